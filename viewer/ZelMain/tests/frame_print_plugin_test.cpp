@@ -45,6 +45,7 @@
 #include "cfg_texts.h"
 #include "frame_messages.h"
 #include "main_frame.h"
+#include "page_commands.h"
 #include "plugin_worker.h"
 #include "protocol_dib.h"
 #include "viewer_program_support.h"
@@ -459,6 +460,55 @@ TEST_F(FramePlugins, PagesDroppedOnTheBarAndAFailingRun) {
   EXPECT_EQ(frame().cursor().shape(), Qt::ArrowCursor);
   EXPECT_EQ(std::vector<bool>({black(1), black(2), black(3)}), std::vector<bool>({false, true, false}));
   EXPECT_EQ(frame().GetUndoCount(), 1u);
+}
+
+// Pages dropped on the dust box delete the pages selected in the
+// thumbnails, after the question; a click on it opens the trash box while
+// it holds pages.
+TEST_F(FramePlugins, TheDustBoxDeletesTheSelectedPagesAndAClickOpensTheTrash) {
+  ASSERT_TRUE(start({barDocument(rootPath("bars.tif"), 4)}));
+  zelmaintest::selectThumbnails(frame(), {2, 3});
+  const auto dragged = [&](std::vector<int32_t> pages) {
+    ZelIdxInfo* list = nullptr;
+    EXPECT_EQ(ZelILCreatePageImgIdx(&list), 0);
+    for (const int32_t n : pages) {
+      ZelPageImg* page = nullptr;
+      EXPECT_EQ(ZelILGetPageImg(frame().Document(), n, &page, nullptr), 0);
+      EXPECT_EQ(ZelILAddPageImgToIdx(list, page), 0);
+    }
+    return int64_t(intptr_t(list));
+  };
+  const plat::message::HWND window = plat::ui::handleOf(&frame());
+  int64_t r = -2;
+  {
+    script::Script s;
+    s.messageBox(id::No);
+    plat::message::sendMessage(window, frame_msg::PluginDustBox, 0, dragged({2, 3}), &r);
+    EXPECT_EQ(s.asked().size(), 1u);
+  }
+  EXPECT_EQ(r, 0);
+  EXPECT_EQ(frame().PageCount(), 4u);
+  {
+    script::Script s;
+    s.messageBox(id::Yes);
+    plat::message::sendMessage(window, frame_msg::PluginDustBox, 0, dragged({2, 3}), &r);
+    EXPECT_EQ(s.asked().size(), 1u);
+  }
+  EXPECT_EQ(r, 0);
+  EXPECT_EQ(frame().PageCount(), 2u);
+  EXPECT_EQ(frame().GetUndoCount(), 1u);
+  ASSERT_TRUE(frame().TrashHasPages());
+  int trashShown = 0;
+  zelmain::PageDialogHooks hooks = zelmain::DefaultPageDialogs();
+  hooks.trashBox = [&](ZelTrashInfo& info) {
+    ++trashShown;
+    info.result = 0;
+  };
+  frame().SetPageDialogs(hooks);
+  plat::message::sendMessage(window, frame_msg::PluginDustBox, 0, 0, &r);
+  EXPECT_EQ(r, 0);
+  EXPECT_EQ(trashShown, 1);
+  EXPECT_EQ(frame().PageCount(), 2u);
 }
 
 // Every sending place the library holds (it keeps 25 of the 30 set up)

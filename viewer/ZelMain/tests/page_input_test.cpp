@@ -26,8 +26,10 @@
 #include <fstream>
 
 #include "acquired_dib.h"
+#include "cfg_texts.h"
 #include "main_frame.h"
 #include "page_commands.h"
+#include "protocol_dib.h"
 #include "viewer_program_support.h"
 
 namespace page_input_test {
@@ -158,6 +160,35 @@ TEST_F(PageInput, ReplacingTakesTheFirstRunOfTheSelectionAndInsertingThePageShow
   EXPECT_EQ(widths().size(), 7u);
 }
 
+// Select source opens the source manager's list; the source chosen there
+// scans the next acquisitions.
+TEST_F(PageInput, TheSourceChosenInTheManagersListScansNext) {
+  ASSERT_TRUE(start({numberedDocument("two.tif", 2)}));
+  for (const auto& [source, width] : {std::pair("FakeSourceA", 600), std::pair("FakeSourceB", 700)})
+    ASSERT_TRUE(fakesource::writeScript(source, "notice enable xferready\nnotice end closedsreq\nimage 1 " +
+                                                    std::to_string(width) + " 100 100 set done\n"));
+  for (const auto& [name, width] : {std::pair("FakeSourceB", 700), std::pair("FakeSourceA", 600)}) {
+    SCOPED_TRACE(name);
+    {
+      script::Script s;
+      s.listItem(name);
+      ASSERT_TRUE(frame().command(32936));
+      ASSERT_EQ(s.asked().size(), 1u);
+      EXPECT_EQ(s.asked()[0].kind, script::Kind::List);
+      EXPECT_EQ(s.asked()[0].text, "FakeSourceA\nFakeSourceB");
+    }
+    acquire(32935);
+    EXPECT_EQ(widths().back(), width);
+  }
+  // Cancelled: the source stays.
+  script::Script s;
+  s.listItem(std::nullopt);
+  ASSERT_TRUE(frame().command(32936));
+  acquire(32935);
+  EXPECT_EQ(widths().back(), 600);
+  EXPECT_TRUE(frame().isEnabled());
+}
+
 TEST_F(PageInput, TheScannerProgramIsStartedAndWhatItScannedIsAdded) {
   ASSERT_TRUE(start({numberedDocument("two.tif", 2)}));
   answerPageEdit();
@@ -195,6 +226,104 @@ TEST_F(PageInput, TheScannerProgramIsStartedAndWhatItScannedIsAdded) {
   ASSERT_EQ(s.asked().size(), 1u);
   EXPECT_EQ(s.asked()[0].text, "The page could not be added.");
   EXPECT_EQ(widths().size(), 3u);
+}
+
+// Pages from an image file chosen in the open dialog, added, inserted
+// after the page shown and put in its place; each command is one undo
+// step.  When a source page cannot be read part-way (its file has become
+// unreadable), the pages placed before it go again, the error names the
+// command, and nothing is left to undo.
+TEST_F(PageInput, PagesFromAFileAndARollBackWhenOneCannotBeRead) {
+  const std::string source = numberedDocument("source.tif", 3, 60);
+  std::string bytes;
+  {
+    std::ifstream in(source, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  ASSERT_TRUE(start({numberedDocument("doc.tif", 3)}));
+  const auto heights = [&] {
+    std::vector<int32_t> out;
+    for (uint32_t n = 1; n <= frame().PageCount(); ++n) {
+      int32_t type = 0, w = 0, h = 0, x = 0, y = 0;
+      ZelILGetPageImageInfoFromImg(frame().Document(), int32_t(n), 1, &type, &w, &h, &x, &y, nullptr, nullptr);
+      out.push_back(h);
+    }
+    return out;
+  };
+  const std::vector<int32_t> original{80, 80, 80};
+  bool failSecond = false;
+  zelmain::PageDialogHooks hooks = zelmain::DefaultPageDialogs();
+  hooks.pageEdit = [&](ZelPageEditInfo& info) {
+    asked_.push_back(info);
+    info.allPages = 1;
+    info.result = 1;
+    if (failSecond) {
+      // Pages 1 and 3 are read now; page 2 must be read from the file
+      // later, which then holds nothing readable.
+      ZelImgHandle* image = nullptr;
+      EXPECT_EQ(ZelILGetImgFromMImgByPageNo(static_cast<ZelMultiImgHandle*>(info.source), 1, &image), 0);
+      for (const uint32_t n : {1u, 3u}) EXPECT_FALSE(zelmain::PageDib(image, n).empty()) << n;
+      ZelPageImg* page = nullptr;
+      EXPECT_EQ(ZelILGetPageImg(image, 2, &page, nullptr), 0);
+      ZelILClearPageImageTempFile(page);
+      std::ofstream(source, std::ios::binary | std::ios::trunc) << "unreadable";
+      EXPECT_EQ(std::vector<int32_t>({ZelILIsPageImgLoaded(image, 1), ZelILIsPageImgLoaded(image, 2),
+                                      ZelILIsPageImgLoaded(image, 3)}),
+                std::vector<int32_t>({1, 0, 1}));
+    }
+    return int32_t(0);
+  };
+  frame().SetPageDialogs(hooks);
+  struct Row {
+    int command;
+    const char* error;
+    std::vector<int32_t> done;
+  } rows[] = {
+      {32912, "AddPage", {80, 80, 80, 60, 60, 60}},
+      {32916, "InsertPage", {80, 80, 60, 60, 60, 80}},
+      {32920, "SwitchPage", {80, 60, 60, 60, 80}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.command);
+    frame().GoToPage(2, 1);
+    failSecond = false;
+    asked_.clear();
+    {
+      script::Script s;
+      s.openFile(source);
+      ASSERT_TRUE(frame().command(r.command));
+      ASSERT_EQ(s.asked().size(), 1u) << "the open dialog alone";
+      EXPECT_EQ(s.asked()[0].kind, script::Kind::OpenFile);
+    }
+    ASSERT_EQ(asked_.size(), 1u);
+    EXPECT_EQ(std::tuple(asked_[0].rangeStart, asked_[0].rangeEnd), std::tuple(1, 3));
+    EXPECT_EQ(heights(), r.done);
+    EXPECT_EQ(frame().GetUndoCount(), 1u);
+    frame().UndoLast();
+    ASSERT_EQ(heights(), original);
+
+    failSecond = true;
+    std::string error;
+    app().Texts().GetErrorText(r.error, &error);
+    script::Script s;
+    s.openFile(source).messageBox(id::Ok);
+    ASSERT_TRUE(frame().command(r.command));
+    ASSERT_EQ(s.asked().size(), 2u);
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(s.asked()[1].text, error);
+    EXPECT_EQ(heights(), original);
+    EXPECT_EQ(frame().GetUndoCount(), 0u);
+    EXPECT_FALSE(frame().TrashHasPages());
+    std::ofstream(source, std::ios::binary | std::ios::trunc) << bytes;
+  }
+  // A cancelled open dialog: nothing asked further, nothing changed.
+  script::Script s;
+  s.openFile(std::nullopt);
+  asked_.clear();
+  ASSERT_TRUE(frame().command(32912));
+  EXPECT_EQ(s.asked().size(), 1u);
+  EXPECT_TRUE(asked_.empty());
+  EXPECT_EQ(heights(), original);
 }
 
 TEST_F(PageInput, TheScanSettingsFileKeepsOnlyTheScannersItDeclares) {
