@@ -480,22 +480,15 @@ TEST_F(FramePlugins, TheDustBoxDeletesTheSelectedPagesAndAClickOpensTheTrash) {
   };
   const plat::message::HWND window = plat::ui::handleOf(&frame());
   int64_t r = -2;
-  {
+  // Not deleted when the question is answered No, deleted when Yes.
+  for (const auto& [answer, left] : {std::pair{id::No, 4u}, std::pair{id::Yes, 2u}}) {
     script::Script s;
-    s.messageBox(id::No);
+    s.messageBox(answer);
     plat::message::sendMessage(window, frame_msg::PluginDustBox, 0, dragged({2, 3}), &r);
     EXPECT_EQ(s.asked().size(), 1u);
+    EXPECT_EQ(r, 0);
+    EXPECT_EQ(frame().PageCount(), left);
   }
-  EXPECT_EQ(r, 0);
-  EXPECT_EQ(frame().PageCount(), 4u);
-  {
-    script::Script s;
-    s.messageBox(id::Yes);
-    plat::message::sendMessage(window, frame_msg::PluginDustBox, 0, dragged({2, 3}), &r);
-    EXPECT_EQ(s.asked().size(), 1u);
-  }
-  EXPECT_EQ(r, 0);
-  EXPECT_EQ(frame().PageCount(), 2u);
   EXPECT_EQ(frame().GetUndoCount(), 1u);
   ASSERT_TRUE(frame().TrashHasPages());
   int trashShown = 0;

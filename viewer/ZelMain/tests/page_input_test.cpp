@@ -82,12 +82,13 @@ class PageInput : public zelmaintest::ViewerProgram {
     ZelILGetImgTitle(frame().Document(), text);
     return text;
   }
-  std::vector<int32_t> widths() {
+  // The width (or height) of each page in order.
+  std::vector<int32_t> widths(bool heights = false) {
     std::vector<int32_t> out;
     for (uint32_t n = 1; n <= frame().PageCount(); ++n) {
       int32_t type = 0, w = 0, h = 0, x = 0, y = 0;
       ZelILGetPageImageInfoFromImg(frame().Document(), int32_t(n), 1, &type, &w, &h, &x, &y, nullptr, nullptr);
-      out.push_back(w);
+      out.push_back(heights ? h : w);
     }
     return out;
   }
@@ -241,15 +242,7 @@ TEST_F(PageInput, PagesFromAFileAndARollBackWhenOneCannotBeRead) {
     bytes.assign(std::istreambuf_iterator<char>(in), {});
   }
   ASSERT_TRUE(start({numberedDocument("doc.tif", 3)}));
-  const auto heights = [&] {
-    std::vector<int32_t> out;
-    for (uint32_t n = 1; n <= frame().PageCount(); ++n) {
-      int32_t type = 0, w = 0, h = 0, x = 0, y = 0;
-      ZelILGetPageImageInfoFromImg(frame().Document(), int32_t(n), 1, &type, &w, &h, &x, &y, nullptr, nullptr);
-      out.push_back(h);
-    }
-    return out;
-  };
+  const auto heights = [&] { return widths(true); };
   const std::vector<int32_t> original{80, 80, 80};
   bool failSecond = false;
   zelmain::PageDialogHooks hooks = zelmain::DefaultPageDialogs();
