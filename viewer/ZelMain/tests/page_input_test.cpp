@@ -4,6 +4,8 @@
 // the scanner programs' stand-in started by the viewer library, the
 // scanner entries the scan settings file leaves, and the checks on the
 // DIBs a source delivers.
+#include <devsim/chain.h>
+#include <devsim/scanner.h>
 #include <gtest/gtest.h>
 #include <plat/qt_message_pump.h>
 #include <plat/registry.h>
@@ -11,6 +13,7 @@
 #include <plat/ui/message_box.h>
 #include <plat/ui/script.h>
 #include <plat/ui/window_handle.h>
+#include <testkit/twain_app.h>
 #include <testkit/twain_fake_source.h>
 #include <testkit/wait.h>
 #include <zelcmn/document.h>
@@ -25,6 +28,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 #include "acquired_dib.h"
 #include "cfg_texts.h"
 #include "main_frame.h"
@@ -37,6 +42,9 @@ namespace page_input_test {
 namespace fs = std::filesystem;
 namespace script = plat::ui::script;
 namespace id = plat::ui::id;
+
+// The folder of the test programs and their libraries.
+std::string testsFolder() { return fs::canonical("/proc/self/exe").parent_path().string(); }
 
 class PageInput : public zelmaintest::ViewerProgram {
  protected:
@@ -339,6 +347,97 @@ TEST_F(PageInput, TheScanSettingsFileKeepsOnlyTheScannersItDeclares) {
     for (const int absent : {scanner + 1, scanner + 2})
       EXPECT_EQ(std::find(items.begin(), items.end(), absent), items.end()) << absent;
   }
+}
+
+// The suite's own TWAIN source with the simulated scanner behind it (its
+// scanner host started by the source, the stand-in panel scanning without
+// a user): three sheets from the feeder by 32947 make one new document of
+// three pages with one undo step; the next acquisition is the next title.
+TEST_F(PageInput, ThreeSheetsFromTheSuitesSourceAndTheSimulatedScanner) {
+  devsim::ScanSetup feeder;
+  feeder.width = 160;
+  feeder.height = 120;
+  feeder.pages = 3;
+  feeder.runningPolls = 0;
+  devsim::DeviceChain chain;
+  devsim::ChainOptions o;
+  o.portName = "COM9";
+  o.faults = "any direct\n";
+  o.profile.extendedItems = devsim::scannerCapabilityItems();
+  o.beforeStart = [&](devsim::Device& d) { devsim::installScanner(d, feeder); };
+  // The device stack is installed from the build's program folder; the
+  // chain comes back to the current folder, which an earlier test's root
+  // may have been.
+  ASSERT_EQ(::chdir(bin_.c_str()), 0);
+  ::setenv("NORVALENT_PROGRAM_DIR", bin_.c_str(), 1);
+  const bool started = chain.start(root(), o);
+  ::setenv("NORVALENT_PROGRAM_DIR", program_.c_str(), 1);
+  ASSERT_TRUE(started) << chain.error();
+  plat::registry::Key driver;
+  ASSERT_EQ(plat::registry::Key::create(plat::registry::Hive::LocalMachine,
+                                        "SOFTWARE\\RQTN\\Norvalent-QLS\\QLS Scanner", driver),
+            plat::registry::Result::Ok);
+  driver.setString("Directory Path", chain.installed.folder);
+  const std::string panel = chain.folder("Operface.so");
+  ::unlink(panel.c_str());
+  ASSERT_EQ(::symlink((testsFolder() + "/OperfaceStandIn.so").c_str(), panel.c_str()), 0);
+  // The suite's source is the only one the manager finds.
+  plat::registry::Key key;
+  ASSERT_EQ(plat::registry::Key::create(plat::registry::Hive::LocalMachine, "SOFTWARE\\Norvalent\\Platform\\TWAIN",
+                                        key),
+            plat::registry::Result::Ok);
+  ASSERT_EQ(key.setString("Source Folders", bin_), plat::registry::Result::Ok);
+
+  // A first session sets the frame of the sheets at 300 dots per inch,
+  // which the scanner host keeps for the viewer's session.
+  {
+    testkit::TwainApp app;
+    ASSERT_TRUE(app.openManager());
+    ASSERT_TRUE(app.findSource("QLS Scanner"));
+    ASSERT_EQ(app.open(), TWRC_SUCCESS);
+    const auto set = [&](TW_UINT16 cap, TW_UINT16 type, TW_UINT32 value) {
+      TW_CAPABILITY c{cap, TWON_ONEVALUE, twGlobalAlloc(sizeof(TW_ONEVALUE))};
+      auto* one = static_cast<TW_ONEVALUE*>(c.hContainer);
+      one->ItemType = type;
+      one->Item = value;
+      const TW_UINT16 rc = app.call(DG_CONTROL, DAT_CAPABILITY, MSG_SET, &c);
+      twGlobalFree(c.hContainer);
+      return rc;
+    };
+    ASSERT_EQ(set(ICAP_PIXELTYPE, TWTY_UINT16, TWPT_BW), TWRC_SUCCESS);
+    ASSERT_EQ(set(ICAP_XRESOLUTION, TWTY_FIX32, twFix32Bits({300, 0})), TWRC_SUCCESS);
+    ASSERT_EQ(set(ICAP_YRESOLUTION, TWTY_FIX32, twFix32Bits({300, 0})), TWRC_SUCCESS);
+    TW_IMAGELAYOUT layout{};
+    // A quarter pixel more, so that the fixed-point edges truncate to the sheet.
+    layout.Frame.Right = twFloatToFix32((160 + 0.25f) / 300);
+    layout.Frame.Bottom = twFloatToFix32((120 + 0.25f) / 300);
+    layout.DocumentNumber = layout.PageNumber = layout.FrameNumber = 1;
+    ASSERT_EQ(app.call(DG_IMAGE, DAT_IMAGELAYOUT, MSG_SET, &layout), TWRC_SUCCESS);
+    ASSERT_EQ(app.close(), TWRC_SUCCESS);
+  }
+  // The panel's user presses Scan when it opens, and closes it when the
+  // scan is done.
+  struct PanelScript {
+    PanelScript() { ::setenv("OPERFACE_STANDIN_POST", "OperfaceOpenUI:0x4C8,OperfaceSuccessReq:0x4CA", 1); }
+    ~PanelScript() { ::unsetenv("OPERFACE_STANDIN_POST"); }
+  } pressed;
+  ASSERT_TRUE(start({}));
+  acquire(32947);
+  EXPECT_EQ(frame().PageCount(), 3u);
+  EXPECT_EQ(widths(), (std::vector<int32_t>{160, 160, 160}));
+  EXPECT_EQ(widths(true), (std::vector<int32_t>{120, 120, 120}));
+  EXPECT_EQ(title(), "IMG_00000");
+  EXPECT_TRUE(frame().NeedSaveAs());
+  EXPECT_EQ(frame().GetUndoCount(), 1u);
+  frame().UndoLast();
+  EXPECT_EQ(frame().PageCount(), 1u) << "the first sheet made the document";
+  script::Script s;
+  s.messageBox(id::No);
+  acquire(32947);
+  EXPECT_EQ(s.asked().size(), 1u);
+  EXPECT_EQ(title(), "IMG_00001");
+  EXPECT_EQ(frame().PageCount(), 3u);
+  chain.stop();
 }
 
 // The DIBs a source delivers: the block as it is when it is the library's
