@@ -250,27 +250,50 @@ TEST_F(FramePrinting, WholeDocumentPageShownAndAreaOnAFileQueueAndAFilePrinter) 
   EXPECT_EQ(peer_->finishedConnections(), 0);
 }
 
-// The print set-up and the plug-in set-up open their dialogs, and closed
-// they leave no error.
-TEST_F(FramePrinting, PrintAndPlugInSetUpOpenTheirDialogs) {
+// The print set-up and the plug-in set-up open their dialogs; asked again
+// while its dialog is open, each refuses with its error text.
+TEST_F(FramePrinting, PrintAndPlugInSetUpOpenTheirDialogsOnceAtATime) {
   ASSERT_TRUE(start({barDocument(rootPath("bars.tif"), 1)}));
+  const auto errorText = [&](const char* key) {
+    std::string text;
+    app().Texts().GetErrorText(key, &text);
+    EXPECT_FALSE(text.empty()) << key;
+    return text;
+  };
+  {
+    script::Script s;
+    s.dialog("Print Setup", [&](script::DialogDriver& d) {
+      EXPECT_TRUE(frame().command(32868));
+      d.click(7036);  // OK
+    });
+    s.messageBox(id::Ok);
+    ASSERT_TRUE(frame().command(32868));
+    EXPECT_EQ(s.unanswered(), 0u);
+    ASSERT_EQ(s.asked().size(), 2u);
+    EXPECT_EQ(s.asked()[0].kind, script::Kind::Dialog);
+    EXPECT_EQ(s.asked()[1].text, errorText("PrintSet"));
+  }
+  // The sending places' set-up runs its own modal loop: worked from inside it.
   script::Script s;
-  s.dialog("Print Setup", [](script::DialogDriver& d) { d.click(7036); });  // OK
-  ASSERT_TRUE(frame().command(32868));
-  EXPECT_EQ(s.unanswered(), 0u);
-  ASSERT_EQ(s.asked().size(), 1u);
-  EXPECT_EQ(s.asked()[0].kind, script::Kind::Dialog);
-  // The sending places' set-up runs its own modal loop: closed from inside it.
+  s.messageBox(id::Ok);
   QString caption;
   QTimer::singleShot(0, [&] {
     if (QWidget* modal = QApplication::activeModalWidget()) {
       caption = modal->windowTitle();
+      EXPECT_TRUE(frame().command(32784));
       modal->close();
     }
   });
   ASSERT_TRUE(frame().command(32784));
   EXPECT_EQ(caption, "Setup of a sending place");
-  EXPECT_EQ(s.asked().size(), 1u) << "no error box";
+  ASSERT_EQ(s.asked().size(), 1u);
+  EXPECT_EQ(s.asked()[0].text, errorText("PluginSet"));
+  // Once closed it opens again.
+  QTimer::singleShot(0, [&] {
+    if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+  });
+  ASSERT_TRUE(frame().command(32784));
+  EXPECT_EQ(s.asked().size(), 1u);
 }
 
 TEST_F(FramePrinting, ClosingWhilePrintingAsksAndNoKeepsTheWindowAndTheJob) {
