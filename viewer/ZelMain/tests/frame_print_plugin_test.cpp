@@ -11,6 +11,7 @@
 #include <plat/registry.h>
 #include <plat/spool.h>
 #include <plat/spool_dc.h>
+#include <plat/ui/clipboard.h>
 #include <plat/ui/menu.h>
 #include <plat/ui/message_box.h>
 #include <plat/ui/print_dialog.h>
@@ -197,7 +198,8 @@ TEST_F(FramePrinting, RangesSelectionsAndOnePageReachTheQueues) {
 }
 
 // The whole document onto a queue whose device is a file; the page shown
-// and an area drawn on it onto a file printer of the spooler.
+// and an area drawn on it onto a file printer of the spooler; the area
+// drawn again copied to the clipboard.
 TEST_F(FramePrinting, WholeDocumentPageShownAndAreaOnAFileQueueAndAFilePrinter) {
   testkit::FileQueue fileQueue("viewfile", rootPath("queue-out.pdf"));
   ASSERT_TRUE(fileQueue.ready()) << fileQueue.failure();
@@ -248,6 +250,16 @@ TEST_F(FramePrinting, WholeDocumentPageShownAndAreaOnAFileQueueAndAFilePrinter) 
   EXPECT_EQ(printToFile(R::Selection), (std::vector<int>{2}));
   EXPECT_FALSE(frame().AreaSelected()) << "the area is released after its print";
   EXPECT_EQ(peer_->finishedConnections(), 0);
+  // The same area drawn again goes to the clipboard at its size in page pixels.
+  plat::ui::clipboard::clear();
+  zelmaintest::drag(view, at(10, 50), at(90, 250));
+  ASSERT_TRUE(frame().command(32934));
+  const std::optional<std::vector<uint8_t>> dib = plat::ui::clipboard::dib();
+  ASSERT_TRUE(dib && dib->size() >= sizeof(BITMAPINFOHEADER));
+  BITMAPINFOHEADER h{};
+  std::memcpy(&h, dib->data(), sizeof h);
+  EXPECT_EQ(std::pair(h.biWidth, h.biHeight), std::pair(80, 200));
+  EXPECT_FALSE(frame().AreaSelected());
 }
 
 // The print set-up and the plug-in set-up open their dialogs; asked again
