@@ -273,6 +273,8 @@ class CMainFrame : public plat::ui::Frame {
   // The page to show after an acquired image, shown with the last one.
   void ShowAcquired(uint32_t page, int more);
   void ShowAcquiredNow();
+  // The page view and thumbnails keep what they show (0) or draw again (1).
+  void EnableViewDrawing(int on);
   // The child windows' messages (frame_messages.cpp).
   void RegisterFrameMessages();
   void ShowThumbPage(uint32_t page, const int32_t* at);
@@ -374,6 +376,8 @@ class CMainFrame : public plat::ui::Frame {
   ZelIdxInfo* m_twainUndo = nullptr;
   uint32_t m_nScanTitleNo = 0;
   uint32_t m_nAcquiredShow = 0;
+  // The views keep what they showed while an acquisition's images come in.
+  bool m_bAcquisitionHeld = false;
   bool created_ = false;
   bool closing_ = false;
 };

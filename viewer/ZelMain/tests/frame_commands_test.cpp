@@ -11,6 +11,7 @@
 #include <plat/ui/script_controls.h>
 #include <plat/ui/script_frame.h>
 #include <plat/ui/scroll_bar.h>
+#include <zelcmn/ant_api.h>
 #include <zelcmn/bk_api.h>
 #include <zelcmn/document.h>
 #include <zelcmn/settings.h>
@@ -512,6 +513,127 @@ TEST_F(FrameCommands, BookmarksPlacedInThePageViewAndTheirLevels) {
   drive().press('Z', Qt::ControlModifier);
   EXPECT_EQ(count(), 2);
   // Closing asks about the changed document: not saved.
+  script::Script s;
+  s.messageBox(plat::ui::id::No);
+  drive_.reset();
+  stop();
+}
+
+// Undoing placed bookmarks takes them out of the page view's bookmark
+// editor too: the tree's node goes, the tree selects the one left and the
+// page view makes that one current, redraws, and places further ones.
+TEST_F(FrameCommands, UndonePlacedBookmarksLeaveThePageView) {
+  open(numberedDocument("pages.tif", 2, 400));
+  zelmain::CMainFrame& f = frame();
+  drive().chooseMenuCommand(32810);
+  f.command(32888);
+  ASSERT_TRUE(f.BookmarkView());
+  const auto marks = [&] {
+    std::vector<ZelBkItem*> out;
+    ZelBkInfo* top = nullptr;
+    int32_t n = 0;
+    ZelILGetBkInfo(f.Document(), &top);
+    ZelILGetBkItemCount(top, &n);
+    for (int32_t i = 1; i <= n; ++i) {
+      ZelBkItem* item = nullptr;
+      if (ZelILGetChildBkItem(top, i, &item) == 0) out.push_back(item);
+    }
+    return out;
+  };
+  QWidget* view = f.PageView();
+  const auto viewCurrent = [&] {
+    ZelBkItem* item = nullptr;
+    ZelImgGetCurrentBkItem(view, &item);
+    return item;
+  };
+  const auto place = [&](const std::string& title, QPoint at) {
+    script::Script s;
+    s.dialog("Bookmark", [&](script::DialogDriver& dd) {
+      dd.type(zelmain::CZelBookmarkDlg::IdTitle, title);
+      dd.click(plat::ui::IDOK);
+    });
+    drive().chooseMenuCommand(32889);
+    EXPECT_EQ(s.unanswered(), 0u);
+    zelmaintest::click(view, at);
+  };
+  const QPoint centre(view->width() / 2, view->height() / 2);
+  place("One", centre);
+  place("Two", centre + QPoint(0, 40));
+  ASSERT_EQ(marks().size(), 2u);
+  ZelBkItem* one = marks()[0];
+  EXPECT_EQ(viewCurrent(), marks()[1]);
+  drive().press('Z', Qt::ControlModifier);
+  ASSERT_EQ(marks(), (std::vector<ZelBkItem*>{one}));
+  EXPECT_TRUE(viewCurrent() == one || viewCurrent() == nullptr);
+  ZelPageScrollRedraw(view);
+  QApplication::processEvents();
+  zelmaintest::click(view, centre + QPoint(2, 2));  // onto "One"
+  EXPECT_EQ(viewCurrent(), one);
+  place("Three", centre + QPoint(0, 80));
+  EXPECT_EQ(marks().size(), 2u);
+  EXPECT_EQ(f.GetUndoCount(), 2u);
+  drive().press('Z', Qt::ControlModifier);
+  drive().press('Z', Qt::ControlModifier);
+  EXPECT_TRUE(marks().empty());
+  EXPECT_EQ(viewCurrent(), nullptr);
+  EXPECT_EQ(f.GetUndoCount(), 0u);
+  QApplication::processEvents();
+  place("Four", centre);
+  ASSERT_EQ(marks().size(), 1u);
+  // Deleted by its command while current in the page view, then brought
+  // back by undo.
+  drive().chooseMenuCommand(32891);
+  EXPECT_TRUE(marks().empty());
+  EXPECT_EQ(viewCurrent(), nullptr);
+  view->repaint();
+  drive().press('Z', Qt::ControlModifier);
+  ASSERT_EQ(marks().size(), 1u);
+  zelmaintest::click(view, centre + QPoint(2, 2));
+  EXPECT_EQ(viewCurrent(), marks()[0]);
+  script::Script s;
+  s.messageBox(plat::ui::id::No);
+  drive_.reset();
+  stop();
+}
+
+// Annotations drawn in the page view stay with the frame's last
+// annotation record, off the undo stack; an undone page change under a
+// selected annotation leaves the page view painting, hit-testing and
+// drawing the next one.
+TEST_F(FrameCommands, UndoUnderASelectedAnnotation) {
+  open(numberedDocument("pages.tif", 2, 400));
+  zelmain::CMainFrame& f = frame();
+  drive().chooseMenuCommand(32810);
+  annotationModeWithBars();
+  if (f.AnnotationTarget() != 1) drive().chooseMenuCommand(32812);
+  const auto items = [&] {
+    ZelAntInfo* info = nullptr;
+    int32_t n = -1;
+    ZelILGetAntInfo(f.Document(), int32_t(f.CurrentPage()), &info);
+    ZelILGetAntItemCount(info, &n);
+    return n;
+  };
+  QWidget* view = f.PageView();
+  const QPoint centre(view->width() / 2, view->height() / 2);
+  const auto draw = [&](QPoint from, QPoint to) {
+    button(32818);
+    zelmaintest::drag(view, from, to);
+    QApplication::processEvents();
+  };
+  draw(centre, centre + QPoint(60, 40));
+  ASSERT_EQ(items(), 1);
+  EXPECT_EQ(f.GetUndoCount(), 0u);
+  zelmaintest::click(view, centre + QPoint(30, 20));
+  button(32863);  // invert
+  ASSERT_EQ(f.GetUndoCount(), 1u);
+  drive().press('Z', Qt::ControlModifier);
+  EXPECT_EQ(f.GetUndoCount(), 0u);
+  EXPECT_EQ(items(), 1);
+  view->repaint();
+  zelmaintest::click(view, centre + QPoint(30, 20));
+  zelmaintest::drag(view, centre + QPoint(30, 20), centre + QPoint(50, 30));
+  draw(centre - QPoint(60, 40), centre - QPoint(10, 10));
+  EXPECT_EQ(items(), 2);
   script::Script s;
   s.messageBox(plat::ui::id::No);
   drive_.reset();
