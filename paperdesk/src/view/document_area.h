@@ -287,6 +287,18 @@ class CPaperdeskViewPane : public DocumentAreaPane {
   int VersionUpDocumentManagementFiles(FolderNo f) override { return store.VersionUpDocumentManagementFiles(f); }
   int ResumeMovingOfSelectedFolderDocument() override { return 0; }
   int VersionUpAllFolderDocument(FolderNo f) override { return store.VersionUpAllFolderDocument(f); }
+  // The file list another program offers (Paste).  Names are read only
+  // from the list the area made last, whose size it knows.
+  int IsDropFilesAvailable(const QMimeData* data) override { return paperdesk::IsDropFilesAvailable(data) ? 1 : 0; }
+  int GetDropFilesfromOLEGDataObject(const QMimeData* data, plat::memory::Global* list) override {
+    if (!list || !paperdesk::GetDropFilesfromOLEGDataObject(data, *list)) return 0;
+    dropList_ = *list;
+    return 1;
+  }
+  int GetFileNameInDropFiles(const uint8_t* list, uint32_t index, std::string* name) override {
+    if (!list || !name || list != plat::memory::globalLock(dropList_)) return 0;
+    return paperdesk::GetFileNameInDropFiles(dropList_, index, *name) ? 1 : 0;
+  }
   // A copy of a document of any folder as a new document of `to` (Paste).
   int DuplicatingFolderDocumentToSpecificFolder(FolderNo f, DocumentNo d, FolderNo to, uint32_t fromPercent,
                                                 uint32_t toPercent) override {
@@ -382,6 +394,7 @@ class CPaperdeskViewPane : public DocumentAreaPane {
   bool labelEdit_ = false;
   bool syncing_ = false;  // rows marked by the area itself
   DocumentNo previewDocument_ = 0;
+  plat::memory::Global dropList_ = 0;
   int32_t columnWidths_[5] = {};
   FolderFacts facts_;
 };
