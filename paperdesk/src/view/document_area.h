@@ -234,10 +234,11 @@ class CPaperdeskViewPane : public DocumentAreaPane {
   // dust box; how many.
   int CompleteClipboardCut();
   // The drag of the selected documents out of the main window, which the
-  // area's own drag starts when the pointer leaves the window: 1 dropped,
-  // 2 the pointer came back into the window (the area's drag goes on), 0
-  // nothing dragged or the drag cancelled.  `run` stands for the window
-  // system's drag loop (it owns the data); none: the real drag.
+  // area's own drag starts when the pointer leaves the window: 1 dropped;
+  // 0 cancelled or the pointer came back into the window (the area's drag
+  // goes on), the list and its copies given up; -1 nothing to drag.
+  // `run` stands for the window system's drag loop (it owns the data);
+  // none: the real drag.
   using DragRunner = std::function<plat::ui::DropEffect(QMimeData* data, const plat::ui::DragWatch& watch)>;
   int DragOutSelectedFolderDocument(const DragRunner& run = {});
   // --- moves and copies into another folder (folder_moves.cpp) ----------------------

@@ -46,7 +46,7 @@ int CPaperdeskViewPane::DragOutSelectedFolderDocument(const DragRunner& run) {
   CPaperdeskApp& app = theApp();
   const plat::memory::Global block = SetClipboardCopySelectedFolderDocument();
   ClipboardHeader* head = clipboardHeader(block);
-  if (!head) return 0;
+  if (!head) return -1;
   app.SetClipboardInformation(block);
   head->kind = ClipboardDragOut;
   DragOutRenderRequest request;
@@ -72,8 +72,10 @@ int CPaperdeskViewPane::DragOutSelectedFolderDocument(const DragRunner& run) {
   request.stop = 1;
   while (!workerDone) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
   worker.join();
-  if (done == plat::ui::DropEffect::Withdrawn) return 2;
-  return done == plat::ui::DropEffect::Copy ? 1 : 0;
+  if (done == plat::ui::DropEffect::Copy) return 1;
+  // Nothing was dropped: the copies and the list go.
+  if (app.GetClipboardInformation() == block) app.FreeOfClipboardInformation(true, false);
+  return 0;
 }
 
 int CPaperdeskViewPane::OnRenderDragOutDocument(uint32_t index) {

@@ -223,8 +223,12 @@ TEST_F(Clipboard, ADragOutWritesItsCopiesAsItGoesHoldsTheDropAndEndsBackInTheWin
     EXPECT_TRUE(watch.withdraw()) << "the window's edge counts as inside";
     return plat::ui::DropEffect::Withdrawn;
   };
-  EXPECT_EQ(area().DragOutSelectedFolderDocument(outAndBack), 2);
+  EXPECT_EQ(area().DragOutSelectedFolderDocument(outAndBack), 0);
   EXPECT_EQ(area().rowCount(), 2) << "a drag out copies only";
+  EXPECT_EQ(app().GetClipboardInformation(), 0u);
+  EXPECT_TRUE(fs::is_empty(folder())) << "nothing dropped: the copies go";
+  area().AllUnselectionOfFolderDocument(0);
+  EXPECT_EQ(area().DragOutSelectedFolderDocument(dropAtOnce), -1);
 }
 
 TEST_F(Clipboard, TheDropSourcesAnswers) {
