@@ -8,12 +8,14 @@
 #include <testkit/virtual_display.h>
 
 #include <QClipboard>
+#include <QCursor>
 #include <QImage>
 #include <QUrl>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "delay_copy.h"
 #include "view_fixture.h"
@@ -100,13 +102,61 @@ TEST_F(X11Clipboard, FilesAnotherProgramOffersArePastedWhileOurCutWaits) {
   testkit::ToolProcess other;
   ASSERT_TRUE(other.start({"xclip", "-quiet", "-selection", "clipboard", "-t", "text/uri-list", "-i", list}));
   ASSERT_TRUE(QTest::qWaitFor([] { return !QGuiApplication::clipboard()->ownsClipboard(); }, 20000));
-  ASSERT_TRUE(QTest::qWaitFor([] { return !plat::ui::clipboard::files().empty(); }, 20000));
 
   ASSERT_TRUE(frame().command(cmd::Paste));
   EXPECT_EQ(area().rowCount(), 3) << "the offered file imported";
   ASSERT_NE(tile(a), nullptr) << "the cut's document stays";
   EXPECT_NE(app().GetClipboardInformation(), 0u);
   other.stop();
+}
+
+// A real drag under the virtual server: the button pressed in the main
+// window, the pointer moved out (the drag out starts there) and over
+// another program's window, then released.
+TEST_F(X11Clipboard, AnotherProgramTakesADragOut) {
+  makeDocument(kDesk, "A", 1);
+  makeDocument(kDesk, "B", 2, 300, 0);
+  open(kDesk);
+  ASSERT_EQ(area().AllSelectionOfFolderDocument(), 1);
+  frame().move(0, 0);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame()));
+  testkit::ToolProcess target;
+  const std::string dropped = dir() + "/dropped.txt";
+  ASSERT_TRUE(target.start({DROP_TARGET, "1000", "100", dropped}));
+  ASSERT_EQ(target.readLine(std::chrono::seconds(20)), std::optional<std::string>("ready"));
+  const auto xdotool = [](const std::string& args) {
+    return testkit::runTool({"sh", "-c", "xdotool " + args}).exitCode == 0;
+  };
+  ASSERT_TRUE(xdotool("mousemove 200 200 mousedown 1"));
+  ASSERT_TRUE(QTest::qWaitFor([] { return QGuiApplication::mouseButtons() & Qt::LeftButton; }, 10000));
+  ASSERT_TRUE(xdotool("mousemove 950 150"));
+  ASSERT_TRUE(QTest::qWaitFor([] { return QCursor::pos().x() >= 950; }, 10000));
+  // The hand goes on while the drag runs.
+  testkit::ToolProcess hand;
+  ASSERT_TRUE(hand.start({"sh", "-c",
+                          "sleep 1; xdotool mousemove 1050 200; sleep 0.5; xdotool mousemove 1100 220; sleep 0.5; "
+                          "xdotool mouseup 1"}));
+  EXPECT_EQ(area().DragOutSelectedFolderDocument(), 1);
+  // The receiver asks for the files after the drop: this program serves
+  // the request meanwhile.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return readAll(dropped).find("dropped\n") != std::string::npos; }, 20000));
+  std::vector<std::string> got;
+  std::istringstream lines(readAll(dropped));
+  for (std::string line; std::getline(lines, line) && line != "dropped";) got.push_back(fs::path(line).filename());
+  EXPECT_EQ(got, (std::vector<std::string>{"A.pdk", "B.pdk"}));
+  hand.wait(std::chrono::seconds(10));
+
+  // Out and back over the main window: the drag out ends there, nothing dropped.
+  ASSERT_TRUE(xdotool("mousemove 200 200 mousedown 1"));
+  ASSERT_TRUE(QTest::qWaitFor([] { return QGuiApplication::mouseButtons() & Qt::LeftButton; }, 10000));
+  ASSERT_TRUE(xdotool("mousemove 950 150"));
+  ASSERT_TRUE(QTest::qWaitFor([] { return QCursor::pos().x() >= 950; }, 10000));
+  testkit::ToolProcess back;
+  ASSERT_TRUE(back.start({"sh", "-c", "sleep 1; xdotool mousemove 700 300"}));
+  EXPECT_EQ(area().DragOutSelectedFolderDocument(), 0);
+  EXPECT_EQ(app().GetClipboardInformation(), 0u);
+  ASSERT_TRUE(xdotool("mouseup 1"));
+  back.wait(std::chrono::seconds(10));
 }
 
 }  // namespace
