@@ -1,0 +1,205 @@
+// Tile drags by real presses, moves and releases on the tiles' windows of
+// a real frame: two tiles placed elsewhere (outlines on the way, the gap
+// at the plane's edge, Undo puts them back), dropped on a tile (stacked on
+// the way, grouped into the first one), moved and copied into a folder of
+// the tree (Ctrl switching the cursor on the spot) with their undo, and
+// dropped on the plug-in bar's dust box.
+#include <gtest/gtest.h>
+#include <paperdesk/document_undo.h>
+#include <plat/ui/keyboard.h>
+#include <plat/ui/message_box.h>
+#include <plat/ui/script.h>
+#include <plat/ui/script_frame.h>
+#include <testkit/wait.h>
+
+#include <QCursor>
+
+#include <filesystem>
+
+#include "lnk_view.h"
+#include "view_fixture.h"
+
+namespace pdtest {
+namespace {
+
+using paperdesk::DocumentNo;
+namespace script = plat::ui::script;
+
+enum Cursor { Arrow = 0, Move = 1, Copy = 2, NoDrop = 3 };
+
+class TileDrag : public ThreeDocumentsTest {
+ protected:
+  static constexpr FolderNo kOther = 4;
+  void SetUp() override {
+    ThreeDocumentsTest::SetUp();
+    ASSERT_FALSE(HasFatalFailure());
+    folders[kOther] = {dir() + "/other/"};
+    std::filesystem::create_directories(folders[kOther].path);
+    tree().dropFolder = kOther;
+  }
+  void TearDown() override {
+    plat::ui::setKeyboardStateForTesting(std::nullopt);
+    ThreeDocumentsTest::TearDown();
+  }
+  QWidget& win(DocumentNo d) { return *tile(d)->window(); }
+  // The pointer pressed on the tile, moved to screen points and released,
+  // the program's cursor kept with it.
+  void press(DocumentNo d) {
+    pressed_ = &win(d);
+    const QPoint at(10, 10);
+    QCursor::setPos(pressed_->mapToGlobal(at));
+    drive_.pointerPress(*pressed_, at);
+  }
+  QPoint pressPoint() const { return pressed_->mapToGlobal(QPoint(10, 10)); }
+  void moveTo(QPoint screen) {
+    QCursor::setPos(screen);
+    drive_.pointerMove(*pressed_, pressed_->mapFromGlobal(screen));
+  }
+  void releaseAt(QPoint screen) {
+    moveTo(screen);
+    drive_.pointerRelease(*pressed_, pressed_->mapFromGlobal(screen));
+  }
+  void select(std::initializer_list<DocumentNo> order) {
+    area().AllUnselectionOfFolderDocument(0);
+    for (DocumentNo d : order) ASSERT_EQ(tile(d)->Select(true, true, false, 0), 1);
+  }
+  QPoint treePoint(bool onFolder) {
+    QWidget* t = tree().widget();
+    return t->mapToGlobal(QPoint(t->width() / 2, onFolder ? t->height() / 4 : t->height() * 3 / 4));
+  }
+  std::vector<DocumentNo> documentsOf(FolderNo f) {
+    std::vector<DocumentNo> out;
+    EXPECT_TRUE(area().store.ReadFolderDocumentList(f, out));
+    return out;
+  }
+  const paperdesk::UndoInformation& undo() { return app().undo(); }
+
+  script::PointerDriver drive_;
+  QWidget* pressed_ = nullptr;
+};
+
+TEST_F(TileDrag, TwoTilesPlacedElsewhereWithOutlinesAndUndoneByTheirRecord) {
+  const TileRect a0 = rectOf(a_), b0 = rectOf(b_), c0 = rectOf(c_);
+  press(b_);
+  ASSERT_TRUE(area().moving());
+  // Less than half a scroll bar: no outlines yet.
+  moveTo(pressPoint() + QPoint(3, 3));
+  EXPECT_TRUE(area().shownFrames().empty());
+  moveTo(pressPoint() + QPoint(100, 50));
+  ASSERT_EQ(area().shownFrames().size(), 2u);  // A's, then B's, in list order
+  EXPECT_EQ(area().shownFrames()[1].topLeft(), QPoint(b0.left + 100, b0.top + 50));
+  EXPECT_EQ(area().dragCursorState(), Arrow);
+  releaseAt(pressPoint() + QPoint(100, 50));
+  EXPECT_FALSE(area().moving());
+  EXPECT_TRUE(area().shownFrames().empty());
+  EXPECT_EQ(rectOf(b_).left, b0.left + 100);
+  EXPECT_EQ(rectOf(b_).top, b0.top + 50);
+  EXPECT_EQ(rectOf(a_).left, a0.left + 100);
+  EXPECT_EQ(rectOf(c_).left, c0.left);
+  ASSERT_TRUE(undo().valid);
+  ASSERT_EQ(undo().operation, paperdesk::UndoTileDrag);
+  const auto* record = static_cast<const paperdesk::TileDragUndoRecord*>(undo().data);
+  EXPECT_EQ(record->count, 2u);
+  EXPECT_EQ(record->dx, -100);
+  EXPECT_EQ(record->dy, -50);
+
+  ASSERT_EQ(area().Undo(), 1);
+  EXPECT_EQ(rectOf(b_).left, b0.left);
+  EXPECT_EQ(rectOf(b_).top, b0.top);
+  EXPECT_EQ(rectOf(a_).left, a0.left);
+  EXPECT_EQ(rectOf(a_).top, a0.top);
+
+  // A press and release without moving far moves nothing; the pending
+  // record goes all the same.
+  select({b_, a_});
+  area().store.UpdateViewAreaOfCurrentFolder();
+  ASSERT_EQ(area().Undo(), 0);
+  press(b_);
+  releaseAt(pressPoint() + QPoint(3, 3));
+  EXPECT_EQ(rectOf(b_).left, b0.left);
+  EXPECT_EQ(rectOf(a_).left, a0.left);
+  EXPECT_FALSE(undo().valid);
+
+  // A tile that would leave the plane goes to the gaps at its edges.
+  select({c_, b_});
+  press(c_);
+  releaseAt(pressPoint() + QPoint(-(b0.left + 30), -(b0.top + 30)));
+  EXPECT_EQ(rectOf(b_).left, cx);
+  EXPECT_EQ(rectOf(b_).top, cy);
+  EXPECT_EQ(rectOf(c_).left, c0.left - b0.left - 30);
+  EXPECT_EQ(rectOf(c_).top, c0.top - b0.top - 30);
+}
+
+TEST_F(TileDrag, ATileUnderThePointerIsStackedAndTheDropGroupsIntoTheFirstSelected) {
+  const TileRect c0 = rectOf(c_);
+  const QPoint overC = areaWindow()->mapToGlobal(QPoint(c0.left + 20, c0.top + 20));
+  press(b_);
+  moveTo(overC);
+  EXPECT_TRUE(tile(c_)->GetStackingStatus());
+  EXPECT_EQ(area().shownFrames().size(), 2u);  // the dragged tiles' outlines
+  moveTo(pressPoint() + QPoint(0, 1));  // back on the pressed tile
+  EXPECT_FALSE(tile(c_)->GetStackingStatus());
+  releaseAt(overC);
+  EXPECT_EQ(rowNames(), (std::vector<std::string>{"B"}));
+  ASSERT_TRUE(tile(b_));
+  EXPECT_EQ(tile(b_)->GetNumberOfPages(), 6u);  // B 2, A 1, then C 3
+  EXPECT_EQ(rectOf(b_).left, c0.left);
+  EXPECT_EQ(rectOf(b_).top, c0.top);
+  EXPECT_TRUE(tile(b_)->window()->isVisible());
+}
+
+TEST_F(TileDrag, OntoAFolderOfTheTreeAMoveAndWithCtrlACopyEachUndone) {
+  press(b_);
+  moveTo(treePoint(true));
+  EXPECT_EQ(area().dragCursorState(), Move);
+  EXPECT_TRUE(tree().highlighted);
+  moveTo(treePoint(false));  // no folder there
+  EXPECT_EQ(area().dragCursorState(), NoDrop);
+  releaseAt(treePoint(true));
+  EXPECT_EQ(rowNames(), (std::vector<std::string>{"C"}));
+  EXPECT_EQ(documentsOf(kOther).size(), 2u);
+  EXPECT_FALSE(tree().highlighted);
+  ASSERT_EQ(undo().operation, paperdesk::UndoMoveToFolder);
+  ASSERT_EQ(area().Undo(), 1);
+  EXPECT_EQ(rowNames().size(), 3u);
+  EXPECT_TRUE(documentsOf(kOther).empty());
+
+  // Ctrl pressed over the folder: the copy cursor without a move, and a copy.
+  area().AllSelectionOfFolderDocument();
+  const DocumentNo first = area().tileOfRow(0)->GetDocumentNo();
+  press(first);
+  moveTo(treePoint(true));
+  ASSERT_EQ(area().dragCursorState(), Move);
+  plat::ui::setKeyboardStateForTesting(plat::ui::KeyboardState{true, false, false});
+  QTest::keyPress(&win(first), Qt::Key_Control);
+  EXPECT_EQ(area().dragCursorState(), Copy);
+  releaseAt(treePoint(true));
+  EXPECT_EQ(rowNames().size(), 3u);
+  EXPECT_EQ(documentsOf(kOther).size(), 3u);
+  ASSERT_EQ(undo().operation, paperdesk::UndoCopyToFolder);
+  ASSERT_EQ(area().Undo(), 1);
+  EXPECT_TRUE(documentsOf(kOther).empty());
+}
+
+TEST_F(TileDrag, DroppedOnTheDustBoxOfThePluginBarTheyAreDeleted) {
+  QWidget* bar = nullptr;
+  for (QWidget* w : frame().bar()->findChildren<QWidget*>()) bar = w->parentWidget() == frame().bar() ? w : bar;
+  ASSERT_NE(bar, nullptr);
+  const QPoint dust = bar->mapToGlobal(QPoint(30, bar->height() / 2));  // the bar's first button
+  script::Script answers;
+  answers.messageBox(plat::ui::id::Yes, "these 2 documents");
+  press(b_);
+  moveTo(dust);
+  EXPECT_EQ(app().GetPluginBarHitButton(), 1);
+  EXPECT_EQ(area().dragCursorState(), Move);
+  releaseAt(dust);
+  EXPECT_TRUE(testkit::waitUntil([&] {
+    QApplication::processEvents();
+    return rowNames().size() == 1;
+  }));
+  EXPECT_EQ(rowNames(), (std::vector<std::string>{"C"}));
+  EXPECT_EQ(answers.unanswered(), 0u);
+}
+
+}  // namespace
+}  // namespace pdtest
