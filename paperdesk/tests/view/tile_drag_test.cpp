@@ -201,5 +201,51 @@ TEST_F(TileDrag, DroppedOnTheDustBoxOfThePluginBarTheyAreDeleted) {
   EXPECT_EQ(answers.unanswered(), 0u);
 }
 
+// Beyond the main window the drag goes to the drag of copies; when that
+// comes back without a drop the tile drag goes on, after a drop it ends.
+TEST_F(TileDrag, LeavingTheMainWindowHandsTheDragToTheDragOutAndTakesItBack) {
+  std::vector<QPoint> outs;
+  int effect = 0;
+  area().dragOutOfWindow = [&](int x, int y) {
+    outs.emplace_back(x, y);
+    return effect;
+  };
+  const TileRect b0 = rectOf(b_);
+  const QPoint outside = frame().frameGeometry().bottomRight() + QPoint(40, 40);
+  // A press as the window system gives it, so that the button is known to be down.
+  pressed_ = &win(b_);
+  QTest::mousePress(pressed_, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+  ASSERT_TRUE(area().moving());
+  moveTo(outside);
+  ASSERT_EQ(outs, std::vector<QPoint>{outside});
+  EXPECT_TRUE(area().moving());  // resumed
+  EXPECT_TRUE(tile(b_)->GetCaptureStatus());
+  moveTo(pressPoint() + QPoint(60, 60));
+  EXPECT_EQ(area().shownFrames().size(), 2u);
+  effect = 1;  // the copies are dropped
+  moveTo(outside);
+  EXPECT_EQ(outs.size(), 2u);
+  EXPECT_FALSE(area().moving());
+  EXPECT_EQ(rectOf(b_).left, b0.left);
+  QTest::mouseRelease(pressed_, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+}
+
+class TileDragVersionOne : public TileDrag {
+ protected:
+  void configure() override { replaceLine("MajorVer=2", "MajorVer=1"); }
+};
+
+TEST_F(TileDragVersionOne, NothingLeavesTheProgram) {
+  bool called = false;
+  area().dragOutOfWindow = [&](int, int) { return called = true, 1; };
+  press(b_);
+  moveTo(frame().frameGeometry().bottomRight() + QPoint(40, 40));
+  EXPECT_FALSE(called);
+  EXPECT_EQ(area().dragCursorState(), NoDrop);
+  EXPECT_TRUE(area().moving());
+  releaseAt(pressPoint());
+  EXPECT_FALSE(area().moving());
+}
+
 }  // namespace
 }  // namespace pdtest
