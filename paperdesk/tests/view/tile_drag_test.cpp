@@ -181,24 +181,65 @@ TEST_F(TileDrag, OntoAFolderOfTheTreeAMoveAndWithCtrlACopyEachUndone) {
   EXPECT_TRUE(documentsOf(kOther).empty());
 }
 
-TEST_F(TileDrag, DroppedOnTheDustBoxOfThePluginBarTheyAreDeleted) {
+// The pointer over the plug-in bar: any button takes documents with pages,
+// only the dust box a selection with a document of attached files only;
+// the release on the dust box deletes the selection.
+TEST_F(TileDrag, OverThePluginBarAndDroppedOnItsDustBox) {
   QWidget* bar = nullptr;
   for (QWidget* w : frame().bar()->findChildren<QWidget*>()) bar = w->parentWidget() == frame().bar() ? w : bar;
   ASSERT_NE(bar, nullptr);
   const QPoint dust = bar->mapToGlobal(QPoint(30, bar->height() / 2));  // the bar's first button
-  script::Script answers;
-  answers.messageBox(plat::ui::id::Yes, "these 2 documents");
   press(b_);
+  // The print button: the first point right of the dust box the bar reports as it.
+  QPoint print;
+  for (int x = 30; x < bar->width() && print.isNull(); x += 4) {
+    moveTo(bar->mapToGlobal(QPoint(x, bar->height() / 2)));
+    if (app().GetPluginBarHitButton() == 2) print = bar->mapToGlobal(QPoint(x, bar->height() / 2));
+  }
+  ASSERT_FALSE(print.isNull());
+  EXPECT_EQ(area().dragCursorState(), Move);
   moveTo(dust);
   EXPECT_EQ(app().GetPluginBarHitButton(), 1);
   EXPECT_EQ(area().dragCursorState(), Move);
-  releaseAt(dust);
-  EXPECT_TRUE(testkit::waitUntil([&] {
-    QApplication::processEvents();
-    return rowNames().size() == 1;
-  }));
-  EXPECT_EQ(rowNames(), (std::vector<std::string>{"C"}));
-  EXPECT_EQ(answers.unanswered(), 0u);
+  {
+    script::Script answers;
+    answers.messageBox(plat::ui::id::Yes, "these 2 documents");
+    releaseAt(dust);
+    EXPECT_TRUE(testkit::waitUntil([&] {
+      QApplication::processEvents();
+      return rowNames().size() == 1;
+    }));
+    EXPECT_EQ(rowNames(), (std::vector<std::string>{"C"}));
+    EXPECT_EQ(answers.unanswered(), 0u);
+  }
+
+  // A document of attached files only in the selection: the dust box alone.
+  const DocumentNo files = newNumber(kDesk);
+  {
+    CFdrDocCtrl t;
+    t.SetFolder(kDesk, folders[kDesk].path, paperdesk::DesktopFolder, true);
+    ASSERT_EQ(t.SetDocumentNo(files), 1);
+    std::vector<II_PGINFO*> none{nullptr};
+    uint8_t* info = imageInformation("Files", none);
+    auto* list = static_cast<paperdesk::OriginalDataInformation*>(iiGlobalAlloc(paperdesk::originalDataBytes(0)));
+    *list = {files, 0};
+    ASSERT_EQ(t.CreateNewDocument(info, 1, list), 1);
+    iiGlobalFree(list);
+    paperdesk::FreeOfImageInformation(&info);
+    t.SetDocumentNo(0);
+  }
+  area().CloseSelectFolder();
+  ASSERT_EQ(area().OpenSelectFolder(0), 1);
+  ASSERT_TRUE(tile(files));
+  select({c_, files});
+  ASSERT_EQ(app().GetNumberOfSelectedAttachOnlyDocuments(), 1u);
+  press(c_);
+  moveTo(print);
+  EXPECT_EQ(area().dragCursorState(), NoDrop);
+  moveTo(dust);
+  EXPECT_EQ(area().dragCursorState(), Move);
+  releaseAt(treePoint(false));
+  EXPECT_EQ(rowNames().size(), 2u);
 }
 
 // Beyond the main window the drag goes to the drag of copies; when that
