@@ -132,13 +132,11 @@ TEST_F(ViewTest, TheWheelDoesNothingHereWithoutABar) {
 
 class ListDrag : public ViewTest {
  protected:
-  static constexpr FolderNo kOther = 4;
+  static constexpr FolderNo kOther = kDropFolder;
   void SetUp() override {
     ViewTest::SetUp();
     ASSERT_FALSE(HasFatalFailure());
-    folders[kOther] = {dir() + "/other/"};
-    std::filesystem::create_directories(folders[kOther].path);
-    tree().dropFolder = kOther;
+    addDropFolder();
     makeDocument(kDesk, "Invoice", 1, 40, 40);
     makeDocument(kDesk, "Memo", 2, 200, 40);
     open(kDesk);
@@ -155,10 +153,6 @@ class ListDrag : public ViewTest {
     const QPointF at = rowCentre(row);
     const QPointF down(0, 2 * QApplication::startDragDistance());
     drive.pointerPress(port, at).pointerMove(port, at + down).pointerMove(port, at + 2 * down);
-  }
-  QPoint treePoint(bool onFolder) {
-    QWidget* t = tree().widget();
-    return t->mapToGlobal(QPoint(t->width() / 2, onFolder ? t->height() / 4 : t->height() * 3 / 4));
   }
   void moveTo(QPoint screen) {
     QCursor::setPos(screen);

@@ -29,13 +29,11 @@ enum Cursor { Arrow = 0, Move = 1, Copy = 2, NoDrop = 3 };
 
 class TileDrag : public ThreeDocumentsTest {
  protected:
-  static constexpr FolderNo kOther = 4;
+  static constexpr FolderNo kOther = kDropFolder;
   void SetUp() override {
     ThreeDocumentsTest::SetUp();
     ASSERT_FALSE(HasFatalFailure());
-    folders[kOther] = {dir() + "/other/"};
-    std::filesystem::create_directories(folders[kOther].path);
-    tree().dropFolder = kOther;
+    addDropFolder();
   }
   void TearDown() override {
     plat::ui::setKeyboardStateForTesting(std::nullopt);
@@ -62,10 +60,6 @@ class TileDrag : public ThreeDocumentsTest {
   void select(std::initializer_list<DocumentNo> order) {
     area().AllUnselectionOfFolderDocument(0);
     for (DocumentNo d : order) ASSERT_EQ(tile(d)->Select(true, true, false, 0), 1);
-  }
-  QPoint treePoint(bool onFolder) {
-    QWidget* t = tree().widget();
-    return t->mapToGlobal(QPoint(t->width() / 2, onFolder ? t->height() / 4 : t->height() * 3 / 4));
   }
   std::vector<DocumentNo> documentsOf(FolderNo f) {
     std::vector<DocumentNo> out;

@@ -200,6 +200,18 @@ class ViewTest : public StoreTest {
     ASSERT_EQ(app().SetCurrentSelection(1, folder, 0), 1);
     QApplication::processEvents();
   }
+  // A second Desktop folder, the one the tree offers to drags over the top
+  // half of its window; a screen point over that half or the other.
+  static constexpr FolderNo kDropFolder = 4;
+  void addDropFolder() {
+    folders[kDropFolder] = {dir() + "/other/"};
+    std::filesystem::create_directories(folders[kDropFolder].path);
+    tree().dropFolder = kDropFolder;
+  }
+  QPoint treePoint(bool onFolder) {
+    QWidget* t = tree().widget();
+    return t->mapToGlobal(QPoint(t->width() / 2, onFolder ? t->height() / 4 : t->height() * 3 / 4));
+  }
   CFdrDocCtrl* tile(paperdesk::DocumentNo d) { return area().store.FindTile(d); }
   TileRect rectOf(paperdesk::DocumentNo d) {
     TileRect r;
