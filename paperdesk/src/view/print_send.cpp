@@ -16,6 +16,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -120,6 +122,52 @@ uint8_t* fromSendLayout(ImageInformation* doc) {
   return info;
 }
 
+// The attached files a document came back with (the document format
+// carries them): each page that came back with files takes those in place
+// of its own; a page that came back with none keeps its own, since the
+// library may leave out what it could not carry.  Every file is copied
+// before any stored one goes, and a page whose copies cannot all be made
+// stays as it was.  The files the library read back are removed after.
+void takeBackAttachments(CFdrDocCtrl& t, const std::vector<AttachedFileListItem>& files) {
+  CPaperdeskApp& app = theApp();
+  const uint32_t pages = t.GetNumberOfPages();
+  std::set<std::string> stored;
+  for (uint32_t p = 0; p <= pages; ++p)
+    for (int k = 0; k < t.GetNumberOfOriginalData(p); ++k)
+      if (std::string path; t.GetFileNameOfOriginalData(path, p, uint32_t(k))) stored.insert(path);
+  struct Copy {
+    std::string name, path;
+  };
+  std::map<uint32_t, std::vector<Copy>> copies;
+  std::set<uint32_t> failed;
+  for (const AttachedFileListItem& f : files) {
+    if (f.one != 1 || f.page > pages || !plat::path::exists(f.path)) continue;
+    std::vector<uint8_t> bytes;
+    std::string copy;
+    if (!CPaperdeskApp::GetUniqueFileName(app.tempPath(), f.name, &copy) ||
+        plat::file::readWhole(f.path, bytes) != plat::file::Status::Ok ||
+        plat::file::replaceContent(copy = app.tempPath() + copy, bytes) != plat::file::Status::Ok) {
+      failed.insert(f.page);
+      continue;
+    }
+    copies[f.page].push_back({f.name, copy});
+  }
+  for (const AttachedFileListItem& f : files) {
+    if (f.one != 1 || stored.count(f.path) || !plat::path::exists(f.path)) continue;
+    if (uint8_t a = 0; plat::file::attributes(f.path, a) == plat::file::Status::Ok)
+      plat::file::setAttributes(f.path, uint8_t(a & ~plat::file::kAttrReadOnly));
+    plat::file::remove(f.path);
+  }
+  for (auto& [page, list] : copies) {
+    if (!failed.count(page)) {
+      while (t.GetNumberOfOriginalData(page) > 0)
+        if (!t.DeleteOriginalData(page, 0)) break;
+      for (const Copy& c : list) t.AttachOriginalData(page, c.name.c_str(), c.path, true);
+    }
+    for (const Copy& c : list) plat::file::remove(c.path);
+  }
+}
+
 // The document's pages written back from what the sending place's program
 // left in `info` (`format` its transfer format); the pages it removed go,
 // their attached files kept (format 1 carries the files itself).
@@ -136,21 +184,7 @@ void writeBack(CFdrDocCtrl& t, uint8_t* info, uint8_t format) {
   }
   if (format == 1) {
     for (uint32_t p = after + 1; p <= before; ++p) t.DeletePage(after + 1, true);
-    II_MEMBLK block = imageInformationPage(info, 0);
-    auto* page0 = static_cast<II_PGINFO*>(GetMemoryBlockPointer(&block));
-    const std::vector<AttachedFileListItem> files = attachedFilesOf(info);
-    if (!page0 || page0->dwPgNo != 0 || !GetMemoryBlockPointer(&page0->Tmb)) return;
-    const uint32_t pages = t.GetNumberOfPages();
-    for (uint32_t p = 0; p <= pages; ++p)
-      while (t.GetNumberOfOriginalData(p) > 0)
-        if (!t.DeleteOriginalData(p, 0)) break;
-    for (const AttachedFileListItem& f : files) {
-      if (f.one != 1 || !plat::path::exists(f.path)) continue;
-      if (f.page <= pages) t.AttachOriginalData(f.page, f.name, f.path, true);
-      if (uint8_t a = 0; plat::file::attributes(f.path, a) == plat::file::Status::Ok)
-        plat::file::setAttributes(f.path, uint8_t(a & ~plat::file::kAttrReadOnly));
-      plat::file::remove(f.path);
-    }
+    takeBackAttachments(t, attachedFilesOf(info));
     return;
   }
   // Other formats carry no attached files: those of the removed pages

@@ -19,6 +19,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
 #include "adjunct_key.h"
@@ -342,6 +343,31 @@ TEST_F(Sending, FewerPagesTakeTheirFilesToTheLastAndMorePagesAreAppended) {
   EXPECT_EQ(handed(4).size(), 4u);
   EXPECT_EQ(stored(report), (std::vector<int>{1, 2, 99, 99}));
   EXPECT_EQ(tile(report)->ExistDocumentOpenInformation(), 0);
+}
+
+// The document format carries the attached files there and back: what
+// comes back replaces them, and the copies read back are gone after.
+TEST_F(Sending, TheDocumentFormatBringsTheAttachedFilesBack) {
+  const DocumentNo report = barDocument(kDesk, "Report", {1, 2});
+  open(kDesk);
+  ASSERT_TRUE(testkit::writeFile(at("terms.txt"), "terms\n"));
+  ASSERT_TRUE(testkit::writeFile(at("cover.txt"), "cover\n"));
+  ASSERT_EQ(tile(report)->AttachOriginalData(2, "terms.txt", at("terms.txt"), true), 1);
+  ASSERT_EQ(tile(report)->AttachOriginalData(0, "cover.txt", at("cover.txt"), true), 1);
+  place(1, true, "none");
+  ASSERT_EQ(area().SelectFolderDocument(report), 1);
+  EXPECT_EQ(area().SendingToPluginApplicationSelectedFolderDocument(0), 1);
+  EXPECT_EQ(handed(1).size(), 1u);
+  EXPECT_EQ(stored(report), (std::vector<int>{1, 2}));
+  EXPECT_EQ(attachmentPages(report), (std::vector<std::string>{"0:cover.txt", "2:terms.txt"}));
+  std::string file;
+  ASSERT_EQ(tile(report)->GetFileNameOfOriginalData(file, 2, 0), 1);
+  EXPECT_EQ(testkit::readFile(file), "terms\n");
+  ASSERT_EQ(tile(report)->GetFileNameOfOriginalData(file, 0, 0), 1);
+  EXPECT_EQ(testkit::readFile(file), "cover\n");
+  // No copy of an attached file is left in the send folder.
+  for (const auto& e : std::filesystem::directory_iterator(rootPath("send")))
+    EXPECT_NE(e.path().extension(), ".txt") << e.path();
 }
 
 TEST_F(Sending, DocumentsOfAttachedFilesOrInUseAreNotHandedOver) {
