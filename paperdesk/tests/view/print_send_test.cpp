@@ -47,22 +47,6 @@ II_PGINFO* barPage(uint32_t number, int bars) {
   return page;
 }
 
-// The bars along a line across the middle of the dark part, and the same
-// of a stored page's pixels.
-int barsOf(const testkit::PrintedPage& p) {
-  const testkit::PrintedPage::Box box = p.darkBox();
-  if (box.right <= box.left) return 0;
-  const int y = (box.top + box.bottom) / 2;
-  int bars = 0;
-  bool inside = false;
-  for (int x = box.left; x < box.right; ++x) {
-    const bool dark = p.dark(x, y);
-    if (dark && !inside) ++bars;
-    inside = dark;
-  }
-  return bars;
-}
-
 // Both take documents of attached files only.
 class BarDocuments : public ViewTest {
  protected:
@@ -125,14 +109,10 @@ class Printing : public BarDocuments {
   std::vector<int> job(int n) {
     EXPECT_TRUE(testkit::waitUntil([this] { return !jobRunning(); }, 240s));
     if (!peer_->waitForConnections(n, 60)) return {-1};
-    const std::string all = peer_->bytes();
-    size_t start = 0;
-    for (int i = 1; i < n; ++i) start = all.find("%%EOF", start) + 5;
-    const size_t end = all.find("%%EOF", start);
     const std::string file = at("job" + std::to_string(n) + ".pdf");
-    testkit::writeFile(file, all.substr(start, end == std::string::npos ? std::string::npos : end + 5 - start));
+    testkit::writeFile(file, testkit::nthPdf(peer_->bytes(), n));
     std::vector<int> out;
-    for (const testkit::PrintedPage& p : testkit::renderPdf(file, 50)) out.push_back(barsOf(p));
+    for (const testkit::PrintedPage& p : testkit::renderPdf(file, 50)) out.push_back(p.darkRunsAcrossMiddle());
     EXPECT_EQ(int(out.size()), testkit::pdfPageCount(file));
     return out;
   }
