@@ -274,6 +274,13 @@ class CPaperdeskViewPane : public DocumentAreaPane {
   // none: the real drag.
   using DragRunner = std::function<plat::ui::DropEffect(QMimeData* data, const plat::ui::DragWatch& watch)>;
   int DragOutSelectedFolderDocument(const DragRunner& run = {});
+  // --- printing and sending to the plug-in bar's places (print_send.cpp) -------------
+  int PrintSelectedFolderDocument() override;
+  int SendingToPluginApplicationSelectedFolderDocument(uint32_t index) override;
+  // --- one document's attached files and dialogs (attached_documents.cpp) -----------
+  int CreateImageFolderDocumentOnlyAttachFile(DocumentNo document) override;
+  int AttachFileOpenFolderDocument(DocumentNo document) override;
+  int PropetyOpenFolderDocument(DocumentNo document) override;
   // --- moves and copies into another folder (folder_moves.cpp) ----------------------
   // 0 when refused or a document failed (the ones before it stay moved).
   int MoveToFolderSelectedFolderDocument(FolderNo target, int copy);

@@ -77,21 +77,6 @@ std::string barDocument(const std::string& path, int pages, int width = 400, int
   return path;
 }
 
-// The bars across the middle of the dark part of a printed page.
-int barsOf(const testkit::PrintedPage& p) {
-  const testkit::PrintedPage::Box box = p.darkBox();
-  if (box.right <= box.left) return 0;
-  const int y = (box.top + box.bottom) / 2;
-  int bars = 0;
-  bool inside = false;
-  for (int x = box.left; x < box.right; ++x) {
-    const bool dark = p.dark(x, y);
-    if (dark && !inside) ++bars;
-    inside = dark;
-  }
-  return bars;
-}
-
 // A job of 30 A4 pages takes more than a minute on a loaded two-core machine.
 constexpr auto kPrintWait = 240s;
 
@@ -118,17 +103,13 @@ class FramePrinting : public zelmaintest::ViewerProgram {
   std::vector<int> job(int n) {
     EXPECT_TRUE(testkit::waitUntil([] { return ZelILGetPrintStatus() == 0; }, kPrintWait));
     if (!peer_->waitForConnections(n, 60)) return {-1};
-    const std::string all = peer_->bytes();
-    size_t start = 0;
-    for (int i = 1; i < n; ++i) start = all.find("%%EOF", start) + 5;
-    const size_t end = all.find("%%EOF", start);
     const std::string file = rootPath("job" + std::to_string(n) + ".pdf");
-    testkit::writeFile(file, all.substr(start, end == std::string::npos ? std::string::npos : end + 5 - start));
+    testkit::writeFile(file, testkit::nthPdf(peer_->bytes(), n));
     return bars(file);
   }
   static std::vector<int> bars(const std::string& pdf) {
     std::vector<int> out;
-    for (const testkit::PrintedPage& p : testkit::renderPdf(pdf, 50)) out.push_back(barsOf(p));
+    for (const testkit::PrintedPage& p : testkit::renderPdf(pdf, 50)) out.push_back(p.darkRunsAcrossMiddle());
     EXPECT_EQ(int(out.size()), testkit::pdfPageCount(pdf));
     return out;
   }
