@@ -51,6 +51,7 @@ void CMainFrame::rebuildSendMenu(QMenu* send) {
       ui::MenuItem it{int(cmd::FirstPlugin + i), name};
       it.data = cmd::FirstPlugin + i;
       it.icon = ui::icons::HICON(icon);
+      it.ownerDraw = true;
       if (int(i) < m) ui::modifyMenuItem(send, int(i), By::Position, it);
       else ui::insertMenuItem(send, int(i), it);
     }

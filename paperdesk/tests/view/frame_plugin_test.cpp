@@ -1,9 +1,15 @@
 // The plug-in bar's sending places run by the main frame over the real
 // Adjunct library: a test program put into the library's list records the
-// command line it was started with.
+// command line it was started with; the Send items the frame measures and
+// draws, compared with golden pictures.
 #include <paperdesk/app.h>
 #include <plat/message.h>
 #include <plat/registry.h>
+#include <plat/ui/menu.h>
+#include <plat/ui/metrics.h>
+
+#include <QMenu>
+#include <QTest>
 
 #include <chrono>
 #include <cstdlib>
@@ -33,12 +39,15 @@ class FramePlugin : public ViewTest {
     key.setString("Plug-in application file 0", PLUGIN_TEST_APP);
     key.setDword("Plug-in application type 0", 1);
     key.setString("Plug-in application commandline option 0", "-from-bar ");
-    // The bar reads its list again when told so.
+    reloadBar();
+    ASSERT_EQ(frame().NumberOfPluginApplications(), 1u);
+  }
+  // The bar reads its list again when told so.
+  void reloadBar() {
     const auto bar = plat::message::HWND(uintptr_t(app().GetPluginWindow()));
     ASSERT_NE(bar, 0u);
     plat::message::sendMessage(bar, paperdesk::kPluginBase + 9, 0, 0);
     QApplication::processEvents();
-    ASSERT_EQ(frame().NumberOfPluginApplications(), 1u);
   }
   void TearDown() override {
     unsetenv("PLUGIN_APP_RECORD");
@@ -73,6 +82,77 @@ TEST_F(FramePlugin, WithNoDocumentSelectedTheProgramStartsWithItsOptionAlone) {
   EXPECT_EQ(starts(1), (std::vector<std::vector<std::string>>{{"-from-bar"}}));
   // The Send item of the File menu is the same place.
   EXPECT_EQ(frame().PluginMenuItems().size(), 1u);
+}
+
+// "" when the picture matches the golden PNG: left of the name (the
+// background and the icon) within a small colour difference everywhere,
+// the name (drawn by the font engine) in all but a share of its pixels, so
+// that another font version passes while a missing or misplaced name, icon
+// or colour does not.  NORVALENT_UPDATE_GOLDENS=1 writes the file anew.
+std::string goldenPictureMismatch(const QImage& shown, const std::string& name) {
+  const std::string path = std::string(VIEW_TEST_DATA) + "/" + name;
+  const QImage actual = shown.convertToFormat(QImage::Format_RGB32);
+  if (const char* update = std::getenv("NORVALENT_UPDATE_GOLDENS"); update && std::string(update) == "1")
+    return actual.save(QString::fromStdString(path)) ? "" : "cannot write " + path;
+  const QImage golden = QImage(QString::fromStdString(path)).convertToFormat(QImage::Format_RGB32);
+  if (golden.isNull()) return "no golden " + path + " (NORVALENT_UPDATE_GOLDENS=1 writes it)";
+  if (golden.size() != actual.size())
+    return "size " + std::to_string(actual.width()) + "x" + std::to_string(actual.height()) + ", golden " +
+           std::to_string(golden.width()) + "x" + std::to_string(golden.height());
+  int iconDiffers = 0, nameDiffers = 0, namePixels = 0;
+  for (int y = 0; y < actual.height(); ++y)
+    for (int x = 0; x < actual.width(); ++x) {
+      const QColor a = actual.pixelColor(x, y), g = golden.pixelColor(x, y);
+      const bool differs = std::abs(a.red() - g.red()) > 40 || std::abs(a.green() - g.green()) > 40 ||
+                           std::abs(a.blue() - g.blue()) > 40;
+      if (x < 22) iconDiffers += differs;
+      else nameDiffers += differs, ++namePixels;
+    }
+  if (iconDiffers > 2 || nameDiffers * 6 > namePixels) {
+    actual.save(QString::fromStdString(path + ".actual.png"));
+    return std::to_string(iconDiffers) + " pixels differ left of the name, " + std::to_string(nameDiffers) +
+           " of " + std::to_string(namePixels) + " in it (written beside as .actual.png)";
+  }
+  return "";
+}
+
+TEST_F(FramePlugin, TheSendItemsAreMeasuredAndDrawnByTheFrame) {
+  plat::registry::Key key;
+  ASSERT_EQ(plat::registry::Key::open(plat::registry::Hive::LocalMachine,
+                                      adjunctComponentKey(app().adjunct.configPath), key),
+            plat::registry::Result::Ok);
+  key.setDword("Number of plug-in application", 2);
+  key.setString("Plug-in application name 1", "A sending place with a long name");
+  key.setString("Plug-in application file 1", PLUGIN_TEST_APP);
+  key.setDword("Plug-in application type 1", 1);
+  reloadBar();
+  ASSERT_EQ(frame().NumberOfPluginApplications(), 2u);
+  // Half the menu height a character, at most 15 of them; at least 18 pixels high.
+  const int h = plat::ui::metrics::systemMetric(plat::ui::metrics::SM_CYMENU);
+  QSize size;
+  ASSERT_TRUE(frame().OnMeasureItem(paperdesk::cmd::FirstPlugin, &size));
+  EXPECT_EQ(size, QSize(h / 2 * 8, std::max(h, 18)));
+  ASSERT_TRUE(frame().OnMeasureItem(paperdesk::cmd::FirstPlugin + 1, &size));
+  EXPECT_EQ(size, QSize(h / 2 * 15, std::max(h, 18)));
+  EXPECT_FALSE(frame().OnMeasureItem(paperdesk::cmd::FirstPlugin + 2, &size));
+
+  // File > Send as the menu bar shows it, the second item highlighted.
+  frame().UpdateMenuStatus();
+  QMenu* send = nullptr;
+  ASSERT_EQ(plat::ui::menuItemPosition(frame().menu(0), paperdesk::cmd::FirstPlugin, plat::ui::By::Command, &send),
+            0);
+  send->popup(frame().mapToGlobal(QPoint(20, 20)));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(send));
+  const QList<QAction*> items = send->actions();
+  ASSERT_GE(items.size(), 2);
+  send->setActiveAction(items[1]);
+  const QImage picture = send->grab().toImage();
+  const QRect first = send->actionGeometry(items[0]), second = send->actionGeometry(items[1]);
+  EXPECT_EQ(first.height(), std::max(h, 18));
+  EXPECT_EQ(second.height(), std::max(h, 18));
+  EXPECT_EQ(goldenPictureMismatch(picture.copy(first), "send_item.png"), "");
+  EXPECT_EQ(goldenPictureMismatch(picture.copy(second), "send_item_long_selected.png"), "");
+  send->hide();
 }
 
 }  // namespace
