@@ -7,6 +7,8 @@
 #include <plat/registry.h>
 #include <plat/ui/menu.h>
 #include <plat/ui/metrics.h>
+#include <plat/ui/script_frame.h>
+#include <testkit/wait.h>
 
 #include <QMenu>
 #include <QTest>
@@ -22,8 +24,12 @@
 namespace pdtest {
 namespace {
 
+using paperdesk::DocumentNo;
+
 class FramePlugin : public ViewTest {
  protected:
+  // Documents of attached files alone.
+  void configure() override { replaceLine("ExpandFunction=0", "ExpandFunction=1"); }
   void SetUp() override {
     ViewTest::SetUp();
     record = dir() + "/plugin.record";
@@ -41,6 +47,15 @@ class FramePlugin : public ViewTest {
     key.setString("Plug-in application commandline option 0", "-from-bar ");
     reloadBar();
     ASSERT_EQ(frame().NumberOfPluginApplications(), 1u);
+  }
+  // The sending place's own option.
+  void setOption(const std::string& option) {
+    plat::registry::Key key;
+    ASSERT_EQ(plat::registry::Key::open(plat::registry::Hive::LocalMachine,
+                                        adjunctComponentKey(app().adjunct.configPath), key),
+              plat::registry::Result::Ok);
+    key.setString("Plug-in application commandline option 0", option);
+    reloadBar();
   }
   // The bar reads its list again when told so.
   void reloadBar() {
@@ -82,6 +97,38 @@ TEST_F(FramePlugin, WithNoDocumentSelectedTheProgramStartsWithItsOptionAlone) {
   EXPECT_EQ(starts(1), (std::vector<std::vector<std::string>>{{"-from-bar"}}));
   // The Send item of the File menu is the same place.
   EXPECT_EQ(frame().PluginMenuItems().size(), 1u);
+}
+
+// File > Send's item posts the bar's notice: the program starts as from its button.
+TEST_F(FramePlugin, TheSendItemOfTheFileMenuStartsTheProgram) {
+  frame().UpdateMenuStatus();
+  plat::ui::script::FrameDriver(frame()).chooseMenuCommand(paperdesk::cmd::FirstPlugin);
+  EXPECT_TRUE(testkit::waitUntil([&] {
+    QApplication::processEvents();
+    return std::ifstream(record).good();
+  }));
+  EXPECT_EQ(starts(1), (std::vector<std::vector<std::string>>{{"-from-bar"}}));
+}
+
+// With a document of attached files alone among the selection, sending
+// starts nothing; the same place with nothing selected starts once.
+TEST_F(FramePlugin, ADocumentOfAttachedFilesAloneIsNeverSent) {
+  open(kDesk);
+  const std::string notes = dir() + "/notes.txt";
+  std::ofstream(notes) << "plain words\n";
+  DocumentNo made = 0;
+  ASSERT_EQ(area().ImportDocumentFromSpecificationFile(notes, 0, &made, 0, 0, 1), 1);
+  ASSERT_NE(made, 0u);
+  area().AllUnselectionOfFolderDocument(0);
+  ASSERT_EQ(tile(made)->Select(true, true, false, 0), 1);
+  ASSERT_EQ(app().GetNumberOfSelectedAttachOnlyDocuments(), 1u);
+  setOption("-with-files ");
+  const auto frameWindow = frame().windowHandle("Paperdesk Main Frame");
+  plat::message::sendMessage(frameWindow, paperdesk::kPluginBase + 2, 0, 0);
+  area().AllUnselectionOfFolderDocument(0);
+  setOption("-nothing-selected ");
+  plat::message::sendMessage(frameWindow, paperdesk::kPluginBase + 2, 0, 0);
+  EXPECT_EQ(starts(1), (std::vector<std::vector<std::string>>{{"-nothing-selected"}}));
 }
 
 // "" when the picture matches the golden PNG: left of the name (the
