@@ -35,26 +35,22 @@ class FramePlugin : public ViewTest {
     record = dir() + "/plugin.record";
     setenv("PLUGIN_APP_RECORD", record.c_str(), 1);
     setenv("PLUGIN_APP_ACTION", "none", 1);
-    // The sending place: the test program with an option of its own.
+    setPlace(0, "Recorder", "-from-bar ");
+    ASSERT_EQ(frame().NumberOfPluginApplications(), 1u);
+  }
+  // Sending place `index` (the last of the list): the test program under
+  // `name`, with an option of its own; the bar reads the list again.
+  void setPlace(uint32_t index, const std::string& name, const std::string& option) {
     plat::registry::Key key;
     ASSERT_EQ(plat::registry::Key::create(plat::registry::Hive::LocalMachine,
                                           adjunctComponentKey(app().adjunct.configPath), key),
               plat::registry::Result::Ok);
-    key.setDword("Number of plug-in application", 1);
-    key.setString("Plug-in application name 0", "Recorder");
-    key.setString("Plug-in application file 0", PLUGIN_TEST_APP);
-    key.setDword("Plug-in application type 0", 1);
-    key.setString("Plug-in application commandline option 0", "-from-bar ");
-    reloadBar();
-    ASSERT_EQ(frame().NumberOfPluginApplications(), 1u);
-  }
-  // The sending place's own option.
-  void setOption(const std::string& option) {
-    plat::registry::Key key;
-    ASSERT_EQ(plat::registry::Key::open(plat::registry::Hive::LocalMachine,
-                                        adjunctComponentKey(app().adjunct.configPath), key),
-              plat::registry::Result::Ok);
-    key.setString("Plug-in application commandline option 0", option);
+    const std::string n = std::to_string(index);
+    key.setDword("Number of plug-in application", index + 1);
+    key.setString("Plug-in application name " + n, name);
+    key.setString("Plug-in application file " + n, PLUGIN_TEST_APP);
+    key.setDword("Plug-in application type " + n, 1);
+    key.setString("Plug-in application commandline option " + n, option);
     reloadBar();
   }
   // The bar reads its list again when told so.
@@ -122,11 +118,11 @@ TEST_F(FramePlugin, ADocumentOfAttachedFilesAloneIsNeverSent) {
   area().AllUnselectionOfFolderDocument(0);
   ASSERT_EQ(tile(made)->Select(true, true, false, 0), 1);
   ASSERT_EQ(app().GetNumberOfSelectedAttachOnlyDocuments(), 1u);
-  setOption("-with-files ");
+  setPlace(0, "Recorder", "-with-files ");
   const auto frameWindow = frame().windowHandle("Paperdesk Main Frame");
   plat::message::sendMessage(frameWindow, paperdesk::kPluginBase + 2, 0, 0);
   area().AllUnselectionOfFolderDocument(0);
-  setOption("-nothing-selected ");
+  setPlace(0, "Recorder", "-nothing-selected ");
   plat::message::sendMessage(frameWindow, paperdesk::kPluginBase + 2, 0, 0);
   EXPECT_EQ(starts(1), (std::vector<std::vector<std::string>>{{"-nothing-selected"}}));
 }
@@ -164,15 +160,7 @@ std::string goldenPictureMismatch(const QImage& shown, const std::string& name) 
 }
 
 TEST_F(FramePlugin, TheSendItemsAreMeasuredAndDrawnByTheFrame) {
-  plat::registry::Key key;
-  ASSERT_EQ(plat::registry::Key::open(plat::registry::Hive::LocalMachine,
-                                      adjunctComponentKey(app().adjunct.configPath), key),
-            plat::registry::Result::Ok);
-  key.setDword("Number of plug-in application", 2);
-  key.setString("Plug-in application name 1", "A sending place with a long name");
-  key.setString("Plug-in application file 1", PLUGIN_TEST_APP);
-  key.setDword("Plug-in application type 1", 1);
-  reloadBar();
+  setPlace(1, "A sending place with a long name", "");
   ASSERT_EQ(frame().NumberOfPluginApplications(), 2u);
   // Half the menu height a character, at most 15 of them; at least 18 pixels high.
   const int h = plat::ui::metrics::systemMetric(plat::ui::metrics::SM_CYMENU);
