@@ -40,7 +40,8 @@ class FramePlugin : public ViewTest {
   }
   // Sending place `index` (the last of the list): the test program under
   // `name`, with an option of its own; the bar reads the list again.
-  void setPlace(uint32_t index, const std::string& name, const std::string& option) {
+  void setPlace(uint32_t index, const std::string& name, const std::string& option,
+                const std::string& program = PLUGIN_TEST_APP) {
     plat::registry::Key key;
     ASSERT_EQ(plat::registry::Key::create(plat::registry::Hive::LocalMachine,
                                           adjunctComponentKey(app().adjunct.configPath), key),
@@ -48,7 +49,7 @@ class FramePlugin : public ViewTest {
     const std::string n = std::to_string(index);
     key.setDword("Number of plug-in application", index + 1);
     key.setString("Plug-in application name " + n, name);
-    key.setString("Plug-in application file " + n, PLUGIN_TEST_APP);
+    key.setString("Plug-in application file " + n, program);
     key.setDword("Plug-in application type " + n, 1);
     key.setString("Plug-in application commandline option " + n, option);
     reloadBar();
@@ -125,6 +126,30 @@ TEST_F(FramePlugin, ADocumentOfAttachedFilesAloneIsNeverSent) {
   setPlace(0, "Recorder", "-nothing-selected ");
   plat::message::sendMessage(frameWindow, paperdesk::kPluginBase + 2, 0, 0);
   EXPECT_EQ(starts(1), (std::vector<std::vector<std::string>>{{"-nothing-selected"}}));
+}
+
+// A place without a name gets no Send item; the items of the
+// others stand first, then a separator and Sending Place Setup.
+TEST_F(FramePlugin, TheSendMenuListsThePlacesWithAnIconBeforeTheSetup) {
+  setPlace(0, "", "");
+  setPlace(1, "Recorder", "");
+  ASSERT_EQ(frame().NumberOfPluginApplications(), 2u);
+  frame().UpdateMenuStatus();
+  QMenu* send = nullptr;
+  ASSERT_EQ(plat::ui::menuItemPosition(frame().menu(0), paperdesk::cmd::FirstPlugin + 1, plat::ui::By::Command,
+                                       &send),
+            0);
+  const auto shape = [&] {
+    std::string out;
+    for (int i = 0; i < plat::ui::menuItemCount(send); ++i)
+      out += (i ? " " : "") + std::to_string(plat::ui::menuItemCommand(send, i));
+    return out;
+  };
+  EXPECT_EQ(shape(), "32786 0 32810");
+  // Rebuilt for one place, then for none.
+  setPlace(0, "Recorder", "");
+  frame().UpdateMenuStatus();
+  EXPECT_EQ(shape(), "32785 0 32810");
 }
 
 // "" when the picture matches the golden PNG: left of the name (the
