@@ -387,6 +387,24 @@ class CPaperdeskViewPane : public DocumentAreaPane {
   uint32_t GetFolderDocumentNumberOfPages(FolderNo f, DocumentNo d) override {
     return store.GetFolderDocumentNumberOfPages(f, d);
   }
+  DocumentNo GetFolderDocumentNo(FolderNo f, uint32_t index) override { return store.GetFolderDocumentNo(f, index); }
+  uint32_t GetFolderDocumentSize(FolderNo f, DocumentNo d) override { return store.GetFolderDocumentSize(f, d); }
+  int GetFolderDocumentType(FolderNo f, DocumentNo d, uint32_t* type) override {
+    return store.GetFolderDocumentType(f, d, type);
+  }
+  int GetFolderDocumentImageTypes(FolderNo f, DocumentNo d, uint32_t* types) override {
+    return store.GetFolderDocumentImageTypes(f, d, types);
+  }
+  int GetFolderDocumentUpdateDate(FolderNo f, DocumentNo d, DocumentDate* date) override {
+    return store.GetFolderDocumentUpdateDate(f, d, date);
+  }
+  int GetFolderDocumentThumbnailSize(FolderNo f, DocumentNo d, int* cx, int* cy) override {
+    return store.GetFolderDocumentThumbnailSize(f, d, cx, cy);
+  }
+  int AttachFolderDocumentOriginalData(FolderNo f, DocumentNo d, uint32_t page, const std::string& name,
+                                       const std::string& path) override {
+    return store.AttachFolderDocumentOriginalData(f, d, page, name, path);
+  }
   int GetFolderDocumentName(FolderNo f, DocumentNo d, std::string* name) override {
     return store.GetFolderDocumentName(f, d, name);
   }
@@ -411,6 +429,10 @@ class CPaperdeskViewPane : public DocumentAreaPane {
   int GetFolderDocumentFileNameOfAttachOriginalData(FolderNo f, DocumentNo d, uint32_t page, uint32_t index,
                                                     std::string* path) override {
     return store.GetFolderDocumentFileNameOfAttachOriginalData(f, d, page, index, path);
+  }
+  int GetFolderDocumentTypeNameOfAttachOriginalData(FolderNo f, DocumentNo d, uint32_t page, uint32_t index,
+                                                    std::string* typeName, int common) override {
+    return store.GetFolderDocumentTypeNameOfAttachOriginalData(f, d, page, index, typeName, common != 0);
   }
   int DeleteFolderDocumentAttachOroginalData(FolderNo f, DocumentNo d, uint32_t page, uint32_t index) override {
     return store.DeleteFolderDocumentAttachOroginalData(f, d, page, index);
