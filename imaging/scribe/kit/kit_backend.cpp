@@ -24,21 +24,62 @@ struct KitEntry {
   ik::Bitmap dib;
 };
 
-KitEntry* kitState(Entry& e, bool make) {
-  auto*& p = e.backendData[kFamilyKit];
-  if (!p && make) p = new KitEntry;
-  return static_cast<KitEntry*>(p);
-}
-
-void dropKitState(Entry& e) {
-  delete static_cast<KitEntry*>(e.backendData[kFamilyKit]);
-  e.backendData[kFamilyKit] = nullptr;
-}
-
 ik::Limits kitPageLimits() {
   ik::Limits l;
   l.maxBitmapBytes = 0x7FF00000u;  // a page's sizes are 32-bit fields
   return l;
+}
+
+// The bitmap of the last page closed, kept for the next open: a page read,
+// changed and written again goes through bitmaps of one size, and memory
+// the process has touched already costs far less than fresh memory of a
+// page's size.  Only one is kept, of at most 128 MB; the stop frees it.
+// With it the bytes of the last file read whole.  The stop may run from
+// the library's unloading, after this file's objects are gone: then there
+// is nothing to keep or free.
+constexpr size_t kSpareLimit = size_t(128) << 20;
+struct Spares {
+  ik::Bitmap bitmap;
+  std::vector<uint8_t> bytes;
+  ~Spares() { gone = true; }
+  static inline bool gone = false;
+};
+Spares theSpares;
+Spares* spares() { return Spares::gone ? nullptr : &theSpares; }
+
+// Page `page` of the file `name` into `dib`, read through the kept bytes.
+ik::Status kitLoad(const std::string& name, uint32_t page, uint16_t bits, ik::Bitmap& dib) {
+  std::vector<uint8_t> own;
+  std::vector<uint8_t>& bytes = spares() ? spares()->bytes : own;
+  ik::Status s;
+  switch (plat::file::readWhole(name, bytes)) {
+    case plat::file::Status::Ok: s = ik::loadMemory(bytes, page, bits, dib, kitPageLimits()); break;
+    case plat::file::Status::NotFound: s = ik::Status::NotFound; break;
+    case plat::file::Status::NoMemory: s = ik::Status::NoMemory; break;
+    default: s = ik::Status::Unreadable; break;
+  }
+  if (s != ik::Status::Ok) dib.clear();
+  if (bytes.capacity() > kSpareLimit) bytes = std::vector<uint8_t>();
+  return s;
+}
+
+KitEntry* kitState(Entry& e, bool make) {
+  auto*& p = e.backendData[kFamilyKit];
+  if (!p && make) {
+    auto* k = new KitEntry;
+    if (Spares* spare = spares()) k->dib = std::move(spare->bitmap);
+    p = k;
+  }
+  return static_cast<KitEntry*>(p);
+}
+
+void dropKitState(Entry& e) {
+  auto* k = static_cast<KitEntry*>(e.backendData[kFamilyKit]);
+  Spares* spare = spares();
+  if (k && spare && k->dib.capacity() <= kSpareLimit && k->dib.capacity() > spare->bitmap.capacity())
+    spare->bitmap = std::move(k->dib);
+  delete k;
+  e.backendData[kFamilyKit] = nullptr;
 }
 
 int8_t kitResultOf(ik::Status s) {
@@ -137,7 +178,7 @@ int8_t kitReadOpen(Frame& f, int entry) {
   e.work.format = format;
   e.work.compression = compression;
   KitEntry* k = kitState(e, true);
-  ik::Status s = ik::load(name, page, kitClampBits(p.page.bits), k->dib, kitPageLimits());
+  ik::Status s = kitLoad(name, page, kitClampBits(p.page.bits), k->dib);
   if (s != ik::Status::Ok) {
     dropKitState(e);
     iiGlobalFree(e.blocks[kKitThumb]);
@@ -349,6 +390,10 @@ bool kitStart(Frame&) {
 
 bool kitStop(Frame& f) {
   for (Entry& e : f.entries) dropKitState(e);
+  if (Spares* spare = spares()) {
+    spare->bitmap = ik::Bitmap();
+    spare->bytes = std::vector<uint8_t>();
+  }
   return true;
 }
 

@@ -3,7 +3,10 @@
 // one); a page out of range beeps.  A new page order reads every page that
 // moves before writing any of them, so any permutation is possible, and
 // writes back what it already wrote when a write fails, so that no page is
-// lost or doubled.  Attached files follow their pages.
+// lost or doubled.  A page is moved as its stored bytes: its page file,
+// kept aside first, is copied into its new place with its stored thumbnail
+// and annotations, and no pixel is decoded or coded again.  Attached files
+// follow their pages.
 #include <paperdesk/fdr_doc_ctrl.h>
 #include <paperdesk/page_buffers.h>
 #include <paperdesk/paperdesk_view.h>
@@ -14,9 +17,35 @@
 #include <algorithm>
 #include <scribe/records.h>
 
+#include "kept_page_files.h"
 #include "store_app.h"
 
 namespace paperdesk {
+
+namespace {
+
+// Page `t` of the tile to be written elsewhere: a reference to its page
+// file as `kept` keeps it, with the page's stored thumbnail and its own
+// annotations; with its pixels when it has no page file (a page stored
+// inline) or the file cannot be kept.  None when it cannot be read.
+II_PGINFO* movingPage(CFdrDocCtrl& tile, uint32_t t, KeptPageFiles& kept) {
+  II_PGINFO* page = nullptr;
+  PageFileReference own;
+  if (tile.GetPageInformation(&page, t, false, false) && page && readPageFileReference(page->PgImg, own)) {
+    const std::string path = kept.keep(own.path);
+    if (!path.empty()) {
+      freeMemoryBlock(page->PgImg);
+      page->PgImg = makePageFileReference({own.pageFileFlag, own.page, path});
+      if (GetMemoryBlockPointer(&page->PgImg)) return page;
+    }
+  }
+  FreeOfPageInformation(&page);
+  if (tile.GetPageInformation(&page, t, false, true) && page) return page;
+  FreeOfPageInformation(&page);
+  return nullptr;
+}
+
+}  // namespace
 
 std::function<bool(QWidget*, const std::vector<std::string>&, uint32_t, uint32_t, uint32_t&)>
     CFdrDocCtrl::pageSpecificationDialog;
@@ -161,18 +190,17 @@ int CFdrDocCtrl::RearrangePages(const std::vector<uint32_t>& newNumbers) {
   plat::ui::CursorOverride wait(Qt::WaitCursor);
   theApp().SetProgressStatus(1, 0, 0);
   float progress = 0;
-  // Collect: every page that moves, read whole before anything is written.
+  // Collect: every page that moves, its stored bytes kept before anything
+  // is written (the kept files go when the order is written or put back).
+  KeptPageFiles kept;
   std::vector<II_PGINFO*> moving(pages, nullptr);  // by old number
   std::vector<uint32_t> oldNumbers;
   for (uint32_t t = 1; t <= pages; ++t) {
     if (target[t - 1] != t) {
-      II_PGINFO* page = nullptr;
-      if (GetPageInformation(&page, t, false, true) && page) {
+      if (II_PGINFO* page = movingPage(*this, t, kept)) {
         page->dwPgNo = target[t - 1];
         moving[t - 1] = page;
         oldNumbers.push_back(t);
-      } else if (page) {
-        FreeOfPageInformation(&page);
       }
     }
     progress += 50.0f / float(pages);

@@ -4,6 +4,7 @@
 #include <paperdesk/fdr_doc_ctrl.h>
 #include <paperdesk/rename_edit.h>
 #include <paperdesk/tile_moves.h>
+#include <plat/file.h>
 #include <plat/ui/message_box.h>
 #include <plat/ui/metrics.h>
 #include <plat/ui/script.h>
@@ -12,6 +13,7 @@
 #include <QImage>
 #include <QTest>
 
+#include <filesystem>
 #include <set>
 
 #include "area_fixture.h"
@@ -416,11 +418,10 @@ TEST_F(PageOrder, OnlyPagesThatMoveAreReadAndWritten) {
   {
     pdtest::ScribeSpy spy(app());
     ASSERT_EQ(t.RearrangePages({3, 2, 1}), 1);
-    const std::vector<uint32_t> read = spy.pages('r');
-    EXPECT_EQ(std::set<uint32_t>(read.begin(), read.end()), (std::set<uint32_t>{1, 3}));
-    std::vector<uint32_t> written = spy.pages('w');
-    const std::vector<uint32_t> more = spy.pages('x');
-    written.insert(written.end(), more.begin(), more.end());
+    // Moved as stored: no page's pixels are read or written.
+    for (const auto& c : spy.calls) EXPECT_FALSE(c.kind == 'r' && (c.flags & FIPA_PGIMGSBLK)) << c.page;
+    EXPECT_TRUE(spy.pages('w').empty());
+    const std::vector<uint32_t> written = spy.pages('x');
     EXPECT_EQ(std::set<uint32_t>(written.begin(), written.end()), (std::set<uint32_t>{1, 3}));
   }
   EXPECT_EQ(widths(t), (std::vector<uint32_t>{300, 200, 100}));
@@ -468,6 +469,98 @@ TEST_F(PageOrder, AFailedWritePutsBackWhatWasWritten) {
   }
   EXPECT_EQ(t.GetNumberOfPages(), 3u);
   EXPECT_EQ(widths(t), (std::vector<uint32_t>{100, 200, 300}));
+}
+
+// What a page is as stored: its head and pixels, its stored thumbnail,
+// its own annotations, the bytes of its page file and its attached files.
+struct StoredPage {
+  std::vector<uint32_t> head;
+  std::vector<uint8_t> pixels, thumbnail, file;
+  std::vector<int32_t> annotations;
+  std::vector<std::string> attached;
+  bool operator==(const StoredPage&) const = default;
+};
+
+StoredPage storedPage(CFdrDocCtrl& t, uint32_t p) {
+  StoredPage s;
+  II_PGINFO* page = nullptr;
+  EXPECT_EQ(t.GetPageInformation(&page, p, false, true), 1) << p;
+  if (!page) return s;
+  auto* image = static_cast<II_PGIMGINFO*>(paperdesk::GetMemoryBlockPointer(&page->PgImg));
+  s.head = {image->dwImgType, image->dwNumHPxl, image->dwNumVPxl, image->dwXRes, image->dwYRes, image->wNumColors};
+  s.pixels.assign(iiPageBits(image), iiPageBits(image) + image->dwImgSize);
+  paperdesk::FreeOfPageInformation(&page);
+  II_TMBINFO* thumbnail = nullptr;
+  t.GetThumbnailInformationOfSpecificationPage(p, &thumbnail);
+  if (thumbnail) s.thumbnail.assign(iiThumbBits(thumbnail), iiThumbBits(thumbnail) + thumbnail->dwImgSize);
+  iiGlobalFree(thumbnail);
+  II_ANNOINFO* list = nullptr;
+  EXPECT_EQ(t.GetPageAnnotation(&list, p, false), 1) << p;
+  for (uint32_t a = 0; list && a < list->dwNumAreas; ++a) {
+    const auto* area = static_cast<II_ANNOAREA*>(paperdesk::GetMemoryBlockPointer(&list->Area[a]));
+    s.annotations.insert(s.annotations.end(), {area->lX, area->lY, area->lWidth, int32_t(area->dwNumItems)});
+  }
+  paperdesk::freeAnnotation(list);
+  std::string file;
+  EXPECT_EQ(t.GetPageFileName(file, p), 1) << p;
+  EXPECT_EQ(plat::file::readWhole(file, s.file), plat::file::Status::Ok) << file;
+  for (uint32_t i = 0; i < uint32_t(t.GetNumberOfOriginalData(p)); ++i) {
+    std::string name;
+    t.GetNameOfOriginalData(name, p, i);
+    s.attached.push_back(name);
+  }
+  return s;
+}
+
+// A new order of a document of fax, grey and colour pages with
+// annotations and attached files moves every page as it is stored: the
+// same pixels, thumbnail, annotations and attachments in its new place,
+// and its page file byte for byte.  No pixel is decoded on the way, and
+// nothing kept for the move is left beside the document.
+TEST_F(PageOrder, ANewOrderMovesEveryPageAsItIsStored) {
+  auto t = std::make_unique<CFdrDocCtrl>();
+  t->SetFolder(folder_, folderPath_, kind_, true);
+  ASSERT_EQ(t->SetDocumentNo(8), 1);
+  uint8_t* info = pdtest::imageInformation(
+      "Mixed", {nullptr, pdtest::pixelPage(1, {0, 200, 120, 200}, pdtest::rectangleAnnotation(10, 20)),
+                pdtest::pixelPage(2, {2, 120, 80, 300}), pdtest::pixelPage(3, {6, 90, 70, 100}, pdtest::rectangleAnnotation(30, 5, 8)),
+                pdtest::pixelPage(4, {0, 160, 90, 400})});
+  ASSERT_EQ(t->CreateNewDocument(info, 0, nullptr), 1);
+  paperdesk::FreeOfImageInformation(&info);
+  for (uint32_t p : {1u, 3u}) {
+    const std::string source = at("attached" + std::to_string(p) + ".txt");
+    ASSERT_TRUE(testkit::writeFile(source, "of page " + std::to_string(p)));
+    ASSERT_EQ(t->AttachOriginalData(p, nullptr, source, true), 1);
+  }
+  std::vector<StoredPage> before;
+  for (uint32_t p = 1; p <= 4; ++p) before.push_back(storedPage(*t, p));
+  const auto leftovers = [&] {
+    std::vector<std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(folderPath_))
+      if (e.path().filename().string().starts_with(".pages-")) out.push_back(e.path().string());
+    return out;
+  };
+
+  // A write that fails part-way: the document stays as it was.
+  for (int failAt : {1, 3}) {
+    pdtest::ScribeSpy spy(app());
+    spy.failWriteAt = failAt;
+    EXPECT_EQ(t->RearrangePages({3, 1, 4, 2}), 0) << failAt;
+    for (uint32_t p = 1; p <= 4; ++p) EXPECT_TRUE(storedPage(*t, p) == before[p - 1]) << failAt << " page " << p;
+    EXPECT_TRUE(leftovers().empty());
+  }
+
+  const std::vector<uint32_t> target{3, 1, 4, 2};  // old page 1 goes to 3, 2 to 1, ...
+  {
+    pdtest::ScribeSpy spy(app());
+    ASSERT_EQ(t->RearrangePages(target), 1);
+    for (const auto& c : spy.calls) EXPECT_FALSE(c.kind == 'r' && (c.flags & FIPA_PGIMGSBLK)) << c.page;
+    EXPECT_TRUE(spy.pages('w').empty());
+  }
+  for (uint32_t old = 1; old <= 4; ++old)
+    EXPECT_TRUE(storedPage(*t, target[old - 1]) == before[old - 1]) << "old page " << old;
+  EXPECT_TRUE(leftovers().empty());
+  EXPECT_EQ(t->GetNumberOfPages(), 4u);
 }
 
 TEST_F(PageOrder, PageTurnsBeepAtTheEndsAndSelectTheTile) {

@@ -491,12 +491,16 @@ Status replace(const std::string& from, const std::string& to) {
 }
 
 Status replaceContent(const std::string& path, std::span<const uint8_t> bytes, mode_t mode) {
+  return replaceContentBy(path, [&](File& f) { return f.writeAt(0, bytes.data(), bytes.size()); }, mode);
+}
+
+Status replaceContentBy(const std::string& path, const std::function<Status(File&)>& write, mode_t mode) {
   auto slash = path.rfind('/');
   std::string leaf = slash == std::string::npos ? path : path.substr(slash + 1);
   std::string temp;
   File f;
   if (Status s = createTemp(folderOf(path), "." + leaf + ".", temp, f, mode); s != Status::Ok) return s;
-  Status s = f.writeAt(0, bytes.data(), bytes.size());
+  Status s = write(f);
   if (s == Status::Ok) s = f.sync();
   if (Status c = f.close(); s == Status::Ok) s = c;
   if (s == Status::Ok) s = replace(temp, path);

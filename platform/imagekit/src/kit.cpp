@@ -137,7 +137,8 @@ Status probeMemory(std::span<const uint8_t> file, uint32_t page, Probe& out) {
 Status probe(const std::string& path, uint32_t page, Probe& out) {
   out = Probe{};
   // The head of a BMP, JPEG or PNG file describes it: its first bytes are
-  // tried before the whole file is read.  TIFF directories lie anywhere.
+  // tried before the whole file is read.  TIFF directories lie anywhere:
+  // libtiff reads them from the file where they lie, without the strips.
   constexpr size_t kHead = 64 * 1024;
   {
     plat::file::File f;
@@ -150,6 +151,7 @@ Status probe(const std::string& path, uint32_t page, Probe& out) {
     head.resize(got);
     Kind kind = detail::sniff(head);
     if (kind == Kind::Unknown) return Status::Format;
+    if (kind == Kind::Tiff) return guarded([&] { return detail::tiffProbeFile(f, page, out); });
     if (kind != Kind::Tiff && (got < kHead || probeMemory(head, page, out) == Status::Ok))
       return got < kHead ? probeMemory(head, page, out) : Status::Ok;
   }
@@ -159,8 +161,11 @@ Status probe(const std::string& path, uint32_t page, Probe& out) {
 }
 
 Status loadMemory(std::span<const uint8_t> file, uint32_t page, uint16_t bits, Bitmap& out, const Limits& limits) {
-  out.clear();
-  if (bits != 1 && bits != 4 && bits != 8 && bits != 24) return Status::InvalidArgument;
+  // The bitmap's memory is reused for the page; a failure leaves it empty.
+  if (bits != 1 && bits != 4 && bits != 8 && bits != 24) {
+    out.clear();
+    return Status::InvalidArgument;
+  }
   Status s = guarded([&] {
     detail::RowSink sink(out, bits, limits);
     switch (detail::sniff(file)) {
@@ -176,9 +181,9 @@ Status loadMemory(std::span<const uint8_t> file, uint32_t page, uint16_t bits, B
 }
 
 Status load(const std::string& path, uint32_t page, uint16_t bits, Bitmap& out, const Limits& limits) {
-  out.clear();
   std::vector<uint8_t> bytes;
   Status s = readFile(path, bytes);
+  if (s != Status::Ok) out.clear();
   return s == Status::Ok ? loadMemory(bytes, page, bits, out, limits) : s;
 }
 
@@ -189,6 +194,20 @@ Status encode(const Bitmap& bitmap, const SaveOptions& options, std::vector<uint
 Status save(const std::string& path, const Bitmap& bitmap, const SaveOptions& options, PageMode mode, uint32_t page) {
   return guarded([&]() -> Status {
     bool tiff = kindOf(options.coding) == Kind::Tiff;
+    if (tiff && mode == PageMode::NewFile) {
+      // Coded straight into the temporary file that replaces the old one.
+      if (bitmap.empty()) return Status::InvalidArgument;
+      Bitmap scratch;
+      const Bitmap* use = nullptr;
+      Status s = codedDepth(bitmap, options, scratch, use);
+      if (s != Status::Ok) return s;
+      plat::file::Status w = plat::file::replaceContentBy(path, [&](plat::file::File& f) {
+        s = detail::tiffEncodeFile(*use, options.coding, options.quality, f);
+        return s == Status::Ok ? plat::file::Status::Ok : plat::file::Status::IoError;
+      });
+      if (s != Status::Ok) return s;
+      return w == plat::file::Status::Ok ? Status::Ok : Status::WriteFailed;
+    }
     if (!tiff || mode == PageMode::NewFile) {
       std::vector<uint8_t> bytes;
       Status s = encodeTo(bitmap, options, false, bytes);

@@ -8,6 +8,10 @@
 #include <span>
 #include <vector>
 
+namespace plat::file {
+class File;
+}
+
 namespace plat::imagekit::detail {
 
 // How a decoder hands over its rows.
@@ -69,6 +73,8 @@ Status jpegLoad(std::span<const uint8_t> file, RowSink& sink);
 Status pngProbe(std::span<const uint8_t> file, Probe& out);
 Status pngLoad(std::span<const uint8_t> file, RowSink& sink);
 Status tiffProbe(std::span<const uint8_t> file, uint32_t page, Probe& out);
+// The same from an open file, reading only what the directories need.
+Status tiffProbeFile(const plat::file::File& file, uint32_t page, Probe& out);
 Status tiffLoad(std::span<const uint8_t> file, uint32_t page, RowSink& sink, const Limits& limits);
 
 // Format writers into memory.  The bitmap is of a depth the format takes.
@@ -77,6 +83,8 @@ Status jpegEncode(const Bitmap& bmp, Coding coding, uint32_t quality, std::vecto
 Status pngEncode(const Bitmap& bmp, std::vector<uint8_t>& out);
 // A one-page TIFF file in the given byte order.
 Status tiffEncode(const Bitmap& bmp, Coding coding, uint32_t quality, bool bigEndian, std::vector<uint8_t>& out);
+// The same (little-endian) written into an empty open file as it is coded.
+Status tiffEncodeFile(const Bitmap& bmp, Coding coding, uint32_t quality, plat::file::File& file);
 
 // Multi-page TIFF surgery: the pages of a classic TIFF file, taken apart
 // with their data and put together again without coding anything.

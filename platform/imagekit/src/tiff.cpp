@@ -4,6 +4,7 @@
 // one-page file in every coding the kit writes.
 #include "kit_internal.h"
 
+#include <plat/file.h>
 #include <tiffio.h>
 
 #include <cstring>
@@ -12,16 +13,26 @@ namespace plat::imagekit::detail {
 
 namespace {
 
-// A file in memory for libtiff: reading from a span, writing into a vector.
+// A file for libtiff: reading from a span or, for a probe, from an open
+// file at the places libtiff asks for (a page's head and directory, never
+// its strips); writing into a vector.
 struct TiffMemory {
   const uint8_t* data = nullptr;
   size_t size = 0;
   std::vector<uint8_t>* out = nullptr;
   uint64_t at = 0;
+  const plat::file::File* file = nullptr;
+  plat::file::File* sink = nullptr;  // writing into a file (also `file`, for libtiff's reads)
 };
 
 tmsize_t tiffMemRead(thandle_t h, void* buf, tmsize_t n) {
   auto* m = static_cast<TiffMemory*>(h);
+  if (m->file) {
+    size_t got = 0;
+    if (n < 0 || m->file->readSomeAt(m->at, buf, static_cast<size_t>(n), got) != plat::file::Status::Ok) return -1;
+    m->at += got;
+    return static_cast<tmsize_t>(got);
+  }
   size_t have = m->out ? m->out->size() : m->size;
   const uint8_t* base = m->out ? m->out->data() : m->data;
   if (n < 0 || m->at >= have) return 0;
@@ -32,10 +43,21 @@ tmsize_t tiffMemRead(thandle_t h, void* buf, tmsize_t n) {
 }
 tmsize_t tiffMemWrite(thandle_t h, void* buf, tmsize_t n) {
   auto* m = static_cast<TiffMemory*>(h);
-  if (!m->out || n < 0) return -1;
+  if ((!m->out && !m->sink) || n < 0) return -1;
   size_t end = static_cast<size_t>(m->at) + static_cast<size_t>(n);
-  if (end > m->out->size()) m->out->resize(end);
-  std::memcpy(m->out->data() + m->at, buf, static_cast<size_t>(n));
+  const auto* bytes = static_cast<const uint8_t*>(buf);
+  if (m->sink) {
+    if (m->sink->writeAt(m->at, bytes, static_cast<size_t>(n)) != plat::file::Status::Ok) return -1;
+    m->at = end;
+    if (end > m->size) m->size = end;
+    return n;
+  }
+  if (m->at == m->out->size()) {
+    m->out->insert(m->out->end(), bytes, bytes + n);  // appended without zeroing first
+  } else {
+    if (end > m->out->size()) m->out->resize(end);
+    std::memcpy(m->out->data() + m->at, bytes, static_cast<size_t>(n));
+  }
   m->at = end;
   return n;
 }
@@ -54,7 +76,7 @@ toff_t tiffMemSize(thandle_t h) {
 // A file being read is mapped already: libtiff reads it in place.
 int tiffMemMap(thandle_t h, void** base, toff_t* size) {
   auto* m = static_cast<TiffMemory*>(h);
-  if (m->out) return 0;
+  if (m->out || m->file) return 0;
   *base = const_cast<uint8_t*>(m->data);
   *size = m->size;
   return 1;
@@ -229,8 +251,9 @@ bool openPage(TIFF* t, uint32_t page, uint32_t& pages) {
 
 }  // namespace
 
-Status tiffProbe(std::span<const uint8_t> file, uint32_t page, Probe& out) {
-  TiffMemory m{file.data(), file.size()};
+namespace {
+
+Status probeTiff(TiffMemory& m, uint32_t page, Probe& out) {
   TiffHandle h(m, "r");
   if (!h.get()) return Status::Corrupt;
   uint32_t pages = 0;
@@ -254,6 +277,22 @@ Status tiffProbe(std::span<const uint8_t> file, uint32_t page, Probe& out) {
     for (const Rgb8& c : pal) p.grey = p.grey && c.r == c.g && c.g == c.b;
   }
   return Status::Ok;
+}
+
+}  // namespace
+
+Status tiffProbe(std::span<const uint8_t> file, uint32_t page, Probe& out) {
+  TiffMemory m{file.data(), file.size()};
+  return probeTiff(m, page, out);
+}
+
+Status tiffProbeFile(const plat::file::File& file, uint32_t page, Probe& out) {
+  TiffMemory m;
+  uint64_t size = 0;
+  if (file.size(size) != plat::file::Status::Ok) return Status::Unreadable;
+  m.size = static_cast<size_t>(size);
+  m.file = &file;
+  return probeTiff(m, page, out);
 }
 
 Status tiffLoad(std::span<const uint8_t> file, uint32_t page, RowSink& sink, const Limits& limits) {
@@ -335,10 +374,9 @@ Status tiffLoad(std::span<const uint8_t> file, uint32_t page, RowSink& sink, con
 
 // --- Writing -----------------------------------------------------------------
 
-Status tiffEncode(const Bitmap& bmp, Coding coding, uint32_t quality, bool bigEndian, std::vector<uint8_t>& out) {
-  out.clear();
-  TiffMemory m;
-  m.out = &out;
+namespace {
+
+Status encodeTiff(const Bitmap& bmp, Coding coding, uint32_t quality, bool bigEndian, TiffMemory& m) {
   TiffHandle h(m, bigEndian ? "wb" : "wl");
   TIFF* t = h.get();
   if (!t) return Status::WriteFailed;
@@ -427,6 +465,11 @@ Status tiffEncode(const Bitmap& bmp, Coding coding, uint32_t quality, bool bigEn
   }
   tmsize_t lineSize = TIFFScanlineSize(t);
   if (lineSize <= 0) return Status::WriteFailed;
+  // An uncoded page is as long as its lines: a vector grows in one place.
+  if (compression == COMPRESSION_NONE && m.out) m.out->reserve(static_cast<size_t>(lineSize) * ht + 4096);
+  // The coded lines go out in pieces of 1 MB, not gathered into a buffer
+  // as large as the page's one strip.
+  TIFFWriteBufferSetup(t, nullptr, 1 << 20);
   std::vector<uint8_t> line(static_cast<size_t>(lineSize) + 8, 0);
   for (uint32_t k = 0; k < ht; ++k) {
     const uint8_t* src = bmp.line(k);
@@ -462,6 +505,21 @@ Status tiffEncode(const Bitmap& bmp, Coding coding, uint32_t quality, bool bigEn
   }
   if (!TIFFWriteDirectory(t) || !h.finish()) return Status::WriteFailed;
   return Status::Ok;
+}
+
+}  // namespace
+
+Status tiffEncode(const Bitmap& bmp, Coding coding, uint32_t quality, bool bigEndian, std::vector<uint8_t>& out) {
+  out.clear();
+  TiffMemory m;
+  m.out = &out;
+  return encodeTiff(bmp, coding, quality, bigEndian, m);
+}
+
+Status tiffEncodeFile(const Bitmap& bmp, Coding coding, uint32_t quality, plat::file::File& file) {
+  TiffMemory m;
+  m.file = m.sink = &file;
+  return encodeTiff(bmp, coding, quality, false, m);
 }
 
 }  // namespace plat::imagekit::detail

@@ -152,6 +152,21 @@ TEST_P(WrittenFile, PassesTheToolsAndReadsBack) {
   o.coding = c.coding;
   o.quality = 20;
   ASSERT_EQ(ik::save(path, page, o), ik::Status::Ok);
+  // A TIFF page is coded straight into the file: it holds what the coder
+  // gives in memory, and the probe of the file reads what the probe of the
+  // bytes reads.
+  std::vector<uint8_t> coded, saved;
+  ASSERT_EQ(ik::encode(page, o, coded), ik::Status::Ok);
+  ASSERT_EQ(plat::file::readWhole(path, saved), plat::file::Status::Ok);
+  EXPECT_EQ(saved, coded);
+  ik::Probe fromFile, fromBytes;
+  ASSERT_EQ(ik::probe(path, 1, fromFile), ik::Status::Ok);
+  ASSERT_EQ(ik::probeMemory(coded, 1, fromBytes), ik::Status::Ok);
+  EXPECT_EQ(fromFile.pages, fromBytes.pages);
+  EXPECT_EQ(fromFile.page.width, fromBytes.page.width);
+  EXPECT_EQ(fromFile.page.bits, fromBytes.page.bits);
+  EXPECT_EQ(int(fromFile.page.coding), int(fromBytes.page.coding));
+  EXPECT_EQ(fromFile.page.xDpi, fromBytes.page.xDpi);
 
   if (c.kind == ik::Kind::Jpeg) {
     EXPECT_TRUE(testkit::runTool({"djpeg", "-outfile", dir.at("d.ppm"), path}).ok());

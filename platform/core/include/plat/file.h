@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -174,6 +175,11 @@ PLAT_EXPORT Status replace(const std::string& from, const std::string& to);
 // Writes `bytes` as the whole new content of `path` through a temporary file
 // beside it; on failure `path` is left as it was and no temporary stays.
 PLAT_EXPORT Status replaceContent(const std::string& path, std::span<const uint8_t> bytes, mode_t mode = 0644);
+// The same with the content written by `write` into the open temporary file
+// (its result other than Ok fails the replacement), for content made as it
+// is written.
+PLAT_EXPORT Status replaceContentBy(const std::string& path, const std::function<Status(File&)>& write,
+                                    mode_t mode = 0644);
 
 // Renames `from` to `to`; AlreadyExists (and nothing moved) when `to` exists.
 PLAT_EXPORT Status renameNoReplace(const std::string& from, const std::string& to);

@@ -133,6 +133,9 @@ class PLAT_EXPORT Bitmap {
   uint8_t* data() { return bytes_.data(); }
   const uint8_t* data() const { return bytes_.data(); }
   size_t size() const { return bytes_.size(); }
+  // The bytes held, which a later create or load of no more bytes reuses
+  // (memory already touched, not fresh pages).
+  size_t capacity() const { return bytes_.capacity(); }
   void clear() {
     bytes_.clear();
     bytes_.shrink_to_fit();
