@@ -27,6 +27,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <string>
 #include <vector>
@@ -586,6 +587,63 @@ TEST_F(FrameCommands, UndonePlacedBookmarksLeaveThePageView) {
   ASSERT_EQ(marks().size(), 1u);
   zelmaintest::click(view, centre + QPoint(2, 2));
   EXPECT_EQ(viewCurrent(), marks()[0]);
+  script::Script s;
+  s.messageBox(plat::ui::id::No);
+  drive_.reset();
+  stop();
+}
+
+// The real senders of a bookmark chosen and of an undo entry: a click on
+// the tree's node makes its bookmark current in the page view; a title
+// changed through the edit command comes back from the page view as one
+// undo entry, which the tree follows both ways.
+TEST_F(FrameCommands, TreeChoiceAndTitleEditFromTheRealWindows) {
+  open(numberedDocument("pages.tif", 2, 400));
+  zelmain::CMainFrame& f = frame();
+  drive().chooseMenuCommand(32810);
+  f.command(32888);
+  ASSERT_TRUE(f.BookmarkView());
+  if (!state(32887).checked) drive().chooseMenuCommand(32887);
+  QWidget* view = f.PageView();
+  const auto viewCurrent = [&] {
+    ZelBkItem* item = nullptr;
+    ZelImgGetCurrentBkItem(view, &item);
+    return item;
+  };
+  const auto titled = [&](const std::string& title, int id) {
+    script::Script s;
+    s.dialog("Bookmark", [&](script::DialogDriver& dd) {
+      dd.type(zelmain::CZelBookmarkDlg::IdTitle, title);
+      dd.click(plat::ui::IDOK);
+    });
+    drive().chooseMenuCommand(id);
+    EXPECT_EQ(s.unanswered(), 0u) << id;
+  };
+  const QPoint centre(view->width() / 2, view->height() / 2);
+  titled("One", 32889);
+  zelmaintest::click(view, centre);
+  titled("Two", 32889);
+  zelmaintest::click(view, centre + QPoint(0, 40));
+  ZelBkInfo* top = nullptr;
+  ZelBkItem *one = nullptr, *two = nullptr;
+  ZelILGetBkInfo(f.Document(), &top);
+  ZelILGetChildBkItem(top, 1, &one);
+  ZelILGetChildBkItem(top, 2, &two);
+  ASSERT_TRUE(one && two);
+  ASSERT_EQ(viewCurrent(), two);
+  auto* tree = f.Client()->LeftWnd()->BookmarkTree()->findChild<QTreeWidget*>();
+  ASSERT_NE(tree, nullptr);
+  ASSERT_EQ(tree->topLevelItemCount(), 2);
+  QTreeWidgetItem* first = tree->topLevelItem(0);
+  zelmaintest::click(tree->viewport(), tree->visualItemRect(first).center());
+  EXPECT_EQ(viewCurrent(), one);
+  const uint32_t undos = f.GetUndoCount();
+  titled("First", 32890);
+  EXPECT_EQ(f.GetUndoCount(), undos + 1);
+  EXPECT_EQ(first->text(0).toStdString(), "First");
+  drive().press('Z', Qt::ControlModifier);
+  EXPECT_EQ(f.GetUndoCount(), undos);
+  EXPECT_EQ(tree->topLevelItem(0)->text(0).toStdString(), "One");
   script::Script s;
   s.messageBox(plat::ui::id::No);
   drive_.reset();
