@@ -118,6 +118,23 @@ if(NORVALENT_FUZZ)
   set(NORVALENT_SANITIZE ON)
   add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
+# The thread sanitizer build (scripts/tsan): every object of ours is
+# instrumented; Qt and the system libraries are not, so its reports inside
+# them are suppressed by the test kit's tsan.supp, never ours.
+if(NORVALENT_TSAN)
+  if(NORVALENT_SANITIZE)
+    message(FATAL_ERROR "NORVALENT_TSAN and NORVALENT_SANITIZE exclude each other: use two build folders")
+  endif()
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+  # GCC warns that it cannot instrument std::atomic_thread_fence, and the
+  # instrumentation makes its flow warnings report false alarms (as in the
+  # address sanitizer build below).
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options(-Wno-tsan -Wno-error=maybe-uninitialized -Wno-error=restrict -Wno-error=array-bounds
+                        -Wno-error=stringop-truncation -Wno-error=stringop-overflow)
+  endif()
+endif()
 if(NORVALENT_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer
                       -fno-sanitize-recover=undefined)
@@ -160,7 +177,7 @@ function(norvalent_library name)
     add_library(${name} SHARED ${A_SOURCES})
     set_target_properties(${name} PROPERTIES PREFIX "" SUFFIX ".so")
     _norvalent_into_bin(${name})
-    if(NOT NORVALENT_SANITIZE)
+    if(NOT NORVALENT_SANITIZE AND NOT NORVALENT_TSAN)
       target_link_options(${name} PRIVATE -Wl,--no-undefined)
     endif()
   endif()

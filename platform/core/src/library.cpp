@@ -70,6 +70,19 @@ std::string Library::resolve(std::string_view name) {
   return findIgnoringCase(folder, nativeFileName(given));
 }
 
+namespace {
+
+// The thread sanitizer takes the exit handlers over from the C library,
+// which drops a library's handlers when it is unloaded, and runs them all
+// at exit: under it a library once loaded stays mapped.
+#if defined(__SANITIZE_THREAD__)
+constexpr int kKeepMapped = RTLD_NODELETE;
+#else
+constexpr int kKeepMapped = 0;
+#endif
+
+}  // namespace
+
 Library Library::load(std::string_view name) {
   Library lib;
   std::string file = resolve(name);
@@ -82,7 +95,7 @@ Library Library::load(std::string_view name) {
   ::dlerror();
   void* already = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
   if (already) ::dlclose(already);
-  lib.handle_ = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+  lib.handle_ = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL | kKeepMapped);
   if (!lib.handle_) {
     const char* e = ::dlerror();
     lib.error_ = e ? e : ("cannot load " + file);

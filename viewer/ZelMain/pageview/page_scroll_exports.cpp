@@ -82,7 +82,7 @@ NV_ENTRY int32_t ZelPageScrollGetResolution(QWidget* window, int32_t* xDpi, int3
     CZelPageScrollWnd* w = pageScrollOf(window);
     if (!w) return 0;
     zelmain::CZelPageDisplay* d = w->Display();
-    if (d && d->Image() && d->Page() > 0) d->LoadPageInfo();
+    if (d && d->Image() && d->Page() > 0 && w->DrawEnabled()) d->LoadPageInfo();
     if (xDpi) *xDpi = d ? d->Info().xDpi : 0;
     if (yDpi) *yDpi = d ? d->Info().yDpi : 0;
     return 1;

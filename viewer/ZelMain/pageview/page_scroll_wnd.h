@@ -106,6 +106,9 @@ class CZelPageScrollWnd : public QWidget, public CZelEditorHost {
   int32_t SlotWidth() const { return slotWidth_; }
   // The picture as last painted (the frozen one while drawing is off).
   const plat::gfx::Surface& Picture() const { return drawEnabled_ ? surface_ : frozen_; }
+  // Drawing is off while another thread changes the document: nothing of
+  // it is read then.
+  bool DrawEnabled() const { return drawEnabled_; }
 
  protected:
   void paintEvent(QPaintEvent* e) override;

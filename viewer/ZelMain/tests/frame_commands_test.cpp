@@ -30,6 +30,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <functional>
 #include <string>
@@ -118,6 +119,37 @@ class FrameCommands : public ViewerProgram {
     ASSERT_EQ(frame().CurrentEditMode(), 3);
     for (const auto& [id, bar] : {std::pair{32794, zelmain::kAntBar}, std::pair{32795, zelmain::kImgBar}})
       if (!frame().BarVisible(bar)) drive().chooseMenuCommand(id);
+  }
+  // The document's top-level bookmarks in order.
+  std::vector<ZelBkItem*> topBookmarks() {
+    std::vector<ZelBkItem*> out;
+    ZelBkInfo* top = nullptr;
+    int32_t n = 0;
+    ZelILGetBkInfo(frame().Document(), &top);
+    ZelILGetBkItemCount(top, &n);
+    for (int32_t i = 1; i <= n; ++i) {
+      ZelBkItem* item = nullptr;
+      if (ZelILGetChildBkItem(top, i, &item) == 0) out.push_back(item);
+    }
+    return out;
+  }
+  // The bookmark current in the page view's bookmark editor.
+  ZelBkItem* viewBookmark() {
+    ZelBkItem* item = nullptr;
+    ZelImgGetCurrentBkItem(frame().PageView(), &item);
+    return item;
+  }
+  // A bookmark command whose title dialog is answered with `title`: new
+  // bookmark (32889, then placed by a click at `at`) or edit (32890).
+  void titledBookmark(int id, const std::string& title, QPoint at = {}) {
+    script::Script s;
+    s.dialog("Bookmark", [&](script::DialogDriver& dd) {
+      dd.type(zelmain::CZelBookmarkDlg::IdTitle, title);
+      dd.click(plat::ui::IDOK);
+    });
+    drive().chooseMenuCommand(id);
+    EXPECT_EQ(s.unanswered(), 0u) << id;
+    if (id == 32889) zelmaintest::click(frame().PageView(), at);
   }
   std::unique_ptr<script::FrameDriver> drive_;
 };
@@ -476,42 +508,27 @@ TEST_F(FrameCommands, BookmarksPlacedInThePageViewAndTheirLevels) {
   drive().chooseMenuCommand(32810);  // the whole page in view
   f.command(32888);
   ASSERT_TRUE(f.BookmarkView());
-  const auto count = [&] {
-    ZelBkInfo* marks = nullptr;
-    int32_t n = 0;
-    ZelILGetBkInfo(f.Document(), &marks);
-    ZelILGetBkItemCount(marks, &n);
-    return n;
-  };
+  const auto count = [&] { return topBookmarks().size(); };
+  const auto place = [&](const std::string& title, QPoint at) { titledBookmark(32889, title, at); };
   QWidget* view = f.PageView();
-  const auto place = [&](const std::string& title, QPoint at) {
-    script::Script s;
-    s.dialog("Bookmark", [&](script::DialogDriver& dd) {
-      dd.type(zelmain::CZelBookmarkDlg::IdTitle, title);
-      dd.click(plat::ui::IDOK);
-    });
-    drive().chooseMenuCommand(32889);
-    EXPECT_EQ(s.unanswered(), 0u);
-    zelmaintest::click(view, at);
-  };
   const QPoint centre(view->width() / 2, view->height() / 2);
   place("One", centre);
-  ASSERT_EQ(count(), 1);
+  ASSERT_EQ(count(), 1u);
   EXPECT_EQ(f.GetUndoCount(), 1u);
   EXPECT_EQ(f.CurrentEditMode(), 4);
   ASSERT_NE(f.CurrentBookmark(), nullptr);
   EXPECT_FALSE(state(32893).enabled);  // the first of its level
   EXPECT_FALSE(state(32892).enabled);  // at the top level
   place("Two", centre + QPoint(0, 40));
-  ASSERT_EQ(count(), 2);
+  ASSERT_EQ(count(), 2u);
   EXPECT_EQ(f.GetUndoCount(), 2u);
   ASSERT_TRUE(state(32893).enabled);
   drive().chooseMenuCommand(32893);  // under "One"
-  EXPECT_EQ(count(), 1);
+  EXPECT_EQ(count(), 1u);
   EXPECT_EQ(f.GetUndoCount(), 3u);
   EXPECT_TRUE(state(32892).enabled);
   drive().press('Z', Qt::ControlModifier);
-  EXPECT_EQ(count(), 2);
+  EXPECT_EQ(count(), 2u);
   // Closing asks about the changed document: not saved.
   script::Script s;
   s.messageBox(plat::ui::id::No);
@@ -528,34 +545,10 @@ TEST_F(FrameCommands, UndonePlacedBookmarksLeaveThePageView) {
   drive().chooseMenuCommand(32810);
   f.command(32888);
   ASSERT_TRUE(f.BookmarkView());
-  const auto marks = [&] {
-    std::vector<ZelBkItem*> out;
-    ZelBkInfo* top = nullptr;
-    int32_t n = 0;
-    ZelILGetBkInfo(f.Document(), &top);
-    ZelILGetBkItemCount(top, &n);
-    for (int32_t i = 1; i <= n; ++i) {
-      ZelBkItem* item = nullptr;
-      if (ZelILGetChildBkItem(top, i, &item) == 0) out.push_back(item);
-    }
-    return out;
-  };
+  const auto marks = [&] { return topBookmarks(); };
+  const auto viewCurrent = [&] { return viewBookmark(); };
+  const auto place = [&](const std::string& title, QPoint at) { titledBookmark(32889, title, at); };
   QWidget* view = f.PageView();
-  const auto viewCurrent = [&] {
-    ZelBkItem* item = nullptr;
-    ZelImgGetCurrentBkItem(view, &item);
-    return item;
-  };
-  const auto place = [&](const std::string& title, QPoint at) {
-    script::Script s;
-    s.dialog("Bookmark", [&](script::DialogDriver& dd) {
-      dd.type(zelmain::CZelBookmarkDlg::IdTitle, title);
-      dd.click(plat::ui::IDOK);
-    });
-    drive().chooseMenuCommand(32889);
-    EXPECT_EQ(s.unanswered(), 0u);
-    zelmaintest::click(view, at);
-  };
   const QPoint centre(view->width() / 2, view->height() / 2);
   place("One", centre);
   place("Two", centre + QPoint(0, 40));
@@ -590,6 +583,44 @@ TEST_F(FrameCommands, UndonePlacedBookmarksLeaveThePageView) {
   ASSERT_EQ(marks().size(), 1u);
   zelmaintest::click(view, centre + QPoint(2, 2));
   EXPECT_EQ(viewCurrent(), marks()[0]);
+  script::Script s;
+  s.messageBox(plat::ui::id::No);
+  drive_.reset();
+  stop();
+}
+
+// The real senders of a bookmark chosen and of an undo entry: a click on
+// the tree's node makes its bookmark current in the page view; a title
+// changed through the edit command comes back from the page view as one
+// undo entry, which the tree follows both ways.
+TEST_F(FrameCommands, TreeChoiceAndTitleEditFromTheRealWindows) {
+  open(numberedDocument("pages.tif", 2, 400));
+  zelmain::CMainFrame& f = frame();
+  drive().chooseMenuCommand(32810);
+  f.command(32888);
+  ASSERT_TRUE(f.BookmarkView());
+  if (!state(32887).checked) drive().chooseMenuCommand(32887);
+  QWidget* view = f.PageView();
+  const QPoint centre(view->width() / 2, view->height() / 2);
+  titledBookmark(32889, "One", centre);
+  titledBookmark(32889, "Two", centre + QPoint(0, 40));
+  const std::vector<ZelBkItem*> marks = topBookmarks();
+  ASSERT_EQ(marks.size(), 2u);
+  ZelBkItem *one = marks[0], *two = marks[1];
+  ASSERT_EQ(viewBookmark(), two);
+  auto* tree = f.Client()->LeftWnd()->BookmarkTree()->findChild<QTreeWidget*>();
+  ASSERT_NE(tree, nullptr);
+  ASSERT_EQ(tree->topLevelItemCount(), 2);
+  QTreeWidgetItem* first = tree->topLevelItem(0);
+  zelmaintest::click(tree->viewport(), tree->visualItemRect(first).center());
+  EXPECT_EQ(viewBookmark(), one);
+  const uint32_t undos = f.GetUndoCount();
+  titledBookmark(32890, "First");
+  EXPECT_EQ(f.GetUndoCount(), undos + 1);
+  EXPECT_EQ(first->text(0).toStdString(), "First");
+  drive().press('Z', Qt::ControlModifier);
+  EXPECT_EQ(f.GetUndoCount(), undos);
+  EXPECT_EQ(tree->topLevelItem(0)->text(0).toStdString(), "One");
   script::Script s;
   s.messageBox(plat::ui::id::No);
   drive_.reset();

@@ -12,6 +12,7 @@
 #include <plat/spool.h>
 #include <plat/spool_dc.h>
 #include <plat/ui/clipboard.h>
+#include <plat/ui/drag_drop.h>
 #include <plat/ui/menu.h>
 #include <plat/ui/message_box.h>
 #include <plat/ui/print_dialog.h>
@@ -34,6 +35,8 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QMenu>
 #include <QTimer>
 
@@ -436,11 +439,37 @@ TEST_F(FramePlugins, AChangingRunGoesToAWorkerWhileTheServerAnswersBusy) {
   });
   client.join();
   EXPECT_EQ(countMessage.load(), -1);
+  // The page turner's ticks wait for the run; a dropped file is refused.
+  app().Settings().Reg.AutoPagerSpeed = 1;
+  frame().StartAutoPaging();
+  ZelImgHandle* const document = frame().Document();
+  {
+    const std::string other = barDocument(rootPath("other.tif"), 1);
+    std::unique_ptr<QMimeData> files(plat::ui::dragData({.files = {other}}));
+    QDropEvent drop(QPointF(20, 20), Qt::CopyAction, files.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&frame(), &drop);
+  }
+  testkit::waitUntil(
+      [&] {
+        QCoreApplication::processEvents();
+        return false;
+      },
+      400ms);
+  EXPECT_EQ(frame().CurrentPage(), 1u);
+  EXPECT_EQ(frame().Document(), document);
   EXPECT_TRUE(frame().PluginRunning());
   runUntilDone();
   for (int32_t n = 1; n <= 3; ++n) EXPECT_TRUE(black(n)) << n;
   EXPECT_EQ(frame().GetUndoCount(), 1u);
   EXPECT_EQ(servedPageCount(), 3);
+  // After the run the turner goes on.
+  EXPECT_TRUE(testkit::waitUntil(
+      [&] {
+        QCoreApplication::processEvents();
+        return frame().CurrentPage() > 1;
+      },
+      10s));
+  frame().StopAutoPaging();
   frame().UndoLast();
   for (int32_t n = 1; n <= 3; ++n) EXPECT_FALSE(black(n)) << n;
 }
