@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QScrollBar>
 
+#include "delay_copy.h"
 #include "list_control.h"
 #include "store_app.h"
 
@@ -24,10 +25,8 @@ std::unique_ptr<DocumentAreaPane> makeDocumentArea(QWidget* parent) {
 AreaWindow::AreaWindow(CPaperdeskViewPane& pane, QWidget* parent) : QWidget(parent), pane_(pane) {
   setObjectName("DocumentArea");
   setFocusPolicy(Qt::StrongFocus);
-  setAutoFillBackground(true);
-  QPalette p = palette();
-  p.setColor(QPalette::Window, Qt::white);
-  setPalette(p);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setAcceptDrops(true);  // files dropped from other programs
 }
 
 AreaWindow::~AreaWindow() { pane_.OnDestroy(); }
@@ -44,6 +43,7 @@ void AreaWindow::focusInEvent(QFocusEvent* e) {
 
 void AreaWindow::paintEvent(QPaintEvent* e) {
   QWidget::paintEvent(e);
+  pane_.eraseBackground(*this);
   if (pane_.viewMode() == 1) pane_.paintPreview(*this);
 }
 
@@ -78,8 +78,24 @@ CPaperdeskViewPane::CPaperdeskViewPane(QWidget* parent) {
   };
   QObject::connect(hBar_, &QScrollBar::valueChanged, window_, scrolled);
   QObject::connect(vBar_, &QScrollBar::valueChanged, window_, scrolled);
+  // The bars' arrows and troughs step by the area's lines and pages.
+  for (QScrollBar* bar : {hBar_, vBar_}) {
+    QObject::connect(bar, &QScrollBar::actionTriggered, window_, [bar](int action) {
+      int code = -1;
+      switch (action) {
+        case QAbstractSlider::SliderSingleStepSub: code = LineBack; break;
+        case QAbstractSlider::SliderSingleStepAdd: code = LineOn; break;
+        case QAbstractSlider::SliderPageStepSub: code = PageBack; break;
+        case QAbstractSlider::SliderPageStepAdd: code = PageOn; break;
+        default: return;
+      }
+      bar->setSliderPosition(areaScrollPosition(code, bar->value(), bar->value(), bar->maximum()));
+    });
+  }
+  frames_ = new AreaFrames(window_);
   attachHandle();
   installPageOperations();
+  installClipboard();
 }
 
 CPaperdeskViewPane::~CPaperdeskViewPane() {
@@ -88,15 +104,16 @@ CPaperdeskViewPane::~CPaperdeskViewPane() {
   if (CPaperdeskApp::live()) store.CancelUndo();
   delete window_.data();  // ends the area (OnDestroy) when the frame has not
   store.tiles.clear();
+  removeClipboardCopyFolder();
 }
 
 void CPaperdeskViewPane::attachHandle() {
   plat::ui::attachWindowHandle(window_, "PaperdeskView",
-                               [this](plat::message::HWND, uint32_t m, uint64_t w, int64_t) -> int64_t {
+                               [this](plat::message::HWND, uint32_t m, uint64_t w, int64_t l) -> int64_t {
                                  if (m == UM_VIEWER_END) OnViewerEnd(uint32_t(w));
-                                 if (m == UM_RENDER_DRAG_OUT) OnRenderDragOutDocument(uint32_t(w));
-                                 if (m == UM_QUERY_CLIPBOARD)
-                                   OnQueryClipboardInformation(reinterpret_cast<ClipboardQuery*>(w));
+                                 if (m == UM_DRAGOUT_RENDER) OnRenderDragOutDocument(uint32_t(w));
+                                 if (m == UM_DRAGOUT_PROBE)
+                                   OnQueryClipboardInformation(reinterpret_cast<DragOutProbeReply*>(l));
                                  return 0;
                                });
 }
@@ -110,31 +127,10 @@ void CPaperdeskViewPane::OnDestroy() {
   store.areaWindow = nullptr;
   list_ = nullptr;
   hBar_ = vBar_ = nullptr;
+  frames_ = nullptr;
 }
 
 // --- worker messages -------------------------------------------------------------------
-
-int CPaperdeskViewPane::OnRenderDragOutDocument(uint32_t index) {
-  CPaperdeskApp& app = theApp();
-  const plat::memory::Global info = app.GetClipboardInformation();
-  ClipboardHeader* head = info ? clipboardHeader(info) : nullptr;
-  if (!head || head->count == 0 || index >= head->count || head->prepared == 0) return 0;
-  ClipboardEntry& e = clipboardEntries(info)[index];
-  if (e.copyMade) return 0;
-  const std::string& target = app.settings().majorVer >= 2 ? app.tempPath() : app.directoryPath();
-  const std::string name(e.fileName, strnlen(e.fileName, sizeof e.fileName));
-  if (app.ExportDocumentToFile(e.folder, e.document, target, name, 0, 0, 0, 1) ||
-      app.GetFolderDocumentNumberOfPages(e.folder, e.document) == 0)
-    e.copyMade = 1;  // a document without pages has nothing to write
-  return 0;
-}
-
-int CPaperdeskViewPane::OnQueryClipboardInformation(ClipboardQuery* request) {
-  if (!request) return 0;
-  request->information = theApp().GetClipboardInformation();
-  request->answered = 1;
-  return 0;
-}
 
 namespace {
 // A fact of the open folder's document; 0 without its tile.

@@ -6,16 +6,22 @@
 // form) or the rows in a report list with a preview beside it (the list
 // form); keeps the list rows' selection and the tiles' in step; arranges,
 // lines up and selects tiles; and takes the worker threads' messages.
+#include <paperdesk/drop_files.h>
 #include <paperdesk/fdr_doc_ctrl.h>
 #include <paperdesk/panes.h>
 #include <paperdesk/paperdesk_view.h>
 #include <plat/message.h>
+#include <plat/ui/drag_drop.h>
+
+#include <plat/ui/cursors.h>
 
 #include <QPointer>
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +29,7 @@
 #include "arrangement.h"
 
 class QScrollBar;
+class QMimeData;
 
 namespace paperdesk {
 
@@ -32,16 +39,8 @@ struct ImageFileFacts;
 class OperationProgress;
 enum class Correction;
 
-// The list control's child identifier, and the worker threads' messages.
+// The list control's child identifier.
 inline constexpr int kListControlId = 10010;
-inline constexpr uint32_t UM_RENDER_DRAG_OUT = plat::message::WM_USER + 324;
-inline constexpr uint32_t UM_QUERY_CLIPBOARD = plat::message::WM_USER + 325;
-// What the drag-out renderer sends with UM_QUERY_CLIPBOARD: the answered
-// flag first, the clipboard information last.
-struct ClipboardQuery {
-  uint32_t answered = 0;
-  plat::memory::Global information = 0;
-};
 
 // A document of attached files only: type 1 without pages.
 inline bool attachOnlyDocument(CFdrDocCtrl& t) { return t.GetDocumentType() == 1 && t.GetNumberOfPages() == 0; }
@@ -74,10 +73,39 @@ class AreaWindow : public QWidget {
   void resizeEvent(QResizeEvent* e) override;
   void focusInEvent(QFocusEvent* e) override;
   void paintEvent(QPaintEvent* e) override;
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseMoveEvent(QMouseEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+  void wheelEvent(QWheelEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
+  void keyReleaseEvent(QKeyEvent* e) override;
+  void dragEnterEvent(QDragEnterEvent* e) override;
+  void dragMoveEvent(QDragMoveEvent* e) override;
+  void dropEvent(QDropEvent* e) override;
 
  private:
   CPaperdeskViewPane& pane_;
 };
+
+// The frames drawn over the area and its tiles: the dragged tiles'
+// outlines and the rubber band, two pixels wide each, in client pixels.
+class AreaFrames : public QWidget {
+ public:
+  explicit AreaFrames(QWidget* area);
+  void show(std::vector<QRect> frames);
+  const std::vector<QRect>& frames() const { return frames_; }
+
+ protected:
+  void paintEvent(QPaintEvent* e) override;
+
+ private:
+  std::vector<QRect> frames_;
+};
+
+// The scroll codes of the area's bars (SB_LINELEFT/SB_LINEUP 0 ... SB_ENDSCROLL 8).
+enum ScrollCode { LineBack = 0, LineOn, PageBack, PageOn, ThumbPosition, ThumbTrack, ToStart, ToEnd, EndScroll };
+// The position after a scroll code: lines of 10, pages of 50, within 0 .. `largest`.
+int32_t areaScrollPosition(int code, int32_t position, int32_t track, int32_t largest);
 
 class CPaperdeskViewPane : public DocumentAreaPane {
  public:
@@ -113,8 +141,10 @@ class CPaperdeskViewPane : public DocumentAreaPane {
 
   // --- worker messages -----------------------------------------------------------------
   int OnViewerEnd(uint32_t slot) { return store.OnViewerEnd(slot); }
+  // The drag-out worker's requests: write a document's copies, and tell
+  // where the list is (DragOutProbeReply).
   int OnRenderDragOutDocument(uint32_t index);
-  int OnQueryClipboardInformation(ClipboardQuery* request);
+  int OnQueryClipboardInformation(DragOutProbeReply* reply);
   plat::message::HWND windowHandle() { return store.windowHandle(); }
 
   // --- the list rows (list order; each row's tile) -----------------------------------
@@ -227,6 +257,23 @@ class CPaperdeskViewPane : public DocumentAreaPane {
   int DeletefolderDocumentInSpecificFolder(FolderNo folder, DocumentNo document) override;
   int DuplicatingSelectedFolderDocument() override;
   int CurrentPageDuplicatingSelectedFolderDocument() override;
+  // --- the clipboard and the drag out (clipboard_documents.cpp, drop_out.cpp) --------
+  // Copy and cut lists of the selected documents, and the data source
+  // that offers a list's documents as files.
+  plat::memory::Global SetClipboardCopySelectedFolderDocument() override;
+  plat::memory::Global SetCutSelectedFolderDocument() override;
+  QMimeData* CreateClipboardDataSource(plat::memory::Global information) override;
+  // Moves the documents of the cut whose files a paste took away into the
+  // dust box; how many.
+  int CompleteClipboardCut();
+  // The drag of the selected documents out of the main window, which the
+  // area's own drag starts when the pointer leaves the window: 1 dropped;
+  // 0 cancelled or the pointer came back into the window (the area's drag
+  // goes on), the list and its copies given up; -1 nothing to drag.
+  // `run` stands for the window system's drag loop (it owns the data);
+  // none: the real drag.
+  using DragRunner = std::function<plat::ui::DropEffect(QMimeData* data, const plat::ui::DragWatch& watch)>;
+  int DragOutSelectedFolderDocument(const DragRunner& run = {});
   // --- printing and sending to the plug-in bar's places (print_send.cpp) -------------
   int PrintSelectedFolderDocument() override;
   int SendingToPluginApplicationSelectedFolderDocument(uint32_t index) override;
@@ -279,11 +326,84 @@ class CPaperdeskViewPane : public DocumentAreaPane {
   // "'<path>'" and the import's failure text.
   std::string importFailedText(const std::string& path) const;
   int VersionUpDocumentManagementFiles(FolderNo f) override { return store.VersionUpDocumentManagementFiles(f); }
-  int ResumeMovingOfSelectedFolderDocument() override { return 0; }
+  // --- the tile drag (tile_drag.cpp; points are screen points) -------------------------
+  int BeginMovingOfSelectedFolderDocument(int x, int y) override;
+  int MovingOfSelectedFolderDocument(int x, int y) override;
+  int EndMovingOfSelectedFolderDocument(int x, int y) override;
+  int ResumeMovingOfSelectedFolderDocument() override;
+  // The drag of the selected documents' copies out of the main window,
+  // made by the drag-out's own part: called with the point where the drag
+  // left the window, it answers the drop effect (above 0 when the copies
+  // were dropped; 0 when cancelled or the pointer came back, with the
+  // clipboard information already given up; -1 when it could not start).
+  // None: the drag stays inside the window with the no-drop cursor.
+  std::function<int(int x, int y)> dragOutOfWindow;
+  bool moving() const { return drag_.moving; }
+  // 0 arrow, 1 move, 2 copy, 3 no-drop.
+  int dragCursorState() const { return drag_.cursorState; }
+  bool dragCopy() const { return drag_.copy; }
+  const std::vector<QRect>& shownFrames() const;
+  // The list form's drag: the area takes the mouse and goes on with it.
+  void OnListBeginDrag();
+
+  // --- the area's own input (area_input.cpp, area_drop.cpp) ---------------------------
+  void OnHScroll(int code);
+  void OnVScroll(int code);
+  bool OnMouseWheel(int delta);
+  void OnKeyDown(QKeyEvent* e);
+  void OnKeyUp(QKeyEvent* e);
+  void OnLButtonDown(QPoint at);
+  void OnMouseMove(QPoint at, bool leftDown, bool ctrl);
+  void OnLButtonUp(QPoint at);
+  void OnRButtonDown();
+  bool bandActive() const { return band_.active; }
+  // The drop target: the effect of data entering or over the area, and
+  // the drop (true when taken).
+  Qt::DropAction OnDragEnter(const QMimeData* data);
+  Qt::DropAction OnDragOver(const QMimeData* data);
+  bool OnDrop(const QMimeData* data);
+  // The background: the application workspace colour, none in the list
+  // form with its preview.
+  void eraseBackground(QWidget& on);
   int VersionUpAllFolderDocument(FolderNo f) override { return store.VersionUpAllFolderDocument(f); }
+  // The file list another program offers (Paste).  Names are read only
+  // from the list the area made last, whose size it knows.
+  int IsDropFilesAvailable(const QMimeData* data) override { return paperdesk::IsDropFilesAvailable(data) ? 1 : 0; }
+  int GetDropFilesfromOLEGDataObject(const QMimeData* data, plat::memory::Global* list) override {
+    if (!list || !paperdesk::GetDropFilesfromOLEGDataObject(data, *list)) return 0;
+    dropList_ = *list;
+    return 1;
+  }
+  int GetFileNameInDropFiles(const uint8_t* list, uint32_t index, std::string* name) override {
+    if (!list || !name || list != plat::memory::globalLock(dropList_)) return 0;
+    return paperdesk::GetFileNameInDropFiles(dropList_, index, *name) ? 1 : 0;
+  }
+  // A copy of a document of any folder as a new document of `to` (Paste).
+  int DuplicatingFolderDocumentToSpecificFolder(FolderNo f, DocumentNo d, FolderNo to, uint32_t fromPercent,
+                                                uint32_t toPercent) override {
+    return store.DuplicatingFolderDocumentToSpecificFolder(f, d, to, fromPercent, toPercent);
+  }
   // --- documents of any folder, by the store (the Attach File dialog's operations)
   uint32_t GetFolderDocumentNumberOfPages(FolderNo f, DocumentNo d) override {
     return store.GetFolderDocumentNumberOfPages(f, d);
+  }
+  DocumentNo GetFolderDocumentNo(FolderNo f, uint32_t index) override { return store.GetFolderDocumentNo(f, index); }
+  uint32_t GetFolderDocumentSize(FolderNo f, DocumentNo d) override { return store.GetFolderDocumentSize(f, d); }
+  int GetFolderDocumentType(FolderNo f, DocumentNo d, uint32_t* type) override {
+    return store.GetFolderDocumentType(f, d, type);
+  }
+  int GetFolderDocumentImageTypes(FolderNo f, DocumentNo d, uint32_t* types) override {
+    return store.GetFolderDocumentImageTypes(f, d, types);
+  }
+  int GetFolderDocumentUpdateDate(FolderNo f, DocumentNo d, DocumentDate* date) override {
+    return store.GetFolderDocumentUpdateDate(f, d, date);
+  }
+  int GetFolderDocumentThumbnailSize(FolderNo f, DocumentNo d, int* cx, int* cy) override {
+    return store.GetFolderDocumentThumbnailSize(f, d, cx, cy);
+  }
+  int AttachFolderDocumentOriginalData(FolderNo f, DocumentNo d, uint32_t page, const std::string& name,
+                                       const std::string& path) override {
+    return store.AttachFolderDocumentOriginalData(f, d, page, name, path);
   }
   int GetFolderDocumentName(FolderNo f, DocumentNo d, std::string* name) override {
     return store.GetFolderDocumentName(f, d, name);
@@ -309,6 +429,10 @@ class CPaperdeskViewPane : public DocumentAreaPane {
   int GetFolderDocumentFileNameOfAttachOriginalData(FolderNo f, DocumentNo d, uint32_t page, uint32_t index,
                                                     std::string* path) override {
     return store.GetFolderDocumentFileNameOfAttachOriginalData(f, d, page, index, path);
+  }
+  int GetFolderDocumentTypeNameOfAttachOriginalData(FolderNo f, DocumentNo d, uint32_t page, uint32_t index,
+                                                    std::string* typeName, int common) override {
+    return store.GetFolderDocumentTypeNameOfAttachOriginalData(f, d, page, index, typeName, common != 0);
   }
   int DeleteFolderDocumentAttachOroginalData(FolderNo f, DocumentNo d, uint32_t page, uint32_t index) override {
     return store.DeleteFolderDocumentAttachOroginalData(f, d, page, index);
@@ -350,6 +474,7 @@ class CPaperdeskViewPane : public DocumentAreaPane {
   DocumentNo importImageFile(const std::string& path, const ImageFileFacts& facts, uint8_t pageFileFlag,
                              bool showProgress, float& percent, float share);
   void attachHandle();
+  void installClipboard();
   bool storeScannedImage(TwainAcquisition& scan);
   bool joinScannedDocuments(TwainAcquisition& scan);
   int correctSelected(Correction c, uint32_t code, bool currentPage);
@@ -360,6 +485,49 @@ class CPaperdeskViewPane : public DocumentAreaPane {
   // Every page of the document; true when every page was rewritten.
   bool correctDocument(CFdrDocCtrl& t, Correction c, uint32_t code, OperationProgress* progress, float step);
 
+  // The tile drag's state.
+  struct TileDrag {
+    bool moving = false;
+    int cursorState = 0;
+    QPoint start, current;  // area points
+    bool lockTaken = false;
+    int lockMine = 0;
+    TileRect captured{};
+    bool capturedKnown = false;
+    bool stacked = false;
+    bool copy = false;
+    bool leftDown = false;
+    bool listDrag = false;
+    std::optional<plat::ui::CursorOverride> cursor;
+  };
+  struct Band {
+    bool active = false;
+    QPoint start, current;  // area points
+  };
+  QPoint areaPoint(QPoint screen) const;
+  void setDragCursor(int state);
+  bool takeDragLock();
+  void releaseDragLock();
+  void clearDragFeedback(int x, int y, bool releaseButton = true);
+  bool unstack();
+  void stackAt(QPoint areaAt);
+  void showOutlines();
+  void dragOverArea(int x, int y);
+  void dragOverTree(int x, int y);
+  void dragOverBar(int x, int y);
+  void dragOutOfMainWindow(int x, int y);
+  bool dropOnTile(CFdrDocCtrl& target);
+  bool placeDragged(QPoint areaAt);
+  void autoScroll(int x, int y);
+  void listDragMove(QPoint screen, bool ctrl);
+  void listDragEnd(QPoint screen);
+  void bandMove(QPoint at);
+  TileRect bandRect() const;
+  QRect clientRect() const;
+
+  TileDrag drag_;
+  Band band_;
+  AreaFrames* frames_ = nullptr;
   QPointer<AreaWindow> window_;
   ListControl* list_ = nullptr;
   QScrollBar* hBar_ = nullptr;
@@ -370,6 +538,7 @@ class CPaperdeskViewPane : public DocumentAreaPane {
   bool labelEdit_ = false;
   bool syncing_ = false;  // rows marked by the area itself
   DocumentNo previewDocument_ = 0;
+  plat::memory::Global dropList_ = 0;
   int32_t columnWidths_[5] = {};
   FolderFacts facts_;
 };

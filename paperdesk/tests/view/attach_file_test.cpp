@@ -69,8 +69,6 @@ class AttachFile : public pdtest::ViewTest {
   }
   void configure() override {
     replaceLine("ExpandFunction=0", "ExpandFunction=1");
-    replaceLine("ConvertionPrinterDriverName=", "ConvertionPrinterDriverName=Norvalent Capture");
-    replaceLine("ConvertionPrinterDriverIniFile=", "ConvertionPrinterDriverIniFile=capdrv.ini");
   }
   void SetUp() override {
     ViewTest::SetUp();
@@ -377,3 +375,25 @@ TEST_F(AttachFile, TheCommandOpensTheSelectedDocumentsDialogAndAnEmptiedDocument
 }
 
 }  // namespace
+
+// The status bar names a document of attached files alone by its files'
+// type when they share one, and as a mixture when they differ.
+TEST_F(AttachFile, TheStatusBarGivesTheTypeOfADocumentOfFilesAlone) {
+  const DocumentNo text = filesDocument({{"notes.txt", "plain words\n"}, {"more.txt", "more words\n"}});
+  const DocumentNo mixed = filesDocument({{"list.txt", "words\n"}, {"scan.png", "\x89PNG\r\n\x1a\n"}});
+  ASSERT_TRUE(text && mixed);
+  std::string type;
+  ASSERT_EQ(paperdesk::CPaperdeskApp::GetFileTypeName(storedFile(text, 0, 0), &type), 1);
+  ASSERT_NE(type, "Mixtured");
+  const struct {
+    DocumentNo document;
+    std::string shown;
+  } cases[] = {{text, nameOf(text) + ", " + type}, {mixed, nameOf(mixed) + ", Mixtured"}};
+  for (const auto& c : cases) {
+    area().AllUnselectionOfFolderDocument(0);
+    ASSERT_EQ(tile(c.document)->Select(true, true, false, 0), 1);
+    QApplication::processEvents();
+    EXPECT_EQ(frame().DocumentStatusText(), c.shown);
+    EXPECT_EQ(frame().DocumentStatusText(true), nameOf(c.document) + ", Mixtured");
+  }
+}

@@ -63,8 +63,8 @@ class CaptureImport : public pdtest::ViewTest {
  protected:
   void configure() override {
     replaceLine("ExpandFunction=0", "ExpandFunction=1");
-    replaceLine("ConvertionPrinterDriverName=", "ConvertionPrinterDriverName=Norvalent Capture Colour");
-    replaceLine("ConvertionPrinterDriverIniFile=", "ConvertionPrinterDriverIniFile=" + iniPath());
+    replaceLine("ConvertionPrinterDriverName=Norvalent Capture", "ConvertionPrinterDriverName=Norvalent Capture Colour");
+    replaceLine("ConvertionPrinterDriverIniFile=capdrv.ini", "ConvertionPrinterDriverIniFile=" + iniPath());
   }
   void SetUp() override {
     ViewTest::SetUp();
