@@ -34,12 +34,6 @@ namespace paperdesk {
 
 namespace {
 
-std::string nameOf(CFdrDocCtrl& t) {
-  std::string name;
-  t.GetDocumentName(name);
-  return name;
-}
-
 // The delete question: the selected document by name, or the count.
 std::string deleteQuestion(CPaperdeskViewPane& area, const std::vector<DocumentNo>& selected) {
   if (selected.size() == 1) {

@@ -24,6 +24,12 @@ OperationLock::~OperationLock() {
   if (held) store_.ResetDocumentHandlingInformation(folder_, &token_);
 }
 
+std::string nameOf(CFdrDocCtrl& t) {
+  std::string name;
+  t.GetDocumentName(name);
+  return name;
+}
+
 std::vector<DocumentNo> selectedDocumentsInListOrder(CPaperdeskViewPane& area) {
   std::vector<DocumentNo> out;
   for (int row : area.selectedRows()) {

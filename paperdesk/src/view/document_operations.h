@@ -9,6 +9,7 @@
 #include <paperdesk/types.h>
 #include <plat/ui/pump_messages.h>
 
+#include <string>
 #include <vector>
 
 namespace paperdesk {
@@ -33,6 +34,9 @@ class OperationLock {
   FolderNo folder_;
   int token_ = 0;
 };
+
+// The document's name ("" when its record cannot be read).
+std::string nameOf(CFdrDocCtrl& t);
 
 // The documents of the selected rows, in list order.  Numbers rather than
 // tiles, so that an operation that removes documents as it goes can look

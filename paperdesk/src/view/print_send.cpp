@@ -45,12 +45,6 @@ F adjunctCall(AdjunctEntry e) {
   return theApp().adjunct.entry<F>(e);
 }
 
-std::string nameOf(CFdrDocCtrl& t) {
-  std::string name;
-  t.GetDocumentName(name);
-  return name;
-}
-
 void warnNotStarted(QWidget* owner) {
   plat::ui::messageBox(owner,
                        documentInformationText("PluginAppExecuteErrorMessage", "Application was not able to started."),

@@ -44,10 +44,8 @@ class Clipboard : public ViewTest {
  protected:
   static constexpr FolderNo kOther = 4;
   void configure() override {
-    // The attached-file functions (and so the capture printer's settings).
+    // The attached-file functions (the shipped file names the capture printer).
     replaceLine("ExpandFunction=0", "ExpandFunction=1");
-    replaceLine("ConvertionPrinterDriverName=", "ConvertionPrinterDriverName=Norvalent Capture");
-    replaceLine("ConvertionPrinterDriverIniFile=", "ConvertionPrinterDriverIniFile=capdrv.ini");
   }
   void SetUp() override {
     ViewTest::SetUp();

@@ -52,8 +52,6 @@ class BarDocuments : public ViewTest {
  protected:
   void configure() override {
     replaceLine("ExpandFunction=0", "ExpandFunction=1");
-    replaceLine("ConvertionPrinterDriverName=", "ConvertionPrinterDriverName=Norvalent Capture");
-    replaceLine("ConvertionPrinterDriverIniFile=", "ConvertionPrinterDriverIniFile=capdrv.ini");
   }
   // A document of pages showing the given bar counts.
   DocumentNo barDocument(FolderNo folder, const std::string& name, std::vector<int> bars, int left = 0) {
