@@ -297,9 +297,11 @@ class CPaperdeskApp {
   int GetExtractedAttachFile(plat::memory::Global list, uint32_t index, std::string* original,
                              std::string* copyPath) const;
   int DeleteExtractedAttachFile(plat::memory::Global list, uint32_t index) const;
-  // A file name not yet used in the folder: `fileName` itself, else its
-  // stem numbered from 2 before its extension ("scan(2).tif"), a name
-  // without "." numbered at its end ("README(2)"); 1.
+  // The name numbered `n` before its last "." ("Invoice(2).pdk",
+  // "scan(3).tif"), at its end without one ("README(2)").
+  static std::string NumberedFileName(const std::string& fileName, unsigned n);
+  // A file name not yet used in the folder: `fileName` itself, else the
+  // first of its numbered names from 2 that is free; 1.
   static int GetUniqueFileName(const std::string& folder, const std::string& fileName, std::string* result);
   // 0 when the file is a program (the executable test of the platform's
   // shell), else 1.

@@ -87,6 +87,9 @@ class DocumentAreaPane {
   PAPERDESK_AREA_OPERATIONS(PAPERDESK_PANE_OPERATION)
   // Save As: asks for the file the one selected document is written to.
   virtual int ExportDocumentToFile() { return 0; }
+  // The data source that offers a clipboard list's documents to other
+  // programs (the clipboard owns it); none when the area makes none.
+  virtual QMimeData* CreateClipboardDataSource(plat::memory::Global) { return nullptr; }
 };
 
 #undef PAPERDESK_PANE_OPERATION

@@ -6,21 +6,23 @@
 
 namespace paperdesk {
 
+std::string CPaperdeskApp::NumberedFileName(const std::string& fileName, unsigned n) {
+  // The stem ends at the last "."; a name without one has no extension
+  // (as the stored files of attachments have none) and is numbered at its
+  // end.
+  const size_t dot = fileName.rfind('.');
+  if (dot == std::string::npos) return fileName + "(" + std::to_string(n) + ")";
+  return fileName.substr(0, dot) + "(" + std::to_string(n) + ")" + fileName.substr(dot);
+}
+
 int CPaperdeskApp::GetUniqueFileName(const std::string& folder, const std::string& fileName, std::string* result) {
   const std::string base = folder.empty() || folder.back() == '/' ? folder : folder + "/";
   if (!plat::path::exists(base + fileName)) {
     *result = fileName;
     return 1;
   }
-  // The stem ends at the last "."; a name without one has no extension
-  // (as the stored files of attachments have none) and is numbered at its
-  // end.
-  const size_t dot = fileName.rfind('.');
-  const bool split = dot != std::string::npos;
-  const std::string stem = split ? fileName.substr(0, dot) : fileName;
-  const std::string tail = split ? fileName.substr(dot) : std::string();
   for (unsigned n = 2;; ++n) {
-    std::string candidate = stem + "(" + std::to_string(n) + ")" + tail;
+    std::string candidate = NumberedFileName(fileName, n);
     if (!plat::path::exists(base + candidate)) {
       *result = std::move(candidate);
       return 1;

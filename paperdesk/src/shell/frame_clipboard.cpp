@@ -1,11 +1,10 @@
 // Cut, Copy and Paste of documents.  Cut and Copy leave the document
-// area's clipboard information with the application and put a data object
-// of this program on the clipboard, marked with a token of its own.  Paste
-// takes the documents back from that information only while the clipboard
-// still holds that very object: once another program (or a drag out)
-// replaced it, the clipboard's files are imported instead, so a stale
-// record is never pasted and its sources never deleted.  A drag-out record
-// is pasted as a copy: its sources stay.
+// area's clipboard information with the application and put the area's
+// data source on the clipboard.  Paste takes the documents back from that
+// information only while the clipboard still holds that very object: once
+// another program replaced it, the clipboard's files are imported
+// instead, so a stale record is never pasted and its sources never
+// deleted.  A drag-out record is pasted as a copy: its sources stay.
 #include <paperdesk/app.h>
 #include <plat/ui/clipboard.h>
 
@@ -13,16 +12,11 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
-#include <unistd.h>
-
 #include "main_frame.h"
 
 namespace paperdesk {
 
 namespace {
-
-// The clipboard format that marks this program's own data object.
-constexpr const char* kOwnFormat = "Paperdesk Clipboard Owner";
 
 const QMimeData* clipboardData() {
   QClipboard* c = QGuiApplication::clipboard();
@@ -35,25 +29,33 @@ void clearClipboard() {
 
 }  // namespace
 
+bool CMainFrame::ClipboardHoldsOwnData() const { return plat::ui::clipboard::holds(ownClipboardData_.data()); }
+
 bool CMainFrame::ClipboardOffersFiles() {
   const QMimeData* data = clipboardData();
-  return data && mainSplit_ && area_ && area_->IsDropFilesAvailable(data);
+  // Our own data source is not asked for its list: that would write the
+  // copies just to tell.
+  return data && mainSplit_ && area_ && (ClipboardHoldsOwnData() || area_->IsDropFilesAvailable(data));
 }
 
 void CMainFrame::PutSelectionOnClipboard(bool cut) {
   CPaperdeskApp& app = CPaperdeskApp::current();
   clearClipboard();
-  ownClipboardToken_.clear();
+  ownClipboardData_.clear();
+  // The old list goes first, its cut marks with it: released after the
+  // new list was made, it would take the marks the new cut just set.
+  app.FreeOfClipboardInformation(true, false);
   const plat::memory::Global block = cut ? SetCutSelectedFolderDocument() : SetClipboardCopySelectedFolderDocument();
   if (block) {
-    ownClipboardToken_ = std::to_string(::getpid()) + ":" + std::to_string(++clipboardSerial_);
-    auto* data = new QMimeData;
-    data->setData(QString::fromStdString(plat::ui::clipboard::mimeTypeOf(kOwnFormat)),
-                  QByteArray::fromStdString(ownClipboardToken_));
-    // The documents' copies are written when a receiver asks for them;
-    // until then the list names no file.
-    data->setUrls({});
-    QGuiApplication::clipboard()->setMimeData(data);
+    QMimeData* data = area_ ? area_->CreateClipboardDataSource(block) : nullptr;
+    if (!data) {
+      // An area without a data source of its own: an object that only
+      // says the clipboard is this program's.
+      data = new QMimeData;
+      data->setUrls({});
+    }
+    ownClipboardData_ = data;
+    plat::ui::clipboard::setData(data);
     app.SetClipboardInformation(block);
   }
   UpdateMenuStatus();
@@ -62,13 +64,11 @@ void CMainFrame::PutSelectionOnClipboard(bool cut) {
 void CMainFrame::PasteFromClipboard() {
   CPaperdeskApp& app = CPaperdeskApp::current();
   const QMimeData* data = clipboardData();
-  if (!data || !mainSplit_ || !area_ || !area_->IsDropFilesAvailable(data)) {
+  if (!ClipboardOffersFiles()) {
     UpdateMenuStatus();
     return;
   }
-  const QString own = QString::fromStdString(plat::ui::clipboard::mimeTypeOf(kOwnFormat));
-  const bool ours = !ownClipboardToken_.empty() && data->hasFormat(own) &&
-                    data->data(own).toStdString() == ownClipboardToken_;
+  const bool ours = ClipboardHoldsOwnData();
   const plat::memory::Global info = app.GetClipboardInformation();
   if (ours && info) {
     const ClipboardHeader* head = clipboardHeader(info);
@@ -81,6 +81,7 @@ void CMainFrame::PasteFromClipboard() {
     const FolderNo to = app.GetCurrentFolderNo();
     for (uint32_t i = 0; i < count; ++i) {
       const ClipboardEntry& e = entries[i];
+      if (isCut && e.reserved) continue;  // a paste elsewhere already took it
       if (!DuplicatingFolderDocumentToSpecificFolder(e.folder, e.document, to, uint32_t(r + 0.5f),
                                                      uint32_t(r + step + 0.5f))) {
         app.SetProgressStatus(0, 0, 0);
@@ -91,7 +92,7 @@ void CMainFrame::PasteFromClipboard() {
     }
     if (isCut) {
       clearClipboard();
-      ownClipboardToken_.clear();
+      ownClipboardData_.clear();
       app.FreeOfClipboardInformation(true, false);
     }
   } else {

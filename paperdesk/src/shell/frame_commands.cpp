@@ -300,7 +300,7 @@ bool CMainFrame::OnClose() {
   EndTwain();
   CancelUndo();
   app.FreeOfClipboardInformation(true, false);
-  ownClipboardToken_.clear();
+  ownClipboardData_.clear();
   const QRect normal = placement().normal;
   const int32_t rect[4] = {normal.left(), normal.top(), normal.left() + normal.width(), normal.top() + normal.height()};
   app.SetMainWindowPosition(rect);

@@ -10,6 +10,9 @@
 #include <plat/ui/frame.h>
 #include <plat/ui/splitter.h>
 
+#include <QMimeData>
+#include <QPointer>
+
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -111,6 +114,8 @@ class CMainFrame : public plat::ui::Frame {
   bool PrintJobRunning();
   // Whether the clipboard offers a file list the document area takes.
   bool ClipboardOffersFiles();
+  // Whether the clipboard still holds the data object Cut or Copy put there.
+  bool ClipboardHoldsOwnData() const;
   uint32_t NumberOfPluginApplications();
   void PrintSelectedDocuments();
   // The close box, Exit and WM_CLOSE: false keeps the window.
@@ -294,9 +299,8 @@ class CMainFrame : public plat::ui::Frame {
   bool closePending_ = false;
   bool showToolBar_ = true, showStatusBar_ = true;
   plat::message::HWND handle_ = 0;
-  // Marks this program's own data object on the clipboard.
-  std::string ownClipboardToken_;
-  uint32_t clipboardSerial_ = 0;
+  // The data object this program last put on the clipboard.
+  QPointer<QMimeData> ownClipboardData_;
   TWAP_APPINFO twainApp_{};
   TwapWarningTexts twainWarnings_{};
   TWAP_SCANPARAM twainScan_{};

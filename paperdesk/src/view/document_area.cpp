@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QScrollBar>
 
+#include "delay_copy.h"
 #include "list_control.h"
 #include "store_app.h"
 
@@ -94,6 +95,7 @@ CPaperdeskViewPane::CPaperdeskViewPane(QWidget* parent) {
   frames_ = new AreaFrames(window_);
   attachHandle();
   installPageOperations();
+  installClipboard();
 }
 
 CPaperdeskViewPane::~CPaperdeskViewPane() {
@@ -102,15 +104,16 @@ CPaperdeskViewPane::~CPaperdeskViewPane() {
   if (CPaperdeskApp::live()) store.CancelUndo();
   delete window_.data();  // ends the area (OnDestroy) when the frame has not
   store.tiles.clear();
+  removeClipboardCopyFolder();
 }
 
 void CPaperdeskViewPane::attachHandle() {
   plat::ui::attachWindowHandle(window_, "PaperdeskView",
-                               [this](plat::message::HWND, uint32_t m, uint64_t w, int64_t) -> int64_t {
+                               [this](plat::message::HWND, uint32_t m, uint64_t w, int64_t l) -> int64_t {
                                  if (m == UM_VIEWER_END) OnViewerEnd(uint32_t(w));
-                                 if (m == UM_RENDER_DRAG_OUT) OnRenderDragOutDocument(uint32_t(w));
-                                 if (m == UM_QUERY_CLIPBOARD)
-                                   OnQueryClipboardInformation(reinterpret_cast<ClipboardQuery*>(w));
+                                 if (m == UM_DRAGOUT_RENDER) OnRenderDragOutDocument(uint32_t(w));
+                                 if (m == UM_DRAGOUT_PROBE)
+                                   OnQueryClipboardInformation(reinterpret_cast<DragOutProbeReply*>(l));
                                  return 0;
                                });
 }
@@ -128,28 +131,6 @@ void CPaperdeskViewPane::OnDestroy() {
 }
 
 // --- worker messages -------------------------------------------------------------------
-
-int CPaperdeskViewPane::OnRenderDragOutDocument(uint32_t index) {
-  CPaperdeskApp& app = theApp();
-  const plat::memory::Global info = app.GetClipboardInformation();
-  ClipboardHeader* head = info ? clipboardHeader(info) : nullptr;
-  if (!head || head->count == 0 || index >= head->count || head->prepared == 0) return 0;
-  ClipboardEntry& e = clipboardEntries(info)[index];
-  if (e.copyMade) return 0;
-  const std::string& target = app.settings().majorVer >= 2 ? app.tempPath() : app.directoryPath();
-  const std::string name(e.fileName, strnlen(e.fileName, sizeof e.fileName));
-  if (app.ExportDocumentToFile(e.folder, e.document, target, name, 0, 0, 0, 1) ||
-      app.GetFolderDocumentNumberOfPages(e.folder, e.document) == 0)
-    e.copyMade = 1;  // a document without pages has nothing to write
-  return 0;
-}
-
-int CPaperdeskViewPane::OnQueryClipboardInformation(ClipboardQuery* request) {
-  if (!request) return 0;
-  request->information = theApp().GetClipboardInformation();
-  request->answered = 1;
-  return 0;
-}
 
 namespace {
 // A fact of the open folder's document; 0 without its tile.

@@ -6,10 +6,12 @@
 // form) or the rows in a report list with a preview beside it (the list
 // form); keeps the list rows' selection and the tiles' in step; arranges,
 // lines up and selects tiles; and takes the worker threads' messages.
+#include <paperdesk/drop_files.h>
 #include <paperdesk/fdr_doc_ctrl.h>
 #include <paperdesk/panes.h>
 #include <paperdesk/paperdesk_view.h>
 #include <plat/message.h>
+#include <plat/ui/drag_drop.h>
 
 #include <plat/ui/cursors.h>
 
@@ -37,16 +39,8 @@ struct ImageFileFacts;
 class OperationProgress;
 enum class Correction;
 
-// The list control's child identifier, and the worker threads' messages.
+// The list control's child identifier.
 inline constexpr int kListControlId = 10010;
-inline constexpr uint32_t UM_RENDER_DRAG_OUT = plat::message::WM_USER + 324;
-inline constexpr uint32_t UM_QUERY_CLIPBOARD = plat::message::WM_USER + 325;
-// What the drag-out renderer sends with UM_QUERY_CLIPBOARD: the answered
-// flag first, the clipboard information last.
-struct ClipboardQuery {
-  uint32_t answered = 0;
-  plat::memory::Global information = 0;
-};
 
 // A document of attached files only: type 1 without pages.
 inline bool attachOnlyDocument(CFdrDocCtrl& t) { return t.GetDocumentType() == 1 && t.GetNumberOfPages() == 0; }
@@ -147,8 +141,10 @@ class CPaperdeskViewPane : public DocumentAreaPane {
 
   // --- worker messages -----------------------------------------------------------------
   int OnViewerEnd(uint32_t slot) { return store.OnViewerEnd(slot); }
+  // The drag-out worker's requests: write a document's copies, and tell
+  // where the list is (DragOutProbeReply).
   int OnRenderDragOutDocument(uint32_t index);
-  int OnQueryClipboardInformation(ClipboardQuery* request);
+  int OnQueryClipboardInformation(DragOutProbeReply* reply);
   plat::message::HWND windowHandle() { return store.windowHandle(); }
 
   // --- the list rows (list order; each row's tile) -----------------------------------
@@ -261,6 +257,30 @@ class CPaperdeskViewPane : public DocumentAreaPane {
   int DeletefolderDocumentInSpecificFolder(FolderNo folder, DocumentNo document) override;
   int DuplicatingSelectedFolderDocument() override;
   int CurrentPageDuplicatingSelectedFolderDocument() override;
+  // --- the clipboard and the drag out (clipboard_documents.cpp, drop_out.cpp) --------
+  // Copy and cut lists of the selected documents, and the data source
+  // that offers a list's documents as files.
+  plat::memory::Global SetClipboardCopySelectedFolderDocument() override;
+  plat::memory::Global SetCutSelectedFolderDocument() override;
+  QMimeData* CreateClipboardDataSource(plat::memory::Global information) override;
+  // Moves the documents of the cut whose files a paste took away into the
+  // dust box; how many.
+  int CompleteClipboardCut();
+  // The drag of the selected documents out of the main window, which the
+  // area's own drag starts when the pointer leaves the window: 1 dropped;
+  // 0 cancelled or the pointer came back into the window (the area's drag
+  // goes on), the list and its copies given up; -1 nothing to drag.
+  // `run` stands for the window system's drag loop (it owns the data);
+  // none: the real drag.
+  using DragRunner = std::function<plat::ui::DropEffect(QMimeData* data, const plat::ui::DragWatch& watch)>;
+  int DragOutSelectedFolderDocument(const DragRunner& run = {});
+  // --- printing and sending to the plug-in bar's places (print_send.cpp) -------------
+  int PrintSelectedFolderDocument() override;
+  int SendingToPluginApplicationSelectedFolderDocument(uint32_t index) override;
+  // --- one document's attached files and dialogs (attached_documents.cpp) -----------
+  int CreateImageFolderDocumentOnlyAttachFile(DocumentNo document) override;
+  int AttachFileOpenFolderDocument(DocumentNo document) override;
+  int PropetyOpenFolderDocument(DocumentNo document) override;
   // --- moves and copies into another folder (folder_moves.cpp) ----------------------
   // 0 when refused or a document failed (the ones before it stay moved).
   int MoveToFolderSelectedFolderDocument(FolderNo target, int copy);
@@ -346,9 +366,44 @@ class CPaperdeskViewPane : public DocumentAreaPane {
   // form with its preview.
   void eraseBackground(QWidget& on);
   int VersionUpAllFolderDocument(FolderNo f) override { return store.VersionUpAllFolderDocument(f); }
+  // The file list another program offers (Paste).  Names are read only
+  // from the list the area made last, whose size it knows.
+  int IsDropFilesAvailable(const QMimeData* data) override { return paperdesk::IsDropFilesAvailable(data) ? 1 : 0; }
+  int GetDropFilesfromOLEGDataObject(const QMimeData* data, plat::memory::Global* list) override {
+    if (!list || !paperdesk::GetDropFilesfromOLEGDataObject(data, *list)) return 0;
+    dropList_ = *list;
+    return 1;
+  }
+  int GetFileNameInDropFiles(const uint8_t* list, uint32_t index, std::string* name) override {
+    if (!list || !name || list != plat::memory::globalLock(dropList_)) return 0;
+    return paperdesk::GetFileNameInDropFiles(dropList_, index, *name) ? 1 : 0;
+  }
+  // A copy of a document of any folder as a new document of `to` (Paste).
+  int DuplicatingFolderDocumentToSpecificFolder(FolderNo f, DocumentNo d, FolderNo to, uint32_t fromPercent,
+                                                uint32_t toPercent) override {
+    return store.DuplicatingFolderDocumentToSpecificFolder(f, d, to, fromPercent, toPercent);
+  }
   // --- documents of any folder, by the store (the Attach File dialog's operations)
   uint32_t GetFolderDocumentNumberOfPages(FolderNo f, DocumentNo d) override {
     return store.GetFolderDocumentNumberOfPages(f, d);
+  }
+  DocumentNo GetFolderDocumentNo(FolderNo f, uint32_t index) override { return store.GetFolderDocumentNo(f, index); }
+  uint32_t GetFolderDocumentSize(FolderNo f, DocumentNo d) override { return store.GetFolderDocumentSize(f, d); }
+  int GetFolderDocumentType(FolderNo f, DocumentNo d, uint32_t* type) override {
+    return store.GetFolderDocumentType(f, d, type);
+  }
+  int GetFolderDocumentImageTypes(FolderNo f, DocumentNo d, uint32_t* types) override {
+    return store.GetFolderDocumentImageTypes(f, d, types);
+  }
+  int GetFolderDocumentUpdateDate(FolderNo f, DocumentNo d, DocumentDate* date) override {
+    return store.GetFolderDocumentUpdateDate(f, d, date);
+  }
+  int GetFolderDocumentThumbnailSize(FolderNo f, DocumentNo d, int* cx, int* cy) override {
+    return store.GetFolderDocumentThumbnailSize(f, d, cx, cy);
+  }
+  int AttachFolderDocumentOriginalData(FolderNo f, DocumentNo d, uint32_t page, const std::string& name,
+                                       const std::string& path) override {
+    return store.AttachFolderDocumentOriginalData(f, d, page, name, path);
   }
   int GetFolderDocumentName(FolderNo f, DocumentNo d, std::string* name) override {
     return store.GetFolderDocumentName(f, d, name);
@@ -374,6 +429,10 @@ class CPaperdeskViewPane : public DocumentAreaPane {
   int GetFolderDocumentFileNameOfAttachOriginalData(FolderNo f, DocumentNo d, uint32_t page, uint32_t index,
                                                     std::string* path) override {
     return store.GetFolderDocumentFileNameOfAttachOriginalData(f, d, page, index, path);
+  }
+  int GetFolderDocumentTypeNameOfAttachOriginalData(FolderNo f, DocumentNo d, uint32_t page, uint32_t index,
+                                                    std::string* typeName, int common) override {
+    return store.GetFolderDocumentTypeNameOfAttachOriginalData(f, d, page, index, typeName, common != 0);
   }
   int DeleteFolderDocumentAttachOroginalData(FolderNo f, DocumentNo d, uint32_t page, uint32_t index) override {
     return store.DeleteFolderDocumentAttachOroginalData(f, d, page, index);
@@ -415,6 +474,7 @@ class CPaperdeskViewPane : public DocumentAreaPane {
   DocumentNo importImageFile(const std::string& path, const ImageFileFacts& facts, uint8_t pageFileFlag,
                              bool showProgress, float& percent, float share);
   void attachHandle();
+  void installClipboard();
   bool storeScannedImage(TwainAcquisition& scan);
   bool joinScannedDocuments(TwainAcquisition& scan);
   int correctSelected(Correction c, uint32_t code, bool currentPage);
@@ -478,6 +538,7 @@ class CPaperdeskViewPane : public DocumentAreaPane {
   bool labelEdit_ = false;
   bool syncing_ = false;  // rows marked by the area itself
   DocumentNo previewDocument_ = 0;
+  plat::memory::Global dropList_ = 0;
   int32_t columnWidths_[5] = {};
   FolderFacts facts_;
 };

@@ -9,8 +9,10 @@
 
 #include <QScrollBar>
 
+#include <atomic>
 #include <thread>
 
+#include "delay_copy.h"
 #include "view_fixture.h"
 
 namespace pdtest {
@@ -152,32 +154,32 @@ TEST_F(ViewTest, AViewersDocumentIsMarkedOpenUntilItsEndMessage) {
   EXPECT_FALSE(tile(b)->openStatus);
 }
 
-TEST_F(ViewTest, TheDragOutMessagesFromAWorkerThread) {
+TEST_F(ViewTest, TheDragOutWorkerHasTheAreaWriteEachCopyOnceTheListIsPrepared) {
   const DocumentNo a = makeDocument(kDesk, "Alpha");
   open(kDesk);
   plat::memory::Global info = app().AllocClipboardInformation(1);
   ASSERT_NE(info, 0u);
-  paperdesk::ClipboardHeader* head = paperdesk::clipboardHeader(info);
-  head->kind = paperdesk::ClipboardDragOut;
+  paperdesk::clipboardHeader(info)->kind = paperdesk::ClipboardDragOut;
   paperdesk::ClipboardEntry& e = paperdesk::clipboardEntries(info)[0];
   e.folder = kDesk;
   e.document = a;
-  std::strcpy(e.fileName, "Alpha.pdk");
   app().SetClipboardInformation(info);
-  const plat::message::HWND target = area().windowHandle();
-  paperdesk::ClipboardQuery query;
+  paperdesk::DragOutRenderRequest request;
+  request.target = area().windowHandle();
+  request.documentCount = 1;
+  std::atomic<bool> done{false};
   std::thread worker([&] {
-    plat::message::sendMessage(target, paperdesk::UM_QUERY_CLIPBOARD, reinterpret_cast<uint64_t>(&query), 0);
-    // Not yet prepared: the render request does nothing.
-    plat::message::postMessage(target, paperdesk::UM_RENDER_DRAG_OUT, 0, 0);
-    // An index beyond the list does nothing either.
-    plat::message::postMessage(target, paperdesk::UM_RENDER_DRAG_OUT, 5, 0);
+    paperdesk::DragOutRenderThreadProc(&request);
+    done = true;
   });
-  while (!query.answered) QApplication::processEvents(QEventLoop::AllEvents, 10);
-  worker.join();
-  for (int i = 0; i < 20; ++i) QApplication::processEvents();
-  EXPECT_EQ(query.information, info);
+  // Not prepared yet: the worker keeps probing and nothing is written.
+  for (int i = 0; i < 20; ++i) QApplication::processEvents(QEventLoop::AllEvents, 5);
+  EXPECT_FALSE(done);
   EXPECT_EQ(paperdesk::clipboardEntries(info)[0].copyMade, 0u);
+  ASSERT_TRUE(paperdesk::COleDelayCopy::PrepareClipboardDocument(info));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return done && paperdesk::clipboardEntries(info)[0].copyMade != 0; }, 20000));
+  worker.join();
+  EXPECT_TRUE(std::filesystem::exists(paperdesk::clipboardCopyFolder() + "Alpha.pdk"));
 }
 
 }  // namespace

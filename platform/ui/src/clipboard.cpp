@@ -37,6 +37,21 @@ bool set(const Content& content) {
 
 bool setDib(std::span<const uint8_t> dib) { return set({.dib = {dib.begin(), dib.end()}}); }
 
+bool setData(QMimeData* data) {
+  QClipboard* c = board();
+  if (!c || !data) {
+    delete data;
+    return false;
+  }
+  c->setMimeData(data);
+  return true;
+}
+
+bool holds(const QMimeData* data) {
+  QClipboard* c = board();
+  return c && data && c->mimeData() == data;
+}
+
 void clear() {
   if (QClipboard* c = board()) c->clear();
 }

@@ -23,9 +23,36 @@ bool putDib(QMimeData& mime, std::span<const uint8_t> dib) {
   const QImage image = imageFromPackedDib(dib);
   if (image.isNull()) return false;
   mime.setData(kDibMimeType, QByteArray(reinterpret_cast<const char*>(dib.data()), static_cast<qsizetype>(dib.size())));
-  mime.setData("image/png", encoded(image, "PNG"));
+  mime.setData("image/png", pngOf(image));
   mime.setData("image/bmp", encoded(image, "BMP"));
   return true;
+}
+
+QByteArray pngOf(const QImage& image) { return image.isNull() ? QByteArray() : encoded(image, "PNG"); }
+
+QByteArray uriList(const std::vector<std::string>& paths) {
+  QByteArray out;
+  for (const std::string& p : paths) out += QUrl::fromLocalFile(QString::fromStdString(p)).toEncoded() + "\r\n";
+  return out;
+}
+
+QByteArray copiedFilesList(const std::vector<std::string>& paths, bool cut) {
+  QByteArray out = cut ? "cut" : "copy";
+  for (const std::string& p : paths) out += "\n" + QUrl::fromLocalFile(QString::fromStdString(p)).toEncoded();
+  return out;
+}
+
+DelayedMimeData::DelayedMimeData(QStringList formats, Render render)
+    : formats_(std::move(formats)), render_(std::move(render)) {}
+
+QStringList DelayedMimeData::formats() const { return formats_; }
+
+bool DelayedMimeData::hasFormat(const QString& type) const { return formats_.contains(type); }
+
+QVariant DelayedMimeData::retrieveData(const QString& type, QMetaType) const {
+  if (!formats_.contains(type) || !render_) return {};
+  const QByteArray bytes = render_(type);
+  return bytes.isEmpty() ? QVariant() : QVariant(bytes);
 }
 
 void putFiles(QMimeData& mime, const std::vector<std::string>& paths) {

@@ -93,6 +93,27 @@ TEST(Clipboard, ImagesOfOtherProgramsAndTheirFilesAreTaken) {
   EXPECT_EQ(plat::ui::takeLocalFiles(other), std::vector<std::string>{"/tmp/x.png"});
 }
 
+TEST(Clipboard, DelayedDataRendersOnlyWhenAskedAndIsKnownAsItsOwn) {
+  testkit::qtApp();
+  QStringList asked;
+  auto* data = new plat::ui::DelayedMimeData({"text/uri-list", plat::ui::kCopiedFilesMimeType}, [&](const QString& t) {
+    asked << t;
+    const std::vector<std::string> files{"/tmp/a b.pdk", "/tmp/c.pdk"};
+    return t == "text/uri-list" ? plat::ui::uriList(files) : plat::ui::copiedFilesList(files, true);
+  });
+  ASSERT_TRUE(plat::ui::clipboard::setData(data));
+  EXPECT_TRUE(plat::ui::clipboard::holds(data));
+  EXPECT_TRUE(data->hasUrls());
+  EXPECT_FALSE(data->hasFormat("image/png"));
+  EXPECT_TRUE(asked.isEmpty()) << "offering the formats renders nothing";
+  EXPECT_EQ(plat::ui::clipboard::files(), (std::vector<std::string>{"/tmp/a b.pdk", "/tmp/c.pdk"}));
+  EXPECT_EQ(data->data(plat::ui::kCopiedFilesMimeType), "cut\nfile:///tmp/a%20b.pdk\nfile:///tmp/c.pdk");
+  EXPECT_EQ(asked, (QStringList{"text/uri-list", plat::ui::kCopiedFilesMimeType}));
+  ASSERT_TRUE(plat::ui::clipboard::set({.text = "other"}));
+  EXPECT_FALSE(plat::ui::clipboard::holds(data)) << "replaced";
+  EXPECT_FALSE(plat::ui::clipboard::holds(nullptr));
+}
+
 // A drag over the target and a drop, as the window system delivers them.
 bool dropOn(QWidget& target, const QMimeData& mime, bool* accepted = nullptr) {
   QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);

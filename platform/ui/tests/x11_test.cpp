@@ -6,6 +6,7 @@
 #include <plat/ui/clipboard.h>
 #include <plat/ui/cursors.h>
 #include <plat/ui/dib_image.h>
+#include <plat/ui/mime_data.h>
 #include <testkit/qt_app.h>
 
 #include <QApplication>
@@ -117,6 +118,24 @@ TEST_F(X11Clipboard, OtherProgramsTakeImagesAsPngAndBmpAndFilesAsUris) {
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_EQ(QString::fromUtf8(f.readAll()).split("\r\n", Qt::SkipEmptyParts),
             (QStringList{"file:///data/in/a%20b.tif", "file:///data/in/c.tif"}));
+}
+
+TEST_F(X11Clipboard, DelayedFileListsAreRenderedWhenAnotherProgramAsks) {
+  int renders = 0;
+  auto* data = new plat::ui::DelayedMimeData({"text/uri-list", plat::ui::kCopiedFilesMimeType}, [&](const QString& t) {
+    ++renders;
+    return t == "text/uri-list" ? plat::ui::uriList({"/tmp/a.pdk"}) : plat::ui::copiedFilesList({"/tmp/a.pdk"}, false);
+  });
+  ASSERT_TRUE(plat::ui::clipboard::setData(data));
+  EXPECT_EQ(renders, 0);
+  const QString out = dir_.filePath("copied");
+  const QString offered = helper({"read", plat::ui::kCopiedFilesMimeType, out});
+  EXPECT_TRUE(offered.contains("text/uri-list")) << offered.toStdString();
+  QFile f(out);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), "copy\nfile:///tmp/a.pdk");
+  EXPECT_EQ(renders, 1);
+  EXPECT_TRUE(plat::ui::clipboard::holds(data));
 }
 
 TEST_F(X11Clipboard, AnImageAnotherProgramOffersComesAsADib) {

@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+class QMimeData;
+
 namespace plat::ui::clipboard {
 
 struct Content {
@@ -30,6 +32,12 @@ struct Content {
 PLAT_EXPORT bool set(const Content& content);
 PLAT_EXPORT bool setDib(std::span<const uint8_t> dib);
 PLAT_EXPORT void clear();
+// Puts data of the caller's own making (delayed rendering, say) on the
+// clipboard, which owns it from then on; false without a clipboard.
+PLAT_EXPORT bool setData(QMimeData* data);
+// Whether the clipboard still holds `data`, put there by this process:
+// false once another program (or another call here) replaced it.
+PLAT_EXPORT bool holds(const QMimeData* data);
 
 // The clipboard's image as a packed DIB: the DIB a suite program put, else
 // an image another program offers; nothing without one.

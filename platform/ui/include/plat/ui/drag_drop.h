@@ -13,6 +13,7 @@
 #include <vector>
 
 class QMimeData;
+class QPixmap;
 class QWidget;
 
 namespace plat::ui {
@@ -22,12 +23,28 @@ struct DragContent {
   std::vector<uint8_t> dib = {};
 };
 
-enum class DropEffect { None, Copy, Move };
+// Withdrawn: the source's watch ended the drag before any drop.
+enum class DropEffect { None, Copy, Move, Withdrawn };
 
 // The mime data of a drag (null when there is nothing to offer).
 PLAT_EXPORT QMimeData* dragData(const DragContent& content);
 // DoDragDrop: runs the drag from `source` until the drop; what the target did.
 PLAT_EXPORT DropEffect startDrag(QWidget* source, const DragContent& content, bool allowMove = false);
+
+// A drag its source watches while it runs, as a drop source's
+// QueryContinueDrag and GiveFeedback do: every `intervalMs` `withdraw` may
+// end the drag at once (it then gives Withdrawn), and while `busy` says so
+// the drag shows the wait cursor.  The receiver asks `data` for its bytes
+// (delayed rendering) only once it takes the drop.  Copy is the only
+// effect offered.
+struct DragWatch {
+  std::function<bool()> withdraw = {};
+  std::function<bool()> busy = {};
+  int intervalMs = 20;
+};
+PLAT_EXPORT DropEffect startDrag(QWidget* source, QMimeData* data, const DragWatch& watch);
+// The drag cursor a busy drag shows: the wait cursor's picture.
+PLAT_EXPORT QPixmap busyDragPixmap();
 
 // Makes `target` accept drops of local files: `drop` gets the paths and
 // the point in the target; `accept` (optional) may refuse a drag while it
