@@ -52,8 +52,8 @@ int32_t areaScrollPosition(int code, int32_t position, int32_t track, int32_t la
 // --- the window's events ------------------------------------------------------------------
 
 void AreaWindow::mousePressEvent(QMouseEvent* e) {
-  if (e->button() == Qt::LeftButton) pane_.OnLButtonDown(e->position().toPoint());
-  else if (e->button() == Qt::RightButton) pane_.OnRButtonDown();
+  if (e->button() == Qt::LeftButton) return pane_.OnLButtonDown(e->position().toPoint());
+  if (e->button() == Qt::RightButton) pane_.OnRButtonDown();
   QWidget::mousePressEvent(e);
 }
 

@@ -77,6 +77,35 @@ TEST_F(AreaBand, TheBandSelectsTheTilesItTouchesAndAClickUnselectsEveryDocument)
   EXPECT_TRUE(selectedDocuments().empty());
 }
 
+// Another computer holding the shared folder's handling lock: no band
+// starts (the area still takes the focus) and a drag's steps are refused.
+TEST_F(ViewTest, WhileAnotherHoldsTheSharedFolderNoBandStartsAndADragStepIsRefused) {
+  const DocumentNo d = makeDocument(kShared, "Doc");
+  open(kShared);
+  ASSERT_EQ(area().SelectFolderDocument(d), 1);
+  const TileRect before = rectOf(d);
+  testkit::ToolProcess peer;
+  ASSERT_TRUE(peer.start({"env", "NORVALENT_COMPUTER_NAME=DESK-B", "NORVALENT_USER_NAME=bob", PEER,
+                          programFolder(), folders[kShared].path, "hold"}));
+  ASSERT_EQ(peer.readLine(std::chrono::seconds(60)), std::optional<std::string>("held"));
+  QWidget& w = *areaWindow();
+  script::PointerDriver drive;
+  drive.pointerPress(w, QPointF(300, 300));
+  EXPECT_FALSE(area().bandActive());
+  EXPECT_TRUE(w.isAncestorOf(w.window()->focusWidget()));
+  drive.pointerRelease(w, QPointF(300, 300));
+  const QPoint at = w.mapToGlobal(QPoint(before.left + 10, before.top + 10));
+  ASSERT_EQ(area().BeginMovingOfSelectedFolderDocument(at.x(), at.y()), 1);
+  EXPECT_EQ(area().MovingOfSelectedFolderDocument(at.x() + 80, at.y()), 0);
+  peer.closeInput();
+  EXPECT_EQ(peer.wait(std::chrono::seconds(60)), 0);
+  EXPECT_EQ(area().MovingOfSelectedFolderDocument(at.x() + 80, at.y()), 1);
+  EXPECT_EQ(area().EndMovingOfSelectedFolderDocument(at.x() + 80, at.y()), 1);
+  EXPECT_EQ(rectOf(d).left, before.left + 80);
+  // The drag gave its lock back.
+  EXPECT_FALSE(std::filesystem::exists(folders[kShared].path + "dochnd.cfg"));
+}
+
 // A plane wider than the client: only the horizontal bar shows.
 class WidePlane : public ViewTest {
  protected:

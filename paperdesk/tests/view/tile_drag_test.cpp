@@ -10,6 +10,7 @@
 #include <plat/ui/message_box.h>
 #include <plat/ui/script.h>
 #include <plat/ui/script_frame.h>
+#include <testkit/tools.h>
 #include <testkit/wait.h>
 
 #include <QCursor>
@@ -173,6 +174,34 @@ TEST_F(TileDrag, OntoAFolderOfTheTreeAMoveAndWithCtrlACopyEachUndone) {
   ASSERT_EQ(undo().operation, paperdesk::UndoCopyToFolder);
   ASSERT_EQ(area().Undo(), 1);
   EXPECT_TRUE(documentsOf(kOther).empty());
+}
+
+// A drop on a tile another computer has open: the grouping passes that
+// document over (its box names it) and the result lands a third of that
+// tile right and down of it, so that both stay in sight.
+TEST_F(ViewTest, ADropOnATileInUseElsewhereLandsAThirdOff) {
+  const DocumentNo target = makeDocument(kShared, "Target"), dragged = makeDocument(kShared, "Dragged", 2);
+  open(kShared);
+  ASSERT_EQ(area().SelectFolderDocument(dragged), 1);
+  testkit::ToolProcess peer;
+  ASSERT_TRUE(peer.start({"env", "NORVALENT_COMPUTER_NAME=DESK-B", "NORVALENT_USER_NAME=bob", PEER,
+                          programFolder(), folders[kShared].path, "open", std::to_string(target)}));
+  ASSERT_EQ(peer.readLine(std::chrono::seconds(60)), std::optional<std::string>("open"));
+  const TileRect t0 = rectOf(target);
+  script::Script answers;
+  answers.messageBox(plat::ui::id::Ok, "operation wasn't made of document 'Target'");
+  script::PointerDriver drive;
+  QWidget& w = *tile(dragged)->window();
+  const QPoint over = areaWindow()->mapToGlobal(QPoint(t0.left + 10, t0.top + 10));
+  drive.pointerPress(w, QPointF(10, 10)).pointerMove(w, w.mapFromGlobal(over)).pointerRelease(w, w.mapFromGlobal(over));
+  EXPECT_EQ(answers.unanswered(), 0u);
+  peer.closeInput();
+  EXPECT_EQ(peer.wait(std::chrono::seconds(60)), 0);
+  ASSERT_TRUE(tile(dragged));
+  EXPECT_EQ(rectOf(dragged).left, t0.left + t0.width() / 3);
+  EXPECT_EQ(rectOf(dragged).top, t0.top + t0.height() / 3);
+  EXPECT_EQ(tile(dragged)->GetNumberOfPages(), 2u);
+  EXPECT_EQ(rowNames().size(), 2u);
 }
 
 // The pointer over the plug-in bar: any button takes documents with pages,
