@@ -46,8 +46,6 @@ class Clipboard : public ViewTest {
   void configure() override {
     // The attached-file functions (and so the capture printer's settings).
     replaceLine("ExpandFunction=0", "ExpandFunction=1");
-    replaceLine("ConvertionPrinterDriverName=", "ConvertionPrinterDriverName=Norvalent Capture");
-    replaceLine("ConvertionPrinterDriverIniFile=", "ConvertionPrinterDriverIniFile=capdrv.ini");
   }
   void SetUp() override {
     ViewTest::SetUp();
