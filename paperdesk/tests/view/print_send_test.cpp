@@ -10,6 +10,7 @@
 #include <plat/spool.h>
 #include <plat/ui/message_box.h>
 #include <plat/ui/script.h>
+#include <plat/ui/script_frame.h>
 #include <testkit/cupsd.h>
 #include <testkit/printed.h>
 #include <testkit/raw_queue.h>
@@ -158,6 +159,35 @@ TEST_F(Printing, RangesDocumentsAndTheirPlacesInTheJob) {
   EXPECT_EQ(print(plat::ui::PrintRange::All), 1);
   EXPECT_EQ(job(4), (std::vector<int>{4}));
   EXPECT_EQ(peer_->finishedConnections(), 4);
+}
+
+// File > Print and the plug-in bar's print button on the main frame:
+// one job each of the selection, its PDF read back with pdfinfo.
+TEST_F(Printing, TheFramesMenuAndThePluginBarsButtonPrintTheSelection) {
+  const DocumentNo a = barDocument(kDesk, "A", {1, 2}), b = barDocument(kDesk, "B", {3}, 200);
+  open(kDesk);
+  select({a, b});
+  plat::ui::PrintChoice all;
+  all.printer = "deskq";
+  all.range = plat::ui::PrintRange::All;
+  {
+    script::Script s;
+    s.print(all);
+    frame().UpdateMenuStatus();
+    script::FrameDriver(frame()).chooseMenuCommand(paperdesk::cmd::Print);
+    EXPECT_EQ(s.unanswered(), 0u);
+  }
+  EXPECT_EQ(job(1), (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(testkit::pdfPageCount(at("job1.pdf")), 3);
+  select({b});
+  {
+    script::Script s;
+    s.print(all);
+    plat::message::sendMessage(frame().windowHandle("Paperdesk Main Frame"), paperdesk::kPluginBase + 1, 0, 0);
+    EXPECT_EQ(s.unanswered(), 0u);
+  }
+  EXPECT_EQ(job(2), (std::vector<int>{3}));
+  EXPECT_EQ(testkit::pdfPageCount(at("job2.pdf")), 1);
 }
 
 TEST_F(Printing, DocumentsOfAttachedFilesHaveNoPagesToPrintAndAHeldFolderRefuses) {
@@ -346,6 +376,34 @@ TEST_F(Sending, TheDocumentFormatBringsTheAttachedFilesBack) {
   // No copy of an attached file is left in the send folder.
   for (const auto& e : std::filesystem::directory_iterator(rootPath("send")))
     EXPECT_NE(e.path().extension(), ".txt") << e.path();
+}
+
+// The plug-in bar's button with documents selected, through the main
+// frame: the selection is handed over and comes back changed; with a
+// document of attached files alone among the selection nothing is sent.
+TEST_F(Sending, TheBarsButtonSendsTheSelectionThroughTheFrame) {
+  const DocumentNo report = barDocument(kDesk, "Report", {1, 2});
+  open(kDesk);
+  const DocumentNo files = filesDocument("notes.txt");
+  ASSERT_NE(files, 0u);
+  place(3, true, "invert");
+  const auto frameWindow = frame().windowHandle("Paperdesk Main Frame");
+  area().AllUnselectionOfFolderDocument(0);
+  ASSERT_EQ(area().SelectFolderDocument(report), 1);
+  plat::message::sendMessage(frameWindow, paperdesk::kPluginBase + 2, 0, 0);
+  EXPECT_EQ(handed(1), (std::vector<std::string>{"Report_1.tif", "Report_2.tif"}));
+  EXPECT_EQ(stored(report), (std::vector<int>{2, 3}));  // inverted: black around the white bars
+
+  std::remove(record.c_str());
+  ASSERT_EQ(area().SelectFolderDocument(files), 1);
+  ASSERT_EQ(app().GetNumberOfSelectedAttachOnlyDocuments(), 1u);
+  {
+    script::Script s;
+    plat::message::sendMessage(frameWindow, paperdesk::kPluginBase + 2, 0, 0);
+    EXPECT_TRUE(s.asked().empty());
+  }
+  EXPECT_FALSE(std::ifstream(record).good());
+  EXPECT_EQ(stored(report), (std::vector<int>{2, 3}));
 }
 
 TEST_F(Sending, DocumentsOfAttachedFilesOrInUseAreNotHandedOver) {
