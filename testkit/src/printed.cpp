@@ -57,6 +57,31 @@ PrintedPage::Box PrintedPage::darkBox() const {
   return b;
 }
 
+int PrintedPage::darkRunsAcrossMiddle() const {
+  const Box box = darkBox();
+  if (box.right <= box.left) return 0;
+  const int y = (box.top + box.bottom) / 2;
+  int runs = 0;
+  bool inside = false;
+  for (int x = box.left; x < box.right; ++x) {
+    const bool d = dark(x, y);
+    if (d && !inside) ++runs;
+    inside = d;
+  }
+  return runs;
+}
+
+std::string nthPdf(const std::string& bytes, int n) {
+  size_t start = 0;
+  for (int i = 1; i < n && start != std::string::npos; ++i) {
+    start = bytes.find("%%EOF", start);
+    if (start != std::string::npos) start += 5;
+  }
+  if (start == std::string::npos) return {};
+  const size_t end = bytes.find("%%EOF", start);
+  return bytes.substr(start, end == std::string::npos ? std::string::npos : end + 5 - start);
+}
+
 int pdfPageCount(const std::string& path) {
   const std::string v = infoField(path, "Pages");
   return v.empty() ? -1 : std::atoi(v.c_str());

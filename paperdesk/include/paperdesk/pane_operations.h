@@ -166,7 +166,7 @@ struct TwainAcquisition {
   X(B, B, int, GetFolderDocumentFileNameOfAttachOriginalData, GetFolderDocumentFileNameOfAttachOriginalData,          \
     (FolderNo folder, DocumentNo document, uint32_t page, uint32_t index, std::string * path),                        \
     (folder, document, page, index, path))                                                                            \
-  X(B, B, int, GetFolderDocumentTypeNameOfAttachOriginalData, GetFolderDocumentIconOfAttachOriginalData,              \
+  X(B, B, int, GetFolderDocumentTypeNameOfAttachOriginalData, GetFolderDocumentTypeNameOfAttachOriginalData,          \
     (FolderNo folder, DocumentNo document, uint32_t page, uint32_t index, std::string * typeName, int common),        \
     (folder, document, page, index, typeName, common))                                                                \
   X(B, B, int, GetFolderDocumentIconOfAttachOriginalData, GetFolderDocumentIconOfAttachOriginalData,                  \

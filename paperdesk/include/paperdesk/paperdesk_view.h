@@ -187,6 +187,10 @@ class CPaperdeskView {
                                                 const std::string& name);
   int GetFolderDocumentFileNameOfAttachOriginalData(FolderNo folder, DocumentNo document, uint32_t page,
                                                     uint32_t index, std::string* path);
+  // The shell's type name of the index-th attached file of the page; with
+  // `common`, of the page's first one, and only when all of them share it.
+  int GetFolderDocumentTypeNameOfAttachOriginalData(FolderNo folder, DocumentNo document, uint32_t page,
+                                                    uint32_t index, std::string* typeName, bool common);
   int AttachFolderDocumentOriginalData(FolderNo folder, DocumentNo document, uint32_t page, const std::string& name,
                                        const std::string& path);
   int DeleteFolderDocumentAttachOroginalData(FolderNo folder, DocumentNo document, uint32_t page, uint32_t index);

@@ -7,6 +7,7 @@
 
 #include <paperdesk/app.h>
 #include <plat/ui/menu.h>
+#include <plat/ui/owner_draw.h>
 #include <plat/ui/window_handle.h>
 
 #include <QEvent>
@@ -149,6 +150,11 @@ CMainFrame::CMainFrame(PaneFactory* panes) {
   readTexts();
   initTwain();
   setMinimumWidth(kMinimumFrameWidth);
+  // The Send items of the menu bar and the pop-ups are the frame's to measure and draw.
+  plat::ui::setOwnerDraw(this, {[this](int64_t data, QSize* size) { return OnMeasureItem(data, size); },
+                                [this](QPainter& p, const QRect& r, int64_t data, bool selected) {
+                                  return OnDrawItem(p, r, data, selected);
+                                }});
   setWindowTitle(QString::fromStdString(app.settings().caption));
   tree_ = panes->makeTree(nullptr);
   area_ = panes->makeArea(nullptr);

@@ -33,40 +33,25 @@ std::string CMainFrame::withCtrl(const std::string& key, const std::string& acce
 }
 
 void CMainFrame::rebuildSendMenu(QMenu* send) {
-  CPaperdeskApp& app = CPaperdeskApp::current();
-  uint32_t n = 0;
-  if (app.adjunct.module) {
-    using CountFn = uint32_t (*)();
-    n = app.adjunct.entry<CountFn>(AdjunctEntry::PluginWndGetNumberOfPluginApplication)();
+  // The plug-in items first (those with a name and an icon), a separator
+  // after them, then Sending Place Setup.
+  const std::vector<ui::MenuItem> items = PluginMenuItems();
+  const int n = int(items.size()), m = pluginItems_;
+  for (int i = 0; i < n; ++i) {
+    if (i < m) ui::modifyMenuItem(send, i, By::Position, items[size_t(i)]);
+    else ui::insertMenuItem(send, i, items[size_t(i)]);
   }
-  const int m = pluginItems_;
+  for (int i = m - 1; i >= n; --i) ui::removeMenuItem(send, n, By::Position);
   if (n > 0) {
-    using NameFn = int32_t (*)(uint32_t, char*, uint32_t);
-    using IconFn = uintptr_t (*)(uint32_t);
-    for (uint32_t i = 0; i < n; ++i) {
-      char name[300] = {};
-      app.adjunct.entry<NameFn>(AdjunctEntry::PluginWndGetPluginApplicatoinName)(i, name, sizeof name);
-      const uintptr_t icon = app.adjunct.entry<IconFn>(AdjunctEntry::PluginWndGetPluginApplicationIcon16)(i);
-      if (!name[0] || !icon) continue;
-      ui::MenuItem it{int(cmd::FirstPlugin + i), name};
-      it.data = cmd::FirstPlugin + i;
-      it.icon = ui::icons::HICON(icon);
-      if (int(i) < m) ui::modifyMenuItem(send, int(i), By::Position, it);
-      else ui::insertMenuItem(send, int(i), it);
-    }
-    for (int i = m - 1; i >= int(n); --i) ui::removeMenuItem(send, int(n), By::Position);
-    if (pluginSeparator_) ui::modifyMenuItem(send, int(n), By::Position, ui::MenuItem{});
-    else ui::insertMenuItem(send, int(n), ui::MenuItem{});
+    if (pluginSeparator_) ui::modifyMenuItem(send, n, By::Position, ui::MenuItem{});
+    else ui::insertMenuItem(send, n, ui::MenuItem{});
     pluginSeparator_ = true;
-    pluginItems_ = int(n);
-    ui::setMenuItemText(send, int(n) + 1, By::Position, text("File Menu/SendingPlaceSetup"));
-  } else {
-    for (int i = 0; i < m; ++i) ui::removeMenuItem(send, 0, By::Position);
-    if (pluginSeparator_) ui::removeMenuItem(send, 0, By::Position);
+  } else if (pluginSeparator_) {
+    ui::removeMenuItem(send, 0, By::Position);
     pluginSeparator_ = false;
-    pluginItems_ = 0;
-    ui::setMenuItemText(send, 0, By::Position, text("File Menu/SendingPlaceSetup"));
   }
+  pluginItems_ = n;
+  ui::setMenuItemText(send, n > 0 ? n + 1 : 0, By::Position, text("File Menu/SendingPlaceSetup"));
 }
 
 int CMainFrame::UpdateMenuStatus() {

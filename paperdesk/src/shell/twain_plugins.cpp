@@ -206,6 +206,7 @@ std::vector<plat::ui::MenuItem> CMainFrame::PluginMenuItems() {
     plat::ui::MenuItem it{int(cmd::FirstPlugin + i), name};
     it.data = cmd::FirstPlugin + i;
     it.icon = plat::ui::icons::HICON(icon);
+    it.ownerDraw = true;
     items.push_back(std::move(it));
   }
   return items;

@@ -227,6 +227,15 @@ int CPaperdeskView::GetFolderDocumentFileNameOfAttachOriginalData(FolderNo f, Do
                       [&](CFdrDocCtrl& t) { return path ? t.GetFileNameOfOriginalData(*path, page, index) : 0; });
 }
 
+int CPaperdeskView::GetFolderDocumentTypeNameOfAttachOriginalData(FolderNo f, DocumentNo d, uint32_t page,
+                                                                  uint32_t index, std::string* typeName,
+                                                                  bool common) {
+  return withDocument("GetFolderDocumentTypeNameOfAttachOriginalData", f, d, Guard::Lock, false, 0,
+                      [&](CFdrDocCtrl& t) {
+                        return typeName ? t.GetTypeNameOfOriginalData(*typeName, page, common, index) : 0;
+                      });
+}
+
 int CPaperdeskView::AttachFolderDocumentOriginalData(FolderNo f, DocumentNo d, uint32_t page,
                                                      const std::string& name, const std::string& path) {
   return withDocument("AttachFolderDocumentOriginalData", f, d, Guard::Lock, true, 0,

@@ -277,7 +277,9 @@ int CFdrDocCtrl::GetTypeNameOfOriginalData(std::string& out, uint32_t page, bool
   const auto typeOf = [&](long at) {
     std::string path;
     GetStoredFileNameOfOriginalData(path, list->entries()[at], uint32_t(at) + 1);
-    return plat::shell::typeName(path);
+    std::string type;
+    CPaperdeskApp::GetFileTypeName(path, &type);
+    return type;
   };
   const long at = findOriginalData(list, page, common ? 0 : index);
   std::string type = at >= 0 ? typeOf(at) : std::string();

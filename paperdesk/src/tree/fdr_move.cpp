@@ -3,6 +3,7 @@
 // copies themselves, and the folder half of the one pending undo record:
 // a rename's, and a move's inside the Desktop list.
 #include <paperdesk/app.h>
+#include <paperdesk/drag_cursors.h>
 #include <plat/text.h>
 #include <plat/ui/cursors.h>
 #include <plat/ui/message_box.h>
@@ -35,26 +36,11 @@ struct FolderMoveUndo {
   std::string oldName;
 };
 
-// The three cursors of a folder drag, drawn as the program's own.
+// The three cursors of a folder drag, the program's own.
 QCursor dragCursor(CPaperdeskFdrView::Drop d) {
-  static const std::vector<std::string_view> arrow = {
-      "#               ", "##              ", "#o#             ", "#oo#            ", "#ooo#           ",
-      "#oooo#          ", "#ooooo#         ", "#oooooo#        ", "#ooooooo#       ", "#oooo#####      ",
-      "#o#oo#          ", "##  #o#         ", "#   #o#         ", "     #o#        ", "     #o#        ",
-      "      ##        "};
-  std::vector<std::string> marks(arrow.begin(), arrow.end());
-  // A box beside the arrow: empty for a move, a plus for a copy, a link for a new shared folder.
-  const char* box[6] = {"######", "#oooo#", "#oooo#", "#oooo#", "#oooo#", "######"};
-  const char* plus[6] = {"######", "#o#oo#", "####o#", "#o#oo#", "#oooo#", "######"};
-  const char* link[6] = {"######", "#o##o#", "##oo##", "##oo##", "#o##o#", "######"};
-  const char** pic = d == CPaperdeskFdrView::Drop::Copy ? plus : d == CPaperdeskFdrView::Drop::Link ? link : box;
-  for (int r = 0; r < 6; ++r) {
-    std::string& row = marks[size_t(10 + r)];
-    const std::string p = pic[r];
-    for (size_t c = 0; c < p.size() && 9 + c < row.size(); ++c) row[9 + c] = p[c];
-  }
-  std::vector<std::string_view> views(marks.begin(), marks.end());
-  return plat::ui::pictureCursor(views, QPoint(0, 0));
+  return paperdesk::dragCursor(d == CPaperdeskFdrView::Drop::Copy   ? DragCursor::Copy
+                               : d == CPaperdeskFdrView::Drop::Link ? DragCursor::Link
+                                                                    : DragCursor::Move);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "document_area.h"
 #include "image_file_pages.h"
 #include "library_calls.h"
+#include "output_pages.h"
 #include "view_log.h"
 
 namespace paperdesk {
@@ -52,32 +53,6 @@ OriginalDataInformation* attachmentList(const std::string& path, uint32_t page) 
   return list;
 }
 
-// Page `page` of the printed output as a page that names it, with the
-// annotations the library reads of it; none when it cannot be had.
-II_PGINFO* referencePage(const ConvertStatus& output, uint32_t page) {
-  auto request = std::make_unique<ScribeInfoRequest>();
-  std::memset(request.get(), 0, sizeof *request);
-  request->byReq = FIRQ_FILE | FIRQ_ANNO;
-  putLibraryPath(request->szFileName, output.outputPath);
-  request->dwPgNo = page;
-  request->dwNumPgs = output.pageCount;
-  request->byPgFileMode = output.imageFlag;
-  request->byPgFileForm = uint8_t(output.format);
-  request->byCmpForm = uint8_t(output.compression);
-  request->PgImg = request->Tmb = request->Anno = emptyBlock();
-  request->Anno.dwKind = II_MEMBLK_GLOBAL;
-  const bool answered =
-      scribeCall<uint32_t (*)(ScribeInfoRequest*)>(ScribeEntry::ScribeGetInformation)(request.get()) != 0;
-  II_PGINFO* record = answered ? newPageInformation(page) : nullptr;
-  if (record && page >= 1) {
-    record->PgImg = makePageFileReference({output.imageFlag, page, output.outputPath});
-    if (record->PgImg.dwKind != II_MEMBLK_PAGEREF) FreeOfPageInformation(&record);
-  }
-  if (record && blockData(request->Anno)) moveMemoryBlock(record->Anno, request->Anno);
-  if (auto* left = static_cast<II_ANNOINFO*>(blockData(request->Anno))) FreeOfAnnotationInformation(&left);
-  return record;
-}
-
 // The output's facts checked by the library (the page's file must exist).
 bool outputReadable(const ConvertStatus& output) {
   auto request = std::make_unique<ScribeInfoRequest>();
@@ -104,6 +79,30 @@ uint8_t* newImageInformation(uint32_t pages) {
 }
 
 }  // namespace
+
+II_PGINFO* outputPage(const ConvertStatus& output, uint32_t page) {
+  auto request = std::make_unique<ScribeInfoRequest>();
+  std::memset(request.get(), 0, sizeof *request);
+  request->byReq = FIRQ_FILE | FIRQ_ANNO;
+  putLibraryPath(request->szFileName, output.outputPath);
+  request->dwPgNo = page;
+  request->dwNumPgs = output.pageCount;
+  request->byPgFileMode = output.imageFlag;
+  request->byPgFileForm = uint8_t(output.format);
+  request->byCmpForm = uint8_t(output.compression);
+  request->PgImg = request->Tmb = request->Anno = emptyBlock();
+  request->Anno.dwKind = II_MEMBLK_GLOBAL;
+  const bool answered =
+      scribeCall<uint32_t (*)(ScribeInfoRequest*)>(ScribeEntry::ScribeGetInformation)(request.get()) != 0;
+  II_PGINFO* record = answered ? newPageInformation(page) : nullptr;
+  if (record && page >= 1) {
+    record->PgImg = makePageFileReference({output.imageFlag, page, output.outputPath});
+    if (record->PgImg.dwKind != II_MEMBLK_PAGEREF) FreeOfPageInformation(&record);
+  }
+  if (record && blockData(request->Anno)) moveMemoryBlock(record->Anno, request->Anno);
+  if (auto* left = static_cast<II_ANNOINFO*>(blockData(request->Anno))) FreeOfAnnotationInformation(&left);
+  return record;
+}
 
 int CPaperdeskViewPane::ImportDocumentFromApplicationFile(const std::string& path, int convert, float from, float to,
                                                           int showResult) {
@@ -151,7 +150,7 @@ int CPaperdeskViewPane::importApplicationFile(const std::string& path, bool conv
   // The pages: page 0 and page 1 of the output, the others appended later.
   uint8_t* info = converted ? newImageInformation(1) : nullptr;
   for (uint32_t page = 0; info && page <= 1; ++page) {
-    II_PGINFO* record = referencePage(output, page);
+    II_PGINFO* record = outputPage(output, page);
     if (!record) {
       FreeOfImageInformation(&info);
       break;
@@ -187,7 +186,7 @@ int CPaperdeskViewPane::importApplicationFile(const std::string& path, bool conv
   FreeOfImageInformation(&info);
   iiGlobalFree(list);
   for (uint32_t page = 2; result && withPages && page <= output.pageCount; ++page) {
-    II_PGINFO* record = referencePage(output, page);
+    II_PGINFO* record = outputPage(output, page);
     result = record && tile->AddPage(record, true, true) != 0;
     FreeOfPageInformation(&record);
     percent += step;

@@ -25,10 +25,8 @@ std::unique_ptr<DocumentAreaPane> makeDocumentArea(QWidget* parent) {
 AreaWindow::AreaWindow(CPaperdeskViewPane& pane, QWidget* parent) : QWidget(parent), pane_(pane) {
   setObjectName("DocumentArea");
   setFocusPolicy(Qt::StrongFocus);
-  setAutoFillBackground(true);
-  QPalette p = palette();
-  p.setColor(QPalette::Window, Qt::white);
-  setPalette(p);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setAcceptDrops(true);  // files dropped from other programs
 }
 
 AreaWindow::~AreaWindow() { pane_.OnDestroy(); }
@@ -45,6 +43,7 @@ void AreaWindow::focusInEvent(QFocusEvent* e) {
 
 void AreaWindow::paintEvent(QPaintEvent* e) {
   QWidget::paintEvent(e);
+  pane_.eraseBackground(*this);
   if (pane_.viewMode() == 1) pane_.paintPreview(*this);
 }
 
@@ -79,6 +78,21 @@ CPaperdeskViewPane::CPaperdeskViewPane(QWidget* parent) {
   };
   QObject::connect(hBar_, &QScrollBar::valueChanged, window_, scrolled);
   QObject::connect(vBar_, &QScrollBar::valueChanged, window_, scrolled);
+  // The bars' arrows and troughs step by the area's lines and pages.
+  for (QScrollBar* bar : {hBar_, vBar_}) {
+    QObject::connect(bar, &QScrollBar::actionTriggered, window_, [bar](int action) {
+      int code = -1;
+      switch (action) {
+        case QAbstractSlider::SliderSingleStepSub: code = LineBack; break;
+        case QAbstractSlider::SliderSingleStepAdd: code = LineOn; break;
+        case QAbstractSlider::SliderPageStepSub: code = PageBack; break;
+        case QAbstractSlider::SliderPageStepAdd: code = PageOn; break;
+        default: return;
+      }
+      bar->setSliderPosition(areaScrollPosition(code, bar->value(), bar->value(), bar->maximum()));
+    });
+  }
+  frames_ = new AreaFrames(window_);
   attachHandle();
   installPageOperations();
   installClipboard();
@@ -113,6 +127,7 @@ void CPaperdeskViewPane::OnDestroy() {
   store.areaWindow = nullptr;
   list_ = nullptr;
   hBar_ = vBar_ = nullptr;
+  frames_ = nullptr;
 }
 
 // --- worker messages -------------------------------------------------------------------

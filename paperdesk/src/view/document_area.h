@@ -13,12 +13,15 @@
 #include <plat/message.h>
 #include <plat/ui/drag_drop.h>
 
+#include <plat/ui/cursors.h>
+
 #include <QPointer>
 #include <QWidget>
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +29,7 @@
 #include "arrangement.h"
 
 class QScrollBar;
+class QMimeData;
 
 namespace paperdesk {
 
@@ -69,10 +73,39 @@ class AreaWindow : public QWidget {
   void resizeEvent(QResizeEvent* e) override;
   void focusInEvent(QFocusEvent* e) override;
   void paintEvent(QPaintEvent* e) override;
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseMoveEvent(QMouseEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+  void wheelEvent(QWheelEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
+  void keyReleaseEvent(QKeyEvent* e) override;
+  void dragEnterEvent(QDragEnterEvent* e) override;
+  void dragMoveEvent(QDragMoveEvent* e) override;
+  void dropEvent(QDropEvent* e) override;
 
  private:
   CPaperdeskViewPane& pane_;
 };
+
+// The frames drawn over the area and its tiles: the dragged tiles'
+// outlines and the rubber band, two pixels wide each, in client pixels.
+class AreaFrames : public QWidget {
+ public:
+  explicit AreaFrames(QWidget* area);
+  void show(std::vector<QRect> frames);
+  const std::vector<QRect>& frames() const { return frames_; }
+
+ protected:
+  void paintEvent(QPaintEvent* e) override;
+
+ private:
+  std::vector<QRect> frames_;
+};
+
+// The scroll codes of the area's bars (SB_LINELEFT/SB_LINEUP 0 ... SB_ENDSCROLL 8).
+enum ScrollCode { LineBack = 0, LineOn, PageBack, PageOn, ThumbPosition, ThumbTrack, ToStart, ToEnd, EndScroll };
+// The position after a scroll code: lines of 10, pages of 50, within 0 .. `largest`.
+int32_t areaScrollPosition(int code, int32_t position, int32_t track, int32_t largest);
 
 class CPaperdeskViewPane : public DocumentAreaPane {
  public:
@@ -241,6 +274,13 @@ class CPaperdeskViewPane : public DocumentAreaPane {
   // none: the real drag.
   using DragRunner = std::function<plat::ui::DropEffect(QMimeData* data, const plat::ui::DragWatch& watch)>;
   int DragOutSelectedFolderDocument(const DragRunner& run = {});
+  // --- printing and sending to the plug-in bar's places (print_send.cpp) -------------
+  int PrintSelectedFolderDocument() override;
+  int SendingToPluginApplicationSelectedFolderDocument(uint32_t index) override;
+  // --- one document's attached files and dialogs (attached_documents.cpp) -----------
+  int CreateImageFolderDocumentOnlyAttachFile(DocumentNo document) override;
+  int AttachFileOpenFolderDocument(DocumentNo document) override;
+  int PropetyOpenFolderDocument(DocumentNo document) override;
   // --- moves and copies into another folder (folder_moves.cpp) ----------------------
   // 0 when refused or a document failed (the ones before it stay moved).
   int MoveToFolderSelectedFolderDocument(FolderNo target, int copy);
@@ -286,7 +326,45 @@ class CPaperdeskViewPane : public DocumentAreaPane {
   // "'<path>'" and the import's failure text.
   std::string importFailedText(const std::string& path) const;
   int VersionUpDocumentManagementFiles(FolderNo f) override { return store.VersionUpDocumentManagementFiles(f); }
-  int ResumeMovingOfSelectedFolderDocument() override { return 0; }
+  // --- the tile drag (tile_drag.cpp; points are screen points) -------------------------
+  int BeginMovingOfSelectedFolderDocument(int x, int y) override;
+  int MovingOfSelectedFolderDocument(int x, int y) override;
+  int EndMovingOfSelectedFolderDocument(int x, int y) override;
+  int ResumeMovingOfSelectedFolderDocument() override;
+  // The drag of the selected documents' copies out of the main window,
+  // made by the drag-out's own part: called with the point where the drag
+  // left the window, it answers the drop effect (above 0 when the copies
+  // were dropped; 0 when cancelled or the pointer came back, with the
+  // clipboard information already given up; -1 when it could not start).
+  // None: the drag stays inside the window with the no-drop cursor.
+  std::function<int(int x, int y)> dragOutOfWindow;
+  bool moving() const { return drag_.moving; }
+  // 0 arrow, 1 move, 2 copy, 3 no-drop.
+  int dragCursorState() const { return drag_.cursorState; }
+  bool dragCopy() const { return drag_.copy; }
+  const std::vector<QRect>& shownFrames() const;
+  // The list form's drag: the area takes the mouse and goes on with it.
+  void OnListBeginDrag();
+
+  // --- the area's own input (area_input.cpp, area_drop.cpp) ---------------------------
+  void OnHScroll(int code);
+  void OnVScroll(int code);
+  bool OnMouseWheel(int delta);
+  void OnKeyDown(QKeyEvent* e);
+  void OnKeyUp(QKeyEvent* e);
+  void OnLButtonDown(QPoint at);
+  void OnMouseMove(QPoint at, bool leftDown, bool ctrl);
+  void OnLButtonUp(QPoint at);
+  void OnRButtonDown();
+  bool bandActive() const { return band_.active; }
+  // The drop target: the effect of data entering or over the area, and
+  // the drop (true when taken).
+  Qt::DropAction OnDragEnter(const QMimeData* data);
+  Qt::DropAction OnDragOver(const QMimeData* data);
+  bool OnDrop(const QMimeData* data);
+  // The background: the application workspace colour, none in the list
+  // form with its preview.
+  void eraseBackground(QWidget& on);
   int VersionUpAllFolderDocument(FolderNo f) override { return store.VersionUpAllFolderDocument(f); }
   // The file list another program offers (Paste).  Names are read only
   // from the list the area made last, whose size it knows.
@@ -308,6 +386,24 @@ class CPaperdeskViewPane : public DocumentAreaPane {
   // --- documents of any folder, by the store (the Attach File dialog's operations)
   uint32_t GetFolderDocumentNumberOfPages(FolderNo f, DocumentNo d) override {
     return store.GetFolderDocumentNumberOfPages(f, d);
+  }
+  DocumentNo GetFolderDocumentNo(FolderNo f, uint32_t index) override { return store.GetFolderDocumentNo(f, index); }
+  uint32_t GetFolderDocumentSize(FolderNo f, DocumentNo d) override { return store.GetFolderDocumentSize(f, d); }
+  int GetFolderDocumentType(FolderNo f, DocumentNo d, uint32_t* type) override {
+    return store.GetFolderDocumentType(f, d, type);
+  }
+  int GetFolderDocumentImageTypes(FolderNo f, DocumentNo d, uint32_t* types) override {
+    return store.GetFolderDocumentImageTypes(f, d, types);
+  }
+  int GetFolderDocumentUpdateDate(FolderNo f, DocumentNo d, DocumentDate* date) override {
+    return store.GetFolderDocumentUpdateDate(f, d, date);
+  }
+  int GetFolderDocumentThumbnailSize(FolderNo f, DocumentNo d, int* cx, int* cy) override {
+    return store.GetFolderDocumentThumbnailSize(f, d, cx, cy);
+  }
+  int AttachFolderDocumentOriginalData(FolderNo f, DocumentNo d, uint32_t page, const std::string& name,
+                                       const std::string& path) override {
+    return store.AttachFolderDocumentOriginalData(f, d, page, name, path);
   }
   int GetFolderDocumentName(FolderNo f, DocumentNo d, std::string* name) override {
     return store.GetFolderDocumentName(f, d, name);
@@ -333,6 +429,10 @@ class CPaperdeskViewPane : public DocumentAreaPane {
   int GetFolderDocumentFileNameOfAttachOriginalData(FolderNo f, DocumentNo d, uint32_t page, uint32_t index,
                                                     std::string* path) override {
     return store.GetFolderDocumentFileNameOfAttachOriginalData(f, d, page, index, path);
+  }
+  int GetFolderDocumentTypeNameOfAttachOriginalData(FolderNo f, DocumentNo d, uint32_t page, uint32_t index,
+                                                    std::string* typeName, int common) override {
+    return store.GetFolderDocumentTypeNameOfAttachOriginalData(f, d, page, index, typeName, common != 0);
   }
   int DeleteFolderDocumentAttachOroginalData(FolderNo f, DocumentNo d, uint32_t page, uint32_t index) override {
     return store.DeleteFolderDocumentAttachOroginalData(f, d, page, index);
@@ -385,6 +485,49 @@ class CPaperdeskViewPane : public DocumentAreaPane {
   // Every page of the document; true when every page was rewritten.
   bool correctDocument(CFdrDocCtrl& t, Correction c, uint32_t code, OperationProgress* progress, float step);
 
+  // The tile drag's state.
+  struct TileDrag {
+    bool moving = false;
+    int cursorState = 0;
+    QPoint start, current;  // area points
+    bool lockTaken = false;
+    int lockMine = 0;
+    TileRect captured{};
+    bool capturedKnown = false;
+    bool stacked = false;
+    bool copy = false;
+    bool leftDown = false;
+    bool listDrag = false;
+    std::optional<plat::ui::CursorOverride> cursor;
+  };
+  struct Band {
+    bool active = false;
+    QPoint start, current;  // area points
+  };
+  QPoint areaPoint(QPoint screen) const;
+  void setDragCursor(int state);
+  bool takeDragLock();
+  void releaseDragLock();
+  void clearDragFeedback(int x, int y, bool releaseButton = true);
+  bool unstack();
+  void stackAt(QPoint areaAt);
+  void showOutlines();
+  void dragOverArea(int x, int y);
+  void dragOverTree(int x, int y);
+  void dragOverBar(int x, int y);
+  void dragOutOfMainWindow(int x, int y);
+  bool dropOnTile(CFdrDocCtrl& target);
+  bool placeDragged(QPoint areaAt);
+  void autoScroll(int x, int y);
+  void listDragMove(QPoint screen, bool ctrl);
+  void listDragEnd(QPoint screen);
+  void bandMove(QPoint at);
+  TileRect bandRect() const;
+  QRect clientRect() const;
+
+  TileDrag drag_;
+  Band band_;
+  AreaFrames* frames_ = nullptr;
   QPointer<AreaWindow> window_;
   ListControl* list_ = nullptr;
   QScrollBar* hBar_ = nullptr;

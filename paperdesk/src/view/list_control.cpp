@@ -84,6 +84,7 @@ ListControl::ListControl(CPaperdeskViewPane& pane, QWidget* parent) : QTreeWidge
   setItemsExpandable(false);
   setAllColumnsShowFocus(true);
   setSelectionMode(QAbstractItemView::ExtendedSelection);
+  setDragEnabled(true);
   setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
   setItemDelegate(new RenameDelegate(pane, this));
   setSortingEnabled(false);
@@ -189,5 +190,7 @@ void ListControl::keyPressEvent(QKeyEvent* e) {
 }
 
 void ListControl::contextMenuEvent(QContextMenuEvent*) { CPaperdeskApp::current().TrackPopupMenu(1); }
+
+void ListControl::startDrag(Qt::DropActions) { pane_.OnListBeginDrag(); }
 
 }  // namespace paperdesk

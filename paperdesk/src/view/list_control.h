@@ -24,6 +24,8 @@ class ListControl : public QTreeWidget {
   bool event(QEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
   void contextMenuEvent(QContextMenuEvent* e) override;
+  // A drag of rows goes on in the document area (onto the tree or the bar).
+  void startDrag(Qt::DropActions supportedActions) override;
 
  private:
   CPaperdeskViewPane& pane_;

@@ -9,8 +9,11 @@
 #include <plat/ui/status_bar.h>
 #include <plat/ui/tool_bar.h>
 
+#include <QAction>
 #include <QCursor>
 #include <QHelpEvent>
+#include <QMenu>
+#include <QTimer>
 
 #include <cstring>
 
@@ -224,6 +227,66 @@ TEST_F(Status, PopupMenusForTheStatesThatChangeThem) {
   EXPECT_EQ(shape(frame().PopupMenuItems(0)), "32771 - 32775 32819 - [32827 32828] - 32822 - 32778");
   EXPECT_EQ(shape(frame().PopupMenuItems(2)), "32810");
   EXPECT_EQ(frame().TrackPopupMenu(3), 0);
+}
+
+// A shown menu as the words of shape(), with the states its update
+// handlers gave its items.
+std::string shownShape(const QMenu* menu) {
+  std::string out;
+  for (const QAction* a : menu->actions()) {
+    if (!out.empty()) out += ' ';
+    if (!a->isEnabled()) out += '!';
+    if (a->menu()) out += "[" + shownShape(a->menu()) + "]";
+    else if (a->isSeparator()) out += '-';
+    else out += std::to_string(ui::commandOf(a));
+  }
+  return out;
+}
+
+// The pop-ups as the frame tracks them, read while they are open, for the
+// settings that change them: the shared-folder items with ExpandFunction
+// bit 2, Create Image with bit 1, and neither Arrange nor Properties below
+// major version 2.
+TEST_F(Status, TrackedPopupsFollowTheExpandFunctionBitsAndTheMajorVersion) {
+  struct Case {
+    const char *majorVer, *expand;
+    int pane;
+    const char* shape;
+  } cases[] = {
+      {"2", "0", 0, "32771 - 32775 32819 - [32827 32828] - 32822 - 32778"},
+      {"2", "2", 0, "32771 - 32864 !32865 - 32775 32819 - [32827 32828] - 32822 - 32778"},
+      {"1", "0", 0, "32771 - 32775 32819 - 32822"},
+      {"1", "2", 0, "32771 - 32864 !32865 - 32775 32819 - 32822"},
+      {"2", "0", 1, "!32833 32783 32773 - 32820 32776 - 32834 [32836 32838 32840] - [32829 32830 32831 32832] "
+                    "32826 - 32822 - 32779"},
+      {"2", "1", 1, "!32833 32783 32773 - 32820 32776 - 32834 [32836 32838 32840] - [32829 32830 32831 32832] "
+                    "32826 - 32822 - 32863 - 32779"},
+      {"1", "3", 1, "!32833 32783 32773 - 32820 32776 - 32834 [32836 32838 32840] - [32829 32830 32831 32832] "
+                    "32826 - 32822 - 32863 - 32779"},
+  };
+  for (const Case& c : cases) {
+    replaceLine("MajorVer=2", std::string("MajorVer=") + c.majorVer);
+    replaceLine("ExpandFunction=0", std::string("ExpandFunction=") + c.expand);
+    CMainFrame& f = frame();
+    f.show();
+    if (c.pane == 0) select(0, 0);
+    else select(1, 1);
+    log.answers["GetFolderDocumentNumberOfPages"] = 0;  // a document of attached files alone
+    std::string tracked;
+    std::function<void()> read = [&] {
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      if (!menu) return QTimer::singleShot(5, read);
+      tracked = shownShape(menu);
+      menu->close();
+    };
+    QTimer::singleShot(0, read);
+    EXPECT_EQ(f.TrackPopupMenu(c.pane), 1);
+    EXPECT_EQ(tracked, c.shape) << "MajorVer " << c.majorVer << ", ExpandFunction " << c.expand << ", pane "
+                                << c.pane;
+    closeFrame();
+    resetApp();
+    writeConfig(testkit::readFile(pdtest::shippedConfig()));
+  }
 }
 
 TEST_F(Status, AContextMenuKeyWithThePointerOutsideOpensAtThePanesCorner) {

@@ -116,8 +116,8 @@ TEST_F(Frame, MenuShapesFollowTheSettings) {
 
 TEST_F(Frame, FullMenusWithEveryFunction) {
   replaceLine("ExpandFunction=0", "ExpandFunction=3");
-  replaceLine("ConvertionPrinterDriverName=", "ConvertionPrinterDriverName=Capture");
-  replaceLine("ConvertionPrinterDriverIniFile=", "ConvertionPrinterDriverIniFile=capture.ini");
+  replaceLine("ConvertionPrinterDriverName=Norvalent Capture", "ConvertionPrinterDriverName=Capture");
+  replaceLine("ConvertionPrinterDriverIniFile=capdrv.ini", "ConvertionPrinterDriverIniFile=capture.ini");
   frame();
   EXPECT_EQ(ui::menuItemCommand(menu(0), 2), cmd::ShareFolder);
   EXPECT_EQ(ui::menuItemCommand(menu(0), 9), cmd::Backup);

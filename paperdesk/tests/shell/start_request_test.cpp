@@ -23,8 +23,8 @@ class StartRequest : public pdtest::FrameTest {};
 
 TEST_F(StartRequest, ParsesSwitchesAndPathLists) {
   replaceLine("ExpandFunction=0", "ExpandFunction=1");
-  replaceLine("ConvertionPrinterDriverName=", "ConvertionPrinterDriverName=Capture");
-  replaceLine("ConvertionPrinterDriverIniFile=", "ConvertionPrinterDriverIniFile=capture.ini");
+  replaceLine("ConvertionPrinterDriverName=Norvalent Capture", "ConvertionPrinterDriverName=Capture");
+  replaceLine("ConvertionPrinterDriverIniFile=capdrv.ini", "ConvertionPrinterDriverIniFile=capture.ini");
   ASSERT_EQ(app().LoadSettings(), 1);
   const ParseCase cases[] = {
       {"", CommandLine::Nothing, {}},
@@ -148,8 +148,8 @@ class Conversion : public pdtest::FrameTest {
   void SetUp() override {
     FrameTest::SetUp();
     replaceLine("ExpandFunction=0", "ExpandFunction=1");
-    replaceLine("ConvertionPrinterDriverName=", "ConvertionPrinterDriverName=Capture");
-    replaceLine("ConvertionPrinterDriverIniFile=", "ConvertionPrinterDriverIniFile=capture.ini");
+    replaceLine("ConvertionPrinterDriverName=Norvalent Capture", "ConvertionPrinterDriverName=Capture");
+    replaceLine("ConvertionPrinterDriverIniFile=capdrv.ini", "ConvertionPrinterDriverIniFile=capture.ini");
     frame();
   }
   std::string writeStatus(const std::string& folder, const std::string& outputDir, const std::string& status = "2") {

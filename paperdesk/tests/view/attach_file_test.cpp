@@ -69,8 +69,6 @@ class AttachFile : public pdtest::ViewTest {
   }
   void configure() override {
     replaceLine("ExpandFunction=0", "ExpandFunction=1");
-    replaceLine("ConvertionPrinterDriverName=", "ConvertionPrinterDriverName=Norvalent Capture");
-    replaceLine("ConvertionPrinterDriverIniFile=", "ConvertionPrinterDriverIniFile=capdrv.ini");
   }
   void SetUp() override {
     ViewTest::SetUp();
@@ -339,4 +337,63 @@ TEST_F(AttachFile, SaveRemembersTheFolderAndDetachMakesADocument) {
   EXPECT_FALSE(fs::exists(app().tempPath() + "README(2)"));
 }
 
+// The Attach file command opens the dialog of the selected document; a
+// document of attached files left with none when it closes (its last file
+// taken away meanwhile, here by the store) leaves the folder.
+TEST_F(AttachFile, TheCommandOpensTheSelectedDocumentsDialogAndAnEmptiedDocumentGoes) {
+  const DocumentNo d = filesDocument({{"notes.txt", "plain words\n"}, {"README", "read me\n"}});
+  ASSERT_NE(d, 0u);
+  area().AllUnselectionOfFolderDocument(0);
+  ASSERT_EQ(area().SelectFolderDocument(d), 1);
+  bool shown = false;
+  {
+    script::Script s;
+    s.dialog("Attach file", [&](script::DialogDriver& dd) {
+      shown = true;
+      auto& dlg = *static_cast<CAttachFileDlg*>(dd.dialog());
+      EXPECT_EQ(rows(dlg, CAttachFileDlg::NameColumn), (std::vector<std::string>{"notes.txt", "README"}));
+      dd.click(CAttachFileDlg::IdExit);
+    });
+    EXPECT_TRUE(frame().command(paperdesk::cmd::AttachedFile));
+  }
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(documents(), std::vector<DocumentNo>{d});
+  {
+    script::Script s;
+    s.dialog("Attach file", [&](script::DialogDriver& dd) {
+      chooseRow(*static_cast<CAttachFileDlg*>(dd.dialog()), 0);
+      dd.click(CAttachFileDlg::IdDelete);
+      ASSERT_TRUE(dd.isOpen());
+      ASSERT_EQ(tile(d)->DeleteOriginalData(0, 0), 1);
+      dd.click(CAttachFileDlg::IdExit);
+    });
+    EXPECT_EQ(area().AttachFileOpenFolderDocument(d), 1);
+  }
+  EXPECT_TRUE(documents().empty());
+  EXPECT_EQ(tile(d), nullptr);
+  EXPECT_EQ(area().rowCount(), 0);
+}
+
 }  // namespace
+
+// The status bar names a document of attached files alone by its files'
+// type when they share one, and as a mixture when they differ.
+TEST_F(AttachFile, TheStatusBarGivesTheTypeOfADocumentOfFilesAlone) {
+  const DocumentNo text = filesDocument({{"notes.txt", "plain words\n"}, {"more.txt", "more words\n"}});
+  const DocumentNo mixed = filesDocument({{"list.txt", "words\n"}, {"scan.png", "\x89PNG\r\n\x1a\n"}});
+  ASSERT_TRUE(text && mixed);
+  std::string type;
+  ASSERT_EQ(paperdesk::CPaperdeskApp::GetFileTypeName(storedFile(text, 0, 0), &type), 1);
+  ASSERT_NE(type, "Mixtured");
+  const struct {
+    DocumentNo document;
+    std::string shown;
+  } cases[] = {{text, nameOf(text) + ", " + type}, {mixed, nameOf(mixed) + ", Mixtured"}};
+  for (const auto& c : cases) {
+    area().AllUnselectionOfFolderDocument(0);
+    ASSERT_EQ(tile(c.document)->Select(true, true, false, 0), 1);
+    QApplication::processEvents();
+    EXPECT_EQ(frame().DocumentStatusText(), c.shown);
+    EXPECT_EQ(frame().DocumentStatusText(true), nameOf(c.document) + ", Mixtured");
+  }
+}

@@ -10,6 +10,9 @@
 #include <plat/ui/script.h>
 #include <testkit/cupsd.h>
 #include <testkit/pages.h>
+#include <testkit/printed.h>
+#include <testkit/raw_queue.h>
+#include <testkit/wait.h>
 #include <testkit/tools.h>
 
 #include <QApplication>
@@ -60,8 +63,8 @@ class CaptureImport : public pdtest::ViewTest {
  protected:
   void configure() override {
     replaceLine("ExpandFunction=0", "ExpandFunction=1");
-    replaceLine("ConvertionPrinterDriverName=", "ConvertionPrinterDriverName=Norvalent Capture Colour");
-    replaceLine("ConvertionPrinterDriverIniFile=", "ConvertionPrinterDriverIniFile=" + iniPath());
+    replaceLine("ConvertionPrinterDriverName=Norvalent Capture", "ConvertionPrinterDriverName=Norvalent Capture Colour");
+    replaceLine("ConvertionPrinterDriverIniFile=capdrv.ini", "ConvertionPrinterDriverIniFile=" + iniPath());
   }
   void SetUp() override {
     ViewTest::SetUp();
@@ -300,6 +303,61 @@ TEST_F(CaptureImport, RecoveryMakesAJobOfAnotherProgramComeBackAsAStartRequest) 
   EXPECT_EQ(area().tileOfRow(rows)->GetNumberOfPages(), 2u);
   EXPECT_FALSE(fs::exists(argv[2]));  // the status file is used up
   EXPECT_FALSE(fs::exists(out_ + "/Conv.00001.tif"));
+}
+
+// The image pages of a document of attached files only, made file by
+// file through the capture printer, each file then on its first page; the
+// document then prints those pages.
+TEST_F(CaptureImport, AttachedFilesBecomeImagePagesThatPrint) {
+  const std::string letter = makePdf("letter.pdf", 2), note = makePdf("note.pdf", 1);
+  DocumentNo d = 0;
+  ASSERT_EQ(area().ImportDocumentFromSpecificationFile(letter, 0, &d, 0, 0, 1), 1);
+  ASSERT_EQ(tile(d)->AttachOriginalData(0, "note.pdf", note, true), 1);
+  area().AllUnselectionOfFolderDocument(0);
+  ASSERT_EQ(area().SelectFolderDocument(d), 1);
+  EXPECT_TRUE(frame().command(paperdesk::cmd::CreateImage));
+  paperdesk::CFdrDocCtrl* t = tile(d);
+  ASSERT_EQ(t->GetNumberOfPages(), 3u);
+  std::vector<std::string> files;
+  for (uint32_t p = 0; p <= 3; ++p)
+    for (int k = 0; k < t->GetNumberOfOriginalData(p); ++k) {
+      std::string name;
+      t->GetNameOfOriginalData(name, p, uint32_t(k));
+      files.push_back(std::to_string(p) + ":" + name);
+    }
+  EXPECT_EQ(files, (std::vector<std::string>{"1:letter.pdf", "3:note.pdf"}));
+  EXPECT_EQ(outputFiles(), std::vector<std::string>{});
+  expectIniTidied();
+  // The three pages print as one job of three pages.
+  testkit::RawQueuePeer peer("deskq");
+  ASSERT_TRUE(peer.ready()) << peer.failure();
+  plat::ui::PrintChoice c;
+  c.printer = "deskq";
+  {
+    script::Script s;
+    s.print(c);
+    EXPECT_EQ(area().PrintSelectedFolderDocument(), 1);
+  }
+  using StatusFn = int32_t (*)();
+  const auto running = app().adjunct.entry<StatusFn>(paperdesk::AdjunctEntry::PrintRtnGetStatusOfPageImagePrint);
+  EXPECT_TRUE(testkit::waitUntil([&] { return running() == 0; }, std::chrono::seconds(240)));
+  ASSERT_TRUE(peer.waitForConnections(1, 60));
+  ASSERT_TRUE(testkit::writeFile(at("job.pdf"), peer.bytes()));
+  EXPECT_EQ(testkit::pdfPageCount(at("job.pdf")), 3);
+}
+
+// A stored file that has become a program is never printed: nothing changes.
+TEST_F(CaptureImport, AnAttachedProgramMakesNoImagePages) {
+  ASSERT_TRUE(testkit::writeFile(at("run.txt"), "words\n"));
+  DocumentNo d = 0;
+  ASSERT_EQ(area().ImportDocumentFromSpecificationFile(at("run.txt"), 0, &d, 0, 0, 1), 1);
+  std::string stored;
+  ASSERT_EQ(tile(d)->GetFileNameOfOriginalData(stored, 0, 0), 1);
+  fs::permissions(stored, fs::perms::owner_exec, fs::perm_options::add);
+  EXPECT_EQ(area().CreateImageFolderDocumentOnlyAttachFile(d), 0);
+  EXPECT_EQ(tile(d)->GetNumberOfPages(), 0u);
+  EXPECT_EQ(tile(d)->GetNumberOfOriginalData(0), 1);
+  EXPECT_TRUE(fs::exists(stored));
 }
 
 class CaptureImportKept : public CaptureImport {

@@ -7,8 +7,13 @@
 #include <plat/bytes.h>
 #include <plat/file.h>
 #include <plat/ui/message_box.h>
+#include <testkit/suite_root.h>
+
+#include <QLineEdit>
 
 #include <filesystem>
+#include <map>
+#include <sstream>
 
 #include "dust_dialogs.h"
 #include "view_fixture.h"
@@ -255,6 +260,121 @@ TEST_F(Commands, MovingThreeIntoAFolderOf99998MovesTwo) {
   // Full: nothing more goes in.
   EXPECT_EQ(area().MoveToFolderSelectedFolderDocument(kOther, 0), 0);
   EXPECT_EQ(rowNames(), (std::vector<std::string>{"C"}));
+}
+
+// Open starts one viewer process for each selected document in the order
+// they were selected; the viewer here records its process number and the
+// file it was given.
+TEST_F(Commands, OpenStartsOneViewerEachInSelectionOrder) {
+  const DocumentNo a = makeDocument(kDesk, "A", 1), b = makeDocument(kDesk, "B", 1), c = makeDocument(kDesk, "C", 2);
+  open(kDesk);
+  const std::string log = at("viewers.log"), viewer = at("viewer.sh");
+  ASSERT_TRUE(testkit::writeFile(viewer, "#!/bin/sh\necho \"$$ $1\" >> '" + log + "'\n"));
+  std::filesystem::permissions(viewer, std::filesystem::perms::owner_all);
+  app().viewer().command = viewer;
+  app().viewer().workFolder = dir();
+  app().viewer().workFolderGiven = true;
+  EXPECT_EQ(area().OpenSelectedFolderDocument(), 0);  // nothing selected
+  select({c, a, b});
+  ASSERT_EQ(area().OpenSelectedFolderDocument(), 1);
+  QTRY_VERIFY_WITH_TIMEOUT(area().store.CloseOfFolderDocumentViewer() == 0, 60000);
+  // Process numbers are handed out in the order the processes start.
+  std::map<long, std::string> started;
+  std::istringstream in(testkit::readFile(log));
+  for (long pid = 0; in >> pid;) {
+    std::string path;
+    std::getline(in >> std::ws, path);
+    started[pid] = path.substr(path.rfind('/') + 1);
+  }
+  std::vector<std::string> files;
+  for (const auto& [pid, file] : started) files.push_back(file);
+  const auto fileOf = [&](DocumentNo d) {
+    std::string path;
+    tile(d)->GetDocumentFileName(path, true, true);
+    return path.substr(path.rfind('/') + 1);
+  };
+  EXPECT_EQ(files, (std::vector<std::string>{fileOf(c), fileOf(a), fileOf(b)}));
+}
+
+// Rename opens the tile's name editor in the thumbnail form and the row's
+// in the list form; the name typed is the document's.
+TEST_F(Commands, RenameEditsTheSelectedDocumentsNameInBothForms) {
+  const DocumentNo memo = makeDocument(kDesk, "Memo", 1);
+  open(kDesk);
+  select({memo});
+  const auto type = [](QLineEdit* edit, const char* name) {
+    ASSERT_NE(edit, nullptr);
+    edit->selectAll();
+    QTest::keyClicks(edit, name);
+    QTest::keyClick(edit, Qt::Key_Return);
+    QApplication::processEvents();
+  };
+  EXPECT_TRUE(frame().command(paperdesk::cmd::RenameDocument));
+  type(dynamic_cast<QLineEdit*>(tile(memo)->renameEditor()), "Letter");
+  QTRY_VERIFY_WITH_TIMEOUT(tile(memo)->renameEditor() == nullptr, 10000);
+  EXPECT_EQ(nameIn(kDesk, memo), "Letter");
+  ASSERT_EQ(area().SetViewMode(1), 1);
+  QApplication::processEvents();
+  EXPECT_EQ(area().RenameSelectedFolderDocument(), 1);
+  QLineEdit* edit = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return (edit = list().findChild<QLineEdit*>("RenameEdit")) != nullptr; }, 10000));
+  type(edit, "Note");
+  QTRY_COMPARE_WITH_TIMEOUT(nameIn(kDesk, memo), std::string("Note"), 10000);
+  EXPECT_EQ(rowNames(), std::vector<std::string>{"Note"});
+}
+
+// Emptying the open folder within the progress range 40 to 60: progress
+// from 40, and the status bar still in progress at the end; Cancel at the
+// second refusal keeps what was not yet deleted and answers 0.
+TEST_F(Commands, DeleteAllWithinAProgressRange) {
+  makeDocument(kDesk, "A", 1);
+  makeDocument(kDesk, "B", 2);
+  open(kDesk);
+  ASSERT_EQ(area().DeleteAllFolderDocumentInSpecificFolder(kDesk, 1, 40, 60), 1);
+  EXPECT_TRUE(documentsOf(kDesk).empty());
+  EXPECT_TRUE(rowNames().empty());
+  EXPECT_EQ(paperdesk::CDustBoxWnd().GetNumberOfDustDocument(), 2u);
+  EXPECT_EQ(frame().GetStatusMode(), 1);
+  EXPECT_EQ(frame().progressPercent(), 60u);
+  app().SetProgressStatus(0, 0, 0);
+
+  area().CloseSelectFolder();
+  for (const char* name : {"C", "D", "E"}) makeEmpty(kDesk, name);
+  ASSERT_EQ(area().OpenSelectFolder(0), 1);
+  using Err = paperdesk::CDustBoxErrorDlg;
+  std::vector<uint32_t> seen;
+  ui::script::Script s;
+  for (int button : {Err::IdYes, Err::IdCancel})
+    s.dialog("Dust box", [&, button](ui::script::DialogDriver& d) {
+      seen.push_back(frame().progressPercent());
+      d.click(button);
+    });
+  EXPECT_EQ(area().DeleteAllFolderDocumentInSpecificFolder(kDesk, 1, 40, 60), 0);
+  EXPECT_EQ(s.unanswered(), 0u);
+  EXPECT_EQ(namesIn(kDesk), (std::vector<std::string>{"D", "E"}));
+  EXPECT_EQ(rowNames(), (std::vector<std::string>{"D", "E"}));
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0], 40u);
+  EXPECT_GT(seen[1], 40u);
+  EXPECT_LT(seen[1], 60u);
+  EXPECT_EQ(frame().GetStatusMode(), 1);
+  app().SetProgressStatus(0, 0, 0);
+}
+
+// The Properties command opens the selected document's Document Properties
+// dialog.
+TEST_F(Commands, PropertiesOpensTheSelectedDocumentsDialog) {
+  paperdesk::InstallDocumentPropertyDialog();
+  const DocumentNo memo = makeDocument(kDesk, "Memo", 2), other = makeDocument(kDesk, "Other", 1);
+  open(kDesk);
+  select({memo});
+  EXPECT_TRUE(frame().command(paperdesk::cmd::PropertyDocument));
+  QWidget* dialog = tile(memo)->propertyDialog();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_TRUE(dialog->isVisible());
+  EXPECT_EQ(tile(other)->propertyDialog(), nullptr);
+  delete dialog;
+  paperdesk::CFdrDocCtrl::documentPropertyDialog = nullptr;
 }
 
 }  // namespace

@@ -75,6 +75,8 @@ TEST_F(FramePrint, ARunningJobIsKeptOnNoAndAbortedOnYes) {
   {
     plat::ui::script::Script s;
     s.messageBox(plat::ui::id::Yes, kPrintingNow);
+    // The selected document's print dialog follows, here cancelled.
+    s.print(std::nullopt);
     frame().OnPluginPrint();
     EXPECT_EQ(s.unanswered(), 0u);
   }

@@ -56,8 +56,6 @@ class Import : public pdtest::ViewTest {
   void configure() override {
     // The attached-file functions (and so the capture printer's settings).
     replaceLine("ExpandFunction=0", "ExpandFunction=1");
-    replaceLine("ConvertionPrinterDriverName=", "ConvertionPrinterDriverName=Norvalent Capture");
-    replaceLine("ConvertionPrinterDriverIniFile=", "ConvertionPrinterDriverIniFile=capdrv.ini");
     replaceLine("DocumentNameCheck=0", "DocumentNameCheck=1");
   }
   void SetUp() override {

@@ -88,6 +88,25 @@ class FactsTree : public RecordingTree {
     t.extentSet = true;
     return 1;
   }
+  // A drag over the tree: `dropFolder` lies under the top half of its
+  // window and takes documents (highlighted while the pointer is on it).
+  FolderNo dropFolder = 0;
+  bool highlighted = false;
+  int GetDropTargetFolder(FolderNo* folder, int x, int y) override {
+    highlighted = dropFolder && overDropFolder(x, y);
+    if (highlighted && folder) *folder = dropFolder;
+    return highlighted ? 1 : 0;
+  }
+  int GetFolderAtPoint(FolderNo* folder, int x, int y) override {
+    highlighted = false;
+    if (!dropFolder || !overDropFolder(x, y)) return 0;
+    if (folder) *folder = dropFolder;
+    return 1;
+  }
+  bool overDropFolder(int x, int y) {
+    const QPoint at = widget()->mapFromGlobal(QPoint(x, y));
+    return at.x() >= 0 && at.x() < widget()->width() && at.y() >= 0 && at.y() < widget()->height() / 2;
+  }
 
  private:
   std::map<FolderNo, TestFolder>& folders_;
@@ -97,8 +116,11 @@ class ViewPanes : public paperdesk::PaneFactory {
  public:
   ViewPanes(PaneLog& log, std::map<FolderNo, TestFolder>& folders) : log_(log), folders_(folders) {}
   std::unique_ptr<paperdesk::FolderTreePane> makeTree(QWidget*) override {
-    return std::make_unique<FactsTree>(log_, folders_);
+    auto t = std::make_unique<FactsTree>(log_, folders_);
+    tree = t.get();
+    return t;
   }
+  FactsTree* tree = nullptr;
   std::unique_ptr<paperdesk::DocumentAreaPane> makeArea(QWidget* parent) override {
     auto a = std::make_unique<CPaperdeskViewPane>(parent);
     area = a.get();
@@ -134,6 +156,7 @@ class ViewTest : public StoreTest {
     StoreTest::TearDown();
   }
   CPaperdeskViewPane& area() { return *panes_.area; }
+  FactsTree& tree() { return *panes_.tree; }
   QWidget* areaWindow() { return area().widget(); }
   paperdesk::ListControl& list() { return *area().list(); }
   paperdesk::CMainFrame& frame() { return *frame_; }
@@ -176,6 +199,18 @@ class ViewTest : public StoreTest {
   void open(FolderNo folder) {
     ASSERT_EQ(app().SetCurrentSelection(1, folder, 0), 1);
     QApplication::processEvents();
+  }
+  // A second Desktop folder, the one the tree offers to drags over the top
+  // half of its window; a screen point over that half or the other.
+  static constexpr FolderNo kDropFolder = 4;
+  void addDropFolder() {
+    folders[kDropFolder] = {dir() + "/other/"};
+    std::filesystem::create_directories(folders[kDropFolder].path);
+    tree().dropFolder = kDropFolder;
+  }
+  QPoint treePoint(bool onFolder) {
+    QWidget* t = tree().widget();
+    return t->mapToGlobal(QPoint(t->width() / 2, onFolder ? t->height() / 4 : t->height() * 3 / 4));
   }
   CFdrDocCtrl* tile(paperdesk::DocumentNo d) { return area().store.FindTile(d); }
   TileRect rectOf(paperdesk::DocumentNo d) {

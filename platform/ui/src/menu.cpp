@@ -9,6 +9,8 @@
 #include <QMenuBar>
 #include <QPixmap>
 
+#include "item_menu.h"
+
 namespace plat::ui {
 
 namespace {
@@ -47,7 +49,7 @@ QAction* makeItem(QMenu* parent, const MenuItem& item) {
   QAction* action;
   const QString text = QString::fromStdString(item.text);
   if (!item.items.empty()) {
-    auto* sub = new QMenu(text, parent);
+    auto* sub = new ItemMenu(text, parent);
     for (const MenuItem& child : item.items) sub->addAction(makeItem(sub, child));
     action = sub->menuAction();
   } else {
@@ -61,6 +63,7 @@ QAction* makeItem(QMenu* parent, const MenuItem& item) {
   action->setEnabled(item.enabled);
   if (item.radio && !action->menu()) setRadioMark(action, item.checked);
   if (item.data) action->setProperty(kDataProperty, QVariant::fromValue<qlonglong>(item.data));
+  if (item.ownerDraw && !action->menu()) markOwnerDrawn(action);
   if (item.icon) action->setIcon(QIcon(QPixmap::fromImage(icons::image(item.icon))));
   return action;
 }
@@ -75,6 +78,8 @@ void discard(QMenu* menu, QAction* action) {
 }
 
 }  // namespace
+
+int64_t itemDataOf(const QAction* action) { return action ? action->property(kDataProperty).toLongLong() : 0; }
 
 // Qt draws a dot for the items of an exclusive group.
 void setRadioMark(QAction* action, bool on) {
@@ -95,7 +100,7 @@ void fillMenuBar(QMenuBar* bar, const std::vector<MenuItem>& menus) {
     if (a->menu() && a->menu()->parent() == bar) delete a->menu();
   }
   for (const MenuItem& m : menus) {
-    auto* menu = new QMenu(QString::fromStdString(m.text), bar);
+    auto* menu = new ItemMenu(QString::fromStdString(m.text), bar);
     for (const MenuItem& item : m.items) menu->addAction(makeItem(menu, item));
     menu->menuAction()->setEnabled(m.enabled);
     bar->addMenu(menu);

@@ -5,10 +5,12 @@
 #include <QCursor>
 #include <QMenu>
 
+#include "item_menu.h"
+
 namespace plat::ui {
 
 std::unique_ptr<QMenu> buildPopupMenu(const std::vector<MenuItem>& items, QWidget* parent) {
-  auto menu = std::make_unique<QMenu>(parent);
+  auto menu = std::make_unique<ItemMenu>(QString(), parent);
   for (const MenuItem& item : items) insertMenuItem(menu.get(), -1, item);
   return menu;
 }

@@ -23,7 +23,14 @@ struct PrintedPage {
     int left = 0, top = 0, right = 0, bottom = 0;
   };
   Box darkBox() const;
+  // The dark runs along the line across the middle of the dark box (0 on
+  // a blank page): the bars a test page of vertical bars shows.
+  int darkRunsAcrossMiddle() const;
 };
+
+// Document n (from 1) of PDF documents sent one after another, as a raw
+// queue receives its jobs (each up to its "%%EOF").
+std::string nthPdf(const std::string& bytes, int n);
 
 // Pages of the PDF (-1 when pdfinfo cannot read it).
 int pdfPageCount(const std::string& path);

@@ -279,6 +279,12 @@ int32_t insertTrashPage(ZelImgHandle* image, int32_t n, ZelPageImg* p) {
   return pagelist::insert(t, n, p);
 }
 
+int32_t pagePosition(ZelImgHandle* image, const ZelPageImg* p, uint32_t& position) {
+  position = 0;
+  if (!image) return ZEL_IMG_NONE;
+  return pagelist::positionOf(image->pages, p, position);
+}
+
 int32_t removePage(ZelImgHandle* image, int32_t n, ZelPageImg** out) {
   if (!image) return ZEL_IMG_NONE;
   return pagelist::remove(image->pages, n, out);

@@ -45,6 +45,7 @@ int32_t page(ZelImgHandle* image, int32_t n, ZelPageImg** out);
 int32_t trash(ZelImgHandle* image, ZelPageList** out);
 int32_t insertPage(ZelImgHandle* image, int32_t n, ZelPageImg* page);
 int32_t insertTrashPage(ZelImgHandle* image, int32_t n, ZelPageImg* page);
+int32_t pagePosition(ZelImgHandle* image, const ZelPageImg* p, uint32_t& position);
 int32_t removePage(ZelImgHandle* image, int32_t n, ZelPageImg** out);
 int32_t removeTrashPage(ZelImgHandle* image, int32_t n, ZelPageImg** out);
 void displayDpi(const ZelImgHandle* image, uint32_t imgType, uint32_t& x, uint32_t& y);

@@ -120,6 +120,19 @@ int32_t get(ZelPageList* list, int32_t position, ZelPageImg** page) {
   return 0;
 }
 
+int32_t positionOf(ZelPageList* list, const ZelPageImg* page, uint32_t& position) {
+  position = 0;
+  if (!list) return ZEL_PLIST_NONE;
+  if (!list->first) return ZEL_PLIST_EMPTY;
+  for (ZelPageNode* at = list->first;; at = at->next) {
+    if (at->page == page) {
+      position = at->position;
+      return 0;
+    }
+    if (at->next == at) return ZEL_PLIST_NO_POSITION;
+  }
+}
+
 int32_t count(ZelPageList* list, uint32_t& out) {
   out = 0;
   if (!list) return ZEL_PLIST_NONE;

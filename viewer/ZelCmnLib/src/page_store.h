@@ -111,6 +111,9 @@ int32_t create(ZelPageList** out, ZelImgHandle* owner);
 void destroy(ZelPageList* list);
 int32_t seek(ZelPageList* list, int32_t position, ZelPageNode*& node);
 int32_t get(ZelPageList* list, int32_t position, ZelPageImg** page);
+// The place of a page in the list, found by identity: a page an undo
+// record keeps may have left the document since.
+int32_t positionOf(ZelPageList* list, const ZelPageImg* page, uint32_t& position);
 int32_t count(ZelPageList* list, uint32_t& out);
 int32_t append(ZelPageList* list, ZelPageImg* page);
 int32_t insert(ZelPageList* list, int32_t position, ZelPageImg* page);

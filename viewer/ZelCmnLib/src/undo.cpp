@@ -76,15 +76,19 @@ int32_t undoImage(ZelImgHandle* image, ZelUndoItem& r) {
   return page::restoreSnapshot(p, pageOf(r.saved));
 }
 int32_t undoAdded(ZelImgHandle* image, ZelUndoItem& r) {
+  uint32_t at = 0;
+  if (int32_t e = image::pagePosition(image, pageOf(r.saved), at)) return e;
   ZelPageImg* p = nullptr;
-  if (int32_t e = image::removePage(image, int32_t(pageOf(r.saved)->position), &p)) return e;
+  if (int32_t e = image::removePage(image, int32_t(at), &p)) return e;
   page::destroy(p);
   return 0;
 }
 int32_t undoRemoved(ZelImgHandle* image, ZelUndoItem& r) { return image::insertPage(image, int32_t(r.pageNo), pageOf(r.saved)); }
 int32_t undoMoved(ZelImgHandle* image, ZelUndoItem& r) {
   ZelPageImg* p = pageOf(r.saved);
-  int32_t now = int32_t(p->position);
+  uint32_t at = 0;
+  if (int32_t e = image::pagePosition(image, p, at)) return e;
+  const int32_t now = int32_t(at);
   if (int32_t e = image::removePage(image, now, &p)) return e;
   if (int32_t e = image::insertPage(image, int32_t(r.pageNo), p)) {
     image::insertPage(image, now, p);

@@ -242,6 +242,35 @@ void CZelBkAntEditor::Announce() {
                              int64_t(reinterpret_cast<intptr_t>(current_->GetBkItem())));
 }
 
+bool CZelBkAntEditor::BoundToDocument() const {
+  ZelPageBkInfo* bk = nullptr;
+  return image_ && ZelILGetPageBkInfo(image_, pageNo_, &bk) == 0 && bk == pageBk_;
+}
+
+CZelAntItemRef* CZelBkAntEditor::LiveCurrent() const {
+  CZelBkAntLayer* layer = Layer();
+  if (!current_ || !layer || !BoundToDocument()) return nullptr;
+  for (int32_t pos = layer->GetItemCount(); pos >= 1; --pos)
+    if (current_->IsItem(layer->GetItemAt(pos))) return current_.get();
+  return nullptr;
+}
+
+void CZelBkAntEditor::DropGone() {
+  if (!groups_[0].layer) return;
+  if (!BoundToDocument()) {
+    ClearAll();
+    return;
+  }
+  if (!current_ || LiveCurrent()) return;
+  // Nothing of the gone item is read: its box is not repainted, the whole
+  // window is.
+  tracker_.reset();
+  groups_[0].trackers.clear();
+  groups_[0].selection.reset();
+  current_.reset();
+  if (QWidget* w = Window()) w->update();
+}
+
 void CZelBkAntEditor::MakeCurrent(std::unique_ptr<CZelAntItemRef> ref) {
   auto inflate = [](RECT r) { return RECT{r.left - 3, r.top - 3, r.right + 3, r.bottom + 3}; };
   RECT area = ref ? inflate(normalised(ref->GetRect())) : RECT{};
@@ -252,6 +281,7 @@ void CZelBkAntEditor::MakeCurrent(std::unique_ptr<CZelAntItemRef> ref) {
 }
 
 int CZelBkAntEditor::SelectAtPos(int32_t x, int32_t y) {
+  DropGone();
   CZelAntEditor::SelectAtPos(x, y);
   if (groups_[0].trackers.empty()) return 0;
   CZelAntItemRef* ref = groups_[0].trackers.front()->Ref();
@@ -262,6 +292,7 @@ int CZelBkAntEditor::SelectAtPos(int32_t x, int32_t y) {
 }
 
 int CZelBkAntEditor::PrepareTrack(int32_t x, int32_t y) {
+  DropGone();
   int32_t code;
   CZelTrackerSet* set = GetHitTrackerSet(x, y, code);
   if (!set || !set->Ref() || !set->Ref()->GetItem()) return 0;
@@ -271,12 +302,14 @@ int CZelBkAntEditor::PrepareTrack(int32_t x, int32_t y) {
 }
 
 int CZelBkAntEditor::GetCursorAtPos(int32_t x, int32_t y) {
+  DropGone();
   int32_t code;
   GetHitTrackerSet(x, y, code);
   return code ? plat::ui::idc::SizeAll : 0;
 }
 
 int CZelBkAntEditor::BeginTrack(int32_t x, int32_t y) {
+  DropGone();
   CancelUndoList();
   if (ZelILCreateUndoList(&undoList_)) undoList_ = nullptr;
   return CZelAntEditor::BeginTrack(x, y);
@@ -303,6 +336,7 @@ int CZelBkAntEditor::CancelTrack() {
 }
 
 int CZelBkAntEditor::Draw(plat::gfx::DeviceContext& dc, const RECT& client, const RECT& clip) {
+  DropGone();
   CZelBkAntLayer* layer = Layer();
   if (editMode_ == 0 || !layer) return 1;
   int32_t currentPos = 0;
@@ -390,6 +424,7 @@ int CZelBkAntEditor::PlaceBookmark(const RECT& r) {
 }
 
 int CZelBkAntEditor::SelectBkItem(ZelBkItem* item) {
+  DropGone();
   CZelBkAntLayer* layer = Layer();
   if (!item || !layer || !layer->GetItemCount()) return 0;
   ZelAntItem* ant = nullptr;
@@ -399,21 +434,27 @@ int CZelBkAntEditor::SelectBkItem(ZelBkItem* item) {
   return 1;
 }
 
-ZelBkItem* CZelBkAntEditor::GetCurrentBkItem() const { return current_ ? current_->GetBkItem() : nullptr; }
+ZelBkItem* CZelBkAntEditor::GetCurrentBkItem() const {
+  const CZelAntItemRef* live = LiveCurrent();
+  return live ? live->GetBkItem() : nullptr;
+}
 
 int CZelBkAntEditor::GetCurrentItemRect(RECT& out) const {
-  out = current_ ? current_->GetRect() : RECT{};
-  return current_ ? 1 : 0;
+  const CZelAntItemRef* live = LiveCurrent();
+  out = live ? live->GetRect() : RECT{};
+  return live ? 1 : 0;
 }
 
 // ---- titles
 
 int CZelBkAntEditor::EditSelectedProperty() {
+  DropGone();
   if (editMode_ == 0 || !current_) return 0;
   return AskTitle(*current_, false);
 }
 
 int CZelBkAntEditor::EditText(int action) {
+  DropGone();
   if (editMode_ == 0) return 0;
   CZelAntLayer* layer = Layer();
   switch (action) {

@@ -112,6 +112,15 @@ class CZelBkAntEditor : public CZelAntEditor {
   // The title dialog over the item: 1 set and recorded.
   int AskTitle(CZelAntItemRef& ref, bool offerInsertBefore);
   CZelBkAntLayer* Layer() const { return static_cast<CZelBkAntLayer*>(groups_[0].layer.get()); }
+  // The document can free the current bookmark (an undo, a deleted
+  // bookmark) before this editor hears of it, and its owner can ask for
+  // another bookmark first.  The current item is therefore only compared
+  // with the layer's present items, never read, until it is found there.
+  bool BoundToDocument() const;
+  CZelAntItemRef* LiveCurrent() const;
+  // Drops the selection when its item has gone, the layer when the page's
+  // bookmark record has.
+  void DropGone();
 
   int32_t bookmarkState_ = 0;
   ZelIdxInfo* undoList_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include <scribe/records.h>
 
+#include <cstddef>
 #include <cstring>
 
 #include "dib_paint.h"
@@ -304,12 +305,17 @@ void CZelPageDisplay::SetPreview(const ZelPreviewInfo& p) {
     preview_.kind = p.kind;
     Mark(1);
   }
-  auto take = [this](auto& mine, const auto& theirs) {
-    if (std::memcmp(&mine, &theirs, sizeof mine) != 0) {
-      std::memcpy(&mine, &theirs, sizeof mine);
+  // The record is packed, so its fields are compared and copied as bytes
+  // at their offsets, never through references to them.
+  auto take = [this, &p](size_t offset, size_t size) {
+    auto* mine = reinterpret_cast<unsigned char*>(&preview_) + offset;
+    const auto* theirs = reinterpret_cast<const unsigned char*>(&p) + offset;
+    if (std::memcmp(mine, theirs, size) != 0) {
+      std::memcpy(mine, theirs, size);
       Mark(1);
     }
   };
+#define PREVIEW_FIELD(m) offsetof(ZelPreviewInfo, m), sizeof(ZelPreviewInfo::m)
   switch (p.kind) {
     case 0: {
       const ZelPreviewInfo d = defaultPreview();
@@ -321,14 +327,15 @@ void CZelPageDisplay::SetPreview(const ZelPreviewInfo& p) {
       std::memcpy(preview_.bw, d.bw, sizeof d.bw);
       break;
     }
-    case 1: take(preview_.tone, p.tone); break;
-    case 2: take(preview_.colour, p.colour); break;
-    case 3: take(preview_.edge, p.edge); break;
-    case 4: take(preview_.noise, p.noise); break;
-    case 5: take(preview_.rotation, p.rotation); break;
-    case 6: take(preview_.bw, p.bw); break;
+    case 1: take(PREVIEW_FIELD(tone)); break;
+    case 2: take(PREVIEW_FIELD(colour)); break;
+    case 3: take(PREVIEW_FIELD(edge)); break;
+    case 4: take(PREVIEW_FIELD(noise)); break;
+    case 5: take(PREVIEW_FIELD(rotation)); break;
+    case 6: take(PREVIEW_FIELD(bw)); break;
     default: break;
   }
+#undef PREVIEW_FIELD
 }
 
 void CZelPageDisplay::SetImage(ZelImgHandle* image) {

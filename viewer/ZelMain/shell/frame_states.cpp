@@ -13,16 +13,25 @@
 #include "left_wnd.h"
 #include "main_frame.h"
 
+#include <algorithm>
+
 namespace zelmain {
 
 bool CMainFrame::IsModified() const { return m_hImg && ZelILIsImgUpdated(m_hImg) == 1; }
 
-bool CMainFrame::AreaSelected() const {
+bool CMainFrame::SelectedArea(RECT& pixels) const {
+  pixels = RECT{};
   QWidget* view = PageView();
   if (!PageShown() || !view) return false;
   if (!ZelImgIsClippingArea(view)) return false;
-  RECT area{};
-  if (ZelImgGetClippingArea(view, &area) != 0) return false;
+  // The page view reports the area in its window's pixels: made relative
+  // to the page's corner and unzoomed first.
+  RECT area{}, image{};
+  int32_t mode = 0, zoom = 0;
+  if (ZelImgGetClippingArea(view, &area) != 1 || ZelPageScrollGetImageRect(view, &image) != 1 ||
+      ZelPageScrollGetZoomMode(view, &mode, &zoom) != 1)
+    return false;
+  ZelILConvertClippingAreaRect(&image, &area, uint32_t(std::max(zoom, 1)));
   PageInfoCache info = cache_;
   if (m_bPageInfoStale) {
     int32_t type = 0, w = 0, h = 0, x = 0, y = 0;
@@ -31,8 +40,13 @@ bool CMainFrame::AreaSelected() const {
       return false;
     info.width = uint32_t(w), info.height = uint32_t(h), info.xDpi = uint32_t(x), info.yDpi = uint32_t(y);
   }
-  const RECT r = AreaInPagePixels(area, info.xDpi, info.yDpi, info.width, info.height);
-  return rectWidth(r) > 0 && rectHeight(r) > 0;
+  pixels = AreaInPagePixels(area, info.xDpi, info.yDpi, info.width, info.height);
+  return rectWidth(pixels) > 0 && rectHeight(pixels) > 0;
+}
+
+bool CMainFrame::AreaSelected() const {
+  RECT pixels{};
+  return SelectedArea(pixels);
 }
 
 bool CMainFrame::BookmarkView() const {

@@ -87,6 +87,8 @@ class CMainFrame : public plat::ui::Frame {
   bool PageShown() const { return m_hImg && m_nCurPage > 0; }
   bool IsModified() const;
   bool AreaSelected() const;
+  // The area selected in the page view in page pixels; false when none.
+  bool SelectedArea(RECT& pixels) const;
   bool BookmarkView() const;
   int AnnotationTarget() const;
   uint32_t SelectedItems() const;
@@ -153,8 +155,9 @@ class CMainFrame : public plat::ui::Frame {
   void StopAutoPaging();
   // The save question; false when the user cancelled.
   bool AskToSave(bool onlyWithPages);
-  // The page view's clipping rectangle (left, top, right, bottom as it
-  // reports it) in page pixels of a page at those resolutions and size.
+  // An area of the page shown, unzoomed and relative to the page's corner,
+  // in page pixels of a page at those resolutions and size (the axis of
+  // the higher resolution rescaled to the lower, clamped to the page).
   static RECT AreaInPagePixels(RECT area, uint32_t xDpi, uint32_t yDpi, uint32_t width, uint32_t height);
   // Saves an area of the current page (page pixels) as a new document.
   int SaveArea(const RECT& area);
@@ -270,6 +273,8 @@ class CMainFrame : public plat::ui::Frame {
   // The page to show after an acquired image, shown with the last one.
   void ShowAcquired(uint32_t page, int more);
   void ShowAcquiredNow();
+  // The page view and thumbnails keep what they show (0) or draw again (1).
+  void EnableViewDrawing(int on);
   // The child windows' messages (frame_messages.cpp).
   void RegisterFrameMessages();
   void ShowThumbPage(uint32_t page, const int32_t* at);
@@ -371,6 +376,8 @@ class CMainFrame : public plat::ui::Frame {
   ZelIdxInfo* m_twainUndo = nullptr;
   uint32_t m_nScanTitleNo = 0;
   uint32_t m_nAcquiredShow = 0;
+  // The views keep what they showed while an acquisition's images come in.
+  bool m_bAcquisitionHeld = false;
   bool created_ = false;
   bool closing_ = false;
 };

@@ -299,11 +299,18 @@ void CMainFrame::SetUpTwain() {
   app->wLanguage = 2;
   app->wCountry = 81;
   plat::text::copyToBuffer(app->szInfo, sizeof app->szInfo, "0.0");
-  uint32_t* const messages[] = {&app->uMsgOpenDSStart,   &app->uMsgOpenDSEnd,      &app->uMsgCloseDSStart,
-                                &app->uMsgCloseDSEnd,    &app->uMsgEnableDSStart,  &app->uMsgEnableDSEnd,
-                                &app->uMsgDisableDSStart, &app->uMsgDisableDSEnd, &app->uMsgImageTransfer,
-                                &app->uMsgScanEnd};
-  for (uint32_t i = 0; i < std::size(messages); ++i) *messages[i] = 11062 + i;
+  // The record is packed: its message fields are set one by one, never
+  // through pointers to them.
+  app->uMsgOpenDSStart = 11062;
+  app->uMsgOpenDSEnd = 11063;
+  app->uMsgCloseDSStart = 11064;
+  app->uMsgCloseDSEnd = 11065;
+  app->uMsgEnableDSStart = 11066;
+  app->uMsgEnableDSEnd = 11067;
+  app->uMsgDisableDSStart = 11068;
+  app->uMsgDisableDSEnd = 11069;
+  app->uMsgImageTransfer = 11070;
+  app->uMsgScanEnd = 11071;
   std::string t;
   auto put = [&](int n, const char* key) {
     texts_.GetErrorText(key, &t);

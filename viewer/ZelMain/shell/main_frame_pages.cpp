@@ -345,10 +345,8 @@ int CMainFrame::CopyToClipboard(const RECT* area) {
 int CMainFrame::PageToClipboard() { return CopyToClipboard(nullptr); }
 
 int CMainFrame::AreaToClipboard() {
-  QWidget* view = PageView();
-  RECT area{};
-  if (!AreaSelected() || ZelImgGetClippingArea(view, &area) != 0 || !RefreshPageInfo()) return 0;
-  const RECT r = AreaInPagePixels(area, cache_.xDpi, cache_.yDpi, cache_.width, cache_.height);
+  RECT r{};
+  if (!SelectedArea(r)) return 0;
   return CopyToClipboard(&r);
 }
 

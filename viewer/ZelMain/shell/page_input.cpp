@@ -331,12 +331,23 @@ void CMainFrame::ShowAcquired(uint32_t page, int more) {
   if (!more) ShowAcquiredNow();
 }
 
+void CMainFrame::EnableViewDrawing(int on) {
+  ZelPageScrollEnableDraw(PageView(), on);
+  ZelThumbCtrlEnableDraw(Thumbnails(), on);
+}
+
 void CMainFrame::ShowAcquiredNow() {
+  if (std::exchange(m_bAcquisitionHeld, false)) {
+    EnableViewDrawing(1);
+    if (QWidget* view = PageView()) view->update();
+  }
   if (!m_nAcquiredShow) return;
   const uint32_t page = std::min(std::exchange(m_nAcquiredShow, 0u), PageCount());
   m_bPageInfoStale = 1;
   RefreshThumbnails();
-  ZelPageScrollRedraw(PageView());
+  // Another page shown is built anew by the move to it; the page shown
+  // still is rebuilt here, as its image may have changed.
+  if (page == m_nCurPage) ZelPageScrollRedraw(PageView());
   GoToPage(page, 1);
   RefreshStatus();
 }

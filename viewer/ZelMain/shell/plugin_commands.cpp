@@ -174,11 +174,7 @@ void CMainFrame::StartPluginRun(uint32_t kind) {
   PluginRunRecord& r = p.record;
   r.frame = plat::ui::handleOf(this);
   p.changesImages = ZelCmmLibGetUpdateMode(r.plugin) != 0;
-  const auto drawing = [this](int on) {
-    ZelPageScrollEnableDraw(PageView(), on);
-    ZelThumbCtrlEnableDraw(Thumbnails(), on);
-  };
-  drawing(0);
+  EnableViewDrawing(0);
   setCursor(plat::ui::systemCursor(plat::ui::idc::Wait));
   // Every page's data is at hand before the plug-in gets them.
   if (kind == kPluginAllPages) ZelILLoadAllFleFile(r.image);
@@ -209,7 +205,7 @@ void CMainFrame::StartPluginRun(uint32_t kind) {
     r.pages = nullptr;
     ErrorBox("Plugin");
     unsetCursor();
-    drawing(1);
+    EnableViewDrawing(1);
     return;
   }
   // Only the plug-in works meanwhile: no state is read from the document
@@ -229,8 +225,7 @@ void CMainFrame::OnPluginFinished(uint32_t kind) {
   if (client_) client_->setUpdatesEnabled(true);
   PluginRunRecord& r = p.record;
   const auto restore = [&] {
-    ZelPageScrollEnableDraw(PageView(), 1);
-    ZelThumbCtrlEnableDraw(Thumbnails(), 1);
+    EnableViewDrawing(1);
     unsetCursor();
     if (p.changesImages) {
       setEnabled(true);
@@ -249,8 +244,7 @@ void CMainFrame::OnPluginFinished(uint32_t kind) {
     return;
   }
   PushUndo(std::exchange(r.undo, nullptr));
-  ZelPageScrollEnableDraw(PageView(), 1);
-  ZelThumbCtrlEnableDraw(Thumbnails(), 1);
+  EnableViewDrawing(1);
   ZelPageScrollRedraw(PageView());
   if (kind == kPluginPageList) {
     ZelPageScrollInfo i{};

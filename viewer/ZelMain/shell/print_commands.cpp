@@ -50,10 +50,8 @@ void CMainFrame::RegisterPrintCommands() {
     {
       CZelWaitCursor wait(this, plat::ui::systemCursor(plat::ui::idc::Wait));
       if (kind == kArea && from == kSelectionChosen) {
-        RECT clip{};
-        ZelImgGetClippingArea(PageView(), &clip);
-        RefreshPageInfo();
-        const RECT pixels = AreaInPagePixels(clip, cache_.xDpi, cache_.yDpi, cache_.width, cache_.height);
+        RECT pixels{};
+        SelectedArea(pixels);
         r = ZelILPrintSelectArea(m_hImg, int32_t(m_nCurPage), &pixels, AnnotationTarget() != 0 ? 1 : 0, job,
                                  ProgressCallback);
         ZelImgReleaseClippingArea(PageView());

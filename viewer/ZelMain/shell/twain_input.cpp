@@ -93,6 +93,13 @@ void CMainFrame::OnImageAcquired(uint64_t block, int64_t pending) {
     return;
   }
   const bool more = (pending & 0xFFFF) != 0;
+  // The views show the acquisition once its last image is in (or the
+  // source ends it early); until then they keep what they showed rather
+  // than build a page about to be passed over.
+  if (more && !m_bAcquisitionHeld) {
+    m_bAcquisitionHeld = true;
+    EnableViewDrawing(0);
+  }
   void* dib = reinterpret_cast<void*>(uintptr_t(block));
   int used = 0;
   {

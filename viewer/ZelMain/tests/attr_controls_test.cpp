@@ -14,6 +14,7 @@
 #include <QFontMetrics>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,12 @@ class AttrControls : public ::testing::Test {
   static void TearDownTestSuite() { gfx::fonts::useSystemFonts(); }
   zelmaintest::QtAppFirst app;
 };
+
+// A combo of the kind the dialogs use for the list.
+std::unique_ptr<CZelAttrCombo> comboFor(AttrList list) {
+  if (list == AttrList::Colour) return std::make_unique<CZelColorCombo>();
+  return std::make_unique<CZelAttrCombo>(list);
+}
 
 // The lists as the dialogs fill them.
 void fill(CZelAttrCombo& c) {
@@ -89,7 +96,8 @@ TEST_F(AttrControls, ListsKeepValuesAndDrawTheirItems) {
                         Case{AttrList::Arrow, "attr_arrow_list", 0, 41, 5},
                         Case{AttrList::Align, "attr_align_list", 0, 41, 5}}) {
     SCOPED_TRACE(c.golden);
-    CZelAttrCombo combo(c.list);
+    const auto made = comboFor(c.list);
+    CZelAttrCombo& combo = *made;
     EXPECT_EQ(combo.GetValue(), c.none);
     fill(combo);
     const int count = combo.count();
@@ -117,9 +125,9 @@ TEST_F(AttrControls, ListsKeepValuesAndDrawTheirItems) {
     combo.FitItemHeight();
     EXPECT_EQ(combo.height(), item);
 
-    CZelAttrCombo pictured(c.list);
-    fill(pictured);
-    EXPECT_TRUE(matchesGolden(listPicture(pictured, pictured.count()), c.golden));
+    const auto pictured = comboFor(c.list);
+    fill(*pictured);
+    EXPECT_TRUE(matchesGolden(listPicture(*pictured, pictured->count()), c.golden));
   }
   // The fill list: the no-colour row first, then the 20 palette colours.
   CZelColorCombo colours;

@@ -11,6 +11,7 @@
 #include <plat/ui/script_controls.h>
 #include <plat/ui/script_frame.h>
 #include <plat/ui/scroll_bar.h>
+#include <zelcmn/ant_api.h>
 #include <zelcmn/bk_api.h>
 #include <zelcmn/document.h>
 #include <zelcmn/settings.h>
@@ -18,6 +19,8 @@
 #include <zelmain/pan_ctrl.h>
 #include <zelmain/page_scroll.h>
 #include <zelmain/thumb_ctrl.h>
+#include <plat/imagekit.h>
+#include <testkit/pages.h>
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -25,8 +28,10 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QTimer>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -514,6 +519,127 @@ TEST_F(FrameCommands, BookmarksPlacedInThePageViewAndTheirLevels) {
   stop();
 }
 
+// Undoing placed bookmarks takes them out of the page view's bookmark
+// editor too: the tree's node goes, the tree selects the one left and the
+// page view makes that one current, redraws, and places further ones.
+TEST_F(FrameCommands, UndonePlacedBookmarksLeaveThePageView) {
+  open(numberedDocument("pages.tif", 2, 400));
+  zelmain::CMainFrame& f = frame();
+  drive().chooseMenuCommand(32810);
+  f.command(32888);
+  ASSERT_TRUE(f.BookmarkView());
+  const auto marks = [&] {
+    std::vector<ZelBkItem*> out;
+    ZelBkInfo* top = nullptr;
+    int32_t n = 0;
+    ZelILGetBkInfo(f.Document(), &top);
+    ZelILGetBkItemCount(top, &n);
+    for (int32_t i = 1; i <= n; ++i) {
+      ZelBkItem* item = nullptr;
+      if (ZelILGetChildBkItem(top, i, &item) == 0) out.push_back(item);
+    }
+    return out;
+  };
+  QWidget* view = f.PageView();
+  const auto viewCurrent = [&] {
+    ZelBkItem* item = nullptr;
+    ZelImgGetCurrentBkItem(view, &item);
+    return item;
+  };
+  const auto place = [&](const std::string& title, QPoint at) {
+    script::Script s;
+    s.dialog("Bookmark", [&](script::DialogDriver& dd) {
+      dd.type(zelmain::CZelBookmarkDlg::IdTitle, title);
+      dd.click(plat::ui::IDOK);
+    });
+    drive().chooseMenuCommand(32889);
+    EXPECT_EQ(s.unanswered(), 0u);
+    zelmaintest::click(view, at);
+  };
+  const QPoint centre(view->width() / 2, view->height() / 2);
+  place("One", centre);
+  place("Two", centre + QPoint(0, 40));
+  ASSERT_EQ(marks().size(), 2u);
+  ZelBkItem* one = marks()[0];
+  EXPECT_EQ(viewCurrent(), marks()[1]);
+  drive().press('Z', Qt::ControlModifier);
+  ASSERT_EQ(marks(), (std::vector<ZelBkItem*>{one}));
+  EXPECT_TRUE(viewCurrent() == one || viewCurrent() == nullptr);
+  ZelPageScrollRedraw(view);
+  QApplication::processEvents();
+  zelmaintest::click(view, centre + QPoint(2, 2));  // onto "One"
+  EXPECT_EQ(viewCurrent(), one);
+  place("Three", centre + QPoint(0, 80));
+  EXPECT_EQ(marks().size(), 2u);
+  EXPECT_EQ(f.GetUndoCount(), 2u);
+  drive().press('Z', Qt::ControlModifier);
+  drive().press('Z', Qt::ControlModifier);
+  EXPECT_TRUE(marks().empty());
+  EXPECT_EQ(viewCurrent(), nullptr);
+  EXPECT_EQ(f.GetUndoCount(), 0u);
+  QApplication::processEvents();
+  place("Four", centre);
+  ASSERT_EQ(marks().size(), 1u);
+  // Deleted by its command while current in the page view, then brought
+  // back by undo.
+  drive().chooseMenuCommand(32891);
+  EXPECT_TRUE(marks().empty());
+  EXPECT_EQ(viewCurrent(), nullptr);
+  view->repaint();
+  drive().press('Z', Qt::ControlModifier);
+  ASSERT_EQ(marks().size(), 1u);
+  zelmaintest::click(view, centre + QPoint(2, 2));
+  EXPECT_EQ(viewCurrent(), marks()[0]);
+  script::Script s;
+  s.messageBox(plat::ui::id::No);
+  drive_.reset();
+  stop();
+}
+
+// Annotations drawn in the page view stay with the frame's last
+// annotation record, off the undo stack; an undone page change under a
+// selected annotation leaves the page view painting, hit-testing and
+// drawing the next one.
+TEST_F(FrameCommands, UndoUnderASelectedAnnotation) {
+  open(numberedDocument("pages.tif", 2, 400));
+  zelmain::CMainFrame& f = frame();
+  drive().chooseMenuCommand(32810);
+  annotationModeWithBars();
+  if (f.AnnotationTarget() != 1) drive().chooseMenuCommand(32812);
+  const auto items = [&] {
+    ZelAntInfo* info = nullptr;
+    int32_t n = -1;
+    ZelILGetAntInfo(f.Document(), int32_t(f.CurrentPage()), &info);
+    ZelILGetAntItemCount(info, &n);
+    return n;
+  };
+  QWidget* view = f.PageView();
+  const QPoint centre(view->width() / 2, view->height() / 2);
+  const auto draw = [&](QPoint from, QPoint to) {
+    button(32818);
+    zelmaintest::drag(view, from, to);
+    QApplication::processEvents();
+  };
+  draw(centre, centre + QPoint(60, 40));
+  ASSERT_EQ(items(), 1);
+  EXPECT_EQ(f.GetUndoCount(), 0u);
+  zelmaintest::click(view, centre + QPoint(30, 20));
+  button(32863);  // invert
+  ASSERT_EQ(f.GetUndoCount(), 1u);
+  drive().press('Z', Qt::ControlModifier);
+  EXPECT_EQ(f.GetUndoCount(), 0u);
+  EXPECT_EQ(items(), 1);
+  view->repaint();
+  zelmaintest::click(view, centre + QPoint(30, 20));
+  zelmaintest::drag(view, centre + QPoint(30, 20), centre + QPoint(50, 30));
+  draw(centre - QPoint(60, 40), centre - QPoint(10, 10));
+  EXPECT_EQ(items(), 2);
+  script::Script s;
+  s.messageBox(plat::ui::id::No);
+  drive_.reset();
+  stop();
+}
+
 // The image corrections worked through their menu items, toolbar buttons
 // and the undo key: every change comes back.
 TEST_F(FrameCommands, CorrectionsThroughMenusButtonsAndKeys) {
@@ -558,6 +684,139 @@ TEST_F(FrameCommands, CorrectionsThroughMenusButtonsAndKeys) {
   EXPECT_EQ(state(32874), (State{true, true}));
   drive().press('Z', Qt::ControlModifier);
   EXPECT_EQ(f.GetUndoCount(), 0u);
+}
+
+// One command of each group worked as a user works it, through the item of
+// the real menu bar, the real toolbar button or the accelerator key, with
+// the effect the command has when it is run directly.
+TEST_F(FrameCommands, EachGroupThroughItsMenuItemButtonOrKey) {
+  // Colour pages at four times the screen's resolution: at their original
+  // size the zoom is 25 %.
+  const int dpi = 4 * QApplication::primaryScreen()->logicalDotsPerInchX();
+  const std::string doc = rootPath("quarter.tif");
+  for (int i = 1; i <= 3; ++i) {
+    plat::imagekit::Bitmap b;
+    ASSERT_EQ(b.assign(testkit::packedDib(testkit::colourPage(100 + i, 80, uint32_t(i)), dpi, dpi)),
+              plat::imagekit::Status::Ok);
+    plat::imagekit::SaveOptions o;
+    o.coding = plat::imagekit::Coding::TiffLossless;
+    ASSERT_EQ(plat::imagekit::save(doc, b, o, plat::imagekit::PageMode::Insert, uint32_t(i)),
+              plat::imagekit::Status::Ok);
+  }
+  const std::string source = numberedDocument("source.tif", 2);
+  open(doc);
+  zelmain::CMainFrame& f = frame();
+  f.SetZoom(0, 10000);
+  zelmain::PageDialogHooks hooks = zelmain::DefaultPageDialogs();
+  hooks.pageEdit = [](ZelPageEditInfo& info) {
+    info.allPages = 1;
+    info.result = 1;
+    return int32_t(0);
+  };
+  f.SetPageDialogs(hooks);
+
+  enum class Via { Menu, Button, Key };
+  struct Row {
+    const char* group;
+    Via via;
+    int command;  // the command, or for a key its virtual key
+    Qt::KeyboardModifiers modifiers;
+    std::function<void(script::Script&)> before;
+    std::function<void(const script::Script&)> after;
+  };
+  QString modalCaption;
+  bool rulers = false;
+  const Row rows[] = {
+      {"navigation: next page by Page Down", Via::Key, plat::ui::vk::Next, Qt::NoModifier, nullptr,
+       [&](const script::Script&) { EXPECT_EQ(f.CurrentPage(), 2u); }},
+      {"zoom: zoom in by Ctrl+I", Via::Key, 'I', Qt::ControlModifier, nullptr,
+       [&](const script::Script&) { EXPECT_EQ(viewZoom(), std::pair(0, 15000)); }},
+      {"zoom: the original size is 25 % checked", Via::Menu, 32904, {}, nullptr,
+       [&](const script::Script&) {
+         EXPECT_EQ(viewZoom(), std::pair(4, 2500));
+         EXPECT_EQ(state(32802), (State{true, true}));
+         EXPECT_EQ(state(32805), (State{true, false}));
+       }},
+      {"edit mode: annotation editing", Via::Menu, 32902, {}, nullptr,
+       [&](const script::Script&) { EXPECT_EQ(f.CurrentEditMode(), 3); }},
+      {"edit mode: drag mode hides the bars", Via::Button, 32901, {},
+       [&](script::Script&) {
+         for (const auto& [id, bar] : {std::pair{32794, zelmain::kAntBar}, std::pair{32795, zelmain::kImgBar}})
+           if (!f.BarVisible(bar)) f.command(id);
+       },
+       [&](const script::Script&) {
+         EXPECT_EQ(f.CurrentEditMode(), 1);
+         EXPECT_FALSE(f.BarVisible(zelmain::kAntBar));
+         EXPECT_FALSE(f.BarVisible(zelmain::kImgBar));
+       }},
+      {"edit mode: leaving drag mode shows them again", Via::Menu, 32901, {}, nullptr,
+       [&](const script::Script&) {
+         EXPECT_EQ(f.CurrentEditMode(), 3);
+         EXPECT_TRUE(f.BarVisible(zelmain::kAntBar));
+         EXPECT_TRUE(f.BarVisible(zelmain::kImgBar));
+       }},
+      {"annotation: the line tool", Via::Button, 32818, {}, nullptr,
+       [&](const script::Script&) {
+         EXPECT_EQ(f.CreatingKind(), 2);
+         EXPECT_EQ(state(32818, CommandUi::Place::ToolBar), (State{true, true}));
+       }},
+      {"correction: invert", Via::Button, 32863, {}, nullptr,
+       [&](const script::Script&) {
+         EXPECT_EQ(f.GetUndoCount(), 1u);
+         EXPECT_EQ(ZelILIsImgUpdated(f.Document()), 1);
+       }},
+      {"correction: undone by Ctrl+Z", Via::Key, 'Z', Qt::ControlModifier, nullptr,
+       [&](const script::Script&) { EXPECT_EQ(f.GetUndoCount(), 0u); }},
+      {"display: the rulers", Via::Menu, 32885, {}, [&](script::Script&) { rulers = state(32885).checked; },
+       [&](const script::Script&) { EXPECT_EQ(state(32885), (State{true, !rulers})); }},
+      {"print: the dialog by Ctrl+P", Via::Key, 'P', Qt::ControlModifier,
+       [&](script::Script& s) { s.print(std::nullopt); },
+       [&](const script::Script& s) {
+         ASSERT_EQ(s.asked().size(), 1u);
+         EXPECT_EQ(s.asked()[0].kind, script::Kind::Print);
+       }},
+      {"plug-in: the sending places' set-up", Via::Menu, 32784, {},
+       [&](script::Script&) {
+         QTimer::singleShot(0, [&] {
+           if (QWidget* modal = QApplication::activeModalWidget()) {
+             modalCaption = modal->windowTitle();
+             modal->close();
+           }
+         });
+       },
+       [&](const script::Script& s) {
+         EXPECT_EQ(modalCaption, "Setup of a sending place");
+         EXPECT_TRUE(s.asked().empty());
+       }},
+      {"page input: pages added from a file", Via::Menu, 32912, {},
+       [&](script::Script& s) { s.openFile(source); },
+       [&](const script::Script&) {
+         EXPECT_EQ(f.PageCount(), 5u);
+         EXPECT_EQ(f.GetUndoCount(), 1u);
+       }},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.group);
+    script::Script s;
+    if (r.before) r.before(s);
+    f.updateCommands();
+    switch (r.via) {
+      case Via::Menu: drive().chooseMenuCommand(r.command); break;
+      case Via::Button: drive().clickButton(r.command); break;
+      case Via::Key: drive().press(r.command, r.modifiers); break;
+    }
+    QApplication::processEvents();
+    r.after(s);
+    EXPECT_EQ(s.unanswered(), 0u);
+  }
+  // The original size chosen again: the fixed zoom at the zoom it gave.
+  drive().chooseMenuCommand(32904);
+  EXPECT_EQ(viewZoom(), std::pair(0, 2500));
+  EXPECT_EQ(state(32802), (State{true, true}));
+  script::Script s;
+  s.messageBox(plat::ui::id::No);
+  drive_.reset();
+  stop();
 }
 
 }  // namespace frame_commands_test

@@ -10,6 +10,8 @@
 #include <plat/qt_message_pump.h>
 #include <plat/registry.h>
 #include <plat/spool.h>
+#include <plat/spool_dc.h>
+#include <plat/ui/clipboard.h>
 #include <plat/ui/menu.h>
 #include <plat/ui/message_box.h>
 #include <plat/ui/print_dialog.h>
@@ -27,10 +29,13 @@
 #include <zelcmn/page_edit.h>
 #include <zelcmn/print_plugin.h>
 #include <zelcmn/win32.h>
+#include <zelmain/page_scroll.h>
 #include <zelmain/thumb_ctrl.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QMenu>
+#include <QTimer>
 
 #include <atomic>
 #include <cstring>
@@ -41,9 +46,11 @@
 #include "cfg_texts.h"
 #include "frame_messages.h"
 #include "main_frame.h"
+#include "page_commands.h"
 #include "plugin_worker.h"
 #include "protocol_dib.h"
 #include "viewer_program_support.h"
+#include "zelmain_test_support.h"
 
 namespace frame_print_plugin_test {
 
@@ -68,21 +75,6 @@ std::string barDocument(const std::string& path, int pages, int width = 400, int
               plat::imagekit::Status::Ok);
   }
   return path;
-}
-
-// The bars across the middle of the dark part of a printed page.
-int barsOf(const testkit::PrintedPage& p) {
-  const testkit::PrintedPage::Box box = p.darkBox();
-  if (box.right <= box.left) return 0;
-  const int y = (box.top + box.bottom) / 2;
-  int bars = 0;
-  bool inside = false;
-  for (int x = box.left; x < box.right; ++x) {
-    const bool dark = p.dark(x, y);
-    if (dark && !inside) ++bars;
-    inside = dark;
-  }
-  return bars;
 }
 
 // A job of 30 A4 pages takes more than a minute on a loaded two-core machine.
@@ -111,17 +103,13 @@ class FramePrinting : public zelmaintest::ViewerProgram {
   std::vector<int> job(int n) {
     EXPECT_TRUE(testkit::waitUntil([] { return ZelILGetPrintStatus() == 0; }, kPrintWait));
     if (!peer_->waitForConnections(n, 60)) return {-1};
-    const std::string all = peer_->bytes();
-    size_t start = 0;
-    for (int i = 1; i < n; ++i) start = all.find("%%EOF", start) + 5;
-    const size_t end = all.find("%%EOF", start);
     const std::string file = rootPath("job" + std::to_string(n) + ".pdf");
-    testkit::writeFile(file, all.substr(start, end == std::string::npos ? std::string::npos : end + 5 - start));
+    testkit::writeFile(file, testkit::nthPdf(peer_->bytes(), n));
     return bars(file);
   }
   static std::vector<int> bars(const std::string& pdf) {
     std::vector<int> out;
-    for (const testkit::PrintedPage& p : testkit::renderPdf(pdf, 50)) out.push_back(barsOf(p));
+    for (const testkit::PrintedPage& p : testkit::renderPdf(pdf, 50)) out.push_back(p.darkRunsAcrossMiddle());
     EXPECT_EQ(int(out.size()), testkit::pdfPageCount(pdf));
     return out;
   }
@@ -188,6 +176,117 @@ TEST_F(FramePrinting, RangesSelectionsAndOnePageReachTheQueues) {
     ASSERT_TRUE(frame().command(32867));
   }
   EXPECT_EQ(job(4), (std::vector<int>{1}));
+}
+
+// The whole document onto a queue whose device is a file; the page shown
+// and an area drawn on it onto a file printer of the spooler; the area
+// drawn again copied to the clipboard.
+TEST_F(FramePrinting, WholeDocumentPageShownAndAreaOnAFileQueueAndAFilePrinter) {
+  testkit::FileQueue fileQueue("viewfile", rootPath("queue-out.pdf"));
+  ASSERT_TRUE(fileQueue.ready()) << fileQueue.failure();
+  plat::spool::FilePrinter pdf;
+  pdf.name = "ViewPdf";
+  pdf.output = rootPath("printer-out.pdf");
+  ASSERT_EQ(plat::spool::addFilePrinter(pdf), 0u);
+  ASSERT_TRUE(start({barDocument(rootPath("bars.tif"), 3)}));
+  frame().resize(1200, 900);
+  using R = plat::ui::PrintRange;
+  {
+    script::Script s;
+    s.print(choice("viewfile", R::All));
+    ASSERT_TRUE(frame().command(32867));
+  }
+  ASSERT_TRUE(testkit::waitUntil([] { return ZelILGetPrintStatus() == 0; }, kPrintWait));
+  ASSERT_TRUE(fileQueue.waitForCompletedJobs(1, 60));
+  EXPECT_EQ(bars(fileQueue.output()), (std::vector<int>{1, 2, 3}));
+
+  // An area drawn with the mouse in area mode on page 3 over its first two
+  // bars (page pixels 10 to 90 across, 50 to 250 down).
+  frame().GoToPage(3, 1);
+  frame().SetZoom(0, 10000);
+  ASSERT_TRUE(frame().command(32900));
+  QApplication::processEvents();
+  QWidget* view = frame().PageView();
+  RECT page{};
+  ASSERT_EQ(ZelPageScrollGetImageRect(view, &page), 1);
+  ASSERT_GT(page.right - page.left, 0);
+  const auto at = [&](int x, int y) {
+    return QPoint(page.left + x * (page.right - page.left) / 400, page.top + y * (page.bottom - page.top) / 300);
+  };
+  zelmaintest::drag(view, at(10, 50), at(90, 250));
+  ASSERT_TRUE(frame().AreaSelected());
+  // With the area drawn the dialog offers the area; the range answer
+  // prints the page shown, the selection answer the area alone.
+  const auto printToFile = [&](R range) {
+    std::error_code ec;
+    fs::remove(pdf.output, ec);
+    script::Script s;
+    s.print(choice("ViewPdf", range));
+    EXPECT_TRUE(frame().command(32867));
+    EXPECT_TRUE(testkit::waitUntil([] { return ZelILGetPrintStatus() == 0; }, kPrintWait));
+    return fs::exists(pdf.output) ? bars(pdf.output) : std::vector<int>{-1};
+  };
+  EXPECT_EQ(printToFile(R::All), (std::vector<int>{3}));
+  EXPECT_TRUE(frame().AreaSelected());
+  EXPECT_EQ(printToFile(R::Selection), (std::vector<int>{2}));
+  EXPECT_FALSE(frame().AreaSelected()) << "the area is released after its print";
+  EXPECT_EQ(peer_->finishedConnections(), 0);
+  // The same area drawn again goes to the clipboard at its size in page pixels.
+  plat::ui::clipboard::clear();
+  zelmaintest::drag(view, at(10, 50), at(90, 250));
+  ASSERT_TRUE(frame().command(32934));
+  const std::optional<std::vector<uint8_t>> dib = plat::ui::clipboard::dib();
+  ASSERT_TRUE(dib && dib->size() >= sizeof(BITMAPINFOHEADER));
+  BITMAPINFOHEADER h{};
+  std::memcpy(&h, dib->data(), sizeof h);
+  EXPECT_EQ(std::pair(h.biWidth, h.biHeight), std::pair(80, 200));
+  EXPECT_FALSE(frame().AreaSelected());
+}
+
+// The print set-up and the plug-in set-up open their dialogs; asked again
+// while its dialog is open, each refuses with its error text.
+TEST_F(FramePrinting, PrintAndPlugInSetUpOpenTheirDialogsOnceAtATime) {
+  ASSERT_TRUE(start({barDocument(rootPath("bars.tif"), 1)}));
+  const auto errorText = [&](const char* key) {
+    std::string text;
+    app().Texts().GetErrorText(key, &text);
+    EXPECT_FALSE(text.empty()) << key;
+    return text;
+  };
+  {
+    script::Script s;
+    s.dialog("Print Setup", [&](script::DialogDriver& d) {
+      EXPECT_TRUE(frame().command(32868));
+      d.click(7036);  // OK
+    });
+    s.messageBox(id::Ok);
+    ASSERT_TRUE(frame().command(32868));
+    EXPECT_EQ(s.unanswered(), 0u);
+    ASSERT_EQ(s.asked().size(), 2u);
+    EXPECT_EQ(s.asked()[0].kind, script::Kind::Dialog);
+    EXPECT_EQ(s.asked()[1].text, errorText("PrintSet"));
+  }
+  // The sending places' set-up runs its own modal loop: worked from inside it.
+  script::Script s;
+  s.messageBox(id::Ok);
+  QString caption;
+  QTimer::singleShot(0, [&] {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+      caption = modal->windowTitle();
+      EXPECT_TRUE(frame().command(32784));
+      modal->close();
+    }
+  });
+  ASSERT_TRUE(frame().command(32784));
+  EXPECT_EQ(caption, "Setup of a sending place");
+  ASSERT_EQ(s.asked().size(), 1u);
+  EXPECT_EQ(s.asked()[0].text, errorText("PluginSet"));
+  // Once closed it opens again.
+  QTimer::singleShot(0, [&] {
+    if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+  });
+  ASSERT_TRUE(frame().command(32784));
+  EXPECT_EQ(s.asked().size(), 1u);
 }
 
 TEST_F(FramePrinting, ClosingWhilePrintingAsksAndNoKeepsTheWindowAndTheJob) {
@@ -377,6 +476,48 @@ TEST_F(FramePlugins, PagesDroppedOnTheBarAndAFailingRun) {
   EXPECT_EQ(frame().cursor().shape(), Qt::ArrowCursor);
   EXPECT_EQ(std::vector<bool>({black(1), black(2), black(3)}), std::vector<bool>({false, true, false}));
   EXPECT_EQ(frame().GetUndoCount(), 1u);
+}
+
+// Pages dropped on the dust box delete the pages selected in the
+// thumbnails, after the question; a click on it opens the trash box while
+// it holds pages.
+TEST_F(FramePlugins, TheDustBoxDeletesTheSelectedPagesAndAClickOpensTheTrash) {
+  ASSERT_TRUE(start({barDocument(rootPath("bars.tif"), 4)}));
+  zelmaintest::selectThumbnails(frame(), {2, 3});
+  const auto dragged = [&](std::vector<int32_t> pages) {
+    ZelIdxInfo* list = nullptr;
+    EXPECT_EQ(ZelILCreatePageImgIdx(&list), 0);
+    for (const int32_t n : pages) {
+      ZelPageImg* page = nullptr;
+      EXPECT_EQ(ZelILGetPageImg(frame().Document(), n, &page, nullptr), 0);
+      EXPECT_EQ(ZelILAddPageImgToIdx(list, page), 0);
+    }
+    return int64_t(intptr_t(list));
+  };
+  const plat::message::HWND window = plat::ui::handleOf(&frame());
+  int64_t r = -2;
+  // Not deleted when the question is answered No, deleted when Yes.
+  for (const auto& [answer, left] : {std::pair{id::No, 4u}, std::pair{id::Yes, 2u}}) {
+    script::Script s;
+    s.messageBox(answer);
+    plat::message::sendMessage(window, frame_msg::PluginDustBox, 0, dragged({2, 3}), &r);
+    EXPECT_EQ(s.asked().size(), 1u);
+    EXPECT_EQ(r, 0);
+    EXPECT_EQ(frame().PageCount(), left);
+  }
+  EXPECT_EQ(frame().GetUndoCount(), 1u);
+  ASSERT_TRUE(frame().TrashHasPages());
+  int trashShown = 0;
+  zelmain::PageDialogHooks hooks = zelmain::DefaultPageDialogs();
+  hooks.trashBox = [&](ZelTrashInfo& info) {
+    ++trashShown;
+    info.result = 0;
+  };
+  frame().SetPageDialogs(hooks);
+  plat::message::sendMessage(window, frame_msg::PluginDustBox, 0, 0, &r);
+  EXPECT_EQ(r, 0);
+  EXPECT_EQ(trashShown, 1);
+  EXPECT_EQ(frame().PageCount(), 2u);
 }
 
 // Every sending place the library holds (it keeps 25 of the 30 set up)

@@ -4,6 +4,8 @@
 // the scanner programs' stand-in started by the viewer library, the
 // scanner entries the scan settings file leaves, and the checks on the
 // DIBs a source delivers.
+#include <devsim/chain.h>
+#include <devsim/scanner.h>
 #include <gtest/gtest.h>
 #include <plat/qt_message_pump.h>
 #include <plat/registry.h>
@@ -11,6 +13,7 @@
 #include <plat/ui/message_box.h>
 #include <plat/ui/script.h>
 #include <plat/ui/window_handle.h>
+#include <testkit/twain_app.h>
 #include <testkit/twain_fake_source.h>
 #include <testkit/wait.h>
 #include <zelcmn/document.h>
@@ -25,9 +28,13 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 #include "acquired_dib.h"
+#include "cfg_texts.h"
 #include "main_frame.h"
 #include "page_commands.h"
+#include "protocol_dib.h"
 #include "viewer_program_support.h"
 
 namespace page_input_test {
@@ -35,6 +42,9 @@ namespace page_input_test {
 namespace fs = std::filesystem;
 namespace script = plat::ui::script;
 namespace id = plat::ui::id;
+
+// The folder of the test programs and their libraries.
+std::string testsFolder() { return fs::canonical("/proc/self/exe").parent_path().string(); }
 
 class PageInput : public zelmaintest::ViewerProgram {
  protected:
@@ -80,12 +90,13 @@ class PageInput : public zelmaintest::ViewerProgram {
     ZelILGetImgTitle(frame().Document(), text);
     return text;
   }
-  std::vector<int32_t> widths() {
+  // The width (or height) of each page in order.
+  std::vector<int32_t> widths(bool heights = false) {
     std::vector<int32_t> out;
     for (uint32_t n = 1; n <= frame().PageCount(); ++n) {
       int32_t type = 0, w = 0, h = 0, x = 0, y = 0;
       ZelILGetPageImageInfoFromImg(frame().Document(), int32_t(n), 1, &type, &w, &h, &x, &y, nullptr, nullptr);
-      out.push_back(w);
+      out.push_back(heights ? h : w);
     }
     return out;
   }
@@ -158,6 +169,35 @@ TEST_F(PageInput, ReplacingTakesTheFirstRunOfTheSelectionAndInsertingThePageShow
   EXPECT_EQ(widths().size(), 7u);
 }
 
+// Select source opens the source manager's list; the source chosen there
+// scans the next acquisitions.
+TEST_F(PageInput, TheSourceChosenInTheManagersListScansNext) {
+  ASSERT_TRUE(start({numberedDocument("two.tif", 2)}));
+  for (const auto& [source, width] : {std::pair("FakeSourceA", 600), std::pair("FakeSourceB", 700)})
+    ASSERT_TRUE(fakesource::writeScript(source, "notice enable xferready\nnotice end closedsreq\nimage 1 " +
+                                                    std::to_string(width) + " 100 100 set done\n"));
+  for (const auto& [name, width] : {std::pair("FakeSourceB", 700), std::pair("FakeSourceA", 600)}) {
+    SCOPED_TRACE(name);
+    {
+      script::Script s;
+      s.listItem(name);
+      ASSERT_TRUE(frame().command(32936));
+      ASSERT_EQ(s.asked().size(), 1u);
+      EXPECT_EQ(s.asked()[0].kind, script::Kind::List);
+      EXPECT_EQ(s.asked()[0].text, "FakeSourceA\nFakeSourceB");
+    }
+    acquire(32935);
+    EXPECT_EQ(widths().back(), width);
+  }
+  // Cancelled: the source stays.
+  script::Script s;
+  s.listItem(std::nullopt);
+  ASSERT_TRUE(frame().command(32936));
+  acquire(32935);
+  EXPECT_EQ(widths().back(), 600);
+  EXPECT_TRUE(frame().isEnabled());
+}
+
 TEST_F(PageInput, TheScannerProgramIsStartedAndWhatItScannedIsAdded) {
   ASSERT_TRUE(start({numberedDocument("two.tif", 2)}));
   answerPageEdit();
@@ -197,6 +237,96 @@ TEST_F(PageInput, TheScannerProgramIsStartedAndWhatItScannedIsAdded) {
   EXPECT_EQ(widths().size(), 3u);
 }
 
+// Pages from an image file chosen in the open dialog, added, inserted
+// after the page shown and put in its place; each command is one undo
+// step.  When a source page cannot be read part-way (its file has become
+// unreadable), the pages placed before it go again, the error names the
+// command, and nothing is left to undo.
+TEST_F(PageInput, PagesFromAFileAndARollBackWhenOneCannotBeRead) {
+  const std::string source = numberedDocument("source.tif", 3, 60);
+  std::string bytes;
+  {
+    std::ifstream in(source, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  ASSERT_TRUE(start({numberedDocument("doc.tif", 3)}));
+  const auto heights = [&] { return widths(true); };
+  const std::vector<int32_t> original{80, 80, 80};
+  bool failSecond = false;
+  zelmain::PageDialogHooks hooks = zelmain::DefaultPageDialogs();
+  hooks.pageEdit = [&](ZelPageEditInfo& info) {
+    asked_.push_back(info);
+    info.allPages = 1;
+    info.result = 1;
+    if (failSecond) {
+      // Pages 1 and 3 are read now; page 2 must be read from the file
+      // later, which then holds nothing readable.
+      ZelImgHandle* image = nullptr;
+      EXPECT_EQ(ZelILGetImgFromMImgByPageNo(static_cast<ZelMultiImgHandle*>(info.source), 1, &image), 0);
+      for (const uint32_t n : {1u, 3u}) EXPECT_FALSE(zelmain::PageDib(image, n).empty()) << n;
+      ZelPageImg* page = nullptr;
+      EXPECT_EQ(ZelILGetPageImg(image, 2, &page, nullptr), 0);
+      ZelILClearPageImageTempFile(page);
+      std::ofstream(source, std::ios::binary | std::ios::trunc) << "unreadable";
+      EXPECT_EQ(std::vector<int32_t>({ZelILIsPageImgLoaded(image, 1), ZelILIsPageImgLoaded(image, 2),
+                                      ZelILIsPageImgLoaded(image, 3)}),
+                std::vector<int32_t>({1, 0, 1}));
+    }
+    return int32_t(0);
+  };
+  frame().SetPageDialogs(hooks);
+  struct Row {
+    int command;
+    const char* error;
+    std::vector<int32_t> done;
+  } rows[] = {
+      {32912, "AddPage", {80, 80, 80, 60, 60, 60}},
+      {32916, "InsertPage", {80, 80, 60, 60, 60, 80}},
+      {32920, "SwitchPage", {80, 60, 60, 60, 80}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.command);
+    frame().GoToPage(2, 1);
+    failSecond = false;
+    asked_.clear();
+    {
+      script::Script s;
+      s.openFile(source);
+      ASSERT_TRUE(frame().command(r.command));
+      ASSERT_EQ(s.asked().size(), 1u) << "the open dialog alone";
+      EXPECT_EQ(s.asked()[0].kind, script::Kind::OpenFile);
+    }
+    ASSERT_EQ(asked_.size(), 1u);
+    EXPECT_EQ(std::tuple(asked_[0].rangeStart, asked_[0].rangeEnd), std::tuple(1, 3));
+    EXPECT_EQ(heights(), r.done);
+    EXPECT_EQ(frame().GetUndoCount(), 1u);
+    frame().UndoLast();
+    ASSERT_EQ(heights(), original);
+
+    failSecond = true;
+    std::string error;
+    app().Texts().GetErrorText(r.error, &error);
+    script::Script s;
+    s.openFile(source).messageBox(id::Ok);
+    ASSERT_TRUE(frame().command(r.command));
+    ASSERT_EQ(s.asked().size(), 2u);
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(s.asked()[1].text, error);
+    EXPECT_EQ(heights(), original);
+    EXPECT_EQ(frame().GetUndoCount(), 0u);
+    EXPECT_FALSE(frame().TrashHasPages());
+    std::ofstream(source, std::ios::binary | std::ios::trunc) << bytes;
+  }
+  // A cancelled open dialog: nothing asked further, nothing changed.
+  script::Script s;
+  s.openFile(std::nullopt);
+  asked_.clear();
+  ASSERT_TRUE(frame().command(32912));
+  EXPECT_EQ(s.asked().size(), 1u);
+  EXPECT_TRUE(asked_.empty());
+  EXPECT_EQ(heights(), original);
+}
+
 TEST_F(PageInput, TheScanSettingsFileKeepsOnlyTheScannersItDeclares) {
   std::ofstream(program_ + "/KvsScan.ini") << "[SCANNER]\r\nHScan=1\r\nScanlet=0\r\nTwain=0\r\n";
   ASSERT_TRUE(start({}));
@@ -217,6 +347,97 @@ TEST_F(PageInput, TheScanSettingsFileKeepsOnlyTheScannersItDeclares) {
     for (const int absent : {scanner + 1, scanner + 2})
       EXPECT_EQ(std::find(items.begin(), items.end(), absent), items.end()) << absent;
   }
+}
+
+// The suite's own TWAIN source with the simulated scanner behind it (its
+// scanner host started by the source, the stand-in panel scanning without
+// a user): three sheets from the feeder by 32947 make one new document of
+// three pages with one undo step; the next acquisition is the next title.
+TEST_F(PageInput, ThreeSheetsFromTheSuitesSourceAndTheSimulatedScanner) {
+  devsim::ScanSetup feeder;
+  feeder.width = 160;
+  feeder.height = 120;
+  feeder.pages = 3;
+  feeder.runningPolls = 0;
+  devsim::DeviceChain chain;
+  devsim::ChainOptions o;
+  o.portName = "COM9";
+  o.faults = "any direct\n";
+  o.profile.extendedItems = devsim::scannerCapabilityItems();
+  o.beforeStart = [&](devsim::Device& d) { devsim::installScanner(d, feeder); };
+  // The device stack is installed from the build's program folder; the
+  // chain comes back to the current folder, which an earlier test's root
+  // may have been.
+  ASSERT_EQ(::chdir(bin_.c_str()), 0);
+  ::setenv("NORVALENT_PROGRAM_DIR", bin_.c_str(), 1);
+  const bool started = chain.start(root(), o);
+  ::setenv("NORVALENT_PROGRAM_DIR", program_.c_str(), 1);
+  ASSERT_TRUE(started) << chain.error();
+  plat::registry::Key driver;
+  ASSERT_EQ(plat::registry::Key::create(plat::registry::Hive::LocalMachine,
+                                        "SOFTWARE\\RQTN\\Norvalent-QLS\\QLS Scanner", driver),
+            plat::registry::Result::Ok);
+  driver.setString("Directory Path", chain.installed.folder);
+  const std::string panel = chain.folder("Operface.so");
+  ::unlink(panel.c_str());
+  ASSERT_EQ(::symlink((testsFolder() + "/OperfaceStandIn.so").c_str(), panel.c_str()), 0);
+  // The suite's source is the only one the manager finds.
+  plat::registry::Key key;
+  ASSERT_EQ(plat::registry::Key::create(plat::registry::Hive::LocalMachine, "SOFTWARE\\Norvalent\\Platform\\TWAIN",
+                                        key),
+            plat::registry::Result::Ok);
+  ASSERT_EQ(key.setString("Source Folders", bin_), plat::registry::Result::Ok);
+
+  // A first session sets the frame of the sheets at 300 dots per inch,
+  // which the scanner host keeps for the viewer's session.
+  {
+    testkit::TwainApp app;
+    ASSERT_TRUE(app.openManager());
+    ASSERT_TRUE(app.findSource("QLS Scanner"));
+    ASSERT_EQ(app.open(), TWRC_SUCCESS);
+    const auto set = [&](TW_UINT16 cap, TW_UINT16 type, TW_UINT32 value) {
+      TW_CAPABILITY c{cap, TWON_ONEVALUE, twGlobalAlloc(sizeof(TW_ONEVALUE))};
+      auto* one = static_cast<TW_ONEVALUE*>(c.hContainer);
+      one->ItemType = type;
+      one->Item = value;
+      const TW_UINT16 rc = app.call(DG_CONTROL, DAT_CAPABILITY, MSG_SET, &c);
+      twGlobalFree(c.hContainer);
+      return rc;
+    };
+    ASSERT_EQ(set(ICAP_PIXELTYPE, TWTY_UINT16, TWPT_BW), TWRC_SUCCESS);
+    ASSERT_EQ(set(ICAP_XRESOLUTION, TWTY_FIX32, twFix32Bits({300, 0})), TWRC_SUCCESS);
+    ASSERT_EQ(set(ICAP_YRESOLUTION, TWTY_FIX32, twFix32Bits({300, 0})), TWRC_SUCCESS);
+    TW_IMAGELAYOUT layout{};
+    // A quarter pixel more, so that the fixed-point edges truncate to the sheet.
+    layout.Frame.Right = twFloatToFix32((160 + 0.25f) / 300);
+    layout.Frame.Bottom = twFloatToFix32((120 + 0.25f) / 300);
+    layout.DocumentNumber = layout.PageNumber = layout.FrameNumber = 1;
+    ASSERT_EQ(app.call(DG_IMAGE, DAT_IMAGELAYOUT, MSG_SET, &layout), TWRC_SUCCESS);
+    ASSERT_EQ(app.close(), TWRC_SUCCESS);
+  }
+  // The panel's user presses Scan when it opens, and closes it when the
+  // scan is done.
+  struct PanelScript {
+    PanelScript() { ::setenv("OPERFACE_STANDIN_POST", "OperfaceOpenUI:0x4C8,OperfaceSuccessReq:0x4CA", 1); }
+    ~PanelScript() { ::unsetenv("OPERFACE_STANDIN_POST"); }
+  } pressed;
+  ASSERT_TRUE(start({}));
+  acquire(32947);
+  EXPECT_EQ(frame().PageCount(), 3u);
+  EXPECT_EQ(widths(), (std::vector<int32_t>{160, 160, 160}));
+  EXPECT_EQ(widths(true), (std::vector<int32_t>{120, 120, 120}));
+  EXPECT_EQ(title(), "IMG_00000");
+  EXPECT_TRUE(frame().NeedSaveAs());
+  EXPECT_EQ(frame().GetUndoCount(), 1u);
+  frame().UndoLast();
+  EXPECT_EQ(frame().PageCount(), 1u) << "the first sheet made the document";
+  script::Script s;
+  s.messageBox(id::No);
+  acquire(32947);
+  EXPECT_EQ(s.asked().size(), 1u);
+  EXPECT_EQ(title(), "IMG_00001");
+  EXPECT_EQ(frame().PageCount(), 3u);
+  chain.stop();
 }
 
 // The DIBs a source delivers: the block as it is when it is the library's

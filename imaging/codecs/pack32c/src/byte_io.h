@@ -5,6 +5,8 @@
 // bytes are dropped and read bytes are missing.
 #include <faxcodec/bit_reverse.h>
 
+#include <cstring>
+
 #include "record.h"
 
 namespace pack32c {
@@ -48,6 +50,30 @@ class ByteReader {
     if (reverse_) b = faxcodec::reverseBits(b);
     return true;
   }
+  // Up to `most` (at most 7) next bytes at once where getPlain() would give
+  // each of them: their count, the bytes in `word`, the first highest.
+  unsigned getPlainRun(unsigned most, uint64_t& word) {
+    if (reverse_ || in_.left() < 8) {
+      unsigned n = 0;
+      for (uint8_t b; n < most && getPlain(b); ++n) word = word << 8 | b;
+      return n;
+    }
+    uint64_t next8;
+    std::memcpy(&next8, in_.buf + in_.pos, 8);
+    next8 = __builtin_bswap64(next8);  // the first byte highest
+    // Bytes of 0xFF as the high bits of their bytes in `ff`; the count of
+    // whole bytes above the first of them.
+    const uint64_t inv = ~next8;
+    const uint64_t ff = (inv - 0x0101010101010101u) & ~inv & 0x8080808080808080u;
+    const unsigned free = ff ? static_cast<unsigned>(__builtin_clzll(ff)) / 8 : 8;
+    const unsigned n = free < most ? free : most;
+    if (n == 0) return 0;
+    word = next8 >> (64 - 8 * n);
+    in_.pos += n;
+    return n;
+  }
+  // Gives back the last n bytes taken, all from the buffer in hand.
+  void unread(uint32_t n) { in_.pos -= n; }
   // Skips up to n bytes; the number skipped.
   uint32_t skip(uint32_t n) {
     uint32_t done = 0;

@@ -137,13 +137,26 @@ class Encoder {
 };
 
 // Where the decoder's bytes come from: the stripe's data, 0 once it ended.
+// plain() takes up to `most` of the next bytes at once where next() would
+// give each of them without reading a marker, the end of the buffer or the
+// end of the stripe on the way: their count, the bytes in `word` (the first
+// in bits 8 × count - 1 to 8 × count - 8).
 template <class T>
-concept ByteSource = requires(T t) {
+concept ByteSource = requires(T t, uint64_t& word) {
   { t.next() } -> std::convertible_to<uint8_t>;
+  { t.plain(1u, word) } -> std::convertible_to<unsigned>;
 };
 
+// C is held in 64 bits: its high half (compared with A) in bits 48 to 63 and
+// below it `ct` bits of the data still to come.  Bytes that come plain are
+// read a few at a time ahead of need; a byte that could be a marker, or the
+// end of the buffer, is read through next() only when the bits before it are
+// used up, exactly where the register of 32 bits of the standard reads it,
+// so that markers and the end of the data are noticed at the same places.
 class Decoder {
  public:
+  // The registers of the standard, as they stand between calls: C with its
+  // high half in bits 16 to 31 and ct (at most 8) bits of a byte below.
   struct Registers {
     uint32_t a, c;
     uint8_t ct;
@@ -161,32 +174,49 @@ class Decoder {
   // that the compiler holds each in a register of its own.  `threshold`
   // bounds the usual case: a symbol is the more probable one with no
   // renormalisation when A after its step is above both C's high half and
-  // 0x7FFF.
+  // 0x7FFF.  `fed` counts the bytes taken since the registers were set.
   struct Live {
     uint32_t& a;
-    uint32_t& c;
+    uint64_t& c;
     unsigned& ct;
     uint32_t& threshold;
-    void setThreshold() const { threshold = (c >> 16) > 0x7FFF ? c >> 16 : 0x7FFF; }
+    unsigned& fed;
+    void setThreshold() const {
+      const uint32_t high = static_cast<uint32_t>(c >> 48);
+      threshold = high > 0x7FFF ? high : 0x7FFF;
+    }
   };
 
   explicit Decoder(const Registers& r) { restart(r); }
-  Registers save() const { return {a_, c_, static_cast<uint8_t>(ct_)}; }
+  // The registers of the standard, the bytes read ahead not counted in:
+  // the caller takes bytesAhead() back from the position in the data.
+  Registers save() const {
+    const unsigned ct = ct_ - 8 * bytesAhead();
+    const uint32_t c = static_cast<uint32_t>(c_ >> 32) & (~0u << (16 - ct));
+    return {a_, c, static_cast<uint8_t>(ct)};
+  }
+  // The register of the standard takes a byte when its ct runs out and a
+  // bit is needed, so of the `fed` bytes taken those of the last ct / 8
+  // whole bytes still held are ahead of it.
+  unsigned bytesAhead() const { return fed_ < ct_ / 8 ? fed_ : ct_ / 8; }
   void restart(const Registers& r) {
     a_ = r.a;
-    c_ = r.c;
+    c_ = static_cast<uint64_t>(r.c) << 32;
     ct_ = r.ct;
+    fed_ = 0;
   }
   void lend(const Live& r) const {
     r.a = a_;
     r.c = c_;
     r.ct = ct_;
+    r.fed = fed_;
     r.setThreshold();
   }
   void keep(const Live& r) {
     a_ = r.a;
     c_ = r.c;
     ct_ = r.ct;
+    fed_ = r.fed;
   }
 
   // The usual case in one compare: the symbol is the context's more
@@ -201,13 +231,14 @@ class Decoder {
                                                     uint8_t entry) {
     const ContextState& s = kContextStates[entry];
     // The symbol decoded (with conditional exchange: the less probable
-    // symbol has the larger part when that is the larger), without branches
-    // that the data would make hard to foresee.
-    const bool lower = (r.c >> 16) < r.a;  // in the more probable symbol's part
+    // symbol has the larger part when that is the larger).  The part C lies
+    // in is as hard to foresee as the symbol: masks, which the compiler
+    // keeps free of branches.
+    const bool lower = (r.c >> 48) < r.a;  // in the more probable symbol's part
     const bool lps = lower == (r.a < s.qe);
-    const uint32_t above = r.c - (r.a << 16);
-    r.c = lower ? r.c : above;
-    r.a = lower ? r.a : s.qe;
+    const uint32_t upper = static_cast<uint32_t>(lower) - 1u;  // all 1: C lies above A
+    r.c -= (static_cast<uint64_t>(r.a) << 48) & (static_cast<uint64_t>(upper) << 48);
+    r.a ^= (r.a ^ s.qe) & upper;
     contexts[cx] = s.next[lps];
     renormalise(r, in);
     r.setThreshold();
@@ -221,9 +252,10 @@ class Decoder {
   }
   template <ByteSource Source>
   unsigned decode(Source& in, uint8_t* contexts, uint32_t cx) {
-    uint32_t a, c, threshold;
-    unsigned ct;
-    const Live r{a, c, ct, threshold};
+    uint32_t a, threshold;
+    uint64_t c;
+    unsigned ct, fed;
+    const Live r{a, c, ct, threshold, fed};
     lend(r);
     const unsigned pixel = decode(r, in, contexts, cx);
     keep(r);
@@ -233,7 +265,7 @@ class Decoder {
   // The twin of Encoder::encodeEightWhite: true when the next eight pixels
   // of context 0 decode as white without renormalisation.
   static bool decodeEightWhite(const Live& r, const uint8_t* contexts) {
-    if (moreProbable(contexts[0]) != 0 || (r.c >> 31)) return false;
+    if (moreProbable(contexts[0]) != 0 || (r.c >> 63)) return false;
     const uint32_t qe8 = 8u * kContextStates[contexts[0]].qe;
     if (r.a < qe8 + 0x8000) return false;
     r.a -= qe8;
@@ -241,7 +273,7 @@ class Decoder {
   }
 
  private:
-  // Doubles A until it is at least 0x8000, a byte in whenever CT runs out.
+  // Doubles A until it is at least 0x8000, with bytes in as needed.
   template <ByteSource Source>
   static void renormalise(const Live& r, Source& in) {
     unsigned shift = static_cast<unsigned>(__builtin_clz(r.a)) - 16;
@@ -251,23 +283,34 @@ class Decoder {
       r.ct -= shift;
       return;
     }
-    const Shifted s = shiftWithBytes({r.a, r.c, r.ct}, shift, in);
+    const Shifted s = shiftWithBytes({r.c, r.a, r.ct, r.fed}, shift, in);
     r.a = s.a;
     r.c = s.c;
     r.ct = s.ct;
+    r.fed = s.fed;
   }
   struct Shifted {
-    uint32_t a, c;
-    unsigned ct;
+    uint64_t c;
+    uint32_t a;
+    unsigned ct, fed;
   };
-  // The renormalisation that takes a byte on the way: out of line, so that
-  // the pixel loops keep their registers.
+  // The renormalisation that takes bytes on the way: out of line, so that
+  // the pixel loops keep their registers.  Plain bytes come ahead, up to 40
+  // bits below the high half; any other byte only when ct has run out.
   template <ByteSource Source>
   [[gnu::noinline]] static Shifted shiftWithBytes(Shifted r, unsigned shift, Source& in) {
+    if (r.ct <= 32) {
+      uint64_t word = 0;
+      const unsigned n = in.plain((40 - r.ct) / 8, word);
+      r.c |= n ? word << (48 - r.ct - 8 * n) : 0;
+      r.ct += 8 * n;
+      r.fed += n;
+    }
     while (shift) {
       if (r.ct == 0) {
-        r.c |= static_cast<uint32_t>(in.next()) << 8;
+        r.c |= static_cast<uint64_t>(in.next()) << 40;
         r.ct = 8;
+        ++r.fed;
       }
       const unsigned n = shift < r.ct ? shift : r.ct;
       r.a <<= n;
@@ -278,8 +321,9 @@ class Decoder {
     return r;
   }
 
-  uint32_t a_, c_;
-  unsigned ct_;
+  uint64_t c_;
+  uint32_t a_;
+  unsigned ct_, fed_;
 };
 
 }  // namespace pack32c::jbig

@@ -57,6 +57,13 @@ class StripeReader {
     return nextSlowly();
   }
 
+  // The next bytes that next() would give without reading a marker, up to
+  // `most` of them (see jbig::ByteSource).
+  unsigned plain(unsigned most, uint64_t& word) {
+    if (st_.held | (st_.flags & (kStripeEnded | kInputEnded))) return 0;
+    return in_.getPlainRun(most, word);
+  }
+
   // Reads on to the stripe's end marker; false when the input ends first.
   bool toStripeEnd() {
     while (!(st_.flags & (kStripeEnded | kInputEnded))) next();
@@ -181,9 +188,10 @@ bool readHeader(const PACK32CSTR* rec, Header& h) {
 template <bool kThreeLine, bool kAt>
 void decodeLine(Decoder& registers, StripeReader& in, uint8_t* contexts, uint8_t* out, const jbig::LineBytes& up1,
                 const jbig::LineBytes& up2, uint32_t width, unsigned tx) {
-  uint32_t a, c, threshold;  // the registers in locals for the line
-  unsigned ct;
-  const Decoder::Live r{a, c, ct, threshold};
+  uint32_t a, threshold;  // the registers in locals for the line
+  uint64_t c;
+  unsigned ct, fed;
+  const Decoder::Live r{a, c, ct, threshold, fed};
   registers.lend(r);
   uint32_t h1 = 0;
   uint32_t h2 = up1.at(0) << 8 | up1.at(1);
@@ -246,45 +254,54 @@ void decodeLine(Decoder& registers, StripeReader& in, uint8_t* contexts, uint8_t
   uint32_t bx = 0;
   if constexpr (kThreeLine && !kAt) {
     // The context stepped from pixel to pixel.  Each pixel waits for the
-    // one before it through its context; so that the wait is not a table
-    // read, the entries of both contexts the next pixel may have are read
-    // while this one decodes, and its own picked by it.  h1 only needs the
-    // last two pixels when the end of the line takes over.
+    // one before it through its context; so that the wait is short, the
+    // entries of both contexts the next pixel may have are read while this
+    // one decodes, and its own picked by it.  Those two entries lie at the
+    // bits of the lines above (stepped without any decoded pixel) plus the
+    // pixel before this one, so that a pixel waits for the one two before
+    // through one read and for the one before through one select.  h1 only
+    // needs the last two pixels when the end of the line takes over.
     // A is held as its excess over the bound of the usual case, so that the
     // usual case is one subtraction and its sign.
-    uint32_t cx = jbig::context<true, false>(0, h2, h3, 0, 0);
-    uint8_t entry = contexts[cx];
+    uint32_t up = jbig::context<true, false>(0, h2, h3, 0, 0);  // the bits from above of this pixel
+    uint32_t pixels = 0;  // those decoded, the one before this one in bit 0
+    uint8_t entry = contexts[up];
     int32_t over = static_cast<int32_t>(a - threshold) - 1;
     for (; bx < inner; ++bx) {
       const uint64_t entering = jbig::enteringFromAbove(h2, h3);
-      uint32_t pixels = 0;
       a = static_cast<uint32_t>(over + 1) + threshold;
-      if (cx == 0 && (entering << 8) == 0 && Decoder::decodeEightWhite(r, contexts)) {
+      if ((up | (pixels & 3u)) == 0 && (entering << 8) == 0 && Decoder::decodeEightWhite(r, contexts)) {
         over = static_cast<int32_t>(a - threshold) - 1;
-        cx = jbig::lane(entering, 7);
-        entry = contexts[cx];
+        pixels <<= 8;
+        up = jbig::lane(entering, 7);
+        entry = contexts[up];
       } else {
 #pragma GCC unroll 8
         for (unsigned j = 0; j < 8; ++j) {
-          // next has bit 0 clear: next + 1 is its context with a black pixel.
-          const uint32_t next = jbig::stepContext(cx, jbig::lane(entering, j));
-          const uint8_t* pair = contexts + next;
-          uint8_t ifWhite = pair[0], ifBlack = pair[1];
+          const uint32_t upNext = jbig::stepAbove(up, jbig::lane(entering, j));
+          // The next pixel's context is upNext with the pixel before this
+          // one in bit 1 and this one in bit 0.
+          const uint8_t* row = contexts + upNext;
+          asm("" : "+r"(row));  // keeps the pixel out of the sum before the read
+          const size_t before = pixels & 1u;
+          uint8_t ifWhite = row[2 * before], ifBlack = (row + 1)[2 * before];
           unsigned pixel;
           over -= jbig::kContextStates[entry].qe;
           if (__builtin_expect(over >= 0, 1)) {
             pixel = jbig::moreProbable(entry);
           } else {
+            const uint32_t cx = up | (pixels & 3u);
             a = static_cast<uint32_t>(over + 1) + threshold;
             pixel = Decoder::decodeRest(r, in, contexts, cx, entry);
             over = static_cast<int32_t>(a - threshold) - 1;
             // The symbol changed its own entry, which may be either of these.
             const uint8_t changed = contexts[cx];
+            const uint32_t next = upNext + 2 * before;
             ifWhite = cx == next ? changed : ifWhite;
             ifBlack = cx == next + 1 ? changed : ifBlack;
           }
           pixels = (pixels << 1) | pixel;
-          cx = next + pixel;
+          up = upNext;
           entry = pixel ? ifBlack : ifWhite;
         }
       }
@@ -293,7 +310,7 @@ void decodeLine(Decoder& registers, StripeReader& in, uint8_t* contexts, uint8_t
       h3 = (h3 << 8) | above2[bx + 2];
     }
     a = static_cast<uint32_t>(over + 1) + threshold;
-    h1 = cx & 3u;
+    h1 = pixels & 3u;
   }
   for (; bx < inner; ++bx) {
     out[bx] = decodeByte(8);
@@ -421,6 +438,7 @@ uint32_t decodeJbig(PACK32CSTR* rec) {
     if (rec->LineIBuff == rec->HeightIBuff) {
       jbig::keepLinesAbove(rec, rec->HeightIBuff, threeLine);
       st.arith = coder.save();
+      bytes.unread(coder.bytesAhead());
       st.pos = bytes.position();
       saveState(rec, st);
       return status(rec, CODEC_OUTPUT_FULL);

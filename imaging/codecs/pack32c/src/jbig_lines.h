@@ -133,6 +133,8 @@ inline bool quietByte(uint32_t cur, uint32_t up1, uint32_t up2, unsigned tx) {
 // in bit 7.  The pixels entering after each pixel of a byte come from a
 // few table reads a byte, with no shift by the pixel's place.
 inline uint32_t stepContext(uint32_t cx, uint32_t entering) { return ((cx << 1) & 0x37Au) | entering; }
+// The same step for the bits from the lines above alone (bits 2 to 9).
+inline uint32_t stepAbove(uint32_t up, uint32_t entering) { return ((up << 1) & 0x378u) | entering; }
 
 // Bit 7 - j of a byte (pixel j) in bit 8 × j: one byte lane a pixel.
 inline constexpr std::array<uint64_t, 256> kPixelLanes = [] {

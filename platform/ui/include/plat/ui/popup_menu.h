@@ -31,6 +31,7 @@ struct MenuItem {
   bool radio = false;                // a checked mark shows as a radio dot
   int64_t data = 0;                  // the item's data (MENUITEMINFO's dwItemData)
   icons::HICON icon = 0;             // drawn before the text (the plug-in items' pictures)
+  bool ownerDraw = false;            // measured and drawn by the owner (<plat/ui/owner_draw.h>)
 };
 
 // The menu of the items, its actions carrying their commands as data.

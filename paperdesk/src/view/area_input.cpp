@@ -1,0 +1,294 @@
+// CPaperdeskViewPane: the area window's own input and background.  The
+// scroll codes of the bars (lines of 10 pixels, pages of 50), the wheel (a
+// page a notch), the keys, the right button's pop-up menu, the rubber band
+// that selects the tiles it spans (scrolling at the client's edges), and
+// the list form's drag of its rows onto the folder tree or the plug-in
+// bar.  The tiles take the mouse and keys on themselves.
+#include <paperdesk/app.h>
+#include <paperdesk/drag_cursors.h>
+#include <plat/ui/cursors.h>
+#include <plat/ui/metrics.h>
+#include <plat/ui/pump_messages.h>
+
+#include <QCursor>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+#include <algorithm>
+
+#include "document_area.h"
+#include "store_app.h"
+#include "view_log.h"
+
+namespace paperdesk {
+
+namespace {
+int32_t barWidth() { return plat::ui::metrics::systemMetric(plat::ui::metrics::SM_CXVSCROLL); }
+int32_t barHeight() { return plat::ui::metrics::systemMetric(plat::ui::metrics::SM_CYHSCROLL); }
+
+QColor colourOf(int index) {
+  const unsigned c = plat::ui::metrics::systemColour(index);
+  return QColor(int(c & 0xff), int((c >> 8) & 0xff), int((c >> 16) & 0xff));
+}
+}  // namespace
+
+int32_t areaScrollPosition(int code, int32_t position, int32_t track, int32_t largest) {
+  switch (code) {
+    case LineBack: return position > 0 ? std::max(position - 10, 0) : position;
+    case LineOn: return position < largest ? std::min(position + 10, largest) : position;
+    case PageBack: return std::max(position - 50, 0);
+    case PageOn: return std::min(position + 50, largest);
+    case ToStart: return 0;
+    case ToEnd: return largest;
+    case ThumbPosition:
+    case ThumbTrack: return std::clamp(track, 0, std::max(largest, 0));
+    default: return position;
+  }
+}
+
+// --- the window's events ------------------------------------------------------------------
+
+void AreaWindow::mousePressEvent(QMouseEvent* e) {
+  if (e->button() == Qt::LeftButton) pane_.OnLButtonDown(e->position().toPoint());
+  else if (e->button() == Qt::RightButton) pane_.OnRButtonDown();
+  QWidget::mousePressEvent(e);
+}
+
+void AreaWindow::mouseMoveEvent(QMouseEvent* e) {
+  pane_.OnMouseMove(e->position().toPoint(), e->buttons() & Qt::LeftButton, e->modifiers() & Qt::ControlModifier);
+}
+
+void AreaWindow::mouseReleaseEvent(QMouseEvent* e) {
+  if (e->button() == Qt::LeftButton) pane_.OnLButtonUp(e->position().toPoint());
+  else QWidget::mouseReleaseEvent(e);
+}
+
+void AreaWindow::wheelEvent(QWheelEvent* e) {
+  if (!pane_.OnMouseWheel(e->angleDelta().y())) QWidget::wheelEvent(e);
+}
+
+void AreaWindow::keyPressEvent(QKeyEvent* e) { pane_.OnKeyDown(e); }
+void AreaWindow::keyReleaseEvent(QKeyEvent* e) { pane_.OnKeyUp(e); }
+
+void CPaperdeskViewPane::eraseBackground(QWidget& on) {
+  if (viewMode_ == 1 && theApp().settings().majorVer >= 2) return;  // the preview paints it all
+  QPainter p(&on);
+  p.fillRect(on.rect(), colourOf(plat::ui::metrics::COLOR_APPWORKSPACE));
+}
+
+// --- scrolling ---------------------------------------------------------------------------------
+
+namespace {
+void scrollBar(CPaperdeskView& store, QScrollBar* bar, int code) {
+  if (!store.viewExtentKnown || !bar || !bar->isVisible()) return;
+  // The bar's range already ends at the largest position (extent - page).
+  const int32_t position = areaScrollPosition(code, bar->value(), bar->sliderPosition(), bar->maximum());
+  bar->setValue(position);  // the bar's change moves the origin and the tiles
+}
+}  // namespace
+
+void CPaperdeskViewPane::OnHScroll(int code) {
+  traceViewEntry("OnHScroll");
+  scrollBar(store, hBar_, code);
+}
+
+void CPaperdeskViewPane::OnVScroll(int code) {
+  traceViewEntry("OnVScroll");
+  scrollBar(store, vBar_, code);
+}
+
+bool CPaperdeskViewPane::OnMouseWheel(int delta) {
+  traceViewEntry("OnMouseWheel");
+  const bool vertical = vBar_ && vBar_->isVisible(), horizontal = hBar_ && hBar_->isVisible();
+  if (!vertical && !horizontal) return false;
+  if (delta == 0) return true;
+  const int code = delta > 0 ? PageBack : PageOn;
+  if (vertical) OnVScroll(code);
+  else OnHScroll(code);
+  return true;
+}
+
+// --- keys and the right button -------------------------------------------------------------
+
+void CPaperdeskViewPane::OnKeyDown(QKeyEvent* e) {
+  traceViewEntry("OnKeyDown");
+  CPaperdeskApp& app = theApp();
+  if (drag_.moving) {
+    if (e->key() == Qt::Key_Control && !e->isAutoRepeat()) {
+      // The drag's cursor follows the key at once.
+      OnMouseMove(window_->mapFromGlobal(QCursor::pos()), drag_.leftDown, true);
+      return;
+    }
+    if (e->key() == Qt::Key_Tab) {
+      app.SetFocusFolderView();
+      return;
+    }
+  } else if (e->key() == Qt::Key_Menu) {
+    app.TrackPopupMenu(0);
+    return;
+  }
+  e->ignore();
+}
+
+void CPaperdeskViewPane::OnKeyUp(QKeyEvent* e) {
+  traceViewEntry("OnKeyUp");
+  if (drag_.moving) {
+    if (e->key() == Qt::Key_Control && !e->isAutoRepeat()) {
+      OnMouseMove(window_->mapFromGlobal(QCursor::pos()), drag_.leftDown, false);
+      return;
+    }
+  } else if (e->key() == Qt::Key_Escape) {
+    theApp().FreeOfClipboardInformation(false, true);
+    return;
+  }
+  e->ignore();
+}
+
+void CPaperdeskViewPane::OnRButtonDown() {
+  traceViewEntry("OnRButtonDown");
+  theApp().TrackPopupMenu(1);
+}
+
+// --- the rubber band -------------------------------------------------------------------------
+
+QRect CPaperdeskViewPane::clientRect() const {
+  if (!window_) return {};
+  const int w = window_->width() - (vBar_ && vBar_->isVisible() ? barWidth() : 0);
+  const int h = window_->height() - (hBar_ && hBar_->isVisible() ? barHeight() : 0);
+  return {0, 0, std::max(w, 0), std::max(h, 0)};
+}
+
+TileRect CPaperdeskViewPane::bandRect() const {
+  const QPoint a = band_.start, b = band_.current;
+  return {std::min(a.x(), b.x()), std::min(a.y(), b.y()), std::max(a.x(), b.x()), std::max(a.y(), b.y())};
+}
+
+void CPaperdeskViewPane::OnLButtonDown(QPoint at) {
+  traceViewEntry("OnLButtonDown");
+  if (!band_.active && store.folderOpen && store.openFolder != kSharedRoot && viewMode_ == 0 &&
+      !store.CheckDocumentHandlingInformation(store.openFolder, 1)) {
+    band_.active = true;
+    band_.start = band_.current = at + QPoint(store.viewOrigin.first, store.viewOrigin.second);
+    window_->grabMouse();
+    plat::ui::confinePointer(window_);
+  }
+  window_->setFocus(Qt::MouseFocusReason);
+}
+
+void CPaperdeskViewPane::bandMove(QPoint at) {
+  const QRect client = clientRect();
+  if (store.horizontalBar) {
+    if (at.x() <= 0 && store.viewOrigin.first > 0) OnHScroll(LineBack);
+    else if (at.x() + 1 >= client.width() && client.width() < store.viewExtent.first) OnHScroll(LineOn);
+  }
+  if (store.verticalBar) {
+    if (at.y() <= 0 && store.viewOrigin.second > 0) OnVScroll(LineBack);
+    else if (at.y() + 1 >= client.height() && client.height() < store.viewExtent.second) OnVScroll(LineOn);
+  }
+  const QPoint origin(store.viewOrigin.first, store.viewOrigin.second);
+  band_.current = at + origin;
+  const TileRect band = bandRect();
+  TemporarySelectionOfFolderDocumentInTheArea(band);
+  if (frames_)
+    frames_->show({QRect(band.left - origin.x(), band.top - origin.y(), band.width() + 1, band.height() + 1)});
+}
+
+void CPaperdeskViewPane::OnMouseMove(QPoint at, bool leftDown, bool ctrl) {
+  if (band_.active) return bandMove(at);
+  if (!drag_.moving) return;
+  drag_.leftDown = leftDown;
+  // A tile that holds the drag takes the mouse back.
+  if (ResumeMovingOfSelectedFolderDocument()) return;
+  listDragMove(window_->mapToGlobal(at), ctrl);
+}
+
+void CPaperdeskViewPane::OnLButtonUp(QPoint at) {
+  traceViewEntry("OnLButtonUp");
+  if (band_.active) {
+    store.WaitForDocumentHandling(store.openFolder, 1);
+    TemporarySelectionReleaseOfFolderDocument();
+    band_.current = at + QPoint(store.viewOrigin.first, store.viewOrigin.second);
+    const TileRect band = bandRect();
+    if (frames_) frames_->show({});
+    // Hardly a movement: a click on the empty area.
+    if (band.width() < barWidth() / 2 && band.height() < barHeight() / 2) AllUnselectionOfFolderDocument(0);
+    else SelectionOfFolderDocumentInTheArea(band);
+    band_.active = false;
+    plat::ui::setPointerClip(QRect());
+    window_->releaseMouse();
+    return;
+  }
+  if (drag_.moving) listDragEnd(window_->mapToGlobal(at));
+}
+
+// --- the list form's drag ------------------------------------------------------------------
+
+void CPaperdeskViewPane::OnListBeginDrag() {
+  if (drag_.moving || !window_) return;
+  releaseDragLock();
+  drag_.moving = true;
+  drag_.listDrag = true;
+  drag_.leftDown = true;
+  drag_.copy = false;
+  drag_.cursorState = 0;
+  setDragCursor(3);
+  window_->grabMouse();
+  window_->grabKeyboard();  // Ctrl switches move and copy on the spot
+}
+
+void CPaperdeskViewPane::listDragMove(QPoint screen, bool ctrl) {
+  CPaperdeskApp& app = theApp();
+  const int x = screen.x(), y = screen.y();
+  QRect tree, area, bar;
+  const bool inTree = app.GetFolderViewRect(&tree) && tree.contains(screen);
+  const bool inArea = app.GetDocumentViewRect(&area) && area.contains(screen);
+  FolderNo folder = 0;
+  if (inTree && !inArea) {
+    app.ReleasePluginBarButton();
+    if (app.GetDropTargetFolder(&folder, x, y)) {
+      drag_.copy = ctrl;
+      setDragCursor(ctrl ? 2 : 1);
+    } else {
+      setDragCursor(3);
+    }
+  } else if (app.GetPluginBarRect(&bar) && bar.contains(screen)) {
+    setDragCursor(1);
+    app.DragOverPluginBar(x, y);
+  } else {
+    app.GetFolderAtPoint(nullptr, x, y);
+    app.ReleasePluginBarButton();
+    setDragCursor(3);
+  }
+}
+
+void CPaperdeskViewPane::listDragEnd(QPoint screen) {
+  CPaperdeskApp& app = theApp();
+  drag_.cursor.reset();
+  drag_.cursorState = 0;
+  {
+    const plat::ui::WaitCursor wait;
+    const int x = screen.x(), y = screen.y();
+    QRect tree;
+    if (!(app.GetFolderViewRect(&tree) && tree.contains(screen))) {
+      app.GetFolderAtPoint(nullptr, x, y);
+      app.ReleasePluginBarButton();
+    } else {
+      app.ReleasePluginBarButton();
+      FolderNo folder = 0;
+      if (app.GetDropTargetFolder(&folder, x, y)) MoveToFolderSelectedFolderDocument(folder, drag_.copy ? 1 : 0);
+      app.GetFolderAtPoint(nullptr, x, y);
+    }
+    UpdateViewArea();
+  }
+  window_->releaseKeyboard();
+  window_->releaseMouse();
+  drag_.moving = false;
+  drag_.listDrag = false;
+  drag_.leftDown = false;
+  releaseDragLock();
+}
+
+}  // namespace paperdesk
