@@ -13,6 +13,7 @@
 #include <plat/ui/keyboard.h>
 #include <plat/ui/metrics.h>
 #include <plat/ui/pump_messages.h>
+#include <scribe/records.h>
 
 #include <QGuiApplication>
 #include <QPainter>
