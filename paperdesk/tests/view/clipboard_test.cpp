@@ -43,12 +43,7 @@ std::vector<std::string> namesOf(const QByteArray& uris) {
 class Clipboard : public ViewTest {
  protected:
   static constexpr FolderNo kOther = 4;
-  void configure() override {
-    // The attached-file functions (and so the capture printer's settings).
-    replaceLine("ExpandFunction=0", "ExpandFunction=1");
-    replaceLine("ConvertionPrinterDriverName=", "ConvertionPrinterDriverName=Norvalent Capture");
-    replaceLine("ConvertionPrinterDriverIniFile=", "ConvertionPrinterDriverIniFile=capdrv.ini");
-  }
+  void configure() override { replaceLine("ExpandFunction=0", "ExpandFunction=1"); }  // the attached-file functions
   void SetUp() override {
     ViewTest::SetUp();
     ASSERT_FALSE(HasFatalFailure());
