@@ -159,5 +159,35 @@ TEST_F(X11Clipboard, AnotherProgramTakesADragOut) {
   back.wait(std::chrono::seconds(10));
 }
 
+// The tile drag itself leaving the main window hands over to the drag out.
+TEST_F(X11Clipboard, ATileDraggedOutOfTheWindowIsDroppedOnAnotherProgram) {
+  const DocumentNo a = makeDocument(kDesk, "A", 1, 100, 100);
+  open(kDesk);
+  frame().move(0, 0);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame()));
+  testkit::ToolProcess target;
+  const std::string dropped = dir() + "/dropped.txt";
+  ASSERT_TRUE(target.start({DROP_TARGET, "1000", "100", dropped}));
+  ASSERT_EQ(target.readLine(std::chrono::seconds(20)), std::optional<std::string>("ready"));
+  QWidget* w = tile(a)->window();
+  ASSERT_NE(w, nullptr);
+  const QPoint at = w->mapToGlobal(QPoint(w->width() / 2, w->height() / 2));
+  const auto xdotool = [](const std::string& args) {
+    return testkit::runTool({"sh", "-c", "xdotool " + args}).exitCode == 0;
+  };
+  ASSERT_TRUE(xdotool("mousemove " + std::to_string(at.x()) + " " + std::to_string(at.y()) + " mousedown 1"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return area().moving(); }, 10000));
+  testkit::ToolProcess hand;
+  ASSERT_TRUE(hand.start({"sh", "-c",
+                          "xdotool mousemove " + std::to_string(at.x() + 40) + " " + std::to_string(at.y() + 40) +
+                              "; sleep 0.5; xdotool mousemove 950 150; sleep 1; xdotool mousemove 1050 200; "
+                              "sleep 0.5; xdotool mousemove 1100 220; sleep 0.5; xdotool mouseup 1"}));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return readAll(dropped).find("dropped\n") != std::string::npos; }, 30000));
+  EXPECT_EQ(readAll(dropped), paperdesk::clipboardCopyFolder() + "A.pdk\ndropped\n");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !area().moving(); }, 10000));
+  ASSERT_NE(tile(a), nullptr) << "a drag out copies only";
+  hand.wait(std::chrono::seconds(10));
+}
+
 }  // namespace
 }  // namespace pdtest
