@@ -62,6 +62,8 @@ void CPaperdeskViewPane::installClipboard() {
   // The copies outlive the area: the application deletes them when it
   // releases the list, after the area may have gone.
   theApp().deleteClipboardDocumentFile = [](const ClipboardEntry& e) { COleDelayCopy::DeleteClipboardDocumentFile(e); };
+  // The tile drag hands over here when the pointer leaves the main window.
+  dragOutOfWindow = [this](int, int) { return DragOutSelectedFolderDocument(); };
   if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
     QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, window_,
                      [this] { CompleteClipboardCut(); });

@@ -58,6 +58,17 @@ class X11Clipboard : public ViewTest {
     ViewTest::SetUp();
     ASSERT_EQ(QGuiApplication::platformName(), "xcb");
   }
+  // The main window at the screen's corner and another program's drop
+  // window right of it, shown.
+  void startDropTarget(testkit::ToolProcess& target, const std::string& out) {
+    frame().move(0, 0);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame()));
+    ASSERT_TRUE(target.start({DROP_TARGET, "1000", "100", out}));
+    ASSERT_EQ(target.readLine(std::chrono::seconds(20)), std::optional<std::string>("ready"));
+  }
+  static bool xdotool(const std::string& args) {
+    return testkit::runTool({"sh", "-c", "xdotool " + args}).exitCode == 0;
+  }
   // xclip's reading of one format, this program serving it meanwhile.
   std::string xclipRead(const std::string& type) {
     const std::string out = dir() + "/xclip.out";
@@ -118,15 +129,10 @@ TEST_F(X11Clipboard, AnotherProgramTakesADragOut) {
   makeDocument(kDesk, "B", 2, 300, 0);
   open(kDesk);
   ASSERT_EQ(area().AllSelectionOfFolderDocument(), 1);
-  frame().move(0, 0);
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame()));
   testkit::ToolProcess target;
   const std::string dropped = dir() + "/dropped.txt";
-  ASSERT_TRUE(target.start({DROP_TARGET, "1000", "100", dropped}));
-  ASSERT_EQ(target.readLine(std::chrono::seconds(20)), std::optional<std::string>("ready"));
-  const auto xdotool = [](const std::string& args) {
-    return testkit::runTool({"sh", "-c", "xdotool " + args}).exitCode == 0;
-  };
+  startDropTarget(target, dropped);
+  ASSERT_FALSE(HasFatalFailure());
   ASSERT_TRUE(xdotool("mousemove 200 200 mousedown 1"));
   ASSERT_TRUE(QTest::qWaitFor([] { return QGuiApplication::mouseButtons() & Qt::LeftButton; }, 10000));
   ASSERT_TRUE(xdotool("mousemove 950 150"));
@@ -157,6 +163,31 @@ TEST_F(X11Clipboard, AnotherProgramTakesADragOut) {
   EXPECT_EQ(app().GetClipboardInformation(), 0u);
   ASSERT_TRUE(xdotool("mouseup 1"));
   back.wait(std::chrono::seconds(10));
+}
+
+// The tile drag itself leaving the main window hands over to the drag out.
+TEST_F(X11Clipboard, ATileDraggedOutOfTheWindowIsDroppedOnAnotherProgram) {
+  const DocumentNo a = makeDocument(kDesk, "A", 1, 100, 100);
+  open(kDesk);
+  testkit::ToolProcess target;
+  const std::string dropped = dir() + "/dropped.txt";
+  startDropTarget(target, dropped);
+  ASSERT_FALSE(HasFatalFailure());
+  QWidget* w = tile(a)->window();
+  ASSERT_NE(w, nullptr);
+  const QPoint at = w->mapToGlobal(QPoint(w->width() / 2, w->height() / 2));
+  ASSERT_TRUE(xdotool("mousemove " + std::to_string(at.x()) + " " + std::to_string(at.y()) + " mousedown 1"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return area().moving(); }, 10000));
+  testkit::ToolProcess hand;
+  ASSERT_TRUE(hand.start({"sh", "-c",
+                          "xdotool mousemove " + std::to_string(at.x() + 40) + " " + std::to_string(at.y() + 40) +
+                              "; sleep 0.5; xdotool mousemove 950 150; sleep 1; xdotool mousemove 1050 200; "
+                              "sleep 0.5; xdotool mousemove 1100 220; sleep 0.5; xdotool mouseup 1"}));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return readAll(dropped).find("dropped\n") != std::string::npos; }, 30000));
+  EXPECT_EQ(readAll(dropped), paperdesk::clipboardCopyFolder() + "A.pdk\ndropped\n");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !area().moving(); }, 10000));
+  ASSERT_NE(tile(a), nullptr) << "a drag out copies only";
+  hand.wait(std::chrono::seconds(10));
 }
 
 }  // namespace
