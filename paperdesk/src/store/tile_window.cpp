@@ -67,10 +67,13 @@ class TileWindow : public QWidget {
   ~TileWindow() override {
     // The handle's procedure reaches into the tile: it goes first.
     plat::ui::detachWindowHandle(this);
-    if (owner_.window_ == this) owner_.window_ = nullptr;
+    if (owned_ && owner_.window_ == this) owner_.window_ = nullptr;
   }
   // Inside one of its own events, the window is ended once the event is done.
   bool busy() const { return depth_ > 0; }
+  // A window ended inside its own event no longer reaches its tile, which
+  // may be gone before the event returns.
+  void releaseOwner() { owned_ = false; }
 
  protected:
   bool event(QEvent* e) override {
@@ -108,13 +111,16 @@ class TileWindow : public QWidget {
   void mouseMoveEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
   void mouseDoubleClickEvent(QMouseEvent* e) override;
-  void closeEvent(QCloseEvent*) override { owner_.DestroyWindow(); }
+  void closeEvent(QCloseEvent*) override {
+    if (owned_) owner_.DestroyWindow();
+  }
 
  private:
   void key(QKeyEvent* e, bool down);
   QPoint screenPoint(const QMouseEvent* e) const { return mapToGlobal(e->position().toPoint()); }
 
   CFdrDocCtrl& owner_;
+  bool owned_ = true;
   int depth_ = 0;
 };
 
@@ -198,11 +204,13 @@ void TileWindow::mouseReleaseEvent(QMouseEvent* e) {
   if (t.ignoresInput() || !t.capture_) return QWidget::mouseReleaseEvent(e);
   QPointer<TileWindow> alive(this);
   const QPoint at = screenPoint(e), local = e->position().toPoint();
+  const DocumentNo document = t.document_;
+  // A drop onto another folder can move the document, and its tile goes.
   theApp().EndMovingOfSelectedFolderDocument(at.x(), at.y());
   if (const uint8_t level = theApp().settings().debugMode; level == 2 || level == 3)
     theApp().WriteLog("CFdrDocCtrl::OnLButtonUp()",
-                      "EndMovingOfSelectedFolderDocument() exit.[Document No = " + std::to_string(t.document_) + "]");
-  if (!alive || t.window_ != this) return;
+                      "EndMovingOfSelectedFolderDocument() exit.[Document No = " + std::to_string(document) + "]");
+  if (!alive || !owned_ || t.window_ != this) return;
   DocumentInformation* r = t.LockDocumentInformation(false);
   if (tile::isClick(t.pressX_, t.pressY_, local.x(), local.y())) {
     if (!(e->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier))) {
@@ -249,7 +257,13 @@ void TileWindow::mouseDoubleClickEvent(QMouseEvent* e) {
 CFdrDocCtrl::~CFdrDocCtrl() {
   closeMapping();
   FreeThumbnailCache();
-  delete window_;  // the rename edit and the page-turn controls with it
+  if (auto* w = static_cast<TileWindow*>(window_); w && w->busy()) {
+    w->releaseOwner();  // the tile goes inside the window's own event
+    w->hide();
+    w->deleteLater();
+  } else {
+    delete window_;  // the rename edit and the page-turn controls with it
+  }
   delete renameEdit_;
 }
 
@@ -387,6 +401,7 @@ int CFdrDocCtrl::DestroyWindow() {
   pageUp_.DestroyWindow();
   // Inside one of its own events the window goes once the event is done.
   if (w->busy()) {
+    w->releaseOwner();
     w->hide();
     w->deleteLater();
   } else {

@@ -24,7 +24,17 @@ namespace pdtest {
 class StoreArea : public RecordingArea {
  public:
   explicit StoreArea(PaneLog& log) : RecordingArea(log) {}
+  // As in the real area, the pending document undo step goes with the area.
+  ~StoreArea() override {
+    if (paperdesk::CPaperdeskApp::live()) view.CancelUndo();
+  }
   paperdesk::CPaperdeskView view;
+
+  // Recorded, and the pending document undo step is freed as the real area does.
+  int CancelUndo() override {
+    RecordingArea::CancelUndo();
+    return view.CancelUndo();
+  }
 
   int StartingWaitForViewerEndThread(plat::process::Process* p, FolderNo f, DocumentNo d) override {
     return view.StartingWaitForViewerEndThread(p, f, d);
