@@ -113,6 +113,8 @@ class CPaperdeskView {
   int GetSpecifiedNameExistMessageTexts(std::vector<std::string>& out) const;  // two
   int GetViewerPageErrorMessageTexts(std::vector<std::string>& out) const;     // three
   int GetOperationErrorMessageTexts(std::vector<std::string>& out) const;      // seven
+  // The name of a new document; 0 (and `out` left alone) when it is empty.
+  int GetDefaultDocumentName(std::string& out) const;
   // 0 (and `out` left alone) when the text is empty.
   int GetErrorDocumentMessage(std::string& out) const;
   // The box that names a document an operation had to leave alone (none:
@@ -191,6 +193,11 @@ class CPaperdeskView {
   // `common`, of the page's first one, and only when all of them share it.
   int GetFolderDocumentTypeNameOfAttachOriginalData(FolderNo folder, DocumentNo document, uint32_t page,
                                                     uint32_t index, std::string* typeName, bool common);
+  // The shell's icon of the index-th attached file of the page (16 or,
+  // with `large`, 32 pixels; plat::ui::icons, the caller destroys it); 1
+  // when there is one.
+  int GetFolderDocumentIconOfAttachOriginalData(FolderNo folder, DocumentNo document, uint32_t page, uint32_t index,
+                                                uint32_t* icon, bool large);
   int AttachFolderDocumentOriginalData(FolderNo folder, DocumentNo document, uint32_t page, const std::string& name,
                                        const std::string& path);
   int DeleteFolderDocumentAttachOroginalData(FolderNo folder, DocumentNo document, uint32_t page, uint32_t index);

@@ -30,7 +30,8 @@ enum GroupIndex {
   ViewerError,
   OperationError,
   ErrorDocument,
-  Naming
+  Naming,
+  DefaultName
 };
 
 const std::vector<Group>& groups() {
@@ -85,6 +86,7 @@ const std::vector<Group>& groups() {
       {"Document Information", {{"ErrorDocumentMessage", "Document not found..."}}},
       {"Document Information",
        {{"DocumentNameCheck", "0"}, {"DuplicateDocumentName1", "Copy"}, {"DuplicateDocumentName2", "of"}}},
+      {"Document Information", {{"DefaultDocumentName", "Untitled"}}},
   };
   return table;
 }
@@ -147,6 +149,13 @@ int CPaperdeskView::GetViewerPageErrorMessageTexts(std::vector<std::string>& out
 }
 int CPaperdeskView::GetOperationErrorMessageTexts(std::vector<std::string>& out) const {
   return copyTexts(texts(OperationError), out);
+}
+
+int CPaperdeskView::GetDefaultDocumentName(std::string& out) const {
+  const std::string& name = texts(DefaultName)[0];
+  if (name.empty()) return 0;
+  out = name;
+  return 1;
 }
 
 int CPaperdeskView::GetErrorDocumentMessage(std::string& out) const {

@@ -236,6 +236,15 @@ int CPaperdeskView::GetFolderDocumentTypeNameOfAttachOriginalData(FolderNo f, Do
                       });
 }
 
+int CPaperdeskView::GetFolderDocumentIconOfAttachOriginalData(FolderNo f, DocumentNo d, uint32_t page,
+                                                              uint32_t index, uint32_t* icon, bool large) {
+  return withDocument("GetFolderDocumentIconOfAttachOriginalData", f, d, Guard::Lock, false, 0, [&](CFdrDocCtrl& t) {
+    if (!icon) return 0;
+    *icon = t.GetIconOfOriginalData(page, index, large);
+    return *icon ? 1 : 0;
+  });
+}
+
 int CPaperdeskView::AttachFolderDocumentOriginalData(FolderNo f, DocumentNo d, uint32_t page,
                                                      const std::string& name, const std::string& path) {
   return withDocument("AttachFolderDocumentOriginalData", f, d, Guard::Lock, true, 0,

@@ -11,6 +11,7 @@
 #include <paperdesk/panes.h>
 #include <paperdesk/paperdesk_view.h>
 #include <plat/message.h>
+#include <scribe/records.h>
 #include <plat/ui/drag_drop.h>
 
 #include <plat/ui/cursors.h>
@@ -27,6 +28,7 @@
 
 #include "area_texts.h"
 #include "arrangement.h"
+#include "store_blocks.h"
 
 class QScrollBar;
 class QMimeData;
@@ -437,9 +439,93 @@ class CPaperdeskViewPane : public DocumentAreaPane {
   int DeleteFolderDocumentAttachOroginalData(FolderNo f, DocumentNo d, uint32_t page, uint32_t index) override {
     return store.DeleteFolderDocumentAttachOroginalData(f, d, page, index);
   }
+  // The shell's icon of an attached file, as a QIcon.
+  int GetFolderDocumentIconOfAttachOriginalData(FolderNo f, DocumentNo d, uint32_t page, uint32_t index, QIcon* icon,
+                                                int large) override {
+    uint32_t handle = 0;
+    return icon && store.GetFolderDocumentIconOfAttachOriginalData(f, d, page, index, &handle, large != 0) &&
+                   takeIcon(handle, *icon)
+               ? 1
+               : 0;
+  }
+  // The store's blocks handed on as global memory blocks, which the caller
+  // frees; a page information block takes over the blocks it reaches
+  // (freeMemoryBlock each, then the block).  With page >= 1 the page's
+  // image head comes as a block of its own.
+  int GetFolderDocumentInformation(FolderNo f, DocumentNo d, uint8_t* information, uint32_t page,
+                                   plat::memory::Global* pageImage) override {
+    if (!pageImage || page == 0) return store.GetFolderDocumentInformation(f, d, information, page, nullptr);
+    II_PGIMGINFO head{};
+    const int ok = store.GetFolderDocumentInformation(f, d, information, page, &head);
+    *pageImage = ok ? globalCopyOf(&head, sizeof head) : 0;
+    return ok && *pageImage ? 1 : 0;
+  }
+  int GetFolderDocumentPageInformation(FolderNo f, DocumentNo d, uint32_t page, plat::memory::Global* out,
+                                       int readImage) override {
+    II_PGINFO* p = nullptr;
+    if (!out || !store.GetFolderDocumentPageInformation(f, d, page, &p, readImage != 0) || !p) return 0;
+    *out = handOver(p, sizeof *p);
+    return *out ? 1 : 0;
+  }
+  // The store's page images are never movable blocks; the flag asks nothing.
+  int GetFolderDocumentPageImageInformation(FolderNo f, DocumentNo d, uint32_t page, plat::memory::Global* out,
+                                            int) override {
+    II_PGIMGINFO* p = nullptr;
+    if (!out || !store.GetFolderDocumentPageImageInformation(f, d, page, &p) || !p) return 0;
+    *out = handOver(p, imageBlockBytes(p));
+    return *out ? 1 : 0;
+  }
+  // A thumbnail read is handed on whatever the result says.
+  int GetFolderDocumentThumbnail(FolderNo f, DocumentNo d, uint32_t page, plat::memory::Global* out,
+                                 int draw) override {
+    if (!out) return 0;
+    II_TMBINFO* p = nullptr;
+    const int ok = store.GetFolderDocumentThumbnail(f, d, page, &p, draw != 0);
+    *out = handOver(p, imageBlockBytes(p));
+    return ok;
+  }
+  int GetFolderDocumentAnnotation(FolderNo f, DocumentNo d, uint32_t page, II_ANNOINFO** out, int merge) override {
+    return store.GetFolderDocumentAnnotation(f, d, page, out, merge != 0);
+  }
+  // The page: a global memory block holding an II_PGINFO, the caller's still.
+  int AddPageFolderDocumentInSpecificFolder(FolderNo f, DocumentNo d, plat::memory::Global page) override {
+    auto* p = reinterpret_cast<II_PGINFO*>(plat::memory::globalLock(page));
+    return p && plat::memory::globalSize(page) >= sizeof *p ? store.AddPageFolderDocumentInSpecificFolder(f, d, p) : 0;
+  }
+  int CompareDocument(const CFdrDocCtrl* a, const CFdrDocCtrl* b, int order) override {
+    // The comparison reads the tiles' records, which changes nothing of them.
+    return store.CompareDocument(const_cast<CFdrDocCtrl*>(a), const_cast<CFdrDocCtrl*>(b), order);
+  }
+  // --- the area's texts, by the store; each receiver an array of as many texts
+  int GetReadOnlyExecuteMessageTexts(std::string* six) override {
+    return storeTexts(&CPaperdeskView::GetReadOnlyExecuteMessageTexts, six);
+  }
+  int GetAttachFileReadOnlyMessageTexts(std::string* six) override {
+    return storeTexts(&CPaperdeskView::GetAttachFileReadOnlyMessageTexts, six);
+  }
+  int GetPageRearrangeDialogTexts(std::string* seven) override {
+    return storeTexts(&CPaperdeskView::GetPageRearrangeDialogTexts, seven);
+  }
+  int GetPageSpecificationDialogTexts(std::string* five) override {
+    return storeTexts(&CPaperdeskView::GetPageSpecificationDialogTexts, five);
+  }
+  int GetSpecifiedNameExistMessageTexts(std::string* two) override {
+    return storeTexts(&CPaperdeskView::GetSpecifiedNameExistMessageTexts, two);
+  }
+  int GetViewerPageErrorMessageTexts(std::string* three) override {
+    return storeTexts(&CPaperdeskView::GetViewerPageErrorMessageTexts, three);
+  }
+  int GetOperationErrorMessageTexts(std::string* seven) override {
+    return storeTexts(&CPaperdeskView::GetOperationErrorMessageTexts, seven);
+  }
+  int GetDefaultDocumentName(std::string* name) override { return name ? store.GetDefaultDocumentName(*name) : 0; }
 
  private:
   friend class AreaWindow;
+  int storeTexts(int (CPaperdeskView::*get)(std::vector<std::string>&) const, std::string* out) const {
+    std::vector<std::string> texts;
+    return intoTexts(out ? (store.*get)(texts) : 0, texts, out);
+  }
   // A new tile in the next slot, bound and created; its row appended when
   // its window could be made.  None when the tile has no usable record.
   CFdrDocCtrl* addTile(DocumentNo document, const FolderFacts& facts, bool fromStoredPlace, bool shared,

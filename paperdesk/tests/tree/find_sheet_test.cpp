@@ -8,13 +8,16 @@
 #include <plat/date_format.h>
 #include <plat/ui/beep.h>
 #include <plat/ui/cursors.h>
+#include <plat/ui/icons.h>
 #include <plat/ui/message_box.h>
+#include <plat/ui/metrics.h>
 #include <testkit/anno_builder.h>
 
 #include <QAbstractButton>
 #include <QDateTimeEdit>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPainter>
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
@@ -25,6 +28,7 @@
 #include <tuple>
 
 #include "find_dates.h"
+#include "document_area.h"
 #include "find_fixture.h"
 
 namespace {
@@ -704,6 +708,48 @@ TEST_F(FindSheet, OpenStaysDisabledForADocumentOfAttachedFilesOnly) {
   EXPECT_FALSE(d.enabled(CDocFindDlg::IdOpen));
   list().clickItem(1);
   EXPECT_TRUE(d.enabled(CDocFindDlg::IdOpen));
+}
+
+// Over the real document area, a found document of attached files only
+// shows its first file's icon, as the shell gives it, where a document
+// with pages shows the sheet's document icon.
+TEST_F(FindSheet, AFoundDocumentOfAttachedFilesOnlyShowsItsFilesIcon) {
+  useArea([](QWidget* parent) { return std::make_unique<paperdesk::CPaperdeskViewPane>(parent); });
+  start();
+  const Folders f = makeFolders();
+  const testkit::TempFolder files;
+  testkit::writeFile(files.at("minutes.txt"), "minutes");
+  const DocumentNo minutes = attachedOnly(f.letters, "Minutes", files.at("minutes.txt"));
+  current(f.letters);
+  open();
+  typeName("Minutes");
+  find();
+  ASSERT_EQ(column(0), (std::vector<std::string>{"Minutes"}));
+  std::string stored;
+  ASSERT_EQ(app().GetFolderDocumentFileNameOfAttachOriginalData(f.letters, minutes, 0, 0, &stored), 1);
+  const plat::ui::icons::HICON handle = plat::ui::icons::ofFile(stored, 16);
+  const QIcon fileIcon(QPixmap::fromImage(plat::ui::icons::image(handle)));
+  plat::ui::icons::destroy(handle);
+  // The row's icon place as the row painter fills it, with either icon.
+  const unsigned window = plat::ui::metrics::systemColour(plat::ui::metrics::COLOR_WINDOW);
+  const auto painted = [window](const QIcon& icon) {
+    QImage out(16, 16, QImage::Format_ARGB32);
+    out.fill(QColor(int(window & 0xFF), int((window >> 8) & 0xFF), int((window >> 16) & 0xFF)));
+    QPainter p(&out);
+    icon.paint(&p, QRect(0, 0, 16, 16));
+    return out;
+  };
+  auto* results = sheet()->findChild<QTreeWidget*>(QString::number(CDocFindDlg::IdResultList));
+  ASSERT_NE(results, nullptr);
+  const QRect row = results->visualItemRect(results->topLevelItem(0));
+  const QImage shown = results->viewport()
+                           ->grab()
+                           .toImage()
+                           .convertToFormat(QImage::Format_ARGB32)
+                           .copy(row.left() + 2, row.top() + (row.height() - 18) / 2, 16, 16);
+  EXPECT_NE(painted(fileIcon), painted(QIcon())) << "the file's icon is blank";
+  EXPECT_NE(painted(fileIcon), painted(paperdesk::CFindResultList::documentIcon()));
+  EXPECT_EQ(shown, painted(fileIcon));
 }
 
 // A sheet whose search thread cannot be started.
