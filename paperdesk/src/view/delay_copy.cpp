@@ -20,6 +20,7 @@
 #include "attach_file_dlg.h"
 #include "document_area.h"
 #include "store_app.h"
+#include "view_log.h"
 
 namespace paperdesk {
 
@@ -27,9 +28,7 @@ namespace {
 
 bool attachFunctionOn() { return (theApp().settings().expandFunction & 1) != 0; }
 
-void log(const char* method) {
-  if (theApp().settings().debugMode == 7) theApp().WriteLog(std::string("COleDelayCopy::") + method + "()", "");
-}
+void logDelayCopy(const char* method) { traceClipboardEntry("COleDelayCopy", method); }
 
 std::string entryName(const char* field, size_t size) { return std::string(field, strnlen(field, size)); }
 
@@ -144,7 +143,7 @@ COleDelayCopy::COleDelayCopy(CPaperdeskViewPane& area, plat::memory::Global info
       information_(information) {}
 
 bool COleDelayCopy::PrepareClipboardDocument(plat::memory::Global information) {
-  log("PrepareClipboardDocument");
+  logDelayCopy("PrepareClipboardDocument");
   ClipboardHeader* head = clipboardHeader(information);
   if (!head || head->count == 0) return false;
   if (head->prepared) return true;
@@ -154,7 +153,7 @@ bool COleDelayCopy::PrepareClipboardDocument(plat::memory::Global information) {
 }
 
 bool COleDelayCopy::SetClipboardDocumentFileName(plat::memory::Global information) {
-  log("SetClipboardDocumentFileName");
+  logDelayCopy("SetClipboardDocumentFileName");
   ClipboardHeader* head = clipboardHeader(information);
   ClipboardEntry* e = clipboardEntries(information);
   if (!head || !e) return false;
@@ -176,7 +175,7 @@ bool COleDelayCopy::SetClipboardDocumentFileName(plat::memory::Global informatio
 }
 
 bool COleDelayCopy::SetClipboardAttachFileName(plat::memory::Global information) {
-  log("SetClipboardAttachFileName");
+  logDelayCopy("SetClipboardAttachFileName");
   if (!attachFunctionOn()) return true;
   CPaperdeskApp& app = theApp();
   ClipboardHeader* head = clipboardHeader(information);
@@ -270,7 +269,7 @@ void COleDelayCopy::WriteEntryCopies(CPaperdeskViewPane& area, plat::memory::Glo
 
 bool COleDelayCopy::OnRenderGlobalData(CPaperdeskViewPane& area, plat::memory::Global information,
                                        std::vector<std::string>& paths) {
-  log("OnRenderGlobalData");
+  logDelayCopy("OnRenderGlobalData");
   paths.clear();
   ClipboardHeader* head = clipboardHeader(information);
   ClipboardEntry* e = clipboardEntries(information);
@@ -323,7 +322,7 @@ bool COleDelayCopy::AllCopiesWritten(plat::memory::Global information) {
 }
 
 int COleDelayCopy::DeleteClipboardDocumentFile(const ClipboardEntry& entry) {
-  log("DeleteClipboardDocumentFile");
+  logDelayCopy("DeleteClipboardDocumentFile");
   if (copyFolder_.empty()) return 1;
   const std::string name = entryName(entry.fileName, sizeof entry.fileName);
   if (!name.empty()) removeCopy(copyFolder_ + name);

@@ -22,19 +22,17 @@
 namespace paperdesk {
 
 namespace {
-void log(const char* method) {
-  if (theApp().settings().debugMode == 7) theApp().WriteLog(std::string("COleDropOut::") + method + "()", "");
-}
+void logDropOut(const char* method) { traceClipboardEntry("COleDropOut", method); }
 }  // namespace
 
 int32_t COleDropOut::GiveFeedback() const {
-  log("GiveFeedback");
+  logDropOut("GiveFeedback");
   return COleDelayCopy::AllCopiesWritten(information_) ? kDragDefaultCursors : kDragContinue;
 }
 
 int32_t COleDropOut::QueryContinueDrag(bool escapePressed, bool buttonDown, QPoint pointer,
                                        const QRect& mainWindow) const {
-  log("QueryContinueDrag");
+  logDropOut("QueryContinueDrag");
   if (mainWindow.contains(pointer)) return kDragCancel;
   if (!COleDelayCopy::AllCopiesWritten(information_)) return kDragContinue;
   if (escapePressed) return kDragCancel;

@@ -14,6 +14,13 @@ inline void traceViewEntry(const char* method) {
   if (app.settings().debugMode == 2) app.WriteLog(std::string("CPaperdeskView::") + method + "()", "");
 }
 
+// The clipboard and drag-out objects' entry lines of DebugMode 7
+// ("COleDelayCopy::<method>()").
+inline void traceClipboardEntry(const char* object, const char* method) {
+  CPaperdeskApp& app = CPaperdeskApp::current();
+  if (app.settings().debugMode == 7) app.WriteLog(std::string(object) + "::" + method + "()", "");
+}
+
 class ViewTiming {
  public:
   explicit ViewTiming(const char* text) : text_(text), start_(CPaperdeskApp::current().TickCount()) {}
