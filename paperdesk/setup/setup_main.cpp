@@ -23,6 +23,10 @@ namespace reg = plat::registry;
 
 constexpr const char* kProgramKey = "SOFTWARE\\RQTN\\Norvalent-QLS\\Document Manager";
 
+// The document folders a start of the document manager makes beside its
+// program when it has no settings of its own.
+bool isDataFolder(const std::string& name) { return name == "Desktop" || name == "Dustbox" || name == "Temp"; }
+
 int fail(const std::string& what) {
   std::fprintf(stderr, "PaperdeskSetup: %s\n", what.c_str());
   return 1;
@@ -49,7 +53,14 @@ int main(int argc, char** argv) {
   // and reads the Paperdesk.cfg written here; the rest are links.
   for (const auto& e : fs::directory_iterator(program, ec)) {
     const std::string name = e.path().filename().string();
+    // The folders a start makes for its documents belong to this folder
+    // alone: a program folder that holds some (a start without settings
+    // made them there) must not lend them, documents and all.
     const fs::path to = fs::path(folder) / name;
+    if (isDataFolder(name)) {
+      if (fs::is_symlink(to, ec)) fs::remove(to, ec);  // lent by an earlier set-up
+      continue;
+    }
     fs::remove(to, ec);
     if (name == "Paperdesk.cfg") continue;
     if (name == "Paperdesk") fs::copy_file(e.path(), to, ec);

@@ -268,6 +268,12 @@ TEST_F(FrameWindows, AFloatingWindowDraggedByTheWindowManagerDocksAtAnEdge) {
     return !left->isWindow();
   }));
   EXPECT_EQ(client().SideStyle(CZelMainFrameWnd::LeftSide), dock::Left);
+  // The client lays its windows out again from a posted request, which a
+  // loaded machine may run a little after the dock itself.
+  EXPECT_TRUE(testkit::waitUntil([&] {
+    QCoreApplication::processEvents();
+    return client().PageImageWnd()->geometry().left() == left->geometry().right() + 1 + 5;
+  }));
   EXPECT_EQ(client().PageImageWnd()->geometry().left(), left->geometry().right() + 1 + 5);
 }
 
