@@ -5,6 +5,7 @@
 // origins and extents).  Documents are made through the real image file
 // library before the folder is opened, as another session would have left
 // them.
+#include <paperdesk/dust_box.h>
 #include <paperdesk/fdr_doc_ctrl.h>
 #include <paperdesk/paperdesk_view.h>
 #include <plat/ui/metrics.h>
@@ -151,6 +152,11 @@ class ViewTest : public StoreTest {
     QApplication::processEvents();
   }
   void TearDown() override {
+    // A deletion into the dust box leaves its undo step with the
+    // application; the real frame frees it when it closes, and the panes
+    // free only their own steps, so a test that ends without closing
+    // frees it here.
+    paperdesk::CDustBoxWnd().CancelUndo();
     frame_.reset();
     pump_.reset();
     StoreTest::TearDown();
