@@ -40,6 +40,7 @@ class CPaperdeskViewPane;
 struct ImageFileFacts;
 class OperationProgress;
 enum class Correction;
+class CorrectionBlock;
 
 // The list control's child identifier.
 inline constexpr int kListControlId = 10010;
@@ -569,7 +570,8 @@ class CPaperdeskViewPane : public DocumentAreaPane {
   int deleteDocuments(const std::vector<DocumentNo>& documents, bool toDustBox, bool several, uint32_t start,
                       uint32_t end);
   // Every page of the document; true when every page was rewritten.
-  bool correctDocument(CFdrDocCtrl& t, Correction c, uint32_t code, OperationProgress* progress, float step);
+  bool correctDocument(CFdrDocCtrl& t, Correction c, uint32_t code, OperationProgress* progress, float step,
+                       CorrectionBlock& block);
 
   // The tile drag's state.
   struct TileDrag {

@@ -48,11 +48,11 @@ uint32_t treatedCurrentPage(CFdrDocCtrl& t) {
 }  // namespace
 
 bool CPaperdeskViewPane::correctDocument(CFdrDocCtrl& t, Correction c, uint32_t code, OperationProgress* progress,
-                                         float step) {
+                                         float step, CorrectionBlock& block) {
   const uint32_t pages = t.GetNumberOfPages();
   bool every = pages > 0;
   for (uint32_t p = 1; p <= pages; ++p) {
-    const bool done = correctPage(t, p, c, code);
+    const bool done = correctPage(t, p, c, code, &block);
     every = every && done;
     if (done && c != Correction::Rotation) theApp().CancelUndo();
     if (progress) progress->add(step / float(pages));
@@ -76,6 +76,7 @@ int CPaperdeskViewPane::correctSelected(Correction c, uint32_t code, bool curren
   OperationProgress progress;
   const float step = documents.empty() ? 0.0f : 100.0f / float(documents.size());
   RotationUndoRecord* record = rotation ? newRotationRecord(folder, code, documents.size(), currentPage) : nullptr;
+  CorrectionBlock block;  // every page is corrected into it in turn
   for (DocumentNo d : documents) {
     CFdrDocCtrl* t = usableTile(*this, d);
     if (!t) {
@@ -84,7 +85,7 @@ int CPaperdeskViewPane::correctSelected(Correction c, uint32_t code, bool curren
     }
     if (currentPage) {
       // The record names a page only once it turned.
-      if (const uint32_t page = treatedCurrentPage(*t); page && correctPage(*t, page, c, code)) {
+      if (const uint32_t page = treatedCurrentPage(*t); page && correctPage(*t, page, c, code, &block)) {
         if (record) {
           record->items()[2 * record->count] = d;
           record->items()[2 * record->count + 1] = page;
@@ -93,7 +94,7 @@ int CPaperdeskViewPane::correctSelected(Correction c, uint32_t code, bool curren
         if (!rotation) app.CancelUndo();
       }
       progress.add(step);
-    } else if (correctDocument(*t, c, code, &progress, step) && record) {
+    } else if (correctDocument(*t, c, code, &progress, step, block) && record) {
       // Only a document whose every page turned is turned back by Undo.
       record->items()[record->count++] = d;
     }
@@ -150,7 +151,8 @@ int CPaperdeskViewPane::RotationFolderDocument(DocumentNo document, int code) {
   OperationLock lock(store, store.openFolder);
   if (!lock.held) return 0;
   if (CFdrDocCtrl* t = usableTile(*this, document)) {
-    correctDocument(*t, Correction::Rotation, uint32_t(code), nullptr, 0);
+    CorrectionBlock block;
+    correctDocument(*t, Correction::Rotation, uint32_t(code), nullptr, 0, block);
     list_->viewport()->update();
   }
   UpdateViewArea();

@@ -23,7 +23,14 @@ namespace {
 struct GlobalFree {
   void operator()(void* p) const { iiGlobalFree(p); }
 };
-using GlobalImage = std::unique_ptr<II_PGIMGINFO, GlobalFree>;
+// A corrected page image: its own block, or the operation's kept block.
+struct ImageFree {
+  bool owned = true;
+  void operator()(void* p) const {
+    if (owned) iiGlobalFree(p);
+  }
+};
+using GlobalImage = std::unique_ptr<II_PGIMGINFO, ImageFree>;
 
 struct PageFree {
   void operator()(II_PGINFO* p) const { FreeOfPageInformation(&p); }
@@ -37,11 +44,13 @@ F ic() {
 #define IC(name) ic<RetouchEntry::name, decltype(&::name)>()
 
 // A zeroed page image of the geometry with the head of `like` (type,
-// depth, palette and flags); none when it cannot be had.
-GlobalImage newPageImage(const II_PGIMGINFO& like, const PageGeometry& g, uint32_t lineBytes) {
+// depth, palette and flags), in `kept` when given; none when it cannot be
+// had.
+GlobalImage newPageImage(const II_PGIMGINFO& like, const PageGeometry& g, uint32_t lineBytes, CorrectionBlock* kept) {
   const uint64_t bytes = uint64_t(lineBytes) * g.height;
   if (bytes == 0 || II_PGIMGINFO_BLOCK(bytes) > UINT32_MAX) return nullptr;
-  GlobalImage image(static_cast<II_PGIMGINFO*>(iiGlobalAlloc(II_PGIMGINFO_BLOCK(bytes))));
+  void* block = kept ? kept->zeroed(II_PGIMGINFO_BLOCK(bytes)) : iiGlobalAlloc(II_PGIMGINFO_BLOCK(bytes));
+  GlobalImage image(static_cast<II_PGIMGINFO*>(block), ImageFree{kept == nullptr});
   if (!image) return nullptr;
   II_PGIMGINFO& h = *image;
   h.dwSize = uint32_t(II_PGIMGINFO_BLOCK(bytes));
@@ -89,10 +98,10 @@ bool rebuildPage(CFdrDocCtrl& tile, II_PGINFO& read, II_PGIMGINFO* image) {
   return ok;
 }
 
-bool rotate(CFdrDocCtrl& tile, II_PGINFO& read, II_PGIMGINFO& page, uint32_t code) {
+bool rotate(CFdrDocCtrl& tile, II_PGINFO& read, II_PGIMGINFO& page, uint32_t code, CorrectionBlock* kept) {
   if (!validRotation(code)) return false;
   const PageGeometry g = turnedGeometry(code, page);
-  GlobalImage turned = newPageImage(page, g, IC(icCalculateBytesOf1Line)(page.dwImgType, g.width));
+  GlobalImage turned = newPageImage(page, g, IC(icCalculateBytesOf1Line)(page.dwImgType, g.width), kept);
   if (!turned) return false;
   IC_IMAGE source = icImageOf(page), destination = icImageOf(*turned);
   if (IC(icRotationBySimpleAngle)(code, &source, &destination, nullptr) != IC_OK) return false;
@@ -135,10 +144,10 @@ bool detectSlant(II_PGIMGINFO& page, double& angle) {
   return true;
 }
 
-bool straighten(CFdrDocCtrl& tile, II_PGINFO& read, II_PGIMGINFO& page) {
+bool straighten(CFdrDocCtrl& tile, II_PGINFO& read, II_PGIMGINFO& page, CorrectionBlock* kept) {
   double angle = 0;
   if (!detectSlant(page, angle) || angle == 0.0) return false;
-  GlobalImage straight = newPageImage(page, sameGeometry(page), page.dwLineBytes);
+  GlobalImage straight = newPageImage(page, sameGeometry(page), page.dwLineBytes, kept);
   if (!straight) return false;
   std::memset(iiPageBits(straight.get()), backgroundFillByte(page), straight->dwImgSize);
   IC_IMAGE source = icImageOf(page), destination = icImageOf(*straight);
@@ -146,8 +155,8 @@ bool straighten(CFdrDocCtrl& tile, II_PGINFO& read, II_PGIMGINFO& page) {
   return rebuildPage(tile, read, straight.get());
 }
 
-bool filter(CFdrDocCtrl& tile, II_PGINFO& read, II_PGIMGINFO& page, Correction c) {
-  GlobalImage filtered = newPageImage(page, sameGeometry(page), page.dwLineBytes);
+bool filter(CFdrDocCtrl& tile, II_PGINFO& read, II_PGIMGINFO& page, Correction c, CorrectionBlock* kept) {
+  GlobalImage filtered = newPageImage(page, sameGeometry(page), page.dwLineBytes, kept);
   if (!filtered) return false;
   IC_IMAGE source = icImageOf(page), destination = icImageOf(*filtered);
   uint8_t rc = IC_REFUSED;
@@ -173,6 +182,20 @@ bool invert(CFdrDocCtrl& tile, II_PGINFO& read, II_PGIMGINFO& page) {
 }
 
 }  // namespace
+
+CorrectionBlock::~CorrectionBlock() { iiGlobalFree(block_); }
+
+void* CorrectionBlock::zeroed(uint64_t bytes) {
+  if (bytes > bytes_) {
+    iiGlobalFree(block_);
+    bytes_ = 0;
+    block_ = iiGlobalAlloc(bytes);  // zeroed already
+    if (block_) bytes_ = bytes;
+    return block_;
+  }
+  std::memset(block_, 0, bytes_);  // all of it, as a new block would be, for readers of its size
+  return block_;
+}
 
 bool correctsImageType(Correction c, uint32_t t) {
   switch (c) {
@@ -228,7 +251,7 @@ IC_IMAGE icImageOf(II_PGIMGINFO& page) {
   return a;
 }
 
-bool correctPage(CFdrDocCtrl& tile, uint32_t number, Correction c, uint32_t code) {
+bool correctPage(CFdrDocCtrl& tile, uint32_t number, Correction c, uint32_t code, CorrectionBlock* kept) {
   if (!theApp().retouch.module) return false;
   II_PGINFO* got = nullptr;
   if (!tile.GetPageInformation(&got, number, false, true) || !got) return false;
@@ -237,10 +260,10 @@ bool correctPage(CFdrDocCtrl& tile, uint32_t number, Correction c, uint32_t code
   auto* page = static_cast<II_PGIMGINFO*>(GetMemoryBlockPointer(&read->PgImg));
   if (!page || !correctsImageType(c, page->dwImgType)) return false;
   switch (c) {
-    case Correction::Rotation: return rotate(tile, *read, *page, code);
-    case Correction::Slant: return straighten(tile, *read, *page);
+    case Correction::Rotation: return rotate(tile, *read, *page, code, kept);
+    case Correction::Slant: return straighten(tile, *read, *page, kept);
     case Correction::EdgeEnhancement:
-    case Correction::NoiseElimination: return filter(tile, *read, *page, c);
+    case Correction::NoiseElimination: return filter(tile, *read, *page, c, kept);
     case Correction::Inversion: return invert(tile, *read, *page);
   }
   return false;

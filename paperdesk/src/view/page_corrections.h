@@ -50,8 +50,28 @@ uint8_t backgroundFillByte(const II_PGIMGINFO& page);
 // The library's view of a page image.
 IC_IMAGE icImageOf(II_PGIMGINFO& page);
 
+// One page-sized block kept across the pages of one operation: each page
+// is corrected into it in turn (zeroed first, as a new block is), so that
+// only the first page touches fresh memory, which is what a page-sized
+// block costs most.  It grows to the largest page asked for and is freed
+// with the object.
+class CorrectionBlock {
+ public:
+  CorrectionBlock() = default;
+  CorrectionBlock(const CorrectionBlock&) = delete;
+  CorrectionBlock& operator=(const CorrectionBlock&) = delete;
+  ~CorrectionBlock();
+  // A zeroed block of at least `bytes`; none when it cannot be had.
+  void* zeroed(uint64_t bytes);
+
+ private:
+  void* block_ = nullptr;
+  uint64_t bytes_ = 0;
+};
+
 // Corrects page `page` of the tile's document (rotation by `code`); true
-// when the page was rewritten.
-bool correctPage(CFdrDocCtrl& tile, uint32_t page, Correction c, uint32_t code = 0);
+// when the page was rewritten.  The corrected image goes into `block`
+// when one is given, else into a block of its own.
+bool correctPage(CFdrDocCtrl& tile, uint32_t page, Correction c, uint32_t code = 0, CorrectionBlock* block = nullptr);
 
 }  // namespace paperdesk
