@@ -51,13 +51,7 @@ Spares* spares() { return Spares::gone ? nullptr : &theSpares; }
 ik::Status kitLoad(const std::string& name, uint32_t page, uint16_t bits, ik::Bitmap& dib) {
   std::vector<uint8_t> own;
   std::vector<uint8_t>& bytes = spares() ? spares()->bytes : own;
-  ik::Status s;
-  switch (plat::file::readWhole(name, bytes)) {
-    case plat::file::Status::Ok: s = ik::loadMemory(bytes, page, bits, dib, kitPageLimits()); break;
-    case plat::file::Status::NotFound: s = ik::Status::NotFound; break;
-    case plat::file::Status::NoMemory: s = ik::Status::NoMemory; break;
-    default: s = ik::Status::Unreadable; break;
-  }
+  const ik::Status s = ik::load(name, page, bits, dib, kitPageLimits(), bytes);
   if (s != ik::Status::Ok) dib.clear();
   if (bytes.capacity() > kSpareLimit) bytes = std::vector<uint8_t>();
   return s;

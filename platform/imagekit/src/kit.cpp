@@ -180,11 +180,16 @@ Status loadMemory(std::span<const uint8_t> file, uint32_t page, uint16_t bits, B
   return s;
 }
 
+Status load(const std::string& path, uint32_t page, uint16_t bits, Bitmap& out, const Limits& limits,
+            std::vector<uint8_t>& fileBytes) {
+  Status s = readFile(path, fileBytes);
+  if (s != Status::Ok) out.clear();
+  return s == Status::Ok ? loadMemory(fileBytes, page, bits, out, limits) : s;
+}
+
 Status load(const std::string& path, uint32_t page, uint16_t bits, Bitmap& out, const Limits& limits) {
   std::vector<uint8_t> bytes;
-  Status s = readFile(path, bytes);
-  if (s != Status::Ok) out.clear();
-  return s == Status::Ok ? loadMemory(bytes, page, bits, out, limits) : s;
+  return load(path, page, bits, out, limits, bytes);
 }
 
 Status encode(const Bitmap& bitmap, const SaveOptions& options, std::vector<uint8_t>& out) {

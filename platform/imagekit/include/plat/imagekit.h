@@ -165,6 +165,10 @@ PLAT_EXPORT Status probeMemory(std::span<const uint8_t> file, uint32_t page, Pro
 // its own depth keeps its palette; a deeper page is reduced to grey levels
 // (8, 4 bits) or black and white (1 bit); alpha is composed on white.
 PLAT_EXPORT Status load(const std::string& path, uint32_t page, uint16_t bits, Bitmap& out, const Limits& limits = {});
+// The same, the file read into `fileBytes`, whose memory a caller loading
+// page after page keeps for the next load.
+PLAT_EXPORT Status load(const std::string& path, uint32_t page, uint16_t bits, Bitmap& out, const Limits& limits,
+                        std::vector<uint8_t>& fileBytes);
 PLAT_EXPORT Status loadMemory(std::span<const uint8_t> file, uint32_t page, uint16_t bits, Bitmap& out,
                               const Limits& limits = {});
 
