@@ -133,6 +133,7 @@ class Encoder {
 
   void byteOut();
   void emit(uint8_t b);
+  [[gnu::noinline]] void emitAtEdge(uint8_t b);
 
   ByteWriter& out_;
   uint32_t a_, c_, stacked_;
