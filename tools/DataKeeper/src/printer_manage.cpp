@@ -295,7 +295,13 @@ void CPrinterManage::OnMonitorStart(CIpcMsgListObject& entry) {
   if (!err && (!request.Read(req) || req.dwPrnCount != IPC_PRN_COUNT ||
                !m_pPortManage->SetMonitorTexts(request.Data() + sizeof req, request.DataSize() - sizeof req)))
     err = IPC_ERR_BAD_REQUEST;
-  if (!err) m_bMonitoring = true;
+  if (!err) {
+    m_bMonitoring = true;
+    // The monitor that starts watching is owed the current status: a status
+    // query answered earlier (another tool's, the same reply the port kept)
+    // must not make its first poll look unchanged and swallow the notice.
+    m_bStatusGiven = false;
+  }
   AnswerNamed(entry, MSG_ID_PRN_MON_START_RES, err);
 }
 

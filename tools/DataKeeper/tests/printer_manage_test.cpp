@@ -296,6 +296,38 @@ TEST_F(PrinterTest, TheMonitorHearsOfEachStatusChangeOnce) {
   EXPECT_EQ(poll("", 0), "no poll");
 }
 
+TEST_F(PrinterTest, AMonitorHasItsFirstNoticeAfterAnotherToolsStatusQuery) {
+  Tool tool = Open(), monitor = Open(KIND_STATUS_MONITOR);
+  ASSERT_EQ(Reg(tool).dwErrInfo, IPC_ERR_SUCCESS);
+  ASSERT_EQ(Reg(monitor).dwErrInfo, IPC_ERR_SUCCESS);
+  // The tool's query comes first; the port keeps its reply as the status.
+  ASSERT_TRUE(Ask(tool, MSG_ID_PRN_STAT_GET_REQ, Named<IPC_PRN_STAT_GET_REQ>(name)).empty());
+  ReplySend(port->Last("send")->portDataId, DIC_ERR_SUCCESS, "CODE=M1000");
+  Pass();
+  ASSERT_EQ(Take(*tool.client).size(), 1u);
+
+  constexpr uint64_t kSecond = 10000000;
+  // A poll that the port finds unchanged: the notices it gives.
+  auto unchangedPoll = [&] {
+    now += 60 * kSecond;
+    const size_t sends = port->Count("send");
+    Pass();
+    if (port->Count("send") != sends + 1) return size_t{99};
+    EXPECT_EQ(port->Last("send")->msgId, MSG_ID_PRN_STAT_CNG_NOTICE);
+    ReplySend(port->Last("send")->portDataId, DIC_ERR_SUCCESS, "CODE=M1000", 0);
+    Pass();
+    return Take(*monitor.client).size();
+  };
+  ASSERT_EQ(MonitorStart(monitor), IPC_ERR_SUCCESS);
+  EXPECT_EQ(unchangedPoll(), 1u) << "the first notice of the monitoring";
+  EXPECT_EQ(unchangedPoll(), 0u);
+  // Monitoring started again is owed the status again.
+  EXPECT_EQ(ErrOf(monitor, MSG_ID_PRN_MON_END_REQ, Named<IPC_PRN_NAME_REQ>(name), 21), IPC_ERR_SUCCESS);
+  ASSERT_EQ(MonitorStart(monitor), IPC_ERR_SUCCESS);
+  EXPECT_EQ(unchangedPoll(), 1u);
+  EXPECT_EQ(unchangedPoll(), 0u);
+}
+
 TEST_F(PrinterTest, TransfersAndStatusQueriesCarryTheirRepliesAndProgress) {
   Tool a = Open();
   ASSERT_EQ(Reg(a).dwErrInfo, IPC_ERR_SUCCESS);
