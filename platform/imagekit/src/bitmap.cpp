@@ -189,6 +189,20 @@ void RowSink::put(uint32_t y, const uint8_t* s) {
   if (bits_ == 24) {
     // Blue first, or red first in a caller's rows that ask for it.
     const bool rgbOut = !out_ && rows_.rgb;
+    if (format_ == RowFormat::Rgb || format_ == RowFormat::Bgr) {
+      // Colour rows in one tight loop: as they are, or red and blue exchanged.
+      if ((format_ == RowFormat::Rgb) == rgbOut) {
+        std::memcpy(d, s, 3ull * width_);
+        return;
+      }
+      for (uint32_t x = 0; x < width_; ++x, s += 3, d += 3) {
+        const uint8_t first = s[0];
+        d[0] = s[2];
+        d[1] = s[1];
+        d[2] = first;
+      }
+      return;
+    }
     const int b = rgbOut ? 2 : 0, r = 2 - b;
     for (uint32_t x = 0; x < width_; ++x, s += step, d += 3) {
       switch (format_) {
