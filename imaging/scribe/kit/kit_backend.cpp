@@ -51,13 +51,22 @@ struct Spares {
 Spares theSpares;
 Spares* spares() { return Spares::gone ? nullptr : &theSpares; }
 
-// Page `page` of the file `name` into `dib`, read through the kept bytes.
-ik::Status kitLoad(const std::string& name, uint32_t page, uint16_t bits, ik::Bitmap& dib) {
+// A load through the kept file bytes (bytes of its own once the spares
+// are gone); bytes grown past the limit are not kept.
+template <class Load>
+ik::Status withKeptBytes(Load load) {
   plat::memory::BlockBytes own;
   plat::memory::BlockBytes& bytes = spares() ? spares()->bytes : own;
-  const ik::Status s = ik::load(name, page, bits, dib, kitPageLimits(), bytes);
-  if (s != ik::Status::Ok) dib.clear();
+  const ik::Status s = load(bytes);
   if (bytes.capacity() > kSpareLimit) bytes = plat::memory::BlockBytes();
+  return s;
+}
+
+// Page `page` of the file `name` into `dib`, read through the kept bytes.
+ik::Status kitLoad(const std::string& name, uint32_t page, uint16_t bits, ik::Bitmap& dib) {
+  const ik::Status s = withKeptBytes(
+      [&](plat::memory::BlockBytes& bytes) { return ik::load(name, page, bits, dib, kitPageLimits(), bytes); });
+  if (s != ik::Status::Ok) dib.clear();
   return s;
 }
 
@@ -289,11 +298,9 @@ bool kitDecodeIntoCaller(Entry& e, ScribeAccessParam& param, bool& failed) {
     return false;
   ik::Rows rows{caller.bits, caller.lineBytes, caller.lines, caller.bottomUp, img->dwChannelOrder != 1};
   uint32_t xDpi = 0, yDpi = 0;
-  Spares* spare = spares();
-  plat::memory::BlockBytes own;
-  plat::memory::BlockBytes& bytes = spare ? spare->bytes : own;
-  const ik::Status s = ik::loadInto(e.work.name, k->deferredPage, rows, kitPageLimits(), bytes, xDpi, yDpi);
-  if (bytes.capacity() > kSpareLimit) bytes = plat::memory::BlockBytes();
+  const ik::Status s = withKeptBytes([&](plat::memory::BlockBytes& bytes) {
+    return ik::loadInto(e.work.name, k->deferredPage, rows, kitPageLimits(), bytes, xDpi, yDpi);
+  });
   if (s == ik::Status::Format || s == ik::Status::InvalidArgument) return false;  // nothing written
   if (s != ik::Status::Ok) {
     k->deferredPage = 0;
