@@ -215,9 +215,6 @@ template <class Source>
   return a2;
 }
 
-// White run of 1, black run of 1, repeated from bit 63 down.
-inline constexpr uint64_t kOnesRowPattern = 0x1D0E8743A1D0E874ull;
-
 template <class Source>
 [[gnu::always_inline]] inline LineResult decodeRuns(Source& src, uint16_t* list, uint32_t width) {
   ListWriter w{list, list + 1, width + 1};
@@ -231,21 +228,6 @@ template <class Source>
     if (colour == kWhite) {
       uint32_t e = 0;
       while (src.whole() && (e = kRunQuadDecode[src.peek()]) != 0) {
-        // Pairs of a white and a black run of 1, as halftones have them: two
-        // changes a pair, the pixels one after another.
-        if ((src.r.bits >> 46) == (kOnesRowPattern >> 46)) {
-          unsigned matched = static_cast<unsigned>(__builtin_clzll((src.r.bits ^ kOnesRowPattern) | 1u));
-          if (matched > src.r.fill) matched = src.r.fill;
-          unsigned pairs = matched / 9;
-          if (at + 2 * pairs >= w.end) pairs = (w.end - 1 - at) / 2;
-          if (pairs != 0) {
-            for (unsigned t = 0; t < 2 * pairs; ++t) w.out[t] = static_cast<uint16_t>(at + 1 + t);
-            w.out += 2 * pairs;
-            at += 2 * pairs;
-            src.skip(9 * pairs);
-            continue;
-          }
-        }
         const uint32_t a1 = at + runQuadRun(e, 0);
         const uint32_t a2 = a1 + runQuadRun(e, 1);
         const uint32_t a4 = a2 + runQuadRun(e, 2) + runQuadRun(e, 3);
@@ -363,15 +345,23 @@ template <class Source>
       uint64_t bits = src.r.bits;
       unsigned fill = src.r.fill;
       uint16_t* out = w.out;
-      for (;;) {
-        if (const unsigned kind = kModeRowStart[bits >> 52]) {
-          if (const unsigned taken = takeRow(kind, bits, fill, a0, pb, out, colour ^ (static_cast<unsigned>(out - w.out) & 1u), w.end)) {
-            bits <<= taken;
-            fill -= taken;
-            if (fill < 13 && !topUp(src, bits, fill)) break;
-            continue;
-          }
+      // Rows of one code are looked for where the loop starts and after each
+      // refill, not at every step: a row is long and mostly spans a refill,
+      // and the steps of pages without rows pay nothing.  False when the data
+      // ran out.
+      auto rows = [&]() __attribute__((always_inline)) {
+        while (const unsigned kind = kModeRowStart[bits >> 52]) {
+          const unsigned colourHere = colour ^ (static_cast<unsigned>(out - w.out) & 1u);
+          const unsigned taken = takeRow(kind, bits, fill, a0, pb, out, colourHere, w.end);
+          if (taken == 0) break;
+          bits <<= taken;
+          fill -= taken;
+          if (fill < 13 && !topUp(src, bits, fill)) return false;
         }
+        return true;
+      };
+      auto refill = [&]() __attribute__((always_inline)) { return topUp(src, bits, fill) && rows(); };
+      for (const bool going = rows(); going;) {
         const unsigned i = static_cast<unsigned>(bits >> 57);
         const uint32_t a1 = static_cast<uint32_t>(pb[kModeSteps.reference[i]] + kModeSteps.delta[i]);
         if (a1 <= a0 || a1 >= w.end) {  // not a0 < a1 < W + 1 (or no such mode)
@@ -390,7 +380,7 @@ template <class Source>
           out += 2;
           a0 = h2;
           while (*pb <= a0) pb += 2;
-          if (fill < 13 && !topUp(src, bits, fill)) break;
+          if (fill < 13 && !refill()) break;
           continue;
         }
         const unsigned both = kModePairLength[bits >> 52];
@@ -416,7 +406,7 @@ template <class Source>
           bits <<= first;
           fill -= first;
         }
-        if (fill < 13 && !topUp(src, bits, fill)) break;
+        if (fill < 13 && !refill()) break;
       }
       colour ^= static_cast<unsigned>(out - w.out) & 1;
       src.r.bits = bits;
