@@ -170,6 +170,12 @@ constexpr std::array<uint8_t, 4096> modePairLength(const ModeSteps& steps) {
   return t;
 }
 
+constexpr std::array<uint8_t, 4096> modeRowStart() {
+  std::array<uint8_t, 4096> t{};
+  for (unsigned k = 1; k < kModeRowKinds; ++k) t[kModeRowPattern[k] >> 52] = static_cast<uint8_t>(k);
+  return t;
+}
+
 }  // namespace
 
 constexpr std::array<std::array<Code, 64>, 2> kTerminatingCode = {codesOf(kWhiteTerminating),
@@ -184,5 +190,6 @@ constexpr std::array<uint32_t, 8192> kRunQuadDecode = runQuadTable(kRunPairDecod
 constexpr std::array<uint8_t, 4096> kModeDecode = modeTable();
 constexpr ModeSteps kModeSteps = modeSteps();
 constexpr std::array<uint8_t, 4096> kModePairLength = modePairLength(kModeSteps);
+constexpr std::array<uint8_t, 4096> kModeRowStart = modeRowStart();
 
 }  // namespace faxcodec

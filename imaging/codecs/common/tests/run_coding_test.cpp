@@ -72,13 +72,29 @@ testkit::Page alternating(int width) {
   return page;
 }
 
+// Lines coded as long rows of one code: runs of 2 moved one pixel left
+// (VL1 codes), a white line under a dense one (pass codes), pixels changing
+// one by one under a white line from white and, after a black run that
+// follows the line above, from black (horizontal modes of two runs of 1).
+testkit::Page rows(int width) {
+  testkit::Page page = testkit::blankPage(width, 8);
+  for (int x = 0; x < width; ++x) {
+    page.setBlack(x, 0, x % 4 < 2);
+    page.setBlack(x, 1, (x + 1) % 4 < 2);
+    page.setBlack(x, 4, x % 2 == 1);
+    page.setBlack(x, 6, x >= 3);
+    page.setBlack(x, 7, x >= 3 && (x < 6 || x % 2 == 0));
+  }
+  return page;
+}
+
 TEST(RunCoding, PagesRoundTripInBothDimensions) {
   // Short runs in dots of 2 × 2 decode four at a time: the line widths put
   // their last runs at every place against the line end.
-  for (int width : {1, 9, 64, 1727, 1728, 1729, 1730, 2050}) {
+  for (int width : {1, 9, 17, 33, 64, 1727, 1728, 1729, 1730, 2050}) {
     for (const testkit::Page& page : {textPiece(width, 60), testkit::halftonePage({width, 40}, 4),
                                       testkit::coarseHalftonePage({width, 40}, 4),
-                                      testkit::noisePage({width, 30}, 5, 0.3), alternating(width)}) {
+                                      testkit::noisePage({width, 30}, 5, 0.3), alternating(width), rows(width)}) {
       std::vector<uint16_t> above(listEntries(uint32_t(width)));
       whiteChanges(above.data(), uint32_t(width));
       for (int y = 0; y < page.height; ++y) {

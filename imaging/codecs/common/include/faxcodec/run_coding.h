@@ -278,6 +278,55 @@ template <class Source>
 // 0, so they are all in it.
 inline unsigned leadingV0(uint64_t bits) { return static_cast<unsigned>(__builtin_clzll(~bits | 1u)); }
 
+// Takes a row of one code repeated (kind from kModeRowStart) at the head
+// of the reserve, as far as it lies in the reserve and its changes lie
+// right of a0 and left of the line end, with pb at b1 and `colour` a0's;
+// the bits taken come back (0: none, nothing changed).  Each VL1 takes b1
+// less one and makes the next change above b1; each pass takes b2 as a0
+// and makes the change after it b1; each horizontal mode of two runs of 1
+// adds the next two pixels.  The list above is read no further than its
+// first closing entry.
+[[gnu::always_inline]] inline unsigned takeRow(unsigned kind, uint64_t bits, unsigned fill, uint32_t& a0,
+                                               const uint16_t*& pb, uint16_t*& out, unsigned colour,
+                                               uint32_t end) {
+  unsigned matched = static_cast<unsigned>(__builtin_clzll((bits ^ kModeRowPattern[kind]) | 1u));
+  if (matched > fill) matched = fill;
+  if (kind == kRowVL1) {
+    const unsigned codes = matched / 3;
+    if (static_cast<uint32_t>(pb[0] - 1) <= a0) return 0;
+    unsigned j = 0;
+    for (; j < codes; ++j) {
+      const uint32_t b1 = pb[j];
+      if (b1 >= end) break;
+      out[j] = static_cast<uint16_t>(b1 - 1);
+    }
+    if (j == 0) return 0;
+    out += j;
+    pb += j;
+    a0 = out[-1];
+    return 3 * j;
+  }
+  if (kind == kRowPass) {
+    const unsigned codes = matched / 4;
+    unsigned j = 0;
+    while (j < codes && pb[2 * j + 1] < end) ++j;
+    if (j == 0) return 0;
+    a0 = pb[2 * j - 1];
+    pb += 2 * j;
+    return 4 * j;
+  }
+  if (colour != kind - kRowWhiteBlack1) return 0;
+  const uint32_t from = a0 ? a0 : 1;
+  unsigned j = matched / 12;
+  if (from + 2 * j >= end) j = (end - 1 - from) / 2;
+  if (j == 0) return 0;
+  for (unsigned t = 0; t < 2 * j; ++t) out[t] = static_cast<uint16_t>(from + 1 + t);
+  out += 2 * j;
+  a0 = from + 2 * j;
+  while (*pb <= a0) pb += 2;
+  return 12 * j;
+}
+
 template <class Source>
 [[gnu::always_inline]] inline LineResult decodeModes(Source& src, uint16_t* cur, const uint16_t* ref, uint32_t width) {
   ListWriter w{cur, cur + 1, width + 1};
@@ -296,7 +345,23 @@ template <class Source>
       uint64_t bits = src.r.bits;
       unsigned fill = src.r.fill;
       uint16_t* out = w.out;
-      for (;;) {
+      // Rows of one code are looked for where the loop starts and after each
+      // refill, not at every step: a row is long and mostly spans a refill,
+      // and the steps of pages without rows pay nothing.  False when the data
+      // ran out.
+      auto rows = [&]() __attribute__((always_inline)) {
+        while (const unsigned kind = kModeRowStart[bits >> 52]) {
+          const unsigned colourHere = colour ^ (static_cast<unsigned>(out - w.out) & 1u);
+          const unsigned taken = takeRow(kind, bits, fill, a0, pb, out, colourHere, w.end);
+          if (taken == 0) break;
+          bits <<= taken;
+          fill -= taken;
+          if (fill < 13 && !topUp(src, bits, fill)) return false;
+        }
+        return true;
+      };
+      auto refill = [&]() __attribute__((always_inline)) { return topUp(src, bits, fill) && rows(); };
+      for (const bool going = rows(); going;) {
         const unsigned i = static_cast<unsigned>(bits >> 57);
         const uint32_t a1 = static_cast<uint32_t>(pb[kModeSteps.reference[i]] + kModeSteps.delta[i]);
         if (a1 <= a0 || a1 >= w.end) {  // not a0 < a1 < W + 1 (or no such mode)
@@ -315,7 +380,7 @@ template <class Source>
           out += 2;
           a0 = h2;
           while (*pb <= a0) pb += 2;
-          if (fill < 13 && !topUp(src, bits, fill)) break;
+          if (fill < 13 && !refill()) break;
           continue;
         }
         const unsigned both = kModePairLength[bits >> 52];
@@ -341,7 +406,7 @@ template <class Source>
           bits <<= first;
           fill -= first;
         }
-        if (fill < 13 && !topUp(src, bits, fill)) break;
+        if (fill < 13 && !refill()) break;
       }
       colour ^= static_cast<unsigned>(out - w.out) & 1;
       src.r.bits = bits;

@@ -103,4 +103,22 @@ extern const ModeSteps kModeSteps;
 // codes when the window begins with two vertical or pass modes, 0 when not.
 extern const std::array<uint8_t, 4096> kModePairLength;
 
+// Rows of one code repeated, which halftones are full of: VL1 codes (each a1
+// one left of its b1, so the row takes the changes of the line above one
+// pixel early), pass codes, and horizontal modes of two runs of 1 (white
+// then black, or black then white).  kModeRowPattern[kind] is the code
+// repeated from bit 63 down; kModeRowStart gives, for the next 12 bits,
+// the kind of row they begin (four VL1, three pass or one such horizontal
+// code), 0 for none.
+enum ModeRowKind : uint8_t { kRowNone, kRowVL1, kRowPass, kRowWhiteBlack1, kRowBlackWhite1, kModeRowKinds };
+inline constexpr uint64_t kModeRowPattern[kModeRowKinds] = {
+    0,
+    0x4924924924924924ull,  // 010 repeated
+    0x1111111111111111ull,  // 0001 repeated
+    0x23A23A23A23A23A2ull,  // 001 000111 010 repeated
+    0x2872872872872872ull,  // 001 010 000111 repeated
+};
+inline constexpr unsigned kModeRowCodeLength[kModeRowKinds] = {0, 3, 4, 12, 12};
+extern const std::array<uint8_t, 4096> kModeRowStart;
+
 }  // namespace faxcodec
