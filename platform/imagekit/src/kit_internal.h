@@ -86,6 +86,11 @@ Status tiffEncode(const PageLines& page, Coding coding, uint32_t quality, bool b
 // The same (little-endian) written into an empty open file as it is coded.
 Status tiffEncodeFile(const PageLines& page, Coding coding, uint32_t quality, plat::file::File& file);
 
+// `pixels` 24-bit pixels of `in` into `out` with the first and third bytes
+// exchanged (blue, green, red to red, green, blue and back); the two do not
+// overlap.
+void swapRedBlue(uint8_t* out, const uint8_t* in, uint32_t pixels);
+
 // A bitmap's lines as the TIFF writer reads them.
 PageLines linesOf(const Bitmap& bmp);
 // True when every palette entry is grey, as Bitmap::greyPalette.

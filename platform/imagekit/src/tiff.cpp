@@ -471,38 +471,41 @@ Status encodeTiff(const PageLines& bmp, Coding coding, uint32_t quality, bool bi
   // as large as the page's one strip.
   TIFFWriteBufferSetup(t, nullptr, 1 << 20);
   std::vector<uint8_t> line(static_cast<size_t>(lineSize) + 8, 0);
+  // Plain pointers: a store through a byte pointer may alias a vector's own
+  // pointer, which the loops would otherwise load again at every pixel.
+  uint8_t* out = line.data();
+  const uint8_t* level = levels.data();
   for (uint32_t k = 0; k < ht; ++k) {
     const uint8_t* src = bmp.top + static_cast<ptrdiff_t>(k) * bmp.step;
     switch (kind) {
       case kBilevel: {
         // Black (1) where the pixel is the darker palette entry.
         size_t n = (w + 7) / 8;
-        for (size_t i = 0; i < n; ++i) line[i] = blackIsZeroIndex ? static_cast<uint8_t>(~src[i]) : src[i];
-        if (w % 8) line[n - 1] &= static_cast<uint8_t>(0xFF << (8 - w % 8));
+        if (blackIsZeroIndex)
+          for (size_t i = 0; i < n; ++i) out[i] = static_cast<uint8_t>(~src[i]);
+        else
+          std::memcpy(out, src, n);
+        if (w % 8) out[n - 1] &= static_cast<uint8_t>(0xFF << (8 - w % 8));
         break;
       }
       case kGrey:
         if (outBits == 8) {
           for (uint32_t x = 0; x < w; ++x) {
             uint32_t idx = bits == 8 ? src[x] : bits == 4 ? (src[x / 2] >> (x & 1 ? 0 : 4)) & 15 : (src[x / 8] >> (7 - (x & 7))) & 1;
-            line[x] = levels[idx];
+            out[x] = level[idx];
           }
         } else {
           // A grey ramp of its own depth: the indices are the levels.
-          std::memcpy(line.data(), src, static_cast<size_t>(lineSize));
+          std::memcpy(out, src, static_cast<size_t>(lineSize));
         }
         break;
-      case kPalette: std::memcpy(line.data(), src, static_cast<size_t>(lineSize)); break;
+      case kPalette: std::memcpy(out, src, static_cast<size_t>(lineSize)); break;
       case kColour:
         if (bmp.rgb) {
-          std::memcpy(line.data(), src, 3 * static_cast<size_t>(w));
+          std::memcpy(out, src, 3 * static_cast<size_t>(w));
           break;
         }
-        for (uint32_t x = 0; x < w; ++x) {
-          line[3 * x] = src[3 * x + 2];
-          line[3 * x + 1] = src[3 * x + 1];
-          line[3 * x + 2] = src[3 * x];
-        }
+        swapRedBlue(out, src, w);
         break;
     }
     if (TIFFWriteScanline(t, line.data(), k, 0) < 0) return Status::WriteFailed;

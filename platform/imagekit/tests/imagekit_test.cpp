@@ -281,6 +281,32 @@ TEST(SavedLines, AreTheBitmapsFileByteForByte) {
   EXPECT_FALSE(ik::savesLines(lines, {ik::Coding::TiffJpeg444, 20, 8}));
 }
 
+// Colour lines of every width up to a few shuffling steps, the last pixels
+// included, read back as they were saved, from either channel order.
+TEST(SavedLines, ColourOfEveryWidthReadsBack) {
+  testkit::TempFolder dir;
+  for (uint32_t w = 1; w <= 21; ++w) {
+    SCOPED_TRACE(w);
+    ik::Bitmap page = testBitmap(24, w, 3, w);
+    ASSERT_EQ(ik::save(dir.at("c.tif"), page, {ik::Coding::TiffNone, 0, 0}), ik::Status::Ok);
+    ik::Bitmap back;
+    ASSERT_EQ(ik::load(dir.at("c.tif"), 1, 24, back), ik::Status::Ok);
+    EXPECT_EQ(maxDifference(page, back), 0);
+    std::vector<uint8_t> rgb(3 * w);
+    for (uint32_t x = 0; x < w; ++x)
+      for (int c = 0; c < 3; ++c) rgb[3 * x + c] = page.line(0)[3 * x + 2 - c];
+    ik::PageLines lines;
+    lines.width = w;
+    lines.height = 1;
+    lines.bits = 24;
+    lines.top = rgb.data();
+    lines.rgb = true;
+    ASSERT_EQ(ik::saveLines(dir.at("l.tif"), lines, {ik::Coding::TiffNone, 0, 0}), ik::Status::Ok);
+    ASSERT_EQ(ik::load(dir.at("l.tif"), 1, 24, back), ik::Status::Ok);
+    EXPECT_EQ(std::memcmp(back.line(0), page.line(0), 3 * w), 0);
+  }
+}
+
 struct ToolCase {
   const char* name;
   std::vector<std::string> make;  // {tool, args...}; "$IN" the PPM or PGM source, "$OUT" the file
