@@ -270,7 +270,9 @@ TEST_F(KitPages, WrittenPagesKeepTheirPixelsInEachFormat) {
 // A page given whole in one block is coded from the caller's lines; given
 // in two blocks it is gathered into the entry's bitmap first.  Both write
 // the same file, byte for byte, for fax, grey, palette and colour pages,
-// lines top-down or bottom-up, padded or not, colour in either order.
+// lines top-down or bottom-up, padded or not, colour in either order; and
+// the file is the one the library wrote before it coded whole pages from
+// the caller's lines.
 TEST_F(KitPages, APageGivenWholeWritesTheFileItsBlocksWrite) {
   struct Case {
     const char* name;
@@ -278,19 +280,21 @@ TEST_F(KitPages, APageGivenWholeWritesTheFileItsBlocksWrite) {
     uint8_t format, compression;
     bool bottomUp;
     uint32_t channelOrder, padding;
+    size_t fileBytes;
+    uint64_t fileHash;  // FNV-1a of the file as the library has always written it (0: a JPEG coder's)
   };
   const Case cases[] = {
-      {"faxT6", 0, CFILEFRM_TIFF, 6, false, 1, 0},
-      {"faxT4BottomUpPadded", 0, CFILEFRM_TIFF, 3, true, 1, 3},
-      {"faxUncoded", 0, CFILEFRM_TIFF, 0, false, 1, 1},
-      {"grey", 2, CFILEFRM_TIFF, 0, false, 1, 0},
-      {"greyPackBitsBottomUp", 2, CFILEFRM_TIFF, 2, true, 1, 2},
-      {"grey4Bits", 1, CFILEFRM_TIFF, 0, false, 1, 1},
-      {"palette8Bits", 5, CFILEFRM_TIFF, 0, true, 1, 0},
-      {"colourBgr", 6, CFILEFRM_TIFF, 0, false, 1, 0},
-      {"colourRgbBottomUpPadded", 6, CFILEFRM_TIFF, 0, true, 0, 5},
-      {"colourJpeg", 6, CFILEFRM_TIFF, 7, false, 0, 0},
-      {"colourOnePageOfAMultiPageFile", 6, CFILEFRM_TIFFMLTPG, 0, true, 1, 0},
+      {"faxT6", 0, CFILEFRM_TIFF, 6, false, 1, 0, 484, 0x720c3536b1a9b223ull},
+      {"faxT4BottomUpPadded", 0, CFILEFRM_TIFF, 3, true, 1, 3, 464, 0x148e22371298a477ull},
+      {"faxUncoded", 0, CFILEFRM_TIFF, 0, false, 1, 1, 314, 0x67714f115fc49eabull},
+      {"grey", 2, CFILEFRM_TIFF, 0, false, 1, 0, 1038, 0x696aad4e7ff1c2d7ull},
+      {"greyPackBitsBottomUp", 2, CFILEFRM_TIFF, 2, true, 1, 2, 1060, 0xc6fadf1a7899fea9ull},
+      {"grey4Bits", 1, CFILEFRM_TIFF, 0, false, 1, 1, 624, 0xcc42ced17051dda9ull},
+      {"palette8Bits", 5, CFILEFRM_TIFF, 0, true, 1, 0, 2586, 0x37cd9129db64c004ull},
+      {"colourBgr", 6, CFILEFRM_TIFF, 0, false, 1, 0, 2746, 0xd758fafb4545cdc9ull},
+      {"colourRgbBottomUpPadded", 6, CFILEFRM_TIFF, 0, true, 0, 5, 2746, 0xfa97c260d351894cull},
+      {"colourJpeg", 6, CFILEFRM_TIFF, 7, false, 0, 0, 0, 0},
+      {"colourOnePageOfAMultiPageFile", 6, CFILEFRM_TIFFMLTPG, 0, true, 1, 0, 2746, 0x03f6b3b631e581b5ull},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -333,6 +337,12 @@ TEST_F(KitPages, APageGivenWholeWritesTheFileItsBlocksWrite) {
     ASSERT_EQ(plat::file::readWhole(rootPath("blocks.tif"), blocks), plat::file::Status::Ok);
     EXPECT_GT(whole.size(), 100u);
     EXPECT_TRUE(whole == blocks);
+    uint64_t fnv = 1469598103934665603ull;
+    for (uint8_t byte : whole) fnv = (fnv ^ byte) * 1099511628211ull;
+    if (c.fileHash) {
+      EXPECT_EQ(whole.size(), c.fileBytes);
+      EXPECT_EQ(fnv, c.fileHash);
+    }
   }
 }
 
