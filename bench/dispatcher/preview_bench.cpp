@@ -14,6 +14,7 @@
 #include <plat/path.h>
 #include <plat/profile.h>
 #include <plat/registry.h>
+#include <testkit/bench.h>
 
 #include <benchmark/benchmark.h>
 
@@ -66,8 +67,7 @@ struct Installation {
     if (!std::getenv("NORVALENT_PROGRAM_DIR"))
       setenv("NORVALENT_PROGRAM_DIR", (plat::path::programFolder() + "/../bin").c_str(), 1);
     const std::string bin = std::getenv("NORVALENT_PROGRAM_DIR");
-    char rootName[] = "/tmp/preview_bench_XXXXXX";
-    const std::string root = ::mkdtemp(rootName);
+    const std::string root = testkit::benchScratchFolder("preview_bench");
     setenv("NORVALENT_ROOT", root.c_str(), 1);
     folder = root + "/prog";
     fs::create_directories(folder + "/common");

@@ -33,8 +33,7 @@ uint32_t largeCount() { return smoke() ? 1000 : 10000; }
 std::string areaProgramFolder() {
   static const std::string top = [] {
     pdbench::AreaProgram::prepareRoot();
-    char t[] = "/tmp/paperdesk_area_bench_XXXXXX";
-    return pdbench::programFolderCopy(::mkdtemp(t));
+    return pdbench::programFolderCopy(testkit::benchScratchFolder("paperdesk_area_bench"));
   }();
   return top;
 }

@@ -75,8 +75,7 @@ struct AreaProgram {
   // and end with it.
   static void prepareRoot() {
     if (!std::getenv("NORVALENT_ROOT")) {
-      char root[] = "/tmp/paperdesk_area_root_XXXXXX";
-      setenv("NORVALENT_ROOT", ::mkdtemp(root), 1);
+      setenv("NORVALENT_ROOT", testkit::benchScratchFolder("paperdesk_area_root").c_str(), 1);
     }
     plat::registry::Key key;
     plat::registry::Key::create(plat::registry::Hive::LocalMachine, "SOFTWARE\\RQTN\\Norvalent\\Common Sub-routines",

@@ -24,8 +24,7 @@ const pdtest::PageSpec kFaxPage{0, 1728, 2287, 200, 94, 120};
 std::string programFolder() {
   static const std::string top = [] {
     pdbench::AreaProgram::prepareRoot();
-    char t[] = "/tmp/paperdesk_clipboard_bench_XXXXXX";
-    return pdbench::programFolderCopy(::mkdtemp(t));
+    return pdbench::programFolderCopy(testkit::benchScratchFolder("paperdesk_clipboard_bench"));
   }();
   return top;
 }

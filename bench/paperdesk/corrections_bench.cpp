@@ -74,8 +74,7 @@ struct CorrectionBench : pdbench::AreaProgram {
     for (auto* i : colourImages) iiGlobalFree(i);
   }
   static std::string programFolder() {
-    char t[] = "/tmp/paperdesk_corrections_bench_XXXXXX";
-    return pdbench::programFolderCopy(::mkdtemp(t));
+    return pdbench::programFolderCopy(testkit::benchScratchFolder("paperdesk_corrections_bench"));
   }
 
   DocumentNo make(FolderNo folder, const std::string& name, uint32_t pages, const II_PGIMGINFO* page) {

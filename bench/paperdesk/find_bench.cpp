@@ -93,8 +93,7 @@ struct FindBench {
         store.app->scribe.initialised = false;
       }
       auto* s = new FindBench;
-      char top[] = "/tmp/paperdesk_find_bench_XXXXXX";
-      s->app = std::make_unique<CPaperdeskApp>(pdbench::programFolderCopy(::mkdtemp(top)));
+      s->app = std::make_unique<CPaperdeskApp>(pdbench::programFolderCopy(testkit::benchScratchFolder("paperdesk_find_bench")));
       {
         // The common sub-routines may have started for another benchmark's
         // application object already.

@@ -51,8 +51,7 @@ struct FrameBench {
         store.app->adjunct.initialised = false;
       }
       auto* s = new FrameBench;
-      char top[] = "/tmp/paperdesk_frame_bench_XXXXXX";
-      s->app = std::make_unique<paperdesk::CPaperdeskApp>(programFolderCopy(::mkdtemp(top)));
+      s->app = std::make_unique<paperdesk::CPaperdeskApp>(programFolderCopy(testkit::benchScratchFolder("paperdesk_frame_bench")));
       {
         plat::ui::script::Script answers;
         answers.messageBox(1, "CommSubRoutinesInit");

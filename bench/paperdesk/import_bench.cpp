@@ -35,8 +35,7 @@ struct Inputs {
   static Inputs& get() {
     static Inputs* in = [] {
       auto* i = new Inputs;
-      char t[] = "/tmp/paperdesk_import_inputs_XXXXXX";
-      const std::string dir = ::mkdtemp(t);
+      const std::string dir = testkit::benchScratchFolder("paperdesk_import_inputs");
       i->faxPages = importSmoke() ? 4 : 20;
       i->colourPages = importSmoke() ? 1 : 5;
       i->fax = join(dir, "fax", i->faxPages, [](uint32_t n, const std::string& pnm, const std::string& tif) {
@@ -72,8 +71,7 @@ struct ImportSession : pdbench::AreaProgram {
   static std::string programFolder() {
     static const std::string top = [] {
       prepareRoot();
-      char t[] = "/tmp/paperdesk_import_bench_XXXXXX";
-      return pdbench::programFolderCopy(::mkdtemp(t));
+      return pdbench::programFolderCopy(testkit::benchScratchFolder("paperdesk_import_bench"));
     }();
     return top;
   }

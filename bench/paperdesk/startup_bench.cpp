@@ -32,8 +32,7 @@ void prepareRoot() {
   static const bool done = [] {
     if (!std::getenv("NORVALENT_PROGRAM_DIR"))
       setenv("NORVALENT_PROGRAM_DIR", (plat::path::programFolder() + "/../bin").c_str(), 1);
-    char root[] = "/tmp/paperdesk_bench_XXXXXX";
-    setenv("NORVALENT_ROOT", ::mkdtemp(root), 1);
+    setenv("NORVALENT_ROOT", testkit::benchScratchFolder("paperdesk_bench").c_str(), 1);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     plat::registry::Key key;
     plat::registry::Key::create(plat::registry::Hive::LocalMachine,

@@ -7,6 +7,7 @@
 #include <plat/file.h>
 #include <plat/path.h>
 #include <plat/registry.h>
+#include <testkit/bench.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -86,8 +87,8 @@ struct StoreBench {
     static StoreBench* b = [] {
       if (!std::getenv("NORVALENT_PROGRAM_DIR"))
         setenv("NORVALENT_PROGRAM_DIR", (plat::path::programFolder() + "/../bin").c_str(), 1);
-      char root[] = "/tmp/paperdesk_store_bench_XXXXXX";
-      setenv("NORVALENT_ROOT", ::mkdtemp(root), 1);
+      const std::string root = testkit::benchScratchFolder("paperdesk_store_bench");
+      setenv("NORVALENT_ROOT", root.c_str(), 1);
       plat::registry::Key key;
       plat::registry::Key::create(plat::registry::Hive::LocalMachine, "SOFTWARE\\RQTN\\Norvalent\\Common Sub-routines",
                                   key);

@@ -55,8 +55,7 @@ struct TreeBench {
       if (!std::getenv("NORVALENT_PROGRAM_DIR"))
         setenv("NORVALENT_PROGRAM_DIR", (plat::path::programFolder() + "/../bin").c_str(), 1);
       setenv("QT_QPA_PLATFORM", "offscreen", 0);
-      char root[] = "/tmp/paperdesk_tree_bench_XXXXXX";
-      const std::string top = ::mkdtemp(root);
+      const std::string top = testkit::benchScratchFolder("paperdesk_tree_bench");
       setenv("NORVALENT_ROOT", (top + "/root").c_str(), 1);
       plat::registry::Key key;
       plat::registry::Key::create(plat::registry::Hive::LocalMachine,

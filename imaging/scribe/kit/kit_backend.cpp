@@ -43,7 +43,7 @@ ik::Limits kitPageLimits() {
 constexpr size_t kSpareLimit = size_t(128) << 20;
 struct Spares {
   ik::Bitmap bitmap;
-  std::vector<uint8_t> bytes;
+  plat::memory::BlockBytes bytes;
   ~Spares() { gone = true; }
   static inline bool gone = false;
 };
@@ -52,11 +52,11 @@ Spares* spares() { return Spares::gone ? nullptr : &theSpares; }
 
 // Page `page` of the file `name` into `dib`, read through the kept bytes.
 ik::Status kitLoad(const std::string& name, uint32_t page, uint16_t bits, ik::Bitmap& dib) {
-  std::vector<uint8_t> own;
-  std::vector<uint8_t>& bytes = spares() ? spares()->bytes : own;
+  plat::memory::BlockBytes own;
+  plat::memory::BlockBytes& bytes = spares() ? spares()->bytes : own;
   const ik::Status s = ik::load(name, page, bits, dib, kitPageLimits(), bytes);
   if (s != ik::Status::Ok) dib.clear();
-  if (bytes.capacity() > kSpareLimit) bytes = std::vector<uint8_t>();
+  if (bytes.capacity() > kSpareLimit) bytes = plat::memory::BlockBytes();
   return s;
 }
 
@@ -459,7 +459,7 @@ bool kitStop(Frame& f) {
   for (Entry& e : f.entries) dropKitState(e);
   if (Spares* spare = spares()) {
     spare->bitmap = ik::Bitmap();
-    spare->bytes = std::vector<uint8_t>();
+    spare->bytes = plat::memory::BlockBytes();
   }
   return true;
 }

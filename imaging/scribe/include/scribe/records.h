@@ -10,6 +10,8 @@
 // asserted.  II_MEMBLK and the records that hold memory blocks keep their
 // field order with native handles and pointers, so their sizes are those of
 // this build: use the size constants below, never a number of bytes.
+#include <plat/large_block.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -20,11 +22,12 @@
 // Global memory is the process's zeroed allocation: a block allocated by one
 // library is freed by whichever library ends up owning it.  A block never has
 // size 0 (a request for 0 bytes gets a minimal block), and its size query
-// answers at least the size that was asked for.
+// answers at least the size that was asked for.  Page-sized blocks are laid
+// on huge pages (plat/large_block.h); all are C heap blocks.
 
 inline void* iiGlobalAlloc(uint64_t size) {
   if (size > SIZE_MAX / 2) return nullptr;
-  return std::calloc(size == 0 ? 1 : static_cast<size_t>(size), 1);
+  return plat::memory::allocateZeroedBlock(static_cast<size_t>(size));
 }
 inline void iiGlobalFree(void* block) { std::free(block); }
 inline uint64_t iiGlobalSize(void* block) { return block ? malloc_usable_size(block) : 0; }

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "plat/export.h"
+#include "plat/large_block.h"
 
 namespace plat::imagekit {
 
@@ -146,7 +147,7 @@ class PLAT_EXPORT Bitmap {
 
  private:
   uint8_t* bits_() { return bytes_.data() + bitsOffset(); }
-  std::vector<uint8_t> bytes_;
+  plat::memory::BlockBytes bytes_;  // a page's bytes lie on huge pages
   uint32_t stride_ = 0;
 };
 
@@ -170,7 +171,7 @@ PLAT_EXPORT Status load(const std::string& path, uint32_t page, uint16_t bits, B
 // The same, the file read into `fileBytes`, whose memory a caller loading
 // page after page keeps for the next load.
 PLAT_EXPORT Status load(const std::string& path, uint32_t page, uint16_t bits, Bitmap& out, const Limits& limits,
-                        std::vector<uint8_t>& fileBytes);
+                        plat::memory::BlockBytes& fileBytes);
 PLAT_EXPORT Status loadMemory(std::span<const uint8_t> file, uint32_t page, uint16_t bits, Bitmap& out,
                               const Limits& limits = {});
 
