@@ -119,15 +119,7 @@ void Bitmap::setGreyPalette() {
   }
 }
 
-bool Bitmap::greyPalette() const {
-  uint32_t n = paletteEntries();
-  if (n == 0) return false;
-  for (uint32_t i = 0; i < n; ++i) {
-    const uint8_t* e = palette() + 4 * i;
-    if (e[0] != e[1] || e[1] != e[2]) return false;
-  }
-  return true;
-}
+bool Bitmap::greyPalette() const { return !empty() && detail::greyPalette(detail::linesOf(*this)); }
 
 // --- The row sink ------------------------------------------------------------
 

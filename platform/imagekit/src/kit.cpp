@@ -105,13 +105,19 @@ bool jpegCoding(Coding c) {
 
 // The bitmap at the depth the coding needs: `bits` when asked for, 1 bit
 // for fax codings, 8 (grey palette) or 24 bits for JPEG.
-Status codedDepth(const Bitmap& in, const SaveOptions& o, Bitmap& scratch, const Bitmap*& use) {
-  uint16_t want = o.bits ? o.bits : in.bits();
+// The depth a page of `bits` (`grey`: of a grey palette) is coded at.
+uint16_t codedBits(uint16_t bits, bool grey, const SaveOptions& o) {
+  uint16_t want = o.bits ? o.bits : bits;
   if (bilevelCoding(o.coding)) want = 1;
   if (jpegCoding(o.coding)) {
     if (want != 8 && want != 24) want = 24;
-    if (want == 8 && in.bits() == 8 && !in.greyPalette()) want = 24;
+    if (want == 8 && bits == 8 && !grey) want = 24;
   }
+  return want;
+}
+
+Status codedDepth(const Bitmap& in, const SaveOptions& o, Bitmap& scratch, const Bitmap*& use) {
+  const uint16_t want = codedBits(in.bits(), in.bits() == 8 && in.greyPalette(), o);
   use = &in;
   if (want == in.bits()) return Status::Ok;
   use = &scratch;
@@ -283,14 +289,7 @@ bool savesLines(const PageLines& lines, const SaveOptions& options) {
   if (kindOf(options.coding) != Kind::Tiff || !lines.top || lines.width == 0 || lines.height == 0) return false;
   if (bits != 1 && bits != 4 && bits != 8 && bits != 24) return false;
   if (bits <= 8 && !lines.palette) return false;
-  // The depth a bitmap of these lines would be coded at (codedDepth).
-  uint16_t want = options.bits ? options.bits : bits;
-  if (bilevelCoding(options.coding)) want = 1;
-  if (jpegCoding(options.coding)) {
-    if (want != 8 && want != 24) want = 24;
-    if (want == 8 && bits == 8 && !detail::greyPalette(lines)) want = 24;
-  }
-  return want == bits;
+  return codedBits(bits, bits == 8 && detail::greyPalette(lines), options) == bits;
 }
 
 Status saveLines(const std::string& path, const PageLines& lines, const SaveOptions& options, PageMode mode,
