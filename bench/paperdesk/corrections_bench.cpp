@@ -12,6 +12,7 @@
 #include <testkit/paperdesk_buffers.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 #include "document_area.h"
@@ -48,15 +49,29 @@ II_PGIMGINFO* slantedFaxPage(CPaperdeskApp& app) {
   return turned;
 }
 
+// The folder of one benchmark's program, removed with all in it once the
+// program has ended: its colour document alone is over 130 MB.
+struct RunFolder {
+  std::string path;
+  RunFolder() {
+    char t[] = "/tmp/paperdesk_corrections_bench_XXXXXX";
+    if (const char* made = ::mkdtemp(t)) path = made;
+  }
+  ~RunFolder() {
+    std::error_code ignored;
+    if (!path.empty()) std::filesystem::remove_all(path, ignored);
+  }
+};
+
 // A program of its own for one benchmark: the frame over the real tree
 // and area and one Desktop folder with the two documents.  It ends the
 // image file library it started and gives the application object that
 // was live before back, so that the other benchmarks start as alone.
-struct CorrectionBench : pdbench::AreaProgram {
+struct CorrectionBench : RunFolder, pdbench::AreaProgram {
   DocumentNo fax = 0, colour = 0;
   std::vector<II_PGIMGINFO*> faxImages, colourImages;
 
-  CorrectionBench() : AreaProgram(programFolder()) {
+  CorrectionBench() : AreaProgram(pdbench::programFolderCopy(path)) {
     const FolderNo folder = app->CreateFolder(0, "Faxes", app->desktopPath() + "Faxes");
     II_PGIMGINFO* faxPage = slantedFaxPage(*app);
     fax = make(folder, "Fax", faxPages(), faxPage);
@@ -73,10 +88,6 @@ struct CorrectionBench : pdbench::AreaProgram {
     for (auto* i : faxImages) iiGlobalFree(i);
     for (auto* i : colourImages) iiGlobalFree(i);
   }
-  static std::string programFolder() {
-    return pdbench::programFolderCopy(testkit::benchScratchFolder("paperdesk_corrections_bench"));
-  }
-
   DocumentNo make(FolderNo folder, const std::string& name, uint32_t pages, const II_PGIMGINFO* page) {
     CPaperdeskView& view = area().store;
     FolderFacts facts;

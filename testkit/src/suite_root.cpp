@@ -31,6 +31,8 @@ void removeTree(const std::string& path) {
 TempRoot::TempRoot() : path_(makeTemp("norvalent-root-")) {
   if (const char* prev = std::getenv("NORVALENT_ROOT")) previous_ = prev;
   ::setenv("NORVALENT_ROOT", path_.c_str(), 1);
+  char cwd[4096];
+  if (::getcwd(cwd, sizeof cwd)) workingFolder_ = cwd;
 }
 
 TempRoot::~TempRoot() {
@@ -41,6 +43,10 @@ TempRoot::~TempRoot() {
   }
   if (previous_) ::setenv("NORVALENT_ROOT", previous_->c_str(), 1);
   else ::unsetenv("NORVALENT_ROOT");
+  // Programs under test make a folder of the root (their program folder) the
+  // working folder; the process goes back before the root is removed, so the
+  // tests after this one do not run in a deleted folder.
+  if (!workingFolder_.empty() && ::chdir(workingFolder_.c_str()) != 0) workingFolder_.clear();
   removeTree(path_);
 }
 

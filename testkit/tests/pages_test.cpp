@@ -1,6 +1,9 @@
 #include <testkit/fixture.h>
 #include <testkit/pages.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 TEST(Pages, SameSeedSamePageOtherSeedOtherPage) {
@@ -69,6 +72,18 @@ TEST(SuiteRoot, FixtureGivesAFreshRootAndRemovesIt) {
   }
   EXPECT_NE(std::getenv("NORVALENT_ROOT"), path);
   EXPECT_FALSE(testkit::readFile(path + "/x") == "y");
+}
+
+TEST(SuiteRoot, AWorkingFolderInsideTheRootIsLeftBeforeTheRootGoes) {
+  char before[4096], after[4096];
+  ASSERT_NE(::getcwd(before, sizeof before), nullptr);
+  {
+    testkit::TempRoot r;
+    ASSERT_EQ(::mkdir(r.at("program").c_str(), 0700), 0);
+    ASSERT_EQ(::chdir(r.at("program").c_str()), 0);
+  }
+  ASSERT_NE(::getcwd(after, sizeof after), nullptr) << "the working folder was removed";
+  EXPECT_STREQ(after, before);
 }
 
 }  // namespace

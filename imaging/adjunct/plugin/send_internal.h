@@ -63,6 +63,10 @@ inline constexpr uint8_t kUpdateOn = 1;
 // this suite) would otherwise hold the send for ever.
 extern uint32_t inputIdleLimitMs;
 
+// Removes the files handed to programs that ran on after their send and
+// have ended since (at each send and at the library's end).
+void RemoveFilesOfEndedPrograms();
+
 // The format codes whose files hold all pages of a document.
 bool multiPageFormat(uint8_t format);
 

@@ -3,6 +3,7 @@
 // files to the mail composer, and the wait for an updating program.
 #include <plat/cmdline.h>
 #include <plat/file.h>
+#include <plat/folders.h>
 #include <plat/message.h>
 #include <plat/path.h>
 #include <plat/ui/message_box.h>
@@ -10,6 +11,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 
 #include "../print/print_state.h"
 #include "debug_log.h"
@@ -43,9 +45,34 @@ void removeFile(const std::string& path) {
   std::filesystem::remove(nativeOf(path), ec);
 }
 
+// The files of a send whose programs run on after it returned: each is
+// removed once the program it was handed to has ended.
+struct HandedFile {
+  plat::process::Process program;
+  std::string path;
+};
+
+std::mutex& handedMutex() {
+  static std::mutex m;
+  return m;
+}
+
+std::vector<HandedFile>& handedFiles() {
+  static std::vector<HandedFile> files;
+  return files;
+}
+
+// The transfer files of the list, each once: the send wrote them and hands
+// them to nobody.
+void removeTransferFiles(const std::vector<SendFileEntry>& list) {
+  for (const SendFileEntry& e : list) {
+    if (e.szFileName[0]) removeFile(e.szFileName);
+  }
+}
+
 std::string sendFolder() {
   std::string folder = nativeOf(pb::barState().sendFolder);
-  if (folder.empty()) folder = "/tmp/";
+  if (folder.empty()) folder = plat::folders::tempFolder();
   if (folder.back() != '/') folder += '/';
   return folder;
 }
@@ -104,7 +131,10 @@ void pumpOneMessage() {
 
 uint8_t sendByMail(const std::vector<SendFileEntry>& list, uint32_t numDocs) {
   CommSubState& st = commSubState();
-  if (!st.mapiSendDocuments) return 255;
+  if (!st.mapiSendDocuments) {
+    removeTransferFiles(list);
+    return 255;
+  }
   std::string paths;
   for (const SendFileEntry& e : list) {
     if (e.dwSend == 1 && e.szFileName[0]) {
@@ -116,7 +146,10 @@ uint8_t sendByMail(const std::vector<SendFileEntry>& list, uint32_t numDocs) {
   buffer.push_back(0);
   char delimiter[] = ";";
   uint32_t result = st.mapiSendDocuments(uintptr_t(pb::barState().barWnd), delimiter, buffer.data(), nullptr, 0);
-  if (result != 0 && result != 1) return 255;
+  if (result != 0 && result != 1) {
+    removeTransferFiles(list);
+    return 255;
+  }
   if (numDocs != 0) showSaveNotice();
   return 0;
 }
@@ -146,9 +179,24 @@ uint8_t sendToProgram(uint32_t index, const pb::PluginApplication& app, std::vec
     ++executed;
     CommSubDebugLog((std::string(kSendFn) + "() : dwExcuted ++").c_str());
   }
-  if (!anyStarted) return 255;
+  // A file whose program did not start was handed to nobody.
+  for (const SendFileEntry& e : list) {
+    if (e.dwSend == 1 && !e.dwCreated && e.szFileName[0]) removeFile(e.szFileName);
+  }
+  if (!anyStarted) {
+    removeTransferFiles(list);
+    return 255;
+  }
   if (numDocs == 0) return 0;
   if (app.imageUpdate != kUpdateOn) {
+    // The programs run on with their files; the files go once they end.
+    {
+      std::lock_guard lock(handedMutex());
+      for (size_t i = 0; i < list.size(); ++i) {
+        if (list[i].dwCreated == 1 && list[i].szFileName[0])
+          handedFiles().push_back({std::move(processes[i]), nativeOf(list[i].szFileName)});
+      }
+    }
     showSaveNotice();
     return 0;
   }
@@ -175,6 +223,7 @@ uint8_t sendToProgram(uint32_t index, const pb::PluginApplication& app, std::vec
 uint8_t executeSend(uint32_t n, uint32_t numDocs, ImageInformation** docs) {
   CommSubState& st = commSubState();
   if (!st.started || !st.bound) return 255;
+  RemoveFilesOfEndedPrograms();
   const pb::BarState& bar = pb::barState();
   int32_t slot = pb::visibleSlot(bar.table, n);
   if (slot < 0) return 255;
@@ -194,6 +243,16 @@ uint8_t executeSend(uint32_t n, uint32_t numDocs, ImageInformation** docs) {
 }  // namespace
 
 uint32_t inputIdleLimitMs = 5000;
+
+void RemoveFilesOfEndedPrograms() {
+  std::lock_guard lock(handedMutex());
+  std::vector<HandedFile>& files = handedFiles();
+  std::erase_if(files, [](HandedFile& f) {
+    if (f.program.running()) return false;
+    removeFile(f.path);
+    return true;
+  });
+}
 
 bool multiPageFormat(uint8_t format) {
   return format == CFILEFRM_RQTN || format == CFILEFRM_TIFFMLTPG || format == CFILEFRM_FxPagesMLTPG ||

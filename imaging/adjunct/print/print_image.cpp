@@ -2,10 +2,10 @@
 // printer takes, with its annotations burnt in, in a temporary file laid
 // out as the bits of a bottom-up device-independent bitmap.
 #include <adjunct/adjunct.h>
+#include <plat/folders.h>
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
 #include <vector>
 
 #include "../src/memblk_ops.h"
@@ -191,9 +191,8 @@ int32_t PrintRtnCreatePrintPageImage(const II_PGIMGINFO* page) {
     clearPrintImage();
     return 0;
   }
-  std::error_code ec;
-  const std::string folder = std::filesystem::temp_directory_path(ec).string();
-  if (ec || folder.empty()) {
+  const std::string folder = plat::folders::tempFolder();
+  if (folder.empty()) {
     imageLog(fn, "Failure get temporary directory.");
     clearPrintImage();
     return 0;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "../plugin/send_internal.h"
 #include "../print/print_state.h"
 #include "config_reader.h"
 #include "debug_log.h"
@@ -193,6 +194,7 @@ int32_t endLibrary() {
   if (st.started != 1) return 0;
   PluginWndTerminate();
   PrintRtnTerminate();
+  plugin::RemoveFilesOfEndedPrograms();
   CommSubFreeLibraries(st);
   // No entry outlives its library: drawing after the end fails cleanly.
   clearEntries(st);

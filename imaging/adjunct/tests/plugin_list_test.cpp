@@ -1,6 +1,7 @@
 // The sending-place list in the registry: which records load, how stored
 // values normalise, what a save writes back and removes.
 #include <gtest/gtest.h>
+#include <plat/folders.h>
 #include <plat/registry.h>
 #include <testkit/fixture.h>
 
@@ -200,7 +201,7 @@ TEST_F(PluginListTest, TheSendFolderIsTheLibrarysOwnOnlyWhenSetUpSo) {
   // No component key under HKEY_LOCAL_MACHINE: the temporary folder, never
   // an empty folder that would mean the current one.
   pb::chooseSendFolder(bar, cfg, kListKey);
-  EXPECT_EQ(bar.sendFolder, (fs::temp_directory_path() / "").string());
+  EXPECT_EQ(bar.sendFolder, plat::folders::tempFolder() + "/");
   EXPECT_FALSE(bar.createSendFolder);
 
   ASSERT_EQ(reg::Key::create(reg::Hive::LocalMachine, kListKey, key), reg::Result::Ok);

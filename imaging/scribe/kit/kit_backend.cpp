@@ -19,11 +19,15 @@ namespace {
 
 constexpr int kKitThumb = 1;  // the entry's thumbnail block
 
-// The entry's bitmap, kept from its open to its close.  A page written is
-// gathered into it only when its lines come in more than one block or are
-// drawn on; `gathering` says it holds the page's lines.
+// The entry's bitmap, kept from its open to its close.  A colour page of a
+// TIFF file is decoded only when it is first needed: straight into the
+// caller's page image when a block call takes the whole page in the
+// bitmap's layout, into the bitmap otherwise.  A page written is gathered
+// into it only when its lines come in more than one block or are drawn
+// on; `gathering` says it holds the page's lines.
 struct KitEntry {
   ik::Bitmap dib;
+  uint32_t deferredPage = 0;  // the page still to decode; 0 when none
   bool gathering = false;
 };
 
@@ -50,13 +54,22 @@ struct Spares {
 Spares theSpares;
 Spares* spares() { return Spares::gone ? nullptr : &theSpares; }
 
-// Page `page` of the file `name` into `dib`, read through the kept bytes.
-ik::Status kitLoad(const std::string& name, uint32_t page, uint16_t bits, ik::Bitmap& dib) {
+// A load through the kept file bytes (bytes of its own once the spares
+// are gone); bytes grown past the limit are not kept.
+template <class Load>
+ik::Status withKeptBytes(Load load) {
   plat::memory::BlockBytes own;
   plat::memory::BlockBytes& bytes = spares() ? spares()->bytes : own;
-  const ik::Status s = ik::load(name, page, bits, dib, kitPageLimits(), bytes);
-  if (s != ik::Status::Ok) dib.clear();
+  const ik::Status s = load(bytes);
   if (bytes.capacity() > kSpareLimit) bytes = plat::memory::BlockBytes();
+  return s;
+}
+
+// Page `page` of the file `name` into `dib`, read through the kept bytes.
+ik::Status kitLoad(const std::string& name, uint32_t page, uint16_t bits, ik::Bitmap& dib) {
+  const ik::Status s = withKeptBytes(
+      [&](plat::memory::BlockBytes& bytes) { return ik::load(name, page, bits, dib, kitPageLimits(), bytes); });
+  if (s != ik::Status::Ok) dib.clear();
   return s;
 }
 
@@ -175,6 +188,30 @@ int8_t kitReadOpen(Frame& f, int entry) {
   e.work.format = format;
   e.work.compression = compression;
   KitEntry* k = kitState(e, true);
+  if (p.kind == ik::Kind::Tiff && kitClampBits(p.page.bits) == 24) {
+    // The page's head from the probe, as its decoding would give it.
+    II_PGIMGINFO& info = e.pgImgInfo;
+    info.dwSize = II_PGIMGINFO_SIZE;
+    info.dwNumHPxl = p.page.width;
+    info.dwNumVPxl = p.page.height;
+    info.dwXRes = ik::dpiFromPpm(static_cast<int32_t>(ik::ppmFromDpi(p.page.xDpi)));
+    info.dwYRes = ik::dpiFromPpm(static_cast<int32_t>(ik::ppmFromDpi(p.page.yDpi)));
+    info.dwBpp = 24;
+    info.dwImgType = 6;
+    info.wNumColors = 0;
+    std::memset(info.byPalette, 0, sizeof info.byPalette);
+    uint64_t line = kitLineBytesOf(f, 6, p.page.width);
+    if (line * p.page.height > UINT32_MAX) {
+      dropKitState(e);
+      return FIER_LOWMEMORY;
+    }
+    info.dwLineBytes = static_cast<uint32_t>(line);
+    info.dwNumLines = p.page.height;
+    info.dwImgSize = static_cast<uint32_t>(line * p.page.height);
+    k->deferredPage = page;
+    e.state = kOpenRead;
+    return static_cast<int8_t>(entry);
+  }
   ik::Status s = kitLoad(name, page, kitClampBits(p.page.bits), k->dib);
   if (s != ik::Status::Ok) {
     dropKitState(e);
@@ -234,7 +271,65 @@ II_PGIMGINFO* kitCopyBlock(Entry& e, ScribeAccessParam& param, bool toBitmap, ik
 }
 
 
+// A deferred colour page decoded into the entry's bitmap; false when it
+// cannot be.
+bool kitDecodeDeferred(Entry& e) {
+  KitEntry* k = kitState(e, false);
+  if (!k || !k->deferredPage) return k != nullptr;
+  const uint32_t page = k->deferredPage;
+  k->deferredPage = 0;
+  return kitLoad(e.work.name, page, 24, k->dib) == ik::Status::Ok;
+}
+
+// A deferred colour page decoded straight into the caller's page image of a
+// block call that takes the whole page in lines of the bitmap's layout or
+// longer (either orientation and channel order): true when it was, with
+// the page's head fields set as a read of the bitmap sets them.  False
+// when the call does not take it so; `failed` when the decoding failed
+// (the page is then not decoded again).
+bool kitDecodeIntoCaller(Entry& e, ScribeAccessParam& param, bool& failed) {
+  failed = false;
+  KitEntry* k = kitState(e, false);
+  if (!k || !k->deferredPage) return false;
+  const II_PGIMGINFO& page = e.pgImgInfo;
+  LineSide caller;
+  II_PGIMGINFO* img = callerPageImage(param, caller);
+  const uint64_t stride = (uint64_t(page.dwNumHPxl) * 24 + 31) / 32 * 4;
+  if (!img || param.dwStartLine != 0 || uint64_t(param.dwEndLine) + 1 != page.dwNumVPxl ||
+      caller.lines != page.dwNumVPxl || caller.lineBytes < stride ||
+      caller.capacity < uint64_t(caller.lineBytes) * caller.lines)
+    return false;
+  ik::Rows rows{caller.bits, caller.lineBytes, caller.lines, caller.bottomUp, img->dwChannelOrder != 1};
+  uint32_t xDpi = 0, yDpi = 0;
+  const ik::Status s = withKeptBytes([&](plat::memory::BlockBytes& bytes) {
+    return ik::loadInto(e.work.name, k->deferredPage, rows, kitPageLimits(), bytes, xDpi, yDpi);
+  });
+  if (s == ik::Status::Format || s == ik::Status::InvalidArgument) return false;  // nothing written
+  if (s != ik::Status::Ok) {
+    k->deferredPage = 0;
+    failed = true;
+    return false;
+  }
+  // The page stays deferred: a thumbnail made of it later decodes it again.
+  // A line's bytes past its pixels, up to the bitmap's line length, are
+  // zero, as the bitmap's padding copied would give them.
+  const uint64_t pixels = 3ull * page.dwNumHPxl;
+  if (stride > pixels)
+    for (uint32_t y = 0; y < caller.lines; ++y) std::memset(caller.bits + y * caller.lineBytes + pixels, 0, stride - pixels);
+  if (param.byAcsFlg & FIPA_PGIMGEBLK) {
+    img->dwBpp = 24;
+    img->dwXRes = xDpi;
+    img->dwYRes = yDpi;
+    img->dwNumHPxl = page.dwNumHPxl;
+    img->dwNumVPxl = page.dwNumVPxl;
+  }
+  return true;
+}
+
 bool kitReadBlock(Frame& f, int entry, ScribeAccessParam& param) {
+  bool failed = false;
+  if (kitDecodeIntoCaller(f.entries[entry], param, failed)) return true;
+  if (failed || !kitDecodeDeferred(f.entries[entry])) return false;
   ik::Bitmap* bitmap = nullptr;
   II_PGIMGINFO* img = kitCopyBlock(f.entries[entry], param, false, bitmap);
   if (!img) return false;
@@ -255,6 +350,7 @@ bool kitMakeThumbnail(Frame& f, int entry, ScribeAccessParam& param) {
   auto* req = static_cast<II_TMBINFO*>(fioGetMemBlkData(&param.Tmb));
   if (!req || fioMemBlkCapacity(&param.Tmb) < II_TMBINFO_SIZE) return false;
   KitEntry* k = kitState(e, false);
+  if (!e.blocks[kKitThumb] && k && k->deferredPage && !kitDecodeDeferred(e)) return false;
   if (!e.blocks[kKitThumb] && k && !k->dib.empty()) {
     II_PGIMGINFO head = e.pgImgInfo;
     head.dwChannelOrder = 1;
@@ -288,7 +384,9 @@ int8_t kitWriteOpen(Frame& f, int entry) {
   Entry& e = f.entries[entry];
   const II_PGIMGINFO& p = e.pgImgInfo;
   if (!ik::Bitmap::fits(p.dwNumHPxl, p.dwNumVPxl, kitWriteBits(p), kitPageLimits())) return FIER_LOWMEMORY;
-  kitState(e, true)->gathering = false;
+  KitEntry* k = kitState(e, true);
+  k->gathering = false;
+  k->deferredPage = 0;
   e.state = kOpenWrite;
   return static_cast<int8_t>(entry);
 }

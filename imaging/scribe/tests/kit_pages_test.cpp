@@ -13,6 +13,8 @@
 #include <scribe/scribe.h>
 
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace scribetest {
 namespace {
@@ -459,6 +461,70 @@ TEST_F(KitPages, PageInformationAndThumbnails) {
   EXPECT_EQ(t->dwNumVPxl, 60u);
   ScribeCloseFile(entry);
   freeAccessRecord(a);
+}
+
+// A colour TIFF page read whole or in bands, in either orientation and
+// channel order and at lines longer than the page's: every layout gets
+// the page's pixels and zero padding, and leaves the rest of each line; a
+// thumbnail made after a whole-page read still has the pixels.
+TEST_F(KitPages, ColourTiffPagesReadTheSameInEveryLayout) {
+  ik::Bitmap b;
+  ASSERT_TRUE(b.create(5, 3, 24, 300, 300));  // 15 bytes of pixels, lines of 16
+  for (uint32_t y = 0; y < 3; ++y)
+    for (uint32_t i = 0; i < 15; ++i) b.line(y)[i] = uint8_t(16 * y + i + 1);
+  const std::string file = rootPath("colour.tif");
+  ASSERT_EQ(ik::save(file, b, {ik::Coding::TiffNone, 0, 0}), ik::Status::Ok);
+  const struct {
+    bool bottomUp;
+    uint32_t order, lineBytes;
+    bool bands;
+  } layouts[] = {{true, 1, 16, false}, {false, 1, 16, false}, {true, 0, 20, false},
+                 {false, 0, 16, false}, {true, 1, 16, true},  {false, 0, 20, true}};
+  for (const auto& l : layouts) {
+    SCOPED_TRACE(testing::Message() << l.bottomUp << " " << l.order << " " << l.lineBytes << " " << l.bands);
+    ScribeOpenParam p = openRecord(FIAT_READ, file, CFILEFRM_TIFF, 1, 0);
+    p.PgImgInfo.dwChannelOrder = l.order;
+    p.PgImgInfo.dwBottomUp = l.bottomUp;
+    p.TmbInfo.dwImgType = 6;
+    p.TmbInfo.dwNumHPxl = p.TmbInfo.dwNumVPxl = 10;
+    const int8_t entry = ScribeOpenFile(&p);
+    ASSERT_GE(entry, 0);
+    EXPECT_EQ(p.PgImgInfo.dwImgType, 6u);
+    EXPECT_EQ(p.PgImgInfo.dwXRes, 300u);
+    EXPECT_EQ(p.PgImgInfo.dwNumHPxl, 5u);
+    II_PGIMGINFO h = p.PgImgInfo;
+    h.dwLineBytes = l.lineBytes;
+    h.dwImgSize = l.lineBytes * 3;
+    ScribeAccessParam a = accessRecord(FIPA_PGIMGSBLK | FIPA_PGIMGEBLK, h);
+    auto* img = static_cast<II_PGIMGINFO*>(fioGetMemBlkData(&a.PgImg));
+    std::memset(iiPageBits(img), 0xCC, h.dwImgSize);
+    for (uint32_t first : l.bands ? std::vector<uint32_t>{0, 1, 2} : std::vector<uint32_t>{0}) {
+      a.dwStartLine = a.dwEndLine = first;
+      if (!l.bands) a.dwEndLine = 2;
+      ASSERT_EQ(ScribeReadFile(entry, &a), 1u);
+    }
+    std::vector<uint8_t> expected(h.dwImgSize, 0xCC);
+    for (uint32_t k = 0; k < 3; ++k) {
+      uint8_t* line = expected.data() + (l.bottomUp ? 2 - k : k) * l.lineBytes;
+      std::memcpy(line, b.line(k), 16);
+      if (l.order != 1)
+        for (uint32_t x = 0; x < 5; ++x) std::swap(line[3 * x], line[3 * x + 2]);
+    }
+    EXPECT_EQ(std::vector<uint8_t>(iiPageBits(img), iiPageBits(img) + h.dwImgSize), expected);
+    EXPECT_EQ(img->dwXRes, 300u);
+    freeAccessRecord(a);
+    ScribeAccessParam t{};
+    t.byAcsFlg = FIPA_TMBIMG;
+    t.PgImg.dwSize = t.Anno.dwSize = t.Tmb.dwSize = II_MEMBLK_SIZE;
+    t.Tmb.dwKind = II_MEMBLK_GLOBAL;
+    std::memcpy(fioAllocMemBlk(&t.Tmb, II_TMBINFO_SIZE), &p.TmbInfo, II_TMBINFO_SIZE);
+    EXPECT_EQ(ScribeReadFile(entry, &t), 1u);
+    auto* thumbnail = static_cast<II_TMBINFO*>(fioGetMemBlkData(&t.Tmb));
+    ASSERT_NE(thumbnail, nullptr);
+    EXPECT_EQ(thumbnail->dwNumHPxl, 10u);
+    ScribeCloseFile(entry);
+    freeAccessRecord(t);
+  }
 }
 
 TEST_F(KitPages, HostileFilesGiveCodes) {

@@ -10,6 +10,7 @@
 #include <paperdesk/thumbnails.h>
 #include <retouch/ic_functions.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -45,11 +46,20 @@ F ic() {
 
 // A zeroed page image of the geometry with the head of `like` (type,
 // depth, palette and flags), in `kept` when given; none when it cannot be
-// had.
-GlobalImage newPageImage(const II_PGIMGINFO& like, const PageGeometry& g, uint32_t lineBytes, CorrectionBlock* kept) {
+// had.  With `everyPixel` the correction writes every pixel of it, and a
+// kept block's pixels are left for it to write.
+GlobalImage newPageImage(const II_PGIMGINFO& like, const PageGeometry& g, uint32_t lineBytes, CorrectionBlock* kept,
+                         bool everyPixel = false) {
   const uint64_t bytes = uint64_t(lineBytes) * g.height;
   if (bytes == 0 || II_PGIMGINFO_BLOCK(bytes) > UINT32_MAX) return nullptr;
-  void* block = kept ? kept->zeroed(II_PGIMGINFO_BLOCK(bytes)) : iiGlobalAlloc(II_PGIMGINFO_BLOCK(bytes));
+  // The bytes wholly taken by pixels; a line's last, partly used byte is
+  // cleared with its padding (all of it at a depth not known here).
+  const uint32_t bpp = like.dwBpp;
+  const bool known = bpp == 1 || bpp == 4 || bpp == 8 || bpp == 24;
+  const uint32_t pixelBytes = known ? uint32_t(uint64_t(g.width) * bpp / 8) : 0;
+  void* block = !kept        ? iiGlobalAlloc(II_PGIMGINFO_BLOCK(bytes))
+                : everyPixel ? kept->forWrittenLines(lineBytes, pixelBytes, g.height)
+                             : kept->zeroed(II_PGIMGINFO_BLOCK(bytes));
   GlobalImage image(static_cast<II_PGIMGINFO*>(block), ImageFree{kept == nullptr});
   if (!image) return nullptr;
   II_PGIMGINFO& h = *image;
@@ -101,7 +111,8 @@ bool rebuildPage(CFdrDocCtrl& tile, II_PGINFO& read, II_PGIMGINFO* image) {
 bool rotate(CFdrDocCtrl& tile, II_PGINFO& read, II_PGIMGINFO& page, uint32_t code, CorrectionBlock* kept) {
   if (!validRotation(code)) return false;
   const PageGeometry g = turnedGeometry(code, page);
-  GlobalImage turned = newPageImage(page, g, IC(icCalculateBytesOf1Line)(page.dwImgType, g.width), kept);
+  // The turn moves every pixel of the page into the turned one.
+  GlobalImage turned = newPageImage(page, g, IC(icCalculateBytesOf1Line)(page.dwImgType, g.width), kept, true);
   if (!turned) return false;
   IC_IMAGE source = icImageOf(page), destination = icImageOf(*turned);
   if (IC(icRotationBySimpleAngle)(code, &source, &destination, nullptr) != IC_OK) return false;
@@ -185,15 +196,43 @@ bool invert(CFdrDocCtrl& tile, II_PGINFO& read, II_PGIMGINFO& page) {
 
 CorrectionBlock::~CorrectionBlock() { iiGlobalFree(block_); }
 
+// A new zeroed block when the kept one is too small; false when it cannot
+// be had.
+bool CorrectionBlock::grow(uint64_t bytes) {
+  if (bytes <= bytes_) return true;
+  iiGlobalFree(block_);
+  bytes_ = used_ = 0;
+  block_ = iiGlobalAlloc(bytes);  // zeroed already
+  if (block_) bytes_ = bytes;
+  return block_ != nullptr;
+}
+
+// Only what an earlier page may have written is cleared: the rest of the
+// block is still as it was allocated.  A reader of the block's whole size
+// sees zeros past the page, as in a new block.
 void* CorrectionBlock::zeroed(uint64_t bytes) {
-  if (bytes > bytes_) {
-    iiGlobalFree(block_);
-    bytes_ = 0;
-    block_ = iiGlobalAlloc(bytes);  // zeroed already
-    if (block_) bytes_ = bytes;
-    return block_;
+  if (!grow(bytes)) return nullptr;
+  std::memset(block_, 0, used_);
+  used_ = bytes;
+  return block_;
+}
+
+void* CorrectionBlock::forWrittenLines(uint32_t lineBytes, uint32_t pixelBytes, uint32_t lines) {
+  const uint64_t image = uint64_t(lineBytes) * lines, bytes = II_PGIMGINFO_BLOCK(image);
+  if (pixelBytes > lineBytes) pixelBytes = lineBytes;
+  const uint64_t dirty = used_;
+  if (!grow(bytes)) return nullptr;
+  if (dirty > 0) {
+    auto* b = static_cast<uint8_t*>(block_);
+    std::memset(b, 0, II_PGIMGINFO_BITS);
+    if (pixelBytes < lineBytes) {
+      uint8_t* line = b + II_PGIMGINFO_BITS;
+      for (uint32_t k = 0; k < lines; ++k, line += lineBytes) std::memset(line + pixelBytes, 0, lineBytes - pixelBytes);
+    }
+    const uint64_t end = II_PGIMGINFO_BITS + image;
+    if (dirty > end) std::memset(b + end, 0, dirty - end);
   }
-  std::memset(block_, 0, bytes_);  // all of it, as a new block would be, for readers of its size
+  used_ = bytes;  // past it all is zero again
   return block_;
 }
 

@@ -51,10 +51,10 @@ uint8_t backgroundFillByte(const II_PGIMGINFO& page);
 IC_IMAGE icImageOf(II_PGIMGINFO& page);
 
 // One page-sized block kept across the pages of one operation: each page
-// is corrected into it in turn (zeroed first, as a new block is), so that
-// only the first page touches fresh memory, which is what a page-sized
-// block costs most.  It grows to the largest page asked for and is freed
-// with the object.
+// is corrected into it in turn (reading as a new zeroed block does), so
+// that only the first page touches fresh memory, which is what a
+// page-sized block costs most.  It grows to the largest page asked for and
+// is freed with the object.
 class CorrectionBlock {
  public:
   CorrectionBlock() = default;
@@ -63,10 +63,19 @@ class CorrectionBlock {
   ~CorrectionBlock();
   // A zeroed block of at least `bytes`; none when it cannot be had.
   void* zeroed(uint64_t bytes);
+  // A block for a page image of `lines` lines of `lineBytes` bytes (an
+  // II_PGIMGINFO head and its lines) whose correction writes the first
+  // `pixelBytes` bytes of every line: all else is zeroed (the head, the
+  // rest of each line, what lies past the image), so that once those bytes
+  // are written the block reads as a zeroed one would.  None when it cannot
+  // be had.
+  void* forWrittenLines(uint32_t lineBytes, uint32_t pixelBytes, uint32_t lines);
 
  private:
   void* block_ = nullptr;
   uint64_t bytes_ = 0;
+  uint64_t used_ = 0;  // bytes that may have been written since the block was zero
+  bool grow(uint64_t bytes);
 };
 
 // Corrects page `page` of the tile's document (rotation by `code`); true

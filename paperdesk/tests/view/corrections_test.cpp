@@ -10,6 +10,7 @@
 #include <retouch/ic_functions.h>
 #include <testkit/tools.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
@@ -289,6 +290,31 @@ TEST_F(CorrectionsTest, ADocumentOpenElsewhereIsPassedOverAndAHeldFolderRefuses)
   EXPECT_EQ(static_cast<paperdesk::RotationUndoRecord*>(app().undo().data), r);
   other.closeInput();
   EXPECT_EQ(other.wait(60s), 0);
+}
+
+// A kept block handed to a smaller page after a larger one reads, once the
+// page's pixels are written, as a new zeroed block: nothing of the larger
+// page is left in the head, in the line padding or past the page.
+TEST(PageCorrections, AKeptBlockLeavesNothingOfTheLastPage) {
+  paperdesk::CorrectionBlock kept;
+  const uint64_t large = II_PGIMGINFO_BLOCK(64 * 40);
+  for (bool written : {true, false}) {
+    SCOPED_TRACE(written);
+    auto* first = static_cast<uint8_t*>(kept.zeroed(large));
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(std::all_of(first, first + large, [](uint8_t b) { return b == 0; }));
+    std::memset(first, 0xEE, large);
+    const uint32_t lineBytes = 12, pixelBytes = 9, lines = 5;
+    auto* b = static_cast<uint8_t*>(written ? kept.forWrittenLines(lineBytes, pixelBytes, lines)
+                                            : kept.zeroed(II_PGIMGINFO_BLOCK(lineBytes * lines)));
+    ASSERT_EQ(b, first);  // the kept block, not a new one
+    std::vector<uint8_t> expected(large, 0);
+    for (uint32_t k = 0; k < lines; ++k) {
+      std::memset(b + II_PGIMGINFO_BITS + k * lineBytes, 0x11, pixelBytes);
+      std::memset(expected.data() + II_PGIMGINFO_BITS + k * lineBytes, 0x11, pixelBytes);
+    }
+    EXPECT_EQ(std::vector<uint8_t>(b, b + large), expected);
+  }
 }
 
 TEST(PageCorrections, BackgroundGeometryAndTypes) {

@@ -130,17 +130,27 @@ Status RowSink::begin(uint32_t width, uint32_t height, RowFormat format, std::sp
   if (!validDepth(bits_)) return Status::InvalidArgument;
   if (!withinLimits(width, height, bits_, limits_)) return Status::TooLarge;
   if (format == RowFormat::Indexed && (palette.empty() || palette.size() > 256)) return Status::Corrupt;
-  if (!out_.create(width, height, bits_, xDpi, yDpi, limits_)) return Status::NoMemory;
+  if (!out_) {
+    if (height != rows_.lines || 3ull * width > rows_.stride) return Status::InvalidArgument;
+  } else if (!out_->create(width, height, bits_, xDpi, yDpi, limits_)) {
+    return Status::NoMemory;
+  }
   width_ = width;
   height_ = height;
+  xDpi_ = xDpi;
+  yDpi_ = yDpi;
   format_ = format;
   palette_.assign(palette.begin(), palette.end());
+  if (!out_) {
+    for (size_t i = 0; i < palette_.size(); ++i) paletteGrey_[i] = luminance(palette_[i].r, palette_[i].g, palette_[i].b);
+    return Status::Ok;
+  }
   // Indices stay indices when the palette fits the depth.
   keepIndices_ = format == RowFormat::Indexed && bits_ <= 8 && palette_.size() <= (1u << bits_);
   if (keepIndices_) {
-    for (uint32_t i = 0; i < palette_.size(); ++i) out_.setPaletteEntry(i, palette_[i].r, palette_[i].g, palette_[i].b);
+    for (uint32_t i = 0; i < palette_.size(); ++i) out_->setPaletteEntry(i, palette_[i].r, palette_[i].g, palette_[i].b);
   } else if (bits_ <= 8) {
-    out_.setGreyPalette();
+    out_->setGreyPalette();
   }
   for (size_t i = 0; i < palette_.size(); ++i) paletteGrey_[i] = luminance(palette_[i].r, palette_[i].g, palette_[i].b);
   return Status::Ok;
@@ -156,26 +166,50 @@ uint8_t RowSink::greyOf(const uint8_t* px) const {
   return 0;
 }
 
+uint8_t* RowSink::lineAt(uint32_t y) {
+  if (out_) return out_->line(y);
+  return rows_.bits + (rows_.bottomUp ? height_ - 1 - y : y) * rows_.stride;
+}
+
 uint8_t* RowSink::direct(uint32_t y) {
-  if (y >= height_ || bits_ != 24 || format_ != RowFormat::Bgr) return nullptr;
-  return out_.line(y);
+  if (y >= height_ || bits_ != 24) return nullptr;
+  const bool rgbOut = !out_ && rows_.rgb;
+  if (format_ != (rgbOut ? RowFormat::Rgb : RowFormat::Bgr)) return nullptr;
+  return lineAt(y);
 }
 
 void RowSink::put(uint32_t y, const uint8_t* s) {
   if (y >= height_) return;
-  uint8_t* d = out_.line(y);
+  uint8_t* d = lineAt(y);
   size_t step = format_ == RowFormat::Rgb || format_ == RowFormat::Bgr ? 3 : 1;
   if (bits_ == 24) {
+    // Blue first, or red first in a caller's rows that ask for it.
+    const bool rgbOut = !out_ && rows_.rgb;
+    if (format_ == RowFormat::Rgb || format_ == RowFormat::Bgr) {
+      // Colour rows in one tight loop: as they are, or red and blue exchanged.
+      if ((format_ == RowFormat::Rgb) == rgbOut) {
+        std::memcpy(d, s, 3ull * width_);
+        return;
+      }
+      for (uint32_t x = 0; x < width_; ++x, s += 3, d += 3) {
+        const uint8_t first = s[0];
+        d[0] = s[2];
+        d[1] = s[1];
+        d[2] = first;
+      }
+      return;
+    }
+    const int b = rgbOut ? 2 : 0, r = 2 - b;
     for (uint32_t x = 0; x < width_; ++x, s += step, d += 3) {
       switch (format_) {
         case RowFormat::Indexed: {
           const Rgb8& c = palette_[*s < palette_.size() ? *s : 0];
-          d[0] = c.b, d[1] = c.g, d[2] = c.r;
+          d[b] = c.b, d[1] = c.g, d[r] = c.r;
           break;
         }
         case RowFormat::Grey: d[0] = d[1] = d[2] = *s; break;
-        case RowFormat::Rgb: d[0] = s[2], d[1] = s[1], d[2] = s[0]; break;
-        case RowFormat::Bgr: d[0] = s[0], d[1] = s[1], d[2] = s[2]; break;
+        case RowFormat::Rgb: d[b] = s[2], d[1] = s[1], d[r] = s[0]; break;
+        case RowFormat::Bgr: d[b] = s[0], d[1] = s[1], d[r] = s[2]; break;
       }
     }
     return;

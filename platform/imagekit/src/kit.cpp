@@ -253,6 +253,18 @@ Status load(const std::string& path, uint32_t page, uint16_t bits, Bitmap& out, 
   return s == Status::Ok ? loadMemory(fileBytes, page, bits, out, limits) : s;
 }
 
+Status loadInto(const std::string& path, uint32_t page, const Rows& rows, const Limits& limits,
+                plat::memory::BlockBytes& fileBytes, uint32_t& xDpi, uint32_t& yDpi) {
+  Status s = readFile(path, fileBytes);
+  if (s != Status::Ok) return s;
+  if (detail::sniff(fileBytes) != Kind::Tiff) return Status::Format;
+  detail::RowSink sink(rows, limits);
+  s = guarded([&] { return detail::tiffLoad(fileBytes, page, sink, limits); });
+  xDpi = sink.xDpi();
+  yDpi = sink.yDpi();
+  return s;
+}
+
 Status load(const std::string& path, uint32_t page, uint16_t bits, Bitmap& out, const Limits& limits) {
   plat::memory::BlockBytes bytes;
   return load(path, page, bits, out, limits, bytes);

@@ -27,10 +27,11 @@ struct Rgb8 {
 };
 
 // Receives the decoded rows of a page (top line first) and packs them into
-// a bitmap of the depth asked for.
+// a bitmap of the depth asked for, or at 24 bits into a caller's rows.
 class RowSink {
  public:
-  RowSink(Bitmap& target, uint16_t bits, const Limits& limits) : out_(target), bits_(bits), limits_(limits) {}
+  RowSink(Bitmap& target, uint16_t bits, const Limits& limits) : out_(&target), bits_(bits), limits_(limits) {}
+  RowSink(const Rows& rows, const Limits& limits) : rows_(rows), bits_(24), limits_(limits) {}
   // Declares the page; false when it breaks the limits or memory runs out.
   Status begin(uint32_t width, uint32_t height, RowFormat format, std::span<const Rgb8> palette, uint32_t xDpi,
                uint32_t yDpi);
@@ -41,10 +42,16 @@ class RowSink {
   // null otherwise.
   uint8_t* direct(uint32_t y);
   uint32_t width() const { return width_; }
+  // The declared resolution, as a bitmap keeps it.
+  uint32_t xDpi() const { return dpiFromPpm(static_cast<int32_t>(ppmFromDpi(xDpi_))); }
+  uint32_t yDpi() const { return dpiFromPpm(static_cast<int32_t>(ppmFromDpi(yDpi_))); }
 
  private:
   uint8_t greyOf(const uint8_t* px) const;
-  Bitmap& out_;
+  uint8_t* lineAt(uint32_t y);
+  Bitmap* out_ = nullptr;  // none: the caller's rows
+  Rows rows_;
+  uint32_t xDpi_ = 0, yDpi_ = 0;
   uint16_t bits_;
   Limits limits_;
   uint32_t width_ = 0, height_ = 0;

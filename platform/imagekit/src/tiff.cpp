@@ -332,7 +332,10 @@ Status tiffLoad(std::span<const uint8_t> file, uint32_t page, RowSink& sink, con
     if (lineSize <= 0 || static_cast<uint64_t>(lineSize) < need) return Status::Corrupt;
     std::vector<uint8_t> raw(static_cast<size_t>(lineSize)), row(static_cast<size_t>(l.width) * 3);
     for (uint32_t y = 0; y < l.height; ++y) {
-      if (TIFFReadScanline(t, raw.data(), y, 0) < 0) return Status::Corrupt;
+      // Rows the target takes as the file holds them are read into place.
+      uint8_t* direct = static_cast<uint64_t>(lineSize) == need ? sink.direct(y) : nullptr;
+      if (TIFFReadScanline(t, direct ? direct : raw.data(), y, 0) < 0) return Status::Corrupt;
+      if (direct) continue;
       if (l.spp == 3 || l.bps == 8) {
         sink.put(y, raw.data());
         continue;

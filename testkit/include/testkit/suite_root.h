@@ -1,6 +1,7 @@
 #pragma once
 // A fresh suite root for a test: a temporary folder named by NORVALENT_ROOT
-// while the object lives, removed afterwards.
+// while the object lives, removed afterwards; the working folder of its
+// start is the working folder again when it goes.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +22,7 @@ class TempRoot {
  private:
   std::string path_;
   std::optional<std::string> previous_;
+  std::string workingFolder_;
 };
 
 // A temporary folder removed with the object (for files a test writes

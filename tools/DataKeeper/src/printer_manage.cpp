@@ -295,7 +295,14 @@ void CPrinterManage::OnMonitorStart(CIpcMsgListObject& entry) {
   if (!err && (!request.Read(req) || req.dwPrnCount != IPC_PRN_COUNT ||
                !m_pPortManage->SetMonitorTexts(request.Data() + sizeof req, request.DataSize() - sizeof req)))
     err = IPC_ERR_BAD_REQUEST;
-  if (!err) m_bMonitoring = true;
+  if (!err) {
+    m_bMonitoring = true;
+    // The monitor that starts watching is owed the current status, whatever
+    // the port kept: another tool's status query, answered before or after
+    // this start, leaves the same reply there and would make the first poll
+    // look unchanged.
+    m_bNoticeOwed = true;
+  }
   AnswerNamed(entry, MSG_ID_PRN_MON_START_RES, err);
 }
 
@@ -459,13 +466,12 @@ int CPrinterManage::OnReceivePortData(uint32_t portDataId, const CPortDataObject
     }
     case MSG_ID_PRN_DCTRANSFER_REQ: AnswerTransfer(*entry, sendErr, reply); break;
     case MSG_ID_PRN_STAT_GET_REQ:
-      m_bStatusGiven = true;
       AnswerStatus(*entry, MSG_ID_PRN_STAT_GET_RES, sendErr, reply);
       break;
     case MSG_ID_PRN_STAT_CNG_NOTICE:
       m_bStatusPending = false;
-      if (changed || !m_bStatusGiven) {
-        m_bStatusGiven = true;
+      if (changed || m_bNoticeOwed) {
+        m_bNoticeOwed = false;
         AnswerStatus(*entry, MSG_ID_PRN_STAT_CNG_NOTICE, sendErr, reply);
       } else {
         entry->SetStatus(IPC_MSG_STATUS_INVALID_MSG);

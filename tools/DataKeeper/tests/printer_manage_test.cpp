@@ -296,6 +296,51 @@ TEST_F(PrinterTest, TheMonitorHearsOfEachStatusChangeOnce) {
   EXPECT_EQ(poll("", 0), "no poll");
 }
 
+TEST_F(PrinterTest, AMonitorHasItsFirstNoticeWhateverAnotherToolsStatusQueryLeftWithThePort) {
+  Tool tool = Open(), monitor = Open(KIND_STATUS_MONITOR);
+  ASSERT_EQ(Reg(tool).dwErrInfo, IPC_ERR_SUCCESS);
+  ASSERT_EQ(Reg(monitor).dwErrInfo, IPC_ERR_SUCCESS);
+  // The tool's status query, handed to the port; its reply becomes the
+  // status the port keeps, so the monitor's polls after it are unchanged.
+  auto query = [&] {
+    EXPECT_TRUE(Ask(tool, MSG_ID_PRN_STAT_GET_REQ, Named<IPC_PRN_STAT_GET_REQ>(name)).empty());
+    return port->Last("send")->portDataId;
+  };
+  auto answer = [&](uint32_t portDataId) { ReplySend(portDataId, DIC_ERR_SUCCESS, "CODE=M1000"); };
+  constexpr uint64_t kSecond = 10000000;
+  // A poll that the port finds unchanged: the notices it gives.
+  auto unchangedPoll = [&] {
+    now += 60 * kSecond;
+    const size_t sends = port->Count("send");
+    Pass();
+    if (port->Count("send") != sends + 1) return size_t{99};
+    EXPECT_EQ(port->Last("send")->msgId, MSG_ID_PRN_STAT_CNG_NOTICE);
+    ReplySend(port->Last("send")->portDataId, DIC_ERR_SUCCESS, "CODE=M1000", 0);
+    Pass();
+    return Take(*monitor.client).size();
+  };
+  auto monitorEnd = [&] {
+    return ErrOf(monitor, MSG_ID_PRN_MON_END_REQ, Named<IPC_PRN_NAME_REQ>(name), 21);
+  };
+
+  // The query answered before the monitoring starts.
+  answer(query());
+  Pass();
+  EXPECT_EQ(Take(*tool.client).size(), 1u);
+  ASSERT_EQ(MonitorStart(monitor), IPC_ERR_SUCCESS);
+  EXPECT_EQ(unchangedPoll(), 1u) << "the first notice of the monitoring";
+  EXPECT_EQ(unchangedPoll(), 0u);
+  ASSERT_EQ(monitorEnd(), IPC_ERR_SUCCESS);
+  // The query still with the port when the monitoring starts, answered
+  // before the first poll.
+  const uint32_t pending = query();
+  ASSERT_EQ(MonitorStart(monitor), IPC_ERR_SUCCESS);
+  answer(pending);
+  EXPECT_EQ(unchangedPoll(), 1u);
+  EXPECT_EQ(unchangedPoll(), 0u);
+  EXPECT_EQ(Take(*tool.client).size(), 1u);
+}
+
 TEST_F(PrinterTest, TransfersAndStatusQueriesCarryTheirRepliesAndProgress) {
   Tool a = Open();
   ASSERT_EQ(Reg(a).dwErrInfo, IPC_ERR_SUCCESS);

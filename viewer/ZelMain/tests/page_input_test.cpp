@@ -365,10 +365,7 @@ TEST_F(PageInput, ThreeSheetsFromTheSuitesSourceAndTheSimulatedScanner) {
   o.faults = "any direct\n";
   o.profile.extendedItems = devsim::scannerCapabilityItems();
   o.beforeStart = [&](devsim::Device& d) { devsim::installScanner(d, feeder); };
-  // The device stack is installed from the build's program folder; the
-  // chain comes back to the current folder, which an earlier test's root
-  // may have been.
-  ASSERT_EQ(::chdir(bin_.c_str()), 0);
+  // The device stack is installed from the build's program folder.
   ::setenv("NORVALENT_PROGRAM_DIR", bin_.c_str(), 1);
   const bool started = chain.start(root(), o);
   ::setenv("NORVALENT_PROGRAM_DIR", program_.c_str(), 1);

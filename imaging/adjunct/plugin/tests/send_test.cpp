@@ -275,6 +275,38 @@ TEST_F(SendFiles, AProgramThatNeverReportsIdleDoesNotHoldTheSend) {
   ::kill(s[0].pid, SIGKILL);
 }
 
+TEST_F(SendFiles, AHandOverThatFailsLeavesNoTransferFile) {
+  Docs docs{{marked("Lost", 2)}};
+  // A program that cannot be started.
+  programPlace(CFILEFRM_TIFF).programFile = rootPath("absent/program");
+  EXPECT_EQ(send(0, docs.v), 255);
+  EXPECT_TRUE(sendFiles().empty());
+  // Mail without the mail library.
+  place(0, pb::kTypeMapiMail, CFILEFRM_TIFFMLTPG);
+  adjunct::commSubState().mapiSendDocuments = nullptr;
+  EXPECT_EQ(send(0, docs.v), 255);
+  EXPECT_TRUE(sendFiles().empty());
+}
+
+TEST_F(SendFiles, AFileHandedToAProgramGoesOnceTheProgramHasEnded) {
+  const std::string gate = rootPath("gate");
+  setenv("PLUGIN_APP_GATE", gate.c_str(), 1);
+  adjunct::plugin::inputIdleLimitMs = 100;
+  programPlace(CFILEFRM_TIFF);
+  Docs docs{{marked("Run", 1)}};
+  EXPECT_EQ(send(0, docs.v), 0);
+  adjunct::plugin::inputIdleLimitMs = 5000;
+  unsetenv("PLUGIN_APP_GATE");
+  // Each send first removes the files of programs that have ended.
+  adjunct::plugin::RemoveFilesOfEndedPrograms();
+  EXPECT_EQ(sendFiles(), std::vector<std::string>{"Run.tif"}) << "its program still runs";
+  std::ofstream(gate) << "open";
+  EXPECT_TRUE(testkit::waitUntil([&] {
+    adjunct::plugin::RemoveFilesOfEndedPrograms();
+    return sendFiles().empty();
+  }));
+}
+
 class SendUpdate : public sendtest::SendTest {};
 
 TEST_F(SendUpdate, EditedPagesComeBackAndTheirFilesAreConsumed) {
@@ -371,6 +403,14 @@ TEST_F(SendMail, TheFilesAreTheAttachmentsOfOneMail) {
   // Without the binding there is no mail.
   adjunct::commSubState().mapiSendDocuments = nullptr;
   EXPECT_EQ(send(0, docs.v), 255);
+}
+
+TEST_F(SendMail, AComposerThatFailsLeavesNoTransferFile) {
+  std::ofstream(rootPath("composer.sh")) << "#!/bin/sh\nexit 1\n";
+  place(0, pb::kTypeMapiMail, CFILEFRM_TIFF);
+  Docs docs{{marked("Fail", 2)}};
+  EXPECT_EQ(send(0, docs.v), 255);
+  EXPECT_TRUE(sendFiles().empty());
 }
 
 class SendPrint : public sendtest::SendTest {

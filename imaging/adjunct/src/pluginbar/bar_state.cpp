@@ -2,6 +2,7 @@
 // and the setup dialog guard.
 #include "pluginbar/bar_state.h"
 
+#include <plat/folders.h>
 #include <plat/ipc.h>
 #include <plat/path.h>
 #include <plat/registry.h>
@@ -51,11 +52,8 @@ std::string withEndSeparator(std::string folder) {
   return folder;
 }
 
-std::string temporaryFolder() {
-  std::error_code ec;
-  auto tmp = std::filesystem::temp_directory_path(ec);
-  return withEndSeparator(ec ? std::string("/tmp") : tmp.string());
-}
+// The suite's temporary folder, where the suite's other temporary files go.
+std::string temporaryFolder() { return withEndSeparator(plat::folders::tempFolder()); }
 
 std::string hostProgramFile() {
   std::error_code ec;

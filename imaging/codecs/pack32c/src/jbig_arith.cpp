@@ -57,23 +57,24 @@ constexpr std::array<ContextState, 256> contextStates() {
 
 constexpr std::array<ContextState, 256> kContextStates = contextStates();
 
-void Encoder::renormaliseOut(unsigned shift) {
-  while (shift) {
-    const unsigned n = shift < ct_ ? shift : ct_;
-    a_ <<= n;
-    c_ <<= n;
-    ct_ -= n;
-    shift -= n;
-    if (ct_ == 0) byteOut();
+// The byte register's first content is no data; during the flush, zero
+// bytes are held back until a byte that is not zero follows.  Otherwise a
+// byte goes out as it is, with a 0x00 after a 0xFF.
+inline void Encoder::emit(uint8_t b) {
+  if (__builtin_expect(!(skipFirst_ | flushing_), 1)) {
+    out_.put(b);
+    if (b == 0xFF) out_.put(0x00);
+    return;
   }
+  emitAtEdge(b);
 }
 
-void Encoder::emit(uint8_t b) {
-  if (skipFirst_) {  // the byte register's first content is no data
+void Encoder::emitAtEdge(uint8_t b) {
+  if (skipFirst_) {
     skipFirst_ = false;
     return;
   }
-  if (flushing_ && b == 0) {
+  if (b == 0) {
     ++zerosHeld_;  // written only if a non-zero byte follows
     return;
   }
@@ -82,22 +83,40 @@ void Encoder::emit(uint8_t b) {
   if (b == 0xFF) out_.put(0x00);
 }
 
-void Encoder::byteOut() {
+inline void Encoder::byteOut() {
   const uint32_t t = c_ >> 19;
-  if (t > 0xFF) {
+  if (__builtin_expect(t < 0xFF, 1)) {
+    emit(buffer_);
+    for (; stacked_; --stacked_) emit(0xFF);
+    buffer_ = static_cast<uint8_t>(t);
+  } else if (t > 0xFF) {
     // A carry: the buffered byte grows by one and the stacked 0xFF bytes become 0x00.
     emit(static_cast<uint8_t>(buffer_ + 1));
     for (; stacked_; --stacked_) emit(0x00);
     buffer_ = static_cast<uint8_t>(t);
-  } else if (t == 0xFF) {
-    ++stacked_;  // may still take a carry
   } else {
-    emit(buffer_);
-    for (; stacked_; --stacked_) emit(0xFF);
-    buffer_ = static_cast<uint8_t>(t);
+    ++stacked_;  // may still take a carry
   }
   c_ &= 0x7FFFF;
   ct_ = 8;
+}
+
+// Called with shift at least ct_ (ct_ is at most 11, shift at most 15):
+// a byte goes out after ct_ bits, another if 8 more bits follow.
+void Encoder::renormaliseOut(unsigned shift) {
+  a_ <<= ct_;
+  c_ <<= ct_;
+  shift -= ct_;
+  byteOut();
+  if (shift >= 8) {
+    a_ <<= 8;
+    c_ <<= 8;
+    shift -= 8;
+    byteOut();
+  }
+  a_ <<= shift;
+  c_ <<= shift;
+  ct_ = 8 - shift;
 }
 
 void Encoder::flush() {

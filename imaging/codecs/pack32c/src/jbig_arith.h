@@ -27,6 +27,13 @@ struct ContextState {
 // symbol act as state 0, so that a damaged table never reads outside.
 extern const std::array<ContextState, 256> kContextStates;
 inline unsigned moreProbable(uint8_t entry) { return entry & 1u; }
+// What eight white pixels in a row take from A in one context with this
+// entry, which must be at most A's excess over the bound of the usual case
+// for all eight to be the usual case; negative when white is the context's
+// less probable symbol, so that a sign test answers both at once.
+inline int32_t eightWhiteLeft(int32_t over, uint8_t entry) {
+  return (over - 8 * static_cast<int32_t>(kContextStates[entry].qe)) | -static_cast<int32_t>(moreProbable(entry));
+}
 
 inline constexpr uint32_t kTypicalContext = 0x0E5;  // the typical-prediction pseudo-pixel
 
@@ -126,6 +133,7 @@ class Encoder {
 
   void byteOut();
   void emit(uint8_t b);
+  [[gnu::noinline]] void emitAtEdge(uint8_t b);
 
   ByteWriter& out_;
   uint32_t a_, c_, stacked_;

@@ -269,9 +269,11 @@ void decodeLine(Decoder& registers, StripeReader& in, uint8_t* contexts, uint8_t
     int32_t over = static_cast<int32_t>(a - threshold) - 1;
     for (; bx < inner; ++bx) {
       const uint64_t entering = jbig::enteringFromAbove(h2, h3);
-      a = static_cast<uint32_t>(over + 1) + threshold;
-      if ((up | (pixels & 3u)) == 0 && (entering << 8) == 0 && Decoder::decodeEightWhite(r, contexts)) {
-        over = static_cast<int32_t>(a - threshold) - 1;
+      // A byte that sees nothing black in the template, whose eight pixels
+      // are all the usual case in context 0: one test, one branch.
+      const int32_t left = jbig::eightWhiteLeft(over, entry);
+      if (((entering << 8 | up | (pixels & 3u)) == 0) & (left >= 0)) {
+        over = left;
         pixels <<= 8;
         up = jbig::lane(entering, 7);
         entry = contexts[up];

@@ -95,9 +95,11 @@ void codeLine(Encoder& coder, uint8_t* contexts, const jbig::LineBytes& cur, con
     for (; bx < inner; ++bx) {
       const uint8_t pixels = line[bx];
       const uint64_t entering = jbig::kPixelLanes[pixels] | jbig::enteringFromAbove(h2, h3);
-      r.a = static_cast<uint32_t>(over + 0x8000);
-      if (pixels == 0 && cx == 0 && (entering << 8) == 0 && Encoder::encodeEightWhite(r, contexts)) {
-        over = static_cast<int32_t>(r.a) - 0x8000;
+      // A white byte that sees nothing black in the template, whose eight
+      // pixels are all the usual case in context 0: one test, one branch.
+      const int32_t left = jbig::eightWhiteLeft(over, contexts[0]);
+      if (((entering << 8 | pixels | cx) == 0) & (left >= 0)) {
+        over = left;
         cx = jbig::lane(entering, 7);
       } else {
 #pragma GCC unroll 8

@@ -132,9 +132,18 @@ inline bool quietByte(uint32_t cur, uint32_t up1, uint32_t up2, unsigned tx) {
 // enter it set: (x, y) in bit 0, (x + 3, y - 1) in bit 2 and (x + 2, y - 2)
 // in bit 7.  The pixels entering after each pixel of a byte come from a
 // few table reads a byte, with no shift by the pixel's place.
-inline uint32_t stepContext(uint32_t cx, uint32_t entering) { return ((cx << 1) & 0x37Au) | entering; }
+// The fields are masked before the shift and the entering bits added (they
+// fall on bits the shift left free), so that a step is two operations long
+// (an AND and an LEA); the empty asm keeps the compiler from turning it
+// back into a shift, a mask and an OR, three long.
+inline uint32_t stepMasked(uint32_t v, uint32_t keep, uint32_t entering) {
+  v &= keep;
+  asm("" : "+r"(v));
+  return (v << 1) + entering;
+}
+inline uint32_t stepContext(uint32_t cx, uint32_t entering) { return stepMasked(cx, 0x1BDu, entering); }
 // The same step for the bits from the lines above alone (bits 2 to 9).
-inline uint32_t stepAbove(uint32_t up, uint32_t entering) { return ((up << 1) & 0x378u) | entering; }
+inline uint32_t stepAbove(uint32_t up, uint32_t entering) { return stepMasked(up, 0x1BCu, entering); }
 
 // Bit 7 - j of a byte (pixel j) in bit 8 × j: one byte lane a pixel.
 inline constexpr std::array<uint64_t, 256> kPixelLanes = [] {

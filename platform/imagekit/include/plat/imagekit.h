@@ -175,6 +175,26 @@ PLAT_EXPORT Status load(const std::string& path, uint32_t page, uint16_t bits, B
 PLAT_EXPORT Status loadMemory(std::span<const uint8_t> file, uint32_t page, uint16_t bits, Bitmap& out,
                               const Limits& limits = {});
 
+// A caller's page that a load puts 24-bit pixels straight into: `lines`
+// rows of `stride` bytes, bottom-up or top-down, each pixel blue, green, red
+// or (with `rgb`) red, green, blue.  Only the pixels of each row are
+// written.
+struct Rows {
+  uint8_t* bits = nullptr;
+  uint64_t stride = 0;
+  uint32_t lines = 0;
+  bool bottomUp = true;
+  bool rgb = false;
+};
+// Loads page `page` (from 1) of a TIFF file at 24 bits into `rows`, the file
+// read into `fileBytes` as by load; the pixels are those load gives at 24
+// bits.  Format for a file that is not TIFF and InvalidArgument for a page
+// that is not `lines` high or does not fit a row, both before anything is
+// written; a failure later leaves the rows part written.  `xDpi` and `yDpi`
+// get the page's resolution as a loaded bitmap gives it.
+PLAT_EXPORT Status loadInto(const std::string& path, uint32_t page, const Rows& rows, const Limits& limits,
+                            plat::memory::BlockBytes& fileBytes, uint32_t& xDpi, uint32_t& yDpi);
+
 // A copy of the bitmap at 24 bits, 8-bit grey, 4-bit grey or 1 bit
 // (black below half intensity).  A palette bitmap asked for at its own depth
 // is copied as it is.

@@ -100,7 +100,7 @@ class CPrinterManage : public CPortDataReceiver {
   int32_t m_nRegCount = 0;
   char m_szPrnName[IPC_PRN_NAME_SIZE] = {};
   uint32_t m_dwRegistered = 0;
-  bool m_bStatusGiven = false;
+  bool m_bNoticeOwed = false;  // from monitoring start to its first notice
   uint32_t m_dwMonItvl = kMonitorIntervalFloorMs;
   bool m_bMonitoring = false;
   bool m_bSuspended = false;
