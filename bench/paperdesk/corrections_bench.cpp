@@ -7,6 +7,7 @@
 // by the angle).  Items are pages, so the rates read as pages a second.
 #include <benchmark/benchmark.h>
 #include <paperdesk/fdr_doc_ctrl.h>
+#include <paperdesk/thumbnails.h>
 #include <retouch/ic_functions.h>
 #include <testkit/paperdesk_buffers.h>
 
@@ -165,6 +166,29 @@ void BM_RetouchRotationAlone(benchmark::State& state) {
   state.SetLabel(colour ? "A4 300 dpi colour" : "A4 fax");
 }
 BENCHMARK(BM_RetouchRotationAlone)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The store's side of the colour turn alone: every colour page given a
+// thumbnail and written back from its image in memory, as the turn writes
+// its turned pages (the same files each run).
+void BM_RewriteColourPages(benchmark::State& state) {
+  CorrectionBench b;
+  CFdrDocCtrl* t = b.area().store.FindTile(b.colour);
+  for (auto _ : state) {
+    for (uint32_t p = 1; p <= b.colourImages.size(); ++p) {
+      II_PGINFO* page = newPageInformation(p);
+      II_TMBINFO* thumbnail = nullptr;
+      if (!CreateThumbnailImage(*b.colourImages[p - 1], &thumbnail, nullptr, 0)) state.SkipWithError("no thumbnail");
+      page->PgImg = globalBlock(b.colourImages[p - 1]);
+      page->Tmb = globalBlock(thumbnail);
+      if (!t->UpdatePage(page, true)) state.SkipWithError("a page was not written");
+      page->PgImg = emptyBlock();  // the image stays for the next run
+      FreeOfPageInformation(&page);
+    }
+  }
+  state.SetItemsProcessed(int64_t(state.iterations() * b.colourImages.size()));
+  state.SetLabel("A4 300 dpi colour");
+}
+BENCHMARK(BM_RewriteColourPages)->Unit(benchmark::kMillisecond);
 
 // Straightening the fax document; its slanted pages are written back
 // (untimed) before each run, so that every run corrects them all.

@@ -22,10 +22,13 @@ constexpr int kKitThumb = 1;  // the entry's thumbnail block
 // The entry's bitmap, kept from its open to its close.  A colour page of a
 // TIFF file is decoded only when it is first needed: straight into the
 // caller's page image when a block call takes the whole page in the
-// bitmap's layout, into the bitmap otherwise.
+// bitmap's layout, into the bitmap otherwise.  A page written is gathered
+// into it only when its lines come in more than one block or are drawn
+// on; `gathering` says it holds the page's lines.
 struct KitEntry {
   ik::Bitmap dib;
   uint32_t deferredPage = 0;  // the page still to decode; 0 when none
+  bool gathering = false;
 };
 
 ik::Limits kitPageLimits() {
@@ -362,35 +365,59 @@ bool kitMakeThumbnail(Frame& f, int entry, ScribeAccessParam& param) {
 
 // --- Writing ----------------------------------------------------------------------
 
+// The depth a page written is kept at.
+uint16_t kitWriteBits(const II_PGIMGINFO& p) {
+  return p.dwBpp == 1 || p.dwBpp == 4 || p.dwBpp == 8 ? static_cast<uint16_t>(p.dwBpp) : 24;
+}
+
+// The bitmap the page's blocks are gathered into, made at the first block
+// that needs it: a page given whole is coded from the caller's lines.
+bool kitGatherInto(const Entry& e, KitEntry& k) {
+  if (k.gathering) return true;
+  const II_PGIMGINFO& p = e.pgImgInfo;
+  if (!k.dib.create(p.dwNumHPxl, p.dwNumVPxl, kitWriteBits(p), p.dwXRes, p.dwYRes, kitPageLimits())) return false;
+  k.gathering = true;
+  return true;
+}
+
 int8_t kitWriteOpen(Frame& f, int entry) {
   Entry& e = f.entries[entry];
   const II_PGIMGINFO& p = e.pgImgInfo;
-  uint16_t bits = p.dwBpp == 1 || p.dwBpp == 4 || p.dwBpp == 8 ? static_cast<uint16_t>(p.dwBpp) : 24;
+  if (!ik::Bitmap::fits(p.dwNumHPxl, p.dwNumVPxl, kitWriteBits(p), kitPageLimits())) return FIER_LOWMEMORY;
   KitEntry* k = kitState(e, true);
-  if (!k->dib.create(p.dwNumHPxl, p.dwNumVPxl, bits, p.dwXRes, p.dwYRes, kitPageLimits())) {
-    dropKitState(e);
-    return FIER_LOWMEMORY;
-  }
+  k->gathering = false;
+  k->deferredPage = 0;
   e.state = kOpenWrite;
   return static_cast<int8_t>(entry);
 }
 
-// The page's palette in the bitmap: all entries zero, then the page's own.
-void kitPutPagePalette(ik::Bitmap& dib, const II_PGIMGINFO& page, bool whiteFirst) {
-  uint32_t n = dib.paletteEntries();
-  for (uint32_t i = 0; i < n; ++i) {
-    uint8_t v = whiteFirst ? 255 : 0;
-    dib.setPaletteEntry(i, v, v, v);
+// The page's palette as a bitmap holds it (blue, green, red, 0 for each of
+// `entries`): all entries zero (white with `whiteFirst`), then the page's own.
+void kitPagePalette(uint8_t* palette, uint32_t entries, const II_PGIMGINFO& page, bool whiteFirst) {
+  const uint8_t v = whiteFirst ? 255 : 0;
+  for (uint32_t i = 0; i < entries; ++i) {
+    uint8_t* q = palette + 4 * i;
+    q[0] = q[1] = q[2] = v;
+    q[3] = 0;
   }
-  uint32_t given = page.wNumColors < n ? page.wNumColors : n;
-  for (uint32_t i = 0; i < given; ++i)
-    dib.setPaletteEntry(i, page.byPalette[3 * i], page.byPalette[3 * i + 1], page.byPalette[3 * i + 2]);
+  uint32_t given = page.wNumColors < entries ? page.wNumColors : entries;
+  for (uint32_t i = 0; i < given; ++i) {
+    uint8_t* q = palette + 4 * i;
+    q[0] = page.byPalette[3 * i + 2];
+    q[1] = page.byPalette[3 * i + 1];
+    q[2] = page.byPalette[3 * i];
+  }
 }
 
-bool kitGreyInUse(const ik::Bitmap& dib, uint32_t colours) {
-  if (dib.bits() != 8) return false;
+void kitPutPagePalette(ik::Bitmap& dib, const II_PGIMGINFO& page, bool whiteFirst) {
+  kitPagePalette(dib.palette(), dib.paletteEntries(), page, whiteFirst);
+}
+
+// True for an 8-bit palette whose first `colours` entries are grey.
+bool kitGreyInUse(const uint8_t* palette, uint16_t bits, uint32_t colours) {
+  if (bits != 8) return false;
   for (uint32_t i = 0; i < colours && i < 256; ++i) {
-    const uint8_t* q = dib.palette() + 4 * i;
+    const uint8_t* q = palette + 4 * i;
     if (q[0] != q[1] || q[1] != q[2]) return false;
   }
   return true;
@@ -401,14 +428,62 @@ uint32_t kitPagesOf(const std::string& name) {
   return kitProbeFile(name, 32767, p) ? p.pages : 0;
 }
 
+// The page of a call that gives it whole, its lines as they stand (no
+// annotations drawn on them), as the lines a TIFF save codes from the
+// caller's block, read exactly as the bitmap would have been filled from
+// them; false for any other call, which the bitmap takes.
+bool kitCallerLines(const Entry& e, const ScribeAccessParam& param, const II_PGIMGINFO& img, const LineSide& caller,
+                    uint8_t* palette, ik::PageLines& lines) {
+  const II_PGIMGINFO& p = e.pgImgInfo;
+  const uint16_t bits = kitWriteBits(p);
+  if (e.rec.byAnnoMode == 2 || !(param.byAcsFlg & FIPA_PGIMGEBLK)) return false;
+  if (param.dwStartLine != 0 || param.dwEndLine + 1 != p.dwNumVPxl || p.dwNumHPxl == 0) return false;
+  // Every line lies whole in the block and holds the line's pixels.
+  if (caller.lines < p.dwNumVPxl || caller.lineBytes < (uint64_t(p.dwNumHPxl) * bits + 7) / 8) return false;
+  const uint64_t rows = caller.bottomUp ? caller.lines : p.dwNumVPxl;
+  if (rows * caller.lineBytes > caller.capacity) return false;
+  const bool swap = img.dwImgType == 6 && img.dwChannelOrder != 1;
+  if (swap && bits != 24) return false;
+  if (bits <= 8) kitPagePalette(palette, 1u << bits, img, false);
+  lines.width = p.dwNumHPxl;
+  lines.height = p.dwNumVPxl;
+  lines.bits = bits;
+  lines.xDpi = img.dwXRes;
+  lines.yDpi = img.dwYRes;
+  lines.palette = bits <= 8 ? palette : nullptr;
+  const uint64_t first = caller.bottomUp ? caller.lines - 1 : 0;
+  lines.top = caller.bits + first * caller.lineBytes;
+  lines.step = caller.bottomUp ? -ptrdiff_t(caller.lineBytes) : ptrdiff_t(caller.lineBytes);
+  lines.rgb = swap;
+  return true;
+}
+
 bool kitWriteBlock(Frame& f, int entry, ScribeAccessParam& param) {
   Entry& e = f.entries[entry];
+  const char* fn = "fioWritePgImgByLead()";
+  KitEntry* k = kitState(e, false);
+  LineSide caller;
+  II_PGIMGINFO* given = k ? callerPageImage(param, caller) : nullptr;
+  if (!given) return false;
+  // A one-page file given whole is coded from the caller's lines.
+  uint8_t palette[4 * 256];
+  ik::PageLines lines;
+  if (!k->gathering && kitCallerLines(e, param, *given, caller, palette, lines)) {
+    KitSave save = kitSaveFor(e.work.format, e.work.compression, e.work.quality, lines.bits,
+                              kitGreyInUse(palette, lines.bits, given->wNumColors));
+    const bool newFile = !(save.pages && e.work.count >= 2);
+    if (newFile && ik::savesLines(lines, save.options)) {
+      if (ik::saveLines(e.work.name, lines, save.options) == ik::Status::Ok) return true;
+      f.log(fn, "Save() error.");
+      return false;
+    }
+  }
+  if (!kitGatherInto(e, *k)) return false;
   ik::Bitmap* bitmap = nullptr;
   II_PGIMGINFO* img = kitCopyBlock(e, param, true, bitmap);
   if (!img) return false;
   ik::Bitmap& dib = *bitmap;
   if (!(param.byAcsFlg & FIPA_PGIMGEBLK)) return true;
-  const char* fn = "fioWritePgImgByLead()";
   if (e.rec.byAnnoMode == 2) {
     IC_IMAGE page{static_cast<uint16_t>(img->dwImgType), 1, 1, 0, 0, dib.width(), dib.height(), dib.row(0),
                   dib.stride(), dib.height()};
@@ -421,7 +496,7 @@ bool kitWriteBlock(Frame& f, int entry, ScribeAccessParam& param) {
   dib.setResolution(img->dwXRes, img->dwYRes);
   if (dib.bits() <= 8) kitPutPagePalette(dib, *img, false);
   KitSave save = kitSaveFor(e.work.format, e.work.compression, e.work.quality, dib.bits(),
-                            kitGreyInUse(dib, img->wNumColors));
+                            kitGreyInUse(dib.palette(), dib.bits(), img->wNumColors));
   const std::string& name = e.work.name;
   uint32_t position = save.pages ? e.work.page : 1, count = save.pages ? e.work.count : 1;
   if (position == 0) position = 1;

@@ -269,6 +269,85 @@ TEST_F(KitPages, WrittenPagesKeepTheirPixelsInEachFormat) {
   EXPECT_EQ(p.page.coding, ik::Coding::BmpRle);
 }
 
+// A page given whole in one block is coded from the caller's lines; given
+// in two blocks it is gathered into the entry's bitmap first.  Both write
+// the same file, byte for byte, for fax, grey, palette and colour pages,
+// lines top-down or bottom-up, padded or not, colour in either order; and
+// the file is the one the library wrote before it coded whole pages from
+// the caller's lines.
+TEST_F(KitPages, APageGivenWholeWritesTheFileItsBlocksWrite) {
+  struct Case {
+    const char* name;
+    uint32_t type;
+    uint8_t format, compression;
+    bool bottomUp;
+    uint32_t channelOrder, padding;
+    size_t fileBytes;
+    uint64_t fileHash;  // FNV-1a of the file as the library has always written it (0: a JPEG coder's)
+  };
+  const Case cases[] = {
+      {"faxT6", 0, CFILEFRM_TIFF, 6, false, 1, 0, 484, 0x720c3536b1a9b223ull},
+      {"faxT4BottomUpPadded", 0, CFILEFRM_TIFF, 3, true, 1, 3, 464, 0x148e22371298a477ull},
+      {"faxUncoded", 0, CFILEFRM_TIFF, 0, false, 1, 1, 314, 0x67714f115fc49eabull},
+      {"grey", 2, CFILEFRM_TIFF, 0, false, 1, 0, 1038, 0x696aad4e7ff1c2d7ull},
+      {"greyPackBitsBottomUp", 2, CFILEFRM_TIFF, 2, true, 1, 2, 1060, 0xc6fadf1a7899fea9ull},
+      {"grey4Bits", 1, CFILEFRM_TIFF, 0, false, 1, 1, 624, 0xcc42ced17051dda9ull},
+      {"palette8Bits", 5, CFILEFRM_TIFF, 0, true, 1, 0, 2586, 0x37cd9129db64c004ull},
+      {"colourBgr", 6, CFILEFRM_TIFF, 0, false, 1, 0, 2746, 0xd758fafb4545cdc9ull},
+      {"colourRgbBottomUpPadded", 6, CFILEFRM_TIFF, 0, true, 0, 5, 2746, 0xfa97c260d351894cull},
+      {"colourJpeg", 6, CFILEFRM_TIFF, 7, false, 0, 0, 0, 0},
+      {"colourOnePageOfAMultiPageFile", 6, CFILEFRM_TIFFMLTPG, 0, true, 1, 0, 2746, 0x03f6b3b631e581b5ull},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    II_PGIMGINFO h = header(c.type, 37, 23, 300, 300);
+    if (c.type == 1) greyPalette(h, 16);
+    if (c.type == 2) greyPalette(h, 256);
+    if (c.type == 5) {
+      h.wNumColors = 256;
+      for (uint32_t i = 0; i < 3 * 256; ++i) h.byPalette[i] = uint8_t(i * 7);
+    }
+    h.dwLineBytes += c.padding;
+    h.dwImgSize = h.dwLineBytes * h.dwNumLines;
+    h.dwBottomUp = c.bottomUp ? 1 : 0;
+    h.dwChannelOrder = c.channelOrder;
+    std::vector<uint8_t> px(h.dwImgSize);
+    for (size_t i = 0; i < px.size(); ++i) px[i] = uint8_t((i * 2654435761u) >> 13);
+    const auto write = [&](const std::string& file, uint32_t split) {
+      ScribeOpenParam p = openRecord(FIAT_WRITE, file, c.format, 1, 1);
+      p.byCmpForm = c.compression;
+      p.byQuality = 20;
+      p.PgImgInfo = h;
+      int8_t entry = ScribeOpenFile(&p);
+      ASSERT_GE(entry, 0);
+      ScribeAccessParam a = accessRecord(0, h);
+      std::memcpy(iiPageBits(static_cast<II_PGIMGINFO*>(fioGetMemBlkData(&a.PgImg))), px.data(), px.size());
+      for (uint32_t first = 0; first < h.dwNumLines; first += split) {
+        a.dwStartLine = first;
+        a.dwEndLine = std::min(first + split, h.dwNumLines) - 1;
+        a.byAcsFlg = uint8_t((first == 0 ? FIPA_PGIMGSBLK : FIPA_PGIMGCBLK) |
+                             (a.dwEndLine + 1 == h.dwNumLines ? FIPA_PGIMGEBLK : 0));
+        EXPECT_EQ(ScribeWriteFile(entry, &a), 1u);
+      }
+      freeAccessRecord(a);
+      ScribeCloseFile(entry);
+    };
+    write(rootPath("whole.tif"), h.dwNumLines);
+    write(rootPath("blocks.tif"), 10);
+    std::vector<uint8_t> whole, blocks;
+    ASSERT_EQ(plat::file::readWhole(rootPath("whole.tif"), whole), plat::file::Status::Ok);
+    ASSERT_EQ(plat::file::readWhole(rootPath("blocks.tif"), blocks), plat::file::Status::Ok);
+    EXPECT_GT(whole.size(), 100u);
+    EXPECT_TRUE(whole == blocks);
+    uint64_t fnv = 1469598103934665603ull;
+    for (uint8_t byte : whole) fnv = (fnv ^ byte) * 1099511628211ull;
+    if (c.fileHash) {
+      EXPECT_EQ(whole.size(), c.fileBytes);
+      EXPECT_EQ(fnv, c.fileHash);
+    }
+  }
+}
+
 TEST_F(KitPages, MultiPageTiffIsPaddedTrimmedAndReplacedWhole) {
   II_PGIMGINFO bw = header(0, 64, 8);
   bw.wNumColors = 2;

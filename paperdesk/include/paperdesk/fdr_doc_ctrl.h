@@ -473,9 +473,10 @@ class CFdrDocCtrl {
   void recountFigures(DocumentInformation& r);
   bool refreshTile(DocumentInformation& r);
   // The largest page thumbnail into the record and the tile's size from
-  // it, reading pages until one reaches the ceiling no page can pass; a
-  // document whose pages give none is marked unusable.
-  bool measureThumbnails(DocumentInformation& r, uint32_t ceilingW, uint32_t ceilingH);
+  // it, reading pages from `from` on (then from page 1) until the largest
+  // reaches the ceiling no page can pass; a document whose pages give none
+  // is marked unusable.
+  bool measureThumbnails(DocumentInformation& r, uint32_t ceilingW, uint32_t ceilingH, uint32_t from = 1);
   // The record for a page operation: none while the document is open
   // elsewhere, for a page that does not check, or a record of status 0.
   DocumentInformation* lockForPage(II_PGINFO* page, bool write);

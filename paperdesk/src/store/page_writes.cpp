@@ -244,9 +244,17 @@ bool CFdrDocCtrl::refreshTile(DocumentInformation& r) {
   return false;
 }
 
-bool CFdrDocCtrl::measureThumbnails(DocumentInformation& r, uint32_t ceilingW, uint32_t ceilingH) {
+bool CFdrDocCtrl::measureThumbnails(DocumentInformation& r, uint32_t ceilingW, uint32_t ceilingH, uint32_t from) {
   uint32_t w = 0, h = 0;
-  for (uint32_t n = 1; n <= r.pageCount; ++n) {
+  // Pages are read from `from` round to the one before it.  The page just
+  // written is read first, then the ones after it: when every page is
+  // written in turn (a document turned), the page written gives one
+  // ceiling and the next one, not written yet, the other, so two reads
+  // do, where reading from page 1 read half the document for each page.
+  const uint32_t pages = r.pageCount;
+  if (from < 1 || from > pages) from = 1;
+  for (uint32_t i = 0; i < pages; ++i) {
+    const uint32_t n = (from - 1 + i) % pages + 1;
     II_TMBINFO* t = nullptr;
     if (!GetThumbnailInformationOfSpecificationPage(n, &t) || !t) continue;
     w = std::max(w, t->dwNumHPxl);
@@ -444,7 +452,7 @@ int CFdrDocCtrl::UpdatePage(II_PGINFO* page, bool write) {
     // the inserted page is written.
     if (!movingPages_) {
       // No page passes the larger of the old largest and the new page's.
-      measureThumbnails(*r, std::max(before.thumbnailWidth, tw), std::max(before.thumbnailHeight, th));
+      measureThumbnails(*r, std::max(before.thumbnailWidth, tw), std::max(before.thumbnailHeight, th), number);
       repaint();
     }
     UpdateDate(false);

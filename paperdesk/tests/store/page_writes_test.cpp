@@ -260,6 +260,33 @@ TEST_F(PageWrites, TheThumbnailSizeFollowsTheLargestPageLeft) {
   EXPECT_EQ(r.thumbnailHeight, 60u);
 }
 
+TEST_F(PageWrites, TurningEveryPageInTurnKeepsTheLargestThumbnail) {
+  // Four tall pages turned wide one after another, then one turned back:
+  // the largest thumbnail is measured from the page written on, round to
+  // the pages before it.
+  std::vector<II_PGINFO*> pages = {nullptr};
+  for (uint32_t n = 1; n <= 4; ++n) pages.push_back(pdtest::pixelPage(n, {0, 32, 64, 200, 60, 120}));
+  uint8_t* info = pdtest::imageInformation("Turned", pages);
+  ASSERT_EQ(tile_.CreateNewDocument(info, 0, nullptr), 1);
+  paperdesk::FreeOfImageInformation(&info);
+  const std::pair<uint32_t, uint32_t> expected[] = {{120, 120}, {120, 120}, {120, 120}, {120, 60}};
+  for (uint32_t n = 1; n <= 4; ++n) {
+    SCOPED_TRACE(n);
+    ASSERT_EQ(update(pdtest::pixelPage(n, {0, 64, 32, 200, 120, 60})), 1);
+    const DocumentInformation r = record();
+    EXPECT_EQ(std::make_pair(r.thumbnailWidth, r.thumbnailHeight), expected[n - 1]);
+  }
+  ASSERT_EQ(update(pdtest::pixelPage(1, {0, 32, 64, 200, 60, 120})), 1);
+  ASSERT_EQ(update(pdtest::pixelPage(3, {0, 64, 32, 200, 120, 60})), 1);  // page 1, before it, is the tall one
+  DocumentInformation r = record();
+  EXPECT_EQ(r.thumbnailWidth, 120u);
+  EXPECT_EQ(r.thumbnailHeight, 120u);
+  ASSERT_EQ(update(pdtest::pixelPage(1, {0, 64, 32, 200, 120, 60})), 1);
+  r = record();
+  EXPECT_EQ(r.thumbnailWidth, 120u);
+  EXPECT_EQ(r.thumbnailHeight, 60u);
+}
+
 }  // namespace
 
 namespace {

@@ -42,9 +42,13 @@ int jpegQuality(uint32_t factor) {
   return static_cast<int>(100 - std::lround((factor - 2) * 99.0 / 253.0));
 }
 
+bool Bitmap::fits(uint32_t width, uint32_t height, uint16_t bits, const Limits& limits) {
+  return validDepth(bits) && detail::withinLimits(width, height, bits, limits);
+}
+
 bool Bitmap::create(uint32_t width, uint32_t height, uint16_t bits, uint32_t xDpi, uint32_t yDpi,
                     const Limits& limits) {
-  if (!validDepth(bits) || !detail::withinLimits(width, height, bits, limits)) return false;
+  if (!fits(width, height, bits, limits)) return false;
   uint64_t stride = strideOf(width, bits);
   uint32_t entries = bits <= 8 ? 1u << bits : 0u;
   size_t total = kHeaderBytes + 4u * entries + static_cast<size_t>(stride * height);
@@ -115,15 +119,7 @@ void Bitmap::setGreyPalette() {
   }
 }
 
-bool Bitmap::greyPalette() const {
-  uint32_t n = paletteEntries();
-  if (n == 0) return false;
-  for (uint32_t i = 0; i < n; ++i) {
-    const uint8_t* e = palette() + 4 * i;
-    if (e[0] != e[1] || e[1] != e[2]) return false;
-  }
-  return true;
-}
+bool Bitmap::greyPalette() const { return !empty() && detail::greyPalette(detail::linesOf(*this)); }
 
 // --- The row sink ------------------------------------------------------------
 

@@ -105,13 +105,19 @@ bool jpegCoding(Coding c) {
 
 // The bitmap at the depth the coding needs: `bits` when asked for, 1 bit
 // for fax codings, 8 (grey palette) or 24 bits for JPEG.
-Status codedDepth(const Bitmap& in, const SaveOptions& o, Bitmap& scratch, const Bitmap*& use) {
-  uint16_t want = o.bits ? o.bits : in.bits();
+// The depth a page of `bits` (`grey`: of a grey palette) is coded at.
+uint16_t codedBits(uint16_t bits, bool grey, const SaveOptions& o) {
+  uint16_t want = o.bits ? o.bits : bits;
   if (bilevelCoding(o.coding)) want = 1;
   if (jpegCoding(o.coding)) {
     if (want != 8 && want != 24) want = 24;
-    if (want == 8 && in.bits() == 8 && !in.greyPalette()) want = 24;
+    if (want == 8 && bits == 8 && !grey) want = 24;
   }
+  return want;
+}
+
+Status codedDepth(const Bitmap& in, const SaveOptions& o, Bitmap& scratch, const Bitmap*& use) {
+  const uint16_t want = codedBits(in.bits(), in.bits() == 8 && in.greyPalette(), o);
   use = &in;
   if (want == in.bits()) return Status::Ok;
   use = &scratch;
@@ -128,13 +134,55 @@ Status encodeTo(const Bitmap& bitmap, const SaveOptions& options, bool bigEndian
     case Kind::Bmp: return detail::bmpEncode(*use, options.coding == Coding::BmpRle, out);
     case Kind::Jpeg: return detail::jpegEncode(*use, options.coding, options.quality, out);
     case Kind::Png: return detail::pngEncode(*use, out);
-    case Kind::Tiff: return detail::tiffEncode(*use, options.coding, options.quality, bigEndian, out);
+    case Kind::Tiff: return detail::tiffEncode(detail::linesOf(*use), options.coding, options.quality, bigEndian, out);
     default: return Status::InvalidArgument;
   }
 }
 
 Status writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
   return plat::file::replaceContent(path, bytes) == plat::file::Status::Ok ? Status::Ok : Status::WriteFailed;
+}
+
+// A one-page TIFF file of the lines, coded straight into the temporary file
+// that replaces the old one.
+Status writeTiffFile(const std::string& path, const PageLines& lines, const SaveOptions& options) {
+  Status s = Status::Ok;
+  plat::file::Status w = plat::file::replaceContentBy(path, [&](plat::file::File& f) {
+    s = detail::tiffEncodeFile(lines, options.coding, options.quality, f);
+    return s == Status::Ok ? plat::file::Status::Ok : plat::file::Status::IoError;
+  });
+  if (s != Status::Ok) return s;
+  return w == plat::file::Status::Ok ? Status::Ok : Status::WriteFailed;
+}
+
+// Page `page` of a TIFF file inserted or replaced by the one page that
+// `code(bigEndian, bytes)` codes; the other pages keep their coded bytes.
+template <class Code>
+Status putTiffPage(const std::string& path, PageMode mode, uint32_t page, Code&& code) {
+  if (page == 0) return Status::InvalidArgument;
+  detail::TiffPages pages;
+  std::vector<uint8_t> old;
+  Status s = readFile(path, old);
+  if (s == Status::Ok) {
+    s = detail::tiffSplit(old, pages);
+    if (s != Status::Ok) return s;
+  } else if (s != Status::NotFound) {
+    return s;
+  }
+  size_t count = pages.pages.size();
+  if (page > count + 1) return Status::InvalidArgument;
+  std::vector<uint8_t> one;
+  s = code(pages.bigEndian, one);
+  if (s != Status::Ok) return s;
+  detail::TiffPages fresh;
+  s = detail::tiffSplit(one, fresh);
+  if (s != Status::Ok) return Status::WriteFailed;
+  auto at = pages.pages.begin() + static_cast<ptrdiff_t>(page - 1);
+  if (mode == PageMode::Replace && page <= count) *at = std::move(fresh.pages.front());
+  else pages.pages.insert(at, std::move(fresh.pages.front()));
+  std::vector<uint8_t> bytes;
+  s = detail::tiffJoin(pages, bytes);
+  return s == Status::Ok ? writeFile(path, bytes) : s;
 }
 
 }  // namespace
@@ -230,48 +278,45 @@ Status save(const std::string& path, const Bitmap& bitmap, const SaveOptions& op
   return guarded([&]() -> Status {
     bool tiff = kindOf(options.coding) == Kind::Tiff;
     if (tiff && mode == PageMode::NewFile) {
-      // Coded straight into the temporary file that replaces the old one.
       if (bitmap.empty()) return Status::InvalidArgument;
       Bitmap scratch;
       const Bitmap* use = nullptr;
       Status s = codedDepth(bitmap, options, scratch, use);
       if (s != Status::Ok) return s;
-      plat::file::Status w = plat::file::replaceContentBy(path, [&](plat::file::File& f) {
-        s = detail::tiffEncodeFile(*use, options.coding, options.quality, f);
-        return s == Status::Ok ? plat::file::Status::Ok : plat::file::Status::IoError;
-      });
-      if (s != Status::Ok) return s;
-      return w == plat::file::Status::Ok ? Status::Ok : Status::WriteFailed;
+      return writeTiffFile(path, detail::linesOf(*use), options);
     }
     if (!tiff || mode == PageMode::NewFile) {
       std::vector<uint8_t> bytes;
       Status s = encodeTo(bitmap, options, false, bytes);
       return s == Status::Ok ? writeFile(path, bytes) : s;
     }
-    if (page == 0) return Status::InvalidArgument;
-    detail::TiffPages pages;
-    std::vector<uint8_t> old;
-    Status s = readFile(path, old);
-    if (s == Status::Ok) {
-      s = detail::tiffSplit(old, pages);
-      if (s != Status::Ok) return s;
-    } else if (s != Status::NotFound) {
-      return s;
-    }
-    size_t count = pages.pages.size();
-    if (page > count + 1) return Status::InvalidArgument;
-    std::vector<uint8_t> one;
-    s = encodeTo(bitmap, options, pages.bigEndian, one);
-    if (s != Status::Ok) return s;
-    detail::TiffPages fresh;
-    s = detail::tiffSplit(one, fresh);
-    if (s != Status::Ok) return Status::WriteFailed;
-    auto at = pages.pages.begin() + static_cast<ptrdiff_t>(page - 1);
-    if (mode == PageMode::Replace && page <= count) *at = std::move(fresh.pages.front());
-    else pages.pages.insert(at, std::move(fresh.pages.front()));
-    std::vector<uint8_t> bytes;
-    s = detail::tiffJoin(pages, bytes);
-    return s == Status::Ok ? writeFile(path, bytes) : s;
+    return putTiffPage(path, mode, page, [&](bool bigEndian, std::vector<uint8_t>& one) {
+      return encodeTo(bitmap, options, bigEndian, one);
+    });
+  });
+}
+
+bool savesLines(const PageLines& lines, const SaveOptions& options) {
+  const uint16_t bits = lines.bits;
+  if (kindOf(options.coding) != Kind::Tiff || !lines.top || lines.width == 0 || lines.height == 0) return false;
+  if (bits != 1 && bits != 4 && bits != 8 && bits != 24) return false;
+  if (bits <= 8 && !lines.palette) return false;
+  return codedBits(bits, bits == 8 && detail::greyPalette(lines), options) == bits;
+}
+
+Status saveLines(const std::string& path, const PageLines& lines, const SaveOptions& options, PageMode mode,
+                 uint32_t page) {
+  if (!savesLines(lines, options)) return Status::InvalidArgument;
+  // The resolution as a bitmap holds it: whole pixels per metre, 72 dpi for none.
+  PageLines use = lines;
+  const auto heldDpi = [](uint32_t dpi) { return dpiFromPpm(static_cast<int32_t>(dpi ? ppmFromDpi(dpi) : 2835)); };
+  use.xDpi = heldDpi(lines.xDpi);
+  use.yDpi = heldDpi(lines.yDpi);
+  return guarded([&]() -> Status {
+    if (mode == PageMode::NewFile) return writeTiffFile(path, use, options);
+    return putTiffPage(path, mode, page, [&](bool bigEndian, std::vector<uint8_t>& one) {
+      return detail::tiffEncode(use, options.coding, options.quality, bigEndian, one);
+    });
   });
 }
 

@@ -88,10 +88,20 @@ Status tiffLoad(std::span<const uint8_t> file, uint32_t page, RowSink& sink, con
 Status bmpEncode(const Bitmap& bmp, bool rle, std::vector<uint8_t>& out);
 Status jpegEncode(const Bitmap& bmp, Coding coding, uint32_t quality, std::vector<uint8_t>& out);
 Status pngEncode(const Bitmap& bmp, std::vector<uint8_t>& out);
-// A one-page TIFF file in the given byte order.
-Status tiffEncode(const Bitmap& bmp, Coding coding, uint32_t quality, bool bigEndian, std::vector<uint8_t>& out);
+// A one-page TIFF file of the lines in the given byte order.
+Status tiffEncode(const PageLines& page, Coding coding, uint32_t quality, bool bigEndian, std::vector<uint8_t>& out);
 // The same (little-endian) written into an empty open file as it is coded.
-Status tiffEncodeFile(const Bitmap& bmp, Coding coding, uint32_t quality, plat::file::File& file);
+Status tiffEncodeFile(const PageLines& page, Coding coding, uint32_t quality, plat::file::File& file);
+
+// `pixels` 24-bit pixels of `in` into `out` with the first and third bytes
+// exchanged (blue, green, red to red, green, blue and back); the two do not
+// overlap.
+void swapRedBlue(uint8_t* out, const uint8_t* in, uint32_t pixels);
+
+// A bitmap's lines as the TIFF writer reads them.
+PageLines linesOf(const Bitmap& bmp);
+// True when every palette entry is grey, as Bitmap::greyPalette.
+bool greyPalette(const PageLines& page);
 
 // Multi-page TIFF surgery: the pages of a classic TIFF file, taken apart
 // with their data and put together again without coding anything.

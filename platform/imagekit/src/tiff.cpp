@@ -379,12 +379,13 @@ Status tiffLoad(std::span<const uint8_t> file, uint32_t page, RowSink& sink, con
 
 namespace {
 
-Status encodeTiff(const Bitmap& bmp, Coding coding, uint32_t quality, bool bigEndian, TiffMemory& m) {
+Status encodeTiff(const PageLines& bmp, Coding coding, uint32_t quality, bool bigEndian, TiffMemory& m) {
   TiffHandle h(m, bigEndian ? "wb" : "wl");
   TIFF* t = h.get();
   if (!t) return Status::WriteFailed;
-  uint32_t w = bmp.width(), ht = bmp.height();
-  uint16_t bits = bmp.bits();
+  uint32_t w = bmp.width, ht = bmp.height;
+  uint16_t bits = bmp.bits;
+  const uint32_t entries = bits <= 8 ? 1u << bits : 0u;
   bool bilevel = coding == Coding::TiffCcittRle || coding == Coding::TiffT4OneD || coding == Coding::TiffT4TwoD ||
                  coding == Coding::TiffT6;
   bool jpeg = coding == Coding::TiffJpeg444 || coding == Coding::TiffJpeg422 || coding == Coding::TiffJpeg411;
@@ -393,8 +394,8 @@ Status encodeTiff(const Bitmap& bmp, Coding coding, uint32_t quality, bool bigEn
   TIFFSetField(t, TIFFTAG_IMAGELENGTH, ht);
   TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
   TIFFSetField(t, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
-  TIFFSetField(t, TIFFTAG_XRESOLUTION, static_cast<float>(bmp.xDpi()));
-  TIFFSetField(t, TIFFTAG_YRESOLUTION, static_cast<float>(bmp.yDpi()));
+  TIFFSetField(t, TIFFTAG_XRESOLUTION, static_cast<float>(bmp.xDpi));
+  TIFFSetField(t, TIFFTAG_YRESOLUTION, static_cast<float>(bmp.yDpi));
   TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, ht);
   uint16_t compression = COMPRESSION_NONE;
   switch (coding) {
@@ -414,9 +415,9 @@ Status encodeTiff(const Bitmap& bmp, Coding coding, uint32_t quality, bool bigEn
     TIFFSetField(t, TIFFTAG_GROUP3OPTIONS, coding == Coding::TiffT4TwoD ? GROUP3OPT_2DENCODING : 0u);
   // Pixel layout: bilevel pages black as 1 (min-is-white); grey ramps as
   // grey; other palettes as colour maps; 24 bits as RGB (YCbCr in JPEG).
-  bool greyPage = bits <= 8 && bmp.greyPalette();
+  bool greyPage = bits <= 8 && greyPalette(bmp);
   std::vector<uint8_t> levels(256);
-  for (uint32_t i = 0; i < bmp.paletteEntries(); ++i) levels[i] = bmp.palette()[4 * i + 1];
+  for (uint32_t i = 0; i < entries; ++i) levels[i] = bmp.palette[4 * i + 1];
   bool blackIsZeroIndex = bits == 1 && levels[0] <= levels[1];
   enum { kBilevel, kGrey, kPalette, kColour } kind;
   if (bits == 1 && (greyPage || bilevel)) kind = kBilevel;
@@ -426,8 +427,7 @@ Status encodeTiff(const Bitmap& bmp, Coding coding, uint32_t quality, bool bigEn
   if (jpeg && bits == 8 && !greyPage) return Status::InvalidArgument;
   // A grey ramp of the page's own depth keeps the depth; other greys go to 8 bits.
   bool ramp = greyPage;
-  for (uint32_t i = 0; ramp && i < bmp.paletteEntries(); ++i)
-    ramp = levels[i] == i * 255 / (bmp.paletteEntries() - 1);
+  for (uint32_t i = 0; ramp && i < entries; ++i) ramp = levels[i] == i * 255 / (entries - 1);
   uint16_t outBits = kind == kBilevel ? 1 : kind == kColour ? 8 : kind == kGrey ? 8 : bits;
   if (kind == kGrey && bits < 8 && !jpeg && ramp) outBits = bits;
   TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, outBits);
@@ -441,10 +441,10 @@ Status encodeTiff(const Bitmap& bmp, Coding coding, uint32_t quality, bool bigEn
     case kGrey: TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK); break;
     case kPalette: {
       TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_PALETTE);
-      uint32_t n = bmp.paletteEntries();
+      uint32_t n = entries;
       map.resize(3 * n);
       for (uint32_t i = 0; i < n; ++i) {
-        const uint8_t* e = bmp.palette() + 4 * i;
+        const uint8_t* e = bmp.palette + 4 * i;
         map[i] = static_cast<uint16_t>(e[2] * 257);
         map[n + i] = static_cast<uint16_t>(e[1] * 257);
         map[2 * n + i] = static_cast<uint16_t>(e[0] * 257);
@@ -474,34 +474,41 @@ Status encodeTiff(const Bitmap& bmp, Coding coding, uint32_t quality, bool bigEn
   // as large as the page's one strip.
   TIFFWriteBufferSetup(t, nullptr, 1 << 20);
   std::vector<uint8_t> line(static_cast<size_t>(lineSize) + 8, 0);
+  // Plain pointers: a store through a byte pointer may alias a vector's own
+  // pointer, which the loops would otherwise load again at every pixel.
+  uint8_t* out = line.data();
+  const uint8_t* level = levels.data();
   for (uint32_t k = 0; k < ht; ++k) {
-    const uint8_t* src = bmp.line(k);
+    const uint8_t* src = bmp.top + static_cast<ptrdiff_t>(k) * bmp.step;
     switch (kind) {
       case kBilevel: {
         // Black (1) where the pixel is the darker palette entry.
         size_t n = (w + 7) / 8;
-        for (size_t i = 0; i < n; ++i) line[i] = blackIsZeroIndex ? static_cast<uint8_t>(~src[i]) : src[i];
-        if (w % 8) line[n - 1] &= static_cast<uint8_t>(0xFF << (8 - w % 8));
+        if (blackIsZeroIndex)
+          for (size_t i = 0; i < n; ++i) out[i] = static_cast<uint8_t>(~src[i]);
+        else
+          std::memcpy(out, src, n);
+        if (w % 8) out[n - 1] &= static_cast<uint8_t>(0xFF << (8 - w % 8));
         break;
       }
       case kGrey:
         if (outBits == 8) {
           for (uint32_t x = 0; x < w; ++x) {
             uint32_t idx = bits == 8 ? src[x] : bits == 4 ? (src[x / 2] >> (x & 1 ? 0 : 4)) & 15 : (src[x / 8] >> (7 - (x & 7))) & 1;
-            line[x] = levels[idx];
+            out[x] = level[idx];
           }
         } else {
           // A grey ramp of its own depth: the indices are the levels.
-          std::memcpy(line.data(), src, static_cast<size_t>(lineSize));
+          std::memcpy(out, src, static_cast<size_t>(lineSize));
         }
         break;
-      case kPalette: std::memcpy(line.data(), src, static_cast<size_t>(lineSize)); break;
+      case kPalette: std::memcpy(out, src, static_cast<size_t>(lineSize)); break;
       case kColour:
-        for (uint32_t x = 0; x < w; ++x) {
-          line[3 * x] = src[3 * x + 2];
-          line[3 * x + 1] = src[3 * x + 1];
-          line[3 * x + 2] = src[3 * x];
+        if (bmp.rgb) {
+          std::memcpy(out, src, 3 * static_cast<size_t>(w));
+          break;
         }
+        swapRedBlue(out, src, w);
         break;
     }
     if (TIFFWriteScanline(t, line.data(), k, 0) < 0) return Status::WriteFailed;
@@ -512,14 +519,37 @@ Status encodeTiff(const Bitmap& bmp, Coding coding, uint32_t quality, bool bigEn
 
 }  // namespace
 
-Status tiffEncode(const Bitmap& bmp, Coding coding, uint32_t quality, bool bigEndian, std::vector<uint8_t>& out) {
+PageLines linesOf(const Bitmap& bmp) {
+  PageLines l;
+  l.width = bmp.width();
+  l.height = bmp.height();
+  l.bits = bmp.bits();
+  l.xDpi = bmp.xDpi();
+  l.yDpi = bmp.yDpi();
+  l.palette = bmp.palette();
+  l.top = bmp.line(0);
+  l.step = -static_cast<ptrdiff_t>(bmp.stride());
+  return l;
+}
+
+bool greyPalette(const PageLines& page) {
+  uint32_t n = page.bits <= 8 ? 1u << page.bits : 0u;
+  if (n == 0) return false;
+  for (uint32_t i = 0; i < n; ++i) {
+    const uint8_t* e = page.palette + 4 * i;
+    if (e[0] != e[1] || e[1] != e[2]) return false;
+  }
+  return true;
+}
+
+Status tiffEncode(const PageLines& bmp, Coding coding, uint32_t quality, bool bigEndian, std::vector<uint8_t>& out) {
   out.clear();
   TiffMemory m;
   m.out = &out;
   return encodeTiff(bmp, coding, quality, bigEndian, m);
 }
 
-Status tiffEncodeFile(const Bitmap& bmp, Coding coding, uint32_t quality, plat::file::File& file) {
+Status tiffEncodeFile(const PageLines& bmp, Coding coding, uint32_t quality, plat::file::File& file) {
   TiffMemory m;
   m.file = m.sink = &file;
   return encodeTiff(bmp, coding, quality, false, m);

@@ -210,6 +210,103 @@ TEST_P(WrittenFile, PassesTheToolsAndReadsBack) {
 INSTANTIATE_TEST_SUITE_P(Codings, WrittenFile, ::testing::ValuesIn(kWriteCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A TIFF page saved from lines held elsewhere (top-down or bottom-up, longer
+// than their pixels with junk after them, colour as red, green, blue or
+// blue, green, red) is the file a bitmap holding them saves, new or as a
+// page of a multi-page file; other codings, and depths a coding changes,
+// are left to the bitmap's road.
+TEST(SavedLines, AreTheBitmapsFileByteForByte) {
+  testkit::TempFolder dir;
+  for (const WriteCase& c : kWriteCases) {
+    SCOPED_TRACE(c.name);
+    ik::Bitmap page = testBitmap(c.bits);
+    ik::SaveOptions o;
+    o.coding = c.coding;
+    o.quality = 20;
+    const size_t pixels = (size_t(page.width()) * c.bits + 7) / 8, lineBytes = pixels + 5;
+    for (const bool bottomUp : {false, true}) {
+      for (const bool rgb : {false, true}) {
+        if (rgb && c.bits != 24) continue;
+        std::vector<uint8_t> held(lineBytes * page.height(), 0xA5);
+        for (uint32_t k = 0; k < page.height(); ++k) {
+          uint8_t* to = &held[(bottomUp ? page.height() - 1 - k : k) * lineBytes];
+          std::memcpy(to, page.line(k), pixels);
+          if (rgb)
+            for (uint32_t x = 0; x < page.width(); ++x) std::swap(to[3 * x], to[3 * x + 2]);
+        }
+        ik::PageLines lines;
+        lines.width = page.width();
+        lines.height = page.height();
+        lines.bits = c.bits;
+        lines.xDpi = 200;
+        lines.yDpi = 100;
+        lines.palette = c.bits <= 8 ? page.palette() : nullptr;
+        lines.top = &held[bottomUp ? (page.height() - 1) * lineBytes : 0];
+        lines.step = bottomUp ? -ptrdiff_t(lineBytes) : ptrdiff_t(lineBytes);
+        lines.rgb = rgb;
+        ASSERT_EQ(ik::savesLines(lines, o), c.kind == ik::Kind::Tiff);
+        if (c.kind != ik::Kind::Tiff) {
+          EXPECT_EQ(ik::saveLines(dir.at("refused"), lines, o), ik::Status::InvalidArgument);
+          continue;
+        }
+        std::vector<uint8_t> fromBitmap, fromLines;
+        ASSERT_EQ(ik::save(dir.at("bitmap.tif"), page, o), ik::Status::Ok);
+        ASSERT_EQ(ik::saveLines(dir.at("lines.tif"), lines, o), ik::Status::Ok);
+        ASSERT_EQ(plat::file::readWhole(dir.at("bitmap.tif"), fromBitmap), plat::file::Status::Ok);
+        ASSERT_EQ(plat::file::readWhole(dir.at("lines.tif"), fromLines), plat::file::Status::Ok);
+        EXPECT_TRUE(fromLines == fromBitmap);
+        // The second page of a two-page file.
+        ASSERT_EQ(ik::save(dir.at("bitmap.tif"), page, o, ik::PageMode::Insert, 2), ik::Status::Ok);
+        ASSERT_EQ(ik::saveLines(dir.at("lines.tif"), lines, o, ik::PageMode::Insert, 2), ik::Status::Ok);
+        ASSERT_EQ(plat::file::readWhole(dir.at("bitmap.tif"), fromBitmap), plat::file::Status::Ok);
+        ASSERT_EQ(plat::file::readWhole(dir.at("lines.tif"), fromLines), plat::file::Status::Ok);
+        EXPECT_TRUE(fromLines == fromBitmap);
+      }
+    }
+  }
+  // A depth the coding changes (fax codings take 1 bit, JPEG a grey palette
+  // or colour) is not taken.
+  ik::Bitmap grey = testBitmap(8);
+  ik::PageLines lines;
+  lines.width = grey.width();
+  lines.height = grey.height();
+  lines.bits = 8;
+  lines.palette = grey.palette();
+  lines.top = grey.line(0);
+  lines.step = -ptrdiff_t(grey.stride());
+  EXPECT_FALSE(ik::savesLines(lines, {ik::Coding::TiffT6, 0, 0}));
+  EXPECT_FALSE(ik::savesLines(lines, {ik::Coding::TiffNone, 0, 24}));
+  EXPECT_TRUE(ik::savesLines(lines, {ik::Coding::TiffJpeg444, 20, 8}));
+  grey.setPaletteEntry(3, 10, 20, 30);
+  EXPECT_FALSE(ik::savesLines(lines, {ik::Coding::TiffJpeg444, 20, 8}));
+}
+
+// Colour lines of every width up to a few shuffling steps, the last pixels
+// included, read back as they were saved, from either channel order.
+TEST(SavedLines, ColourOfEveryWidthReadsBack) {
+  testkit::TempFolder dir;
+  for (uint32_t w = 1; w <= 21; ++w) {
+    SCOPED_TRACE(w);
+    ik::Bitmap page = testBitmap(24, w, 3, w);
+    ASSERT_EQ(ik::save(dir.at("c.tif"), page, {ik::Coding::TiffNone, 0, 0}), ik::Status::Ok);
+    ik::Bitmap back;
+    ASSERT_EQ(ik::load(dir.at("c.tif"), 1, 24, back), ik::Status::Ok);
+    EXPECT_EQ(maxDifference(page, back), 0);
+    std::vector<uint8_t> rgb(3 * w);
+    for (uint32_t x = 0; x < w; ++x)
+      for (int c = 0; c < 3; ++c) rgb[3 * x + c] = page.line(0)[3 * x + 2 - c];
+    ik::PageLines lines;
+    lines.width = w;
+    lines.height = 1;
+    lines.bits = 24;
+    lines.top = rgb.data();
+    lines.rgb = true;
+    ASSERT_EQ(ik::saveLines(dir.at("l.tif"), lines, {ik::Coding::TiffNone, 0, 0}), ik::Status::Ok);
+    ASSERT_EQ(ik::load(dir.at("l.tif"), 1, 24, back), ik::Status::Ok);
+    EXPECT_EQ(std::memcmp(back.line(0), page.line(0), 3 * w), 0);
+  }
+}
+
 struct ToolCase {
   const char* name;
   std::vector<std::string> make;  // {tool, args...}; "$IN" the PPM or PGM source, "$OUT" the file

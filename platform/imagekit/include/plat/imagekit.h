@@ -101,6 +101,8 @@ class PLAT_EXPORT Bitmap {
   // or there is no memory.
   bool create(uint32_t width, uint32_t height, uint16_t bits, uint32_t xDpi = 72, uint32_t yDpi = 72,
               const Limits& limits = {});
+  // True when create takes these sizes (memory aside).
+  static bool fits(uint32_t width, uint32_t height, uint16_t bits, const Limits& limits = {});
   // Takes a packed bitmap from memory (checked: header, depth, sizes).
   Status assign(std::span<const uint8_t> packed, const Limits& limits = {});
 
@@ -214,6 +216,28 @@ enum class PageMode {
 // TIFF codings take the bitmap at 1 bit, JPEG at 8 (grey) or 24 bits.
 PLAT_EXPORT Status save(const std::string& path, const Bitmap& bitmap, const SaveOptions& options,
                         PageMode mode = PageMode::NewFile, uint32_t page = 1);
+// A page's lines where the caller keeps them, for a save that codes them
+// from there instead of from a bitmap holding a copy.  The pixels are laid
+// out as a bitmap's (24-bit pixels blue, green, red unless `rgb`), the lines
+// run either way and may be longer than their pixels.
+struct PageLines {
+  uint32_t width = 0;
+  uint32_t height = 0;
+  uint16_t bits = 0;     // 1, 4, 8 or 24
+  uint32_t xDpi = 0;     // 0: 72, as a bitmap takes it
+  uint32_t yDpi = 0;
+  const uint8_t* palette = nullptr;  // 1 << bits entries of blue, green, red, 0 (1 to 8 bits)
+  const uint8_t* top = nullptr;      // the top line
+  ptrdiff_t step = 0;                // bytes from a line to the one below it
+  bool rgb = false;                  // 24-bit pixels red, green, blue
+};
+// True when saveLines takes these lines with these options: TIFF codings
+// of the lines' own depth.
+PLAT_EXPORT bool savesLines(const PageLines& lines, const SaveOptions& options);
+// Saves the lines as save() saves a bitmap holding them, to the same bytes;
+// InvalidArgument where savesLines is false.
+PLAT_EXPORT Status saveLines(const std::string& path, const PageLines& lines, const SaveOptions& options,
+                             PageMode mode = PageMode::NewFile, uint32_t page = 1);
 // Codes the bitmap as a file in memory (single page).
 PLAT_EXPORT Status encode(const Bitmap& bitmap, const SaveOptions& options, std::vector<uint8_t>& out);
 // Deletes page `page` (from 1) of a TIFF file of two or more pages; the
