@@ -99,18 +99,22 @@ TEST(RunCoding, PagesRoundTripInBothDimensions) {
       whiteChanges(above.data(), uint32_t(width));
       for (int y = 0; y < page.height; ++y) {
         auto line = listOf(page, y);
-        for (bool twoD : {false, true}) {
+        // One-dimensional lines decode with and without rows of pairs of
+        // runs of 1 looked for.
+        for (int kind : {0, 1, 2}) {
+          const bool twoD = kind == 2;
           StringSink s;
           twoD ? encodeLine2D(s, line.data(), above.data(), uint32_t(width))
                : encodeLine1D(s, line.data(), uint32_t(width));
           StringSource src{s.bits + "1"};  // a stray bit after the line stays unread
           std::vector<uint16_t> back(listEntries(uint32_t(width)), 0xEEEE);
           LineResult r = twoD ? decodeLine2D(src, back.data(), above.data(), uint32_t(width))
-                              : decodeLine1D(src, back.data(), uint32_t(width));
-          ASSERT_EQ(r, LineResult::kComplete) << width << " line " << y << (twoD ? " 2D" : " 1D");
+                     : kind == 1 ? decodeLine1D<true>(src, back.data(), uint32_t(width))
+                                 : decodeLine1D(src, back.data(), uint32_t(width));
+          ASSERT_EQ(r, LineResult::kComplete) << width << " line " << y << " kind " << kind;
           EXPECT_EQ(src.at, s.bits.size());
           back.resize(line.size());
-          ASSERT_EQ(back, line) << width << " line " << y;
+          ASSERT_EQ(back, line) << width << " line " << y << " kind " << kind;
         }
         above = line;
       }

@@ -17,7 +17,7 @@ enum class Found { kOneD, kTwoD, kPageEnd, kEnded };
 // ends a row of EOLs.  `eolCount` EOLs in a row (EOL+1 codes in MR, whose
 // EOLs carry the tag bit) end the page.  After an EOL the line follows
 // unless the next bits begin with eight 0 bits (more fill or EOLs).
-Found findLine(CodeReader& in, unsigned eolCount, bool tagged) {
+[[gnu::always_inline]] inline Found findLine(CodeReader& in, unsigned eolCount, bool tagged) {
   unsigned zeros = 0, eols = 0;
   for (;;) {
     const uint32_t w = in.window();
@@ -47,16 +47,19 @@ Found findLine(CodeReader& in, unsigned eolCount, bool tagged) {
   }
 }
 
-uint32_t decodeWithEols(DecoderCall& call, unsigned eolCount, bool tagged) {
+// kTagged: MR.  Its one-dimensional lines are decoded looking for rows of
+// pairs of runs of 1, which MH lines go without.
+template <bool kTagged>
+uint32_t decodeWithEols(DecoderCall& call, unsigned eolCount) {
   CodeReader& in = call.in();
   DecoderState& st = call.state();
   for (;;) {
-    const Found found = findLine(in, eolCount, tagged);
+    const Found found = findLine(in, eolCount, kTagged);
     if (found == Found::kEnded || found == Found::kPageEnd) return call.finish(CODEC_DONE);
     // A two-dimensional line without a good line above is skipped unread.
     if (found == Found::kTwoD && !st.haveReference) continue;
     const faxcodec::LineResult r =
-        call.cutAtTheEnd(found == Found::kOneD ? faxcodec::decodeLine1D(in, call.list(), call.width())
+        call.cutAtTheEnd(found == Found::kOneD ? faxcodec::decodeLine1D<kTagged>(in, call.list(), call.width())
                                                : faxcodec::decodeLine2D(in, call.list(), call.above(), call.width()));
     if (r == faxcodec::LineResult::kCut) return call.finish(CODEC_DONE);
     const bool good = r == faxcodec::LineResult::kComplete;
@@ -93,7 +96,8 @@ uint32_t decodeT4(PACK32CSTR* rec, T4Coding coding) {
   DecoderCall call(rec);
   if (!call.begin()) return call.result();
   if (coding == T4Coding::kMHNoEol) return decodeWithoutEols(call);
-  return decodeWithEols(call, rec->EolCount, coding == T4Coding::kMR);
+  if (coding == T4Coding::kMR) return decodeWithEols<true>(call, rec->EolCount);
+  return decodeWithEols<false>(call, rec->EolCount);
 }
 
 }  // namespace pack32c

@@ -215,7 +215,33 @@ template <class Source>
   return a2;
 }
 
+// White run of 1, black run of 1, repeated from bit 63 down.
+inline constexpr uint64_t kOnesRowPattern = 0x1D0E8743A1D0E874ull;
+
+// Takes the pairs of a white and a black run of 1 at the head of the
+// reserve, as halftones have them, while they end left of the line end:
+// two changes a pair, the pixels one after another.  False when the head
+// is no such pair.
 template <class Source>
+[[gnu::always_inline]] inline bool takeOnesPairs(Source& src, ListWriter& w, uint32_t& at) {
+  if ((src.r.bits >> 46) != (kOnesRowPattern >> 46)) return false;
+  unsigned matched = static_cast<unsigned>(__builtin_clzll((src.r.bits ^ kOnesRowPattern) | 1u));
+  if (matched > src.r.fill) matched = src.r.fill;
+  unsigned pairs = matched / 9;
+  if (at + 2 * pairs >= w.end) pairs = (w.end - 1 - at) / 2;
+  if (pairs == 0) return false;
+  for (unsigned t = 0; t < 2 * pairs; ++t) w.out[t] = static_cast<uint16_t>(at + 1 + t);
+  w.out += 2 * pairs;
+  at += 2 * pairs;
+  src.skip(9 * pairs);
+  return true;
+}
+
+// kPairRows: look for rows of (white 1, black 1) pairs too.  Worth it on
+// the one-dimensional lines of two-dimensional coding, where halftones
+// leave them; pages coded one-dimensionally only would pay the check on
+// every look-up, so their decoders go without.
+template <bool kPairRows, class Source>
 [[gnu::always_inline]] inline LineResult decodeRuns(Source& src, uint16_t* list, uint32_t width) {
   ListWriter w{list, list + 1, width + 1};
   list[0] = 1;
@@ -240,6 +266,11 @@ template <class Source>
           w.out += 4;
           at = a4;
           continue;
+        }
+        // No four runs of 1 fit the window, so a row of pairs is looked for
+        // only here, where four runs were not taken.
+        if constexpr (kPairRows) {
+          if (takeOnesPairs(src, w, at)) continue;
         }
         if (a2 > w.end) break;
         src.skip(runQuadFirstLength(e));
@@ -486,10 +517,12 @@ template <class Source>
 }  // namespace detail
 
 // Decodes the runs of one line into `list` (W + 5 entries of room).
-template <BitSource Source>
+// kPairRows: the line may hold rows of (white 1, black 1) pairs, as the
+// one-dimensional lines of halftones coded two-dimensionally do.
+template <bool kPairRows = false, BitSource Source>
 LineResult decodeLine1D(Source& src, uint16_t* list, uint32_t width) {
   detail::Bits<Source> bits{src, src.reserve()};
-  const LineResult r = detail::decodeRuns(bits, list, width);
+  const LineResult r = detail::decodeRuns<kPairRows>(bits, list, width);
   src.keep(bits.r);
   return r;
 }
