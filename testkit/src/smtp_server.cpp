@@ -64,7 +64,10 @@ if cert:
     params.update(tls_context=ctx, require_starttls=True)
 if user:
     params.update(authenticator=check, auth_required=True, auth_require_tls=bool(cert))
-controller = Controller(Box(maildir), hostname='127.0.0.1', port=int(port), **params)
+# The controller gives up, and the server ends, when its own first
+# connection takes longer than ready_timeout (5 s by default): a loaded
+# machine can take that long, so it gets the time the caller waits.
+controller = Controller(Box(maildir), hostname='127.0.0.1', port=int(port), ready_timeout=20, **params)
 controller.start()
 done = threading.Event()
 signal.signal(signal.SIGTERM, lambda *a: done.set())
