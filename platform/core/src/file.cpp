@@ -441,14 +441,19 @@ Status appendTo(const std::string& path, std::span<const uint8_t> bytes, mode_t 
   return f.close();
 }
 
-Status readWhole(const std::string& path, std::vector<uint8_t>& out) {
+namespace {
+
+template <class Bytes>
+Status readWholeInto(const std::string& path, Bytes& out) {
   File f;
   if (Status s = f.openRead(path); s != Status::Ok) return s;
   uint64_t length = 0;
   if (Status s = f.size(length); s != Status::Ok) return s;
   if (length > SIZE_MAX / 2) return Status::NoMemory;
   try {
-    out.assign(static_cast<size_t>(length), 0);
+    out.clear();  // nothing of the old bytes is copied when it grows
+    out.reserve(static_cast<size_t>(length));
+    out.resize(static_cast<size_t>(length));
   } catch (const std::bad_alloc&) {
     return Status::NoMemory;
   }
@@ -457,6 +462,11 @@ Status readWhole(const std::string& path, std::vector<uint8_t>& out) {
   out.resize(got);  // a file that shrank meanwhile reads as what is there
   return s;
 }
+
+}  // namespace
+
+Status readWhole(const std::string& path, std::vector<uint8_t>& out) { return readWholeInto(path, out); }
+Status readWhole(const std::string& path, plat::memory::BlockBytes& out) { return readWholeInto(path, out); }
 
 Status createTemp(const std::string& folder, const std::string& prefix, std::string& path, File& out, mode_t mode) {
   std::string base = folder.empty() ? "." : folder;

@@ -52,27 +52,10 @@ Kind sniff(std::span<const uint8_t> f) {
 
 namespace {
 
-// The whole file into `out`; a buffer of page blocks is not zeroed first.
-template <class Bytes>
-plat::file::Status readWhole(const std::string& path, Bytes& out) {
-  plat::file::File f;
-  if (plat::file::Status s = f.openRead(path); s != plat::file::Status::Ok) return s;
-  uint64_t length = 0;
-  if (plat::file::Status s = f.size(length); s != plat::file::Status::Ok) return s;
-  if (length > SIZE_MAX / 2) return plat::file::Status::NoMemory;
-  out.clear();  // nothing of the old bytes is copied when it grows
-  out.reserve(static_cast<size_t>(length));
-  out.resize(static_cast<size_t>(length));
-  size_t got = 0;
-  plat::file::Status s = f.readSomeAt(0, out.data(), out.size(), got);
-  out.resize(got);  // a file that shrank meanwhile reads as what is there
-  return s;
-}
-
 template <class Bytes>
 Status readFile(const std::string& path, Bytes& out) {
   try {
-    switch (readWhole(path, out)) {
+    switch (plat::file::readWhole(path, out)) {
       case plat::file::Status::Ok: return Status::Ok;
       case plat::file::Status::NotFound: return Status::NotFound;
       case plat::file::Status::NoMemory: return Status::NoMemory;

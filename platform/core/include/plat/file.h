@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "plat/export.h"
+#include "plat/large_block.h"
 
 namespace plat::file {
 
@@ -150,8 +151,9 @@ class PLAT_EXPORT Mapping {
   ino_t node_ = 0;
 };
 
-// Reads a whole file.
+// Reads a whole file.  Into page blocks, the bytes are not zeroed first.
 PLAT_EXPORT Status readWhole(const std::string& path, std::vector<uint8_t>& out);
+PLAT_EXPORT Status readWhole(const std::string& path, plat::memory::BlockBytes& out);
 
 // Appends `bytes` to `path` (made when missing, with `mode`), as a log line
 // is added: opened for writing with every sharing allowed, one append, closed.
