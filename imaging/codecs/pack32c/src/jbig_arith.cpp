@@ -1,5 +1,7 @@
 #include "jbig_arith.h"
 
+#include <algorithm>
+
 namespace pack32c::jbig {
 namespace {
 
@@ -83,50 +85,71 @@ void Encoder::emitAtEdge(uint8_t b) {
   if (b == 0xFF) out_.put(0x00);
 }
 
-inline void Encoder::byteOut() {
-  const uint32_t t = c_ >> 19;
+// One byte of C (t, with a carry in bit 8) goes to the byte register: the
+// byte before it goes out with the 0xFF bytes stacked after it, which a
+// carry turns into 0x00 bytes; a 0xFF is stacked, as it may still take one.
+inline void Encoder::byteOut(uint32_t t) {
   if (__builtin_expect(t < 0xFF, 1)) {
     emit(buffer_);
     for (; stacked_; --stacked_) emit(0xFF);
     buffer_ = static_cast<uint8_t>(t);
   } else if (t > 0xFF) {
-    // A carry: the buffered byte grows by one and the stacked 0xFF bytes become 0x00.
     emit(static_cast<uint8_t>(buffer_ + 1));
     for (; stacked_; --stacked_) emit(0x00);
     buffer_ = static_cast<uint8_t>(t);
   } else {
-    ++stacked_;  // may still take a carry
+    ++stacked_;
   }
-  c_ &= 0x7FFFF;
-  ct_ = 8;
 }
 
-// Called with shift at least ct_ (ct_ is at most 11, shift at most 15):
-// a byte goes out after ct_ bits, another if 8 more bits follow.
+void Encoder::putBytes(unsigned count, unsigned low) {
+  byteOut(static_cast<uint32_t>(c_ >> (low + 8 * (count - 1))));
+  for (unsigned i = count - 1; i-- > 0;) byteOut(static_cast<uint32_t>(c_ >> (low + 8 * i)) & 0xFFu);
+}
+
+// Called with shift at least ct_ (shift at most 15): the bytes finished
+// after ct_ bits go out, and the next ones after 8 × kHeldBytes more.
 void Encoder::renormaliseOut(unsigned shift) {
   a_ <<= ct_;
   c_ <<= ct_;
   shift -= ct_;
-  byteOut();
-  if (shift >= 8) {
-    a_ <<= 8;
-    c_ <<= 8;
-    shift -= 8;
-    byteOut();
-  }
+  putBytes(drainBytes_, 19);
+  c_ &= 0x7FFFF;
   a_ <<= shift;
   c_ <<= shift;
-  ct_ = 8 - shift;
+  drainBytes_ = kHeldBytes;
+  ct_ = 8 * kHeldBytes - shift;
+}
+
+// The bytes still to finish before ct runs out are ceil(ct / 8) of the
+// drainBytes_; those before them are finished.  At a stripe's start ct may
+// be 11 for its first byte.
+void Encoder::putFinished() {
+  const unsigned unfinished = std::min((ct_ + 7) / 8, drainBytes_);
+  if (unfinished < drainBytes_) {
+    const unsigned low = 19 + 8 * unfinished - ct_;  // the bits shifted in since the last byte finished
+    putBytes(drainBytes_ - unfinished, low);
+    c_ &= (uint64_t{1} << low) - 1;
+  }
+  ct_ -= 8 * (unfinished - 1);
+  drainBytes_ = 1;
+}
+
+Encoder::Registers Encoder::save() {
+  putFinished();
+  return {a_, static_cast<uint32_t>(c_), stacked_, static_cast<uint8_t>(ct_), buffer_, static_cast<uint8_t>(skipFirst_)};
 }
 
 void Encoder::flush() {
-  const uint32_t t = (c_ + a_ - 1) & 0xFFFF0000u;
-  c_ = t < c_ ? t + 0x8000 : t;
+  putFinished();
+  const uint32_t c = static_cast<uint32_t>(c_);
+  const uint32_t t = (c + a_ - 1) & 0xFFFF0000u;
+  c_ = t < c ? t + 0x8000 : t;
   flushing_ = true;
   c_ <<= ct_;
-  byteOut();
-  c_ <<= 8;
-  byteOut();
+  byteOut(static_cast<uint32_t>(c_ >> 19));
+  c_ = (c_ & 0x7FFFF) << 8;
+  byteOut(static_cast<uint32_t>(c_ >> 19));
   emit(buffer_);
   for (; stacked_; --stacked_) emit(0xFF);
   zerosHeld_ = 0;

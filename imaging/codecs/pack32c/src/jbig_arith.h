@@ -14,6 +14,21 @@
 
 namespace pack32c::jbig {
 
+// cond ? ifTrue : ifFalse as a conditional move.  Where the coder chooses by
+// data as hard to foresee as the symbol, a branch mispredicts about as often
+// as the symbol does; the compiler turns plain selects and masks of this
+// kind back into branches, so on x86-64 the move is written out.
+template <class T>
+[[gnu::always_inline]] inline T pick(bool cond, T ifTrue, T ifFalse) {
+#if defined(__x86_64__)
+  static_assert(sizeof(T) == 4 || sizeof(T) == 8);
+  asm("test %b[c], %b[c]\n\tcmovnz %[t], %[f]" : [f] "+r"(ifFalse) : [c] "q"(cond), [t] "rm"(ifTrue) : "cc");
+  return ifFalse;
+#else
+  return cond ? ifTrue : ifFalse;
+#endif
+}
+
 // A context's state with its more probable symbol (bit 0), as a context
 // entry holds it: what it codes with and what it becomes.
 struct ContextState {
@@ -26,7 +41,7 @@ struct ContextState {
 // Indexed by a context entry; the entries beyond the 113 states of either
 // symbol act as state 0, so that a damaged table never reads outside.
 extern const std::array<ContextState, 256> kContextStates;
-inline unsigned moreProbable(uint8_t entry) { return entry & 1u; }
+inline unsigned moreProbable(uint32_t entry) { return entry & 1u; }
 // What eight white pixels in a row take from A in one context with this
 // entry, which must be at most A's excess over the bound of the usual case
 // for all eight to be the usual case; negative when white is the context's
@@ -39,6 +54,13 @@ inline constexpr uint32_t kTypicalContext = 0x0E5;  // the typical-prediction ps
 
 // Writes the stripe data of one stripe.  Registers survive between calls
 // through save().
+//
+// C is held in 64 bits and its finished bytes are left in it: a carry runs
+// up through them by itself, and they go out five at a time, so that the
+// test for a byte out after a renormalisation is rarely true (once in five
+// bytes, not once in each).  ct counts the bits until the next bytes go
+// out; save() and flush() put out the bytes already finished first, so
+// that the registers saved are those of the standard.
 class Encoder {
  public:
   struct Registers {
@@ -47,11 +69,8 @@ class Encoder {
   };
   static Registers stripeStart() { return {0x10000, 0, 0, 11, 0, 1}; }
 
-  Encoder(ByteWriter& out, const Registers& r)
-      : out_(out), a_(r.a), c_(r.c), stacked_(r.stacked), ct_(r.ct), buffer_(r.buffer), skipFirst_(r.skipFirst) {}
-  Registers save() const {
-    return {a_, c_, stacked_, static_cast<uint8_t>(ct_), buffer_, static_cast<uint8_t>(skipFirst_)};
-  }
+  Encoder(ByteWriter& out, const Registers& r) : out_(out) { restart(r); }
+  Registers save();
   void restart(const Registers& r) {
     a_ = r.a;
     c_ = r.c;
@@ -59,12 +78,14 @@ class Encoder {
     ct_ = r.ct;
     buffer_ = r.buffer;
     skipFirst_ = r.skipFirst;
+    drainBytes_ = 1;
   }
 
   // The registers that change with every pixel, which a line keeps in
   // locals; the rest stays in the object.
   struct Interval {
-    uint32_t a, c;
+    uint32_t a;
+    uint64_t c;
     unsigned ct;
   };
   Interval interval() const { return {a_, c_, ct_}; }
@@ -94,13 +115,13 @@ class Encoder {
     contexts[cx] = s.next[!mps];
     // Doubles A until it is at least 0x8000; mostly no byte goes out.
     const unsigned shift = static_cast<unsigned>(__builtin_clz(r.a)) - 16;
-    if (shift < r.ct) {
+    if (__builtin_expect(shift < r.ct, 1)) {
       r.a <<= shift;
       r.c <<= shift;
       r.ct -= shift;
       return;
     }
-    // A byte goes out: with the registers in the object.
+    // Bytes go out: with the registers in the object.
     setInterval(r);
     renormaliseOut(shift);
     r.a = a_;
@@ -128,16 +149,28 @@ class Encoder {
   void flush();
 
  private:
-  // The renormalisation by `shift` bits that sends a byte out on the way.
-  [[gnu::noinline]] void renormaliseOut(unsigned shift);
+  // Bytes finished in C before they go out (five, with C's 19 bits below
+  // them and a carry above, fill 60 of its 64 bits).
+  static constexpr unsigned kHeldBytes = 5;
 
-  void byteOut();
+  // The renormalisation by `shift` bits that sends bytes out on the way.
+  [[gnu::noinline]] void renormaliseOut(unsigned shift);
+  // Puts out the finished bytes held in C and leaves C and ct as the
+  // standard holds them.
+  void putFinished();
+  // Puts `count` finished bytes of C out, the last one at bit `low`; the
+  // first may carry into the bytes already out.
+  void putBytes(unsigned count, unsigned low);
+
+  void byteOut(uint32_t t);
   void emit(uint8_t b);
   [[gnu::noinline]] void emitAtEdge(uint8_t b);
 
   ByteWriter& out_;
-  uint32_t a_, c_, stacked_;
+  uint64_t c_;
+  uint32_t a_, stacked_;
   unsigned ct_;
+  unsigned drainBytes_;  // the bytes finished in C when ct runs out
   uint8_t buffer_;
   bool skipFirst_;
   bool flushing_ = false;
@@ -234,23 +267,30 @@ class Decoder {
     r.a -= kContextStates[entry].qe;
     return r.a > r.threshold;
   }
+  // `changed` takes the context's new entry, so that a caller that reads
+  // entries ahead need not read it back.
   template <ByteSource Source>
   [[gnu::always_inline]] static unsigned decodeRest(const Live& r, Source& in, uint8_t* contexts, uint32_t cx,
-                                                    uint8_t entry) {
+                                                    uint32_t entry, uint32_t& changed) {
     const ContextState& s = kContextStates[entry];
     // The symbol decoded (with conditional exchange: the less probable
     // symbol has the larger part when that is the larger).  The part C lies
-    // in is as hard to foresee as the symbol: masks, which the compiler
-    // keeps free of branches.
-    const bool lower = (r.c >> 48) < r.a;  // in the more probable symbol's part
-    const bool lps = lower == (r.a < s.qe);
-    const uint32_t upper = static_cast<uint32_t>(lower) - 1u;  // all 1: C lies above A
-    r.c -= (static_cast<uint64_t>(r.a) << 48) & (static_cast<uint64_t>(upper) << 48);
-    r.a ^= (r.a ^ s.qe) & upper;
-    contexts[cx] = s.next[lps];
+    // in is as hard to foresee as the symbol: conditional moves.
+    const bool upper = (r.c >> 48) >= r.a;  // in the part above A
+    const bool lps = upper != (r.a < s.qe);
+    r.c = pick(upper, r.c - (static_cast<uint64_t>(r.a) << 48), r.c);
+    r.a = pick(upper, static_cast<uint32_t>(s.qe), r.a);
+    changed = s.next[lps];
+    contexts[cx] = static_cast<uint8_t>(changed);
     renormalise(r, in);
     r.setThreshold();
     return moreProbable(entry) ^ lps;
+  }
+  template <ByteSource Source>
+  [[gnu::always_inline]] static unsigned decodeRest(const Live& r, Source& in, uint8_t* contexts, uint32_t cx,
+                                                    uint32_t entry) {
+    uint32_t changed;
+    return decodeRest(r, in, contexts, cx, entry, changed);
   }
   template <ByteSource Source>
   [[gnu::always_inline]] static unsigned decode(const Live& r, Source& in, uint8_t* contexts, uint32_t cx) {

@@ -263,15 +263,21 @@ void decodeLine(Decoder& registers, StripeReader& in, uint8_t* contexts, uint8_t
     // needs the last two pixels when the end of the line takes over.
     // A is held as its excess over the bound of the usual case, so that the
     // usual case is one subtraction and its sign.
+    // The registers in locals of this loop alone, whose addresses go
+    // nowhere, so that the compiler keeps every one in a register.
+    uint32_t la, lthreshold = threshold;
+    uint64_t lc = c;
+    unsigned lct = ct, lfed = fed;
+    const Decoder::Live lr{la, lc, lct, lthreshold, lfed};
     uint32_t up = jbig::context<true, false>(0, h2, h3, 0, 0);  // the bits from above of this pixel
     uint32_t pixels = 0;  // those decoded, the one before this one in bit 0
-    uint8_t entry = contexts[up];
+    uint32_t entry = contexts[up];
     int32_t over = static_cast<int32_t>(a - threshold) - 1;
     for (; bx < inner; ++bx) {
       const uint64_t entering = jbig::enteringFromAbove(h2, h3);
       // A byte that sees nothing black in the template, whose eight pixels
       // are all the usual case in context 0: one test, one branch.
-      const int32_t left = jbig::eightWhiteLeft(over, entry);
+      const int32_t left = jbig::eightWhiteLeft(over, static_cast<uint8_t>(entry));
       if (((entering << 8 | up | (pixels & 3u)) == 0) & (left >= 0)) {
         over = left;
         pixels <<= 8;
@@ -286,21 +292,21 @@ void decodeLine(Decoder& registers, StripeReader& in, uint8_t* contexts, uint8_t
           const uint8_t* row = contexts + upNext;
           asm("" : "+r"(row));  // keeps the pixel out of the sum before the read
           const size_t before = pixels & 1u;
-          uint8_t ifWhite = row[2 * before], ifBlack = (row + 1)[2 * before];
+          uint32_t ifWhite = row[2 * before], ifBlack = (row + 1)[2 * before];
           unsigned pixel;
           over -= jbig::kContextStates[entry].qe;
           if (__builtin_expect(over >= 0, 1)) {
             pixel = jbig::moreProbable(entry);
           } else {
             const uint32_t cx = up | (pixels & 3u);
-            a = static_cast<uint32_t>(over + 1) + threshold;
-            pixel = Decoder::decodeRest(r, in, contexts, cx, entry);
-            over = static_cast<int32_t>(a - threshold) - 1;
+            la = static_cast<uint32_t>(over + 1) + lthreshold;
+            uint32_t changed;
+            pixel = Decoder::decodeRest(lr, in, contexts, cx, entry, changed);
+            over = static_cast<int32_t>(la - lthreshold) - 1;
             // The symbol changed its own entry, which may be either of these.
-            const uint8_t changed = contexts[cx];
             const uint32_t next = upNext + 2 * before;
-            ifWhite = cx == next ? changed : ifWhite;
-            ifBlack = cx == next + 1 ? changed : ifBlack;
+            if (cx == next) ifWhite = changed;
+            if (cx == next + 1) ifBlack = changed;
           }
           pixels = (pixels << 1) | pixel;
           up = upNext;
@@ -311,7 +317,11 @@ void decodeLine(Decoder& registers, StripeReader& in, uint8_t* contexts, uint8_t
       h2 = (h2 << 8) | above1[bx + 2];
       h3 = (h3 << 8) | above2[bx + 2];
     }
-    a = static_cast<uint32_t>(over + 1) + threshold;
+    a = static_cast<uint32_t>(over + 1) + lthreshold;
+    c = lc;
+    ct = lct;
+    fed = lfed;
+    threshold = lthreshold;
     h1 = pixels & 3u;
   }
   for (; bx < inner; ++bx) {
