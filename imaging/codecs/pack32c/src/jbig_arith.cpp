@@ -137,7 +137,8 @@ void Encoder::putFinished() {
 
 Encoder::Registers Encoder::save() {
   putFinished();
-  return {a_, static_cast<uint32_t>(c_), stacked_, static_cast<uint8_t>(ct_), buffer_, static_cast<uint8_t>(skipFirst_)};
+  const auto ct = static_cast<uint8_t>(ct_);
+  return {a_, static_cast<uint32_t>(c_), stacked_, ct, buffer_, static_cast<uint8_t>(skipFirst_)};
 }
 
 void Encoder::flush() {
