@@ -46,7 +46,7 @@ inline unsigned moreProbable(uint32_t entry) { return entry & 1u; }
 // entry, which must be at most A's excess over the bound of the usual case
 // for all eight to be the usual case; negative when white is the context's
 // less probable symbol, so that a sign test answers both at once.
-inline int32_t eightWhiteLeft(int32_t over, uint8_t entry) {
+inline int32_t eightWhiteLeft(int32_t over, uint32_t entry) {
   return (over - 8 * static_cast<int32_t>(kContextStates[entry].qe)) | -static_cast<int32_t>(moreProbable(entry));
 }
 

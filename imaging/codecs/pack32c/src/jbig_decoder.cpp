@@ -277,7 +277,7 @@ void decodeLine(Decoder& registers, StripeReader& in, uint8_t* contexts, uint8_t
       const uint64_t entering = jbig::enteringFromAbove(h2, h3);
       // A byte that sees nothing black in the template, whose eight pixels
       // are all the usual case in context 0: one test, one branch.
-      const int32_t left = jbig::eightWhiteLeft(over, static_cast<uint8_t>(entry));
+      const int32_t left = jbig::eightWhiteLeft(over, entry);
       if (((entering << 8 | up | (pixels & 3u)) == 0) & (left >= 0)) {
         over = left;
         pixels <<= 8;

@@ -34,6 +34,8 @@ struct Mode {
   bool jbig;
 };
 
+constexpr size_t kBenchmarkPages = 3;  // text, fine halftone, 2 × 2 halftone
+
 const testkit::Page& benchmarkPage(size_t i) {
   static const testkit::Page pages[] = {testkit::textPage(testkit::kA4Fine, 2024),
                                         testkit::halftonePage(testkit::kA4Fine, 2024),
@@ -74,12 +76,13 @@ TEST(BenchmarkPages, CodedStreamsStayBitForBit) {
   // another text page (its glyphs take their random numbers in another
   // order), whose streams these pins cannot judge; the halftones are the
   // same with either compiler.
-  const uint64_t pages[] = {0x914cd52269a429b9, 0xb2c403b86edd78ef, 0x6ec3ab4c4cdb982f};
+  const uint64_t pages[kBenchmarkPages] = {0x914cd52269a429b9, 0xb2c403b86edd78ef, 0x6ec3ab4c4cdb982f};
+  bool samePage[kBenchmarkPages];
+  for (size_t i = 0; i < kBenchmarkPages; ++i) samePage[i] = digest(benchmarkPage(i)) == pages[i];
   for (const auto& p : pinned) {
     SCOPED_TRACE(::testing::Message() << "method " << int(p.method) << " page " << p.page);
-    const bool samePage = digest(benchmarkPage(p.page)) == pages[p.page];
-    if (p.page == 0 && !samePage) continue;
-    ASSERT_TRUE(samePage);
+    if (p.page == 0 && !samePage[0]) continue;
+    ASSERT_TRUE(samePage[p.page]);
     auto e = pack32c::testing::encodePage(benchmarkPage(p.page), {.method = p.method, .eolCount = 6, .kFactor = 4});
     ASSERT_EQ(e.status, CODEC_DONE);
     EXPECT_EQ(e.bytes.size(), p.bytes);
@@ -94,7 +97,7 @@ TEST(BenchmarkPages, OursAndThePeerDecodeEveryLine) {
                         {CODEC_MH_NOEOL_MSB, FaxCoding::kMHNoEol, false},
                         {CODEC_JBIG_MSB, FaxCoding::kMH, true}};
   for (const auto& m : modes) {
-    for (size_t i = 0; i < 3; ++i) {
+    for (size_t i = 0; i < kBenchmarkPages; ++i) {
       const testkit::Page& page = benchmarkPage(i);
       SCOPED_TRACE(::testing::Message() << "method " << int(m.method) << " page " << i);
       auto e = pack32c::testing::encodePage(page, {.method = m.method, .eolCount = 6, .kFactor = 4});
