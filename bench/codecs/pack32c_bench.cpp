@@ -2,7 +2,8 @@
 // text and halftone pages (1728 × 2287) coded and decoded in every mode, and
 // the same pages through libtiff's fax codecs (MH, MR, MMR, MH without EOL)
 // and jbigkit (JBIG).  Counters: pages per second and the coded megabytes of
-// one page.
+// one page.  The InTurns cases time both sides on one page in turns and
+// give their ratio.
 //
 // Both sides do the same work.  Encoders take the whole page as one block
 // (libtiff: one strip, written into a memory TIFF kept from run to run) and
@@ -24,6 +25,9 @@
 #include <pack32c/pack32c.h>
 #include <testkit/pages.h>
 
+#include <time.h>
+
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -191,6 +195,80 @@ void decodeReference(benchmark::State& state, const Mode& m, Content content, bo
   report(state, stream.size());
 }
 
+// Pack32C and the peer on the same page in turns, one page each an
+// iteration (which goes first alternates), so that both see the machine as
+// it is at that moment: a machine whose speed changes from minute to minute
+// moves both times of a turn alike.  Counter "ratio": the median over the
+// iterations of peer time ÷ Pack32C time (CPU time of the thread).
+double threadCpuSeconds() {
+  timespec t;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+template <class Ours, class Peer>
+void inTurns(benchmark::State& state, Ours ours, Peer peer) {
+  std::vector<double> ratios;
+  bool oursFirst = true;
+  for (auto _ : state) {
+    double oursTime = 0, peerTime = 0;
+    for (int side = 0; side < 2; ++side) {
+      const bool isOurs = (side == 0) == oursFirst;
+      const double start = threadCpuSeconds();
+      if (isOurs) {
+        ours();
+      } else {
+        peer();
+      }
+      (isOurs ? oursTime : peerTime) = threadCpuSeconds() - start;
+    }
+    ratios.push_back(peerTime / oursTime);
+    oursFirst = !oursFirst;
+  }
+  std::nth_element(ratios.begin(), ratios.begin() + long(ratios.size() / 2), ratios.end());
+  state.counters["ratio"] = ratios.empty() ? 0 : ratios[ratios.size() / 2];
+}
+
+void encodeInTurns(benchmark::State& state, const Mode& m, Content content) {
+  const testkit::Page& p = page(content);
+  Codec c(m.method, p.width);
+  size_t n = 0;
+  Bytes peerCoded;
+  if (isJbig(m.method)) {
+    inTurns(
+        state, [&] { benchmark::DoNotOptimize(n = c.encode(p)); },
+        [&] { benchmark::DoNotOptimize((peerCoded = reference::jbigkitEncode(p, {})).size()); });
+  } else {
+    reference::LibtiffFaxEncoder encoder(faxStream(m), p.height);
+    inTurns(
+        state, [&] { benchmark::DoNotOptimize(n = c.encode(p)); },
+        [&] { benchmark::DoNotOptimize(encoder.encode(p)); });
+    const auto strips = encoder.strips();
+    if (strips.size() == 1) peerCoded = strips[0];
+  }
+  if (!decodesTo(m, Bytes(c.coded.begin(), c.coded.begin() + long(n)), p) || !decodesTo(m, peerCoded, p))
+    state.SkipWithError("coded page differs");
+}
+
+void decodeInTurns(benchmark::State& state, const Mode& m, Content content) {
+  const testkit::Page& p = page(content);
+  const Bytes& stream = ourStream(m, content);
+  Codec c(m.method, p.width);
+  testkit::Page ours = testkit::blankPage(p.width, p.height);
+  testkit::Page peers = testkit::blankPage(p.width, p.height);
+  if (isJbig(m.method)) {
+    inTurns(
+        state, [&] { benchmark::DoNotOptimize(c.decode(stream, ours)); },
+        [&] { benchmark::DoNotOptimize(reference::jbigkitDecode(stream, peers)); });
+  } else {
+    reference::LibtiffFaxDecoder decoder({stream}, p.width, p.height, faxStream(m), p.height);
+    inTurns(
+        state, [&] { benchmark::DoNotOptimize(c.decode(stream, ours)); },
+        [&] { benchmark::DoNotOptimize(decoder.decode(peers)); });
+  }
+  if (!ours.samePixels(p) || !peers.samePixels(p)) state.SkipWithError("decoded page differs");
+}
+
 [[maybe_unused]] const bool kRegistered = [] {
   for (const Mode& m : kModes) {
     for (Content content : {Content::kText, Content::kHalftone, Content::kCoarseHalftone}) {
@@ -209,6 +287,11 @@ void decodeReference(benchmark::State& state, const Mode& m, Content content, bo
       benchmark::RegisterBenchmark((ref + "/decode/" + suffix + (stopsEarly ? "/stops-early" : "")).c_str(),
                                    decodeReference, m, content, stopsEarly)
           ->Unit(benchmark::kMillisecond);
+      benchmark::RegisterBenchmark(("InTurns/encode/" + suffix).c_str(), encodeInTurns, m, content)
+          ->Unit(benchmark::kMillisecond);
+      if (!stopsEarly)
+        benchmark::RegisterBenchmark(("InTurns/decode/" + suffix).c_str(), decodeInTurns, m, content)
+            ->Unit(benchmark::kMillisecond);
     }
   }
   return true;
