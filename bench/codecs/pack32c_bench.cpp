@@ -210,17 +210,19 @@ template <class Ours, class Peer>
 void inTurns(benchmark::State& state, Ours ours, Peer peer) {
   std::vector<double> ratios;
   bool oursFirst = true;
+  const auto timed = [](auto& work) {
+    const double start = threadCpuSeconds();
+    work();
+    return threadCpuSeconds() - start;
+  };
   for (auto _ : state) {
-    double oursTime = 0, peerTime = 0;
-    for (int side = 0; side < 2; ++side) {
-      const bool isOurs = (side == 0) == oursFirst;
-      const double start = threadCpuSeconds();
-      if (isOurs) {
-        ours();
-      } else {
-        peer();
-      }
-      (isOurs ? oursTime : peerTime) = threadCpuSeconds() - start;
+    double oursTime, peerTime;
+    if (oursFirst) {
+      oursTime = timed(ours);
+      peerTime = timed(peer);
+    } else {
+      peerTime = timed(peer);
+      oursTime = timed(ours);
     }
     ratios.push_back(peerTime / oursTime);
     oursFirst = !oursFirst;
