@@ -223,6 +223,9 @@ Status File::open(const std::string& path, unsigned access, unsigned share, Crea
   fd_ = fd;
   pos_ = 0;
   if (Status s = lockShares(access, share); s != Status::Ok) {
+    // A file this call made exclusively goes again: left empty, it would
+    // stand for a creation that never succeeded (a lock nobody holds).
+    if (create == Create::New) ::unlink(path.c_str());
     ::close(fd_);
     fd_ = -1;
     return s;

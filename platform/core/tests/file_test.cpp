@@ -6,8 +6,11 @@
 #include <testkit/fixture.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <thread>
 
 namespace {
 
@@ -161,6 +164,38 @@ TEST_F(FileTest, CreationDispositions) {
   EXPECT_EQ(f.open(rootPath("missing/x.bin"), pf::kReadWrite, pf::kShareAll, Create::Always), Status::NotFound);
   EXPECT_EQ(f.open(root(), pf::kRead, pf::kShareAll, Create::OpenExisting), Status::IsDirectory);
   EXPECT_EQ(f.open("", pf::kRead, pf::kShareAll, Create::OpenExisting), Status::InvalidArgument);
+}
+
+// A reader that opens a file in the moment after an exclusive creator made
+// it, and keeps it open, refuses the creator's share modes; the refused
+// creation must not leave its empty file behind, or no later creation can
+// succeed (a lock file made this way would be held for ever).
+TEST_F(FileTest, ARefusedCreationLeavesNoFileBehind) {
+  const std::string path = rootPath("lock.cfg");
+  std::atomic<bool> stop{false};
+  std::thread reader([&] {
+    while (!stop) {
+      pf::File r;
+      if (r.open(path, pf::kRead, pf::kShareRead, Create::OpenExisting) == Status::Ok)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  });
+  int refused = 0;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  while (refused < 3 && std::chrono::steady_clock::now() < until) {
+    pf::File f;
+    const Status s = f.open(path, pf::kReadWrite, pf::kShareNone, Create::New);
+    if (s == Status::SharingViolation) {
+      ++refused;
+      EXPECT_FALSE(std::filesystem::exists(path));
+      continue;
+    }
+    ASSERT_EQ(s, Status::Ok);
+    f.close();
+    ASSERT_EQ(pf::remove(path), Status::Ok);
+  }
+  stop = true;
+  reader.join();
 }
 
 TEST_F(FileTest, PositionedAndSequentialAccess) {
