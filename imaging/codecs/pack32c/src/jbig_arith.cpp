@@ -59,6 +59,20 @@ constexpr std::array<ContextState, 256> contextStates() {
 
 constexpr std::array<ContextState, 256> kContextStates = contextStates();
 
+namespace {
+constexpr std::array<DecodingState, 256> decodingStates() {
+  std::array<DecodingState, 256> t{};
+  for (unsigned entry = 0; entry < t.size(); ++entry) {
+    unsigned doublings = 0;
+    while ((static_cast<uint32_t>(kContextStates[entry].qe) << doublings) < 0x8000u) ++doublings;
+    t[entry] = {kContextStates[entry], doublings};
+  }
+  return t;
+}
+}  // namespace
+
+constexpr std::array<DecodingState, 256> kDecodingStates = decodingStates();
+
 // The byte register's first content is no data; during the flush, zero
 // bytes are held back until a byte that is not zero follows.  Otherwise a
 // byte goes out as it is, with a 0x00 after a 0xFF.

@@ -41,6 +41,13 @@ struct ContextState {
 // Indexed by a context entry; the entries beyond the 113 states of either
 // symbol act as state 0, so that a damaged table never reads outside.
 extern const std::array<ContextState, 256> kContextStates;
+// The same with the doublings that bring Qe to 0x8000 or more, for the
+// decoder's pixels written out for x86-64.
+struct DecodingState {
+  ContextState state;
+  uint32_t qeDoublings;
+};
+extern const std::array<DecodingState, 256> kDecodingStates;
 inline unsigned moreProbable(uint32_t entry) { return entry & 1u; }
 // What eight white pixels in a row take from A in one context with this
 // entry, which must be at most A's excess over the bound of the usual case
@@ -308,6 +315,13 @@ class Decoder {
     const unsigned pixel = decode(r, in, contexts, cx);
     keep(r);
     return pixel;
+  }
+
+  // Finishes a symbol whose A and C were set but not yet renormalised.
+  template <ByteSource Source>
+  static void renormaliseAndBound(const Live& r, Source& in) {
+    renormalise(r, in);
+    r.setThreshold();
   }
 
   // The twin of Encoder::encodeEightWhite: true when the next eight pixels

@@ -8,6 +8,7 @@
 
 #include "coders.h"
 #include "jbig_arith.h"
+#include "jbig_eight_x86.h"
 #include "jbig_lines.h"
 
 namespace pack32c {
@@ -265,10 +266,10 @@ void decodeLine(Decoder& registers, StripeReader& in, uint8_t* contexts, uint8_t
     // usual case is one subtraction and its sign.
     // The registers in locals of this loop alone, whose addresses go
     // nowhere, so that the compiler keeps every one in a register.
-    uint32_t la, lthreshold = threshold;
-    uint64_t lc = c;
-    unsigned lct = ct, lfed = fed;
-    const Decoder::Live lr{la, lc, lct, lthreshold, lfed};
+    uint32_t la;
+    unsigned lfed = fed;
+    jbig::Interval iv{c, threshold, ct};
+    const Decoder::Live lr{la, iv.c, iv.ct, iv.threshold, lfed};
     uint32_t up = jbig::context<true, false>(0, h2, h3, 0, 0);  // the bits from above of this pixel
     uint32_t pixels = 0;  // those decoded, the one before this one in bit 0
     uint32_t entry = contexts[up];
@@ -284,6 +285,25 @@ void decodeLine(Decoder& registers, StripeReader& in, uint8_t* contexts, uint8_t
         up = jbig::lane(entering, 7);
         entry = contexts[up];
       } else {
+#if PACK32C_JBIG_EIGHT_X86
+        jbig::EightState eight{over, entry, up, pixels};
+        const unsigned decoded = jbig::decodeEight(eight, iv, contexts, entering);
+        over = eight.over;
+        entry = eight.entry;
+        up = eight.up;
+        pixels = eight.pixels;
+        if (decoded) {
+          // The last symbol needs bytes for its renormalisation: it and the
+          // rest of the byte the portable way.
+          la = static_cast<uint32_t>(over);
+          Decoder::renormaliseAndBound(lr, in);
+          for (unsigned j = decoded; j < 8; ++j)
+            pixels = pixels << 1 | Decoder::decode(lr, in, contexts, jbig::context<true, false>(pixels, h2, h3, j, 0));
+          up = jbig::context<true, false>(0, h2, h3, 8, 0);
+          entry = contexts[up | (pixels & 3u)];
+          over = static_cast<int32_t>(la - iv.threshold) - 1;
+        }
+#else
 #pragma GCC unroll 8
         for (unsigned j = 0; j < 8; ++j) {
           const uint32_t upNext = jbig::stepAbove(up, jbig::lane(entering, j));
@@ -299,10 +319,10 @@ void decodeLine(Decoder& registers, StripeReader& in, uint8_t* contexts, uint8_t
             pixel = jbig::moreProbable(entry);
           } else {
             const uint32_t cx = up | (pixels & 3u);
-            la = static_cast<uint32_t>(over + 1) + lthreshold;
+            la = static_cast<uint32_t>(over + 1) + iv.threshold;
             uint32_t changed;
             pixel = Decoder::decodeRest(lr, in, contexts, cx, entry, changed);
-            over = static_cast<int32_t>(la - lthreshold) - 1;
+            over = static_cast<int32_t>(la - iv.threshold) - 1;
             // The symbol changed its own entry, which may be either of these.
             const uint32_t next = upNext + 2 * before;
             if (cx == next) ifWhite = changed;
@@ -312,16 +332,17 @@ void decodeLine(Decoder& registers, StripeReader& in, uint8_t* contexts, uint8_t
           up = upNext;
           entry = pixel ? ifBlack : ifWhite;
         }
+#endif
       }
       out[bx] = static_cast<uint8_t>(pixels);
       h2 = (h2 << 8) | above1[bx + 2];
       h3 = (h3 << 8) | above2[bx + 2];
     }
-    a = static_cast<uint32_t>(over + 1) + lthreshold;
-    c = lc;
-    ct = lct;
+    a = static_cast<uint32_t>(over + 1) + iv.threshold;
+    c = iv.c;
+    ct = iv.ct;
     fed = lfed;
-    threshold = lthreshold;
+    threshold = iv.threshold;
     h1 = pixels & 3u;
   }
   for (; bx < inner; ++bx) {
