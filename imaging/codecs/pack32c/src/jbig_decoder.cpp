@@ -264,8 +264,9 @@ void decodeLine(Decoder& registers, StripeReader& in, uint8_t* contexts, uint8_t
     // needs the last two pixels when the end of the line takes over.
     // A is held as its excess over the bound of the usual case, so that the
     // usual case is one subtraction and its sign.
-    // The registers in locals of this loop alone, whose addresses go
-    // nowhere, so that the compiler keeps every one in a register.
+    // The registers in locals of this loop alone: A as `over` with the
+    // pixels' state, and in `iv` C, ct and the bound, which only the symbols
+    // outside the usual case use (the written-out bytes keep them in memory).
     uint32_t la;
     unsigned lfed = fed;
     jbig::Interval iv{c, threshold, ct};
