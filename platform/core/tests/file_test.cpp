@@ -190,9 +190,10 @@ TEST_F(FileTest, ARefusedCreationLeavesNoFileBehind) {
       EXPECT_FALSE(std::filesystem::exists(path));
       continue;
     }
-    ASSERT_EQ(s, Status::Ok);
+    EXPECT_EQ(s, Status::Ok);  // AlreadyExists: a refused creation's file stayed
+    if (s != Status::Ok) break;
     f.close();
-    ASSERT_EQ(pf::remove(path), Status::Ok);
+    EXPECT_EQ(pf::remove(path), Status::Ok);
   }
   stop = true;
   reader.join();
