@@ -32,10 +32,10 @@ struct Interval {
 
 // The pixel state a byte starts and ends with.
 struct EightState {
-  int32_t over;    // A less the bound, less one
-  uint32_t entry;  // the entry of the next pixel's context
-  uint32_t up;     // the bits from above of the next pixel's context
-  uint32_t pixels; // those decoded, the last in bit 0
+  int32_t over;     // A less the bound, less one
+  uint32_t entry;   // the entry of the next pixel's context
+  uint32_t up;      // the bits from above of the next pixel's context
+  uint32_t pixels;  // those decoded, the last in bit 0
 };
 
 // Decodes up to eight pixels; `lanes` are the bits entering from above
@@ -59,7 +59,7 @@ struct EightState {
       "movzbl \\j+%[lanes], %k[white]\n\t"
       "leal (%q[white], \\nxtq, 2), \\nxt\n\t"  // the next pixel's bits from above
       "leaq (%[contexts], \\nxtq), %[black]\n\t"
-      "movzbl (%[black], %[q], 2), %k[white]\n\t"  // its entry if this pixel is white
+      "movzbl (%[black], %[q], 2), %k[white]\n\t"   // its entry if this pixel is white
       "movzbl 1(%[black], %[q], 2), %k[black]\n\t"  // and if black
       "movzwl (%[states], %[entry], 8), %k[q]\n\t"
       "subl %k[q], %k[over]\n\t"
@@ -86,7 +86,7 @@ struct EightState {
       "shlq $48, %[low]\n\t"
       "movq %[c], %[cr]\n\t"
       "subq %[low], %[cr]\n\t"  // C less A in the high half
-      "cmpq %[low], %[c]\n\t"  // carry: C in the part below A
+      "cmpq %[low], %[c]\n\t"   // carry: C in the part below A
       "cmovbq %[c], %[cr]\n\t"
       "cmovael %k[q], %k[over]\n\t"
       "cmovael 4(%[states], %[entry], 8), %%ecx\n\t"
@@ -159,9 +159,9 @@ struct EightState {
       ".purgem JBIG_PIXEL%=\n\t"
       ".purgem JBIG_REST%="
       : [over] "+r"(over), [entry] "+r"(entry), [up] "+r"(up), [pixels] "+r"(pixels), [upNext] "=&r"(upNext),
-        [white] "=&r"(white), [black] "=&r"(black), [q] "=&r"(q), [cr] "=&r"(cr), [high] "=&r"(high),
-        [low] "=&Q"(low), "=&c"(shift), [c] "+m"(iv.c), [threshold] "+m"(iv.threshold),
-        [ct] "+m"(iv.ct), [table] "+m"(*reinterpret_cast<uint8_t(*)[2048]>(contexts))
+        [white] "=&r"(white), [black] "=&r"(black), [q] "=&r"(q), [cr] "=&r"(cr), [high] "=&r"(high), [low] "=&Q"(low),
+        "=&c"(shift), [c] "+m"(iv.c), [threshold] "+m"(iv.threshold), [ct] "+m"(iv.ct),
+        [table] "+m"(*reinterpret_cast<uint8_t(*)[2048]>(contexts))
       : [contexts] "r"(contexts), [states] "r"(states), [lanes] "m"(lanes)
       : "cc");
   s.over = static_cast<int32_t>(over);
