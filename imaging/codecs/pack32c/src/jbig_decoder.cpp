@@ -269,7 +269,7 @@ void decodeLine(Decoder& registers, StripeReader& in, uint8_t* contexts, uint8_t
     // outside the usual case use (the written-out bytes keep them in memory).
     uint32_t la;
     unsigned lfed = fed;
-    jbig::EightMemory iv{c, 0, contexts, threshold, ct};
+    jbig::Interval iv{c, threshold, ct};
     const Decoder::Live lr{la, iv.c, iv.ct, iv.threshold, lfed};
     uint32_t up = jbig::context<true, false>(0, h2, h3, 0, 0);  // the bits from above of this pixel
     uint32_t pixels = 0;  // those decoded, the one before this one in bit 0
@@ -288,8 +288,7 @@ void decodeLine(Decoder& registers, StripeReader& in, uint8_t* contexts, uint8_t
       } else {
 #if PACK32C_JBIG_EIGHT_X86
         jbig::EightState eight{over, entry, up, pixels};
-        iv.lanes = entering;
-        const unsigned decoded = jbig::decodeEight(eight, iv);
+        const unsigned decoded = jbig::decodeEight(eight, iv, contexts, entering);
         over = eight.over;
         entry = eight.entry;
         up = eight.up;

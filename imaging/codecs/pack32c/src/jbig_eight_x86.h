@@ -20,15 +20,10 @@
 
 namespace pack32c::jbig {
 
-// What the block reads and writes in memory, through one base register so
-// that it builds with as few registers as there are where the compiler
-// keeps a frame pointer or does not optimise: C, ct and the bound, which
-// only the symbols outside the usual case use, the byte's lanes from above
-// and the contexts.
-struct EightMemory {
+// What the line loop keeps in memory between the symbols outside the
+// usual case (the portable loop too).
+struct Interval {
   uint64_t c;
-  uint64_t lanes;  // the bits entering from above after each pixel (enteringFromAbove())
-  uint8_t* contexts;
   uint32_t threshold;
   unsigned ct;
 };
@@ -41,13 +36,19 @@ struct EightState {
   uint32_t pixels;  // those decoded, the last in bit 0
 };
 
-#if defined(__x86_64__)
+// The block asks for 14 registers and takes its memory operands from the
+// stack pointer; without optimisation, or with GCC's address sanitizer and
+// its frame pointer, the compiler cannot give it that many, and the
+// portable loop is built instead.
+#if defined(__x86_64__) && defined(__OPTIMIZE__) && !defined(__SANITIZE_ADDRESS__)
 #define PACK32C_JBIG_EIGHT_X86 1
 
-// Decodes up to eight pixels.  Answers 0 when all eight were decoded, else
-// the count decoded: the last of them left A and C to be renormalised (A in
-// s.over), and s.up and s.entry undefined.
-[[gnu::always_inline]] inline unsigned decodeEight(EightState& s, EightMemory& m) {
+// Decodes up to eight pixels; `lanes` are the bits entering from above
+// after each pixel (enteringFromAbove()).  Answers 0 when all eight were
+// decoded, else the count decoded: the last of them left A and C to be
+// renormalised (A in s.over), and s.up and s.entry undefined.
+[[gnu::always_inline]] inline unsigned decodeEight(EightState& s, Interval& iv, uint8_t* contexts,
+                                                   const uint64_t& lanes) {
   uint64_t upNext, white, black, q, cr, high, low, shift;
   uint64_t over = static_cast<uint32_t>(s.over), entry = s.entry, up = s.up, pixels = s.pixels;
   const DecodingState* states = kDecodingStates.data();
@@ -60,10 +61,9 @@ struct EightState {
   asm(".macro JBIG_PIXEL%= j, cur, nxt, nxtq\n\t"
       "movl \\cur, \\nxt\n\t"
       "andl $0x1BC, \\nxt\n\t"
-      "movzbl %c[lanes]+\\j(%[m]), %k[white]\n\t"
+      "movzbl \\j+%[lanes], %k[white]\n\t"
       "leal (%q[white], \\nxtq, 2), \\nxt\n\t"  // the next pixel's bits from above
-      "movq %c[contexts](%[m]), %[black]\n\t"
-      "addq \\nxtq, %[black]\n\t"
+      "leaq (%[contexts], \\nxtq), %[black]\n\t"
       "movzbl (%[black], %[q], 2), %k[white]\n\t"   // its entry if this pixel is white
       "movzbl 1(%[black], %[q], 2), %k[black]\n\t"  // and if black
       "movzwl (%[states], %[entry], 8), %k[q]\n\t"
@@ -81,7 +81,7 @@ struct EightState {
       // taken.  C stays in memory; cr gets it as it comes out.
       ".macro JBIG_REST%= j, cur, nxt, nxtq\n"
       ".Lrest%=_\\j:\n\t"
-      "addl %c[threshold](%[m]), %k[over]\n\t"  // A
+      "addl %[threshold], %k[over]\n\t"  // A
       "bsrl %k[over], %%ecx\n\t"
       "xorl $15, %%ecx\n\t"  // A's doublings: A lies in [1, 0x7FFF]
       "xorl %k[high], %k[high]\n\t"
@@ -89,10 +89,10 @@ struct EightState {
       "setb %b[high]\n\t"  // A < Qe: the symbols exchanged
       "movl %k[over], %k[low]\n\t"
       "shlq $48, %[low]\n\t"
-      "movq %c[c](%[m]), %[cr]\n\t"
-      "subq %[low], %[cr]\n\t"        // C less A in the high half
-      "cmpq %[low], %c[c](%[m])\n\t"  // carry: C in the part below A
-      "cmovbq %c[c](%[m]), %[cr]\n\t"
+      "movq %[c], %[cr]\n\t"
+      "subq %[low], %[cr]\n\t"  // C less A in the high half
+      "cmpq %[low], %[c]\n\t"   // carry: C in the part below A
+      "cmovbq %[c], %[cr]\n\t"
       "cmovael %k[q], %k[over]\n\t"
       "cmovael 4(%[states], %[entry], 8), %%ecx\n\t"
       "adcl $1, %k[high]\n\t"
@@ -109,6 +109,7 @@ struct EightState {
       "movl %k[pixels], %k[high]\n\t"
       "andl $3, %k[high]\n\t"
       "orl \\cur, %k[high]\n\t"  // this pixel's context
+      "movb %b[low], (%[contexts], %[high])\n\t"
       // The entry changed may be one of those read ahead.
       "movl %k[pixels], %k[entry]\n\t"
       "andl $1, %k[entry]\n\t"
@@ -118,23 +119,21 @@ struct EightState {
       "incl %k[entry]\n\t"
       "cmpl %k[entry], %k[high]\n\t"
       "cmovel %k[low], %k[black]\n\t"
-      "movq %c[contexts](%[m]), %[entry]\n\t"
-      "movb %b[low], (%[entry], %[high])\n\t"
-      "cmpl %c[ct](%[m]), %%ecx\n\t"
+      "cmpl %[ct], %%ecx\n\t"
       "ja .Lbytes%=_\\j\n\t"
       "shlq %%cl, %[cr]\n\t"
       "shll %%cl, %k[over]\n\t"
-      "subl %%ecx, %c[ct](%[m])\n\t"
-      "movq %[cr], %c[c](%[m])\n\t"
+      "subl %%ecx, %[ct]\n\t"
+      "movq %[cr], %[c]\n\t"
       "shrq $48, %[cr]\n\t"
       "movl $0x7FFF, %k[high]\n\t"
       "cmpl %k[high], %k[cr]\n\t"
       "cmovbl %k[high], %k[cr]\n\t"  // the new bound
-      "movl %k[cr], %c[threshold](%[m])\n\t"
+      "movl %k[cr], %[threshold]\n\t"
       "subl %k[cr], %k[over]\n\t"
       "jmp .Lback%=_\\j\n"
       ".Lbytes%=_\\j:\n\t"  // bytes come in on the way: the caller's part
-      "movq %[cr], %c[c](%[m])\n\t"
+      "movq %[cr], %[c]\n\t"
       "leal (%[q], %[pixels], 2), %k[pixels]\n\t"
       "movl $\\j+1, %k[white]\n\t"
       "jmp .Ldone%=\n\t"
@@ -166,11 +165,10 @@ struct EightState {
       ".purgem JBIG_REST%="
       : [over] "+r"(over), [entry] "+r"(entry), [up] "+r"(up), [pixels] "+r"(pixels), [upNext] "=&r"(upNext),
         [white] "=&r"(white), [black] "=&r"(black), [q] "=&r"(q), [cr] "=&r"(cr), [high] "=&r"(high), [low] "=&Q"(low),
-        "=&c"(shift)
-      : [m] "r"(&m), [states] "r"(states), [c] "i"(offsetof(EightMemory, c)), [lanes] "i"(offsetof(EightMemory, lanes)),
-        [contexts] "i"(offsetof(EightMemory, contexts)), [threshold] "i"(offsetof(EightMemory, threshold)),
-        [ct] "i"(offsetof(EightMemory, ct))
-      : "cc", "memory");
+        "=&c"(shift), [c] "+m"(iv.c), [threshold] "+m"(iv.threshold), [ct] "+m"(iv.ct),
+        [table] "+m"(*reinterpret_cast<uint8_t(*)[2048]>(contexts))
+      : [contexts] "r"(contexts), [states] "r"(states), [lanes] "m"(lanes)
+      : "cc");
   s.over = static_cast<int32_t>(over);
   s.entry = static_cast<uint32_t>(entry);
   s.up = static_cast<uint32_t>(up);
