@@ -195,6 +195,14 @@ concept ByteSource = requires(T t, uint64_t& word) {
   { t.plain(1u, word) } -> std::convertible_to<unsigned>;
 };
 
+// C, ct and the bound of the usual case as a pixel loop keeps them in
+// memory: only the symbols outside the usual case use them.
+struct Interval {
+  uint64_t c;
+  uint32_t threshold;
+  unsigned ct;
+};
+
 // C is held in 64 bits: its high half (compared with A) in bits 48 to 63 and
 // below it `ct` bits of the data still to come.  Bytes that come plain are
 // read a few at a time ahead of need; a byte that could be a marker, or the

@@ -20,13 +20,12 @@
 
 namespace pack32c::jbig {
 
-// What the line loop keeps in memory between the symbols outside the
-// usual case (the portable loop too).
-struct Interval {
-  uint64_t c;
-  uint32_t threshold;
-  unsigned ct;
-};
+// The block asks for 14 registers and takes its memory operands from the
+// stack pointer; without optimisation, or with GCC's address sanitizer and
+// its frame pointer, the compiler cannot give it that many, and the
+// portable loop is built instead.
+#if defined(__x86_64__) && defined(__OPTIMIZE__) && !defined(__SANITIZE_ADDRESS__)
+#define PACK32C_JBIG_EIGHT_X86 1
 
 // The pixel state a byte starts and ends with.
 struct EightState {
@@ -35,13 +34,6 @@ struct EightState {
   uint32_t up;      // the bits from above of the next pixel's context
   uint32_t pixels;  // those decoded, the last in bit 0
 };
-
-// The block asks for 14 registers and takes its memory operands from the
-// stack pointer; without optimisation, or with GCC's address sanitizer and
-// its frame pointer, the compiler cannot give it that many, and the
-// portable loop is built instead.
-#if defined(__x86_64__) && defined(__OPTIMIZE__) && !defined(__SANITIZE_ADDRESS__)
-#define PACK32C_JBIG_EIGHT_X86 1
 
 // Decodes up to eight pixels; `lanes` are the bits entering from above
 // after each pixel (enteringFromAbove()).  Answers 0 when all eight were
