@@ -16,11 +16,13 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/eventfd.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -57,35 +59,74 @@ class ProcessObject : public ipc::detail::Object {
   uint32_t terminateCode_ = 0;
 };
 
-// Children whose handles were all closed while they still ran: reaped
-// later, so that they leave no zombies.
-std::mutex orphanMutex;
-std::vector<pid_t>& orphans() {
-  static auto* list = new std::vector<pid_t>();
-  return *list;
-}
+// Children whose handles were all closed while they still ran: one thread
+// waits for them all and reaps each as it ends, so that a program started
+// and let go (a sibling tool, a notice box) leaves no zombie behind.
+class OrphanReaper {
+ public:
+  static OrphanReaper& instance() {
+    static auto* reaper = new OrphanReaper();  // lives as long as the process
+    return *reaper;
+  }
+  // Takes over `pidfd` (a pidfd of our own child that still ran).
+  void adopt(int pidfd) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      adopted_.push_back(pidfd);
+      if (!started_) {
+        started_ = true;
+        std::thread([this] { run(); }).detach();
+      }
+    }
+    const uint64_t one = 1;
+    [[maybe_unused]] const ssize_t n = ::write(wake_, &one, sizeof one);
+  }
 
-void reapOrphans() {
-  std::lock_guard<std::mutex> lock(orphanMutex);
-  auto& list = orphans();
-  for (size_t i = 0; i < list.size();) {
-    siginfo_t info{};
-    if (::waitid(P_PID, static_cast<id_t>(list[i]), &info, WEXITED | WNOHANG) == 0 && info.si_pid == 0) {
-      ++i;
-    } else {
-      list.erase(list.begin() + static_cast<long>(i));
+ private:
+  OrphanReaper() : wake_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+
+  void run() {
+    std::vector<int> watched;
+    for (;;) {
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        watched.insert(watched.end(), adopted_.begin(), adopted_.end());
+        adopted_.clear();
+      }
+      std::vector<pollfd> fds{{wake_, POLLIN, 0}};
+      for (int fd : watched) fds.push_back({fd, POLLIN, 0});
+      if (::poll(fds.data(), fds.size(), -1) < 0 && errno != EINTR) return;
+      uint64_t count = 0;
+      [[maybe_unused]] const ssize_t n = ::read(wake_, &count, sizeof count);
+      std::vector<int> still;
+      for (size_t i = 1; i < fds.size(); ++i) {
+        siginfo_t info{};
+        const bool ended = (fds[i].revents & (POLLIN | POLLHUP | POLLERR)) != 0;
+        if (ended && (::waitid(P_PIDFD, static_cast<id_t>(fds[i].fd), &info, WEXITED | WNOHANG) != 0 ||
+                      info.si_pid != 0)) {
+          ::close(fds[i].fd);
+          continue;
+        }
+        still.push_back(fds[i].fd);
+      }
+      watched = std::move(still);
     }
   }
-}
+
+  std::mutex mutex_;
+  std::vector<int> adopted_;
+  bool started_ = false;
+  int wake_;
+};
 
 int openPidfd(pid_t pid) { return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)); }
 
 ProcessObject::~ProcessObject() {
   if (child_ && !reaped_) {
     reap();
-    if (!reaped_) {
-      std::lock_guard<std::mutex> lock(orphanMutex);
-      orphans().push_back(pid_);
+    if (!reaped_ && pidfd_ >= 0) {
+      OrphanReaper::instance().adopt(pidfd_);
+      return;
     }
   }
   if (pidfd_ >= 0) ::close(pidfd_);
@@ -254,7 +295,6 @@ Result Process::start(std::string_view commandLine, const StartOptions& options,
 Result Process::start(const std::vector<std::string>& arguments, const StartOptions& options, Process& out) {
   out.close();
   out.idle_.reset();
-  reapOrphans();
   if (arguments.empty() || arguments[0].empty()) return Result::InvalidArgument;
   std::string program = findProgram(arguments[0]);
   if (program.empty()) return Result::NotFound;

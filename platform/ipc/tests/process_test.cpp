@@ -3,12 +3,14 @@
 #include <plat/process.h>
 #include <testkit/fixture.h>
 #include <testkit/suite_root.h>
+#include <testkit/wait.h>
 
 #include "helper_process.h"
 
 #include <plat/cmdline.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -126,6 +128,24 @@ TEST_F(ProcessTest, AChildTiedToItsStarterEndsWithTheStartingThread) {
   EXPECT_TRUE(free.running());
   free.terminate(1);
   EXPECT_TRUE(free.wait(kLongWait).signalled());
+}
+
+// A child let go while it runs is reaped when it ends, with no later start
+// to tidy up after it: no zombie stays in the process table.
+TEST_F(ProcessTest, AChildLetGoWhileItRunsLeavesNoZombie) {
+  int pid = 0;
+  {
+    Process child;
+    ASSERT_EQ(Process::start(std::vector<std::string>{IPC_HELPER, "sleep"}, {}, child), Result::Ok);
+    pid = int(child.id());
+  }
+  ASSERT_EQ(::kill(pid, SIGKILL), 0);
+  const auto gone = [pid] {
+    siginfo_t info{};
+    // ECHILD: reaped (no zombie left); a zombie would still be waitable.
+    return ::waitid(P_PID, id_t(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0 && errno == ECHILD;
+  };
+  EXPECT_TRUE(testkit::waitUntil(gone, std::chrono::seconds(30)));
 }
 
 TEST_F(ProcessTest, WaitsUntilTheMessageLoopIsIdle) {
