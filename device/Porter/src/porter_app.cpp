@@ -276,8 +276,11 @@ void Porter::setUp() {
     netScan_->reload(true);
     netScan_->startReception();
   }
-  if (t_.DisplayIcon != 0 && !plat::ui::TrayIcon::available()) log(0, "The desktop shows no tray icons");
-  if (t_.DisplayIcon != 0 && plat::ui::TrayIcon::available()) {
+  // The icon is made even while the desktop has no tray: it shows as soon
+  // as a tray appears.
+  if (t_.DisplayIcon != 0 && !plat::ui::TrayIcon::available())
+    log(0, "The desktop shows no tray icons yet: the icon comes with a tray");
+  if (t_.DisplayIcon != 0) {
     tray_ = std::make_unique<plat::ui::TrayIcon>();
     tray_->setIcon(portIcon(false));
     tray_->setToolTip(caption.substr(0, 63));

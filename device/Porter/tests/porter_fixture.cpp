@@ -37,6 +37,8 @@ std::string testDir() {
 
 }  // namespace
 
+std::string PorterTest::testDirectory() { return testDir(); }
+
 void PorterTest::SetUp() {
   SuiteRootTest::SetUp();
   options.numbers["Command Timer"] = 2;
@@ -136,8 +138,14 @@ void PorterTest::start(plat::process::Process& out, const std::vector<std::strin
   ::unlink(notice.c_str());
   ASSERT_EQ(::symlink((testDir() + "/porter_peer").c_str(), notice.c_str()), 0);
   std::vector<std::string> e;
+  const auto overridden = [&env](const std::string& line) {
+    for (const std::string& mine : env)
+      if (line.rfind(mine.substr(0, mine.find('=') + 1), 0) == 0) return true;
+    return false;
+  };
   for (const std::string& line : plat::process::currentEnvironment())
-    if (line.rfind("PATH=", 0) == 0) e.push_back("PATH=" + peers + ":" + line.substr(5));
+    if (overridden(line)) continue;
+    else if (line.rfind("PATH=", 0) == 0) e.push_back("PATH=" + peers + ":" + line.substr(5));
     else if (line.rfind("NORVALENT_PROGRAM_DIR=", 0) == 0) e.push_back("NORVALENT_PROGRAM_DIR=" + chain.installed.folder);
     else e.push_back(line);
   e.push_back("PORTER_PEER_LOG=" + peerLog);

@@ -62,6 +62,8 @@ class PorterTest : public testkit::SuiteRootTest {
     return chain.fax->with(std::forward<F>(f));
   }
   std::string log() const { return chain.log(); }
+  // The folder of the test programs (this one, its peers, the test tray).
+  static std::string testDirectory();
 
   devsim::ChainOptions options;
   devsim::DeviceChain chain;

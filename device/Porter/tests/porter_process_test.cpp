@@ -14,6 +14,7 @@
 #include <plat/path.h>
 #include <testkit/ports.h>
 #include <testkit/tools.h>
+#include <testkit/virtual_display.h>
 #include <testkit/wait.h>
 
 #include <unistd.h>
@@ -226,7 +227,9 @@ namespace {
 
 TEST_F(PorterTest, MenuCommandsAboutBoxAndEndOfSession) {
   ASSERT_NO_FATAL_FAILURE(ready({{"Receive Notice", 0}}));
-  ASSERT_NO_FATAL_FAILURE(privateConfig({"SchedulerMenu2=Notice", "SchedulerMenu2Proc=HeraldProc",
+  ASSERT_NO_FATAL_FAILURE(privateConfig({"SchedulerMenu1=About", "SchedulerMenu1Proc=AboutProc",
+                                         "SchedulerMenu2=Notice", "SchedulerMenu2Proc=HeraldProc",
+                                         "SchedulerMenu3=Exit", "SchedulerMenu3Proc=EndProc",
                                          "SchedulerMenu4=Stand-in", "SchedulerMenu4Proc=ScanApp from the menu"}));
   started.emplace_back();
   // Cancel at the first end confirmation, OK at the second.
@@ -309,6 +312,28 @@ TEST_F(PorterTest, NetworkScansWaitForTheNoticeAndGoToTheDocumentManager) {
   EXPECT_EQ(lines[1], "Paperdesk.exe|" + chain.scanFolder + "/dfA001desk.tif");
   EXPECT_EQ(runToEnd({"-remove"}, "Porter"), 0u);
   EXPECT_TRUE(gone(started.back()));
+}
+
+
+// A tray that appears after the port controller has started still gets its
+// icon: the panel's selection is watched, and the icon asks to be docked.
+TEST_F(PorterTest, TheTrayIconComesWhenATrayAppearsLater) {
+  if (!testkit::VirtualDisplay::available()) GTEST_SKIP() << "no Xvfb or xdotool";
+  testkit::VirtualDisplay x;
+  ASSERT_TRUE(x.start());
+  ASSERT_NO_FATAL_FAILURE(ready());
+  started.emplace_back();
+  ASSERT_NO_FATAL_FAILURE(start(started.back(), {"-n"}, "Porter", {"QT_QPA_PLATFORM=xcb", x.environmentEntry()}));
+  ASSERT_NE(window(), 0u);
+  EXPECT_TRUE(testkit::waitUntil([&] { return log().find("the icon comes with a tray") != std::string::npos; }))
+      << log();
+  testkit::ToolProcess tray;
+  ASSERT_TRUE(tray.start({"env", x.environmentEntry(), testDirectory() + "/tray_host"}));
+  ASSERT_EQ(tray.readLine(std::chrono::seconds(30)).value_or("").rfind("tray ", 0), 0u);
+  const std::optional<std::string> docked = tray.readLine(std::chrono::seconds(60));
+  EXPECT_EQ(docked.value_or("").rfind("dock ", 0), 0u) << docked.value_or("(nothing)");
+  tray.stop(2);
+  x.stop();
 }
 
 }  // namespace

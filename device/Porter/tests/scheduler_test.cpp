@@ -4,6 +4,8 @@
 #include "tray_menu.h"
 
 #include <gtest/gtest.h>
+#include <plat/path.h>
+#include <plat/profile.h>
 
 #include <cstring>
 
@@ -111,6 +113,20 @@ TEST(TrayMenuOrder, EntriesStackFromTheHighestDown) {
   EXPECT_EQ(menuText(notice, true), "1Notice*");
   EXPECT_EQ(menuText(notice, false), "1Notice");
   EXPECT_EQ(menuText(std::vector<MenuEntry>(kMenuEntries)), "");
+}
+
+// The shipped menu: the receive notice switch and the journal on top, the
+// about box, and Exit at the bottom.
+TEST(TrayMenuOrder, TheShippedMenuOffersTheNoticeTheJournalAboutAndExit) {
+  const std::string cfg = plat::path::join(plat::path::programFolder(), "PtlCtrl.cfg");
+  std::vector<MenuEntry> shipped;
+  for (int n = 1; n <= kMenuEntries; ++n) {
+    const std::string key = "SchedulerMenu" + std::to_string(n);
+    shipped.push_back({plat::profile::getText("DisplayItem", key, "", cfg),
+                       plat::profile::getText("DisplayItem", key + "Proc", "", cfg)});
+  }
+  EXPECT_EQ(menuText(shipped, true), "6Notify of received faxes*,5Fax journal,4-,3About,2-,1Exit");
+  EXPECT_EQ(shipped[4].proc, "Logbook");
 }
 
 }  // namespace

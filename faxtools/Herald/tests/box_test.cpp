@@ -3,6 +3,7 @@
 #include <herald/notice_box.h>
 
 #include <plat/message.h>
+#include <plat/path.h>
 #include <plat/ui/script.h>
 #include <testkit/qt_app.h>
 #include <testkit/wait.h>
@@ -104,6 +105,27 @@ TEST_F(BoxTest, FaxOkStartsTheConfiguredProgramAndCloseStartsNothing) {
   }));
   EXPECT_EQ(texts, "Fax received here|Open");
   EXPECT_TRUE(testkit::waitUntil([&] { return testkit::readFile(marker) == "--opened two words\n"; }));
+}
+
+// The shipped settings: OK on a fax notice opens the journal viewer of the
+// fax program's folder on its receive view ("-r").
+TEST_F(BoxTest, TheShippedFaxNoticeOpensTheJournalOnItsReceiveView) {
+  const std::string shipped = testkit::readFile(plat::path::join(plat::path::programFolder(), "PtlCtrl.cfg"));
+  const size_t items = shipped.find("[DisplayItem]");
+  ASSERT_NE(items, std::string::npos);
+  std::string displayItems = shipped.substr(items + std::string("[DisplayItem]").size());
+  displayItems = displayItems.substr(0, displayItems.find("\n["));
+  writeCfg(displayItems);
+  const std::string marker = folder_.at("journal.txt");
+  ASSERT_TRUE(testkit::writeFile(folder_.at("Logbook"), "#!/bin/sh\necho \"$@\" > '" + marker + "'\n"));
+  ASSERT_EQ(::chmod(folder_.at("Logbook").c_str(), 0700), 0);
+  setSoftwareName(folder_.at("Dispatcher"));
+  plat::ui::script::Script script;
+  script.dialog(herald::ReadTexts(cfg_, Mode::Receive).caption, [](DialogDriver& d) { d.click(herald::IDC_OK); });
+  herald::NoticeBox box({}, cfg_);
+  box.Create();
+  QApplication::processEvents();
+  EXPECT_TRUE(testkit::waitUntil([&] { return testkit::readFile(marker) == "-r\n"; })) << testkit::readFile(marker);
 }
 
 TEST_F(BoxTest, AFaxProgramThatCannotStartIsSaidAndTheBoxEnds) {

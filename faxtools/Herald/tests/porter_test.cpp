@@ -55,6 +55,15 @@ class HeraldPorterTest : public testkit::SuiteRootTest {
     if (!args.empty()) args.erase(args.begin());
     return args;
   }
+  // The state letter of a process ("Z" for a zombie), "" once it is gone.
+  static std::string processState(uint32_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(in, line);
+    const size_t close = line.rfind(')');
+    return close == std::string::npos || close + 2 >= line.size() ? "" : line.substr(close + 2, 1);
+  }
+  static bool processListed(uint32_t pid) { return !processState(pid).empty(); }
   void startPorter() {
     std::vector<std::string> env;
     for (const std::string& line : plat::process::currentEnvironment())
@@ -98,8 +107,12 @@ TEST_F(HeraldPorterTest, AFetchedFaxAndWaitingScansBringUpTheirNotices) {
   // The window is the stand-in of the box the notice marks once it shows,
   // titled with the program's name; the close box ends the notice.
   EXPECT_EQ(msg::windowText(notice), "Herald");
+  uint32_t faxPid = 0;
+  msg::windowThreadProcessId(notice, &faxPid);
   ASSERT_EQ(msg::postMessage(notice, msg::WM_CLOSE, 0, 0), msg::Result::Ok);
   EXPECT_TRUE(testkit::waitUntil([&] { return !msg::isWindow(notice); }));
+  // The port controller waits for the notice it started: no zombie stays.
+  EXPECT_TRUE(testkit::waitUntil([&] { return !processListed(faxPid); })) << processState(faxPid);
 
   // Scans waiting: the port controller's own command starts the scan
   // notice with its window number.
@@ -110,6 +123,7 @@ TEST_F(HeraldPorterTest, AFetchedFaxAndWaitingScansBringUpTheirNotices) {
   EXPECT_EQ(commandLineOf(pid), (std::vector<std::string>{"-s", std::to_string(porter)}));
   ASSERT_EQ(msg::postMessage(notice, msg::WM_CLOSE, 0, 0), msg::Result::Ok);
   EXPECT_TRUE(testkit::waitUntil([&] { return !msg::isWindow(notice); }));
+  EXPECT_TRUE(testkit::waitUntil([&] { return !processListed(pid); })) << processState(pid);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <QSystemTrayIcon>
 #include <QTextDocument>
+#include <QTimer>
 
 #include <map>
 
@@ -16,11 +17,31 @@ struct TrayIcon::Impl {
   std::function<void(int)> onCommand;
   std::function<void(Activation)> onActivated;
   std::string tip;
+  // While the icon is meant to show, the desktop is asked now and then
+  // whether it has a tray: one that comes later (a panel started after this
+  // program, or started again) gets the icon then.
+  QTimer trayWatch;
+  bool shown = false;
+  bool trayThere = false;
+  void watchTray() {
+    const bool there = QSystemTrayIcon::isSystemTrayAvailable();
+    if (there && !trayThere && shown) {
+      tray.hide();
+      tray.show();
+    }
+    trayThere = there;
+  }
 };
+
+namespace {
+constexpr int kTrayWatchMs = 1000;
+}
 
 TrayIcon::TrayIcon() : impl_(std::make_unique<Impl>()) {
   impl_->tray.setContextMenu(&impl_->menu);
   Impl* impl = impl_.get();
+  impl->trayWatch.setInterval(kTrayWatchMs);
+  QObject::connect(&impl->trayWatch, &QTimer::timeout, &impl->tray, [impl] { impl->watchTray(); });
   QObject::connect(&impl->tray, &QSystemTrayIcon::activated, &impl->tray,
                    [impl](QSystemTrayIcon::ActivationReason reason) {
                      if (!impl->onActivated) return;
@@ -69,8 +90,17 @@ void TrayIcon::setMenu(const std::vector<Item>& items) {
 
 void TrayIcon::onCommand(std::function<void(int)> handler) { impl_->onCommand = std::move(handler); }
 void TrayIcon::onActivated(std::function<void(Activation)> handler) { impl_->onActivated = std::move(handler); }
-void TrayIcon::show() { impl_->tray.show(); }
-void TrayIcon::hide() { impl_->tray.hide(); }
+void TrayIcon::show() {
+  impl_->shown = true;
+  impl_->trayThere = available();
+  impl_->tray.show();
+  impl_->trayWatch.start();
+}
+void TrayIcon::hide() {
+  impl_->shown = false;
+  impl_->trayWatch.stop();
+  impl_->tray.hide();
+}
 bool TrayIcon::visible() const { return impl_->tray.isVisible(); }
 QMenu* TrayIcon::menu() { return &impl_->menu; }
 
