@@ -23,9 +23,10 @@ constexpr const char* kSendSelect =
     "CSNumber, CSPages FROM T_OutLog WHERE T_OutLog.DelFlag= 0";
 constexpr const char* kOwnFilter = " AND T_OutLog.ComName = ?";
 constexpr const char* kReceiveSelect =
-    "SELECT RecId, JobId, Status, ErrCode, JobFile, ScanPages, EntryTime FROM T_InLog WHERE T_InLog.DelFlag= 0";
+    "SELECT RecId, JobId, Status, ErrCode, JobFile, ScanPages, EntryTime, CSRemote FROM T_InLog WHERE "
+    "T_InLog.DelFlag= 0";
 // The fields of both list queries; the receive journal's end with its
-// scanned pages and the entry time.
+// scanned pages, the entry time and the sender's identification.
 enum ListField : size_t {
   kRecId,
   kJobId,
@@ -40,7 +41,8 @@ enum ListField : size_t {
   kComName,
   kCSName,
   kCSNumber,
-  kCSPages
+  kCSPages,
+  kCSRemote = kBcId  // the receive journal's field after the entry time
 };
 // Broadcasts with a row being sent: their waiting rows show as being sent.
 constexpr const char* kSendingBroadcasts =
@@ -91,7 +93,8 @@ bool textLess(const std::string& a, const std::string& b) {
 int journalKindOf(int view) { return view == kSendView ? 1 : view == kReceiveView ? 3 : 2; }
 
 std::vector<int> columnKeys(int view, ConnectionMode mode) {
-  if (view == kReceiveView) return {1, 2, 5, 6};
+  // The receive view ends with the identification the sending station gave.
+  if (view == kReceiveView) return {1, 2, 5, 6, 15};
   if (view == kSendView && mode != ConnectionMode::Server) return {1, 2, 4, 6, 14, 11, 12};
   return {1, 2, 4, 6, 14, 8, 11, 12};
 }
@@ -162,6 +165,8 @@ LoadResult JournalViews::load(int view, LoadOrder order, std::vector<JournalRow>
         row.cells.push_back(f[kCSName].asText());
         row.cells.push_back(maskPinCode(f[kCSNumber].asText()));
         row.bcId = bcIdText(f[kBcId].asText());
+      } else {
+        row.cells.push_back(f[kCSRemote].asText());
       }
       row.recId = f[kRecId].asText();
       row.jobFile = f[kJobFile].asText();

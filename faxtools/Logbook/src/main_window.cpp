@@ -23,6 +23,8 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QSet>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -32,6 +34,8 @@ namespace {
 
 constexpr const char* kSettingsSection = "Settings";
 constexpr int kButtonPicture = 32;
+// Each list row keeps its journal row's record id here.
+constexpr int kRecIdRole = Qt::UserRole + 1;
 // When FormWidth or FormHeight is no number.
 constexpr int kDefaultWidth = 9600, kDefaultHeight = 6000;
 
@@ -321,16 +325,29 @@ void MainWindow::setHeaders(int v) {
 
 void MainWindow::fillList(int v) {
   QTreeWidget* list = lists_[v];
+  // The rows the user chose stay chosen through a refresh or a sort: they
+  // are found again by their record id (a row gone is simply dropped).
+  QSet<QString> selected;
+  for (const QTreeWidgetItem* item : list->selectedItems()) selected.insert(item->data(0, kRecIdRole).toString());
+  const QString current = list->currentItem() ? list->currentItem()->data(0, kRecIdRole).toString() : QString();
+  const QSignalBlocker quiet(list);
   list->clear();
   QList<QTreeWidgetItem*> items;
   items.reserve(int(views_.rows(v).size()));
+  QTreeWidgetItem* currentItem = nullptr;
   for (const JournalRow& row : views_.rows(v)) {
     QStringList cells;
     for (const std::string& c : row.cells) cells << q(c);
-    items << new QTreeWidgetItem(cells);
+    auto* item = new QTreeWidgetItem(cells);
+    const QString id = q(row.recId);
+    item->setData(0, kRecIdRole, id);
+    if (!current.isEmpty() && id == current) currentItem = item;
+    items << item;
   }
   list->addTopLevelItems(items);
-  list->setCurrentItem(nullptr);
+  list->setCurrentItem(currentItem, 0, QItemSelectionModel::NoUpdate);
+  for (QTreeWidgetItem* item : items)
+    if (selected.contains(item->data(0, kRecIdRole).toString())) item->setSelected(true);
   setHeaders(v);
 }
 

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace logbook::testing {
@@ -85,6 +86,8 @@ int32_t JournalTest::addReceive(const ReceiveRow& row) {
   record[ledger::in_job::JobId.offset] = '1';
   record[ledger::in_job::DRVType.offset] = '0';
   record[ledger::in_job::PortId.offset] = '4';
+  std::copy_n(row.remote.begin(), std::min(row.remote.size(), ledger::in_job::CSRemote.width),
+              record + ledger::in_job::CSRemote.offset);
   int32_t id = 0;
   EXPECT_EQ(j.createRecv((inFolder + "/").c_str(), record, &id), 1);
   execute("RcvLogbook.mdb", "UPDATE T_InLog SET EntryTime = ?, Status = ?, ErrCode = ?, ScanPages = ? WHERE RecId = ?",

@@ -44,6 +44,7 @@ struct ReceiveRow {
   int status = 16;
   int errCode = 0;
   int scanPages = 1;
+  std::string remote = "";  // the identification the sending station gave
 };
 
 class JournalTest : public testkit::SuiteRootTest {

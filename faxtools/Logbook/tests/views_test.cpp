@@ -58,7 +58,7 @@ TEST_F(LogbookViewsTest, RowsBecomeTextsInTheLayoutOfTheMode) {
   addSend({.entryTime = "26/12/02 09:00:00", .status = 16, .errCode = 9999, .name = "Cy"});
   addSend({.entryTime = "26/12/04 09:00:00", .status = 99, .name = "Gone", .delFlag = 1});
   addSend({.entryTime = "26/12/05 09:00:00", .status = 99, .name = "Dee"});
-  addReceive({.entryTime = "26/11/30 10:00:00", .status = 16, .errCode = 1040, .scanPages = 2});
+  addReceive({.entryTime = "26/11/30 10:00:00", .status = 16, .errCode = 1040, .scanPages = 2, .remote = "+49 30 1234"});
 
   JournalViews v(s, labels);
   ASSERT_TRUE(v.refresh(error)) << error;
@@ -77,7 +77,8 @@ TEST_F(LogbookViewsTest, RowsBecomeTextsInTheLayoutOfTheMode) {
   EXPECT_EQ(v.countText(kSendView), labels.get("Message16") + "4");
   EXPECT_EQ(
       cells(v, kReceiveView),
-      (std::vector<std::vector<std::string>>{{finished, labels.get("ErrCode1040"), time("26/11/30 10:00:00"), "2"}}));
+      (std::vector<std::vector<std::string>>{
+          {finished, labels.get("ErrCode1040"), time("26/11/30 10:00:00"), "2", "+49 30 1234"}}));
   // This PC's rows: the name is a value, an apostrophe included.
   EXPECT_EQ(column(v, kOwnView, 7), (std::vector<std::string>{"Dee", "Cy", "Ann"}));
   s.computerName = "O'Brien";

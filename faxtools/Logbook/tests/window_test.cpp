@@ -317,6 +317,32 @@ TEST_F(LogbookWindowTest, TheTimerRefreshesWhileAnotherProcessEntersJobs) {
   EXPECT_EQ(win.countText().toStdString(), labels.get("Message16") + "43");
 }
 
+// The timer's refresh keeps the rows the user chose, found by their record
+// id when a new row pushes them down, so the row commands still act on them.
+TEST_F(LogbookWindowTest, TheTimerRefreshKeepsTheChosenRowsByTheirRecordId) {
+  setFaxValue("Update Timer", "#1");
+  MainWindow& win = open();
+  ControlDriver(&win, MainWindow::kListId + kSendView).clickItem(1);  // Bob
+  settle();
+  ASSERT_TRUE(enabled(MainWindow::IdCancel));
+  addSend({.entryTime = "26/12/09 09:00:00", .status = 1, .name = "Dan"});  // the newest: on top
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (rows(kSendView) < 4 && std::chrono::steady_clock::now() < until) QTest::qWait(50);
+  ASSERT_EQ(rows(kSendView), 4);
+  const QList<QTreeWidgetItem*> chosen = win.list(kSendView)->selectedItems();
+  ASSERT_EQ(chosen.size(), 1);
+  EXPECT_EQ(chosen[0]->text(5).toStdString(), "Bob");
+  EXPECT_EQ(win.list(kSendView)->currentItem(), chosen[0]);
+  EXPECT_TRUE(enabled(MainWindow::IdCancel));
+  EXPECT_TRUE(enabled(MainWindow::IdDelete));
+  // A row deleted by another program leaves nothing chosen.
+  execute("SndLogbook.mdb", "UPDATE T_OutLog SET DelFlag = 1 WHERE CSName = 'Bob'");
+  const auto gone = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (rows(kSendView) > 3 && std::chrono::steady_clock::now() < gone) QTest::qWait(50);
+  EXPECT_TRUE(win.list(kSendView)->selectedItems().isEmpty());
+  EXPECT_FALSE(enabled(MainWindow::IdDelete));
+}
+
 TEST_F(LogbookWindowTest, TheImageViewerStartsWithThePageImageAsItsArgument) {
   // A folder name with a blank and a quote: no shell sees it.
   outFolder = rootPath("out it's");
