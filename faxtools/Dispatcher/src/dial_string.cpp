@@ -18,6 +18,13 @@ bool isDialString(std::string_view text) {
   return true;
 }
 
+bool isDiallableNumber(std::string_view text) {
+  if (plat::text::trim(text).empty() || !isDialString(text)) return false;
+  for (char c : text)
+    if (isDigit(c)) return true;
+  return false;
+}
+
 std::string filterDialString(std::string_view text) {
   std::string out;
   for (char c : text)

@@ -73,11 +73,24 @@ RecipientList::Added RecipientList::addDirectEntry(std::string_view faxNumber, s
                                                    std::string_view company) {
   const std::string fax = trimmed(faxNumber), who = trimmed(name), firm = trimmed(company);
   if (fax.empty()) return prompts_.numberMissing(), Added::Missing;
-  if (!isDialString(fax)) return prompts_.numberInvalid(), Added::Invalid;
+  if (!isDiallableNumber(fax)) return prompts_.numberInvalid(), Added::Invalid;
   if (rows_.size() >= kMaxRecipients) return prompts_.listFull(), Added::Full;
   if (holdsNumber(fax, true)) return prompts_.duplicate(fax, who, firm), Added::Duplicate;
   rows_.append({who, fax, firm}, {who, fax, firm});
   return Added::Done;
+}
+
+bool RecipientList::allDiallable() {
+  for (size_t k = 0; k < rows_.size(); ++k) {
+    const std::string fax = trimmed(rows_.shown(k, kColFax));
+    if (isDiallableNumber(fax)) continue;
+    rows_.clearSelection();
+    rows_.select(k);
+    if (fax.empty()) prompts_.numberMissing();
+    else prompts_.numberInvalid();
+    return false;
+  }
+  return true;
 }
 
 RecipientList::GroupAdd RecipientList::addGroup(const std::string& database, int32_t groupId) {

@@ -34,6 +34,7 @@
 #include <testkit/wait.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QClipboard>
 #include <QDir>
 #include <QHeaderView>
@@ -651,6 +652,33 @@ TEST_F(BookPanelTest, TheTreeAndListFollowTheEditorThroughRefreshes) {
   EXPECT_TRUE(panel->isVisible());
 }
 
+// What another program saves in the fax database shows the next time its
+// list is shown: the phone book when its tab is shown or F5 is pressed
+// before any folder click, the cover sheets when the panel comes forward.
+TEST_F(BookPanelTest, ListsFollowWhatAnotherProgramSaves) {
+  openPanel();
+  edit("INSERT INTO datPhonebook (foldaid, tourokuid, name, gaisenfax) VALUES (102, 7, 'Cole', '07')");
+  showBook();
+  EXPECT_EQ(bookNames(), (std::vector<std::string>{"Abe", "Baker", "Cole", "Dent"}));
+  edit("INSERT INTO datPhonebook (foldaid, tourokuid, name, gaisenfax) VALUES (104, 8, 'Gray', '08')");
+  plat::ui::script::FrameDriver(*panel).press(0x74);  // F5, no folder clicked yet
+  EXPECT_EQ(bookNames(), (std::vector<std::string>{"Abe", "Baker", "Cole", "Dent", "Gray"}));
+
+  auto* sheets = control<QComboBox>(pn::kCombo1);
+  const int before = sheets->count();
+  const std::string chosen = sheets->currentText().toStdString();
+  edit("INSERT INTO datCoverlet (coverletno, psfname, foldaid) VALUES (40, 'Fresh.psf', 1)");
+  QEvent activate(QEvent::WindowActivate);
+  QApplication::sendEvent(panel.get(), &activate);
+  ASSERT_EQ(sheets->count(), before + 1);
+  EXPECT_EQ(sheets->itemText(before).toStdString(), "Fresh.psf");
+  EXPECT_EQ(sheets->currentText().toStdString(), chosen);  // the choice stays
+  // Nothing changed: coming forward again reads nothing, the selection stays.
+  book()->topLevelItem(0)->setSelected(true);
+  QApplication::sendEvent(panel.get(), &activate);
+  EXPECT_TRUE(book()->topLevelItem(0)->isSelected());
+}
+
 TEST_F(BookPanelTest, AGroupsPopUpAddsItsMembersAndIsOffForAnEmptyGroup) {
   openPanel();
   showBook();
@@ -716,13 +744,14 @@ TEST_F(PanelTest, SplittersAreDraggedAndThePlacementKeptPerUser) {
   auto setting = [](const char* key) {
     return userSetting(SendPanel::kProgramTitle, "Settings", key).value_or("missing");
   };
-  EXPECT_EQ(panel->splitterX(), 4200);  // FromVertical
+  const int vertical0 = std::stoi(s.labels.get("FromVertical"));
+  EXPECT_EQ(panel->splitterX(), vertical0);
   EXPECT_EQ(panel->splitterY(), 2910);
-  EXPECT_EQ(panel->treeWidth(), 1680);  // two fifths of the vertical split
-  EXPECT_NEAR(panel->toTwips(panel->frameGeometry().width()), 9600, 100);
+  EXPECT_EQ(panel->treeWidth(), vertical0 * 2 / 5);  // two fifths of the vertical split
+  EXPECT_NEAR(panel->toTwips(panel->frameGeometry().width()), std::stoi(s.labels.get("FromWidth")), 100);
   auto* tree = control<QTreeWidget>(pn::kTreeView1);
   auto* recipients = control<QTreeWidget>(pn::kListView1);
-  EXPECT_NEAR(panel->toTwips(tree->width()), 1680, 15);
+  EXPECT_NEAR(panel->toTwips(tree->width()), vertical0 * 2 / 5, 15);
 
   // The vertical splitter to its left plus the pointer's x (32 pixels): the recipient list narrows by as much.
   QWidget* vertical = control(pn::kImgSplitter);
@@ -730,7 +759,7 @@ TEST_F(PanelTest, SplittersAreDraggedAndThePlacementKeptPerUser) {
   mouse(vertical, QEvent::MouseButtonPress, {2, 20}, Qt::LeftButton);
   mouse(vertical, QEvent::MouseMove, {32, 20}, Qt::LeftButton);
   mouse(vertical, QEvent::MouseButtonRelease, {32, 20}, Qt::LeftButton);
-  EXPECT_NEAR(panel->splitterX(), 4200 + 480, 15);
+  EXPECT_NEAR(panel->splitterX(), vertical0 + 480, 15);
   EXPECT_NEAR(recipients->width(), listWidth - 32, 1);
   // A press and release on the horizontal splitter leaves it in place.
   QWidget* horizontal = control(pn::kImgSplitter2);

@@ -108,6 +108,31 @@ TEST(RecipientList, PhoneBookAddsSkipDuplicatesStopWhenFullAndMarkTheirOrigin) {
   EXPECT_EQ(bad.selectedRows().size(), 3u);
 }
 
+// Before queueing: the first row that dials nothing is said and selected.
+TEST(RecipientList, RowsThatDialNothingStopTheSendBeforeAnyIsQueued) {
+  struct Case {
+    std::vector<std::string> numbers;
+    bool ok;
+    const char* said;
+    size_t selected;
+  } cases[] = {
+      {{"03-1", "0 4"}, true, "", 0},
+      {{"03-1", "", "-"}, false, "missing", 1},  // a phone-book entry without a number
+      {{"03-1", " - ", ""}, false, "invalid", 1},
+  };
+  for (const Case& c : cases) {
+    Prompts p;
+    RecipientList list(p);
+    for (const std::string& n : c.numbers) list.rows().append({"Who", n, ""}, {"Who", n, ""});
+    list.rows().select(0);
+    EXPECT_EQ(list.allDiallable(), c.ok) << c.said;
+    EXPECT_EQ(p.said, c.said[0] ? Strings{c.said} : Strings{});
+    if (!c.ok) {
+      EXPECT_EQ(list.rows().selectedRows(), std::vector<size_t>{c.selected});
+    }
+  }
+}
+
 TEST(RecipientList, DirectEntriesAreCheckedInTheirOrder) {
   struct Case {
     const char* fax;
@@ -116,6 +141,8 @@ TEST(RecipientList, DirectEntriesAreCheckedInTheirOrder) {
   } cases[] = {
       {"   ", RecipientList::Added::Missing, "missing"},
       {"03-12x4", RecipientList::Added::Invalid, "invalid"},
+      {"-", RecipientList::Added::Invalid, "invalid"},  // no digit: nothing to dial
+      {" , - ", RecipientList::Added::Invalid, "invalid"},
       {"0 3-1 2 3 4", RecipientList::Added::Duplicate, "duplicate 0 3-1 2 3 4|Who|Firm"},  // blanks are filtered
       {" 03-5678 ", RecipientList::Added::Done, ""},
   };

@@ -11,6 +11,10 @@ namespace dispatcher {
 // or ",".
 bool isDialString(std::string_view text);
 
+// A number that can be dialled: not blank, only the characters above, and
+// at least one digit (a number of hyphens or pauses alone dials nothing).
+bool isDiallableNumber(std::string_view text);
+
 // FilterDialString: the dial characters of the text ("0" to "9", "-", "#",
 // "*", "s", "T", "/", ","), in their order; every other character dropped.
 std::string filterDialString(std::string_view text);

@@ -100,6 +100,12 @@ class RecipientList {
   // The count label: the rows, one more while a fax number is typed.
   std::string countText(bool numberTyped) const;
 
+  // Before the rows are queued: a row whose fax number cannot be dialled
+  // (a phone-book entry without one, or one of dial characters without a
+  // digit) is said with the direct entry's message (Message2 for none,
+  // Message12 for the others) and made the only selected row; false then.
+  bool allDiallable();
+
  private:
   bool holdsNumber(std::string_view faxNumber, bool filtered) const;
   RecipientPrompts& prompts_;

@@ -439,12 +439,14 @@ void SendPanel::showEvent(QShowEvent* e) {
 void SendPanel::activated() {
   coverSyncBusy_ = false;
   if (loadingPanel_) endLoading();
+  else followDatabase();
 }
 
 void SendPanel::endLoading() {
   static constexpr size_t kLimits[3] = {36, 32, 64};
   for (int i = 0; i < 3; ++i) text1_[i]->setByteLimit(kLimits[i]);
   loadingPanel_ = false;
+  readStamp_ = databaseStamp();  // the lists as the start-up filled them
 }
 
 void SendPanel::waitForDocument() {

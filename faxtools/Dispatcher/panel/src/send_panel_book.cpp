@@ -83,9 +83,32 @@ void SendPanel::refreshPhoneBook() {
     }
   if (!selected && !nodeItems_.empty()) selected = nodeItems_.front();
   if (selected) tree_->setCurrentItem(selected);
-  // The lists of the folder shown before, whichever node is selected now.
-  showFolder(currentFolderId_, true);
+  // The lists of the folder shown before, whichever node is selected now;
+  // before the first folder click that is every entry, as at start-up.
+  if (currentFolderId_ == 0) {
+    phonebook_.clear();
+    fillPhoneBookList();
+  } else {
+    showFolder(currentFolderId_, true);
+  }
   if (currentFolderId_ > 100 && currentFolderId_ < 202) markOpen(tree_->currentItem());
+}
+
+SendPanel::DatabaseStamp SendPanel::databaseStamp() const {
+  const std::string& database = startup_.settings.database;
+  return {documentStamp(database), documentStamp(database + "-wal")};
+}
+
+void SendPanel::followDatabase() {
+  if (loadingPanel_) return;
+  const DatabaseStamp now = databaseStamp();
+  if (now == readStamp_) return;
+  readStamp_ = now;
+  refillCoverSheetList();
+  importOnRefresh_ = false;
+  refreshPhoneBook();
+  clearPhonebookSelection();
+  updateMoveButtons();
 }
 
 void SendPanel::nodeClicked(QTreeWidgetItem* node) {
@@ -195,6 +218,8 @@ void SendPanel::tabChanged(int index) {
   if (t == 2 && currentTab_ == 2) {
     importOnRefresh_ = false;
     refreshPhoneBook();
+  } else if (t == 2) {
+    followDatabase();  // the phone book as another program may have left it
   }
   currentTab_ = t;
   clearPhonebookSelection();

@@ -53,17 +53,19 @@ void SendPanel::showOptionPanel() {
   options.activateWindow();
 }
 
+void SendPanel::refillCoverSheetList() {
+  // The list shows the choice made; it is not a new choice.
+  const QSignalBlocker quiet(combo1_);
+  combo1_->clear();
+  const CoverSheetList sheets = cover_->coverSheetList(startup_.settings.coverSheetName);
+  for (const std::string& e : sheets.entries) combo1_->addItem(QString::fromStdString(e));
+  combo1_->setCurrentIndex(sheets.selected);
+  selectChosenCoverSheet();
+}
+
 void SendPanel::takeAppliedOptions() {
   const std::string& chosen = startup_.settings.coverSheetName;
-  {
-    // The list shows the choice made; it is not a new choice.
-    const QSignalBlocker quiet(combo1_);
-    combo1_->clear();
-    const CoverSheetList sheets = cover_->coverSheetList(chosen);
-    for (const std::string& e : sheets.entries) combo1_->addItem(QString::fromStdString(e));
-    combo1_->setCurrentIndex(sheets.selected);
-    selectChosenCoverSheet();
-  }
+  refillCoverSheetList();
   // The preview (or the panel itself) takes the choice: the work copy, the drawn sheet.
   if (selectInPreview) selectInPreview();
   else applyCoverChoice();

@@ -118,6 +118,11 @@ void SendPanel::sendFax() {
     messages.show({"Message6"}, "MessageCaption1", mb::IconInformation);
     return endB();
   }
+  // Nothing is queued with a number that dials nothing.
+  if (!recipients_.allDiallable()) {
+    recipientView_->refresh();
+    return endB();
+  }
   // The rendering at the first row may have given up the cover sheet.
   const int32_t sendMode = options_.crossAddition;
   int32_t broadcast = n > 1 && sendMode != kCoverPerRecipient ? 1000 : 0;

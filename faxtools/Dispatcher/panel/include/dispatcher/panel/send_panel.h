@@ -15,6 +15,7 @@
 #include <dispatcher/panel_layout.h>
 #include <dispatcher/phone_book.h>
 #include <dispatcher/dial_string.h>
+#include <dispatcher/form_helpers.h>
 #include <dispatcher/program_start.h>
 #include <dispatcher/recipient_list.h>
 #include <dispatcher/send_options.h>
@@ -120,6 +121,11 @@ class SendPanel : public plat::ui::Frame, public CoverPanel, private RecipientPr
   QTreeWidgetItem* folderItem(size_t node) const { return node < nodeItems_.size() ? nodeItems_[node] : nullptr; }
   // The refresh (F5 imports the device's address list first).
   void refreshPhoneBook();
+  // The lists read from the fax database (the cover sheets, the phone
+  // book) read again when another program has changed it since they were
+  // filled; the panel runs it when it comes forward and when the phone
+  // book's tab is shown.
+  void followDatabase();
   // A left click on a node of the folder tree.
   void nodeClicked(QTreeWidgetItem* node);
   // menu66: every member of the right-clicked group.
@@ -249,6 +255,16 @@ class SendPanel : public plat::ui::Frame, public CoverPanel, private RecipientPr
   void commentChanged();
   void activated();
   void endLoading();
+  void refillCoverSheetList();
+  // The fax database's files as last read: a change from outside shows.
+  struct DatabaseStamp {
+    DocumentStamp main, log;
+    bool operator==(const DatabaseStamp& o) const {
+      return main.exists == o.main.exists && main.length == o.main.length && main.time == o.main.time &&
+             log.exists == o.log.exists && log.length == o.log.length && log.time == o.log.time;
+    }
+  };
+  DatabaseStamp databaseStamp() const;
   void toolButton(int index);
   void showHelp();
   void tabChanged(int index);
@@ -294,6 +310,7 @@ class SendPanel : public plat::ui::Frame, public CoverPanel, private RecipientPr
   int32_t currentFolderId_ = 0, clickedFolderId_ = 0;
   std::string lastNodeText_;
   std::vector<int> expandedNodes_;
+  DatabaseStamp readStamp_;  // of the last fill of the lists
   bool refreshOnNodeClick_ = true, importOnRefresh_ = false;
   bool groupHasMembers_ = false;  // menu66 enabled
   QTreeWidgetItem* rightPressed_ = nullptr;
