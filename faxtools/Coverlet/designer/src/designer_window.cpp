@@ -269,7 +269,18 @@ DesignerWindow::DesignerWindow(Program program) : program_(std::move(program)), 
   PageHost host;
   host.confinePointer = [this] { plat::ui::confinePointer(canvas_); };
   host.restorePointer = [this] { plat::ui::setPointerClip(savedClipRect_); };
-  host.popupMenu = [this](bool option) { trackPopupMenu(option ? optionMenu_ : pageMenu_); };
+  host.popupMenu = [this](bool option, float x, float y) {
+    if (option) {
+      trackPopupMenu(optionMenu_);
+      return;
+    }
+    // What the page's menu makes lands where the user pressed; what Undo
+    // and Paste bring back keeps its own place.
+    const std::vector<ControlRef> before = model_.shownItems();
+    const int command = trackPopupMenu(pageMenu_);
+    if (command != IdEdit + 0 && command != IdEdit + 3) model_.moveNewItemsTo(before, x, y);
+    refresh();
+  };
   pointer_ = std::make_unique<PagePointer>(model_, std::move(host));
   frameEvents_ = std::make_unique<FrameEvents>(model_, frameHost());
   frameEvents_->twipsPerPixel = float(toTwips(1440)) / 1440.0f;

@@ -7,6 +7,8 @@
 #include <plat/imagekit.h>
 #include <plat/text.h>
 
+#include <algorithm>
+
 namespace coverlet::designer {
 
 void SheetModel::focus(ControlRef c) {
@@ -151,6 +153,38 @@ void SheetModel::alignActive(int k) {
   if (!plat::text::trim(f->text).empty() && k >= 0 && k <= 2) {
     alignChecked = k;
     f->alignment = k;
+  }
+}
+
+std::vector<ControlRef> SheetModel::shownItems() const {
+  std::vector<ControlRef> shown;
+  for (const ControlRef& c : order())
+    if (const Item* it = find(c.kind, c.index); it && it->visible && (isSingle(c.kind) || c.index >= kFirstSheetElement))
+      shown.push_back(c);
+  return shown;
+}
+
+void SheetModel::moveNewItemsTo(const std::vector<ControlRef>& before, float x, float y) {
+  x = std::max(0.0f, x), y = std::max(0.0f, y);
+  const auto sameBox = [](const Item& a, const Item& b) {
+    return a.left == b.left && a.top == b.top && a.width == b.width && a.height == b.height;
+  };
+  const auto sameLine = [](const Item& a, const Item& b) {
+    return a.x1 == b.x1 && a.y1 == b.y1 && a.x2 == b.x2 && a.y2 == b.y2;
+  };
+  for (const ControlRef& c : shownItems()) {
+    if (std::find(before.begin(), before.end(), c) != before.end()) continue;
+    Item& it = at(c.kind, c.index);
+    const Item was = it;
+    if (c.kind == Kind::Line1) {
+      const float dx = x - it.x1, dy = y - it.y1;
+      it.x1 += dx, it.x2 += dx, it.y1 += dy, it.y2 += dy;
+      if (sameLine(line2, was)) line2.x1 = it.x1, line2.x2 = it.x2, line2.y1 = it.y1, line2.y2 = it.y2;
+      continue;
+    }
+    it.left = x, it.top = y;
+    for (Item* mark : {&shape1, &shape4})
+      if (sameBox(*mark, was)) mark->left = x, mark->top = y;
   }
 }
 

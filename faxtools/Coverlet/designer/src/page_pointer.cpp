@@ -148,12 +148,12 @@ void PagePointer::rightPress(float x, float y) {
     if (inside(x, l->x1, l->x2) && inside(y, l->y1, l->y2) && inside(x, mark.x1, mark.x2) &&
         inside(y, mark.y1, mark.y2)) {
       markLine(*l);
-      if (host_.popupMenu) host_.popupMenu(true);
+      if (host_.popupMenu) host_.popupMenu(true, x, y);
       return;
     }
   }
   // A rectangle opens the "option" menu without being selected.
-  if (host_.popupMenu) host_.popupMenu(rectangleAt(x, y).first >= 0);
+  if (host_.popupMenu) host_.popupMenu(rectangleAt(x, y).first >= 0, x, y);
 }
 
 // ---- moves ----

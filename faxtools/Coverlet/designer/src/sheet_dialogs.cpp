@@ -1,4 +1,5 @@
 // The sheet file dialogs: open, save and delete over the group tree.
+#include <coverlet/designer/group_dialogs.h>
 #include <coverlet/designer/sheet_dialogs.h>
 #include <coverlet/designer/sheet_groups.h>
 
@@ -81,6 +82,8 @@ pu::DialogTemplate dialogTemplate(SheetFileDialog::Role role) {
     t.items.push_back({Ctl::LText, SheetFileDialog::IdExtension, "", twipsRect(4980, 3480, 555, 255)});
     t.items.push_back({Ctl::LText, SheetFileDialog::IdKindLabel, "", twipsRect(180, 3900, 5355, 255)});
     t.items.push_back({Ctl::EditText, SheetFileDialog::IdKind, "", twipsRect(180, 4200, 5355, 324), pu::ws::TabStop});
+    // Left of the buttons: what OK waits for while no group is chosen.
+    t.items.push_back({Ctl::LText, SheetFileDialog::IdGroupHint, "", twipsRect(180, 4620, 2220, 375)});
   }
   t.items.push_back({Ctl::PushButton, pu::IDOK, "", twipsRect(2460, buttonsTop, 1455, 375), pu::ws::TabStop});
   t.items.push_back({Ctl::PushButton, pu::IDCANCEL, "", twipsRect(4080, buttonsTop, 1455, 375), pu::ws::TabStop});
@@ -180,6 +183,8 @@ bool SheetFileDialog::OnInitDialog() {
   if (role_ == Role::Save) {
     selectCurrentSheet();
     SetDlgItemText(IdName, startName_);
+    if (nodes_.size() == 1) offerFirstGroup();
+    showGroupHint();
   } else {
     EnableDlgItem(pu::IDOK, false);
     groupNodeIndex_ = 1;
@@ -256,6 +261,7 @@ void SheetFileDialog::nodeClicked(int index) {
   groupChosen_ = index != 1;
   if (!groupChosen_) EnableDlgItem(pu::IDOK, false);
   else EnableDlgItem(pu::IDOK, !GetDlgItemText(IdName).empty());
+  showGroupHint();
 }
 
 void SheetFileDialog::takeCurrentEntry(bool click) {
@@ -308,6 +314,27 @@ void SheetFileDialog::selectCurrentSheet() {
 void SheetFileDialog::nameChanged() {
   if (GetDlgItemText(IdName).empty()) EnableDlgItem(pu::IDOK, false);
   else if (groupChosen_) EnableDlgItem(pu::IDOK, true);
+}
+
+// A sheet is saved into a group, and a new installation has none: the
+// dialog offers to make the first one and chooses it when it is made.
+void SheetFileDialog::offerFirstGroup() {
+  const Labels& l = program_.labels;
+  if (pu::messageBox(this, l.get(185), l.get(5), pu::mb::YesNo | pu::mb::IconQuestion) != pu::id::Yes) return;
+  if (GroupNameDialog(program_, -1, {}, this).DoModal() != pu::IDOK) return;
+  fillGroupTree();
+  if (nodes_.size() < 2) return;
+  tree()->setCurrentItem(nodes_[1]);
+  nodeClicked(2);
+}
+
+void SheetFileDialog::showGroupHint() {
+  if (role_ != Role::Save) return;
+  // No group chosen: say so, since OK stays off (and Tab passes it by).
+  const Labels& l = program_.labels;
+  const QTreeWidgetItem* node = tree()->currentItem();
+  const bool group = node && node->isSelected() && node != nodes_.front();
+  SetDlgItemText(IdGroupHint, group ? std::string() : l.get(nodes_.size() > 1 ? 186 : 187));
 }
 
 bool SheetFileDialog::checkFileName() {

@@ -362,6 +362,67 @@ class FileCommandTest : public CommandTest {
   }
 };
 
+// A new installation's database has the root of the groups and no group:
+// Save As offers to make the first group, chooses it, and the sheet is
+// saved in it.  Declined, the dialog says why OK stays off.
+class FirstSaveTest : public CommandTest {};
+
+TEST_F(FirstSaveTest, SaveAsOffersTheFirstGroupOnANewInstallation) {
+  open();
+  choose(W::IdEdit + 8);
+  const Labels& l = program.labels;
+  {
+    Script script;
+    script.messageBox(pu::id::No, l.get(185));
+    script.dialog(l.get(5), [&](DialogDriver& d) {
+      EXPECT_FALSE(d.enabled(pu::IDOK));
+      EXPECT_EQ(d.text(Dlg::IdGroupHint), l.get(187));
+      EXPECT_TRUE(d.visible(Dlg::IdGroupHint));
+      d.click(pu::IDCANCEL);
+    });
+    choose(W::IdFile + 2);
+    EXPECT_EQ(script.unanswered(), 0u);
+  }
+  EXPECT_FALSE(m().sheetSaved);
+  {
+    Script script;
+    script.messageBox(pu::id::Yes, l.get(185));
+    script.dialog(l.get(82), [](DialogDriver& d) {
+      d.type(GroupNameDialog::IdName, "Letters");
+      d.click(pu::IDOK);
+    });
+    script.dialog(l.get(5), [&](DialogDriver& d) {
+      EXPECT_EQ(d.text(Dlg::IdGroupHint), "");  // the new group is chosen
+      d.type(Dlg::IdName, "First");
+      EXPECT_TRUE(d.enabled(pu::IDOK));
+      d.click(pu::IDOK);
+    });
+    choose(W::IdFile + 2);
+    EXPECT_EQ(script.unanswered(), 0u);
+  }
+  EXPECT_TRUE(m().sheetSaved);
+  Catalogue cat(program.databasePath);
+  EXPECT_EQ(cat.sheets(), (std::vector<std::string>{"0 First.psf 1 "}));
+}
+
+TEST_F(FileCommandTest, SaveAsSaysWhyOkWaitsUntilAGroupIsChosen) {
+  open();
+  choose(W::IdEdit + 8);
+  const Labels& l = program.labels;
+  Script script;
+  script.dialog(l.get(5), [&](DialogDriver& d) {
+    d.type(Dlg::IdName, "Note");
+    EXPECT_FALSE(d.enabled(pu::IDOK));
+    EXPECT_EQ(d.text(Dlg::IdGroupHint), l.get(186));
+    ControlDriver(d.window(), Dlg::IdTree).clickTreeItem({0, 0});
+    EXPECT_EQ(d.text(Dlg::IdGroupHint), "");
+    EXPECT_TRUE(d.enabled(pu::IDOK));
+    d.click(pu::IDCANCEL);
+  });
+  choose(W::IdFile + 2);
+  EXPECT_EQ(script.unanswered(), 0u);
+}
+
 TEST_F(FileCommandTest, ASavedSheetIsListedAndRenderedByTheFaxSender) {
   open();
   choose(W::IdRecipient + 0);

@@ -46,7 +46,8 @@ float snapPosition(float v, float extent, bool endPoint, const SnapGrid& g, cons
 struct PageHost {
   std::function<void()> confinePointer;  // to the page box
   std::function<void()> restorePointer;  // the clip rectangle saved at load
-  std::function<void(bool optionMenu)> popupMenu;  // the "option" menu, or the edit menu
+  // The "option" menu, or the edit menu of the empty page pressed at (x, y).
+  std::function<void(bool optionMenu, float x, float y)> popupMenu;
 };
 
 class PagePointer {

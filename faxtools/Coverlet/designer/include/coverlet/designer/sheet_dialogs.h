@@ -38,6 +38,7 @@ class SheetFileDialog : public plat::ui::Dialog {
     IdExtension = 1005,
     IdKindLabel = 1006,
     IdKind = 1007,
+    IdGroupHint = 1008,  // Save: why OK waits, while no group is chosen
     IdOk = 1,  // IDOK: Open, Save, Delete
   };
 
@@ -71,6 +72,8 @@ class SheetFileDialog : public plat::ui::Dialog {
   void selectCurrentSheet();
   void deleteCurrent();
   void nameChanged();
+  void offerFirstGroup();
+  void showGroupHint();
   void setNodeOpen(int index);
   int currentEntry() const;
   std::string entryText(int row) const;

@@ -257,6 +257,12 @@ class SheetModel {
   bool addRectangle();
   // An image frame of the picture's own size (`tag` its full path); null when full.
   Item* addImageFrame(const std::string& tag, Picture picture);
+  // The items shown on the sheet now, to tell the ones a command makes.
+  std::vector<ControlRef> shownItems() const;
+  // Every item shown now that `before` did not hold is moved to (x, y) in
+  // canvas pixels (a line by its first end), its selection mark with it:
+  // a frame made from the page's pop-up menu lands where the user clicked.
+  void moveNewItemsTo(const std::vector<ControlRef>& before, float x, float y);
   // ssmenu3 on the active control.
   void alignActive(int k);
   void focus(ControlRef c);
