@@ -12,17 +12,21 @@ namespace {
 
 using plat::ui::Ctl;
 
-// The box's outer size in twips, less a fixed dialog border and caption.
-constexpr int kOuterWidth = 5160, kOuterHeight = 1440;
-constexpr int kBorderWidth = 90, kCaptionAndBorderHeight = 405;
+using plat::ui::twipsDlgRect;
+using plat::ui::twipsToDluX;
+using plat::ui::twipsToDluY;
+
+// The box's client area in twips: the drawn window less its border, and
+// as high as the buttons with the margin above them below them too.
+constexpr int kClientWidth = 5160 - 90, kClientHeight = 675 + 390 + 150;
 
 }  // namespace
 
 NoticeBox::NoticeBox(const Start& start, const std::string& cfgPath)
-    : Dialog({{"", 0, 0, 0},
-              {{Ctl::LText, IDC_MESSAGE, "", {4, 4, 100, 28}},
-               {Ctl::PushButton, IDC_OK, "", {110, 4, 50, 14}, plat::ui::ws::TabStop},
-               {Ctl::PushButton, IDC_CLOSE, "", {110, 22, 50, 14}, plat::ui::ws::TabStop}}}),
+    : Dialog({{"", twipsToDluX(kClientWidth), twipsToDluY(kClientHeight), 0},
+              {{Ctl::LText, IDC_MESSAGE, "", twipsDlgRect(300, 225, 2865, 840)},
+               {Ctl::PushButton, IDC_OK, "", twipsDlgRect(3300, 150, 1590, 390), plat::ui::ws::TabStop},
+               {Ctl::PushButton, IDC_CLOSE, "", twipsDlgRect(3300, 675, 1590, 390), plat::ui::ws::TabStop}}}),
       start_(start),
       cfgPath_(cfgPath) {
   setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
@@ -37,18 +41,13 @@ bool NoticeBox::OnInitDialog() {
   SetDlgItemText(IDC_MESSAGE, texts.message);
   SetDlgItemText(IDC_OK, texts.ok);
   SetDlgItemText(IDC_CLOSE, texts.close);
-  GetDlgItem<QLabel>(IDC_MESSAGE)->setWordWrap(true);
-  placeItem(IDC_MESSAGE, plat::ui::twipsToPixels(*this, 300, 225, 2865, 840));
-  placeItem(IDC_OK, plat::ui::twipsToPixels(*this, 3300, 150, 1590, 390));
-  placeItem(IDC_CLOSE, plat::ui::twipsToPixels(*this, 3300, 675, 1590, 390));
-  const QSize client(plat::ui::twipsToPixelsX(*this, kOuterWidth - kBorderWidth),
-                     plat::ui::twipsToPixelsY(*this, kOuterHeight - kCaptionAndBorderHeight));
-  setFixedSize(client);
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    const QRect area = screen->availableGeometry();
-    move(area.center() - QPoint(client.width() / 2, client.height() / 2));
-  }
   return true;
+}
+
+void NoticeBox::showEvent(QShowEvent* e) {
+  // Centred on the screen once its size follows the texts.
+  Dialog::showEvent(e);
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) move(screen->availableGeometry().center() - rect().center());
 }
 
 void NoticeBox::okClicked() {

@@ -35,8 +35,8 @@ std::string thisComputer() {
   return name.substr(0, kHostNameMax);
 }
 
-QCheckBox* offlineBox(plat::ui::Dialog* d, const QRect& r) {
-  return d->addPlacedItem(IDC_WORK_OFFLINE, new QCheckBox("Work &Offline"), r);
+QCheckBox* offlineBox(plat::ui::Dialog* d, const plat::ui::DlgRect& r) {
+  return d->addItem({plat::ui::Ctl::Custom, IDC_WORK_OFFLINE, "", r}, new QCheckBox("Work &Offline"));
 }
 
 bool isNetworkName(const std::string& name) { return name.size() >= 2 && name[0] == '\\' && name[1] == '\\'; }
@@ -108,7 +108,7 @@ CNewDatabaseDlg::CNewDatabaseDlg(QWidget* parent) : Dialog(parent) {
   addItem({plat::ui::Ctl::LText, 0, "Retype Password:", {5, 87, 60, 11}});
   addItem({plat::ui::Ctl::EditText, IDC_NEWDB_RETYPE, "", {65, 86, 108, 12}, plat::ui::es::Password});
   LimitText(IDC_NEWDB_RETYPE, 19);
-  QCheckBox* offline = offlineBox(this, QRect(120, 180, 200, 22));
+  QCheckBox* offline = offlineBox(this, {65, 104, 108, 10});
   addItem({plat::ui::Ctl::DefPushButton, plat::ui::IDOK, "OK", {130, 123, 43, 15}});
   addItem({plat::ui::Ctl::PushButton, plat::ui::IDCANCEL, "Cancel", {178, 123, 44, 15}});
   connect(serverBrowse, &QPushButton::clicked, this, [this] { OnBrowseServer(); });
@@ -236,7 +236,7 @@ void COpenDatabaseDlg::build() {
   addItem({plat::ui::Ctl::LText, 0, "Password:", {5, 55, 60, 11}});
   addItem({plat::ui::Ctl::EditText, IDC_OPENDB_PASSWORD, "", {65, 54, 108, 12}, plat::ui::es::Password});
   LimitText(IDC_OPENDB_PASSWORD, 19);
-  QCheckBox* offline = offlineBox(this, QRect(120, 124, 200, 22));
+  QCheckBox* offline = offlineBox(this, {65, 72, 108, 10});
   addItem({plat::ui::Ctl::DefPushButton, plat::ui::IDOK, "OK", {130, 94, 43, 15}});
   addItem({plat::ui::Ctl::PushButton, plat::ui::IDCANCEL, "Cancel", {178, 94, 44, 15}});
   connect(serverBrowse, &QPushButton::clicked, this, [this] { OnBrowseServer(); });

@@ -246,6 +246,9 @@ QWidget* DialogForm::adopt(const DialogItem& item, QWidget* w) {
   if (item.ctl == Ctl::Custom && item.text && *item.text) SetDlgItemText(item.id, item.text);
   if (item.style & ws::Disabled) w->setEnabled(false);
   if (item.style & ws::Hidden) w->setVisible(false);
+  // An item added while the form is being shown (from OnInitDialog of a
+  // dialog shown with show()) shows with it, as the ones made before.
+  else if (form_->isVisible() && !w->testAttribute(Qt::WA_WState_ExplicitShowHide)) w->setVisible(true);
   // A group box lies under the controls it frames.
   if (item.ctl == Ctl::GroupBox) w->lower();
   // A static's mnemonic moves the focus to the next control that takes it.

@@ -85,7 +85,9 @@ class PrintDialog : public QDialog {
     std::string start = r.printer;
     if (start.empty()) spool::getDefaultPrinter(start);
     if (int i = printers_->findText(QString::fromStdString(start)); i >= 0) printers_->setCurrentIndex(i);
-    row->addWidget(new QLabel("&Name:", this));
+    auto* name = new QLabel("&Name:", this);
+    name->setBuddy(printers_);
+    row->addWidget(name);
     row->addWidget(printers_, 1);
     auto* properties = new QPushButton("&Properties...", this);
     properties->setObjectName("properties");
@@ -144,7 +146,9 @@ class PrintDialog : public QDialog {
       collate_ = new QCheckBox("C&ollate", this);
       collate_->setObjectName("collate");
       collate_->setChecked(r.collate);
-      copiesRow->addWidget(new QLabel("Number of &copies:", this));
+      auto* copiesLabel = new QLabel("Number of &copies:", this);
+      copiesLabel->setBuddy(copies_);
+      copiesRow->addWidget(copiesLabel);
       copiesRow->addWidget(copies_);
       copiesRow->addWidget(collate_);
       top->addLayout(copiesRow);
@@ -191,6 +195,10 @@ std::optional<PrintChoice> defaultPrintChoice() {
   if (spool::getDefaultPrinter(c.printer) != spool::error::Ok) return std::nullopt;
   if (spool::documentProperties(c.printer, c.settings) != spool::error::Ok) return std::nullopt;
   return c;
+}
+
+std::unique_ptr<QDialog> makePrintDialog(QWidget* parent, const PrintDialogRequest& request) {
+  return std::make_unique<PrintDialog>(parent, request);
 }
 
 std::optional<PrintChoice> printDialog(QWidget* parent, const PrintDialogRequest& request) {

@@ -38,10 +38,13 @@ bool CSplashMessageDlg::OnInitDialog() {
   picture_ = addPlacedItem(kBitmapId, new CStaticBitmap, QRect());
   picture_->LoadBitmapFile(bitmap_);
   const QSize size = picture_->HasPicture() ? picture_->PictureSize() : QSize(0, 0);
-  placeItem(picture_, QRect(64, 32, size.width(), size.height()));
-  const int w = size.width() + 128, h = size.height() + 96;
-  auto* label = addPlacedItem(kTextId, new QLabel(QString::fromStdString(text_)),
-                              QRect(0, size.height() + 33, w, h - size.height() - 33));
+  // As wide as the picture with its margins, or as the text with the same margins.
+  const QString text = QString::fromStdString(text_);
+  const QFontMetrics fm(font());
+  const int w = std::max(size.width(), fm.boundingRect(QRect(), 0, text).width()) + 128;
+  const int h = size.height() + std::max(96, 33 + fm.height() * int(text.count(QLatin1Char('\n')) + 1) + 32);
+  placeItem(picture_, QRect((w - size.width()) / 2, 32, size.width(), size.height()));
+  auto* label = addPlacedItem(kTextId, new QLabel(text), QRect(0, size.height() + 33, w, h - size.height() - 33));
   label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
   size_ = QSize(w, h);
   return true;

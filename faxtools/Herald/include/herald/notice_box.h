@@ -21,6 +21,7 @@ class NoticeBox : public plat::ui::Dialog {
 
  protected:
   bool OnInitDialog() override;
+  void showEvent(QShowEvent* e) override;
   // Enter with no button focused does nothing: neither button is the default.
   void OnOK() override {}
 

@@ -9,9 +9,11 @@
 #include <plat/spool_dc.h>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
+class QDialog;
 class QWidget;
 
 namespace plat::ui {
@@ -45,6 +47,8 @@ struct PLAT_EXPORT PrintChoice {
 
 // The user's choice, or nothing when cancelled (or no printer exists).
 PLAT_EXPORT std::optional<PrintChoice> printDialog(QWidget* parent, const PrintDialogRequest& request);
+// The dialog printDialog runs, made and not yet shown.
+PLAT_EXPORT std::unique_ptr<QDialog> makePrintDialog(QWidget* parent, const PrintDialogRequest& request);
 // The default printer with its current settings, without a dialog
 // (nothing when there is no default printer).
 PLAT_EXPORT std::optional<PrintChoice> defaultPrintChoice();

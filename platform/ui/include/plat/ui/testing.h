@@ -5,6 +5,9 @@
 
 #include <QImage>
 
+#include <string>
+#include <vector>
+
 class QWidget;
 
 namespace plat::ui {
@@ -12,5 +15,11 @@ namespace plat::ui {
 // The widget and its children rendered into an image (at one pixel per
 // unit, whatever the screen's scale).
 PLAT_EXPORT QImage renderWidget(QWidget& widget);
+
+// What keeps a shown dialog from fitting, one line each: a control whose
+// text is cut, a control outside the dialog or over another (group boxes
+// and frames may hold others whole), a dialog that with its title bar is
+// larger than a 1024 x 768 screen.  Empty when it fits.
+PLAT_EXPORT std::vector<std::string> dialogFitFaults(QWidget& dialog);
 
 }  // namespace plat::ui

@@ -1,6 +1,10 @@
 #pragma once
 // Twips (1/1440 inch) as pixels of a widget's logical resolution, rounded to
-// the nearest pixel, for forms whose controls are placed in twips.
+// the nearest pixel, for forms whose controls are placed in twips; and the
+// places of dialogs drawn in twips as dialog units, so that they follow the
+// font in use and grow with their texts (<plat/ui/dialog_form.h>).
+#include <plat/ui/dialog_template.h>
+
 #include <QRect>
 #include <QWidget>
 
@@ -17,6 +21,14 @@ inline int twipsToPixelsY(const QWidget& w, double twips) {
 // A rectangle given by its left, top, width and height in twips.
 inline QRect twipsToPixels(const QWidget& w, double left, double top, double width, double height) {
   return {twipsToPixelsX(w, left), twipsToPixelsY(w, top), twipsToPixelsX(w, width), twipsToPixelsY(w, height)};
+}
+
+// At the 8-point dialog font the drawings were made for, a horizontal
+// dialog unit is 22.5 twips and a vertical one 24.375.
+constexpr int twipsToDluX(int twips) { return (twips * 2 + 22) / 45; }
+constexpr int twipsToDluY(int twips) { return (twips * 8 + 97) / 195; }
+constexpr DlgRect twipsDlgRect(int left, int top, int width, int height) {
+  return {twipsToDluX(left), twipsToDluY(top), twipsToDluX(width), twipsToDluY(height)};
 }
 
 }  // namespace plat::ui

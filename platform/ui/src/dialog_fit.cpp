@@ -1,0 +1,236 @@
+// The fit of a shown dialog: every control's text whole in its control,
+// no control outside the dialog or over another, the dialog on a small
+// screen.
+#include <plat/ui/testing.h>
+
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTextDocument>
+
+#include <algorithm>
+
+namespace plat::ui {
+
+namespace {
+
+// Room a window manager's title bar takes above the client area where the
+// platform draws none (the offscreen platform of tests).
+constexpr int kTitleBar = 30;
+
+QString shown(const QString& text, bool mnemonics) {
+  if (!mnemonics) return text;
+  QString out;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i] == QLatin1Char('&') && i + 1 < text.size()) ++i;
+    out += text[i];
+  }
+  return out;
+}
+
+QSize linesExtent(const QFontMetrics& fm, const QString& text) {
+  int width = 0;
+  const QStringList lines = text.split(QLatin1Char('\n'));
+  for (const QString& l : lines) width = std::max(width, fm.horizontalAdvance(l));
+  return QSize(width, int(lines.size()) * fm.height());
+}
+
+QString describe(const QWidget* w) {
+  QString text;
+  if (auto* l = qobject_cast<const QLabel*>(w)) text = l->text();
+  else if (auto* b = qobject_cast<const QAbstractButton*>(w)) text = b->text();
+  else if (auto* g = qobject_cast<const QGroupBox*>(w)) text = g->title();
+  QString name = QString::fromLatin1(w->metaObject()->className());
+  if (!w->objectName().isEmpty()) name += QLatin1Char('#') + w->objectName();
+  if (!text.isEmpty()) name += QStringLiteral(" \"") + text.left(40) + QLatin1Char('"');
+  return name;
+}
+
+QString rectText(const QRect& r) {
+  return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+// Why the control's own text does not fit it; "" when it does.
+QString textFault(const QWidget* w) {
+  const QFontMetrics fm = w->fontMetrics();
+  const QSize have = w->size();
+  QSize need;
+  if (auto* l = qobject_cast<const QLabel*>(w)) {
+    if (l->text().isEmpty() || !l->pixmap().isNull()) return {};
+    const QRect box = l->contentsRect().marginsRemoved(QMargins(l->margin(), l->margin(), l->margin(), l->margin()));
+    QString text = l->text();
+    if (Qt::mightBeRichText(text) && l->textFormat() != Qt::PlainText) {
+      QTextDocument doc;
+      doc.setDefaultFont(l->font());
+      doc.setDocumentMargin(0);
+      doc.setHtml(text);
+      if (!l->wordWrap()) {
+        need = doc.size().toSize();
+      } else {
+        doc.setTextWidth(box.width());
+        need = QSize(box.width(), int(doc.size().height()));
+      }
+      if (need.width() > box.width() + 1 || need.height() > box.height() + 1)
+        return QStringLiteral("text needs %1x%2, has %3x%4")
+            .arg(need.width()).arg(need.height()).arg(box.width()).arg(box.height());
+      return {};
+    }
+    if (!l->buddy() && l->textFormat() != Qt::RichText) {
+      for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != QLatin1Char('&')) continue;
+        if (text[i + 1] == QLatin1Char('&')) {
+          ++i;
+          continue;
+        }
+        if (text[i + 1].isLetterOrNumber()) return QStringLiteral("shows its mnemonic's \"&\" (no control to go to)");
+      }
+    }
+    text = shown(text, l->buddy() != nullptr);
+    if (l->wordWrap()) {
+      const QRect r = fm.boundingRect(QRect(0, 0, box.width(), 1 << 20), Qt::TextWordWrap, text);
+      need = r.size();
+    } else {
+      need = linesExtent(fm, text);
+    }
+    if (need.width() > box.width() || need.height() > box.height())
+      return QStringLiteral("text needs %1x%2, has %3x%4")
+          .arg(need.width()).arg(need.height()).arg(box.width()).arg(box.height());
+    return {};
+  }
+  if (auto* g = qobject_cast<const QGroupBox*>(w)) {
+    if (g->title().isEmpty()) return {};
+    need = QSize(fm.horizontalAdvance(shown(g->title(), true)) + 12, fm.height());
+  } else if (auto* b = qobject_cast<const QAbstractButton*>(w)) {
+    if (b->text().isEmpty()) return {};
+    need = linesExtent(fm, shown(b->text(), true));
+    const QStyle* s = w->style();
+    if (qobject_cast<const QPushButton*>(w)) need += QSize(6, 2);
+    else if (qobject_cast<const QCheckBox*>(w))
+      need.rwidth() += s->pixelMetric(QStyle::PM_IndicatorWidth) + s->pixelMetric(QStyle::PM_CheckBoxLabelSpacing);
+    else if (qobject_cast<const QRadioButton*>(w))
+      need.rwidth() += s->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth) +
+                       s->pixelMetric(QStyle::PM_RadioButtonLabelSpacing);
+    else if (!b->icon().isNull() && b->text().isEmpty())
+      return {};
+  } else if (qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w) ||
+             qobject_cast<const QAbstractSpinBox*>(w)) {
+    // A line of the user's text: whole in height.
+    if (have.height() < fm.height() + 2) return QStringLiteral("%1 px high for a %2 px line").arg(have.height()).arg(fm.height());
+    return {};
+  } else if (auto* t = qobject_cast<const QTabBar*>(w)) {
+    for (int i = 0; i < t->count(); ++i) {
+      const QRect r = t->tabRect(i);
+      if (r.right() >= t->width() || r.bottom() >= t->height())
+        return QStringLiteral("tab \"%1\" lies outside its bar").arg(t->tabText(i));
+      if (fm.horizontalAdvance(shown(t->tabText(i), true)) > r.width())
+        return QStringLiteral("tab \"%1\" is cut").arg(t->tabText(i));
+    }
+    return {};
+  } else {
+    return {};
+  }
+  if (need.width() > have.width() || need.height() > have.height())
+    return QStringLiteral("text needs %1x%2, has %3x%4")
+        .arg(need.width()).arg(need.height()).arg(have.width()).arg(have.height());
+  return {};
+}
+
+// Controls the dialog is made of, whole: their insides (a combo box's
+// edit, a scroll area's bars) are not looked into; containers are kept
+// and looked into.
+struct Control {
+  QWidget* widget;
+  QRect rect;      // in the dialog's coordinates
+  bool encloses;   // a group box or frame that other controls sit inside
+};
+
+bool isContainer(const QWidget* w) {
+  if (qobject_cast<const QGroupBox*>(w) || qobject_cast<const QTabWidget*>(w) || qobject_cast<const QStackedWidget*>(w))
+    return true;
+  const QByteArray cls = w->metaObject()->className();
+  return (cls == "QWidget" || cls == "QFrame") && !w->children().isEmpty();
+}
+
+bool isFrameOnly(const QWidget* w) {
+  const QByteArray cls = w->metaObject()->className();
+  return cls == "QFrame" || cls == "QWidget";
+}
+
+void collect(QWidget* dialog, QWidget* parent, std::vector<Control>& out) {
+  for (QObject* o : parent->children()) {
+    auto* w = qobject_cast<QWidget*>(o);
+    if (!w || w->isWindow() || !w->isVisibleTo(dialog) || w->size().isEmpty()) continue;
+    const QRect r(w->mapTo(dialog, QPoint(0, 0)), w->size());
+    if (isContainer(w)) {
+      out.push_back({w, r, true});
+      if (auto* tabs = qobject_cast<QTabWidget*>(w)) {
+        out.push_back({tabs->tabBar(), QRect(tabs->tabBar()->mapTo(dialog, QPoint(0, 0)), tabs->tabBar()->size()), false});
+        if (QWidget* page = tabs->currentWidget()) collect(dialog, page, out);
+      } else {
+        collect(dialog, w, out);
+      }
+      continue;
+    }
+    out.push_back({w, r, isFrameOnly(w)});
+  }
+}
+
+bool inside(const QWidget* w, const QWidget* ancestor) {
+  for (const QWidget* p = w; p; p = p->parentWidget())
+    if (p == ancestor) return true;
+  return false;
+}
+
+}  // namespace
+
+std::vector<std::string> dialogFitFaults(QWidget& dialog) {
+  std::vector<std::string> faults;
+  const auto fault = [&](const QString& s) { faults.push_back(s.toStdString()); };
+  dialog.ensurePolished();
+  const QSize window = dialog.frameGeometry().size() == dialog.size() ? dialog.size() + QSize(0, kTitleBar)
+                                                                      : dialog.frameGeometry().size();
+  if (window.width() > 1024 || window.height() > 768)
+    fault(QStringLiteral("the dialog is %1x%2 with its frame, more than 1024x768").arg(window.width()).arg(window.height()));
+
+  std::vector<Control> controls;
+  collect(&dialog, &dialog, controls);
+  const QRect area = dialog.rect();
+  for (const Control& c : controls) {
+    if (!area.contains(c.rect)) fault(describe(c.widget) + QStringLiteral(" at ") + rectText(c.rect) + QStringLiteral(" lies outside the dialog's ") + rectText(area));
+    if (const QString t = textFault(c.widget); !t.isEmpty()) fault(describe(c.widget) + QStringLiteral(": ") + t);
+  }
+  for (size_t i = 0; i < controls.size(); ++i) {
+    for (size_t j = i + 1; j < controls.size(); ++j) {
+      const Control& a = controls[i];
+      const Control& b = controls[j];
+      if (!a.rect.intersects(b.rect)) continue;
+      if (inside(a.widget, b.widget) || inside(b.widget, a.widget)) continue;
+      // A group box or frame may hold others whole.
+      if ((a.encloses && a.rect.contains(b.rect)) || (b.encloses && b.rect.contains(a.rect))) continue;
+      if (qobject_cast<QTabBar*>(a.widget) || qobject_cast<QTabBar*>(b.widget)) {
+        const QWidget* bar = qobject_cast<QTabBar*>(a.widget) ? a.widget : b.widget;
+        const QWidget* other = bar == a.widget ? b.widget : a.widget;
+        if (inside(bar, other)) continue;
+      }
+      fault(describe(a.widget) + QStringLiteral(" at ") + rectText(a.rect) + QStringLiteral(" and ") + describe(b.widget) +
+            QStringLiteral(" at ") + rectText(b.rect) + QStringLiteral(" overlap"));
+    }
+  }
+  return faults;
+}
+
+}  // namespace plat::ui

@@ -1,0 +1,90 @@
+// The fit check of shown dialogs: each kind of fault is found and named,
+// and a dialog made from a template at a larger font has none.
+#include <gtest/gtest.h>
+#include <plat/ui/dialog.h>
+#include <plat/ui/testing.h>
+#include <testkit/qt_app.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+using namespace plat::ui;
+
+std::string fitFaultLines(const std::vector<std::string>& faults) {
+  std::string all;
+  for (const std::string& f : faults) all += f + "\n";
+  return all;
+}
+
+TEST(DialogFit, FindsEachKindOfFault) {
+  testkit::qtApp();
+  struct Case {
+    const char* fault;
+    void (*build)(QWidget&);
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"cut text", [](QWidget& d) { (new QPushButton("A rather long button text", &d))->setGeometry(10, 10, 40, 30); },
+       "text needs"},
+      {"outside", [](QWidget& d) { (new QPushButton("OK", &d))->setGeometry(260, 10, 80, 30); }, "lies outside"},
+      {"overlap",
+       [](QWidget& d) {
+         (new QLabel("Name:", &d))->setGeometry(10, 10, 100, 20);
+         (new QComboBox(&d))->setGeometry(60, 15, 100, 30);
+       },
+       "overlap"},
+      {"box cut through",
+       [](QWidget& d) {
+         (new QGroupBox("Box", &d))->setGeometry(10, 10, 100, 100);
+         (new QPushButton("Go", &d))->setGeometry(90, 20, 60, 30);
+       },
+       "overlap"},
+      {"literal mnemonic", [](QWidget& d) { (new QLabel("&Name:", &d))->setGeometry(10, 10, 150, 30); }, "mnemonic"},
+      {"too large", [](QWidget& d) { d.resize(1100, 300); }, "more than 1024x768"},
+  };
+  for (const Case& c : cases) {
+    QWidget dialog;
+    dialog.resize(300, 200);
+    c.build(dialog);
+    dialog.show();
+    const std::string faults = fitFaultLines(dialogFitFaults(dialog));
+    EXPECT_NE(faults.find(c.expected), std::string::npos) << c.fault << ": " << faults;
+  }
+  // Controls inside a group box, a label with its buddy: no fault.
+  QWidget dialog;
+  dialog.resize(300, 200);
+  (new QGroupBox("Box", &dialog))->setGeometry(10, 10, 200, 100);
+  auto* label = new QLabel("&Name:", &dialog);
+  label->setGeometry(20, 40, 60, 25);
+  auto* combo = new QComboBox(&dialog);
+  combo->setGeometry(90, 40, 100, 30);
+  label->setBuddy(combo);
+  dialog.show();
+  EXPECT_EQ(fitFaultLines(dialogFitFaults(dialog)), "");
+}
+
+TEST(DialogFit, TemplateDialogFitsAtALargerFont) {
+  testkit::qtApp();
+  const QFont desktop = QApplication::font();
+  QFont larger = desktop;
+  larger.setPointSizeF(desktop.pointSizeF() * 1.5);
+  QApplication::setFont(larger);
+  const DialogTemplate t{{"Probe", 120, 60},
+                         {{Ctl::GroupBox, IDC_STATIC, "Where the pages go", {4, 4, 112, 30}},
+                          {Ctl::LText, IDC_STATIC, "&Folder:", {10, 16, 30, 8}},
+                          {Ctl::EditText, 101, "", {42, 14, 68, 12}},
+                          {Ctl::DefPushButton, IDOK, "OK", {10, 40, 40, 14}},
+                          {Ctl::PushButton, IDCANCEL, "Cancel", {60, 40, 40, 14}}}};
+  Dialog d(t);
+  d.Create();
+  EXPECT_EQ(fitFaultLines(dialogFitFaults(d)), "");
+  d.close();
+  QApplication::setFont(desktop);
+}
+
+}  // namespace

@@ -1,0 +1,16 @@
+#include "catalog.h"
+
+namespace suite {
+
+namespace {
+std::vector<CatalogEntry>& entries() {
+  static std::vector<CatalogEntry> all;
+  return all;
+}
+}  // namespace
+
+const std::vector<CatalogEntry>& catalog() { return entries(); }
+
+Listed::Listed(std::string name, DialogMaker make) { entries().push_back({std::move(name), std::move(make)}); }
+
+}  // namespace suite
