@@ -1,7 +1,9 @@
 #pragma once
 // The suite's dialogs, each made as its program opens it (its texts set,
 // not yet shown): every file of this folder lists the dialogs of its
-// programs with `const suite::Listed name{"Program/Dialog", maker}`.
+// programs with `const suite::Listed name{"Program/Dialog", maker}`; a
+// dialog only its own modal call opens is listed with that call
+// (`suite::Opens{...}`), and is checked from inside its loop.
 #include <QWidget>
 
 #include <functional>
@@ -13,15 +15,23 @@ namespace suite {
 
 using DialogMaker = std::function<std::unique_ptr<QWidget>()>;
 
+// Opens a dialog modally, as the program does; it returns once the
+// dialog is closed.
+struct Opens {
+  std::function<void()> open;
+};
+
 struct CatalogEntry {
   std::string name;
-  DialogMaker make;
+  DialogMaker make;  // or
+  std::function<void()> open;
 };
 
 const std::vector<CatalogEntry>& catalog();
 
 struct Listed {
   Listed(std::string name, DialogMaker make);
+  Listed(std::string name, Opens opens);
 };
 
 }  // namespace suite

@@ -1,5 +1,14 @@
 // The fax tools' dialogs, with the texts of the configuration files the
 // suite ships.
+#include <coverlet/designer/date_format_dialog.h>
+#include <coverlet/designer/group_dialogs.h>
+#include <coverlet/designer/line_style_dialog.h>
+#include <coverlet/designer/register_dialog.h>
+#include <coverlet/designer/sheet_dialogs.h>
+#include <coverlet/designer/startup.h>
+#include <dispatcher/labels.h>
+#include <dispatcher/messages.h>
+#include <dispatcher/panel/small_dialogs.h>
 #include <herald/notice_box.h>
 #include <testkit/program_folder.h>
 
@@ -17,5 +26,55 @@ const Listed kHeraldFax{"Herald/Fax received", [] {
 const Listed kHeraldScan{"Herald/Scans waiting", [] {
   return std::make_unique<herald::NoticeBox>(herald::Start{herald::Mode::Scan, 1}, shipped("PtlCtrl.cfg"));
 }};
+
+namespace cd = coverlet::designer;
+
+// The cover sheet designer's program with the labels it ships.
+const cd::Program& coverlet() {
+  static const cd::Program program = cd::programFor(testkit::buildProgramFolder(), "");
+  return program;
+}
+
+const Listed kCoverletOpen{"Coverlet/Open", [] {
+  return std::make_unique<cd::SheetFileDialog>(cd::SheetFileDialog::Role::Open, coverlet(), nullptr);
+}};
+const Listed kCoverletSave{"Coverlet/Save As", [] {
+  return std::make_unique<cd::SheetFileDialog>(cd::SheetFileDialog::Role::Save, coverlet(), nullptr);
+}};
+const Listed kCoverletDelete{"Coverlet/Delete", [] {
+  return std::make_unique<cd::SheetFileDialog>(cd::SheetFileDialog::Role::Delete, coverlet(), nullptr);
+}};
+const Listed kCoverletRegister{"Coverlet/Register",
+                               [] { return std::make_unique<cd::SheetRegisterDialog>(coverlet(), nullptr); }};
+const Listed kCoverletGroups{"Coverlet/Groups",
+                             [] { return std::make_unique<cd::GroupListDialog>(coverlet(), nullptr); }};
+const Listed kCoverletGroupName{"Coverlet/Group name",
+                                [] { return std::make_unique<cd::GroupNameDialog>(coverlet(), 0, "Sales", nullptr); }};
+const Listed kCoverletLineStyle{"Coverlet/Line style", suite::Opens{[] {
+  cd::LineStyleDialog d(coverlet().labels, nullptr);
+  cd::LineStyleChoice choice;
+  d.choose(choice);
+}}};
+const Listed kCoverletDateFormat{"Coverlet/Date format", suite::Opens{[] {
+  cd::DateFormatDialog d(coverlet().labels, coverlet().databasePath, coverlet().countryCode,
+                         [](int) { return std::string("Dec 17, 2026"); }, nullptr);
+  int format = 0;
+  d.choose(format);
+}}};
+
+// The send panel's labels as the program ships them.
+const dispatcher::Labels& dispatcherLabels() {
+  static const dispatcher::Labels labels(shipped("Language.ini"), 1252);
+  return labels;
+}
+
+const Listed kDispatcherAbout{"Dispatcher/About",
+                              [] { return std::make_unique<dispatcher::AboutDialog>(dispatcherLabels()); }};
+const Listed kDispatcherRecipient{"Dispatcher/Recipient", [] {
+  static const dispatcher::Messages messages(dispatcherLabels());
+  return std::make_unique<dispatcher::RecipientEditDialog>(messages, 1252);
+}};
+const Listed kDispatcherPrinting{"Dispatcher/Printing notice",
+                                 [] { return std::make_unique<dispatcher::PrintNotice>(dispatcherLabels()); }};
 
 }  // namespace

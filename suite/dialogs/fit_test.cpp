@@ -3,13 +3,18 @@
 // dialog or over another, the dialog within a 1024 x 768 screen.  The
 // dialogs at the desktop's font are kept as screenshots.
 #include <plat/ui/dialog.h>
+#include <plat/ui/script.h>
 #include <plat/ui/testing.h>
 #include <testkit/artefacts.h>
 #include <testkit/qt_app.h>
 #include <testkit/suite_root.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QFont>
+#include <QTimer>
+
+#include <iostream>
 
 #include <gtest/gtest.h>
 
@@ -43,6 +48,9 @@ class DialogFit : public testing::TestWithParam<Case> {
  protected:
   static void SetUpTestSuite() {
     testkit::qtApp();
+    // A box a dialog raises while it opens (a missing database, say) is
+    // answered with Cancel and noted; the dialog is checked all the same.
+    plat::ui::script::setFailureHandler([](const std::string& what) { std::cout << "  (noted) " << what << "\n"; });
     desktopFont() = QApplication::font();
   }
   static QFont& desktopFont() {
@@ -54,23 +62,44 @@ class DialogFit : public testing::TestWithParam<Case> {
   testkit::TempRoot root_;
 };
 
+// The fit of a shown dialog, with its screenshot at the desktop's font.
+void checkFit(const Case& c, QWidget& dialog) {
+  QApplication::processEvents();
+  const std::vector<std::string> faults = plat::ui::dialogFitFaults(dialog);
+  if (c.scale == 1.0) testkit::keepScreenshot("dialogs/" + caseName({c, 0}), dialog);
+  std::string all;
+  for (const std::string& f : faults) all += "\n  " + f;
+  EXPECT_TRUE(faults.empty()) << c.entry->name << " (" << dialog.width() << "x" << dialog.height() << "):" << all;
+}
+
 TEST_P(DialogFit, ControlsFitTheirTextsAndEachOther) {
   const Case& c = GetParam();
   QFont font = desktopFont();
   font.setPointSizeF(font.pointSizeF() * c.scale);
   QApplication::setFont(font);
 
+  if (c.entry->open) {
+    // Checked from inside the modal loop, then cancelled.
+    bool seen = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      if (!dialog || seen) return;
+      seen = true;
+      checkFit(c, *dialog);
+      dialog->reject();
+    });
+    poll.start(10);
+    c.entry->open();
+    EXPECT_TRUE(seen) << c.entry->name << " did not open";
+    return;
+  }
   std::unique_ptr<QWidget> dialog = c.entry->make();
   ASSERT_TRUE(dialog);
   // The program's dialogs initialise before they show, as DoModal runs them.
   if (auto* d = dynamic_cast<plat::ui::Dialog*>(dialog.get())) d->Create();
   else dialog->show();
-  QApplication::processEvents();
-  const std::vector<std::string> faults = plat::ui::dialogFitFaults(*dialog);
-  if (c.scale == 1.0) testkit::keepScreenshot("dialogs/" + caseName({c, 0}), *dialog);
-  std::string all;
-  for (const std::string& f : faults) all += "\n  " + f;
-  EXPECT_TRUE(faults.empty()) << c.entry->name << " (" << dialog->width() << "x" << dialog->height() << "):" << all;
+  checkFit(c, *dialog);
   dialog->close();
 }
 

@@ -137,11 +137,43 @@ void DialogForm::place(Item& item) {
 
 void DialogForm::placeAll() {
   for (Item& i : items_) place(i);
+  // Up-down arrows after an item sit beside it, not over it,
+  // whatever the rounding of their units.
+  for (size_t n = 1; n < items_.size(); ++n) {
+    Item& arrows = items_[n];
+    const Item& buddy = items_[n - 1];
+    if (arrows.line.ctl != Ctl::UpDown || !arrows.widget ||
+        arrows.placedByProgram || buddy.given.isNull() || !arrows.given.intersects(buddy.given))
+      continue;
+    QRect r = arrows.given;
+    r.moveLeft(buddy.given.right() + 1);
+    arrows.widget->setGeometry(r);
+    arrows.given = r;
+  }
 }
 
 void DialogForm::sizeForm() {
   if (cx_ <= 0 || cy_ <= 0) return;
-  const QRect r = mapRect(DlgRect{0, 0, cx_, cy_}, units_);
+  // A form drawn smaller than its items (a size taken from a window with
+  // another frame) grows to hold them, with their own margin at the left
+  // and the top again at the right and the bottom.
+  int right = cx_, bottom = cy_;
+  int marginX = 7, marginY = 7;
+  for (const Item& i : items_) {
+    const DlgRect& r = i.line.rect;
+    if (!i.widget || i.placedByProgram || r.cx <= 0 || r.cy <= 0 || (i.line.style & ws::Hidden)) continue;
+    marginX = std::min(marginX, std::max(r.x, 0));
+    marginY = std::min(marginY, std::max(r.y, 0));
+  }
+  for (const Item& i : items_) {
+    const DlgRect& r = i.line.rect;
+    if (!i.widget || i.placedByProgram || r.cx <= 0 || r.cy <= 0 || (i.line.style & ws::Hidden)) continue;
+    // A combo box's rectangle holds its drop-down: its own height counts.
+    const int cy = qobject_cast<QComboBox*>(i.widget.data()) ? int(std::ceil(i.given.height() * 8.0 / units_.y)) : r.cy;
+    if (r.x + r.cx > cx_) right = std::max(right, r.x + r.cx + marginX);
+    if (r.y + cy > cy_) bottom = std::max(bottom, r.y + cy + marginY);
+  }
+  const QRect r = mapRect(DlgRect{0, 0, right, bottom}, units_);
   if (resizable_) form_->resize(r.size());
   else form_->setFixedSize(r.size());
 }
