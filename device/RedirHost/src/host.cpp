@@ -76,11 +76,7 @@ bool settingsStep(Settings& s) {
   return true;
 }
 
-std::string ownProgram() {
-  char buf[4096];
-  const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-  return n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string();
-}
+std::string ownProgram() { return plat::path::programFile(); }
 
 int install(std::string& out) {
   const std::string program = ownProgram();

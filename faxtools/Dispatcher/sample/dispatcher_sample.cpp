@@ -1,11 +1,9 @@
 // DispatcherSample: the main job's fax sender, run from the device stack's
 // folder with that folder as the program folder (NORVALENT_PROGRAM_DIR).
 //   DispatcherSample setup
-//       the fax tools as their installer leaves them: the fax sender's
-//       registry values under the fax_subkey PtlCtrl.cfg names, Dedid.cfg,
-//       the fax database (a copy, not the build's) with the sender's own
-//       entry and one recipient, the cover sheet "Quick.psf" in the common
-//       folder and registered, and the send options choosing it
+//       the sample's rows in the installed fax database (the sender's own
+//       entry and one recipient), the cover sheet "Quick.psf" in the
+//       common folder and registered, and the send options choosing it
 //   DispatcherSample send DOCUMENT PICTURE
 //       DOCUMENT's pages coded one-dimensionally, as the fax printer writes
 //       them (the fax sender takes no other coding on its command line),
@@ -92,41 +90,9 @@ coverlet::CoverSheet quickSheet() {
 
 int setup() {
   const std::string program = plat::path::programFolder();
-  const mfp::InitializationKeys keys = mfp::ReadInitializationKeys(mfp::PtlCtrlPath());
-  if (keys.faxSubkey.empty() || keys.mfpSubkey.empty()) return fail("PtlCtrl.cfg names no fax_subkey or mfp_subkey");
-  plat::registry::Key fax;
-  if (plat::registry::Key::create(plat::registry::Hive::LocalMachine, keys.faxSubkey, fax) !=
-      plat::registry::Result::Ok)
-    return fail("the fax sender's registry key cannot be made");
-  const std::string tools = plat::path::join(plat::path::suiteRoot(), "c/Norvalent/FaxTools");
-  plat::path::ensureFolder(tools);
-  fax.setString("TIFFFILE NAME", plat::path::join(tools, "FaxDocument.tif"));
-  fax.setString("Mfp Data Path", program);
-  fax.setString("PRINTER DRIVER NAME", "Norvalent Fax");
-  fax.setString("OBJECT NAME", "Norvalent.FaxDocument");
-  fax.setDword("TIFFFILE TIME OUT", 10000);
-  fax.setString("Connected Form", "Local");
-  // The main job runs the port controller itself.
-  fax.setDword("PORTCTRL SEND START", 10);
-  fax.setDword("PORTCTRL STARTED START", 10);
-
-  const std::string cfg = plat::path::join(program, std::string(dispatcher::kDedidCfg));
-  for (auto [key, value] : {std::pair{"fax_subkey", keys.faxSubkey}, std::pair{"mfp_subkey", keys.mfpSubkey},
-                            std::pair{"Viewer_subkey", keys.faxSubkey}, std::pair{"CountryCode", std::string("1")},
-                            std::pair{"FontSwitch", std::string("0")}})
-    plat::profile::writeString("Initialization", key, value.c_str(), cfg);
-  plat::profile::writeString("device_com", "retry", "2", cfg);
-  plat::profile::writeString("device_com", "interval", "500", cfg);
-
-  // The database: the build's own file is never written.
+  // The installed copy of the fax database (SuiteSetup's), never the build's.
   const std::string database = plat::path::join(program, std::string(dispatcher::kFaxDatabase));
-  std::error_code ec;
-  const fs::path shipped = fs::canonical(database, ec);
-  if (ec) return fail("no fax database in " + program);
-  // Without the links to the build's write-ahead files, which belong to its copy.
-  for (const char* part : {"", "-wal", "-shm"}) fs::remove(database + part, ec);
-  fs::copy_file(shipped, database, fs::copy_options::overwrite_existing, ec);
-  if (ec) return fail("the fax database cannot be copied: " + ec.message());
+  if (fs::is_symlink(database)) return fail("the fax database in " + program + " is not installed: run SuiteSetup");
   plat::db::Database db;
   if (plat::db::Database::open(database, db) != plat::db::Result::Ok) return fail("the fax database does not open");
   constexpr plat::db::Result ok = plat::db::Result::Ok;

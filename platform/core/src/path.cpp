@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <dlfcn.h>
 #include <strings.h>
+#include <sys/auxv.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -71,12 +72,50 @@ bool isPlainFileName(std::string_view name) {
   return name.find_first_of(std::string_view("/\\:\0", 4)) == std::string_view::npos;
 }
 
-std::string programFolder() {
-  if (const char* v = std::getenv("NORVALENT_PROGRAM_DIR"); v && *v) return v;
+namespace {
+
+std::string resolvedProgramFile() {
   char buf[4096];
   ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-  if (n <= 0) return ".";
-  return folderOf(std::string_view(buf, static_cast<size_t>(n)));
+  return n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string();
+}
+
+// The path the program was started by, made absolute against the folder
+// that was current at start, when it names the running binary; else the
+// binary's own path with every link resolved.
+std::string startedProgramFile() {
+  const std::string resolved = resolvedProgramFile();
+  const char* started = reinterpret_cast<const char*>(::getauxval(AT_EXECFN));
+  if (!started || !*started) return resolved;
+  std::string file = started;
+  if (file[0] != '/') {
+    char cwd[4096];
+    if (!::getcwd(cwd, sizeof cwd)) return resolved;
+    file = join(cwd, file);
+  }
+  struct stat a, b;
+  if (::stat(file.c_str(), &a) != 0 || ::stat("/proc/self/exe", &b) != 0 || a.st_dev != b.st_dev ||
+      a.st_ino != b.st_ino)
+    return resolved;
+  return file;
+}
+
+}  // namespace
+
+std::string programFile() {
+  static const std::string file = startedProgramFile();
+  return file;
+}
+
+namespace {
+// Taken when the library loads, before the program can change its folder.
+const bool gProgramFileTaken = !programFile().empty();
+}  // namespace
+
+std::string programFolder() {
+  if (const char* v = std::getenv("NORVALENT_PROGRAM_DIR"); v && *v) return v;
+  const std::string file = programFile();
+  return file.empty() ? std::string(".") : folderOf(file);
 }
 
 std::string moduleFolder(const void* address) {

@@ -56,7 +56,7 @@ Installed installDeviceStack(const InstallOptions& options) {
     out.error = "cannot make " + out.folder;
     return out;
   }
-  if (!linkFolderContents(program, out.folder, out.error)) return out;
+  if (options.linkProgramFolder && !linkFolderContents(program, out.folder, out.error)) return out;
   const std::string cfg = plat::path::join(out.folder, mfp::kPtlCtrlFileName);
   const mfp::InitializationKeys keys = mfp::ReadInitializationKeys(cfg);
   if (keys.subkey.empty() || keys.mfpSubkey.empty() || keys.faxSubkey.empty()) {

@@ -42,11 +42,7 @@ std::string Format(const char* pattern, const std::string& word) {
   return text;
 }
 
-std::string OwnProgram() {
-  char path[4096];
-  const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
-  return n > 0 ? std::string(path, static_cast<size_t>(n)) : std::string();
-}
+std::string OwnProgram() { return plat::path::programFile(); }
 
 // Whether a box can be shown: a display, or a platform that Qt is told to
 // use.

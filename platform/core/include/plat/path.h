@@ -8,7 +8,12 @@
 
 namespace plat::path {
 
-// The folder of the running binary.  NORVALENT_PROGRAM_DIR overrides it, so
+// The running binary as it was started: through a link in an installed
+// program folder, the link's path (so that the installed folder, not the
+// folder the link points at, holds the program's own files).
+PLAT_EXPORT std::string programFile();
+
+// The folder of programFile().  NORVALENT_PROGRAM_DIR overrides it, so
 // that test programs outside the program folder find the suite's libraries.
 PLAT_EXPORT std::string programFolder();
 

@@ -22,6 +22,9 @@ struct InstallOptions {
   std::map<std::string, std::string> texts;
   // The program folder to link to ("" = the running program's).
   std::string programFolder;
+  // False when `folder` is placed already (the suite's installer copies
+  // and links it itself).
+  bool linkProgramFolder = true;
   // The folder to make, relative to the suite root.
   std::string folder = "c/Norvalent/Program";
   // The data folders, relative to the suite root: received faxes, the send

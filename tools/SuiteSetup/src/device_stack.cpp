@@ -1,0 +1,51 @@
+// The device stack: the registry keys that PtlCtrl.cfg names, with the
+// port, the job matrix and the data folders, the send and receive polls,
+// and the folder of the port controller for the tools that stop it.
+#include "steps.h"
+
+#include <devsim/install.h>
+#include <mfp/settings.h>
+#include <plat/path.h>
+
+namespace suitesetup {
+
+namespace {
+
+// Seconds between the port controller's polls of the send queue and of
+// the device's memory.  Zero (the built-in value) never sends a queued fax
+// nor fetches one unless the status monitor reports it.
+constexpr uint32_t kSendPollSeconds = 5;
+constexpr uint32_t kReceivePollSeconds = 30;
+
+constexpr const char* kProductKey = "SOFTWARE\\RQTN\\Norvalent-QLS";
+
+}  // namespace
+
+bool installDeviceStack(const Options& options, Installation& out) {
+  devsim::InstallOptions o;
+  o.portName = options.portName;
+  o.linkProgramFolder = false;
+  const devsim::Installed installed = devsim::installDeviceStack(o);
+  if (!installed.ok) {
+    out.error = installed.error;
+    return false;
+  }
+  out.inFolder = installed.inFolder;
+  out.outFolder = installed.outFolder;
+  out.scanFolder = installed.scanFolder;
+  out.subkey = installed.subkey;
+  out.mfpSubkey = installed.mfpSubkey;
+  out.faxSubkey = mfp::ReadInitializationKeys(plat::path::join(out.programFolder, mfp::kPtlCtrlFileName)).faxSubkey;
+  plat::registry::Key mfpKey, product;
+  if (!machineKey(out.mfpSubkey, mfpKey, out) || !machineKey(kProductKey, product, out)) return false;
+  chooseDword(mfpKey, "Output Timer", kSendPollSeconds);
+  chooseDword(mfpKey, "Receive Timer", kReceivePollSeconds);
+  product.setString("COMREDIRECTOR", out.programFolder);
+  out.report.push_back("Device stack: port " + options.portName + ", send poll every " +
+                       std::to_string(kSendPollSeconds) + " s, receive poll every " +
+                       std::to_string(kReceivePollSeconds) + " s; In " + out.inFolder + ", Out " + out.outFolder +
+                       ", Scan " + out.scanFolder);
+  return true;
+}
+
+}  // namespace suitesetup

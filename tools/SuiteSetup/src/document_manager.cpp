@@ -1,0 +1,52 @@
+// The document manager: its own folder <root>/c/Norvalent/Paperdesk
+// ("Directory Path" of its program key, where its Desktop and Dustbox
+// live) placed like the program folder, its Paperdesk.cfg naming the
+// sample fax for the first start's Desktop, and the image viewer it opens
+// documents in.
+#include "steps.h"
+
+#include <plat/path.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace suitesetup {
+
+namespace {
+
+constexpr const char* kProgramKey = "SOFTWARE\\RQTN\\Norvalent-QLS\\Document Manager";
+constexpr const char* kSample = "../Samples/SampleFax.tif";
+
+}  // namespace
+
+bool installDocumentManager(const Options& options, Installation& out) {
+  const std::string folder = plat::path::join(out.root, "c/Norvalent/Paperdesk");
+  std::string counts;
+  if (!placeFolder(options.sourceFolder, folder, out, counts)) return false;
+  const std::string cfg = plat::path::join(folder, "Paperdesk.cfg");
+  // A Paperdesk.cfg of an earlier run already has the section.
+  std::ifstream in(cfg, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  in.close();
+  if (text.str().find("[Sample Document]") == std::string::npos) {
+    std::ofstream append(cfg, std::ios::binary | std::ios::app);
+    append << "\r\n[Sample Document]\r\nCreateSample=1\r\nNumberOfDocumentsOfDesktop=1\r\n"
+           << "DocumentOfDesktop_1=" << kSample << "\r\n";
+    if (!append) {
+      out.error = "cannot write " + cfg;
+      return false;
+    }
+  }
+  plat::registry::Key key;
+  if (!machineKey(kProgramKey, key, out)) return false;
+  key.setString("Directory Path", folder + "/");
+  const std::string viewer = plat::path::join(out.programFolder, "ZelMain");
+  chooseString(key, "Viewer", viewer);
+  chooseString(key, "Viewer work folder", out.programFolder);
+  out.report.push_back("Document manager: " + folder + ", documents opened in " + viewer);
+  return true;
+}
+
+}  // namespace suitesetup

@@ -1,0 +1,46 @@
+// SuiteSetup: the suite's installer.  Writes into the suite root what
+// every program of the suite reads at start: the program folder, the
+// registry keys and values, the settings and label files, the empty
+// journals and the fax database, and the fax printer.  A second run
+// changes nothing; a run on an older suite root keeps the user's data
+// (journals, documents, phone book) and the settings the user changed.
+//   SuiteSetup [--port NAME] [--root FOLDER]
+#include "steps.h"
+
+#include <plat/path.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+int main(int argc, char** argv) {
+  suitesetup::Options options;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--port" && i + 1 < argc) {
+      options.portName = argv[++i];
+    } else if (a == "--root" && i + 1 < argc) {
+      ::setenv("NORVALENT_ROOT", argv[++i], 1);
+    } else {
+      std::fprintf(stderr, "usage: SuiteSetup [--port NAME] [--root FOLDER]\n");
+      return 2;
+    }
+  }
+  options.sourceFolder = plat::path::programFolder();
+  suitesetup::Installation installation;
+  installation.root = plat::path::suiteRoot();
+  std::printf("Suite root: %s\n", installation.root.c_str());
+  for (suitesetup::Step step : {suitesetup::placeProgramFolder, suitesetup::installDeviceStack,
+                                suitesetup::installFaxTools, suitesetup::installDocumentManager,
+                                suitesetup::installSettingTools, suitesetup::installScanner,
+                                suitesetup::installGateway, suitesetup::installPortSetup}) {
+    const size_t reported = installation.report.size();
+    const bool done = step(options, installation);
+    for (size_t i = reported; i < installation.report.size(); ++i) std::printf("%s\n", installation.report[i].c_str());
+    if (!done) {
+      std::fprintf(stderr, "SuiteSetup: %s\n", installation.error.c_str());
+      return 1;
+    }
+  }
+  return 0;
+}

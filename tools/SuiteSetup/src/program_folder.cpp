@@ -1,0 +1,110 @@
+// The installed program folder, <root>/c/Norvalent/Program: a link to
+// every program and library of the build's program folder, and a copy of
+// every other file (settings, label files, the fax database, pictures) in
+// folders of its own, so that what the programs write stays in the suite
+// root.  A copy already there is the user's and is kept.
+#include "steps.h"
+
+#include <plat/path.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace suitesetup {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// What a program run by hand in the build's folder leaves there (its logs,
+// a database's side files) belongs to that run, not to the installation.
+bool leftByARun(const std::string& name) {
+  for (const char* end : {".log", ".LOG", ".old", "-wal", "-shm", "-journal", ".tmp"})
+    if (name.ends_with(end)) return true;
+  return false;
+}
+
+bool isBinary(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  char magic[4] = {};
+  in.read(magic, sizeof magic);
+  return in && magic[0] == 0x7f && magic[1] == 'E' && magic[2] == 'L' && magic[3] == 'F';
+}
+
+// The folders of documents that a program started without settings makes
+// beside itself: a build folder that holds some must not lend them.
+bool madeByARun(const std::string& name) {
+  for (const char* folder : {"Desktop", "Dustbox", "Temp", "common"})
+    if (name == folder) return true;
+  return false;
+}
+
+}  // namespace
+
+namespace {
+
+struct Counts {
+  size_t links = 0, copies = 0;
+};
+
+// Places the entries of `from` in `folder`; folders are made and placed in
+// turn, so that what a program writes in one stays in the suite root.
+bool placeEntries(const fs::path& from, const fs::path& folder, bool top, Counts& counts, Installation& out) {
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  for (const auto& e : fs::directory_iterator(from, ec)) {
+    const std::string name = e.path().filename().string();
+    if (leftByARun(name) || (top && madeByARun(name))) continue;
+    const fs::path to = folder / name;
+    const bool linked = fs::is_symlink(to, ec);
+    const bool present = linked || fs::exists(to, ec);
+    std::error_code failed;
+    if (e.is_directory(ec)) {
+      if (linked) fs::remove(to, ec);  // an earlier installer's link
+      if (!placeEntries(e.path(), to, false, counts, out)) return false;
+      continue;
+    }
+    if (isBinary(e.path())) {
+      fs::remove(to, ec);
+      fs::create_symlink(e.path(), to, failed);
+      ++counts.links;
+    } else {
+      if (present && !linked) continue;
+      fs::remove(to, ec);
+      fs::copy_file(e.path(), to, failed);
+      ++counts.copies;
+    }
+    if (failed) {
+      out.error = "cannot place " + to.string() + ": " + failed.message();
+      return false;
+    }
+  }
+  if (ec) {
+    out.error = "cannot read " + from.string();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool placeFolder(const std::string& from, const std::string& folder, Installation& out, std::string& counts) {
+  if (!plat::path::ensureFolder(folder)) {
+    out.error = "cannot make " + folder;
+    return false;
+  }
+  Counts c;
+  if (!placeEntries(from, folder, true, c, out)) return false;
+  counts = std::to_string(c.links) + " links, " + std::to_string(c.copies) + " files copied";
+  return true;
+}
+
+bool placeProgramFolder(const Options& options, Installation& out) {
+  out.programFolder = plat::path::join(out.root, "c/Norvalent/Program");
+  std::string counts;
+  if (!placeFolder(options.sourceFolder, out.programFolder, out, counts)) return false;
+  out.report.push_back("Program folder: " + out.programFolder + " (" + counts + ")");
+  return true;
+}
+
+}  // namespace suitesetup

@@ -1,0 +1,51 @@
+#pragma once
+// The steps of the suite's installer.  Each writes what one group of
+// programs reads at start into the suite root, and reports what it did as
+// lines for the user; a step that cannot finish says why in `error`.
+#include <plat/registry.h>
+
+#include <string>
+#include <vector>
+
+namespace suitesetup {
+
+struct Options {
+  std::string portName = "COM1";
+  // The build's program folder, whose files the installed one links or copies.
+  std::string sourceFolder;
+};
+
+// What the earlier steps made, for the later ones.
+struct Installation {
+  std::string root;           // the suite root
+  std::string programFolder;  // <root>/c/Norvalent/Program
+  std::string inFolder, outFolder, scanFolder;
+  std::string subkey, mfpSubkey, faxSubkey;
+  std::vector<std::string> report;
+  std::string error;
+};
+
+using Step = bool (*)(const Options&, Installation&);
+
+// Places `folder` as a copy of `from`: programs, libraries and folders of
+// shipped files linked, every other file copied unless a copy is there
+// (the user's).  `counts` says how many of each.
+bool placeFolder(const std::string& from, const std::string& folder, Installation& out, std::string& counts);
+
+bool placeProgramFolder(const Options&, Installation&);
+bool installDeviceStack(const Options&, Installation&);
+bool installFaxTools(const Options&, Installation&);
+bool installDocumentManager(const Options&, Installation&);
+bool installSettingTools(const Options&, Installation&);
+bool installScanner(const Options&, Installation&);
+bool installGateway(const Options&, Installation&);
+bool installPortSetup(const Options&, Installation&);
+
+// A registry value the installer chooses: written when the key lacks it, so
+// that a second run keeps what the user set since.
+void chooseString(const plat::registry::Key& key, const char* name, const std::string& value);
+void chooseDword(const plat::registry::Key& key, const char* name, uint32_t value);
+// A key of HKEY_LOCAL_MACHINE, made when missing.
+bool machineKey(const std::string& path, plat::registry::Key& key, Installation& out);
+
+}  // namespace suitesetup

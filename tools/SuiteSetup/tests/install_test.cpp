@@ -1,0 +1,144 @@
+// The installer run as a user runs it: on a fresh suite root, again on the
+// same root, and on a root whose user has worked in it since.
+#include <plat/db.h>
+#include <plat/path.h>
+#include <plat/profile.h>
+#include <plat/registry.h>
+#include <testkit/fixture.h>
+#include <testkit/program_folder.h>
+#include <testkit/tools.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace reg = plat::registry;
+
+class InstallTest : public testkit::SuiteRootTest {
+ protected:
+  testkit::ToolRun install() {
+    return testkit::runTool({plat::path::join(testkit::buildProgramFolder(), "SuiteSetup"), "--root", root()});
+  }
+  std::string program(const std::string& relative = "") const {
+    return rootPath("c/Norvalent/Program") + (relative.empty() ? "" : "/" + relative);
+  }
+  static std::string text(const std::string& key, const std::string& name) {
+    reg::Key k;
+    std::string v;
+    if (reg::Key::open(reg::Hive::LocalMachine, key, k) == reg::Result::Ok) k.queryString(name, v);
+    return v;
+  }
+  static uint32_t number(const std::string& key, const std::string& name) {
+    reg::Key k;
+    uint32_t v = 0xFFFFFFFF;
+    if (reg::Key::open(reg::Hive::LocalMachine, key, k) == reg::Result::Ok) k.queryDword(name, v);
+    return v;
+  }
+  // Every file below the root with its bytes, links as their targets.
+  std::map<std::string, std::string> tree() const {
+    std::map<std::string, std::string> files;
+    for (auto it = fs::recursive_directory_iterator(root()); it != fs::recursive_directory_iterator(); ++it) {
+      const std::string name = fs::relative(it->path(), root()).string();
+      if (it->is_symlink()) {
+        files[name] = "-> " + fs::read_symlink(it->path()).string();
+      } else if (it->is_regular_file()) {
+        std::ifstream in(it->path(), std::ios::binary);
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        files[name] = bytes.str();
+      }
+    }
+    return files;
+  }
+  static int64_t rows(const std::string& file, const std::string& query) {
+    plat::db::Database db;
+    int64_t n = -1;
+    if (plat::db::Database::open(file, db) != plat::db::Result::Ok) return n;
+    db.forEach(query, {}, [&](const std::vector<plat::db::Value>& r) {
+      n = r[0].asInt();
+      return false;
+    });
+    return n;
+  }
+};
+
+constexpr const char* kMfp = "SOFTWARE\\RQTN\\Norvalent-QLS\\MFP Control";
+constexpr const char* kFax = "SOFTWARE\\RQTN\\Norvalent-QLS\\Fax Sender";
+
+TEST_F(InstallTest, AFreshRootGetsWhatEveryProgramReadsAtStart) {
+  const testkit::ToolRun run = install();
+  ASSERT_TRUE(run.ok()) << run.out << run.err;
+  // Programs and libraries are links to the build; settings are copies.
+  EXPECT_TRUE(fs::is_symlink(program("Porter")));
+  EXPECT_TRUE(fs::exists(program("Porter")));
+  EXPECT_FALSE(fs::is_symlink(program("PtlCtrl.cfg")));
+  EXPECT_FALSE(fs::is_symlink(program("DeDid.mdb")));
+  // The fax sender's settings are complete and start the port controller.
+  const std::string dedid = program("Dedid.cfg");
+  for (auto [section, key] : {std::pair{"Initialization", "fax_subkey"}, std::pair{"Initialization", "mfp_subkey"},
+                              std::pair{"Initialization", "CountryCode"}, std::pair{"device_com", "retry"},
+                              std::pair{"device_com", "interval"}})
+    EXPECT_FALSE(plat::profile::getText(section, key, "", dedid).empty()) << section << " " << key;
+  EXPECT_EQ(number(kFax, "PORTCTRL SEND START"), 0u);
+  EXPECT_EQ(number(kFax, "PORTCTRL STARTED START"), 0u);
+  EXPECT_NE(number(kMfp, "Output Timer"), 0u);
+  EXPECT_NE(number(kMfp, "Receive Timer"), 0u);
+  EXPECT_NE(number(kFax, "Update Timer"), 0u);
+  EXPECT_EQ(text(kFax, "Viewer"), program("ZelMain"));
+  EXPECT_EQ(text("SOFTWARE\\RQTN\\Norvalent-QLS\\Document Manager", "Viewer"), program("ZelMain"));
+  // The journals stand empty before a first fax.
+  EXPECT_EQ(rows(rootPath("c/Norvalent/Out/SndLogbook.mdb"), "SELECT COUNT(*) FROM T_OutLog"), 0);
+  EXPECT_EQ(rows(rootPath("c/Norvalent/In/RcvLogbook.mdb"), "SELECT COUNT(*) FROM T_InLog"), 0);
+  // The device is in both device lists, and its model has definitions.
+  for (const char* list : {"SOFTWARE\\Norvalent\\Multifunction", "SOFTWARE\\Norvalent\\Devices"}) {
+    const std::string device = std::string(list) + "\\Version1\\Devices\\Norvalent MFP";
+    EXPECT_EQ(number(device, "DeviceType"), 1u) << list;
+    EXPECT_EQ(text(device, "Port"), "COM1") << list;
+  }
+  if (fs::exists(program("CFG/MFP1"))) EXPECT_TRUE(fs::exists(program("CFG/NORVALENT MFP/PREFS.CFG")));
+  EXPECT_EQ(text("SOFTWARE\\Norvalent\\Prefs", "Path"), program("Prefs"));
+  EXPECT_EQ(text("SOFTWARE\\Norvalent\\Dialbook", "Program Path"), program("Dialbook"));
+  EXPECT_EQ(text("SOFTWARE\\RQTN\\Norvalent-QLS\\QLS Scanner", "Directory Path"), program() + "/");
+  EXPECT_EQ(text("SOFTWARE\\RQTN\\Norvalent-QLS", "COMREDIRECTOR"), program());
+  EXPECT_EQ(text("Software\\Telvora\\Telvora Gateway Manager\\2.00.000", "GateDeskInstallationPath"), program() + "/");
+  EXPECT_EQ(plat::profile::getText("Registry Class", "ProductName", "", program("Pset.cfg")), "Protocol Control");
+}
+
+TEST_F(InstallTest, ASecondRunChangesNothingAndARunOnAnOlderRootKeepsTheUsersData) {
+  ASSERT_TRUE(install().ok());
+  const auto first = tree();
+  ASSERT_TRUE(install().ok());
+  EXPECT_EQ(tree(), first);
+
+  // The user's work since: a journal row, a phone book entry, a document,
+  // a changed send poll.
+  plat::db::Database journal;
+  ASSERT_EQ(plat::db::Database::open(rootPath("c/Norvalent/In/RcvLogbook.mdb"), journal), plat::db::Result::Ok);
+  ASSERT_EQ(journal.execute("INSERT INTO T_InLog (RecId, Status, JobFile) VALUES (7, 16, 'RCV00007.tif')", {}),
+            plat::db::Result::Ok);
+  journal.close();
+  plat::db::Database book;
+  ASSERT_EQ(plat::db::Database::open(program("DeDid.mdb"), book), plat::db::Result::Ok);
+  ASSERT_EQ(book.execute("UPDATE datPhonebook SET name = 'Ada' WHERE tourokuid = 0", {}), plat::db::Result::Ok);
+  book.close();
+  const std::string document = rootPath("c/Norvalent/Paperdesk/Desktop/Letter.tif");
+  fs::create_directories(fs::path(document).parent_path());
+  std::ofstream(document) << "pages";
+  reg::Key mfp;
+  ASSERT_EQ(reg::Key::open(reg::Hive::LocalMachine, kMfp, mfp), reg::Result::Ok);
+  mfp.setDword("Output Timer", 60);
+
+  ASSERT_TRUE(install().ok());
+  EXPECT_EQ(rows(rootPath("c/Norvalent/In/RcvLogbook.mdb"), "SELECT COUNT(*) FROM T_InLog WHERE RecId = 7"), 1);
+  EXPECT_EQ(rows(program("DeDid.mdb"), "SELECT COUNT(*) FROM datPhonebook WHERE name = 'Ada'"), 1);
+  EXPECT_TRUE(fs::exists(document));
+  EXPECT_EQ(number(kMfp, "Output Timer"), 60u);
+}
+
+}  // namespace
