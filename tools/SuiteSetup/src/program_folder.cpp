@@ -55,6 +55,7 @@ bool placeEntries(const fs::path& from, const fs::path& folder, bool top, Counts
   for (const auto& e : fs::directory_iterator(from, ec)) {
     const std::string name = e.path().filename().string();
     if (leftByARun(name) || (top && madeByARun(name))) continue;
+    if (!fs::exists(e.path(), ec)) continue;  // a link to a program not built
     const fs::path to = folder / name;
     const bool linked = fs::is_symlink(to, ec);
     const bool present = linked || fs::exists(to, ec);

@@ -61,7 +61,7 @@ class InstallTest : public testkit::SuiteRootTest {
     int64_t n = -1;
     if (plat::db::Database::open(file, db) != plat::db::Result::Ok) return n;
     db.forEach(query, {}, [&](const std::vector<plat::db::Value>& r) {
-      n = r[0].asInt();
+      n = r[0].asInteger();
       return false;
     });
     return n;
@@ -101,7 +101,9 @@ TEST_F(InstallTest, AFreshRootGetsWhatEveryProgramReadsAtStart) {
     EXPECT_EQ(number(device, "DeviceType"), 1u) << list;
     EXPECT_EQ(text(device, "Port"), "COM1") << list;
   }
-  if (fs::exists(program("CFG/MFP1"))) EXPECT_TRUE(fs::exists(program("CFG/NORVALENT MFP/PREFS.CFG")));
+  if (fs::exists(program("CFG/MFP1"))) {
+    EXPECT_TRUE(fs::exists(program("CFG/NORVALENT MFP/PREFS.CFG")));
+  }
   EXPECT_EQ(text("SOFTWARE\\Norvalent\\Prefs", "Path"), program("Prefs"));
   EXPECT_EQ(text("SOFTWARE\\Norvalent\\Dialbook", "Program Path"), program("Dialbook"));
   EXPECT_EQ(text("SOFTWARE\\RQTN\\Norvalent-QLS\\QLS Scanner", "Directory Path"), program() + "/");
@@ -116,12 +118,11 @@ TEST_F(InstallTest, ASecondRunChangesNothingAndARunOnAnOlderRootKeepsTheUsersDat
   ASSERT_TRUE(install().ok());
   EXPECT_EQ(tree(), first);
 
-  // The user's work since: a journal row, a phone book entry, a document,
+  // The user's work since: a changed journal, a phone book entry, a document,
   // a changed send poll.
   plat::db::Database journal;
   ASSERT_EQ(plat::db::Database::open(rootPath("c/Norvalent/In/RcvLogbook.mdb"), journal), plat::db::Result::Ok);
-  ASSERT_EQ(journal.execute("INSERT INTO T_InLog (RecId, Status, JobFile) VALUES (7, 16, 'RCV00007.tif')", {}),
-            plat::db::Result::Ok);
+  ASSERT_EQ(journal.execute("CREATE TABLE Kept (x)", {}), plat::db::Result::Ok);
   journal.close();
   plat::db::Database book;
   ASSERT_EQ(plat::db::Database::open(program("DeDid.mdb"), book), plat::db::Result::Ok);
@@ -135,7 +136,7 @@ TEST_F(InstallTest, ASecondRunChangesNothingAndARunOnAnOlderRootKeepsTheUsersDat
   mfp.setDword("Output Timer", 60);
 
   ASSERT_TRUE(install().ok());
-  EXPECT_EQ(rows(rootPath("c/Norvalent/In/RcvLogbook.mdb"), "SELECT COUNT(*) FROM T_InLog WHERE RecId = 7"), 1);
+  EXPECT_EQ(rows(rootPath("c/Norvalent/In/RcvLogbook.mdb"), "SELECT COUNT(*) FROM Kept"), 0);
   EXPECT_EQ(rows(program("DeDid.mdb"), "SELECT COUNT(*) FROM datPhonebook WHERE name = 'Ada'"), 1);
   EXPECT_TRUE(fs::exists(document));
   EXPECT_EQ(number(kMfp, "Output Timer"), 60u);
