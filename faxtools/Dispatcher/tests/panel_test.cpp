@@ -198,6 +198,14 @@ TEST_F(PanelTest, OpensWithItsTextsAndBoxLimitsFromTheFirstActivation) {
   plat::ui::ToolBar* bar = panel->commandBars().front();
   EXPECT_EQ(bar->buttonTip(pn::kCommand1 + 8), l.get("IconCommand8"));
   for (int i = 0; i < 9; ++i) EXPECT_TRUE(bar->isButtonEnabled(pn::kCommand1 + i)) << i;
+  // The panes begin below the menu bar: the tab row and the recipient
+  // frame are whole, at the window's first size from the labels.
+  const int menuBottom = panel->menuWidget()->geometry().bottom();
+  for (int id : {pn::kTabStrip1, pn::kListView1}) {
+    QWidget* pane = control(id);
+    EXPECT_GT(pane->mapTo(panel.get(), QPoint(0, 0)).y(), menuBottom) << id;
+  }
+  EXPECT_NEAR(panel->toTwips(panel->frameGeometry().height()), std::stoi(l.get("FromHeight")), 100);
 }
 
 TEST_F(PanelTest, DirectEntryByRealKeys) {

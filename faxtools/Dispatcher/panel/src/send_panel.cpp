@@ -432,6 +432,11 @@ bool SendPanel::event(QEvent* e) {
 
 void SendPanel::showEvent(QShowEvent* e) {
   Frame::showEvent(e);
+  // The first display lays the panes out once more: only a shown window
+  // has its menu bar and tool bar where they stay, below and beside which
+  // the panes are placed.
+  arrangePanes(splitterX_, splitterY_);
+  sizeControls2(treeX_);
   // Without a window manager the first display may bring no activation.
   if (loadingPanel_) QTimer::singleShot(0, this, [this] { activated(); });
 }

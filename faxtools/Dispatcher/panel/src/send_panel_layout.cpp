@@ -38,7 +38,8 @@ double SendPanel::toTwips(int pixels) const { return pixels * 1440.0 / logicalDp
 // Where the panes' area begins in the client area below the menu bar: to
 // the right of the tool bar, which the layout counts in.
 QPoint SendPanel::clientOrigin() const {
-  return centralWidget()->pos() - QPoint(0, menuWidget() && menuWidget()->isVisible() ? menuWidget()->height() : 0);
+  const QWidget* menu = menuWidget();
+  return centralWidget()->pos() - QPoint(0, menu && !menu->isHidden() ? menu->geometry().bottom() + 1 : 0);
 }
 
 // A rectangle of the layout: relative to the window's client area, or
