@@ -55,7 +55,7 @@ class FrameBox : public QPlainTextEdit {
     setReadOnly(ref.kind != Kind::Text4);  // only free text takes typing
     if (isSingle(ref.kind)) setLineWrapMode(QPlainTextEdit::NoWrap);
     document()->setDocumentMargin(1);
-    viewport()->setMouseTracking(true);
+    setMouseTracking(true);  // the border's pointer moves too (the viewport follows)
     QPalette p = palette();
     p.setColor(QPalette::Base, boxColour(ref.kind));
     p.setColor(QPalette::Text, Qt::black);
@@ -124,17 +124,35 @@ class FrameBox : public QPlainTextEdit {
   // inside the border).
   Twips inFrame(const QMouseEvent* e) const { return twips(viewport()->mapToParent(e->position()), ev_.twipsPerPixel); }
   void mouseMoveEvent(QMouseEvent* e) override {
-    const Twips t = inFrame(e);
-    ev_.mouseMove(ref_, t.x, t.y);
+    pointerMoved(inFrame(e));
     QPlainTextEdit::mouseMoveEvent(e);
-    changed_();
   }
   void mousePressEvent(QMouseEvent* e) override {
-    if (std::exchange(pressFocus_, false) && e->button() != Qt::RightButton) ev_.gotFocus(ref_);
-    const Twips t = inFrame(e);
-    const int button = e->button() == Qt::LeftButton ? FrameEvents::Left : e->button() == Qt::RightButton ? FrameEvents::Right : 0;
-    if (!ev_.mouseDown(ref_, button, t.x, t.y) && button != FrameEvents::Right) QPlainTextEdit::mousePressEvent(e);
+    if (!pointerPressed(e->button(), inFrame(e)) && e->button() != Qt::RightButton) QPlainTextEdit::mousePressEvent(e);
+  }
+  // The border around the viewport is part of the frame's sizing bands:
+  // the pointer there is the frame's too, not the page's under it.
+  bool event(QEvent* e) override {
+    if (e->type() == QEvent::MouseMove || e->type() == QEvent::MouseButtonPress) {
+      const auto* m = static_cast<QMouseEvent*>(e);
+      const Twips t = twips(m->position(), ev_.twipsPerPixel);
+      if (e->type() == QEvent::MouseMove) pointerMoved(t);
+      else pointerPressed(m->button(), t);
+      return true;
+    }
+    if (e->type() == QEvent::MouseButtonRelease || e->type() == QEvent::MouseButtonDblClick) return true;
+    return QPlainTextEdit::event(e);
+  }
+  void pointerMoved(Twips t) {
+    ev_.mouseMove(ref_, t.x, t.y);
     changed_();
+  }
+  bool pointerPressed(Qt::MouseButton b, Twips t) {
+    if (std::exchange(pressFocus_, false) && b != Qt::RightButton) ev_.gotFocus(ref_);
+    const int button = b == Qt::LeftButton ? FrameEvents::Left : b == Qt::RightButton ? FrameEvents::Right : 0;
+    const bool dragging = ev_.mouseDown(ref_, button, t.x, t.y);
+    changed_();
+    return dragging;
   }
   void contextMenuEvent(QContextMenuEvent*) override {}  // the right button opens the "option" menu
 

@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace coverlet::designer::testing {
@@ -240,6 +241,49 @@ TEST_F(FrameControlTest, AResizeDrawsItsOutlineOnlyWhenItChangesAndALeaveCancels
   EXPECT_EQ(plat::ui::pointerClip(), free_);
   EXPECT_TRUE(plat::ui::dragIcon(at(Kind::Text4).parentWidget()).isNull()) << "a cancelled resize clears it too";
   driver().pointerRelease(*w_->hScroll(), {10, 5});
+}
+
+// The sizing bands reach the frame's outer pixels, which the text box draws
+// as its border: a press there, given to the widget the window finds under
+// the pointer, starts the resize as it does inside the border.
+TEST_F(FrameControlTest, TheOuterPixelsOfAFrameStartItsResize) {
+  QWidget& box = *at(Kind::Text4).parentWidget();
+  driver().pointerPress(at(Kind::Text4), in(Kind::Text4, {50, 20})).pointerRelease(at(Kind::Text4), in(Kind::Text4, {50, 20}));
+  // The pointer at `p` (the frame's pixels) as the window delivers it.
+  auto underPointer = [&](QPoint p) {
+    const QPoint inPage = box.mapToParent(p);
+    QWidget* target = page_->childAt(inPage);
+    return std::make_pair(target, QPointF(target ? target->mapFrom(page_, inPage) : inPage));
+  };
+  struct Case {
+    const char* edge;
+    std::function<QPoint()> at;
+    int zone;
+  };
+  const Case cases[] = {
+      {"right", [&] { return QPoint(box.width() - 1, box.height() / 2); }, 16},
+      {"left", [&] { return QPoint(1, box.height() / 2); }, 8},
+      {"top", [&] { return QPoint(box.width() / 2, 1); }, 5},
+      {"bottom", [&] { return QPoint(box.width() / 2, box.height() - 1); }, 24},
+      {"bottom right", [&] { return QPoint(box.width() - 1, box.height() - 1); }, 30},
+  };
+  for (const Case& c : cases) {
+    const auto [target, local] = underPointer(c.at());
+    ASSERT_NE(target, nullptr) << c.edge;
+    EXPECT_NE(target, page_) << c.edge << ": the page under the frame took the pointer";
+    driver().pointerMove(*target, local).pointerPress(*target, local);
+    EXPECT_EQ(m().frameDragMode, 0) << c.edge;
+    EXPECT_EQ(m().hitZone, c.zone) << c.edge;
+    const QPoint release = box.mapToParent(c.at());
+    driver().pointerRelease(*page_, release);
+  }
+  // A drag from the right border's last pixel widens the frame.
+  const float width = text().width;
+  const auto [target, local] = underPointer(QPoint(box.width() - 1, box.height() / 2));
+  driver().pointerMove(*target, local).pointerPress(*target, local);
+  const QPoint to = box.mapToParent(QPoint(box.width() - 1 + 80, box.height() / 2));
+  driver().pointerMove(*page_, to).pointerRelease(*page_, to);
+  EXPECT_GT(text().width, width);
 }
 
 TEST_F(FrameControlTest, ADragNearAnEdgeScrollsTheFramesWithinTheRange) {
