@@ -17,6 +17,8 @@
 #include <testkit/suite_root.h>
 #include <testkit/tools.h>
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QMenu>
 #include <QTest>
@@ -369,6 +371,21 @@ TEST_F(OptionCommandTest, ASheetMadeThroughTheMenusRoundTrips) {
   ASSERT_EQ(page.result, 0);
   EXPECT_NE(page.info.find("Image Width: 1728 Image Length: 2287"), std::string::npos) << page.info;
   EXPECT_NE(page.info.find("CCITT Group 3"), std::string::npos) << page.info;
+}
+
+// A frame made from the empty page's pop-up lands where the user pressed.
+TEST_F(OptionCommandTest, AFrameMadeFromThePagesPopUpLandsWhereThePagePressed) {
+  open();
+  const std::vector<ControlRef> before = m().shownItems();
+  popupChoose(W::IdEdit + 8);
+  std::vector<ControlRef> made;
+  for (const ControlRef& c : m().shownItems())
+    if (std::find(before.begin(), before.end(), c) == before.end()) made.push_back(c);
+  ASSERT_EQ(made.size(), 1u);
+  const Item& frame = m().at(made[0].kind, made[0].index);
+  EXPECT_FLOAT_EQ(frame.left, float(kEmptyPage.x()));
+  EXPECT_FLOAT_EQ(frame.top, float(kEmptyPage.y()));
+  EXPECT_EQ(w().frameWidget(made[0])->parentWidget()->pos(), kEmptyPage.toPoint());
 }
 
 }  // namespace
