@@ -51,6 +51,9 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
+
+#include <unistd.h>
 
 namespace dispatcher {
 namespace {
@@ -408,6 +411,30 @@ TEST_F(PanelTest, ThePortControllerAndSiblingProgramsStartFromTheirFolders) {
   plat::ui::script::FrameDriver(*panel).press('E', Qt::ControlModifier);
   ASSERT_TRUE(testkit::waitUntil([&] { return lines(log).size() == 2; }));
   EXPECT_EQ(lines(log)[1].substr(0, 8), "Habitat|");
+  // The journal viewer from its button; every program started is waited
+  // for when it ends: none stays listed as our child, not even as a zombie.
+  fs::remove(folder + "/Logbook");
+  fs::create_symlink(helperPath("dispatcher_stand_in"), folder + "/Logbook");
+  plat::ui::script::FrameDriver(*panel).clickButton(pn::kCommand1 + 7);
+  ASSERT_TRUE(testkit::waitUntil([&] { return lines(log).size() == 3; }));
+  EXPECT_EQ(lines(log)[2].substr(0, 8), "Logbook|");
+  auto children = [] {
+    std::string listed;
+    for (const auto& e : fs::directory_iterator("/proc")) {
+      std::ifstream in(e.path() / "stat");
+      std::string line;
+      if (!std::getline(in, line) || line.rfind(')') == std::string::npos) continue;
+      const std::string name = line.substr(line.find('(') + 1, line.rfind(')') - line.find('(') - 1);
+      std::istringstream rest(line.substr(line.rfind(')') + 2));
+      std::string state;
+      long parent = 0;
+      rest >> state >> parent;
+      if (parent == long(::getpid()) && (name == "Porter" || name == "Habitat" || name == "Logbook"))
+        listed += name + " (" + state + ") ";
+    }
+    return listed;
+  };
+  EXPECT_TRUE(testkit::waitUntil([&] { return children().empty(); })) << children();
   // A missing sibling: Message52 under "Error", the panel goes on.
   fs::remove(folder + "/Logbook");
   Script script;
