@@ -189,17 +189,10 @@ int8_t selectOpenName(Frame& f, ScribeOpenDlgParam& request, ScribeOpenParam* fi
   dialogDefaults(list, file, d);
   d.multiSelect = request.dwMaxFiles > 1;
   f.log("Physical memory status [Used/Total] : CFileDialog::OpenDlg", memoryStatus());
-  std::optional<plat::ui::FileChoice> choice;
-  for (;;) {
-    choice = plat::ui::openFileNames(dialogOwner(f, request.hwndOwner), d);
-    if (!choice) return FIER_CANCEL;
-    size_t chars = 0;
-    for (const std::string& p : choice->paths) chars += p.size() + 1;
-    if (chars < 2048) break;
-    // The names do not fit the dialog's buffer: say so and ask again.
-    box(f, dialogText(f, "File Open Dialog", "SelectedFilesOverMessage"), title, mb::Ok | mb::IconError);
-    d.fileName.clear();
-  }
+  // The platform's dialog hands back a list of any length: no name buffer
+  // can be too small.
+  const std::optional<plat::ui::FileChoice> choice = plat::ui::openFileNames(dialogOwner(f, request.hwndOwner), d);
+  if (!choice) return FIER_CANCEL;
   bool unchecked = (request.byOpenFlags & 0x0F) == 1;
   uint32_t taken = 0;
   for (const std::string& path : choice->paths) {

@@ -293,18 +293,20 @@ TEST_F(FileDialogs, OpenEndings) {
     EXPECT_EQ(r.dwNumFiles, 0u);
   }
   {
-    SCOPED_TRACE("a selection over the buffer: the message, then the dialog again");
+    SCOPED_TRACE("a selection of more names than 2048 characters hold: every file taken");
     std::vector<std::string> many;
-    for (int i = 0; i < 30; ++i) many.push_back(rootPath(std::string(70, char('a' + i % 26)) + ".bmp"));
+    for (int i = 0; i < 60; ++i) {
+      many.push_back(rootPath(std::string(70, char('a' + i % 26)) + std::to_string(i) + ".bmp"));
+      std::filesystem::copy_file(bmp, many.back());
+    }
+    std::vector<ScribeOpenParam> room(many.size());
     ui::script::Script script;
-    script.openFiles(many).messageBox(ui::id::Ok, "Too many files are selected.").openFiles({bmp});
-    ScribeOpenDlgParam r = openRequest(2, 0);
-    EXPECT_EQ(ScribeSelectOpenName(&r, files.data()), 0);
-    EXPECT_EQ(r.dwNumFiles, 1u);
-    auto asked = script.asked();
-    ASSERT_EQ(asked.size(), 3u);
-    EXPECT_EQ(asked[1].style, ui::mb::Ok | ui::mb::IconError);
-    EXPECT_EQ(asked[1].caption, "Import");
+    script.openFiles(many);
+    ScribeOpenDlgParam r = openRequest(uint32_t(room.size()), 0);
+    EXPECT_EQ(ScribeSelectOpenName(&r, room.data()), 0);
+    EXPECT_EQ(r.dwNumFiles, uint32_t(many.size()));
+    EXPECT_EQ(plat::text::terminatedText(room.back().szFileName), many.back());
+    EXPECT_EQ(script.asked().size(), 1u);  // the dialog alone, no box
   }
   {
     SCOPED_TRACE("one file only, a suggested PNG name");

@@ -555,6 +555,8 @@ class CPaperdeskViewPane : public DocumentAreaPane {
   void showLastTile();
   void openCurrentFolder();
   void showImportFailure(const std::string& path);
+  // One warning box naming every file that could not be taken in.
+  void showImportFailures(const std::vector<std::string>& paths);
   void writeDocument(CFdrDocCtrl& tile, uint8_t* info, std::vector<ScribeOpenParam>& entries);
   int importApplicationFile(const std::string& path, bool convert, float from, float to);
   int importAttachedFilesOfOriginal(const std::string& path, float from, float to);

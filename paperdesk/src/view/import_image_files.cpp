@@ -91,8 +91,12 @@ std::string CPaperdeskViewPane::importFailedText(const std::string& path) const 
   return "'" + path + "'" + documentInformationText("ErrorImporDropFileMessage", "was not able to be taken in.");
 }
 
-void CPaperdeskViewPane::showImportFailure(const std::string& path) {
-  plat::ui::messageBox(window_, importFailedText(path), theApp().settings().caption, plat::ui::mb::IconWarning);
+void CPaperdeskViewPane::showImportFailure(const std::string& path) { showImportFailures({path}); }
+
+void CPaperdeskViewPane::showImportFailures(const std::vector<std::string>& paths) {
+  std::string text;
+  for (const std::string& p : paths) text += (text.empty() ? "" : "\n") + importFailedText(p);
+  plat::ui::messageBox(window_, text, theApp().settings().caption, plat::ui::mb::IconWarning);
 }
 
 CFdrDocCtrl* CPaperdeskViewPane::newTileInNextSlot(DocumentNo document) {
@@ -273,29 +277,33 @@ int CPaperdeskViewPane::ImportDocumentFromFile() {
   const uint32_t started = app.TickCount();
   const float share = 100.f / float(count);
   float percent = 0;
-  int result = 1;
-  std::string failed;
-  for (uint32_t i = 0; i < count && result; ++i) {
+  // A file that cannot be taken in does not stop the others; every such
+  // file is named once all were tried.
+  std::vector<std::string> failed;
+  for (uint32_t i = 0; i < count; ++i) {
     const ScribeOpenParam& f = files[i];
     const std::string path(f.szFileName, strnlen(f.szFileName, sizeof f.szFileName));
     const uint32_t fileStart = app.TickCount();
+    const float from = percent;
+    bool taken = false;
     if (f.dwNumPgs == 0) {
-      result = ImportDocumentFromApplicationFile(path, 1, percent, percent + share, 0);
-      percent += share;
+      taken = ImportDocumentFromApplicationFile(path, 1, percent, percent + share, 0) != 0;
     } else {
       ImageFileFacts facts;
       facts.pages = f.dwNumPgs;
       facts.format = f.byPgFileForm;
       facts.option = f.byCmpForm;
-      result = importImageFile(path, facts, f.byPgFileMode, true, percent, share) != 0;
+      taken = importImageFile(path, facts, f.byPgFileMode, true, percent, share) != 0;
     }
-    if (!result) failed = path;
+    percent = from + share;
+    if (!taken) failed.push_back(path);
     if (timed) app.WriteLog("File import : ", "[" + path + "]", fileStart, app.TickCount(), true);
   }
   if (timed)
     app.WriteLog("File import (total) : ", "[" + std::to_string(count) + "file(s)]", started, app.TickCount(), true);
+  const int result = failed.empty() ? 1 : 0;
   if (result) app.SetProgressStatus(1, 100, 0);
-  else showImportFailure(failed);
+  else showImportFailures(failed);
   if (viewMode_ == 0)
     for (size_t s = before; s < store.tiles.size(); ++s)
       if (CFdrDocCtrl* t = store.tiles[s].get(); t && t->window()) t->window()->show();

@@ -32,7 +32,8 @@ constexpr const char* kEntryNames[] = {"ScribeInit",      "ScribeExit",         
                                        "ScribeReadFile",  "ScribeWriteFile",     "ScribeCloseFile",
                                        "ScribeDeleteFile", "ScribeGetInformation", "ScribeSelectOpenName",
                                        "ScribeSelectSaveName"};
-static_assert(sizeof(kEntryNames) / sizeof(kEntryNames[0]) * sizeof(void*) == sizeof(Entries));
+constexpr size_t kRequired = sizeof(kEntryNames) / sizeof(kEntryNames[0]);
+static_assert((kRequired + 2) * sizeof(void*) == sizeof(Entries));
 
 void copyName(char* to, size_t size, const std::string& path) {
   std::memset(to, 0, size);
@@ -49,12 +50,16 @@ int32_t initScribe(HWND owner, const std::string& libraryPath, const std::string
   if (!made) return ZEL_FLIB_NO_MEMORY;
   made->module = plat::Library::load(libraryPath);
   if (!made->module) return ZEL_FLIB_NOT_LOADED;
-  void* entries[10];
-  for (size_t i = 0; i < 10; ++i) {
+  void* entries[kRequired];
+  for (size_t i = 0; i < kRequired; ++i) {
     entries[i] = made->module.symbol(kEntryNames[i]);
     if (!entries[i]) return ZEL_FLIB_NO_ENTRY;
   }
   std::memcpy(&made->entries, entries, sizeof entries);
+  made->entries.getPageFile =
+      reinterpret_cast<decltype(Entries::getPageFile)>(made->module.symbol("ScribeGetPageFile"));
+  made->entries.setPageFile =
+      reinterpret_cast<decltype(Entries::setPageFile)>(made->module.symbol("ScribeSetPageFile"));
   binding = made.release();
   if (!binding->entries.init(reinterpret_cast<void*>(uintptr_t(owner)), configPath.c_str())) {
     delete binding;

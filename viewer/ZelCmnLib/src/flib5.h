@@ -20,6 +20,10 @@ struct Entries {
   uint32_t (*information)(ScribeInfoRequest*);
   int8_t (*selectOpenName)(ScribeOpenDlgParam*, ScribeOpenParam*);
   int8_t (*selectSaveName)(ScribeSaveDlgParam*, ScribeOpenParam*);
+  // The page files of an Original document, bound when the library has
+  // them (null otherwise): the file that holds a page, and a new one for it.
+  uint32_t (*getPageFile)(const char* document, uint32_t page, char* buffer, uint32_t size);
+  uint32_t (*setPageFile)(const char* document, uint32_t page, const char* pageFile);
 };
 
 // The bound entries, or null.

@@ -204,13 +204,19 @@ int32_t saveImage(ZelImgHandle* image, ZelProgressProc proc) {
   if (pages > 1 && format == CFILEFRM_FxPages) format = CFILEFRM_FxPagesMLTPG;
   if (pages > 1 && (format == CFILEFRM_BMP || format == CFILEFRM_JPEG || format == CFILEFRM_PNG))
     return ZEL_DOC_WRITE_FAILED;
+  // A document whose pages lie in page files of their own gets page files
+  // again.
+  const std::vector<std::string> pageFiles = format == CFILEFRM_RQTN ? pageFilesOf(path) : std::vector<std::string>{};
   Progress p{proc, int32_t(50 * pages + 30)};
   if (proc) proc(10, p.total);
   p.at = 10;
   int32_t r = writeBeside(path, [&](const std::string& temp) {
-    return writeAll(image, Target{temp, format, image->compression, image->quality, pages}, p, false);
+    Target t{temp, format, image->compression, image->quality, pages};
+    if (!pageFiles.empty()) t.split = 1;
+    return writeAll(image, t, p, false);
   });
   if (r) return r;
+  if (!pageFiles.empty()) settlePageFiles(path, pages, pageFiles);
   if (proc) proc(p.total, p.total);
   resetChanged(image, path, pages);
   return 0;

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace zel::save {
 
@@ -68,5 +69,12 @@ int32_t writeAnnotations(ZelPageImg* page, const Target& t, uint32_t pageNo, Pro
 // holding the placeholder annotation.
 int32_t writeClosing(const Target& t);
 int32_t saveVpf(ZelImgHandle* image, uint32_t pages, ZelProgressProc proc);
+// The page files that hold the pages of an Original document, in page
+// order; empty when it keeps its pages itself.
+std::vector<std::string> pageFilesOf(const std::string& document);
+// After a document written with page files (under the names of the file it
+// was written as) replaced `document`: every page file takes the name of
+// its page, and the `old` page files that no page names any more go.
+void settlePageFiles(const std::string& document, uint32_t pages, const std::vector<std::string>& old);
 
 }  // namespace zel::save
