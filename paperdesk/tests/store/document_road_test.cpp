@@ -1,0 +1,158 @@
+// The road of a document between the document manager and the viewer, as a
+// user walks it on a suite root that only the installer prepared: the
+// installed Paperdesk opens its sample document in the viewer its settings
+// name (ZelMain), the viewer turns a page, deletes one and saves, and its
+// close hands the document back: the tile shows the changed document, and a
+// second start of the manager still has it.  Both programs run as processes
+// on a virtual X display.
+#include <plat/message.h>
+#include <plat/path.h>
+#include <testkit/fixture.h>
+#include <testkit/program_folder.h>
+#include <testkit/tools.h>
+#include <testkit/virtual_display.h>
+#include <testkit/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "store_files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace msg = plat::message;
+using namespace std::chrono_literals;
+
+constexpr uint32_t kDocOpen = 0x400 + 303;  // UM_DOC_OPEN, what a double click on a tile posts
+constexpr int kRotateRight = 32804, kNextPage = 32857, kDeletePage = 32790, kToFirst = 32796, kSave = 32865;
+
+class DocumentRoad : public testkit::SuiteRootTest {
+ protected:
+  void SetUp() override {
+    SuiteRootTest::SetUp();
+    if (!testkit::VirtualDisplay::available()) GTEST_SKIP() << "no Xvfb or xdotool";
+    ASSERT_TRUE(x_.start());
+    // Under a window manager, as on a desktop.
+    if (!testkit::runTool({"sh", "-c", "command -v openbox"}).ok()) GTEST_SKIP() << "no openbox";
+    ASSERT_TRUE(wm_.start({"env", x_.environmentEntry(), "openbox"}, testkit::ToolProcess::Output::Inherited));
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "NORVALENT_PROGRAM_DIR"})
+      if (const char* v = std::getenv(name)) saved_.emplace_back(name, v);
+    ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+    ::setenv("DISPLAY", x_.display().c_str(), 1);
+    // The installer and the sample, from the build's program folder.
+    const std::string bin = testkit::buildProgramFolder();
+    ASSERT_TRUE(testkit::runTool({plat::path::join(bin, "SampleFax"), rootPath("c/Norvalent/Samples/SampleFax.tif")}).ok());
+    const testkit::ToolRun setup = testkit::runTool({plat::path::join(bin, "PaperdeskSetup")});
+    ASSERT_TRUE(setup.ok()) << setup.err;
+  }
+  void TearDown() override {
+    if (viewerPid_ > 0 && ::kill(viewerPid_, 0) == 0) ::kill(viewerPid_, SIGKILL);
+    if (manager_) manager_->stop(5);
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "NORVALENT_PROGRAM_DIR"}) ::unsetenv(name);
+    for (const auto& [name, value] : saved_) ::setenv(name.c_str(), value.c_str(), 1);
+    wm_.stop(5);
+    x_.stop();
+    SuiteRootTest::TearDown();
+  }
+  std::string folder() const { return rootPath("c/Norvalent/Paperdesk"); }
+  std::string desktop(const std::string& name) const { return folder() + "/Desktop/" + name; }
+
+  // The installed program, which takes its folder from where it lies.
+  void startManager() {
+    ::unsetenv("NORVALENT_PROGRAM_DIR");
+    manager_ = std::make_unique<testkit::ToolProcess>();
+    ASSERT_TRUE(manager_->start({folder() + "/Paperdesk"}, testkit::ToolProcess::Output::Inherited));
+    ASSERT_TRUE(testkit::waitUntil([&] { return windowOf(manager_->pid(), "Paperdesk Main Frame") != 0; }, 60s));
+  }
+  void closeManager() {
+    msg::postMessage(windowOf(manager_->pid(), "Paperdesk Main Frame"), msg::WM_CLOSE, 0, 0);
+    EXPECT_EQ(manager_->wait(60s), 0);
+  }
+  // A window of `pid` (any process but the manager's when 0) of the class.
+  msg::HWND windowOf(int pid, const std::string& className, int* owner = nullptr) const {
+    for (msg::HWND h : msg::enumWindows()) {
+      uint32_t p = 0;
+      msg::windowThreadProcessId(h, &p);
+      const bool ours = pid ? int(p) == pid : int(p) != manager_->pid();
+      if (ours && msg::windowClassName(h) == className) {
+        if (owner) *owner = int(p);
+        return h;
+      }
+    }
+    return 0;
+  }
+  void viewerCommand(msg::HWND frame, int id) {
+    ASSERT_EQ(msg::sendMessageTimeout(frame, msg::WM_COMMAND, uint64_t(id), 0, 60000), msg::Result::Ok) << id;
+  }
+  std::vector<uint8_t> record() const { return pdtest::bytesOf(desktop("doc0's1.cfg")); }
+
+  testkit::VirtualDisplay x_;
+  testkit::ToolProcess wm_;
+  std::unique_ptr<testkit::ToolProcess> manager_;
+  pid_t viewerPid_ = 0;
+  std::vector<std::pair<std::string, std::string>> saved_;
+};
+
+TEST_F(DocumentRoad, AChangeSavedInTheViewerShowsInTheManagerAndStays) {
+  ASSERT_NO_FATAL_FAILURE(startManager());
+  msg::HWND tile = 0;
+  ASSERT_TRUE(testkit::waitUntil([&] { return (tile = windowOf(manager_->pid(), "PaperdeskDocCtrl")) != 0; }, 60s));
+  // The sample's three pages, once the first start has written them.
+  std::vector<uint8_t> before;
+  ASSERT_TRUE(testkit::waitUntil([&] { return pdtest::wordAt(before = record(), 292) == 3; }, 60s));
+  ASSERT_GT(pdtest::wordAt(before, 456), pdtest::wordAt(before, 452));  // upright pages
+
+  // The double click's message starts the viewer named by the settings.
+  ASSERT_EQ(msg::postMessage(tile, kDocOpen, 0, 0), msg::Result::Ok);
+  msg::HWND viewer = 0;
+  int pid = 0;
+  ASSERT_TRUE(testkit::waitUntil([&] { return (viewer = windowOf(0, "ZelMainFrame", &pid)) != 0; }, 60s))
+      << "no viewer started";
+  viewerPid_ = pid;
+  ASSERT_TRUE(testkit::waitUntil([&] { return msg::windowText(viewer).find("SampleFax") != std::string::npos; }, 60s))
+      << msg::windowText(viewer);
+  // Page 1 turned on its side, page 2 deleted (its dialog confirmed), the
+  // last page moved to the front, saved.
+  viewerCommand(viewer, kRotateRight);
+  viewerCommand(viewer, kNextPage);
+  ASSERT_EQ(msg::postMessage(viewer, msg::WM_COMMAND, kDeletePage, 0), msg::Result::Ok);
+  std::string dialog;
+  ASSERT_TRUE(testkit::waitUntil(
+      [&] {
+        dialog = x_.xdotool({"search", "--name", "^Delete Page$"}).out;
+        return !dialog.empty();
+      },
+      60s, 100ms));
+  dialog = dialog.substr(0, dialog.find('\n'));
+  ASSERT_TRUE(x_.xdotool({"windowfocus", "--sync", dialog}).ok());
+  ASSERT_TRUE(x_.xdotool({"key", "--clearmodifiers", "Return"}).ok());
+  ASSERT_TRUE(testkit::waitUntil([&] { return x_.xdotool({"search", "--name", "^Delete Page$"}).out.empty(); }, 60s, 100ms));
+  viewerCommand(viewer, kToFirst);
+  viewerCommand(viewer, kSave);
+  // The saved document keeps every page in a page file of its own.
+  EXPECT_TRUE(fs::exists(desktop("doc0's1.00001.tif")));
+  EXPECT_TRUE(fs::exists(desktop("doc0's1.00002.tif")));
+  EXPECT_FALSE(fs::exists(desktop("doc0's1.00003.tif")));
+  msg::postMessage(viewer, msg::WM_CLOSE, 0, 0);
+  ASSERT_TRUE(testkit::waitUntil([&] { return ::kill(viewerPid_, 0) != 0; }, 60s)) << "the viewer did not end";
+
+  // The manager re-reads the document in place: two usable pages, the
+  // turned page's thumbnail as wide as the others are high.
+  const auto reread = [&] {
+    const std::vector<uint8_t> r = record();
+    return pdtest::wordAt(r, 0) == 1 && pdtest::wordAt(r, 292) == 2 &&
+           pdtest::wordAt(r, 452) == pdtest::wordAt(before, 456);
+  };
+  ASSERT_TRUE(testkit::waitUntil(reread, 60s)) << "status " << pdtest::wordAt(record(), 0) << ", pages "
+                                                << pdtest::wordAt(record(), 292);
+  // A second start still lists and reads it.
+  closeManager();
+  ASSERT_NO_FATAL_FAILURE(startManager());
+  ASSERT_TRUE(testkit::waitUntil([&] { return windowOf(manager_->pid(), "PaperdeskDocCtrl") != 0; }, 60s));
+  EXPECT_TRUE(reread());
+  closeManager();
+}
+
+}  // namespace
