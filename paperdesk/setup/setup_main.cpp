@@ -3,9 +3,6 @@
 // Path" of its program key) holding the program with links to the
 // libraries of the program folder, and a Paperdesk.cfg whose [Sample
 // Document] section names the sample fax for the first start's Desktop.
-// The viewer that opens documents is the suite's ZelMain of the program
-// folder, started in that folder ("Viewer", "Viewer work folder"), and in
-// its read-only mode ("/R") for documents another user has open.
 //   PaperdeskSetup [--sample <file relative to the folder>]
 #include <plat/path.h>
 #include <plat/registry.h>
@@ -82,11 +79,6 @@ int main(int argc, char** argv) {
   if (reg::Key::create(reg::Hive::LocalMachine, kProgramKey, key) != reg::Result::Ok)
     return fail(std::string("cannot make the key ") + kProgramKey);
   key.setString("Directory Path", folder + "/");
-  key.setString("Viewer", plat::path::join(program, "ZelMain"));
-  key.setString("Viewer work folder", program);
-  key.setString("Read-Only viewer", plat::path::join(program, "ZelMain"));
-  key.setString("Read-Only viewer execution switch", "/R");
-  key.setString("Read-Only viewer work folder", program);
   std::printf("Document manager: %s\n", folder.c_str());
   return 0;
 }

@@ -108,7 +108,10 @@ class PageTurnWidget : public QWidget {
       owner_.pressed_ = true;
       repaintNow();
     }
-    QWidget::mousePressEvent(e);
+    // A control's button stays its own, as a child window's does: the tile
+    // under it takes no press (it would grab the mouse for a drag and the
+    // release would never come here).
+    e->accept();
   }
   void mouseMoveEvent(QMouseEvent* e) override {
     if (owner_.takesMouse()) {
@@ -123,7 +126,7 @@ class PageTurnWidget : public QWidget {
         repaintNow();
       }
     }
-    QWidget::mouseMoveEvent(e);
+    e->accept();
   }
   void mouseReleaseEvent(QMouseEvent* e) override {
     if (e->button() == Qt::LeftButton && owner_.takesMouse() && owner_.pressed_) {
@@ -134,7 +137,7 @@ class PageTurnWidget : public QWidget {
           plat::message::sendMessage(parent, m, 0, 0);
       }
     }
-    QWidget::mouseReleaseEvent(e);
+    e->accept();
   }
 
  public:

@@ -44,7 +44,7 @@ class DocumentRoad : public testkit::SuiteRootTest {
     // The installer and the sample, from the build's program folder.
     const std::string bin = testkit::buildProgramFolder();
     ASSERT_TRUE(testkit::runTool({plat::path::join(bin, "SampleFax"), rootPath("c/Norvalent/Samples/SampleFax.tif")}).ok());
-    const testkit::ToolRun setup = testkit::runTool({plat::path::join(bin, "PaperdeskSetup")});
+    const testkit::ToolRun setup = testkit::runTool({plat::path::join(bin, "SuiteSetup")});
     ASSERT_TRUE(setup.ok()) << setup.err;
   }
   void TearDown() override {

@@ -582,7 +582,11 @@ TEST_F(PageOrder, PageTurnsBeepAtTheEndsAndSelectTheTile) {
   ASSERT_NE(t.previousPageControl().window(), nullptr);
   plat::ui::script::PointerDriver d;
   QWidget& prev = *t.previousPageControl().window();
-  d.pointerPress(prev, prev.rect().center()).pointerRelease(prev, prev.rect().center());
+  d.pointerPress(prev, prev.rect().center());
+  // The press is the control's: the tile under it grabs no mouse for a drag
+  // (the release would go to the tile).
+  EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+  d.pointerRelease(prev, prev.rect().center());
   QTRY_COMPARE_WITH_TIMEOUT(t.GetCurrentPage(), 2u, 10000);
   EXPECT_EQ(t.pageNumberControl().currentPage(), 2u);
   // The page dialogs, owned by a window made on demand for a tile out of

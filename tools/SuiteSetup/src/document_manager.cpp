@@ -45,6 +45,11 @@ bool installDocumentManager(const Options& options, Installation& out) {
   const std::string viewer = plat::path::join(out.programFolder, "ZelMain");
   chooseString(key, "Viewer", viewer);
   chooseString(key, "Viewer work folder", out.programFolder);
+  // The same viewer in its read-only mode serves documents another user
+  // has open.
+  chooseString(key, "Read-Only viewer", viewer);
+  chooseString(key, "Read-Only viewer execution switch", "/R");
+  chooseString(key, "Read-Only viewer work folder", out.programFolder);
   out.report.push_back("Document manager: " + folder + ", documents opened in " + viewer);
   return true;
 }

@@ -92,6 +92,8 @@ TEST_F(InstallTest, AFreshRootGetsWhatEveryProgramReadsAtStart) {
   EXPECT_NE(number(kFax, "Update Timer"), 0u);
   EXPECT_EQ(text(kFax, "Viewer"), program("ZelMain"));
   EXPECT_EQ(text("SOFTWARE\\RQTN\\Norvalent-QLS\\Document Manager", "Viewer"), program("ZelMain"));
+  EXPECT_EQ(text("SOFTWARE\\RQTN\\Norvalent-QLS\\Document Manager", "Read-Only viewer"), program("ZelMain"));
+  EXPECT_EQ(text("SOFTWARE\\RQTN\\Norvalent-QLS\\Document Manager", "Read-Only viewer execution switch"), "/R");
   // The journals stand empty before a first fax.
   EXPECT_EQ(rows(rootPath("c/Norvalent/Out/SndLogbook.mdb"), "SELECT COUNT(*) FROM T_OutLog"), 0);
   EXPECT_EQ(rows(rootPath("c/Norvalent/In/RcvLogbook.mdb"), "SELECT COUNT(*) FROM T_InLog"), 0);

@@ -115,7 +115,12 @@ void CZelPageScrollWnd::ApplyZoom(int32_t mode, int32_t z, int32_t anchor, bool 
     default: return;
   }
   if (zoom == z0 || zoom <= 0) return;
+  // The part of the page at the view's top-left corner stays there: the
+  // offsets were window pixels of the old zoom.
+  int32_t ox, oy;
+  d.ViewOrigin(ox, oy);
   d.SetZoom(clamp32(zoom));
+  SetView(zoomed(int64_t(ox) * 10000 / zs, zoom), zoomed(int64_t(oy) * 10000 / zs, zoom));
   layoutNeeded_ = true;
   NotifyZoom(mode, clamp32(zoom));
 }

@@ -134,6 +134,9 @@ bool CZelMainApp::StartFrame() {
   frame_->AttachTooltips();
   frame_->UpdateTitle();
   if (IsDocumentGiven()) frame_->OpenDocumentFile(GetDocumentPath(), 1);
+  // The keyboard starts on the page, not in the first box of a bar (the
+  // zoom box), so that the keys turn and scroll pages at once.
+  if (QWidget* page = frame_->PageView()) page->setFocus(Qt::OtherFocusReason);
   return true;
 }
 

@@ -117,6 +117,8 @@ TEST_F(ViewerProgram, TheDocumentOfTheArgumentsOpensAndTheTitleTellsTheMode) {
   EXPECT_EQ(frame().windowTitle().toStdString(), "Viewer - [Sample Fax]");
   EXPECT_EQ(frame().PageCount(), 3u);
   EXPECT_EQ(frame().CurrentPage(), 1u);
+  // The keyboard starts on the page, not in the zoom box.
+  EXPECT_EQ(frame().focusWidget(), frame().PageView());
   ZelPageScrollInfo i{};
   i.flags = zelpsi::Image | zelpsi::Page;
   ZelPageScrollGetInfo(frame().PageView(), &i);
