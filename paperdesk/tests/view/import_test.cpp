@@ -286,13 +286,15 @@ TEST_F(Import, ApplicationFilesBecomeDocumentsThatHoldThem) {
 
 namespace {
 
-TEST_F(Import, OpenTakesTheChosenFilesInOrderAndStopsAtTheFirstFailure) {
+TEST_F(Import, OpenTakesTheChosenFilesInOrderAndNamesEveryOneItCouldNotTake) {
   const std::string a = toolImage("a.tif", testkit::blankPage(32, 24));
   const std::string notes = at("notes.txt");
   ASSERT_TRUE(testkit::writeFile(notes, "plain words\n"));
   const std::string program = at("tool.sh");
   ASSERT_TRUE(testkit::writeFile(program, "#!/bin/sh\n"));
   const std::string c = toolImage("c.png", testkit::blankPage(32, 24));
+  const std::string other = at("other.sh");
+  ASSERT_TRUE(testkit::writeFile(other, "#!/bin/sh\n"));
   {
     // Cancelled: nothing changes and nothing is said.
     script::Script s;
@@ -301,18 +303,19 @@ TEST_F(Import, OpenTakesTheChosenFilesInOrderAndStopsAtTheFirstFailure) {
   }
   EXPECT_EQ(area().rowCount(), 0);
   {
-    // The text becomes a document that holds it; the program is refused,
-    // named in the message, and the file after it is not taken.
+    // The text becomes a document that holds it; the two programs are
+    // refused, the file after them still taken, and one box at the end
+    // names both.
     script::Script s;
-    s.openFiles({a, notes, program, c});
+    s.openFiles({a, notes, program, other, c});
     s.messageBox(1, "Failed in the create of the image.");  // no capture printer for the text
-    s.messageBox(1, "'" + program + "'was not able to be taken in.");
+    s.messageBox(1, "'" + program + "'was not able to be taken in.\n'" + other + "'was not able to be taken in.");
     EXPECT_EQ(area().ImportDocumentFromFile(), 0);
     EXPECT_EQ(s.unanswered(), 0u);
   }
-  EXPECT_EQ(rowNames(), (std::vector<std::string>{"a", "notes"}));
+  EXPECT_EQ(rowNames(), (std::vector<std::string>{"a", "notes", "c"}));
   // The documents of one command are all selected.
-  EXPECT_EQ(selectedDocuments().size(), 2u);
+  EXPECT_EQ(selectedDocuments().size(), 3u);
 }
 
 TEST_F(Import, NoFileIsTakenPastTheAreasLastSlot) {
