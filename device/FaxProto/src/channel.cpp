@@ -39,7 +39,7 @@ int32_t CtlDCOpen(Proto& p, uint16_t* job, uint32_t type, uint32_t* blockSize) {
       return -1;
     }
   }
-  const uint16_t number = t.DcJobNumber == 65535 ? 1 : static_cast<uint16_t>(t.DcJobNumber + 1);
+  const uint16_t number = NextJobNumber(t.DcJobNumber);
   const ChannelFormat format = ChannelFormatOf(type);
   if (p.seq.dcOpen(nullptr, &t, number, format.code, format.subCode) != 0) {
     SetJobFlag(t.port.JobActive, false);

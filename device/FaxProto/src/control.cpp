@@ -38,6 +38,7 @@ int32_t CtlStart(Proto& p) {
   const int r = mfp::GetSystemValue(t, 0);
   if (r != 0) {
     leaveSettingsMarker(r);
+    p.startFailure = r;
     return -1;
   }
   p.log(0, "MfpCtlStart Start");
@@ -48,6 +49,7 @@ int32_t CtlStart(Proto& p) {
   const int32_t s = p.seq.init(nullptr, &t);
   SetJobFlag(t.port.JobActive, false);
   if (s < 0) {
+    p.startFailure = s == -2 && t.port.ErrorCode != 0 ? t.port.ErrorCode : s;
     p.log(t.port.ErrorCode, "MfpCtlStart ErrorCode");
     p.log(-1, "MfpCtlStart End");
     return -1;

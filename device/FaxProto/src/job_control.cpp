@@ -182,7 +182,7 @@ void clearReceivePart(mfp::MfpJobBlock& jb) {
 // number and the reception's details that the enquiry put there stay.
 void presetReceive(mfp::MfpSystemTable& t, bool scan) {
   mfp::MfpJobBlock& jb = *t.lpJobBlock;
-  jb.InJobNumber = ++t.port.JobNumber;
+  jb.InJobNumber = t.port.JobNumber = NextJobNumber(t.port.JobNumber);
   jb.InJobKind = scan ? 7 : 6;
   jb.InRecId = 0;
   jb.InRow[in_row::JobId.offset] = scan ? '2' : '1';
@@ -249,11 +249,13 @@ int32_t ScnRecvProcCtrl(Proto& p, plat::message::HWND window, mfp::MfpSystemTabl
 int32_t DispatcherProcCtrl(Proto& p, plat::message::HWND window, mfp::MfpSystemTable& t) {
   mfp::MfpJobBlock& jb = *t.lpJobBlock;
   if (CtlStart(p) == -1) {
-    // The row goes back with the code it had when it was taken.
+    // The fax did not reach the device: the row ends with the reason (a
+    // busy device's code puts it back into the queue).
+    faxsteps::setRowInt(jb.OutRow, out_row::ErrCode, p.startFailure);
     if (writeOutputRow(p, t) != 0) p.log(-1, "<OutLogWrite Error!>");
     return -1;
   }
-  jb.OutJobNumber = ++t.port.JobNumber;
+  jb.OutJobNumber = t.port.JobNumber = NextJobNumber(t.port.JobNumber);
   SetJobFlag(t.port.JobActive, true);
   t.port.OutputJobActive = 1;
   p.enquiryLostSince.reset();
@@ -264,6 +266,10 @@ int32_t DispatcherProcCtrl(Proto& p, plat::message::HWND window, mfp::MfpSystemT
     CtlEnd(p);
     return 2;
   }
+  // A job that failed is never written back as a success: a failure that
+  // left no code of its own (the device breaking the link off) ends with
+  // the sequence's result.
+  if (faxsteps::rowInt(jb.OutRow, out_row::ErrCode) == 0) faxsteps::setRowInt(jb.OutRow, out_row::ErrCode, r);
   if (writeOutputRow(p, t) != 0) p.log(-1, "<OutLogWrite Error!>");
   t.port.OutputJobActive = 0;
   CtlEnd(p);

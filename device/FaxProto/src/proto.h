@@ -56,6 +56,9 @@ struct Proto {
   // device.
   std::optional<std::chrono::steady_clock::time_point> enquiryLostSince;
   StoredReceptions stored;
+  // Why the last session start failed: the settings' or the session start's
+  // result, or for an error answer the device's code.
+  int32_t startFailure = 0;
   // The identity of the reception that runs.
   std::string receiving;
 
@@ -105,6 +108,12 @@ bool ReceptionIsNew(Proto& p);
 void ReceptionStored(Proto& p);
 
 // The entries.
+// The next device job number after `last` (1 after 65535): taken from the
+// word all clients of the port server share when the server runs, so that
+// no two processes start jobs with the same number; from `last` alone
+// without a server.
+uint16_t NextJobNumber(uint16_t last);
+
 int32_t CtlStart(Proto& p);
 int32_t CtlEnd(Proto& p);
 int32_t CtlGetDevCap(Proto& p, uint8_t* buffer);

@@ -2,6 +2,7 @@
 // the command sequences at load.
 #include "proto.h"
 
+#include <mfp/command_buffers.h>
 #include <mfp/protocol_log.h>
 #include <mfp/settings.h>
 
@@ -26,6 +27,17 @@ void Proto::dump(int32_t code, const void* data, size_t n) {
   if (data != nullptr && n > 0)
     mfp::WriteProtocolLogTries(&table.port, code, data, static_cast<int32_t>(std::min<size_t>(n, INT32_MAX)),
                                mfp::kServerLogOpenTries);
+}
+
+uint16_t NextJobNumber(uint16_t last) {
+  auto after = [](int32_t n) { return static_cast<uint16_t>(n >= 65535 || n < 0 ? 1 : n + 1); };
+  mfp::SharedBuffer demand;
+  if (!mfp::OpenSharedBuffer(mfp::kDemandBufferName, demand)) return after(last);
+  std::atomic_ref<int32_t> word = mfp::SharedWord(demand.data(), mfp::kLastJobNumber);
+  int32_t seen = word.load();
+  uint16_t next = after(seen);
+  while (!word.compare_exchange_weak(seen, next)) next = after(seen);
+  return next;
 }
 
 bool TryTakeJobFlag(uint8_t& flag) {

@@ -83,12 +83,21 @@ TEST_F(ProtoTest, ChannelJobNumbersRunToWrapAndBlocksAreCut) {
     EXPECT_EQ(s.channels[1].data.size(), size);
     EXPECT_EQ(s.channels[1].openParams, (Bytes{0, 0, 0, 0x80, 2, 0}));
   });
-  table().DcJobNumber = 65535;
+  // The numbers come from the word every client of the port server shares:
+  // one another process took is not used again, and 65535 wraps to 1.
+  mfp::SharedBuffer demand;
+  ASSERT_TRUE(mfp::OpenSharedBuffer(mfp::kDemandBufferName, demand));
+  mfp::StoreWord(demand.data(), mfp::kLastJobNumber, 7);
+  ASSERT_EQ(ctl.dcOpen(&job, 3, &size), 0);
+  EXPECT_EQ(job, 8);
+  EXPECT_EQ(ctl.dcClose(job), 0);
+  mfp::StoreWord(demand.data(), mfp::kLastJobNumber, 65535);
   ASSERT_EQ(ctl.dcOpen(&job, 3, &size), 0);
   EXPECT_EQ(job, 1);
   EXPECT_EQ(ctl.dcClose(job), 0);
   ASSERT_EQ(ctl.dcOpen(&job, 99, &size), 0);
   EXPECT_EQ(job, 2);
+  EXPECT_EQ(+table().DcJobNumber, 2);
   EXPECT_EQ(ctl.dcClose(job), 0);
   dev([&](devsim::FaxState& s) { EXPECT_EQ(s.channels[1].openParams, (Bytes{0x20, 0, 0, 0})); });
   EXPECT_NE(log().find("JobNo(1) DataFormat(15->80000000)"), std::string::npos);

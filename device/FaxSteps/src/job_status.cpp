@@ -25,15 +25,10 @@ void decodeSpeed(const Params& p, size_t at, uint8_t* row, RowField field) {
   }
 }
 
-// The speed field follows the 20-byte identification at 14 and the optional
-// fields the flags announce: the sub-address and the password (40 bytes),
-// the dialled number (its length byte at 94 and the number).  It is there
-// when the answer reaches 22 bytes past its start.
-void decodeSpeedAfter(uint16_t flags, const Params& p, uint8_t* row, RowField field) {
-  size_t d = 0;
-  if (flags & kStatusHasSubAddress) d = 40;
-  if (flags & kStatusHasNumber) d += static_cast<size_t>(p.byte(94)) + 1;
-  if (p.size > d + kSpeedAt + 22) decodeSpeed(p, d + kSpeedAt, row, field);
+// The speed field stands d bytes past offset 24, where d counts the optional
+// fields the answer carries, and only in an answer longer than d + 46.
+void decodeSpeedPast(size_t d, const Params& p, uint8_t* row, RowField field) {
+  if (p.size > d + kSpeedLengthTest) decodeSpeed(p, d + kSpeedAt, row, field);
 }
 
 }  // namespace
@@ -54,7 +49,12 @@ std::string DecodeOutputResult(uint16_t flags, const Params& p, uint8_t* row) {
   // A job that ended without an error but with fewer pages sent than the
   // document holds is no success, also when no page went at all.
   if (rowInt(row, out_row::ErrCode) == 0 && done + sent < total) setRowInt(row, out_row::ErrCode, 128);
-  if (p.byte(10) != 0) setFieldNumber(row, out_row::CSRetry, "%2d", p.word(10) - 1);
+  // A job that goes on after pages an earlier call sent counts that call as
+  // a retry beside the device's redials, so that the row tells how often
+  // the fax was tried.
+  int32_t retries = p.byte(10) != 0 ? p.word(10) - 1 : -1;
+  if (done > 0) retries = fieldNumber(row, out_row::CSRetry) + 1 + std::max(retries, 0);
+  if (retries >= 0) setFieldNumber(row, out_row::CSRetry, "%2d", retries);
   uint8_t* remote = row + out_row::CSRemote.offset;
   p.copy(14, remote, 20);
   ReverseBeforeZero(remote, 20);
@@ -73,7 +73,10 @@ std::string DecodeOutputResult(uint16_t flags, const Params& p, uint8_t* row) {
     p.copy(95, number, take);
     zeroToSpace(number, take);
   }
-  decodeSpeedAfter(flags, p, row, out_row::CSBps);
+  size_t d = 0;
+  if (flags & kStatusHasSubAddress) d = 40;
+  if (flags & kStatusHasNumber) d += static_cast<size_t>(p.byte(94)) + 1;
+  decodeSpeedPast(d, p, row, out_row::CSBps);
   return line;
 }
 
@@ -101,7 +104,10 @@ void DecodeInputResult(uint16_t flags, const Params& p, uint8_t* row) {
       zeroToSpace(out, 20);
     }
   }
-  decodeSpeedAfter(flags, p, row, in_row::CSBps);
+  // A received job's answer counts only the dialled number's length, which
+  // the device gives in byte 20.
+  const size_t d = (flags & kStatusHasNumber) ? static_cast<size_t>(p.byte(20)) + 1 : 0;
+  decodeSpeedPast(d, p, row, in_row::CSBps);
 }
 
 }  // namespace faxsteps

@@ -12,9 +12,12 @@ namespace faxsteps {
 // Answer flag bits that announce optional fields.
 inline constexpr uint16_t kStatusHasSubAddress = 0x0020;
 inline constexpr uint16_t kStatusHasNumber = 0x8000;
-// Where the speed field starts when no optional field comes before it: just
-// after the identification (14 to 33).
-inline constexpr size_t kSpeedAt = 34;
+// Where the speed field starts when no optional field comes before it, and
+// the parameter length it needs beyond that start's optional bytes: the
+// identification the device sends is the text before its first zero byte,
+// and the speed field shares the 20 bytes from 14 with its tail.
+inline constexpr size_t kSpeedAt = 24;
+inline constexpr size_t kSpeedLengthTest = 46;
 
 // Fills the send row's communication fields; returns the page-count log
 // line.  A job that ended without an error before all its pages went gets

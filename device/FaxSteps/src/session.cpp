@@ -9,6 +9,7 @@
 #include <plat/process.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <new>
 #include <thread>
@@ -206,6 +207,48 @@ int32_t SeqInit(Steps& s) {
   return result;
 }
 
+namespace {
+
+// An answer that names another job than the one asked about tells nothing
+// of this one: it counts as an enquiry that did not reach the device, which
+// the caller asks again and gives up on after its bounded time.
+int32_t foreignAnswer(Steps& s, uint16_t answeredJob) {
+  char line[96];
+  std::snprintf(line, sizeof line, "    > error: the answer is for job %u, not for job %u", answeredJob,
+                static_cast<unsigned>(s.job().OutJobNumber));
+  s.log(-1, line);
+  s.port().ErrorCode = 0xFFFF;
+  return kEnqRunning;
+}
+
+// The ended output job's result into the send row, and the device's copy
+// of the document erased unless rows of the same broadcast still use it.
+int32_t endOutputJob(Steps& s) {
+  mfp::MfpJobBlock& jb = s.job();
+  uint16_t detail;
+  int32_t result;
+  Answer st;
+  const int r = s.jobStatus(jb.OutJobNumber, detail, result, &st);
+  if (r == kOk && st.job != jb.OutJobNumber) return foreignAnswer(s, st.job);
+  if (r == kOk) {
+    s.setOutError(result);
+    s.log(0, DecodeOutputResult(st.flags, st.params, s.outRow()));
+  } else {
+    s.setOutError(-1);  // the device gave no result
+  }
+  const int32_t rest = rowInt(s.outRow(), out_row::RestRecCnt);
+  if (rest != 0) {
+    s.log(rest, "ERASE FILE NOP");
+  } else {
+    s.log(jb.Frn, ">>>ERASE FILE START");
+    s.eraseFile(jb.Frn);
+    s.log(jb.Frn, "<<<ERASE FILE END");
+  }
+  return kOk;
+}
+
+}  // namespace
+
 int32_t SeqEnq(Steps& s) {
   mfp::MfpPortBlock& p = s.port();
   mfp::MfpJobBlock& jb = s.job();
@@ -217,29 +260,14 @@ int32_t SeqEnq(Steps& s) {
     // enquiry did not reach it, so the job is not known to have ended.
     const bool busy = r == kDeviceError && mfp::IsSystemBusyCode(p.ErrorCode);
     const bool ended = (r == kDeviceError && !busy) || (r == kOk && (a.params.word(0) & 0x0002) != 0);
-    if (!ended) {
+    if (r == kOk && a.job != jb.OutJobNumber) {
+      outResult = foreignAnswer(s, a.job);
+    } else if (!ended) {
       outResult = kEnqRunning;
     } else if (jb.OutJobKind == 5) {
       outResult = kEnqNothingToAsk;
     } else {
-      uint16_t detail;
-      int32_t result;
-      Answer st;
-      if (s.jobStatus(jb.OutJobNumber, detail, result, &st) == kOk) {
-        s.setOutError(result);
-        s.log(0, DecodeOutputResult(st.flags, st.params, s.outRow()));
-      } else {
-        s.setOutError(-1);  // the device gave no result
-      }
-      const int32_t rest = rowInt(s.outRow(), out_row::RestRecCnt);
-      if (rest != 0) {
-        s.log(rest, "ERASE FILE NOP");
-      } else {
-        s.log(jb.Frn, ">>>ERASE FILE START");
-        s.eraseFile(jb.Frn);
-        s.log(jb.Frn, "<<<ERASE FILE END");
-      }
-      outResult = kOk;
+      outResult = endOutputJob(s);
     }
   }
   if (p.InputJobActive != 1) return outResult;
@@ -265,7 +293,13 @@ int32_t SeqCancel(Steps& s, uint16_t jobNumber) {
   if (s.port().OutputJobActive != 1) return kOk;
   uint16_t detail;
   int32_t result;
-  r = s.jobStatus(jobNumber, detail, result);
+  Answer st;
+  r = s.jobStatus(jobNumber, detail, result, &st);
+  if (r == kOk) {
+    // The pages that went before the cancel count as sent, so that a job
+    // queued again goes on after them.
+    s.log(0, DecodeOutputResult(st.flags, st.params, s.outRow()));
+  }
   s.setOutError(r != kOk ? s.failureCode() : result);
   if (s.table().EraseFileRequest != 0) {
     s.eraseFile(s.job().Frn);

@@ -56,11 +56,11 @@ TEST(OutputResult, FieldsOfAJobStatusAnswer) {
   p[6] = 45;        // duration
   p[8] = 2;         // pages sent
   p[10] = 3;        // retries + 1
-  // A long identification with blanks and both cases, last character first,
-  // and the speed field after it.
-  const std::string remote = "Acme Fax 0123";
+  // The longest identification before the speed field, with blanks and both
+  // cases, last character first; the speed field right after it.
+  const std::string remote = "Acme Fax 0";
   std::copy(remote.rbegin(), remote.rend(), &p[14]);
-  p[34 + 2] = 0x20;  // 14400 without optional fields
+  p[24 + 2] = 0x20;  // 14400 without optional fields
   uint8_t row[kOutRowSize] = {};
   putText(row, out_row::Pages, "  5");
   putText(row, out_row::CSPages, "  0");
@@ -74,34 +74,40 @@ TEST(OutputResult, FieldsOfAJobStatusAnswer) {
   EXPECT_EQ(row[out_row::CSRemote.offset + remote.size()], 0);
   EXPECT_EQ(field(row, out_row::CSBps), "     14400");
 
-  // All pages sent, a device result kept, a short answer: no speed read.
-  uint8_t done[kOutRowSize] = {};
-  putText(done, out_row::Pages, "  2");
-  putText(done, out_row::CSPages, "  0");
-  setRowInt(done, out_row::ErrCode, 1007);
-  Bytes shortAnswer(40, 0);
-  shortAnswer[8] = 2;
-  shortAnswer[36] = 0x20;
-  DecodeOutputResult(0, paramsOf(shortAnswer), done);
-  EXPECT_EQ(rowInt(done, out_row::ErrCode), 1007);
-  EXPECT_EQ(field(done, out_row::CSBps), std::string(10, '\0'));
-  EXPECT_EQ(field(done, out_row::CSRetry), std::string(2, '\0'));
+  // All pages sent, a device result kept; the speed field is read only in
+  // an answer longer than 46 bytes.
+  for (const auto& [length, bps] : {std::pair{size_t{46}, std::string(10, '\0')}, std::pair{size_t{47}, std::string("     14400")}}) {
+    SCOPED_TRACE(length);
+    uint8_t done[kOutRowSize] = {};
+    putText(done, out_row::Pages, "  2");
+    putText(done, out_row::CSPages, "  0");
+    setRowInt(done, out_row::ErrCode, 1007);
+    Bytes answer(length, 0);
+    answer[8] = 2;
+    answer[26] = 0x20;
+    DecodeOutputResult(0, paramsOf(answer), done);
+    EXPECT_EQ(rowInt(done, out_row::ErrCode), 1007);
+    EXPECT_EQ(field(done, out_row::CSBps), bps);
+    EXPECT_EQ(field(done, out_row::CSRetry), std::string(2, '\0'));
+  }
 }
 
 TEST(OutputResult, OptionalFieldsMoveTheSpeedField) {
   Bytes p(200, 0);
   std::memcpy(&p[34], "12\0" "4", 4);
   std::memcpy(&p[54], "pw", 2);
-  p[94] = 3;
-  std::memcpy(&p[95], "9\0" "8", 3);
-  const size_t d = 40 + 3 + 1;
-  p[d + 34] = 0x01;  // 40800 ...
-  p[d + 35] = 0x80;  // ... then 38400: the later match wins
+  // A number of ten bytes puts the speed field between the password and
+  // the number's length byte.
+  p[94] = 10;
+  std::memcpy(&p[95], "9\0" "87654321", 10);
+  const size_t d = 40 + 10 + 1;
+  p[d + 24] = 0x01;  // 40800 ...
+  p[d + 25] = 0x80;  // ... then 38400: the later match wins
   uint8_t row[kOutRowSize] = {};
   DecodeOutputResult(kStatusHasSubAddress | kStatusHasNumber, paramsOf(p), row);
   EXPECT_EQ(field(row, out_row::CSSubAdr), "12 4" + std::string(16, ' '));
   EXPECT_EQ(field(row, out_row::CSPass), "pw" + std::string(18, ' '));
-  EXPECT_EQ(field(row, out_row::CSNumber).substr(0, 4), std::string("9 8\0", 4));
+  EXPECT_EQ(field(row, out_row::CSNumber).substr(0, 11), std::string("9 87654321\0", 11));
   EXPECT_EQ(field(row, out_row::CSBps), "     38400");
   // A number length past the field is cut to it; an answer that ends early
   // reads as zeros.
@@ -119,10 +125,10 @@ TEST(InputResult, BlankRowAndReversedFields) {
   p[6] = 9;
   p[8] = 4;
   // Padded with blanks at both ends; the blanks inside stay.
-  std::memcpy(&p[14], " 10 xaF emcA  ", 14);
+  std::memcpy(&p[14], " xaF emcA ", 10);
   std::memcpy(&p[34], "21", 2);
   std::memcpy(&p[54], "wp", 2);
-  p[74 + 2] = 0x08;  // 9600, after the sub-address and the password
+  p[24 + 2] = 0x08;  // 9600: the sub-address and the password do not move it
   uint8_t row[kInRowSize];
   std::memset(row, 'q', sizeof row);
   DecodeInputResult(kStatusHasSubAddress, paramsOf(p), row);
@@ -131,9 +137,17 @@ TEST(InputResult, BlankRowAndReversedFields) {
   EXPECT_EQ(field(row, in_row::CSDuration), "  9");
   EXPECT_EQ(field(row, in_row::ScanPages), "  4");
   EXPECT_EQ(field(row, in_row::CSPages), "  4");
-  EXPECT_EQ(field(row, in_row::CSRemote), "Acme Fax 01" + std::string(9, ' '));
+  EXPECT_EQ(field(row, in_row::CSRemote), "Acme Fax" + std::string(12, ' '));
   EXPECT_EQ(field(row, in_row::CSSubAdr), "12" + std::string(18, ' '));
   EXPECT_EQ(field(row, in_row::CSPass), "pw" + std::string(18, ' '));
+  EXPECT_EQ(field(row, in_row::CSBps), "      9600");
+
+  // With the dialled number the speed field moves by byte 20 plus one.
+  Bytes q(100, 0);
+  std::memcpy(&q[14], "4321", 4);
+  q[25 + 2] = 0x08;
+  DecodeInputResult(kStatusHasNumber, paramsOf(q), row);
+  EXPECT_EQ(field(row, in_row::CSRemote), "1234" + std::string(16, ' '));
   EXPECT_EQ(field(row, in_row::CSBps), "      9600");
 }
 

@@ -108,6 +108,15 @@ void Handoff::receiveDone(int64_t kind, const std::string& scanFile) {
   }
 }
 
+void Handoff::sendEnded(int32_t errCode) {
+  const uint16_t queuedAgain = static_cast<uint16_t>(errCode);
+  if (errCode == 0 || errCode == ledger::kErrCancelled || errCode == ledger::kErrInterrupted ||
+      (queuedAgain >= 128 && queuedAgain <= 140))
+    return;
+  note(errCode, "Send failed");
+  if (t_.ReceiveNotice != 0) startProgram({"Herald.exe", "-f", std::to_string(errCode)}, "Herald (send)");
+}
+
 void Handoff::noticeCommand(int64_t answer) {
   if (answer == 1) {
     startProgram({"Herald.exe", "-s", std::to_string(window_)}, "Herald (scan)");

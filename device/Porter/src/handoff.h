@@ -33,6 +33,10 @@ class Handoff {
   void receiveDone(int64_t kind, const std::string& jobFile);
   // WM_COMMAND 1285.
   void noticeCommand(int64_t answer);
+  // A send job ended with `errCode`: while "Receive Notice" is on, a fax
+  // that did not go (not sent, not cancelled, not queued again) is told by
+  // the notice program, whose OK opens the journal.
+  void sendEnded(int32_t errCode);
   // WM_COMMAND 1282: the scan destination without a file.
   void startScanner() { viewer(std::string()); }
 

@@ -217,6 +217,7 @@ bool Porter::create() {
   scheduler_->journalFolder = [this] { return journalFolder(); };
   handoff_ = std::make_unique<Handoff>(t_, hwnd);
   handoff_->log = scheduler_->log;
+  scheduler_->sendEnded = [this](int32_t errCode) { handoff_->sendEnded(errCode); };
   handoff_->showWaiting = [this](bool waiting) {
     // The receiver's thread asks too: the icon changes on the window's thread.
     QMetaObject::invokeMethod(qApp, [this, waiting] { setWaitingIcon(waiting); }, Qt::QueuedConnection);

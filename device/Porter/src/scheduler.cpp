@@ -2,6 +2,7 @@
 
 #include <ledger/ledger.h>
 
+#include <plat/bytes.h>
 #include <plat/library.h>
 
 #include <chrono>
@@ -142,7 +143,9 @@ int32_t Scheduler::sendEvent() {
   }
   const int32_t r = sendPoll();
   if (r == kPollTaken) {
-    if (jobs_.dispatcher(window_, &t_) == 0) t_.port.EndWaitStamp = now() - t_.port.EndTimer;
+    const int32_t started = jobs_.dispatcher(window_, &t_);
+    if (started == 0) t_.port.EndWaitStamp = now() - t_.port.EndTimer;
+    else if (started != 2) sendEndedWith();
   } else {
     note(r, "No output request");
   }
@@ -153,7 +156,11 @@ int32_t Scheduler::sendEvent() {
 int32_t Scheduler::waitEvent() {
   note(0, "MFPwait_EVENT");
   t_.port.EndWaitStamp = 0;
-  if (jobs_.endWait(window_, &t_) != 2) return 0;
+  const bool sending = t_.port.OutputJobActive != 0;
+  if (jobs_.endWait(window_, &t_) != 2) {
+    if (sending && t_.port.OutputJobActive == 0) sendEndedWith();
+    return 0;
+  }
   if (t_.port.OutputJobActive != 0) {
     if (sendPoll() == kPollTaken) {
       if (jobs_.cancel(window_, &t_) == 0) {
@@ -169,13 +176,21 @@ int32_t Scheduler::waitEvent() {
   return 0;
 }
 
+void Scheduler::sendEndedWith() {
+  const uint8_t* row = t_.lpJobBlock->OutRow;
+  if (sendEnded) sendEnded(static_cast<int16_t>(plat::bytes::le16(row + ledger::out_job::ErrCode.offset)));
+}
+
 int32_t Scheduler::exitEvent() {
   note(0, "MFPexit_EVENT");
   t_.port.ExitRequest = 0;
   t_.port.ReceiveStamp = 0;
   t_.port.SendStamp = 0;
   t_.port.EndWaitStamp = 0;
-  if (t_.CfpStartFlag == 1 || t_.CfpStartFlag == 2) note(jobs_.exit(window_, &t_), "Exit_ProcCtrl");
+  // A job that still runs is ended whatever the start flag: left alone, the
+  // device would go on sending a fax that the next start sends once more.
+  const bool jobRuns = t_.port.OutputJobActive != 0 || t_.port.InputJobActive != 0;
+  if (t_.CfpStartFlag == 1 || t_.CfpStartFlag == 2 || jobRuns) note(jobs_.exit(window_, &t_), "Exit_ProcCtrl");
   return kEventExit;
 }
 

@@ -79,6 +79,8 @@ class Scheduler {
   std::function<void(int32_t code, std::string_view text)> log;  // the protocol log
   // The folder of the journal library ("" when "SOFTWARE NAME" is not set).
   std::function<std::string()> journalFolder;
+  // A send job ended and its row is written: its result code.
+  std::function<void(int32_t errCode)> sendEnded;
 
   // One poll tick: decides, runs the handler and gives its result (4 ends
   // the program, a negative result ends it with the error box).
@@ -103,6 +105,8 @@ class Scheduler {
   int32_t waitEvent();
   int32_t exitEvent();
   int32_t cancelEvent();
+  // Hands the ended send job's result code to sendEnded.
+  void sendEndedWith();
   uint32_t now() const;
   void note(int32_t code, std::string_view text) const;
 

@@ -88,9 +88,9 @@ TEST_F(PorterTest, QueuedJobsAreSentAndCancelledFromTheJournal) {
   EXPECT_TRUE(gone(started.back()));
 }
 
-TEST_F(PorterTest, ExitWithAJobRunningAsTheStartFlagSays) {
-  // "CFP Start Flag" 0 leaves the running job's row in progress (the next
-  // start queues it again); 1 ends it as interrupted.
+TEST_F(PorterTest, ExitWithAJobRunningEndsItAsInterruptedWhateverTheStartFlag) {
+  // The device's job is cancelled, so that it does not go on sending a fax
+  // the next start queues again, and the row ends as interrupted.
   for (const uint32_t flag : {0u, 1u}) {
     SCOPED_TRACE(flag);
     ASSERT_NO_FATAL_FAILURE(ready({{"Output Timer", 1}, {"End Timer", 1}, {"CFP Start Flag", flag}}));
@@ -103,10 +103,33 @@ TEST_F(PorterTest, ExitWithAJobRunningAsTheStartFlagSays) {
     ASSERT_TRUE(testkit::waitUntil([&] { return dev([](devsim::FaxState& s) { return !s.enquiries.empty(); }); }));
     EXPECT_EQ(runToEnd({"-remove"}, "Porter"), 0u);
     EXPECT_TRUE(gone(started.back()));
-    EXPECT_EQ(sendRows("Status, ErrCode"), flag == 0 ? "2 0" : "16 -10");
+    EXPECT_EQ(sendRows("Status, ErrCode"), "16 -10");
+    dev([](devsim::FaxState& s) { EXPECT_EQ(s.cancelled.size(), 1u); });
     TearDown();
     SetUp();
   }
+}
+
+TEST_F(PorterTest, AFaxThatDidNotGoIsToldByTheNotice) {
+  ASSERT_NO_FATAL_FAILURE(ready({{"Output Timer", 1}, {"End Timer", 1}, {"Receive Notice", 1}}));
+  dev([](devsim::FaxState& s) {
+    s.transmission.result = 3;  // the line is busy
+    s.transmission.pagesSent = 0;
+  });
+  ASSERT_EQ(enterJob(), 1);
+  started.emplace_back();
+  ASSERT_NO_FATAL_FAILURE(start(started.back(), {"-n"}, "Porter"));
+  EXPECT_TRUE(rowsBecome("Status, ErrCode", "16 1003")) << sendRows("Status, ErrCode");
+  EXPECT_EQ(peerLinesOnce(1), std::vector<std::string>{"Herald.exe|-f|1003"});
+  // A fax that goes is told by nobody.
+  dev([](devsim::FaxState& s) {
+    s.transmission.result = 0;
+    s.transmission.pagesSent = -1;
+  });
+  ASSERT_EQ(enterJob(), 2);
+  EXPECT_TRUE(rowsBecome("Status, ErrCode", "16 1003;16 0"));
+  EXPECT_EQ(peerLines().size(), 1u);
+  EXPECT_EQ(runToEnd({"-remove"}, "Porter"), 0u);
 }
 
 TEST_F(PorterTest, WaitingFaxIsFetchedAndAnnouncedEvenInPowerSave) {
@@ -150,7 +173,7 @@ TEST_F(PorterTest, AWaitingFaxReachesTheInFolderAndTheJournalOnceWithTheInstalle
   devsim::WaitingDocument fax;
   std::string error;
   ASSERT_TRUE(devsim::WaitingFaxFromTiff(bytes, fax, error)) << error;
-  fax.remote = "Norvalent Sample";
+  fax.remote = "Norvalent";
   dev([&](devsim::FaxState& s) {
     s.receiveJob = 0x51;
     s.waiting[0x100] = fax;
@@ -171,7 +194,7 @@ TEST_F(PorterTest, AWaitingFaxReachesTheInFolderAndTheJournalOnceWithTheInstalle
                });
     return out;
   };
-  const std::string want = "16|0|3|Norvalent Sample|RCV00001.tif|";
+  const std::string want = "16|0|3|Norvalent|RCV00001.tif|";
   EXPECT_TRUE(testkit::waitUntil([&] { return rowsNow() == want; }, std::chrono::seconds(60),
                                   std::chrono::milliseconds(100)))
       << rowsNow() << log();

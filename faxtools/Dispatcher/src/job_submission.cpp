@@ -102,9 +102,11 @@ int32_t JobQueue::createJobRecord(const std::string& record, int32_t broadcastId
   for (int attempt = 1; attempt <= 3; ++attempt) {
     const int32_t r = journal_.createRecord(folder, record.c_str(), &broadcastId);
     if (r == ledger::kTableFull) {
+      // Only a deleted row is ever used again: trying again at once cannot
+      // help, so the user is told once how to make room.
       messages_.show({"Message7"}, "MessageCaption2", mb::IconInformation);
       if (broadcastId != 0) journal_.remakeRecord(folder, &broadcastId);
-      continue;
+      return 0;
     }
     if ((r > 0) || (r >= -99 && r <= -1)) return r;
     if (attempt < 3) pause(100);

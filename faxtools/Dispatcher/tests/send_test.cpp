@@ -14,6 +14,8 @@
 #include <coverlet/cover_sheet.h>
 
 #include <devsim/chain.h>
+#include <devsim/fax_services.h>
+#include <habitat/stores.h>
 
 #include <plat/imagekit.h>
 #include <plat/path.h>
@@ -22,12 +24,15 @@
 #include <plat/registry.h>
 #include <plat/ui/message_box.h>
 #include <plat/ui/script.h>
+#include <plat/ui/script_controls.h>
 #include <testkit/fixture.h>
 #include <testkit/qt_app.h>
 #include <testkit/tools.h>
 #include <testkit/wait.h>
 
 #include <QApplication>
+#include <QPushButton>
+#include <QTest>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -354,8 +359,9 @@ TEST_F(SendTest, EachFailingStepEndsWithItsBoxAndGivesEverythingBack) {
   s.settings.connectedForm = "Client";
   panel->options().crossAddition = 0;
 
-  // A queue that is full: Message7 at each of three tries, no pause, then
-  // the summary; a journal that cannot be opened: pauses of 100 ms.
+  // A queue that is full, also of finished rows: Message7 once, with the way
+  // out, no pause, then the summary; a journal that cannot be opened: pauses
+  // of 100 ms.
   writeDocument(1);
   addRecipients(1);
   fs::create_directories(out);
@@ -366,13 +372,13 @@ TEST_F(SendTest, EachFailingStepEndsWithItsBoxAndGivesEverythingBack) {
                        " CSPass TEXT, CSRemote TEXT, CSPages INTEGER, CSBps INTEGER, CSRetry INTEGER, CSDuration INTEGER,"
                        " DelFlag INTEGER, RestRecCnt INTEGER);"
                        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 999)"
-                       " INSERT INTO T_OutLog (RecId, Status, DelFlag, BcId) SELECT i, 1, 0, 0 FROM n;";
+                       " INSERT INTO T_OutLog (RecId, Status, DelFlag, BcId) SELECT i, 16, 0, 0 FROM n;";
     ASSERT_EQ(testkit::runTool({"sqlite3", plat::path::join(out, "SndLogbook.mdb"), fill}).exitCode, 0);
   }
   {
     Script script;
     script.messageBox(id::Ok, l.get("Message32"));
-    for (int i = 0; i < 3; ++i) script.messageBox(id::Ok, l.get("Message7"));
+    script.messageBox(id::Ok, l.get("Message7"));
     script.messageBox(id::Ok, l.get("Message18"));
     pauses.clear();
     panel->command(pn::kCommand1 + 1);
@@ -569,6 +575,63 @@ TEST_F(SendThroughPorterTest, PerRecipientJobsAndABroadcastReachTheDevice) {
   }
   EXPECT_TRUE(rowsBecome("BcId, Status, ErrCode", "0 16 0;0 16 0;0 16 0;4 16 0;4 16 0")) << rows("BcId, Status, ErrCode");
   EXPECT_EQ(outFiles().size(), 8u);  // three jobs of their own and the broadcast's one
+  chain.fax->with([](devsim::FaxState& st) { EXPECT_EQ(st.sends.size(), 2u); });
+}
+
+// The number the device was told to dial for each transmission, as the
+// text that stands in its MemorySend request.
+bool deviceWasToldToDial(const devsim::FaxState& st, const std::string& number) {
+  for (const devsim::SendRequest& r : st.sends)
+    if (std::string(r.params.begin(), r.params.end()).find(number) != std::string::npos) return true;
+  return false;
+}
+
+TEST_F(SendThroughPorterTest, HabitatsDiallingRulesReachTheNumberTheDeviceDials) {
+  // A phone-book entry on an outside line (line kind 1).
+  sql("INSERT INTO datPhonebook (foldaid, tourokuid, companyname, name, gaisenfax, faxcheck) VALUES "
+      "(102, 1, 'Zeta', 'Abe', '0301', 1)");
+  openChainPanel();
+  writeDocument(1);
+  // Habitat's OK writes the local outside-line prefix.
+  habitat::DialSettings dial;
+  dial.local = "9";
+  EXPECT_TRUE(habitat::writeDialSettings(habitat::programFor(s.settings.programFolder), dial, 1).empty());
+  plat::ui::script::ControlDriver(panel.get(), pn::kTabStrip1).clickItem(1);
+  plat::ui::script::ControlDriver(panel.get(), pn::kListView2).clickItem(0);
+  QTest::mouseClick(panel->findChild<QPushButton*>(QString::number(pn::kCommand2)), Qt::LeftButton);
+  ASSERT_EQ(panel->recipients().rows().size(), 1u);
+  {
+    Script script;
+    script.messageBox(id::Ok, s.labels.get("Message32"));
+    panel->command(pn::kCommand1 + 1);
+  }
+  EXPECT_TRUE(rowsBecome("Status, ErrCode, CSNumber", "16 0 90301")) << rows("Status, ErrCode, CSNumber") << chain.log();
+  chain.fax->with([](devsim::FaxState& st) { EXPECT_TRUE(deviceWasToldToDial(st, "90301")); });
+}
+
+TEST_F(SendThroughPorterTest, EachFaxGoesOnceAfterTheStartUpFetchedTheDevicesLists) {
+  // The start-up's fetch opens two direct channels before the first send.
+  devsim::AddressLists lists;
+  lists.abbreviated = {{"06-1234", "OSAKA"}};
+  devsim::ServeAddressLists(*chain.fax, lists);
+  openChainPanel();
+  {
+    // No port controller has had the capability table written yet.
+    Script script;
+    script.messageBox(id::Ok, s.labels.get("Message25"));
+    ASSERT_TRUE(s.fetchDevicePhoneBook([](int32_t) {}));
+  }
+  chain.fax->with([](devsim::FaxState& st) { ASSERT_EQ(st.channels.size(), 2u); });
+  writeDocument(2);
+  addRecipients(2);
+  {
+    Script script;
+    script.messageBox(id::Ok, s.labels.get("Message32"));
+    panel->command(pn::kCommand1 + 1);
+  }
+  EXPECT_TRUE(rowsBecome("Status, ErrCode, CSPages, CSRetry", "16 0 3 0;16 0 3 0"))
+      << rows("Status, ErrCode, CSPages, CSRetry") << chain.log();
+  // Each went once, and the journal says so.
   chain.fax->with([](devsim::FaxState& st) { EXPECT_EQ(st.sends.size(), 2u); });
 }
 

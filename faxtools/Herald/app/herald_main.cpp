@@ -1,7 +1,8 @@
 // Herald, the notice that a fax or scans have arrived.  The port controller
 // starts it with no arguments for a received fax, or with "-s" and its
-// window number for scans waiting to be handed over.  A second notice of
-// the same mode only brings the first forward.
+// window number for scans waiting to be handed over, or with "-f" and the
+// reason when a fax did not go.  A second notice of the same mode only
+// brings the first forward.
 #include <herald/notice_box.h>
 
 #include <plat/cmdline.h>
@@ -22,7 +23,9 @@ int main(int argc, char** argv) {
   plat::ui::ProgramInfo info;
   info.name = "Herald";
   info.instance.later = plat::ui::InstanceRule::Later::HandOver;
-  info.instance.name = start.mode == herald::Mode::Scan ? "HeraldScan" : "Herald";
+  info.instance.name = start.mode == herald::Mode::Scan         ? "HeraldScan"
+                       : start.mode == herald::Mode::SendFailed ? "HeraldSend"
+                                                                : "Herald";
   info.instance.atStart = false;  // a scan notice without its window is refused first
   // A first notice still starting is waited for rather than shown twice.
   info.instance.markWaitMs = 3000;

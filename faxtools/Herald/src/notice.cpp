@@ -24,6 +24,13 @@ std::string ReadItem(const std::string& cfgPath, const char* key, uint32_t size)
 
 Start ParseCommandLine(std::string_view line) {
   Start s;
+  if (line.substr(0, 2) == "-f") {
+    s.mode = Mode::SendFailed;
+    std::string_view reason = line.substr(2);
+    if (!reason.empty() && reason.front() == ' ') reason.remove_prefix(1);
+    s.reason = std::string(reason.substr(0, 259));
+    return s;
+  }
   if (line.substr(0, 2) != "-s") return s;
   s.mode = Mode::Scan;
   const std::string_view number = line.size() > 3 ? line.substr(3) : std::string_view();
@@ -38,24 +45,39 @@ Start ParseCommandLine(std::string_view line) {
 }
 
 Texts ReadTexts(const std::string& cfgPath, Mode mode) {
-  const bool scan = mode == Mode::Scan;
-  return {ReadItem(cfgPath, scan ? "ScnHeraldCaption" : "HeraldCaption", 260),
-          ReadItem(cfgPath, scan ? "ScnHeraldMessage" : "HeraldMessage", 260),
-          ReadItem(cfgPath, scan ? "ScnHeraldButton1" : "HeraldButton1", 260),
-          ReadItem(cfgPath, scan ? "ScnHeraldButton2" : "HeraldButton2", 260)};
+  const std::string prefix = mode == Mode::Scan ? "Scn" : mode == Mode::SendFailed ? "Snd" : "";
+  auto item = [&](const char* key) { return ReadItem(cfgPath, (prefix + key).c_str(), 260); };
+  return {item("HeraldCaption"), item("HeraldMessage"), item("HeraldButton1"), item("HeraldButton2")};
 }
 
-std::vector<std::string> ProgramCommand(const std::string& cfgPath) {
+namespace {
+
+// The folder of the fax program, with its separator; empty when unknown.
+std::string faxProgramFolder(const std::string& cfgPath) {
   const mfp::InitializationKeys keys = mfp::ReadInitializationKeys(cfgPath);
   char name[260] = {};
-  std::string folder;
-  if (!keys.faxSubkey.empty() &&
-      mfp::ReadRegString(mfp::HKEY_LOCAL_MACHINE, keys.faxSubkey, "SOFTWARE NAME", name, sizeof name, "")) {
-    const std::string_view text(name);
-    const size_t at = text.find_last_of("\\/");
-    if (at != std::string_view::npos) folder = std::string(text.substr(0, at + 1));
-  }
-  const std::string process = ReadItem(cfgPath, "HeraldProcess", 256);
+  if (keys.faxSubkey.empty() ||
+      !mfp::ReadRegString(mfp::HKEY_LOCAL_MACHINE, keys.faxSubkey, "SOFTWARE NAME", name, sizeof name, ""))
+    return {};
+  const std::string_view text(name);
+  const size_t at = text.find_last_of("\\/");
+  return at == std::string_view::npos ? std::string() : std::string(text.substr(0, at + 1));
+}
+
+}  // namespace
+
+std::string FailureReason(const std::string& cfgPath, std::string_view code) {
+  if (code.empty()) return {};
+  const std::string folder = faxProgramFolder(cfgPath);
+  std::string text;
+  if (!folder.empty())
+    text = plat::profile::getText("LogManagerLabelName", "ErrCode" + std::string(code), "", folder + "Language_Log.ini");
+  return text.empty() ? "Result " + std::string(code) : text;
+}
+
+std::vector<std::string> ProgramCommand(const std::string& cfgPath, Mode mode) {
+  const std::string folder = faxProgramFolder(cfgPath);
+  const std::string process = ReadItem(cfgPath, mode == Mode::SendFailed ? "SndHeraldProcess" : "HeraldProcess", 256);
   if (folder.empty()) return {};
   // The program is the first word of the command in that folder (which may
   // hold blanks); the other words are its arguments.

@@ -38,7 +38,8 @@ NoticeBox::NoticeBox(const Start& start, const std::string& cfgPath)
 bool NoticeBox::OnInitDialog() {
   const Texts texts = ReadTexts(cfgPath_, start_.mode);
   setWindowTitle(QString::fromStdString(texts.caption));
-  SetDlgItemText(IDC_MESSAGE, texts.message);
+  const std::string reason = FailureReason(cfgPath_, start_.reason);
+  SetDlgItemText(IDC_MESSAGE, reason.empty() ? texts.message : texts.message + "\n" + reason);
   SetDlgItemText(IDC_OK, texts.ok);
   SetDlgItemText(IDC_CLOSE, texts.close);
   return true;
@@ -53,8 +54,11 @@ void NoticeBox::showEvent(QShowEvent* e) {
 void NoticeBox::okClicked() {
   if (start_.mode == Mode::Scan) {
     PostAnswer(start_.answerWindow, kHandScansOver);
-  } else if (!StartProgram(ProgramCommand(cfgPath_))) {
-    plat::ui::messageBox(this, "The program to open the received fax cannot be started.", windowTitle().toStdString(),
+  } else if (!StartProgram(ProgramCommand(cfgPath_, start_.mode))) {
+    plat::ui::messageBox(this,
+                         start_.mode == Mode::SendFailed ? "The fax journal cannot be opened."
+                                                         : "The program to open the received fax cannot be started.",
+                         windowTitle().toStdString(),
                          plat::ui::mb::Ok | plat::ui::mb::IconWarning);
   }
   EndDialog(IDC_OK);

@@ -1,6 +1,8 @@
 // The command line, the texts and the command OK runs, as tables.
 #include "notice_fixture.h"
 
+#include <plat/profile.h>
+
 namespace heraldtest {
 namespace {
 
@@ -18,7 +20,7 @@ TEST(CommandLine, ScanModeOnlyForAnExactDashSWithTheWindowFromTheFourthCharacter
       {"-S 1234", Mode::Receive, 0, false},  {"-s:77", Mode::Scan, 77, false},
       {"-s 12ab", Mode::Scan, 12, false},    {"-s", Mode::Scan, 0, true},
       {"-s x", Mode::Scan, 0, true},         {"-s 99999999999", Mode::Scan, 0, false},
-      {"x -s 5", Mode::Receive, 0, false},
+      {"x -s 5", Mode::Receive, 0, false},     {"-f 1003", Mode::SendFailed, 0, false},
   };
   for (const Case& c : cases) {
     const herald::Start s = herald::ParseCommandLine(c.line);
@@ -74,6 +76,22 @@ TEST_F(NoticeFiles, TheCommandIsTheFaxProgramsFolderAndTheConfiguredWords) {
     }
     EXPECT_EQ(herald::ProgramCommand(cfg_), c.command) << (c.softwareName ? c.softwareName : "(none)") << " + " << c.process;
   }
+}
+
+TEST_F(NoticeFiles, AFaxThatDidNotGoIsToldWithTheJournalsTextForItsCode) {
+  writeCfg("SndHeraldCaption=Fax not sent\nSndHeraldMessage=A fax could not be sent.\n");
+  EXPECT_EQ(herald::ReadTexts(cfg_, Mode::SendFailed).caption, "Fax not sent");
+  EXPECT_EQ(herald::ParseCommandLine("-f -1").reason, "-1");
+  setSoftwareName(folder_.at("Dispatcher"));
+  plat::profile::writeString("LogManagerLabelName", "ErrCode-1", "Failed: the device did not answer",
+                             folder_.at("Language_Log.ini"));
+  EXPECT_EQ(herald::FailureReason(cfg_, "-1"), "Failed: the device did not answer");
+  EXPECT_EQ(herald::FailureReason(cfg_, "9999"), "Result 9999");
+  EXPECT_EQ(herald::FailureReason(cfg_, ""), "");
+  // OK opens the journal on its send view.
+  writeCfg("HeraldProcess=Logbook -r\nSndHeraldProcess=Logbook\n");
+  setSoftwareName("/opt/fax/Dispatcher");
+  EXPECT_EQ(herald::ProgramCommand(cfg_, Mode::SendFailed), std::vector<std::string>{"/opt/fax/Logbook"});
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <devsim/chain.h>
 #include <devsim/fax_device.h>
+#include <mfp/command_block.h>
 #include <testkit/entered_job.h>
 
 #include <plat/path.h>
@@ -67,9 +68,7 @@ class LogbookDeviceTest : public JournalTest {
     // The receive journal is there, empty.
     const int32_t received = addReceive();
     execute("RcvLogbook.mdb", "DELETE FROM T_InLog WHERE RecId = ?", {int64_t{received}});
-    plat::process::StartOptions o;
-    o.currentFolder = chain.installed.folder;
-    ASSERT_EQ(plat::process::Process::start({chain.folder("Porter"), "-n"}, o, porter), plat::ipc::Result::Ok);
+    ASSERT_NO_FATAL_FAILURE(startPorter());
   }
   int32_t enter() { return ledger::testing::EnterSampleJob(j, outFolder + "/", chain.installed.folder); }
   std::string row(int32_t id) {
@@ -104,6 +103,19 @@ class LogbookDeviceTest : public JournalTest {
     EXPECT_TRUE(porter.wait(20000).signalled());
   }
 
+  void startPorter() {
+    plat::process::StartOptions o;
+    o.currentFolder = chain.installed.folder;
+    ASSERT_EQ(plat::process::Process::start({chain.folder("Porter"), "-n"}, o, porter), plat::ipc::Result::Ok);
+  }
+  // The result column of the newest send row as the window shows it.
+  std::string shownResult() {
+    MainWindow& win = openWindow();
+    plat::ui::script::FrameDriver(win).chooseMenuCommand(MainWindow::IdRefresh);
+    QTreeWidgetItem* item = win.list(kSendView)->topLevelItem(0);
+    return item != nullptr ? item->text(1).toStdString() : std::string("no row");
+  }
+
   devsim::DeviceChain chain;
   plat::process::Process porter;
 };
@@ -111,7 +123,6 @@ class LogbookDeviceTest : public JournalTest {
 TEST_F(LogbookDeviceTest, AJobThatStoppedPartWayIsResentAfterItsSentPagesAndThenDeleted) {
   // The line fails after the first page (result word 3, a final error).
   ASSERT_NO_FATAL_FAILURE(ready("code 9 pages 1\ncode 9 result 3\n"));
-  lacking.insert("ErrCode1003");  // the list shows the code itself
   const int32_t id = enter();
   ASSERT_TRUE(testkit::waitUntil([&] { return row(id).rfind("16 ", 0) == 0; }, 60s, 50ms)) << row(id);
   ASSERT_EQ(row(id).substr(row(id).rfind(' ')), " 1");  // one of three pages went
@@ -160,6 +171,66 @@ TEST_F(LogbookDeviceTest, AJobBeingSentIsCancelledAndEndsCancelled) {
               win.list(kSendView)->topLevelItem(0)->text(0).toStdString() == labels.get("Status12"));
   EXPECT_TRUE(testkit::waitUntil([&] { return row(id).rfind("16 1040", 0) == 0; }, 60s, 50ms)) << row(id);
   chain.fax->with([](devsim::FaxState& st) { EXPECT_FALSE(st.cancelled.empty()); });
+  stopPorter();
+}
+
+TEST_F(LogbookDeviceTest, AFaxThatDidNotGoEndsFailedWithItsReason) {
+  struct Case {
+    const char* faults;
+    const char* code;  // the row's ErrCode
+  } cases[] = {
+      {"any silent 1000000\n", "-1"},  // switched off or its cable out: no answer from the first frame on
+      {"any sleep 600000\n", "-1"},    // hung from the first frame on
+      {"code 9 result 3\n", "1003"},   // the line is busy
+      {"any free 20\n", "70"},         // the device's memory is full
+      {"code 19 other-job 7\n", "-1"}, // the result is only ever told for another job
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.faults);
+    ASSERT_NO_FATAL_FAILURE(ready(c.faults));
+    const int32_t id = enter();
+    ASSERT_TRUE(testkit::waitUntil([&] { return row(id).rfind("16 ", 0) == 0; }, 90s, 50ms)) << row(id) << chain.log();
+    EXPECT_EQ(row(id).substr(3, row(id).find(' ', 3) - 3), c.code) << row(id);
+    const std::string shown = shownResult();
+    EXPECT_EQ(shown, labels.get(std::string("ErrCode") + c.code));
+    EXPECT_EQ(shown.rfind("Failed", 0), 0u) << shown;
+    chain.fax->with([](devsim::FaxState& st) { EXPECT_LE(st.sends.size(), 1u); });
+    stopPorter();
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(LogbookDeviceTest, AStoppedPortControllerLeavesTheFaxToGoOnAfterThePagesSent) {
+  ASSERT_NO_FATAL_FAILURE(ready(""));
+  // Two of the three pages go, then the port controller is stopped.
+  chain.fax->with([](devsim::FaxState& st) {
+    st.transmission.runningEnquiries = 100000;
+    st.transmission.pagesSent = 2;
+  });
+  const int32_t id = enter();
+  ASSERT_TRUE(testkit::waitUntil([&] { return chain.fax->with([](devsim::FaxState& st) { return !st.enquiries.empty(); }); }));
+  stopPorter();
+  EXPECT_EQ(row(id), "16 -10 2");
+  chain.fax->with([](devsim::FaxState& st) {
+    EXPECT_EQ(st.cancelled.size(), 1u);
+    st.transmission.runningEnquiries = 0;
+    st.transmission.pagesSent = -1;
+  });
+  // The next start sends the last page alone, and the row tells of two calls.
+  ASSERT_NO_FATAL_FAILURE(startPorter());
+  EXPECT_TRUE(rowBecomes(id, "16 0 3")) << row(id) << chain.log();
+  chain.fax->with([](devsim::FaxState& st) { EXPECT_EQ(st.sends.size(), 2u); });
+  EXPECT_EQ(chain.device->runs(mfp::DownloadPageSetup), 3u + 1u);
+  plat::db::Database db;
+  ASSERT_EQ(plat::db::Database::open(plat::path::join(outFolder, "SndLogbook.mdb"), db), plat::db::Result::Ok);
+  std::string retries;
+  db.forEach("SELECT CSRetry FROM T_OutLog WHERE RecId = ?", {int64_t{id}}, [&](const std::vector<plat::db::Value>& v) {
+    retries = v[0].asText();
+    return true;
+  });
+  EXPECT_EQ(retries, "1");
+  EXPECT_EQ(shownResult(), labels.get("ErrCode0"));
   stopPorter();
 }
 

@@ -1,6 +1,7 @@
 // A file printed to a printer by its type: through CUPS, or through the
 // office program printing headless to the printer's queue.
 #include "internal.h"
+#include "tiff_pages_pdf.h"
 
 #include <plat/process.h>
 #include <plat/registry.h>
@@ -15,6 +16,8 @@
 #include <filesystem>
 #include <initializer_list>
 #include <thread>
+
+#include <unistd.h>
 
 namespace plat::spool {
 
@@ -136,12 +139,30 @@ FilePrint printFile(std::string_view file, std::string_view printer, std::string
   if (queue.empty()) return FilePrint::NoPrinter;
   detail::Http http = detail::connect();
   if (!http) return FilePrint::Failed;
+  // CUPS's image filters print the first page of a TIFF alone: a TIFF of
+  // several pages goes as a PDF of all of them.
+  std::string printed = path;
+  std::string pagesPdf;
+  if (const uint32_t pages = shell::mimeTypeIs(type, "image/tiff") ? detail::tiffPageCount(path) : 0; pages > 1) {
+    pagesPdf = (std::filesystem::temp_directory_path() /
+                ("nv-print-" + std::to_string(::getpid()) + "-" + std::filesystem::path(path).stem().string() + ".pdf"))
+                   .string();
+    if (!detail::writeTiffPagesAsPdf(path, pages, pagesPdf)) {
+      std::filesystem::remove(pagesPdf);
+      return FilePrint::Failed;
+    }
+    printed = pagesPdf;
+  }
   cups_option_t* options = nullptr;
   int count = 0;
   if (text) count = cupsAddOption("document-format", CUPS_FORMAT_TEXT, count, &options);
   const std::string name = title.empty() ? std::filesystem::path(path).filename().string() : std::string(title);
-  const int job = cupsPrintFile2(http.get(), queue.c_str(), path.c_str(), name.c_str(), count, options);
+  const int job = cupsPrintFile2(http.get(), queue.c_str(), printed.c_str(), name.c_str(), count, options);
   cupsFreeOptions(count, options);
+  if (!pagesPdf.empty()) {
+    std::error_code ec;
+    std::filesystem::remove(pagesPdf, ec);  // CUPS has taken its bytes
+  }
   if (job > 0) return waitMs > 0 ? waitForJob(http.get(), queue, job, waitMs) : FilePrint::Printed;
   switch (cupsLastError()) {
     case IPP_STATUS_ERROR_DOCUMENT_FORMAT_NOT_SUPPORTED: return FilePrint::Unsupported;

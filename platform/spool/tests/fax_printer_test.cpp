@@ -229,6 +229,16 @@ TEST_F(FilePrintTest, EachTypeTakesItsRoadToTheQueue) {
       << cupsd_->errorLog();
   EXPECT_EQ(sp::printFile(rootPath("letter.txt"), "Norvalent Fax", "letter", 60000), sp::FilePrint::Printed);
   EXPECT_EQ(pages(), 7u);
+  // Every page of a TIFF of three pages, also where CUPS's own image
+  // filters print the first alone.
+  const std::string tiff = rootPath("three pages.tif");
+  ik::SaveOptions tiffOptions;
+  tiffOptions.coding = ik::Coding::TiffT6;
+  for (uint32_t page = 1; page <= 3; ++page)
+    ASSERT_EQ(ik::save(tiff, picture, tiffOptions, page == 1 ? ik::PageMode::NewFile : ik::PageMode::Replace, page),
+              ik::Status::Ok);
+  EXPECT_EQ(sp::printFile(tiff, "Norvalent Fax", {}, 60000), sp::FilePrint::Printed) << cupsd_->errorLog();
+  EXPECT_EQ(pages(), 10u);
 
   // An office program that never ends is ended with what it started (the
   // time-out leaves it time to start and say what it started).

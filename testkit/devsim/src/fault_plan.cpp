@@ -29,7 +29,8 @@ constexpr ActionShape kActions[] = {
     {"late-ack", false, true}, {"late-answer", false, true}, {"unplug", false, false},
     {"enq", false, false},     {"direct", false, false},     {"sleep", false, true},
     {"takes", false, true},    {"result", true, false},      {"outcome-at-end", false, false},
-    {"error", true, false},    {"pages", true, false},
+    {"error", true, false},    {"pages", true, false},       {"other-job", true, false},
+    {"free", true, false},
 };
 
 std::vector<uint16_t> numberList(const std::string& text) {

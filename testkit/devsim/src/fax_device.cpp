@@ -17,6 +17,7 @@ constexpr uint16_t kBadParameters = 0x11;
 constexpr uint16_t kNoDocument = 0x12;
 constexpr uint16_t kBadFlags = 0x13;
 constexpr uint16_t kPartTaken = 0x14;
+constexpr uint16_t kMemoryFull = 70;
 
 // A word or text field of an answer that grows to hold it.
 void set16(std::vector<uint8_t>& v, size_t at, uint32_t w) {
@@ -37,10 +38,14 @@ void speedBytes(std::vector<uint8_t>& v, size_t at, uint32_t bps) {
 }
 
 // A JobStatus answer's parameters: detail, result, duration, pages, retries
-// + 1, the remote id last character first at 14 (20 bytes), optional
-// fields, and the speed field after them, padded past it.
+// + 1, the remote id last character first from 14, optional fields, and
+// the speed field 24 bytes past the optional fields' length, in an answer
+// longer than that length + 46.  The speed field shares the id's 20 bytes,
+// so the device sends at most the ten id characters before it, and a field
+// the speed field's bytes follow ends with a zero byte when they do not.
 Reply statusReply(uint16_t result, uint16_t duration, uint16_t pages, uint16_t retries, const std::string& remote,
                   uint32_t speed, const Transmission* extra) {
+  constexpr size_t kSpeedAt = 24;
   Reply r;
   std::vector<uint8_t>& p = r.params;
   p.assign(100, 0);
@@ -49,8 +54,8 @@ Reply statusReply(uint16_t result, uint16_t duration, uint16_t pages, uint16_t r
   set16(p, 6, duration);
   set16(p, 8, pages);
   set16(p, 10, retries + 1);
-  std::string reversed(remote.rbegin(), remote.rend());
-  setText(p, 14, reversed, 20);
+  const std::string id = remote.substr(0, kSpeedAt - 14);
+  setText(p, 14, std::string(id.rbegin(), id.rend()), 20);
   size_t d = 0;
   if (extra != nullptr && extra->withSubAddress) {
     r.flags |= 0x0020;
@@ -64,9 +69,9 @@ Reply statusReply(uint16_t result, uint16_t duration, uint16_t pages, uint16_t r
     setText(p, 95, extra->number, extra->number.size());
     d += extra->number.size() + 1;
   }
-  // The speed field follows the identification and the optional fields.
-  speedBytes(p, d + 34, speed);
-  if (p.size() < d + 58) p.resize(d + 58, 0);
+  speedBytes(p, d + kSpeedAt, speed);
+  if (p[d + kSpeedAt] != 0) p[d + kSpeedAt - 1] = 0;
+  if (p.size() < d + 47) p.resize(d + 47, 0);
   return r;
 }
 
@@ -88,6 +93,17 @@ FaxDevice::FaxDevice(Device& device) : device_(device) {
   for (uint16_t code : codes)
     device_.setHandler(code, [this, code](Device&, const Request& r) { return run(code, r); });
   Transmission& t = state_.transmission;
+  for (const FaultRule& rule : device_.plan().rules) {
+    const bool any = rule.select == FaultRule::Select::Any;
+    const bool code = rule.select == FaultRule::Select::Code;
+    if (rule.action == "other-job") {
+      if (any || (code && rule.which == mfp::JobStatus)) state_.jobStatusJobOffset = static_cast<uint16_t>(rule.count);
+      if (any || (code && rule.which == mfp::EnquiryStatus)) state_.enquiryJobOffset = static_cast<uint16_t>(rule.count);
+    } else if (rule.action == "free") {
+      state_.freeKilobytes = static_cast<uint16_t>(rule.count);
+      state_.memoryLimited = true;
+    }
+  }
   for (const FaultRule& rule : device_.plan().rules) {
     const bool send = rule.select == FaultRule::Select::Any ||
                       (rule.select == FaultRule::Select::Code && rule.which == mfp::MemorySend);
@@ -174,6 +190,9 @@ Reply FaxDevice::run(uint16_t code, const Request& r) {
     }
     case mfp::CancelJob:
       s.cancelled.push_back(r.job);
+      // A transmission that still runs stops after the pages it has sent.
+      if (s.sentFrn.count(r.job) && !s.cutSends.count(r.job) && transmitting(r.job, false))
+        s.cutSends[r.job] = static_cast<uint16_t>(std::max(s.transmission.pagesSent, 0));
       s.jobs.erase(std::remove(s.jobs.begin(), s.jobs.end(), r.job), s.jobs.end());
       return Reply{};
     case mfp::EraseFile: {
@@ -190,6 +209,9 @@ Reply FaxDevice::run(uint16_t code, const Request& r) {
       s.sends.push_back(SendRequest{r.job, r.flags, r.params});
       const uint16_t frn = word(r.params, 0);
       if (s.files.find(frn) == s.files.end()) return Reply::error(kNoDocument, r.job);
+      // A job number names the newest job that carries it.
+      s.channels.erase(r.job);
+      s.cutSends.erase(r.job);
       s.sentFrn[r.job] = frn;
       s.enquiries[r.job] = 0;
       s.sentAt[r.job] = std::chrono::steady_clock::now();
@@ -198,8 +220,16 @@ Reply FaxDevice::run(uint16_t code, const Request& r) {
     case mfp::MemoryPrint:
       s.prints.emplace_back(r.job, r.params);
       return s.files.count(word(r.params, 0)) ? Reply{} : Reply::error(kNoDocument, r.job);
-    case mfp::JobStatus: return jobStatus(r);
-    case mfp::EnquiryStatus: return enquiry(r);
+    case mfp::JobStatus: {
+      Reply rep = jobStatus(r);
+      if (s.jobStatusJobOffset != 0) rep.job = static_cast<uint16_t>(r.job + s.jobStatusJobOffset);
+      return rep;
+    }
+    case mfp::EnquiryStatus: {
+      Reply rep = enquiry(r);
+      if (s.enquiryJobOffset != 0) rep.job = static_cast<uint16_t>(r.job + s.enquiryJobOffset);
+      return rep;
+    }
     case mfp::MemoryUpload: return upload(r);
     case mfp::PageSetupRequest: return uploadSetup(r);
     case mfp::PageTransferRequest: return uploadTransfer(r);
@@ -257,6 +287,12 @@ Reply FaxDevice::pageTransfer(const Request& r) {
   if (r.flags != 0 && r.flags != 4 && r.flags != 12) return Reply::error(kBadFlags, r.job);
   StoredPage& page = doc->pages.back();
   if (!page.blockFlags.empty() && page.blockFlags.back() != 0) return Reply::error(kBadFlags, r.job);
+  if (state_.memoryLimited) {
+    size_t stored = r.params.size();
+    for (const auto& [frn, d] : state_.files)
+      for (const StoredPage& sp : d.pages) stored += sp.data.size();
+    if (stored > size_t{state_.freeKilobytes} * 1024) return Reply::error(kMemoryFull, r.job);
+  }
   page.data.insert(page.data.end(), r.params.begin(), r.params.end());
   page.blockFlags.push_back(r.flags);
   page.blockSizes.push_back(r.params.size());
@@ -273,7 +309,8 @@ Reply FaxDevice::jobStatus(const Request& r) {
     if (t.outcomeAtEnd && transmitting(r.job, false)) return statusReply(0, 0, 0, 0, "", 0, nullptr);
     size_t pages = 0;
     if (auto f = s.files.find(sent->second); f != s.files.end()) pages = f->second.pages.size();
-    const uint16_t count = static_cast<uint16_t>(t.pagesSent < 0 ? pages : static_cast<size_t>(t.pagesSent));
+    uint16_t count = static_cast<uint16_t>(t.pagesSent < 0 ? pages : static_cast<size_t>(t.pagesSent));
+    if (auto cut = s.cutSends.find(r.job); cut != s.cutSends.end()) count = cut->second;
     return statusReply(t.result, t.duration, count, t.retries, t.remote, t.speed, &t);
   }
   if (r.job == s.receiveJob && s.receiveJob != 0) {
@@ -298,7 +335,7 @@ Reply FaxDevice::enquiry(const Request& r) {
     return rep;
   }
   uint16_t status = 0;
-  if (s.sentFrn.count(r.job)) status = transmitting(r.job, true) ? 0x0001 : 0x0002;
+  if (s.sentFrn.count(r.job)) status = transmitting(r.job, true) && !s.cutSends.count(r.job) ? 0x0001 : 0x0002;
   plat::bytes::appendLe16(rep.params, status);
   plat::bytes::appendLe16(rep.params, 0);
   return rep;
@@ -349,6 +386,7 @@ Reply FaxDevice::channel(const Request& r) {
   switch (r.code) {
     case mfp::DirectChOpen:
       if (c.open) return Reply::error(kBadParameters, r.job);
+      state_.sentFrn.erase(r.job);
       c.open = true;
       c.openParams = r.params;
       return Reply{};

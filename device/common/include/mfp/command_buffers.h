@@ -54,6 +54,11 @@ enum DemandWord : size_t {
   kHolderFirst = 7,
   kHolderLast = 15,
   kJobOwnerFirst = 16,
+  // A reserved word put to use: the device job number handed out last by
+  // any client, so that the jobs of different processes (the port
+  // controller's sends and receives, another program's direct channels)
+  // never carry the same number on the device.
+  kLastJobNumber = 29,
 };
 inline constexpr size_t kJobKindCount = 13;
 

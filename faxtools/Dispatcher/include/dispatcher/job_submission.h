@@ -64,9 +64,9 @@ class JobQueue {
            std::function<void(int ms)> pause = {});
 
   // CreateJobRecord: the job number, a Ledger result from -99 to -1, or 0
-  // when no try entered a row.  A full queue (1000) shows Message7 and is
-  // tried again at once; other failures after 100 ms.  Both take back the
-  // rows of the broadcast after their last try.
+  // when no try entered a row.  A full queue (1000) shows Message7 once and
+  // ends the tries; other failures are tried again after 100 ms.  Both take
+  // back the rows of the broadcast after their last try.
   int32_t createJobRecord(const std::string& record, int32_t broadcastId) const;
   // RenameJobTiff: the row's job file named; after three failures the rows
   // of its broadcast id are taken back and false is returned.

@@ -141,6 +141,8 @@ void SendPanel::sendFax() {
   }
   if (startPortController(s, messages, s.portctrlSendStart) == PortControllerStart::Missing) return endB();
 
+  // The dial prefixes and the PIN that Habitat keeps are read at every job.
+  setHandoffIniPath(s);
   const JobQueue queue(startup_.journal, startup_.sheetKit, messages, s.outFolder(), retryPause);
   size_t queued = 0;
   bool headMade = false;                              // the broadcast's (or the lone row's) files

@@ -18,34 +18,46 @@ inline constexpr uint64_t kReceiveNoticeCommand = 1285;
 inline constexpr int64_t kHandScansOver = 0;
 inline constexpr int64_t kLeaveScansWaiting = 9;
 
-enum class Mode : int16_t { Receive = 0, Scan = 1 };
+// Receive: a fax arrived; Scan: scans wait to be handed over; SendFailed: a
+// fax could not be sent (or a journal is full), and OK opens the journal.
+enum class Mode : int16_t { Receive = 0, Scan = 1, SendFailed = 2 };
 
 struct Start {
   Mode mode = Mode::Receive;
   plat::message::HWND answerWindow = 0;
   // Scan mode whose command line gives no window number.
   bool missingWindow = false;
+  // SendFailed: the result code of the fax that did not go.
+  std::string reason{};
 };
 
 // "-s" (exactly, case-sensitive) as the first two characters gives scan
 // mode, with the window number read from the fourth character on (leading
-// decimal digits); anything else gives receive mode.
+// decimal digits); "-f" the notice of a fax that did not go, with its result
+// code from the third character on (an optional blank skipped); anything
+// else gives receive mode.
 Start ParseCommandLine(std::string_view line);
 
 struct Texts {
   std::string caption, message, ok, close;
 };
 
-// [DisplayItem] of the configuration file for the mode; an absent key or
-// file gives an empty text.  Each text is cut to 259 characters.
+// [DisplayItem] of the configuration file for the mode (Herald..., ScnHerald...,
+// SndHerald...); an absent key or file gives an empty text.  Each text is cut
+// to 259 characters.
 Texts ReadTexts(const std::string& cfgPath, Mode mode);
 
-// The command that OK runs for a received fax: [DisplayItem] HeraldProcess
+// The command that OK runs for a received fax and a fax that did not go: [DisplayItem] HeraldProcess
 // split into arguments, its program in the folder of the fax program
 // ("SOFTWARE NAME" under HKEY_LOCAL_MACHINE\<fax_subkey>, up to and
 // including its last separator).  Empty when the command is empty or the
 // folder is unknown: the program is then not looked for along PATH.
-std::vector<std::string> ProgramCommand(const std::string& cfgPath);
+// A fax that did not go runs [DisplayItem] SndHeraldProcess the same way.
+std::vector<std::string> ProgramCommand(const std::string& cfgPath, Mode mode = Mode::Receive);
+
+// The journal's text for a result code (the fax tools' Language_Log.ini in
+// the folder of the fax program), or "Result <code>" when it has none.
+std::string FailureReason(const std::string& cfgPath, std::string_view code);
 
 // Starts the command without waiting for it; false when it cannot start.
 bool StartProgram(const std::vector<std::string>& command);

@@ -7,7 +7,7 @@
 namespace sheetkit {
 
 struct DateStyle {
-  int style = 0;           // up to 30: parts joined with blanks (1 to 19 with an era year); above: three parts
+  int style = 0;           // 1 to 19: era year, parts joined with blanks; else three parts by their formats
   std::string texts[4];    // before the first part, between the parts, after the last
   std::string formats[3];  // "yyyy", "yy", "mm", "m", "dd", "d" ...
   std::string eraStart;    // the era's first year in its first four characters

@@ -316,7 +316,27 @@ TEST(CoverDate, TextsFollowStyleAndFormats) {
   sheetkit::DateStyle dayFirst{32, {"", ".", ".", ""}, {"dd", "mm", "x"}, ""};
   EXPECT_EQ(sheetkit::dateText(dayFirst, on(2001, 3, 7)), "07.03.");
   sheetkit::DateStyle calendar{25, {"", "-", "-", "."}, {"yyyy", "m", "dd"}, ""};
-  EXPECT_EQ(sheetkit::dateText(calendar, on(2024, 2, 9)), " 2024 - 2 - 09 .");
+  EXPECT_EQ(sheetkit::dateText(calendar, on(2024, 2, 9)), "2024-2-09.");
+}
+
+TEST(CoverDate, EveryShippedFormatReadsRight) {
+  std::tm day{};
+  day.tm_year = 2026 - 1900, day.tm_mon = 11, day.tm_mday = 7;
+  // The fax database's date formats as a sheet carries them, the separators
+  // with their blanks and without (a sheet file may trim them).
+  const struct {
+    sheetkit::DateStyle style;
+    const char* text;
+  } cases[] = {
+      {{2, {"令和", "年", "月", "日"}, {"yy", "m", "d"}, "2019-05-01"}, "令和 8 年 12 月 7 日"},
+      {{21, {"", "年", "月", "日"}, {"yyyy", "m", "d"}, ""}, "2026年12月7日"},
+      {{22, {"", "/", "/", ""}, {"yyyy", "mm", "dd"}, ""}, "2026/12/07"},
+      {{23, {"", " ", ", ", ""}, {"mmmm", "d", "yyyy"}, ""}, "December 7, 2026"},
+      {{23, {"", "", ",", ""}, {"mmmm", "d", "yyyy"}, ""}, "December 7, 2026"},
+      {{24, {"", " ", " ", ""}, {"d", "mmmm", "yyyy"}, ""}, "7 December 2026"},
+      {{24, {"", "", "", ""}, {"d", "mmmm", "yyyy"}, ""}, "7 December 2026"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(sheetkit::dateText(c.style, day), c.text) << c.style.style;
 }
 
 }  // namespace

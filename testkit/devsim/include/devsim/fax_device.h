@@ -6,6 +6,13 @@
 // page in blocks; memory print; direct channels that may take a block in
 // part; and error answers on demand.  A test reads and changes the state
 // under the lock while the device runs.
+//
+// Fax-side actions of the fault plan beside those device.h lists:
+//   code 19 other-job K   JobStatus answers name the asked job number + K
+//   code 20 other-job K   the same for EnquiryStatus ("any": both)
+//   any free K            the memory holds K kilobytes: ListFiles reports
+//                         them, and a page that does not fit is refused
+//                         with error 70 (memory full)
 #include <devsim/device.h>
 #include <devsim/install.h>
 
@@ -105,6 +112,10 @@ struct ErrorRule {
 
 struct FaxState {
   uint16_t freeKilobytes = 1024;
+  bool memoryLimited = false;  // pages beyond freeKilobytes are refused
+  // JobStatus and EnquiryStatus answers name the asked job plus these.
+  uint16_t jobStatusJobOffset = 0;
+  uint16_t enquiryJobOffset = 0;
   uint16_t nextFrn = 1;
   std::map<uint16_t, StoredDocument> files;
   std::vector<uint16_t> jobs;  // listed by ListJobs
@@ -116,6 +127,8 @@ struct FaxState {
   std::map<uint16_t, uint16_t> sentFrn;  // job -> document sent
   std::map<uint16_t, uint32_t> enquiries;
   std::map<uint16_t, std::chrono::steady_clock::time_point> sentAt;
+  // Transmissions cancelled while they ran: the pages sent by then.
+  std::map<uint16_t, uint16_t> cutSends;
   // Received documents by reference number, and the job that announces them;
   // whether ListFiles lists them among the device's files.
   std::map<uint16_t, WaitingDocument> waiting;
