@@ -2,8 +2,8 @@
 // folder with that folder as the program folder (NORVALENT_PROGRAM_DIR).
 //   DispatcherSample setup
 //       the sample's rows in the installed fax database (the sender's own
-//       entry and one recipient), the cover sheet "Quick.psf" in the
-//       common folder and registered, and the send options choosing it
+//       entry and one recipient), and the send options choosing the
+//       installed cover sheet "Quick.psf"
 //   DispatcherSample send DOCUMENT PICTURE
 //       DOCUMENT's pages coded one-dimensionally, as the fax printer writes
 //       them (the fax sender takes no other coding on its command line),
@@ -17,8 +17,6 @@
 #include <dispatcher/recipient_list.h>
 #include <dispatcher/settings.h>
 #include <dispatcher/startup.h>
-
-#include <coverlet/cover_sheet.h>
 
 #include <mfp/settings.h>
 #include <plat/db.h>
@@ -53,41 +51,6 @@ int fail(const std::string& why) {
   return 1;
 }
 
-coverlet::TextFrame frame(float top, float left, float width, float height, float size, bool bold = false) {
-  coverlet::TextFrame f;
-  f.top = top;
-  f.left = left;
-  f.width = width;
-  f.height = height;
-  f.font.name = "DejaVu Sans";
-  f.font.size = size;
-  f.font.bold = bold;
-  return f;
-}
-
-// A one-page sheet: the title, the recipient's and the sender's name and
-// company, the subject and the comment.
-coverlet::CoverSheet quickSheet() {
-  coverlet::CoverSheet sheet;
-  coverlet::FreeTextFrame title;
-  title.frame = frame(80, 100, 1300, 120, 28, true);
-  title.lines = {"FAX"};
-  sheet.freeTexts.push_back(title);
-  sheet.recipient[coverlet::kFieldName] = frame(320, 100, 1300, 70, 14, true);
-  sheet.recipient[coverlet::kFieldCompany] = frame(400, 100, 1300, 60, 12);
-  sheet.sender[coverlet::kFieldName] = frame(540, 100, 1300, 60, 12);
-  sheet.sender[coverlet::kFieldCompany] = frame(610, 100, 1300, 60, 12);
-  sheet.subject = frame(760, 100, 1300, 70, 13, true);
-  sheet.comment = frame(860, 100, 1300, 600, 11);
-  coverlet::SheetLine rule;
-  rule.sx = 100;
-  rule.ex = 1400;
-  rule.sy = rule.ey = 240;
-  rule.width = 3;
-  sheet.lines.push_back(rule);
-  return sheet;
-}
-
 int setup() {
   const std::string program = plat::path::programFolder();
   // The installed copy of the fax database (SuiteSetup's), never the build's.
@@ -96,6 +59,7 @@ int setup() {
   plat::db::Database db;
   if (plat::db::Database::open(database, db) != plat::db::Result::Ok) return fail("the fax database does not open");
   constexpr plat::db::Result ok = plat::db::Result::Ok;
+  plat::db::Value registered;
   const bool rows =
       db.execute("UPDATE datPhonebook SET name = ?, companyname = ?, gaisenfax = ? WHERE tourokuid = 0",
                  {"Sample Sender", "Norvalent Office", "0987-6543"}) == ok &&
@@ -103,18 +67,12 @@ int setup() {
       db.execute("INSERT INTO datPhonebook (foldaid, tourokuid, companyname, syozoku, name, kananame, keisyou, "
                  "yakusyoku, address, gaisentel, naisentel, gaisenfax, naisenfax, faxcheck, mailaddress, countryno) "
                  "VALUES (?, 1, ?, '', ?, '', '', '', '', '', '', ?, '', 0, '', 1)",
-                 {dispatcher::indexFolderId(kRecipient, 1), "Example Company", kRecipient, kNumber}) ==
-          ok &&
-      db.execute("DELETE FROM datCoverlet WHERE psfname = ?", {kSheet}) == ok &&
-      db.execute("INSERT INTO datCoverlet VALUES ((SELECT COALESCE(MAX(coverletno), -1) + 1 FROM datCoverlet), ?, 0, ?)",
-                 {kSheet, "Sample"}) == ok;
+                 {dispatcher::indexFolderId(kRecipient, 1), "Example Company", kRecipient, kNumber}) == ok &&
+      db.scalar("SELECT COUNT(*) FROM datCoverlet WHERE psfname = ?", {kSheet}, registered) == ok;
   db.close();
   if (!rows) return fail("the fax database's rows cannot be written");
-
-  const std::string common = plat::path::join(program, "common");
-  plat::path::ensureFolder(common);
-  if (coverlet::writeCoverSheet(plat::path::join(common, kSheet), quickSheet()) != coverlet::WriteStatus::Ok)
-    return fail("the cover sheet cannot be written");
+  if (registered.asInteger() != 1 || !plat::path::exists(plat::path::join(program, std::string("common/") + kSheet)))
+    return fail(std::string("the installed cover sheet ") + kSheet + " is missing: run SuiteSetup");
   const std::string options = plat::path::join(program, std::string(dispatcher::kSendOptionsFile));
   plat::profile::writeString("Option", "CrossFile", kSheet, options);
   plat::profile::writeString("Option", "CrossAddition", "0", options);

@@ -1,6 +1,7 @@
 // Message boxes and the common dialogs, each asking the script first.
 #include <plat/ui/dialogs.h>
 #include <plat/ui/message_box.h>
+#include <plat/ui/script_env.h>
 
 #include <QApplication>
 #include <QFileDialog>
@@ -9,6 +10,8 @@
 #include <QPushButton>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "script_internal.h"
@@ -51,6 +54,16 @@ QMessageBox::Icon iconOf(unsigned style) {
 
 constexpr const char* kResultProperty = "platResult";
 
+// A box shown for real, in the test's box log when one is named.
+void noteShownBox(std::string_view caption, std::string_view text) {
+  const char* log = std::getenv(script::kBoxLogVariable);
+  if (!log || !*log) return;
+  if (std::FILE* f = std::fopen(log, "a")) {
+    std::fprintf(f, "%.*s: %.*s\n", int(caption.size()), caption.data(), int(text.size()), text.data());
+    std::fclose(f);
+  }
+}
+
 }  // namespace
 
 std::unique_ptr<QMessageBox> buildMessageBox(QWidget* parent, std::string_view text, std::string_view caption,
@@ -84,6 +97,7 @@ int resultOf(const QMessageBox& box) {
 int messageBox(QWidget* parent, std::string_view text, std::string_view caption, unsigned style) {
   auto d = script::detail::ask(script::Kind::MessageBox, caption, text, style, offscreen());
   if (!d.showForReal) return d.result;
+  noteShownBox(caption, text);
   auto box = buildMessageBox(parent, text, caption, style);
   if (style & mb::SetForeground) box->activateWindow();
   box->exec();

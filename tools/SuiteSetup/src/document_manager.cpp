@@ -1,11 +1,12 @@
 // The document manager: its own folder <root>/c/Norvalent/Paperdesk
 // ("Directory Path" of its program key, where its Desktop and Dustbox
-// live) placed like the program folder, its Paperdesk.cfg naming the
-// sample fax for the first start's Desktop, and the image viewer it opens
-// documents in.
+// live) placed like the program folder, the sample fax (SampleFax) that
+// its Paperdesk.cfg names for the first start's Desktop, and the image
+// viewer it opens documents in.
 #include "steps.h"
 
 #include <plat/path.h>
+#include <plat/process.h>
 
 #include <filesystem>
 #include <fstream>
@@ -17,6 +18,21 @@ namespace {
 
 constexpr const char* kProgramKey = "SOFTWARE\\RQTN\\Norvalent-QLS\\Document Manager";
 constexpr const char* kSample = "../Samples/SampleFax.tif";
+constexpr const char* kSampleFile = "c/Norvalent/Samples/SampleFax.tif";
+
+// The sample fax document, written by its program when missing; false when
+// there is none (a build without the program).
+bool placeSample(const Installation& out) {
+  const std::string sample = plat::path::join(out.root, kSampleFile);
+  if (plat::path::exists(sample)) return true;
+  const std::string writer = plat::path::join(out.programFolder, "SampleFax");
+  if (!plat::path::exists(writer)) return false;
+  plat::process::Process p;
+  if (plat::process::Process::start(std::vector<std::string>{writer, sample}, {}, p) != plat::process::Result::Ok)
+    return false;
+  p.wait();
+  return p.exitCode() == 0 && plat::path::exists(sample);
+}
 
 }  // namespace
 
@@ -30,7 +46,7 @@ bool installDocumentManager(const Options& options, Installation& out) {
   std::stringstream text;
   text << in.rdbuf();
   in.close();
-  if (text.str().find("[Sample Document]") == std::string::npos) {
+  if (text.str().find("[Sample Document]") == std::string::npos && placeSample(out)) {
     std::ofstream append(cfg, std::ios::binary | std::ios::app);
     append << "\r\n[Sample Document]\r\nCreateSample=1\r\nNumberOfDocumentsOfDesktop=1\r\n"
            << "DocumentOfDesktop_1=" << kSample << "\r\n";

@@ -52,6 +52,7 @@ bool installFaxTools(const Options&, Installation& out) {
   fax.setString("Mfp Data Path", out.programFolder);
   fax.setString("OBJECT NAME", "Norvalent.FaxDocument");
   chooseString(fax, "PRINTER DRIVER NAME", kFaxPrinter);
+  fax.queryString("PRINTER DRIVER NAME", out.faxPrinter);
   chooseDword(fax, "TIFFFILE TIME OUT", 10000);
   chooseString(fax, "Connected Form", "Local");
   // The fax sender starts the port controller when its panel opens and
@@ -77,8 +78,9 @@ bool installFaxTools(const Options&, Installation& out) {
     out.error = "no fax database DeDid.mdb in the program folder";
     return false;
   }
+  if (!installCoverSheet(out)) return false;
   out.report.push_back("Fax tools: Dedid.cfg, the journals in " + out.outFolder + " and " + out.inFolder +
-                       ", the fax printer \"" + kFaxPrinter + "\", the journal refreshed every " +
+                       ", the fax printer \"" + out.faxPrinter + "\", the journal refreshed every " +
                        std::to_string(kJournalRefreshSeconds) + " s, pages opened in " + viewer);
   return true;
 }

@@ -33,7 +33,8 @@ int main(int argc, char** argv) {
   for (suitesetup::Step step : {suitesetup::placeProgramFolder, suitesetup::installDeviceStack,
                                 suitesetup::installFaxTools, suitesetup::installDocumentManager,
                                 suitesetup::installSettingTools, suitesetup::installScanner,
-                                suitesetup::installGateway, suitesetup::installPortSetup}) {
+                                suitesetup::installGateway, suitesetup::installPortSetup,
+                                suitesetup::installFaxPrinter}) {
     const size_t reported = installation.report.size();
     const bool done = step(options, installation);
     for (size_t i = reported; i < installation.report.size(); ++i) std::printf("%s\n", installation.report[i].c_str());

@@ -21,6 +21,7 @@ struct Installation {
   std::string programFolder;  // <root>/c/Norvalent/Program
   std::string inFolder, outFolder, scanFolder;
   std::string subkey, mfpSubkey, faxSubkey;
+  std::string faxPrinter;  // the fax tools' "PRINTER DRIVER NAME"
   std::vector<std::string> report;
   std::string error;
 };
@@ -35,11 +36,14 @@ bool placeFolder(const std::string& from, const std::string& folder, Installatio
 bool placeProgramFolder(const Options&, Installation&);
 bool installDeviceStack(const Options&, Installation&);
 bool installFaxTools(const Options&, Installation&);
+// Part of the fax tools: the first cover sheet and its group.
+bool installCoverSheet(Installation&);
 bool installDocumentManager(const Options&, Installation&);
 bool installSettingTools(const Options&, Installation&);
 bool installScanner(const Options&, Installation&);
 bool installGateway(const Options&, Installation&);
 bool installPortSetup(const Options&, Installation&);
+bool installFaxPrinter(const Options&, Installation&);
 
 // A registry value the installer chooses: written when the key lacks it, so
 // that a second run keeps what the user set since.

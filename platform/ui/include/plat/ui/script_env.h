@@ -11,6 +11,11 @@
 namespace plat::ui::script {
 
 inline constexpr const char* kAnswersVariable = "NORVALENT_UI_ANSWERS";
+// NORVALENT_UI_BOX_LOG names a file that every message box shown for real
+// (on a display, where a user answers it) is appended to as a line
+// "caption: text", so that a test that watches a program on a virtual
+// display sees which boxes it showed.
+inline constexpr const char* kBoxLogVariable = "NORVALENT_UI_BOX_LOG";
 
 // The script of the variable's answers; null when it is unset or Qt does
 // not run offscreen.

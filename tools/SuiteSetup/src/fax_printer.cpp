@@ -1,0 +1,34 @@
+// The fax printer: a CUPS queue that turns whatever is printed to it into
+// the fax tools' document pages, made when a CUPS server is reachable.
+// Without one (or when the server has no backend for it) the installer
+// says so and goes on; a later run makes the queue.
+#include "steps.h"
+
+#include <plat/spool_fax.h>
+
+#include <cups/cups.h>
+
+namespace suitesetup {
+
+bool installFaxPrinter(const Options&, Installation& out) {
+  const std::string server = cupsServer();
+  http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 3000, nullptr);
+  if (!http) {
+    out.report.push_back("Fax printer: no CUPS server is reachable (" + server + "), so the fax printer \"" +
+                         out.faxPrinter + "\" is not made; run SuiteSetup again once CUPS runs");
+    return true;
+  }
+  httpClose(http);
+  if (plat::spool::addFaxPrinter(out.faxPrinter, out.faxSubkey) != 0) {
+    out.report.push_back("Fax printer: the CUPS server (" + server + ") did not take the queue of \"" +
+                         out.faxPrinter + "\" (" + cupsLastErrorString() +
+                         "); it needs the backend \"nvfax\", a link to " + out.programFolder +
+                         "/NvFaxBackend in its backend folder");
+    return true;
+  }
+  out.report.push_back("Fax printer: \"" + out.faxPrinter + "\", the CUPS queue " +
+                       plat::spool::faxPrinterQueue(out.faxPrinter) + " on " + server);
+  return true;
+}
+
+}  // namespace suitesetup

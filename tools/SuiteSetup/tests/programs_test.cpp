@@ -1,0 +1,190 @@
+// Every program of the suite started as a user starts it, from the program
+// folder of a suite root that only the installer prepared, against the
+// shipped simulated device: its main window shows, and no other window (a
+// box that stops it, or one that asks) comes with it.
+#include <testkit/fixture.h>
+#include <testkit/program_folder.h>
+#include <testkit/tools.h>
+#include <testkit/virtual_display.h>
+#include <testkit/wait.h>
+
+#include <plat/message.h>
+#include <plat/path.h>
+#include <plat/ui/script_env.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class Suite;
+
+struct Program {
+  const char* name;
+  const char* folder;               // below <root>/c/Norvalent
+  std::vector<std::string> args;
+  const char* title;                // a word of the main window's title
+  // Its first job done, once its window shows (none: the window is the job).
+  bool (*done)(const Suite&) = nullptr;
+};
+
+std::ostream& operator<<(std::ostream& out, const Program& p) { return out << p.name; }
+
+// The suite root, its simulated device and the device data service, for
+// every program in turn; and the display the programs show on.
+class Suite {
+ public:
+  static Suite& get() {
+    static Suite suite;
+    return suite;
+  }
+  bool ready() const { return error_.empty(); }
+  const std::string& error() const { return error_; }
+  const std::string& root() const { return root_.path(); }
+  const testkit::VirtualDisplay& display() const { return display_; }
+  std::string folder(const std::string& relative) const { return root_.at("c/Norvalent/" + relative); }
+  std::string at(const std::string& relative) const { return root_.at(relative); }
+
+  // Starts a program of the installed folder in that folder, as a user's
+  // start would: the installed folder is its program folder.
+  // Its message boxes go to `boxLog`.
+  bool start(testkit::ToolProcess& p, const std::string& folder, const std::string& program,
+             const std::vector<std::string>& args, const std::string& boxLog = "") const {
+    std::vector<std::string> argv = {"env", "-u", "NORVALENT_PROGRAM_DIR", "-u", "QT_QPA_PLATFORM",
+                                     display_.environmentEntry(),
+                                     std::string(plat::ui::script::kBoxLogVariable) + "=" + boxLog, "sh", "-c", "cd \"$0\" && exec \"$@\"", folder,
+                                     plat::path::join(folder, program)};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return p.start(argv, testkit::ToolProcess::Output::Inherited);
+  }
+
+  // The titles of the process's visible windows.
+  std::vector<std::string> windows(int pid) const {
+    std::vector<std::string> titles;
+    std::istringstream ids(display_.xdotool({"search", "--all", "--onlyvisible", "--pid", std::to_string(pid), ""}).out);
+    for (std::string id; std::getline(ids, id);) {
+      std::string title = display_.xdotool({"getwindowname", id}).out;
+      if (!title.empty() && title.back() == '\n') title.pop_back();
+      // Qt's own helper windows carry no title.
+      if (!title.empty()) titles.push_back(title);
+    }
+    return titles;
+  }
+
+ private:
+  Suite() {
+    if (!testkit::VirtualDisplay::available()) {
+      error_ = "no Xvfb or xdotool";
+      return;
+    }
+    if (!display_.start()) {
+      error_ = "Xvfb did not start";
+      return;
+    }
+    const testkit::ToolRun installed =
+        testkit::runTool({plat::path::join(testkit::buildProgramFolder(), "SuiteSetup"), "--root", root()});
+    if (!installed.ok()) {
+      error_ = "SuiteSetup: " + installed.out + installed.err;
+      return;
+    }
+    const std::string program = folder("Program");
+    std::vector<std::string> device = {"env", "-u", "NORVALENT_PROGRAM_DIR", plat::path::join(program, "DevSim"),
+                                       "--port", "COM1", "--fax", "--ready", root_.at("DevSim.ready")};
+    if (!devsim_.start(device, testkit::ToolProcess::Output::Inherited) ||
+        !testkit::waitUntil([&] { return plat::path::exists(root_.at("DevSim.ready")); }, 30s)) {
+      error_ = "DevSim did not start";
+      return;
+    }
+    if (!start(dataKeeper_, program, "DataKeeper", {})) error_ = "DataKeeper did not start";
+  }
+  ~Suite() {
+    // The port controller that the fax sender started.
+    testkit::ToolProcess remove;
+    if (start(remove, folder("Program"), "Porter", {"-remove"})) remove.wait(20s);
+    dataKeeper_.stop(5);
+    devsim_.stop(5);
+    display_.stop();
+  }
+
+  testkit::TempRoot root_;
+  testkit::VirtualDisplay display_;
+  testkit::ToolProcess devsim_, dataKeeper_;
+  std::string error_;
+};
+
+class ProgramTest : public ::testing::TestWithParam<Program> {};
+
+std::string fileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+TEST_P(ProgramTest, StartsFromTheInstalledFolderShowsItsMainWindowAndDoesItsFirstJobWithoutABox) {
+  Suite& suite = Suite::get();
+  if (!suite.ready()) GTEST_SKIP() << suite.error();
+  const Program& program = GetParam();
+  const std::string boxes = suite.at(std::string("boxes-") + program.name + ".log");
+  testkit::ToolProcess p;
+  ASSERT_TRUE(suite.start(p, suite.folder(program.folder), program.name, program.args, boxes));
+  std::vector<std::string> titles;
+  const auto mainWindow = [&] {
+    titles = suite.windows(p.pid());
+    for (const std::string& t : titles)
+      if (t.find(program.title) != std::string::npos) return true;
+    return false;
+  };
+  const bool shown =
+      testkit::waitUntil([&] { return mainWindow() || !p.running() || !fileText(boxes).empty(); }, 60s, 50ms);
+  std::string seen;
+  for (const std::string& t : titles) seen += " \"" + t + "\"";
+  EXPECT_TRUE(shown && mainWindow()) << program.name << " showed:" << seen;
+  if (program.done) {
+    EXPECT_TRUE(testkit::waitUntil([&] { return program.done(suite); }, 60s, 50ms)) << program.name;
+  }
+  EXPECT_TRUE(p.running()) << program.name << " ended";
+  EXPECT_EQ(fileText(boxes), "") << program.name << " showed a box";
+  p.stop(10);
+}
+
+// The fax sender's first job: the port controller started as its settings
+// say, and the device's capability table fetched into the program folder.
+bool portControllerStarted(const Suite& suite) {
+  return plat::message::findWindow("cPorter", nullptr) != 0 &&
+         plat::path::exists(plat::path::join(suite.folder("Program"), "LCAPA.TBL"));
+}
+
+const Program kPrograms[] = {
+    {"Dispatcher", "Program", {}, "Fax Sender", portControllerStarted},
+    {"Logbook", "Program", {}, "Fax Journal"},
+    {"Phonebook", "Program", {}, "Phone Book"},
+    {"Coverlet", "Program", {}, "Cover Sheet Editor"},
+    {"Habitat", "Program", {}, "Environment Settings"},
+    {"Herald", "Program", {}, "Fax received"},
+    {"Paperdesk", "Paperdesk", {}, "Digital Paperdesk"},
+    {"ZelMain", "Program", {}, "Viewer"},
+    {"Prefs", "Program", {"Norvalent MFP"}, "Device Settings"},
+    {"Dialbook", "Program", {"Norvalent MFP"}, "Device Address Book"},
+    {"Sentinel", "Program", {"Norvalent MFP"}, "Status Monitor"},
+    {"ScanHost", "Program", {}, "Scan"},
+    {"Telvora", "Program", {}, "Telvora"},
+    {"GateDesk", "Program", {}, "Gateway Manager"},
+    {"gatedb", "Program", {}, "Gateway"},
+    {"BookKeeper", "Program", {}, "Address Book"},
+    {"menu", "Program", {}, "Welcome"},
+    {"Flasher", "Program", {}, "Firmware"},
+    {"PortReg", "Program", {}, "Device Port"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Installed, ProgramTest, ::testing::ValuesIn(kPrograms),
+                         [](const ::testing::TestParamInfo<Program>& info) { return std::string(info.param.name); });
+
+}  // namespace
