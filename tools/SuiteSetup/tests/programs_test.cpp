@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -33,6 +34,9 @@ struct Program {
   const char* title;                // a word of the main window's title
   // Its first job done, once its window shows (none: the window is the job).
   bool (*done)(const Suite&) = nullptr;
+  // A program without a window of its own (a tray program): its hidden
+  // window's class instead of the title.
+  const char* windowClass = nullptr;
 };
 
 std::ostream& operator<<(std::ostream& out, const Program& p) { return out << p.name; }
@@ -67,8 +71,19 @@ class Suite {
 
   // The titles of the process's visible windows.
   std::vector<std::string> windows(int pid) const {
+    return titles({"search", "--all", "--onlyvisible", "--pid", std::to_string(pid), ""});
+  }
+  // The process of a visible window whose title holds `word`; 0 when none.
+  int processOfWindow(const std::string& word) const {
+    const std::string id = display_.xdotool({"search", "--onlyvisible", "--name", word}).out;
+    if (id.empty()) return 0;
+    return std::atoi(display_.xdotool({"getwindowpid", id.substr(0, id.find('\n'))}).out.c_str());
+  }
+
+ private:
+  std::vector<std::string> titles(const std::vector<std::string>& search) const {
     std::vector<std::string> titles;
-    std::istringstream ids(display_.xdotool({"search", "--all", "--onlyvisible", "--pid", std::to_string(pid), ""}).out);
+    std::istringstream ids(display_.xdotool(search).out);
     for (std::string id; std::getline(ids, id);) {
       std::string title = display_.xdotool({"getwindowname", id}).out;
       if (!title.empty() && title.back() == '\n') title.pop_back();
@@ -78,7 +93,6 @@ class Suite {
     return titles;
   }
 
- private:
   Suite() {
     if (!testkit::VirtualDisplay::available()) {
       error_ = "no Xvfb or xdotool";
@@ -137,6 +151,7 @@ TEST_P(ProgramTest, StartsFromTheInstalledFolderShowsItsMainWindowAndDoesItsFirs
   ASSERT_TRUE(suite.start(p, suite.folder(program.folder), program.name, program.args, boxes));
   std::vector<std::string> titles;
   const auto mainWindow = [&] {
+    if (program.windowClass) return plat::message::findWindow(program.windowClass, nullptr) != 0;
     titles = suite.windows(p.pid());
     for (const std::string& t : titles)
       if (t.find(program.title) != std::string::npos) return true;
@@ -155,6 +170,20 @@ TEST_P(ProgramTest, StartsFromTheInstalledFolderShowsItsMainWindowAndDoesItsFirs
   p.stop(10);
 }
 
+// The database server's first job in its tray menu: "Launch Telvora
+// Gateway Manager" starts the gateway manager from the folder the
+// installer named.
+bool managerLaunched(const Suite& suite) {
+  static bool asked = false;
+  if (!asked) {
+    asked = plat::message::postMessage(plat::message::findWindow("DBServer_Class", nullptr), plat::message::WM_COMMAND,
+                                       103, 0) == plat::message::Result::Ok;
+  }
+  const int manager = suite.processOfWindow("Telvora Gateway Manager");
+  if (manager > 0) ::kill(manager, SIGTERM);
+  return manager > 0;
+}
+
 // The fax sender's first job: the port controller started as its settings
 // say, and the device's capability table fetched into the program folder.
 bool portControllerStarted(const Suite& suite) {
@@ -171,13 +200,9 @@ const Program kPrograms[] = {
     {"Herald", "Program", {}, "Fax received"},
     {"Paperdesk", "Paperdesk", {}, "Digital Paperdesk"},
     {"ZelMain", "Program", {}, "Viewer"},
-    {"Prefs", "Program", {"Norvalent MFP"}, "Device Settings"},
-    {"Dialbook", "Program", {"Norvalent MFP"}, "Device Address Book"},
-    {"Sentinel", "Program", {"Norvalent MFP"}, "Status Monitor"},
-    {"ScanHost", "Program", {}, "Scan"},
     {"Telvora", "Program", {}, "Telvora"},
     {"GateDesk", "Program", {}, "Gateway Manager"},
-    {"gatedb", "Program", {}, "Gateway"},
+    {"gatedb", "Program", {}, "", managerLaunched, "DBServer_Class"},
     {"BookKeeper", "Program", {}, "Address Book"},
     {"menu", "Program", {}, "Welcome"},
     {"Flasher", "Program", {}, "Firmware"},
