@@ -26,6 +26,9 @@ const Listed kHeraldFax{"Herald/Fax received", [] {
 const Listed kHeraldScan{"Herald/Scans waiting", [] {
   return std::make_unique<herald::NoticeBox>(herald::Start{herald::Mode::Scan, 1}, shipped("PtlCtrl.cfg"));
 }};
+const Listed kHeraldJournalFull{"Herald/Receive journal full", [] {
+  return std::make_unique<herald::NoticeBox>(herald::Start{herald::Mode::JournalFull}, shipped("PtlCtrl.cfg"));
+}};
 const Listed kHeraldSendFailed{"Herald/Fax not sent", [] {
   herald::Start start{herald::Mode::SendFailed};
   start.reason = "-1";

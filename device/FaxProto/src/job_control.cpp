@@ -146,6 +146,10 @@ int32_t createReceiveRow(Proto& p, mfp::MfpSystemTable& t) {
   p.log(0, "MfpCreateRecvRecord InRow");
   p.dump(0, jb.InRow, sizeof jb.InRow);
   const int32_t r = j.createRecv(receiveFolder(t).c_str(), jb.InRow, &jb.InRecId);
+  if (r == ledger::kTableFull) {
+    p.log(r, "MFPCreateRecvRecord Error: the receive journal is full");
+    return ledger::kTableFull;  // the receive entries return it as it stands
+  }
   if (r != 1) {
     p.log(r, "MFPCreateRecvRecord Error");
     return -1;

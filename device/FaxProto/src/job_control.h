@@ -15,6 +15,8 @@ namespace faxproto {
 inline constexpr uint32_t kReceivedCommand = 1286;
 
 int32_t InitProcCtrl(Proto& p, plat::message::HWND window, mfp::MfpSystemTable& t);
+// A receive whose journal row cannot be made because the receive journal is
+// full returns 1000 (ledger::kTableFull); the fax stays in the device.
 int32_t FaxRecvProcCtrl(Proto& p, plat::message::HWND window, mfp::MfpSystemTable& t);
 int32_t ScnRecvProcCtrl(Proto& p, plat::message::HWND window, mfp::MfpSystemTable& t);
 int32_t DispatcherProcCtrl(Proto& p, plat::message::HWND window, mfp::MfpSystemTable& t);

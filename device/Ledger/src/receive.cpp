@@ -56,7 +56,9 @@ int32_t CreateRecvRecord(const std::string& folder, uint8_t* row, int32_t* recId
     } else {
       Value h;
       if (!db.Scalar("SELECT MAX(RecId) FROM T_InLog", {}, h)) return kNothing;
-      if (h.asInteger() >= 999) return kNothing;
+      // Told apart from the other failures, so that the port controller can
+      // say why a waiting fax is not fetched.
+      if (h.asInteger() >= 999) return kTableFull;
       recId = static_cast<int32_t>(h.asInteger() + 1);
     }
     char jobFile[32];

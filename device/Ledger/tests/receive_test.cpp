@@ -82,9 +82,9 @@ TEST_F(LedgerTest, ScanPresetOfBlanksEntersEmptyTextsAndDeletedRowsComeBack) {
   EXPECT_EQ(rows("SELECT DelFlag, Status FROM T_InLog WHERE RecId = 1", "RcvLogbook.mdb"),
             (std::vector<std::vector<plat::db::Value>>{{0, 2}}));
   EXPECT_NE(text("SELECT EntryTime FROM T_InLog WHERE RecId = 1", "RcvLogbook.mdb"), "99/01/01 00:00:00");
-  // A full table refuses.
+  // A full table refuses, and says so.
   poke("UPDATE T_InLog SET RecId = 999 WHERE RecId = 2", "RcvLogbook.mdb");
-  EXPECT_EQ(j.createRecv(inFolder.c_str(), row, &id), 0);
+  EXPECT_EQ(j.createRecv(inFolder.c_str(), row, &id), 1000);
 }
 
 TEST_F(LedgerTest, DeletedReceptionTakesItsFileUnlessTheUserKeepsIt) {

@@ -117,6 +117,16 @@ void Handoff::sendEnded(int32_t errCode) {
   if (t_.ReceiveNotice != 0) startProgram({"Herald.exe", "-f", std::to_string(errCode)}, "Herald (send)");
 }
 
+void Handoff::receiveJournalFull(bool full) {
+  if (!full || fullTold_) {
+    fullTold_ = full;
+    return;
+  }
+  fullTold_ = true;
+  note(ledger::kTableFull, "The receive journal is full: the fax waits in the device");
+  if (t_.ReceiveNotice != 0) startProgram({"Herald.exe", "-j"}, "Herald (journal full)");
+}
+
 void Handoff::noticeCommand(int64_t answer) {
   if (answer == 1) {
     startProgram({"Herald.exe", "-s", std::to_string(window_)}, "Herald (scan)");

@@ -37,6 +37,9 @@ class Handoff {
   // that did not go (not sent, not cancelled, not queued again) is told by
   // the notice program, whose OK opens the journal.
   void sendEnded(int32_t errCode);
+  // The receive journal is full (told once while it stays full), or a
+  // receive started again.
+  void receiveJournalFull(bool full);
   // WM_COMMAND 1282: the scan destination without a file.
   void startScanner() { viewer(std::string()); }
 
@@ -59,6 +62,7 @@ class Handoff {
   mfp::MfpSystemTable& t_;
   uint32_t window_;
   mutable std::mutex listLock_;
+  bool fullTold_ = false;  // the full receive journal was told
 };
 
 // The file a scan reception wrote: the scan folder and the job file name

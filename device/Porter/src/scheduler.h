@@ -81,6 +81,9 @@ class Scheduler {
   std::function<std::string()> journalFolder;
   // A send job ended and its row is written: its result code.
   std::function<void(int32_t errCode)> sendEnded;
+  // A receive could not start for a full receive journal (true), or a
+  // receive started (false).
+  std::function<void(bool full)> receiveJournalFull;
 
   // One poll tick: decides, runs the handler and gives its result (4 ends
   // the program, a negative result ends it with the error box).

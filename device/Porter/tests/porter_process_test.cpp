@@ -132,6 +132,35 @@ TEST_F(PorterTest, AFaxThatDidNotGoIsToldByTheNotice) {
   EXPECT_EQ(runToEnd({"-remove"}, "Porter"), 0u);
 }
 
+TEST_F(PorterTest, AFullReceiveJournalIsToldOnceAndTheFaxWaitsInTheDevice) {
+  ASSERT_NO_FATAL_FAILURE(ready({{"Receive Timer", 1}, {"Receive Notice", 1}}));
+  // A receive journal whose record ids are all in use.
+  uint8_t row[ledger::kInJobRowSize] = {};
+  row[ledger::in_job::JobId.offset] = '1';
+  int32_t id = 0;
+  const std::string folder = chain.inFolder + "/";
+  ASSERT_EQ(journal.createRecv(folder.c_str(), row, &id), 1);
+  ASSERT_EQ(testkit::runTool({"sqlite3", folder + "RcvLogbook.mdb", "UPDATE T_InLog SET RecId = 999, Status = 16"})
+                .exitCode,
+            0);
+  devsim::WaitingPage page;
+  page.length = 0x8000 | 40;
+  page.data.assign(160, 0);
+  dev([&](devsim::FaxState& s) {
+    s.receiveJob = 0x44;
+    s.waiting[21].pages = {page};
+  });
+  started.emplace_back();
+  ASSERT_NO_FATAL_FAILURE(start(started.back(), {"-n"}, "Porter"));
+  EXPECT_EQ(peerLinesOnce(1), std::vector<std::string>{"Herald.exe|-j"}) << log();
+  // Told once however often the poll finds the fax.
+  const size_t polls = occurrences(log(), "MFPrecieve_EVENT");
+  EXPECT_TRUE(testkit::waitUntil([&] { return occurrences(log(), "MFPrecieve_EVENT") >= polls + 2; }));
+  EXPECT_EQ(peerLines().size(), 1u);
+  dev([](devsim::FaxState& s) { EXPECT_EQ(s.waiting.count(21), 1u); });
+  EXPECT_EQ(runToEnd({"-remove"}, "Porter"), 0u);
+}
+
 TEST_F(PorterTest, WaitingFaxIsFetchedAndAnnouncedEvenInPowerSave) {
   // The send poll goes on beside it, every two seconds.
   ASSERT_NO_FATAL_FAILURE(

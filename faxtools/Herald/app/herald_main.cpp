@@ -25,6 +25,7 @@ int main(int argc, char** argv) {
   info.instance.later = plat::ui::InstanceRule::Later::HandOver;
   info.instance.name = start.mode == herald::Mode::Scan         ? "HeraldScan"
                        : start.mode == herald::Mode::SendFailed ? "HeraldSend"
+                       : start.mode == herald::Mode::JournalFull ? "HeraldJournal"
                                                                 : "Herald";
   info.instance.atStart = false;  // a scan notice without its window is refused first
   // A first notice still starting is waited for rather than shown twice.

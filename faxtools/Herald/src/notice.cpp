@@ -20,6 +20,16 @@ std::string ReadItem(const std::string& cfgPath, const char* key, uint32_t size)
   return buffer;
 }
 
+// The first letters of a mode's keys in [DisplayItem].
+std::string modePrefix(Mode mode) {
+  switch (mode) {
+    case Mode::Scan: return "Scn";
+    case Mode::SendFailed: return "Snd";
+    case Mode::JournalFull: return "Jnl";
+    default: return "";
+  }
+}
+
 }  // namespace
 
 Start ParseCommandLine(std::string_view line) {
@@ -29,6 +39,10 @@ Start ParseCommandLine(std::string_view line) {
     std::string_view reason = line.substr(2);
     if (!reason.empty() && reason.front() == ' ') reason.remove_prefix(1);
     s.reason = std::string(reason.substr(0, 259));
+    return s;
+  }
+  if (line.substr(0, 2) == "-j") {
+    s.mode = Mode::JournalFull;
     return s;
   }
   if (line.substr(0, 2) != "-s") return s;
@@ -45,7 +59,7 @@ Start ParseCommandLine(std::string_view line) {
 }
 
 Texts ReadTexts(const std::string& cfgPath, Mode mode) {
-  const std::string prefix = mode == Mode::Scan ? "Scn" : mode == Mode::SendFailed ? "Snd" : "";
+  const std::string prefix = modePrefix(mode);
   auto item = [&](const char* key) { return ReadItem(cfgPath, (prefix + key).c_str(), 260); };
   return {item("HeraldCaption"), item("HeraldMessage"), item("HeraldButton1"), item("HeraldButton2")};
 }
@@ -77,7 +91,8 @@ std::string FailureReason(const std::string& cfgPath, std::string_view code) {
 
 std::vector<std::string> ProgramCommand(const std::string& cfgPath, Mode mode) {
   const std::string folder = faxProgramFolder(cfgPath);
-  const std::string process = ReadItem(cfgPath, mode == Mode::SendFailed ? "SndHeraldProcess" : "HeraldProcess", 256);
+  const std::string key = mode == Mode::Scan ? "HeraldProcess" : modePrefix(mode) + "HeraldProcess";
+  const std::string process = ReadItem(cfgPath, key.c_str(), 256);
   if (folder.empty()) return {};
   // The program is the first word of the command in that folder (which may
   // hold blanks); the other words are its arguments.

@@ -56,7 +56,7 @@ void NoticeBox::okClicked() {
     PostAnswer(start_.answerWindow, kHandScansOver);
   } else if (!StartProgram(ProgramCommand(cfgPath_, start_.mode))) {
     plat::ui::messageBox(this,
-                         start_.mode == Mode::SendFailed ? "The fax journal cannot be opened."
+                         start_.mode != Mode::Receive ? "The fax journal cannot be opened."
                                                          : "The program to open the received fax cannot be started.",
                          windowTitle().toStdString(),
                          plat::ui::mb::Ok | plat::ui::mb::IconWarning);

@@ -21,6 +21,7 @@ TEST(CommandLine, ScanModeOnlyForAnExactDashSWithTheWindowFromTheFourthCharacter
       {"-s 12ab", Mode::Scan, 12, false},    {"-s", Mode::Scan, 0, true},
       {"-s x", Mode::Scan, 0, true},         {"-s 99999999999", Mode::Scan, 0, false},
       {"x -s 5", Mode::Receive, 0, false},     {"-f 1003", Mode::SendFailed, 0, false},
+      {"-j", Mode::JournalFull, 0, false},
   };
   for (const Case& c : cases) {
     const herald::Start s = herald::ParseCommandLine(c.line);
@@ -92,6 +93,8 @@ TEST_F(NoticeFiles, AFaxThatDidNotGoIsToldWithTheJournalsTextForItsCode) {
   writeCfg("HeraldProcess=Logbook -r\nSndHeraldProcess=Logbook\n");
   setSoftwareName("/opt/fax/Dispatcher");
   EXPECT_EQ(herald::ProgramCommand(cfg_, Mode::SendFailed), std::vector<std::string>{"/opt/fax/Logbook"});
+  writeCfg("JnlHeraldProcess=Logbook -r\n");
+  EXPECT_EQ(herald::ProgramCommand(cfg_, Mode::JournalFull), (std::vector<std::string>{"/opt/fax/Logbook", "-r"}));
 }
 
 }  // namespace

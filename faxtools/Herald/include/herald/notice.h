@@ -20,7 +20,8 @@ inline constexpr int64_t kLeaveScansWaiting = 9;
 
 // Receive: a fax arrived; Scan: scans wait to be handed over; SendFailed: a
 // fax could not be sent (or a journal is full), and OK opens the journal.
-enum class Mode : int16_t { Receive = 0, Scan = 1, SendFailed = 2 };
+// JournalFull: the receive journal is full and a fax waits in the device.
+enum class Mode : int16_t { Receive = 0, Scan = 1, SendFailed = 2, JournalFull = 3 };
 
 struct Start {
   Mode mode = Mode::Receive;
@@ -34,8 +35,8 @@ struct Start {
 // "-s" (exactly, case-sensitive) as the first two characters gives scan
 // mode, with the window number read from the fourth character on (leading
 // decimal digits); "-f" the notice of a fax that did not go, with its result
-// code from the third character on (an optional blank skipped); anything
-// else gives receive mode.
+// code from the third character on (an optional blank skipped); "-j" the
+// notice of a full receive journal; anything else gives receive mode.
 Start ParseCommandLine(std::string_view line);
 
 struct Texts {
@@ -52,7 +53,8 @@ Texts ReadTexts(const std::string& cfgPath, Mode mode);
 // ("SOFTWARE NAME" under HKEY_LOCAL_MACHINE\<fax_subkey>, up to and
 // including its last separator).  Empty when the command is empty or the
 // folder is unknown: the program is then not looked for along PATH.
-// A fax that did not go runs [DisplayItem] SndHeraldProcess the same way.
+// A fax that did not go runs [DisplayItem] SndHeraldProcess the same way, a
+// full receive journal JnlHeraldProcess.
 std::vector<std::string> ProgramCommand(const std::string& cfgPath, Mode mode = Mode::Receive);
 
 // The journal's text for a result code (the fax tools' Language_Log.ini in
