@@ -2,7 +2,7 @@
 // The page files of the viewer: the readers that decode one page of a TIFF,
 // BMP or test image file into a RawPage file, and the writers that save the
 // current document from RawPage files.
-#include <faxcodec/tiff_layout.h>
+#include <plat/tiff.h>
 
 #include <functional>
 #include <optional>
@@ -16,7 +16,7 @@
 
 namespace pageglass {
 
-namespace tiff = faxcodec::tiff;
+namespace tiff = plat::tiff;
 
 struct Picture;
 

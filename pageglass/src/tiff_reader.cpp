@@ -2,7 +2,7 @@
 // byte order to the current page, reads its tags and decodes its strips
 // into the RawPage file.
 #include <faxcodec/bit_reverse.h>
-#include <faxcodec/tiff_directory.h>
+#include <plat/tiff.h>
 
 #include <algorithm>
 #include <cstring>
@@ -123,18 +123,18 @@ class TiffFile {
 
  private:
   File& f_;
-  faxcodec::ByteOrder order_;
+  plat::tiff::ByteOrder order_;
 };
 
 // Counts the pages (page 1 only), walks to page `page` and reads its tags.
 Walk walkIfds(File& f, bool bigEndian, int page, std::optional<int>& pageCount, TiffIfd& ifd, const Boxes& boxes) {
-  namespace dir = faxcodec::tiff;
+  namespace dir = plat::tiff;
   TiffFile tiff(f, bigEndian);
   uint8_t header[8];
   if (!tiff.readAt(0, header, 8)) return Walk::BadFile;
   const uint32_t first = tiff.u32(header + 4);
   const dir::FileSource source(f);
-  const faxcodec::ByteOrder order{bigEndian};
+  const plat::tiff::ByteOrder order{bigEndian};
   dir::Directory d;
   if (page == 1) {
     dir::DirectoryWalk walk(source, order, first, kMaxIfds, kMaxEntries);

@@ -2,7 +2,7 @@
 // pages coded MH, MR and MMR (one page each) in one TIFF file, and prints its
 // path and one line per page as read back from the file.
 //   SampleFax [file]     (default: C:\Norvalent\Samples\SampleFax.tif in the suite root)
-#include <faxcodec/tiff_layout.h>
+#include <plat/tiff.h>
 #include <plat/path.h>
 
 #include <cstdio>
@@ -14,7 +14,7 @@
 
 namespace {
 
-namespace tiff = faxcodec::tiff;
+namespace tiff = plat::tiff;
 
 constexpr char kDefaultFile[] = "C:\\Norvalent\\Samples\\SampleFax.tif";
 constexpr FaxCoding kCodings[] = {FaxCoding::MH, FaxCoding::MR, FaxCoding::MMR};

@@ -2,7 +2,7 @@
 // formats, and the two readers of device and file data it needs.
 #include "proto.h"
 
-#include <faxcodec/tiff_directory.h>
+#include <plat/tiff.h>
 #include <plat/bytes.h>
 
 #include <algorithm>
@@ -51,7 +51,7 @@ ChannelFormat ChannelFormatOf(uint32_t type) {
 }
 
 int32_t CountTiffPages(const std::vector<uint8_t>& f) {
-  namespace tiff = faxcodec::tiff;
+  namespace tiff = plat::tiff;
   if (f.size() < 8) return -1;
   const auto order = tiff::headerOrder(f);
   if (!order || order->get16(&f[2]) != 42) return -1;

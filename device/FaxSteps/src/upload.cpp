@@ -3,7 +3,7 @@
 
 #include "steps.h"
 
-#include <faxcodec/tiff_directory.h>
+#include <plat/tiff.h>
 #include <plat/bytes.h>
 
 #include <algorithm>
@@ -16,8 +16,8 @@ namespace {
 
 constexpr uint8_t kEsc = 0x1B;
 
-namespace tiff = faxcodec::tiff;
-constexpr faxcodec::ByteOrder kOrder = faxcodec::kLittleEndian;
+namespace tiff = plat::tiff;
+constexpr plat::tiff::ByteOrder kOrder = plat::tiff::kLittleEndian;
 
 // The value of an entry: SHORT and BYTE values from the low bytes of the
 // value field, anything else the whole 32-bit field.

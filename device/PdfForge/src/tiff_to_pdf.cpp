@@ -1,7 +1,7 @@
 #include "tiff_to_pdf.h"
 
 #include <faxcodec/bit_reverse.h>
-#include <faxcodec/tiff_directory.h>
+#include <plat/tiff.h>
 
 #include <plat/file.h>
 #include <plat/pdf.h>
@@ -13,7 +13,7 @@ namespace pdfforge {
 
 namespace {
 
-namespace tt = faxcodec::tiff;
+namespace tt = plat::tiff;
 
 constexpr size_t kMaxFile = size_t{512} << 20;
 constexpr uint32_t kMaxPages = 10000;
@@ -22,7 +22,7 @@ constexpr uint32_t kMaxSide = 1u << 20;
 
 struct Reader {
   std::span<const uint8_t> f;
-  faxcodec::ByteOrder order;
+  plat::tiff::ByteOrder order;
   tt::MemorySource source{f};
 
   bool has(uint64_t at, uint64_t n) const { return source.has(at, n); }

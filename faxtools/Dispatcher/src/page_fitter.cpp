@@ -2,8 +2,7 @@
 #include <dispatcher/page_fitter.h>
 #include <dispatcher/sheetkit_api.h>
 
-#include <faxcodec/tiff_directory.h>
-#include <faxcodec/tiff_layout.h>
+#include <plat/tiff.h>
 #include <morph/imgcv.h>
 #include <retouch/resolution.h>
 
@@ -44,25 +43,25 @@ std::vector<std::pair<double, double>> storedResolutions(const std::string& path
   std::vector<std::pair<double, double>> out;
   std::vector<uint8_t> bytes;
   if (plat::file::readWhole(path, bytes) != plat::file::Status::Ok) return out;
-  faxcodec::tiff::MemorySource file(bytes);
-  auto order = faxcodec::tiff::headerOrder(bytes);
+  plat::tiff::MemorySource file(bytes);
+  auto order = plat::tiff::headerOrder(bytes);
   if (!order || bytes.size() < 8) return out;
-  faxcodec::tiff::DirectoryWalk walk(file, *order, order->get32(bytes.data() + 4), 65535);
-  faxcodec::tiff::Directory dir;
+  plat::tiff::DirectoryWalk walk(file, *order, order->get32(bytes.data() + 4), 65535);
+  plat::tiff::Directory dir;
   std::vector<uint8_t> entries;
   while (walk.next(dir, &entries)) {
     double x = 0, y = 0, perInch = 1;
     for (size_t i = 0; i < dir.count; ++i) {
-      const faxcodec::tiff::Entry e = faxcodec::tiff::entryAt(*order, entries.data() + i * 12);
-      if (e.tag == faxcodec::tiff::kResolutionUnit && e.type == faxcodec::tiff::kShort && e.count == 1 &&
+      const plat::tiff::Entry e = plat::tiff::entryAt(*order, entries.data() + i * 12);
+      if (e.tag == plat::tiff::kResolutionUnit && e.type == plat::tiff::kShort && e.count == 1 &&
           order->get16(e.field) == 3)
         perInch = 2.54;  // centimetres
-      if ((e.tag != faxcodec::tiff::kXResolution && e.tag != faxcodec::tiff::kYResolution) ||
-          e.type != faxcodec::tiff::kRational || e.count != 1 || !file.has(e.offset, 8))
+      if ((e.tag != plat::tiff::kXResolution && e.tag != plat::tiff::kYResolution) ||
+          e.type != plat::tiff::kRational || e.count != 1 || !file.has(e.offset, 8))
         continue;
       const uint32_t num = order->get32(bytes.data() + e.offset), den = order->get32(bytes.data() + e.offset + 4);
       const double v = den == 0 ? 0 : double(num) / den;
-      (e.tag == faxcodec::tiff::kXResolution ? x : y) = v;
+      (e.tag == plat::tiff::kXResolution ? x : y) = v;
     }
     out.emplace_back(x * perInch, y * perInch);
   }

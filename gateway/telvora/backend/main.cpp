@@ -3,7 +3,7 @@
 // pages; this backend codes them as a fax TIFF and puts the file at the
 // TIFF-NAME of the hand-off file's section "Appinfo", whole, before the job
 // ends.  A job printed outside a hand-off (no TIFF-NAME) is dropped.
-#include <faxcodec/tiff_layout.h>
+#include <plat/tiff.h>
 #include <fxpages/fxpages.h>
 #include <pack32c/pack32c.h>
 #include <plat/file.h>
@@ -22,7 +22,7 @@
 
 namespace {
 
-namespace tiff = faxcodec::tiff;
+namespace tiff = plat::tiff;
 
 void faxLog(const char* level, const std::string& text) {
   std::fprintf(stderr, "%s: %s\n", level, text.c_str());

@@ -5,7 +5,7 @@
 // further directories (sub-images, EXIF) are left out.
 #include "kit_internal.h"
 
-#include <faxcodec/tiff_directory.h>
+#include <plat/tiff.h>
 
 #include <algorithm>
 
@@ -13,8 +13,8 @@ namespace plat::imagekit::detail {
 
 namespace {
 
-namespace tiff = faxcodec::tiff;
-using Order = faxcodec::ByteOrder;
+namespace tiff = plat::tiff;
+using Order = plat::tiff::ByteOrder;
 
 bool droppedTag(uint16_t tag) {
   return tag == 330 || tag == 34665 || tag == 34853 || tag == 40965 || tag == 288 || tag == 289;

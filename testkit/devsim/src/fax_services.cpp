@@ -3,7 +3,7 @@
 #include <devsim/fax_services.h>
 
 #include <faxcodec/bit_reverse.h>
-#include <faxcodec/tiff_layout.h>
+#include <plat/tiff.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -65,8 +65,8 @@ uint16_t receivedResolution(uint32_t x, uint32_t y) {
 }  // namespace
 
 bool WaitingFaxFromTiff(const std::vector<uint8_t>& tiff, WaitingDocument& out, std::string& error) {
-  namespace t = faxcodec::tiff;
-  const faxcodec::ByteOrder& order = faxcodec::kLittleEndian;
+  namespace t = plat::tiff;
+  const plat::tiff::ByteOrder& order = plat::tiff::kLittleEndian;
   auto inside = [&](uint64_t at, uint64_t n) { return at + n <= tiff.size(); };
   if (!inside(0, 8) || tiff[0] != 'I' || tiff[1] != 'I') {
     error = "not a little-endian TIFF";

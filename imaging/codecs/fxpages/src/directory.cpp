@@ -13,7 +13,7 @@ uint64_t fileSize(const TIFHANDLE& h) {
 }
 
 uint16_t loadIfd(const TIFHANDLE& h, uint32_t offset, std::vector<uint8_t>& entries, uint16_t& count, uint32_t& next) {
-  faxcodec::tiff::FileSource source(h.file);
+  plat::tiff::FileSource source(h.file);
   Directory d;
   std::vector<uint8_t> table;
   if (readDirectory(source, h.order(), offset, d, &table) != DirectoryRead::Ok) return TIF_ERR_READ;
@@ -74,7 +74,7 @@ uint16_t walkChain(const TIFHANDLE& h, std::vector<uint32_t>& offsets) {
   ByteOrder o = h.order();
   uint8_t header[kHeaderBytes];
   if (h.file.readAt(0, header, sizeof header) != kFileOk) return TIF_ERR_READ;
-  faxcodec::tiff::FileSource source(h.file);
+  plat::tiff::FileSource source(h.file);
   DirectoryWalk walk(source, o, o.get32(header + 4), kMaxPages);
   for (Directory d; walk.next(d);) offsets.push_back(d.offset);
   return walk.end() == DirectoryWalk::End::Outside ? TIF_ERR_READ : TIF_OK;

@@ -1,6 +1,6 @@
 #pragma once
 // The open-file handle and the helpers that the entry points share.
-#include <faxcodec/tiff_directory.h>
+#include <plat/tiff.h>
 #include <fxpages/fxpages.h>
 #include <plat/file.h>
 
@@ -26,8 +26,8 @@ enum State : uint16_t {
 };
 
 // The TIFF vocabulary: tags, field types, sizes, byte orders, directories.
-using faxcodec::ByteOrder;
-using namespace faxcodec::tiff;
+using plat::tiff::ByteOrder;
+using namespace plat::tiff;
 
 // Page counts stop here, whatever the chain says.
 inline constexpr uint32_t kMaxPages = 10000;
@@ -81,7 +81,7 @@ struct TIFHANDLE {
   // Directories met since the first page, while no page table is built:
   // a chain that comes back to one of them, or goes past the page limit,
   // ends there.
-  faxcodec::tiff::ChainGuard walked{fxpages::kMaxPages};
+  plat::tiff::ChainGuard walked{fxpages::kMaxPages};
 
   // The native path of the file, for reopening.
   std::string fileName;

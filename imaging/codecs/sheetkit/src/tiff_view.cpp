@@ -14,14 +14,14 @@ uint32_t TiffView::firstIfdOffset() const { return bytes_.size() >= 8 ? plat::by
 
 std::optional<Ifd> TiffView::ifdAt(uint32_t offset) const {
   Ifd ifd;
-  if (offset == 0 || tiff::readDirectory(source_, faxcodec::kLittleEndian, offset, ifd) != tiff::DirectoryRead::Ok)
+  if (offset == 0 || tiff::readDirectory(source_, plat::tiff::kLittleEndian, offset, ifd) != tiff::DirectoryRead::Ok)
     return std::nullopt;
   return ifd;
 }
 
 IfdEntry TiffView::entry(const Ifd& ifd, int index) const {
   size_t pos = ifd.entryAt(size_t(index));
-  tiff::Entry e = tiff::entryAt(faxcodec::kLittleEndian, &bytes_[pos]);
+  tiff::Entry e = tiff::entryAt(plat::tiff::kLittleEndian, &bytes_[pos]);
   return IfdEntry{pos, e.tag, e.type, e.count, e.offset};
 }
 

@@ -2,9 +2,9 @@
 // A little-endian TIFF file held whole in memory, as the page helpers handle
 // it: a header "II", 42 and the offset of the first directory; directories of
 // 12-byte entries chained by their next-directory fields (walked by
-// faxcodec/tiff_directory.h).  Every read is checked against the image, so
+// plat/tiff.h).  Every read is checked against the image, so
 // damaged files answer "missing", never read past the end.
-#include <faxcodec/tiff_directory.h>
+#include <plat/tiff.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -14,7 +14,7 @@
 
 namespace sheetkit {
 
-namespace tiff = faxcodec::tiff;
+namespace tiff = plat::tiff;
 using tiff::kEntryBytes;
 
 struct IfdEntry {
@@ -41,7 +41,7 @@ class TiffView {
   // The directories of the chain from the header, one at a time; a chain
   // that leaves the image or comes back to a directory it passed ends
   // there (Outside, Loop), one that ends properly ends with Zero.
-  tiff::DirectoryWalk walk() const { return tiff::DirectoryWalk(source_, faxcodec::kLittleEndian, firstIfdOffset()); }
+  tiff::DirectoryWalk walk() const { return tiff::DirectoryWalk(source_, plat::tiff::kLittleEndian, firstIfdOffset()); }
   IfdEntry entry(const Ifd& ifd, int index) const;
   std::optional<IfdEntry> find(const Ifd& ifd, uint16_t tag) const;
 

@@ -1,4 +1,4 @@
-#include <faxcodec/tiff_directory.h>
+#include <plat/tiff.h>
 #include <gtest/gtest.h>
 #include <testkit/tiff_builder.h>
 
@@ -7,7 +7,7 @@
 
 namespace {
 
-namespace tiff = faxcodec::tiff;
+namespace tiff = plat::tiff;
 using testkit::TiffBuilder;
 using End = tiff::DirectoryWalk::End;
 
@@ -51,7 +51,7 @@ TEST(TiffDirectory, WalksAChainInEitherByteOrder) {
 TEST(TiffDirectory, ChainsEndAtLoopsLimitsAndTheFilesEnd) {
   auto walkOf = [](const std::string& file, size_t limit = SIZE_MAX, uint16_t maxEntries = 0xFFFF) {
     tiff::MemorySource source(span(file));
-    tiff::DirectoryWalk walk(source, faxcodec::kLittleEndian, faxcodec::kLittleEndian.get32(span(file).data() + 4),
+    tiff::DirectoryWalk walk(source, plat::tiff::kLittleEndian, plat::tiff::kLittleEndian.get32(span(file).data() + 4),
                              limit, maxEntries);
     tiff::Directory d;
     while (walk.next(d)) {
@@ -71,10 +71,10 @@ TEST(TiffDirectory, ChainsEndAtLoopsLimitsAndTheFilesEnd) {
   const uint32_t last = b.ifdOffset(2);
   EXPECT_EQ(walkOf(file.substr(0, last + 2 + 4 * 12 + 3)), std::pair(End::Outside, size_t{3}));
   std::string far = file;
-  faxcodec::kLittleEndian.put32(reinterpret_cast<uint8_t*>(far.data()) + 4, uint32_t(file.size() - 1));
+  plat::tiff::kLittleEndian.put32(reinterpret_cast<uint8_t*>(far.data()) + 4, uint32_t(file.size() - 1));
   EXPECT_EQ(walkOf(far), std::pair(End::Outside, size_t{1}));
   std::string wide = file;
-  faxcodec::kLittleEndian.put16(reinterpret_cast<uint8_t*>(wide.data()) + last, 0xFFFF);
+  plat::tiff::kLittleEndian.put16(reinterpret_cast<uint8_t*>(wide.data()) + last, 0xFFFF);
   EXPECT_EQ(walkOf(wide), std::pair(End::Outside, size_t{3}));
   EXPECT_EQ(walkOf(std::string("II*\0\0\0\0\0", 8)), std::pair(End::Zero, size_t{0}));
 }

@@ -1,10 +1,10 @@
-#include <faxcodec/tiff_directory.h>
+#include <plat/tiff.h>
 
 #include <plat/file.h>
 
 #include <cstring>
 
-namespace faxcodec::tiff {
+namespace plat::tiff {
 
 std::optional<ByteOrder> headerOrder(std::span<const uint8_t> header) {
   if (header.size() < 2 || header[0] != header[1]) return std::nullopt;
@@ -92,4 +92,4 @@ bool DirectoryWalk::next(Directory& out, std::vector<uint8_t>* entries) {
   return true;
 }
 
-}  // namespace faxcodec::tiff
+}  // namespace plat::tiff

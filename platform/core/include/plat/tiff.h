@@ -1,11 +1,16 @@
 #pragma once
-// Walking the directories of a classic TIFF file in either byte order, never
-// past the file's end: the byte order a header names, one directory's entry
-// count, entries and next-directory offset, one entry's fields, and the
-// chain of directories from the header.  A chain ends at a zero offset, at a
-// directory it met before (a loop), or past a limit of directories; each
-// reader decides what a loop or the limit means for it.
-#include <faxcodec/tiff_layout.h>
+// Classic TIFF files in either byte order, the one module every reader and
+// writer of TIFF in the suite stands on.
+//
+// The layout: tag numbers, field types and their sizes, the header and entry
+// sizes.  The walk, never past the file's end: the byte order a header
+// names, one directory's entry count, entries and next-directory offset, one
+// entry's fields, and the chain of directories from the header.  A chain
+// ends at a zero offset, at a directory it met before (a loop), or past a
+// limit of directories; each reader decides what a loop or the limit means
+// for it.
+#include <plat/bytes.h>
+#include <plat/export.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -18,15 +23,87 @@ namespace plat::file {
 class File;
 }
 
-namespace faxcodec::tiff {
+namespace plat::tiff {
+
+// Numbers in a file's byte order ("II" little-endian, "MM" big-endian).
+using plat::bytes::ByteOrder;
+using plat::bytes::kBigEndian;
+using plat::bytes::kLittleEndian;
+
+enum Tag : uint16_t {
+  kNewSubfileType = 254,
+  kImageWidth = 256,
+  kImageLength = 257,
+  kBitsPerSample = 258,
+  kCompression = 259,
+  kPhotometric = 262,
+  kFillOrder = 266,
+  kDocumentName = 269,
+  kImageDescription = 270,
+  kStripOffsets = 273,
+  kOrientation = 274,
+  kSamplesPerPixel = 277,
+  kRowsPerStrip = 278,
+  kStripByteCounts = 279,
+  kXResolution = 282,
+  kYResolution = 283,
+  kT4Options = 292,
+  kT6Options = 293,
+  kResolutionUnit = 296,
+  kPageNumber = 297,
+  kSoftware = 305,
+  kDateTime = 306,
+};
+
+enum FieldType : uint16_t {
+  kByte = 1,
+  kAscii = 2,
+  kShort = 3,
+  kLong = 4,
+  kRational = 5,
+  kSByte = 6,
+  kUndefined = 7,
+  kSShort = 8,
+  kSLong = 9,
+  kSRational = 10,
+  kFloat = 11,
+  kDouble = 12,
+};
+
+// Bytes of one value of a field type; 0 for a type TIFF does not define.
+inline constexpr size_t fieldTypeSize(uint16_t type) {
+  switch (type) {
+    case kByte:
+    case kAscii:
+    case kSByte:
+    case kUndefined: return 1;
+    case kShort:
+    case kSShort: return 2;
+    case kLong:
+    case kSLong:
+    case kFloat: return 4;
+    case kRational:
+    case kSRational:
+    case kDouble: return 8;
+    default: return 0;
+  }
+}
+
+// Compression values of fax pages.
+enum Compression : uint16_t { kUncompressed = 1, kT4 = 3, kT6 = 4, kPackBits = 32773 };
+
+inline constexpr size_t kHeaderBytes = 8;
+inline constexpr size_t kEntryBytes = 12;
+// The value field of an entry holds the values themselves up to this size.
+inline constexpr size_t kInlineValueBytes = 4;
 
 // The byte order of a header's first two bytes: "II" or "MM"; nothing for
 // anything else (or fewer than two bytes).
-std::optional<ByteOrder> headerOrder(std::span<const uint8_t> header);
+PLAT_EXPORT std::optional<ByteOrder> headerOrder(std::span<const uint8_t> header);
 
 // Where a file's bytes come from: held whole in memory, or read from a file
 // as they are needed.
-class Source {
+class PLAT_EXPORT Source {
  public:
   // The file's size in bytes.
   virtual uint64_t size() const = 0;
@@ -37,7 +114,7 @@ class Source {
   ~Source() = default;
 };
 
-class MemorySource final : public Source {
+class PLAT_EXPORT MemorySource final : public Source {
  public:
   explicit MemorySource(std::span<const uint8_t> bytes) : bytes_(bytes) {}
   uint64_t size() const override { return bytes_.size(); }
@@ -50,7 +127,7 @@ class MemorySource final : public Source {
 };
 
 // An open file, read where needed (its position does not move).
-class FileSource final : public Source {
+class PLAT_EXPORT FileSource final : public Source {
  public:
   explicit FileSource(const plat::file::File& file) : file_(file) {}
   uint64_t size() const override;
@@ -90,7 +167,7 @@ struct Entry {
 };
 
 // The entry whose 12 bytes begin at `p`.
-Entry entryAt(ByteOrder order, const uint8_t* p);
+PLAT_EXPORT Entry entryAt(ByteOrder order, const uint8_t* p);
 
 enum class DirectoryRead {
   Ok,
@@ -104,12 +181,12 @@ enum class DirectoryRead {
 // Reads the directory at `offset`.  With `entries`, its entries as stored
 // (count × 12 bytes) are read too, after the directory is known to lie in
 // the file.
-DirectoryRead readDirectory(const Source& file, ByteOrder order, uint32_t offset, Directory& out,
+PLAT_EXPORT DirectoryRead readDirectory(const Source& file, ByteOrder order, uint32_t offset, Directory& out,
                             std::vector<uint8_t>* entries = nullptr, uint16_t maxEntries = 0xFFFF);
 
 // The rule that ends a chain: at a directory it passed before, or when it
 // would pass more than `limit` directories.
-class ChainGuard {
+class PLAT_EXPORT ChainGuard {
  public:
   enum class Stop { None, Loop, Limit };
   explicit ChainGuard(size_t limit) : limit_(limit) {}
@@ -126,7 +203,7 @@ class ChainGuard {
 };
 
 // The directories of the chain from `first`, one at a time.
-class DirectoryWalk {
+class PLAT_EXPORT DirectoryWalk {
  public:
   enum class End { Open, Zero, Loop, Limit, TooManyEntries, Outside };
   DirectoryWalk(const Source& file, ByteOrder order, uint32_t first, size_t limit = SIZE_MAX,
@@ -150,4 +227,4 @@ class DirectoryWalk {
   End end_ = End::Open;
 };
 
-}  // namespace faxcodec::tiff
+}  // namespace plat::tiff

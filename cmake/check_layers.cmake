@@ -1,0 +1,46 @@
+# Fails when a source of the platform layer includes a header of a floor
+# above it: the platform stands on the system and its libraries alone.  The
+# floors' header folders are the <prefix>/ folders under each include/ folder
+# outside platform/; an include naming one of them, or a relative path that
+# climbs out of platform/, is refused.  The platform's tests and fuzz targets
+# may use the test kit.
+cmake_minimum_required(VERSION 3.25)
+file(GLOB tops LIST_DIRECTORIES true RELATIVE ${ROOT} ${ROOT}/*)
+set(prefixes "")
+foreach(top IN LISTS tops)
+  if(top MATCHES "^(platform|build.*|\\..*)$" OR NOT IS_DIRECTORY ${ROOT}/${top})
+    continue()
+  endif()
+  file(GLOB_RECURSE dirs LIST_DIRECTORIES true ${ROOT}/${top}/*)
+  foreach(dir IN LISTS dirs)
+    if(dir MATCHES "/include/([^/]+)$" AND IS_DIRECTORY ${dir})
+      list(APPEND prefixes ${CMAKE_MATCH_1})
+    endif()
+  endforeach()
+endforeach()
+list(REMOVE_DUPLICATES prefixes)
+list(REMOVE_ITEM prefixes testkit devsim)
+if(NOT prefixes)
+  message(FATAL_ERROR "no header folders found above the platform under ${ROOT}")
+endif()
+list(JOIN prefixes "|" alternatives)
+
+file(GLOB_RECURSE sources RELATIVE ${ROOT} ${ROOT}/platform/*.h ${ROOT}/platform/*.hpp ${ROOT}/platform/*.c
+     ${ROOT}/platform/*.cpp)
+set(faults "")
+foreach(source IN LISTS sources)
+  file(STRINGS ${ROOT}/${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
+  foreach(line IN LISTS includes)
+    if(line MATCHES "[<\"](${alternatives})/" OR line MATCHES "[<\"](\\.\\./)+(${alternatives}|imaging|device|faxtools|viewer|paperdesk|tools|printer|gateway|capture|scanner|pageglass|suite)/")
+      string(STRIP "${line}" line)
+      list(APPEND faults "${source}: ${line}")
+    elseif(NOT source MATCHES "/(tests|fuzz)/" AND line MATCHES "[<\"](testkit|devsim)/")
+      string(STRIP "${line}" line)
+      list(APPEND faults "${source}: ${line}")
+    endif()
+  endforeach()
+endforeach()
+if(faults)
+  list(JOIN faults "\n  " listed)
+  message(FATAL_ERROR "the platform includes headers of the floors above it:\n  ${listed}")
+endif()
