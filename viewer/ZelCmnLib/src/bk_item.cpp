@@ -16,7 +16,7 @@ namespace {
 std::atomic<PageNumberOf> source{nullptr};
 }
 
-void setPageNumberSource(PageNumberOf s) { source.store(s); }
+PageNumberOf setPageNumberSource(PageNumberOf s) { return source.exchange(s); }
 
 int32_t pageNumberOf(ZelPageImg* page, int32_t* pageNo) {
   if (pageNo) *pageNo = 0;

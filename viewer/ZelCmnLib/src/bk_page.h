@@ -9,7 +9,8 @@ struct ZelPageImg;
 namespace zel::bk {
 
 using PageNumberOf = int32_t (*)(ZelPageImg* page, int32_t* pageNo);
-void setPageNumberSource(PageNumberOf source);
+// Returns the reading it replaces.
+PageNumberOf setPageNumberSource(PageNumberOf source);
 int32_t pageNumberOf(ZelPageImg* page, int32_t* pageNo);
 
 }  // namespace zel::bk

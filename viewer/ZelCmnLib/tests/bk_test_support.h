@@ -25,8 +25,7 @@ inline int32_t standInPageNumber(ZelPageImg* page, int32_t* number) {
 
 class BookmarkTree {
  public:
-  BookmarkTree() {
-    zel::bk::setPageNumberSource(standInPageNumber);
+  BookmarkTree() : previousSource_(zel::bk::setPageNumberSource(standInPageNumber)) {
     EXPECT_EQ(BkInfoCreate(&root, reinterpret_cast<ZelImgHandle*>(&owner), nullptr), 0);
   }
   ~BookmarkTree() {
@@ -38,6 +37,7 @@ class BookmarkTree {
       PageBkInfoDestroy(info);
     }
     destroy(root);
+    zel::bk::setPageNumberSource(previousSource_);  // the page store's reading again, for later tests
   }
 
   // The page bookmark info of page `number`, made on first use.
@@ -85,6 +85,9 @@ class BookmarkTree {
   ZelBkInfo* root = nullptr;
   std::deque<StandInPage> pages;
   std::vector<ZelPageBkInfo*> pageInfos;
+
+ private:
+  zel::bk::PageNumberOf previousSource_;
 };
 
 // The titles of a list's items in order, after checking positions 1..n,

@@ -29,11 +29,12 @@ class RegInfo : public testkit::SuiteRootTest {
     std::strcpy(names_.Group, "Norvalent-QLS");
     std::strcpy(names_.Name, "Viewer");
   }
-  // A fresh record read through the export (no screen here: 1024 x 768).
+  // A fresh record read for a 1024 x 768 screen, whatever screen an
+  // earlier test of the process left (the export asks the primary screen).
   std::unique_ptr<ZelRegInfo> read(int32_t expect = 0) {
     auto info = std::make_unique<ZelRegInfo>();
     std::memset(info.get(), 0, sizeof *info);
-    EXPECT_EQ(ZelRegGetRegInfo(info.get(), &names_), expect);
+    EXPECT_EQ(zel::reg::read(*info, names_, 1024, 768), expect);
     return info;
   }
   pr::Key key(const char* name = "Viewer") const {
