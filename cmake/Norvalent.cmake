@@ -279,6 +279,13 @@ function(norvalent_test name)
   foreach(e IN LISTS A_ENVIRONMENT)
     string(APPEND A_EXTRA_ENV ";${e}")
   endforeach()
+  # The same variables beside the program, which its main sets when the shell
+  # has not: the program runs alone as it runs under ctest.
+  set(env_lines "NORVALENT_PROGRAM_DIR=${NORVALENT_BIN_DIR}\n")
+  foreach(e IN LISTS A_ENVIRONMENT)
+    string(APPEND env_lines "${e}\n")
+  endforeach()
+  file(GENERATE OUTPUT ${NORVALENT_TEST_DIR}/${name}.env CONTENT "${env_lines}")
   # ctest lists the program's suites when it starts (see NorvalentSuites.cmake).
   set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites_include.cmake)
   file(GENERATE OUTPUT ${include_file} CONTENT
