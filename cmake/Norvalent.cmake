@@ -11,7 +11,8 @@
 #   norvalent_no_unity(target ...)
 #
 # Libraries land in <build>/bin as <Name>.so (no "lib" prefix), programs as
-# <build>/bin/<Name>, shipped configuration files beside them.  Tests go to
+# <build>/bin/<Name>, shipped configuration files beside them; the paths of
+# all programs are listed in <build>/programs.txt, one a line.  Tests go to
 # <build>/tests, benchmarks to <build>/bench, fuzz targets to <build>/fuzz.
 #
 # Unity build (NORVALENT_UNITY, on unless turned off): the sources of each

@@ -1,12 +1,18 @@
 // Converter's start: the whole text after the program name is the path of
 // the job's shared block (blanks belong to the path).
 #include <plat/export.h>
+#include <plat/program_options.h>
 
 #include <string>
 
 uint32_t converterStartConvert(const std::string& blockPath);
 
 int main(int argc, char** argv) {
+  plat::options::answer(argc, argv,
+                        {.program = "Converter",
+                         .arguments = "SHARED-BLOCK",
+                         .about = "Converts a printed job; the whole command line is the path of its shared block.",
+                         .firstOnly = true});
   std::string path;
   for (int i = 1; i < argc; ++i) {
     if (i > 1) path += ' ';

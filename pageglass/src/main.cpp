@@ -2,6 +2,7 @@
 // them, zooms, turns, prints and saves them in a chosen coding, and runs the
 // codec test bench of the fax codec library.
 //   PageGlass [file]      the whole command line is the path of the file to open
+#include <plat/program_options.h>
 #include <plat/ui/application.h>
 #include <plat/ui/message_box.h>
 
@@ -39,6 +40,9 @@ void closeOnSignals(QWidget& window) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  plat::options::answer(
+      argc, argv,
+      {.program = "PageGlass", .arguments = "[file]", .about = "Views fax pages.", .firstOnly = true, .qt = true});
   plat::ui::Application app(argc, argv, {.name = "PageGlass"});
   if (app.start() != plat::ui::Application::Start::First) return 1;
   pageglass::Libraries libraries;

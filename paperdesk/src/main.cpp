@@ -6,6 +6,7 @@
 #include <paperdesk/dust_box.h>
 #include <paperdesk/fdr_doc_ctrl.h>
 #include <paperdesk/folder_tree.h>
+#include <plat/program_options.h>
 #include <plat/ui/application.h>
 
 namespace {
@@ -26,6 +27,15 @@ struct ProgramPanes : paperdesk::PaneFactory {
 }  // namespace
 
 int main(int argc, char** argv) {
+  plat::options::answer(argc, argv,
+                        {.program = "Paperdesk",
+                         .arguments = "[-t | -r | -c ... -s \"status file\" | document ...]",
+                         .about = "The document manager.",
+                         .switches = {{"-t", "take a scan from the TWAIN source"},
+                                      {"-r", "restart an interrupted conversion"},
+                                      {"-c", "finish a conversion"}},
+                         .firstOnly = true,
+                         .qt = true});
   plat::ui::ProgramInfo info;
   info.name = "Paperdesk";
   info.instance = paperdesk::CPaperdeskApp::instanceRule();

@@ -4,6 +4,7 @@
 //   SampleFax [file]     (default: C:\Norvalent\Samples\SampleFax.tif in the suite root)
 #include <plat/tiff.h>
 #include <plat/path.h>
+#include <plat/program_options.h>
 
 #include <cstdio>
 #include <string>
@@ -107,6 +108,10 @@ int printSummary(const FaxLibraries& libs, const std::string& file, const std::s
 }  // namespace
 
 int main(int argc, char** argv) {
+  plat::options::answer(argc, argv,
+                        {.program = "SampleFax",
+                         .arguments = "[file]",
+                         .about = "Writes the sample fax document, three A4 fine pages coded MH, MR and MMR."});
   std::string file = argc > 1 ? argv[1] : kDefaultFile;
   std::string native = plat::path::isWindowsPath(file) ? plat::path::fromWindows(file) : file;
   std::string folder = plat::path::folderOf(native);

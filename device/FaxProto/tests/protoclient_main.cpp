@@ -12,6 +12,7 @@
 #include <plat/library.h>
 #include <plat/message.h>
 #include <plat/path.h>
+#include <plat/program_options.h>
 
 #include <unistd.h>
 
@@ -79,6 +80,11 @@ int client(const std::string& outFile, int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  plat::options::answer(argc, argv,
+                        {.program = "ProtoClient",
+                         .arguments = "porter CAPTION OUTFILE [hang] | client OUTFILE STEP...",
+                         .about = "Another process for the fax protocol control's tests.",
+                         .firstOnly = true});
   const std::string mode = argc > 1 ? argv[1] : "";
   if (mode == "porter" && argc >= 4) return porter(argv[2], argv[3], argc > 4 && std::string(argv[4]) == "hang");
   if (mode == "client" && argc >= 3) return client(argv[2], argc - 3, argv + 3);

@@ -3,6 +3,7 @@
 // releases each; "take <folder> <n> <out>" takes and ends jobs until it
 // has ended n.  Each writes one line per job to <out> ("entered 7",
 // "taken 7") and "end" when it is done.
+#include <plat/program_options.h>
 #include <testkit/journal_client.h>
 
 #include <chrono>
@@ -13,6 +14,11 @@
 #include <vector>
 
 int main(int argc, char** argv) {
+  plat::options::answer(argc, argv,
+                        {.program = "LedgerClient",
+                         .arguments = "enter|take FOLDER N OUT",
+                         .about = "A second process on the journal, for tests.",
+                         .firstOnly = true});
   if (argc != 5) return 2;
   const std::string op = argv[1], folder = argv[2], out = argv[4];
   const int n = std::atoi(argv[3]);

@@ -3,6 +3,7 @@
 //   PtlAsk <text> <caption>
 // Where no user can answer (tests on the offscreen platform), the answer is
 // taken from PTLASK_ANSWER ("1" or "2").
+#include <plat/program_options.h>
 #include <plat/ui/application.h>
 #include <plat/ui/message_box.h>
 #include <plat/ui/script.h>
@@ -12,6 +13,12 @@
 #include <string>
 
 int main(int argc, char** argv) {
+  plat::options::answer(argc, argv,
+                        {.program = "PtlAsk",
+                         .arguments = "TEXT CAPTION",
+                         .about = "Asks one OK/Cancel question; exit code 1 OK, 2 Cancel.",
+                         .firstOnly = true,
+                         .qt = true});
   plat::ui::Application app(argc, argv, {.name = "PtlAsk"});
   if (app.start() != plat::ui::Application::Start::First) return plat::ui::id::Cancel;
   const auto& args = app.arguments();

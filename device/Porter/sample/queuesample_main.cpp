@@ -15,6 +15,7 @@
 #include <plat/file.h>
 #include <plat/library.h>
 #include <plat/path.h>
+#include <plat/program_options.h>
 
 #include <chrono>
 #include <cstdio>
@@ -145,6 +146,11 @@ int received(const mfp::InitializationKeys& keys, int seconds) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  plat::options::answer(argc, argv,
+                        {.program = "QueueSample",
+                         .arguments = "set NAME NUMBER | folder NAME PATH | enter TIFF NUMBER | ...",
+                         .about = "Enters a fax document into the send queue as the fax sender does.",
+                         .firstOnly = true});
   const mfp::InitializationKeys keys = mfp::ReadInitializationKeys(mfp::PtlCtrlPath());
   const std::string command = argc > 1 ? argv[1] : "";
   if (command == "set" && argc == 4) {

@@ -19,6 +19,7 @@
 #include <plat/message.h>
 #include <plat/process.h>
 #include <plat/profile.h>
+#include <plat/program_options.h>
 #include <plat/text.h>
 
 #include <chrono>
@@ -524,7 +525,9 @@ int run() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  plat::options::answer(
+      argc, argv, {.program = "Switchboard", .about = "The port server: the one process that owns the device port."});
   if (NvLibraryAttach() == 0) return 0;
   return run();
 }

@@ -17,6 +17,7 @@
 #include <plat/message.h>
 #include <plat/path.h>
 #include <plat/process.h>
+#include <plat/program_options.h>
 
 #include <unistd.h>
 
@@ -45,6 +46,11 @@ uint32_t num(const std::vector<std::string>& w, size_t i, uint32_t def = 0) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  plat::options::answer(argc, argv,
+                        {.program = "SbClient",
+                         .arguments = "OUTFILE STEP...",
+                         .about = "A client process of the port server, for tests and benchmarks.",
+                         .firstOnly = true});
   if (argc < 2) return 2;
   std::ofstream out(argv[1]);
   mfp::MfpPortBlock table;

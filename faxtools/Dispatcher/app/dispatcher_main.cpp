@@ -5,12 +5,16 @@
 #include <dispatcher/startup.h>
 
 #include <plat/path.h>
+#include <plat/program_options.h>
 #include <plat/ui/application.h>
 #include <plat/ui/script_env.h>
 
 #include <cstdio>
 
 int main(int argc, char** argv) {
+  plat::options::answer(
+      argc, argv,
+      {.program = "Dispatcher", .arguments = "[document]", .about = "The fax sender.", .firstOnly = true, .qt = true});
   plat::ui::ProgramInfo info;
   info.name = "Dispatcher";
   info.instance.later = plat::ui::InstanceRule::Later::HandOver;

@@ -24,6 +24,7 @@
 #include <plat/imagekit.h>
 #include <plat/path.h>
 #include <plat/profile.h>
+#include <plat/program_options.h>
 #include <plat/registry.h>
 #include <plat/ui/application.h>
 #include <plat/ui/message_box.h>
@@ -151,6 +152,10 @@ int send(int argc, char** argv, const std::string& document, const std::string& 
 }  // namespace
 
 int main(int argc, char** argv) {
+  plat::options::answer(argc, argv,
+                        {.program = "DispatcherSample",
+                         .arguments = "setup | send DOCUMENT PICTURE",
+                         .about = "The main job's fax sender."});
   const std::string command = argc > 1 ? argv[1] : "";
   if (command == "setup" && argc == 2) return setup();
   if (command == "send" && argc == 4) return send(1, argv, argv[2], argv[3]);

@@ -4,11 +4,15 @@
 #include <habitat/panel.h>
 
 #include <plat/path.h>
+#include <plat/program_options.h>
 #include <plat/ui/application.h>
 #include <plat/ui/message_box.h>
 #include <plat/ui/script_env.h>
 
 int main(int argc, char** argv) {
+  plat::options::answer(
+      argc, argv,
+      {.program = "Habitat", .about = "The environment settings of the fax tools.", .firstOnly = true, .qt = true});
   plat::ui::ProgramInfo info;
   info.name = "Habitat";
   info.instance.later = plat::ui::InstanceRule::Later::HandOver;

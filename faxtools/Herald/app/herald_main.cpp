@@ -7,6 +7,7 @@
 
 #include <plat/cmdline.h>
 #include <plat/path.h>
+#include <plat/program_options.h>
 #include <plat/ui/application.h>
 #include <plat/ui/message_box.h>
 #include <plat/ui/script_env.h>
@@ -18,6 +19,13 @@
 #include <vector>
 
 int main(int argc, char** argv) {
+  plat::options::answer(argc, argv,
+                        {.program = "Herald",
+                         .arguments = "[-s WINDOW]",
+                         .about = "The notice that a fax or scans have arrived.",
+                         .switches = {{"-s", "scans are waiting for the window numbered next"}},
+                         .firstOnly = true,
+                         .qt = true});
   const herald::Start start =
       herald::ParseCommandLine(plat::cmdline::join(std::vector<std::string>(argv + std::min(argc, 1), argv + argc)));
   plat::ui::ProgramInfo info;

@@ -7,9 +7,17 @@
 #include <logbook/settings.h>
 
 #include <plat/path.h>
+#include <plat/program_options.h>
 #include <plat/ui/application.h>
 
 int main(int argc, char** argv) {
+  plat::options::answer(argc, argv,
+                        {.program = "Logbook",
+                         .arguments = "[-r]",
+                         .about = "The journal viewer.",
+                         .switches = {{"-r", "refresh the running journal window"}},
+                         .firstOnly = true,
+                         .qt = true});
   plat::ui::ProgramInfo info;
   info.name = logbook::MainWindow::kProgramTitle;
   info.instance.later = plat::ui::InstanceRule::Later::HandOver;

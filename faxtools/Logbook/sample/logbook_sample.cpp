@@ -11,6 +11,7 @@
 
 #include <plat/db.h>
 #include <plat/path.h>
+#include <plat/program_options.h>
 #include <plat/ui/application.h>
 
 #include <QApplication>
@@ -43,6 +44,11 @@ int unfinished(const std::string& journal) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  plat::options::answer(
+      argc, argv,
+      {.program = "LogbookSample",
+       .arguments = "PICTURE SECONDS",
+       .about = "Opens the journal window once the send journal has finished and saves its picture."});
   if (argc != 3) {
     std::fprintf(stderr, "usage: LogbookSample PICTURE SECONDS\n");
     return 2;

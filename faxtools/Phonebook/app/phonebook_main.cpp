@@ -7,10 +7,13 @@
 #include <phonebook/settings.h>
 
 #include <plat/path.h>
+#include <plat/program_options.h>
 #include <plat/ui/application.h>
 #include <plat/ui/script_env.h>
 
 int main(int argc, char** argv) {
+  plat::options::answer(argc, argv,
+                        {.program = "Phonebook", .about = "The phone-book editor.", .firstOnly = true, .qt = true});
   plat::ui::ProgramInfo info;
   info.name = std::string(phonebook::kProgramTitle);
   info.instance.later = plat::ui::InstanceRule::Later::HandOver;

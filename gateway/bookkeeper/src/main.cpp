@@ -1,6 +1,7 @@
 // BookKeeper: edits gateway address-book files (".tfb"): lists, adds, edits
 // and deletes entries, saves, exports to and imports from CSV, prints the
 // list and converts books of the older format.
+#include <plat/program_options.h>
 #include <plat/ui/application.h>
 
 #include <QApplication>
@@ -9,6 +10,8 @@
 #include "book_keeper.h"
 
 int main(int argc, char** argv) {
+  plat::options::answer(argc, argv,
+                        {.program = "BookKeeper", .about = "Edits gateway address-book files.", .qt = true});
   plat::ui::Application app(argc, argv, {.name = "BookKeeper"});
   if (app.start() != plat::ui::Application::Start::First) return 1;
   bookkeeper::CMainFrame frame;

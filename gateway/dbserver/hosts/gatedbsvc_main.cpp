@@ -11,6 +11,7 @@
 
 #include <QApplication>
 
+#include <plat/program_options.h>
 #include <plat/ui/message_box.h>
 
 #include "service_host.h"
@@ -28,6 +29,12 @@ bool haveDesktop() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  plat::options::answer(
+      argc, argv,
+      {.program = "gatedbsvc",
+       .arguments = "[-i|-u|-s|-I|-U ...]",
+       .about = "The gateway database server as a service; its own switches install, start and remove it.",
+       .ownsDashSwitches = true});
   std::signal(SIGPIPE, SIG_IGN);
   // A login password on the command line is never used: it is wiped from
   // the process's arguments before anything reads them.

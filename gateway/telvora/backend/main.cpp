@@ -9,6 +9,7 @@
 #include <plat/file.h>
 #include <plat/path.h>
 #include <plat/profile.h>
+#include <plat/program_options.h>
 #include <plat/spool.h>
 
 #include <cups/raster.h>
@@ -127,6 +128,12 @@ std::string handoffTiffName() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  plat::options::answer(
+      argc, argv,
+      {.program = "TelvoraFaxBackend",
+       .arguments = "job-id user title copies options [file]",
+       .about = "The gateway printer's CUPS backend: codes the printed pages as a fax TIFF for the send client.",
+       .firstOnly = true});
   if (argc == 1) {
     std::printf("direct telvorafax \"Unknown\" \"Telvora Fax Gateway\"\n");
     return 0;

@@ -8,6 +8,7 @@
 #include <plat/file.h>
 #include <plat/library.h>
 #include <plat/path.h>
+#include <plat/program_options.h>
 #include <scribe/records.h>
 #include <scribe/scribe.h>
 #include <stdlib.h>
@@ -93,6 +94,10 @@ struct BuildFolder {
 }  // namespace
 
 int main(int argc, char** argv) {
+  plat::options::answer(argc, argv,
+                        {.program = "ScribeCopy",
+                         .arguments = "DOCUMENT",
+                         .about = "Copies a document through Scribe5 into a PDF and an Original document beside it."});
   if (argc != 2) {
     std::fprintf(stderr, "usage: ScribeCopy <document>\n");
     return 2;

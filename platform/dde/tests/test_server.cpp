@@ -9,6 +9,7 @@
 //   dde_test_server <service> <topic> <log> [--exit-on-terminate] [--ready <file>]
 #include <plat/dde.h>
 #include <plat/message.h>
+#include <plat/program_options.h>
 
 #include <chrono>
 #include <filesystem>
@@ -18,6 +19,12 @@
 #include <unistd.h>
 
 int main(int argc, char** argv) {
+  plat::options::answer(
+      argc, argv,
+      {.program = "dde_test_server",
+       .arguments = "SERVICE TOPIC LOG [--exit-on-terminate] [--ready FILE]",
+       .about = "A conversation server for tests.",
+       .switches = {{"--exit-on-terminate"}, {"--ready", "a file made once the server serves", true}}});
   if (argc < 4) return 2;
   const std::string log = argv[3];
   bool exitOnTerminate = false;

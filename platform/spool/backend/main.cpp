@@ -4,6 +4,7 @@
 // printer-data value "SPLUserModePrinterDriver").  It never runs as root;
 // message boxes of the code it hosts become the job's state messages.
 #include <plat/library.h>
+#include <plat/program_options.h>
 #include <plat/spool.h>
 #include <plat/spool_backend.h>
 #include <plat/spool_raster.h>
@@ -109,6 +110,11 @@ int runModule(const std::string& module, plat::spool::Handle port, uint32_t jobI
 }  // namespace
 
 int main(int argc, char** argv) {
+  plat::options::answer(argc, argv,
+                        {.program = "NvSpoolBackend",
+                         .arguments = "job-id user title copies options [file]",
+                         .about = "The CUPS backend of the suite's printers.",
+                         .firstOnly = true});
   if (argc == 1) {
     std::printf("direct %s \"Unknown\" \"Norvalent port\"\n", plat::spool::backend::kScheme);
     return CUPS_BACKEND_OK;

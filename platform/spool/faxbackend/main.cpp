@@ -7,6 +7,7 @@
 #include <plat/imagekit.h>
 #include <plat/ipc.h>
 #include <plat/path.h>
+#include <plat/program_options.h>
 #include <plat/registry.h>
 #include <plat/spool_fax.h>
 
@@ -71,6 +72,11 @@ bool readPage(cups_raster_t* raster, const cups_page_header2_t& h, ik::Bitmap& p
 }  // namespace
 
 int main(int argc, char** argv) {
+  plat::options::answer(argc, argv,
+                        {.program = "NvFaxBackend",
+                         .arguments = "job-id user title copies options [file]",
+                         .about = "The fax printer's CUPS backend.",
+                         .firstOnly = true});
   if (argc == 1) {
     std::printf("direct %s \"Unknown\" \"Norvalent fax printer\"\n", plat::spool::kFaxBackendScheme);
     return CUPS_BACKEND_OK;

@@ -8,6 +8,7 @@
 // their CUPS options over the printer's defaults, mapped through the
 // printer's PPD; what cannot be mapped is said in WARNING lines.
 #include <fcntl.h>
+#include <plat/program_options.h>
 #include <plat/spool.h>
 #include <plat/spool_backend.h>
 #include <plat/spool_dc.h>
@@ -53,6 +54,11 @@ std::string filterReadFile(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  plat::options::answer(argc, argv,
+                        {.program = "NvRasterFilter",
+                         .arguments = "job user title copies options [file]",
+                         .about = "The CUPS filter of the suite's queues: raster in, the device's job stream out.",
+                         .firstOnly = true});
   namespace spool = plat::spool;
   if (argc < 6 || argc > 7) {
     std::fprintf(stderr, "ERROR: usage: %s job user title copies options [file]\n", argv[0]);

@@ -11,6 +11,7 @@
 // constant alpha below 1, no soft mask, no blend mode but Normal, no
 // annotations), which renders them exactly as before.  Anything it cannot
 // read goes through unchanged.
+#include <plat/program_options.h>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
@@ -108,6 +109,11 @@ void writeAll(const std::string& data) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  plat::options::answer(argc, argv,
+                        {.program = "NvPdfPrefilter",
+                         .arguments = "job user title copies options [file]",
+                         .about = "The CUPS pre-filter of the suite's queues.",
+                         .firstOnly = true});
   if (argc < 6 || argc > 7) {
     std::fprintf(stderr, "ERROR: usage: %s job user title copies options [file]\n", argv[0]);
     return 1;

@@ -5,6 +5,7 @@
 
 #include <plat/path.h>
 #include <plat/profile.h>
+#include <plat/program_options.h>
 #include <plat/spool.h>
 
 #include <cstdio>
@@ -47,6 +48,11 @@ void showError(int language, int error) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  plat::options::answer(argc, argv,
+                        {.program = "QTXBACG",
+                         .arguments = "JOB-FILE DOCUMENT OUTPUT PRINTER [DATA-TYPE]",
+                         .about = "Prints a finished job file through the rewriter.",
+                         .firstOnly = true});
   const int language = languageByte();
   int error = 0;
   plat::spool::Handle printer = nullptr;

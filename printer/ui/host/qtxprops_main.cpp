@@ -3,6 +3,7 @@
 // preferences) and keeps the settings chosen as the printer's default;
 // "QtxProps /P <printer>" opens the printer sheet.  Exit code 0 after OK,
 // 1 when cancelled, 2 when the printer or its sheets cannot be had.
+#include <plat/program_options.h>
 #include <plat/spool.h>
 #include <plat/spool_properties.h>
 #include <plat/ui/application.h>
@@ -43,6 +44,12 @@ int propsPrinter(plat::spool::Handle h, const std::string& name) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  plat::options::answer(
+      argc, argv,
+      {.program = "QtxProps",
+       .arguments = "[/P] PRINTER",
+       .about = "The properties of a suite printer: the document sheet, or with /P the printer sheet.",
+       .qt = true});
   plat::ui::Application app(argc, argv, {.name = "QtxProps"});
   if (app.start() != plat::ui::Application::Start::First) return 2;
   bool printerSheet = false;

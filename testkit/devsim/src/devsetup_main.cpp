@@ -2,12 +2,18 @@
 // root (the registry keys of PtlCtrl.cfg, and "Directory Path" a folder of
 // the suite root with links to the program folder).
 //   DevSetup [--port NAME]
+#include <plat/program_options.h>
 #include <devsim/install.h>
 
 #include <cstdio>
 #include <string>
 
 int main(int argc, char** argv) {
+  plat::options::answer(argc, argv,
+                        {.program = "DevSetup",
+                         .arguments = "[--port NAME]",
+                         .about = "Writes the device stack's installer settings into the suite root.",
+                         .switches = {{"--port", "the device port", true}}});
   devsim::InstallOptions options;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];

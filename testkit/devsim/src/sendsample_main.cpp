@@ -10,6 +10,7 @@
 #include <faxsteps/job_rows.h>
 
 #include <plat/library.h>
+#include <plat/program_options.h>
 #include <plat/text.h>
 
 #include <chrono>
@@ -28,6 +29,10 @@ std::string field(const uint8_t* row, faxsteps::RowField f) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  plat::options::answer(argc, argv,
+                        {.program = "SendSample",
+                         .arguments = "TIFF NUMBER [PAGES-FILE]",
+                         .about = "Sends a fax document through the fax protocol library."});
   if (argc < 3) {
     std::fprintf(stderr, "usage: SendSample TIFF NUMBER [PAGES-FILE]\n");
     return 2;

@@ -1,4 +1,10 @@
 // DataKeeper: the device data service.
+#include <plat/program_options.h>
 #include "service.h"
 
-int main(int argc, char** argv) { return datakeeper::service::Main(argc, argv); }
+int main(int argc, char** argv) {
+  plat::options::answer(
+      argc, argv,
+      {.program = "DataKeeper", .arguments = "[/install | /remove [/quiet]]", .about = "The device data service."});
+  return datakeeper::service::Main(argc, argv);
+}

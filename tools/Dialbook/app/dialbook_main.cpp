@@ -2,9 +2,16 @@
 // argument, whatever it is.
 #include <dialbook/dialbook_app.h>
 
+#include <plat/program_options.h>
 #include <plat/ui/application.h>
 
 int main(int argc, char** argv) {
+  plat::options::answer(argc, argv,
+                        {.program = "Dialbook",
+                         .arguments = "DEVICE",
+                         .about = "The device address-book editor.",
+                         .firstOnly = true,
+                         .qt = true});
   plat::ui::ProgramInfo info;
   info.name = "Dialbook";
   plat::ui::Application app(argc, argv, info);

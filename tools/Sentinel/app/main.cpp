@@ -2,11 +2,18 @@
 #include <sentinel/sentinel_app.h>
 
 #include <plat/path.h>
+#include <plat/program_options.h>
 #include <plat/ui/application.h>
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
+  plat::options::answer(argc, argv,
+                        {.program = "Sentinel",
+                         .arguments = "[DEVICE]",
+                         .about = "The device status monitor in the notification area.",
+                         .firstOnly = true,
+                         .qt = true});
   plat::ui::Application app(argc, argv, {.name = "Sentinel"});
   if (app.start() != plat::ui::Application::Start::First) return 1;
   sentinel::CSentinelApp monitor(plat::path::programFolder() + "/", app.arguments());

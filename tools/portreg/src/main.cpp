@@ -5,6 +5,7 @@
 #include <QScreen>
 
 #include <plat/path.h>
+#include <plat/program_options.h>
 
 #include <filesystem>
 
@@ -12,6 +13,11 @@
 #include "port_dialog.h"
 
 int main(int argc, char** argv) {
+  plat::options::answer(
+      argc, argv,
+      {.program = "PortReg",
+       .about = "Chooses the device connection's serial settings from Pset.cfg in the current folder.",
+       .qt = true});
   std::error_code ec;
   const std::string path = plat::path::join(std::filesystem::current_path(ec).string(), "Pset.cfg");
   portreg::PortSetupDefinition def;

@@ -4,6 +4,7 @@
 #include <adjunct/twap.h>
 #include <plat/library.h>
 #include <plat/message.h>
+#include <plat/program_options.h>
 #include <plat/twain.h>
 #include <plat/ui/application.h>
 
@@ -36,6 +37,12 @@ bool isFolder(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  plat::options::answer(argc, argv,
+                        {.program = "ScanEnrol",
+                         .arguments = "0 DRIVE FOLDER/ IDENTIFIER KEYWORD",
+                         .about = "Scans through TWAIN into a document of the scan folder.",
+                         .firstOnly = true,
+                         .qt = true});
   // 0, drive number, scan folder ending in "/", identifier, keyword.
   if (argc != 6 || std::strcmp(argv[1], "0") != 0) {
     std::fprintf(stderr, "usage: %s 0 <drive> <scan folder>/ <identifier> <keyword>\n", argc > 0 ? argv[0] : "");

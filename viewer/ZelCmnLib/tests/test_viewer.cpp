@@ -13,6 +13,7 @@
 //   zel_test_viewer /Ov /d<service> [document]
 #include <plat/dde.h>
 #include <plat/message.h>
+#include <plat/program_options.h>
 #include <zelcmn/document.h>
 
 #include <chrono>
@@ -26,6 +27,11 @@
 #include "viewer_protocol.h"
 
 int main(int argc, char** argv) {
+  plat::options::answer(argc, argv,
+                        {.program = "zel_test_viewer",
+                         .arguments = "[/dSERVICE] [document]",
+                         .about = "A small viewer for the tests of the command protocol.",
+                         .firstOnly = true});
   std::string service, document;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];

@@ -5,6 +5,7 @@
 // and what came back in the records.
 //   zelmain_dialog_client
 #include <plat/library.h>
+#include <plat/program_options.h>
 #include <plat/ui/dialog.h>
 #include <plat/ui/dialog_items.h>
 #include <plat/ui/script.h>
@@ -53,6 +54,9 @@ void escapeNextDialog() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  plat::options::answer(
+      argc, argv,
+      {.program = "zelmain_dialog_client", .about = "Calls the viewer's dialog entries, for tests.", .qt = true});
   QApplication app(argc, argv);
   plat::Library lib = plat::Library::load("ZelMain.dll");
   if (!lib) {

@@ -5,6 +5,7 @@
 #include <coverlet/designer/startup.h>
 
 #include <plat/path.h>
+#include <plat/program_options.h>
 #include <plat/ui/application.h>
 #include <plat/ui/script_env.h>
 
@@ -13,6 +14,12 @@
 #include <unistd.h>
 
 int main(int argc, char** argv) {
+  plat::options::answer(argc, argv,
+                        {.program = "Coverlet",
+                         .arguments = "[cover sheet]",
+                         .about = "The cover-sheet editor.",
+                         .firstOnly = true,
+                         .qt = true});
   plat::ui::ProgramInfo info;
   info.name = coverlet::designer::DesignerWindow::kProgramTitle;
   info.instance.later = plat::ui::InstanceRule::Later::End;

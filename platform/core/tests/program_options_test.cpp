@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+#include <plat/path.h>
+#include <plat/program_options.h>
+#include <testkit/suite_root.h>
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace opt = plat::options;
+namespace fs = std::filesystem;
+
+struct JudgeCase {
+  std::vector<const char*> args;
+  opt::Verdict verdict;
+};
+
+TEST(ProgramOptions, AnswersHelpAndVersionAndRefusesWhatItDoesNotKnow) {
+  const opt::Usage usage{.program = "Tool",
+                         .arguments = "[FILE]",
+                         .about = "Does things.",
+                         .switches = {{"-n"}, {"--port", "the port", true}}};
+  const JudgeCase cases[] = {
+      {{}, opt::Verdict::Run},
+      {{"file.tif"}, opt::Verdict::Run},
+      {{"/Oe"}, opt::Verdict::Run},  // a Win32-style switch or a path is the program's
+      {{"-"}, opt::Verdict::Run},    // standard input, by custom
+      {{"-n"}, opt::Verdict::Run},
+      {{"-N"}, opt::Verdict::Run},                // switches compare without case
+      {{"--port", "--help"}, opt::Verdict::Run},  // a switch's value is not looked at
+      {{"--", "--bogus"}, opt::Verdict::Run},     // nothing after "--" is an option
+      {{"--help"}, opt::Verdict::Help},
+      {{"file.tif", "--version"}, opt::Verdict::Version},
+      {{"--bogus"}, opt::Verdict::Unknown},
+      {{"-x"}, opt::Verdict::Unknown},
+      {{"file.tif", "-platform", "offscreen"}, opt::Verdict::Unknown},  // Qt's switches only where asked
+  };
+  for (const JudgeCase& c : cases) {
+    std::vector<const char*> argv{"Tool"};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    std::string line;
+    for (const char* a : c.args) line += std::string(a) + " ";
+    SCOPED_TRACE(line);
+    EXPECT_EQ(opt::judge(int(argv.size()), argv.data(), usage), c.verdict);
+  }
+}
+
+TEST(ProgramOptions, KindsOfProgramThatReadTheirOwnArguments) {
+  const char* qtArgs[] = {"Tool", "-platform", "offscreen", "-reverse", "doc.tif"};
+  EXPECT_EQ(opt::judge(5, qtArgs, {.program = "Tool", .qt = true}), opt::Verdict::Run);
+  // A job title or a text after the first argument is data.
+  const char* job[] = {"Filter", "12", "user", "--help", "1", ""};
+  EXPECT_EQ(opt::judge(6, job, {.program = "Filter", .firstOnly = true}), opt::Verdict::Run);
+  const char* lone[] = {"Filter", "--bogus"};
+  EXPECT_EQ(opt::judge(2, lone, {.program = "Filter", .firstOnly = true}), opt::Verdict::Unknown);
+  // A program with its own answer to single-dash switches keeps it; "--"
+  // options are still refused.
+  const char* own[] = {"Service", "-x"};
+  EXPECT_EQ(opt::judge(2, own, {.program = "Service", .ownsDashSwitches = true}), opt::Verdict::Run);
+  const char* dashes[] = {"Service", "--x"};
+  EXPECT_EQ(opt::judge(2, dashes, {.program = "Service", .ownsDashSwitches = true}), opt::Verdict::Unknown);
+}
+
+// ---- every program the tree builds
+
+std::vector<std::string> builtPrograms() {
+  std::vector<std::string> programs;
+  std::istringstream lines(testkit::readFile(NORVALENT_PROGRAM_LIST));
+  for (std::string line; std::getline(lines, line);)
+    if (!line.empty()) programs.push_back(line);
+  return programs;
+}
+
+// Every file below `folder`.
+std::set<std::string> filesBelow(const std::string& folder) {
+  std::set<std::string> files;
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec))
+    files.insert(it->path().string());
+  return files;
+}
+
+struct ProgramRun {
+  int status = -1;
+  std::string out, err;
+  std::set<std::string> written;  // in the scratch folder
+};
+
+// The program with one argument in an empty current folder that is also
+// its home; a program that ignores the argument and runs on is ended.
+ProgramRun runWith(const std::string& program, const std::string& argument) {
+  testkit::TempFolder scratch, output;
+  const std::string command = "cd '" + scratch.path() + "' && HOME='" + scratch.path() + "' timeout -s KILL 30 '" +
+                              program + "' " + argument + " </dev/null >'" + output.at("out") + "' 2>'" +
+                              output.at("err") + "'";
+  ProgramRun r;
+  const int raw = std::system(command.c_str());
+  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  r.out = testkit::readFile(output.at("out"));
+  r.err = testkit::readFile(output.at("err"));
+  r.written = filesBelow(scratch.path());
+  return r;
+}
+
+TEST(ProgramOptions, EveryBuiltProgramAnswersHelpVersionAndAnUnknownOption) {
+  const std::vector<std::string> programs = builtPrograms();
+  ASSERT_GT(programs.size(), 40u) << NORVALENT_PROGRAM_LIST;
+  const std::set<std::string> rootBefore = filesBelow(plat::path::suiteRoot());
+  struct Outcome {
+    ProgramRun help, version, unknown;
+  };
+  std::vector<Outcome> outcomes(programs.size());
+  std::atomic<size_t> next{0};
+  std::vector<std::thread> workers;
+  for (unsigned w = 0; w < 4; ++w)
+    workers.emplace_back([&] {
+      for (size_t i; (i = next++) < programs.size();) {
+        outcomes[i].help = runWith(programs[i], "--help");
+        outcomes[i].version = runWith(programs[i], "--version");
+        outcomes[i].unknown = runWith(programs[i], "--no-such-option");
+      }
+    });
+  for (std::thread& t : workers) t.join();
+  for (size_t i = 0; i < programs.size(); ++i) {
+    const std::string name = fs::path(programs[i]).filename().string();
+    SCOPED_TRACE(name);
+    const Outcome& o = outcomes[i];
+    EXPECT_EQ(o.help.status, 0) << o.help.err;
+    std::string help = o.help.out;
+    std::transform(help.begin(), help.end(), help.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    EXPECT_NE(help.find("usage"), std::string::npos) << o.help.out;
+    EXPECT_EQ(o.version.status, 0) << o.version.err;
+    EXPECT_NE(o.version.out.find_first_of("0123456789"), std::string::npos) << o.version.out;
+    EXPECT_EQ(o.unknown.status, 2) << o.unknown.out << o.unknown.err;
+    EXPECT_NE(o.unknown.err.find("--no-such-option"), std::string::npos) << o.unknown.err;
+    for (const ProgramRun* run : {&o.help, &o.version, &o.unknown})
+      EXPECT_TRUE(run->written.empty()) << *run->written.begin();
+  }
+  EXPECT_EQ(filesBelow(plat::path::suiteRoot()), rootBefore) << "a program wrote into the suite root";
+}
+
+}  // namespace
