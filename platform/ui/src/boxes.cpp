@@ -8,6 +8,7 @@
 #include <QFontDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 
 #include <cmath>
 #include <cstdio>
@@ -81,7 +82,11 @@ std::unique_ptr<QMessageBox> buildMessageBox(QWidget* parent, std::string_view t
     if (set.buttons[i].second == set.escape) box->setEscapeButton(b);
   }
   if (style & (mb::SystemModal | mb::TaskModal) || !parent) box->setWindowModality(Qt::ApplicationModal);
-  if (style & (mb::SystemModal | mb::TopMost)) {
+  // A box that must come to the foreground with no shown window to stand
+  // over stays on top: a window manager may otherwise map it below the
+  // active window of another program, where the user never sees it.
+  const bool foregroundAlone = (style & mb::SetForeground) && !(parent && parent->isVisible());
+  if (style & (mb::SystemModal | mb::TopMost) || foregroundAlone) {
     box->setWindowFlags(box->windowFlags() | Qt::WindowStaysOnTopHint);
   }
   return box;
@@ -99,7 +104,13 @@ int messageBox(QWidget* parent, std::string_view text, std::string_view caption,
   if (!d.showForReal) return d.result;
   noteShownBox(caption, text);
   auto box = buildMessageBox(parent, text, caption, style);
-  if (style & mb::SetForeground) box->activateWindow();
+  if (style & mb::SetForeground) {
+    // Once shown: before that there is no window to raise.
+    QTimer::singleShot(0, box.get(), [b = box.get()] {
+      b->raise();
+      b->activateWindow();
+    });
+  }
   box->exec();
   int result = resultOf(*box);
   script::detail::answered(std::to_string(result));

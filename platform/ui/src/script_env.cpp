@@ -18,7 +18,10 @@ std::unique_ptr<Script> answersFromEnvironment() {
     size_t end = text.find(',', start);
     if (end == std::string::npos) end = text.size();
     const std::string piece = text.substr(start, end - start);
-    if (!piece.empty()) script->messageBox(std::atoi(piece.c_str()));
+    // "1" answers OK; "1=busy" answers OK to a box whose text holds "busy".
+    const size_t equals = piece.find('=');
+    if (!piece.empty())
+      script->messageBox(std::atoi(piece.c_str()), equals == std::string::npos ? "" : piece.substr(equals + 1));
     start = end + 1;
   }
   return script;

@@ -122,6 +122,19 @@ TEST_F(Boxes, ButtonSetsDefaultsAndEscape) {
   EXPECT_EQ(system->windowModality(), Qt::ApplicationModal);
 }
 
+TEST_F(Boxes, AForegroundBoxWithoutAShownOwnerStaysOnTop) {
+  // Nothing to stand over: on top, or another program's window hides it.
+  EXPECT_TRUE(buildMessageBox(nullptr, "t", "c", mb::SetForeground | mb::IconWarning)->windowFlags() &
+              Qt::WindowStaysOnTopHint);
+  QWidget hidden;
+  EXPECT_TRUE(buildMessageBox(&hidden, "t", "c", mb::SetForeground)->windowFlags() & Qt::WindowStaysOnTopHint);
+  // Over a shown owner, or without the style, it is an ordinary box.
+  QWidget shown;
+  shown.show();
+  EXPECT_FALSE(buildMessageBox(&shown, "t", "c", mb::SetForeground)->windowFlags() & Qt::WindowStaysOnTopHint);
+  EXPECT_FALSE(buildMessageBox(nullptr, "t", "c", mb::IconWarning)->windowFlags() & Qt::WindowStaysOnTopHint);
+}
+
 TEST_F(Boxes, ARealBoxAnswersTheButtonClicked) {
   sc::Script script;
   script.show();

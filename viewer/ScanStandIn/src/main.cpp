@@ -7,6 +7,7 @@
 #include <plat/program_options.h>
 #include <plat/twain.h>
 #include <plat/ui/application.h>
+#include <plat/ui/script_env.h>
 
 #include <sys/stat.h>
 
@@ -28,6 +29,21 @@ constexpr uint32_t kImage = kBase + 8, kScanEnd = kBase + 9, kTransferError = kB
 constexpr uint32_t kLongestScanMs = 10 * 60 * 1000;
 
 enum Exit { kScanned = 0, kBadArguments = 2, kNoAcquisition = 3, kNotWritten = 4 };
+
+// The acquisition's warnings, by its table: a source already open, a
+// setting the source did not take (texts 2 to 7), any other failure (a
+// source that is busy with another program refuses to open).
+void fillWarningTexts(TwapWarningTexts& texts) {
+  auto put = [&](int text, const char* what) {
+    std::snprintf(texts.szText[text], sizeof texts.szText[text], "%s", what);
+  };
+  put(0, "A scan is already in progress. Finish it and scan again.");
+  for (int text = 1; text <= 6; ++text)
+    put(text, "The scanner did not accept the scan settings. The scan was not made.");
+  put(7,
+      "The scanner cannot be used now: it is in use by another program, or it does not answer. "
+      "Close the other program's scan window and scan again.");
+}
 
 bool isFolder(const std::string& path) {
   struct stat st;
@@ -51,6 +67,7 @@ int main(int argc, char** argv) {
   // The Qt application the acquisition's boxes need, and the suite root.
   plat::ui::Application program(argc, argv, plat::ui::ProgramInfo{.name = "ScanEnrol"});
   if (program.start() != plat::ui::Application::Start::First) return kNoAcquisition;
+  const auto answers = plat::ui::script::answersFromEnvironment();
   std::string folder = argv[3];
   if (folder.empty() || folder.back() != '/' || !isFolder(folder)) {
     std::fprintf(stderr, "no scan folder: %s\n", argv[3]);
@@ -104,6 +121,7 @@ int main(int argc, char** argv) {
     std::memcpy(reinterpret_cast<char*>(&app) + offsetof(TWAP_APPINFO, uMsgOpenDSStart) + 4 * i, &m, 4);
   }
   TwapWarningTexts texts{};
+  fillWarningTexts(texts);
   init(&settings, &app, &texts);
   scan(owner, 0, &settings);
 

@@ -5,7 +5,10 @@
 // is a link.
 #include <gtest/gtest.h>
 #include <plat/path.h>
+#include <plat/process.h>
 #include <plat/registry.h>
+#include <plat/twain.h>
+#include <plat/ui/script_env.h>
 #include <testkit/fixture.h>
 #include <testkit/twain_fake_source.h>
 #include <zelcmn/convert.h>
@@ -82,6 +85,26 @@ TEST_F(Scanning, NothingScannedOrNoProgramLeavesNothing) {
   EXPECT_EQ(scanned, nullptr);
   EXPECT_TRUE(scanFolders().empty());
   EXPECT_EQ(ZelILScanImageByLuScan(0, nullptr, 3, &scanned), ZEL_DOC_SCAN_NOT_STARTED);
+}
+
+TEST_F(Scanning, AScannerInUseIsToldInABoxWithItsText) {
+  // The source refuses to open while another program holds the scanner.
+  script("open fail " + std::to_string(TWCC_MAXCONNECTIONS) + "\n");
+  const std::string folder = rootPath("scans");
+  fs::create_directory(folder);
+  // The one box must say why; one without text fails the script and ends
+  // the program abnormally.
+  ::setenv(plat::ui::script::kAnswersVariable, "1=in use by another program", 1);
+  plat::process::StartOptions options;
+  options.currentFolder = program_;
+  plat::process::Process scan;
+  ASSERT_EQ(plat::process::Process::start({program_ + "/ScanEnrol", "0", "0", folder + "/", "", "SCAN___TWAIN"},
+                                          options, scan),
+            plat::process::Result::Ok);
+  scan.wait(60000);
+  ::unsetenv(plat::ui::script::kAnswersVariable);
+  EXPECT_EQ(scan.exitCode(), 0u);
+  EXPECT_TRUE(fs::is_empty(folder));  // nothing scanned, nothing left
 }
 
 TEST_F(Scanning, ADocumentFolderThatIsALinkIsNeitherTakenNorEmptied) {

@@ -1,7 +1,8 @@
 #pragma once
 // Scripted box answers handed to a program under test through its
 // environment: NORVALENT_UI_ANSWERS holds the results of the boxes the
-// program will ask, in order, separated by commas ("6,1": Yes, then OK).
+// program will ask, in order, separated by commas ("6,1": Yes, then OK);
+// "1=busy" answers a box that must hold "busy" in its text.
 // Only honoured on Qt's offscreen platform, where no user could answer.
 #include <plat/export.h>
 #include <plat/ui/script.h>
