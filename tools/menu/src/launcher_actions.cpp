@@ -36,11 +36,11 @@ std::optional<std::string> defaultValueOf(const std::string& path, size_t limit)
   return value;
 }
 
-std::string localDocument(const std::string& document) {
+}  // namespace
+
+std::string localDocumentPath(const std::string& document) {
   return plat::path::isWindowsPath(document) ? plat::path::fromWindows(document) : document;
 }
-
-}  // namespace
 
 plat::ui::ProgramInfo LauncherProgram() {
   plat::ui::ProgramInfo info;
@@ -113,7 +113,7 @@ ViewerStart viewerCommand(Viewer viewer, const std::string& document) {
     if (programFiles.size() > limit) programFiles.resize(limit);
   }
   // The viewers of this platform take local paths.
-  return {"\"" + viewerProgram(*registered, programFiles) + "\" \"" + localDocument(document) + "\"", nullptr};
+  return {"\"" + viewerProgram(*registered, programFiles) + "\" \"" + localDocumentPath(document) + "\"", nullptr};
 }
 
 bool startViewer(const ViewerStart& start) {
@@ -139,7 +139,7 @@ bool Installers::run(Installer installer, const InstallerStart& start) {
     // The path is one argument even where it holds blanks, and names the
     // installer from the launcher's folder, whatever folder it starts in.
     std::error_code ec;
-    const std::string program = std::filesystem::absolute(localDocument(start.commandLine), ec).string();
+    const std::string program = std::filesystem::absolute(localDocumentPath(start.commandLine), ec).string();
     if (plat::process::Process::start(std::vector<std::string>{program}, options, p) ==
         plat::process::Result::Ok) {
       p.wait();

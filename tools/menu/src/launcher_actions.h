@@ -32,6 +32,9 @@ std::string localeTerritory();
 // a locale without a territory counts as the United States.
 int countryCode();
 
+// A path of the disc (".\\English\\...") as a local path.
+std::string localDocumentPath(const std::string& document);
+
 // The command line that opens `document` in the viewer, or the message
 // to show when the viewer is not registered.
 struct ViewerStart {

@@ -1,6 +1,7 @@
 #include "menu_window.h"
 
 #include <plat/process.h>
+#include <plat/shell.h>
 #include <plat/ui/message_box.h>
 
 #include <QAbstractButton>
@@ -9,6 +10,8 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+
+#include <filesystem>
 
 namespace menu {
 namespace {
@@ -182,11 +185,25 @@ void Launcher::menuLoop() {
 
 bool Launcher::openDocument(Viewer viewer, const std::string& document, QWidget* page) {
   const ViewerStart start = viewerCommand(viewer, document);
-  if (start.message) {
-    warnBox(page, start.message);
-    return false;
-  }
-  startViewer(start);
+  if (start.commandLine) return startViewer(start);
+  // No registered viewer: the desktop's own program for the document's type.
+  std::error_code ec;
+  const std::string path = std::filesystem::absolute(localDocumentPath(document), ec).lexically_normal().string();
+  const plat::shell::OpenStatus opened = plat::shell::openFile(path).status;
+  if (opened == plat::shell::OpenStatus::Started || opened == plat::shell::OpenStatus::HandedOver) return true;
+  const std::string why = opened == plat::shell::OpenStatus::FileMissing
+                              ? "The document " + path + " cannot be found."
+                              : "No program of this desktop opens the document " + path + ".";
+  warnBox(page, why.c_str());
+  return false;
+}
+
+bool Launcher::viewerMissing(Viewer viewer, std::initializer_list<const char*> documents, QWidget* page) {
+  const ViewerStart start = viewerCommand(viewer, "");
+  if (!start.message) return false;
+  for (const char* document : documents)
+    if (!plat::shell::defaultApplication(localDocumentPath(document)).empty()) return false;
+  warnBox(page, start.message);
   return true;
 }
 
@@ -199,20 +216,14 @@ std::optional<int> Launcher::perform(const Action& action, QWidget* page) {
       return std::nullopt;
     case Action::Kind::SuiteManual: {
       // The reader's absence is told before the model is asked.
-      if (const char* message = viewerCommand(Viewer::AcrobatReader, "").message) {
-        warnBox(page, message);
-        return std::nullopt;
-      }
+      if (viewerMissing(Viewer::AcrobatReader, {cd::kManualRz, cd::kManualTw}, page)) return std::nullopt;
       if (const std::optional<int> model = askModel(page)) {
         openDocument(Viewer::AcrobatReader, *model == 0 ? cd::kManualRz : cd::kManualTw, page);
       }
       return std::nullopt;
     }
     case Action::Kind::ReadMeChoice: {
-      if (const char* message = viewerCommand(Viewer::WordPad, "").message) {
-        warnBox(page, message);
-        return std::nullopt;
-      }
+      if (viewerMissing(Viewer::WordPad, {cd::kSuiteReadme, cd::kLprReadme}, page)) return std::nullopt;
       if (const std::optional<int> which = askReadMe(page)) {
         openDocument(Viewer::WordPad, *which == 0 ? cd::kSuiteReadme : cd::kLprReadme, page);
       }

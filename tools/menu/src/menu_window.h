@@ -6,6 +6,7 @@
 
 #include <QPixmap>
 
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <string>
@@ -94,7 +95,12 @@ class Launcher {
   std::function<int(PageKind)> pageRunner;
 
  private:
+  // Opens a document of the disc in its registered viewer, else with the
+  // desktop's program for its type; a box says why not.
   bool openDocument(Viewer viewer, const std::string& document, QWidget* page);
+  // True, after the viewer's message, when neither the viewer is registered
+  // nor the desktop has a program for any of the documents.
+  bool viewerMissing(Viewer viewer, std::initializer_list<const char*> documents, QWidget* page);
   int countryCode_;
   bool family9x_;
   Artwork artwork_;

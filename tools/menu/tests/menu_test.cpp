@@ -196,6 +196,58 @@ TEST_F(MenuCdTest, AnInstallerRunsOnceAtATimeAndClearsItsFlag) {
   EXPECT_TRUE(testkit::waitUntil([&] { return !installers.busy(menu::kFirmwareUtility); }));
 }
 
+// A desktop whose program for text files notes what it was asked to open;
+// no viewer is registered.
+class MenuDesktopTest : public MenuCdTest {
+ protected:
+  void SetUp() override {
+    MenuCdTest::SetUp();
+    testkit::qtApp();
+    const std::string desk = rootPath("desktop");
+    for (const char* d : {"/data/applications", "/mime-dirs", "/config", "/bin"})
+      std::filesystem::create_directories(desk + d);
+    std::filesystem::create_symlink("/usr/share/mime", desk + "/mime-dirs/mime");
+    ::setenv("XDG_DATA_DIRS", (desk + "/data:" + desk + "/mime-dirs").c_str(), 1);
+    ::setenv("XDG_DATA_HOME", (desk + "/data").c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (desk + "/config").c_str(), 1);
+    ::setenv("XDG_CONFIG_DIRS", (desk + "/config").c_str(), 1);
+    record_ = desk + "/opened.txt";
+    ASSERT_TRUE(testkit::writeFile(desk + "/bin/nv-reader", "#!/bin/sh\nprintf '%s\\n' \"$1\" > '" + record_ + "'\n"));
+    std::filesystem::permissions(desk + "/bin/nv-reader", std::filesystem::perms::owner_all);
+    const char* path = std::getenv("PATH");
+    oldPath_ = path ? path : "";
+    ::setenv("PATH", (desk + "/bin:" + oldPath_).c_str(), 1);
+    ASSERT_TRUE(testkit::writeFile(desk + "/data/applications/nv-reader.desktop",
+                                   "[Desktop Entry]\nType=Application\nName=Reader\nExec=nv-reader %f\n"));
+    ASSERT_TRUE(
+        testkit::writeFile(desk + "/config/mimeapps.list", "[Default Applications]\ntext/plain=nv-reader.desktop\n"));
+  }
+  void TearDown() override {
+    ::setenv("PATH", oldPath_.c_str(), 1);
+    MenuCdTest::TearDown();
+  }
+  std::string record_, oldPath_;
+};
+
+TEST_F(MenuDesktopTest, ReadMeFirstOpensTheTextWithTheDesktopsProgram) {
+  std::filesystem::create_directories(cd_ + "/English/Fax/AU");
+  ASSERT_TRUE(testkit::writeFile(cd_ + "/English/Fax/AU/readme.txt", "Read me first.\n"));
+  menu::Launcher launcher(1, false, MENU_ART_DIR);
+  plat::ui::script::Script script;  // a box would fail the test: none is answered
+  menu::Action readMe;
+  readMe.kind = menu::Action::Kind::OpenDocument;
+  readMe.viewer = menu::Viewer::WordPad;
+  readMe.document = menu::cd::kFaxReadme;
+  EXPECT_EQ(launcher.perform(readMe, nullptr), std::nullopt);
+  ASSERT_TRUE(testkit::waitUntil([&] { return testkit::readFile(record_).ends_with("\n"); }));
+  EXPECT_EQ(testkit::readFile(record_), cd_ + "/English/Fax/AU/readme.txt\n");
+  // A document the disc lacks is named in the box.
+  readMe.document = ".\\English\\Fax\\AU\\gone.txt";
+  script.messageBox(plat::ui::id::Ok, "English/Fax/AU/gone.txt cannot be found");
+  EXPECT_EQ(launcher.perform(readMe, nullptr), std::nullopt);
+  EXPECT_EQ(script.unanswered(), 0u);
+}
+
 TEST_F(MenuRegistryTest, ALaterLauncherEndsWhileTheNameIsHeld) {
   testkit::qtApp();
   plat::ui::ProgramInfo info = menu::LauncherProgram();
