@@ -5,6 +5,7 @@
 #include <plat/ui/message_box.h>
 #include <plat/ui/script.h>
 #include <plat/ui/ui_thread.h>
+#include <plat/ui/window_handle.h>
 #include <storeclient/StoreClient.h>
 #include <vornaddrbook/VornAddrBook.h>
 
@@ -23,13 +24,15 @@ constexpr const char* kNoDefaultGatewayText =
 // The send client sends from its worker thread: every box is shown on the
 // application's thread.
 // (Scripted answers need no window and are taken on any thread.)
-int serviceMessageBox(const std::string& text, const char* caption, unsigned style) {
-  auto show = [&] { return plat::ui::messageBox(nullptr, text, caption, style); };
+int serviceMessageBox(const std::string& text, const char* caption, unsigned style, QWidget* owner = nullptr) {
+  auto show = [&] { return plat::ui::messageBox(owner, text, caption, style); };
   if (plat::ui::script::active() || !QCoreApplication::instance()) return show();
   return plat::ui::onUiThread(show).value_or(plat::ui::id::Cancel);
 }
 
-void serviceBox(const std::string& text) { serviceMessageBox(text, program_invocation_short_name, plat::ui::mb::Ok); }
+void serviceBox(const std::string& text, QWidget* owner = nullptr) {
+  serviceMessageBox(text, program_invocation_short_name, plat::ui::mb::Ok, owner);
+}
 
 int gatewayQuestion(const std::string& text) {
   return serviceMessageBox(text, kGatewayDbCaption, plat::ui::mb::YesNo | plat::ui::mb::IconQuestion);
@@ -263,6 +266,6 @@ int CVornMapi::SendFax(plat::message::HWND owner, const CStringArray* names, con
   if (mapi_.SendEmail(owner, showDialog)) return 1;
   std::string text;
   mapi_.GetErrorString(text);
-  serviceBox(text);
+  serviceBox(text, plat::ui::widgetOf(owner));
   return 0;
 }

@@ -334,9 +334,10 @@ bool SendFax::OnSend() {
     });
   };
   std::atomic<bool> done{false};
+  bool sent = false;
   CVornMapi* service = state_.service;
   std::thread worker([&] {
-    if (service) SendWorker(job, shared_, *service, owner, convert, ask);
+    if (service) sent = SendWorker(job, shared_, *service, owner, convert, ask);
     done = true;
   });
   QThread::msleep(1000);
@@ -346,7 +347,9 @@ bool SendFax::OnSend() {
   progress_ = nullptr;
   delete dialog;
   sheetWindow->setEnabled(true);
-  return true;
+  // A fax that did not go stays on the page, so that the user can send it
+  // again once the mail system answers.
+  return sent;
 }
 
 }  // namespace telvora

@@ -128,10 +128,10 @@ bool SendWorker(const SendJob& job, SendShared& shared, CVornMapi& service, plat
   if (!ReadSendOptions(showClient, resolvedAddress)) showClient = resolvedAddress = 0;
   std::string subject = job.subject, body = job.comment, extra;
   CStringArray files = rendered.rendered;
-  service.SendFax(owner, job.names.data(), job.addresses.data(), subject, body, extra, files, showClient,
-                  resolvedAddress);
+  const bool sent = service.SendFax(owner, job.names.data(), job.addresses.data(), subject, body, extra, files,
+                                    showClient, resolvedAddress) != 0;
   if (!rendered.rendered.empty()) DeleteRenderedFiles(rendered);
-  return true;
+  return sent;
 }
 
 }  // namespace telvora

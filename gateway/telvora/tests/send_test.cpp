@@ -180,6 +180,27 @@ TEST_F(SendWorkerTest, SendFromThePageMailsWhileThePagePumps) {
   EXPECT_EQ(m.attachments[0].data, "TIFF:order");
 }
 
+TEST_F(SendWorkerTest, AFaxTheMailCannotTakeStaysOnThePage) {
+  telvora::ClientState state;
+  state.service = service_.get();
+  state.key = telvora::OpenClientKey();
+  telvora::SendFax page(state);
+  page.show();
+  state.recipients[0].push_back(ifaxEntry("Office", "fax@office.example"));
+  page.RefreshRecipientFields({0, 0, 0});
+  page.GetDlgItem<QLineEdit>(1009)->setText("Order");
+  page.GetDlgItem<QPlainTextEdit>(1010)->setPlainText("Two pages follow.");
+  server_.stop();  // the mail server does not answer
+  plat::ui::script::Script script;
+  script.messageBox(plat::ui::id::Ok);
+  EXPECT_FALSE(page.OnSend()) << "the sheet would close and the fax be lost";
+  ASSERT_EQ(script.asked().size(), 1u);
+  EXPECT_FALSE(script.asked()[0].text.empty());
+  EXPECT_TRUE(page.isEnabled());
+  EXPECT_EQ(page.GetDlgItem<QLineEdit>(1009)->text(), "Order");
+  EXPECT_EQ(page.GetDlgItem<QPlainTextEdit>(1010)->toPlainText(), "Two pages follow.");
+}
+
 TEST(SendProgress, StatusLineFramesAndCancel) {
   testkit::qtApp();
   telvora::SendShared shared;

@@ -86,7 +86,8 @@ class SendFax : public plat::ui::PropertyPage {
 
  public:
   // Collects the recipients, runs the worker while the page pumps
-  // messages, and answers whether a send was started.
+  // messages, and answers whether the fax went (false keeps the sheet open
+  // with what was typed).
   bool OnSend();
   SendShared& Shared() { return shared_; }
   CSendProgressDlg* Progress() const { return progress_; }

@@ -71,7 +71,8 @@ RenderResult RenderAttachments(const SendJob& job, SendShared& shared, const Con
 void DeleteRenderedFiles(const RenderResult& result);
 
 // The worker's body: render, mail through the service, clean up.  True when
-// the mail call ran.
+// the mail went; false when rendering was refused or the mail could not be
+// sent (the service has told why).
 bool SendWorker(const SendJob& job, SendShared& shared, CVornMapi& service, plat::message::HWND owner,
                 const ConvertFunction& convert, const AskFunction& ask);
 
