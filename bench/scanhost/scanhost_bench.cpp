@@ -150,11 +150,14 @@ struct Driver {
   devsim::DeviceChain chain;
   std::string error;
 
-  explicit Driver(const devsim::ScanSetup& page) {
+  // Paced: the device acknowledges every frame as a real one does, and the
+  // settings (timers, logs) are the installer's.
+  explicit Driver(const devsim::ScanSetup& page, bool paced = false) {
     devsim::ChainOptions o;
     o.portName = "COM9";
-    o.faults = "any direct\n";
+    o.faults = paced ? "" : "any direct\n";
     o.numbers = {{"Log Data Size", 0}, {"Log File Size", 0}, {"Receive Timer1", 1}};
+    if (paced) o.numbers = {};
     o.profile.extendedItems = devsim::scannerCapabilityItems();
     o.beforeStart = [page](devsim::Device& d) { devsim::installScanner(d, page); };
     if (!chain.start(root.path(), o)) {
@@ -435,7 +438,7 @@ struct TwainScanner : Driver {
     return rc;
   }
 
-  explicit TwainScanner(const devsim::ScanSetup& page) : Driver(page) {
+  explicit TwainScanner(const devsim::ScanSetup& page, bool paced = false) : Driver(page, paced) {
     if (!error.empty()) return;
     const bool opened = app.openManager() && app.findSource("QLS Scanner") && app.open() == TWRC_SUCCESS;
     endDriverAtExit();
@@ -443,11 +446,11 @@ struct TwainScanner : Driver {
       error = "the source did not open";
       return;
     }
-    const TW_UINT16 pixelType = page.imageType == 0 ? TWPT_BW : TWPT_RGB;
+    const TW_UINT16 pixelType = page.imageType == 0 ? TWPT_BW : page.imageType == 7 ? TWPT_GRAY : TWPT_RGB;
     TW_IMAGELAYOUT layout{};
     // A quarter pixel more, so that the fixed-point edges truncate to the page.
-    layout.Frame.Right = twFloatToFix32((kA4Width + 0.25f) / 300);
-    layout.Frame.Bottom = twFloatToFix32((kA4Height + 0.25f) / 300);
+    layout.Frame.Right = twFloatToFix32((float(page.width) + 0.25f) / 300);
+    layout.Frame.Bottom = twFloatToFix32((float(page.height) + 0.25f) / 300);
     layout.DocumentNumber = layout.PageNumber = layout.FrameNumber = 1;
     if (setCap(app, ICAP_PIXELTYPE, TWTY_UINT16, pixelType) != TWRC_SUCCESS ||
         setCap(app, ICAP_XRESOLUTION, TWTY_FIX32, twFix32Bits({300, 0})) != TWRC_SUCCESS ||
@@ -525,6 +528,60 @@ void BM_MemoryTransferA4(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations());
 }
+
+// ---- A grey A4 page at 300 dpi into a TWAIN application at the link's
+// pacing: the device acknowledges each frame, and the link then pauses
+// 200 ms before it asks for the answer (BEL).  Those pauses, 200 ms for
+// each frame the page's bytes need, are the floor no scanner goes below;
+// the scanner's own time is the page's time less them.  Counters: the
+// frames and bytes the link carried, the floor, the own time and the
+// ratio of the page's time to the floor (the aim: at most 1.2).  A page
+// takes about a minute.
+
+struct PacedTwainScanner : TwainScanner {
+  explicit PacedTwainScanner(const devsim::ScanSetup& page) : TwainScanner(page, true) {}
+};
+
+constexpr double kPauseAfterAckSeconds = 0.2;
+
+void BM_PacedGreyPageA4(benchmark::State& state) {
+  devsim::ScanSetup page = a4Page(7);
+  page.coding = devsim::ScanCoding::Raw;
+  // The smoke run takes a strip of the page: a few frames, not a minute.
+  if (std::getenv("NORVALENT_BENCH_SMOKE")) page.height = 64;
+  PacedTwainScanner& s = driver<PacedTwainScanner>(page);
+  if (!s.error.empty()) return state.SkipWithError(s.error.c_str());
+  double pageSeconds = 0, frames = 0, bytes = 0;
+  for (auto _ : state) {
+    const size_t before = s.chain.device->record().size();
+    const auto start = std::chrono::steady_clock::now();
+    if (!s.offer()) return state.SkipWithError("no transfer offered");
+    TW_HANDLE dib = nullptr;
+    if (s.app.call(DG_IMAGE, DAT_IMAGENATIVEXFER, MSG_GET, &dib) != TWRC_XFERDONE || !dib)
+      return state.SkipWithError("the native transfer failed");
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    const auto* head = static_cast<const TW_DIBHEADER*>(twGlobalLock(dib));
+    const bool whole = head->biWidth == int32_t(kA4Width) && head->biHeight == page.height;
+    twGlobalUnlock(dib);
+    twGlobalFree(dib);
+    if (!whole) return state.SkipWithError("not the A4 page");
+    if (!s.finish()) return state.SkipWithError("the image did not end");
+    const std::vector<devsim::WorkEntry> record = s.chain.device->record();
+    for (size_t i = before; i < record.size(); ++i) {
+      if (record[i].what == "ack") ++frames;
+      if (record[i].what == "answer") bytes += record[i].detail;
+    }
+    pageSeconds += took.count();
+  }
+  const double n = double(state.iterations()), floorSeconds = frames * kPauseAfterAckSeconds;
+  state.counters["frames"] = frames / n;
+  state.counters["MB"] = bytes / n / 1e6;
+  state.counters["floor_s"] = floorSeconds / n;
+  state.counters["own_s"] = (pageSeconds - floorSeconds) / n;
+  state.counters["ratio"] = floorSeconds > 0 ? pageSeconds / floorSeconds : 0;
+}
+
+BENCHMARK(BM_PacedGreyPageA4)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 
 BENCHMARK(BM_NativeTransferA4)->Arg(0)->Arg(22)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(testkit::benchIterations(3));
 BENCHMARK(BM_MemoryTransferA4)->Arg(0)->Arg(22)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(testkit::benchIterations(3));

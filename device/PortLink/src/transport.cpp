@@ -245,6 +245,23 @@ int portRead(mfp::MfpPortBlock* port, mfp::FrameAssembler& into, uint32_t wanted
   return static_cast<int>(got);
 }
 
+// Reads an answer in the steps its bytes announce (its first byte, a
+// frame's head, the rest of the frame), so that no read waits out the
+// port's interval time-out after an answer that is already whole; it ends
+// at a read that brought less than it asked, or at bytes that are no
+// answer, which take what room there is as one read.
+int readAnswer(mfp::MfpPortBlock* port, mfp::FrameAssembler& answer) {
+  int got = 0;
+  for (size_t wanted; (wanted = answer.wanted()) > 0;) {
+    const bool noAnswer = wanted == answer.room();
+    const int r = portRead(port, answer, static_cast<uint32_t>(wanted));
+    if (r < 0) return r;
+    got += r;
+    if (noAnswer || static_cast<size_t>(r) < wanted) break;
+  }
+  return got;
+}
+
 void logBanner(const mfp::MfpPortBlock* port) {
   for (const char* line :
        {"*****************", "*               *", "* データ送信... *", "*               *", "*****************"})
@@ -377,7 +394,7 @@ int SwitchboardSend(void*, mfp::MfpPortBlock* port, uint32_t dataLength, uint8_t
       port->LinkReceiveStamp = portlink::linkSeconds();
       if (resendMark) continue;
     }
-    const int r = portlink::portRead(port, answer, static_cast<uint32_t>(answer.room()));
+    const int r = portlink::readAnswer(port, answer);
     if (r < 0) {
       resendMark = true;
       continue;

@@ -8,6 +8,23 @@ size_t FrameAssembler::frameLength() const {
   return FrameDataLength(buffer_) + kFrameOverhead;
 }
 
+size_t FrameAssembler::wanted() const {
+  const size_t n = total_;
+  if (n == 0) return 1;
+  switch (verdict()) {
+    case Verdict::Ack:
+    case Verdict::Nak:
+    case Verdict::Cancel:
+    case Verdict::Complete:
+    case Verdict::BadFrame: return 0;
+    default: break;
+  }
+  if (buffer_[0] == STX) return (n < kFrameHeaderSize ? kFrameHeaderSize : frameLength()) - n;
+  bool cancelling = n < 3;
+  for (size_t i = 0; i < n && cancelling; ++i) cancelling = buffer_[i] == CAN;
+  return cancelling ? 3 - n : room();
+}
+
 FrameAssembler::Verdict FrameAssembler::verdict() const {
   const size_t n = total_;
   if (n == 0) return Verdict::Nothing;

@@ -1,6 +1,7 @@
 // Link frames, command blocks, the busy answer, the resolution code and the
 // log masks.
 #include <mfp/command_block.h>
+#include <mfp/frame_assembler.h>
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,41 @@ TEST(LinkFrame, SealAndCheck) {
   EXPECT_FALSE(mfp::FrameIsSound(frame.data(), frame.size() - 1));
   frame[12] ^= 1;
   EXPECT_FALSE(mfp::FrameIsSound(frame.data(), frame.size()));
+}
+
+TEST(LinkFrame, AnAnswerIsReadInTheStepsItsBytesAnnounce) {
+  // An answer frame of 8 data bytes, then what the assembler asks the next
+  // read for after each count of its bytes has come.
+  std::vector<uint8_t> frame(8 + 5);
+  mfp::SealFrame(frame.data(), 3, 8);
+  std::vector<uint8_t> buffer(64);
+  mfp::FrameAssembler answer(buffer.data(), buffer.size());
+  EXPECT_EQ(answer.wanted(), 1u);  // the first byte tells what comes
+  const std::pair<size_t, size_t> steps[] = {{1, 3}, {3, 1}, {4, 9}, {12, 1}, {13, 0}};
+  for (const auto& [have, wanted] : steps) {
+    answer.reset();
+    std::memcpy(answer.writePointer(), frame.data(), have);
+    answer.appended(have);
+    EXPECT_EQ(answer.wanted(), wanted) << have << " bytes";
+  }
+  struct Case {
+    std::vector<uint8_t> bytes;
+    size_t wanted;
+  } cases[] = {
+      {{mfp::ACK}, 0},
+      {{mfp::NAK}, 0},
+      {{mfp::CAN}, 2},
+      {{mfp::CAN, mfp::CAN}, 1},
+      {{mfp::CAN, mfp::CAN, mfp::CAN}, 0},
+      {{'x'}, 63},  // no answer: the whole room, as one read
+      {{mfp::CAN, 'x'}, 62},
+  };
+  for (const Case& c : cases) {
+    answer.reset();
+    std::memcpy(answer.writePointer(), c.bytes.data(), c.bytes.size());
+    answer.appended(c.bytes.size());
+    EXPECT_EQ(answer.wanted(), c.wanted) << int(c.bytes[0]) << " and " << c.bytes.size() - 1 << " more";
+  }
 }
 
 TEST(CommandBlock, StartSessionBlock) {

@@ -34,6 +34,12 @@ class FrameAssembler {
   Verdict verdict() const;
   // The length of the frame that is being received (0 before 4 bytes).
   size_t frameLength() const;
+  // How many bytes the next read is to ask for: one at the start (it tells
+  // what comes), the rest of a CAN CAN CAN, of a frame's head, then of the
+  // frame; 0 once the answer is whole; all the room for bytes that are no
+  // answer.  A read that asks no more than this never waits for bytes that
+  // are not coming.
+  size_t wanted() const;
 
  private:
   uint8_t* buffer_;
