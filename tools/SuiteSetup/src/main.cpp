@@ -8,12 +8,19 @@
 #include "steps.h"
 
 #include <plat/path.h>
+#include <plat/program_options.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 int main(int argc, char** argv) {
+  plat::options::answer(
+      argc, argv,
+      {.program = "SuiteSetup",
+       .arguments = "[--port NAME] [--root FOLDER]",
+       .about = "The suite's installer: writes into the suite root what every program reads at start.",
+       .switches = {{"--port", "the device port", true}, {"--root", "the suite root", true}}});
   suitesetup::Options options;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
