@@ -27,6 +27,7 @@
 #include <plat/ui/script_controls.h>
 #include <plat/ui/script_frame.h>
 #include <plat/ui/testing.h>
+#include <testkit/artefacts.h>
 #include <testkit/fixture.h>
 #include <testkit/qt_app.h>
 #include <testkit/tools.h>
@@ -209,6 +210,14 @@ TEST_F(PanelTest, OpensWithItsTextsAndBoxLimitsFromTheFirstActivation) {
     EXPECT_GT(pane->mapTo(panel.get(), QPoint(0, 0)).y(), menuBottom) << id;
   }
   EXPECT_NEAR(panel->toTwips(panel->frameGeometry().height()), std::stoi(l.get("FromHeight")), 100);
+  // Each shows its picture from the icon themes by its standard name.
+  EXPECT_TRUE(plat::ui::barButtonsWithoutPictures(*panel).empty());
+  testkit::keepScreenshot("dispatcher/send_panel", *panel);
+  // The tab row below the menu bar, its tabs whole; nothing cut or covered.
+  const std::vector<std::string> faults = plat::ui::dialogFitFaults(*panel);
+  EXPECT_TRUE(faults.empty()) << faults.front();
+  for (int i = 0; i < 9; ++i)
+    EXPECT_FALSE(bar->buttonAction(pn::kCommand1 + i)->icon().name().isEmpty()) << i;
 }
 
 TEST_F(PanelTest, DirectEntryByRealKeys) {

@@ -20,6 +20,7 @@
 #include "command_texts.h"
 #include "frame_texts.h"
 #include "lnk_view.h"
+#include "pictures.h"
 #include "stand_in_panes.h"
 #include "status_texts.h"
 
@@ -29,43 +30,41 @@ namespace {
 
 namespace ui = plat::ui;
 
-// The tool bar of resource 128: 36 slots, the buttons by slot with their hint key.
+// The tool bar of resource 128: 36 slots, the buttons by slot with their
+// hint key and the standard name of their picture.
 struct ToolSlot {
   int slot, command;
   const char* hint;
+  const char* icon;
 };
 constexpr ToolSlot kToolButtons[] = {
-    {0, cmd::DocumentOpen, "DocumentOpen"}, {2, cmd::NewFolder, "NewFolder"}, {3, cmd::Open, "Open"},
-    {4, cmd::SaveAs, "SaveAs"}, {6, cmd::Acquire, "Acquire"}, {7, cmd::Print, "Print"}, {9, cmd::Undo, "Undo"},
-    {10, cmd::Cut, "Cut"}, {11, cmd::Copy, "Copy"}, {12, cmd::Paste, "Paste"}, {14, cmd::Find, "Find"},
-    {16, cmd::LineUp, "LineUp"}, {18, cmd::AllSelect, "AllSelect"}, {20, cmd::Delete, "Delete"},
-    {22, cmd::Duplicate, "Duplicate"}, {24, cmd::Rotate90, "90Rotate"}, {25, cmd::Rotate180, "180Rotate"},
-    {26, cmd::Rotate270, "270Rotate"}, {28, cmd::Group, "Group"}, {29, cmd::UnGroup, "UnGroup"},
-    {30, cmd::UnGroupCurrentPage, "UnGroupCurrentPage"}, {32, cmd::SlantCorrect, "SlantCorrect"},
-    {33, cmd::EdgeEnhance, "EdgeEnhance"}, {34, cmd::NoizeEliminate, "NoizeEliminate"},
-    {35, cmd::Invert, "Invert"},
+    {0, cmd::DocumentOpen, "DocumentOpen", "image-x-generic"},
+    {2, cmd::NewFolder, "NewFolder", "folder-new"},
+    {3, cmd::Open, "Open", "document-open"},
+    {4, cmd::SaveAs, "SaveAs", "document-save-as"},
+    {6, cmd::Acquire, "Acquire", "scanner"},
+    {7, cmd::Print, "Print", "document-print"},
+    {9, cmd::Undo, "Undo", "edit-undo"},
+    {10, cmd::Cut, "Cut", "edit-cut"},
+    {11, cmd::Copy, "Copy", "edit-copy"},
+    {12, cmd::Paste, "Paste", "edit-paste"},
+    {14, cmd::Find, "Find", "edit-find"},
+    {16, cmd::LineUp, "LineUp", "view-arrange"},
+    {18, cmd::AllSelect, "AllSelect", "edit-select-all"},
+    {20, cmd::Delete, "Delete", "edit-delete"},
+    {22, cmd::Duplicate, "Duplicate", "edit-duplicate"},
+    {24, cmd::Rotate90, "90Rotate", "object-rotate-right"},
+    {25, cmd::Rotate180, "180Rotate", "object-flip-vertical"},
+    {26, cmd::Rotate270, "270Rotate", "object-rotate-left"},
+    {28, cmd::Group, "Group", "page-group"},
+    {29, cmd::UnGroup, "UnGroup", "page-ungroup"},
+    {30, cmd::UnGroupCurrentPage, "UnGroupCurrentPage", "page-ungroup-current"},
+    {32, cmd::SlantCorrect, "SlantCorrect", "image-deskew"},
+    {33, cmd::EdgeEnhance, "EdgeEnhance", "image-sharpen"},
+    {34, cmd::NoizeEliminate, "NoizeEliminate", "image-denoise"},
+    {35, cmd::Invert, "Invert", "image-invert"},
 };
 constexpr int kToolSlots = 36;
-
-// The pictures of the buttons: a page with the hint's first letter.
-QImage toolStrip() {
-  QImage strip(16 * 25, 15, QImage::Format_ARGB32);
-  strip.fill(Qt::transparent);
-  QPainter p(&strip);
-  QFont f = p.font();
-  f.setPixelSize(9);
-  f.setBold(true);
-  p.setFont(f);
-  for (int i = 0; i < 25; ++i) {
-    const QRect r(i * 16 + 2, 1, 11, 13);
-    p.setPen(QColor(64, 64, 64));
-    p.setBrush(QColor(250, 250, 250));
-    p.drawRect(r);
-    p.setPen(QColor(0, 64, 160));
-    p.drawText(r, Qt::AlignCenter, QString(QChar(kToolButtons[i].hint[0])));
-  }
-  return strip;
-}
 
 // Tells the frame when a tool-bar button's tool-tip shows and goes.
 class ToolTipHints : public QObject {
@@ -209,9 +208,9 @@ void CMainFrame::buildBars() {
   std::vector<ui::ToolButton> buttons(kToolSlots);
   for (int i = 0; i < 25; ++i) {
     const ToolSlot& b = kToolButtons[i];
-    buttons[size_t(b.slot)] = {b.command, i, false, text(std::string("Toolbar Hint/") + b.hint)};
+    buttons[size_t(b.slot)] = {b.command, i, false, text(std::string("Toolbar Hint/") + b.hint), b.icon};
   }
-  ui::ToolBar* bar = addCommandBar(buttons, toolStrip(), QSize(16, 15));
+  ui::ToolBar* bar = addCommandBar(buttons, toolBarStrip().toImage(), QSize(16, 15));
   bar->setObjectName("ToolBar");
   // A button's tool-tip shows its command's hint in the status bar while it is up.
   for (const ToolSlot& b : kToolButtons) {

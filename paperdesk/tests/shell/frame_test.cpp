@@ -7,6 +7,7 @@
 #include <plat/ui/menu.h>
 #include <plat/ui/script_frame.h>
 #include <plat/ui/testing.h>
+#include <testkit/artefacts.h>
 
 #include <QDir>
 #include <QMenu>
@@ -59,6 +60,13 @@ TEST_F(Frame, HasItsBarsPanesAndSplit) {
   int buttons = 0;
   for (int i = 0; i < 36; ++i) buttons += f.commandBars()[0]->commandAt(i) != 0;
   EXPECT_EQ(buttons, 25);
+  // Each button shows its picture from the icon themes by its standard name.
+  EXPECT_TRUE(plat::ui::barButtonsWithoutPictures(f).empty());
+  testkit::keepScreenshot("paperdesk/tool_bar", *f.commandBars()[0]);
+  for (QAction* a : f.commandBars()[0]->actions()) {
+    if (a->isSeparator()) continue;
+    EXPECT_FALSE(a->icon().name().isEmpty()) << a->toolTip().toStdString();
+  }
   ASSERT_NE(f.statusPanes(), nullptr);
   EXPECT_EQ(f.statusPanes()->paneCount(), 4);
   // The tree takes a quarter of the width, the bar row 68 pixels.

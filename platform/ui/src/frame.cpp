@@ -372,10 +372,46 @@ void Frame::closeEvent(QCloseEvent* e) {
 }
 
 bool Frame::event(QEvent* e) {
-  if (e->type() == QEvent::Move || e->type() == QEvent::Resize) {
-    if (!isMaximized() && !isMinimized() && !isFullScreen()) normalGeometry_ = frameGeometry();
+  const QEvent::Type t = e->type();
+  // The window manager's frame arrives without a move of the client area;
+  // it is known by the time the window is first painted.
+  if (t == QEvent::Move || t == QEvent::Resize || t == QEvent::Show || (t == QEvent::Paint && !wantedGeometry_.isNull())) {
+    if (!isMaximized() && !isMinimized() && !isFullScreen()) {
+      if (wantedGeometry_.isNull()) normalGeometry_ = frameGeometry();
+      else reachWantedGeometry();
+    }
   }
   return QMainWindow::event(e);
+}
+
+namespace {
+QMargins decorations(const QRect& outer, const QRect& inner) {
+  return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                  outer.bottom() - inner.bottom());
+}
+}  // namespace
+
+// The decorations come after the window shows: each time they change, the
+// client area is placed again inside the outer rectangle asked for (a few
+// times at most); a move or size with the same decorations is the user's
+// (or the window manager's), and from then on the frame follows it.
+void Frame::reachWantedGeometry() {
+  if (!isVisible()) return;
+  const QRect outer = frameGeometry(), inner = geometry();
+  const QMargins margins = decorations(outer, inner);
+  if (margins != wantedMargins_) {
+    wantedMargins_ = margins;
+    const QRect client = wantedGeometry_.marginsRemoved(margins);
+    if (client != inner && wantedTries_ < 4) {
+      ++wantedTries_;
+      setGeometry(client);
+    }
+    return;
+  }
+  if (outer != wantedGeometry_) {
+    wantedGeometry_ = QRect();
+    normalGeometry_ = outer;
+  }
 }
 
 void Frame::changeEvent(QEvent* e) {
@@ -386,6 +422,11 @@ void Frame::changeEvent(QEvent* e) {
 WindowPlacement Frame::placement() const {
   WindowPlacement p;
   p.maximized = isMaximized();
+  // Until the window manager has framed the window, the placement asked for.
+  if (!wantedGeometry_.isNull()) {
+    p.normal = wantedGeometry_;
+    return p;
+  }
   p.normal = p.maximized || normalGeometry_.isNull() ? normalGeometry_ : frameGeometry();
   if (p.normal.isNull()) p.normal = frameGeometry();
   return p;
@@ -396,11 +437,12 @@ void Frame::setPlacement(const WindowPlacement& p) {
   for (QScreen* s : QGuiApplication::screens()) screens.push_back(s->availableGeometry());
   const QRect r = fitOnScreens(p.normal, screens, minimumWidth());
   // The frame's outer rectangle: the decorations around the client area.
-  const QRect outer = frameGeometry(), inner = geometry();
-  const QMargins margins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-                         outer.bottom() - inner.bottom());
+  const QMargins margins = decorations(frameGeometry(), geometry());
   setGeometry(r.marginsRemoved(margins));
   normalGeometry_ = r;
+  wantedGeometry_ = r;
+  wantedMargins_ = margins;
+  wantedTries_ = 0;
   if (p.maximized) setWindowState(windowState() | Qt::WindowMaximized);
 }
 

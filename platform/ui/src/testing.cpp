@@ -1,6 +1,9 @@
 #include <plat/ui/testing.h>
 
+#include <QAction>
 #include <QLayout>
+#include <QToolBar>
+#include <QToolButton>
 #include <QPixmap>
 #include <QWidget>
 
@@ -12,6 +15,27 @@ QImage renderWidget(QWidget& widget) {
   QPixmap pixmap = widget.grab();
   pixmap.setDevicePixelRatio(1.0);
   return pixmap.toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+std::vector<std::string> barButtonsWithoutPictures(QWidget& window) {
+  std::vector<std::string> missing;
+  const auto name = [](const QAction* a) {
+    const QString text = a->text().isEmpty() ? a->toolTip() : a->text();
+    return (text.isEmpty() ? QStringLiteral("(a button without text)") : text).toStdString();
+  };
+  for (QToolBar* bar : window.findChildren<QToolBar*>()) {
+    for (QAction* a : bar->actions()) {
+      if (a->isSeparator() || !a->isVisible() || bar->widgetForAction(a) == nullptr) continue;
+      if (!qobject_cast<QToolButton*>(bar->widgetForAction(a))) continue;  // a box or field in the bar
+      if (a->icon().isNull()) missing.push_back(bar->windowTitle().toStdString() + ": " + name(a));
+    }
+  }
+  for (QToolButton* b : window.findChildren<QToolButton*>()) {
+    if (qobject_cast<QToolBar*>(b->parentWidget()) || !b->isVisibleTo(&window)) continue;
+    if (b->icon().isNull() && b->arrowType() == Qt::NoArrow && (!b->defaultAction() || b->defaultAction()->icon().isNull()))
+      missing.push_back("tool button: " + (b->text().isEmpty() ? b->toolTip() : b->text()).toStdString());
+  }
+  return missing;
 }
 
 }  // namespace plat::ui

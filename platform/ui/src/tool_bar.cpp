@@ -1,4 +1,5 @@
 #include <plat/ui/popup_menu.h>
+#include <plat/ui/theme_icons.h>
 #include <plat/ui/tool_bar.h>
 
 #include <QAction>
@@ -34,7 +35,9 @@ ToolBar::ToolBar(const std::vector<ToolButton>& buttons, const QImage& strip, QS
     }
     QAction* a = addAction(QString::fromStdString(b.tip));
     a->setData(b.command);
-    if (b.image >= 0 && b.image < static_cast<int>(pictures.size())) {
+    if (QIcon themed = b.icon ? themeIcon(b.icon) : QIcon(); !themed.isNull()) {
+      a->setIcon(themed);
+    } else if (b.image >= 0 && b.image < static_cast<int>(pictures.size())) {
       a->setIcon(QIcon(QPixmap::fromImage(pictures[b.image])));
     }
     a->setCheckable(b.check);

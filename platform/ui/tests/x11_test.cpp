@@ -6,14 +6,17 @@
 #include <plat/ui/clipboard.h>
 #include <plat/ui/cursors.h>
 #include <plat/ui/dib_image.h>
+#include <plat/ui/frame.h>
 #include <plat/ui/mime_data.h>
 #include <testkit/qt_app.h>
+#include <testkit/wait.h>
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <QWindow>
@@ -189,6 +192,47 @@ TEST(X11Pointer, AConfinedPointerStaysInsideItsWindow) {
   EXPECT_TRUE(inside.contains(moveTo(5, 5)));
   plat::ui::setPointerClip(free);
   EXPECT_EQ(moveTo(700, 550), QPoint(700, 550));
+}
+
+// A frame's saved placement under a window manager (openbox, which frames
+// windows only once they show): twenty starts and closes, each placed where
+// the last one was read back, stand where the first was asked to stand.
+TEST(X11Placement, TwentyStartsKeepTheSavedPlaceExactly) {
+  if (!VirtualX::running()) GTEST_SKIP() << "no Xvfb";
+  if (QStandardPaths::findExecutable("openbox").isEmpty()) GTEST_SKIP() << "no openbox";
+  testkit::qtApp();
+  QProcess wm;
+  wm.start("openbox", {"--sm-disable"});
+  ASSERT_TRUE(wm.waitForStarted(10000));
+  const auto decorated = [](QWidget& w) { return w.frameGeometry() != w.geometry(); };
+  // Windows shown once the manager runs are framed: a new probe window
+  // each time until one is.
+  ASSERT_TRUE(testkit::waitUntil([&] {
+    QWidget probe;
+    probe.resize(200, 100);
+    probe.show();
+    return testkit::waitUntil([&] {
+      QApplication::processEvents();
+      return decorated(probe);
+    }, std::chrono::milliseconds(500));
+  })) << "openbox framed no window";
+  const QRect asked(120, 90, 520, 380);
+  plat::ui::WindowPlacement saved{asked, false};
+  for (int round = 0; round < 20; ++round) {
+    plat::ui::Frame f;
+    f.setPlacement(saved);
+    f.show();
+    EXPECT_TRUE(testkit::waitUntil([&] {
+      QApplication::processEvents();
+      return decorated(f) && f.frameGeometry() == asked;
+    })) << "round " << round << ": " << f.frameGeometry().x() << "," << f.frameGeometry().y() << " "
+        << f.frameGeometry().width() << "x" << f.frameGeometry().height();
+    saved = f.placement();
+    EXPECT_EQ(saved.normal, asked) << "round " << round;
+    f.close();
+  }
+  wm.terminate();
+  wm.waitForFinished(5000);
 }
 
 }  // namespace

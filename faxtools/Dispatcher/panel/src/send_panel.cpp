@@ -47,25 +47,12 @@ namespace {
 // Twips to pixels at 96 dots per inch.
 int pixels(int twips) { return twips * 96 / 1440; }
 
-// The tool buttons' pictures, drawn here: a framed square with the button's sign.
-QImage toolPictures() {
-  static constexpr const char* kSigns[9] = {"D", "S", "P", "O", "V", "E", "C", "L", "?"};
-  QImage strip(9 * 32, 32, QImage::Format_ARGB32);
-  strip.fill(Qt::transparent);
-  QPainter p(&strip);
-  QFont f = p.font();
-  f.setBold(true);
-  f.setPixelSize(16);
-  p.setFont(f);
-  for (int i = 0; i < 9; ++i) {
-    const QRect r(i * 32 + 3, 3, 26, 26);
-    p.setPen(QPen(QColor(40, 70, 120), 2));
-    p.setBrush(QColor(220, 230, 245));
-    p.drawRoundedRect(r, 4, 4);
-    p.drawText(r, Qt::AlignCenter, kSigns[i]);
-  }
-  return strip;
-}
+// The tool buttons' pictures by their standard names: the document, send,
+// the phone book, the options, the preview, the user's settings, the cover
+// sheets, the journal and help.
+constexpr const char* kToolIcons[9] = {"document-open",   "fax-send",        "x-office-address-book",
+                                       "document-properties", "document-print-preview", "fax-settings",
+                                       "fax-cover-sheet", "fax-journal",     "help-browser"};
 
 // The tool buttons from the top down: indexes by their places.
 constexpr int kToolOrder[9] = {1, 4, 3, 0, 2, 5, 6, 7, 8};
@@ -308,9 +295,10 @@ void SendPanel::buildMenus() {
 void SendPanel::buildToolBar() {
   std::vector<pu::ToolButton> buttons;
   for (int index : kToolOrder)
-    buttons.push_back({.command = panel::kCommand1 + index, .image = index,
-                       .tip = startup_.labels.get("IconCommand" + std::to_string(index))});
-  pu::ToolBar* bar = addCommandBar(buttons, toolPictures(), {32, 32});
+    buttons.push_back({.command = panel::kCommand1 + index,
+                       .tip = startup_.labels.get("IconCommand" + std::to_string(index)),
+                       .icon = kToolIcons[index]});
+  pu::ToolBar* bar = addCommandBar(buttons, QImage(), {32, 32});
   bar->setObjectName("Frame2");
   bar->setOrientation(Qt::Vertical);
   bar->setMovable(false);

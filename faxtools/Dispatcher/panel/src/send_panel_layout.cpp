@@ -13,6 +13,8 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <algorithm>
+
 namespace dispatcher {
 
 namespace {
@@ -61,6 +63,12 @@ void SendPanel::arrangePanes(double x, double y) {
   splitterX_ = l.x;
   splitterY_ = l.y;
   place(tabs_, {l.tabStrip.left, l.tabStrip.top, l.tabStrip.width, 360});
+  // Tabs taller than the strip's row at the desktop's font grow upwards
+  // into the margin above, keeping their foot on the frames below.
+  if (const int need = tabs_->sizeHint().height(); need > tabs_->height()) {
+    const int foot = tabs_->geometry().bottom() + 1;
+    tabs_->setGeometry(tabs_->x(), std::max(0, foot - need), tabs_->width(), foot - std::max(0, foot - need));
+  }
   place(frames_, l.bookFrame);
   place(imgSplitter_, l.splitter);
   place(imgSplitter2_, l.splitter2);

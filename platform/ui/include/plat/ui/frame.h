@@ -25,6 +25,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QMargins>
 #include <QRect>
 
 #include <functional>
@@ -131,7 +132,9 @@ class PLAT_EXPORT Frame : public QMainWindow {
   void onClose(std::function<bool()> mayClose) { mayClose_ = std::move(mayClose); }
   WindowPlacement placement() const;
   // Places the frame (fitted on the screens, at least its minimum width
-  // wide) and maximises it when asked; shows nothing.
+  // wide) and maximises it when asked; shows nothing.  The outer rectangle
+  // is kept to once the window manager has framed the window, so that the
+  // placement read back is the one given, start after start.
   void setPlacement(const WindowPlacement& p);
 
  protected:
@@ -160,6 +163,12 @@ class PLAT_EXPORT Frame : public QMainWindow {
   std::function<bool()> mayClose_;
   std::map<uint32_t, std::function<int64_t(uint64_t, int64_t)>> messages_;
   QRect normalGeometry_;
+  // The placement asked for until the window stands there with its
+  // decorations (which a window manager adds only once it is shown).
+  QRect wantedGeometry_;
+  QMargins wantedMargins_;
+  int wantedTries_ = 0;
+  void reachWantedGeometry();
 };
 
 }  // namespace plat::ui

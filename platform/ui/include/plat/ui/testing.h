@@ -22,4 +22,9 @@ PLAT_EXPORT QImage renderWidget(QWidget& widget);
 // larger than a 1024 x 768 screen.  Empty when it fits.
 PLAT_EXPORT std::vector<std::string> dialogFitFaults(QWidget& dialog);
 
+// The buttons of the window's tool bars and bars (tool buttons of its own
+// too) that show no picture, one line each naming the button's command
+// text or tip.  Empty when every one has a picture.
+PLAT_EXPORT std::vector<std::string> barButtonsWithoutPictures(QWidget& window);
+
 }  // namespace plat::ui

@@ -1,6 +1,7 @@
 #pragma once
 // A tool bar of numbered command buttons from a button table, in the
-// shape of Win32's: pictures cut from one image strip, separators, check
+// shape of Win32's: pictures by their standard icon names from the icon
+// themes (<plat/ui/theme_icons.h>), else cut from one image strip, separators, check
 // buttons, tool tips (the button's own text, else the frame gives the
 // command's menu text).  A click sends the command to the frame
 // (<plat/ui/frame.h>), whose update handlers set the buttons' states.
@@ -21,6 +22,8 @@ struct ToolButton {
   int image = -1;   // the picture's index in the strip; -1 for none
   bool check = false;  // TBSTYLE_CHECK: pressed and released by clicks
   std::string tip = {};  // empty: the command's menu text
+  // The picture's standard icon name; the strip's picture where no theme has it.
+  const char* icon = nullptr;
 };
 
 class PLAT_EXPORT ToolBar : public QToolBar {
