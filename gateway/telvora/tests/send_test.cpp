@@ -54,6 +54,20 @@ class SendWorkerTest : public mapitest::MailServerTest {
       });
     };
   }
+  telvora::ClientState clientState() {
+    telvora::ClientState state;
+    state.service = service_.get();
+    state.key = telvora::OpenClientKey();
+    return state;
+  }
+  // A fax on the shown page: one recipient, a subject and a comment.
+  static void compose(telvora::ClientState& state, telvora::SendFax& page) {
+    page.show();
+    state.recipients[0].push_back(ifaxEntry("Office", "fax@office.example"));
+    page.RefreshRecipientFields({0, 0, 0});
+    page.GetDlgItem<QLineEdit>(1009)->setText("Order");
+    page.GetDlgItem<QPlainTextEdit>(1010)->setPlainText("Two pages follow.");
+  }
   std::string tiffDir_ = root_.at("rendered");
   std::unique_ptr<CVornMapi> service_;
   std::vector<std::string> converted_;
@@ -150,15 +164,9 @@ TEST_F(SendWorkerTest, AFailedRenderingAsksAndNoCancelsTheMail) {
 }
 
 TEST_F(SendWorkerTest, SendFromThePageMailsWhileThePagePumps) {
-  telvora::ClientState state;
-  state.service = service_.get();
-  state.key = telvora::OpenClientKey();
+  telvora::ClientState state = clientState();
   telvora::SendFax page(state);
-  page.show();
-  state.recipients[0].push_back(ifaxEntry("Office", "fax@office.example"));
-  page.RefreshRecipientFields({0, 0, 0});
-  page.GetDlgItem<QLineEdit>(1009)->setText("Order");
-  page.GetDlgItem<QPlainTextEdit>(1010)->setPlainText("Two pages follow.");
+  compose(state, page);
   const std::string letter = files_.at("order.txt");
   testkit::writeFile(letter, "order");
   const std::string broken = files_.at("broken.doc");
@@ -181,15 +189,9 @@ TEST_F(SendWorkerTest, SendFromThePageMailsWhileThePagePumps) {
 }
 
 TEST_F(SendWorkerTest, AFaxTheMailCannotTakeStaysOnThePage) {
-  telvora::ClientState state;
-  state.service = service_.get();
-  state.key = telvora::OpenClientKey();
+  telvora::ClientState state = clientState();
   telvora::SendFax page(state);
-  page.show();
-  state.recipients[0].push_back(ifaxEntry("Office", "fax@office.example"));
-  page.RefreshRecipientFields({0, 0, 0});
-  page.GetDlgItem<QLineEdit>(1009)->setText("Order");
-  page.GetDlgItem<QPlainTextEdit>(1010)->setPlainText("Two pages follow.");
+  compose(state, page);
   server_.stop();  // the mail server does not answer
   plat::ui::script::Script script;
   script.messageBox(plat::ui::id::Ok);
