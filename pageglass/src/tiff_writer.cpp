@@ -34,15 +34,7 @@ std::vector<uint8_t> ifdBlock(uint32_t at, uint8_t mode, bool eol, const PageFac
   std::vector<uint8_t> b;
   plat::bytes::appendLe16(b, 16);
   auto entry = [&](uint16_t tag, uint16_t type, uint32_t n, uint32_t value) {
-    plat::bytes::appendLe16(b, tag);
-    plat::bytes::appendLe16(b, type);
-    plat::bytes::appendLe32(b, n);
-    if (type == 3 && n == 1) {
-      plat::bytes::appendLe16(b, value);
-      plat::bytes::appendLe16(b, 0);
-    } else {
-      plat::bytes::appendLe32(b, value);
-    }
+    tiff::appendEntry(tiff::kLittleEndian, b, tag, type, n, value);
   };
   const Coding c = kCodings[mode];
   entry(tiff::kNewSubfileType, tiff::kLong, 1, 2);
@@ -80,8 +72,7 @@ bool WriteTiffFile(const FileContext& ctx, const SaveJob& job) {
   }
   File out;
   if (!createFile(ctx, job.output, kSave, out)) return false;
-  std::vector<uint8_t> header = {'I', 'I', 42, 0};
-  plat::bytes::appendLe32(header, 8);
+  const auto header = tiff::header(tiff::kLittleEndian, 8);
   bool ok = isOk(out.write(header.data(), header.size()));
   const bool aligned = eol && mode != 6 && mode != 7;
   EncodeSetup setup;

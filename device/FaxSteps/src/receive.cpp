@@ -10,6 +10,7 @@
 #include <plat/file.h>
 #include <plat/library.h>
 #include <plat/path.h>
+#include <plat/tiff.h>
 
 #include <cstring>
 
@@ -108,8 +109,9 @@ int32_t SeqRecvProc(Steps& s) {
           plat::file::Status::Ok)
         return rx.fail(kFileCreateFailed);
       if (rx.fax) {
-        static constexpr uint8_t kHeader[8] = {'I', 'I', 42, 0, 8, 0, 0, 0};
-        if (rx.file.writeAt(0, kHeader, 8) != plat::file::Status::Ok) return rx.fail(kFileWriteFailed);
+        const auto header = plat::tiff::header(plat::tiff::kLittleEndian, 8);
+        if (rx.file.writeAt(0, header.data(), header.size()) != plat::file::Status::Ok)
+          return rx.fail(kFileWriteFailed);
         pos = 8;
       }
     }

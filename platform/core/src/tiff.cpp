@@ -28,6 +28,43 @@ bool FileSource::read(uint64_t at, void* dst, size_t n) const {
   return file_.readAt(at, dst, n) == plat::file::Status::Ok;
 }
 
+std::array<uint8_t, kHeaderBytes> header(ByteOrder order, uint32_t firstDirectory) {
+  std::array<uint8_t, kHeaderBytes> out{};
+  out[0] = out[1] = order.big ? 'M' : 'I';
+  order.put16(&out[2], kMagic);
+  order.put32(&out[4], firstDirectory);
+  return out;
+}
+
+void putEntryField(ByteOrder order, uint8_t* p, uint16_t tag, uint16_t type, uint32_t count,
+                   const uint8_t field[kInlineValueBytes]) {
+  order.put16(p, tag);
+  order.put16(p + 2, type);
+  order.put32(p + 4, count);
+  std::memcpy(p + 8, field, kInlineValueBytes);
+}
+
+void putEntry(ByteOrder order, uint8_t* p, uint16_t tag, uint16_t type, uint32_t count, uint32_t value) {
+  uint8_t field[kInlineValueBytes] = {};
+  const bool inField = uint64_t{count} * fieldTypeSize(type) <= kInlineValueBytes;
+  const size_t size = inField ? fieldTypeSize(type) : 4;
+  if (size == 1) {
+    for (size_t i = 0; i < (count == 1 ? 1 : kInlineValueBytes); ++i) field[i] = static_cast<uint8_t>(value >> 8 * i);
+  } else if (size == 2) {
+    order.put16(field, static_cast<uint16_t>(value));
+    if (count != 1) order.put16(field + 2, static_cast<uint16_t>(value >> 16));
+  } else {
+    order.put32(field, value);
+  }
+  putEntryField(order, p, tag, type, count, field);
+}
+
+void appendEntry(ByteOrder order, std::vector<uint8_t>& out, uint16_t tag, uint16_t type, uint32_t count,
+                 uint32_t value) {
+  out.resize(out.size() + kEntryBytes);
+  putEntry(order, out.data() + out.size() - kEntryBytes, tag, type, count, value);
+}
+
 Entry entryAt(ByteOrder order, const uint8_t* p) {
   Entry e;
   e.tag = order.get16(p);

@@ -90,4 +90,43 @@ TEST(TiffDirectory, HeadersNameTheirOrder) {
   }
 }
 
+// Headers and entries written in either order read back through the walker's
+// own readers, and values in the field stand where a reader of their type
+// looks: one SHORT at the field's start, two SHORTs in turn, a LONG whole.
+TEST(TiffWriting, HeadersAndEntriesReadBackInEitherOrder) {
+  for (bool big : {false, true}) {
+    SCOPED_TRACE(big);
+    const tiff::ByteOrder order{big};
+    const auto head = tiff::header(order, 0x01020304);
+    EXPECT_EQ(tiff::headerOrder(head)->big, big);
+    EXPECT_EQ(order.get16(&head[2]), tiff::kMagic);
+    EXPECT_EQ(order.get32(&head[4]), 0x01020304u);
+
+    std::vector<uint8_t> dir;
+    tiff::appendEntry(order, dir, tiff::kImageWidth, tiff::kShort, 1, 0x11728);  // cut to the type
+    tiff::appendEntry(order, dir, tiff::kPageNumber, tiff::kShort, 2, 3u | 7u << 16);
+    tiff::appendEntry(order, dir, tiff::kStripOffsets, tiff::kLong, 1, 0xA0B0C0D0);
+    tiff::appendEntry(order, dir, tiff::kXResolution, tiff::kRational, 1, 400);  // an offset
+    tiff::appendEntry(order, dir, tiff::kFillOrder, tiff::kByte, 1, 0x302);
+    ASSERT_EQ(dir.size(), 5 * tiff::kEntryBytes);
+
+    const tiff::Entry width = tiff::entryAt(order, &dir[0]);
+    EXPECT_EQ(width.tag, tiff::kImageWidth);
+    EXPECT_EQ(width.type, tiff::kShort);
+    EXPECT_EQ(width.count, 1u);
+    EXPECT_EQ(order.get16(width.field), 0x1728);
+    EXPECT_EQ(order.get16(width.field + 2), 0);
+    const tiff::Entry page = tiff::entryAt(order, &dir[12]);
+    EXPECT_EQ(order.get16(page.field), 3);
+    EXPECT_EQ(order.get16(page.field + 2), 7);
+    EXPECT_EQ(tiff::entryAt(order, &dir[24]).offset, 0xA0B0C0D0u);
+    const tiff::Entry res = tiff::entryAt(order, &dir[36]);
+    EXPECT_FALSE(res.valuesInField());
+    EXPECT_EQ(res.offset, 400u);
+    const tiff::Entry fill = tiff::entryAt(order, &dir[48]);
+    EXPECT_EQ(fill.field[0], 2);
+    EXPECT_EQ(fill.field[1], 0);
+  }
+}
+
 }  // namespace

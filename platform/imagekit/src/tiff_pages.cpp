@@ -99,9 +99,8 @@ Status tiffSplit(std::span<const uint8_t> file, TiffPages& out) {
 
 Status tiffJoin(const TiffPages& pages, std::vector<uint8_t>& out) {
   const Order o{pages.bigEndian};
-  out.assign(8, 0);
-  out[0] = out[1] = pages.bigEndian ? 'M' : 'I';
-  o.put16(&out[2], 42);
+  const auto head = tiff::header(o, 0);
+  out.assign(head.begin(), head.end());
   size_t link = 4;  // where the offset of the next directory goes
   auto align = [&] {
     if (out.size() & 1) out.push_back(0);
@@ -128,16 +127,15 @@ Status tiffJoin(const TiffPages& pages, std::vector<uint8_t>& out) {
         for (uint32_t b = 0; b < f.count; ++b) o.put32(&value[4 * b], blockAt[static_cast<size_t>(f.dataOf) + b]);
       }
       size_t e = dir + 2 + 12 * i;
-      o.put16(&out[e], f.tag);
-      o.put16(&out[e + 2], f.type);
-      o.put32(&out[e + 4], f.count);
-      if (value.size() <= 4) {
-        std::copy(value.begin(), value.end(), out.begin() + static_cast<ptrdiff_t>(e + 8));
+      uint8_t field[tiff::kInlineValueBytes] = {};
+      if (value.size() <= tiff::kInlineValueBytes) {
+        std::copy(value.begin(), value.end(), field);
       } else {
         align();
-        o.put32(&out[e + 8], static_cast<uint32_t>(out.size()));
+        o.put32(field, static_cast<uint32_t>(out.size()));
         out.insert(out.end(), value.begin(), value.end());
       }
+      tiff::putEntryField(o, &out[e], f.tag, f.type, f.count, field);
     }
     o.put32(&out[link], static_cast<uint32_t>(dir));
     link = dir + 2 + 12 * n;

@@ -55,10 +55,8 @@ uint16_t createForWriting(TIFHANDLE& h, uint16_t kind, uint16_t mark) {
   initTemplate(h, kHeaderBytes);
   if (openTiffFile(h.file, h.fileName, plat::file::kReadWrite, plat::file::Create::Always) != kFileOk)
     return TIF_ERR_WRITE;
-  uint8_t header[kHeaderBytes] = {uint8_t(mark), uint8_t(mark)};
-  h.order().put16(header + 2, 42);
-  h.order().put32(header + 4, kHeaderBytes);
-  if (h.file.writeAt(0, header, sizeof header) != kFileOk) return TIF_ERR_WRITE;
+  const auto head = header(h.order(), kHeaderBytes);
+  if (h.file.writeAt(0, head.data(), head.size()) != kFileOk) return TIF_ERR_WRITE;
   h.state = kWriting;
   h.currentIfd = kHeaderBytes;
   return TIF_OK;

@@ -104,10 +104,8 @@ uint32_t rowsPerBlock(int32_t width) {
 
 PageBlock buildPageIfd(const IMT_PAGEREC& rec, uint32_t base) {
   PageBlock b{};
-  b[0] = 'I';
-  b[1] = 'I';
-  plat::bytes::putLe16(&b[2], 42);
-  plat::bytes::putLe32(&b[4], 8);
+  const auto head = tiff::header(tiff::kLittleEndian, 8);
+  std::copy(head.begin(), head.end(), b.begin());
   plat::bytes::putLe16(&b[8], kEntries);
   struct Field {
     uint16_t tag, type;
@@ -133,11 +131,8 @@ PageBlock buildPageIfd(const IMT_PAGEREC& rec, uint32_t base) {
       {tiff::kPageNumber, tiff::kShort, 2, uint32_t(rec.pageNumber) & 0xFFFFu},
   };
   for (size_t i = 0; i < kEntries; ++i) {
-    uint8_t* e = &b[10 + i * kEntryBytes];
-    plat::bytes::putLe16(e, fields[i].tag);
-    plat::bytes::putLe16(e + 2, fields[i].type);
-    plat::bytes::putLe32(e + 4, fields[i].count);
-    plat::bytes::putLe32(e + 8, fields[i].value);
+    const Field& f = fields[i];
+    tiff::putEntry(tiff::kLittleEndian, &b[10 + i * kEntryBytes], f.tag, f.type, f.count, f.value);
   }
   plat::bytes::putLe32(&b[kNextField], 0);
   plat::bytes::putLe32(&b[kXResolutionAt], uint32_t(rec.xResolution));

@@ -12,6 +12,7 @@
 #include <plat/bytes.h>
 #include <plat/export.h>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -96,6 +97,26 @@ inline constexpr size_t kHeaderBytes = 8;
 inline constexpr size_t kEntryBytes = 12;
 // The value field of an entry holds the values themselves up to this size.
 inline constexpr size_t kInlineValueBytes = 4;
+// The number after the byte order mark of every classic TIFF header.
+inline constexpr uint16_t kMagic = 42;
+
+// Writing: the header ("II" or "MM", 42 and the offset of the first
+// directory) and one directory entry at a time; the writers lay out their
+// own directories and values.
+PLAT_EXPORT std::array<uint8_t, kHeaderBytes> header(ByteOrder order, uint32_t firstDirectory);
+
+// Writes the 12 bytes of an entry at `p`.  `value` is the value field read
+// as one number: the offset of the values when they do not fit in it, else
+// the values themselves, the first in its low bits.  One SHORT or BYTE
+// value stands at the field's start and the rest of the field is zero (a
+// wider number is cut to the type).
+PLAT_EXPORT void putEntry(ByteOrder order, uint8_t* p, uint16_t tag, uint16_t type, uint32_t count, uint32_t value);
+// The same with the value field's four bytes as they stand.
+PLAT_EXPORT void putEntryField(ByteOrder order, uint8_t* p, uint16_t tag, uint16_t type, uint32_t count,
+                               const uint8_t field[kInlineValueBytes]);
+// putEntry at the end of `out`.
+PLAT_EXPORT void appendEntry(ByteOrder order, std::vector<uint8_t>& out, uint16_t tag, uint16_t type, uint32_t count,
+                             uint32_t value);
 
 // The byte order of a header's first two bytes: "II" or "MM"; nothing for
 // anything else (or fewer than two bytes).
