@@ -80,9 +80,17 @@ std::string resolvedProgramFile() {
   return n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string();
 }
 
+// A program folder holds the platform's core library beside its programs
+// (an installed one as a link); a folder of a lone link to a program (a
+// spooler's backend folder, a bin folder on the path) does not.
+bool isProgramFolder(const std::string& folder) {
+  struct stat s;
+  return ::stat(join(folder, "PlatCore.so").c_str(), &s) == 0;
+}
+
 // The path the program was started by, made absolute against the folder
-// that was current at start, when it names the running binary; else the
-// binary's own path with every link resolved.
+// that was current at start, when it names the running binary from a
+// program folder; else the binary's own path with every link resolved.
 std::string startedProgramFile() {
   const std::string resolved = resolvedProgramFile();
   const char* started = reinterpret_cast<const char*>(::getauxval(AT_EXECFN));
@@ -95,7 +103,7 @@ std::string startedProgramFile() {
   }
   struct stat a, b;
   if (::stat(file.c_str(), &a) != 0 || ::stat("/proc/self/exe", &b) != 0 || a.st_dev != b.st_dev ||
-      a.st_ino != b.st_ino)
+      a.st_ino != b.st_ino || !isProgramFolder(folderOf(file)))
     return resolved;
   return file;
 }
