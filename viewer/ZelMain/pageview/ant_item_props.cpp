@@ -126,8 +126,8 @@ std::unique_ptr<CZelAntItemRef> CZelAntLayer::CreateItem(ZelAntCreateRequest& re
     made = c.bitmap;
   }
   c.x1 = request.rect.left, c.x2 = request.rect.right, c.y1 = request.rect.top, c.y2 = request.rect.bottom;
+  // The text box lies at the item's own corner: its offset stays 0.
   c.pageX = area_.left, c.pageY = area_.top;
-  c.textOffsetX = area_.right, c.textOffsetY = area_.bottom;
   c.title = request.text ? request.text : "";
   c.xres = g.xres, c.yres = g.yres, c.pageWidth = g.width, c.pageHeight = g.height;
   c.zoom = uint32_t(editor_->Zoom());

@@ -388,7 +388,7 @@ int CZelBkAntEditor::CreateBookmark(const RECT& r, const char* text) {
   c.title = "";
   c.x1 = r.left, c.x2 = r.right, c.y1 = r.top, c.y2 = r.bottom;
   const RECT page = PageRect();
-  c.pageX = page.left, c.pageY = page.top, c.textOffsetX = page.right, c.textOffsetY = page.bottom;
+  c.pageX = page.left, c.pageY = page.top;
   c.xres = g.xres, c.yres = g.yres, c.pageWidth = g.width, c.pageHeight = g.height, c.zoom = uint32_t(Zoom());
   ZelAntItem* item = nullptr;
   if (ZelILCreateBkAntItem(&item, &c) || !item) return 0;

@@ -1,6 +1,7 @@
 // The attributes remembered per kind.
 #include "kind_defaults.h"
 
+#include <plat/gfx/fonts.h>
 #include <zelcmn/ant_api.h>
 
 #include <cstring>
@@ -64,6 +65,9 @@ void CZelKindDefaultList::FillCreateAntInfo(const ZelDefAntInfo& d, ZelCreateAnt
   c.backColor = d.BackColor;
   c.alignment = d.TextValue;
   c.font = d.Font;
+  // A record without a font (no size, no face) would draw its text at no
+  // size at all: it takes the system's GUI font.
+  if (c.font.lfHeight == 0 && c.font.lfFaceName[0] == '\0') c.font = plat::gfx::fonts::defaultGuiFont();
   c.transparentColor = d.TransparentColor;
   c.transparentRange = d.TransparentRange;
 }

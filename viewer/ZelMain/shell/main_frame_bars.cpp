@@ -105,8 +105,10 @@ bool CMainFrame::CreateClient() {
   ps.grayZoomLimit = int32_t(c.Option.ZoomOfGrayDisp * 100);
   ps.defaultFont = r.DefaultAnnotationFont;
   ps.defaultTextColour = r.DefaultAnnotationFontColor;
+  ps.defaultAnt = settings_.Reg.DefaultAnnotationAttr;
   ps.flags = zelpsi::Zoom | zelpsi::EditorScale | zelpsi::HighResolution | zelpsi::SpeedMode | zelpsi::GrayMode |
-             zelpsi::AntEditAllowed | zelpsi::Margins | zelpsi::Continuous | zelpsi::GrayZoomLimit;
+             zelpsi::AntEditAllowed | zelpsi::Margins | zelpsi::Continuous | zelpsi::GrayZoomLimit |
+             zelpsi::DefaultAntInfo | zelpsi::DefaultFont;
 
   // The left window: thumbnails, bookmark tree and the zoom scale.
   ZelLeftWndInfo& left = info.left;

@@ -12,7 +12,9 @@
 #include <zelcmn/settings.h>
 #include <zelmain/app.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <system_error>
 #include <unistd.h>
 
@@ -126,12 +128,16 @@ void CMainFrame::StoreWindowState() {
   viewmode::setBit(v, viewmode::PluginBar, c->PluginBarVisible());
   viewmode::setBit(v, viewmode::ThumbAnnotations, t.antOnThumbs != 0);
   ZelPageScrollInfo pi{};
-  pi.flags = zelpsi::Continuous | zelpsi::DefaultFont;
+  ZelDefAntInfo kinds[ZEL_ANT_KINDS] = {};
+  pi.flags = zelpsi::Continuous | zelpsi::DefaultFont | zelpsi::DefaultAntInfo;
+  pi.defaultAnt = kinds;
   if (view) ZelPageScrollGetInfo(view, &pi);
   viewmode::setBit(v, viewmode::Continuous, pi.continuous != 0);
   if (view) {
     r.DefaultAnnotationFont = pi.defaultFont;
     r.DefaultAnnotationFontColor = pi.defaultTextColour;
+    if (kinds[0].Kind >= 1 && kinds[0].Kind <= ZEL_ANT_KINDS)
+      std::copy(std::begin(kinds), std::end(kinds), r.DefaultAnnotationAttr);
   }
   ZelRulerInfo ri{};
   ri.flags = zelruler::Unit;

@@ -10,6 +10,8 @@
 #include <zelmain/page_scroll.h>
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QImage>
 #include <QCursor>
 
 #include "ant_edit_test_support.h"
@@ -26,6 +28,14 @@ using zelmaintest::click;
 
 bool same(const RECT& a, const RECT& b) {
   return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+int darkPixels(QWidget* w, const QRect& r) {
+  const QImage shot = w->grab().toImage();
+  int n = 0;
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    for (int x = r.left(); x <= r.right(); ++x)
+      if (shot.valid(x, y) && qGray(shot.pixel(x, y)) < 96) ++n;
+  return n;
 }
 std::string str(const RECT& r) {
   return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
@@ -66,6 +76,8 @@ TEST_F(Editing, EachKindWithoutADialogSendsOneSnapshotThatUndoesIt) {
 
 TEST_F(Editing, TextIsTypedInPlace) {
   ZelAntInfo* info = pageInfo(image);
+  const QRect box(at(50, 50), at(200, 120));
+  const int bare = darkPixels(window, box);
   create(1, at(50, 50), at(200, 120));
   ASSERT_EQ(itemCount(info), 1);
   // The editor is open; the snapshot waits for the text.
@@ -76,9 +88,11 @@ TEST_F(Editing, TextIsTypedInPlace) {
   pressKey(edit, Qt::Key_Return);
   typeText(edit, "World");
   EXPECT_NE(window->findChild<QWidget*>("ZelAntTextEdit"), nullptr);  // Enter broke the line
-  // Clicking elsewhere keeps the text.
+  // Clicking elsewhere keeps the text, and the page shows it in its box.
   click(window, at(300, 250));
   EXPECT_EQ(textOf(itemAt(info, 1)), "Hello\nWorld");
+  QCoreApplication::processEvents();
+  EXPECT_GT(darkPixels(window, box), bare + 20);
   EXPECT_EQ(host->count(zelmsg::AntChanged), 1);
   EXPECT_GE(host->count(zelmsg::TextEditState), 2);
   // Esc discards what was typed.

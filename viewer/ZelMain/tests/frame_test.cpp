@@ -5,6 +5,7 @@
 // entries of the page-adding menus, the window state written at close and
 // read at the next start, and the cfg keys the program asked for.
 #include <gtest/gtest.h>
+#include <plat/gfx/fonts.h>
 #include <plat/ui/message_box.h>
 #include <plat/ui/menu.h>
 #include <plat/ui/script.h>
@@ -394,6 +395,41 @@ TEST_F(ViewerProgram, TheWindowStateIsWrittenAtCloseAndReadAtTheNextStart) {
   ASSERT_TRUE(start({}));
   EXPECT_EQ(frame().geometry(), narrowed);
   EXPECT_TRUE(frame().Client()->LeftWnd()->isHidden());
+}
+
+// The page view creates annotations with the default attributes of the
+// settings: the cfg's text font (size 0 is the system's GUI font, never a
+// font of no size), and what the user changed is kept for the next start.
+TEST_F(ViewerProgram, ThePageViewCreatesWithTheSettingsDefaultsAndTheyAreKeptAtClose) {
+  auto defaultsOf = [&](int32_t kind) {
+    ZelDefAntInfo records[ZEL_ANT_KINDS] = {};
+    ZelPageScrollInfo i{};
+    i.flags = zelpsi::DefaultAntInfo;
+    i.defaultAnt = records;
+    ZelPageScrollGetInfo(frame().PageView(), &i);
+    for (const ZelDefAntInfo& d : records)
+      if (d.Kind == kind) return d;
+    return ZelDefAntInfo{};
+  };
+  setCfg("ZelSet.cfg", "DefaultFont", "TextAnnotationFontSize", "0");
+  ASSERT_TRUE(start({faxDocument("Sample Fax.tif", 1)}));
+  ZelDefAntInfo text = defaultsOf(1);
+  EXPECT_EQ(text.Font.lfHeight, plat::gfx::fonts::defaultGuiFont().lfHeight);
+  EXPECT_STREQ(text.Font.lfFaceName, plat::gfx::fonts::defaultGuiFont().lfFaceName);
+  // The user draws a thicker rectangle; the next start still has it.
+  ZelDefAntInfo records[ZEL_ANT_KINDS] = {};
+  ZelPageScrollInfo set{};
+  set.flags = zelpsi::DefaultAntInfo;
+  set.defaultAnt = records;
+  ZelPageScrollGetInfo(frame().PageView(), &set);
+  for (ZelDefAntInfo& d : records)
+    if (d.Kind == 3) d.LineWeight = 7;
+  ZelPageScrollSetInfo(frame().PageView(), &set);
+  stop();
+  setCfg("ZelSet.cfg", "DefaultFont", "TextAnnotationFontSize", "14");
+  ASSERT_TRUE(start({}));
+  EXPECT_EQ(defaultsOf(3).LineWeight, 7);
+  EXPECT_EQ(defaultsOf(1).Font.lfHeight, plat::gfx::fonts::defaultGuiFont().lfHeight);  // saved, not re-read
 }
 
 // Every text list key and dialog key the frame asked for while it started,
