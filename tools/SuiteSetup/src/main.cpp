@@ -33,6 +33,8 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  // Each line out before a step's own programs write theirs.
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
   options.sourceFolder = plat::path::programFolder();
   suitesetup::Installation installation;
   installation.root = plat::path::suiteRoot();

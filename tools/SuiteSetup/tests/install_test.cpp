@@ -103,9 +103,8 @@ TEST_F(InstallTest, AFreshRootGetsWhatEveryProgramReadsAtStart) {
     EXPECT_EQ(number(device, "DeviceType"), 1u) << list;
     EXPECT_EQ(text(device, "Port"), "COM1") << list;
   }
-  if (fs::exists(program("CFG/MFP1"))) {
-    EXPECT_TRUE(fs::exists(program("CFG/NORVALENT MFP/PREFS.CFG")));
-  }
+  EXPECT_TRUE(fs::exists(program("CFG/NORVALENT MFP/PREFS.CFG")));
+  EXPECT_TRUE(fs::exists(program("CFG/NORVALENT MFP/DIALBOOK.CFG")));
   EXPECT_EQ(text("SOFTWARE\\Norvalent\\Prefs", "Path"), program("Prefs"));
   EXPECT_EQ(text("SOFTWARE\\Norvalent\\Dialbook", "Program Path"), program("Dialbook"));
   EXPECT_EQ(text("SOFTWARE\\RQTN\\Norvalent-QLS\\QLS Scanner", "Directory Path"), program() + "/");

@@ -37,6 +37,8 @@ struct Program {
   // A program without a window of its own (a tray program): its hidden
   // window's class instead of the title.
   const char* windowClass = nullptr;
+  // A program that does its job and ends (exit code 0) instead of staying.
+  bool ends = false;
 };
 
 std::ostream& operator<<(std::ostream& out, const Program& p) { return out << p.name; }
@@ -117,6 +119,7 @@ class Suite {
       return;
     }
     if (!start(dataKeeper_, program, "DataKeeper", {})) error_ = "DataKeeper did not start";
+    std::filesystem::create_directories(root_.at("Scans"));
   }
   ~Suite() {
     // The port controller that the fax sender started.
@@ -147,8 +150,12 @@ TEST_P(ProgramTest, StartsFromTheInstalledFolderShowsItsMainWindowAndDoesItsFirs
   if (!suite.ready()) GTEST_SKIP() << suite.error();
   const Program& program = GetParam();
   const std::string boxes = suite.at(std::string("boxes-") + program.name + ".log");
+  std::vector<std::string> args = program.args;
+  for (std::string& a : args) {
+    if (a.starts_with("{root}")) a = suite.root() + a.substr(6);
+  }
   testkit::ToolProcess p;
-  ASSERT_TRUE(suite.start(p, suite.folder(program.folder), program.name, program.args, boxes));
+  ASSERT_TRUE(suite.start(p, suite.folder(program.folder), program.name, args, boxes));
   std::vector<std::string> titles;
   const auto mainWindow = [&] {
     if (program.windowClass) return plat::message::findWindow(program.windowClass, nullptr) != 0;
@@ -157,15 +164,24 @@ TEST_P(ProgramTest, StartsFromTheInstalledFolderShowsItsMainWindowAndDoesItsFirs
       if (t.find(program.title) != std::string::npos) return true;
     return false;
   };
-  const bool shown =
-      testkit::waitUntil([&] { return mainWindow() || !p.running() || !fileText(boxes).empty(); }, 60s, 50ms);
-  std::string seen;
-  for (const std::string& t : titles) seen += " \"" + t + "\"";
-  EXPECT_TRUE(shown && mainWindow()) << program.name << " showed:" << seen;
-  if (program.done) {
-    EXPECT_TRUE(testkit::waitUntil([&] { return program.done(suite); }, 60s, 50ms)) << program.name;
+  if (program.ends) {
+    testkit::waitUntil([&] { return !p.running() || !fileText(boxes).empty(); }, 120s, 50ms);
+    EXPECT_EQ(p.wait(1s), 0) << program.name;
+  } else if (*program.title || program.windowClass) {
+    const bool shown =
+        testkit::waitUntil([&] { return mainWindow() || !p.running() || !fileText(boxes).empty(); }, 60s, 50ms);
+    std::string seen;
+    for (const std::string& t : titles) seen += " \"" + t + "\"";
+    EXPECT_TRUE(shown && mainWindow()) << program.name << " showed:" << seen;
   }
-  EXPECT_TRUE(p.running()) << program.name << " ended";
+  if (program.done) {
+    bool done = false;
+    testkit::waitUntil([&] { return (done = program.done(suite)) || !fileText(boxes).empty(); }, 60s, 50ms);
+    EXPECT_TRUE(done) << program.name;
+  }
+  if (!program.ends) {
+    EXPECT_TRUE(p.running()) << program.name << " ended";
+  }
   EXPECT_EQ(fileText(boxes), "") << program.name << " showed a box";
   p.stop(10);
 }
