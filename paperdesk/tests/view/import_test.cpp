@@ -12,6 +12,9 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
 
 #include "image_file_pages.h"
 #include "view_fixture.h"
@@ -152,6 +155,38 @@ TEST_F(Import, ToolMadeFilesBecomeSelectedDocumentsPageByPage) {
   }
   EXPECT_EQ(area().rowCount(), 4);
   EXPECT_TRUE(tempFiles().empty());
+}
+
+// The desktop entry offers the manager for file types; each one it names
+// is a type the import takes.
+TEST_F(Import, EveryTypeTheDesktopEntryAnnouncesIsImported) {
+  std::ifstream in(PAPERDESK_DESKTOP_FILE);
+  std::string line, types;
+  while (std::getline(in, line))
+    if (line.rfind("MimeType=", 0) == 0) types = line.substr(9);
+  ASSERT_FALSE(types.empty());
+  const std::map<std::string, std::string> made{
+      {"image/tiff", "tif"}, {"image/png", "png"}, {"image/jpeg", "jpg"}, {"image/bmp", "bmp"}};
+  std::stringstream list(types);
+  for (std::string type; std::getline(list, type, ';');) {
+    if (type.empty()) continue;
+    SCOPED_TRACE(type);
+    const auto kind = made.find(type);
+    ASSERT_NE(kind, made.end()) << "announced, but no import takes it";
+    const std::string name = "announced." + kind->second;
+    std::string path;
+    if (kind->second == "bmp") {
+      const std::string pnm = at("announced.pnm");
+      ASSERT_TRUE(testkit::writePnm(testkit::colourPage(40, 30, 3), pnm));
+      path = at(name);
+      ASSERT_TRUE(testkit::runTool({"ppmtobmp", pnm}, path).ok());
+    } else {
+      path = toolImage(name, testkit::colourPage(40, 30, 3));
+    }
+    DocumentNo one = 0;
+    EXPECT_EQ(importFile(path, &one), 1);
+    EXPECT_NE(one, 0u);
+  }
 }
 
 TEST_F(Import, ADamagedSecondPageLeavesNoDocumentAndOneMessage) {
