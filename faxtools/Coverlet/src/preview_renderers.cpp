@@ -7,6 +7,7 @@
 
 #include "psf_keys.h"
 
+#include <plat/bytes.h>
 #include <plat/db.h>
 #include <plat/file.h>
 #include <plat/path.h>
@@ -27,14 +28,6 @@ namespace db = plat::db;
 
 constexpr int kRowsAtOnce = 10;
 
-void put16(uint8_t* p, uint32_t v) {
-  p[0] = uint8_t(v);
-  p[1] = uint8_t(v >> 8);
-}
-void put32(uint8_t* p, uint32_t v) {
-  put16(p, v & 0xFFFF);
-  put16(p + 2, v >> 16);
-}
 
 // The sheet file of a plain name in the common folder; none for any other
 // name or a file that cannot be read.
@@ -114,13 +107,13 @@ bool writeMonoBitmap(const std::string& path, const gfx::Surface& page) {
   const uint32_t rowSize = uint32_t(gfx::rowBytes(page.width(), gfx::PixelFormat::Mono1, 4));
   const uint32_t used = uint32_t(gfx::rowBytes(page.width(), gfx::PixelFormat::Mono1));
   uint8_t head[62] = {'B', 'M'};
-  put32(head + 2, 62 + uint32_t(page.height()) * rowSize);
-  put32(head + 10, 62);
-  put32(head + 14, 40);
-  put32(head + 18, uint32_t(page.width()));
-  put32(head + 22, uint32_t(page.height()));
-  put16(head + 26, 1);
-  put16(head + 28, 1);
+  plat::bytes::putLe32(head + 2, 62 + uint32_t(page.height()) * rowSize);
+  plat::bytes::putLe32(head + 10, 62);
+  plat::bytes::putLe32(head + 14, 40);
+  plat::bytes::putLe32(head + 18, uint32_t(page.width()));
+  plat::bytes::putLe32(head + 22, uint32_t(page.height()));
+  plat::bytes::putLe16(head + 26, 1);
+  plat::bytes::putLe16(head + 28, 1);
   std::memset(head + 58, 255, 3);  // colour 1 white; colour 0 black
   const std::string part = path + ".part";
   std::FILE* f = std::fopen(part.c_str(), "wb");

@@ -1,6 +1,8 @@
 // Page images of packed DIBs.
 #include "dib_pages.h"
 
+#include <plat/bytes.h>
+
 #include <cmath>
 #include <cstring>
 
@@ -8,17 +10,9 @@ namespace paperdesk {
 
 namespace {
 
-uint32_t u32(const uint8_t* p) {
-  uint32_t v;
-  std::memcpy(&v, p, 4);
-  return v;
-}
-int32_t i32(const uint8_t* p) { return int32_t(u32(p)); }
-uint16_t u16(const uint8_t* p) {
-  uint16_t v;
-  std::memcpy(&v, p, 2);
-  return v;
-}
+using plat::bytes::le16;
+using plat::bytes::le32;
+int32_t i32(const uint8_t* p) { return int32_t(le32(p)); }
 
 bool fault(std::string* why, const char* what) {
   if (why) *why = what;
@@ -51,15 +45,15 @@ struct Dib {
 
 bool parse(const uint8_t* p, size_t size, Dib& d, std::string* why) {
   if (!p || size < 40) return fault(why, "shorter than a bitmap header");
-  d.headerSize = u32(p);
+  d.headerSize = le32(p);
   if (d.headerSize < 40 || d.headerSize > size) return fault(why, "header size outside the block");
   d.width = i32(p + 4);
   d.height = i32(p + 8);
-  d.bits = u16(p + 14);
-  d.compression = u32(p + 16);
+  d.bits = le16(p + 14);
+  d.compression = le32(p + 16);
   d.xPels = i32(p + 24);
   d.yPels = i32(p + 28);
-  const uint32_t used = u32(p + 32);
+  const uint32_t used = le32(p + 32);
   if (d.width <= 0 || d.height == 0 || d.height == INT32_MIN) return fault(why, "no pixels");
   d.topDown = d.height < 0;
   d.rows = uint32_t(d.topDown ? -int64_t(d.height) : d.height);
@@ -83,7 +77,7 @@ bool parse(const uint8_t* p, size_t size, Dib& d, std::string* why) {
           if (offset + 12 > size) return fault(why, "masks outside the block");
           offset += 12;
         }
-        for (int i = 0; i < 3; ++i) d.masks[i] = u32(p + 40 + 4 * i);
+        for (int i = 0; i < 3; ++i) d.masks[i] = le32(p + 40 + 4 * i);
       } else if (d.compression == kRgb) {
         d.masks[0] = d.bits == 16 ? 0x7C00 : 0xFF0000;
         d.masks[1] = d.bits == 16 ? 0x03E0 : 0x00FF00;
@@ -164,7 +158,7 @@ II_PGIMGINFO* pageImageFromDib(const uint8_t* p, size_t size, std::string* why) 
       continue;
     }
     for (uint32_t x = 0; x < uint32_t(d.width); ++x) {
-      const uint32_t pixel = d.bits == 16 ? u16(src + 2 * size_t(x)) : u32(src + 4 * size_t(x));
+      const uint32_t pixel = d.bits == 16 ? le16(src + 2 * size_t(x)) : le32(src + 4 * size_t(x));
       dst[3 * size_t(x)] = channel(pixel, d.masks[2]);      // blue
       dst[3 * size_t(x) + 1] = channel(pixel, d.masks[1]);  // green
       dst[3 * size_t(x) + 2] = channel(pixel, d.masks[0]);  // red

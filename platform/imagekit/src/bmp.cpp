@@ -3,22 +3,16 @@
 // plain bitmaps or run-length coded (RLE8, RLE4).
 #include "kit_internal.h"
 
+#include <plat/bytes.h>
+
 #include <cstring>
 
 namespace plat::imagekit::detail {
 
 namespace {
 
-uint16_t bmpGet16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-uint32_t bmpGet32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
-void bmpPut16(std::vector<uint8_t>& v, uint16_t x) {
-  v.push_back(static_cast<uint8_t>(x));
-  v.push_back(static_cast<uint8_t>(x >> 8));
-}
-void bmpPut32(std::vector<uint8_t>& v, uint32_t x) {
-  bmpPut16(v, static_cast<uint16_t>(x));
-  bmpPut16(v, static_cast<uint16_t>(x >> 16));
-}
+using plat::bytes::le16;
+using plat::bytes::le32;
 
 struct BmpHeader {
   uint32_t bitsAt = 0;
@@ -35,28 +29,28 @@ struct BmpHeader {
 
 Status parseBmp(std::span<const uint8_t> f, BmpHeader& h) {
   if (f.size() < 26 || f[0] != 'B' || f[1] != 'M') return Status::Format;
-  h.bitsAt = bmpGet32(&f[10]);
-  h.headerSize = bmpGet32(&f[14]);
+  h.bitsAt = le32(&f[10]);
+  h.headerSize = le32(&f[14]);
   const uint8_t* p = &f[14];
   size_t paletteEntry = 4;
   if (h.headerSize == 12) {
-    h.width = bmpGet16(p + 4);
-    h.height = static_cast<int16_t>(bmpGet16(p + 6));
-    h.bits = bmpGet16(p + 10);
+    h.width = le16(p + 4);
+    h.height = static_cast<int16_t>(le16(p + 6));
+    h.bits = le16(p + 10);
     paletteEntry = 3;
   } else if (h.headerSize >= 40 && h.headerSize <= 124) {
     if (f.size() < 14 + h.headerSize) return Status::Corrupt;
-    h.width = static_cast<int32_t>(bmpGet32(p + 4));
-    h.height = static_cast<int32_t>(bmpGet32(p + 8));
-    h.bits = bmpGet16(p + 14);
-    h.compression = bmpGet32(p + 16);
-    h.xPpm = static_cast<int32_t>(bmpGet32(p + 24));
-    h.yPpm = static_cast<int32_t>(bmpGet32(p + 28));
-    h.colours = bmpGet32(p + 32);
+    h.width = static_cast<int32_t>(le32(p + 4));
+    h.height = static_cast<int32_t>(le32(p + 8));
+    h.bits = le16(p + 14);
+    h.compression = le32(p + 16);
+    h.xPpm = static_cast<int32_t>(le32(p + 24));
+    h.yPpm = static_cast<int32_t>(le32(p + 28));
+    h.colours = le32(p + 32);
     if (h.headerSize >= 52) {
-      for (int i = 0; i < 3; ++i) h.masks[i] = bmpGet32(p + 40 + 4 * i);
+      for (int i = 0; i < 3; ++i) h.masks[i] = le32(p + 40 + 4 * i);
     }
-    if (h.headerSize >= 56) h.masks[3] = bmpGet32(p + 52);
+    if (h.headerSize >= 56) h.masks[3] = le32(p + 52);
   } else {
     return Status::Format;
   }
@@ -87,7 +81,7 @@ Status parseBmp(std::span<const uint8_t> f, BmpHeader& h) {
   if (h.compression == 3 && h.headerSize == 40) {
     // Bit fields after the information header.
     if (f.size() < 14 + 40 + 12) return Status::Corrupt;
-    for (int i = 0; i < 3; ++i) h.masks[i] = bmpGet32(&f[54 + 4 * i]);
+    for (int i = 0; i < 3; ++i) h.masks[i] = le32(&f[54 + 4 * i]);
   }
   if (h.bits <= 8) {
     uint32_t n = h.colours ? h.colours : 1u << h.bits;
@@ -214,7 +208,7 @@ Status bmpLoad(std::span<const uint8_t> f, RowSink& sink) {
         else r = 0xFF0000, g = 0xFF00, b = 0xFF;
       }
       for (uint32_t x = 0; x < w; ++x) {
-        uint32_t px = h.bits == 16 ? bmpGet16(src + 2 * x) : bmpGet32(src + 4 * x);
+        uint32_t px = h.bits == 16 ? le16(src + 2 * x) : le32(src + 4 * x);
         row[3 * x] = fieldValue(px, b);
         row[3 * x + 1] = fieldValue(px, g);
         row[3 * x + 2] = fieldValue(px, r);
@@ -292,9 +286,9 @@ Status bmpEncode(const Bitmap& bmp, bool rle, std::vector<uint8_t>& out) {
   out.reserve(offset + bitsBytes);
   out.push_back('B');
   out.push_back('M');
-  bmpPut32(out, static_cast<uint32_t>(offset + bitsBytes));
-  bmpPut32(out, 0);
-  bmpPut32(out, offset);
+  plat::bytes::appendLe32(out, static_cast<uint32_t>(offset + bitsBytes));
+  plat::bytes::appendLe32(out, 0);
+  plat::bytes::appendLe32(out, offset);
   out.insert(out.end(), bmp.data(), bmp.data() + 40 + paletteBytes);
   uint8_t* info = out.data() + 14;
   info[16] = rle ? (bmp.bits() == 8 ? 1 : 2) : 0;

@@ -7,9 +7,10 @@
 //
 // The first argument of every record operation is the journal's folder
 // (ending with a separator; one is added when it is missing).
+#include <plat/bytes.h>
+
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 namespace ledger {
 
@@ -82,21 +83,14 @@ inline constexpr Field JobId{4, 1}, DRVType{25, 1}, PortId{26, 1}, JobFile{27, 2
 
 // A little-endian integer field of a record (int16 or int32 by its width).
 inline int32_t FieldInt(const uint8_t* record, Field f) {
-  if (f.width == 2) {
-    int16_t v;
-    std::memcpy(&v, record + f.offset, 2);
-    return v;
-  }
-  int32_t v;
-  std::memcpy(&v, record + f.offset, 4);
-  return v;
+  if (f.width == 2) return static_cast<int16_t>(plat::bytes::le16(record + f.offset));
+  return static_cast<int32_t>(plat::bytes::le32(record + f.offset));
 }
 inline void PutFieldInt(uint8_t* record, Field f, int32_t value) {
   if (f.width == 2) {
-    const int16_t v = static_cast<int16_t>(value);
-    std::memcpy(record + f.offset, &v, 2);
+    plat::bytes::putLe16(record + f.offset, static_cast<uint16_t>(value));
   } else {
-    std::memcpy(record + f.offset, &value, 4);
+    plat::bytes::putLe32(record + f.offset, static_cast<uint32_t>(value));
   }
 }
 
