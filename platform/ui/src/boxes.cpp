@@ -3,11 +3,16 @@
 #include <plat/ui/message_box.h>
 #include <plat/ui/script_env.h>
 
+#include <plat/path.h>
+
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTimer>
 
 #include <cmath>
@@ -152,6 +157,31 @@ std::string qtFilter(std::string_view filter) {
 
 namespace {
 
+// The folder the last file dialog of the program was left in.
+QString& lastFileFolder() {
+  static QString folder;
+  return folder;
+}
+
+QString startFolder(const std::string& asked) { return q(fileDialogStartFolder(asked)); }
+
+}  // namespace
+
+std::string fileDialogStartFolder(const std::string& asked) {
+  const QString folder = q(asked);
+  const QString program = QDir(q(path::programFolder())).canonicalPath();
+  if (!folder.isEmpty() && QFileInfo(folder).isDir() && QDir(folder).canonicalPath() != program) return asked;
+  if (!lastFileFolder().isEmpty() && QFileInfo(lastFileFolder()).isDir()) return lastFileFolder().toStdString();
+  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  return (QFileInfo(documents).isDir() ? documents : QDir::homePath()).toStdString();
+}
+
+void noteFileDialogFolder(const std::string& chosenFile) {
+  lastFileFolder() = QFileInfo(q(chosenFile)).absolutePath();
+}
+
+namespace {
+
 std::optional<FileChoice> fileDialog(QWidget* parent, const FileDialog& d, bool save) {
   auto kind = save ? script::Kind::SaveFile : script::Kind::OpenFile;
   int startFilter = std::max(d.filterIndex, 1);
@@ -166,7 +196,7 @@ std::optional<FileChoice> fileDialog(QWidget* parent, const FileDialog& d, bool 
     return c;
   }
   QString filters = q(qtFilter(d.filter));
-  QFileDialog dialog(parent, q(d.caption), q(d.folder), filters);
+  QFileDialog dialog(parent, q(d.caption), startFolder(d.folder), filters);
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(save ? QFileDialog::AnyFile
                           : d.multiSelect ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
@@ -181,6 +211,7 @@ std::optional<FileChoice> fileDialog(QWidget* parent, const FileDialog& d, bool 
     for (const QString& f : dialog.selectedFiles()) c.paths.push_back(f.toStdString());
     c.filterIndex = int(names.indexOf(dialog.selectedNameFilter())) + 1;
     if (c.filterIndex < 1) c.filterIndex = startFilter;
+    noteFileDialogFolder(dialog.selectedFiles().front().toStdString());
     result = std::move(c);
   }
   script::detail::answered(result ? result->paths.front() : "");
@@ -211,7 +242,7 @@ std::optional<std::string> saveFileName(QWidget* parent, const FileDialog& d) {
 std::optional<std::string> folderName(QWidget* parent, std::string_view caption, std::string_view start) {
   auto decision = script::detail::ask(script::Kind::Folder, caption, {}, 0, offscreen());
   if (!decision.showForReal) return decision.path;
-  QString chosen = QFileDialog::getExistingDirectory(parent, q(caption), q(start));
+  QString chosen = QFileDialog::getExistingDirectory(parent, q(caption), startFolder(std::string(start)));
   std::optional<std::string> result;
   if (!chosen.isEmpty()) result = chosen.toStdString();
   script::detail::answered(result.value_or(""));

@@ -35,6 +35,14 @@ struct FileChoice {
   int filterIndex = 1;
 };
 
+// Where a file or folder dialog starts: `asked`, unless it is empty, no
+// folder, or the program's own folder; then the folder of the file last
+// chosen in a file dialog of the program, else the user's documents (or
+// home) folder.
+PLAT_EXPORT std::string fileDialogStartFolder(const std::string& asked);
+// Notes the folder of a file the user chose, where the next dialog starts.
+PLAT_EXPORT void noteFileDialogFolder(const std::string& chosenFile);
+
 // The chosen files with the filter, or nothing when the user cancelled.
 PLAT_EXPORT std::optional<FileChoice> openFileNames(QWidget* parent, const FileDialog& d);
 PLAT_EXPORT std::optional<FileChoice> saveFileChoice(QWidget* parent, const FileDialog& d);

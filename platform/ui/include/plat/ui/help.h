@@ -1,6 +1,11 @@
 #pragma once
-// Context help: on this platform there is no help viewer, so a help call
-// is recorded (tests read it) and reported on the program's error stream.
+// Context help.  There is no help viewer of the Win32 kind on this
+// platform: a help call (Finder, Context, a control's What's This) shows
+// the suite's own page for the help file in a help window, "<program
+// folder>/help/<name>.html" for ".../<Name>.hlp" (whatever the case of the
+// name), or, where no page exists, a window that says so and names the page
+// looked for.  Quit and SetPopupPos show nothing.  Every call is recorded
+// (tests read it).
 #include <plat/export.h>
 
 #include <cstdint>
@@ -29,5 +34,13 @@ struct HelpCall {
 
 PLAT_EXPORT void winHelp(QWidget* window, std::string_view file, uint32_t command, uint32_t data);
 PLAT_EXPORT std::vector<HelpCall> helpCalls();
+// The page that stands for a help file, and whether it exists.
+struct HelpPage {
+  std::string path;
+  bool exists = false;
+};
+PLAT_EXPORT HelpPage helpPage(std::string_view file);
+// The help window the last call showed; null when none is open.
+PLAT_EXPORT QWidget* helpWindow();
 
 }  // namespace plat::ui
