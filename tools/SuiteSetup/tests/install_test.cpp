@@ -4,12 +4,15 @@
 #include <plat/path.h>
 #include <plat/profile.h>
 #include <plat/registry.h>
+#include <plat/spool_fax.h>
+#include <testkit/cupsd.h>
 #include <testkit/fixture.h>
 #include <testkit/program_folder.h>
 #include <testkit/tools.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -141,6 +144,25 @@ TEST_F(InstallTest, ASecondRunChangesNothingAndARunOnAnOlderRootKeepsTheUsersDat
   EXPECT_EQ(rows(program("DeDid.mdb"), "SELECT COUNT(*) FROM datPhonebook WHERE name = 'Ada'"), 1);
   EXPECT_TRUE(fs::exists(document));
   EXPECT_EQ(number(kMfp, "Output Timer"), 60u);
+}
+
+TEST_F(InstallTest, TheFaxPrinterIsAQueueOfTheReachableCupsServerAndItsAbsenceIsSaid) {
+  const std::string server = std::getenv("CUPS_SERVER") ? std::getenv("CUPS_SERVER") : "";
+  ::setenv("CUPS_SERVER", rootPath("no-cupsd.sock").c_str(), 1);
+  const testkit::ToolRun without = install();
+  EXPECT_TRUE(without.ok()) << without.err;
+  EXPECT_NE(without.out.find("no CUPS server is reachable"), std::string::npos) << without.out;
+  if (server.empty()) ::unsetenv("CUPS_SERVER");
+  else ::setenv("CUPS_SERVER", server.c_str(), 1);
+
+  testkit::Cupsd cupsd({{plat::spool::kFaxBackendScheme, plat::path::join(testkit::buildProgramFolder(), "NvFaxBackend")}},
+                       root());
+  ASSERT_TRUE(cupsd.running()) << cupsd.failure();
+  const testkit::ToolRun with = install();
+  ASSERT_TRUE(with.ok()) << with.err;
+  EXPECT_NE(with.out.find("the CUPS queue Norvalent_Fax"), std::string::npos) << with.out;
+  const testkit::ToolRun queues = testkit::runTool({"lpstat", "-v"});
+  EXPECT_NE(queues.out.find("Norvalent_Fax"), std::string::npos) << queues.out << queues.err;
 }
 
 }  // namespace
