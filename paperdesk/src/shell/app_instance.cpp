@@ -6,7 +6,13 @@
 #include <plat/ui/application.h>
 #include <plat/ui/message_box.h>
 
+#include <QEvent>
+#include <QPointer>
+#include <QTimer>
+#include <QWindow>
+
 #include <cstdio>
+#include <functional>
 
 #include "main_frame.h"
 
@@ -14,7 +20,34 @@ namespace paperdesk {
 
 namespace {
 namespace reg = plat::registry;
-}
+
+// Runs `then` once, in a turn of the event loop after `window` was first
+// exposed (its first paint is on its way by then), or in the next turn when
+// it already is; never once `window` is gone.
+class AfterFirstExpose : public QObject {
+ public:
+  static void arrange(QWindow* window, std::function<void()> then) {
+    if (!window) return;
+    if (window->isExposed()) {
+      QTimer::singleShot(0, window, std::move(then));
+      return;
+    }
+    window->installEventFilter(new AfterFirstExpose(window, std::move(then)));
+  }
+
+ private:
+  AfterFirstExpose(QWindow* window, std::function<void()> then) : QObject(window), then_(std::move(then)) {}
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (e->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
+      QTimer::singleShot(0, watched, std::move(then_));
+      watched->removeEventFilter(this);
+      deleteLater();
+    }
+    return false;
+  }
+  std::function<void()> then_;
+};
+}  // namespace
 
 plat::ui::InstanceRule CPaperdeskApp::instanceRule() {
   plat::ui::InstanceRule r;
@@ -93,6 +126,15 @@ int CPaperdeskApp::InitInstance(plat::ui::Application& program, PaneFactory* pan
     frame->setPlacement({QRect(window_.left, window_.top, window_.right - window_.left, window_.bottom - window_.top),
                          false});
   frame->repaint();
+  // Shown, the window gives its folder tree the focus, and the tree opens
+  // its folder when it gets it.  A window manager's focus may come long
+  // after the window shows (or never, without one), so the folder opens as
+  // soon as the window has painted, unless a focus or the start request
+  // opened one first.
+  AfterFirstExpose::arrange(frame->QWidget::windowHandle(), [this, shown = QPointer<CMainFrame>(frame)] {
+    if (!shown || shown != main_ || folderOpened_) return;
+    if (!SelectFolder(GetCurrentFolderNo())) SelectFolder(kDesktopRoot);
+  });
   ExecuteStartRequest(true, true);
   program.onCommandLine([this](const std::string& text) {
     if (main_) main_->OnCopyData(text);

@@ -49,6 +49,16 @@ int CMainFrame::SetProgressStatus(int mode, uint32_t percent, bool window, const
                                   const std::string& message, const std::string& button) {
   if (mode < 0 || mode > 2) mode = 0;
   const bool wasProgress = statusMode_ == 1;
+  if (mode == 1 && wasProgress && (progress_ || !window)) {
+    // A step of a running progress: the panes stay as they are laid out
+    // and filled, only the bars move.
+    percent_ = std::min(percent, 100u);
+    if (plat::ui::StatusBar* s = statusPanes()) s->showProgress(0, int(percent_));
+    if (!progress_) return 1;
+    if (!message.empty()) progress_->SetMessage(message);
+    progress_->SetProgress(percent_);
+    return progress_->CheckCancel();
+  }
   statusMode_ = mode;
   percent_ = mode == 1 ? std::min(percent, 100u) : 0;
   layoutStatusPanes();

@@ -28,14 +28,24 @@ StatusBar::StatusBar(QWidget* parent) : QStatusBar(parent) {
 StatusBar::~StatusBar() = default;
 
 void StatusBar::setPanes(const std::vector<StatusPane>& panes) {
-  for (Pane& p : panes_) delete p.label;
-  panes_.clear();
-  for (const StatusPane& info : panes) {
+  // The labels there are serve the new panes, emptied: a frame that sets
+  // its panes on every progress step would otherwise make and destroy
+  // widgets all the time.
+  while (panes_.size() > panes.size()) {
+    delete panes_.back().label;
+    panes_.pop_back();
+  }
+  for (size_t i = 0; i < panes.size(); ++i) {
+    if (i < panes_.size()) {
+      panes_[i].info = panes[i];
+      if (!panes_[i].label->text().isEmpty()) panes_[i].label->clear();
+      continue;
+    }
     auto* label = new QLabel(this);
     label->setFrameShape(QFrame::Panel);
     label->setFrameShadow(QFrame::Sunken);
     label->setVisible(!prompting());
-    panes_.push_back({info, label});
+    panes_.push_back({panes[i], label});
   }
   if (progressPane_ >= paneCount()) hideProgress();
   layoutPanes();
