@@ -3,6 +3,7 @@
 // codec images loaded from the driver's own folder.
 #include <qtxjbig/qtxjbig.h>
 #include <pack32/pack32.h>
+#include <pack32c/pack32c.h>
 
 #include <cstdio>
 #include <cstring>
@@ -35,7 +36,56 @@ void writeImageSize(JobOutput& out, const PageImage& img) {
   out.writeU16(uint16_t(img.height));
 }
 
+// The blocks of a coder of the fax codec library, reached through UserData.
+struct BlockContext {
+  RendererDevice* dev;
+  bool first;
+};
+
+void codedBlockOut(PACK32CSTR* rec) {
+  BlockContext* ctx = nullptr;
+  std::memcpy(&ctx, rec->UserData, sizeof ctx);
+  writeBlock(ctx->dev->out, ctx->first ? 0x02 : 0x00, rec->lpCBuff, rec->lenCBuff);
+  ctx->first = false;
+  rec->lenCBuff = 0;
+}
+
+// MMR through the fax codec library when the driver has it beside itself:
+// the code and its 2048-byte blocks are those of the older codec image,
+// which would bring its window layer into the filter process only to code
+// the page.  False, with nothing written, when it is not there.
+bool compressMmr(RendererDevice& dev, const PageImage& img) {
+  CodecImage codec(dev, u"Pack32C.DLL");
+  if (!codec.h) return false;
+  auto* cmp = codec.entry<uint32_t (*)(PACK32CSTR*)>("COMPRESS");
+  if (!cmp) return false;
+  std::vector<uint8_t> buffer(2048);
+  std::vector<uint16_t> work1(img.width + 5), work2(img.width + 5);
+  BlockContext ctx{&dev, true};
+  PACK32CSTR rec{};
+  rec.Command = CODEC_START;
+  rec.CodingMethod = CODEC_MMR_LSB;
+  rec.EolCount = 1;  // the two EOLs of the end of the page
+  rec.lpCBuff = buffer.data();
+  rec.szCBuff = uint32_t(buffer.size());
+  rec.lpIBuff = img.bits;
+  rec.PitchIBuff = uint16_t(img.stride * 8);
+  rec.HeightIBuff = uint16_t(img.height);
+  rec.ImageWidth = uint16_t(img.width);
+  rec.ImageHeight = img.height;
+  rec.lpWork1 = reinterpret_cast<uint8_t*>(work1.data());
+  rec.lpWork2 = reinterpret_cast<uint8_t*>(work2.data());
+  rec.CallBack = &codedBlockOut;
+  BlockContext* p = &ctx;
+  std::memcpy(rec.UserData, &p, sizeof p);
+  writeImageSize(dev.out, img);
+  if (cmp(&rec) == CODEC_DONE)
+    writeBlock(dev.out, ctx.first ? 0x03 : 0x01, buffer.data(), withoutTrailingZeros(buffer.data(), rec.lenCBuff));
+  return true;
+}
+
 bool compressT4(RendererDevice& dev, const PageImage& img) {
+  if (dev.compression == kCodeMmr && compressMmr(dev, img)) return true;
   CodecImage codec(dev, u"Pack32.DLL");
   auto* cmp = codec.entry<uint32_t (*)(PACK32STR*)>("CMPDLL");
   if (!cmp) return true;
@@ -87,26 +137,12 @@ bool compressT4(RendererDevice& dev, const PageImage& img) {
   return true;
 }
 
-// The renderer's block context of the JBIG coder, reached through UserData.
-struct JbigContext {
-  RendererDevice* dev;
-  bool first;
-};
-
-void jbigBlockOut(PACK32CSTR* rec) {
-  JbigContext* ctx = nullptr;
-  std::memcpy(&ctx, rec->UserData, sizeof ctx);
-  writeBlock(ctx->dev->out, ctx->first ? 0x02 : 0x00, rec->lpCBuff, rec->lenCBuff);
-  ctx->first = false;
-  rec->lenCBuff = 0;
-}
-
 bool compressJbig(RendererDevice& dev, const PageImage& img) {
   CodecImage codec(dev, u"QTXJBIG.DLL");
   auto* cmp = codec.entry<uint32_t (*)(PACK32CSTR*)>("CMPJDLL");
   if (!cmp) return true;
   std::vector<uint8_t> buffer(2048), work1(img.stride + 8), work2(img.stride + 8), context(2048);
-  JbigContext ctx{&dev, true};
+  BlockContext ctx{&dev, true};
   PACK32CSTR rec{};
   rec.Command = CODEC_START;
   rec.CodingMethod = CODEC_JBIG_MSB;
@@ -124,8 +160,8 @@ bool compressJbig(RendererDevice& dev, const PageImage& img) {
   rec.AtX = 0;
   rec.TypicalPred = 1;
   rec.StripeLines = 128;
-  rec.CallBack = &jbigBlockOut;
-  JbigContext* p = &ctx;
+  rec.CallBack = &codedBlockOut;
+  BlockContext* p = &ctx;
   std::memcpy(rec.UserData, &p, sizeof p);
   writeImageSize(dev.out, img);
   for (int calls = 0; calls < 1 << 20; ++calls) {

@@ -5,7 +5,9 @@
 #include "pack32c_decode.h"
 
 #include <gtest/gtest.h>
+#include <pack32c/pack32c.h>
 
+#include <cstring>
 #include <string>
 
 namespace pack32test {
@@ -116,6 +118,52 @@ std::string mrTags(const Bytes& code) {
   for (size_t at = stream.find("000000000001"); at != std::string::npos; at = stream.find("000000000001", at + 12))
     tags += stream[at + 12];
   return tags;
+}
+
+// The printer driver codes MMR pages with the fax codec library in place of
+// this one: both give the same stream in the same 2048-byte buffers, as
+// the driver sets them up (two EOLs at the end, the whole page one block).
+TEST(T4Coding, MmrPagesAsTheFaxCodecLibraryCodesThem) {
+  const Page pages[] = {testkit::textPage(testkit::kA4Fine, 11, 2), testkit::halftonePage(testkit::kA4Fine, 12, 2),
+                        whitePage(1728, 1143), edgePage()};
+  for (const Page& page : pages) {
+    SCOPED_TRACE(std::to_string(page.width) + " x " + std::to_string(page.height));
+    const Encoded older = encodePage(page, {PACK32_MMR_LSB, 2, 0}, Schedule{{2048}}, Schedule{{uint32_t(page.height)}});
+    ASSERT_EQ(older.status, uint32_t(CODEC_DONE));
+    struct Blocks {
+      Bytes bytes;
+      int full = 0;
+    } blocks;
+    Bytes buffer(2048);
+    std::vector<uint16_t> work1(size_t(page.width) + 5), work2(size_t(page.width) + 5);
+    PACK32CSTR rec{};
+    rec.Command = CODEC_START;
+    rec.CodingMethod = CODEC_MMR_LSB;
+    rec.EolCount = 1;
+    rec.lpCBuff = buffer.data();
+    rec.szCBuff = uint32_t(buffer.size());
+    rec.lpIBuff = const_cast<uint8_t*>(page.bits.data());
+    rec.PitchIBuff = uint16_t(page.stride * 8);
+    rec.HeightIBuff = uint16_t(page.height);
+    rec.ImageWidth = uint16_t(page.width);
+    rec.ImageHeight = uint32_t(page.height);
+    rec.lpWork1 = reinterpret_cast<uint8_t*>(work1.data());
+    rec.lpWork2 = reinterpret_cast<uint8_t*>(work2.data());
+    rec.CallBack = [](PACK32CSTR* r) {
+      Blocks* b = nullptr;
+      std::memcpy(&b, r->UserData, sizeof b);
+      EXPECT_EQ(r->lenCBuff, 2048u);
+      b->bytes.insert(b->bytes.end(), r->lpCBuff, r->lpCBuff + r->lenCBuff);
+      ++b->full;
+      r->lenCBuff = 0;
+    };
+    Blocks* self = &blocks;
+    std::memcpy(rec.UserData, &self, sizeof self);
+    ASSERT_EQ(COMPRESS(&rec), uint32_t(CODEC_DONE));
+    blocks.bytes.insert(blocks.bytes.end(), buffer.begin(), buffer.begin() + rec.lenCBuff);
+    EXPECT_EQ(blocks.full, older.bufferReturns);
+    EXPECT_TRUE(blocks.bytes == older.bytes);
+  }
 }
 
 TEST(T4Coding, MrCodesEveryKthLineInOneDimension) {
