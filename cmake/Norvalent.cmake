@@ -206,7 +206,8 @@ function(norvalent_library name)
       "${rows}    {0, nullptr},\n};\n")
     configure_file(${gen}.in ${gen} COPYONLY)
     target_sources(${name} PRIVATE ${gen})
-    target_link_libraries(${name} PRIVATE PlatCore)
+    # The table is data: the platform's header, not its library.
+    target_include_directories(${name} PRIVATE $<TARGET_PROPERTY:PlatCore,INTERFACE_INCLUDE_DIRECTORIES>)
     list(APPEND A_EXPORTS NvOrdinalTable)
   endif()
   # A library with a list of exports exports exactly those symbols.
