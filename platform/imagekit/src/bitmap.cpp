@@ -235,6 +235,18 @@ void RowSink::put(uint32_t y, const uint8_t* s) {
   }
 }
 
+bool RowSink::putPackedBits(uint32_t y, const uint8_t* bits) {
+  if (bits_ != 1 || !keepIndices_ || format_ != RowFormat::Indexed) return false;
+  if (y >= height_) return true;
+  uint8_t* d = lineAt(y);
+  const size_t bytes = (width_ + 7) / 8;
+  std::memcpy(d, bits, bytes);
+  // Indices past the palette are 0; the padding bits after the last pixel are clear.
+  if (palette_.size() < 2) std::memset(d, 0, bytes);
+  if (width_ % 8) d[bytes - 1] &= static_cast<uint8_t>(0xFF00 >> (width_ % 8));
+  return true;
+}
+
 }  // namespace detail
 
 // --- Conversion -----------------------------------------------------------------

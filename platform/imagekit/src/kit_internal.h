@@ -37,6 +37,11 @@ class RowSink {
                uint32_t yDpi);
   // Line `y` (from the top) in the declared format.
   void put(uint32_t y, const uint8_t* samples);
+  // Line `y` of a one-bit indexed page as packed bits (leftmost pixel in the
+  // most significant bit): taken as it is when the target keeps one-bit
+  // indices, which is what put() of the unpacked indices gives.  False, and
+  // nothing done, for any other target.
+  bool putPackedBits(uint32_t y, const uint8_t* bits);
   // Where a decoder may write line `y` straight into the bitmap: only when
   // the declared format is the bitmap's own layout (Bgr at 24 bits);
   // null otherwise.

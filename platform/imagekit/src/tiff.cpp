@@ -340,6 +340,7 @@ Status tiffLoad(std::span<const uint8_t> file, uint32_t page, RowSink& sink, con
         sink.put(y, raw.data());
         continue;
       }
+      if (l.bps == 1 && sink.putPackedBits(y, raw.data())) continue;
       for (uint32_t x = 0; x < l.width; ++x) {
         uint64_t bit = static_cast<uint64_t>(x) * l.bps;
         row[x] = static_cast<uint8_t>((raw[bit / 8] >> (8 - l.bps - bit % 8)) & ((1u << l.bps) - 1));
