@@ -3,10 +3,11 @@
 // (private cupsd, CUPS's filters, NvRasterFilter, QTXNTRZM at 300 dpi into
 // MMR, the backend, QTXLCUP, a file port), and the same file through
 // Ghostscript's own fax device (gs -sDEVICE=tiffg4 -r300).  Each iteration
-// runs both; the time is the road's, the counter "ratio" the road's time
-// over Ghostscript's, and the counters "<stage>_s" how long each process
-// of the job ran, from the daemon's log; three iterations, the ratio over
-// their sums, as the load of a shared machine moves between the two.
+// runs both, in turns; the time is the road's, the counter "ratio"
+// Ghostscript's time over the road's (above 1 the road is faster), and the
+// counters "<stage>_s" how long each process of the job ran, from the
+// daemon's log; four iterations, the ratio over their sums, as the load of
+// a shared machine moves between the two.
 #include <testkit/bench.h>
 #include <benchmark/benchmark.h>
 #include <cairo-pdf.h>
@@ -94,7 +95,7 @@ struct Road {
     d.name = "Norvalent Road";
     d.driverPath = d.configFile = RENDERER_DRIVER;
     d.dataFile = dir + "/NVMF4000.PPD";
-    d.dependentFiles = {bin + "/Pack32.so", bin + "/QTXJBIG.so"};
+    d.dependentFiles = {bin + "/Pack32.so", bin + "/Pack32C.so", bin + "/QTXJBIG.so"};
     port = root.at("road.prn");
     spool::PrinterInfo info;
     info.name = "Road";
@@ -200,35 +201,43 @@ void BM_PrintRoadAgainstGhostscript(benchmark::State& state) {
   double roadTotal = 0, gsTotal = 0;
   std::map<std::string, double> stages;
   const std::string tiff = r.root.at("gs.tif");
+  bool gsFirst = true;
   for (auto _ : state) {
-    auto start = std::chrono::steady_clock::now();
-    const testkit::ToolRun gs = testkit::runTool(
-        {"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=tiffg4", "-r300", "-sOutputFile=" + tiff, r.pdf});
-    const double gsSeconds = secondsSince(start);
-    if (!gs.ok()) {
-      state.SkipWithError(("gs: " + gs.err).c_str());
-      return;
-    }
-    std::remove(r.port.c_str());
-    std::string why;
-    start = std::chrono::steady_clock::now();
-    const int id = printOnRoad(r, why);
-    const double roadSeconds = secondsSince(start);
-    if (!id) {
-      state.SkipWithError(why.c_str());
-      return;
-    }
+    // Which of the two goes first alternates, so that a change of load
+    // falls on both.
+    const auto runGs = [&](double& seconds) {
+      const auto start = std::chrono::steady_clock::now();
+      const testkit::ToolRun gs = testkit::runTool(
+          {"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=tiffg4", "-r300", "-sOutputFile=" + tiff, r.pdf});
+      seconds = secondsSince(start);
+      if (!gs.ok()) state.SkipWithError(("gs: " + gs.err).c_str());
+      return gs.ok();
+    };
+    int id = 0;
+    const auto runRoad = [&](double& seconds) {
+      std::remove(r.port.c_str());
+      std::string why;
+      const auto start = std::chrono::steady_clock::now();
+      id = printOnRoad(r, why);
+      seconds = secondsSince(start);
+      if (!id) state.SkipWithError(why.c_str());
+      return id != 0;
+    };
+    double gsSeconds = 0, roadSeconds = 0;
+    const bool ok = gsFirst ? runGs(gsSeconds) && runRoad(roadSeconds) : runRoad(roadSeconds) && runGs(gsSeconds);
+    if (!ok) return;
+    gsFirst = !gsFirst;
     state.SetIterationTime(roadSeconds);
     roadTotal += roadSeconds;
     gsTotal += gsSeconds;
     for (const auto& [name, seconds] : stageSeconds(r.cupsd->errorLog(), id)) stages[name] += seconds;
   }
   const auto n = double(state.iterations());
-  state.counters["ratio"] = roadTotal / gsTotal;
+  state.counters["ratio"] = gsTotal / roadTotal;
   state.counters["gs_s"] = gsTotal / n;
   for (const auto& [name, seconds] : stages) state.counters[name + "_s"] = seconds / n;
   state.counters["pages"] = kRoadPages;
 }
-BENCHMARK(BM_PrintRoadAgainstGhostscript)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(testkit::benchIterations(3))->Repetitions(1);
+BENCHMARK(BM_PrintRoadAgainstGhostscript)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(testkit::benchIterations(4))->Repetitions(1);
 
 }  // namespace
