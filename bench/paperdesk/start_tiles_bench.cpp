@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "area_program.h"
+#include "start_program.h"
 #include "document_area.h"
 
 namespace {
@@ -32,26 +33,6 @@ namespace {
 using namespace paperdesk;
 
 uint32_t documentCount() { return std::getenv("NORVALENT_BENCH_SMOKE") ? 50 : 1000; }
-
-plat::ui::Application& startProgram() {
-  static int argc = 1;
-  static char name[] = "Paperdesk";
-  static char* argv[] = {name, nullptr};
-  // Kept to the end of the process: Qt's statics go before a static one's destructor would run.
-  static plat::ui::Application* p = [] {
-    testkit::qtApp();
-    pdbench::AreaProgram::prepareRoot();
-    plat::ui::ProgramInfo info;
-    info.name = "PaperdeskTilesBench";
-    info.instance = CPaperdeskApp::instanceRule();
-    info.instance.name = "PaperdeskTilesBench";
-    info.instance.later = plat::ui::InstanceRule::Later::Run;  // a start per turn
-    auto* a = new plat::ui::Application(argc, argv, info);
-    a->start();
-    return a;
-  }();
-  return *p;
-}
 
 // The folder "Letters" of one-page documents, made once through a start
 // of the program and stored as its current folder.
@@ -64,7 +45,7 @@ struct LetterFolder {
 const LetterFolder& letters() {
   static const LetterFolder made = [] {
     LetterFolder f;
-    plat::ui::Application& p = startProgram();
+    plat::ui::Application& p = pdbench::program();
     f.program = pdbench::programFolderCopy(testkit::benchScratchFolder("paperdesk_start_tiles"));
     pdbench::LibrariesTakenOver own;
     CPaperdeskApp app(f.program);
@@ -100,7 +81,7 @@ bool startToTiles(testkit::Turn& turn, const LetterFolder& f) {
   pdbench::LibrariesTakenOver own;
   CPaperdeskApp app(f.program);
   pdbench::AreaPanes panes;
-  if (!app.InitInstance(startProgram(), &panes)) {
+  if (!app.InitInstance(pdbench::program(), &panes)) {
     turn.why = "the program did not start";
     return false;
   }

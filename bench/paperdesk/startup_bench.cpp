@@ -18,6 +18,7 @@
 #include <string>
 
 #include "main_frame.h"
+#include "start_program.h"
 #include "store_fixture.h"
 
 namespace {
@@ -26,41 +27,7 @@ using paperdesk::CPaperdeskApp;
 using paperdesk::DocumentNo;
 using paperdesk::FolderNo;
 
-// A suite root of the benchmark's own with the common sub-routine
-// library's key, as its installation makes it.
-void prepareRoot() {
-  static const bool done = [] {
-    if (!std::getenv("NORVALENT_PROGRAM_DIR"))
-      setenv("NORVALENT_PROGRAM_DIR", (plat::path::programFolder() + "/../bin").c_str(), 1);
-    setenv("NORVALENT_ROOT", testkit::benchScratchFolder("paperdesk_bench").c_str(), 1);
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    plat::registry::Key key;
-    plat::registry::Key::create(plat::registry::Hive::LocalMachine,
-                                "SOFTWARE\\RQTN\\Norvalent\\Common Sub-routines", key);
-    return true;
-  }();
-  (void)done;
-}
-
-
-plat::ui::Application& program() {
-  prepareRoot();
-  static int argc = 1;
-  static char name[] = "Paperdesk";
-  static char* argv[] = {name, nullptr};
-  // Kept to the end of the process: Qt's statics go before a static one's destructor would run.
-  static plat::ui::Application* p = [] {
-    plat::ui::ProgramInfo info;
-    info.name = "PaperdeskBench";
-    info.instance = CPaperdeskApp::instanceRule();
-    info.instance.name = "PaperdeskBench";
-    info.instance.later = plat::ui::InstanceRule::Later::Run;  // a start per iteration
-    auto* a = new plat::ui::Application(argc, argv, info);
-    a->start();
-    return a;
-  }();
-  return *p;
-}
+using pdbench::program;
 
 void BM_StartToShownWindow(benchmark::State& state) {
   plat::ui::Application& p = program();
