@@ -1,4 +1,5 @@
-// The send queue on a send journal of 999 rows: the cycle of one job
+// Entering rows, one visit a row, through the journal and through the C API
+// in turns (BM_EnterRowsInTurns). The send queue on a send journal of 999 rows: the cycle of one job
 // (enter, release, take, end, delete: each a visit of its own that opens
 // the file, works in one write transaction and closes it) and the take of
 // the next job, each beside the same statements through SQLite's C API with
@@ -10,9 +11,11 @@
 #include <benchmark/benchmark.h>
 #include <plat/db.h>
 #include <sqlite3.h>
+#include <testkit/bench.h>
 #include <testkit/suite_root.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -187,5 +190,62 @@ void BM_SqliteTake(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_SqliteTake)->Unit(benchmark::kMillisecond);
+
+// ---- entering rows, ours and the C API in turns ---------------------------
+
+// An empty send journal, made again before each turn.
+void emptyJournal(const std::string& path) {
+  std::filesystem::remove(path);
+  std::filesystem::remove(path + "-wal");
+  std::filesystem::remove(path + "-shm");
+  plat::db::Schema schema;
+  schema.tables.push_back(ledger::OutLogTable());
+  Database::create(path, schema);
+}
+
+// N rows entered one at a time, each a visit of its own (open, one write
+// transaction, close): through CreateRecord, and as the same look for a
+// reusable row, the highest id and the insert through the C API.
+void BM_EnterRowsInTurns(benchmark::State& state) {
+  const int rows = static_cast<int>(state.range(0));
+  testkit::TempFolder dir;
+  const std::string oursFolder = dir.path() + "/ours/", plainPath = dir.path() + "/" + ledger::kSendFile;
+  std::filesystem::create_directories(oursFolder);
+  const std::string oursPath = oursFolder + ledger::kSendFile;
+  emptyJournal(oursPath);
+  emptyJournal(plainPath);
+  const std::string record = ledger::testing::SendJob();
+  const auto ours = [&](testkit::Turn& turn) {
+    for (int i = 0; i < rows; ++i)
+      if (ledger::CreateRecord(oursFolder, record.c_str(), 1000) != i + 1) {
+        turn.why = "a row was not entered";
+        return false;
+      }
+    turn.stop();
+    emptyJournal(oursPath);
+    return true;
+  };
+  const auto plain = [&](testkit::Turn& turn) {
+    for (int i = 0; i < rows; ++i)
+      rawVisit(plainPath, [&](sqlite3* db) {
+        rawFirst(db, "SELECT RecId, BcId FROM T_OutLog WHERE DelFlag = 1");
+        const int64_t id = rawFirst(db, "SELECT MAX(RecId) FROM T_OutLog") + 1;
+        rawRun(db,
+               "INSERT INTO T_OutLog VALUES (?, 0, 1, 0, 'FaxDriver', 0, 2, 'SND00000.rqt', 3, '26/12/15 10:00:00', "
+               "'', ?, 'App', 'Document', 'DESK1', 'Recipient', '0123456', '', '', '', 0, 14400, 0, 30, 0, 0)",
+               {id, id});
+      });
+    turn.stop();
+    emptyJournal(plainPath);
+    return true;
+  };
+  testkit::timeInTurns(state, ours, plain);
+  state.SetItemsProcessed(state.iterations() * rows);
+}
+BENCHMARK(BM_EnterRowsInTurns)
+    ->Arg(100)
+    ->Iterations(testkit::benchIterations(9))
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
