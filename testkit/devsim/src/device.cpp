@@ -72,6 +72,11 @@ void Device::installDefaultHandlers() {
 
 void Device::setHandler(uint16_t code, Handler handler) { handlers_[code] = std::move(handler); }
 
+Handler Device::handler(uint16_t code) const {
+  auto it = handlers_.find(code);
+  return it == handlers_.end() ? Handler() : it->second;
+}
+
 void Device::note(std::string what, uint8_t sequence, uint16_t code, uint32_t detail) {
   std::lock_guard<std::mutex> g(recordLock_);
   record_.push_back(WorkEntry{std::move(what), sequence, code, detail});

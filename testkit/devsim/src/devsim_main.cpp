@@ -1,28 +1,35 @@
 // DevSim: the simulated device behind a port name.
 //   DevSim --port NAME [--events] [--fax] [--profile FILE] [--faults FILE]
 //          [--record FILE] [--ready FILE] [--scanner FILE] [--pages FILE]
-//          [--hold TIFF]... [--unlisted]
+//          [--hold TIFF]... [--unlisted] | --help
 // Makes a pseudo-terminal, registers it under NAME (with --events a second
 // one under "NAME EVENTS", the USB event channel), writes "ready" into the
 // ready file, and serves the link until it is told to end (SIGTERM, SIGINT)
-// or a fault plan removes the cable.  With --fax the device answers the fax,
-// print and direct-channel commands with an empty memory (the remote it
-// sends to answers "0987654321"); with --pages the pages it took into memory
+// or a fault plan removes the cable.  The device answers the fax, print and
+// direct-channel commands with an empty memory (the remote it sends to
+// answers "0987654321") and the "@MFP" commands of the setting tools as its
+// model (devsim/mfp_model.h) with the status its fault plan gives over
+// time (--fax is accepted as before); with --pages the pages it took into memory
 // are rewritten into that file as they arrive.  With --hold it holds the fax
 // TIFF as a received fax that waits to be fetched (from "Norvalent Sample"),
-// listed among its files unless --unlisted.  With --scanner it scans as
-// the set-up file says (devsim/scanner.h) and, without --profile, reports the
-// capabilities of a colour scanner.  The record of its work goes into the
+// listed among its files unless --unlisted.  It scans as the set-up file
+// of --scanner says (devsim/scanner.h), without one drawing each page from
+// its scan's settings, and, without --profile, reports the capabilities of
+// a colour scanner.  The record of its work goes into the
 // record file as it goes, each entry before the bytes it stands for.
 #include <devsim/device.h>
 #include <devsim/fax_device.h>
 #include <devsim/fax_services.h>
+#include <devsim/mfp_model.h>
 #include <devsim/scanner.h>
+
+#include "devsim_help.h"
 
 #include <plat/file.h>
 #include <plat/port.h>
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <fstream>
@@ -45,10 +52,18 @@ void onEndSignal(int) { endRequested = 1; }
 
 int usage(const char* why) {
   std::fprintf(stderr,
-               "DevSim: %s\nusage: DevSim --port NAME [--events] [--fax] [--profile FILE] [--faults FILE] "
-               "[--record FILE] [--ready FILE] [--scanner FILE] [--pages FILE] [--hold TIFF]... [--unlisted]\n",
+               "DevSim: %s\nusage: DevSim --port NAME [--events] [--profile FILE] [--faults FILE] "
+               "[--record FILE] [--ready FILE] [--scanner FILE] [--pages FILE] [--hold TIFF]... [--unlisted]\n"
+               "DevSim --help tells more.\n",
                why);
   return 2;
+}
+
+bool readText(const std::string& path, std::string& text) {
+  std::vector<uint8_t> bytes;
+  if (plat::file::readWhole(path, bytes) != plat::file::Status::Ok) return false;
+  text.assign(bytes.begin(), bytes.end());
+  return true;
 }
 
 }  // namespace
@@ -56,7 +71,7 @@ int usage(const char* why) {
 int main(int argc, char** argv) {
   std::string port, profileFile, faultsFile, recordFile, readyFile, scannerFile, pagesFile;
   std::vector<std::string> held;
-  bool events = false, faxSide = false, unlisted = false;
+  bool events = false, unlisted = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     auto next = [&](std::string& into) {
@@ -64,8 +79,12 @@ int main(int argc, char** argv) {
       into = argv[++i];
       return true;
     };
+    if (a == "--help") {
+      std::fputs(devsim::DevSimHelp().c_str(), stdout);
+      return 0;
+    }
     if (a == "--events") events = true;
-    else if (a == "--fax") faxSide = true;
+    else if (a == "--fax") continue;
     else if (a == "--port") {
       if (!next(port)) return usage("--port needs a name");
     } else if (a == "--profile") {
@@ -78,10 +97,8 @@ int main(int argc, char** argv) {
       if (!next(scannerFile)) return usage("--scanner needs a file");
     } else if (a == "--pages") {
       if (!next(pagesFile)) return usage("--pages needs a file");
-      faxSide = true;
     } else if (a == "--hold") {
       if (!next(held.emplace_back())) return usage("--hold needs a TIFF");
-      faxSide = true;
     } else if (a == "--unlisted") {
       unlisted = true;
     } else if (a == "--ready") {
@@ -92,13 +109,25 @@ int main(int argc, char** argv) {
   std::string error;
   devsim::DeviceProfile profile;
   if (!profileFile.empty() && !devsim::DeviceProfile::load(profileFile, profile, error)) return usage(error.c_str());
+  // Without a set-up file the scanner draws each page from its scan.
   devsim::ScanSetup scanner;
-  if (!scannerFile.empty()) {
-    if (!devsim::ScanSetup::load(scannerFile, scanner, error)) return usage(error.c_str());
-    if (profileFile.empty()) profile.extendedItems = devsim::scannerCapabilityItems();
+  scanner.drawn = true;
+  if (!scannerFile.empty() && !devsim::ScanSetup::load(scannerFile, scanner, error)) return usage(error.c_str());
+  if (profileFile.empty()) {
+    // A set-up file stands for a scanner alone; the drawn one joins the
+    // device's own items.
+    const std::vector<uint8_t> items = devsim::scannerCapabilityItems();
+    if (!scannerFile.empty()) profile.extendedItems.clear();
+    profile.extendedItems.insert(profile.extendedItems.end(), items.begin(), items.end());
   }
   devsim::FaultPlan plan;
-  if (!faultsFile.empty() && !devsim::FaultPlan::load(faultsFile, plan, error)) return usage(error.c_str());
+  devsim::MfpFaultPlan mfpPlan;
+  if (!faultsFile.empty()) {
+    std::string text;
+    if (!readText(faultsFile, text)) return usage(("cannot read " + faultsFile).c_str());
+    if (!devsim::MfpFaultPlan::take(text, mfpPlan, error) || !devsim::FaultPlan::parse(text, plan, error))
+      return usage((faultsFile + ": " + error).c_str());
+  }
   std::vector<devsim::WaitingDocument> faxes;
   for (const std::string& file : held) {
     std::vector<uint8_t> bytes;
@@ -117,19 +146,24 @@ int main(int argc, char** argv) {
   std::signal(SIGTERM, onEndSignal);
   std::signal(SIGINT, onEndSignal);
   devsim::Device device(profile, plan);
-  std::unique_ptr<devsim::FaxDevice> fax;
-  if (faxSide) {
-    fax = std::make_unique<devsim::FaxDevice>(device);
-    fax->with([&](devsim::FaxState& s) {
-      s.transmission.remote = "0987654321";
-      s.listWaiting = !unlisted;
-      if (!faxes.empty()) s.receiveJob = kReceiveJob;
-      uint16_t frn = kFirstHeldFile;
-      for (devsim::WaitingDocument& doc : faxes) s.waiting[frn++] = std::move(doc);
-    });
-  }
+  auto fax = std::make_unique<devsim::FaxDevice>(device);
+  fax->with([&](devsim::FaxState& s) {
+    s.transmission.remote = "0987654321";
+    s.listWaiting = !unlisted;
+    if (!faxes.empty()) s.receiveJob = kReceiveJob;
+    uint16_t frn = kFirstHeldFile;
+    for (devsim::WaitingDocument& doc : faxes) s.waiting[frn++] = std::move(doc);
+  });
+  const std::shared_ptr<devsim::MfpDevice> mfp = devsim::ServeMfpDevice(*fax, profile);
+  devsim::ShowModel(*mfp);
+  const auto started = std::chrono::steady_clock::now();
+  const auto applyFaults = [&] {
+    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+    devsim::ApplyMfpFaults(*mfp, mfpPlan, static_cast<uint32_t>(elapsed.count()));
+  };
+  applyFaults();
   if (!recordFile.empty()) device.setRecordFile(recordFile);
-  if (!scannerFile.empty()) devsim::installScanner(device, scanner);
+  devsim::installScanner(device, scanner);
   std::atomic<bool> unplugged{false};
   device.onUnplug([&] {
     unplugged = true;
@@ -141,7 +175,8 @@ int main(int argc, char** argv) {
   devsim::PageRecord pages;
   while (!endRequested && !unplugged) {
     ::usleep(20000);
-    if (fax && !pagesFile.empty() && fax->with([&](devsim::FaxState& s) { return pages.note(s); }))
+    applyFaults();
+    if (!pagesFile.empty() && fax->with([&](devsim::FaxState& s) { return pages.note(s); }))
       std::ofstream(pagesFile, std::ios::trunc) << pages.text();
   }
   device.stop();

@@ -226,8 +226,10 @@ bool MfpDevice::serve(const Channel& channel, const std::vector<uint8_t>& block,
 std::shared_ptr<MfpDevice> ServeMfpDevice(FaxDevice& fax, const DeviceProfile& profile) {
   auto device = std::make_shared<MfpDevice>(fax, size_t{profile.bufferKilobytes} * 1024);
   fax.with([&](FaxState& s) {
-    s.channelService = [device](const Channel& c, const std::vector<uint8_t>& block, std::vector<uint8_t>& reply) {
-      return device->serve(c, block, reply);
+    // Channels of other formats go on to the service that was there.
+    s.channelService = [device, other = s.channelService](const Channel& c, const std::vector<uint8_t>& block,
+                                                          std::vector<uint8_t>& reply) {
+      return device->serve(c, block, reply) || (other && other(c, block, reply));
     };
   });
   return device;

@@ -175,13 +175,35 @@ void jpegCode(const Bytes& samples, int width, int height, int components, Bytes
 
 // ---- the pages
 
+// A drawn page: the part of the sheet that the scan's area covers, in RGB
+// (24 bits), grey (8 bits, 0 black) or black and white (1 bit, 1 black).
+testkit::Page drawnPage(const ScanSetup& s, int bits) {
+  testkit::Page out = testkit::blankPage(s.width, s.height, bits);
+  const double mmPerDot = 25.4 / std::max(s.dpi, 1);
+  uint8_t rgb[3];
+  for (int y = 0; y < s.height; ++y) {
+    uint8_t* row = out.row(y);
+    for (int x = 0; x < s.width; ++x) {
+      DrawnSheet((s.originX + x + 0.5) * mmPerDot, (s.originY + y + 0.5) * mmPerDot, rgb);
+      const int grey = (rgb[0] * 299 + rgb[1] * 587 + rgb[2] * 114) / 1000;
+      if (bits == 24) std::memcpy(row + 3 * x, rgb, 3);
+      else if (bits == 8) row[x] = static_cast<uint8_t>(grey);
+      else if (grey < 128) out.setBlack(x, y);
+    }
+  }
+  return out;
+}
+
 testkit::Page bilevelSource(const ScanSetup& s, int page) {
+  if (s.drawn) return drawnPage(s, 1);
   return testkit::halftonePage({s.width, s.height}, s.seed + static_cast<uint32_t>(page));
 }
 testkit::Page greySource(const ScanSetup& s, int page) {
+  if (s.drawn) return drawnPage(s, 8);
   return testkit::greyPage(s.width, s.height, s.seed + static_cast<uint32_t>(page));
 }
 testkit::Page colourSource(const ScanSetup& s, int page) {
+  if (s.drawn) return drawnPage(s, 24);
   return testkit::colourPage(s.width, s.height, s.seed + static_cast<uint32_t>(page), testkit::ColourOrder::RGB);
 }
 
@@ -199,7 +221,8 @@ Bytes colourPlanes(const testkit::Page& src, int p) {
 }
 
 struct ScannerState {
-  ScanSetup setup;
+  ScanSetup base;   // the set-up the device was given
+  ScanSetup setup;  // the running scan's
   std::mutex lock;
   int page = 0;            // the page being delivered
   PageData current;        // its data
@@ -207,13 +230,16 @@ struct ScannerState {
   size_t chunkIndex = 0;   // the next piece size
   int pollsLeft = 0;       // EnquiryStatus answers that still say "running"
   bool jobRunning = false;
+  bool jobOn = false;  // from the scan's start to its last status or its cancel
 
   // A page coded once in the process, for every later scan of the same
   // set-up: a large page's coding would set the pace of a scan otherwise.
   const PageData& pageData(int index) {
     static std::mutex codedLock;
     static std::map<std::string, PageData> coded;
-    const std::string key = setup.text() + "#" + std::to_string(index);
+    const std::string key = setup.text() + "#" + std::to_string(setup.originX) + "," +
+                            std::to_string(setup.originY) + "," + std::to_string(setup.dpi) + "#" +
+                            std::to_string(index);
     std::lock_guard<std::mutex> g(codedLock);
     auto it = coded.find(key);
     if (it == coded.end()) it = coded.emplace(key, encodePage(setup, index)).first;
@@ -270,6 +296,7 @@ bool ScanSetup::load(const std::string& path, ScanSetup& out, std::string& error
   out.endBit = static_cast<uint16_t>(plat::profile::getInt(S, "EndBit", 2, path));
   out.jobError = static_cast<uint16_t>(plat::profile::getInt(S, "JobError", 0, path));
   out.scanError = static_cast<uint16_t>(plat::profile::getInt(S, "ScanError", 0, path));
+  out.drawn = plat::profile::getInt(S, "Drawn", 0, path) != 0;
   if (out.width <= 0 || out.width > 8000 || out.height <= 0 || out.height > 20000 || out.pages <= 0) {
     error = "bad page size";
     return false;
@@ -284,7 +311,7 @@ std::string ScanSetup::text() const {
   for (size_t i = 0; i < chunks.size(); ++i) o << (i ? "," : "") << chunks[i];
   o << "\nRotation=" << rotation << "\nSetupLength=" << setupLength << "\nRunningPolls=" << runningPolls
     << "\nRunningCode=" << runningCode << "\nEndBit=" << endBit << "\nJobError=" << jobError
-    << "\nScanError=" << scanError << "\n";
+    << "\nScanError=" << scanError << "\nDrawn=" << (drawn ? 1 : 0) << "\n";
   return o.str();
 }
 
@@ -437,10 +464,60 @@ std::vector<uint8_t> jpegSamples(const PageData& page, int& width, int& height, 
   return out;
 }
 
+void DrawnSheet(double x, double y, uint8_t rgb[3]) {
+  auto set = [&](uint8_t r, uint8_t g, uint8_t b) {
+    rgb[0] = r;
+    rgb[1] = g;
+    rgb[2] = b;
+  };
+  set(255, 255, 255);
+  const auto near = [](double v, double at, double half) { return std::fabs(v - at) <= half; };
+  if (near(std::fmod(x, 20.0), 10.0, 0.2) || near(std::fmod(y, 20.0), 10.0, 0.2)) set(170, 170, 170);
+  if (y >= 150 && y < 170) set(40, 60, 220);
+  if (x >= 30 && x < 80 && y >= 30 && y < 80) set(220, 30, 30);
+  if ((x - 150) * (x - 150) + (y - 60) * (y - 60) <= 25 * 25) set(30, 170, 60);
+  if (near(y, x * 297.0 / 210.0, 1.0)) set(0, 0, 0);
+  const bool inFrame = x >= 10 && x <= 200 && y >= 10 && y <= 287;
+  if (inFrame && (near(x, 10, 1) || near(x, 200, 1) || near(y, 10, 1) || near(y, 287, 1))) set(0, 0, 0);
+}
+
+ScanSetup ScanOfRequest(const ScanSetup& setup, const std::vector<uint8_t>& params) {
+  if (!setup.drawn || params.size() < 40) return setup;
+  const auto word = [&](size_t i) { return plat::bytes::le16(params.data() + 2 * i); };
+  ScanSetup s = setup;
+  s.resolutionCode = word(0);
+  for (int dpi : {50, 60, 75, 100, 120, 150, 180, 200, 240, 250, 300, 360, 400, 480, 500, 600, 720})
+    if (s.resolutionCode != 0 && mfp::CfpResolutionCode(dpi, dpi) == s.resolutionCode) s.dpi = dpi;
+  const int length = word(1) & 0x7FFF, width = word(2) & 0x7FFF;
+  if (width > 0 && width <= 8000) s.width = width;
+  if (length > 0 && length <= 20000) s.height = length;
+  s.originX = word(16);
+  s.originY = word(17);
+  // The colour mode and coding the device can give; the set-up's otherwise.
+  const uint16_t coding = word(3), types = word(14);
+  if (types == 75 || coding == 0x2000) {
+    // Grey and colour JPEG scans carry the same bits: the set-up tells grey.
+    s.imageType = setup.imageType == 7 ? 7 : 22;
+    s.coding = ScanCoding::JPEG;
+  } else if (types == 128) {
+    s.imageType = 7;
+    s.coding = ScanCoding::Raw;
+  } else if (types == 1) {
+    s.imageType = 0;
+    s.coding = coding == 0x0001   ? ScanCoding::MH
+               : coding == 0x0002 ? ScanCoding::MR
+               : coding == 0x0004 ? ScanCoding::MMR
+               : (coding & 0x8000) ? ScanCoding::JBIG
+                                   : ScanCoding::Raw;
+  }
+  s.pages = 1;
+  return s;
+}
+
 std::vector<uint8_t> pageSetupParameters(const ScanSetup& s, const PageData& page) {
   const PageDescription d = describePage(s);
   Bytes p;
-  plat::bytes::appendLe16(p, 0x0004);  // 300 x 300 dpi
+  plat::bytes::appendLe16(p, s.drawn ? s.resolutionCode : uint16_t(0x0004));  // 300 x 300 dpi unless drawn
   plat::bytes::appendLe16(p, static_cast<uint16_t>(0x8000 | s.height));
   plat::bytes::appendLe16(p, static_cast<uint16_t>(0x8000 | s.width));
   plat::bytes::appendLe16(p, d.coding);
@@ -506,23 +583,58 @@ std::vector<uint8_t> scannerCapabilityItems(const ScannerCaps& c) {
   return v;
 }
 
+namespace {
+void installScanHandlers(Device& device, const std::shared_ptr<ScannerState>& st);
+}  // namespace
+
 void installScanner(Device& device, const ScanSetup& setup) {
+  std::map<uint16_t, Handler> previous;
+  for (uint16_t code : {mfp::EnquiryStatus, mfp::MemoryUpload, mfp::JobStatus, mfp::CancelJob, mfp::EraseFile,
+                        mfp::ListJobs, mfp::ListFiles, mfp::LocalCopy})
+    previous[code] = device.handler(code);
   auto st = std::make_shared<ScannerState>();
-  st->setup = setup;
-  st->pageData(0);  // coded before the device answers, not during a scan
+  st->base = st->setup = setup;
+  if (!setup.drawn) st->pageData(0);  // coded before the device answers, not during a scan
   auto scanStart = [st](Device&, const Request& r) {
     std::lock_guard<std::mutex> g(st->lock);
-    if (st->setup.scanError != 0) return Reply::error(st->setup.scanError, r.job);
+    if (st->base.scanError != 0) return Reply::error(st->base.scanError, r.job);
+    st->setup = ScanOfRequest(st->base, r.params);
     st->page = 0;
     st->sent = 0;
     st->chunkIndex = 0;
     st->current = st->pageData(0);
     st->pollsLeft = st->setup.runningPolls;
     st->jobRunning = true;
+    st->jobOn = true;
     return answer({}, 0, r.job);
   };
   device.setHandler(mfp::DirectScan, scanStart);
   device.setHandler(mfp::MemoryScan, scanStart);
+  installScanHandlers(device, st);
+  // A drawn scanner shares the device with its fax side: the commands both
+  // use go to the scanner only while a scan job is on.
+  if (setup.drawn)
+    for (uint16_t code : {mfp::EnquiryStatus, mfp::MemoryUpload, mfp::JobStatus, mfp::CancelJob, mfp::EraseFile,
+                          mfp::ListJobs, mfp::ListFiles, mfp::LocalCopy}) {
+      Handler scan = device.handler(code), other = previous[code];
+      if (!other) continue;
+      device.setHandler(code, [st, scan, other, code](Device& d, const Request& r) {
+        bool scanning;
+        {
+          std::lock_guard<std::mutex> g(st->lock);
+          scanning = st->jobOn;
+          // The job ends with the status asked after its last page, or its cancel.
+          if (scanning && !st->jobRunning && (code == mfp::JobStatus || code == mfp::CancelJob)) st->jobOn = false;
+        }
+        return scanning ? scan(d, r) : other(d, r);
+      });
+    }
+}
+
+namespace {
+
+// The handlers of the commands after a scan's start.
+void installScanHandlers(Device& device, const std::shared_ptr<ScannerState>& st) {
   device.setHandler(mfp::LocalCopy, [st](Device&, const Request& r) {
     std::lock_guard<std::mutex> g(st->lock);
     st->pollsLeft = st->setup.runningPolls;
@@ -604,5 +716,7 @@ void installScanner(Device& device, const ScanSetup& setup) {
     return answer(p, 0, r.job);
   });
 }
+
+}  // namespace
 
 }  // namespace devsim

@@ -135,6 +135,9 @@ class Device {
   Device& operator=(const Device&) = delete;
 
   void setHandler(uint16_t code, Handler handler);
+  // The handler of `code` (empty when none), for one that takes over only
+  // part of a command's work.
+  Handler handler(uint16_t code) const;
 
   // Serves the link on its own thread until stop() or an unplug.
   void start(int dataFd, int eventFd = -1);

@@ -115,7 +115,8 @@ class MfpDevice {
 };
 
 // Serves the "@MFP" commands on the device's direct channels of the data
-// formats 14 to 16; other channels are taken as before.
+// formats 14 to 16; other channels go to the channel service that was
+// there before.
 std::shared_ptr<MfpDevice> ServeMfpDevice(FaxDevice& fax, const DeviceProfile& profile);
 
 // The device error code that the protocol library reports as `status`; 0

@@ -14,6 +14,10 @@
 //   bits, else an error answer with this code)  EndBit=2 (the status bit of
 //   the end: 2 or 0x800)  JobError=0 (error code of JobStatus answers)
 //   ScanError=0 (error code of the scan commands)
+//   Drawn=0 (1: each scan's page is drawn from the scan's own settings: its
+//   size, origin and resolution, its colour mode and coding where the
+//   device can give them, else the set-up's; the drawing is one sheet, so a
+//   preview and an area of it show the same picture)
 #include <devsim/device.h>
 
 #include <cstddef>
@@ -40,11 +44,27 @@ struct ScanSetup {
   uint16_t endBit = 0x0002;
   uint16_t jobError = 0;
   uint16_t scanError = 0;
+  bool drawn = false;
+  // A drawn page's place on the sheet and resolution, from its scan.
+  int originX = 0, originY = 0;  // dots
+  int dpi = 300;
+  uint16_t resolutionCode = 0x0004;
 
   static bool load(const std::string& path, ScanSetup& out, std::string& error);
   // The INI text of the set-up.
   std::string text() const;
 };
+
+// The set-up of one scan of a drawn set-up: the scan command's parameters
+// (the scan-job words: resolution, length, width, coding, image type bits,
+// area) laid over it; the set-up itself when it is not drawn or the
+// parameters are short.
+ScanSetup ScanOfRequest(const ScanSetup& setup, const std::vector<uint8_t>& params);
+
+// The sheet a drawn page is cut from, at a point in millimetres from its
+// top left corner: white with a frame, a grid every 20 mm, a red square,
+// a green disc, a blue band and a diagonal (RGB).
+void DrawnSheet(double xMm, double yMm, uint8_t rgb[3]);
 
 // The coding method C, graphics format G, image type and format F the
 // device reports for the set-up.
@@ -105,7 +125,8 @@ struct ScannerCaps {
 // argument).
 std::vector<uint8_t> scannerCapabilityItems(const ScannerCaps& caps = {});
 
-// Puts the scanner's handlers on the device.
+// Puts the scanner's handlers on the device.  DevSim without a set-up file
+// scans as the default set-up does, drawn.
 void installScanner(Device& device, const ScanSetup& setup);
 
 }  // namespace devsim

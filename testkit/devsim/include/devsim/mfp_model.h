@@ -1,0 +1,63 @@
+#pragma once
+// The device model that DevSim plays on its "@MFP" side: the id it reports
+// (the name of the setting tools' model folders), its setting objects, its
+// address book, configuration, page count, journal and printable lists, as
+// the suite's shipped model definitions read them; and the "@MFP" part of a
+// fault plan, which turns conditions of the device on and off over time.
+//
+// Lines of a fault plan for the "@MFP" side (the others are the link's,
+// devsim/device.h):
+//   status CONDITION [after MS] [for MS]
+//       the device reports CONDITION from MS ms after its start (0 when
+//       left out) for MS ms (for ever when left out); conditions:
+//       paper-out (tray 1 empty), cover-open, paper-jam, toner-empty,
+//       memory-full, power-save, offline
+//   mfp late MS [after MS] [for MS]
+//       every "@MFP" reply is ready only MS ms after its command
+// Several conditions at once are reported together, in the order above.
+#include <devsim/mfp_device.h>
+#include <devsim/mfp_monitor.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace devsim {
+
+inline constexpr const char* kModelId = "NORVALENT MFP";
+
+// What the model holds when DevSim starts.
+MfpMonitorView ModelMonitorView();
+void ShowModel(MfpDevice& device);
+
+struct MfpFault {
+  enum class Kind { Status, Late } kind = Kind::Status;
+  std::string condition;  // Status: the condition's name
+  uint32_t lateMs = 0;    // Late
+  uint32_t afterMs = 0;
+  uint32_t forMs = 0;  // 0: for ever
+  bool activeAt(uint32_t elapsedMs) const {
+    return elapsedMs >= afterMs && (forMs == 0 || elapsedMs - afterMs < forMs);
+  }
+};
+
+struct MfpFaultPlan {
+  std::vector<MfpFault> faults;
+  // Takes the "@MFP" lines out of a fault plan's text, leaving them empty
+  // so that the link's rules keep their line numbers; false with `error`
+  // naming the line that is wrong.
+  static bool take(std::string& planText, MfpFaultPlan& out, std::string& error);
+  // The conditions' names, for the help text.
+  static std::vector<std::string> conditions();
+
+  // The status the device reports at `elapsedMs` after its start, and
+  // whether it is online.
+  std::vector<MfpStatusCode> statusAt(uint32_t elapsedMs, bool& online) const;
+  // The delay of the replies at `elapsedMs` (0: at once).
+  uint32_t lateAt(uint32_t elapsedMs) const;
+};
+
+// Shows the plan's state at `elapsedMs` on the device.
+void ApplyMfpFaults(MfpDevice& device, const MfpFaultPlan& plan, uint32_t elapsedMs);
+
+}  // namespace devsim

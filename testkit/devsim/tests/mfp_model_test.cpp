@@ -1,0 +1,134 @@
+// The model DevSim plays on its "@MFP" side, the "@MFP" lines of its fault
+// plan over time, the page its scanner draws from a scan's settings, and
+// the program's own options.
+#include <devsim/mfp_model.h>
+#include <devsim/scanner.h>
+
+#include <mfp/command_block.h>
+#include <plat/bytes.h>
+
+#include <plat/path.h>
+#include <testkit/fixture.h>
+#include <testkit/suite_root.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <sys/wait.h>
+
+namespace {
+
+TEST(MfpFaultPlan, TakesItsLinesAndLeavesTheLinksLinesWhereTheyWere) {
+  std::string text =
+      "any direct\nstatus paper-out after 100 for 200  # tray 1\nstatus cover-open\nmfp late 900 after 50\n"
+      "frame 9 explode\n";
+  devsim::MfpFaultPlan plan;
+  std::string error;
+  ASSERT_TRUE(devsim::MfpFaultPlan::take(text, plan, error)) << error;
+  EXPECT_EQ(text, "any direct\n\n\n\nframe 9 explode\n");
+  devsim::FaultPlan link;
+  EXPECT_FALSE(devsim::FaultPlan::parse(text, link, error));
+  EXPECT_NE(error.find("line 5"), std::string::npos) << "the link's rules keep their line numbers: " << error;
+
+  const struct {
+    uint32_t at;
+    std::string codes;
+    uint32_t late;
+  } times[] = {{0, "M2200", 0}, {60, "M2200", 900}, {150, "M3101 M2200", 900}, {300, "M2200", 900}};
+  for (const auto& t : times) {
+    bool online = false;
+    std::string codes;
+    for (const devsim::MfpStatusCode& c : plan.statusAt(t.at, online)) codes += (codes.empty() ? "" : " ") + c.code;
+    EXPECT_EQ(codes, t.codes) << t.at;
+    EXPECT_TRUE(online);
+    EXPECT_EQ(plan.lateAt(t.at), t.late) << t.at;
+  }
+
+  std::string offline = "status offline\n";
+  ASSERT_TRUE(devsim::MfpFaultPlan::take(offline, plan, error));
+  bool online = true;
+  const std::vector<devsim::MfpStatusCode> status = plan.statusAt(0, online);
+  EXPECT_EQ(devsim::MfpStatusLines(status, online), "CODE=M1000\r\nDISPLAY=\"READY\"\r\nONLINE=FALSE\r\n");
+
+  for (const char* bad : {"status", "status smoke", "status cover-open after", "status cover-open soon 5",
+                          "mfp late", "mfp early 5", "mfp late x"}) {
+    std::string plan2 = std::string("any direct\n") + bad + "\n";
+    EXPECT_FALSE(devsim::MfpFaultPlan::take(plan2, plan, error)) << bad;
+    EXPECT_NE(error.find("line 2"), std::string::npos) << bad << ": " << error;
+  }
+}
+
+class DevSimProgram : public testkit::SuiteRootTest {
+ protected:
+  // The exit code of DevSim with `arguments`, its output in `output`.
+  int run(const std::string& arguments, std::string& output) {
+    const std::string file = rootPath("out.txt");
+    const int status =
+        std::system((plat::path::join(plat::path::programFolder(), "DevSim") + " " + arguments + " >" + file + " 2>&1").c_str());
+    output = testkit::readFile(file);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+};
+
+TEST_F(DevSimProgram, HelpTellsTheOptionsAndThePlanAndBadOptionsEndWithAMessage) {
+  std::string out;
+  EXPECT_EQ(run("--help", out), 0);
+  for (const char* part : {"--port NAME", "--faults FILE", "--scanner FILE", "status CONDITION", "paper-out",
+                           "memory-full", "mfp late MS", "late-answer MS", "NORVALENT MFP"})
+    EXPECT_NE(out.find(part), std::string::npos) << part;
+  EXPECT_EQ(run("--port COM7 --colour", out), 2);
+  EXPECT_NE(out.find("unknown argument --colour"), std::string::npos) << out;
+  ASSERT_TRUE(testkit::writeFile(rootPath("plan.txt"), "any direct\nstatus smoke\n"));
+  EXPECT_EQ(run("--port COM7 --faults " + rootPath("plan.txt"), out), 2);
+  EXPECT_NE(out.find("line 2: unknown condition: smoke"), std::string::npos) << out;
+}
+
+// The scan-job words of a scan: resolution, length, width, coding, image
+// type bits and the area.
+std::vector<uint8_t> ScanParams(int dpi, int x, int y, int width, int length, uint16_t coding, uint16_t types) {
+  std::vector<uint8_t> p(58, 0);
+  const auto put = [&](size_t word, int v) { plat::bytes::putLe16(&p[2 * word], static_cast<uint16_t>(v)); };
+  put(0, mfp::CfpResolutionCode(dpi, dpi));
+  put(1, 0x8000 | length);
+  put(2, 0x8000 | width);
+  put(3, coding);
+  put(14, types);
+  put(16, x);
+  put(17, y);
+  put(18, width);
+  put(19, length);
+  return p;
+}
+
+TEST(DrawnScan, APreviewAndAnAreaShowTheSameSheetAtTheirOwnSizes) {
+  devsim::ScanSetup drawn;
+  drawn.drawn = true;
+  const auto dots = [](double mm, int dpi) { return static_cast<int>(mm * dpi / 25.4); };
+  // A grey preview of the whole A4 sheet at 75 dpi, and a 300 dpi area
+  // inside the red square (60 to 78 mm across, 32 to 40 mm down).
+  const devsim::ScanSetup preview = devsim::ScanOfRequest(drawn, ScanParams(75, 0, 0, 620, 876, 0x0800, 128));
+  const devsim::ScanSetup area =
+      devsim::ScanOfRequest(drawn, ScanParams(300, dots(60, 300), dots(32, 300), 212, 94, 0x0800, 128));
+  EXPECT_EQ(preview.width, 620);
+  EXPECT_EQ(preview.height, 876);
+  EXPECT_EQ(preview.dpi, 75);
+  EXPECT_EQ(area.dpi, 300);
+  EXPECT_EQ(area.imageType, 7);
+  size_t stride = 0;
+  const std::vector<uint8_t> whole = devsim::expectedLines(preview, 0, stride);
+  ASSERT_EQ(whole.size(), stride * 876);
+  const auto at = [&](double xMm, double yMm) { return whole[size_t(dots(yMm, 75)) * stride + size_t(dots(xMm, 75))]; };
+  const uint8_t red = at(70, 36);
+  EXPECT_LT(red, 128);
+  EXPECT_EQ(at(5, 145), 255) << "white outside the frame";
+  EXPECT_EQ(at(100, 5), 255);
+  const std::vector<uint8_t> part = devsim::expectedLines(area, 0, stride);
+  ASSERT_EQ(part.size(), stride * 94);
+  for (uint8_t v : part) ASSERT_EQ(v, red) << "the area lies inside the square";
+  // A set-up that is not drawn keeps its own page whatever the scan asks.
+  const devsim::ScanSetup fixed = devsim::ScanOfRequest(devsim::ScanSetup{}, ScanParams(75, 0, 0, 620, 876, 0x0800, 128));
+  EXPECT_EQ(fixed.width, devsim::ScanSetup{}.width);
+}
+
+}  // namespace
