@@ -117,8 +117,12 @@ int CDialbookApp::ReadDefinitions() {
     for (const std::string& line : list) deviceListsDefinition_ = deviceListsDefinition_ || ListNames(line, kBookCfgName);
   }
   book_.SetFolder(modelFolder_);
-  if (book_.Load(Text("ErrorMessage", "DialbookFileOpen"), Text("ErrorMessage", "DialbookFileRead"), Title()) < 0)
+  const std::string file = "\n" + modelFolder_ + kBookCfgName;
+  if (book_.Load(Text("ErrorMessage", "DialbookFileOpen") + file, Text("ErrorMessage", "DialbookFileRead") + file,
+                 Title()) < 0) {
+    MfpRemoveEmptyFolder(modelFolder_);
     return 0;
+  }
   check_.CheckBookCfg();
   return 1;
 }

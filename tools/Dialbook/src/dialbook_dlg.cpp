@@ -397,7 +397,9 @@ void CDialbookDlg::endBusy() {
 }
 
 void CDialbookDlg::showOnlineState() {
-  SetDlgItemText(kOnlineStateId, text("OnlineOfflineState", deviceState_ == 1 ? "Online" : "Offline"));
+  // Working offline, without the device, is shown as offline too.
+  const bool online = app_.Online() && deviceState_ == 1;
+  SetDlgItemText(kOnlineStateId, text("OnlineOfflineState", online ? "Online" : "Offline"));
 }
 
 void CDialbookDlg::OnOnlineOffline() {

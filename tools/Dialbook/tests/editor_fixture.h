@@ -5,6 +5,8 @@
 // DIALBOOK.CFG, the device entry in the registry, the device's address
 // objects under the sample's names, and the editor's application run on
 // the test's Qt thread (its dialogs driven by scripts with real input).
+#include "grid_driving.h"
+
 #include <testkit/tool_editor_fixture.h>
 
 #include <dialbook/dialbook_app.h>
@@ -90,28 +92,12 @@ class EditorFixture : public testkit::ToolEditorTest {
     return app.InitInstance();
   }
 
-  // The shown page's grid.
-  static sc::ControlDriver grid(CDialbookDlg& dlg, int id = dialbook::kPageGrid) { return {&dlg, id}; }
-  static plat::ui::Grid& gridOf(CDialbookDlg& dlg, int id = dialbook::kPageGrid) {
-    return id == dialbook::kPageGrid ? dlg.Page(dlg.CurrentPageId())->Grid()
-                                     : *dlg.Page(dlg.CurrentPageId())->findChild<plat::ui::Grid*>(QString::number(id));
-  }
-  // The cell of the shown page's grid clicked, a letter typed to open its
-  // editor, the whole text typed over it and Enter.
+  static sc::ControlDriver grid(CDialbookDlg& dlg, int id = dialbook::kPageGrid) { return dialbook_test::grid(dlg, id); }
+  static plat::ui::Grid& gridOf(CDialbookDlg& dlg, int id = dialbook::kPageGrid) { return dialbook_test::gridOf(dlg, id); }
   static void editCell(CDialbookDlg& dlg, int row, int col, const std::string& text) {
-    grid(dlg).clickItem(row, col).press('X', false, false, "x");
-    QLineEdit* edit = dlg.Page(dlg.CurrentPageId())->EditBox();
-    ASSERT_TRUE(edit->isVisible()) << row << "," << col;
-    edit->selectAll();
-    const QString typed = QString::fromStdString(text);
-    // The test library types only ASCII keys: other characters come as an input method gives them.
-    bool ascii = true;
-    for (QChar c : typed) ascii = ascii && c.unicode() < 0x80;
-    if (ascii) QTest::keyClicks(edit, typed);
-    else edit->insert(typed);
-    QTest::keyClick(edit, Qt::Key_Return);
+    dialbook_test::editCell(dlg, row, col, text);
   }
-  static void clickTab(CDialbookDlg& dlg, int tab) { sc::ControlDriver(&dlg, CDialbookDlg::kTabId).clickItem(tab); }
+  static void clickTab(CDialbookDlg& dlg, int tab) { dialbook_test::clickTab(dlg, tab); }
 };
 
 }  // namespace dialbook_test

@@ -50,7 +50,7 @@ TEST_F(EditorFixture, StartsOnTheDeviceAndSendsAnEditBackInTheDevicesCodes) {
     EXPECT_EQ(app.ExchangeLog().Limit(), 204800);
     EXPECT_EQ(app.HelpFile(), folder + "HELP/DIALBOOK.HLP");
     EXPECT_EQ(d.text(CDialbookDlg::kOnlineStateId), "Online");
-    EXPECT_EQ(d.text(CDialbookDlg::kModelNameId), "MFP1");
+    EXPECT_EQ(d.text(CDialbookDlg::kModelNameId), "NORVALENT MFP");
     sc::ControlDriver tabs(&dlg, CDialbookDlg::kTabId);
     ASSERT_EQ(tabs.itemCount(), 6);
     EXPECT_EQ(tabs.itemText(TAB_ADDRESS) + "," + tabs.itemText(TAB_GROUP) + "," + tabs.itemText(TAB_ONETOUCH),
@@ -257,7 +257,7 @@ TEST_F(EditorFixture, StartUpFailuresEndTheEditorWithTheirMessage) {
     const char* device;
     const char* message;
   };
-  const Case cases[] = {{"MFP", "refused the request"},  // the service cannot be reached
+  const Case cases[] = {{"MFP", "data service did not answer (1-1)"},  // the service cannot be reached
                         {"NOSUCH", "Read Error RegistryDevice"},
                         // The first tab's object is one the device does not know.
                         {"MFPB", "does not support"}};
@@ -312,7 +312,7 @@ TEST_F(EditorFixture, TheNoReplyQuestionRetriesGoesOfflineOrEnds) {
       EXPECT_FALSE(d.enabled(CDialbookDlg::kOnlineOfflineId));
       EXPECT_TRUE(d.enabled(CDialbookDlg::kReadFileId));
       EXPECT_TRUE(d.enabled(CDialbookDlg::kSaveFileId));
-      EXPECT_EQ(d.text(CDialbookDlg::kOnlineStateId), "Online");
+      EXPECT_EQ(d.text(CDialbookDlg::kOnlineStateId), "Offline");
       clickTab(dlg, TAB_ABBRNO);
       EXPECT_EQ(app.Data().FindTable("ABBR_DIAL") >= 0, true);
       EXPECT_EQ(exchangeLog(), "Recv Data\r\nADDRESS\r\n\r\nRecv Data\r\nABBR_DIAL\r\n\r\n");

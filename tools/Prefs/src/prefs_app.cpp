@@ -1,4 +1,5 @@
 // The settings editor's start-up.
+#include <prefs/cfg_message.h>
 #include <prefs/configuration.h>
 #include <prefs/prefs_app.h>
 #include <prefs/prefs_dlg.h>
@@ -8,6 +9,7 @@
 #include <toollib/tool_start.h>
 
 #include <plat/path.h>
+#include <plat/ui/message_box.h>
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -116,8 +118,20 @@ int CPrefsApp::ReadDefinitions() {
     session_.DCTTextListRetry(list);
   }
   setting_.SetFolder(modelFolder_);
-  if (setting_.Read() < 0 && normalMode_) return 0;
+  if (setting_.Read() < 0) {
+    // A folder made for a model the suite has no definition for goes again.
+    MfpRemoveEmptyFolder(modelFolder_);
+    if (normalMode_) return 0;
+  }
   check_.CheckSetting();
+  // A definition that names one object on its tree and another on its
+  // pages would show defaults and send them under the wrong name.
+  if (const std::string contradiction = setting_.Contradiction(); !contradiction.empty()) {
+    ShowCfgMessage(modelFolder_ + kSettingCfgName + ", " + contradiction +
+                       ".\nThe settings definition file contradicts itself: nothing is read from or sent to the device.",
+                   title_, plat::ui::mb::IconWarning);
+    return 0;
+  }
   return 1;
 }
 

@@ -285,7 +285,9 @@ void CPrefsDlg::OnOnlineOffline() {
 }
 
 void CPrefsDlg::ShowOnlineState() {
-  SetDlgItemText(kOnlineStateId, Text("OnlineOfflineState", app_.DeviceState() == 1 ? "Online" : "Offline"));
+  // Working offline, without the device, is shown as offline too.
+  const bool online = app_.Online() && app_.DeviceState() == 1;
+  SetDlgItemText(kOnlineStateId, Text("OnlineOfflineState", online ? "Online" : "Offline"));
 }
 
 void CPrefsDlg::OnVersion() {

@@ -97,6 +97,7 @@ void CMfpSettingCfg::readTreeLine(ItemTree& tree, std::vector<int>& levels, std:
   // One running number over both trees, in file order.
   tree.number.push_back(static_cast<uint16_t>(UserItems.Count() + ServiceItems.Count()));
   tree.parent.push_back(static_cast<uint16_t>(level));
+  tree.line.push_back(lineNumber_);
   levels.push_back(level);
 }
 
@@ -166,6 +167,7 @@ void CMfpSettingCfg::readGroupedLine(int section, const std::string& line) {
 
 void CMfpSettingCfg::readItemConfiguration(std::string_view raw) {
   std::string_view line = MfpTrimTabs(raw);
+  if (continuation_.empty()) continuationStart_ = lineNumber_;
   if (!line.empty() && line.back() == '\\') {
     line.remove_suffix(1);
     continuation_.append(line);
@@ -193,7 +195,7 @@ void CMfpSettingCfg::readItemConfiguration(std::string_view raw) {
       } else if (!opens) {
         pendingName_ = logical;
       } else {
-        Jobs.back().pages.push_back({blockName(pendingName_, logical), {}, {}, {}});
+        Jobs.back().pages.push_back({blockName(pendingName_, logical), {}, {}, {}, {}});
         pendingName_.clear();
         state_ = 2;
       }
@@ -207,6 +209,7 @@ void CMfpSettingCfg::readItemConfiguration(std::string_view raw) {
       else if (selector_ != 0) {
         SettingPage& page = Jobs.back().pages.back();
         (selector_ == 1 ? page.controls : selector_ == 2 ? page.inits : page.actions).push_back(logical);
+        if (selector_ == 1) page.controlLines.push_back(continuationStart_);
       }
       return;
     }
@@ -278,20 +281,26 @@ void CMfpSettingCfg::readLine(const std::string& line) {
 }
 
 void CMfpSettingCfg::ReadLines(const std::vector<std::string>& lines) {
-  for (const std::string& line : lines) readLine(line);
+  lineNumber_ = 0;
+  for (const std::string& line : lines) {
+    ++lineNumber_;
+    readLine(line);
+  }
   linkParents();
 }
 
 int CMfpSettingCfg::Read() {
   std::vector<std::string> lines;
   const CfgRead r = MfpReadCfgLines(folder_ + kSettingCfgName, lines);
+  // The file's path follows the text: the user learns which file to mend.
+  const std::string file = "\n" + folder_ + kSettingCfgName;
   if (r == CfgRead::OpenFailed) {
-    ShowCfgMessage(common_.Get("ErrorMessage", "PrefsFileOpen"), common_.AppName());
+    ShowCfgMessage(common_.Get("ErrorMessage", "PrefsFileOpen") + file, common_.AppName());
     return -1;
   }
   ReadLines(lines);
   if (r == CfgRead::ReadFailed) {
-    ShowCfgMessage(common_.Get("ErrorMessage", "PrefsFileRead"), common_.AppName());
+    ShowCfgMessage(common_.Get("ErrorMessage", "PrefsFileRead") + file, common_.AppName());
     return -1;
   }
   return 1;
@@ -378,6 +387,26 @@ const SettingJob* CMfpSettingCfg::FindJob(std::string_view name) const {
   for (const SettingJob& j : Jobs)
     if (j.name == name) return &j;
   return nullptr;
+}
+
+std::string CMfpSettingCfg::Contradiction() const {
+  for (const ItemTree* tree : {&UserItems, &ServiceItems})
+    for (size_t i = 0; i < tree->Count(); ++i) {
+      const SettingJob* job = tree->object[i].empty() ? nullptr : FindJob(tree->job[i]);
+      if (!job) continue;
+      for (const SettingPage& page : job->pages)
+        for (size_t c = 0; c < page.controls.size(); ++c) {
+          const ItemDefinition item = ItemDefinition::Parse(page.controls[c]);
+          const std::string& type = item.ControlType();
+          if (type == "STATIC" || type == "GROUPBOX" || item.Field(0) == tree->object[i]) continue;
+          const int line = c < page.controlLines.size() ? page.controlLines[c] : 0;
+          return "line " + std::to_string(line) + ": the control " + item.Field(0) + "," + item.Field(1) +
+                 " of the page \"" + page.name + "\" names the object " + item.Field(0) + ", but the entry \"" +
+                 tree->name[i] + "\" (line " + std::to_string(tree->line[i]) + ") that shows the page names " +
+                 tree->object[i];
+        }
+    }
+  return {};
 }
 
 }  // namespace prefs

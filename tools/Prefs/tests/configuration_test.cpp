@@ -31,7 +31,7 @@ class Configuration : public PrefsFixture {
 TEST_F(Configuration, ShippedFilesLoadWithoutReports) {
   EXPECT_EQ(config.Load(program, "", true), 1);
   EXPECT_EQ(config.ModelFolder(), program + "/CFG/MFP1/");
-  EXPECT_EQ(config.Setting().ModelName, "MFP1");
+  EXPECT_EQ(config.Setting().ModelName, "NORVALENT MFP");
   EXPECT_EQ(config.Common().AppName(), "Device Settings");
   EXPECT_FALSE(fs::exists(program + "/SETNG_CF.LOG"));
   plat::registry::Key log;

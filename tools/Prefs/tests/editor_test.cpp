@@ -46,17 +46,17 @@ TEST_F(EditorFixture, ReadsTheModelFromTheDeviceAndSendsCheckedEdits) {
     EXPECT_FALSE(sent(deviceCommands()));
     EXPECT_EQ(exchangeLog().find("Send Data"), std::string::npos);
 
-    script.messageBox(id::Yes, "were sent");
+    script.messageBox(id::Yes, "Send the settings to the device?");
     d.type(kRingsId, "5").click(CPrefsDlg::kSendMfpId);
     EXPECT_EQ(deviceObject("FAX_SET"), "PASS=abc\r\nRINGS=5\r\n");
     EXPECT_NE(exchangeLog().find("Send Data\r\nFAX_SET\r\n\tPASS=********\r\n\tRINGS=5\r\n\r\n"), std::string::npos);
 
     // MFP READ answered No keeps the page; Yes reads the object again.
     mfp->with([](devsim::MfpDeviceState& s) { s.textObjects["FAX_SET"] = "RINGS=7\r\n"; });
-    script.messageBox(id::No, "were read");
+    script.messageBox(id::No, "Read the settings from the device?");
     d.type(kRingsId, "8").click(CPrefsDlg::kReadMfpId);
     EXPECT_EQ(d.text(kRingsId), "8");
-    script.messageBox(id::Yes, "were read");
+    script.messageBox(id::Yes, "Read the settings from the device?");
     d.click(CPrefsDlg::kReadMfpId);
     EXPECT_EQ(d.text(kRingsId), "7");
 
@@ -79,21 +79,21 @@ TEST_F(EditorFixture, SettingsFilesHoldEveryObjectAndReadBackOverThePage) {
   const std::string file = folder + "saved.DAT";
   sc::Script script;
   runEditor({"MFP"}, [&](sc::DialogDriver& d, prefs::CPrefsApp&) {
-    script.messageBox(id::Yes, "was saved").saveFile(file);
+    script.messageBox(id::Yes, "Save the settings to a file?").saveFile(file);
     d.click(CPrefsDlg::kSaveFileId);
     // The clock's object was read first: the file holds every object.
     EXPECT_EQ(readFile(file), "FAX_SET\r\nRINGS=2\r\nPASS=abc\r\n\r\nCLOCK_SET\r\nZONE=9\r\n\r\n");
     EXPECT_NE(exchangeLog().find("Recv Data\r\nCLOCK_SET\r\n\tZONE=9\r\n\r\n"), std::string::npos);
 
     writeFile(file, "FAX_SET\r\nRINGS=4\r\nPASS=xyz\r\n\r\n");
-    script.messageBox(id::Yes, "was read").openFile(file);
+    script.messageBox(id::Yes, "Read the settings from a file?").openFile(file);
     d.click(CPrefsDlg::kReadFileId);
     EXPECT_EQ(d.text(kRingsId), "4");
     EXPECT_EQ(d.text(kPassId), "xyz");
 
     // A file without key lines: its message, and the page keeps its values.
     writeFile(file, "FAX_SET\r\n");
-    script.messageBox(id::Yes, "was read").openFile(file).messageBox(id::Ok, "not a settings file");
+    script.messageBox(id::Yes, "Read the settings from a file?").openFile(file).messageBox(id::Ok, "not a settings file");
     d.click(CPrefsDlg::kReadFileId);
     EXPECT_EQ(d.text(kRingsId), "4");
 
@@ -175,13 +175,47 @@ TEST_F(EditorFixture, StartUpFailuresEndTheEditorWithTheirMessage) {
     const char* message;
   };
   // The service is not running; the device has no entry.
-  const Case cases[] = {{"MFP", "data service is not running"}, {"NOSUCH", "Read Error RegistryDevice"}};
+  const Case cases[] = {{"MFP", "data service did not answer (1-1)"}, {"NOSUCH", "Read Error RegistryDevice"}};
   for (const Case& c : cases) {
     sc::Script script;
     script.messageBox(id::Ok, c.message);
     EXPECT_EQ(runEditor({c.device}, {}, script), 1) << c.device;
     EXPECT_EQ(script.unanswered(), 0u) << c.device;
   }
+}
+
+TEST_F(EditorFixture, ADefinitionFileThatCannotBeUsedEndsTheEditorBeforeAnythingReachesTheDevice) {
+  ASSERT_NO_FATAL_FAILURE(startService());
+  const std::string modelFolder = folder + "CFG/" + kModel + "/";
+  // Each run takes a device of its own (an editor keeps its instance name).
+  ASSERT_NO_FATAL_FAILURE(writeDevice("MFPB", "b"));
+  struct Case {
+    const char* what;
+    const char* device;
+    std::function<void()> prepare;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"contradicting", "MFP", [&] {
+         std::string text = kPrefsCfg;
+         text.replace(text.find("FAX_SET,RINGS"), 13, "FAX,RINGS");
+         writeFile(modelFolder + "PREFS.CFG", text);
+       },
+       modelFolder + "PREFS.CFG, line 16: the control FAX,RINGS"},
+      {"missing", "MFPB", [&] { std::filesystem::remove_all(modelFolder); },
+       "cannot be opened.\n" + modelFolder + "PREFS.CFG"},
+  };
+  for (const Case& c : cases) {
+    c.prepare();
+    sc::Script script;
+    script.messageBox(id::Ok, c.message);
+    EXPECT_EQ(runEditor({c.device}, {}, script), 1) << c.what;
+    EXPECT_EQ(script.unanswered(), 0u) << c.what;
+    for (const std::string& command : deviceCommands())
+      EXPECT_EQ(command.find("OBJ="), std::string::npos) << c.what << ": " << command;
+  }
+  // The folder made for the model is not left behind empty.
+  EXPECT_FALSE(std::filesystem::exists(modelFolder));
 }
 
 TEST_F(EditorFixture, TheNoReplyQuestionRetriesGoesOfflineOrEnds) {
@@ -219,6 +253,7 @@ TEST_F(EditorFixture, TheNoReplyQuestionRetriesGoesOfflineOrEnds) {
       EXPECT_FALSE(d.enabled(CPrefsDlg::kOnlineOfflineId));
       EXPECT_TRUE(d.enabled(CPrefsDlg::kReadFileId));
       EXPECT_TRUE(d.enabled(CPrefsDlg::kSaveFileId));
+      EXPECT_EQ(d.text(CPrefsDlg::kOnlineStateId), "Offline");
       script.messageBox(id::Ok, "exit");
       d.click(CPrefsDlg::kExitId);
     }, script), 0);

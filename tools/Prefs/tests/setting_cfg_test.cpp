@@ -25,14 +25,15 @@ class SettingCfg : public PrefsFixture {
 
 TEST_F(SettingCfg, ShippedModelReadsAndChecksClean) {
   prefs::CMfpSettingCfg shipped(common);
-  shipped.SetFolder(plat::path::programFolder() + "/CFG/MFP1/");
+  shipped.SetFolder(plat::path::programFolder() + "/CFG/NORVALENT MFP/");
   ASSERT_EQ(shipped.Read(), 1);
-  EXPECT_EQ(shipped.ModelName, "MFP1");
+  EXPECT_EQ(shipped.ModelName, "NORVALENT MFP");
   EXPECT_EQ(shipped.InitialItemName, "Fax");
   const prefs::SettingJob* network = shipped.FindJob("NetworkJob");
   ASSERT_NE(network, nullptr);
   ASSERT_EQ(network->pages.size(), 1u);
   EXPECT_EQ(network->pages[0].controls.size(), 2u);
+  EXPECT_EQ(shipped.Contradiction(), "");
   prefs::CMfpCfgCheck shippedCheck(common, shipped, log);
   EXPECT_TRUE(shippedCheck.CheckSetting());
   EXPECT_TRUE(logRecords().empty()) << logRecords().front();
@@ -247,4 +248,35 @@ TEST_F(SettingCfg, MissingOrUnreadableFileShowsTheConfiguredText) {
   ASSERT_EQ(script.asked().size(), 2u);
   EXPECT_EQ(script.asked()[0].caption, "Editor");
   EXPECT_EQ(script.asked()[0].style, plat::ui::mb::IconInformation);
+  for (const sc::Asked& box : script.asked()) EXPECT_TRUE(box.text.ends_with("\n" + folder + "PREFS.CFG")) << box.text;
+}
+
+TEST_F(SettingCfg, AControlNamingAnotherObjectThanItsTreeEntryIsAContradiction) {
+  const std::string tree = "[UserItem]\nTop\n\tFax\tFaxJob\tFAX\n\tJournal\tJournal\tJOURNAL\n\tNone\tNoJob\tX\n";
+  const std::string pages =
+      "[ItemConfiguration]\nFaxJob {\n\tStation {\n\t\tCONTROL\n\t\tGROUPBOX,\"Station\",1\n\t\tSTATIC,\"Text\"\n"
+      "\t\tFAX,RINGS,EDIT,\"Rings\",\\\n\t\t\t\"\",TRUE,2,0,0,0\n";
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string contradiction;
+  } cases[] = {
+      {"agrees", tree + pages + "\t}\n}\n", ""},
+      {"another object on the page",
+       tree + pages + "\t\tFAX_SET,ECM,RADIO,\"ECM\",\"\",TRUE,1,\"On=1\"\n\t}\n}\n",
+       "line 14: the control FAX_SET,ECM of the page \"Station\" names the object FAX_SET, but the entry \"Fax\" "
+       "(line 3) that shows the page names FAX"},
+      // The line a continued control begins on.
+      {"the tree names another object",
+       "[UserItem]\nTop\n\tFax\tFaxJob\tFAX_SET\n" + pages + "\t}\n}\n",
+       "line 10: the control FAX,RINGS of the page \"Station\" names the object FAX, but the entry \"Fax\" (line 3) "
+       "that shows the page names FAX_SET"},
+  };
+  for (const Case& c : cases) {
+    prefs::CMfpSettingCfg cfg(common);
+    cfg.SetFolder(folder);
+    spill(folder + prefs::kSettingCfgName, c.text);
+    ASSERT_EQ(cfg.Read(), 1) << c.what;
+    EXPECT_EQ(cfg.Contradiction(), c.contradiction) << c.what;
+  }
 }

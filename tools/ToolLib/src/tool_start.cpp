@@ -136,6 +136,11 @@ std::string MfpMakeModelFolder(const std::string& cfgFolder, const std::string& 
   return folder;
 }
 
+void MfpRemoveEmptyFolder(const std::string& folder) {
+  std::error_code ec;
+  if (std::filesystem::is_empty(folder, ec)) std::filesystem::remove(folder, ec);
+}
+
 std::string MfpHelpFile(const std::string& programFolder, std::string helpPath, const std::string& helpFile,
                         const std::string& fallback) {
   if (helpPath.starts_with('\\') || helpPath.starts_with('/')) helpPath.erase(0, 1);

@@ -39,6 +39,7 @@ struct ItemDefinition {
 struct ItemTree {
   std::vector<std::string> name, job, object;
   std::vector<uint16_t> number, parent;
+  std::vector<int> line;  // the entry's line in the file, from 1
   size_t Count() const { return name.size(); }
 };
 
@@ -64,6 +65,7 @@ struct SumVariableGroup {
 struct SettingPage {
   std::string name;
   std::vector<std::string> controls, inits, actions;
+  std::vector<int> controlLines;  // the line each control begins on, from 1
 };
 
 struct SettingJob {
@@ -98,6 +100,11 @@ class CMfpSettingCfg {
   std::string GetJournalText(std::string_view key, std::string_view value) const;
   // The first job of that name, or null.
   const SettingJob* FindJob(std::string_view name) const;
+  // Where the definition contradicts itself: a control line of a tree
+  // entry's job that names another object than the entry, whose values
+  // would be read and sent under the wrong name.  "" when it agrees; else
+  // "line N: ..." naming the control's line.
+  std::string Contradiction() const;
 
   // [General]
   std::string FormatVersion, ContentsVersion, ModelName, ModelBitmap, HelpPath, HelpFile, HelpServiceFile;
@@ -126,6 +133,8 @@ class CMfpSettingCfg {
   const CMfpCommonCfg& common_;
   std::string folder_;
   int section_ = -1;
+  int lineNumber_ = 0;         // of the line being read
+  int continuationStart_ = 0;  // the first line of a continued control
   std::vector<int> userLevels_, serviceLevels_;
   // The [ItemConfiguration] reader's state.
   std::string continuation_, pendingName_;

@@ -66,6 +66,9 @@ int MfpOpenSession(CMfpSession& session, const std::function<int()>& askNoReply,
 // logs take the identifier as their tag.
 std::string MfpMakeModelFolder(const std::string& cfgFolder, const std::string& deviceId, bool online,
                                CMfpLog& commLog, CMfpLog& cfgLog);
+// Removes `folder` when it is empty: a model folder made for a model whose
+// definition file is not there.
+void MfpRemoveEmptyFolder(const std::string& folder);
 
 // The help file: the program folder, `helpPath` with one leading
 // separator dropped and a trailing one added, and `helpFile` (`fallback`

@@ -1,0 +1,84 @@
+// The address-book editor on an installed suite root against the shipped
+// DevSim in its own process, with the shipped definition files: every kind
+// of entry shows the device's entry, takes a change, sends it and reads it
+// back from the device.
+#include "grid_driving.h"
+
+#include <testkit/shipped_device_fixture.h>
+
+#include <dialbook/dialbook_app.h>
+
+#include <plat/ui/message_box.h>
+#include <plat/ui/script.h>
+
+#include <testkit/qt_app.h>
+#include <testkit/suite_root.h>
+
+namespace {
+
+namespace sc = plat::ui::script;
+namespace id = plat::ui::id;
+using namespace dialbook_test;
+
+class DialbookOnTheShippedDevice : public testkit::ShippedDeviceTest {
+ protected:
+  void SetUp() override {
+    ShippedDeviceTest::SetUp();
+    if (HasFatalFailure()) return;
+    testkit::qtApp();
+    sc::setFailureHandler([this](const std::string& what) { unexpected.push_back(what); });
+    ASSERT_NO_FATAL_FAILURE(startDevice());
+  }
+  void TearDown() override {
+    sc::setFailureHandler({});
+    ShippedDeviceTest::TearDown();
+    EXPECT_TRUE(unexpected.empty()) << unexpected.front();
+  }
+  // The last record the exchange log has of `object` read from the device.
+  std::string lastRead(const std::string& object) const {
+    const std::string log = testkit::readFile(programFolder + "ADDRS_EN.LOG");
+    const size_t at = log.rfind("\r\n" + object + "\r\n");
+    return at == std::string::npos ? "" : log.substr(at, log.find("\r\n\r\n", at) + 2 - at);
+  }
+
+  std::vector<std::string> unexpected;
+};
+
+TEST_F(DialbookOnTheShippedDevice, EveryKindOfEntryShowsTheDevicesEntryAndSendsAChangeThatReadsBack) {
+  struct Kind {
+    int tab;
+    const char* object;
+    int column;         // of the name
+    const char* shown;  // the device's
+    const char* typed;
+  };
+  const Kind kinds[] = {
+      {0, "ADDRESS", 1, "Oak", "Pine"},     {1, "DIRECTORY", 1, "Desk", "Hall"}, {2, "GROUP", 1, "Team", "Crew"},
+      {3, "ABBR_DIAL", 2, "Ash", "Birch"}, {4, "ONETOUCH2", 2, "Elm", "Fir"},   {5, "ONETOUCH", 3, "Elm", "Yew"},
+  };
+  sc::Script script;
+  dialbook::CDialbookApp app({"MFP"});
+  script.dialog("MFP - Device Address Book", [&](sc::DialogDriver& d) {
+    auto& dlg = *static_cast<CDialbookDlg*>(d.dialog());
+    EXPECT_EQ(app.ModelFolder(), programFolder + "CFG/NORVALENT MFP/");
+    for (const Kind& k : kinds) {
+      SCOPED_TRACE(k.object);
+      clickTab(dlg, k.tab);
+      ASSERT_EQ(gridOf(dlg).text(1, k.column), k.shown);
+      editCell(dlg, 1, k.column, k.typed);
+      script.messageBox(id::Yes, "send the addresses");
+      d.click(CDialbookDlg::kSendMfpId);
+      script.messageBox(id::Yes, "read the addresses");
+      d.click(CDialbookDlg::kReadMfpId);
+      EXPECT_EQ(gridOf(dlg).text(1, k.column), k.typed);
+      EXPECT_NE(lastRead(k.object).find(std::string("NAME=") + k.typed + "\t"), std::string::npos)
+          << testkit::readFile(programFolder + "ADDRS_EN.LOG");
+    }
+    script.messageBox(id::Ok, "exit");
+    d.click(CDialbookDlg::kExitId);
+  });
+  EXPECT_EQ(app.InitInstance(), 0);
+  EXPECT_EQ(script.unanswered(), 0u);
+}
+
+}  // namespace

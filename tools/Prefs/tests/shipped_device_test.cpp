@@ -1,0 +1,120 @@
+// The settings editor on an installed suite root against the shipped
+// DevSim in its own process, with the shipped definition files: every
+// settings page shows the device's values, takes a change, sends it and
+// reads it back from the device.
+#include <testkit/shipped_device_fixture.h>
+
+#include <prefs/prefs_app.h>
+#include <prefs/prefs_dlg.h>
+#include <prefs/service_dlg.h>
+
+#include <plat/ui/dialog_items.h>
+#include <plat/ui/message_box.h>
+#include <plat/ui/script.h>
+#include <plat/ui/script_controls.h>
+
+#include <testkit/qt_app.h>
+#include <testkit/suite_root.h>
+
+#include <QLineEdit>
+#include <QTest>
+#include <QTreeWidget>
+
+namespace {
+
+namespace sc = plat::ui::script;
+namespace id = plat::ui::id;
+using prefs::CPrefsDlg;
+
+class PrefsOnTheShippedDevice : public testkit::ShippedDeviceTest {
+ protected:
+  void SetUp() override {
+    ShippedDeviceTest::SetUp();
+    if (HasFatalFailure()) return;
+    testkit::qtApp();
+    sc::setFailureHandler([this](const std::string& what) { unexpected.push_back(what); });
+    ASSERT_NO_FATAL_FAILURE(startDevice());
+  }
+  void TearDown() override {
+    sc::setFailureHandler({});
+    ShippedDeviceTest::TearDown();
+    EXPECT_TRUE(unexpected.empty()) << unexpected.front();
+  }
+  // The last record the exchange log has of `object` read from the device.
+  std::string lastRead(const std::string& object) const {
+    const std::string log = testkit::readFile(programFolder + "SETNG_EN.LOG");
+    const size_t at = log.rfind("\r\n" + object + "\r\n");
+    return at == std::string::npos ? "" : log.substr(at, log.find("\r\n\r\n", at) + 2 - at);
+  }
+
+  std::vector<std::string> unexpected;
+};
+
+// The path in the tree of the entry named `text`; empty when none is.
+std::vector<int> EntryPath(const QTreeWidgetItem* item, const std::string& text, std::vector<int> path = {}) {
+  for (int i = 0; i < item->childCount(); ++i) {
+    path.push_back(i);
+    if (item->child(i)->text(0).toStdString() == text) return path;
+    if (std::vector<int> found = EntryPath(item->child(i), text, path); !found.empty()) return found;
+    path.pop_back();
+  }
+  return {};
+}
+
+// The id of the shown field that holds `text`; 0 when none does.
+int FieldShowing(QWidget* dialog, const std::string& text) {
+  for (const QLineEdit* e : dialog->findChildren<QLineEdit*>())
+    if (e->isVisible() && e->text().toStdString() == text) return plat::ui::controlId(e);
+  return 0;
+}
+
+TEST_F(PrefsOnTheShippedDevice, EveryPageShowsTheDevicesValuesAndSendsAChangeThatReadsBack) {
+  struct Page {
+    const char* entry;  // in the tree
+    bool service;
+    const char* object;
+    const char* shown;  // the device's value, not the definition's default
+    const char* typed;
+    const char* key;
+  };
+  const Page pages[] = {
+      {"Fax", false, "FAX", "OFFICE1", "DESK2", "STATION_ID"},
+      {"Clock", false, "CLOCK", "02:00", "03:30", "SUMMER_START"},
+      {"Network", true, "NET", "192.168.1.20", "192.168.1.30", "IP_ADDR"},
+  };
+  sc::Script script;
+  prefs::CPrefsApp app({"MFP"});
+  script.dialog("MFP - Device Settings", [&](sc::DialogDriver& d) {
+    EXPECT_EQ(app.ModelFolder(), programFolder + "CFG/NORVALENT MFP/");
+    for (const Page& p : pages) {
+      SCOPED_TRACE(p.object);
+      if (p.service && !app.ServiceMode()) {
+        script.dialog("Service Mode", [](sc::DialogDriver& s) {
+          s.type(prefs::CServiceManDlg::kPasswordId, "MFP").click(id::Ok);
+        });
+        QTest::mouseDClick(d.dialog()->GetDlgItem(CPrefsDlg::kModelIconId), Qt::RightButton);
+        ASSERT_TRUE(app.ServiceMode());
+      }
+      const std::vector<int> path = EntryPath(d.dialog()->GetDlgItem<QTreeWidget>(CPrefsDlg::kTreeId)->invisibleRootItem(), p.entry);
+      ASSERT_FALSE(path.empty()) << p.entry;
+      sc::ControlDriver(d.dialog(), CPrefsDlg::kTreeId).clickTreeItem(path);
+      const int field = FieldShowing(d.dialog(), p.shown);
+      ASSERT_NE(field, 0) << "no field shows " << p.shown;
+      d.type(field, p.typed);
+      script.messageBox(id::Yes, "Send the settings to the device?");
+      d.click(CPrefsDlg::kSendMfpId);
+      script.messageBox(id::Yes, "Read the settings from the device?");
+      d.click(CPrefsDlg::kReadMfpId);
+      EXPECT_EQ(d.text(field), p.typed);
+      EXPECT_NE(lastRead(p.object).find(std::string("\t") + p.key + "=" + p.typed + "\r\n"), std::string::npos)
+          << lastRead(p.object);
+    }
+    d.click(CPrefsDlg::kGoUserId);
+    script.messageBox(id::Ok, "exit");
+    d.click(CPrefsDlg::kExitId);
+  });
+  EXPECT_EQ(app.InitInstance(), 0);
+  EXPECT_EQ(script.unanswered(), 0u);
+}
+
+}  // namespace
