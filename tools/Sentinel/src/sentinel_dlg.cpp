@@ -27,6 +27,8 @@
 #include <QStyle>
 #include <QTabBar>
 
+#include <algorithm>
+
 namespace sentinel {
 
 namespace {
@@ -69,11 +71,12 @@ CSentinelDlg::CSentinelDlg() : Dialog(mainTemplate()) {
   // Later starts find the window by its title and ask it forward.
   plat::ui::attachWindowHandle(this, "#32770", [this](msg::HWND h, uint32_t m, uint64_t w, int64_t l) -> int64_t {
     if (m == kActivateMessage) {
+      // A second start is the way back to a window that OK or Cancel hid.
       SentinelTrace("another start asked the window forward");
-      if (isVisible()) {
-        raise();
-        activateWindow();
-      }
+      if (busy_)
+        ShowInitializing();
+      else
+        OpenWindow();
       return 1;
     }
     if (m == msg::WM_QUERYENDSESSION) return QueryEndSession();
@@ -262,6 +265,7 @@ int CSentinelDlg::ConnectDevice() {
 bool CSentinelDlg::ReportConnectError(int step) {
   const ConnectReport report = ConnectErrorReport(step, printer_.Result(), printer_.ErrInfo());
   SentinelTrace("connection step %d failed: class %u, error word 0x%x", step, printer_.Result(), printer_.ErrInfo());
+  if (quietReports_) return false;
   switch (report.box) {
     case ConnectReport::Box::None: return false;
     case ConnectReport::Box::Warning: WarningBox(ConnectReportText(config_, report)); return false;
@@ -345,6 +349,11 @@ void CSentinelDlg::SetMonitorInterval() {
 void CSentinelDlg::OnTimer() {
   if (busy_ || inTimer_) return;
   inTimer_ = true;
+  if (serviceStopped_) {
+    TryReconnect();
+    inTimer_ = false;
+    return;
+  }
   const std::string idBefore = printer_.m_PrinterInfoData.ID.text;
   switch (printer_.ReceivePolling()) {
     case PRINTER_DATA_RECV_ID:
@@ -382,13 +391,54 @@ void CSentinelDlg::OnTimer() {
       break;
     case PRINTER_DATA_RECV_ERROR: SetMessageArea(); break;
     case PRINTER_DATA_RECV_FATAL:
-      timer_.stop();
-      ShowMessageDialog("Restart");
-      PostQuit();
+      // No box waits here: the stop shows on the icon and in the window,
+      // and the monitor goes on once the service is back.
+      EnterServiceStopped();
       break;
     default: break;
   }
   inTimer_ = false;
+}
+
+void CSentinelDlg::EnterServiceStopped() {
+  SentinelTrace("the device data service stopped: waiting for it to run again");
+  serviceStopped_ = true;
+  stoppedTicks_ = 0;
+  // The service is gone: nothing is asked of it, nothing is waited for.
+  printer_.IpcDisconnect();
+  registered_ = false;
+  PrinterInfoData& d = printer_.m_PrinterInfoData;
+  d.ID.bReading = d.Status.bReading = d.Config.bReading = d.PageCount.bReading = false;
+  polling_ = {};
+  errorPopup_.reset();
+  const std::string text = config_.ErrorMessage("Restart");
+  UpdateTrayIcon("E", {text});
+  ShowEditText(*this, kMessageArea, text, 3);
+  UpdateTrayMenu();
+}
+
+void CSentinelDlg::TryReconnect() {
+  // About every two seconds.
+  constexpr int kTicks = 2000 / kTimerMs;
+  if (++stoppedTicks_ < kTicks) return;
+  stoppedTicks_ = 0;
+  if (!printer_.ServiceRuns()) return;
+  busy_ = true;
+  quietReports_ = true;
+  const int connected = ConnectDevice();
+  quietReports_ = false;
+  busy_ = false;
+  if (connected != 0) {
+    DisconnectDevice();
+    return;
+  }
+  SentinelTrace("the device data service runs again: monitoring goes on");
+  serviceStopped_ = false;
+  UpdateTrayMenu();
+  SetMessageArea();
+  EvaluateStatus();
+  FillCurrentPage();
+  if (windowOpen_ && !powerSaveMode_) RequestPageData();
 }
 
 void CSentinelDlg::RequestPageData() {
@@ -472,6 +522,12 @@ void CSentinelDlg::UpdateTrayMenu() {
   if (config_.SetngEnable) items.push_back({kCmdSetng, text(m.Setng, "&Settings..."), !busy_});
   items.push_back({0, ""});
   items.push_back({kCmdExit, text(m.Exit, "E&xit"), m.Exit.empty() || !busy_ || registered_});
+  // The menu is made again only when it changed: never while it shows.
+  const auto same = [](const plat::ui::TrayIcon::Item& a, const plat::ui::TrayIcon::Item& b) {
+    return a.command == b.command && a.text == b.text && a.enabled == b.enabled && a.checked == b.checked;
+  };
+  if (std::equal(items.begin(), items.end(), trayItems_.begin(), trayItems_.end(), same)) return;
+  trayItems_ = items;
   tray_.setMenu(items);
 }
 
@@ -486,7 +542,9 @@ void CSentinelDlg::OnTrayActivated(plat::ui::TrayIcon::Activation how) {
       else
         OpenWindow();
       break;
-    case plat::ui::TrayIcon::Activation::Context: UpdateTrayMenu(); break;
+    // The menu is kept up to date as the state changes: the desktop shows
+    // it as it stands.
+    case plat::ui::TrayIcon::Activation::Context: break;
   }
 }
 
@@ -522,6 +580,7 @@ void CSentinelDlg::TrayCommand(int command) {
 
 void CSentinelDlg::OpenWindow() {
   Create();
+  if (isMinimized()) showNormal();
   // The pages fill the space below the tabs.
   const QRect below(tabs_->x(), tabs_->geometry().bottom() + 1, tabs_->width(),
                     GetDlgItem(kMessageArea)->y() - tabs_->geometry().bottom() - 4);
@@ -537,7 +596,12 @@ void CSentinelDlg::OpenWindow() {
 }
 
 void CSentinelDlg::HideWindow() {
-  hide();
+  // Without a tray icon nothing would bring a hidden window back: it goes
+  // to the task list instead.
+  if (plat::ui::TrayIcon::available())
+    hide();
+  else
+    showMinimized();
   if (!windowOpen_) return;
   windowOpen_ = false;
   if (!busy_) SetMonitorInterval();
@@ -720,12 +784,13 @@ void CSentinelDlg::ShowMessageDialog(const char* key) {
 }
 
 void CSentinelDlg::WarningBox(const std::string& text) {
-  plat::ui::messageBox(nullptr, text, GetWindowTitle(), mb::Ok | mb::IconWarning | mb::TopMost);
+  if (quietReports_) return;
+  plat::ui::messageBox(this, text, GetWindowTitle(), mb::Ok | mb::IconWarning | mb::TopMost);
 }
 
 bool CSentinelDlg::RetryBox(const std::string& text) {
   const int answer =
-      plat::ui::messageBox(nullptr, text, GetWindowTitle(), mb::RetryCancel | mb::IconWarning | mb::TopMost);
+      plat::ui::messageBox(this, text, GetWindowTitle(), mb::RetryCancel | mb::IconWarning | mb::TopMost);
   return answer == plat::ui::id::Retry && !quitPosted_;
 }
 

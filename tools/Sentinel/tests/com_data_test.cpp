@@ -55,7 +55,7 @@ TEST_F(ComData, ShippedFileReadsWithoutAMessage) {
   EXPECT_EQ(config.CfpWaitTime, 30);
   EXPECT_EQ(config.AppIcon, "Sentinel.ico");
   EXPECT_EQ(config.MessageArea.Normal, "");
-  EXPECT_EQ(config.ErrorMessage("Restart"), "The device data service stopped.\r\nPlease start Device Status again.");
+  EXPECT_EQ(config.ErrorMessage("Restart"), "The device data service stopped.\r\nThe monitor goes on when the service runs again.");
   EXPECT_EQ(config.ErrorMessage("ConnectClass5"), "Communication error (%d-%d).");
 }
 

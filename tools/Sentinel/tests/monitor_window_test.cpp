@@ -119,10 +119,62 @@ TEST_F(MonitorWindowTest, StartUpShowsTheDeviceAndFollowsItsStatus) {
   EXPECT_EQ(tree->topLevelItem(0)->text(0), "Memory: 32MB MB");
   EXPECT_EQ(tree->topLevelItem(1)->text(0), "Pages printed: 1,234");
 
-  // Cancel hides the window: back to the icon interval, kept as the error one.
+  // Cancel hides the window (without a tray it goes to the task list):
+  // back to the icon interval, kept as the error one.
   dlg.GetDlgItem<QPushButton>(plat::ui::IDCANCEL)->click();
-  EXPECT_FALSE(dlg.isVisible());
+  EXPECT_EQ(dlg.isVisible(), !tray);
+  EXPECT_EQ(dlg.isMinimized(), !tray);
   EXPECT_EQ(dlg.LastPolling().interval, 10000);
+}
+
+TEST_F(MonitorWindowTest, TheTrayMenuHoldsEveryCommandAndStaysAsItIsWhileItShows) {
+  CSentinelDlg& dlg = Start();
+  QMenu* menu = dlg.Tray().menu();
+  const QList<QAction*> before = menu->actions();
+  std::string texts;
+  for (const QAction* a : before) texts += a->isSeparator() ? "|" : a->text().toStdString() + ";";
+  EXPECT_EQ(texts, "&About Device Status...;&Open Device Status;Show &errors;Device &settings...;|E&xit;");
+  for (const QAction* a : before) EXPECT_TRUE(a->isSeparator() || a->isEnabled()) << a->text().toStdString();
+  // The desktop asks for the menu: it shows the one it has.
+  dlg.Tray().activate(plat::ui::TrayIcon::Activation::Context);
+  EXPECT_EQ(menu->actions(), before);
+  // A state change makes it anew.
+  ASSERT_TRUE(dlg.Tray().trigger(CSentinelDlg::kCmdError));
+  EXPECT_NE(menu->actions(), before);
+}
+
+TEST_F(MonitorWindowTest, ASecondStartBringsTheWindowBackAfterOkOrCancel) {
+  CSentinelDlg& dlg = Start();
+  const bool tray = plat::ui::TrayIcon::available();
+  for (int button : {plat::ui::IDOK, plat::ui::IDCANCEL}) {
+    ASSERT_TRUE(dlg.Tray().trigger(CSentinelDlg::kCmdOpen));
+    dlg.GetDlgItem<QPushButton>(button)->click();
+    // Without a tray nothing else would bring a hidden window back.
+    if (!tray) {
+      EXPECT_TRUE(dlg.isVisible() && dlg.isMinimized()) << button;
+    }
+    ASSERT_EQ(plat::message::postMessage(plat::ui::handleOf(&dlg), CSentinelDlg::kActivateMessage, 0, 0),
+              plat::message::Result::Ok);
+    EXPECT_TRUE(Until([&] { return dlg.isVisible() && !dlg.isMinimized(); })) << button;
+  }
+}
+
+TEST_F(MonitorWindowTest, AStoppedServiceIsShownAndTheMonitorGoesOnWhenItRunsAgain) {
+  CSentinelDlg& dlg = Start();
+  ASSERT_TRUE(dlg.Tray().trigger(CSentinelDlg::kCmdOpen));
+  host.stop(20000);
+  ASSERT_TRUE(Until([&] { return dlg.ServiceStopped(); }));
+  EXPECT_NE(dlg.GetDlgItemText(CSentinelDlg::kMessageArea).find("The device data service stopped."), std::string::npos)
+      << dlg.GetDlgItemText(CSentinelDlg::kMessageArea);
+  EXPECT_EQ(dlg.TrayIconId(), kIconError);
+  EXPECT_NE(dlg.Tray().toolTip().find("The device data service stopped."), std::string::npos) << dlg.Tray().toolTip();
+  EXPECT_TRUE(dlg.Cycling());
+
+  ASSERT_NO_FATAL_FAILURE(startService());
+  ASSERT_TRUE(Until([&] { return !dlg.ServiceStopped(); }));
+  EXPECT_TRUE(dlg.Printer().IsRegistered());
+  devsim::SetMonitorStatus(*mfp, {{0, "M2200", "COVER"}});
+  EXPECT_TRUE(Until([&] { return dlg.Tray().toolTip() == "MFP - Cover open"; })) << dlg.Tray().toolTip();
 }
 
 TEST_F(MonitorWindowTest, SystemMenuKeepsMoveAndCloseWithTheConfiguredTexts) {

@@ -108,6 +108,8 @@ class CPrinterData {
   // ---- connection
   bool IpcConnect();
   bool IpcDisconnect();
+  // Whether the data service runs (its readiness event is set).
+  bool ServiceRuns() const;
   bool IsConnected() const { return m_pClient != nullptr; }
   // Waits until the service runs (its readiness event set).
   static bool WaitDataKeeperInProcess(const PrinterDataTimes& times);
@@ -194,7 +196,6 @@ class CPrinterData {
   void Keep(Bytes message);
   // A synchronous transfer: the reply bytes, false on failure.
   bool Transfer(std::string_view command, std::string& reply);
-  bool ServiceRuns() const;
   void BeginOperation();
   // Keeps a reply's dwErrInfo; false, with the result, when it is not 0.
   bool ServiceAnswered(uint32_t errInfo);

@@ -81,6 +81,9 @@ class CSentinelDlg : public plat::ui::Dialog {
   int TrayIconId() const { return trayIcon_; }
   const MonitorPolling& LastPolling() const { return polling_; }
   bool Busy() const { return busy_; }
+  // The device data service went away; the monitor connects again when it
+  // runs once more.
+  bool ServiceStopped() const { return serviceStopped_; }
   bool Cycling() const { return timer_.isActive(); }
   CStatusTabPage* StatusPage() const { return status_; }
   CConfigTabPage* ConfigPage() const { return config_page_; }
@@ -110,6 +113,11 @@ class CSentinelDlg : public plat::ui::Dialog {
   // connects again and goes on.
   void EndSession(bool ending);
   void ReloadDeviceConfig();
+  // The service stopped: the connection is let go and the stop shown on
+  // the icon and in the message area.
+  void EnterServiceStopped();
+  // While stopped, every few ticks: connects again once the service runs.
+  void TryReconnect();
   bool ReadConfigDevData();
   void SetMonitorInterval();
   void SetMessageArea();
@@ -144,6 +152,8 @@ class CSentinelDlg : public plat::ui::Dialog {
   bool named_ = false;
   bool inTimer_ = false, initFailed_ = false, windowOpen_ = false, errorMode_ = false, powerSaveMode_ = false;
   bool busy_ = true, registered_ = false, quitPosted_ = false, scannerSeen_ = false, sessionEnding_ = false;
+  bool serviceStopped_ = false, quietReports_ = false;
+  int stoppedTicks_ = 0;
   QIcon bigIcon_, smallIcon_;
   CPrinterData printer_;
   CSentinelConfig config_;
@@ -159,6 +169,7 @@ class CSentinelDlg : public plat::ui::Dialog {
   plat::ui::TrayIcon tray_;
   bool trayAdded_ = false;
   int trayIcon_ = 0;
+  std::vector<plat::ui::TrayIcon::Item> trayItems_;  // the menu as last set
 };
 
 }  // namespace sentinel

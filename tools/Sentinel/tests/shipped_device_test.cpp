@@ -1,0 +1,78 @@
+// The monitor on an installed suite root against the shipped DevSim in its
+// own process, with the shipped device-data file: each status the device
+// reports, turned on through DevSim's fault plan, on the tray icon and the
+// status page.
+#include <testkit/shipped_device_fixture.h>
+
+#include <sentinel/monitor_rules.h>
+#include <sentinel/sentinel_app.h>
+
+#include <testkit/qt_app.h>
+#include <testkit/wait.h>
+
+#include <QCoreApplication>
+#include <QTest>
+
+namespace {
+
+using namespace sentinel;
+
+class SentinelOnTheShippedDevice : public testkit::ShippedDeviceTest {
+ protected:
+  void SetUp() override {
+    ShippedDeviceTest::SetUp();
+    if (HasFatalFailure()) return;
+    testkit::qtApp();
+  }
+  void TearDown() override {
+    app.reset();
+    ShippedDeviceTest::TearDown();
+  }
+  static bool Until(const std::function<bool()>& done) {
+    return testkit::waitUntil([&] {
+      QCoreApplication::processEvents();
+      return done();
+    });
+  }
+  // The texts of the status page's entries, one after the other.
+  static std::vector<std::string> Entries(CStatusTabPage* page) {
+    std::vector<std::string> out{page->GetDlgItemText(CStatusTabPage::kStatusEdit)};
+    while (page->IsDlgItemEnabled(CStatusTabPage::kRight) && out.size() < 10) {
+      QTest::mouseClick(page->GetDlgItem(CStatusTabPage::kRight), Qt::LeftButton);
+      out.push_back(page->GetDlgItemText(CStatusTabPage::kStatusEdit));
+    }
+    return out;
+  }
+
+  std::unique_ptr<CSentinelApp> app;
+};
+
+TEST_F(SentinelOnTheShippedDevice, EachStatusOfTheDeviceShowsOnTheIconAndThePage) {
+  struct Case {
+    const char* plan;
+    int icon;
+    std::vector<std::string> entries;
+  };
+  const Case cases[] = {
+      {"", kIconNormal, {"Ready"}},
+      {"status paper-out\nstatus cover-open\nstatus paper-jam\nstatus toner-empty\nstatus memory-full\n", kIconError,
+       {"Cover open", "Paper jam", "Toner empty", "Memory full", "Tray 1: load plain paper"}},
+      {"status paper-out\n", kIconWarning, {"Tray 1: load plain paper"}},
+      {"status power-save\n", kIconPowerSave, {"Power save"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.plan);
+    ASSERT_NO_FATAL_FAILURE(startDevice(c.plan));
+    app = std::make_unique<CSentinelApp>(programFolder, std::vector<std::string>{"MFP"});
+    ASSERT_TRUE(app->InitInstance());
+    CSentinelDlg& dlg = *app->MainWindow();
+    EXPECT_EQ(dlg.ModelFolder(), programFolder + "cfg/NORVALENT MFP/");
+    ASSERT_TRUE(dlg.Tray().trigger(CSentinelDlg::kCmdOpen));
+    EXPECT_TRUE(Until([&] { return dlg.TrayIconId() == c.icon; })) << dlg.TrayIconId();
+    EXPECT_TRUE(Until([&] { return Entries(dlg.StatusPage()) == c.entries; })) << Entries(dlg.StatusPage()).front();
+    app.reset();
+    stopDevice();
+  }
+}
+
+}  // namespace
