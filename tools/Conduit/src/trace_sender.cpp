@@ -74,6 +74,11 @@ int IpcTraceSender::OpenTrace() {
   return ok;
 }
 
+void IpcTraceSender::CloseTrace() {
+  std::lock_guard<std::mutex> guard(openLock_);
+  if (opened_.exchange(0)) Close();
+}
+
 int IpcTraceSender::SendTrace(const void* data, uint32_t length) { return data ? Send(data, length) : 0; }
 
 IpcTraceSender& MfpTraceSender() {

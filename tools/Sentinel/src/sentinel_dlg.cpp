@@ -7,6 +7,7 @@
 #include <sentinel/trace.h>
 
 #include <conduit/IpcMsg.h>
+#include <conduit/IpcTrace.h>
 
 #include <plat/message.h>
 #include <plat/ui/cursors.h>
@@ -412,9 +413,13 @@ void CSentinelDlg::EnterServiceStopped() {
   polling_ = {};
   errorPopup_.reset();
   const std::string text = config_.ErrorMessage("Restart");
-  UpdateTrayIcon("E", {text});
+  // The tip holds the first line; the window shows it all.
+  UpdateTrayIcon("E", {text.substr(0, text.find_first_of("\r\n"))});
   ShowEditText(*this, kMessageArea, text, 3);
   UpdateTrayMenu();
+  // The trace channel is the stopped service's: held open here, it would
+  // keep the next service from making its own.
+  MfpTraceSender().CloseTrace();
 }
 
 void CSentinelDlg::TryReconnect() {

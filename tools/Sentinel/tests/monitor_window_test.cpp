@@ -153,9 +153,10 @@ TEST_F(MonitorWindowTest, ASecondStartBringsTheWindowBackAfterOkOrCancel) {
     if (!tray) {
       EXPECT_TRUE(dlg.isVisible() && dlg.isMinimized()) << button;
     }
-    ASSERT_EQ(plat::message::postMessage(plat::ui::handleOf(&dlg), CSentinelDlg::kActivateMessage, 0, 0),
+    // What a second start sends the running monitor.
+    ASSERT_EQ(plat::message::sendMessage(plat::ui::handleOf(&dlg), CSentinelDlg::kActivateMessage, 0, 0),
               plat::message::Result::Ok);
-    EXPECT_TRUE(Until([&] { return dlg.isVisible() && !dlg.isMinimized(); })) << button;
+    EXPECT_TRUE(dlg.isVisible() && !dlg.isMinimized()) << button;
   }
 }
 
@@ -185,7 +186,9 @@ TEST_F(MonitorWindowTest, SystemMenuKeepsMoveAndCloseWithTheConfiguredTexts) {
   EXPECT_EQ(plat::ui::menuItemText(menu, plat::ui::sc::Move, plat::ui::By::Command), "&Move");
   EXPECT_EQ(plat::ui::menuItemText(menu, plat::ui::sc::Close, plat::ui::By::Command), "&Close");
 
-  // Close from the menu hides the window as Cancel does.
+  // Close from the menu hides the window as Cancel does (to the task list
+  // when there is no tray icon to bring it back).
+  const bool tray = plat::ui::TrayIcon::available();
   dlg.Tray().activate(plat::ui::TrayIcon::Activation::DoubleClick);
   dlg.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
@@ -193,7 +196,7 @@ TEST_F(MonitorWindowTest, SystemMenuKeepsMoveAndCloseWithTheConfiguredTexts) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 5000));
   QAction* close = plat::ui::findMenuItem(menu, plat::ui::sc::Close, plat::ui::By::Command);
   QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(close).center());
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !dlg.isVisible(); }, 5000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return tray ? !dlg.isVisible() : dlg.isMinimized(); }, 5000));
   EXPECT_FALSE(menu->isVisible());
 }
 

@@ -6,7 +6,9 @@
 // send it through that sender, opening the channel on first use.  While the
 // channel does not exist (the service does not run) lines are dropped and
 // every call tries to open it again; once opened, the sender stays open for
-// the life of the process.
+// the life of the process, unless CloseTrace lets it go (a service that
+// starts again makes the channel anew, and cannot while a sender holds the
+// old one).
 //
 // A line: "[pid]MM/DD hh:mm:ss " (local time), the text, and CR LF when the
 // text ended with LF (that LF becomes CR LF).  At most 256 bytes: a longer
@@ -39,6 +41,8 @@ class PLAT_EXPORT IpcTraceSender : public IPCSender {
   // Opens the channel with the process id as sender id; 1 when open
   // (already or now).  Calls from several threads open it once.
   int OpenTrace();
+  // Closes the channel; the next line opens it again.
+  void CloseTrace();
   // The base Send; 0 for null data.
   int SendTrace(const void* data, uint32_t length);
   int IsOpened() const { return opened_.load(); }
