@@ -57,8 +57,8 @@ TEST_F(DialbookOnTheShippedDevice, EveryKindOfEntryShowsTheDevicesEntryAndSendsA
       {3, "ABBR_DIAL", 2, "Ash", "Birch"}, {4, "ONETOUCH2", 2, "Elm", "Fir"},   {5, "ONETOUCH", 3, "Elm", "Yew"},
   };
   sc::Script script;
-  dialbook::CDialbookApp app({"MFP"});
-  script.dialog("MFP - Device Address Book", [&](sc::DialogDriver& d) {
+  dialbook::CDialbookApp app({kDevice});
+  script.dialog(std::string(kDevice) + " - Device Address Book", [&](sc::DialogDriver& d) {
     auto& dlg = *static_cast<CDialbookDlg*>(d.dialog());
     EXPECT_EQ(app.ModelFolder(), programFolder + "CFG/NORVALENT MFP/");
     for (const Kind& k : kinds) {

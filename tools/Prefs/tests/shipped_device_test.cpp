@@ -83,8 +83,8 @@ TEST_F(PrefsOnTheShippedDevice, EveryPageShowsTheDevicesValuesAndSendsAChangeTha
       {"Network", true, "NET", "192.168.1.20", "192.168.1.30", "IP_ADDR"},
   };
   sc::Script script;
-  prefs::CPrefsApp app({"MFP"});
-  script.dialog("MFP - Device Settings", [&](sc::DialogDriver& d) {
+  prefs::CPrefsApp app({kDevice});
+  script.dialog(std::string(kDevice) + " - Device Settings", [&](sc::DialogDriver& d) {
     EXPECT_EQ(app.ModelFolder(), programFolder + "CFG/NORVALENT MFP/");
     for (const Page& p : pages) {
       SCOPED_TRACE(p.object);

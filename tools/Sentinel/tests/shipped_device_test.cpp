@@ -34,8 +34,11 @@ class SentinelOnTheShippedDevice : public testkit::ShippedDeviceTest {
       return done();
     });
   }
-  // The texts of the status page's entries, one after the other.
+  // The texts of the status page's entries, one after the other from the
+  // first.
   static std::vector<std::string> Entries(CStatusTabPage* page) {
+    for (int i = 0; i < 10 && page->IsDlgItemEnabled(CStatusTabPage::kLeft); ++i)
+      QTest::mouseClick(page->GetDlgItem(CStatusTabPage::kLeft), Qt::LeftButton);
     std::vector<std::string> out{page->GetDlgItemText(CStatusTabPage::kStatusEdit)};
     while (page->IsDlgItemEnabled(CStatusTabPage::kRight) && out.size() < 10) {
       QTest::mouseClick(page->GetDlgItem(CStatusTabPage::kRight), Qt::LeftButton);
@@ -56,20 +59,21 @@ TEST_F(SentinelOnTheShippedDevice, EachStatusOfTheDeviceShowsOnTheIconAndThePage
   const Case cases[] = {
       {"", kIconNormal, {"Ready"}},
       {"status paper-out\nstatus cover-open\nstatus paper-jam\nstatus toner-empty\nstatus memory-full\n", kIconError,
-       {"Cover open", "Paper jam", "Toner empty", "Memory full", "Tray 1: load plain paper"}},
+       {"Tray 1: load plain paper", "Cover open", "Paper jam", "Toner empty", "Memory full"}},
       {"status paper-out\n", kIconWarning, {"Tray 1: load plain paper"}},
       {"status power-save\n", kIconPowerSave, {"Power save"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.plan);
     ASSERT_NO_FATAL_FAILURE(startDevice(c.plan));
-    app = std::make_unique<CSentinelApp>(programFolder, std::vector<std::string>{"MFP"});
+    app = std::make_unique<CSentinelApp>(programFolder, std::vector<std::string>{kDevice});
     ASSERT_TRUE(app->InitInstance());
     CSentinelDlg& dlg = *app->MainWindow();
     EXPECT_EQ(dlg.ModelFolder(), programFolder + "cfg/NORVALENT MFP/");
     ASSERT_TRUE(dlg.Tray().trigger(CSentinelDlg::kCmdOpen));
     EXPECT_TRUE(Until([&] { return dlg.TrayIconId() == c.icon; })) << dlg.TrayIconId();
-    EXPECT_TRUE(Until([&] { return Entries(dlg.StatusPage()) == c.entries; })) << Entries(dlg.StatusPage()).front();
+    EXPECT_TRUE(Until([&] { return Entries(dlg.StatusPage()) == c.entries; }))
+        << testing::PrintToString(Entries(dlg.StatusPage()));
     app.reset();
     stopDevice();
   }
