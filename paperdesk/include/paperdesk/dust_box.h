@@ -207,7 +207,8 @@ class CDustDocCtrl {
   bool fillFromFolder(FolderNo folder, DocumentNo document, DustDocumentInformation& r, bool progress, float start,
                       float end);
   bool copyPage(class CFdrDocCtrl& from, uint32_t k, uint32_t pages, const II_FILEINFO& info);
-  bool restorePages(DustDocumentInformation& r, FolderNo target, bool progress, float& position, float step);
+  // The copy as a new document of `target`; its number, 0 when it failed.
+  DocumentNo restorePages(DustDocumentInformation& r, FolderNo target, bool progress, float& position, float step);
   void selectTargetFolder(DustDocumentInformation& r);
   void placeWindow();
   bool makeWindow();

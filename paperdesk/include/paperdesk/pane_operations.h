@@ -113,6 +113,7 @@ struct TwainAcquisition {
   X(V, B, int, AddPageFolderDocumentInSpecificFolder, AddPageFolderDocumentInSpecificFolder,                          \
     (FolderNo folder, DocumentNo document, plat::memory::Global page), (folder, document, page))                      \
   X(V, N, int, ThumbnailViewFolderDocument, ThumbnailViewFolderDocument, (DocumentNo document), (document))           \
+  X(V, B, int, AddTileOfFolderDocument, AddTileOfFolderDocument, (DocumentNo document), (document))                   \
   X(V, V, DocumentNo, GetFolderDocumentNo, GetFolderDocumentNo, (FolderNo folder, uint32_t index), (folder, index))   \
   X(V, V, uint32_t, GetFolderDocumentNumberOfPages, GetFolderDocumentNumberOfPages,                                   \
     (FolderNo folder, DocumentNo document), (folder, document))                                                       \

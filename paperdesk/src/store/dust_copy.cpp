@@ -338,13 +338,13 @@ void CDustDocCtrl::selectTargetFolder(DustDocumentInformation& r) {
   a.SelectFolder(e);
 }
 
-bool CDustDocCtrl::restorePages(DustDocumentInformation& r, FolderNo target, bool progress, float& position,
+DocumentNo CDustDocCtrl::restorePages(DustDocumentInformation& r, FolderNo target, bool progress, float& position,
                                 float step) {
   CPaperdeskView store;
   FolderLock lock(store, target);
-  if (!lock.held) return false;
+  if (!lock.held) return 0;
   CFdrDocCtrl to;
-  if (!bindTile(to, target, 0)) return false;
+  if (!bindTile(to, target, 0)) return 0;
   OriginalDataInformation* list = r.type == 1 ? LockOriginalDataInformation() : nullptr;
   std::vector<OriginalDataEntry> entries;
   if (list) entries.assign(list->entries(), list->entries() + list->count);
@@ -366,7 +366,7 @@ bool CDustDocCtrl::restorePages(DustDocumentInformation& r, FolderNo target, boo
     GetPageInformation(&page0, 0, false);
     if (!GetPageInformation(&page1, 1, false) || !page1) {
       FreeOfPageInformation(&page0);
-      return false;
+      return 0;
     }
     info.assign(imageInformationBytes(1), 0);
     std::memcpy(info.data(), plain.data(), sizeof(ImageInformationHead));
@@ -392,7 +392,7 @@ bool CDustDocCtrl::restorePages(DustDocumentInformation& r, FolderNo target, boo
   FreeOfPageInformation(&page1);
   if (!ok) {
     if (d) store.DeleteFolderDocumentToFolderDocumentInformation(target, d);
-    return false;
+    return 0;
   }
   const auto attach = [&](uint32_t k) {
     for (size_t i = 0; i < entries.size(); ++i) {
@@ -417,7 +417,13 @@ bool CDustDocCtrl::restorePages(DustDocumentInformation& r, FolderNo target, boo
   // The document comes back as it went: its name and update date.
   to.SetDocumentName(std::string(r.name, strnlen(r.name, sizeof r.name)), true);
   to.SetDocumentUpdateDate(r.updateDate, true);
-  return true;
+  // Measured without a window, the tile's size lacks its name and page
+  // lines: the first window that shows the document measures it again.
+  if (DocumentInformation* record = to.LockDocumentInformation(false)) {
+    record->width = record->height = 0;
+    to.UnlockDocumentInformation(record, true);
+  }
+  return d;
 }
 
 int CDustDocCtrl::RestoreDustDocument(bool progress, float start, float end) {
@@ -434,7 +440,10 @@ int CDustDocCtrl::RestoreDustDocument(bool progress, float start, float end) {
   if (ok) {
     selectTargetFolder(*r);
     const FolderNo target = theApp().GetCurrentFolderNo();
-    ok = restorePages(*r, target, progress, position, end - start);
+    const DocumentNo made = restorePages(*r, target, progress, position, end - start);
+    ok = made != 0;
+    // The store object here is not the area's: the open folder is told.
+    if (ok && target == theApp().GetCurrentFolderNo()) theApp().AddTileOfFolderDocument(made);
     theApp().RedrawMainWindow();
     if (ok) theApp().RefreshFolderAndDocument();
   }

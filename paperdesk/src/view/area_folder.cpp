@@ -226,6 +226,17 @@ int CPaperdeskViewPane::UpdateSelectFolder(int addNew, int showProgress) {
   return result;
 }
 
+int CPaperdeskViewPane::AddTileOfFolderDocument(DocumentNo document) {
+  if (!store.folderOpen || store.FindTile(document) || store.tiles.size() >= kMaxFolderDocuments) return 0;
+  uint32_t selected = 0, attachOnly = 0;
+  DocumentNo last = 0;
+  const CFdrDocCtrl* tile =
+      addTile(document, facts_, false, facts_.kind == SharedFolder, false, selected, attachOnly, last);
+  if (!tile || rowOfDocument(document) < 0) return 0;
+  showLastTile();
+  return 1;
+}
+
 int CPaperdeskViewPane::SetViewMode(int listForm) {
   const bool toList = (listForm & 0xFF) != 0;
   CPaperdeskApp& app = theApp();

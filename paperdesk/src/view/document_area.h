@@ -125,6 +125,9 @@ class CPaperdeskViewPane : public DocumentAreaPane {
   int OpenSelectFolder(int showProgress) override;
   int CloseSelectFolder() override;
   int UpdateSelectFolder(int addNew, int showProgress) override;
+  // Shows a document that another store object wrote into the open folder
+  // (the dust box's restore): a tile at the next free place, in view.
+  int AddTileOfFolderDocument(DocumentNo document) override;
   int SetViewMode(int listForm) override;
   uint32_t GetNumberOfFolderDocumentControls() override { return uint32_t(store.tiles.size()); }
   DocumentNo GetFirstSelectedDocumentNo() override;

@@ -141,6 +141,43 @@ TEST_F(Commands, DeleteAsksByNameAndPutsTheDocumentInTheDustBox) {
   EXPECT_EQ(box.GetNumberOfDustDocument(), 1u);
 }
 
+// The dust box's undo brings the document back into the open folder at
+// once: a tile with a row, as tall as the tile it had, also after the
+// folder opens again.
+TEST_F(Commands, DustBoxUndoShowsTheDocumentAtOnceWithItsWholeTile) {
+  makeDocument(kDesk, "Current", 1);
+  const DocumentNo invoice = makeDocument(kDesk, "Invoice", 3);
+  open(kDesk);
+  const TileRect before = rectOf(invoice);
+  select({invoice});
+  {
+    ui::script::Script s;
+    s.messageBox(ui::id::Yes, "'Invoice'");
+    ASSERT_EQ(area().DeleteSelectedFolderDocument(), 1);
+  }
+  ASSERT_EQ(rowNames(), (std::vector<std::string>{"Current"}));
+  {
+    // As Edit > Undo does it: through a dust box window over the frame.
+    paperdesk::CDustBoxWnd box;
+    ASSERT_TRUE(box.Create(0, 0, 0, 0, &frame()));
+    ASSERT_EQ(box.Undo(), 1);
+    box.DestroyWindow();
+  }
+  QApplication::processEvents();
+  EXPECT_EQ(namesIn(kDesk), (std::vector<std::string>{"Current", "Invoice"}));
+  ASSERT_EQ(rowNames(), (std::vector<std::string>{"Current", "Invoice"}));
+  const DocumentNo back = area().tileOfRow(1)->GetDocumentNo();
+  EXPECT_EQ(pagesIn(kDesk, back), 3u);
+  EXPECT_EQ(rectOf(back).height(), before.height());
+  ASSERT_TRUE(tile(back)->window());
+  EXPECT_TRUE(tile(back)->window()->isVisible());
+  area().CloseSelectFolder();
+  ASSERT_EQ(area().OpenSelectFolder(0), 1);
+  ASSERT_TRUE(tile(back));
+  EXPECT_EQ(rectOf(back).height(), before.height());
+  EXPECT_EQ(paperdesk::CDustBoxWnd().GetNumberOfDustDocument(), 0u);
+}
+
 // Page-less image documents are refused by the dust box: dialog 164 asks
 // for each, and its answers decide.
 TEST_F(Commands, DustBoxRefusalsFollowTheFourAnswers) {
