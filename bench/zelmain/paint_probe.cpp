@@ -1,0 +1,50 @@
+// Loaded into a viewer process ahead of its own libraries (LD_PRELOAD) by
+// the first-page benchmark: once a widget whose class name holds
+// NORVALENT_PAINT_CLASS has painted in a window whose title names a
+// document ("... - [name]"), one line goes to the file descriptor
+// NORVALENT_PAINT_FD, which the benchmark waits on.  The program itself is
+// not changed.
+#include <QCoreApplication>
+#include <QEvent>
+#include <QWidget>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <typeinfo>
+
+#include <unistd.h>
+
+namespace {
+
+class PaintWatch : public QObject {
+ public:
+  PaintWatch(std::string cls, int fd) : class_(std::move(cls)), fd_(fd) {}
+
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (said_ || e->type() != QEvent::Paint || !o->isWidgetType()) return false;
+    auto* w = static_cast<QWidget*>(o);
+    if (!std::strstr(typeid(*w).name(), class_.c_str()) || !w->window()->windowTitle().contains('[')) return false;
+    said_ = true;
+    // Said once the paint event has been handled and the window flushed.
+    QMetaObject::invokeMethod(
+        this, [fd = fd_] { [[maybe_unused]] const auto n = ::write(fd, "painted\n", 8); }, Qt::QueuedConnection);
+    return false;
+  }
+
+ private:
+  std::string class_;
+  int fd_;
+  bool said_ = false;
+};
+
+void watchPaints() {
+  const char* cls = std::getenv("NORVALENT_PAINT_CLASS");
+  const char* fd = std::getenv("NORVALENT_PAINT_FD");
+  if (!cls || !fd) return;
+  QCoreApplication::instance()->installEventFilter(new PaintWatch(cls, std::atoi(fd)));
+}
+
+}  // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(watchPaints)
