@@ -141,9 +141,6 @@ TEST(ProgramOptions, EveryBuiltProgramAnswersHelpVersionAndAnUnknownOption) {
       EXPECT_TRUE(run->written.empty()) << *run->written.begin();
     EXPECT_EQ(o.unknown.status, 2) << o.unknown.out << o.unknown.err;
     EXPECT_NE(o.unknown.err.find("--no-such-option"), std::string::npos) << o.unknown.err;
-    // The simulated device's parser is its own (testkit/devsim); its help
-    // and version are answered there.
-    if (name == "DevSim") continue;
     EXPECT_EQ(o.help.status, 0) << o.help.err;
     std::string help = o.help.out;
     std::transform(help.begin(), help.end(), help.begin(), [](unsigned char c) { return char(std::tolower(c)); });

@@ -35,6 +35,7 @@ std::string DevSimHelp() {
          "                   fetched; may be given more than once\n"
          "  --unlisted       held faxes are not listed among the device's files\n"
          "  --help           this text\n"
+         "  --version        the suite's version\n"
          "\n"
          "fault plan: one rule a line; '#' starts a comment.\n"
          "  link rules: SELECTOR ACTION [COUNT] [MS]\n"

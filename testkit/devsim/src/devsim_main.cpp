@@ -27,6 +27,7 @@
 
 #include <plat/file.h>
 #include <plat/port.h>
+#include <plat/program_options.h>
 
 #include <atomic>
 #include <chrono>
@@ -81,6 +82,10 @@ int main(int argc, char** argv) {
     };
     if (a == "--help") {
       std::fputs(devsim::DevSimHelp().c_str(), stdout);
+      return 0;
+    }
+    if (a == "--version") {
+      std::printf("DevSim (Norvalent) %s\n", std::string(plat::options::suiteVersion()).c_str());
       return 0;
     }
     if (a == "--events") events = true;
