@@ -378,6 +378,8 @@ int CMainFrame::CreateAcceleratorTable() {
   if (v2) fixed(0x70, cmd::HelpContents);
   ownAccelerators_ = t.size();
   t.insert(t.end(), frameworkAccelerators().begin(), frameworkAccelerators().end());
+  // F2 renames the chosen folder or document, as on the desktop.
+  t.push_back({uint8_t(VirtKey | NoInvert), uint16_t(ui::vk::F2), uint16_t(cmd::Rename)});
   setAccelerators(std::move(t));
   acceleratorsBuilt_ = true;
   return 1;

@@ -189,12 +189,13 @@ TEST_F(Frame, AcceleratorsByRealKeys) {
   CMainFrame& f = frame();
   select(1, 1);
   std::vector<int> ran;
-  for (int id : {int(cmd::Open), int(cmd::Delete), 57601}) f.onCommand(id, [&ran, id] { ran.push_back(id); });
+  for (int id : {int(cmd::Open), int(cmd::Delete), 57601, int(cmd::Rename)})
+    f.onCommand(id, [&ran, id] { ran.push_back(id); });
   f.show();
   QApplication::processEvents();
   ui::script::FrameDriver drive(f);
-  drive.press('Q', Qt::ControlModifier).press('O', Qt::ControlModifier).press(0x2E);
-  EXPECT_EQ(ran, (std::vector<int>{cmd::Open, 57601, cmd::Delete}));
+  drive.press('Q', Qt::ControlModifier).press('O', Qt::ControlModifier).press(0x2E).press(ui::vk::F2);
+  EXPECT_EQ(ran, (std::vector<int>{cmd::Open, 57601, cmd::Delete, cmd::Rename}));
   EXPECT_EQ(ui::menuItemText(menu(0), 2, ui::By::Position), "&Open...\tCtrl+q");
   // While a name is edited in place the frame's own keys are off.
   ran.clear();

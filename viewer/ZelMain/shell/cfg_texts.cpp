@@ -2,6 +2,7 @@
 #include "cfg_texts.h"
 
 #include <plat/text.h>
+#include <plat/ui/dialog_items.h>
 #include <plat/ui/message_box.h>
 #include <zelcmn/menu_list.h>
 #include <zelcmn/settings.h>
@@ -186,6 +187,17 @@ std::unique_ptr<QMenu> CZelCfgTexts::BuildMenu(ZelMenuLst* list, plat::ui::Accel
       if (modifier == ZEL_ACCEL_CTRL) flags |= plat::ui::accel::Control;
       if (modifier == ZEL_ACCEL_ALT) flags |= plat::ui::accel::Alt;
       accel->push_back({flags, vk, uint16_t(id)});
+    }
+    // Zoom also on the keys desktop programs zoom with: Ctrl and the plus
+    // or minus key, of the main keys or the keypad.
+    if (accel && (std::string_view(key) == "ZoomIn" || std::string_view(key) == "ZoomOut")) {
+      const bool in = std::string_view(key) == "ZoomIn";
+      const uint8_t ctrl = plat::ui::accel::VirtKey | plat::ui::accel::NoInvert | plat::ui::accel::Control;
+      using plat::ui::vk::Add, plat::ui::vk::OemMinus, plat::ui::vk::OemPlus, plat::ui::vk::Subtract;
+      for (const int k : {in ? OemPlus : OemMinus, in ? Add : Subtract})
+        accel->push_back({ctrl, uint16_t(k), uint16_t(id)});
+      // "+" is Shift and "=" on the main keys.
+      if (in) accel->push_back({uint8_t(ctrl | plat::ui::accel::Shift), uint16_t(OemPlus), uint16_t(id)});
     }
   }
   if (items == 0) return nullptr;

@@ -57,6 +57,43 @@ std::vector<std::string> texts(const QMenu* menu) {
   return out;
 }
 
+// Zoom keeps the cfg's keys and takes Ctrl with plus or minus too, of the
+// main keys (with or without Shift) and of the keypad.
+TEST_F(CfgTexts, ZoomTakesCtrlPlusAndCtrlMinus) {
+  testkit::qtApp();
+  const std::string path = write(
+      "[Menu]\r\nMenuFile=&File\r\n[MenuFile]\r\nZoomIn=Zoom &In\tCtrl+I\r\nZoomOut=Zoom &Out\tCtrl+U\r\n");
+  CfgRecord rec(path, false);
+  ASSERT_EQ(rec.result, 0);
+  CZelCfgTexts cfg(&rec.info, path, "Test Viewer");
+  cfg.BuildAllMenus();
+  QMenu* file = cfg.GetMenuHandle(1);
+  ASSERT_NE(file, nullptr);
+  ASSERT_EQ(file->actions().size(), 2);
+  const int zoomIn = file->actions()[0]->data().toInt(), zoomOut = file->actions()[1]->data().toInt();
+  const plat::ui::AcceleratorTable& keys = cfg.GetAccelTable(1);
+  struct Key {
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+    const char* text;
+    int command;
+  };
+  const Key cases[] = {
+      {Qt::Key_I, Qt::ControlModifier, "i", zoomIn},
+      {Qt::Key_U, Qt::ControlModifier, "u", zoomOut},
+      {Qt::Key_Plus, Qt::ControlModifier | Qt::ShiftModifier, "+", zoomIn},
+      {Qt::Key_Equal, Qt::ControlModifier, "=", zoomIn},
+      {Qt::Key_Plus, Qt::ControlModifier | Qt::KeypadModifier, "+", zoomIn},
+      {Qt::Key_Minus, Qt::ControlModifier, "-", zoomOut},
+      {Qt::Key_Minus, Qt::ControlModifier | Qt::KeypadModifier, "-", zoomOut},
+      {Qt::Key_Minus, Qt::NoModifier, "-", 0},
+  };
+  for (const Key& k : cases) {
+    const QKeyEvent e(QEvent::KeyPress, k.key, k.mods, k.text);
+    EXPECT_EQ(plat::ui::translateAccelerator(keys, e), k.command) << k.text << " " << int(k.mods);
+  }
+}
+
 TEST_F(CfgTexts, MenusTakeKnownKeysSubMenusAndTheirAccelerators) {
   testkit::qtApp();
   const std::string path = write(

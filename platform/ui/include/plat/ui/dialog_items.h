@@ -45,6 +45,10 @@ inline constexpr int Delete = 0x2E;
 inline constexpr int Apps = 0x5D;  // the context-menu key
 inline constexpr int F1 = 0x70;
 inline constexpr int F2 = 0x71;  // F1 to F12: 0x70 to 0x7B
+inline constexpr int Add = 0x6B;       // the keypad's plus
+inline constexpr int Subtract = 0x6D;  // the keypad's minus
+inline constexpr int OemPlus = 0xBB;   // the main keys' "=" and "+"
+inline constexpr int OemMinus = 0xBD;  // the main keys' "-" and "_"
 }  // namespace vk
 
 // The virtual-key code of a key (letters and digits as their upper-case
@@ -52,6 +56,10 @@ inline constexpr int F2 = 0x71;  // F1 to F12: 0x70 to 0x7B
 inline int virtualKey(const QKeyEvent& e) {
   const int key = e.key();
   if (e.modifiers() & Qt::KeypadModifier && key >= Qt::Key_0 && key <= Qt::Key_9) return 0x60 + (key - Qt::Key_0);
+  if (e.modifiers() & Qt::KeypadModifier && key == Qt::Key_Plus) return vk::Add;
+  if (e.modifiers() & Qt::KeypadModifier && key == Qt::Key_Minus) return vk::Subtract;
+  if (key == Qt::Key_Plus || key == Qt::Key_Equal) return vk::OemPlus;
+  if (key == Qt::Key_Minus || key == Qt::Key_Underscore) return vk::OemMinus;
   if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9)) return key;
   switch (key) {
     case Qt::Key_Backspace: return vk::Back;
