@@ -6,7 +6,6 @@
 // painted; the program is then ended, outside the timing.  Counter "ratio"
 // is the minimal viewer's time over ours.
 #include <benchmark/benchmark.h>
-#include <plat/path.h>
 #include <testkit/bench.h>
 #include <testkit/tools.h>
 
@@ -28,8 +27,10 @@ namespace {
 namespace fs = std::filesystem;
 
 struct FirstPageSetup {
-  std::string benchFolder = plat::path::programFolder();
-  std::string bin = benchFolder + "/../bin";
+  // This program's own folder holds the probe and the minimal viewer; the
+  // build's program folder, the viewer.
+  std::string benchFolder = fs::canonical("/proc/self/exe").parent_path().string();
+  std::string bin = std::getenv("NORVALENT_PROGRAM_DIR") ? std::getenv("NORVALENT_PROGRAM_DIR") : benchFolder + "/../bin";
   std::string root = testkit::benchScratchFolder("zelmain_first_page");
   std::string program = root + "/program";
   std::string fax = root + "/SampleFax.tif";
