@@ -254,6 +254,10 @@ class CPaperdeskViewPane : public DocumentAreaPane {
   // --- rename, open, delete and duplicate (document_commands.cpp) -------------------
   int RenameSelectedFolderDocument() override;
   int OpenSelectedFolderDocument() override;
+  // Scrolls the thumbnail form so the document's tile is centred.
+  int ThumbnailViewFolderDocument(DocumentNo document) override {
+    return store.ThumbnailViewFolderDocument(document);
+  }
   int DeleteSelectedFolderDocument() override;
   // Every document of the open folder, into the dust box with
   // `toDustBox`; progress from `start` to `end` percent (none when equal).

@@ -333,6 +333,29 @@ TEST_F(Commands, OpenStartsOneViewerEachInSelectionOrder) {
   EXPECT_EQ(files, (std::vector<std::string>{fileOf(c), fileOf(a), fileOf(b)}));
 }
 
+// Find's Open and a double click on a result reach the real area: the
+// found document, not the one selected before, opens in the viewer.
+TEST_F(Commands, OpenOfAFoundDocumentStartsTheViewerOnIt) {
+  const DocumentNo a = makeDocument(kDesk, "A", 1), b = makeDocument(kDesk, "B", 2);
+  open(kDesk);
+  select({a});
+  const std::string log = at("viewers.log"), viewer = at("viewer.sh");
+  ASSERT_TRUE(testkit::writeFile(viewer, "#!/bin/sh\necho \"$1\" >> '" + log + "'\n"));
+  std::filesystem::permissions(viewer, std::filesystem::perms::owner_all);
+  app().viewer().command = viewer;
+  app().viewer().workFolder = dir();
+  app().viewer().workFolderGiven = true;
+  ASSERT_EQ(app().OpenFoundDocument(kDesk, b), 1);
+  QTRY_VERIFY_WITH_TIMEOUT(area().store.CloseOfFolderDocumentViewer() == 0, 60000);
+  const auto fileOf = [&](DocumentNo d) {
+    std::string path;
+    tile(d)->GetDocumentFileName(path, true, true);
+    return path.substr(path.rfind('/') + 1) + "\n";
+  };
+  const std::string opened = testkit::readFile(log);
+  EXPECT_EQ(opened.substr(opened.rfind('/') + 1), fileOf(b));
+}
+
 // Rename opens the tile's name editor in the thumbnail form and the row's
 // in the list form; the name typed is the document's.
 TEST_F(Commands, RenameEditsTheSelectedDocumentsNameInBothForms) {
