@@ -4,6 +4,7 @@
 #include "steps.h"
 #include "upload.h"
 
+#include <plat/bytes.h>
 #include <plat/file.h>
 
 #include <algorithm>
@@ -127,7 +128,7 @@ int SetImageLengths(const std::string& path, DecompressFn decompress) {
     if (page.lengthValueAt == 0) return kTiffWriteFailed;
     plat::file::File f;
     uint8_t value[4];
-    for (int i = 0; i < 4; ++i) value[i] = static_cast<uint8_t>(lines >> (8 * i));
+    plat::bytes::putLe32(value, lines);
     if (f.open(path, plat::file::kReadWrite, plat::file::kShareRead, plat::file::Create::OpenExisting) !=
             plat::file::Status::Ok ||
         f.writeAt(page.lengthValueAt, value, 4) != plat::file::Status::Ok)

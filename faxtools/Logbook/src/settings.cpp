@@ -3,6 +3,7 @@
 
 #include <dispatcher/settings.h>
 
+#include <plat/bytes.h>
 #include <plat/path.h>
 #include <plat/profile.h>
 #include <plat/registry.h>
@@ -56,7 +57,7 @@ uint32_t readRegistryNumber(std::string_view subkey, std::string_view valueName)
   if (plat::registry::Key::open(plat::registry::Hive::LocalMachine, subkey, key) != plat::registry::Result::Ok ||
       key.query(valueName, v) != plat::registry::Result::Ok || v.data.size() != 4)
     return 0;
-  return uint32_t(v.data[0]) | uint32_t(v.data[1]) << 8 | uint32_t(v.data[2]) << 16 | uint32_t(v.data[3]) << 24;
+  return plat::bytes::le32(v.data.data());
 }
 
 void setFilePaths(LogbookSettings& s, const std::string& programFolder) {

@@ -11,6 +11,7 @@ namespace bytes = plat::bytes;
 TEST(Bytes, NumbersInBothOrders) {
   const uint8_t p[] = {0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x88};
   EXPECT_EQ(bytes::le16(p), 0x0201);
+  EXPECT_EQ(bytes::le24(p + 5), 0x880706u);
   EXPECT_EQ(bytes::le32(p), 0x04030201u);
   EXPECT_EQ(bytes::le64(p), 0x8807060504030201u);
   EXPECT_EQ(bytes::be16(p), 0x0102);
@@ -25,6 +26,8 @@ TEST(Bytes, NumbersInBothOrders) {
   bytes::putBe16(out.data() + 4, 0x1234);
   bytes::putLe16(out.data() + 6, 0xBEEF);
   EXPECT_EQ(out, (std::array<uint8_t, 8>{0xD4, 0xC3, 0xB2, 0xA1, 0x12, 0x34, 0xEF, 0xBE}));
+  bytes::putLe24(out.data() + 1, 0x11223344);  // the high byte is not written
+  EXPECT_EQ(out, (std::array<uint8_t, 8>{0xD4, 0x44, 0x33, 0x22, 0x12, 0x34, 0xEF, 0xBE}));
   bytes::putLe64(out.data(), 0x0102030405060708u);
   EXPECT_EQ(bytes::le64(out.data()), 0x0102030405060708u);
   bytes::putBe32(out.data(), 0x01020304);

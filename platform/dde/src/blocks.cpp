@@ -1,5 +1,6 @@
 // Shareable memory blocks: one file per block in the exchange's folder,
 // named by the block's handle, so that any process can read and free it.
+#include <plat/bytes.h>
 #include <plat/dde.h>
 #include <plat/file.h>
 #include <plat/path.h>
@@ -93,7 +94,9 @@ namespace plat::dde {
 HGLOBAL dataBlock(uint16_t flags, uint16_t format, std::span<const uint8_t> bytes) {
   const HGLOBAL block = globalAlloc(4 + bytes.size());
   if (!block) return 0;
-  const uint8_t head[4] = {uint8_t(flags & 0xFF), uint8_t(flags >> 8), uint8_t(format & 0xFF), uint8_t(format >> 8)};
+  uint8_t head[4];
+  plat::bytes::putLe16(head, flags);
+  plat::bytes::putLe16(head + 2, format);
   if (!globalWrite(block, head, 4) || (!bytes.empty() && !globalWrite(block, bytes.data(), bytes.size(), 4))) {
     globalFree(block);
     return 0;
@@ -105,8 +108,8 @@ std::optional<DataBlock> readDataBlock(HGLOBAL block) {
   std::vector<uint8_t> raw;
   if (!globalRead(block, raw) || raw.size() < 4) return std::nullopt;
   DataBlock d;
-  d.flags = uint16_t(raw[0] | (raw[1] << 8));
-  d.format = uint16_t(raw[2] | (raw[3] << 8));
+  d.flags = plat::bytes::le16(raw.data());
+  d.format = plat::bytes::le16(raw.data() + 2);
   d.bytes.assign(raw.begin() + 4, raw.end());
   return d;
 }

@@ -2,6 +2,8 @@
 // adjustment, raster operations on one-bit surfaces, bitmaps and brushes.
 #include <plat/spool_ddi_draw.h>
 
+#include <plat/bytes.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -48,9 +50,9 @@ uint32_t pixelAt(const SURFOBJ* s, int x, int y) {
   switch (s->iBitmapFormat) {
     case BMF_1BPP: return (row[x >> 3] >> (7 - (x & 7))) & 1;
     case BMF_8BPP: return row[x];
-    case BMF_16BPP: return uint32_t(row[2 * x] | row[2 * x + 1] << 8);
-    case BMF_24BPP: return uint32_t(row[3 * x] | row[3 * x + 1] << 8 | row[3 * x + 2] << 16);
-    case BMF_32BPP: return uint32_t(row[4 * x] | row[4 * x + 1] << 8 | row[4 * x + 2] << 16);
+    case BMF_16BPP: return plat::bytes::le16(row + 2 * ptrdiff_t(x));
+    case BMF_24BPP: return plat::bytes::le24(row + 3 * ptrdiff_t(x));
+    case BMF_32BPP: return plat::bytes::le24(row + 4 * ptrdiff_t(x));
     default: return 0;
   }
 }
@@ -181,13 +183,9 @@ bool maskBitAt(const SURFOBJ* mask, int mx, int my) {
 
 // 24-bit pixels: blue, green, red bytes; as 0x00RRGGBB.
 uint32_t colourPixelAt(const uint8_t* row, int x) {
-  const uint8_t* p = row + 3 * ptrdiff_t(x);
-  return uint32_t(p[0] | p[1] << 8 | p[2] << 16);
+  return plat::bytes::le24(row + 3 * ptrdiff_t(x));
 }
-void putColourPixel(uint8_t* row, int x, uint32_t rgb) {
-  uint8_t* p = row + 3 * ptrdiff_t(x);
-  p[0] = uint8_t(rgb), p[1] = uint8_t(rgb >> 8), p[2] = uint8_t(rgb >> 16);
-}
+void putColourPixel(uint8_t* row, int x, uint32_t rgb) { plat::bytes::putLe24(row + 3 * ptrdiff_t(x), rgb); }
 
 // The source stretched onto r of a 24-bit destination: nearest source
 // pixel, its colour through the adjustment channel by channel.

@@ -4,6 +4,7 @@
 // colour device printing in colour the page is a 24-bit band: the same
 // stretch puts the images' colours through the adjustment into it, and
 // raster operations of any source go to the engine as they are.
+#include <plat/bytes.h>
 #include <plat/spool_ddi_draw.h>
 
 #include <cstring>
@@ -117,10 +118,8 @@ int drvRealizeBrush(ddi::BRUSHOBJ* brush, ddi::SURFOBJ* target, ddi::SURFOBJ* pa
       continue;
     }
     for (uint32_t x = 0; x < w; ++x) {
-      const uint32_t px = format == ddi::BMF_16BPP ? uint32_t(in[2 * x] | in[2 * x + 1] << 8)
-                                                   : uint32_t(in[4 * x] | in[4 * x + 1] << 8 | in[4 * x + 2] << 16);
-      const uint32_t rgb = ddi::XLATEOBJ_iXlate(nullptr, format, px);
-      out[3 * x] = uint8_t(rgb), out[3 * x + 1] = uint8_t(rgb >> 8), out[3 * x + 2] = uint8_t(rgb >> 16);
+      const uint32_t px = format == ddi::BMF_16BPP ? plat::bytes::le16(in + 2 * x) : plat::bytes::le24(in + 4 * x);
+      plat::bytes::putLe24(out + 3 * x, ddi::XLATEOBJ_iXlate(nullptr, format, px));
     }
   }
   if (entries) std::memcpy(rb + bitmapBytes + 32, xlate->pulXlate, size_t(entries) * 4);

@@ -105,7 +105,7 @@ const uint8_t* Container::item(TW_UINT32 index) const {
 bool CheckContainer(const void* block, size_t size, TW_UINT16 conType, Container& out) {
   const auto* data = static_cast<const uint8_t*>(block);
   if (!data || size < 2) return false;
-  const TW_UINT16 itemType = static_cast<TW_UINT16>(data[0] | data[1] << 8);
+  const TW_UINT16 itemType = plat::bytes::le16(data);
   uint64_t items = 1;
   if (conType == TWON_ENUMERATION || conType == TWON_ARRAY) {
     if (size < kTwArrayHeader) return false;

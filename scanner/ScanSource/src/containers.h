@@ -3,6 +3,7 @@
 // block before anything of it is read, the readers that take the value an
 // application means out of it, and the reply containers the source builds
 // in global memory that the application frees.
+#include <plat/bytes.h>
 #include <plat/twain.h>
 
 #include <cstddef>
@@ -18,7 +19,7 @@ struct Container {
   size_t size = 0;
   TW_UINT16 conType = 0;
 
-  TW_UINT16 itemType() const { return static_cast<TW_UINT16>(data[0] | data[1] << 8); }
+  TW_UINT16 itemType() const { return plat::bytes::le16(data); }
   // TW_ENUMERATION and TW_ARRAY: the count of items.
   TW_UINT32 numItems() const;
   const uint8_t* item(TW_UINT32 index) const;  // of an enumeration or array

@@ -1,16 +1,15 @@
 #pragma once
 // What the export and the import of annotation records share: colour
 // bytes, the child slots of a record and the orientation transform.
+#include <plat/bytes.h>
 #include <scribe/records.h>
 
 #include <cstdint>
 
 namespace zel::anncv {
 
-inline void toBytes(uint32_t colorref, uint8_t out[3]) {
-  out[0] = uint8_t(colorref), out[1] = uint8_t(colorref >> 8), out[2] = uint8_t(colorref >> 16);
-}
-inline uint32_t fromBytes(const uint8_t in[3]) { return uint32_t(in[0]) | uint32_t(in[1]) << 8 | uint32_t(in[2]) << 16; }
+inline void toBytes(uint32_t colorref, uint8_t out[3]) { plat::bytes::putLe24(out, colorref); }
+inline uint32_t fromBytes(const uint8_t in[3]) { return plat::bytes::le24(in); }
 
 // A slot holding a child record of global memory.
 inline void hang(II_MEMBLK& slot, void* child) {

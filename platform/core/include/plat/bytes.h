@@ -36,6 +36,11 @@ template <Byte B>
 constexpr uint16_t le16(const B* p) {
   return static_cast<uint16_t>(detail::at(p, 0) | detail::at(p, 1) << 8);
 }
+// Three bytes: a pixel of blue, green and red as 0x00RRGGBB.
+template <Byte B>
+constexpr uint32_t le24(const B* p) {
+  return detail::at(p, 0) | detail::at(p, 1) << 8 | detail::at(p, 2) << 16;
+}
 template <Byte B>
 constexpr uint32_t le32(const B* p) {
   return detail::at(p, 0) | detail::at(p, 1) << 8 | detail::at(p, 2) << 16 | detail::at(p, 3) << 24;
@@ -56,6 +61,10 @@ constexpr uint32_t be32(const B* p) {
 template <Byte B>
 constexpr void putLe16(B* p, uint16_t v) {
   detail::set(p, 0, v), detail::set(p, 1, v >> 8);
+}
+template <Byte B>
+constexpr void putLe24(B* p, uint32_t v) {
+  detail::set(p, 0, v), detail::set(p, 1, v >> 8), detail::set(p, 2, v >> 16);
 }
 template <Byte B>
 constexpr void putLe32(B* p, uint32_t v) {
