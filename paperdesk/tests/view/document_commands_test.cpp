@@ -72,6 +72,15 @@ class Commands : public ViewTest {
     t.SetDocumentNo(0);
     return no;
   }
+  // The viewer: a script that appends its process number and document to `log`.
+  void useLoggingViewer(const std::string& log) {
+    const std::string viewer = at("viewer.sh");
+    ASSERT_TRUE(testkit::writeFile(viewer, "#!/bin/sh\necho \"$$ $1\" >> '" + log + "'\n"));
+    std::filesystem::permissions(viewer, std::filesystem::perms::owner_all);
+    app().viewer().command = viewer;
+    app().viewer().workFolder = dir();
+    app().viewer().workFolderGiven = true;
+  }
   uint32_t pagesIn(FolderNo f, DocumentNo d) { return area().store.GetFolderDocumentNumberOfPages(f, d); }
 };
 
@@ -305,12 +314,8 @@ TEST_F(Commands, MovingThreeIntoAFolderOf99998MovesTwo) {
 TEST_F(Commands, OpenStartsOneViewerEachInSelectionOrder) {
   const DocumentNo a = makeDocument(kDesk, "A", 1), b = makeDocument(kDesk, "B", 1), c = makeDocument(kDesk, "C", 2);
   open(kDesk);
-  const std::string log = at("viewers.log"), viewer = at("viewer.sh");
-  ASSERT_TRUE(testkit::writeFile(viewer, "#!/bin/sh\necho \"$$ $1\" >> '" + log + "'\n"));
-  std::filesystem::permissions(viewer, std::filesystem::perms::owner_all);
-  app().viewer().command = viewer;
-  app().viewer().workFolder = dir();
-  app().viewer().workFolderGiven = true;
+  const std::string log = at("viewers.log");
+  ASSERT_NO_FATAL_FAILURE(useLoggingViewer(log));
   EXPECT_EQ(area().OpenSelectedFolderDocument(), 0);  // nothing selected
   select({c, a, b});
   ASSERT_EQ(area().OpenSelectedFolderDocument(), 1);
@@ -339,12 +344,8 @@ TEST_F(Commands, OpenOfAFoundDocumentStartsTheViewerOnIt) {
   const DocumentNo a = makeDocument(kDesk, "A", 1), b = makeDocument(kDesk, "B", 2);
   open(kDesk);
   select({a});
-  const std::string log = at("viewers.log"), viewer = at("viewer.sh");
-  ASSERT_TRUE(testkit::writeFile(viewer, "#!/bin/sh\necho \"$1\" >> '" + log + "'\n"));
-  std::filesystem::permissions(viewer, std::filesystem::perms::owner_all);
-  app().viewer().command = viewer;
-  app().viewer().workFolder = dir();
-  app().viewer().workFolderGiven = true;
+  const std::string log = at("viewers.log");
+  ASSERT_NO_FATAL_FAILURE(useLoggingViewer(log));
   ASSERT_EQ(app().OpenFoundDocument(kDesk, b), 1);
   QTRY_VERIFY_WITH_TIMEOUT(area().store.CloseOfFolderDocumentViewer() == 0, 60000);
   const auto fileOf = [&](DocumentNo d) {
@@ -353,7 +354,7 @@ TEST_F(Commands, OpenOfAFoundDocumentStartsTheViewerOnIt) {
     return path.substr(path.rfind('/') + 1) + "\n";
   };
   const std::string opened = testkit::readFile(log);
-  EXPECT_EQ(opened.substr(opened.rfind('/') + 1), fileOf(b));
+  EXPECT_EQ(opened.substr(opened.rfind('/') + 1), fileOf(b));  // lines are "<pid> <path>"
 }
 
 // Rename opens the tile's name editor in the thumbnail form and the row's
