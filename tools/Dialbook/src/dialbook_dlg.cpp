@@ -245,7 +245,14 @@ void CDialbookDlg::fitToGrids() {
 
 void CDialbookDlg::showEvent(QShowEvent* e) {
   Dialog::showEvent(e);
-  if (fittedHeight_ > 0) setFixedSize(width(), fittedHeight_);
+  if (fittedHeight_ <= 0) return;
+  // Items that grew to hold their texts may reach past the template's
+  // width: the window holds them all, with the left margin on the right.
+  const int margin = GetDlgItem(kReadMfpId)->x();
+  int right = width();
+  for (QWidget* w : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+    if (!w->isWindow() && !w->isHidden()) right = std::max(right, w->geometry().right() + 1 + margin);
+  setFixedSize(right, fittedHeight_);
 }
 
 void CDialbookDlg::createPages() {

@@ -19,6 +19,7 @@
 #include <testkit/wait.h>
 
 #include <QDir>
+#include <QPushButton>
 #include <QMenu>
 #include <QTest>
 #include <QWhatsThis>
@@ -496,6 +497,9 @@ TEST_F(EditorFixture, ScreenshotOfTheMainDialogWithTheAddressPage) {
   sc::Script script;
   runEditor({"MFP"}, [&](sc::DialogDriver& d, CDialbookDlg& dlg, dialbook::CDialbookApp&) {
     EXPECT_EQ(dlg.DisplayArea().height(), dialbook::GridAreaHeight(dlg.logicalDpiY(), 12, 4));
+    // Every button of the bottom row, Exit the last, lies inside the window.
+    for (QPushButton* b : dlg.findChildren<QPushButton*>())
+      EXPECT_LE(b->geometry().right(), dlg.width() - 1) << b->text().toStdString();
     const QImage shot = plat::ui::renderWidget(*d.dialog());
     ASSERT_FALSE(shot.isNull());
     const QString artefacts = QString::fromStdString(startFolder + "/artefacts");
