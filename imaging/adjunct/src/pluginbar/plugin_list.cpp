@@ -5,6 +5,7 @@
 #include <strings.h>
 
 #include <optional>
+#include <vector>
 
 namespace adjunct::pluginbar {
 
@@ -149,8 +150,19 @@ bool SavePluginApplicationList(const PluginListPlace& place, const PluginTable& 
     num(value::kCheckMessage, rec.transmissionCheckMessage);
     num(value::kCheckCount, uint32_t(rec.transmissionCheckCount));
   }
+  // The records past the count are cleared; only the values there are
+  // deleted (each deletion is a store write of its own).
+  std::vector<reg::ValueInfo> present;
+  key.values(present);
   for (uint32_t i = count; i < kPluginCapacity; ++i) {
-    for (const char* name : kClearedValues) key.deleteValue(indexedValueName(name, i));
+    for (const char* name : kClearedValues) {
+      const std::string indexed = indexedValueName(name, i);
+      for (const reg::ValueInfo& v : present)
+        if (::strcasecmp(v.name.c_str(), indexed.c_str()) == 0) {
+          key.deleteValue(indexed);
+          break;
+        }
+    }
   }
   return true;
 }
