@@ -587,10 +587,16 @@ namespace {
 void installScanHandlers(Device& device, const std::shared_ptr<ScannerState>& st);
 }  // namespace
 
+// The commands a scan and the fax side both use (a held fax comes up
+// through the same page set-up and transfer as a scanned page).
+constexpr uint16_t kSharedWithFax[] = {mfp::EnquiryStatus, mfp::MemoryUpload,      mfp::JobStatus,
+                                       mfp::CancelJob,     mfp::EraseFile,         mfp::ListJobs,
+                                       mfp::ListFiles,     mfp::LocalCopy,         mfp::PageSetupRequest,
+                                       mfp::PageTransferRequest};
+
 void installScanner(Device& device, const ScanSetup& setup) {
   std::map<uint16_t, Handler> previous;
-  for (uint16_t code : {mfp::EnquiryStatus, mfp::MemoryUpload, mfp::JobStatus, mfp::CancelJob, mfp::EraseFile,
-                        mfp::ListJobs, mfp::ListFiles, mfp::LocalCopy})
+  for (uint16_t code : kSharedWithFax)
     previous[code] = device.handler(code);
   auto st = std::make_shared<ScannerState>();
   st->base = st->setup = setup;
@@ -614,8 +620,7 @@ void installScanner(Device& device, const ScanSetup& setup) {
   // A drawn scanner shares the device with its fax side: the commands both
   // use go to the scanner only while a scan job is on.
   if (setup.drawn)
-    for (uint16_t code : {mfp::EnquiryStatus, mfp::MemoryUpload, mfp::JobStatus, mfp::CancelJob, mfp::EraseFile,
-                          mfp::ListJobs, mfp::ListFiles, mfp::LocalCopy}) {
+    for (uint16_t code : kSharedWithFax) {
       Handler scan = device.handler(code), other = previous[code];
       if (!other) continue;
       device.setHandler(code, [st, scan, other, code](Device& d, const Request& r) {
