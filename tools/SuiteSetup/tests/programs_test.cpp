@@ -200,6 +200,17 @@ bool managerLaunched(const Suite& suite) {
   return manager > 0;
 }
 
+// The status monitor's first job: the device's status asked through the
+// device data service, as its trace shows.
+bool statusAsked(const Suite& suite) {
+  return fileText(plat::path::join(suite.folder("Program"), "MfpTrace.log")).find("@MFP INFO STATUS") !=
+         std::string::npos;
+}
+
+// A scan through the TWAIN source, which drives the scanner device
+// interface: the scanning program's document with its first page.
+bool pageScanned(const Suite& suite) { return plat::path::exists(suite.at("Scans/Doc01/Scan_001.tif")); }
+
 // The fax sender's first job: the port controller started as its settings
 // say, and the device's capability table fetched into the program folder.
 bool portControllerStarted(const Suite& suite) {
@@ -216,6 +227,11 @@ const Program kPrograms[] = {
     {"Herald", "Program", {}, "Fax received"},
     {"Paperdesk", "Paperdesk", {}, "Digital Paperdesk"},
     {"ZelMain", "Program", {}, "Viewer"},
+    {"Prefs", "Program", {"Norvalent MFP"}, "Norvalent MFP - Device Settings"},
+    {"Dialbook", "Program", {"Norvalent MFP"}, "Norvalent MFP - Device Address Book"},
+    {"Sentinel", "Program", {"Norvalent MFP"}, "", statusAsked},
+    {"ScanHost", "Program", {}, "QLS Scanner"},
+    {"Scanlet", "Program", {"0", "0", "{root}/Scans/", "", "SCAN___TWAIN"}, "", pageScanned, nullptr, true},
     {"Telvora", "Program", {}, "Telvora"},
     {"GateDesk", "Program", {}, "Gateway Manager"},
     {"gatedb", "Program", {}, "", managerLaunched, "DBServer_Class"},
