@@ -20,28 +20,9 @@ namespace sc = plat::ui::script;
 namespace id = plat::ui::id;
 using namespace dialbook_test;
 
-class DialbookOnTheShippedDevice : public testkit::ShippedDeviceTest {
+class DialbookOnTheShippedDevice : public testkit::ShippedDeviceEditorTest {
  protected:
-  void SetUp() override {
-    ShippedDeviceTest::SetUp();
-    if (HasFatalFailure()) return;
-    testkit::qtApp();
-    sc::setFailureHandler([this](const std::string& what) { unexpected.push_back(what); });
-    ASSERT_NO_FATAL_FAILURE(startDevice());
-  }
-  void TearDown() override {
-    sc::setFailureHandler({});
-    ShippedDeviceTest::TearDown();
-    EXPECT_TRUE(unexpected.empty()) << unexpected.front();
-  }
-  // The last record the exchange log has of `object` read from the device.
-  std::string lastRead(const std::string& object) const {
-    const std::string log = testkit::readFile(programFolder + "ADDRS_EN.LOG");
-    const size_t at = log.rfind("\r\n" + object + "\r\n");
-    return at == std::string::npos ? "" : log.substr(at, log.find("\r\n\r\n", at) + 2 - at);
-  }
-
-  std::vector<std::string> unexpected;
+  DialbookOnTheShippedDevice() : ShippedDeviceEditorTest("ADDRS_EN.LOG") {}
 };
 
 TEST_F(DialbookOnTheShippedDevice, EveryKindOfEntryShowsTheDevicesEntryAndSendsAChangeThatReadsBack) {
