@@ -1,5 +1,8 @@
 #include <testkit/virtual_display.h>
 
+#include <unistd.h>
+
+#include <atomic>
 #include <chrono>
 #include <optional>
 
@@ -11,9 +14,25 @@ bool VirtualDisplay::available() {
   return runTool({"sh", "-c", "command -v Xvfb && command -v xdotool"}).exitCode == 0;
 }
 
+namespace {
+
+// A display number of this process's own: spread by process and start, so
+// that servers of tests running side by side, and one still ending, never
+// share a number (a server ending on a number removes its successor's
+// socket; one still ending holds the number's abstract socket).
+std::string nextDisplayNumber() {
+  static std::atomic<unsigned> starts{0};
+  const unsigned n = 200 + (unsigned(::getpid()) * 37u + starts++ * 101u) % 30000u;
+  return ":" + std::to_string(n);
+}
+
+}  // namespace
+
 bool VirtualDisplay::start(const std::string& screen) {
   for (int attempt = 0; attempt < 3; ++attempt) {
-    if (!server_.start({"Xvfb", "-displayfd", "1", "-screen", "0", screen, "-nolisten", "tcp"})) return false;
+    // -displayfd reports the number once the server takes clients.
+    if (!server_.start({"Xvfb", nextDisplayNumber(), "-displayfd", "1", "-screen", "0", screen, "-nolisten", "tcp"}))
+      return false;
     const std::optional<std::string> number = server_.readLine(30s);
     if (number && !number->empty()) {
       display_ = ":" + *number;
