@@ -54,9 +54,10 @@ int main(int argc, char** argv) {
         continue;
       }
       const int32_t id = ledger::testing::RowInt(row, ledger::out_job::RecId);
-      if (r != 1 || j.done(folder.c_str(), row, &id) != 1) {
+      const int32_t d = r == 1 ? j.done(folder.c_str(), row, &id) : 0;
+      if (r != 1 || d != 1) {
         ++failures;
-        std::fprintf(f, "failed %d\n", r);
+        std::fprintf(f, "failed take %d done %d\n", r, d);
       } else {
         std::fprintf(f, "taken %d\n", id);
       }

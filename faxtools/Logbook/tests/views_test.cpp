@@ -297,9 +297,10 @@ TEST_F(LogbookViewsTest, RefreshesWhileOtherProcessesEnterAndEndJobs) {
     last = v.rows(kSendView).size();
     ++refreshes;
   }
-  for (auto* p : {&client, &porter}) {
+  for (auto [p, op] : {std::pair{&client, "enter"}, std::pair{&porter, "take"}}) {
     ASSERT_TRUE(p->wait(60000).signalled());
-    EXPECT_EQ(p->exitCode(), 0u);
+    // The client's lines name the result code of each failed call.
+    EXPECT_EQ(p->exitCode(), 0u) << op << ":\n" << testkit::readFile(rootPath(op));
   }
   ASSERT_TRUE(v.refresh(error)) << error;
   EXPECT_EQ(v.rows(kSendView).size(), 151u);
