@@ -159,14 +159,22 @@ function(_norvalent_into_bin target)
     BUILD_RPATH "$ORIGIN")
 endfunction()
 
-# Copies shipped configuration files beside the binaries at build time.
+# Copies shipped configuration files beside the binaries, again whenever a
+# file changes (not only when its target links).  A file shipped by several
+# targets has one copy rule that each of them depends on.
 function(_norvalent_config target)
   foreach(cfg IN LISTS ARGN)
     get_filename_component(abs ${cfg} ABSOLUTE)
     get_filename_component(name ${cfg} NAME)
-    add_custom_command(TARGET ${target} POST_BUILD
-      COMMAND ${CMAKE_COMMAND} -E copy_if_different ${abs} ${NORVALENT_BIN_DIR}/${name}
-      VERBATIM)
+    string(MAKE_C_IDENTIFIER "shipped_${name}" copy)
+    if(NOT TARGET ${copy})
+      add_custom_command(OUTPUT ${NORVALENT_BIN_DIR}/${name}
+        COMMAND ${CMAKE_COMMAND} -E copy ${abs} ${NORVALENT_BIN_DIR}/${name}
+        DEPENDS ${abs}
+        VERBATIM)
+      add_custom_target(${copy} DEPENDS ${NORVALENT_BIN_DIR}/${name})
+    endif()
+    add_dependencies(${target} ${copy})
   endforeach()
 endfunction()
 
