@@ -13,6 +13,9 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
+#include <algorithm>
+#include <string>
 #include <vector>
 
 extern char** environ;
@@ -48,11 +51,29 @@ void drain(int outFd, std::string* out, int errFd, std::string& err) {
   }
 }
 
-// Starts `args` with `in` as its standard input and `out` (unless -1) as
-// its standard output.  The child is killed when the thread that started it
-// ends, so that a test that crashes leaves no server behind holding the
-// test's output open.  -1 when the program cannot be started.
-pid_t spawnTiedToThisThread(std::vector<char*>& args, int in, int out) {
+// The path of the tool `name`: searched along $PATH, then in the system
+// folders, where the print system's administration tools lie although a
+// user's own $PATH does not name them.  A name with a slash is kept.
+std::string toolPath(const std::string& name) {
+  if (name.find('/') != std::string::npos) return name;
+  std::string folders = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
+  folders += ":/usr/sbin:/sbin";
+  for (size_t from = 0; from <= folders.size();) {
+    const size_t to = std::min(folders.find(':', from), folders.size());
+    const std::string folder = folders.substr(from, to - from);
+    from = to + 1;
+    if (folder.empty()) continue;
+    const std::string candidate = folder + "/" + name;
+    if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+  }
+  return name;
+}
+
+// Starts `program` with `args`, `in` as its standard input and `out`
+// (unless -1) as its standard output.  The child is killed when the thread
+// that started it ends, so that a test that crashes leaves no server behind
+// holding the test's output open.  -1 when the program cannot be started.
+pid_t spawnTiedToThisThread(const std::string& program, std::vector<char*>& args, int in, int out) {
   int report[2];  // carries exec's errno; closed on a successful exec
   if (::pipe2(report, O_CLOEXEC) != 0) return -1;
   const pid_t parent = ::getpid();
@@ -63,7 +84,7 @@ pid_t spawnTiedToThisThread(std::vector<char*>& args, int in, int out) {
     if (::getppid() != parent) ::_exit(127);
     ::dup2(in, 0);
     if (out >= 0) ::dup2(out, 1);
-    ::execvp(args[0], args.data());
+    ::execv(program.c_str(), args.data());
     const int e = errno;
     (void)!::write(report[1], &e, sizeof e);
     ::_exit(127);
@@ -108,11 +129,12 @@ ToolRun runTool(const std::vector<std::string>& argv, const std::string& outFile
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_adddup2(&actions, outFile.empty() ? outPipe[1] : outTarget, 1);
   posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
+  const std::string program = toolPath(argv[0]);
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
   pid_t pid = -1;
-  int rc = ::posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+  int rc = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, args.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   if (outPipe[1] >= 0) ::close(outPipe[1]);
   if (outTarget >= 0) ::close(outTarget);
@@ -144,10 +166,11 @@ bool ToolProcess::start(const std::vector<std::string>& argv, Output output) {
     ::close(inSocket[1]);
     return false;
   }
+  const std::string program = toolPath(argv[0]);
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
-  const pid_t pid = spawnTiedToThisThread(args, inSocket[0], output == Output::Piped ? outPipe[1] : -1);
+  const pid_t pid = spawnTiedToThisThread(program, args, inSocket[0], output == Output::Piped ? outPipe[1] : -1);
   const int rc = pid > 0 ? 0 : -1;
   ::close(inSocket[0]);
   ::close(outPipe[1]);

@@ -39,34 +39,52 @@ std::string readAll(const std::string& path) {
 
 void writeAll(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
-class AttachFile : public pdtest::ViewTest {
- protected:
-  // The desktop of this process: set once, before GIO first reads it.
-  static void SetUpTestSuite() {
-    desk_ = new std::string(fs::temp_directory_path() / ("nv-attach-" + std::to_string(::getpid())));
-    const std::string& d = *desk_;
-    for (const char* sub : {"/data/applications", "/mime-dirs", "/config", "/home-data", "/bin"})
-      fs::create_directories(d + sub);
-    fs::create_symlink("/usr/share/mime", d + "/mime-dirs/mime");
+// The desktop of this process, named before the program's main so that no
+// test of the program reads the desktop's settings first (GIO and Qt read
+// them once a process).  The system's icons stay in reach for the themes.
+class TestDesktop : public ::testing::Environment {
+ public:
+  TestDesktop() : dir_(fs::temp_directory_path() / ("nv-attach-" + std::to_string(::getpid()))) {
+    const std::string& d = dir_;
     ::setenv("XDG_DATA_DIRS", (d + "/data:" + d + "/mime-dirs").c_str(), 1);
     ::setenv("XDG_DATA_HOME", (d + "/home-data").c_str(), 1);
     ::setenv("XDG_CONFIG_HOME", (d + "/config").c_str(), 1);
     ::setenv("XDG_CONFIG_DIRS", (d + "/config").c_str(), 1);
+    ::setenv("PATH", (d + "/bin:" + std::getenv("PATH")).c_str(), 1);
+  }
+  // Its files, made before the first test.
+  void SetUp() override {
+    const std::string& d = dir_;
+    for (const char* sub : {"/data/applications", "/mime-dirs", "/config", "/home-data", "/bin"})
+      fs::create_directories(d + sub);
+    fs::create_symlink("/usr/share/mime", d + "/mime-dirs/mime");
+    fs::create_symlink("/usr/share/icons", d + "/mime-dirs/icons");
     // The editor records its file and that file's permissions, then
     // changes it when $NV_EDIT is set.
     writeAll(d + "/bin/nv-edit", "#!/bin/sh\nprintf '%s %s\\n' \"$1\" \"$(stat -c %a \"$1\")\" >> '" + d +
                                       "/record.txt'\n[ -n \"$NV_EDIT\" ] && printf 'edited\\n' >> \"$1\"\nexit 0\n");
     fs::permissions(d + "/bin/nv-edit", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
-    ::setenv("PATH", (d + "/bin:" + std::getenv("PATH")).c_str(), 1);
     writeAll(d + "/data/applications/nvtest-editor.desktop",
              "[Desktop Entry]\nType=Application\nName=Test Editor\nExec=nv-edit %f\n");
     writeAll(d + "/config/mimeapps.list", "[Default Applications]\ntext/plain=nvtest-editor.desktop\n");
   }
-  static void TearDownTestSuite() {
+  void TearDown() override {
     std::error_code ec;
-    fs::remove_all(*desk_, ec);
-    delete desk_;
+    fs::remove_all(dir_, ec);
   }
+  const std::string& dir() const { return dir_; }
+
+ private:
+  std::string dir_;
+};
+
+TestDesktop* const theTestDesktop =
+    static_cast<TestDesktop*>(::testing::AddGlobalTestEnvironment(new TestDesktop));
+
+const std::string& testDesktop() { return theTestDesktop->dir(); }
+
+class AttachFile : public pdtest::ViewTest {
+ protected:
   void configure() override {
     replaceLine("ExpandFunction=0", "ExpandFunction=1");
   }
@@ -86,7 +104,7 @@ class AttachFile : public pdtest::ViewTest {
     paperdesk::CFdrDocCtrl::attachFileDialog = nullptr;
     ViewTest::TearDown();
   }
-  static std::string record() { return *desk_ + "/record.txt"; }
+  static std::string record() { return testDesktop() + "/record.txt"; }
 
   // A document of attached files alone: the first made by importing it,
   // the others attached to it.
@@ -154,10 +172,7 @@ class AttachFile : public pdtest::ViewTest {
   }
 
   std::vector<std::string> failures_;
-  static std::string* desk_;
 };
-
-std::string* AttachFile::desk_ = nullptr;
 
 TEST(AttachFileNames, WorkingCopiesAreNumberedBeforeTheExtension) {
   testkit::TempFolder folder;
