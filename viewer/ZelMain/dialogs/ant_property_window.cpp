@@ -108,8 +108,13 @@ constexpr int kSizes[] = {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 
 constexpr const char* kStyleKeys[] = {"StyleRegular", "StyleItalic", "StyleBold", "StyleBoldItalic"};
 
 int styleOf(const fonts::LogFontA& f) { return (f.lfWeight >= 600 ? 2 : 0) + (f.lfItalic ? 1 : 0); }
-// Points of a character height on the 96-dpi screen, to the nearest.
-int pointsOf(const fonts::LogFontA& f) { return (std::abs(f.lfHeight) * 72 + 48) / 96; }
+// An annotation's font keeps its character height in points: the size list
+// shows it as it stands, and only the sample turns it into screen pixels.
+int pointsOf(const fonts::LogFontA& f) { return std::abs(f.lfHeight); }
+fonts::LogFontA onScreen(fonts::LogFontA f) {
+  f.lfHeight = -((pointsOf(f) * 96 + 36) / 72);
+  return f;
+}
 
 // A colour the list does not offer is added, so that it comes back as it went in.
 void selectColour(CZelAttrCombo* combo, uint32_t colour) {
@@ -233,7 +238,7 @@ plat::gfx::fonts::LogFontA CZelAntPropertyDlg::RunWindow::FontFromControls() con
   }
   bool ok = false;
   const int points = GetDlgItemInt(IdSize, &ok, false);
-  if (ok && points > 0 && points <= 999 && points != pointsOf(f)) f.lfHeight = -((points * 96 + 36) / 72);
+  if (ok && points > 0 && points <= 999 && points != pointsOf(f)) f.lfHeight = -points;
   return f;
 }
 
@@ -277,7 +282,7 @@ void CZelAntPropertyDlg::RunWindow::TextToControls() {
   sample->SetTextColor(o_.textColour_);
   sample->SetAlignment(o_.alignment_);
   sample->SetText(SampleText(o_.text_));
-  sample->SetSampleFont(o_.font_);
+  sample->SetSampleFont(ant_property_window::onScreen(o_.font_));
   GetDlgItem<CZelAttrCombo>(IdAlign)->SelectValue(uint32_t(o_.alignment_));
   for (int id : {int(IdFontGroup), int(IdFaceLabel), int(IdFace), int(IdStyleLabel), int(IdStyle), int(IdSizeLabel),
                  int(IdSize), int(IdAlignLabel), int(IdAlign)})
@@ -324,7 +329,7 @@ void CZelAntPropertyDlg::RunWindow::RefreshSample() {
   sample->SetTextColor(GetDlgItem<CZelAttrCombo>(IdColour)->GetValue());
   sample->SetAlignment(int32_t(GetDlgItem<CZelAttrCombo>(IdAlign)->GetValue()));
   sample->SetText(SampleText(text));
-  sample->SetSampleFont(FontFromControls());
+  sample->SetSampleFont(ant_property_window::onScreen(FontFromControls()));
 }
 
 void CZelAntPropertyDlg::RunWindow::ShowTab(int tab) {

@@ -352,15 +352,20 @@ TEST_F(AntProperty, OkWithAStampPartAndNoStampStaysOpen) {
   EXPECT_EQ(asked[1].style, mb::Ok | mb::IconInformation);
 }
 
+// An annotation's font height is in points: the size box shows it as it
+// stands and a chosen size is stored as it was chosen.
 TEST_F(AntProperty, FontsComeBackWholeUnlessChanged) {
   Record in(ZEL_ANT_TEXT, true);
-  in.r.font.lfHeight = -11;  // 8.25 points: no size of the list
+  in.r.font.lfHeight = -13;  // no size of the list
   in.r.font.lfCharSet = 128;
   in.r.textColor = 0x123456;  // no colour of the palette
   CZelAntPropertyDlg d;
   d.ExchangeAntInfo(in.r, 1);
   script::Script s;
-  s.dialog("Annotation Properties : Text", [&](script::DialogDriver& dd) { dd.click(IDOK); });
+  s.dialog("Annotation Properties : Text", [&](script::DialogDriver& dd) {
+    EXPECT_EQ(dd.text(D::IdSize), "13");
+    dd.click(IDOK);
+  });
   ASSERT_EQ(d.DoModal(), 1);
   ZelAntPropertyInfo out{};
   d.ExchangeAntInfo(out, 0);
@@ -374,7 +379,7 @@ TEST_F(AntProperty, FontsComeBackWholeUnlessChanged) {
   });
   ASSERT_EQ(d.DoModal(), 1);
   d.ExchangeAntInfo(out, 0);
-  EXPECT_EQ(out.font.lfHeight, -32);
+  EXPECT_EQ(out.font.lfHeight, -24);
   EXPECT_EQ(out.font.lfWeight, 700);
   EXPECT_EQ(out.font.lfItalic, 1);
   EXPECT_EQ(out.font.lfCharSet, 128);
