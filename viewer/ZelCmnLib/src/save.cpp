@@ -207,6 +207,8 @@ int32_t saveImage(ZelImgHandle* image, ZelProgressProc proc) {
   // A document whose pages lie in page files of their own gets page files
   // again.
   const std::vector<std::string> pageFiles = format == CFILEFRM_RQTN ? pageFilesOf(path) : std::vector<std::string>{};
+  if (!burnInAgreed(openRecord(Target{path, format, 0, 0, pages}, 0)->byAnnoMode, image, pagesOf(image)))
+    return ZEL_DOC_CANCELLED;
   Progress p{proc, int32_t(50 * pages + 30)};
   if (proc) proc(10, p.total);
   p.at = 10;

@@ -25,16 +25,26 @@ namespace {
 
 // Records of the pages to write, each head carrying its page's type, depth,
 // resolutions and size, and the answer of the dialog: 1311 when cancelled.
-int32_t choose(const char* folder, std::vector<ScribeOpenParam>& records, const std::string& suggested) {
+// A choice that would draw the pages' annotations into them is asked
+// about; when the answer is no, the dialog comes again.
+int32_t choose(const char* folder, std::vector<ScribeOpenParam>& records, const std::string& suggested,
+               ZelImgHandle* image, const std::vector<ZelPageImg*>& pages) {
   const flib5::Entries* f = flib5::bound();
   if (!f) return ZEL_FLIB_NOT_BOUND;
-  ScribeSaveDlgParam request;
-  std::memset(&request, 0, sizeof request);
-  if (folder) plat::text::copyToBuffer(request.szTitle, sizeof request.szTitle, folder);
-  request.dwNumPages = uint32_t(records.size());
-  request.byUpdateCheck = 1;
-  plat::text::copyToBuffer(records.front().szFileName, sizeof records.front().szFileName, suggested);
-  return f->selectSaveName(&request, records.data()) == 0 ? 0 : ZEL_DOC_CANCELLED;
+  const std::vector<ScribeOpenParam> heads = records;
+  std::string name = suggested;
+  while (true) {
+    ScribeSaveDlgParam request;
+    std::memset(&request, 0, sizeof request);
+    if (folder) plat::text::copyToBuffer(request.szTitle, sizeof request.szTitle, folder);
+    request.dwNumPages = uint32_t(records.size());
+    request.byUpdateCheck = 1;
+    records = heads;
+    plat::text::copyToBuffer(records.front().szFileName, sizeof records.front().szFileName, name);
+    if (f->selectSaveName(&request, records.data()) != 0) return ZEL_DOC_CANCELLED;
+    if (burnInAgreed(records.front().byAnnoMode, image, pages)) return 0;
+    name.assign(records.front().szFileName, strnlen(records.front().szFileName, sizeof records.front().szFileName));
+  }
 }
 
 void setHead(ScribeOpenParam& record, const II_PGIMGINFO& head) {
@@ -84,7 +94,7 @@ int32_t saveImageAs(const char* folder, ZelImgHandle* image, ZelProgressProc pro
     if (int32_t r = image::page(image, int32_t(i), &page)) return r;
     if (int32_t r = headOf(page, records[i - 1])) return r;
   }
-  if (int32_t r = choose(folder, records, page::text(first->title))) return r;
+  if (int32_t r = choose(folder, records, page::text(first->title), image, pagesOf(image))) return r;
   const Target t = targetOf(records.front());
   Progress p{proc, int32_t(50 * pages + 30)};
   if (proc) proc(10, p.total);
@@ -104,8 +114,8 @@ int32_t savePageAs(const char* folder, ZelPageImg* page, ZelProgressProc proc) {
   if (!page) return ZEL_PAGE_NONE;
   std::vector<ScribeOpenParam> records(1);
   if (int32_t r = headOf(page, records[0])) return r;
-  if (int32_t r = choose(folder, records, page::text(page->title))) return r;
   ZelImgHandle* image = page::imageOf(page);
+  if (int32_t r = choose(folder, records, page::text(page->title), image, {page})) return r;
   Progress p{proc, image ? 70 : 40};
   return writeTarget(targetOf(records[0]), [&](const Target& to) {
     if (image) {
@@ -127,8 +137,8 @@ int32_t saveSelectionAs(const char* folder, ZelIdxInfo* list, ZelProgressProc pr
     if (!pages[i]) return ZEL_PAGE_NONE;
     if (int32_t r = headOf(pages[i], records[i])) return r;
   }
-  if (int32_t r = choose(folder, records, page::text(pages[0]->title))) return r;
   ZelImgHandle* image = page::imageOf(pages[0]);
+  if (int32_t r = choose(folder, records, page::text(pages[0]->title), image, pages)) return r;
   Progress p{proc, int32_t(40 * count + 30)};
   return writeTarget(targetOf(records[0]), [&](const Target& to) {
     if (image) {
@@ -151,7 +161,7 @@ int32_t saveBitmapAs(const char* folder, ZelBmpHandle* bitmap) {
   if (int32_t r = ZelFLib5CreatePgImgInfoByBmp(bitmap, &image)) return r;
   std::vector<ScribeOpenParam> records(1);
   setHead(records[0], *image);
-  int32_t r = choose(folder, records, title);
+  int32_t r = choose(folder, records, title, nullptr, {});
   if (r == 0) {
     Target t = targetOf(records[0]);
     t.split = t.annotation = 0;
@@ -185,7 +195,7 @@ int32_t saveAreaAs(const char* folder, ZelImgHandle* image, int32_t pageNo, cons
   std::vector<ScribeOpenParam> records(1);
   if (int32_t r = headOf(page, records[0])) return r;
   if (!rect) return ZEL_ILIB_COPY_AREA;
-  if (int32_t r = choose(folder, records, page::text(page->title))) return r;
+  if (int32_t r = choose(folder, records, page::text(page->title), image, {page})) return r;
   Progress p{proc, 40};
   return writeTarget(targetOf(records[0]), [&](const Target& to) {
     const flib5::Entries* f = flib5::bound();

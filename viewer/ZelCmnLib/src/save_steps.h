@@ -57,6 +57,11 @@ void resetChanged(ZelImgHandle* image, const std::string& path, uint32_t pages);
 int32_t writeBeside(const std::string& path, const std::function<int32_t(const std::string& temp)>& write);
 // The document-level entry and every page of the image; pages of a .vpf
 // image let their page files go after they are written.
+// Whether writing with annotation mode `annoMode` may go on: only a mode
+// that draws annotations into the pages (2) of pages that hold items asks
+// the burn-in question.  `image` adds its header and footer records.
+bool burnInAgreed(uint8_t annoMode, ZelImgHandle* image, const std::vector<ZelPageImg*>& pages);
+std::vector<ZelPageImg*> pagesOf(ZelImgHandle* image);
 int32_t writeAll(ZelImgHandle* image, const Target& t, Progress& p, bool releaseVpfPages);
 // One image of a page as a one-page TIFF file: the full-resolution image
 // (which 1) or the display image (2), without thumbnail or annotation.

@@ -8,6 +8,7 @@
 #include <zelcmn/cmnsub.h>
 #include <zelcmn/document.h>
 #include <zelcmn/page_edit.h>
+#include <zelcmn/save.h>
 #include <zelcmn/settings.h>
 #include <zelmain/app.h>
 #include <zelmain/messages.h>
@@ -53,9 +54,11 @@ CMainFrame::CMainFrame(ZelIniInfo& settings, CZelCfgTexts& texts, int runMode, s
     }
     autoPager_.start();
   });
+  ZelILSetBurnInQuestion(&CMainFrame::AskToBurnIn, this);
 }
 
 CMainFrame::~CMainFrame() {
+  ZelILSetBurnInQuestion(nullptr, nullptr);
   // A plug-in still running finishes first.
   plugin_.reset();
   plat::qt::setThreadFilter(this, nullptr);

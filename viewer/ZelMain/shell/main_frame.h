@@ -155,6 +155,9 @@ class CMainFrame : public plat::ui::Frame {
   void StopAutoPaging();
   // The save question; false when the user cancelled.
   bool AskToSave(bool onlyWithPages);
+  // Before a save draws the annotations into the pages of a file type that
+  // cannot keep them: OK goes on, Cancel keeps them (the save stops).
+  static int32_t AskToBurnIn(ZelImgHandle* image, void* frame);
   // An area of the page shown, unzoomed and relative to the page's corner,
   // in page pixels of a page at those resolutions and size (the axis of
   // the higher resolution rescaled to the lower, clamped to the page).

@@ -62,6 +62,17 @@ bool CMainFrame::AskToSave(bool onlyWithPages) {
   return ZelILIsImgUpdated(m_hImg) != 1;
 }
 
+int32_t CMainFrame::AskToBurnIn(ZelImgHandle* image, void* frame) {
+  auto* self = static_cast<CMainFrame*>(frame);
+  char title[1024] = {};
+  if (image) ZelILGetImgTitle(image, title);
+  std::string notice;
+  self->texts_.GetNoticeText("BurnInAnnotation", &notice);
+  const std::string text = "[ " + std::string(title) + " ] " + notice;
+  return plat::ui::messageBox(self, text, self->appName_, plat::ui::mb::OkCancel | plat::ui::mb::IconWarning) ==
+         plat::ui::id::Ok;
+}
+
 void CMainFrame::SwitchDocument(ZelImgHandle* image, uint32_t page) {
   if (image == m_hImg) return;
   ZelImgHandle* old = m_hImg;
@@ -326,7 +337,9 @@ void CMainFrame::RegisterDocumentCommands() {
     StopAutoPaging();
     if (m_bNeedSaveAs) return void(commands().run(32773));
     const auto [w, h] = thumbSize();
-    if (ZelILSaveImgInfo(m_hImg, w, h, ProgressCallback) != 0) return ErrorBox("SaveImg");
+    const int32_t r = ZelILSaveImgInfo(m_hImg, w, h, ProgressCallback);
+    if (r == 1311) return;  // the annotations are kept: the user did not want them drawn in
+    if (r != 0) return ErrorBox("SaveImg");
     m_bNeedSaveAs = 0;
     ZelPageScrollRedraw(PageView());
     RefreshStatus();

@@ -12,6 +12,8 @@
 #include <plat/ui/testing.h>
 #include <testkit/tools.h>
 #include <testkit/wait.h>
+#include <zelcmn/annotation.h>
+#include <zelcmn/ant_api.h>
 #include <zelcmn/page_correction.h>
 #include <zelcmn/document.h>
 #include <zelcmn/page_edit.h>
@@ -266,6 +268,77 @@ TEST_F(ViewerProgram, SavesTheWholeDocumentTheSelectedPagesAndAnArea) {
     frame().command(32773);
     EXPECT_EQ(s.asked().size(), 1u);
   }
+}
+
+// A TIFF cannot keep annotations: a save draws them into its pages only
+// after the user agreed (OK); Cancel keeps the file and the document as
+// they were, also under the close question's Yes, and a save as in that
+// type asks again; saved as an Original document they stay annotations,
+// unasked.
+TEST_F(ViewerProgram, AnnotationsAreDrawnIntoATiffOnlyAfterTheUserAgrees) {
+  const std::string fax = faxDocument("fax.tif", 2), kept = rootPath("kept.pdk");
+  ASSERT_TRUE(start({fax}));
+  const std::string before = testkit::readFile(fax);
+  ZelAntInfo* info = nullptr;
+  ASSERT_EQ(ZelILGetAntInfo(frame().Document(), 1, &info), 0);
+  ZelCreateAntInfo c{};
+  ZelILGetCreateAntInfo(ZEL_ANT_RECT, &c);
+  c.x1 = 100, c.y1 = 100, c.x2 = 600, c.y2 = 400;
+  c.xres = c.yres = 200, c.pageWidth = 1728, c.pageHeight = 2200, c.zoom = 10000;
+  c.text = c.title = "";
+  c.lineWeight = 8;
+  ZelAntItem* item = nullptr;
+  ASSERT_EQ(ZelILCreateAntItem(info, &item, &c), 0);
+  AntSetInfoChanged(info, 1);  // as the page view marks its edits
+  ASSERT_EQ(ZelILIsImgUpdated(frame().Document()), 1);
+  const std::string question = "[ fax ] " + cfgText(program_, "NotifyMsgStr", "BurnInAnnotation");
+  {
+    script::Script s;
+    s.messageBox(id::Cancel);
+    frame().command(32865);
+    ASSERT_EQ(s.asked().size(), 1u);
+    EXPECT_EQ(s.asked()[0].text, question);
+    EXPECT_EQ(s.asked()[0].style, mb::OkCancel | mb::IconWarning);
+  }
+  {
+    script::Script s;
+    s.messageBox(id::Yes).messageBox(id::Cancel);
+    EXPECT_EQ(frame().CloseDocument(), 0);
+    EXPECT_EQ(s.asked().size(), 2u);
+  }
+  {
+    script::Script s;
+    s.saveFile(fax, 3);
+    s.dialog("TIFF Options", [](script::DialogDriver& d) { d.click(id::Ok); });
+    s.messageBox(id::Cancel);
+    s.saveFile(std::nullopt);
+    frame().command(32773);
+    EXPECT_EQ(s.asked().size(), 4u);
+  }
+  EXPECT_EQ(testkit::readFile(fax), before);
+  EXPECT_EQ(ZelILIsImgUpdated(frame().Document()), 1);
+  {
+    script::Script s;
+    s.messageBox(id::Ok);
+    frame().command(32865);
+    EXPECT_EQ(s.asked().size(), 1u);
+  }
+  EXPECT_NE(testkit::readFile(fax), before);
+  EXPECT_EQ(ZelILIsImgUpdated(frame().Document()), 0);
+  {
+    script::Script s;
+    s.saveFile(kept, 8);
+    frame().command(32773);
+    EXPECT_EQ(s.asked().size(), 1u);  // the file dialog alone
+  }
+  ZelImgHandle* again = nullptr;
+  ASSERT_EQ(ZelILCreateImgHandleEx(&again, kept.c_str(), 0, "", "", nullptr), 0);
+  ZelAntInfo* keptInfo = nullptr;
+  int32_t items = 0;
+  ASSERT_EQ(ZelILGetAntInfo(again, 1, &keptInfo), 0);
+  ZelILGetAntItemCount(keptInfo, &items);
+  EXPECT_EQ(items, 1);
+  ZelILDeleteImgHandle(again);
 }
 
 // Next, previous, first and last; the timer turns pages forward and back

@@ -9,11 +9,18 @@
 // into a new file beside the document, and puts it in the document's place
 // in one step once all is written; a failed save leaves the document and
 // the image as they were.  Afterwards the image is not updated.
+// Asked before a save draws annotations into the pages of a file type that
+// cannot keep them as annotations; 0 stops that save (1311).  Without a
+// question set, such saves draw them in unasked.
+typedef int32_t (*ZelBurnInQuestion)(ZelImgHandle* image, void* context);
+NV_ENTRY void ZelILSetBurnInQuestion(ZelBurnInQuestion ask, void* context);
+
 NV_ENTRY int32_t ZelILSaveImgInfo(ZelImgHandle* image, int32_t thumbWidth, int32_t thumbHeight,
                                   ZelProgressProc progress);
 
 // The save dialog of the image file library chooses the file, format and
-// options (1311 when cancelled); a document written into one file replaces
+// options (1311 when cancelled; a burn-in question answered 0 shows the
+// dialog again); a document written into one file replaces
 // the chosen one only once written whole.  The whole image then takes the
 // new path, format, compression, quality and title and is not updated.
 NV_ENTRY int32_t ZelILSaveImgInfoWithCmnDialog(const char* folder, ZelImgHandle* image, int32_t thumbWidth,
