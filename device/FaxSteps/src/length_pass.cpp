@@ -110,9 +110,12 @@ uint32_t CountPageLines(std::span<const uint8_t> data, uint32_t width, uint8_t m
 }
 
 int SetImageLengths(const std::string& path, DecompressFn decompress) {
+  // The file is read once; each page's count goes into its length entry in
+  // place, which moves nothing the later pages are found by.
+  std::vector<uint8_t> bytes;
+  if (plat::file::readWhole(path, bytes) != plat::file::Status::Ok) return kTiffReadFailed;
+  plat::file::File f;
   for (uint32_t number = 1;; ++number) {
-    std::vector<uint8_t> bytes;
-    if (plat::file::readWhole(path, bytes) != plat::file::Status::Ok) return kTiffReadFailed;
     TiffPage page;
     const PageFind found = FindTiffPage(bytes, number, page, false);
     if (found == PageFind::End) return kOk;
@@ -125,14 +128,13 @@ int SetImageLengths(const std::string& path, DecompressFn decompress) {
                        lines);
     if (status == kNoMemoryStatus) return kTiffNoMemory;
     if (status != CODEC_DONE) return kTiffNotDecoded;
-    if (page.lengthValueAt == 0) return kTiffWriteFailed;
-    plat::file::File f;
-    uint8_t value[4];
+    if (page.lengthValueAt == 0 || page.lengthValueAt + 4 > bytes.size()) return kTiffWriteFailed;
+    uint8_t* value = bytes.data() + page.lengthValueAt;
     plat::bytes::putLe32(value, lines);
-    if (f.open(path, plat::file::kReadWrite, plat::file::kShareRead, plat::file::Create::OpenExisting) !=
-            plat::file::Status::Ok ||
-        f.writeAt(page.lengthValueAt, value, 4) != plat::file::Status::Ok)
+    if (!f.isOpen() && f.open(path, plat::file::kReadWrite, plat::file::kShareRead, plat::file::Create::OpenExisting) !=
+                           plat::file::Status::Ok)
       return kTiffWriteFailed;
+    if (f.writeAt(page.lengthValueAt, value, 4) != plat::file::Status::Ok) return kTiffWriteFailed;
   }
 }
 
