@@ -20,6 +20,7 @@
 #include <algorithm>
 
 #include "document_area.h"
+#include "list_control.h"
 #include "store_app.h"
 #include "view_log.h"
 
@@ -28,11 +29,6 @@ namespace paperdesk {
 namespace {
 int32_t barWidth() { return plat::ui::metrics::systemMetric(plat::ui::metrics::SM_CXVSCROLL); }
 int32_t barHeight() { return plat::ui::metrics::systemMetric(plat::ui::metrics::SM_CYHSCROLL); }
-
-QColor colourOf(int index) {
-  const unsigned c = plat::ui::metrics::systemColour(index);
-  return QColor(int(c & 0xff), int((c >> 8) & 0xff), int((c >> 16) & 0xff));
-}
 }  // namespace
 
 int32_t areaScrollPosition(int code, int32_t position, int32_t track, int32_t largest) {
@@ -76,7 +72,7 @@ void AreaWindow::keyReleaseEvent(QKeyEvent* e) { pane_.OnKeyUp(e); }
 void CPaperdeskViewPane::eraseBackground(QWidget& on) {
   if (viewMode_ == 1 && theApp().settings().majorVer >= 2) return;  // the preview paints it all
   QPainter p(&on);
-  p.fillRect(on.rect(), colourOf(plat::ui::metrics::COLOR_APPWORKSPACE));
+  p.fillRect(on.rect(), systemColor(plat::ui::metrics::COLOR_APPWORKSPACE));
 }
 
 // --- scrolling ---------------------------------------------------------------------------------

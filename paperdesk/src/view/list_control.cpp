@@ -17,12 +17,12 @@
 
 namespace paperdesk {
 
-namespace {
-
 QColor systemColor(int index) {
   const unsigned c = plat::ui::metrics::systemColour(index);
   return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
 }
+
+namespace {
 
 // The editor of the name: at most the tile's name buffer less one byte;
 // the area decides at the end whether the name is taken.

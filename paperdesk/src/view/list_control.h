@@ -2,12 +2,16 @@
 // The list form's report list (child 10010 of the document area): one
 // owner-drawn row per tile (the row's item data), five columns, in-place
 // renaming of the name, and its notifications handed to the area.
+#include <QColor>
 #include <QTreeWidget>
 
 namespace paperdesk {
 
 class CPaperdeskViewPane;
 class CFdrDocCtrl;
+
+// A system colour (plat::ui::metrics COLOR_ index) as Qt takes it.
+QColor systemColor(int index);
 
 class ListControl : public QTreeWidget {
  public:

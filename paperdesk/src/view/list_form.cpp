@@ -213,19 +213,15 @@ void CPaperdeskViewPane::paintPreview(QWidget& on) {
   const auto hidePreview = [this] {
     if (CFdrDocCtrl* old = store.FindTile(previewDocument_); old && old->window()) old->window()->hide();
   };
-  if (!tile) {
-    if (previewDocument_) hidePreview();
-    return;
-  }
-  if (previewDocument_ && previewDocument_ != tile->GetDocumentNo()) {
+  if (previewDocument_ && (!tile || previewDocument_ != tile->GetDocumentNo())) {
     hidePreview();
-    previewDocument_ = 0;
+    if (tile) previewDocument_ = 0;
   }
-  QPainter p(&on);
   const int bar = plat::ui::metrics::systemMetric(plat::ui::metrics::SM_CXVSCROLL);
   int y = list_->header()->height();
   int tileHeight = 0;
-  if (QWidget* w = tile->windowOnDemand()) {
+  QWidget* w = tile ? tile->windowOnDemand() : nullptr;
+  if (w) {
     uint32_t thumbW = 0, thumbH = 0;
     tile->GetThumbnailSize(thumbW, thumbH);
     int32_t markW = 0, markH = 0;
@@ -236,6 +232,13 @@ void CPaperdeskViewPane::paintPreview(QWidget& on) {
     w->raise();
     tileHeight = w->height();
   }
+  // The preview is all the area paints in the list form: the window colour
+  // first, so that nothing of the tiles or a former preview stays.  (Tiles
+  // are hidden, moved and shown before: a child changed under an open
+  // painter repaints its parent.)
+  QPainter p(&on);
+  p.fillRect(on.rect(), systemColor(plat::ui::metrics::COLOR_WINDOW));
+  if (!tile) return;
   const QFontMetrics fm = p.fontMetrics();
   const int lineHeight = fm.ascent() + 2 * fm.descent();
   int labelWidth = 0;

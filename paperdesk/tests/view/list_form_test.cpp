@@ -3,12 +3,14 @@
 // refusals and undo record, the preview and the column widths.
 #include <plat/ui/dialog_items.h>
 #include <plat/ui/message_box.h>
+#include <plat/ui/metrics.h>
 #include <plat/ui/script_frame.h>
 #include <testkit/qt_app.h>
 
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QTimer>
 
 #include "view_fixture.h"
@@ -153,6 +155,30 @@ TEST_F(ListFormTest, ThePreviewFollowsASingleSelection) {
   click(2, Qt::ControlModifier);  // two rows: no preview
   areaWindow()->repaint();
   EXPECT_FALSE(tile(middle_)->window()->isVisible());
+}
+
+// The list form paints the whole area beside the list itself: whatever the
+// area showed before (a sentinel colour here) is gone under the window
+// colour, with and without a preview.
+TEST_F(ListFormTest, TheAreaBesideTheListShowsOnlyTheCurrentState) {
+  frame().resize(1400, 700);
+  QApplication::processEvents();
+  const unsigned c = ui::metrics::systemColour(ui::metrics::COLOR_WINDOW);
+  const QColor window(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+  for (const bool selected : {false, true}) {
+    SCOPED_TRACE(selected);
+    if (selected) click(1);
+    QPixmap pm(areaWindow()->size());
+    pm.fill(Qt::magenta);
+    areaWindow()->render(&pm, QPoint(), QRegion(), QWidget::DrawChildren);
+    const QImage im = pm.toImage();
+    int stale = 0;
+    for (int y = 0; y < im.height(); ++y)
+      for (int x = list().width(); x < im.width(); ++x) stale += im.pixelColor(x, y) == QColor(Qt::magenta);
+    EXPECT_EQ(stale, 0);
+    EXPECT_EQ(im.pixelColor(im.width() - 3, im.height() - 3), window);
+    EXPECT_EQ(area().previewDocument(), selected ? middle_ : 0u);
+  }
 }
 
 // The context-menu key shows the document pop-up menu, Escape withdraws a
