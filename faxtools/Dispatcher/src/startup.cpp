@@ -12,6 +12,7 @@
 #include <plat/ui/message_box.h>
 
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 namespace dispatcher {
@@ -110,8 +111,9 @@ bool Startup::prepareCommandLineDocument() {
       return give(false);
     }
   }
-  std::vector<uint8_t> bytes;
-  settings.tiffFileLength = plat::file::readWhole(target, bytes) == plat::file::Status::Ok ? bytes.size() : 0;
+  std::error_code sized;
+  const uintmax_t length = std::filesystem::file_size(target, sized);
+  settings.tiffFileLength = sized ? 0 : length;
   return give(true);
 }
 
