@@ -1,6 +1,6 @@
 // File information, formats, page counts and page files; the information
 // request and the exports that work on an Original document's records.
-#include "dialogs.h"
+#include "dialog_library.h"
 #include "frame.h"
 #include "log.h"
 #include "paths.h"
@@ -361,7 +361,7 @@ NV_ENTRY int8_t ScribeSelectOpenName(ScribeOpenDlgParam* request, ScribeOpenPara
     if (!request) return FIER_ERROR;
     request->dwNumFiles = 0;
     if (!f.initialised) return FIER_ERROR;
-    return scribe::selectOpenName(f, *request, files);
+    return scribe::showOpenDialog(f, *request, files);
   });
 }
 
@@ -369,6 +369,6 @@ NV_ENTRY int8_t ScribeSelectSaveName(ScribeSaveDlgParam* request, ScribeOpenPara
   return plat::guardedEntry(int8_t{FIER_ERROR}, [&]() -> int8_t {
     Frame& f = frame();
     if (!request || !f.initialised) return FIER_ERROR;
-    return scribe::selectSaveName(f, *request, pages);
+    return scribe::showSaveDialog(f, *request, pages);
   });
 }
