@@ -7,12 +7,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "../plugin/send_internal.h"
-#include "../print/print_state.h"
 #include "config_reader.h"
 #include "debug_log.h"
-#include "pluginbar/bar_state.h"
 #include "state.h"
+#include "window_part.h"
 
 namespace adjunct {
 
@@ -21,12 +19,6 @@ namespace {
 constexpr const char* kLibrarySection = "Common sub-routine library";
 // The registry read of a folder takes at most this many bytes with its end.
 constexpr size_t kFolderValueLimit = 260;
-
-using pluginbar::PluginWndInitialize;
-using pluginbar::PluginWndTerminate;
-
-int32_t PrintRtnInitialize() { return print::PrintRtnInit(); }
-int32_t PrintRtnTerminate() { return print::PrintRtnExit(); }
 
 bool readRequired(const char* section, const char* key, std::string& out, const std::string& path) {
   return CommSubReadCfgValue(section, key, "", out, path.c_str()) > 0;
@@ -179,22 +171,22 @@ int32_t startLibrary(const char* configPath) {
   st.scribe.unload();
   st.mail.unload();
   if (!CommSubBindLibraries(st)) return failStart(st, false);
-  // A failed bar or print start releases what the binding took, so that a
-  // later start can bind again.
-  if (!PluginWndInitialize()) return failStart(st, true);
-  if (!PrintRtnInitialize()) {
-    PluginWndTerminate();
+  // Without a format to send in, the library does not start.
+  st.transferLists = pluginbar::readTransferLists(st.configPath);
+  if (!pluginbar::BuildTransferFormatCatalogue(pluginbar::boundScribeSupport(), st.scribeConfigPath, st.transferLists,
+                                               st.catalogue)) {
     return failStart(st, true);
   }
+  // A failed start of the window parts releases what the binding took, so
+  // that a later start can bind again.
+  if (!startWindowPart()) return failStart(st, true);
   return 1;
 }
 
 int32_t endLibrary() {
   CommSubState& st = commSubState();
   if (st.started != 1) return 0;
-  PluginWndTerminate();
-  PrintRtnTerminate();
-  plugin::RemoveFilesOfEndedPrograms();
+  stopWindowPart();
   CommSubFreeLibraries(st);
   // No entry outlives its library: drawing after the end fails cleanly.
   clearEntries(st);

@@ -6,6 +6,8 @@
 #include <retouch/ic_functions.h>
 #include <retouch/resolution.h>
 
+#include "pluginbar/format_catalogue.h"
+
 #include <cstdint>
 #include <string>
 
@@ -72,6 +74,10 @@ struct CommSubState {
   RetouchEntries rt;
   ScribeEntries sc;
   MapiSendDocumentsFn mapiSendDocuments = nullptr;
+  // The transfer lists of the configuration and the formats the bound
+  // image file library writes in them, made at the start.
+  pluginbar::TransferLists transferLists;
+  pluginbar::TransferFormatCatalogue catalogue;
   // Set once every required entry is bound; cleared at the end, so that
   // drawing outside a start never calls into an unloaded library.
   bool bound = false;

@@ -3,6 +3,7 @@
 // the tests call them.
 #include <cstdint>
 
+#include "pluginbar/bar_rect.h"
 #include "pluginbar/bar_state.h"
 
 class QWidget;
@@ -14,10 +15,6 @@ namespace adjunct::pluginbar {
 uint8_t executionCheck(uint32_t n, uint32_t documents, const uint32_t* pages, bool show);
 // 1 when the setup dialog ran; 0 when another one is open or it failed.
 int32_t openSetupDialog(HWND owner);
-// The rectangle the bar's exports take: right and bottom exclusive.
-struct BarRectArg {
-  int32_t left, top, right, bottom;
-};
 
 int32_t PluginWndDestroy();
 

@@ -141,6 +141,13 @@ void saveSendFolder(const BarState& bar, const std::string& componentKey) {
   key.setString(kSendFolderValue, bar.sendFolder);
 }
 
+int32_t GetTransferFormatExtension(uint8_t format, char* buffer, uint32_t size) {
+  const CatalogueFormat* f = barState().catalogue.find(format);
+  if (!f || !buffer || size == 0) return 0;
+  std::memcpy(buffer, f->extension.data(), std::min<size_t>(size - 1, f->extension.size()));
+  return 1;
+}
+
 int32_t PluginWndInit() {
   CommSubState& st = commSubState();
   BarState& bar = barState();
@@ -164,8 +171,9 @@ int32_t PluginWndInit() {
   bar.table.count = LoadPluginApplicationList(bar.place, kPluginCapacity, bar.table);
   saveSendFolder(bar, componentKey);
   SavePluginApplicationList(bar.place, bar.table);
-  bar.lists = readTransferLists(st.configPath);
-  if (!BuildTransferFormatCatalogue(boundScribeSupport(), st.scribeConfigPath, bar.lists, bar.catalogue)) return 0;
+  // The library's start has read the lists and made the catalogue.
+  bar.lists = st.transferLists;
+  bar.catalogue = st.catalogue;
   BuildPrinterList(bar.printers);
   bar.kindDefaults = readPluginKindDefaults(st.configPath);
   return 1;

@@ -9,7 +9,6 @@
 #include <memory>
 
 #include "config_reader.h"
-#include "pluginbar/bar_state.h"
 #include "state.h"
 
 namespace adjunct::pluginbar {
@@ -267,13 +266,6 @@ bool BuildTransferFormatCatalogue(const ScribeSupport& scribe, const std::string
   if (!built) out.formats.clear();
   if (started) scribe.exit();
   return built;
-}
-
-int32_t GetTransferFormatExtension(uint8_t format, char* buffer, uint32_t size) {
-  const CatalogueFormat* f = barState().catalogue.find(format);
-  if (!f || !buffer || size == 0) return 0;
-  std::memcpy(buffer, f->extension.data(), std::min<size_t>(size - 1, f->extension.size()));
-  return 1;
 }
 
 PluginKindDefaults kindDefaultsFromKeys(uint32_t appType, const KindKeys& keys) {
