@@ -150,6 +150,16 @@ TEST_F(ScribeBinding, UnloadAndProcessExitEndTheLibrary) {
   EXPECT_NE(readLog().find("]ScribeExit()\tEnd\r\n"), std::string::npos);
 }
 
+// Reading and writing documents needs no window system: the dialogs and the
+// common library's windows load only with the calls that show them.
+TEST_F(ScribeBinding, AStartOverTheRealLibrariesLoadsNoQt) {
+  setLibraryFolder("Common sub-routines library path", "");
+  const testkit::ToolRun run =
+      testkit::runTool({SCRIBE_EXIT_PROBE, plat::path::join(plat::path::programFolder(), "Scribe.cfg")});
+  ASSERT_TRUE(run.ok()) << run.err;
+  EXPECT_EQ(run.out, "");
+}
+
 TEST_F(ScribeBinding, ShippedConfigurationBindsTheRealCommonLibrary) {
   std::string folder = plat::path::programFolder();
   setLibraryFolder("Common sub-routines library path", "");
