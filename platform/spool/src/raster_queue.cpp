@@ -1,7 +1,8 @@
 // The PPD of a suite queue whose printer has a graphics driver: the
 // driver's PPD with a filter line that sends other programs' jobs, once
-// CUPS has made raster of them, through the suite's raster filter, and a
-// pre-filter line for the PDF CUPS makes raster of.
+// CUPS has made raster of them, through the suite's raster filter, a
+// pre-filter line for the PDF CUPS makes raster of, and a filter line that
+// takes that PDF to the suite's PDF filter.
 #include <plat/file.h>
 #include <plat/path.h>
 
@@ -51,6 +52,11 @@ std::string queuePpdFor(const DriverInfo& driver, std::string& temporary) {
   // PDF pages lose their empty transparency groups before Ghostscript sees them.
   const std::string prefilter = plat::path::join(plat::path::programFolder(), "NvPdfPrefilter");
   if (std::filesystem::exists(prefilter, ec)) line += "*cupsPreFilter: \"application/vnd.cups-pdf 0 " + prefilter + "\"\n";
+  // PDF goes to the filter that rasterises its pages in parallel and hands
+  // the raster to NvRasterFilter: the cheaper road than gstoraster's.
+  const std::string pdfFilter = plat::path::join(plat::path::programFolder(), "NvPdfRaster");
+  if (std::filesystem::exists(pdfFilter, ec))
+    line += "*cupsFilter2: \"application/vnd.cups-pdf " + std::string(kRasterJobMime) + " 0 " + pdfFilter + "\"\n";
   ppd.insert(eol == std::string::npos ? ppd.size() : eol + 1, line);
   std::string path;
   plat::file::File out;

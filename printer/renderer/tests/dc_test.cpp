@@ -575,12 +575,12 @@ TEST_F(RendererPrinterDcTest, PdfPrintedWithLpReachesThePortThroughTheRasterFilt
 // --- Other programs' options through the real cupsd ----------------------------------
 
 // A PDF of A4 pages (or sheets of that size in points), page i with a
-// black box an inch high whose top is i + 1 inches down, so that imposed
-// pages can be told apart.
-void drawBoxPages(const std::string& path, int pages, double width = 595.28, double height = 841.89) {
+// black box an inch high whose top is first + i + 1 inches down, so that
+// imposed pages can be told apart.
+void drawBoxPages(const std::string& path, int pages, double width = 595.28, double height = 841.89, int first = 0) {
   cairo_surface_t* surface = cairo_pdf_surface_create(path.c_str(), width, height);
   cairo_t* cr = cairo_create(surface);
-  for (int i = 0; i < pages; ++i) {
+  for (int i = first; i < first + pages; ++i) {
     cairo_set_source_rgb(cr, 0, 0, 0);
     cairo_rectangle(cr, 144, 72 * (i + 1), 288, 72);
     cairo_fill(cr);
@@ -726,6 +726,31 @@ TEST_F(OtherProgramsJobTest, PicturesTextPostScriptAndPdfReachTheDeviceAsPages) 
     EXPECT_GT(got.blackRows(sheet, 0, sheet.height / 2), 50);
     EXPECT_EQ(got.blackRows(sheet, sheet.height * 6 / 10, sheet.height), 0);
   }
+}
+
+// The pages of a document are rasterised by several processes at once: the
+// device gets them in the document's order, each the very page a job of
+// that page alone (one process) gives.
+TEST_F(OtherProgramsJobTest, PagesRasterisedAtOnceReachTheDeviceInOrderAndUnchanged) {
+  ASSERT_NO_FATAL_FAILURE(addDevicePrinter());
+  const std::string pdf = rootPath("seven.pdf"), fifth = rootPath("fifth.pdf");
+  drawBoxPages(pdf, 7);
+  drawBoxPages(fifth, 1, 595.28, 841.89, 4);
+  const DeviceSheets got = printWithLp(pdf, "-o Resolution=300dpi");
+  ASSERT_EQ(got.sheets.size(), 7u);
+  for (int i = 0; i < 7; ++i) {
+    SCOPED_TRACE(i);
+    const auto& sheet = got.sheets[size_t(i)];
+    // The box fills rows (i + 1) to (i + 2) inches down the page, less the
+    // top margin of some 50 rows.
+    const int top = (i + 1) * 300 - 50;
+    EXPECT_EQ(got.blackRows(sheet, 0, top - 20), 0);
+    EXPECT_GT(got.blackRows(sheet, top + 20, top + 280), 0);
+    EXPECT_EQ(got.blackRows(sheet, top + 320, sheet.height), 0);
+  }
+  const DeviceSheets alone = printWithLp(fifth, "-o Resolution=300dpi");
+  ASSERT_EQ(alone.sheets.size(), 1u);
+  EXPECT_EQ(got.sheets[4].data, alone.sheets[0].data);
 }
 
 TEST_F(OtherProgramsJobTest, ADocumentsNumberUpAndCopiesApplyOnce) {

@@ -1,0 +1,256 @@
+// The CUPS filter of suite queues for PDF (what pdftopdf and the
+// pre-filter make of every document):
+//   NvPdfRaster job user title copies options [file]
+// It makes raster of the pages with CUPS's own rasteriser, gstoraster,
+// and hands that raster to NvRasterFilter, which sends the device's job on
+// standard output, as gstoraster and NvRasterFilter one after the other
+// would.  A document of several pages is rasterised by several gstoraster
+// processes at once, one a processor: process i of n renders pages i+1,
+// i+1+n, ... (Ghostscript's PageList), and their raster streams are joined
+// in page order.  Each page is rendered alone from the same file with the
+// same settings, so the raster is the one a single process makes, byte
+// for byte.  Pages whose back sides the rasteriser turns (the PPD's
+// cupsBackSide, cupsFlipDuplex) depend on their place in its run and go
+// through one process, as does a PDF whose pages cannot be counted.
+#include <fcntl.h>
+#include <plat/path.h>
+#include <plat/program_options.h>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <sched.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "page_join.h"
+
+extern char** environ;
+
+namespace {
+
+// At most this many rasterisers, and each at least two pages: a
+// Ghostscript start costs about as much as a few pages, and four processes
+// render pages faster than the driver codes them.
+constexpr int kMostRasterisers = 4;
+constexpr int kLeastPagesEach = 2;
+
+// The children, for the signal that cancels the job, and the copy of
+// standard input.
+pid_t gChildren[kMostRasterisers + 1];
+int gChildCount = 0;
+char gSpoolCopy[4096];
+
+void cancelled(int) {
+  for (int i = 0; i < gChildCount; ++i) ::kill(gChildren[i], SIGTERM);
+  if (gSpoolCopy[0]) ::unlink(gSpoolCopy);
+  ::_exit(1);
+}
+
+// The document's page count, or 0 when it cannot be read.
+int countPages(const std::string& path) {
+  try {
+    QPDF pdf;
+    pdf.setSuppressWarnings(true);
+    pdf.processFile(path.c_str());
+    return int(QPDFPageDocumentHelper(pdf).getAllPages().size());
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "DEBUG: the pages of the PDF could not be counted: %s\n", e.what());
+    return 0;
+  }
+}
+
+int processors() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (::sched_getaffinity(0, sizeof set, &set) != 0) return 1;
+  return std::max(1, CPU_COUNT(&set));
+}
+
+std::string readText(const char* path) {
+  std::ifstream in(path ? path : "", std::ios::binary);
+  std::ostringstream text;
+  if (in) text << in.rdbuf();
+  return text.str();
+}
+
+// Copies standard input to a file of the job's temporary folder.
+bool spoolStandardInput(std::string& path) {
+  const char* tmp = std::getenv("TMPDIR");
+  std::string name = std::string(tmp && *tmp ? tmp : "/tmp") + "/nvpdfraster-XXXXXX";
+  const int fd = ::mkstemp(name.data());
+  if (fd < 0) return false;
+  std::snprintf(gSpoolCopy, sizeof gSpoolCopy, "%s", name.c_str());
+  path = name;
+  std::vector<char> buf(1 << 16);
+  for (;;) {
+    ssize_t n = ::read(0, buf.data(), buf.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) break;
+    if (n == 0) return ::close(fd) == 0;
+    for (ssize_t done = 0; done < n;) {
+      const ssize_t w = ::write(fd, buf.data() + done, size_t(n - done));
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) {
+        ::close(fd);
+        return false;
+      }
+      done += w;
+    }
+  }
+  ::close(fd);
+  return false;
+}
+
+// Starts `argv` with standard input `in` and standard output `out` (-1:
+// as they are) and the environment `env`; the child ends with this filter.
+pid_t start(const std::vector<std::string>& argv, int in, int out, const std::vector<std::string>& env) {
+  std::vector<char*> args, vars;
+  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  for (const auto& v : env) vars.push_back(const_cast<char*>(v.c_str()));
+  vars.push_back(nullptr);
+  const pid_t pid = ::fork();
+  if (pid != 0) return pid;
+  ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+  std::signal(SIGPIPE, SIG_DFL);
+  std::signal(SIGTERM, SIG_DFL);
+  if (in >= 0) ::dup2(in, 0);
+  if (out >= 0) ::dup2(out, 1);
+  ::execve(args[0], args.data(), vars.data());
+  std::fprintf(stderr, "ERROR: cannot run %s: %s\n", args[0], std::strerror(errno));
+  ::_exit(127);
+}
+
+bool exitedWell(pid_t pid) {
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0)
+    if (errno != EINTR) return false;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// "1,5,9": the pages of rasteriser `index` of `count`.
+std::string pageList(int index, int count, int pages) {
+  std::string list;
+  for (int p = index + 1; p <= pages; p += count) list += (list.empty() ? "" : ",") + std::to_string(p);
+  return list;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  plat::options::answer(argc, argv,
+                        {.program = "NvPdfRaster",
+                         .arguments = "job user title copies options [file]",
+                         .about = "The CUPS filter of the suite's queues for PDF: the pages rasterised, the "
+                                  "device's job stream out.",
+                         .firstOnly = true});
+  if (argc < 6 || argc > 7) {
+    std::fprintf(stderr, "ERROR: usage: %s job user title copies options [file]\n", argv[0]);
+    return 1;
+  }
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGTERM, cancelled);
+  std::string pdf;
+  if (argc == 7) {
+    pdf = argv[6];
+  } else if (!spoolStandardInput(pdf)) {
+    std::fprintf(stderr, "ERROR: the document could not be copied to the temporary folder\n");
+    if (gSpoolCopy[0]) ::unlink(gSpoolCopy);
+    return 1;
+  }
+  const char* serverBin = std::getenv("CUPS_SERVERBIN");
+  const std::string rasteriser = std::string(serverBin && *serverBin ? serverBin : "/usr/lib/cups") + "/filter/gstoraster";
+  const std::string driverFilter = plat::path::join(plat::path::programFolder(), "NvRasterFilter");
+
+  const int pages = countPages(pdf);
+  const std::string ppd = readText(std::getenv("PPD"));
+  const bool turnsBackSides =
+      ppd.find("*cupsBackSide") != std::string::npos || ppd.find("*cupsFlipDuplex") != std::string::npos;
+  int count = 1;
+  if (pages > 1 && !turnsBackSides)
+    count = std::min({kMostRasterisers, processors(), (pages + kLeastPagesEach - 1) / kLeastPagesEach});
+
+  std::vector<std::string> environment;
+  std::string gsOptions;
+  for (char** e = environ; *e; ++e) {
+    if (std::strncmp(*e, "GS_OPTIONS=", 11) == 0)
+      gsOptions = *e + 11;
+    else
+      environment.push_back(*e);
+  }
+  const std::vector<std::string> filterArgs(argv + 1, argv + 6);
+
+  // NvRasterFilter reads the joined raster on its standard input.
+  int toDriver[2];
+  if (::pipe2(toDriver, O_CLOEXEC) != 0) {
+    std::fprintf(stderr, "ERROR: no pipe: %s\n", std::strerror(errno));
+    return 1;
+  }
+  std::vector<std::string> driverArgv{driverFilter};
+  driverArgv.insert(driverArgv.end(), filterArgs.begin(), filterArgs.end());
+  const pid_t driver = start(driverArgv, toDriver[0], -1, environment);
+  gChildren[gChildCount++] = driver;
+  ::close(toDriver[0]);
+
+  std::vector<pid_t> rasterisers;
+  std::vector<int> streams;
+  const int nothing = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  for (int i = 0; i < count; ++i) {
+    std::vector<std::string> env = environment;
+    if (count > 1)
+      env.push_back("GS_OPTIONS=" + gsOptions + (gsOptions.empty() ? "" : " ") + "-sPageList=" + pageList(i, count, pages));
+    else if (!gsOptions.empty())
+      env.push_back("GS_OPTIONS=" + gsOptions);
+    std::vector<std::string> rasterArgv{rasteriser};
+    rasterArgv.insert(rasterArgv.end(), filterArgs.begin(), filterArgs.end());
+    rasterArgv.push_back(pdf);
+    int out = toDriver[1];
+    if (count > 1) {
+      int pipe[2];
+      if (::pipe2(pipe, O_CLOEXEC) != 0) break;
+      // A page of one-bit raster: the rasteriser goes on with its next
+      // page while the join takes this one.
+      ::fcntl(pipe[1], F_SETPIPE_SZ, 1 << 20);
+      streams.push_back(pipe[0]);
+      out = pipe[1];
+    }
+    const pid_t pid = start(rasterArgv, nothing, out, env);
+    rasterisers.push_back(pid);
+    gChildren[gChildCount++] = pid;
+    if (count > 1) ::close(out);
+  }
+  ::close(nothing);
+  if (count > 1)
+    std::fprintf(stderr, "DEBUG: %d pages rasterised by %d processes at once\n", pages, int(rasterisers.size()));
+
+  std::string failure;
+  if (int(rasterisers.size()) != count) {
+    failure = "the rasterisers could not be started";
+  } else if (count > 1) {
+    const nvpdfraster::JoinOutcome joined = nvpdfraster::joinRasterPages(streams, pages, toDriver[1]);
+    failure = joined.why;
+  }
+  ::close(toDriver[1]);
+  for (int fd : streams) ::close(fd);
+  bool rasterised = true;
+  for (pid_t pid : rasterisers) rasterised = exitedWell(pid) && rasterised;
+  const bool driven = exitedWell(driver);
+  if (gSpoolCopy[0]) ::unlink(gSpoolCopy);
+  if (!rasterised && failure.empty()) failure = "the rasteriser failed";
+  if (!failure.empty()) {
+    std::fprintf(stderr, "ERROR: %s\n", failure.c_str());
+    return 1;
+  }
+  return driven ? 0 : 1;
+}

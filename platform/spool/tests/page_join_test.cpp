@@ -1,0 +1,122 @@
+// The raster of rasterisers that each made every n-th page, joined in the
+// document's order; streams that do not hold exactly their pages end the
+// join with a reason.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "../pdfraster/page_join.h"
+
+namespace {
+
+// A one-bit page, `lines` high, every byte `fill`.
+struct TestPage {
+  unsigned lines;
+  unsigned char fill;
+};
+
+cups_page_header2_t pageHeader(unsigned lines) {
+  cups_page_header2_t h{};
+  h.HWResolution[0] = h.HWResolution[1] = 300;
+  h.cupsWidth = 64;
+  h.cupsHeight = lines;
+  h.cupsBitsPerColor = h.cupsBitsPerPixel = 1;
+  h.cupsBytesPerLine = 8;
+  h.cupsColorSpace = CUPS_CSPACE_K;
+  return h;
+}
+
+// A file holding a raster stream of `pages`, opened for reading.
+int rasterFile(const std::vector<TestPage>& pages) {
+  FILE* f = std::tmpfile();
+  const int fd = ::dup(fileno(f));
+  std::fclose(f);
+  cups_raster_t* r = cupsRasterOpen(fd, CUPS_RASTER_WRITE);
+  for (const TestPage& p : pages) {
+    cups_page_header2_t h = pageHeader(p.lines);
+    cupsRasterWriteHeader2(r, &h);
+    std::vector<unsigned char> bits(size_t(h.cupsBytesPerLine) * p.lines, p.fill);
+    cupsRasterWritePixels(r, bits.data(), unsigned(bits.size()));
+  }
+  cupsRasterClose(r);
+  ::lseek(fd, 0, SEEK_SET);
+  return fd;
+}
+
+// The pages of the joined stream in `fd`, read back.
+std::vector<TestPage> pagesOf(int fd) {
+  ::lseek(fd, 0, SEEK_SET);
+  std::vector<TestPage> pages;
+  cups_raster_t* r = cupsRasterOpen(fd, CUPS_RASTER_READ);
+  cups_page_header2_t h;
+  while (r && cupsRasterReadHeader2(r, &h)) {
+    std::vector<unsigned char> bits(size_t(h.cupsBytesPerLine) * h.cupsHeight);
+    EXPECT_EQ(cupsRasterReadPixels(r, bits.data(), unsigned(bits.size())), bits.size());
+    pages.push_back({h.cupsHeight, bits.empty() ? (unsigned char)0 : bits.front()});
+  }
+  if (r) cupsRasterClose(r);
+  return pages;
+}
+
+TEST(PageJoin, PagesOfEachStreamInTurnInTheDocumentsOrder) {
+  // Three rasterisers over seven pages: 1 4 7, 2 5, 3 6.
+  const std::vector<int> streams{rasterFile({{10, 1}, {40, 4}, {70, 7}}), rasterFile({{20, 2}, {50, 5}}),
+                                 rasterFile({{30, 3}, {60, 6}})};
+  FILE* out = std::tmpfile();
+  const auto joined = nvpdfraster::joinRasterPages(streams, 7, fileno(out));
+  EXPECT_EQ(joined.why, "");
+  EXPECT_EQ(joined.pages, 7);
+  const auto pages = pagesOf(fileno(out));
+  ASSERT_EQ(pages.size(), 7u);
+  for (unsigned i = 0; i < 7; ++i) {
+    EXPECT_EQ(pages[i].lines, (i + 1) * 10);
+    EXPECT_EQ(pages[i].fill, i + 1);
+  }
+  std::fclose(out);
+  for (int fd : streams) ::close(fd);
+}
+
+TEST(PageJoin, AStreamWithoutExactlyItsPagesEndsTheJoin) {
+  struct Case {
+    std::vector<std::vector<TestPage>> streams;
+    int pages, written;
+    const char* why;
+  } cases[] = {
+      // The second rasteriser stopped after its first page.
+      {{{{5, 1}, {5, 3}}, {{5, 2}}}, 4, 3, "the raster of page 4 is missing"},
+      // It wrote nothing at all.
+      {{{{5, 1}}, {}}, 2, 1, "the raster of page 2 is missing"},
+      // A page more than the document has.
+      {{{{5, 1}, {5, 3}}, {{5, 2}}}, 2, 2, "a rasteriser made more pages than the document has"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    std::vector<int> fds;
+    for (const auto& s : c.streams) fds.push_back(rasterFile(s));
+    FILE* out = std::tmpfile();
+    const auto joined = nvpdfraster::joinRasterPages(fds, c.pages, fileno(out));
+    EXPECT_EQ(joined.why, c.why);
+    EXPECT_EQ(joined.pages, c.written);
+    std::fclose(out);
+    for (int fd : fds) ::close(fd);
+  }
+  // A page cut inside its lines.
+  int pipeEnds[2];
+  ASSERT_EQ(::pipe(pipeEnds), 0);
+  cups_raster_t* w = cupsRasterOpen(pipeEnds[1], CUPS_RASTER_WRITE);
+  cups_page_header2_t h = pageHeader(100);
+  cupsRasterWriteHeader2(w, &h);
+  std::vector<unsigned char> half(8 * 50, 0xFF);
+  cupsRasterWritePixels(w, half.data(), unsigned(half.size()));
+  cupsRasterClose(w);
+  ::close(pipeEnds[1]);
+  FILE* out = std::tmpfile();
+  EXPECT_EQ(nvpdfraster::joinRasterPages({pipeEnds[0]}, 1, fileno(out)).why, "the raster of page 1 is cut short");
+  std::fclose(out);
+  ::close(pipeEnds[0]);
+}
+
+}  // namespace
