@@ -3,7 +3,9 @@
 // not yet shown): every file of this folder lists the dialogs of its
 // programs with `const suite::Listed name{"Program/Dialog", maker}`; a
 // dialog only its own modal call opens is listed with that call
-// (`suite::Opens{...}`), and is checked from inside its loop.
+// (`suite::Opens{...}`), and is checked from inside its loop; a window
+// with several states (pages, tabs) is walked (`suite::Walks{...}`),
+// checked in each.
 #include <QWidget>
 
 #include <functional>
@@ -21,10 +23,19 @@ struct Opens {
   std::function<void()> open;
 };
 
+// Checks a shown window in one of its states ("" for its first).
+using Check = std::function<void(const std::string& state, QWidget& window)>;
+
+// Opens a window, brings it into each of its states and checks it there.
+struct Walks {
+  std::function<void(const Check&)> walk;
+};
+
 struct CatalogEntry {
   std::string name;
   DialogMaker make;  // or
-  std::function<void()> open;
+  std::function<void()> open;  // or
+  std::function<void(const Check&)> walk;
 };
 
 const std::vector<CatalogEntry>& catalog();
@@ -32,6 +43,7 @@ const std::vector<CatalogEntry>& catalog();
 struct Listed {
   Listed(std::string name, DialogMaker make);
   Listed(std::string name, Opens opens);
+  Listed(std::string name, Walks walks);
 };
 
 }  // namespace suite

@@ -4,14 +4,11 @@
 // dialogs at the desktop's font are kept as screenshots.
 #include <plat/ui/dialog.h>
 #include <plat/ui/script.h>
-#include <plat/ui/testing.h>
-#include <testkit/artefacts.h>
 #include <testkit/qt_app.h>
 #include <testkit/suite_root.h>
 
 #include <QApplication>
 #include <QDialog>
-#include <QFont>
 #include <QTimer>
 
 #include <iostream>
@@ -19,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "catalog.h"
+#include "fit_check.h"
 
 namespace {
 
@@ -39,9 +37,7 @@ std::vector<Case> cases() {
 }
 
 std::string caseName(const testing::TestParamInfo<Case>& info) {
-  std::string name;
-  for (char c : info.param.entry->name) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-  return name + (info.param.scale > 1.0 ? "_larger_font" : "");
+  return suite::plainName(info.param.entry->name) + (info.param.scale > 1.0 ? "_larger_font" : "");
 }
 
 class DialogFit : public testing::TestWithParam<Case> {
@@ -51,33 +47,25 @@ class DialogFit : public testing::TestWithParam<Case> {
     // A box a dialog raises while it opens (a missing database, say) is
     // answered with Cancel and noted; the dialog is checked all the same.
     plat::ui::script::setFailureHandler([](const std::string& what) { std::cout << "  (noted) " << what << "\n"; });
-    desktopFont() = QApplication::font();
   }
-  static QFont& desktopFont() {
-    static QFont font;
-    return font;
-  }
-  void TearDown() override { QApplication::setFont(desktopFont()); }
 
   testkit::TempRoot root_;
 };
 
-// The fit of a shown dialog, with its screenshot at the desktop's font.
-void checkFit(const Case& c, QWidget& dialog) {
-  QApplication::processEvents();
-  const std::vector<std::string> faults = plat::ui::dialogFitFaults(dialog);
-  if (c.scale == 1.0) testkit::keepScreenshot("dialogs/" + caseName({c, 0}), dialog);
-  std::string all;
-  for (const std::string& f : faults) all += "\n  " + f;
-  EXPECT_TRUE(faults.empty()) << c.entry->name << " (" << dialog.width() << "x" << dialog.height() << "):" << all;
-}
-
 TEST_P(DialogFit, ControlsFitTheirTextsAndEachOther) {
   const Case& c = GetParam();
-  QFont font = desktopFont();
-  font.setPointSizeF(font.pointSizeF() * c.scale);
-  QApplication::setFont(font);
+  const suite::ScaledFont font(c.scale);
+  const std::string& name = c.entry->name;
 
+  if (c.entry->walk) {
+    int states = 0;
+    c.entry->walk([&](const std::string& state, QWidget& window) {
+      ++states;
+      suite::checkFit(state.empty() ? name : name + "/" + state, c.scale, window);
+    });
+    EXPECT_GT(states, 0) << name << " was never shown";
+    return;
+  }
   if (c.entry->open) {
     // Checked from inside the modal loop, then cancelled.
     bool seen = false;
@@ -86,12 +74,12 @@ TEST_P(DialogFit, ControlsFitTheirTextsAndEachOther) {
       auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
       if (!dialog || seen) return;
       seen = true;
-      checkFit(c, *dialog);
+      suite::checkFit(name, c.scale, *dialog);
       dialog->reject();
     });
     poll.start(10);
     c.entry->open();
-    EXPECT_TRUE(seen) << c.entry->name << " did not open";
+    EXPECT_TRUE(seen) << name << " did not open";
     return;
   }
   std::unique_ptr<QWidget> dialog = c.entry->make();
@@ -99,7 +87,7 @@ TEST_P(DialogFit, ControlsFitTheirTextsAndEachOther) {
   // The program's dialogs initialise before they show, as DoModal runs them.
   if (auto* d = dynamic_cast<plat::ui::Dialog*>(dialog.get())) d->Create();
   else dialog->show();
-  checkFit(c, *dialog);
+  suite::checkFit(name, c.scale, *dialog);
   dialog->close();
 }
 

@@ -1,5 +1,12 @@
-// The dialogs the device setting tools share.
+// The dialogs of the device setting tools, with the texts of the
+// definition files the suite ships (their main windows, on every page,
+// are checked against the shipped device in setting_tools_fit_test.cpp).
+#include <dialbook/common_cfg.h>
+#include <dialbook/insert_dlg.h>
+#include <prefs/common_cfg.h>
+#include <prefs/service_dlg.h>
 #include <sentinel/message_dlg.h>
+#include <testkit/program_folder.h>
 #include <toollib/tool_dialogs.h>
 #include <toollib/version_dlg.h>
 
@@ -8,6 +15,28 @@
 namespace {
 
 using suite::Listed;
+
+std::string cfgFolder() { return testkit::buildProgramFolder() + "/CFG/"; }
+
+const prefs::CMfpCommonCfg& prefsTexts() {
+  static const prefs::CMfpCommonCfg texts = [] {
+    prefs::CMfpCommonCfg t;
+    t.SetFolder(cfgFolder());
+    t.Read();
+    return t;
+  }();
+  return texts;
+}
+
+const dialbook::CAddrCommonCfg& dialbookTexts() {
+  static const dialbook::CAddrCommonCfg texts = [] {
+    dialbook::CAddrCommonCfg t;
+    t.SetFolder(cfgFolder());
+    t.Load();
+    return t;
+  }();
+  return texts;
+}
 
 const Listed kVersion{"ToolLib/Version", [] {
   return std::make_unique<toollib::CVersionDlg>(
@@ -23,6 +52,21 @@ const Listed kNoReply{"ToolLib/No reply", [] {
 const Listed kSplash{"ToolLib/Start-up message", [] {
   return std::make_unique<toollib::CSplashMessageDlg>("Connecting to the device, please wait...", "");
 }};
+
+const Listed kPrefsSplash{"Prefs/Start-up message", [] {
+  return std::make_unique<toollib::CSplashMessageDlg>(prefsTexts().Get("MainWindow", "StartString"),
+                                                      testkit::buildProgramFolder() + "/SplSetng.bmp");
+}};
+const Listed kPrefsPasswordChange{"Prefs/Change password", [] {
+  return std::make_unique<prefs::CServiceManChangeDlg>(prefsTexts(), "Device Settings",
+                                                       prefs::CServicePassword::Default("MFP"));
+}};
+const Listed kDialbookSplash{"Dialbook/Start-up message", [] {
+  return std::make_unique<toollib::CSplashMessageDlg>(dialbookTexts().Get("[MainWindow]", "StartString"),
+                                                      testkit::buildProgramFolder() + "/SplAddrs.bmp");
+}};
+const Listed kDialbookInsert{"Dialbook/Insert",
+                             [] { return std::make_unique<dialbook::CInsertDlg>(dialbookTexts()); }};
 
 const Listed kMonitorMessage{"Sentinel/Message", [] { return std::make_unique<sentinel::CMonitorMessageDlg>(); }};
 

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
+#include <QTabBar>
 
 #include <algorithm>
 #include <cmath>
@@ -64,6 +65,8 @@ QSize textNeed(const QWidget* w, const DialogItem& line) {
   if (auto* g = qobject_cast<const QGroupBox*>(w)) {
     return g->title().isEmpty() ? QSize() : QSize(fm.horizontalAdvance(shownText(g->title(), true)) + 16, fm.height());
   }
+  // A row of tabs: every tab whole, at the style's height.
+  if (auto* t = qobject_cast<const QTabBar*>(w)) return t->count() > 0 ? t->sizeHint() : QSize();
   auto* b = qobject_cast<const QAbstractButton*>(w);
   if (!b || b->text().isEmpty()) return QSize();
   QSize text = linesExtent(fm, shownText(b->text(), true));

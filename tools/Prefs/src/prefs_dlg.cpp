@@ -45,9 +45,9 @@ plat::ui::DialogTemplate MainTemplate() {
            {Ctl::PushButton, CPrefsDlg::kExitId, "EXIT", {335, 300, 64, 24}, ws::TabStop},
            {Ctl::PushButton, CPrefsDlg::kGoUserId, "GO USER", {335, 300, 64, 24}, ws::TabStop | ws::Hidden},
            {Ctl::Picture, CPrefsDlg::kModelIconId, "", {5, 5, 21, 23}, plat::ui::ss::Sunken},
-           {Ctl::LText, CPrefsDlg::kModelNameId, "ModelName", {30, 6, 250, 18}},
+           {Ctl::LText, CPrefsDlg::kModelNameId, "ModelName", {30, 6, 215, 12}},
            {Ctl::LText, CPrefsDlg::kTargetId, "Target", {183, 1, 40, 8}, ws::Hidden},
-           {Ctl::LText, CPrefsDlg::kStatusId, "STATUS", {145, 20, 232, 18}},
+           {Ctl::LText, CPrefsDlg::kStatusId, "STATUS", {30, 21, 272, 12}},
            {Ctl::PushButton, CPrefsDlg::kOnlineOfflineId, "Online/OffLine", {249, 4, 88, 14}, ws::TabStop},
            {Ctl::PushButton, CPrefsDlg::kVersionId, "Version", {339, 4, 64, 14}, ws::TabStop},
            {Ctl::RText, CPrefsDlg::kOnlineStateId, "Static", {307, 19, 96, 8}}}};

@@ -103,13 +103,15 @@ RowFrame BuildRowFrame(QWidget* dialog, const ItemRect& a, const RowFrameIds& id
   PageControl(new QLabel(QString::fromStdString(title), dialog), ids.title,
               QRect(a.left + (aw - tw) / 2, a.top + h + 8, tw, h + 8), page)
       ->setFont(dialog->font());
-  PageControl(EtchedLine(dialog), ids.topLine, QRect(a.left + 4, a.top + (22 * h + 176) / 10, aw - 8, h + 8), page);
-  PageControl(EtchedLine(dialog), ids.bottomLine, QRect(a.left + 4, a.bottom - (22 * h + 176) / 10, aw - 8, h + 8),
-              page);
+  // The lines are drawn three pixels high: the top one in the middle of
+  // the band between the title and the first row, the bottom one just
+  // above the button, so that neither lies over a row or the button.
+  const int buttonTop = a.bottom - (18 * h + 144) / 10, firstRow = a.top + 3 * h + 24;
+  PageControl(EtchedLine(dialog), ids.topLine, QRect(a.left + 4, firstRow - (h + 8) / 2 - 1, aw - 8, 3), page);
+  PageControl(EtchedLine(dialog), ids.bottomLine, QRect(a.left + 4, buttonTop - 6, aw - 8, 3), page);
   const int bw = std::max(width(buttonText), 128) + 32;
   auto* button = PageControl(new QPushButton(QString::fromStdString(buttonText), dialog), ids.button,
-                             QRect(a.left + (aw - bw) / 2, a.bottom - (18 * h + 144) / 10, bw, (15 * h + 120) / 10),
-                             page);
+                             QRect(a.left + (aw - bw) / 2, buttonTop, bw, (15 * h + 120) / 10), page);
   button->setFont(dialog->font());
   const int barWidth = dialog->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
   auto* bar = PageControl(new QScrollBar(Qt::Vertical, dialog), ids.scroll,

@@ -1,0 +1,40 @@
+#include "fit_check.h"
+
+#include <plat/ui/testing.h>
+#include <testkit/artefacts.h>
+
+#include <QApplication>
+#include <QWidget>
+
+#include <cctype>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace suite {
+
+ScaledFont::ScaledFont(double scale) : desktop_(QApplication::font()) {
+  QFont font = desktop_;
+  font.setPointSizeF(font.pointSizeF() * scale);
+  QApplication::setFont(font);
+}
+
+ScaledFont::~ScaledFont() { QApplication::setFont(desktop_); }
+
+std::string plainName(const std::string& name) {
+  std::string plain;
+  for (char c : name) plain += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  return plain;
+}
+
+void checkFit(const std::string& name, double scale, QWidget& dialog) {
+  QApplication::processEvents();
+  const std::vector<std::string> faults = plat::ui::dialogFitFaults(dialog);
+  if (scale == 1.0) testkit::keepScreenshot("dialogs/" + plainName(name), dialog);
+  std::string all;
+  for (const std::string& f : faults) all += "\n  " + f;
+  EXPECT_TRUE(faults.empty()) << name << " at " << scale << " x the font (" << dialog.width() << "x"
+                              << dialog.height() << "):" << all;
+}
+
+}  // namespace suite

@@ -1,0 +1,32 @@
+#pragma once
+// The fit of one shown dialog, as every check of this folder makes it: the
+// faults of plat::ui::dialogFitFaults fail the test, and at the desktop's
+// font the dialog is kept as a screenshot.
+#include <QFont>
+
+#include <string>
+
+class QWidget;
+
+namespace suite {
+
+// The application's font made `scale` times the desktop's for the life of
+// the object (the desktop's font again after it).
+class ScaledFont {
+ public:
+  explicit ScaledFont(double scale);
+  ~ScaledFont();
+  ScaledFont(const ScaledFont&) = delete;
+  ScaledFont& operator=(const ScaledFont&) = delete;
+
+ private:
+  QFont desktop_;
+};
+
+// A name fit for a file or a test: letters and digits, '_' for the rest.
+std::string plainName(const std::string& name);
+
+// Checks `dialog` (shown) as `name` at `scale` times the desktop's font.
+void checkFit(const std::string& name, double scale, QWidget& dialog);
+
+}  // namespace suite

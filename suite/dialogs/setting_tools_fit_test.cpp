@@ -1,0 +1,130 @@
+// The device setting tools' main windows on an installed suite root against
+// the shipped simulated device, at the desktop's font and at a font a
+// quarter larger: the settings editor on every page of its tree, the
+// service mode's password box and pages included, and the address-book
+// editor on every tab, each checked for fit as the catalog's dialogs are.
+#include <testkit/shipped_device_fixture.h>
+
+#include <dialbook/dialbook_app.h>
+#include <dialbook/dialbook_dlg.h>
+#include <prefs/prefs_app.h>
+#include <prefs/prefs_dlg.h>
+#include <prefs/service_dlg.h>
+
+#include <plat/ui/dialog_items.h>
+#include <plat/ui/message_box.h>
+#include <plat/ui/script.h>
+#include <plat/ui/script_controls.h>
+
+#include <testkit/artefacts.h>
+
+#include <QTabBar>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <cstdlib>
+
+#include <gtest/gtest.h>
+
+#include "fit_check.h"
+
+namespace {
+
+namespace sc = plat::ui::script;
+using dialbook::CDialbookDlg;
+using prefs::CPrefsDlg;
+
+class SettingToolsFit : public testkit::ShippedDeviceEditorTest, public testing::WithParamInterface<double> {
+ protected:
+  SettingToolsFit() : ShippedDeviceEditorTest("SETNG_EN.LOG") {}
+  void SetUp() override {
+    // The screenshots go beside the build, not into the installed root.
+    ::setenv("NORVALENT_ARTEFACT_DIR", testkit::artefactFolder().c_str(), 0);
+    ShippedDeviceEditorTest::SetUp();
+  }
+};
+
+// The paths of the tree's entries that show a page in the window; entries
+// that start another program or a file dialog are left out.
+void pagePaths(const QTreeWidgetItem* item, const std::vector<std::string>& skipped, std::vector<int>& path,
+               std::vector<std::vector<int>>& out) {
+  for (int i = 0; i < item->childCount(); ++i) {
+    path.push_back(i);
+    const std::string text = item->child(i)->text(0).toStdString();
+    if (std::find(skipped.begin(), skipped.end(), text) == skipped.end()) out.push_back(path);
+    pagePaths(item->child(i), skipped, path, out);
+    path.pop_back();
+  }
+}
+
+// The names of the definition's entries of `jobs`.
+std::vector<std::string> entriesOf(const prefs::ItemTree& tree, const std::vector<std::string>& jobs) {
+  std::vector<std::string> names;
+  for (size_t i = 0; i < tree.Count(); ++i)
+    if (std::find(jobs.begin(), jobs.end(), tree.job[i]) != jobs.end()) names.push_back(tree.name[i]);
+  return names;
+}
+
+void checkEveryPage(CPrefsDlg& dlg, prefs::CPrefsApp& app, double scale, const std::string& mode) {
+  const std::vector<std::string> jobs{"StartAddress", "BinarySend"};
+  std::vector<std::string> skipped = entriesOf(app.Setting().UserItems, jobs);
+  for (const std::string& s : entriesOf(app.Setting().ServiceItems, jobs)) skipped.push_back(s);
+  auto* tree = dlg.GetDlgItem<QTreeWidget>(CPrefsDlg::kTreeId);
+  std::vector<int> path;
+  std::vector<std::vector<int>> paths;
+  pagePaths(tree->invisibleRootItem(), skipped, path, paths);
+  ASSERT_FALSE(paths.empty());
+  for (const std::vector<int>& p : paths) {
+    sc::ControlDriver(&dlg, CPrefsDlg::kTreeId).clickTreeItem(p);
+    suite::checkFit("Prefs/" + mode + tree->currentItem()->text(0).toStdString(), scale, dlg);
+  }
+}
+
+TEST_P(SettingToolsFit, EveryPageOfTheSettingsEditorFits) {
+  const suite::ScaledFont font(GetParam());
+  sc::Script script;
+  prefs::CPrefsApp app({kDevice});
+  bool shown = false;
+  script.dialog(std::string(kDevice) + " - Device Settings", [&](sc::DialogDriver& d) {
+    shown = true;
+    auto& dlg = *static_cast<CPrefsDlg*>(d.dialog());
+    checkEveryPage(dlg, app, GetParam(), "");
+    script.dialog("Service Mode", [&](sc::DialogDriver& s) {
+      suite::checkFit("Prefs/Service Mode", GetParam(), *s.dialog());
+      s.type(prefs::CServiceManDlg::kPasswordId, "MFP").click(plat::ui::id::Ok);
+    });
+    QTest::mouseDClick(dlg.GetDlgItem(CPrefsDlg::kModelIconId), Qt::RightButton);
+    ASSERT_TRUE(app.ServiceMode());
+    checkEveryPage(dlg, app, GetParam(), "service/");
+    dlg.EndDialog(plat::ui::IDCANCEL);
+  });
+  EXPECT_EQ(app.InitInstance(), 0);
+  EXPECT_TRUE(shown);
+}
+
+TEST_P(SettingToolsFit, EveryTabOfTheAddressBookEditorFits) {
+  const suite::ScaledFont font(GetParam());
+  sc::Script script;
+  dialbook::CDialbookApp app({kDevice});
+  bool shown = false;
+  script.dialog(std::string(kDevice) + " - Device Address Book", [&](sc::DialogDriver& d) {
+    shown = true;
+    auto& dlg = *static_cast<CDialbookDlg*>(d.dialog());
+    auto* tabs = dlg.GetDlgItem<QTabBar>(CDialbookDlg::kTabId);
+    ASSERT_GT(tabs->count(), 0);
+    for (int tab = 0; tab < tabs->count(); ++tab) {
+      sc::ControlDriver(&dlg, CDialbookDlg::kTabId).clickItem(tab);
+      suite::checkFit("Dialbook/" + tabs->tabText(tab).toStdString(), GetParam(), dlg);
+    }
+    dlg.EndDialog(plat::ui::IDCANCEL);
+  });
+  EXPECT_EQ(app.InitInstance(), 0);
+  EXPECT_TRUE(shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fonts, SettingToolsFit, testing::Values(1.0, 1.25),
+                         [](const testing::TestParamInfo<double>& info) {
+                           return std::string(info.param > 1.0 ? "larger_font" : "desktop_font");
+                         });
+
+}  // namespace
