@@ -41,6 +41,7 @@ struct Front {
   SizeRecord size;
   WindowRecords records;
   Units units;
+  int parameterChars = 0;  // the parameter window's width in cw (ParameterWidthChars)
   bool hidden = false;
   bool closed = false;        // UM_CLOSEPANEL came
   QPointer<QWidget> focused;  // the control that had the focus when the window was left

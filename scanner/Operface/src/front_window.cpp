@@ -130,7 +130,7 @@ int64_t frontProc(HWND hwnd, uint32_t message, uint64_t wParam, int64_t lParam) 
 
 void paintFront(Front& f, plat::gfx::DeviceContext& dc) {
   // Where the parameter window and the preview stand.
-  const int paramWidth = panel().config.ParameterWindowWidth * f.units.cw;
+  const int paramWidth = f.parameterChars * f.units.cw;
   const int w = static_cast<int>(std::lround(panel().table.MaxWidth * kPreviewScale));
   const int h = static_cast<int>(std::lround(panel().table.MaxHeight * kPreviewScale));
   const int bottom = f.window->client()->height() - 5;
@@ -170,6 +170,7 @@ HWND CreateFront(HWND owner, bool hidden) {
   Front& f = *frontSlot();
   f.hidden = hidden;
   f.units = MeasureUnits();
+  f.parameterChars = ParameterWidthChars(f.units);
   auto* w = new plat::ui::FormWindow;
   f.window = w;
   w->setWindowTitle(QString::fromStdString(panel().captionText()));
@@ -205,7 +206,7 @@ HWND CreateFront(HWND owner, bool hidden) {
   const Panel& p = panel();
   const int cw = f.units.cw;
   const int width =
-      static_cast<int>(std::lround(p.table.MaxWidth * kPreviewScale)) + p.config.ParameterWindowWidth * cw + 25;
+      static_cast<int>(std::lround(p.table.MaxWidth * kPreviewScale)) + f.parameterChars * cw + 25;
   const int hp = DescribeParameterWindow(f);
   const int height = int(p.table.MaxHeight) > hp ? static_cast<int>(std::lround(p.table.MaxHeight * kPreviewScale)) + 25
                                                  : static_cast<int>(std::lround(hp * kPreviewScale)) + 14;

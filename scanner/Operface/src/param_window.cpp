@@ -30,9 +30,6 @@ namespace msg = plat::message;
 using scanner::ScanParamRange;
 using scanner::ScanTypeEntry;
 
-int textWidth(const std::string& s) {
-  return QFontMetrics(QApplication::font()).horizontalAdvance(QString::fromStdString(s));
-}
 int digitWidth() {
   const QFontMetrics m(QApplication::font());
   int d = 0;
@@ -74,7 +71,7 @@ Layout layoutOf(const Front& f) {
   Lh += button + 4 * u.rh + u.rh / 2;
   const double Hmm = panel().table.MaxHeight;
   l.H = static_cast<int>(std::lround(std::max<double>(Lh, Hmm) * kPreviewScale)) + 18;
-  l.q = u.cw * (c.ParameterWindowWidth - 3) / 4;
+  l.q = u.cw * (f.parameterChars - 3) / 4;
   l.y0 = !f.sliders ? 5 * u.rh + u.rh / 4
          : l.autoExposure ? u.rh / 4 + 9 * u.rh + button + 2 * (u.rh / 2)
                           : u.rh / 4 + 9 * u.rh + u.rh / 2;
@@ -84,7 +81,7 @@ Layout layoutOf(const Front& f) {
 void paintParameters(const Front& f, plat::gfx::DeviceContext& dc) {
   const Units u = f.units;
   const Layout l = layoutOf(f);
-  const int pww = panel().config.ParameterWindowWidth;
+  const int pww = f.parameterChars;
   const int x1 = u.cw, x2 = u.cw * (pww - 1) - 1;
   LineFrame(dc, x1, u.rh / 2, x2, 5 * u.rh, 2);
   if (f.sliders)
@@ -455,6 +452,23 @@ void RequestPreview(uint8_t reason) {
   if (const HWND front = p.front) msg::sendMessage(front, scanner::MIF_PRESCANREQ, 0, 0);
 }
 
+int ParameterWidthChars(const Units& u) {
+  const PanelConfig& c = panel().config;
+  const int cw = std::max(1, u.cw), d = digitWidth();
+  // The four buttons of the last row stand a quarter of (width - 3) cw
+  // apart, each that less 1.5 cw (rounded up) at the narrowest.
+  int button = 0;
+  for (const std::string* t : {&c.ScanButton, &c.PreviewButton, &c.ZoomInButton, &c.ZoomOutButton, &c.ExitButton})
+    button = std::max(button, TextWidth(*t) + 8);
+  const int forButtons = (4 * (button + 2 * cw) + cw - 1) / cw + 3;
+  // "Width x Height : w x h" from 2 cw and "Data size : n KB" ending 2 cw
+  // before the right edge, a character apart.
+  const int line = 2 * cw + TextWidth(c.WidthXHeight) + 12 * d + cw + TextWidth(c.ImageSize) + 6 * d +
+                   5 * cw;
+  const int forSizeLine = (line + cw - 1) / cw;
+  return std::max({c.ParameterWindowWidth, forButtons, forSizeLine});
+}
+
 int DescribeParameterWindow(Front& f) {
   PanelWindowRecord* r = f.records.find(kParameterId);
   if (!r) return 0;
@@ -464,7 +478,7 @@ int DescribeParameterWindow(Front& f) {
   const int cw = u.cw, ch = u.ch, rh = u.rh;
   f.sliders = anyTypeHasSliders(p.table);
   const Layout l = layoutOf(f);
-  const int PWW = c.ParameterWindowWidth, LW = c.ComboBoxTextWidth, CW = c.ComboBoxWidth;
+  const int PWW = f.parameterChars, LW = c.ComboBoxTextWidth, CW = c.ComboBoxWidth;
   const int STW = c.ScrollBarTextWidth, SW = c.ScrollBarWidth, VW = c.ScrollBarValBoxWidth;
   const int d = digitWidth();
   const int button = ch + ch / 4;
@@ -485,7 +499,7 @@ int DescribeParameterWindow(Front& f) {
     k.push_back({uint16_t(para::ImageType + i), cls::Combobox, tab | style::CBS_DROPDOWNLIST, "", i16((LW + 3) * cw),
                  i16((i + 1) * rh), i16(CW * cw), i16(ch + ch / 2)});
   }
-  const int lockW = textWidth(c.Lock) + 2 * cw;
+  const int lockW = TextWidth(c.Lock) + 2 * cw;
   k.push_back({para::Lock, cls::Button, tab | style::BS_CHECKBOX, c.Lock, i16((CW + LW + 3) * cw - lockW),
                i16(4 * rh + rh / 6), i16(lockW), i16(ch)});
   if (f.sliders) {
@@ -502,8 +516,8 @@ int DescribeParameterWindow(Front& f) {
     }
     const int y = l.u0 + rh / 6 + 3 * rh;
     k.push_back({para::Invert, cls::Button, tab | style::BS_CHECKBOX, c.Invert, i16(4 * cw), i16(y),
-                 i16(textWidth(c.Invert) + 2 * cw), i16(ch)});
-    const int edgeW = textWidth(c.EdgeEnhancement) + 2 * cw;
+                 i16(TextWidth(c.Invert) + 2 * cw), i16(ch)});
+    const int edgeW = TextWidth(c.EdgeEnhancement) + 2 * cw;
     k.push_back({para::Edge, cls::Button, tab | style::BS_CHECKBOX, c.EdgeEnhancement, i16((PWW - 4) * cw - edgeW),
                  i16(y), i16(edgeW), i16(ch)});
   }
@@ -511,17 +525,19 @@ int DescribeParameterWindow(Front& f) {
     k.push_back({para::AutoExposure, cls::Button, tab, c.AutomaticExposureButton, i16(cw), i16(l.u1),
                  i16((PWW - 2) * cw), i16(button)});
   k.push_back({5126, cls::Static, style::SS_CENTER, " " + c.OutputSize + " ", i16(2 * cw), i16(l.u2),
-               i16(textWidth(" " + c.OutputSize + " ") + cw), i16(ch)});
-  const std::string wxh = c.WidthXHeight + " :", size = c.ImageSize + " :";
+               i16(TextWidth(" " + c.OutputSize + " ") + cw), i16(ch)});
+  // The configuration's texts carry their " :" already.
+  const std::string& wxh = c.WidthXHeight;
+  const std::string& size = c.ImageSize;
   const int y2 = l.u2 + rh;
-  k.push_back({5127, cls::Static, 0, wxh, i16(2 * cw), i16(y2), i16(textWidth(wxh)), i16(ch)});
-  k.push_back({para::SizeText, cls::Static, 0, "", i16(2 * cw + textWidth(wxh)), i16(y2), i16(12 * d), i16(ch)});
-  k.push_back({5128, cls::Static, 0, size, i16((PWW - 5) * cw - 6 * d - textWidth(size)), i16(y2),
-               i16(textWidth(size)), i16(ch)});
+  k.push_back({5127, cls::Static, 0, wxh, i16(2 * cw), i16(y2), i16(TextWidth(wxh)), i16(ch)});
+  k.push_back({para::SizeText, cls::Static, 0, "", i16(2 * cw + TextWidth(wxh)), i16(y2), i16(12 * d), i16(ch)});
+  k.push_back({5128, cls::Static, 0, size, i16((PWW - 5) * cw - 6 * d - TextWidth(size)), i16(y2),
+               i16(TextWidth(size)), i16(ch)});
   k.push_back({para::DataSize, cls::Static, 0, "", i16((PWW - 5) * cw - 6 * d), i16(y2), i16(6 * d), i16(ch)});
   k.push_back({5129, cls::Static, 0, "KB", i16((PWW - 5) * cw), i16(y2), i16(3 * cw), i16(ch)});
   const int yu = l.u2 + rh / 6 + 2 * rh;
-  k.push_back({5130, cls::Static, 0, c.Unit, i16((PWW - 14) * cw - textWidth(c.Unit)), i16(yu), i16(textWidth(c.Unit)),
+  k.push_back({5130, cls::Static, 0, c.Unit, i16((PWW - 14) * cw - TextWidth(c.Unit)), i16(yu), i16(TextWidth(c.Unit)),
                i16(ch)});
   k.push_back({para::Unit, cls::Combobox, tab | style::CBS_DROPDOWNLIST, "", i16((PWW - 14) * cw), i16(yu),
                i16(12 * cw), i16(ch + ch / 2)});

@@ -318,7 +318,7 @@ void CreatePreviewWindow(Front& f) {
   if (!r) return;
   const Panel& p = panel();
   r->className = "cSCNpimg";
-  r->x = static_cast<int16_t>(p.config.ParameterWindowWidth * f.units.cw);
+  r->x = static_cast<int16_t>(f.parameterChars * f.units.cw);
   r->y = 0;
   r->width = static_cast<int16_t>(std::lround(p.table.MaxWidth * kPreviewScale) + 18);
   r->height = static_cast<int16_t>(std::lround(p.table.MaxHeight * kPreviewScale) + 18);

@@ -5,6 +5,7 @@
 #include <plat/ui/message_box.h>
 #include <plat/ui/window_handle.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFontMetrics>
 #include <QLabel>
@@ -51,6 +52,24 @@ uint32_t formStyle(const PanelControlRecord& c, Ctl kind) {
   return out;
 }
 
+// A static or a push button whose record is narrower than its text
+// (the texts of the configuration, measured on the font in use) grows to
+// it: a button and a left-aligned static to the right, a right-aligned one
+// to the left, a centred one to both sides.
+void grownToText(const QWidget* w, Ctl kind, QRect& place) {
+  const bool text = kind == Ctl::LText || kind == Ctl::CText || kind == Ctl::RText;
+  if (!text && kind != Ctl::PushButton && kind != Ctl::DefPushButton) return;
+  const QString shown = text ? static_cast<const QLabel*>(w)->text()
+                             : static_cast<const QAbstractButton*>(w)->text().remove(QLatin1Char('&'));
+  if (shown.isEmpty()) return;
+  const int need = w->fontMetrics().horizontalAdvance(shown) + (text ? 0 : 8);
+  const int more = need - place.width();
+  if (more <= 0) return;
+  if (kind == Ctl::RText) place.setLeft(place.left() - more);
+  else if (kind == Ctl::CText) place.adjust(-more / 2, 0, more - more / 2, 0);
+  else place.setWidth(need);
+}
+
 }  // namespace
 
 Units MeasureUnits() {
@@ -59,9 +78,15 @@ Units MeasureUnits() {
   for (char c = 'A'; c <= 'Z'; ++c) mean = (mean + m.horizontalAdvance(QLatin1Char(c))) / 2;
   Units u;
   u.cw = std::max(1, std::min(m.averageCharWidth(), mean));
-  u.ch = m.ascent() + m.descent();
-  u.rh = m.ascent() + 2 * m.descent() + m.leading();
+  // A text line with the frame of the edit it sits in, and rows that
+  // hold a combo box of that height with a pixel between them.
+  u.ch = m.ascent() + m.descent() + 2;
+  u.rh = std::max(m.ascent() + 2 * m.descent() + m.leading(), u.ch + 4);
   return u;
+}
+
+int TextWidth(const std::string& text) {
+  return QFontMetrics(QApplication::font()).horizontalAdvance(QString::fromStdString(text));
 }
 
 void RecordError(const char* text) { plat::ui::messageBox(nullptr, text, "ウィンドウ情報エラー", plat::ui::mb::Ok); }
@@ -139,6 +164,10 @@ void WindowRecords::createControls(uint16_t id) {
     if (!w) continue;
     QRect place(c.x, c.y, c.width, c.height);
     if (c.classCode == cls::Static) place.adjust(0, 2, 0, 4);
+    grownToText(w, kind, place);
+    // A combo box's record holds its drop-down: the box itself keeps to
+    // its row, clear of the one below.
+    if (kind == Ctl::ComboBox) place.setHeight(std::min(place.height(), MeasureUnits().rh - 1));
     if (auto* label = qobject_cast<QLabel*>(w); label && (c.style & style::SS_CENTERIMAGE))
       label->setAlignment((label->alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter);
     if (auto* edit = qobject_cast<QLineEdit*>(w)) edit->setTextMargins(0, 0, 0, 0);

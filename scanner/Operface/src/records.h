@@ -27,6 +27,8 @@ struct Units {
 };
 // Measured on the controls' font.
 Units MeasureUnits();
+// A text's width on the controls' font.
+int TextWidth(const std::string& text);
 
 // Class codes (value / 16 the class, the low bits a painted frame).
 namespace cls {

@@ -159,6 +159,18 @@ PanelControlRecord buttonRecord(uint16_t id, const std::string& text, int x, int
   return {id, cls::Button, style::TabStop, text, int16_t(x), int16_t(y), int16_t(w), int16_t(h)};
 }
 
+// The characters from a primary's name to its colour swatch: its name's
+// length and one, or more where the name is wider on the font in use.
+int primaryChars(int cw) {
+  const auto& d = panel().config.ColorDlg;
+  int a = std::max({1, chars(d.Red), chars(d.Green), chars(d.Blue)}) + 1;
+  for (const std::string* name : {&d.Red, &d.Green, &d.Blue}) a = std::max(a, (TextWidth(*name) + cw - 1) / cw + 1);
+  return a;
+}
+
+// A Reset button: 2.5 characters, or its text's width on the font in use.
+int resetWidth(const std::string& text, int cw) { return std::max(static_cast<int>(2.5 * cw), TextWidth(text) + 8); }
+
 void describe(Front& f, uint16_t id, PanelWindowRecord& r) {
   const Units u = f.units;
   const int cw = u.cw, ch = u.ch, rh = u.rh;
@@ -169,15 +181,17 @@ void describe(Front& f, uint16_t id, PanelWindowRecord& r) {
   std::string apply, close, reset;
   int width = 0, height = 0, buttonsY = 0;
   const auto sliderRows = [&](int L, const std::vector<Row>& rows) {
+    // The labels' column holds the widest label on the font in use.
+    for (const Row& row : rows) L = std::max(L, (TextWidth(row.label) + cw - 1) / cw);
     for (size_t i = 0; i < rows.size(); ++i) {
       const int y = rows[i].y;
       k.push_back({uint16_t(5120 + i), cls::Static, 0, rows[i].label, i16(2 * cw), i16(y),
-                   i16((chars(rows[i].label) + 2) * cw), i16(ch)});
+                   i16(std::min(chars(rows[i].label) + 2, L + 1) * cw), i16(ch)});
       k.push_back({uint16_t(kSlider + i), cls::Scrollbar, style::TabStop, "", i16((L + 3) * cw), i16(y), i16(18 * cw),
                    i16(ch)});
       k.push_back({uint16_t(kBox + i), cls::SunkenEdit, style::TabStop, "", i16((L + 22) * cw), i16(y),
                    i16(5 * cw + 4), i16(ch)});
-      k.push_back(buttonRecord(uint16_t(kReset + i), reset, (L + 28) * cw, y, int(2.5 * cw), ch));
+      k.push_back(buttonRecord(uint16_t(kReset + i), reset, (L + 28) * cw, y, resetWidth(reset, cw), ch));
     }
   };
   switch (id) {
@@ -191,7 +205,7 @@ void describe(Front& f, uint16_t id, PanelWindowRecord& r) {
       buttonsY = 7 * ch;
       k.push_back({5120, cls::Static, 0, d.Gamma, i16(2 * cw), i16(rh / 2), i16((L1 + 2) * cw), i16(ch)});
       k.push_back({kBox, cls::SunkenEdit, style::TabStop, "", i16((L1 + 4) * cw), i16(rh / 2), i16(5 * cw + 4), i16(ch)});
-      k.push_back(buttonRecord(kReset, reset, (L1 + 10) * cw, rh / 2, int(2.5 * cw), ch));
+      k.push_back(buttonRecord(kReset, reset, (L1 + 10) * cw, rh / 2, resetWidth(reset, cw), ch));
       k.push_back({5121, cls::Static, 0, "(-)", i16(2 * cw), i16(3 * ch), i16(3 * cw), i16(ch)});
       k.push_back({kSlider, cls::Scrollbar, style::TabStop, "", i16(6 * cw), i16(3 * ch), i16((L1 + 10) * cw), i16(ch)});
       k.push_back({5122, cls::Static, 0, "(+)", i16((L1 + 17) * cw), i16(3 * ch), i16(3 * cw), i16(ch)});
@@ -204,7 +218,7 @@ void describe(Front& f, uint16_t id, PanelWindowRecord& r) {
       r.caption = d.Caption;
       apply = d.ApplyButton, close = d.CloseButton, reset = d.ResetButton;
       const int L = std::max({10, chars(d.Hue), chars(d.Saturation), chars(d.Luminance)});
-      const int a = std::max({1, chars(d.Red), chars(d.Green), chars(d.Blue)}) + 1;
+      const int a = primaryChars(cw);
       const int kw = L + 32 < 3 * a + 21 ? 3 * (a + 7) : L + 32;
       width = (kw + 1) * cw;
       height = int(9.5 * ch);
@@ -239,6 +253,8 @@ void describe(Front& f, uint16_t id, PanelWindowRecord& r) {
       break;
     }
   }
+  // The window holds its widest row with two characters to spare.
+  for (const PanelControlRecord& c : k) width = std::max(width, c.x + c.width + 2 * cw);
   const int b = std::max({10, chars(apply) + 2, chars(close) + 2}) * cw;
   const int half = static_cast<int>(std::lround(width / 2.0));
   k.push_back(buttonRecord(kOkId, apply, half - cw - b, buttonsY, b, ch + ch / 4));
@@ -274,7 +290,7 @@ void paintGamma(const Front& f, plat::gfx::DeviceContext& dc) {
 void paintPrimaries(const Front& f, int width, plat::gfx::DeviceContext& dc) {
   const Units u = f.units;
   const auto& d = panel().config.ColorDlg;
-  const int a = std::max({1, chars(d.Red), chars(d.Green), chars(d.Blue)}) + 1;
+  const int a = primaryChars(u.cw);
   int x = (width - u.cw - u.cw * (3 * a + 17)) / 2;
   const uint8_t* p = info().Prescan.Primaries;
   const std::string* names[3] = {&d.Red, &d.Green, &d.Blue};

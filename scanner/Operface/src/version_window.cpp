@@ -60,21 +60,22 @@ void describe(Front& f, const VersionTexts& t) {
   r->width = static_cast<int16_t>((t.L + 14) * u.cw);
   r->height = static_cast<int16_t>(9.5 * u.ch);
   const auto i16 = [](int v) { return static_cast<int16_t>(v); };
-  const auto line = [&](uint16_t id, const std::string& text, int x, int y) {
+  const auto line = [&](uint16_t id, const std::string& text, int x, int y, int width = 0) {
     return PanelControlRecord{id,
                               cls::Static,
                               style::SS_LEFTNOWORDWRAP | style::SS_CENTERIMAGE,
                               text,
                               i16(x),
                               i16(y),
-                              i16((chars(text) + 8) * u.cw),
+                              i16(width ? width : (chars(text) + 8) * u.cw),
                               i16(u.ch)};
   };
   const int okChars = chars(c.OKButton);
   const int b = okChars + 2 > 10 ? (okChars + 4) * u.cw : 10 * u.cw;
   r->controls = {
       line(kLineId, t.caption, 10 * u.cw, u.ch),
-      line(5121, t.version, 10 * u.cw, u.rh + u.ch),
+      // The version ends where the information beside it begins.
+      line(5121, t.version, 10 * u.cw, u.rh + u.ch, (chars(t.version) + 2) * u.cw),
       line(5122, t.information, (chars(t.version) + 12) * u.cw, u.rh + u.ch),
       line(5123, t.copyright, 10 * u.cw, 2 * u.rh + u.ch),
       line(5124, t.device, 10 * u.cw, 3 * u.rh + u.ch),

@@ -32,6 +32,10 @@ inline constexpr int WrapFirst = 6400, WrapLast = 6401;
 
 // The parameter window: described (its height, which the front window's
 // size follows), then created in the front window.
+// The parameter window's width in character widths: the configured one,
+// or more where the button row or the output size line needs it at the
+// font in use.
+int ParameterWidthChars(const Units& u);
 int DescribeParameterWindow(Front& f);
 void CreateParameterWindow(Front& f);
 // IDM_SELCHANGE: the working area changed.
