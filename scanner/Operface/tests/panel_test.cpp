@@ -901,7 +901,8 @@ TEST_F(PanelTest, ToneWindowsCascadeAndDrawTheHostsValues) {
   // The colour swatches: red's corrected primary in the first.
   auto* colour = static_cast<plat::ui::FormWindow*>(findDialog("Colour correction").window());
   const QImage row = plat::ui::renderWidget(*colour->client());
-  const int a = 6;  // "Green" + 1
+  // "Green" + 1 character, or its drawn width + 1 where that is more.
+  const int a = std::max(6, (operface::TextWidth("Green") + u.cw - 1) / u.cw + 1);
   const int start = (colour->client()->width() - u.cw - u.cw * (3 * a + 17)) / 2;
   EXPECT_EQ(row.pixelColor(start + a * u.cw + 2, u.ch + 2), QColor(200, 10, 20));
   EXPECT_EQ(row.pixelColor(start + (2 * a + 6) * u.cw + 2, u.ch + 2), QColor(30, 180, 40));
