@@ -223,7 +223,7 @@ class CMainset : public QtxPage {
     for (uint32_t i = 0; i < n; ++i) {
       PaperEntry e{names.data() + size_t(i) * 64, ids[i], sizes[2 * i], sizes[2 * i + 1]};
       const int pic = plat::profile::getInt("IconName", e.name.c_str(), 134, ctx_->iniPaper);
-      auto* item = new QListWidgetItem(QIcon(picture(pic)), QString::fromUtf8(e.name.c_str()));
+      auto* item = new QListWidgetItem(picture(pic), QString::fromUtf8(e.name.c_str()));
       item->setData(Qt::UserRole, pic);
       list_->addItem(item);
       papers_.push_back(std::move(e));

@@ -127,8 +127,10 @@ QLabel* QtxPage::addIcon(int id, int pictureId, int row, int col) {
 
 void QtxPage::setIcon(int id, int pictureId) {
   if (auto* l = GetDlgItem<QLabel>(id)) {
-    l->setPixmap(picture(pictureId));
+    const QIcon icon = picture(pictureId);
+    l->setPixmap(icon.pixmap(32, 32));
     l->setProperty("pictureId", pictureId);
+    l->setProperty("pictureName", icon.name());
   }
 }
 

@@ -7,7 +7,7 @@
 #include <qtxrzmui/qtxrzmui.h>
 
 #include <QAbstractButton>
-#include <QPixmap>
+#include <QIcon>
 #include <QString>
 
 #include <memory>
@@ -76,8 +76,10 @@ void logUiData(const char* title, const UIDATA* ui, const char* where, int line)
 #define QTX_LOG(msg) ::qtxui::logText(msg, __func__, __LINE__)
 #define QTX_LOG_UIDATA(title, ui) ::qtxui::logUiData(title, ui, __func__, __LINE__)
 
-// A generated picture for an icon or bitmap resource number.
-QPixmap picture(int resourceId);
+// The picture of an icon or bitmap resource number (32 x 32): from the icon
+// themes by the name of what it shows; a blank sheet of paper for the
+// paper list's numbers and any other.
+QIcon picture(int resourceId);
 
 // The help context table: control id and help context pairs.
 const std::vector<std::pair<int, int>>& helpTable();

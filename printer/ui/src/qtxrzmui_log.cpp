@@ -5,8 +5,6 @@
 #include <plat/path.h>
 #include <plat/registry.h>
 
-#include <QPainter>
-
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -93,21 +91,6 @@ void logUiData(const char* title, const UIDATA* ui, const char* where, int line)
   std::memcpy(&copy, ui, sizeof copy);
   std::memset(copy.printerData.pin, 0, sizeof copy.printerData.pin);
   logDump(title, &copy, sizeof copy, where, line);
-}
-
-QPixmap picture(int resourceId) {
-  // Artwork stand-in: a framed tile with the resource's number, its colour
-  // derived from the number.
-  QPixmap pm(32, 32);
-  pm.fill(Qt::white);
-  QPainter p(&pm);
-  p.setPen(QColor::fromHsv((resourceId * 37) % 360, 200, 160));
-  p.drawRect(1, 1, 29, 29);
-  QFont f = p.font();
-  f.setPixelSize(10);
-  p.setFont(f);
-  p.drawText(QRect(0, 0, 32, 32), Qt::AlignCenter, QString::number(resourceId));
-  return pm;
 }
 
 }  // namespace qtxui

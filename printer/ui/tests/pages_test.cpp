@@ -2,6 +2,9 @@
 // settings, control rules, Restore Default and OK, checked over the bytes
 // of UIDATA's records and the printer data stored.
 #include <plat/ui/script.h>
+#include <testkit/artefacts.h>
+
+#include <QListWidget>
 
 #include "mui_fixture.h"
 
@@ -56,6 +59,34 @@ TEST_F(MuiTest, PaperPageStartsFromTheWorkingCopy) {
     }
     sheet_.reset();
   }
+}
+
+// Every picture of the pages, the paper list's too, is an icon of the icon
+// themes by the name of what it shows, and changes with its setting.
+TEST_F(MuiTest, PicturesComeFromTheIconThemes) {
+  open();
+  for (int i = 0; i < sheet_->pageCount(); ++i) {
+    plat::ui::PropertyPage* p = page(i);
+    int pictures = 0;
+    for (QLabel* l : p->findChildren<QLabel*>()) {
+      if (!l->property("pictureId").isValid()) continue;
+      ++pictures;
+      EXPECT_FALSE(l->property("pictureName").toString().isEmpty()) << i << " " << pictureOf(l);
+      EXPECT_FALSE(l->pixmap().isNull()) << i << " " << pictureOf(l);
+    }
+    EXPECT_GT(pictures, 0) << i;
+    testkit::keepScreenshot("printer/page" + std::to_string(i), *sheet_);
+  }
+  auto* papers = ctl<QListWidget>(0, 1126);
+  ASSERT_GT(papers->count(), 0);
+  for (int r = 0; r < papers->count(); ++r) EXPECT_EQ(papers->item(r)->icon().name(), "printer-paper") << r;
+  page(0);
+  const auto shown = [&](int id) { return ctl<QLabel>(0, id)->property("pictureName").toString().toStdString(); };
+  ctl<QAbstractButton>(0, 1135)->click();
+  EXPECT_EQ(shown(1141), "printer-landscape");
+  EXPECT_EQ(shown(1142), "printer-one-up-landscape");
+  ctl<QAbstractButton>(0, 1134)->click();
+  EXPECT_EQ(shown(1141), "printer-portrait");
 }
 
 TEST_F(MuiTest, PaperPageOkCorrectsOutOfRangeValues) {
