@@ -24,6 +24,10 @@ void prepareThemes() {
     if (!p.isEmpty() && !paths.contains(p) && QDir(p).exists()) paths.append(p);
   };
   add(QDir(QString::fromStdString(path::programFolder())).absoluteFilePath(QStringLiteral("icons")));
+  // The folder of this library, where the suite's theme lies beside it
+  // also for a program started from another folder.
+  add(QDir(QString::fromStdString(path::moduleFolder(reinterpret_cast<const void*>(&prepareThemes))))
+          .absoluteFilePath(QStringLiteral("icons")));
   add(QDir::homePath() + QStringLiteral("/.icons"));
   for (const QString& data : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation))
     add(QDir(data).absoluteFilePath(QStringLiteral("icons")));

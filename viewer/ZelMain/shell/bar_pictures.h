@@ -1,14 +1,11 @@
 #pragma once
-// The pictures of the viewer's toolbar buttons, drawn here: one strip of
-// 16 x 15 pictures for a list of commands, in their order.
-#include <QImage>
-
-#include <vector>
-
+// The pictures of the viewer's toolbar buttons: the standard icon name of
+// each command's picture (the icon themes, <plat/ui/theme_icons.h>).
 namespace zelmain {
 
 inline constexpr int kButtonWidth = 16, kButtonHeight = 15;
 
-QImage barPictures(const std::vector<int>& commands);
+// Null for a command without a picture.
+const char* barIconName(int command);
 
 }  // namespace zelmain

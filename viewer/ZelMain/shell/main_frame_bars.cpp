@@ -185,16 +185,13 @@ void CMainFrame::SetUpMenus() {
 bool CMainFrame::CreateBars() {
   for (int b = 0; b < kBarCount; ++b) {
     std::vector<plat::ui::ToolButton> buttons;
-    std::vector<int> pictured;
     for (int id : kBarButtons[b]) {
-      if (id == 0) {
-        buttons.push_back({});
-        continue;
-      }
-      buttons.push_back({id, int(pictured.size())});
-      pictured.push_back(id);
+      plat::ui::ToolButton button;
+      button.command = id;
+      if (id != 0) button.icon = barIconName(id);
+      buttons.push_back(button);
     }
-    bars_[b] = addCommandBar(buttons, barPictures(pictured), QSize(kButtonWidth, kButtonHeight));
+    bars_[b] = addCommandBar(buttons, QImage(), QSize(kButtonWidth, kButtonHeight));
     if (!bars_[b]) return false;
     bars_[b]->setObjectName(QString("ZelToolBar%1").arg(b));
   }

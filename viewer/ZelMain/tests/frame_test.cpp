@@ -19,6 +19,7 @@
 #include <zelcmn/page_edit.h>
 #include <zelcmn/settings.h>
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QDir>
 #include <QMouseEvent>
@@ -406,6 +407,14 @@ TEST_F(ViewerProgram, TheRunModeDecidesTheBarsAndTheirButtons) {
     // The tips come from the cfg file.
     EXPECT_EQ(main->buttonTip(32864), app().Texts().GetCommandTooltip(32864));
     EXPECT_NE(main->buttonTip(32864), "");
+    // Every button shows its picture from the icon themes by its standard name.
+    EXPECT_TRUE(plat::ui::barButtonsWithoutPictures(frame()).empty());
+    for (int b = 0; b < zelmain::kBarCount; ++b) {
+      for (QAction* a : frame().Bar(zelmain::BarIndex(b))->actions()) {
+        if (a->isSeparator()) continue;
+        EXPECT_FALSE(a->icon().name().isEmpty()) << b << " " << a->data().toInt();
+      }
+    }
     stop();
   }
 }
