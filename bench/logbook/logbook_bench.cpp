@@ -109,7 +109,10 @@ void BM_WindowRefresh(benchmark::State& state) {
   static int argc = 1;
   static char name[] = "bench_logbook";
   static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
+  // Kept to the end of the process: a Qt application ended by the exit
+  // handlers runs its clean-up after the icon engines' plug-ins are gone.
+  static QApplication* app = new QApplication(argc, argv);
+  (void)app;
   logbook::MainWindow window(j.settings, j.labels);
   for (auto _ : state) {
     if (!window.refreshJournal()) state.SkipWithError("refresh failed");

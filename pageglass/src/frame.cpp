@@ -18,6 +18,7 @@
 #include <plat/ui/dialog.h>
 #include <plat/ui/dialogs.h>
 #include <plat/ui/message_box.h>
+#include <plat/ui/theme_icons.h>
 
 #include "commands.h"
 
@@ -47,89 +48,17 @@ const std::map<int, const char*> kToolTips = {
     {101, "Help"},
 };
 
-// The 16 toolbar images (16 x 17 pixels), drawn in the order of the bitmap:
-// open, save, print, copy, zoom in, zoom out, tone fit, 90/left, 180,
-// 90/right, automatic back, previous, stop, next, automatic up, help.
+// The 16 toolbar pictures by their standard icon names, in the order of
+// the bitmap: open, save, print, copy, zoom in, zoom out, tone fit, 90/left,
+// 180, 90/right, automatic back, previous, stop, next, automatic up, help.
 QIcon buttonIcon(int image) {
-  QPixmap pm(16, 17);
-  pm.fill(Qt::transparent);
-  QPainter p(&pm);
-  p.setRenderHint(QPainter::Antialiasing, false);
-  p.setPen(Qt::black);
-  const QColor paper(255, 255, 255), fill(0, 0, 128);
-  auto sheet = [&](int x, int y) {
-    p.setBrush(paper);
-    p.drawRect(x, y, 8, 11);
-    p.drawLine(x + 2, y + 3, x + 6, y + 3);
-    p.drawLine(x + 2, y + 6, x + 6, y + 6);
+  static constexpr const char* kNames[] = {
+      "document-open",  "document-save",       "document-print",      "edit-copy",
+      "zoom-in",        "zoom-out",            "image-grayscale",     "object-rotate-left",
+      "object-flip-vertical", "object-rotate-right", "media-seek-backward", "go-previous",
+      "media-playback-stop",  "go-next",       "media-seek-forward",  "help-contents",
   };
-  auto triangle = [&](int x, bool right) {
-    QPolygon t;
-    if (right) t << QPoint(x, 4) << QPoint(x + 5, 8) << QPoint(x, 12);
-    else t << QPoint(x + 5, 4) << QPoint(x, 8) << QPoint(x + 5, 12);
-    p.setBrush(fill);
-    p.drawPolygon(t);
-  };
-  auto glass = [&](bool plus) {
-    p.setBrush(paper);
-    p.drawEllipse(1, 1, 10, 10);
-    p.drawLine(5 - 3, 6, 5 + 3, 6);
-    if (plus) p.drawLine(6, 3, 6, 9);
-    p.setPen(QPen(Qt::black, 2));
-    p.drawLine(10, 11, 14, 15);
-  };
-  auto turn = [&](int degrees) {
-    p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(fill, 2));
-    p.drawArc(2, 2, 12, 12, 90 * 16, -degrees * 16);
-    p.setPen(Qt::black);
-    sheet(4, 4);
-  };
-  switch (image) {
-    case 0:  // open: a folder
-      p.setBrush(QColor(255, 255, 0));
-      p.drawRect(1, 5, 13, 9);
-      p.drawRect(1, 3, 5, 2);
-      break;
-    case 1:  // save: a disk
-      p.setBrush(fill);
-      p.drawRect(1, 1, 13, 14);
-      p.setBrush(paper);
-      p.drawRect(4, 1, 7, 5);
-      break;
-    case 2:  // print
-      sheet(4, 0);
-      p.setBrush(QColor(192, 192, 192));
-      p.drawRect(1, 8, 13, 6);
-      break;
-    case 3:  // copy: two sheets
-      sheet(1, 1);
-      sheet(6, 5);
-      break;
-    case 4: glass(true); break;
-    case 5: glass(false); break;
-    case 6:  // tone fit: a grey ramp
-      for (int i = 0; i < 4; ++i) p.fillRect(1 + i * 3, 3, 3, 10, QColor(255 - 60 * i, 255 - 60 * i, 255 - 60 * i));
-      p.drawRect(1, 3, 12, 10);
-      break;
-    case 7: turn(-270); break;
-    case 8: turn(180); break;
-    case 9: turn(270); break;
-    case 10: triangle(1, false), triangle(7, false); break;
-    case 11: triangle(5, false); break;
-    case 12: p.fillRect(4, 5, 8, 8, fill); break;
-    case 13: triangle(5, true); break;
-    case 14: triangle(3, true), triangle(9, true); break;
-    default: {  // help
-      QFont f = p.font();
-      f.setPixelSize(14);
-      f.setBold(true);
-      p.setFont(f);
-      p.setPen(fill);
-      p.drawText(QRect(0, 0, 16, 17), Qt::AlignCenter, "?");
-    }
-  }
-  return QIcon(pm);
+  return image >= 0 && image < int(std::size(kNames)) ? plat::ui::themeIcon(kNames[image]) : QIcon();
 }
 
 QIcon programIcon() {

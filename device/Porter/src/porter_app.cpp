@@ -16,6 +16,7 @@
 #include <plat/profile.h>
 #include <plat/ui/application.h>
 #include <plat/ui/message_box.h>
+#include <plat/ui/theme_icons.h>
 #include <plat/ui/tray.h>
 #include <plat/ui/window_handle.h>
 
@@ -25,7 +26,6 @@
 #include <QIcon>
 #include <QMenu>
 #include <QPainter>
-#include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
 #include <QWidget>
@@ -54,14 +54,8 @@ std::string displayText(const std::string& cfg, const std::string& key, size_t s
   return buffer.data();
 }
 
-QIcon portIcon(bool waiting) {
-  QPixmap p(32, 32);
-  p.fill(waiting ? QColor(0, 128, 0) : QColor(0, 64, 160));
-  QPainter painter(&p);
-  painter.setPen(Qt::white);
-  painter.drawText(p.rect(), Qt::AlignCenter, waiting ? "R" : "P");
-  return QIcon(p);
-}
+// The tray picture: the fax machine, its lamp green while a fax waits.
+QIcon portIcon(bool waiting) { return plat::ui::themeIcon(waiting ? "fax-port-waiting" : "fax-port-idle"); }
 
 // The bound entries of the fax protocol library.
 struct FaxProtoBinding {

@@ -44,38 +44,6 @@ QString q(const std::string& s) { return QString::fromStdString(s); }
 // The title key of a view.
 const char* titleKey(int v) { return v == kSendView ? "TextSosin" : v == kReceiveView ? "TextJusin" : "TextSosinMine"; }
 
-// The tool buttons' pictures: the send journal, the receive journal, this
-// PC's send journal, the image viewer and help.
-QImage toolPictures() {
-  QImage strip(kButtonPicture * 5, kButtonPicture, QImage::Format_ARGB32);
-  strip.fill(Qt::transparent);
-  QPainter p(&strip);
-  p.setRenderHint(QPainter::Antialiasing);
-  const QColor ink(40, 70, 140);
-  for (int i = 0; i < 5; ++i) {
-    const QRect r(i * kButtonPicture + 4, 4, kButtonPicture - 8, kButtonPicture - 8);
-    p.setPen(QPen(ink, 2));
-    p.setBrush(QColor(235, 240, 250));
-    if (i < 3) {
-      p.drawRect(r.adjusted(0, 4, 0, -4));  // an envelope
-      p.drawLine(r.left(), r.top() + 4, r.center().x(), r.center().y());
-      p.drawLine(r.right(), r.top() + 4, r.center().x(), r.center().y());
-      const int y = i == 1 ? r.bottom() - 2 : r.top() + 2;
-      p.setBrush(i == 1 ? QColor(40, 140, 60) : QColor(200, 80, 40));
-      p.drawEllipse(QPoint(r.right() - 3, y), 4, 4);
-      if (i == 2) p.drawRect(QRect(r.left(), r.bottom() - 6, 8, 6));
-    } else if (i == 3) {
-      p.drawRect(r);  // a page with a magnifier
-      p.drawEllipse(r.center(), 6, 6);
-      p.drawLine(r.center() + QPoint(4, 4), r.bottomRight());
-    } else {
-      p.drawEllipse(r);
-      p.drawText(r, Qt::AlignCenter, "?");
-    }
-  }
-  return strip;
-}
-
 }  // namespace
 
 MainWindow::MainWindow(LogbookSettings& settings, const Labels& labels)
@@ -103,8 +71,12 @@ MainWindow::MainWindow(LogbookSettings& settings, const Labels& labels)
 
   // The tool buttons stand in their frame on the left.
   plat::ui::ToolBar* bar =
-      addCommandBar({{IdToolSend, 0}, {IdToolReceive, 1}, {IdToolOwn, 2}, {IdToolViewer, 3}, {IdToolHelp, 4}},
-                    toolPictures(), {kButtonPicture, kButtonPicture});
+      addCommandBar({{IdToolSend, -1, false, {}, "fax-journal-send"},
+                     {IdToolReceive, -1, false, {}, "fax-journal-receive"},
+                     {IdToolOwn, -1, false, {}, "fax-journal-own"},
+                     {IdToolViewer, -1, false, {}, "image-x-generic"},
+                     {IdToolHelp, -1, false, {}, "help-contents"}},
+                    QImage(), {kButtonPicture, kButtonPicture});
   removeToolBar(bar);
   bar->setParent(toolFrame_);
   bar->setOrientation(Qt::Vertical);

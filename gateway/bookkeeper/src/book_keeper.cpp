@@ -7,6 +7,7 @@
 #include <plat/ui/help.h>
 #include <plat/ui/message_box.h>
 #include <plat/ui/print_dialog.h>
+#include <plat/ui/theme_icons.h>
 #include <vornaddrbook/AddrDialogs.h>
 #include <vornaddrbook/VornAddrBook.h>
 #include <vornmfcx/ListCtrlPrint.h>
@@ -566,7 +567,15 @@ CMainFrame::CMainFrame() {
   QToolBar* tools = addToolBar("Standard");
   tools->setObjectName("128");
   tools->setFixedHeight(30);
-  for (int id : {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_FILE_PRINT, ID_APP_ABOUT}) tools->addAction(action(id));
+  const std::pair<int, const char*> buttons[] = {{ID_FILE_NEW, "document-new"},
+                                                  {ID_FILE_OPEN, "document-open"},
+                                                  {ID_FILE_SAVE, "document-save"},
+                                                  {ID_FILE_PRINT, "document-print"},
+                                                  {ID_APP_ABOUT, "help-about"}};
+  for (const auto& [id, icon] : buttons) {
+    action(id)->setIcon(plat::ui::themeIcon(icon));
+    tools->addAction(action(id));
+  }
   statusBar()->showMessage("Ready");
   for (const char* indicator : {"", "CAP", "NUM", "SCRL"}) statusBar()->addPermanentWidget(new QLabel(indicator));
 

@@ -6,6 +6,7 @@
 #include <gatedesk/DatabaseDialogs.h>
 #include <gatedesk/GateDeskView.h>
 #include <plat/registry.h>
+#include <plat/ui/theme_icons.h>
 
 #include <QAction>
 #include <QCloseEvent>
@@ -93,21 +94,31 @@ const std::vector<MenuSpec>& menuSpecs() {
 struct ToolButton {
   int id;
   const char* tip;
+  const char* icon;  // the picture's standard icon name
 };
 // 0: a separator.
 constexpr ToolButton kToolButtons[] = {
-    {cmd::kDbNew, "New"},           {cmd::kDbOpen, "Open"},
-    {cmd::kDbSave, "Save"},         {0, nullptr},
-    {cmd::kAddGatewayBar, "Add a New Gateway Record to the Database"},
-    {cmd::kEditGateway, "Edit"},    {cmd::kDeleteGateway, "Delete"},
-    {0, nullptr},                   {cmd::kPrint, "Print"},
-    {0, nullptr},                   {cmd::kAutoDialNew, "New Auto-Dial List"},
-    {cmd::kAutoDialOpen, "Open Auto-Dial List"},
-    {0, nullptr},                   {cmd::kGetJournal, "Get Journal"},
-    {0, nullptr},                   {cmd::kParametersOpen, "Open Parameters List"},
-    {0, nullptr},                   {cmd::kLaunchBookKeeper, "Address Book Manager"},
-    {cmd::kLaunchVornMerge, "Journal Merge"},
-    {0, nullptr},                   {cmd::kHelpTopic, "Help"},
+    {cmd::kDbNew, "New", "document-new"},
+    {cmd::kDbOpen, "Open", "document-open"},
+    {cmd::kDbSave, "Save", "document-save"},
+    {0, nullptr, nullptr},
+    {cmd::kAddGatewayBar, "Add a New Gateway Record to the Database", "list-add"},
+    {cmd::kEditGateway, "Edit", "edit-record"},
+    {cmd::kDeleteGateway, "Delete", "edit-delete"},
+    {0, nullptr, nullptr},
+    {cmd::kPrint, "Print", "document-print"},
+    {0, nullptr, nullptr},
+    {cmd::kAutoDialNew, "New Auto-Dial List", "dial-list-new"},
+    {cmd::kAutoDialOpen, "Open Auto-Dial List", "dial-list-open"},
+    {0, nullptr, nullptr},
+    {cmd::kGetJournal, "Get Journal", "fax-journal"},
+    {0, nullptr, nullptr},
+    {cmd::kParametersOpen, "Open Parameters List", "document-properties"},
+    {0, nullptr, nullptr},
+    {cmd::kLaunchBookKeeper, "Address Book Manager", "x-office-address-book"},
+    {cmd::kLaunchVornMerge, "Journal Merge", "journal-merge"},
+    {0, nullptr, nullptr},
+    {cmd::kHelpTopic, "Help", "help-contents"},
 };
 
 constexpr const char* kFrameTitle = "Telvora Gateway Manager";
@@ -187,6 +198,7 @@ void CMainFrame::buildToolBar() {
     }
     QAction* a = toolBar_->addAction(b.tip);
     a->setObjectName("tool" + QString::number(b.id));
+    a->setIcon(plat::ui::themeIcon(b.icon));
     a->setToolTip(b.tip);
     const int id = b.id;
     connect(a, &QAction::triggered, this, [this, id] { OnCommand(id); });

@@ -2,6 +2,7 @@
 // folder of a suite root that only the installer prepared, against the
 // shipped simulated device: its main window shows, and no other window (a
 // box that stops it, or one that asks) comes with it.
+#include <testkit/artefacts.h>
 #include <testkit/fixture.h>
 #include <testkit/program_folder.h>
 #include <testkit/tools.h>
@@ -26,6 +27,10 @@ namespace {
 using namespace std::chrono_literals;
 
 class Suite;
+
+// The variable that has a program keep a list of its shown windows with
+// their bar buttons, and their pictures beside it.
+constexpr const char* kWindowLogVariable = "NORVALENT_UI_WINDOW_LOG";
 
 struct Program {
   const char* name;
@@ -61,11 +66,14 @@ class Suite {
   // Starts a program of the installed folder in that folder, as a user's
   // start would: the installed folder is its program folder.
   // Its message boxes go to `boxLog`.
+  // Its shown windows and their bar buttons go to `windowLog`.
   bool start(testkit::ToolProcess& p, const std::string& folder, const std::string& program,
-             const std::vector<std::string>& args, const std::string& boxLog = "") const {
+             const std::vector<std::string>& args, const std::string& boxLog = "",
+             const std::string& windowLog = "") const {
     std::vector<std::string> argv = {"env", "-u", "NORVALENT_PROGRAM_DIR", "-u", "QT_QPA_PLATFORM",
                                      display_.environmentEntry(),
-                                     std::string(plat::ui::script::kBoxLogVariable) + "=" + boxLog, "sh", "-c", "cd \"$0\" && exec \"$@\"", folder,
+                                     std::string(plat::ui::script::kBoxLogVariable) + "=" + boxLog,
+                                     std::string(kWindowLogVariable) + "=" + windowLog, "sh", "-c", "cd \"$0\" && exec \"$@\"", folder,
                                      plat::path::join(folder, program)};
     argv.insert(argv.end(), args.begin(), args.end());
     return p.start(argv, testkit::ToolProcess::Output::Inherited);
@@ -154,8 +162,12 @@ TEST_P(ProgramTest, StartsFromTheInstalledFolderShowsItsMainWindowAndDoesItsFirs
   for (std::string& a : args) {
     if (a.starts_with("{root}")) a = suite.root() + a.substr(6);
   }
+  // Its windows' list and pictures, kept with the test's artefacts.
+  const std::string windows = testkit::artefactFolder() + "/programs/" + program.name + ".windows";
+  std::filesystem::create_directories(std::filesystem::path(windows).parent_path());
+  std::filesystem::remove(windows);
   testkit::ToolProcess p;
-  ASSERT_TRUE(suite.start(p, suite.folder(program.folder), program.name, args, boxes));
+  ASSERT_TRUE(suite.start(p, suite.folder(program.folder), program.name, args, boxes, windows));
   std::vector<std::string> titles;
   const auto mainWindow = [&] {
     if (program.windowClass) return plat::message::findWindow(program.windowClass, nullptr) != 0;
@@ -181,6 +193,17 @@ TEST_P(ProgramTest, StartsFromTheInstalledFolderShowsItsMainWindowAndDoesItsFirs
   }
   if (!program.ends) {
     EXPECT_TRUE(p.running()) << program.name << " ended";
+  }
+  // Every button of its windows' tool bars and bars shows a picture.
+  if (*program.title) {
+    std::string shown;
+    testkit::waitUntil([&] { return (shown = fileText(windows)).find(program.title) != std::string::npos; }, 10s);
+    EXPECT_NE(shown.find(program.title), std::string::npos) << program.name << ": " << shown;
+    // Its picture, for people to look at.
+    testkit::waitUntil([&] { return plat::path::exists(windows + ".0.png"); }, 5s);
+    std::istringstream lines(shown);
+    for (std::string line; std::getline(lines, line);)
+      EXPECT_TRUE(line.ends_with('\t')) << program.name << " has buttons without pictures: " << line;
   }
   EXPECT_EQ(fileText(boxes), "") << program.name << " showed a box";
   p.stop(10);
@@ -239,6 +262,7 @@ const Program kPrograms[] = {
     {"menu", "Program", {}, "Welcome"},
     {"Flasher", "Program", {}, "Firmware"},
     {"PortReg", "Program", {}, "Device Port"},
+    {"PageGlass", "Program", {}, "PAGEGLASS"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Installed, ProgramTest, ::testing::ValuesIn(kPrograms),

@@ -1,0 +1,16 @@
+#pragma once
+// NORVALENT_UI_WINDOW_LOG names a file that a program started by a test on
+// a virtual display keeps current with its shown windows: a line a
+// top-level window, "<title>\t<buttons>\t<missing>", its bar buttons and
+// those of them without a picture (plat::ui::barButtonsWithoutPictures,
+// joined by "; "), and once a window has shown for a while, its picture
+// beside the file ("<file>.<n>.png").  Unset: nothing.
+namespace plat::ui::detail {
+
+inline constexpr const char* kWindowLogVariable = "NORVALENT_UI_WINDOW_LOG";
+
+// Starts the check when the variable is set; every process that loads
+// this library does as its Qt application is made.
+void startWindowCheck();
+
+}  // namespace plat::ui::detail
