@@ -4,8 +4,10 @@
 
 #include <plat/last_error.h>
 
+#include <chrono>
 #include <cstdio>
 #include <new>
+#include <thread>
 
 namespace datakeeper {
 
@@ -16,12 +18,21 @@ CIpcServerManage::CIpcServerManage(const char* base, uint32_t receiveMapSize) : 
 CIpcServerManage::~CIpcServerManage() = default;
 
 int CIpcServerManage::Create() {
-  if (m_pServer) Close();
-  m_pServer.reset(new (std::nothrow) IPCServer(m_szBaseName, m_dwReceiveMapSize));
-  if (!m_pServer) return 0;
-  const int made = m_pServer->InitReceiver();
-  m_pServer->SetRecvTimeout(0);
-  return made;
+  // A service started again right after a stop may find its server's
+  // channels still held by clients of the stopped one; they let go within
+  // a second of the stop (the setting tools' service watch), so the server
+  // is tried again for a while before the start fails.
+  constexpr int kAttempts = kCreateWaitMs / kCreateStepMs;
+  for (int attempt = 1;; ++attempt) {
+    if (m_pServer) Close();
+    m_pServer.reset(new (std::nothrow) IPCServer(m_szBaseName, m_dwReceiveMapSize));
+    if (!m_pServer) return 0;
+    const int made = m_pServer->InitReceiver();
+    m_pServer->SetRecvTimeout(0);
+    if (made || attempt == kAttempts) return made;
+    if (attempt == 1) DkTrace("CIpcServerManage::Create: the server's channels are still held; trying again\n");
+    std::this_thread::sleep_for(std::chrono::milliseconds(kCreateStepMs));
+  }
 }
 
 int CIpcServerManage::Listen(uint32_t slots) { return m_pServer ? m_pServer->StartAccept(slots) : 0; }

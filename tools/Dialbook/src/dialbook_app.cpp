@@ -3,6 +3,7 @@
 #include <dialbook/dialbook_dlg.h>
 #include <toollib/mfp_instance.h>
 #include <toollib/mfp_registry.h>
+#include <toollib/service_watch.h>
 #include <toollib/tool_dialogs.h>
 #include <toollib/tool_start.h>
 
@@ -49,6 +50,7 @@ int CDialbookApp::InitInstance() {
     session_.Close();
     return 1;
   }
+  const CMfpServiceWatch watch(session_);
   CDialbookDlg dialog(*this);
   dialog_ = &dialog;
   const int result = dialog.DoModal();

@@ -62,4 +62,24 @@ TEST_F(DialbookOnTheShippedDevice, EveryKindOfEntryShowsTheDevicesEntryAndSendsA
   EXPECT_EQ(script.unanswered(), 0u);
 }
 
+// The data service stopped and started again while the editor is open: the
+// editor lets go of the stopped service, so the new one comes up, and its
+// next read opens the session anew and reaches the device.
+TEST_F(DialbookOnTheShippedDevice, AfterTheDataServiceStartsAgainTheNextReadReachesTheDevice) {
+  sc::Script script;
+  dialbook::CDialbookApp app({kDevice});
+  script.dialog(std::string(kDevice) + " - Device Address Book", [&](sc::DialogDriver& d) {
+    ASSERT_NO_FATAL_FAILURE(restartService([&] { return app.Session().LetGo(); }));
+    const size_t reads = readsLogged();
+    script.messageBox(id::Yes, "read the addresses");
+    d.click(CDialbookDlg::kReadMfpId);
+    EXPECT_GT(readsLogged(), reads);
+    EXPECT_FALSE(app.Session().LetGo());
+    script.messageBox(id::Ok, "exit");
+    d.click(CDialbookDlg::kExitId);
+  });
+  EXPECT_EQ(app.InitInstance(), 0);
+  EXPECT_EQ(script.unanswered(), 0u);
+}
+
 }  // namespace

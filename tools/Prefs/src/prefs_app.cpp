@@ -5,6 +5,7 @@
 #include <prefs/prefs_dlg.h>
 #include <toollib/mfp_instance.h>
 #include <toollib/mfp_registry.h>
+#include <toollib/service_watch.h>
 #include <toollib/tool_dialogs.h>
 #include <toollib/tool_start.h>
 
@@ -45,6 +46,7 @@ int CPrefsApp::InitInstance() {
   serviceMode_ = 0;
   if (const QScreen* screen = QGuiApplication::primaryScreen())
     scale_ = static_cast<int>(screen->logicalDotsPerInchX()) * 10 / 12;
+  const CMfpServiceWatch watch(session_);
   CPrefsDlg dialog(*this);
   dialog_ = &dialog;
   dialog.DoModal();

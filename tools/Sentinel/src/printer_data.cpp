@@ -2,6 +2,8 @@
 // the registration and the monitoring requests.
 #include <sentinel/printer_data.h>
 
+#include <toollib/mfp_session.h>
+
 #include "message_bytes.h"
 
 #include <sentinel/soket_util.h>
@@ -78,11 +80,7 @@ bool CPrinterData::WaitDataKeeperInProcess(const PrinterDataTimes& times) {
   return true;
 }
 
-bool CPrinterData::ServiceRuns() const {
-  plat::ipc::Event ready;
-  return plat::ipc::Event::open(INPROCESS_EVENT_NAME, ready) == plat::ipc::Result::Ok &&
-         plat::ipc::wait(ready, 0).signalled();
-}
+bool CPrinterData::ServiceRuns() const { return toollib::MfpServiceRuns(); }
 
 bool CPrinterData::IpcConnect() {
   if (!WaitDataKeeperInProcess(m_Times)) return false;

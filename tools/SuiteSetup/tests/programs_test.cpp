@@ -9,6 +9,7 @@
 #include <testkit/virtual_display.h>
 #include <testkit/wait.h>
 
+#include <plat/ipc.h>
 #include <plat/message.h>
 #include <plat/path.h>
 #include <plat/ui/script_env.h>
@@ -79,6 +80,20 @@ class Suite {
     return p.start(argv, testkit::ToolProcess::Output::Inherited);
   }
 
+  // The device data service from the installed folder: true once it serves
+  // (its readiness event is set).
+  bool startDataKeeper() {
+    if (!start(dataKeeper_, folder("Program"), "DataKeeper", {})) return false;
+    return testkit::waitUntil([&] {
+      plat::ipc::Event ready;
+      return plat::ipc::Event::open("RQTN.Telvora.Multifunction.DataKeeper.InProcess", ready) ==
+                 plat::ipc::Result::Ok &&
+             plat::ipc::wait(ready, 0).signalled();
+    }, 30s) && dataKeeper_.running();
+  }
+  // Ends it as a stop of the service does.
+  void stopDataKeeper() { dataKeeper_.stop(10); }
+
   // The titles of the process's visible windows.
   std::vector<std::string> windows(int pid) const {
     return titles({"search", "--all", "--onlyvisible", "--pid", std::to_string(pid), ""});
@@ -126,7 +141,7 @@ class Suite {
       error_ = "DevSim did not start";
       return;
     }
-    if (!start(dataKeeper_, program, "DataKeeper", {})) error_ = "DataKeeper did not start";
+    if (!startDataKeeper()) error_ = "DataKeeper did not start";
     std::filesystem::create_directories(root_.at("Scans"));
   }
   ~Suite() {
@@ -264,6 +279,41 @@ const Program kPrograms[] = {
     {"PortReg", "Program", {}, "Device Port"},
     {"PageGlass", "Program", {}, "PAGEGLASS"},
 };
+
+// The device data service stopped and started again while the setting
+// editors run, as a user restarts it: the editors let go of the stopped
+// service's channels, so the new service comes up beside them.
+TEST(ServiceRestartTest, TheDataServiceStartsAgainWhileTheSettingEditorsRun) {
+  Suite& suite = Suite::get();
+  if (!suite.ready()) GTEST_SKIP() << suite.error();
+  const std::string boxes = suite.at("boxes-restart.log");
+  struct Editor {
+    const char* name;
+    const char* title;
+    testkit::ToolProcess process;
+  } editors[] = {{"Prefs", "Norvalent MFP - Device Settings", {}},
+                 {"Dialbook", "Norvalent MFP - Device Address Book", {}}};
+  for (Editor& e : editors) {
+    ASSERT_TRUE(suite.start(e.process, suite.folder("Program"), e.name, {"Norvalent MFP"}, boxes));
+    const auto shown = [&] {
+      for (const std::string& t : suite.windows(e.process.pid()))
+        if (t.find(e.title) != std::string::npos) return true;
+      return false;
+    };
+    EXPECT_TRUE(testkit::waitUntil([&] { return shown() || !e.process.running(); }, 60s, 50ms) && shown()) << e.name;
+  }
+  suite.stopDataKeeper();
+  const std::string trace = plat::path::join(suite.folder("Program"), "MfpTrace.log");
+  EXPECT_TRUE(suite.startDataKeeper()) << "the data service did not start again beside the editors:\n"
+                                       << fileText(trace).substr(fileText(trace).size() > 3000 ? fileText(trace).size() - 3000 : 0)
+                                       << fileText(plat::path::join(suite.folder("Program"), "SETNG_CM.LOG"))
+                                       << fileText(plat::path::join(suite.folder("Program"), "ADDRS_CM.LOG"));
+  for (Editor& e : editors) {
+    EXPECT_TRUE(e.process.running()) << e.name << " ended";
+    e.process.stop(10);
+  }
+  EXPECT_EQ(fileText(boxes), "");
+}
 
 INSTANTIATE_TEST_SUITE_P(Installed, ProgramTest, ::testing::ValuesIn(kPrograms),
                          [](const ::testing::TestParamInfo<Program>& info) { return std::string(info.param.name); });

@@ -8,7 +8,10 @@
 #include <plat/last_error.h>
 #include <plat/ui/pump_messages.h>
 
+#include <plat/ipc.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 
 namespace toollib {
@@ -18,6 +21,24 @@ constexpr uint32_t kRecvWaitMs = 1000;
 constexpr int kPumpMs = 1000;
 constexpr int kSendAttempts = 12;
 constexpr int kRoundsPerMinute = 60000 / 2000;
+constexpr std::chrono::milliseconds kRound{2000};
+// How long a wait for a message keeps the windows painted between looks
+// at the receiving channel.
+constexpr uint32_t kLookMs = 5;
+
+using Steady = std::chrono::steady_clock;
+
+// Counts the exchanges under way for Busy().
+class BusyScope {
+ public:
+  explicit BusyScope(int& count) : count_(count) { ++count_; }
+  ~BusyScope() { --count_; }
+  BusyScope(const BusyScope&) = delete;
+  BusyScope& operator=(const BusyScope&) = delete;
+
+ private:
+  int& count_;
+};
 
 void PutU32(std::vector<uint8_t>& out, uint32_t v) {
   const auto* b = reinterpret_cast<const uint8_t*>(&v);
@@ -101,7 +122,10 @@ int CMfpSession::SendMsg(const std::vector<uint8_t>& message, bool express) {
 }
 
 bool CMfpSession::RecvMsg(std::vector<uint8_t>& message, int rounds) {
-  for (int round = 0; round < rounds; ++round) {
+  // The rounds are a time: each stands for the 2000 ms of a receive wait
+  // and a pump, however soon a message ends the pump.
+  const Steady::time_point end = Steady::now() + rounds * kRound;
+  while (Steady::now() < end) {
     uint32_t length = 0, sender = 0;
     if (!client_->Recv(nullptr, 0, &length, &sender) &&
         plat::GetLastError() == plat::winerr::ERROR_INSUFFICIENT_BUFFER) {
@@ -114,12 +138,20 @@ bool CMfpSession::RecvMsg(std::vector<uint8_t>& message, int rounds) {
 }
 
 void CMfpSession::PumpMessages() {
-  plat::ui::pumpMessages(kPumpMs);
+  // Windows are painted for up to a second, but a message that arrives ends
+  // the wait: it is taken at once rather than after the rest of the second.
+  const CONDUIT_HANDLE arrived = client_ ? client_->GetRecvEvHandle() : nullptr;
+  const Steady::time_point end = Steady::now() + std::chrono::milliseconds(kPumpMs);
+  do {
+    plat::ui::pumpMessages(0);
+    if (arrived && plat::ipc::wait(*arrived, kLookMs).signalled()) break;
+  } while (Steady::now() < end);
   if (progress_) progress_(-1, -1);
 }
 
 int CMfpSession::Exchange(uint32_t msgId, const void* data, size_t length, std::vector<uint8_t>& reply,
                           bool express) {
+  BusyScope busy(busy_);
   const uint32_t reqId = NewReqID();
   if (SendMsg(MakeMessage(msgId, reqId, data, length), express) != kMfpOk) return kMfpSendFailed;
   for (;;) {
@@ -212,8 +244,10 @@ int CMfpSession::ConEnd() {
 // ---- open and close
 
 int CMfpSession::Open() {
+  BusyScope busy(busy_);
   plat::ui::WaitCursor wait;
   if (client_) Close();
+  letGo_ = false;
   client_ = std::make_unique<IPCClient>(serverName_.c_str(), mapSize_);
   if (!client_->Connect(IPC_CONNECT_KEY)) {
     const std::string text = Class5(kLocConnect, 1);
@@ -250,7 +284,9 @@ int CMfpSession::Open() {
 }
 
 int CMfpSession::Close() {
+  letGo_ = false;
   if (!client_) return 0;
+  BusyScope busy(busy_);
   plat::ui::WaitCursor wait;
   if (registered_) PrnDel();
   if (started_) ConEnd();
@@ -261,12 +297,41 @@ int CMfpSession::Close() {
   return 1;
 }
 
+bool CMfpSession::LetGoOfStoppedService() {
+  if (!client_ || busy_ || MfpServiceRuns()) return false;
+  Log("The device data service stopped: the session lets go of its channels");
+  // Nothing is sent: nobody would read it, and nothing may wait for a reply.
+  client_.reset();
+  connected_ = started_ = registered_ = false;
+  sessionId_ = 0;
+  letGo_ = true;
+  return true;
+}
+
+int CMfpSession::Reopen() {
+  if (!letGo_) return 0;
+  int r;
+  while ((r = Open()) == 1) {
+  }
+  if (r != 0) Close();
+  return r;
+}
+
+bool MfpServiceRuns() {
+  plat::ipc::Event ready;
+  return plat::ipc::Event::open(INPROCESS_EVENT_NAME, ready) == plat::ipc::Result::Ok &&
+         plat::ipc::wait(ready, 0).signalled();
+}
+
 // ---- the direct channel
 
 int CMfpSession::DCTransfer(int mode, const void* command, size_t length, std::vector<char>& reply,
                             size_t& replyLength, bool binaryWait) {
   lastError_ = 0;
+  // Open failed with its own box: nothing more to report.
+  if (Reopen() != 0) return kMfpNoReply;
   if (!client_) return kMfpSendFailed;
+  BusyScope busy(busy_);
   const bool writing = (mode & 0x0F) == 1;
   IPC_PRN_DCTRANSFER_REQ req{};
   std::memcpy(req.szPrnName, prnName_.GetData(), prnName_.GetSize());
@@ -283,10 +348,12 @@ int CMfpSession::DCTransfer(int mode, const void* command, size_t length, std::v
   if (progress_) writing ? progress_(0, static_cast<int>(length)) : progress_(-1, -1);
   int lastTotal = -1;
   std::vector<uint8_t> message;
-  for (int round = 0;;) {
-    if (round >= rounds) {
+  // The rounds are a time, as in RecvMsg; a progress notice does not
+  // restart it.
+  for (Steady::time_point end = Steady::now() + rounds * kRound;;) {
+    if (Steady::now() >= end) {
       if (!ReportError(kMfpNoReply, 0, 0)) return kMfpNoReply;
-      round = 0;
+      end = Steady::now() + rounds * kRound;
       continue;
     }
     bool final = false;
@@ -319,7 +386,6 @@ int CMfpSession::DCTransfer(int mode, const void* command, size_t length, std::v
       }
     }
     if (final) break;
-    ++round;
     PumpMessages();
   }
   if (progress_ && !writing) progress_(lastTotal, -1);
@@ -342,6 +408,7 @@ int CMfpSession::DCTransfer(int mode, const void* command, size_t length, std::v
 
 int CMfpSession::SetOnOffLine(bool online) {
   lastError_ = 0;
+  if (Reopen() != 0) return kMfpNoReply;
   if (!client_) return kMfpSendFailed;
   IPC_PRN_ONOFFLINE_SET_REQ req{};
   std::memcpy(req.szPrnName, prnName_.GetData(), prnName_.GetSize());

@@ -21,7 +21,10 @@ class CIpcServerManage {
   CIpcServerManage(const CIpcServerManage&) = delete;
   CIpcServerManage& operator=(const CIpcServerManage&) = delete;
 
-  // Makes the server and its receiving channel (closing an old one first).
+  // Makes the server and its receiving channel (closing an old one first),
+  // trying again every kCreateStepMs for up to kCreateWaitMs while the
+  // channel's objects are still held by clients of a stopped service.
+  static constexpr int kCreateWaitMs = 5000, kCreateStepMs = 100;
   int Create();
   int Listen(uint32_t slots);
   // Takes at most one data message, into a block of exactly its length that

@@ -103,6 +103,15 @@ class CMfpSession {
   int Open();
   // 0 when there was no client, else 1.
   int Close();
+  // The service this session is connected to has stopped: the session lets
+  // go of its channels at once (without asking the service anything), so
+  // that a service started again can make its own; the next command opens
+  // the session again.  True when it let go.  Not during an exchange.
+  bool LetGoOfStoppedService();
+  // True while an exchange with the service waits.
+  bool Busy() const { return busy_ > 0; }
+  // True once LetGoOfStoppedService let go and no command opened it again.
+  bool LetGo() const { return letGo_; }
 
   // One transfer over the direct channel: mode 0 read, 1 write, plus 0x10
   // for a binary payload.  On success `reply` holds the reply bytes and a
@@ -174,6 +183,9 @@ class CMfpSession {
   void Log(const std::string& text);
   void Log(const std::string& key, const std::string& text);
 
+  // A session let go of a stopped service opens again; 0 when it is open.
+  int Reopen();
+
   std::unique_ptr<IPCClient> client_;
   std::string serverName_;
   std::string deviceId_;
@@ -189,12 +201,17 @@ class CMfpSession {
   uint32_t mapSize_ = 0;
   int rounds_ = 0, binaryRounds_ = 0;
   bool connected_ = false, started_ = false, registered_ = false;
+  bool letGo_ = false;
+  int busy_ = 0;
   Progress progress_;
   std::vector<std::string> texts_;
   std::string title_;
   uint32_t lastError_ = 0;
   std::string lastCode_;
 };
+
+// True while the device data service runs (its readiness event is set).
+bool MfpServiceRuns();
 
 // A name that may go into a command line as it stands: not empty, and no
 // carriage return, line feed, escape or blank that would end the command
