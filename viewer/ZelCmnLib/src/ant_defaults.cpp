@@ -20,10 +20,11 @@ struct KindValues {
   int32_t arrow;
 };
 
-// The creation record's values of kinds 1 to 13.
+// The creation record's values of kinds 1 to 13.  A new line points where
+// the drag that drew it ended: its arrowhead is at the end point.
 constexpr KindValues kCreation[13] = {
     {true, false, false, false, 6, kWindowColour, 3, 0},   // 1 text
-    {false, true, false, false, 1, kWindowColour, 3, 16},  // 2 line
+    {false, true, false, false, 1, kWindowColour, 3, 64},  // 2 line: open arrowhead at the end
     {false, true, false, false, 1, kWindowColour, 1, 0},   // 3 rectangle
     {false, true, false, false, 1, kWindowColour, 1, 0},   // 4 circle
     {false, true, false, false, 6, 0xFFFFFF, 1, 0},        // 5 white
@@ -46,7 +47,7 @@ struct DefaultValues {
   int32_t arrow;
 };
 constexpr DefaultValues kDefault[13] = {
-    {6, kWindowColour, 3, 0},  {1, kWindowColour, 3, 16}, {1, kWindowColour, 1, 0}, {1, kWindowColour, 1, 0},
+    {6, kWindowColour, 3, 0},  {1, kWindowColour, 3, 64}, {1, kWindowColour, 1, 0}, {1, kWindowColour, 1, 0},
     {6, 0x000000, 1, 0},       {6, 0xFFFFFF, 1, 0},       {1, 0x00FFFF, 1, 0},      {6, 0x00FFFF, 2, 0},
     {6, kWindowColour, 3, 0},  {6, kWindowColour, 3, 0},  {6, kWindowColour, 3, 0}, {1, kWindowColour, 1, 0},
     {6, 0x00FFFF, 2, 0},

@@ -303,7 +303,7 @@ TEST(AnnotationFactory, CreationAndDefaultRecordsByKind) {
   };
   const std::vector<Case> cases = {
       {1, true, false, false, false, 6, 0xFFFFFF, 0xFFFFFF, 3, 0},
-      {2, false, true, false, false, 1, 0xFFFFFF, 0xFFFFFF, 3, 16},
+      {2, false, true, false, false, 1, 0xFFFFFF, 0xFFFFFF, 3, 64},  // the arrowhead at the end
       {5, false, true, false, false, 6, 0xFFFFFF, 0x000000, 1, 0},  // the fills of white and black
       {6, false, true, false, false, 6, 0x000000, 0xFFFFFF, 1, 0},  // differ between the records
       {7, true, true, false, false, 1, 0x00FFFF, 0x00FFFF, 1, 0},

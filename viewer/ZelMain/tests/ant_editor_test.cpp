@@ -341,3 +341,27 @@ TEST_F(Editing, KindUnderTheCursor) {
 }
 
 }  // namespace ant_editor_test
+
+namespace ant_editor_test {
+
+// A new line points where the drag ended: its arrowhead is drawn there,
+// and nothing beside its start.
+TEST_F(Editing, ANewLinesArrowheadIsAtTheEndOfTheDrag) {
+  create(2, at(60, 200), at(360, 200));
+  ASSERT_EQ(itemCount(pageInfo(image)), 1);
+  click(window, at(300, 400));  // no handles
+  int32_t selected = -1;
+  ZelImgGetCountSelectAntItem(window, &selected);
+  ASSERT_EQ(selected, 0);
+  const QPoint start = at(60, 200), end = at(360, 200);
+  // Beside the line (its own pixels left out), near each end.
+  const auto beside = [&](QPoint p, int towards) {
+    const int x0 = std::min(p.x(), p.x() + towards * 40), x1 = std::max(p.x(), p.x() + towards * 40);
+    return darkPixels(window, QRect(QPoint(x0, p.y() - 30), QPoint(x1, p.y() - 4))) +
+           darkPixels(window, QRect(QPoint(x0, p.y() + 4), QPoint(x1, p.y() + 30)));
+  };
+  EXPECT_GT(beside(end, -1), 10);
+  EXPECT_EQ(beside(start, 1), 0);
+}
+
+}  // namespace ant_editor_test

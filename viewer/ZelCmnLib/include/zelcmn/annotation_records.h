@@ -54,7 +54,7 @@ struct ZelAntDraw {
   int32_t lineStyle;   // 1 solid .. 6 no line
   uint32_t fillColor;
   int32_t fillMode;        // 1 filled, 2 half-tone, 3 not filled
-  int32_t arrowStyle;      // bits 4 to 7; 16 the arrow of new lines
+  int32_t arrowStyle;      // bits 4 to 7 (16, 32 at the start; 64, 128 at the end); 64 the arrow of new lines
   int32_t arrowHalfWidth;  // across the line
   int32_t arrowLength;     // along the line
 };
