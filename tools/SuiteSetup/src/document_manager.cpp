@@ -34,26 +34,33 @@ bool placeSample(const Installation& out) {
   return p.exitCode() == 0 && plat::path::exists(sample);
 }
 
+// Names the sample for the first start's Desktop in a Paperdesk.cfg that
+// lacks the section (one of an earlier run has it).
+bool nameSample(const std::string& cfg, Installation& out) {
+  std::ifstream in(cfg, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  in.close();
+  if (text.str().find("[Sample Document]") != std::string::npos) return true;
+  std::ofstream append(cfg, std::ios::binary | std::ios::app);
+  append << "\r\n[Sample Document]\r\nCreateSample=1\r\nNumberOfDocumentsOfDesktop=1\r\n"
+         << "DocumentOfDesktop_1=" << kSample << "\r\n";
+  if (!append) out.error = "cannot write " + cfg;
+  return static_cast<bool>(append);
+}
+
 }  // namespace
 
 bool installDocumentManager(const Options& options, Installation& out) {
   const std::string folder = plat::path::join(out.root, "c/Norvalent/Paperdesk");
   std::string counts;
   if (!placeFolder(options.sourceFolder, folder, out, counts)) return false;
-  const std::string cfg = plat::path::join(folder, "Paperdesk.cfg");
-  // A Paperdesk.cfg of an earlier run already has the section.
-  std::ifstream in(cfg, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  in.close();
-  if (text.str().find("[Sample Document]") == std::string::npos && placeSample(out)) {
-    std::ofstream append(cfg, std::ios::binary | std::ios::app);
-    append << "\r\n[Sample Document]\r\nCreateSample=1\r\nNumberOfDocumentsOfDesktop=1\r\n"
-           << "DocumentOfDesktop_1=" << kSample << "\r\n";
-    if (!append) {
-      out.error = "cannot write " + cfg;
-      return false;
-    }
+  // The document manager reads the Paperdesk.cfg beside the program it was
+  // started as: the one of its own folder and the one of the program folder
+  // name the same sample (relative to "Directory Path").
+  if (placeSample(out)) {
+    for (const std::string& from : {folder, out.programFolder})
+      if (!nameSample(plat::path::join(from, "Paperdesk.cfg"), out)) return false;
   }
   plat::registry::Key key;
   if (!machineKey(kProgramKey, key, out)) return false;

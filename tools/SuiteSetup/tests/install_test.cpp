@@ -97,6 +97,10 @@ TEST_F(InstallTest, AFreshRootGetsWhatEveryProgramReadsAtStart) {
   EXPECT_EQ(text("SOFTWARE\\RQTN\\Norvalent-QLS\\Document Manager", "Viewer"), program("ZelMain"));
   EXPECT_EQ(text("SOFTWARE\\RQTN\\Norvalent-QLS\\Document Manager", "Read-Only viewer"), program("ZelMain"));
   EXPECT_EQ(text("SOFTWARE\\RQTN\\Norvalent-QLS\\Document Manager", "Read-Only viewer execution switch"), "/R");
+  // The document manager started from either folder finds the sample.
+  for (const std::string& cfg : {program("Paperdesk.cfg"), rootPath("c/Norvalent/Paperdesk/Paperdesk.cfg")})
+    EXPECT_EQ(plat::profile::getText("Sample Document", "DocumentOfDesktop_1", "", cfg), "../Samples/SampleFax.tif")
+        << cfg;
   // The journals stand empty before a first fax.
   EXPECT_EQ(rows(rootPath("c/Norvalent/Out/SndLogbook.mdb"), "SELECT COUNT(*) FROM T_OutLog"), 0);
   EXPECT_EQ(rows(rootPath("c/Norvalent/In/RcvLogbook.mdb"), "SELECT COUNT(*) FROM T_InLog"), 0);

@@ -249,6 +249,14 @@ bool statusAsked(const Suite& suite) {
 // interface: the scanning program's document with its first page.
 bool pageScanned(const Suite& suite) { return plat::path::exists(suite.at("Scans/Doc01/Scan_001.tif")); }
 
+// The document manager's first job on its first start: the three-page
+// sample fax that the installer named, a document on the Desktop of its
+// own folder.
+bool sampleOnDesktop(const Suite& suite) {
+  const std::string document = suite.folder("Paperdesk/Desktop/doc0's1");
+  return plat::path::exists(document + ".pdk") && plat::path::exists(document + ".00003.tif");
+}
+
 // The fax sender's first job: the port controller started as its settings
 // say, and the device's capability table fetched into the program folder.
 bool portControllerStarted(const Suite& suite) {
@@ -263,7 +271,7 @@ const Program kPrograms[] = {
     {"Coverlet", "Program", {}, "Cover Sheet Editor"},
     {"Habitat", "Program", {}, "Environment Settings"},
     {"Herald", "Program", {}, "Fax received"},
-    {"Paperdesk", "Paperdesk", {}, "Digital Paperdesk"},
+    {"Paperdesk", "Program", {}, "Digital Paperdesk", sampleOnDesktop},
     {"ZelMain", "Program", {}, "Viewer"},
     {"Prefs", "Program", {"Norvalent MFP"}, "Norvalent MFP - Device Settings"},
     {"Dialbook", "Program", {"Norvalent MFP"}, "Norvalent MFP - Device Address Book"},
