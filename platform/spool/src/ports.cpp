@@ -3,13 +3,16 @@
 
 #include <plat/file.h>
 #include <plat/library.h>
+#include <plat/port.h>
 #include <plat/spool_backend.h>
 #include <plat/spool_monitor.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 
 namespace plat::spool {
 namespace {
@@ -82,6 +85,40 @@ class FilePort : public detail::PortOutput {
   plat::file::File file_;
 };
 
+// A local port that names a device ("COM1:", "LPT1:"): the job's bytes go
+// to the device unchanged.  The device is not shared; a job that finds it
+// held (the port controller ending, another job) waits for it a while, as
+// the spooler waits for a busy port.
+class DevicePort : public detail::PortOutput {
+ public:
+  static constexpr std::chrono::seconds kBusyWait{30};
+
+  uint32_t open(std::string_view port) {
+    const auto deadline = std::chrono::steady_clock::now() + kBusyWait;
+    while (!port_.open(port)) {
+      if (port_.lastError() != plat::port::ERROR_SHARING_VIOLATION || std::chrono::steady_clock::now() > deadline)
+        return port_.lastError() == plat::port::ERROR_SHARING_VIOLATION ? error::SharingViolation
+                                                                        : error::FileNotFound;
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    return error::Ok;
+  }
+  ~DevicePort() override { close(); }
+  uint32_t write(const void* data, uint32_t size, uint32_t* written) override {
+    uint32_t n = 0;
+    const bool ok = port_.write(data, size, n) && n == size;
+    if (written) *written = n;
+    return ok ? error::Ok : error::WriteFault;
+  }
+  uint32_t close() override {
+    if (!port_.isOpen()) return error::Ok;
+    return port_.close() ? error::Ok : error::WriteFault;
+  }
+
+ private:
+  plat::port::SerialPort port_;
+};
+
 class MonitorPort : public detail::PortOutput {
  public:
   MonitorPort(std::unique_ptr<Monitor> monitor, void* handle) : monitor_(std::move(monitor)), handle_(handle) {}
@@ -129,7 +166,12 @@ std::unique_ptr<PortOutput> openPort(std::string_view printer, std::string_view 
     return nullptr;
   }
   if (monitor == kLocalMonitor) {
-    // A local port is a file until device ports exist.
+    // A local port is a file, or a device port by its name.
+    if (!port.empty() && port.front() != '/' && !plat::port::nativeDevice(port).empty()) {
+      auto device = std::make_unique<DevicePort>();
+      err = device->open(port);
+      return err == error::Ok ? std::move(device) : nullptr;
+    }
     if (port.empty() || port.front() != '/') {
       err = error::NotSupported;
       return nullptr;

@@ -1,12 +1,16 @@
 #include <testkit/spool_fixture.h>
 
+#include <plat/port.h>
 #include <plat/registry.h>
 #include <plat/spool_backend.h>
 
 #include <testkit/tools.h>
 
 #include <cups/cups.h>
+#include <poll.h>
 #include <unistd.h>
+
+#include <thread>
 
 namespace {
 
@@ -254,6 +258,42 @@ TEST_F(SpoolTest, BoxesOfTheSpoolerModuleBecomeTheJobsStateAndCancelIt) {
   // CUPS drops the state message of a cancelled job; its log shows it was set.
   EXPECT_NE(cupsd_->errorLog().find("Set job-printer-state-message to \"Device: Toner low\""), std::string::npos);
   EXPECT_EQ(testkit::readFile(port), "");
+}
+
+}  // namespace
+
+namespace {
+
+// A local port named by a device: raw jobs go to the device (here a
+// pseudo-terminal registered as the port), and a job that finds the device
+// held waits until it is free.
+TEST_F(SpoolTest, DevicePortsTakeRawJobsAndWaitWhileTheDeviceIsHeld) {
+  plat::port::PseudoTerminal device;
+  ASSERT_TRUE(device.create());
+  ASSERT_TRUE(device.registerAs("COM7"));
+  addDriver();
+  ASSERT_EQ(spool::addPort(spool::kLocalMonitor, "COM7:"), 0u);
+  spool::PrinterInfo info;
+  info.name = "Device";
+  info.portName = "COM7:";
+  info.driverName = "Norvalent Test";
+  ASSERT_EQ(spool::addPrinter(info, nullptr), 0u);
+
+  auto held = std::make_unique<plat::port::SerialPort>();
+  ASSERT_TRUE(held->open("COM7"));
+  std::thread release([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    held.reset();
+  });
+  const std::vector<uint8_t> bytes = {0x1B, '\'', '1', 0, 0xFF, 'x', 0x1B, 0, 0};
+  EXPECT_EQ(printBytes("Device", bytes, "RAW") & spool::kJobPrinted, spool::kJobPrinted);
+  release.join();
+  std::vector<uint8_t> got(64);
+  pollfd ready{device.masterFd(), POLLIN, 0};
+  ASSERT_EQ(::poll(&ready, 1, 5000), 1);
+  const ssize_t n = ::read(device.masterFd(), got.data(), got.size());
+  got.resize(n > 0 ? static_cast<size_t>(n) : 0);
+  EXPECT_EQ(got, bytes);
 }
 
 }  // namespace
