@@ -1,6 +1,8 @@
 // The simulated device's side of the link.
 #include <devsim/device.h>
 
+#include <devsim/firmware_job.h>
+
 #include <mfp/command_block.h>
 #include <plat/bytes.h>
 
@@ -32,7 +34,7 @@ Reply Reply::error(uint16_t code, uint16_t job) {
 
 std::string WorkEntry::line() const {
   return what + " seq=" + std::to_string(sequence) + " code=" + std::to_string(code) +
-         " detail=" + std::to_string(detail);
+         " detail=" + std::to_string(detail) + (text.empty() ? "" : " " + text);
 }
 
 Device::Device(DeviceProfile profile, FaultPlan plan) : profile_(std::move(profile)), plan_(std::move(plan)) {
@@ -77,9 +79,9 @@ Handler Device::handler(uint16_t code) const {
   return it == handlers_.end() ? Handler() : it->second;
 }
 
-void Device::note(std::string what, uint8_t sequence, uint16_t code, uint32_t detail) {
+void Device::note(std::string what, uint8_t sequence, uint16_t code, uint32_t detail, std::string text) {
   std::lock_guard<std::mutex> g(recordLock_);
-  record_.push_back(WorkEntry{std::move(what), sequence, code, detail});
+  record_.push_back(WorkEntry{std::move(what), sequence, code, detail, std::move(text)});
   appendToRecordFile(record_.back());
 }
 
@@ -312,6 +314,8 @@ void Device::serve(int dataFd, int eventFd) {
         const uint8_t seq = in[1];
         in.erase(in.begin(), in.begin() + 2);
         handleBel(seq);
+      } else if (in[0] == 0x1B) {
+        if (!takeFirmwareJob(in)) break;
       } else {
         note("noise", 0, 0, in[0]);
         in.erase(in.begin());
@@ -323,6 +327,19 @@ void Device::serve(int dataFd, int eventFd) {
     }
   }
   if (unplugged_ && unplugHook_) unplugHook_();
+}
+
+bool Device::takeFirmwareJob(std::vector<uint8_t>& in) {
+  FirmwareJob job;
+  size_t length = 1;
+  switch (readFirmwareJob(in.data(), in.size(), job, length)) {
+    case FirmwareRead::Incomplete: return false;
+    case FirmwareRead::Complete: note("firmware", 0, 0, job.fileSize, job.line()); break;
+    case FirmwareRead::Damaged:
+    case FirmwareRead::NotAJob: note("noise", 0, 0, static_cast<uint32_t>(length)); break;
+  }
+  in.erase(in.begin(), in.begin() + static_cast<std::ptrdiff_t>(length));
+  return true;
 }
 
 void Device::start(int dataFd, int eventFd) {

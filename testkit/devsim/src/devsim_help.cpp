@@ -15,8 +15,11 @@ std::string DevSimHelp() {
          "tools (model \"" +
          std::string(kModelId) +
          "\": settings, address book, journal, lists,\n"
-         "status, configuration, page count), and, with --scanner, the scanner.  It\n"
-         "ends on SIGTERM or SIGINT, or when its fault plan removes the cable.\n"
+         "status, configuration, page count), and, with --scanner, the scanner.  A\n"
+         "firmware job printed to the port (job start ESC ' 1, the \"h\" record, the\n"
+         "file, job end) is taken whole and recorded as \"firmware\" with its file\n"
+         "name, size, destination and checksum.  It ends on SIGTERM or SIGINT, or\n"
+         "when its fault plan removes the cable.\n"
          "\n"
          "options:\n"
          "  --port NAME      the port name to serve (required)\n"

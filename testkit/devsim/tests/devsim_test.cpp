@@ -120,6 +120,52 @@ TEST_F(DevSimDeviceTest, DamagedFrameGetsNakAndResentFrameRunsOnce) {
   EXPECT_EQ(answers, 3u);
 }
 
+// A firmware job as the printer sends it: job start, the "h" record with
+// its checksum, the file, job end.
+std::vector<uint8_t> firmwareJob(const std::string& name, const std::string& file, const std::string& destination,
+                                 uint8_t checksumError = 0) {
+  std::vector<uint8_t> texts;
+  const auto put = [&](const std::string& t) { texts.insert(texts.end(), t.begin(), t.end()); };
+  put("@RQTN FILE NAME=" + name);
+  texts.push_back(0);
+  put("@RQTN FILE SIZE=");
+  for (int i = 0; i < 4; ++i) texts.push_back(static_cast<uint8_t>(file.size() >> (8 * i)));
+  put("@RQTN DESTINATION=" + destination);
+  texts.push_back(0);
+  uint8_t sum = 0;
+  for (uint8_t b : texts) sum = static_cast<uint8_t>(sum + b);
+  texts.push_back(static_cast<uint8_t>(-sum + checksumError));
+  const size_t recordLength = texts.size() + 2;
+  std::vector<uint8_t> job = {0x1B, '\'', '1', 0x1B, static_cast<uint8_t>(recordLength),
+                              static_cast<uint8_t>(recordLength >> 8), 'h', 2};
+  job.insert(job.end(), texts.begin(), texts.end());
+  job.insert(job.end(), file.begin(), file.end());
+  job.insert(job.end(), {0x1B, 0, 0});
+  return job;
+}
+
+TEST_F(DevSimDeviceTest, FirmwareJobsAreTakenWholeAndTheLinkGoesOn) {
+  start("");
+  std::string file(70000, '\0');
+  for (size_t i = 0; i < file.size(); ++i) file[i] = static_cast<char>(i * 31);
+  uint8_t fileSum = 0;
+  for (char c : file) fileSum = static_cast<uint8_t>(fileSum + static_cast<uint8_t>(c));
+  for (const uint8_t checksumError : {0, 1}) {
+    SCOPED_TRACE(checksumError);
+    const std::vector<uint8_t> job = firmwareJob("FW.BIN", file, "Flash Memory Card", checksumError);
+    // In two pieces, as a port writes them.
+    uint32_t n = 0;
+    port_.write(job.data(), 100, n);
+    port_.write(job.data() + 100, static_cast<uint32_t>(job.size() - 100), n);
+    EXPECT_EQ(send(frame(5, mfp::EnquiryStatus)), std::vector<uint8_t>{mfp::ACK});
+    std::string seen;
+    for (const devsim::WorkEntry& e : device_->record())
+      if (e.what == "firmware") seen = e.text;
+    EXPECT_EQ(seen, "name=FW.BIN size=70000 destination=Flash Memory Card checksum=" +
+                        std::string(checksumError ? "bad" : "ok") + " end=ok sum=" + std::to_string(fileSum));
+  }
+}
+
 TEST_F(DevSimDeviceTest, SessionAndCapabilitiesFromProfile) {
   start("");
   EXPECT_EQ(send(frame(0, mfp::StartSession, {1, 2, 3})), std::vector<uint8_t>{mfp::ACK});

@@ -3,7 +3,8 @@
 // pseudo-terminal master).  It takes link frames, checks their checksum,
 // answers ACK and, on BEL, the response frame; answers NAK to a damaged
 // frame; answers a resent frame again without running its command twice;
-// and follows a fault plan.  Commands run through a table of handlers; the
+// and follows a fault plan.  A firmware job sent to the port as a print job
+// (firmware_job.h) is taken whole and noted as "firmware".  Commands run through a table of handlers; the
 // session and capability answers come from a device profile.  Everything it
 // does is kept in a record of its work.
 #include <atomic>
@@ -120,6 +121,7 @@ struct WorkEntry {
   uint8_t sequence = 0;
   uint16_t code = 0;
   uint32_t detail = 0;  // copy number, length, ...
+  std::string text;     // what else it has to tell ("firmware": the job)
   std::string line() const;
 };
 
@@ -169,7 +171,9 @@ class Device {
   void handleFrame(const std::vector<uint8_t>& frame);
   void handleBel(uint8_t sequence);
   bool writeAll(const uint8_t* data, size_t size);
-  void note(std::string what, uint8_t sequence = 0, uint16_t code = 0, uint32_t detail = 0);
+  void note(std::string what, uint8_t sequence = 0, uint16_t code = 0, uint32_t detail = 0, std::string text = {});
+  // Takes a firmware job at the start of `in`; false while it is incomplete.
+  bool takeFirmwareJob(std::vector<uint8_t>& in);
   void appendToRecordFile(const WorkEntry& e) const;  // under recordLock_
   std::vector<const FaultRule*> rulesFor(uint16_t code) const;
   void installDefaultHandlers();
