@@ -10,15 +10,20 @@
 
 namespace suitesetup {
 
-bool installFaxPrinter(const Options&, Installation& out) {
-  const std::string server = cupsServer();
+bool cupsReachable(std::string& server) {
+  server = cupsServer();
   http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 3000, nullptr);
-  if (!http) {
+  if (http) httpClose(http);
+  return http != nullptr;
+}
+
+bool installFaxPrinter(const Options&, Installation& out) {
+  std::string server;
+  if (!cupsReachable(server)) {
     out.report.push_back("Fax printer: no CUPS server is reachable (" + server + "), so the fax printer \"" +
                          out.faxPrinter + "\" is not made; run SuiteSetup again once CUPS runs");
     return true;
   }
-  httpClose(http);
   if (plat::spool::addFaxPrinter(out.faxPrinter, out.faxSubkey) != 0) {
     out.report.push_back("Fax printer: the CUPS server (" + server + ") did not take the queue of \"" +
                          out.faxPrinter + "\" (" + cupsLastErrorString() +

@@ -44,6 +44,9 @@ bool installScanner(const Options&, Installation&);
 bool installGateway(const Options&, Installation&);
 bool installPortSetup(const Options&, Installation&);
 bool installFaxPrinter(const Options&, Installation&);
+bool installFirmwarePrinter(const Options&, Installation&);
+// True when a CUPS server answers; `server` names it.
+bool cupsReachable(std::string& server);
 
 // A registry value the installer chooses: written when the key lacks it, so
 // that a second run keeps what the user set since.

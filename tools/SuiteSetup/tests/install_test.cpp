@@ -150,23 +150,33 @@ TEST_F(InstallTest, ASecondRunChangesNothingAndARunOnAnOlderRootKeepsTheUsersDat
   EXPECT_EQ(number(kMfp, "Output Timer"), 60u);
 }
 
-TEST_F(InstallTest, TheFaxPrinterIsAQueueOfTheReachableCupsServerAndItsAbsenceIsSaid) {
+TEST_F(InstallTest, ThePrintersAreQueuesOfTheReachableCupsServerAndItsAbsenceIsSaid) {
   const std::string server = std::getenv("CUPS_SERVER") ? std::getenv("CUPS_SERVER") : "";
   ::setenv("CUPS_SERVER", rootPath("no-cupsd.sock").c_str(), 1);
   const testkit::ToolRun without = install();
   EXPECT_TRUE(without.ok()) << without.err;
   EXPECT_NE(without.out.find("no CUPS server is reachable"), std::string::npos) << without.out;
+  EXPECT_NE(without.out.find("the printer \"Norvalent MFP\" that the firmware wizard sends through is not made"),
+            std::string::npos)
+      << without.out;
   if (server.empty()) ::unsetenv("CUPS_SERVER");
   else ::setenv("CUPS_SERVER", server.c_str(), 1);
+  // The firmware wizard's settings name the device's printer either way.
+  EXPECT_EQ(plat::profile::getText("Flasher", "PRNDriver Name", "", "Flasher.INI"), "Norvalent MFP");
 
-  testkit::Cupsd cupsd({{plat::spool::kFaxBackendScheme, plat::path::join(testkit::buildProgramFolder(), "NvFaxBackend")}},
+  const std::string bin = testkit::buildProgramFolder();
+  testkit::Cupsd cupsd({{plat::spool::kFaxBackendScheme, plat::path::join(bin, "NvFaxBackend")},
+                        {"norvalent", plat::path::join(bin, "NvSpoolBackend")}},
                        root());
   ASSERT_TRUE(cupsd.running()) << cupsd.failure();
   const testkit::ToolRun with = install();
   ASSERT_TRUE(with.ok()) << with.err;
   EXPECT_NE(with.out.find("the CUPS queue Norvalent_Fax"), std::string::npos) << with.out;
+  EXPECT_NE(with.out.find("Firmware printer: \"Norvalent MFP\" on the port COM1:"), std::string::npos) << with.out;
   const testkit::ToolRun queues = testkit::runTool({"lpstat", "-v"});
   EXPECT_NE(queues.out.find("Norvalent_Fax"), std::string::npos) << queues.out << queues.err;
+  EXPECT_NE(queues.out.find("norvalent:/COM1%3A"), std::string::npos) << queues.out << queues.err;
+  EXPECT_NE(install().out.find("Firmware printer: \"Norvalent MFP\" (there already)"), std::string::npos);
 }
 
 }  // namespace
