@@ -342,14 +342,50 @@ bool Device::takeFirmwareJob(std::vector<uint8_t>& in) {
   return true;
 }
 
+void Device::serveParallel(int fd) {
+  std::vector<uint8_t> in;
+  auto lastByte = std::chrono::steady_clock::now();
+  uint8_t chunk[65536];
+  while (!stopping_ && !unplugged_) {
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, 50) > 0 && (p.revents & POLLIN)) {
+      const ssize_t n = ::read(fd, chunk, sizeof chunk);
+      if (n > 0) {
+        in.insert(in.end(), chunk, chunk + n);
+        lastByte = std::chrono::steady_clock::now();
+      }
+    } else if (p.revents & (POLLHUP | POLLERR)) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));  // no writer for now
+    }
+    while (!in.empty()) {
+      if (in[0] == 0x1B) {
+        if (!takeFirmwareJob(in)) break;
+      } else {
+        note("noise", 0, 0, in[0]);
+        in.erase(in.begin());
+      }
+    }
+    if (!in.empty() && std::chrono::steady_clock::now() - lastByte > std::chrono::milliseconds(kStaleFrameMs)) {
+      note("noise", 0, 0, static_cast<uint32_t>(in.size()));
+      in.clear();
+    }
+  }
+}
+
 void Device::start(int dataFd, int eventFd) {
   stopping_ = false;
   thread_ = std::thread([this, dataFd, eventFd] { serve(dataFd, eventFd); });
 }
 
+void Device::startParallel(int fd) {
+  stopping_ = false;
+  parallelThread_ = std::thread([this, fd] { serveParallel(fd); });
+}
+
 void Device::stop() {
   stopping_ = true;
   if (thread_.joinable()) thread_.join();
+  if (parallelThread_.joinable()) parallelThread_.join();
 }
 
 }  // namespace devsim

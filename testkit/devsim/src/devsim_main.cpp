@@ -70,7 +70,7 @@ bool readText(const std::string& path, std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string port, profileFile, faultsFile, recordFile, readyFile, scannerFile, pagesFile;
+  std::string port, parallelPort, profileFile, faultsFile, recordFile, readyFile, scannerFile, pagesFile;
   std::vector<std::string> held;
   bool events = false, unlisted = false;
   for (int i = 1; i < argc; ++i) {
@@ -92,6 +92,8 @@ int main(int argc, char** argv) {
     else if (a == "--fax") continue;
     else if (a == "--port") {
       if (!next(port)) return usage("--port needs a name");
+    } else if (a == "--parallel") {
+      if (!next(parallelPort)) return usage("--parallel needs a name");
     } else if (a == "--profile") {
       if (!next(profileFile)) return usage("--profile needs a file");
     } else if (a == "--faults") {
@@ -141,8 +143,10 @@ int main(int argc, char** argv) {
     faxes.back().remote = "Norvalent Sample";
   }
 
-  plat::port::PseudoTerminal data, eventChannel;
+  plat::port::PseudoTerminal data, eventChannel, parallel;
   if (!data.create() || !data.registerAs(port)) return usage("cannot make the pseudo-terminal");
+  if (!parallelPort.empty() && (!parallel.create() || !parallel.registerAs(parallelPort)))
+    return usage("cannot make the parallel port");
   if (events && (!eventChannel.create() || !eventChannel.registerAs(port + " EVENTS")))
     return usage("cannot make the event channel");
 
@@ -176,6 +180,7 @@ int main(int argc, char** argv) {
     data.close();
   });
   device.start(data.masterFd(), events ? eventChannel.masterFd() : -1);
+  if (!parallelPort.empty()) device.startParallel(parallel.masterFd());
   if (!readyFile.empty()) std::ofstream(readyFile) << "ready\n";
   devsim::PageRecord pages;
   while (!endRequested && !unplugged) {

@@ -40,7 +40,8 @@ bool installDeviceStack(const Options& options, Installation& out) {
   if (!machineKey(out.mfpSubkey, mfpKey, out) || !machineKey(kProductKey, product, out)) return false;
   chooseDword(mfpKey, "Output Timer", kSendPollSeconds);
   chooseDword(mfpKey, "Receive Timer", kReceivePollSeconds);
-  product.setString("COMREDIRECTOR", out.programFolder);
+  // In its Windows form: the firmware wizard joins "\\Porter.exe" to it.
+  product.setString("COMREDIRECTOR", "C:\\Norvalent\\Program");
   out.report.push_back("Device stack: port " + options.portName + ", send poll every " +
                        std::to_string(kSendPollSeconds) + " s, receive poll every " +
                        std::to_string(kReceivePollSeconds) + " s; In " + out.inFolder + ", Out " + out.outFolder +

@@ -1,6 +1,7 @@
-// The firmware wizard's printer: the device's printer on the device port,
-// through which Flasher sends a firmware file as one raw job, and the
-// wizard's settings file that names it.  The printer is made when a CUPS
+// The firmware wizard's printer: the device's printer on the parallel
+// port, the cable the wizard asks for, through which Flasher sends a
+// firmware file as one raw job; and the wizard's settings file that names
+// it.  The printer is made when a CUPS
 // server is reachable; without one the installer says so, and the wizard
 // reports the printer missing until a later run makes it.
 #include "steps.h"
@@ -20,6 +21,7 @@ constexpr const char* kSection = "Flasher";
 constexpr const char* kPrinter = "Norvalent MFP";
 // The suite's device printer driver, named as its PPD names the model.
 constexpr const char* kDriver = "Norvalent MF 4000";
+constexpr const char* kPort = "LPT1:";
 
 // A setting of the wizard's file, written when the file lacks it.
 void chooseSetting(const char* key, const std::string& value) {
@@ -41,10 +43,10 @@ uint32_t addDriver(const Installation& out) {
 
 }  // namespace
 
-bool installFirmwarePrinter(const Options& options, Installation& out) {
+bool installFirmwarePrinter(const Options&, Installation& out) {
   chooseSetting("PRNDriver Name", kPrinter);
   chooseSetting("Device Selectable", "0");
-  const std::string port = options.portName + ":";
+  const std::string port = kPort;
   std::string server;
   if (!cupsReachable(server)) {
     out.report.push_back("Firmware printer: no CUPS server is reachable (" + server + "), so the printer \"" +

@@ -115,7 +115,7 @@ TEST_F(InstallTest, AFreshRootGetsWhatEveryProgramReadsAtStart) {
   EXPECT_EQ(text("SOFTWARE\\Norvalent\\Prefs", "Path"), program("Prefs"));
   EXPECT_EQ(text("SOFTWARE\\Norvalent\\Dialbook", "Program Path"), program("Dialbook"));
   EXPECT_EQ(text("SOFTWARE\\RQTN\\Norvalent-QLS\\QLS Scanner", "Directory Path"), program() + "/");
-  EXPECT_EQ(text("SOFTWARE\\RQTN\\Norvalent-QLS", "COMREDIRECTOR"), program());
+  EXPECT_EQ(plat::path::fromWindows(text("SOFTWARE\\RQTN\\Norvalent-QLS", "COMREDIRECTOR")), program());
   EXPECT_EQ(text("Software\\Telvora\\Telvora Gateway Manager\\2.00.000", "GateDeskInstallationPath"), program() + "/");
   EXPECT_EQ(plat::profile::getText("Registry Class", "ProductName", "", program("Pset.cfg")), "Protocol Control");
 }
@@ -172,10 +172,10 @@ TEST_F(InstallTest, ThePrintersAreQueuesOfTheReachableCupsServerAndItsAbsenceIsS
   const testkit::ToolRun with = install();
   ASSERT_TRUE(with.ok()) << with.err;
   EXPECT_NE(with.out.find("the CUPS queue Norvalent_Fax"), std::string::npos) << with.out;
-  EXPECT_NE(with.out.find("Firmware printer: \"Norvalent MFP\" on the port COM1:"), std::string::npos) << with.out;
+  EXPECT_NE(with.out.find("Firmware printer: \"Norvalent MFP\" on the port LPT1:"), std::string::npos) << with.out;
   const testkit::ToolRun queues = testkit::runTool({"lpstat", "-v"});
   EXPECT_NE(queues.out.find("Norvalent_Fax"), std::string::npos) << queues.out << queues.err;
-  EXPECT_NE(queues.out.find("norvalent:/COM1%3A"), std::string::npos) << queues.out << queues.err;
+  EXPECT_NE(queues.out.find("norvalent:/LPT1%3A"), std::string::npos) << queues.out << queues.err;
   EXPECT_NE(install().out.find("Firmware printer: \"Norvalent MFP\" (there already)"), std::string::npos);
 }
 

@@ -3,6 +3,7 @@
 // shipped simulated device: its main window shows, and no other window (a
 // box that stops it, or one that asks) comes with it.
 #include <testkit/artefacts.h>
+#include <testkit/cupsd.h>
 #include <testkit/fixture.h>
 #include <testkit/program_folder.h>
 #include <testkit/tools.h>
@@ -127,6 +128,16 @@ class Suite {
       error_ = "Xvfb did not start";
       return;
     }
+    // The print server the installer makes the suite's printers on.
+    const std::string bin = testkit::buildProgramFolder();
+    cupsd_ = std::make_unique<testkit::Cupsd>(
+        std::vector<std::pair<std::string, std::string>>{{"nvfax", plat::path::join(bin, "NvFaxBackend")},
+                                                         {"norvalent", plat::path::join(bin, "NvSpoolBackend")}},
+        root());
+    if (!cupsd_->running()) {
+      error_ = "cupsd: " + cupsd_->failure();
+      return;
+    }
     const testkit::ToolRun installed =
         testkit::runTool({plat::path::join(testkit::buildProgramFolder(), "SuiteSetup"), "--root", root()});
     if (!installed.ok()) {
@@ -135,7 +146,8 @@ class Suite {
     }
     const std::string program = folder("Program");
     std::vector<std::string> device = {"env", "-u", "NORVALENT_PROGRAM_DIR", plat::path::join(program, "DevSim"),
-                                       "--port", "COM1", "--fax", "--ready", root_.at("DevSim.ready")};
+                                       "--port", "COM1", "--parallel", "LPT1", "--ready", root_.at("DevSim.ready"),
+                                       "--record", root_.at("DevSim.record")};
     if (!devsim_.start(device, testkit::ToolProcess::Output::Inherited) ||
         !testkit::waitUntil([&] { return plat::path::exists(root_.at("DevSim.ready")); }, 30s)) {
       error_ = "DevSim did not start";
@@ -150,11 +162,13 @@ class Suite {
     if (start(remove, folder("Program"), "Porter", {"-remove"})) remove.wait(20s);
     dataKeeper_.stop(5);
     devsim_.stop(5);
+    cupsd_.reset();
     display_.stop();
   }
 
   testkit::TempRoot root_;
   testkit::VirtualDisplay display_;
+  std::unique_ptr<testkit::Cupsd> cupsd_;
   testkit::ToolProcess devsim_, dataKeeper_;
   std::string error_;
 };
@@ -264,6 +278,30 @@ bool portControllerStarted(const Suite& suite) {
          plat::path::exists(plat::path::join(suite.folder("Program"), "LCAPA.TBL"));
 }
 
+// The firmware wizard's first job: a firmware file the user picks goes
+// through its pages (the port controller stopped, the printer found) to
+// the device, which takes it whole.
+bool firmwareSent(const Suite& suite) {
+  static bool driven = false;
+  if (!driven) {
+    const std::string firmware = suite.at("NVMF4000.BIN");
+    std::string bytes(40000, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i % 251);
+    std::ofstream(firmware, std::ios::binary) << bytes;
+    const std::string id = suite.display().xdotool({"search", "--onlyvisible", "--name", "Firmware"}).out;
+    const std::string window = id.substr(0, id.find('\n'));
+    suite.display().xdotool({"windowfocus", "--sync", window});
+    // Welcome: Next; File: the path, Next; Information: Next.
+    suite.display().xdotool({"key", "--window", window, "Return"});
+    suite.display().xdotool({"type", "--window", window, firmware});
+    suite.display().xdotool({"key", "--window", window, "Return", "Return"});
+    driven = true;
+  }
+  return fileText(suite.at("DevSim.record"))
+             .find("firmware seq=0 code=0 detail=40000 name=NVMF4000.BIN size=40000 destination=Device checksum=ok "
+                   "end=ok") != std::string::npos;
+}
+
 const Program kPrograms[] = {
     {"Dispatcher", "Program", {}, "Fax Sender", portControllerStarted},
     {"Logbook", "Program", {}, "Fax Journal"},
@@ -283,7 +321,7 @@ const Program kPrograms[] = {
     {"gatedb", "Program", {}, "", managerLaunched, "DBServer_Class"},
     {"BookKeeper", "Program", {}, "Address Book"},
     {"menu", "Program", {}, "Welcome"},
-    {"Flasher", "Program", {}, "Firmware"},
+    {"Flasher", "Program", {}, "Firmware", firmwareSent},
     {"PortReg", "Program", {}, "Device Port"},
     {"PageGlass", "Program", {}, "PAGEGLASS"},
 };

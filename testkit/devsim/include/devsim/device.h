@@ -149,6 +149,9 @@ class Device {
 
   // Serves one stream in the calling thread until it ends or stop().
   void serve(int dataFd, int eventFd = -1);
+  // The device's parallel cable (`fd`, not owned), served on a thread of its
+  // own until stop(): it takes print jobs only (firmware jobs).
+  void startParallel(int fd);
 
   // Sends ENQ ENQ ENQ (the scan button) on the event channel.
   bool sendEnq();
@@ -174,6 +177,7 @@ class Device {
   void note(std::string what, uint8_t sequence = 0, uint16_t code = 0, uint32_t detail = 0, std::string text = {});
   // Takes a firmware job at the start of `in`; false while it is incomplete.
   bool takeFirmwareJob(std::vector<uint8_t>& in);
+  void serveParallel(int fd);
   void appendToRecordFile(const WorkEntry& e) const;  // under recordLock_
   std::vector<const FaultRule*> rulesFor(uint16_t code) const;
   void installDefaultHandlers();
@@ -184,7 +188,7 @@ class Device {
   std::function<void()> unplugHook_;
   int dataFd_ = -1;
   int eventFd_ = -1;
-  std::thread thread_;
+  std::thread thread_, parallelThread_;
   std::atomic<bool> stopping_{false};
   bool sessionOpen_ = false;
 
