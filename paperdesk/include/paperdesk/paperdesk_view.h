@@ -81,7 +81,12 @@ class CPaperdeskView {
   // --- the folder document list ----------------------------------------------------
   // A new number, the smallest unused from 1, appended to the list; 0 on
   // failure, the list unchanged.  The caller holds the folder's lock.
-  DocumentNo GetNewDocumentNo(FolderNo folder);
+  // `beforeListed`, when given, sees the number before the list holds it
+  // (a journal of the new document begins there); false keeps it out.
+  DocumentNo GetNewDocumentNo(FolderNo folder, const std::function<bool(DocumentNo)>& beforeListed = {});
+  // Puts back the folder's documents that a crash left in the middle of a
+  // change (the journals of `document_journal.h`), under its handling lock.
+  void RecoverDocuments(FolderNo folder);
   int DeleteFolderDocumentToFolderDocumentInformation(FolderNo folder, DocumentNo document);
   int GetFolderDocumentInformationFileName(FolderNo folder, std::string& out);
   // A new, empty working file "pdw<hex>.tmp" in the Temp Path.

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <scribe/records.h>
 
+#include "document_journal.h"
 #include "kept_page_files.h"
 #include "store_app.h"
 
@@ -173,6 +174,9 @@ int CFdrDocCtrl::PageRearrange() {
 int CFdrDocCtrl::RearrangePages(const std::vector<uint32_t>& newNumbers) {
   trace("RearrangePages");
   if (openStatus) return 0;
+  // A crash before the end leaves the document as it was.
+  const DocumentJournal journal(*this, DocumentJournal::Kind::Change);
+  if (!journal.kept()) return 0;
   DocumentInformation* r = LockDocumentInformation(false);
   if (!r) return 0;
   const uint32_t pages = r->pageCount;

@@ -10,6 +10,7 @@
 
 #include <cstring>
 
+#include "document_journal.h"
 #include "store_app.h"
 
 namespace paperdesk {
@@ -118,7 +119,7 @@ bool CPaperdeskView::ReadFolderDocumentList(FolderNo folder, std::vector<Documen
   return false;
 }
 
-DocumentNo CPaperdeskView::GetNewDocumentNo(FolderNo folder) {
+DocumentNo CPaperdeskView::GetNewDocumentNo(FolderNo folder, const std::function<bool(DocumentNo)>& beforeListed) {
   constexpr const char* kMethod = "GetNewDocumentNo";
   const uint32_t start = theApp().TickCount();
   trace(kMethod);
@@ -142,6 +143,7 @@ DocumentNo CPaperdeskView::GetNewDocumentNo(FolderNo folder) {
     default: failure(kMethod, "Failure open file."); return 0;
   }
   const DocumentNo d = smallestUnused(numbers);
+  if (beforeListed && !beforeListed(d)) return 0;
   numbers.push_back(d);
   // The grown list goes over the live one whole, while the live one is
   // still held against writers.
@@ -194,6 +196,20 @@ int CPaperdeskView::DeleteFolderDocumentToFolderDocumentInformation(FolderNo fol
     return 0;
   }
   return 1;
+}
+
+void CPaperdeskView::RecoverDocuments(FolderNo folder) {
+  FolderFacts facts;
+  if (!folderFacts(folder, facts) || facts.path.empty() || facts.readOnly) return;
+  int mine = 0;
+  if (!SetDocumentHandlingInformation(folder, &mine)) return;  // another user is changing it: not left by a crash
+  const uint32_t put = recoverDocumentJournals(
+      facts.path, [&](DocumentNo d) { DeleteFolderDocumentToFolderDocumentInformation(folder, d); });
+  if (put) {
+    const std::string what = std::to_string(put) + " document(s) put back as they were before a change that did not end";
+    failure("RecoverDocuments", what.c_str());
+  }
+  ResetDocumentHandlingInformation(folder, &mine);
 }
 
 }  // namespace paperdesk

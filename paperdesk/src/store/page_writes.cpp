@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "document_journal.h"
 #include "library_calls.h"
 
 namespace paperdesk {
@@ -342,6 +343,10 @@ int CFdrDocCtrl::appendInstead(II_PGINFO* page, bool write) {
 
 int CFdrDocCtrl::AddPage(II_PGINFO* page, bool attachToFirstPage, bool write) {
   trace("AddPage");
+  if (openStatus) return 0;
+  // A crash before the end leaves the document as it was.
+  const DocumentJournal journal(*this, DocumentJournal::Kind::Change);
+  if (!journal.kept()) return 0;
   if (page && page->dwPgNo == 0) return 0;
   DocumentInformation* r = lockForPage(page, write);
   if (!r) return 0;
@@ -402,6 +407,10 @@ int CFdrDocCtrl::AddPage(II_PGINFO* page, bool attachToFirstPage, bool write) {
 
 int CFdrDocCtrl::UpdatePage(II_PGINFO* page, bool write) {
   trace("UpdatePage");
+  if (openStatus) return 0;
+  // A crash before the end leaves the document as it was.
+  const DocumentJournal journal(*this, DocumentJournal::Kind::Change);
+  if (!journal.kept()) return 0;
   DocumentInformation* r = lockForPage(page, write);
   if (!r) return 0;
   const uint32_t number = page->dwPgNo, pages = r->pageCount;
@@ -469,6 +478,10 @@ int CFdrDocCtrl::UpdatePage(II_PGINFO* page, bool write) {
 
 int CFdrDocCtrl::InsertPage(II_PGINFO* page, bool write) {
   trace("InsertPage");
+  if (openStatus) return 0;
+  // A crash before the end leaves the document as it was.
+  const DocumentJournal journal(*this, DocumentJournal::Kind::Change);
+  if (!journal.kept()) return 0;
   DocumentInformation* r = lockForPage(page, write);
   if (!r) return 0;
   const uint32_t at = page->dwPgNo, pages = r->pageCount;
@@ -518,6 +531,9 @@ int CFdrDocCtrl::InsertPage(II_PGINFO* page, bool write) {
 int CFdrDocCtrl::DeletePage(uint32_t number, bool write) {
   trace("DeletePage");
   if (openStatus) return 0;
+  // A crash before the end leaves the document as it was.
+  const DocumentJournal journal(*this, DocumentJournal::Kind::Change);
+  if (!journal.kept()) return 0;
   DocumentInformation* r = LockDocumentInformation(write);
   if (!r) return 0;
   const uint32_t pages = r->pageCount;

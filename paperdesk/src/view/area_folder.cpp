@@ -70,6 +70,7 @@ int CPaperdeskViewPane::OpenSelectFolder(int showProgress) {
   facts_ = facts;
   store.WaitForDocumentHandling(folder, 1);
   store.ResetDocumentHandlingInformation(folder);
+  store.RecoverDocuments(folder);
   plat::ui::WaitCursor cursor;
   const bool shared = facts.kind == SharedFolder;
   std::vector<DocumentNo> numbers;

@@ -18,6 +18,7 @@
 #include <optional>
 
 #include "document_area.h"
+#include "document_journal.h"
 #include "document_texts.h"
 #include "image_file_pages.h"
 #include "library_calls.h"
@@ -151,7 +152,15 @@ void CPaperdeskViewPane::showLastTile() {
 DocumentNo CPaperdeskViewPane::importImageFile(const std::string& path, const ImageFileFacts& facts,
                                                uint8_t pageFileFlag, bool showProgress, float& percent, float share) {
   const FolderNo folder = store.openFolder;
-  const DocumentNo document = store.GetNewDocumentNo(folder);
+  // A crash before the last page is written takes the document away again.
+  std::optional<DocumentJournal> journal;
+  const DocumentNo document = store.GetNewDocumentNo(folder, [&](DocumentNo d) {
+    CFdrDocCtrl named;
+    named.SetFolder(folder, facts_.path, facts_.kind, !facts_.readOnly);
+    named.SetDocumentNo(d);
+    journal.emplace(named, DocumentJournal::Kind::NewDocument);
+    return journal->kept();
+  });
   if (document == 0) return 0;
   ImageFilePages pages(path, facts, pageFileFlag);
   const float pageShare = facts.pages ? share / float(facts.pages) : share;

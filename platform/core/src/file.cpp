@@ -1,4 +1,5 @@
 #include "plat/file.h"
+#include "plat/crash_point.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -208,6 +209,7 @@ Status File::lockShares(unsigned access, unsigned share) {
 Status File::open(const std::string& path, unsigned access, unsigned share, Create create, mode_t mode) {
   close();
   if (path.empty() || (access & ~kReadWrite) != 0 || access == 0) return Status::InvalidArgument;
+  if ((access & kWrite) || create != Create::OpenExisting) crashPoint();
   int flags = flagsFor(access, create);
   int fd = ::open(path.c_str(), flags, mode);
   if (fd < 0 && errno == EACCES && (flags & O_RDWR) && !(access & kRead)) {
@@ -278,6 +280,7 @@ Status File::writeAt(uint64_t offset, const void* data, size_t n) {
 
 Status File::writePiecesAt(uint64_t offset, std::span<const iovec> pieces) {
   if (fd_ < 0) return Status::InvalidArgument;
+  crashPoint();
   std::vector<iovec> left;
   try {
     left.assign(pieces.begin(), pieces.end());
@@ -310,6 +313,7 @@ Status File::writePiecesAt(uint64_t offset, std::span<const iovec> pieces) {
 
 Status File::append(const void* data, size_t n) {
   if (fd_ < 0) return Status::InvalidArgument;
+  crashPoint();
   const auto* p = static_cast<const uint8_t*>(data);
   while (n > 0) {
     iovec piece{const_cast<uint8_t*>(p), n};
@@ -359,6 +363,7 @@ Status File::size(uint64_t& out) const {
 
 Status File::resize(uint64_t length) {
   if (fd_ < 0 || length > static_cast<uint64_t>(kMarkerBase)) return Status::InvalidArgument;
+  crashPoint();
   uint64_t now = 0;
   if (Status s = size(now); s != Status::Ok) return s;
   if (length > now) {
@@ -410,6 +415,7 @@ Status Mapping::map(const File& file, bool writable) {
   const uint64_t length = static_cast<uint64_t>(st.st_size);
   if (length == 0) return Status::Ok;
   if (length > SIZE_MAX) return Status::NoMemory;
+  if (writable) crashPoint();
   int prot = PROT_READ | (writable ? PROT_WRITE : 0);
   void* p = ::mmap(nullptr, static_cast<size_t>(length), prot, MAP_SHARED, file.fd(), 0);
   if (p == MAP_FAILED) return statusFromErrno(errno);
@@ -489,6 +495,7 @@ Status createTemp(const std::string& folder, const std::string& prefix, std::str
 }
 
 Status replace(const std::string& from, const std::string& to) {
+  crashPoint();
   if (::rename(from.c_str(), to.c_str()) == 0) {
     syncFolder(to);
     return Status::Ok;
@@ -522,6 +529,7 @@ Status replaceContentBy(const std::string& path, const std::function<Status(File
 }
 
 Status renameNoReplace(const std::string& from, const std::string& to) {
+  crashPoint();
   if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
     syncFolder(to);
     return Status::Ok;
@@ -538,7 +546,10 @@ Status renameNoReplace(const std::string& from, const std::string& to) {
   return Status::Ok;
 }
 
-Status remove(const std::string& path) { return ::unlink(path.c_str()) == 0 ? Status::Ok : statusFromErrno(errno); }
+Status remove(const std::string& path) {
+  crashPoint();
+  return ::unlink(path.c_str()) == 0 ? Status::Ok : statusFromErrno(errno);
+}
 
 Status times(const std::string& path, Times& out) {
   struct statx sx {};
