@@ -2,7 +2,10 @@
 // the bitmap in each mode, when a bitmap is reused and when rebuilt, the
 // preview arguments, colour management, the high-resolution rescale, the
 // frozen picture and the refusals of bad input.
+#include <plat/ui/script.h>
 #include <plat/ui/scroll_bar.h>
+
+#include <QApplication>
 #include <zelmain/messages.h>
 #include <zelmain/page_scroll.h>
 
@@ -278,6 +281,38 @@ TEST_F(PageScrollWindow, BadInputGetsTheFailureValues) {
   set.zoomMode = zelzoom::FitPage;
   EXPECT_EQ(ZelPageScrollSetInfo(window, &set), 1);
   EXPECT_EQ(w->Display()->Zoom(), 10000);
+}
+
+}  // namespace display_test
+
+namespace display_test {
+
+// Fit Width keeps the part of the page that was in view: from the top it
+// stays at the top, from further down at the same place of the page.
+TEST_F(PageScrollWindow, FitWidthKeepsThePartOfThePageInView) {
+  fake.pages = {{1728, 2287, 200, 200, 0}};
+  for (const int pagesDown : {0, 1}) {
+    SCOPED_TRACE(pagesDown);
+    zelmain::CZelPageScrollWnd* w = open();
+    ASSERT_FALSE(w->VerticalBar()->isHidden());
+    for (int i = 0; i < pagesDown; ++i)
+      plat::ui::script::clickScrollPart(w->VerticalBar(), plat::ui::script::ScrollPart::PageDown);
+    QApplication::processEvents();
+    const int32_t before = w->VerticalBar()->scrollPos(), z0 = w->Display()->Zoom();
+    ASSERT_EQ(before > 0, pagesDown > 0);
+    ZelPageScrollInfo fit{};
+    fit.flags = zelpsi::Zoom;
+    fit.zoomMode = zelzoom::FitWidth;
+    ASSERT_EQ(ZelPageScrollSetInfo(window, &fit), 1);
+    QApplication::processEvents();
+    const int32_t zoom = w->Display()->Zoom();
+    ASSERT_NE(zoom, z0);
+    // The same place of the page, within the view's margin.
+    EXPECT_NEAR(w->VerticalBar()->scrollPos(), int64_t(before) * zoom / z0, 4) << w->VerticalBar()->maxPos();
+    EXPECT_LT(w->VerticalBar()->scrollPos(), w->VerticalBar()->maxPos());
+    delete window;
+    window = nullptr;
+  }
 }
 
 }  // namespace display_test
