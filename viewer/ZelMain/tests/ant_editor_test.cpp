@@ -15,6 +15,7 @@
 #include <QCursor>
 
 #include "ant_edit_test_support.h"
+#include "ant_property_dlg.h"
 #include "dialog_test_support.h"
 #include "page_scroll_wnd.h"
 #include "track_geometry.h"
@@ -362,6 +363,43 @@ TEST_F(Editing, ANewLinesArrowheadIsAtTheEndOfTheDrag) {
   };
   EXPECT_GT(beside(end, -1), 10);
   EXPECT_EQ(beside(start, 1), 0);
+}
+
+}  // namespace ant_editor_test
+
+namespace ant_editor_test {
+
+// A size chosen in the text properties shows on the page at once, in points
+// as chosen: the text grows, without a save and a new open.
+TEST_F(Editing, ATextSizeChosenInThePropertiesShowsAtOnce) {
+  ZelAntInfo* info = pageInfo(image);
+  create(1, at(50, 50), at(300, 160));
+  auto* edit = window->findChild<QWidget*>("ZelAntTextEdit");
+  ASSERT_NE(edit, nullptr);
+  typeText(edit, "Hello");
+  click(window, at(400, 300));
+  QCoreApplication::processEvents();
+  const QRect box(at(50, 50), at(300, 160));
+  const int small = darkPixels(window, box);
+  click(window, at(60, 60));
+  int32_t selected = 0;
+  ZelImgGetCountSelectAntItem(window, &selected);
+  ASSERT_EQ(selected, 1);
+  zelmaintest::DialogCfg texts{zelmaintest::shippedCfg(0)};
+  plat::ui::script::Script s;
+  s.dialog("Annotation Properties : Text", [](plat::ui::script::DialogDriver& dd) {
+    dd.type(zelmain::CZelAntPropertyDlg::IdSize, "24");
+    dd.click(plat::ui::IDOK);
+  });
+  ZelImgSetSelectedAntTextProperty(window);
+  ASSERT_EQ(itemCount(info), 1);
+  ZelAntItem* item = nullptr;
+  ASSERT_EQ(ZelILGetAntItemInfo(itemAt(info, 1), &item), 0);
+  ASSERT_NE(item->text, nullptr);
+  EXPECT_EQ(std::abs(item->text->font->lfHeight), 24);
+  click(window, at(400, 300));
+  QCoreApplication::processEvents();
+  EXPECT_GT(darkPixels(window, box), small * 3 / 2);
 }
 
 }  // namespace ant_editor_test
