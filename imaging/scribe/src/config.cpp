@@ -1,7 +1,7 @@
 // The configuration reader and loader.  The reader is the libraries' own
 // (plat::profile::findCfgValue): CR LF ends a line, names match with their
 // letter case, values are taken untrimmed.  The loader reads about 160 keys,
-// each through the reader.
+// each through the reader, over one read of the file.
 #include "config.h"
 
 #include "paths.h"
@@ -18,17 +18,27 @@ size_t cfgLookup(std::string_view file, std::string_view section, std::string_vi
   return plat::profile::findCfgValue(file, section, key, out);
 }
 
-size_t fioGetCfgValue(std::string_view section, std::string_view key, std::string_view fallback, std::string& out,
-                      const std::string& path) {
-  out.assign(fallback);
+namespace {
+
+// The file's text through a read-only mapping, handed to `use`; 0 with the
+// fallback in `out` when it cannot be opened or is empty.
+template <class Use>
+size_t withCfgText(const std::string& path, Use&& use) {
   plat::file::File file;
   if (file.open(nativePath(path), plat::file::kRead, plat::file::kShareRead, plat::file::Create::OpenExisting) !=
       plat::file::Status::Ok)
     return 0;
   plat::file::Mapping mapping;
   if (mapping.map(file, false) != plat::file::Status::Ok || !mapping.data()) return 0;
-  std::string_view bytes(reinterpret_cast<const char*>(mapping.data()), mapping.size());
-  return cfgLookup(bytes, section, key, fallback, out);
+  return use(std::string_view(reinterpret_cast<const char*>(mapping.data()), mapping.size()));
+}
+
+}  // namespace
+
+size_t fioGetCfgValue(std::string_view section, std::string_view key, std::string_view fallback, std::string& out,
+                      const std::string& path) {
+  out.assign(fallback);
+  return withCfgText(path, [&](std::string_view text) { return cfgLookup(text, section, key, fallback, out); });
 }
 
 int32_t cfgNumber(std::string_view text) {
@@ -53,18 +63,24 @@ namespace {
 
 class CfgLoader {
  public:
-  CfgLoader(const std::string& path, ScribeConfig& c) : path_(path), c_(c) {}
+  CfgLoader(const std::string& path, ScribeConfig& c) : c_(c) {
+    readable_ = withCfgText(path, [this](std::string_view text) {
+      text_.assign(text);
+      return size_t{1};
+    }) != 0;
+  }
 
   bool load();
 
  private:
   // A text key: true when it is there with a value.
   bool text(const char* section, const char* key, std::string& out, std::string_view fallback = {}) {
-    return fioGetCfgValue(section, key, fallback, out, path_) > 0;
+    out.assign(fallback);
+    return readable_ && cfgLookup(text_, section, key, fallback, out) > 0;
   }
   int32_t number(const char* section, const char* key, int32_t fallback) {
     std::string v;
-    return fioGetCfgValue(section, key, {}, v, path_) > 0 ? cfgNumber(v) : fallback;
+    return text(section, key, v) ? cfgNumber(v) : fallback;
   }
   uint8_t byte(const char* section, const char* key, uint8_t fallback) {
     return static_cast<uint8_t>(number(section, key, fallback));
@@ -76,8 +92,9 @@ class CfgLoader {
   bool loadLibraries();
   std::string registryFolder(const char* value);
 
-  const std::string& path_;
   ScribeConfig& c_;
+  std::string text_;  // the file as it was when the load began
+  bool readable_ = false;
 };
 
 // A choice row: switch key, name key, default name, mask bit and code.

@@ -11,6 +11,7 @@
 #include <cctype>
 #include <mutex>
 #include <string_view>
+#include <thread>
 
 #include "font_setup.h"
 
@@ -106,6 +107,10 @@ struct Shared {
   std::mutex mutex;
   FcConfig* config = nullptr;  // null until first use: the machine's set-up
   std::atomic<unsigned> generation{1};
+  std::thread preparing;  // prepareInBackground's reader, joined at the end
+  ~Shared() {
+    if (preparing.joinable()) preparing.join();
+  }
 };
 
 Shared& shared() {
@@ -177,6 +182,16 @@ bool useOnlyFiles(const std::vector<std::string>& files) {
 }
 
 void useSystemFonts() { replace(systemConfig()); }
+
+void prepareInBackground() {
+  Shared& s = shared();
+  std::lock_guard lock(s.mutex);
+  if (s.config || s.preparing.joinable()) return;
+  s.preparing = std::thread([] {
+    unsigned generation = 0;
+    if (FcConfig* c = detail::currentFontConfig(generation)) FcConfigDestroy(c);
+  });
+}
 
 std::string familyList(const std::string& face) { return familyList(face, 1, 0); }
 

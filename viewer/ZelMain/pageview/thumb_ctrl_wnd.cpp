@@ -82,6 +82,7 @@ void CZelThumbCtrl::TakeImage(int32_t number) {
   topIndex_ = 1;
   position_ = 0;
   layoutDirty_ = true;
+  thumbsAfterFirstPaint_ = true;
 }
 
 void CZelThumbCtrl::SetInfo(const ZelThumbInfo& in) {
@@ -312,13 +313,20 @@ void CZelThumbCtrl::Paint() {
   const int32_t count = PageCount();
   if (!image_ || count <= 0) return;
   dc.setFont(gfx::fonts::fromLogFont(FontOrDefault()));
-  // The placeholders of a first pass would be overdrawn before they are
-  // shown: one pass draws every visible cell, loading what it may.
+  // One pass draws every visible cell, making the thumbnails it may.  The
+  // first pass over a new document makes none: the page view beside it
+  // paints first, and the thumbnails follow in the next turn of the event
+  // loop.
+  const bool mayLoad = !thumbsAfterFirstPaint_;
+  if (thumbsAfterFirstPaint_) {
+    thumbsAfterFirstPaint_ = false;
+    QTimer::singleShot(0, this, [this] { update(); });
+  }
   const int32_t ch = std::max(cellHeight_, 1);
   for (int32_t p = std::max(topIndex_, 1); p <= count; ++p) {
     if (-(position_ % ch) + (p - topIndex_) / columns_ * ch >= h) break;
     const RECT cell = CellOfPage(p);
-    if (!emptyRect(cell)) DrawCell(dc, p, cell, true);
+    if (!emptyRect(cell)) DrawCell(dc, p, cell, mayLoad);
   }
   // The frames of a corner drag and of a size drag.
   const uint32_t ink = colours_[zelthumbcolour::VisibleArea];

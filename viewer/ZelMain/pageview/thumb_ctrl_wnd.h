@@ -138,6 +138,8 @@ class CZelThumbCtrl : public QWidget {
   int32_t cellWidth_ = 0, cellHeight_ = 0, numberHeight_ = 0;
   int32_t columns_ = 1, rows_ = 1, topIndex_ = 0, position_ = 0, range_ = 0;
   bool barShown_ = false, layoutDirty_ = true;
+  // The first paint after a document is taken makes no thumbnails (see Paint).
+  bool thumbsAfterFirstPaint_ = false;
   plat::ui::ScrollBar* bar_ = nullptr;
 
   // The mouse.

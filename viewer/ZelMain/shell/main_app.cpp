@@ -1,6 +1,7 @@
 // The application object: the start in its order (command line, cursors,
 // cfg file and settings, libraries, menus, the frame, the document of the
 // command line), the end, the settings accessors, and the program's main.
+#include <plat/gfx/fonts.h>
 #include <plat/path.h>
 #include <plat/ui/application.h>
 #include <plat/ui/message_box.h>
@@ -84,6 +85,8 @@ std::string CZelMainApp::GetHelpPath() const {
 }
 
 bool CZelMainApp::InitInstance(const std::vector<std::string>& args) {
+  // The page and thumbnail texts' fonts are read meanwhile.
+  plat::gfx::fonts::prepareInBackground();
   folder_ = GetProgramFolder();
   if (::chdir(folder_.c_str()) != 0) {
     // The folders the cfg names are joined to the program folder anyway.

@@ -299,6 +299,28 @@ TEST_F(Thumbs, ThumbnailsLoadLazilyForVisibleCells) {
   EXPECT_GT(lib.thumbsFetched.size(), 0u);
 }
 
+// The page view beside the strip paints a new document first: the strip's
+// first paint shows the numbered boxes and its thumbnails follow by
+// themselves in the next turn of the event loop.
+TEST_F(Thumbs, TheFirstPaintOfADocumentLeavesTheThumbnailsToTheNextTurn) {
+  lib.pages.assign(4, FakePage{400, 400, 200, 200});
+  list = std::make_unique<ImageList>(lib.image());
+  ZelThumbInfo i{};
+  i.imageList = list->list;
+  i.thumbWidth = 88, i.thumbHeight = 90;
+  i.showImages = 1;
+  i.flags = zelthumb::ImageList | zelthumb::ThumbSize | zelthumb::ShowImages;
+  const RECT r{0, 0, 250, 600};
+  made = ZelThumbCtrlCreate(&host, &r, &i);
+  c = zelmain::thumbCtrlOf(made);
+  c->repaint();
+  EXPECT_EQ(lib.count("thumb"), 0);
+  EXPECT_TRUE(testkit::waitUntil([&] {
+    QCoreApplication::processEvents();
+    return lib.count("thumb") >= 4;
+  }));
+}
+
 TEST_F(Thumbs, VisibleAreaMovedCentredAndResizedByItsCorner) {
   make(4);
   ZelThumbInfo i{};

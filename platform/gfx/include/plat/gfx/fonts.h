@@ -22,6 +22,11 @@ PLAT_EXPORT bool useOnlyFiles(const std::vector<std::string>& files);
 // Goes back to the machine's fonts.
 PLAT_EXPORT void useSystemFonts();
 
+// Reads the machine's font set-up on a thread of its own, so that a
+// program's start goes on meanwhile; the first text drawn or measured
+// waits for it.  Does nothing once the set-up is read.
+PLAT_EXPORT void prepareInBackground();
+
 // The family list that a face is looked up with: the face itself, then the
 // fallback of its kind (IPA Gothic or Mincho for Japanese faces, DejaVu
 // Sans, Serif or Sans Mono for the others).
