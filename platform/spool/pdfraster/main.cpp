@@ -52,7 +52,8 @@ int gChildCount = 0;
 char gSpoolCopy[4096];
 
 void cancelled(int) {
-  for (int i = 0; i < gChildCount; ++i) ::kill(gChildren[i], SIGTERM);
+  for (int i = 0; i < gChildCount; ++i)
+    if (gChildren[i] > 0) ::kill(gChildren[i], SIGTERM);
   if (gSpoolCopy[0]) ::unlink(gSpoolCopy);
   ::_exit(1);
 }
@@ -114,6 +115,7 @@ bool spoolStandardInput(std::string& path) {
 
 // Starts `argv` with standard input `in` and standard output `out` (-1:
 // as they are) and the environment `env`; the child ends with this filter.
+// -1 when no process could be made.
 pid_t start(const std::vector<std::string>& argv, int in, int out, const std::vector<std::string>& env) {
   std::vector<char*> args, vars;
   for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
@@ -133,6 +135,7 @@ pid_t start(const std::vector<std::string>& argv, int in, int out, const std::ve
 }
 
 bool exitedWell(pid_t pid) {
+  if (pid <= 0) return false;
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0)
     if (errno != EINTR) return false;
@@ -179,7 +182,7 @@ int main(int argc, char** argv) {
       ppd.find("*cupsBackSide") != std::string::npos || ppd.find("*cupsFlipDuplex") != std::string::npos;
   int count = 1;
   if (pages > 1 && !turnsBackSides)
-    count = std::min({kMostRasterisers, processors(), (pages + kLeastPagesEach - 1) / kLeastPagesEach});
+    count = std::min({kMostRasterisers, processors(), pages / kLeastPagesEach});
 
   std::vector<std::string> environment;
   std::string gsOptions;
@@ -200,8 +203,13 @@ int main(int argc, char** argv) {
   std::vector<std::string> driverArgv{driverFilter};
   driverArgv.insert(driverArgv.end(), filterArgs.begin(), filterArgs.end());
   const pid_t driver = start(driverArgv, toDriver[0], -1, environment);
-  gChildren[gChildCount++] = driver;
   ::close(toDriver[0]);
+  if (driver < 0) {
+    std::fprintf(stderr, "ERROR: cannot start %s: %s\n", driverFilter.c_str(), std::strerror(errno));
+    if (gSpoolCopy[0]) ::unlink(gSpoolCopy);
+    return 1;
+  }
+  gChildren[gChildCount++] = driver;
 
   std::vector<pid_t> rasterisers;
   std::vector<int> streams;
@@ -226,9 +234,10 @@ int main(int argc, char** argv) {
       out = pipe[1];
     }
     const pid_t pid = start(rasterArgv, nothing, out, env);
+    if (count > 1) ::close(out);
+    if (pid < 0) break;
     rasterisers.push_back(pid);
     gChildren[gChildCount++] = pid;
-    if (count > 1) ::close(out);
   }
   ::close(nothing);
   if (count > 1)
