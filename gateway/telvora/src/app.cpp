@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
 
 namespace telvora {
 
@@ -74,6 +75,8 @@ NorvalentFax::NorvalentFax(ClientState& state, QWidget* parent) : PropertySheet(
   hwnd_ = box::attachDialogWindow(
       this, [this](msg::HWND h, uint32_t m, uint64_t w, int64_t l) { return windowProc(h, m, w, l); });
   setCurrentPage(0);
+  // F1 asks for help as the sheet's Help command does.
+  connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this, [this] { ShowHelp(); });
 }
 
 NorvalentFax::~NorvalentFax() { plat::ui::detachWindowHandle(this); }

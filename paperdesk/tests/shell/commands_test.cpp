@@ -329,7 +329,7 @@ TEST_F(Commands, TheWindowIsNeverNarrowerThan240Pixels) {
 }
 
 TEST_F(Commands, HelpContentsGoesThroughTheHelpService) {
-  replaceLine("HelpFile=", "HelpFile=paperdesk.hlp");
+  replaceLine("HelpFile=Paperdesk.hlp", "HelpFile=paperdesk.hlp");
   CMainFrame& f = frame();
   const size_t before = ui::helpCalls().size();
   ASSERT_TRUE(f.command(cmd::HelpContents));

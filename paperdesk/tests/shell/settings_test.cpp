@@ -51,7 +51,8 @@ TEST_F(Settings, WithoutAProgramKeyEveryFolderIsUnderTheProgramFolder) {
   EXPECT_EQ(s.caption, "Digital Paperdesk");
   EXPECT_EQ(s.majorVer, 2u);
   EXPECT_EQ(s.minorVer, 0u);
-  EXPECT_EQ(s.helpFile, "");
+  // The shipped file names the program's help page.
+  EXPECT_EQ(s.helpFile, dir + "Paperdesk.hlp");
   const auto& w = app().windowSettings();
   EXPECT_TRUE(w.toolBar && w.statusBar);
   EXPECT_EQ(w.viewMode, 0);

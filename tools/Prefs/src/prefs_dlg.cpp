@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QMouseEvent>
+#include <QShortcut>
 #include <QLabel>
 #include <QTreeWidget>
 
@@ -68,6 +69,8 @@ CPrefsDlg::CPrefsDlg(CPrefsApp& app, QWidget* parent) : Dialog(MainTemplate(), p
   onClicked(kReadFileId, [this] { OnFileRead(); });
   onClicked(kSaveFileId, [this] { OnFileSave(); });
   onClicked(kHelpId, [this] { OnHelpButton(); });
+  // F1 opens the help file as the Help button does.
+  connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this, [this] { OnHelpButton(); });
   onClicked(kExitId, [this] { OnCancel(); });
   onClicked(kOnlineOfflineId, [this] { OnOnlineOffline(); });
   onClicked(kVersionId, [this] { OnVersion(); });

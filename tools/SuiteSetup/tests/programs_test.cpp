@@ -46,6 +46,9 @@ struct Program {
   const char* windowClass = nullptr;
   // A program that does its job and ends (exit code 0) instead of staying.
   bool ends = false;
+  // The keys that ask for its help in its main window (xdotool's names):
+  // a window with "Help" in its title shows.  None: no Help command.
+  const char* helpKeys = nullptr;
 };
 
 std::ostream& operator<<(std::ostream& out, const Program& p) { return out << p.name; }
@@ -234,6 +237,25 @@ TEST_P(ProgramTest, StartsFromTheInstalledFolderShowsItsMainWindowAndDoesItsFirs
     for (std::string line; std::getline(lines, line);)
       EXPECT_TRUE(line.ends_with('\t')) << program.name << " has buttons without pictures: " << line;
   }
+  // Its Help command shows help.
+  if (program.helpKeys) {
+    const auto helpShown = [&] {
+      std::istringstream lines(fileText(windows));
+      for (std::string line; std::getline(lines, line);)
+        if (line.substr(0, line.find('\t')).find("Help") != std::string::npos) return true;
+      return false;
+    };
+    const std::string ids =
+        suite.display().xdotool({"search", "--onlyvisible", "--pid", std::to_string(p.pid()), "--name", program.title}).out;
+    ASSERT_FALSE(ids.empty()) << program.name;
+    const std::string id = ids.substr(0, ids.find('\n'));
+    suite.display().xdotool({"windowfocus", "--sync", id});
+    std::vector<std::string> keys = {"key", "--delay", "200"};
+    std::istringstream words(program.helpKeys);
+    for (std::string k; words >> k;) keys.push_back(k);
+    suite.display().xdotool(keys);
+    EXPECT_TRUE(testkit::waitUntil(helpShown, 15s)) << program.name << " showed no help: " << fileText(windows);
+  }
   EXPECT_EQ(fileText(boxes), "") << program.name << " showed a box";
   p.stop(10);
 }
@@ -303,27 +325,27 @@ bool firmwareSent(const Suite& suite) {
 }
 
 const Program kPrograms[] = {
-    {"Dispatcher", "Program", {}, "Fax Sender", portControllerStarted},
-    {"Logbook", "Program", {}, "Fax Journal"},
+    {"Dispatcher", "Program", {}, "Fax Sender", portControllerStarted, nullptr, false, "alt+h Return"},
+    {"Logbook", "Program", {}, "Fax Journal", nullptr, nullptr, false, "alt+h Return"},
     {"Phonebook", "Program", {}, "Phone Book"},
     {"Coverlet", "Program", {}, "Cover Sheet Editor"},
-    {"Habitat", "Program", {}, "Environment Settings"},
+    {"Habitat", "Program", {}, "Environment Settings", nullptr, nullptr, false, "alt+h Return"},
     {"Herald", "Program", {}, "Fax received"},
-    {"Paperdesk", "Program", {}, "Digital Paperdesk", sampleOnDesktop},
-    {"ZelMain", "Program", {}, "Viewer"},
-    {"Prefs", "Program", {"Norvalent MFP"}, "Norvalent MFP - Device Settings"},
-    {"Dialbook", "Program", {"Norvalent MFP"}, "Norvalent MFP - Device Address Book"},
+    {"Paperdesk", "Program", {}, "Digital Paperdesk", sampleOnDesktop, nullptr, false, "alt+h Return"},
+    {"ZelMain", "Program", {}, "Viewer", nullptr, nullptr, false, "alt+h Return"},
+    {"Prefs", "Program", {"Norvalent MFP"}, "Norvalent MFP - Device Settings", nullptr, nullptr, false, "F1"},
+    {"Dialbook", "Program", {"Norvalent MFP"}, "Norvalent MFP - Device Address Book", nullptr, nullptr, false, "F1"},
     {"Sentinel", "Program", {"Norvalent MFP"}, "", statusAsked},
-    {"ScanHost", "Program", {}, "QLS Scanner"},
+    {"ScanHost", "Program", {}, "QLS Scanner", nullptr, nullptr, false, "alt+h Return"},
     {"Scanlet", "Program", {"0", "0", "{root}/Scans/", "", "SCAN___TWAIN"}, "", pageScanned, nullptr, true},
-    {"Telvora", "Program", {}, "Telvora"},
-    {"GateDesk", "Program", {}, "Gateway Manager"},
+    {"Telvora", "Program", {}, "Telvora", nullptr, nullptr, false, "F1"},
+    {"GateDesk", "Program", {}, "Gateway Manager", nullptr, nullptr, false, "alt+h Return"},
     {"gatedb", "Program", {}, "", managerLaunched, "DBServer_Class"},
-    {"BookKeeper", "Program", {}, "Address Book"},
+    {"BookKeeper", "Program", {}, "Address Book", nullptr, nullptr, false, "alt+h Return"},
     {"menu", "Program", {}, "Welcome"},
     {"Flasher", "Program", {}, "Firmware", firmwareSent},
     {"PortReg", "Program", {}, "Device Port"},
-    {"PageGlass", "Program", {}, "PAGEGLASS"},
+    {"PageGlass", "Program", {}, "PAGEGLASS", nullptr, nullptr, false, "alt+h Return"},
 };
 
 // The device data service stopped and started again while the setting
