@@ -68,19 +68,31 @@ void splitSuggested(std::string_view name, std::string& folder, std::string& fil
   file = std::string(name.substr(cut + 1));
 }
 
-// The dialog's defaults from the list and the suggested file name.
-void dialogDefaults(const std::vector<DialogFormat>& list, const std::string& file, plat::ui::FileDialog& d) {
+// The dialog's defaults from the list and the suggested file name.  A
+// save of pages that name their own format (`ownFormat`, 0 for none) with
+// a name whose extension matches no entry starts on that format's entry,
+// its extension the default, rather than on the first entry.
+void dialogDefaults(const std::vector<DialogFormat>& list, const std::string& file, plat::ui::FileDialog& d,
+                    uint8_t ownFormat = 0) {
   size_t first = !list.empty() && list.front().code == 0 ? 1 : 0;
   if (first < list.size()) d.defaultExtension = list[first].extension;
   // Without a matching extension the list's first entry shows: in the open
   // dialog the all-formats one, so that every image file is offered.
   d.filterIndex = 1;
   size_t dot = file.rfind('.');
-  if (dot == std::string::npos) return;
-  std::string_view ext = std::string_view(file).substr(dot + 1);
-  for (size_t i = first; i < list.size(); ++i) {
-    if (plat::text::iequals(ext, list[i].extension)) {
+  if (dot != std::string::npos) {
+    std::string_view ext = std::string_view(file).substr(dot + 1);
+    for (size_t i = first; i < list.size(); ++i) {
+      if (plat::text::iequals(ext, list[i].extension)) {
+        d.filterIndex = int(i) + 1;
+        return;
+      }
+    }
+  }
+  for (size_t i = first; ownFormat != 0 && i < list.size(); ++i) {
+    if (list[i].code == ownFormat) {
       d.filterIndex = int(i) + 1;
+      d.defaultExtension = list[i].extension;
       return;
     }
   }
@@ -257,7 +269,7 @@ int8_t selectSaveName(Frame& f, ScribeSaveDlgParam& request, ScribeOpenParam* pa
   splitSuggested(plat::text::terminatedText(pages[0].szFileName), folder, file);
   d.folder = nativePath(folder);
   d.fileName = file;
-  dialogDefaults(list, file, d);
+  dialogDefaults(list, file, d, pages[0].byPgFileForm);
   d.overwritePrompt = false;
   for (;;) {
     auto choice = plat::ui::saveFileChoice(dialogOwner(f, request.hwndOwner), d);

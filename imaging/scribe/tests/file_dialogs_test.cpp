@@ -349,6 +349,39 @@ TEST_F(FileDialogs, SaveDialogStartsFromTheSuggestedName) {
   EXPECT_EQ(ScribeSelectSaveName(&r, pages.data()), FIER_CANCEL);
 }
 
+// Pages that name their own format start the save on that format when the
+// suggested name's extension names none; an extension that names one wins.
+TEST_F(FileDialogs, SaveStartsOnThePagesOwnFormat) {
+  start();
+  struct Case {
+    const char* name;
+    uint8_t ownFormat;
+    const char* pattern;
+    const char* suffix;
+  } cases[] = {
+      {"C:\\Report", CFILEFRM_RQTN, "(*.pdk)", "pdk"},
+      {"C:\\Report.png", CFILEFRM_RQTN, "(*.png)", "bmp"},
+      {"C:\\Report", 0, "(*.bmp)", "bmp"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui::script::Script script;
+    script.show();
+    auto pages = pagesOf(1, 1);
+    std::strcpy(pages[0].szFileName, c.name);
+    pages[0].byPgFileForm = c.ownFormat;
+    ScribeSaveDlgParam r = saveRequest(1, 1);
+    whenShown([&](QDialog& d) {
+      auto* fd = qobject_cast<QFileDialog*>(&d);
+      ASSERT_NE(fd, nullptr);
+      EXPECT_TRUE(fd->selectedNameFilter().endsWith(c.pattern)) << fd->selectedNameFilter().toStdString();
+      EXPECT_EQ(fd->defaultSuffix().toStdString(), c.suffix);
+      d.reject();
+    });
+    EXPECT_EQ(ScribeSelectSaveName(&r, pages.data()), FIER_CANCEL);
+  }
+}
+
 // The format written is the chosen filter's whatever the extension says,
 // and every record gets the same settings.
 TEST_F(FileDialogs, SaveWritesTheChosenFilterFormat) {

@@ -4,9 +4,11 @@
 // annotations and thumbnail; in the Original format also the attached
 // files, page by page.  A file that could not be written whole is removed
 // and reported, so that no cut-short file passes for a saved one.
+#include <paperdesk/drop_files.h>
 #include <paperdesk/image_information.h>
 #include <paperdesk/page_buffers.h>
 #include <plat/file.h>
+#include <plat/text.h>
 #include <plat/ui/cursors.h>
 #include <plat/ui/message_box.h>
 
@@ -132,6 +134,10 @@ int CPaperdeskViewPane::ExportDocumentToFile() {
     bool cancelled = false;
     std::vector<ScribeOpenParam> entries = info ? saveEntries(info) : std::vector<ScribeOpenParam>();
     if (!entries.empty()) {
+      // The dialog suggests the document's name; the pages name their own format.
+      std::string name;
+      tile->GetDocumentName(name);
+      if (!name.empty()) plat::text::copyToBuffer(entries[0].szFileName, sizeof entries[0].szFileName, SafeFileName(name));
       ScribeSaveDlgParam request{};
       const std::string title = documentInformationText("SaveAsDialogCaption", "SaveAs");
       std::memcpy(request.szTitle, title.data(), std::min<size_t>(title.size(), 255));

@@ -273,11 +273,17 @@ TEST_F(Import, SaveAsWritesWhatToolsReadAndOriginalFilesKeepAttachments) {
   iiGlobalFree(image);
   EXPECT_TRUE(tempFiles().empty());
 
-  // Cancelled: nothing written, nothing more offered.
+  // Cancelled: nothing written, nothing more offered.  The dialog
+  // proposed the document's name in its own (the Original) format.
   {
     script::Script s;
     s.saveFile(std::nullopt);
     EXPECT_EQ(area().ExportDocumentToFile(), 1);
+    std::string docName;
+    ASSERT_EQ(tile(made)->GetDocumentName(docName), 1);
+    ASSERT_EQ(s.asked().size(), 1u);
+    EXPECT_EQ(s.asked()[0].fileName, docName);
+    EXPECT_GT(s.asked()[0].filterIndex, 3);  // past Bitmap and the two TIFF entries
   }
   EXPECT_FALSE(fs::exists(at("out/saved.bmp")));
 }
