@@ -119,6 +119,18 @@ int32_t CommSubFreeLibraries(CommSubState& st) {
   return 1;
 }
 
+constexpr const char* kMailLibrary = "MAPI32.DLL";
+constexpr uint32_t kMapiFailure = 2;
+
+// MAPISendDocuments of the mail library, loaded on the first call.
+uint32_t sendThroughMailLibrary(uintptr_t window, const char* delimiter, const char* paths, const char* names,
+                                uint32_t reserved) {
+  CommSubState& st = commSubState();
+  if (!st.mail) st.mail = loadByName(kMailLibrary);
+  auto send = st.mail ? reinterpret_cast<MapiSendDocumentsFn>(st.mail.symbol("MAPISendDocuments")) : nullptr;
+  return send ? send(window, delimiter, paths, names, reserved) : kMapiFailure;
+}
+
 bool CommSubBindLibraries(CommSubState& st) {
   if (st.retouch.loaded()) return false;
   st.retouch = loadByName(st.retouchPath);
@@ -135,11 +147,9 @@ bool CommSubBindLibraries(CommSubState& st) {
     clearEntries(st);
     return false;
   }
-  st.mail = loadByName("MAPI32.DLL");
-  if (st.mail) {
-    st.mapiSendDocuments = reinterpret_cast<MapiSendDocumentsFn>(st.mail.symbol("MAPISendDocuments"));
-    if (!st.mapiSendDocuments) st.mail.unload();
-  }
+  // The mail library, with the mail transfer libraries it brings, loads
+  // with the first mail sent: a start only sees that it is there.
+  if (!plat::Library::resolve(kMailLibrary).empty()) st.mapiSendDocuments = sendThroughMailLibrary;
   st.bound = true;
   return true;
 }
