@@ -12,6 +12,8 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <set>
+#include <string>
 
 #include "fdr_texts.h"
 #include "fdr_view.h"
@@ -43,11 +45,21 @@ int CPaperdeskFdrView::exportFolder(FolderNo folder, const std::string& director
     return 1;
   }
   const float share = step / float(n);
+  // Documents of one folder may share a name: each gets a file of its own
+  // ("Name (2).pdk" after "Name.pdk"), so that none replaces another.
+  std::set<std::string> written;
   for (uint32_t i = 0; i < n && !backupCancelled_; ++i) {
     const DocumentNo d = docs.GetFolderDocumentNo(folder, i);
+    const std::string name = d ? docs.DocumentName(folder, d) : "";
+    std::string file;
+    if (!name.empty()) {
+      file = SafeFileName(name + ".pdk");
+      for (int k = 2; written.count(file); ++k) file = SafeFileName(name + " (" + std::to_string(k) + ").pdk");
+      written.insert(file);
+    }
     // Documents of attached files only are written too, as a document
     // without pages: both levels of a backup take every document alike.
-    if (!d || !docs.ExportDocumentToFile(folder, d, directory, "", 1, uint32_t(position + 0.5f),
+    if (!d || !docs.ExportDocumentToFile(folder, d, directory, file, 1, uint32_t(position + 0.5f),
                                          uint32_t(position + share + 0.5f), 0)) {
       failed = true;
       return 0;

@@ -55,6 +55,11 @@ class StoreFolderDocuments : public FolderDocuments {
                                        pagesRequired != 0);
   }
 
+  std::string DocumentName(FolderNo folder, DocumentNo document) override {
+    std::string name;
+    return store_.GetFolderDocumentName(folder, document, &name) ? name : std::string();
+  }
+
   bool HasDustBox() const override { return true; }
 
  private:

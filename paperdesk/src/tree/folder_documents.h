@@ -31,6 +31,8 @@ class FolderDocuments {
   virtual int ExportDocumentToFile(FolderNo folder, DocumentNo document, const std::string& directory,
                                    const std::string& name, int attachments, uint32_t from, uint32_t to,
                                    int pagesRequired) = 0;
+  // The document's name ("" when it cannot be read).
+  virtual std::string DocumentName(FolderNo folder, DocumentNo document) = 0;
   // Whether deleted documents can go into the dust box.
   virtual bool HasDustBox() const = 0;
 };

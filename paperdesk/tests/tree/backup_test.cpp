@@ -44,6 +44,7 @@ TEST_F(FolderBackup, WritesOnePdkPerDocumentIntoADirectoryPerFolder) {
   frame();
   addDocument(1, desk() + "L", "Invoice");
   addDocument(1, desk() + "L", "../Memo");  // another user's name: it stays one file name
+  addDocument(1, desk() + "L", "Invoice");  // a second of that name: a file of its own
   addDocument(3, desk() + "B", "Receipt");
   const std::string target = share() + "/Save";
   pdtest::fs::create_directory(target);
@@ -54,6 +55,7 @@ TEST_F(FolderBackup, WritesOnePdkPerDocumentIntoADirectoryPerFolder) {
   EXPECT_EQ(s.unanswered(), 0u);
   EXPECT_TRUE(readsBack(target + "/Letters/Invoice.pdk"));
   EXPECT_TRUE(readsBack(target + "/Letters/.._Memo.pdk"));
+  EXPECT_TRUE(readsBack(target + "/Letters/Invoice (2).pdk"));
   EXPECT_TRUE(readsBack(target + "/Letters/2001/Bills/Receipt.pdk"));
   EXPECT_FALSE(readsBack(target + "/Letters/Other.pdk"));
   EXPECT_EQ(std::distance(pdtest::fs::directory_iterator(target), {}), 1);  // nothing beside Letters

@@ -52,6 +52,7 @@ class CountedDocuments : public paperdesk::tree::FolderDocuments {
     pagesRequired.push_back(pages);
     return onExport ? onExport(f) : 1;
   }
+  std::string DocumentName(FolderNo, paperdesk::DocumentNo) override { return ""; }
   bool HasDustBox() const override { return true; }
 };
 
