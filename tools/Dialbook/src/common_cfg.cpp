@@ -101,7 +101,9 @@ std::vector<CommonCfgKey> buildCommonKeys() {
        {"FileSave", "File Save Not Found"},
        {"MfpSend", "Mfp Send Not Found"},
        {"MfpReceive", "Mfp Receive Not Found"},
-       {"DeleteLine", "Delete line Not Found"}});
+       {"DeleteLine", "Delete line Not Found"},
+       // Said after a send went through; none when the file has no text.
+       {"MfpSent", nullptr}});
   add("[InsertDialog]", V::Escaped,
       {{"Title", "Title Not Found"},
        {"Explanation", "Explanation Not Found"},

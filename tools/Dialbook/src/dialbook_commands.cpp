@@ -84,7 +84,10 @@ void CDialbookDlg::OnMfpSend() {
   endEditing(id);
   if (ask("MfpSend", mb::YesNo) != plat::ui::id::Yes) return;
   repaint();
-  sendPage(id);
+  if (sendPage(id) != 1) return;
+  // Said only when the texts file has the text.
+  if (const std::string sent = text("NormalMessage", "MfpSent"); !sent.empty())
+    plat::ui::messageBox(this, sent, app_.Title(), plat::ui::mb::IconInformation);
 }
 
 int CDialbookDlg::sendPage(int id) {

@@ -66,7 +66,8 @@ TEST_F(EditorFixture, StartsOnTheDeviceAndSendsAnEditBackInTheDevicesCodes) {
 
     editCell(dlg, 1, 1, "\xe5\xb1\xb1\xe7\x94\xb0");
     editCell(dlg, 2, 2, "2229");
-    script.messageBox(id::Yes, "send the addresses");
+    // Sent, and said so.
+    script.messageBox(id::Yes, "send the addresses").messageBox(id::Ok, "were sent to the device");
     d.click(CDialbookDlg::kSendMfpId);
     const std::string sent = deviceObject("ADDRESS");
     EXPECT_NE(sent.find("NAME=" + name + "\t"), std::string::npos) << sent;
@@ -78,7 +79,7 @@ TEST_F(EditorFixture, StartsOnTheDeviceAndSendsAnEditBackInTheDevicesCodes) {
     script.messageBox(id::Yes, "read the addresses");
     d.click(CDialbookDlg::kReadMfpId);
     EXPECT_EQ(reads("ADDRESS"), 2u);
-    script.messageBox(id::Yes, "send the addresses");
+    script.messageBox(id::Yes, "send the addresses").messageBox(id::Ok, "were sent to the device");
     d.click(CDialbookDlg::kSendMfpId);
     EXPECT_EQ(deviceObject("ADDRESS"), sent);
 

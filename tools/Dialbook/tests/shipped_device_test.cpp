@@ -47,7 +47,7 @@ TEST_F(DialbookOnTheShippedDevice, EveryKindOfEntryShowsTheDevicesEntryAndSendsA
       clickTab(dlg, k.tab);
       ASSERT_EQ(gridOf(dlg).text(1, k.column), k.shown);
       editCell(dlg, 1, k.column, k.typed);
-      script.messageBox(id::Yes, "send the addresses");
+      script.messageBox(id::Yes, "send the addresses").messageBox(id::Ok, "were sent to the device");
       d.click(CDialbookDlg::kSendMfpId);
       script.messageBox(id::Yes, "read the addresses");
       d.click(CDialbookDlg::kReadMfpId);

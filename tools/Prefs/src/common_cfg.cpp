@@ -89,7 +89,9 @@ std::vector<CommonCfgKey> buildCommonKeys() {
     escaped("ErrorMessage", key, nullptr);
 
   for (const char* key : {"Exit", "MfpModify", "FileRead", "FileSave", "MfpSend", "MfpReceive",
-                          "ServiceManPasswordChange", "BinarySend", "BinaryReceive"})
+                          "ServiceManPasswordChange", "BinarySend", "BinaryReceive",
+                          // Said after a send or a list print went through; none without a text.
+                          "MfpSent", "ListPrinted"})
     escaped("NormalMessage", key, nullptr);
 
   plain("IPCInfomation", "MaxBufferSize", "MaxBufferSize Not Found");

@@ -89,6 +89,11 @@ void CPrefsDlg::Tell(const char* section, const char* key, unsigned style) {
   plat::ui::messageBox(this, Text(section, key), app_.Title(), style);
 }
 
+void CPrefsDlg::Confirm(const char* key) {
+  if (const std::string text = Text("NormalMessage", key); !text.empty())
+    plat::ui::messageBox(this, text, app_.Title(), plat::ui::mb::IconInformation);
+}
+
 bool CPrefsDlg::OnInitDialog() {
   setProperty(app_.MutexName().c_str(), 1);
   toollib::MfpSetUpSystemMenu(this, {Text("SystemMenu", "Restore"), Text("SystemMenu", "Move"),

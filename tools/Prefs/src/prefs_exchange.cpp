@@ -76,7 +76,7 @@ int CPrefsDlg::ReadObject() {
 
 void CPrefsDlg::OnMfpSend() {
   if (!page_->CheckAndStore()) return;
-  if (Ask("MfpSend") == plat::ui::id::Yes) SendObject();
+  if (Ask("MfpSend") == plat::ui::id::Yes && SendObject() == 1) Confirm("MfpSent");
 }
 
 int CPrefsDlg::SendObject() {

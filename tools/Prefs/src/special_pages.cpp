@@ -209,7 +209,7 @@ void CPrefsDlg::OnListPrint() {
   const size_t index = static_cast<size_t>((listScroll_ ? listScroll_->value() : 0) + row);
   if (index >= app_.Setting().ListNames.size()) return;
   const plat::ui::CursorOverride wait(Qt::WaitCursor);
-  app_.Session().DCTListPrintRetry(app_.Setting().ListNames[index]);
+  if (app_.Session().DCTListPrintRetry(app_.Setting().ListNames[index]) == 1) Confirm("ListPrinted");
 }
 
 // --- binary receive ---------------------------------------------------------

@@ -46,7 +46,8 @@ TEST_F(EditorFixture, ReadsTheModelFromTheDeviceAndSendsCheckedEdits) {
     EXPECT_FALSE(sent(deviceCommands()));
     EXPECT_EQ(exchangeLog().find("Send Data"), std::string::npos);
 
-    script.messageBox(id::Yes, "Send the settings to the device?");
+    // Sent, and said so.
+    script.messageBox(id::Yes, "Send the settings to the device?").messageBox(id::Ok, "were sent to the device");
     d.type(kRingsId, "5").click(CPrefsDlg::kSendMfpId);
     EXPECT_EQ(deviceObject("FAX_SET"), "PASS=abc\r\nRINGS=5\r\n");
     EXPECT_NE(exchangeLog().find("Send Data\r\nFAX_SET\r\n\tPASS=********\r\n\tRINGS=5\r\n\r\n"), std::string::npos);

@@ -82,7 +82,7 @@ TEST_F(PrefsOnTheShippedDevice, EveryPageShowsTheDevicesValuesAndSendsAChangeTha
       const int field = FieldShowing(d.dialog(), p.shown);
       ASSERT_NE(field, 0) << "no field shows " << p.shown;
       d.type(field, p.typed);
-      script.messageBox(id::Yes, "Send the settings to the device?");
+      script.messageBox(id::Yes, "Send the settings to the device?").messageBox(id::Ok, "were sent to the device");
       d.click(CPrefsDlg::kSendMfpId);
       script.messageBox(id::Yes, "Read the settings from the device?");
       d.click(CPrefsDlg::kReadMfpId);
@@ -111,6 +111,36 @@ TEST_F(PrefsOnTheShippedDevice, AfterTheDataServiceStartsAgainTheNextReadReaches
     d.click(CPrefsDlg::kReadMfpId);
     EXPECT_GT(readsLogged(), reads);
     EXPECT_FALSE(app.Session().LetGo());
+    script.messageBox(id::Ok, "exit");
+    d.click(CPrefsDlg::kExitId);
+  });
+  EXPECT_EQ(app.InitInstance(), 0);
+  EXPECT_EQ(script.unanswered(), 0u);
+}
+
+// The pages that are no settings, on the shipped device: the journal lists
+// the device's records, and a list is printed and said so.
+TEST_F(PrefsOnTheShippedDevice, TheJournalShowsTheDevicesRecordsAndAListIsPrinted) {
+  sc::Script script;
+  prefs::CPrefsApp app({kDevice});
+  script.dialog(std::string(kDevice) + " - Device Settings", [&](sc::DialogDriver& d) {
+    auto* tree = d.dialog()->GetDlgItem<QTreeWidget>(CPrefsDlg::kTreeId);
+    const auto open = [&](const char* entry) {
+      const std::vector<int> path = EntryPath(tree->invisibleRootItem(), entry);
+      ASSERT_FALSE(path.empty()) << entry;
+      sc::ControlDriver(d.dialog(), CPrefsDlg::kTreeId).clickTreeItem(path);
+    };
+    ASSERT_NO_FATAL_FAILURE(open("Journal"));
+    auto* journal = d.dialog()->GetDlgItem<QTreeWidget>(CPrefsDlg::kJournalListId);
+    ASSERT_NE(journal, nullptr);
+    ASSERT_EQ(journal->topLevelItemCount(), 2);
+    EXPECT_EQ(journal->topLevelItem(1)->text(1).toStdString(), "0987654321");
+    EXPECT_EQ(journal->topLevelItem(1)->text(3).toStdString(), "Busy");
+
+    ASSERT_NO_FATAL_FAILURE(open("Lists"));
+    script.messageBox(id::Ok, "The device prints the list.");
+    d.click(CPrefsDlg::kListFirstRowId + 1).click(CPrefsDlg::kPrintButtonId);
+
     script.messageBox(id::Ok, "exit");
     d.click(CPrefsDlg::kExitId);
   });

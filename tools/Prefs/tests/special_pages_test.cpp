@@ -128,11 +128,14 @@ TEST_F(SpecialPagesTest, ListPrintShowsFourteenRowsScrollsAndPrintsTheChosenList
     QTest::keyClick(bar, Qt::Key_End);
     EXPECT_EQ(radio(d, CPrefsDlg::kListFirstRowId), "List 06");
     EXPECT_EQ(radio(d, CPrefsDlg::kListFirstRowId + 13), "List 19");
+    // Printed, and said so.
+    script.messageBox(id::Ok, "The device prints the list.");
     d.click(CPrefsDlg::kListFirstRowId + 13).click(CPrefsDlg::kPrintButtonId);
     const auto printed = mfp->with([](devsim::MfpDeviceState& s) { return s.printed; });
     EXPECT_EQ(printed, std::vector<std::string>{"L19"});
     QTest::keyClick(bar, Qt::Key_PageUp);
     EXPECT_EQ(radio(d, CPrefsDlg::kListFirstRowId), "List 00");
+    script.messageBox(id::Ok, "prints the list");
     d.click(CPrefsDlg::kPrintButtonId);
     EXPECT_EQ(mfp->with([](devsim::MfpDeviceState& s) { return s.printed.back(); }), "L13");
     script.messageBox(id::Ok, "exit");

@@ -122,6 +122,9 @@ class CPrefsDlg : public plat::ui::Dialog {
   std::string Text(const char* section, const char* key) const;
   int Ask(const char* key);
   void Tell(const char* section, const char* key, unsigned style);
+  // Says that a command the user gave went through: the [NormalMessage]
+  // text of `key`, when the texts file has one.
+  void Confirm(const char* key);
   void SwitchHelpFile();
   void DestroySpecialPages();
   // The checked row among the visible radio buttons, -1 for none.
