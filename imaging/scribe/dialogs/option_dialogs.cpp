@@ -65,17 +65,23 @@ class OptionDialog : public plat::ui::Dialog {
   }
 
  protected:
-  // The OK button at the top right of a dialog `total` wide.
+  // The OK button at the top right of a dialog `total` wide, Cancel below
+  // it (the choice is left as it was and the file dialog comes again).
   void placeOk(int total) {
-    int w = width(text("OKButton")) + 5 * u_;
+    const int w = okWidth();
     QPushButton* ok = put<QPushButton>(plat::ui::Ctl::DefPushButton, plat::ui::IDOK, text("OKButton"),
                                        QRect(total - 2 * u_ - w, h_ / 2, w, h_));
+    put<QPushButton>(plat::ui::Ctl::PushButton, plat::ui::IDCANCEL, cancelText(),
+                     QRect(total - 2 * u_ - w, h_ / 2 + h_ + h_ / 4, w, h_));
     ok->setFocus();
     okButton_ = ok;
   }
-  int okWidth() const { return width(text("OKButton")) + 5 * u_; }
+  // The configuration names no Cancel text: the plain word.
+  std::string cancelText() const { return text("CancelButton").empty() ? "Cancel" : text("CancelButton"); }
+  int okWidth() const { return std::max(width(text("OKButton")), width(cancelText())) + 5 * u_; }
   void finish(int total, int rowsHeight) {
     placeOk(total);
+    rowsHeight = std::max(rowsHeight, 3 * h_);  // room for both buttons
     setFixedSize(total, plat::ui::metrics::systemMetric(plat::ui::metrics::SM_CYMINTRACK) + rowsHeight);
   }
   bool OnInitDialog() override {

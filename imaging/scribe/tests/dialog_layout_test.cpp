@@ -135,8 +135,11 @@ Measured measure(QDialog& d) {
   }
   auto* ok = d.findChild<QPushButton*>("1", Qt::FindDirectChildrenOnly);
   if (!ok || d.focusWidget() != ok) fault("OK has not the focus");
+  // OK and Cancel stand beside the group box.
+  auto* cancel = d.findChild<QPushButton*>("2", Qt::FindDirectChildrenOnly);
+  if (!cancel) fault("no Cancel");
   for (QWidget* w : shown) {
-    if (!group || w == group || w == ok) continue;
+    if (!group || w == group || w == ok || w == cancel) continue;
     if (!group->geometry().contains(w->geometry())) fault(nameOf(w) + " lies outside the group box");
   }
   if (group && ok && group->geometry().right() >= ok->geometry().left()) fault("the group box runs under OK");
@@ -197,7 +200,8 @@ TEST_F(DialogLayout, EveryTextFitsInEveryConfiguration) {
 
 // The heights follow the rows: the Tiff dialog one row for no compression,
 // one for each shown compression and three for JPEG; the PDF dialog three
-// rows more with its quality controls.
+// rows more with its quality controls; never lower than OK and Cancel
+// stacked (three rows).
 TEST_F(DialogLayout, HeightsFollowTheRows) {
   const int minimum = plat::ui::metrics::systemMetric(plat::ui::metrics::SM_CYMINTRACK);
   struct Case {
@@ -206,7 +210,7 @@ TEST_F(DialogLayout, HeightsFollowTheRows) {
     uint8_t format;
     int rowsTimesTwo;  // the height in half rows
   } cases[] = {
-      {"Bitmap", {{"Bitmap", "DefaultCompression", "1"}}, CFILEFRM_BMP, 5},
+      {"Bitmap", {{"Bitmap", "DefaultCompression", "1"}}, CFILEFRM_BMP, 6},
       {"Tiff, every compression", {}, CFILEFRM_TIFF, 2 * (1 + 5 + 3 + 2) + 1},
       {"Tiff, MH only",
        {{"Tiff", "T4MHCompression", "0"},

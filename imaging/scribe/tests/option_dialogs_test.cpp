@@ -348,6 +348,21 @@ TEST_F(OptionStep, PdfDialogQualityFollowsTheGreyList) {
   }
 }
 
+// The PDF options' Cancel button, inside the dialog, cancels the step.
+TEST_F(OptionStep, PdfDialogCancelWritesNothing) {
+  start(scribetest::joined(only("Adobe Acrobat PDF", kPdfSwitches, {"T4MHCompression", "JpegCompression"}),
+                           {{"Adobe Acrobat PDF", "DefaultCompression", "17"}}));
+  whenShown([](QDialog& d) {
+    auto* cancel = control<QPushButton>(d, plat::ui::IDCANCEL);
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_EQ(cancel->text().toStdString(), "Cancel");
+    EXPECT_TRUE(d.rect().contains(cancel->geometry()));
+    QTest::keyClick(control(d, 4510), Qt::Key_Home);
+    click(d, plat::ui::IDCANCEL);
+  });
+  EXPECT_EQ(run(CFILEFRM_PDF, 1, 24).result, scribe::kOptionCancel);
+}
+
 TEST_F(OptionStep, PdfDialogWithoutJpegHasNoQuality) {
   start(scribetest::joined(only("Adobe Acrobat PDF", kPdfSwitches, {"T6M2RCompression", "ZipCompression"}),
                            {{"Adobe Acrobat PDF", "DefaultCompression", "0"}}));
