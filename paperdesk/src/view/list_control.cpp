@@ -13,6 +13,8 @@
 #include <QPixmap>
 #include <QStyledItemDelegate>
 
+#include <algorithm>
+
 #include "document_area.h"
 
 namespace paperdesk {
@@ -36,6 +38,12 @@ class RenameDelegate : public QStyledItemDelegate {
     edit->setMaxLength(255);
     committed_ = false;
     return edit;
+  }
+  // A row holds the 16-pixel document picture with a pixel above and below.
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    size.setHeight(std::max(size.height(), 18));
+    return size;
   }
   void setEditorData(QWidget* editor, const QModelIndex& index) const override {
     std::string name;

@@ -157,6 +157,13 @@ TEST_F(ListFormTest, ThePreviewFollowsASingleSelection) {
   EXPECT_FALSE(tile(middle_)->window()->isVisible());
 }
 
+// Every row holds its whole document picture (16 pixels and one above and
+// below), whatever the font's height.
+TEST_F(ListFormTest, RowsHoldTheirDocumentPicture) {
+  for (int row = 0; row < list().topLevelItemCount(); ++row)
+    EXPECT_GE(list().visualItemRect(list().topLevelItem(row)).height(), 18) << row;
+}
+
 // The list form paints the whole area beside the list itself: whatever the
 // area showed before (a sentinel colour here) is gone under the window
 // colour, with and without a preview.
