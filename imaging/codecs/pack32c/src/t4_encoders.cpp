@@ -2,12 +2,6 @@
 // bits, fill, end-of-page codes) around the shared line coders.
 #include <faxcodec/run_coding.h>
 
-#include <algorithm>
-#include <functional>
-#include <system_error>
-#include <thread>
-#include <vector>
-
 #include "coders.h"
 #include "t4_lists.h"
 #include "t4_writer.h"
@@ -92,96 +86,6 @@ uint32_t done(PACK32CSTR* rec, const CodeWriter& out) {
   return status(rec, CODEC_DONE);
 }
 
-// The codes of a run of MMR lines in memory: the same accumulator as the
-// writer's, and where each line's codes end.
-struct StripBits {
-  std::vector<uint32_t> words;
-  std::vector<uint64_t> lineEnds;  // bit offsets
-  uint64_t acc = 0;
-  unsigned fill = 0;
-
-  void put(uint32_t bits, unsigned length) {
-    acc |= static_cast<uint64_t>(bits) << (64 - fill - length);
-    fill += length;
-    if (fill >= 32) {
-      words.push_back(static_cast<uint32_t>(acc >> 32));
-      acc <<= 32;
-      fill -= 32;
-    }
-  }
-  uint64_t bits() const { return 32 * uint64_t(words.size()) + fill; }
-  void finish() {
-    if (fill) words.push_back(static_cast<uint32_t>(acc >> 32));
-  }
-  // Hands bits [from, to) to the writer, up to a word at a time.
-  void copy(CodeWriter& out, uint64_t from, uint64_t to) const {
-    while (from < to) {
-      const unsigned offset = unsigned(from & 31);
-      const unsigned n = unsigned(std::min<uint64_t>(32 - offset, to - from));
-      out.put((words[from >> 5] << offset) >> (32 - n), n);
-      from += n;
-    }
-  }
-};
-
-// MMR codes each line against the line above alone, so a page whose lines
-// are all in the block is coded in strips at once, one a processor, and
-// the strips' codes are written one after the other: the same bits as
-// line after line.  Lines of at least this many a strip.
-constexpr uint32_t kLeastStripLines = 512;
-
-unsigned mmrStrips(const PACK32CSTR* rec) {
-  if (rec->Command != CODEC_START || rec->HeightIBuff < rec->ImageHeight) return 1;
-  const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
-  return std::min({4u, processors, unsigned(rec->ImageHeight / kLeastStripLines)});
-}
-
-void codeStrip(const PACK32CSTR* rec, uint32_t first, uint32_t end, StripBits& strip) {
-  const uint32_t width = rec->ImageWidth;
-  std::vector<uint16_t> a(width + 5), b(width + 5);
-  uint16_t* above = a.data();
-  uint16_t* cur = b.data();
-  if (first == 0)
-    faxcodec::whiteChanges(above, width);
-  else
-    faxcodec::lineToChanges(blockLine(rec, first - 1), above, width);
-  strip.lineEnds.reserve(end - first);
-  for (uint32_t y = first; y < end; ++y) {
-    faxcodec::lineToChanges(blockLine(rec, y), cur, width);
-    faxcodec::encodeLine2D(strip, cur, above, width);
-    strip.lineEnds.push_back(strip.bits());
-    std::swap(cur, above);
-  }
-  strip.finish();
-}
-
-// The whole page in `strips` strips; false when the writer refused more.
-bool encodeMmrInStrips(PACK32CSTR* rec, CodeWriter& out, unsigned strips) {
-  const uint32_t height = rec->ImageHeight;
-  std::vector<StripBits> bits(strips);
-  std::vector<std::thread> helpers;
-  const auto firstLine = [&](unsigned s) { return uint32_t(uint64_t(height) * s / strips); };
-  for (unsigned s = 1; s < strips; ++s) {
-    try {
-      helpers.emplace_back(codeStrip, rec, firstLine(s), firstLine(s + 1), std::ref(bits[s]));
-    } catch (const std::system_error&) {  // no thread to be had: this one codes the strip
-      codeStrip(rec, firstLine(s), firstLine(s + 1), bits[s]);
-    }
-  }
-  codeStrip(rec, 0, firstLine(1), bits[0]);
-  for (auto& t : helpers) t.join();
-  for (const StripBits& strip : bits) {
-    uint64_t from = 0;
-    for (uint64_t to : strip.lineEnds) {
-      strip.copy(out, from, to);
-      from = to;
-      if (out.refused()) return false;
-      ++rec->LineCount;
-    }
-  }
-  return true;
-}
-
 }  // namespace
 
 uint32_t encodeT4(PACK32CSTR* rec, T4Coding coding) {
@@ -202,9 +106,7 @@ uint32_t encodeT4(PACK32CSTR* rec, T4Coding coding) {
     default: return status(rec, CODEC_BAD_COMMAND);
   }
   CodeWriter out(rec, st.pos, st.pending, st.fill);
-  if (const unsigned strips = coding == T4Coding::kMMR ? mmrStrips(rec) : 1; strips > 1) {
-    if (!encodeMmrInStrips(rec, out, strips)) return done(rec, out);
-  } else if (rec->Command != CODEC_END) {
+  if (rec->Command != CODEC_END) {
     bool last = false;
     for (uint32_t i = 0; i < rec->HeightIBuff && !last; ++i) {
       encodeLine(rec, coding, st, out, blockLine(rec, i));

@@ -77,22 +77,5 @@ TEST(Mmr, ABadLineEndsTheImage) {
   EXPECT_LT(half.lineCount, 30u);
 }
 
-// A page handed over whole is coded in strips at once; its stream is the
-// one line after line gives (lines in blocks), through buffers of any size.
-TEST(Mmr, APageCodedInStripsAtOnceIsThePageCodedLineAfterLine) {
-  const testkit::Page page = testing::textPiece(1728, 2100, 5);
-  for (uint8_t method : {CODEC_MMR_MSB, CODEC_MMR_LSB})
-    for (uint32_t buffer : {0u, 2048u, 1000u}) {
-      SCOPED_TRACE(std::to_string(method) + " " + std::to_string(buffer));
-      const auto whole = testing::encodePage(page, {.method = method, .eolCount = 1, .bufferBytes = buffer});
-      const auto blocks =
-          testing::encodePage(page, {.method = method, .eolCount = 1, .blockLines = 300, .bufferBytes = buffer});
-      EXPECT_EQ(whole.status, CODEC_DONE);
-      EXPECT_EQ(whole.lineCount, 2100u);
-      EXPECT_EQ(whole.bytes, blocks.bytes);
-      EXPECT_EQ(whole.callBacks, blocks.callBacks);
-    }
-}
-
 }  // namespace
 }  // namespace pack32c
