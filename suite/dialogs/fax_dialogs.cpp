@@ -10,7 +10,18 @@
 #include <dispatcher/messages.h>
 #include <dispatcher/panel/small_dialogs.h>
 #include <herald/notice_box.h>
+#include <logbook/admin_forms.h>
+#include <logbook/administrator.h>
+#include <logbook/retry_page_dialog.h>
+#include <logbook/settings.h>
+#include <phonebook/entry_editor.h>
+#include <phonebook/group_editor.h>
+#include <phonebook/labels.h>
+#include <phonebook/settings.h>
 #include <testkit/program_folder.h>
+#include <testkit/suite_root.h>
+
+#include <filesystem>
 
 #include "catalog.h"
 
@@ -84,5 +95,67 @@ const Listed kDispatcherRecipient{"Dispatcher/Recipient", [] {
 }};
 const Listed kDispatcherPrinting{"Dispatcher/Printing notice",
                                  [] { return std::make_unique<dispatcher::PrintNotice>(dispatcherLabels()); }};
+
+// The journal viewer's forms with its shipped labels; the user list in a
+// folder of its own.
+struct LogbookFixture {
+  LogbookFixture() : users(folder.at("UserList.cfg")) {
+    logbook::setFilePaths(settings, testkit::buildProgramFolder());
+    settings.userListPath = folder.at("UserList.cfg");
+    labels = logbook::Labels(settings.labelFile);
+  }
+  testkit::TempFolder folder;
+  logbook::LogbookSettings settings;
+  logbook::Labels labels;
+  logbook::UserList users;
+};
+LogbookFixture& logbookFixture() {
+  static LogbookFixture f;
+  return f;
+}
+
+const Listed kLogbookLogin{"Logbook/Login", [] {
+  return std::make_unique<logbook::LoginDialog>(logbookFixture().settings, logbookFixture().labels);
+}};
+const Listed kLogbookPassword{"Logbook/Change password", [] {
+  return std::make_unique<logbook::ChangePasswordDialog>(logbookFixture().settings, logbookFixture().labels);
+}};
+const Listed kLogbookUsers{"Logbook/User list", [] {
+  return std::make_unique<logbook::UserListDialog>(logbookFixture().settings, logbookFixture().labels);
+}};
+const Listed kLogbookAddUser{"Logbook/Add user", [] {
+  return std::make_unique<logbook::AddUserDialog>(logbookFixture().users, logbookFixture().labels);
+}};
+const Listed kLogbookRetry{"Logbook/Send again from page",
+                           [] { return std::make_unique<logbook::RetryPageDialog>(logbookFixture().labels, nullptr); }};
+
+// The phone-book editor's dialogs on a copy of the shipped fax database.
+struct PhonebookFixture {
+  PhonebookFixture() {
+    phonebook::setFilePaths(state, testkit::buildProgramFolder());
+    state.databasePath = folder.at("DeDid.mdb");
+    std::filesystem::copy_file(testkit::buildProgramFolder() + "/DeDid.mdb", state.databasePath);
+    state.countryCode = 1;
+    state.nameSortColumn = "name";
+    labels = phonebook::Labels(state.labelFilePath);
+  }
+  testkit::TempFolder folder;
+  phonebook::PhonebookState state;
+  phonebook::Labels labels;
+};
+PhonebookFixture& phonebookFixture() {
+  static PhonebookFixture f;
+  return f;
+}
+
+const Listed kPhonebookEntry{"Phonebook/Entry", [] {
+  return std::make_unique<phonebook::EntryEditor>(phonebookFixture().state, phonebookFixture().labels);
+}};
+const Listed kPhonebookGroups{"Phonebook/Groups", [] {
+  return std::make_unique<phonebook::GroupEditor>(phonebookFixture().state, phonebookFixture().labels);
+}};
+const Listed kPhonebookGroupName{"Phonebook/Group name", [] {
+  return std::make_unique<phonebook::GroupNameDialog>(phonebookFixture().state, phonebookFixture().labels);
+}};
 
 }  // namespace
