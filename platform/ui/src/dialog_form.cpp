@@ -53,15 +53,18 @@ class ManualRadioButton : public QRadioButton {
 
 bool isStaticText(Ctl c) { return c == Ctl::LText || c == Ctl::CText || c == Ctl::RText; }
 
-bool hasMnemonic(const DialogItem& item) {
-  if (!isStaticText(item.ctl) || (item.style & ss::NoPrefix)) return false;
-  const std::string_view t = item.text ? item.text : "";
+bool hasMnemonic(std::string_view t) {
   for (size_t i = 0; i < t.size(); ++i) {
     if (t[i] != '&') continue;
     if (i + 1 < t.size() && t[i + 1] != '&') return true;
     ++i;
   }
   return false;
+}
+
+bool hasMnemonic(const DialogItem& item) {
+  if (!isStaticText(item.ctl) || (item.style & ss::NoPrefix)) return false;
+  return hasMnemonic(item.text ? item.text : "");
 }
 
 // Lines of a multi-line edit as Win32 gives them.
@@ -352,6 +355,19 @@ std::string DialogForm::GetDlgItemText(int id) const {
   return w->windowTitle().toStdString();
 }
 
+// A static given a mnemonic after it was made moves the focus, as one of
+// the template does, to the next item that takes it.
+void DialogForm::buddyToNextControl(QLabel* label) {
+  const Item* item = itemOf(label);
+  if (!item || !isStaticText(item->line.ctl) || (item->line.style & ss::NoPrefix)) return;
+  for (auto i = items_.begin() + (item - items_.data()) + 1; i != items_.end(); ++i) {
+    if (i->widget && i->widget->focusPolicy() != Qt::NoFocus) {
+      label->setBuddy(i->widget);
+      return;
+    }
+  }
+}
+
 void DialogForm::SetDlgItemText(int id, std::string_view text) {
   QWidget* w = GetDlgItem(id);
   if (!w) return;
@@ -361,8 +377,10 @@ void DialogForm::SetDlgItemText(int id, std::string_view text) {
   else if (auto* c = qobject_cast<QComboBox*>(w)) {
     if (c->isEditable()) c->setEditText(t);
   } else if (auto* b = qobject_cast<QAbstractButton*>(w)) b->setText(t);
-  else if (auto* l = qobject_cast<QLabel*>(w)) l->setText(t);
-  else if (auto* g = qobject_cast<QGroupBox*>(w)) g->setTitle(t);
+  else if (auto* l = qobject_cast<QLabel*>(w)) {
+    l->setText(t);
+    if (!l->buddy() && hasMnemonic(text)) buddyToNextControl(l);
+  } else if (auto* g = qobject_cast<QGroupBox*>(w)) g->setTitle(t);
   else if (!qobject_cast<QListWidget*>(w)) w->setWindowTitle(t);
 }
 

@@ -107,6 +107,9 @@ bool CZelVersionDlg::OnInitDialog() {
     information_ += Text(key) + "\n";
   SetDlgItemText(IdTop, top_);
   SetDlgItemText(IdInformation, information_);
+  // Both texts keep to the lines they are given.
+  for (int id : {int(IdTop), int(IdInformation)})
+    if (auto* label = GetDlgItem<QLabel>(id)) label->setWordWrap(false);
   if (auto* icon = GetDlgItem<QLabel>(IdIcon))
     icon->setPixmap(QApplication::style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(32, 32));
   LayOut();
@@ -116,21 +119,21 @@ bool CZelVersionDlg::OnInitDialog() {
 void CZelVersionDlg::LayOut() {
   constexpr int kIcon = 32;
   const Extent line = TextExtent(IdTop, "X");
-  const int topWidth = std::max(TextExtent(IdTop, (Text("TopInfomation") + " " + Text("Version")).c_str()).cx,
+  const int topWidth = std::max(TextExtent(IdTop, (Text("TopInfomation") + "  " + Text("Version")).c_str()).cx,
                                 TextExtent(IdTop, Text("Copyright").c_str()).cx);
-  int infoWidth = 0, infoLines = 0;
+  int infoWidth = 0;
   std::istringstream lines(information_);
-  for (std::string l; std::getline(lines, l);) {
-    infoWidth = std::max(infoWidth, TextExtent(IdInformation, l.c_str()).cx);
-    ++infoLines;
-  }
+  for (std::string l; std::getline(lines, l);) infoWidth = std::max(infoWidth, TextExtent(IdInformation, l.c_str()).cx);
+  // The label shows a line after each line feed, the last one's too.
+  const int infoLines = static_cast<int>(std::count(information_.begin(), information_.end(), '\n')) + 1;
   const int x = kIcon + 24;
   const int content = kIcon + 32 + std::max(topWidth, infoWidth);
   Place(IdIcon, 8, 16, kIcon, kIcon);
   Place(IdTop, x, 16, topWidth, 3 * line.cy);
   const int separator = 16 + 3 * line.cy + 24;
+  // One etched line draws both its dark and its light row.
   Place(IdDark, 8, separator, content - 16, 2);
-  Place(IdLight, 9, separator + 1, content - 16, 2);
+  ShowDlgItem(IdLight, false);
   const int infoTop = separator + 12;
   Place(IdInformation, x, infoTop, infoWidth, std::max(infoLines, 1) * line.cy);
   const Extent ok = TextExtent(plat::ui::IDOK), eleven = TextExtent(plat::ui::IDOK, "XXXXXXXXXXX");

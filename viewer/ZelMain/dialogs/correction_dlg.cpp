@@ -14,6 +14,11 @@
 
 namespace zelmain {
 
+namespace {
+// A slider's height; the next row starts below it.
+constexpr int kSliderHeight = 32;
+}  // namespace
+
 namespace correction_dlg {
 
 using plat::ui::Ctl;
@@ -121,7 +126,7 @@ void CZelCorrectionDlg::PlaceRow(const Row& r, const Measures& m, int markX, int
   Place(r.minus, markX, markY, m.Mw, m.Mh);
   Place(r.plus, m.L + m.S - m.Mw + 8, markY, m.Mw, m.Mh);
   Place(r.label, 8, labelY, m.L, m.Lh);
-  Place(r.slider, m.L + 8, sliderY, m.S, 32);
+  Place(r.slider, m.L + 8, sliderY, m.S, kSliderHeight);
 }
 
 // ---- hue and chroma
@@ -164,7 +169,7 @@ std::vector<uint8_t> CZelColorDlg::PreviewValues() const {
 void CZelColorDlg::LayOut() {
   const Measures m = Measure(20);
   PlaceRow(rows_[0], m, m.L + 24, 4, m.Mh + 12, m.Mh + 4);
-  const int y = m.Lh + m.Mh + 20;
+  const int y = std::max(m.Lh + m.Mh + 20, m.Mh + 4 + kSliderHeight);
   PlaceRow(rows_[1], m, m.L + 16, y, y + m.Mh + 8, y + m.Mh);
   const int x = m.L + m.S + 24;
   const int checkBottom = PlaceButtons(m, x);
@@ -193,7 +198,7 @@ std::vector<uint8_t> CZelContrastDlg::PreviewValues() const {
 void CZelContrastDlg::LayOut() {
   const Measures m = Measure(20);
   PlaceRow(rows_[0], m, m.L + 16, 2, m.Mh + 10, m.Mh + 2);
-  const int y = m.Lh + m.Mh + 18;
+  const int y = std::max(m.Lh + m.Mh + 18, m.Mh + 2 + kSliderHeight);
   PlaceRow(rows_[1], m, m.L + 16, y, y + m.Mh + 8, y + m.Mh);
   const int x = m.L + m.S + 24;
   const int checkBottom = PlaceButtons(m, x);

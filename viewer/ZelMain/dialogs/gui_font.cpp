@@ -1,8 +1,17 @@
 #include "gui_font.h"
 
+#include <QFontInfo>
+#include <QGuiApplication>
+
+#include <algorithm>
 #include <cstdlib>
 
 namespace zelmain {
+
+namespace {
+// The pixel height of the desktop font the stock font was made beside.
+constexpr int kDesktopPixels = 12;
+}  // namespace
 
 QFont QtFontOf(const plat::gfx::fonts::LogFontA& lf) {
   const plat::gfx::Font f = plat::gfx::fonts::fromLogFont(lf);
@@ -15,6 +24,16 @@ QFont QtFontOf(const plat::gfx::fonts::LogFontA& lf) {
   return q;
 }
 
-QFont DefaultGuiFont() { return QtFontOf(plat::gfx::fonts::defaultGuiFont()); }
+QFont DefaultGuiFont() {
+  QFont font = QtFontOf(plat::gfx::fonts::defaultGuiFont());
+  // The stock font's 11 pixels are those of a desktop whose own font is 12
+  // pixels high: a larger desktop font makes it larger in proportion.
+  if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+    const int desktop = QFontInfo(QGuiApplication::font()).pixelSize();
+    if (desktop > 0 && font.pixelSize() > 0 && desktop != kDesktopPixels)
+      font.setPixelSize(std::max(1, (font.pixelSize() * desktop + kDesktopPixels / 2) / kDesktopPixels));
+  }
+  return font;
+}
 
 }  // namespace zelmain

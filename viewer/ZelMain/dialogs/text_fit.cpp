@@ -40,7 +40,13 @@ Extent GetTextExtent(QWidget* control, const char* text) {
   if (!control) return {};
   const QFont font = DefaultGuiFont();
   control->setFont(font);
-  return text_fit::measure(font, text ? QString::fromUtf8(text) : text_fit::ownText(control).left(255));
+  // A static measured on its own line keeps to it.
+  if (auto* label = qobject_cast<QLabel*>(control); label && !text && !label->text().contains(QLatin1Char('\n')))
+    label->setWordWrap(false);
+  // Measured on the control as it will draw itself.
+  const QString shown = text ? QString::fromUtf8(text) : text_fit::ownText(control).left(255);
+  const QFontMetrics fm = control->fontMetrics();
+  return Extent{fm.horizontalAdvance(shown), fm.height()};
 }
 
 Extent GetComboExtent(QComboBox* combo, int mode) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "dialog_texts.h"
+#include "gui_font.h"
 
 namespace zelmain {
 
@@ -29,7 +30,11 @@ Extent CZelDialogTexts::TextExtent(int id, const char* text) const {
 void CZelDialogTexts::Place(int id, int x, int y, int cx, int cy) { Place(form_.GetDlgItem(id), x, y, cx, cy); }
 
 void CZelDialogTexts::Place(QWidget* control, int x, int y, int cx, int cy) {
-  if (control) form_.placeItem(control, QRect(x, y, std::max(cx, 0), std::max(cy, 0)));
+  if (!control) return;
+  // A label placed a line high keeps to that line.
+  if (auto* label = qobject_cast<QLabel*>(control); label && cy < 2 * label->fontMetrics().height())
+    label->setWordWrap(false);
+  form_.placeItem(control, QRect(x, y, std::max(cx, 0), std::max(cy, 0)));
 }
 
 void CZelDialogTexts::PlaceCombo(int id, int x, int y, int cx, int rowHeight, int droppedHeight) {
@@ -41,10 +46,15 @@ void CZelDialogTexts::PlaceCombo(int id, int x, int y, int cx, int rowHeight, in
   Place(combo, x, y, cx, rowHeight);
 }
 
-CZelDialog::CZelDialog(int section, QWidget* parent) : Dialog(parent), CZelDialogTexts(*this, section) {}
+// Every control of a dialog shows its text in the font the layout measures.
+CZelDialog::CZelDialog(int section, QWidget* parent) : Dialog(parent), CZelDialogTexts(*this, section) {
+  setFont(DefaultGuiFont());
+}
 
 CZelDialog::CZelDialog(int section, const plat::ui::DialogTemplate& t, QWidget* parent)
-    : Dialog(t, parent), CZelDialogTexts(*this, section) {}
+    : Dialog(t, parent), CZelDialogTexts(*this, section) {
+  setFont(DefaultGuiFont());
+}
 
 void CZelDialog::SetCaptionText() { setWindowTitle(QString::fromStdString(Text("Caption"))); }
 
@@ -55,9 +65,13 @@ void CZelDialog::MoveToTopLeftOf(const QWidget* window) {
 }
 
 CZelChildDialog::CZelChildDialog(int section, QWidget* parent)
-    : ChildDialog(parent), CZelDialogTexts(*this, section) {}
+    : ChildDialog(parent), CZelDialogTexts(*this, section) {
+  setFont(DefaultGuiFont());
+}
 
 CZelChildDialog::CZelChildDialog(int section, const plat::ui::DialogTemplate& t, QWidget* parent)
-    : ChildDialog(t, parent), CZelDialogTexts(*this, section) {}
+    : ChildDialog(t, parent), CZelDialogTexts(*this, section) {
+  setFont(DefaultGuiFont());
+}
 
 }  // namespace zelmain

@@ -170,6 +170,7 @@ class PLAT_EXPORT DialogForm {
   struct Reporter;
 
   Item* itemOf(const QWidget* w);
+  void buddyToNextControl(QLabel* label);
   QWidget* adopt(const DialogItem& item, QWidget* control);
   QWidget* makeItemControl(const DialogItem& item);
   void connectNotifications(QWidget* w, const DialogItem& item);

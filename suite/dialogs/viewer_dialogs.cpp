@@ -1,0 +1,92 @@
+// The image viewer's dialogs through its dialog entries, as the viewer's
+// frame calls them, with the texts of the shipped cfg file of its editing
+// mode and an owner window of their own.
+#include <plat/ui/window_handle.h>
+#include <testkit/program_folder.h>
+#include <zelcmn/settings.h>
+#include <zelmain/correction_dialogs.h>
+#include <zelmain/page_dialogs.h>
+
+#include <QWidget>
+
+#include <memory>
+
+#include "catalog.h"
+#include "cfg_texts.h"
+#include "dialog_texts.h"
+
+namespace {
+
+using suite::Listed;
+using suite::Opens;
+
+// The dialogs' texts and their owner, for the life of the test program.
+struct Viewer {
+  Viewer() {
+    const std::string cfg = testkit::buildProgramFolder() + "/LumoEdit.cfg";
+    ZelCfgGetCfgInfo(&info.Cfg, cfg.c_str(), 1);
+    texts = std::make_unique<zelmain::CZelCfgTexts>(&info, cfg, info.Cfg.Registry.Name);
+    zelmain::SetDialogCfgTexts(texts.get());
+    owner = plat::ui::attachWindowHandle(&window, "SuiteDialogOwner");
+  }
+  ZelIniInfo info{};
+  std::unique_ptr<zelmain::CZelCfgTexts> texts;
+  QWidget window;
+  plat::message::HWND owner = 0;
+};
+plat::message::HWND viewerOwner() {
+  static Viewer* viewer = new Viewer;  // lives on for the dialogs' texts
+  return viewer->owner;
+}
+
+const ZelSliderSpec kSlider{0, -100, 100, 20};
+
+const Listed kViewerContrast{"ZelMain/Contrast", Opens{[] {
+  ZelContrastResult r{};
+  const ZelContrastInfo in{viewerOwner(), kSlider, kSlider, kSlider, kSlider, kSlider, 1};
+  ZelDLOpenAdjustContrast(&r, &in);
+}}};
+const Listed kViewerColour{"ZelMain/Colour", Opens{[] {
+  ZelColorResult r{};
+  const ZelColorInfo in{viewerOwner(), kSlider, kSlider, kSlider, 1};
+  ZelDLOpenAdjustColor(&r, &in);
+}}};
+const Listed kViewerEdge{"ZelMain/Edge", Opens{[] {
+  ZelEdgeResult r{};
+  const ZelEdgeInfo in{viewerOwner(), {150, 0, 200, 20}, 0, 1};
+  ZelDLOpenAdjustEdge(&r, &in);
+}}};
+const Listed kViewerNoise{"ZelMain/Noise", Opens{[] {
+  ZelNoiseResult r{};
+  const ZelNoiseInfo in{viewerOwner(), {10, 0, 20, 1}, 1};
+  ZelDLOpenRemoveNoise(&r, &in);
+}}};
+const Listed kViewerMono{"ZelMain/Monochrome", Opens{[] {
+  ZelMonoInfo r{0, 0, 1, 30, 0, 100, 20, 1, viewerOwner()};
+  ZelDLOpenMonochrome(&r);
+}}};
+const Listed kViewerPageMove{"ZelMain/Go to page", Opens{[] {
+  const ZelSelectPageInfo in{viewerOwner(), nullptr, 5};
+  ZelSelectPageResult r{-1, 0};
+  ZelDLOpenPageMove(&r, &in);
+}}};
+const Listed kViewerPageEdit{"ZelMain/Add pages", Opens{[] {
+  ZelPageEditInfo r{viewerOwner(), zelpageedit::Add, nullptr, nullptr, 0, 0, 0, 1, 1, 1, 9};
+  ZelDLOpenPageEdit(&r);
+}}};
+const Listed kViewerAutoPager{"ZelMain/Turn pages", Opens{[] {
+  const ZelAutoPagerInfo in{viewerOwner(), 1, 5, 1, 20, 0};
+  ZelAutoPagerResult r{};
+  ZelDLOpenPageAuto(&r, &in);
+}}};
+const Listed kViewerSettings{"ZelMain/Settings", Opens{[] {
+  viewerOwner();
+  ZelEnvInfo r{1, 0, 1, 0, 1, 0, 5, 6, 7};
+  ZelDLOpenEnvProperty(&r);
+}}};
+const Listed kViewerVersion{"ZelMain/Version", Opens{[] {
+  viewerOwner();
+  ZelDLOpenVersion();
+}}};
+
+}  // namespace
