@@ -1,8 +1,9 @@
 // The device setting tools' main windows on an installed suite root against
 // the shipped simulated device, at the desktop's font and at a font a
 // quarter larger: the settings editor on every page of its tree, the
-// service mode's password box and pages included, and the address-book
-// editor on every tab, each checked for fit as the catalog's dialogs are.
+// service mode's password box and pages included, the address-book editor
+// and the status monitor on every tab, each checked for fit as the
+// catalog's dialogs are.
 #include <testkit/shipped_device_fixture.h>
 
 #include <dialbook/dialbook_app.h>
@@ -10,6 +11,8 @@
 #include <prefs/prefs_app.h>
 #include <prefs/prefs_dlg.h>
 #include <prefs/service_dlg.h>
+#include <sentinel/sentinel_app.h>
+#include <sentinel/sentinel_dlg.h>
 
 #include <plat/ui/dialog_items.h>
 #include <plat/ui/message_box.h>
@@ -120,6 +123,20 @@ TEST_P(SettingToolsFit, EveryTabOfTheAddressBookEditorFits) {
   });
   EXPECT_EQ(app.InitInstance(), 0);
   EXPECT_TRUE(shown);
+}
+
+TEST_P(SettingToolsFit, EveryTabOfTheStatusMonitorFits) {
+  const suite::ScaledFont font(GetParam());
+  sentinel::CSentinelApp app(programFolder, {kDevice});
+  ASSERT_TRUE(app.InitInstance());
+  sentinel::CSentinelDlg& dlg = *app.MainWindow();
+  ASSERT_TRUE(dlg.Tray().trigger(sentinel::CSentinelDlg::kCmdOpen));
+  auto* tabs = dlg.GetDlgItem<QTabBar>(sentinel::CSentinelDlg::kTabs);
+  ASSERT_NE(tabs, nullptr);
+  for (int tab = 0; tab < tabs->count(); ++tab) {
+    sc::ControlDriver(&dlg, sentinel::CSentinelDlg::kTabs).clickItem(tab);
+    suite::checkFit("Sentinel/" + tabs->tabText(tab).toStdString(), GetParam(), dlg);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Fonts, SettingToolsFit, testing::Values(1.0, 1.25),

@@ -148,7 +148,11 @@ QAbstractButton* QtxPage::addButton(int id, const char* text, int row, int col) 
 }
 
 QComboBox* QtxPage::addCombo(int id, int row, int col) {
-  return addItem<QComboBox>({plat::ui::Ctl::ComboBox, id, "", pageCell(row, col, 1, 60)});
+  // Centred in its row by the field's height; the 60 units below it are
+  // the dropped list's extent.
+  plat::ui::DlgRect cell = pageCell(row, col, 1, 14);
+  cell.cy = 60;
+  return addItem<QComboBox>({plat::ui::Ctl::ComboBox, id, "", cell});
 }
 
 QLineEdit* QtxPage::addEdit(int id, int row, int col, bool digits) {

@@ -2,7 +2,11 @@
 // settings, control rules, Restore Default and OK, checked over the bytes
 // of UIDATA's records and the printer data stored.
 #include <plat/ui/script.h>
+#include <plat/ui/testing.h>
 #include <testkit/artefacts.h>
+
+#include <QApplication>
+#include <QFont>
 
 #include <QListWidget>
 
@@ -273,6 +277,31 @@ TEST_F(MuiTest, DeviceOptionsRestoreDefaultThenCancelStoresNothing) {
   ASSERT_TRUE(before && after);
   EXPECT_EQ(std::memcmp(&*before, &*after, sizeof *after), 0);
   EXPECT_TRUE(rec_.results.empty());
+}
+
+// Each page of the document's and of the printer's sheet fits, at the
+// desktop's font and at one a quarter larger: every text whole, no control
+// outside its page or over another, the sheet on a 1024 x 768 screen.
+TEST_F(MuiTest, EveryPageOfBothSheetsFitsAtTheDesktopFontAndALargerOne) {
+  const QFont desktop = QApplication::font();
+  for (double scale : {1.0, 1.25}) {
+    QFont font = desktop;
+    font.setPointSizeF(desktop.pointSizeF() * scale);
+    QApplication::setFont(font);
+    for (bool device : {false, true}) {
+      open(device);
+      for (int i = 0; i < sheet_->pageCount(); ++i) {
+        page(i);
+        const std::string name = std::string(device ? "printer" : "document") + "_page_" + std::to_string(i);
+        if (scale == 1.0) testkit::keepScreenshot("dialogs/Printer_" + name, *sheet_);
+        std::string faults;
+        for (const std::string& f : plat::ui::dialogFitFaults(*sheet_)) faults += "\n  " + f;
+        EXPECT_EQ(faults, "") << name << " at " << scale << " x the font";
+      }
+      sheet_.reset();
+    }
+  }
+  QApplication::setFont(desktop);
 }
 
 }  // namespace
