@@ -13,6 +13,7 @@
 #include <plat/ipc.h>
 #include <plat/message.h>
 #include <plat/path.h>
+#include <plat/registry.h>
 #include <plat/ui/script_env.h>
 
 #include <gtest/gtest.h>
@@ -49,6 +50,8 @@ struct Program {
   // The keys that ask for its help in its main window (xdotool's names):
   // a window with "Help" in its title shows.  None: no Help command.
   const char* helpKeys = nullptr;
+  // A program whose first job closes it (exit code 0).
+  bool closes = false;
 };
 
 std::ostream& operator<<(std::ostream& out, const Program& p) { return out << p.name; }
@@ -218,12 +221,17 @@ TEST_P(ProgramTest, StartsFromTheInstalledFolderShowsItsMainWindowAndDoesItsFirs
     for (const std::string& t : titles) seen += " \"" + t + "\"";
     EXPECT_TRUE(shown && mainWindow()) << program.name << " showed:" << seen;
   }
+  // A program that its job closes lists its windows first.
+  if (program.closes)
+    testkit::waitUntil([&] { return fileText(windows).find(program.title) != std::string::npos; }, 10s);
   if (program.done) {
     bool done = false;
     testkit::waitUntil([&] { return (done = program.done(suite)) || !fileText(boxes).empty(); }, 60s, 50ms);
     EXPECT_TRUE(done) << program.name;
   }
-  if (!program.ends) {
+  if (program.closes) {
+    EXPECT_EQ(p.wait(20s), 0) << program.name;
+  } else if (!program.ends) {
     EXPECT_TRUE(p.running()) << program.name << " ended";
   }
   // Every button of its windows' tool bars and bars shows a picture.
@@ -324,15 +332,37 @@ bool firmwareSent(const Suite& suite) {
                    "end=ok") != std::string::npos;
 }
 
+// The port set-up's first job: OK writes the line settings it shows into
+// the device stack's key and closes it.
+bool portSettingsWritten(const Suite& suite) {
+  static bool confirmed = false;
+  if (!confirmed) {
+    const std::string id = suite.display().xdotool({"search", "--onlyvisible", "--name", "Device Port"}).out;
+    const std::string window = id.substr(0, id.find('\n'));
+    suite.display().xdotool({"windowfocus", "--sync", window});
+    suite.display().xdotool({"key", "--window", window, "Return"});
+    confirmed = true;
+  }
+  plat::registry::Key key;
+  uint32_t rate = 0;
+  return suite.processOfWindow("Device Port") == 0 &&
+         plat::registry::Key::open(plat::registry::Hive::LocalMachine,
+                                   "SOFTWARE\\RQTN\\Norvalent-QLS\\Protocol Control", key) == plat::registry::Result::Ok &&
+         key.queryDword("Baud Rate", rate) == plat::registry::Result::Ok && rate != 0;
+}
+
 const Program kPrograms[] = {
     {"Dispatcher", "Program", {}, "Fax Sender", portControllerStarted, nullptr, false, "alt+h Return"},
     {"Logbook", "Program", {}, "Fax Journal", nullptr, nullptr, false, "alt+h Return"},
     {"Phonebook", "Program", {}, "Phone Book"},
-    {"Coverlet", "Program", {}, "Cover Sheet Editor"},
+    // The editor opens the installed first cover sheet it is given.
+    {"Coverlet", "Program", {"Quick.psf"}, "Cover Sheet Editor Quick.psf"},
     {"Habitat", "Program", {}, "Environment Settings", nullptr, nullptr, false, "alt+h Return"},
     {"Herald", "Program", {}, "Fax received"},
     {"Paperdesk", "Program", {}, "Digital Paperdesk", sampleOnDesktop, nullptr, false, "alt+h Return"},
-    {"ZelMain", "Program", {}, "Viewer", nullptr, nullptr, false, "alt+h Return"},
+    // The viewer opens the installed sample fax.
+    {"ZelMain", "Program", {"{root}/c/Norvalent/Samples/SampleFax.tif"}, "Viewer - [SampleFax]", nullptr, nullptr, false,
+     "alt+h Return"},
     {"Prefs", "Program", {"Norvalent MFP"}, "Norvalent MFP - Device Settings", nullptr, nullptr, false, "F1"},
     {"Dialbook", "Program", {"Norvalent MFP"}, "Norvalent MFP - Device Address Book", nullptr, nullptr, false, "F1"},
     {"Sentinel", "Program", {"Norvalent MFP"}, "", statusAsked},
@@ -344,7 +374,7 @@ const Program kPrograms[] = {
     {"BookKeeper", "Program", {}, "Address Book", nullptr, nullptr, false, "alt+h Return"},
     {"menu", "Program", {}, "Welcome"},
     {"Flasher", "Program", {}, "Firmware", firmwareSent},
-    {"PortReg", "Program", {}, "Device Port"},
+    {"PortReg", "Program", {}, "Device Port", portSettingsWritten, nullptr, false, nullptr, true},
     {"PageGlass", "Program", {}, "PAGEGLASS", nullptr, nullptr, false, "alt+h Return"},
 };
 
