@@ -59,8 +59,7 @@ void CommandMap::applyTo(QAction* action, CommandUi::Place place) const {
   if (ui.check()) {
     const bool on = *ui.check() != 0;
     if (ui.radio() && !action->actionGroup()) setRadioMark(action, on);
-    if (!action->isCheckable()) action->setCheckable(true);
-    if (action->isChecked() != on) action->setChecked(on);
+    setCheckMark(action, on);
   }
   if (ui.text() && place == CommandUi::Place::Menu) {
     const QString text = QString::fromStdString(*ui.text());

@@ -55,10 +55,7 @@ QAction* makeItem(QMenu* parent, const MenuItem& item) {
   } else {
     action = new QAction(text, parent);
     action->setData(item.command);
-    if (item.checked) {
-      action->setCheckable(true);
-      action->setChecked(true);
-    }
+    if (item.checked) setCheckMark(action, true);
   }
   action->setEnabled(item.enabled);
   if (item.radio && !action->menu()) setRadioMark(action, item.checked);
@@ -80,6 +77,18 @@ void discard(QMenu* menu, QAction* action) {
 }  // namespace
 
 int64_t itemDataOf(const QAction* action) { return action ? action->property(kDataProperty).toLongLong() : 0; }
+
+void setCheckMark(QAction* action, bool on) {
+  static constexpr const char* kToggle = "plat.ui.toggle";
+  if (action->actionGroup()) {  // a radio item keeps its dot
+    action->setChecked(on);
+    return;
+  }
+  if (on) action->setProperty(kToggle, true);
+  const bool toggle = action->property(kToggle).toBool();
+  if (action->isCheckable() != toggle) action->setCheckable(toggle);
+  if (toggle && action->isChecked() != on) action->setChecked(on);
+}
 
 // Qt draws a dot for the items of an exclusive group.
 void setRadioMark(QAction* action, bool on) {
@@ -210,8 +219,7 @@ bool isMenuItemEnabled(const QMenu* menu, int item, By by) {
 bool checkMenuItem(QMenu* menu, int item, By by, bool check) {
   QAction* a = findMenuItem(menu, item, by);
   if (!a || a->isSeparator() || a->menu()) return false;
-  a->setCheckable(true);
-  a->setChecked(check);
+  setCheckMark(a, check);
   return true;
 }
 

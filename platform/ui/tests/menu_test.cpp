@@ -2,6 +2,7 @@
 // programs reshape their menu bars when the selection changes.
 #include <gtest/gtest.h>
 #include <plat/ui/accelerators.h>
+#include <plat/ui/commands.h>
 #include <plat/ui/menu.h>
 #include <testkit/qt_app.h>
 
@@ -89,6 +90,32 @@ TEST_F(MenuTest, ModifyInsertAndRemoveReshapeTheMenu) {
   EXPECT_EQ(shape(menu_), "10 - 20 - 60 62 50 -");
   plat::ui::clearMenu(menu_);
   EXPECT_EQ(plat::ui::menuItemCount(menu_), 0);
+}
+
+// A check box shows only on toggles: an item that its handlers only ever
+// uncheck (a command) stays plain, one checked once keeps its box.
+TEST_F(MenuTest, CheckBoxesOnlyOnToggles) {
+  QAction* open = plat::ui::findMenuItem(menu_, 10, By::Command);
+  QAction* send = plat::ui::findMenuItem(menu_, 50, By::Command);
+  ASSERT_TRUE(open && send);
+  EXPECT_TRUE(plat::ui::checkMenuItem(menu_, 10, By::Command, false));
+  EXPECT_FALSE(open->isCheckable());
+  EXPECT_FALSE(plat::ui::isMenuItemChecked(menu_, 10, By::Command));
+  EXPECT_TRUE(plat::ui::checkMenuItem(menu_, 10, By::Command, true));
+  EXPECT_TRUE(plat::ui::checkMenuItem(menu_, 10, By::Command, false));
+  EXPECT_TRUE(open->isCheckable());
+  EXPECT_FALSE(open->isChecked());
+
+  // The same through the commands' update handlers.
+  plat::ui::CommandMap commands;
+  bool on = false;
+  commands.onUpdate(50, [](plat::ui::CommandUi& ui) { ui.setCheck(0); });
+  commands.onUpdate(10, [&](plat::ui::CommandUi& ui) { ui.setCheck(on ? 1 : 0); });
+  commands.applyTo(send, plat::ui::CommandUi::Place::Menu);
+  EXPECT_FALSE(send->isCheckable());
+  on = true;
+  commands.applyTo(open, plat::ui::CommandUi::Place::Menu);
+  EXPECT_TRUE(open->isCheckable() && open->isChecked());
 }
 
 TEST_F(MenuTest, ChecksRadioMarksGrayingTextsAndData) {

@@ -69,6 +69,11 @@ PLAT_EXPORT bool isMenuItemChecked(const QMenu* menu, int item, By by);
 PLAT_EXPORT bool checkMenuRadioItem(QMenu* menu, int first, int last, int check, By by);
 // A radio dot (on) or none in place of the check mark.
 PLAT_EXPORT void setRadioMark(QAction* action, bool on);
+// A check mark as Win32 menus show it: only while checked.  An item that
+// was never checked (a command, which its handlers may still uncheck)
+// stays a plain item without a check box; one checked once is a toggle
+// and keeps its box, empty while unchecked.
+PLAT_EXPORT void setCheckMark(QAction* action, bool on);
 // The item's data (SetMenuItemInfo with MIIM_DATA).
 PLAT_EXPORT bool setMenuItemData(QMenu* menu, int item, By by, int64_t data);
 PLAT_EXPORT int64_t menuItemData(const QMenu* menu, int item, By by);
