@@ -51,11 +51,20 @@ void folder(cairo_t* cr, double x, double y, double w, double h) {
   box(cr, x, y + 4, w, h - 4, 250, 210, 80);
 }
 
-void text(cairo_t* cr, const char* s, const char* font, double x, double y) {
+// The text at (x, y); with `room`, the font made smaller until the text
+// is no wider than that.
+void text(cairo_t* cr, const char* s, const char* font, double x, double y, int room = 0) {
   PangoLayout* layout = pango_cairo_create_layout(cr);
   PangoFontDescription* desc = pango_font_description_from_string(font);
   pango_layout_set_font_description(layout, desc);
   pango_layout_set_text(layout, s, -1);
+  for (int width = 0, height = 0;;) {
+    pango_layout_get_pixel_size(layout, &width, &height);
+    const int size = pango_font_description_get_size(desc);
+    if (room <= 0 || width <= room || size <= PANGO_SCALE * 6) break;
+    pango_font_description_set_size(desc, size - PANGO_SCALE);
+    pango_layout_set_font_description(layout, desc);
+  }
   cairo_move_to(cr, x, y);
   pango_cairo_show_layout(cr, layout);
   pango_font_description_free(desc);
@@ -92,8 +101,8 @@ bool drawLogo(const std::string& folder) {
   for (int i = 0; i < 4; ++i) cairo_rectangle(cr, 42, 44 + 8 * i, 26, 3);
   cairo_fill(cr);
   rgb(cr, 0, 50, 130);
-  text(cr, "Digital", "DejaVu Sans Bold 16", 92, 20);
-  text(cr, "Paperdesk", "DejaVu Sans Bold 22", 92, 44);
+  text(cr, "Digital", "DejaVu Sans Bold 16", 92, 20, 256 - 92 - 8);
+  text(cr, "Paperdesk", "DejaVu Sans Bold 22", 92, 44, 256 - 92 - 8);
   cairo_destroy(cr);
   return save(folder + "/IDB_LOGO.png", s);
 }

@@ -118,6 +118,14 @@ VersionLayout versionLayout(CharCell c, int widest, int okWidth, QSize logo, int
     l.ruleY = logo.height() + 3 * h;
   }
   l.ok = {cRight - okWidth - 5 * u, bottom - h - h / 2 - 2, okWidth + 3 * u, h + 3};
+  // OK stands below the last text line, which spans the window: the window
+  // grows by what it would otherwise cover.
+  const QRect& last = informationLines > 0 ? l.information : l.notice;
+  if (const int over = last.bottom() + h / 4 + 1 - l.ok.top(); over > 0) {
+    l.ok.translate(0, over);
+    l.window.rheight() += over;
+    l.client.rheight() += over;
+  }
   return l;
 }
 

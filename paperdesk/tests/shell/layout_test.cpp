@@ -50,7 +50,10 @@ TEST(SplashLayout, TheLogoOrTheWidestTextSetsTheWidth) {
 
 TEST(VersionLayout, InformationLinesAddRowsAndARule) {
   const VersionLayout none = versionLayout(kCell, 100, 20, kLogo, 0, kFrame);
-  EXPECT_EQ(none.window, QSize(256, 27 + 8 + 96 + 48 + 4));
+  // The window grows so that OK lies below the notice, a quarter line apart.
+  const int noticeEnd = 8 + 96 + 8 + 16 + 16, okTop = (27 + 8 + 96 + 48 + 4) - 25 - 16 - 8 - 2;
+  const int below = noticeEnd + 4 - okTop;
+  EXPECT_EQ(none.window, QSize(256, 27 + 8 + 96 + 48 + 4 + below));
   EXPECT_TRUE(none.information.isEmpty());
   EXPECT_EQ(none.ruleY, 0);
   EXPECT_EQ(none.client, none.window - kFrame);
@@ -58,9 +61,10 @@ TEST(VersionLayout, InformationLinesAddRowsAndARule) {
   EXPECT_EQ(none.notice.top(), none.version.top() + 16);
   // OK: k + 3u wide, 5u from the right, h + h/2 + 2 above the bottom.
   EXPECT_EQ(none.ok, QRect(250 - 20 - 30, none.client.height() - 16 - 8 - 2, 20 + 18, 19));
+  EXPECT_GT(none.ok.top(), none.notice.bottom());
 
   const VersionLayout two = versionLayout(kCell, 100, 20, kLogo, 2, kFrame);
-  EXPECT_EQ(two.window.height(), none.window.height() + 8 + 16 * 3);
+  EXPECT_GT(two.ok.top(), two.information.bottom());
   EXPECT_EQ(two.information, QRect(36, two.notice.top() + 16 + 4, 250 - 30 - 36, 16 * 2 + 8));
   EXPECT_EQ(two.ruleY, 96 + 48);
   // A wide text widens the window past the logo.
