@@ -7,6 +7,7 @@
 // the test's Qt thread (its dialogs driven by scripts with real input).
 #include "grid_driving.h"
 
+#include <testkit/editor_run.h>
 #include <testkit/tool_editor_fixture.h>
 
 #include <dialbook/dialbook_app.h>
@@ -87,9 +88,11 @@ class EditorFixture : public testkit::ToolEditorTest {
                 sc::Script& script) {
     dialbook::CDialbookApp app(std::move(arguments));
     const std::string title = app.DeviceName().empty() ? kTitle : app.DeviceName() + " - " + kTitle;
-    if (drive)
-      script.dialog(title, [&](sc::DialogDriver& d) { drive(d, *static_cast<CDialbookDlg*>(d.dialog()), app); });
-    return app.InitInstance();
+    return testkit::runEditorDialog(
+        app, title,
+        drive ? [&](sc::DialogDriver& d) { drive(d, *static_cast<CDialbookDlg*>(d.dialog()), app); }
+              : std::function<void(sc::DialogDriver&)>(),
+        script, unexpected);
   }
 
   static sc::ControlDriver grid(CDialbookDlg& dlg, int id = dialbook::kPageGrid) { return dialbook_test::grid(dlg, id); }

@@ -4,6 +4,7 @@
 // back from the device.
 #include "grid_driving.h"
 
+#include <testkit/editor_run.h>
 #include <testkit/shipped_device_fixture.h>
 
 #include <dialbook/dialbook_app.h>
@@ -39,7 +40,7 @@ TEST_F(DialbookOnTheShippedDevice, EveryKindOfEntryShowsTheDevicesEntryAndSendsA
   };
   sc::Script script;
   dialbook::CDialbookApp app({kDevice});
-  script.dialog(std::string(kDevice) + " - Device Address Book", [&](sc::DialogDriver& d) {
+  const int result = testkit::runEditorDialog(app, std::string(kDevice) + " - Device Address Book", [&](sc::DialogDriver& d) {
     auto& dlg = *static_cast<CDialbookDlg*>(d.dialog());
     EXPECT_EQ(app.ModelFolder(), programFolder + "CFG/NORVALENT MFP/");
     for (const Kind& k : kinds) {
@@ -57,8 +58,8 @@ TEST_F(DialbookOnTheShippedDevice, EveryKindOfEntryShowsTheDevicesEntryAndSendsA
     }
     script.messageBox(id::Ok, "exit");
     d.click(CDialbookDlg::kExitId);
-  });
-  EXPECT_EQ(app.InitInstance(), 0);
+  }, script, unexpected);
+  EXPECT_EQ(result, 0);
   EXPECT_EQ(script.unanswered(), 0u);
 }
 
@@ -68,7 +69,7 @@ TEST_F(DialbookOnTheShippedDevice, EveryKindOfEntryShowsTheDevicesEntryAndSendsA
 TEST_F(DialbookOnTheShippedDevice, AfterTheDataServiceStartsAgainTheNextReadReachesTheDevice) {
   sc::Script script;
   dialbook::CDialbookApp app({kDevice});
-  script.dialog(std::string(kDevice) + " - Device Address Book", [&](sc::DialogDriver& d) {
+  const int result = testkit::runEditorDialog(app, std::string(kDevice) + " - Device Address Book", [&](sc::DialogDriver& d) {
     ASSERT_NO_FATAL_FAILURE(restartService([&] { return app.Session().LetGo(); }));
     const size_t reads = readsLogged();
     script.messageBox(id::Yes, "read the addresses");
@@ -77,8 +78,8 @@ TEST_F(DialbookOnTheShippedDevice, AfterTheDataServiceStartsAgainTheNextReadReac
     EXPECT_FALSE(app.Session().LetGo());
     script.messageBox(id::Ok, "exit");
     d.click(CDialbookDlg::kExitId);
-  });
-  EXPECT_EQ(app.InitInstance(), 0);
+  }, script, unexpected);
+  EXPECT_EQ(result, 0);
   EXPECT_EQ(script.unanswered(), 0u);
 }
 

@@ -4,6 +4,7 @@
 // root with the shipped MFPSETCM.CFG and a small model definition, the
 // device entry in the registry, and the editor's application run on the
 // test's Qt thread (its dialogs driven by scripts with real input).
+#include <testkit/editor_run.h>
 #include <testkit/tool_editor_fixture.h>
 
 #include <prefs/prefs_app.h>
@@ -70,18 +71,10 @@ class EditorFixture : public testkit::ToolEditorTest {
   int runEditor(std::vector<std::string> arguments, std::function<void(sc::DialogDriver&, prefs::CPrefsApp&)> drive,
                 sc::Script& script) {
     prefs::CPrefsApp app(std::move(arguments));
-    const std::string title = app.DeviceName() + " - Device Settings";
-    // A driver that leaves the dialog open (a box it did not expect was
-    // cancelled, say) fails the test instead of leaving it waiting for a user.
-    if (drive)
-      script.dialog(title, [&](sc::DialogDriver& d) {
-        drive(d, app);
-        if (!d.isOpen()) return;
-        ADD_FAILURE() << "the main dialog is still open after its driver"
-                      << (unexpected.empty() ? std::string() : ": " + unexpected.front());
-        d.dialog()->EndDialog(plat::ui::IDCANCEL);
-      });
-    return app.InitInstance();
+    return testkit::runEditorDialog(
+        app, app.DeviceName() + " - Device Settings",
+        drive ? [&](sc::DialogDriver& d) { drive(d, app); } : std::function<void(sc::DialogDriver&)>(), script,
+        unexpected);
   }
 };
 

@@ -2,6 +2,7 @@
 // DevSim in its own process, with the shipped definition files: every
 // settings page shows the device's values, takes a change, sends it and
 // reads it back from the device.
+#include <testkit/editor_run.h>
 #include <testkit/shipped_device_fixture.h>
 
 #include <prefs/prefs_app.h>
@@ -65,7 +66,7 @@ TEST_F(PrefsOnTheShippedDevice, EveryPageShowsTheDevicesValuesAndSendsAChangeTha
   };
   sc::Script script;
   prefs::CPrefsApp app({kDevice});
-  script.dialog(std::string(kDevice) + " - Device Settings", [&](sc::DialogDriver& d) {
+  const int result = testkit::runEditorDialog(app, std::string(kDevice) + " - Device Settings", [&](sc::DialogDriver& d) {
     EXPECT_EQ(app.ModelFolder(), programFolder + "CFG/NORVALENT MFP/");
     for (const Page& p : pages) {
       SCOPED_TRACE(p.object);
@@ -93,8 +94,8 @@ TEST_F(PrefsOnTheShippedDevice, EveryPageShowsTheDevicesValuesAndSendsAChangeTha
     d.click(CPrefsDlg::kGoUserId);
     script.messageBox(id::Ok, "exit");
     d.click(CPrefsDlg::kExitId);
-  });
-  EXPECT_EQ(app.InitInstance(), 0);
+  }, script, unexpected);
+  EXPECT_EQ(result, 0);
   EXPECT_EQ(script.unanswered(), 0u);
 }
 
@@ -104,7 +105,7 @@ TEST_F(PrefsOnTheShippedDevice, EveryPageShowsTheDevicesValuesAndSendsAChangeTha
 TEST_F(PrefsOnTheShippedDevice, AfterTheDataServiceStartsAgainTheNextReadReachesTheDevice) {
   sc::Script script;
   prefs::CPrefsApp app({kDevice});
-  script.dialog(std::string(kDevice) + " - Device Settings", [&](sc::DialogDriver& d) {
+  const int result = testkit::runEditorDialog(app, std::string(kDevice) + " - Device Settings", [&](sc::DialogDriver& d) {
     ASSERT_NO_FATAL_FAILURE(restartService([&] { return app.Session().LetGo(); }));
     const size_t reads = readsLogged();
     script.messageBox(id::Yes, "Read the settings from the device?");
@@ -113,8 +114,8 @@ TEST_F(PrefsOnTheShippedDevice, AfterTheDataServiceStartsAgainTheNextReadReaches
     EXPECT_FALSE(app.Session().LetGo());
     script.messageBox(id::Ok, "exit");
     d.click(CPrefsDlg::kExitId);
-  });
-  EXPECT_EQ(app.InitInstance(), 0);
+  }, script, unexpected);
+  EXPECT_EQ(result, 0);
   EXPECT_EQ(script.unanswered(), 0u);
 }
 
@@ -123,7 +124,7 @@ TEST_F(PrefsOnTheShippedDevice, AfterTheDataServiceStartsAgainTheNextReadReaches
 TEST_F(PrefsOnTheShippedDevice, TheJournalShowsTheDevicesRecordsAndAListIsPrinted) {
   sc::Script script;
   prefs::CPrefsApp app({kDevice});
-  script.dialog(std::string(kDevice) + " - Device Settings", [&](sc::DialogDriver& d) {
+  const int result = testkit::runEditorDialog(app, std::string(kDevice) + " - Device Settings", [&](sc::DialogDriver& d) {
     auto* tree = d.dialog()->GetDlgItem<QTreeWidget>(CPrefsDlg::kTreeId);
     const auto open = [&](const char* entry) {
       const std::vector<int> path = EntryPath(tree->invisibleRootItem(), entry);
@@ -143,8 +144,8 @@ TEST_F(PrefsOnTheShippedDevice, TheJournalShowsTheDevicesRecordsAndAListIsPrinte
 
     script.messageBox(id::Ok, "exit");
     d.click(CPrefsDlg::kExitId);
-  });
-  EXPECT_EQ(app.InitInstance(), 0);
+  }, script, unexpected);
+  EXPECT_EQ(result, 0);
   EXPECT_EQ(script.unanswered(), 0u);
 }
 

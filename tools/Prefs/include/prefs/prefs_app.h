@@ -1,18 +1,16 @@
 #pragma once
-// The settings editor's application: the start-up that reads the common
-// texts, the device entry and the model's definitions, holds the one
-// editor of the device, connects through the device data service (or
-// goes offline on a model folder from disk), and then runs the main
-// dialog until the user ends it.
+// The settings editor's application: the device editors' start-up
+// (toollib::CMfpEditorApp) with the common texts file MFPSETCM.CFG and the
+// model's settings definitions, then the main dialog until the user ends
+// it.  "-DEBUG" anywhere on the command line goes on without the model's
+// definitions.
 #include <prefs/cfg_check.h>
 #include <prefs/common_cfg.h>
 #include <prefs/exchange_log.h>
 #include <prefs/setting_cfg.h>
 #include <prefs/setting_store.h>
-#include <toollib/mfp_log.h>
-#include <toollib/mfp_session.h>
+#include <toollib/editor_app.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,69 +23,51 @@ inline constexpr const char* kCommLogName = "SETNG_CM.LOG";
 inline constexpr const char* kSplashBitmap = "SplSetng.bmp";
 inline constexpr const char* kDefaultExchangeLogName = "SETNG_EN.LOG";
 
-class CPrefsApp {
+class CPrefsApp : public toollib::CMfpEditorApp {
  public:
   // `arguments`: the command line after the program name.
   explicit CPrefsApp(std::vector<std::string> arguments);
-  ~CPrefsApp();
-  CPrefsApp(const CPrefsApp&) = delete;
-  CPrefsApp& operator=(const CPrefsApp&) = delete;
+  ~CPrefsApp() override;
 
-  // Start-up, then the main dialog: 0 when the dialog ran, 1 when start-up
-  // ended the program.
-  int InitInstance();
-  // 1 to go on, 0 to end.
-  int StartUp();
-
-  void SetPaths(const std::string& programFolder);
-  int ConnectDevice();
-  void MakeModelFolder();
-  int ReadDefinitions();
   // The help file of the current mode (the dialog calls it).
   void SetHelpPath();
 
-  const std::string& DeviceName() const { return deviceName_; }
-  const std::string& DeviceId() const { return deviceId_; }
-  const std::string& MutexName() const { return mutexName_; }
-  bool NormalMode() const { return normalMode_ != 0; }
-  bool Online() const { return online_ != 0; }
+  std::string Text(const char* section, const char* key) const override { return common_.Get(section, key); }
+  const std::string& Title() const override { return title_; }
+  bool NormalMode() const { return normalMode_; }
   int DeviceState() const { return deviceState_; }
   void SetDeviceState(int state) { deviceState_ = state; }
-  bool ServiceMode() const { return serviceMode_ != 0; }
-  void SetServiceMode(bool on) { serviceMode_ = on ? 1 : 0; }
+  bool ServiceMode() const { return serviceMode_; }
+  void SetServiceMode(bool on) { serviceMode_ = on; }
   int Scale() const { return scale_; }
-  const std::string& ProgramFolder() const { return programFolder_; }
-  const std::string& CfgFolder() const { return cfgFolder_; }
-  const std::string& ModelFolder() const { return modelFolder_; }
-  const std::string& HelpFile() const { return helpFile_; }
-  const std::string& Title() const { return title_; }
 
-  toollib::CMfpSession& Session() { return session_; }
   CMfpCommonCfg& Common() { return common_; }
   CMfpSettingCfg& Setting() { return setting_; }
   CSettingValueStore& Store() { return store_; }
   CExchangeLog& ExchangeLog() { return exchangeLog_; }
-  toollib::CMfpLog& CommLog() { return commLog_; }
   CPrefsDlg* MainDialog() const { return dialog_; }
 
+  int ReadDefinitions() override;
+
+ protected:
+  bool ReadTexts() override;
+  const std::vector<std::string>& AutoCreateRegistry() const override { return common_.AutoCreateRegistry(); }
+  toollib::CExchangeLog& EditorExchangeLog() override { return exchangeLog_; }
+  std::string BinaryReceiveTimeOut() const override { return Text("IPCInfomation", "BinaryReceiveTimeOut"); }
+  void Started() override { exchangeLog_.MaskPasswords(setting_); }
+  int RunDialog() override;
+
  private:
-  std::vector<std::string> arguments_;
-  std::string mutexName_;
-  int normalMode_ = 1;
-  int offlineAllowed_ = 1;
-  int online_ = 1;
+  bool normalMode_ = true;
   CPrefsDlg* dialog_ = nullptr;
-  std::string programFolder_, cfgFolder_, modelFolder_;
-  toollib::CMfpLog commLog_, cfgLog_;
-  toollib::CMfpSession session_;
   CMfpCommonCfg common_;
   CMfpSettingCfg setting_{common_};
   CMfpCfgCheck check_{common_, setting_, cfgLog_};
   CSettingValueStore store_{setting_};
-  int serviceMode_ = 0;
+  bool serviceMode_ = false;
   int deviceState_ = 1;
   CExchangeLog exchangeLog_;
-  std::string deviceName_, deviceId_, title_, helpFile_;
+  std::string title_;
   int scale_ = 80;
 };
 

@@ -1,0 +1,87 @@
+#pragma once
+// The start-up that the device editors (Prefs, Dialbook) share: the program
+// folder and its logs, the texts file, the device entry, the one editor of
+// a device (single instance), the splash text, the connection through the
+// device data service (or offline mode on a model folder from disk), the
+// model folder, the editor's definitions, the registry keys the texts file
+// asks for and the exchange log's settings; then the main dialog, watched
+// for a stopped data service (CMfpServiceWatch).  Each editor gives its
+// names and the steps that differ.
+#include <toollib/exchange_log.h>
+#include <toollib/mfp_log.h>
+#include <toollib/mfp_session.h>
+
+#include <string>
+#include <vector>
+
+namespace toollib {
+
+struct EditorNames {
+  const char* instancePrefix;  // the single-instance name's prefix
+  const char* commLog;         // the session's log in the program folder
+  const char* cfgLog;          // the definitions check's log there
+  const char* splashBitmap;    // the splash window's picture there
+  const char* exchangeLog;     // the exchange log's name when the registry names none
+};
+
+class CMfpEditorApp {
+ public:
+  CMfpEditorApp(std::vector<std::string> arguments, const EditorNames& names);
+  virtual ~CMfpEditorApp();
+  CMfpEditorApp(const CMfpEditorApp&) = delete;
+  CMfpEditorApp& operator=(const CMfpEditorApp&) = delete;
+
+  // Start-up, then the main dialog: RunDialog's result; 1 when start-up
+  // ended the program.
+  int InitInstance();
+  // 1 to go on, 0 to end.
+  int StartUp();
+
+  void SetPaths(const std::string& programFolder);
+  int ConnectDevice();
+  void MakeModelFolder();
+
+  // A text of the editor's texts file; `section` without brackets.
+  virtual std::string Text(const char* section, const char* key) const = 0;
+  virtual const std::string& Title() const = 0;
+
+  const std::string& DeviceName() const { return deviceName_; }
+  const std::string& DeviceId() const { return deviceId_; }
+  const std::string& InstanceName() const { return instanceName_; }
+  bool Online() const { return online_; }
+  const std::string& ProgramFolder() const { return programFolder_; }
+  const std::string& CfgFolder() const { return cfgFolder_; }
+  const std::string& ModelFolder() const { return modelFolder_; }
+  const std::string& HelpFile() const { return helpFile_; }
+  CMfpSession& Session() { return session_; }
+  CMfpLog& CommLog() { return commLog_; }
+
+ protected:
+  // Reads and checks the texts file; false ends the start.
+  virtual bool ReadTexts() = 0;
+  // Reads and checks the model's definitions (online after the device's
+  // list of text objects); 0 ends the start.
+  virtual int ReadDefinitions() = 0;
+  // The registry keys the texts file asks to be made.
+  virtual const std::vector<std::string>& AutoCreateRegistry() const = 0;
+  // The exchange log the editor writes.
+  virtual CExchangeLog& EditorExchangeLog() = 0;
+  // The wait for a binary reply, in minutes (the texts file's text).
+  virtual std::string BinaryReceiveTimeOut() const { return Text("IPCInfomation", "ReceiveTimeOut"); }
+  // Once started, before the dialog.
+  virtual void Started() {}
+  // The main dialog until the user ends it; InitInstance's result.
+  virtual int RunDialog() = 0;
+
+  std::vector<std::string> arguments_;
+  std::string deviceName_, instanceName_, deviceId_, helpFile_;
+  std::string programFolder_, cfgFolder_, modelFolder_;
+  bool online_ = true;
+  CMfpLog commLog_, cfgLog_;
+  CMfpSession session_;
+
+ private:
+  EditorNames names_;
+};
+
+}  // namespace toollib

@@ -1,0 +1,86 @@
+#include <toollib/editor_app.h>
+
+#include <toollib/mfp_instance.h>
+#include <toollib/mfp_registry.h>
+#include <toollib/service_watch.h>
+#include <toollib/tool_dialogs.h>
+#include <toollib/tool_start.h>
+
+#include <plat/path.h>
+
+#include <memory>
+
+namespace toollib {
+
+CMfpEditorApp::CMfpEditorApp(std::vector<std::string> arguments, const EditorNames& names)
+    : arguments_(std::move(arguments)), names_(names) {
+  if (!arguments_.empty()) deviceName_ = arguments_.front();
+}
+
+CMfpEditorApp::~CMfpEditorApp() = default;
+
+int CMfpEditorApp::InitInstance() {
+  online_ = true;
+  if (!StartUp()) {
+    session_.Close();
+    return 1;
+  }
+  const CMfpServiceWatch watch(session_);
+  return RunDialog();
+}
+
+void CMfpEditorApp::SetPaths(const std::string& programFolder) {
+  programFolder_ = programFolder;
+  if (!programFolder_.ends_with('/')) programFolder_ += '/';
+  cfgFolder_ = programFolder_ + "CFG/";
+  commLog_.SetPath(programFolder_, names_.commLog);
+  cfgLog_.SetPath(programFolder_, names_.cfgLog);
+}
+
+int CMfpEditorApp::StartUp() {
+  SetPaths(plat::path::programFolder());
+  if (!ReadTexts()) return 0;
+
+  CMfpDevice device;
+  if (!deviceName_.empty() && !MfpReadDeviceEntry(session_, deviceName_, Text("General", "ListRegKey"), Title(), device))
+    return 0;
+  instanceName_ = MfpInstanceName(names_.instancePrefix, deviceName_.empty() ? nullptr : &device);
+  if (CMfpInstance::ActivatePrevInstance(instanceName_) != 0) return 0;
+
+  std::unique_ptr<CSplashMessageDlg> splash;
+  if (const std::string text = Text("MainWindow", "StartString"); !text.empty())
+    splash = std::make_unique<CSplashMessageDlg>(text, programFolder_ + names_.splashBitmap);
+  if (!ConnectDevice()) return 0;
+  MakeModelFolder();
+  if (!ReadDefinitions()) return 0;
+  splash.reset();
+
+  CMfpRegistry::AutoCreateAll(AutoCreateRegistry());
+  EditorExchangeLog().ReadSettings(Text("General", "EnvLogFileRegKey"), Text("General", "EnvLogFileSizeRegValName"),
+                                   Text("General", "EnvLogFileNameRegValName"), names_.exchangeLog, programFolder_);
+  Started();
+  return 1;
+}
+
+int CMfpEditorApp::ConnectDevice() {
+  auto texts = [this](const char* section) {
+    return [this, section](const char* key) { return Text(section, key); };
+  };
+  MfpConfigureSession(session_, {&commLog_, texts("ErrorMessage"), Title(), Text("General", "CfpWaitTime"),
+                                 Text("IPCInfomation", "MaxBufferSize"), Text("IPCInfomation", "ReceiveTimeOut"),
+                                 BinaryReceiveTimeOut()});
+  const auto noReply = texts("NoReplyDialog");
+  return MfpOpenSession(
+      session_,
+      [&] {
+        return MfpAskNoReply({Title(), Text("ErrorMessage", "ConnectClass1"), noReply("Retry"), noReply("Offline"),
+                              noReply("Exit"), noReply("OkButton")});
+      },
+      cfgFolder_, deviceId_, online_);
+}
+
+void CMfpEditorApp::MakeModelFolder() {
+  modelFolder_ = MfpMakeModelFolder(cfgFolder_, deviceId_, online_, commLog_, cfgLog_);
+}
+
+}  // namespace toollib
