@@ -63,24 +63,10 @@ TEST_F(DialbookOnTheShippedDevice, EveryKindOfEntryShowsTheDevicesEntryAndSendsA
   EXPECT_EQ(script.unanswered(), 0u);
 }
 
-// The data service stopped and started again while the editor is open: the
-// editor lets go of the stopped service, so the new one comes up, and its
-// next read opens the session anew and reaches the device.
+// The data service stopped and started again while the editor is open.
 TEST_F(DialbookOnTheShippedDevice, AfterTheDataServiceStartsAgainTheNextReadReachesTheDevice) {
-  sc::Script script;
-  dialbook::CDialbookApp app({kDevice});
-  const int result = testkit::runEditorDialog(app, std::string(kDevice) + " - Device Address Book", [&](sc::DialogDriver& d) {
-    ASSERT_NO_FATAL_FAILURE(restartService([&] { return app.Session().LetGo(); }));
-    const size_t reads = readsLogged();
-    script.messageBox(id::Yes, "read the addresses");
-    d.click(CDialbookDlg::kReadMfpId);
-    EXPECT_GT(readsLogged(), reads);
-    EXPECT_FALSE(app.Session().LetGo());
-    script.messageBox(id::Ok, "exit");
-    d.click(CDialbookDlg::kExitId);
-  }, script, unexpected);
-  EXPECT_EQ(result, 0);
-  EXPECT_EQ(script.unanswered(), 0u);
+  expectReadAfterRestart<dialbook::CDialbookApp>(std::string(kDevice) + " - Device Address Book",
+                                                 CDialbookDlg::kReadMfpId, "read the addresses", CDialbookDlg::kExitId);
 }
 
 }  // namespace

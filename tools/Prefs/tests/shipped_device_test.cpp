@@ -99,24 +99,10 @@ TEST_F(PrefsOnTheShippedDevice, EveryPageShowsTheDevicesValuesAndSendsAChangeTha
   EXPECT_EQ(script.unanswered(), 0u);
 }
 
-// The data service stopped and started again while the editor is open: the
-// editor lets go of the stopped service, so the new one comes up, and its
-// next read opens the session anew and reaches the device.
+// The data service stopped and started again while the editor is open.
 TEST_F(PrefsOnTheShippedDevice, AfterTheDataServiceStartsAgainTheNextReadReachesTheDevice) {
-  sc::Script script;
-  prefs::CPrefsApp app({kDevice});
-  const int result = testkit::runEditorDialog(app, std::string(kDevice) + " - Device Settings", [&](sc::DialogDriver& d) {
-    ASSERT_NO_FATAL_FAILURE(restartService([&] { return app.Session().LetGo(); }));
-    const size_t reads = readsLogged();
-    script.messageBox(id::Yes, "Read the settings from the device?");
-    d.click(CPrefsDlg::kReadMfpId);
-    EXPECT_GT(readsLogged(), reads);
-    EXPECT_FALSE(app.Session().LetGo());
-    script.messageBox(id::Ok, "exit");
-    d.click(CPrefsDlg::kExitId);
-  }, script, unexpected);
-  EXPECT_EQ(result, 0);
-  EXPECT_EQ(script.unanswered(), 0u);
+  expectReadAfterRestart<prefs::CPrefsApp>(std::string(kDevice) + " - Device Settings", CPrefsDlg::kReadMfpId,
+                                           "Read the settings from the device?", CPrefsDlg::kExitId);
 }
 
 // The pages that are no settings, on the shipped device: the journal lists
