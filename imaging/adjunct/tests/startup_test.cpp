@@ -5,6 +5,9 @@
 
 #include <QCoreApplication>
 
+#include <fstream>
+#include <string>
+
 #include <testkit/adjunct_fixture.h>
 #include <testkit/adjunct_builders.h>
 
@@ -28,6 +31,39 @@ TEST_F(AdjunctLibrary, AProgramWithoutWindowsGetsNoIcons) {
   size_t before = plat::ui::icons::liveCount();
   start();
   EXPECT_EQ(plat::ui::icons::liveCount(), before);
+  EXPECT_EQ(exit(), 1);
+}
+
+// The bar, print and TWAIN parts are a library of their own, loaded and
+// started by the first of their entries; a new start starts them again.
+TEST_F(AdjunctLibrary, TheWindowPartsLoadWithTheFirstOfTheirEntries) {
+  auto windowsMapped = [] {
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);) {
+      if (line.find("/AdjunctWnd.so") != std::string::npos) return true;
+    }
+    return false;
+  };
+  plat::Library adjunct = plat::Library::load("Adjunct.dll");
+  auto places = adjunct.function<uint32_t (*)()>("PluginWndGetNumberOfPluginApplication");
+  ASSERT_NE(places, nullptr);
+  // The bar's start saves its list of sending places.
+  auto listSaved = [] {
+    plat::registry::Key key;
+    uint32_t count = 0;
+    return plat::registry::Key::open(plat::registry::Hive::LocalMachine, adjtest::kComponentKey, key) ==
+               plat::registry::Result::Ok &&
+           key.queryDword("Number of plug-in application", count) == plat::registry::Result::Ok;
+  };
+  start();
+  EXPECT_FALSE(windowsMapped());
+  EXPECT_FALSE(listSaved());
+  const uint32_t shown = places();
+  EXPECT_TRUE(windowsMapped());
+  EXPECT_TRUE(listSaved());
+  EXPECT_EQ(exit(), 1);
+  start();
+  EXPECT_EQ(places(), shown);
   EXPECT_EQ(exit(), 1);
 }
 
