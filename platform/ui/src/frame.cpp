@@ -378,6 +378,11 @@ bool Frame::event(QEvent* e) {
   if (t == QEvent::Move || t == QEvent::Resize || t == QEvent::Show || (t == QEvent::Paint && !wantedGeometry_.isNull())) {
     if (!isMaximized() && !isMinimized() && !isFullScreen()) {
       if (wantedGeometry_.isNull()) normalGeometry_ = frameGeometry();
+      // A paint is no time to move or size the window: the children it
+      // resizes would repaint inside the paint (which Qt does not survive).
+      else if (t == QEvent::Paint) QTimer::singleShot(0, this, [this] {
+          if (!wantedGeometry_.isNull()) reachWantedGeometry();
+        });
       else reachWantedGeometry();
     }
   }

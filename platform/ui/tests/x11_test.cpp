@@ -218,8 +218,19 @@ TEST(X11Placement, TwentyStartsKeepTheSavedPlaceExactly) {
   })) << "openbox framed no window";
   const QRect asked(120, 90, 520, 380);
   plat::ui::WindowPlacement saved{asked, false};
+  // The frame is placed outside its paints: a child that repaints when it
+  // is resized (as bars do) never repaints inside one.
+  static int recursive = 0;
+  recursive = 0;
+  const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) {
+    if (m.contains("Recursive repaint")) ++recursive;
+  });
+  struct RepaintOnResize : QWidget {
+    void resizeEvent(QResizeEvent*) override { repaint(); }
+  };
   for (int round = 0; round < 20; ++round) {
     plat::ui::Frame f;
+    f.setCentralWidget(new RepaintOnResize);
     f.setPlacement(saved);
     f.show();
     EXPECT_TRUE(testkit::waitUntil([&] {
@@ -231,6 +242,8 @@ TEST(X11Placement, TwentyStartsKeepTheSavedPlaceExactly) {
     EXPECT_EQ(saved.normal, asked) << "round " << round;
     f.close();
   }
+  qInstallMessageHandler(previous);
+  EXPECT_EQ(recursive, 0);
   wm.terminate();
   wm.waitForFinished(5000);
 }
