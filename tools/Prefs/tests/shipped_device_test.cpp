@@ -106,8 +106,11 @@ TEST_F(PrefsOnTheShippedDevice, AfterTheDataServiceStartsAgainTheNextReadReaches
 }
 
 // The pages that are no settings, on the shipped device: the journal lists
-// the device's records, and a list is printed and said so.
-TEST_F(PrefsOnTheShippedDevice, TheJournalShowsTheDevicesRecordsAndAListIsPrinted) {
+// the device's records, a list is printed and said so, and a file sent as a
+// binary object comes back byte for byte.
+TEST_F(PrefsOnTheShippedDevice, TheJournalListsAndBinaryObjectsWorkOnTheDevice) {
+  const std::string sent = programFolder + "stamp.bin", received = programFolder + "back.bin";
+  testkit::writeFile(sent, std::string("\x00\x01STAMP\r\n\xff", 10));
   sc::Script script;
   prefs::CPrefsApp app({kDevice});
   const int result = testkit::runEditorDialog(app, std::string(kDevice) + " - Device Settings", [&](sc::DialogDriver& d) {
@@ -127,6 +130,26 @@ TEST_F(PrefsOnTheShippedDevice, TheJournalShowsTheDevicesRecordsAndAListIsPrinte
     ASSERT_NO_FATAL_FAILURE(open("Lists"));
     script.messageBox(id::Ok, "The device prints the list.");
     d.click(CPrefsDlg::kListFirstRowId + 1).click(CPrefsDlg::kPrintButtonId);
+    // A file sent as a binary object comes back byte for byte (service mode).
+    script.dialog("Service Mode", [](sc::DialogDriver& s) {
+      s.type(prefs::CServiceManDlg::kPasswordId, "MFP").click(id::Ok);
+    });
+    QTest::mouseDClick(d.dialog()->GetDlgItem(CPrefsDlg::kModelIconId), Qt::RightButton);
+    ASSERT_TRUE(app.ServiceMode());
+    ASSERT_NO_FATAL_FAILURE(open("Binary Receive"));
+    script.openFile(sent).messageBox(id::Ok, "The file was sent to the device.");
+    ASSERT_NO_FATAL_FAILURE(open("Binary Send"));
+    EXPECT_EQ(script.unanswered(), 0u) << "the file was not sent";
+    ASSERT_NO_FATAL_FAILURE(open("Binary Receive"));
+    int row = 0;
+    while (d.dialog()->GetDlgItem(CPrefsDlg::kReceiveFirstRowId + row) &&
+           d.text(CPrefsDlg::kReceiveFirstRowId + row) != "STAMP.BIN")
+      ++row;
+    ASSERT_NE(d.dialog()->GetDlgItem(CPrefsDlg::kReceiveFirstRowId + row), nullptr) << "STAMP.BIN is not listed";
+    script.saveFile(received).messageBox(id::Ok, "The file was received from the device.");
+    d.click(CPrefsDlg::kReceiveFirstRowId + row).click(CPrefsDlg::kReceiveButtonId);
+    EXPECT_EQ(testkit::readFile(received), testkit::readFile(sent));
+    d.click(CPrefsDlg::kGoUserId);
 
     script.messageBox(id::Ok, "exit");
     d.click(CPrefsDlg::kExitId);
