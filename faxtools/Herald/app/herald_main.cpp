@@ -9,6 +9,7 @@
 #include <plat/path.h>
 #include <plat/program_options.h>
 #include <plat/ui/application.h>
+#include <plat/ui/help.h>
 #include <plat/ui/message_box.h>
 #include <plat/ui/script_env.h>
 
@@ -53,5 +54,6 @@ int main(int argc, char** argv) {
   app.onCommandLine([](const std::string&) {});  // a later start only brings the box forward
   box.Create();
   app.markMainWindow(&box);
+  plat::ui::addHelpKey(&box, "Herald.hlp");
   return app.exec();
 }

@@ -9,6 +9,7 @@
 #include <plat/path.h>
 #include <plat/program_options.h>
 #include <plat/ui/application.h>
+#include <plat/ui/help.h>
 #include <plat/ui/script_env.h>
 
 int main(int argc, char** argv) {
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
 
   phonebook::PhonePanel panel(state, labels);
   app.markMainWindow(&panel);
+  plat::ui::addHelpKey(&panel, "Phonebook.hlp");
   panel.show();
   return app.exec();
 }

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
+#include <QShortcut>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -94,6 +95,12 @@ void winHelp(QWidget* owner, std::string_view file, uint32_t command, uint32_t d
   }
   if (!window) window = new HelpWindow(owner);
   window->showPage(helpPage(file));
+}
+
+void addHelpKey(QWidget* window, std::string file) {
+  auto* key = new QShortcut(QKeySequence::HelpContents, window);
+  QObject::connect(key, &QShortcut::activated, window,
+                   [window, file = std::move(file)] { winHelp(window, file, help::Finder, 0); });
 }
 
 std::vector<HelpCall> helpCalls() {

@@ -354,11 +354,11 @@ bool portSettingsWritten(const Suite& suite) {
 const Program kPrograms[] = {
     {"Dispatcher", "Program", {}, "Fax Sender", portControllerStarted, nullptr, false, "alt+h Return"},
     {"Logbook", "Program", {}, "Fax Journal", nullptr, nullptr, false, "alt+h Return"},
-    {"Phonebook", "Program", {}, "Phone Book"},
+    {"Phonebook", "Program", {}, "Phone Book", nullptr, nullptr, false, "F1"},
     // The editor opens the installed first cover sheet it is given.
-    {"Coverlet", "Program", {"Quick.psf"}, "Cover Sheet Editor Quick.psf"},
+    {"Coverlet", "Program", {"Quick.psf"}, "Cover Sheet Editor Quick.psf", nullptr, nullptr, false, "F1"},
     {"Habitat", "Program", {}, "Environment Settings", nullptr, nullptr, false, "alt+h Return"},
-    {"Herald", "Program", {}, "Fax received"},
+    {"Herald", "Program", {}, "Fax received", nullptr, nullptr, false, "F1"},
     {"Paperdesk", "Program", {}, "Digital Paperdesk", sampleOnDesktop, nullptr, false, "alt+h Return"},
     // The viewer opens the installed sample fax.
     {"ZelMain", "Program", {"{root}/c/Norvalent/Samples/SampleFax.tif"}, "Viewer - [SampleFax]", nullptr, nullptr, false,
@@ -373,7 +373,7 @@ const Program kPrograms[] = {
     {"gatedb", "Program", {}, "", managerLaunched, "DBServer_Class"},
     {"BookKeeper", "Program", {}, "Address Book", nullptr, nullptr, false, "alt+h Return"},
     {"menu", "Program", {}, "Welcome"},
-    {"Flasher", "Program", {}, "Firmware", firmwareSent},
+    {"Flasher", "Program", {}, "Firmware", firmwareSent, nullptr, false, "F1"},
     {"PortReg", "Program", {}, "Device Port", portSettingsWritten, nullptr, false, nullptr, true},
     {"PageGlass", "Program", {}, "PAGEGLASS", nullptr, nullptr, false, "alt+h Return"},
 };

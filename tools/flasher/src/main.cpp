@@ -2,6 +2,7 @@
 // picks to the device through the printer its settings name.
 #include <plat/program_options.h>
 #include <plat/ui/application.h>
+#include <plat/ui/help.h>
 
 #include "flasher_wizard.h"
 
@@ -10,6 +11,7 @@ int main(int argc, char** argv) {
   plat::ui::Application app(argc, argv, {.name = "Flasher"});
   if (app.start() != plat::ui::Application::Start::First) return 1;
   flasher::FlasherWizard wizard;
+  plat::ui::addHelpKey(&wizard, "Flasher.hlp");
   wizard.exec();
   return 0;
 }

@@ -1,6 +1,7 @@
 // PortReg: the device connection's serial settings, chosen from the lists
 // that "Pset.cfg" in the current folder defines, written to the registry.
 // A missing or incomplete definition ends the program without a word.
+#include <plat/ui/help.h>
 #include <QApplication>
 #include <QScreen>
 
@@ -31,6 +32,7 @@ int main(int argc, char** argv) {
     dialog.move(frame.topLeft());
   }
   dialog.Create();
+  plat::ui::addHelpKey(&dialog, "PortReg.hlp");
   QObject::connect(&dialog, &QDialog::finished, &app, &QApplication::quit);
   return app.exec() == 0 ? 0 : 1;
 }

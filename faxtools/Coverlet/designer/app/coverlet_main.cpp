@@ -7,6 +7,7 @@
 #include <plat/path.h>
 #include <plat/program_options.h>
 #include <plat/ui/application.h>
+#include <plat/ui/help.h>
 #include <plat/ui/script_env.h>
 
 #include <QMetaObject>
@@ -36,6 +37,7 @@ int main(int argc, char** argv) {
   coverlet::designer::DesignerWindow window(std::move(program));
   if (!window.load([&] { return app.takeInstance() == plat::ui::Application::Start::First; })) return 0;
   app.markMainWindow(&window);
+  plat::ui::addHelpKey(&window, "Coverlet.hlp");
   window.show();
   window.activateWindow();
   // The first activation opens the sheet named at the start, also where the

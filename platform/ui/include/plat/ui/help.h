@@ -42,5 +42,8 @@ struct HelpPage {
 PLAT_EXPORT HelpPage helpPage(std::string_view file);
 // The help window the last call showed; null when none is open.
 PLAT_EXPORT QWidget* helpWindow();
+// F1 in `window` (a program without a Help command of its own) shows the
+// page of `file` as a Finder call does.
+PLAT_EXPORT void addHelpKey(QWidget* window, std::string file);
 
 }  // namespace plat::ui
