@@ -151,6 +151,12 @@ class CFdrDocCtrl {
   // 1 selected; `valid` (may be none) gets 0 for a record that cannot be read.
   int GetSelectStatus(bool reread, int* valid = nullptr);
   uint32_t GetSelectedNumber(bool reread);
+  // The record as this tile last read it, for sums and orders over a
+  // whole folder's tiles, which would otherwise check every record file
+  // again (a Desktop folder's kept mapping, a shared folder's private
+  // copy, both what the next lock without re-reading gives when the file
+  // is unchanged); none before the first read.
+  const DocumentInformation* recordAsLastRead() const;
   int SetSelectedNumber(uint32_t number, bool notify);
   // The selection number moves down by one when it is above `threshold`.
   int DecrementSelectedNumber(uint32_t threshold, bool notify);

@@ -204,8 +204,13 @@ int CPaperdeskView::PackFolderDocumentControls() {
 std::vector<TileRect> CPaperdeskView::tileRects() {
   std::vector<TileRect> rects;
   rects.reserve(tiles.size());
-  for (const auto& t : tiles)
-    if (TileRect r; t && t->GetControlRect(r)) rects.push_back(r);
+  for (const auto& t : tiles) {
+    if (!t) continue;
+    if (const DocumentInformation* r = t->recordAsLastRead())
+      rects.push_back({r->left, r->top, r->left + int32_t(r->width), r->top + int32_t(r->height)});
+    else if (TileRect r; t->GetControlRect(r))
+      rects.push_back(r);
+  }
   return rects;
 }
 

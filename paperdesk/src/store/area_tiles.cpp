@@ -61,9 +61,12 @@ int CPaperdeskView::AllUnselectionOfFolderDocument(DocumentNo except) {
 int CPaperdeskView::ReoderSelectNumberOfSelectedFolderDocument() {
   // The selected tiles numbered 1, 2, ... in the order of their numbers.
   std::vector<std::pair<uint32_t, CFdrDocCtrl*>> selected;
-  for (const auto& t : tiles)
-    if (t)
-      if (const uint32_t n = t->GetSelectedNumber(false)) selected.emplace_back(n, t.get());
+  for (const auto& t : tiles) {
+    if (!t) continue;
+    const DocumentInformation* r = t->recordAsLastRead();
+    if (const uint32_t n = r ? (r->status == 1 ? r->selectionNo : 0) : t->GetSelectedNumber(false))
+      selected.emplace_back(n, t.get());
+  }
   std::sort(selected.begin(), selected.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   for (size_t i = 0; i < selected.size(); ++i)
     if (selected[i].first != i + 1) selected[i].second->SetSelectedNumber(uint32_t(i + 1), false);

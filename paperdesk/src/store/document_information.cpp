@@ -167,6 +167,13 @@ DocumentInformation* CFdrDocCtrl::LockDocumentInformation(bool reread) {
   return record;
 }
 
+const DocumentInformation* CFdrDocCtrl::recordAsLastRead() const {
+  if (mode_ == Mode::Mapped)
+    return view_.size() >= kDocumentInformationBytes ? reinterpret_cast<const DocumentInformation*>(view_.data())
+                                                      : nullptr;
+  return copy_.get();
+}
+
 int CFdrDocCtrl::UnlockDocumentInformation(DocumentInformation*, bool write) {
   if (count_ == 0) return 0;
   if (const DocumentInformation* r =

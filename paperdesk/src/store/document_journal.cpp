@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace paperdesk {
@@ -22,7 +23,8 @@ namespace {
 
 namespace fs = plat::file;
 
-constexpr std::string_view kJournal = ".journal-", kWorking = ".part", kKind = "kind", kPageFolder = ".pages-";
+constexpr std::string_view kJournal = ".journal-", kWorking = ".part", kKind = "kind", kNames = "names",
+                           kPageFolder = ".pages-";
 
 std::set<std::string>& openDocumentJournals() {
   static std::set<std::string> open;
@@ -102,9 +104,9 @@ void voidDocumentJournal(const std::string& path) {
   if (fs::renameNoReplace(path, working) == fs::Status::Ok) removeJournalFolder(working);
 }
 
-bool writeJournalKind(const std::string& journal, const std::string& text) {
+bool writeJournalFile(const std::string& journal, std::string_view name, const std::string& text) {
   fs::File f;
-  if (f.open(journalEntry(journal, std::string(kKind)), fs::kReadWrite, fs::kShareNone, fs::Create::Always) !=
+  if (f.open(journalEntry(journal, std::string(name)), fs::kReadWrite, fs::kShareNone, fs::Create::Always) !=
       fs::Status::Ok)
     return false;
   const bool written = f.writeAt(0, text.data(), text.size()) == fs::Status::Ok;
@@ -125,14 +127,24 @@ bool putDocumentBack(const std::string& folder, const std::string& journal, cons
   const auto pid = pid_t(std::strtol(text.c_str() + afterNumber + 1, nullptr, 10));
   if (text.substr(afterPid + 1) != plat::process::computerName()) return false;  // that computer puts it back
   if (pid != ::getpid() && pid > 0 && ::kill(pid, 0) == 0) return false;         // still at work
-  std::set<std::string> kept;
+  std::set<std::string> kept, had;
   for (const std::string& name : journalNamesIn(journal))
-    if (name != kKind) kept.insert(name);
-  // What the change made that the document did not have goes; what it had
-  // comes back whole, each file in one step over the changed one.  The
-  // journal stays until all is done, so a crash here is put back again.
+    if (name != kKind && name != kNames) kept.insert(name);
+  std::vector<uint8_t> names;
+  if (fs::readWhole(journalEntry(journal, std::string(kNames)), names) == fs::Status::Ok) {
+    std::string name;
+    for (const uint8_t c : names) {
+      if (c != '\n') name += char(c);
+      else if (!name.empty()) had.insert(std::exchange(name, {}));
+    }
+  } else {
+    had = kept;
+  }
+  // What the change made that the document did not have goes; what it
+  // kept comes back whole, each file in one step over the changed one.
+  // The journal stays until all is done, so a crash here is put back again.
   for (const std::string& name : journalNamesIn(folder))
-    if (fileOfDocument(name, stem) && !kept.contains(name)) fs::remove(journalEntry(folder, name));
+    if (fileOfDocument(name, stem) && !had.contains(name)) fs::remove(journalEntry(folder, name));
   for (const std::string& name : kept) {
     const std::string restoring = journalEntry(folder, "." + name + ".restore");
     fs::remove(restoring);
@@ -172,12 +184,21 @@ void DocumentJournal::begin(Kind kind, DocumentNo document) {
   if (::mkdir(working.c_str(), 0700) != 0) return;
   // Whose change it is: another living process's journal is never put back.
   const std::string owner = " " + std::to_string(::getpid()) + " " + plat::process::computerName();
-  bool ok =
-      writeJournalKind(working, (kind == Kind::NewDocument ? "new " + std::to_string(document) : "change 0") + owner);
-  if (kind == Kind::Change)
-    for (const std::string& name : journalNamesIn(folder_))
-      if (ok && fileOfDocument(name, stem_))
-        ok = journalKeep(journalEntry(folder_, name), journalEntry(working, name), pageFileOfDocument(name, stem_));
+  bool ok = writeJournalFile(working, kKind,
+                             (kind == Kind::NewDocument ? "new " + std::to_string(document) : "change 0") + owner);
+  if (kind != Kind::NewDocument) {
+    // Every file the document has is named; an append changes no page
+    // file, so only the files changed in place are kept for it.
+    std::string had;
+    for (const std::string& name : journalNamesIn(folder_)) {
+      if (!ok || !fileOfDocument(name, stem_)) continue;
+      had += name + "\n";
+      const bool pageFile = pageFileOfDocument(name, stem_);
+      if (kind == Kind::Change || !pageFile)
+        ok = journalKeep(journalEntry(folder_, name), journalEntry(working, name), pageFile);
+    }
+    ok = ok && writeJournalFile(working, kNames, had);
+  }
   if (!ok || fs::renameNoReplace(working, path_) != fs::Status::Ok) {
     removeJournalFolder(working);
     return;

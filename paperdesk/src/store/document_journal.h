@@ -3,9 +3,10 @@
 // Before the change the journal keeps what the document is now in a
 // private folder beside it, ".journal-<record stem>": for a new document
 // only its number (a crash removes whatever of it was written), for a
-// change of an existing one every file of it (the record, the image file
-// and the attachment list copied, since they are changed in place; page
-// files hard-linked, since the image file library replaces them whole).
+// change of an existing one the names of its files and every file (the
+// record, the image file and the attachment list copied, since they are
+// changed in place; page files hard-linked, since the image file library
+// replaces them whole), for an append the names and the copies.
 // The folder is filled under a working name and renamed when complete, so
 // it is there whole or not at all; the end of the change voids it by a
 // rename and then removes it.  A journal that a crash left is found when
@@ -23,7 +24,10 @@ class CFdrDocCtrl;
 
 class DocumentJournal {
  public:
-  enum class Kind { NewDocument, Change };
+  // A new document; a change of anything; an append of pages after the
+  // last, which replaces no page file and keeps only the files changed in
+  // place.
+  enum class Kind { NewDocument, Change, Append };
 
   // Kept for `tile`'s document (folder and number set).  A journal of a
   // document that already has one open in this process is the outer one's

@@ -343,11 +343,12 @@ int CFdrDocCtrl::appendInstead(II_PGINFO* page, bool write) {
 
 int CFdrDocCtrl::AddPage(II_PGINFO* page, bool attachToFirstPage, bool write) {
   trace("AddPage");
-  if (openStatus) return 0;
-  // A crash before the end leaves the document as it was.
-  const DocumentJournal journal(*this, DocumentJournal::Kind::Change);
+  if (openStatus || (page && page->dwPgNo == 0)) return 0;
+  // A crash before the end leaves the document as it was; a page after
+  // the last replaces no page file.
+  const bool after = page && page->dwPgNo > GetNumberOfPages();
+  const DocumentJournal journal(*this, after ? DocumentJournal::Kind::Append : DocumentJournal::Kind::Change);
   if (!journal.kept()) return 0;
-  if (page && page->dwPgNo == 0) return 0;
   DocumentInformation* r = lockForPage(page, write);
   if (!r) return 0;
   const uint32_t number = page->dwPgNo, pages = r->pageCount;

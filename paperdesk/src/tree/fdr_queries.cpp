@@ -120,9 +120,12 @@ int CPaperdeskFdrView::getViewValues(FolderNo folder, size_t first, int* x, int*
 int CPaperdeskFdrView::setViewValues(FolderNo folder, size_t first, int x, int y) {
   int32_t* const desk = first == 0 ? desktopOrigin_ : desktopExtent_;
   if (folder == kDesktopRoot) {
+    // The area sets both after every change of a tile; desktop.cfg is
+    // written again only when they change (or its last write failed).
+    if (desktopViewWritten_ && desk[0] == x && desk[1] == y) return 1;
     desk[0] = x;
     desk[1] = y;
-    WriteDesktopInformation();
+    desktopViewWritten_ = WriteDesktopInformation() != 0;
     return 1;
   }
   auto rec = FindFolderInformation(folder);

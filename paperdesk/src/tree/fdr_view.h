@@ -266,6 +266,7 @@ class CPaperdeskFdrView : public FolderTreePane {
   std::unique_ptr<Texts> texts_;
   std::string desktopFolder_;
   int32_t desktopExtent_[2] = {}, desktopOrigin_[2] = {};
+  bool desktopViewWritten_ = false;  // desktop.cfg holds the two above
   bool rebuilding_ = false;
   bool sharedOn_ = false;
   bool desktopExpanded_ = false, sharedExpanded_ = false;

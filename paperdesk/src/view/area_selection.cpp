@@ -216,7 +216,10 @@ uint32_t CPaperdeskViewPane::GetSelectedPageCount() {
   if (!lock.held) return 0;
   uint64_t sum = 0;
   for (int r : selectedRows())
-    if (CFdrDocCtrl* t = tileOfRow(r)) sum += t->GetNumberOfPages();
+    if (CFdrDocCtrl* t = tileOfRow(r)) {
+      const DocumentInformation* d = t->recordAsLastRead();
+      sum += d ? d->pageCount : t->GetNumberOfPages();
+    }
   return uint32_t(std::min<uint64_t>(sum, UINT32_MAX));
 }
 
@@ -226,7 +229,11 @@ uint32_t CPaperdeskViewPane::GetSelectedDataSize() {
   if (!lock.held) return 0;
   uint64_t sum = 0;
   for (int r : selectedRows())
-    if (CFdrDocCtrl* t = tileOfRow(r)) sum += t->GetDocumentSize();
+    if (CFdrDocCtrl* t = tileOfRow(r)) {
+      // A document of attached files only counts its stored files.
+      const DocumentInformation* d = t->recordAsLastRead();
+      sum += d && d->pageCount > 0 ? d->dataSize : t->GetDocumentSize();
+    }
   // Held at the largest 32-bit count rather than wrapped round.
   return uint32_t(std::min<uint64_t>(sum, UINT32_MAX));
 }

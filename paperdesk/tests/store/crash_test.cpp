@@ -84,6 +84,7 @@ TEST_F(CrashAtEachStep, APageOperationLeavesTheDocumentAsBeforeOrAsAfter) {
       {"delete", "listed 1\nrecord 1\nlibrary 1\nfiles 1\npages 40x30\n"},
       {"reorder", "listed 1\nrecord 2\nlibrary 2\nfiles 2\npages 50x30 40x30\n"},
       {"insert", "listed 1\nrecord 3\nlibrary 3\nfiles 3\npages 40x30 70x30 50x30\n"},
+      {"append", "listed 1\nrecord 3\nlibrary 3\nfiles 3\npages 40x30 50x30 70x30\n"},
   };
   for (const auto& c : cases) {
     EXPECT_GT(crashAtEachStep(c.operation, before, c.after), 3) << c.operation;

@@ -9,6 +9,7 @@
 //   delete   page 2 deleted
 //   reorder  the pages in the order 2, 1
 //   insert   a page 70x30 put before page 2
+//   append   a page 70x30 put after the last
 //   check    puts back what a crash left, as the folder's open does, then
 //            prints "listed <0|1>", "record <pages>", "library <pages>",
 //            "files <page files>" and "pages <w>x<h> ...", one a line
@@ -132,6 +133,10 @@ bool operate(const std::string& dir, FolderNo folder, DocumentNo document, const
   } else if (operation == "insert") {
     II_PGINFO* page = pageOfSize(2, 70, 30);
     ok = tile.InsertPage(page, true) != 0;
+    FreeOfPageInformation(&page);
+  } else if (operation == "append") {
+    II_PGINFO* page = pageOfSize(tile.GetNumberOfPages() + 1, 70, 30);
+    ok = tile.AddPage(page, true, true) != 0;
     FreeOfPageInformation(&page);
   } else if (operation == "check") {
     check(view, folder, tile, dir);
