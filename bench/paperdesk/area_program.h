@@ -12,6 +12,7 @@
 #include <main_frame.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -80,6 +81,19 @@ struct AreaProgram {
     plat::registry::Key key;
     plat::registry::Key::create(plat::registry::Hive::LocalMachine, "SOFTWARE\\RQTN\\Norvalent\\Common Sub-routines",
                                 key);
+  }
+};
+
+// The area's program with the Desktop open (`programFolder` as for AreaProgram).
+struct DesktopProgram : AreaProgram {
+  explicit DesktopProgram(const std::string& programFolder) : AreaProgram(programFolder) {
+    app->SetCurrentSelection(1, 0, 0);
+  }
+  // The Desktop emptied again: the area closed, its files removed, opened.
+  void empty() {
+    area().CloseSelectFolder();
+    for (const auto& e : std::filesystem::directory_iterator(app->desktopPath())) std::filesystem::remove_all(e.path());
+    area().OpenSelectFolder(0);
   }
 };
 

@@ -54,22 +54,14 @@ const std::vector<std::string>& inputFiles() {
   return files;
 }
 
-struct BulkSession : pdbench::AreaProgram {
-  BulkSession() : AreaProgram(programFolder()) {
-    app->SetCurrentSelection(1, 0, 0);
-    empty();
-  }
+struct BulkSession : pdbench::DesktopProgram {
+  BulkSession() : DesktopProgram(programFolder()) { empty(); }
   static std::string programFolder() {
     static const std::string top = [] {
       prepareRoot();
       return pdbench::programFolderCopy(testkit::benchScratchFolder("paperdesk_bulk_bench"));
     }();
     return top;
-  }
-  void empty() {
-    area().CloseSelectFolder();
-    for (const auto& e : fs::directory_iterator(app->desktopPath())) fs::remove_all(e.path());
-    area().OpenSelectFolder(0);
   }
 };
 

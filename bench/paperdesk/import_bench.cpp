@@ -66,20 +66,14 @@ struct Inputs {
 };
 
 // The area's program with the Desktop open.
-struct ImportSession : pdbench::AreaProgram {
-  ImportSession() : AreaProgram(programFolder()) { app->SetCurrentSelection(1, 0, 0); }
+struct ImportSession : pdbench::DesktopProgram {
+  ImportSession() : DesktopProgram(programFolder()) {}
   static std::string programFolder() {
     static const std::string top = [] {
       prepareRoot();
       return pdbench::programFolderCopy(testkit::benchScratchFolder("paperdesk_import_bench"));
     }();
     return top;
-  }
-  // The Desktop emptied again: the area closed, its files removed, opened.
-  void empty() {
-    area().CloseSelectFolder();
-    for (const auto& e : fs::directory_iterator(app->desktopPath())) fs::remove_all(e.path());
-    area().OpenSelectFolder(0);
   }
 };
 
