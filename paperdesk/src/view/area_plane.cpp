@@ -19,6 +19,8 @@ int32_t barHeight() { return plat::ui::metrics::systemMetric(plat::ui::metrics::
 int CPaperdeskViewPane::UpdateViewArea() {
   store.UpdateViewAreaOfCurrentFolder();
   layoutBars();
+  // The list form's preview shows the changed document too.
+  if (viewMode_ == 1 && window_) window_->update();
   return 1;
 }
 

@@ -227,9 +227,15 @@ void CPaperdeskViewPane::paintPreview(QWidget& on) {
     int32_t markW = 0, markH = 0;
     if (tile->GetNumberOfPages() >= 2 && tile->GetMultiPageMarkSize(markW, markH) && uint32_t(markW) > thumbW)
       thumbW = uint32_t(markW);
-    w->move(listWidth + 2 * bar - (w->width() - int(thumbW)) / 2, y);
-    w->show();
-    w->raise();
+    // Only a tile not yet in its place is moved, shown and raised: each of
+    // these repaints the area, which would paint again without end.
+    const QPoint at(listWidth + 2 * bar - (w->width() - int(thumbW)) / 2, y);
+    if (!w->isVisible() || w->pos() != at) {
+      w->move(at);
+      w->show();
+      w->raise();
+      list_->raise();
+    }
     tileHeight = w->height();
   }
   // The preview is all the area paints in the list form: the window colour
@@ -272,7 +278,6 @@ void CPaperdeskViewPane::paintPreview(QWidget& on) {
     top += fm.height() + lineHeight / 4;
   }
   previewDocument_ = tile->GetDocumentNo();
-  list_->raise();
 }
 
 }  // namespace paperdesk

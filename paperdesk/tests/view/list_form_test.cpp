@@ -188,6 +188,30 @@ TEST_F(ListFormTest, TheAreaBesideTheListShowsOnlyTheCurrentState) {
   }
 }
 
+// A change to a document repaints the preview beside the list, so that it
+// shows the changed document (its size, its date, its thumbnail).
+TEST_F(ListFormTest, APreviewIsPaintedAgainAfterAChange) {
+  frame().resize(1400, 700);
+  click(1);
+  struct PaintCount : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      paints += e->type() == QEvent::Paint;
+      return false;
+    }
+  } count;
+  areaWindow()->installEventFilter(&count);
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    count.paints = 0;
+    QTest::qWait(50);
+    return count.paints == 0;
+  }, 5000));
+  ASSERT_EQ(area().PageRotationFolderDocument(middle_, 1, 1), 1);
+  QApplication::processEvents();
+  areaWindow()->removeEventFilter(&count);
+  EXPECT_GT(count.paints, 0);
+}
+
 // The context-menu key shows the document pop-up menu, Escape withdraws a
 // cut (not while a name is edited: there it ends the edit), and Tab goes to
 // the folder tree.
