@@ -18,9 +18,9 @@
 #include <cstring>
 #include <string>
 
-#include "bindings.h"
-#include "pg_correction.h"
-#include "pgmem.h"
+#include "bridges/bindings.h"
+#include "corrections/pg_correction.h"
+#include "document/pgmem.h"
 
 namespace {
 

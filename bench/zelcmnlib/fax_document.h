@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "flib5.h"
-#include "pgmem.h"
+#include "bridges/flib5.h"
+#include "document/pgmem.h"
 
 namespace zelbench {
 

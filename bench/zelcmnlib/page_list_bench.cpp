@@ -32,12 +32,12 @@
 #include <memory>
 
 #include "fax_document.h"
-#include "page_card.h"
-#include "page_list_dialog.h"
-#include "page_list_window.h"
-#include "page_window.h"
-#include "viewer_documents.h"
-#include "viewer_protocol.h"
+#include "protocol/page_card.h"
+#include "protocol/page_list_dialog.h"
+#include "protocol/page_list_window.h"
+#include "protocol/page_window.h"
+#include "protocol/viewer_documents.h"
+#include "protocol/viewer_protocol.h"
 
 namespace {
 

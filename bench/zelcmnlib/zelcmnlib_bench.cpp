@@ -19,12 +19,12 @@
 #include <string>
 #include <vector>
 
-#include "bindings.h"
+#include "bridges/bindings.h"
 #include "fax_document.h"
-#include "flib5.h"
-#include "image.h"
-#include "page_store.h"
-#include "pgmem.h"
+#include "bridges/flib5.h"
+#include "document/image.h"
+#include "document/page_store.h"
+#include "document/pgmem.h"
 
 namespace {
 

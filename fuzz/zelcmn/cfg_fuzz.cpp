@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "cfg_file.h"
-#include "cfg_text.h"
+#include "settings/cfg_file.h"
+#include "settings/cfg_text.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <filesystem>
 #include <string>
 
-#include "bitmap.h"
-#include "gen.h"
+#include "bitmaps/bitmap.h"
+#include "base/gen.h"
 
 namespace {
 

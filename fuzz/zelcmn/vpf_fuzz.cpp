@@ -13,9 +13,9 @@
 #include <fstream>
 #include <string>
 
-#include "gen.h"
-#include "image.h"
-#include "page_store.h"
+#include "base/gen.h"
+#include "document/image.h"
+#include "document/page_store.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include <tuple>
 #include <vector>
 
-#include "ann_convert.h"
-#include "ant_files.h"
+#include "records/ann_convert.h"
+#include "records/ant_files.h"
 #include "ant_test_support.h"
 #include "bk_test_support.h"
 

@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "ann_convert.h"
+#include "records/ann_convert.h"
 #include "ant_test_support.h"
 #include "doc_test_support.h"
 

@@ -11,7 +11,7 @@
 #include <sstream>
 #include <string>
 
-#include "ant_files.h"
+#include "records/ant_files.h"
 #include "ant_test_support.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "ant_block.h"
+#include "records/ant_block.h"
 #include "ant_test_support.h"
 
 namespace {

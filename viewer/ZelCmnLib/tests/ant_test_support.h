@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "gen.h"
+#include "base/gen.h"
 #include "zel_test_support.h"
 
 namespace zeltest {

@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "app.h"
+#include "base/app.h"
 
 TEST(LibraryStart, TheDefaultFontIsTheFirstFamilyOfTheFontSet) {
   ASSERT_TRUE(plat::gfx::fonts::useOnlyFiles({"/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf",

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "bitmap.h"
-#include "handles.h"
+#include "bitmaps/bitmap.h"
+#include "base/handles.h"
 #include "zel_test_support.h"
 
 namespace fs = std::filesystem;

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "ant_block.h"
+#include "records/ant_block.h"
 #include "bk_doc_support.h"
-#include "bk_writer.h"
+#include "api/bk_writer.h"
 #include "doc_test_support.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "ant_test_support.h"
-#include "bk_store.h"
-#include "image.h"
+#include "page_edits/bk_store.h"
+#include "document/image.h"
 
 namespace zeltest {
 

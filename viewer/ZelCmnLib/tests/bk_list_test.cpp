@@ -5,7 +5,7 @@
 #include <zelcmn/bookmark.h>
 #include <zelcmn/errors.h>
 
-#include "ant_block.h"
+#include "records/ant_block.h"
 #include "bk_test_support.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "ant_test_support.h"
-#include "bk_store.h"
+#include "page_edits/bk_store.h"
 #include "bk_doc_support.h"
 #include "doc_test_support.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "ant_test_support.h"
-#include "bk_page.h"
+#include "records/bk_page.h"
 
 namespace zeltest {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "pgmem.h"
+#include "document/pgmem.h"
 
 namespace zeltest {
 

@@ -14,8 +14,8 @@
 #include <optional>
 #include <string>
 
-#include "cfg_file.h"
-#include "cfg_text.h"
+#include "settings/cfg_file.h"
+#include "settings/cfg_text.h"
 
 namespace fs = std::filesystem;
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "bridge_test_support.h"
-#include "cmm_bridge.h"
+#include "bridges/cmm_bridge.h"
 #include "doc_test_support.h"
 
 namespace cmm_bridge_test {

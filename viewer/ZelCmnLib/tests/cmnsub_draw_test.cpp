@@ -19,10 +19,10 @@
 #include <string>
 #include <vector>
 
-#include "ant_render.h"
+#include "api/ant_render.h"
 #include "bk_doc_support.h"
 #include "bridge_test_support.h"
-#include "cmnsub_bridge.h"
+#include "bridges/cmnsub_bridge.h"
 #include "doc_test_support.h"
 #include "draw_test_support.h"
 

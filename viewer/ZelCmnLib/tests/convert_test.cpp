@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "convert_range.h"
+#include "output/convert_range.h"
 #include "doc_test_support.h"
 #include "draw_test_support.h"
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "doc_test_support.h"
-#include "img_type_colours.h"
-#include "retouch_procs.h"
+#include "bitmaps/img_type_colours.h"
+#include "bridges/retouch_procs.h"
 
 namespace correction_test {
 

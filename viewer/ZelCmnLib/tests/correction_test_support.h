@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "retouch_procs.h"
+#include "bridges/retouch_procs.h"
 
 namespace zeltest {
 

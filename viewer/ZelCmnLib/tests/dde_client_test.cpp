@@ -9,9 +9,9 @@
 #include <chrono>
 #include <functional>
 
-#include "handles.h"
+#include "base/handles.h"
 #include "viewer_peer.h"
-#include "viewer_protocol.h"
+#include "protocol/viewer_protocol.h"
 
 namespace {
 

@@ -19,10 +19,10 @@
 
 #include <zelcmn/bookmark.h>
 
-#include "flib5.h"
-#include "gen.h"
-#include "image.h"
-#include "pgmem.h"
+#include "bridges/flib5.h"
+#include "base/gen.h"
+#include "document/image.h"
+#include "document/pgmem.h"
 #include "zel_test_support.h"
 
 namespace zeltest {

@@ -7,8 +7,8 @@
 #include <testkit/tools.h>
 
 #include "doc_test_support.h"
-#include "fleacs.h"
-#include "undo.h"
+#include "bridges/fleacs.h"
+#include "document/undo.h"
 
 namespace {
 

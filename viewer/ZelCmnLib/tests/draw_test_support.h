@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "doc_test_support.h"
-#include "pgmem.h"
+#include "document/pgmem.h"
 #include "zel_test_support.h"
 
 namespace zeltest {

@@ -16,8 +16,8 @@
 #include <regex>
 #include <string>
 
-#include "gen.h"
-#include "handles.h"
+#include "base/gen.h"
+#include "base/handles.h"
 #include "zel_test_support.h"
 
 namespace fs = std::filesystem;

@@ -9,9 +9,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "image.h"
-#include "page_store.h"
-#include "undo.h"
+#include "document/image.h"
+#include "document/page_store.h"
+#include "document/undo.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "cfg_file.h"
+#include "settings/cfg_file.h"
 #include "doc_test_support.h"
 #include "draw_test_support.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "menu_list.h"
+#include "settings/menu_list.h"
 
 namespace {
 

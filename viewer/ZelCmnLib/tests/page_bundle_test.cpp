@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "ann_convert.h"
+#include "records/ann_convert.h"
 #include "ant_test_support.h"
 #include "doc_test_support.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "doc_test_support.h"
-#include "page_store.h"
+#include "document/page_store.h"
 
 namespace page_dib_test {
 

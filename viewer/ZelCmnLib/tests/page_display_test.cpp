@@ -15,7 +15,7 @@
 #include "bridge_test_support.h"
 #include "correction_test_support.h"
 #include "page_test_support.h"
-#include "pg_correction.h"
+#include "corrections/pg_correction.h"
 
 namespace page_display_test {
 

@@ -2,7 +2,7 @@
 // overlaps, and where previous and next go in jump mode.
 #include <gtest/gtest.h>
 
-#include "page_jump.h"
+#include "protocol/page_jump.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include <QPushButton>
 #include <QToolButton>
 
-#include "fleacs.h"
-#include "page_card.h"
-#include "page_list_dialog.h"
-#include "page_list_window.h"
-#include "page_window.h"
+#include "bridges/fleacs.h"
+#include "protocol/page_card.h"
+#include "protocol/page_list_dialog.h"
+#include "protocol/page_list_window.h"
+#include "protocol/page_window.h"
 #include "page_windows_support.h"
 #include "testkit/qt_app.h"
 #include "viewer_peer.h"

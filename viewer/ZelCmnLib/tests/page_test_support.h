@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "doc_test_support.h"
-#include "page_store.h"
+#include "document/page_store.h"
 
 namespace zeltest {
 

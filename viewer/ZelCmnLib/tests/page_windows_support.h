@@ -19,8 +19,8 @@
 #include <utility>
 #include <vector>
 
-#include "viewer_documents.h"
-#include "viewer_protocol.h"
+#include "protocol/viewer_documents.h"
+#include "protocol/viewer_protocol.h"
 
 namespace zeltest {
 

@@ -12,8 +12,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "page_card.h"
-#include "page_window.h"
+#include "protocol/page_card.h"
+#include "protocol/page_window.h"
 #include "page_windows_support.h"
 #include "testkit/qt_app.h"
 #include "viewer_peer.h"

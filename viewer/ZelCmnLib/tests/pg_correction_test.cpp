@@ -7,7 +7,7 @@
 
 #include "correction_test_support.h"
 #include "doc_test_support.h"
-#include "pg_correction.h"
+#include "corrections/pg_correction.h"
 
 namespace pg_correction_test {
 

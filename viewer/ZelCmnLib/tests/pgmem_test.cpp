@@ -8,8 +8,8 @@
 
 #include <filesystem>
 
-#include "gen.h"
-#include "pgmem.h"
+#include "base/gen.h"
+#include "document/pgmem.h"
 #include "zel_test_support.h"
 
 namespace {

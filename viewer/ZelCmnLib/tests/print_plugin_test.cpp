@@ -29,12 +29,12 @@
 #include <string>
 #include <vector>
 
-#include "ann_convert.h"
-#include "cmnsub_bridge.h"
+#include "records/ann_convert.h"
+#include "bridges/cmnsub_bridge.h"
 #include "doc_test_support.h"
 #include "draw_test_support.h"
 #include "bridge_test_support.h"
-#include "pgmem.h"
+#include "document/pgmem.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "gen.h"
-#include "reg_info.h"
+#include "base/gen.h"
+#include "settings/reg_info.h"
 
 namespace pr = plat::registry;
 

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "bitmap.h"
+#include "bitmaps/bitmap.h"
 #include <plat/bytes.h>
-#include "gen.h"
+#include "base/gen.h"
 #include "zel_test_support.h"
 
 namespace fs = std::filesystem;

@@ -23,8 +23,8 @@
 #include <thread>
 #include <unistd.h>
 
-#include "viewer_documents.h"
-#include "viewer_protocol.h"
+#include "protocol/viewer_documents.h"
+#include "protocol/viewer_protocol.h"
 
 int main(int argc, char** argv) {
   plat::options::answer(argc, argv,

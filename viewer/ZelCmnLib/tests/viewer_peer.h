@@ -13,7 +13,7 @@
 #include <fstream>
 #include <string>
 
-#include "dde_client.h"
+#include "protocol/dde_client.h"
 #include "doc_test_support.h"
 
 namespace zeltest {

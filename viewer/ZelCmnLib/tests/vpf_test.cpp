@@ -14,7 +14,7 @@
 
 #include "bk_doc_support.h"
 #include "doc_test_support.h"
-#include "fleacs.h"
+#include "bridges/fleacs.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 
 #include <memory>
 
-#include "img_type_colours.h"
+#include "bitmaps/img_type_colours.h"
 
 namespace zeltest {
 

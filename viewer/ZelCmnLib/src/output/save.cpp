@@ -1,0 +1,232 @@
+// Saving an image to its own path: the document-level entry and every
+// page through the image file library, into a file beside the document
+// that replaces it once every entry is written.  Pages not loaded yet are
+// read from the document while it is written, so the document itself is
+// never written into.
+#include <plat/export.h>
+#include <plat/file.h>
+#include <plat/path.h>
+#include <zelcmn/annotation.h>
+#include <zelcmn/bookmark.h>
+#include <zelcmn/errors.h>
+#include <zelcmn/page_bundle.h>
+#include <zelcmn/save.h>
+
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include "bridges/flib5.h"
+#include "document/image.h"
+#include "document/page_store.h"
+#include "output/save_steps.h"
+
+namespace zel::save {
+
+namespace pf = plat::file;
+
+// The split and annotation bytes of the open record by format.
+namespace {
+
+void flagBytes(uint32_t format, uint32_t pages, ScribeOpenParam& open) {
+  open.byPgFileMode = 0;
+  open.byAnnoMode = 0;
+  if (format == CFILEFRM_RQTN) {
+    open.byAnnoMode = 1;
+  } else if (format == 2 || format == 3 || format == 5 || format == 7 || format == 8) {
+    open.byPgFileMode = pages > 1 ? 1 : 0;
+    open.byAnnoMode = 2;
+  } else if (format == 4 || format == 6) {
+    open.byAnnoMode = 2;
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<ScribeOpenParam> openRecord(const Target& t, uint32_t pageNo) {
+  auto open = std::make_unique<ScribeOpenParam>(flib5::openRecord(FIAT_WRITE, t.path));
+  open->byPgFileForm = uint8_t(t.format);
+  open->byCmpForm = uint8_t(t.compression);
+  // The image's quality is passed on (the dialog saves pass their choice).
+  open->byQuality = uint8_t(t.quality);
+  open->dwPgNo = pageNo;
+  open->dwNumPgs = t.pages;
+  open->PgImgInfo.dwSize = II_PGIMGINFO_SIZE;
+  open->TmbInfo.dwSize = II_TMBINFO_SIZE;
+  flagBytes(t.format, t.pages, *open);
+  if (t.split >= 0) open->byPgFileMode = uint8_t(t.split);
+  if (t.annotation >= 0) open->byAnnoMode = uint8_t(t.annotation);
+  return open;
+}
+
+std::unique_ptr<ScribeAccessParam> accessOf(const II_PGINFO& bundle, const char* name) {
+  auto access = std::make_unique<ScribeAccessParam>();
+  std::memset(access.get(), 0, sizeof *access);
+  std::snprintf(access->FileInfo.szTitle, sizeof access->FileInfo.szTitle, "%.*s",
+                int(sizeof access->FileInfo.szTitle - 1), name);
+  access->PgImg = bundle.PgImg, access->Tmb = bundle.Tmb, access->Anno = bundle.Anno;
+  access->PgImg.dwSize = access->Tmb.dwSize = access->Anno.dwSize = II_MEMBLK_SIZE;
+  return access;
+}
+
+int32_t writeZero(ZelImgHandle* image, const Target& t, Progress& p) {
+  const flib5::Entries* f = flib5::bound();
+  II_PGINFO* bundle = nullptr;
+  if (int32_t r = ZelFLib5CreateZeroPgInfoByPageImg(image, &bundle)) return r;
+  p.step();
+  auto open = openRecord(t, 0);
+  int8_t entry = f->open(open.get());
+  if (entry < 0) {
+    ZelFLib5FreePgInfo(bundle, 0);
+    return ZEL_DOC_WRITE_FAILED;
+  }
+  p.step();
+  auto access = accessOf(*bundle, "");
+  int32_t r = ZelFLib5SaveZeroPageImage(entry, access.get(), nullptr) ? ZEL_DOC_WRITE_FAILED : 0;
+  ZelFLib5FreePgInfo(bundle, 0);
+  f->close(entry);
+  p.step();
+  return r;
+}
+
+int32_t writePage(ZelPageImg* page, const Target& t, uint32_t pageNo, Progress& p, const PageShape& shape) {
+  const flib5::Entries* f = flib5::bound();
+  II_PGIMGINFO head;
+  if (int32_t r = page::pageInfo(page, 1, head, nullptr)) return r;
+  p.step();
+  II_PGINFO* bundle = nullptr;
+  const bool own = shape.xres == 0;
+  if (int32_t r = ZelFLib5CreatePgInfoByPageImgEx(
+          page, shape.flags, &bundle, shape.thumbWidth, shape.thumbHeight, nullptr, own ? head.dwXRes : shape.xres,
+          own ? head.dwYRes : shape.yres, int32_t(head.dwNumHPxl), int32_t(head.dwNumVPxl), 10000))
+    return r;
+  p.step();
+  auto open = openRecord(t, pageNo);
+  if (const auto* h = static_cast<const II_PGIMGINFO*>(bundle->PgImg.lpData)) std::memcpy(&open->PgImgInfo, h, II_PGIMGINFO_SIZE);
+  open->PgImgInfo.dwSize = II_PGIMGINFO_SIZE;
+  if (const auto* h = static_cast<const II_TMBINFO*>(bundle->Tmb.lpData)) std::memcpy(&open->TmbInfo, h, II_TMBINFO_SIZE);
+  open->TmbInfo.dwSize = II_TMBINFO_SIZE;
+  int8_t entry = f->open(open.get());
+  if (entry < 0) {
+    ZelFLib5FreePgInfo(bundle, 0);
+    return ZEL_DOC_WRITE_FAILED;
+  }
+  p.step();
+  auto access = accessOf(*bundle, page->title);
+  int32_t r = ZelFLib5SavePageImage(entry, access.get(), nullptr) ? ZEL_DOC_WRITE_FAILED : 0;
+  ZelFLib5FreePgInfo(bundle, 0);
+  f->close(entry);
+  page::unmap(page, true);
+  p.step();
+  return r;
+}
+
+// After a whole-image save: nothing of the image is changed any more, and
+// every page is page i of the written document.
+void resetChanged(ZelImgHandle* image, const std::string& path, uint32_t pages) {
+  if (image->header) AntSetInfoChanged(image->header, 0);
+  if (image->footer) AntSetInfoChanged(image->footer, 0);
+  if (image->bookmarkTree) BkInfoClearTreeChanged(image->bookmarkTree);
+  for (uint32_t i = 1; i <= pages; ++i) {
+    ZelPageImg* page = nullptr;
+    if (image::page(image, int32_t(i), &page)) continue;
+    if (page->antInfo) AntSetInfoChanged(page->antInfo, 0);
+    if (page->bkInfo) PageBkInfoSetChanged(page->bkInfo, 0);
+    page::setChanged(page, false);
+    page->position = page->sourcePageNo = i;
+    if (!path.empty()) page::setText(page->sourcePath, path);
+  }
+  image->savedPageCount = pages;
+}
+
+int32_t writeBeside(const std::string& path, const std::function<int32_t(const std::string& temp)>& write) {
+  // The new document: a name of our own beside the document, with the
+  // document's extension, which the file library keeps.
+  std::string folder = plat::path::folderOf(path);
+  if (folder.empty()) folder = ".";
+  std::string name = plat::path::fileNameOf(path);
+  size_t dot = name.rfind('.');
+  std::string extension = dot == std::string::npos ? "" : name.substr(dot);
+  std::string reservedPath;
+  pf::File reserved;
+  if (pf::createTemp(folder, "~" + name + ".", reservedPath, reserved, 0600) != pf::Status::Ok)
+    return ZEL_DOC_WRITE_FAILED;
+  reserved.close();
+  // The reserved name stays while the file library writes beside it.
+  const std::string temp = reservedPath + extension;
+  struct Release {
+    std::string path;
+    ~Release() { pf::remove(path); }
+  } keep{reservedPath};
+  int32_t r = write(temp);
+  // Only a document the file library wrote whole takes the old one's place.
+  std::error_code ec;
+  if (r == 0 && (std::filesystem::file_size(temp, ec) == 0 || ec)) r = ZEL_DOC_WRITE_FAILED;
+  if (r == 0 && pf::replace(temp, path) != pf::Status::Ok) r = ZEL_DOC_WRITE_FAILED;
+  if (r) {
+    // Whatever the file library made under our reserved name goes.
+    std::string mine = plat::path::fileNameOf(reservedPath);
+    for (const auto& e : std::filesystem::directory_iterator(folder, ec))
+      if (e.path().filename().string().rfind(mine, 0) == 0 && e.path() != reservedPath)
+        pf::remove(e.path().string());
+  }
+  return r;
+}
+
+int32_t writeAll(ZelImgHandle* image, const Target& t, Progress& p, bool releaseVpfPages) {
+  int32_t r = writeZero(image, t, p);
+  for (uint32_t i = 1; r == 0 && i <= t.pages; ++i) {
+    ZelPageImg* page = nullptr;
+    r = image::page(image, int32_t(i), &page);
+    p.step();
+    if (r == 0) r = writePage(page, t, i, p);
+    if (r == 0 && releaseVpfPages) page::clearTempFiles(page);
+  }
+  return r;
+}
+
+namespace {
+
+int32_t saveImage(ZelImgHandle* image, ZelProgressProc proc) {
+  if (!image) return ZEL_IMG_NONE;
+  if (!flib5::bound()) return ZEL_FLIB_NOT_BOUND;
+  uint32_t pages = 0;
+  pagelist::count(image->pages, pages);
+  const std::string path = page::text(image->path);
+  if (path.empty()) return ZEL_DOC_WRITE_FAILED;
+  if (image->formatType == image::kVpfFormat) return saveVpf(image, pages, proc);
+  // One file holds the document: a TIFF or fax document of several pages
+  // is written in its multi-page form; other one-page formats cannot hold
+  // several pages in one file.
+  uint32_t format = image->formatType;
+  if (pages > 1 && format == CFILEFRM_TIFF) format = CFILEFRM_TIFFMLTPG;
+  if (pages > 1 && format == CFILEFRM_FxPages) format = CFILEFRM_FxPagesMLTPG;
+  if (pages > 1 && (format == CFILEFRM_BMP || format == CFILEFRM_JPEG || format == CFILEFRM_PNG))
+    return ZEL_DOC_WRITE_FAILED;
+  // A document whose pages lie in page files of their own gets page files
+  // again.
+  const std::vector<std::string> pageFiles = format == CFILEFRM_RQTN ? pageFilesOf(path) : std::vector<std::string>{};
+  if (!burnInAgreed(openRecord(Target{path, format, 0, 0, pages}, 0)->byAnnoMode, image, pagesOf(image)))
+    return ZEL_DOC_CANCELLED;
+  Progress p{proc, int32_t(50 * pages + 30)};
+  if (proc) proc(10, p.total);
+  p.at = 10;
+  int32_t r = writeBeside(path, [&](const std::string& temp) {
+    Target t{temp, format, image->compression, image->quality, pages};
+    if (!pageFiles.empty()) t.split = 1;
+    return writeAll(image, t, p, false);
+  });
+  if (r) return r;
+  if (!pageFiles.empty()) settlePageFiles(path, pages, pageFiles);
+  if (proc) proc(p.total, p.total);
+  resetChanged(image, path, pages);
+  return 0;
+}
+
+}  // namespace
+}  // namespace zel::save
+
+NV_ENTRY int32_t ZelILSaveImgInfo(ZelImgHandle* image, int32_t, int32_t, ZelProgressProc progress) {
+  return plat::guardedEntry(ZEL_DOC_WRITE_FAILED, [&] { return zel::save::saveImage(image, progress); });
+}

@@ -1,0 +1,107 @@
+// The own reader of the cfg file's list sections.
+#include "settings/cfg_text.h"
+
+#include <plat/text.h>
+#include <zelcmn/errors.h>
+
+#include "settings/menu_list.h"
+
+namespace zel::cfg {
+namespace {
+
+// The body's lines without their line ends.
+template <class Each>
+void eachLine(std::string_view body, Each each) {
+  size_t start = 0;
+  while (start < body.size()) {
+    size_t nl = body.find('\n', start);
+    std::string_view line = body.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (!each(line) || nl == std::string_view::npos) return;
+    start = nl + 1;
+  }
+}
+
+}  // namespace
+
+std::optional<std::string_view> sectionBody(std::string_view text, std::string_view section) {
+  text = text.substr(0, text.find('\0'));
+  std::string header = "[" + std::string(section) + "]";
+  size_t at = 0;
+  for (;;) {
+    at = text.find(header, at);
+    if (at == std::string_view::npos) return std::nullopt;
+    if (at == 0 || text[at - 1] == '\n') break;
+    ++at;
+  }
+  size_t headerEnd = text.find('\n', at + header.size());
+  if (headerEnd == std::string_view::npos) return std::string_view();  // the header ends the text
+  size_t next = text.find("\n[", headerEnd);
+  size_t start = headerEnd + 1;
+  if (next == headerEnd) return std::string_view();
+  return text.substr(start, next == std::string_view::npos ? std::string_view::npos : next - start);
+}
+
+std::optional<std::vector<std::string_view>> sectionEntries(std::string_view text, std::string_view section) {
+  std::optional<std::string_view> body = sectionBody(text, section);
+  if (!body) return std::nullopt;
+  std::vector<std::string_view> entries;
+  size_t used = 1;  // the closing NUL
+  eachLine(*body, [&](std::string_view line) {
+    if (line.find('=') == std::string_view::npos) return true;
+    if (used + line.size() + 1 > menu::kSectionBytes) return false;
+    used += line.size() + 1;
+    entries.push_back(line);
+    return true;
+  });
+  return entries;
+}
+
+std::optional<std::string_view> findValue(std::string_view text, std::string_view section, std::string_view key) {
+  std::optional<std::string_view> body = sectionBody(text, section);
+  if (!body) return std::nullopt;
+  std::optional<std::string_view> found;
+  eachLine(*body, [&](std::string_view line) {
+    size_t eq = line.find('=');
+    if (line.substr(0, key.size()) != key || eq == std::string_view::npos) return true;
+    found = line.substr(eq + 1);
+    return false;
+  });
+  return found;
+}
+
+int32_t listFromText(ZelMenuLst** out, std::string_view text, std::string_view section, bool readOnly) {
+  *out = nullptr;
+  std::optional<std::vector<std::string_view>> lines;
+  if (readOnly) lines = sectionEntries(text, std::string(section) + "_ReadOnly");
+  if (!lines) lines = sectionEntries(text, section);
+  if (!lines) return ZEL_CFG_NOT_FOUND;
+  ZelMenuLst* l = nullptr;
+  if (int32_t r = ZelCfgCreateMenuLstHandle(&l)) return r;
+  const std::string tooltips = std::string(section) + "_Tooltip", descriptions = std::string(section) + "_Description";
+  auto text999 = [&](const std::string& s, const std::string& key) {
+    return std::string(plat::text::cutAtBoundary(findValue(text, s, key).value_or(""), menu::kTextBytes));
+  };
+  for (std::string_view line : *lines) {
+    menu::SectionEntry e;
+    bool skip = false;
+    if (!menu::takeEntry(line, e, skip)) break;
+    if (skip) continue;
+    int32_t r = ZelCfgAddMenuItemInfo(l, e.key.c_str(), e.value.c_str(), text999(tooltips, e.key).c_str(),
+                                      text999(descriptions, e.key).c_str());
+    if (r) {
+      ZelCfgDeleteMenuLstHandle(l);
+      return r;
+    }
+  }
+  int32_t count = 0;
+  ZelCfgGetMenuItemCount(l, &count);
+  if (count == 0) {
+    ZelCfgDeleteMenuLstHandle(l);
+    return ZEL_CFG_NO_ENTRIES;
+  }
+  *out = l;
+  return 0;
+}
+
+}  // namespace zel::cfg
