@@ -1,6 +1,7 @@
 #include <testkit/cupsd.h>
 #include <testkit/ports.h>
 #include <testkit/suite_root.h>
+#include <testkit/wait.h>
 
 #include <cups/cups.h>
 #include <dirent.h>
@@ -154,25 +155,28 @@ bool Cupsd::start(const std::vector<std::pair<std::string, std::string>>& backen
     ::_exit(127);
   }
   pid_ = pid;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (std::chrono::steady_clock::now() < deadline) {
-    int status = 0;
-    if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-      pid_ = -1;
-      const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-      failure_ = code == 126   ? std::string("cupsd could not enter a user namespace")
-                 : code == 127 ? std::string("cupsd could not be started: ") + kCupsd
-                               : "cupsd ended at once (status " + std::to_string(status) + "): " + logTail(errorLog());
-      return false;
-    }
-    if (answers(port_)) {
-      const std::string server = "127.0.0.1:" + std::to_string(port_);
-      ::setenv("CUPS_SERVER", server.c_str(), 1);
-      cupsSetServer(server.c_str());
-      cupsSetEncryption(HTTP_ENCRYPTION_NEVER);
-      return true;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  int status = 0;
+  bool ended = false;
+  const bool answered = waitUntil(
+      [&] {
+        ended = ::waitpid(pid_, &status, WNOHANG) == pid_;
+        return ended || answers(port_);
+      },
+      std::chrono::seconds(20), std::chrono::milliseconds(50));
+  if (ended) {
+    pid_ = -1;
+    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    failure_ = code == 126   ? std::string("cupsd could not enter a user namespace")
+               : code == 127 ? std::string("cupsd could not be started: ") + kCupsd
+                             : "cupsd ended at once (status " + std::to_string(status) + "): " + logTail(errorLog());
+    return false;
+  }
+  if (answered) {
+    const std::string server = "127.0.0.1:" + std::to_string(port_);
+    ::setenv("CUPS_SERVER", server.c_str(), 1);
+    cupsSetServer(server.c_str());
+    cupsSetEncryption(HTTP_ENCRYPTION_NEVER);
+    return true;
   }
   failure_ = "cupsd did not answer: " + logTail(errorLog());
   stop();

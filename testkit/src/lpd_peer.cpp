@@ -1,4 +1,5 @@
 #include <testkit/lpd_peer.h>
+#include <testkit/wait.h>
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -165,6 +166,7 @@ void LpdPeer::serve(int sock, LpdConnection& c, bool faulty) {
   // Fills `pending` until it holds `n` bytes (or a line end when n is 0).
   auto fill = [&](size_t n) {
     while (n ? pending.size() < n : pending.find('\n') == std::string::npos) {
+      // A slow reader on purpose, as the script asks.
       if (script_.readDelayMs > 0) ::usleep(static_cast<useconds_t>(script_.readDelayMs) * 1000);
       std::string buf(script_.readSize, '\0');
       const ssize_t got = readSome(sock, buf.data(), buf.size(), stopFd);
@@ -244,15 +246,11 @@ void LpdPeer::handOver(int sock) {
     ::_exit(127);
   }
   if (pid < 0) return;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kProgramMs);
   int status = 0;
-  while (::waitpid(pid, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      ::kill(pid, SIGKILL);
-      ::waitpid(pid, &status, 0);
-      break;
-    }
-    ::usleep(10 * 1000);
+  if (!waitUntil([&] { return ::waitpid(pid, &status, WNOHANG) != 0; }, std::chrono::milliseconds(kProgramMs),
+                 std::chrono::milliseconds(10))) {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
   }
 }
 

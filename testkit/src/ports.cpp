@@ -1,4 +1,5 @@
 #include <testkit/ports.h>
+#include <testkit/wait.h>
 
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -69,15 +70,11 @@ bool loopbackPortListens(int port) {
 void stopServerProcess(int& pid, int graceSeconds) {
   if (pid <= 0) return;
   ::kill(pid, SIGTERM);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(graceSeconds);
   int status = 0;
-  while (::waitpid(pid, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      ::kill(pid, SIGKILL);
-      ::waitpid(pid, &status, 0);
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  if (!waitUntil([&] { return ::waitpid(pid, &status, WNOHANG) != 0; }, std::chrono::seconds(graceSeconds),
+                 std::chrono::milliseconds(20))) {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
   }
   pid = -1;
 }

@@ -1,6 +1,7 @@
 #include <cups/cups.h>
 #include <testkit/raw_queue.h>
 #include <testkit/suite_root.h>
+#include <testkit/wait.h>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -108,12 +109,7 @@ std::string RawQueuePeer::bytes() const {
 }
 
 bool RawQueuePeer::waitForConnections(int n, int seconds) const {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-  while (finished_ < n) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return true;
+  return waitUntil([&] { return finished_ >= n; }, std::chrono::seconds(seconds), std::chrono::milliseconds(20));
 }
 
 FileQueue::FileQueue(const std::string& queue, std::string output) : queue_(queue), output_(std::move(output)) {
@@ -127,21 +123,23 @@ FileQueue::FileQueue(const std::string& queue, std::string output) : queue_(queu
 }
 
 bool FileQueue::waitForCompletedJobs(int n, int seconds) const {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-  for (;;) {
-    cups_job_t* jobs = nullptr;
-    const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue_.c_str(), 0, CUPS_WHICHJOBS_COMPLETED);
-    int completed = 0;
-    bool failed = false;
-    for (int i = 0; i < count; ++i) {
-      if (jobs[i].state == IPP_JSTATE_COMPLETED) ++completed;
-      else failed = true;
-    }
-    cupsFreeJobs(count, jobs);
-    if (completed >= n) return true;
-    if (failed || std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
+  bool failed = false;
+  int completed = 0;
+  waitUntil(
+      [&] {
+        cups_job_t* jobs = nullptr;
+        const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue_.c_str(), 0, CUPS_WHICHJOBS_COMPLETED);
+        completed = 0;
+        failed = false;
+        for (int i = 0; i < count; ++i) {
+          if (jobs[i].state == IPP_JSTATE_COMPLETED) ++completed;
+          else failed = true;
+        }
+        cupsFreeJobs(count, jobs);
+        return completed >= n || failed;
+      },
+      std::chrono::seconds(seconds), std::chrono::milliseconds(20));
+  return completed >= n;
 }
 
 }  // namespace testkit

@@ -2,6 +2,7 @@
 #include <testkit/smtp_server.h>
 #include <testkit/suite_root.h>
 #include <testkit/tools.h>
+#include <testkit/wait.h>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -162,18 +163,21 @@ bool SmtpServer::launch(const std::vector<std::string>& argv) {
     ::_exit(127);
   }
   pid_ = pid;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (std::chrono::steady_clock::now() < deadline) {
-    int status = 0;
-    if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-      pid_ = -1;
-      failure_ = "the mail server ended at once (status " + std::to_string(status) +
-                 "); is python3-aiosmtpd installed? " + readFile(logPath);
-      return false;
-    }
-    if (loopbackPortAccepts(port_)) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  int status = 0;
+  bool ended = false;
+  const bool listens = waitUntil(
+      [&] {
+        ended = ::waitpid(pid_, &status, WNOHANG) == pid_;
+        return ended || loopbackPortAccepts(port_);
+      },
+      std::chrono::seconds(20), std::chrono::milliseconds(50));
+  if (ended) {
+    pid_ = -1;
+    failure_ = "the mail server ended at once (status " + std::to_string(status) +
+               "); is python3-aiosmtpd installed? " + readFile(logPath);
+    return false;
   }
+  if (listens) return true;
   failure_ = "the mail server did not listen on port " + std::to_string(port_);
   stop();
   return false;

@@ -2,17 +2,18 @@
 // through the simulated device with their journal rows, receptions into
 // the receive journal, cancel, shutdown and a device that stops answering,
 // and the received-job notice at a port controller window.
-#include <testkit/entered_job.h>
-#include "proto_fixture.h"
+
+
 
 #include "job_control.h"
-
+#include "proto_fixture.h"
 #include <mfp/settings.h>
-
 #include <plat/db.h>
 #include <plat/message.h>
 #include <plat/registry.h>
+#include <testkit/entered_job.h>
 #include <testkit/tools.h>
+#include <testkit/wait.h>
 
 #include <gtest/gtest.h>
 
@@ -66,10 +67,9 @@ class JobControlTest : public ProtoTest {
   }
   // EndWait_ProcCtrl until the job has ended (at most `seconds`).
   int32_t waitEnd(plat::message::HWND window = 0, int seconds = 30) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     int32_t r = 2;
-    while ((r = endWait(window, &table())) == 2 && std::chrono::steady_clock::now() < until)
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    testkit::waitUntil([&] { return (r = endWait(window, &table())) != 2; }, std::chrono::seconds(seconds),
+                       std::chrono::milliseconds(20));
     return r;
   }
   Rows rows(const std::string& sql, const std::string& file) {

@@ -8,6 +8,7 @@
 #include <plat/path.h>
 #include <testkit/suite_root.h>
 #include <testkit/tools.h>
+#include <testkit/wait.h>
 
 #include <gtest/gtest.h>
 
@@ -172,11 +173,11 @@ TEST_F(NoticeTest, NoticesReachThePortControllerWindow) {
   EXPECT_EQ(ctl.startScanner(), 0);
   EXPECT_EQ(ctl.powerSave(1), 0);
   // The sent notice may overtake the posted ones, as sent messages do.
-  auto lines = linesOnce(out, "command 1281 1");
-  for (int i = 0; i < 200 && lines.size() < 4; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  std::vector<std::string> lines;
+  testkit::waitUntil([&] {
     lines = linesOnce(out, "command 1281 1");
-  }
+    return lines.size() >= 4;
+  });
   std::sort(lines.begin(), lines.end());
   EXPECT_EQ(lines, (std::vector<std::string>{"command 1280 0", "command 1281 1", "command 1282 0", "ready"}));
   // The power-save word is set; switching off asks for a wake-up.
@@ -240,11 +241,11 @@ TEST_F(ProtoTest, TwoProcessesMeetInTheJobMatrix) {
   helpers.emplace_back();
   ASSERT_NO_FATAL_FAILURE(spawn({"client", out, "start", "open:15", "until:" + closed, "open:15", "close", "end"},
                                 helpers.back()));
-  auto lines = linesOnce(out, "start 0");
-  for (int i = 0; i < 2000 && lines.size() < 2; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  std::vector<std::string> lines;
+  testkit::waitUntil([&] {
     lines = linesOnce(out, "start 0");
-  }
+    return lines.size() >= 2;
+  });
   ASSERT_GE(lines.size(), 2u);
   // Busy beside our channel (the server names the kind that runs).
   int open = 0, status = 0, number = 0;

@@ -2,6 +2,7 @@
 
 #include <plat/path.h>
 #include <testkit/suite_root.h>
+#include <testkit/wait.h>
 
 #include <chrono>
 #include <fstream>
@@ -68,7 +69,7 @@ void ProtoTest::spawn(const std::vector<std::string>& arguments, plat::process::
 
 std::vector<std::string> ProtoTest::linesOnce(const std::string& file, const std::string& line) {
   std::vector<std::string> lines;
-  for (int i = 0; i < 2000; ++i) {
+  testkit::waitUntil([&] {
     lines.clear();
     std::ifstream in(file);
     bool found = false;
@@ -76,9 +77,8 @@ std::vector<std::string> ProtoTest::linesOnce(const std::string& file, const std
       lines.push_back(l);
       if (l == line) found = true;
     }
-    if (found) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+    return found;
+  });
   return lines;
 }
 

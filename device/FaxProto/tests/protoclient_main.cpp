@@ -8,6 +8,7 @@
 //     start, end, open:TYPE ("open R STATUS JOB"), close ("close R"),
 //     sleep:MS, until:FILE (waits up to 20 s for it), touch:FILE.
 #include <faxproto/faxproto.h>
+#include <testkit/wait.h>
 
 #include <plat/library.h>
 #include <plat/message.h>
@@ -71,7 +72,7 @@ int client(const std::string& outFile, int argc, char** argv) {
     } else if (verb == "close") out << "close " << close(job) << std::endl;
     else if (verb == "sleep") std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(arg.c_str())));
     else if (verb == "until") {
-      for (int k = 0; k < 2000 && !plat::path::exists(arg); ++k) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      testkit::waitUntil([&] { return plat::path::exists(arg); });
     } else if (verb == "touch") std::ofstream(arg) << "\n";
   }
   return 0;

@@ -3,6 +3,7 @@
 #include "chain.h"
 
 #include <gtest/gtest.h>
+#include <testkit/wait.h>
 
 #include <unistd.h>
 
@@ -136,6 +137,8 @@ TEST_F(PrintTest, ChannelTransfersTakePartsAndErrorSevenBecomesTheJobResult) {
 TEST_F(PrintTest, RawReadsFillTheBufferAndRawWritesReachTheDevice) {
   const uint8_t sent[10] = {'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', 'j'};
   ASSERT_EQ(::write(deviceFd(), sent, sizeof sent), 10);
+  // The terminal passes the bytes on a moment after the write; the raw read
+  // takes what is there without waiting, so they must be there first.
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   uint8_t buffer[16];
   std::memset(buffer, 0xCC, sizeof buffer);
@@ -155,12 +158,12 @@ TEST_F(PrintTest, RawReadsFillTheBufferAndRawWritesReachTheDevice) {
   EXPECT_EQ(written, 5u);
   EXPECT_EQ(+table.port.ErrorCode, 0);
   std::vector<uint32_t> noise;
-  for (int i = 0; i < 100 && noise.size() < 5; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  testkit::waitUntil([&] {
     noise.clear();
     for (const devsim::WorkEntry& e : device->record())
       if (e.what == "noise") noise.push_back(e.detail);
-  }
+    return noise.size() >= 5;
+  });
   EXPECT_EQ(noise, (std::vector<uint32_t>{'V', 'W', 'X', 'Y', 'Z'}));
 }
 

@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
     for (int ended = 0; ended < n && std::chrono::steady_clock::now() < until;) {
       uint8_t row[ledger::kOutJobRowSize] = {};
       const int32_t r = j.take(folder.c_str(), row);
-      if (r == 0) {
+      if (r == 0) {  // nothing to take yet: a port program's pace of asking again
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         continue;
       }

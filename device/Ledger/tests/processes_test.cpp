@@ -59,7 +59,7 @@ TEST_F(ProcessesTest, EntriesOfTwoSendersAndTheTakesOfThePortControllerNeverMeet
   for (int i = 0; i < 20; ++i) {
     const int64_t n = value("SELECT COUNT(*) FROM T_OutLog");
     EXPECT_GE(n, 1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // a viewer's pace, beside the writers
   }
   ASSERT_TRUE(waitAll());
   std::vector<int> entered = idsIn(a, "entered");

@@ -13,6 +13,7 @@
 #include <mfp/command_client.h>
 #include <mfp/port_block.h>
 #include <mfp/settings.h>
+#include <testkit/wait.h>
 
 #include <plat/message.h>
 #include <plat/path.h>
@@ -97,8 +98,7 @@ int main(int argc, char** argv) {
                                    : mfp::ClientWrite(&table, data.data(), n, &done);
       out << what << " " << r << " " << done << std::endl;
     } else if (what == "until") {
-      for (int t = 0; t < 2000 && !plat::path::exists(w[1]); ++t)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      testkit::waitUntil([&] { return plat::path::exists(w[1]); });
     } else if (what == "touch") {
       std::ofstream(w[1]) << "1\n";
     } else if (what == "power") {

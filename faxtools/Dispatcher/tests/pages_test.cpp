@@ -90,7 +90,7 @@ TEST_F(PagesTest, TheLockIsWaitedForWhileASecondProcessHoldsIt) {
 
   // The waiting lock gets the mutex once the holder lets it go.
   std::atomic<bool> released{false};
-  std::thread release([&] {
+  std::thread release([&] {  // the holder lets go only once the lock is waiting
     std::this_thread::sleep_for(300ms);
     released = true;
     holder.closeInput();

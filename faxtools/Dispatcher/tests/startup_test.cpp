@@ -25,6 +25,7 @@
 #include <testkit/fixture.h>
 #include <testkit/qt_app.h>
 #include <testkit/tools.h>
+#include <testkit/wait.h>
 
 #include <gtest/gtest.h>
 
@@ -319,9 +320,7 @@ class ProgramTest : public StartupTest {
 
 TEST_F(ProgramTest, ASecondStartAddsItsPagesAndHandsOverToTheFirst) {
   auto& first = start("");
-  const auto until = std::chrono::steady_clock::now() + 30s;
-  while (windowOf(first) == 0 && first.running() && std::chrono::steady_clock::now() < until)
-    std::this_thread::sleep_for(20ms);
+  testkit::waitUntil([&] { return windowOf(first) != 0 || !first.running(); }, 30s, 20ms);
   ASSERT_NE(windowOf(first), 0u) << "exit " << first.exitCode();
   const std::string doc = rootPath("scan.tif");
   testing::writeBilevelTiff(doc, 1728, 800, 200, 200, 2);

@@ -5,6 +5,7 @@
 
 #include <plat/path.h>
 #include <testkit/program.h>
+#include <testkit/wait.h>
 
 #include <gtest/gtest.h>
 
@@ -25,9 +26,8 @@ class ProgramTest : public HabitatTest {
   bool start(const std::string& program, plat::process::Process& p, const std::string& answers = {}) {
     EXPECT_EQ(plat::process::Process::start(std::vector<std::string>{plat::path::join(folder, program)}, options(answers), p),
               plat::ipc::Result::Ok);
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (testkit::windowOf(p) == 0 && p.running() && std::chrono::steady_clock::now() < until)
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    testkit::waitUntil([&] { return testkit::windowOf(p) != 0 || !p.running(); }, std::chrono::seconds(30),
+                       std::chrono::milliseconds(20));
     return testkit::windowOf(p) != 0;
   }
   static void stop(plat::process::Process& p) {

@@ -318,7 +318,7 @@ TEST_F(LogbookOperationsTest, TheViewerGetsThePageImageAndNeverAPathOutOfTheJour
   select({"Crafted"});
   run(MainWindow::IdViewer);
   EXPECT_EQ(script.unanswered(), 0u);
-  QTest::qWait(200);
+  QTest::qWait(200);  // what is checked is that no viewer starts meanwhile
   EXPECT_FALSE(plat::path::exists(record));
 }
 

@@ -12,6 +12,7 @@
 #include <plat/ui/script.h>
 #include <testkit/program.h>
 #include <testkit/qt_app.h>
+#include <testkit/wait.h>
 
 #include <QApplication>
 #include <QTreeWidget>
@@ -126,12 +127,12 @@ class LogbookHandOverTest : public JournalTest {
     argv.insert(argv.end(), args.begin(), args.end());
     plat::process::Process p;
     EXPECT_EQ(plat::process::Process::start(argv, testkit::programStartOptions(folder), p), plat::ipc::Result::Ok);
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (p.running() && std::chrono::steady_clock::now() < until) {
-      QApplication::processEvents(QEventLoop::AllEvents, 20);
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    EXPECT_FALSE(p.running());
+    EXPECT_TRUE(testkit::waitUntil(
+        [&] {
+          QApplication::processEvents(QEventLoop::AllEvents, 20);
+          return !p.running();
+        },
+        std::chrono::seconds(60)));
     p.wait(5000);
     return int(p.exitCode());
   }
@@ -145,9 +146,8 @@ TEST_F(LogbookHandOverTest, TheProgramStartedAsTheFaxSenderStartsItOpensItsWindo
   ASSERT_EQ(
       plat::process::Process::start(plat::path::join(folder, "Logbook.exe"), testkit::programStartOptions(folder), p),
       plat::ipc::Result::Ok);
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (testkit::windowOf(p) == 0 && p.running() && std::chrono::steady_clock::now() < until)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  testkit::waitUntil([&] { return testkit::windowOf(p) != 0 || !p.running(); }, std::chrono::seconds(30),
+                     std::chrono::milliseconds(20));
   EXPECT_NE(testkit::windowOf(p), 0u) << "exit " << p.exitCode();
   p.terminate(1);
   p.wait(5000);

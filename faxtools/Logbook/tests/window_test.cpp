@@ -241,7 +241,7 @@ TEST_F(LogbookWindowTest, ClicksKeysAndThePopupSetTheRowCommands) {
   QWidget* viewport = win.list(kReceiveView)->viewport();
   QTest::mousePress(viewport, Qt::RightButton, {},
                     win.list(kReceiveView)->visualItemRect(win.list(kReceiveView)->topLevelItem(0)).center());
-  for (int i = 0; i < 20 && items.isEmpty(); ++i) QTest::qWait(20);
+  (void)QTest::qWaitFor([&] { return !items.isEmpty(); }, 5000);
   EXPECT_EQ(items, (QStringList{QString::fromStdString(labels.get("MenuLogManagePopPageViewer")) + "+",
                                 QString::fromStdString(labels.get("MenuLogManagePopDelete")) + "+"}));
 
@@ -250,7 +250,7 @@ TEST_F(LogbookWindowTest, ClicksKeysAndThePopupSetTheRowCommands) {
   d.chooseMenuCommand(MainWindow::IdRefresh);
   EXPECT_EQ(win.countText().toStdString(), labels.get("Message14"));
   QTest::mousePress(viewport, Qt::RightButton, {}, QPoint(10, 10));
-  QTest::qWait(50);
+  QTest::qWait(50);  // what is checked is that no pop-up opens meanwhile
   EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 }
 
@@ -309,8 +309,7 @@ TEST_F(LogbookWindowTest, TheTimerRefreshesWhileAnotherProcessEntersJobs) {
                                           {}, client),
             plat::ipc::Result::Ok);
   // Only the timer refreshes: the window pumps its events meanwhile.
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (rows(kSendView) < 43 && std::chrono::steady_clock::now() < until) QTest::qWait(50);
+  (void)QTest::qWaitFor([&] { return rows(kSendView) >= 43; }, 60000);
   EXPECT_EQ(rows(kSendView), 43);
   ASSERT_TRUE(client.wait(30000).signalled());
   EXPECT_EQ(client.exitCode(), 0u);
@@ -326,8 +325,7 @@ TEST_F(LogbookWindowTest, TheTimerRefreshKeepsTheChosenRowsByTheirRecordId) {
   settle();
   ASSERT_TRUE(enabled(MainWindow::IdCancel));
   addSend({.entryTime = "26/12/09 09:00:00", .status = 1, .name = "Dan"});  // the newest: on top
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (rows(kSendView) < 4 && std::chrono::steady_clock::now() < until) QTest::qWait(50);
+  (void)QTest::qWaitFor([&] { return rows(kSendView) >= 4; }, 30000);
   ASSERT_EQ(rows(kSendView), 4);
   const QList<QTreeWidgetItem*> chosen = win.list(kSendView)->selectedItems();
   ASSERT_EQ(chosen.size(), 1);
@@ -337,8 +335,7 @@ TEST_F(LogbookWindowTest, TheTimerRefreshKeepsTheChosenRowsByTheirRecordId) {
   EXPECT_TRUE(enabled(MainWindow::IdDelete));
   // A row deleted by another program leaves nothing chosen.
   execute("SndLogbook.mdb", "UPDATE T_OutLog SET DelFlag = 1 WHERE CSName = 'Bob'");
-  const auto gone = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (rows(kSendView) > 3 && std::chrono::steady_clock::now() < gone) QTest::qWait(50);
+  (void)QTest::qWaitFor([&] { return rows(kSendView) <= 3; }, 30000);
   EXPECT_TRUE(win.list(kSendView)->selectedItems().isEmpty());
   EXPECT_FALSE(enabled(MainWindow::IdDelete));
 }
@@ -367,8 +364,7 @@ TEST_F(LogbookWindowTest, TheImageViewerStartsWithThePageImageAsItsArgument) {
   settle();
   FrameDriver(win).chooseMenuCommand(MainWindow::IdViewer);
   const std::string image = plat::path::join(outFolder, "SND0000" + std::to_string(id) + ".tif");
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!plat::path::exists(image) && std::chrono::steady_clock::now() < until) QTest::qWait(20);
+  (void)QTest::qWaitFor([&] { return plat::path::exists(image); }, 10000);
   EXPECT_TRUE(plat::path::exists(image));
 }
 

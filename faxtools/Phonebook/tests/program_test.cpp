@@ -10,6 +10,7 @@
 #include <plat/ui/application.h>
 #include <testkit/program.h>
 #include <testkit/qt_app.h>
+#include <testkit/wait.h>
 
 #include <QApplication>
 
@@ -32,12 +33,12 @@ class ProgramTest : public PhonebookTest {
     plat::process::Process p;
     EXPECT_EQ(plat::process::Process::start(std::vector<std::string>{plat::path::join(folder, "Phonebook")}, options(answers), p),
               plat::ipc::Result::Ok);
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (p.running() && std::chrono::steady_clock::now() < until) {
-      QApplication::processEvents(QEventLoop::AllEvents, 20);
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    EXPECT_FALSE(p.running());
+    EXPECT_TRUE(testkit::waitUntil(
+        [&] {
+          QApplication::processEvents(QEventLoop::AllEvents, 20);
+          return !p.running();
+        },
+        std::chrono::seconds(60)));
     p.wait(5000);
     return int(p.exitCode());
   }
@@ -45,9 +46,8 @@ class ProgramTest : public PhonebookTest {
   bool opensWindow(const std::string& program) {
     plat::process::Process p;
     EXPECT_EQ(plat::process::Process::start(plat::path::join(folder, program), options(), p), plat::ipc::Result::Ok);
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (testkit::windowOf(p) == 0 && p.running() && std::chrono::steady_clock::now() < until)
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    testkit::waitUntil([&] { return testkit::windowOf(p) != 0 || !p.running(); }, std::chrono::seconds(30),
+                       std::chrono::milliseconds(20));
     const bool found = testkit::windowOf(p) != 0;
     p.terminate(1);
     p.wait(5000);

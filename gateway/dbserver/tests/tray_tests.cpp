@@ -11,10 +11,11 @@
 #include <plat/path.h>
 #include <plat/registry.h>
 #include <plat/ui/tray.h>
-#include <testkit/qt_app.h>
-#include <testkit/suite_root.h>
 
 #include <testkit/gatedb_server.h>
+#include <testkit/qt_app.h>
+#include <testkit/suite_root.h>
+#include <testkit/wait.h>
 #include "tray_host.h"
 
 namespace {
@@ -122,8 +123,7 @@ TEST_F(TrayTest, AboutAndTheManagerLaunch) {
   key.setString("GateDeskInstallationPath", "C:\\Telvora\\");
   server.command(tr::kCmdLaunch);
   EXPECT_EQ(r.texts.size(), 2u);
-  for (int i = 0; i < 100 && !plat::path::exists(marker); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  EXPECT_TRUE(plat::path::exists(marker));
+  EXPECT_TRUE(testkit::waitUntil([&] { return plat::path::exists(marker); }));
 }
 
 TEST_F(TrayTest, TheListenerServesBehindTheTray) {
@@ -132,13 +132,11 @@ TEST_F(TrayTest, TheListenerServesBehindTheTray) {
   tr::DbServerTray server(r.ui());
   ASSERT_TRUE(server.start(true));
   uint16_t request = 0, reply = 0;
-  for (int i = 0; i < 200 && !gatedb::readPublishedPorts(request, reply); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_TRUE(testkit::waitUntil([&] { return gatedb::readPublishedPorts(request, reply); }));
   gatedb::CClientProtocol session;
   ASSERT_EQ(gatedb::ConnectSession(session, "127.0.0.1", request, reply, gatedb::harness::kTestSecret, 5000),
             gatedb::S_OK);
-  for (int i = 0; i < 100 && server.context().liveSessions.load() == 0; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_TRUE(testkit::waitUntil([&] { return server.context().liveSessions.load() != 0; }));
   // One client connected: Exit asks twice.
   r.answers = {kYes, kNo};
   server.command(tr::kCmdExit);

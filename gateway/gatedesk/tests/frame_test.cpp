@@ -14,6 +14,7 @@
 #include <testkit/fixture.h>
 #include <testkit/qt_app.h>
 #include <testkit/tools.h>
+#include <testkit/wait.h>
 
 #include <QApplication>
 #include <QLabel>
@@ -117,8 +118,7 @@ TEST_F(FrameTest, TheProgramRunsOncePerMachine) {
   plat::process::Process first;
   ASSERT_EQ(plat::process::Process::start(std::vector<std::string>{program}, {}, first), plat::process::Result::Ok);
   plat::ipc::Mutex seen;
-  for (int i = 0; i < 500 && plat::ipc::Mutex::open(gatedesk::kInstanceMutex, seen) != plat::ipc::Result::Ok; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  testkit::waitUntil([&] { return plat::ipc::Mutex::open(gatedesk::kInstanceMutex, seen) == plat::ipc::Result::Ok; });
   ASSERT_TRUE(first.running());
   seen = plat::ipc::Mutex();
   // The second copy asks its box (which nobody answers offscreen) and ends.

@@ -10,6 +10,7 @@
 #include <testkit/fixture.h>
 #include <testkit/printed.h>
 #include <testkit/qt_app.h>
+#include <testkit/wait.h>
 
 #include <chrono>
 #include <filesystem>
@@ -33,8 +34,7 @@ void registerTextPrint(const std::string& command) {
 }
 
 bool appears(const std::string& path) {
-  for (int i = 0; i < 500 && !std::filesystem::exists(path); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  return std::filesystem::exists(path);
+  return testkit::waitUntil([&] { return std::filesystem::exists(path); });
 }
 
 TEST_F(PrintVerb, TheRegisteredCommandGetsTheReport) {
@@ -52,7 +52,8 @@ TEST_F(PrintVerb, TheRegisteredCommandGetsTheReport) {
     report = file.path();
     EXPECT_EQ(report, rootPath("gw.a/list.txt"));
     ASSERT_TRUE(appears(copy));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // The copy may still be being written: wait for its whole text.
+    testkit::waitUntil([&] { return testkit::readFile(copy) == gatedesk::ParametersReportText(list); });
     EXPECT_EQ(testkit::readFile(copy), gatedesk::ParametersReportText(list));
   }
   EXPECT_FALSE(std::filesystem::exists(report));

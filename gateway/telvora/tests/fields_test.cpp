@@ -168,8 +168,7 @@ TEST_F(TelvoraFieldTest, TypingInsertsAtTheSelectionStartAndDoubleClickSelectsTh
   field.setTextCursor(c);
   const QPoint at = field.cursorRect().center();
   QTest::mouseDClick(field.viewport(), Qt::LeftButton, {}, at);
-  QTest::qWait(50);
-  QApplication::processEvents();
+  (void)QTest::qWaitFor([&] { return field.textCursor().selectionEnd() == 13; }, 5000);
   EXPECT_EQ(field.textCursor().selectionStart(), 8);
   EXPECT_EQ(field.textCursor().selectionEnd(), 13);
 }

@@ -9,6 +9,7 @@
 #include <telvora/Printing.h>
 
 #include <testkit/suite_root.h>
+#include <testkit/wait.h>
 
 #include <chrono>
 #include <filesystem>
@@ -162,16 +163,14 @@ TEST(PrintThroughGatewayPrinter, AnApplicationThatDoesNotStartFallsThroughEvenWh
   plat::process::Process running;
   ASSERT_EQ(plat::process::Process::start({DDE_TEST_SERVER, "TestApp", "System", log, "--ready", ready}, {}, running),
             plat::ipc::Result::Ok);
-  for (int i = 0; i < 100 && !std::filesystem::exists(ready); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
+  ASSERT_TRUE(testkit::waitUntil([&] { return std::filesystem::exists(ready); }));
   registerDdeType(app, "print", "/nonexistent/viewer /p");
   setClassesDefault("DdeDoc\\shell\\printto\\command", "/bin/sh " + app.script + " %1 %2");
   const std::string doc = app.root.at("a.tdd"), tiff = app.root.at("out.tif");
   std::ofstream(doc) << "A";
   telvora::PrintThroughGatewayPrinter(owner.window.handle(), doc, tiff);
   // The running copy printed it, and the print-to command ran as well.
-  for (int i = 0; i < 100 && slurp(log).empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  testkit::waitUntil([&] { return !slurp(log).empty(); });
   EXPECT_EQ(slurp(log), "COPY|" + doc + "|" + tiff + "\n");
   EXPECT_EQ(slurp(app.log), "arg:" + doc + "\narg:Telvora Fax Gateway\ndevice=Office,WINSPOOL,LPT2:\n");
   running.terminate(0);

@@ -25,6 +25,7 @@
 
 #include <testkit/qt_app.h>
 #include <testkit/suite_root.h>
+#include <testkit/wait.h>
 
 namespace {
 
@@ -39,15 +40,15 @@ std::string programDir() {
 
 // Waits (pumping this thread's messages and Qt's events) until `done`.
 bool waitFor(const std::function<bool()>& done, int ms = 15000) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while (std::chrono::steady_clock::now() < until) {
-    if (done()) return true;
-    QApplication::processEvents(QEventLoop::AllEvents, 10);
-    msg::Msg m;
-    while (msg::peekMessage(m, msg::Peek::Remove)) msg::dispatchMessage(m);
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return done();
+  return testkit::waitUntil(
+      [&] {
+        if (done()) return true;
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+        msg::Msg m;
+        while (msg::peekMessage(m, msg::Peek::Remove)) msg::dispatchMessage(m);
+        return false;
+      },
+      std::chrono::milliseconds(ms), std::chrono::milliseconds(10));
 }
 
 class TelvoraSessionTest : public ::testing::Test {

@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QWidget>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -73,18 +74,17 @@ class BarProcessesTest : public testkit::SuiteRootTest {
   }
   // The next report of that kind, waiting up to 10 s.
   Report next(uint32_t message) {
-    for (int i = 0; i < 1000; ++i) {
-      for (size_t k = 0; k < reports.size(); ++k) {
-        if (reports[k].message == message) {
-          Report r = reports[k];
-          reports.erase(reports.begin() + ptrdiff_t(k));
-          return r;
-        }
-      }
-      QTest::qWait(10);
+    const auto of = [&] {
+      return std::find_if(reports.begin(), reports.end(), [&](const Report& r) { return r.message == message; });
+    };
+    if (!QTest::qWaitFor([&] { return of() != reports.end(); }, 10000)) {
+      ADD_FAILURE() << "no report " << message;
+      return {0, 0, 0};
     }
-    ADD_FAILURE() << "no report " << message;
-    return {0, 0, 0};
+    const auto at = of();
+    const Report r = *at;
+    reports.erase(at);
+    return r;
   }
   uint32_t runningCount() {
     reg::Key key;

@@ -215,11 +215,11 @@ TEST_F(PluginBarTest, ANarrowBarScrollsAndRepeatsWhileTheButtonIsHeld) {
   pressAt(right);
   EXPECT_EQ(w->offset(), 16);  // one step at once
   EXPECT_TRUE(w->leftScroll().shown);
-  QTest::qWait(350);
+  QTest::qWait(350);  // the held button's own repeat is what is checked
   EXPECT_GE(w->offset(), 48);  // and more every 100 ms
   releaseAt(right);
   int held = w->offset();
-  QTest::qWait(250);
+  QTest::qWait(250);  // released: no repeat may come over this stretch
   EXPECT_EQ(w->offset(), held);
   // Back to the start: the left button goes.
   QPoint left = centre(w->leftScroll().rect);
@@ -254,8 +254,8 @@ TEST_F(PluginBarTest, ListChangesReachTheBarAndStaleSlotsGo) {
   key.setDword("Execute Plug-in window message ID 5", kBase);
   pb::barState().table.apps[0].name = "One renamed to something long";
   EXPECT_EQ(pb::NotifyPluginBarsOfListChange(0), 1);
-  QTest::qWait(50);
   std::vector<Sent> expect{{3, 0, 0}};
+  (void)QTest::qWaitFor([&] { return sent.size() >= expect.size(); }, 5000);
   EXPECT_EQ(sent, expect);
   EXPECT_GT(pb::barState().table.apps[0].buttonRect.right - pb::barState().table.apps[0].buttonRect.left, 48);
   reg::Value v;
@@ -267,7 +267,7 @@ TEST_F(PluginBarTest, ListChangesReachTheBarAndStaleSlotsGo) {
   pb::SavePluginApplicationList(pb::barState().place, pb::barState().table);
   sent.clear();
   ASSERT_EQ(msg::postMessage(w->handle(), kBase + 9, 0, 0), msg::Result::Ok);
-  QTest::qWait(50);
+  (void)QTest::qWaitFor([&] { return sent.size() >= expect.size(); }, 5000);
   EXPECT_EQ(sent, expect);
   // The last bar to leave deletes the count.
   EXPECT_EQ(PluginWndDestroy(), 1);

@@ -26,6 +26,8 @@
 #include <string>
 #include <thread>
 
+#include <testkit/wait.h>
+
 int main(int argc, char** argv) {
   using namespace paperdesk;
   if (argc < 4) return 1;
@@ -41,12 +43,8 @@ int main(int argc, char** argv) {
     return true;
   };
   const auto lock = [&](int& mine) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-    while (!view.SetDocumentHandlingInformation(kFolder, &mine)) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
+    return testkit::waitUntil([&] { return view.SetDocumentHandlingInformation(kFolder, &mine); },
+                              std::chrono::minutes(1), std::chrono::milliseconds(1));
   };
   int status = 0;
   if (mode == "allocate" && argc > 4) {

@@ -17,6 +17,7 @@
 #include <paperdesk/fdr_doc_ctrl.h>
 #include <plat/path.h>
 #include <testkit/paperdesk_buffers.h>
+#include <testkit/wait.h>
 
 #include <unistd.h>
 
@@ -50,9 +51,8 @@ int main(int argc, char** argv) {
   if (mode == "crash") std::abort();
   if (mode == "hold" || mode == "hold-rewrite") {
     const std::string release = env("NORVALENT_TEST_VIEWER_RELEASE");
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-    while (!std::filesystem::exists(release) && std::chrono::steady_clock::now() < deadline)
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    testkit::waitUntil([&] { return std::filesystem::exists(release); }, std::chrono::minutes(2),
+                       std::chrono::milliseconds(20));
     if (mode == "hold") return 0;
   }
   using namespace paperdesk;

@@ -69,7 +69,7 @@ class FramePlugin : public ViewTest {
   // The argument lists of the program's starts, once `starts` are recorded.
   std::vector<std::vector<std::string>> starts(size_t expected) {
     std::vector<std::vector<std::string>> out;
-    for (int wait = 0; wait < 1000; ++wait) {
+    testkit::waitUntil([&] {
       out.clear();
       std::ifstream in(record);
       bool ended = false;
@@ -79,9 +79,8 @@ class FramePlugin : public ViewTest {
         else if (!out.empty() && !ended && line.rfind("CWD ", 0) != 0 && line.rfind("PID ", 0) != 0)
           out.back().push_back(line);
       }
-      if (out.size() >= expected && ended) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+      return out.size() >= expected && ended;
+    });
     return out;
   }
   std::string record;

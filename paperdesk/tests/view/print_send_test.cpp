@@ -295,7 +295,7 @@ class Sending : public BarDocuments {
   // The files the program was started with, once `starts` starts are recorded.
   std::vector<std::string> handed(size_t starts) {
     std::vector<std::string> out;
-    for (int wait = 0; wait < 1000; ++wait) {
+    testkit::waitUntil([&] {
       out.clear();
       size_t ends = 0;
       std::ifstream in(record);
@@ -304,9 +304,8 @@ class Sending : public BarDocuments {
         else if (line != "ARGS" && line.rfind("CWD ", 0) != 0 && line.rfind("PID ", 0) != 0)
           out.push_back(line.substr(line.rfind('/') + 1));
       }
-      if (ends >= starts) break;
-      std::this_thread::sleep_for(10ms);
-    }
+      return ends >= starts;
+    });
     return out;
   }
   std::vector<std::string> attachmentPages(DocumentNo d) {

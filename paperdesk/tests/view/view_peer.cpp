@@ -10,6 +10,7 @@
 #include <paperdesk/fdr_doc_ctrl.h>
 #include <paperdesk/paperdesk_view.h>
 #include <testkit/paperdesk_buffers.h>
+#include <testkit/wait.h>
 
 #include <chrono>
 #include <cstdio>
@@ -37,11 +38,9 @@ int main(int argc, char** argv) {
       return true;
     };
     int mine = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-    while (!view.SetDocumentHandlingInformation(kFolder, &mine)) {
-      if (std::chrono::steady_clock::now() > deadline) return 4;
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    if (!testkit::waitUntil([&] { return view.SetDocumentHandlingInformation(kFolder, &mine); },
+                            std::chrono::minutes(1)))
+      return 4;
     for (int i = 3; i < argc && status == 0; ++i) {
       const std::string change = argv[i];
       CFdrDocCtrl t;

@@ -177,7 +177,7 @@ TEST_F(FileTest, ARefusedCreationLeavesNoFileBehind) {
     while (!stop) {
       pf::File r;
       if (r.open(path, pf::kRead, pf::kShareRead, Create::OpenExisting) == Status::Ok)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));  // holds the file a while, as a reader does
     }
   });
   int refused = 0;

@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
     if (item == "Text") return std::vector<uint8_t>{'h', 'e', 'l', 'l', 'o', 0};
     if (item == "Dib") return std::vector<uint8_t>{40, 0, 0, 0, 1, 2, 3, 4};
     if (item == "Value") return value;
-    if (item == "Late") {  // "late1", "late2", ...: which request an answer belongs to
+    if (item == "Late") {  // answered late on purpose; "late1", "late2", ...: which request an answer belongs to
       std::this_thread::sleep_for(std::chrono::milliseconds(1500));
       const std::string answer = "late" + std::to_string(++lateAnswers);
       return std::vector<uint8_t>(answer.c_str(), answer.c_str() + answer.size() + 1);

@@ -2,6 +2,7 @@
 #include <plat/ipc.h>
 #include <testkit/fixture.h>
 #include <testkit/suite_root.h>
+#include <testkit/wait.h>
 
 #include "helper_process.h"
 
@@ -284,9 +285,7 @@ struct Waiters {
   // Until every thread sleeps in its wait, as the event counts its
   // sleepers; a failure when they are not all there within the bound.
   void untilAsleep() {
-    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (ev_.sleepers() < count_ && std::chrono::steady_clock::now() < bound)
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    testkit::waitUntil([&] { return ev_.sleepers() >= count_; }, std::chrono::seconds(20), std::chrono::milliseconds(1));
     ASSERT_EQ(ev_.sleepers(), count_) << "the waiters did not all reach their wait";
   }
   bool wakes(uint32_t ms) { return wait(woke, ms).signalled(); }

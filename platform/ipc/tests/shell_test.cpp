@@ -6,6 +6,7 @@
 
 #include <testkit/fixture.h>
 #include <testkit/tools.h>
+#include <testkit/wait.h>
 
 #include <gtest/gtest.h>
 
@@ -48,11 +49,11 @@ TEST_F(ShellTest, OpensAFolderThroughTheDesktopOpenerWithoutAShell) {
   const std::string folder = rootPath("scans; echo x $(id)");
   ASSERT_EQ(plat::shell::openFolder(folder), plat::ipc::Result::Ok);
   std::string got;
-  for (int i = 0; i < 500 && got.empty(); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  testkit::waitUntil([&] {
     std::ifstream in(record);
     std::getline(in, got);
-  }
+    return !got.empty();
+  });
   EXPECT_EQ(got, "1|" + folder);
   EXPECT_EQ(plat::shell::openFolder(""), plat::ipc::Result::InvalidArgument);
   ::setenv("PATH", bin.c_str(), 1);

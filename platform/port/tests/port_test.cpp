@@ -162,7 +162,7 @@ TEST_F(PortTest, ReadTimeoutsKeepTheirMeaning) {
 
   // MAXDWORD interval and multiplier: the first byte ends the wait.
   ASSERT_TRUE(port.setTimeouts(CommTimeouts{plat::port::MAXDWORD, plat::port::MAXDWORD, 3000, 0, 0}));
-  std::thread later([&] {
+  std::thread later([&] {  // the device answers late: the read must wait for its byte
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     deviceSends("Z");
   });

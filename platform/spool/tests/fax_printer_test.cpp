@@ -113,7 +113,7 @@ TEST_F(FaxPrinterTest, PrintedTextBecomesFaxPagesAppendedUnderTheLock) {
   ASSERT_TRUE(testkit::waitUntil([&] { return cupsd_->errorLog().find("Started backend") != std::string::npos &&
                                                cupsd_->errorLog().find("PAGE: 1 1") != std::string::npos; },
                                  60s));
-  std::this_thread::sleep_for(300ms);
+  std::this_thread::sleep_for(300ms);  // what is checked is that the second job does not complete meanwhile
   EXPECT_FALSE(completed(second));
   EXPECT_EQ(pages(), 2u);
   held.release();

@@ -7,6 +7,7 @@
 #include <testkit/cupsd.h>
 #include <testkit/fixture.h>
 #include <testkit/printed.h>
+#include <testkit/wait.h>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -304,10 +305,7 @@ TEST_F(PrinterDcTest, ACupsQueueReceivesThePdf) {
     ASSERT_EQ(dc->endPage(), 0u);
   }
   ASSERT_EQ(dc->endDoc(), 0u);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (!peer.done() && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  ASSERT_TRUE(peer.done()) << cupsd.errorLog();
+  ASSERT_TRUE(testkit::waitUntil([&] { return peer.done(); }, std::chrono::seconds(30))) << cupsd.errorLog();
   const std::string file = rootPath("received.pdf");
   ASSERT_TRUE(testkit::writeFile(file, peer.bytes()));
   ASSERT_EQ(testkit::pdfPageCount(file), 2);

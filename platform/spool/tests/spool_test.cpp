@@ -281,7 +281,7 @@ TEST_F(SpoolTest, DevicePortsTakeRawJobsAndWaitWhileTheDeviceIsHeld) {
 
   auto held = std::make_unique<plat::port::SerialPort>();
   ASSERT_TRUE(held->open("COM7"));
-  std::thread release([&] {
+  std::thread release([&] {  // another program lets the port go only after a while: the print must wait for it
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     held.reset();
   });

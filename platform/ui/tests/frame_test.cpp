@@ -122,7 +122,7 @@ TEST_F(FrameTest, AStateTheProgramChangesShowsEverywhereAfterOneIdlePass) {
 
   // With nothing happening, idle passes stop: the pass itself wakes none.
   const uint64_t settled = frame_->idlePasses();
-  QTest::qWait(200);
+  QTest::qWait(200);  // what is checked is that nothing runs over this stretch
   EXPECT_LE(frame_->idlePasses(), settled + 2);
 }
 
@@ -213,7 +213,7 @@ TEST_F(FrameTest, ClosingAsksTheProgramFirst) {
   const plat::message::HWND hwnd = frame_->windowHandle("SampleFrame");
   plat::qt::MessagePump pump;
   ASSERT_EQ(plat::message::postMessage(hwnd, plat::message::WM_CLOSE, 0, 0), plat::ipc::Result::Ok);
-  QTest::qWait(50);
+  QTest::qWait(50);  // time for the refused close to arrive; what is checked is that nothing closes
   EXPECT_TRUE(frame_->isVisible()) << "a close from another process asks too";
   frame_->refuseClose = false;
   ASSERT_EQ(plat::message::postMessage(hwnd, plat::message::WM_CLOSE, 0, 0), plat::ipc::Result::Ok);

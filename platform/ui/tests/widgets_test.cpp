@@ -53,7 +53,7 @@ TEST(Timers, NumberedTimersFireRestartAndStop) {
   EXPECT_TRUE(timers.kill(1));
   EXPECT_FALSE(timers.kill(1));
   int after = fired[1];
-  QTest::qWait(40);
+  QTest::qWait(40);  // a killed timer must stay silent: time for several of its 10 ms ticks
   EXPECT_EQ(fired[1], after);
 }
 

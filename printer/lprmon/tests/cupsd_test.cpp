@@ -1,10 +1,11 @@
 // Jobs through a real cupsd: a suite printer on a QUEUELINK port printed
 // with lp, and the monitor's jobs fed by cups-lpd into a CUPS queue.
 #include "lprmon_fixture.h"
-#include <testkit/spool_fixture.h>
 
 #include <plat/registry.h>
+#include <testkit/spool_fixture.h>
 #include <testkit/tools.h>
+#include <testkit/wait.h>
 
 #include <cups/cups.h>
 
@@ -42,12 +43,8 @@ class LprCupsTest : public spooltest::SpoolTest {
   }
 
   static bool waitForFile(const std::string& path, size_t size, int ms) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < deadline) {
-      if (testkit::readFile(path).size() >= size) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
+    return testkit::waitUntil([&] { return testkit::readFile(path).size() >= size; }, std::chrono::milliseconds(ms),
+                              std::chrono::milliseconds(50));
   }
 };
 

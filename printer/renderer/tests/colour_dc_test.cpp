@@ -10,13 +10,14 @@
 #include <plat/gfx/dc.h>
 #include <plat/spool.h>
 #include <plat/spool_dc.h>
-#include <testkit/pages.h>
-#include <testkit/tools.h>
 
-#include <cstring>
 
 #include "renderer_printer.h"
+#include <cstring>
+#include <testkit/pages.h>
 #include <testkit/spool_fixture.h>
+#include <testkit/tools.h>
+#include <testkit/wait.h>
 
 namespace {
 
@@ -42,11 +43,12 @@ class ColourPrinterDcTest : public spooltest::SpoolTest {
   // data).
   std::vector<std::pair<uint8_t, std::vector<uint8_t>>> portRecords(int tries = 600) {
     std::string out;
-    for (int i = 0; i < tries; ++i) {
-      out = testkit::readFile(port_);
-      if (out.find(std::string("\x1B\x00\x00", 3)) != std::string::npos) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
+    testkit::waitUntil(
+        [&] {
+          out = testkit::readFile(port_);
+          return out.find(std::string("\x1B\x00\x00", 3)) != std::string::npos;
+        },
+        std::chrono::milliseconds(100 * tries), std::chrono::milliseconds(100));
     jobstream::Reader reader;
     reader.feed(std::span(reinterpret_cast<const uint8_t*>(out.data()), out.size()));
     reader.finish();

@@ -14,20 +14,21 @@
 #include <cairo.h>
 #include <cups/raster.h>
 #include <plat/spool.h>
-#include <testkit/byte_stream.h>
-#include <testkit/raster_header.h>
-#include <testkit/pages.h>
-#include <testkit/tools.h>
 
-#include <cstring>
-#include <filesystem>
-#include <sstream>
 
-#include <rqtnsettings/driver_settings.h>
 
 #include "device.h"
 #include "renderer_printer.h"
+#include <cstring>
+#include <filesystem>
+#include <rqtnsettings/driver_settings.h>
+#include <sstream>
+#include <testkit/byte_stream.h>
+#include <testkit/pages.h>
+#include <testkit/raster_header.h>
 #include <testkit/spool_fixture.h>
+#include <testkit/tools.h>
+#include <testkit/wait.h>
 
 namespace {
 
@@ -55,13 +56,18 @@ class RendererPrinterDcTest : public spooltest::SpoolTest {
     std::unique_ptr<jobstream::Reader> reader;
     std::vector<jobstream::Item> items;
   };
+  // Ghostscript's raster of a page takes its time on a busy machine.
+  void waitForJobEnd() {
+    testkit::waitUntil(
+        [&] { return testkit::readFile(port_).find(std::string("\x1B\x00\x00", 3)) != std::string::npos; },
+        std::chrono::seconds(90), std::chrono::milliseconds(100));
+  }
   PortJob portJob() {
     std::string out;
-    for (int i = 0; i < 300; ++i) {
+    testkit::waitUntil([&] {
       out = testkit::readFile(port_);
-      if (out.find(std::string("\x1B\x00\x00", 3)) != std::string::npos) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+      return out.find(std::string("\x1B\x00\x00", 3)) != std::string::npos;
+    });
     PortJob job;
     job.size = out.size();
     job.reader = std::make_unique<jobstream::Reader>();
@@ -532,10 +538,7 @@ TEST_F(RendererPrinterDcTest, PdfPrintedWithLpReachesThePortThroughTheRasterFilt
   const testkit::ToolRun lp = testkit::runTool({"lp", "-d", queue, "-n", "2", "-t", "pdfjob", pdf});
   ASSERT_TRUE(lp.ok()) << lp.err;
   // Ghostscript's raster of the page takes its time on a busy machine.
-  for (int i = 0; i < 900; ++i) {
-    if (testkit::readFile(port_).find(std::string("\x1B\x00\x00", 3)) != std::string::npos) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
+  waitForJobEnd();
   const PortJob job = portJob();
   int width = 0, height = 0;
   std::vector<uint8_t> data;
@@ -629,10 +632,7 @@ class OtherProgramsJobTest : public RendererPrinterDcTest {
     argv.push_back(file);
     const testkit::ToolRun lp = testkit::runTool(argv);
     EXPECT_TRUE(lp.ok()) << options << ": " << lp.err;
-    for (int i = 0; i < 900; ++i) {
-      if (testkit::readFile(port_).find(std::string("\x1B\x00\x00", 3)) != std::string::npos) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
+    waitForJobEnd();
     const PortJob job = portJob();
     DeviceSheets out;
     for (const auto& item : job.items) {

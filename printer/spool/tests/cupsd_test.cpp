@@ -2,9 +2,10 @@
 // backend and QTXLCUP to a file port; QTXBACG on a printer without a
 // spooler module.
 #include "job_builder.h"
-#include <testkit/spool_fixture.h>
 
+#include <testkit/spool_fixture.h>
 #include <testkit/tools.h>
+#include <testkit/wait.h>
 
 #include <cstdlib>
 
@@ -76,10 +77,10 @@ TEST_F(RewriterThroughCupsTest, QtxbacgPrintsAJobFile) {
 
   // The job reaches the port through CUPS.
   std::string out;
-  for (int i = 0; i < 300 && jobtest::tokens({out.begin(), out.end()}).find('$') == std::string::npos; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  testkit::waitUntil([&] {
     out = testkit::readFile(port);
-  }
+    return jobtest::tokens({out.begin(), out.end()}).find('$') != std::string::npos;
+  });
   EXPECT_EQ(jobtest::tokens({out.begin(), out.end()}), "jabklMmC01DjabklMmC01D$");
 
   // Too few arguments: the English message and exit code 1.

@@ -1,12 +1,14 @@
 #include "host_fixture.h"
 
 #include <devsim/install.h>
+#include <testkit/wait.h>
 
 #include <plat/path.h>
 #include <plat/registry.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -161,15 +163,18 @@ plat::process::Process& ScanHostTest::start(const std::vector<std::string>& args
 }
 
 plat::message::HWND ScanHostTest::window(uint32_t processId) {
-  for (int i = 0; i < 2000; ++i) {
-    for (plat::message::HWND w : plat::message::enumWindows()) {
-      uint32_t pid = 0;
-      plat::message::windowThreadProcessId(w, &pid);
-      if (pid == processId && plat::message::windowClassName(w) == "qtscmain") return w;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return 0;
+  plat::message::HWND found = 0;
+  testkit::waitUntil(
+      [&] {
+        for (plat::message::HWND w : plat::message::enumWindows()) {
+          uint32_t pid = 0;
+          plat::message::windowThreadProcessId(w, &pid);
+          if (pid == processId && plat::message::windowClassName(w) == "qtscmain") found = w;
+        }
+        return found != 0;
+      },
+      std::chrono::seconds(20), std::chrono::milliseconds(10));
+  return found;
 }
 
 bool ScanHostTest::ended(plat::process::Process& p, uint32_t ms) {
@@ -184,12 +189,12 @@ std::vector<std::string> ScanHostTest::panelCalls() const {
 }
 
 bool ScanHostTest::panelCalled(const std::string& call) const {
-  for (int i = 0; i < 2000; ++i) {
-    for (const std::string& l : panelCalls())
-      if (l == call) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return false;
+  return testkit::waitUntil(
+      [&] {
+        const std::vector<std::string> calls = panelCalls();
+        return std::find(calls.begin(), calls.end(), call) != calls.end();
+      },
+      std::chrono::seconds(20), std::chrono::milliseconds(10));
 }
 
 std::string ScanHostTest::traceText() const { return readFile(folder + "/Scndrv.log"); }

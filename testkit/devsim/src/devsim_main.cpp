@@ -184,7 +184,7 @@ int main(int argc, char** argv) {
   if (!readyFile.empty()) std::ofstream(readyFile) << "ready\n";
   devsim::PageRecord pages;
   while (!endRequested && !unplugged) {
-    ::usleep(20000);
+    ::usleep(20000);  // the simulator's own tick for faults and the page record
     applyFaults();
     if (!pagesFile.empty() && fax->with([&](devsim::FaxState& s) { return pages.note(s); }))
       std::ofstream(pagesFile, std::ios::trunc) << pages.text();

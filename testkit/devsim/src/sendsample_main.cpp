@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
   } else {
     const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(2);
     while ((r = endWait(0, &pages)) == 2 && std::chrono::steady_clock::now() < limit)
-      std::this_thread::sleep_for(std::chrono::seconds(1));
+      std::this_thread::sleep_for(std::chrono::seconds(1));  // a sending program's pace of asking
     if (r == 2) {
       std::fprintf(stderr, "SendSample: the job did not end within two minutes\n");
       exitCode = 1;

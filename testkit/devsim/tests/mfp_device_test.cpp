@@ -125,7 +125,7 @@ TEST_F(MfpDeviceTest, LongRepliesComeInChunksOnceReady) {
   std::string whole;
   while (whole.empty() || whole.back() != '\f') {
     ASSERT_TRUE(mfp.serve(channel, {}, reply));
-    if (reply.empty()) {
+    if (reply.empty()) {  // polled as the host polls; the device's pacing is what is checked
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
       continue;
     }

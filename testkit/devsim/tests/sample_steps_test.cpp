@@ -8,6 +8,7 @@
 #include <plat/process.h>
 #include <testkit/fixture.h>
 #include <testkit/tools.h>
+#include <testkit/wait.h>
 
 #include <signal.h>
 
@@ -35,9 +36,7 @@ class SampleStepTest : public testkit::SuiteRootTest {
     ASSERT_EQ(plat::process::Process::start(
                   {program("DevSim"), "--port", "COM1", "--fax", "--faults", plan, "--ready", ready}, {}, devsim_),
               plat::ipc::Result::Ok);
-    for (int i = 0; i < 1000 && !plat::path::exists(ready); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_TRUE(plat::path::exists(ready)) << "DevSim did not start";
+    ASSERT_TRUE(testkit::waitUntil([&] { return plat::path::exists(ready); })) << "DevSim did not start";
     sample_ = rootPath("SampleFax.tif");
     ASSERT_TRUE(testkit::runTool({program("SampleFax"), sample_}).ok());
   }

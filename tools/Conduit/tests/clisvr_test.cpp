@@ -1,4 +1,5 @@
 #include <conduit/Conduit.h>
+#include <testkit/wait.h>
 
 #include <plat/last_error.h>
 #include <plat/process.h>
@@ -185,8 +186,7 @@ TEST(ClientServer, ConnectionPointSizeAndNames) {
   ASSERT_EQ(conn.Open((std::string(IPC_SERVER_NAME) + ".ConnSMap").c_str()), 1);
   EXPECT_EQ(conn.GetSize() + 8, SharMap::CorrectSize(255 * 1924 + 8));
   EXPECT_EQ(big.StartAccept(4), 0) << "already accepting";
-  for (int i = 0; i < 200 && big.GetAcceptStatus() != ACCEPT_STATUS_WAITING; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  testkit::waitUntil([&] { return big.GetAcceptStatus() == ACCEPT_STATUS_WAITING; });
   EXPECT_EQ(big.GetAcceptStatus(), ACCEPT_STATUS_WAITING);
   EXPECT_EQ(big.StopAccept(), 1);
   EXPECT_EQ(big.GetAcceptStatus(), ACCEPT_STATUS_STOPPED);
@@ -199,15 +199,13 @@ TEST(ClientServer, ClientsInOtherProcesses) {
   std::vector<plat::process::Process> peers(2);
   for (auto& p : peers)
     ASSERT_EQ(plat::process::Process::start({CONDUIT_PEER, "client", kBase, IPC_CONNECT_KEY}, {}, p), plat::ipc::Result::Ok);
-  for (int i = 0; i < 100 && s.server.accepted.size() < 2; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  testkit::waitUntil([&] { return s.server.accepted.size() >= 2; });
   ASSERT_EQ(s.server.accepted.size(), 2u);
 
   // Each client echoes; a send before its channel exists is tried again.
   for (uint32_t id : s.server.accepted) {
-    int tries = 0;
-    while (!s.server.Send(id, "ping", 4) && ++tries < 100)
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    testkit::waitUntil([&] { return s.server.Send(id, "ping", 4) != 0; }, std::chrono::seconds(20),
+                       std::chrono::milliseconds(20));
     uint32_t from = 0;
     EXPECT_EQ(s.recv(&from), "echo:ping");
     EXPECT_EQ(from, id);

@@ -4,20 +4,21 @@
 // speak the tool protocol: two sessions at once, a second instance, a stop
 // in the middle of a transfer, the trace channel taken by another process,
 // and the command line's install and removal.
-#include <testkit/mfp_service_fixture.h>
+
+
+
 
 #include <conduit/IpcMsg.h>
 #include <conduit/IpcTrace.h>
-
 #include <devsim/chain.h>
 #include <devsim/mfp_device.h>
-
 #include <plat/ipc.h>
 #include <plat/path.h>
 #include <plat/service.h>
-
 #include <testkit/fixture.h>
+#include <testkit/mfp_service_fixture.h>
 #include <testkit/tools.h>
+#include <testkit/wait.h>
 
 
 #include <chrono>
@@ -130,11 +131,9 @@ TEST_F(ServiceProcessTest, AStopDuringATransferEndsTheMainLoopInThatPass) {
   ASSERT_NO_FATAL_FAILURE(Start());
   mfp->with([](devsim::MfpDeviceState& s) { s.replyDelayMs = 2000; });
   auto hold = std::async(std::launch::async, [&] { return Peer("hold"); });
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (mfp->with([](devsim::MfpDeviceState& s) { return s.commands.empty(); })) {
-    ASSERT_LT(std::chrono::steady_clock::now(), until) << "the transfer never reached the device";
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
+  ASSERT_TRUE(testkit::waitUntil([&] { return mfp->with([](devsim::MfpDeviceState& s) { return !s.commands.empty(); }); },
+                                 std::chrono::seconds(30)))
+      << "the transfer never reached the device";
   ASSERT_EQ(host.stop(20000), plat::ipc::Result::Ok);
   EXPECT_EQ(host.exitCode(), 0);
   const testkit::ToolRun h = hold.get();

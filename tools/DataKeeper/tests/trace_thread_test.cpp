@@ -8,6 +8,7 @@
 #include <conduit/IpcTrace.h>
 
 #include <testkit/fixture.h>
+#include <testkit/wait.h>
 
 #include <chrono>
 #include <thread>
@@ -40,9 +41,7 @@ TEST_F(TraceThreadTest, AppendsEveryLineAndTakesTheRestBeforeItEnds) {
   ASSERT_EQ(sender.SendTrace(first.data(), static_cast<uint32_t>(first.size())), 1);
   const std::string tooLong(300, 'z');
   ASSERT_EQ(sender.SendTrace(tooLong.data(), static_cast<uint32_t>(tooLong.size())), 1);
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (Log().find(first) == std::string::npos && std::chrono::steady_clock::now() < until)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  testkit::waitUntil([&] { return Log().find(first) != std::string::npos; });
   // Lines sent while it is told to end still reach the log.
   ASSERT_EQ(thread.SetTermEv(), 1);
   const std::string last = "[1]01/01 00:00:01 last\r\n";

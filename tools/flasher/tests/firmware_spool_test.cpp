@@ -6,6 +6,7 @@
 #include <testkit/cupsd.h>
 #include <testkit/fixture.h>
 #include <testkit/raw_queue.h>
+#include <testkit/wait.h>
 
 #include "firmware_stream.h"
 #include "spool_firmware_printer.h"
@@ -36,12 +37,12 @@ class FirmwareSpoolTest : public testkit::SuiteRootTest {
     plat::spool::Handle h = nullptr;
     EXPECT_EQ(plat::spool::openPrinter("mfp", h), 0u);
     std::vector<plat::spool::JobInfo> queued, all;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    do {
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      plat::spool::enumQueuedJobs(h, 0, 99, queued);
-    } while (!queued.empty() && std::chrono::steady_clock::now() < deadline);
-    EXPECT_TRUE(queued.empty());
+    EXPECT_TRUE(testkit::waitUntil(
+        [&] {
+          plat::spool::enumQueuedJobs(h, 0, 99, queued);
+          return queued.empty();
+        },
+        std::chrono::seconds(30), std::chrono::milliseconds(50)));
     plat::spool::enumJobs(h, all);
     plat::spool::closePrinter(h);
     std::sort(all.begin(), all.end(), [](auto& a, auto& b) { return a.jobId < b.jobId; });

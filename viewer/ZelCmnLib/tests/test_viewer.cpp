@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
       server.onRequest([&](const std::string& item, uint32_t format) -> std::optional<std::vector<uint8_t>> {
         log("REQUEST " + item + " " + std::to_string(format));
         if (mode == "quit-on-thumb" && item.find("Thumb") != std::string::npos) ::_exit(0);
-        if (mode == "slow") std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        if (mode == "slow") std::this_thread::sleep_for(std::chrono::milliseconds(400));  // a late answer on purpose
         if (notifyWindow) plat::message::sendMessageTimeout(notifyWindow, plat::message::WM_APP, 0, 0, 5000);
         return documents.request(item);
       });

@@ -327,10 +327,8 @@ class ProgramTest : public DesignerTest {
     return plat::profile::getText("VorurData", key, "none", program.handoffIniPath);
   }
   static bool waitEnd(plat::process::Process& p, int seconds) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (p.running() && std::chrono::steady_clock::now() < until)
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    return !p.running();
+    return testkit::waitUntil([&] { return !p.running(); }, std::chrono::seconds(seconds),
+                              std::chrono::milliseconds(20));
   }
 };
 

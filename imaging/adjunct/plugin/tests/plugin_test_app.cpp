@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include <testkit/wait.h>
+
 int main(int argc, char** argv) {
   const char* record = std::getenv("PLUGIN_APP_RECORD");
   if (record) {
@@ -33,7 +35,7 @@ int main(int argc, char** argv) {
   const char* exitText = std::getenv("PLUGIN_APP_EXIT");
   const int exitCode = exitText ? std::atoi(exitText) : 0;
   if (const char* gate = std::getenv("PLUGIN_APP_GATE"))
-    for (int i = 0; i < 6000 && access(gate, F_OK) != 0; ++i) usleep(10000);
+    testkit::waitUntil([&] { return access(gate, F_OK) == 0; }, std::chrono::minutes(1), std::chrono::milliseconds(10));
   std::string action = std::getenv("PLUGIN_APP_ACTION") ? std::getenv("PLUGIN_APP_ACTION") : "none";
   if (action == "sleep") {
     sleep(60);
