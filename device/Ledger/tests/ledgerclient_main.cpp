@@ -45,8 +45,10 @@ int main(int argc, char** argv) {
       std::fflush(f);
     }
   } else if (op == "take") {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    for (int ended = 0; ended < n && std::chrono::steady_clock::now() < until;) {
+    // A bound for a loaded machine; giving up is a failure the output names.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+    int ended = 0;
+    for (; ended < n && std::chrono::steady_clock::now() < until;) {
       uint8_t row[ledger::kOutJobRowSize] = {};
       const int32_t r = j.take(folder.c_str(), row);
       if (r == 0) {  // nothing to take yet: a port program's pace of asking again
@@ -63,6 +65,10 @@ int main(int argc, char** argv) {
       }
       std::fflush(f);
       ++ended;
+    }
+    if (ended < n) {
+      ++failures;
+      std::fprintf(f, "gave up after %d of %d\n", ended, n);
     }
   } else {
     return 2;

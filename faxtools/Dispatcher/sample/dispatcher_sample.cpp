@@ -35,6 +35,7 @@
 #include <QPixmap>
 
 #include <chrono>
+#include <thread>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -114,8 +115,14 @@ int send(int argc, char** argv, const std::string& document, const std::string& 
 
   dispatcher::SendPanel panel(startup);
   panel.show();
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (panel.loadingPanel() && std::chrono::steady_clock::now() < until) QApplication::processEvents();
+  // The panel loads its lists on threads; the bound is for a loaded machine,
+  // and the wait leaves the processors to them.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (panel.loadingPanel() && std::chrono::steady_clock::now() < until) {
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  if (panel.loadingPanel()) return fail("the send panel did not load its lists");
   // The recipient from the phone book, the cover sheet from the list, as
   // the window's own handlers take them.
   dispatcher::TwinRows& book = panel.phonebook();
