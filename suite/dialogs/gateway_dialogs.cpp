@@ -1,8 +1,10 @@
 // The fax gateway's dialogs: the manager's, the send client's and the
 // address library's.
 #include <gatedesk/AutoDialEntryDlg.h>
+#include <gatedesk/AutoDialListDlg.h>
 #include <gatedesk/DatabaseDialogs.h>
 #include <gatedesk/JournalDlg.h>
+#include <gatedesk/ParameterListDlg.h>
 #include <gatedesk/GateDeskApp.h>
 #include <gatedesk/RemoteDialogs.h>
 #include <telvora/App.h>
@@ -28,6 +30,29 @@ const Listed kProgramKeyNotice{"GateDesk/Program key notice",
 const Listed kJournalExport{"GateDesk/Export journal", [] {
   return std::make_unique<gatedesk::CJournalExportDlg>(std::vector<std::string>{"2026/12/17 10:45\tSales\t3\tOK"});
 }};
+// The manager's list windows and entry dialogs on new, empty lists.
+gatedesk::GatewayAutoDialList& autoDialList() {
+  static gatedesk::GatewayAutoDialList list;
+  return list;
+}
+gatedesk::GatewayParametersList& parametersList() {
+  static gatedesk::GatewayParametersList list;
+  return list;
+}
+const Listed kAutoDialList{"GateDesk/Auto-dial list",
+                           [] { return std::make_unique<gatedesk::CAutoDialListDlg>(autoDialList()); }};
+const Listed kAutoDialEntry{"GateDesk/Auto-dial entry", [] {
+  return std::make_unique<gatedesk::CAutoDialEntryDlg>(gatedesk::kUnknownModel, autoDialList(), "");
+}};
+const Listed kGatewayAddress{"GateDesk/Gateway address", [] {
+  return std::make_unique<gatedesk::CGatewayAddressDlg>(autoDialList(), "Gateway Address");
+}};
+const Listed kParameterList{"GateDesk/Parameters list",
+                            [] { return std::make_unique<gatedesk::CParameterListDlg>(parametersList()); }};
+const Listed kSenderEntry{"GateDesk/Sender",
+                          [] { return std::make_unique<gatedesk::CSenderEntryDlg>(parametersList(), -1); }};
+const Listed kDomainEntry{"GateDesk/Domain",
+                          [] { return std::make_unique<gatedesk::CDomainEntryDlg>(parametersList(), true, -1); }};
 const Listed kChooseModel{"GateDesk/Choose model", [] { return std::make_unique<gatedesk::CChooseModelDlg>("Choose Model"); }};
 
 const Listed kClientAbout{"Telvora/About", [] { return std::make_unique<telvora::CAboutDlg>(); }};

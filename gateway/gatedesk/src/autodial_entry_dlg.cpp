@@ -59,8 +59,8 @@ CStationPage::CStationPage(bool keyNameShown, QWidget* parent) : ChildDialog(par
   labelOn(*this, 0, "Station Name:", QRect(10, 12, 110, 20));
   station = addPlacedItem(IDC_ST_NAME, new QLineEdit, QRect(125, 10, 220, 22));
   station->setMaxLength(15);
-  email = addPlacedItem(IDC_ST_EMAIL, new QRadioButton("Email Address"), QRect(10, 40, 130, 20));
-  phone = addPlacedItem(IDC_ST_PHONE, new QRadioButton("Phone Number"), QRect(150, 40, 130, 20));
+  email = addPlacedItem(IDC_ST_EMAIL, new QRadioButton("Email Address"), QRect(10, 40, 160, 20));
+  phone = addPlacedItem(IDC_ST_PHONE, new QRadioButton("Phone Number"), QRect(180, 40, 160, 20));
   address = addPlacedItem(IDC_ST_ADDRESS, new CEditNum(kEmailMax), QRect(10, 64, 335, 22));
   labelOn(*this, 0, "SUB-Address:", QRect(10, 96, 110, 20));
   subAddress = addPlacedItem(IDC_ST_SUBADDR, new CEditNum(20), QRect(125, 94, 220, 22));

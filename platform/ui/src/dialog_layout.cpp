@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QTabBar>
+#include <QTabWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -65,8 +66,11 @@ QSize textNeed(const QWidget* w, const DialogItem& line) {
   if (auto* g = qobject_cast<const QGroupBox*>(w)) {
     return g->title().isEmpty() ? QSize() : QSize(fm.horizontalAdvance(shownText(g->title(), true)) + 16, fm.height());
   }
-  // A row of tabs: every tab whole, at the style's height.
+  // A row of tabs: every tab whole, at the style's height; a tabbed pane
+  // as wide as its row of tabs.
   if (auto* t = qobject_cast<const QTabBar*>(w)) return t->count() > 0 ? t->sizeHint() : QSize();
+  if (auto* t = qobject_cast<const QTabWidget*>(w))
+    return t->count() > 0 ? QSize(t->tabBar()->sizeHint().width() + 4, 1) : QSize();
   auto* b = qobject_cast<const QAbstractButton*>(w);
   if (!b || b->text().isEmpty()) return QSize();
   QSize text = linesExtent(fm, shownText(b->text(), true));
@@ -194,7 +198,8 @@ DialogUnits DialogForm::fittedUnits() const {
     }
     const QSize need = textNeed(i.widget, i.line);
     if (need.isEmpty()) continue;
-    u.x = std::max(u.x, std::min(kMostGrowth * base.x, need.width() * 4.0 / r.cx));
+    // A pixel more than the text: the item's edges round on their own.
+    u.x = std::max(u.x, std::min(kMostGrowth * base.x, (need.width() + 1) * 4.0 / r.cx));
     u.y = std::max(u.y, std::min(kMostGrowth * base.y, need.height() * 8.0 / r.cy));
   }
   for (const Item* i : wrapping) {
