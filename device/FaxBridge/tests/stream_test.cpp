@@ -8,6 +8,7 @@
 
 #include <plat/library.h>
 #include <testkit/fixture.h>
+#include <testkit/wait.h>
 
 #include <gtest/gtest.h>
 
@@ -70,8 +71,8 @@ class StreamTest : public testkit::SuiteRootTest {
   }
   // Waits up to two seconds for the channel to be closed by the timer.
   bool closedByTimer() {
-    for (int i = 0; i < 200 && !stream->noChannel(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    return stream->noChannel();
+    return testkit::waitUntil([&] { return stream->noChannel() != 0; }, std::chrono::seconds(2),
+                              std::chrono::milliseconds(10));
   }
 
   devsim::DeviceChain chain;
@@ -154,15 +155,14 @@ TEST_F(StreamTest, APartialTakeFailsTheWriteAndDisarmsTheTimer) {
   ASSERT_NE(stream->open(), 0);
   ASSERT_TRUE(write("AT\r"));
   EXPECT_EQ(read(), "\r\nOK\r\n");  // arms the idle timer
-  for (int i = 0; i < 100 && !stream->timerRunning(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  EXPECT_TRUE(stream->timerRunning());
+  EXPECT_TRUE(testkit::waitUntil([&] { return stream->timerRunning() != 0; }));
   ASSERT_TRUE(write("ATH\r"));  // its reply waits
   dev([](devsim::FaxState& s, devsim::AtModem&) { s.channels[1].takeLimit = 10; });
   uint32_t count = 99;
   EXPECT_FALSE(write(std::string(100, 'd'), &count));
   EXPECT_EQ(count, 0u);
-  for (int i = 0; i < 100 && stream->timerRunning(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  EXPECT_FALSE(stream->timerRunning());
+  // Disarmed at once: well before the idle timer would have run out by itself.
+  EXPECT_TRUE(testkit::waitUntil([&] { return stream->timerRunning() == 0; }, std::chrono::milliseconds(500)));
   // The bytes that waited before are still there, nothing of the failed write.
   EXPECT_EQ(read(), "\r\nOK\r\n");
   EXPECT_NE(chain.log().find("[FaxWrite] 要求バイト数 != 総書き込みバイト数"), std::string::npos);

@@ -5,6 +5,7 @@
 #include <testkit/fixture.h>
 #include <testkit/lpd_peer.h>
 #include <testkit/tools.h>
+#include <testkit/wait.h>
 
 #include <gtest/gtest.h>
 
@@ -91,13 +92,10 @@ class LpdHostTest : public testkit::SuiteRootTest {
     SuiteRootTest::TearDown();
   }
   std::vector<Arrival> arrivals(size_t count) {
-    for (int i = 0; i < 1000; ++i) {
-      {
-        std::lock_guard lock(g_arrivalsLock);
-        if (g_arrivals.size() >= count) return g_arrivals;
-      }
-      ::usleep(10000);
-    }
+    testkit::waitUntil([&] {
+      std::lock_guard lock(g_arrivalsLock);
+      return g_arrivals.size() >= count;
+    });
     std::lock_guard lock(g_arrivalsLock);
     return g_arrivals;
   }

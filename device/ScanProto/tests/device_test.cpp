@@ -267,7 +267,7 @@ TEST_F(ScanDeviceTest, MemoryScanPollsThenUploadsAndErases) {
   int r = 0, zeros = 0;
   const auto begin = Clock::now();
   while ((r = api_.page(&info)) == 0 && Clock::now() - begin < std::chrono::seconds(20)) {
-    ++zeros;
+    ++zeros;  // the host's polls are counted: the loop is what is checked
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   ASSERT_EQ(r, 1);
@@ -313,9 +313,8 @@ TEST_F(ScanDeviceTest, CopyOnTheDeviceRunsUntilTheEndBit) {
   int32_t copies = 3;
   ASSERT_EQ(api_.copy(&copies), 0);
   int r = 0;
-  const auto begin = Clock::now();
-  while ((r = api_.copyStatus()) == 0 && Clock::now() - begin < std::chrono::seconds(20))
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  testkit::waitUntil([&] { return (r = api_.copyStatus()) != 0; }, std::chrono::seconds(20),
+                     std::chrono::milliseconds(20));
   EXPECT_EQ(r, 1);
   EXPECT_EQ(runs(mfp::LocalCopy), 1u);
 }
@@ -481,9 +480,8 @@ TEST_F(ScanDeviceTest, AnEnquiryErrorEndsTheMemoryScan) {
   ASSERT_EQ(api_.setPara(&p), 0);
   PtlPageInfo info{};
   int r = 0;
-  const auto begin = Clock::now();
-  while ((r = api_.page(&info)) == 0 && Clock::now() - begin < std::chrono::seconds(20))
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  testkit::waitUntil([&] { return (r = api_.page(&info)) != 0; }, std::chrono::seconds(20),
+                     std::chrono::milliseconds(20));
   EXPECT_EQ(r, -1);
   EXPECT_EQ(runs(mfp::EnquiryStatus), 1u);
   EXPECT_EQ(runs(mfp::MemoryUpload), 0u);

@@ -11,16 +11,71 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
 #include <vector>
 
 namespace {
+
+namespace fs = std::filesystem;
+
+void writeText(const std::string& path, const std::string& content) {
+  std::ofstream s(path);
+  s << content;
+}
+
+// The desktop of this process, named before the program's main so that no
+// test of the program reads the desktop's settings first (GIO reads them
+// once a process): the system's MIME database, a default program that
+// records its arguments, and associations in mimeapps.list.
+class TestDesktop : public ::testing::Environment {
+ public:
+  TestDesktop() : dir_(fs::temp_directory_path() / ("nv-shell-" + std::to_string(::getpid()))) {
+    const std::string& d = dir_;
+    ::setenv("XDG_DATA_DIRS", (d + "/data:" + d + "/mime-dirs").c_str(), 1);
+    ::setenv("XDG_DATA_HOME", (d + "/home-data").c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (d + "/config").c_str(), 1);
+    ::setenv("XDG_CONFIG_DIRS", (d + "/config").c_str(), 1);
+    const char* path = std::getenv("PATH");
+    ::setenv("PATH", (d + "/bin:" + (path ? path : "/usr/bin:/bin")).c_str(), 1);
+  }
+  // Its files, made before the first test.
+  void SetUp() override {
+    const std::string& d = dir_;
+    for (const char* sub : {"/data/applications", "/mime-dirs", "/config", "/home-data", "/bin"})
+      fs::create_directories(d + sub);
+    fs::create_symlink("/usr/share/mime", d + "/mime-dirs/mime");
+    writeText(d + "/bin/nv-record", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + record() +
+                                        "'\npwd >> '" + record() + "'\n");
+    fs::permissions(d + "/bin/nv-record", fs::perms::owner_all);
+    writeText(d + "/data/applications/nvtest-reader.desktop",
+              "[Desktop Entry]\nType=Application\nName=Test Reader\nExec=nv-record --open %f\nPath=/\n");
+    writeText(d + "/data/applications/nvtest-broken.desktop",
+              "[Desktop Entry]\nType=Application\nName=Broken\nExec=nv-record \"bad \\\\q\" %f\n");
+    writeText(d + "/config/mimeapps.list",
+              "[Default Applications]\ntext/plain=nvtest-reader.desktop\nimage/png=nvtest-broken.desktop\n");
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  const std::string& dir() const { return dir_; }
+  // Where the default program records its arguments and folder.
+  std::string record() const { return dir_ + "/args.txt"; }
+
+ private:
+  std::string dir_;
+};
+
+TestDesktop* const theTestDesktop =
+    static_cast<TestDesktop*>(::testing::AddGlobalTestEnvironment(new TestDesktop));
 
 class ShellTest : public testkit::SuiteRootTest {
  protected:
@@ -66,11 +121,6 @@ TEST_F(ShellTest, OpensAFolderThroughTheDesktopOpenerWithoutAShell) {
 namespace {
 
 using plat::shell::OpenStatus;
-
-void writeText(const std::string& path, const std::string& content) {
-  std::ofstream s(path);
-  s << content;
-}
 
 std::string readRecord(const std::string& path) {
   std::ifstream in(path);
@@ -119,27 +169,8 @@ TEST(DesktopExec, LinesAreSplitAndFilledAsTheDesktopEntryRulesSay) {
 }
 
 TEST_F(ShellTest, OpensAFileWithTheDefaultProgramOfItsType) {
-  // The desktop of this process: set once, before GIO first reads it.
-  const std::string desk = rootPath("desktop");
-  for (const char* d : {"", "/data", "/data/applications", "/mime-dirs", "/config", "/home-data", "/bin"})
-    ASSERT_EQ(::mkdir((desk + d).c_str(), 0755), 0) << d;
-  ASSERT_EQ(::symlink("/usr/share/mime", (desk + "/mime-dirs/mime").c_str()), 0);
-  ::setenv("XDG_DATA_DIRS", (desk + "/data:" + desk + "/mime-dirs").c_str(), 1);
-  ::setenv("XDG_DATA_HOME", (desk + "/home-data").c_str(), 1);
-  ::setenv("XDG_CONFIG_HOME", (desk + "/config").c_str(), 1);
-  ::setenv("XDG_CONFIG_DIRS", (desk + "/config").c_str(), 1);
-
-  const std::string record = desk + "/args.txt";
-  writeText(desk + "/bin/nv-record",
-            "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + record + "'\npwd >> '" + record + "'\n");
-  ASSERT_EQ(::chmod((desk + "/bin/nv-record").c_str(), 0755), 0);
-  ::setenv("PATH", (desk + "/bin:" + oldPath_).c_str(), 1);
-  writeText(desk + "/data/applications/nvtest-reader.desktop",
-            "[Desktop Entry]\nType=Application\nName=Test Reader\nExec=nv-record --open %f\nPath=/\n");
-  writeText(desk + "/data/applications/nvtest-broken.desktop",
-            "[Desktop Entry]\nType=Application\nName=Broken\nExec=nv-record \"bad \\\\q\" %f\n");
-  writeText(desk + "/config/mimeapps.list",
-            "[Default Applications]\ntext/plain=nvtest-reader.desktop\nimage/png=nvtest-broken.desktop\n");
+  const std::string& desk = theTestDesktop->dir();
+  const std::string record = theTestDesktop->record();
 
   // A text file whose name a shell would read as a command: it is only an
   // argument of its program.
@@ -184,11 +215,6 @@ TEST_F(ShellTest, OpensAFileWithTheDefaultProgramOfItsType) {
 }
 
 TEST_F(ShellTest, TellsProgramsAndScriptsFromDocuments) {
-  const std::string mime = rootPath("mime-dirs");
-  ASSERT_EQ(::mkdir(mime.c_str(), 0755), 0);
-  ASSERT_EQ(::symlink("/usr/share/mime", (mime + "/mime").c_str()), 0);
-  ::setenv("XDG_DATA_DIRS", mime.c_str(), 1);
-  ::setenv("XDG_DATA_HOME", rootPath("home-data").c_str(), 1);
   std::ifstream program("/bin/true", std::ios::binary);
   std::stringstream elf;
   elf << program.rdbuf();
