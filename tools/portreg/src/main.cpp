@@ -7,6 +7,7 @@
 
 #include <plat/path.h>
 #include <plat/program_options.h>
+#include <plat/ui/application.h>
 
 #include <filesystem>
 
@@ -24,7 +25,9 @@ int main(int argc, char** argv) {
   portreg::PortSetupDefinition def;
   if (!portreg::loadPortDefinition(def, path)) return 0;
   const portreg::Selection preset = portreg::readCurrentSelection(def);
-  QApplication app(argc, argv);
+  // Any number of copies may run; the program keeps no settings file of its own.
+  plat::ui::Application app(argc, argv, {.name = "PortReg"});
+  if (app.start() != plat::ui::Application::Start::First) return 1;
   portreg::PortDialog dialog(def, preset, portreg::screenFontMeasure());
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
     QRect frame = dialog.frameGeometry();
@@ -33,6 +36,6 @@ int main(int argc, char** argv) {
   }
   dialog.Create();
   plat::ui::addHelpKey(&dialog, "PortReg.hlp");
-  QObject::connect(&dialog, &QDialog::finished, &app, &QApplication::quit);
+  QObject::connect(&dialog, &QDialog::finished, &app.qt(), &QApplication::quit);
   return app.exec() == 0 ? 0 : 1;
 }
