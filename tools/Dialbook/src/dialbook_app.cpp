@@ -21,9 +21,9 @@ bool ListNames(const std::string& line, std::string_view name) {
 
 }  // namespace
 
-CDialbookApp::CDialbookApp(std::vector<std::string> arguments)
+CDialbookApp::CDialbookApp(std::vector<std::string> arguments, plat::ui::Application* application)
     : CMfpEditorApp(std::move(arguments),
-                    {kDialbookMutexName, kCommLogName, kCfgLogName, kSplashBitmap, kDefaultExchangeLogName}) {}
+                    {kDialbookMutexName, kCommLogName, kCfgLogName, kSplashBitmap, kDefaultExchangeLogName}, application) {}
 
 CDialbookApp::~CDialbookApp() = default;
 

@@ -124,7 +124,7 @@ CDialbookDlg::CDialbookDlg(CDialbookApp& app, QWidget* parent) : Dialog(MainTemp
   onClicked(kVersionId, [this] { OnVersion(); });
 }
 
-CDialbookDlg::~CDialbookDlg() { setProperty(app_.InstanceName().c_str(), QVariant()); }
+CDialbookDlg::~CDialbookDlg() { app_.MarkMainWindow(nullptr); }
 
 std::string CDialbookDlg::text(const char* section, const char* key) const { return app_.Text(section, key); }
 
@@ -151,7 +151,7 @@ QRect CDialbookDlg::DisplayArea() const { return area_; }
 bool CDialbookDlg::OnInitDialog() {
   CAddrBookCfg& book = app_.Book();
   app_.SetHelpPath();
-  setProperty(app_.InstanceName().c_str(), 1);
+  app_.MarkMainWindow(this);
 
   toollib::MfpSetUpSystemMenu(this, {text("SystemMenu", "Restore"), text("SystemMenu", "Move"),
                                      text("SystemMenu", "Minimize"), text("SystemMenu", "Close")});

@@ -82,11 +82,12 @@ class EditorFixture : public testkit::ToolEditorTest {
   // Runs the editor for `arguments` with `drive` working its main dialog
   // (it must end it); the editor's result.  An editor holds its device's
   // instance name for the life of the process: each run of a test takes
-  // another device.
+  // another device.  With `application` the editor takes its instance
+  // name as the program does.
   int runEditor(std::vector<std::string> arguments,
                 std::function<void(sc::DialogDriver&, CDialbookDlg&, dialbook::CDialbookApp&)> drive,
-                sc::Script& script) {
-    dialbook::CDialbookApp app(std::move(arguments));
+                sc::Script& script, plat::ui::Application* application = nullptr) {
+    dialbook::CDialbookApp app(std::move(arguments), application);
     const std::string title = app.DeviceName().empty() ? kTitle : app.DeviceName() + " - " + kTitle;
     return testkit::runEditorDialog(
         app, title,

@@ -406,6 +406,12 @@ TEST_F(EditorFixture, TheWindowMenuMinimisesAndASecondStartBringsTheEditorForwar
   // A connection of its own: this process holds its name once the editor ran.
   ASSERT_NO_FATAL_FAILURE(writeDevice("MFPF", "f"));
   const plat::process::StartOptions env = datakeeper::testing::ProgramFolderOptions(folder);
+  int argc = 1;
+  char name[] = "Dialbook";
+  char* argv[] = {name, nullptr};
+  plat::ui::Application application(argc, argv,
+                                    {.name = "Dialbook", .instance = toollib::CMfpEditorApp::InstanceRule()});
+  ASSERT_EQ(application.start(), plat::ui::Application::Start::First);
   sc::Script script;
   runEditor({"MFPF"}, [&](sc::DialogDriver& d, CDialbookDlg& dlg, dialbook::CDialbookApp&) {
     // The window menu's own Minimize (1501) and Restore (1500), with the
@@ -431,7 +437,7 @@ TEST_F(EditorFixture, TheWindowMenuMinimisesAndASecondStartBringsTheEditorForwar
     EXPECT_TRUE(QTest::qWaitFor([&] { return !dlg.isMinimized(); }, 5000));
     script.messageBox(id::Ok, "exit");
     d.click(CDialbookDlg::kExitId);
-  }, script);
+  }, script, &application);
   EXPECT_EQ(script.unanswered(), 0u);
 }
 

@@ -14,8 +14,9 @@ int main(int argc, char** argv) {
                          .qt = true});
   plat::ui::ProgramInfo info;
   info.name = "Prefs";
+  info.instance = toollib::CMfpEditorApp::InstanceRule();
   plat::ui::Application app(argc, argv, info);
   if (app.start() != plat::ui::Application::Start::First) return 1;
-  prefs::CPrefsApp prefs(app.arguments());
+  prefs::CPrefsApp prefs(app.arguments(), &app);
   return prefs.InitInstance();
 }

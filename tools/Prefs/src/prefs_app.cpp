@@ -13,9 +13,9 @@
 
 namespace prefs {
 
-CPrefsApp::CPrefsApp(std::vector<std::string> arguments)
+CPrefsApp::CPrefsApp(std::vector<std::string> arguments, plat::ui::Application* application)
     : CMfpEditorApp(std::move(arguments),
-                    {kPrefsMutexName, kCommLogName, kCfgLogName, kSplashBitmap, kDefaultExchangeLogName}) {
+                    {kPrefsMutexName, kCommLogName, kCfgLogName, kSplashBitmap, kDefaultExchangeLogName}, application) {
   for (const std::string& a : arguments_)
     if (a == "-DEBUG") normalMode_ = false;
 }

@@ -95,7 +95,7 @@ void CPrefsDlg::Confirm(const char* key) {
 }
 
 bool CPrefsDlg::OnInitDialog() {
-  setProperty(app_.InstanceName().c_str(), 1);
+  app_.MarkMainWindow(this);
   toollib::MfpSetUpSystemMenu(this, {Text("SystemMenu", "Restore"), Text("SystemMenu", "Move"),
                                      Text("SystemMenu", "Minimize"), Text("SystemMenu", "Close")});
   LoadWindowIcons();

@@ -1,19 +1,20 @@
 #include <toollib/editor_app.h>
 
-#include <toollib/mfp_instance.h>
 #include <toollib/mfp_registry.h>
 #include <toollib/service_watch.h>
 #include <toollib/tool_dialogs.h>
 #include <toollib/tool_start.h>
 
 #include <plat/path.h>
+#include <plat/ui/application.h>
 
 #include <memory>
 
 namespace toollib {
 
-CMfpEditorApp::CMfpEditorApp(std::vector<std::string> arguments, const EditorNames& names)
-    : arguments_(std::move(arguments)), names_(names) {
+CMfpEditorApp::CMfpEditorApp(std::vector<std::string> arguments, const EditorNames& names,
+                             plat::ui::Application* application)
+    : arguments_(std::move(arguments)), names_(names), application_(application) {
   if (!arguments_.empty()) deviceName_ = arguments_.front();
 }
 
@@ -45,7 +46,10 @@ int CMfpEditorApp::StartUp() {
   if (!deviceName_.empty() && !MfpReadDeviceEntry(session_, deviceName_, Text("General", "ListRegKey"), Title(), device))
     return 0;
   instanceName_ = MfpInstanceName(names_.instancePrefix, deviceName_.empty() ? nullptr : &device);
-  if (CMfpInstance::ActivatePrevInstance(instanceName_) != 0) return 0;
+  if (application_) {
+    application_->setInstanceName(instanceName_);
+    if (application_->takeInstance() != plat::ui::Application::Start::First) return 0;
+  }
 
   std::unique_ptr<CSplashMessageDlg> splash;
   if (const std::string text = Text("MainWindow", "StartString"); !text.empty())
@@ -60,6 +64,17 @@ int CMfpEditorApp::StartUp() {
                                    Text("General", "EnvLogFileNameRegValName"), names_.exchangeLog, programFolder_);
   Started();
   return 1;
+}
+
+plat::ui::InstanceRule CMfpEditorApp::InstanceRule() {
+  plat::ui::InstanceRule rule;
+  rule.later = plat::ui::InstanceRule::Later::HandOver;
+  rule.atStart = false;
+  return rule;
+}
+
+void CMfpEditorApp::MarkMainWindow(QWidget* window) {
+  if (application_) application_->markMainWindow(window);
 }
 
 int CMfpEditorApp::ConnectDevice() {

@@ -4,57 +4,15 @@
 
 #include <plat/path.h>
 #include <plat/ui/help.h>
-#include <plat/ipc.h>
-
-#include <QApplication>
-#include <QWidget>
 
 #include <sys/stat.h>
-
-#include <memory>
-#include <thread>
 
 namespace toollib {
 namespace {
 
 constexpr uint32_t kHelpContextPopup = 0x8;
 
-void BringForward(const std::string& name) {
-  for (QWidget* w : QApplication::topLevelWidgets()) {
-    if (!w->property(name.c_str()).isValid()) continue;
-    if (w->isMinimized()) w->showNormal();
-    QWidget* target = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : w;
-    target->raise();
-    target->activateWindow();
-    return;
-  }
-}
-
 }  // namespace
-
-int CMfpInstance::ActivatePrevInstance(const std::string& name) {
-  // The name is held for the life of the process, as it must be while this
-  // copy runs; a later copy sets the copy's "come forward" event, which a
-  // thread of the first copy turns into a call on the Qt thread.
-  // Both live until the process ends: the thread waits on the event then.
-  static auto* held = new plat::ipc::Mutex;
-  static auto* forward = new plat::ipc::Event;
-  plat::ipc::Mutex mutex;
-  if (plat::ipc::Mutex::createNew(name, false, mutex) == plat::ipc::Result::AlreadyExists) {
-    plat::ipc::Event other;
-    if (plat::ipc::Event::open(name + ".Forward", other) == plat::ipc::Result::Ok) other.set();
-    return 1;
-  }
-  *held = std::move(mutex);
-  if (plat::ipc::Event::create(name + ".Forward", plat::ipc::Event::Reset::Auto, false, *forward) ==
-      plat::ipc::Result::Ok) {
-    std::thread([name] {
-      while (plat::ipc::wait(*forward).signalled())
-        QMetaObject::invokeMethod(qApp, [name] { BringForward(name); }, Qt::QueuedConnection);
-    }).detach();
-  }
-  return 0;
-}
 
 int CMfpFileUtil::CreateFolders(const std::string& path) {
   size_t at = path.find('\\');

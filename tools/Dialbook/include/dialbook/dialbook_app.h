@@ -24,7 +24,7 @@ inline constexpr const char* kDefaultExchangeLogName = "ADDRS_EN.LOG";
 
 class CDialbookApp : public toollib::CMfpEditorApp {
  public:
-  explicit CDialbookApp(std::vector<std::string> arguments);
+  explicit CDialbookApp(std::vector<std::string> arguments, plat::ui::Application* application = nullptr);
   ~CDialbookApp() override;
 
   // The help file (the main dialog calls it as it starts).

@@ -26,7 +26,7 @@ inline constexpr const char* kDefaultExchangeLogName = "SETNG_EN.LOG";
 class CPrefsApp : public toollib::CMfpEditorApp {
  public:
   // `arguments`: the command line after the program name.
-  explicit CPrefsApp(std::vector<std::string> arguments);
+  explicit CPrefsApp(std::vector<std::string> arguments, plat::ui::Application* application = nullptr);
   ~CPrefsApp() override;
 
   // The help file of the current mode (the dialog calls it).

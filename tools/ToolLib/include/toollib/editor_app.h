@@ -14,6 +14,10 @@
 #include <string>
 #include <vector>
 
+#include <plat/ui/application.h>
+
+class QWidget;
+
 namespace toollib {
 
 struct EditorNames {
@@ -26,10 +30,18 @@ struct EditorNames {
 
 class CMfpEditorApp {
  public:
-  CMfpEditorApp(std::vector<std::string> arguments, const EditorNames& names);
+  // `application` applies the one-editor-per-device rule; without one
+  // (tests) any number of editors run.
+  CMfpEditorApp(std::vector<std::string> arguments, const EditorNames& names,
+                plat::ui::Application* application = nullptr);
   virtual ~CMfpEditorApp();
   CMfpEditorApp(const CMfpEditorApp&) = delete;
   CMfpEditorApp& operator=(const CMfpEditorApp&) = delete;
+
+  // The rule an editor's Application is given: one editor per device, whose
+  // name start-up takes once it knows the device; a later start for the
+  // same device brings that editor forward and ends.
+  static plat::ui::InstanceRule InstanceRule();
 
   // Start-up, then the main dialog: RunDialog's result; 1 when start-up
   // ended the program.
@@ -48,6 +60,9 @@ class CMfpEditorApp {
   const std::string& DeviceName() const { return deviceName_; }
   const std::string& DeviceId() const { return deviceId_; }
   const std::string& InstanceName() const { return instanceName_; }
+  // Marks the editor's main dialog: a later start for the same device
+  // brings it forward (null unmarks it).
+  void MarkMainWindow(QWidget* window);
   bool Online() const { return online_; }
   const std::string& ProgramFolder() const { return programFolder_; }
   const std::string& CfgFolder() const { return cfgFolder_; }
@@ -82,6 +97,7 @@ class CMfpEditorApp {
 
  private:
   EditorNames names_;
+  plat::ui::Application* application_;
 };
 
 }  // namespace toollib

@@ -1,6 +1,6 @@
 #pragma once
-// One running copy of a tool per device, folder names from a device
-// identifier, and the context help of a dialog's controls.
+// Folder names from a device identifier, and the context help of a
+// dialog's controls.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -8,16 +8,6 @@
 class QWidget;
 
 namespace toollib {
-
-class CMfpInstance {
- public:
-  virtual ~CMfpInstance() = default;
-  // 0: this is the first copy (the name is held for the life of the
-  // process); 1: another copy runs and was asked to come forward (also when
-  // its window does not exist yet).  The running copy brings forward its
-  // top-level window that carries the dynamic property `name`.
-  static int ActivatePrevInstance(const std::string& name);
-};
 
 class CMfpFileUtil {
  public:

@@ -110,6 +110,9 @@ class PLAT_EXPORT Application {
   Start start();
   // Applies the instance rule (start() does when the rule is `atStart`).
   Start takeInstance();
+  // The instance name, for a program that learns it during its start-up
+  // (before takeInstance and markMainWindow).
+  void setInstanceName(std::string name) { info_.instance.name = std::move(name); }
 
   // Marks the main window: from now on a later start of a HandOver or Ask
   // program without a window class finds it, brings it forward and hands
