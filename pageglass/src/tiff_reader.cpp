@@ -42,99 +42,62 @@ struct TiffIfd {
 
 enum class Walk { Ok, TagError, BadFile };
 
-class TiffFile {
- public:
-  TiffFile(File& f, bool bigEndian) : f_(f), order_{bigEndian} {}
-
-  uint16_t u16(const uint8_t* p) const { return order_.get16(p); }
-  uint32_t u32(const uint8_t* p) const { return order_.get32(p); }
-  bool readAt(uint64_t offset, void* p, size_t n) { return isOk(f_.seek(offset)) && isOk(f_.read(p, n)); }
-
-  // A single value by its type: BYTE, SHORT or LONG (any other type as LONG).
-  uint32_t scalar(const uint8_t* e) const {
-    switch (u16(e + 2)) {
-      case tiff::kByte: return e[8];
-      case tiff::kShort:
-      case tiff::kSShort: return u16(e + 8);
-      default: return u32(e + 8);
+// The page tags of one directory, each value read through the typed
+// readers.  A strip list over the bound marks the page (and is not read);
+// a resolution that is no RATIONAL, or whose denominator is 0, keeps its
+// default.
+bool readTags(const plat::tiff::Source& file, plat::tiff::ByteOrder order, const std::vector<uint8_t>& entries,
+              uint16_t count, TiffIfd& ifd) {
+  using tiff::ValueRead;
+  auto list = [&](const tiff::Entry& e, std::vector<uint32_t>& out) {
+    switch (tiff::readNumbers(file, order, e, out, kMaxStrips)) {
+      case ValueRead::Ok: return true;
+      case ValueRead::TooMany: ifd.tooManyStrips = true; return true;
+      default: return false;
     }
-  }
-
-  // The values of an array of SHORT or LONG values (any other type as LONG),
-  // in the value field when they fit there, else at the offset it names.
-  bool array(const uint8_t* e, std::vector<uint32_t>& out, bool& tooMany) {
-    uint32_t count = u32(e + 4);
-    if (count > kMaxStrips) {
-      tooMany = true;
-      return true;
-    }
-    const bool shorts = u16(e + 2) == tiff::kShort;
-    const size_t size = shorts ? 2 : 4;
-    std::vector<uint8_t> raw(count * size);
-    if (raw.empty()) {
-      out.clear();
-      return true;
-    }
-    if (raw.size() <= 4) {
-      std::memcpy(raw.data(), e + 8, raw.size());
-    } else if (!readAt(u32(e + 8), raw.data(), raw.size())) {
-      return false;
-    }
-    out.resize(count);
-    for (uint32_t i = 0; i < count; ++i) out[i] = shorts ? u16(&raw[i * 2]) : u32(&raw[i * 4]);
+  };
+  std::vector<tiff::Rational> ratio;
+  auto resolution = [&](const tiff::Entry& e, uint32_t& out) {
+    const ValueRead read = tiff::readRationals(file, order, e, ratio);
+    if (read == ValueRead::Outside) return false;
+    if (read == ValueRead::Ok && !ratio.empty() && ratio[0].denominator != 0)
+      out = ratio[0].numerator / ratio[0].denominator;
     return true;
-  }
-
-  // A RATIONAL at the offset the value field names, as numerator / denominator
-  // (kept when the denominator is 0).
-  bool rational(const uint8_t* e, uint32_t& value) {
-    uint8_t r[8];
-    if (!readAt(u32(e + 8), r, 8)) return false;
-    uint32_t num = u32(r), den = u32(r + 4);
-    if (den != 0) value = num / den;
-    return true;
-  }
-
-  bool tags(const std::vector<uint8_t>& entries, uint16_t count, TiffIfd& ifd) {
-    for (uint16_t i = 0; i < count; ++i) {
-      const uint8_t* e = &entries[size_t(i) * 12];
-      bool ok = true;
-      switch (u16(e)) {
-        case tiff::kImageWidth: ifd.width = scalar(e); break;
-        case tiff::kImageLength: ifd.length = scalar(e); break;
-        case tiff::kBitsPerSample: ifd.bitsPerSample = u32(e + 4) == 1 ? scalar(e) : 0; break;
-        case tiff::kCompression: ifd.compression = scalar(e); break;
-        case tiff::kPhotometric: ifd.photometric = scalar(e); break;
-        case tiff::kFillOrder: ifd.fillOrder = scalar(e); break;
-        case tiff::kStripOffsets: ok = array(e, ifd.stripOffsets, ifd.tooManyStrips); break;
-        case tiff::kSamplesPerPixel: ifd.samplesPerPixel = scalar(e); break;
-        case tiff::kStripByteCounts: ok = array(e, ifd.stripByteCounts, ifd.tooManyStrips); break;
-        case tiff::kXResolution: ok = rational(e, ifd.xResolution); break;
-        case tiff::kYResolution: ok = rational(e, ifd.yResolution); break;
-        case tiff::kT4Options: ifd.t4Options = u32(e + 8); break;
-        case tiff::kT6Options: ifd.t6Options = u32(e + 8); break;
-        case tiff::kPageNumber: ifd.pageNumber = u32(e + 8); break;
-        default: break;
-      }
-      if (!ok) return false;
+  };
+  for (uint16_t i = 0; i < count; ++i) {
+    const tiff::Entry e = tiff::entryAt(order, &entries[size_t(i) * tiff::kEntryBytes]);
+    const uint32_t value = tiff::fieldValue(order, e);
+    bool ok = true;
+    switch (e.tag) {
+      case tiff::kImageWidth: ifd.width = value; break;
+      case tiff::kImageLength: ifd.length = value; break;
+      case tiff::kBitsPerSample: ifd.bitsPerSample = e.count == 1 ? value : 0; break;
+      case tiff::kCompression: ifd.compression = value; break;
+      case tiff::kPhotometric: ifd.photometric = value; break;
+      case tiff::kFillOrder: ifd.fillOrder = value; break;
+      case tiff::kStripOffsets: ok = list(e, ifd.stripOffsets); break;
+      case tiff::kSamplesPerPixel: ifd.samplesPerPixel = value; break;
+      case tiff::kStripByteCounts: ok = list(e, ifd.stripByteCounts); break;
+      case tiff::kXResolution: ok = resolution(e, ifd.xResolution); break;
+      case tiff::kYResolution: ok = resolution(e, ifd.yResolution); break;
+      case tiff::kT4Options: ifd.t4Options = e.offset; break;
+      case tiff::kT6Options: ifd.t6Options = e.offset; break;
+      case tiff::kPageNumber: ifd.pageNumber = e.offset; break;
+      default: break;
     }
-    return true;
+    if (!ok) return false;
   }
-
- private:
-  File& f_;
-  plat::tiff::ByteOrder order_;
-};
+  return true;
+}
 
 // Counts the pages (page 1 only), walks to page `page` and reads its tags.
 Walk walkIfds(File& f, bool bigEndian, int page, std::optional<int>& pageCount, TiffIfd& ifd, const Boxes& boxes) {
   namespace dir = plat::tiff;
-  TiffFile tiff(f, bigEndian);
-  uint8_t header[8];
-  if (!tiff.readAt(0, header, 8)) return Walk::BadFile;
-  const uint32_t first = tiff.u32(header + 4);
   const dir::FileSource source(f);
   const plat::tiff::ByteOrder order{bigEndian};
+  uint8_t header[dir::kHeaderBytes];
+  if (!source.read(0, header, sizeof header)) return Walk::BadFile;
+  const uint32_t first = order.get32(header + 4);
   dir::Directory d;
   if (page == 1) {
     dir::DirectoryWalk walk(source, order, first, kMaxIfds, kMaxEntries);
@@ -167,7 +130,7 @@ Walk walkIfds(File& f, bool bigEndian, int page, std::optional<int>& pageCount, 
     if (hop >= page || d.next == 0 || uint32_t(hop) >= kMaxIfds) break;
     at = d.next;
   }
-  return tiff.tags(entries, d.count, ifd) ? Walk::Ok : Walk::BadFile;
+  return readTags(source, order, entries, d.count, ifd) ? Walk::Ok : Walk::BadFile;
 }
 
 // The two directory readers: 0 on success, a tag error reported, or a file

@@ -19,18 +19,12 @@ constexpr uint8_t kEsc = 0x1B;
 namespace tiff = plat::tiff;
 constexpr plat::tiff::ByteOrder kOrder = plat::tiff::kLittleEndian;
 
-// The value of an entry: SHORT and BYTE values from the low bytes of the
-// value field, anything else the whole 32-bit field.
-uint32_t entryValue(const tiff::Entry& e) {
-  if (e.type == tiff::kShort) return plat::bytes::le16(e.field);
-  if (e.type == tiff::kByte) return e.field[0];
-  return e.offset;
-}
-
-// The numerator of a RATIONAL entry (0 when its value lies outside the file).
-uint32_t rationalNumerator(std::span<const uint8_t> f, const tiff::Entry& e) {
-  if (uint64_t{e.offset} + 4 > f.size()) return 0;
-  return plat::bytes::le32(&f[e.offset]);
+// The numerator of a RATIONAL entry (0 for another type, or when its
+// value lies outside the file).
+uint32_t rationalNumerator(const tiff::Source& file, const tiff::Entry& e) {
+  std::vector<tiff::Rational> values;
+  return tiff::readRationals(file, kOrder, e, values) == tiff::ValueRead::Ok && !values.empty() ? values[0].numerator
+                                                                                              : 0;
 }
 
 int setupWithLogs(UploadSink& sink, uint32_t page, uint16_t resolution, uint16_t paper, uint16_t coding) {
@@ -57,19 +51,20 @@ PageFind FindTiffPage(std::span<const uint8_t> file, uint32_t number, TiffPage& 
     for (uint32_t i = 0; i < d.count; ++i) {
       const size_t at = d.entryAt(i);
       const tiff::Entry e = tiff::entryAt(kOrder, &file[at]);
+      const uint32_t value = tiff::fieldValue(kOrder, e);
       switch (e.tag) {
-        case tiff::kImageWidth: page.width = entryValue(e); break;
+        case tiff::kImageWidth: page.width = value; break;
         case tiff::kImageLength:
-          page.length = entryValue(e);
+          page.length = value;
           page.lengthValueAt = static_cast<uint32_t>(at + 8);
           break;
-        case tiff::kCompression: page.compression = entryValue(e); break;
-        case tiff::kFillOrder: page.fillOrder = entryValue(e); break;
-        case tiff::kStripOffsets: page.stripOffset = entryValue(e); break;
-        case tiff::kStripByteCounts: page.stripBytes = entryValue(e); break;
-        case tiff::kT4Options: page.t4Options = entryValue(e); break;
-        case tiff::kXResolution: page.xResolution = rationalNumerator(file, e); break;
-        case tiff::kYResolution: page.yResolution = rationalNumerator(file, e); break;
+        case tiff::kCompression: page.compression = value; break;
+        case tiff::kFillOrder: page.fillOrder = value; break;
+        case tiff::kStripOffsets: page.stripOffset = value; break;
+        case tiff::kStripByteCounts: page.stripBytes = value; break;
+        case tiff::kT4Options: page.t4Options = value; break;
+        case tiff::kXResolution: page.xResolution = rationalNumerator(source, e); break;
+        case tiff::kYResolution: page.yResolution = rationalNumerator(source, e); break;
         default: break;
       }
     }

@@ -30,29 +30,27 @@ struct Reader {
   uint32_t u32(uint64_t at) const { return order.get32(f.data() + at); }
 };
 
-// The values of one entry as numbers (rationals as their quotient).
-bool values(const Reader& r, const tt::Entry& e, uint64_t entryAt, std::vector<double>& out) {
-  const size_t size = tt::fieldTypeSize(e.type);
-  if (size == 0 || e.count > kMaxStrips) return false;
-  const uint64_t at = e.valuesInField() ? entryAt + 8 : e.offset;
-  if (!r.has(at, e.valueBytes())) return false;
+// The values of one entry as numbers (rationals as their quotient, 0 for a
+// zero denominator); the values of a type no page tag has count as 0 where
+// they lie in the file.
+bool values(const Reader& r, const tt::Entry& e, std::vector<double>& out) {
   out.clear();
-  for (uint32_t i = 0; i < e.count; ++i) {
-    const uint64_t p = at + uint64_t{i} * size;
-    switch (e.type) {
-      case tt::kByte:
-      case tt::kUndefined: out.push_back(r.f[p]); break;
-      case tt::kShort: out.push_back(r.u16(p)); break;
-      case tt::kLong: out.push_back(r.u32(p)); break;
-      case tt::kRational: {
-        const uint32_t d = r.u32(p + 4);
-        out.push_back(d == 0 ? 0.0 : static_cast<double>(r.u32(p)) / d);
-        break;
-      }
-      default: out.push_back(0); break;
-    }
+  if (e.count > kMaxStrips) return false;
+  if (e.type == tt::kRational) {
+    std::vector<tt::Rational> ratios;
+    if (tt::readRationals(r.source, r.order, e, ratios) != tt::ValueRead::Ok) return false;
+    for (const tt::Rational& q : ratios) out.push_back(q.value().value_or(0.0));
+    return true;
   }
-  return true;
+  std::vector<uint32_t> numbers;
+  switch (tt::readNumbers(r.source, r.order, e, numbers)) {
+    case tt::ValueRead::Ok: out.assign(numbers.begin(), numbers.end()); return true;
+    case tt::ValueRead::WrongType:
+      if (tt::fieldTypeSize(e.type) == 0 || !(e.valuesInField() || r.has(e.offset, e.valueBytes()))) return false;
+      out.assign(e.count, 0.0);
+      return true;
+    default: return false;
+  }
 }
 
 // A value into a field of the page, refused when the field cannot hold it.
@@ -77,7 +75,7 @@ bool readPage(const Reader& r, const tt::Directory& ifd, Page& page) {
                        tag == tt::kStripByteCounts || tag == tt::kXResolution || tag == tt::kYResolution ||
                        tag == tt::kT4Options || tag == tt::kResolutionUnit;
     if (!known) continue;
-    if (!values(r, e, at, v) || v.empty()) return false;
+    if (!values(r, e, v) || v.empty()) return false;
     bool fits = true;
     switch (tag) {
       case tt::kImageWidth: fits = narrow(v[0], page.width); break;

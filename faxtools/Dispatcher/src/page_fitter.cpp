@@ -51,17 +51,16 @@ std::vector<std::pair<double, double>> storedResolutions(const std::string& path
   std::vector<uint8_t> entries;
   while (walk.next(dir, &entries)) {
     double x = 0, y = 0, perInch = 1;
+    std::vector<plat::tiff::Rational> ratio;
     for (size_t i = 0; i < dir.count; ++i) {
-      const plat::tiff::Entry e = plat::tiff::entryAt(*order, entries.data() + i * 12);
+      const plat::tiff::Entry e = plat::tiff::entryAt(*order, entries.data() + i * plat::tiff::kEntryBytes);
       if (e.tag == plat::tiff::kResolutionUnit && e.type == plat::tiff::kShort && e.count == 1 &&
-          order->get16(e.field) == 3)
+          plat::tiff::fieldValue(*order, e) == 3)
         perInch = 2.54;  // centimetres
-      if ((e.tag != plat::tiff::kXResolution && e.tag != plat::tiff::kYResolution) ||
-          e.type != plat::tiff::kRational || e.count != 1 || !file.has(e.offset, 8))
+      if ((e.tag != plat::tiff::kXResolution && e.tag != plat::tiff::kYResolution) || e.count != 1 ||
+          plat::tiff::readRationals(file, *order, e, ratio) != plat::tiff::ValueRead::Ok)
         continue;
-      const uint32_t num = order->get32(bytes.data() + e.offset), den = order->get32(bytes.data() + e.offset + 4);
-      const double v = den == 0 ? 0 : double(num) / den;
-      (e.tag == plat::tiff::kXResolution ? x : y) = v;
+      (e.tag == plat::tiff::kXResolution ? x : y) = ratio[0].value().value_or(0);
     }
     out.emplace_back(x * perInch, y * perInch);
   }

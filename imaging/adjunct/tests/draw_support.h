@@ -1,5 +1,6 @@
 #pragma once
 // Pages of every image type for the drawing tests, with pixel access.
+#include <plat/bytes.h>
 #include <plat/gfx.h>
 #include <retouch/ic_functions.h>
 
@@ -34,7 +35,7 @@ struct Page {
       case IC_RGB16: return x % 2 ? row[x / 2] & 0xF : row[x / 2] >> 4;
       case IC_GRAY256:
       case IC_RGB256: return row[x];
-      default: return uint32_t(row[3 * x + 2]) << 16 | uint32_t(row[3 * x + 1]) << 8 | row[3 * x];
+      default: return plat::bytes::le24(row + 3 * x);
     }
   }
   plat::gfx::Rgb rgb(int x, int y) const {

@@ -1,6 +1,7 @@
 #pragma once
 // Test images: a descriptor with a buffer of its own, guarded at both ends
 // so that a write outside the declared buffer shows.
+#include <plat/bytes.h>
 #include <morph/imgcv.h>
 
 #include <cstdint>
@@ -61,7 +62,7 @@ class TestImage {
       case 1: return (r[x / 8] >> (7 - x % 8)) & 1;
       case 4: return x % 2 ? r[x / 2] & 0x0F : r[x / 2] >> 4;
       case 8: return r[x];
-      default: return r[3 * x] | r[3 * x + 1] << 8 | r[3 * x + 2] << 16;
+      default: return plat::bytes::le24(r + 3 * x);
     }
   }
   void setPixel(uint32_t x, uint32_t y, unsigned v) {

@@ -1,4 +1,5 @@
 // Rotation, checked against netpbm's pamflip on PNM files.
+#include <plat/bytes.h>
 #include <gtest/gtest.h>
 #include <testkit/pages.h>
 #include <testkit/suite_root.h>
@@ -33,7 +34,7 @@ testkit::Page toPage(const TestImage& im) {
 unsigned pagePixel(const testkit::Page& page, uint32_t x, uint32_t y) {
   const uint8_t* p = page.row(int(y));
   if (page.bitsPerPixel == 1) return page.black(int(x), int(y));
-  if (page.bitsPerPixel == 24) return p[3 * x] | p[3 * x + 1] << 8 | p[3 * x + 2] << 16;
+  if (page.bitsPerPixel == 24) return plat::bytes::le24(p + 3 * x);
   return p[x];
 }
 

@@ -75,6 +75,118 @@ Entry entryAt(ByteOrder order, const uint8_t* p) {
   return e;
 }
 
+bool holdsNumbers(const Entry& e) {
+  switch (e.type) {
+    case kByte:
+    case kSByte:
+    case kUndefined:
+    case kShort:
+    case kSShort:
+    case kLong:
+    case kSLong: return true;
+    default: return false;
+  }
+}
+
+uint32_t fieldValue(ByteOrder order, const Entry& e) {
+  switch (fieldTypeSize(e.type)) {
+    case 1: return e.field[0];
+    case 2: return order.get16(e.field);
+    default: return e.offset;
+  }
+}
+
+namespace {
+
+// The raw bytes of an entry's values, checked against the bound and the file.
+ValueRead valueBytes(const Source& file, const Entry& e, uint32_t maxCount, std::vector<uint8_t>& raw) {
+  if (e.count > maxCount) return ValueRead::TooMany;
+  const uint64_t n = e.valueBytes();
+  if (e.valuesInField()) {
+    raw.assign(e.field, e.field + n);
+    return ValueRead::Ok;
+  }
+  if (uint64_t{e.offset} + n > file.size()) return ValueRead::Outside;
+  raw.resize(n);
+  return file.read(e.offset, raw.data(), raw.size()) ? ValueRead::Ok : ValueRead::Outside;
+}
+
+}  // namespace
+
+ValueRead readNumbers(const Source& file, ByteOrder order, const Entry& e, std::vector<uint32_t>& out,
+                      uint32_t maxCount) {
+  out.clear();
+  if (!holdsNumbers(e)) return ValueRead::WrongType;
+  std::vector<uint8_t> raw;
+  if (ValueRead r = valueBytes(file, e, maxCount, raw); r != ValueRead::Ok) return r;
+  const size_t size = fieldTypeSize(e.type);
+  out.resize(e.count);
+  for (size_t i = 0; i < out.size(); ++i) {
+    const uint8_t* p = raw.data() + i * size;
+    out[i] = size == 1 ? *p : size == 2 ? order.get16(p) : order.get32(p);
+  }
+  return ValueRead::Ok;
+}
+
+ValueRead readRationals(const Source& file, ByteOrder order, const Entry& e, std::vector<Rational>& out,
+                        uint32_t maxCount) {
+  out.clear();
+  if (e.type != kRational) return ValueRead::WrongType;
+  std::vector<uint8_t> raw;
+  if (ValueRead r = valueBytes(file, e, maxCount, raw); r != ValueRead::Ok) return r;
+  out.resize(e.count);
+  for (size_t i = 0; i < out.size(); ++i) out[i] = {order.get32(&raw[i * 8]), order.get32(&raw[i * 8 + 4])};
+  return ValueRead::Ok;
+}
+
+PageRead readPage(const Source& file, ByteOrder order, const Directory& dir, std::span<const uint8_t> entries,
+                  Page& out, uint32_t maxStrips) {
+  out = Page{};
+  out.next = dir.next;
+  std::vector<uint32_t> numbers;
+  std::vector<Rational> rationals;
+  for (size_t i = 0; i < dir.count && (i + 1) * kEntryBytes <= entries.size(); ++i) {
+    const Entry e = entryAt(order, entries.data() + i * kEntryBytes);
+    uint32_t* single = nullptr;
+    std::vector<uint32_t>* list = nullptr;
+    Rational* ratio = nullptr;
+    switch (e.tag) {
+      case kImageWidth: single = &out.width; break;
+      case kImageLength: single = &out.length; break;
+      case kBitsPerSample: single = &out.bitsPerSample; break;
+      case kSamplesPerPixel: single = &out.samplesPerPixel; break;
+      case kCompression: single = &out.compression; break;
+      case kPhotometric: single = &out.photometric; break;
+      case kFillOrder: single = &out.fillOrder; break;
+      case kT4Options: single = &out.t4Options; break;
+      case kT6Options: single = &out.t6Options; break;
+      case kResolutionUnit: single = &out.resolutionUnit; break;
+      case kRowsPerStrip: single = &out.rowsPerStrip; break;
+      case kStripOffsets: list = &out.stripOffsets; break;
+      case kStripByteCounts: list = &out.stripByteCounts; break;
+      case kXResolution: ratio = &out.xResolution; break;
+      case kYResolution: ratio = &out.yResolution; break;
+      default: continue;
+    }
+    if (ratio) {
+      if (readRationals(file, order, e, rationals) != ValueRead::Ok || rationals.empty()) return PageRead::BadEntry;
+      *ratio = rationals[0];
+      continue;
+    }
+    switch (readNumbers(file, order, e, list ? *list : numbers, list ? maxStrips : UINT32_MAX)) {
+      case ValueRead::TooMany: return PageRead::TooManyStrips;
+      case ValueRead::WrongType:
+      case ValueRead::Outside: return PageRead::BadEntry;
+      case ValueRead::Ok: break;
+    }
+    if (single) {
+      if (numbers.empty()) return PageRead::BadEntry;
+      *single = numbers[0];
+    }
+  }
+  return PageRead::Ok;
+}
+
 DirectoryRead readDirectory(const Source& file, ByteOrder order, uint32_t offset, Directory& out,
                             std::vector<uint8_t>* entries, uint16_t maxEntries) {
   out = Directory{offset, 0, 0};

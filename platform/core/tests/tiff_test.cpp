@@ -129,4 +129,97 @@ TEST(TiffWriting, HeadersAndEntriesReadBackInEitherOrder) {
   }
 }
 
+// The first page of `file`, read through the walker and the page reader.
+tiff::PageRead firstPage(const std::string& file, tiff::Page& page, uint32_t maxStrips = UINT32_MAX) {
+  const tiff::ByteOrder order = *tiff::headerOrder(span(file));
+  tiff::MemorySource source(span(file));
+  tiff::DirectoryWalk walk(source, order, order.get32(span(file).data() + 4));
+  tiff::Directory d;
+  std::vector<uint8_t> entries;
+  EXPECT_TRUE(walk.next(d, &entries));
+  return tiff::readPage(source, order, d, entries, page, maxStrips);
+}
+
+// Values in the field and at an offset, SHORT or LONG, single or arrays,
+// in either order; tags a page leaves out keep TIFF's defaults.
+TEST(TiffValues, PagesReadTypedValuesInEitherOrder) {
+  for (bool big : {false, true}) {
+    SCOPED_TRACE(big);
+    TiffBuilder b(big);
+    b.faxPage(1728, 2200, "abc", tiff::kT6).longValue(tiff::kT6Options, 0).shortValue(tiff::kResolutionUnit, 3);
+    b.shorts(tiff::kPageNumber, {0, 2}).strips({"abc", "de", "f"}, true).page().shortValue(tiff::kImageWidth, 9);
+    tiff::Page page;
+    ASSERT_EQ(firstPage(b.build(), page), tiff::PageRead::Ok);
+    EXPECT_EQ(page.width, 1728u);
+    EXPECT_EQ(page.length, 2200u);
+    EXPECT_EQ(page.compression, tiff::kT6);
+    EXPECT_EQ(page.fillOrder, 2u);
+    EXPECT_EQ(page.rowsPerStrip, 2200u);
+    EXPECT_EQ(page.resolutionUnit, 3u);
+    EXPECT_EQ(page.xResolution.value(), 204.0);
+    EXPECT_EQ(page.yResolution.numerator, 196u);
+    EXPECT_EQ(page.stripByteCounts, (std::vector<uint32_t>{3, 2, 1}));  // SHORTs at an offset
+    ASSERT_EQ(page.stripOffsets.size(), 3u);
+    const std::string built = b.build();
+    EXPECT_EQ(built.substr(page.stripOffsets[1], 2), "de");  // LONGs at an offset
+    EXPECT_EQ(page.samplesPerPixel, 1u);
+    EXPECT_EQ(page.t4Options, 0u);
+    EXPECT_EQ(page.next, b.ifdOffset(1));
+
+    const std::string file = b.build();
+    tiff::MemorySource source(span(file));
+    const tiff::ByteOrder order{big};
+    std::vector<uint8_t> dir;
+    tiff::appendEntry(order, dir, tiff::kPageNumber, tiff::kShort, 2, 4u | 5u << 16);
+    tiff::appendEntry(order, dir, tiff::kFillOrder, tiff::kByte, 1, 2);
+    std::vector<uint32_t> numbers;
+    EXPECT_EQ(tiff::readNumbers(source, order, tiff::entryAt(order, &dir[0]), numbers), tiff::ValueRead::Ok);
+    EXPECT_EQ(numbers, (std::vector<uint32_t>{4, 5}));  // two SHORTs in the field
+    EXPECT_EQ(tiff::fieldValue(order, tiff::entryAt(order, &dir[0])), 4u);
+    EXPECT_EQ(tiff::fieldValue(order, tiff::entryAt(order, &dir[12])), 2u);
+  }
+}
+
+TEST(TiffValues, BadValuesAreRefused) {
+  const tiff::ByteOrder order = tiff::kLittleEndian;
+  const std::string file(64, '\0');
+  tiff::MemorySource source(span(file));
+  auto entry = [&](uint16_t type, uint32_t count, uint32_t value) {
+    std::vector<uint8_t> e;
+    tiff::appendEntry(order, e, tiff::kStripOffsets, type, count, value);
+    return tiff::entryAt(order, e.data());
+  };
+  std::vector<uint32_t> numbers;
+  std::vector<tiff::Rational> rationals;
+  EXPECT_EQ(tiff::readNumbers(source, order, entry(tiff::kRational, 1, 8), numbers), tiff::ValueRead::WrongType);
+  EXPECT_EQ(tiff::readNumbers(source, order, entry(tiff::kAscii, 2, 0), numbers), tiff::ValueRead::WrongType);
+  EXPECT_EQ(tiff::readNumbers(source, order, entry(tiff::kLong, 16, 0), numbers), tiff::ValueRead::Ok);
+  EXPECT_EQ(tiff::readNumbers(source, order, entry(tiff::kLong, 16, 4), numbers), tiff::ValueRead::Outside);
+  EXPECT_EQ(tiff::readNumbers(source, order, entry(tiff::kLong, 0xFFFFFFFF, 4), numbers), tiff::ValueRead::Outside);
+  EXPECT_EQ(tiff::readNumbers(source, order, entry(tiff::kLong, 5, 0), numbers, 4), tiff::ValueRead::TooMany);
+  EXPECT_TRUE(numbers.empty());
+  EXPECT_EQ(tiff::readRationals(source, order, entry(tiff::kLong, 1, 8), rationals), tiff::ValueRead::WrongType);
+  EXPECT_EQ(tiff::readRationals(source, order, entry(tiff::kRational, 1, 60), rationals), tiff::ValueRead::Outside);
+  EXPECT_FALSE(tiff::Rational{}.value());
+
+  struct Case {
+    const char* what;
+    TiffBuilder file;
+    uint32_t maxStrips;
+    tiff::PageRead read;
+  } cases[] = {
+      {"resolution as a LONG", TiffBuilder().faxPage(8, 8, "a").longValue(tiff::kXResolution, 200), UINT32_MAX,
+       tiff::PageRead::BadEntry},
+      {"width with no value", TiffBuilder().faxPage(8, 8, "a").raw(tiff::kImageWidth, tiff::kLong, 0, 0), UINT32_MAX,
+       tiff::PageRead::BadEntry},
+      {"strips past the file", TiffBuilder().page().raw(tiff::kStripOffsets, tiff::kLong, 9, 4000), UINT32_MAX,
+       tiff::PageRead::BadEntry},
+      {"more strips than the bound", TiffBuilder().page().strips({"a", "b", "c"}), 2, tiff::PageRead::TooManyStrips},
+  };
+  for (Case& c : cases) {
+    tiff::Page page;
+    EXPECT_EQ(firstPage(c.file.build(), page, c.maxStrips), c.read) << c.what;
+  }
+}
+
 }  // namespace

@@ -1,3 +1,4 @@
+#include <plat/bytes.h>
 #include "pixels.h"
 
 #include <algorithm>
@@ -47,10 +48,7 @@ uint32_t valueAt(const Surface& s, int x, int y) {
     case PixelFormat::Mono1: return (row[x >> 3] >> (7 - (x & 7))) & 1u;
     case PixelFormat::Grey8:
     case PixelFormat::Palette8: return row[x];
-    case PixelFormat::Bgr24: {
-      const uint8_t* p = row + size_t(x) * 3;
-      return (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0];
-    }
+    case PixelFormat::Bgr24: return plat::bytes::le24(row + size_t(x) * 3);
   }
   return 0;
 }

@@ -1,5 +1,6 @@
 // The printer drawing context: raster pages at the device's resolution,
 // DIB transfers, and documents written as PDF files of those pages.
+#include <plat/bytes.h>
 #include <cairo-pdf.h>
 #include <cairo.h>
 #include <plat/file.h>
@@ -171,7 +172,7 @@ bool writePdfPage(PrinterDC::State& st) {
     auto* dst = reinterpret_cast<uint32_t*>(data + size_t(y) * stride);
     if (page.format() == gfx::PixelFormat::Bgr24) {
       for (int x = 0; x < page.width(); ++x)
-        dst[x] = 0xFF000000u | (uint32_t(src[3 * x + 2]) << 16) | (uint32_t(src[3 * x + 1]) << 8) | src[3 * x];
+        dst[x] = 0xFF000000u | plat::bytes::le24(src + 3 * x);
     } else {
       for (int x = 0; x < page.width(); ++x) dst[x] = 0xFF000000u | (uint32_t(src[x]) * 0x010101u);
     }

@@ -1,5 +1,6 @@
 // A TIFF file of several pages as a PDF of the same pages, for the print
 // system, whose image filters print the first page of a TIFF alone.
+#include <plat/bytes.h>
 #include "tiff_pages_pdf.h"
 
 #include <plat/imagekit.h>
@@ -48,7 +49,7 @@ bool pageImage(const std::string& tiff, uint32_t page, plat::memory::BlockBytes&
   for (uint32_t y = 0; y < h; ++y) {
     const uint8_t* from = rgb.data() + static_cast<size_t>(y) * w * 3;
     auto* to = reinterpret_cast<uint32_t*>(out + static_cast<size_t>(y) * stride);
-    for (uint32_t x = 0; x < w; ++x, from += 3) to[x] = uint32_t{from[0]} << 16 | uint32_t{from[1]} << 8 | from[2];
+    for (uint32_t x = 0; x < w; ++x, from += 3) to[x] = plat::bytes::be24(from);
   }
   cairo_surface_mark_dirty(image.get());
   widthPt = w * 72.0 / (xDpi != 0 ? xDpi : 72);

@@ -1,6 +1,7 @@
 // The engine's drawing services on 24-bit destinations: stretches that put
 // each colour through the adjustment, raster operations on every bit of the
 // pixels, and the brush of a solid colour; small bitmaps with known answers.
+#include <plat/bytes.h>
 #include <gtest/gtest.h>
 #include <plat/spool_ddi_draw.h>
 
@@ -22,8 +23,7 @@ struct ColourBitmap {
   void fill(uint8_t v) const { std::memset(so->pvBits, v, so->cjBits); }
   // 0x00RRGGBB of a 24-bit pixel (blue, green, red bytes).
   uint32_t at(int x, int y) const {
-    const uint8_t* p = row(y) + 3 * x;
-    return uint32_t(p[0] | p[1] << 8 | p[2] << 16);
+    return plat::bytes::le24(row(y) + 3 * x);
   }
   void put(int x, int y, uint32_t rgb) const {
     uint8_t* p = row(y) + 3 * x;

@@ -73,42 +73,34 @@ bool WaitingFaxFromTiff(const std::vector<uint8_t>& tiff, WaitingDocument& out, 
     return false;
   }
   out.pages.clear();
-  uint32_t ifd = order.get32(&tiff[4]);
-  for (size_t page = 1; ifd != 0; ++page) {
-    if (page > 999 || !inside(ifd, 2)) {
+  const t::MemorySource source(tiff);
+  t::DirectoryWalk walk(source, order, order.get32(&tiff[4]), 999);
+  t::Directory dir;
+  std::vector<uint8_t> entries;
+  for (size_t page = 1;; ++page) {
+    if (!walk.next(dir, &entries)) {
+      if (walk.end() == t::DirectoryWalk::End::Zero) break;
       error = "page " + std::to_string(page) + " lies outside the file";
       return false;
     }
-    const uint16_t entries = order.get16(&tiff[ifd]);
-    if (!inside(ifd + 2ull, 12ull * entries + 4)) {
-      error = "page " + std::to_string(page) + " lies outside the file";
-      return false;
-    }
-    std::map<uint16_t, uint32_t> values;
-    for (uint16_t i = 0; i < entries; ++i) {
-      const uint8_t* e = &tiff[ifd + 2 + 12 * i];
-      const uint16_t type = order.get16(e + 2);
-      uint32_t v = type == t::kShort ? order.get16(e + 8) : order.get32(e + 8);
-      if (type == t::kRational) v = inside(v, 4) ? order.get32(&tiff[v]) : 0;
-      values[order.get16(e)] = v;
-    }
-    const uint32_t at = values[t::kStripOffsets], n = values[t::kStripByteCounts];
-    const uint32_t compression = values[t::kCompression], options = values[t::kT4Options];
+    t::Page tags;
+    const bool read = t::readPage(source, order, dir, entries, tags) == t::PageRead::Ok;
+    const uint32_t at = tags.stripOffsets.empty() ? 0 : tags.stripOffsets[0];
+    const uint32_t n = tags.stripByteCounts.empty() ? 0 : tags.stripByteCounts[0];
     WaitingPage p;
-    p.coding = compression == 4 ? 4 : compression == 3 ? ((options & 1) ? 2 : 1) : 0;
-    p.resolution = receivedResolution(values[t::kXResolution], values[t::kYResolution]);
-    if (p.coding == 0 || p.resolution == 0 || !inside(at, n) || n == 0 || values[t::kImageWidth] > 0x7FFF ||
-        values[t::kImageLength] > 0x7FFF) {
+    p.coding = tags.compression == 4 ? 4 : tags.compression == 3 ? ((tags.t4Options & 1) ? 2 : 1) : 0;
+    p.resolution = receivedResolution(tags.xResolution.numerator, tags.yResolution.numerator);
+    if (!read || p.coding == 0 || p.resolution == 0 || !inside(at, n) || n == 0 || tags.width > 0x7FFF ||
+        tags.length > 0x7FFF) {
       error = "page " + std::to_string(page) + " is no fax page the device holds";
       return false;
     }
-    p.width = static_cast<uint16_t>(0x8000 | values[t::kImageWidth]);
-    p.length = static_cast<uint16_t>(0x8000 | values[t::kImageLength]);
+    p.width = static_cast<uint16_t>(0x8000 | tags.width);
+    p.length = static_cast<uint16_t>(0x8000 | tags.length);
     p.data.assign(tiff.begin() + at, tiff.begin() + at + n);
-    if (values[t::kFillOrder] != 2)
+    if (tags.fillOrder != 2)
       for (uint8_t& b : p.data) b = faxcodec::reverseBits(b);
     out.pages.push_back(std::move(p));
-    ifd = order.get32(&tiff[ifd + 2 + 12 * entries]);
   }
   if (out.pages.empty()) error = "no pages";
   return !out.pages.empty();

@@ -1,3 +1,4 @@
+#include <plat/bytes.h>
 #include "send_support.h"
 
 #include <adjunct/adjunct.h>
@@ -106,7 +107,7 @@ uint32_t pixelAt(const II_PGIMGINFO* p, uint32_t x, uint32_t y) {
     case 1: return (line[x / 8] >> (7 - x % 8)) & 1;
     case 4: return x % 2 ? line[x / 2] & 15 : line[x / 2] >> 4;
     case 8: return line[x];
-    default: return uint32_t(line[3 * x]) << 16 | uint32_t(line[3 * x + 1]) << 8 | line[3 * x + 2];
+    default: return plat::bytes::be24(line + 3 * x);
   }
 }
 

@@ -53,6 +53,11 @@ template <Byte B>
 constexpr uint16_t be16(const B* p) {
   return static_cast<uint16_t>(detail::at(p, 0) << 8 | detail::at(p, 1));
 }
+// Three bytes: a pixel of red, green and blue as 0x00RRGGBB.
+template <Byte B>
+constexpr uint32_t be24(const B* p) {
+  return detail::at(p, 0) << 16 | detail::at(p, 1) << 8 | detail::at(p, 2);
+}
 template <Byte B>
 constexpr uint32_t be32(const B* p) {
   return detail::at(p, 0) << 24 | detail::at(p, 1) << 16 | detail::at(p, 2) << 8 | detail::at(p, 3);

@@ -190,6 +190,79 @@ struct Entry {
 // The entry whose 12 bytes begin at `p`.
 PLAT_EXPORT Entry entryAt(ByteOrder order, const uint8_t* p);
 
+// Typed values.  Whole numbers are BYTE, SHORT and LONG (their signed
+// forms and UNDEFINED read as the same bits); a RATIONAL is two LONGs.
+struct Rational {
+  uint32_t numerator = 0;
+  uint32_t denominator = 0;
+  // The quotient; nothing for a zero denominator.
+  std::optional<double> value() const {
+    if (denominator == 0) return std::nullopt;
+    return static_cast<double>(numerator) / denominator;
+  }
+};
+
+// Whether the entry's type is one of the whole-number types.
+PLAT_EXPORT bool holdsNumbers(const Entry& e);
+
+// The first value as it stands in the value field: the first BYTE or
+// SHORT of the field for those types, else the field read as one LONG.
+PLAT_EXPORT uint32_t fieldValue(ByteOrder order, const Entry& e);
+
+enum class ValueRead {
+  Ok,
+  // The entry's type is not the one asked for.
+  WrongType,
+  // More values than the reader's bound: nothing is read.
+  TooMany,
+  // The values do not lie whole in the file, or a read failed.
+  Outside,
+};
+
+// All values of a whole-number entry, from its field when they fit there,
+// else from the offset the field names.
+PLAT_EXPORT ValueRead readNumbers(const Source& file, ByteOrder order, const Entry& e, std::vector<uint32_t>& out,
+                                  uint32_t maxCount = UINT32_MAX);
+// All values of a RATIONAL entry (always at the offset the field names).
+PLAT_EXPORT ValueRead readRationals(const Source& file, ByteOrder order, const Entry& e, std::vector<Rational>& out,
+                                    uint32_t maxCount = UINT32_MAX);
+
+// The tags of one page that a fax or bitmap reader needs, with the values
+// TIFF gives a page that leaves a tag out.
+struct Page {
+  uint32_t width = 0;
+  uint32_t length = 0;
+  uint32_t bitsPerSample = 1;
+  uint32_t samplesPerPixel = 1;
+  uint32_t compression = kUncompressed;
+  uint32_t photometric = 0;
+  uint32_t fillOrder = 1;
+  uint32_t t4Options = 0;
+  uint32_t t6Options = 0;
+  Rational xResolution;
+  Rational yResolution;
+  uint32_t resolutionUnit = 2;  // inch
+  uint32_t rowsPerStrip = UINT32_MAX;
+  std::vector<uint32_t> stripOffsets;
+  std::vector<uint32_t> stripByteCounts;
+  // The offset of the next page's directory (0 for the last).
+  uint32_t next = 0;
+};
+
+enum class PageRead {
+  Ok,
+  // A page tag's values have a type it cannot have, or lie outside the file.
+  BadEntry,
+  // A strip list is longer than the reader's bound.
+  TooManyStrips,
+};
+
+// The page of directory `dir`, whose entries as stored are `entries`.
+// Single-valued tags take their first value; tags not named in Page are
+// passed over.
+PLAT_EXPORT PageRead readPage(const Source& file, ByteOrder order, const Directory& dir,
+                              std::span<const uint8_t> entries, Page& out, uint32_t maxStrips = UINT32_MAX);
+
 enum class DirectoryRead {
   Ok,
   // The entry count is above the reader's bound: `count` is set, nothing
