@@ -20,6 +20,7 @@
 #include <QApplication>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "dust_dialogs.h"
@@ -72,17 +73,22 @@ struct DustBench {
     return number;
   }
 
-  // A dust box of exactly `n` copies (records of the real one's shape).
+  // A dust box of exactly `n` copies (records of the real one's shape),
+  // written plainly: the fixture needs no durable writes, and synced ones
+  // made it most of the benchmark's time.
   void fill(uint32_t n) {
     const std::string dust = app->dustboxPath();
     std::filesystem::remove_all(dust);
     std::filesystem::create_directories(dust);
     std::vector<DustDocumentNo> numbers(n);
+    const auto write = [](const std::string& path, const auto& bytes) {
+      std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    };
     for (uint32_t i = 0; i < n; ++i) {
       numbers[i] = i + 1;
-      plat::file::replaceContent(dust + "dustdoc" + std::to_string(i + 1) + ".cfg", record);
+      write(dust + "dustdoc" + std::to_string(i + 1) + ".cfg", record);
     }
-    plat::file::replaceContent(dust + "dustbox.cfg", encodeDustBoxList(numbers));
+    write(dust + "dustbox.cfg", encodeDustBoxList(numbers));
   }
 };
 

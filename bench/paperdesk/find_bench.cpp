@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QDateTimeEdit>
 
+#include <cstdlib>
 #include <memory>
 
 #include "doc_find_dlg.h"
@@ -32,7 +33,10 @@ namespace {
 using namespace paperdesk;
 using pdbench::StoreBench;
 
-constexpr int kFolders = 20, kPerFolder = 50, kNotes = 5;
+constexpr int kPerFolder = 50, kNotes = 5;
+// The smoke run (one short pass, to keep the benchmark running) searches
+// two folders: making the thousand documents is most of its time.
+int folderCount() { return std::getenv("NORVALENT_BENCH_SMOKE") ? 2 : 20; }
 
 // Five text items of one area: "note <n> of <document>".
 II_ANNOINFO* notes(int document) {
@@ -108,7 +112,7 @@ struct FindBench {
       CPaperdeskApp& app = *s->app;
       CPaperdeskView view;
       int document = 0;
-      for (int f = 0; f < kFolders; ++f) {
+      for (int f = 0; f < folderCount(); ++f) {
         const std::string name = "Folder " + std::to_string(f);
         const FolderNo no = app.CreateFolder(0, name, app.desktopPath() + name);
         s->folders.push_back(no);
