@@ -254,6 +254,13 @@ void EnvironmentPanel::load() {
   if (program_.pinPage == 0) GetDlgItem<QTabBar>(ctl::TabStrip1)->removeTab(3);
   applyConnectionLock();
   showPage(1);
+  // The user types into the first box of the page shown, not into the tab bar.
+  for (int id : pages_[0]) {
+    if (auto* e = dynamic_cast<PanelEdit*>(GetDlgItem(id)); e && e->isEnabled()) {
+      e->setFocus(Qt::OtherFocusReason);
+      break;
+    }
+  }
 }
 
 void EnvironmentPanel::loadOwnData() {

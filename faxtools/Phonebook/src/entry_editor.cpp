@@ -127,6 +127,9 @@ bool EntryEditor::OnInitDialog() {
   SetDlgItemText(plat::ui::IDOK, labels_.get(35));
   SetDlgItemText(plat::ui::IDCANCEL, labels_.get(36));
   showPage(0);
+  // The user types the name first; the boxes come after the template's
+  // items in the focus chain, so the form would give the tab bar the focus.
+  GotoDlgCtrl(boxes_[0]);
   loading_ = false;  // what follows is the user's
   return true;
 }

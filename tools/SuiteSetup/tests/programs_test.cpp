@@ -10,6 +10,7 @@
 #include <testkit/virtual_display.h>
 #include <testkit/wait.h>
 
+#include <plat/db.h>
 #include <plat/ipc.h>
 #include <plat/message.h>
 #include <plat/path.h>
@@ -105,7 +106,26 @@ class Suite {
   std::vector<std::string> windows(int pid) const {
     return titles({"search", "--all", "--onlyvisible", "--pid", std::to_string(pid), ""});
   }
-  // The process of a visible window whose title holds `word`; 0 when none.
+  // The first visible window whose title holds `word`, focused; "" when none.
+  std::string focus(const std::string& word) const {
+    const std::string ids = display_.xdotool({"search", "--onlyvisible", "--name", word}).out;
+    const std::string id = ids.substr(0, ids.find('\n'));
+    if (!id.empty()) display_.xdotool({"windowfocus", "--sync", id});
+    return id;
+  }
+  // Types `text` into the focused box of the window, then presses `keys`.
+  void type(const std::string& window, const std::string& text, std::vector<std::string> keys = {}) const {
+    if (!text.empty()) display_.xdotool({"type", "--window", window, text});
+    if (keys.empty()) return;
+    keys.insert(keys.begin(), {"key", "--window", window});
+    display_.xdotool(keys);
+  }
+  // Clicks at (x, y) of the window.
+  void click(const std::string& window, int x, int y) const {
+    display_.xdotool({"mousemove", "--sync", "--window", window, std::to_string(x), std::to_string(y), "click", "1"});
+  }
+  // The process of a visible window whose title matches `word` (a regular
+  // expression); 0 when none.
   int processOfWindow(const std::string& word) const {
     const std::string id = display_.xdotool({"search", "--onlyvisible", "--name", word}).out;
     if (id.empty()) return 0;
@@ -153,7 +173,9 @@ class Suite {
     const std::string program = folder("Program");
     std::vector<std::string> device = {"env", "-u", "NORVALENT_PROGRAM_DIR", plat::path::join(program, "DevSim"),
                                        "--port", "COM1", "--parallel", "LPT1", "--ready", root_.at("DevSim.ready"),
-                                       "--record", root_.at("DevSim.record")};
+                                       "--record", root_.at("DevSim.record"),
+                                       // A received fax waits in the device for the port controller.
+                                       "--hold", root_.at("c/Norvalent/Samples/SampleFax.tif")};
     if (!devsim_.start(device, testkit::ToolProcess::Output::Inherited) ||
         !testkit::waitUntil([&] { return plat::path::exists(root_.at("DevSim.ready")); }, 30s)) {
       error_ = "DevSim did not start";
@@ -226,7 +248,8 @@ TEST_P(ProgramTest, StartsFromTheInstalledFolderShowsItsMainWindowAndDoesItsFirs
     testkit::waitUntil([&] { return fileText(windows).find(program.title) != std::string::npos; }, 10s);
   if (program.done) {
     bool done = false;
-    testkit::waitUntil([&] { return (done = program.done(suite)) || !fileText(boxes).empty(); }, 60s, 50ms);
+    // A first job may wait for the port controller's first poll of the device.
+    testkit::waitUntil([&] { return (done = program.done(suite)) || !fileText(boxes).empty(); }, 120s, 50ms);
     EXPECT_TRUE(done) << program.name;
   }
   if (program.closes) {
@@ -282,6 +305,39 @@ bool managerLaunched(const Suite& suite) {
   return manager > 0;
 }
 
+// The journal's first job: the fax the port controller fetched from the
+// device is a row of the receive journal, which opens in the image viewer.
+bool receivedFaxOpened(const Suite& suite) {
+  static testkit::ToolProcess porter;
+  static bool received = false;
+  static std::chrono::steady_clock::time_point asked;
+  const auto now = std::chrono::steady_clock::now();
+  if (!received) {
+    // The port controller as the fax sender starts it, unless it runs.
+    if (plat::message::findWindow("cPorter", nullptr) == 0 && !porter.running())
+      suite.start(porter, suite.folder("Program"), "Porter", {"-n"});
+    if (fileText(plat::path::join(suite.folder("Program"), "PtlLog.log")).find("Receive done") == std::string::npos)
+      return false;
+    suite.type(suite.focus("Fax Journal"), "", {"ctrl+r"});
+    received = true;
+    asked = now;
+  }
+  // A click on the first row once the journal has shown it, then the
+  // image viewer; asked again while no viewer shows.
+  static int clicks = 0;
+  if (now - asked > (clicks == 0 ? 2s : 10s)) {
+    ++clicks;
+    const std::string journal = suite.focus("Fax Journal");
+    suite.click(journal, 94, 70);
+    suite.type(journal, "", {"ctrl+v"});
+    asked = now;
+  }
+  // The viewer names its window "Viewer - [RCV00001]".
+  const int viewer = suite.processOfWindow("RCV00001");
+  if (viewer > 0) ::kill(viewer, SIGTERM);
+  return viewer > 0;
+}
+
 // The status monitor's first job: the device's status asked through the
 // device data service, as its trace shows.
 bool statusAsked(const Suite& suite) {
@@ -318,13 +374,10 @@ bool firmwareSent(const Suite& suite) {
     std::string bytes(40000, '\0');
     for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i % 251);
     std::ofstream(firmware, std::ios::binary) << bytes;
-    const std::string id = suite.display().xdotool({"search", "--onlyvisible", "--name", "Firmware"}).out;
-    const std::string window = id.substr(0, id.find('\n'));
-    suite.display().xdotool({"windowfocus", "--sync", window});
+    const std::string window = suite.focus("Firmware");
     // Welcome: Next; File: the path, Next; Information: Next.
-    suite.display().xdotool({"key", "--window", window, "Return"});
-    suite.display().xdotool({"type", "--window", window, firmware});
-    suite.display().xdotool({"key", "--window", window, "Return", "Return"});
+    suite.type(window, "", {"Return"});
+    suite.type(window, firmware, {"Return", "Return"});
     driven = true;
   }
   return fileText(suite.at("DevSim.record"))
@@ -337,10 +390,7 @@ bool firmwareSent(const Suite& suite) {
 bool portSettingsWritten(const Suite& suite) {
   static bool confirmed = false;
   if (!confirmed) {
-    const std::string id = suite.display().xdotool({"search", "--onlyvisible", "--name", "Device Port"}).out;
-    const std::string window = id.substr(0, id.find('\n'));
-    suite.display().xdotool({"windowfocus", "--sync", window});
-    suite.display().xdotool({"key", "--window", window, "Return"});
+    suite.type(suite.focus("Device Port"), "", {"Return"});
     confirmed = true;
   }
   plat::registry::Key key;
@@ -351,13 +401,56 @@ bool portSettingsWritten(const Suite& suite) {
          key.queryDword("Baud Rate", rate) == plat::registry::Result::Ok && rate != 0;
 }
 
+// The fax number of the fax database's phone-book entry of this name ("" when
+// there is none): where the fax sender dials its entries from.
+std::string faxNumberOf(const Suite& suite, const std::string& name) {
+  plat::db::Database db;
+  plat::db::Recordset rs;
+  if (plat::db::Database::open(suite.folder("Program/DeDid.mdb"), db) != plat::db::Result::Ok ||
+      plat::db::Recordset::openQuery(db, "SELECT gaisenfax FROM datPhonebook WHERE Name = ?", {name.c_str()}, rs) !=
+          plat::db::Result::Ok ||
+      rs.eof())
+    return "";
+  return rs.text("gaisenfax");
+}
+
+// The environment panel's first job: the outside-line prefix typed into
+// the box it opens in and applied, where the fax sender reads it for the
+// numbers it dials.
+bool prefixSaved(const Suite& suite) {
+  static bool typed = false;
+  if (!typed) {
+    suite.type(suite.focus("Environment Settings"), "9", {"alt+a"});
+    typed = true;
+  }
+  std::string ini = fileText(suite.at("c/WINDOWS/Handoff.ini"));
+  std::erase(ini, '\r');
+  return ini.find("\nlocalghassinno=9\n") != std::string::npos;
+}
+
+// The phone book's first job: a new entry, its name and fax number typed
+// in and confirmed, is a row of the fax database that the sender dials from.
+bool entrySaved(const Suite& suite) {
+  static bool typed = false;
+  if (!typed) {
+    suite.type(suite.focus("Phone Book"), "", {"alt+n"});
+    std::string editor;
+    testkit::waitUntil([&] { return !(editor = suite.focus("Phone Book Entry")).empty(); }, 20s);
+    // Name, then Enter to the fax number; Tab leaves the boxes, Enter is OK.
+    suite.type(editor, "Dana Quill", {"Return"});
+    suite.type(editor, "0123456789", {"Tab", "Return"});
+    typed = true;
+  }
+  return faxNumberOf(suite, "Dana Quill") == "0123456789";
+}
+
 const Program kPrograms[] = {
     {"Dispatcher", "Program", {}, "Fax Sender", portControllerStarted, nullptr, false, "alt+h Return"},
-    {"Logbook", "Program", {}, "Fax Journal", nullptr, nullptr, false, "alt+h Return"},
-    {"Phonebook", "Program", {}, "Phone Book", nullptr, nullptr, false, "F1"},
+    {"Logbook", "Program", {}, "Fax Journal", receivedFaxOpened, nullptr, false, "alt+h Return"},
+    {"Phonebook", "Program", {}, "Phone Book", entrySaved, nullptr, false, "F1"},
     // The editor opens the installed first cover sheet it is given.
     {"Coverlet", "Program", {"Quick.psf"}, "Cover Sheet Editor Quick.psf", nullptr, nullptr, false, "F1"},
-    {"Habitat", "Program", {}, "Environment Settings", nullptr, nullptr, false, "alt+h Return"},
+    {"Habitat", "Program", {}, "Environment Settings", prefixSaved, nullptr, false, "alt+h Return"},
     {"Herald", "Program", {}, "Fax received", nullptr, nullptr, false, "F1"},
     {"Paperdesk", "Program", {}, "Digital Paperdesk", sampleOnDesktop, nullptr, false, "alt+h Return"},
     // The viewer opens the installed sample fax.
