@@ -321,12 +321,15 @@ void Device::serve(int dataFd, int eventFd) {
         in.erase(in.begin());
       }
     }
-    if (!in.empty() && std::chrono::steady_clock::now() - lastByte > std::chrono::milliseconds(kStaleFrameMs)) {
-      note("noise", 0, 0, static_cast<uint32_t>(in.size()));
-      in.clear();
-    }
+    dropStaleFrame(in, lastByte);
   }
   if (unplugged_ && unplugHook_) unplugHook_();
+}
+
+void Device::dropStaleFrame(std::vector<uint8_t>& in, std::chrono::steady_clock::time_point lastByte) {
+  if (in.empty() || std::chrono::steady_clock::now() - lastByte <= std::chrono::milliseconds(kStaleFrameMs)) return;
+  note("noise", 0, 0, static_cast<uint32_t>(in.size()));
+  in.clear();
 }
 
 bool Device::takeFirmwareJob(std::vector<uint8_t>& in) {
@@ -365,10 +368,7 @@ void Device::serveParallel(int fd) {
         in.erase(in.begin());
       }
     }
-    if (!in.empty() && std::chrono::steady_clock::now() - lastByte > std::chrono::milliseconds(kStaleFrameMs)) {
-      note("noise", 0, 0, static_cast<uint32_t>(in.size()));
-      in.clear();
-    }
+    dropStaleFrame(in, lastByte);
   }
 }
 

@@ -177,6 +177,9 @@ class Device {
   void note(std::string what, uint8_t sequence = 0, uint16_t code = 0, uint32_t detail = 0, std::string text = {});
   // Takes a firmware job at the start of `in`; false while it is incomplete.
   bool takeFirmwareJob(std::vector<uint8_t>& in);
+  // Drops the bytes of a frame that stopped arriving (no byte for the stale
+  // frame time), noting them as noise.
+  void dropStaleFrame(std::vector<uint8_t>& in, std::chrono::steady_clock::time_point lastByte);
   void serveParallel(int fd);
   void appendToRecordFile(const WorkEntry& e) const;  // under recordLock_
   std::vector<const FaultRule*> rulesFor(uint16_t code) const;
