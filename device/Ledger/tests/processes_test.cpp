@@ -22,11 +22,13 @@ class ProcessesTest : public LedgerTest {
     helpers.emplace_back();
     ASSERT_EQ(plat::process::Process::start(argv, {}, helpers.back()), plat::ipc::Result::Ok);
   }
-  // Waits for every helper; true when all ended with 0.
+  // Waits for every helper; true when all ended with 0.  The bound is the
+  // clients' own (a take gives up after five minutes and says so), so a
+  // loaded machine's slow journal is never taken for a failure.
   bool waitAll() {
     bool ok = true;
     for (plat::process::Process& p : helpers) {
-      if (!p.wait(60000).signalled() || p.exitCode() != 0) ok = false;
+      if (!p.wait(6 * 60000).signalled() || p.exitCode() != 0) ok = false;
     }
     return ok;
   }

@@ -298,7 +298,7 @@ TEST_F(LogbookViewsTest, RefreshesWhileOtherProcessesEnterAndEndJobs) {
     ++refreshes;
   }
   for (auto [p, op] : {std::pair{&client, "enter"}, std::pair{&porter, "take"}}) {
-    ASSERT_TRUE(p->wait(60000).signalled());
+    ASSERT_TRUE(p->wait(6 * 60000).signalled());  // the clients' own bound: a take gives up after five minutes
     // The client's lines name the result code of each failed call.
     EXPECT_EQ(p->exitCode(), 0u) << op << ":\n" << testkit::readFile(rootPath(op));
   }
