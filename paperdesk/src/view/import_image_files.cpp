@@ -13,6 +13,8 @@
 
 #include <QTreeWidgetItem>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -28,8 +30,6 @@
 namespace paperdesk {
 
 namespace {
-
-constexpr uint32_t kOpenDialogFiles = 260;
 
 // The extracted attachments of one page, attached to that page of the new
 // document and their temporary copies deleted.
@@ -265,11 +265,18 @@ int CPaperdeskViewPane::ImportDocumentFromFile() {
   ScribeOpenDlgParam request{};
   const std::string title = documentInformationText("OpenDialogCaption", "Open");
   std::memcpy(request.szTitle, title.data(), std::min<size_t>(title.size(), 255));
-  request.dwMaxFiles = kOpenDialogFiles;
-  std::vector<ScribeOpenParam> files(kOpenDialogFiles);
-  std::memset(files.data(), 0, files.size() * sizeof files[0]);
+  // As many records as the folder has room for documents, so that a whole
+  // folder of files can be chosen at once; the dialog fills only the
+  // chosen ones, and the zeroed memory of the others is never touched.  A
+  // full folder still shows the dialog: the file chosen is named as refused.
+  const uint32_t room =
+      uint32_t(std::max<size_t>(1, kMaxFolderDocuments - std::min<size_t>(store.tiles.size(), kMaxFolderDocuments)));
+  request.dwMaxFiles = room;
+  const std::unique_ptr<ScribeOpenParam, void (*)(void*)> files(
+      static_cast<ScribeOpenParam*>(std::calloc(room, sizeof(ScribeOpenParam))), std::free);
+  if (!files) return 0;
   const int8_t chosen = scribeCall<int8_t (*)(ScribeOpenDlgParam*, ScribeOpenParam*)>(
-      ScribeEntry::ScribeSelectOpenName)(&request, files.data());
+      ScribeEntry::ScribeSelectOpenName)(&request, files.get());
   if (chosen != 0 || request.dwNumFiles == 0) return 1;
   int mine = 0;
   if (!store.SetDocumentHandlingInformation(folder, &mine)) {
@@ -281,7 +288,7 @@ int CPaperdeskViewPane::ImportDocumentFromFile() {
   app.SetProgressStatus(1, 0, 0);
   AllUnselectionOfFolderDocument(0);
   const size_t before = store.tiles.size();
-  const uint32_t count = std::min(request.dwNumFiles, kOpenDialogFiles);
+  const uint32_t count = std::min(request.dwNumFiles, room);
   const bool timed = app.settings().debugMode == 1;
   const uint32_t started = app.TickCount();
   const float share = 100.f / float(count);
@@ -290,7 +297,7 @@ int CPaperdeskViewPane::ImportDocumentFromFile() {
   // file is named once all were tried.
   std::vector<std::string> failed;
   for (uint32_t i = 0; i < count; ++i) {
-    const ScribeOpenParam& f = files[i];
+    const ScribeOpenParam& f = files.get()[i];
     const std::string path(f.szFileName, strnlen(f.szFileName, sizeof f.szFileName));
     const uint32_t fileStart = app.TickCount();
     const float from = percent;

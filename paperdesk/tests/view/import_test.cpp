@@ -359,6 +359,29 @@ TEST_F(Import, OpenTakesTheChosenFilesInOrderAndNamesEveryOneItCouldNotTake) {
   EXPECT_EQ(selectedDocuments().size(), 3u);
 }
 
+TEST_F(Import, OpenTakesMoreFilesThanTheOldDialogHeld) {
+  // More files than the dialog's records once held (260) and far more
+  // names than its buffer of 2048 characters: one small TIFF copied.
+  constexpr int kFiles = 300;
+  std::vector<std::string> chosen{toolImage("f0000.tif", testkit::blankPage(8, 8))};
+  for (int i = 1; i < kFiles; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "f%04d.tif", i);
+    chosen.push_back(at(name));
+    fs::copy_file(chosen.front(), chosen.back());
+  }
+  {
+    script::Script s;
+    s.openFiles(chosen);
+    EXPECT_EQ(area().ImportDocumentFromFile(), 1);
+    EXPECT_EQ(s.unanswered(), 0u);
+  }
+  const std::vector<std::string> names = rowNames();
+  ASSERT_EQ(names.size(), size_t(kFiles));
+  EXPECT_EQ(names[260], "f0260");
+  EXPECT_EQ(names.back(), "f0299");
+}
+
 TEST_F(Import, NoFileIsTakenPastTheAreasLastSlot) {
   const std::string a = toolImage("a.tif", testkit::blankPage(32, 24));
   auto& tiles = area().store.tiles;
