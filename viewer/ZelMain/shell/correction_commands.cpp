@@ -1,8 +1,7 @@
 // The image menu's corrections of the page shown: each dialog correction
 // runs its dialog (with the live preview in the page view), then the
 // library's correction with the frame's progress callback, and keeps the
-// undo list; the dialogs' preview requests and the colour management's
-// Apply land here too.
+// undo list; the dialogs' preview requests land here too.
 #include <plat/ui/cursors.h>
 #include <plat/ui/message_box.h>
 #include <plat/ui/window_handle.h>
@@ -22,6 +21,7 @@
 #include <vector>
 
 #include "cfg_texts.h"
+#include "correction_commands.h"
 #include "frame_wnd.h"
 #include "main_frame.h"
 
@@ -63,8 +63,8 @@ void* previewField(ZelPreviewInfo& p, uint64_t group) {
 
 }  // namespace
 
-void CMainFrame::EndCorrectionPreview() {
-  if (QWidget* view = PageView()) {
+void FrameCorrections::EndPreview() {
+  if (QWidget* view = frame_.PageView()) {
     ZelPageScrollInfo i{};
     i.preview.kind = 0;
     i.flags = zelpsi::Preview;
@@ -72,91 +72,96 @@ void CMainFrame::EndCorrectionPreview() {
   }
 }
 
-void CMainFrame::RefreshAfterCorrection() {
-  EndCorrectionPreview();
-  ZelPageScrollRedraw(PageView());
-  RefreshThumbnails();
-  RefreshPan();
-  RefreshStatus();
+void FrameCorrections::RefreshAfter() {
+  EndPreview();
+  ZelPageScrollRedraw(frame_.PageView());
+  frame_.RefreshThumbnails();
+  frame_.RefreshPan();
+  frame_.RefreshStatus();
 }
 
-bool CMainFrame::RunCorrection(const char* errorKey, const std::function<int32_t(ZelIdxInfo**)>& correct) {
+bool FrameCorrections::Run(const char* errorKey, const std::function<int32_t(ZelIdxInfo**)>& correct) {
   const plat::ui::CursorOverride wait(plat::ui::systemCursor(plat::ui::idc::Wait));
   ZelIdxInfo* undo = nullptr;
   const int32_t r = correct(&undo);
-  ShowProgress(0, 0);
+  frame_.ShowProgress(0, 0);
   if (r != 0) {
     if (undo) ZelILDeleteUndoIdx(undo);
-    ErrorBox(errorKey);
+    frame_.ErrorBox(errorKey);
     return false;
   }
-  m_bPageInfoStale = 1;
-  cache_ = PageInfoCache{};
-  PushUndo(undo);
+  frame_.ForgetPageInfo();
+  frame_.PushUndo(undo);
   return true;
 }
 
-bool CMainFrame::AskBeforeConversion(const char* noticeKey) {
-  return texts_.ShowNoticeBox(noticeKey, plat::ui::mb::YesNo | plat::ui::mb::IconWarning) == plat::ui::id::Yes;
+bool FrameCorrections::AskBeforeConversion(const char* noticeKey) {
+  return frame_.Texts().ShowNoticeBox(noticeKey, plat::ui::mb::YesNo | plat::ui::mb::IconWarning) == plat::ui::id::Yes;
 }
 
-void CMainFrame::RegisterCorrectionCommands() {
-  const auto page = [this] { return int32_t(m_nCurPage); };
-  const auto owner = [this] { return plat::ui::handleOf(this); };
+void FrameCorrections::Register() {
+  const auto page = [this] { return int32_t(frame_.CurrentPage()); };
+  const auto owner = [this] { return plat::ui::handleOf(&frame_); };
   // A dialog correction: the dialog, then (after OK) the library's
   // correction; the preview ends and the views are rebuilt either way,
   // but not after a failed correction.
   const auto dialogCorrection = [this](const std::function<bool()>& dialog, const char* key,
                                        const std::function<int32_t(ZelIdxInfo**)>& correct) {
-    StopAutoPaging();
-    if (!m_hImg || !m_nCurPage) return;
-    if (dialog() && !RunCorrection(key, correct)) return;
-    RefreshAfterCorrection();
+    frame_.StopAutoPaging();
+    if (!frame_.Document() || !frame_.CurrentPage()) return;
+    if (dialog() && !Run(key, correct)) return;
+    RefreshAfter();
   };
-  onCommand(32858, [=, this] {
+  frame_.onCommand(32858, [=, this] {
     ZelSlantResult out{};
     dialogCorrection(
         [&] {
-          const ZelSlantInfo in{m_hImg, page(), owner(), 0, -200, 200, 50, m_bSlantPreview};
+          const ZelSlantInfo in{frame_.Document(), page(), owner(), 0, -200, 200, 50, slantPreview_};
           if (ZelDLOpenAdjustAngle(&out, &in) != 0) return false;
-          m_bSlantPreview = out.preview;
+          slantPreview_ = out.preview;
           return true;
         },
         "Slant",
         [&](ZelIdxInfo** undo) {
-          return ZelILRotationByAngle(m_hImg, page(), out.angle * 0.1, undo, ProgressCallback);
+          return ZelILRotationByAngle(frame_.Document(), page(), out.angle * 0.1, undo, ProgressCallback);
         });
   });
-  onCommand(32859, [=, this] {
+  frame_.onCommand(32859, [=, this] {
     ZelNoiseResult out{};
     dialogCorrection(
         [&] {
-          const ZelNoiseInfo in{owner(), {16, 16, 20, 1}, m_bNoisePreview};
+          const ZelNoiseInfo in{owner(), {16, 16, 20, 1}, noisePreview_};
           if (ZelDLOpenRemoveNoise(&out, &in) != 0) return false;
-          m_bNoisePreview = out.preview;
+          noisePreview_ = out.preview;
           return true;
         },
-        "Noise", [&](ZelIdxInfo** undo) { return ZelILMedianFiltering(m_hImg, page(), 20 - out.noise, undo, ProgressCallback); });
+        "Noise",
+        [&](ZelIdxInfo** undo) {
+          return ZelILMedianFiltering(frame_.Document(), page(), 20 - out.noise, undo, ProgressCallback);
+        });
   });
-  onCommand(32860, [=, this] {
+  frame_.onCommand(32860, [=, this] {
     ZelEdgeResult out{};
     dialogCorrection(
         [&] {
-          const ZelEdgeInfo in{owner(), {0, 0, 200, 20}, 0, m_bEdgePreview};
+          const ZelEdgeInfo in{owner(), {0, 0, 200, 20}, 0, edgePreview_};
           if (ZelDLOpenAdjustEdge(&out, &in) != 0) return false;
-          m_bEdgePreview = out.preview;
+          edgePreview_ = out.preview;
           return true;
         },
-        "Edge", [&](ZelIdxInfo** undo) { return ZelILMTFCorrection(m_hImg, page(), out.kind, out.edge, undo, ProgressCallback); });
+        "Edge",
+        [&](ZelIdxInfo** undo) {
+          return ZelILMTFCorrection(frame_.Document(), page(), out.kind, out.edge, undo, ProgressCallback);
+        });
   });
-  onCommand(32861, [=, this] {
+  frame_.onCommand(32861, [=, this] {
     ZelContrastResult out{};
     dialogCorrection(
         [&] {
           const ZelSliderSpec s{0, -100, 100, 20};
-          const ZelContrastInfo in{owner(), s, s, s, s, s, m_bContrastPreview};
+          const ZelContrastInfo in{owner(), s, s, s, s, s, contrastPreview_};
           if (ZelDLOpenAdjustContrast(&out, &in) != 0) return false;
-          m_bContrastPreview = out.preview;
+          contrastPreview_ = out.preview;
           return true;
         },
         "Contrast",
@@ -164,89 +169,95 @@ void CMainFrame::RegisterCorrectionCommands() {
           // The library takes the fifth value before the fourth.
           const IC_FRACTION b = percent(out.brightness), c = percent(out.contrast), t = percent(out.third),
                             f5 = percent(out.fifth), f4 = percent(out.fourth);
-          return ZelILGammaCorrection(m_hImg, page(), &b, &c, &t, &f5, &f4, undo, ProgressCallback);
+          return ZelILGammaCorrection(frame_.Document(), page(), &b, &c, &t, &f5, &f4, undo, ProgressCallback);
         });
   });
-  onCommand(32862, [=, this] {
+  frame_.onCommand(32862, [=, this] {
     ZelColorResult out{};
     dialogCorrection(
         [&] {
           const ZelSliderSpec s{0, -100, 100, 20};
-          const ZelColorInfo in{owner(), s, s, s, m_bColorPreview};
+          const ZelColorInfo in{owner(), s, s, s, colorPreview_};
           if (ZelDLOpenAdjustColor(&out, &in) != 0) return false;
-          m_bColorPreview = out.preview;
+          colorPreview_ = out.preview;
           return true;
         },
         "Color",
         [&](ZelIdxInfo** undo) {
           const IC_FRACTION h = percent(out.hue), c = percent(out.chroma), b = percent(out.brightness);
-          return ZelILColorCorrection(m_hImg, page(), &h, &c, &b, undo, ProgressCallback);
+          return ZelILColorCorrection(frame_.Document(), page(), &h, &c, &b, undo, ProgressCallback);
         });
   });
-  onCommand(32863, [=, this] {
-    StopAutoPaging();
-    if (!m_hImg || !m_nCurPage) return;
-    if (RunCorrection("Reverse", [&](ZelIdxInfo** undo) { return ZelILInvert(m_hImg, page(), undo, ProgressCallback); }))
-      RefreshAfterCorrection();
+  frame_.onCommand(32863, [=, this] {
+    frame_.StopAutoPaging();
+    if (!frame_.Document() || !frame_.CurrentPage()) return;
+    if (Run("Reverse",
+            [&](ZelIdxInfo** undo) { return ZelILInvert(frame_.Document(), page(), undo, ProgressCallback); }))
+      RefreshAfter();
   });
-  onCommand(32866, [=, this] {
-    StopAutoPaging();
-    if (!m_hImg || !m_nCurPage) return;
-    m_bPageInfoStale = 1;
-    if (!RefreshPageInfo() || cache_.imgType == kBw) return;
-    if (cache_.imgType >= kColour8 && !AskBeforeConversion("Mono")) return;
-    ZelMonoInfo info{0, 0, 1, 50, 0, 100, 20, m_bMonoPreview, owner()};
+  frame_.onCommand(32866, [=, this] {
+    frame_.StopAutoPaging();
+    if (!frame_.Document() || !frame_.CurrentPage()) return;
+    frame_.MarkPageInfoStale();
+    if (!frame_.RefreshPageInfo() || frame_.PageInfo().imgType == kBw) return;
+    if (frame_.PageInfo().imgType >= kColour8 && !AskBeforeConversion("Mono")) return;
+    ZelMonoInfo info{0, 0, 1, 50, 0, 100, 20, monoPreview_, owner()};
     if (ZelDLOpenMonochrome(&info) == 1) {
-      m_bMonoPreview = info.preview;
+      monoPreview_ = info.preview;
       const ZelBWMethodInfo method{uint32_t(info.method), uint32_t(info.pattern), uint32_t(info.mode), 100,
                                    info.position - 50};
-      RunCorrection("Mono", [&](ZelIdxInfo** undo) { return ZelILConvertToBW(m_hImg, page(), &method, undo, ProgressCallback); });
+      Run("Mono", [&](ZelIdxInfo** undo) {
+        return ZelILConvertToBW(frame_.Document(), page(), &method, undo, ProgressCallback);
+      });
     }
-    RefreshAfterCorrection();
+    RefreshAfter();
   });
-  onCommand(32873, [=, this] {
-    StopAutoPaging();
-    if (!m_hImg || !m_nCurPage) return;
-    m_bPageInfoStale = 1;
-    if (!RefreshPageInfo() || cache_.imgType == kGray256) return;
-    if (cache_.imgType >= kColour8 && !AskBeforeConversion("Gray")) return;
-    if (RunCorrection("Gray", [&](ZelIdxInfo** undo) { return ZelILConvertTo256Gray(m_hImg, page(), undo, ProgressCallback); }))
-      RefreshAfterCorrection();
+  frame_.onCommand(32873, [=, this] {
+    frame_.StopAutoPaging();
+    if (!frame_.Document() || !frame_.CurrentPage()) return;
+    frame_.MarkPageInfoStale();
+    if (!frame_.RefreshPageInfo() || frame_.PageInfo().imgType == kGray256) return;
+    if (frame_.PageInfo().imgType >= kColour8 && !AskBeforeConversion("Gray")) return;
+    if (Run("Gray", [&](ZelIdxInfo** undo) {
+          return ZelILConvertTo256Gray(frame_.Document(), page(), undo, ProgressCallback);
+        }))
+      RefreshAfter();
   });
-  onCommand(32874, [=, this] {
-    StopAutoPaging();
-    if (!m_hImg || !m_nCurPage) return;
-    m_bPageInfoStale = 1;
+  frame_.onCommand(32874, [=, this] {
+    frame_.StopAutoPaging();
+    if (!frame_.Document() || !frame_.CurrentPage()) return;
+    frame_.MarkPageInfoStale();
     // Enabled and checked on a full-colour page, where it has nothing to do.
-    if (!RefreshPageInfo() || cache_.imgType == kFullColour) return;
-    if (RunCorrection("Rgb", [&](ZelIdxInfo** undo) { return ZelILConvertTo16MRGB(m_hImg, page(), undo, ProgressCallback); }))
-      RefreshAfterCorrection();
+    if (!frame_.RefreshPageInfo() || frame_.PageInfo().imgType == kFullColour) return;
+    if (Run("Rgb",
+            [&](ZelIdxInfo** undo) { return ZelILConvertTo16MRGB(frame_.Document(), page(), undo, ProgressCallback); }))
+      RefreshAfter();
   });
 
   // Enabled over the image types the correction takes; the conversions are
   // checked on the type they make.
   const auto typeRule = [this](std::initializer_list<uint32_t> types) {
     return [this, v = std::vector<uint32_t>(types)](plat::ui::CommandUi& ui) {
-      const bool shown = m_hImg && m_nCurPage && RefreshPageInfo();
+      const bool shown = frame_.Document() && frame_.CurrentPage() && frame_.RefreshPageInfo();
       bool fits = false;
-      for (uint32_t t : v) fits = fits || (shown && cache_.imgType == t);
-      SetCommandState(ui, fits, false, false);
+      for (uint32_t t : v) fits = fits || (shown && frame_.PageInfo().imgType == t);
+      frame_.SetCommandState(ui, fits, false, false);
     };
   };
-  onUpdate(32858, typeRule({kBw, kGray256, kColour8, kFullColour}));
-  onUpdate(32859, typeRule({kBw, kGray256, kColour8, kFullColour}));
-  onUpdate(32860, typeRule({kGray256, kFullColour}));
-  onUpdate(32861, typeRule({kGray256, kFullColour}));
-  onUpdate(32862, typeRule({kFullColour}));
-  onUpdate(32863, typeRule({kBw, kGray256, kFullColour}));
+  frame_.onUpdate(32858, typeRule({kBw, kGray256, kColour8, kFullColour}));
+  frame_.onUpdate(32859, typeRule({kBw, kGray256, kColour8, kFullColour}));
+  frame_.onUpdate(32860, typeRule({kGray256, kFullColour}));
+  frame_.onUpdate(32861, typeRule({kGray256, kFullColour}));
+  frame_.onUpdate(32862, typeRule({kFullColour}));
+  frame_.onUpdate(32863, typeRule({kBw, kGray256, kFullColour}));
   for (const auto& [id, type] : {std::pair{32866, kBw}, std::pair{32873, kGray256}, std::pair{32874, kFullColour}})
-    onUpdate(id, [this, type](plat::ui::CommandUi& ui) {
-      const bool shown = m_hImg && m_nCurPage && RefreshPageInfo();
-      const bool check = shown && cache_.imgType == type;
-      SetCommandState(ui, shown, check, check);
+    frame_.onUpdate(id, [this, type](plat::ui::CommandUi& ui) {
+      const bool shown = frame_.Document() && frame_.CurrentPage() && frame_.RefreshPageInfo();
+      const bool check = shown && frame_.PageInfo().imgType == type;
+      frame_.SetCommandState(ui, shown, check, check);
     });
 
-  onMessage(kMessagePreview, [this](uint64_t group, int64_t l) {
+  frame_.onMessage(kMessagePreview, [this](uint64_t group, int64_t l) {
     void* block = reinterpret_cast<void*>(intptr_t(l));
     {
       const plat::ui::CursorOverride wait(plat::ui::systemCursor(plat::ui::idc::Wait));
@@ -254,55 +265,15 @@ void CMainFrame::RegisterCorrectionCommands() {
       i.preview.kind = int32_t(group);
       if (void* field = previewField(i.preview, group); field && block) std::memcpy(field, block, previewBytes(group));
       i.flags = zelpsi::Preview;
-      if (QWidget* view = PageView()) ZelPageScrollSetInfo(view, &i);
+      if (QWidget* view = frame_.PageView()) ZelPageScrollSetInfo(view, &i);
     }
     if (block) iiGlobalFree(block);
     return int64_t(0);
   });
-  onMessage(UM_APPLY_CMM, [this](uint64_t, int64_t l) {
-    if (auto* sent = reinterpret_cast<ZelCmmInfo*>(intptr_t(l))) ApplyColourManagement(*sent);
+  frame_.onMessage(UM_APPLY_CMM, [this](uint64_t, int64_t l) {
+    if (auto* sent = reinterpret_cast<ZelCmmInfo*>(intptr_t(l))) frame_.ApplyColourManagement(*sent);
     return int64_t(0);
   });
-}
-
-void CMainFrame::GiveCmmToPageView() {
-  if (QWidget* view = PageView()) {
-    ZelPageScrollInfo i{};
-    i.cmm = *m_pCmm;
-    i.flags = zelpsi::ColourManagement;
-    ZelPageScrollSetInfo(view, &i);
-  }
-}
-
-void CMainFrame::ApplyColourManagement(ZelCmmInfo& sent) {
-  const plat::ui::CursorOverride wait(plat::ui::systemCursor(plat::ui::idc::Wait));
-  ZelCmmInfo& c = *m_pCmm;
-  // The transform made for the record before is given up with it.
-  if (c.transform) ZelCmmLibDeleteTranform(&c.transform);
-  c = sent;
-  c.transform = 0;
-  if (ZelCmmLibSelectCmmEngine(&c) != 0 || ZelCmmLibCreateTranform(&c) != 0) {
-    // Matching goes off, in the page view too: it may hold the transform
-    // given up above.
-    if (c.transform) ZelCmmLibDeleteTranform(&c.transform);
-    c.enabled = 0;
-    settings_.Reg.CmmMode = 0;
-    sent.enabled = 0;
-    sent.transform = 0;
-    GiveCmmToPageView();
-    ErrorBox("SetCmm");
-    return;
-  }
-  ZelRegInfo& r = settings_.Reg;
-  std::snprintf(r.SrcProfile, sizeof r.SrcProfile, "%s", c.sourceProfile);
-  std::snprintf(r.DstProfile, sizeof r.DstProfile, "%s", c.destinationProfile);
-  std::snprintf(r.TrgProfile, sizeof r.TrgProfile, "%s", c.targetProfile);
-  r.CmmEngineNo = c.engine;
-  r.CmmGamut = c.gamut;
-  r.CmmIntent = c.intent;
-  r.CmmMode = c.enabled;
-  GiveCmmToPageView();
-  sent = c;
 }
 
 }  // namespace zelmain

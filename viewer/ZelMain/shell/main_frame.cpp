@@ -12,30 +12,41 @@
 #include <zelcmn/settings.h>
 #include <zelmain/app.h>
 #include <zelmain/messages.h>
+#include <zelmain/page_scroll.h>
+#include <zelmain/thumb_ctrl.h>
 
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QScreen>
 
+#include <algorithm>
+
 #include <unistd.h>
 
 #include "cfg_texts.h"
 #include "command_protocol.h"
+#include "correction_commands.h"
 #include "dde_server.h"
 #include "frame_messages.h"
+#include "frame_undo.h"
 #include "frame_wnd.h"
 #include "geometry.h"
 #include "left_wnd.h"
 #include "page_commands.h"
 #include "page_image_wnd.h"
-#include "plugin_worker.h"
+#include "page_input.h"
+#include "plugin_commands.h"
 #include "view_mode.h"
 
 namespace zelmain {
 
 CMainFrame::CMainFrame(ZelIniInfo& settings, CZelCfgTexts& texts, int runMode, std::string appName)
     : settings_(settings), texts_(texts), appName_(std::move(appName)), m_nRunMode(runMode) {
+  undo_ = std::make_unique<FrameUndo>(*this);
+  plugins_ = std::make_unique<FramePlugins>(*this);
+  input_ = std::make_unique<PageInput>(*this);
+  corrections_ = std::make_unique<FrameCorrections>(*this);
   m_pCmm = std::make_unique<ZelCmmInfo>();
   *m_pCmm = ZelCmmInfo{};
   autoPager_.setSingleShot(true);
@@ -60,21 +71,22 @@ CMainFrame::CMainFrame(ZelIniInfo& settings, CZelCfgTexts& texts, int runMode, s
 CMainFrame::~CMainFrame() {
   ZelILSetBurnInQuestion(nullptr, nullptr);
   // A plug-in still running finishes first.
-  plugin_.reset();
-  plat::qt::setThreadFilter(this, nullptr);
-  if (m_twainUndo) ZelILCancelUndoList(m_twainUndo);
+  plugins_.reset();
+  input_.reset();
   autoPager_.stop();
   if (m_pCmm && m_pCmm->transform) ZelCmmLibDeleteTranform(&m_pCmm->transform);
   delete client_;
   client_ = nullptr;
-  ClearUndo();
-  if (m_undoStack) ZelILDeleteIdxInfo(m_undoStack);
-  DropAnnotationUndo();
+  undo_.reset();
   if (m_hImg) ZelILDeleteImgHandle(m_hImg);
 }
 
-QWidget* CMainFrame::PageView() const { return client_ && client_->PageImageWnd() ? client_->PageImageWnd()->PageView() : nullptr; }
-QWidget* CMainFrame::Thumbnails() const { return client_ && client_->LeftWnd() ? client_->LeftWnd()->Thumbnails() : nullptr; }
+QWidget* CMainFrame::PageView() const {
+  return client_ && client_->PageImageWnd() ? client_->PageImageWnd()->PageView() : nullptr;
+}
+QWidget* CMainFrame::Thumbnails() const {
+  return client_ && client_->LeftWnd() ? client_->LeftWnd()->Thumbnails() : nullptr;
+}
 
 uint32_t CMainFrame::PageCount() const {
   uint32_t n = 0;
@@ -82,6 +94,28 @@ uint32_t CMainFrame::PageCount() const {
 }
 
 void CMainFrame::ErrorBox(const char* key) { texts_.ShowErrorWarning(key); }
+
+void CMainFrame::ForgetPageInfo() {
+  cache_ = PageInfoCache{};
+  m_bPageInfoStale = 1;
+}
+
+// The parts go in the destructor's body; what runs after them sees none.
+bool CMainFrame::PluginRunning() const { return plugins_ && plugins_->Running(); }
+
+void CMainFrame::EnableViewDrawing(int on) {
+  ZelPageScrollEnableDraw(PageView(), on);
+  ZelThumbCtrlEnableDraw(Thumbnails(), on);
+}
+
+int CMainFrame::TwainPurpose() const { return input_->TwainPurpose(); }
+
+void CMainFrame::ClampCurrentPage() { m_nCurPage = std::min(m_nCurPage, PageCount()); }
+
+uint32_t CMainFrame::GetUndoCount() const { return undo_ ? undo_->Count() : 0; }
+void CMainFrame::PushUndo(ZelIdxInfo* list) { undo_->Push(list); }
+void CMainFrame::ClearUndo() { undo_->Clear(); }
+void CMainFrame::UndoLast() { undo_->UndoLast(); }
 
 std::string CMainFrame::StartFolder() {
   char cwd[4096] = {};
@@ -127,12 +161,12 @@ bool CMainFrame::Create() {
     if (v & viewmode::ImgBar) m_bImgBarHiddenByDrag = 1, ShowBar(kImgBar, false);
   }
   SetUpColourManagement();
-  SetUpTwain();
+  input_->SetUpTwain();
   AttachTooltips();
   RegisterCommands();
   RegisterMessages();
   RegisterStatus();
-  RegisterUndo();
+  undo_->Register();
   RegisterPageCommands();
   // The child windows' messages and the view, display and annotation
   // commands, over the simpler handlers registered before.
@@ -142,9 +176,9 @@ bool CMainFrame::Create() {
   RegisterDisplayCommands();
   RegisterProtocol();
   RegisterPrintCommands();
-  RegisterPluginCommands();
-  RegisterTwainInput();
-  RegisterPageInput();
+  plugins_->Register();
+  input_->RegisterTwain();
+  input_->RegisterPageCommands();
   StartCommandServer();
   plat::ui::makeFileDropTarget(this, {.drop = [this](const std::vector<std::string>& paths, QPoint) {
                                  if (!paths.empty() && !PluginRunning()) OpenDroppedFile(paths.front());
@@ -152,25 +186,6 @@ bool CMainFrame::Create() {
   onClose([this] { return OnClose(); });
   created_ = true;
   return true;
-}
-
-void CMainFrame::SetUpColourManagement() {
-  const ZelRegInfo& r = settings_.Reg;
-  ZelCmmInfo& c = *m_pCmm;
-  c = ZelCmmInfo{};
-  std::snprintf(c.sourceProfile, sizeof c.sourceProfile, "%s", r.SrcProfile);
-  std::snprintf(c.destinationProfile, sizeof c.destinationProfile, "%s", r.DstProfile);
-  std::snprintf(c.targetProfile, sizeof c.targetProfile, "%s", r.TrgProfile);
-  c.engine = r.CmmEngineNo;
-  c.gamut = r.CmmGamut;
-  c.intent = r.CmmIntent;
-  c.enabled = r.CmmMode != 0 ? 1 : 0;
-  if (ZelCmmLibSelectCmmEngine(&c) != 0 || ZelCmmLibCreateTranform(&c) != 0) {
-    c.enabled = 0;
-    return;
-  }
-  settings_.Reg.CmmMode = c.enabled;
-  GiveCmmToPageView();
 }
 
 void CMainFrame::ShowBar(BarIndex b, bool show) {
@@ -260,7 +275,7 @@ void CMainFrame::RegisterCommands() {
   onCommand(32881, [this] { StopAutoPaging(); });
   onCommand(kEscapeCommand, [this] { StopAutoPaging(); });
   RegisterDocumentCommands();
-  RegisterCorrectionCommands();
+  corrections_->Register();
 }
 
 void CMainFrame::RegisterMessages() {

@@ -33,7 +33,10 @@ class CZelProgressPane;
 struct ThumbSize;
 struct PageDialogHooks;
 struct TmpDocument;
-struct PluginRun;
+class FramePlugins;
+class FrameCorrections;
+class FrameUndo;
+class PageInput;
 
 // The status bar's indicators.
 inline constexpr int kPane0 = 61449, kPane1 = 61447, kPane2 = 61448;
@@ -103,16 +106,12 @@ class CMainFrame : public plat::ui::Frame {
   bool BarVisible(BarIndex b) const;
   bool StatusBarVisible() const;
 
-  // --- undo
-  ZelIdxInfo* GetUndoStack();
+  // --- undo (frame_undo.h)
+  FrameUndo& Undo() { return *undo_; }
   uint32_t GetUndoCount() const;
   void PushUndo(ZelIdxInfo* list);
-  void DropOldestUndo();
   void ClearUndo();
-  void DropAnnotationUndo();
-  int32_t ReplayUndoList(ZelIdxInfo* list);
   void UndoLast();
-  int MaxUndo() const { return m_nMaxUndo; }
 
   // --- page commands: 1 done or cancelled, 0 failed
   int DeletePages(int dialog);
@@ -166,24 +165,15 @@ class CMainFrame : public plat::ui::Frame {
   int SaveArea(const RECT& area);
   void OpenDroppedFile(const std::string& path);
 
-  // --- printing and plug-ins (print_commands.cpp, plugin_commands.cpp)
+  // --- printing and plug-ins (print_commands.cpp, plugin_commands.h)
   int PrintPages(ZelIdxInfo* pages);
   // True while a plug-in runs in its worker thread: nothing may touch the
   // document until its completion has been handled.
   bool PluginRunning() const;
-  void FillPluginMenu();
-  // The completion of a plug-in run of that kind (11077 to 11079).
-  void OnPluginFinished(uint32_t kind);
 
-  // --- page input (page_input.cpp, twain_input.cpp): 1 done or
-  // cancelled, 0 failed
-  int AddPages(int kind);
-  int InsertPages(int kind);
-  int ReplacePages(int kind);
-  int AddAcquiredPage(const void* dib, int first, int more);
-  int InsertAcquiredPage(const void* dib, int first, int more);
-  int ReplaceAcquiredPage(const void* dib, int first, int more);
-  int TwainPurpose() const { return m_nTwainPurpose; }
+  // --- page input (page_input.h): 1 done or cancelled, 0 failed
+  PageInput& Input() { return *input_; }
+  int TwainPurpose() const;
 
   ZelImgHandle* Document() const { return m_hImg; }
   uint32_t CurrentPage() const { return m_nCurPage; }
@@ -218,6 +208,31 @@ class CMainFrame : public plat::ui::Frame {
   QWidget* Thumbnails() const;
   uint32_t PageCount() const;
 
+  // --- for the frame's parts
+  // The cfg file's error text of that key in a message box.
+  void ErrorBox(const char* key);
+  // The page shown is at most the page count (the pages went by an undo).
+  void ClampCurrentPage();
+  CZelCfgTexts& Texts() const { return texts_; }
+  PageDialogHooks& Dialogs() const { return *dialogs_; }
+  void RequireSaveAs() { m_bNeedSaveAs = 1; }
+  // Where the file dialogs start: the working folder.
+  static std::string StartFolder();
+  ZelIniInfo& Settings() const { return settings_; }
+  // The page information is read again when next asked for; Forget also
+  // clears what was cached.
+  void MarkPageInfoStale() { m_bPageInfoStale = 1; }
+  void ForgetPageInfo();
+  // The page view and thumbnails keep what they show (0) or draw again (1).
+  void EnableViewDrawing(int on);
+  // The colour management dialog's Apply: the sender's record, as applied.
+  void ApplyColourManagement(ZelCmmInfo& sent);
+  // The frame's colour management record to the page view.
+  void GiveCmmToPageView();
+  // The thumbnails (with the flags given) and the pan window follow the
+  // page view's visible rectangle.
+  void ShowVisibleArea(uint32_t page, const RECT& visible, uint32_t thumbFlags);
+
  protected:
   bool PreTranslateMessage(QObject* target, QEvent* event) override;
   void resizeEvent(QResizeEvent* e) override;
@@ -231,8 +246,7 @@ class CMainFrame : public plat::ui::Frame {
   void RemoveAbsentScanners();
   bool CreateBars();
   void ApplyBarPositions();
-  void SetUpColourManagement();
-  void SetUpTwain();
+  void SetUpColourManagement();  // colour_management.cpp
   void RecordPlacement();
   void SetPaneWidths();
   bool OnClose();
@@ -242,42 +256,9 @@ class CMainFrame : public plat::ui::Frame {
   void RegisterCommands();
   void RegisterMessages();
   void RegisterDocumentCommands();
-  // The image corrections (correction_commands.cpp).
-  void RegisterCorrectionCommands();
-  bool RunCorrection(const char* errorKey, const std::function<int32_t(ZelIdxInfo**)>& correct);
-  bool AskBeforeConversion(const char* noticeKey);
-  void EndCorrectionPreview();
-  void RefreshAfterCorrection();
-  // The colour management dialog's Apply: the sender's record, as applied.
-  void ApplyColourManagement(ZelCmmInfo& sent);
-  // The frame's colour management record to the page view.
-  void GiveCmmToPageView();
   void ShowBar(BarIndex b, bool show);
   // Printing, plug-ins and page input, each in its own file.
   void RegisterPrintCommands();
-  void RegisterPluginCommands();
-  void RunPlugin(uint32_t n, ZelIdxInfo* dropped);
-  void StartPluginRun(uint32_t kind);
-  void RegisterTwainInput();
-  void StartAcquisition(int purpose);
-  void OnImageAcquired(uint64_t block, int64_t more);
-  void CloseAcquisition();
-  void RegisterPageInput();
-  // The pages of a source kind (0 to 2 a scanner program, 3 a file) for
-  // the page-edit dialog: 1 with `out` set or null (nothing to take), 0
-  // failed.
-  int TakeSourcePages(int kind, ZelIdxInfo** out, uint32_t* count);
-  // The selection after an acquired page: the one before (page numbers
-  // from `shiftFrom` on moved up by one), with `page` unless 0; the view
-  // brought to `page`.
-  void SelectAcquired(uint32_t page, uint32_t shiftFrom);
-  // An acquired image added at the end or inserted before the page shown.
-  int TakeAcquiredPage(const void* dib, int first, int more, bool insert);
-  // The page to show after an acquired image, shown with the last one.
-  void ShowAcquired(uint32_t page, int more);
-  void ShowAcquiredNow();
-  // The page view and thumbnails keep what they show (0) or draw again (1).
-  void EnableViewDrawing(int on);
   // The child windows' messages (frame_messages.cpp).
   void RegisterFrameMessages();
   void ShowThumbPage(uint32_t page, const int32_t* at);
@@ -303,14 +284,11 @@ class CMainFrame : public plat::ui::Frame {
   void ColourMatchingCommand();
   void EnvironmentCommand();
   void RegisterStatus();
-  void RegisterUndo();
   void RegisterPageCommands();
   void RegisterProtocol();
   void StartCommandServer();
   void SetUpMenuPreparation();
   void ShowDescription(int id);
-  void UndoItem(ZelUndoItem* item, uint32_t& showPage, ZelBkItem*& bookmark, bool& antChanged, bool& listChanged,
-                int32_t& error);
   // Keeps the page view's place over a turned page (kind 1 right, 2 half,
   // 3 left) given the visible rectangle before the turn.
   void KeepViewAfterRotation(uint32_t page, int kind, const RECT& before);
@@ -318,14 +296,8 @@ class CMainFrame : public plat::ui::Frame {
   // The page view shows the page from that point; the visible rectangle
   // it shows then.
   RECT ShowPageAt(uint32_t page, POINT at);
-  // The thumbnails (with the flags given) and the pan window follow the
-  // page view's visible rectangle.
-  void ShowVisibleArea(uint32_t page, const RECT& visible, uint32_t thumbFlags);
   void AfterPageListChange(uint32_t show);
   void ShowDeleteError(int r);
-  // Where the file dialogs start: the working folder.
-  static std::string StartFolder();
-  void ErrorBox(const char* key);
 
   ZelIniInfo& settings_;
   CZelCfgTexts& texts_;
@@ -341,16 +313,13 @@ class CMainFrame : public plat::ui::Frame {
   int m_bPageInfoStale = 1;
   int m_bShowPaper = 0, m_bShowFileSize = 0;
   ZelImgHandle* m_hImg = nullptr;
-  ZelIdxInfo* m_undoStack = nullptr;
-  int m_nMaxUndo = 10;
-  ZelUndoItem* m_hLastAntUndo = nullptr;
   int m_bTipText = 0;
   bool describing_ = false;  // pane 0 shows a menu item's description
   CZelProgressPane* progress_ = nullptr;
   std::unique_ptr<CZelDdeServer> dde_;
   std::unique_ptr<TmpDocument> tmp_;
   std::unique_ptr<PageDialogHooks> dialogs_;  // the temporary document of the frame's messages
-  ZelIdxInfo* imageList_ = nullptr;  // the one-image list the thumbnails show
+  ZelIdxInfo* imageList_ = nullptr;           // the one-image list the thumbnails show
   ZelImgHandle* m_hStampAtClose = nullptr;
   int m_bNeedSaveAs = 0;
   uint32_t m_nFileFormat = 0;
@@ -359,28 +328,13 @@ class CMainFrame : public plat::ui::Frame {
   int m_nAntMenuPos = -1, m_nBkMenuPos = -1;
   // The drag mode's memory: the edit mode and annotation target it was entered from.
   int m_nDragFromMode = 0, m_nDragFromTarget = 1;
-  // The correction dialogs' preview flags, kept between calls.
-  int m_bSlantPreview = 0, m_bNoisePreview = 0, m_bEdgePreview = 0, m_bContrastPreview = 0, m_bColorPreview = 0,
-      m_bMonoPreview = 0;
+  std::unique_ptr<FrameCorrections> corrections_;
   PageInfoCache cache_;
   std::unique_ptr<ZelCmmInfo> m_pCmm;
-  std::unique_ptr<uint8_t[]> twain_;  // the scan settings, identity and warning texts of the TWAIN functions
   QTimer autoPager_;
-  // Plug-in runs: the run record, its worker thread and the timer that
-  // sees the thread end.
-  std::unique_ptr<PluginRun> plugin_;
-  // TWAIN acquisitions: the purpose (-1 none, 0 add or new document, 1
-  // insert, 2 replace), the pages to replace and the images used for them,
-  // the acquisition's undo list and the counter of numbered titles.
-  int m_nTwainPurpose = -1;
-  int m_bTwainFirst = 1;
-  std::vector<uint32_t> m_hTwainPages;
-  uint32_t m_nTwainDone = 0;
-  ZelIdxInfo* m_twainUndo = nullptr;
-  uint32_t m_nScanTitleNo = 0;
-  uint32_t m_nAcquiredShow = 0;
-  // The views keep what they showed while an acquisition's images come in.
-  bool m_bAcquisitionHeld = false;
+  std::unique_ptr<FramePlugins> plugins_;
+  std::unique_ptr<FrameUndo> undo_;
+  std::unique_ptr<PageInput> input_;
   bool created_ = false;
   bool closing_ = false;
 };

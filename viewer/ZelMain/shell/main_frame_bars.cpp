@@ -30,11 +30,11 @@ namespace zelmain {
 namespace {
 
 const std::vector<int> kBarButtons[kBarCount] = {
-    {32864, 32865, 0, 32867, 0, 32844, 0, 32869, 32870, 32871, 0, 32788, 32790, 32789, 0, 32804, 32841, 32842, 0,
-     32875, 32876, 0, 32810, 32852, 32853, 0, 32901, 32905, 32843, 32931},
+    {32864, 32865, 0,     32867, 0,     32844, 0, 32869, 32870, 32871, 0, 32788, 32790, 32789, 0,
+     32804, 32841, 32842, 0,     32875, 32876, 0, 32810, 32852, 32853, 0, 32901, 32905, 32843, 32931},
     {32771, 32855, 32857, 32774, 0, 32910, 32881, 32880},
-    {32812, 0, 32939, 32940, 32847, 32848, 0, 32817, 32818, 32819, 32854, 32821, 32822, 32823, 32856, 32825, 32826,
-     32827, 32909, 0, 32828, 32883},
+    {32812, 0,     32939, 32940, 32847, 32848, 0,     32817, 32818, 32819, 32854,
+     32821, 32822, 32823, 32856, 32825, 32826, 32827, 32909, 0,     32828, 32883},
     {32858, 32859, 32860, 32861, 32862, 32863, 0, 32866, 32873, 32874},
 };
 
@@ -127,7 +127,8 @@ bool CMainFrame::CreateClient() {
     t.colours.colour[zelthumbcolour::Selected] = 0x6495ED;
     t.colours.colour[zelthumbcolour::Current] = 0xADD8E6;
     t.colours.colour[zelthumbcolour::NumberBack] = 0xFFDDFF;
-    t.colours.colour[zelthumbcolour::NumberFrame] = plat::ui::metrics::systemColour(plat::ui::metrics::COLOR_WINDOWTEXT);
+    t.colours.colour[zelthumbcolour::NumberFrame] =
+        plat::ui::metrics::systemColour(plat::ui::metrics::COLOR_WINDOWTEXT);
     t.colours.flags = (1u << zelthumbcolour::Selected) | (1u << zelthumbcolour::Current) |
                       (1u << zelthumbcolour::NumberBack) | (1u << zelthumbcolour::NumberFrame);
   }
@@ -234,7 +235,8 @@ void CMainFrame::ApplyBarPositions() {
     if (!(r.ViewMode & s.bit)) bars_[b]->hide();
     // Styles 2 to 5 dock on their side (a bar there already keeps its
     // place); any other value leaves the bar where the default docking put it.
-    static constexpr BarSide kSides[] = {BarSide::Floating, BarSide::Top, BarSide::Bottom, BarSide::Left, BarSide::Right};
+    static constexpr BarSide kSides[] = {BarSide::Floating, BarSide::Top, BarSide::Bottom, BarSide::Left,
+                                         BarSide::Right};
     if (*s.style < 1 || *s.style > 5) continue;
     const BarSide side = kSides[*s.style - 1];
     if (side == BarSide::Floating) placeCommandBar(bars_[b], side, QPoint(x, y));
@@ -259,7 +261,8 @@ void CMainFrame::StoreBarStates() {
     const QPoint at = bar->mapToGlobal(QPoint(0, 0));
     *s.left = uint32_t(at.x());
     *s.top = uint32_t(at.y());
-    const bool hiddenByDrag = m_nEditMode == 1 && ((b == kAntBar && m_bAntBarHiddenByDrag) || (b == kImgBar && m_bImgBarHiddenByDrag));
+    const bool hiddenByDrag =
+        m_nEditMode == 1 && ((b == kAntBar && m_bAntBarHiddenByDrag) || (b == kImgBar && m_bImgBarHiddenByDrag));
     viewmode::setBit(r.ViewMode, s.bit, !bar->isHidden() || hiddenByDrag);
   }
   const plat::ui::StatusBar* status = statusPanes();
@@ -276,49 +279,6 @@ void CMainFrame::AttachTooltips() {
       if (!tip.empty()) bar->setButtonTip(id, tip);
     }
   }
-}
-
-void CMainFrame::SetUpTwain() {
-  // The scan settings, the identity with its ten messages and the warning
-  // texts, kept for the life of the frame.
-  // Each record starts at its own alignment (the scan settings are 46 bytes).
-  const auto aligned = [](size_t at, size_t alignment) { return (at + alignment - 1) / alignment * alignment; };
-  const size_t appAt = aligned(sizeof(TWAP_SCANPARAM), alignof(TWAP_APPINFO));
-  const size_t textsAt = aligned(appAt + sizeof(TWAP_APPINFO), alignof(TwapWarningTexts));
-  const size_t size = textsAt + sizeof(TwapWarningTexts);
-  twain_ = std::make_unique<uint8_t[]>(size);
-  std::memset(twain_.get(), 0, size);
-  auto* scan = reinterpret_cast<TWAP_SCANPARAM*>(twain_.get());
-  auto* app = reinterpret_cast<TWAP_APPINFO*>(twain_.get() + appAt);
-  auto* texts = reinterpret_cast<TwapWarningTexts*>(twain_.get() + textsAt);
-  const ZelRegistrySec& names = settings_.Cfg.Registry;
-  plat::text::copyToBuffer(app->szManufacturer, sizeof app->szManufacturer, names.Manufacturer);
-  plat::text::copyToBuffer(app->szProductFamily, sizeof app->szProductFamily, names.Group);
-  plat::text::copyToBuffer(app->szProductName, sizeof app->szProductName, names.Name);
-  app->wLanguage = 2;
-  app->wCountry = 81;
-  plat::text::copyToBuffer(app->szInfo, sizeof app->szInfo, "0.0");
-  // The record is packed: its message fields are set one by one, never
-  // through pointers to them.
-  app->uMsgOpenDSStart = 11062;
-  app->uMsgOpenDSEnd = 11063;
-  app->uMsgCloseDSStart = 11064;
-  app->uMsgCloseDSEnd = 11065;
-  app->uMsgEnableDSStart = 11066;
-  app->uMsgEnableDSEnd = 11067;
-  app->uMsgDisableDSStart = 11068;
-  app->uMsgDisableDSEnd = 11069;
-  app->uMsgImageTransfer = 11070;
-  app->uMsgScanEnd = 11071;
-  std::string t;
-  auto put = [&](int n, const char* key) {
-    texts_.GetErrorText(key, &t);
-    plat::text::copyToBuffer(texts->szText[n], sizeof texts->szText[n], t);
-  };
-  put(0, "TwainDeviceBusy");
-  for (int n = 2; n <= 6; ++n) put(n, "TwainSetupError");
-  put(7, "TwainAcquireError");
-  ZelCmmLibTWAPProcInit(scan, app, texts);
 }
 
 }  // namespace zelmain

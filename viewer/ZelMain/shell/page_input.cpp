@@ -1,8 +1,6 @@
-// Pages brought into the open document: added, inserted and replacing
-// pages from an image file or the outside scanner programs through the
-// page-edit dialog, and the images of a TWAIN acquisition one at a time.
-// Every command builds one undo list; a command that fails part-way
-// reverts it, so the document is left as it was.
+// Pages brought into the open document from files, the scanner programs
+// and TWAIN acquisitions; every command builds one undo list, reverted
+// whole when it fails part-way, so the document is left as it was.
 #include <plat/date_format.h>
 #include <plat/ui/cursors.h>
 #include <plat/ui/window_handle.h>
@@ -23,6 +21,7 @@
 #include "class_cursor.h"
 #include "main_frame.h"
 #include "page_commands.h"
+#include "page_input.h"
 #include "undo_lists.h"
 
 namespace zelmain {
@@ -43,7 +42,8 @@ void setSelection(QWidget* thumbs, const std::vector<uint32_t>& pages, uint32_t 
   if (!thumbs) return;
   ZelIdxInfo* list = nullptr;
   if (ZelILCreateIdxInfo(&list) != 0) return;
-  for (auto it = pages.rbegin(); it != pages.rend(); ++it) ZelILAddIdxItemToTop(list, reinterpret_cast<void*>(uintptr_t(*it)));
+  for (auto it = pages.rbegin(); it != pages.rend(); ++it)
+    ZelILAddIdxItemToTop(list, reinterpret_cast<void*>(uintptr_t(*it)));
   ZelThumbInfo ti{};
   ti.selection = list;
   ti.topIndex = int32_t(top);
@@ -84,45 +84,45 @@ bool placeSourcePages(ZelMultiImgHandle* source, uint32_t first, uint32_t last, 
 
 }  // namespace
 
-void CMainFrame::RegisterPageInput() {
+void PageInput::RegisterPageCommands() {
   // Add, insert and replace, each from a file (source 3) and the three
   // scanner programs (0 standard, 1 wide format, 2 TWAIN program).
   static constexpr int kSources[4] = {3, 0, 1, 2};
   struct Group {
     int first;
-    int (CMainFrame::*run)(int);
+    int (PageInput::*run)(int);
     const char* error;
     bool needsPage;
   };
-  const Group groups[] = {{32912, &CMainFrame::AddPages, "AddPage", false},
-                          {32916, &CMainFrame::InsertPages, "InsertPage", true},
-                          {32920, &CMainFrame::ReplacePages, "SwitchPage", true}};
+  const Group groups[] = {{32912, &PageInput::AddPages, "AddPage", false},
+                          {32916, &PageInput::InsertPages, "InsertPage", true},
+                          {32920, &PageInput::ReplacePages, "SwitchPage", true}};
   for (const Group& g : groups)
     for (int k = 0; k < 4; ++k) {
       const int id = g.first + k;
-      onCommand(id, [this, g, k] {
-        StopAutoPaging();
-        if ((this->*g.run)(kSources[k]) == 0) ErrorBox(g.error);
+      frame_.onCommand(id, [this, g, k] {
+        frame_.StopAutoPaging();
+        if ((this->*g.run)(kSources[k]) == 0) frame_.ErrorBox(g.error);
       });
-      onUpdate(id, [this, g](plat::ui::CommandUi& ui) {
-        SetCommandState(ui, g.needsPage ? PageShown() : DocumentOpen(), false, false);
+      frame_.onUpdate(id, [this, g](plat::ui::CommandUi& ui) {
+        frame_.SetCommandState(ui, g.needsPage ? frame_.PageShown() : frame_.DocumentOpen(), false, false);
       });
     }
 }
 
-int CMainFrame::TakeSourcePages(int kind, ZelIdxInfo** out, uint32_t* count) {
+int PageInput::TakeSourcePages(int kind, ZelIdxInfo** out, uint32_t* count) {
   *out = nullptr;
   *count = 0;
   HeldSource source;
   if (kind >= 0 && kind <= 2) {
     // The scanner program gets the user identification as its argument
     // and is waited for.
-    if (ZelILScanImageByLuScan(plat::ui::handleOf(this), "ZEL_USER_SID", kind, &source.handle) != 0) return 0;
+    if (ZelILScanImageByLuScan(plat::ui::handleOf(&frame_), "ZEL_USER_SID", kind, &source.handle) != 0) return 0;
   } else {
     ZelImgHandle* image = nullptr;
-    const int32_t option = m_nRunMode == kRunDefault || m_nRunMode == kRunReadOnly ? 16 : 0;
-    const std::string folder = StartFolder();
-    const int32_t r = ZelILCreateImgHandleWithCmnDialog(folder.c_str(), &image, option, plat::ui::handleOf(this));
+    const int32_t option = frame_.RunMode() == kRunDefault || frame_.RunMode() == kRunReadOnly ? 16 : 0;
+    const std::string folder = frame_.StartFolder();
+    const int32_t r = ZelILCreateImgHandleWithCmnDialog(folder.c_str(), &image, option, plat::ui::handleOf(&frame_));
     if (r == 1311) return 1;
     if (r != 0 || !image) return 0;
     if (ZelILCreateMultiImageHandle(&source.handle, image) != 0) {
@@ -138,226 +138,225 @@ int CMainFrame::TakeSourcePages(int kind, ZelIdxInfo** out, uint32_t* count) {
   return 1;
 }
 
-int CMainFrame::AddPages(int kind) {
-  if (!m_hImg) return 0;
+int PageInput::AddPages(int kind) {
+  if (!frame_.Document()) return 0;
   HeldSource source;
   uint32_t count = 0;
   if (TakeSourcePages(kind, &source.handle, &count) == 0) return 0;
   if (!source.handle) return 1;
   ZelPageEditInfo info{};
-  info.owner = plat::ui::handleOf(this);
+  info.owner = plat::ui::handleOf(&frame_);
   info.mode = zelpageedit::Add;
   info.source = source.handle;
-  info.document = m_hImg;
+  info.document = frame_.Document();
   info.rangeStart = 1;
   info.rangeEnd = int32_t(count);
-  dialogs_->pageEdit(info);
+  frame_.Dialogs().pageEdit(info);
   if (info.result != 1) return 1;
   uint32_t first = 0, last = 0;
   if (!chosenRange(info, count, first, last)) return 0;
-  CZelWaitCursor wait(this, plat::ui::systemCursor(plat::ui::idc::Wait));
+  CZelWaitCursor wait(&frame_, plat::ui::systemCursor(plat::ui::idc::Wait));
   PendingUndo undo;
   if (!undo.ok()) return 0;
-  const uint32_t before = PageCount();
-  const bool shown = PageShown();
+  const uint32_t before = frame_.PageCount();
+  const bool shown = frame_.PageShown();
   const uint32_t total = 3 * (last - first + 1);
   uint32_t step = 0;
-  const bool placed = placeSourcePages(source.handle, first, last, m_hImg, undo, step, total, [this](uint32_t at, uint32_t of) { ShowProgress(at, of); },
-                                       [this](ZelPageImg* page, uint32_t, ZelUndoItem** item) {
-                                         return ZelILAddPageImg(m_hImg, page, item, nullptr) == 0;
-                                       });
+  const bool placed = placeSourcePages(
+      source.handle, first, last, frame_.Document(), undo, step, total,
+      [this](uint32_t at, uint32_t of) { frame_.ShowProgress(at, of); },
+      [this](ZelPageImg* page, uint32_t, ZelUndoItem** item) {
+        return ZelILAddPageImg(frame_.Document(), page, item, nullptr) == 0;
+      });
   if (!placed) {
-    undo.revert(m_hImg);
-    ShowProgress(0, 0);
-    RefreshThumbnails();
+    undo.revert(frame_.Document());
+    frame_.ShowProgress(0, 0);
+    frame_.RefreshThumbnails();
     return 0;
   }
-  ShowProgress(0, 0);
-  PushUndo(undo.release());
-  RefreshStatus();
+  frame_.ShowProgress(0, 0);
+  frame_.PushUndo(undo.release());
+  frame_.RefreshStatus();
   const uint32_t added = last - first + 1;
   if (!shown) {
     // Pages of a document that showed none are where it starts: nothing to undo.
-    ClearUndo();
-    GoToPage(1, 0);
+    frame_.ClearUndo();
+    frame_.GoToPage(1, 0);
   }
-  RefreshThumbnails();
+  frame_.RefreshThumbnails();
   std::vector<uint32_t> pages;
   for (uint32_t n = before + 1; n <= before + added; ++n) pages.push_back(n);
-  setSelection(Thumbnails(), pages, before + 1);
-  ZelPageScrollRedraw(PageView());
+  setSelection(frame_.Thumbnails(), pages, before + 1);
+  ZelPageScrollRedraw(frame_.PageView());
   return 1;
 }
 
-int CMainFrame::InsertPages(int kind) {
-  if (!PageShown()) return 0;
+int PageInput::InsertPages(int kind) {
+  if (!frame_.PageShown()) return 0;
   HeldSource source;
   uint32_t count = 0;
   if (TakeSourcePages(kind, &source.handle, &count) == 0) return 0;
   if (!source.handle) return 1;
   ZelPageEditInfo info{};
-  info.owner = plat::ui::handleOf(this);
+  info.owner = plat::ui::handleOf(&frame_);
   info.mode = zelpageedit::Insert;
   info.source = source.handle;
-  info.document = m_hImg;
-  info.firstPage = info.lastPage = int32_t(m_nCurPage);
+  info.document = frame_.Document();
+  info.firstPage = info.lastPage = int32_t(frame_.CurrentPage());
   info.rangeStart = 1;
   info.rangeEnd = int32_t(count);
-  dialogs_->pageEdit(info);
+  frame_.Dialogs().pageEdit(info);
   if (info.result != 1) return 1;
   uint32_t first = 0, last = 0;
   if (!chosenRange(info, count, first, last)) return 0;
-  const uint32_t pagesNow = PageCount();
+  const uint32_t pagesNow = frame_.PageCount();
   const int32_t before = info.insertBefore ? 1 : 0;
   // The dialog's target: the first page for "before", the last for "after".
   const uint32_t target = uint32_t(before ? info.firstPage : info.lastPage);
   if (target < 1 || target > pagesNow) return 0;
-  CZelWaitCursor wait(this, plat::ui::systemCursor(plat::ui::idc::Wait));
+  CZelWaitCursor wait(&frame_, plat::ui::systemCursor(plat::ui::idc::Wait));
   PendingUndo undo;
   if (!undo.ok()) return 0;
-  const uint32_t shownBefore = m_nCurPage;
+  const uint32_t shownBefore = frame_.CurrentPage();
   const uint32_t total = 3 * (last - first + 1);
   uint32_t step = 0;
   // Each page goes after the one inserted before it.
-  const bool placed = placeSourcePages(source.handle, first, last, m_hImg, undo, step, total, [this](uint32_t at, uint32_t of) { ShowProgress(at, of); },
-                                       [&](ZelPageImg* page, uint32_t index, ZelUndoItem** item) {
-                                         return ZelILInsertPageImg(m_hImg, page, int32_t(target + index), before,
-                                                                   item) == 0;
-                                       });
+  const bool placed = placeSourcePages(
+      source.handle, first, last, frame_.Document(), undo, step, total,
+      [this](uint32_t at, uint32_t of) { frame_.ShowProgress(at, of); },
+      [&](ZelPageImg* page, uint32_t index, ZelUndoItem** item) {
+        return ZelILInsertPageImg(frame_.Document(), page, int32_t(target + index), before, item) == 0;
+      });
   if (!placed) {
-    undo.revert(m_hImg);
-    ShowProgress(0, 0);
-    RefreshThumbnails();
+    undo.revert(frame_.Document());
+    frame_.ShowProgress(0, 0);
+    frame_.RefreshThumbnails();
     return 0;
   }
-  ShowProgress(total, total);
-  PushUndo(undo.release());
+  frame_.ShowProgress(total, total);
+  frame_.PushUndo(undo.release());
   const uint32_t inserted = last - first + 1;
-  RefreshThumbnails();
+  frame_.RefreshThumbnails();
   uint32_t start = 0;
   if (before) {
-    GoToPage(shownBefore >= target ? shownBefore + inserted : shownBefore, 1);
+    frame_.GoToPage(shownBefore >= target ? shownBefore + inserted : shownBefore, 1);
     start = target;
   } else {
-    GoToPage(shownBefore > target ? shownBefore + inserted : shownBefore, 1);
+    frame_.GoToPage(shownBefore > target ? shownBefore + inserted : shownBefore, 1);
     start = target + 1;
   }
   std::vector<uint32_t> pages;
   for (uint32_t n = start; n < start + inserted; ++n) pages.push_back(n);
-  setSelection(Thumbnails(), pages, 0);
-  RefreshStatus();
-  ShowProgress(0, 0);
+  setSelection(frame_.Thumbnails(), pages, 0);
+  frame_.RefreshStatus();
+  frame_.ShowProgress(0, 0);
   return 1;
 }
 
-int CMainFrame::ReplacePages(int kind) {
-  if (!PageShown()) return 0;
-  const PageRange targets = DeleteRange(SelectedPageNumbers(), m_nCurPage);
+int PageInput::ReplacePages(int kind) {
+  if (!frame_.PageShown()) return 0;
+  const PageRange targets = DeleteRange(frame_.SelectedPageNumbers(), frame_.CurrentPage());
   HeldSource source;
   uint32_t count = 0;
   if (TakeSourcePages(kind, &source.handle, &count) == 0) return 0;
   if (!source.handle) return 1;
   ZelPageEditInfo info{};
-  info.owner = plat::ui::handleOf(this);
+  info.owner = plat::ui::handleOf(&frame_);
   info.mode = zelpageedit::Switch;
   info.source = source.handle;
-  info.document = m_hImg;
+  info.document = frame_.Document();
   info.firstPage = int32_t(targets.first);
   info.lastPage = int32_t(targets.last);
   info.rangeStart = 1;
   info.rangeEnd = int32_t(count);
-  dialogs_->pageEdit(info);
+  frame_.Dialogs().pageEdit(info);
   if (info.result != 1) return 1;
   uint32_t first = 0, last = 0;
   if (!chosenRange(info, count, first, last)) return 0;
-  if (targets.first < 1 || targets.last > PageCount() || targets.first > targets.last) return 0;
-  CZelWaitCursor wait(this, plat::ui::systemCursor(plat::ui::idc::Wait));
+  if (targets.first < 1 || targets.last > frame_.PageCount() || targets.first > targets.last) return 0;
+  CZelWaitCursor wait(&frame_, plat::ui::systemCursor(plat::ui::idc::Wait));
   PendingUndo undo;
   if (!undo.ok()) return 0;
   const uint32_t sources = last - first + 1, replaced = targets.last - targets.first + 1;
   const uint32_t total = 3 * sources + replaced;
   uint32_t step = 0;
   const auto fail = [&] {
-    undo.revert(m_hImg);
-    ShowProgress(0, 0);
-    RefreshThumbnails();
-    GoToPage(std::min(m_nCurPage, PageCount()), 1);
+    undo.revert(frame_.Document());
+    frame_.ShowProgress(0, 0);
+    frame_.RefreshThumbnails();
+    frame_.GoToPage(std::min(frame_.CurrentPage(), frame_.PageCount()), 1);
     return 0;
   };
   for (uint32_t n = targets.last; n >= targets.first; --n) {
-    ShowProgress(++step, total);
+    frame_.ShowProgress(++step, total);
     ZelIdxInfo* trashed = nullptr;
-    if (ZelILTrashPageImage(m_hImg, int32_t(n), &trashed, nullptr) != 0) {
-      if (trashed) undo.add(m_hImg, trashed);
+    if (ZelILTrashPageImage(frame_.Document(), int32_t(n), &trashed, nullptr) != 0) {
+      if (trashed) undo.add(frame_.Document(), trashed);
       return fail();
     }
-    if (!undo.add(m_hImg, trashed)) return fail();
+    if (!undo.add(frame_.Document(), trashed)) return fail();
   }
-  const bool placed = placeSourcePages(source.handle, first, last, m_hImg, undo, step, total, [this](uint32_t at, uint32_t of) { ShowProgress(at, of); },
-                                       [&](ZelPageImg* page, uint32_t index, ZelUndoItem** item) {
-                                         return ZelILInsertPageImg(m_hImg, page, int32_t(targets.first + index), 1,
-                                                                   item) == 0;
-                                       });
+  const bool placed = placeSourcePages(
+      source.handle, first, last, frame_.Document(), undo, step, total,
+      [this](uint32_t at, uint32_t of) { frame_.ShowProgress(at, of); },
+      [&](ZelPageImg* page, uint32_t index, ZelUndoItem** item) {
+        return ZelILInsertPageImg(frame_.Document(), page, int32_t(targets.first + index), 1, item) == 0;
+      });
   if (!placed) return fail();
-  ShowProgress(total, total);
-  PushUndo(undo.release());
-  m_bPageInfoStale = 1;
-  RefreshThumbnails();
-  GoToPage(targets.first, 1);
+  frame_.ShowProgress(total, total);
+  frame_.PushUndo(undo.release());
+  frame_.MarkPageInfoStale();
+  frame_.RefreshThumbnails();
+  frame_.GoToPage(targets.first, 1);
   std::vector<uint32_t> pages;
   for (uint32_t n = targets.first; n < targets.first + sources; ++n) pages.push_back(n);
-  setSelection(Thumbnails(), pages, targets.first);
-  ZelPageScrollRedraw(PageView());
-  RefreshPan();
-  RefreshStatus();
-  ShowProgress(0, 0);
+  setSelection(frame_.Thumbnails(), pages, targets.first);
+  ZelPageScrollRedraw(frame_.PageView());
+  frame_.RefreshPan();
+  frame_.RefreshStatus();
+  frame_.ShowProgress(0, 0);
   return 1;
 }
 
 // --- TWAIN images, one at a time ------------------------------------------
 
-void CMainFrame::CloseAcquisition() {
+void PageInput::CloseAcquisition() {
   uint32_t items = 0;
-  if (m_twainUndo && ZelILGetUndoListCount(m_twainUndo, &items) == 0 && items > 0) PushUndo(m_twainUndo);
-  else if (m_twainUndo) ZelILCancelUndoList(m_twainUndo);
-  m_twainUndo = nullptr;
-  m_bTwainFirst = 1;
+  if (undo_ && ZelILGetUndoListCount(undo_, &items) == 0 && items > 0) frame_.PushUndo(undo_);
+  else if (undo_) ZelILCancelUndoList(undo_);
+  undo_ = nullptr;
+  first_ = 1;
 }
 
-void CMainFrame::ShowAcquired(uint32_t page, int more) {
-  m_nAcquiredShow = page;
+void PageInput::ShowAcquired(uint32_t page, int more) {
+  showAfter_ = page;
   // The views follow once the last image of the acquisition is in: each
   // image rebuilding them would cost more than taking it.
   if (!more) ShowAcquiredNow();
 }
 
-void CMainFrame::EnableViewDrawing(int on) {
-  ZelPageScrollEnableDraw(PageView(), on);
-  ZelThumbCtrlEnableDraw(Thumbnails(), on);
-}
-
-void CMainFrame::ShowAcquiredNow() {
-  if (std::exchange(m_bAcquisitionHeld, false)) {
-    EnableViewDrawing(1);
-    if (QWidget* view = PageView()) view->update();
+void PageInput::ShowAcquiredNow() {
+  if (std::exchange(held_, false)) {
+    frame_.EnableViewDrawing(1);
+    if (QWidget* view = frame_.PageView()) view->update();
   }
-  if (!m_nAcquiredShow) return;
-  const uint32_t page = std::min(std::exchange(m_nAcquiredShow, 0u), PageCount());
-  m_bPageInfoStale = 1;
-  RefreshThumbnails();
+  if (!showAfter_) return;
+  const uint32_t page = std::min(std::exchange(showAfter_, 0u), frame_.PageCount());
+  frame_.MarkPageInfoStale();
+  frame_.RefreshThumbnails();
   // Another page shown is built anew by the move to it; the page shown
   // still is rebuilt here, as its image may have changed.
-  if (page == m_nCurPage) ZelPageScrollRedraw(PageView());
-  GoToPage(page, 1);
-  RefreshStatus();
+  if (page == frame_.CurrentPage()) ZelPageScrollRedraw(frame_.PageView());
+  frame_.GoToPage(page, 1);
+  frame_.RefreshStatus();
 }
 
-void CMainFrame::SelectAcquired(uint32_t page, uint32_t shiftFrom) {
+void PageInput::SelectAcquired(uint32_t page, uint32_t shiftFrom) {
   std::vector<uint32_t> pages;
-  for (uint32_t n : SelectedPageNumbers()) pages.push_back(shiftFrom && n >= shiftFrom ? n + 1 : n);
+  for (uint32_t n : frame_.SelectedPageNumbers()) pages.push_back(shiftFrom && n >= shiftFrom ? n + 1 : n);
   if (page && std::find(pages.begin(), pages.end(), page) == pages.end()) pages.push_back(page);
   std::sort(pages.begin(), pages.end());
-  setSelection(Thumbnails(), pages, page);
+  setSelection(frame_.Thumbnails(), pages, page);
 }
 
 namespace {
@@ -388,53 +387,57 @@ std::string acquiredTitle(const ZelOptSec& option, uint32_t& counter) {
 
 }  // namespace
 
-int CMainFrame::AddAcquiredPage(const void* dib, int first, int more) { return TakeAcquiredPage(dib, first, more, false); }
+int PageInput::AddAcquiredPage(const void* dib, int first, int more) {
+  return TakeAcquiredPage(dib, first, more, false);
+}
 
-int CMainFrame::InsertAcquiredPage(const void* dib, int first, int more) { return TakeAcquiredPage(dib, first, more, true); }
+int PageInput::InsertAcquiredPage(const void* dib, int first, int more) {
+  return TakeAcquiredPage(dib, first, more, true);
+}
 
-int CMainFrame::TakeAcquiredPage(const void* dib, int first, int more, bool insert) {
+int PageInput::TakeAcquiredPage(const void* dib, int first, int more, bool insert) {
   if (first) {
-    m_twainUndo = nullptr;
-    m_bTwainFirst = 0;
-    setSelection(Thumbnails(), {}, 0);
+    undo_ = nullptr;
+    first_ = 0;
+    setSelection(frame_.Thumbnails(), {}, 0);
   }
-  ZelImgHandle* doc = m_hImg;
+  ZelImgHandle* doc = frame_.Document();
   const bool created = doc == nullptr;
   if (created) {
     if (ZelILCreateImgHandle(&doc) != 0 || !doc) return 0;
     // An added page names its new document by the cfg, an inserted one plainly.
-    ZelILSetImgTitle(doc, insert ? "Image" : acquiredTitle(settings_.Cfg.Option, m_nScanTitleNo).c_str());
+    ZelILSetImgTitle(doc, insert ? "Image" : acquiredTitle(frame_.Settings().Cfg.Option, scanTitleNo_).c_str());
   }
   const auto failed = [&](bool close) {
     if (created) ZelILDeleteImgHandle(doc);
     if (close && !more) CloseAcquisition();
     return 0;
   };
-  if (!m_twainUndo && ZelILCreateUndoList(&m_twainUndo) != 0) {
-    m_twainUndo = nullptr;
+  if (!undo_ && ZelILCreateUndoList(&undo_) != 0) {
+    undo_ = nullptr;
     return failed(false);
   }
   // Inserted before the page shown, which keeps its number; added at the end.
-  const uint32_t at = created ? 1 : std::max<uint32_t>(m_nCurPage, 1);
+  const uint32_t at = created ? 1 : std::max<uint32_t>(frame_.CurrentPage(), 1);
   ZelUndoItem* item = nullptr;
-  const int32_t r = insert ? ZelILInsertPageImgFormDib(doc, int32_t(at), 1, dib, &item)
-                           : ZelILAddPageImgFormDib(doc, dib, &item);
+  const int32_t r =
+      insert ? ZelILInsertPageImgFormDib(doc, int32_t(at), 1, dib, &item) : ZelILAddPageImgFormDib(doc, dib, &item);
   if (r != 0) return failed(true);
-  if (ZelILAddUndoItemToTop(m_twainUndo, item) != 0) {
+  if (ZelILAddUndoItemToTop(undo_, item) != 0) {
     // A page that cannot be undone is not kept.
     ZelILUndoEx(doc, item);
     return failed(true);
   }
   if (created) {
     // The document's first page is where it starts: nothing to undo.
-    ZelILCancelUndoList(m_twainUndo);
-    m_twainUndo = nullptr;
-    SwitchDocument(doc, 1);
-    if (!insert) m_bNeedSaveAs = 1;
+    ZelILCancelUndoList(undo_);
+    undo_ = nullptr;
+    frame_.SwitchDocument(doc, 1);
+    if (!insert) frame_.RequireSaveAs();
   }
-  m_bPageInfoStale = 1;
-  const uint32_t page = insert ? at : PageCount();
-  if (created) setSelection(Thumbnails(), {}, page);
+  frame_.MarkPageInfoStale();
+  const uint32_t page = insert ? at : frame_.PageCount();
+  if (created) setSelection(frame_.Thumbnails(), {}, page);
   // After an insertion the selected pages from it on moved up by one.
   else SelectAcquired(page, insert ? at : 0);
   ShowAcquired(page, more);
@@ -442,48 +445,48 @@ int CMainFrame::TakeAcquiredPage(const void* dib, int first, int more, bool inse
   return 1;
 }
 
-int CMainFrame::ReplaceAcquiredPage(const void* dib, int first, int more) {
-  if (m_hTwainPages.empty() || !m_hImg) return 0;
+int PageInput::ReplaceAcquiredPage(const void* dib, int first, int more) {
+  if (replaced_.empty() || !frame_.Document()) return 0;
   if (first) {
-    m_twainUndo = nullptr;
-    m_bTwainFirst = 0;
-    setSelection(Thumbnails(), {}, 0);
+    undo_ = nullptr;
+    first_ = 0;
+    setSelection(frame_.Thumbnails(), {}, 0);
   }
-  if (!m_twainUndo && ZelILCreateUndoList(&m_twainUndo) != 0) {
-    m_twainUndo = nullptr;
+  if (!undo_ && ZelILCreateUndoList(&undo_) != 0) {
+    undo_ = nullptr;
     return 0;
   }
-  if (m_nTwainDone == 0) {
-    for (auto it = m_hTwainPages.rbegin(); it != m_hTwainPages.rend(); ++it) {
+  if (replacedDone_ == 0) {
+    for (auto it = replaced_.rbegin(); it != replaced_.rend(); ++it) {
       ZelIdxInfo* trashed = nullptr;
-      const int32_t r = ZelILTrashPageImage(m_hImg, int32_t(*it), &trashed, nullptr);
+      const int32_t r = ZelILTrashPageImage(frame_.Document(), int32_t(*it), &trashed, nullptr);
       bool kept = true;
-      if (trashed && ZelILAddUndoListToTop(m_twainUndo, trashed) != 0) {
-        ZelILUndoList(m_hImg, trashed);
+      if (trashed && ZelILAddUndoListToTop(undo_, trashed) != 0) {
+        ZelILUndoList(frame_.Document(), trashed);
         kept = false;
       }
       if (r != 0 || !kept) {
-        ZelILUndoList(m_hImg, m_twainUndo);
-        m_twainUndo = nullptr;
-        m_bTwainFirst = 1;
-        RefreshThumbnails();
+        ZelILUndoList(frame_.Document(), undo_);
+        undo_ = nullptr;
+        first_ = 1;
+        frame_.RefreshThumbnails();
         return 0;
       }
     }
   }
-  const uint32_t at = m_hTwainPages.front() + m_nTwainDone;
-  ++m_nTwainDone;
+  const uint32_t at = replaced_.front() + replacedDone_;
+  ++replacedDone_;
   ZelUndoItem* item = nullptr;
-  if (ZelILInsertPageImgFormDib(m_hImg, int32_t(at), 1, dib, &item) != 0) {
+  if (ZelILInsertPageImgFormDib(frame_.Document(), int32_t(at), 1, dib, &item) != 0) {
     if (!more) CloseAcquisition();
     return 0;
   }
-  if (ZelILAddUndoItemToTop(m_twainUndo, item) != 0) {
-    ZelILUndoEx(m_hImg, item);
+  if (ZelILAddUndoItemToTop(undo_, item) != 0) {
+    ZelILUndoEx(frame_.Document(), item);
     if (!more) CloseAcquisition();
     return 0;
   }
-  m_bPageInfoStale = 1;
+  frame_.MarkPageInfoStale();
   SelectAcquired(at, 0);
   ShowAcquired(at, more);
   if (!more) CloseAcquisition();

@@ -1,9 +1,9 @@
-// The "send to" plug-in applications of the frame: their entries in the
-// send menu, their set-up, a run on the whole document, the current page
-// or pages dropped on the plug-in bar, and the plug-in bar's dust box,
-// print and list notices.  A plug-in that changes images runs on a worker
-// thread while the frame is disabled and the page views do not draw; its
-// completion message brings the changes onto the undo stack.
+// The "send to" plug-in applications of the frame.  A plug-in that
+// changes images runs on a worker thread while the frame is disabled and
+// the page views do not draw; its completion message brings the changes
+// onto the undo stack.
+#include "plugin_commands.h"
+
 #include <plat/ui/cursors.h>
 #include <plat/ui/menu.h>
 #include <plat/ui/message_box.h>
@@ -44,72 +44,77 @@ uint32_t pluginCount() { return uint32_t(std::clamp(ZelILGetPluginAppCount(), 0,
 
 }  // namespace
 
-bool CMainFrame::PluginRunning() const { return plugin_ && plugin_->running; }
+FramePlugins::FramePlugins(CMainFrame& frame) : frame_(frame) {}
 
-void CMainFrame::RegisterPluginCommands() {
-  plugin_ = std::make_unique<PluginRun>();
-  plugin_->timer.setInterval(500);
-  QObject::connect(&plugin_->timer, &QTimer::timeout, this, [this] {
+FramePlugins::~FramePlugins() = default;
+
+bool FramePlugins::Running() const { return run_ && run_->running; }
+
+void FramePlugins::Register() {
+  run_ = std::make_unique<PluginRun>();
+  run_->timer.setInterval(500);
+  QObject::connect(&run_->timer, &QTimer::timeout, &frame_, [this] {
     // The thread is done with once it ended; the next tick tries again.
-    PluginRun& p = *plugin_;
+    PluginRun& p = *run_;
     if (!p.worker.joinable() || p.ended.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready) return;
     p.worker.join();
     p.timer.stop();
   });
-  onCommand(32784, [this] {
-    StopAutoPaging();
-    if (ZelILOpenPluginSetupDlg(plat::ui::handleOf(this)) != 0) return void(ErrorBox("PluginSet"));
-    RefreshStatus();
+  frame_.onCommand(32784, [this] {
+    frame_.StopAutoPaging();
+    if (ZelILOpenPluginSetupDlg(plat::ui::handleOf(&frame_)) != 0) return void(frame_.ErrorBox("PluginSet"));
+    frame_.RefreshStatus();
   });
   for (int n = 0; n < kPluginCommands; ++n) {
-    onCommand(kFirstPluginCommand + n, [this, n] {
-      if (uint32_t(n) < pluginCount()) RunPlugin(uint32_t(n), nullptr);
+    frame_.onCommand(kFirstPluginCommand + n, [this, n] {
+      if (uint32_t(n) < pluginCount()) Run(uint32_t(n), nullptr);
     });
-    onUpdate(kFirstPluginCommand + n, [this](plat::ui::CommandUi& ui) { SetCommandState(ui, !PluginRunning(), false, false); });
+    frame_.onUpdate(kFirstPluginCommand + n,
+                    [this](plat::ui::CommandUi& ui) { frame_.SetCommandState(ui, !Running(), false, false); });
   }
-  onMessage(kPluginFinished, [this](uint64_t w, int64_t) {
-    OnPluginFinished(uint32_t(w));
+  frame_.onMessage(kPluginFinished, [this](uint64_t w, int64_t) {
+    OnFinished(uint32_t(w));
     return int64_t(0);
   });
   // The plug-in bar's notices: lParam 0 for a click, else the pages
   // dragged onto the icon, which the frame owns from now on.
-  onMessage(frame_msg::PluginDustBox, [this](uint64_t, int64_t l) {
+  frame_.onMessage(frame_msg::PluginDustBox, [this](uint64_t, int64_t l) {
     if (!l) {
-      if (TrashHasPages() && !PluginRunning()) command(32785);
+      if (frame_.TrashHasPages() && !Running()) frame_.command(32785);
       return int64_t(0);
     }
     ZelILDeletePageImgIdx(listOf(l));
-    if (PluginRunning() || DeletePages(0) != 0) return int64_t(0);
-    ErrorBox("DeletePage");
+    if (Running() || frame_.DeletePages(0) != 0) return int64_t(0);
+    frame_.ErrorBox("DeletePage");
     return int64_t(-1);
   });
-  onMessage(frame_msg::PluginPrint, [this](uint64_t, int64_t l) {
+  frame_.onMessage(frame_msg::PluginPrint, [this](uint64_t, int64_t l) {
     if (!l) {
-      if (PageShown()) command(32867);
+      if (frame_.PageShown()) frame_.command(32867);
       return int64_t(0);
     }
-    const int done = PluginRunning() ? 1 : PrintPages(listOf(l));
+    const int done = Running() ? 1 : frame_.PrintPages(listOf(l));
     ZelILDeletePageImgIdx(listOf(l));
     if (done) return int64_t(0);
-    ErrorBox("Print");
+    frame_.ErrorBox("Print");
     return int64_t(-1);
   });
-  onMessage(frame_msg::PluginApp, [this](uint64_t w, int64_t l) {
-    if (w < pluginCount() && !PluginRunning()) RunPlugin(uint32_t(w), listOf(l));
+  frame_.onMessage(frame_msg::PluginApp, [this](uint64_t w, int64_t l) {
+    if (w < pluginCount() && !Running()) Run(uint32_t(w), listOf(l));
     if (l) ZelILDeletePageImgIdx(listOf(l));
     return int64_t(0);
   });
-  onMessage(frame_msg::PluginListChanged, [this](uint64_t, int64_t) {
-    FillPluginMenu();
+  frame_.onMessage(frame_msg::PluginListChanged, [this](uint64_t, int64_t) {
+    FillMenu();
     return int64_t(0);
   });
-  if (QMenu* send = texts_.GetMenuHandle(kSendMenuSlot))
-    QObject::connect(send, &QMenu::aboutToShow, this, [this] { FillPluginMenu(); });
-  FillPluginMenu();
+  if (QMenu* send = frame_.Texts().GetMenuHandle(kSendMenuSlot))
+    QObject::connect(send, &QMenu::aboutToShow, &frame_, [this] { FillMenu(); });
+  FillMenu();
 }
 
-void CMainFrame::FillPluginMenu() {
-  QMenu* send = texts_.GetMenuHandle(kSendMenuSlot);
+void FramePlugins::FillMenu() {
+  QMenu* send = frame_.Texts().GetMenuHandle(kSendMenuSlot);
   if (!send) return;
   for (int pos = plat::ui::menuItemCount(send) - 1; pos >= 0; --pos) {
     const int id = plat::ui::menuItemCommand(send, pos);
@@ -120,7 +125,7 @@ void CMainFrame::FillPluginMenu() {
     if (plat::ui::isSeparatorAt(send, pos)) plat::ui::removeMenuItem(send, pos, plat::ui::By::Position);
   // A name gets as much room as 15 characters at most of half the menu
   // bar's height each, cut with an ellipsis; the menu draws the icon before it.
-  const int barHeight = std::max(menuBar() ? menuBar()->sizeHint().height() : 0, 18);
+  const int barHeight = std::max(frame_.menuBar() ? frame_.menuBar()->sizeHint().height() : 0, 18);
   const QFontMetrics metrics(send->font());
   const uint32_t count = pluginCount();
   for (uint32_t n = count; n-- > 0;) {
@@ -138,44 +143,44 @@ void CMainFrame::FillPluginMenu() {
     item.icon = plat::ui::icons::HICON(ZelCmmLibGetPluginIcon(n, 1));
     plat::ui::insertMenuItem(send, 0, item);
   }
-  if (menuBar()) menuBar()->update();
+  if (frame_.menuBar()) frame_.menuBar()->update();
 }
 
-void CMainFrame::RunPlugin(uint32_t n, ZelIdxInfo* dropped) {
-  StopAutoPaging();
-  PluginRunRecord& r = plugin_->record;
+void FramePlugins::Run(uint32_t n, ZelIdxInfo* dropped) {
+  frame_.StopAutoPaging();
+  PluginRunRecord& r = run_->record;
   r = PluginRunRecord{};
   r.plugin = n;
-  r.runMode = m_nRunMode;
-  r.image = m_hImg;
+  r.runMode = frame_.RunMode();
+  r.image = frame_.Document();
   if (dropped) {
-    if (ZelILReplicateIdxInfo(&r.pages, dropped) != 0 || !r.pages) return void(ErrorBox("Plugin"));
-    return StartPluginRun(kPluginPageList);
+    if (ZelILReplicateIdxInfo(&r.pages, dropped) != 0 || !r.pages) return void(frame_.ErrorBox("Plugin"));
+    return StartRun(kPluginPageList);
   }
-  if (!PageShown() || PageCount() == 0) {
+  if (!frame_.PageShown() || frame_.PageCount() == 0) {
     // Without pages the plug-in still starts, on nothing.
-    if (ZelILExecPluginAppByIdx(n, nullptr, nullptr, 1, ProgressCallback) != 0) ErrorBox("Plugin");
+    if (ZelILExecPluginAppByIdx(n, nullptr, nullptr, 1, ProgressCallback) != 0) frame_.ErrorBox("Plugin");
     return;
   }
-  uint32_t pages = PageCount();
+  uint32_t pages = frame_.PageCount();
   bool whole = true;
   if (ZelILExectionCheckPluginApp(n, 1, &pages, 0) != 0) {
-    const int answer = texts_.ShowNoticeBox("AllPage", plat::ui::mb::YesNoCancel | plat::ui::mb::IconWarning);
+    const int answer = frame_.Texts().ShowNoticeBox("AllPage", plat::ui::mb::YesNoCancel | plat::ui::mb::IconWarning);
     if (answer == plat::ui::id::Cancel) return;
     whole = answer == plat::ui::id::Yes;
   }
-  if (whole) return StartPluginRun(kPluginAllPages);
-  r.page = m_nCurPage;
-  StartPluginRun(kPluginCurrentPage);
+  if (whole) return StartRun(kPluginAllPages);
+  r.page = frame_.CurrentPage();
+  StartRun(kPluginCurrentPage);
 }
 
-void CMainFrame::StartPluginRun(uint32_t kind) {
-  PluginRun& p = *plugin_;
+void FramePlugins::StartRun(uint32_t kind) {
+  PluginRun& p = *run_;
   PluginRunRecord& r = p.record;
-  r.frame = plat::ui::handleOf(this);
+  r.frame = plat::ui::handleOf(&frame_);
   p.changesImages = ZelCmmLibGetUpdateMode(r.plugin) != 0;
-  EnableViewDrawing(0);
-  setCursor(plat::ui::systemCursor(plat::ui::idc::Wait));
+  frame_.EnableViewDrawing(0);
+  frame_.setCursor(plat::ui::systemCursor(plat::ui::idc::Wait));
   // Every page's data is at hand before the plug-in gets them.
   if (kind == kPluginAllPages) ZelILLoadAllFleFile(r.image);
   uint32_t (*const run)(PluginRunRecord*) = kind == kPluginAllPages      ? RunPluginOnAllPages
@@ -203,63 +208,62 @@ void CMainFrame::StartPluginRun(uint32_t kind) {
     p.running = false;
     if (r.pages) ZelILDeletePageImgIdx(r.pages);
     r.pages = nullptr;
-    ErrorBox("Plugin");
-    unsetCursor();
-    EnableViewDrawing(1);
+    frame_.ErrorBox("Plugin");
+    frame_.unsetCursor();
+    frame_.EnableViewDrawing(1);
     return;
   }
   // Only the plug-in works meanwhile: no state is read from the document
   // and no window that shows it paints (the pan window and the bookmark
   // tree read it on every paint).
-  setEnabled(false);
-  holdCommands(true);
-  if (client_) client_->setUpdatesEnabled(false);
+  frame_.setEnabled(false);
+  frame_.holdCommands(true);
+  if (frame_.Client()) frame_.Client()->setUpdatesEnabled(false);
   p.timer.start();
 }
 
-void CMainFrame::OnPluginFinished(uint32_t kind) {
-  PluginRun& p = *plugin_;
+void FramePlugins::OnFinished(uint32_t kind) {
+  PluginRun& p = *run_;
   if (!p.running) return;
   p.running = false;
-  holdCommands(false);
-  if (client_) client_->setUpdatesEnabled(true);
+  frame_.holdCommands(false);
+  if (frame_.Client()) frame_.Client()->setUpdatesEnabled(true);
   PluginRunRecord& r = p.record;
   const auto restore = [&] {
-    EnableViewDrawing(1);
-    unsetCursor();
+    frame_.EnableViewDrawing(1);
+    frame_.unsetCursor();
     if (p.changesImages) {
-      setEnabled(true);
-      activateWindow();
-      raise();
+      frame_.setEnabled(true);
+      frame_.activateWindow();
+      frame_.raise();
     }
   };
   if (r.result != 0) {
     // What the plug-in changed before it failed goes back.
-    if (r.undo) ZelILUndoList(m_hImg, r.undo);
+    if (r.undo) ZelILUndoList(frame_.Document(), r.undo);
     r.undo = nullptr;
-    ErrorBox("Plugin");
+    frame_.ErrorBox("Plugin");
     restore();
-    RefreshThumbnails();
-    ZelPageScrollRedraw(PageView());
+    frame_.RefreshThumbnails();
+    ZelPageScrollRedraw(frame_.PageView());
     return;
   }
-  PushUndo(std::exchange(r.undo, nullptr));
-  EnableViewDrawing(1);
-  ZelPageScrollRedraw(PageView());
+  frame_.PushUndo(std::exchange(r.undo, nullptr));
+  frame_.EnableViewDrawing(1);
+  ZelPageScrollRedraw(frame_.PageView());
   if (kind == kPluginPageList) {
     ZelPageScrollInfo i{};
     i.flags = zelpsi::Visible;
-    ZelPageScrollGetInfo(PageView(), &i);
-    ShowVisibleArea(m_nCurPage, RECT{i.visibleLeft, i.visibleTop, i.visibleRight, i.visibleBottom},
-                    zelthumb::VisibleArea);
-    RefreshThumbnails();
+    ZelPageScrollGetInfo(frame_.PageView(), &i);
+    frame_.ShowVisibleArea(frame_.CurrentPage(), RECT{i.visibleLeft, i.visibleTop, i.visibleRight, i.visibleBottom},
+                           zelthumb::VisibleArea);
+    frame_.RefreshThumbnails();
   } else {
-    RefreshThumbnails();
-    RefreshPan();
+    frame_.RefreshThumbnails();
+    frame_.RefreshPan();
   }
-  cache_ = PageInfoCache{};
-  m_bPageInfoStale = 1;
-  RefreshStatus();
+  frame_.ForgetPageInfo();
+  frame_.RefreshStatus();
   restore();
 }
 

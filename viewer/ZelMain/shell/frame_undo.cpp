@@ -1,7 +1,8 @@
-// The frame's undo stack: the last ten undo lists of the commands that
-// changed the document, most recent on top; the undo command replays the
-// top list and shows what changed (the page, thumbnails, annotations or
-// bookmark tree).  The stack owns every list on it and every item in them.
+// The frame's undo stack: pushing, dropping the oldest past the limit,
+// and the replay that shows what changed (the page, thumbnails,
+// annotations or bookmark tree).
+#include "frame_undo.h"
+
 #include <zelcmn/document.h>
 #include <zelmain/messages.h>
 #include <zelmain/page_scroll.h>
@@ -24,32 +25,38 @@ constexpr uint32_t kPageArea = 0, kBookmarkArea = 3;
 
 }  // namespace
 
-ZelIdxInfo* CMainFrame::GetUndoStack() {
-  if (!m_undoStack && ZelILCreateIdxInfo(&m_undoStack) != 0) m_undoStack = nullptr;
-  return m_undoStack;
+FrameUndo::~FrameUndo() {
+  Clear();
+  if (stack_) ZelILDeleteIdxInfo(stack_);
+  DropAnnotationUndo();
 }
 
-uint32_t CMainFrame::GetUndoCount() const {
+ZelIdxInfo* FrameUndo::Stack() {
+  if (!stack_ && ZelILCreateIdxInfo(&stack_) != 0) stack_ = nullptr;
+  return stack_;
+}
+
+uint32_t FrameUndo::Count() const {
   uint32_t n = 0;
-  return m_undoStack && ZelILGetIdxItemCount(m_undoStack, &n) == 0 ? n : 0;
+  return stack_ && ZelILGetIdxItemCount(stack_, &n) == 0 ? n : 0;
 }
 
-void CMainFrame::PushUndo(ZelIdxInfo* list) {
+void FrameUndo::Push(ZelIdxInfo* list) {
   if (!list) return;
   uint32_t items = 0;
-  ZelIdxInfo* stack = GetUndoStack();
+  ZelIdxInfo* stack = Stack();
   if (ZelILGetUndoListCount(list, &items) != 0 || items == 0 || !stack || ZelILAddIdxItemToTop(stack, list) != 0) {
     ZelILDeleteUndoIdx(list);
     return;
   }
-  while (GetUndoCount() > uint32_t(m_nMaxUndo)) DropOldestUndo();
+  while (Count() > uint32_t(maxUndo_)) DropOldest();
 }
 
-void CMainFrame::DropOldestUndo() {
-  const uint32_t n = GetUndoCount();
+void FrameUndo::DropOldest() {
+  const uint32_t n = Count();
   if (n == 0) return;
   void* entry = nullptr;
-  if (ZelILGetIdxItem(m_undoStack, int32_t(n), &entry) == 0 && entry) {
+  if (ZelILGetIdxItem(stack_, int32_t(n), &entry) == 0 && entry) {
     auto* list = static_cast<ZelIdxInfo*>(entry);
     uint32_t items = 0;
     ZelILGetUndoListCount(list, &items);
@@ -59,49 +66,49 @@ void CMainFrame::DropOldestUndo() {
     }
     ZelILDeleteIdxInfo(list);
   }
-  ZelILDeleteIdxItem(m_undoStack, int32_t(n));
+  ZelILDeleteIdxItem(stack_, int32_t(n));
 }
 
-void CMainFrame::ClearUndo() {
-  for (uint32_t n = GetUndoCount(); n > 0; --n) DropOldestUndo();
+void FrameUndo::Clear() {
+  for (uint32_t n = Count(); n > 0; --n) DropOldest();
 }
 
-void CMainFrame::DropAnnotationUndo() {
-  if (m_hLastAntUndo) ZelILDeleteUndo(m_hLastAntUndo);
-  m_hLastAntUndo = nullptr;
+void FrameUndo::DropAnnotationUndo() {
+  if (lastAntUndo_) ZelILDeleteUndo(lastAntUndo_);
+  lastAntUndo_ = nullptr;
 }
 
-void CMainFrame::UndoItem(ZelUndoItem* item, uint32_t& showPage, ZelBkItem*& bookmark, bool& antChanged,
-                          bool& listChanged, int32_t& error) {
+void FrameUndo::UndoItem(ZelUndoItem* item, uint32_t& showPage, ZelBkItem*& bookmark, bool& antChanged,
+                         bool& listChanged, int32_t& error) {
   uint32_t page = 0, kind = 0, op = 0, area = 0;
   void *saved = nullptr, *bk = nullptr;
   if ((error = ZelILGetUndoInfoEx(item, &page, &kind, &op, &area, &saved, &bk)) != 0) return;
   const uint32_t reversed = reversedOperation(op);
-  if ((error = ZelILUndoEx(m_hImg, item)) != 0) return;
-  const plat::message::HWND client = client_ ? client_->Handle() : 0;
+  if ((error = ZelILUndoEx(frame_.Document(), item)) != 0) return;
+  const plat::message::HWND client = frame_.Client() ? frame_.Client()->Handle() : 0;
   if (kind == kAntKind) {
     if (area != kPageArea && area != kBookmarkArea) {
       antChanged = true;
     } else {
-      if (page != m_nCurPage) showPage = page;
+      if (page != frame_.CurrentPage()) showPage = page;
       if (area == kBookmarkArea) {
         frame_msg::sendTo(client, zelmsg::BookmarkOperation, reversed, int64_t(intptr_t(bk)));
         antChanged = true;
         bookmark = static_cast<ZelBkItem*>(bk);
-      } else if (page == m_nCurPage) {
+      } else if (page == frame_.CurrentPage()) {
         antChanged = true;
       }
     }
   } else if (kind == kPageKind) {
     listChanged = true;
-    if (page == m_nCurPage || op == kAdded) {
-      const uint32_t count = PageCount();
-      if (count < m_nCurPage) showPage = count;
+    if (page == frame_.CurrentPage() || op == kAdded) {
+      const uint32_t count = frame_.PageCount();
+      if (count < frame_.CurrentPage()) showPage = count;
     } else {
       showPage = page;
     }
   } else {
-    if (page != m_nCurPage) showPage = page;
+    if (page != frame_.CurrentPage()) showPage = page;
     frame_msg::sendTo(client, zelmsg::BookmarkOperation, reversed, int64_t(intptr_t(bk)));
     antChanged = true;
     bookmark = static_cast<ZelBkItem*>(bk);
@@ -109,11 +116,11 @@ void CMainFrame::UndoItem(ZelUndoItem* item, uint32_t& showPage, ZelBkItem*& boo
   if (op == kAdded) bookmark = nullptr;
 }
 
-int32_t CMainFrame::ReplayUndoList(ZelIdxInfo* list) {
+int32_t FrameUndo::Replay(ZelIdxInfo* list) {
   if (!list) return 0;
   uint32_t items = 0;
   if (int32_t r = ZelILGetUndoListCount(list, &items)) return r;
-  uint32_t show = m_nCurPage;
+  uint32_t show = frame_.CurrentPage();
   ZelBkItem* bookmark = nullptr;
   bool antChanged = false, listChanged = false;
   // Each replayed item leaves the list, so a failure keeps on it only the
@@ -131,55 +138,57 @@ int32_t CMainFrame::ReplayUndoList(ZelIdxInfo* list) {
     if (bk && !bookmark) bookmark = bk;
   }
   ZelILDeleteIdxInfo(list);
-  QWidget* view = PageView();
-  if (show != m_nCurPage && show != 0) {
-    RefreshThumbnails();
-    GoToPage(show, 1);
+  QWidget* view = frame_.PageView();
+  if (show != frame_.CurrentPage() && show != 0) {
+    frame_.RefreshThumbnails();
+    frame_.GoToPage(show, 1);
     ZelPageScrollRedraw(view);
   } else if (listChanged) {
-    RefreshThumbnails();
-    if (m_nCurPage > PageCount()) m_nCurPage = PageCount();
-    GoToPage(m_nCurPage, 0);
+    frame_.RefreshThumbnails();
+    frame_.ClampCurrentPage();
+    frame_.GoToPage(frame_.CurrentPage(), 0);
     ZelPageScrollRedraw(view);
   } else if (antChanged) {
-    GoToPage(m_nCurPage, 0);
+    frame_.GoToPage(frame_.CurrentPage(), 0);
     ZelPageScrollRedrawForAnt(view);
   }
   if (bookmark) {
-    const plat::message::HWND client = client_ ? client_->Handle() : 0;
+    const plat::message::HWND client = frame_.Client() ? frame_.Client()->Handle() : 0;
     frame_msg::sendTo(client, zelmsg::BookmarkChosen, 1, int64_t(intptr_t(bookmark)));
     frame_msg::sendTo(client, frame_msg::BookmarkSelectUp, 1, int64_t(intptr_t(bookmark)));
   }
   return 0;
 }
 
-void CMainFrame::UndoLast() {
+void FrameUndo::UndoLast() {
   void* top = nullptr;
-  if (GetUndoCount() == 0 || ZelILGetIdxItem(m_undoStack, 1, &top) != 0 || !top) return;
-  if (ReplayUndoList(static_cast<ZelIdxInfo*>(top)) != 0) {
-    ErrorBox("Undo");
+  if (Count() == 0 || ZelILGetIdxItem(stack_, 1, &top) != 0 || !top) return;
+  if (Replay(static_cast<ZelIdxInfo*>(top)) != 0) {
+    frame_.ErrorBox("Undo");
     return;
   }
-  ZelILDeleteIdxItem(m_undoStack, 1);
+  ZelILDeleteIdxItem(stack_, 1);
 }
 
-void CMainFrame::RegisterUndo() {
-  onCommand(32844, [this] {
-    StopAutoPaging();
+void FrameUndo::Register() {
+  frame_.onCommand(32844, [this] {
+    frame_.StopAutoPaging();
     UndoLast();
-    RefreshStatus();
+    frame_.RefreshStatus();
   });
   // The page view hands over one annotation undo record, which the frame
   // owns from now on.
-  onMessage(frame_msg::PageViewAntUndo, [this](uint64_t, int64_t l) {
+  frame_.onMessage(frame_msg::PageViewAntUndo, [this](uint64_t, int64_t l) {
     DropAnnotationUndo();
-    m_hLastAntUndo = reinterpret_cast<ZelUndoItem*>(intptr_t(l));
-    updateCommands();
-    RefreshThumbnails();
-    RefreshPan();
+    lastAntUndo_ = reinterpret_cast<ZelUndoItem*>(intptr_t(l));
+    frame_.updateCommands();
+    frame_.RefreshThumbnails();
+    frame_.RefreshPan();
     return int64_t(0);
   });
-  onUpdate(32844, [this](plat::ui::CommandUi& ui) { SetCommandState(ui, UndoAvailable() && PageCount() > 0, false, false); });
+  frame_.onUpdate(32844, [this](plat::ui::CommandUi& ui) {
+    frame_.SetCommandState(ui, frame_.UndoAvailable() && frame_.PageCount() > 0, false, false);
+  });
 }
 
 }  // namespace zelmain
