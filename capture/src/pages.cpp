@@ -282,15 +282,18 @@ uint32_t ccConvertPrintData(CCDRVHANDLE* rec, uint32_t count, const uint8_t* byt
         break;
       }
       case CC_PARSE_LENGTH: {
+        // The two length bytes gather in the record head too.
         const uint8_t b = bytes[i++];
         if (rec->dwRecordConsumed == 0) {
-          rec->dwRecordLength = b;
+          rec->byRecordHead[0] = b;
+          rec->byRecordHead[1] = 0;
           rec->dwRecordConsumed = 1;
         } else {
-          rec->dwRecordLength |= static_cast<uint32_t>(b) << 8;
+          rec->byRecordHead[1] = b;
           rec->dwRecordConsumed = 0;
           rec->dwParserState = CC_PARSE_LETTER;
         }
+        rec->dwRecordLength = plat::bytes::le16(rec->byRecordHead);
         break;
       }
       case CC_PARSE_LETTER: {
@@ -340,23 +343,23 @@ uint32_t ccConvertPrintData(CCDRVHANDLE* rec, uint32_t count, const uint8_t* byt
         } else if (letter == 'r') {
           rec->dwInJob = 0;
         } else {
+          // The record's first data bytes gather in its head (zeroed with
+          // the letter), so a number cut between two writes reads whole.
+          const uint8_t* head = rec->byRecordHead;
           for (uint32_t j = 0; j < n; ++j) {
             const uint32_t k = first + j;
             const uint32_t b = bytes[i + j];
+            if (k >= 1 && k <= sizeof rec->byRecordHead) rec->byRecordHead[k - 1] = static_cast<uint8_t>(b);
             switch (letter) {
               case 'a':
-                if (k == 1) info.dwXRes = b;
-                if (k == 2) info.dwXRes |= b << 8;
+                if (k <= 2) info.dwXRes = plat::bytes::le16(head);
                 break;
               case 'b':
-                if (k == 1) info.dwYRes = b;
-                if (k == 2) info.dwYRes |= b << 8;
+                if (k <= 2) info.dwYRes = plat::bytes::le16(head);
                 break;
               case 'g':
-                if (k == 1) info.dwNumHPxl = b;
-                if (k == 2) info.dwNumHPxl |= b << 8;
-                if (k == 3) info.dwNumVPxl = info.dwNumLines = b;
-                if (k == 4) info.dwNumLines = info.dwNumVPxl |= b << 8;
+                if (k <= 2) info.dwNumHPxl = plat::bytes::le16(head);
+                else if (k <= 4) info.dwNumVPxl = info.dwNumLines = plat::bytes::le16(head + 2);
                 break;
               case 'j':
                 if (k != 1) break;

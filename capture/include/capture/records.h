@@ -80,7 +80,7 @@ struct CCDRVHANDLE {
   uint32_t dwParserState;  // CC_PARSE_
   uint8_t byLetter;
   uint8_t byBlockFlag;
-  uint8_t byReserved4[8];
+  uint8_t byRecordHead[8];  // the first data bytes of the record being parsed
   uint8_t byReserved5[2];
   uint32_t dwRecordLength;
   uint32_t dwRecordConsumed;
@@ -148,7 +148,7 @@ static_assert(offsetof(CCDRVHANDLE, dwInJob) == 5564);
 static_assert(offsetof(CCDRVHANDLE, dwParserState) == 5568);
 static_assert(offsetof(CCDRVHANDLE, byLetter) == 5572);
 static_assert(offsetof(CCDRVHANDLE, byBlockFlag) == 5573);
-static_assert(offsetof(CCDRVHANDLE, byReserved4) == 5574);
+static_assert(offsetof(CCDRVHANDLE, byRecordHead) == 5574);
 static_assert(offsetof(CCDRVHANDLE, byReserved5) == 5582);
 static_assert(offsetof(CCDRVHANDLE, dwRecordLength) == 5584);
 static_assert(offsetof(CCDRVHANDLE, dwRecordConsumed) == 5588);

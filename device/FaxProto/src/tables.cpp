@@ -52,11 +52,10 @@ ChannelFormat ChannelFormatOf(uint32_t type) {
 
 int32_t CountTiffPages(const std::vector<uint8_t>& f) {
   namespace tiff = plat::tiff;
-  if (f.size() < 8) return -1;
-  const auto order = tiff::headerOrder(f);
-  if (!order || order->get16(&f[2]) != 42) return -1;
+  const auto head = tiff::parseHeader(f);
+  if (!head) return -1;
   const tiff::MemorySource source(f);
-  tiff::DirectoryWalk walk(source, *order, order->get32(&f[4]));
+  tiff::DirectoryWalk walk(source, head->order, head->firstDirectory);
   tiff::Directory d;
   int32_t count = 0;
   while (walk.next(d)) ++count;

@@ -23,7 +23,7 @@ struct Params {
   const uint8_t* data = nullptr;
   size_t size = 0;
   uint8_t byte(size_t at) const { return at < size ? data[at] : 0; }
-  uint16_t word(size_t at) const { return static_cast<uint16_t>(byte(at) | (byte(at + 1) << 8)); }
+  uint16_t word(size_t at) const { return plat::bytes::le16Padded({data, size}, at); }
   // `n` bytes from `at`, zero beyond the parameters.
   void copy(size_t at, uint8_t* out, size_t n) const {
     for (size_t i = 0; i < n; ++i) out[i] = byte(at + i);

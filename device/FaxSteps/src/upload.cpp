@@ -222,8 +222,8 @@ int JobFileUpload(std::span<const uint8_t> file, uint32_t& startPage, uint32_t b
         if (at(next + 3) == 0) flags = kLastBlockOfDocument;
         else if (at(next + 3) != 'q') flags = kBlockInPage;
         else {
-          const bool endsAfterQ = (at(next + 5) | (at(next + 6) << 8)) == 0;
-          const bool endsAfterF = at(next + 7) == 'f' && (at(next + 11) | (at(next + 12) << 8)) == 0;
+          const bool endsAfterQ = plat::bytes::le16Padded(file, next + 5) == 0;
+          const bool endsAfterF = at(next + 7) == 'f' && plat::bytes::le16Padded(file, next + 11) == 0;
           flags = endsAfterQ || endsAfterF ? kLastBlockOfDocument : kLastBlockMorePages;
         }
         if (page >= start) {

@@ -26,8 +26,6 @@ struct Reader {
   tt::MemorySource source{f};
 
   bool has(uint64_t at, uint64_t n) const { return source.has(at, n); }
-  uint16_t u16(uint64_t at) const { return order.get16(f.data() + at); }
-  uint32_t u32(uint64_t at) const { return order.get32(f.data() + at); }
 };
 
 // The values of one entry as numbers (rationals as their quotient, 0 for a
@@ -124,12 +122,10 @@ bool readPage(const Reader& r, const tt::Directory& ifd, Page& page) {
 
 bool ReadTiffPages(std::span<const uint8_t> file, std::vector<Page>& pages) {
   pages.clear();
-  if (file.size() < 8) return false;
-  const auto order = tt::headerOrder(file);
-  if (!order) return false;
-  const Reader r{file, *order};
-  if (r.u16(2) != 42) return false;
-  tt::DirectoryWalk walk(r.source, *order, r.u32(4), kMaxPages);
+  const auto head = tt::parseHeader(file);
+  if (!head) return false;
+  const Reader r{file, head->order};
+  tt::DirectoryWalk walk(r.source, head->order, head->firstDirectory, kMaxPages);
   for (tt::Directory ifd; walk.next(ifd);) {
     Page page;
     if (!readPage(r, ifd, page)) return false;

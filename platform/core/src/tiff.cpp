@@ -13,6 +13,12 @@ std::optional<ByteOrder> headerOrder(std::span<const uint8_t> header) {
   return std::nullopt;
 }
 
+std::optional<Header> parseHeader(std::span<const uint8_t> bytes) {
+  const auto order = headerOrder(bytes);
+  if (!order || bytes.size() < kHeaderBytes || order->get16(&bytes[2]) != kMagic) return std::nullopt;
+  return Header{*order, order->get32(&bytes[4])};
+}
+
 bool MemorySource::read(uint64_t at, void* dst, size_t n) const {
   if (!has(at, n)) return false;
   if (n) std::memcpy(dst, bytes_.data() + at, n);
@@ -96,10 +102,8 @@ uint32_t fieldValue(ByteOrder order, const Entry& e) {
   }
 }
 
-namespace {
-
-// The raw bytes of an entry's values, checked against the bound and the file.
-ValueRead valueBytes(const Source& file, const Entry& e, uint32_t maxCount, std::vector<uint8_t>& raw) {
+ValueRead readValueBytes(const Source& file, const Entry& e, std::vector<uint8_t>& raw, uint32_t maxCount) {
+  raw.clear();
   if (e.count > maxCount) return ValueRead::TooMany;
   const uint64_t n = e.valueBytes();
   if (e.valuesInField()) {
@@ -111,14 +115,12 @@ ValueRead valueBytes(const Source& file, const Entry& e, uint32_t maxCount, std:
   return file.read(e.offset, raw.data(), raw.size()) ? ValueRead::Ok : ValueRead::Outside;
 }
 
-}  // namespace
-
 ValueRead readNumbers(const Source& file, ByteOrder order, const Entry& e, std::vector<uint32_t>& out,
                       uint32_t maxCount) {
   out.clear();
   if (!holdsNumbers(e)) return ValueRead::WrongType;
   std::vector<uint8_t> raw;
-  if (ValueRead r = valueBytes(file, e, maxCount, raw); r != ValueRead::Ok) return r;
+  if (ValueRead r = readValueBytes(file, e, raw, maxCount); r != ValueRead::Ok) return r;
   const size_t size = fieldTypeSize(e.type);
   out.resize(e.count);
   for (size_t i = 0; i < out.size(); ++i) {
@@ -133,7 +135,7 @@ ValueRead readRationals(const Source& file, ByteOrder order, const Entry& e, std
   out.clear();
   if (e.type != kRational) return ValueRead::WrongType;
   std::vector<uint8_t> raw;
-  if (ValueRead r = valueBytes(file, e, maxCount, raw); r != ValueRead::Ok) return r;
+  if (ValueRead r = readValueBytes(file, e, raw, maxCount); r != ValueRead::Ok) return r;
   out.resize(e.count);
   for (size_t i = 0; i < out.size(); ++i) out[i] = {order.get32(&raw[i * 8]), order.get32(&raw[i * 8 + 4])};
   return ValueRead::Ok;

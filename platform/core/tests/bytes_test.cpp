@@ -20,6 +20,12 @@ TEST(Bytes, NumbersInBothOrders) {
   const char c[] = "\xff\x80";
   EXPECT_EQ(bytes::le16(c), 0x80FF);
   EXPECT_EQ(bytes::be16(c), 0xFF80);
+  // Past the end of a short answer the bytes read as zero.
+  const std::span<const uint8_t> three(p, 3);
+  EXPECT_EQ(bytes::le16Padded(three, 1), 0x0302);
+  EXPECT_EQ(bytes::le16Padded(three, 2), 0x0003);
+  EXPECT_EQ(bytes::le16Padded(three, 3), 0);
+  EXPECT_EQ(bytes::le16Padded(three, SIZE_MAX), 0);
 
   std::array<uint8_t, 8> out{};
   bytes::putLe32(out.data(), 0xA1B2C3D4);

@@ -88,6 +88,17 @@ TEST(TiffDirectory, HeadersNameTheirOrder) {
     auto o = tiff::headerOrder(span(c.head));
     EXPECT_EQ(o ? int(o->big) : -1, c.order) << c.head;
   }
+  // A whole header: 42 in its own order, then the first directory.
+  using namespace std::string_literals;
+  struct Whole {
+    std::string head;
+    int64_t first;  // -1: no header
+  } wholes[] = {{"II\x2a\0\x10\0\0\0"s, 16},  {"MM\0\x2a\0\0\x01\x02"s, 258}, {"II\0\x2a\x10\0\0\0"s, -1},
+                {"II\x2b\0\x10\0\0\0"s, -1}, {"II\x2a\0\x10\0\0"s, -1},        {"XX\x2a\0\x10\0\0\0"s, -1}};
+  for (const Whole& w : wholes) {
+    auto h = tiff::parseHeader(span(w.head));
+    EXPECT_EQ(h ? int64_t{h->firstDirectory} : -1, w.first) << testing::PrintToString(w.head);
+  }
 }
 
 // Headers and entries written in either order read back through the walker's
@@ -201,6 +212,16 @@ TEST(TiffValues, BadValuesAreRefused) {
   EXPECT_EQ(tiff::readRationals(source, order, entry(tiff::kLong, 1, 8), rationals), tiff::ValueRead::WrongType);
   EXPECT_EQ(tiff::readRationals(source, order, entry(tiff::kRational, 1, 60), rationals), tiff::ValueRead::Outside);
   EXPECT_FALSE(tiff::Rational{}.value());
+  // Values as stored: from the field when they fit, else from the file;
+  // refused by the bound and the file's end like the typed readers.
+  std::vector<uint8_t> raw;
+  EXPECT_EQ(tiff::readValueBytes(source, entry(tiff::kShort, 2, 0x00030002), raw), tiff::ValueRead::Ok);
+  EXPECT_EQ(raw, (std::vector<uint8_t>{2, 0, 3, 0}));
+  EXPECT_EQ(tiff::readValueBytes(source, entry(tiff::kRational, 1, 56), raw), tiff::ValueRead::Ok);
+  EXPECT_EQ(raw.size(), 8u);
+  EXPECT_EQ(tiff::readValueBytes(source, entry(tiff::kRational, 1, 60), raw), tiff::ValueRead::Outside);
+  EXPECT_EQ(tiff::readValueBytes(source, entry(tiff::kAscii, 9, 0), raw, 8), tiff::ValueRead::TooMany);
+  EXPECT_TRUE(raw.empty());
 
   struct Case {
     const char* what;

@@ -23,12 +23,9 @@ bool droppedTag(uint16_t tag) {
 // Offset fields and the fields that give their lengths.
 constexpr uint16_t kDataPairs[3][2] = {{273, 279}, {324, 325}, {513, 514}};
 
-bool valueAt(const Order& o, const TiffPage::Field& f, uint32_t i, uint32_t& v) {
-  if (i >= f.count) return false;
-  if (f.type == 3) v = o.get16(&f.value[2 * i]);
-  else if (f.type == 4) v = o.get32(&f.value[4 * i]);
-  else return false;
-  return true;
+// The values of an offset or length field: SHORTs or LONGs.
+bool numbersOf(const tiff::Source& file, const Order& o, const tiff::Entry& e, std::vector<uint32_t>& out) {
+  return (e.type == tiff::kShort || e.type == tiff::kLong) && tiff::readNumbers(file, o, e, out) == tiff::ValueRead::Ok;
 }
 
 }  // namespace
@@ -36,59 +33,62 @@ bool valueAt(const Order& o, const TiffPage::Field& f, uint32_t i, uint32_t& v) 
 Status tiffSplit(std::span<const uint8_t> file, TiffPages& out) {
   out = TiffPages{};
   if (file.size() < 8) return Status::Corrupt;
-  const auto order = tiff::headerOrder(file);
-  if (!order) return Status::Format;
-  out.bigEndian = order->big;
-  const Order o = *order;
-  if (o.get16(&file[2]) != 42) return Status::Format;  // BigTIFF included
+  const auto head = tiff::parseHeader(file);  // BigTIFF included
+  if (!head) return Status::Format;
+  out.bigEndian = head->order.big;
+  const Order o = head->order;
   const uint64_t size = file.size();
   uint64_t copied = 0;
   const tiff::MemorySource source(file);
-  tiff::DirectoryWalk walk(source, o, o.get32(&file[4]), 65535);
-  for (tiff::Directory dir; walk.next(dir);) {
+  tiff::DirectoryWalk walk(source, o, head->firstDirectory, 65535);
+  std::vector<uint8_t> stored;
+  for (tiff::Directory dir; walk.next(dir, &stored);) {
     TiffPage page;
+    // The entries of the fields kept, beside them.
+    std::vector<tiff::Entry> entries;
     for (uint16_t i = 0; i < dir.count; ++i) {
-      const uint8_t* e = &file[dir.entryAt(i)];
-      const tiff::Entry entry = tiff::entryAt(o, e);
+      const tiff::Entry entry = tiff::entryAt(o, &stored[i * tiff::kEntryBytes]);
       TiffPage::Field f{entry.tag, entry.type, entry.count, {}, -1};
       if (!tiff::fieldTypeSize(f.type) || droppedTag(f.tag)) continue;
-      const uint64_t bytes = entry.valueBytes();
-      if (bytes > size) return Status::Corrupt;
-      if (bytes <= tiff::kInlineValueBytes) {
-        f.value.assign(e + 8, e + 8 + bytes);
-      } else {
-        if (entry.offset + bytes > size) return Status::Corrupt;
-        f.value.assign(&file[entry.offset], &file[entry.offset] + bytes);
-      }
-      copied += bytes;
+      if (tiff::readValueBytes(source, entry, f.value) != tiff::ValueRead::Ok) return Status::Corrupt;
+      copied += f.value.size();
       if (copied > 0xFFFFFFF0u) return Status::TooLarge;
       page.fields.push_back(std::move(f));
+      entries.push_back(entry);
     }
+    auto fieldOf = [&](uint16_t tag) {
+      auto f = std::find_if(page.fields.begin(), page.fields.end(), [&](auto& f) { return f.tag == tag; });
+      return f == page.fields.end() ? -1 : int(f - page.fields.begin());
+    };
     for (const auto& pair : kDataPairs) {
-      auto offsets = std::find_if(page.fields.begin(), page.fields.end(), [&](auto& f) { return f.tag == pair[0]; });
-      if (offsets == page.fields.end()) continue;
-      auto counts = std::find_if(page.fields.begin(), page.fields.end(), [&](auto& f) { return f.tag == pair[1]; });
-      uint32_t blocks = offsets->count;
+      const int offsets = fieldOf(pair[0]);
+      if (offsets < 0) continue;
+      const int counts = fieldOf(pair[1]);
+      TiffPage::Field& offsetField = page.fields[size_t(offsets)];
+      uint32_t blocks = offsetField.count;
       if (pair[0] == 513) {
         // One block, its length in the second field.
-        if (counts == page.fields.end()) return Status::Corrupt;
+        if (counts < 0) return Status::Corrupt;
         blocks = 1;
-      } else if (counts == page.fields.end() || counts->count != blocks) {
+      } else if (counts < 0 || page.fields[size_t(counts)].count != blocks) {
         return Status::Corrupt;
       }
-      offsets->dataOf = static_cast<int>(page.blocks.size());
+      offsetField.dataOf = static_cast<int>(page.blocks.size());
+      std::vector<uint32_t> starts, lengths;
+      if (!numbersOf(source, o, entries[size_t(offsets)], starts) ||
+          !numbersOf(source, o, entries[size_t(counts)], lengths) || starts.size() < blocks || lengths.size() < blocks)
+        return Status::Corrupt;
       for (uint32_t b = 0; b < blocks; ++b) {
-        uint32_t off = 0, len = 0;
-        if (!valueAt(o, *offsets, b, off) || !valueAt(o, *counts, b, len)) return Status::Corrupt;
+        const uint32_t off = starts[b], len = lengths[b];
         if (static_cast<uint64_t>(off) + len > size) return Status::Corrupt;
         copied += len;
         if (copied > 0xFFFFFFF0u) return Status::TooLarge;
         page.blocks.emplace_back(file.begin() + off, file.begin() + off + len);
       }
       // Offsets are written as LONGs.
-      offsets->type = 4;
-      offsets->count = blocks;
-      offsets->value.assign(4ull * blocks, 0);
+      offsetField.type = 4;
+      offsetField.count = blocks;
+      offsetField.value.assign(4ull * blocks, 0);
     }
     out.pages.push_back(std::move(page));
   }

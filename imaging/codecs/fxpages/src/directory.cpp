@@ -71,11 +71,12 @@ namespace {
 // The directories of the chain from the header on, ending at a zero offset,
 // at a directory met before, or at the page limit.
 uint16_t walkChain(const TIFHANDLE& h, std::vector<uint32_t>& offsets) {
-  ByteOrder o = h.order();
-  uint8_t header[kHeaderBytes];
-  if (h.file.readAt(0, header, sizeof header) != kFileOk) return TIF_ERR_READ;
+  uint8_t bytes[kHeaderBytes];
+  if (h.file.readAt(0, bytes, sizeof bytes) != kFileOk) return TIF_ERR_READ;
+  const auto head = parseHeader(bytes);
+  if (!head || head->order.big != h.order().big) return TIF_ERR_READ;
   plat::tiff::FileSource source(h.file);
-  DirectoryWalk walk(source, o, o.get32(header + 4), kMaxPages);
+  DirectoryWalk walk(source, head->order, head->firstDirectory, kMaxPages);
   for (Directory d; walk.next(d);) offsets.push_back(d.offset);
   return walk.end() == DirectoryWalk::End::Outside ? TIF_ERR_READ : TIF_OK;
 }

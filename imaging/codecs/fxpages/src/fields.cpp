@@ -2,6 +2,7 @@
 // stored type and count are checked against that form, so a file can never
 // make more bytes land at the caller's pointer than the tag allows.
 #include <cstring>
+#include <vector>
 
 #include "handle.h"
 
@@ -54,83 +55,71 @@ const uint8_t* findEntry(const TIFHANDLE& h, const uint8_t* entries, uint16_t co
   ByteOrder o = h.order();
   for (uint16_t i = 0; i < count; ++i) {
     const uint8_t* e = entries + i * kEntryBytes;
-    if (o.get16(e) == tag) return e;
+    if (entryAt(o, e).tag == tag) return e;
   }
   return nullptr;
 }
 
 namespace {
 
-uint16_t getText(const TIFHANDLE& h, uint32_t count, const uint8_t* field, void* out) {
-  if (count == 0) return TIF_ERR_READ;
-  if (count > TIF_TEXT_ROOM) return TIF_ERR_TAG;
-  char text[TIF_TEXT_ROOM + 1];
-  if (count <= 4) {
-    std::memcpy(text, field, count);
-  } else if (h.file.readAt(h.order().get32(field), text, count) != kFileOk) {
-    return TIF_ERR_READ;
+uint16_t getText(const TIFHANDLE& h, const Entry& e, void* out) {
+  if (e.count == 0) return TIF_ERR_READ;
+  std::vector<uint8_t> text;
+  switch (readValueBytes(plat::tiff::FileSource(h.file), e, text, TIF_TEXT_ROOM)) {
+    case ValueRead::TooMany: return TIF_ERR_TAG;
+    case ValueRead::Ok: break;
+    default: return TIF_ERR_READ;
   }
-  size_t size = count;
-  if (text[count - 1] != 0) {
-    if (count == TIF_TEXT_ROOM) return TIF_ERR_TAG;
-    text[size++] = 0;
+  if (text.back() != 0) {
+    if (text.size() == TIF_TEXT_ROOM) return TIF_ERR_TAG;
+    text.push_back(0);
   }
-  std::memcpy(out, text, size);
+  std::memcpy(out, text.data(), text.size());
   return TIF_OK;
 }
 
 }  // namespace
 
 uint16_t getField(const TIFHANDLE& h, const uint8_t* entries, uint16_t count, uint32_t tag, void* out) {
-  const uint8_t* e = findEntry(h, entries, count, tag);
-  if (!e) return TIF_ERR_NO_TAG;
-  ByteOrder o = h.order();
-  uint16_t type = o.get16(e + 2);
-  uint32_t n = o.get32(e + 4);
-  const uint8_t* field = e + 8;
+  const uint8_t* stored = findEntry(h, entries, count, tag);
+  if (!stored) return TIF_ERR_NO_TAG;
+  const ByteOrder o = h.order();
+  const Entry e = entryAt(o, stored);
+  const uint32_t first = fieldValue(o, e);
   switch (formOf(tag)) {
     case Form::Short: {
-      uint32_t v;
-      if (n == 1 && type == kShort) {
-        v = o.get16(field);
-      } else if (n == 1 && type == kLong && o.get32(field) <= 0xFFFF) {
-        v = o.get32(field);
-      } else {
-        return TIF_ERR_TAG;
-      }
-      auto s = static_cast<uint16_t>(v);
+      if (e.count != 1 || (e.type != kShort && !(e.type == kLong && first <= 0xFFFF))) return TIF_ERR_TAG;
+      auto s = static_cast<uint16_t>(first);
       std::memcpy(out, &s, sizeof s);
       return TIF_OK;
     }
     case Form::Long: {
-      uint32_t v;
-      if (n == 1 && type == kShort) {
-        v = o.get16(field);
-      } else if (type == kLong && (n == 1 || tag == kStripOffsets || tag == kStripByteCounts)) {
-        v = o.get32(field);  // the value, or the offset of the strip array
-      } else {
-        return TIF_ERR_TAG;
-      }
-      std::memcpy(out, &v, sizeof v);
+      // A strip array gives the offset of its values.
+      const bool one = e.count == 1 && (e.type == kShort || e.type == kLong);
+      const bool array = e.type == kLong && (tag == kStripOffsets || tag == kStripByteCounts);
+      if (!one && !array) return TIF_ERR_TAG;
+      std::memcpy(out, &first, sizeof first);
       return TIF_OK;
     }
     case Form::ShortPair: {
-      if (n != 2 || type != kShort) return TIF_ERR_TAG;
-      uint16_t pair[2] = {o.get16(field), o.get16(field + 2)};
+      std::vector<uint32_t> values;
+      if (e.count != 2 || e.type != kShort) return TIF_ERR_TAG;
+      readNumbers(plat::tiff::FileSource(h.file), o, e, values);  // both lie in the field
+      uint16_t pair[2] = {static_cast<uint16_t>(values[0]), static_cast<uint16_t>(values[1])};
       std::memcpy(out, pair, sizeof pair);
       return TIF_OK;
     }
     case Form::Rational: {
-      if (n != 1 || type != kRational) return TIF_ERR_TAG;
-      uint8_t raw[8];
-      if (h.file.readAt(o.get32(field), raw, sizeof raw) != kFileOk) return TIF_ERR_READ;
-      uint32_t rational[2] = {o.get32(raw), o.get32(raw + 4)};
+      std::vector<Rational> values;
+      if (e.count != 1 || e.type != kRational) return TIF_ERR_TAG;
+      if (readRationals(plat::tiff::FileSource(h.file), o, e, values) != ValueRead::Ok) return TIF_ERR_READ;
+      uint32_t rational[2] = {values[0].numerator, values[0].denominator};
       std::memcpy(out, rational, sizeof rational);
       return TIF_OK;
     }
     case Form::Text:
-      if (type != kAscii) return TIF_ERR_TAG;
-      return getText(h, n, field, out);
+      if (e.type != kAscii) return TIF_ERR_TAG;
+      return getText(h, e, out);
   }
   return TIF_ERR_TAG;
 }
@@ -148,7 +137,7 @@ uint16_t getNumber(const TIFHANDLE& h, const uint8_t* entries, uint16_t count, u
 uint16_t getValueCount(const TIFHANDLE& h, const uint8_t* entries, uint16_t count, uint32_t tag, uint32_t& out) {
   const uint8_t* e = findEntry(h, entries, count, tag);
   if (!e) return TIF_ERR_NO_TAG;
-  out = h.order().get32(e + 4);
+  out = entryAt(h.order(), e).count;
   return TIF_OK;
 }
 

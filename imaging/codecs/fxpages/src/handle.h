@@ -58,13 +58,11 @@ struct TIFHANDLE {
   bool pageBack = false;
   std::vector<TIFPAGEATTR> pageTable;
 
-  // Strip tables of the current page, as stored (2- or 4-byte entries).
+  // Strip tables of the current page.
   uint32_t stripCount = 0;
   uint32_t currentStrip = 0;
-  std::vector<uint8_t> stripOffsets;
-  std::vector<uint8_t> stripByteCounts;
-  uint8_t offsetWidth = 4;
-  uint8_t byteCountWidth = 4;
+  std::vector<uint32_t> stripOffsets;
+  std::vector<uint32_t> stripByteCounts;
 
   // The strip being read in pieces.
   uint32_t readRemaining = 0;

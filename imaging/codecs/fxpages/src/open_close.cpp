@@ -17,13 +17,12 @@ std::string nativePath(const char* name) {
 
 // Reads the header: the byte order and the first directory's offset.
 uint16_t readHeader(const plat::file::File& file, uint16_t& mark, uint32_t& firstIfd) {
-  uint8_t header[kHeaderBytes];
-  if (file.readAt(0, header, sizeof header) != kFileOk) return TIF_ERR_READ;
-  if (header[0] != header[1] || (header[0] != 'I' && header[0] != 'M')) return TIF_ERR_FORMAT;
-  ByteOrder o{header[0] == 'M'};
-  if (o.get16(header + 2) != 42) return TIF_ERR_FORMAT;
-  mark = header[0] == 'M' ? TIF_BIG_ENDIAN : TIF_LITTLE_ENDIAN;
-  firstIfd = o.get32(header + 4);
+  uint8_t bytes[kHeaderBytes];
+  if (file.readAt(0, bytes, sizeof bytes) != kFileOk) return TIF_ERR_READ;
+  const auto head = parseHeader(bytes);
+  if (!head) return TIF_ERR_FORMAT;
+  mark = head->order.big ? TIF_BIG_ENDIAN : TIF_LITTLE_ENDIAN;
+  firstIfd = head->firstDirectory;
   return TIF_OK;
 }
 

@@ -8,48 +8,26 @@
 namespace fxpages {
 namespace {
 
-// Loads one strip array (StripOffsets or StripByteCounts) as stored.  Arrays
-// of SHORT and LONG values are both taken; a single value is its own array.
-uint16_t loadStripArray(const TIFHANDLE& h, uint32_t tag, std::vector<uint8_t>& table, uint8_t& width, uint32_t& n) {
-  const uint8_t* e = findEntry(h, h.tags.data(), h.entryCount, tag);
-  if (!e) return TIF_ERR_NO_TAG;
-  ByteOrder o = h.order();
-  uint16_t type = o.get16(e + 2);
-  n = o.get32(e + 4);
-  if (type != kShort && type != kLong) return TIF_ERR_TAG;
-  width = type == kShort ? 2 : 4;
-  uint64_t bytes = uint64_t(n) * width;
-  if (bytes <= 4) {
-    table.assign(e + 8, e + 8 + bytes);
-    return TIF_OK;
-  }
-  uint32_t at = o.get32(e + 8);
-  if (at + bytes > fileSize(h)) return TIF_ERR_READ;
-  std::vector<uint8_t> values(bytes);
-  if (h.file.readAt(at, values.data(), bytes) != kFileOk) return TIF_ERR_READ;
-  table.swap(values);
-  return TIF_OK;
-}
-
-uint32_t stripEntry(const TIFHANDLE& h, const std::vector<uint8_t>& table, uint8_t width, uint32_t i) {
-  const uint8_t* p = table.data() + size_t(i) * width;
-  return width == 2 ? h.order().get16(p) : h.order().get32(p);
+// Loads one strip array (StripOffsets or StripByteCounts).  Arrays of SHORT
+// and LONG values are both taken; a single value is its own array.
+uint16_t loadStripArray(const TIFHANDLE& h, uint32_t tag, std::vector<uint32_t>& table) {
+  const uint8_t* stored = findEntry(h, h.tags.data(), h.entryCount, tag);
+  if (!stored) return TIF_ERR_NO_TAG;
+  const Entry e = entryAt(h.order(), stored);
+  if (e.type != kShort && e.type != kLong) return TIF_ERR_TAG;
+  return readNumbers(plat::tiff::FileSource(h.file), h.order(), e, table) == ValueRead::Ok ? TIF_OK : TIF_ERR_READ;
 }
 
 uint16_t loadStripTables(TIFHANDLE& h) {
   dropStripTables(h);
-  uint32_t n = 0, m = 0;
-  std::vector<uint8_t> offsets, counts;
-  uint8_t offsetWidth = 4, countWidth = 4;
-  uint16_t rc = loadStripArray(h, kStripOffsets, offsets, offsetWidth, n);
-  if (rc == TIF_OK) rc = loadStripArray(h, kStripByteCounts, counts, countWidth, m);
+  std::vector<uint32_t> offsets, counts;
+  uint16_t rc = loadStripArray(h, kStripOffsets, offsets);
+  if (rc == TIF_OK) rc = loadStripArray(h, kStripByteCounts, counts);
   if (rc != TIF_OK) return rc;
-  if (m != n || n == 0) return TIF_ERR_SEEK;
+  if (counts.size() != offsets.size() || offsets.empty()) return TIF_ERR_SEEK;
   h.stripOffsets.swap(offsets);
   h.stripByteCounts.swap(counts);
-  h.offsetWidth = offsetWidth;
-  h.byteCountWidth = countWidth;
-  h.stripCount = n;
+  h.stripCount = static_cast<uint32_t>(h.stripOffsets.size());
   h.currentStrip = 0;
   return TIF_OK;
 }
@@ -58,8 +36,8 @@ uint16_t stripAt(const TIFHANDLE& h, uint32_t strip, uint32_t& offset, uint32_t&
   if (strip >= h.stripCount || h.stripOffsets.empty() || h.stripByteCounts.empty()) {
     return TIF_ERR_SEEK;
   }
-  offset = stripEntry(h, h.stripOffsets, h.offsetWidth, strip);
-  count = stripEntry(h, h.stripByteCounts, h.byteCountWidth, strip);
+  offset = h.stripOffsets[strip];
+  count = h.stripByteCounts[strip];
   return TIF_OK;
 }
 

@@ -147,12 +147,8 @@ void initTemplate(TIFHANDLE& h, uint32_t ifd) {
   for (size_t i = 0; i < count; ++i) {
     const EntrySpec& s = specs[i];
     if (h.writeKind == TIF_KIND_FX_JBIG && s.tag == kT4Options) continue;
-    o.put16(e, s.tag);
-    o.put16(e + 2, s.type);
     // PageNumber holds two values; an empty text is its terminating zero.
-    o.put32(e + 4, s.tag == kPageNumber ? 2 : 1);
-    if (s.type == kShort) o.put16(e + 8, static_cast<uint16_t>(s.value));
-    if (s.type == kLong) o.put32(e + 8, s.value);
+    putEntry(o, e, s.tag, s.type, s.tag == kPageNumber ? 2 : 1, s.value);
     e += kEntryBytes;
   }
   if (h.writeKind == TIF_KIND_FX_JBIG) putShort(h, entryOf(h, head, kCompression), 9);
@@ -175,7 +171,7 @@ void moveHead(const TIFHANDLE& h, uint8_t* head, uint32_t ifd) {
   putLong(h, head, kYResolution, ifd + 2 + valueArea(k) + 8);
   for (uint16_t tag : {kDocumentName, kImageDescription, kSoftware, kDateTime}) {
     uint8_t* e = entryOf(h, head, tag);
-    if (e && o.get32(e + 4) > 4) o.put32(e + 8, ifd + 2 + uint32_t(textFieldOf(tag, k)));
+    if (e && entryAt(o, e).count > 4) o.put32(e + 8, ifd + 2 + uint32_t(textFieldOf(tag, k)));
   }
 }
 

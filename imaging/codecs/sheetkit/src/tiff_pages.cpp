@@ -18,12 +18,14 @@ bool sendablePage(const TiffView& view, const Ifd& ifd) {
   for (uint16_t tag : kRequiredTags) {
     if (!view.find(ifd, tag)) return false;
   }
-  // Values are taken from the first 16 bits of the value field.
-  if ((view.find(ifd, tiff::kBitsPerSample)->value & 0xFFFF) != 1) return false;
-  uint32_t compression = view.find(ifd, tiff::kCompression)->value & 0xFFFF;
+  // Values are taken from the first 16 bits of the value field, whatever
+  // their type.
+  auto first16 = [&](uint16_t tag) { return plat::bytes::le16(view.find(ifd, tag)->field); };
+  if (first16(tiff::kBitsPerSample) != 1) return false;
+  const uint32_t compression = first16(tiff::kCompression);
   if (compression == 2) return true;
   auto options = view.find(ifd, tiff::kT4Options);
-  return compression == 3 && options && (options->value & 1) == 0;
+  return compression == 3 && options && (options->field[0] & 1) == 0;
 }
 
 }  // namespace

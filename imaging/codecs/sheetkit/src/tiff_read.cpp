@@ -44,7 +44,7 @@ bool valuesBehindDirectory(const TiffView& view, const Ifd& ifd) {
                       {tiff::kDateTime, area + 56}};
   for (const Place& p : places) {
     auto e = view.find(ifd, p.tag);
-    if (!e || !valueIsOffset(*e) || e->value != p.at) return false;
+    if (!e || !valueIsOffset(*e) || e->offset != p.at) return false;
   }
   return true;
 }

@@ -4,10 +4,14 @@
 
 namespace sheetkit {
 
-bool TiffView::littleEndian() const { return bytes_.size() >= 2 && bytes_[0] == 'I' && bytes_[1] == 'I'; }
+bool TiffView::littleEndian() const {
+  const auto order = tiff::headerOrder(bytes_);
+  return order && !order->big;
+}
 
 bool TiffView::classicHeader() const {
-  return littleEndian() && bytes_.size() >= 4 && plat::bytes::le16(&bytes_[2]) == 42;
+  const auto head = tiff::parseHeader(bytes_);
+  return head && !head->order.big;
 }
 
 uint32_t TiffView::firstIfdOffset() const { return bytes_.size() >= 8 ? plat::bytes::le32(&bytes_[4]) : 0; }
@@ -20,9 +24,10 @@ std::optional<Ifd> TiffView::ifdAt(uint32_t offset) const {
 }
 
 IfdEntry TiffView::entry(const Ifd& ifd, int index) const {
-  size_t pos = ifd.entryAt(size_t(index));
-  tiff::Entry e = tiff::entryAt(plat::tiff::kLittleEndian, &bytes_[pos]);
-  return IfdEntry{pos, e.tag, e.type, e.count, e.offset};
+  IfdEntry e;
+  e.position = ifd.entryAt(size_t(index));
+  static_cast<tiff::Entry&>(e) = tiff::entryAt(plat::tiff::kLittleEndian, &bytes_[e.position]);
+  return e;
 }
 
 std::optional<IfdEntry> TiffView::find(const Ifd& ifd, uint16_t tag) const {
@@ -34,9 +39,8 @@ std::optional<IfdEntry> TiffView::find(const Ifd& ifd, uint16_t tag) const {
 }
 
 std::optional<uint32_t> TiffView::number(const IfdEntry& e) {
-  if (e.type == tiff::kShort) return e.value & 0xFFFFu;
-  if (e.type == tiff::kLong) return e.value;
-  return std::nullopt;
+  if (e.type != tiff::kShort && e.type != tiff::kLong) return std::nullopt;
+  return tiff::fieldValue(plat::tiff::kLittleEndian, e);
 }
 
 std::optional<uint32_t> TiffView::number(const Ifd& ifd, uint16_t tag) const {
@@ -46,26 +50,17 @@ std::optional<uint32_t> TiffView::number(const Ifd& ifd, uint16_t tag) const {
 
 bool TiffView::numbers(const IfdEntry& e, std::vector<uint32_t>& out) const {
   out.clear();
-  if (e.type != tiff::kShort && e.type != tiff::kLong) return false;
-  const size_t size = tiff::fieldTypeSize(e.type);
-  if (!valueIsOffset(e)) {
-    uint8_t field[4];
-    plat::bytes::putLe32(field, e.value);
-    for (uint32_t i = 0; i < e.count; ++i)
-      out.push_back(size == 2 ? plat::bytes::le16(field + 2 * i) : plat::bytes::le32(field));
-    return true;
-  }
-  if (uint64_t(e.value) + uint64_t(e.count) * size > bytes_.size()) return false;
-  out.reserve(e.count);
-  const uint8_t* p = &bytes_[e.value];
-  for (uint32_t i = 0; i < e.count; ++i)
-    out.push_back(size == 2 ? plat::bytes::le16(p + 2 * i) : plat::bytes::le32(p + 4 * i));
-  return true;
+  return (e.type == tiff::kShort || e.type == tiff::kLong) &&
+         tiff::readNumbers(source_, plat::tiff::kLittleEndian, e, out) == tiff::ValueRead::Ok;
 }
 
 std::optional<uint32_t> TiffView::numerator(const IfdEntry& e) const {
-  if (e.type != tiff::kRational || size_t(e.value) + 8 > bytes_.size()) return std::nullopt;
-  return plat::bytes::le32(&bytes_[e.value]);
+  tiff::Entry first = e;
+  first.count = 1;
+  std::vector<tiff::Rational> values;
+  if (tiff::readRationals(source_, plat::tiff::kLittleEndian, first, values) != tiff::ValueRead::Ok)
+    return std::nullopt;
+  return values[0].numerator;
 }
 
 std::optional<uint32_t> TiffView::numerator(const Ifd& ifd, uint16_t tag) const {

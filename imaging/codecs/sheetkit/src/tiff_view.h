@@ -17,12 +17,10 @@ namespace sheetkit {
 namespace tiff = plat::tiff;
 using tiff::kEntryBytes;
 
-struct IfdEntry {
-  size_t position = 0;  // of the entry in the image
-  uint16_t tag = 0;
-  uint16_t type = 0;
-  uint32_t count = 0;
-  uint32_t value = 0;  // the 32-bit value or offset field as stored
+// An entry as stored (its value field read as one number is `offset`), and
+// where it lies in the image.
+struct IfdEntry : tiff::Entry {
+  size_t position = 0;
 };
 
 // One directory whose entries and next-directory field lie in the image.
@@ -33,8 +31,8 @@ class TiffView {
   explicit TiffView(std::span<const uint8_t> bytes) : bytes_(bytes), source_(bytes) {}
 
   size_t size() const { return bytes_.size(); }
-  bool littleEndian() const;        // begins with "II"
-  bool classicHeader() const;       // "II" and 42
+  bool littleEndian() const;   // begins with "II"
+  bool classicHeader() const;  // "II", 42 and the first directory's offset
   uint32_t firstIfdOffset() const;  // 0 for a file shorter than its header
 
   std::optional<Ifd> ifdAt(uint32_t offset) const;
@@ -51,7 +49,8 @@ class TiffView {
   // Every value of a SHORT or LONG entry, from the entry or from the image;
   // false for another type or values outside the image.
   bool numbers(const IfdEntry& e, std::vector<uint32_t>& out) const;
-  // The numerator of a RATIONAL entry when it lies in the image.
+  // The numerator of a RATIONAL entry's first value when it lies in the
+  // image, whatever count the entry states.
   std::optional<uint32_t> numerator(const IfdEntry& e) const;
   std::optional<uint32_t> numerator(const Ifd& ifd, uint16_t tag) const;
 

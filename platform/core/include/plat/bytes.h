@@ -88,6 +88,14 @@ constexpr void putBe32(B* p, uint32_t v) {
   detail::set(p, 0, v >> 24), detail::set(p, 1, v >> 16), detail::set(p, 2, v >> 8), detail::set(p, 3, v);
 }
 
+// A little-endian 16-bit number at `at` of `data`, the bytes past its end
+// read as 0: for answers that may stop short of the fields they carry.
+inline constexpr uint16_t le16Padded(std::span<const uint8_t> data, size_t at) {
+  const uint8_t b[2] = {at < data.size() ? data[at] : uint8_t{0},
+                        at < data.size() && data.size() - at > 1 ? data[at + 1] : uint8_t{0}};
+  return le16(b);
+}
+
 // Appending to a growing buffer.
 template <class Buffer>
 void appendLe16(Buffer& out, uint16_t v) {

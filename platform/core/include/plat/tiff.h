@@ -122,6 +122,16 @@ PLAT_EXPORT void appendEntry(ByteOrder order, std::vector<uint8_t>& out, uint16_
 // anything else (or fewer than two bytes).
 PLAT_EXPORT std::optional<ByteOrder> headerOrder(std::span<const uint8_t> header);
 
+// What a classic header says: its byte order and the first directory's
+// offset.
+struct Header {
+  ByteOrder order;
+  uint32_t firstDirectory = 0;
+};
+// The header of the file whose first bytes are `bytes`: nothing unless they
+// are at least the header's 8 bytes, begin "II" or "MM" and carry 42.
+PLAT_EXPORT std::optional<Header> parseHeader(std::span<const uint8_t> bytes);
+
 // Where a file's bytes come from: held whole in memory, or read from a file
 // as they are needed.
 class PLAT_EXPORT Source {
@@ -219,6 +229,11 @@ enum class ValueRead {
   Outside,
 };
 
+// The values of an entry as they are stored (count × the type's size
+// bytes), from its field when they fit there, else from the offset the
+// field names; for readers that copy or check values in the file's order.
+PLAT_EXPORT ValueRead readValueBytes(const Source& file, const Entry& e, std::vector<uint8_t>& out,
+                                     uint32_t maxCount = UINT32_MAX);
 // All values of a whole-number entry, from its field when they fit there,
 // else from the offset the field names.
 PLAT_EXPORT ValueRead readNumbers(const Source& file, ByteOrder order, const Entry& e, std::vector<uint32_t>& out,
