@@ -4,16 +4,22 @@
 #include <plat/ui/window_handle.h>
 #include <testkit/program_folder.h>
 #include <zelcmn/settings.h>
+#include <zelmain/ant_property.h>
 #include <zelmain/correction_dialogs.h>
 #include <zelmain/page_dialogs.h>
 
+#include <QTabBar>
 #include <QWidget>
 
 #include <memory>
 
+#include "ant_property_dlg.h"
+#include "bookmark_dlg.h"
 #include "catalog.h"
 #include "cfg_texts.h"
 #include "dialog_texts.h"
+#include "modal_walk.h"
+#include "trash_box_dlg.h"
 
 namespace {
 
@@ -88,5 +94,64 @@ const Listed kViewerVersion{"ZelMain/Version", Opens{[] {
   viewerOwner();
   ZelDLOpenVersion();
 }}};
+
+const Listed kViewerSlant{"ZelMain/Slant", Opens{[] {
+  // The page is read only when the user asks for the slant to be found.
+  static char page;
+  const ZelSlantInfo in{reinterpret_cast<ZelImgHandle*>(&page), 1, viewerOwner(), 15, -200, 200, 50, 1};
+  ZelSlantResult r{};
+  ZelDLOpenAdjustAngle(&r, &in);
+}}};
+const Listed kViewerColourManagement{"ZelMain/Colour management", Opens{[] {
+  ZelCmmDlgInfo in{viewerOwner(), 0, {}};
+  ZelCmmDlgResult r{};
+  ZelDLOpenColorTransfer(&r, &in);
+}}};
+const Listed kViewerTrash{"ZelMain/Trash box", Opens{[] {
+  viewerOwner();
+  ZelTrashInfo r{0, nullptr, 0, 75, 0};
+  zelmain::CZelTrashBoxDlg d;
+  d.ExchangeTrashInfo(r, 1);
+  d.DoModal();
+}}};
+const Listed kViewerBookmark{"ZelMain/Bookmark", Opens{[] {
+  viewerOwner();
+  ZelBookmarkTitleInfo r{0, 1, "Chapter 1"};
+  zelmain::CZelBookmarkDlg d;
+  d.ExchangeBookmarkInfo(r, 1);
+  d.DoModal();
+}}};
+const Listed kViewerOcrBookmark{"ZelMain/Register bookmark", Opens{[] {
+  viewerOwner();
+  char title[64] = "";
+  ZelOcrBookmarkInfo r{0, nullptr, nullptr, nullptr, 0, 0, sizeof title, title};
+  ZelDLOpenBookmarkRegister(&r);
+}}};
+
+// The annotation properties of an existing active item, which has all four
+// parts (text, draw, stamp, link), on each tab; and of a date item, whose
+// text tab shows the date's controls.
+void walkAnnotation(int32_t kind, int tabs, const suite::Check& check) {
+  viewerOwner();
+  ZelAntPropertyInfo r{};
+  r.kind = r.drawKind = r.textKind = r.stampKind = r.linkKind = kind;
+  r.linkTab = 1;
+  r.lineWeight = 3;
+  r.hasDraw = r.hasText = r.hasStamp = r.hasLink = 1;
+  zelmain::CZelAntPropertyDlg d;
+  d.ExchangeAntInfo(r, 1);
+  suite::walkModal([&] { d.DoModal(); }, check, [&](QDialog& dialog, const suite::Check& checkState) {
+    auto* bar = dialog.findChild<QTabBar*>();
+    if (!bar) return checkState("", dialog);
+    for (int tab = 0; tab < tabs && tab < bar->count(); ++tab) {
+      bar->setCurrentIndex(tab);
+      checkState(bar->tabText(tab).toStdString(), dialog);
+    }
+  });
+}
+const Listed kViewerAnnotation{"ZelMain/Annotation",
+                               suite::Walks{[](const suite::Check& check) { walkAnnotation(13, 4, check); }}};
+const Listed kViewerDateAnnotation{"ZelMain/Date annotation",
+                                   suite::Walks{[](const suite::Check& check) { walkAnnotation(10, 1, check); }}};
 
 }  // namespace

@@ -192,7 +192,9 @@ DialogUnits DialogForm::fittedUnits() const {
   for (const Item& i : items_) {
     const DlgRect& r = i.line.rect;
     if (!i.widget || i.placedByProgram || r.cx <= 0 || r.cy <= 0) continue;
-    if (wraps(i.line)) {
+    // A static the program put on one line is measured as one.
+    auto* label = qobject_cast<const QLabel*>(i.widget.data());
+    if (wraps(i.line) && label && label->wordWrap()) {
       wrapping.push_back(&i);
       continue;
     }
@@ -205,9 +207,12 @@ DialogUnits DialogForm::fittedUnits() const {
   for (const Item* i : wrapping) {
     auto* l = static_cast<const QLabel*>(i->widget.data());
     if (l->text().isEmpty()) continue;
-    const double lines =
-        std::ceil(linesExtent(l->fontMetrics(), l->text()).height() / double(l->fontMetrics().height()));
-    u.y = std::max(u.y, std::min(kMostGrowth * base.y, lines * l->fontMetrics().height() * 8.0 / i->line.rect.cy));
+    // Its lines as drawn (a line's leading counts), so that only a text
+    // too wide for its width widens the form.
+    const int height = l->fontMetrics()
+                           .boundingRect(QRect(0, 0, 1 << 20, 1 << 20), Qt::TextWordWrap, shownText(l->text(), true))
+                           .height();
+    u.y = std::max(u.y, std::min(kMostGrowth * base.y, (height + 0.5) * 8.0 / i->line.rect.cy));
     while (!wrappedFits(*l, mapRect(i->line.rect, u)) && u.x < kMostGrowth * base.x) u.x *= 1.02;
   }
   return u;

@@ -192,24 +192,29 @@ void CZelOcrBookmarkDlg::ModeClicked(int id) {
 }
 
 void CZelOcrBookmarkDlg::LayOut() {
-  constexpr int W = 400, H = 320;
+  constexpr int H = 320;
+  const Extent label = TextExtent(IdTitleLabel);
+  const Extent ok = TextExtent(plat::ui::IDOK), cancel = TextExtent(plat::ui::IDCANCEL);
+  const int hb = ok.cy + 4;
+  const Extent check = TextExtent(IdInsertBefore);
+  const int checkWidth = check.cx + TextExtent(IdInsertBefore, "XXXX").cx;
+  const int bw = std::max(ok.cx, cancel.cx) + 8;
+  // 400 pixels wide, or wider where the check box and the buttons need it.
+  const int W = std::max(400, 10 + checkWidth + 8 + 2 * bw + 18);
   const Extent picture = TextExtent(IdPictureLabel);
   Place(IdPictureLabel, 10, 10, picture.cx, picture.cy);
   Place(IdFitArea, W - 76, 10, 22, 20);
   Place(IdFitWidth, W - 54, 10, 22, 20);
   Place(IdFitHeight, W - 32, 10, 22, 20);
-  const Extent label = TextExtent(IdTitleLabel);
-  const Extent ok = TextExtent(plat::ui::IDOK), cancel = TextExtent(plat::ui::IDCANCEL);
-  const int hb = ok.cy + 4;
   const int y0 = H - label.cy - hb;
   Place(IdTitleLabel, 10, y0 - 22, label.cx, label.cy);
   const int listX = 10 + label.cx + 10;
-  PlaceCombo(IdTitle, listX, y0 - 24, W - 10 - listX, GetComboExtent(GetDlgItem<QComboBox>(IdTitle), -1).cy,
-             4 * label.cy);
-  const Extent check = TextExtent(IdInsertBefore);
+  // Without candidates the list measures no row: its field is a line of
+  // the font high all the same.
+  const int row = std::max(GetComboExtent(GetDlgItem<QComboBox>(IdTitle), -1).cy, label.cy + 4);
+  PlaceCombo(IdTitle, listX, y0 - 24, W - 10 - listX, row, 4 * label.cy);
   const int lineY = y0 - 22 + label.cy + 12;
-  Place(IdInsertBefore, 10, lineY, check.cx + TextExtent(IdInsertBefore, "XXXX").cx, std::max(check.cy, hb));
-  const int bw = std::max(ok.cx, cancel.cx) + 8;
+  Place(IdInsertBefore, 10, lineY, checkWidth, std::max(check.cy, hb));
   Place(plat::ui::IDOK, W - 2 * bw - 18, lineY, bw, hb);
   Place(plat::ui::IDCANCEL, W - bw - 10, lineY, bw, hb);
   Place(IdPicture, 10, 30, W - 20, std::max(y0 - 30 - 30, 1));
