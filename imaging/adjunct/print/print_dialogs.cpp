@@ -117,15 +117,16 @@ class PrintSetupDialog : public plat::ui::Dialog {
     printerLabelText_ = printText("PrinterStcName", "Printer :");
     printerLabel_ = make<QLabel>(Ctl::LText, 7061, "");
     printerButton_ = make<QPushButton>(Ctl::PushButton, 7062, printText("PrinterSetupBtnName", "Printer &Setup..."));
+    // Each label before its list, so that its mnemonic goes to the list.
     labels_[0] = make<QLabel>(Ctl::LText, 7053, printText("HorizontalPosStcName", "&Horizontal Position"));
-    labels_[1] = make<QLabel>(Ctl::LText, 7057, printText("VerticalPosStcName", "&Vertical Position"));
-    labels_[2] = make<QLabel>(Ctl::LText, 7040, printText("PrintSizeStcName", "Print Si&ze"));
-    labels_[3] = make<QLabel>(Ctl::LText, 7041, printText("NupPrintStcName", "&N Up Print"));
     lists_[0] = makeList(7063, {printText("LeftEndPosName", "Left End"), printText("CenterPosName", "Center"),
                                 printText("RightEndPosName", "Right End")});
+    labels_[1] = make<QLabel>(Ctl::LText, 7057, printText("VerticalPosStcName", "&Vertical Position"));
     lists_[1] = makeList(7064, {printText("UpperEndPosName", "Upper End"), printText("CenterPosName", "Center"),
                                 printText("LowerEndPosName", "Lower End")});
+    labels_[2] = make<QLabel>(Ctl::LText, 7040, printText("PrintSizeStcName", "Print Si&ze"));
     lists_[2] = makeList(7065, {printText("PaperFitName", "Fit To Paper"), printText("FullScaleName", "Full Scale")});
+    labels_[3] = make<QLabel>(Ctl::LText, 7041, printText("NupPrintStcName", "&N Up Print"));
     lists_[3] = makeList(7066, {printText("1upPrintName", "Not N Up Print"), printText("2upPrintName", "2 Up Print"),
                                 printText("4upPrintName", "4 Up Print")});
     annotation_ = make<QCheckBox>(Ctl::AutoCheckBox, 7043, printText("AnnotationPrintCBtnName", "&Annotation Print"));
@@ -223,7 +224,8 @@ class PrintSetupDialog : public plat::ui::Dialog {
     const int rows[4] = {2 * v, 3 * v + 2, 4 * v + 8, 5 * v + 14};
     for (int i = 0; i < 4; ++i) {
       placeItem(labels_[i], QRect(labelX, rows[i], labelW, v));
-      placeItem(lists_[i], QRect(listX, rows[i], listW, std::max(v, lists_[i]->sizeHint().height())));
+      // A list's closed field is a line high, as its row.
+      placeItem(lists_[i], QRect(listX, rows[i], listW, v));
     }
     placeItem(printerLabel_, QRect(QPoint(2 * u, v / 2), printerLabel_->size()));
     const int printerButtonW = width(printerButton_->text()) + 3 * u;

@@ -198,14 +198,15 @@ PlaceLayout layOutPlaceDialog(const PlaceLayoutInput& in) {
   put(kCmdLineLabel, 4 * c, y, L2, h);
   y = put(kCmdLine, x2, y, toRight, h) + h / 4;
   put(kCheckLabel, 4 * c, y, L2, h);
-  put(kCheckShow, x2, y, S + c, h);
+  put(kCheckShow, x2, y, S, h);
   // An empty first count text still holds 2c for the edit's place.
   int32_t before = in.firstCountWidth > 0 ? in.firstCountWidth : 2 * c;
   put(kCountBefore, x2 + S, y, before, h);
   int32_t editRight = x2 + S + before + 2 + 4 * c;
   put(kCount, x2 + S + before + 2, y, 4 * c, h);
-  put(kCountUpDown, editRight - 2, y, 2 * c, h);
-  put(kCountAfter, editRight - 2 + 2 * c + 2, y, in.secondCountWidth, h);
+  // The arrows beside the edit, not over its border.
+  put(kCountUpDown, editRight, y, 2 * c, h);
+  put(kCountAfter, editRight + 2 * c + 2, y, in.secondCountWidth, h);
 
   l.detailGroup = {kCompressionLabel, kCompression, kQualityLabel, kQuality, kLow, kHigh, kImageTypeLabel,
                    kImageType, kHalftoneLabel, kHalftone, kResolutionLabel, kResolution, kPaperLabel, kPaper,

@@ -14,6 +14,7 @@
 #include <QScrollBar>
 #include <QSlider>
 #include <QSpinBox>
+#include <QStyle>
 
 #include <algorithm>
 #include <utility>
@@ -85,6 +86,14 @@ constexpr int kLabels[] = {kNameLabel,       kTypeLabel,    kFileLabel,    kPrin
                            kOrgDocLabel,     kCmdLineLabel, kCheckLabel,   kCountBefore,   kCountAfter};
 constexpr int kChecks[] = {kMapi, kPrintSetting, kStickOn, kTag, kNoise, kSlant, kUpdate, kCheckShow};
 constexpr int kLists[] = {kPrinterList, kFormat, kCompression, kImageType, kHalftone, kResolution, kPaper};
+
+// Each label's mnemonic moves the focus to the control it names.
+constexpr std::pair<int, int> kLabelled[] = {
+    {kNameLabel, kName},          {kTypeLabel, kDrawGraphic},       {kFileLabel, kFile},
+    {kPrinterLabel, kPrinterList}, {kFormatLabel, kFormat},         {kCompressionLabel, kCompression},
+    {kQualityLabel, kQuality},    {kImageTypeLabel, kImageType},    {kHalftoneLabel, kHalftone},
+    {kResolutionLabel, kResolution}, {kPaperLabel, kPaper},         {kCmdLineLabel, kCmdLine},
+    {kCountBefore, kCount}};
 
 uint8_t paperFlagOf(const CatalogueImageType& t) { return t.paperSizes.empty() ? 0 : uint8_t(t.paperSizes[0].code); }
 
@@ -192,6 +201,7 @@ void SendingPlaceDialog::build() {
   count->setRange(1, kCountLimit);
   auto* upDown = addItem<QScrollBar>({Ctl::UpDown, kCountUpDown, ""});
   upDown->setRange(1, kCountLimit);
+  for (const auto& [label, control] : kLabelled) GetDlgItem<QLabel>(label)->setBuddy(GetDlgItem(control));
   connect(upDown, &QScrollBar::valueChanged, count, &QSpinBox::setValue);
   connect(count, &QSpinBox::valueChanged, upDown, &QScrollBar::setValue);
 
@@ -275,6 +285,10 @@ void SendingPlaceDialog::placeControls() {
   in.pcFaxPrinter = bar.settings.pcFaxPrinterButton;
   in.faxGateway = bar.settings.faxGatewayButton;
   for (const TextKey& t : kPlaceTexts) in.width[t.id] = dialogTextWidth(f, text(t.key, t.def));
+  // The layout leaves three characters for a check box's mark: a wider
+  // mark of the style widens the text by the rest.
+  const int mark = style()->pixelMetric(QStyle::PM_IndicatorWidth) + style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing);
+  for (int id : kChecks) in.width[id] += std::max(0, mark - 3 * in.m.c);
   in.width[kDetail] = dialogTextWidth(f, detailOpenText_);
   in.width[kDetailCloseText] = dialogTextWidth(f, detailCloseText_);
   for (const std::string& p : bar.printers.names) in.widestPrinter = std::max(in.widestPrinter, dialogTextWidth(f, p));
@@ -298,7 +312,13 @@ void SendingPlaceDialog::placeControls() {
   for (const auto& [id, r] : layout_.rects) {
     QWidget* w = GetDlgItem(id);
     if (!w) continue;
-    placeItem(w, r);
+    if (auto* list = qobject_cast<QComboBox*>(w); list && r.height() > in.m.h) {
+      // A list's rectangle holds its drop-down: the closed field is a line high.
+      list->setMaxVisibleItems(std::max(1, r.height() / in.m.h - 1));
+      placeItem(w, QRect(r.x(), r.y(), r.width(), in.m.h));
+    } else {
+      placeItem(w, r);
+    }
     if (r.isEmpty()) {
       w->hide();
       w->setEnabled(false);

@@ -1,0 +1,137 @@
+// The image libraries' dialogs: the common sub-routine library's print,
+// print setup and sending-place dialogs, started from the Adjunct.cfg the
+// suite ships, and the file library's write options with its Scribe.cfg.
+#include <adjunct/adjunct.h>
+#include <adjunct/print.h>
+#include <plat/spool_dc.h>
+#include <plat/ui/script.h>
+#include <plat/ui/window_handle.h>
+#include <testkit/program_folder.h>
+#include <testkit/suite_root.h>
+
+#include <unistd.h>
+
+#include <QPushButton>
+#include <QWidget>
+
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "catalog.h"
+#include "dialogs.h"
+#include "modal_walk.h"
+#include "pluginbar/bar_state.h"
+#include "pluginbar/place_dialog.h"
+#include "pluginbar/setup_dialog.h"
+
+namespace {
+
+using suite::Listed;
+using suite::Opens;
+namespace pb = adjunct::pluginbar;
+
+// The library started over a program folder of its own (the shipped
+// configuration files, links to the build's libraries) with a printer to
+// print on, and an owner window; ended again with the object.
+struct Adjunct {
+  Adjunct() {
+    for (const auto& e : std::filesystem::directory_iterator(testkit::buildProgramFolder())) {
+      const std::string name = e.path().filename().string();
+      if (name.ends_with(".so") || name == "Scribe.cfg") (void)::symlink(e.path().c_str(), folder.at(name).c_str());
+    }
+    std::filesystem::copy_file(testkit::buildProgramFolder() + "/Adjunct.cfg", folder.at("Adjunct.cfg"));
+    plat::spool::FilePrinter printer;
+    printer.name = "Office";
+    printer.output = folder.at("office.pdf");
+    plat::spool::addFilePrinter(printer);
+    plat::spool::setDefaultPrinter("Office");
+    started = CommSubRoutinesInit(folder.at("Adjunct.cfg").c_str()) == 1;
+    EXPECT_TRUE(started) << "the common sub-routine library did not start";
+    handle = plat::ui::attachWindowHandle(&owner, "SuiteDialogOwner");
+  }
+  ~Adjunct() {
+    plat::ui::detachWindowHandle(&owner);
+    if (started) CommSubRoutinesExit();
+  }
+  testkit::TempFolder folder;
+  bool started = false;
+  QWidget owner;
+  plat::message::HWND handle = 0;
+};
+
+// The system print dialog the library opens is shown for real, not
+// answered by the test script.
+const Listed kPrintPages{"Adjunct/Print", Opens{[] {
+  Adjunct adjunct;
+  plat::ui::script::Script script;
+  script.show();
+  uint32_t from = 2, to = 5;
+  PrintRtnOpenPrintDialog(adjunct.handle, 1, 12, &from, &to);
+}}};
+const Listed kPrintSelected{"Adjunct/Print selected page", Opens{[] {
+  Adjunct adjunct;
+  plat::ui::script::Script script;
+  script.show();
+  uint32_t from = 0, to = 0;
+  PrintRtnOpenPrintDialog(adjunct.handle, 3, 12, &from, &to);
+}}};
+const Listed kPrintSetup{"Adjunct/Print setup", Opens{[] {
+  Adjunct adjunct;
+  PrintRtnOpenPrintSetupDialog(adjunct.handle);
+}}};
+
+// The bar's setup list, and its sending-place dialog with the detail group
+// closed and open, with two and three rows of types.
+const Listed kSendingPlaces{"Adjunct/Sending places", Opens{[] {
+  Adjunct adjunct;
+  pb::SetupDialog d(&adjunct.owner);
+  d.DoModal();
+}}};
+const Listed kSendingPlace{"Adjunct/Sending place", suite::Walks{[](const suite::Check& check) {
+  Adjunct adjunct;
+  for (bool threeRows : {false, true}) {
+    pb::barState().settings.faxGatewayButton = threeRows;
+    pb::SendingPlaceDialog d(&adjunct.owner, pb::PlaceMode::Add, pb::barState().table.count);
+    d.show();
+    const std::string rows = threeRows ? "three rows" : "two rows";
+    check(rows, d);
+    d.toggleDetail();
+    check(rows + ", detail", d);
+    d.reject();
+  }
+  pb::barState().settings.faxGatewayButton = false;
+}}};
+
+// The file library's frame with the shipped configuration.
+scribe::Frame& scribeFrame() {
+  static scribe::Frame* frame = [] {
+    auto* f = new scribe::Frame;  // lives as long as the test program
+    EXPECT_TRUE(scribe::fioReadCfgFile(testkit::buildProgramFolder() + "/Scribe.cfg", f->config));
+    return f;
+  }();
+  return *frame;
+}
+
+const Listed kScribeBitmap{"Scribe/Bitmap options", Opens{[] {
+  uint8_t setting = 0;
+  scribe::runBitmapOptions(scribeFrame(), setting);
+}}};
+const Listed kScribeTiff{"Scribe/TIFF options", Opens{[] {
+  uint8_t setting = 7, quality = 50;
+  scribe::runTiffOptions(scribeFrame(), setting, quality, 0xFFFFFFFFu);
+}}};
+const Listed kScribeTiffFx{"Scribe/TIFF-FX options", Opens{[] {
+  uint8_t setting = 0;
+  scribe::runTiffFxOptions(scribeFrame(), setting);
+}}};
+const Listed kScribeJpeg{"Scribe/JPEG options", Opens{[] {
+  uint8_t quality = 50;
+  scribe::runJpegOptions(scribeFrame(), quality);
+}}};
+const Listed kScribePdf{"Scribe/PDF options", Opens{[] {
+  uint8_t setting = 0, quality = 50;
+  scribe::runPdfOptions(scribeFrame(), setting, quality);
+}}};
+
+}  // namespace
