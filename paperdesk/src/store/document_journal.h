@@ -1,20 +1,7 @@
 #pragma once
-// A change of one document's files that a crash cannot leave half made.
-// Before the change the journal keeps what the document is now in a
-// private folder beside it, ".journal-<record stem>": for a new document
-// only its number (a crash removes whatever of it was written), for a
-// change of an existing one the names of its files and every file (the
-// record, the image file and the attachment list copied, since they are
-// changed in place; page files hard-linked, since the image file library
-// replaces them whole), for an append the names and the copies.
-// The folder is filled under a working name and renamed when complete, so
-// it is there whole or not at all; the end of the change voids it by a
-// rename and then removes it.  A journal that a crash left is found when
-// the folder is next opened (`recoverDocumentJournals`), which puts the
-// document back as it was before the change began.
-#include <functional>
-#include <set>
-#include <string>
+// The store's journal of one document's change (plat/document_journal.h),
+// kept for a tile's document.
+#include <plat/document_journal.h>
 
 #include <paperdesk/types.h>
 
@@ -22,37 +9,14 @@ namespace paperdesk {
 
 class CFdrDocCtrl;
 
-class DocumentJournal {
+class DocumentJournal : public plat::DocumentJournal {
  public:
-  // A new document; a change of anything; an append of pages after the
-  // last, which replaces no page file and keeps only the files changed in
-  // place.
-  enum class Kind { NewDocument, Change, Append };
-
-  // Kept for `tile`'s document (folder and number set).  A journal of a
-  // document that already has one open in this process is the outer one's
-  // part and keeps nothing of its own.
+  using plat::DocumentJournal::DocumentJournal;
+  // Kept for `tile`'s document (folder and number set); not kept when the
+  // tile names no record.
   DocumentJournal(CFdrDocCtrl& tile, Kind kind);
-  // The same by the folder's directory and the record's file name stem.
-  DocumentJournal(const std::string& folder, const std::string& stem, Kind kind, DocumentNo document);
-  // Ends the change: the journal is removed.
-  ~DocumentJournal();
-  DocumentJournal(const DocumentJournal&) = delete;
-  DocumentJournal& operator=(const DocumentJournal&) = delete;
-
-  // False when the journal could not be written; the change must not begin.
-  bool kept() const { return kept_; }
-
- private:
-  void begin(Kind kind, DocumentNo document);
-  std::string folder_, stem_, path_;
-  bool own_ = false, kept_ = false;
 };
 
-// Puts back every document of the folder's directory that a journal names
-// and removes the journals (and the page folders a new page order left);
-// `dropNumber` takes a new document's number out of the folder's list.
-// The number of documents put back.
-uint32_t recoverDocumentJournals(const std::string& folder, const std::function<void(DocumentNo)>& dropNumber);
+using plat::recoverDocumentJournals;
 
 }  // namespace paperdesk

@@ -4,7 +4,8 @@
 // when it ends; the end is applied on the user-interface thread, to the
 // document's live tile or, for a folder that is not open, to a temporary
 // tile that takes the open state first, so the open record goes and the
-// pages are re-read either way.
+// pages are re-read either way, after whatever a save that the viewer
+// did not end left was put back.
 #include <paperdesk/fdr_doc_ctrl.h>
 #include <paperdesk/paperdesk_view.h>
 #include <plat/process.h>
@@ -96,6 +97,9 @@ int CPaperdeskView::OnViewerEnd(uint32_t slot) {
 
 int CPaperdeskView::CloseOfFolderDocumentViewer(FolderNo folder, DocumentNo document) {
   if (theApp().settings().debugMode == 2) theApp().WriteLog("CPaperdeskView::CloseOfFolderDocumentViewer()", "");
+  // A viewer that died in a save left the document's journal: the document
+  // is put back as it was before that save, then re-read.
+  RecoverDocuments(folder);
   if (isOpenFolder(folder)) {
     CFdrDocCtrl* t = FindTile(document);
     return t ? t->DocumentCloseOfViewer() : 0;

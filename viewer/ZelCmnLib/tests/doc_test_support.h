@@ -75,9 +75,11 @@ class ZelDocument : public testkit::SuiteRootTest {
   }
 
   // Writes `pages` pages through the bound image file library, one open
-  // entry a page; the Original format also gets each page's thumbnail.
+  // entry a page; the Original format also gets each page's thumbnail (and
+  // with `pageFiles` keeps each page in a file of its own, as the
+  // document manager's store does).
   static void writeDocument(const std::string& path, uint8_t format, uint8_t compression, uint32_t pages,
-                            int32_t imgType = 0, int32_t width = 64, int32_t height = 48) {
+                            int32_t imgType = 0, int32_t width = 64, int32_t height = 48, bool pageFiles = false) {
     const zel::flib5::Entries* f = zel::flib5::bound();
     ASSERT_NE(f, nullptr);
     for (uint32_t p = 1; p <= pages; ++p) {
@@ -91,6 +93,7 @@ class ZelDocument : public testkit::SuiteRootTest {
       std::memcpy(&open->PgImgInfo, block.lpData, II_PGIMGINFO_SIZE);
       open->PgImgInfo.dwSize = II_PGIMGINFO_SIZE;
       open->TmbInfo.dwSize = II_TMBINFO_SIZE;
+      if (pageFiles) open->byPgFileMode = open->byAnnoMode = 1;  // each page in a page file of its own
       int8_t entry = f->open(open.get());
       ASSERT_GE(entry, 0) << path << " page " << p;
       auto access = std::make_unique<ScribeAccessParam>();

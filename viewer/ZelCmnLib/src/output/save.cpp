@@ -3,6 +3,7 @@
 // that replaces it once every entry is written.  Pages not loaded yet are
 // read from the document while it is written, so the document itself is
 // never written into.
+#include <plat/document_journal.h>
 #include <plat/export.h>
 #include <plat/file.h>
 #include <plat/path.h>
@@ -16,6 +17,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "bridges/flib5.h"
 #include "document/image.h"
@@ -209,6 +211,16 @@ int32_t saveImage(ZelImgHandle* image, ZelProgressProc proc) {
   const std::vector<std::string> pageFiles = format == CFILEFRM_RQTN ? pageFilesOf(path) : std::vector<std::string>{};
   if (!burnInAgreed(openRecord(Target{path, format, 0, 0, pages}, 0)->byAnnoMode, image, pagesOf(image)))
     return ZEL_DOC_CANCELLED;
+  // A document manager's document is changed under the manager's journal,
+  // so that a crash at any step leaves it whole: as before the save (put
+  // back when the manager next looks) or as after it.
+  std::optional<plat::DocumentJournal> journal;
+  if (!pageFiles.empty()) {
+    const std::string name = plat::path::fileNameOf(path);
+    journal.emplace(plat::path::folderOf(path), name.substr(0, name.rfind('.')), plat::DocumentJournal::Kind::Change,
+                    0);
+    if (!journal->kept()) return ZEL_DOC_WRITE_FAILED;
+  }
   Progress p{proc, int32_t(50 * pages + 30)};
   if (proc) proc(10, p.total);
   p.at = 10;

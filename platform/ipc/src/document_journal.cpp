@@ -1,0 +1,241 @@
+#include "plat/document_journal.h"
+
+#include "plat/crash_point.h"
+#include "plat/file.h"
+#include "plat/process.h"
+
+#include <dirent.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <set>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace plat {
+
+namespace {
+
+namespace fs = file;
+
+constexpr std::string_view kJournal = ".journal-", kWorking = ".part", kKind = "kind", kNames = "names",
+                           kPageFolder = ".pages-";
+
+std::set<std::string>& openDocumentJournals() {
+  static std::set<std::string> open;
+  return open;
+}
+
+std::string journalEntry(const std::string& folder, const std::string& name) {
+  return folder.empty() || folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+std::vector<std::string> journalNamesIn(const std::string& folder) {
+  std::vector<std::string> out;
+  DIR* d = ::opendir(folder.c_str());
+  if (!d) return out;
+  while (const dirent* e = ::readdir(d)) {
+    const std::string name = e->d_name;
+    if (name != "." && name != "..") out.push_back(name);
+  }
+  ::closedir(d);
+  return out;
+}
+
+// The attachment list's stem beside a record stem: "doc3's12" has "org3's12".
+std::string attachmentStemOf(const std::string& stem) {
+  return stem.size() > 3 ? "org" + stem.substr(3) : std::string();
+}
+
+// A file of the document: the record, the image file and its page files
+// ("<stem>.<...>"), the attachment list and its copies ("org..." then "."
+// or "_").  The open records ("docopen...") name no file of its content.
+bool fileOfDocument(std::string_view name, const std::string& stem) {
+  const std::string org = attachmentStemOf(stem);
+  const auto after = [&](const std::string& s, std::string_view marks) {
+    return !s.empty() && name.size() > s.size() && name.starts_with(s) &&
+           marks.find(name[s.size()]) != std::string_view::npos;
+  };
+  return after(stem, ".") || after(org, "._");
+}
+
+// A page file, "<stem>.<digits>.<extension>": the library only ever
+// replaces one whole, so a hard link keeps its content.
+bool pageFileOfDocument(std::string_view name, const std::string& stem) {
+  if (!name.starts_with(stem + ".")) return false;
+  std::string_view rest = name.substr(stem.size() + 1);
+  size_t digits = 0;
+  while (digits < rest.size() && std::isdigit(static_cast<unsigned char>(rest[digits]))) ++digits;
+  return digits >= 5 && digits < rest.size() && rest[digits] == '.';
+}
+
+bool sameFile(const std::string& a, const std::string& b) {
+  struct stat sa, sb;
+  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+bool journalCopy(const std::string& from, const std::string& to) {
+  std::vector<uint8_t> bytes;
+  if (fs::readWhole(from, bytes) != fs::Status::Ok) return false;
+  fs::File f;
+  if (f.open(to, fs::kReadWrite, fs::kShareNone, fs::Create::Always) != fs::Status::Ok) return false;
+  const bool written = bytes.empty() || f.writeAt(0, bytes.data(), bytes.size()) == fs::Status::Ok;
+  return f.close() == fs::Status::Ok && written;
+}
+
+// `to` gets the content `from` has: a hard link where `linkable`, else a copy.
+bool journalKeep(const std::string& from, const std::string& to, bool linkable) {
+  if (linkable) {
+    crashPoint();
+    if (::link(from.c_str(), to.c_str()) == 0) return true;
+  }
+  return journalCopy(from, to);
+}
+
+void removeJournalFolder(const std::string& path) {
+  for (const std::string& name : journalNamesIn(path)) fs::remove(journalEntry(path, name));
+  crashPoint();
+  ::rmdir(path.c_str());
+}
+
+// The journal made void in one step, then removed.
+void voidDocumentJournal(const std::string& path) {
+  const std::string working = path + std::string(kWorking);
+  if (fs::renameNoReplace(path, working) == fs::Status::Ok) removeJournalFolder(working);
+}
+
+bool writeJournalFile(const std::string& journal, std::string_view name, const std::string& text) {
+  fs::File f;
+  if (f.open(journalEntry(journal, std::string(name)), fs::kReadWrite, fs::kShareNone, fs::Create::Always) !=
+      fs::Status::Ok)
+    return false;
+  const bool written = f.writeAt(0, text.data(), text.size()) == fs::Status::Ok;
+  return f.close() == fs::Status::Ok && written;
+}
+
+// Puts one journal's document back; false when the journal says nothing usable.
+bool putDocumentBack(const std::string& folder, const std::string& journal, const std::string& stem,
+                     const std::function<void(uint32_t)>& dropNumber) {
+  std::vector<uint8_t> kind;
+  if (fs::readWhole(journalEntry(journal, std::string(kKind)), kind) != fs::Status::Ok) return false;
+  // "new <document> <pid> <computer>" or "change 0 <pid> <computer>".
+  const std::string text(kind.begin(), kind.end());
+  const size_t afterKind = text.find(' '), afterNumber = text.find(' ', afterKind + 1),
+               afterPid = text.find(' ', afterNumber + 1);
+  if (afterPid == std::string::npos) return false;
+  const auto document = uint32_t(std::strtoul(text.c_str() + afterKind + 1, nullptr, 10));
+  const auto pid = pid_t(std::strtol(text.c_str() + afterNumber + 1, nullptr, 10));
+  if (text.substr(afterPid + 1) != process::computerName()) return false;  // that computer puts it back
+  if (pid != ::getpid() && pid > 0 && ::kill(pid, 0) == 0) return false;         // still at work
+  std::set<std::string> kept, had;
+  for (const std::string& name : journalNamesIn(journal))
+    if (name != kKind && name != kNames) kept.insert(name);
+  std::vector<uint8_t> names;
+  if (fs::readWhole(journalEntry(journal, std::string(kNames)), names) == fs::Status::Ok) {
+    std::string name;
+    for (const uint8_t c : names) {
+      if (c != '\n') name += char(c);
+      else if (!name.empty()) had.insert(std::exchange(name, {}));
+    }
+  } else {
+    had = kept;
+  }
+  // What the change made that the document did not have goes; what it
+  // kept comes back whole, each file in one step over the changed one.
+  // The journal stays until all is done, so a crash here is put back again.
+  // So do the files a save beside the image file left under its own
+  // names ("~<image file name>.<...>").
+  for (const std::string& name : journalNamesIn(folder))
+    if ((fileOfDocument(name, stem) && !had.contains(name)) || name.starts_with("~" + stem + "."))
+      fs::remove(journalEntry(folder, name));
+  for (const std::string& name : kept) {
+    // A page file the change did not replace is still the kept one (a
+    // rename onto another name of the same file would do nothing).
+    if (sameFile(journalEntry(journal, name), journalEntry(folder, name))) continue;
+    const std::string restoring = journalEntry(folder, "." + name + ".restore");
+    fs::remove(restoring);
+    if (!journalKeep(journalEntry(journal, name), restoring, pageFileOfDocument(name, stem)) ||
+        fs::replace(restoring, journalEntry(folder, name)) != fs::Status::Ok)
+      return false;
+  }
+  if (text.starts_with("new ") && dropNumber) dropNumber(document);
+  return true;
+}
+
+}  // namespace
+
+DocumentJournal::DocumentJournal(const std::string& folder, const std::string& stem, Kind kind, uint32_t document) {
+  begin(folder, stem, kind, document);
+}
+
+void DocumentJournal::begin(const std::string& folder, const std::string& stem, Kind kind, uint32_t document) {
+  folder_ = folder;
+  stem_ = stem;
+  path_ = journalEntry(folder_, std::string(kJournal) + stem_);
+  if (openDocumentJournals().contains(path_)) {
+    kept_ = true;  // the outer change keeps the document
+    return;
+  }
+  crashCountFromHere();
+  const std::string working = path_ + std::string(kWorking);
+  removeJournalFolder(working);  // what an earlier begin left unfinished
+  crashPoint();
+  if (::mkdir(working.c_str(), 0700) != 0) return;
+  // Whose change it is: another living process's journal is never put back.
+  const std::string owner = " " + std::to_string(::getpid()) + " " + process::computerName();
+  bool ok = writeJournalFile(working, kKind,
+                             (kind == Kind::NewDocument ? "new " + std::to_string(document) : "change 0") + owner);
+  if (kind != Kind::NewDocument) {
+    // Every file the document has is named; an append changes no page
+    // file, so only the files changed in place are kept for it.
+    std::string had;
+    for (const std::string& name : journalNamesIn(folder_)) {
+      if (!ok || !fileOfDocument(name, stem_)) continue;
+      had += name + "\n";
+      const bool pageFile = pageFileOfDocument(name, stem_);
+      if (kind == Kind::Change || !pageFile)
+        ok = journalKeep(journalEntry(folder_, name), journalEntry(working, name), pageFile);
+    }
+    ok = ok && writeJournalFile(working, kNames, had);
+  }
+  if (!ok || fs::renameNoReplace(working, path_) != fs::Status::Ok) {
+    removeJournalFolder(working);
+    return;
+  }
+  own_ = kept_ = true;
+  openDocumentJournals().insert(path_);
+}
+
+DocumentJournal::~DocumentJournal() {
+  if (!own_) return;
+  openDocumentJournals().erase(path_);
+  voidDocumentJournal(path_);
+}
+
+uint32_t recoverDocumentJournals(const std::string& folder, const std::function<void(uint32_t)>& dropNumber) {
+  uint32_t putBackCount = 0;
+  for (const std::string& name : journalNamesIn(folder)) {
+    const std::string path = journalEntry(folder, name);
+    if (name.starts_with(kPageFolder)) {
+      removeJournalFolder(path);  // the kept pages of a new page order that never ended
+      continue;
+    }
+    if (!name.starts_with(kJournal) || openDocumentJournals().contains(path)) continue;
+    if (name.ends_with(kWorking)) {
+      removeJournalFolder(path);  // never complete, or already void: the change never began or ended
+      continue;
+    }
+    if (putDocumentBack(folder, path, name.substr(kJournal.size()), dropNumber)) {
+      ++putBackCount;
+      voidDocumentJournal(path);
+    }
+  }
+  return putBackCount;
+}
+
+}  // namespace plat
