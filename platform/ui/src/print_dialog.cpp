@@ -17,6 +17,7 @@
 #include <algorithm>
 
 #include "script_internal.h"
+#include "spool_calls.h"
 
 namespace plat::ui {
 
@@ -35,9 +36,9 @@ class PrinterProperties : public QDialog {
     paper_->setObjectName("paper");
     std::vector<uint16_t> ids;
     std::vector<spool::PaperSize> sizes;
-    spool::devicePapers(printer, ids, sizes);
+    spooler::devicePapers(printer, ids, sizes);
     for (uint16_t id : ids) {
-      const spool::Paper* p = spool::paperById(id);
+      const spool::Paper* p = spooler::paperById(id);
       paper_->addItem(QString::fromUtf8(p ? p->name : "?"), int(id));
       if (id == settings.paperId) paper_->setCurrentIndex(paper_->count() - 1);
     }
@@ -56,7 +57,7 @@ class PrinterProperties : public QDialog {
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(this, &QDialog::accepted, this, [this] {
       settings_.paperId = uint16_t(paper_->currentData().toInt());
-      if (const spool::Paper* p = spool::paperById(settings_.paperId)) {
+      if (const spool::Paper* p = spooler::paperById(settings_.paperId)) {
         settings_.paperWidth = p->width;
         settings_.paperLength = p->length;
       }
@@ -81,9 +82,9 @@ class PrintDialog : public QDialog {
     auto* row = new QHBoxLayout;
     printers_ = new QComboBox(this);
     printers_->setObjectName("printer");
-    for (const std::string& n : spool::printerNames()) printers_->addItem(QString::fromStdString(n));
+    for (const std::string& n : spooler::printerNames()) printers_->addItem(QString::fromStdString(n));
     std::string start = r.printer;
-    if (start.empty()) spool::getDefaultPrinter(start);
+    if (start.empty()) spooler::getDefaultPrinter(start);
     if (int i = printers_->findText(QString::fromStdString(start)); i >= 0) printers_->setCurrentIndex(i);
     auto* name = new QLabel("&Name:", this);
     name->setBuddy(printers_);
@@ -173,7 +174,7 @@ class PrintDialog : public QDialog {
  private:
   void loadSettings(const std::optional<spool::DevSettings>& given) {
     if (given) choice_.settings = *given;
-    else spool::documentProperties(choice_.printer, choice_.settings);
+    else spooler::documentProperties(choice_.printer, choice_.settings);
   }
 
   PrintDialogRequest request_;
@@ -192,8 +193,8 @@ class PrintDialog : public QDialog {
 
 std::optional<PrintChoice> defaultPrintChoice() {
   PrintChoice c;
-  if (spool::getDefaultPrinter(c.printer) != spool::error::Ok) return std::nullopt;
-  if (spool::documentProperties(c.printer, c.settings) != spool::error::Ok) return std::nullopt;
+  if (spooler::getDefaultPrinter(c.printer) != spool::error::Ok) return std::nullopt;
+  if (spooler::documentProperties(c.printer, c.settings) != spool::error::Ok) return std::nullopt;
   return c;
 }
 
