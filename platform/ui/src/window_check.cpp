@@ -46,7 +46,8 @@ void startWindowCheck() {
       QString missing;
       for (const std::string& m : barButtonsWithoutPictures(*w))
         missing += (missing.isEmpty() ? "" : "; ") + QString::fromStdString(m);
-      text += (w->windowTitle() + '\t' + QString::number(barButtons(*w)) + '\t' + missing + '\n').toUtf8();
+      const QString active = w == QApplication::activeWindow() ? "active" : "";
+      text += (w->windowTitle() + '\t' + QString::number(barButtons(*w)) + '\t' + missing + '\t' + active + '\n').toUtf8();
       if (++(*seen)[w] == kTicksBeforePicture) {
         QSaveFile picture(path + '.' + QString::number(index) + ".png");  // there whole or not at all
         if (picture.open(QIODevice::WriteOnly) && renderWidget(*w).save(&picture, "PNG")) picture.commit();

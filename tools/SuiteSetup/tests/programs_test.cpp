@@ -203,6 +203,15 @@ class Suite {
 
 class ProgramTest : public ::testing::TestWithParam<Program> {};
 
+// Column `n` of a line of a program's window list.
+std::string column(const std::string& line, int n) {
+  std::istringstream fields(line);
+  std::string field;
+  for (int i = 0; i <= n; ++i)
+    if (!std::getline(fields, field, '\t')) return "";
+  return field;
+}
+
 std::string fileText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream text;
@@ -266,7 +275,7 @@ TEST_P(ProgramTest, StartsFromTheInstalledFolderShowsItsMainWindowAndDoesItsFirs
     testkit::waitUntil([&] { return plat::path::exists(windows + ".0.png"); }, 5s);
     std::istringstream lines(shown);
     for (std::string line; std::getline(lines, line);)
-      EXPECT_TRUE(line.ends_with('\t')) << program.name << " has buttons without pictures: " << line;
+      EXPECT_EQ(column(line, 2), "") << program.name << " has buttons without pictures: " << line;
   }
   // Its Help command shows help.
   if (program.helpKeys) {
@@ -280,12 +289,43 @@ TEST_P(ProgramTest, StartsFromTheInstalledFolderShowsItsMainWindowAndDoesItsFirs
         suite.display().xdotool({"search", "--onlyvisible", "--pid", std::to_string(p.pid()), "--name", program.title}).out;
     ASSERT_FALSE(ids.empty()) << program.name;
     const std::string id = ids.substr(0, ids.find('\n'));
+    // Keys go to the window once the program holds it active.
+    const auto active = [&] {
+      std::istringstream lines(fileText(windows));
+      for (std::string line; std::getline(lines, line);)
+        if (column(line, 0).find(program.title) != std::string::npos && column(line, 3) == "active") return true;
+      return false;
+    };
     suite.display().xdotool({"windowfocus", "--sync", id});
-    std::vector<std::string> keys = {"key", "--delay", "200"};
+    EXPECT_TRUE(testkit::waitUntil(active, 10s)) << program.name << " did not take the focus: " << fileText(windows);
+    // As a person does, each key once the menu the one before opened shows:
+    // a key pressed while the program still builds the menu would be lost.
+    const auto shownWindows = [&] {
+      return suite.display().xdotool({"search", "--onlyvisible", "--pid", std::to_string(p.pid())}).out;
+    };
+    std::vector<std::string> keys;
     std::istringstream words(program.helpKeys);
     for (std::string k; words >> k;) keys.push_back(k);
-    suite.display().xdotool(keys);
-    EXPECT_TRUE(testkit::waitUntil(helpShown, 15s)) << program.name << " showed no help: " << fileText(windows);
+    for (size_t k = 0; k < keys.size(); ++k) {
+      const std::string before = shownWindows();
+      suite.display().xdotool({"key", keys[k]});
+      if (k + 1 < keys.size()) {
+        EXPECT_TRUE(testkit::waitUntil([&] { return shownWindows() != before; }, 10s))
+            << program.name << ": " << keys[k] << " opened nothing";
+      }
+    }
+    const bool helped = testkit::waitUntil(helpShown, 15s);
+    std::string seen;
+    if (!helped) {
+      // What the display showed, for people to look at.
+      testkit::runTool({"sh", "-c", "xwd -root -silent -display \"$0\" | xwdtopnm 2>/dev/null | pnmtopng > \"$1\"",
+                        suite.display().display(), windows + ".unhelped.png"});
+      std::istringstream ws(shownWindows());
+      for (std::string w; std::getline(ws, w);)
+        seen += " [" + suite.display().xdotool({"getwindowname", w}).out + "]";
+    }
+    EXPECT_TRUE(helped) << program.name << " showed no help: " << fileText(windows) << " windows:" << seen
+                        << " mouse: " << suite.display().xdotool({"getmouselocation"}).out;
   }
   EXPECT_EQ(fileText(boxes), "") << program.name << " showed a box";
   p.stop(10);
@@ -450,10 +490,7 @@ const Program kPrograms[] = {
     {"Phonebook", "Program", {}, "Phone Book", entrySaved, nullptr, false, "F1"},
     // The editor opens the installed first cover sheet it is given.
     {"Coverlet", "Program", {"Quick.psf"}, "Cover Sheet Editor Quick.psf", nullptr, nullptr, false, "F1"},
-    // Its help is not asked here: after the programs before it in this list
-    // its Help menu does not open in this test (alone it does), a fault of
-    // the test's display not yet found.
-    {"Habitat", "Program", {}, "Environment Settings", prefixSaved, nullptr, false, nullptr},
+    {"Habitat", "Program", {}, "Environment Settings", prefixSaved, nullptr, false, "alt+h Return"},
     {"Herald", "Program", {}, "Fax received", nullptr, nullptr, false, "F1"},
     {"Paperdesk", "Program", {}, "Digital Paperdesk", sampleOnDesktop, nullptr, false, "alt+h Return"},
     // The viewer opens the installed sample fax.
