@@ -460,18 +460,23 @@ int RunPorter(int argc, char** argv) {
     return 0;
   }
   const bool quiet = argument == "-n" && !extra;
-  plat::ui::Application app(argc, argv, {.name = "Porter"});
+  // The instance rule needs the texts of the configuration file.
+  plat::ui::Application app(argc, argv, {.name = "Porter", .instance = {.atStart = false}});
   if (app.start() != plat::ui::Application::Start::First) return 1;
   QApplication::setQuitOnLastWindowClosed(false);
 
   const std::string cfg = mfp::PtlCtrlPath();
   if (cfg.empty()) return 1;
   const std::string caption = displayText(cfg, "SchedulerCaption", 127);
-  if (msg::findWindow("cPorter", nullptr) != 0) {
-    if (!quiet)
-      plat::ui::messageBox(nullptr, displayText(cfg, "SchedulerAlready", 511), caption,
-                           mb::Ok | mb::IconError | mb::SystemModal);
-    return 0;
+  // One port controller: a later start says so, with "-n" it ends silently.
+  app.setInstanceRule({.later = quiet ? plat::ui::InstanceRule::Later::End : plat::ui::InstanceRule::Later::Refuse,
+                       .message = displayText(cfg, "SchedulerAlready", 511),
+                       .caption = caption,
+                       .boxStyle = mb::IconError | mb::SystemModal});
+  switch (app.takeInstance()) {
+    case plat::ui::Application::Start::First: break;
+    case plat::ui::Application::Start::Failed: return 1;
+    default: return 0;
   }
   const mfp::InitializationKeys keys = mfp::ReadInitializationKeys(cfg);
   char folder[260] = {};

@@ -72,11 +72,6 @@ int DbServerTray::box(const std::string& text, unsigned style) {
 }
 
 bool DbServerTray::start(bool withListener) {
-  if (plat::message::findWindow(kWindowClass, nullptr) != 0) {
-    // A server runs already; while it shows a box, say nothing.
-    if (plat::message::findWindow(kDialogClass, caption_.c_str()) == 0) box(DBServer_String(102), plat::ui::mb::Ok);
-    return false;
-  }
   auto proc = [this](plat::message::HWND h, uint32_t m, uint64_t w, int64_t l) { return DBServer_WndProc(h, m, w, l); };
   if (plat::message::Window::create(kWindowClass, caption_, proc, window_) != plat::message::Result::Ok) {
     box(DBServer_String(104), plat::ui::mb::Ok);
@@ -154,7 +149,14 @@ void DbServerTray::shutdown() {
 }
 
 int DBServer_WinMain(int argc, char** argv) {
-  plat::ui::Application app(argc, argv, {.name = "gatedb"});
+  // One server per suite root; a later start says so, unless the first
+  // shows a box (which the user answers first).
+  plat::ui::Application app(argc, argv,
+                            {.name = "gatedb",
+                             .instance = {.later = plat::ui::InstanceRule::Later::Refuse,
+                                          .message = DBServer_String(102),
+                                          .caption = DBServer_String(101),
+                                          .quietWhileBox = true}});
   if (app.start() != plat::ui::Application::Start::First) return 0;
   // The program has no window to close: closing a box must not end it.
   QApplication::setQuitOnLastWindowClosed(false);

@@ -1,6 +1,6 @@
 #pragma once
 // The tray host of the database server: a hidden message window of class
-// "DBServer_Class" by which a second start finds the first, the listener
+// "DBServer_Class" by which other programs find the server, the listener
 // on a thread of its own, and the tray icon with its menu (Exit, Launch
 // Telvora Gateway Manager, About).  Boxes go through a TrayUi so that the
 // program shows them and tests answer them; while one is up, a window of
@@ -48,9 +48,9 @@ class DbServerTray {
   DbServerTray(const DbServerTray&) = delete;
   DbServerTray& operator=(const DbServerTray&) = delete;
 
-  // The start: false when the program must end now (a server runs already,
-  // or the window cannot be made).  `withListener` false leaves the
-  // listener out (tests of the window and menu).
+  // The start: false when the program must end now (the window cannot be
+  // made).  `withListener` false leaves the listener out (tests of the
+  // window and menu).
   bool start(bool withListener = true);
   // A menu command, as the tray menu or WM_COMMAND gives it.
   void command(int id);

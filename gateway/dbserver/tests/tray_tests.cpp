@@ -1,6 +1,6 @@
-// The tray program: one server per suite root, quiet while the first shows
-// a box; the menu's Exit with its session question, About and the launch
-// of the manager; and the listener serving behind the tray.
+// The tray program: its window and icon; the menu's Exit with its session
+// question, About and the launch of the manager; and the listener serving
+// behind the tray.  (One server per suite root is its start's instance rule.)
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
@@ -52,24 +52,13 @@ class TrayTest : public ::testing::Test {
   testkit::TempRoot root_;
 };
 
-TEST_F(TrayTest, ASecondServerSaysSoUnlessTheFirstShowsABox) {
+TEST_F(TrayTest, TheServerShowsItsWindowAndIcon) {
   TrayRecord first;
   tr::DbServerTray server(first.ui());
   ASSERT_TRUE(server.start(false));
   EXPECT_NE(msg::findWindow(tr::kWindowClass, nullptr), 0u);
   EXPECT_EQ(server.trayIcon()->toolTip(), "Telvora Gateway Server Monitor");
-
-  TrayRecord second;
-  tr::DbServerTray other(second.ui());
-  EXPECT_FALSE(other.start(false));
-  EXPECT_EQ(second.texts, std::vector<std::string>{"Telvora Gateway Server is already running"});
-
-  msg::Window box;
-  ASSERT_EQ(msg::Window::create(tr::kDialogClass, "Telvora Gateway Server", msg::defWindowProc, box), msg::Result::Ok);
-  TrayRecord third;
-  tr::DbServerTray quiet(third.ui());
-  EXPECT_FALSE(quiet.start(false));
-  EXPECT_TRUE(third.texts.empty());
+  EXPECT_TRUE(first.texts.empty());
 }
 
 TEST_F(TrayTest, ExitAsksAgainWhileClientsAreConnected) {

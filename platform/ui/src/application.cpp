@@ -29,6 +29,8 @@ namespace {
 
 // The hand-over window's own message: bring the main window forward.
 constexpr uint32_t kBringForward = message::WM_APP + 0x3A1;
+// The class of a dialog window (a box) as other processes look for it.
+constexpr const char* kDialogClass = "#32770";
 // How often a later start tries a name that is still held.
 constexpr auto kNameRetry = std::chrono::milliseconds(50);
 
@@ -175,14 +177,19 @@ Application::Start Application::takeInstance() {
     if (!rule.nameFailure.empty()) messageBox(nullptr, rule.nameFailure, caption, mb::Ok);
     return Start::Failed;
   };
+  const bool marked = rule.windowClass.empty() && rule.windowTitle.empty();
+  const auto orNull = [](const std::string& s) { return s.empty() ? nullptr : s.c_str(); };
   const auto firstWindow = [&] {
-    if (rule.windowClass.empty()) return message::findWindow(handOverClass(name).c_str(), nullptr);
-    return message::findWindow(rule.windowClass.c_str(), rule.windowTitle.empty() ? nullptr : rule.windowTitle.c_str());
+    if (marked) return message::findWindow(handOverClass(name).c_str(), nullptr);
+    return message::findWindow(orNull(rule.windowClass), orNull(rule.windowTitle));
   };
-  // Brings a marked main window forward and hands it the command line.
+  // Brings a marked main window forward and hands it the command line; a
+  // window found by class or title gets the rule's message or the line.
   const auto handOver = [&](message::HWND window) {
-    if (rule.windowClass.empty()) message::sendMessageTimeout(window, kBringForward, 0, 0, rule.handOverTimeoutMs);
-    if (!commandLine_.empty() || !rule.windowClass.empty()) {
+    if (marked) message::sendMessageTimeout(window, kBringForward, 0, 0, rule.handOverTimeoutMs);
+    if (!marked && rule.handOverMessage != 0) {
+      message::postMessage(window, rule.handOverMessage, 0, 0);
+    } else if (!commandLine_.empty() || !marked) {
       handOverCommandLine(window, commandLine_, rule.handOverTag, rule.handOverTimeoutMs);
     }
     return Start::HandedOver;
@@ -208,7 +215,11 @@ Application::Start Application::takeInstance() {
     default: return nameFailed();
   }
   switch (rule.later) {
-    case Later::Refuse: messageBox(nullptr, rule.message, caption, mb::Ok); return Start::AlreadyRunning;
+    case Later::Refuse:
+      if (!rule.quietWhileBox || !message::findWindow(kDialogClass, caption.c_str())) {
+        messageBox(nullptr, rule.message, caption, mb::Ok | rule.boxStyle);
+      }
+      return Start::AlreadyRunning;
     case Later::HandOver: {
       // A first instance that has not marked its window yet takes nothing:
       // it is waited for up to markWaitMs, and a first one that ended

@@ -8,7 +8,9 @@
 // later start ends with 3 after handing over, 4 on failure and 6 when
 // another instance runs; one that runs on beside another prints its window.
 // With NV_CLOSE_ON_SIGNALS, SIGTERM and SIGINT close its window, which
-// prints "closed" and ends the program.
+// prints "closed" and ends the program.  With NV_INSTANCE_BOX the first
+// instance shows a box's window all along; with NV_INSTANCE_QUIET a refused
+// later start says nothing while the first shows a box.
 #include <plat/process.h>
 #include <plat/ui/application.h>
 #include <plat/ui/script_env.h>
@@ -32,6 +34,7 @@ plat::ui::InstanceRule ruleFromEnvironment() {
   out.later = r == "refuse" ? Later::Refuse : r == "end" ? Later::End : r == "ask" ? Later::Ask : Later::HandOver;
   out.message = "InstanceHelper runs already";
   if (const char* wait = std::getenv("NV_INSTANCE_WAIT")) out.waitMs = std::atoi(wait);
+  out.quietWhileBox = std::getenv("NV_INSTANCE_QUIET") != nullptr;
   return out;
 }
 
@@ -57,6 +60,8 @@ int main(int argc, char** argv) {
     case plat::ui::Application::Start::First: break;
   }
   Window window;
+  plat::message::Window box;
+  if (std::getenv("NV_INSTANCE_BOX")) plat::message::Window::create("#32770", "InstanceHelper", plat::message::defWindowProc, box);
   if (std::getenv("NV_CLOSE_ON_SIGNALS")) app.closeOnSignals();
   if (!std::getenv("NV_INSTANCE_UNMARKED")) app.markMainWindow(&window);
   app.onCommandLine([&](const std::string& line) {

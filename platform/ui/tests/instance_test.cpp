@@ -109,6 +109,15 @@ TEST(Application, RulesForALaterStart) {
     EXPECT_EQ(unanswered.p.exitStatus(), QProcess::CrashExit);
   }
   {
+    // While the first shows a box, a quiet refusal asks nothing (unanswered
+    // it would abort).
+    Helper first("refuse", {{"NV_INSTANCE_BOX", "1"}});
+    first.startFirst();
+    Helper quiet("refuse", {{"NV_INSTANCE_QUIET", "1"}});
+    EXPECT_EQ(quiet.runLater(), 6);
+    EXPECT_EQ(quiet.p.exitStatus(), QProcess::NormalExit);
+  }
+  {
     Helper first("end");
     first.startFirst();
     EXPECT_EQ(Helper("end", {{"NV_INSTANCE_WAIT", "200"}}).runLater(), 6);

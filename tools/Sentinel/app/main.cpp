@@ -14,9 +14,10 @@ int main(int argc, char** argv) {
                          .about = "The device status monitor in the notification area.",
                          .firstOnly = true,
                          .qt = true});
-  plat::ui::Application app(argc, argv, {.name = "Sentinel"});
+  // The instance rule comes with the device's connection (CSentinelApp).
+  plat::ui::Application app(argc, argv, {.name = "Sentinel", .instance = {.atStart = false}});
   if (app.start() != plat::ui::Application::Start::First) return 1;
-  sentinel::CSentinelApp monitor(plat::path::programFolder() + "/", app.arguments());
+  sentinel::CSentinelApp monitor(plat::path::programFolder() + "/", app.arguments(), &app);
   if (!monitor.InitInstance()) return 0;
   // The window is hidden: closing it must not end the program.
   app.qt().setQuitOnLastWindowClosed(false);

@@ -2,7 +2,6 @@
 #include <sentinel/sentinel_app.h>
 #include <sentinel/trace.h>
 
-#include <plat/message.h>
 
 #include <cstdio>
 
@@ -20,8 +19,8 @@ std::string DeviceNameOfArguments(const std::vector<std::string>& arguments) {
   return {};
 }
 
-CSentinelApp::CSentinelApp(std::string programFolder, std::vector<std::string> arguments)
-    : programFolder_(std::move(programFolder)), arguments_(std::move(arguments)) {}
+CSentinelApp::CSentinelApp(std::string programFolder, std::vector<std::string> arguments, plat::ui::Application* app)
+    : programFolder_(std::move(programFolder)), arguments_(std::move(arguments)), app_(app) {}
 
 CSentinelApp::~CSentinelApp() { ExitInstance(); }
 
@@ -53,20 +52,10 @@ bool CSentinelApp::InitInstance() {
     dlg_->SetDevice(entry_, true);
   }
 
-  const std::string key = SentinelDeviceMutex(entry_);
-  bool created = false;
-  if (plat::ipc::Mutex::create(key, false, mutex_, &created) != plat::ipc::Result::Ok) {
-    SentinelTrace("instance mutex %s cannot be made", key.c_str());
+  if (app_ && !TakeInstance()) {
     dlg_.reset();
     return false;
   }
-  if (!created) {
-    mutex_ = plat::ipc::Mutex();
-    ActivatePrevInstance();
-    dlg_.reset();
-    return false;
-  }
-  mutexHeld_ = true;
 
   if (!dlg_->InitMonitor()) {
     ExitInstance();
@@ -76,24 +65,30 @@ bool CSentinelApp::InitInstance() {
   return true;
 }
 
-void CSentinelApp::ExitInstance() {
-  dlg_.reset();
-  if (mutexHeld_) {
-    mutex_ = plat::ipc::Mutex();
-    mutexHeld_ = false;
-  }
-}
+void CSentinelApp::ExitInstance() { dlg_.reset(); }
 
-void CSentinelApp::ActivatePrevInstance() {
-  const std::string title = dlg_->GetWindowTitle();
-  if (title.empty()) return;
-  for (const plat::message::HWND w : plat::message::enumWindows()) {
-    if (plat::message::windowText(w) != title) continue;
-    SentinelTrace("the monitor of this connection runs: asking it forward");
-    plat::message::postMessage(w, CSentinelDlg::kActivateMessage, 0, 0);
-    return;
+bool CSentinelApp::TakeInstance() {
+  // One monitor per connection; a later start posts the activation to the
+  // window with its own title (another name on the connection finds none).
+  plat::ui::InstanceRule rule;
+  rule.later = plat::ui::InstanceRule::Later::HandOver;
+  rule.name = SentinelDeviceMutex(entry_);
+  rule.windowTitle = dlg_->GetWindowTitle();
+  rule.handOverMessage = CSentinelDlg::kActivateMessage;
+  rule.atStart = false;
+  app_->setInstanceRule(rule);
+  switch (app_->takeInstance()) {
+    case plat::ui::Application::Start::First: return true;
+    case plat::ui::Application::Start::HandedOver:
+      SentinelTrace("the monitor of this connection runs: asked it forward");
+      return false;
+    case plat::ui::Application::Start::AlreadyRunning:
+      SentinelTrace("the monitor of this connection runs under another title");
+      return false;
+    case plat::ui::Application::Start::Failed: break;
   }
-  SentinelTrace("the monitor of this connection runs under another title");
+  SentinelTrace("instance mutex %s cannot be made", rule.name.c_str());
+  return false;
 }
 
 }  // namespace sentinel

@@ -4,11 +4,11 @@
 // entry, holds one instance per device connection (type, address, port:
 // two names on one connection share one monitor), and starts the main
 // window hidden behind its tray icon.  A later start for a watched
-// connection brings the running monitor's window forward when its title is
-// this start's title, and ends.
+// connection (the program's instance rule) brings the running monitor's
+// window forward when its title is this start's title, and ends.
 #include <sentinel/sentinel_dlg.h>
 
-#include <plat/ipc.h>
+#include <plat/ui/application.h>
 
 #include <cstdint>
 #include <memory>
@@ -27,8 +27,9 @@ std::string DeviceNameOfArguments(const std::vector<std::string>& arguments);
 
 class CSentinelApp {
  public:
-  // The program folder ends in "/".
-  CSentinelApp(std::string programFolder, std::vector<std::string> arguments);
+  // The program folder ends in "/".  Without `app` (a monitor hosted in a
+  // test) no instance rule applies.
+  CSentinelApp(std::string programFolder, std::vector<std::string> arguments, plat::ui::Application* app = nullptr);
   ~CSentinelApp();
 
   // True when the monitor runs; false to end the process.
@@ -37,15 +38,16 @@ class CSentinelApp {
   CSentinelDlg* MainWindow() const { return dlg_.get(); }
 
  private:
-  void ActivatePrevInstance();
+  // Applies the instance rule of the device's connection: true for the
+  // first monitor of it.
+  bool TakeInstance();
 
   std::string programFolder_;
   std::vector<std::string> arguments_;
   std::string deviceName_;
   toollib::CMfpDevice entry_;
   std::unique_ptr<CSentinelDlg> dlg_;
-  plat::ipc::Mutex mutex_;
-  bool mutexHeld_ = false;
+  plat::ui::Application* app_;
 };
 
 }  // namespace sentinel

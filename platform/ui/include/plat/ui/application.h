@@ -43,11 +43,19 @@ struct InstanceRule {
   std::string message = {};      // Refuse: the box's text; Ask: the question
   std::string caption = {};      // the boxes' caption; empty: the program's name
   std::string nameFailure = {};  // a box's text when the name cannot be had; empty: no box
+  unsigned boxStyle = 0;         // Refuse: style bits added to the box's (an icon, system modal)
+  // Refuse: no box while the first instance shows one of its own (a dialog
+  // window, class "#32770", with the rule's caption).
+  bool quietWhileBox = false;
   int waitMs = 0;                // a later start tries the name again for this long (a first one still ending)
-  // HandOver and Ask: the first instance's window by class and title; with
-  // no class, the main window that the first instance marked (markMainWindow).
+  // HandOver and Ask: the first instance's window by class and title (either
+  // alone will do); with neither, the main window that the first instance
+  // marked (markMainWindow).
   std::string windowClass = {};
   std::string windowTitle = {};
+  // HandOver to a window found by class or title: this message is posted to
+  // it in place of the command line (0: the command line, as WM_COPYDATA).
+  uint32_t handOverMessage = 0;
   // HandOver: a later start that finds the name held but no marked window
   // yet (the first instance still starting) looks again for this long
   // before it ends; 0 ends at once.
@@ -113,6 +121,8 @@ class PLAT_EXPORT Application {
   // The instance name, for a program that learns it during its start-up
   // (before takeInstance and markMainWindow).
   void setInstanceName(std::string name) { info_.instance.name = std::move(name); }
+  // The whole rule, for a program that makes it from what it read.
+  void setInstanceRule(InstanceRule rule) { info_.instance = std::move(rule); }
 
   // Marks the main window: from now on a later start of a HandOver or Ask
   // program without a window class finds it, brings it forward and hands
