@@ -156,6 +156,9 @@ CMainFrame::CMainFrame(const CodecEntries& codec, ToneFitFn toneFit, const std::
   QPalette pal = palette();
   pal.setColor(QPalette::Window, QColor(192, 192, 192));
   setPalette(pal);
+  // The viewer greys and checks its commands itself (updateCommands).
+  commands().setAutoDisable(false);
+  commands().onCommandRange(1, 0xFFFF, [this](int id) { command(id); });
   view_ = new CPageView(codec, toneFit, this);
   setCentralWidget(view_);
   view_->setFocus();
@@ -188,7 +191,6 @@ QAction* CMainFrame::addCommand(QMenu* menu, int id, const char* text, bool chec
   a->setData(id);
   auto tip = kToolTips.find(id);
   if (tip != kToolTips.end()) a->setToolTip(QString::fromUtf8(tip->second));
-  connect(a, &QAction::triggered, this, [this, id] { command(id); });
   actions_[id] = a;
   return a;
 }
@@ -406,7 +408,7 @@ void CMainFrame::shutDown() {
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
   shutDown();
-  event->accept();
+  Frame::closeEvent(event);
 }
 
 void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {

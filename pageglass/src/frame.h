@@ -1,8 +1,9 @@
 #pragma once
 // CMainFrame: the viewer's frame window ("PAGEGLASS") with its menu,
 // toolbar and tooltips, the page view as its child, dropped files, the Open
-// and Save As dialogs, help and shut-down.
-#include <QMainWindow>
+// and Save As dialogs, help and shut-down.  Menu items and toolbar buttons
+// reach `command` through the frame's command map.
+#include <plat/ui/frame.h>
 
 #include <map>
 #include <string>
@@ -17,7 +18,7 @@ namespace pageglass {
 
 class HelpWindow;
 
-class CMainFrame : public QMainWindow {
+class CMainFrame : public plat::ui::Frame {
  public:
   CMainFrame(const CodecEntries& codec, ToneFitFn toneFit, const std::string& commandLine);
   ~CMainFrame() override;

@@ -6,38 +6,7 @@
 #include <plat/ui/application.h>
 #include <plat/ui/message_box.h>
 
-#include <QApplication>
-#include <QSocketNotifier>
-
-#include <csignal>
-#include <unistd.h>
-
 #include "frame.h"
-
-namespace {
-
-int signalPipe[2] = {-1, -1};
-
-void onSignal(int) {
-  const char c = 1;
-  [[maybe_unused]] ssize_t n = ::write(signalPipe[1], &c, 1);
-}
-
-// SIGTERM and SIGINT close the window as the user would, so that the
-// temporary files go with it.
-void closeOnSignals(QWidget& window) {
-  if (::pipe(signalPipe) != 0) return;
-  auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &window);
-  QObject::connect(notifier, &QSocketNotifier::activated, &window, [&window] {
-    char c;
-    [[maybe_unused]] ssize_t n = ::read(signalPipe[0], &c, 1);
-    window.close();
-  });
-  std::signal(SIGTERM, onSignal);
-  std::signal(SIGINT, onSignal);
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   plat::options::answer(
@@ -55,7 +24,10 @@ int main(int argc, char** argv) {
   std::string commandLine;
   for (const std::string& arg : app.arguments()) commandLine += (commandLine.empty() ? "" : " ") + arg;
   pageglass::CMainFrame frame(libraries.codec(), libraries.toneFit(), commandLine);
-  closeOnSignals(frame);
+  // SIGTERM and SIGINT close the window as the user would, so that the
+  // temporary files go with it.
+  app.markMainWindow(&frame);
+  app.closeOnSignals();
   frame.show();
   return app.exec();
 }

@@ -76,7 +76,8 @@ TEST_F(Window, PagesThroughADocument) {
   for (int id : {2, 3, 5, 12, 20, 24, 30, 48, 104}) EXPECT_TRUE(f->action(id)->isEnabled()) << id;
   EXPECT_EQ(f->action(20)->toolTip(), "Next Pageﾞ");
 
-  f->command(20);
+  // The toolbar's button runs its command once, through the frame.
+  f->action(20)->trigger();
   EXPECT_EQ(caption(*f), "doc.tif - Page Information = 2 / 3");
   f->command(23);
   EXPECT_EQ(caption(*f), "doc.tif - Page Information = 3 / 3");

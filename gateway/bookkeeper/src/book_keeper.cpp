@@ -533,6 +533,8 @@ std::unique_ptr<QMenu> CBookKeeperView::buildPopup() {
 // ---- CMainFrame --------------------------------------------------------------
 
 CMainFrame::CMainFrame() {
+  commands().setAutoDisable(false);
+  commands().onCommandRange(1, 0xFFFF, [this](int id) { run(id); });
   view_ = new CBookKeeperView(*this);
   setCentralWidget(view_);
 
@@ -597,7 +599,6 @@ QAction* CMainFrame::addCommand(QMenu* menu, int command, const char* text, cons
     a->setShortcut(key);
     a->setShortcutContext(Qt::WindowShortcut);
   }
-  connect(a, &QAction::triggered, this, [this, command] { run(command); });
   actions_[command] = a;
   return a;
 }
@@ -664,7 +665,7 @@ void CMainFrame::closeEvent(QCloseEvent* e) {
     e->ignore();
     return;
   }
-  e->accept();
+  Frame::closeEvent(e);
 }
 
 }  // namespace bookkeeper

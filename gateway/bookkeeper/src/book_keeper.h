@@ -6,7 +6,7 @@
 #include <vornaddrbook/VornAddr.h>
 #include <vornmfcx/CJListCtrl.h>
 
-#include <QMainWindow>
+#include <plat/ui/frame.h>
 
 #include <array>
 #include <map>
@@ -130,7 +130,9 @@ class CBookKeeperView : public CCJListView {
   std::array<bool, 5> ascending_{true, true, true, true, true};
 };
 
-class CMainFrame : public QMainWindow {
+// The main window: menu items and toolbar buttons reach `run` through the
+// frame's command map; `updateCommands` greys them.
+class CMainFrame : public plat::ui::Frame {
  public:
   CMainFrame();
   ~CMainFrame() override;

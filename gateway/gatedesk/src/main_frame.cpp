@@ -137,7 +137,9 @@ std::string historyFilePath() {
 }  // namespace
 
 CMainFrame::CMainFrame(ManagerHistory& history, std::function<bool(int)> appCommand, QWidget* parent)
-    : QMainWindow(parent), history_(history), appCommand_(std::move(appCommand)) {
+    : Frame(parent), history_(history), appCommand_(std::move(appCommand)) {
+  commands().onCommandRange(1, 0xFFFF, [this](int id) { OnCommand(id); });
+  commands().onUpdateRange(1, 0xFFFF, [this](plat::ui::CommandUi& ui) { ui.enable(IsCommandEnabled(ui.id())); });
   doc_ = std::make_unique<CGateDeskDoc>(*this, history_);
   view_ = new CGateDeskView(*doc_, this);
   setCentralWidget(view_);
@@ -173,16 +175,15 @@ void CMainFrame::buildMenus() {
         a->setCheckable(true);
         a->setChecked(true);
       }
-      const int id = e.id;
-      connect(a, &QAction::triggered, this, [this, id] { OnCommand(id); });
-      actions_[id] = a;
+      a->setData(e.id);
+      actions_[e.id] = a;
     }
     if (std::string(spec.title) == "H&istory") historyMenu_ = menu;
   }
   clearHistory_ = historyMenu_->addAction("Clear History");
   clearHistory_->setObjectName(QString::number(cmd::kClearHistory));
   clearHistory_->setStatusTip("Clear the history file of the gateway database.");
-  connect(clearHistory_, &QAction::triggered, this, [this] { OnCommand(cmd::kClearHistory); });
+  clearHistory_->setData(cmd::kClearHistory);
   actions_[cmd::kClearHistory] = clearHistory_;
 }
 
@@ -247,7 +248,7 @@ void CMainFrame::OnCommand(int id) {
 QAction* CMainFrame::historyAction(int command, const std::string& text) {
   auto* a = new QAction(QString::fromStdString(text), historyMenu_);
   a->setObjectName(QString::number(command));
-  connect(a, &QAction::triggered, this, [this, command] { OnCommand(command); });
+  a->setData(command);
   return a;
 }
 
@@ -318,7 +319,7 @@ void CMainFrame::UpdateViews() {
 }
 
 void CMainFrame::showEvent(QShowEvent* e) {
-  QMainWindow::showEvent(e);
+  Frame::showEvent(e);
   if (!viewInitialised_) {
     viewInitialised_ = true;
     view_->OnInitialUpdate();
@@ -335,7 +336,7 @@ void CMainFrame::closeEvent(QCloseEvent* e) {
   // The Attributes window has no owner: it goes with the main window, so
   // that the program ends.
   if (QWidget* info = doc_->InfoWindow()) info->hide();
-  e->accept();
+  Frame::closeEvent(e);
 }
 
 }  // namespace gatedesk

@@ -2,10 +2,11 @@
 // The gateway manager's main window: menu bar, toolbar and status bar
 // around the gateway list view, and the history menu of recently used
 // databases.  Commands go to the view, then the document, then the frame,
-// then the application.
+// then the application; menu items reach OnCommand through the frame's
+// command map, which greys them by IsCommandEnabled.
 #include <gatedesk/GateDeskDoc.h>
 
-#include <QMainWindow>
+#include <plat/ui/frame.h>
 
 #include <functional>
 #include <map>
@@ -19,7 +20,7 @@ namespace gatedesk {
 
 class CGateDeskView;
 
-class CMainFrame : public QMainWindow, public DocumentHost {
+class CMainFrame : public plat::ui::Frame, public DocumentHost {
  public:
   // `appCommand` runs the commands of the application (about, help, print setup, exit).
   CMainFrame(ManagerHistory& history, std::function<bool(int)> appCommand, QWidget* parent = nullptr);
