@@ -3,21 +3,12 @@
 #include <dispatcher/labels.h>
 #include <dispatcher/messages.h>
 
-#include <plat/profile.h>
-#include <plat/text.h>
 #include <plat/ui/message_box.h>
 
 namespace dispatcher {
 
 std::string Labels::get(std::string_view key) const {
-  std::optional<std::string> value = plat::profile::value(kLabelSection, key, file_);
-  if (!value) {
-    missing_.emplace(key);
-    return std::string(kMissingLabel);
-  }
-  std::string_view v = *value;
-  while (!v.empty() && v.front() == ' ') v.remove_prefix(1);
-  return leftAnsiBytes(v, kLabelBytes, codePage_);
+  return leftAnsiBytes(Texts::get(key), kLabelBytes, codePage_);
 }
 
 int Messages::show(std::initializer_list<std::string_view> textKeys, std::string_view captionKey,

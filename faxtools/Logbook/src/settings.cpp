@@ -14,8 +14,6 @@ namespace logbook {
 
 namespace {
 
-// A value arrives in a buffer of 260 characters with its terminator.
-constexpr size_t kValueBytes = 259;
 constexpr size_t kRegistryBytes = 260;
 
 void box(std::string_view text, std::string_view caption) {
@@ -24,21 +22,12 @@ void box(std::string_view text, std::string_view caption) {
 
 }  // namespace
 
-std::string Labels::get(std::string_view key) const {
-  asked_.emplace(key);
-  const std::string v = readIniText(file_, kLabelSection, key);
-  if (v == kLoss) missing_.emplace(key);
-  return v;
-}
-
 int32_t Labels::number(std::string_view key, int32_t def) const {
-  return get(key) == kLoss ? def : dispatcher::readDedidNumber(file_, kLabelSection, key, def);
+  return get(key) == kLoss ? def : dispatcher::readDedidNumber(file(), kLabelSection, key, def);
 }
 
 std::string readIniText(const std::string& file, std::string_view section, std::string_view key) {
-  std::optional<std::string> v = plat::profile::value(section, key, file);
-  if (!v) return std::string(kLoss);
-  return std::string(plat::text::trim(plat::text::cutAtBoundary(*v, kValueBytes)));
+  return plat::ui::Texts(file, std::string(section), kIniRules).get(key);
 }
 
 std::string readRegistryString(std::string_view subkey, std::string_view valueName) {

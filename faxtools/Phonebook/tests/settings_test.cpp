@@ -80,7 +80,7 @@ TEST_F(SettingsTest, LabelsAreKeysFromName1000AndLossWithoutTheFile) {
 
   const Labels none(rootPath("nowhere/CoverletLabel.ini"));
   EXPECT_EQ(none.get(0), "LOSS");
-  EXPECT_EQ(none.missing(), (std::set<std::string>{"name1000"}));
+  EXPECT_EQ(none.missing(), (std::set<std::string, std::less<>>{"name1000"}));
 }
 
 }  // namespace

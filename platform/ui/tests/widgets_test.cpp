@@ -36,6 +36,31 @@ TEST(Texts, ConfiguredTextsWinOverCompiledDefaults) {
   EXPECT_EQ(Texts("Missing.cfg", "X").get("k", "d"), "d");
 }
 
+TEST(Texts, LabelFileRulesCutTrimAndRecordMissingKeys) {
+  testkit::TempFolder dir;
+  const std::string ini = dir.at("Label.ini");
+  testkit::writeFile(ini, "[L]\r\nWords=abc def\r\nAccent=a\xc3\xa9z\r\n");
+  using Trim = TextRules::Trim;
+  const struct {
+    const char* key;
+    TextRules rules;
+    const char* want;
+  } cases[] = {
+      {"Words", {}, "abc def"},
+      {"Words", {.maxBytes = 4}, "abc "},
+      {"Words", {.maxBytes = 4, .trim = Trim::Both}, "abc"},  // trimmed after the cut
+      {"Accent", {.maxBytes = 2}, "a"},                       // never inside a character
+      {"Absent", {.missing = "LOSS"}, "LOSS"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Texts(ini, "L", c.rules).get(c.key), c.want) << c.key;
+  const Texts texts(ini, "L");
+  texts.get("Words");
+  texts.get("Absent");
+  EXPECT_EQ(texts.asked(), (std::set<std::string, std::less<>>{"Absent", "Words"}));
+  EXPECT_EQ(texts.missing(), (std::set<std::string, std::less<>>{"Absent"}));
+  EXPECT_EQ(Texts(dir.at("none.ini"), "L", {.missing = "LOSS"}).get("Words"), "LOSS");
+}
+
 TEST(Timers, NumberedTimersFireRestartAndStop) {
   testkit::qtApp();
   std::map<unsigned, int> fired;

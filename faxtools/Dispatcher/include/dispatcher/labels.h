@@ -3,8 +3,9 @@
 // [DedidLabelName] of "Language.ini" in the program folder.  A key the file
 // lacks reads "LOSS", and the key is remembered, so that a test can tell
 // which texts the shipped file is missing.
+#include <plat/ui/texts.h>
+
 #include <cstddef>
-#include <set>
 #include <string>
 #include <string_view>
 
@@ -16,26 +17,24 @@ inline constexpr std::string_view kMissingLabel = "LOSS";
 // bytes of it, never cut inside a character.
 inline constexpr size_t kLabelBytes = 511;
 
-class Labels {
+class Labels : public plat::ui::Texts {
  public:
   Labels() = default;
   // `file`: the label file's path; `codePage`: the ANSI code page in which
   // the value's length is counted (932 for the Japanese installation).
-  Labels(std::string file, unsigned codePage) : file_(std::move(file)), codePage_(codePage) {}
+  Labels(std::string file, unsigned codePage)
+      : Texts(std::move(file), std::string(kLabelSection),
+              {.missing = std::string(kMissingLabel), .trim = plat::ui::TextRules::Trim::Leading}),
+        codePage_(codePage) {}
 
   // GetLabel: the key's text without leading blanks, or "LOSS".
   std::string get(std::string_view key) const;
 
-  const std::string& file() const { return file_; }
   // The code page is known once the settings are read.
   void setCodePage(unsigned codePage) { codePage_ = codePage; }
-  // Keys asked for that the file lacks.
-  const std::set<std::string, std::less<>>& missing() const { return missing_; }
 
  private:
-  std::string file_;
   unsigned codePage_ = 1252;
-  mutable std::set<std::string, std::less<>> missing_;
 };
 
 }  // namespace dispatcher

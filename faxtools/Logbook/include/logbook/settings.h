@@ -8,9 +8,10 @@
 // names a registry key) and "REG_LOSS" (the registry value).  They are
 // compared as exact texts, so a value that is literally a marker reads as
 // missing.
+#include <plat/ui/texts.h>
+
 #include <cstdint>
 #include <functional>
-#include <set>
 #include <string>
 #include <string_view>
 
@@ -25,29 +26,21 @@ inline constexpr std::string_view kLabelSection = "LogManagerLabelName";
 inline constexpr std::string_view kDedidCfg = "Dedid.cfg";
 inline constexpr std::string_view kInitSection = "initialization";
 
-// The viewer's texts: keys of [LogManagerLabelName] of Language_Log.ini.
-// Every key asked for is remembered, and each that the file lacks, so that
-// a test can check the shipped file against what the program asks.
-class Labels {
- public:
-  Labels() = default;
-  explicit Labels(std::string file) : file_(std::move(file)) {}
-  // GetLabel: the value trimmed at both ends (at most 259 bytes), "" for
-  // an empty value, "LOSS" for a missing key or file.
-  std::string get(std::string_view key) const;
-  // The value as a whole number; `def` when it is missing or none.
-  int32_t number(std::string_view key, int32_t def) const;
-  const std::string& file() const { return file_; }
-  const std::set<std::string, std::less<>>& asked() const { return asked_; }
-  const std::set<std::string, std::less<>>& missing() const { return missing_; }
-
- private:
-  std::string file_;
-  mutable std::set<std::string, std::less<>> asked_, missing_;
-};
-
 // An INI value as the viewer reads it: trimmed, at most 259 bytes, "LOSS"
 // when the key or the file is missing.
+inline const plat::ui::TextRules kIniRules{
+    .missing = std::string(kLoss), .maxBytes = 259, .trim = plat::ui::TextRules::Trim::Both};
+
+// The viewer's texts: keys of [LogManagerLabelName] of Language_Log.ini,
+// read by kIniRules.
+class Labels : public plat::ui::Texts {
+ public:
+  Labels() = default;
+  explicit Labels(std::string file) : Texts(std::move(file), std::string(kLabelSection), kIniRules) {}
+  // The value as a whole number; `def` when it is missing or none.
+  int32_t number(std::string_view key, int32_t def) const;
+};
+
 std::string readIniText(const std::string& file, std::string_view section, std::string_view key);
 
 // The registry under HKEY_LOCAL_MACHINE, read only: a text up to its first

@@ -5,7 +5,8 @@
 // the same file).  A key the file lacks, or a missing file, reads "LOSS";
 // the keys asked for that the file lacks are remembered, so that a test
 // can tell which texts the shipped file is missing.
-#include <set>
+#include <plat/ui/texts.h>
+
 #include <string>
 #include <string_view>
 
@@ -18,23 +19,17 @@ inline constexpr std::string_view kMissingLabel = "LOSS";
 // "name1000" for label 0, "name1129" for label 129.
 std::string labelKey(int n);
 
-class Labels {
+class Labels : public plat::ui::Texts {
  public:
   Labels() = default;
-  explicit Labels(std::string file) : file_(std::move(file)) {}
+  explicit Labels(std::string file)
+      : Texts(std::move(file), std::string(kLabelSection), {.missing = std::string(kMissingLabel), .maxBytes = 259}) {}
 
   // GetLabel: the key's text (at most 259 bytes, never cut inside a
   // character), or "LOSS".
-  std::string get(int n) const;
+  std::string get(int n) const { return Texts::get(labelKey(n)); }
   // Label a, label 100 (the separator) and the value: the titles' form.
   std::string titled(int n, std::string_view value) const;
-
-  const std::string& file() const { return file_; }
-  const std::set<std::string>& missing() const { return missing_; }
-
- private:
-  std::string file_;
-  mutable std::set<std::string> missing_;
 };
 
 }  // namespace phonebook

@@ -3,6 +3,8 @@
 // [CoverletLabelName] of "CoverletLabel.ini" in the program folder, at most
 // 255 bytes, trimmed, and empty when the file or the key is missing.  Every
 // call reads the file anew, as the sheet's section and key names do too.
+#include <plat/ui/texts.h>
+
 #include <string>
 #include <string_view>
 
@@ -14,15 +16,12 @@ inline constexpr std::string_view kLabelSection = "CoverletLabelName";
 // "name" followed by the decimal of 300 + n: name301 for 1, name104 for -196.
 std::string labelKey(int n);
 
-class Labels {
+class Labels : public plat::ui::Texts {
  public:
   Labels() = default;
-  explicit Labels(std::string file) : file_(std::move(file)) {}
-  std::string get(int n) const;
-  const std::string& file() const { return file_; }
-
- private:
-  std::string file_;
+  explicit Labels(std::string file)
+      : Texts(std::move(file), std::string(kLabelSection), {.maxBytes = 255, .trim = plat::ui::TextRules::Trim::Both}) {}
+  std::string get(int n) const { return Texts::get(labelKey(n)); }
 };
 
 }  // namespace coverlet::designer
