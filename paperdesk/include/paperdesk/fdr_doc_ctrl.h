@@ -11,6 +11,8 @@
 // library, and the figures its record keeps; its window in the document
 // area (painting, input, the in-place rename), selection and placement,
 // current page and page order, and opening in the viewer program.
+#include <paperdesk/attachment_list_access.h>
+#include <paperdesk/document_record_access.h>
 #include <paperdesk/document_records.h>
 #include <paperdesk/page_turn_controls.h>
 #include <paperdesk/types.h>
@@ -304,7 +306,7 @@ class CFdrDocCtrl {
   int OpenDocumentInformation(bool reread);
   int ReloadDocumentInformation();
   int CloseDocumentInformation(bool write);
-  int accessCount() const { return count_; }
+  int accessCount() const { return record_.count(); }
 
   // --- open records ------------------------------------------------------------------
   int ExistDocumentOpenInformation();
@@ -349,7 +351,7 @@ class CFdrDocCtrl {
   int OpenOriginalDataInformation(bool reread);
   int CloseOriginalDataInformation(bool write);
   int DeleteOriginalDataInformation();
-  int originalDataAccessCount() const { return orgCount_; }
+  int originalDataAccessCount() const { return attachments_.count(); }
 
   // --- bookkeeping: page figures, dates and sizes ---------------------------------
   // Image types 0 to 6 count; other values change nothing.
@@ -416,31 +418,16 @@ class CFdrDocCtrl {
   int VersionUpDocument();
 
  private:
-  enum class Mode { Mapped, Copy };
+  friend class DocumentRecordAccess;
+  friend class AttachmentListAccess;
   std::string pathOf(const std::string& name) const { return inFolder(folderPath_, name); }
-  std::string recordPath();
   void trace(const char* method) const;
   void failure(const char* method, const std::string& what) const;
-  void setCopyStatus(bool ok);
-  // A Desktop folder's record read once, without a lasting access.
-  bool readRecordOnce(DocumentInformation& out);
   // Create of a whole, sized tile out of view, from one read of its
   // record; false when the full Create must run.
   bool createOutOfView(QWidget* parent, bool countSelection);
   void countStoredSelection(const DocumentInformation& r);
   void createdLog() const;
-  bool readSharedFile();
-  bool writeSharedFile();
-  void closeMapping();
-  int existRecord(const std::string& path) const;
-  int getRecord(const std::string& path, OpenInformation& out) const;
-  int isOwnRecord(const std::string& path) const;
-  int createRecord(const std::string& path, const char* method);
-  int deleteRecord(const std::string& path, const char* method);
-  std::string originalDataPath();
-  OriginalDataInformation* originalData();
-  size_t originalDataCapacity() const;
-  bool readOriginalDataFile(const plat::file::File& f, std::vector<uint8_t>& out, uint64_t& size);
   // The list position of the page's index-th entry, or -1.
   long findOriginalData(OriginalDataInformation* list, uint32_t page, uint32_t index) const;
   // The tile's list while the document is of type 1; released by `release`.
@@ -536,25 +523,14 @@ class CFdrDocCtrl {
   bool writable_ = true;
   DocumentNo document_ = 0;
 
-  int count_ = 0;
+  DocumentRecordAccess record_{*this};
   // The tile's rectangle as the record held it when its last access
   // ended, so that the in-view test of a tile not being worked on takes no
   // record access (the positions are this computer's own fields).
   TileRect placed_;
   bool placedKnown_ = false;
-  Mode mode_ = Mode::Mapped;
-  // A Desktop folder's record stays mapped between accesses (within the
-  // process's budget of kept mappings), so that a folder's many reads of
-  // its tiles map each record once.
-  plat::file::Mapping view_;
-  bool keptMapping_ = false;
-  std::unique_ptr<DocumentInformation> copy_;
 
-  int orgCount_ = 0;
-  Mode orgMode_ = Mode::Mapped;
-  plat::file::File orgFile_;
-  plat::file::Mapping orgView_;
-  std::vector<uint8_t> orgCopy_;
+  AttachmentListAccess attachments_{*this};
 };
 
 // Gives the tiles the Page Specification, Page Rearrange and Document

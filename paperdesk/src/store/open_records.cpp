@@ -11,12 +11,14 @@ namespace paperdesk {
 
 namespace fs = plat::file;
 
-int CFdrDocCtrl::existRecord(const std::string& path) const {
+namespace {
+
+int existRecord(const std::string& path) {
   fs::File f;
   return f.open(path, fs::kRead, fs::kShareNone, fs::Create::OpenExisting) == fs::Status::Ok ? 1 : 0;
 }
 
-int CFdrDocCtrl::getRecord(const std::string& path, OpenInformation& out) const {
+int getRecord(const std::string& path, OpenInformation& out) {
   fs::File f;
   uint64_t size = 0;
   if (f.open(path, fs::kRead, fs::kShareRead, fs::Create::OpenExisting) != fs::Status::Ok ||
@@ -25,16 +27,15 @@ int CFdrDocCtrl::getRecord(const std::string& path, OpenInformation& out) const 
   return 1;
 }
 
-int CFdrDocCtrl::isOwnRecord(const std::string& path) const {
+int isOwnRecord(const std::string& path) {
   OpenInformation mine{}, record{};
   return existRecord(path) && SetOpenInformation(mine) && getRecord(path, record) && SameOpenInformation(mine, record)
              ? 1
              : 0;
 }
 
-int CFdrDocCtrl::createRecord(const std::string& path, const char* method) {
-  trace(method);
-  if (kind_ == DesktopFolder) return 1;
+// A new record naming this user; made exclusively.
+int createRecord(const std::string& path) {
   OpenInformation mine{};
   if (existRecord(path) || !SetOpenInformation(mine)) return 0;
   fs::File f;
@@ -46,12 +47,8 @@ int CFdrDocCtrl::createRecord(const std::string& path, const char* method) {
   return 1;
 }
 
-int CFdrDocCtrl::deleteRecord(const std::string& path, const char* method) {
-  trace(method);
-  return isOwnRecord(path) && fs::remove(path) == fs::Status::Ok ? 1 : 0;
-}
+int deleteRecord(const std::string& path) { return isOwnRecord(path) && fs::remove(path) == fs::Status::Ok ? 1 : 0; }
 
-namespace {
 std::string docOpenPath(CFdrDocCtrl& t) {
   std::string p;
   t.GetDocumentOpenInformationFileName(p, true, true);
@@ -76,16 +73,20 @@ int CFdrDocCtrl::GetOriginalDataListOpenInformation(OpenInformation& out) {
 int CFdrDocCtrl::IsOwnDocumentOpenInformation() { return isOwnRecord(docOpenPath(*this)); }
 int CFdrDocCtrl::IsOwnOriginalDataListOpenInformation() { return isOwnRecord(listOpenPath(*this)); }
 int CFdrDocCtrl::CreateDocumentOpenInformation() {
-  return createRecord(docOpenPath(*this), "CreateDocumentOpenInformation");
+  trace("CreateDocumentOpenInformation");
+  return kind_ == DesktopFolder ? 1 : createRecord(docOpenPath(*this));
 }
 int CFdrDocCtrl::CreateOriginalDataListOpenInformation() {
-  return createRecord(listOpenPath(*this), "CreateOriginalDataListOpenInformation");
+  trace("CreateOriginalDataListOpenInformation");
+  return kind_ == DesktopFolder ? 1 : createRecord(listOpenPath(*this));
 }
 int CFdrDocCtrl::DeleteDocumentOpenInformation() {
-  return deleteRecord(docOpenPath(*this), "DeleteDocumentOpenInformation");
+  trace("DeleteDocumentOpenInformation");
+  return deleteRecord(docOpenPath(*this));
 }
 int CFdrDocCtrl::DeleteOriginalDataListOpenInformation() {
-  return deleteRecord(listOpenPath(*this), "DeleteOriginalDataListOpenInformation");
+  trace("DeleteOriginalDataListOpenInformation");
+  return deleteRecord(listOpenPath(*this));
 }
 
 namespace {

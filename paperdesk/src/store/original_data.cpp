@@ -1,10 +1,7 @@
-// CFdrDocCtrl: the attached original data of a document.  The attachment
-// list is accessed like the DocumentInformation record (mapped in a Desktop
-// folder, a private copy in a shared one, written back when the last access
-// ends); each entry's file is stored beside it as "<list stem>_<position+1>"
-// with five digits at least and the extension of its display name.  A list
-// whose length does not hold its count, or of another document, is refused
-// and kept.
+// CFdrDocCtrl: the attached original data of a document, the entries of
+// its attachment list (AttachmentListAccess); each entry's file is stored
+// beside the list as "<list stem>_<position+1>" with five digits at least
+// and the extension of its display name.
 #include <paperdesk/fdr_doc_ctrl.h>
 #include <plat/ui/icons.h>
 #include <plat/shell.h>
@@ -57,14 +54,7 @@ std::string storedExtension(const std::string& displayName) {
   return ext;
 }
 
-std::string CFdrDocCtrl::originalDataPath() {
-  std::string path;
-  GetOriginalDataInformationFileName(path, true, true);
-  return path;
-}
-
-int CFdrDocCtrl::GetStoredFileNameOfOriginalData(std::string& out, const OriginalDataEntry& entry,
-                                                  uint32_t number) {
+int CFdrDocCtrl::GetStoredFileNameOfOriginalData(std::string& out, const OriginalDataEntry& entry, uint32_t number) {
   GetOriginalDataInformationFileName(out, true, false);
   char digits[16];
   std::snprintf(digits, sizeof digits, "_%05u", number);
@@ -74,134 +64,18 @@ int CFdrDocCtrl::GetStoredFileNameOfOriginalData(std::string& out, const Origina
   return 1;
 }
 
-// --- list access --------------------------------------------------------------------
-
-OriginalDataInformation* CFdrDocCtrl::originalData() {
-  if (orgMode_ == Mode::Mapped) return reinterpret_cast<OriginalDataInformation*>(orgView_.data());
-  return orgCopy_.empty() ? nullptr : reinterpret_cast<OriginalDataInformation*>(orgCopy_.data());
-}
-
-size_t CFdrDocCtrl::originalDataCapacity() const {
-  const size_t bytes = orgMode_ == Mode::Mapped ? orgView_.size() : orgCopy_.size();
-  return bytes < 8 ? 0 : (bytes - 8) / sizeof(OriginalDataEntry);
-}
-
-// The header and N entries of a list of this document whose length holds
-// them; `size` gets the file's length.
-bool CFdrDocCtrl::readOriginalDataFile(const fs::File& f, std::vector<uint8_t>& out, uint64_t& size) {
-  OriginalDataInformation head{};
-  if (f.size(size) != fs::Status::Ok || size < sizeof head || f.readAt(0, &head, sizeof head) != fs::Status::Ok ||
-      head.documentNo != document_ || originalDataBytes(head.count) > size)
-    return false;
-  out.assign(originalDataBytes(head.count), 0);
-  return f.readAt(0, out.data(), out.size()) == fs::Status::Ok;
-}
-
-int CFdrDocCtrl::OpenOriginalDataInformation(bool reread) {
-  if (!document_) return 0;
-  const std::string path = originalDataPath();
-  fs::File f;
-  std::vector<uint8_t> bytes;
-  uint64_t size = 0;
-  if (kind_ == DesktopFolder) {
-    orgMode_ = Mode::Mapped;
-    orgView_.unmap();
-    orgFile_.close();
-    if (f.open(path, fs::kReadWrite, fs::kShareAll, fs::Create::OpenExisting) != fs::Status::Ok) return 0;
-    if (!readOriginalDataFile(f, bytes, size)) {
-      failure("OpenOriginalDataInformation", "list " + path);
-      return 0;
-    }
-    if (orgView_.map(f, true) != fs::Status::Ok) return 0;
-    orgFile_ = std::move(f);
-    return 1;
-  }
-  orgMode_ = Mode::Copy;
-  if (!reread && !orgCopy_.empty()) return 1;
-  orgCopy_.clear();
-  if (f.open(path, fs::kRead, fs::kShareRead, fs::Create::OpenExisting) != fs::Status::Ok) return 0;
-  if (!readOriginalDataFile(f, bytes, size)) {
-    failure("OpenOriginalDataInformation", "list " + path);
-    return 0;
-  }
-  orgCopy_ = std::move(bytes);
-  return 1;
-}
-
-int CFdrDocCtrl::CloseOriginalDataInformation(bool write) {
-  if (orgMode_ == Mode::Mapped) {
-    orgView_.unmap();
-    orgFile_.close();
-  } else if (!orgCopy_.empty()) {
-    if (write && writable_) {
-      const std::string path = originalDataPath();
-      OriginalDataInformation* list = originalData();
-      const size_t bytes = originalDataBytes(std::min<size_t>(list->count, originalDataCapacity()));
-      fs::File f;
-      const bool ok = f.open(path, fs::kReadWrite, fs::kShareNone, fs::Create::OpenExisting) == fs::Status::Ok &&
-                      f.resize(bytes) == fs::Status::Ok && f.writeAt(0, orgCopy_.data(), bytes) == fs::Status::Ok &&
-                      f.close() == fs::Status::Ok;
-      if (!ok) failure("CloseOriginalDataInformation", "write " + path);
-    }
-    orgCopy_.clear();
-  }
-  orgCount_ = 0;
-  return 1;
-}
-
-OriginalDataInformation* CFdrDocCtrl::LockOriginalDataInformation(bool reread) {
-  if (orgCount_ == 0 && !OpenOriginalDataInformation(reread)) return nullptr;
-  OriginalDataInformation* list = originalData();
-  if (list) ++orgCount_;
-  return list;
-}
-
-int CFdrDocCtrl::UnlockOriginalDataInformation(OriginalDataInformation*, bool write) {
-  if (orgCount_ == 0) return 0;
-  if (--orgCount_ == 0) CloseOriginalDataInformation(write);
-  return 1;
-}
+// --- the list ----------------------------------------------------------------------
 
 OriginalDataInformation* CFdrDocCtrl::CreateOriginalDataInformation(uint32_t entries) {
-  trace("CreateOriginalDataInformation");
-  if (!document_) return nullptr;
-  CloseOriginalDataInformation(false);
-  const std::string path = originalDataPath();
-  const size_t bytes = originalDataBytes(entries);
-  fs::File f;
-  const auto fail = [&](bool created) -> OriginalDataInformation* {
-    failure("CreateOriginalDataInformation", "create " + path);
-    orgView_.unmap();
-    f.close();
-    orgFile_.close();
-    if (created) fs::remove(path);
-    orgCopy_.clear();
-    return nullptr;
-  };
-  if (f.open(path, fs::kReadWrite, fs::kShareNone, fs::Create::Always) != fs::Status::Ok) return fail(false);
-  if (f.resize(bytes) != fs::Status::Ok) return fail(true);
-  if (kind_ == DesktopFolder) {
-    if (orgView_.map(f, true) != fs::Status::Ok) return fail(true);
-    orgFile_ = std::move(f);
-    orgMode_ = Mode::Mapped;
-  } else {
-    const OriginalDataInformation head{document_, 0};
-    if (f.writeAt(0, &head, sizeof head) != fs::Status::Ok || f.close() != fs::Status::Ok) return fail(true);
-    orgCopy_.assign(bytes, 0);
-    std::memcpy(orgCopy_.data(), &head, sizeof head);
-    orgMode_ = Mode::Copy;
-  }
-  orgCount_ = 1;
-  return originalData();
+  return attachments_.Create(entries);
 }
-
-int CFdrDocCtrl::DeleteOriginalDataInformation() {
-  trace("DeleteOriginalDataInformation");
-  if (!document_) return 0;
-  CloseOriginalDataInformation(false);
-  if (writable_) fs::remove(originalDataPath());
-  return 1;
+OriginalDataInformation* CFdrDocCtrl::LockOriginalDataInformation(bool reread) { return attachments_.Lock(reread); }
+int CFdrDocCtrl::UnlockOriginalDataInformation(OriginalDataInformation*, bool write) {
+  return attachments_.Unlock(write);
 }
+int CFdrDocCtrl::OpenOriginalDataInformation(bool reread) { return attachments_.Open(reread); }
+int CFdrDocCtrl::CloseOriginalDataInformation(bool write) { return attachments_.Close(write); }
+int CFdrDocCtrl::DeleteOriginalDataInformation() { return attachments_.Delete(); }
 
 // --- the entries --------------------------------------------------------------------
 
@@ -301,7 +175,7 @@ int CFdrDocCtrl::ImportOriginalDataFile(const std::string& source, uint32_t page
                                         const char* displayName) {
   trace("ImportOriginalDataFile");
   // A program is never copied in: the list is another user's to open.
-  if (source.empty() || !list || list != originalData() || list->count >= originalDataCapacity() ||
+  if (source.empty() || !list || list != attachments_.held() || list->count >= attachments_.capacity() ||
       plat::shell::runsAsProgram(source))
     return 0;
   OriginalDataEntry& e = list->entries()[list->count];
@@ -346,7 +220,7 @@ int CFdrDocCtrl::AttachOriginalData(uint32_t page, const char* displayName, cons
     list = CreateOriginalDataInformation(total + 1);
     if (!list) {
       // The old list was emptied by the creation: put it back whole.
-      fs::replaceContent(originalDataPath(), saved);
+      fs::replaceContent(attachments_.listPath(), saved);
       return 0;
     }
     std::memcpy(list, saved.data(), saved.size());
@@ -357,7 +231,7 @@ int CFdrDocCtrl::AttachOriginalData(uint32_t page, const char* displayName, cons
     DocumentInformation* record = LockDocumentInformation(write);
     if (!record) return 0;
     // A list there that cannot be read is another user's or damaged: kept.
-    bool damaged = isFile(originalDataPath());
+    bool damaged = isFile(attachments_.listPath());
     if (damaged) {
       if (OriginalDataInformation* old = LockOriginalDataInformation(true)) {
         damaged = false;

@@ -202,7 +202,7 @@ void CFdrDocCtrl::paint(gfx::DeviceContext& dc) {
   // Painting changes nothing of the record but a status that turns 0, so
   // a tile not being worked on paints from one read of its record.
   DocumentInformation once{};
-  const bool fromOnce = count_ == 0 && readRecordOnce(once);
+  const bool fromOnce = record_.count() == 0 && record_.readOnce(once);
   DocumentInformation* r = fromOnce ? &once : LockDocumentInformation(false);
   if (!r) {
     const TileRect q = grown(c, -2);

@@ -230,7 +230,7 @@ int CFdrDocCtrl::SetInputFocus() {
 int CFdrDocCtrl::IsInView() {
   if (theApp().settings().majorVer >= 2 && theApp().GetViewMode() == 1) return 1;
   TileRect t = placed_;
-  if (count_ > 0 || !placedKnown_) {
+  if (record_.count() > 0 || !placedKnown_) {
     DocumentInformation* r = LockDocumentInformation(false);
     if (!r) return 0;
     t = {r->left, r->top, r->left + int32_t(r->width), r->top + int32_t(r->height)};

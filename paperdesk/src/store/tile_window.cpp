@@ -255,7 +255,7 @@ void TileWindow::mouseDoubleClickEvent(QMouseEvent* e) {
 // --- creation and the window's life -------------------------------------------------
 
 CFdrDocCtrl::~CFdrDocCtrl() {
-  closeMapping();
+  record_.forget();
   FreeThumbnailCache();
   if (auto* w = static_cast<TileWindow*>(window_); w && w->busy()) {
     w->releaseOwner();  // the tile goes inside the window's own event
@@ -310,10 +310,10 @@ bool CFdrDocCtrl::makeWindow(const DocumentInformation& r) {
 }
 
 bool CFdrDocCtrl::createOutOfView(QWidget* parent, bool countSelection) {
-  if (count_ != 0 || kind_ != DesktopFolder || theApp().settings().majorVer < 2 || theApp().GetViewMode() == 1)
+  if (record_.count() != 0 || kind_ != DesktopFolder || theApp().settings().majorVer < 2 || theApp().GetViewMode() == 1)
     return false;
   DocumentInformation r{};
-  if (!readRecordOnce(r) || r.status != 1 || r.width == 0 || r.height == 0) return false;
+  if (!record_.readOnce(r) || r.status != 1 || r.width == 0 || r.height == 0) return false;
   QWidget* const before = parentWindow;
   parentWindow = parent;
   placed_ = {r.left, r.top, r.left + int32_t(r.width), r.top + int32_t(r.height)};

@@ -1,0 +1,71 @@
+#pragma once
+// The counted access to one document's DocumentInformation record, part
+// of its tile (CFdrDocCtrl).  A Desktop folder's record is mapped and
+// changed in place; the mapping is kept when the last access ends and used
+// again while the record's name still names the mapped file (a shared
+// mapping shows every process's writes at once), since mapping and
+// unmapping a record for each access dominated the area's work over a
+// folder of thousands.  A shared folder's is read into a private copy and
+// written back field by field, so that the per-computer fields (status,
+// selection, tile position, current page) stay in the copy.  Every length
+// is checked before a record is used: a short or foreign file is refused
+// and left as it is.
+#include <paperdesk/document_records.h>
+#include <plat/file.h>
+
+#include <memory>
+#include <string>
+
+namespace paperdesk {
+
+class CFdrDocCtrl;
+
+class DocumentRecordAccess {
+ public:
+  explicit DocumentRecordAccess(CFdrDocCtrl& tile) : tile_(tile) {}
+  ~DocumentRecordAccess();
+  DocumentRecordAccess(const DocumentRecordAccess&) = delete;
+  DocumentRecordAccess& operator=(const DocumentRecordAccess&) = delete;
+
+  // The record (the mapped file, or the private copy), or none; each
+  // record given is paired with one Unlock.
+  DocumentInformation* Lock(bool reread);
+  // 0 with no access open; `write`: the caller changed the record.
+  int Unlock(bool write);
+  // The first access to a new record, or none.
+  DocumentInformation* Create();
+  int Update();
+  int Delete();
+  int Open(bool reread);
+  int Reload();
+  int Close(bool write);
+  int count() const { return count_; }
+  // The record the access holds now, read or not; none when it holds none.
+  const DocumentInformation* held() const;
+  // The record as last read, when it was read whole; none before.
+  const DocumentInformation* asLastRead() const;
+  // A Desktop folder's record read once, without a lasting access.
+  bool readOnce(DocumentInformation& out);
+  // The mapping and the copy given up (another folder or document).
+  void forget();
+
+ private:
+  enum class Mode { Mapped, Copy };
+  std::string recordPath();
+  void setCopyStatus(bool ok);
+  bool readSharedFile();
+  bool writeSharedFile();
+  void closeMapping();
+
+  CFdrDocCtrl& tile_;
+  int count_ = 0;
+  Mode mode_ = Mode::Mapped;
+  // A Desktop folder's record stays mapped between accesses (within the
+  // process's budget of kept mappings), so that a folder's many reads of
+  // its tiles map each record once.
+  plat::file::Mapping view_;
+  bool keptMapping_ = false;
+  std::unique_ptr<DocumentInformation> copy_;
+};
+
+}  // namespace paperdesk
