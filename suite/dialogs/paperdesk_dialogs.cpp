@@ -3,17 +3,13 @@
 // About box, and the progress box of a long operation.
 #include <paperdesk/app.h>
 #include <paperdesk/progress_dlg.h>
-#include <testkit/program_folder.h>
-#include <testkit/suite_root.h>
 
-#include <unistd.h>
-
-#include <filesystem>
 #include <memory>
 
 #include <gtest/gtest.h>
 
 #include "catalog.h"
+#include "paperdesk_program.h"
 #include "splash_dlg.h"
 
 namespace {
@@ -24,12 +20,7 @@ using suite::Listed;
 // shipped Paperdesk.cfg and links to the build's libraries.
 struct Paperdesk {
   Paperdesk() {
-    for (const auto& e : std::filesystem::directory_iterator(testkit::buildProgramFolder())) {
-      const std::string name = e.path().filename().string();
-      if (name.ends_with(".so") || name == "Scribe.cfg" || name == "Adjunct.cfg")
-        (void)::symlink(e.path().c_str(), folder.at(name).c_str());
-    }
-    std::filesystem::copy_file(testkit::buildProgramFolder() + "/Paperdesk.cfg", folder.at("Paperdesk.cfg"));
+    suite::fillPaperdeskFolder(folder);
     app = std::make_unique<paperdesk::CPaperdeskApp>(folder.path());
   }
   testkit::TempFolder folder;

@@ -5,7 +5,10 @@
 #include <plat/ui/dialog_form.h>
 #include <plat/ui/metrics.h>
 
+#include <QApplication>
 #include <QFont>
+#include <QFontMetrics>
+#include <QStyle>
 #include <QWidget>
 
 #include <algorithm>
@@ -43,7 +46,23 @@ int TextMeasure::width(std::string_view text, bool noPrefix) const {
   namespace t = plat::gfx::text;
   plat::gfx::Rect r;
   s_->dc.drawText(text, r, t::CalcRect | t::ExpandTabs | (noPrefix ? t::NoPrefix : 0));
-  return r.width();
+  if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return r.width();
+  // The controls draw the text with Qt's font, which may need a pixel more.
+  const QFontMetrics qt(qtFont(s_->dc.font()));
+  const QString shown = QString::fromUtf8(text.data(), qsizetype(text.size()));
+  const int flags = Qt::TextExpandTabs | (noPrefix ? 0 : Qt::TextShowMnemonic);
+  return std::max(r.width(), qt.size(flags, shown).width());
+}
+
+int markRoom(const CharCell& c) {
+  int mark = 3 * c.width;
+  if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
+    const QStyle* s = app->style();
+    mark = std::max({mark, s->pixelMetric(QStyle::PM_IndicatorWidth) + s->pixelMetric(QStyle::PM_CheckBoxLabelSpacing),
+                     s->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth) +
+                         s->pixelMetric(QStyle::PM_RadioButtonLabelSpacing)});
+  }
+  return mark;
 }
 
 plat::gfx::Font guiFont() { return plat::gfx::fonts::fromLogFont(plat::gfx::fonts::defaultGuiFont()); }

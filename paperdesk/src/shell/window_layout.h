@@ -49,6 +49,10 @@ class TextMeasure {
   State* s_;
 };
 
+// The room a check box's or radio button's mark takes beside its text:
+// three characters, or what the style's mark and its spacing take.
+int markRoom(const CharCell& c);
+
 // The stock GUI font, and the 9-point template font of the progress dialog.
 plat::gfx::Font guiFont();
 plat::gfx::Font templateFont();

@@ -219,7 +219,8 @@ bool CPageSpecificationDlg::OnInitDialog() {
   const QRect edit(label.x() + label.width(), H / 2, NT + 2 * W, H);
   placeItem(IdLabel, label);
   placeItem(IdEdit, edit);
-  placeItem(IdSpin, QRect(edit.x() + edit.width() - 1, H / 2, 2 * W, H));
+  // The arrows beside the edit, not over its border.
+  placeItem(IdSpin, QRect(edit.x() + edit.width(), H / 2, 2 * W, H));
   const QRect okPlace((WW - B) / 2, 2 * H, BW, H);
   placeItem(IdOK, okPlace);
   placeItem(IdCancel, QRect(okPlace.x() + BW + 2 * W, 2 * H, BW, H));

@@ -66,8 +66,8 @@ DateSizes dateSizes(const CharCell& c, const TextMeasure& m, bool second, const 
     return w > 0 ? w + 2 * cw : 0;
   };
   DateSizes s{};
-  s.all = std::max(m.width(*t[0]), m.width(*t[1])) + 3 * cw;
-  s.choice = std::max({m.width(*t[2]), m.width(*t[3]), m.width(*t[4])}) + 3 * cw;
+  s.all = std::max(m.width(*t[0]), m.width(*t[1])) + markRoom(c);
+  s.choice = std::max({m.width(*t[2]), m.width(*t[3]), m.width(*t[4])}) + markRoom(c);
   s.from1 = padded(*t[5]);
   s.from2 = padded(*t[6]);
   s.to1 = padded(*t[7]);
