@@ -15,6 +15,7 @@
 #include <QToolBar>
 
 #include <plat/path.h>
+#include <plat/ui/about_box.h>
 #include <plat/ui/dialog.h>
 #include <plat/ui/dialogs.h>
 #include <plat/ui/message_box.h>
@@ -386,14 +387,8 @@ void CMainFrame::showHelp(int command) {
 }
 
 void CMainFrame::about() {
-  using namespace plat::ui;
-  static const DialogTemplate kAbout{{"About PAGEGLASS", 150, 58},
-                                     {
-                                         {Ctl::LText, IDC_STATIC, "PAGEGLASS", {7, 7, 136, 8}},
-                                         {Ctl::LText, IDC_STATIC, "Version 3.02", {7, 18, 136, 8}},
-                                         {Ctl::DefPushButton, IDOK, "OK", {93, 37, 50, 14}},
-                                     }};
-  Dialog box(kAbout, this);
+  plat::ui::AboutBox box({"PAGEGLASS", "Version 3.02"}, windowIcon(), this);
+  box.setCaption("About PAGEGLASS");
   box.setObjectName("AboutBox");
   box.DoModal();
 }

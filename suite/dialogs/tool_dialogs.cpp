@@ -8,7 +8,8 @@
 #include <sentinel/message_dlg.h>
 #include <testkit/program_folder.h>
 #include <toollib/tool_dialogs.h>
-#include <toollib/version_dlg.h>
+
+#include <plat/ui/about_box.h>
 
 #include "catalog.h"
 
@@ -39,7 +40,7 @@ const dialbook::CAddrCommonCfg& dialbookTexts() {
 }
 
 const Listed kVersion{"ToolLib/Version", [] {
-  return std::make_unique<toollib::CVersionDlg>(
+  return std::make_unique<plat::ui::AboutBox>(
       std::vector<std::string>{"Device Settings", "Version 1.00", "Copyright (C) Norvalent"}, QIcon());
 }};
 

@@ -1,5 +1,6 @@
 #include "book_keeper.h"
 
+#include <plat/ui/about_box.h>
 #include <plat/file.h>
 #include <plat/path.h>
 #include <plat/text.h>
@@ -654,7 +655,12 @@ void CMainFrame::run(int command) {
       plat::ui::winHelp(this, (std::filesystem::path(plat::path::programFolder()) / "GateHelp.hlp").string(),
                         kHelpContents, 0);
       break;
-    case ID_APP_ABOUT: keeperBox(this, std::string("Telvora Address Book Manager Version ") + kVersion); break;
+    case ID_APP_ABOUT: {
+      plat::ui::AboutBox about({std::string(kAppTitle) + " Version " + kVersion}, windowIcon(), this);
+      about.setCaption(std::string("About ") + kAppTitle);
+      about.DoModal();
+      break;
+    }
     default: break;
   }
   updateCommands();

@@ -1,6 +1,7 @@
 // The address-book manager's window driven offscreen with keys, clicks and
 // scripted file dialogs on real book files.
 #include <testkit/addrbook_dialog_fixture.h>
+#include <plat/ui/about_box.h>
 #include <plat/process.h>
 #include <plat/spool_dc.h>
 #include <plat/ui/help.h>
@@ -405,8 +406,13 @@ TEST_F(Keeper, PrintsTheListIntoAPdf) {
 }
 
 TEST_F(Keeper, AboutAndHelp) {
-  ownScript().messageBox(ui::id::Ok, "Telvora Address Book Manager Version 2.1.29");
+  std::string about;
+  ownScript().dialog("About Telvora Address Book Manager", [&](ui::script::DialogDriver& d) {
+    about = d.text(ui::AboutBox::kFirstTextId);
+    d.click(ui::IDOK);
+  });
   choose(bookkeeper::ID_APP_ABOUT);
+  EXPECT_EQ(about, "Telvora Address Book Manager Version 2.1.29");
   EXPECT_EQ(script->unanswered(), 0u);
   choose(bookkeeper::ID_HELP_CONTENTS);
   auto calls = ui::helpCalls();

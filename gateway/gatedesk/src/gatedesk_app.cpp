@@ -22,12 +22,10 @@ constexpr uint32_t kHelpFinder = 0x000B;
 
 }  // namespace
 
-CAboutDlg::CAboutDlg(QWidget* parent) : Dialog(parent) {
-  setWindowTitle("About Telvora Gateway Manager");
-  setDialogSize(162, 63);
-  addItem<QLabel>({plat::ui::Ctl::LText, IDC_ABOUT_TEXT, "", {32, 8, 125, 23}})
-      ->setText(QString("Telvora Gateway Manager\nVersion ") + kManagerVersion);
-  addItem({plat::ui::Ctl::DefPushButton, plat::ui::IDOK, "OK", {114, 42, 43, 15}});
+CAboutDlg::CAboutDlg(QWidget* parent)
+    : AboutBox({{IDC_ABOUT_TEXT, std::string("Telvora Gateway Manager\nVersion ") + kManagerVersion}}, QIcon(), 0,
+               parent) {
+  setCaption("About Telvora Gateway Manager");
 }
 
 plat::ui::ProgramInfo GateDeskProgram() {

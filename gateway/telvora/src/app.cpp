@@ -37,12 +37,9 @@ std::string helpPath() {
 
 // --- CAboutDlg ---------------------------------------------------------------
 
-CAboutDlg::CAboutDlg(QWidget* parent) : Dialog(parent) {
-  setWindowTitle("About Telvora Fax Gateway...");
-  setDialogSize(162, 63);
-  addItem<QLabel>({plat::ui::Ctl::LText, 1163, "", {8, 11, 146, 12}})
-      ->setText(QString("Telvora Fax Gateway Version ") + kVersionText);
-  addItem({plat::ui::Ctl::DefPushButton, plat::ui::IDOK, "OK", {59, 40, 44, 15}});
+CAboutDlg::CAboutDlg(QWidget* parent)
+    : AboutBox({{1163, std::string("Telvora Fax Gateway Version ") + kVersionText}}, QIcon(), 0, parent) {
+  setCaption("About Telvora Fax Gateway...");
 }
 
 // --- NorvalentFax ------------------------------------------------------------

@@ -44,12 +44,9 @@ std::string mergeBaseName(const std::string& path) {
 
 }  // namespace
 
-CAboutDlg::CAboutDlg(QWidget* parent) : Dialog(parent) {
-  setWindowTitle("About VornMerge");
-  setDialogSize(162, 57);
-  addItem({plat::ui::Ctl::LText, IDC_VERSION, "", {11, 11, 140, 12}});
-  SetDlgItemText(IDC_VERSION, std::string("VornMerge Version ") + kMergeVersion);
-  addItem({plat::ui::Ctl::DefPushButton, plat::ui::IDOK, "OK", {114, 34, 40, 15}});
+CAboutDlg::CAboutDlg(QWidget* parent)
+    : AboutBox({{IDC_VERSION, std::string("VornMerge Version ") + kMergeVersion}}, QIcon(), 0, parent) {
+  setCaption("About VornMerge");
 }
 
 CVornMergeDlg::CVornMergeDlg(QWidget* parent) : Dialog(parent) {

@@ -1,5 +1,6 @@
 #pragma once
 // The merge tool's dialog and its about box.
+#include <plat/ui/about_box.h>
 #include <plat/ui/dialog.h>
 
 #include <string>
@@ -12,7 +13,8 @@ namespace vornmerge {
 
 inline constexpr const char* kMergeVersion = "2.1.29";
 
-class CAboutDlg : public plat::ui::Dialog {
+// The suite's about box with the tool's name and version.
+class CAboutDlg : public plat::ui::AboutBox {
  public:
   explicit CAboutDlg(QWidget* parent = nullptr);
 };

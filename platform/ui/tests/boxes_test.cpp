@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <plat/ui/about_box.h>
 #include <plat/ui/dialogs.h>
 #include <plat/ui/message_box.h>
 #include <plat/ui/script.h>
@@ -6,6 +7,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QMessageBox>
 #include <QPushButton>
@@ -260,4 +262,30 @@ TEST(Filters, LegacyPairsBecomeQtFilters) {
       {"", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(qtFilter(c.in), c.out) << c.in;
+}
+
+TEST(AboutBox, ShowsTheTextsAndTheIconAndEndsWithOk) {
+  testkit::qtApp();
+  QPixmap big(32, 32);
+  big.fill(Qt::red);
+  AboutBox dlg({"Device Settings", "Version 1.00"}, QIcon(big));
+  dlg.setCaption("About Device Settings");
+  dlg.setOkText("Close");
+  dlg.Create();
+  EXPECT_EQ(dlg.windowTitle(), "About Device Settings");
+  EXPECT_EQ(dlg.GetDlgItemText(AboutBox::kFirstTextId), "Device Settings");
+  EXPECT_EQ(dlg.GetDlgItemText(AboutBox::kFirstTextId + 1), "Version 1.00");
+  auto* icon = dlg.GetDlgItem<QLabel>(AboutBox::kIconId);
+  ASSERT_NE(icon, nullptr);
+  EXPECT_EQ(icon->pixmap().toImage().pixel(5, 5), qRgb(255, 0, 0));
+  auto* ok = dlg.GetDlgItem<QPushButton>(IDOK);
+  EXPECT_EQ(ok->text(), "Close");
+  ok->click();
+  EXPECT_EQ(dlg.GetResult(), IDOK);
+  // Without an icon the texts start at the margin.
+  AboutBox plain({"Device Settings"}, QIcon());
+  plain.Create();
+  EXPECT_EQ(plain.GetDlgItem<QLabel>(AboutBox::kIconId), nullptr);
+  EXPECT_LT(plain.GetDlgItem<QWidget>(AboutBox::kFirstTextId)->x(), dlg.GetDlgItem<QWidget>(AboutBox::kFirstTextId)->x());
+  plain.EndDialog(IDOK);
 }

@@ -8,9 +8,9 @@
 #include <prefs/setting_store.h>
 #include <toollib/mfp_registry.h>
 #include <toollib/tool_dialogs.h>
-#include <toollib/version_dlg.h>
 
 #include <plat/path.h>
+#include <plat/ui/about_box.h>
 #include <plat/process.h>
 #include <plat/ui/dialog_items.h>
 #include <plat/ui/help.h>
@@ -299,10 +299,10 @@ void CPrefsDlg::ShowOnlineState() {
 }
 
 void CPrefsDlg::OnVersion() {
-  toollib::CVersionDlg about({Text("VersionWindow", "AppName"), Text("VersionWindow", "Version"),
-                              Text("VersionWindow", "Copyright")},
-                             icon_, this);
-  about.setWindowTitle(QString::fromStdString(Text("VersionWindow", "Title")));
+  plat::ui::AboutBox about({Text("VersionWindow", "AppName"), Text("VersionWindow", "Version"),
+                            Text("VersionWindow", "Copyright")},
+                           icon_, this);
+  about.setCaption(Text("VersionWindow", "Title"));
   about.DoModal();
 }
 

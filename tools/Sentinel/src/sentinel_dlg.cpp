@@ -561,11 +561,10 @@ void CSentinelDlg::TrayCommand(int command) {
   if (busy_) return;
   switch (command) {
     case kCmdAbout: {
-      CAboutDlg about;
       const auto& a = config_.AboutDialog;
-      about.SetTexts(a.Title, bigIcon_.isNull() ? ResourceIcon(kIconApplication) : bigIcon_, a.AppName, a.Version,
-                     a.CopyRight, a.OkButton);
-      about.DoModal();
+      MakeAboutBox({a.Title, a.AppName, a.Version, a.CopyRight, a.OkButton},
+                   bigIcon_.isNull() ? ResourceIcon(kIconApplication) : bigIcon_)
+          ->DoModal();
       break;
     }
     case kCmdOpen: OpenWindow(); break;

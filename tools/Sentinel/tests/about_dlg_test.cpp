@@ -7,11 +7,10 @@
 #include <QLabel>
 #include <QPixmap>
 
-using sentinel::CAboutDlg;
 
 namespace {
 
-TEST(AboutDlg, ShowsTheTextsItIsGivenAndKeepsItsOwnForEmptyOnes) {
+TEST(AboutBox, ShowsTheTextsItIsGivenAndKeepsItsOwnForEmptyOnes) {
   testkit::qtApp();
   QPixmap red(32, 32);
   red.fill(Qt::red);
@@ -20,23 +19,22 @@ TEST(AboutDlg, ShowsTheTextsItIsGivenAndKeepsItsOwnForEmptyOnes) {
     std::string shownCaption, shownOk;
   };
   for (const Row& r : {Row{"About Device Status", "Close", "About Device Status", "Close"},
-                       Row{"", "", CAboutDlg::kDefaultCaption, "OK"}}) {
+                       Row{"", "", sentinel::kAboutCaption, "OK"}}) {
     plat::ui::script::Script script;
     bool driven = false;
     script.dialog(r.shownCaption, [&](plat::ui::script::DialogDriver& d) {
       driven = true;
       EXPECT_EQ(d.text(plat::ui::IDOK), r.shownOk);
-      EXPECT_EQ(d.text(CAboutDlg::kAppNameId), "Device Status");
-      EXPECT_EQ(d.text(CAboutDlg::kVersionId), "");  // set even when empty
-      EXPECT_EQ(d.text(CAboutDlg::kCopyRightId), "(C) & Co");
-      auto* icon = d.dialog()->GetDlgItem<QLabel>(CAboutDlg::kIconId);
+      EXPECT_EQ(d.text(sentinel::kAboutAppNameId), "Device Status");
+      EXPECT_EQ(d.text(sentinel::kAboutVersionId), "");  // set even when empty
+      EXPECT_EQ(d.text(sentinel::kAboutCopyRightId), "(C) & Co");
+      auto* icon = d.dialog()->GetDlgItem<QLabel>(sentinel::kAboutIconId);
       ASSERT_NE(icon, nullptr);
       EXPECT_EQ(icon->pixmap().toImage().pixel(5, 5), qRgb(255, 0, 0));
       d.click(plat::ui::IDOK);
     });
-    CAboutDlg dlg;
-    dlg.SetTexts(r.caption, QIcon(red), "Device Status", "", "(C) & Co", r.ok);
-    EXPECT_EQ(dlg.DoModal(), plat::ui::IDOK);
+    const auto dlg = sentinel::MakeAboutBox({r.caption, "Device Status", "", "(C) & Co", r.ok}, QIcon(red));
+    EXPECT_EQ(dlg->DoModal(), plat::ui::IDOK);
     EXPECT_TRUE(driven) << r.shownCaption;
     EXPECT_EQ(script.unanswered(), 0u);
   }

@@ -1,5 +1,4 @@
 #include <toollib/pictures.h>
-#include <toollib/version_dlg.h>
 
 #include <plat/bytes.h>
 
@@ -256,25 +255,6 @@ TEST_F(ToolPictures, BrokenIconFilesAreRefusedWithTheirReason) {
   }
   CIcon::Image cut{32, 32, 4, Bytes(good.begin() + 22, good.end() - 100)};
   EXPECT_TRUE(CIcon::MakeIcon(cut).isNull()) << "masks cut short";
-}
-
-}  // namespace
-
-namespace {
-
-TEST(VersionDlg, ShowsTheTextsAndTheIconAndEndsWithOk) {
-  testkit::qtApp();
-  QPixmap big(32, 32);
-  big.fill(Qt::red);
-  toollib::CVersionDlg dlg({"Device Settings", "Version 1.00"}, QIcon(big));
-  dlg.Create();
-  EXPECT_EQ(dlg.GetDlgItemText(toollib::CVersionDlg::kFirstTextId), "Device Settings");
-  EXPECT_EQ(dlg.GetDlgItemText(toollib::CVersionDlg::kFirstTextId + 1), "Version 1.00");
-  auto* icon = dlg.GetDlgItem<QLabel>(toollib::CVersionDlg::kIconId);
-  ASSERT_NE(icon, nullptr);
-  EXPECT_EQ(icon->pixmap().toImage().pixel(5, 5), qRgb(255, 0, 0));
-  dlg.GetDlgItem<QPushButton>(plat::ui::IDOK)->click();
-  EXPECT_EQ(dlg.GetResult(), plat::ui::IDOK);
 }
 
 }  // namespace

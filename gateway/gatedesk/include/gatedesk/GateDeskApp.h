@@ -4,6 +4,7 @@
 // document and view, the about box and the help file beside the program.
 #include <gatedesk/GateDeskDoc.h>
 #include <plat/ui/application.h>
+#include <plat/ui/about_box.h>
 #include <plat/ui/dialog.h>
 
 #include <memory>
@@ -17,7 +18,8 @@ inline constexpr const char* kInstanceMutex = "Active Telvora Gateway Manager";
 inline constexpr const char* kManagerVersion = "2.1.29";
 inline constexpr int IDC_ABOUT_TEXT = 1075;
 
-class CAboutDlg : public plat::ui::Dialog {
+// The suite's about box with the manager's name and version.
+class CAboutDlg : public plat::ui::AboutBox {
  public:
   explicit CAboutDlg(QWidget* parent = nullptr);
 };

@@ -7,6 +7,7 @@
 #include <plat/message.h>
 #include <plat/registry.h>
 #include <plat/ui/application.h>
+#include <plat/ui/about_box.h>
 #include <plat/ui/dialog.h>
 #include <plat/ui/property_sheet.h>
 #include <telvora/Pages.h>
@@ -46,7 +47,8 @@ void ReleaseSession(const plat::registry::Key& key, plat::message::HWND ownPage)
 void InstallGatewayPrinter();
 void RemoveGatewayPrinter();
 
-class CAboutDlg : public plat::ui::Dialog {
+// The suite's about box with the client's name and version.
+class CAboutDlg : public plat::ui::AboutBox {
  public:
   explicit CAboutDlg(QWidget* parent = nullptr);
 };

@@ -1,7 +1,7 @@
 #pragma once
 // The version dialog of the address-book editor: the tools' version window
 // with MFPADDCM.CFG's [VersionWindow] texts.
-#include <toollib/version_dlg.h>
+#include <plat/ui/about_box.h>
 
 #include <memory>
 
@@ -15,7 +15,7 @@ inline constexpr int kVersionIcon = 1051, kVersionAppName = 1052, kVersionVersio
 
 // The dialog, captioned [VersionWindow] Title, showing `icon` (the main
 // window's large icon) and the texts AppName, Version, Copyright and Copyrigh2.
-std::unique_ptr<toollib::CVersionDlg> MakeVersionDialog(const CAddrCommonCfg& common, const QIcon& icon,
-                                                        QWidget* parent = nullptr);
+std::unique_ptr<plat::ui::AboutBox> MakeVersionDialog(const CAddrCommonCfg& common, const QIcon& icon,
+                                                      QWidget* parent = nullptr);
 
 }  // namespace dialbook

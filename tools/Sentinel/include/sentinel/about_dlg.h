@@ -1,34 +1,24 @@
 #pragma once
-// The status monitor's about box: the icon it is given at the left, the
-// application name, version and copyright lines beside it, and OK.  The
+// The status monitor's about box: the suite's about box with the icon it is
+// given, the application name, version and copyright lines, and OK.  The
 // caption and the OK text come from [AboutDialog] and replace the box's own
 // only when they are not empty; the three lines are always set.
-#include <plat/ui/dialog.h>
+#include <plat/ui/about_box.h>
 
-#include <QIcon>
-
+#include <memory>
 #include <string>
 
 namespace sentinel {
 
-class CAboutDlg : public plat::ui::Dialog {
- public:
-  static constexpr int kTemplate = 100;
-  static constexpr int kIconId = 1051, kAppNameId = 1052, kVersionId = 1053, kCopyRightId = 1054;
-  // The caption of template 100.
-  static constexpr const char* kDefaultCaption = "About Sentinel";
+inline constexpr int kAboutIconId = 1051, kAboutAppNameId = 1052, kAboutVersionId = 1053, kAboutCopyRightId = 1054;
+// The box's own caption.
+inline constexpr const char* kAboutCaption = "About Sentinel";
 
-  explicit CAboutDlg(QWidget* parent = nullptr) : Dialog(parent) {}
-
-  void SetTexts(std::string caption, QIcon icon, std::string appName, std::string version, std::string copyRight,
-                std::string okText);
-
- protected:
-  bool OnInitDialog() override;
-
- private:
-  std::string caption_, appName_, version_, copyRight_, okText_;
-  QIcon icon_;
+struct AboutTexts {
+  std::string caption, appName, version, copyRight, okText;
 };
+
+std::unique_ptr<plat::ui::AboutBox> MakeAboutBox(const AboutTexts& texts, const QIcon& icon,
+                                                 QWidget* parent = nullptr);
 
 }  // namespace sentinel
