@@ -3,8 +3,9 @@
 // installed Paperdesk opens its sample document in the viewer its settings
 // name (ZelMain), the viewer turns a page, deletes one and saves, and its
 // close hands the document back: the tile shows the changed document, and a
-// second start of the manager still has it.  Both programs run as processes
-// on a virtual X display.
+// second start of the manager still has it.  A kill of the manager in the
+// middle of an import leaves every document whole for its next start.  The
+// programs run as processes on a virtual X display.
 #include <plat/message.h>
 #include <plat/path.h>
 #include <testkit/fixture.h>
@@ -14,6 +15,8 @@
 #include <testkit/wait.h>
 
 #include <cstdlib>
+#include <set>
+#include <sstream>
 #include <filesystem>
 #include <memory>
 
@@ -60,10 +63,12 @@ class DocumentRoad : public testkit::SuiteRootTest {
   std::string desktop(const std::string& name) const { return folder() + "/Desktop/" + name; }
 
   // The installed program, which takes its folder from where it lies.
-  void startManager() {
+  void startManager(const std::vector<std::string>& files = {}) {
     ::unsetenv("NORVALENT_PROGRAM_DIR");
     manager_ = std::make_unique<testkit::ToolProcess>();
-    ASSERT_TRUE(manager_->start({folder() + "/Paperdesk"}, testkit::ToolProcess::Output::Inherited));
+    std::vector<std::string> command{folder() + "/Paperdesk"};
+    command.insert(command.end(), files.begin(), files.end());
+    ASSERT_TRUE(manager_->start(command, testkit::ToolProcess::Output::Inherited));
     ASSERT_TRUE(testkit::waitUntil([&] { return windowOf(manager_->pid(), "Paperdesk Main Frame") != 0; }, 60s));
   }
   void closeManager() {
@@ -87,6 +92,24 @@ class DocumentRoad : public testkit::SuiteRootTest {
     ASSERT_EQ(msg::sendMessageTimeout(frame, msg::WM_COMMAND, uint64_t(id), 0, 60000), msg::Result::Ok) << id;
   }
   std::vector<uint8_t> record() const { return pdtest::bytesOf(desktop("doc0's1.cfg")); }
+  // The Desktop's entries whose names begin with `prefix`.
+  std::vector<std::string> desktopNames(const std::string& prefix) const {
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(folder() + "/Desktop"))
+      if (e.path().filename().string().starts_with(prefix)) out.push_back(e.path().filename().string());
+    return out;
+  }
+  size_t recordCount() const {
+    size_t n = 0;
+    for (const std::string& name : desktopNames("doc0's")) n += name.ends_with(".cfg");
+    return n;
+  }
+  // What the store's own reading finds of the Desktop (folder 0), with the
+  // installed libraries.
+  testkit::ToolRun peer(const std::string& document, const std::string& operation) const {
+    return testkit::runTool({"env", "NORVALENT_PROGRAM_DIR=" + folder(), "QT_QPA_PLATFORM=offscreen", PAGE_OPS_PEER,
+                             folder(), folder() + "/Desktop/", "0", document, operation});
+  }
 
   testkit::VirtualDisplay x_;
   testkit::ToolProcess wm_;
@@ -153,6 +176,54 @@ TEST_F(DocumentRoad, AChangeSavedInTheViewerShowsInTheManagerAndStays) {
   ASSERT_TRUE(testkit::waitUntil([&] { return windowOf(manager_->pid(), "PaperdeskDocCtrl") != 0; }, 60s));
   EXPECT_TRUE(reread());
   closeManager();
+}
+
+TEST_F(DocumentRoad, AKillDuringAnImportLeavesEveryDocumentWholeAndReachable) {
+  // Twelve three-page faxes handed to the installed manager on its command
+  // line; SIGKILL comes while it takes one in, after it took some whole.
+  std::vector<std::string> files;
+  for (int i = 0; i < 12; ++i) {
+    files.push_back(rootPath("fax" + std::to_string(i) + ".tif"));
+    ASSERT_TRUE(testkit::runTool({plat::path::join(testkit::buildProgramFolder(), "SampleFax"), files.back()}).ok());
+  }
+  ASSERT_NO_FATAL_FAILURE(startManager(files));
+  ASSERT_TRUE(testkit::waitUntil(
+      [&] { return recordCount() >= 4 && !desktopNames(".journal-").empty(); }, 60s, 1ms))
+      << "the import did not begin";
+  ::kill(manager_->pid(), SIGKILL);
+  EXPECT_EQ(manager_->wait(10s), -1);
+
+  // The next start puts back what the kill left half made.
+  ASSERT_NO_FATAL_FAILURE(startManager());
+  ASSERT_TRUE(testkit::waitUntil([&] { return windowOf(manager_->pid(), "PaperdeskDocCtrl") != 0; }, 60s));
+  ASSERT_TRUE(testkit::waitUntil([&] { return desktopNames(".journal-").empty(); }, 60s));
+  closeManager();
+  // Every document listed has its record and every page in a page file
+  // the image file names and that reads; no record lies outside the list.
+  const testkit::ToolRun listed = peer("0", "listed");
+  ASSERT_TRUE(listed.ok()) << listed.err;
+  std::istringstream numbers(listed.out);
+  std::set<std::string> records;
+  for (std::string n; std::getline(numbers, n);) {
+    records.insert("doc0's" + n + ".cfg");
+    const testkit::ToolRun r = peer(n, "check");
+    ASSERT_TRUE(r.ok()) << r.err;
+    std::istringstream lines(r.out);
+    std::string listedLine, record, library, pageFiles, pages;
+    std::getline(lines, listedLine), std::getline(lines, record), std::getline(lines, library);
+    std::getline(lines, pageFiles), std::getline(lines, pages);
+    EXPECT_EQ(listedLine, "listed 1") << n;
+    EXPECT_NE(record, "record 0") << n;
+    EXPECT_EQ(record.substr(7), library.substr(8)) << "document " << n << ":\n" << r.out;
+    EXPECT_EQ(record.substr(7), pageFiles.substr(6)) << "document " << n << ":\n" << r.out;
+    EXPECT_EQ(pages.find("unreadable"), std::string::npos) << "document " << n << ":\n" << r.out;
+  }
+  EXPECT_GE(records.size(), 2u);  // the sample and what was taken whole
+  for (const std::string& name : desktopNames("doc0's")) {
+    if (name.ends_with(".cfg")) {
+      EXPECT_TRUE(records.contains(name)) << name << " is in no list";
+    }
+  }
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 //   check    puts back what a crash left, as the folder's open does, then
 //            prints "listed <0|1>", "record <pages>", "library <pages>",
 //            "files <page files>" and "pages <w>x<h> ...", one a line
+//   listed   prints the number of every document of the folder's list,
+//            one a line (the document argument is not used)
 //   each:<operation>  the operation run once for each of its steps in a
 //            child process that SIGKILL ends at that step
 //            (NORVALENT_CRASH_AT), from the first until a run ends by
@@ -140,6 +142,10 @@ bool operate(const std::string& dir, FolderNo folder, DocumentNo document, const
     FreeOfPageInformation(&page);
   } else if (operation == "check") {
     check(view, folder, tile, dir);
+  } else if (operation == "listed") {
+    std::vector<DocumentNo> listed;
+    ok = view.ReadFolderDocumentList(folder, listed);
+    for (const DocumentNo d : listed) std::printf("%u\n", d);
   } else {
     ok = false;
   }
