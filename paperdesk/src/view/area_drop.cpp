@@ -42,7 +42,7 @@ void AreaWindow::dropEvent(QDropEvent* e) {
 Qt::DropAction CPaperdeskViewPane::OnDragEnter(const QMimeData* data) {
   traceViewEntry("OnDragEnter");
   // The area's own tiles being dragged: nothing to take on entry.
-  if (drag_.moving) return Qt::IgnoreAction;
+  if (dragging_.moving()) return Qt::IgnoreAction;
   return paperdesk::IsDropFilesAvailable(data) ? Qt::CopyAction : Qt::IgnoreAction;
 }
 

@@ -2,10 +2,9 @@
 // scroll codes of the bars (lines of 10 pixels, pages of 50), the wheel (a
 // page a notch), the keys, the right button's pop-up menu, the rubber band
 // that selects the tiles it spans (scrolling at the client's edges), and
-// the list form's drag of its rows onto the folder tree or the plug-in
-// bar.  The tiles take the mouse and keys on themselves.
+// the keys and mouse of a drag handed to the drag (tile_dragging.h).  The
+// tiles take the mouse and keys on themselves.
 #include <paperdesk/app.h>
-#include <paperdesk/drag_cursors.h>
 #include <plat/ui/cursors.h>
 #include <plat/ui/metrics.h>
 #include <plat/ui/pump_messages.h>
@@ -112,10 +111,10 @@ bool CPaperdeskViewPane::OnMouseWheel(int delta) {
 void CPaperdeskViewPane::OnKeyDown(QKeyEvent* e) {
   traceViewEntry("OnKeyDown");
   CPaperdeskApp& app = theApp();
-  if (drag_.moving) {
+  if (dragging_.moving()) {
     if (e->key() == Qt::Key_Control && !e->isAutoRepeat()) {
       // The drag's cursor follows the key at once.
-      OnMouseMove(window_->mapFromGlobal(QCursor::pos()), drag_.leftDown, true);
+      OnMouseMove(window_->mapFromGlobal(QCursor::pos()), dragging_.leftDown(), true);
       return;
     }
     if (e->key() == Qt::Key_Tab) {
@@ -131,9 +130,9 @@ void CPaperdeskViewPane::OnKeyDown(QKeyEvent* e) {
 
 void CPaperdeskViewPane::OnKeyUp(QKeyEvent* e) {
   traceViewEntry("OnKeyUp");
-  if (drag_.moving) {
+  if (dragging_.moving()) {
     if (e->key() == Qt::Key_Control && !e->isAutoRepeat()) {
-      OnMouseMove(window_->mapFromGlobal(QCursor::pos()), drag_.leftDown, false);
+      OnMouseMove(window_->mapFromGlobal(QCursor::pos()), dragging_.leftDown(), false);
       return;
     }
   } else if (e->key() == Qt::Key_Escape) {
@@ -146,6 +145,11 @@ void CPaperdeskViewPane::OnKeyUp(QKeyEvent* e) {
 void CPaperdeskViewPane::OnRButtonDown() {
   traceViewEntry("OnRButtonDown");
   theApp().TrackPopupMenu(1);
+}
+
+const std::vector<QRect>& CPaperdeskViewPane::shownFrames() const {
+  static const std::vector<QRect> none;
+  return frames_ ? frames_->frames() : none;
 }
 
 // --- the rubber band -------------------------------------------------------------------------
@@ -194,11 +198,7 @@ void CPaperdeskViewPane::bandMove(QPoint at) {
 
 void CPaperdeskViewPane::OnMouseMove(QPoint at, bool leftDown, bool ctrl) {
   if (band_.active) return bandMove(at);
-  if (!drag_.moving) return;
-  drag_.leftDown = leftDown;
-  // A tile that holds the drag takes the mouse back.
-  if (ResumeMovingOfSelectedFolderDocument()) return;
-  listDragMove(window_->mapToGlobal(at), ctrl);
+  dragging_.AreaMouseMove(at, leftDown, ctrl);
 }
 
 void CPaperdeskViewPane::OnLButtonUp(QPoint at) {
@@ -217,74 +217,7 @@ void CPaperdeskViewPane::OnLButtonUp(QPoint at) {
     window_->releaseMouse();
     return;
   }
-  if (drag_.moving) listDragEnd(window_->mapToGlobal(at));
-}
-
-// --- the list form's drag ------------------------------------------------------------------
-
-void CPaperdeskViewPane::OnListBeginDrag() {
-  if (drag_.moving || !window_) return;
-  releaseDragLock();
-  drag_.moving = true;
-  drag_.listDrag = true;
-  drag_.leftDown = true;
-  drag_.copy = false;
-  drag_.cursorState = 0;
-  setDragCursor(3);
-  window_->grabMouse();
-  window_->grabKeyboard();  // Ctrl switches move and copy on the spot
-}
-
-void CPaperdeskViewPane::listDragMove(QPoint screen, bool ctrl) {
-  CPaperdeskApp& app = theApp();
-  const int x = screen.x(), y = screen.y();
-  QRect tree, area, bar;
-  const bool inTree = app.GetFolderViewRect(&tree) && tree.contains(screen);
-  const bool inArea = app.GetDocumentViewRect(&area) && area.contains(screen);
-  FolderNo folder = 0;
-  if (inTree && !inArea) {
-    app.ReleasePluginBarButton();
-    if (app.GetDropTargetFolder(&folder, x, y)) {
-      drag_.copy = ctrl;
-      setDragCursor(ctrl ? 2 : 1);
-    } else {
-      setDragCursor(3);
-    }
-  } else if (app.GetPluginBarRect(&bar) && bar.contains(screen)) {
-    setDragCursor(1);
-    app.DragOverPluginBar(x, y);
-  } else {
-    app.GetFolderAtPoint(nullptr, x, y);
-    app.ReleasePluginBarButton();
-    setDragCursor(3);
-  }
-}
-
-void CPaperdeskViewPane::listDragEnd(QPoint screen) {
-  CPaperdeskApp& app = theApp();
-  drag_.cursor.reset();
-  drag_.cursorState = 0;
-  {
-    const plat::ui::WaitCursor wait;
-    const int x = screen.x(), y = screen.y();
-    QRect tree;
-    if (!(app.GetFolderViewRect(&tree) && tree.contains(screen))) {
-      app.GetFolderAtPoint(nullptr, x, y);
-      app.ReleasePluginBarButton();
-    } else {
-      app.ReleasePluginBarButton();
-      FolderNo folder = 0;
-      if (app.GetDropTargetFolder(&folder, x, y)) MoveToFolderSelectedFolderDocument(folder, drag_.copy ? 1 : 0);
-      app.GetFolderAtPoint(nullptr, x, y);
-    }
-    UpdateViewArea();
-  }
-  window_->releaseKeyboard();
-  window_->releaseMouse();
-  drag_.moving = false;
-  drag_.listDrag = false;
-  drag_.leftDown = false;
-  releaseDragLock();
+  dragging_.AreaButtonUp(at);
 }
 
 }  // namespace paperdesk

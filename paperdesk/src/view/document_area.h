@@ -27,8 +27,10 @@
 #include <vector>
 
 #include "area_texts.h"
+#include "area_store_answers.h"
 #include "arrangement.h"
 #include "store_blocks.h"
+#include "tile_dragging.h"
 
 class QScrollBar;
 class QMimeData;
@@ -110,7 +112,7 @@ enum ScrollCode { LineBack = 0, LineOn, PageBack, PageOn, ThumbPosition, ThumbTr
 // The position after a scroll code: lines of 10, pages of 50, within 0 .. `largest`.
 int32_t areaScrollPosition(int code, int32_t position, int32_t track, int32_t largest);
 
-class CPaperdeskViewPane : public DocumentAreaPane {
+class CPaperdeskViewPane : public AreaStoreAnswers {
  public:
   explicit CPaperdeskViewPane(QWidget* parent);
   ~CPaperdeskViewPane() override;
@@ -118,7 +120,6 @@ class CPaperdeskViewPane : public DocumentAreaPane {
   CPaperdeskViewPane& operator=(const CPaperdeskViewPane&) = delete;
   QWidget* widget() override { return window_; }
 
-  CPaperdeskView store;
   const AreaTexts texts;
 
   // --- the open folder and the two forms --------------------------------------------
@@ -307,18 +308,9 @@ class CPaperdeskViewPane : public DocumentAreaPane {
   // --- the store half's operations reached through the pane -------------------------
   int NotifySelectedDocument(DocumentNo document) override;
   int NotifyUnselectedDocument(DocumentNo document) override;
-  int StartingWaitForViewerEndThread(plat::process::Process* p, FolderNo f, DocumentNo d) override {
-    return store.StartingWaitForViewerEndThread(p, f, d);
-  }
-  int CloseOfFolderDocumentViewer() override { return store.CloseOfFolderDocumentViewer(); }
-  int CheckDocumentHandlingOfFolder(FolderNo f, int othersOnly) override {
-    return store.CheckDocumentHandlingInformation(f, othersOnly);
-  }
   uint32_t GetNumberOfFolderDocument(FolderNo folder, int* ok) override;
-  int GetDocumentThumbnailSize() override { return int(store.GetDocumentThumbnailSize()); }
   int CheckFolderDocumentName(const std::string& name, FolderNo folder, DocumentNo except) override;
   int CancelUndo() override;
-  int Undo() override { return store.Undo(); }
   uint32_t GetImageTypesOfADocument(DocumentNo document) override;
   uint32_t GetImageTypeOfCurrentPageADocument(DocumentNo document) override;
   uint32_t GetCurrentPageNumberOfADocument(DocumentNo document) override;
@@ -335,12 +327,11 @@ class CPaperdeskViewPane : public DocumentAreaPane {
   int ExportDocumentToFile() override;
   // "'<path>'" and the import's failure text.
   std::string importFailedText(const std::string& path) const;
-  int VersionUpDocumentManagementFiles(FolderNo f) override { return store.VersionUpDocumentManagementFiles(f); }
-  // --- the tile drag (tile_drag.cpp; points are screen points) -------------------------
-  int BeginMovingOfSelectedFolderDocument(int x, int y) override;
-  int MovingOfSelectedFolderDocument(int x, int y) override;
-  int EndMovingOfSelectedFolderDocument(int x, int y) override;
-  int ResumeMovingOfSelectedFolderDocument() override;
+  // --- the tile drag (tile_dragging.h; points are screen points) ----------------------
+  int BeginMovingOfSelectedFolderDocument(int x, int y) override { return dragging_.Begin(x, y); }
+  int MovingOfSelectedFolderDocument(int x, int y) override { return dragging_.Move(x, y); }
+  int EndMovingOfSelectedFolderDocument(int x, int y) override { return dragging_.End(x, y); }
+  int ResumeMovingOfSelectedFolderDocument() override { return dragging_.Resume(); }
   // The drag of the selected documents' copies out of the main window,
   // made by the drag-out's own part: called with the point where the drag
   // left the window, it answers the drop effect (above 0 when the copies
@@ -348,13 +339,15 @@ class CPaperdeskViewPane : public DocumentAreaPane {
   // clipboard information already given up; -1 when it could not start).
   // None: the drag stays inside the window with the no-drop cursor.
   std::function<int(int x, int y)> dragOutOfWindow;
-  bool moving() const { return drag_.moving; }
+  bool moving() const { return dragging_.moving(); }
   // 0 arrow, 1 move, 2 copy, 3 no-drop.
-  int dragCursorState() const { return drag_.cursorState; }
-  bool dragCopy() const { return drag_.copy; }
+  int dragCursorState() const { return dragging_.cursorState(); }
+  bool dragCopy() const { return dragging_.copy(); }
+  // The frames over the area (the drag's outlines, the rubber band).
+  AreaFrames* areaFrames() const { return frames_; }
   const std::vector<QRect>& shownFrames() const;
   // The list form's drag: the area takes the mouse and goes on with it.
-  void OnListBeginDrag();
+  void OnListBeginDrag() { dragging_.BeginListDrag(); }
 
   // --- the area's own input (area_input.cpp, area_drop.cpp) ---------------------------
   void OnHScroll(int code);
@@ -375,7 +368,6 @@ class CPaperdeskViewPane : public DocumentAreaPane {
   // The background: the application workspace colour, none in the list
   // form with its preview.
   void eraseBackground(QWidget& on);
-  int VersionUpAllFolderDocument(FolderNo f) override { return store.VersionUpAllFolderDocument(f); }
   // The file list another program offers (Paste).  Names are read only
   // from the list the area made last, whose size it knows.
   int IsDropFilesAvailable(const QMimeData* data) override { return paperdesk::IsDropFilesAvailable(data) ? 1 : 0; }
@@ -388,152 +380,9 @@ class CPaperdeskViewPane : public DocumentAreaPane {
     if (!list || !name || list != plat::memory::globalLock(dropList_)) return 0;
     return paperdesk::GetFileNameInDropFiles(dropList_, index, *name) ? 1 : 0;
   }
-  // A copy of a document of any folder as a new document of `to` (Paste).
-  int DuplicatingFolderDocumentToSpecificFolder(FolderNo f, DocumentNo d, FolderNo to, uint32_t fromPercent,
-                                                uint32_t toPercent) override {
-    return store.DuplicatingFolderDocumentToSpecificFolder(f, d, to, fromPercent, toPercent);
-  }
-  // --- documents of any folder, by the store (the Attach File dialog's operations)
-  uint32_t GetFolderDocumentNumberOfPages(FolderNo f, DocumentNo d) override {
-    return store.GetFolderDocumentNumberOfPages(f, d);
-  }
-  DocumentNo GetFolderDocumentNo(FolderNo f, uint32_t index) override { return store.GetFolderDocumentNo(f, index); }
-  uint32_t GetFolderDocumentSize(FolderNo f, DocumentNo d) override { return store.GetFolderDocumentSize(f, d); }
-  int GetFolderDocumentType(FolderNo f, DocumentNo d, uint32_t* type) override {
-    return store.GetFolderDocumentType(f, d, type);
-  }
-  int GetFolderDocumentImageTypes(FolderNo f, DocumentNo d, uint32_t* types) override {
-    return store.GetFolderDocumentImageTypes(f, d, types);
-  }
-  int GetFolderDocumentUpdateDate(FolderNo f, DocumentNo d, DocumentDate* date) override {
-    return store.GetFolderDocumentUpdateDate(f, d, date);
-  }
-  int GetFolderDocumentThumbnailSize(FolderNo f, DocumentNo d, int* cx, int* cy) override {
-    return store.GetFolderDocumentThumbnailSize(f, d, cx, cy);
-  }
-  int AttachFolderDocumentOriginalData(FolderNo f, DocumentNo d, uint32_t page, const std::string& name,
-                                       const std::string& path) override {
-    return store.AttachFolderDocumentOriginalData(f, d, page, name, path);
-  }
-  int GetFolderDocumentName(FolderNo f, DocumentNo d, std::string* name) override {
-    return store.GetFolderDocumentName(f, d, name);
-  }
-  int SetFolderDocumentName(FolderNo f, DocumentNo d, const std::string& name) override {
-    return store.SetFolderDocumentName(f, d, name);
-  }
-  int GetNewFolderDocumentName(FolderNo f, const std::string& base, std::string* name, int copyPrefix) override {
-    return store.GetNewFolderDocumentName(f, base, name, copyPrefix != 0);
-  }
-  int GetFolderDocumentNumberOfAttachOriginalData(FolderNo f, DocumentNo d, uint32_t page, uint32_t* count,
-                                                  uint32_t* total) override {
-    return store.GetFolderDocumentNumberOfAttachOriginalData(f, d, page, count, total);
-  }
-  int GetFolderDocumentNameOfAttachOriginalData(FolderNo f, DocumentNo d, uint32_t page, uint32_t index,
-                                                std::string* name) override {
-    return store.GetFolderDocumentNameOfAttachOriginalData(f, d, page, index, name);
-  }
-  int SetFolderDocumentNameOfAttachOriginalData(FolderNo f, DocumentNo d, uint32_t page, uint32_t index,
-                                                const std::string& name) override {
-    return store.SetFolderDocumentNameOfAttachOriginalData(f, d, page, index, name);
-  }
-  int GetFolderDocumentFileNameOfAttachOriginalData(FolderNo f, DocumentNo d, uint32_t page, uint32_t index,
-                                                    std::string* path) override {
-    return store.GetFolderDocumentFileNameOfAttachOriginalData(f, d, page, index, path);
-  }
-  int GetFolderDocumentTypeNameOfAttachOriginalData(FolderNo f, DocumentNo d, uint32_t page, uint32_t index,
-                                                    std::string* typeName, int common) override {
-    return store.GetFolderDocumentTypeNameOfAttachOriginalData(f, d, page, index, typeName, common != 0);
-  }
-  int DeleteFolderDocumentAttachOroginalData(FolderNo f, DocumentNo d, uint32_t page, uint32_t index) override {
-    return store.DeleteFolderDocumentAttachOroginalData(f, d, page, index);
-  }
-  // The shell's icon of an attached file, as a QIcon.
-  int GetFolderDocumentIconOfAttachOriginalData(FolderNo f, DocumentNo d, uint32_t page, uint32_t index, QIcon* icon,
-                                                int large) override {
-    uint32_t handle = 0;
-    return icon && store.GetFolderDocumentIconOfAttachOriginalData(f, d, page, index, &handle, large != 0) &&
-                   takeIcon(handle, *icon)
-               ? 1
-               : 0;
-  }
-  // The store's blocks handed on as global memory blocks, which the caller
-  // frees; a page information block takes over the blocks it reaches
-  // (freeMemoryBlock each, then the block).  With page >= 1 the page's
-  // image head comes as a block of its own.
-  int GetFolderDocumentInformation(FolderNo f, DocumentNo d, uint8_t* information, uint32_t page,
-                                   plat::memory::Global* pageImage) override {
-    if (!pageImage || page == 0) return store.GetFolderDocumentInformation(f, d, information, page, nullptr);
-    II_PGIMGINFO head{};
-    const int ok = store.GetFolderDocumentInformation(f, d, information, page, &head);
-    *pageImage = ok ? globalCopyOf(&head, sizeof head) : 0;
-    return ok && *pageImage ? 1 : 0;
-  }
-  int GetFolderDocumentPageInformation(FolderNo f, DocumentNo d, uint32_t page, plat::memory::Global* out,
-                                       int readImage) override {
-    II_PGINFO* p = nullptr;
-    if (!out || !store.GetFolderDocumentPageInformation(f, d, page, &p, readImage != 0) || !p) return 0;
-    *out = handOver(p, sizeof *p);
-    return *out ? 1 : 0;
-  }
-  // The store's page images are never movable blocks; the flag asks nothing.
-  int GetFolderDocumentPageImageInformation(FolderNo f, DocumentNo d, uint32_t page, plat::memory::Global* out,
-                                            int) override {
-    II_PGIMGINFO* p = nullptr;
-    if (!out || !store.GetFolderDocumentPageImageInformation(f, d, page, &p) || !p) return 0;
-    *out = handOver(p, imageBlockBytes(p));
-    return *out ? 1 : 0;
-  }
-  // A thumbnail read is handed on whatever the result says.
-  int GetFolderDocumentThumbnail(FolderNo f, DocumentNo d, uint32_t page, plat::memory::Global* out,
-                                 int draw) override {
-    if (!out) return 0;
-    II_TMBINFO* p = nullptr;
-    const int ok = store.GetFolderDocumentThumbnail(f, d, page, &p, draw != 0);
-    *out = handOver(p, imageBlockBytes(p));
-    return ok;
-  }
-  int GetFolderDocumentAnnotation(FolderNo f, DocumentNo d, uint32_t page, II_ANNOINFO** out, int merge) override {
-    return store.GetFolderDocumentAnnotation(f, d, page, out, merge != 0);
-  }
-  // The page: a global memory block holding an II_PGINFO, the caller's still.
-  int AddPageFolderDocumentInSpecificFolder(FolderNo f, DocumentNo d, plat::memory::Global page) override {
-    auto* p = reinterpret_cast<II_PGINFO*>(plat::memory::globalLock(page));
-    return p && plat::memory::globalSize(page) >= sizeof *p ? store.AddPageFolderDocumentInSpecificFolder(f, d, p) : 0;
-  }
-  int CompareDocument(const CFdrDocCtrl* a, const CFdrDocCtrl* b, int order) override {
-    // The comparison reads the tiles' records, which changes nothing of them.
-    return store.CompareDocument(const_cast<CFdrDocCtrl*>(a), const_cast<CFdrDocCtrl*>(b), order);
-  }
-  // --- the area's texts, by the store; each receiver an array of as many texts
-  int GetReadOnlyExecuteMessageTexts(std::string* six) override {
-    return storeTexts(&CPaperdeskView::GetReadOnlyExecuteMessageTexts, six);
-  }
-  int GetAttachFileReadOnlyMessageTexts(std::string* six) override {
-    return storeTexts(&CPaperdeskView::GetAttachFileReadOnlyMessageTexts, six);
-  }
-  int GetPageRearrangeDialogTexts(std::string* seven) override {
-    return storeTexts(&CPaperdeskView::GetPageRearrangeDialogTexts, seven);
-  }
-  int GetPageSpecificationDialogTexts(std::string* five) override {
-    return storeTexts(&CPaperdeskView::GetPageSpecificationDialogTexts, five);
-  }
-  int GetSpecifiedNameExistMessageTexts(std::string* two) override {
-    return storeTexts(&CPaperdeskView::GetSpecifiedNameExistMessageTexts, two);
-  }
-  int GetViewerPageErrorMessageTexts(std::string* three) override {
-    return storeTexts(&CPaperdeskView::GetViewerPageErrorMessageTexts, three);
-  }
-  int GetOperationErrorMessageTexts(std::string* seven) override {
-    return storeTexts(&CPaperdeskView::GetOperationErrorMessageTexts, seven);
-  }
-  int GetDefaultDocumentName(std::string* name) override { return name ? store.GetDefaultDocumentName(*name) : 0; }
 
  private:
   friend class AreaWindow;
-  int storeTexts(int (CPaperdeskView::*get)(std::vector<std::string>&) const, std::string* out) const {
-    std::vector<std::string> texts;
-    return intoTexts(out ? (store.*get)(texts) : 0, texts, out);
-  }
   // A new tile in the next slot, bound and created; its row appended when
   // its window could be made.  None when the tile has no usable record.
   CFdrDocCtrl* addTile(DocumentNo document, const FolderFacts& facts, bool fromStoredPlace, bool shared,
@@ -582,47 +431,15 @@ class CPaperdeskViewPane : public DocumentAreaPane {
   bool correctDocument(CFdrDocCtrl& t, Correction c, uint32_t code, OperationProgress* progress, float step,
                        CorrectionBlock& block);
 
-  // The tile drag's state.
-  struct TileDrag {
-    bool moving = false;
-    int cursorState = 0;
-    QPoint start, current;  // area points
-    bool lockTaken = false;
-    int lockMine = 0;
-    TileRect captured{};
-    bool capturedKnown = false;
-    bool stacked = false;
-    bool copy = false;
-    bool leftDown = false;
-    bool listDrag = false;
-    std::optional<plat::ui::CursorOverride> cursor;
-  };
   struct Band {
     bool active = false;
     QPoint start, current;  // area points
   };
-  QPoint areaPoint(QPoint screen) const;
-  void setDragCursor(int state);
-  bool takeDragLock();
-  void releaseDragLock();
-  void clearDragFeedback(int x, int y, bool releaseButton = true);
-  bool unstack();
-  void stackAt(QPoint areaAt);
-  void showOutlines();
-  void dragOverArea(int x, int y);
-  void dragOverTree(int x, int y);
-  void dragOverBar(int x, int y);
-  void dragOutOfMainWindow(int x, int y);
-  bool dropOnTile(CFdrDocCtrl& target);
-  bool placeDragged(QPoint areaAt);
-  void autoScroll(int x, int y);
-  void listDragMove(QPoint screen, bool ctrl);
-  void listDragEnd(QPoint screen);
   void bandMove(QPoint at);
   TileRect bandRect() const;
   QRect clientRect() const;
 
-  TileDrag drag_;
+  TileDragging dragging_{*this};
   Band band_;
   AreaFrames* frames_ = nullptr;
   QPointer<AreaWindow> window_;

@@ -1,5 +1,5 @@
-// CPaperdeskViewPane: the drag of the selected tiles in the thumbnail
-// form.  The pressed tile holds the mouse and reports each step; where the
+// The drag of the selected tiles in the thumbnail form and of the list
+// form's rows.  The pressed tile holds the mouse and reports each step; where the
 // pointer is decides the feedback (outlines and a stacked drop target
 // over the area, a folder of the tree highlighted with the move or copy
 // cursor, a button of the plug-in bar), and where the button is released
@@ -10,6 +10,7 @@
 #include <paperdesk/app.h>
 #include <paperdesk/document_undo.h>
 #include <paperdesk/drag_cursors.h>
+#include <plat/ui/cursors.h>
 #include <plat/ui/keyboard.h>
 #include <plat/ui/metrics.h>
 #include <plat/ui/pump_messages.h>
@@ -21,6 +22,7 @@
 #include <cstdlib>
 
 #include "document_area.h"
+#include "tile_dragging.h"
 #include "page_documents.h"
 #include "store_app.h"
 #include "view_log.h"
@@ -85,220 +87,215 @@ void AreaFrames::paintEvent(QPaintEvent*) {
   }
 }
 
-const std::vector<QRect>& CPaperdeskViewPane::shownFrames() const {
-  static const std::vector<QRect> none;
-  return frames_ ? frames_->frames() : none;
-}
-
 // --- helpers ---------------------------------------------------------------------------
 
-QPoint CPaperdeskViewPane::areaPoint(QPoint screen) const {
-  const QPoint client = window_ ? window_->mapFromGlobal(screen) : screen;
-  return client + QPoint(store.viewOrigin.first, store.viewOrigin.second);
+QPoint TileDragging::areaPoint(QPoint screen) const {
+  const QPoint client = pane_.widget() ? pane_.widget()->mapFromGlobal(screen) : screen;
+  return client + QPoint(pane_.store.viewOrigin.first, pane_.store.viewOrigin.second);
 }
 
-void CPaperdeskViewPane::setDragCursor(int state) {
-  if (state == drag_.cursorState) return;
-  drag_.cursorState = state;
-  drag_.cursor.reset();
+void TileDragging::setCursor(int state) {
+  if (state == cursorState_) return;
+  cursorState_ = state;
+  cursor_.reset();
   switch (state) {
-    case 1: drag_.cursor.emplace(dragCursor(DragCursor::Move)); break;
-    case 2: drag_.cursor.emplace(dragCursor(DragCursor::Copy)); break;
-    case 3: drag_.cursor.emplace(plat::ui::systemCursor(plat::ui::idc::No)); break;
+    case 1: cursor_.emplace(dragCursor(DragCursor::Move)); break;
+    case 2: cursor_.emplace(dragCursor(DragCursor::Copy)); break;
+    case 3: cursor_.emplace(plat::ui::systemCursor(plat::ui::idc::No)); break;
     default: break;
   }
 }
 
-bool CPaperdeskViewPane::takeDragLock() {
-  if (drag_.lockTaken) return true;
-  if (!store.SetDocumentHandlingInformation(store.openFolder, &drag_.lockMine)) {
-    store.LogOtherUserHandling(store.openFolder);
+bool TileDragging::takeLock() {
+  if (lockTaken_) return true;
+  if (!pane_.store.SetDocumentHandlingInformation(pane_.store.openFolder, &lockMine_)) {
+    pane_.store.LogOtherUserHandling(pane_.store.openFolder);
     return false;
   }
-  drag_.lockTaken = true;
+  lockTaken_ = true;
   return true;
 }
 
-void CPaperdeskViewPane::releaseDragLock() {
-  if (drag_.lockTaken) store.ResetDocumentHandlingInformation(store.openFolder, &drag_.lockMine);
-  drag_.lockTaken = false;
-  drag_.lockMine = 0;
+void TileDragging::releaseLock() {
+  if (lockTaken_) pane_.store.ResetDocumentHandlingInformation(pane_.store.openFolder, &lockMine_);
+  lockTaken_ = false;
+  lockMine_ = 0;
 }
 
-bool CPaperdeskViewPane::unstack() {
+bool TileDragging::unstack() {
   bool was = false;
-  for (int r = 0; r < rowCount(); ++r) {
-    CFdrDocCtrl* t = tileOfRow(r);
-    if (t && !rowSelected(r) && t->GetStackingStatus()) {
+  for (int r = 0; r < pane_.rowCount(); ++r) {
+    CFdrDocCtrl* t = pane_.tileOfRow(r);
+    if (t && !pane_.rowSelected(r) && t->GetStackingStatus()) {
       t->Unstacking();
       was = true;
       break;
     }
   }
-  drag_.stacked = false;
+  stacked_ = false;
   return was;
 }
 
-void CPaperdeskViewPane::clearDragFeedback(int x, int y, bool releaseButton) {
-  if (frames_) frames_->show({});
+void TileDragging::clearFeedback(int x, int y, bool releaseButton) {
+  if (pane_.areaFrames()) pane_.areaFrames()->show({});
   CPaperdeskApp& app = theApp();
   app.GetFolderAtPoint(nullptr, x, y);  // only to clear the tree's drop highlight
   unstack();
   if (releaseButton) app.ReleasePluginBarButton();
 }
 
-void CPaperdeskViewPane::showOutlines() {
+void TileDragging::showOutlines() {
   std::vector<QRect> outlines;
-  if (movedFar(drag_.start, drag_.current)) {
-    const QPoint shift = drag_.current - drag_.start - QPoint(store.viewOrigin.first, store.viewOrigin.second);
-    for (int r : selectedRows()) {
-      CFdrDocCtrl* t = tileOfRow(r);
+  if (movedFar(start_, current_)) {
+    const QPoint shift = current_ - start_ - QPoint(pane_.store.viewOrigin.first, pane_.store.viewOrigin.second);
+    for (int r : pane_.selectedRows()) {
+      CFdrDocCtrl* t = pane_.tileOfRow(r);
       TileRect place;
       if (!t || t->GetStackingStatus() || !t->GetControlRect(place)) continue;
       outlines.emplace_back(place.left + shift.x(), place.top + shift.y(), place.width(), place.height());
     }
   }
-  if (frames_) frames_->show(std::move(outlines));
+  if (pane_.areaFrames()) pane_.areaFrames()->show(std::move(outlines));
 }
 
-void CPaperdeskViewPane::stackAt(QPoint at) {
-  if (drag_.capturedKnown && holds(drag_.captured, at)) {
-    if (drag_.stacked) unstack();
+void TileDragging::stackAt(QPoint at) {
+  if (capturedKnown_ && holds(captured_, at)) {
+    if (stacked_) unstack();
     return;
   }
-  drag_.stacked = false;
-  for (int r = 0; r < rowCount(); ++r) {
-    CFdrDocCtrl* t = tileOfRow(r);
-    if (!t || rowSelected(r)) continue;
+  stacked_ = false;
+  for (int r = 0; r < pane_.rowCount(); ++r) {
+    CFdrDocCtrl* t = pane_.tileOfRow(r);
+    if (!t || pane_.rowSelected(r)) continue;
     TileRect place;
-    if (!drag_.stacked && t->GetControlRect(place) && holds(place, at)) {
+    if (!stacked_ && t->GetControlRect(place) && holds(place, at)) {
       if (!t->GetStackingStatus()) t->Stacking();
-      drag_.stacked = true;
+      stacked_ = true;
     } else if (t->GetStackingStatus()) {
       t->Unstacking();
     }
   }
 }
 
-void CPaperdeskViewPane::autoScroll(int x, int y) {
+void TileDragging::autoScroll(int x, int y) {
   QRect pane;
   if (!theApp().GetDocumentViewRect(&pane)) return;
-  const auto [originX, originY] = store.viewOrigin;
-  const auto [extentX, extentY] = store.viewExtent;
-  if (store.horizontalBar) {
+  const auto [originX, originY] = pane_.store.viewOrigin;
+  const auto [extentX, extentY] = pane_.store.viewExtent;
+  if (pane_.store.horizontalBar) {
     const int right = pane.right() - plat::ui::metrics::systemMetric(plat::ui::metrics::SM_CXVSCROLL);
-    if (x < pane.left() + 3 && originX > 0) OnHScroll(LineBack);
-    else if (x > right - 3 && right - pane.left() + 1 < extentX) OnHScroll(LineOn);
+    if (x < pane.left() + 3 && originX > 0) pane_.OnHScroll(LineBack);
+    else if (x > right - 3 && right - pane.left() + 1 < extentX) pane_.OnHScroll(LineOn);
   }
-  if (store.verticalBar) {
+  if (pane_.store.verticalBar) {
     const int bottom = pane.bottom() - plat::ui::metrics::systemMetric(plat::ui::metrics::SM_CYHSCROLL);
-    if (y < pane.top() + 3 && originY > 0) OnVScroll(LineBack);
-    else if (y > bottom - 3 && bottom - pane.top() + 1 < extentY) OnVScroll(LineOn);
+    if (y < pane.top() + 3 && originY > 0) pane_.OnVScroll(LineBack);
+    else if (y > bottom - 3 && bottom - pane.top() + 1 < extentY) pane_.OnVScroll(LineOn);
   }
 }
 
 // --- the steps ------------------------------------------------------------------------
 
-int CPaperdeskViewPane::BeginMovingOfSelectedFolderDocument(int x, int y) {
+int TileDragging::Begin(int x, int y) {
   traceViewEntry("BeginMovingOfSelectedFolderDocument");
-  if (drag_.moving) return 0;
-  releaseDragLock();
-  drag_.start = drag_.current = areaPoint({x, y});
-  drag_.moving = true;
-  drag_.cursorState = 3;
-  drag_.copy = false;
-  drag_.capturedKnown = false;
-  drag_.leftDown = true;
-  drag_.listDrag = false;
+  if (moving_) return 0;
+  releaseLock();
+  start_ = current_ = areaPoint({x, y});
+  moving_ = true;
+  cursorState_ = 3;
+  copy_ = false;
+  capturedKnown_ = false;
+  leftDown_ = true;
+  listDrag_ = false;
   const DocumentNo pressed = theApp().GetCaptureDocument();
-  const int row = pressed ? rowOfDocument(pressed) : -1;
-  if (CFdrDocCtrl* t = row >= 0 ? tileOfRow(row) : nullptr; t && rowSelected(row) && t->GetCaptureStatus())
-    drag_.capturedKnown = t->GetControlRect(drag_.captured) != 0;
-  drag_.stacked = false;
+  const int row = pressed ? pane_.rowOfDocument(pressed) : -1;
+  if (CFdrDocCtrl* t = row >= 0 ? pane_.tileOfRow(row) : nullptr; t && pane_.rowSelected(row) && t->GetCaptureStatus())
+    capturedKnown_ = t->GetControlRect(captured_) != 0;
+  stacked_ = false;
   return 1;
 }
 
-int CPaperdeskViewPane::MovingOfSelectedFolderDocument(int x, int y) {
-  if (!drag_.moving) return 0;
-  if (!takeDragLock()) return 0;
+int TileDragging::Move(int x, int y) {
+  if (!moving_) return 0;
+  if (!takeLock()) return 0;
   const QPoint p(x, y);
   QRect main;
-  if (theApp().GetMainWindowRect(&main, 1) && !main.contains(p)) dragOutOfMainWindow(x, y);
-  else if (paneHolds(&CPaperdeskApp::GetDocumentViewRect, p)) dragOverArea(x, y);
-  else if (paneHolds(&CPaperdeskApp::GetFolderViewRect, p)) dragOverTree(x, y);
-  else if (paneHolds(&CPaperdeskApp::GetPluginBarRect, p)) dragOverBar(x, y);
+  if (theApp().GetMainWindowRect(&main, 1) && !main.contains(p)) outOfMainWindow(x, y);
+  else if (paneHolds(&CPaperdeskApp::GetDocumentViewRect, p)) overArea(x, y);
+  else if (paneHolds(&CPaperdeskApp::GetFolderViewRect, p)) overTree(x, y);
+  else if (paneHolds(&CPaperdeskApp::GetPluginBarRect, p)) overBar(x, y);
   else {
-    clearDragFeedback(x, y);
-    setDragCursor(3);
+    clearFeedback(x, y);
+    setCursor(3);
   }
   return 1;
 }
 
-void CPaperdeskViewPane::dragOverArea(int x, int y) {
+void TileDragging::overArea(int x, int y) {
   CPaperdeskApp& app = theApp();
   app.GetFolderAtPoint(nullptr, x, y);
   app.ReleasePluginBarButton();
-  setDragCursor(0);
+  setCursor(0);
   autoScroll(x, y);
-  drag_.current = areaPoint({x, y});
+  current_ = areaPoint({x, y});
   showOutlines();
-  stackAt(drag_.current);
+  stackAt(current_);
 }
 
-void CPaperdeskViewPane::dragOverTree(int x, int y) {
-  if (frames_) frames_->show({});
+void TileDragging::overTree(int x, int y) {
+  if (pane_.areaFrames()) pane_.areaFrames()->show({});
   unstack();
   CPaperdeskApp& app = theApp();
   app.ReleasePluginBarButton();
   FolderNo folder = 0;
   if (app.GetDropTargetFolder(&folder, x, y)) {
-    drag_.copy = plat::ui::keyboardState().ctrl;
-    setDragCursor(drag_.copy ? 2 : 1);
+    copy_ = plat::ui::keyboardState().ctrl;
+    setCursor(copy_ ? 2 : 1);
   } else {
-    drag_.copy = false;
-    setDragCursor(3);
+    copy_ = false;
+    setCursor(3);
   }
 }
 
-void CPaperdeskViewPane::dragOverBar(int x, int y) {
-  clearDragFeedback(x, y, false);
+void TileDragging::overBar(int x, int y) {
+  clearFeedback(x, y, false);
   CPaperdeskApp& app = theApp();
   app.DragOverPluginBar(x, y);
   const int hit = app.GetPluginBarHitButton();  // 1 dust box, 2 print, 3 plug-in application
   const bool accepts = app.GetNumberOfSelectedAttachOnlyDocuments() ? hit == 1 : hit != 0;
-  setDragCursor(accepts ? 1 : 3);
+  setCursor(accepts ? 1 : 3);
 }
 
-void CPaperdeskViewPane::dragOutOfMainWindow(int x, int y) {
-  clearDragFeedback(x, y);
-  if (theApp().settings().majorVer < 2 || !dragOutOfWindow) {
-    setDragCursor(3);
+void TileDragging::outOfMainWindow(int x, int y) {
+  clearFeedback(x, y);
+  if (theApp().settings().majorVer < 2 || !pane_.dragOutOfWindow) {
+    setCursor(3);
     return;
   }
   // The drag of copies shows its own cursors.
-  drag_.cursor.reset();
-  drag_.cursorState = 0;
-  const int effect = dragOutOfWindow(x, y);
+  cursor_.reset();
+  cursorState_ = 0;
+  const int effect = pane_.dragOutOfWindow(x, y);
   if (effect < 0) {
-    setDragCursor(3);
+    setCursor(3);
     return;
   }
   if (effect > 0) {
-    EndMovingOfSelectedFolderDocument(x, y);
+    End(x, y);
     return;
   }
-  drag_.leftDown = QGuiApplication::mouseButtons() & Qt::LeftButton;
-  if (!ResumeMovingOfSelectedFolderDocument()) EndMovingOfSelectedFolderDocument(x, y);
+  leftDown_ = QGuiApplication::mouseButtons() & Qt::LeftButton;
+  if (!Resume()) End(x, y);
 }
 
-int CPaperdeskViewPane::ResumeMovingOfSelectedFolderDocument() {
-  if (!drag_.moving || !drag_.leftDown) return 0;
-  if (!takeDragLock()) return 0;
-  for (int r : selectedRows()) {
-    CFdrDocCtrl* t = tileOfRow(r);
+int TileDragging::Resume() {
+  if (!moving_ || !leftDown_) return 0;
+  if (!takeLock()) return 0;
+  for (int r : pane_.selectedRows()) {
+    CFdrDocCtrl* t = pane_.tileOfRow(r);
     if (!t || !t->GetCaptureStatus()) continue;
     if (QWidget* w = t->window()) w->grabMouse();
-    drag_.cursorState = 3;
+    cursorState_ = 3;
     return 1;
   }
   return 0;
@@ -306,13 +303,13 @@ int CPaperdeskViewPane::ResumeMovingOfSelectedFolderDocument() {
 
 // --- the end ------------------------------------------------------------------------------
 
-bool CPaperdeskViewPane::dropOnTile(CFdrDocCtrl& target) {
-  ReoderSelectNumberOfSelectedFolderDocument();
+bool TileDragging::dropOnTile(CFdrDocCtrl& target) {
+  pane_.ReoderSelectNumberOfSelectedFolderDocument();
   DocumentNo first = 0;
-  for (int r : selectedRows())
-    if (CFdrDocCtrl* t = tileOfRow(r); t && t->GetSelectedNumber(false) == 1) first = t->GetDocumentNo();
+  for (int r : pane_.selectedRows())
+    if (CFdrDocCtrl* t = pane_.tileOfRow(r); t && t->GetSelectedNumber(false) == 1) first = t->GetDocumentNo();
   const auto firstWindow = [&]() -> QWidget* {
-    CFdrDocCtrl* t = first ? store.FindTile(first) : nullptr;
+    CFdrDocCtrl* t = first ? pane_.store.FindTile(first) : nullptr;
     return t ? t->window() : nullptr;
   };
   if (QWidget* w = firstWindow()) w->hide();
@@ -322,30 +319,30 @@ bool CPaperdeskViewPane::dropOnTile(CFdrDocCtrl& target) {
     const int32_t dx = place.width() / 3, dy = place.height() / 3;
     place = {place.left + dx, place.top + dy, place.right + dx, place.bottom + dy};
   }
-  SelectFolderDocument(target.GetDocumentNo());
-  const bool grouped = GroupingSelectedFolderDocument(0) != 0;
-  CFdrDocCtrl* result = first ? store.FindTile(first) : nullptr;
+  pane_.SelectFolderDocument(target.GetDocumentNo());
+  const bool grouped = pane_.GroupingSelectedFolderDocument(0) != 0;
+  CFdrDocCtrl* result = first ? pane_.store.FindTile(first) : nullptr;
   if (grouped && result) {
     result->MoveControl(place.left, place.top);
-    UpdateViewArea();
+    pane_.UpdateViewArea();
   }
   // A failed grouping shows the first document where it was.
   if (QWidget* w = firstWindow()) w->show();
-  if (grouped && result) store.ThumbnailViewFolderDocument(first);
+  if (grouped && result) pane_.store.ThumbnailViewFolderDocument(first);
   return grouped;
 }
 
-bool CPaperdeskViewPane::placeDragged(QPoint at) {
+bool TileDragging::placeDragged(QPoint at) {
   CPaperdeskApp& app = theApp();
   app.CancelUndo();
-  drag_.current = at;
-  if (!movedFar(drag_.start, drag_.current)) return false;
-  const std::vector<int> rows = selectedRows();
-  const QPoint shift = drag_.current - drag_.start;
+  current_ = at;
+  if (!movedFar(start_, current_)) return false;
+  const std::vector<int> rows = pane_.selectedRows();
+  const QPoint shift = current_ - start_;
   auto* record = static_cast<TileDragUndoRecord*>(
       iiGlobalAlloc(sizeof(TileDragUndoRecord) + sizeof(DocumentNo) * uint64_t(rows.size())));
   if (record) {
-    record->folder = store.openFolder;
+    record->folder = pane_.store.openFolder;
     record->dx = -shift.x();
     record->dy = -shift.y();
     int x = 0, y = 0, cx = 0, cy = 0;
@@ -357,7 +354,7 @@ bool CPaperdeskViewPane::placeDragged(QPoint at) {
   const int32_t gapX = plat::ui::metrics::systemMetric(plat::ui::metrics::SM_CXVSCROLL);
   const int32_t gapY = plat::ui::metrics::systemMetric(plat::ui::metrics::SM_CYHSCROLL);
   for (int r : rows) {
-    CFdrDocCtrl* t = tileOfRow(r);
+    CFdrDocCtrl* t = pane_.tileOfRow(r);
     TileRect place;
     if (!t || t->GetStackingStatus() || !t->GetControlRect(place)) continue;
     int32_t left = place.left + shift.x(), top = place.top + shift.y();
@@ -369,15 +366,15 @@ bool CPaperdeskViewPane::placeDragged(QPoint at) {
   return true;
 }
 
-int CPaperdeskViewPane::EndMovingOfSelectedFolderDocument(int x, int y) {
+int TileDragging::End(int x, int y) {
   traceViewEntry("EndMovingOfSelectedFolderDocument");
-  if (!drag_.moving) return 0;
-  drag_.cursor.reset();
-  drag_.cursorState = 0;
-  const bool many = selectedRows().size() > 100;
+  if (!moving_) return 0;
+  cursor_.reset();
+  cursorState_ = 0;
+  const bool many = pane_.selectedRows().size() > 100;
   std::optional<plat::ui::WaitCursor> wait;
   if (many) wait.emplace();
-  if (frames_) frames_->show({});
+  if (pane_.areaFrames()) pane_.areaFrames()->show({});
   CPaperdeskApp& app = theApp();
   const QPoint p(x, y);
   bool recompute = true;
@@ -387,11 +384,11 @@ int CPaperdeskViewPane::EndMovingOfSelectedFolderDocument(int x, int y) {
     unstack();
     const QPoint at = areaPoint(p);
     CFdrDocCtrl* target = nullptr;
-    if (!(drag_.capturedKnown && holds(drag_.captured, at))) {
-      for (int r = 0; r < rowCount() && !target; ++r) {
-        CFdrDocCtrl* t = tileOfRow(r);
+    if (!(capturedKnown_ && holds(captured_, at))) {
+      for (int r = 0; r < pane_.rowCount() && !target; ++r) {
+        CFdrDocCtrl* t = pane_.tileOfRow(r);
         TileRect place;
-        if (t && !rowSelected(r) && t->GetControlRect(place) && holds(place, at)) target = t;
+        if (t && !pane_.rowSelected(r) && t->GetControlRect(place) && holds(place, at)) target = t;
       }
     }
     if (target) {
@@ -408,8 +405,8 @@ int CPaperdeskViewPane::EndMovingOfSelectedFolderDocument(int x, int y) {
     const bool accepted = app.GetDropTargetFolder(&folder, x, y) != 0;
     app.GetFolderAtPoint(nullptr, x, y);
     if (accepted) {
-      MoveToFolderSelectedFolderDocument(folder, drag_.copy ? 1 : 0);
-      if (drag_.copy) recompute = false;
+      pane_.MoveToFolderSelectedFolderDocument(folder, copy_ ? 1 : 0);
+      if (copy_) recompute = false;
     }
   } else {
     // The release over a pressed plug-in bar button is that button's click.
@@ -419,16 +416,16 @@ int CPaperdeskViewPane::EndMovingOfSelectedFolderDocument(int x, int y) {
     app.ReleasePluginBarButton();
   }
   if (recompute) {
-    UpdateViewArea();
+    pane_.UpdateViewArea();
     if (app.settings().debugMode == 2)
       app.WriteLog("CPaperdeskView::EndMovingOfSelectedFolderDocument()", "UpdateViewAreaOfCurrentFolder...exit");
   }
-  drag_.moving = false;
-  drag_.leftDown = false;
-  drag_.capturedKnown = false;
-  drag_.captured = {};
-  for (int r : selectedRows()) {
-    CFdrDocCtrl* t = tileOfRow(r);
+  moving_ = false;
+  leftDown_ = false;
+  capturedKnown_ = false;
+  captured_ = {};
+  for (int r : pane_.selectedRows()) {
+    CFdrDocCtrl* t = pane_.tileOfRow(r);
     if (!t || !t->GetCaptureStatus()) continue;
     t->ResetCaptureStatus();
     if (app.settings().debugMode == 2)
@@ -436,8 +433,89 @@ int CPaperdeskViewPane::EndMovingOfSelectedFolderDocument(int x, int y) {
     break;
   }
   wait.reset();
-  releaseDragLock();
+  releaseLock();
   return 1;
+}
+
+// --- the area window's input during a drag ---------------------------------------------
+
+void TileDragging::AreaMouseMove(QPoint at, bool leftDown, bool ctrl) {
+  if (!moving_) return;
+  leftDown_ = leftDown;
+  // A tile that holds the drag takes the mouse back.
+  if (Resume()) return;
+  listDragMove(pane_.widget()->mapToGlobal(at), ctrl);
+}
+
+void TileDragging::AreaButtonUp(QPoint at) {
+  if (moving_) listDragEnd(pane_.widget()->mapToGlobal(at));
+}
+
+// --- the list form's drag ------------------------------------------------------------------
+
+void TileDragging::BeginListDrag() {
+  if (moving_ || !pane_.widget()) return;
+  releaseLock();
+  moving_ = true;
+  listDrag_ = true;
+  leftDown_ = true;
+  copy_ = false;
+  cursorState_ = 0;
+  setCursor(3);
+  pane_.widget()->grabMouse();
+  pane_.widget()->grabKeyboard();  // Ctrl switches move and copy on the spot
+}
+
+void TileDragging::listDragMove(QPoint screen, bool ctrl) {
+  CPaperdeskApp& app = theApp();
+  const int x = screen.x(), y = screen.y();
+  QRect tree, area, bar;
+  const bool inTree = app.GetFolderViewRect(&tree) && tree.contains(screen);
+  const bool inArea = app.GetDocumentViewRect(&area) && area.contains(screen);
+  FolderNo folder = 0;
+  if (inTree && !inArea) {
+    app.ReleasePluginBarButton();
+    if (app.GetDropTargetFolder(&folder, x, y)) {
+      copy_ = ctrl;
+      setCursor(ctrl ? 2 : 1);
+    } else {
+      setCursor(3);
+    }
+  } else if (app.GetPluginBarRect(&bar) && bar.contains(screen)) {
+    setCursor(1);
+    app.DragOverPluginBar(x, y);
+  } else {
+    app.GetFolderAtPoint(nullptr, x, y);
+    app.ReleasePluginBarButton();
+    setCursor(3);
+  }
+}
+
+void TileDragging::listDragEnd(QPoint screen) {
+  CPaperdeskApp& app = theApp();
+  cursor_.reset();
+  cursorState_ = 0;
+  {
+    const plat::ui::WaitCursor wait;
+    const int x = screen.x(), y = screen.y();
+    QRect tree;
+    if (!(app.GetFolderViewRect(&tree) && tree.contains(screen))) {
+      app.GetFolderAtPoint(nullptr, x, y);
+      app.ReleasePluginBarButton();
+    } else {
+      app.ReleasePluginBarButton();
+      FolderNo folder = 0;
+      if (app.GetDropTargetFolder(&folder, x, y)) pane_.MoveToFolderSelectedFolderDocument(folder, copy_ ? 1 : 0);
+      app.GetFolderAtPoint(nullptr, x, y);
+    }
+    pane_.UpdateViewArea();
+  }
+  pane_.widget()->releaseKeyboard();
+  pane_.widget()->releaseMouse();
+  moving_ = false;
+  listDrag_ = false;
+  leftDown_ = false;
+  releaseLock();
 }
 
 }  // namespace paperdesk
