@@ -14,6 +14,7 @@
 #include <plat/path.h>
 #include <plat/process.h>
 #include <plat/profile.h>
+#include <plat/ui/about_box.h>
 #include <plat/ui/application.h>
 #include <plat/ui/message_box.h>
 #include <plat/ui/theme_icons.h>
@@ -22,12 +23,9 @@
 
 #include <QApplication>
 #include <QCursor>
-#include <QFontMetrics>
 #include <QIcon>
 #include <QMenu>
-#include <QPainter>
-#include <QPushButton>
-#include <QScreen>
+#include <QPointer>
 #include <QWidget>
 
 #include <sys/resource.h>
@@ -98,63 +96,31 @@ struct FaxProtoBinding {
   }
 };
 
-// The about box: a popup of class "cMFPAbout" over the port controller.
-class AboutBox : public QWidget {
- public:
-  AboutBox(const std::string& cfg, QIcon icon) : QWidget(nullptr, Qt::Dialog), icon_(std::move(icon)) {
-    setAttribute(Qt::WA_DeleteOnClose);
-    const QString title = QString::fromStdString(displayText(cfg, "SchedulerVerCaption", 255));
-    setWindowTitle(title);
-    name_ = QString::fromStdString(displayText(cfg, "SchedulerName", 255));
-    version_ = QString::fromStdString(displayText(cfg, "SchedulerVersion", 255));
-    copyright_ = QString::fromStdString(displayText(cfg, "SchedulerCopyRight", 255));
-    // h: a 9-point font's height on this screen; u = h / 2.
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const double dpi = screen != nullptr ? screen->logicalDotsPerInchY() : 96.0;
-    h_ = std::max(1, static_cast<int>(9.0 * dpi / 72.0 + 0.5));
-    const int u = h_ / 2;
-    setFixedSize(96 * u, 17 * h_);
-    if (screen != nullptr) move(screen->geometry().center() - rect().center());
-    auto* ok = new QPushButton(QString::fromStdString(displayText(cfg, "SchedulerVerOkButton", 255)), this);
-    ok->setDefault(true);
-    QFont font("MS Sans Serif");
-    font.setPixelSize(h_);
-    ok->setFont(font);
-    ok->setGeometry(width() - 3 * u - 15 * u, height() - 2 * h_ - (7 * u) / 2, 15 * u, (7 * u) / 2);
-    connect(ok, &QPushButton::clicked, this, &QWidget::close);
-    handle_ = plat::ui::attachWindowHandle(this, "cMFPAbout", [this](msg::HWND hwnd, uint32_t m, uint64_t w,
-                                                                    int64_t l) -> int64_t {
-      if (m == msg::WM_CLOSE || (m == msg::WM_COMMAND && (w & 0xFFFF) == 1)) {
-        close();
-        return 0;
-      }
-      return msg::defWindowProc(hwnd, m, w, l);
-    });
-    msg::setWindowText(handle_, title.toStdString());
-  }
-  ~AboutBox() override { plat::ui::detachWindowHandle(this); }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    icon_.paint(&p, 2 * h_, 2 * h_, 2 * h_, 2 * h_);
-    p.drawText(6 * h_, 2 * h_, name_);
-    p.drawText(6 * h_, 4 * h_, version_);
-    p.drawText(6 * h_, 6 * h_, copyright_);
-    const int y = 9 * h_;
-    p.setPen(palette().color(QPalette::WindowText));
-    p.drawLine(h_, y, width() - h_, y);
-    p.drawLine(h_, y + 1, width() - h_, y + 1);
-    p.setPen(Qt::white);
-    p.drawLine(h_, y + 2, width() - h_, y + 2);
-  }
-
- private:
-  QIcon icon_;
-  QString name_, version_, copyright_;
-  int h_ = 12;
-  msg::HWND handle_ = 0;
-};
+// The about box: the suite's about box with the [DisplayItem] texts,
+// shown without a modal loop; other processes find it as a window of class
+// "cMFPAbout", which WM_CLOSE or its OK command closes.
+QWidget* openAboutBox(const std::string& cfg, const QIcon& icon) {
+  auto* box = new plat::ui::AboutBox(
+      {displayText(cfg, "SchedulerName", 255), displayText(cfg, "SchedulerVersion", 255),
+       displayText(cfg, "SchedulerCopyRight", 255)},
+      icon);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  const std::string title = displayText(cfg, "SchedulerVerCaption", 255);
+  box->setCaption(title);
+  box->setOkText(displayText(cfg, "SchedulerVerOkButton", 255));
+  const QPointer<QWidget> guard(box);
+  const msg::HWND handle =
+      plat::ui::attachWindowHandle(box, "cMFPAbout", [guard](msg::HWND hwnd, uint32_t m, uint64_t w, int64_t l) -> int64_t {
+        if (m == msg::WM_CLOSE || (m == msg::WM_COMMAND && (w & 0xFFFF) == plat::ui::IDOK)) {
+          if (guard) guard->close();
+          return 0;
+        }
+        return msg::defWindowProc(hwnd, m, w, l);
+      });
+  msg::setWindowText(handle, title);
+  box->show();
+  return box;
+}
 
 class Porter {
  public:
@@ -334,10 +300,8 @@ void Porter::openAbout() {
     about_->raise();
     return;
   }
-  auto* box = new AboutBox(cfg_, portIcon(false));
-  about_ = box;
-  QObject::connect(box, &QObject::destroyed, [this] { about_ = nullptr; });
-  box->show();
+  about_ = openAboutBox(cfg_, portIcon(false));
+  QObject::connect(about_, &QObject::destroyed, [this] { about_ = nullptr; });
 }
 
 void Porter::menuCommand(uint32_t id) {

@@ -8,7 +8,6 @@
 
 #include <QApplication>
 #include <QIcon>
-#include <QLabel>
 #include <QStyle>
 
 namespace dispatcher {
@@ -24,21 +23,12 @@ std::string joined(const Labels& labels, std::string_view a, std::string_view b)
 }  // namespace
 
 AboutDialog::AboutDialog(const Labels& labels, QWidget* parent)
-    : Dialog({{"About", 200, 78, 0},
-              {{pu::Ctl::Picture, IdPicture, "", {8, 8, 20, 20}},
-               {pu::Ctl::LText, IdTitle, "Title", {36, 8, 156, 10}, pu::ss::NoPrefix},
-               {pu::Ctl::LText, IdVersion, "Version", {36, 20, 156, 10}, pu::ss::NoPrefix},
-               {pu::Ctl::LText, IdLabel1, "Copyright", {36, 32, 156, 10}, pu::ss::NoPrefix},
-               {pu::Ctl::EtchedHorz, pu::IDC_STATIC, "", {8, 46, 184, 1}},
-               {pu::Ctl::DefPushButton, pu::IDOK, "OK", {142, 56, 50, 14}, pu::ws::TabStop}}},
-             parent) {
-  setWindowTitle(QString::fromStdString(joined(labels, "FormCaption", "VerCaption")));
-  SetDlgItemText(IdTitle, labels.get("FormCaption"));
-  SetDlgItemText(IdVersion, joined(labels, "VerLabel0", "Version"));
-  SetDlgItemText(IdLabel1, joined(labels, "VerLabel1", "VerLabel2"));
-  SetDlgItemText(pu::IDOK, labels.get("Command2"));
-  if (auto* picture = GetDlgItem<QLabel>(IdPicture))
-    picture->setPixmap(QApplication::style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(32, 32));
+    : AboutBox({{IdTitle, labels.get("FormCaption")},
+                {IdVersion, joined(labels, "VerLabel0", "Version")},
+                {IdLabel1, joined(labels, "VerLabel1", "VerLabel2")}},
+               QApplication::style()->standardIcon(QStyle::SP_MessageBoxInformation), IdPicture, parent) {
+  setCaption(joined(labels, "FormCaption", "VerCaption"));
+  setOkText(labels.get("Command2"));
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 }
 

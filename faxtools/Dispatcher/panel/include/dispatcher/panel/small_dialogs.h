@@ -5,6 +5,7 @@
 #include <dispatcher/dial_string.h>
 #include <dispatcher/recipient_list.h>
 
+#include <plat/ui/about_box.h>
 #include <plat/ui/dialog.h>
 
 namespace dispatcher {
@@ -13,8 +14,9 @@ class Labels;
 class Messages;
 class EntryBox;
 
-// frmAbout: closes with its button, Enter and Esc.
-class AboutDialog : public plat::ui::Dialog {
+// frmAbout: the suite's about box with the sender's labels; closes with
+// its button, Enter and Esc.
+class AboutDialog : public plat::ui::AboutBox {
  public:
   enum { IdPicture = 100, IdTitle = 101, IdVersion = 102, IdLabel1 = 103 };
   AboutDialog(const Labels& labels, QWidget* parent = nullptr);
