@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "frame_protocol.h"
 #include "main_frame.h"
 #include "protocol_dib.h"
 
@@ -40,7 +41,7 @@ CZelDdeServer::~CZelDdeServer() {
 
 CZelDdeServer* CZelDdeServer::Current() { return current; }
 
-bool CZelDdeServer::Start(CMainFrame* owner, const std::string& service) {
+bool CZelDdeServer::Start(FrameProtocol* owner, const std::string& service) {
   owner_ = owner;
   if (service.empty()) return false;
   if (!server_.create(service, std::vector<std::string>(std::begin(kTopics), std::end(kTopics)),
@@ -49,15 +50,15 @@ bool CZelDdeServer::Start(CMainFrame* owner, const std::string& service) {
   server_.onRequest([this](const std::string& item, uint32_t) { return Request(item); });
   server_.onPoke([this](const std::string& item, uint32_t, const std::vector<uint8_t>& data) { return Poke(item, data); });
   // While a plug-in holds the document nothing is answered from it.
-  server_.setBusy([this] { return owner_ && owner_->PluginRunning(); });
+  server_.setBusy([this] { return owner_ && owner_->Frame().PluginRunning(); });
   return true;
 }
 
 std::optional<std::vector<uint8_t>> CZelDdeServer::Request(const std::string& item) {
   if (!owner_) return std::nullopt;
   using plat::text::iequals;
-  if (iequals(item, "GetTotalPageCount")) return countData(owner_->CmdGetPageCount());
-  if (iequals(item, "GetCurrentPageNo")) return countData(owner_->CmdGetCurrentPageNo());
+  if (iequals(item, "GetTotalPageCount")) return countData(owner_->PageCount());
+  if (iequals(item, "GetCurrentPageNo")) return countData(owner_->CurrentPageNo());
   if (iequals(item, "GetTotalPageCountTmp")) return countData(tmp_.PageCount());
   if (iequals(item, "GetImagePath")) {
     const std::string text = CZelMainApp::Current() ? CZelMainApp::Current()->GetCommandText() : std::string();
@@ -65,12 +66,12 @@ std::optional<std::vector<uint8_t>> CZelDdeServer::Request(const std::string& it
   }
   const std::optional<PageItem> p = ParsePageItem(item);
   if (!p || p->page < 0) return std::nullopt;
-  const ThumbSize usual = owner_->ThumbnailSize();
+  const ThumbSize usual = owner_->Frame().ThumbnailSize();
   if (p->name == "GetPageDib" || p->name == "GetThumbDib") {
-    const uint32_t page = p->page == 0 ? owner_->CmdGetCurrentPageNo() : uint32_t(p->page);
-    if (page == 0 || page > owner_->CmdGetPageCount()) return std::nullopt;
-    return dibData(p->name == "GetPageDib" ? PageDib(owner_->Document(), page)
-                                           : ThumbnailDib(owner_->Document(), page, usual, usual));
+    const uint32_t page = p->page == 0 ? owner_->CurrentPageNo() : uint32_t(p->page);
+    if (page == 0 || page > owner_->PageCount()) return std::nullopt;
+    return dibData(p->name == "GetPageDib" ? PageDib(owner_->Frame().Document(), page)
+                                           : ThumbnailDib(owner_->Frame().Document(), page, usual, usual));
   }
   const uint32_t page = p->page == 0 ? 1 : uint32_t(p->page);
   if (page > tmp_.PageCount()) return std::nullopt;
@@ -81,9 +82,9 @@ bool CZelDdeServer::Poke(const std::string& item, const std::vector<uint8_t>& da
   if (!owner_) return false;
   const std::string text(plat::text::terminatedText(reinterpret_cast<const char*>(data.data()), data.size()));
   using plat::text::iequals;
-  if (iequals(item, "OpenImage")) return owner_->CmdOpenDocumentFromText(text, 1) == 1;
-  if (iequals(item, "CloseImage")) return owner_->CmdCloseDocument() == 1;
-  if (iequals(item, "SetCurrentPageNo")) return owner_->CmdGoToPage(DecimalOf(text)) == 1;
+  if (iequals(item, "OpenImage")) return owner_->OpenDocumentFromText(text, 1) == 1;
+  if (iequals(item, "CloseImage")) return owner_->CloseDocument() == 1;
+  if (iequals(item, "SetCurrentPageNo")) return owner_->GoToPage(DecimalOf(text)) == 1;
   if (iequals(item, "OpenTmpImage")) return tmp_.Open(text, 1) == 0;
   return false;
 }
@@ -94,11 +95,11 @@ bool CZelDdeServer::Execute(const std::string& command) {
   using plat::text::iequals;
   for (const ExecuteCommand& c : *list) {
     if (iequals(c.name, "OpenImage")) {
-      if (const std::optional<std::string> path = QuotedText(c.argument)) owner_->CmdOpenDocumentFromText(*path, 1);
+      if (const std::optional<std::string> path = QuotedText(c.argument)) owner_->OpenDocumentFromText(*path, 1);
     } else if (iequals(c.name, "CloseImage")) {
-      owner_->CmdCloseDocument();
+      owner_->CloseDocument();
     } else if (iequals(c.name, "SetCurrentPageNo")) {
-      owner_->CmdGoToPage(DecimalOf(c.argument));
+      owner_->GoToPage(DecimalOf(c.argument));
     }
   }
   return true;

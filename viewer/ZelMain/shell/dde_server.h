@@ -3,7 +3,7 @@
 // behaviour), pokes that open, close and turn documents, requests for page
 // counts, the current page, page and thumbnail DIBs and the command text,
 // and the execute string.  Advise links are accepted (the window layer's
-// server keeps them) and never sent data.  The document operations are the main frame's;
+// server keeps them) and never sent data.  The document operations are the frame protocol's;
 // the server keeps its own temporary document.
 #include <plat/dde.h>
 
@@ -17,7 +17,7 @@
 
 namespace zelmain {
 
-class CMainFrame;
+class FrameProtocol;
 
 class CZelDdeServer {
  public:
@@ -28,8 +28,8 @@ class CZelDdeServer {
   // The one server of the process, null before one was made.
   static CZelDdeServer* Current();
 
-  // Registers the service for the frame; false when it cannot be made.
-  bool Start(CMainFrame* owner, const std::string& service);
+  // Registers the service for the frame's protocol; false when it cannot be made.
+  bool Start(FrameProtocol* owner, const std::string& service);
   plat::message::HWND Handle() const { return server_.handle(); }
   const TmpDocument& Temporary() const { return tmp_; }
 
@@ -39,7 +39,7 @@ class CZelDdeServer {
   bool Execute(const std::string& command);
 
  private:
-  CMainFrame* owner_ = nullptr;
+  FrameProtocol* owner_ = nullptr;
   plat::dde::Server server_;
   TmpDocument tmp_;
 };

@@ -28,6 +28,7 @@
 #include "command_protocol.h"
 #include "correction_commands.h"
 #include "dde_server.h"
+#include "frame_protocol.h"
 #include "frame_messages.h"
 #include "frame_undo.h"
 #include "frame_wnd.h"
@@ -36,6 +37,7 @@
 #include "page_commands.h"
 #include "page_image_wnd.h"
 #include "page_input.h"
+#include "protocol_dib.h"
 #include "plugin_commands.h"
 #include "view_mode.h"
 
@@ -47,6 +49,7 @@ CMainFrame::CMainFrame(ZelIniInfo& settings, CZelCfgTexts& texts, int runMode, s
   plugins_ = std::make_unique<FramePlugins>(*this);
   input_ = std::make_unique<PageInput>(*this);
   corrections_ = std::make_unique<FrameCorrections>(*this);
+  protocol_ = std::make_unique<FrameProtocol>(*this);
   m_pCmm = std::make_unique<ZelCmmInfo>();
   *m_pCmm = ZelCmmInfo{};
   autoPager_.setSingleShot(true);
@@ -91,6 +94,10 @@ QWidget* CMainFrame::Thumbnails() const {
 uint32_t CMainFrame::PageCount() const {
   uint32_t n = 0;
   return m_hImg && ZelILGetPageCount(m_hImg, &n) == 0 ? n : 0;
+}
+
+ThumbSize CMainFrame::ThumbnailSize() const {
+  return ThumbSize{int32_t(settings_.Reg.ThumbnailWidth), int32_t(settings_.Reg.ThumbnailHeight)};
 }
 
 void CMainFrame::ErrorBox(const char* key) { texts_.ShowErrorWarning(key); }
@@ -174,12 +181,12 @@ bool CMainFrame::Create() {
   RegisterAnnotationCommands();
   RegisterViewCommands();
   RegisterDisplayCommands();
-  RegisterProtocol();
+  protocol_->Register();
   RegisterPrintCommands();
   plugins_->Register();
   input_->RegisterTwain();
   input_->RegisterPageCommands();
-  StartCommandServer();
+  protocol_->StartServer(appName_);
   plat::ui::makeFileDropTarget(this, {.drop = [this](const std::vector<std::string>& paths, QPoint) {
                                  if (!paths.empty() && !PluginRunning()) OpenDroppedFile(paths.front());
                                }});

@@ -28,11 +28,10 @@ namespace zelmain {
 
 class CZelCfgTexts;
 class CZelMainFrameWnd;
-class CZelDdeServer;
+class FrameProtocol;
 class CZelProgressPane;
 struct ThumbSize;
 struct PageDialogHooks;
-struct TmpDocument;
 class FramePlugins;
 class FrameCorrections;
 class FrameUndo;
@@ -128,14 +127,8 @@ class CMainFrame : public plat::ui::Frame {
   // The page numbers selected in the thumbnails, ascending.
   std::vector<uint32_t> SelectedPageNumbers() const;
 
-  // --- the command protocol's document operations
-  int CmdOpenDocumentFromText(const std::string& text, uint32_t page);
-  int CmdCloseDocument();
-  uint32_t CmdGetPageCount() const;
-  uint32_t CmdGetCurrentPageNo() const;
-  int CmdGoToPage(int64_t page);
-  CZelDdeServer* DdeServer() const { return dde_.get(); }
-  const TmpDocument* FrameTemporary() const { return tmp_.get(); }
+  // --- the command protocol (frame_protocol.h)
+  FrameProtocol& Protocol() { return *protocol_; }
   // The configured thumbnail size.
   ThumbSize ThumbnailSize() const;
 
@@ -285,8 +278,6 @@ class CMainFrame : public plat::ui::Frame {
   void EnvironmentCommand();
   void RegisterStatus();
   void RegisterPageCommands();
-  void RegisterProtocol();
-  void StartCommandServer();
   void SetUpMenuPreparation();
   void ShowDescription(int id);
   // Keeps the page view's place over a turned page (kind 1 right, 2 half,
@@ -316,8 +307,7 @@ class CMainFrame : public plat::ui::Frame {
   int m_bTipText = 0;
   bool describing_ = false;  // pane 0 shows a menu item's description
   CZelProgressPane* progress_ = nullptr;
-  std::unique_ptr<CZelDdeServer> dde_;
-  std::unique_ptr<TmpDocument> tmp_;
+  std::unique_ptr<FrameProtocol> protocol_;
   std::unique_ptr<PageDialogHooks> dialogs_;  // the temporary document of the frame's messages
   ZelIdxInfo* imageList_ = nullptr;           // the one-image list the thumbnails show
   ZelImgHandle* m_hStampAtClose = nullptr;

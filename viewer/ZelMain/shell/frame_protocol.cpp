@@ -1,7 +1,7 @@
 // The frame's side of the viewer command protocol: the document
-// operations that the DDE service and the window messages 12024 to 12030
-// share, the messages themselves (for the viewer library's page-list
-// window in this process), and the start of the DDE service.
+// operations, the messages 12024 to 12030 and the start of the DDE service.
+#include "frame_protocol.h"
+
 #include <plat/message.h>
 #include <plat/text.h>
 #include <zelcmn/document.h>
@@ -48,11 +48,11 @@ void* dibBlock(const std::vector<uint8_t>& dib) {
 
 }  // namespace
 
-ThumbSize CMainFrame::ThumbnailSize() const {
-  return ThumbSize{int32_t(settings_.Reg.ThumbnailWidth), int32_t(settings_.Reg.ThumbnailHeight)};
-}
+FrameProtocol::FrameProtocol(CMainFrame& frame) : frame_(frame) {}
 
-int CMainFrame::CmdOpenDocumentFromText(const std::string& text, uint32_t page) {
+FrameProtocol::~FrameProtocol() = default;
+
+int FrameProtocol::OpenDocumentFromText(const std::string& text, uint32_t page) {
   CZelMainApp* app = CZelMainApp::Current();
   if (!app) return 0;
   app->ParseViewerCommandLine(text);
@@ -60,72 +60,72 @@ int CMainFrame::CmdOpenDocumentFromText(const std::string& text, uint32_t page) 
   // A path the file system cannot hold is refused rather than cut to
   // another name.
   if (path.size() > 263) return 0;
-  return OpenDocumentFile(path, page);
+  return frame_.OpenDocumentFile(path, page);
 }
 
-int CMainFrame::CmdCloseDocument() { return CloseDocument(); }
+int FrameProtocol::CloseDocument() { return frame_.CloseDocument(); }
 
-uint32_t CMainFrame::CmdGetPageCount() const { return m_hImg ? PageCount() : 0; }
+uint32_t FrameProtocol::PageCount() const { return frame_.Document() ? frame_.PageCount() : 0; }
 
-uint32_t CMainFrame::CmdGetCurrentPageNo() const { return m_hImg ? m_nCurPage : 0; }
+uint32_t FrameProtocol::CurrentPageNo() const { return frame_.Document() ? frame_.CurrentPage() : 0; }
 
-int CMainFrame::CmdGoToPage(int64_t page) {
-  if (page < 1 || page > int64_t(CmdGetPageCount())) return 0;
-  GoToPage(uint32_t(page), 1);
+int FrameProtocol::GoToPage(int64_t page) {
+  if (page < 1 || page > int64_t(PageCount())) return 0;
+  frame_.GoToPage(uint32_t(page), 1);
   return 1;
 }
 
-void CMainFrame::StartCommandServer() {
+void FrameProtocol::StartServer(const std::string& appName) {
   CZelMainApp* app = CZelMainApp::Current();
   if (!app) return;
   dde_ = std::make_unique<CZelDdeServer>();
   // The frame is whole without the service: another viewer may hold the name.
-  if (!dde_->Start(this, app->GetDdeServiceName(appName_))) dde_.reset();
+  if (!dde_->Start(this, app->GetDdeServiceName(appName))) dde_.reset();
 }
 
-void CMainFrame::RegisterProtocol() {
+void FrameProtocol::Register() {
   tmp_ = std::make_unique<TmpDocument>();
-  onMessage(kMsgOpen, [this](uint64_t w, int64_t l) -> int64_t {
+  frame_.onMessage(kMsgOpen, [this](uint64_t w, int64_t l) -> int64_t {
     auto* count = reinterpret_cast<uint32_t*>(intptr_t(l));
-    if (!fromThisProcess() || !w || PluginRunning()) return -1;
-    if (CmdOpenDocumentFromText(reinterpret_cast<const char*>(uintptr_t(w)), 1) != 1) return -1;
-    if (count) *count = CmdGetPageCount();
+    if (!fromThisProcess() || !w || frame_.PluginRunning()) return -1;
+    if (OpenDocumentFromText(reinterpret_cast<const char*>(uintptr_t(w)), 1) != 1) return -1;
+    if (count) *count = PageCount();
     return 0;
   });
-  onMessage(kMsgOpenTmp, [this](uint64_t w, int64_t l) -> int64_t {
+  frame_.onMessage(kMsgOpenTmp, [this](uint64_t w, int64_t l) -> int64_t {
     auto* count = reinterpret_cast<uint32_t*>(intptr_t(l));
     if (!fromThisProcess() || !w) return -1;
     if (const int32_t r = tmp_->Open(reinterpret_cast<const char*>(uintptr_t(w)), 0)) return r;
     if (count) *count = tmp_->PageCount();
     return 0;
   });
-  onMessage(kMsgPageCount, [this](uint64_t, int64_t l) -> int64_t {
+  frame_.onMessage(kMsgPageCount, [this](uint64_t, int64_t l) -> int64_t {
     auto* count = reinterpret_cast<uint32_t*>(intptr_t(l));
-    if (!fromThisProcess() || PluginRunning()) return -1;
-    if (count) *count = CmdGetPageCount();
+    if (!fromThisProcess() || frame_.PluginRunning()) return -1;
+    if (count) *count = PageCount();
     return 0;
   });
-  onMessage(kMsgGoToPage, [this](uint64_t, int64_t l) -> int64_t {
-    if (!fromThisProcess() || PluginRunning()) return -1;
-    return CmdGoToPage(l) == 1 ? 0 : -1;
+  frame_.onMessage(kMsgGoToPage, [this](uint64_t, int64_t l) -> int64_t {
+    if (!fromThisProcess() || frame_.PluginRunning()) return -1;
+    return GoToPage(l) == 1 ? 0 : -1;
   });
   const auto thumb = [this](bool temporary) {
     return [this, temporary](uint64_t w, int64_t l) -> int64_t {
       auto* out = reinterpret_cast<void**>(intptr_t(l));
       if (!fromThisProcess() || !out) return -1;
       *out = nullptr;
-      if (!temporary && PluginRunning()) return -1;
-      const uint32_t count = temporary ? tmp_->PageCount() : CmdGetPageCount();
+      if (!temporary && frame_.PluginRunning()) return -1;
+      const uint32_t count = temporary ? tmp_->PageCount() : PageCount();
       if (w < 1 || w > count) return -1;
-      ZelImgHandle* image = temporary ? tmp_->image : m_hImg;
-      const ThumbSize usual = ThumbnailSize();
+      ZelImgHandle* image = temporary ? tmp_->image : frame_.Document();
+      const ThumbSize usual = frame_.ThumbnailSize();
       *out = dibBlock(ThumbnailDib(image, uint32_t(w), temporary ? kFrameTmpThumb : usual, usual));
       return *out ? 0 : -1;
     };
   };
-  onMessage(kMsgThumb, thumb(false));
-  onMessage(kMsgThumbTmp, thumb(true));
-  onMessage(kMsgCommandText, [](uint64_t, int64_t l) -> int64_t {
+  frame_.onMessage(kMsgThumb, thumb(false));
+  frame_.onMessage(kMsgThumbTmp, thumb(true));
+  frame_.onMessage(kMsgCommandText, [](uint64_t, int64_t l) -> int64_t {
     if (!fromThisProcess() || !l) return -1;
     // The caller's buffer holds 264 bytes: a longer text is cut there, at a
     // character boundary.
