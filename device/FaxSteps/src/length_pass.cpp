@@ -115,9 +115,10 @@ int SetImageLengths(const std::string& path, DecompressFn decompress) {
   std::vector<uint8_t> bytes;
   if (plat::file::readWhole(path, bytes) != plat::file::Status::Ok) return kTiffReadFailed;
   plat::file::File f;
+  TiffPageWalk pages(bytes);
   for (uint32_t number = 1;; ++number) {
     TiffPage page;
-    const PageFind found = FindTiffPage(bytes, number, page, false);
+    const PageFind found = pages.find(number, page, false);
     if (found == PageFind::End) return kOk;
     if (found == PageFind::Bad || page.stripOffset > bytes.size()) return kTiffReadFailed;
     if (page.compression == 7) continue;  // JPEG: the device gave the length

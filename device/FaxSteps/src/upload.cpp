@@ -40,40 +40,45 @@ int setupWithLogs(UploadSink& sink, uint32_t page, uint16_t resolution, uint16_t
 
 }  // namespace
 
-PageFind FindTiffPage(std::span<const uint8_t> file, uint32_t number, TiffPage& page, bool needStrip) {
+TiffPageWalk::TiffPageWalk(std::span<const uint8_t> file) : file_(file), source_(file) {
+  if (file.size() >= 8 && file[0] == 'I' && file[1] == 'I') walk_.emplace(source_, kOrder, plat::bytes::le32(&file[4]));
+}
+
+PageFind TiffPageWalk::find(uint32_t number, TiffPage& page, bool needStrip) {
   page = TiffPage{};
-  if (file.size() < 8 || file[0] != 'I' || file[1] != 'I') return PageFind::Bad;
-  tiff::MemorySource source(file);
-  tiff::DirectoryWalk walk(source, kOrder, plat::bytes::le32(&file[4]));
+  if (!walk_ || number <= walked_) return PageFind::Bad;
   tiff::Directory d;
-  for (uint32_t n = 1; walk.next(d); ++n) {
-    if (n < number) continue;
-    for (uint32_t i = 0; i < d.count; ++i) {
-      const size_t at = d.entryAt(i);
-      const tiff::Entry e = tiff::entryAt(kOrder, &file[at]);
-      const uint32_t value = tiff::fieldValue(kOrder, e);
-      switch (e.tag) {
-        case tiff::kImageWidth: page.width = value; break;
-        case tiff::kImageLength:
-          page.length = value;
-          page.lengthValueAt = static_cast<uint32_t>(at + 8);
-          break;
-        case tiff::kCompression: page.compression = value; break;
-        case tiff::kFillOrder: page.fillOrder = value; break;
-        case tiff::kStripOffsets: page.stripOffset = value; break;
-        case tiff::kStripByteCounts: page.stripBytes = value; break;
-        case tiff::kT4Options: page.t4Options = value; break;
-        case tiff::kXResolution: page.xResolution = rationalNumerator(source, e); break;
-        case tiff::kYResolution: page.yResolution = rationalNumerator(source, e); break;
-        default: break;
-      }
-    }
-    page.hasNext = d.next != 0;
-    if (needStrip && (page.stripBytes == 0 || uint64_t{page.stripOffset} + page.stripBytes > file.size()))
-      return PageFind::Bad;
-    return PageFind::Found;
+  for (; walked_ < number; ++walked_) {
+    if (!walk_->next(d)) return walk_->end() == tiff::DirectoryWalk::End::Zero ? PageFind::End : PageFind::Bad;
   }
-  return walk.end() == tiff::DirectoryWalk::End::Zero ? PageFind::End : PageFind::Bad;
+  for (uint32_t i = 0; i < d.count; ++i) {
+    const size_t at = d.entryAt(i);
+    const tiff::Entry e = tiff::entryAt(kOrder, &file_[at]);
+    const uint32_t value = tiff::fieldValue(kOrder, e);
+    switch (e.tag) {
+      case tiff::kImageWidth: page.width = value; break;
+      case tiff::kImageLength:
+        page.length = value;
+        page.lengthValueAt = static_cast<uint32_t>(at + 8);
+        break;
+      case tiff::kCompression: page.compression = value; break;
+      case tiff::kFillOrder: page.fillOrder = value; break;
+      case tiff::kStripOffsets: page.stripOffset = value; break;
+      case tiff::kStripByteCounts: page.stripBytes = value; break;
+      case tiff::kT4Options: page.t4Options = value; break;
+      case tiff::kXResolution: page.xResolution = rationalNumerator(source_, e); break;
+      case tiff::kYResolution: page.yResolution = rationalNumerator(source_, e); break;
+      default: break;
+    }
+  }
+  page.hasNext = d.next != 0;
+  if (needStrip && (page.stripBytes == 0 || uint64_t{page.stripOffset} + page.stripBytes > file_.size()))
+    return PageFind::Bad;
+  return PageFind::Found;
+}
+
+PageFind FindTiffPage(std::span<const uint8_t> file, uint32_t number, TiffPage& page, bool needStrip) {
+  return TiffPageWalk(file).find(std::max<uint32_t>(number, 1), page, needStrip);
 }
 
 uint16_t TiffPaperCode(uint32_t width) {
@@ -97,9 +102,10 @@ int TiffUpload(std::span<const uint8_t> file, uint32_t& startPage, uint32_t bloc
   uint32_t g = std::max<uint32_t>(startPage, 1);
   bool pageAccepted = false;
   int result = 0;
+  TiffPageWalk pages(file);
   for (;;) {
     TiffPage pg;
-    const PageFind found = FindTiffPage(file, g, pg);
+    const PageFind found = pages.find(g, pg);
     if (found == PageFind::End) break;
     if (found == PageFind::Bad) {
       sink.log(static_cast<int32_t>(g), "    > error: TIFFﾍﾟｰｼﾞ異常");

@@ -3,8 +3,11 @@
 // over whatever carries the page set-ups and page data (the device's
 // DownloadPageSetup and DownloadPageTransfer, or a test's record).  Both
 // readers work on the whole file in memory and read nothing outside it.
+#include <plat/tiff.h>
+
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -50,8 +53,23 @@ enum class PageFind {
   Bad,  // a directory outside the file, a chain that loops, a strip outside the file
 };
 
-// Page `number` (from 1) of a little-endian TIFF, walking the chain from the
-// offset at byte 4.  `needStrip`: the strip must lie inside the file.
+// The pages of a little-endian TIFF in order, the chain from the offset at
+// byte 4 walked once however many pages are asked for.
+class TiffPageWalk {
+ public:
+  explicit TiffPageWalk(std::span<const uint8_t> file);
+  // Page `number` (from 1, after any page asked for before), the pages
+  // between passed over.  `needStrip`: the strip must lie inside the file.
+  PageFind find(uint32_t number, TiffPage& page, bool needStrip = true);
+
+ private:
+  std::span<const uint8_t> file_;
+  plat::tiff::MemorySource source_;
+  std::optional<plat::tiff::DirectoryWalk> walk_;
+  uint32_t walked_ = 0;
+};
+
+// Page `number` of the file, walking its chain from the start.
 PageFind FindTiffPage(std::span<const uint8_t> file, uint32_t number, TiffPage& page, bool needStrip = true);
 
 // Paper code and coding of DownloadPageSetup for a TIFF page.

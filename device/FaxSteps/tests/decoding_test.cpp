@@ -275,6 +275,29 @@ TEST(TiffPages, ChainsThatLoopOrLeaveTheFileAreBad) {
   EXPECT_EQ(FindTiffPage(bytesOf(empty.build()), 1, page), PageFind::Bad);
 }
 
+TEST(TiffPages, OneWalkGivesThePagesInTurn) {
+  testkit::TiffBuilder three;
+  three.faxPage(1728, 10, "abc").faxPage(2048, 10, "def").faxPage(2432, 10, "ghi");
+  const Bytes file = bytesOf(three.build());
+  TiffPageWalk pages(file);
+  TiffPage page;
+  ASSERT_EQ(pages.find(1, page), PageFind::Found);
+  EXPECT_EQ(page.width, 1728u);
+  ASSERT_EQ(pages.find(3, page), PageFind::Found);  // page 2 passed over
+  EXPECT_EQ(page.width, 2432u);
+  EXPECT_FALSE(page.hasNext);
+  EXPECT_EQ(pages.find(2, page), PageFind::Bad);  // behind the walk
+  EXPECT_EQ(pages.find(4, page), PageFind::End);
+
+  testkit::TiffBuilder looped;
+  looped.faxPage(1728, 10, "abc").faxPage(1728, 10, "def").loopTo(0);
+  const Bytes loopFile = bytesOf(looped.build());
+  TiffPageWalk loop(loopFile);
+  EXPECT_EQ(loop.find(1, page), PageFind::Found);
+  EXPECT_EQ(loop.find(2, page), PageFind::Found);
+  EXPECT_EQ(loop.find(3, page), PageFind::Bad);
+}
+
 // What an upload sends, recorded.
 struct Recorder : UploadSink {
   std::vector<std::tuple<uint16_t, uint16_t, uint16_t>> setups;

@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <span>
 #include <vector>
 
 namespace dispatcher {
@@ -39,10 +40,8 @@ struct PageTools {
 // The stored resolutions of the source's pages (0 where a page gives none
 // or 0), read from its directories: the imaging kit reads a missing or zero
 // resolution as 72 dpi, which would fit such a page to a wrong width.
-std::vector<std::pair<double, double>> storedResolutions(const std::string& path) {
+std::vector<std::pair<double, double>> storedResolutions(std::span<const uint8_t> bytes) {
   std::vector<std::pair<double, double>> out;
-  std::vector<uint8_t> bytes;
-  if (plat::file::readWhole(path, bytes) != plat::file::Status::Ok) return out;
   plat::tiff::MemorySource file(bytes);
   auto order = plat::tiff::headerOrder(bytes);
   if (!order || bytes.size() < 8) return out;
@@ -120,11 +119,15 @@ FitResult failed(Status s, uint32_t page, std::string what) { return FitResult{s
 FitResult fitPagesToFaxWidth(const std::string& destination, const std::string& source, int32_t paperSize,
                              uint32_t pageCount) {
   if (!plat::path::exists(source)) return failed(Status::NoSource, 0, "no file " + source);
+  // The document is read once; its pages are taken from memory.
+  std::vector<uint8_t> document;
+  if (plat::file::readWhole(source, document) != plat::file::Status::Ok)
+    return failed(Status::Unreadable, 0, std::string("not a readable TIFF: ") + kit::describe(kit::Status::Unreadable));
   kit::Probe probe;
-  if (kit::Status s = kit::probe(source, 1, probe); s != kit::Status::Ok || probe.kind != kit::Kind::Tiff)
+  if (kit::Status s = kit::probeMemory(document, 1, probe); s != kit::Status::Ok || probe.kind != kit::Kind::Tiff)
     return failed(Status::Unreadable, 0, std::string("not a readable TIFF: ") + kit::describe(s));
   const uint32_t pages = pageCount == 0 ? probe.pages : std::min(pageCount, probe.pages);
-  const auto resolutions = storedResolutions(source);
+  const auto resolutions = storedResolutions(document);
   PageTools tools;
   if (!tools.load()) return failed(Status::LibraryMissing, 0, "Morph or Retouch cannot be bound");
   const double paperWidth = paperSize == 0 ? kWidthA : paperSize == 1 ? kWidthB : paperSize == 2 ? kWidthC : 0;
@@ -140,7 +143,7 @@ FitResult fitPagesToFaxWidth(const std::string& destination, const std::string& 
   for (uint32_t j = 0; j < pages; ++j) {
     const uint32_t page = j + 1;
     kit::Bitmap bm;
-    if (kit::Status s = kit::load(source, page, 1, bm); s != kit::Status::Ok)
+    if (kit::Status s = kit::loadMemory(document, page, 1, bm); s != kit::Status::Ok)
       return failed(s == kit::Status::TooLarge ? Status::TooLarge : Status::Unreadable, page, kit::describe(s));
     double rx = j < resolutions.size() ? resolutions[j].first : 0;
     double ry = j < resolutions.size() ? resolutions[j].second : 0;
