@@ -1,6 +1,7 @@
 #include "page_coding.h"
 
 #include <faxcodec/bit_reverse.h>
+#include <plat/bytes.h>
 
 #include <algorithm>
 #include <cstring>
@@ -77,8 +78,12 @@ uint32_t decodeStream(const CodecEntries& codec, const DecodeSetup& setup, Coded
 
 long jbigHeaderWidth(const uint8_t* bytes, size_t size, uint8_t mode) {
   if (size < 20) return -1;
-  auto at = [&](size_t i) { return mode == CODEC_JBIG_LSB ? faxcodec::reverseBits(bytes[i]) : bytes[i]; };
-  return long(at(4)) << 24 | long(at(5)) << 16 | long(at(6)) << 8 | long(at(7));
+  // The width is the big-endian number at bytes 4 to 7 of the header, each
+  // byte's bits reversed in the LSB-first coding.
+  uint8_t width[4];
+  for (size_t i = 0; i < 4; ++i)
+    width[i] = mode == CODEC_JBIG_LSB ? faxcodec::reverseBits(bytes[4 + i]) : bytes[4 + i];
+  return long(plat::bytes::be32(width));
 }
 
 void DrainCompressedData(PACK32CSTR* rec) {

@@ -276,9 +276,9 @@ ReadResult LoadTiffPage(const FileContext& ctx, const std::string& source, int p
   if (!openSource(ctx, source, raw, src)) return ReadResult{};
   if (!createFile(ctx, raw, kTiffOpen, out)) return ReadResult::unchanged();
   uint8_t header[8];
-  const bool read = isOk(src.read(header, 8));
-  const bool intel = read && header[0] == 'I' && header[1] == 'I';
-  const bool motorola = read && header[0] == 'M' && header[1] == 'M';
+  const auto order = isOk(src.read(header, 8)) ? plat::tiff::headerOrder(header) : std::nullopt;
+  const bool intel = order && !order->big;
+  const bool motorola = order && order->big;
   if (!intel && !motorola) {
     ctx.boxes.show(kBadTiff, kTiffOpen);
     return failed(raw, true);

@@ -1,6 +1,7 @@
 // Noise removal: every N-th pixel of every N-th line becomes the median of
 // itself, the pixel above it and the pixel to its left; the rest is copied.
 #include <retouch/ic_functions.h>
+#include <plat/bytes.h>
 
 #include <cstring>
 
@@ -37,13 +38,13 @@ struct GreyPixels {
 struct ColourPixels {
   RgbOrder so, dor;
   unsigned get(const uint8_t* line, uint64_t x) const {
+    // Blue first (red at byte 2) reads little-endian, red first big-endian.
     const uint8_t* p = line + 3 * x;
-    return unsigned(p[so.red]) << 16 | unsigned(p[1]) << 8 | p[so.blue];
+    return so.red == 2 ? plat::bytes::le24(p) : plat::bytes::be24(p);
   }
   void put(uint8_t* line, uint64_t x, unsigned v) const {
     uint8_t* p = line + 3 * x;
-    p[dor.red] = static_cast<uint8_t>(v >> 16), p[1] = static_cast<uint8_t>(v >> 8),
-    p[dor.blue] = static_cast<uint8_t>(v);
+    dor.red == 2 ? plat::bytes::putLe24(p, v) : plat::bytes::putBe24(p, v);
   }
   static unsigned median(unsigned X, unsigned U, unsigned L) {
     unsigned v = 0;

@@ -34,6 +34,9 @@ TEST(Bytes, NumbersInBothOrders) {
   EXPECT_EQ(out, (std::array<uint8_t, 8>{0xD4, 0xC3, 0xB2, 0xA1, 0x12, 0x34, 0xEF, 0xBE}));
   bytes::putLe24(out.data() + 1, 0x11223344);  // the high byte is not written
   EXPECT_EQ(out, (std::array<uint8_t, 8>{0xD4, 0x44, 0x33, 0x22, 0x12, 0x34, 0xEF, 0xBE}));
+  bytes::putBe24(out.data() + 4, 0x11223344);
+  EXPECT_EQ(bytes::be24(out.data() + 4), 0x223344u);
+  EXPECT_EQ(out[7], 0xBE);
   bytes::putLe64(out.data(), 0x0102030405060708u);
   EXPECT_EQ(bytes::le64(out.data()), 0x0102030405060708u);
   bytes::putBe32(out.data(), 0x01020304);

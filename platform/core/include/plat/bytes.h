@@ -83,6 +83,11 @@ template <Byte B>
 constexpr void putBe16(B* p, uint16_t v) {
   detail::set(p, 0, v >> 8), detail::set(p, 1, v);
 }
+// Three bytes: 0x00RRGGBB as red, green and blue.
+template <Byte B>
+constexpr void putBe24(B* p, uint32_t v) {
+  detail::set(p, 0, v >> 16), detail::set(p, 1, v >> 8), detail::set(p, 2, v);
+}
 template <Byte B>
 constexpr void putBe32(B* p, uint32_t v) {
   detail::set(p, 0, v >> 24), detail::set(p, 1, v >> 16), detail::set(p, 2, v >> 8), detail::set(p, 3, v);

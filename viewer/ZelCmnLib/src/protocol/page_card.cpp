@@ -1,6 +1,7 @@
 // The page card of a page window.
 #include "protocol/page_card.h"
 
+#include <plat/bytes.h>
 #include <plat/message.h>
 #include <plat/ui/window_handle.h>
 #include <scribe/records.h>
@@ -24,10 +25,10 @@ uint32_t bitsAt(const uint8_t* row, int x, int bpp) {
     case 4: return (row[x / 2] >> (x % 2 ? 0 : 4)) & 0xF;
     case 8: return row[x];
     case 16: {
-      const uint32_t v = row[2 * x] | (row[2 * x + 1] << 8);
+      const uint32_t v = plat::bytes::le16(row + 2 * x);
       return qRgb(int((v >> 10) & 31) * 255 / 31, int((v >> 5) & 31) * 255 / 31, int(v & 31) * 255 / 31);
     }
-    case 24: return qRgb(row[3 * x + 2], row[3 * x + 1], row[3 * x]);
+    case 24: return 0xFF000000u | plat::bytes::le24(row + 3 * x);  // blue, green, red
     default: return qRgb(row[4 * x + 2], row[4 * x + 1], row[4 * x]);
   }
 }
