@@ -3,8 +3,9 @@
 // installed Paperdesk opens its sample document in the viewer its settings
 // name (ZelMain), the viewer turns a page, deletes one and saves, and its
 // close hands the document back: the tile shows the changed document, and a
-// second start of the manager still has it.  A kill of the manager in the
-// middle of an import leaves every document whole for its next start.  The
+// second start of the manager still has it, also when the manager was
+// killed before the viewer saved.  A kill of the manager in the middle of an
+// import leaves every document whole for its next start.  The
 // programs run as processes on a virtual X display.
 #include <plat/message.h>
 #include <plat/path.h>
@@ -91,6 +92,41 @@ class DocumentRoad : public testkit::SuiteRootTest {
   void viewerCommand(msg::HWND frame, int id) {
     ASSERT_EQ(msg::sendMessageTimeout(frame, msg::WM_COMMAND, uint64_t(id), 0, 60000), msg::Result::Ok) << id;
   }
+  // The tile's document opened by the double click's message in the viewer
+  // the settings name, once it shows the sample: the viewer's frame.
+  msg::HWND openInViewer(msg::HWND tile) {
+    EXPECT_EQ(msg::postMessage(tile, kDocOpen, 0, 0), msg::Result::Ok);
+    msg::HWND viewer = 0;
+    int pid = 0;
+    EXPECT_TRUE(testkit::waitUntil([&] { return (viewer = windowOf(0, "ZelMainFrame", &pid)) != 0; }, 60s))
+        << "no viewer started";
+    if (!viewer) return 0;
+    viewerPid_ = pid;
+    EXPECT_TRUE(
+        testkit::waitUntil([&] { return msg::windowText(viewer).find("SampleFax") != std::string::npos; }, 60s))
+        << msg::windowText(viewer);
+    return viewer;
+  }
+  // The viewer's current page deleted, its dialog confirmed.
+  void deleteCurrentPage(msg::HWND viewer) {
+    ASSERT_EQ(msg::postMessage(viewer, msg::WM_COMMAND, kDeletePage, 0), msg::Result::Ok);
+    std::string dialog;
+    ASSERT_TRUE(testkit::waitUntil(
+        [&] {
+          dialog = x_.xdotool({"search", "--name", "^Delete Page$"}).out;
+          return !dialog.empty();
+        },
+        60s, 100ms));
+    dialog = dialog.substr(0, dialog.find('\n'));
+    ASSERT_TRUE(x_.xdotool({"windowfocus", "--sync", dialog}).ok());
+    ASSERT_TRUE(x_.xdotool({"key", "--clearmodifiers", "Return"}).ok());
+    ASSERT_TRUE(
+        testkit::waitUntil([&] { return x_.xdotool({"search", "--name", "^Delete Page$"}).out.empty(); }, 60s, 100ms));
+  }
+  void closeViewer(msg::HWND viewer) {
+    msg::postMessage(viewer, msg::WM_CLOSE, 0, 0);
+    ASSERT_TRUE(testkit::waitUntil([&] { return ::kill(viewerPid_, 0) != 0; }, 60s)) << "the viewer did not end";
+  }
   std::vector<uint8_t> record() const { return pdtest::bytesOf(desktop("doc0's1.cfg")); }
   // The Desktop's entries whose names begin with `prefix`.
   std::vector<std::string> desktopNames(const std::string& prefix) const {
@@ -127,39 +163,20 @@ TEST_F(DocumentRoad, AChangeSavedInTheViewerShowsInTheManagerAndStays) {
   ASSERT_TRUE(testkit::waitUntil([&] { return pdtest::wordAt(before = record(), 292) == 3; }, 60s));
   ASSERT_GT(pdtest::wordAt(before, 456), pdtest::wordAt(before, 452));  // upright pages
 
-  // The double click's message starts the viewer named by the settings.
-  ASSERT_EQ(msg::postMessage(tile, kDocOpen, 0, 0), msg::Result::Ok);
-  msg::HWND viewer = 0;
-  int pid = 0;
-  ASSERT_TRUE(testkit::waitUntil([&] { return (viewer = windowOf(0, "ZelMainFrame", &pid)) != 0; }, 60s))
-      << "no viewer started";
-  viewerPid_ = pid;
-  ASSERT_TRUE(testkit::waitUntil([&] { return msg::windowText(viewer).find("SampleFax") != std::string::npos; }, 60s))
-      << msg::windowText(viewer);
-  // Page 1 turned on its side, page 2 deleted (its dialog confirmed), the
-  // last page moved to the front, saved.
+  // Page 1 turned on its side, page 2 deleted, the last page moved to the
+  // front, saved.
+  const msg::HWND viewer = openInViewer(tile);
+  ASSERT_NE(viewer, 0u);
   viewerCommand(viewer, kRotateRight);
   viewerCommand(viewer, kNextPage);
-  ASSERT_EQ(msg::postMessage(viewer, msg::WM_COMMAND, kDeletePage, 0), msg::Result::Ok);
-  std::string dialog;
-  ASSERT_TRUE(testkit::waitUntil(
-      [&] {
-        dialog = x_.xdotool({"search", "--name", "^Delete Page$"}).out;
-        return !dialog.empty();
-      },
-      60s, 100ms));
-  dialog = dialog.substr(0, dialog.find('\n'));
-  ASSERT_TRUE(x_.xdotool({"windowfocus", "--sync", dialog}).ok());
-  ASSERT_TRUE(x_.xdotool({"key", "--clearmodifiers", "Return"}).ok());
-  ASSERT_TRUE(testkit::waitUntil([&] { return x_.xdotool({"search", "--name", "^Delete Page$"}).out.empty(); }, 60s, 100ms));
+  ASSERT_NO_FATAL_FAILURE(deleteCurrentPage(viewer));
   viewerCommand(viewer, kToFirst);
   viewerCommand(viewer, kSave);
   // The saved document keeps every page in a page file of its own.
   EXPECT_TRUE(fs::exists(desktop("doc0's1.00001.tif")));
   EXPECT_TRUE(fs::exists(desktop("doc0's1.00002.tif")));
   EXPECT_FALSE(fs::exists(desktop("doc0's1.00003.tif")));
-  msg::postMessage(viewer, msg::WM_CLOSE, 0, 0);
-  ASSERT_TRUE(testkit::waitUntil([&] { return ::kill(viewerPid_, 0) != 0; }, 60s)) << "the viewer did not end";
+  ASSERT_NO_FATAL_FAILURE(closeViewer(viewer));
 
   // The manager re-reads the document in place: two usable pages, the
   // turned page's thumbnail as wide as the others are high.
@@ -224,6 +241,35 @@ TEST_F(DocumentRoad, AKillDuringAnImportLeavesEveryDocumentWholeAndReachable) {
       EXPECT_TRUE(records.contains(name)) << name << " is in no list";
     }
   }
+}
+
+TEST_F(DocumentRoad, WhatTheViewerSavedAfterTheManagerWasKilledIsReadAtItsNextStart) {
+  ASSERT_NO_FATAL_FAILURE(startManager());
+  msg::HWND tile = 0;
+  ASSERT_TRUE(testkit::waitUntil([&] { return (tile = windowOf(manager_->pid(), "PaperdeskDocCtrl")) != 0; }, 60s));
+  ASSERT_TRUE(testkit::waitUntil([&] { return pdtest::wordAt(record(), 292) == 3; }, 60s));
+  const msg::HWND viewer = openInViewer(tile);
+  ASSERT_NE(viewer, 0u);
+  // The manager ends while the viewer has the document; page 2 is deleted
+  // and saved after that, when nobody waits for the viewer any more.
+  ::kill(manager_->pid(), SIGKILL);
+  EXPECT_EQ(manager_->wait(10s), -1);
+  viewerCommand(viewer, kNextPage);
+  ASSERT_NO_FATAL_FAILURE(deleteCurrentPage(viewer));
+  viewerCommand(viewer, kSave);
+  ASSERT_NO_FATAL_FAILURE(closeViewer(viewer));
+  EXPECT_EQ(pdtest::wordAt(record(), 292), 3u);
+
+  // The next start reads the saved document: two pages in record, image
+  // file and page files.
+  ASSERT_NO_FATAL_FAILURE(startManager());
+  ASSERT_TRUE(testkit::waitUntil([&] { return windowOf(manager_->pid(), "PaperdeskDocCtrl") != 0; }, 60s));
+  EXPECT_TRUE(testkit::waitUntil([&] { return pdtest::wordAt(record(), 292) == 2; }, 60s))
+      << "pages " << pdtest::wordAt(record(), 292);
+  closeManager();
+  const testkit::ToolRun r = peer("1", "check");
+  ASSERT_TRUE(r.ok()) << r.err;
+  EXPECT_EQ(r.out.substr(0, r.out.find("\npages")), "listed 1\nrecord 2\nlibrary 2\nfiles 2");
 }
 
 }  // namespace
