@@ -46,8 +46,13 @@ void startWindowCheck() {
       QString missing;
       for (const std::string& m : barButtonsWithoutPictures(*w))
         missing += (missing.isEmpty() ? "" : "; ") + QString::fromStdString(m);
-      const QString active = w == QApplication::activeWindow() ? "active" : "";
-      text += (w->windowTitle() + '\t' + QString::number(barButtons(*w)) + '\t' + missing + '\t' + active + '\n').toUtf8();
+      const bool active = w == QApplication::activeWindow();
+      QString focused;
+      if (const QWidget* f = QApplication::focusWidget(); active && f)
+        focused = f->objectName().isEmpty() ? QString::fromLatin1(f->metaObject()->className()) : f->objectName();
+      text += (w->windowTitle() + '\t' + QString::number(barButtons(*w)) + '\t' + missing + '\t' +
+               (active ? "active" : "") + '\t' + focused + '\n')
+                  .toUtf8();
       if (++(*seen)[w] == kTicksBeforePicture) {
         QSaveFile picture(path + '.' + QString::number(index) + ".png");  // there whole or not at all
         if (picture.open(QIODevice::WriteOnly) && renderWidget(*w).save(&picture, "PNG")) picture.commit();

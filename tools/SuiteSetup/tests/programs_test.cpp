@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 
@@ -59,6 +60,22 @@ std::ostream& operator<<(std::ostream& out, const Program& p) { return out << p.
 
 // The suite root, its simulated device and the device data service, for
 // every program in turn; and the display the programs show on.
+// Column `n` of a line of a program's window list.
+std::string column(const std::string& line, int n) {
+  std::istringstream fields(line);
+  std::string field;
+  for (int i = 0; i <= n; ++i)
+    if (!std::getline(fields, field, '\t')) return "";
+  return field;
+}
+
+std::string fileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
 class Suite {
  public:
   static Suite& get() {
@@ -85,7 +102,21 @@ class Suite {
                                      std::string(kWindowLogVariable) + "=" + windowLog, "sh", "-c", "cd \"$0\" && exec \"$@\"", folder,
                                      plat::path::join(folder, program)};
     argv.insert(argv.end(), args.begin(), args.end());
+    if (!windowLog.empty()) windowLog_ = windowLog;
     return p.start(argv, testkit::ToolProcess::Output::Inherited);
+  }
+  // The focused control of the program's window whose title holds `title`,
+  // as its window list names it (a control's id, else its class); "" while
+  // another window is active.
+  std::string focusedControl(const std::string& title) const {
+    std::istringstream lines(fileText(windowLog_));
+    for (std::string line; std::getline(lines, line);)
+      if (column(line, 0).find(title) != std::string::npos && column(line, 3) == "active") return column(line, 4);
+    return "";
+  }
+  // Waits until that control has the focus, as a person looks before typing.
+  bool waitForFocus(const std::string& title, const std::function<bool(const std::string&)>& control) const {
+    return testkit::waitUntil([&] { return control(focusedControl(title)); }, 30s);
   }
 
   // The device data service from the installed folder: true once it serves
@@ -199,25 +230,10 @@ class Suite {
   std::unique_ptr<testkit::Cupsd> cupsd_;
   testkit::ToolProcess devsim_, dataKeeper_;
   std::string error_;
+  mutable std::string windowLog_;  // of the program started last with one
 };
 
 class ProgramTest : public ::testing::TestWithParam<Program> {};
-
-// Column `n` of a line of a program's window list.
-std::string column(const std::string& line, int n) {
-  std::istringstream fields(line);
-  std::string field;
-  for (int i = 0; i <= n; ++i)
-    if (!std::getline(fields, field, '\t')) return "";
-  return field;
-}
-
-std::string fileText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 TEST_P(ProgramTest, StartsFromTheInstalledFolderShowsItsMainWindowAndDoesItsFirstJobWithoutABox) {
   Suite& suite = Suite::get();
@@ -415,10 +431,15 @@ bool firmwareSent(const Suite& suite) {
     for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i % 251);
     std::ofstream(firmware, std::ios::binary) << bytes;
     const std::string window = suite.focus("Firmware");
-    // Welcome: Next; File: the path, Next; Information: Next.
-    suite.type(window, "", {"Return"});
-    suite.type(window, firmware, {"Return", "Return"});
+    // Welcome: Next (it stops the port controller first); File: the path,
+    // Next; Information: Next.  Each page's keys once the page shows.
     driven = true;
+    const std::string pathField = "1004";
+    suite.type(window, "", {"Return"});
+    EXPECT_TRUE(suite.waitForFocus("Firmware", [&](const std::string& c) { return c == pathField; }));
+    suite.type(window, firmware, {"Return"});
+    EXPECT_TRUE(suite.waitForFocus("Firmware", [&](const std::string& c) { return !c.empty() && c != pathField; }));
+    suite.type(window, "", {"Return"});
   }
   return fileText(suite.at("DevSim.record"))
              .find("firmware seq=0 code=0 detail=40000 name=NVMF4000.BIN size=40000 destination=Device checksum=ok "
