@@ -1,8 +1,9 @@
 // The road of a document between the document manager and the viewer, as a
 // user walks it on a suite root that only the installer prepared: the
 // installed Paperdesk opens its sample document in the viewer its settings
-// name (ZelMain), the viewer turns a page, deletes one and saves, and its
-// close hands the document back: the tile shows the changed document, and a
+// name (ZelMain), the viewer turns a page, draws a rectangle on it, deletes
+// a page, moves one and saves, and its close hands the document back: the
+// tile shows the changed document, its annotation kept as such, and a
 // second start of the manager still has it, also when the manager was
 // killed before the viewer saved.  A kill of the manager in the middle of an
 // import leaves every document whole for its next start.  The
@@ -30,7 +31,7 @@ namespace msg = plat::message;
 using namespace std::chrono_literals;
 
 constexpr uint32_t kDocOpen = 0x400 + 303;  // UM_DOC_OPEN, what a double click on a tile posts
-constexpr int kRotateRight = 32804, kNextPage = 32857, kDeletePage = 32790, kToFirst = 32796, kSave = 32865;
+constexpr int kRectangle = 32819, kRotateRight = 32804, kNextPage = 32857, kDeletePage = 32790, kToFirst = 32796, kSave = 32865;
 
 class DocumentRoad : public testkit::SuiteRootTest {
  protected:
@@ -123,6 +124,24 @@ class DocumentRoad : public testkit::SuiteRootTest {
     ASSERT_TRUE(
         testkit::waitUntil([&] { return x_.xdotool({"search", "--name", "^Delete Page$"}).out.empty(); }, 60s, 100ms));
   }
+  // A rectangle drawn by a drag over the middle of the viewer's page.
+  void drawRectangle(msg::HWND viewer) {
+    viewerCommand(viewer, kRectangle);
+    std::string frame = x_.xdotool({"search", "--name", "SampleFax"}).out;
+    frame = frame.substr(0, frame.find('\n'));
+    ASSERT_FALSE(frame.empty());
+    const testkit::ToolRun geometry = x_.xdotool({"getwindowgeometry", "--shell", frame});
+    const auto value = [&](const std::string& name) {
+      const size_t at = geometry.out.find(name + "=");
+      return at == std::string::npos ? 0 : std::atoi(geometry.out.c_str() + at + name.size() + 1);
+    };
+    const int x = value("WIDTH") / 2, y = value("HEIGHT") / 2;
+    ASSERT_GT(x, 100);
+    ASSERT_TRUE(x_.xdotool({"mousemove", "--window", frame, "--sync", std::to_string(x), std::to_string(y)}).ok());
+    ASSERT_TRUE(x_.xdotool({"mousedown", "1"}).ok());
+    ASSERT_TRUE(x_.xdotool({"mousemove", "--window", frame, "--sync", std::to_string(x + 80), std::to_string(y + 60)}).ok());
+    ASSERT_TRUE(x_.xdotool({"mouseup", "1"}).ok());
+  }
   void closeViewer(msg::HWND viewer) {
     msg::postMessage(viewer, msg::WM_CLOSE, 0, 0);
     ASSERT_TRUE(testkit::waitUntil([&] { return ::kill(viewerPid_, 0) != 0; }, 60s)) << "the viewer did not end";
@@ -163,11 +182,12 @@ TEST_F(DocumentRoad, AChangeSavedInTheViewerShowsInTheManagerAndStays) {
   ASSERT_TRUE(testkit::waitUntil([&] { return pdtest::wordAt(before = record(), 292) == 3; }, 60s));
   ASSERT_GT(pdtest::wordAt(before, 456), pdtest::wordAt(before, 452));  // upright pages
 
-  // Page 1 turned on its side, page 2 deleted, the last page moved to the
-  // front, saved.
+  // Page 1 turned on its side and a rectangle drawn on it, page 2 deleted,
+  // the last page moved to the front, saved.
   const msg::HWND viewer = openInViewer(tile);
   ASSERT_NE(viewer, 0u);
   viewerCommand(viewer, kRotateRight);
+  ASSERT_NO_FATAL_FAILURE(drawRectangle(viewer));
   viewerCommand(viewer, kNextPage);
   ASSERT_NO_FATAL_FAILURE(deleteCurrentPage(viewer));
   viewerCommand(viewer, kToFirst);
@@ -193,6 +213,11 @@ TEST_F(DocumentRoad, AChangeSavedInTheViewerShowsInTheManagerAndStays) {
   ASSERT_TRUE(testkit::waitUntil([&] { return windowOf(manager_->pid(), "PaperdeskDocCtrl") != 0; }, 60s));
   EXPECT_TRUE(reread());
   closeManager();
+  // The rectangle drawn on the turned page is kept as an annotation of it,
+  // now the second page.
+  const testkit::ToolRun kept = peer("1", "annotations");
+  ASSERT_TRUE(kept.ok()) << kept.err;
+  EXPECT_EQ(kept.out, "annotations 0 1\n");
 }
 
 TEST_F(DocumentRoad, AKillDuringAnImportLeavesEveryDocumentWholeAndReachable) {

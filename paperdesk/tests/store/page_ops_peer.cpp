@@ -13,6 +13,8 @@
 //   check    puts back what a crash left, as the folder's open does, then
 //            prints "listed <0|1>", "record <pages>", "library <pages>",
 //            "files <page files>" and "pages <w>x<h> ...", one a line
+//   annotations  prints "annotations" and the number of annotation items
+//            of each page
 //   listed   prints the number of every document of the folder's list,
 //            one a line (the document argument is not used)
 //   each:<operation>  the operation run once for each of its steps in a
@@ -142,6 +144,19 @@ bool operate(const std::string& dir, FolderNo folder, DocumentNo document, const
     FreeOfPageInformation(&page);
   } else if (operation == "check") {
     check(view, folder, tile, dir);
+  } else if (operation == "annotations") {
+    std::printf("annotations");
+    for (uint32_t p = 1; p <= tile.GetNumberOfPages(); ++p) {
+      II_ANNOINFO* list = nullptr;
+      tile.GetPageAnnotation(&list, p, false);
+      uint32_t items = 0;
+      for (uint32_t a = 0; list && a < list->dwNumAreas; ++a)
+        if (const auto* area = static_cast<const II_ANNOAREA*>(GetMemoryBlockPointer(&list->Area[a])))
+          items += area->dwNumItems;
+      std::printf(" %u", items);
+      freeAnnotation(list);
+    }
+    std::printf("\n");
   } else if (operation == "listed") {
     std::vector<DocumentNo> listed;
     ok = view.ReadFolderDocumentList(folder, listed);
