@@ -3,6 +3,7 @@
 
 #include <plat/bytes.h>
 #include <plat/text.h>
+#include <plat/tiff.h>
 
 #include <cstring>
 #include <ctime>
@@ -11,18 +12,17 @@ namespace faxsteps {
 
 namespace {
 
-enum : uint16_t { kShort = 3, kLong = 4, kAscii = 2, kRational = 5 };
+using plat::tiff::kAscii;
+using plat::tiff::kLong;
+using plat::tiff::kRational;
+using plat::tiff::kShort;
 
 class BlockWriter {
  public:
   BlockWriter(std::vector<uint8_t>& b, uint32_t at) : b_(b), at_(at) {}
   void entry(uint16_t tag, uint16_t type, uint32_t count, uint32_t value) {
-    uint8_t* e = b_.data() + 2 + 12 * n_++;
-    plat::bytes::putLe16(e, tag);
-    plat::bytes::putLe16(e + 2, type);
-    plat::bytes::putLe32(e + 4, count);
-    if (type == kShort && count == 1) plat::bytes::putLe16(e + 8, static_cast<uint16_t>(value));
-    else plat::bytes::putLe32(e + 8, value);
+    plat::tiff::putEntry(plat::tiff::kLittleEndian, b_.data() + 2 + plat::tiff::kEntryBytes * n_++, tag, type, count,
+                         value);
   }
   // An entry whose value lies at block byte `local`.
   void entryAt(uint16_t tag, uint16_t type, uint32_t count, size_t local) {
