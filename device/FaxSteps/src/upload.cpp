@@ -41,7 +41,9 @@ int setupWithLogs(UploadSink& sink, uint32_t page, uint16_t resolution, uint16_t
 }  // namespace
 
 TiffPageWalk::TiffPageWalk(std::span<const uint8_t> file) : file_(file), source_(file) {
-  if (file.size() >= 8 && file[0] == 'I' && file[1] == 'I') walk_.emplace(source_, kOrder, plat::bytes::le32(&file[4]));
+  // Little-endian files only; the number after the byte order is not looked at.
+  const auto order = tiff::headerOrder(file);
+  if (file.size() >= tiff::kHeaderBytes && order && !order->big) walk_.emplace(source_, kOrder, kOrder.get32(&file[4]));
 }
 
 PageFind TiffPageWalk::find(uint32_t number, TiffPage& page, bool needStrip) {

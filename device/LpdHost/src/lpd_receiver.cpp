@@ -1,6 +1,7 @@
 #include "lpd_receiver.h"
 
 #include <plat/file.h>
+#include <plat/tiff.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -268,8 +269,8 @@ bool receiveJob(Peer& peer, const std::string& into, Job& job, const Limits& lim
 }  // namespace
 
 uint8_t FormatOf(const uint8_t* h, size_t n) {
-  if (n >= 4 && ((h[0] == 'I' && h[1] == 'I' && h[2] == 42 && h[3] == 0) ||
-                 (h[0] == 'M' && h[1] == 'M' && h[2] == 0 && h[3] == 42)))
+  // A TIFF header's byte order and 42 in that order.
+  if (const auto order = plat::tiff::headerOrder({h, n}); order && n >= 4 && order->get16(h + 2) == plat::tiff::kMagic)
     return kFormatTiff;
   if (n >= 4 && std::memcmp(h, "%PDF", 4) == 0) return kFormatPdf;
   if (n >= 3 && h[0] == 0xFF && h[1] == 0xD8 && h[2] == 0xFF) return kFormatJpeg;
