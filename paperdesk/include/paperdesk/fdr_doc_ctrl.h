@@ -13,6 +13,7 @@
 // current page and page order, and opening in the viewer program.
 #include <paperdesk/attachment_list_access.h>
 #include <paperdesk/document_record_access.h>
+#include <paperdesk/document_page_reads.h>
 #include <paperdesk/document_records.h>
 #include <paperdesk/page_turn_controls.h>
 #include <paperdesk/types.h>
@@ -420,6 +421,7 @@ class CFdrDocCtrl {
  private:
   friend class DocumentRecordAccess;
   friend class AttachmentListAccess;
+  friend class DocumentPageReads;
   std::string pathOf(const std::string& name) const { return inFolder(folderPath_, name); }
   void trace(const char* method) const;
   void failure(const char* method, const std::string& what) const;
@@ -434,21 +436,9 @@ class CFdrDocCtrl {
   OriginalDataInformation* lockAttachments(bool reread, DocumentInformation*& record);
   void releaseAttachments(OriginalDataInformation* list, DocumentInformation* record, bool write);
   std::string imageFile();
-  // The library's open of page n for reading (-1 on failure).
-  int8_t openPageForReading(uint32_t page, uint32_t pages, ScribeOpenParam& p);
   // The library's open of page n of `pages` for writing, with the page's
   // image and thumbnail heads (none: empty).
   int8_t openPageForWriting(uint32_t page, uint32_t pages, const II_PGIMGINFO* image, const II_TMBINFO* thumbnail);
-  bool readInfo(ScribeInfoRequest& request);
-  // Page n's thumbnail and, when `annotations` is given, the page's own
-  // annotations in the same request (freeAnnotation; none on failure).
-  int readThumbnail(uint32_t page, II_TMBINFO** out, II_ANNOINFO** annotations);
-  // The document's annotations (page 0) scaled to page n's resolution;
-  // false when they cannot be read.
-  bool documentAnnotationsOfPage(uint32_t page, uint32_t pages, II_ANNOINFO*& out);
-  // The page count, when the record can be had and the document is not
-  // open elsewhere.
-  bool readablePages(uint32_t& pages);
   // Writes one page (a page reference or a page with pixels) as page
   // `number` of `pages`, counting its figures; `thumbW`/`thumbH` get its
   // thumbnail's size.  With `removeOnFailure` a page with pixels whose
@@ -475,9 +465,6 @@ class CFdrDocCtrl {
   DocumentInformation* lockForPage(II_PGINFO* page, bool write);
   // Appends the page instead, ending the caller's record access.
   int appendInstead(II_PGINFO* page, bool write);
-  // Writes page n's annotations and thumbnail (either may be none) back.
-  void writeAnnotationsAndThumbnail(uint32_t page, uint32_t pages, const II_FILEINFO& info, II_ANNOINFO* list,
-                                    II_TMBINFO* thumbnail);
   // Invalidates the window and paints it at once, when it exists.
   void repaint() const;
   friend class TileWindow;
@@ -531,6 +518,7 @@ class CFdrDocCtrl {
   bool placedKnown_ = false;
 
   AttachmentListAccess attachments_{*this};
+  DocumentPageReads pages_{*this};
 };
 
 // Gives the tiles the Page Specification, Page Rearrange and Document

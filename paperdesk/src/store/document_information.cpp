@@ -99,6 +99,37 @@ int CFdrDocCtrl::GetOriginalDataListOpenInformationFileName(std::string& out, bo
   return 1;
 }
 
+std::string CFdrDocCtrl::imageFile() {
+  std::string file;
+  GetDocumentFileName(file, true, true);
+  if (file.size() > II_PATH_SIZE - 1) file.resize(II_PATH_SIZE - 1);
+  return file;
+}
+
+// --- page reads -------------------------------------------------------------------
+
+int CFdrDocCtrl::GetThumbnailInformationOfSpecificationPage(uint32_t page, II_TMBINFO** out) {
+  return pages_.GetThumbnailInformationOfSpecificationPage(page, out);
+}
+int CFdrDocCtrl::GetDocumentInformation(uint8_t* info, uint32_t page, II_PGIMGINFO* head) {
+  return pages_.GetDocumentInformation(info, page, head);
+}
+int CFdrDocCtrl::GetPageImage(II_PGIMGINFO** out, uint32_t page) { return pages_.GetPageImage(out, page); }
+int CFdrDocCtrl::GetPageAnnotation(II_ANNOINFO** out, uint32_t page, bool merge) {
+  return pages_.GetPageAnnotation(out, page, merge);
+}
+int CFdrDocCtrl::GetPageFileName(std::string& out, uint32_t page) { return pages_.GetPageFileName(out, page); }
+int CFdrDocCtrl::GetImageInformation(uint8_t** out, bool allPages, bool informationOnly, bool withAttachments) {
+  return pages_.GetImageInformation(out, allPages, informationOnly, withAttachments);
+}
+int CFdrDocCtrl::GetPageInformation(II_PGINFO** out, uint32_t page, bool withDocumentAnnotations, bool readImage) {
+  return pages_.GetPageInformation(out, page, withDocumentAnnotations, readImage);
+}
+int CFdrDocCtrl::GetPageThumbnail(II_TMBINFO** out, uint32_t page, bool draw) {
+  return pages_.GetPageThumbnail(out, page, draw);
+}
+int CFdrDocCtrl::VersionUpDocument() { return pages_.VersionUpDocument(); }
+
 // --- the record -------------------------------------------------------------------
 
 DocumentInformation* CFdrDocCtrl::LockDocumentInformation(bool reread) { return record_.Lock(reread); }

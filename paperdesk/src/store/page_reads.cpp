@@ -1,6 +1,5 @@
-// CFdrDocCtrl: reading a document's pages through the image file library.
-// The image file is always named with its path and the current naming and
-// opened as an Original document.
+// A document's page reads through the image file library.
+#include <paperdesk/document_page_reads.h>
 #include <paperdesk/fdr_doc_ctrl.h>
 #include <paperdesk/image_information.h>
 #include <paperdesk/page_buffers.h>
@@ -158,13 +157,6 @@ bool hasItems(const II_ANNOINFO* list) {
 
 }  // namespace
 
-std::string CFdrDocCtrl::imageFile() {
-  std::string file;
-  GetDocumentFileName(file, true, true);
-  if (file.size() > II_PATH_SIZE - 1) file.resize(II_PATH_SIZE - 1);
-  return file;
-}
-
 namespace {
 // A request about page n of the document's image file (of `pages`).
 std::unique_ptr<ScribeInfoRequest> originalRequest(uint8_t flags, uint32_t page, uint32_t pages) {
@@ -178,26 +170,26 @@ std::unique_ptr<ScribeInfoRequest> originalRequest(uint8_t flags, uint32_t page,
 }
 }  // namespace
 
-bool CFdrDocCtrl::readablePages(uint32_t& pages) {
-  DocumentInformation* r = LockDocumentInformation(false);
+bool DocumentPageReads::readablePages(uint32_t& pages) {
+  DocumentInformation* r = tile_.LockDocumentInformation(false);
   if (!r) return false;
   pages = r->pageCount;
-  UnlockDocumentInformation(r, false);
-  return !openStatus;
+  tile_.UnlockDocumentInformation(r, false);
+  return !tile_.openStatus;
 }
 
-bool CFdrDocCtrl::readInfo(ScribeInfoRequest& request) {
+bool DocumentPageReads::readInfo(ScribeInfoRequest& request) {
   if (!scribeBound()) return false;
-  putPath(request.szFileName, imageFile());
+  putPath(request.szFileName, tile_.imageFile());
   request.PgImg.dwSize = request.Anno.dwSize = request.Tmb.dwSize = II_MEMBLK_SIZE;
   return scribeEntry<uint32_t (*)(ScribeInfoRequest*)>(ScribeEntry::ScribeGetInformation)(&request) != 0;
 }
 
-int8_t CFdrDocCtrl::openPageForReading(uint32_t page, uint32_t pages, ScribeOpenParam& p) {
+int8_t DocumentPageReads::openPageForReading(uint32_t page, uint32_t pages, ScribeOpenParam& p) {
   if (!scribeBound()) return -1;
   std::memset(&p, 0, sizeof p);
   p.byAType = FIAT_READ;
-  putPath(p.szFileName, imageFile());
+  putPath(p.szFileName, tile_.imageFile());
   p.byPgFileForm = CFILEFRM_RQTN;
   p.byCmpForm = 0;
   p.byQuality = 2;
@@ -212,11 +204,11 @@ int8_t CFdrDocCtrl::openPageForReading(uint32_t page, uint32_t pages, ScribeOpen
   return scribeEntry<int8_t (*)(ScribeOpenParam*)>(ScribeEntry::ScribeOpenFile)(&p);
 }
 
-int CFdrDocCtrl::GetDocumentInformation(uint8_t* info, uint32_t page, II_PGIMGINFO* head) {
-  DocumentInformation* r = LockDocumentInformation(false);
+int DocumentPageReads::GetDocumentInformation(uint8_t* info, uint32_t page, II_PGIMGINFO* head) {
+  DocumentInformation* r = tile_.LockDocumentInformation(false);
   if (!r) return 0;
-  if (openStatus) {
-    UnlockDocumentInformation(r, false);
+  if (tile_.openStatus) {
+    tile_.UnlockDocumentInformation(r, false);
     return 0;
   }
   std::memset(info, 0, imageInformationBytes(0));
@@ -265,11 +257,11 @@ int CFdrDocCtrl::GetDocumentInformation(uint8_t* info, uint32_t page, II_PGIMGIN
   }
   iiGlobalFree(given);
   // The page count may have changed: a shared folder's copy keeps it.
-  UnlockDocumentInformation(r, false);
+  tile_.UnlockDocumentInformation(r, false);
   return ok;
 }
 
-int CFdrDocCtrl::GetPageImage(II_PGIMGINFO** out, uint32_t page) {
+int DocumentPageReads::GetPageImage(II_PGIMGINFO** out, uint32_t page) {
   *out = nullptr;
   uint32_t pages = 0;
   if (!readablePages(pages) || page < 1 || page > pages) return 0;
@@ -312,12 +304,12 @@ int CFdrDocCtrl::GetPageImage(II_PGIMGINFO** out, uint32_t page) {
   return 1;
 }
 
-bool CFdrDocCtrl::documentAnnotationsOfPage(uint32_t page, uint32_t pages, II_ANNOINFO*& out) {
+bool DocumentPageReads::documentAnnotationsOfPage(uint32_t page, uint32_t pages, II_ANNOINFO*& out) {
   out = nullptr;
   II_ANNOINFO* document = nullptr;
   if (!GetPageAnnotation(&document, 0, false)) return false;
   if (document && pages > 1 && page != 1 && hasItems(document)) {
-    const uint32_t first = resolutionOf(*this, 1), own = resolutionOf(*this, page);
+    const uint32_t first = resolutionOf(tile_, 1), own = resolutionOf(tile_, page);
     if (first != 0 && own != 0 && first != own) {
       II_MEMBLK scaled = globalBlock(nullptr);
       scaled.dwKind = II_MEMBLK_GLOBAL;
@@ -331,7 +323,7 @@ bool CFdrDocCtrl::documentAnnotationsOfPage(uint32_t page, uint32_t pages, II_AN
   return true;
 }
 
-int CFdrDocCtrl::GetPageAnnotation(II_ANNOINFO** out, uint32_t page, bool merge) {
+int DocumentPageReads::GetPageAnnotation(II_ANNOINFO** out, uint32_t page, bool merge) {
   *out = nullptr;
   uint32_t pages = 0;
   if (!readablePages(pages)) return 0;
@@ -350,33 +342,33 @@ int CFdrDocCtrl::GetPageAnnotation(II_ANNOINFO** out, uint32_t page, bool merge)
   return 1;
 }
 
-int CFdrDocCtrl::GetPageFileName(std::string& out, uint32_t page) {
+int DocumentPageReads::GetPageFileName(std::string& out, uint32_t page) {
   out.clear();
-  DocumentInformation* r = LockDocumentInformation(false);
+  DocumentInformation* r = tile_.LockDocumentInformation(false);
   if (!r) return 0;
   const uint32_t pages = r->pageCount;
-  UnlockDocumentInformation(r, false);
+  tile_.UnlockDocumentInformation(r, false);
   if (page < 1 || page > pages || !scribeBound()) return 0;
   char buffer[261] = {};
   const auto get = scribeEntry<uint32_t (*)(const char*, uint32_t, char*, uint32_t)>(ScribeEntry::ScribeGetPageFile);
-  if (!get(imageFile().c_str(), page, buffer, sizeof buffer)) return 0;
+  if (!get(tile_.imageFile().c_str(), page, buffer, sizeof buffer)) return 0;
   out.assign(buffer, strnlen(buffer, sizeof buffer));
   return !out.empty();
 }
 
-int CFdrDocCtrl::GetThumbnailInformationOfSpecificationPage(uint32_t page, II_TMBINFO** out) {
+int DocumentPageReads::GetThumbnailInformationOfSpecificationPage(uint32_t page, II_TMBINFO** out) {
   return readThumbnail(page, out, nullptr);
 }
 
-int CFdrDocCtrl::readThumbnail(uint32_t page, II_TMBINFO** out, II_ANNOINFO** annotations) {
+int DocumentPageReads::readThumbnail(uint32_t page, II_TMBINFO** out, II_ANNOINFO** annotations) {
   const uint32_t start = theApp().TickCount();
   *out = nullptr;
   if (annotations) *annotations = nullptr;
   const auto& scribe = theApp().scribe;
-  DocumentInformation* r = LockDocumentInformation(false);
+  DocumentInformation* r = tile_.LockDocumentInformation(false);
   if (!r) return 0;
   const uint32_t pages = r->pageCount;
-  UnlockDocumentInformation(r, false);
+  tile_.UnlockDocumentInformation(r, false);
   if (page < 1 || page > pages || !scribe.module) return 0;
 
   auto* request = static_cast<ScribeInfoRequest*>(iiGlobalAlloc(sizeof(ScribeInfoRequest)));
@@ -390,7 +382,7 @@ int CFdrDocCtrl::readThumbnail(uint32_t page, II_TMBINFO** out, II_ANNOINFO** an
   thumbnail->dwNumHPxl = thumbnail->dwNumVPxl = documentThumbnailSize();
   thumbnail->dwChannelOrder = thumbnail->dwBottomUp = 1;
   std::string file;
-  GetDocumentFileName(file, true, true);
+  tile_.GetDocumentFileName(file, true, true);
   request->byReq = FIRQ_TMBIMG | FIRQ_PGFILE | (annotations ? FIRQ_ANNO : 0);
   std::strncpy(request->szFileName, file.c_str(), sizeof request->szFileName - 1);
   request->dwPgNo = page;
@@ -456,21 +448,21 @@ bool attachedFileList(CFdrDocCtrl& t, uint32_t pages, void*& out) {
 
 }  // namespace
 
-int CFdrDocCtrl::GetImageInformation(uint8_t** out, bool allPages, bool informationOnly, bool withAttachments) {
-  trace("GetImageInformation");
+int DocumentPageReads::GetImageInformation(uint8_t** out, bool allPages, bool informationOnly, bool withAttachments) {
+  tile_.trace("GetImageInformation");
   *out = nullptr;
-  DocumentInformation* r = LockDocumentInformation(false);
+  DocumentInformation* r = tile_.LockDocumentInformation(false);
   if (!r) return 0;
   std::vector<uint8_t> plain(imageInformationBytes(0));
-  if (openStatus || !GetDocumentInformation(plain.data(), 0, nullptr)) {
-    UnlockDocumentInformation(r, false);
+  if (tile_.openStatus || !GetDocumentInformation(plain.data(), 0, nullptr)) {
+    tile_.UnlockDocumentInformation(r, false);
     return 0;
   }
   const ImageInformationHead& document = *imageInformationHead(plain.data());
   const uint32_t pages = document.pageCount;
   auto* info = static_cast<uint8_t*>(iiGlobalAlloc(imageInformationBytes(pages)));
   if (!info) {
-    UnlockDocumentInformation(r, false);
+    tile_.UnlockDocumentInformation(r, false);
     return 0;
   }
   ImageInformationHead* h = imageInformationHead(info);
@@ -520,7 +512,7 @@ int CFdrDocCtrl::GetImageInformation(uint8_t** out, bool allPages, bool informat
     if (i >= 1) {
       read_ok = readWholePage(entry, *p, *access);
     } else {
-      if (withAttachments) read_ok = attachedFileList(*this, pages, attached);
+      if (withAttachments) read_ok = attachedFileList(tile_, pages, attached);
       access->byAcsFlg = FIPA_ANNO;
       if (read_ok) read_ok = read(entry, access.get()) != 0;
     }
@@ -547,12 +539,12 @@ int CFdrDocCtrl::GetImageInformation(uint8_t** out, bool allPages, bool informat
     }
   }
   if (allPages && h->pageCount < r->pageCount) ok = false;
-  UnlockDocumentInformation(r, false);
+  tile_.UnlockDocumentInformation(r, false);
   *out = info;
   return ok;
 }
 
-int CFdrDocCtrl::GetPageInformation(II_PGINFO** out, uint32_t page, bool withDocumentAnnotations, bool readImage) {
+int DocumentPageReads::GetPageInformation(II_PGINFO** out, uint32_t page, bool withDocumentAnnotations, bool readImage) {
   *out = nullptr;
   uint32_t pages = 0;
   if (!readablePages(pages)) return 0;
@@ -560,7 +552,7 @@ int CFdrDocCtrl::GetPageInformation(II_PGINFO** out, uint32_t page, bool withDoc
   if (withDocumentAnnotations) {
     if (!GetPageAnnotation(&document, 0, false)) return 0;
     if (document && pages > 1 && page != 1) {
-      const uint32_t first = resolutionOf(*this, 1), own = resolutionOf(*this, page);
+      const uint32_t first = resolutionOf(tile_, 1), own = resolutionOf(tile_, page);
       if (first != 0 && own != 0 && first != own && !ScaleAnnotation(document, float(own) / float(first))) {
         freeAnnotation(document);
         return 0;
@@ -633,7 +625,7 @@ int CFdrDocCtrl::GetPageInformation(II_PGINFO** out, uint32_t page, bool withDoc
   return 1;
 }
 
-int CFdrDocCtrl::GetPageThumbnail(II_TMBINFO** out, uint32_t page, bool draw) {
+int DocumentPageReads::GetPageThumbnail(II_TMBINFO** out, uint32_t page, bool draw) {
   *out = nullptr;
   uint32_t pages = 0;
   if (!draw || !readablePages(pages)) {
@@ -661,9 +653,9 @@ int CFdrDocCtrl::GetPageThumbnail(II_TMBINFO** out, uint32_t page, bool draw) {
   return ok && *out;
 }
 
-void CFdrDocCtrl::writeAnnotationsAndThumbnail(uint32_t page, uint32_t pages, const II_FILEINFO& info,
+void DocumentPageReads::writeAnnotationsAndThumbnail(uint32_t page, uint32_t pages, const II_FILEINFO& info,
                                                II_ANNOINFO* list, II_TMBINFO* thumbnail) {
-  const int8_t entry = openPageForWriting(page, pages, nullptr, thumbnail);
+  const int8_t entry = tile_.openPageForWriting(page, pages, nullptr, thumbnail);
   if (entry < 0) return;
   auto access = std::make_unique<ScribeAccessParam>();
   access->byAcsFlg = uint8_t((list ? FIPA_ANNO : 0) | (thumbnail ? FIPA_TMBIMG : 0));
@@ -682,7 +674,7 @@ void CFdrDocCtrl::writeAnnotationsAndThumbnail(uint32_t page, uint32_t pages, co
   scribeEntry<uint32_t (*)(int8_t)>(ScribeEntry::ScribeCloseFile)(entry);
 }
 
-int CFdrDocCtrl::VersionUpDocument() {
+int DocumentPageReads::VersionUpDocument() {
   const uint32_t start = theApp().TickCount();
   if (theApp().settings().majorVer < 2) return 1;
   std::vector<uint8_t> info(imageInformationBytes(0));
