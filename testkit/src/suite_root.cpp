@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
 
 namespace testkit {
 namespace {
@@ -43,6 +44,15 @@ TempRoot::~TempRoot() {
   }
   if (previous_) ::setenv("NORVALENT_ROOT", previous_->c_str(), 1);
   else ::unsetenv("NORVALENT_ROOT");
+  // A program started in this process may have made this root's runtime
+  // folder the session's: it goes with the root, so that the processes
+  // later tests start do not inherit a folder that is gone.
+  const char* xdg = std::getenv("XDG_RUNTIME_DIR");
+  const char* provided = std::getenv("NORVALENT_PROVIDED_RUNTIME_DIR");
+  if (xdg && provided && std::string_view(xdg) == provided && std::string_view(xdg).starts_with(path_ + "/")) {
+    ::unsetenv("XDG_RUNTIME_DIR");
+    ::unsetenv("NORVALENT_PROVIDED_RUNTIME_DIR");
+  }
   // Programs under test make a folder of the root (their program folder) the
   // working folder; the process goes back before the root is removed, so the
   // tests after this one do not run in a deleted folder.

@@ -188,7 +188,7 @@ Application::Start Application::takeInstance() {
   const auto handOver = [&](message::HWND window) {
     if (marked) message::sendMessageTimeout(window, kBringForward, 0, 0, rule.handOverTimeoutMs);
     if (!marked && rule.handOverMessage != 0) {
-      message::postMessage(window, rule.handOverMessage, 0, 0);
+      message::postMessage(window, rule.handOverMessage, rule.handOverWParam, 0);
     } else if (!commandLine_.empty() || !marked) {
       handOverCommandLine(window, commandLine_, rule.handOverTag, rule.handOverTimeoutMs);
     }

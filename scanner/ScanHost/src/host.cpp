@@ -8,7 +8,7 @@
 #include "trace.h"
 
 #include <plat/bytes.h>
-#include <plat/qt_message_pump.h>
+#include <plat/ui/application.h>
 
 #include <QApplication>
 
@@ -376,12 +376,23 @@ void Host::OnScanSaveEnd() {
 }
 
 int RunScanHost(const std::vector<std::string>& args, const Routines& routines) {
-  if (const HWND running = msg::findWindow(kHostWindowClass, nullptr)) {
-    // Brings the running host to the front, as its activation does.
-    msg::postMessage(running, WM_ACTIVATE, 1, 0);
-    return 0;
+  static int argc = 1;
+  static char name[] = "ScanHost";
+  static char* argv[] = {name, nullptr};
+  // A later start brings the running host to the front, as its activation
+  // does, and ends.
+  plat::ui::Application app(argc, argv,
+                            {.name = "ScanHost",
+                             .instance = {.later = plat::ui::InstanceRule::Later::HandOver,
+                                          .windowClass = kHostWindowClass,
+                                          .handOverMessage = WM_ACTIVATE,
+                                          .handOverWParam = 1}});
+  switch (app.start()) {
+    case plat::ui::Application::Start::First: break;
+    case plat::ui::Application::Start::Failed: return 1;
+    default: return 0;
   }
-  std::unique_ptr<QApplication> app;  // ends after the host
+  QApplication::setQuitOnLastWindowClosed(false);
   auto host = std::make_unique<Host>(routines);
   host->ExecMd = ExecModeOf(args);
   Host* h = host.get();
@@ -393,20 +404,14 @@ int RunScanHost(const std::vector<std::string>& args, const Routines& routines) 
                           window) != plat::ipc::Result::Ok)
     return 0;
   // The panel's windows are Qt windows of this thread, so the message loop
-  // is Qt's event loop serving the thread's queue.
-  static int argc = 1;
-  static char name[] = "ScanHost";
-  static char* argv[] = {name, nullptr};
-  if (!QCoreApplication::instance()) app = std::make_unique<QApplication>(argc, argv);
-  QApplication::setQuitOnLastWindowClosed(false);
-  plat::qt::MessagePump pump;
-  // While the panel is open every message goes to it first.
-  pump.setFilter([h](const msg::Msg& m) {
+  // is Qt's event loop serving the thread's queue; while the panel is open
+  // every message goes to it first.
+  app.setMessageFilter([h](const msg::Msg& m) {
     return h->hUserIF && h->NewPanel() && h->libs.panel.MsgProc && h->libs.panel.MsgProc(&m);
   });
   host->Proc(window.handle(), WM_CREATE, 0, 0);
   host->hDlg = window.handle();
-  const int code = QCoreApplication::exec();
+  const int code = app.exec();
   window.destroy();
   return code;
 }

@@ -56,6 +56,7 @@ struct InstanceRule {
   // HandOver to a window found by class or title: this message is posted to
   // it in place of the command line (0: the command line, as WM_COPYDATA).
   uint32_t handOverMessage = 0;
+  uint64_t handOverWParam = 0;  // the message's word parameter
   // HandOver: a later start that finds the name held but no marked window
   // yet (the first instance still starting) looks again for this long
   // before it ends; 0 ends at once.
