@@ -4,6 +4,7 @@
 
 #include <paperdesk/app.h>
 #include <paperdesk/drop_files.h>
+#include <plat/bytes.h>
 #include <plat/file.h>
 #include <plat/path.h>
 #include <plat/text.h>
@@ -96,7 +97,8 @@ QImage pictureOf(const II_PGIMGINFO& page) {
     for (uint32_t x = 0; x < w; ++x) {
       if (bpp == 24) {
         const uint8_t* p = line + 3 * x;
-        to[x] = page.dwChannelOrder == 1 ? qRgb(p[2], p[1], p[0]) : qRgb(p[0], p[1], p[2]);
+        // Channel order 1 is blue, green, red; else red, green, blue.
+        to[x] = 0xFF000000u | (page.dwChannelOrder == 1 ? plat::bytes::le24(p) : plat::bytes::be24(p));
       } else {
         const uint32_t bit = x * bpp;
         const uint32_t v = (line[bit / 8] >> (8 - bpp - bit % 8)) & (levels - 1);

@@ -61,7 +61,7 @@ std::vector<QRgb> ReadPalette(std::span<const uint8_t> info, const Header& h) {
   std::vector<QRgb> palette(PaletteEntries(h));
   for (size_t i = 0; i < palette.size(); ++i) {
     const uint8_t* c = info.data() + h.size + i * 4;
-    palette[i] = qRgb(c[2], c[1], c[0]);
+    palette[i] = 0xFF000000u | pb::le24(c);  // blue, green, red
   }
   return palette;
 }
@@ -115,8 +115,8 @@ QImage DecodeDIBPixels(std::span<const uint8_t> info, std::span<const uint8_t> b
           out[x] = qRgb((v >> 10 & 31) * 255 / 31, (v >> 5 & 31) * 255 / 31, (v & 31) * 255 / 31);
           break;
         }
-        case 24: out[x] = qRgb(row[x * 3 + 2], row[x * 3 + 1], row[x * 3]); break;
-        default: out[x] = qRgb(row[x * 4 + 2], row[x * 4 + 1], row[x * 4]); break;
+        case 24: out[x] = 0xFF000000u | pb::le24(row + x * 3); break;  // blue, green, red
+        default: out[x] = 0xFF000000u | pb::le24(row + x * 4); break;
       }
     }
   }

@@ -29,7 +29,7 @@ uint32_t bitsAt(const uint8_t* row, int x, int bpp) {
       return qRgb(int((v >> 10) & 31) * 255 / 31, int((v >> 5) & 31) * 255 / 31, int(v & 31) * 255 / 31);
     }
     case 24: return 0xFF000000u | plat::bytes::le24(row + 3 * x);  // blue, green, red
-    default: return qRgb(row[4 * x + 2], row[4 * x + 1], row[4 * x]);
+    default: return 0xFF000000u | plat::bytes::le24(row + 4 * x);
   }
 }
 
