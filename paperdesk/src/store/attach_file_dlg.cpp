@@ -197,7 +197,9 @@ bool CAttachFileDlg::OnInitDialog() {
                           QString::fromStdString(texts_[TTypeTitle])});
   list_->setTextElideMode(Qt::ElideRight);
   list_->setWordWrap(false);
-  const int CW = list_->viewport()->width() > 1 ? list_->viewport()->width() : LW;
+  // The columns share the list's inside (its frame left out), so that no
+  // column reaches past it.
+  const int CW = list_->contentsRect().width() > 1 ? list_->contentsRect().width() : LW;
   list_->setColumnWidth(NameColumn, CW / 3);
   list_->setColumnWidth(PageColumn, CW / 4);
   list_->setColumnWidth(TypeColumn, CW - CW / 3 - CW / 4);

@@ -6,7 +6,10 @@
 #include <paperdesk/ui_text_table.h>
 #include <plat/ui/metrics.h>
 
+#include <QApplication>
 #include <QDateTimeEdit>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QScrollBar>
 #include <QSignalBlocker>
 
@@ -77,6 +80,16 @@ DateSizes dateSizes(const CharCell& c, const TextMeasure& m, bool second, const 
   s.days1 = padded(*t[11]);
   s.days2 = padded(*t[12]);
   s.field = (int(QString::fromStdString(today).size()) + (second ? 2 : 1)) * cw;
+  // The date picker shows the whole date beside its drop-down button: the
+  // date's width and what the style's picker takes around its text.
+  if (second && qobject_cast<QApplication*>(QCoreApplication::instance())) {
+    QDateTimeEdit probe;
+    probe.setCalendarPopup(true);
+    probe.setFont(qtFont(guiFont()));
+    const QFontMetrics fm(probe.font());
+    const int around = probe.sizeHint().width() - fm.horizontalAdvance(probe.text());
+    s.field = std::max(s.field, fm.horizontalAdvance(QString::fromStdString(today)) + around);
+  }
   const int dates = s.from1 + s.from2 + s.to1 + s.to2 + 2 * s.field;
   const int months = s.months1 + s.months2 + 5 * cw, days = s.days1 + s.days2 + 5 * cw;
   const int rows = std::max({0, dates, months, days});
@@ -169,6 +182,8 @@ void CDateFindPg::onInitDialog() {
   x += s.field;
   label(IdFromAfter, t.from2, s.from2, rowTop(0));
   label(IdToBefore, t.to1, s.to1, rowTop(0));
+  // A text after a field keeps a character's room from it.
+  for (int id : {IdFromAfter, IdToBefore}) GetDlgItem<QLabel>(id)->setContentsMargins(cw, 0, 0, 0);
   add({Ctl::EditText, IdTo, "", {}, TabStop}, {x, rowTop(0), s.field, ch});
   picker(IdToPicker, rowTop(0));
   x += s.field;
@@ -191,6 +206,7 @@ void CDateFindPg::onInitDialog() {
     auto* spin = static_cast<QScrollBar*>(add({Ctl::UpDown, c.spin, ""}, {x, rowTop(row + 1), 2 * cw, ch}));
     x += 2 * cw;
     label(c.after, *c.afterText, c.afterWidth, rowTop(row + 1));
+    GetDlgItem<QLabel>(c.after)->setContentsMargins(cw, 0, 0, 0);
     // The arrows set their count field's text to their position.
     const int count = c.count;
     QObject::connect(spin, &QScrollBar::valueChanged, this, [this, count](int v) { SetDlgItemInt(count, v); });
