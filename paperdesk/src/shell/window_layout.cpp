@@ -4,6 +4,7 @@
 #include <plat/gfx/fonts.h>
 #include <plat/ui/dialog_form.h>
 #include <plat/ui/metrics.h>
+#include <plat/ui/screen.h>
 
 #include <QApplication>
 #include <QFont>
@@ -65,9 +66,16 @@ int markRoom(const CharCell& c) {
   return mark;
 }
 
-plat::gfx::Font guiFont() { return plat::gfx::fonts::fromLogFont(plat::gfx::fonts::defaultGuiFont()); }
+plat::gfx::Font guiFont() {
+  // Both fonts grow with the desktop's font.
+  plat::gfx::fonts::LogFontA lf = plat::gfx::fonts::defaultGuiFont();
+  lf.lfHeight = -plat::ui::desktopScaledPixels(-lf.lfHeight);
+  return plat::gfx::fonts::fromLogFont(lf);
+}
 plat::gfx::Font templateFont() {
-  return plat::gfx::fonts::fromLogFont(plat::gfx::fonts::pointFont("MS PGothic", 90));
+  plat::gfx::fonts::LogFontA lf = plat::gfx::fonts::pointFont("MS PGothic", 90);
+  lf.lfHeight = -plat::ui::desktopScaledPixels(-lf.lfHeight);
+  return plat::gfx::fonts::fromLogFont(lf);
 }
 
 QFont qtFont(const plat::gfx::Font& font) {

@@ -1,17 +1,11 @@
 #include "gui_font.h"
 
-#include <QFontInfo>
-#include <QGuiApplication>
+#include <plat/ui/screen.h>
 
 #include <algorithm>
 #include <cstdlib>
 
 namespace zelmain {
-
-namespace {
-// The pixel height of the desktop font the stock font was made beside.
-constexpr int kDesktopPixels = 12;
-}  // namespace
 
 QFont QtFontOf(const plat::gfx::fonts::LogFontA& lf) {
   const plat::gfx::Font f = plat::gfx::fonts::fromLogFont(lf);
@@ -28,11 +22,7 @@ QFont DefaultGuiFont() {
   QFont font = QtFontOf(plat::gfx::fonts::defaultGuiFont());
   // The stock font's 11 pixels are those of a desktop whose own font is 12
   // pixels high: a larger desktop font makes it larger in proportion.
-  if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-    const int desktop = QFontInfo(QGuiApplication::font()).pixelSize();
-    if (desktop > 0 && font.pixelSize() > 0 && desktop != kDesktopPixels)
-      font.setPixelSize(std::max(1, (font.pixelSize() * desktop + kDesktopPixels / 2) / kDesktopPixels));
-  }
+  if (font.pixelSize() > 0) font.setPixelSize(plat::ui::desktopScaledPixels(font.pixelSize()));
   return font;
 }
 

@@ -14,4 +14,9 @@ struct ScreenSize {
 // without one.
 PLAT_EXPORT ScreenSize primaryScreenSize();
 
+// A stock font's pixel height, made beside a desktop font of 12 pixels,
+// grown or shrunk in proportion to the desktop's font while a
+// QGuiApplication runs; as given without one.
+PLAT_EXPORT int desktopScaledPixels(int pixels);
+
 }  // namespace plat::ui
