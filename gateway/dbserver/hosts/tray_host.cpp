@@ -9,6 +9,7 @@
 #include <plat/path.h>
 #include <plat/process.h>
 #include <plat/registry.h>
+#include <plat/ui/about_box.h>
 #include <plat/ui/application.h>
 #include <plat/ui/message_box.h>
 #include <plat/ui/tray.h>
@@ -65,10 +66,17 @@ DbServerTray::DbServerTray(TrayUi ui) : ui_(std::move(ui)) {
 DbServerTray::~DbServerTray() { shutdown(); }
 
 int DbServerTray::box(const std::string& text, unsigned style) {
-  // Others find a box of this program as a dialog window by its caption.
+  // Others find a box of this program (the about box too) as a dialog
+  // window by its caption.
   plat::message::Window dialog;
   plat::message::Window::create(kDialogClass, caption_, plat::message::defWindowProc, dialog);
   return ui_.box ? ui_.box(text, caption_, style) : plat::ui::id::Cancel;
+}
+
+void DbServerTray::about() {
+  plat::message::Window dialog;
+  plat::message::Window::create(kDialogClass, caption_, plat::message::defWindowProc, dialog);
+  if (ui_.about) ui_.about(about_, caption_);
 }
 
 bool DbServerTray::start(bool withListener) {
@@ -114,7 +122,7 @@ void DbServerTray::command(int id) {
         if (quit && ui_.quit) ui_.quit(0);
       }
       break;
-    case kCmdAbout: box(about_, plat::ui::mb::Ok); break;
+    case kCmdAbout: about(); break;
     case kCmdLaunch: {
       plat::registry::Key key;
       std::string path;
@@ -163,6 +171,11 @@ int DBServer_WinMain(int argc, char** argv) {
   TrayUi ui;
   ui.box = [](const std::string& text, const std::string& caption, unsigned style) {
     return plat::ui::messageBox(nullptr, text, caption, style);
+  };
+  ui.about = [](const std::string& text, const std::string& caption) {
+    plat::ui::AboutBox box({text}, serverIcon());
+    box.setCaption(caption);
+    box.DoModal();
   };
   ui.quit = [](int code) { plat::message::postQuitMessage(code); };
   DbServerTray server(ui);

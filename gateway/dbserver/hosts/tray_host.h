@@ -35,6 +35,7 @@ inline constexpr int kCmdLaunch = 103;
 
 struct TrayUi {
   std::function<int(const std::string& text, const std::string& caption, unsigned style)> box;
+  std::function<void(const std::string& text, const std::string& caption)> about;  // the about box
   std::function<void(int code)> quit;  // ends the message loop
 };
 
@@ -64,6 +65,7 @@ class DbServerTray {
 
  private:
   int box(const std::string& text, unsigned style);
+  void about();
 
   TrayUi ui_;
   std::string caption_;

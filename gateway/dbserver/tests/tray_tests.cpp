@@ -41,6 +41,10 @@ struct TrayRecord {
       answers.erase(answers.begin());
       return a;
     };
+    u.about = [this](const std::string& text, const std::string& caption) {
+      texts.push_back(text);
+      dialogSeen = dialogSeen && msg::findWindow(tr::kDialogClass, caption.c_str()) != 0;
+    };
     u.quit = [this](int code) { quitCode = code; };
     return u;
   }
@@ -98,6 +102,7 @@ TEST_F(TrayTest, AboutAndTheManagerLaunch) {
   server.command(tr::kCmdLaunch);  // no manager key
   ASSERT_EQ(r.texts.size(), 2u);
   EXPECT_EQ(r.texts[0], "Telvora Gateway Server Version 2.1.29");
+  EXPECT_TRUE(r.dialogSeen);  // the about box stood as a dialog window too
   EXPECT_EQ(r.texts[1],
             "Cannot launch Telvora Gateway Manager\n\nMake sure the Gateway Manager is installed on this system.");
 
