@@ -4,6 +4,7 @@
 #include <paperdesk/fdr_doc_ctrl.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "store_app.h"
 

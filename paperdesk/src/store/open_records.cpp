@@ -7,6 +7,8 @@
 #include <paperdesk/fdr_doc_ctrl.h>
 #include <plat/ui/message_box.h>
 
+#include <cstring>
+
 namespace paperdesk {
 
 namespace fs = plat::file;

@@ -251,7 +251,7 @@ void FrameCorrections::Register() {
   frame_.onUpdate(32862, typeRule({kFullColour}));
   frame_.onUpdate(32863, typeRule({kBw, kGray256, kFullColour}));
   for (const auto& [id, type] : {std::pair{32866, kBw}, std::pair{32873, kGray256}, std::pair{32874, kFullColour}})
-    frame_.onUpdate(id, [this, type](plat::ui::CommandUi& ui) {
+    frame_.onUpdate(id, [this, type = type](plat::ui::CommandUi& ui) {
       const bool shown = frame_.Document() && frame_.CurrentPage() && frame_.RefreshPageInfo();
       const bool check = shown && frame_.PageInfo().imgType == type;
       frame_.SetCommandState(ui, shown, check, check);

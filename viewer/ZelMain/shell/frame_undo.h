@@ -7,6 +7,9 @@
 
 #include <cstdint>
 
+struct ZelBkItem;
+struct ZelUndoItem;
+
 namespace zelmain {
 
 class CMainFrame;

@@ -102,7 +102,7 @@ void PageInput::RegisterTwain() {
     for (uint32_t n = range.first; n >= 1 && n <= range.last; ++n) replaced_.push_back(n);
     StartAcquisition(2);
   });
-  frame_.onCommand(32936, [this, window] { ZelCmmLibTWAPProcSelectDS(window); });
+  frame_.onCommand(32936, [window] { ZelCmmLibTWAPProcSelectDS(window); });
   frame_.onUpdate(32935,
                   [this](plat::ui::CommandUi& ui) { frame_.SetCommandState(ui, frame_.DocumentOpen(), false, false); });
   for (const int id : {32937, 32938})
