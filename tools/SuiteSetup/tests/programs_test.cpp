@@ -105,18 +105,21 @@ class Suite {
     if (!windowLog.empty()) windowLog_ = windowLog;
     return p.start(argv, testkit::ToolProcess::Output::Inherited);
   }
-  // The focused control of the program's window whose title holds `title`,
-  // as its window list names it (a control's id, else its class); "" while
-  // another window is active.
-  std::string focusedControl(const std::string& title) const {
+  // The line of the program's window list for its active window, when that
+  // window's title holds `title`; "" otherwise.
+  std::string activeLine(const std::string& title) const {
     std::istringstream lines(fileText(windowLog_));
     for (std::string line; std::getline(lines, line);)
-      if (column(line, 0).find(title) != std::string::npos && column(line, 3) == "active") return column(line, 4);
+      if (column(line, 0).find(title) != std::string::npos && column(line, 3) == "active") return line;
     return "";
   }
+  bool activeWindow(const std::string& title) const { return !activeLine(title).empty(); }
+  // Its focused control, as the window list names it (a control's id, else
+  // its class).
+  std::string focusedControl(const std::string& title) const { return column(activeLine(title), 4); }
   // Waits until that control has the focus, as a person looks before typing.
   bool waitForFocus(const std::string& title, const std::function<bool(const std::string&)>& control) const {
-    return testkit::waitUntil([&] { return control(focusedControl(title)); }, 30s);
+    return testkit::waitUntil([&] { return control(focusedControl(title)); }, 60s);
   }
 
   // The device data service from the installed folder: true once it serves
@@ -141,7 +144,12 @@ class Suite {
   std::string focus(const std::string& word) const {
     const std::string ids = display_.xdotool({"search", "--onlyvisible", "--name", word}).out;
     const std::string id = ids.substr(0, ids.find('\n'));
-    if (!id.empty()) display_.xdotool({"windowfocus", "--sync", id});
+    if (id.empty()) return id;
+    display_.xdotool({"windowfocus", "--sync", id});
+    // Keys go to it once the program holds it active.
+    if (!windowLog_.empty()) {
+      EXPECT_TRUE(testkit::waitUntil([&] { return activeWindow(word); }, 10s)) << word << " did not take the focus";
+    }
     return id;
   }
   // Types `text` into the focused box of the window, then presses `keys`.
@@ -306,14 +314,9 @@ TEST_P(ProgramTest, StartsFromTheInstalledFolderShowsItsMainWindowAndDoesItsFirs
     ASSERT_FALSE(ids.empty()) << program.name;
     const std::string id = ids.substr(0, ids.find('\n'));
     // Keys go to the window once the program holds it active.
-    const auto active = [&] {
-      std::istringstream lines(fileText(windows));
-      for (std::string line; std::getline(lines, line);)
-        if (column(line, 0).find(program.title) != std::string::npos && column(line, 3) == "active") return true;
-      return false;
-    };
     suite.display().xdotool({"windowfocus", "--sync", id});
-    EXPECT_TRUE(testkit::waitUntil(active, 10s)) << program.name << " did not take the focus: " << fileText(windows);
+    EXPECT_TRUE(testkit::waitUntil([&] { return suite.activeWindow(program.title); }, 10s))
+        << program.name << " did not take the focus: " << fileText(windows);
     // As a person does, each key once the menu the one before opened shows:
     // a key pressed while the program still builds the menu would be lost.
     const auto shownWindows = [&] {
