@@ -7,9 +7,7 @@
 #include <testkit/qt_app.h>
 #include <testkit/suite_root.h>
 
-#include <QApplication>
 #include <QDialog>
-#include <QTimer>
 
 #include <iostream>
 
@@ -17,6 +15,7 @@
 
 #include "catalog.h"
 #include "fit_check.h"
+#include "modal_walk.h"
 
 namespace {
 
@@ -68,18 +67,10 @@ TEST_P(DialogFit, ControlsFitTheirTextsAndEachOther) {
   }
   if (c.entry->open) {
     // Checked from inside the modal loop, then cancelled.
-    bool seen = false;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-      auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-      if (!dialog || seen) return;
-      seen = true;
-      suite::checkFit(name, c.scale, *dialog);
-      dialog->reject();
-    });
-    poll.start(10);
-    c.entry->open();
-    EXPECT_TRUE(seen) << name << " did not open";
+    SCOPED_TRACE(name);
+    suite::walkModal(
+        c.entry->open, [&](const std::string&, QWidget& dialog) { suite::checkFit(name, c.scale, dialog); },
+        [](QDialog& dialog, const suite::Check& check) { check("", dialog); });
     return;
   }
   std::unique_ptr<QWidget> dialog = c.entry->make();

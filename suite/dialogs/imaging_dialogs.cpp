@@ -60,22 +60,16 @@ struct Adjunct {
   plat::message::HWND handle = 0;
 };
 
-// The system print dialog the library opens is shown for real, not
-// answered by the test script.
-const Listed kPrintPages{"Adjunct/Print", Opens{[] {
+// The system print dialog the library opens for a range kind (1 pages, 3
+// the selected page), shown for real rather than answered by the script.
+void openPrint(uint8_t kind, uint32_t from, uint32_t to) {
   Adjunct adjunct;
   plat::ui::script::Script script;
   script.show();
-  uint32_t from = 2, to = 5;
-  PrintRtnOpenPrintDialog(adjunct.handle, 1, 12, &from, &to);
-}}};
-const Listed kPrintSelected{"Adjunct/Print selected page", Opens{[] {
-  Adjunct adjunct;
-  plat::ui::script::Script script;
-  script.show();
-  uint32_t from = 0, to = 0;
-  PrintRtnOpenPrintDialog(adjunct.handle, 3, 12, &from, &to);
-}}};
+  PrintRtnOpenPrintDialog(adjunct.handle, kind, 12, &from, &to);
+}
+const Listed kPrintPages{"Adjunct/Print", Opens{[] { openPrint(1, 2, 5); }}};
+const Listed kPrintSelected{"Adjunct/Print selected page", Opens{[] { openPrint(3, 0, 0); }}};
 const Listed kPrintSetup{"Adjunct/Print setup", Opens{[] {
   Adjunct adjunct;
   PrintRtnOpenPrintSetupDialog(adjunct.handle);
