@@ -1,14 +1,24 @@
 // The fax tools' dialogs, with the texts of the configuration files the
-// suite ships.
+// suite ships; the windows that read the installed settings (the send
+// panel's option and preview windows, the environment panel) on a suite
+// the installer laid out.
 #include <coverlet/designer/date_format_dialog.h>
 #include <coverlet/designer/group_dialogs.h>
 #include <coverlet/designer/line_style_dialog.h>
+#include <coverlet/designer/preview_window.h>
 #include <coverlet/designer/register_dialog.h>
 #include <coverlet/designer/sheet_dialogs.h>
 #include <coverlet/designer/startup.h>
 #include <dispatcher/labels.h>
 #include <dispatcher/messages.h>
+#include <dispatcher/panel/option_panel.h>
+#include <dispatcher/panel/preview_window.h>
+#include <dispatcher/panel/send_panel.h>
+#include <dispatcher/panel/sheet_dialogs.h>
 #include <dispatcher/panel/small_dialogs.h>
+#include <dispatcher/startup.h>
+#include <habitat/panel.h>
+#include <habitat/stores.h>
 #include <herald/notice_box.h>
 #include <logbook/admin_forms.h>
 #include <logbook/administrator.h>
@@ -17,13 +27,22 @@
 #include <phonebook/entry_editor.h>
 #include <phonebook/group_editor.h>
 #include <phonebook/labels.h>
+#include <phonebook/phone_panel.h>
 #include <phonebook/settings.h>
 #include <testkit/program_folder.h>
+#include <plat/db.h>
 #include <testkit/suite_root.h>
+#include <testkit/wait.h>
+
+#include <QApplication>
+#include <QTabBar>
+
+#include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "catalog.h"
+#include "fit_check.h"
 
 namespace {
 
@@ -156,6 +175,77 @@ const Listed kPhonebookGroups{"Phonebook/Groups", [] {
 }};
 const Listed kPhonebookGroupName{"Phonebook/Group name", [] {
   return std::make_unique<phonebook::GroupNameDialog>(phonebookFixture().state, phonebookFixture().labels);
+}};
+
+// Each tab of a window's tab row chosen in turn and the window checked.
+void walkTabs(QWidget& window, const suite::Check& check) {
+  auto* tabs = window.findChild<QTabBar*>();
+  if (!tabs) return check("", window);
+  for (int i = 0; i < tabs->count(); ++i) {
+    tabs->setCurrentIndex(i);
+    QApplication::processEvents();
+    check(tabs->tabText(i).toStdString(), window);
+  }
+}
+
+// The fax sender's send panel on the installed suite, shown and loaded.
+struct SendPanelRun {
+  SendPanelRun() {
+    folder = suite::installSuite();
+    if (!s.loadLibraries()) {
+      ADD_FAILURE() << s.failure;
+      return;
+    }
+    dispatcher::setProgramPaths(s.settings, folder);
+    s.labels = dispatcher::Labels(s.settings.languageIni, 1252);
+    if (!dispatcher::checkSettings(s.settings).ok) {
+      ADD_FAILURE() << "the installed settings do not pass";
+      return;
+    }
+    s.capabilities = {1, 1, 1, 1, 1, 1, 1};
+    panel = std::make_unique<dispatcher::SendPanel>(s);
+    panel->show();
+    if (!testkit::waitUntil([&] {
+          QApplication::processEvents();
+          return !panel->loadingPanel();
+        }, std::chrono::seconds(30)))
+      ADD_FAILURE() << "the send panel did not load";
+  }
+  std::string folder;
+  dispatcher::Startup s;
+  std::unique_ptr<dispatcher::SendPanel> panel;
+};
+
+const Listed kDispatcherPreview{"Dispatcher/Preview", suite::Walks{[](const suite::Check& check) {
+  SendPanelRun run;
+  if (!run.panel) return;
+  dispatcher::PreviewWindow& preview = run.panel->previewWindow();
+  preview.show();
+  walkTabs(preview, check);
+  preview.close();
+}}};
+
+// The cover-sheet catalogue's dialogs on a copy of the shipped database.
+struct CatalogueFixture {
+  CatalogueFixture() : messages(dispatcherLabels()) {
+    std::filesystem::copy_file(testkit::buildProgramFolder() + "/DeDid.mdb", folder.at("DeDid.mdb"));
+    EXPECT_EQ(plat::db::Database::open(folder.at("DeDid.mdb"), db), plat::db::Result::Ok);
+  }
+  dispatcher::CatalogueContext context() { return {messages, db, 1, 1252}; }
+  testkit::TempFolder folder;
+  dispatcher::Messages messages;
+  plat::db::Database db;
+};
+CatalogueFixture& catalogueFixture() {
+  static CatalogueFixture f;
+  return f;
+}
+
+const Listed kDispatcherRegisterSheet{"Dispatcher/Register cover sheet", [] {
+  return std::make_unique<dispatcher::SheetRegisterDialog>(catalogueFixture().context(), catalogueFixture().folder.path());
+}};
+const Listed kDispatcherSheetFolder{"Dispatcher/Cover sheet folder", [] {
+  return std::make_unique<dispatcher::SheetFolderDialog>(catalogueFixture().context(), -1, "");
 }};
 
 }  // namespace

@@ -2,11 +2,14 @@
 
 #include <plat/ui/testing.h>
 #include <testkit/artefacts.h>
+#include <testkit/program_folder.h>
+#include <testkit/tools.h>
 
 #include <QApplication>
 #include <QWidget>
 
 #include <cctype>
+#include <cstdlib>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -25,6 +28,20 @@ std::string plainName(const std::string& name) {
   std::string plain;
   for (char c : name) plain += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
   return plain;
+}
+
+std::string installSuite(std::string root) {
+  if (root.empty() && std::getenv("NORVALENT_ROOT")) root = std::getenv("NORVALENT_ROOT");
+  if (root.empty()) {
+    ADD_FAILURE() << "no suite root";
+    return "";
+  }
+  const testkit::ToolRun run = testkit::runTool({testkit::buildProgramFolder() + "/SuiteSetup", "--root", root});
+  if (run.exitCode != 0) {
+    ADD_FAILURE() << "SuiteSetup: " << run.out << run.err;
+    return "";
+  }
+  return root + "/c/Norvalent/Program";
 }
 
 void checkFit(const std::string& name, double scale, QWidget& dialog) {

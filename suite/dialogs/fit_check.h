@@ -26,6 +26,11 @@ class ScaledFont {
 // A name fit for a file or a test: letters and digits, '_' for the rest.
 std::string plainName(const std::string& name);
 
+// Lays the suite out in `root` (the current suite root when empty) as its
+// installer does; the installed program folder ("" after a failure, which
+// fails the test).
+std::string installSuite(std::string root = {});
+
 // Checks `dialog` (shown) as `name` at `scale` times the desktop's font.
 void checkFit(const std::string& name, double scale, QWidget& dialog);
 

@@ -1,5 +1,6 @@
-// The fax gateway's dialogs: the manager's, the send client's and the
-// address library's.
+// The fax gateway's dialogs: the manager's, the send client's (its sheet
+// on every page), the address library's, the address book converter's,
+// the merge tool's and the setup pages.
 #include <gatedesk/AutoDialEntryDlg.h>
 #include <gatedesk/AutoDialListDlg.h>
 #include <gatedesk/DatabaseDialogs.h>
@@ -10,9 +11,16 @@
 #include <telvora/App.h>
 #include <telvora/AutoDialBookDlg.h>
 #include <telvora/Dialogs.h>
+#include <telvora/Pages.h>
+#include <telvora/Settings.h>
 #include <vornaddrbook/AddrDialogs.h>
 
+#include <QApplication>
+
+#include "book_keeper.h"
 #include "catalog.h"
+#include "merge_dlg.h"
+#include "pages.h"
 
 namespace {
 
@@ -70,5 +78,41 @@ const Listed kAddressType{"VornAddrBook/Address type", [] { return std::make_uni
 const Listed kNewAddress{"VornAddrBook/New address", [] { return std::make_unique<CNewAddrDlg>(); }};
 const Listed kDistributionList{"VornAddrBook/Distribution list", [] { return std::make_unique<CTelvoraDistListDlg>(); }};
 const Listed kResolveName{"VornAddrBook/Resolve name", [] { return std::make_unique<CResolveNameDlg>(); }};
+
+// The send client's sheet on each of its pages.
+const Listed kClientSheet{"Telvora/Sheet", suite::Walks{[](const suite::Check& check) {
+  telvora::ClientState state;
+  state.key = telvora::OpenClientKey();
+  telvora::NorvalentFax sheet(state);
+  sheet.show();
+  for (int i = 0; i < sheet.pageCount(); ++i) {
+    sheet.setCurrentPage(i);
+    QApplication::processEvents();
+    check(sheet.page(i)->windowTitle().toStdString(), sheet);
+  }
+  sheet.close();
+}}};
+
+const Listed kCsvExport{"BookKeeper/CSV export",
+                        [] { return std::make_unique<bookkeeper::CCsvTransferDlg>(nullptr, "CSV Export"); }};
+const Listed kCsvImport{"BookKeeper/CSV import",
+                        [] { return std::make_unique<bookkeeper::CCsvTransferDlg>(nullptr, "CSV Import", "Book.vab"); }};
+
+const Listed kMergeAbout{"VornMerge/About", [] { return std::make_unique<vornmerge::CAboutDlg>(); }};
+const Listed kMerge{"VornMerge/Merge", [] { return std::make_unique<vornmerge::CVornMergeDlg>(); }};
+
+// A setup page whose Cancel (the check's close) leaves without asking.
+template <class Page, class... Args>
+std::unique_ptr<QWidget> setupPage(Args... args) {
+  auto page = std::make_unique<Page>(nullptr, args...);
+  page->askExit = [](QWidget*) { return 0; };
+  return page;
+}
+const Listed kSetupServer{"VornInst/Server", [] { return setupPage<vorninst::ServerPage>(); }};
+const Listed kSetupUser{"VornInst/User information", [] { return setupPage<vorninst::UserInfoPage>(); }};
+const Listed kSetupAccount{"VornInst/Account", [] { return setupPage<vorninst::AccountPage>(); }};
+const Listed kSetupAddrBook{"VornInst/Address book",
+                            [] { return setupPage<vorninst::AddrBookPage>(std::string("/tmp/setup")); }};
+const Listed kSetupExit{"VornInst/Exit setup", [] { return std::make_unique<vorninst::ExitSetupDialog>(nullptr); }};
 
 }  // namespace

@@ -1,17 +1,34 @@
 // The dialogs of the device setting tools, with the texts of the
 // definition files the suite ships (their main windows, on every page,
-// are checked against the shipped device in setting_tools_fit_test.cpp).
+// are checked against the shipped device in setting_tools_fit_test.cpp),
+// and of the small tools: the port set-up, the setup disc's launcher, the
+// firmware wizard, the LPR port monitor and the printer
+// driver's PIN and About dialogs.
 #include <dialbook/common_cfg.h>
 #include <dialbook/insert_dlg.h>
+#include <plat/library.h>
+#include <plat/spool_monitor.h>
 #include <prefs/common_cfg.h>
 #include <prefs/service_dlg.h>
+#include <qtxpass/qtxpass.h>
+#include <qtxrzdlg/qtxrzdlg.h>
 #include <sentinel/message_dlg.h>
 #include <testkit/program_folder.h>
+#include <testkit/suite_root.h>
 #include <toollib/tool_dialogs.h>
 
 #include <plat/ui/about_box.h>
 
+#include <QWizard>
+
+#include <gtest/gtest.h>
+
 #include "catalog.h"
+#include "fit_check.h"
+#include "flasher_wizard.h"
+#include "menu_window.h"
+#include "port_definition.h"
+#include "port_dialog.h"
 
 namespace {
 
@@ -70,5 +87,82 @@ const Listed kDialbookInsert{"Dialbook/Insert",
                              [] { return std::make_unique<dialbook::CInsertDlg>(dialbookTexts()); }};
 
 const Listed kMonitorMessage{"Sentinel/Message", [] { return std::make_unique<sentinel::CMonitorMessageDlg>(); }};
+
+// ---- the small tools
+
+
+
+
+
+
+// The port definition only the installer writes, from a suite laid out once.
+std::string installedPortDefinition() {
+  static testkit::TempFolder root;
+  static const std::string folder = suite::installSuite(root.path());
+  return folder + "/Pset.cfg";
+}
+
+const Listed kPortReg{"PortReg/Device port", [] {
+  static portreg::PortSetupDefinition def;
+  if (def.caption.empty()) {
+    EXPECT_TRUE(portreg::loadPortDefinition(def, installedPortDefinition()));
+  }
+  return std::make_unique<portreg::PortDialog>(def, portreg::Selection{}, portreg::screenFontMeasure());
+}};
+
+menu::Launcher& launcher() {
+  static menu::Launcher l(1, false, testkit::buildProgramFolder() + "/menu_art");
+  return l;
+}
+
+const Listed kMenuPages{"menu/Pages", suite::Walks{[](const suite::Check& check) {
+  using menu::PageKind;
+  const std::pair<PageKind, const char*> pages[] = {
+      {PageKind::UsMenu, "menu"}, {PageKind::Suite, "suite"}, {PageKind::PrinterDriverNt, "printer driver"},
+      {PageKind::FaxGateway, "fax gateway"}, {PageKind::Firmware, "firmware"}};
+  for (const auto& [kind, name] : pages) {
+    menu::MenuPage page(menu::pageSpec(kind), launcher());
+    page.show();
+    check(name, page);
+  }
+}}};
+const Listed kMenuModel{"menu/Model", suite::Opens{[] { menu::askModel(nullptr); }}};
+const Listed kMenuReadMe{"menu/Read me first", suite::Opens{[] { menu::askReadMe(nullptr); }}};
+
+// The firmware wizard on each page a user fills in.
+const Listed kFlasher{"Flasher/Wizard", suite::Walks{[](const suite::Check& check) {
+  flasher::FlasherWizard wizard;
+  const std::pair<int, const char*> pages[] = {{flasher::FlasherWizard::kWelcome, "welcome"},
+                                               {flasher::FlasherWizard::kFile, "file"},
+                                               {flasher::FlasherWizard::kInfo, "information"}};
+  for (const auto& [id, name] : pages) {
+    wizard.setStartId(id);
+    wizard.restart();
+    wizard.show();
+    check(name, wizard);
+  }
+}}};
+
+// The LPR port monitor's Add Port dialog, as the spooler opens it.
+const Listed kLprPort{"queuelink/Port name", suite::Opens{[] {
+  plat::Library lib = plat::Library::load(testkit::buildProgramFolder() + "/queuelink.so");
+  auto init = lib.function<NvInitializeMonitorExFn>("InitializeMonitorEx");
+  NvMonitorTable table{};
+  if (!init || !init("SYSTEM\\CurrentControlSet\\Control\\Print\\Monitors\\QUEUELINK", &table))
+    return ADD_FAILURE() << "queuelink.so: " << lib.error();
+  table.AddPort(nullptr, nullptr, "QUEUELINK");
+}}};
+
+// ---- the printer driver's small dialogs
+
+
+
+
+const Listed kSecurityPin{"Qtxpass/Security PIN", suite::Opens{[] {
+  char pin[8] = {};
+  fnQtxpass(0, pin);
+}}};
+const Listed kDriverAbout{"qtxrzdlg/About",
+                          suite::Opens{[] { ShowVersionDialog3232(0, "Norvalent MFP", 1, 0); }}};
 
 }  // namespace

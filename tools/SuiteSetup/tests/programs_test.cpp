@@ -529,7 +529,7 @@ const Program kPrograms[] = {
     {"GateDesk", "Program", {}, "Gateway Manager", nullptr, nullptr, false, "alt+h Return"},
     {"gatedb", "Program", {}, "", managerLaunched, "DBServer_Class"},
     {"BookKeeper", "Program", {}, "Address Book", nullptr, nullptr, false, "alt+h Return"},
-    {"menu", "Program", {}, "Welcome"},
+    {"menu", "Program", {}, "Welcome", nullptr, nullptr, false, "F1"},
     {"Flasher", "Program", {}, "Firmware", firmwareSent, nullptr, false, "F1"},
     {"PortReg", "Program", {}, "Device Port", portSettingsWritten, nullptr, false, nullptr, true},
     {"PageGlass", "Program", {}, "PAGEGLASS", nullptr, nullptr, false, "alt+h Return"},

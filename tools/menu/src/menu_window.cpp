@@ -2,9 +2,11 @@
 
 #include <plat/process.h>
 #include <plat/shell.h>
+#include <plat/ui/help.h>
 #include <plat/ui/message_box.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -20,7 +22,11 @@ void warnBox(QWidget* parent, const char* text) {
   plat::ui::messageBox(parent, text, kMessageCaption, plat::ui::mb::Ok | plat::ui::mb::IconWarning);
 }
 
-QFont pageFont(int points) { return QFont("Arial", points); }
+// F1 on every page shows the launcher's help page.
+constexpr const char* kHelpFile = "menu.hlp";
+
+// The pages' texts in the desktop's font, so that they grow with it.
+QFont pageFont() { return QApplication::font(); }
 
 }  // namespace
 
@@ -41,9 +47,10 @@ const QPixmap& Artwork::bitmap(int id) {
 MenuPage::MenuPage(const PageSpec& spec, Launcher& launcher, QWidget* parent)
     : Dialog(parent), spec_(spec), launcher_(launcher) {
   setWindowTitle(QString::fromStdString(spec.caption));
-  setFont(pageFont(8));
+  setFont(pageFont());
   setFixedSize(kPageWidth, kPageHeight);
   setMouseTracking(true);
+  plat::ui::addHelpKey(this, kHelpFile);
 }
 
 void MenuPage::paintEvent(QPaintEvent*) {
@@ -242,7 +249,8 @@ bool showWelcome(Artwork& art) {
   // The pictures stand one under the other at their own sizes, Next below.
   plat::ui::Dialog d;
   d.setWindowTitle("Welcome");
-  d.setFont(pageFont(8));
+  d.setFont(pageFont());
+  plat::ui::addHelpKey(&d, kHelpFile);
   int width = 0, y = 0;
   for (int id : {207, 271, 267}) {
     const QPixmap& picture = art.bitmap(id);

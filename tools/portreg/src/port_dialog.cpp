@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
@@ -16,7 +15,8 @@ QRect pixels(const Box& b) { return QRect(b.x, b.y, b.width, b.height); }
 }  // namespace
 
 FontMeasure screenFontMeasure() {
-  const QFontMetrics fm(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
+  // The font the dialog shows its texts in.
+  const QFontMetrics fm(QApplication::font());
   FontMeasure m;
   m.averageCharWidth = fm.averageCharWidth();
   m.ascent = fm.ascent();

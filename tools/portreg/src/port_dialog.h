@@ -15,7 +15,8 @@ class QPushButton;
 
 namespace portreg {
 
-// The measure of the screen's default font, as the layout takes it.
+// The measure of the font the dialog shows its texts in (the
+// application's), as the layout takes it.
 FontMeasure screenFontMeasure();
 
 class PortDialog : public plat::ui::Dialog {

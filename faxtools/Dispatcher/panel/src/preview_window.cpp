@@ -53,8 +53,7 @@ PreviewWindow::PreviewWindow(Startup& startup, SendPanel& sendPanel)
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
   setWindowFlag(Qt::WindowMinimizeButtonHint, false);
   setWindowFlag(Qt::WindowMaximizeButtonHint, true);
-  setSizeGripEnabled(true);
-  buildWindow();
+  buildWindow();  // its status bar holds the window's size grip
   loadCaptions();
   fillCoverSheetList();
   setThumbnailView(1);
@@ -145,7 +144,6 @@ void PreviewWindow::buildWindow() {
   for (int i = 0; i < 2; ++i) buttons->addWidget(command3_[i] = numbered(new QPushButton, preview::kCommand3 + i));
   all->addLayout(buttons);
   status_ = numbered(new QStatusBar, preview::kStatusBar1);
-  status_->setSizeGripEnabled(false);
   all->addWidget(status_);
 
   QObject::connect(tabs_, &QTabBar::currentChanged, this, [this](int index) { showTab(index); });
