@@ -54,7 +54,7 @@ struct Item {
   size_t L = 0;
   size_t avail = 0;  // bytes from `start` inside the parameters
   // The word `n` bytes after the length byte; 0 where the item has none.
-  uint16_t word(size_t n) const { return n + 1 < avail && n + 1 <= L ? plat::bytes::le16(start + n) : 0; }
+  uint16_t word(size_t n) const { return plat::bytes::le16Within({start, std::min(avail, L + 1)}, n); }
   bool present() const { return start != nullptr; }
 };
 

@@ -31,7 +31,7 @@ constexpr size_t kCapabilityCopySize = 2061;
 struct Answer {
   mfp::CommandView block;
   uint32_t length = 0;  // bytes in the response buffer
-  uint16_t word(size_t i) const { return 2 * i + 1 < block.paramLength ? plat::bytes::le16(block.params + 2 * i) : 0; }
+  uint16_t word(size_t i) const { return plat::bytes::le16Within({block.params, block.paramLength}, 2 * i); }
   bool hasWord(size_t i) const { return 2 * i + 1 < block.paramLength; }
 };
 

@@ -26,6 +26,10 @@ TEST(Bytes, NumbersInBothOrders) {
   EXPECT_EQ(bytes::le16Padded(three, 2), 0x0003);
   EXPECT_EQ(bytes::le16Padded(three, 3), 0);
   EXPECT_EQ(bytes::le16Padded(three, SIZE_MAX), 0);
+  // Or as zero unless the number lies whole in the answer.
+  EXPECT_EQ(bytes::le16Within(three, 1), 0x0302);
+  EXPECT_EQ(bytes::le16Within(three, 2), 0);
+  EXPECT_EQ(bytes::le16Within(three, SIZE_MAX), 0);
 
   std::array<uint8_t, 8> out{};
   bytes::putLe32(out.data(), 0xA1B2C3D4);

@@ -29,7 +29,7 @@ void setText(std::vector<uint8_t>& v, size_t at, const std::string& s, size_t wi
   plat::text::putField(reinterpret_cast<char*>(v.data() + at), width, s, '\0');
 }
 // A word of a request's parameters; 0 beyond them.
-uint16_t word(const std::vector<uint8_t>& p, size_t at) { return at + 1 < p.size() ? plat::bytes::le16(&p[at]) : 0; }
+uint16_t word(const std::vector<uint8_t>& p, size_t at) { return plat::bytes::le16Within(p, at); }
 void speedBytes(std::vector<uint8_t>& v, size_t at, uint32_t bps) {
   if (v.size() < at + 3) v.resize(at + 3, 0);
   if (bps == 0 || bps % 2400 != 0 || bps / 2400 > 24) return;

@@ -101,6 +101,12 @@ inline constexpr uint16_t le16Padded(std::span<const uint8_t> data, size_t at) {
   return le16(b);
 }
 
+// A little-endian 16-bit number at `at` of `data`; 0 unless both its bytes
+// lie in it.
+inline constexpr uint16_t le16Within(std::span<const uint8_t> data, size_t at) {
+  return at < data.size() && data.size() - at > 1 ? le16(&data[at]) : uint16_t{0};
+}
+
 // Appending to a growing buffer.
 template <class Buffer>
 void appendLe16(Buffer& out, uint16_t v) {
