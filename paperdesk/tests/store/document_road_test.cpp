@@ -108,17 +108,23 @@ class DocumentRoad : public testkit::SuiteRootTest {
         << msg::windowText(viewer);
     return viewer;
   }
+  // The X window whose title matches `title` once one shows ("" when none
+  // comes).
+  std::string shownWindow(const std::string& title) {
+    std::string found;
+    testkit::waitUntil(
+        [&] {
+          found = x_.xdotool({"search", "--name", title}).out;
+          return !found.empty();
+        },
+        60s, 100ms);
+    return found.substr(0, found.find('\n'));
+  }
   // The viewer's current page deleted, its dialog confirmed.
   void deleteCurrentPage(msg::HWND viewer) {
     ASSERT_EQ(msg::postMessage(viewer, msg::WM_COMMAND, kDeletePage, 0), msg::Result::Ok);
-    std::string dialog;
-    ASSERT_TRUE(testkit::waitUntil(
-        [&] {
-          dialog = x_.xdotool({"search", "--name", "^Delete Page$"}).out;
-          return !dialog.empty();
-        },
-        60s, 100ms));
-    dialog = dialog.substr(0, dialog.find('\n'));
+    const std::string dialog = shownWindow("^Delete Page$");
+    ASSERT_FALSE(dialog.empty());
     ASSERT_TRUE(x_.xdotool({"windowfocus", "--sync", dialog}).ok());
     ASSERT_TRUE(x_.xdotool({"key", "--clearmodifiers", "Return"}).ok());
     ASSERT_TRUE(
@@ -159,14 +165,8 @@ class DocumentRoad : public testkit::SuiteRootTest {
   void findAndOpen() {
     const msg::HWND frame = windowOf(manager_->pid(), "Paperdesk Main Frame");
     ASSERT_EQ(msg::postMessage(frame, msg::WM_COMMAND, kFind, 0), msg::Result::Ok);
-    std::string sheet;
-    ASSERT_TRUE(testkit::waitUntil(
-        [&] {
-          sheet = x_.xdotool({"search", "--name", "^Find$"}).out;
-          return !sheet.empty();
-        },
-        60s, 100ms));
-    sheet = sheet.substr(0, sheet.find('\n'));
+    const std::string sheet = shownWindow("^Find$");
+    ASSERT_FALSE(sheet.empty());
     ASSERT_TRUE(x_.xdotool({"windowfocus", "--sync", sheet}).ok());
     ASSERT_TRUE(x_.xdotool({"key", "--clearmodifiers", "alt+n"}).ok());
     ASSERT_TRUE(x_.xdotool({"type", "Sample"}).ok());
