@@ -15,6 +15,7 @@
 
 #include "convert_driver.h"
 #include "document_area.h"
+#include "document_imports.h"
 #include "image_file_pages.h"
 #include "library_calls.h"
 #include "output_pages.h"
@@ -104,7 +105,7 @@ II_PGINFO* outputPage(const ConvertStatus& output, uint32_t page) {
   return record;
 }
 
-int CPaperdeskViewPane::ImportDocumentFromApplicationFile(const std::string& path, int convert, float from, float to,
+int DocumentImports::ImportDocumentFromApplicationFile(const std::string& path, int convert, float from, float to,
                                                           int showResult) {
   traceViewEntry("ImportDocumentFromApplicationFile");
   CPaperdeskApp& app = theApp();
@@ -113,7 +114,7 @@ int CPaperdeskViewPane::ImportDocumentFromApplicationFile(const std::string& pat
   std::string folderPath;
   ImageFileFacts facts;
   const bool known = convert && imageFileFacts(path, 0, facts);
-  if (!(app.settings().expandFunction & 1) || !store.isOpenFolder(folder) || !app.GetCurrentFolderPath(&folderPath) ||
+  if (!(app.settings().expandFunction & 1) || !pane_.store.isOpenFolder(folder) || !app.GetCurrentFolderPath(&folderPath) ||
       !plat::path::exists(path) || (known && facts.pages > 0)) {
     // no feature, no folder, or an image (the image import's)
   } else if (known) {
@@ -128,25 +129,25 @@ int CPaperdeskViewPane::ImportDocumentFromApplicationFile(const std::string& pat
   return result;
 }
 
-int CPaperdeskViewPane::importApplicationFile(const std::string& path, bool convert, float from, float to) {
+int DocumentImports::importApplicationFile(const std::string& path, bool convert, float from, float to) {
   CPaperdeskApp& app = theApp();
   if (!CPaperdeskApp::CheckNotExecutableFile(path)) return 0;
-  const FolderNo folder = store.openFolder;
+  const FolderNo folder = pane_.store.openFolder;
   int mine = 0;
-  if (!store.SetDocumentHandlingInformation(folder, &mine)) {
-    store.LogOtherUserHandling(folder);
+  if (!pane_.store.SetDocumentHandlingInformation(folder, &mine)) {
+    pane_.store.LogOtherUserHandling(folder);
     return 0;
   }
   ConvertStatus output;
   bool converted = false;
   if (convert) {
-    converted = createImageByConvertDriver(path, output, window_) && outputReadable(output);
+    converted = createImageByConvertDriver(path, output, pane_.window_) && outputReadable(output);
     if (!converted) conversionTrace("Conversion error.");
   }
   const bool showProgress = converted && to != from;
   const float step = converted && output.pageCount ? (to - from) / float(output.pageCount) : 0.f;
   float percent = from;
-  if (showProgress) progress(true, percent);
+  if (showProgress) pane_.progress(true, percent);
   // The pages: page 0 and page 1 of the output, the others appended later.
   uint8_t* info = converted ? newImageInformation(1) : nullptr;
   for (uint32_t page = 0; info && page <= 1; ++page) {
@@ -159,7 +160,7 @@ int CPaperdeskViewPane::importApplicationFile(const std::string& path, bool conv
     if (page == 1) {
       imageInformationHead(info)->pageCount = 1;
       percent += step;
-      progress(showProgress, percent);
+      pane_.progress(showProgress, percent);
     }
   }
   const bool withPages = info != nullptr;
@@ -174,14 +175,14 @@ int CPaperdeskViewPane::importApplicationFile(const std::string& path, bool conv
     const std::string file = fileNameOf(path);
     const size_t dot = file.rfind('.');
     std::string name = dot == std::string::npos ? file : file.substr(0, dot);
-    if (std::string chosen; store.GetNewFolderDocumentName(folder, name, &chosen, false)) name = chosen;
+    if (std::string chosen; pane_.store.GetNewFolderDocumentName(folder, name, &chosen, false)) name = chosen;
     putText(f.szTitle, 256, name);
     putDate(f, localNow());
     putText(f.szOrgFileName, sizeof f.szOrgFileName, file);
-    document = store.GetNewDocumentNo(folder);
+    document = pane_.store.GetNewDocumentNo(folder);
     tile = document ? newTileInNextSlot(document) : nullptr;
     made = tile && tile->CreateNewDocument(info, 1, list) != 0;
-    result = made && tile->Create(window_, true) != 0;
+    result = made && tile->Create(pane_.window_, true) != 0;
   }
   FreeOfImageInformation(&info);
   iiGlobalFree(list);
@@ -190,22 +191,22 @@ int CPaperdeskViewPane::importApplicationFile(const std::string& path, bool conv
     result = record && tile->AddPage(record, true, true) != 0;
     FreeOfPageInformation(&record);
     percent += step;
-    progress(showProgress && result, percent);
+    pane_.progress(showProgress && result, percent);
   }
   if (result) keepNewTile(*tile);
   else if (document) dropNewTile(tile, document);
   if (converted && app.settings().debugMode != 10) app.deleteConversionOutput(output);
   if (showProgress && (!result || step * float(output.pageCount) >= 100.f)) app.SetProgressStatus(0, 0, 0);
-  store.ResetDocumentHandlingInformation(folder, &mine);
+  pane_.store.ResetDocumentHandlingInformation(folder, &mine);
   return result;
 }
 
-int CPaperdeskViewPane::importAttachedFilesOfOriginal(const std::string& path, float from, float to) {
+int DocumentImports::importAttachedFilesOfOriginal(const std::string& path, float from, float to) {
   CPaperdeskApp& app = theApp();
-  const FolderNo folder = store.openFolder;
+  const FolderNo folder = pane_.store.openFolder;
   int mine = 0;
-  if (!store.SetDocumentHandlingInformation(folder, &mine)) {
-    store.LogOtherUserHandling(folder);
+  if (!pane_.store.SetDocumentHandlingInformation(folder, &mine)) {
+    pane_.store.LogOtherUserHandling(folder);
     return 0;
   }
   int result = 1;
@@ -219,7 +220,7 @@ int CPaperdeskViewPane::importAttachedFilesOfOriginal(const std::string& path, f
     const bool showProgress = to != from;
     const float step = (to - from) / float(count);
     float percent = from;
-    progress(showProgress, percent);
+    pane_.progress(showProgress, percent);
     // The document's own file information, as the library reads it.
     auto request = std::make_unique<ScribeInfoRequest>();
     std::memset(request.get(), 0, sizeof *request);
@@ -237,14 +238,14 @@ int CPaperdeskViewPane::importAttachedFilesOfOriginal(const std::string& path, f
       II_FILEINFO& f = imageInformationHead(info)->fileInfo;
       f = request->FileInfo;
       std::string name(f.szTitle, strnlen(f.szTitle, sizeof f.szTitle));
-      if (std::string chosen; store.GetNewFolderDocumentName(folder, name, &chosen, false)) name = chosen;
+      if (std::string chosen; pane_.store.GetNewFolderDocumentName(folder, name, &chosen, false)) name = chosen;
       putText(f.szTitle, 256, name);
-      document = store.GetNewDocumentNo(folder);
+      document = pane_.store.GetNewDocumentNo(folder);
       tile = document ? newTileInNextSlot(document) : nullptr;
       made = tile && tile->CreateNewDocument(info, 1, list) != 0;
       result = made && tile->SetNameOfOriginalData(firstName, 0, 0) != 0;
       percent += step;
-      progress(showProgress, percent);
+      pane_.progress(showProgress, percent);
     }
     FreeOfImageInformation(&info);
     iiGlobalFree(list);
@@ -253,9 +254,9 @@ int CPaperdeskViewPane::importAttachedFilesOfOriginal(const std::string& path, f
       if (app.GetExtractedAttachFile(files, i, &name, &copy))
         result = tile->AttachOriginalData(0, name.c_str(), copy, true);
       percent += step;
-      progress(showProgress, percent);
+      pane_.progress(showProgress, percent);
     }
-    result = result && tile->Create(window_, true) != 0;
+    result = result && tile->Create(pane_.window_, true) != 0;
     if (result) keepNewTile(*tile);
     else if (document) dropNewTile(tile, document);
     if (showProgress && (!result || to - from >= 100.f)) app.SetProgressStatus(0, 0, 0);
@@ -268,7 +269,7 @@ int CPaperdeskViewPane::importAttachedFilesOfOriginal(const std::string& path, f
     for (uint32_t i = 0; i < count; ++i) app.DeleteExtractedAttachFile(files, i);
     plat::memory::globalFree(files);
   }
-  store.ResetDocumentHandlingInformation(folder, &mine);
+  pane_.store.ResetDocumentHandlingInformation(folder, &mine);
   return result;
 }
 

@@ -1,6 +1,7 @@
 // CPaperdeskViewPane: opening, closing and refreshing the current folder,
 // the switch between the forms, and the input focus.
 #include <paperdesk/app.h>
+#include <plat/ui/metrics.h>
 #include <plat/ui/pump_messages.h>
 
 #include <QHeaderView>
@@ -234,7 +235,7 @@ int CPaperdeskViewPane::AddTileOfFolderDocument(DocumentNo document) {
   const CFdrDocCtrl* tile =
       addTile(document, facts_, false, facts_.kind == SharedFolder, false, selected, attachOnly, last);
   if (!tile || rowOfDocument(document) < 0) return 0;
-  showLastTile();
+  imports_.showLastTile();
   return 1;
 }
 

@@ -29,6 +29,7 @@
 #include "area_texts.h"
 #include "area_store_answers.h"
 #include "arrangement.h"
+#include "document_imports.h"
 #include "store_blocks.h"
 #include "tile_dragging.h"
 
@@ -228,9 +229,13 @@ class CPaperdeskViewPane : public AreaStoreAnswers {
   // --- documents from images in memory (twain_import.cpp) ----------------------------
   // A new document of the open folder from the buffer (its name field gets
   // the name chosen), with its tile and row, selected; its number or 0.
-  DocumentNo importImageInformation(uint8_t* information, uint32_t type, const OriginalDataInformation* originalData);
-  int ImportDocumentFromImageInformation(plat::memory::Global information, int type, DocumentNo* made) override;
-  int ImportDocumentFromTwain(TwainAcquisition* scan) override;
+  DocumentNo importImageInformation(uint8_t* information, uint32_t type, const OriginalDataInformation* originalData) {
+    return imports_.importImageInformation(information, type, originalData);
+  }
+  int ImportDocumentFromImageInformation(plat::memory::Global information, int type, DocumentNo* made) override {
+    return imports_.ImportDocumentFromImageInformation(information, type, made);
+  }
+  int ImportDocumentFromTwain(TwainAcquisition* scan) override { return imports_.ImportDocumentFromTwain(scan); }
   // Deletes a document of the open folder for good: its row, tile, files
   // and number go.  The caller holds the folder's lock.
   bool deleteDocument(DocumentNo document);
@@ -315,18 +320,21 @@ class CPaperdeskViewPane : public AreaStoreAnswers {
   uint32_t GetImageTypeOfCurrentPageADocument(DocumentNo document) override;
   uint32_t GetCurrentPageNumberOfADocument(DocumentNo document) override;
   uint32_t GetNumberOfPagesOfADocument(DocumentNo document) override;
-  // --- import and export (import_image_files.cpp, application_files.cpp, export_files.cpp)
+  // --- import (document_imports.h) and export (export_files.cpp)
   int ImportDocumentFromSpecificationFile(const std::string& path, int showProgress, DocumentNo* made,
-                                          int convertApplicationFile, int pageFileFlag, int attachOnly) override;
-  int ImportDocumentFromFile() override;
+                                          int convertApplicationFile, int pageFileFlag, int attachOnly) override {
+    return imports_.ImportDocumentFromSpecificationFile(path, showProgress, made, convertApplicationFile, pageFileFlag,
+                                                        attachOnly);
+  }
+  int ImportDocumentFromFile() override { return imports_.ImportDocumentFromFile(); }
   // A new document of the open folder from a file that is no image: the
   // file attached to it, with pages printed through the capture printer
   // when `convert` is set.  `from`..`to` is its share of the progress.
-  int ImportDocumentFromApplicationFile(const std::string& path, int convert, float from, float to, int showResult);
+  int ImportDocumentFromApplicationFile(const std::string& path, int convert, float from, float to, int showResult) {
+    return imports_.ImportDocumentFromApplicationFile(path, convert, from, to, showResult);
+  }
   using DocumentAreaPane::ExportDocumentToFile;
   int ExportDocumentToFile() override;
-  // "'<path>'" and the import's failure text.
-  std::string importFailedText(const std::string& path) const;
   // --- the tile drag (tile_dragging.h; points are screen points) ----------------------
   int BeginMovingOfSelectedFolderDocument(int x, int y) override { return dragging_.Begin(x, y); }
   int MovingOfSelectedFolderDocument(int x, int y) override { return dragging_.Move(x, y); }
@@ -383,6 +391,7 @@ class CPaperdeskViewPane : public AreaStoreAnswers {
 
  private:
   friend class AreaWindow;
+  friend class DocumentImports;
   // A new tile in the next slot, bound and created; its row appended when
   // its window could be made.  None when the tile has no usable record.
   CFdrDocCtrl* addTile(DocumentNo document, const FolderFacts& facts, bool fromStoredPlace, bool shared,
@@ -402,26 +411,9 @@ class CPaperdeskViewPane : public AreaStoreAnswers {
   void renameAgain(int row);
   bool wait();  // waits for the open folder's handling lock
   void progress(bool shown, float percent);
-  // The imports' new tiles: one in the next slot bound to the open folder
-  // (none past the area's last slot); kept (a row, a free place, selected);
-  // or dropped again with its document and number.
-  CFdrDocCtrl* newTileInNextSlot(DocumentNo document);
-  void keepNewTile(CFdrDocCtrl& tile);
-  void dropNewTile(CFdrDocCtrl* tile, DocumentNo document);
-  void showLastTile();
-  void openCurrentFolder();
-  void showImportFailure(const std::string& path);
-  // One warning box naming every file that could not be taken in.
-  void showImportFailures(const std::vector<std::string>& paths);
   void writeDocument(CFdrDocCtrl& tile, uint8_t* info, std::vector<ScribeOpenParam>& entries);
-  int importApplicationFile(const std::string& path, bool convert, float from, float to);
-  int importAttachedFilesOfOriginal(const std::string& path, float from, float to);
-  DocumentNo importImageFile(const std::string& path, const ImageFileFacts& facts, uint8_t pageFileFlag,
-                             bool showProgress, float& percent, float share);
   void attachHandle();
   void installClipboard();
-  bool storeScannedImage(TwainAcquisition& scan);
-  bool joinScannedDocuments(TwainAcquisition& scan);
   int correctSelected(Correction c, uint32_t code, bool currentPage);
   // The deletion walk over `documents`: into the temporary dust box (none:
   // for good), dialog 164 asked when it refuses one; 0 when cancelled.
@@ -440,6 +432,7 @@ class CPaperdeskViewPane : public AreaStoreAnswers {
   QRect clientRect() const;
 
   TileDragging dragging_{*this};
+  DocumentImports imports_{*this};
   Band band_;
   AreaFrames* frames_ = nullptr;
   QPointer<AreaWindow> window_;

@@ -20,6 +20,7 @@
 #include <optional>
 
 #include "document_area.h"
+#include "document_imports.h"
 #include "document_journal.h"
 #include "document_texts.h"
 #include "image_file_pages.h"
@@ -88,75 +89,75 @@ struct ImageInformationHolder {
 
 }  // namespace
 
-std::string CPaperdeskViewPane::importFailedText(const std::string& path) const {
+std::string DocumentImports::importFailedText(const std::string& path) const {
   return "'" + path + "'" + documentInformationText("ErrorImporDropFileMessage", "was not able to be taken in.");
 }
 
-void CPaperdeskViewPane::showImportFailure(const std::string& path) { showImportFailures({path}); }
+void DocumentImports::showImportFailure(const std::string& path) { showImportFailures({path}); }
 
-void CPaperdeskViewPane::showImportFailures(const std::vector<std::string>& paths) {
+void DocumentImports::showImportFailures(const std::vector<std::string>& paths) {
   std::string text;
   for (const std::string& p : paths) text += (text.empty() ? "" : "\n") + importFailedText(p);
-  plat::ui::messageBox(window_, text, theApp().settings().caption, plat::ui::mb::IconWarning);
+  plat::ui::messageBox(pane_.window_, text, theApp().settings().caption, plat::ui::mb::IconWarning);
 }
 
-CFdrDocCtrl* CPaperdeskViewPane::newTileInNextSlot(DocumentNo document) {
-  if (store.tiles.size() >= kMaxFolderDocuments) return nullptr;
+CFdrDocCtrl* DocumentImports::newTileInNextSlot(DocumentNo document) {
+  if (pane_.store.tiles.size() >= kMaxFolderDocuments) return nullptr;
   auto t = std::make_unique<CFdrDocCtrl>();
-  t->SetControlIndex(uint32_t(store.tiles.size()));
-  t->SetFolder(store.openFolder, facts_.path, facts_.kind, !facts_.readOnly);
+  t->SetControlIndex(uint32_t(pane_.store.tiles.size()));
+  t->SetFolder(pane_.store.openFolder, pane_.facts_.path, pane_.facts_.kind, !pane_.facts_.readOnly);
   t->SetDocumentNo(document);
-  store.tiles.push_back(std::move(t));
-  return store.tiles.back().get();
+  pane_.store.tiles.push_back(std::move(t));
+  return pane_.store.tiles.back().get();
 }
 
-void CPaperdeskViewPane::keepNewTile(CFdrDocCtrl& tile) {
-  appendRow(tile);
+void DocumentImports::keepNewTile(CFdrDocCtrl& tile) {
+  pane_.appendRow(tile);
   TileRect at;
   if (tile.GetControlRect(at)) {
-    at = GetNewDocumentPositionOfCurrentFolder(at);
+    at = pane_.GetNewDocumentPositionOfCurrentFolder(at);
     tile.MoveControl(at.left, at.top);
   }
   tile.Select(true, true, true, 0);
 }
 
-void CPaperdeskViewPane::dropNewTile(CFdrDocCtrl* tile, DocumentNo document) {
+void DocumentImports::dropNewTile(CFdrDocCtrl* tile, DocumentNo document) {
   if (tile) {
     tile->DeleteDocument(0);  // also what a refused creation left
     const uint32_t slot = tile->GetControlIndex();
-    if (slot < store.tiles.size() && store.tiles[slot].get() == tile) {
-      if (slot + 1 == store.tiles.size()) store.tiles.pop_back();
-      else store.tiles[slot].reset();
+    if (slot < pane_.store.tiles.size() && pane_.store.tiles[slot].get() == tile) {
+      if (slot + 1 == pane_.store.tiles.size()) pane_.store.tiles.pop_back();
+      else pane_.store.tiles[slot].reset();
     }
   }
-  if (document) store.DeleteFolderDocumentToFolderDocumentInformation(store.openFolder, document);
+  if (document) pane_.store.DeleteFolderDocumentToFolderDocumentInformation(pane_.store.openFolder, document);
 }
 
-void CPaperdeskViewPane::openCurrentFolder() {
+void DocumentImports::openCurrentFolder() {
   // A start request runs before the folder tree has opened the folder it
   // chose: the imports open it, so that the documents land where asked.
   CPaperdeskApp& app = theApp();
-  if (!store.isOpenFolder(app.GetCurrentFolderNo())) app.SetCurrentSelection(1, app.GetCurrentFolderNo(), 0);
+  if (!pane_.store.isOpenFolder(app.GetCurrentFolderNo())) app.SetCurrentSelection(1, app.GetCurrentFolderNo(), 0);
 }
 
-void CPaperdeskViewPane::showLastTile() {
-  if (store.tiles.empty()) return;
-  CFdrDocCtrl* last = store.tiles.back().get();
+void DocumentImports::showLastTile() {
+  if (pane_.store.tiles.empty()) return;
+  CFdrDocCtrl* last = pane_.store.tiles.back().get();
   if (!last) return;
-  if (QWidget* w = last->window(); w && viewMode_ == 0) w->show();
-  UpdateViewArea();
-  store.ThumbnailViewFolderDocument(last->GetDocumentNo());
-  SetFocusFolderDocument(last->GetDocumentNo());
+  if (QWidget* w = last->window(); w && pane_.viewMode_ == 0) w->show();
+  pane_.UpdateViewArea();
+  pane_.store.ThumbnailViewFolderDocument(last->GetDocumentNo());
+  pane_.SetFocusFolderDocument(last->GetDocumentNo());
 }
 
-DocumentNo CPaperdeskViewPane::importImageFile(const std::string& path, const ImageFileFacts& facts,
+DocumentNo DocumentImports::importImageFile(const std::string& path, const ImageFileFacts& facts,
                                                uint8_t pageFileFlag, bool showProgress, float& percent, float share) {
-  const FolderNo folder = store.openFolder;
+  const FolderNo folder = pane_.store.openFolder;
   // A crash before the last page is written takes the document away again.
   std::optional<DocumentJournal> journal;
-  const DocumentNo document = store.GetNewDocumentNo(folder, [&](DocumentNo d) {
+  const DocumentNo document = pane_.store.GetNewDocumentNo(folder, [&](DocumentNo d) {
     CFdrDocCtrl named;
-    named.SetFolder(folder, facts_.path, facts_.kind, !facts_.readOnly);
+    named.SetFolder(folder, pane_.facts_.path, pane_.facts_.kind, !pane_.facts_.readOnly);
     named.SetDocumentNo(d);
     journal.emplace(named, DocumentJournal::Kind::NewDocument);
     return journal->kept();
@@ -166,7 +167,7 @@ DocumentNo CPaperdeskViewPane::importImageFile(const std::string& path, const Im
   const float pageShare = facts.pages ? share / float(facts.pages) : share;
   const auto onStrip = [&](uint32_t lines, uint32_t of) {
     percent += pageShare * float(lines) / float(of);
-    progress(showProgress, percent);
+    pane_.progress(showProgress, percent);
   };
   bool ok = true;
   ImageInformationHolder held;
@@ -186,7 +187,7 @@ DocumentNo CPaperdeskViewPane::importImageFile(const std::string& path, const Im
       ok = record && first[page].extract(path, page);
       if (!ok || page == 0) continue;
       std::string name(fileInfo.szTitle, strnlen(fileInfo.szTitle, sizeof fileInfo.szTitle));
-      if (std::string chosen; store.GetNewFolderDocumentName(folder, name, &chosen, false)) name = chosen;
+      if (std::string chosen; pane_.store.GetNewFolderDocumentName(folder, name, &chosen, false)) name = chosen;
       head->fileInfo = fileInfo;
       std::memset(head->fileInfo.szTitle, 0, sizeof head->fileInfo.szTitle);
       std::memcpy(head->fileInfo.szTitle, name.data(), std::min<size_t>(name.size(), 255));
@@ -195,7 +196,7 @@ DocumentNo CPaperdeskViewPane::importImageFile(const std::string& path, const Im
   CFdrDocCtrl* tile = ok ? newTileInNextSlot(document) : nullptr;
   ok = tile && tile->CreateNewDocument(held.info, 0, nullptr) != 0;
   FreeOfImageInformation(&held.info);
-  ok = ok && tile->Create(window_, true) != 0;
+  ok = ok && tile->Create(pane_.window_, true) != 0;
   for (PageAttachments& a : first) ok = ok && a.attachTo(*tile);
   for (uint32_t page = 2; ok && page <= facts.pages; ++page) {
     II_PGINFO* record = pages.read(page, nullptr, onStrip);
@@ -213,7 +214,7 @@ DocumentNo CPaperdeskViewPane::importImageFile(const std::string& path, const Im
   return 0;
 }
 
-int CPaperdeskViewPane::ImportDocumentFromSpecificationFile(const std::string& path, int showProgress,
+int DocumentImports::ImportDocumentFromSpecificationFile(const std::string& path, int showProgress,
                                                             DocumentNo* made, int convertApplicationFile,
                                                             int pageFileFlag, int attachOnly) {
   traceViewEntry("ImportDocumentFromSpecificationFile");
@@ -223,14 +224,14 @@ int CPaperdeskViewPane::ImportDocumentFromSpecificationFile(const std::string& p
   std::string folderPath;
   int result = 0;
   int mine = 0;
-  const bool usable = store.isOpenFolder(folder) && app.GetCurrentFolderPath(&folderPath) && !path.empty();
-  const bool locked = usable && store.SetDocumentHandlingInformation(folder, &mine);
-  if (usable && !locked) store.LogOtherUserHandling(folder);
+  const bool usable = pane_.store.isOpenFolder(folder) && app.GetCurrentFolderPath(&folderPath) && !path.empty();
+  const bool locked = usable && pane_.store.SetDocumentHandlingInformation(folder, &mine);
+  if (usable && !locked) pane_.store.LogOtherUserHandling(folder);
   if (locked) {
     std::optional<plat::ui::CursorOverride> wait(std::in_place, Qt::WaitCursor);
     const float to = showProgress ? 100.f : 0.f;
     ImageFileFacts facts;
-    const uint32_t before = uint32_t(store.tiles.size());
+    const uint32_t before = uint32_t(pane_.store.tiles.size());
     if (attachOnly) {
       result = ImportDocumentFromApplicationFile(path, 0, 0.f, to, 0);
     } else if (imageFileFacts(path, uint8_t(pageFileFlag), facts) && facts.pages > 0) {
@@ -242,26 +243,26 @@ int CPaperdeskViewPane::ImportDocumentFromSpecificationFile(const std::string& p
     }
     // An application file of an Original document without attachments
     // makes no document and still succeeds.
-    if (result && store.tiles.size() > before) {
+    if (result && pane_.store.tiles.size() > before) {
       showLastTile();
-      if (made) *made = store.tiles.back()->GetDocumentNo();
+      if (made) *made = pane_.store.tiles.back()->GetDocumentNo();
     }
     app.CancelUndo();
     if (showProgress) app.SetProgressStatus(0, 0, 0);
     wait.reset();
-    store.ResetDocumentHandlingInformation(folder, &mine);
+    pane_.store.ResetDocumentHandlingInformation(folder, &mine);
   }
   if (!result) showImportFailure(path);
   return result;
 }
 
-int CPaperdeskViewPane::ImportDocumentFromFile() {
+int DocumentImports::ImportDocumentFromFile() {
   traceViewEntry("ImportDocumentFromFile");
   CPaperdeskApp& app = theApp();
   const FolderNo folder = app.GetCurrentFolderNo();
   openCurrentFolder();
   std::string folderPath;
-  if (!store.isOpenFolder(folder) || !app.GetCurrentFolderPath(&folderPath) || !scribeBound()) return 0;
+  if (!pane_.store.isOpenFolder(folder) || !app.GetCurrentFolderPath(&folderPath) || !scribeBound()) return 0;
   ScribeOpenDlgParam request{};
   const std::string title = documentInformationText("OpenDialogCaption", "Open");
   std::memcpy(request.szTitle, title.data(), std::min<size_t>(title.size(), 255));
@@ -270,7 +271,7 @@ int CPaperdeskViewPane::ImportDocumentFromFile() {
   // chosen ones, and the zeroed memory of the others is never touched.  A
   // full folder still shows the dialog: the file chosen is named as refused.
   const uint32_t room =
-      uint32_t(std::max<size_t>(1, kMaxFolderDocuments - std::min<size_t>(store.tiles.size(), kMaxFolderDocuments)));
+      uint32_t(std::max<size_t>(1, kMaxFolderDocuments - std::min<size_t>(pane_.store.tiles.size(), kMaxFolderDocuments)));
   request.dwMaxFiles = room;
   const std::unique_ptr<ScribeOpenParam, void (*)(void*)> files(
       static_cast<ScribeOpenParam*>(std::calloc(room, sizeof(ScribeOpenParam))), std::free);
@@ -279,15 +280,15 @@ int CPaperdeskViewPane::ImportDocumentFromFile() {
       ScribeEntry::ScribeSelectOpenName)(&request, files.get());
   if (chosen != 0 || request.dwNumFiles == 0) return 1;
   int mine = 0;
-  if (!store.SetDocumentHandlingInformation(folder, &mine)) {
-    store.LogOtherUserHandling(folder);
+  if (!pane_.store.SetDocumentHandlingInformation(folder, &mine)) {
+    pane_.store.LogOtherUserHandling(folder);
     return 0;
   }
   app.RedrawMainWindow();
   std::optional<plat::ui::CursorOverride> wait(std::in_place, Qt::WaitCursor);
   app.SetProgressStatus(1, 0, 0);
-  AllUnselectionOfFolderDocument(0);
-  const size_t before = store.tiles.size();
+  pane_.AllUnselectionOfFolderDocument(0);
+  const size_t before = pane_.store.tiles.size();
   const uint32_t count = std::min(request.dwNumFiles, room);
   const bool timed = app.settings().debugMode == 1;
   const uint32_t started = app.TickCount();
@@ -320,18 +321,18 @@ int CPaperdeskViewPane::ImportDocumentFromFile() {
   const int result = failed.empty() ? 1 : 0;
   if (result) app.SetProgressStatus(1, 100, 0);
   else showImportFailures(failed);
-  if (viewMode_ == 0)
-    for (size_t s = before; s < store.tiles.size(); ++s)
-      if (CFdrDocCtrl* t = store.tiles[s].get(); t && t->window()) t->window()->show();
-  UpdateViewArea();
-  if (!store.tiles.empty() && store.tiles.back()) {
-    store.ThumbnailViewFolderDocument(store.tiles.back()->GetDocumentNo());
-    SetFocusFolderDocument(store.tiles.back()->GetDocumentNo());
+  if (pane_.viewMode_ == 0)
+    for (size_t s = before; s < pane_.store.tiles.size(); ++s)
+      if (CFdrDocCtrl* t = pane_.store.tiles[s].get(); t && t->window()) t->window()->show();
+  pane_.UpdateViewArea();
+  if (!pane_.store.tiles.empty() && pane_.store.tiles.back()) {
+    pane_.store.ThumbnailViewFolderDocument(pane_.store.tiles.back()->GetDocumentNo());
+    pane_.SetFocusFolderDocument(pane_.store.tiles.back()->GetDocumentNo());
   }
   app.CancelUndo();
   app.SetProgressStatus(0, 0, 0);
   wait.reset();
-  store.ResetDocumentHandlingInformation(folder, &mine);
+  pane_.store.ResetDocumentHandlingInformation(folder, &mine);
   return result;
 }
 

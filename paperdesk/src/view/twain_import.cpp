@@ -1,4 +1,4 @@
-// CPaperdeskViewPane: documents made from images already in memory.  An
+// The area's imports: documents made from images already in memory.  An
 // ImageInformation becomes a document of the open folder with its tile,
 // row and place; each image of a TWAIN acquisition becomes a one-page
 // document, and when the acquisition ends they are joined into the first
@@ -15,6 +15,7 @@
 
 #include "dib_pages.h"
 #include "document_area.h"
+#include "document_imports.h"
 #include "document_operations.h"
 #include "store_app.h"
 #include "view_log.h"
@@ -77,68 +78,68 @@ uint8_t* scannedImageInformation(II_PGIMGINFO* image, const std::string& name, c
 
 }  // namespace
 
-DocumentNo CPaperdeskViewPane::importImageInformation(uint8_t* information, uint32_t type,
+DocumentNo DocumentImports::importImageInformation(uint8_t* information, uint32_t type,
                                                       const OriginalDataInformation* originalData) {
   traceViewEntry("ImportDocumentFromImageInformation");
   CPaperdeskApp& app = theApp();
   std::string path;
-  if (!store.folderOpen || !information || !app.GetCurrentFolderPath(&path) || !checkImageInformation(information))
+  if (!pane_.store.folderOpen || !information || !app.GetCurrentFolderPath(&path) || !checkImageInformation(information))
     return 0;
-  if (store.tiles.size() >= kMaxFolderDocuments) return 0;
-  const FolderNo folder = store.openFolder;
-  OperationLock lock(store, folder);
+  if (pane_.store.tiles.size() >= kMaxFolderDocuments) return 0;
+  const FolderNo folder = pane_.store.openFolder;
+  OperationLock lock(pane_.store, folder);
   if (!lock.held) return 0;
   plat::ui::WaitCursor cursor;
-  const DocumentNo number = store.GetNewDocumentNo(folder);
+  const DocumentNo number = pane_.store.GetNewDocumentNo(folder);
   if (!number) return 0;
   const ImageInformationHead* head = imageInformationHead(information);
   const std::string base(head->fileInfo.szTitle, strnlen(head->fileInfo.szTitle, sizeof head->fileInfo.szTitle));
   std::string name = base;
-  if (std::string chosen; store.GetNewFolderDocumentName(folder, base, &chosen, false)) name = chosen;
+  if (std::string chosen; pane_.store.GetNewFolderDocumentName(folder, base, &chosen, false)) name = chosen;
   putTitle(information, name);
   bool made = false;
   {
     CFdrDocCtrl t;
-    t.SetFolder(folder, facts_.path, facts_.kind, !facts_.readOnly);
+    t.SetFolder(folder, pane_.facts_.path, pane_.facts_.kind, !pane_.facts_.readOnly);
     made = t.SetDocumentNo(number) && t.CreateNewDocument(information, type, originalData);
     t.SetDocumentNo(0);
   }
   uint32_t selected = 0, attachOnly = 0;
   DocumentNo last = 0;
-  CFdrDocCtrl* tile = made ? addTile(number, facts_, false, false, true, selected, attachOnly, last) : nullptr;
-  if (!tile || rowOfDocument(number) < 0) {
+  CFdrDocCtrl* tile = made ? pane_.addTile(number, pane_.facts_, false, false, true, selected, attachOnly, last) : nullptr;
+  if (!tile || pane_.rowOfDocument(number) < 0) {
     // No tile or no row: the document goes again with its number.
     if (tile) {
       tile->DeleteDocument(0);
-      store.tiles.pop_back();
+      pane_.store.tiles.pop_back();
     } else if (made) {
       CFdrDocCtrl t;
-      t.SetFolder(folder, facts_.path, facts_.kind, !facts_.readOnly);
+      t.SetFolder(folder, pane_.facts_.path, pane_.facts_.kind, !pane_.facts_.readOnly);
       if (t.SetDocumentNo(number)) t.DeleteDocument(0);
       t.SetDocumentNo(0);
     }
-    store.DeleteFolderDocumentToFolderDocumentInformation(folder, number);
+    pane_.store.DeleteFolderDocumentToFolderDocumentInformation(folder, number);
     return 0;
   }
   tile->Select(true, true, true, 0);
-  SetFocusFolderDocument(number);
-  UpdateViewArea();
-  store.ThumbnailViewFolderDocument(number);
+  pane_.SetFocusFolderDocument(number);
+  pane_.UpdateViewArea();
+  pane_.store.ThumbnailViewFolderDocument(number);
   return number;
 }
 
-int CPaperdeskViewPane::ImportDocumentFromImageInformation(plat::memory::Global information, int type,
+int DocumentImports::ImportDocumentFromImageInformation(plat::memory::Global information, int type,
                                                            DocumentNo* made) {
   const DocumentNo number = importImageInformation(plat::memory::globalLock(information), uint32_t(type), nullptr);
   if (made) *made = number;
   return number ? 1 : 0;
 }
 
-bool CPaperdeskViewPane::storeScannedImage(TwainAcquisition& scan) {
+bool DocumentImports::storeScannedImage(TwainAcquisition& scan) {
   CPaperdeskApp& app = theApp();
   std::string path;
-  if (!store.folderOpen || !app.GetCurrentFolderPath(&path)) return false;
-  OperationLock lock(store, store.openFolder);
+  if (!pane_.store.folderOpen || !app.GetCurrentFolderPath(&path)) return false;
+  OperationLock lock(pane_.store, pane_.store.openFolder);
   if (!lock.held) return false;
   // The documents of the acquisition, one more.
   const plat::memory::Global grown = plat::memory::globalAlloc((size_t(scan.count) + 1) * sizeof(DocumentNo));
@@ -167,7 +168,7 @@ bool CPaperdeskViewPane::storeScannedImage(TwainAcquisition& scan) {
   return true;
 }
 
-bool CPaperdeskViewPane::joinScannedDocuments(TwainAcquisition& scan) {
+bool DocumentImports::joinScannedDocuments(TwainAcquisition& scan) {
   const auto* numbers = reinterpret_cast<const DocumentNo*>(plat::memory::globalLock(scan.documents));
   const uint32_t count = numbers ? std::min<uint32_t>(scan.count, plat::memory::globalSize(scan.documents) / 4) : 0;
   if (count == 0) return false;
@@ -181,24 +182,24 @@ bool CPaperdeskViewPane::joinScannedDocuments(TwainAcquisition& scan) {
   // The first document still in the area is the base; the others that are
   // still there join it in order.
   for (; i < count && !base; ++i) {
-    if (store.FindTile(numbers[i])) base = numbers[i];
+    if (pane_.store.FindTile(numbers[i])) base = numbers[i];
     app.SetProgressStatus(1, uint32_t(step * float(i) + 0.5f), 0);
   }
   for (; i < count && base; ++i) {
-    if (store.FindTile(numbers[i]) && !GroupingFolderDocument(base, numbers[i], 1)) break;
+    if (pane_.store.FindTile(numbers[i]) && !pane_.GroupingFolderDocument(base, numbers[i], 1)) break;
     app.SetProgressStatus(1, uint32_t(step * float(i) + 0.5f), 0);
   }
-  UpdateViewArea();
+  pane_.UpdateViewArea();
   app.SetProgressStatus(1, 100, 0);
   app.SetProgressStatus(0, 0, 0);
   if (base) {
-    SetFocusFolderDocument(base);
-    store.ThumbnailViewFolderDocument(base);
+    pane_.SetFocusFolderDocument(base);
+    pane_.store.ThumbnailViewFolderDocument(base);
   }
   return base != 0;
 }
 
-int CPaperdeskViewPane::ImportDocumentFromTwain(TwainAcquisition* scan) {
+int DocumentImports::ImportDocumentFromTwain(TwainAcquisition* scan) {
   traceViewEntry("ImportDocumentFromTwain");
   if (!scan) return 0;
   // A failed image leaves the images before it in the batch, for the end call.
