@@ -27,7 +27,6 @@
 #include <phonebook/entry_editor.h>
 #include <phonebook/group_editor.h>
 #include <phonebook/labels.h>
-#include <phonebook/phone_panel.h>
 #include <phonebook/settings.h>
 #include <testkit/program_folder.h>
 #include <plat/db.h>
@@ -247,5 +246,16 @@ const Listed kDispatcherRegisterSheet{"Dispatcher/Register cover sheet", [] {
 const Listed kDispatcherSheetFolder{"Dispatcher/Cover sheet folder", [] {
   return std::make_unique<dispatcher::SheetFolderDialog>(catalogueFixture().context(), -1, "");
 }};
+
+const Listed kHabitatPanel{"Habitat/Environment Settings", suite::Walks{[](const suite::Check& check) {
+  const std::string folder = suite::installSuite();
+  habitat::Program program = habitat::programFor(folder);
+  const habitat::Labels labels(program.labelFile);
+  habitat::EnvironmentPanel panel(std::move(program), labels);
+  panel.load();
+  panel.show();
+  walkTabs(panel, check);
+  panel.close();
+}}};
 
 }  // namespace

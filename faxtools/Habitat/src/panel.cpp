@@ -72,13 +72,16 @@ EnvironmentPanel::EnvironmentPanel(Program program, Labels labels)
   for (const BoxRule& b : kBoxes) boxes_.emplace(b.number, &b);
   buildMenus();
   build();
-  setClientSize(plat::ui::twipsToPixelsX(*this, kClientWidth), plat::ui::twipsToPixelsY(*this, kClientHeight));
+  const plat::ui::FontTwips twips(font());
+  setClientSize(twips.x(kClientWidth), twips.y(kClientHeight));
 }
 
 QLineEdit* EnvironmentPanel::box(int n) const { return GetDlgItem<QLineEdit>(ctl::text(n)); }
 
 void EnvironmentPanel::build() {
-  auto at = [this](int x, int y, int w, int h) { return plat::ui::twipsToPixels(*this, x, y, w, h); };
+  // The form's twips in the units of its font, so that it grows with it.
+  const plat::ui::FontTwips twips(font());
+  auto at = [&twips](int x, int y, int w, int h) { return twips.rect(x, y, w, h); };
   auto* tabs = addPlacedItem(ctl::TabStrip1, new QTabBar, at(120, 120, 9000, 360));
   tabs->setExpanding(false);
   pages_.assign(4, {});
@@ -121,8 +124,7 @@ void EnvironmentPanel::build() {
   for (const PathRow& r : kPathRows) {
     const QRect boxRect = GetDlgItem(ctl::text(r.box))->geometry();
     auto* b = addItem({Ctl::PushButton, ctl::command(r.button), ""});
-    placeItem(b, QRect(boxRect.right() + plat::ui::twipsToPixelsX(*this, 120), boxRect.top(),
-                       plat::ui::twipsToPixelsX(*this, 880), boxRect.height()));
+    placeItem(b, QRect(boxRect.right() + twips.x(120), boxRect.top(), twips.x(880), boxRect.height()));
     pages_[2].push_back(ctl::command(r.button));
     onClicked(ctl::command(r.button), [this, r] { browse(r.box, r.mode); });
   }
@@ -201,6 +203,11 @@ void EnvironmentPanel::setTexts() {
   auto* tabs = GetDlgItem<QTabBar>(ctl::TabStrip1);
   const QSignalBlocker quiet(tabs);  // the first page shows at the end of the load
   for (int n : {45, 75, 171, 189}) tabs->addTab(QString::fromStdString(n == 189 && program_.pinPage != 1 ? "" : l.trimmed(n)));
+  // The row as high as the style draws its tabs (a chosen tab stands
+  // taller), growing upwards so that it stays clear of the page's box.
+  QRect row = tabs->geometry();
+  row.setTop(std::max(0, std::min(row.top(), row.bottom() + 1 - tabs->sizeHint().height())));
+  tabs->setGeometry(row);
   SetDlgItemText(ctl::frame(0), l.get(48));
   SetDlgItemText(ctl::label(23), l.get(49));
   for (const BoxRule& b : kBoxes)

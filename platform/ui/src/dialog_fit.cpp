@@ -170,10 +170,16 @@ bool isFrameOnly(const QWidget* w) {
   return cls == "QFrame" || cls == "QWidget";
 }
 
+// A bare widget that paints nothing (a drag handle, say) covers nothing.
+bool drawsNothing(const QWidget* w) {
+  return QByteArray(w->metaObject()->className()) == "QWidget" && w->children().isEmpty() &&
+         !w->autoFillBackground() && w->styleSheet().isEmpty();
+}
+
 void collect(QWidget* dialog, QWidget* parent, std::vector<Control>& out) {
   for (QObject* o : parent->children()) {
     auto* w = qobject_cast<QWidget*>(o);
-    if (!w || w->isWindow() || !w->isVisibleTo(dialog) || w->size().isEmpty()) continue;
+    if (!w || w->isWindow() || !w->isVisibleTo(dialog) || w->size().isEmpty() || drawsNothing(w)) continue;
     const QRect r(w->mapTo(dialog, QPoint(0, 0)), w->size());
     if (isContainer(w)) {
       out.push_back({w, r, true});

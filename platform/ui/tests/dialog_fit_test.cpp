@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 
 namespace {
@@ -55,7 +56,7 @@ TEST(DialogFit, FindsEachKindOfFault) {
     const std::string faults = fitFaultLines(dialogFitFaults(dialog));
     EXPECT_NE(faults.find(c.expected), std::string::npos) << c.fault << ": " << faults;
   }
-  // Controls inside a group box, a label with its buddy: no fault.
+  // Controls inside a group box, a label with its buddy, a handle: no fault.
   QWidget dialog;
   dialog.resize(300, 200);
   (new QGroupBox("Box", &dialog))->setGeometry(10, 10, 200, 100);
@@ -64,6 +65,9 @@ TEST(DialogFit, FindsEachKindOfFault) {
   auto* combo = new QComboBox(&dialog);
   combo->setGeometry(90, 40, 100, 30);
   label->setBuddy(combo);
+  // A bare drag handle that paints nothing, over the edge of a list.
+  (new QListWidget(&dialog))->setGeometry(20, 120, 100, 60);
+  (new QWidget(&dialog))->setGeometry(110, 120, 20, 60);
   dialog.show();
   EXPECT_EQ(fitFaultLines(dialogFitFaults(dialog)), "");
 }
