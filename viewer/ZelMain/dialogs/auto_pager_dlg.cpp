@@ -4,12 +4,10 @@
 #include <plat/ui/scroll_bar.h>
 
 #include <QApplication>
-#include <QLabel>
 #include <QStyle>
 
 #include <algorithm>
 #include <cstdio>
-#include <sstream>
 
 #include "dialog_texts.h"
 
@@ -29,17 +27,6 @@ plat::ui::DialogTemplate pagerTemplate() {
            {Ctl::Custom, D::IdSlider, "", {}, ws::TabStop, plat::ui::makeControl<plat::ui::Trackbar>},
            {Ctl::DefPushButton, plat::ui::IDOK, "", {}, ws::TabStop},
            {Ctl::PushButton, plat::ui::IDCANCEL, "", {}, ws::TabStop}}};
-}
-
-plat::ui::DialogTemplate versionTemplate() {
-  using D = CZelVersionDlg;
-  return {{},
-          {{Ctl::Picture, D::IdIcon, ""},
-           {Ctl::LText, D::IdTop, ""},
-           {Ctl::EtchedHorz, D::IdDark, ""},
-           {Ctl::EtchedHorz, D::IdLight, ""},
-           {Ctl::LText, D::IdInformation, ""},
-           {Ctl::DefPushButton, plat::ui::IDOK, "", {}, ws::TabStop}}};
 }
 
 }  // namespace auto_pager_dlg
@@ -96,51 +83,20 @@ void CZelAutoPagerDlg::LayOut() {
 
 // ---- the version dialog
 
-CZelVersionDlg::CZelVersionDlg() : CZelDialog(dlgsec::Version, auto_pager_dlg::versionTemplate()) {}
-
-bool CZelVersionDlg::OnInitDialog() {
-  SetCaptionText();
-  SetTexts({{plat::ui::IDOK, "OkButton"}});
-  top_ = Text("TopInfomation") + "  " + Text("Version") + "\n\n" + Text("Copyright");
-  information_.clear();
+std::unique_ptr<plat::ui::AboutBox> MakeVersionDialog(QWidget* parent) {
+  const auto text = [](std::string_view key) { return DialogText(dlgsec::Version, key); };
+  // Missing keys leave empty lines; the line breaks stay.
+  std::string information;
   for (const char* key : {"Information_1", "Information_2", "Information_3", "Information_4"})
-    information_ += Text(key) + "\n";
-  SetDlgItemText(IdTop, top_);
-  SetDlgItemText(IdInformation, information_);
-  // Both texts keep to the lines they are given.
-  for (int id : {int(IdTop), int(IdInformation)})
-    if (auto* label = GetDlgItem<QLabel>(id)) label->setWordWrap(false);
-  if (auto* icon = GetDlgItem<QLabel>(IdIcon))
-    icon->setPixmap(QApplication::style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(32, 32));
-  LayOut();
-  return true;
-}
-
-void CZelVersionDlg::LayOut() {
-  constexpr int kIcon = 32;
-  const Extent line = TextExtent(IdTop, "X");
-  const int topWidth = std::max(TextExtent(IdTop, (Text("TopInfomation") + "  " + Text("Version")).c_str()).cx,
-                                TextExtent(IdTop, Text("Copyright").c_str()).cx);
-  int infoWidth = 0;
-  std::istringstream lines(information_);
-  for (std::string l; std::getline(lines, l);) infoWidth = std::max(infoWidth, TextExtent(IdInformation, l.c_str()).cx);
-  // The label shows a line after each line feed, the last one's too.
-  const int infoLines = static_cast<int>(std::count(information_.begin(), information_.end(), '\n')) + 1;
-  const int x = kIcon + 24;
-  const int content = kIcon + 32 + std::max(topWidth, infoWidth);
-  Place(IdIcon, 8, 16, kIcon, kIcon);
-  Place(IdTop, x, 16, topWidth, 3 * line.cy);
-  const int separator = 16 + 3 * line.cy + 24;
-  // One etched line draws both its dark and its light row.
-  Place(IdDark, 8, separator, content - 16, 2);
-  ShowDlgItem(IdLight, false);
-  const int infoTop = separator + 12;
-  Place(IdInformation, x, infoTop, infoWidth, std::max(infoLines, 1) * line.cy);
-  const Extent ok = TextExtent(plat::ui::IDOK), eleven = TextExtent(plat::ui::IDOK, "XXXXXXXXXXX");
-  const int bw = std::max(ok.cx, eleven.cx) + 8, bh = ok.cy + 8;
-  const int by = infoTop + std::max(infoLines, 1) * line.cy + 12;
-  Place(plat::ui::IDOK, content - bw - 8, by, bw, bh);
-  SetClientSize(content, by + bh + 8);
+    information += text(key) + "\n";
+  auto box = std::make_unique<plat::ui::AboutBox>(
+      std::vector<plat::ui::AboutBox::Text>{
+          {kVersionTop, text("TopInfomation") + "  " + text("Version") + "\n\n" + text("Copyright")},
+          {kVersionInformation, information}},
+      QApplication::style()->standardIcon(QStyle::SP_MessageBoxInformation), kVersionIcon, parent);
+  box->setCaption(text("Caption"));
+  box->setOkText(text("OkButton"));
+  return box;
 }
 
 }  // namespace zelmain

@@ -1,9 +1,12 @@
 #pragma once
 // The automatic page-turner dialog (template 2105): the interval, in
 // tenths of a second, on a slider whose ends show their times; and the
-// version dialog (template 137): the program's name, version and
-// information texts from the cfg file.
+// version dialog: the suite's about box with the program's name, version
+// and information texts from the cfg file.
+#include <plat/ui/about_box.h>
+
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "correction_preview.h"
@@ -30,18 +33,10 @@ class CZelAutoPagerDlg : public CZelDialog {
   CZelValueSlider slider_;
 };
 
-class CZelVersionDlg : public CZelDialog {
- public:
-  enum : int { IdIcon = 2000, IdTop = 2191, IdInformation = 2192, IdDark = 2229, IdLight = 2227 };
-  CZelVersionDlg();
-
- protected:
-  bool OnInitDialog() override;
-
- private:
-  void LayOut();
-  std::string top_, information_;
-};
+// The version dialog's controls: the icon, the name, version and
+// copyright, and the information lines.
+inline constexpr int kVersionIcon = 2000, kVersionTop = 2191, kVersionInformation = 2192;
+std::unique_ptr<plat::ui::AboutBox> MakeVersionDialog(QWidget* parent = nullptr);
 
 // "%0.1f sec" of tenths of a second.
 std::string SecondsText(int32_t tenths);

@@ -230,8 +230,7 @@ NV_ENTRY int32_t ZelDLOpenBookmarkRegister(ZelOcrBookmarkInfo* info) {
 
 NV_ENTRY int32_t ZelDLOpenVersion(void) {
   return plat::guardedEntry<int32_t>(0, [&]() -> int32_t {
-    zelmain::CZelVersionDlg d;
-    d.DoModal();
+    zelmain::MakeVersionDialog()->DoModal();
     return 0;
   });
 }

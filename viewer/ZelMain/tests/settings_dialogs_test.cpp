@@ -244,9 +244,9 @@ TEST_F(SettingsDialogs, VersionTextsComeFromTheCfgFile) {
   zelmaintest::DialogCfg own(path);
   script::Script s;
   s.dialog("About", [&](script::DialogDriver& dd) {
-    EXPECT_EQ(dd.text(zelmain::CZelVersionDlg::IdTop), "Viewer  2.1\n\n(C) Us");
+    EXPECT_EQ(dd.text(zelmain::kVersionTop), "Viewer  2.1\n\n(C) Us");
     // Missing keys leave empty lines; the line breaks stay.
-    EXPECT_EQ(dd.text(zelmain::CZelVersionDlg::IdInformation), "One\n\nThree\n\n");
+    EXPECT_EQ(dd.text(zelmain::kVersionInformation), "One\n\nThree\n\n");
     dd.click(IDOK);
   });
   EXPECT_EQ(ZelDLOpenVersion(), 0);
