@@ -16,6 +16,11 @@ namespace {
 // nor fetches one unless the status monitor reports it.
 constexpr uint32_t kSendPollSeconds = 5;
 constexpr uint32_t kReceivePollSeconds = 30;
+// The port controller tells the user of a received fax (the notice box,
+// whose OK opens the receive journal) and hands a received scan on.  Off
+// (the built-in value), a fax arrives unannounced and a scan from the
+// device link reaches no program at all.
+constexpr uint32_t kReceiveNotice = 1;
 
 constexpr const char* kProductKey = "SOFTWARE\\RQTN\\Norvalent-QLS";
 
@@ -40,11 +45,12 @@ bool installDeviceStack(const Options& options, Installation& out) {
   if (!machineKey(out.mfpSubkey, mfpKey, out) || !machineKey(kProductKey, product, out)) return false;
   chooseDword(mfpKey, "Output Timer", kSendPollSeconds);
   chooseDword(mfpKey, "Receive Timer", kReceivePollSeconds);
+  chooseDword(mfpKey, "Receive Notice", kReceiveNotice);
   // In its Windows form: the firmware wizard joins "\\Porter.exe" to it.
   product.setString("COMREDIRECTOR", "C:\\Norvalent\\Program");
   out.report.push_back("Device stack: port " + options.portName + ", send poll every " +
                        std::to_string(kSendPollSeconds) + " s, receive poll every " +
-                       std::to_string(kReceivePollSeconds) + " s; In " + out.inFolder + ", Out " + out.outFolder +
+                       std::to_string(kReceivePollSeconds) + " s, received faxes and scans announced; In " + out.inFolder + ", Out " + out.outFolder +
                        ", Scan " + out.scanFolder);
   return true;
 }

@@ -43,7 +43,8 @@ int main(int argc, char** argv) {
                                 suitesetup::installFaxTools, suitesetup::installDocumentManager,
                                 suitesetup::installSettingTools, suitesetup::installScanner,
                                 suitesetup::installGateway, suitesetup::installPortSetup,
-                                suitesetup::installFaxPrinter, suitesetup::installFirmwarePrinter}) {
+                                suitesetup::installFaxPrinter, suitesetup::installFirmwarePrinter,
+                                suitesetup::installLauncher}) {
     const size_t reported = installation.report.size();
     const bool done = step(options, installation);
     for (size_t i = reported; i < installation.report.size(); ++i) std::printf("%s\n", installation.report[i].c_str());

@@ -45,6 +45,7 @@ bool installGateway(const Options&, Installation&);
 bool installPortSetup(const Options&, Installation&);
 bool installFaxPrinter(const Options&, Installation&);
 bool installFirmwarePrinter(const Options&, Installation&);
+bool installLauncher(const Options&, Installation&);
 // True when a CUPS server answers; `server` names it.
 bool cupsReachable(std::string& server);
 

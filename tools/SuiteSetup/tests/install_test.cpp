@@ -92,6 +92,7 @@ TEST_F(InstallTest, AFreshRootGetsWhatEveryProgramReadsAtStart) {
   EXPECT_EQ(number(kFax, "PORTCTRL STARTED START"), 0u);
   EXPECT_NE(number(kMfp, "Output Timer"), 0u);
   EXPECT_NE(number(kMfp, "Receive Timer"), 0u);
+  EXPECT_EQ(number(kMfp, "Receive Notice"), 1u);
   EXPECT_NE(number(kFax, "Update Timer"), 0u);
   EXPECT_EQ(text(kFax, "Viewer"), program("ZelMain"));
   EXPECT_EQ(text("SOFTWARE\\RQTN\\Norvalent-QLS\\Document Manager", "Viewer"), program("ZelMain"));
@@ -124,6 +125,11 @@ TEST_F(InstallTest, ASecondRunChangesNothingAndARunOnAnOlderRootKeepsTheUsersDat
   ASSERT_TRUE(install().ok());
   const auto first = tree();
   ASSERT_TRUE(install().ok());
+  EXPECT_EQ(tree(), first);
+  // The setup launcher's printer entry runs the installer again on this root.
+  const testkit::ToolRun again = testkit::runTool({program("English/VornQLS/Printer/SetupU/Setup.exe")});
+  EXPECT_TRUE(again.ok()) << again.out << again.err;
+  EXPECT_NE(again.out.find("Suite root: " + root()), std::string::npos) << again.out;
   EXPECT_EQ(tree(), first);
 
   // The user's work since: a changed journal, a phone book entry, a document,

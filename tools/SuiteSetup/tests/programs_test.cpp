@@ -16,6 +16,7 @@
 #include <plat/path.h>
 #include <plat/registry.h>
 #include <plat/ui/script_env.h>
+#include <vornaddrbook/VornAddrBook.h>
 
 #include <gtest/gtest.h>
 
@@ -54,6 +55,8 @@ struct Program {
   const char* helpKeys = nullptr;
   // A program whose first job closes it (exit code 0).
   bool closes = false;
+  // The test's name where a program has two rows; its name otherwise.
+  const char* label = nullptr;
 };
 
 std::ostream& operator<<(std::ostream& out, const Program& p) { return out << p.name; }
@@ -152,11 +155,15 @@ class Suite {
     }
     return id;
   }
-  // Types `text` into the focused box of the window, then presses `keys`.
+  // Types `text` into the focused box of the window, then presses `keys`
+  // as a keyboard does, the window focused: a key sent to the window would
+  // lose its release when its press closes the window (an Enter on OK),
+  // and the program's later keys with it.
   void type(const std::string& window, const std::string& text, std::vector<std::string> keys = {}) const {
     if (!text.empty()) display_.xdotool({"type", "--window", window, text});
     if (keys.empty()) return;
-    keys.insert(keys.begin(), {"key", "--window", window});
+    display_.xdotool({"windowfocus", "--sync", window});
+    keys.insert(keys.begin(), "key");
     display_.xdotool(keys);
   }
   // Clicks at (x, y) of the window.
@@ -366,17 +373,21 @@ bool managerLaunched(const Suite& suite) {
 
 // The journal's first job: the fax the port controller fetched from the
 // device is a row of the receive journal, which opens in the image viewer.
-bool receivedFaxOpened(const Suite& suite) {
+// True once the port controller has fetched the fax that waits in the
+// device; starts it as the fax sender does unless it runs.
+bool heldFaxReceived(const Suite& suite) {
   static testkit::ToolProcess porter;
+  if (plat::message::findWindow("cPorter", nullptr) == 0 && !porter.running())
+    suite.start(porter, suite.folder("Program"), "Porter", {"-n"});
+  return fileText(plat::path::join(suite.folder("Program"), "PtlLog.log")).find("Receive done") != std::string::npos;
+}
+
+bool receivedFaxOpened(const Suite& suite) {
   static bool received = false;
   static std::chrono::steady_clock::time_point asked;
   const auto now = std::chrono::steady_clock::now();
   if (!received) {
-    // The port controller as the fax sender starts it, unless it runs.
-    if (plat::message::findWindow("cPorter", nullptr) == 0 && !porter.running())
-      suite.start(porter, suite.folder("Program"), "Porter", {"-n"});
-    if (fileText(plat::path::join(suite.folder("Program"), "PtlLog.log")).find("Receive done") == std::string::npos)
-      return false;
+    if (!heldFaxReceived(suite)) return false;
     suite.type(suite.focus("Fax Journal"), "", {"ctrl+r"});
     received = true;
     asked = now;
@@ -395,6 +406,123 @@ bool receivedFaxOpened(const Suite& suite) {
   const int viewer = suite.processOfWindow("RCV00001");
   if (viewer > 0) ::kill(viewer, SIGTERM);
   return viewer > 0;
+}
+
+// The receive notice as a user meets it: the port controller, which the
+// installer has announce received faxes, shows the notice for the fax it
+// fetched from the device (a notice started the same way meanwhile only
+// brings that one forward and ends), and its OK opens the receive journal.
+bool faxNoticeAnswered(const Suite& suite) {
+  static bool answered = false;
+  if (!heldFaxReceived(suite)) return false;
+  if (!answered) {
+    if (suite.processOfWindow("^Fax received$") <= 0) return false;
+    // OK, the box's first button, has the focus.
+    suite.type(suite.focus("^Fax received$"), "", {"space"});
+    answered = true;
+  }
+  const int journal = suite.processOfWindow("Fax Journal");
+  if (journal > 0) ::kill(journal, SIGTERM);
+  return journal > 0 && suite.processOfWindow("^Fax received$") == 0;
+}
+
+// The installed launcher's first job: Next on its welcome page, the
+// suite's strip of the menu (where the menus of every country have it),
+// then its installer strip, which starts the installed document manager
+// from the program folder.  Pointer clicks only: the test's Enter on the
+// welcome page reached a later page too, and Enter ends a page.
+bool launcherStartedSuite(const Suite& suite) {
+  static int step = 0, launcher = 0;
+  const auto page = [&](const char* title) { return suite.processOfWindow(title) > 0 ? suite.focus(title) : ""; };
+  std::string window;
+  if (step == 0 && !(window = page("^Welcome$")).empty()) {
+    launcher = suite.processOfWindow("^Welcome$");
+    // Next, at the page's lower right.
+    const std::string size = suite.display().xdotool({"getwindowgeometry", "--shell", window}).out;
+    const int width = std::atoi(size.substr(size.find("WIDTH=") + 6).c_str());
+    const int height = std::atoi(size.substr(size.find("HEIGHT=") + 7).c_str());
+    suite.click(window, width - 40, height - 14);
+    ++step;
+  } else if (step == 1 && !(window = page("^Menu$")).empty()) {
+    suite.click(window, 200, 72);
+    ++step;
+  } else if (step == 2 && !(window = page("^Norvalent-QLS$")).empty()) {
+    suite.click(window, 200, 235);
+    ++step;
+  }
+  const int documents = suite.processOfWindow("Digital Paperdesk");
+  if (step < 3 || documents <= 0 || documents == launcher) return false;
+  // Started by the launcher, from the program folder.
+  const std::string process = "/proc/" + std::to_string(documents);
+  const std::string stat = fileText(process + "/stat");
+  const bool started = std::atoi(stat.substr(stat.rfind(')') + 4).c_str()) == launcher &&
+                       fileText(process + "/cmdline").starts_with(suite.folder("Program/Paperdesk"));
+  ::kill(documents, SIGTERM);
+  return started;
+}
+
+// The address-book manager's first job: a new book, a fax entry added to
+// it through the list's pop-up menu and saved, and the entry read back from
+// the book by the address-book library that the send client reads with.
+bool bookEntrySaved(const Suite& suite) {
+  static int step = 0;
+  static std::chrono::steady_clock::time_point asked;
+  const auto now = std::chrono::steady_clock::now();
+  const std::string book = suite.at("Clients.tfb");
+  // Found without focusing it: a focus change closes an open pop-up menu.
+  std::string manager = suite.display().xdotool({"search", "--onlyvisible", "--name", "Address Book Manager"}).out;
+  manager = manager.substr(0, manager.find('\n'));
+  if (step == 0 && !manager.empty()) {
+    suite.type(suite.focus("Address Book Manager"), "", {"ctrl+n"});
+    ++step;
+  } else if (step == 1 || step == 2) {
+    const std::string chooser = suite.focus("^Create New Telvora Address Book$");
+    if (step == 1 && !chooser.empty()) {
+      suite.type(chooser, book);
+      ++step;
+    }
+    // Enter again while the chooser stays: the first may close its completion list.
+    if (!chooser.empty() && now - asked > 1s) {
+      suite.type(chooser, "", {"Return"});
+      asked = now;
+    }
+    if (step == 2 && chooser.empty() && suite.processOfWindow("Clients.tfb") > 0) ++step;
+  } else if (step == 3) {
+    // The list's pop-up menu: Add Entry, then its Fax Address.
+    suite.display().xdotool({"mousemove", "--sync", "--window", manager, "200", "200", "click", "3"});
+    suite.display().xdotool({"key", "--delay", "300", "Down", "Right"});
+    asked = now;
+    ++step;
+  } else if (step == 4 && now - asked > 700ms) {
+    suite.display().xdotool({"key", "Return"});
+    asked = now;
+    ++step;
+  } else if (step == 5) {
+    const std::string entry = suite.focus("^New Telvora Address Book Recipient$");
+    if (entry.empty()) {
+      // The menu missed a key: closed and asked again.
+      if (now - asked > 5s) {
+        suite.display().xdotool({"key", "Escape", "Escape"});
+        step = 3;
+      }
+      return false;
+    }
+    // Alias; the fax machine's country code, area code and local number.
+    suite.type(entry, "Dana Quill", {"Tab", "Tab"});
+    suite.type(entry, "1", {"Tab"});
+    suite.type(entry, "555", {"Tab"});
+    suite.type(entry, "0123456", {"Return"});
+    ++step;
+  } else if (step == 6 && suite.processOfWindow("^New Telvora Address Book Recipient$") == 0) {
+    suite.type(suite.focus("Address Book Manager"), "", {"ctrl+s"});
+    ++step;
+  }
+  if (step < 7 || !std::filesystem::exists(book) || std::filesystem::file_size(book) < 8 + 508) return false;
+  CVornAddrArray entries;
+  G3ADDR fax;
+  return CVornAddrBook::ReadVornAddrBookFile(book.c_str(), entries) == 1 && entries.size() == 1 &&
+         entries[0].GetG3Addr(fax) == 1 && fax.alias == "Dana Quill" && fax.countryCode == "1" &&
+         fax.areaCode == "555" && fax.localPhone == "0123456";
 }
 
 // The status monitor's first job: the device's status asked through the
@@ -511,6 +639,8 @@ bool entrySaved(const Suite& suite) {
 const Program kPrograms[] = {
     {"Dispatcher", "Program", {}, "Fax Sender", portControllerStarted, nullptr, false, "alt+h Return"},
     {"Logbook", "Program", {}, "Fax Journal", receivedFaxOpened, nullptr, false, "alt+h Return"},
+    // After the journal's row, whose port controller fetched the held fax.
+    {"Herald", "Program", {}, "", faxNoticeAnswered, nullptr, false, nullptr, true, "HeraldNotice"},
     {"Phonebook", "Program", {}, "Phone Book", entrySaved, nullptr, false, "F1"},
     // The editor opens the installed first cover sheet it is given.
     {"Coverlet", "Program", {"Quick.psf"}, "Cover Sheet Editor Quick.psf", nullptr, nullptr, false, "F1"},
@@ -528,8 +658,10 @@ const Program kPrograms[] = {
     {"Telvora", "Program", {}, "Telvora", nullptr, nullptr, false, "F1"},
     {"GateDesk", "Program", {}, "Gateway Manager", nullptr, nullptr, false, "alt+h Return"},
     {"gatedb", "Program", {}, "", managerLaunched, "DBServer_Class"},
-    {"BookKeeper", "Program", {}, "Address Book", nullptr, nullptr, false, "alt+h Return"},
+    {"BookKeeper", "Program", {}, "Address Book", bookEntrySaved, nullptr, false, "alt+h Return"},
     {"menu", "Program", {}, "Welcome", nullptr, nullptr, false, "F1"},
+    // Its suite strip starts the installed document manager.
+    {"menu", "Program", {}, "", launcherStartedSuite, nullptr, false, nullptr, false, "menuEntry"},
     {"Flasher", "Program", {}, "Firmware", firmwareSent, nullptr, false, "F1"},
     {"PortReg", "Program", {}, "Device Port", portSettingsWritten, nullptr, false, nullptr, true},
     {"PageGlass", "Program", {}, "PAGEGLASS", nullptr, nullptr, false, "alt+h Return"},
@@ -571,6 +703,8 @@ TEST(ServiceRestartTest, TheDataServiceStartsAgainWhileTheSettingEditorsRun) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Installed, ProgramTest, ::testing::ValuesIn(kPrograms),
-                         [](const ::testing::TestParamInfo<Program>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Program>& info) {
+                           return std::string(info.param.label ? info.param.label : info.param.name);
+                         });
 
 }  // namespace

@@ -1,0 +1,67 @@
+// The setup launcher of an installed suite.  Its strips name installers by
+// their places on the setup disc, below its working folder (the program
+// folder); once the suite is installed each of those places starts what
+// its installer installed, from the program folder: the suite software the
+// document manager, the gateway software the gateway manager, the firmware
+// update utility the firmware wizard, and the printer drivers the suite's
+// installer again on this root, which makes the printers once a CUPS
+// server runs.  The Acrobat Reader installer and the documents of the disc
+// are not part of the suite and stay away.
+#include "steps.h"
+
+#include <plat/path.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace suitesetup {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct LauncherEntry {
+  const char* place;    // below the launcher's folder, as the launcher names it
+  const char* program;  // in the program folder
+  bool thisRoot;        // started with this root and port
+};
+
+constexpr LauncherEntry kEntries[] = {
+    {"English/VornQLS/Setup/setup.exe", "Paperdesk", false},
+    {"English/VornQLS/Printer/SetupU/Setup.exe", "SuiteSetup", true},
+    {"English/VornQLS/Printer/SetupB/Setup.exe", "SuiteSetup", true},
+    {"English/Fax/AU/Fax Gateway/Setup.exe", "GateDesk", false},
+    {"English/Firmware/Setup/setup.exe", "Flasher", false},
+};
+
+// `text` as one word of a shell command.
+std::string shellWord(const std::string& text) {
+  std::string q = "'";
+  for (char c : text) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+}  // namespace
+
+bool installLauncher(const Options& options, Installation& out) {
+  for (const LauncherEntry& e : kEntries) {
+    const fs::path place = fs::path(out.programFolder) / e.place;
+    std::error_code ec;
+    fs::create_directories(place.parent_path(), ec);
+    std::string script = "#!/bin/sh\nexec " + shellWord(plat::path::join(out.programFolder, e.program));
+    if (e.thisRoot) script += " --port " + shellWord(options.portName) + " --root " + shellWord(out.root);
+    script += "\n";
+    std::ofstream(place, std::ios::binary | std::ios::trunc) << script;
+    fs::permissions(place, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                               fs::perms::others_read | fs::perms::others_exec, ec);
+    if (!fs::is_regular_file(place) || ec) {
+      out.error = "cannot write the launcher's entry " + place.string();
+      return false;
+    }
+  }
+  out.report.push_back("Launcher: its installer strips start the installed document manager, gateway manager and "
+                       "firmware wizard, and this installer again for the printers");
+  return true;
+}
+
+}  // namespace suitesetup
