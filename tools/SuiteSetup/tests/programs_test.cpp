@@ -413,17 +413,32 @@ bool receivedFaxOpened(const Suite& suite) {
 // fetched from the device (a notice started the same way meanwhile only
 // brings that one forward and ends), and its OK opens the receive journal.
 bool faxNoticeAnswered(const Suite& suite) {
-  static bool answered = false;
+  static bool fromPorter = false, journalShown = false;
+  static std::chrono::steady_clock::time_point answered;
+  const auto now = std::chrono::steady_clock::now();
   if (!heldFaxReceived(suite)) return false;
-  if (!answered) {
-    if (suite.processOfWindow("^Fax received$") <= 0) return false;
+  // The notices: the port controller's, and this test's own while that
+  // one was still starting.  Not in the started program's window list.
+  std::istringstream notices(suite.display().xdotool({"search", "--onlyvisible", "--name", "^Fax received$"}).out);
+  bool anyNotice = false;
+  for (std::string notice; std::getline(notices, notice);) {
+    anyNotice = true;
+    const int pid = std::atoi(suite.display().xdotool({"getwindowpid", notice}).out.c_str());
+    const std::string stat = fileText("/proc/" + std::to_string(pid) + "/stat");
+    const int parent = std::atoi(stat.substr(stat.rfind(')') + 4).c_str());
+    if (fileText("/proc/" + std::to_string(parent) + "/comm") == "Porter\n") fromPorter = true;
     // OK, the box's first button, has the focus.
-    suite.type(suite.focus("^Fax received$"), "", {"space"});
-    answered = true;
+    if (now - answered > 1s) {
+      suite.type(notice, "", {"space"});
+      answered = now;
+    }
   }
   const int journal = suite.processOfWindow("Fax Journal");
-  if (journal > 0) ::kill(journal, SIGTERM);
-  return journal > 0 && suite.processOfWindow("^Fax received$") == 0;
+  if (journal > 0) {
+    journalShown = true;
+    ::kill(journal, SIGTERM);
+  }
+  return fromPorter && journalShown && !anyNotice;
 }
 
 // The installed launcher's first job: Next on its welcome page, the
@@ -433,9 +448,11 @@ bool faxNoticeAnswered(const Suite& suite) {
 // welcome page reached a later page too, and Enter ends a page.
 bool launcherStartedSuite(const Suite& suite) {
   static int step = 0, launcher = 0;
-  const auto page = [&](const char* title) { return suite.processOfWindow(title) > 0 ? suite.focus(title) : ""; };
+  const auto page = [&](const std::string& title) {
+    return suite.processOfWindow("^" + title + "$") > 0 ? suite.focus(title) : "";
+  };
   std::string window;
-  if (step == 0 && !(window = page("^Welcome$")).empty()) {
+  if (step == 0 && !(window = page("Welcome")).empty()) {
     launcher = suite.processOfWindow("^Welcome$");
     // Next, at the page's lower right.
     const std::string size = suite.display().xdotool({"getwindowgeometry", "--shell", window}).out;
@@ -443,10 +460,10 @@ bool launcherStartedSuite(const Suite& suite) {
     const int height = std::atoi(size.substr(size.find("HEIGHT=") + 7).c_str());
     suite.click(window, width - 40, height - 14);
     ++step;
-  } else if (step == 1 && !(window = page("^Menu$")).empty()) {
+  } else if (step == 1 && !(window = page("Menu")).empty()) {
     suite.click(window, 200, 72);
     ++step;
-  } else if (step == 2 && !(window = page("^Norvalent-QLS$")).empty()) {
+  } else if (step == 2 && !(window = page("Norvalent-QLS")).empty()) {
     suite.click(window, 200, 235);
     ++step;
   }
@@ -476,7 +493,7 @@ bool bookEntrySaved(const Suite& suite) {
     suite.type(suite.focus("Address Book Manager"), "", {"ctrl+n"});
     ++step;
   } else if (step == 1 || step == 2) {
-    const std::string chooser = suite.focus("^Create New Telvora Address Book$");
+    const std::string chooser = suite.focus("Create New Telvora Address Book");
     if (step == 1 && !chooser.empty()) {
       suite.type(chooser, book);
       ++step;
@@ -498,7 +515,7 @@ bool bookEntrySaved(const Suite& suite) {
     asked = now;
     ++step;
   } else if (step == 5) {
-    const std::string entry = suite.focus("^New Telvora Address Book Recipient$");
+    const std::string entry = suite.focus("New Telvora Address Book Recipient");
     if (entry.empty()) {
       // The menu missed a key: closed and asked again.
       if (now - asked > 5s) {
@@ -523,6 +540,35 @@ bool bookEntrySaved(const Suite& suite) {
   return CVornAddrBook::ReadVornAddrBookFile(book.c_str(), entries) == 1 && entries.size() == 1 &&
          entries[0].GetG3Addr(fax) == 1 && fax.alias == "Dana Quill" && fax.countryCode == "1" &&
          fax.areaCode == "555" && fax.localPhone == "0123456";
+}
+
+// The scan panel's first job in the stand-alone scanner: Enter on the panel
+// is its Scan, whose save dialog takes the file; the page the device drew
+// is a TIFF file there.
+bool panelScanSaved(const Suite& suite) {
+  static int step = 0;
+  static std::chrono::steady_clock::time_point asked;
+  const auto now = std::chrono::steady_clock::now();
+  const std::string file = suite.at("Scans/Panel.tif");
+  if (step == 0) {
+    suite.type(suite.focus("QLS Scanner"), "", {"Return"});
+    asked = now;
+    ++step;
+  } else if (step == 1 || step == 2) {
+    const std::string save = suite.focus("Save As");
+    if (step == 1 && !save.empty()) {
+      suite.type(save, file);
+      ++step;
+    }
+    // Enter again while the dialog stays: the first may close its completion list.
+    if (step == 2 && !save.empty() && now - asked > 1s) {
+      suite.type(save, "", {"Return"});
+      asked = now;
+    }
+  }
+  // Done once the panel's progress window has gone.
+  const std::string bytes = fileText(file);
+  return (bytes.starts_with("II*") || bytes.starts_with("MM")) && suite.processOfWindow("^Scanning") == 0;
 }
 
 // The status monitor's first job: the device's status asked through the
@@ -653,7 +699,7 @@ const Program kPrograms[] = {
     {"Prefs", "Program", {"Norvalent MFP"}, "Norvalent MFP - Device Settings", nullptr, nullptr, false, "F1"},
     {"Dialbook", "Program", {"Norvalent MFP"}, "Norvalent MFP - Device Address Book", nullptr, nullptr, false, "F1"},
     {"Sentinel", "Program", {"Norvalent MFP"}, "", statusAsked},
-    {"ScanHost", "Program", {}, "QLS Scanner", nullptr, nullptr, false, "alt+h Return"},
+    {"ScanHost", "Program", {}, "QLS Scanner", panelScanSaved, nullptr, false, "alt+h Return"},
     {"Scanlet", "Program", {"0", "0", "{root}/Scans/", "", "SCAN___TWAIN"}, "", pageScanned, nullptr, true},
     {"Telvora", "Program", {}, "Telvora", nullptr, nullptr, false, "F1"},
     {"GateDesk", "Program", {}, "Gateway Manager", nullptr, nullptr, false, "alt+h Return"},
