@@ -297,30 +297,37 @@ Result Key::queryMultiString(std::string_view name, std::vector<std::string>& ou
 }
 
 Result Key::set(std::string_view name, const Value& v) const {
+  return setValues({{std::string(name), v}});
+}
+
+Result Key::setValues(const std::vector<std::pair<std::string, Value>>& values) const {
   if (!valid_) return Result::KeyMissing;
   Session s;
   if (!s.db()) return Result::StoreError;
   db::Transaction tx(*s.db());
   if (!tx.ok()) return Result::StoreError;
   if (!keyExists(s.db(), hive_, path_)) return Result::KeyMissing;
-  if (!ran(s.db(),
-           "INSERT INTO vals(hive, path, name, type, data, pathkey, namekey) VALUES(?1,?2,?3,?4,?5,nvfold(?2),nvfold(?3)) "
-           "ON CONFLICT(hive, pathkey, namekey) DO UPDATE SET type=excluded.type, data=excluded.data",
-           {hiveValue(hive_), path_, name, static_cast<int64_t>(v.type), db::Blob(v.data)}) ||
-      tx.commit() != db::Result::Ok)
-    return Result::StoreError;
-  return Result::Ok;
+  for (const auto& [name, v] : values) {
+    if (!ran(s.db(),
+             "INSERT INTO vals(hive, path, name, type, data, pathkey, namekey) VALUES(?1,?2,?3,?4,?5,nvfold(?2),nvfold(?3)) "
+             "ON CONFLICT(hive, pathkey, namekey) DO UPDATE SET type=excluded.type, data=excluded.data",
+             {hiveValue(hive_), path_, name, static_cast<int64_t>(v.type), db::Blob(v.data)}))
+      return Result::StoreError;
+  }
+  return tx.commit() == db::Result::Ok ? Result::Ok : Result::StoreError;
 }
 
 Result Key::setString(std::string_view name, std::string_view v) const {
   return set(name, Value{Type::String, std::vector<uint8_t>(v.begin(), v.end())});
 }
 
-Result Key::setDword(std::string_view name, uint32_t v) const {
+Value dwordValue(uint32_t v) {
   Value value{Type::Dword, std::vector<uint8_t>(4)};
   bytes::putLe32(value.data.data(), v);
-  return set(name, value);
+  return value;
 }
+
+Result Key::setDword(std::string_view name, uint32_t v) const { return set(name, dwordValue(v)); }
 
 Result Key::setBinary(std::string_view name, const void* data, size_t size) const {
   auto* p = static_cast<const uint8_t*>(data);

@@ -59,6 +59,25 @@ TEST_F(RegistryTest, ValuesOfEveryTypeRoundTrip) {
   EXPECT_EQ(d, 5u);
 }
 
+TEST_F(RegistryTest, SeveralValuesAreWrittenInOneCall) {
+  Key k;
+  ASSERT_EQ(Key::create(Hive::LocalMachine, "SOFTWARE\\Test\\Bar", k), Result::Ok);
+  ASSERT_EQ(k.setString("Count", "old"), Result::Ok);
+  ASSERT_EQ(k.setValues({{"count", plat::registry::dwordValue(2)}, {"Handle 1", plat::registry::dwordValue(0x1234)}}),
+            Result::Ok);
+  uint32_t d = 0;
+  EXPECT_EQ(k.queryDword("Count", d), Result::Ok);  // replaced, type and data
+  EXPECT_EQ(d, 2u);
+  EXPECT_EQ(k.queryDword("HANDLE 1", d), Result::Ok);
+  EXPECT_EQ(d, 0x1234u);
+
+  Key parent;
+  ASSERT_EQ(Key::open(Hive::LocalMachine, "SOFTWARE\\Test", parent), Result::Ok);
+  ASSERT_EQ(parent.deleteTree("Bar"), Result::Ok);
+  EXPECT_EQ(k.setValues({{"Count", plat::registry::dwordValue(3)}}), Result::KeyMissing);
+  EXPECT_EQ(Key::open(Hive::LocalMachine, "SOFTWARE\\Test\\Bar", k), Result::KeyMissing);
+}
+
 TEST_F(RegistryTest, EnumeratesAndDeletes) {
   Key root, k;
   ASSERT_EQ(Key::create(Hive::LocalMachine, "SOFTWARE\\Enum", root), Result::Ok);

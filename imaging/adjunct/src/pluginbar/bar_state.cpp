@@ -202,9 +202,10 @@ void RegisterRunningPluginBar(BarState& bar) {
     if (key.queryDword(indexedValueName(running::kHandle, slot), v) != reg::Result::Ok) break;
   }
   if (reg::Key::create(bar.place.hive, bar.place.key, key) != reg::Result::Ok) return;
-  key.setDword(running::kCount, count + 1);
-  key.setDword(indexedValueName(running::kHandle, slot), bar.barWnd);
-  key.setDword(indexedValueName(running::kMessage, slot), bar.baseMsg);
+  // One commit for the three values.
+  key.setValues({{running::kCount, reg::dwordValue(count + 1)},
+                 {indexedValueName(running::kHandle, slot), reg::dwordValue(bar.barWnd)},
+                 {indexedValueName(running::kMessage, slot), reg::dwordValue(bar.baseMsg)}});
   bar.ownSlot = slot;
 }
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace plat::registry {
@@ -38,6 +39,9 @@ struct Value {
   Type type = Type::None;
   std::vector<uint8_t> data;  // strings as UTF-8 without a terminator
 };
+
+// A REG_DWORD value.
+PLAT_EXPORT Value dwordValue(uint32_t v);
 
 struct ValueInfo {
   std::string name;
@@ -74,6 +78,9 @@ class PLAT_EXPORT Key {
   Result setDword(std::string_view name, uint32_t v) const;
   Result setBinary(std::string_view name, const void* data, size_t size) const;
   Result setMultiString(std::string_view name, const std::vector<std::string>& v) const;
+  // Several values in one transaction (one commit to disk): all are
+  // written or none.
+  Result setValues(const std::vector<std::pair<std::string, Value>>& values) const;
 
   Result deleteValue(std::string_view name) const;
   // Deletes a subkey that has no subkeys of its own (with its values).
