@@ -5,7 +5,6 @@
 #include <coverlet/designer/date_format_dialog.h>
 #include <coverlet/designer/group_dialogs.h>
 #include <coverlet/designer/line_style_dialog.h>
-#include <coverlet/designer/preview_window.h>
 #include <coverlet/designer/register_dialog.h>
 #include <coverlet/designer/sheet_dialogs.h>
 #include <coverlet/designer/startup.h>
@@ -215,6 +214,14 @@ struct SendPanelRun {
   std::unique_ptr<dispatcher::SendPanel> panel;
 };
 
+const Listed kDispatcherOptions{"Dispatcher/Send options", suite::Walks{[](const suite::Check& check) {
+  SendPanelRun run;
+  if (!run.panel) return;
+  dispatcher::OptionPanel& options = run.panel->optionPanel();
+  options.show();
+  walkTabs(options, check);
+  options.close();
+}}};
 const Listed kDispatcherPreview{"Dispatcher/Preview", suite::Walks{[](const suite::Check& check) {
   SendPanelRun run;
   if (!run.panel) return;

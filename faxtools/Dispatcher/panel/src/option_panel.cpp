@@ -49,7 +49,8 @@ OptionPanel::OptionPanel(Startup& startup, SendPanel& sendPanel)
   command2_[2]->setEnabled(false);
   tabChosen(0);
   setFolderButtons(false);
-  setFixedSize(sizeHint());
+  // As large as its controls need in the font in use, and no larger.
+  layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 void OptionPanel::buildWindow() {
