@@ -99,7 +99,7 @@ void printPages(benchmark::State& state, bool colour, uint8_t nUp) {
   p.pEntries = entries.data();
   p.dwEntryTotal = s;
   p.dwNumReqPgs.store(s);
-  p.hPrnDC = std::move(dc);
+  p.hPrnDC.reset(dc.release());
   p.hPrnDC->startDoc({"bench", "", ""});
   const II_PGIMGINFO* img = ap::checkedPageImage(&page->PgImg);
   for (auto _ : state) {

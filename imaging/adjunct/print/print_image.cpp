@@ -98,18 +98,18 @@ int32_t PrintRtnPageImagePrintStart(uint32_t i) {
     uint16_t paper = mode.paperId;
     int16_t orientation = mode.orientation;
     if (!PrintRtnGetPaperOfPage(i, paper, orientation)) return 0;
-    plat::spool::DevSettings sheet = p.hPrnDC->settings();
+    plat::spool::DevSettings sheet = spooler::settings(*p.hPrnDC);
     sheet.paperId = paper;
     if (paper == plat::spool::kPaperUser) {
       sheet.paperWidth = mode.paperWidth;
       sheet.paperLength = mode.paperLength;
     }
     sheet.orientation = orientation;
-    p.hPrnDC->reset(sheet);
+    spooler::reset(*p.hPrnDC, sheet);
   }
   imageLog(fn, s == 1 ? "1 up print." : s == 2 ? "2 up print." : "4 up print.");
   imageLog(fn, "Start page.");
-  if (p.hPrnDC->startPage() != plat::spool::error::Ok) return 0;
+  if (spooler::startPage(*p.hPrnDC) != plat::spool::error::Ok) return 0;
   imageLog(fn, "End.");
   return 1;
 }
@@ -127,7 +127,7 @@ int32_t PrintRtnPageImagePrintEnd(uint32_t i) {
   }
   if (p.bRequest.load(std::memory_order_acquire) != kRequestAbort) setPrintIcon(3);
   imageLog(fn, "End page.");
-  if (p.hPrnDC->endPage() != plat::spool::error::Ok) {
+  if (spooler::endPage(*p.hPrnDC) != plat::spool::error::Ok) {
     imageLog(fn, "Failure end page.");
     return 0;
   }

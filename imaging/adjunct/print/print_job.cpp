@@ -81,11 +81,11 @@ bool startWorker(const char* fn, uint32_t numPages) {
 
 // Starts the spooler document on the printer context and the job; false
 // after asking the worker to abort (it frees the table and the context).
-bool startDocument(const char* fn, std::unique_ptr<plat::spool::PrinterDC> dc) {
+bool startDocument(const char* fn, spooler::Dc dc) {
   PrnJobInfo& p = prPgPrnInfo();
   if (dc) {
     jobLog(fn, "Start doc.");
-    if (dc->startDoc({p.strDocName, "", ""}) == plat::spool::error::Ok) {
+    if (spooler::startDoc(*dc, {p.strDocName, "", ""}) == plat::spool::error::Ok) {
       p.hPrnDC = std::move(dc);
       p.bRequest.store(kRequestStart, std::memory_order_release);
       if (waitForStatus(fn, kThreadRunning, "Waiting for print job start. (500msec)")) {
@@ -105,9 +105,9 @@ bool startDocument(const char* fn, std::unique_ptr<plat::spool::PrinterDC> dc) {
   return false;
 }
 
-std::unique_ptr<plat::spool::PrinterDC> createDc(const std::string& printer, const plat::spool::DevSettings* mode) {
-  std::unique_ptr<plat::spool::PrinterDC> dc;
-  if (plat::spool::PrinterDC::create(printer, mode, dc) != plat::spool::error::Ok) return nullptr;
+spooler::Dc createDc(const std::string& printer, const plat::spool::DevSettings* mode) {
+  spooler::Dc dc;
+  if (spooler::createDc(printer, mode, dc) != plat::spool::error::Ok) return nullptr;
   return dc;
 }
 
@@ -215,11 +215,11 @@ int32_t pagePrint(uint8_t jobFlag, uint8_t docFlag, const char* prefix, const ch
     setDocName(prefix, title);
     jobLog(fn, "dwNumPgs = " + std::to_string(numPages) + " wCopies = " + std::to_string(p.wCopies));
     if (!startWorker(fn, numPages)) return 0;
-    std::unique_ptr<plat::spool::PrinterDC> dc;
+    spooler::Dc dc;
     if (p.bDesignated) {
       jobLog(fn, "Create printer device context. [" + p.strPrnName + "]");
       plat::spool::DevSettings mode;
-      if (plat::spool::documentProperties(p.strPrnName, mode) == plat::spool::error::Ok) dc = createDc(p.strPrnName, &mode);
+      if (spooler::documentProperties(p.strPrnName, mode) == plat::spool::error::Ok) dc = createDc(p.strPrnName, &mode);
     } else {
       jobLog(fn, "Create printer device context. [" + p.hDevNames->device + "]");
       p.jobDevMode = *p.hDevMode;
@@ -259,10 +259,10 @@ int32_t designatedPrint(const char* printer, const char* driver, const plat::spo
     jobLog(fn, "dwNumPgs = " + std::to_string(numPages) + " wCopies = " + std::to_string(p.wCopies));
     if (!startWorker(fn, numPages)) return 0;
     plat::spool::DevSettings mode;
-    std::unique_ptr<plat::spool::PrinterDC> dc;
+    spooler::Dc dc;
     jobLog(fn, "Create printer device context. [" + p.strPrnName + "]");
     if (devMode) dc = createDc(p.strPrnName, devMode);
-    else if (plat::spool::documentProperties(p.strPrnName, mode) == plat::spool::error::Ok)
+    else if (spooler::documentProperties(p.strPrnName, mode) == plat::spool::error::Ok)
       dc = createDc(p.strPrnName, &mode);
     if (!startDocument(fn, std::move(dc))) return 0;
   }

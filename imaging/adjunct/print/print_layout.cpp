@@ -188,18 +188,18 @@ int32_t PrintRtnGetPrintPageArea(uint32_t entry, PageArea& area) {
   }
   namespace caps = plat::spool::caps;
   const plat::spool::PrinterDC& dc = *p.hPrnDC;
-  DeviceGeometry d{dc.deviceCaps(caps::HorzRes),         dc.deviceCaps(caps::VertRes),
-                   dc.deviceCaps(caps::PhysicalOffsetX), dc.deviceCaps(caps::PhysicalOffsetY),
-                   dc.deviceCaps(caps::LogPixelsX),      dc.deviceCaps(caps::LogPixelsY)};
+  DeviceGeometry d{spooler::deviceCaps(dc, caps::HorzRes),         spooler::deviceCaps(dc, caps::VertRes),
+                   spooler::deviceCaps(dc, caps::PhysicalOffsetX), spooler::deviceCaps(dc, caps::PhysicalOffsetY),
+                   spooler::deviceCaps(dc, caps::LogPixelsX),      spooler::deviceCaps(dc, caps::LogPixelsY)};
   const uint32_t s = pagesPerSheet(p.JobSet.bNUp);
   area = pageAreaOf(d, p.JobSet.bNUp, p.pEntries[entry].dwDocPgIndex % s);
   layoutLog("PrintRtnGetPrintPageArea() : iPgW:" + std::to_string(d.width) + ",iPgH:" + std::to_string(d.height) +
             ",iPgXOff:" + std::to_string(d.offsetX) + ",iPgYOff:" + std::to_string(d.offsetY) +
             ",iPgHRes:" + std::to_string(d.logX) + ",iPgVRes:" + std::to_string(d.logY) +
-            ",iPhysW:" + std::to_string(dc.deviceCaps(caps::PhysicalWidth)) +
-            ",iPhysH:" + std::to_string(dc.deviceCaps(caps::PhysicalHeight)) +
-            ",iScnW:" + std::to_string(dc.deviceCaps(caps::HorzSize)) +
-            ",iScnH:" + std::to_string(dc.deviceCaps(caps::VertSize)));
+            ",iPhysW:" + std::to_string(spooler::deviceCaps(dc, caps::PhysicalWidth)) +
+            ",iPhysH:" + std::to_string(spooler::deviceCaps(dc, caps::PhysicalHeight)) +
+            ",iScnW:" + std::to_string(spooler::deviceCaps(dc, caps::HorzSize)) +
+            ",iScnH:" + std::to_string(spooler::deviceCaps(dc, caps::VertSize)));
   layoutLog("PrintRtnGetPrintPageArea() : End.");
   return 1;
 }
@@ -213,7 +213,7 @@ int32_t PrintRtnStretchDIBCopyToDevice(plat::spool::PrinterDC* dc, int32_t dx, i
             ",iSrcH:" + std::to_string(sh) + ",iDstX:" + std::to_string(dx) + ",iDstY:" + std::to_string(dy) +
             ",iDstW:" + std::to_string(dw) + ",iDstH:" + std::to_string(dh));
   if (!dc) return 0;
-  const uint32_t caps = uint32_t(dc->deviceCaps(plat::spool::caps::RasterCaps));
+  const uint32_t caps = uint32_t(spooler::deviceCaps(*dc, plat::spool::caps::RasterCaps));
   if (!(caps & plat::spool::kRcBitBlt)) {
     deviceLog("Transmissoin bitmap is not supported.");
     return 0;
@@ -246,7 +246,7 @@ int32_t PrintRtnStretchDIBCopyToDevice(plat::spool::PrinterDC* dc, int32_t dx, i
       int set = 0;
       if (m > 0 && n > 0) {
         plat::spool::Dib dib{h, colours, {bandBits(b.o, n), size_t(srcBpl) * n}};
-        set = dc->stretchDIBits(dx, dy + b.k, dw, m, sx, 0, sw, n, dib);
+        set = spooler::stretchDIBits(*dc, dx, dy + b.k, dw, m, sx, 0, sw, n, dib);
         if (set == plat::spool::kGdiError) {
           failed = true;
           break;
@@ -317,7 +317,7 @@ int32_t PrintRtnStretchDIBCopyToDevice(plat::spool::PrinterDC* dc, int32_t dx, i
           break;
         }
         plat::spool::Dib dib{bandHeader(m), colours, band};
-        if (dc->setDIBitsToDevice(dx, dy + b.k, dw, m, 0, 0, 0, uint32_t(m), dib) == plat::spool::kGdiError) {
+        if (spooler::setDIBitsToDevice(*dc, dx, dy + b.k, dw, m, 0, 0, 0, uint32_t(m), dib) == plat::spool::kGdiError) {
           failed = true;
           break;
         }
@@ -338,7 +338,7 @@ int32_t PrintRtnStretchDIBCopyToDevice(plat::spool::PrinterDC* dc, int32_t dx, i
 
   // 3. Device bitmaps through a compatible memory context.
   deviceLog("BitBlt()");
-  auto memory = dc->createCompatibleDC();
+  auto memory = spooler::createCompatibleDC(*dc);
   Bander b(dh, sh, budget, dstBpl);
   std::vector<uint8_t> band;
   while (b.more()) {
@@ -347,17 +347,17 @@ int32_t PrintRtnStretchDIBCopyToDevice(plat::spool::PrinterDC* dc, int32_t dx, i
     if (m > 0 && n > 0) {
       if (!convertBand(b, m, n, band)) break;
       plat::spool::Dib dib{bandHeader(m), colours, band};
-      plat::gfx::Surface bitmap = dc->createDIBitmap(dib);
+      plat::gfx::Surface bitmap = spooler::createDIBitmap(*dc, dib);
       if (!bitmap.valid()) {
         bandLog("Failure CreateDIBitmap()");
         break;
       }
-      memory->select(std::move(bitmap));
-      if (!dc->bitBlt(dx, dy + b.k, dw, m, *memory, 0, 0)) {
+      spooler::select(*memory, std::move(bitmap));
+      if (!spooler::bitBlt(*dc, dx, dy + b.k, dw, m, *memory, 0, 0)) {
         bandLog("Failure BitBlt()");
         break;
       }
-      memory->select(plat::gfx::Surface{});
+      spooler::select(*memory, plat::gfx::Surface{});
     }
     bandLog("BitBlt() -Band- [Set lines = " + std::to_string(b.k + m) + "/" + std::to_string(b.o + n) + "(" +
             std::to_string(m) + "/" + std::to_string(n) + ")]");
@@ -417,7 +417,7 @@ int32_t PrintRtnDrawPageFrame(uint32_t entry) {
   PrnJobInfo& p = prPgPrnInfo();
   PageArea a;
   if (!p.hPrnDC || !PrintRtnGetPrintPageArea(entry, a)) return 0;
-  plat::gfx::DeviceContext* g = p.hPrnDC->gfx();
+  plat::gfx::DeviceContext* g = spooler::gfx(*p.hPrnDC);
   if (!g) return 0;
   const plat::gfx::Pen old = g->setPen(plat::gfx::Pen{plat::gfx::PenStyle::Solid, 1, plat::gfx::kBlack});
   // Each line includes its end point, so that the frame closes.
@@ -444,12 +444,12 @@ int32_t PrintRtnGetPaperOfPageFor(const PrnPageEntry& entry, uint16_t& paperId, 
     orient = plat::spool::kLandscape;
   }
   const std::string printer = p.bDesignated ? p.strPrnName
-                              : p.hPrnDC    ? p.hPrnDC->printer()
+                              : p.hPrnDC    ? spooler::printer(*p.hPrnDC)
                               : p.hDevNames ? p.hDevNames->device
                                             : std::string();
   std::vector<uint16_t> ids;
   std::vector<plat::spool::PaperSize> sizes;
-  if (printer.empty() || plat::spool::devicePapers(printer, ids, sizes) != plat::spool::error::Ok) return 0;
+  if (printer.empty() || spooler::devicePapers(printer, ids, sizes) != plat::spool::error::Ok) return 0;
   int candidate = -1;
   int64_t best = 0;
   for (size_t i = 0; i < ids.size(); ++i) {

@@ -64,7 +64,7 @@ void setPrintIcon(uint8_t status) {
 
 bool currentDevMode(plat::spool::DevSettings& out) {
   PrnJobInfo& p = prPgPrnInfo();
-  if (p.bDesignated) return plat::spool::documentProperties(p.strPrnName, out) == plat::spool::error::Ok;
+  if (p.bDesignated) return spooler::documentProperties(p.strPrnName, out) == plat::spool::error::Ok;
   if (p.hThread.joinable() && std::this_thread::get_id() == p.hThread.get_id()) {
     out = p.jobDevMode;
     return true;
@@ -120,9 +120,9 @@ int32_t PrintRtnGetDefaultPrinter() {
   PrnJobInfo& p = prPgPrnInfo();
   if (p.bDefPrnGot) return 1;
   std::string name;
-  if (plat::spool::getDefaultPrinter(name) != plat::spool::error::Ok) return 0;
+  if (spooler::getDefaultPrinter(name) != plat::spool::error::Ok) return 0;
   auto mode = std::make_unique<plat::spool::DevSettings>();
-  if (plat::spool::documentProperties(name, *mode) != plat::spool::error::Ok) return 0;
+  if (spooler::documentProperties(name, *mode) != plat::spool::error::Ok) return 0;
   p.hDevNames = std::make_unique<DevNames>(DevNames{"WINSPOOL", name, ""});
   p.strDevName = name;
   p.bLandscape = mode->orientation == plat::spool::kLandscape;
@@ -133,7 +133,7 @@ int32_t PrintRtnGetDefaultPrinter() {
 
 int32_t PrintRtnGetPrinterDriverName(const std::string& printer, std::string& driver) {
   std::vector<plat::spool::PrinterInfo> printers;
-  if (plat::spool::enumPrinters(plat::spool::kEnumLocal, 2, printers) != plat::spool::error::Ok) return 0;
+  if (spooler::enumPrinters(plat::spool::kEnumLocal, 2, printers) != plat::spool::error::Ok) return 0;
   for (const auto& info : printers) {
     if (info.name == printer) {
       driver = "WINSPOOL";

@@ -22,6 +22,8 @@
 #include <string>
 #include <thread>
 
+#include "spooler.h"
+
 namespace adjunct::print {
 
 using ::PrnSetInfo;
@@ -67,7 +69,7 @@ struct PrnJobInfo {
   uint32_t dwPluginIndex = 0;
   std::string strPrnName;
   std::string strDrvName;
-  std::unique_ptr<plat::spool::PrinterDC> hPrnDC;
+  adjunct::spooler::Dc hPrnDC;
   // The device settings of the running job, copied at its start: the
   // worker reads these, so that a dialog choosing another printer meanwhile
   // never changes what the worker is reading.

@@ -181,7 +181,7 @@ void PrintRtnPageImagePrintThread() {
       if (p.bThreadStatus.load(std::memory_order_relaxed) == kThreadRunning && local == kLocalWaiting) {
         if (p.hPrnDC) {
           workerLog("End doc.");
-          p.hPrnDC->endDoc();
+          spooler::endDoc(*p.hPrnDC);
         }
         takeRequest(request);
         local = kLocalFinished;
@@ -217,7 +217,7 @@ void PrintRtnPageImagePrintThread() {
 
   if (abort && p.bThreadStatus.load(std::memory_order_relaxed) == kThreadRunning && p.hPrnDC) {
     workerLog("Abortdoc.");
-    p.hPrnDC->abortDoc();
+    spooler::abortDoc(*p.hPrnDC);
   }
   if (p.pEntries) {
     workerLog("Free II_PGINFO structure.");

@@ -223,6 +223,7 @@ TEST_F(DialogTest, AProgramNamesThePlaceAndOkWritesTheCopy) {
 TEST_F(DialogTest, MailAndPrinterTypesTakeTheirNamesAndLeaveThem) {
   adjunct::commSubState().mapiSendDocuments = fakeMapi;
   pb::barState().printers = {true, {"Alpha", "Laser"}, 1};
+  pb::barState().printersListed = true;
   pb::SendingPlaceDialog d(nullptr, pb::PlaceMode::Add, 0);
   click(d.GetDlgItem<QRadioButton>(ctl::kEMail));
   EXPECT_EQ(d.copy().applicationType, pb::kTypeMailProgram);

@@ -174,9 +174,19 @@ int32_t PluginWndInit() {
   // The library's start has read the lists and made the catalogue.
   bar.lists = st.transferLists;
   bar.catalogue = st.catalogue;
-  BuildPrinterList(bar.printers);
+  // The printers are listed when a dialog first needs them (listedPrinters):
+  // listing them loads the printing system, which the first page of the
+  // program that starts the bar need not wait for.
   bar.kindDefaults = readPluginKindDefaults(st.configPath);
   return 1;
+}
+
+const PrinterList& listedPrinters(BarState& bar) {
+  if (!bar.printersListed) {
+    BuildPrinterList(bar.printers);
+    bar.printersListed = true;
+  }
+  return bar.printers;
 }
 
 int32_t PluginWndExit() {

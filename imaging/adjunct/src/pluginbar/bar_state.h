@@ -54,13 +54,18 @@ struct BarState {
   TransferLists lists;
   TransferFormatCatalogue catalogue;
   std::array<PluginKindDefaults, kKindCount> kindDefaults{};
+  // Listed on first use (listedPrinters), as listing them loads the
+  // printing system.
   PrinterList printers;
+  bool printersListed = false;
   LibraryIcons icons;
   // Runs the setup dialog owned by a window: true when it was shown.
   std::function<bool(HWND owner)> runSetupDialog;
 };
 
 BarState& barState();
+// The bar's local printers, listed now unless listed already.
+const PrinterList& listedPrinters(BarState& bar);
 
 // Reads the [Plug-in window] settings of the configuration file.
 PluginWndSettings readPluginWndSettings(const std::string& configPath);

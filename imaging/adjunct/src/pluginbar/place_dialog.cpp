@@ -278,6 +278,7 @@ void SendingPlaceDialog::build() {
 
 void SendingPlaceDialog::placeControls() {
   const BarState& bar = barState();
+  const PrinterList& localPrinters = listedPrinters(barState());
   QFont f = font();
   PlaceLayoutInput in;
   in.m = dialogMetrics(f);
@@ -291,7 +292,7 @@ void SendingPlaceDialog::placeControls() {
   for (int id : kChecks) in.width[id] += std::max(0, mark - 3 * in.m.c);
   in.width[kDetail] = dialogTextWidth(f, detailOpenText_);
   in.width[kDetailCloseText] = dialogTextWidth(f, detailCloseText_);
-  for (const std::string& p : bar.printers.names) in.widestPrinter = std::max(in.widestPrinter, dialogTextWidth(f, p));
+  for (const std::string& p : localPrinters.names) in.widestPrinter = std::max(in.widestPrinter, dialogTextWidth(f, p));
   auto widen = [&](const std::string& s) { in.widestCatalogueName = std::max(in.widestCatalogueName, dialogTextWidth(f, s)); };
   for (const auto& fmt : bar.catalogue.formats) {
     widen(fmt.name);
@@ -500,9 +501,10 @@ void SendingPlaceDialog::setEnabled(std::initializer_list<int> ids, bool on) {
 void SendingPlaceDialog::refresh() {
   refreshing_ = true;
   const BarState& bar = barState();
+  const PrinterList& localPrinters = listedPrinters(barState());
   const PluginWndSettings& s = bar.settings;
   const bool mapiBound = commSubState().mapiSendDocuments != nullptr;
-  const bool printers = s.printerDriver && bar.printers.present && !bar.printers.names.empty();
+  const bool printers = s.printerDriver && localPrinters.present && !localPrinters.names.empty();
   int32_t& type = copy_.applicationType;
   if (!mapiBound && type == kTypeMapiMail) type = kTypeMailProgram;
   const bool printerType = isPrinterType(type);
@@ -515,7 +517,7 @@ void SendingPlaceDialog::refresh() {
       copy_.name = mapiName_;
     } else if (printerType) {
       if (copy_.programFile.empty() && printers) {
-        const std::string& def = bar.printers.names[std::min<size_t>(bar.printers.defaultIndex, bar.printers.names.size() - 1)];
+        const std::string& def = localPrinters.names[std::min<size_t>(localPrinters.defaultIndex, localPrinters.names.size() - 1)];
         if (!def.empty()) copy_.programFile = def;
       }
       copy_.name = copy_.programFile;
@@ -566,11 +568,11 @@ void SendingPlaceDialog::refresh() {
   printerList->clear();
   if (printerType && printers) {
     int selected = -1, defaultAt = -1;
-    for (size_t i = 0; i < bar.printers.names.size(); ++i) {
-      const std::string& p = bar.printers.names[i];
+    for (size_t i = 0; i < localPrinters.names.size(); ++i) {
+      const std::string& p = localPrinters.names[i];
       if (p.empty()) continue;
       if (p == copy_.programFile) selected = printerList->count();
-      if (i == bar.printers.defaultIndex) defaultAt = printerList->count();
+      if (i == localPrinters.defaultIndex) defaultAt = printerList->count();
       printerList->addItem(QString::fromStdString(p));
     }
     printerList->setCurrentIndex(selected >= 0 ? selected : std::max(defaultAt, 0));

@@ -5,6 +5,7 @@
 #include <clocale>
 #include <cstring>
 
+#include "../../print/spooler.h"
 #include "pluginbar/format_catalogue.h"
 
 namespace adjunct::pluginbar {
@@ -12,7 +13,7 @@ namespace adjunct::pluginbar {
 int32_t BuildPrinterList(PrinterList& out) {
   out = PrinterList{};
   std::vector<plat::spool::PrinterInfo> printers;
-  if (plat::spool::enumPrinters(plat::spool::kEnumLocal, 2, printers) != plat::spool::error::Ok || printers.empty()) {
+  if (spooler::enumPrinters(plat::spool::kEnumLocal, 2, printers) != plat::spool::error::Ok || printers.empty()) {
     return 0;
   }
   for (const auto& p : printers) {
@@ -22,7 +23,7 @@ int32_t BuildPrinterList(PrinterList& out) {
   std::stable_sort(out.names.begin(), out.names.end(),
                    [](const std::string& a, const std::string& b) { return std::strcoll(a.c_str(), b.c_str()) < 0; });
   std::string def;
-  if (plat::spool::getDefaultPrinter(def) == plat::spool::error::Ok) {
+  if (spooler::getDefaultPrinter(def) == plat::spool::error::Ok) {
     def = def.substr(0, def.find(','));
     auto at = std::find(out.names.begin(), out.names.end(), def);
     if (at != out.names.end()) out.defaultIndex = uint32_t(at - out.names.begin());
