@@ -12,14 +12,28 @@
 
 #include <fstream>
 #include <sstream>
+#include <string>
 
 namespace devsim {
+
+namespace {
+
+// Whether process `pid` runs the port server.  The id in the demand buffer
+// outlives a server that was killed, and on a busy machine the id soon
+// names another program (a test's X server, say), which must be left alone.
+bool runsPortServer(pid_t pid) {
+  std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+  std::string name;
+  return std::getline(comm, name) && name == "Switchboard";
+}
+
+}  // namespace
 
 void EndPortServer() {
   mfp::SharedBuffer demand;
   if (!mfp::OpenSharedBuffer(mfp::kDemandBufferName, demand)) return;
-  const int32_t server = mfp::LoadWord(demand.data(), mfp::kServerProcessId);
-  if (server > 0) ::kill(static_cast<pid_t>(server), SIGKILL);
+  const auto server = static_cast<pid_t>(mfp::LoadWord(demand.data(), mfp::kServerProcessId));
+  if (server > 0 && runsPortServer(server)) ::kill(server, SIGKILL);
 }
 
 bool DeviceChain::start(const std::string& root, const ChainOptions& options) {
