@@ -23,6 +23,21 @@ std::string makeTemp(const char* prefix) {
 
 int removeEntry(const char* p, const struct stat*, int, struct FTW*) { return ::remove(p); }
 
+// Named objects of the current root live in a runtime folder of their own,
+// which the ipc layer makes on first use, in this process or in a program a
+// test started.  It goes with the root; a test program that does not use the
+// ipc layer itself loads it for this (the programs it started may have).
+void removeRuntimeFolder() {
+  using RemoveFn = void (*)();
+  auto remove = reinterpret_cast<RemoveFn>(::dlsym(RTLD_DEFAULT, "NvIpcRemoveRuntimeFolder"));
+  if (!remove) {
+    if (void* ipc = ::dlopen("PlatIpc.so", RTLD_NOW | RTLD_LOCAL)) {
+      remove = reinterpret_cast<RemoveFn>(::dlsym(ipc, "NvIpcRemoveRuntimeFolder"));
+    }
+  }
+  if (remove) remove();
+}
+
 }  // namespace
 
 void removeTree(const std::string& path) {
@@ -37,11 +52,7 @@ TempRoot::TempRoot() : path_(makeTemp("norvalent-root-")) {
 }
 
 TempRoot::~TempRoot() {
-  // Named objects of this root live in a runtime folder of their own; remove
-  // it too when the process uses the ipc layer.
-  if (auto removeRuntime = reinterpret_cast<void (*)()>(::dlsym(RTLD_DEFAULT, "NvIpcRemoveRuntimeFolder"))) {
-    removeRuntime();
-  }
+  removeRuntimeFolder();
   if (previous_) ::setenv("NORVALENT_ROOT", previous_->c_str(), 1);
   else ::unsetenv("NORVALENT_ROOT");
   // A program started in this process may have made this root's runtime
