@@ -28,6 +28,9 @@ struct Paperdesk {
 };
 paperdesk::CPaperdeskApp& paperdeskApp() {
   static Paperdesk* program = new Paperdesk;  // lives as long as the test program
+  // The document manager's desks of other tests make their own application
+  // current and leave none when they close: this one becomes current again.
+  program->app->makeCurrent();
   return *program->app;
 }
 
