@@ -30,8 +30,11 @@ std::string nextDisplayNumber() {
 
 bool VirtualDisplay::start(const std::string& screen) {
   for (int attempt = 0; attempt < 3; ++attempt) {
-    // -displayfd reports the number once the server takes clients.
-    if (!server_.start({"Xvfb", nextDisplayNumber(), "-displayfd", "1", "-screen", "0", screen, "-nolisten", "tcp"}))
+    // -displayfd reports the number once the server takes clients; -noreset
+    // keeps it taking them when its last client leaves (a reset refuses the
+    // programs that connect meanwhile).
+    if (!server_.start({"Xvfb", nextDisplayNumber(), "-displayfd", "1", "-noreset", "-screen", "0", screen, "-nolisten",
+                        "tcp"}))
       return false;
     const std::optional<std::string> number = server_.readLine(30s);
     if (number && !number->empty()) {
