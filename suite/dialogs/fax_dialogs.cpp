@@ -30,6 +30,7 @@
 #include <testkit/program_folder.h>
 #include <plat/db.h>
 #include <testkit/suite_root.h>
+#include <testkit/tools.h>
 #include <testkit/wait.h>
 
 #include <QApplication>
@@ -208,6 +209,13 @@ struct SendPanelRun {
           return !panel->loadingPanel();
         }, std::chrono::seconds(30)))
       ADD_FAILURE() << "the send panel did not load";
+  }
+  // The port controller the panel started, as the installed settings say,
+  // ends the installed way: left running it would outlive the test program
+  // and hold its output open.
+  ~SendPanelRun() {
+    panel.reset();
+    if (!folder.empty()) testkit::runTool({"sh", "-c", "cd \"$0\" && exec ./Porter -remove", folder});
   }
   std::string folder;
   dispatcher::Startup s;
