@@ -36,9 +36,10 @@ int main(int argc, char** argv) {
     const int32_t lone = 0;
     for (int i = 0; i < n; ++i) {
       const int32_t id = j.create(folder.c_str(), record.c_str(), &lone);
-      if (id < 1 || id > 999 || j.waitReady(folder.c_str(), &id) != 1) {
+      const int32_t ready = id < 1 || id > 999 ? 0 : j.waitReady(folder.c_str(), &id);
+      if (ready != 1) {
         ++failures;
-        std::fprintf(f, "failed %d\n", id);
+        std::fprintf(f, "failed %d ready %d\n", id, ready);
       } else {
         std::fprintf(f, "entered %d\n", id);
       }
