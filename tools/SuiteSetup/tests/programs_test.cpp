@@ -61,8 +61,6 @@ struct Program {
 
 std::ostream& operator<<(std::ostream& out, const Program& p) { return out << p.name; }
 
-// The suite root, its simulated device and the device data service, for
-// every program in turn; and the display the programs show on.
 // Column `n` of a line of a program's window list.
 std::string column(const std::string& line, int n) {
   std::istringstream fields(line);
@@ -79,6 +77,15 @@ std::string fileText(const std::string& path) {
   return text.str();
 }
 
+// The process that started process `pid` (0 when unknown).
+int parentProcess(int pid) {
+  const std::string stat = fileText("/proc/" + std::to_string(pid) + "/stat");
+  const size_t end = stat.rfind(')');
+  return end == std::string::npos ? 0 : std::atoi(stat.c_str() + end + 4);
+}
+
+// The suite root, its simulated device and the device data service, for
+// every program in turn; and the display the programs show on.
 class Suite {
  public:
   static Suite& get() {
@@ -147,13 +154,17 @@ class Suite {
   std::string focus(const std::string& word) const {
     const std::string ids = display_.xdotool({"search", "--onlyvisible", "--name", word}).out;
     const std::string id = ids.substr(0, ids.find('\n'));
-    if (id.empty()) return id;
-    display_.xdotool({"windowfocus", "--sync", id});
-    // Keys go to it once the program holds it active.
-    if (!windowLog_.empty()) {
-      EXPECT_TRUE(testkit::waitUntil([&] { return activeWindow(word); }, 10s)) << word << " did not take the focus";
-    }
+    if (!id.empty()) focusWindow(id, word);
     return id;
+  }
+  // Gives window `id` the keyboard and, when the program keeps a window
+  // list, waits until it holds the window (titled with `title`) active:
+  // keys go to it only then.
+  void focusWindow(const std::string& id, const std::string& title) const {
+    display_.xdotool({"windowfocus", "--sync", id});
+    if (!windowLog_.empty()) {
+      EXPECT_TRUE(testkit::waitUntil([&] { return activeWindow(title); }, 10s)) << title << " did not take the focus";
+    }
   }
   // Types `text` into the focused box of the window, then presses `keys`
   // as a keyboard does, the window focused: a key sent to the window would
@@ -320,10 +331,7 @@ TEST_P(ProgramTest, StartsFromTheInstalledFolderShowsItsMainWindowAndDoesItsFirs
         suite.display().xdotool({"search", "--onlyvisible", "--pid", std::to_string(p.pid()), "--name", program.title}).out;
     ASSERT_FALSE(ids.empty()) << program.name;
     const std::string id = ids.substr(0, ids.find('\n'));
-    // Keys go to the window once the program holds it active.
-    suite.display().xdotool({"windowfocus", "--sync", id});
-    EXPECT_TRUE(testkit::waitUntil([&] { return suite.activeWindow(program.title); }, 10s))
-        << program.name << " did not take the focus: " << fileText(windows);
+    suite.focusWindow(id, program.title);
     // As a person does, each key once the menu the one before opened shows:
     // a key pressed while the program still builds the menu would be lost.
     const auto shownWindows = [&] {
@@ -424,9 +432,7 @@ bool faxNoticeAnswered(const Suite& suite) {
   for (std::string notice; std::getline(notices, notice);) {
     anyNotice = true;
     const int pid = std::atoi(suite.display().xdotool({"getwindowpid", notice}).out.c_str());
-    const std::string stat = fileText("/proc/" + std::to_string(pid) + "/stat");
-    const int parent = std::atoi(stat.substr(stat.rfind(')') + 4).c_str());
-    if (fileText("/proc/" + std::to_string(parent) + "/comm") == "Porter\n") fromPorter = true;
+    if (fileText("/proc/" + std::to_string(parentProcess(pid)) + "/comm") == "Porter\n") fromPorter = true;
     // OK, the box's first button, has the focus.
     if (now - answered > 1s) {
       suite.type(notice, "", {"space"});
@@ -470,10 +476,9 @@ bool launcherStartedSuite(const Suite& suite) {
   const int documents = suite.processOfWindow("Digital Paperdesk");
   if (step < 3 || documents <= 0 || documents == launcher) return false;
   // Started by the launcher, from the program folder.
-  const std::string process = "/proc/" + std::to_string(documents);
-  const std::string stat = fileText(process + "/stat");
-  const bool started = std::atoi(stat.substr(stat.rfind(')') + 4).c_str()) == launcher &&
-                       fileText(process + "/cmdline").starts_with(suite.folder("Program/Paperdesk"));
+  const bool started = parentProcess(documents) == launcher &&
+                       fileText("/proc/" + std::to_string(documents) + "/cmdline")
+                           .starts_with(suite.folder("Program/Paperdesk"));
   ::kill(documents, SIGTERM);
   return started;
 }
