@@ -9,9 +9,8 @@
 #include <cstring>
 #include <memory>
 
-#include <QApplication>
-
 #include <plat/program_options.h>
+#include <plat/ui/application.h>
 #include <plat/ui/message_box.h>
 
 #include "service_host.h"
@@ -48,9 +47,14 @@ int main(int argc, char** argv) {
     std::fputs(text.c_str(), stdout);
     std::fflush(stdout);
   };
-  std::unique_ptr<QApplication> app;
+  // The service itself has no window; its switches answer in boxes when
+  // a desktop is there.
+  std::unique_ptr<plat::ui::Application> app;
   if (argc > 1 && haveDesktop()) {
-    app = std::make_unique<QApplication>(argc, argv);
+    app = std::make_unique<plat::ui::Application>(argc, argv, plat::ui::ProgramInfo{.name = "gatedbsvc"});
+    if (app->start() != plat::ui::Application::Start::First) app.reset();
+  }
+  if (app) {
     ui.box = [](const std::string& text, const std::string& caption, unsigned style) {
       return plat::ui::messageBox(nullptr, text, caption, style);
     };

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 
+#include <plat/ui/application.h>
 #include <plat/ui/window_handle.h>
 
 #include "pages.h"
@@ -17,14 +18,15 @@ constexpr uint32_t kSetupWmCommand = 0x111;
 constexpr uint32_t kBrowseInitialized = 1;
 constexpr uint32_t kBrowseSelectionChanged = 2;
 
-// The setup program may have no Qt application of its own.
+// The setup program may have no Qt application of its own: the library
+// starts one for its pages, kept for the life of the process.
 void ensureApplication() {
   if (QApplication::instance()) return;
   static int argc = 1;
   static char name[] = "VORNINST";
   static char* argv[] = {name, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
-  (void)app;
+  static auto* app = new plat::ui::Application(argc, argv, {.name = "VORNINST"});
+  app->start();
 }
 
 QWidget* ownerOf(uint32_t owner) { return owner ? plat::ui::widgetOf(owner) : nullptr; }

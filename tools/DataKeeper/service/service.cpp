@@ -14,10 +14,9 @@
 #include <plat/profile.h>
 #include <plat/service.h>
 #include <plat/text.h>
+#include <plat/ui/application.h>
 #include <plat/ui/message_box.h>
 #include <plat/ui/script_env.h>
-
-#include <QApplication>
 
 #include <unistd.h>
 
@@ -59,7 +58,11 @@ void Show(const std::string& text, bool quiet, int& argc, char** argv) {
     std::printf("%s\n", text.c_str());
     return;
   }
-  QApplication app(argc, argv);
+  plat::ui::Application app(argc, argv, {.name = "DataKeeper"});
+  if (app.start() != plat::ui::Application::Start::First) {
+    std::printf("%s\n", text.c_str());
+    return;
+  }
   auto answers = plat::ui::script::answersFromEnvironment();
   plat::ui::messageBox(nullptr, text, kBoxCaption,
                        plat::ui::mb::Ok | plat::ui::mb::IconWarning | plat::ui::mb::TopMost);
