@@ -289,3 +289,28 @@ TEST(AboutBox, ShowsTheTextsAndTheIconAndEndsWithOk) {
   EXPECT_LT(plain.GetDlgItem<QWidget>(AboutBox::kFirstTextId)->x(), dlg.GetDlgItem<QWidget>(AboutBox::kFirstTextId)->x());
   plain.EndDialog(IDOK);
 }
+
+TEST(AboutBox, CentredTextsAHiddenLineAndAButtonOfItsOwnBesideOk) {
+  testkit::qtApp();
+  AboutBox box({{1000, "Model"}, {1007, "Kit", true}, {1001, "Version 1.1"}}, QIcon(), 0);
+  int details = 0;
+  box.setCentred(true);
+  box.addButton(1002, "&Detail...", [&] { ++details; });
+  box.Create();
+  auto* model = box.GetDlgItem<QLabel>(1000);
+  auto* version = box.GetDlgItem<QLabel>(1001);
+  EXPECT_TRUE(model->alignment() & Qt::AlignHCenter);
+  EXPECT_FALSE(box.GetDlgItem<QWidget>(1007)->isVisible());
+  EXPECT_LT(version->y() - model->y(), 2 * model->height());  // the hidden line takes no place
+  auto* detail = box.GetDlgItem<QPushButton>(1002);
+  auto* ok = box.GetDlgItem<QPushButton>(IDOK);
+  EXPECT_EQ(detail->y(), ok->y());
+  EXPECT_LT(detail->geometry().right(), ok->x());
+  // The two buttons stand in the middle.
+  EXPECT_NEAR(detail->x() + ok->geometry().right(), box.width(), 4);
+  detail->click();
+  EXPECT_EQ(details, 1);
+  EXPECT_TRUE(box.isVisible());
+  ok->click();
+  EXPECT_EQ(box.GetResult(), IDOK);
+}

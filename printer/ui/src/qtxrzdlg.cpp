@@ -3,6 +3,7 @@
 // file with its version note and last-write time.
 #include <plat/path.h>
 #include <plat/registry.h>
+#include <plat/ui/about_box.h>
 #include <plat/ui/dialog.h>
 #include <plat/ui/message_box.h>
 #include <plat/ui/window_handle.h>
@@ -125,39 +126,36 @@ class CDetailDlg : public plat::ui::Dialog {
   QTreeWidget* driver_;
 };
 
-const plat::ui::DialogTemplate& aboutTemplate() {
-  using namespace plat::ui;
-  static const DialogTemplate t{
-      {"About", 249, 119},
-      {
-          {Ctl::CText, 1000, "MODEL", {7, 10, 235, 10}},
-          {Ctl::CText, 1001, "Version", {7, 24, 235, 8}},
-          {Ctl::CText, IDC_STATIC, "Printer driver for the Norvalent multifunction devices.", {7, 42, 235, 8}},
-          {Ctl::CText, IDC_STATIC, "All rights reserved.", {7, 54, 235, 8}},
-          // This platform counts as the newer system family: the kit lines stay hidden.
-          {Ctl::CText, 1007, "Imaging kit", {7, 68, 235, 8}, ws::Hidden},
-          {Ctl::CText, 1008, "", {7, 78, 235, 8}, ws::Hidden},
-          {Ctl::PushButton, 1002, "&Detail...", {70, 98, 50, 14}},
-          {Ctl::DefPushButton, IDOK, "OK", {129, 98, 50, 14}},
-      }};
-  return t;
-}
-
-class CAboutDlg : public plat::ui::Dialog {
+// The About box: the model name, the version, the maker's notice lines and
+// Detail beside OK.  This platform counts as the newer system family: the
+// imaging kit's lines stay hidden.
+class CAboutDlg : public plat::ui::AboutBox {
  public:
-  CAboutDlg(QWidget* parent, const VersionDialogParams& p) : Dialog(aboutTemplate(), parent), params_(p) {
+  CAboutDlg(QWidget* parent, const VersionDialogParams& p)
+      : AboutBox({{1000, p.modelName ? p.modelName : ""},
+                  {1001, versionText(p)},
+                  {plat::ui::IDC_STATIC, "Printer driver for the Norvalent multifunction devices."},
+                  {plat::ui::IDC_STATIC, "All rights reserved."},
+                  {1007, "Imaging kit", true},
+                  {1008, "", true}},
+                 QIcon(), 0, parent),
+        params_(p) {
     setObjectName("About129");
-    GetDlgItem<QLabel>(1000)->setText(QString::fromLocal8Bit(p.modelName ? p.modelName : ""));
-    char version[40];
-    std::snprintf(version, sizeof version, "Version %u.%u", unsigned(p.major), unsigned(p.minor));
-    SetDlgItemText(1001, version);
-    onClicked(1002, [this] {
+    setCaption("About");
+    setCentred(true);
+    setTextWidth(235);
+    addButton(1002, "&Detail...", [this] {
       CDetailDlg d(this, params_);
       d.DoModal();
     });
   }
 
  private:
+  static std::string versionText(const VersionDialogParams& p) {
+    char version[40];
+    std::snprintf(version, sizeof version, "Version %u.%u", unsigned(p.major), unsigned(p.minor));
+    return version;
+  }
   VersionDialogParams params_;
 };
 
