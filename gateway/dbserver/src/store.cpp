@@ -8,6 +8,7 @@
 #include <memory>
 #include <new>
 
+#include <plat/bytes.h>
 #include <plat/path.h>
 
 namespace gatedb {
@@ -284,8 +285,7 @@ HRESULT CDBServerStore::GetRecordById(const char* ids, uint32_t length, char** o
   size_t idCount = length / sizeof(int32_t);
   for (uint32_t i = 0; i < count; ++i) {
     for (size_t n = 0; n < idCount; ++n) {
-      int32_t id;
-      std::memcpy(&id, ids + n * sizeof(int32_t), sizeof id);
+      const auto id = static_cast<int32_t>(plat::bytes::le32(ids + n * sizeof(int32_t)));
       if (recordAt(all, i)->id == id) {
         listed.push_back(i);
         break;

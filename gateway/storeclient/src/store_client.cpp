@@ -1,6 +1,8 @@
 // The store's operations as requests on one server session.  A reply that
 // breaks off leaves the stream out of step, so the session is then closed
 // and every later operation fails until the next Connect.
+#include <plat/bytes.h>
+
 #include <cstring>
 #include <memory>
 #include <new>
@@ -323,14 +325,15 @@ HRESULT CStoreClient::ClearArray(char* buffer) {
 HRESULT CStoreClient::GetDBVersion(int& version) {
   char header[gatedb::kHeaderSize];
   HRESULT hr = GetHeader(header);
-  if (hr == S_OK) std::memcpy(&version, header + offsetof(gatedb::GatewayDBHeader, version), sizeof version);
+  if (hr == S_OK) version = static_cast<int32_t>(plat::bytes::le32(header + offsetof(gatedb::GatewayDBHeader, version)));
   return hr;
 }
 
 HRESULT CStoreClient::GetRecordCount(int& count) {
   char header[gatedb::kHeaderSize];
   HRESULT hr = GetHeader(header);
-  if (hr == S_OK) std::memcpy(&count, header + offsetof(gatedb::GatewayDBHeader, recordCount), sizeof count);
+  if (hr == S_OK)
+    count = static_cast<int32_t>(plat::bytes::le32(header + offsetof(gatedb::GatewayDBHeader, recordCount)));
   return hr;
 }
 

@@ -5,10 +5,9 @@
 // one.  A list shorter than its count says is refused and left as it is.
 #include <paperdesk/fdr_doc_ctrl.h>
 #include <paperdesk/paperdesk_view.h>
+#include <plat/bytes.h>
 #include <plat/file.h>
 #include <plat/process.h>
-
-#include <cstring>
 
 #include "document_journal.h"
 #include "store_app.h"
@@ -21,21 +20,22 @@ namespace {
 
 // The numbers of a list file's bytes; false when the file is shorter than
 // its count says (or has no count).
+// The list file: a 32-bit count, then that many 32-bit document numbers,
+// little-endian.
 bool parseList(const std::vector<uint8_t>& bytes, std::vector<DocumentNo>& out) {
-  uint32_t n = 0;
-  if (bytes.size() < sizeof n) return false;
-  std::memcpy(&n, bytes.data(), sizeof n);
-  if ((bytes.size() - sizeof n) / sizeof(DocumentNo) < n) return false;
+  if (bytes.size() < 4) return false;
+  const uint32_t n = plat::bytes::le32(bytes.data());
+  if ((bytes.size() - 4) / 4 < n) return false;
   out.resize(n);
-  if (n) std::memcpy(out.data(), bytes.data() + sizeof n, size_t(n) * sizeof(DocumentNo));
+  for (uint32_t i = 0; i < n; ++i) out[i] = plat::bytes::le32(bytes.data() + 4 + size_t(i) * 4);
   return true;
 }
 
 std::vector<uint8_t> listBytes(const std::vector<DocumentNo>& numbers) {
-  const uint32_t n = uint32_t(numbers.size());
-  std::vector<uint8_t> out(sizeof n + numbers.size() * sizeof(DocumentNo));
-  std::memcpy(out.data(), &n, sizeof n);
-  if (n) std::memcpy(out.data() + sizeof n, numbers.data(), numbers.size() * sizeof(DocumentNo));
+  std::vector<uint8_t> out;
+  out.reserve(4 + numbers.size() * 4);
+  plat::bytes::appendLe32(out, uint32_t(numbers.size()));
+  for (const DocumentNo no : numbers) plat::bytes::appendLe32(out, no);
   return out;
 }
 

@@ -1,6 +1,7 @@
 // Message digests: MD5 as RFC 1321 gives it, computed here so that every
 // program linking this library does not load a cryptography library at its
 // start for the one digest a few tools use.
+#include <plat/bytes.h>
 #include <plat/digest.h>
 
 #include <array>
@@ -31,8 +32,7 @@ constexpr uint32_t kSine[64] = {
 void md5Block(std::array<uint32_t, 4>& state, const unsigned char* block) {
   uint32_t m[16];
   for (int i = 0; i < 16; ++i)
-    m[i] = uint32_t(block[4 * i]) | uint32_t(block[4 * i + 1]) << 8 | uint32_t(block[4 * i + 2]) << 16 |
-           uint32_t(block[4 * i + 3]) << 24;
+    m[i] = bytes::le32(block + 4 * i);
   uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
   for (int i = 0; i < 64; ++i) {
     uint32_t f;
@@ -67,7 +67,7 @@ std::string md5Text(std::string_view bytes) {
   tail[rest] = 0x80;
   const size_t tailSize = rest < 56 ? 64 : 128;
   const uint64_t bits = uint64_t(bytes.size()) * 8;
-  for (int i = 0; i < 8; ++i) tail[tailSize - 8 + i] = static_cast<unsigned char>(bits >> (8 * i));
+  ::plat::bytes::putLe64(tail + tailSize - 8, bits);
   for (size_t at = 0; at < tailSize; at += 64) md5Block(state, tail + at);
 
   static constexpr char kHex[] = "0123456789abcdef";
