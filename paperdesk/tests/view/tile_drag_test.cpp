@@ -35,6 +35,8 @@ class TileDrag : public ThreeDocumentsTest {
     ThreeDocumentsTest::SetUp();
     ASSERT_FALSE(HasFatalFailure());
     addDropFolder();
+    // No key held, whatever an earlier test's input left in Qt's modifiers.
+    plat::ui::setKeyboardStateForTesting(plat::ui::KeyboardState{});
   }
   void TearDown() override {
     plat::ui::setKeyboardStateForTesting(std::nullopt);
@@ -174,6 +176,7 @@ TEST_F(TileDrag, OntoAFolderOfTheTreeAMoveAndWithCtrlACopyEachUndone) {
   ASSERT_EQ(undo().operation, paperdesk::UndoCopyToFolder);
   ASSERT_EQ(area().Undo(), 1);
   EXPECT_TRUE(documentsOf(kOther).empty());
+  QTest::keyRelease(areaWindow(), Qt::Key_Control);
 }
 
 // A drop on a tile another computer has open: the grouping passes that
