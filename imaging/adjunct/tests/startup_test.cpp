@@ -1,6 +1,7 @@
 // Start and end through Adjunct.so, loaded by name, binding the real
 // Retouch and the stand-in image file library.
 #include <plat/ui/icons.h>
+#include <testkit/own_process.h>
 #include <testkit/suite_root.h>
 
 #include <QCoreApplication>
@@ -27,7 +28,8 @@ TEST_F(AdjunctLibrary, OneStartPerProcessAndAnEndForIt) {
 }
 
 TEST_F(AdjunctLibrary, AProgramWithoutWindowsGetsNoIcons) {
-  if (QCoreApplication::instance()) GTEST_SKIP() << "this process has a window system";
+  if (!testkit::inOwnProcess()) return;  // an earlier test may have made the Qt application
+  ASSERT_EQ(QCoreApplication::instance(), nullptr);
   size_t before = plat::ui::icons::liveCount();
   start();
   EXPECT_EQ(plat::ui::icons::liveCount(), before);

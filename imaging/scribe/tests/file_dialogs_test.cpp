@@ -13,6 +13,7 @@
 #include <scribe/memblk.h>
 #include <scribe/scribe.h>
 #include <testkit/pages.h>
+#include <testkit/own_process.h>
 #include <testkit/suite_root.h>
 
 #include <QApplication>
@@ -574,7 +575,8 @@ TEST_F(FileDialogs, SaveShowsTheFileDialogAgain) {
 class DialogsWithoutQt : public scribetest::ScribeTest {};
 
 TEST_F(DialogsWithoutQt, FailWithError) {
-  if (QCoreApplication::instance()) GTEST_SKIP() << "a Qt application runs in this process";
+  if (!testkit::inOwnProcess()) return;  // an earlier test may have made the Qt application
+  ASSERT_EQ(QCoreApplication::instance(), nullptr);
   ASSERT_EQ(init(), 1u);
   ScribeOpenDlgParam open{};
   open.dwMaxFiles = 1;

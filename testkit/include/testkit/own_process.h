@@ -1,0 +1,11 @@
+#pragma once
+// A test that needs a process of its own (no Qt application, no library an
+// earlier test of the program loaded): the test program is started again
+// for that test alone, where its checks run.
+namespace testkit {
+
+// True in the started process, where the test goes on; in the test's own
+// process, starts it, checks that it passed and returns false.
+bool inOwnProcess();
+
+}  // namespace testkit
