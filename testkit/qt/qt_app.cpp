@@ -1,8 +1,11 @@
 #include "testkit/qt_app.h"
 
+#include <testkit/wait.h>
+
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QWidget>
+
+#include <functional>
 
 namespace testkit {
 
@@ -15,13 +18,16 @@ QApplication& qtApp() {
 }
 
 bool activeAfterPopups(QWidget& w, int ms) {
-  QElapsedTimer clock;
-  clock.start();
-  while (QApplication::activePopupWidget() && clock.elapsed() < ms)
-    QApplication::processEvents(QEventLoop::AllEvents, 20);
+  const auto bound = std::chrono::milliseconds(ms);
+  const auto served = [](const std::function<bool()>& done) {
+    return [done] {
+      QApplication::processEvents(QEventLoop::AllEvents, 20);
+      return done();
+    };
+  };
+  testkit::waitUntil(served([] { return !QApplication::activePopupWidget(); }), bound);
   w.window()->activateWindow();
-  while (!w.window()->isActiveWindow() && clock.elapsed() < ms)
-    QApplication::processEvents(QEventLoop::AllEvents, 20);
+  testkit::waitUntil(served([&w] { return w.window()->isActiveWindow(); }), bound);
   return !QApplication::activePopupWidget() && w.window()->isActiveWindow();
 }
 

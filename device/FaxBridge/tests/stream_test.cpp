@@ -221,8 +221,9 @@ TEST_F(StreamTest, IdleCloseWaitsForARunningTransfer) {
   // The close came after the transfer ended, and the channel is closed.
   EXPECT_TRUE(closedByTimer());
   // The flag goes first, the device's close follows.
-  for (int i = 0; i < 300 && dev([](devsim::FaxState& s, devsim::AtModem&) { return s.channels[1].open; }); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(testkit::waitUntil([&] {
+    return !dev([](devsim::FaxState& s, devsim::AtModem&) { return s.channels[1].open; });
+  }));
   dev([](devsim::FaxState& s, devsim::AtModem&) {
     EXPECT_TRUE(s.channels[1].closed);
     EXPECT_FALSE(s.channels[1].open);

@@ -4,6 +4,7 @@
 // ready or never is.
 #include <paperdesk/drop_files.h>
 #include <testkit/qt_app.h>
+#include <testkit/wait.h>
 
 #include <QMimeData>
 #include <QUrl>
@@ -123,8 +124,12 @@ struct Target {
     });
     msg::Msg m;
     std::vector<uint64_t> rendered;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!ended && std::chrono::steady_clock::now() < deadline) msg::waitMessage(1000);
+    // Waiting in the queue (which serves what is sent to the window) leaves
+    // the posted notices there to be counted.
+    EXPECT_TRUE(testkit::waitUntil([&] {
+      msg::waitMessage(10);
+      return ended.load();
+    }));
     worker.join();
     while (msg::peekMessage(m, msg::Peek::Remove, window.handle()))
       if (m.message == UM_DRAGOUT_RENDER) rendered.push_back(m.wParam);

@@ -9,6 +9,7 @@
 #include <paperdesk/page_buffers.h>
 #include <plat/message.h>
 #include <testkit/anno_builder.h>
+#include <testkit/message_wait.h>
 
 #include <algorithm>
 #include <chrono>
@@ -140,12 +141,7 @@ struct Search {
     info.cursorMessage = UM_FIND_SET_CURSOR;
     info.running.store(1);
     std::thread thread([this] { FindThreadProc(&info); });
-    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!finished && std::chrono::steady_clock::now() < bound) {
-      plat::message::Msg m;
-      if (plat::message::peekMessage(m, plat::message::Peek::Remove)) plat::message::dispatchMessage(m);
-      else plat::message::waitMessage(100);
-    }
+    testkit::pumpUntil([&] { return finished; }, std::chrono::seconds(60));
     thread.join();
     EXPECT_TRUE(finished);
     for (uint32_t i = 0; i < info.numberOfResults; ++i) {

@@ -325,7 +325,8 @@ TEST_F(FolderTree, ArrangesEachParentsFoldersByNameAndDate) {
   writeRecord(2, 1, 1, "Zed", d + "z");
   writeRecord(3, 1, 1, "apple", d + "a");
   writeRecord(4, 3, 2, "kept", d + "k");
-  // Alpha's record is made a second later than the others.
+  // Alpha's record is made a second later than the others: creation times
+  // count whole seconds and cannot be set, so the test waits one out.
   std::this_thread::sleep_for(std::chrono::milliseconds(1100));
   writeRecord(5, 0, 0, "Alpha", d + "al");
   writeDesktop({1, 2, 3, 4, 5}, 0);

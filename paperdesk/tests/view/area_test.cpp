@@ -172,7 +172,8 @@ TEST_F(ViewTest, TheDragOutWorkerHasTheAreaWriteEachCopyOnceTheListIsPrepared) {
     paperdesk::DragOutRenderThreadProc(&request);
     done = true;
   });
-  // Not prepared yet: the worker keeps probing and nothing is written.
+  // Not prepared yet: over this stretch the worker keeps probing and nothing
+  // is written.
   for (int i = 0; i < 20; ++i) QApplication::processEvents(QEventLoop::AllEvents, 5);
   EXPECT_FALSE(done);
   EXPECT_EQ(paperdesk::clipboardEntries(info)[0].copyMade, 0u);

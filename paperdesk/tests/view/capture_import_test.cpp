@@ -286,10 +286,8 @@ TEST_F(CaptureImport, RecoveryMakesAJobOfAnotherProgramComeBackAsAStartRequest) 
   plat::profile::writeString("Execution", "Finish App Path", (recorder + " /C").c_str(), iniPath().c_str());
   const std::string pdf = makePdf("other.pdf", 2);
   ASSERT_TRUE(testkit::runTool({"lp", "-d", queue_, pdf}).ok());
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(180);
-  while (!fs::exists(args) && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  ASSERT_TRUE(fs::exists(args));
+  ASSERT_TRUE(testkit::waitUntil([&] { return fs::exists(args); }, std::chrono::seconds(180),
+                                 std::chrono::milliseconds(100)));
   std::vector<std::string> argv;
   std::ifstream in(args);
   for (std::string line; std::getline(in, line);) argv.push_back(line);

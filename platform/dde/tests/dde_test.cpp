@@ -5,6 +5,7 @@
 #include <plat/message.h>
 #include <plat/process.h>
 
+#include <testkit/message_wait.h>
 #include <testkit/suite_root.h>
 
 #include <chrono>
@@ -56,18 +57,7 @@ TEST(DdeBlocks, SharedBytesUntilFreed) {
   EXPECT_FALSE(dde::globalRead(h, bytes));
 }
 
-// Pumps this thread's queue until `done` or about five seconds passed.
-template <typename F>
-bool pumpUntil(F done) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    msg::waitMessage(50);
-    msg::Msg m;
-    while (msg::peekMessage(m, msg::Peek::Remove)) msg::dispatchMessage(m);
-  }
-  return true;
-}
+using testkit::pumpUntil;
 
 std::string slurpFile(const std::string& path) {
   std::ifstream in(path);

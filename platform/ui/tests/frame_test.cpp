@@ -11,12 +11,12 @@
 #include <plat/ui/testing.h>
 #include <testkit/fixture.h>
 #include <testkit/qt_app.h>
+#include <testkit/wait.h>
 
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -80,9 +80,10 @@ TEST_F(FrameTest, EverySourceOfACommandReachesTheOneHandler) {
   ASSERT_NE(hwnd, 0u);
   EXPECT_EQ(plat::message::findWindow("SampleFrame", "Sample"), hwnd);
   std::thread([hwnd] { plat::message::postMessage(hwnd, plat::message::WM_COMMAND, SampleFrame::Open, 0); }).join();
-  QElapsedTimer waited;
-  waited.start();
-  while (frame_->done.size() < 5 && waited.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  ASSERT_TRUE(testkit::waitUntil([&] {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    return frame_->done.size() >= 5;
+  }));
   EXPECT_EQ(frame_->done.back(), "open");
 }
 

@@ -13,7 +13,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -92,12 +91,10 @@ class X11Clipboard : public ::testing::Test {
     p.start(CLIP_HELPER, args);
     EXPECT_TRUE(p.waitForStarted(10000));
     if (keep) return {};
-    QElapsedTimer t;
-    t.start();
-    while (p.state() != QProcess::NotRunning && t.elapsed() < 20000) {
+    EXPECT_TRUE(testkit::waitUntil([&] {
       QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-      p.waitForFinished(20);
-    }
+      return p.waitForFinished(20) || p.state() == QProcess::NotRunning;
+    }));
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     return QString::fromUtf8(p.readAllStandardOutput());
   }
@@ -148,11 +145,11 @@ TEST_F(X11Clipboard, AnImageAnotherProgramOffersComesAsADib) {
   helper({"offer", png}, &offerer);
   ASSERT_TRUE(offerer.waitForReadyRead(20000));
   ASSERT_EQ(offerer.readLine().trimmed(), "ready");
-  QElapsedTimer t;
-  t.start();
   std::optional<std::vector<uint8_t>> dib;
-  while (!(dib = plat::ui::clipboard::dib()) && t.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-  ASSERT_TRUE(dib.has_value());
+  ASSERT_TRUE(testkit::waitUntil([&] {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    return (dib = plat::ui::clipboard::dib()).has_value();
+  }));
   EXPECT_EQ(plat::ui::imageFromPackedDib(*dib).convertToFormat(QImage::Format_RGB32), picture());
   offerer.closeWriteChannel();
   EXPECT_TRUE(offerer.waitForFinished(10000));
@@ -177,11 +174,10 @@ TEST(X11Pointer, AConfinedPointerStaysInsideItsWindow) {
   QWidget w;
   w.setGeometry(100, 100, 300, 200);
   w.show();
-  QElapsedTimer t;
-  t.start();
-  while (!(w.windowHandle() && w.windowHandle()->isExposed()) && t.elapsed() < 10000)
+  ASSERT_TRUE(testkit::waitUntil([&] {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  ASSERT_TRUE(w.windowHandle()->isExposed());
+    return w.windowHandle() && w.windowHandle()->isExposed();
+  }));
 
   const QRect free = plat::ui::pointerClip();
   EXPECT_EQ(free, QRect(0, 0, 800, 600));

@@ -8,6 +8,7 @@
 
 #include <plat/bytes.h>
 #include <plat/ipc.h>
+#include <testkit/message_wait.h>
 
 #include <gtest/gtest.h>
 
@@ -59,17 +60,7 @@ class EventWindow {
   msg::Window window_;
 };
 
-// Handles what is sent to this thread's windows until `done` (at most 20 s).
-bool pumpUntil(const std::function<bool()>& done, int ms = 20000) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    msg::waitMessage(10);
-    msg::Msg m;
-    while (msg::peekMessage(m, msg::Peek::Remove)) msg::dispatchMessage(m);
-  }
-  return true;
-}
+using testkit::pumpUntil;
 
 class HostProcessTest : public scanhost::testing::ScanHostTest {
  protected:

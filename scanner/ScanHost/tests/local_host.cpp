@@ -3,6 +3,8 @@
 #include "capabilities.h"
 #include "settings.h"
 
+#include <testkit/message_wait.h>
+
 #include <chrono>
 #include <cstring>
 
@@ -70,14 +72,7 @@ int LocalHost::restore() {
 }
 
 bool LocalHost::pumpUntil(const std::function<bool()>& done, int ms) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    msg::waitMessage(10);
-    msg::Msg m;
-    while (msg::peekMessage(m, msg::Peek::Remove)) msg::dispatchMessage(m);
-  }
-  return true;
+  return testkit::pumpUntil(done, std::chrono::milliseconds(ms));
 }
 
 bool LocalHost::prescan(const std::function<void(E_ManInfo&)>& change) {

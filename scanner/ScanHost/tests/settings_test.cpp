@@ -9,6 +9,7 @@
 #include <plat/file.h>
 #include <plat/ipc.h>
 #include <plat/registry.h>
+#include <testkit/wait.h>
 
 #include <gtest/gtest.h>
 
@@ -235,8 +236,10 @@ TEST_F(SettingsTest, ARealRunKeepsItsSettingsForTheNext) {
     const plat::message::HWND w = window(p.id());
     ASSERT_NE(w, 0u) << traceText();
     plat::message::postMessage(w, DIF_OPENDS, 0, 0);
-    for (int i = 0; i < 2000 && reply.data()[0] != 1; ++i) plat::message::waitMessage(10);
-    ASSERT_EQ(reply.data()[0], 1);
+    ASSERT_TRUE(testkit::waitUntil([&] {
+      plat::message::waitMessage(10);  // serves what the host sends meanwhile
+      return reply.data()[0] == 1;
+    }));
     body(w);
     plat::message::postMessage(w, DIF_CLOSEDS, 0, 0);
     EXPECT_TRUE(ended(p));

@@ -9,6 +9,7 @@
 #include <adjunct/twap.h>
 #include <plat/imagekit.h>
 #include <plat/path.h>
+#include <testkit/message_wait.h>
 
 #include <gtest/gtest.h>
 
@@ -73,13 +74,8 @@ class AdjunctScanTest : public SourceTest {
     initEx(&bound, &info, &texts);
     scan(owner.handle(), 0, &settings);
     // The application's loop: every message to the library first.
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (dib.empty() && std::chrono::steady_clock::now() < until) {
-      msg::waitMessage(100);
-      msg::Msg m;
-      while (msg::peekMessage(m, msg::Peek::Remove))
-        if (procMessage(&m, owner.handle()) == 0) msg::dispatchMessage(m);
-    }
+    testkit::pumpUntil([&] { return !dib.empty(); }, std::chrono::seconds(120),
+                       [&](const msg::Msg& m) { return procMessage(&m, owner.handle()) != 0; });
     // Without its panel the source asks for no close: the application ends
     // the session itself.
     end(owner.handle());
