@@ -6,6 +6,7 @@
 #include <paperdesk/pane_operations.h>
 #include <paperdesk/types.h>
 
+#include <QPointer>
 #include <QWidget>
 
 #include <cstdint>
@@ -93,6 +94,41 @@ class DocumentAreaPane {
 };
 
 #undef PAPERDESK_PANE_OPERATION
+
+// An area with no tiles of its own: its window, a plain widget named
+// "DocumentArea", and each of its own operations answered as by an area
+// with nothing selected (folder and mode changes and version-ups pass, an
+// import makes nothing).  The shell's stand-in and the tests' fact areas
+// stand on it.
+class EmptyAreaPane : public DocumentAreaPane {
+ public:
+  explicit EmptyAreaPane(QWidget* parent) : area_(new QWidget(parent)) { area_->setObjectName("DocumentArea"); }
+  QWidget* widget() override { return area_; }
+  int OpenSelectFolder(int) override { return 1; }
+  int CloseSelectFolder() override { return 1; }
+  int UpdateSelectFolder(int, int) override { return 1; }
+  int SetViewMode(int) override { return 1; }
+  uint32_t GetNumberOfFolderDocumentControls() override { return 0; }
+  DocumentNo GetFirstSelectedDocumentNo() override { return 0; }
+  uint32_t GetSelectedPageCount() override { return 0; }
+  uint32_t GetSelectedDataSize() override { return 0; }
+  int ImportDocumentFromSpecificationFile(const std::string&, int, DocumentNo*, int, int, int) override { return 0; }
+  int AllUnselectionOfFolderDocument(int) override { return 1; }
+  int SelectFolderDocument(DocumentNo) override { return 0; }
+  int CutFolderDocument(DocumentNo) override { return 0; }
+  int UncutFolderDocument(DocumentNo) override { return 0; }
+  int ResumeMovingOfSelectedFolderDocument() override { return 0; }
+  int NotifySelectedDocument(DocumentNo) override { return 0; }
+  int NotifyUnselectedDocument(DocumentNo) override { return 0; }
+  uint32_t GetImageTypesOfADocument(DocumentNo) override { return 0; }
+  uint32_t GetImageTypeOfCurrentPageADocument(DocumentNo) override { return 0; }
+  int VersionUpDocumentManagementFiles(FolderNo) override { return 1; }
+  int VersionUpAllFolderDocument(FolderNo) override { return 1; }
+  int CancelUndo() override { return 0; }
+
+ private:
+  QPointer<QWidget> area_;  // the frame's splitter owns it
+};
 
 class PluginBarPane {
  public:

@@ -37,44 +37,20 @@ class StandInTree : public FolderTreePane {
   QPointer<QTreeWidget> tree_;
 };
 
-class StandInArea : public DocumentAreaPane {
+class StandInArea : public EmptyAreaPane {
  public:
-  explicit StandInArea(QWidget* parent) : area_(new QWidget(parent)) {
-    area_->setObjectName("DocumentArea");
-    area_->setAutoFillBackground(true);
-    QPalette p = area_->palette();
+  explicit StandInArea(QWidget* parent) : EmptyAreaPane(parent) {
+    QWidget* area = widget();
+    area->setAutoFillBackground(true);
+    QPalette p = area->palette();
     p.setColor(QPalette::Window, Qt::white);
-    area_->setPalette(p);
+    area->setPalette(p);
   }
-  QWidget* widget() override { return area_; }
-  int OpenSelectFolder(int) override { return 1; }
-  int CloseSelectFolder() override { return 1; }
-  int UpdateSelectFolder(int, int) override { return 1; }
-  int SetViewMode(int) override { return 1; }
-  uint32_t GetNumberOfFolderDocumentControls() override { return 0; }
-  DocumentNo GetFirstSelectedDocumentNo() override { return 0; }
-  uint32_t GetSelectedPageCount() override { return 0; }
-  uint32_t GetSelectedDataSize() override { return 0; }
   int ImportDocumentFromSpecificationFile(const std::string& path, int, DocumentNo*, int, int, int) override {
     CPaperdeskApp::current().WriteLog("CPaperdeskView::ImportDocumentFromSpecificationFile()",
                                       "no document store yet: " + path);
     return 0;
   }
-  int AllUnselectionOfFolderDocument(int) override { return 1; }
-  int SelectFolderDocument(DocumentNo) override { return 0; }
-  int CutFolderDocument(DocumentNo) override { return 0; }
-  int UncutFolderDocument(DocumentNo) override { return 0; }
-  int ResumeMovingOfSelectedFolderDocument() override { return 0; }
-  int NotifySelectedDocument(DocumentNo) override { return 0; }
-  int NotifyUnselectedDocument(DocumentNo) override { return 0; }
-  uint32_t GetImageTypesOfADocument(DocumentNo) override { return 0; }
-  uint32_t GetImageTypeOfCurrentPageADocument(DocumentNo) override { return 0; }
-  int VersionUpDocumentManagementFiles(FolderNo) override { return 1; }
-  int VersionUpAllFolderDocument(FolderNo) override { return 1; }
-  int CancelUndo() override { return 0; }
-
- private:
-  QPointer<QWidget> area_;
 };
 
 }  // namespace
