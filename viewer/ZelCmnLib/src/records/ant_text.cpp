@@ -128,32 +128,23 @@ NV_ENTRY int32_t AntGetTextFontForView(const ZelAntText* part, LOGFONTA* font, u
 }
 
 NV_ENTRY int32_t AntGetTextBox(const ZelAntText* part, int32_t* x, int32_t* y, int32_t* width, int32_t* height) {
-  clear(x, y, width, height);
-  if (!part) return ZEL_ANT_NO_TEXT;
-  zel::units::put({part->x, part->y, part->width, part->height}, x, y, width, height);
-  return 0;
+  return zel::units::getPartBox(part, ZEL_ANT_NO_TEXT, x, y, width, height);
 }
 
 NV_ENTRY int32_t AntSetTextBox(ZelAntText* part, int32_t x, int32_t y, int32_t width, int32_t height) {
-  if (!part) return ZEL_ANT_NO_TEXT;
-  part->x = x, part->y = y, part->width = width, part->height = height;
-  return 0;
+  return zel::units::setPartBox(part, ZEL_ANT_NO_TEXT, {x, y, width, height});
 }
 
 NV_ENTRY int32_t AntGetTextBoxForView(const ZelAntText* part, int32_t* x, int32_t* y, int32_t* width, int32_t* height,
                                       uint32_t xres, uint32_t yres, uint32_t zoom) {
-  clear(x, y, width, height);
-  if (!part) return ZEL_ANT_NO_TEXT;
-  zel::units::put(zel::units::boxToView({part->x, part->y, part->width, part->height}, {xres, yres, zoom}), x, y, width,
-                  height);
-  return 0;
+  const zel::units::View view{xres, yres, zoom};
+  return zel::units::getPartBox(part, ZEL_ANT_NO_TEXT, x, y, width, height, &view);
 }
 
 NV_ENTRY int32_t AntSetTextBoxFromView(ZelAntText* part, int32_t x, int32_t y, int32_t width, int32_t height,
                                        uint32_t xres, uint32_t yres, uint32_t zoom) {
-  if (!part) return ZEL_ANT_NO_TEXT;
-  zel::units::Box s = zel::units::boxFromView({x, y, width, height}, {xres, yres, zoom});
-  return AntSetTextBox(part, s.x, s.y, s.width, s.height);
+  const zel::units::View view{xres, yres, zoom};
+  return zel::units::setPartBox(part, ZEL_ANT_NO_TEXT, {x, y, width, height}, &view);
 }
 
 NV_ENTRY int32_t AntGetTextColors(const ZelAntText* part, uint32_t* textColor, uint32_t* backColor) {

@@ -3,6 +3,8 @@
 // geometry, in 64 bits, for the parts, items, areas and bookmark labels.
 #include <cstdint>
 
+#include "records/ant_common.h"
+
 namespace zel::units {
 
 struct Pair {
@@ -44,5 +46,25 @@ int32_t clamp32(int64_t v);
 inline int64_t atLeastOne(uint32_t v) { return v == 0 ? 1 : int64_t(v); }
 // (a x b ± 5000) / 10000, halves away from zero.
 int64_t scaleRounded(int64_t a, int64_t b);
+
+// The box of a part record (a stamp's, a text's: x, y, width, height) as
+// the parts' entries give and take it, in stored units or in view pixels;
+// `missing` is the entry's result without a part.
+template <class Part>
+int32_t getPartBox(const Part* part, int32_t missing, int32_t* x, int32_t* y, int32_t* width, int32_t* height,
+                   const View* view = nullptr) {
+  clear(x, y, width, height);
+  if (!part) return missing;
+  const Box stored{part->x, part->y, part->width, part->height};
+  put(view ? boxToView(stored, *view) : stored, x, y, width, height);
+  return 0;
+}
+template <class Part>
+int32_t setPartBox(Part* part, int32_t missing, Box box, const View* view = nullptr) {
+  if (!part) return missing;
+  const Box s = view ? boxFromView(box, *view) : box;
+  part->x = s.x, part->y = s.y, part->width = s.width, part->height = s.height;
+  return 0;
+}
 
 }  // namespace zel::units
