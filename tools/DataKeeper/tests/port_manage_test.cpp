@@ -9,6 +9,7 @@
 #include <faxproto/faxproto.h>
 
 #include <plat/library.h>
+#include <testkit/wait.h>
 
 #include <atomic>
 #include <chrono>
@@ -159,15 +160,13 @@ class PortQueueTest : public DeviceTest {
   }
   // Runs the main thread's part until `done` (at most 30 s).
   bool Pump(const std::function<bool()>& done) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > until) return false;
+    return testkit::waitUntil([&] {
       plat::ipc::wait(*event, 20);
       while (port->ReceiveData()) {
       }
       port->CheckAnswerTimeout();
-    }
-    return true;
+      return done();
+    }, std::chrono::seconds(30));
   }
   uint32_t Request(uint32_t msgId, uint32_t session, const std::vector<uint8_t>& data = {}) {
     PortToolRequest r;

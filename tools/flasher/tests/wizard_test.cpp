@@ -13,6 +13,7 @@
 #include <testkit/fixture.h>
 #include <testkit/qt_app.h>
 #include <testkit/raw_queue.h>
+#include <testkit/wait.h>
 
 #include "flasher_wizard.h"
 #include "wizard_logic.h"
@@ -47,13 +48,16 @@ class WizardLogicTest : public testkit::SuiteRootTest {
               plat::registry::Result::Ok);
     key.setString("COMREDIRECTOR", "C:\\Norvalent\\Porter");
   }
-  // The messages that reached a window of this thread within a while.
-  static std::vector<std::pair<uint32_t, uint64_t>> messagesOf(msg::HWND w, int waits = 100) {
+  // The messages that reached a window of this thread: once `count` came,
+  // or all that came within `bound`.
+  static std::vector<std::pair<uint32_t, uint64_t>> messagesOf(msg::HWND w, size_t count,
+                                                               std::chrono::milliseconds bound = std::chrono::seconds(5)) {
     std::vector<std::pair<uint32_t, uint64_t>> seen;
-    msg::Msg m;
-    for (int i = 0; i < waits && seen.size() < 2; ++i) {
-      if (msg::waitMessage(50) && msg::peekMessage(m, msg::Peek::Remove, w)) seen.emplace_back(m.message, m.wParam);
-    }
+    testkit::waitUntil([&] {
+      msg::Msg m;
+      while (msg::peekMessage(m, msg::Peek::Remove, w)) seen.emplace_back(m.message, m.wParam);
+      return seen.size() >= count;
+    }, bound);
     return seen;
   }
 };
@@ -82,12 +86,13 @@ TEST_F(WizardLogicTest, WelcomeStopsThePortControllerOnlyWhenTheMonitorIsAway) {
     const flasher::WelcomeOutcome o = flasher::welcomeNext();
     EXPECT_EQ(o.step, flasher::WelcomeStep::Stay);
     EXPECT_STREQ(o.message, flasher::kMsgProgramsRunning);
-    EXPECT_TRUE(messagesOf(porter.handle(), 4).empty());
+    // Nothing may reach the port controller over this stretch.
+    EXPECT_TRUE(messagesOf(porter.handle(), 1, std::chrono::milliseconds(200)).empty());
   }
   const flasher::WelcomeOutcome o = flasher::welcomeNext();
   EXPECT_EQ(o.step, flasher::WelcomeStep::GoOn);
   EXPECT_EQ(o.message, nullptr);
-  EXPECT_THAT(messagesOf(porter.handle()),
+  EXPECT_THAT(messagesOf(porter.handle(), 2),
               ::testing::ElementsAre(std::pair<uint32_t, uint64_t>{msg::WM_CLOSE, 0},
                                      std::pair<uint32_t, uint64_t>{msg::WM_COMMAND, 768}));
 
