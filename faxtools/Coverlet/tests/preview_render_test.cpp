@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <coverlet/preview_render.h>
+#include <plat/bytes.h>
 #include <plat/db.h>
 #include <plat/library.h>
 #include <sheetkit/sheetkit.h>
@@ -37,10 +38,7 @@ std::string frame(int i, int top, int left, int width, int height, const std::st
          "=DejaVu Sans\r\nFONTSIZE" + n + "=14\r\n" + extra;
 }
 
-uint32_t le32(const std::string& b, size_t at) {
-  return uint8_t(b[at]) | uint32_t(uint8_t(b[at + 1])) << 8 | uint32_t(uint8_t(b[at + 2])) << 16 |
-         uint32_t(uint8_t(b[at + 3])) << 24;
-}
+uint32_t le32(const std::string& b, size_t at) { return plat::bytes::le32(b.data() + at); }
 
 struct Ink {
   int count = 0, left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;

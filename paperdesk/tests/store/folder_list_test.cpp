@@ -3,6 +3,7 @@
 // lock's nesting and its holders, a wait the user can cancel, and two real
 // processes as two computers on one directory.
 #include <paperdesk/paperdesk_view.h>
+#include <plat/bytes.h>
 #include <plat/process.h>
 #include <testkit/qt_app.h>
 #include <testkit/tools.h>
@@ -25,16 +26,12 @@ constexpr FolderNo kShared = 0x1000a;
 
 std::string listText(const std::vector<uint8_t>& b) {
   std::string out;
-  for (size_t i = 0; i + 4 <= b.size(); i += 4) {
-    uint32_t v = 0;
-    std::memcpy(&v, b.data() + i, 4);
-    out += (i ? " " : "") + std::to_string(v);
-  }
+  for (size_t i = 0; i + 4 <= b.size(); i += 4) out += (i ? " " : "") + std::to_string(plat::bytes::le32(b.data() + i));
   return out;
 }
 std::vector<uint8_t> listOf(std::vector<uint32_t> words) {
-  std::vector<uint8_t> b(words.size() * 4);
-  if (!words.empty()) std::memcpy(b.data(), words.data(), b.size());
+  std::vector<uint8_t> b;
+  for (const uint32_t w : words) plat::bytes::appendLe32(b, w);
   return b;
 }
 

@@ -3,6 +3,7 @@
 // folder of documents) and reading a store file's bytes and its
 // little-endian fields.
 #include <gtest/gtest.h>
+#include <plat/bytes.h>
 #include <plat/file.h>
 #include <testkit/qt_app.h>
 
@@ -23,9 +24,7 @@ inline std::vector<uint8_t> bytesOf(const std::string& path) {
   return out;
 }
 inline uint32_t wordAt(const std::vector<uint8_t>& b, size_t offset) {
-  uint32_t v = 0;
-  if (offset + 4 <= b.size()) std::memcpy(&v, b.data() + offset, 4);
-  return v;
+  return offset + 4 <= b.size() ? plat::bytes::le32(b.data() + offset) : 0;
 }
 inline std::string textAt(const std::vector<uint8_t>& b, size_t offset) {
   return offset < b.size() ? std::string(reinterpret_cast<const char*>(b.data() + offset), strnlen(reinterpret_cast<const char*>(b.data() + offset), b.size() - offset)) : std::string();
