@@ -8,12 +8,12 @@
 #include <plat/registry.h>
 #include <plat/twain.h>
 #include <plat/ui/script.h>
+#include <testkit/message_wait.h>
 #include <testkit/twain_fake_source.h>
 
 #include <chrono>
 #include <fstream>
 #include <iterator>
-#include <thread>
 
 #include "dib_pages.h"
 #include "view_fixture.h"
@@ -167,22 +167,23 @@ class TwainImport : public ViewTest {
     ASSERT_EQ(key.setString("Source Folders", fakesource::sourcesFolder()), plat::registry::Result::Ok);
     open(kDesk);
   }
+  // Runs a scan by `script` to the source's close: the frame's message
+  // filter offers each message to the source first; the source's messages
+  // and the notices all go to the frame's window.
   void scan(const std::string& script) {
     ASSERT_TRUE(fakesource::writeScript("FakeSourceA", script));
+    fakesource::clearRecord("FakeSourceA");
     ASSERT_EQ(frame().StartTwainAcquire(false), 1);
-    plat::message::Msg m;
-    for (int idle = 0; idle < 50;) {
-      if (!plat::message::peekMessage(m, plat::message::Peek::Remove)) {
-        ++idle;
-        QApplication::processEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        continue;
-      }
-      idle = 0;
-      // The frame's message filter offers each message to the source first;
-      // the source's messages and the notices all go to the frame's window.
-      if (!frame().OfferMessageToTwain(m)) plat::message::dispatchMessage(m);
-    }
+    const auto offer = [this](const plat::message::Msg& m) { return frame().OfferMessageToTwain(m); };
+    ASSERT_TRUE(testkit::pumpUntil(
+        [] {
+          QApplication::processEvents();
+          return !fakesource::recordOf("FakeSourceA", "IDENTITY CLOSEDS").empty();
+        },
+        std::chrono::seconds(20), offer));
+    // What the close posted goes through as well.
+    testkit::pumpUntil([] { return true; }, std::chrono::milliseconds(0), offer);
+    QApplication::processEvents();
   }
   std::vector<DocumentNo> documents() {
     std::vector<DocumentNo> out;
