@@ -38,15 +38,12 @@ bool ownFolder(const std::string& folder) {
   return true;
 }
 
-// Where runtime folders go: $XDG_RUNTIME_DIR when set (and short enough for
-// socket addresses), else /dev/shm, else the temporary folder.  A runtime
-// folder the suite provided itself does not count: programs started without
-// it must find the same objects.
+// Where runtime folders go: /dev/shm, else the temporary folder.  Never
+// the session's runtime folder ($XDG_RUNTIME_DIR): the programs of one
+// suite root meet there whether a desktop session started them or the
+// print service (a CUPS backend, a filter) or a service manager did, which
+// give them none.
 std::string baseFolder() {
-  const char* xdg = std::getenv("XDG_RUNTIME_DIR");
-  if (xdg && *xdg == '/' && std::strlen(xdg) < 48 && !path::runtimeFolderProvided() && ::access(xdg, W_OK) == 0) {
-    return xdg;
-  }
   if (::access("/dev/shm", W_OK) == 0) return "/dev/shm";
   const char* tmp = std::getenv("TMPDIR");
   return tmp && *tmp == '/' && std::strlen(tmp) < 48 ? tmp : "/tmp";

@@ -106,20 +106,32 @@ TEST_F(IpcTest, RuntimeFolderIsTheOwnersOnly) {
   EXPECT_TRUE(found);
 }
 
-// Programs given the suite's own runtime folder (plat::ui::Application does
-// when the session has none) share names with programs started without it.
-TEST_F(IpcTest, ProvidedRuntimeFolderKeepsTheNamespace) {
-  if (const char* session = getenv("XDG_RUNTIME_DIR"); session && *session) GTEST_SKIP() << "the session has one";
-  ASSERT_TRUE(plat::path::provideRuntimeFolder());
-  Event ready = testhelp::readyEvent("ready");
-  const std::string provided = getenv("XDG_RUNTIME_DIR");
-  unsetenv("XDG_RUNTIME_DIR");
-  auto child = testhelp::startHelper({"hold-mapping", "buffer", "4096", "hello", "ready"});
-  setenv("XDG_RUNTIME_DIR", provided.c_str(), 1);
-  EXPECT_TRUE(wait(ready, kLongWait).signalled());
-  testhelp::stopHelper(child);
-  unsetenv("XDG_RUNTIME_DIR");
-  unsetenv("NORVALENT_PROVIDED_RUNTIME_DIR");
+// Programs of one suite root share names whatever runtime folder their
+// session gives them: a desktop program has the session's, one the print
+// service or a service manager starts has none, and plat::ui::Application
+// provides one where the session has none.
+TEST_F(IpcTest, NamesAreSharedWhateverRuntimeFolderTheSessionGives) {
+  const char* kept = getenv("XDG_RUNTIME_DIR");
+  const std::string keptValue = kept ? kept : "";
+  // A folder with a short name, as a session's is (/run/user/<uid>).
+  char made[] = "/tmp/nvrunXXXXXX";
+  ASSERT_NE(::mkdtemp(made), nullptr);
+  const std::string session = made;
+  struct Case {
+    const char* name;
+    const char* runtimeFolder;
+  };
+  for (const Case& c : {Case{"ready-in-session", session.c_str()}, Case{"ready-outside", nullptr}}) {
+    Event ready = testhelp::readyEvent(c.name);
+    if (c.runtimeFolder) setenv("XDG_RUNTIME_DIR", c.runtimeFolder, 1);
+    else unsetenv("XDG_RUNTIME_DIR");
+    auto child = testhelp::startHelper({"hold-mapping", "buffer", "4096", "hello", c.name});
+    if (kept) setenv("XDG_RUNTIME_DIR", keptValue.c_str(), 1);
+    else unsetenv("XDG_RUNTIME_DIR");
+    EXPECT_TRUE(wait(ready, kLongWait).signalled()) << c.name;
+    testhelp::stopHelper(child);
+  }
+  testkit::removeTree(session);
 }
 
 // ---- file mappings
