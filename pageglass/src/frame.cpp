@@ -17,6 +17,7 @@
 #include <plat/path.h>
 #include <plat/ui/about_box.h>
 #include <plat/ui/dialog.h>
+#include <plat/ui/dialog_items.h>
 #include <plat/ui/dialogs.h>
 #include <plat/ui/message_box.h>
 #include <plat/ui/theme_icons.h>
@@ -169,6 +170,8 @@ CMainFrame::CMainFrame(const CodecEntries& codec, ToneFitFn toneFit, const std::
     setWindowTitle(QString::fromStdString(caption));
   };
   helpFile_ = helpPath(plat::path::programFolder());
+  // F1 opens the help's contents, as Help > Contents does.
+  setAccelerators({{plat::ui::accel::VirtKey, plat::ui::vk::F1, cmd::HelpContents}});
   updateCommands();
   if (QScreen* screen = this->screen()) {
     resize(screen->availableGeometry().size() * 3 / 4);

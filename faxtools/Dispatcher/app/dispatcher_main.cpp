@@ -17,6 +17,7 @@ int main(int argc, char** argv) {
       {.program = "Dispatcher", .arguments = "[document]", .about = "The fax sender.", .firstOnly = true, .qt = true});
   plat::ui::ProgramInfo info;
   info.name = "Dispatcher";
+  info.helpFile = "Zurar.hlp";
   info.instance.later = plat::ui::InstanceRule::Later::HandOver;
   info.instance.atStart = false;  // the document is added first
   plat::ui::Application app(argc, argv, info);

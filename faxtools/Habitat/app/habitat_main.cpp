@@ -15,6 +15,7 @@ int main(int argc, char** argv) {
       {.program = "Habitat", .about = "The environment settings of the fax tools.", .firstOnly = true, .qt = true});
   plat::ui::ProgramInfo info;
   info.name = "Habitat";
+  info.helpFile = "Faxdoc.hlp";
   info.instance.later = plat::ui::InstanceRule::Later::HandOver;
   info.instance.atStart = false;  // the database is checked first
   info.instance.markWaitMs = 10000;

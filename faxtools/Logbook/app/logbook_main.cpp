@@ -20,6 +20,7 @@ int main(int argc, char** argv) {
                          .qt = true});
   plat::ui::ProgramInfo info;
   info.name = logbook::MainWindow::kProgramTitle;
+  info.helpFile = "LogManager.hlp";
   info.instance.later = plat::ui::InstanceRule::Later::HandOver;
   info.instance.atStart = false;  // the settings are checked first
   plat::ui::Application app(argc, argv, info);

@@ -12,7 +12,7 @@
 int main(int argc, char** argv) {
   plat::options::answer(argc, argv,
                         {.program = "BookKeeper", .about = "Edits gateway address-book files.", .qt = true});
-  plat::ui::Application app(argc, argv, {.name = "BookKeeper"});
+  plat::ui::Application app(argc, argv, {.name = "BookKeeper", .helpFile = "GateHelp.hlp"});
   if (app.start() != plat::ui::Application::Start::First) return 1;
   bookkeeper::CMainFrame frame;
   if (QScreen* screen = QApplication::primaryScreen())

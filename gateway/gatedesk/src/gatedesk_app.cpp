@@ -31,6 +31,7 @@ CAboutDlg::CAboutDlg(QWidget* parent)
 plat::ui::ProgramInfo GateDeskProgram() {
   plat::ui::ProgramInfo info;
   info.name = "GateDesk";
+  info.helpFile = "GateHelp.hlp";
   info.instance.later = plat::ui::InstanceRule::Later::Refuse;
   info.instance.name = kInstanceMutex;
   info.instance.message = "Telvora Gateway Manager is already running";

@@ -18,6 +18,7 @@ constexpr uint32_t kHandOverTimeoutMs = 30000;
 plat::ui::ProgramInfo TelvoraProgram() {
   plat::ui::ProgramInfo info;
   info.name = "Telvora";
+  info.helpFile = "GateHelp.hlp";
   plat::ui::InstanceRule& rule = info.instance;
   rule.later = plat::ui::InstanceRule::Later::Ask;
   rule.atStart = false;

@@ -5,6 +5,7 @@
 #include <plat/path.h>
 #include <plat/qt_message_pump.h>
 #include <plat/ui/application.h>
+#include <plat/ui/help.h>
 #include <plat/ui/message_box.h>
 
 #include <QApplication>
@@ -136,6 +137,7 @@ Application::Application(int& argc, char** argv, ProgramInfo info)
   QApplication::setApplicationName(QString::fromStdString(info_.name));
   texts_ = Texts(besideProgram(info_.configFile), info_.textsSection);
   log_ = ProgramLog(besideProgram(info_.logFile));
+  setProgramHelpFile(info_.helpFile.empty() ? info_.name + ".hlp" : info_.helpFile);
 }
 
 Application::~Application() {

@@ -7,6 +7,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QShortcut>
 #include <QTextBrowser>
@@ -68,6 +69,41 @@ QPointer<HelpWindow>& openWindow() {
   static QPointer<HelpWindow> window;
   return window;
 }
+
+std::string& programHelp() {
+  static std::string file;
+  return file;
+}
+
+// F1 that no window of the program answers: the window gets the key first
+// (its filters, its own handling, its focused control's), and only a key it
+// leaves unanswered shows the program's help.
+class ProgramHelpKey : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* target, QEvent* e) override {
+    if (e->type() != QEvent::KeyPress || offering_) return false;
+    auto* key = static_cast<QKeyEvent*>(e);
+    if (key->key() != Qt::Key_F1 || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
+    auto* window = qobject_cast<QWidget*>(target);
+    // A control passes an unanswered key on to its window, which is asked here.
+    if (!window || !window->isWindow() || window->windowType() == Qt::Popup) return false;
+    offering_ = true;
+    key->accept();
+    QCoreApplication::sendEvent(window, key);
+    offering_ = false;
+    if (!key->isAccepted()) {
+      winHelp(window, programHelp(), help::Finder, 0);
+      key->accept();
+    }
+    return true;
+  }
+
+ private:
+  bool offering_ = false;
+};
 }  // namespace
 
 HelpPage helpPage(std::string_view file) {
@@ -102,6 +138,17 @@ void addHelpKey(QWidget* window, std::string file) {
   QObject::connect(key, &QShortcut::activated, window,
                    [window, file = std::move(file)] { winHelp(window, file, help::Finder, 0); });
 }
+
+void setProgramHelpFile(std::string file) {
+  programHelp() = std::move(file);
+  // Once per Qt application (tests make more than one in turn).
+  static QPointer<ProgramHelpKey> key;
+  if (key || !qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+  key = new ProgramHelpKey(QCoreApplication::instance());
+  QCoreApplication::instance()->installEventFilter(key);
+}
+
+std::string programHelpFile() { return programHelp(); }
 
 std::vector<HelpCall> helpCalls() {
   std::lock_guard lock(helpLock());

@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
        .arguments = "[/P] PRINTER",
        .about = "The properties of a suite printer: the document sheet, or with /P the printer sheet.",
        .qt = true});
-  plat::ui::Application app(argc, argv, {.name = "QtxProps"});
+  plat::ui::Application app(argc, argv, {.name = "QtxProps", .helpFile = "QTXRZMUI.HLP"});
   if (app.start() != plat::ui::Application::Start::First) return 2;
   bool printerSheet = false;
   std::string name;

@@ -386,7 +386,8 @@ int RunScanHost(const std::vector<std::string>& args, const Routines& routines) 
                              .instance = {.later = plat::ui::InstanceRule::Later::HandOver,
                                           .windowClass = kHostWindowClass,
                                           .handOverMessage = WM_ACTIVATE,
-                                          .handOverWParam = 1}});
+                                          .handOverWParam = 1},
+                             .helpFile = "Operface.hlp"});
   switch (app.start()) {
     case plat::ui::Application::Start::First: break;
     case plat::ui::Application::Start::Failed: return 1;

@@ -4,6 +4,7 @@
 #include <plat/gfx/fonts.h>
 #include <plat/path.h>
 #include <plat/ui/application.h>
+#include <plat/ui/help.h>
 #include <plat/ui/message_box.h>
 #include <plat/ui/script_env.h>
 #include <zelcmn/cmnsub.h>
@@ -200,7 +201,7 @@ void ProgressCallback(int32_t done, int32_t total) {
 
 NV_ENTRY int ZelMainProgramMain(int argc, char** argv) {
   return plat::guardedEntry(1, [&] {
-    plat::ui::ProgramInfo program{.name = "ZelMain"};
+    plat::ui::ProgramInfo program{.name = "ZelMain", .helpFile = "Viewer.hlp"};
     plat::ui::Application application(argc, argv, program);
     if (application.start() != plat::ui::Application::Start::First) return 1;
     const std::unique_ptr<plat::ui::script::Script> answers = plat::ui::script::answersFromEnvironment();
@@ -210,6 +211,7 @@ NV_ENTRY int ZelMainProgramMain(int argc, char** argv) {
       app.ExitInstance();
       return 1;
     }
+    plat::ui::setProgramHelpFile(app.GetHelpPath());  // as the configuration names it
     application.markMainWindow(app.MainFrame());
     const int code = application.exec();
     application.markMainWindow(nullptr);

@@ -76,6 +76,9 @@ struct ProgramInfo {
   std::string key = {};      // the program's registry key
   std::string logFile = {};  // the program's log ("Paperdesk.log"; a bare name lies in the program folder)
   InstanceRule instance = {};
+  // The help file that F1 shows where a window does not answer it itself
+  // (help.h); empty: "<name>.hlp".
+  std::string helpFile = {};
 };
 
 // A program's log: lines appended whole, each in one write to a file that

@@ -6,6 +6,11 @@
 // name), or, where no page exists, a window that says so and names the page
 // looked for.  Quit and SetPopupPos show nothing.  Every call is recorded
 // (tests read it).
+//
+// F1 in a window of a program shows the program's help file
+// (`setProgramHelpFile`) where neither the window nor its focused control
+// answers the key itself: a program started through plat::ui::Application
+// always answers F1.
 #include <plat/export.h>
 
 #include <cstdint>
@@ -45,5 +50,11 @@ PLAT_EXPORT QWidget* helpWindow();
 // F1 in `window` (a program without a Help command of its own) shows the
 // page of `file` as a Finder call does.
 PLAT_EXPORT void addHelpKey(QWidget* window, std::string file);
+// The help file F1 shows in the program's windows that do not answer F1
+// themselves (the file of the program's Help command); set from the
+// program's ProgramInfo at its start, changed by a program that learns its
+// file later.  The first call installs the key for the whole program.
+PLAT_EXPORT void setProgramHelpFile(std::string file);
+PLAT_EXPORT std::string programHelpFile();
 
 }  // namespace plat::ui
