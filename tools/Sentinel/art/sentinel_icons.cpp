@@ -2,7 +2,10 @@
 // level pictures into the "cfg" folder (first argument), the model picture
 // and the status pictures into the model folder (second argument).  Each
 // ".ico" holds 16, 32 and 48 pixel images of 32 bits with their AND masks;
-// the device pictures are 24-bit ".bmp" files.
+// the device pictures are 24-bit ".bmp" files.  Further arguments name
+// files that get the model picture as the setting tools read it: one
+// 32 x 32 image of 16 colours.
+//   sentinel_icons CFG-FOLDER MODEL-FOLDER [TOOL-MODEL-ICON ...]
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -96,6 +99,67 @@ std::string imageBytes(const Canvas& c) {
   return out;
 }
 
+bool writeFile(const std::string& path, const std::string& bytes) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  return std::fclose(f) == 0 && ok;
+}
+
+// One 32 x 32 image of 4 bits a pixel: its palette holds the drawing's
+// colours (at most 16; transparent pixels are colour 0 under the AND mask).
+bool writeSixteenColourIcon(const std::string& path, const Drawing& draw) {
+  constexpr int kSize = 32;
+  Canvas c(kSize);
+  draw(c);
+  std::vector<uint32_t> palette = {0};
+  std::vector<uint8_t> index(c.argb.size(), 0);
+  for (size_t i = 0; i < c.argb.size(); ++i) {
+    if ((c.argb[i] >> 24) == 0) continue;
+    const uint32_t rgb = c.argb[i] & 0xFFFFFF;
+    size_t n = 1;
+    while (n < palette.size() && palette[n] != rgb) ++n;
+    if (n == palette.size()) {
+      if (palette.size() == 16) return false;
+      palette.push_back(rgb);
+    }
+    index[i] = static_cast<uint8_t>(n);
+  }
+  palette.resize(16, 0);
+  std::string image;
+  appendU32(image, 40);
+  appendU32(image, kSize);
+  appendU32(image, kSize * 2);
+  appendU16(image, 1);
+  appendU16(image, 4);
+  for (int i = 0; i < 6; ++i) appendU32(image, 0);
+  for (uint32_t rgb : palette) appendU32(image, rgb);  // blue, green, red, 0
+  for (int y = kSize - 1; y >= 0; --y)
+    for (int x = 0; x < kSize; x += 2) {
+      const size_t at = static_cast<size_t>(y) * kSize + x;
+      image.push_back(static_cast<char>(index[at] << 4 | index[at + 1]));
+    }
+  for (int y = kSize - 1; y >= 0; --y) {
+    std::string row(4, '\0');
+    for (int x = 0; x < kSize; ++x)
+      if (index[static_cast<size_t>(y) * kSize + x] == 0) row[x / 8] |= static_cast<char>(0x80 >> (x % 8));
+    image += row;
+  }
+  std::string out;
+  appendU16(out, 0);
+  appendU16(out, 1);
+  appendU16(out, 1);
+  out.push_back(static_cast<char>(kSize));
+  out.push_back(static_cast<char>(kSize));
+  out.push_back(16);  // colours
+  out.push_back(0);
+  appendU16(out, 1);
+  appendU16(out, 4);
+  appendU32(out, static_cast<uint32_t>(image.size()));
+  appendU32(out, 6 + 16);
+  return writeFile(path, out + image);
+}
+
 bool writeIcon(const std::string& path, const Drawing& draw) {
   const int sizes[] = {16, 32, 48};
   std::vector<std::string> images;
@@ -121,10 +185,7 @@ bool writeIcon(const std::string& path, const Drawing& draw) {
     offset += static_cast<uint32_t>(images[i].size());
   }
   for (const std::string& image : images) out += image;
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  const bool ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();
-  return std::fclose(f) == 0 && ok;
+  return writeFile(path, out);
 }
 
 // A 24-bit ".bmp" of the drawing, transparent pixels in the picture
@@ -156,17 +217,14 @@ bool writeBitmap(const std::string& path, const Drawing& draw, int size) {
     line.resize(row, '\0');
     out += line;
   }
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  const bool ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();
-  return std::fclose(f) == 0 && ok;
+  return writeFile(path, out);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: sentinel_icons CFG-FOLDER MODEL-FOLDER\n");
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: sentinel_icons CFG-FOLDER MODEL-FOLDER [TOOL-MODEL-ICON ...]\n");
     return 2;
   }
   const std::string cfg = std::string(argv[1]) + "/", model = std::string(argv[2]) + "/";
@@ -192,6 +250,11 @@ int main(int argc, char** argv) {
   for (const auto& [path, draw] : pictures)
     if (!writeBitmap(path, draw, 96)) {
       std::fprintf(stderr, "sentinel_icons: cannot write %s\n", path.c_str());
+      return 1;
+    }
+  for (int i = 3; i < argc; ++i)
+    if (!writeSixteenColourIcon(argv[i], device(kGrey, false))) {
+      std::fprintf(stderr, "sentinel_icons: cannot write %s\n", argv[i]);
       return 1;
     }
   return 0;
