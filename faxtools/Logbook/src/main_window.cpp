@@ -111,6 +111,11 @@ MainWindow::MainWindow(LogbookSettings& settings, const Labels& labels)
   onCommand(IdPopupViewer, [this] { openInViewer(); });
   onCommand(IdHelp, [this] { showHelp(); });
   onCommand(IdClose, [this] { close(); });
+  // A move alone sends no resize: the place the window closes at is kept too.
+  onClose([this] {
+    if (!loading_) savePlacement();
+    return true;
+  });
   for (int id : {IdDelete, IdPopupDelete}) onCommand(id, [this] { deleteJobs(); });
   for (int id : {IdRetry, IdPopupRetry}) onCommand(id, [this] { retryJobs(); });
   for (int id : {IdCancel, IdPopupCancel}) onCommand(id, [this] { cancelJob(); });
@@ -186,8 +191,8 @@ bool MainWindow::load() {
   const int width = std::max(stored("MainWidth", defWidth), kMinimumWidth);
   const int height = std::max(stored("MainHeight", defHeight), 0);
   setMinimumWidth(toPixels(kMinimumWidth));
-  move(toPixels(left), toPixels(top));
-  resize(toPixels(width), toPixels(height));
+  // The stored rectangle is the outer one, decorations included.
+  setPlacement({QRect(toPixels(left), toPixels(top), toPixels(width), toPixels(height)), false});
   return initWindow();
 }
 
@@ -446,15 +451,6 @@ bool MainWindow::event(QEvent* e) {
   return Frame::event(e);
 }
 
-void MainWindow::showEvent(QShowEvent* e) {
-  Frame::showEvent(e);
-  // The stored size is the outer one: once the frame is known, the client
-  // area gives up its width and height.
-  if (std::exchange(shown_, true)) return;
-  const QSize frame = frameGeometry().size() - size();
-  if (!frame.isEmpty()) resize(size() - frame);
-}
-
 void MainWindow::resizeEvent(QResizeEvent* e) {
   Frame::resizeEvent(e);
   if (toTwips(frameGeometry().width()) < kMinimumWidth) resize(toPixels(kMinimumWidth), height());
@@ -486,7 +482,7 @@ void MainWindow::savePlacement() {
   const int state = isMinimized() ? 1 : isMaximized() ? 2 : 0;
   saveUserSetting(kProgramTitle, kSettingsSection, "PreviewWState", std::to_string(state));
   if (state != 0) return;
-  const QRect r = frameGeometry();
+  const QRect r = placement().normal;
   saveUserSetting(kProgramTitle, kSettingsSection, "MainLeft", std::to_string(toTwips(r.x())));
   saveUserSetting(kProgramTitle, kSettingsSection, "MainTop", std::to_string(toTwips(r.y())));
   saveUserSetting(kProgramTitle, kSettingsSection, "MainWidth", std::to_string(toTwips(r.width())));

@@ -25,6 +25,7 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QMenu>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -267,10 +268,12 @@ TEST_F(LogbookWindowTest, AColumnClickSortsAndMarksTheCaption) {
 }
 
 TEST_F(LogbookWindowTest, LayoutFollowsTheSizeAndThePlacementIsKeptPerUser) {
-  // Without saved values: the corner and the size of the label file.
+  // Without saved values: the corner and the size of the label file, as
+  // far as the screen has room.
   MainWindow& win = open();
   EXPECT_EQ(win.pos(), QPoint(0, 0));
-  EXPECT_EQ(win.toTwips(win.frameGeometry().width()), labels.number("FormWidth", 0));
+  const int screenWidth = win.toTwips(QGuiApplication::primaryScreen()->availableGeometry().width());
+  EXPECT_EQ(win.toTwips(win.frameGeometry().width()), std::min(labels.number("FormWidth", 0), screenWidth));
   EXPECT_FALSE(userSetting(MainWindow::kProgramTitle, "Settings", "MainWidth"));  // not yet activated
 
   QApplication::setActiveWindow(&win);

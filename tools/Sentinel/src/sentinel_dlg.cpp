@@ -688,6 +688,8 @@ void CSentinelDlg::OnControlHelp(QWidget* w) {
     const int control = plat::ui::controlId(w);
     if (dialog != 0 && control > 0) return WinHelp(HelpId(dialog, control), plat::ui::help::ContextPopup);
   }
+  // No control of the window: the window's own help, as its Help button shows it.
+  WinHelp(kHelpContext, plat::ui::help::Context);
 }
 
 QWidget* CSentinelDlg::HelpControl(uint32_t helpId) const {

@@ -553,8 +553,10 @@ bool DesignerWindow::load(const std::function<bool()>& takeInstance) {
   auto stored = [](const char* key, int def) {
     return plat::ui::placementNumber(plat::ui::userSetting(kProgramTitle, kSettingsSection, key), def);
   };
-  move(toPixels(stored("MainLeft", 1000)), toPixels(stored("MainTop", 1000)));
-  resize(toPixels(stored("MainWidth", 9840)), toPixels(stored("MainHeight", 8640)));
+  // The stored rectangle is the outer one, decorations included.
+  setPlacement({QRect(toPixels(stored("MainLeft", 1000)), toPixels(stored("MainTop", 1000)),
+                      toPixels(stored("MainWidth", 9840)), toPixels(stored("MainHeight", 8640))),
+                false});
   return true;
 }
 
@@ -598,7 +600,7 @@ void DesignerWindow::storePlacement() {
   const int state = isMinimized() ? 1 : isMaximized() ? 2 : 0;
   plat::ui::saveUserSetting(kProgramTitle, kSettingsSection, "MainWState", std::to_string(state));
   if (state != 0) return;
-  const QRect r = frameGeometry();
+  const QRect r = placement().normal;
   plat::ui::saveUserSetting(kProgramTitle, kSettingsSection, "MainLeft", std::to_string(toTwips(r.x())));
   plat::ui::saveUserSetting(kProgramTitle, kSettingsSection, "MainTop", std::to_string(toTwips(r.y())));
   plat::ui::saveUserSetting(kProgramTitle, kSettingsSection, "MainWidth", std::to_string(toTwips(r.width())));
@@ -662,6 +664,8 @@ bool DesignerWindow::mayClose() {
   }
   plat::profile::writeString("VorurData", "US_Flg", "0", program_.handoffIniPath);
   plat::profile::writeString("VorurData", "SF_Flg", "0", program_.handoffIniPath);
+  // A move alone sends no resize: the place the window closes at is kept too.
+  storePlacement();
   return true;
 }
 

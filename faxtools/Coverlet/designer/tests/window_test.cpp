@@ -134,7 +134,8 @@ TEST_F(WindowTest, ZoomGridAndStatusBarFromTheMenus) {
 TEST_F(WindowTest, PlacementIsKeptPerUserAndTheWindowStateOnlyWritten) {
   EXPECT_FALSE(stored("MainWidth"));
   DesignerWindow& w = open();
-  EXPECT_EQ(w.toTwips(w.width()), w.toTwips(w.toPixels(9840)));
+  // The stored rectangle is the outer one.
+  EXPECT_EQ(w.toTwips(w.frameGeometry().width()), w.toTwips(w.toPixels(9840)));
   w.resize(w.width() + 40, w.height() + 30);
   settle();
   EXPECT_EQ(stored("MainWState"), "0");

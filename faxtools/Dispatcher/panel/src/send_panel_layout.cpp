@@ -120,10 +120,11 @@ void SendPanel::storeWindowPlacement() {
   const Qt::WindowStates state = windowState();
   store("MainWState", state & Qt::WindowMinimized ? 1 : state & Qt::WindowMaximized ? 2 : 0);
   if (state & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) return;
-  store("MainLeft", toTwips(frameGeometry().left()));
-  store("MainTop", toTwips(frameGeometry().top()));
-  store("MainWidth", toTwips(frameGeometry().width()));
-  store("MainHeight", toTwips(frameGeometry().height()));
+  const QRect r = placement().normal;
+  store("MainLeft", toTwips(r.left()));
+  store("MainTop", toTwips(r.top()));
+  store("MainWidth", toTwips(r.width()));
+  store("MainHeight", toTwips(r.height()));
 }
 
 void SendPanel::restorePlacement() {
@@ -131,8 +132,8 @@ void SendPanel::restorePlacement() {
   const double left = stored("MainLeft").value_or(0), top = stored("MainTop").value_or(0);
   const double width = stored("MainWidth").value_or(labelNumber(l, "FromWidth", 9600));
   const double height = stored("MainHeight").value_or(labelNumber(l, "FromHeight", 6825));
-  move(toPixels(left), toPixels(top));
-  resize(toPixels(width), toPixels(height));
+  // The stored rectangle is the outer one, decorations included.
+  setPlacement({QRect(toPixels(left), toPixels(top), toPixels(width), toPixels(height)), false});
   lastWidth_ = 9600;
   lastHeight_ = 6825;
 }

@@ -88,7 +88,6 @@ class MainWindow : public plat::ui::Frame {
 
  protected:
   void resizeEvent(QResizeEvent* e) override;
-  void showEvent(QShowEvent* e) override;
   bool event(QEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* e) override;
 
@@ -135,7 +134,6 @@ class MainWindow : public plat::ui::Frame {
   bool loading_ = true;
   double splitter_ = 720;  // the splitter mark's left edge, twips
   bool afterDoubleClick_ = false;
-  bool shown_ = false;
   bool commandsOff_[2] = {};  // the send view's and the own view's commands, by ShowStartView
   QTreeWidget* lists_[kViewCount] = {};
   QLineEdit* title_ = nullptr;
