@@ -44,8 +44,17 @@ const Switch* find(std::string_view arg, const Usage& usage) {
   return nullptr;
 }
 
-void printUsage(const Usage& u) {
-  std::string text = "Usage: " + std::string(u.program);
+// The name the program was started by: a link's name for a program
+// installed under several names ("LumoView" for the viewer), else its own.
+std::string_view calledAs(int argc, const char* const* argv, const Usage& u) {
+  if (argc < 1 || !argv[0] || !*argv[0]) return u.program;
+  std::string_view path = argv[0];
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+void printUsage(std::string_view name, const Usage& u) {
+  std::string text = "Usage: " + std::string(name);
   if (!u.arguments.empty()) text += " " + std::string(u.arguments);
   text += "\n";
   if (!u.about.empty()) text += std::string(u.about) + "\n";
@@ -87,21 +96,21 @@ Verdict judge(int argc, const char* const* argv, const Usage& usage, std::string
 
 void answer(int argc, const char* const* argv, const Usage& usage) {
   std::string_view offending;
+  const std::string_view name = calledAs(argc, argv, usage);
   switch (judge(argc, argv, usage, &offending)) {
     case Verdict::Run: return;
     case Verdict::Help:
-      printUsage(usage);
+      printUsage(name, usage);
       std::fflush(stdout);
       std::exit(0);
     case Verdict::Version:
-      std::printf("%.*s (Norvalent) %.*s\n", int(usage.program.size()), usage.program.data(),
-                  int(suiteVersion().size()), suiteVersion().data());
+      std::printf("%.*s (Norvalent) %.*s\n", int(name.size()), name.data(), int(suiteVersion().size()),
+                  suiteVersion().data());
       std::fflush(stdout);
       std::exit(0);
     case Verdict::Unknown:
-      std::fprintf(stderr, "%.*s: unknown option '%.*s'\nTry '%.*s --help' for its usage.\n", int(usage.program.size()),
-                   usage.program.data(), int(offending.size()), offending.data(), int(usage.program.size()),
-                   usage.program.data());
+      std::fprintf(stderr, "%.*s: unknown option '%.*s'\nTry '%.*s --help' for its usage.\n", int(name.size()),
+                   name.data(), int(offending.size()), offending.data(), int(name.size()), name.data());
       std::exit(2);
   }
 }

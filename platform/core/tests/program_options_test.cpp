@@ -74,11 +74,20 @@ TEST(ProgramOptions, KindsOfProgramThatReadTheirOwnArguments) {
 
 // ---- every program the tree builds
 
+// Every program the tree builds, and every further name one is installed
+// under (a link beside it in the program folder).
 std::vector<std::string> builtPrograms() {
   std::vector<std::string> programs;
   std::istringstream lines(testkit::readFile(NORVALENT_PROGRAM_LIST));
   for (std::string line; std::getline(lines, line);)
     if (!line.empty()) programs.push_back(line);
+  if (programs.empty()) return programs;
+  const std::set<std::string> listed(programs.begin(), programs.end());
+  const fs::path folder = fs::path(programs.front()).parent_path();
+  std::error_code ec;
+  for (const fs::directory_entry& e : fs::directory_iterator(folder, ec))
+    if (e.is_symlink() && listed.count((folder / fs::read_symlink(e.path(), ec)).string()))
+      programs.push_back(e.path().string());
   return programs;
 }
 
@@ -145,6 +154,8 @@ TEST(ProgramOptions, EveryBuiltProgramAnswersHelpVersionAndAnUnknownOption) {
     std::string help = o.help.out;
     std::transform(help.begin(), help.end(), help.begin(), [](unsigned char c) { return char(std::tolower(c)); });
     EXPECT_NE(help.find("usage"), std::string::npos) << o.help.out;
+    // By the name it was started by.
+    EXPECT_NE(o.help.out.find(name), std::string::npos) << o.help.out;
     EXPECT_EQ(o.version.status, 0) << o.version.err;
     EXPECT_NE(o.version.out.find_first_of("0123456789"), std::string::npos) << o.version.out;
   }

@@ -10,6 +10,8 @@
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
 #include <QTimer>
 
 #include <algorithm>
@@ -465,7 +467,12 @@ void PluginBarWindow::paintEvent(QPaintEvent*) {
     QRect r(s->rect.left, s->rect.top, s->rect.width(), s->rect.bottom - s->rect.top);
     QImage arrow = plat::ui::icons::image(s == &left_ ? icons.leftScroll : icons.rightScroll);
     if (arrow.isNull()) {
-      painter.drawText(r, Qt::AlignCenter, s == &left_ ? QStringLiteral("<") : QStringLiteral(">"));
+      // No arrow picture loaded: the style's own arrow.
+      QStyleOption o;
+      o.initFrom(this);
+      o.rect = r;
+      style()->drawPrimitive(s == &left_ ? QStyle::PE_IndicatorArrowLeft : QStyle::PE_IndicatorArrowRight, &o, &painter,
+                             this);
     } else {
       painter.drawImage(r.left() + (r.width() - arrow.width()) / 2, r.top() + (r.height() - arrow.height()) / 2, arrow);
     }
