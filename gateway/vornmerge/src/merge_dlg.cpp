@@ -2,13 +2,11 @@
 
 #include <plat/ui/dialogs.h>
 #include <plat/ui/message_box.h>
-#include <plat/ui/script.h>
 #include <vornmfcx/CJListCtrl.h>
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -138,17 +136,10 @@ void CVornMergeDlg::OnAdd() {
   d.filter = "Comma Seperated Values (*.csv)|*.csv";
   d.defaultExtension = "csv";
   d.folder = GetDlgItemText(IDC_INPUT);
-  std::vector<std::string> chosen;
-  if (plat::ui::script::active()) {
-    // Scripted answers name one file each.
-    if (auto one = plat::ui::openFileName(this, d)) chosen.push_back(*one);
-  } else {
-    for (const QString& f : QFileDialog::getOpenFileNames(this, QString::fromStdString(d.caption),
-                                                          QString::fromStdString(d.folder),
-                                                          QString::fromStdString(plat::ui::qtFilter(d.filter))))
-      chosen.push_back(f.toStdString());
-  }
-  if (chosen.empty()) return;
+  d.multiSelect = true;
+  const std::optional<plat::ui::FileChoice> picked = plat::ui::openFileNames(this, d);
+  if (!picked || picked->paths.empty()) return;
+  const std::vector<std::string>& chosen = picked->paths;
   list_->ClearSelection();
   for (const auto& path : chosen) {
     int row = list_->InsertItem(list_->GetItemCount(), mergeBaseName(path));

@@ -89,11 +89,19 @@ void dialogDefaults(const std::vector<DialogFormat>& list, const std::string& fi
       }
     }
   }
-  for (size_t i = first; ownFormat != 0 && i < list.size(); ++i) {
-    if (list[i].code == ownFormat) {
-      d.filterIndex = int(i) + 1;
-      d.defaultExtension = list[i].extension;
-      return;
+  // A TIFF or TIFF-FX document is offered its many-page entry, which the
+  // list holds only for several pages, else its one-page entry.
+  uint8_t many = 0, one = ownFormat;
+  if (ownFormat == CFILEFRM_TIFF || ownFormat == CFILEFRM_TIFFMLTPG) many = CFILEFRM_TIFFMLTPG, one = CFILEFRM_TIFF;
+  if (ownFormat == CFILEFRM_FxPages || ownFormat == CFILEFRM_FxPagesMLTPG)
+    many = CFILEFRM_FxPagesMLTPG, one = CFILEFRM_FxPages;
+  for (const uint8_t wanted : {many, one}) {
+    for (size_t i = first; wanted != 0 && i < list.size(); ++i) {
+      if (list[i].code == wanted) {
+        d.filterIndex = int(i) + 1;
+        d.defaultExtension = list[i].extension;
+        return;
+      }
     }
   }
 }

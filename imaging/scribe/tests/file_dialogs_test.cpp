@@ -352,6 +352,8 @@ TEST_F(FileDialogs, SaveDialogStartsFromTheSuggestedName) {
 
 // Pages that name their own format start the save on that format when the
 // suggested name's extension names none; an extension that names one wins.
+// A TIFF of several pages starts on the many-page entry, whichever of the
+// two codes the document had.
 TEST_F(FileDialogs, SaveStartsOnThePagesOwnFormat) {
   start();
   struct Case {
@@ -359,19 +361,22 @@ TEST_F(FileDialogs, SaveStartsOnThePagesOwnFormat) {
     uint8_t ownFormat;
     const char* pattern;
     const char* suffix;
+    uint32_t pages = 1;
   } cases[] = {
       {"C:\\Report", CFILEFRM_RQTN, "(*.pdk)", "pdk"},
       {"C:\\Report.png", CFILEFRM_RQTN, "(*.png)", "bmp"},
       {"C:\\Report", 0, "(*.bmp)", "bmp"},
+      {"C:\\Fax", CFILEFRM_TIFF, "TIFF (multi-page) (*.tif)", "tif", 3},
+      {"C:\\Fax", CFILEFRM_TIFFMLTPG, "TIFF (single page) (*.tif)", "tif", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ui::script::Script script;
     script.show();
-    auto pages = pagesOf(1, 1);
+    auto pages = pagesOf(c.pages, 1);
     std::strcpy(pages[0].szFileName, c.name);
     pages[0].byPgFileForm = c.ownFormat;
-    ScribeSaveDlgParam r = saveRequest(1, 1);
+    ScribeSaveDlgParam r = saveRequest(c.pages, 1);
     whenShown([&](QDialog& d) {
       auto* fd = qobject_cast<QFileDialog*>(&d);
       ASSERT_NE(fd, nullptr);

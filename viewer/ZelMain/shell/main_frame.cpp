@@ -22,11 +22,10 @@
 
 #include <algorithm>
 
-#include <unistd.h>
-
 #include "cfg_texts.h"
 #include "command_protocol.h"
 #include "correction_commands.h"
+#include "dialog_texts.h"
 #include "dde_server.h"
 #include "frame_protocol.h"
 #include "frame_messages.h"
@@ -124,10 +123,7 @@ void CMainFrame::PushUndo(ZelIdxInfo* list) { undo_->Push(list); }
 void CMainFrame::ClearUndo() { undo_->Clear(); }
 void CMainFrame::UndoLast() { undo_->UndoLast(); }
 
-std::string CMainFrame::StartFolder() {
-  char cwd[4096] = {};
-  return ::getcwd(cwd, sizeof cwd) ? std::string(cwd) : std::string();
-}
+std::string CMainFrame::FileDialogTitle(std::string_view key) { return DialogText(dlgsec::File, key); }
 
 void CMainFrame::PlaceWindow() {
   const ZelRegInfo& r = settings_.Reg;
@@ -262,8 +258,8 @@ void CMainFrame::RegisterCommands() {
     if (!AskToSave(true)) return;
     ZelImgHandle* image = nullptr;
     const int32_t option = m_nRunMode == kRunDefault || m_nRunMode == kRunReadOnly ? 16 : 0;
-    const std::string folder = StartFolder();
-    const int32_t r = ZelILCreateImgHandleWithCmnDialog(folder.c_str(), &image, option, plat::ui::handleOf(this));
+    const std::string title = FileDialogTitle("Open");
+    const int32_t r = ZelILCreateImgHandleWithCmnDialog(title.c_str(), &image, option, plat::ui::handleOf(this));
     if (r == 0 && image) {
       SwitchDocument(image, 1);
       RefreshStatus();

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct ZelImgHandle;
@@ -209,8 +210,9 @@ class CMainFrame : public plat::ui::Frame {
   CZelCfgTexts& Texts() const { return texts_; }
   PageDialogHooks& Dialogs() const { return *dialogs_; }
   void RequireSaveAs() { m_bNeedSaveAs = 1; }
-  // Where the file dialogs start: the working folder.
-  static std::string StartFolder();
+  // The title of a file dialog: its key's text in the file dialog texts
+  // ("Open", "SaveAsAll", "SaveAsPage", "SaveAsArea").
+  static std::string FileDialogTitle(std::string_view key);
   ZelIniInfo& Settings() const { return settings_; }
   // The page information is read again when next asked for; Forget also
   // clears what was cached.

@@ -309,8 +309,8 @@ RECT CMainFrame::AreaInPagePixels(RECT a, uint32_t xDpi, uint32_t yDpi, uint32_t
 int CMainFrame::SaveArea(const RECT& area) {
   if (!m_hImg || !m_nCurPage || emptyRect(area)) return 0;
   const int32_t rect[4] = {area.left, area.top, area.right, area.bottom};
-  const std::string folder = StartFolder();
-  const int32_t r = ZelILSaveAreaPageImageWithCmnDialog(folder.c_str(), m_hImg, int32_t(m_nCurPage), rect, nullptr,
+  const std::string title = FileDialogTitle("SaveAsArea");
+  const int32_t r = ZelILSaveAreaPageImageWithCmnDialog(title.c_str(), m_hImg, int32_t(m_nCurPage), rect, nullptr,
                                                         ProgressCallback);
   if (r != 0 && r != 1311) ErrorBox("SaveAsArea");
   return r == 0 ? 1 : 0;
@@ -322,9 +322,9 @@ void CMainFrame::RegisterDocumentCommands() {
   };
   onCommand(32773, [this, thumbSize] {
     StopAutoPaging();
-    const std::string folder = StartFolder();
+    const std::string title = FileDialogTitle("SaveAsAll");
     const auto [w, h] = thumbSize();
-    const int32_t r = ZelILSaveImgInfoWithCmnDialog(folder.c_str(), m_hImg, w, h, ProgressCallback);
+    const int32_t r = ZelILSaveImgInfoWithCmnDialog(title.c_str(), m_hImg, w, h, ProgressCallback);
     if (r == 0) {
       m_bNeedSaveAs = 0;
       RefreshStatus();
@@ -346,16 +346,16 @@ void CMainFrame::RegisterDocumentCommands() {
   });
   onCommand(32776, [this] {
     StopAutoPaging();
-    const std::string folder = StartFolder();
+    const std::string title = FileDialogTitle("SaveAsPage");
     int32_t r = 0;
     if (ZelThumbCtrlGetSelectedPageCount(Thumbnails()) != 0) {
       ZelIdxInfo* list = ZelThumbCtrlGetSelectedPage(Thumbnails());
-      r = ZelILSaveSelectPageWithCmnDialog(folder.c_str(), list, ProgressCallback);
+      r = ZelILSaveSelectPageWithCmnDialog(title.c_str(), list, ProgressCallback);
       if (list) ZelILDeletePageImgIdx(list);
     } else {
       ZelPageImg* page = nullptr;
       r = ZelILGetPageImg(m_hImg, int32_t(m_nCurPage), &page, nullptr);
-      if (r == 0) r = ZelILSavePageImgInfoWithCmnDialog(folder.c_str(), page, ProgressCallback);
+      if (r == 0) r = ZelILSavePageImgInfoWithCmnDialog(title.c_str(), page, ProgressCallback);
     }
     if (r == 0) {
       RefreshStatus();

@@ -121,8 +121,8 @@ int PageInput::TakeSourcePages(int kind, ZelIdxInfo** out, uint32_t* count) {
   } else {
     ZelImgHandle* image = nullptr;
     const int32_t option = frame_.RunMode() == kRunDefault || frame_.RunMode() == kRunReadOnly ? 16 : 0;
-    const std::string folder = frame_.StartFolder();
-    const int32_t r = ZelILCreateImgHandleWithCmnDialog(folder.c_str(), &image, option, plat::ui::handleOf(&frame_));
+    const std::string title = frame_.FileDialogTitle("Open");
+    const int32_t r = ZelILCreateImgHandleWithCmnDialog(title.c_str(), &image, option, plat::ui::handleOf(&frame_));
     if (r == 1311) return 1;
     if (r != 0 || !image) return 0;
     if (ZelILCreateMultiImageHandle(&source.handle, image) != 0) {

@@ -41,6 +41,9 @@ int32_t choose(const char* folder, std::vector<ScribeOpenParam>& records, const 
     request.byUpdateCheck = 1;
     records = heads;
     plat::text::copyToBuffer(records.front().szFileName, sizeof records.front().szFileName, name);
+    // The document's own format, which the dialog offers first.
+    if (image && image->formatType > 0 && image->formatType <= CFILEFRM_PDF)
+      records.front().byPgFileForm = uint8_t(image->formatType);
     if (f->selectSaveName(&request, records.data()) != 0) return ZEL_DOC_CANCELLED;
     if (burnInAgreed(records.front().byAnnoMode, image, pages)) return 0;
     name.assign(records.front().szFileName, strnlen(records.front().szFileName, sizeof records.front().szFileName));
