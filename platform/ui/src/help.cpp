@@ -13,6 +13,7 @@
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWhatsThis>
 
 #include <mutex>
 
@@ -75,28 +76,39 @@ std::string& programHelp() {
   return file;
 }
 
-// F1 that no window of the program answers: the window gets the key first
-// (its filters, its own handling, its focused control's), and only a key it
-// leaves unanswered shows the program's help.
+// Help that no window of the program answers: F1, Shift+F1 (What's This:
+// the next click names a control) and that click.  The window gets the
+// event first (its filters, its own handling, its focused or clicked
+// control's, which pass what they leave on to it); only one it leaves
+// unanswered is answered here: F1 and the click with the program's help,
+// Shift+F1 by starting What's This.
 class ProgramHelpKey : public QObject {
  public:
   using QObject::QObject;
 
  protected:
   bool eventFilter(QObject* target, QEvent* e) override {
-    if (e->type() != QEvent::KeyPress || offering_) return false;
-    auto* key = static_cast<QKeyEvent*>(e);
-    if (key->key() != Qt::Key_F1 || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
+    if (offering_ || (e->type() != QEvent::KeyPress && e->type() != QEvent::WhatsThis)) return false;
+    bool whatsThis = e->type() == QEvent::WhatsThis;
+    if (!whatsThis) {
+      auto* key = static_cast<QKeyEvent*>(e);
+      const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+      if (key->key() != Qt::Key_F1 || (mods != Qt::NoModifier && mods != Qt::ShiftModifier)) return false;
+    }
     auto* window = qobject_cast<QWidget*>(target);
-    // A control passes an unanswered key on to its window, which is asked here.
     if (!window || !window->isWindow() || window->windowType() == Qt::Popup) return false;
     offering_ = true;
-    key->accept();
-    QCoreApplication::sendEvent(window, key);
+    e->accept();
+    QCoreApplication::sendEvent(window, e);
     offering_ = false;
-    if (!key->isAccepted()) {
+    if (e->isAccepted()) return true;
+    e->accept();
+    if (!whatsThis && (static_cast<QKeyEvent*>(e)->modifiers() & Qt::ShiftModifier)) {
+      QWhatsThis::enterWhatsThisMode();
+    } else {
+      // The mode ends once its own handling of the click is over.
+      if (whatsThis) QMetaObject::invokeMethod(qApp, [] { QWhatsThis::leaveWhatsThisMode(); }, Qt::QueuedConnection);
       winHelp(window, programHelp(), help::Finder, 0);
-      key->accept();
     }
     return true;
   }

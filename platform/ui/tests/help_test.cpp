@@ -9,7 +9,11 @@
 #include <testkit/qt_app.h>
 
 #include <QApplication>
+#include <QHelpEvent>
+#include <QLineEdit>
+#include <QTest>
 #include <QTextBrowser>
+#include <QWhatsThis>
 
 namespace {
 
@@ -43,6 +47,46 @@ TEST(Help, ShowsTheProgramsPageOrNamesThePageItLookedFor) {
   winHelp(&owner, "Zurar.hlp", help::Quit, 0);
   EXPECT_EQ(shownText(), "");
   EXPECT_EQ(helpCalls().back().command, help::Quit);
+}
+
+// F1 and What's This that no window answers show the program's help; a
+// window that answers F1 itself keeps it.
+TEST(Help, UnansweredF1AndWhatsThisShowTheProgramsPage) {
+  testkit::qtApp();
+  setProgramHelpFile("Zurar.hlp");
+  EXPECT_EQ(programHelpFile(), "Zurar.hlp");
+  const auto closeHelp = [] {
+    if (QWidget* w = helpWindow()) w->close();
+    QApplication::processEvents();
+  };
+  QWidget plain;
+  auto* field = new QLineEdit(&plain);
+  plain.show();
+  field->setFocus();
+  QTest::keyClick(field, Qt::Key_F1);
+  EXPECT_NE(shownText().find("fax sender"), std::string::npos) << shownText();
+  closeHelp();
+  // Shift+F1, then a click on a control without help of its own.
+  QTest::keyClick(field, Qt::Key_F1, Qt::ShiftModifier);
+  EXPECT_TRUE(QWhatsThis::inWhatsThisMode());
+  QHelpEvent click(QEvent::WhatsThis, QPoint(2, 2), field->mapToGlobal(QPoint(2, 2)));
+  QApplication::sendEvent(field, &click);
+  QApplication::processEvents();
+  EXPECT_NE(shownText().find("fax sender"), std::string::npos) << shownText();
+  EXPECT_FALSE(QWhatsThis::inWhatsThisMode());
+  closeHelp();
+
+  struct OwnHelp : QWidget {
+    int asked = 0;
+    void keyPressEvent(QKeyEvent* e) override {
+      if (e->key() == Qt::Key_F1) ++asked;
+      else QWidget::keyPressEvent(e);
+    }
+  } own;
+  own.show();
+  QTest::keyClick(&own, Qt::Key_F1);
+  EXPECT_EQ(own.asked, 1);
+  EXPECT_EQ(shownText(), "");
 }
 
 // File dialogs start where the user's files are: never in the program's

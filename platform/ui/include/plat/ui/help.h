@@ -9,8 +9,9 @@
 //
 // F1 in a window of a program shows the program's help file
 // (`setProgramHelpFile`) where neither the window nor its focused control
-// answers the key itself: a program started through plat::ui::Application
-// always answers F1.
+// answers the key itself, and Shift+F1 starts What's This, whose click on
+// a control that gives no help of its own shows that page too: a program
+// started through plat::ui::Application always answers both.
 #include <plat/export.h>
 
 #include <cstdint>
