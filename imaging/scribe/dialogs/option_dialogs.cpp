@@ -47,6 +47,9 @@ class OptionDialog : public plat::ui::Dialog {
 
   int u() const { return u_; }
   int h() const { return h_; }
+  // The room below a group box's last row, so that the row's text stays
+  // clear of the frame's bottom line.
+  int groupFoot() const { return h_ / 4; }
   const std::string& text(const char* key) const {
     static const std::string none;
     auto s = f_.config.dialogTexts.find(section_);
@@ -182,7 +185,7 @@ class TiffDialog : public OptionDialog {
     int total = std::max(widest, width(text("CompressForm"))) + 10 * u() + okWidth();
     int groupRight = total - 2 * u() - okWidth() - 2 * u();
     put<QGroupBox>(plat::ui::Ctl::GroupBox, 4200, text("CompressForm"),
-                   QRect(2 * u(), h(), groupRight - 2 * u(), (rows + 1) * h()));
+                   QRect(2 * u(), h(), groupRight - 2 * u(), (rows + 1) * h() + groupFoot()));
     int x = 4 * u(), y = 2 * h(), rowW = groupRight - x - u();
     auto* none = put<QRadioButton>(plat::ui::Ctl::AutoRadioButton, 4201, text("NoCompression"), QRect(x, y, rowW, h()));
     y += h();
@@ -273,7 +276,8 @@ class TiffFxDialog : public OptionDialog {
     int rowW = labelW + 2 * u() + listW;
     int total = std::max(rowW, width(text("SaveForm"))) + 10 * u() + okWidth();
     int groupRight = total - 4 * u() - okWidth();
-    put<QGroupBox>(plat::ui::Ctl::GroupBox, 4502, text("SaveForm"), QRect(2 * u(), h(), groupRight - 2 * u(), 4 * h()));
+    put<QGroupBox>(plat::ui::Ctl::GroupBox, 4502, text("SaveForm"),
+                   QRect(2 * u(), h(), groupRight - 2 * u(), 4 * h() + groupFoot()));
     int lx = 4 * u(), y = 2 * h();
     struct Row {
       int labelId, listId;
@@ -306,7 +310,8 @@ class JpegDialog : public OptionDialog {
     int rowW = qualityExtent();
     int total = std::max(rowW, width(text("Option"))) + 10 * u() + okWidth();
     int groupRight = total - 4 * u() - okWidth();
-    put<QGroupBox>(plat::ui::Ctl::GroupBox, 4400, text("Option"), QRect(2 * u(), h(), groupRight - 2 * u(), 3 * h()));
+    put<QGroupBox>(plat::ui::Ctl::GroupBox, 4400, text("Option"),
+                   QRect(2 * u(), h(), groupRight - 2 * u(), 3 * h() + groupFoot()));
     placeQuality(kJpegQuality, 4 * u(), 2 * h(), quality);
     finish(total, 4 * h() + h() / 2);
   }

@@ -256,7 +256,9 @@ bool CDocPropertyDlg::OnInitDialog() {
   placeItem(IdTitleLabel, QRect(left, LH / 2, TL, LH));
   placeItem(IdTitle, QRect(left + TL, LH / 2, Xr - left - TL, LH));
   const int B = std::max(frame_.bottom() + 1, 2 * (LH / 2) + 6 * LH);
-  placeItem(IdPageGroup, QRect(left, B - 5 * LH, Xr - left, 5 * LH));
+  // The group's top a quarter line above its rows' design, so that its
+  // title ends above the first row.
+  placeItem(IdPageGroup, QRect(left, B - 5 * LH - LH / 4, Xr - left, 5 * LH + LH / 4));
   const int pageIds[4][2] = {{1061, IdPageType}, {1062, IdPageSize}, {1063, IdPageResolution}, {1064, IdPageDataSize}};
   for (int i = 0; i < 4; ++i) {
     const int y = B - 5 * LH + 3 * (LH / 4) + i * LH;

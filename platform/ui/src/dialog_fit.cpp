@@ -201,6 +201,14 @@ bool inside(const QWidget* w, const QWidget* ancestor) {
   return false;
 }
 
+// The part of a group box inside its frame and below its title, where
+// the style leaves room for the controls it holds, in the dialog's
+// coordinates.
+QRect groupInside(const QGroupBox* g, const QWidget* dialog) {
+  const QRect inner = g->contentsRect();
+  return QRect(g->mapTo(dialog, inner.topLeft()), inner.size());
+}
+
 }  // namespace
 
 std::vector<std::string> dialogFitFaults(QWidget& dialog) {
@@ -218,6 +226,24 @@ std::vector<std::string> dialogFitFaults(QWidget& dialog) {
   for (const Control& c : controls) {
     if (!area.contains(c.rect)) fault(describe(c.widget) + QStringLiteral(" at ") + rectText(c.rect) + QStringLiteral(" lies outside the dialog's ") + rectText(area));
     if (const QString t = textFault(c.widget); !t.isEmpty()) fault(describe(c.widget) + QStringLiteral(": ") + t);
+  }
+  // What a group box holds (its own controls, and the ones of the dialog
+  // drawn inside it) lies below its title and inside its frame.
+  for (const Control& box : controls) {
+    const auto* g = qobject_cast<const QGroupBox*>(box.widget);
+    if (!g) continue;
+    const QRect room = groupInside(g, &dialog);
+    for (const Control& c : controls) {
+      const bool held = c.widget->parentWidget() == g ||
+                        (!inside(c.widget, g) && !inside(g, c.widget) && box.rect.contains(c.rect));
+      // A check box or option button across the top of a box without a
+      // title stands for its title.
+      const bool title = g->title().isEmpty() && (qobject_cast<QCheckBox*>(c.widget) || qobject_cast<QRadioButton*>(c.widget)) &&
+                         c.rect.top() < room.top() && c.rect.bottom() >= room.top();
+      if (held && !title && !room.contains(c.rect))
+        fault(describe(c.widget) + QStringLiteral(" at ") + rectText(c.rect) + QStringLiteral(" lies on the title or frame of ") +
+              describe(g) + QStringLiteral(" (its inside is ") + rectText(room) + QLatin1Char(')'));
+    }
   }
   for (size_t i = 0; i < controls.size(); ++i) {
     for (size_t j = i + 1; j < controls.size(); ++j) {

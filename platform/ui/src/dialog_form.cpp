@@ -2,6 +2,7 @@
 // notifications as WM_COMMAND codes, and the by-number access.
 #include <plat/ui/control_notify.h>
 #include <plat/ui/dialog_form.h>
+#include <plat/ui/group_frame.h>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -152,7 +153,11 @@ QWidget* DialogForm::makeItemControl(const DialogItem& item) {
       f->setFrameShadow(QFrame::Sunken);
       return f;
     }
-    case Ctl::GroupBox: return new QGroupBox(text);
+    case Ctl::GroupBox: {
+      auto* g = new QGroupBox(text);
+      frameThroughTitle(g);
+      return g;
+    }
     case Ctl::PushButton:
     case Ctl::DefPushButton: {
       auto* b = new QPushButton(text);

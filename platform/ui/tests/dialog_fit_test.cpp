@@ -2,15 +2,18 @@
 // and a dialog made from a template at a larger font has none.
 #include <gtest/gtest.h>
 #include <plat/ui/dialog.h>
+#include <plat/ui/group_frame.h>
 #include <plat/ui/testing.h>
 #include <testkit/qt_app.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 
 namespace {
 
@@ -45,6 +48,22 @@ TEST(DialogFit, FindsEachKindOfFault) {
          (new QPushButton("Go", &d))->setGeometry(90, 20, 60, 30);
        },
        "overlap"},
+      {"on a box's title",
+       [](QWidget& d) {
+         auto* box = new QGroupBox("Where the pages go", &d);
+         box->setGeometry(10, 10, 200, 100);
+         frameThroughTitle(box);
+         (new QCheckBox("Fine", &d))->setGeometry(20, 14, 80, 16);
+       },
+       "lies on the title or frame"},
+      {"on a box's frame",
+       [](QWidget& d) {
+         auto* box = new QGroupBox("Box", &d);
+         box->setGeometry(10, 10, 200, 100);
+         frameThroughTitle(box);
+         (new QLabel("Low", &d))->setGeometry(20, 90, 40, 20);
+       },
+       "lies on the title or frame"},
       {"literal mnemonic", [](QWidget& d) { (new QLabel("&Name:", &d))->setGeometry(10, 10, 150, 30); }, "mnemonic"},
       {"too large", [](QWidget& d) { d.resize(1100, 300); }, "more than 1024x768"},
   };
@@ -68,6 +87,11 @@ TEST(DialogFit, FindsEachKindOfFault) {
   // A bare drag handle that paints nothing, over the edge of a list.
   (new QListWidget(&dialog))->setGeometry(20, 120, 100, 60);
   (new QWidget(&dialog))->setGeometry(110, 120, 20, 60);
+  // An option button standing for the title of a box without one.
+  auto* untitled = new QGroupBox(&dialog);
+  untitled->setGeometry(220, 10, 70, 60);
+  frameThroughTitle(untitled);
+  (new QRadioButton("On", &dialog))->setGeometry(226, 10, 50, 16);
   dialog.show();
   EXPECT_EQ(fitFaultLines(dialogFitFaults(dialog)), "");
 }

@@ -58,8 +58,10 @@ LineStyleDialog::LineStyleDialog(const Labels& labels, QWidget* parent)
   addItem({Ctl::AutoRadioButton, IdStyle, "", {}, pu::ws::Group | pu::ws::Hidden});
   static constexpr Qt::PenStyle kPens[] = {Qt::NoPen, Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine,
                                            Qt::DashDotDotLine};
+  // The first row a little lower than the form had it, clear of the
+  // frame's title in any font.
   for (int s = 1; s < kStyles; ++s) {
-    const int top = 300 + 400 * (s - 1);
+    const int top = 360 + 400 * (s - 1);
     addItem({Ctl::AutoRadioButton, IdStyle + s, "", twipsRect(360, top, 240, 240), pu::ws::TabStop});
     addItem(sample(IdStyleSample + s, twipsRect(660, top, 2340, 200)), new StyleSample(kPens[s], -1));
   }

@@ -167,6 +167,7 @@ PlaceLayout layOutPlaceDialog(const PlaceLayoutInput& in) {
   const int32_t x2 = L2 + 4 * c;
   const int32_t toRight = W - 4 * c - x2;
   int32_t y = below + 3 * (h / 4);
+  const int32_t firstRow = y;
   put(kAnnotationLabel, 4 * c, y, L2, h);
   put(kStickOn, x2, y, M, h);
   y = put(kTag, x2 + M, y, T, h) + h / 4;
@@ -217,9 +218,12 @@ PlaceLayout layOutPlaceDialog(const PlaceLayoutInput& in) {
 
   l.groupLeft = 2 * c - c / 4;
   l.groupRight = W - 2 * c - c / 4;
-  l.groupTop = (pd ? h / 2 + 8 * h : 6 * h) + extra;
-  l.groupClosedBottom = l.groupTop + 4 * h + 3 * (h / 4);
-  l.groupOpenBottom = l.groupTop + 18 * h + h / 4;
+  const int32_t designTop = (pd ? h / 2 + 8 * h : 6 * h) + extra;
+  // The frame's top line, near half a line down, stays clear of the first
+  // row whatever the rounding of the rows above.
+  l.groupTop = std::min(designTop, firstRow - h / 2);
+  l.groupClosedBottom = designTop + 4 * h + 3 * (h / 4);
+  l.groupOpenBottom = designTop + 18 * h + h / 4;
   l.okWidth = KB;
   l.buttonHeight = h + 1;
   l.okBottomGap = h / 2 - 2;
