@@ -47,7 +47,7 @@ std::string installSuite(std::string root) {
 void checkFit(const std::string& name, double scale, QWidget& dialog) {
   QApplication::processEvents();
   const std::vector<std::string> faults = plat::ui::dialogFitFaults(dialog);
-  if (scale == 1.0) testkit::keepScreenshot("dialogs/" + plainName(name), dialog);
+  testkit::keepScreenshot("dialogs/" + plainName(name) + (scale > 1.0 ? "_larger_font" : ""), dialog);
   std::string all;
   for (const std::string& f : faults) all += "\n  " + f;
   EXPECT_TRUE(faults.empty()) << name << " at " << scale << " x the font (" << dialog.width() << "x"

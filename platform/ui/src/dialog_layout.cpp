@@ -26,6 +26,9 @@ namespace {
 // rather than the form made unusable.
 constexpr double kMostGrowth = 4.0;
 
+// The font size the templates' desktop gave its dialogs.
+constexpr double kDesignPoints = 8.0;
+
 QRect mapRect(const DlgRect& r, DialogUnits u) {
   const auto px = [](int dlu, double unit, int per) { return int(std::lround(dlu * unit / per)); };
   const int left = px(r.x, u.x, 4), top = px(r.y, u.y, 8);
@@ -108,8 +111,10 @@ QRect DialogForm::MapDialogRect(const DlgRect& r) const { return mapRect(r, unit
 void DialogForm::applyTemplate(const DialogTemplate& t) {
   const DialogHeader& h = t.header;
   if (h.points > 0) {
+    // The size was chosen on a desktop of 8-point dialogs: the form takes
+    // the desktop's font in that measure, so that it follows a larger one.
     QFont f = QApplication::font();
-    f.setPointSize(h.points);
+    f.setPointSizeF(f.pointSizeF() * h.points / kDesignPoints);
     form_->setFont(f);
   }
   units_ = fontDialogUnits(form_->font());

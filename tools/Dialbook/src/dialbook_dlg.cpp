@@ -84,19 +84,24 @@ constexpr int kAreaUnits = 200;
 
 plat::ui::DialogTemplate MainTemplate() {
   using D = CDialbookDlg;
-  plat::ui::DialogTemplate t{{"DIALBOOK", 460, 280, 8},
+  // 30 units narrower than the window was drawn, its eight buttons in two
+  // rows of four, each as wide as two of a row of eight and half as high:
+  // in the wider letters of a desktop's font a quarter larger than the one
+  // it was drawn for, the window as drawn is wider than a small screen.
+  plat::ui::DialogTemplate t{{"DIALBOOK", 430, 280, 8},
                              {{Ctl::Picture, D::kModelIconId, "", {5, 5, 21, 23}},
                               {Ctl::LText, D::kModelNameId, "ModelName", {30, 6, 180, 12}},
-                              {Ctl::LText, D::kStatusId, "STATUS", {30, 20, 250, 10}},
+                              {Ctl::LText, D::kStatusId, "STATUS", {30, 20, 235, 10}},
                               {Ctl::LText, D::kHiddenId, "Target", {220, 1, 40, 8}, ws::Hidden},
-                              {Ctl::PushButton, D::kOnlineOfflineId, "Online/OffLine", {300, 4, 88, 14}, ws::TabStop},
-                              {Ctl::PushButton, D::kVersionId, "Version", {392, 4, 63, 14}, ws::TabStop},
-                              {Ctl::RText, D::kOnlineStateId, "Static", {300, 21, 155, 8}},
-                              {Ctl::TabControl, D::kTabId, "", {5, 32, 450, 14}, ws::TabStop}}};
+                              {Ctl::PushButton, D::kOnlineOfflineId, "Online/OffLine", {270, 4, 88, 14}, ws::TabStop},
+                              {Ctl::PushButton, D::kVersionId, "Version", {362, 4, 63, 14}, ws::TabStop},
+                              {Ctl::RText, D::kOnlineStateId, "Static", {270, 21, 155, 8}},
+                              {Ctl::TabControl, D::kTabId, "", {5, 32, 420, 14}, ws::TabStop}}};
   const char* const names[] = {"MFP READ", "MFP SEND", "FILE READ", "FILE SAVE",
                                "Line Insert", "Line Delete", "&Help", "EXIT"};
   for (int i = 0; i < 8; ++i)
-    t.items.push_back({Ctl::PushButton, kRowOfButtons[i], names[i], {5 + 56 * i, 50 + kAreaUnits, 54, 24}, ws::TabStop});
+    t.items.push_back({Ctl::PushButton, kRowOfButtons[i], names[i],
+                       {5 + 105 * (i % 4), 50 + kAreaUnits + 13 * (i / 4), 103, 12}, ws::TabStop});
   return t;
 }
 

@@ -5,6 +5,7 @@
 #include <prefs/setting_item.h>
 #include <toollib/cfg_text.h>
 
+#include <plat/ui/group_frame.h>
 #include <plat/ui/message_box.h>
 
 #include <QApplication>
@@ -54,7 +55,10 @@ CItemLabel::CItemLabel(const std::string& text, QWidget* parent) : QLabel(qs(tex
   hide();
 }
 
-CItemGroupBox::CItemGroupBox(const std::string& caption, QWidget* parent) : QGroupBox(qs(caption), parent) { hide(); }
+CItemGroupBox::CItemGroupBox(const std::string& caption, QWidget* parent) : QGroupBox(qs(caption), parent) {
+  plat::ui::frameThroughTitle(this);
+  hide();
+}
 
 CItemComboBox::CItemComboBox(QWidget* parent) : QComboBox(parent) {
   setEditable(false);

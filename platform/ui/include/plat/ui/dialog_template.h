@@ -167,7 +167,8 @@ struct DialogItem {
 struct DialogHeader {
   const char* caption = "";
   int cx = 0, cy = 0;  // the client area, dialog units
-  int points = 0;      // the font's size; 0 keeps the application's font
+  int points = 0;      // the font's size on a desktop of 8-point dialogs (the
+                       // application's font grown by points / 8); 0 keeps it
   uint32_t style = 0;  // ws::ThickFrame
 };
 
