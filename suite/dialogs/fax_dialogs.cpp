@@ -5,6 +5,7 @@
 #include <coverlet/designer/date_format_dialog.h>
 #include <coverlet/designer/group_dialogs.h>
 #include <coverlet/designer/line_style_dialog.h>
+#include <coverlet/designer/preview_window.h>
 #include <coverlet/designer/register_dialog.h>
 #include <coverlet/designer/sheet_dialogs.h>
 #include <coverlet/designer/startup.h>
@@ -21,11 +22,14 @@
 #include <herald/notice_box.h>
 #include <logbook/admin_forms.h>
 #include <logbook/administrator.h>
+#include <logbook/journal_views.h>
+#include <logbook/main_window.h>
 #include <logbook/retry_page_dialog.h>
 #include <logbook/settings.h>
 #include <phonebook/entry_editor.h>
 #include <phonebook/group_editor.h>
 #include <phonebook/labels.h>
+#include <phonebook/phone_panel.h>
 #include <phonebook/settings.h>
 #include <testkit/program_folder.h>
 #include <plat/db.h>
@@ -34,6 +38,7 @@
 #include <testkit/wait.h>
 
 #include <QApplication>
+#include <QPushButton>
 #include <QTabBar>
 
 #include <gtest/gtest.h>
@@ -42,6 +47,7 @@
 
 #include "catalog.h"
 #include "fit_check.h"
+#include "modal_walk.h"
 
 namespace {
 
@@ -99,6 +105,24 @@ const Listed kCoverletDateFormat{"Coverlet/Date format", suite::Opens{[] {
   d.choose(format);
 }}};
 
+// The preview of a sheet with a sender's and a recipient's frame and a
+// line, at a quarter and at full size.
+const Listed kCoverletPreview{"Coverlet/Preview", suite::Walks{[](const suite::Check& check) {
+  testkit::TempFolder work;
+  testkit::writeFile(work.at(cd::kPreviewSheet),
+                     "[FILEINFO]\r\ntifffile=\r\nSize=02340\r\n"
+                     "[H_SEL]\r\nTOP0=120\r\nLEFT0=100\r\nWIDTH0=500\r\nHEIGHT0=50\r\nFONTNAME0=Sans\r\nFONTSIZE0=14\r\n"
+                     "[S_SEL]\r\nTOP1=260\r\nLEFT1=100\r\nWIDTH1=700\r\nHEIGHT1=50\r\nFONTNAME1=Sans\r\nFONTSIZE1=14\r\n"
+                     "[LINE]\r\nSX0=80\r\nEX0=1640\r\nSY0=620\r\nEY0=620\r\nWIDTH0=4\r\nSTYLE0=1\r\n"
+                     "[OBJCOUNT]\r\nDateselct=0\r\nFreeselct=0\r\nImagect=0\r\nLinect=1\r\nShapect=0\r\n");
+  cd::PreviewWindow window(coverlet(), work.path(), "Sales", nullptr);
+  suite::walkModal([&] { window.DoModal(); }, check, [](QDialog& d, const suite::Check& checkState) {
+    checkState("quarter", d);
+    if (auto* toggle = d.findChild<QPushButton*>(QString::number(cd::PreviewWindow::IdSwitch))) toggle->click();
+    checkState("full size", d);
+  });
+}}};
+
 // The send panel's labels as the program ships them.
 const dispatcher::Labels& dispatcherLabels() {
   static const dispatcher::Labels labels(shipped("Language.ini"), 1252);
@@ -144,6 +168,24 @@ const Listed kLogbookUsers{"Logbook/User list", [] {
 const Listed kLogbookAddUser{"Logbook/Add user", [] {
   return std::make_unique<logbook::AddUserDialog>(logbookFixture().users, logbookFixture().labels);
 }};
+// The journal window of an installed suite on each of its three journals.
+const Listed kLogbookWindow{"Logbook/Journal window", suite::Walks{[](const suite::Check& check) {
+  logbook::LogbookSettings settings;
+  logbook::setFilePaths(settings, suite::installSuite());
+  const logbook::Labels labels(settings.labelFile);
+  if (!logbook::startUp(settings, labels, "", [] { return true; })) return ADD_FAILURE() << "the journal viewer did not start";
+  logbook::MainWindow window(settings, labels);
+  if (!window.load()) return ADD_FAILURE() << "the journal window did not load";
+  window.show();
+  const std::pair<int, const char*> views[] = {
+      {logbook::kSendView, "send"}, {logbook::kReceiveView, "receive"}, {logbook::kOwnView, "own"}};
+  for (const auto& [view, name] : views) {
+    window.showView(view);
+    QApplication::processEvents();
+    check(name, window);
+  }
+  window.close();
+}}};
 const Listed kLogbookRetry{"Logbook/Send again from page",
                            [] { return std::make_unique<logbook::RetryPageDialog>(logbookFixture().labels, nullptr); }};
 
@@ -166,6 +208,9 @@ PhonebookFixture& phonebookFixture() {
   return f;
 }
 
+const Listed kPhonebookWindow{"Phonebook/Main window", [] {
+  return std::make_unique<phonebook::PhonePanel>(phonebookFixture().state, phonebookFixture().labels);
+}};
 const Listed kPhonebookEntry{"Phonebook/Entry", [] {
   return std::make_unique<phonebook::EntryEditor>(phonebookFixture().state, phonebookFixture().labels);
 }};
@@ -222,6 +267,10 @@ struct SendPanelRun {
   std::unique_ptr<dispatcher::SendPanel> panel;
 };
 
+const Listed kDispatcherPanel{"Dispatcher/Send panel", suite::Walks{[](const suite::Check& check) {
+  SendPanelRun run;
+  if (run.panel) check("", *run.panel);
+}}};
 const Listed kDispatcherOptions{"Dispatcher/Send options", suite::Walks{[](const suite::Check& check) {
   SendPanelRun run;
   if (!run.panel) return;

@@ -81,7 +81,8 @@ MainWindow::MainWindow(LogbookSettings& settings, const Labels& labels)
   bar->setParent(toolFrame_);
   bar->setOrientation(Qt::Vertical);
   bar->setMovable(false);
-  bar->move(0, 0);
+  // Level with the lists: the frame's top lies under the title's bottom.
+  bar->move(0, toPixels(90));
   bar->show();
 
   // The tool buttons switch the view and refresh; the menu's items only switch.
@@ -463,8 +464,13 @@ void MainWindow::layoutControls() {
   FixedSizes fixed;
   fixed.statusBarHeight = statusPanes() ? toTwips(statusPanes()->height()) : 0;
   const int inner = toTwips(client->height()) + fixed.statusBarHeight;
-  const WindowLayout l = sizeControls(splitter_, toTwips(frameGeometry().width()), inner, fixed);
+  WindowLayout l = sizeControls(splitter_, toTwips(frameGeometry().width()), inner, fixed);
   splitter_ = l.splitter;
+  // The title within the client area, its margin on both sides (the
+  // layout's width counts the window's border); the count line as high as
+  // its font's line.
+  l.title.width = std::min(l.title.width, toTwips(client->width()) - 2 * l.title.left);
+  l.countLine.height = std::max(l.countLine.height, toTwips(count_->fontMetrics().height()) + 1);
   // A size that comes out negative (a very small window) is skipped.
   auto place = [this](QWidget* w, const TwipRect& r) {
     if (r.width < 0 || r.height < 0) return;

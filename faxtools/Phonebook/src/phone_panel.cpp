@@ -26,6 +26,7 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace phonebook {
@@ -125,10 +126,9 @@ void PhonePanel::buildControls() {
   frame1_ = new QWidget(central);
   for (int i = 0; i < 6; ++i) {
     buttons_[i] = numbered(new QPushButton(frame1_), panel::kCommand1 + i);
-    buttons_[i]->setGeometry(toPixels(kButtonLefts[i]), toPixels(kButtonTop), toPixels(kButtonWidth),
-                             toPixels(kButtonHeight));
     connect(buttons_[i], &QPushButton::clicked, this, [this, i] { clickButton(i); });
   }
+  placeButtons();
   setMinimumWidth(toPixels(kLeastWidth));
 }
 
@@ -186,14 +186,17 @@ void PhonePanel::buildListColumns() {
 // ---- layout, placement and splitter ----------------------------------------------
 
 void PhonePanel::sizeControls(double x) {
+  // The titles' row as drawn, or as high as the title box's line needs.
+  const int titleLine = text1_->fontMetrics().height() + 4;
+  const int titles = std::max(kTitlesHeight, static_cast<int>(std::ceil(toTwips(titleLine))) + 30);
   const PanelLayout l = phonebook::sizeControls(x, static_cast<int>(toTwips(width())), static_cast<int>(toTwips(height())),
-                                                static_cast<int>(toTwips(statusBar()->height())));
+                                                static_cast<int>(toTwips(statusBar()->height())), titles);
   splitterX_ = l.x;
   auto place = [this](QWidget* w, const TwipRect& r) {
     if (r.width < 0 || r.height < 0) return;  // a window too small: left as it was
     w->setGeometry(toPixels(r.left), toPixels(r.top), toPixels(r.width), toPixels(r.height));
   };
-  place(titles_, {0, 0, static_cast<int>(toTwips(width())), kTitlesHeight});
+  place(titles_, {0, 0, static_cast<int>(toTwips(width())), titles});
   place(text1_, l.treeTitle);
   place(label2_, l.listTitle);
   place(tree_, l.tree);
@@ -201,6 +204,46 @@ void PhonePanel::sizeControls(double x) {
   place(list_, l.list);
   place(frame1_, l.buttonBar);
   imgSplitter_->raise();
+  placeButtons();
+}
+
+void PhonePanel::placeButtons() {
+  // The buttons where they were drawn, unless a text needs more room than
+  // its button has in the font in use: then each is as wide as its text
+  // needs, the room the others have beyond their texts shared out to the
+  // wide ones, in the drawn order, so that the row stays within the
+  // window as drawn.
+  const QFontMetrics fm = buttons_[0]->fontMetrics();
+  const int drawn = toPixels(kButtonWidth), gap = toPixels(kButtonLefts[1] - kButtonLefts[0] - kButtonWidth);
+  const int height = std::max(toPixels(kButtonHeight), fm.height() + 2 * fm.descent());
+  std::array<int, 6> need{}, order{};
+  bool fits = height == toPixels(kButtonHeight);
+  for (int i = 0; i < 6; ++i) {
+    need[i] = fm.size(Qt::TextShowMnemonic, buttons_[i]->text()).width() + 2 * fm.averageCharWidth();
+    fits = fits && need[i] <= drawn;
+    order[i] = i;
+  }
+  if (fits) {
+    for (int i = 0; i < 6; ++i)
+      buttons_[i]->setGeometry(toPixels(kButtonLefts[i]), toPixels(kButtonTop), drawn, height);
+    return;
+  }
+  std::sort(order.begin(), order.end(), [](int a, int b) { return kButtonLefts[a] < kButtonLefts[b]; });
+  const int left = toPixels(kButtonLefts[order[0]]);
+  const int room = std::max(frame1_->width(), toPixels(kDefaultWidth)) - 2 * left - 5 * gap;
+  int wanted = 0, spare = 0;
+  for (int i = 0; i < 6; ++i) {
+    wanted += std::max(need[i], drawn);
+    spare += std::max(0, drawn - need[i]);
+  }
+  // The part of each narrow button's room beyond its text that it gives up.
+  const double give = spare > 0 ? std::clamp(double(wanted - room) / spare, 0.0, 1.0) : 0.0;
+  int x = left;
+  for (int i : order) {
+    const int w = need[i] >= drawn ? need[i] : drawn - int(std::ceil((drawn - need[i]) * give));
+    buttons_[i]->setGeometry(x, toPixels(kButtonTop), w, height);
+    x += w + gap;
+  }
 }
 
 void PhonePanel::resizeEvent(QResizeEvent* e) {

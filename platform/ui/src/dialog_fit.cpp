@@ -170,16 +170,21 @@ bool isFrameOnly(const QWidget* w) {
   return cls == "QFrame" || cls == "QWidget";
 }
 
-// A bare widget that paints nothing (a drag handle, say) covers nothing.
+// A bare widget that paints nothing (a drag handle, a frame that only
+// holds controls) covers nothing.
 bool drawsNothing(const QWidget* w) {
-  return QByteArray(w->metaObject()->className()) == "QWidget" && w->children().isEmpty() &&
-         !w->autoFillBackground() && w->styleSheet().isEmpty();
+  return QByteArray(w->metaObject()->className()) == "QWidget" && !w->autoFillBackground() &&
+         w->styleSheet().isEmpty();
 }
 
 void collect(QWidget* dialog, QWidget* parent, std::vector<Control>& out) {
   for (QObject* o : parent->children()) {
     auto* w = qobject_cast<QWidget*>(o);
-    if (!w || w->isWindow() || !w->isVisibleTo(dialog) || w->size().isEmpty() || drawsNothing(w)) continue;
+    if (!w || w->isWindow() || !w->isVisibleTo(dialog) || w->size().isEmpty()) continue;
+    if (drawsNothing(w)) {
+      collect(dialog, w, out);  // its controls are looked at all the same
+      continue;
+    }
     const QRect r(w->mapTo(dialog, QPoint(0, 0)), w->size());
     if (isContainer(w)) {
       out.push_back({w, r, true});
@@ -199,6 +204,18 @@ bool inside(const QWidget* w, const QWidget* ancestor) {
   for (const QWidget* p = w; p; p = p->parentWidget())
     if (p == ancestor) return true;
   return false;
+}
+
+// The widget between the control and the dialog that shows only part of
+// it, null when the control shows whole.
+const QWidget* clippingParent(const QWidget* w, const QWidget* dialog) {
+  QRect r(QPoint(0, 0), w->size());
+  for (const QWidget* p = w; p && p != dialog; p = p->parentWidget()) {
+    r.translate(p->pos());
+    const QWidget* parent = p->parentWidget();
+    if (parent && parent != dialog && !QRect(QPoint(0, 0), parent->size()).contains(r)) return parent;
+  }
+  return nullptr;
 }
 
 // The part of a group box inside its frame and below its title, where
@@ -224,7 +241,12 @@ std::vector<std::string> dialogFitFaults(QWidget& dialog) {
   collect(&dialog, &dialog, controls);
   const QRect area = dialog.rect();
   for (const Control& c : controls) {
-    if (!area.contains(c.rect)) fault(describe(c.widget) + QStringLiteral(" at ") + rectText(c.rect) + QStringLiteral(" lies outside the dialog's ") + rectText(area));
+    if (!area.contains(c.rect)) {
+      fault(describe(c.widget) + QStringLiteral(" at ") + rectText(c.rect) + QStringLiteral(" lies outside the dialog's ") + rectText(area));
+    } else if (const QWidget* cut = clippingParent(c.widget, &dialog)) {
+      fault(describe(c.widget) + QStringLiteral(" at ") + rectText(c.rect) + QStringLiteral(" is cut by its parent ") +
+            describe(cut) + QStringLiteral(" at ") + rectText(QRect(cut->mapTo(&dialog, QPoint(0, 0)), cut->size())));
+    }
     if (const QString t = textFault(c.widget); !t.isEmpty()) fault(describe(c.widget) + QStringLiteral(": ") + t);
   }
   // What a group box holds (its own controls, and the ones of the dialog

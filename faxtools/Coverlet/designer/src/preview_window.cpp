@@ -135,10 +135,9 @@ bool PreviewWindow::OnInitDialog() {
   placeItem(IdFull, view);
   placeItem(IdMessage, {toPixels(1500), toPixels(2460), toPixels(3255), toPixels(555)});
   const int stripLeft = toPixels(kStripLeft), stripTop = toPixels(kStripTop);
-  placeItem(IdSwitch, {stripLeft + toPixels(240), stripTop + toPixels(60), toPixels(1455), toPixels(375)});
-  placeItem(IdClose, {stripLeft + toPixels(1920), stripTop + toPixels(60), toPixels(1455), toPixels(375)});
-  const int clientW = view.width(), clientH = toPixels(kStripTop + kStripHeight + kStatusHeight);
-  placeItem(IdStatus, {0, clientH - toPixels(kStatusHeight), clientW, toPixels(kStatusHeight)});
+  placeStrip(stripLeft, stripTop);
+  const int clientW = view.width(), clientH = toPixels(kStripTop + kStripHeight) + statusHeight();
+  placeItem(IdStatus, {0, clientH - statusHeight(), clientW, statusHeight()});
   status_->setPanes({{0, clientW, true}});
   status_->setSizeGripEnabled(false);
   resize(clientW, clientH);
@@ -230,13 +229,36 @@ void PreviewWindow::layout() {
   placeItem(IdFull, view);
   QWidget* message = GetDlgItem(IdMessage);
   message->move(std::max(0, (view.width() - message->width()) / 2), message->y());
-  const int stripW = toPixels(kStripWidth);
-  const int u = w - stripW - stripRightGap_;
+  const int u = w - stripWidth() - stripRightGap_;
   const int stripLeft = u >= 0 ? u : 0, stripTop = view.height() + stripTopGap_;
-  placeItem(IdSwitch, {stripLeft + toPixels(240), stripTop + toPixels(60), toPixels(1455), toPixels(375)});
-  placeItem(IdClose, {stripLeft + toPixels(1920), stripTop + toPixels(60), toPixels(1455), toPixels(375)});
-  placeItem(IdStatus, {0, h - toPixels(kStatusHeight), w, toPixels(kStatusHeight)});
+  placeStrip(stripLeft, stripTop);
+  placeItem(IdStatus, {0, h - statusHeight(), w, statusHeight()});
   status_->setPaneWidth(0, w);
+}
+
+// The buttons as drawn, or as wide as the longest of their texts needs
+// in the font in use; the strip holding them grows with them.
+int PreviewWindow::buttonWidth() const {
+  const QFontMetrics fm = GetDlgItem(IdSwitch)->fontMetrics();
+  int width = toPixels(1455);
+  for (int label : {211, 221, 212})
+    width = std::max(width, fm.size(Qt::TextShowMnemonic, QString::fromStdString(program_.labels.get(label))).width() +
+                                2 * fm.averageCharWidth());
+  return width;
+}
+
+int PreviewWindow::stripWidth() const { return toPixels(240 + 225 + 60) + 2 * buttonWidth(); }
+
+void PreviewWindow::placeStrip(int left, int top) {
+  const int width = buttonWidth();
+  const int height = std::max(toPixels(375), GetDlgItem(IdSwitch)->fontMetrics().height() + 6);
+  placeItem(IdSwitch, {left + toPixels(240), top + toPixels(60), width, height});
+  placeItem(IdClose, {left + toPixels(240 + 225) + width, top + toPixels(60), width, height});
+}
+
+// The status bar as drawn, or as high as the bar can be.
+int PreviewWindow::statusHeight() const {
+  return std::max({toPixels(kStatusHeight), status_->minimumHeight(), status_->sizeHint().height()});
 }
 
 void PreviewWindow::resizeEvent(QResizeEvent* e) {

@@ -29,8 +29,9 @@ struct PanelLayout {
 // SizeControls: `x` the splitter wished for, kept 1400 twips from both
 // sides (the right side wins in a window under 2800 twips); `width` and
 // `height` the client area's, the status bar of `statusHeight` at its
-// bottom.
-PanelLayout sizeControls(double x, int width, int height, int statusHeight);
+// bottom; the titles' row `titlesHeight` high (more than drawn where the
+// font in use needs it).
+PanelLayout sizeControls(double x, int width, int height, int statusHeight, int titlesHeight = kTitlesHeight);
 
 // The drag bar while the splitter moves: kept 500 twips from both sides.
 inline double splitterBarLeft(double wanted, int width) { return dispatcher::barPosition(wanted, width); }

@@ -103,6 +103,7 @@ class PhonePanel : public plat::ui::Frame {
   void importDevice();
   void sortByColumn(int column);
   void sizeControls(double x);
+  void placeButtons();
   void storePlacement();
   void closing();
   void databaseWarning() const;

@@ -82,6 +82,10 @@ class PreviewWindow : public plat::ui::Dialog {
   std::string work(const char* name) const;
   int toPixels(double twips) const;
   double toTwips(int pixels) const;
+  int buttonWidth() const;
+  int stripWidth() const;
+  void placeStrip(int left, int top);
+  int statusHeight() const;
 
   const Program& program_;
   std::string workFolder_;
