@@ -19,6 +19,7 @@
 
 #include <plat/ui/about_box.h>
 
+#include <QPushButton>
 #include <QWizard>
 
 #include <gtest/gtest.h>
@@ -27,6 +28,7 @@
 #include "fit_check.h"
 #include "flasher_wizard.h"
 #include "menu_window.h"
+#include "modal_walk.h"
 #include "port_definition.h"
 #include "port_dialog.h"
 
@@ -164,5 +166,15 @@ const Listed kSecurityPin{"Qtxpass/Security PIN", suite::Opens{[] {
 }}};
 const Listed kDriverAbout{"qtxrzdlg/About",
                           suite::Opens{[] { ShowVersionDialog3232(0, "Norvalent MFP", 1, 0); }}};
+// The detail window its Detail button opens.
+const Listed kDriverDetail{"qtxrzdlg/Detail", suite::Walks{[](const suite::Check& check) {
+  suite::walkModal([] { ShowVersionDialog3232(0, "Norvalent MFP", 1, 0); }, check,
+                   [](QDialog& about, const suite::Check& checkDetail) {
+                     auto* detail = about.findChild<QPushButton*>("1002");
+                     if (!detail) return ADD_FAILURE() << "no Detail button";
+                     suite::walkModal([detail] { detail->click(); }, checkDetail,
+                                      [](QDialog& d, const suite::Check& c) { c("", d); });
+                   });
+}}};
 
 }  // namespace

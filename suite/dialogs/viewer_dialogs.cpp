@@ -1,13 +1,16 @@
 // The image viewer's dialogs through its dialog entries, as the viewer's
 // frame calls them, with the texts of the shipped cfg file of its editing
 // mode and an owner window of their own.
+#include <plat/ui/form_window.h>
 #include <plat/ui/window_handle.h>
 #include <testkit/program_folder.h>
+#include <zelcmn/page_windows.h>
 #include <zelcmn/settings.h>
 #include <zelmain/ant_property.h>
 #include <zelmain/correction_dialogs.h>
 #include <zelmain/page_dialogs.h>
 
+#include <QApplication>
 #include <QTabBar>
 #include <QWidget>
 
@@ -149,6 +152,20 @@ void walkAnnotation(int32_t kind, int tabs, const suite::Check& check) {
     }
   });
 }
+// The library's page list dialog, as a viewer opens it for a list of
+// documents, still empty.
+const Listed kPageList{"ZelCmnLib/Page list", suite::Walks{[](const suite::Check& check) {
+  const RECT at{100, 80, 640, 480};
+  ZelDdePageListDlg* dialog = nullptr;
+  if (ZelGuiCreateDdePageListDlg(&dialog, viewerOwner(), "Finder", &at, 0) != 0 || !dialog)
+    return ADD_FAILURE() << "no page list dialog";
+  QApplication::processEvents();
+  // The library's window, a form of the platform's.
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible() && dynamic_cast<plat::ui::FormWindow*>(w)) check("", *w);
+  ZelGuiCloseDdePageListDlg(dialog);
+}}};
+
 const Listed kViewerAnnotation{"ZelMain/Annotation",
                                suite::Walks{[](const suite::Check& check) { walkAnnotation(13, 4, check); }}};
 const Listed kViewerDateAnnotation{"ZelMain/Date annotation",
