@@ -221,17 +221,6 @@ const Listed kPhonebookGroupName{"Phonebook/Group name", [] {
   return std::make_unique<phonebook::GroupNameDialog>(phonebookFixture().state, phonebookFixture().labels);
 }};
 
-// Each tab of a window's tab row chosen in turn and the window checked.
-void walkTabs(QWidget& window, const suite::Check& check) {
-  auto* tabs = window.findChild<QTabBar*>();
-  if (!tabs) return check("", window);
-  for (int i = 0; i < tabs->count(); ++i) {
-    tabs->setCurrentIndex(i);
-    QApplication::processEvents();
-    check(tabs->tabText(i).toStdString(), window);
-  }
-}
-
 // The fax sender's send panel on the installed suite, shown and loaded.
 struct SendPanelRun {
   SendPanelRun() {
@@ -276,7 +265,7 @@ const Listed kDispatcherOptions{"Dispatcher/Send options", suite::Walks{[](const
   if (!run.panel) return;
   dispatcher::OptionPanel& options = run.panel->optionPanel();
   options.show();
-  walkTabs(options, check);
+  suite::walkTabs(options, check);
   options.close();
 }}};
 const Listed kDispatcherPreview{"Dispatcher/Preview", suite::Walks{[](const suite::Check& check) {
@@ -284,7 +273,7 @@ const Listed kDispatcherPreview{"Dispatcher/Preview", suite::Walks{[](const suit
   if (!run.panel) return;
   dispatcher::PreviewWindow& preview = run.panel->previewWindow();
   preview.show();
-  walkTabs(preview, check);
+  suite::walkTabs(preview, check);
   preview.close();
 }}};
 
@@ -318,7 +307,7 @@ const Listed kHabitatPanel{"Habitat/Environment Settings", suite::Walks{[](const
   habitat::EnvironmentPanel panel(std::move(program), labels);
   panel.load();
   panel.show();
-  walkTabs(panel, check);
+  suite::walkTabs(panel, check);
   panel.close();
 }}};
 

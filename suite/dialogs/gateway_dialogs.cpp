@@ -4,22 +4,32 @@
 #include <gatedesk/AutoDialEntryDlg.h>
 #include <gatedesk/AutoDialListDlg.h>
 #include <gatedesk/DatabaseDialogs.h>
+#include <gatedesk/GWInfoSheet.h>
+#include <gatedesk/GateDeskApp.h>
+#include <gatedesk/GateDeskView.h>
 #include <gatedesk/JournalDlg.h>
 #include <gatedesk/ParameterListDlg.h>
-#include <gatedesk/GateDeskApp.h>
 #include <gatedesk/RemoteDialogs.h>
+#include <plat/gfx/surface.h>
 #include <telvora/App.h>
+#include <telvora/AttachmentList.h>
 #include <telvora/AutoDialBookDlg.h>
 #include <telvora/Dialogs.h>
 #include <telvora/Pages.h>
+#include <telvora/SendProgress.h>
+#include <telvora/SendWorker.h>
 #include <telvora/Settings.h>
 #include <vornaddrbook/AddrDialogs.h>
+#include <vornaddrbook/VornAddrBook.h>
+#include <vornmapi/VornMapi.h>
 
 #include <QApplication>
+#include <QComboBox>
 
 #include "book_keeper.h"
 #include "catalog.h"
 #include "merge_dlg.h"
+#include "modal_walk.h"
 #include "pages.h"
 
 namespace {
@@ -49,8 +59,52 @@ gatedesk::GatewayParametersList& parametersList() {
 }
 const Listed kAutoDialList{"GateDesk/Auto-dial list",
                            [] { return std::make_unique<gatedesk::CAutoDialListDlg>(autoDialList()); }};
-const Listed kAutoDialEntry{"GateDesk/Auto-dial entry", [] {
-  return std::make_unique<gatedesk::CAutoDialEntryDlg>(gatedesk::kUnknownModel, autoDialList(), "");
+// The entry dialog on each of its kinds of entry.
+const Listed kAutoDialEntry{"GateDesk/Auto-dial entry", suite::Walks{[](const suite::Check& check) {
+  gatedesk::CAutoDialEntryDlg d(gatedesk::kUnknownModel, autoDialList(), "");
+  d.Create();
+  suite::walkTabs(d, check);
+  d.close();
+}}};
+const Listed kGroupMembers{"GateDesk/Group members", [] {
+  return std::make_unique<gatedesk::CGroupMembersDlg>(autoDialList(), "", gatedesk::kUnknownModel);
+}};
+const Listed kDatabaseHistory{"GateDesk/Database history", [] {
+  return std::make_unique<gatedesk::CDatabaseHistoryDlg>(gatedesk::HistoryEntry{"Gateway", "SERVER1", "Admin", "12"});
+}};
+// The gateway information sheet of a new gateway, on each page.
+const Listed kGatewayInformation{"GateDesk/Gateway information", suite::Walks{[](const suite::Check& check) {
+  gatedesk::GWInfoSheet sheet("Add Gateway", nullptr);
+  sheet.show();
+  for (int i = 0; i < sheet.pageCount(); ++i) {
+    sheet.setCurrentPage(i);
+    QApplication::processEvents();
+    check(sheet.page(i)->windowTitle().toStdString(), sheet);
+  }
+  sheet.close();
+}}};
+const Listed kListPreview{"GateDesk/List preview", [] {
+  std::vector<plat::gfx::Surface> pages;
+  pages.push_back(plat::gfx::Surface::create(850, 1100, plat::gfx::PixelFormat::Grey8));
+  return std::make_unique<gatedesk::CGatewayListPreview>(std::move(pages));
+}};
+const Listed kJournal{"GateDesk/Journal", [] {
+  return std::make_unique<gatedesk::CJournalDlg>(
+      "", std::vector<std::string>{"2026/12/17 10:45\tSales\t3\tOK", "2026/12/17 11:02\tSupport\t1\tBusy"});
+}};
+const Listed kRemoteOperation{"GateDesk/Remote operation", [] {
+  return std::make_unique<gatedesk::CRemoteOperationDlg>(gatedesk::kGetJournal,
+                                                         static_cast<gatedesk::GatewayAutoDialList*>(nullptr), "Sales",
+                                                         "gateway@example.org", "relay");
+}};
+// The code dialog over a page that takes every code.
+struct AnyCodes : gatedesk::ServiceAreaTarget {
+  bool AddCountryCode(const std::string&) override { return true; }
+  bool AddAreaCode(const std::string&) override { return true; }
+};
+const Listed kServiceAreaCode{"GateDesk/Service area code", [] {
+  static AnyCodes codes;
+  return std::make_unique<gatedesk::CServiceAreaCodeDlg>(codes, 2);
 }};
 const Listed kGatewayAddress{"GateDesk/Gateway address", [] {
   return std::make_unique<gatedesk::CGatewayAddressDlg>(autoDialList(), "Gateway Address");
@@ -74,6 +128,39 @@ const Listed kStation{"Telvora/Station", [] {
   return std::make_unique<telvora::CAutoDialPropertyDlg>(station);
 }};
 
+// The send client's smaller dialogs: attachments, the auto-dial book, the
+// address entry, a new auto-dial list and the progress of a send.
+const Listed kAttachments{"Telvora/Attachments", [] {
+  static QComboBox attachments;
+  attachments.clear();
+  attachments.addItems({"/home/user/Documents/offer.pdf", "/home/user/Documents/prices.xls"});
+  return std::make_unique<telvora::CEditAttachmentListDlg>(attachments);
+}};
+const Listed kAutoDialBook{"Telvora/Auto-dial book", [] {
+  static const telvora::AutoDialListIndex index;
+  return std::make_unique<telvora::CAutoDialBookDlg>(index);
+}};
+const Listed kEnterAddress{"Telvora/Enter address", [] {
+  static CVornMapi service;
+  return std::make_unique<telvora::CEnterAddressDlg>(service, std::array<telvora::RecipientList, 3>{});
+}};
+const Listed kAddAutoDialList{"Telvora/Add auto-dial list", [] {
+  static telvora::AutoDialListIndex index;
+  static telvora::CADGWTab page(index);
+  return std::make_unique<telvora::CAddAutoDialListDlg>(page, "", "");
+}};
+const Listed kSendProgress{"Telvora/Sending", [] {
+  static telvora::SendShared shared;
+  shared.count = 3;
+  shared.current = 1;
+  return std::make_unique<telvora::CSendProgressDlg>(shared, nullptr);
+}};
+
+const Listed kAddressBook{"VornAddrBook/Address book", [] { return std::make_unique<CVornAddrBook>(); }};
+const Listed kBookSetup{"VornAddrBook/Book setup", [] {
+  return std::make_unique<CAddrBookSetupDlg>(0, "Personal Address Book", "/home/user/Personal.vab");
+}};
+const Listed kAddressProperties{"VornAddrBook/Address properties", [] { return std::make_unique<CAddrPropertyDlg>(); }};
 const Listed kAddressType{"VornAddrBook/Address type", [] { return std::make_unique<CSelectAddrType>(); }};
 const Listed kNewAddress{"VornAddrBook/New address", [] { return std::make_unique<CNewAddrDlg>(); }};
 const Listed kDistributionList{"VornAddrBook/Distribution list", [] { return std::make_unique<CTelvoraDistListDlg>(); }};

@@ -129,6 +129,18 @@ CProgramKeysPage::CProgramKeysPage(std::string model, const GatewayAutoDialList&
   keyName = addPlacedItem(IDC_PK_KEYNAME, new QLineEdit, QRect(135, 182, 210, 22));
   keyName->setMaxLength(10);
 
+  // The labels' column as drawn, or as wide as its longest label needs in
+  // the font in use, the fields beside it moving right as far.
+  int widest = 0;
+  for (const char* text : {"Program Key Type:", "Group Name:", "Station Name:", "POP User Name:", "SUB-Address:",
+                           "POP Password:", "Delete POP Mail:", "TSI:", "Key Name:"})
+    widest = std::max(widest, fontMetrics().horizontalAdvance(QString::fromLatin1(text)) + 4);
+  shift_ = std::max(0, widest - 120);
+  for (QWidget* w : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+    if (qobject_cast<QLabel*>(w) && w->x() == 10) w->resize(w->width() + shift_, w->height());
+    else if (w->x() >= 135) w->move(w->x() + shift_, w->y());
+  }
+
   if (ranges.groupAndPopRefused) membersExist_ = !list_.entries.empty();
   else
     membersExist_ = std::any_of(list_.entries.begin(), list_.entries.end(),
@@ -264,9 +276,9 @@ void CProgramKeysPage::Layout() {
   // The POP rows take the place of the name row.
   const int top = pop ? 42 : 98;
   userLabel_->move(10, top + 2);
-  address->move(135, top);
+  address->move(135 + shift_, top);
   secondLabel_->move(10, top + 30);
-  second->move(135, top + 28);
+  second->move(135 + shift_, top + 28);
   const bool kv5100 = KeyRangesFor(model_).groupAndPopRefused;
   groupButton->setEnabled(!kv5100);
   deleteYes->setEnabled(!kv5100);

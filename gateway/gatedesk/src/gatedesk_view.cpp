@@ -352,13 +352,15 @@ constexpr int kPreviewDpi = 72;
 CGatewayListPreview::CGatewayListPreview(std::vector<plat::gfx::Surface> pages, QWidget* parent)
     : Dialog(parent), pages_(std::move(pages)) {
   setWindowTitle("Telvora Gateway List");
-  setDialogSize(346, 514);
+  // Smaller than drawn (346 x 514 units, taller than a small screen in any
+  // font), the page shrunk to the view.
+  setDialogSize(226, 320);
   view_ = addItem<plat::ui::SurfaceView>(
-      {plat::ui::Ctl::Custom, 0, "", {5, 25, 336, 484}, 0, plat::ui::makeControl<plat::ui::SurfaceView>});
+      {plat::ui::Ctl::Custom, 0, "", {5, 25, 216, 290}, 0, plat::ui::makeControl<plat::ui::SurfaceView>});
   QPushButton* prev = addItem<QPushButton>({plat::ui::Ctl::PushButton, IDC_PREVIEW_PREV, "&Prev Page", {5, 6, 49, 15}});
   QPushButton* next =
       addItem<QPushButton>({plat::ui::Ctl::PushButton, IDC_PREVIEW_NEXT, "&Next Page", {57, 6, 49, 15}});
-  addItem({plat::ui::Ctl::PushButton, plat::ui::IDCANCEL, "&Close", {292, 6, 49, 15}});
+  addItem({plat::ui::Ctl::PushButton, plat::ui::IDCANCEL, "&Close", {172, 6, 49, 15}});
   connect(prev, &QPushButton::clicked, this, [this] { ShowPage(page_ - 1); });
   connect(next, &QPushButton::clicked, this, [this] { ShowPage(page_ + 1); });
   ShowPage(0);
@@ -370,9 +372,23 @@ void CGatewayListPreview::ShowPage(int page) {
   if (pages_.empty()) return;
   page_ = std::clamp(page, 0, PageCount() - 1);
   view_->setSurface(&pages_[static_cast<size_t>(page_)]);
+  fitPage();
   view_->update();
   EnableDlgItem(IDC_PREVIEW_PREV, page_ > 0);
   EnableDlgItem(IDC_PREVIEW_NEXT, page_ + 1 < PageCount());
+}
+
+void CGatewayListPreview::resizeEvent(QResizeEvent* e) {
+  Dialog::resizeEvent(e);
+  fitPage();
+}
+
+// The whole page in the view.
+void CGatewayListPreview::fitPage() {
+  if (pages_.empty() || view_->width() <= 0 || view_->height() <= 0) return;
+  const plat::gfx::Surface& s = pages_[static_cast<size_t>(page_)];
+  if (s.width() <= 0 || s.height() <= 0) return;
+  view_->setZoom(std::min(double(view_->width()) / s.width(), double(view_->height()) / s.height()));
 }
 
 void CGateDeskView::OnFilePrintPreview() {

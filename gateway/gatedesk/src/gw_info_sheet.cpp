@@ -465,8 +465,12 @@ GWInfoSheet::GWInfoSheet(const std::string& caption, const GatewayRowFinder* vie
   };
   for (plat::ui::PropertyPage* p : {static_cast<plat::ui::PropertyPage*>(general),
                                     static_cast<plat::ui::PropertyPage*>(code),
-                                    static_cast<plat::ui::PropertyPage*>(service)})
+                                    static_cast<plat::ui::PropertyPage*>(service)}) {
+    // The pages' size in dialog units, the largest page's with its margin:
+    // the sheet grows to it in the font in use.
+    p->setDialogSize(194, 175);
     addPage(plat::ui::createPropertySheetPage(p, release));
+  }
   applyButton()->hide();
   resize(380, 380);
   plat::ui::trackPageActivation(*this);

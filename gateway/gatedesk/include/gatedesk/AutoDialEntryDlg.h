@@ -134,6 +134,7 @@ class CProgramKeysPage : public plat::ui::ChildDialog {
   bool membersExist_ = false;
   bool keyNameModel_ = false;
   bool changing_ = false;
+  int shift_ = 0;  // the fields' move right where a label is wider than its column
   QLabel* nameLabel_;
   QLabel* userLabel_;
   QLabel* secondLabel_;

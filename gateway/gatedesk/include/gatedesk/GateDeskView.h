@@ -28,7 +28,11 @@ class CGatewayListPreview : public plat::ui::Dialog {
   int PageCount() const { return static_cast<int>(pages_.size()); }
   void ShowPage(int page);
 
+ protected:
+  void resizeEvent(QResizeEvent* e) override;
+
  private:
+  void fitPage();
   std::vector<plat::gfx::Surface> pages_;
   plat::ui::SurfaceView* view_;
   int page_ = 0;
