@@ -137,7 +137,9 @@ void winHelp(QWidget* owner, std::string_view file, uint32_t command, uint32_t d
   if (command == help::Quit || command == help::SetPopupPos) return;
   if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
   QPointer<HelpWindow>& window = openWindow();
-  if (window && window->parentWidget() != (owner ? owner->window() : nullptr)) {
+  // A window of another owner goes; a closed one deletes itself soon and
+  // is not shown again.
+  if (window && (window->parentWidget() != (owner ? owner->window() : nullptr) || !window->isVisible())) {
     window->close();
     window = nullptr;
   }
