@@ -92,6 +92,12 @@ TEST_P(SettingToolsFit, EveryPageOfTheSettingsEditorFits) {
     shown = true;
     auto& dlg = *static_cast<CPrefsDlg*>(d.dialog());
     checkEveryPage(dlg, app, GetParam(), "");
+    // The progress window of a transfer, part way.
+    dlg.BeginProgress("Binary Send");
+    dlg.ProgressCallback(1200, 4096);
+    if (QWidget* progress = dlg.ProgressWindow()) suite::checkFit("Prefs/Transfer progress", GetParam(), *progress);
+    else ADD_FAILURE() << "no progress window";
+    dlg.EndProgress();
     script.dialog("Service Mode", [&](sc::DialogDriver& s) {
       suite::checkFit("Prefs/Service Mode", GetParam(), *s.dialog());
       s.type(prefs::CServiceManDlg::kPasswordId, "MFP").click(plat::ui::id::Ok);

@@ -131,7 +131,8 @@ const Listed kMenuPages{"menu/Pages", suite::Walks{[](const suite::Check& check)
 const Listed kMenuModel{"menu/Model", suite::Opens{[] { menu::askModel(nullptr); }}};
 const Listed kMenuReadMe{"menu/Read me first", suite::Opens{[] { menu::askReadMe(nullptr); }}};
 
-// The firmware wizard on each page a user fills in.
+// The firmware wizard on each page a user fills in (the printer's page only
+// passes on, the last one sends the firmware), and its print queue window.
 const Listed kFlasher{"Flasher/Wizard", suite::Walks{[](const suite::Check& check) {
   flasher::FlasherWizard wizard;
   const std::pair<int, const char*> pages[] = {{flasher::FlasherWizard::kWelcome, "welcome"},
@@ -143,6 +144,11 @@ const Listed kFlasher{"Flasher/Wizard", suite::Walks{[](const suite::Check& chec
     wizard.show();
     check(name, wizard);
   }
+  // The print queue's window the last page opens.
+  wizard.printerName = "Office";
+  wizard.openQueueWindow();
+  if (QWidget* queue = wizard.queueWindow()) check("queue", *queue);
+  else ADD_FAILURE() << "no queue window";
 }}};
 
 // The LPR port monitor's Add Port dialog, as the spooler opens it.

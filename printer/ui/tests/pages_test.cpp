@@ -293,7 +293,7 @@ TEST_F(MuiTest, EveryPageOfBothSheetsFitsAtTheDesktopFontAndALargerOne) {
       for (int i = 0; i < sheet_->pageCount(); ++i) {
         page(i);
         const std::string name = std::string(device ? "printer" : "document") + "_page_" + std::to_string(i);
-        if (scale == 1.0) testkit::keepScreenshot("dialogs/Printer_" + name, *sheet_);
+        testkit::keepScreenshot("dialogs/Printer_" + name + (scale > 1.0 ? "_larger_font" : ""), *sheet_);
         std::string faults;
         for (const std::string& f : plat::ui::dialogFitFaults(*sheet_)) faults += "\n  " + f;
         EXPECT_EQ(faults, "") << name << " at " << scale << " x the font";
