@@ -14,7 +14,9 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include <cstring>
 #include <filesystem>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -106,6 +108,35 @@ scribe::Frame& scribeFrame() {
   }();
   return *frame;
 }
+
+// The file library's Save As of two colour pages and its Open, shown for
+// real: the toolkit's file chooser with the library's formats.
+const Listed kScribeSave{"Scribe/Save As", Opens{[] {
+  plat::ui::script::Script script;
+  script.show();
+  std::vector<ScribeOpenParam> pages(2);
+  for (ScribeOpenParam& p : pages) {
+    p = ScribeOpenParam{};
+    p.PgImgInfo.dwSize = II_PGIMGINFO_SIZE;
+    p.PgImgInfo.dwBpp = 24;
+    p.PgImgInfo.dwImgType = 6;
+  }
+  std::strcpy(pages[0].szFileName, "Invoice.tif");
+  ScribeSaveDlgParam request{};
+  std::strcpy(request.szTitle, "Save As");
+  request.dwNumPages = 2;
+  scribe::selectSaveName(scribeFrame(), request, pages.data());
+}}};
+const Listed kScribeOpen{"Scribe/Open", Opens{[] {
+  plat::ui::script::Script script;
+  script.show();
+  std::vector<ScribeOpenParam> files(8);
+  for (ScribeOpenParam& f : files) f = ScribeOpenParam{};
+  ScribeOpenDlgParam request{};
+  std::strcpy(request.szTitle, "Open");
+  request.dwMaxFiles = 8;
+  scribe::selectOpenName(scribeFrame(), request, files.data());
+}}};
 
 const Listed kScribeBitmap{"Scribe/Bitmap options", Opens{[] {
   uint8_t setting = 0;

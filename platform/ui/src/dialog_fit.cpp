@@ -15,6 +15,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSizeGrip>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -180,7 +181,8 @@ bool drawsNothing(const QWidget* w) {
 void collect(QWidget* dialog, QWidget* parent, std::vector<Control>& out) {
   for (QObject* o : parent->children()) {
     auto* w = qobject_cast<QWidget*>(o);
-    if (!w || w->isWindow() || !w->isVisibleTo(dialog) || w->size().isEmpty()) continue;
+    // A size grip lies in the window's corner over what is there.
+    if (!w || w->isWindow() || !w->isVisibleTo(dialog) || w->size().isEmpty() || qobject_cast<QSizeGrip*>(w)) continue;
     if (drawsNothing(w)) {
       collect(dialog, w, out);  // its controls are looked at all the same
       continue;
