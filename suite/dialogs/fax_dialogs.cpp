@@ -3,6 +3,7 @@
 // panel's option and preview windows, the environment panel) on a suite
 // the installer laid out.
 #include <coverlet/designer/date_format_dialog.h>
+#include <coverlet/designer/designer_window.h>
 #include <coverlet/designer/group_dialogs.h>
 #include <coverlet/designer/line_style_dialog.h>
 #include <coverlet/designer/preview_window.h>
@@ -103,6 +104,18 @@ const Listed kCoverletDateFormat{"Coverlet/Date format", suite::Opens{[] {
                          [](int) { return std::string("Dec 17, 2026"); }, nullptr);
   int format = 0;
   d.choose(format);
+}}};
+
+// The designer's window on an installed suite, with a new sheet.
+const Listed kCoverletWindow{"Coverlet/Designer window", suite::Walks{[](const suite::Check& check) {
+  cd::DesignerWindow window(cd::programFor(suite::installSuite(), ""));
+  if (!window.load()) return ADD_FAILURE() << "the designer did not load";
+  window.show();
+  QApplication::processEvents();
+  window.activate();
+  QApplication::processEvents();
+  check("", window);
+  window.close();
 }}};
 
 // The preview of a sheet with a sender's and a recipient's frame and a

@@ -12,6 +12,7 @@
 #include <prefs/service_dlg.h>
 #include <qtxpass/qtxpass.h>
 #include <qtxrzdlg/qtxrzdlg.h>
+#include "../htui/htui.h"  // the halftone stand-in's records, beside the driver's headers
 #include <sentinel/message_dlg.h>
 #include <testkit/program_folder.h>
 #include <testkit/suite_root.h>
@@ -165,6 +166,25 @@ const Listed kLprPort{"queuelink/Port name", suite::Opens{[] {
 
 
 
+
+// The halftone dialogs' stand-in, as the driver's pages load it.
+template <class F>
+F htuiEntry(const char* name) {
+  static plat::Library lib = plat::Library::load(testkit::buildProgramFolder() + "/htui.so");
+  F entry = lib.function<F>(name);
+  if (!entry) ADD_FAILURE() << "htui.so: " << lib.error();
+  return entry;
+}
+const Listed kColourAdjustment{"htui/Colour adjustment", suite::Opens{[] {
+  rqtn::ColorAdjustment adjustment{};
+  if (auto f = htuiEntry<decltype(&HTUI_ColorAdjustmentW)>("HTUI_ColorAdjustmentW"))
+    f(u"Norvalent MFP", nullptr, nullptr, &adjustment, 0, 1);
+}}};
+const Listed kDeviceColourAdjustment{"htui/Device colour adjustment", suite::Opens{[] {
+  rqtn::DevHtInfo defaults{}, adjusted{};
+  DEVHTADJDATA data{0, 600, 600, &defaults, &adjusted};
+  if (auto f = htuiEntry<decltype(&HTUI_DeviceColorAdjustmentW)>("HTUI_DeviceColorAdjustmentW")) f(u"Norvalent MFP", &data);
+}}};
 
 const Listed kSecurityPin{"Qtxpass/Security PIN", suite::Opens{[] {
   char pin[8] = {};
