@@ -40,6 +40,12 @@ struct CatalogEntry {
 
 const std::vector<CatalogEntry>& catalog();
 
+// The twenty dialogs users meet most, by the names they are checked under
+// ("Program/Dialog", "Program/Dialog/state" for a state of a walked one):
+// their screenshots are kept a second time in dialogs/most_used, at both
+// fonts, for people to look at.
+const std::vector<std::string>& mostUsed();
+
 struct Listed {
   Listed(std::string name, DialogMaker make);
   Listed(std::string name, Opens opens);

@@ -8,11 +8,14 @@
 #include <QApplication>
 #include <QWidget>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "catalog.h"
 
 namespace suite {
 
@@ -47,7 +50,10 @@ std::string installSuite(std::string root) {
 void checkFit(const std::string& name, double scale, QWidget& dialog) {
   QApplication::processEvents();
   const std::vector<std::string> faults = plat::ui::dialogFitFaults(dialog);
-  testkit::keepScreenshot("dialogs/" + plainName(name) + (scale > 1.0 ? "_larger_font" : ""), dialog);
+  const std::string picture = plainName(name) + (scale > 1.0 ? "_larger_font" : "");
+  testkit::keepScreenshot("dialogs/" + picture, dialog);
+  const std::vector<std::string>& most = mostUsed();
+  if (std::find(most.begin(), most.end(), name) != most.end()) testkit::keepScreenshot("dialogs/most_used/" + picture, dialog);
   std::string all;
   for (const std::string& f : faults) all += "\n  " + f;
   EXPECT_TRUE(faults.empty()) << name << " at " << scale << " x the font (" << dialog.width() << "x"

@@ -1,7 +1,7 @@
 #pragma once
 // The fit of one shown dialog, as every check of this folder makes it: the
-// faults of plat::ui::dialogFitFaults fail the test, and at the desktop's
-// font the dialog is kept as a screenshot.
+// faults of plat::ui::dialogFitFaults fail the test, and the dialog is kept
+// as a screenshot at each font (the most used ones a second time).
 #include <QFont>
 
 #include <string>

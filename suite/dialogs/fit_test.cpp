@@ -84,4 +84,16 @@ TEST_P(DialogFit, ControlsFitTheirTextsAndEachOther) {
 
 INSTANTIATE_TEST_SUITE_P(Suite, DialogFit, testing::ValuesIn(cases()), caseName);
 
+// Each of the most used dialogs is checked under its name: a dialog of the
+// catalog (or one of its states), or a page of the setting tools' windows.
+TEST(MostUsedDialogs, AreCheckedUnderTheirNames) {
+  EXPECT_EQ(suite::mostUsed().size(), 20u);
+  for (const std::string& name : suite::mostUsed()) {
+    bool found = name.starts_with("Prefs/") || name.starts_with("Dialbook/") || name.starts_with("Sentinel/");
+    for (const suite::CatalogEntry& e : suite::catalog())
+      found = found || name == e.name || (!e.make && name.starts_with(e.name + "/"));
+    EXPECT_TRUE(found) << name << " is no dialog of the catalog";
+  }
+}
+
 }  // namespace

@@ -34,14 +34,14 @@ const pageglass::Libraries& libraries() {
   return *libs;
 }
 
-// The viewer's frame, shown, over a page file of two pages when `pages`.
+// The viewer's frame, shown, over a page file of one page when `pages`.
 struct Viewer {
   explicit Viewer(bool pages = false) {
     if (pages) {
       reference::LibtiffSpec spec;
       spec.compression = 4;
       EXPECT_TRUE(reference::writeWithLibtiff(
-          folder.at("doc.tif"), {testkit::textPage({1728, 1100}, 1), testkit::textPage({1728, 1100}, 2)}, spec));
+          folder.at("doc.tif"), {testkit::textPage({1728, 1100}, 1)}, spec));
     }
     frame = std::make_unique<pageglass::CMainFrame>(libraries().codec(), libraries().toneFit(),
                                                     pages ? folder.at("doc.tif") : "");

@@ -155,15 +155,21 @@ void walkAnnotation(int32_t kind, int tabs, const suite::Check& check) {
 // The library's page list dialog, as a viewer opens it for a list of
 // documents, still empty.
 const Listed kPageList{"ZelCmnLib/Page list", suite::Walks{[](const suite::Check& check) {
+  // An owner of this test's suite root, where the dialog's window lives.
+  QWidget host;
+  const plat::message::HWND owner = plat::ui::attachWindowHandle(&host, "SuiteListOwner");
   const RECT at{100, 80, 640, 480};
   ZelDdePageListDlg* dialog = nullptr;
-  if (ZelGuiCreateDdePageListDlg(&dialog, viewerOwner(), "Finder", &at, 0) != 0 || !dialog)
+  if (ZelGuiCreateDdePageListDlg(&dialog, owner, "Finder", &at, 0) != 0 || !dialog) {
+    plat::ui::detachWindowHandle(&host);
     return ADD_FAILURE() << "no page list dialog";
+  }
   QApplication::processEvents();
   // The library's window, a form of the platform's.
   for (QWidget* w : QApplication::topLevelWidgets())
     if (w->isVisible() && dynamic_cast<plat::ui::FormWindow*>(w)) check("", *w);
   ZelGuiCloseDdePageListDlg(dialog);
+  plat::ui::detachWindowHandle(&host);
 }}};
 
 const Listed kViewerAnnotation{"ZelMain/Annotation",
