@@ -15,7 +15,7 @@ const std::vector<std::string>& mostUsed() {
   static const std::vector<std::string> names{
       "Dispatcher/Send panel",         "Dispatcher/Send options/Paper size", "Dispatcher/Preview/Pages",
       "Platform/Print",                "Scribe/Save As",                     "Operface/Scan panel",
-      "Prefs/Device Settings",         "Dialbook/Addresses",                 "Phonebook/Main window",
+      "Prefs/Fax",                     "Dialbook/Addresses",                 "Phonebook/Main window",
       "Phonebook/Entry",               "Coverlet/Save As",                   "Logbook/Journal window/send",
       "Paperdesk/Document properties", "Paperdesk/Find/Name",                "Paperdesk/New folder",
       "Herald/Fax received",           "Habitat/Environment Settings/Connection",

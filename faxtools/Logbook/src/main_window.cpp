@@ -5,6 +5,7 @@
 #include <dispatcher/settings.h>
 
 #include <plat/path.h>
+#include <plat/ui/column_titles.h>
 #include <plat/ui/dialog_items.h>
 #include <plat/ui/help.h>
 #include <plat/ui/message_box.h>
@@ -299,6 +300,7 @@ void MainWindow::setHeaders(int v) {
   QStringList captions;
   for (size_t c = 1; c <= views_.columns(v).size(); ++c) captions << q(views_.caption(v, int(c)));
   lists_[v]->setHeaderLabels(captions);
+  plat::ui::fitColumnTitles(*lists_[v]->header());
 }
 
 void MainWindow::fillList(int v) {

@@ -1,4 +1,5 @@
 // The report list on a tree widget of top-level rows only.
+#include <plat/ui/column_titles.h>
 #include <plat/ui/dialog_items.h>
 #include <vornmfcx/CJListCtrl.h>
 
@@ -146,7 +147,8 @@ int CCJListCtrl::InsertColumn(int column, const std::string& heading, int format
     if (column < count) topLevelItem(r)->setText(column, QString());
     topLevelItem(r)->setTextAlignment(column, alignmentOf(format));
   }
-  if (width >= 0) header()->resizeSection(column, width);
+  // As wide as asked, or as its title needs in the font in use.
+  if (width >= 0) header()->resizeSection(column, std::max(width, plat::ui::columnTitleWidth(*header(), head->text(column))));
   return column;
 }
 

@@ -1,12 +1,17 @@
 // The fit of a shown dialog: every control's text whole in its control,
 // no control outside the dialog or over another, the dialog on a small
 // screen.
+#include <plat/ui/column_titles.h>
 #include <plat/ui/testing.h>
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
+#include <QHeaderView>
+#include <QTableView>
+#include <QTreeView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -131,6 +136,19 @@ QString textFault(const QWidget* w) {
              qobject_cast<const QAbstractSpinBox*>(w)) {
     // A line of the user's text: whole in height.
     if (have.height() < fm.height() + 2) return QStringLiteral("%1 px high for a %2 px line").arg(have.height()).arg(fm.height());
+    return {};
+  } else if (auto* v = qobject_cast<const QAbstractItemView*>(w)) {
+    // Its column titles whole in their columns.
+    const auto* table = qobject_cast<const QTableView*>(v);
+    const auto* tree = qobject_cast<const QTreeView*>(v);
+    const QHeaderView* header = table ? table->horizontalHeader() : tree ? tree->header() : nullptr;
+    if (!header || header->isHidden() || !v->model()) return {};
+    for (int i = 0; i < header->count(); ++i) {
+      if (header->isSectionHidden(i) || header->sectionSize(i) == 0) continue;
+      const QString title = v->model()->headerData(i, Qt::Horizontal).toString();
+      if (const int need = columnTitleWidth(*header, title); need > header->sectionSize(i))
+        return QStringLiteral("column \"%1\" needs %2 px, has %3").arg(title).arg(need).arg(header->sectionSize(i));
+    }
     return {};
   } else if (auto* t = qobject_cast<const QTabBar*>(w)) {
     for (int i = 0; i < t->count(); ++i) {

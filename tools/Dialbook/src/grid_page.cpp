@@ -3,6 +3,7 @@
 #include <dialbook/common_cfg.h>
 #include <dialbook/grid_page.h>
 #include <plat/text.h>
+#include <plat/ui/column_titles.h>
 #include <plat/ui/cursors.h>
 #include <plat/ui/dialog_items.h>
 #include <plat/ui/grid.h>
@@ -155,6 +156,7 @@ void CGridPage::fillGridShape(plat::ui::Grid& grid, CGridHelper& helper, Side si
   if (firstFill_) {
     grid.setColWidth(0, 500);
     for (int j = 1; j <= m; ++j) grid.setColWidth(j, context_.book.GetColumnWidth(kind_, j - 1, side));
+    plat::ui::fitColumnTitles(*grid.horizontalHeader());  // no title cut in the font in use
     helper.FitLastColumn();
   } else {
     for (int c = 0; c < std::min<int>(grid.cols(), static_cast<int>(widths.size())); ++c) grid.setColWidth(c, widths[c]);

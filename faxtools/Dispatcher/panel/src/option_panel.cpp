@@ -107,6 +107,7 @@ void OptionPanel::buildWindow() {
   auto* paper = new QWidget;
   auto* paperLayout = new QVBoxLayout(paper);
   for (int i = 0; i < 3; ++i) paperLayout->addWidget(option2_[i] = numbered(new QRadioButton, kOption2 + i));
+  paperLayout->addStretch();  // the choices together at the top, not spread over the page
   pages_->addWidget(paper);
   auto* quality = new QWidget;
   auto* qualityLayout = new QHBoxLayout(quality);
@@ -114,15 +115,18 @@ void OptionPanel::buildWindow() {
   auto* resolutionLayout = new QVBoxLayout(resolutionFrame);
   for (int i = 0; i < 4; ++i) resolutionLayout->addWidget(option3_[i] = numbered(new QRadioButton, kOption3 + i));
   option3_[3]->hide();
+  resolutionLayout->addStretch();
   auto* qualityFrame = numbered(new QGroupBox, kOption4 - 1);
   auto* qualityFrameLayout = new QVBoxLayout(qualityFrame);
   for (int i = 0; i < 2; ++i) qualityFrameLayout->addWidget(option4_[i] = numbered(new QRadioButton, kOption4 + i));
+  qualityFrameLayout->addStretch();
   qualityLayout->addWidget(resolutionFrame);
   qualityLayout->addWidget(qualityFrame);
   pages_->addWidget(quality);
   auto* switches = new QWidget;
   auto* switchLayout = new QVBoxLayout(switches);
   for (int i = 0; i < 2; ++i) switchLayout->addWidget(check1_[i] = numbered(new QCheckBox, kCheck1 + i));
+  switchLayout->addStretch();
   pages_->addWidget(switches);
 
   auto* buttons = new QHBoxLayout;

@@ -1,0 +1,19 @@
+#pragma once
+// Column titles of lists and grids whole in their columns: widths drawn for
+// a smaller font (or given in twips of the screen) grow to their titles in
+// the font in use; wider columns stay as they are.
+#include <plat/export.h>
+
+class QHeaderView;
+class QString;
+
+namespace plat::ui {
+
+// The pixels a column needs to show `title` whole in the header's font.
+PLAT_EXPORT int columnTitleWidth(const QHeaderView& header, const QString& title);
+
+// Widens each shown column of `header` that is narrower than its title
+// needs.
+PLAT_EXPORT void fitColumnTitles(QHeaderView& header);
+
+}  // namespace plat::ui
