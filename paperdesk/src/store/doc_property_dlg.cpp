@@ -254,7 +254,8 @@ bool CDocPropertyDlg::OnInitDialog() {
   const int Xr = W - 2 * CW - CW / 2;
   const int left = frame_.width() + 4 * CW;
   placeItem(IdTitleLabel, QRect(left, LH / 2, TL, LH));
-  placeItem(IdTitle, QRect(left + TL, LH / 2, Xr - left - TL, LH));
+  // Half a character between the title's label and the title.
+  placeItem(IdTitle, QRect(left + TL + CW / 2, LH / 2, Xr - left - TL - CW / 2, LH));
   const int B = std::max(frame_.bottom() + 1, 2 * (LH / 2) + 6 * LH);
   // The group's top a quarter line above its rows' design, so that its
   // title ends above the first row.

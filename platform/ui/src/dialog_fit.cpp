@@ -124,7 +124,10 @@ QString textFault(const QWidget* w) {
     if (b->text().isEmpty()) return {};
     need = linesExtent(fm, shown(b->text(), true));
     const QStyle* s = w->style();
-    if (qobject_cast<const QPushButton*>(w)) need += QSize(6, 2);
+    if (auto* push = qobject_cast<const QPushButton*>(w)) {
+      need += QSize(6, 2);
+      if (push->menu()) need.rwidth() += s->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, w);
+    }
     else if (qobject_cast<const QCheckBox*>(w))
       need.rwidth() += s->pixelMetric(QStyle::PM_IndicatorWidth) + s->pixelMetric(QStyle::PM_CheckBoxLabelSpacing);
     else if (qobject_cast<const QRadioButton*>(w))

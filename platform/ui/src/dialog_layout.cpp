@@ -77,7 +77,11 @@ QSize textNeed(const QWidget* w, const DialogItem& line) {
   auto* b = qobject_cast<const QAbstractButton*>(w);
   if (!b || b->text().isEmpty()) return QSize();
   QSize text = linesExtent(fm, shownText(b->text(), true));
-  if (qobject_cast<const QPushButton*>(w)) return text + QSize(8, 2);
+  if (auto* push = qobject_cast<const QPushButton*>(w)) {
+    // A button with a menu draws its arrow beside the text.
+    const int arrow = push->menu() ? style->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, w) : 0;
+    return text + QSize(8 + arrow, 2);
+  }
   if (qobject_cast<const QCheckBox*>(w)) {
     return text + QSize(style->pixelMetric(QStyle::PM_IndicatorWidth) +
                             style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing) + 2,
