@@ -170,6 +170,10 @@ void WindowRecords::createControls(uint16_t id) {
     if (kind == Ctl::ComboBox) place.setHeight(std::min(place.height(), MeasureUnits().rh - 1));
     if (auto* label = qobject_cast<QLabel*>(w); label && (c.style & style::SS_CENTERIMAGE))
       label->setAlignment((label->alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter);
+    // A static fills its place with the window's colour, as the panel's
+    // design takes it: a title over a frame the window paints breaks the
+    // frame's line.
+    if (c.classCode == cls::Static) w->setAutoFillBackground(true);
     if (auto* edit = qobject_cast<QLineEdit*>(w)) edit->setTextMargins(0, 0, 0, 0);
     r->window->placeItem(w, place);
   }
