@@ -1,6 +1,7 @@
 // The fit check of shown dialogs: each kind of fault is found and named,
 // and a dialog made from a template at a larger font has none.
 #include <gtest/gtest.h>
+#include <plat/ui/column_titles.h>
 #include <plat/ui/dialog.h>
 #include <plat/ui/group_frame.h>
 #include <plat/ui/testing.h>
@@ -14,6 +15,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QHeaderView>
+#include <QTreeWidget>
 
 namespace {
 
@@ -64,6 +67,15 @@ TEST(DialogFit, FindsEachKindOfFault) {
          (new QLabel("Low", &d))->setGeometry(20, 90, 40, 20);
        },
        "lies on the title or frame"},
+      {"cut column title",
+       [](QWidget& d) {
+         auto* list = new QTreeWidget(&d);
+         list->setHeaderLabels({"Pages sent", "Recipient"});
+         list->header()->setMinimumSectionSize(10);
+         list->setColumnWidth(0, 20);
+         list->setGeometry(10, 10, 200, 100);
+       },
+       "column \"Pages sent\""},
       {"literal mnemonic", [](QWidget& d) { (new QLabel("&Name:", &d))->setGeometry(10, 10, 150, 30); }, "mnemonic"},
       {"too large", [](QWidget& d) { d.resize(1100, 300); }, "more than 1024x768"},
   };
@@ -94,6 +106,30 @@ TEST(DialogFit, FindsEachKindOfFault) {
   (new QRadioButton("On", &dialog))->setGeometry(226, 10, 50, 16);
   dialog.show();
   EXPECT_EQ(fitFaultLines(dialogFitFaults(dialog)), "");
+}
+
+// A template drawn at a fixed size follows the desktop's font in that
+// measure; a list's column narrower than its title grows to it.
+TEST(DialogFit, FixedSizesFollowTheDesktopFont) {
+  testkit::qtApp();
+  const QFont desktop = QApplication::font();
+  QFont larger = desktop;
+  larger.setPointSizeF(desktop.pointSizeF() * 1.25);
+  QApplication::setFont(larger);
+  for (const int points : {8, 9}) {
+    Dialog d(DialogTemplate{{"Probe", 60, 20, points}, {{Ctl::LText, IDC_STATIC, "Name", {4, 4, 40, 8}}}});
+    EXPECT_DOUBLE_EQ(d.font().pointSizeF(), larger.pointSizeF() * points / 8) << points;
+  }
+  QTreeWidget list;
+  list.setHeaderLabels({"Pages sent", "Recipient"});
+  list.header()->setMinimumSectionSize(10);
+  list.setColumnWidth(0, 20);
+  fitColumnTitles(*list.header());
+  EXPECT_EQ(list.columnWidth(0), columnTitleWidth(*list.header(), "Pages sent"));
+  list.setColumnWidth(0, 400);
+  fitColumnTitles(*list.header());
+  EXPECT_EQ(list.columnWidth(0), 400);
+  QApplication::setFont(desktop);
 }
 
 TEST(DialogFit, TemplateDialogFitsAtALargerFont) {
