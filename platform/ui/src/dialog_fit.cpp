@@ -1,6 +1,6 @@
 // The fit of a shown dialog: every control's text whole in its control,
-// no control outside the dialog or over another, the dialog on a small
-// screen.
+// no control outside the dialog, cut by its parent, over another or on a
+// group box's title or frame, the dialog on a small screen.
 #include <plat/ui/column_titles.h>
 #include <plat/ui/testing.h>
 
@@ -9,12 +9,10 @@
 #include <QAbstractScrollArea>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
-#include <QHeaderView>
-#include <QTableView>
-#include <QTreeView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -26,7 +24,9 @@
 #include <QStyleOptionButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTextDocument>
+#include <QTreeView>
 
 #include <algorithm>
 

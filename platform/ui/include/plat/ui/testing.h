@@ -17,9 +17,11 @@ namespace plat::ui {
 PLAT_EXPORT QImage renderWidget(QWidget& widget);
 
 // What keeps a shown dialog from fitting, one line each: a control whose
-// text is cut, a control outside the dialog or over another (group boxes
-// and frames may hold others whole), a dialog that with its title bar is
-// larger than a 1024 x 768 screen.  Empty when it fits.
+// text (or a list's column title) is cut, a control outside the dialog, cut
+// by its parent or over another (group boxes and frames may hold others
+// whole, a group box below its title and inside its frame), a dialog that
+// with its title bar is larger than a 1024 x 768 screen.  Empty when it
+// fits.
 PLAT_EXPORT std::vector<std::string> dialogFitFaults(QWidget& dialog);
 
 // The buttons of the window's tool bars and bars (tool buttons of its own
