@@ -147,6 +147,8 @@ if(NORVALENT_SANITIZE)
   endif()
 endif()
 
+include(${CMAKE_CURRENT_LIST_DIR}/lookup_order.cmake)
+
 find_package(PkgConfig REQUIRED)
 find_package(GTest REQUIRED)
 find_package(benchmark REQUIRED)

@@ -2,8 +2,10 @@
 // the first-page benchmark: once a widget whose class name holds
 // NORVALENT_PAINT_CLASS has painted in a window whose title names a
 // document ("... - [name]"), one line goes to the file descriptor
-// NORVALENT_PAINT_FD, which the benchmark waits on.  The program itself is
-// not changed.
+// NORVALENT_PAINT_FD, which the benchmark waits on.  With
+// NORVALENT_PAINT_EXIT set the process then ends at once (_exit), so that a
+// profiler run (perf, callgrind) covers the start to the first page only.
+// The program itself is not changed.
 #include <QCoreApplication>
 #include <QEvent>
 #include <QWidget>
@@ -19,7 +21,7 @@ namespace {
 
 class PaintWatch : public QObject {
  public:
-  PaintWatch(std::string cls, int fd) : class_(std::move(cls)), fd_(fd) {}
+  PaintWatch(std::string cls, int fd, bool exit) : class_(std::move(cls)), fd_(fd), exit_(exit) {}
 
   bool eventFilter(QObject* o, QEvent* e) override {
     if (said_ || e->type() != QEvent::Paint || !o->isWidgetType()) return false;
@@ -28,13 +30,19 @@ class PaintWatch : public QObject {
     said_ = true;
     // Said once the paint event has been handled and the window flushed.
     QMetaObject::invokeMethod(
-        this, [fd = fd_] { [[maybe_unused]] const auto n = ::write(fd, "painted\n", 8); }, Qt::QueuedConnection);
+        this,
+        [fd = fd_, exit = exit_] {
+          [[maybe_unused]] const auto n = ::write(fd, "painted\n", 8);
+          if (exit) ::_exit(0);
+        },
+        Qt::QueuedConnection);
     return false;
   }
 
  private:
   std::string class_;
   int fd_;
+  bool exit_;
   bool said_ = false;
 };
 
@@ -42,7 +50,7 @@ void watchPaints() {
   const char* cls = std::getenv("NORVALENT_PAINT_CLASS");
   const char* fd = std::getenv("NORVALENT_PAINT_FD");
   if (!cls || !fd) return;
-  QCoreApplication::instance()->installEventFilter(new PaintWatch(cls, std::atoi(fd)));
+  QCoreApplication::instance()->installEventFilter(new PaintWatch(cls, std::atoi(fd), std::getenv("NORVALENT_PAINT_EXIT") != nullptr));
 }
 
 }  // namespace

@@ -107,9 +107,12 @@ struct Shared {
   std::mutex mutex;
   FcConfig* config = nullptr;  // null until first use: the machine's set-up
   std::atomic<unsigned> generation{1};
-  std::thread preparing;  // prepareInBackground's reader, joined at the end
+  // prepareInBackground's readers, joined at the end: this library's set-up
+  // and fontconfig's default one.
+  std::thread preparing, preparingDefault;
   ~Shared() {
     if (preparing.joinable()) preparing.join();
+    if (preparingDefault.joinable()) preparingDefault.join();
   }
 };
 
@@ -191,6 +194,10 @@ void prepareInBackground() {
     unsigned generation = 0;
     if (FcConfig* c = detail::currentFontConfig(generation)) FcConfigDestroy(c);
   });
+  // The default set-up, read beside it: the window toolkit's text uses it,
+  // and the text library's font map waits for it at its first text even
+  // when given a set-up of its own.
+  s.preparingDefault = std::thread([] { FcInit(); });
 }
 
 std::string familyList(const std::string& face) { return familyList(face, 1, 0); }

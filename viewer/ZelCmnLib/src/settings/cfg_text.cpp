@@ -57,17 +57,26 @@ std::optional<std::vector<std::string_view>> sectionEntries(std::string_view tex
   return entries;
 }
 
-std::optional<std::string_view> findValue(std::string_view text, std::string_view section, std::string_view key) {
-  std::optional<std::string_view> body = sectionBody(text, section);
-  if (!body) return std::nullopt;
+namespace {
+
+// The value of the first line of a section's body that starts with the key.
+std::optional<std::string_view> valueInBody(std::string_view body, std::string_view key) {
   std::optional<std::string_view> found;
-  eachLine(*body, [&](std::string_view line) {
+  eachLine(body, [&](std::string_view line) {
     size_t eq = line.find('=');
     if (line.substr(0, key.size()) != key || eq == std::string_view::npos) return true;
     found = line.substr(eq + 1);
     return false;
   });
   return found;
+}
+
+}  // namespace
+
+std::optional<std::string_view> findValue(std::string_view text, std::string_view section, std::string_view key) {
+  std::optional<std::string_view> body = sectionBody(text, section);
+  if (!body) return std::nullopt;
+  return valueInBody(*body, key);
 }
 
 int32_t listFromText(ZelMenuLst** out, std::string_view text, std::string_view section, bool readOnly) {
@@ -78,9 +87,12 @@ int32_t listFromText(ZelMenuLst** out, std::string_view text, std::string_view s
   if (!lines) return ZEL_CFG_NOT_FOUND;
   ZelMenuLst* l = nullptr;
   if (int32_t r = ZelCfgCreateMenuLstHandle(&l)) return r;
-  const std::string tooltips = std::string(section) + "_Tooltip", descriptions = std::string(section) + "_Description";
-  auto text999 = [&](const std::string& s, const std::string& key) {
-    return std::string(plat::text::cutAtBoundary(findValue(text, s, key).value_or(""), menu::kTextBytes));
+  // The tooltip and description sections, found once for all the entries.
+  const std::optional<std::string_view> tooltips = sectionBody(text, std::string(section) + "_Tooltip");
+  const std::optional<std::string_view> descriptions = sectionBody(text, std::string(section) + "_Description");
+  auto text999 = [&](const std::optional<std::string_view>& body, const std::string& key) {
+    const std::string_view value = body ? valueInBody(*body, key).value_or("") : std::string_view();
+    return std::string(plat::text::cutAtBoundary(value, menu::kTextBytes));
   };
   for (std::string_view line : *lines) {
     menu::SectionEntry e;

@@ -22,9 +22,10 @@ PLAT_EXPORT bool useOnlyFiles(const std::vector<std::string>& files);
 // Goes back to the machine's fonts.
 PLAT_EXPORT void useSystemFonts();
 
-// Reads the machine's font set-up on a thread of its own, so that a
-// program's start goes on meanwhile; the first text drawn or measured
-// waits for it.  Does nothing once the set-up is read.
+// Reads the machine's font set-up on a thread of its own, and fontconfig's
+// default set-up (the window toolkit's) on another, so that a program's
+// start goes on meanwhile; the first text drawn or measured waits for them.
+// Does nothing once the set-up is read.
 PLAT_EXPORT void prepareInBackground();
 
 // The family list that a face is looked up with: the face itself, then the
