@@ -28,18 +28,22 @@ class PaintWatch : public QObject {
     auto* w = static_cast<QWidget*>(o);
     if (!std::strstr(typeid(*w).name(), class_.c_str()) || !w->window()->windowTitle().contains('[')) return false;
     said_ = true;
-    // Said once the paint event has been handled and the window flushed.
-    QMetaObject::invokeMethod(
-        this,
-        [fd = fd_, exit = exit_] {
-          [[maybe_unused]] const auto n = ::write(fd, "painted\n", 8);
-          if (exit) ::_exit(0);
-        },
-        Qt::QueuedConnection);
+    // Said once the paint event has been handled and the window flushed:
+    // at the event loop's next turn, ahead of the work the program posted
+    // for later (a posted event of high priority goes first).
+    QCoreApplication::postEvent(this, new QEvent(kSay), Qt::HighEventPriority);
     return false;
   }
 
+ protected:
+  void customEvent(QEvent* e) override {
+    if (e->type() != kSay) return;
+    [[maybe_unused]] const auto n = ::write(fd_, "painted\n", 8);
+    if (exit_) ::_exit(0);
+  }
+
  private:
+  static constexpr QEvent::Type kSay = QEvent::Type(QEvent::User + 1);
   std::string class_;
   int fd_;
   bool exit_;
@@ -50,7 +54,8 @@ void watchPaints() {
   const char* cls = std::getenv("NORVALENT_PAINT_CLASS");
   const char* fd = std::getenv("NORVALENT_PAINT_FD");
   if (!cls || !fd) return;
-  QCoreApplication::instance()->installEventFilter(new PaintWatch(cls, std::atoi(fd), std::getenv("NORVALENT_PAINT_EXIT") != nullptr));
+  QCoreApplication::instance()->installEventFilter(
+      new PaintWatch(cls, std::atoi(fd), std::getenv("NORVALENT_PAINT_EXIT") != nullptr));
 }
 
 }  // namespace

@@ -54,6 +54,8 @@ class BarProcessesTest : public testkit::SuiteRootTest {
     Report ready = next(barhost::kReady);
     hostBar = msg::HWND(ready.wParam);
     ASSERT_NE(hostBar, 0u);
+    // The host's bar enters the running list once its window is on screen.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return runningCount() == 1; }, 10000));
   }
   void TearDown() override {
     if (host.running()) {

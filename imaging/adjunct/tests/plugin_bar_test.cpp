@@ -84,10 +84,12 @@ class PluginBarTest : public testkit::SuiteRootTest {
     t.apps[t.count].hidden = hidden ? 1 : 0;
     ++t.count;
   }
+  // The bar in its shown host, listed as running (once the host is on screen).
   pb::PluginBarWindow* create(int width) {
     pb::BarRectArg r{0, 0, width, 80};
     EXPECT_NE(PluginWndCreate(hostWnd, &r, 7, kBase), 0u);
     host->show();
+    EXPECT_TRUE(QTest::qWaitFor([] { return pb::barState().running; }, 10000));
     return pb::barWindow();
   }
   // The cursor moves first, as a real pointer does, and the bar reads it;
@@ -273,6 +275,30 @@ TEST_F(PluginBarTest, ListChangesReachTheBarAndStaleSlotsGo) {
   EXPECT_EQ(PluginWndDestroy(), 1);
   EXPECT_NE(key.query(pb::running::kCount, v), reg::Result::Ok);
   EXPECT_EQ(PluginWndDestroy(), 0);
+}
+
+TEST_F(PluginBarTest, TheBarIsListedAsRunningOnceItsWindowIsShownAndLeavesTheListWithIt) {
+  const auto running = [] {
+    reg::Key key;
+    uint32_t count = 0;
+    if (reg::Key::open(reg::Hive::CurrentUser, pb::barState().place.key, key) != reg::Result::Ok) return 0u;
+    return key.queryDword(pb::running::kCount, count) == reg::Result::Ok ? count : 0u;
+  };
+  pb::BarRectArg r{0, 0, 400, 80};
+  ASSERT_NE(PluginWndCreate(hostWnd, &r, 7, kBase), 0u);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(running(), 0u);
+  host->show();
+  ASSERT_TRUE(QTest::qWaitFor([] { return pb::barState().running; }, 10000));
+  EXPECT_EQ(running(), 1u);
+  EXPECT_EQ(PluginWndDestroy(), 1);
+  EXPECT_EQ(running(), 0u);
+
+  // A bar that goes at once, in a window on screen, never enters the list.
+  ASSERT_NE(PluginWndCreate(hostWnd, &r, 7, kBase), 0u);
+  EXPECT_EQ(PluginWndDestroy(), 1);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(running(), 0u);
 }
 
 TEST_F(PluginBarTest, ANewBarTakesTheFirstFreeSlot) {

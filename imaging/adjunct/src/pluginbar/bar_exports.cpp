@@ -13,6 +13,7 @@
 #include "pluginbar/bar_state.h"
 #include "debug_log.h"
 #include "pluginbar/bar_exports.h"
+#include "pluginbar/bar_registration.h"
 #include "pluginbar/bar_window.h"
 #include "pluginbar/setup_dialog.h"
 #include "state.h"
@@ -158,7 +159,7 @@ uint32_t createBar(HWND parent, const BarRectArg* rect, uint32_t id, uint32_t ba
   window->show();
   bar.barWnd = window->handle();
   bar.barCreated = true;
-  RegisterRunningPluginBar(bar);
+  registerWhenShown(window);
   return bar.barWnd;
 }
 
@@ -166,7 +167,8 @@ int32_t destroyBar() {
   BarState& bar = barState();
   if (!bar.barCreated) return 0;
   delete barWindow();
-  UnregisterRunningPluginBar(bar.place, bar.ownSlot);
+  if (bar.running) UnregisterRunningPluginBar(bar.place, bar.ownSlot);
+  bar.running = false;
   bar.barCreated = false;
   bar.barWnd = 0;
   bar.ownerWnd = 0;

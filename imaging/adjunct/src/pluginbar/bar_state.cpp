@@ -217,6 +217,7 @@ void RegisterRunningPluginBar(BarState& bar) {
                  {indexedValueName(running::kHandle, slot), reg::dwordValue(bar.barWnd)},
                  {indexedValueName(running::kMessage, slot), reg::dwordValue(bar.baseMsg)}});
   bar.ownSlot = slot;
+  bar.running = true;
 }
 
 void UnregisterRunningPluginBar(const PluginListPlace& place, uint32_t slot) {

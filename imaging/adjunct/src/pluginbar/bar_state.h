@@ -43,7 +43,10 @@ struct BarState {
   HWND ownerWnd = 0;
   QWidget* ownerQt = nullptr;  // the owner's widget when it lives in this process
   uint32_t baseMsg = 0;
+  // The bar's slot in the registry's list of running bars, once it is in
+  // the list (see bar_registration.h).
   uint32_t ownSlot = 0;
+  bool running = false;
   uint8_t dustBoxStatus = 0;
   uint8_t printStatus = 0;
   PluginWndSettings settings;
