@@ -452,13 +452,17 @@ bool CZelBookmarkTreeCtrl::CurrentItem(ZelBkItem*& item) const {
   return true;
 }
 
-bool CZelBookmarkTreeCtrl::SetLogFont(const plat::gfx::fonts::LogFontA& font) {
-  if (font.lfFaceName[0] == '\0' && font.lfHeight == 0) return false;
+QFont CZelBookmarkTreeCtrl::FontOf(const plat::gfx::fonts::LogFontA& font) {
   QFont f(QString::fromLatin1(font.lfFaceName));
   if (font.lfHeight) f.setPixelSize(std::abs(font.lfHeight));
   f.setBold(font.lfWeight >= 700);
   f.setItalic(font.lfItalic != 0);
-  setFont(f);
+  return f;
+}
+
+bool CZelBookmarkTreeCtrl::SetLogFont(const plat::gfx::fonts::LogFontA& font) {
+  if (font.lfFaceName[0] == '\0' && font.lfHeight == 0) return false;
+  setFont(FontOf(font));
   hasFont_ = true;
   return true;
 }

@@ -32,6 +32,8 @@ class CZelBookmarkTreeCtrl : public QTreeWidget {
   // The selected node's item (null when none is selected); false when the tree has no nodes.
   bool CurrentItem(ZelBkItem*& item) const;
   bool SetLogFont(const plat::gfx::fonts::LogFontA& font);
+  // The tree's font of a LOGFONT (its face, pixel height, bold and italic).
+  static QFont FontOf(const plat::gfx::fonts::LogFontA& font);
 
   // What tests read: a node's item and its image (0 collapsed, 1 expanded, 2 no children).
   static ZelBkItem* ItemOf(const QTreeWidgetItem* node);

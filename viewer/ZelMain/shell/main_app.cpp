@@ -21,9 +21,12 @@
 #include <cstring>
 #include <unistd.h>
 
+#include "bm_tree_ctrl.h"
 #include "cfg_texts.h"
 #include "dialog_texts.h"
+#include "font_warm_up.h"
 #include "geometry.h"
+#include "gui_font.h"
 #include "main_frame.h"
 
 namespace {
@@ -101,6 +104,11 @@ bool CZelMainApp::InitInstance(const std::vector<std::string>& args) {
     return false;
   }
   settingsLoaded_ = true;
+  // The fonts of the frame's menus, tabs, scale and bookmark tree.
+  const LOGFONTA* fonts = info_->Cfg.Fonts;
+  fontWarmUp_ = std::make_unique<zelmain::FontWarmUp>(std::vector<QFont>{
+      QApplication::font(), zelmain::QtFontOf(fonts[ZEL_FONT_TAB_CAPTION]), zelmain::QtFontOf(fonts[ZEL_FONT_SCALE]),
+      zelmain::CZelBookmarkTreeCtrl::FontOf(fonts[ZEL_FONT_BOOKMARK])});
   appName_ = info_->Cfg.Registry.Name;
   texts_ = std::make_unique<zelmain::CZelCfgTexts>(info_.get(), cfgPath_, appName_);
   zelmain::SetDialogCfgTexts(texts_.get());
@@ -146,6 +154,7 @@ bool CZelMainApp::StartFrame() {
 
 void CZelMainApp::ExitInstance() {
   frame_.reset();
+  fontWarmUp_.reset();
   if (libs_.fleAcs) ZelFleAcsExit();
   if (libs_.tnLib) ZelTnLibExit();
   if (libs_.cmmLib) ZelCmmLibExit();

@@ -1,0 +1,23 @@
+// The first paint's font work on a thread of its own.
+#include "font_warm_up.h"
+
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QString>
+#include <QStringList>
+
+namespace zelmain {
+
+FontWarmUp::FontWarmUp(std::vector<QFont> fonts)
+    : thread_([fonts = std::move(fonts)] {
+        QFontDatabase::families();
+        // A Latin text finds a face for its script and the family's
+        // fallbacks; a size of its own is a face of the thread's own.
+        for (const QFont& f : fonts) QFontMetrics(f).horizontalAdvance(QStringLiteral("Aa0"));
+      }) {}
+
+FontWarmUp::~FontWarmUp() {
+  if (thread_.joinable()) thread_.join();
+}
+
+}  // namespace zelmain
