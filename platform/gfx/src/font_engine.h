@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace plat::gfx::detail {
 
@@ -29,9 +30,13 @@ struct ResolvedFont {
 
 class FontEngine {
  public:
-  // The engine of the calling thread (made on first use, rebuilt when the
-  // font set-up changed).
+  // The engine of the calling thread (on first use the one made ready by
+  // prepareTextInBackground, else a new one; rebuilt when the font set-up
+  // changed).
   static FontEngine& current();
+  // A new engine of the calling thread with these fonts resolved and a
+  // line of each measured, given away (prepareTextInBackground's work).
+  static std::unique_ptr<FontEngine> prepared(const std::vector<Font>& fonts);
   ~FontEngine();
 
   PangoContext* context() { return context_; }

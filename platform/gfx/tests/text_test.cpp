@@ -192,7 +192,7 @@ TEST_F(Text, OpaqueBackgroundAndColoursOnColourSurfaces) {
   EXPECT_EQ(blue, 120 * 40 - ext.width * ext.height);
 }
 
-TEST_F(Text, SameDrawingGivesTheSamePixelsAgainAndInTwoThreads) {
+TEST_F(Text, SameDrawingGivesTheSamePixelsAgainInTwoThreadsAndWithMachineryMadeReadyElsewhere) {
   auto draw = [] {
     Surface s = framedText(text::WordBreak);
     return std::vector<uint8_t>(s.bits(), s.bits() + s.stride() * size_t(s.height()));
@@ -210,6 +210,12 @@ TEST_F(Text, SameDrawingGivesTheSamePixelsAgainAndInTwoThreads) {
   tb.join();
   EXPECT_EQ(a, first);
   EXPECT_EQ(b, first);
+  // A thread that takes over the machinery made ready on another thread.
+  fonts::prepareTextInBackground({sans(15), sans(-12)});
+  std::vector<uint8_t> c;
+  std::thread tc([&] { c = draw(); });
+  tc.join();
+  EXPECT_EQ(c, first);
 }
 
 TEST(Fonts, LegacyFacesMapToInstalledFamilies) {

@@ -104,8 +104,12 @@ bool CZelMainApp::InitInstance(const std::vector<std::string>& args) {
     return false;
   }
   settingsLoaded_ = true;
-  // The fonts of the frame's menus, tabs, scale and bookmark tree.
+  // The fonts of the thumbnails' numbers and the rulers (the drawing
+  // library's), and of the frame's menus, tabs, scale and bookmark tree.
   const LOGFONTA* fonts = info_->Cfg.Fonts;
+  namespace gf = plat::gfx::fonts;
+  gf::prepareTextInBackground({gf::fromLogFont(gf::defaultGuiFont()), gf::fromLogFont(fonts[ZEL_FONT_THUMBNAIL]),
+                               gf::fromLogFont(fonts[ZEL_FONT_RULER])});
   fontWarmUp_ = std::make_unique<zelmain::FontWarmUp>(std::vector<QFont>{
       QApplication::font(), zelmain::QtFontOf(fonts[ZEL_FONT_TAB_CAPTION]), zelmain::QtFontOf(fonts[ZEL_FONT_SCALE]),
       zelmain::CZelBookmarkTreeCtrl::FontOf(fonts[ZEL_FONT_BOOKMARK])});

@@ -28,6 +28,12 @@ PLAT_EXPORT void useSystemFonts();
 // Does nothing once the set-up is read.
 PLAT_EXPORT void prepareInBackground();
 
+// Makes ready, on a thread of its own, the text machinery with these fonts
+// found and a line of each measured; the first thread that then draws or
+// measures text and has no machinery of its own takes it over (waiting for
+// it when it is not ready yet), and finds these fonts at once.
+PLAT_EXPORT void prepareTextInBackground(const std::vector<Font>& fonts);
+
 // The family list that a face is looked up with: the face itself, then the
 // fallback of its kind (IPA Gothic or Mincho for Japanese faces, DejaVu
 // Sans, Serif or Sans Mono for the others).
