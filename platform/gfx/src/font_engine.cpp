@@ -135,6 +135,8 @@ void FontEngine::rebuild(unsigned) {
   if (fontMap_) g_object_unref(fontMap_);
   unsigned generation = 0;
   FcConfig* config = currentFontConfig(generation);
+  // A new font map reads the default set-up too (on a thread of its own).
+  waitForDefaultSetUp();
   fontMap_ = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
   if (config) {
     pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(fontMap_), config);

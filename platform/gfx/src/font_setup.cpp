@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <future>
 #include <mutex>
 #include <string_view>
 #include <thread>
@@ -107,12 +108,13 @@ struct Shared {
   std::mutex mutex;
   FcConfig* config = nullptr;  // null until first use: the machine's set-up
   std::atomic<unsigned> generation{1};
-  // prepareInBackground's readers, joined at the end: this library's set-up
-  // and fontconfig's default one.
-  std::thread preparing, preparingDefault;
+  // prepareInBackground's readers, waited for at the end: this library's
+  // set-up and fontconfig's default one.
+  std::thread preparing;
+  std::shared_future<void> defaultRead;
   ~Shared() {
     if (preparing.joinable()) preparing.join();
-    if (preparingDefault.joinable()) preparingDefault.join();
+    if (defaultRead.valid()) defaultRead.wait();
   }
 };
 
@@ -165,6 +167,16 @@ FcConfig* currentFontConfig(unsigned& generation) {
 
 unsigned fontGeneration() { return shared().generation.load(); }
 
+void waitForDefaultSetUp() {
+  Shared& s = shared();
+  std::shared_future<void> read;
+  {
+    std::lock_guard lock(s.mutex);
+    read = s.defaultRead;
+  }
+  if (read.valid()) read.wait();
+}
+
 }  // namespace detail
 
 namespace fonts {
@@ -196,9 +208,12 @@ void prepareInBackground() {
   });
   // The default set-up, read beside it: the window toolkit's text uses it,
   // and the text library's font map waits for it at its first text even
-  // when given a set-up of its own.
-  s.preparingDefault = std::thread([] { FcInit(); });
+  // when given a set-up of its own.  Whoever needs it before it is read
+  // waits (waitForDefaultSetUp): fontconfig would read it once more.
+  s.defaultRead = std::async(std::launch::async, [] { FcInit(); }).share();
 }
+
+void waitForDefaultSetUp() { detail::waitForDefaultSetUp(); }
 
 std::string familyList(const std::string& face) { return familyList(face, 1, 0); }
 

@@ -8,5 +8,8 @@ namespace plat::gfx::detail {
 // with FcConfigDestroy), and the generation it belongs to.
 FcConfig* currentFontConfig(unsigned& generation);
 unsigned fontGeneration();
+// Returns once fontconfig's default set-up, when prepareInBackground reads
+// it, is read.
+void waitForDefaultSetUp();
 
 }  // namespace plat::gfx::detail

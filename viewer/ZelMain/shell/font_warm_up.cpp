@@ -1,6 +1,8 @@
 // The first paint's font work on a thread of its own.
 #include "font_warm_up.h"
 
+#include <plat/gfx/fonts.h>
+
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QString>
@@ -10,6 +12,9 @@ namespace zelmain {
 
 FontWarmUp::FontWarmUp(std::vector<QFont> fonts)
     : thread_([fonts = std::move(fonts)] {
+        // The toolkit reads fontconfig's default set-up, which the drawing
+        // library reads meanwhile.
+        plat::gfx::fonts::waitForDefaultSetUp();
         QFontDatabase::families();
         // A Latin text finds a face for its script and the family's
         // fallbacks; a size of its own is a face of the thread's own.

@@ -27,6 +27,11 @@ PLAT_EXPORT void useSystemFonts();
 // start goes on meanwhile; the first text drawn or measured waits for them.
 // Does nothing once the set-up is read.
 PLAT_EXPORT void prepareInBackground();
+// Returns once the default set-up that prepareInBackground reads is read
+// (at once when it is not being read): what else reads fontconfig's
+// default set-up (the window toolkit's fonts) waits for it here, as
+// fontconfig would read it once more meanwhile.
+PLAT_EXPORT void waitForDefaultSetUp();
 
 // Makes ready, on a thread of its own, the text machinery with these fonts
 // found and a line of each measured; the first thread that then draws or
