@@ -24,7 +24,7 @@
 #include "bm_tree_ctrl.h"
 #include "cfg_texts.h"
 #include "dialog_texts.h"
-#include "font_warm_up.h"
+#include "toolkit_warm_up.h"
 #include "geometry.h"
 #include "gui_font.h"
 #include "main_frame.h"
@@ -104,13 +104,12 @@ bool CZelMainApp::InitInstance(const std::vector<std::string>& args) {
     return false;
   }
   settingsLoaded_ = true;
-  // The fonts of the thumbnails' numbers and the rulers (the drawing
-  // library's), and of the frame's menus, tabs, scale and bookmark tree.
+  // The fonts of the thumbnails' numbers (the drawing library's), and of
+  // the frame's menus, tabs, scale and bookmark tree.
   const LOGFONTA* fonts = info_->Cfg.Fonts;
   namespace gf = plat::gfx::fonts;
-  gf::prepareTextInBackground({gf::fromLogFont(gf::defaultGuiFont()), gf::fromLogFont(fonts[ZEL_FONT_THUMBNAIL]),
-                               gf::fromLogFont(fonts[ZEL_FONT_RULER])});
-  fontWarmUp_ = std::make_unique<zelmain::FontWarmUp>(std::vector<QFont>{
+  gf::prepareTextInBackground({gf::fromLogFont(gf::defaultGuiFont()), gf::fromLogFont(fonts[ZEL_FONT_THUMBNAIL])});
+  toolkitWarmUp_ = std::make_unique<zelmain::ToolkitWarmUp>(std::vector<QFont>{
       QApplication::font(), zelmain::QtFontOf(fonts[ZEL_FONT_TAB_CAPTION]), zelmain::QtFontOf(fonts[ZEL_FONT_SCALE]),
       zelmain::CZelBookmarkTreeCtrl::FontOf(fonts[ZEL_FONT_BOOKMARK])});
   appName_ = info_->Cfg.Registry.Name;
@@ -158,7 +157,7 @@ bool CZelMainApp::StartFrame() {
 
 void CZelMainApp::ExitInstance() {
   frame_.reset();
-  fontWarmUp_.reset();
+  toolkitWarmUp_.reset();
   if (libs_.fleAcs) ZelFleAcsExit();
   if (libs_.tnLib) ZelTnLibExit();
   if (libs_.cmmLib) ZelCmmLibExit();

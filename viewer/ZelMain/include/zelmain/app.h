@@ -20,7 +20,7 @@ struct ZelImgHandle;
 namespace zelmain {
 class CZelCfgTexts;
 class CMainFrame;
-class FontWarmUp;
+class ToolkitWarmUp;
 }  // namespace zelmain
 
 // Entry n of the table (0 the arrow, 1 the hourglass, 4 to 9 the cross and
@@ -164,7 +164,7 @@ class CZelMainApp {
   int pending_ = 0;
   std::unique_ptr<ZelIniInfo> info_;
   std::unique_ptr<zelmain::CZelCfgTexts> texts_;
-  std::unique_ptr<zelmain::FontWarmUp> fontWarmUp_;
+  std::unique_ptr<zelmain::ToolkitWarmUp> toolkitWarmUp_;
   std::unique_ptr<zelmain::CMainFrame> frame_;
   std::string appName_ = "ZelMain";
   std::string cfgPath_;

@@ -1,17 +1,20 @@
-// The first paint's font work on a thread of its own.
-#include "font_warm_up.h"
+// The first paint's shared toolkit work on a thread of its own.
+#include "toolkit_warm_up.h"
 
 #include <plat/gfx/fonts.h>
 
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QImageReader>
 #include <QString>
 #include <QStringList>
 
 namespace zelmain {
 
-FontWarmUp::FontWarmUp(std::vector<QFont> fonts)
+ToolkitWarmUp::ToolkitWarmUp(std::vector<QFont> fonts)
     : thread_([fonts = std::move(fonts)] {
+        // Listing the formats loads every image format plug-in.
+        QImageReader::supportedImageFormats();
         // The toolkit reads fontconfig's default set-up, which the drawing
         // library reads meanwhile.
         plat::gfx::fonts::waitForDefaultSetUp();
@@ -21,7 +24,7 @@ FontWarmUp::FontWarmUp(std::vector<QFont> fonts)
         for (const QFont& f : fonts) QFontMetrics(f).horizontalAdvance(QStringLiteral("Aa0"));
       }) {}
 
-FontWarmUp::~FontWarmUp() {
+ToolkitWarmUp::~ToolkitWarmUp() {
   if (thread_.joinable()) thread_.join();
 }
 
