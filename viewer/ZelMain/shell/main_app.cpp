@@ -89,8 +89,6 @@ std::string CZelMainApp::GetHelpPath() const {
 }
 
 bool CZelMainApp::InitInstance(const std::vector<std::string>& args) {
-  // The page and thumbnail texts' fonts are read meanwhile.
-  plat::gfx::fonts::prepareInBackground();
   folder_ = GetProgramFolder();
   if (::chdir(folder_.c_str()) != 0) {
     // The folders the cfg names are joined to the program folder anyway.
@@ -104,11 +102,8 @@ bool CZelMainApp::InitInstance(const std::vector<std::string>& args) {
     return false;
   }
   settingsLoaded_ = true;
-  // The fonts of the thumbnails' numbers (the drawing library's), and of
-  // the frame's menus, tabs, scale and bookmark tree.
+  // The fonts of the frame's menus, tabs, scale and bookmark tree.
   const LOGFONTA* fonts = info_->Cfg.Fonts;
-  namespace gf = plat::gfx::fonts;
-  gf::prepareTextInBackground({gf::fromLogFont(gf::defaultGuiFont()), gf::fromLogFont(fonts[ZEL_FONT_THUMBNAIL])});
   toolkitWarmUp_ = std::make_unique<zelmain::ToolkitWarmUp>(std::vector<QFont>{
       QApplication::font(), zelmain::QtFontOf(fonts[ZEL_FONT_TAB_CAPTION]), zelmain::QtFontOf(fonts[ZEL_FONT_SCALE]),
       zelmain::CZelBookmarkTreeCtrl::FontOf(fonts[ZEL_FONT_BOOKMARK])});
@@ -214,6 +209,11 @@ void ProgressCallback(int32_t done, int32_t total) {
 NV_ENTRY int ZelMainProgramMain(int argc, char** argv) {
   return plat::guardedEntry(1, [&] {
     plat::ui::ProgramInfo program{.name = "ZelMain", .helpFile = "Viewer.hlp"};
+    // The fonts are read meanwhile: the machine's set-up, and the text
+    // machinery with the dialog font, which the thumbnails' numbers use.
+    namespace gf = plat::gfx::fonts;
+    gf::prepareInBackground();
+    gf::prepareTextInBackground({gf::fromLogFont(gf::defaultGuiFont())});
     plat::ui::Application application(argc, argv, program);
     if (application.start() != plat::ui::Application::Start::First) return 1;
     const std::unique_ptr<plat::ui::script::Script> answers = plat::ui::script::answersFromEnvironment();
