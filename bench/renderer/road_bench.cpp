@@ -7,7 +7,8 @@
 // Ghostscript's time over the road's (above 1 the road is faster), and the
 // counters "<stage>_s" how long each process of the job ran, from the
 // daemon's log; four iterations, the ratio over their sums, as the load of
-// a shared machine moves between the two.
+// a shared machine moves between the two.  NORVALENT_ROAD_LOG=<file> keeps
+// the daemon's log and the document there.
 #include <testkit/bench.h>
 #include <benchmark/benchmark.h>
 #include <cairo-pdf.h>
@@ -21,6 +22,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <map>
@@ -150,7 +152,8 @@ int printOnRoad(Road& r, std::string& why) {
       why = "the job ended in state " + std::to_string(int(state));
       return 0;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // A few milliseconds: the road's time is taken to its job's end.
+    std::this_thread::sleep_for(std::chrono::milliseconds(4));
   }
 }
 
@@ -165,29 +168,37 @@ double logTime(const std::string& line) {
   return h * 3600.0 + m * 60 + s;
 }
 
-// How long each filter and the backend of job `id` ran, by program name.
+// How long each filter and the backend of job `id` ran, by program name,
+// and (under "<name>_at") when each started, from the job's first line of
+// the log.
 std::map<std::string, double> stageSeconds(const std::string& log, int id) {
   const std::string tag = "[Job " + std::to_string(id) + "] ";
   std::map<std::string, double> started, ran;  // by PID text, by name
   std::map<std::string, std::string> names;
+  double first = -1;
   std::istringstream lines(log);
   for (std::string line; std::getline(lines, line);) {
     const auto at = line.find(tag);
     if (at == std::string::npos) continue;
     const std::string text = line.substr(at + tag.size());
     const double t = logTime(line);
+    if (first < 0) first = t;
     // "Started filter /x/bin/filter/pdftopdf (PID 123)", "Started backend ..."
     if (text.rfind("Started ", 0) == 0 && text.find("(PID ") != std::string::npos) {
       const std::string path = text.substr(text.find(' ', 8) + 1, text.find(" (PID ") - text.find(' ', 8) - 1);
       const std::string pid = text.substr(text.find("(PID ") + 5, text.find(')') - text.find("(PID ") - 5);
       started[pid] = t;
       names[pid] = path.substr(path.rfind('/') + 1);
+      if (!ran.count(names[pid] + "_at")) ran[names[pid] + "_at"] = t - first;
     }
     // "PID 123 (/x/bin/filter/pdftopdf) exited with no errors."
     if (text.rfind("PID ", 0) == 0 && text.find(" exited") != std::string::npos) {
       const std::string pid = text.substr(4, text.find(' ', 4) - 4);
       if (started.count(pid)) ran[names[pid]] += t - started[pid];
     }
+    if (text.rfind("Job completed", 0) == 0) ran["completed_at"] = t - first;
+    // NvPdfRaster's word once its rasterisers are started.
+    if (text.find("rasterised by") != std::string::npos) ran["rasterisers_at"] = t - first;
   }
   return ran;
 }
@@ -231,6 +242,12 @@ void BM_PrintRoadAgainstGhostscript(benchmark::State& state) {
     roadTotal += roadSeconds;
     gsTotal += gsSeconds;
     for (const auto& [name, seconds] : stageSeconds(r.cupsd->errorLog(), id)) stages[name] += seconds;
+  }
+  // NORVALENT_ROAD_LOG=<file>: the daemon's log there, to read a job's
+  // filters and options, and the document beside it (<file>.pdf).
+  if (const char* log = std::getenv("NORVALENT_ROAD_LOG")) {
+    testkit::writeFile(log, r.cupsd->errorLog());
+    testkit::writeFile(std::string(log) + ".pdf", testkit::readFile(r.pdf));
   }
   const auto n = double(state.iterations());
   state.counters["ratio"] = gsTotal / roadTotal;

@@ -121,6 +121,7 @@ bool Cupsd::start(const std::vector<std::pair<std::string, std::string>>& backen
           << "PageLog " << folder_ << "/log/page_log\n"
           << "Printcap " << folder_ << "/printcap\n"
           << "SetEnv NORVALENT_ROOT " << suiteRoot << "\n"
+          << "PassEnv NORVALENT_RASTERISERS\n"
           << "FileDevice Yes\nSandboxing Relaxed\n"
           << "User " << uid << "\nGroup " << gid << "\nSystemGroup root\n";
   }

@@ -5,9 +5,9 @@
 // and hands that raster to NvRasterFilter, which sends the device's job on
 // standard output, as gstoraster and NvRasterFilter one after the other
 // would.  A document of several pages is rasterised by several gstoraster
-// processes at once, one a processor: process i of n renders pages i+1,
-// i+1+n, ... (Ghostscript's PageList), and their raster streams are joined
-// in page order.  Each page is rendered alone from the same file with the
+// processes at once, one a processor but one: process i of n renders pages
+// i+1, i+1+n, ... (Ghostscript's PageList), and their raster streams are
+// joined in page order.  Each page is rendered alone from the same file with the
 // same settings, so the raster is the one a single process makes, byte
 // for byte.  Pages whose back sides the rasteriser turns (the PPD's
 // cupsBackSide, cupsFlipDuplex) depend on their place in its run and go
@@ -39,9 +39,11 @@ extern char** environ;
 
 namespace {
 
-// At most this many rasterisers, and each at least two pages: a
-// Ghostscript start costs about as much as a few pages, and four processes
-// render pages faster than the driver codes them.
+// At most this many rasterisers, one a processor but one (the driver's
+// filter codes the pages meanwhile: on three processors two rasterisers
+// end sooner than three), and each at least two pages: a Ghostscript start
+// costs about as much as a few pages, and four processes render pages
+// faster than the driver codes them.
 constexpr int kMostRasterisers = 4;
 constexpr int kLeastPagesEach = 2;
 
@@ -76,6 +78,14 @@ int processors() {
   CPU_ZERO(&set);
   if (::sched_getaffinity(0, sizeof set, &set) != 0) return 1;
   return std::max(1, CPU_COUNT(&set));
+}
+
+// How many rasterisers the processors take: one each but the driver's;
+// NORVALENT_RASTERISERS, when set to a number, says so instead (tests that
+// must see several on a machine of two).
+int rasteriserSlots() {
+  if (const char* n = std::getenv("NORVALENT_RASTERISERS"); n && std::atoi(n) > 0) return std::atoi(n);
+  return std::max(1, processors() - 1);
 }
 
 std::string readText(const char* path) {
@@ -182,7 +192,7 @@ int main(int argc, char** argv) {
       ppd.find("*cupsBackSide") != std::string::npos || ppd.find("*cupsFlipDuplex") != std::string::npos;
   int count = 1;
   if (pages > 1 && !turnsBackSides)
-    count = std::min({kMostRasterisers, processors(), pages / kLeastPagesEach});
+    count = std::min({kMostRasterisers, rasteriserSlots(), pages / kLeastPagesEach});
 
   std::vector<std::string> environment;
   std::string gsOptions;
