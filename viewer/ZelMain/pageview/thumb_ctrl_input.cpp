@@ -28,7 +28,7 @@ bool onImage(const RECT& r, QPoint p) { return onRect(r, p.x(), p.y()); }
 
 int32_t CZelThumbCtrl::PageAt(QPoint p) const {
   if (!image_ || topIndex_ < 1 || p.x() < 0 || p.y() < 0 || p.x() >= ClientWidth() || p.y() >= height()) return 0;
-  const int32_t ch = std::max(cellHeight_, 1), cw = std::max(cellWidth_, 1);
+  const int32_t ch = std::max(CellHeight(), 1), cw = std::max(CellWidth(), 1);
   const int32_t column = p.x() / cw;
   if (column >= columns_) return 0;
   const int32_t row = (p.y() + position_ % ch) / ch;
@@ -57,7 +57,7 @@ bool CZelThumbCtrl::InSizeCorner(QPoint p) const {
 int32_t CZelThumbCtrl::DropAt(QPoint p) const {
   const int32_t count = PageCount();
   if (p.y() < 0) return topIndex_;
-  const int32_t ch = std::max(cellHeight_, 1), cw = std::max(cellWidth_, 1);
+  const int32_t ch = std::max(CellHeight(), 1), cw = std::max(CellWidth(), 1);
   const int32_t row = (p.y() + position_ % ch) / ch;
   const int32_t rowFirst = topIndex_ + row * columns_;
   if (p.y() >= height() || rowFirst > count) return count + 1;
@@ -261,7 +261,7 @@ void CZelThumbCtrl::mouseReleaseEvent(QMouseEvent* e) {
     sizeDrag_ = false;
     ShowCursor(0);
     thumbWidth_ = thumbHeight_ = std::max(sizeWidth_, sizeHeight_);
-    ComputeCellSize();
+    ForgetCellSize();
     notifyParent(this, zelmsg::ThumbSizeChanged, 0, thumbWidth_);
     repaint();
     return;
@@ -325,7 +325,7 @@ void CZelThumbCtrl::keyReleaseEvent(QKeyEvent* e) {
 
 int32_t CZelThumbCtrl::AutoScrollStepAt(QPoint p) const {
   if (!barShown_) return 0;
-  const int32_t ch = cellHeight_;
+  const int32_t ch = CellHeight();
   const int32_t top = p.y(), bottom = height() - 1 - p.y();
   const int32_t d = std::min(top, bottom);
   int32_t step = 0;

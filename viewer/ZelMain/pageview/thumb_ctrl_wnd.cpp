@@ -58,7 +58,7 @@ CZelThumbCtrl::CZelThumbCtrl(QWidget* parent) : QWidget(parent) {
   autoScroll_ = new QTimer(this);
   autoScroll_->setInterval(20);
   connect(autoScroll_, &QTimer::timeout, this, [this] { AutoScrollStep(); });
-  ComputeCellSize();
+  ForgetCellSize();
   ui::attachWindowHandle(this, "ZelThumbCtrl");
 }
 
@@ -119,7 +119,7 @@ void CZelThumbCtrl::SetInfo(const ZelThumbInfo& in) {
   if ((f & zelthumb::ThumbSize) && (in.thumbWidth != thumbWidth_ || in.thumbHeight != thumbHeight_)) {
     thumbWidth_ = std::max(1, in.thumbWidth);
     thumbHeight_ = std::max(1, in.thumbHeight);
-    ComputeCellSize();
+    ForgetCellSize();
   }
   if (f & zelthumb::VisibleArea) visible_ = RECT{in.visibleLeft, in.visibleTop, in.visibleRight, in.visibleBottom};
   if (f & zelthumb::ShowImages) showImages_ = showImagesConfigured_ = in.showImages;
@@ -129,14 +129,14 @@ void CZelThumbCtrl::SetInfo(const ZelThumbInfo& in) {
   }
   if ((f & zelthumb::TopIndex) && in.topIndex != topIndex_) {
     layoutDirty_ = true;
-    position_ = std::max(0, in.topIndex / std::max(columns_, 1)) * cellHeight_;
+    position_ = std::max(0, in.topIndex / std::max(columns_, 1)) * CellHeight();
   }
   if (f & zelthumb::PageMoves) pageMoves_ = in.pageMoves;
   if (f & zelthumb::DisplayMode) displayMode_ = in.displayMode;
   if (f & zelthumb::Font) {
     font_ = in.font;
     hasFont_ = true;
-    ComputeCellSize();
+    ForgetCellSize();
   }
   if (f & zelthumb::AntOnThumbs) antOnThumbs_ = in.antOnThumbs;
   if (f & zelthumb::AntMode) antMode_ = in.antMode;
@@ -173,13 +173,20 @@ void CZelThumbCtrl::GetInfo(ZelThumbInfo& out) const {
 void CZelThumbCtrl::ScrollPageIntoView(int32_t page) {
   if (layoutDirty_) LayOut();
   if (!emptyRect(CellOfPage(page))) return;
-  position_ = std::max(0, cellHeight_ * (page / std::max(columns_, 1) - 1));
-  topIndex_ = columns_ * (position_ / std::max(cellHeight_, 1)) + 1;
+  position_ = std::max(0, CellHeight() * (page / std::max(columns_, 1) - 1));
+  topIndex_ = columns_ * (position_ / std::max(CellHeight(), 1)) + 1;
 }
 
 gfx::fonts::LogFontA CZelThumbCtrl::FontOrDefault() const { return hasFont_ ? font_ : gfx::fonts::defaultGuiFont(); }
 
-void CZelThumbCtrl::ComputeCellSize() {
+void CZelThumbCtrl::ForgetCellSize() {
+  cellKnown_ = false;
+  layoutDirty_ = true;
+}
+
+void CZelThumbCtrl::MeasureCell() const {
+  if (cellKnown_) return;
+  cellKnown_ = true;
   gfx::Surface s = gfx::Surface::create(1, 1, gfx::PixelFormat::Bgr24);
   gfx::DeviceContext dc(s);
   dc.setFont(gfx::fonts::fromLogFont(FontOrDefault()));
@@ -187,7 +194,6 @@ void CZelThumbCtrl::ComputeCellSize() {
   numberHeight_ = e.height;
   cellWidth_ = std::max(thumbWidth_, int32_t(e.width)) + 2 * kCellMargin;
   cellHeight_ = thumbHeight_ + 2 * kCellMargin + kNumberMargin + numberHeight_ + 2 * kNumberMargin;
-  layoutDirty_ = true;
 }
 
 void CZelThumbCtrl::PlaceBar() {
@@ -204,10 +210,10 @@ void CZelThumbCtrl::LayOut() {
     PlaceBar();
     return;
   }
-  const int32_t ch = std::max(cellHeight_, 1);
+  const int32_t ch = std::max(CellHeight(), 1);
   const int32_t oldFirst = position_ / ch * columns_ + 1;
   const GridLayout g =
-      layOutGrid(ClientWidth(), height(), cellWidth_, ch, count, barShown_, kBarWidth, position_, oldFirst);
+      layOutGrid(ClientWidth(), height(), CellWidth(), ch, count, barShown_, kBarWidth, position_, oldFirst);
   columns_ = g.columns, rows_ = g.rows, position_ = g.position, range_ = g.range;
   topIndex_ = g.first;
   barShown_ = g.bar;
@@ -230,7 +236,7 @@ void CZelThumbCtrl::SetBarPosition() {
     bar_->setScrollPos(position_);
     settingBar_ = false;
   }
-  const int32_t ch = std::max(cellHeight_, 1);
+  const int32_t ch = std::max(CellHeight(), 1);
   topIndex_ = position_ < ch ? 1 : position_ / ch * columns_ + 1;
 }
 
@@ -254,8 +260,8 @@ void CZelThumbCtrl::OnScroll(int code, int32_t track) {
   tracking_ = false;
   showImages_ = showImagesConfigured_;
   switch (code) {
-    case ui::sb::LineUp: ScrollTo(position_ - cellHeight_); return;
-    case ui::sb::LineDown: ScrollTo(position_ + cellHeight_); return;
+    case ui::sb::LineUp: ScrollTo(position_ - CellHeight()); return;
+    case ui::sb::LineDown: ScrollTo(position_ + CellHeight()); return;
     case ui::sb::PageUp: ScrollTo(position_ - height()); return;
     case ui::sb::PageDown: ScrollTo(position_ + height()); return;
     default:
@@ -267,8 +273,8 @@ void CZelThumbCtrl::OnScroll(int code, int32_t track) {
 RECT CZelThumbCtrl::CellOfPage(int32_t page) const {
   const int32_t k = page - topIndex_;
   if (!image_ || topIndex_ < 1 || k < 0 || page > PageCount()) return RECT{};
-  const int32_t ch = std::max(cellHeight_, 1);
-  const RECT r = sized(k % columns_ * cellWidth_, -(position_ % ch) + k / columns_ * ch, cellWidth_, ch);
+  const int32_t ch = std::max(CellHeight(), 1);
+  const RECT r = sized(k % columns_ * CellWidth(), -(position_ % ch) + k / columns_ * ch, CellWidth(), ch);
   if (r.top >= height() || r.left >= ClientWidth()) return RECT{};
   return r;
 }
@@ -322,7 +328,7 @@ void CZelThumbCtrl::Paint() {
     thumbsAfterFirstPaint_ = false;
     QTimer::singleShot(0, this, [this] { update(); });
   }
-  const int32_t ch = std::max(cellHeight_, 1);
+  const int32_t ch = std::max(CellHeight(), 1);
   for (int32_t p = std::max(topIndex_, 1); p <= count; ++p) {
     if (-(position_ % ch) + (p - topIndex_) / columns_ * ch >= h) break;
     const RECT cell = CellOfPage(p);
@@ -379,7 +385,7 @@ bool CZelThumbCtrl::DrawCell(gfx::DeviceContext& dc, int32_t p, const RECT& r, b
   // The number under the box, on a field of its own for the current page.
   const int32_t numberTop = r.top + kCellMargin + thumbHeight_;
   if (p == currentPage_) {
-    const RECT field{r.left + 8, numberTop + 2, r.right - 8, numberTop + 2 + numberHeight_ + 4};
+    const RECT field{r.left + 8, numberTop + 2, r.right - 8, numberTop + 2 + NumberHeight() + 4};
     dc.fillRect({field.left, field.top, field.right, field.bottom},
                 gfx::Brush::solid(thumbRgb(colours_[zelthumbcolour::NumberBack])));
     frameRect(dc, field, colours_[zelthumbcolour::NumberFrame]);

@@ -49,8 +49,8 @@ class CZelThumbCtrl : public QWidget {
   int32_t Rows() const { return rows_; }
   int32_t TopIndex() const { return topIndex_; }
   int32_t Position() const { return position_; }
-  int32_t CellWidth() const { return cellWidth_; }
-  int32_t CellHeight() const { return cellHeight_; }
+  int32_t CellWidth() const { return MeasureCell(), cellWidth_; }
+  int32_t CellHeight() const { return MeasureCell(), cellHeight_; }
   bool BarShown() const { return barShown_; }
   plat::ui::ScrollBar* Bar() const { return bar_; }
   int32_t ClientWidth() const;
@@ -84,7 +84,11 @@ class CZelThumbCtrl : public QWidget {
   void Select(const std::vector<int32_t>& pages) { storeNumbers(selection_, pages); }
   void TakeImage(int32_t number);
   void ScrollPageIntoView(int32_t page);
-  void ComputeCellSize();
+  // The cell's size follows the numbers' font, measured when first asked
+  // for (the frame's start does not wait for the text machinery).
+  void ForgetCellSize();
+  void MeasureCell() const;
+  int32_t NumberHeight() const { return MeasureCell(), numberHeight_; }
   plat::gfx::fonts::LogFontA FontOrDefault() const;
   void PlaceBar();
   void SetBarPosition();
@@ -135,7 +139,8 @@ class CZelThumbCtrl : public QWidget {
   uint32_t colours_[8]{};
 
   // The layout.
-  int32_t cellWidth_ = 0, cellHeight_ = 0, numberHeight_ = 0;
+  mutable int32_t cellWidth_ = 0, cellHeight_ = 0, numberHeight_ = 0;
+  mutable bool cellKnown_ = false;
   int32_t columns_ = 1, rows_ = 1, topIndex_ = 0, position_ = 0, range_ = 0;
   bool barShown_ = false, layoutDirty_ = true;
   // The first paint after a document is taken makes no thumbnails (see Paint).
