@@ -4,10 +4,13 @@
 // document ("... - [name]"), one line goes to the file descriptor
 // NORVALENT_PAINT_FD, which the benchmark waits on.  With
 // NORVALENT_PAINT_EXIT set the process then ends at once (_exit), so that a
-// profiler run (perf, callgrind) covers the start to the first page only.
+// profiler run (perf, callgrind) covers the start to the first page only;
+// with NORVALENT_PAINT_GRAB=<file.png> the window, as it then stands, is
+// written there first (to compare the first screen of two builds).
 // The program itself is not changed.
 #include <QCoreApplication>
 #include <QEvent>
+#include <QPixmap>
 #include <QWidget>
 
 #include <cstdlib>
@@ -28,6 +31,7 @@ class PaintWatch : public QObject {
     auto* w = static_cast<QWidget*>(o);
     if (!std::strstr(typeid(*w).name(), class_.c_str()) || !w->window()->windowTitle().contains('[')) return false;
     said_ = true;
+    window_ = w->window();
     // Said once the paint event has been handled and the window flushed:
     // at the event loop's next turn, ahead of the work the program posted
     // for later (a posted event of high priority goes first).
@@ -38,6 +42,7 @@ class PaintWatch : public QObject {
  protected:
   void customEvent(QEvent* e) override {
     if (e->type() != kSay) return;
+    if (const char* grab = std::getenv("NORVALENT_PAINT_GRAB"); grab && window_) window_->grab().save(grab);
     [[maybe_unused]] const auto n = ::write(fd_, "painted\n", 8);
     if (exit_) ::_exit(0);
   }
@@ -48,6 +53,7 @@ class PaintWatch : public QObject {
   int fd_;
   bool exit_;
   bool said_ = false;
+  QWidget* window_ = nullptr;
 };
 
 void watchPaints() {
