@@ -166,19 +166,21 @@ QCursor pictureOf(int n) {
   return p.cursor(tip);
 }
 
+// Each cursor is made when first asked for (drawing the pictures of all
+// of them was a millisecond of the program's start) and kept.
 struct Table {
   std::array<std::unique_ptr<QCursor>, CZelMainApp::kCursorCount> cursors;
-  Table() {
-    const int system[] = {idc::Arrow, idc::Wait, 0, 0, idc::Cross, idc::SizeAll, idc::SizeNESW, idc::SizeNS,
-                          idc::SizeNWSE, idc::SizeWE};
-    for (int n = 0; n < CZelMainApp::kCursorCount; ++n) {
-      if (n == 19 || n == 33) continue;
-      if (n < 10 && system[n]) {
-        cursors[size_t(n)] = std::make_unique<QCursor>(plat::ui::systemCursor(system[n]));
-      } else {
-        cursors[size_t(n)] = std::make_unique<QCursor>(pictureOf(n));
-      }
+  std::array<bool, CZelMainApp::kCursorCount> made{};
+  const QCursor* at(int n) {
+    if (!made[size_t(n)]) {
+      made[size_t(n)] = true;
+      const int system[] = {idc::Arrow, idc::Wait, 0, 0, idc::Cross, idc::SizeAll, idc::SizeNESW, idc::SizeNS,
+                            idc::SizeNWSE, idc::SizeWE};
+      if (n == 19 || n == 33) return nullptr;
+      if (n < 10 && system[n]) cursors[size_t(n)] = std::make_unique<QCursor>(plat::ui::systemCursor(system[n]));
+      else cursors[size_t(n)] = std::make_unique<QCursor>(pictureOf(n));
     }
+    return cursors[size_t(n)].get();
   }
 };
 
@@ -187,7 +189,7 @@ struct Table {
 NV_ENTRY const QCursor* ZelMainGetCursorHandle(int n) {
   return plat::guardedEntry<const QCursor*>(nullptr, [&]() -> const QCursor* {
     if (n < 0 || n >= CZelMainApp::kCursorCount) return nullptr;
-    static const Table table;
-    return table.cursors[size_t(n)].get();
+    static Table table;
+    return table.at(n);
   });
 }

@@ -1,6 +1,6 @@
-// The application object: the start in its order (command line, cursors,
-// cfg file and settings, libraries, menus, the frame, the document of the
-// command line), the end, the settings accessors, and the program's main.
+// The application object: the start in its order (command line, cfg file
+// and settings, libraries, menus, the frame, the document of the command
+// line), the end, the settings accessors, and the program's main.
 #include <plat/gfx/fonts.h>
 #include <plat/path.h>
 #include <plat/ui/application.h>
@@ -94,7 +94,6 @@ bool CZelMainApp::InitInstance(const std::vector<std::string>& args) {
     // The folders the cfg names are joined to the program folder anyway.
   }
   ParseViewerArguments(args);
-  GetCursorHandle(0);
   cfgPath_ = folder_ + CfgFileName(GetRunMode());
   if (ZelILLoadIniInfo(info_.get(), cfgPath_.c_str(), GetRunMode()) != 0) {
     settingsLoaded_ = true;
