@@ -3,38 +3,57 @@
 #include <QComboBox>
 #include <QLabel>
 
+#include <utility>
+
 #include "qtxrzmui_internal.h"
 
 namespace qtxui {
 
 namespace {
 
+// The page in dialog units: collation and output order side by side, the
+// two-sided box over its flip edge and binding margin groups (each group
+// with its picture), then the finisher's tray and stapling.  The printer
+// picture stands where the binding margin group is when the printer has
+// none.
+const plat::ui::DialogTemplate& handlingTemplate() {
+  static const plat::ui::DialogTemplate t{
+      {"Handling", 264, 234},
+      {
+          {Ctl::GroupBox, 1324, "Sorter", {7, 7, 122, 52}},
+          {Ctl::Picture, 1325, "", {14, 21, 24, 24}},
+          {Ctl::RadioButton, 1326, "Stac&k", {44, 22, 80, 10}, ws::Group | ws::TabStop},
+          {Ctl::RadioButton, 1327, "S&ort", {44, 38, 80, 10}},
+          {Ctl::GroupBox, 1328, "Output Order", {135, 7, 122, 52}},
+          {Ctl::Picture, 1329, "", {142, 21, 24, 24}},
+          {Ctl::RadioButton, 1330, "&Ascending", {172, 22, 80, 10}, ws::Group | ws::TabStop},
+          {Ctl::RadioButton, 1331, "D&escending", {172, 38, 80, 10}},
+          {Ctl::AutoCheckBox, 1332, "Printing in both sides(Duple&x)", {7, 66, 250, 10}, ws::Group | ws::TabStop},
+          {Ctl::GroupBox, 1333, "Flipping position", {7, 80, 122, 52}},
+          {Ctl::Picture, 1334, "", {14, 94, 24, 24}},
+          {Ctl::RadioButton, 1335, "&Long Edge", {44, 95, 80, 10}, ws::Group | ws::TabStop},
+          {Ctl::RadioButton, 1336, "&Short Edge", {44, 111, 80, 10}},
+          {Ctl::GroupBox, 1337, "Binding Margin", {135, 80, 122, 52}},
+          {Ctl::Picture, 1338, "", {142, 94, 24, 24}},
+          {Ctl::RadioButton, 1339, "&Yes", {172, 95, 80, 10}, ws::Group | ws::TabStop},
+          {Ctl::RadioButton, 1340, "&No", {172, 111, 80, 10}},
+          {Ctl::Picture, 1435, "", {135, 80, 122, 52}},
+          {Ctl::LText, 1341, "Output &Tray", {7, 146, 64, 8}, kCaption},
+          {Ctl::ComboBox, 1342, "", {74, 144, 110, 60}, ws::TabStop},
+          {Ctl::LText, 1343, "Sta&ple", {7, 164, 64, 8}, kCaption},
+          {Ctl::ComboBox, 1344, "", {74, 162, 110, 60}, ws::TabStop},
+          {Ctl::PushButton, 1140, "Restore &Default", {187, 213, 70, 14}, ws::TabStop},
+      }};
+  return t;
+}
+
 class COutput : public QtxPage {
  public:
-  COutput(PropPageContext* ctx, int resourceId) : QtxPage(ctx, resourceId, "Handling") {
-    addLabel(1324, "Sorter", 0, 0);
-    addIcon(1325, 1089, 0, 1);
-    addRadio(1326, "Stac&k", 1, 0);
-    addRadio(1327, "S&ort", 1, 1);
-    addLabel(1328, "Output Order", 2, 0);
-    addIcon(1329, 1091, 2, 1);
-    addRadio(1330, "&Ascending", 3, 0);
-    addRadio(1331, "D&escending", 3, 1);
-    addCheck(1332, "Printing in both sides(Duple&x)", 4, 0, 2);
-    addLabel(1333, "Flipping position", 5, 0);
-    addIcon(1334, 1061, 5, 1);
-    addRadio(1335, "&Long Edge", 6, 0);
-    addRadio(1336, "&Short Edge", 6, 1);
-    addLabel(1337, "Binding Margin", 7, 0);
-    addIcon(1338, 1060, 7, 1);
-    addRadio(1339, "&Yes", 8, 0);
-    addRadio(1340, "&No", 8, 1);
-    addLabel(1341, "Output &Tray", 9, 0);
-    tray_ = addCombo(1342, 9, 1);
-    addLabel(1343, "Sta&ple", 10, 0);
-    staple_ = addCombo(1344, 10, 1);
-    addButton(1140, "Restore &Default", 11, 0);
-    addIcon(1435, 1036, 11, 1);
+  COutput(PropPageContext* ctx, int resourceId) : QtxPage(ctx, resourceId, handlingTemplate()) {
+    tray_ = GetDlgItem<QComboBox>(1342);
+    staple_ = GetDlgItem<QComboBox>(1344);
+    for (auto [id, pictureId] : {std::pair{1325, 1089}, {1329, 1091}, {1334, 1061}, {1338, 1060}, {1435, 1036}})
+      setIcon(id, pictureId);
 
     onClick(1326, [this] { collate_ = 0; showValues(); setModified(); });
     onClick(1327, [this] { collate_ = 1; showValues(); setModified(); });

@@ -9,7 +9,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSpinBox>
 
 #include <cerrno>
 #include <cstdio>
@@ -22,26 +21,43 @@ namespace qtxui {
 
 namespace {
 
+// The page in dialog units: what is installed (trays, duplex unit,
+// finisher options, memory card) with the labels beside their fields, the
+// security print PIN, and the buttons along the bottom: three, or the pair
+// placed for the two-button layout.  The printer picture stands where the
+// memory card and the PIN are when the printer takes no card.
+const plat::ui::DialogTemplate& optionsTemplate() {
+  static const plat::ui::DialogTemplate t{
+      {"Device Options", 264, 234},
+      {
+          {Ctl::LText, 1426, "&Number of  paper tray", {7, 9, 90, 8}, kCaption},
+          {Ctl::EditText, 1427, "", {100, 7, 24, 12}, ws::TabStop | plat::ui::es::Number},
+          {Ctl::UpDown, 1428, "", {124, 7, 10, 12}, plat::ui::uds::AutoBuddy | plat::ui::uds::SetBuddyInt},
+          {Ctl::AutoCheckBox, 1429, "Duple&x Unit", {7, 27, 120, 10}, ws::TabStop},
+          {Ctl::AutoCheckBox, 1430, "Option1(&I)", {7, 45, 90, 10}, ws::TabStop},
+          {Ctl::AutoCheckBox, 1431, "Option2(&O)", {100, 45, 90, 10}, ws::TabStop},
+          {Ctl::LText, 1432, "Printer &Memory", {7, 65, 90, 8}, kCaption},
+          {Ctl::ComboBox, 1433, "", {100, 63, 80, 60}, ws::TabStop},
+          {Ctl::AutoCheckBox, 1424, "User &Password", {7, 84, 90, 10}, ws::TabStop},
+          {Ctl::EditText, 1425, "", {100, 83, 40, 12}, ws::TabStop | plat::ui::es::Number | plat::ui::es::Password},
+          {Ctl::Picture, 1435, "", {7, 63, 250, 34}},
+          {Ctl::PushButton, 1436, "&Halftone SetUp...", {7, 213, 80, 14}, ws::TabStop},
+          {Ctl::PushButton, 1140, "Restore &Default", {92, 213, 80, 14}, ws::TabStop},
+          {Ctl::PushButton, 1434, "&About...", {177, 213, 80, 14}, ws::TabStop},
+          {Ctl::PushButton, 1437, "&Halftone SetUp...", {92, 213, 80, 14}, ws::TabStop},
+          {Ctl::PushButton, 1438, "&About...", {177, 213, 80, 14}, ws::TabStop},
+      }};
+  return t;
+}
+
 class COption : public QtxPage {
  public:
-  COption(PropPageContext* ctx, int resourceId) : QtxPage(ctx, resourceId, "Device Options") {
-    addCheck(1424, "User &Password", 0, 0);
-    pin_ = addEdit(1425, 0, 1, true);
-    pin_->setEchoMode(QLineEdit::Password);
-    addLabel(1426, "&Number of  paper tray", 1, 0);
-    trays_ = addEdit(1427, 1, 1, true);
-    traySpin_ = addSpin(1428, trays_, 1, 2);
-    addCheck(1429, "Duple&x Unit", 2, 0);
-    addCheck(1430, "Option1(&I)", 3, 0);
-    addCheck(1431, "Option2(&O)", 3, 1);
-    addLabel(1432, "Printer &Memory", 4, 0);
-    memory_ = addCombo(1433, 4, 1);
-    addButton(1436, "&Halftone SetUp...", 5, 0);
-    addButton(1140, "Restore &Default", 5, 1);
-    addButton(1434, "&About...", 5, 2);
-    addIcon(1435, 1036, 6, 0);
-    addButton(1437, "&Halftone SetUp...", 7, 0);
-    addButton(1438, "&About...", 7, 1);
+  COption(PropPageContext* ctx, int resourceId) : QtxPage(ctx, resourceId, optionsTemplate()) {
+    pin_ = GetDlgItem<QLineEdit>(1425);
+    trays_ = GetDlgItem<QLineEdit>(1427);
+    memory_ = GetDlgItem<QComboBox>(1433);
+    attachArrows(1428, 1427);
+    setIcon(1435, 1036);
     ht_ = rqtn::defaultDevHtInfo();
 
     onClick(1424, [this] {
@@ -100,10 +116,7 @@ class COption : public QtxPage {
     const BPDIMAGE* bpd = c.uiData->bpd;
     c.maxBins = bpd ? bpd->u16(bpd->layout().maxBins) : 1;
     c.minBins = bpd ? bpd->u16(bpd->layout().minBins) : 1;
-    {
-      QSignalBlocker block(traySpin_);
-      traySpin_->setRange(c.minBins, c.maxBins);
-    }
+    setArrowRange(1428, c.minBins, c.maxBins);
     logDump("PropPageInit処理開始時のSPIN最大値", &c.maxBins, 2, __func__, __LINE__);
     logDump("PropPageInit処理開始時のSPIN最小値", &c.minBins, 2, __func__, __LINE__);
     int absent = c.maxBins == 1 ? 1 : 0;
@@ -242,7 +255,6 @@ class COption : public QtxPage {
 
   QLineEdit* pin_;
   QLineEdit* trays_;
-  QSpinBox* traySpin_;
   QComboBox* memory_;
   rqtn::DevHtInfo ht_;
   plat::Library htui_;

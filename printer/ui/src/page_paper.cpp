@@ -8,7 +8,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QSpinBox>
 
 #include <cstring>
 
@@ -29,34 +28,55 @@ struct PaperEntry {
   int32_t width, height;  // tenths of a millimetre
 };
 
+// The page in dialog units: the paper list over the width, source, copies
+// and zoom with their labels beside them, then the orientation and pages
+// per sheet groups, each with its picture.
+const plat::ui::DialogTemplate& paperTemplate() {
+  static const plat::ui::DialogTemplate t{
+      {"Paper/Layout", 264, 234},
+      {
+          {Ctl::LText, 1124, "Paper &Size", {7, 7, 64, 8}, kCaption},
+          {Ctl::LText, 1125, "<210.0mm x 297.0mm>", {74, 7, 183, 8}, kCaption},
+          {Ctl::ListBox, 1126, "", {7, 18, 250, 58}, ws::TabStop},
+          {Ctl::LText, 1127, "Paper So&urce", {7, 86, 64, 8}, kCaption},
+          {Ctl::ComboBox, 1128, "", {74, 84, 110, 60}, ws::TabStop},
+          {Ctl::LText, 1129, "&Copies", {7, 104, 64, 8}, kCaption},
+          {Ctl::EditText, 1130, "", {74, 102, 36, 12}, ws::TabStop | plat::ui::es::Number},
+          {Ctl::UpDown, 1143, "", {110, 102, 10, 12}, plat::ui::uds::AutoBuddy | plat::ui::uds::SetBuddyInt},
+          {Ctl::LText, 1131, "&Zoom", {7, 122, 64, 8}, kCaption},
+          {Ctl::EditText, 1132, "", {74, 120, 36, 12}, ws::TabStop | plat::ui::es::Number},
+          {Ctl::UpDown, 1144, "", {110, 120, 10, 12}, plat::ui::uds::AutoBuddy | plat::ui::uds::SetBuddyInt},
+          {Ctl::Picture, 1500, "", {196, 86, 61, 46}},
+          {Ctl::GroupBox, 1133, "Orientation", {7, 140, 122, 62}},
+          {Ctl::Picture, 1141, "", {14, 155, 24, 24}},
+          {Ctl::RadioButton, 1134, "&Portrait", {44, 156, 80, 10}, ws::Group | ws::TabStop},
+          {Ctl::RadioButton, 1135, "&Landscape", {44, 172, 80, 10}},
+          {Ctl::GroupBox, 1136, "N in 1", {135, 140, 122, 62}},
+          {Ctl::Picture, 1142, "", {142, 155, 24, 24}},
+          {Ctl::RadioButton, 1137, "&1 in 1", {172, 153, 80, 10}, ws::Group | ws::TabStop},
+          {Ctl::RadioButton, 1138, "&2 in 1", {172, 168, 80, 10}},
+          {Ctl::RadioButton, 1139, "&4 in 1", {172, 183, 80, 10}},
+          {Ctl::PushButton, 1140, "Restore &Default", {187, 213, 70, 14}, ws::TabStop},
+      }};
+  return t;
+}
+
 class CMainset : public QtxPage {
  public:
-  CMainset(PropPageContext* ctx, int resourceId) : QtxPage(ctx, resourceId, "Paper/Layout") {
-    addLabel(1124, "Paper &Size", 0, 0);
-    addLabel(1125, "<210.0mm x 297.0mm>", 0, 1, 2);
-    list_ = addList(1126, 1, 3);
+  CMainset(PropPageContext* ctx, int resourceId) : QtxPage(ctx, resourceId, paperTemplate()) {
+    list_ = GetDlgItem<QListWidget>(1126);
     list_->setViewMode(QListView::IconMode);
+    list_->setMovement(QListView::Static);
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     list_->setIconSize(QSize(32, 32));
-    addLabel(1127, "Paper So&urce", 4, 0);
-    source_ = addCombo(1128, 4, 1);
-    addLabel(1129, "&Copies", 5, 0);
-    copies_ = addEdit(1130, 5, 1, true);
-    copiesSpin_ = addSpin(1143, copies_, 5, 2);
-    addLabel(1131, "&Zoom", 6, 0);
-    zoom_ = addEdit(1132, 6, 1, true);
-    zoomSpin_ = addSpin(1144, zoom_, 6, 2);
-    addLabel(1133, "Orientation", 7, 0);
-    addIcon(1141, 1044, 7, 1);
-    addRadio(1134, "&Portrait", 8, 0);
-    addRadio(1135, "&Landscape", 8, 1);
-    addLabel(1136, "N in 1", 9, 0);
-    addIcon(1142, 1065, 9, 1);
-    addRadio(1137, "&1 in 1", 10, 0);
-    addRadio(1138, "&2 in 1", 10, 1);
-    addRadio(1139, "&4 in 1", 10, 2);
-    addButton(1140, "Restore &Default", 11, 0);
-    addIcon(1500, 1037, 11, 3);
+    source_ = GetDlgItem<QComboBox>(1128);
+    copies_ = GetDlgItem<QLineEdit>(1130);
+    zoom_ = GetDlgItem<QLineEdit>(1132);
+    attachArrows(1143, 1130);
+    attachArrows(1144, 1132);
+    setIcon(1141, 1044);
+    setIcon(1142, 1065);
+    setIcon(1500, 1037);
 
     connect(list_, &QListWidget::currentRowChanged, this, [this](int row) { paperChanged(row); });
     connect(source_, &QComboBox::activated, this, [this] { setModified(); });
@@ -99,18 +119,18 @@ class CMainset : public QtxPage {
     orientation_ = w.dm.dmOrientation == 2 ? 1 : 0;
     if (w.dm.dmFields & rqtn::DM_COPIES) {
       copies_->setText(QString::number(w.dm.dmCopies));
-      setSpinRange(copiesSpin_, 1, 99);
+      setArrowRange(1143, 1, 99);
     } else {
       copies_->setText("1");
-      setSpinRange(copiesSpin_, 1, 1);
+      setArrowRange(1143, 1, 1);
     }
     if (w.priv.flags & rqtn::kPrivZoomValid) {
       zoom_->setText(QString::number(w.priv.zoom));
       c.zoomChanged = w.priv.zoom != 100;
-      setSpinRange(zoomSpin_, 50, 200);
+      setArrowRange(1144, 50, 200);
     } else {
       zoom_->setText("100");
-      setSpinRange(zoomSpin_, 100, 100);
+      setArrowRange(1144, 100, 100);
       zoom_->setEnabled(false);
     }
     nUp_ = 0;
@@ -181,11 +201,6 @@ class CMainset : public QtxPage {
   }
 
  private:
-  static void setSpinRange(QSpinBox* s, int lo, int hi) {
-    QSignalBlocker block(s);
-    s->setRange(lo, hi);
-  }
-
   void fillSources(int16_t wanted) {
     PpdImage image = openPpd(*ctx_);
     QSignalBlocker block(source_);
@@ -287,19 +302,19 @@ class CMainset : public QtxPage {
     orientation_ = d.dm.dmOrientation == 2 ? 1 : 0;
     if (d.dm.dmFields & rqtn::DM_COPIES) {
       copies_->setText(QString::number(d.dm.dmCopies));
-      setSpinRange(copiesSpin_, 1, 99);
+      setArrowRange(1143, 1, 99);
     } else {
       copies_->setText("1");
-      setSpinRange(copiesSpin_, 1, 1);
+      setArrowRange(1143, 1, 1);
     }
     if (d.priv.flags & rqtn::kPrivZoomValid) {
       zoom_->setText(QString::number(d.priv.zoom));
       zoom_->setEnabled(true);
-      setSpinRange(zoomSpin_, 50, 200);
+      setArrowRange(1144, 50, 200);
     } else {
       zoom_->setText("100");
       zoom_->setEnabled(false);
-      setSpinRange(zoomSpin_, 100, 100);
+      setArrowRange(1144, 100, 100);
     }
     nUp_ = 0;
     if (zoom_->text() == "100") {
@@ -331,8 +346,6 @@ class CMainset : public QtxPage {
   QComboBox* source_;
   QLineEdit* copies_;
   QLineEdit* zoom_;
-  QSpinBox* copiesSpin_;
-  QSpinBox* zoomSpin_;
   std::vector<PaperEntry> papers_;
   int orientation_ = -1;
   int nUp_ = -1;

@@ -15,24 +15,37 @@ namespace qtxui {
 
 namespace {
 
+// The page's controls that are never shown, hidden and disabled from the start.
+constexpr uint32_t kNeverShown = ws::Hidden | ws::Disabled;
+
+// The page in dialog units: the resolution group with its picture, the
+// colour adjustment button and the memory card note below it.
+const plat::ui::DialogTemplate& qualityTemplate() {
+  static const plat::ui::DialogTemplate t = [] {
+    plat::ui::DialogTemplate page{
+        {"Quality", 264, 234},
+        {
+            {Ctl::GroupBox, 1228, "Resolution", {7, 7, 122, 52}},
+            {Ctl::Picture, 1229, "", {14, 21, 24, 24}},
+            {Ctl::RadioButton, 1230, "600dpi(&6)", {44, 22, 80, 10}, ws::Group | ws::TabStop},
+            {Ctl::RadioButton, 1231, "300dpi(&3)", {44, 38, 80, 10}},
+            {Ctl::Picture, 1435, "", {135, 7, 122, 52}},
+            {Ctl::PushButton, 1245, "&Halftone Color Adjustment...", {7, 68, 130, 14}, ws::Group | ws::TabStop},
+            {Ctl::LText, 1501, "", {7, 92, 250, 24}},
+            {Ctl::PushButton, 1140, "Restore &Default", {187, 213, 70, 14}, ws::TabStop},
+        }};
+    for (int id = 1224; id <= 1244; ++id)
+      if (id < 1228 || id > 1231) page.items.push_back({Ctl::LText, id, "", {7, 120, 10, 8}, kNeverShown});
+    return page;
+  }();
+  return t;
+}
+
 class CQuality : public QtxPage {
  public:
-  CQuality(PropPageContext* ctx, int resourceId) : QtxPage(ctx, resourceId, "Quality") {
-    addLabel(1228, "Resolution", 0, 0);
-    addIcon(1229, 1055, 0, 1);
-    addRadio(1230, "600dpi(&6)", 1, 0);
-    addRadio(1231, "300dpi(&3)", 1, 1);
-    addButton(1245, "&Halftone Color Adjustment...", 2, 0);
-    addButton(1140, "Restore &Default", 3, 0);
-    addIcon(1435, 1036, 3, 1);
-    addLabel(1501, "", 4, 0, 2);
-    // Controls of the dialog that are never shown.
-    for (int id = 1224; id <= 1244; ++id) {
-      if (id >= 1228 && id <= 1231) continue;
-      QLabel* l = addLabel(id, "", 5, 0);
-      l->hide();
-      l->setEnabled(false);
-    }
+  CQuality(PropPageContext* ctx, int resourceId) : QtxPage(ctx, resourceId, qualityTemplate()) {
+    setIcon(1229, 1055);
+    setIcon(1435, 1036);
     onClick(1230, [this] { setResolution(0); });
     onClick(1231, [this] { setResolution(1); });
     onClick(1245, [this] { colourAdjustment(); });

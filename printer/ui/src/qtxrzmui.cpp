@@ -7,14 +7,9 @@
 #include <plat/ui/message_box.h>
 #include <qtxver/version_note.h>
 
-#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QCheckBox>
-#include <QRegularExpressionValidator>
-#include <QSpinBox>
+#include <QScrollBar>
 
 #include <algorithm>
 #include <cerrno>
@@ -92,19 +87,8 @@ const std::vector<std::pair<int, int>>& helpTable() {
   return table;
 }
 
-namespace {
-
-// The pages' grid in dialog units: columns of 63 units, rows of 18, each
-// item centred in its row by its height.
-plat::ui::DlgRect pageCell(int row, int col, int span, int height, int rows = 1) {
-  constexpr int kLeft = 7, kTop = 7, kColumn = 63, kRow = 18;
-  return {kLeft + col * kColumn, kTop + row * kRow + (14 - height) / 2, span * kColumn - 4, height + (rows - 1) * kRow};
-}
-
-}  // namespace
-
-QtxPage::QtxPage(PropPageContext* ctx, int resourceId, QString title)
-    : plat::ui::PropertyPage(std::move(title)), ctx_(ctx), resourceId_(resourceId) {
+QtxPage::QtxPage(PropPageContext* ctx, int resourceId, const plat::ui::DialogTemplate& page)
+    : plat::ui::PropertyPage(page), ctx_(ctx), resourceId_(resourceId) {
   setObjectName(QString::number(resourceId));
   // The Japanese layouts use the Japanese dialog font.
   if (resourceId >= 1024 && resourceId <= 1027) {
@@ -112,66 +96,50 @@ QtxPage::QtxPage(PropPageContext* ctx, int resourceId, QString title)
     f.setFamilies({"MS PGothic", "Noto Sans CJK JP", "IPAPGothic"});
     setFont(f);
   }
-  setDialogSize(264, 234);
-}
-
-QLabel* QtxPage::addLabel(int id, const char* text, int row, int col, int span) {
-  return addItem<QLabel>({plat::ui::Ctl::LText, id, text, pageCell(row, col, span, 8)});
-}
-
-QLabel* QtxPage::addIcon(int id, int pictureId, int row, int col) {
-  auto* l = addItem<QLabel>({plat::ui::Ctl::Picture, id, "", pageCell(row, col, 1, 18)});
-  setIcon(id, pictureId);
-  return l;
 }
 
 void QtxPage::setIcon(int id, int pictureId) {
   if (auto* l = GetDlgItem<QLabel>(id)) {
     const QIcon icon = picture(pictureId);
+    l->setAlignment(Qt::AlignCenter);
     l->setPixmap(icon.pixmap(32, 32));
     l->setProperty("pictureId", pictureId);
     l->setProperty("pictureName", icon.name());
   }
 }
 
-QAbstractButton* QtxPage::addRadio(int id, const char* text, int row, int col) {
-  // The page checks its radio buttons itself.
-  return addItem<QAbstractButton>({plat::ui::Ctl::RadioButton, id, text, pageCell(row, col, 1, 10)});
+namespace {
+
+// The arrows at the number of their edit, when it holds one in their range.
+void arrowsToNumber(QScrollBar* arrows, const QString& text) {
+  bool ok = false;
+  const int v = text.toInt(&ok);
+  if (!ok) return;
+  QSignalBlocker block(arrows);
+  arrows->setValue(v);
 }
 
-QAbstractButton* QtxPage::addCheck(int id, const char* text, int row, int col, int span) {
-  return addItem<QAbstractButton>({plat::ui::Ctl::AutoCheckBox, id, text, pageCell(row, col, span, 10)});
+}  // namespace
+
+void QtxPage::attachArrows(int arrows, int edit) {
+  auto* a = GetDlgItem<QScrollBar>(arrows);
+  auto* e = GetDlgItem<QLineEdit>(edit);
+  if (!a || !e) return;
+  a->setProperty("buddyId", edit);
+  // The template's arrows write their number into the edit; a step by the
+  // user is a change of the page (the page's own moves are quiet).
+  connect(a, &QScrollBar::valueChanged, this, [this] { setModified(); });
+  connect(e, &QLineEdit::textChanged, a, [a](const QString& t) { arrowsToNumber(a, t); });
 }
 
-QAbstractButton* QtxPage::addButton(int id, const char* text, int row, int col) {
-  return addItem<QAbstractButton>({plat::ui::Ctl::PushButton, id, text, pageCell(row, col, 1, 14)});
-}
-
-QComboBox* QtxPage::addCombo(int id, int row, int col) {
-  // Centred in its row by the field's height; the 60 units below it are
-  // the dropped list's extent.
-  plat::ui::DlgRect cell = pageCell(row, col, 1, 14);
-  cell.cy = 60;
-  return addItem<QComboBox>({plat::ui::Ctl::ComboBox, id, "", cell});
-}
-
-QLineEdit* QtxPage::addEdit(int id, int row, int col, bool digits) {
-  const uint32_t style = digits ? plat::ui::es::Number : 0;
-  return addItem<QLineEdit>({plat::ui::Ctl::EditText, id, "", pageCell(row, col, 1, 12), style});
-}
-
-QListWidget* QtxPage::addList(int id, int row, int rows) {
-  return addItem<QListWidget>({plat::ui::Ctl::ListBox, id, "", pageCell(row, 0, 4, 14, rows)});
-}
-
-QSpinBox* QtxPage::addSpin(int id, QLineEdit* buddy, int row, int col) {
-  // The spin's arrows set its edit's number.
-  auto* s =
-      addItem<QSpinBox>({plat::ui::Ctl::Custom, id, "", pageCell(row, col, 1, 12), 0, plat::ui::makeControl<QSpinBox>});
-  s->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
-  s->setMaximumWidth(20);
-  connect(s, &QSpinBox::valueChanged, buddy, [buddy](int v) { buddy->setText(QString::number(v)); });
-  return s;
+void QtxPage::setArrowRange(int arrows, int lo, int hi) {
+  auto* a = GetDlgItem<QScrollBar>(arrows);
+  if (!a) return;
+  {
+    QSignalBlocker block(a);
+    a->setRange(lo, hi);
+  }
+  if (auto* e = GetDlgItem<QLineEdit>(a->property("buddyId").toInt())) arrowsToNumber(a, e->text());
 }
 
 bool QtxPage::checked(int id) const {
@@ -183,18 +151,7 @@ void QtxPage::setChecked(int id, bool on) {
   if (auto* b = GetDlgItem<QAbstractButton>(id)) b->setChecked(on);
 }
 
-QString QtxPage::text(int id) const {
-  if (auto* e = GetDlgItem<QLineEdit>(id)) return e->text();
-  if (auto* l = GetDlgItem<QLabel>(id)) return l->text();
-  if (auto* b = GetDlgItem<QAbstractButton>(id)) return b->text();
-  return {};
-}
-
-void QtxPage::setText(int id, const QString& t) {
-  if (auto* e = GetDlgItem<QLineEdit>(id)) e->setText(t);
-  else if (auto* l = GetDlgItem<QLabel>(id)) l->setText(t);
-  else if (auto* b = GetDlgItem<QAbstractButton>(id)) b->setText(t);
-}
+void QtxPage::setText(int id, const QString& t) { SetDlgItemText(id, t.toStdString()); }
 
 void QtxPage::relabel(std::initializer_list<int> ids) {
   const BPDIMAGE* bpd = ctx_->uiData ? ctx_->uiData->bpd : nullptr;

@@ -15,12 +15,6 @@
 #include <string>
 #include <vector>
 
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QListWidget;
-class QSpinBox;
-
 namespace qtxui {
 
 // The per-call block shared by the pages of one sheet.
@@ -84,28 +78,31 @@ QIcon picture(int resourceId);
 // The help context table: control id and help context pairs.
 const std::vector<std::pair<int, int>>& helpTable();
 
-// The base of the four pages.
+// The pages' templates.
+using plat::ui::Ctl;
+namespace ws = plat::ui::ws;
+// A caption on one line.
+inline constexpr uint32_t kCaption = plat::ui::ss::NoWrap;
+
+// The base of the four pages, each made from its template in dialog
+// units of the page's font.
 class QtxPage : public plat::ui::PropertyPage {
  public:
-  QtxPage(PropPageContext* ctx, int resourceId, QString title);
+  QtxPage(PropPageContext* ctx, int resourceId, const plat::ui::DialogTemplate& page);
   PropPageContext* context() const { return ctx_; }
   int resourceId() const { return resourceId_; }
 
  protected:
-  QLabel* addLabel(int id, const char* text, int row, int col, int span = 1);
-  QLabel* addIcon(int id, int pictureId, int row, int col);
-  QAbstractButton* addRadio(int id, const char* text, int row, int col);
-  QAbstractButton* addCheck(int id, const char* text, int row, int col, int span = 1);
-  QAbstractButton* addButton(int id, const char* text, int row, int col);
-  QComboBox* addCombo(int id, int row, int col);
-  QLineEdit* addEdit(int id, int row, int col, bool digits);
-  // A list over the whole width, `rows` rows high.
-  QListWidget* addList(int id, int row, int rows);
-  QSpinBox* addSpin(int id, QLineEdit* buddy, int row, int col);
+  // Shows picture `pictureId` in the picture control `id`.
   void setIcon(int id, int pictureId);
+  // The up-down arrows `arrows` count the number in the edit `edit` (the
+  // item before them): they step from what the edit holds and write their
+  // number into it, which marks the page modified.
+  void attachArrows(int arrows, int edit);
+  // The arrows' range; their position follows the edit's number.
+  void setArrowRange(int arrows, int lo, int hi);
   bool checked(int id) const;
   void setChecked(int id, bool on);
-  QString text(int id) const;
   void setText(int id, const QString& t);
   // Replaces each control's caption by its UI text.
   void relabel(std::initializer_list<int> ids);

@@ -1,6 +1,6 @@
 #pragma once
-// A spooler printer with the sample device PPD, the page INI and UI text
-// INI beside the driver, and a test host: a property sheet, UIDATA and a
+// A spooler printer with the sample device PPD and the driver's page INI
+// and UI text INI as they ship, beside the driver, and a test host: a property sheet, UIDATA and a
 // pfnComPropSheet that records what the pages report.
 #include <plat/path.h>
 #include <plat/profile.h>
@@ -16,7 +16,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QSpinBox>
+#include <QScrollBar>
 #include <QTest>
 
 #include <cstring>
@@ -27,18 +27,6 @@
 #include <testkit/spool_fixture.h>
 
 namespace muitest {
-
-inline const char* kPageIni =
-    "[LANGID]\n1=DialogStringENGLISH\n81=DialogStringJAPANESE\n"
-    "[DialogStringENGLISH]\nTEXT=This paper cannot be printed on both sides.\nTITLE=Paper\n2000=Staple\n2001=No "
-    "Staple\n"
-    "[DialogStringJAPANESE]\nTEXT=JP text\nTITLE=JP\n2000=JP Staple\n2001=JP None\n"
-    "[IconName]\nA4=140\nLetter=141\n[inchFlag]\nLetter=1\nLegal=1\n";
-inline const char* kUiIni =
-    "[LangID]\n1=DialogStringENGLISH\n81=DialogStringJAPANESE\n"
-    "[DialogStringENGLISH]\n1124=Paper &Size\n1129=&Copies\n1230=600dpi(&6)\n1501=Some models need a memory card.\n"
-    "1424=User &Password\n"
-    "[DialogStringJAPANESE]\n1124=JP Paper\n";
 
 struct Recorded {
   plat::ui::PropertySheet* sheet = nullptr;
@@ -65,8 +53,8 @@ class MuiTest : public spooltest::SpoolTest {
     plat::path::ensureFolder(dir);
     std::filesystem::copy_file(PPD_SAMPLE, dir + "/NVMF4000.PPD");
     ASSERT_TRUE(testkit::writeFile(dir + "/nvdrv.so", "driver"));
-    ASSERT_TRUE(testkit::writeFile(dir + "/Qtxrznt.ini", kPageIni));
-    ASSERT_TRUE(testkit::writeFile(dir + "/NVMF4000.INI", kUiIni));
+    for (const char* shipped : {"Qtxrznt.ini", "NVMF4000.INI"})
+      std::filesystem::copy_file(plat::path::join(plat::path::programFolder(), shipped), dir + "/" + shipped);
     std::filesystem::copy_file(plat::path::join(plat::path::programFolder(), "qtxrzdlg.so"), dir + "/qtxrzdlg.so");
     plat::spool::DriverInfo d;
     d.name = "Norvalent MF4000";
@@ -103,6 +91,18 @@ class MuiTest : public spooltest::SpoolTest {
     current = nullptr;
     if (h_) plat::spool::closePrinter(h_);
     spooltest::SpoolTest::TearDown();
+  }
+
+  // Replaces an installed file of the printer's driver.
+  void setDriverFile(const std::string& name, const std::string& content) {
+    plat::spool::DriverInfo d;
+    ASSERT_EQ(plat::spool::getPrinterDriver(h_, 2, d), 0u);
+    const std::string path = plat::path::join(plat::path::folderOf(d.driverPath), name);
+    std::filesystem::remove(path);  // a link to the file it was installed from
+    ASSERT_TRUE(testkit::writeFile(path, content));
+  }
+  static std::string shippedFile(const std::string& name) {
+    return testkit::readFile(plat::path::join(plat::path::programFolder(), name));
   }
 
   rqtn::RQTN_DevMode defaultDevmode() const { return rqtn::defaultDevMode(facts_, 0, 1252); }

@@ -49,7 +49,7 @@ TEST_F(MuiTest, PaperPageStartsFromTheWorkingCopy) {
     open();
     page(0);
     EXPECT_EQ(ctl<QLineEdit>(0, 1130)->text().toStdString(), c.copiesText);
-    EXPECT_EQ(ctl<QSpinBox>(0, 1143)->maximum(), c.copiesMax);
+    EXPECT_EQ(ctl<QScrollBar>(0, 1143)->maximum(), c.copiesMax);
     EXPECT_EQ(ctl<QLineEdit>(0, 1132)->text().toStdString(), c.zoomText);
     EXPECT_EQ(ctl<QLineEdit>(0, 1132)->isEnabled(), c.zoomEnabled);
     EXPECT_TRUE(ctl<QAbstractButton>(0, c.nUpButton)->isChecked());
@@ -121,6 +121,7 @@ TEST_F(MuiTest, PaperPageOkCorrectsOutOfRangeValues) {
 }
 
 TEST_F(MuiTest, PaperPageNUpButtonsAndPaperRefusal) {
+  setDriverFile("Qtxrznt.ini", shippedFile("Qtxrznt.ini") + "\n[IconName]\nA4=140\n");
   ui_->devmode.priv.flags |= rqtn::kPrivZoomValid;
   ui_->devmode.priv.zoom = 150;
   ui_->devmode.priv.flags &= ~rqtn::kPrivNUp;
@@ -158,7 +159,7 @@ TEST_F(MuiTest, PaperPageNUpButtonsAndPaperRefusal) {
   list->setCurrentRow(a5);  // disarmed: no second box
   EXPECT_EQ(list->currentRow(), a4);
   EXPECT_EQ(s.asked().size(), 1u);
-  EXPECT_EQ(s.asked()[0].caption, "Paper");
+  EXPECT_EQ(s.asked()[0].caption, "Paper Size");
   clickOk();
   EXPECT_EQ(ui_->devmode.dm.dmPaperSize, rqtn::DMPAPER_A4);
 }
@@ -217,7 +218,7 @@ TEST_F(MuiTest, QualityPageResolutionAndNote) {
   open();
   page(2);
   EXPECT_TRUE(ctl<QAbstractButton>(2, 1230)->isChecked());
-  EXPECT_EQ(ctl<QLabel>(2, 1501)->text(), "Some models need a memory card.");
+  EXPECT_EQ(ctl<QLabel>(2, 1501)->text(), "Some models need the optional memory card to print at 600 dpi.");
   EXPECT_TRUE(ctl<QLabel>(2, 1235)->isHidden());
   ctl<QAbstractButton>(2, 1231)->click();
   EXPECT_EQ(pictureOf(ctl<QLabel>(2, 1229)), 1056);
@@ -241,7 +242,7 @@ TEST_F(MuiTest, DeviceOptionsPageStoresPrinterWideSettings) {
   EXPECT_EQ(pin->text(), "2468");
   EXPECT_TRUE(ctl<QAbstractButton>(0, 1424)->isChecked());
   EXPECT_TRUE(ctl<QAbstractButton>(0, 1431)->isChecked());
-  EXPECT_EQ(ctl<QSpinBox>(0, 1428)->maximum(), 4);
+  EXPECT_EQ(ctl<QScrollBar>(0, 1428)->maximum(), 4);
   // Unchecking option 1 unchecks option 2; the first memory entry turns
   // the PIN box off; a tray number out of range stores the smallest.
   ctl<QAbstractButton>(0, 1430)->click();
@@ -281,7 +282,9 @@ TEST_F(MuiTest, DeviceOptionsRestoreDefaultThenCancelStoresNothing) {
 
 // Each page of the document's and of the printer's sheet fits, at the
 // desktop's font and at one a quarter larger: every text whole, no control
-// outside its page or over another, the sheet on a 1024 x 768 screen.
+// outside its page or over another, the sheet on a 1024 x 768 screen; and
+// every button and group says what it is, with the captions the driver
+// ships.
 TEST_F(MuiTest, EveryPageOfBothSheetsFitsAtTheDesktopFontAndALargerOne) {
   const QFont desktop = QApplication::font();
   for (double scale : {1.0, 1.25}) {
@@ -296,6 +299,7 @@ TEST_F(MuiTest, EveryPageOfBothSheetsFitsAtTheDesktopFontAndALargerOne) {
         testkit::keepScreenshot("dialogs/Printer_" + name + (scale > 1.0 ? "_larger_font" : ""), *sheet_);
         std::string faults;
         for (const std::string& f : plat::ui::dialogFitFaults(*sheet_)) faults += "\n  " + f;
+        for (const std::string& f : plat::ui::controlsWithoutText(*sheet_)) faults += "\n  " + f;
         EXPECT_EQ(faults, "") << name << " at " << scale << " x the font";
       }
       sheet_.reset();

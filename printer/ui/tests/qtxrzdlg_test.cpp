@@ -3,7 +3,9 @@
 // printer the driver-name entry opens.
 #include <plat/path.h>
 #include <plat/ui/script.h>
+#include <plat/ui/testing.h>
 #include <qtxrzdlg/qtxrzdlg.h>
+#include <testkit/artefacts.h>
 #include <testkit/qt_app.h>
 
 #include <QApplication>
@@ -15,6 +17,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <string>
 
 #include <testkit/spool_fixture.h>
 
@@ -60,6 +63,14 @@ class VersionDialog : public spooltest::SpoolTest {
     plat::spool::closePrinter(h);
   }
 };
+
+// What keeps a shown dialog from fitting or from saying what its buttons do.
+std::string shownFaults(QWidget& dialog) {
+  std::string all;
+  for (const std::string& f : plat::ui::dialogFitFaults(dialog)) all += "\n  " + f;
+  for (const std::string& f : plat::ui::controlsWithoutText(dialog)) all += "\n  " + f;
+  return all;
+}
 
 TEST_F(VersionDialog, AboutAndDetailOfTheFirstPrinterUsingTheDriver) {
   testkit::qtApp();
@@ -128,6 +139,42 @@ TEST_F(VersionDialog, UnknownDriverShowsTheAboutDialogWithoutDriverData) {
   });
   EXPECT_EQ(ShowVersionDialog3232(0, "No Such Driver", 2, 10), 0u);
   EXPECT_EQ(rows, 0);
+}
+
+// Both dialogs fit at the desktop's font and at one a quarter larger, with
+// a text on every button.
+TEST_F(VersionDialog, AboutAndDetailFitAtTheDesktopFontAndALargerOne) {
+  testkit::qtApp();
+  addDriverWithFiles();
+  addPrinter("First Printer");
+  const QFont desktop = QApplication::font();
+  for (double scale : {1.0, 1.25}) {
+    QFont font = desktop;
+    font.setPointSizeF(desktop.pointSizeF() * scale);
+    QApplication::setFont(font);
+    plat::ui::script::Script script;
+    script.messageBox(1, "File Not Found!!");
+    std::string aboutFaults = "not shown", detailFaults = "not shown";
+    QTimer::singleShot(0, [&] {
+      QWidget* about = QApplication::activeModalWidget();
+      ASSERT_NE(about, nullptr);
+      aboutFaults = shownFaults(*about);
+      if (scale == 1.0) testkit::keepScreenshot("printer/about", *about);
+      QTimer::singleShot(0, [&, about] {
+        QWidget* detail = QApplication::activeModalWidget();
+        ASSERT_NE(detail, about);
+        detailFaults = shownFaults(*detail);
+        if (scale == 1.0) testkit::keepScreenshot("printer/detail", *detail);
+        static_cast<QDialog*>(detail)->accept();
+        static_cast<QDialog*>(about)->accept();
+      });
+      about->findChild<QPushButton*>("1002")->click();
+    });
+    EXPECT_EQ(ShowVersionDialog3232(0, "Norvalent Test", 1, 1), 0u);
+    EXPECT_EQ(aboutFaults, "") << scale;
+    EXPECT_EQ(detailFaults, "") << scale;
+  }
+  QApplication::setFont(desktop);
 }
 
 }  // namespace

@@ -86,6 +86,9 @@ TEST_F(MuiTest, DocumentSheetGetsThreePagesAndPrinterSheetOne) {
     sheet_.reset();  // releases the pages and the shared block
   }
   // The UI texts follow the country too.
+  setDriverFile("NVMF4000.INI",
+                "[LangID]\n1=DialogStringENGLISH\n81=DialogStringJAPANESE\n"
+                "[DialogStringENGLISH]\n1124=Paper &Size\n[DialogStringJAPANESE]\n1124=JP Paper\n");
   ASSERT_TRUE(plat::profile::writeString("intl", "iCountry", "81", "win.ini"));
   open();
   page(0);

@@ -24,6 +24,12 @@ PLAT_EXPORT QImage renderWidget(QWidget& widget);
 // fits.
 PLAT_EXPORT std::vector<std::string> dialogFitFaults(QWidget& dialog);
 
+// The push buttons, check boxes, radio buttons and tool buttons of a
+// shown dialog that show neither a text nor a picture, and its group boxes
+// without a title, one line each; a control a label names (its buddy)
+// counts as named.  Empty when every one says what it is.
+PLAT_EXPORT std::vector<std::string> controlsWithoutText(QWidget& dialog);
+
 // The buttons of the window's tool bars and bars (tool buttons of its own
 // too) that show no picture, one line each naming the button's command
 // text or tip.  Empty when every one has a picture.
