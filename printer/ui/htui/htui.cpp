@@ -33,6 +33,8 @@ bool htuiRun(QDialog& d, QFormLayout* f, bool editable) {
   f->addRow(box);
   QObject::connect(box, &QDialogButtonBox::accepted, &d, &QDialog::accept);
   QObject::connect(box, &QDialogButtonBox::rejected, &d, &QDialog::reject);
+  // Wide enough for its title beside the frame's icon and buttons.
+  d.setMinimumWidth(d.fontMetrics().horizontalAdvance(d.windowTitle()) + 8 * d.fontMetrics().averageCharWidth() + 96);
   return d.exec() == QDialog::Accepted;
 }
 

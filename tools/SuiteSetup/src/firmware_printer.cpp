@@ -29,16 +29,23 @@ void chooseSetting(const char* key, const std::string& value) {
     plat::profile::writeString(kSection, key, value.c_str(), kSettingsFile);
 }
 
+// The driver with the files its libraries load from the driver's folder:
+// the graphics driver, the PPD, the user interface host (the spooler's
+// properties calls load it) with the PPD library it links, the version
+// dialog the PPD names, the captions of the property pages (the UI text INI
+// the PPD names) and their page INI, and the page codecs.  An earlier
+// registration is brought up to these files.
 uint32_t addDriver(const Installation& out) {
-  plat::spool::DriverInfo existing;
-  if (plat::spool::getDriver(kDriver, existing) == plat::spool::error::Ok) return plat::spool::error::Ok;
+  const auto file = [&](const char* name) { return plat::path::join(out.programFolder, name); };
   plat::spool::DriverInfo driver;
   driver.name = kDriver;
   driver.environment = plat::spool::kEnvironment;
-  driver.driverPath = plat::path::join(out.programFolder, "QTXNTRZM.so");
-  driver.dataFile = plat::path::join(out.programFolder, "NVMF4000.PPD");
-  driver.configFile = plat::path::join(out.programFolder, "QTXRZMUI.so");
-  return plat::spool::addPrinterDriver(2, driver);
+  driver.driverPath = file("QTXNTRZM.so");
+  driver.dataFile = file("NVMF4000.PPD");
+  driver.configFile = file("QtxUiHost.so");
+  for (const char* name : {"qtxrzers.so", "qtxrzdlg.so", "NVMF4000.INI", "Qtxrznt.ini", "Pack32.so", "QTXJBIG.so"})
+    driver.dependentFiles.push_back(file(name));
+  return plat::spool::addPrinterDriver(3, driver);
 }
 
 }  // namespace
@@ -57,7 +64,11 @@ bool installFirmwarePrinter(const Options&, Installation& out) {
   plat::spool::Handle h = nullptr;
   if (plat::spool::openPrinter(kPrinter, h) == plat::spool::error::Ok) {
     plat::spool::closePrinter(h);
-    out.report.push_back("Firmware printer: \"" + std::string(kPrinter) + "\" (there already)");
+    const uint32_t err = addDriver(out);
+    out.report.push_back("Firmware printer: \"" + std::string(kPrinter) + "\" (there already" +
+                         (err == plat::spool::error::Ok ? std::string(")")
+                                                        : "; its driver's files were not placed, error " +
+                                                              std::to_string(err) + ")"));
     return true;
   }
   plat::spool::addPort(plat::spool::kLocalMonitor, port);  // there already from an earlier run
@@ -67,7 +78,13 @@ bool installFirmwarePrinter(const Options&, Installation& out) {
   printer.driverName = kDriver;
   printer.datatype = "RAW";
   uint32_t err = addDriver(out);
-  if (err == plat::spool::error::Ok) err = plat::spool::addPrinter(printer, nullptr);
+  if (err != plat::spool::error::Ok) {
+    out.report.push_back("Firmware printer: the driver \"" + std::string(kDriver) + "\" could not be registered (error " +
+                         std::to_string(err) + "): a file of it is missing from " + out.programFolder +
+                         ", so the printer \"" + kPrinter + "\" is not made");
+    return true;
+  }
+  err = plat::spool::addPrinter(printer, nullptr);
   if (err != plat::spool::error::Ok) {
     out.report.push_back("Firmware printer: the CUPS server (" + server + ") did not take the printer \"" +
                          std::string(kPrinter) + "\" (error " + std::to_string(err) + ", " + cupsLastErrorString() +
