@@ -20,6 +20,7 @@
 
 #include <chrono>
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <sstream>
@@ -50,6 +51,14 @@ class PropertiesRoad : public ::testing::Test {
     ASSERT_TRUE(display_.start());
     ASSERT_TRUE(windowManager_.start({"env", display_.environmentEntry(), "openbox", "--sm-disable"},
                                      testkit::ToolProcess::Output::Inherited));
+    // The manager has taken charge once it keeps the desktops of the screen.
+    ASSERT_TRUE(testkit::waitUntil(
+        [&] {
+          const testkit::ToolRun desktops = display_.xdotool({"get_num_desktops"});
+          return desktops.ok() && std::atoi(desktops.out.c_str()) > 0;
+        },
+        30s, 20ms))
+        << "openbox took no charge of the display";
   }
   void TearDown() override {
     windowManager_.stop(5);
@@ -87,17 +96,26 @@ class PropertiesRoad : public ::testing::Test {
   // keyboard, keeping it as the screenshot `shot`; false when it never was.
   bool activeShown(const std::string& title, const std::string& shot) {
     std::string id;
+    // Focused again until it is active: a focus asked for while the window
+    // manager still frames the window is lost.
     const bool shown = testkit::waitUntil(
         [&] {
+          if (!props_->running()) return true;
           if (id.empty()) {
             const std::string ids = display_.xdotool({"search", "--onlyvisible", "--name", "^" + title + "$"}).out;
             id = ids.substr(0, ids.find('\n'));
-            if (!id.empty()) display_.xdotool({"windowfocus", "--sync", id});
           }
-          return (!id.empty() && !focusIn(title).empty()) || !props_->running();
+          if (id.empty()) return false;
+          if (!focusIn(title).empty()) return true;
+          display_.xdotool({"windowfocus", id});
+          return false;
         },
         60s, 50ms);
-    if (!shown || !props_->running()) return false;
+    if (!shown || !props_->running()) {
+      ADD_FAILURE() << title << (id.empty() ? " never showed" : " never took the keyboard") << "; its window list:\n"
+                    << testkit::readFile(windowLog_);
+      return false;
+    }
     // A window just mapped is black until it paints.
     const std::string file = plat::path::join(testkit::artefactFolder(), "printer/" + shot + ".png");
     EXPECT_TRUE(testkit::waitUntil(
