@@ -17,33 +17,25 @@ namespace {
 // picture stands where the binding margin group is when the printer has
 // none.
 const plat::ui::DialogTemplate& handlingTemplate() {
-  static const plat::ui::DialogTemplate t{
-      {"Handling", 264, 234},
-      {
-          {Ctl::GroupBox, 1324, "Sorter", {7, 7, 122, 52}},
-          {Ctl::Picture, 1325, "", {14, 21, 24, 24}},
-          {Ctl::RadioButton, 1326, "Stac&k", {44, 22, 80, 10}, ws::Group | ws::TabStop},
-          {Ctl::RadioButton, 1327, "S&ort", {44, 38, 80, 10}},
-          {Ctl::GroupBox, 1328, "Output Order", {135, 7, 122, 52}},
-          {Ctl::Picture, 1329, "", {142, 21, 24, 24}},
-          {Ctl::RadioButton, 1330, "&Ascending", {172, 22, 80, 10}, ws::Group | ws::TabStop},
-          {Ctl::RadioButton, 1331, "D&escending", {172, 38, 80, 10}},
-          {Ctl::AutoCheckBox, 1332, "Printing in both sides(Duple&x)", {7, 66, 250, 10}, ws::Group | ws::TabStop},
-          {Ctl::GroupBox, 1333, "Flipping position", {7, 80, 122, 52}},
-          {Ctl::Picture, 1334, "", {14, 94, 24, 24}},
-          {Ctl::RadioButton, 1335, "&Long Edge", {44, 95, 80, 10}, ws::Group | ws::TabStop},
-          {Ctl::RadioButton, 1336, "&Short Edge", {44, 111, 80, 10}},
-          {Ctl::GroupBox, 1337, "Binding Margin", {135, 80, 122, 52}},
-          {Ctl::Picture, 1338, "", {142, 94, 24, 24}},
-          {Ctl::RadioButton, 1339, "&Yes", {172, 95, 80, 10}, ws::Group | ws::TabStop},
-          {Ctl::RadioButton, 1340, "&No", {172, 111, 80, 10}},
-          {Ctl::Picture, 1435, "", {135, 80, 122, 52}},
-          {Ctl::LText, 1341, "Output &Tray", {7, 146, 64, 8}, kCaption},
-          {Ctl::ComboBox, 1342, "", {74, 144, 110, 60}, ws::TabStop},
-          {Ctl::LText, 1343, "Sta&ple", {7, 164, 64, 8}, kCaption},
-          {Ctl::ComboBox, 1344, "", {74, 162, 110, 60}, ws::TabStop},
-          {Ctl::PushButton, 1140, "Restore &Default", {187, 213, 70, 14}, ws::TabStop},
-      }};
+  static const plat::ui::DialogTemplate t = [] {
+    plat::ui::DialogTemplate page{{"Handling", 264, 234}, {}};
+    auto& items = page.items;
+    addChoiceGroup(items, {1324, "Sorter", 7, 7, 1325, {{1326, "Stac&k"}, {1327, "S&ort"}}});
+    addChoiceGroup(items, {1328, "Output Order", 135, 7, 1329, {{1330, "&Ascending"}, {1331, "D&escending"}}});
+    items.push_back(
+        {Ctl::AutoCheckBox, 1332, "Printing in both sides(Duple&x)", {7, 66, 250, 10}, ws::Group | ws::TabStop});
+    addChoiceGroup(items, {1333, "Flipping position", 7, 80, 1334, {{1335, "&Long Edge"}, {1336, "&Short Edge"}}});
+    addChoiceGroup(items, {1337, "Binding Margin", 135, 80, 1338, {{1339, "&Yes"}, {1340, "&No"}}});
+    items.insert(items.end(), {
+                                  {Ctl::Picture, 1435, "", {135, 80, 122, 52}},
+                                  {Ctl::LText, 1341, "Output &Tray", {7, 146, 64, 8}, kCaption},
+                                  {Ctl::ComboBox, 1342, "", {74, 144, 110, 60}, ws::TabStop},
+                                  {Ctl::LText, 1343, "Sta&ple", {7, 164, 64, 8}, kCaption},
+                                  {Ctl::ComboBox, 1344, "", {74, 162, 110, 60}, ws::TabStop},
+                                  {Ctl::PushButton, 1140, "Restore &Default", {187, 213, 70, 14}, ws::TabStop},
+                              });
+    return page;
+  }();
   return t;
 }
 

@@ -32,32 +32,29 @@ struct PaperEntry {
 // and zoom with their labels beside them, then the orientation and pages
 // per sheet groups, each with its picture.
 const plat::ui::DialogTemplate& paperTemplate() {
-  static const plat::ui::DialogTemplate t{
-      {"Paper/Layout", 264, 234},
-      {
-          {Ctl::LText, 1124, "Paper &Size", {7, 7, 64, 8}, kCaption},
-          {Ctl::LText, 1125, "<210.0mm x 297.0mm>", {74, 7, 183, 8}, kCaption},
-          {Ctl::ListBox, 1126, "", {7, 18, 250, 58}, ws::TabStop},
-          {Ctl::LText, 1127, "Paper So&urce", {7, 86, 64, 8}, kCaption},
-          {Ctl::ComboBox, 1128, "", {74, 84, 110, 60}, ws::TabStop},
-          {Ctl::LText, 1129, "&Copies", {7, 104, 64, 8}, kCaption},
-          {Ctl::EditText, 1130, "", {74, 102, 36, 12}, ws::TabStop | plat::ui::es::Number},
-          {Ctl::UpDown, 1143, "", {110, 102, 10, 12}, plat::ui::uds::AutoBuddy | plat::ui::uds::SetBuddyInt},
-          {Ctl::LText, 1131, "&Zoom", {7, 122, 64, 8}, kCaption},
-          {Ctl::EditText, 1132, "", {74, 120, 36, 12}, ws::TabStop | plat::ui::es::Number},
-          {Ctl::UpDown, 1144, "", {110, 120, 10, 12}, plat::ui::uds::AutoBuddy | plat::ui::uds::SetBuddyInt},
-          {Ctl::Picture, 1500, "", {196, 86, 61, 46}},
-          {Ctl::GroupBox, 1133, "Orientation", {7, 140, 122, 62}},
-          {Ctl::Picture, 1141, "", {14, 155, 24, 24}},
-          {Ctl::RadioButton, 1134, "&Portrait", {44, 156, 80, 10}, ws::Group | ws::TabStop},
-          {Ctl::RadioButton, 1135, "&Landscape", {44, 172, 80, 10}},
-          {Ctl::GroupBox, 1136, "N in 1", {135, 140, 122, 62}},
-          {Ctl::Picture, 1142, "", {142, 155, 24, 24}},
-          {Ctl::RadioButton, 1137, "&1 in 1", {172, 153, 80, 10}, ws::Group | ws::TabStop},
-          {Ctl::RadioButton, 1138, "&2 in 1", {172, 168, 80, 10}},
-          {Ctl::RadioButton, 1139, "&4 in 1", {172, 183, 80, 10}},
-          {Ctl::PushButton, 1140, "Restore &Default", {187, 213, 70, 14}, ws::TabStop},
-      }};
+  static const plat::ui::DialogTemplate t = [] {
+    plat::ui::DialogTemplate page{
+        {"Paper/Layout", 264, 234},
+        {
+            {Ctl::LText, 1124, "Paper &Size", {7, 7, 64, 8}, kCaption},
+            {Ctl::LText, 1125, "<210.0mm x 297.0mm>", {74, 7, 183, 8}, kCaption},
+            {Ctl::ListBox, 1126, "", {7, 18, 250, 58}, ws::TabStop},
+            {Ctl::LText, 1127, "Paper So&urce", {7, 86, 64, 8}, kCaption},
+            {Ctl::ComboBox, 1128, "", {74, 84, 110, 60}, ws::TabStop},
+            {Ctl::LText, 1129, "&Copies", {7, 104, 64, 8}, kCaption},
+            {Ctl::EditText, 1130, "", {74, 102, 36, 12}, ws::TabStop | plat::ui::es::Number},
+            {Ctl::UpDown, 1143, "", {110, 102, 10, 12}, plat::ui::uds::AutoBuddy | plat::ui::uds::SetBuddyInt},
+            {Ctl::LText, 1131, "&Zoom", {7, 122, 64, 8}, kCaption},
+            {Ctl::EditText, 1132, "", {74, 120, 36, 12}, ws::TabStop | plat::ui::es::Number},
+            {Ctl::UpDown, 1144, "", {110, 120, 10, 12}, plat::ui::uds::AutoBuddy | plat::ui::uds::SetBuddyInt},
+            {Ctl::Picture, 1500, "", {196, 86, 61, 46}},
+        }};
+    addChoiceGroup(page.items, {1133, "Orientation", 7, 138, 1141, {{1134, "&Portrait"}, {1135, "&Landscape"}}, 3});
+    addChoiceGroup(page.items,
+                   {1136, "N in 1", 135, 138, 1142, {{1137, "&1 in 1"}, {1138, "&2 in 1"}, {1139, "&4 in 1"}}, 3});
+    page.items.push_back({Ctl::PushButton, 1140, "Restore &Default", {187, 213, 70, 14}, ws::TabStop});
+    return page;
+  }();
   return t;
 }
 

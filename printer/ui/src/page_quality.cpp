@@ -22,18 +22,15 @@ constexpr uint32_t kNeverShown = ws::Hidden | ws::Disabled;
 // colour adjustment button and the memory card note below it.
 const plat::ui::DialogTemplate& qualityTemplate() {
   static const plat::ui::DialogTemplate t = [] {
-    plat::ui::DialogTemplate page{
-        {"Quality", 264, 234},
-        {
-            {Ctl::GroupBox, 1228, "Resolution", {7, 7, 122, 52}},
-            {Ctl::Picture, 1229, "", {14, 21, 24, 24}},
-            {Ctl::RadioButton, 1230, "600dpi(&6)", {44, 22, 80, 10}, ws::Group | ws::TabStop},
-            {Ctl::RadioButton, 1231, "300dpi(&3)", {44, 38, 80, 10}},
-            {Ctl::Picture, 1435, "", {135, 7, 122, 52}},
-            {Ctl::PushButton, 1245, "&Halftone Color Adjustment...", {7, 68, 130, 14}, ws::Group | ws::TabStop},
-            {Ctl::LText, 1501, "", {7, 92, 250, 24}},
-            {Ctl::PushButton, 1140, "Restore &Default", {187, 213, 70, 14}, ws::TabStop},
-        }};
+    plat::ui::DialogTemplate page{{"Quality", 264, 234}, {}};
+    addChoiceGroup(page.items, {1228, "Resolution", 7, 7, 1229, {{1230, "600dpi(&6)"}, {1231, "300dpi(&3)"}}});
+    page.items.insert(page.items.end(), {
+                                            {Ctl::Picture, 1435, "", {135, 7, 122, 52}},
+                                            {Ctl::PushButton, 1245, "&Halftone Color Adjustment...", {7, 68, 130, 14},
+                                             ws::Group | ws::TabStop},
+                                            {Ctl::LText, 1501, "", {7, 92, 250, 24}},
+                                            {Ctl::PushButton, 1140, "Restore &Default", {187, 213, 70, 14}, ws::TabStop},
+                                        });
     for (int id = 1224; id <= 1244; ++id)
       if (id < 1228 || id > 1231) page.items.push_back({Ctl::LText, id, "", {7, 120, 10, 8}, kNeverShown});
     return page;

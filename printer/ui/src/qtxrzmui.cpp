@@ -87,6 +87,19 @@ const std::vector<std::pair<int, int>>& helpTable() {
   return table;
 }
 
+void addChoiceGroup(std::vector<plat::ui::DialogItem>& items, const ChoiceGroup& g) {
+  const int height = 20 + 16 * g.rows;
+  items.push_back({Ctl::GroupBox, g.id, g.caption, {g.x, g.y, 122, height}});
+  items.push_back({Ctl::Picture, g.picture, "", {g.x + 7, g.y + 4 + (height - 24) / 2, 24, 24}});
+  int y = g.y + 15;
+  for (const auto& [id, caption] : g.choices) {
+    // The first button starts the group that the arrow keys move in.
+    const uint32_t style = id == g.choices.front().first ? ws::Group | ws::TabStop : 0;
+    items.push_back({Ctl::RadioButton, id, caption, {g.x + 37, y, 80, 10}, style});
+    y += 16;
+  }
+}
+
 QtxPage::QtxPage(PropPageContext* ctx, int resourceId, const plat::ui::DialogTemplate& page)
     : plat::ui::PropertyPage(page), ctx_(ctx), resourceId_(resourceId) {
   setObjectName(QString::number(resourceId));

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qtxui {
@@ -83,6 +84,19 @@ using plat::ui::Ctl;
 namespace ws = plat::ui::ws;
 // A caption on one line.
 inline constexpr uint32_t kCaption = plat::ui::ss::NoWrap;
+
+// A group of choices, 122 units wide with its top left at (x, y), `rows`
+// rows high: its caption, its picture control at the left and its radio
+// buttons (number and caption) one under another beside it.
+struct ChoiceGroup {
+  int id;
+  const char* caption;
+  int x, y;
+  int picture;
+  std::vector<std::pair<int, const char*>> choices;
+  int rows = 2;
+};
+void addChoiceGroup(std::vector<plat::ui::DialogItem>& items, const ChoiceGroup& group);
 
 // The base of the four pages, each made from its template in dialog
 // units of the page's font.
