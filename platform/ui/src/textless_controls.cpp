@@ -3,6 +3,7 @@
 #include <plat/ui/testing.h>
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QGroupBox>
 #include <QLabel>
 #include <QTabBar>
@@ -34,8 +35,10 @@ std::vector<std::string> controlsWithoutText(QWidget& dialog) {
       continue;
     }
     auto* b = qobject_cast<QAbstractButton*>(w);
-    // A tab row's own scroll and close buttons are the style's pictures.
-    if (!b || qobject_cast<QTabBar*>(b->parentWidget())) continue;
+    // A tab row's own scroll and close buttons are the style's pictures, a
+    // table's corner button is part of the table.
+    if (!b || qobject_cast<QTabBar*>(b->parentWidget()) || qobject_cast<QAbstractScrollArea*>(b->parentWidget()))
+      continue;
     if (auto* t = qobject_cast<QToolButton*>(b); t && t->arrowType() != Qt::NoArrow) continue;
     if (b->text().trimmed().isEmpty() && b->icon().isNull())
       faults.push_back((kindOf(b) + QStringLiteral(" shows neither a text nor a picture")).toStdString());

@@ -1,6 +1,7 @@
 // The check for buttons and group boxes that say nothing: a button without
 // text or picture and a group box without a title are named; a text, a
-// picture, a style's arrow or a label naming the control is enough.
+// picture, a style's arrow or a label naming the control is enough, and a
+// table's own corner button is the table's.
 #include <gtest/gtest.h>
 #include <plat/ui/testing.h>
 #include <testkit/qt_app.h>
@@ -10,6 +11,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableWidget>
 #include <QToolButton>
 
 namespace {
@@ -32,6 +34,8 @@ TEST(TextlessControls, NamesTheButtonsAndBoxesThatSayNothing) {
   auto* label = static_cast<QLabel*>(at(new QLabel("&Keep", &dialog), 220));
   label->setBuddy(named);
   at(new QCheckBox(&dialog), 250)->hide();  // not shown: not looked at
+  auto* table = new QTableWidget(2, 2, &dialog);  // its corner button is the table's
+  table->setGeometry(200, 10, 150, 100);
   dialog.show();
   const std::vector<std::string> faults = plat::ui::controlsWithoutText(dialog);
   ASSERT_EQ(faults.size(), 3u);
