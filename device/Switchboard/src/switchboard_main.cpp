@@ -43,6 +43,7 @@ constexpr uint32_t kReconnectMs = 1000;
 constexpr uint32_t kWakeRetryMs = 1500;
 constexpr uint32_t kClientCheckMs = 50;    // how often a wait looks for the client
 constexpr uint32_t kHolderCheckMs = 1000;  // how often ended holders are looked for
+constexpr uint32_t kRunningLockWaitMs = 5000;  // a client's look at the running lock ends
 constexpr int kNotConnected = 1024;
 
 struct ServerSettings {
@@ -492,6 +493,11 @@ int run() {
   bool ok = createBuffer(mfp::kSendBufferName, s.bufferSize, s.send) &&
             createBuffer(mfp::kRespBufferName, s.bufferSize, s.resp) &&
             createBuffer(mfp::kDemandBufferName, mfp::kDemandBufferSize, s.demand);
+  // Held while the buffers are ours; an earlier server lets go of it before
+  // its buffers, so that it is free once they could be made afresh.
+  plat::ipc::Mutex running;
+  ok = ok && plat::ipc::Mutex::create(mfp::kServerRunningName, false, running) == plat::ipc::Result::Ok &&
+       plat::ipc::wait(running, kRunningLockWaitMs).signalled();
   if (ok) {
     mfp::OpenSharedBuffer(mfp::kCountBufferName, s.count);
     s.setCommandLength(-1);
@@ -513,6 +519,7 @@ int run() {
     while (!s.quit && msg::getMessage(m)) dispatch(s, m);
   }
   mfp::DesktopAccess(s.port.get(), false);
+  if (ok) running.release();
   if (s.demand.valid()) mfp::StoreWord(s.d(), mfp::kServerProcessId, 0);
   s.demand.reset();
   s.count.reset();

@@ -347,6 +347,37 @@ TEST_F(SwitchboardTest, AClientWaitingOnAnEndedServerGivesUp) {
   EXPECT_EQ(l[2].substr(0, 11), "send 20 -1 ");
 }
 
+TEST_F(SwitchboardTest, AClientDoesNotTakeAnotherProgramWithAnEndedServersIdForTheServer) {
+  ASSERT_NO_FATAL_FAILURE(startDevice());
+  const std::string opened = flagFile("opened"), goOn = flagFile("go_on");
+  const size_t a = client({"open", "touch:" + opened, "until:" + goOn, "send:20"});
+  ASSERT_TRUE(waitFile(opened));
+  // The buffers outlive the server while this test holds them.
+  plat::ipc::FileMapping maps[3];
+  plat::ipc::MappedView views[3];
+  const char* names[3] = {mfp::kSendBufferName, mfp::kRespBufferName, mfp::kDemandBufferName};
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_EQ(plat::ipc::FileMapping::open(names[i], maps[i]), plat::ipc::Result::Ok);
+    ASSERT_EQ(maps[i].map(views[i]), plat::ipc::Result::Ok);
+  }
+  uint8_t* demand = views[2].data();
+  const int32_t server = mfp::LoadWord(demand, mfp::kServerProcessId);
+  ASSERT_GT(server, 0);
+  // Another process's session start holds A's command back, so that A
+  // waits with an eye on the server...
+  const auto me = static_cast<int32_t>(plat::process::currentProcessId());
+  mfp::StoreWord(demand, mfp::kInitProcessId, me);
+  ::kill(static_cast<pid_t>(server), SIGKILL);
+  ASSERT_TRUE(testkit::waitUntil([&] { return !mfp::ProcessAlive(static_cast<uint32_t>(server)); }));
+  // ...whose id now names a program that runs: this test.
+  mfp::StoreWord(demand, mfp::kServerProcessId, me);
+  EXPECT_FALSE(mfp::ServerAlive(demand, static_cast<uint32_t>(me)));
+  ASSERT_TRUE(testkit::writeFile(goOn, "1"));
+  const Lines l = finish(a);
+  ASSERT_EQ(l.size(), 3u);
+  EXPECT_EQ(l[1].substr(0, 11), "send 20 -1 ");
+}
+
 TEST_F(SwitchboardTest, PowerSaveWakesTheDeviceWithRetriesAndTellsPorter) {
   numbers["Command Timer"] = 1;
   numbers["PowerSave EndSession"] = 0;

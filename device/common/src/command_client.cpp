@@ -62,7 +62,7 @@ bool waitForServer(uint8_t* demand, const std::function<bool()>& done) {
     const auto now = std::chrono::steady_clock::now();
     if (now - last >= std::chrono::milliseconds(kServerGoneCheckMs)) {
       last = now;
-      if (serverPid != 0 && !ProcessAlive(serverPid)) return done();
+      if (serverPid != 0 && !ServerAlive(demand, serverPid)) return done();
     }
   }
   return true;
@@ -152,8 +152,9 @@ void waitOldServerGone() {
     SharedBuffer demand;
     if (!OpenSharedBuffer(kDemandBufferName, demand)) return;
     const uint32_t pid = static_cast<uint32_t>(LoadWord(demand.data(), kServerProcessId));
+    const bool gone = pid != 0 && !ServerAlive(demand.data(), pid);
     demand.reset();
-    if (pid != 0 && !ProcessAlive(pid)) return;
+    if (gone) return;
     sleepMs(5);
   }
 }
@@ -364,6 +365,19 @@ bool ProcessAlive(uint32_t processId) {
     std::fclose(f);
   }
   return state != 'Z' && state != 'X';
+}
+
+bool ServerAlive(uint8_t* demand, uint32_t serverPid) {
+  if (serverPid == 0 || static_cast<uint32_t>(LoadWord(demand, kServerProcessId)) != serverPid) return false;
+  if (!ProcessAlive(serverPid)) return false;
+  // The id alone may name another program by now: the server's lock tells.
+  plat::ipc::Mutex running;
+  const plat::ipc::Result opened = plat::ipc::Mutex::open(kServerRunningName, running);
+  if (opened == plat::ipc::Result::NotFound) return false;
+  if (opened != plat::ipc::Result::Ok) return true;  // no answer: the process is there
+  if (!plat::ipc::wait(running, 0).signalled()) return true;  // held: the server runs
+  running.release();  // free, or left by an ended server: nobody serves
+  return false;
 }
 
 bool OpenSharedBuffer(const char* name, SharedBuffer& out) {

@@ -16,24 +16,13 @@
 
 namespace devsim {
 
-namespace {
-
-// Whether process `pid` runs the port server.  The id in the demand buffer
-// outlives a server that was killed, and on a busy machine the id soon
-// names another program (a test's X server, say), which must be left alone.
-bool runsPortServer(pid_t pid) {
-  std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
-  std::string name;
-  return std::getline(comm, name) && name == "Switchboard";
-}
-
-}  // namespace
-
 void EndPortServer() {
   mfp::SharedBuffer demand;
   if (!mfp::OpenSharedBuffer(mfp::kDemandBufferName, demand)) return;
-  const auto server = static_cast<pid_t>(mfp::LoadWord(demand.data(), mfp::kServerProcessId));
-  if (server > 0 && runsPortServer(server)) ::kill(server, SIGKILL);
+  // The id outlives a server that was killed and may name another program
+  // by now, which must be left alone.
+  const auto server = static_cast<uint32_t>(mfp::LoadWord(demand.data(), mfp::kServerProcessId));
+  if (mfp::ServerAlive(demand.data(), server)) ::kill(static_cast<pid_t>(server), SIGKILL);
 }
 
 bool DeviceChain::start(const std::string& root, const ChainOptions& options) {

@@ -16,6 +16,12 @@ inline constexpr char kSendBufferName[] = "_MFP_SHARED_MEMORY_SEND_BUFFER_";
 inline constexpr char kRespBufferName[] = "_MFP_SHARED_MEMORY_RECV_BUFFER_";
 inline constexpr char kDemandBufferName[] = "_MFP_SHARED_MEMORY_DEMAND_BUFFER_";
 
+// The lock the port server holds from the moment its buffers are made until
+// it lets go of them.  The system frees it when the server ends in any way,
+// so that a client can tell an ended server from another program that has
+// been given the same process id since.
+inline constexpr char kServerRunningName[] = "_MFP_SERVER_RUNNING_MUTEX_";
+
 inline constexpr size_t kCountBufferSize = 12;
 inline constexpr size_t kDemandBufferSize = 128;
 inline constexpr size_t kSendDataOffset = 4;
@@ -71,6 +77,11 @@ inline void StoreWord(uint8_t* view, size_t index, int32_t value) { SharedWord(v
 
 // True while the process runs (a zombie of ours counts as ended).
 bool ProcessAlive(uint32_t processId);
+
+// True while the port server whose id `serverPid` the demand buffer
+// `demand` holds still runs: the word still names it, the process is there
+// and the server's running lock is held.
+bool ServerAlive(uint8_t* demand, uint32_t serverPid);
 
 // One mapping opened or created and its view.
 struct SharedBuffer {
