@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/syscall.h>
+#include <unistd.h>
+
 namespace testkit {
 
 namespace reg = plat::registry;
@@ -36,6 +39,24 @@ plat::message::HWND windowOf(const plat::process::Process& process) {
     if (pid == process.id()) return h;
   }
   return 0;
+}
+
+plat::process::Process openProcessOf(const std::function<uint32_t()>& currentId) {
+  plat::process::Process p;
+  const uint32_t id = currentId();
+  if (id == 0 || plat::process::Process::open(id, p) != plat::ipc::Result::Ok) return {};
+  // Still named after the handle was taken: the handle is of that process.
+  if (currentId() != id || !p.running()) return {};
+  return p;
+}
+
+bool signalProcess(const plat::process::Process& process, int signal) {
+  const int fd = static_cast<int>(::syscall(SYS_pidfd_open, static_cast<pid_t>(process.id()), 0));
+  if (fd < 0) return false;
+  // The process still runs after the descriptor was opened: both are of it.
+  const bool sent = process.running() && ::syscall(SYS_pidfd_send_signal, fd, signal, nullptr, 0) == 0;
+  ::close(fd);
+  return sent;
 }
 
 }  // namespace testkit

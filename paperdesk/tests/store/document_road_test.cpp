@@ -11,6 +11,7 @@
 #include <plat/message.h>
 #include <plat/path.h>
 #include <testkit/fixture.h>
+#include <testkit/program.h>
 #include <testkit/program_folder.h>
 #include <testkit/tools.h>
 #include <testkit/virtual_display.h>
@@ -53,7 +54,7 @@ class DocumentRoad : public testkit::SuiteRootTest {
     ASSERT_TRUE(setup.ok()) << setup.err;
   }
   void TearDown() override {
-    if (viewerPid_ > 0 && ::kill(viewerPid_, 0) == 0) ::kill(viewerPid_, SIGKILL);
+    if (viewer_.running()) viewer_.terminate(9);
     if (manager_) manager_->stop(5);
     for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "NORVALENT_PROGRAM_DIR"}) ::unsetenv(name);
     for (const auto& [name, value] : saved_) ::setenv(name.c_str(), value.c_str(), 1);
@@ -78,15 +79,12 @@ class DocumentRoad : public testkit::SuiteRootTest {
     EXPECT_EQ(manager_->wait(60s), 0);
   }
   // A window of `pid` (any process but the manager's when 0) of the class.
-  msg::HWND windowOf(int pid, const std::string& className, int* owner = nullptr) const {
+  msg::HWND windowOf(int pid, const std::string& className) const {
     for (msg::HWND h : msg::enumWindows()) {
       uint32_t p = 0;
       msg::windowThreadProcessId(h, &p);
       const bool ours = pid ? int(p) == pid : int(p) != manager_->pid();
-      if (ours && msg::windowClassName(h) == className) {
-        if (owner) *owner = int(p);
-        return h;
-      }
+      if (ours && msg::windowClassName(h) == className) return h;
     }
     return 0;
   }
@@ -98,11 +96,10 @@ class DocumentRoad : public testkit::SuiteRootTest {
   msg::HWND openInViewer(msg::HWND tile) {
     EXPECT_EQ(msg::postMessage(tile, kDocOpen, 0, 0), msg::Result::Ok);
     msg::HWND viewer = 0;
-    int pid = 0;
-    EXPECT_TRUE(testkit::waitUntil([&] { return (viewer = windowOf(0, "ZelMainFrame", &pid)) != 0; }, 60s))
+    EXPECT_TRUE(testkit::waitUntil([&] { return (viewer = windowOf(0, "ZelMainFrame")) != 0; }, 60s))
         << "no viewer started";
     if (!viewer) return 0;
-    viewerPid_ = pid;
+    takeViewer(viewer);
     EXPECT_TRUE(
         testkit::waitUntil([&] { return msg::windowText(viewer).find("SampleFax") != std::string::npos; }, 60s))
         << msg::windowText(viewer);
@@ -183,9 +180,8 @@ class DocumentRoad : public testkit::SuiteRootTest {
         },
         60s))
         << "no viewer opened from the result";
-    int pid = 0;
-    const msg::HWND viewer = windowOf(0, "ZelMainFrame", &pid);
-    viewerPid_ = pid;
+    const msg::HWND viewer = windowOf(0, "ZelMainFrame");
+    takeViewer(viewer);
     ASSERT_TRUE(testkit::waitUntil([&] { return msg::windowText(viewer).find("SampleFax") != std::string::npos; }, 60s))
         << msg::windowText(viewer);
     ASSERT_NO_FATAL_FAILURE(closeViewer(viewer));
@@ -193,9 +189,19 @@ class DocumentRoad : public testkit::SuiteRootTest {
     ASSERT_TRUE(x_.xdotool({"key", "Escape"}).ok());
     ASSERT_TRUE(testkit::waitUntil([&] { return x_.xdotool({"search", "--name", "^Find$"}).out.empty(); }, 60s, 100ms));
   }
+  // The viewer's process, by the id its window names (the manager started
+  // it): a handle, so that no wait or kill meets another program given the
+  // id after the viewer ended.
+  void takeViewer(msg::HWND viewer) {
+    viewer_ = testkit::openProcessOf([&] {
+      uint32_t pid = 0;
+      return msg::windowThreadProcessId(viewer, &pid) ? pid : 0u;
+    });
+    EXPECT_TRUE(viewer_.valid()) << "the viewer's window names no process";
+  }
   void closeViewer(msg::HWND viewer) {
     msg::postMessage(viewer, msg::WM_CLOSE, 0, 0);
-    ASSERT_TRUE(testkit::waitUntil([&] { return ::kill(viewerPid_, 0) != 0; }, 60s)) << "the viewer did not end";
+    ASSERT_TRUE(viewer_.wait(60000).signalled()) << "the viewer did not end";
   }
   std::vector<uint8_t> record() const { return pdtest::bytesOf(desktop("doc0's1.cfg")); }
   // The Desktop's entries whose names begin with `prefix`.
@@ -220,7 +226,7 @@ class DocumentRoad : public testkit::SuiteRootTest {
   testkit::VirtualDisplay x_;
   testkit::ToolProcess wm_;
   std::unique_ptr<testkit::ToolProcess> manager_;
-  pid_t viewerPid_ = 0;
+  plat::process::Process viewer_;
   std::vector<std::pair<std::string, std::string>> saved_;
 };
 

@@ -7,6 +7,7 @@
 #include <plat/ui/message_box.h>
 #include <plat/ui/script.h>
 #include <plat/ui/script_frame.h>
+#include <testkit/program.h>
 #include <testkit/tools.h>
 #include <testkit/virtual_display.h>
 #include <testkit/wait.h>
@@ -281,7 +282,7 @@ class SuiteViewer : public Viewer {
     ::unsetenv("QT_QPA_PLATFORM");
     ::unsetenv("DISPLAY");
     for (const auto& [name, value] : saved_) ::setenv(name.c_str(), value.c_str(), 1);
-    if (viewerPid_ > 0) ::kill(viewerPid_, SIGKILL);
+    if (viewer_.running()) viewer_.terminate(9);
     Viewer::TearDown();
     x_.stop();
   }
@@ -301,7 +302,7 @@ class SuiteViewer : public Viewer {
 
   testkit::VirtualDisplay x_;
   std::vector<std::pair<std::string, std::string>> saved_;
-  pid_t viewerPid_ = 0;
+  plat::process::Process viewer_;
 };
 
 TEST_F(SuiteViewer, ShowsTheDocumentAndItsCloseEndsTheOpen) {
@@ -314,12 +315,14 @@ TEST_F(SuiteViewer, ShowsTheDocumentAndItsCloseEndsTheOpen) {
   // Its main window names the document.
   const std::string id = window("^Viewer - \\[Report\\]$");
   ASSERT_FALSE(id.empty()) << xdotool({"search", "--name", ".", "getwindowname", "%@"}).out;
-  viewerPid_ = pid_t(std::stoi(xdotool({"getwindowpid", id}).out));
-  ASSERT_GT(viewerPid_, 0);
+  // Its process, by the id the window names, as a handle: no signal meets
+  // another program given the id after the viewer ended.
+  viewer_ = testkit::openProcessOf(
+      [&] { return static_cast<uint32_t>(std::atoi(xdotool({"getwindowpid", id}).out.c_str())); });
+  ASSERT_TRUE(viewer_.valid());
   // SIGTERM closes its window as the user's close does.
-  ASSERT_EQ(::kill(viewerPid_, SIGTERM), 0);
+  ASSERT_TRUE(testkit::signalProcess(viewer_, SIGTERM));
   ASSERT_NO_FATAL_FAILURE(ended());
-  viewerPid_ = 0;
   QTRY_VERIFY_WITH_TIMEOUT(!t.openStatus, 10000);
   EXPECT_EQ(t.GetNumberOfPages(), 2u);
   EXPECT_EQ(app().MayCloseMainWindow(), 1);

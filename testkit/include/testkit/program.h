@@ -4,6 +4,8 @@
 #include <plat/message.h>
 #include <plat/process.h>
 
+#include <cstdint>
+#include <functional>
 #include <string>
 
 namespace testkit {
@@ -20,5 +22,14 @@ plat::process::StartOptions programStartOptions(const std::string& programFolder
 
 // A window of the process; 0 while it has none.
 plat::message::HWND windowOf(const plat::process::Process& process);
+
+// A handle to the process whose id `currentId` gives (a window's owner, say),
+// taken while it still gives that id: waits and signals through the handle
+// never reach another program that is given the same id once the process
+// has ended.  Empty when there is no such process.
+plat::process::Process openProcessOf(const std::function<uint32_t()>& currentId);
+
+// Sends `signal` to the process of `process`; false once it has ended.
+bool signalProcess(const plat::process::Process& process, int signal);
 
 }  // namespace testkit
