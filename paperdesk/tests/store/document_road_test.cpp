@@ -105,24 +105,29 @@ class DocumentRoad : public testkit::SuiteRootTest {
         << msg::windowText(viewer);
     return viewer;
   }
-  // The X window whose title matches `title` once one shows ("" when none
-  // comes).
+  // The X window whose title matches `title` once one shows, mapped ("" when
+  // none comes).
   std::string shownWindow(const std::string& title) {
     std::string found;
     testkit::waitUntil(
         [&] {
-          found = x_.xdotool({"search", "--name", title}).out;
+          found = x_.xdotool({"search", "--onlyvisible", "--name", title}).out;
           return !found.empty();
         },
         60s, 100ms);
     return found.substr(0, found.find('\n'));
+  }
+  // Keyboard focus on a shown window; a window manager still placing it may
+  // refuse the first request.
+  bool focus(const std::string& window) {
+    return testkit::waitUntil([&] { return x_.xdotool({"windowfocus", "--sync", window}).ok(); }, 60s, 100ms);
   }
   // The viewer's current page deleted, its dialog confirmed.
   void deleteCurrentPage(msg::HWND viewer) {
     ASSERT_EQ(msg::postMessage(viewer, msg::WM_COMMAND, kDeletePage, 0), msg::Result::Ok);
     const std::string dialog = shownWindow("^Delete Page$");
     ASSERT_FALSE(dialog.empty());
-    ASSERT_TRUE(x_.xdotool({"windowfocus", "--sync", dialog}).ok());
+    ASSERT_TRUE(focus(dialog));
     ASSERT_TRUE(x_.xdotool({"key", "--clearmodifiers", "Return"}).ok());
     ASSERT_TRUE(
         testkit::waitUntil([&] { return x_.xdotool({"search", "--name", "^Delete Page$"}).out.empty(); }, 60s, 100ms));
@@ -164,7 +169,7 @@ class DocumentRoad : public testkit::SuiteRootTest {
     ASSERT_EQ(msg::postMessage(frame, msg::WM_COMMAND, kFind, 0), msg::Result::Ok);
     const std::string sheet = shownWindow("^Find$");
     ASSERT_FALSE(sheet.empty());
-    ASSERT_TRUE(x_.xdotool({"windowfocus", "--sync", sheet}).ok());
+    ASSERT_TRUE(focus(sheet));
     ASSERT_TRUE(x_.xdotool({"key", "--clearmodifiers", "alt+n"}).ok());
     ASSERT_TRUE(x_.xdotool({"type", "Sample"}).ok());
     ASSERT_TRUE(x_.xdotool({"key", "Return"}).ok());
@@ -185,7 +190,7 @@ class DocumentRoad : public testkit::SuiteRootTest {
     ASSERT_TRUE(testkit::waitUntil([&] { return msg::windowText(viewer).find("SampleFax") != std::string::npos; }, 60s))
         << msg::windowText(viewer);
     ASSERT_NO_FATAL_FAILURE(closeViewer(viewer));
-    ASSERT_TRUE(x_.xdotool({"windowfocus", "--sync", sheet}).ok());
+    ASSERT_TRUE(focus(sheet));
     ASSERT_TRUE(x_.xdotool({"key", "Escape"}).ok());
     ASSERT_TRUE(testkit::waitUntil([&] { return x_.xdotool({"search", "--name", "^Find$"}).out.empty(); }, 60s, 100ms));
   }
