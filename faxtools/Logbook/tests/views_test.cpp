@@ -6,10 +6,10 @@
 #include <logbook/journal_text.h>
 
 #include <plat/path.h>
-#include <plat/process.h>
 #include <plat/ui/message_box.h>
 #include <plat/ui/script.h>
 #include <testkit/suite_root.h>
+#include <testkit/tools.h>
 
 #include <gtest/gtest.h>
 
@@ -278,12 +278,11 @@ TEST_F(LogbookViewsTest, RefreshesWhileOtherProcessesEnterAndEndJobs) {
   ASSERT_TRUE(v.refresh(error));
   // One process enters and releases jobs, the other takes and ends them,
   // as the fax sender and the port controller do.
-  plat::process::Process client, porter;
-  auto run = [&](const char* op, plat::process::Process& p) {
-    ASSERT_EQ(
-        plat::process::Process::start(
-            {plat::path::join(buildProgramFolder(), "LedgerClient"), op, outFolder + "/", "150", rootPath(op)}, {}, p),
-        plat::ipc::Result::Ok);
+  // Ended with the test, also when it fails early.
+  testkit::ToolProcess client, porter;
+  auto run = [&](const char* op, testkit::ToolProcess& p) {
+    ASSERT_TRUE(p.start({plat::path::join(buildProgramFolder(), "LedgerClient"), op, outFolder + "/", "150", rootPath(op)},
+                        testkit::ToolProcess::Output::Inherited));
   };
   execute("SndLogbook.mdb", "UPDATE T_OutLog SET Status = 16");
   run("enter", client);
@@ -298,9 +297,9 @@ TEST_F(LogbookViewsTest, RefreshesWhileOtherProcessesEnterAndEndJobs) {
     ++refreshes;
   }
   for (auto [p, op] : {std::pair{&client, "enter"}, std::pair{&porter, "take"}}) {
-    ASSERT_TRUE(p->wait(6 * 60000).signalled());  // the clients' own bound: a take gives up after five minutes
-    // The client's lines name the result code of each failed call.
-    EXPECT_EQ(p->exitCode(), 0u) << op << ":\n" << testkit::readFile(rootPath(op));
+    // The clients' own bound: a take gives up after five minutes.  The
+    // client's lines name the result code of each failed call.
+    EXPECT_EQ(p->wait(std::chrono::minutes(6)), 0) << op << ":\n" << testkit::readFile(rootPath(op));
   }
   ASSERT_TRUE(v.refresh(error)) << error;
   EXPECT_EQ(v.rows(kSendView).size(), 151u);
