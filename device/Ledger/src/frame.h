@@ -1,8 +1,8 @@
 #pragma once
-// The frame of every operation: the database path, the file made when the
-// operation may be the first to use it, the open with the write lock of the
-// operation's work, and the close.  Work that is not committed is rolled
-// back by the close.
+// The frame of every operation: the database path, the operation's turn on
+// the file, the file made when the operation may be the first to use it, the
+// open with the write lock of the operation's work, and the close.  Work that
+// is not committed is rolled back by the close.
 #include "journal.h"
 
 #include <string>
@@ -20,6 +20,7 @@ struct FrameOptions {
 template <class Work>
 int32_t RunInFrame(const std::string& folder, const char* fileName, const FrameOptions& o, Work&& work) {
   const std::string path = JournalPath(folder, fileName);
+  const JournalTurn turn(path);
   JournalDb db;
   if (o.createTable != nullptr && !db.CreateIfMissing(path, *o.createTable)) return o.createFailed;
   if (!db.Open(path) || !db.Begin()) return o.openFailed;

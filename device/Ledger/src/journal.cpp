@@ -1,11 +1,13 @@
 // The tables, the time texts, the record fields and the database visit.
 #include "journal.h"
 
+#include <plat/digest.h>
 #include <plat/path.h>
 #include <plat/text.h>
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 namespace ledger {
 
@@ -117,6 +119,26 @@ bool AddNumber(Assignments& a, const char* column, const std::string& text, bool
   if (!v) return false;
   a.emplace_back(column, plat::db::Value(*v));
   return true;
+}
+
+// ---- JournalTurn ------------------------------------------------------------
+
+namespace {
+// As long as the engine's own wait for a busy file.
+constexpr uint32_t kTurnWaitMs = 10000;
+}  // namespace
+
+JournalTurn::JournalTurn(const std::string& path) {
+  // One name for every spelling of the file's path.
+  std::error_code ec;
+  const std::filesystem::path real = std::filesystem::weakly_canonical(path, ec);
+  const std::string name = "Ledger journal " + plat::md5Text(ec ? path : real.string());
+  if (plat::ipc::Mutex::create(name, false, lock_) != plat::ipc::Result::Ok) return;
+  held_ = plat::ipc::wait(lock_, kTurnWaitMs).signalled();
+}
+
+JournalTurn::~JournalTurn() {
+  if (held_) lock_.release();
 }
 
 // ---- JournalDb -------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include <ledger/ledger.h>
 
 #include <plat/db.h>
+#include <plat/ipc.h>
 
 #include <cstdint>
 #include <ctime>
@@ -51,6 +52,27 @@ using Assignments = std::vector<std::pair<const char*, plat::db::Value>>;
 // when `optional` (and is Null otherwise); a text that is no integer makes
 // the entry fail.
 bool AddNumber(Assignments& a, const char* column, const std::string& text, bool optional);
+
+// The turn of one operation on a journal file.  The engine waits for a
+// busy file by sleeping and looking again, and a process that writes back
+// to back (a sender entering many jobs) leaves the file free only for
+// moments that such a look seldom meets: the other writer could wait out
+// its whole bound.  Ledger's operations on one file therefore queue on a
+// named lock first, asleep until the holder lets go, and the system frees
+// the lock of a process that ends while holding it.  A turn not had within
+// the bound leaves the operation to the engine's own wait.
+class JournalTurn {
+ public:
+  explicit JournalTurn(const std::string& path);
+  ~JournalTurn();
+  JournalTurn(const JournalTurn&) = delete;
+  JournalTurn& operator=(const JournalTurn&) = delete;
+  bool held() const { return held_; }
+
+ private:
+  plat::ipc::Mutex lock_;
+  bool held_ = false;
+};
 
 // The database visit of one operation: open, work in one write
 // transaction, close.  The last failure's engine code, source and text are
