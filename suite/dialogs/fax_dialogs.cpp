@@ -32,8 +32,10 @@
 #include <phonebook/labels.h>
 #include <phonebook/phone_panel.h>
 #include <phonebook/settings.h>
+#include <testkit/program.h>
 #include <testkit/program_folder.h>
 #include <plat/db.h>
+#include <plat/message.h>
 #include <testkit/suite_root.h>
 #include <testkit/tools.h>
 #include <testkit/wait.h>
@@ -259,10 +261,17 @@ struct SendPanelRun {
   }
   // The port controller the panel started, as the installed settings say,
   // ends the installed way: left running it would outlive the test program
-  // and hold its output open.
+  // and hold its output open.  One still starting has no window yet that
+  // the end could reach: it is waited for, and killed when it neither comes
+  // up nor ends.
   ~SendPanelRun() {
     panel.reset();
-    if (!folder.empty()) testkit::runTool({"sh", "-c", "cd \"$0\" && exec ./Porter -remove", folder});
+    for (plat::process::Process& porter : testkit::childProcesses("Porter")) {
+      testkit::waitUntil([&] { return plat::message::findWindow("cPorter", nullptr) != 0 || !porter.running(); },
+                         std::chrono::seconds(30));
+      if (!folder.empty()) testkit::runTool({"sh", "-c", "cd \"$0\" && exec ./Porter -remove", folder});
+      if (!porter.wait(10000).signalled()) porter.terminate(9);
+    }
   }
   std::string folder;
   dispatcher::Startup s;

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
+
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -57,6 +60,31 @@ bool signalProcess(const plat::process::Process& process, int signal) {
   const bool sent = process.running() && ::syscall(SYS_pidfd_send_signal, fd, signal, nullptr, 0) == 0;
   ::close(fd);
   return sent;
+}
+
+std::vector<plat::process::Process> childProcesses(const std::string& name) {
+  const pid_t me = ::getpid();
+  // Whether `pid` is a child of ours running `name`, by its status line.
+  const auto ours = [&](uint32_t pid) {
+    std::FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "re");
+    if (f == nullptr) return false;
+    char comm[64] = {};
+    char state = 0;
+    int parent = 0;
+    const bool read = std::fscanf(f, "%*d (%63[^)]) %c %d", comm, &state, &parent) == 3;
+    std::fclose(f);
+    return read && parent == me && comm == name;
+  };
+  std::vector<plat::process::Process> out;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
+    const std::string leaf = entry.path().filename().string();
+    if (leaf.find_first_not_of("0123456789") != std::string::npos) continue;
+    const auto pid = static_cast<uint32_t>(std::stoul(leaf));
+    plat::process::Process p = openProcessOf([&] { return ours(pid) ? pid : 0u; });
+    if (p.valid()) out.push_back(std::move(p));
+  }
+  return out;
 }
 
 }  // namespace testkit

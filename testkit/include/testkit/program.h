@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace testkit {
 
@@ -31,5 +32,9 @@ plat::process::Process openProcessOf(const std::function<uint32_t()>& currentId)
 
 // Sends `signal` to the process of `process`; false once it has ended.
 bool signalProcess(const plat::process::Process& process, int signal);
+
+// The running processes that this one started and let go (a port
+// controller a library started, say) whose program is `name`, as handles.
+std::vector<plat::process::Process> childProcesses(const std::string& name);
 
 }  // namespace testkit
