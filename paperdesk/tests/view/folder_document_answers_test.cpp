@@ -40,12 +40,20 @@ std::string pageOf(II_PGINFO* p) {
   paperdesk::freeMemoryBlock(p->Anno);
   return out;
 }
-// An annotation list's areas by their sizes (the list freed).
+// An annotation list's areas by their records' heads (the list freed): a
+// block's capacity is the allocator's, at least what was asked for, and may
+// differ between two copies of one area.
 std::string annotationOf(II_ANNOINFO* list) {
   if (!list) return "none";
   std::string out = std::to_string(list->dwNumAreas) + ":";
-  for (uint32_t a = 0; a < list->dwNumAreas; ++a)
-    out += std::to_string(paperdesk::memoryBlockBytes(&list->Area[a])) + ",";
+  for (uint32_t a = 0; a < list->dwNumAreas; ++a) {
+    const auto* area = static_cast<const II_ANNOAREA*>(paperdesk::GetMemoryBlockPointer(&list->Area[a]));
+    if (!area) return out + "none";
+    for (const int64_t v : {int64_t{area->dwSize}, int64_t{area->dwAreaKind}, int64_t{area->lX}, int64_t{area->lY},
+                            int64_t{area->lWidth}, int64_t{area->lHeight}, int64_t{area->dwNumItems}})
+      out += std::to_string(v) + " ";
+    out += ",";
+  }
   paperdesk::FreeOfAnnotationInformation(&list);
   return out;
 }
