@@ -32,10 +32,13 @@ Result Thread::start(std::function<uint32_t()> body, Thread& out) {
   auto started = ipc::detail::makeUnnamedEvent(true);
   if (!state->ended || !started || !body) return Result::SystemError;
   try {
-    std::thread([state, started, body = std::move(body)] {
+    std::thread([state, started, body = std::move(body)]() mutable {
       state->tid.store(currentThreadId());
       started->set();
       uint32_t code = body();
+      // The body goes before the end is told: its code may be a library's
+      // that the waiter unloads as soon as it knows the thread has ended.
+      body = nullptr;
       state->exitCode.store(code);
       state->ended->set();
     }).detach();

@@ -459,4 +459,29 @@ TEST_F(IpcTest, ThreadAndProcessHandlesAreWaitable) {
   EXPECT_EQ(child.exitCode(), 3u);
 }
 
+// A waiter may unload the library whose code the body is once the thread
+// has ended: the body is gone by then.
+TEST_F(IpcTest, AThreadEndsOnlyOnceItsBodyIsGone) {
+  plat::process::Thread t;
+  Event go;
+  ASSERT_EQ(Event::create("", Event::Reset::Manual, false, go), Result::Ok);
+  // Whether the thread had been told ended while its body was destroyed.
+  std::atomic<int> endedFirst{-1};
+  struct Body {
+    Event* go;
+    plat::process::Thread* thread;
+    std::atomic<int>* endedFirst;
+    std::shared_ptr<int> alive = std::make_shared<int>(0);  // only the last copy reports
+    uint32_t operator()() const { return wait(*go, kLongWait).signalled() ? 0u : 1u; }
+    ~Body() {
+      if (alive && alive.use_count() == 1) endedFirst->store(wait(*thread, 0).signalled() ? 1 : 0);
+    }
+  };
+  ASSERT_EQ(plat::process::Thread::start(Body{&go, &t, &endedFirst}, t), Result::Ok);
+  go.set();
+  ASSERT_TRUE(wait(t, kLongWait).signalled());
+  EXPECT_EQ(endedFirst.load(), 0);
+  EXPECT_EQ(t.exitCode(), 0u);
+}
+
 }  // namespace
