@@ -148,7 +148,7 @@ int CCJListCtrl::InsertColumn(int column, const std::string& heading, int format
     topLevelItem(r)->setTextAlignment(column, alignmentOf(format));
   }
   // As wide as asked, or as its title needs in the font in use.
-  if (width >= 0) header()->resizeSection(column, std::max(width, plat::ui::columnTitleWidth(*header(), head->text(column))));
+  if (width >= 0) header()->resizeSection(column, std::max(width, plat::ui::columnTitleWidth(*header(), column)));
   return column;
 }
 
@@ -174,6 +174,7 @@ void CCJListCtrl::SubclassHeader(bool flat) {
   flatHeader_ = new CCJFlatHeaderCtrl(this);
   setHeader(flatHeader_);
   for (int c = 0; c < int(widths.size()); ++c) flatHeader_->resizeSection(c, widths[size_t(c)]);
+  plat::ui::fitColumnTitles(*flatHeader_);  // its padding takes more than the plain header's
   connectHeader();
   applyStyles();
 }

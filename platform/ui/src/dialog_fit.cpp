@@ -1,6 +1,8 @@
-// The fit of a shown dialog: every control's text whole in its control,
-// no control outside the dialog, cut by its parent, over another or on a
-// group box's title or frame, the dialog on a small screen.
+// The fit of a shown dialog: every control's text whole in its control and
+// clear of the next control on its line, every menu in its bar, no control
+// outside the dialog, cut by its parent, over another or on a group box's
+// title or frame, no button on the dialog's edge, the dialog on a small
+// screen.
 #include <plat/ui/column_titles.h>
 #include <plat/ui/testing.h>
 
@@ -9,12 +11,14 @@
 #include <QAbstractScrollArea>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -149,8 +153,17 @@ QString textFault(const QWidget* w) {
     for (int i = 0; i < header->count(); ++i) {
       if (header->isSectionHidden(i) || header->sectionSize(i) == 0) continue;
       const QString title = v->model()->headerData(i, Qt::Horizontal).toString();
-      if (const int need = columnTitleWidth(*header, title); need > header->sectionSize(i))
+      if (const int need = columnTitleWidth(*header, i); need > header->sectionSize(i))
         return QStringLiteral("column \"%1\" needs %2 px, has %3").arg(title).arg(need).arg(header->sectionSize(i));
+    }
+    return {};
+  } else if (auto* bar = qobject_cast<const QMenuBar*>(w)) {
+    // Every menu's title in the bar, none behind its extension button.
+    for (QAction* a : bar->actions()) {
+      if (!a->isVisible() || a->isSeparator()) continue;
+      const QRect r = bar->actionGeometry(a);
+      if (r.isEmpty() || !bar->rect().contains(r))
+        return QStringLiteral("menu \"%1\" is hidden (the bar is %2x%3)").arg(shown(a->text(), true)).arg(have.width()).arg(have.height());
     }
     return {};
   } else if (auto* t = qobject_cast<const QTabBar*>(w)) {
@@ -180,11 +193,28 @@ struct Control {
   bool encloses;   // a group box or frame that other controls sit inside
 };
 
+// A control of its own kind, whose insides are its own.
+bool isControl(const QWidget* w) {
+  for (const char* kind : {"QAbstractButton", "QLabel", "QLineEdit", "QComboBox", "QAbstractSpinBox",
+                           "QAbstractScrollArea", "QAbstractSlider", "QTabBar", "QProgressBar", "QMenuBar",
+                           "QToolBar", "QStatusBar", "QSizeGrip", "QRubberBand"})
+    if (w->inherits(kind)) return true;
+  return false;
+}
+
+bool holdsWidgets(const QWidget* w) {
+  for (const QObject* o : w->children())
+    if (o->isWidgetType() && !static_cast<const QWidget*>(o)->isWindow()) return true;
+  return false;
+}
+
+// Group boxes, tabbed and stacked panes, and any other widget that is no
+// control and holds controls (a plain frame, a wizard's page, a program's
+// own panel): their controls are looked at too.
 bool isContainer(const QWidget* w) {
   if (qobject_cast<const QGroupBox*>(w) || qobject_cast<const QTabWidget*>(w) || qobject_cast<const QStackedWidget*>(w))
     return true;
-  const QByteArray cls = w->metaObject()->className();
-  return (cls == "QWidget" || cls == "QFrame") && !w->children().isEmpty();
+  return !isControl(w) && holdsWidgets(w);
 }
 
 bool isFrameOnly(const QWidget* w) {
@@ -249,6 +279,68 @@ QRect groupInside(const QGroupBox* g, const QWidget* dialog) {
   return QRect(g->mapTo(dialog, inner.topLeft()), inner.size());
 }
 
+// Less room than this between a text and the next control on its line
+// reads as the text touching it.
+constexpr int kTextGap = 2;
+
+// Where a label's, check box's or option button's text is drawn, in the
+// dialog's coordinates; empty for other controls, word-wrapping and rich
+// texts (which fill their width) and texts that are empty.
+QRect drawnText(const QWidget* w, const QWidget* dialog) {
+  QRect r;
+  if (auto* l = qobject_cast<const QLabel*>(w)) {
+    if (l->text().isEmpty() || l->wordWrap() || !l->pixmap().isNull() ||
+        (l->textFormat() != Qt::PlainText && Qt::mightBeRichText(l->text())))
+      return {};
+    const int m = l->margin();
+    const QRect box = l->contentsRect().marginsRemoved(QMargins(m, m, m, m));
+    const QString text = shown(l->text(), l->buddy() != nullptr);
+    r = w->style()->itemTextRect(l->fontMetrics(), box, int(l->alignment()), l->isEnabled(), text);
+    // Blanks before or after a line of text are room, not text.
+    if (!text.contains(QLatin1Char('\n'))) {
+      qsizetype first = 0, last = 0;
+      while (first < text.size() && text[first].isSpace()) ++first;
+      while (last < text.size() - first && text[text.size() - 1 - last].isSpace()) ++last;
+      r.setLeft(r.left() + l->fontMetrics().horizontalAdvance(text.left(first)));
+      r.setRight(r.right() - l->fontMetrics().horizontalAdvance(text.right(last)));
+    }
+  } else if (qobject_cast<const QCheckBox*>(w) || qobject_cast<const QRadioButton*>(w)) {
+    auto* b = static_cast<const QAbstractButton*>(w);
+    if (b->text().isEmpty()) return {};
+    QStyleOptionButton option;
+    option.initFrom(b);
+    const bool check = qobject_cast<const QCheckBox*>(w) != nullptr;
+    const QRect box = w->style()->subElementRect(check ? QStyle::SE_CheckBoxContents : QStyle::SE_RadioButtonContents,
+                                                 &option, w);
+    const QSize text = linesExtent(b->fontMetrics(), shown(b->text(), true));
+    const int icon = b->icon().isNull() ? 0 : b->iconSize().width() + 4;
+    r = QRect(box.left(), box.top() + (box.height() - text.height()) / 2, icon + text.width(), text.height());
+  } else {
+    return {};
+  }
+  return r.translated(w->mapTo(dialog, QPoint(0, 0)));
+}
+
+// The first control whose left edge (a label's: its text's) the text of `c`
+// ends too close to, on the text's line.
+const Control* touchedOnTheRight(const Control& c, const QRect& text, const std::vector<Control>& controls,
+                                 const QWidget* dialog) {
+  for (const Control& n : controls) {
+    if (&n == &c || inside(n.widget, c.widget) || inside(c.widget, n.widget) || (n.encloses && n.rect.contains(c.rect)))
+      continue;
+    QRect edge = n.rect;
+    if (qobject_cast<const QLabel*>(n.widget)) {
+      const QRect t = drawnText(n.widget, dialog);
+      if (t.isEmpty()) continue;
+      edge = t;
+    }
+    const int overlap = std::min(edge.bottom(), text.bottom()) - std::max(edge.top(), text.top());
+    if (overlap < text.height() / 2 || edge.left() <= text.left()) continue;
+    if (edge.left() - text.right() - 1 < kTextGap) return &n;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 std::vector<std::string> dialogFitFaults(QWidget& dialog) {
@@ -271,6 +363,11 @@ std::vector<std::string> dialogFitFaults(QWidget& dialog) {
             describe(cut) + QStringLiteral(" at ") + rectText(QRect(cut->mapTo(&dialog, QPoint(0, 0)), cut->size())));
     }
     if (const QString t = textFault(c.widget); !t.isEmpty()) fault(describe(c.widget) + QStringLiteral(": ") + t);
+    // A button's frame on the window's edge: the window is too small for it.
+    if (qobject_cast<const QPushButton*>(c.widget) && area.contains(c.rect) &&
+        !area.adjusted(kTextGap, kTextGap, -kTextGap, -kTextGap).contains(c.rect))
+      fault(describe(c.widget) + QStringLiteral(" at ") + rectText(c.rect) + QStringLiteral(" touches the edge of the dialog's ") +
+            rectText(area));
   }
   // What a group box holds (its own controls, and the ones of the dialog
   // drawn inside it) lies below its title and inside its frame.
@@ -289,6 +386,14 @@ std::vector<std::string> dialogFitFaults(QWidget& dialog) {
         fault(describe(c.widget) + QStringLiteral(" at ") + rectText(c.rect) + QStringLiteral(" lies on the title or frame of ") +
               describe(g) + QStringLiteral(" (its inside is ") + rectText(room) + QLatin1Char(')'));
     }
+  }
+  // A text with no room before the control after it on its line.
+  for (const Control& c : controls) {
+    const QRect text = drawnText(c.widget, &dialog);
+    if (text.isEmpty()) continue;
+    if (const Control* n = touchedOnTheRight(c, text, controls, &dialog))
+      fault(describe(c.widget) + QStringLiteral(": its text ends at x %1, touching ").arg(text.right()) +
+            describe(n->widget) + QStringLiteral(" at ") + rectText(n->rect));
   }
   for (size_t i = 0; i < controls.size(); ++i) {
     for (size_t j = i + 1; j < controls.size(); ++j) {

@@ -13,10 +13,13 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QHeaderView>
 #include <QTreeWidget>
+#include <QWizardPage>
 
 namespace {
 
@@ -76,6 +79,49 @@ TEST(DialogFit, FindsEachKindOfFault) {
          list->setGeometry(10, 10, 200, 100);
        },
        "column \"Pages sent\""},
+      {"styled column title",
+       [](QWidget& d) {
+         auto* list = new QTreeWidget(&d);
+         list->setHeaderLabels({"Pages sent", "Recipient"});
+         list->header()->setStyleSheet("QHeaderView::section { padding: 2px 12px; }");
+         list->setColumnWidth(0, columnTitleWidth(*list->header(), "Pages sent"));
+         list->setGeometry(10, 10, 200, 100);
+       },
+       "column \"Pages sent\""},
+      {"text touching",
+       [](QWidget& d) {
+         auto* label = new QLabel("Flow control", &d);
+         label->setGeometry(10, 10, label->sizeHint().width(), 20);
+         (new QComboBox(&d))->setGeometry(10 + label->sizeHint().width(), 10, 80, 20);
+       },
+       "touching QComboBox"},
+      {"check box touching a label",
+       [](QWidget& d) {
+         auto* check = new QCheckBox("Show", &d);
+         const int width = check->style()->pixelMetric(QStyle::PM_IndicatorWidth) +
+                           check->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing) +
+                           check->fontMetrics().horizontalAdvance("Show");
+         check->setGeometry(10, 10, width, 20);
+         (new QLabel("when", &d))->setGeometry(10 + width, 10, 60, 20);
+       },
+       "touching QLabel"},
+      {"hidden menu",
+       [](QWidget& d) {
+         auto* bar = new QMenuBar(&d);
+         bar->addMenu("&File");
+         bar->addMenu("&Edit");
+         bar->setGeometry(0, 0, 200, 4);
+       },
+       "menu \"File\" is hidden"},
+      {"button on the edge", [](QWidget& d) { (new QPushButton("OK", &d))->setGeometry(220, 170, 80, 30); },
+       "touches the edge"},
+      {"inside a page of its own",
+       [](QWidget& d) {
+         auto* page = new QWizardPage(&d);
+         page->setGeometry(0, 0, 300, 200);
+         (new QLabel("A long line of text", page))->setGeometry(10, 10, 30, 20);
+       },
+       "text needs"},
       {"literal mnemonic", [](QWidget& d) { (new QLabel("&Name:", &d))->setGeometry(10, 10, 150, 30); }, "mnemonic"},
       {"too large", [](QWidget& d) { d.resize(1100, 300); }, "more than 1024x768"},
   };
@@ -96,6 +142,10 @@ TEST(DialogFit, FindsEachKindOfFault) {
   auto* combo = new QComboBox(&dialog);
   combo->setGeometry(90, 40, 100, 30);
   label->setBuddy(combo);
+  // A short text in a wide label, blanks before a value: room enough.
+  (new QLabel("Size :", &dialog))->setGeometry(20, 75, 40, 20);
+  (new QLabel("   474", &dialog))->setGeometry(60, 75, 50, 20);
+  (new QComboBox(&dialog))->setGeometry(110, 75, 80, 20);
   // A bare drag handle that paints nothing, over the edge of a list.
   (new QListWidget(&dialog))->setGeometry(20, 120, 100, 60);
   (new QWidget(&dialog))->setGeometry(110, 120, 20, 60);

@@ -17,10 +17,13 @@ namespace plat::ui {
 PLAT_EXPORT QImage renderWidget(QWidget& widget);
 
 // What keeps a shown dialog from fitting, one line each: a control whose
-// text (or a list's column title) is cut, a control outside the dialog, cut
-// by its parent or over another (group boxes and frames may hold others
-// whole, a group box below its title and inside its frame), a dialog that
-// with its title bar is larger than a 1024 x 768 screen.  Empty when it
+// text (or a list's column title) is cut, a label's, check box's or option
+// button's text that touches the next control on its line, a menu bar
+// that hides menus, a control outside the dialog, cut by its parent or over
+// another (group boxes and frames may hold others whole, a group box below
+// its title and inside its frame), a push button on the dialog's edge, a
+// dialog that with its title bar is larger than a 1024 x 768 screen.  The
+// controls of panes and pages of any class are looked at.  Empty when it
 // fits.
 PLAT_EXPORT std::vector<std::string> dialogFitFaults(QWidget& dialog);
 
