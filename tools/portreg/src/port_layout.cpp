@@ -32,7 +32,10 @@ PortLayout layoutPortDialog(const PortSetupDefinition& def, const FontMeasure& f
   out.showInformation = wi > 0;
   const int i = out.showInformation ? 1 : 0;
 
-  out.width = 5 * u + std::max(wi, wc + 2 * u + wl + wb);
+  // A character between the labels and their lists, so that the widest
+  // label does not touch its list; the window wider by as much.
+  const int gap = u;
+  out.width = 5 * u + std::max(wi, wc + 2 * u + wl + gap + wb);
   out.height = font.minTrackHeight + std::max(h / 2 + 4 * h, (h * n) / 4 + h / 4 + h * (n + i + 1));
 
   int y = h / 2;
@@ -45,7 +48,7 @@ PortLayout layoutPortDialog(const PortSetupDefinition& def, const FontMeasure& f
   out.cancel = {bx, 3 * h + 4, wb, h + 4};
   for (int l = 0; l < kListCount; ++l) {
     if (!def.lists[l].shown) continue;
-    out.rows.push_back({l, {3 * u, y, wl, h}, {3 * u + wl, y, wc, h}, 5 * h});
+    out.rows.push_back({l, {3 * u, y, wl, h}, {3 * u + wl + gap, y, wc, h}, 5 * h});
     y += h + h / 4;
   }
   return out;

@@ -202,7 +202,8 @@ TEST_F(PortRegTest, LayoutFollowsTheFontsMetrics) {
   EXPECT_EQ(l.lineHeight, 18);
   const int u = 6, h = 18;
   const int wi = 16 * 7, wb = 6 * 7 + 3 * u, wl = 9 * 7, wc = 9 * 7 + 6 * u;  // "Baud rate", "9600 bps"+
-  EXPECT_EQ(l.width, 5 * u + std::max(wi, wc + 2 * u + wl + wb));
+  // A character between the labels and their lists.
+  EXPECT_EQ(l.width, 5 * u + std::max(wi, wc + 2 * u + wl + u + wb));
   const int n = 5;
   EXPECT_EQ(l.height, 27 + std::max(h / 2 + 4 * h, h * n / 4 + h / 4 + h * (n + 1 + 1)));
   EXPECT_EQ(l.information, (portreg::Box{2 * u, h / 2, wi, h}));
@@ -210,7 +211,7 @@ TEST_F(PortRegTest, LayoutFollowsTheFontsMetrics) {
   EXPECT_EQ(l.cancel, (portreg::Box{l.width - 3 * u - wb, 3 * h + 4, wb, h + 4}));
   ASSERT_EQ(l.rows.size(), 5u);
   EXPECT_EQ(l.rows[0].label, (portreg::Box{3 * u, h / 2 + h + h / 2, wl, h}));
-  EXPECT_EQ(l.rows[1].combo, (portreg::Box{3 * u + wl, h / 2 + h + h / 2 + h + h / 4, wc, h}));
+  EXPECT_EQ(l.rows[1].combo, (portreg::Box{3 * u + wl + u, h / 2 + h + h / 2 + h + h / 4, wc, h}));
   EXPECT_EQ(l.rows[4].list, portreg::kStopBitsList);
   EXPECT_EQ(l.rows[0].droppedHeight, 5 * h);
 
