@@ -531,13 +531,15 @@ int DescribeParameterWindow(Front& f) {
   const std::string& size = c.ImageSize;
   const int y2 = l.u2 + rh;
   k.push_back({5127, cls::Static, 0, wxh, i16(2 * cw), i16(y2), i16(TextWidth(wxh)), i16(ch)});
-  k.push_back({para::SizeText, cls::Static, 0, "", i16(2 * cw + TextWidth(wxh)), i16(y2), i16(12 * d), i16(ch)});
+  // Half a character between a label and the value or list after it.
+  const int gap = (cw + 1) / 2;
+  k.push_back({para::SizeText, cls::Static, 0, "", i16(2 * cw + TextWidth(wxh) + gap), i16(y2), i16(12 * d), i16(ch)});
   k.push_back({5128, cls::Static, 0, size, i16((PWW - 5) * cw - 6 * d - TextWidth(size)), i16(y2),
                i16(TextWidth(size)), i16(ch)});
   k.push_back({para::DataSize, cls::Static, 0, "", i16((PWW - 5) * cw - 6 * d), i16(y2), i16(6 * d), i16(ch)});
   k.push_back({5129, cls::Static, 0, "KB", i16((PWW - 5) * cw), i16(y2), i16(3 * cw), i16(ch)});
   const int yu = l.u2 + rh / 6 + 2 * rh;
-  k.push_back({5130, cls::Static, 0, c.Unit, i16((PWW - 14) * cw - TextWidth(c.Unit)), i16(yu), i16(TextWidth(c.Unit)),
+  k.push_back({5130, cls::Static, 0, c.Unit, i16((PWW - 14) * cw - TextWidth(c.Unit) - gap), i16(yu), i16(TextWidth(c.Unit)),
                i16(ch)});
   k.push_back({para::Unit, cls::Combobox, tab | style::CBS_DROPDOWNLIST, "", i16((PWW - 14) * cw), i16(yu),
                i16(12 * cw), i16(ch + ch / 2)});

@@ -89,6 +89,13 @@ int TextWidth(const std::string& text) {
   return QFontMetrics(QApplication::font()).horizontalAdvance(QString::fromStdString(text));
 }
 
+int PaintedTextWidth(const std::string& text) {
+  plat::gfx::Surface scratch = plat::gfx::Surface::create(1, 1, plat::gfx::PixelFormat::Bgr24);
+  if (!scratch) return TextWidth(text);
+  plat::gfx::DeviceContext dc(scratch);
+  return dc.textExtent(text).width;
+}
+
 void RecordError(const char* text) { plat::ui::messageBox(nullptr, text, "ウィンドウ情報エラー", plat::ui::mb::Ok); }
 
 WindowRecords::WindowRecords() {

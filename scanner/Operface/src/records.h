@@ -29,6 +29,9 @@ struct Units {
 Units MeasureUnits();
 // A text's width on the controls' font.
 int TextWidth(const std::string& text);
+// A text's width as the windows' own painting draws it (a device
+// context's font), which may differ from the controls'.
+int PaintedTextWidth(const std::string& text);
 
 // Class codes (value / 16 the class, the low bits a painted frame).
 namespace cls {

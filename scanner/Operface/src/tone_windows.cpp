@@ -160,12 +160,22 @@ PanelControlRecord buttonRecord(uint16_t id, const std::string& text, int x, int
 }
 
 // The characters from a primary's name to its colour swatch: its name's
-// length and one, or more where the name is wider on the font in use.
+// length and one, or more where the name as painted is wider.
 int primaryChars(int cw) {
   const auto& d = panel().config.ColorDlg;
   int a = std::max({1, chars(d.Red), chars(d.Green), chars(d.Blue)}) + 1;
-  for (const std::string* name : {&d.Red, &d.Green, &d.Blue}) a = std::max(a, (TextWidth(*name) + cw - 1) / cw + 1);
+  for (const std::string* name : {&d.Red, &d.Green, &d.Blue}) {
+    const int width = std::max(TextWidth(*name), PaintedTextWidth(*name));
+    a = std::max(a, (width + cw - 1) / cw + 1);
+  }
   return a;
+}
+
+// The characters of the gamma window's label column: its label's length,
+// or more where the label is wider on the font in use, and one to spare.
+int gammaLabelChars(int cw) {
+  const std::string& gamma = panel().config.GammaDlg.Gamma;
+  return std::max({6, chars(gamma), (TextWidth(gamma) + cw - 1) / cw + 1});
 }
 
 // A Reset button: 2.5 characters, or its text's width on the font in use.
@@ -199,7 +209,7 @@ void describe(Front& f, uint16_t id, PanelWindowRecord& r) {
       const auto& d = c.GammaDlg;
       r.caption = d.Caption;
       apply = d.ApplyButton, close = d.CloseButton, reset = d.ResetButton;
-      const int L1 = std::max(6, chars(d.Gamma)), L2 = std::max(11, chars(d.GammaCurve));
+      const int L1 = gammaLabelChars(cw), L2 = std::max(11, chars(d.GammaCurve));
       width = (L2 + L1 + 25) * cw;
       height = int(9.5 * ch);
       buttonsY = 7 * ch;
@@ -271,7 +281,7 @@ void fill(plat::gfx::DeviceContext& dc, int x1, int y1, int x2, int y2, plat::gf
 
 void paintGamma(const Front& f, plat::gfx::DeviceContext& dc) {
   const Units u = f.units;
-  const int L1 = std::max(6, chars(panel().config.GammaDlg.Gamma));
+  const int L1 = gammaLabelChars(u.cw);
   const int x0 = (L1 + 21) * u.cw, y0 = 2 * u.ch, side = 10 * u.cw;
   fill(dc, x0, y0, x0 + side, y0 + side, {255, 255, 255});
   const uint8_t* g = info().Prescan.DisplayGamma;

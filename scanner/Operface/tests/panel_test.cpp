@@ -894,15 +894,18 @@ TEST_F(PanelTest, ToneWindowsCascadeAndDrawTheHostsValues) {
 
   auto* gamma = static_cast<plat::ui::FormWindow*>(findDialog("Gamma curve").window());
   const QImage curve = plat::ui::renderWidget(*gamma->client());
-  const int L1 = 6, left = (L1 + 21) * u.cw, top = 2 * u.ch, side = 10 * u.cw;  // "Gamma": L1 6
+  // The label column: "Gamma" and a character, at least 6.
+  const int L1 = std::max(6, (operface::TextWidth("Gamma") + u.cw - 1) / u.cw + 1);
+  const int left = (L1 + 21) * u.cw, top = 2 * u.ch, side = 10 * u.cw;
   const int i = 128;
   EXPECT_EQ(curve.pixelColor(left + side * i / 256, top + side - side * i / 256), QColor(Qt::black));
   EXPECT_EQ(curve.pixelColor(left + side * i / 256 + 1, top + side - side * i / 256 - 3), QColor(Qt::white));
   // The colour swatches: red's corrected primary in the first.
   auto* colour = static_cast<plat::ui::FormWindow*>(findDialog("Colour correction").window());
   const QImage row = plat::ui::renderWidget(*colour->client());
-  // "Green" + 1 character, or its drawn width + 1 where that is more.
-  const int a = std::max(6, (operface::TextWidth("Green") + u.cw - 1) / u.cw + 1);
+  // "Green" + 1 character, or its width as painted + 1 where that is more.
+  const int green = std::max(operface::TextWidth("Green"), operface::PaintedTextWidth("Green"));
+  const int a = std::max(6, (green + u.cw - 1) / u.cw + 1);
   const int start = (colour->client()->width() - u.cw - u.cw * (3 * a + 17)) / 2;
   EXPECT_EQ(row.pixelColor(start + a * u.cw + 2, u.ch + 2), QColor(200, 10, 20));
   EXPECT_EQ(row.pixelColor(start + (2 * a + 6) * u.cw + 2, u.ch + 2), QColor(30, 180, 40));
