@@ -109,14 +109,16 @@ class OptionDialog : public plat::ui::Dialog {
                  : s->pixelMetric(QStyle::PM_IndicatorWidth) + s->pixelMetric(QStyle::PM_CheckBoxLabelSpacing);
   }
   QSlider* placeQuality(const QualityIds& ids, int x, int y, uint8_t& quality) {
-    int labelW = width(text("Quality"));
+    // Half a character between the label and the slider's start.
+    int labelW = width(text("Quality")), gap = (u_ + 1) / 2;
     int rowW = qualityRowWidth();
     put(plat::ui::Ctl::LText, ids.label, text("Quality"), QRect(x, y, labelW, h_));
-    auto* slider = put<QSlider>(plat::ui::Ctl::Trackbar, ids.slider, "", QRect(x + labelW, y, rowW - labelW, h_));
+    auto* slider =
+        put<QSlider>(plat::ui::Ctl::Trackbar, ids.slider, "", QRect(x + labelW + gap, y, rowW - labelW - gap, h_));
     slider->setRange(2, 255);
     slider->setValue(257 - quality);
     int lowW = width(text("LowQuality")), hiW = width(text("HiQuality"));
-    put(plat::ui::Ctl::LText, ids.low, text("LowQuality"), QRect(x + labelW - lowW / 2, y + h_, lowW, h_));
+    put(plat::ui::Ctl::LText, ids.low, text("LowQuality"), QRect(x + labelW + gap - lowW / 2, y + h_, lowW, h_));
     put(plat::ui::Ctl::LText, ids.high, text("HiQuality"), QRect(x + rowW - hiW / 2, y + h_, hiW, h_));
     // The quality follows every move but the drag of the thumb, and the
     // thumb's place when it is let go.
