@@ -70,7 +70,6 @@ CAutoDialListDlg::CAutoDialListDlg(GatewayAutoDialList& list, QWidget* parent) :
   setWindowTitle("Auto-Dial List");
   setDialogSize(368, 240);
   auto* bar = new QMenuBar(this);
-  bar->setGeometry(0, 0, 680, 22);
   auto addMenuItem = [this](QMenu* menu, const char* text, int id) {
     QAction* a = menu->addAction(text);
     connect(a, &QAction::triggered, this, [this, id] { OnCommand(id); });

@@ -47,7 +47,6 @@ CJournalDlg::CJournalDlg(std::string journalPath, std::vector<std::string> rows,
   QAction* key = new QAction(this);
   key->setShortcut(QKeySequence("Ctrl+P"));
   addAction(key);  // Ctrl+P is taken and does nothing
-  menu_->setGeometry(0, 0, 720, 24);
   list_ = addItem<CCJListCtrl>(
       {plat::ui::Ctl::Custom, IDC_JOURNAL_LIST, "", {4, 17, 381, 186}, 0, plat::ui::makeControl<CCJListCtrl>});
   addItem({plat::ui::Ctl::DefPushButton, plat::ui::IDOK, "OK", {298, 208, 41, 15}});

@@ -46,7 +46,6 @@ CParameterListDlg::CParameterListDlg(GatewayParametersList& list, QWidget* paren
   setWindowTitle("Parameter List");
   setDialogSize(324, 217);
   auto* bar = new QMenuBar(this);
-  bar->setGeometry(0, 0, 600, 22);
   auto addMenuItem = [this](QMenu* menu, const char* text, int id) {
     QAction* a = menu->addAction(text);
     a->setData(id);

@@ -9,6 +9,7 @@
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
@@ -171,8 +172,10 @@ void DialogForm::placeAll() {
 void DialogForm::sizeForm() {
   if (cx_ <= 0 || cy_ <= 0) return;
   // A form drawn smaller than its items (a size taken from a window with
-  // another frame) grows to hold them, with their own margin at the left
-  // and the top again at the right and the bottom.
+  // another frame), or so small that an item meets its edge, grows to hold
+  // them, with their own margin at the left and the top (at least
+  // kGrownMargin) again at the right and the bottom.
+  constexpr int kEdge = 2, kGrownMargin = 3;
   int right = cx_, bottom = cy_;
   int marginX = 7, marginY = 7;
   for (const Item& i : items_) {
@@ -181,13 +184,16 @@ void DialogForm::sizeForm() {
     marginX = std::min(marginX, std::max(r.x, 0));
     marginY = std::min(marginY, std::max(r.y, 0));
   }
+  // A form whose items start at its edge is drawn edge to edge: it grows
+  // only for items past its edge.
+  const int edgeX = marginX > 0 ? kEdge : 0, edgeY = marginY > 0 ? kEdge : 0;
   for (const Item& i : items_) {
     const DlgRect& r = i.line.rect;
     if (!i.widget || i.placedByProgram || r.cx <= 0 || r.cy <= 0 || (i.line.style & ws::Hidden)) continue;
     // A combo box's rectangle holds its drop-down: its own height counts.
     const int cy = qobject_cast<QComboBox*>(i.widget.data()) ? int(std::ceil(i.given.height() * 8.0 / units_.y)) : r.cy;
-    if (r.x + r.cx > cx_) right = std::max(right, r.x + r.cx + marginX);
-    if (r.y + cy > cy_) bottom = std::max(bottom, r.y + cy + marginY);
+    if (r.x + r.cx > cx_ - edgeX) right = std::max(right, r.x + r.cx + std::max(marginX, edgeX ? kGrownMargin : 0));
+    if (r.y + cy > cy_ - edgeY) bottom = std::max(bottom, r.y + cy + std::max(marginY, edgeY ? kGrownMargin : 0));
   }
   const QRect r = mapRect(DlgRect{0, 0, right, bottom}, units_);
   if (resizable_) form_->resize(r.size());
@@ -239,6 +245,11 @@ void DialogForm::finishLayout() {
   units_ = fittedUnits();
   placeAll();
   sizeForm();
+  // A menu bar of the form lies across its top, as high as its menus
+  // need in the font in use, whatever place the program gave it.
+  for (QMenuBar* bar : form_->findChildren<QMenuBar*>(Qt::FindDirectChildrenOnly))
+    bar->setGeometry(0, 0, form_->width(), bar->heightForWidth(form_->width()) > 0 ? bar->heightForWidth(form_->width())
+                                                                                    : bar->sizeHint().height());
 }
 
 }  // namespace plat::ui
