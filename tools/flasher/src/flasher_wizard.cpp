@@ -284,6 +284,16 @@ FlasherWizard::FlasherWizard(QWidget* parent) : QWizard(parent) {
   file = new FilePage(this);
   info = new InfoPage(this);
   resultPage = new ResultPage(this);
+  // Every page of one size, the widest page's width and the height the
+  // tallest needs for its wrapped texts at that width in the font in use
+  // (the wizard sizes itself by its pages' hints, which leave the lines of
+  // wrapped texts out, and keeps its first size from page to page).
+  QWizardPage* const pages[] = {welcome, printerPage, file, info, resultPage};
+  int width = 0, height = 0;
+  for (const QWizardPage* p : pages) width = std::max(width, p->sizeHint().width());
+  for (const QWizardPage* p : pages)
+    if (p->layout()) height = std::max(height, p->layout()->totalHeightForWidth(width));
+  for (QWizardPage* p : pages) p->setMinimumSize(width, height);
   setPage(kWelcome, welcome);
   setPage(kPrinter, printerPage);
   setPage(kFile, file);
