@@ -29,6 +29,7 @@
 #include <QTimer>
 #include <QWindowStateChangeEvent>
 
+#include <algorithm>
 #include <chrono>
 
 namespace coverlet::designer {
@@ -207,6 +208,26 @@ class MarksOverlay : public QWidget {
   const SheetModel& m_;
 };
 
+namespace {
+
+// The rulers' numbers: the window's font a fifth smaller, so that they
+// follow the desktop's font.
+QFont rulerFont(const QFont& windowFont) {
+  QFont f = windowFont;
+  f.setPointSizeF(windowFont.pointSizeF() * 0.8);
+  return f;
+}
+
+// The strips are 13 pixels thick, or as thick as their numbers need: a
+// line of them in the top strip, two digits beside the border of the
+// left one.
+int rulerThickness(const QFont& windowFont) {
+  const QFontMetrics fm(rulerFont(windowFont));
+  return std::max({13, fm.height() + 2, fm.horizontalAdvance(QStringLiteral("00")) + 4});
+}
+
+}  // namespace
+
 // Picture2(0) and (1), the ruler strips: the centimetre or the inch ruler,
 // stretched to 3000 x zoom pixels and slid by the scroll position.
 class RulerStrip : public QWidget {
@@ -223,9 +244,8 @@ class RulerStrip : public QWidget {
     const float offset = horizontal_ ? float(m.rulerLeft) : float(m.rulerTop);
     const float perPixel = length / 750.0f;  // one ruler pixel: 4 page dots
     const bool inch = m.rulerChecked == 1;
-    QFont f = font();
-    f.setPixelSize(8);
-    p.setFont(f);
+    p.setFont(rulerFont(font()));
+    const QFontMetrics fm = p.fontMetrics();
     const int thick = horizontal_ ? height() : width();
     for (int n = 0;; ++n) {
       const int at = inch ? n * 50 + (n + 1) / 2 : n * 20;  // inch ticks 50 and 51 ruler pixels apart
@@ -235,8 +255,9 @@ class RulerStrip : public QWidget {
       else p.drawLine(QPointF(0, pos), QPointF(thick, pos));
       if (n > 0 && n % 5 == 0) {
         const QString text = QString::number(n);
-        if (horizontal_) p.drawText(QPointF(pos - 12, thick - 2), text);
-        else p.drawText(QPointF(1, pos - 2), text);
+        // Before its tick, on the strip's outer side.
+        if (horizontal_) p.drawText(QPointF(pos - fm.horizontalAdvance(text) - 2, thick - 1 - fm.descent()), text);
+        else p.drawText(QPointF(1, pos - 2 - fm.descent()), text);
       }
     }
     if (horizontal_) p.drawLine(0, thick - 1, width(), thick - 1), p.drawLine(0, 0, width(), 0);
@@ -585,7 +606,10 @@ void DesignerWindow::resizeEvent(QResizeEvent* e) {
   Frame::resizeEvent(e);
   QWidget* client = centralWidget();
   const int bar = statusPanes() && model_.statusBarVisible ? statusPanes()->height() : 0;
-  model_.setClientSize(client->width(), client->height() + bar, bar);
+  // Rulers thicker than 13 pixels for a larger font take their room from
+  // the page's.
+  const int extra = rulerThickness(font()) - 13;
+  model_.setClientSize(client->width() - extra, client->height() + bar - extra, bar);
   if (!model_.layout()) return;
   storePlacement();
 }
@@ -609,11 +633,13 @@ void DesignerWindow::storePlacement() {
 
 void DesignerWindow::layoutWindow() {
   const CanvasLayout& c = model_.canvas();
-  canvas_->setGeometry(kCanvasLeft, kCanvasTop, c.width, c.height);
-  vBar_->setGeometry(kCanvasLeft + c.width, kCanvasTop, kScrollBarThickness, c.height);
-  hBar_->setGeometry(kCanvasLeft, kCanvasTop + c.height, c.width, kScrollBarThickness);
-  hRuler_->setGeometry(kCanvasLeft, 0, c.width, 13);
-  vRuler_->setGeometry(0, kCanvasTop, 13, c.height);
+  const int ruler = rulerThickness(font());
+  const int left = kCanvasLeft + ruler - 13, top = kCanvasTop + ruler - 13;
+  canvas_->setGeometry(left, top, c.width, c.height);
+  vBar_->setGeometry(left + c.width, top, kScrollBarThickness, c.height);
+  hBar_->setGeometry(left, top + c.height, c.width, kScrollBarThickness);
+  hRuler_->setGeometry(left, 0, c.width, ruler);
+  vRuler_->setGeometry(0, top, ruler, c.height);
   syncScrollBars();
   hRuler_->update();
   vRuler_->update();
