@@ -88,9 +88,12 @@ const Listed kListPreview{"GateDesk/List preview", [] {
   pages.push_back(plat::gfx::Surface::create(850, 1100, plat::gfx::PixelFormat::Grey8));
   return std::make_unique<gatedesk::CGatewayListPreview>(std::move(pages));
 }};
+// The journal's rows as the gateway sends them: fields at fixed places.
 const Listed kJournal{"GateDesk/Journal", [] {
   return std::make_unique<gatedesk::CJournalDlg>(
-      "", std::vector<std::string>{"2026/12/17 10:45\tSales\t3\tOK", "2026/12/17 11:02\tSupport\t1\tBusy"});
+      "", std::vector<std::string>{
+              "001 OK    3/3     0012 00:01:02 TX  Sales                12/17  10:45 OK",
+              "002 NG    0/1     0013 00:00:40 TX  Support              12/17  11:02 Busy"});
 }};
 const Listed kRemoteOperation{"GateDesk/Remote operation", [] {
   return std::make_unique<gatedesk::CRemoteOperationDlg>(gatedesk::kGetJournal,
@@ -164,7 +167,16 @@ const Listed kAddressProperties{"VornAddrBook/Address properties", [] { return s
 const Listed kAddressType{"VornAddrBook/Address type", [] { return std::make_unique<CSelectAddrType>(); }};
 const Listed kNewAddress{"VornAddrBook/New address", [] { return std::make_unique<CNewAddrDlg>(); }};
 const Listed kDistributionList{"VornAddrBook/Distribution list", [] { return std::make_unique<CTelvoraDistListDlg>(); }};
-const Listed kResolveName{"VornAddrBook/Resolve name", [] { return std::make_unique<CResolveNameDlg>(); }};
+// The choice among the book's entries that a typed name matches.
+const Listed kResolveName{"VornAddrBook/Resolve name", [] {
+  static CVornAddrArray matches = [] {
+    CVornAddr fax, mail;
+    fax.SetG3Addr("44", "20", "5550100", "Smith", "");
+    mail.SetIFaxAddr("smith@gate.example", "Smith");
+    return CVornAddrArray{fax, mail};
+  }();
+  return std::make_unique<CResolveNameDlg>("Smith", &matches);
+}};
 
 // The send client's sheet on each of its pages.
 const Listed kClientSheet{"Telvora/Sheet", suite::Walks{[](const suite::Check& check) {

@@ -89,7 +89,13 @@ const Listed kDialbookSplash{"Dialbook/Start-up message", [] {
 const Listed kDialbookInsert{"Dialbook/Insert",
                              [] { return std::make_unique<dialbook::CInsertDlg>(dialbookTexts()); }};
 
-const Listed kMonitorMessage{"Sentinel/Message", [] { return std::make_unique<sentinel::CMonitorMessageDlg>(); }};
+// The monitor's message box with the text it shows while it connects.
+const Listed kMonitorMessage{"Sentinel/Message", [] {
+  auto d = std::make_unique<sentinel::CMonitorMessageDlg>();
+  d->SetTitle("Device Status Monitor");
+  d->SetMessage("Connecting to the device...");
+  return d;
+}};
 
 // ---- the small tools
 

@@ -1,6 +1,7 @@
 // The image viewer's dialogs through its dialog entries, as the viewer's
 // frame calls them, with the texts of the shipped cfg file of its editing
 // mode and an owner window of their own.
+#include <plat/gfx/fonts.h>
 #include <plat/ui/form_window.h>
 #include <plat/ui/window_handle.h>
 #include <testkit/program_folder.h>
@@ -140,6 +141,8 @@ void walkAnnotation(int32_t kind, int tabs, const suite::Check& check) {
   r.kind = r.drawKind = r.textKind = r.stampKind = r.linkKind = kind;
   r.linkTab = 1;
   r.lineWeight = 3;
+  // A text in the font a new item takes, 10 points.
+  r.font = r.defaultFont = plat::gfx::fonts::pointFont("DejaVu Sans", 100);
   r.hasDraw = r.hasText = r.hasStamp = r.hasLink = 1;
   zelmain::CZelAntPropertyDlg d;
   d.ExchangeAntInfo(r, 1);
