@@ -35,9 +35,15 @@ bool onUiThread(const std::function<bool()>& body) { return ui::onUiThread(body)
 
 QWidget* ownerWidget(ULONG_PTR owner) { return owner ? ui::widgetOf(static_cast<message::HWND>(owner)) : nullptr; }
 
+// Room for `count` average characters of the widget's font.
+int charsWide(const QWidget& w, int count) { return w.fontMetrics().averageCharWidth() * count; }
+
+// A field wide enough for an address or two in the font in use, not Qt's
+// narrow default.
 QLineEdit* field(QFormLayout* form, const char* name, const QString& label, const std::string& value) {
   auto* edit = new QLineEdit(qs(value));
   edit->setObjectName(name);
+  edit->setMinimumWidth(charsWide(*edit, 45));
   form->addRow(label, edit);
   return edit;
 }
@@ -139,9 +145,11 @@ bool runSendForm(ULONG_PTR owner, Outgoing& message) {
     QLineEdit* subject = field(form, "subject", QObject::tr("Subject:"), message.subject);
     auto* body = new QPlainTextEdit(qs(message.body));
     body->setObjectName("body");
-    layout->addWidget(body);
+    body->setMinimumSize(charsWide(*body, 72), body->fontMetrics().lineSpacing() * 12);
+    layout->addWidget(body, 1);
     auto* files = new QListWidget;
     files->setObjectName("attachments");
+    files->setMaximumHeight(files->fontMetrics().lineSpacing() * 5 + 2 * files->frameWidth());
     for (const Attachment& a : message.attachments) files->addItem(qs(a.fileName.empty() ? a.path : a.fileName));
     layout->addWidget(files);
     auto* remove = new QPushButton(QObject::tr("Remove attachment"));
