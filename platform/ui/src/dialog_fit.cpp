@@ -150,6 +150,11 @@ QString textFault(const QWidget* w) {
     const auto* tree = qobject_cast<const QTreeView*>(v);
     const QHeaderView* header = table ? table->horizontalHeader() : tree ? tree->header() : nullptr;
     if (!header || header->isHidden() || !v->model()) return {};
+    // A row of column titles with no title in it shows an empty bar.
+    bool titled = false;
+    for (int i = 0; i < header->count(); ++i)
+      titled = titled || (!header->isSectionHidden(i) && !v->model()->headerData(i, Qt::Horizontal).toString().isEmpty());
+    if (header->count() > 0 && !titled) return QStringLiteral("shows a row of column titles with no title");
     for (int i = 0; i < header->count(); ++i) {
       if (header->isSectionHidden(i) || header->sectionSize(i) == 0) continue;
       const QString title = v->model()->headerData(i, Qt::Horizontal).toString();

@@ -88,6 +88,13 @@ TEST(DialogFit, FindsEachKindOfFault) {
          list->setGeometry(10, 10, 200, 100);
        },
        "column \"Pages sent\""},
+      {"untitled column titles",
+       [](QWidget& d) {
+         auto* list = new QTreeWidget(&d);
+         list->setHeaderLabels({""});
+         list->setGeometry(10, 10, 200, 100);
+       },
+       "no title"},
       {"text touching",
        [](QWidget& d) {
          auto* label = new QLabel("Flow control", &d);
