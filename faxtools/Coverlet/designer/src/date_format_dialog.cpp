@@ -51,6 +51,7 @@ bool DateFormatDialog::OnInitDialog() {
   auto* list = GetDlgItem<QTreeWidget>(IdList);
   list->setColumnCount(1);
   list->setHeaderLabels({QString()});
+  list->setHeaderHidden(true);  // its only title is empty: no empty bar over the formats
   list->setColumnWidth(0, MapDialogRect({0, 0, dluX(kListWidthTwips - 300), 0}).width());
   fillFormatList(initialNo_);
   // Every change of the selected row, by a click or a key, shows its
