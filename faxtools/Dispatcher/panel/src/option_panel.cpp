@@ -154,6 +154,8 @@ void OptionPanel::loadCaptions() {
   setWindowTitle(qtext(l.get("CrossCaption0")));
   for (const char* key : {"CrossCaption1", "CrossCaption2", "CrossCaption4", "CrossCaption5"}) tabs_->addTab(qtext(l.get(key)));
   for (int i = 0; i < 2; ++i) option1_[i]->setText(qtext(l.get("CrossSelect" + std::to_string(i))));
+  // The state button that stands for no cover sheet says so.
+  option5_->setText(qtext(l.get("CrossSelect2")));
   label1_->clear();
   command1_->setText("...");
   command1_->setToolTip(qtext(l.get("Command0")));
