@@ -65,9 +65,12 @@ QTextEdit* instructionField(QWidget* parent, const std::string& text, const std:
 
 namespace {
 
+// The queue's jobs under a title line that names what each row shows.
 const plat::ui::DialogTemplate& queueTemplate() {
   using namespace plat::ui;
-  static const DialogTemplate t{{"", 195, 91}, {{Ctl::ListBox, 100, "", {0, 0, 195, 91}}}};
+  static const DialogTemplate t{{"", 195, 91},
+                                {{Ctl::LText, 101, "Document  -  Status  -  Owner", {4, 2, 187, 8}},
+                                 {Ctl::ListBox, 100, "", {0, 12, 195, 79}}}};
   return t;
 }
 
