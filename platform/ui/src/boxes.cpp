@@ -10,11 +10,15 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
+#include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QSplitter>
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -182,6 +186,25 @@ void noteFileDialogFolder(const std::string& chosenFile) {
 
 namespace {
 
+// The file dialog's list of places (the computer, the home folder) as wide
+// as its names need in the font in use, the file list narrower by as
+// much: Qt's first width cuts them.
+void widenPlaces(QFileDialog& dialog) {
+  auto* split = dialog.findChild<QSplitter*>(QStringLiteral("splitter"));
+  auto* places = dialog.findChild<QListView*>(QStringLiteral("sidebar"));
+  if (!split || !places || !places->model() || split->count() < 2) return;
+  int need = 0;
+  for (int row = 0; row < places->model()->rowCount(); ++row)
+    need = std::max(need, places->sizeHintForIndex(places->model()->index(row, 0)).width());
+  need += 2 * places->frameWidth() + places->verticalScrollBar()->sizeHint().width() / 2;
+  QList<int> sizes = split->sizes();
+  const int total = sizes[0] + sizes[1];
+  if (need <= sizes[0] || total <= 0) return;
+  sizes[0] = std::min(need, total / 2);
+  sizes[1] = total - sizes[0];
+  split->setSizes(sizes);
+}
+
 std::optional<FileChoice> fileDialog(QWidget* parent, const FileDialog& d, bool save) {
   auto kind = save ? script::Kind::SaveFile : script::Kind::OpenFile;
   int startFilter = std::max(d.filterIndex, 1);
@@ -205,6 +228,9 @@ std::optional<FileChoice> fileDialog(QWidget* parent, const FileDialog& d, bool 
   if (startFilter <= names.size()) dialog.selectNameFilter(names[startFilter - 1]);
   if (!d.defaultExtension.empty()) dialog.setDefaultSuffix(q(d.defaultExtension));
   if (!d.fileName.empty()) dialog.selectFile(q(d.fileName));
+  // Measured once the dialog is laid out: before it is shown the splitter
+  // has no sizes of its own yet.
+  QTimer::singleShot(0, &dialog, [&dialog] { widenPlaces(dialog); });
   std::optional<FileChoice> result;
   if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
     FileChoice c;
