@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <iterator>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -18,6 +19,47 @@
 #include "catalog.h"
 
 namespace suite {
+
+namespace {
+
+// Controls that say nothing on purpose: the dialog draws them so, and a
+// text would be one it does not have.  A dialog's name covers its states.
+struct Untitled {
+  const char* dialog;
+  const char* control;  // as the check names it
+  const char* why;
+};
+constexpr Untitled kUntitled[] = {
+    {"Prefs", "QGroupBox#1018", "the page area: the page built in it and the tree's entry name it"},
+    {"Habitat/Environment Settings", "QGroupBox#511", "a tab page's frame: its tab names it"},
+    {"Habitat/Environment Settings", "QGroupBox#512", "a tab page's frame: its tab names it"},
+    {"ZelMain/Monochrome", "QGroupBox#2090", "frames a method, which its option button names"},
+    {"ZelMain/Monochrome", "QGroupBox#2091", "frames a method, which its option button names"},
+    {"Paperdesk/Document properties", "QGroupBox#1060", "frames the document's fields, each with its label"},
+    {"Adjunct/Sending place", "QGroupBox#7035", "frames the detail group below the sending place"},
+    {"Logbook/Login", "QGroupBox#100", "frames the two options, each with its label"},
+    {"Dispatcher/Recipient", "QGroupBox", "frames the three fields, each with its label"},
+    {"Dispatcher/Send panel", "QGroupBox#directEntryFrame", "the direct entry's page: its tab names it"},
+    {"Dispatcher/Send panel", "QGroupBox#recipientFrame", "frames the recipient list under its count"},
+    {"Dispatcher/Send panel", "QGroupBox#messageFrame", "frames the subject and comment, each with its label"},
+    {"Coverlet/Line style", "QRadioButton#1111", "each line style's option is shown by its sample line"},
+    {"Coverlet/Line style", "QRadioButton#1112", "each line style's option is shown by its sample line"},
+    {"Coverlet/Line style", "QRadioButton#1113", "each line style's option is shown by its sample line"},
+    {"Coverlet/Line style", "QRadioButton#1114", "each line style's option is shown by its sample line"},
+    {"Coverlet/Line style", "QRadioButton#1115", "each line style's option is shown by its sample line"},
+    {"Coverlet/Line style", "QRadioButton#1150", "each outline's option is shown by its sample shape"},
+    {"Coverlet/Line style", "QRadioButton#1151", "each outline's option is shown by its sample shape"},
+    {"Coverlet/Line style", "QRadioButton#1152", "each outline's option is shown by its sample shape"},
+};
+
+bool untitledOnPurpose(const std::string& dialog, const std::string& fault) {
+  return std::any_of(std::begin(kUntitled), std::end(kUntitled), [&](const Untitled& u) {
+    const std::string d = u.dialog, c = std::string(u.control) + ' ';
+    return (dialog == d || dialog.starts_with(d + '/')) && fault.starts_with(c);
+  });
+}
+
+}  // namespace
 
 ScaledFont::ScaledFont(double scale) : desktop_(QApplication::font()) {
   QFont font = desktop_;
@@ -49,7 +91,9 @@ std::string installSuite(std::string root) {
 
 void checkFit(const std::string& name, double scale, QWidget& dialog) {
   QApplication::processEvents();
-  const std::vector<std::string> faults = plat::ui::dialogFitFaults(dialog);
+  std::vector<std::string> faults = plat::ui::dialogFitFaults(dialog);
+  for (std::string& f : plat::ui::controlsWithoutText(dialog))
+    if (!untitledOnPurpose(name, f)) faults.push_back(std::move(f));
   const std::string picture = plainName(name) + (scale > 1.0 ? "_larger_font" : "");
   testkit::keepScreenshot("dialogs/" + picture, dialog);
   const std::vector<std::string>& most = mostUsed();

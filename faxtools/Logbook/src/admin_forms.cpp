@@ -4,6 +4,7 @@
 
 #include <plat/ui/message_box.h>
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
 
@@ -53,6 +54,10 @@ LoginDialog::LoginDialog(LogbookSettings& settings, const Labels& labels, QWidge
   SetDlgItemText(IdPasswordLabel, labels.get("PassWord"));
   SetDlgItemText(pu::IDOK, labels.get("CommandOK"));
   SetDlgItemText(pu::IDCANCEL, labels.get("CommandCancel"));
+  // Each option button is only as wide as its button; the label beside it
+  // names it (to assistive technology too).
+  GetDlgItem<QLabel>(IdAdminText)->setBuddy(GetDlgItem(IdAdmin));
+  GetDlgItem<QLabel>(IdUserText)->setBuddy(GetDlgItem(IdUser));
   passwordBox(*this, IdPassword);
   onClicked(IdAdmin, [this] { adminChosen(true); });
   onClicked(IdUser, [this] { adminChosen(false); });

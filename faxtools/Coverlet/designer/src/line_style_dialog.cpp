@@ -8,6 +8,7 @@
 #include <plat/ui/control_notify.h>
 
 #include <QCloseEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QRegularExpressionValidator>
@@ -78,6 +79,8 @@ LineStyleDialog::LineStyleDialog(const Labels& labels, QWidget* parent)
   }
   addItem({Ctl::AutoCheckBox, IdFill, "", twipsRect(3780, 1920, 240, 240), pu::ws::TabStop | pu::ws::Group});
   addItem({Ctl::LText, IdFillLabel, "", twipsRect(4140, 1920, 2400, 300)});
+  // The fill box is only as wide as its box; the label beside it names it.
+  GetDlgItem<QLabel>(IdFillLabel)->setBuddy(GetDlgItem(IdFill));
   addItem({Ctl::DefPushButton, pu::IDOK, "", twipsRect(3720, 3120, 1455, 375), pu::ws::TabStop | pu::ws::Group});
   addItem({Ctl::PushButton, pu::IDCANCEL, "", twipsRect(5400, 3120, 1455, 375), pu::ws::TabStop});
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);

@@ -91,6 +91,7 @@ void SendPanel::buildWindow() {
   tabs_->setExpanding(false);
   frames_ = new QStackedWidget(central);
   auto* direct = new QGroupBox;  // Frame4(2)
+  direct->setObjectName(QStringLiteral("directEntryFrame"));
   auto* grid = new QGridLayout(direct);
   for (int i = 0; i < 3; ++i) {
     label3_[i] = numbered(new QLabel, panel::kLabel3 + i);
@@ -122,6 +123,7 @@ void SendPanel::buildWindow() {
 
   // The recipient list with its buttons and count.
   recipientFrame_ = new QGroupBox(central);  // Frame3
+  recipientFrame_->setObjectName(QStringLiteral("recipientFrame"));
   auto* rightLayout = new QGridLayout(recipientFrame_);
   auto* buttons = new QVBoxLayout;
   const QStyle* style = QApplication::style();
@@ -145,6 +147,7 @@ void SendPanel::buildWindow() {
 
   // Subject, comment, cover sheet, paper size and resolution.
   lowerFrame_ = new QGroupBox(central);  // Frame5
+  lowerFrame_->setObjectName(QStringLiteral("messageFrame"));
   auto* lowerLayout = new QGridLayout(lowerFrame_);
   const QFont boxFont(QStringLiteral("MS Gothic"), 9);
   label6_ = numbered(new QLabel, panel::kLabel6);
