@@ -196,11 +196,12 @@ const Listed kSecurityPin{"Qtxpass/Security PIN", suite::Opens{[] {
   char pin[8] = {};
   fnQtxpass(0, pin);
 }}};
-const Listed kDriverAbout{"qtxrzdlg/About",
-                          suite::Opens{[] { ShowVersionDialog3232(0, "Norvalent MFP", 1, 0); }}};
+// The driver's name as the installer registers it, the model its PPD names.
+constexpr const char* kDeviceDriver = "Norvalent MF 4000";
+const Listed kDriverAbout{"qtxrzdlg/About", suite::Opens{[] { ShowVersionDialog3232(0, kDeviceDriver, 1, 0); }}};
 // The detail window its Detail button opens.
 const Listed kDriverDetail{"qtxrzdlg/Detail", suite::Walks{[](const suite::Check& check) {
-  suite::walkModal([] { ShowVersionDialog3232(0, "Norvalent MFP", 1, 0); }, check,
+  suite::walkModal([] { ShowVersionDialog3232(0, kDeviceDriver, 1, 0); }, check,
                    [](QDialog& about, const suite::Check& checkDetail) {
                      auto* detail = about.findChild<QPushButton*>("1002");
                      if (!detail) return ADD_FAILURE() << "no Detail button";
