@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
@@ -25,21 +26,39 @@ namespace {
 constexpr const char* kPython = "/usr/bin/python3";
 
 // The server with options: a Mailbox that may refuse recipients, with an
-// authenticator and STARTTLS when asked.
+// authenticator and STARTTLS when asked.  The file "answer" beside the
+// Maildir says how it answers the next messages: "accept" (or no file),
+// "refuse" (554 at the end of DATA), "late N" (the end of DATA answered
+// after N seconds) or "silent" (a new connection gets no greeting, nor
+// anything else).
 constexpr const char* kServerScript = R"PY(
-import os, signal, ssl, sys, threading
+import asyncio, os, signal, ssl, sys, threading
 from aiosmtpd.controller import Controller
 from aiosmtpd.handlers import Mailbox
-from aiosmtpd.smtp import AuthResult, LoginPassword
+from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword
 
 port, maildir, user, password, cert, key, refuse = sys.argv[1:8]
 
 rawdir = os.path.join(os.path.dirname(maildir), 'raw')
 os.makedirs(rawdir, exist_ok=True)
+answer_file = os.path.join(os.path.dirname(maildir), 'answer')
+
+def answer():
+    try:
+        with open(answer_file) as f:
+            words = f.read().split()
+    except OSError:
+        words = []
+    return words or ['accept']
 
 class Box(Mailbox):
     # Each message also as its bytes came over the wire.
     async def handle_DATA(self, server, session, envelope):
+        how = answer()
+        if how[0] == 'refuse':
+            return '554 5.7.1 Message refused by the test server'
+        if how[0] == 'late':
+            await asyncio.sleep(float(how[1]) if len(how) > 1 else 3)
         name = os.path.join(rawdir, '%06d.eml' % len(os.listdir(rawdir)))
         with open(name + '.part', 'wb') as f:
             f.write(envelope.original_content)
@@ -68,7 +87,19 @@ if user:
 # The controller gives up, and the server ends, when its own first
 # connection takes longer than ready_timeout (5 s by default): a loaded
 # machine can take that long, so it gets the time the caller waits.
-controller = Controller(Box(maildir), hostname='127.0.0.1', port=int(port), ready_timeout=20, **params)
+class Session(SMTP):
+    # A silent server keeps the connection open and says nothing.
+    async def _handle_client(self):
+        if answer()[0] == 'silent':
+            await asyncio.sleep(3600)
+            return
+        await super()._handle_client()
+
+class Server(Controller):
+    def factory(self):
+        return Session(self.handler, **self.SMTP_kwargs)
+
+controller = Server(Box(maildir), hostname='127.0.0.1', port=int(port), ready_timeout=20, **params)
 controller.start()
 done = threading.Event()
 signal.signal(signal.SIGTERM, lambda *a: done.set())
@@ -207,6 +238,15 @@ bool SmtpServer::start(const SmtpOptions& options) {
 
 void SmtpServer::stop() {
   stopServerProcess(pid_);
+}
+
+bool SmtpServer::answer(SmtpAnswer how, int lateSeconds) {
+  std::string text = "accept";
+  if (how == SmtpAnswer::Refuse) text = "refuse";
+  if (how == SmtpAnswer::Late) text = "late " + std::to_string(lateSeconds);
+  if (how == SmtpAnswer::Silent) text = "silent";
+  const std::string file = folder_ + "/answer";
+  return writeFile(file + ".part", text) && ::rename((file + ".part").c_str(), file.c_str()) == 0;
 }
 
 std::vector<std::string> SmtpServer::rawMessages() const {

@@ -203,6 +203,44 @@ TEST_F(SendWorkerTest, AFaxTheMailCannotTakeStaysOnThePage) {
   EXPECT_EQ(page.GetDlgItem<QPlainTextEdit>(1010)->toPlainText(), "Two pages follow.");
 }
 
+// A mail server that refuses the fax, or that says nothing at all: the send
+// ends with the mail library's message, and the fax stays on the page to be
+// sent again.  One that answers late still takes it.
+TEST_F(SendWorkerTest, ARefusingOrSilentServerEndsTheSendWithAMessageAndTheFaxStays) {
+  plat::mapi::Profile quick = mapitest::plainProfile(server_);
+  quick.timeoutSeconds = 2;
+  ASSERT_TRUE(plat::mapi::writeProfile(quick));
+  service_ = std::make_unique<CVornMapi>();
+  const struct {
+    testkit::SmtpAnswer answer;
+    const char* text;  // the box's text; none: the fax goes
+  } cases[] = {{testkit::SmtpAnswer::Refuse, " MAPI Error : Mapi Failure "},
+               {testkit::SmtpAnswer::Silent, " MAPI Error : Network Failure "},
+               {testkit::SmtpAnswer::Late, nullptr}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text ? c.text : "late");
+    telvora::ClientState state = clientState();
+    telvora::SendFax page(state);
+    compose(state, page);
+    ASSERT_TRUE(server_.answer(c.answer, 1));
+    const size_t before = server_.messages().size();
+    plat::ui::script::Script script;
+    if (c.text) script.messageBox(plat::ui::id::Ok);
+    EXPECT_EQ(page.OnSend(), c.text == nullptr);
+    EXPECT_TRUE(page.isEnabled());
+    if (c.text) {
+      ASSERT_EQ(script.asked().size(), 1u);
+      EXPECT_EQ(script.asked()[0].text, c.text);
+      EXPECT_EQ(server_.messages().size(), before);
+      EXPECT_EQ(page.GetDlgItem<QLineEdit>(1009)->text(), "Order");
+      EXPECT_EQ(page.GetDlgItem<QPlainTextEdit>(1010)->toPlainText(), "Two pages follow.");
+    } else {
+      EXPECT_TRUE(script.asked().empty());
+      EXPECT_EQ(server_.messages().size(), before + 1);
+    }
+  }
+}
+
 TEST(SendProgress, StatusLineFramesAndCancel) {
   testkit::qtApp();
   telvora::SendShared shared;

@@ -19,6 +19,14 @@ struct SmtpOptions {
   std::string refuse;
 };
 
+// How the server answers the messages that come next.
+enum class SmtpAnswer {
+  Accept,
+  Refuse,  // 554 once the message is sent
+  Late,    // the message's end answered some seconds late
+  Silent,  // a new connection gets no greeting and no answer
+};
+
 class SmtpServer {
  public:
   SmtpServer();
@@ -32,6 +40,8 @@ class SmtpServer {
   // Mailbox handler.
   bool start(const SmtpOptions& options);
   void stop();
+  // Changes how it answers from the next message (or connection) on.
+  bool answer(SmtpAnswer how, int lateSeconds = 3);
 
   int port() const { return port_; }
   std::string url() const { return "smtp://127.0.0.1:" + std::to_string(port_); }

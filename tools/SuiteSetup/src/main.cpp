@@ -4,7 +4,7 @@
 // journals and the fax database, and the fax printer.  A second run
 // changes nothing; a run on an older suite root keeps the user's data
 // (journals, documents, phone book) and the settings the user changed.
-//   SuiteSetup [--port NAME] [--root FOLDER]
+//   SuiteSetup [--port NAME] [--root FOLDER] [--mail-server URL]
 #include "steps.h"
 
 #include <plat/path.h>
@@ -18,9 +18,11 @@ int main(int argc, char** argv) {
   plat::options::answer(
       argc, argv,
       {.program = "SuiteSetup",
-       .arguments = "[--port NAME] [--root FOLDER]",
+       .arguments = "[--port NAME] [--root FOLDER] [--mail-server URL]",
        .about = "The suite's installer: writes into the suite root what every program reads at start.",
-       .switches = {{"--port", "the device port", true}, {"--root", "the suite root", true}}});
+       .switches = {{"--port", "the device port", true},
+                    {"--root", "the suite root", true},
+                    {"--mail-server", "the mail server the fax gateway sends through (smtp://HOST:PORT)", true}}});
   suitesetup::Options options;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -28,8 +30,10 @@ int main(int argc, char** argv) {
       options.portName = argv[++i];
     } else if (a == "--root" && i + 1 < argc) {
       ::setenv("NORVALENT_ROOT", argv[++i], 1);
+    } else if (a == "--mail-server" && i + 1 < argc && suitesetup::mailServerUrl(argv[i + 1])) {
+      options.mailServer = argv[++i];
     } else {
-      std::fprintf(stderr, "usage: SuiteSetup [--port NAME] [--root FOLDER]\n");
+      std::fprintf(stderr, "usage: SuiteSetup [--port NAME] [--root FOLDER] [--mail-server smtp://HOST[:PORT]]\n");
       return 2;
     }
   }

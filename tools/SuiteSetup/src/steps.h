@@ -11,6 +11,9 @@ namespace suitesetup {
 
 struct Options {
   std::string portName = "COM1";
+  // The mail server of the gateway's mail profile (smtp://HOST[:PORT] or
+  // smtps://...); empty: a new profile takes the machine's own.
+  std::string mailServer;
   // The build's program folder, whose files the installed one links or copies.
   std::string sourceFolder;
 };
@@ -46,6 +49,8 @@ bool installPortSetup(const Options&, Installation&);
 bool installFaxPrinter(const Options&, Installation&);
 bool installFirmwarePrinter(const Options&, Installation&);
 bool installLauncher(const Options&, Installation&);
+// True for a mail server's URL: smtp:// or smtps://, then a host.
+bool mailServerUrl(const std::string& url);
 // True when a CUPS server answers; `server` names it.
 bool cupsReachable(std::string& server);
 

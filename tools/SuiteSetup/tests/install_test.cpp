@@ -25,8 +25,10 @@ namespace reg = plat::registry;
 
 class InstallTest : public testkit::SuiteRootTest {
  protected:
-  testkit::ToolRun install() {
-    return testkit::runTool({plat::path::join(testkit::buildProgramFolder(), "SuiteSetup"), "--root", root()});
+  testkit::ToolRun install(const std::vector<std::string>& more = {}) {
+    std::vector<std::string> argv = {plat::path::join(testkit::buildProgramFolder(), "SuiteSetup"), "--root", root()};
+    argv.insert(argv.end(), more.begin(), more.end());
+    return testkit::runTool(argv);
   }
   std::string program(const std::string& relative = "") const {
     return rootPath("c/Norvalent/Program") + (relative.empty() ? "" : "/" + relative);
@@ -154,6 +156,43 @@ TEST_F(InstallTest, ASecondRunChangesNothingAndARunOnAnOlderRootKeepsTheUsersDat
   EXPECT_EQ(rows(program("DeDid.mdb"), "SELECT COUNT(*) FROM datPhonebook WHERE name = 'Ada'"), 1);
   EXPECT_TRUE(fs::exists(document));
   EXPECT_EQ(number(kMfp, "Output Timer"), 60u);
+}
+
+// The mail server the gateway sends through: the machine's own unless the
+// installer is given one; a later run keeps the profile and its sender, and
+// changes only the server it is given.
+TEST_F(InstallTest, TheMailServerIsTheMachinesOwnOrTheOneTheInstallerIsGiven) {
+  const auto profile = [](const char* name) {
+    reg::Key k;
+    std::string v;
+    if (reg::Key::open(reg::Hive::CurrentUser, "Software\\Norvalent\\Mail\\Profiles\\Default", k) == reg::Result::Ok)
+      k.queryString(name, v);
+    return v;
+  };
+  ASSERT_TRUE(install().ok());
+  EXPECT_EQ(profile("Server"), "smtp://localhost:25");
+  EXPECT_EQ(profile("Security"), "none");
+  const std::string sender = profile("Sender");
+  EXPECT_NE(sender, "");
+
+  const testkit::ToolRun peer = install({"--mail-server", "smtp://127.0.0.1:2525"});
+  ASSERT_TRUE(peer.ok()) << peer.err;
+  EXPECT_NE(peer.out.find("now sends through smtp://127.0.0.1:2525"), std::string::npos) << peer.out;
+  EXPECT_EQ(profile("Server"), "smtp://127.0.0.1:2525");
+  EXPECT_EQ(profile("Security"), "none");
+  // A server elsewhere is not spoken to in the clear.
+  ASSERT_TRUE(install({"--mail-server", "smtp://mail.example.com:587"}).ok());
+  EXPECT_EQ(profile("Security"), "starttls");
+  EXPECT_EQ(profile("Sender"), sender);
+  ASSERT_TRUE(install().ok());
+  EXPECT_EQ(profile("Server"), "smtp://mail.example.com:587");
+
+  for (const char* bad : {"mail.example.com", "smtp://", "http://mail.example.com"}) {
+    const testkit::ToolRun refused = install({"--mail-server", bad});
+    EXPECT_EQ(refused.exitCode, 2) << bad;
+    EXPECT_NE(refused.err.find("usage"), std::string::npos) << bad;
+  }
+  EXPECT_EQ(profile("Server"), "smtp://mail.example.com:587");
 }
 
 TEST_F(InstallTest, ThePrintersAreQueuesOfTheReachableCupsServerAndItsAbsenceIsSaid) {
