@@ -1,88 +1,50 @@
-// DispatcherSample: the main job's fax sender, run from the device stack's
-// folder with that folder as the program folder (NORVALENT_PROGRAM_DIR).
-//   DispatcherSample setup
-//       the sample's rows in the installed fax database (the sender's own
-//       entry and one recipient), and the send options choosing the
-//       installed cover sheet "Quick.psf"
+// DispatcherSample: the main job's fax sender, run from the installed
+// program folder (NORVALENT_PROGRAM_DIR) of a suite root that SuiteSetup
+// prepared.
 //   DispatcherSample send DOCUMENT PICTURE
 //       DOCUMENT's pages coded one-dimensionally, as the fax printer writes
 //       them (the fax sender takes no other coding on its command line),
 //       the fax sender's start-up with that file on its command line (the
-//       pages into the document TIFF), the send panel with the phone book's
-//       recipient added and "Quick.psf" chosen through the panel's own
-//       code, its picture saved, and the panel's send command; prints the
-//       rows it entered
-#include <dispatcher/fax_database.h>
+//       pages into the document TIFF), the send panel with a recipient
+//       typed into its direct entry boxes and added with its Add button,
+//       the installed cover sheet "Quick.psf" chosen in its list, its
+//       picture saved, and the panel's send command; prints the rows it
+//       entered
 #include <dispatcher/panel/send_panel.h>
 #include <dispatcher/recipient_list.h>
 #include <dispatcher/settings.h>
 #include <dispatcher/startup.h>
 
-#include <mfp/settings.h>
 #include <plat/db.h>
-#include <plat/file.h>
 #include <plat/imagekit.h>
 #include <plat/path.h>
-#include <plat/profile.h>
 #include <plat/program_options.h>
-#include <plat/registry.h>
 #include <plat/ui/application.h>
 #include <plat/ui/message_box.h>
 #include <plat/ui/script.h>
 
 #include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPixmap>
+#include <QPushButton>
 
 #include <chrono>
 #include <thread>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 
 namespace {
 
-namespace fs = std::filesystem;
-
 constexpr const char* kRecipient = "Sample Recipient";
+constexpr const char* kCompany = "Example Company";
 constexpr const char* kNumber = "0123-4567";
 constexpr const char* kSheet = "Quick.psf";
 
 int fail(const std::string& why) {
   std::fprintf(stderr, "DispatcherSample: %s\n", why.c_str());
   return 1;
-}
-
-int setup() {
-  const std::string program = plat::path::programFolder();
-  // The installed copy of the fax database (SuiteSetup's), never the build's.
-  const std::string database = plat::path::join(program, std::string(dispatcher::kFaxDatabase));
-  if (fs::is_symlink(database)) return fail("the fax database in " + program + " is not installed: run SuiteSetup");
-  plat::db::Database db;
-  if (plat::db::Database::open(database, db) != plat::db::Result::Ok) return fail("the fax database does not open");
-  constexpr plat::db::Result ok = plat::db::Result::Ok;
-  plat::db::Value registered;
-  const bool rows =
-      db.execute("UPDATE datPhonebook SET name = ?, companyname = ?, gaisenfax = ? WHERE tourokuid = 0",
-                 {"Sample Sender", "Norvalent Office", "0987-6543"}) == ok &&
-      db.execute("DELETE FROM datPhonebook WHERE tourokuid = 1", {}) == ok &&
-      db.execute("INSERT INTO datPhonebook (foldaid, tourokuid, companyname, syozoku, name, kananame, keisyou, "
-                 "yakusyoku, address, gaisentel, naisentel, gaisenfax, naisenfax, faxcheck, mailaddress, countryno) "
-                 "VALUES (?, 1, ?, '', ?, '', '', '', '', '', '', ?, '', 0, '', 1)",
-                 {dispatcher::indexFolderId(kRecipient, 1), "Example Company", kRecipient, kNumber}) == ok &&
-      db.scalar("SELECT COUNT(*) FROM datCoverlet WHERE psfname = ?", {kSheet}, registered) == ok;
-  db.close();
-  if (!rows) return fail("the fax database's rows cannot be written");
-  if (registered.asInteger() != 1 || !plat::path::exists(plat::path::join(program, std::string("common/") + kSheet)))
-    return fail(std::string("the installed cover sheet ") + kSheet + " is missing: run SuiteSetup");
-  const std::string options = plat::path::join(program, std::string(dispatcher::kSendOptionsFile));
-  plat::profile::writeString("Option", "CrossFile", kSheet, options);
-  plat::profile::writeString("Option", "CrossAddition", "0", options);
-  plat::profile::writeString("Option", "CoverMsg", "0", options);
-  plat::profile::writeString("Option", "GetDevPhone", "0", options);
-  std::printf("Fax tools prepared in %s: the recipient %s (%s) and the cover sheet %s\n", program.c_str(), kRecipient,
-              kNumber, kSheet);
-  return 0;
 }
 
 // Every page of `from` coded T.4 one-dimensionally into `to`.
@@ -123,14 +85,28 @@ int send(int argc, char** argv, const std::string& document, const std::string& 
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   if (panel.loadingPanel()) return fail("the send panel did not load its lists");
-  // The recipient from the phone book, the cover sheet from the list, as
-  // the window's own handlers take them.
-  dispatcher::TwinRows& book = panel.phonebook();
-  for (size_t i = 0; i < book.size(); ++i)
-    if (book.shown(i, dispatcher::kColName) == kRecipient) book.selectOnly(i);
-  panel.addPhonebookSelection();
+  // The recipient typed into the direct entry boxes key by key and added
+  // with the Add button, the cover sheet chosen in its list, as a user
+  // does: the boxes' and the list's own handlers take them.
+  const int boxes[] = {dispatcher::panel::kText1 + 0, dispatcher::panel::kText1 + 1, dispatcher::panel::kText1 + 2};
+  const char* typed[] = {kNumber, kRecipient, kCompany};
+  for (size_t b = 0; b < std::size(boxes); ++b) {
+    auto* box = panel.findChild<QLineEdit*>(QString::number(boxes[b]));
+    if (!box) return fail("the send panel has no direct entry box " + std::to_string(boxes[b]));
+    box->setFocus(Qt::OtherFocusReason);
+    for (const char c : std::string(typed[b])) {
+      const QString text(QChar::fromLatin1(c));
+      QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, text), release(QEvent::KeyRelease, 0, Qt::NoModifier, text);
+      QApplication::sendEvent(box, &press);
+      QApplication::sendEvent(box, &release);
+    }
+  }
+  auto* add = panel.findChild<QPushButton*>(QString::number(dispatcher::panel::kCommand2 + 0));
+  if (add) add->click();
   auto* sheets = panel.findChild<QComboBox*>(QString::number(dispatcher::panel::kCombo1));
-  if (!sheets || panel.recipients().rows().size() != 1) return fail("the recipient or the cover-sheet list is missing");
+  if (!sheets || sheets->findText(kSheet) < 0) return fail(std::string("the installed cover sheet ") + kSheet +
+                                                           " is not in the list: run SuiteSetup");
+  if (panel.recipients().rows().size() != 1) return fail("the typed recipient was not added");
   sheets->setCurrentIndex(sheets->findText(kSheet));
   for (int i = 0; i < 5; ++i) QApplication::processEvents();
   if (!panel.grab().save(QString::fromStdString(picture))) return fail("the picture cannot be saved: " + picture);
@@ -161,11 +137,10 @@ int send(int argc, char** argv, const std::string& document, const std::string& 
 int main(int argc, char** argv) {
   plat::options::answer(argc, argv,
                         {.program = "DispatcherSample",
-                         .arguments = "setup | send DOCUMENT PICTURE",
+                         .arguments = "send DOCUMENT PICTURE",
                          .about = "The main job's fax sender."});
   const std::string command = argc > 1 ? argv[1] : "";
-  if (command == "setup" && argc == 2) return setup();
   if (command == "send" && argc == 4) return send(1, argv, argv[2], argv[3]);
-  std::fprintf(stderr, "usage: DispatcherSample setup | send DOCUMENT PICTURE\n");
+  std::fprintf(stderr, "usage: DispatcherSample send DOCUMENT PICTURE\n");
   return 2;
 }
