@@ -19,8 +19,10 @@ namespace plat::ui::detail {
 
 namespace {
 
-constexpr int kTickMs = 500;
-constexpr int kTicksBeforePicture = 2;  // a window paints its contents after it shows
+// Often enough that a test driving the keyboard sees each key's focus
+// change at once; the list is small and written only when it is asked for.
+constexpr int kTickMs = 100;
+constexpr int kTicksBeforePicture = 10;  // a window paints its contents after it shows
 
 int barButtons(QWidget& w) {
   int n = 0;

@@ -1,0 +1,106 @@
+// The first jobs of the device's setting tools, the status monitor and the
+// scanner, against the shipped simulated device.
+#include "first_jobs.h"
+
+#include <testkit/wait.h>
+
+#include <plat/path.h>
+
+#include <filesystem>
+
+namespace programs {
+
+namespace {
+
+// A setting tool's Save File: its question answered Yes, the file named
+// in its save dialog; true once the file holds `deviceText`, a value that
+// the device sent and the window showed.
+bool savedToFile(Suite& suite, Job& job, const std::string& title, const std::string& question,
+                 const std::string& dialog, const std::string& deviceText) {
+  const std::string file = suite.at(job.own("device-") + ".txt");
+  if (job.step == 0) {
+    job.step = 1;
+    suite.focus(title);
+    if (!suite.tabTo(title, "1004")) return false;
+    job.expectedBoxes += question + "\n";
+    suite.press({"space"});
+    // Yes, the question's default button.
+    if (!suite.answerBox(job, "")) return false;
+    if (!suite.waitForFocus(dialog, "fileNameEdit")) return false;
+    suite.type(suite.focus(dialog), file);
+  }
+  // Enter again while the dialog stays: the first may close its completion list.
+  if (suite.processOfWindow("^" + dialog + "$") > 0 && job.every(1s)) suite.press({"Return"});
+  return fileText(file).find(deviceText) != std::string::npos;
+}
+
+size_t scannedPages(const Suite& suite) {
+  size_t n = 0;
+  std::error_code ec;
+  for (const auto& f : std::filesystem::recursive_directory_iterator(suite.at("Scans"), ec))
+    n += f.path().filename().string().starts_with("Scan_") && f.path().extension() == ".tif";
+  return n;
+}
+
+}  // namespace
+
+// The settings editor's first job: the device's settings, read from it and
+// shown, saved to a file; the device's station id is in it.
+bool deviceSettingsSaved(Suite& suite, Job& job) {
+  return savedToFile(suite, job, "Norvalent MFP - Device Settings", "Device Settings: Save the settings to a file?",
+                     "Save Settings File", "STATION_ID=OFFICE1\r\n");
+}
+
+// The address-book editor's first job: the device's address book, read
+// from it and shown, saved to a file; the device's entry is in it.
+bool deviceAddressesSaved(Suite& suite, Job& job) {
+  return savedToFile(suite, job, "Norvalent MFP - Device Address Book",
+                     "Device Address Book: Do you want to save the addresses to a file?", "Save Address File",
+                     "NAME=Oak\t");
+}
+
+// The status monitor's first job: the device's status asked through the
+// device data service, as its trace shows.
+bool statusAsked(Suite& suite, Job& job) {
+  const std::string trace = plat::path::join(suite.folder("Program"), "MfpTrace.log");
+  if (job.step == 0) {
+    job.step = 1;
+    job.count = static_cast<int>(occurrences(fileText(trace), "@MFP INFO STATUS"));
+  }
+  return occurrences(fileText(trace), "@MFP INFO STATUS") != static_cast<size_t>(job.count);
+}
+
+// The scan panel's first job in the stand-alone scanner: Enter on the panel
+// is its Scan, whose save dialog takes the file; the page the device drew
+// is a TIFF file there.
+bool panelScanSaved(Suite& suite, Job& job) {
+  const std::string file = suite.at(job.own("Scans/Panel") + ".tif");
+  if (job.step == 0) {
+    suite.type(suite.focus("QLS Scanner"), "", {"Return"});
+    job.asked = std::chrono::steady_clock::now();
+    ++job.step;
+  } else if (job.step == 1 || job.step == 2) {
+    const std::string save = suite.focus("Save As");
+    if (job.step == 1 && !save.empty()) {
+      suite.type(save, file);
+      ++job.step;
+    }
+    // Enter again while the dialog stays: the first may close its completion list.
+    if (job.step == 2 && !save.empty() && job.every(1s)) suite.type(save, "", {"Return"});
+  }
+  // Done once the panel's progress window has gone.
+  const std::string bytes = fileText(file);
+  return (bytes.starts_with("II*") || bytes.starts_with("MM")) && suite.processOfWindow("^Scanning") == 0;
+}
+
+// A scan through the TWAIN source, which drives the scanner device
+// interface: the scanning program's document with a new page.
+bool pageScanned(Suite& suite, Job& job) {
+  if (job.step == 0) {
+    job.step = 1;
+    job.count = static_cast<int>(scannedPages(suite));
+  }
+  return scannedPages(suite) > static_cast<size_t>(job.count);
+}
+
+}  // namespace programs

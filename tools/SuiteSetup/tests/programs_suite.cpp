@@ -1,0 +1,332 @@
+#include "programs_suite.h"
+
+#include <testkit/artefacts.h>
+#include <testkit/pages.h>
+#include <testkit/program_folder.h>
+#include <testkit/wait.h>
+
+#include <plat/ipc.h>
+#include <plat/message.h>
+#include <plat/path.h>
+#include <plat/ui/script_env.h>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace programs {
+
+namespace {
+
+// The variable that has a program keep a list of its shown windows with
+// their bar buttons, and their pictures beside it.
+constexpr const char* kWindowLogVariable = "NORVALENT_UI_WINDOW_LOG";
+
+// When the file was last written (a window list is written anew at every
+// tick of the program's window check).
+std::pair<ino_t, int64_t> written(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return {0, 0};
+  return {st.st_ino, static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+}  // namespace
+
+std::string fileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::string column(const std::string& line, int n) {
+  std::istringstream fields(line);
+  std::string field;
+  for (int i = 0; i <= n; ++i)
+    if (!std::getline(fields, field, '\t')) return "";
+  return field;
+}
+
+size_t occurrences(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+  return n;
+}
+
+int parentProcess(int pid) {
+  const std::string stat = fileText("/proc/" + std::to_string(pid) + "/stat");
+  const size_t end = stat.rfind(')');
+  return end == std::string::npos ? 0 : std::atoi(stat.c_str() + end + 4);
+}
+
+void endProgram(int pid) {
+  if (pid <= 0) return;
+  ::kill(pid, SIGTERM);
+  const std::string stat = "/proc/" + std::to_string(pid) + "/stat";
+  // Gone, or a zombie that its starter has still to reap.
+  EXPECT_TRUE(testkit::waitUntil([&] {
+    const std::string s = fileText(stat);
+    const size_t end = s.rfind(')');
+    return end == std::string::npos || s.compare(end + 2, 1, "Z") == 0;
+  }, 20s, 20ms)) << "process " << pid << " did not end";
+}
+
+bool Job::every(std::chrono::milliseconds pause) {
+  const auto now = std::chrono::steady_clock::now();
+  if (now - asked < pause) return false;
+  asked = now;
+  return true;
+}
+
+Suite& Suite::get() {
+  static Suite suite;
+  return suite;
+}
+
+bool Suite::start(testkit::ToolProcess& p, const std::string& folder, const std::string& program,
+                  const std::vector<std::string>& args, const std::string& boxLog, const std::string& windowLog) const {
+  std::vector<std::string> argv = {"env", "-u", "NORVALENT_PROGRAM_DIR", "-u", "QT_QPA_PLATFORM",
+                                   display_.environmentEntry(),
+                                   std::string(plat::ui::script::kBoxLogVariable) + "=" + boxLog,
+                                   std::string(kWindowLogVariable) + "=" + windowLog, "sh", "-c", "cd \"$0\" && exec \"$@\"", folder,
+                                   plat::path::join(folder, program)};
+  argv.insert(argv.end(), args.begin(), args.end());
+  if (!windowLog.empty()) windowLog_ = windowLog;
+  if (!boxLog.empty()) boxLog_ = boxLog;
+  return p.start(argv, testkit::ToolProcess::Output::Inherited);
+}
+
+std::string Suite::activeLine(const std::string& title) const {
+  std::istringstream lines(fileText(windowLog_));
+  for (std::string line; std::getline(lines, line);)
+    if (column(line, 0).find(title) != std::string::npos && column(line, 3) == "active") return line;
+  return "";
+}
+
+bool Suite::waitForFocus(const std::string& title, const std::function<bool(const std::string&)>& control) const {
+  return testkit::waitUntil([&] { return control(focusedControl(title)); }, 60s);
+}
+
+std::string Suite::tabTo(const std::string& title, std::initializer_list<const char*> controls, int presses) const {
+  // Each look waits for the window list's next writing, so that it tells
+  // where the focus is now and not where it was before the last key.
+  const auto look = [&] {
+    const auto before = written(windowLog_);
+    testkit::waitUntil([&] { return written(windowLog_) != before; }, 3s, 10ms);
+    const std::string focused = focusedControl(title);
+    for (const char* c : controls)
+      if (focused == c) return focused;
+    return std::string();
+  };
+  for (int i = 0; i < presses; ++i) {
+    if (const std::string reached = look(); !reached.empty()) return reached;
+    display_.xdotool({"key", "Tab"});
+  }
+  const std::string reached = look();
+  if (reached.empty()) {
+    keepPicture("unreached-" + std::to_string(::getpid()));
+    ADD_FAILURE() << title << ": Tab reached none of the controls; the windows:\n" << fileText(windowLog_);
+  }
+  return reached;
+}
+
+bool Suite::startDataKeeper() {
+  if (!start(dataKeeper_, folder("Program"), "DataKeeper", {})) return false;
+  return testkit::waitUntil([&] {
+    plat::ipc::Event ready;
+    return plat::ipc::Event::open("RQTN.Telvora.Multifunction.DataKeeper.InProcess", ready) == plat::ipc::Result::Ok &&
+           plat::ipc::wait(ready, 0).signalled();
+  }, 30s) && dataKeeper_.running();
+}
+
+bool Suite::heldFaxFetched() {
+  if (heldFax_ == 3) return true;
+  if (heldFax_ == 0) {
+    if (plat::message::findWindow("cPorter", nullptr) == 0 && !porter_.running())
+      start(porter_, folder("Program"), "Porter", {"-n"});
+    if (fileText(plat::path::join(folder("Program"), "PtlLog.log")).find("Receive done") == std::string::npos)
+      return false;
+    heldFax_ = 1;
+  }
+  if (heldFax_ == 1) {
+    // The port controller's notice, with OK (its first button) focused.
+    const std::string ids = display_.xdotool({"search", "--onlyvisible", "--name", "^Fax received$"}).out;
+    const std::string notice = ids.substr(0, ids.find('\n'));
+    if (notice.empty()) return false;
+    const int pid = std::atoi(display_.xdotool({"getwindowpid", notice}).out.c_str());
+    EXPECT_EQ(fileText("/proc/" + std::to_string(parentProcess(pid)) + "/comm"), "Porter\n")
+        << "the notice of the received fax does not come from the port controller";
+    display_.xdotool({"windowfocus", "--sync", notice});
+    display_.xdotool({"key", "space"});
+    if (!testkit::waitUntil([&] { return processOfWindow("^Fax received$") == 0; }, 5s)) return false;
+    heldFax_ = 2;
+  }
+  const int journal = processOfWindow("Fax Journal");
+  if (journal == 0) return false;
+  if (journal != underTest) endProgram(journal);
+  heldFax_ = 3;
+  return true;
+}
+
+std::vector<std::string> Suite::windows(int pid) const {
+  return titles({"search", "--all", "--onlyvisible", "--pid", std::to_string(pid), ""});
+}
+
+std::string Suite::focus(const std::string& word) const {
+  const std::string ids = display_.xdotool({"search", "--onlyvisible", "--name", word}).out;
+  const std::string id = ids.substr(0, ids.find('\n'));
+  if (!id.empty()) focusWindow(id, word);
+  return id;
+}
+
+void Suite::focusWindow(const std::string& id, const std::string& title) const {
+  display_.xdotool({"windowfocus", "--sync", id});
+  if (!windowLog_.empty()) {
+    EXPECT_TRUE(testkit::waitUntil([&] { return activeWindow(title); }, 10s)) << title << " did not take the focus";
+  }
+}
+
+void Suite::type(const std::string& window, const std::string& text, std::vector<std::string> keys) const {
+  // A key sent to the window would lose its release when its press closes
+  // the window (an Enter on OK), and the program's later keys with it.
+  if (!text.empty()) display_.xdotool({"type", "--window", window, text});
+  if (keys.empty()) return;
+  display_.xdotool({"windowfocus", "--sync", window});
+  press(std::move(keys));
+}
+
+bool Suite::answerBox(const Job& job, const std::string& back) const {
+  const std::string& all = job.expectedBoxes;
+  const size_t from = all.rfind('\n', all.size() - 2);
+  const std::string line = all.substr(from == std::string::npos ? 0 : from + 1);
+  const std::string caption = line.substr(0, line.find(':'));
+  const bool shown = testkit::waitUntil([&] { return boxes() == all; }, 30s) &&
+                     waitForFocus(caption, [](const std::string& c) { return c == "QPushButton"; });
+  EXPECT_TRUE(shown) << "the box " << line << "did not come; the boxes: " << boxes();
+  if (!shown) return false;
+  press({"Return"});
+  if (!testkit::waitUntil([&] { return !activeWindow(caption) || focusedControl(caption) != "QPushButton"; }, 10s))
+    return false;
+  if (!back.empty()) focus(back);
+  return true;
+}
+
+void Suite::keepPicture(const std::string& name) const {
+  const std::string folder = testkit::artefactFolder() + "/programs";
+  std::filesystem::create_directories(folder);
+  testkit::runTool({"sh", "-c", "xwd -root -silent -display \"$0\" | xwdtopnm 2>/dev/null | pnmtopng > \"$1\"",
+                    display_.display(), folder + "/" + name + ".png"});
+}
+
+void Suite::press(std::vector<std::string> keys) const {
+  keys.insert(keys.begin(), "key");
+  display_.xdotool(keys);
+}
+
+void Suite::click(const std::string& window, int x, int y) const {
+  display_.xdotool({"mousemove", "--sync", "--window", window, std::to_string(x), std::to_string(y), "click", "1"});
+}
+
+int Suite::processOfWindow(const std::string& word) const {
+  const std::string id = display_.xdotool({"search", "--onlyvisible", "--name", word}).out;
+  if (id.empty()) return 0;
+  return std::atoi(display_.xdotool({"getwindowpid", id.substr(0, id.find('\n'))}).out.c_str());
+}
+
+bool Suite::showsPage(const std::string& id) const {
+  const std::string picture = root_.at("window-" + id + ".ppm");
+  testkit::runTool({"sh", "-c", "xwd -silent -display \"$0\" -id \"$1\" | xwdtopnm > \"$2\" 2>/dev/null",
+                    display_.display(), id, picture});
+  testkit::Page page;
+  if (!testkit::readPnm(picture, page) || page.bitsPerPixel != 24) return false;
+  size_t white = 0, black = 0;
+  const size_t pixels = static_cast<size_t>(page.width) * page.height;
+  for (int y = 0; y < page.height; ++y) {
+    const uint8_t* row = page.bits.data() + y * page.stride;
+    for (int x = 0; x < page.width; ++x) {
+      const int grey = (row[3 * x] + row[3 * x + 1] + row[3 * x + 2]) / 3;
+      white += grey >= 245;
+      black += grey <= 60;
+    }
+  }
+  std::filesystem::remove(picture);
+  return white * 4 >= pixels && black * 200 >= pixels;
+}
+
+std::vector<std::string> Suite::titles(const std::vector<std::string>& search) const {
+  std::vector<std::string> titles;
+  std::istringstream ids(display_.xdotool(search).out);
+  for (std::string id; std::getline(ids, id);) {
+    std::string title = display_.xdotool({"getwindowname", id}).out;
+    if (!title.empty() && title.back() == '\n') title.pop_back();
+    // Qt's own helper windows carry no title.
+    if (!title.empty()) titles.push_back(title);
+  }
+  return titles;
+}
+
+Suite::Suite() {
+  if (!testkit::VirtualDisplay::available()) {
+    error_ = "no Xvfb or xdotool";
+    return;
+  }
+  if (!display_.start()) {
+    error_ = "Xvfb did not start";
+    return;
+  }
+  // The print server the installer makes the suite's printers on.
+  const std::string bin = testkit::buildProgramFolder();
+  cupsd_ = std::make_unique<testkit::Cupsd>(
+      std::vector<std::pair<std::string, std::string>>{{"nvfax", plat::path::join(bin, "NvFaxBackend")},
+                                                       {"norvalent", plat::path::join(bin, "NvSpoolBackend")}},
+      root());
+  if (!cupsd_->running()) {
+    error_ = "cupsd: " + cupsd_->failure();
+    return;
+  }
+  // The mail server the fax gateway sends through, named to the installer.
+  if (!mail_.start()) {
+    error_ = "mail server: " + mail_.failure();
+    return;
+  }
+  const testkit::ToolRun installed = testkit::runTool(
+      {plat::path::join(bin, "SuiteSetup"), "--root", root(), "--mail-server", mail_.url()});
+  if (!installed.ok()) {
+    error_ = "SuiteSetup: " + installed.out + installed.err;
+    return;
+  }
+  const std::string program = folder("Program");
+  std::vector<std::string> device = {"env", "-u", "NORVALENT_PROGRAM_DIR", plat::path::join(program, "DevSim"),
+                                     "--port", "COM1", "--parallel", "LPT1", "--ready", root_.at("DevSim.ready"),
+                                     "--record", root_.at("DevSim.record"),
+                                     // A received fax waits in the device for the port controller.
+                                     "--hold", root_.at("c/Norvalent/Samples/SampleFax.tif")};
+  if (!devsim_.start(device, testkit::ToolProcess::Output::Inherited) ||
+      !testkit::waitUntil([&] { return plat::path::exists(root_.at("DevSim.ready")); }, 30s)) {
+    error_ = "DevSim did not start";
+    return;
+  }
+  if (!startDataKeeper()) error_ = "DataKeeper did not start";
+  std::filesystem::create_directories(root_.at("Scans"));
+}
+
+Suite::~Suite() {
+  // The port controller that the fax sender or a first job started.
+  testkit::ToolProcess remove;
+  if (start(remove, folder("Program"), "Porter", {"-remove"})) remove.wait(20s);
+  porter_.stop(5);
+  dataKeeper_.stop(5);
+  devsim_.stop(5);
+  mail_.stop();
+  cupsd_.reset();
+  display_.stop();
+}
+
+}  // namespace programs
