@@ -28,7 +28,6 @@ bool portControllerStarted(Suite& suite, Job&) {
 // device is a row of the receive journal, which opens in the image viewer.
 bool receivedFaxOpened(Suite& suite, Job& job) {
   if (job.step == 0) {
-    if (!suite.heldFaxFetched()) return false;
     suite.type(suite.focus("Fax Journal"), "", {"ctrl+r"});
     job.step = 1;
     job.asked = std::chrono::steady_clock::now();
@@ -51,7 +50,6 @@ bool receivedFaxOpened(Suite& suite, Job& job) {
 // announced the fax it fetched: the notice started again shows, and its OK
 // opens the receive journal.
 bool faxNoticeAnswered(Suite& suite, Job& job) {
-  if (!suite.heldFaxFetched()) return false;
   // Not in the started program's window list: the notice may have handed
   // over to another and ended.
   std::istringstream notices(suite.display().xdotool({"search", "--onlyvisible", "--name", "^Fax received$"}).out);

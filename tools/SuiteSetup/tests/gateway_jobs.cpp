@@ -41,13 +41,14 @@ bool fill(const Suite& suite, const std::string& title, const std::string& windo
 // first may only close its completion list); then the window titled
 // `back` takes the keyboard again.
 bool chooseFile(const Suite& suite, const std::string& dialog, const std::string& path, const std::string& back) {
-  if (!suite.waitForFocus(dialog, "fileNameEdit")) return false;
+  if (!suite.check(suite.waitForFocus(dialog, "fileNameEdit"), dialog + " shows")) return false;
   suite.type(suite.focus(dialog), path);
-  if (!testkit::waitUntil([&] {
-        if (suite.processOfWindow("^" + dialog + "$") == 0) return true;
-        suite.press({"Return"});
-        return false;
-      }, 30s, 1s))
+  if (!suite.check(testkit::waitUntil([&] {
+                     if (suite.processOfWindow("^" + dialog + "$") == 0) return true;
+                     suite.press({"Return"});
+                     return false;
+                   }, 30s, 1s),
+                   dialog + " takes " + path))
     return false;
   suite.focus(back);
   return true;
@@ -57,12 +58,12 @@ bool chooseFile(const Suite& suite, const std::string& dialog, const std::string
 bool typeFax(Suite& suite, Job& job, const std::string& subject) {
   const std::string sheet = suite.focus(kSheet);
   // The Fax Gateway page: the default gateway, in place of a gateway database.
-  if (!suite.waitForFocus(kSheet, "qt_tabwidget_tabbar")) return false;
+  if (!suite.check(suite.waitForFocus(kSheet, "qt_tabwidget_tabbar"), "the sheet's pages focused")) return false;
   suite.press({"Right", "Right"});
   const std::string mode = suite.tabTo(kSheet, {"1046", "1049"});
   if (mode.empty()) return false;
   if (mode == "1046") suite.press({"Down"});
-  if (!suite.waitForFocus(kSheet, "1049") ||
+  if (!suite.check(suite.waitForFocus(kSheet, "1049"), "Default Gateway Information chosen") ||
       !fill(suite, kSheet, sheet,
             {{"1017", "Office"}, {"1021", "relay"}, {"1025", "gw.example"}, {"1027", "1"}, {"1030", "555"},
              {"1033", "0100"}, {"1035", "9"}}))
@@ -74,7 +75,7 @@ bool typeFax(Suite& suite, Job& job, const std::string& subject) {
   suite.press({"space"});
   // The fax machine: alias, country and area code, number; To: -->, OK.
   constexpr const char* kAddress = "Enter Fax/EMail Address";
-  if (!suite.waitForFocus(kAddress, "1073")) return false;
+  if (!suite.check(suite.waitForFocus(kAddress, "1073"), "the address dialog shows")) return false;
   const std::string address = suite.focus(kAddress);
   suite.type(address, "Dana Quill");
   if (!fill(suite, kAddress, address, {{"1027", "1"}, {"1071", "555"}, {"1072", "0123456"}}) ||
@@ -84,7 +85,8 @@ bool typeFax(Suite& suite, Job& job, const std::string& subject) {
   if (!suite.tabTo(kAddress, "1")) return false;
   suite.press({"space"});
   // Subject, comment, and the sample fax as the attachment.
-  if (!testkit::waitUntil([&] { return suite.processOfWindow("^" + std::string(kAddress) + "$") == 0; }, 10s))
+  if (!suite.check(testkit::waitUntil([&] { return suite.processOfWindow("^" + std::string(kAddress) + "$") == 0; }, 10s),
+                   "the address dialog closes"))
     return false;
   suite.focus(kSheet);
   if (!fill(suite, kSheet, sheet, {{"1009", subject.c_str()}, {"1010", "Three pages follow."}}) ||
@@ -144,24 +146,23 @@ bool gatewayDatabaseMade(Suite& suite, Job& job) {
     job.step = 1;
     if (plat::message::findWindow("DBServer_Class", nullptr) == 0) {
       suite.start(job.helper, suite.folder("Program"), "gatedb", {});
-      if (!testkit::waitUntil([] { return plat::message::findWindow("DBServer_Class", nullptr) != 0; }, 30s)) {
-        ADD_FAILURE() << "the database server did not start";
+      if (!suite.check(testkit::waitUntil([] { return plat::message::findWindow("DBServer_Class", nullptr) != 0; }, 30s),
+                       "the database server starts"))
         return false;
-      }
     }
     suite.focus(kManager);
     suite.press({"ctrl+n"});
     constexpr const char* kNew = "New Database";
-    if (!suite.waitForFocus(kNew, "1022")) return false;
+    if (!suite.check(suite.waitForFocus(kNew, "1022"), "the New Database dialog shows")) return false;
     job.expectedBoxes += std::string(kManager) + ": Only local server & local database are available in offline mode.\n";
     suite.press({"alt+o"});
-    if (!suite.answerBox(job, kNew) || !suite.waitForFocus(kNew, "1024")) return false;
+    if (!suite.answerBox(job, kNew) ||
+        !suite.check(suite.waitForFocus(kNew, "1024"), "the database's Browse focused after Work Offline"))
+      return false;
     suite.press({"space"});
-    if (!chooseFile(suite, "Create Gateway Database", database, kNew) || !suite.tabTo(kNew, "1018")) return false;
-    const std::string dialog = suite.focus(kNew);
-    suite.type(dialog, "admin", {"Tab"});
-    suite.type(dialog, "secret", {"Tab"});
-    suite.type(dialog, "secret");
+    if (!chooseFile(suite, "Create Gateway Database", database, kNew) ||
+        !fill(suite, kNew, suite.focus(kNew), {{"1018", "admin"}, {"1019", "secret"}, {"1025", "secret"}}))
+      return false;
     job.expectedBoxes += std::string(kManager) + ": Database created successfully.\n";
     suite.press({"Return"});
     // The manager's window, titled with the database's path now.
@@ -170,11 +171,15 @@ bool gatewayDatabaseMade(Suite& suite, Job& job) {
     // The gateway: Gateway > Add, its General page.
     constexpr const char* kAdd = "Add Gateway";
     suite.press({"ctrl+a"});
-    if (!suite.waitForFocus(kAdd, "qt_tabwidget_tabbar") || !suite.tabTo(kAdd, "1005")) return false;
-    const std::string sheet = suite.focus(kAdd);
-    for (const char* text : {"Office", "relay", "gw.example", "1", "555", "0100"}) suite.type(sheet, text, {"Tab"});
-    suite.type(sheet, "9", {"Return"});
-    if (!testkit::waitUntil([&] { return suite.processOfWindow("^" + std::string(kAdd) + "$") == 0; }, 10s)) return false;
+    if (!suite.check(suite.waitForFocus(kAdd, "qt_tabwidget_tabbar"), "the Add Gateway sheet shows") ||
+        !fill(suite, kAdd, suite.focus(kAdd),
+              {{"1005", "Office"}, {"1006", "relay"}, {"1007", "gw.example"}, {"1008", "1"}, {"1009", "555"},
+               {"1010", "0100"}, {"1050", "9"}}))
+      return false;
+    suite.press({"Return"});
+    if (!suite.check(testkit::waitUntil([&] { return suite.processOfWindow("^" + std::string(kAdd) + "$") == 0; }, 10s),
+                     "the Add Gateway sheet closes"))
+      return false;
     suite.focus(opened);
     suite.keepPicture(job.own("GateDesk-gateway-"));
     job.expectedBoxes += std::string(kManager) + ": Database update completed successfully.\n";

@@ -130,10 +130,7 @@ std::string Suite::tabTo(const std::string& title, std::initializer_list<const c
     display_.xdotool({"key", "Tab"});
   }
   const std::string reached = look();
-  if (reached.empty()) {
-    keepPicture("unreached-" + std::to_string(::getpid()));
-    ADD_FAILURE() << title << ": Tab reached none of the controls; the windows:\n" << fileText(windowLog_);
-  }
+  check(!reached.empty(), title + ": Tab to " + *controls.begin());
   return reached;
 }
 
@@ -156,13 +153,15 @@ bool Suite::heldFaxFetched() {
     heldFax_ = 1;
   }
   if (heldFax_ == 1) {
-    // The port controller's notice, with OK (its first button) focused.
-    const std::string ids = display_.xdotool({"search", "--onlyvisible", "--name", "^Fax received$"}).out;
-    const std::string notice = ids.substr(0, ids.find('\n'));
+    // The port controller's notice (a notice a test started is not it),
+    // with OK, its first button, focused.
+    std::istringstream ids(display_.xdotool({"search", "--onlyvisible", "--name", "^Fax received$"}).out);
+    std::string notice;
+    for (std::string id; notice.empty() && std::getline(ids, id);) {
+      const int pid = std::atoi(display_.xdotool({"getwindowpid", id}).out.c_str());
+      if (fileText("/proc/" + std::to_string(parentProcess(pid)) + "/comm") == "Porter\n") notice = id;
+    }
     if (notice.empty()) return false;
-    const int pid = std::atoi(display_.xdotool({"getwindowpid", notice}).out.c_str());
-    EXPECT_EQ(fileText("/proc/" + std::to_string(parentProcess(pid)) + "/comm"), "Porter\n")
-        << "the notice of the received fax does not come from the port controller";
     display_.xdotool({"windowfocus", "--sync", notice});
     display_.xdotool({"key", "space"});
     if (!testkit::waitUntil([&] { return processOfWindow("^Fax received$") == 0; }, 5s)) return false;
@@ -173,6 +172,15 @@ bool Suite::heldFaxFetched() {
   if (journal != underTest) endProgram(journal);
   heldFax_ = 3;
   return true;
+}
+
+void Suite::quietDevice() {
+  if (plat::message::findWindow("cPorter", nullptr) == 0) return;
+  testkit::ToolProcess remove;
+  if (start(remove, folder("Program"), "Porter", {"-remove"})) remove.wait(20s);
+  EXPECT_TRUE(testkit::waitUntil([] { return plat::message::findWindow("cPorter", nullptr) == 0; }, 20s))
+      << "the port controller did not end";
+  porter_.stop(5);
 }
 
 std::vector<std::string> Suite::windows(int pid) const {
@@ -194,12 +202,18 @@ void Suite::focusWindow(const std::string& id, const std::string& title) const {
 }
 
 void Suite::type(const std::string& window, const std::string& text, std::vector<std::string> keys) const {
-  // A key sent to the window would lose its release when its press closes
-  // the window (an Enter on OK), and the program's later keys with it.
-  if (!text.empty()) display_.xdotool({"type", "--window", window, text});
-  if (keys.empty()) return;
-  display_.xdotool({"windowfocus", "--sync", window});
-  press(std::move(keys));
+  // Typed as a keyboard types, to the focused window, in order with the
+  // keys before and after: a key sent to the window itself would lose its
+  // release when its press closes the window (an Enter on OK), and text
+  // sent so could come before a key pressed just earlier.
+  // Focused again only when it lost the keyboard: each focus change makes
+  // the program leave its window and come back, and keys meanwhile can go
+  // astray.
+  std::string focused = display_.xdotool({"getwindowfocus"}).out;
+  if (!focused.empty() && focused.back() == '\n') focused.pop_back();
+  if (focused != window) display_.xdotool({"windowfocus", "--sync", window});
+  if (!text.empty()) display_.xdotool({"type", text});
+  if (!keys.empty()) press(std::move(keys));
 }
 
 bool Suite::answerBox(const Job& job, const std::string& back) const {
@@ -216,6 +230,14 @@ bool Suite::answerBox(const Job& job, const std::string& back) const {
     return false;
   if (!back.empty()) focus(back);
   return true;
+}
+
+bool Suite::check(bool ok, const std::string& step) const {
+  if (ok) return true;
+  const std::string picture = "failed-" + std::to_string(turns_) + "-" + std::to_string(::getpid());
+  keepPicture(picture);
+  ADD_FAILURE() << step << " failed (picture " << picture << ".png); the windows:\n" << fileText(windowLog_);
+  return false;
 }
 
 void Suite::keepPicture(const std::string& name) const {

@@ -101,6 +101,10 @@ class Suite {
   // received fax takes this step, so that no notice comes up in the middle
   // of another program's job.  Called until it answers true.
   bool heldFaxFetched();
+  // The port controller ended, as "Porter -remove" ends it, so that its
+  // polls do not meet a job that holds the device (a scan, the status
+  // monitor's first look); the fax sender starts it again.
+  void quietDevice();
   // The process of the program under test.
   int underTest = 0;
 
@@ -120,6 +124,9 @@ class Suite {
   // keyboard again (a closed window hands it to no other on a desktop
   // without a window manager).
   bool answerBox(const Job& job, const std::string& back) const;
+  // A step of a job: when it failed, says which, with the window list and a
+  // picture of the display kept; whether it succeeded.
+  bool check(bool ok, const std::string& step) const;
   // A picture of the display, kept with the test's artefacts for people to
   // look at.
   void keepPicture(const std::string& name) const;

@@ -22,9 +22,9 @@ using namespace programs;
 
 struct Program {
   const char* name;
-  const char* folder;               // below <root>/c/Norvalent
-  std::vector<std::string> args;
-  const char* title;                // a word of the main window's title
+  const char* folder = "Program";   // below <root>/c/Norvalent
+  std::vector<std::string> args = {};
+  const char* title = "";           // a word of the main window's title
   // Its first job done, once its window shows (none: the window is the job).
   FirstJob done = nullptr;
   // A program without a window of its own (a tray program): its hidden
@@ -43,6 +43,14 @@ struct Program {
   // Its first job takes a look before the program starts (what the device
   // or the folders hold), to tell its own work from an earlier one's.
   bool looksFirst = false;
+  // The fax held in the device is fetched and announced before it starts,
+  // so that the port controller's notice is not handed to the program (a
+  // notice or the journal) under test.
+  bool heldFaxFirst = false;
+  // Its first job holds the device (a scan, a first look at its status), so
+  // the port controller's polls are ended first: each would find the device
+  // busy, and say so in a box.
+  bool quietDevice = false;
 };
 
 std::ostream& operator<<(std::ostream& out, const Program& p) { return out << p.name; }
@@ -102,6 +110,7 @@ TEST_P(ProgramTest, StartsFromTheInstalledFolderShowsItsMainWindowAndDoesItsFirs
   Suite& suite = Suite::get();
   if (!suite.ready()) GTEST_SKIP() << suite.error();
   const Program& program = GetParam();
+  suite.underTest = 0;
   Job job;
   job.turn = suite.nextTurn();
   const std::string boxes = suite.at(job.own(std::string("boxes-") + program.name + "-") + ".log");
@@ -114,6 +123,10 @@ TEST_P(ProgramTest, StartsFromTheInstalledFolderShowsItsMainWindowAndDoesItsFirs
   std::filesystem::create_directories(std::filesystem::path(windows).parent_path());
   std::filesystem::remove(windows);
   if (program.done && program.looksFirst) program.done(suite, job);
+  if (program.quietDevice) suite.quietDevice();
+  if (program.heldFaxFirst) {
+    ASSERT_TRUE(testkit::waitUntil([&] { return suite.heldFaxFetched(); }, 120s, 50ms));
+  }
   testkit::ToolProcess p;
   ASSERT_TRUE(suite.start(p, suite.folder(program.folder), program.name, args, boxes, windows));
   suite.underTest = p.pid();
@@ -171,38 +184,43 @@ TEST_P(ProgramTest, StartsFromTheInstalledFolderShowsItsMainWindowAndDoesItsFirs
 }
 
 const Program kPrograms[] = {
-    {"Dispatcher", "Program", {}, "Fax Sender", portControllerStarted, nullptr, false, "alt+h Return"},
-    {"Logbook", "Program", {}, "Fax Journal", receivedFaxOpened, nullptr, false, "alt+h Return"},
-    {"Herald", "Program", {}, "", faxNoticeAnswered, nullptr, false, nullptr, true, "HeraldNotice"},
-    {"Phonebook", "Program", {}, "Phone Book", entrySaved, nullptr, false, "F1"},
+    {.name = "Dispatcher", .title = "Fax Sender", .done = portControllerStarted, .helpKeys = "alt+h Return"},
+    {.name = "Logbook", .title = "Fax Journal", .done = receivedFaxOpened, .helpKeys = "alt+h Return",
+     .heldFaxFirst = true},
+    {.name = "Herald", .title = "", .done = faxNoticeAnswered, .closes = true, .label = "HeraldNotice",
+     .heldFaxFirst = true},
+    {.name = "Phonebook", .title = "Phone Book", .done = entrySaved, .helpKeys = "F1"},
     // The editor opens the installed first cover sheet it is given.
-    {"Coverlet", "Program", {"Quick.psf"}, "Cover Sheet Editor Quick.psf", coverSheetEdited, nullptr, false, "F1"},
-    {"Habitat", "Program", {}, "Environment Settings", prefixSaved, nullptr, false, "alt+h Return"},
-    {"Herald", "Program", {}, "Fax received", nullptr, nullptr, false, "F1"},
-    {"Paperdesk", "Program", {}, "Digital Paperdesk", sampleOnDesktop, nullptr, false, "alt+h Return"},
+    {.name = "Coverlet", .args = {"Quick.psf"}, .title = "Cover Sheet Editor Quick.psf", .done = coverSheetEdited,
+     .helpKeys = "F1"},
+    {.name = "Habitat", .title = "Environment Settings", .done = prefixSaved, .helpKeys = "alt+h Return"},
+    {.name = "Herald", .title = "Fax received", .helpKeys = "F1", .heldFaxFirst = true},
+    {.name = "Paperdesk", .title = "Digital Paperdesk", .done = sampleOnDesktop, .helpKeys = "alt+h Return"},
     // The viewers open the installed sample fax.
-    {"ZelMain", "Program", {"{root}/c/Norvalent/Samples/SampleFax.tif"}, "Viewer - [SampleFax]", viewerShowsPage,
-     nullptr, false, "alt+h Return"},
-    {"PageGlass", "Program", {"{root}/c/Norvalent/Samples/SampleFax.tif"}, "SampleFax.tif", codecViewerShowsPage,
-     nullptr, false, "alt+h Return"},
-    {"Prefs", "Program", {"Norvalent MFP"}, "Norvalent MFP - Device Settings", deviceSettingsSaved, nullptr, false,
-     "F1"},
-    {"Dialbook", "Program", {"Norvalent MFP"}, "Norvalent MFP - Device Address Book", deviceAddressesSaved, nullptr,
-     false, "F1"},
-    {"Sentinel", "Program", {"Norvalent MFP"}, "", statusAsked, nullptr, false, nullptr, false, nullptr, true},
-    {"ScanHost", "Program", {}, "QLS Scanner", panelScanSaved, nullptr, false, "alt+h Return"},
-    {"Scanlet", "Program", {"0", "0", "{root}/Scans/", "", "SCAN___TWAIN"}, "", pageScanned, nullptr, true, nullptr,
-     false, nullptr, true},
+    {.name = "ZelMain", .args = {"{root}/c/Norvalent/Samples/SampleFax.tif"}, .title = "Viewer - [SampleFax]",
+     .done = viewerShowsPage, .helpKeys = "alt+h Return"},
+    {.name = "PageGlass", .args = {"{root}/c/Norvalent/Samples/SampleFax.tif"}, .title = "SampleFax.tif",
+     .done = codecViewerShowsPage, .helpKeys = "alt+h Return"},
+    {.name = "Prefs", .args = {"Norvalent MFP"}, .title = "Norvalent MFP - Device Settings",
+     .done = deviceSettingsSaved, .helpKeys = "F1", .quietDevice = true},
+    {.name = "Dialbook", .args = {"Norvalent MFP"}, .title = "Norvalent MFP - Device Address Book",
+     .done = deviceAddressesSaved, .helpKeys = "F1", .quietDevice = true},
+    {.name = "Sentinel", .args = {"Norvalent MFP"}, .title = "", .done = statusAsked, .looksFirst = true,
+     .quietDevice = true},
+    {.name = "ScanHost", .title = "QLS Scanner", .done = panelScanSaved, .helpKeys = "alt+h Return",
+     .quietDevice = true},
+    {.name = "Scanlet", .args = {"0", "0", "{root}/Scans/", "", "SCAN___TWAIN"}, .title = "", .done = pageScanned,
+     .ends = true, .looksFirst = true, .quietDevice = true},
     // Its send closes the sheet.
-    {"Telvora", "Program", {}, "Telvora Fax Gateway", faxMailed, nullptr, false, "F1", true},
-    {"GateDesk", "Program", {}, "Gateway Manager", gatewayDatabaseMade, nullptr, false, "alt+h Return"},
-    {"gatedb", "Program", {}, "", managerLaunched, "DBServer_Class"},
-    {"BookKeeper", "Program", {}, "Address Book", bookEntrySaved, nullptr, false, "alt+h Return"},
-    {"menu", "Program", {}, "Welcome", nullptr, nullptr, false, "F1"},
+    {.name = "Telvora", .title = "Telvora Fax Gateway", .done = faxMailed, .helpKeys = "F1", .closes = true},
+    {.name = "GateDesk", .title = "Gateway Manager", .done = gatewayDatabaseMade, .helpKeys = "alt+h Return"},
+    {.name = "gatedb", .title = "", .done = managerLaunched, .windowClass = "DBServer_Class"},
+    {.name = "BookKeeper", .title = "Address Book", .done = bookEntrySaved, .helpKeys = "alt+h Return"},
+    {.name = "menu", .title = "Welcome", .helpKeys = "F1"},
     // Its suite strip starts the installed document manager.
-    {"menu", "Program", {}, "", launcherStartedSuite, nullptr, false, nullptr, false, "menuEntry"},
-    {"Flasher", "Program", {}, "Firmware", firmwareSent, nullptr, false, "F1"},
-    {"PortReg", "Program", {}, "Device Port", portSettingsWritten, nullptr, false, nullptr, true},
+    {.name = "menu", .title = "", .done = launcherStartedSuite, .label = "menuEntry"},
+    {.name = "Flasher", .title = "Firmware", .done = firmwareSent, .helpKeys = "F1"},
+    {.name = "PortReg", .title = "Device Port", .done = portSettingsWritten, .closes = true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Installed, ProgramTest, ::testing::ValuesIn(kPrograms),
