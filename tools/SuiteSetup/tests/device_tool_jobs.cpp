@@ -34,14 +34,6 @@ bool savedToFile(Suite& suite, Job& job, const std::string& title, const std::st
   return fileText(file).find(deviceText) != std::string::npos;
 }
 
-size_t scannedPages(const Suite& suite) {
-  size_t n = 0;
-  std::error_code ec;
-  for (const auto& f : std::filesystem::recursive_directory_iterator(suite.at("Scans"), ec))
-    n += f.path().filename().string().starts_with("Scan_") && f.path().extension() == ".tif";
-  return n;
-}
-
 }  // namespace
 
 // The settings editor's first job: the device's settings, read from it and
@@ -94,13 +86,15 @@ bool panelScanSaved(Suite& suite, Job& job) {
 }
 
 // A scan through the TWAIN source, which drives the scanner device
-// interface: the scanning program's document with a new page.
+// interface: the scanning program's document with its first page, in the
+// fresh scan folder its caller made for it.
 bool pageScanned(Suite& suite, Job& job) {
+  const std::string folder = suite.at(job.own("Scans/Twain") + "/");
   if (job.step == 0) {
     job.step = 1;
-    job.count = static_cast<int>(scannedPages(suite));
+    std::filesystem::create_directories(folder);
   }
-  return scannedPages(suite) > static_cast<size_t>(job.count);
+  return plat::path::exists(folder + "Doc01/Scan_001.tif");
 }
 
 }  // namespace programs

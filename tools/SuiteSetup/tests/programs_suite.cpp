@@ -174,14 +174,18 @@ bool Suite::heldFaxFetched() {
   return true;
 }
 
-void Suite::quietDevice() {
-  if (plat::message::findWindow("cPorter", nullptr) == 0) return;
-  testkit::ToolProcess remove;
-  if (start(remove, folder("Program"), "Porter", {"-remove"})) remove.wait(20s);
-  EXPECT_TRUE(testkit::waitUntil([] { return plat::message::findWindow("cPorter", nullptr) == 0; }, 20s))
-      << "the port controller did not end";
-  porter_.stop(5);
+void Suite::quietDevice(bool dataService) {
+  if (dataService) stopDataKeeper();
+  if (plat::message::findWindow("cPorter", nullptr) != 0) {
+    testkit::ToolProcess remove;
+    if (start(remove, folder("Program"), "Porter", {"-remove"})) remove.wait(20s);
+    EXPECT_TRUE(testkit::waitUntil([] { return plat::message::findWindow("cPorter", nullptr) == 0; }, 20s))
+        << "the port controller did not end";
+    porter_.stop(5);
+  }
 }
+
+bool Suite::serveDevice() { return dataKeeper_.running() || startDataKeeper(); }
 
 std::vector<std::string> Suite::windows(int pid) const {
   return titles({"search", "--all", "--onlyvisible", "--pid", std::to_string(pid), ""});

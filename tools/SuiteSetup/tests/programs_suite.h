@@ -103,8 +103,11 @@ class Suite {
   bool heldFaxFetched();
   // The port controller ended, as "Porter -remove" ends it, so that its
   // polls do not meet a job that holds the device (a scan, the status
-  // monitor's first look); the fax sender starts it again.
-  void quietDevice();
+  // monitor's first look); the fax sender starts it again.  With
+  // `dataService` the device data service ends too (its status polls take
+  // the device about a second in five), until `serveDevice` starts it again.
+  void quietDevice(bool dataService);
+  bool serveDevice();
   // The process of the program under test.
   int underTest = 0;
 

@@ -48,9 +48,9 @@ struct Program {
   // notice or the journal) under test.
   bool heldFaxFirst = false;
   // Its first job holds the device (a scan, a first look at its status), so
-  // the port controller's polls are ended first: each would find the device
-  // busy, and say so in a box.
-  bool quietDevice = false;
+  // the port controller's polls (and for a scan the data service's) are
+  // ended first: each would find the device busy, and say so in a box.
+  enum class Device { Shared, OwnLook, OwnScan } device = Device::Shared;
 };
 
 std::ostream& operator<<(std::ostream& out, const Program& p) { return out << p.name; }
@@ -117,13 +117,19 @@ TEST_P(ProgramTest, StartsFromTheInstalledFolderShowsItsMainWindowAndDoesItsFirs
   std::vector<std::string> args = program.args;
   for (std::string& a : args) {
     if (a.starts_with("{root}")) a = suite.root() + a.substr(6);
+    if (const size_t at = a.find("{turn}"); at != std::string::npos) a.replace(at, 6, std::to_string(job.turn));
   }
   // Its windows' list and pictures, kept with the test's artefacts.
   const std::string windows = testkit::artefactFolder() + "/programs/" + program.name + ".windows";
   std::filesystem::create_directories(std::filesystem::path(windows).parent_path());
   std::filesystem::remove(windows);
   if (program.done && program.looksFirst) program.done(suite, job);
-  if (program.quietDevice) suite.quietDevice();
+  if (program.device != Program::Device::Shared) suite.quietDevice(program.device == Program::Device::OwnScan);
+  // The data service serves the next program again, whatever this test's end.
+  const struct Served {
+    Suite& suite;
+    ~Served() { EXPECT_TRUE(suite.serveDevice()) << "the data service did not start again"; }
+  } served{suite};
   if (program.heldFaxFirst) {
     ASSERT_TRUE(testkit::waitUntil([&] { return suite.heldFaxFetched(); }, 120s, 50ms));
   }
@@ -202,15 +208,17 @@ const Program kPrograms[] = {
     {.name = "PageGlass", .args = {"{root}/c/Norvalent/Samples/SampleFax.tif"}, .title = "SampleFax.tif",
      .done = codecViewerShowsPage, .helpKeys = "alt+h Return"},
     {.name = "Prefs", .args = {"Norvalent MFP"}, .title = "Norvalent MFP - Device Settings",
-     .done = deviceSettingsSaved, .helpKeys = "F1", .quietDevice = true},
+     .done = deviceSettingsSaved, .helpKeys = "F1", .device = Program::Device::OwnLook},
     {.name = "Dialbook", .args = {"Norvalent MFP"}, .title = "Norvalent MFP - Device Address Book",
-     .done = deviceAddressesSaved, .helpKeys = "F1", .quietDevice = true},
+     .done = deviceAddressesSaved, .helpKeys = "F1", .device = Program::Device::OwnLook},
     {.name = "Sentinel", .args = {"Norvalent MFP"}, .title = "", .done = statusAsked, .looksFirst = true,
-     .quietDevice = true},
+     .device = Program::Device::OwnLook},
     {.name = "ScanHost", .title = "QLS Scanner", .done = panelScanSaved, .helpKeys = "alt+h Return",
-     .quietDevice = true},
-    {.name = "Scanlet", .args = {"0", "0", "{root}/Scans/", "", "SCAN___TWAIN"}, .title = "", .done = pageScanned,
-     .ends = true, .looksFirst = true, .quietDevice = true},
+     .device = Program::Device::OwnScan},
+    // Its caller gives it a fresh scan folder each time.
+    {.name = "Scanlet", .args = {"0", "0", "{root}/Scans/Twain{turn}/", "", "SCAN___TWAIN"}, .title = "",
+     .done = pageScanned,
+     .ends = true, .looksFirst = true, .device = Program::Device::OwnScan},
     // Its send closes the sheet.
     {.name = "Telvora", .title = "Telvora Fax Gateway", .done = faxMailed, .helpKeys = "F1", .closes = true},
     {.name = "GateDesk", .title = "Gateway Manager", .done = gatewayDatabaseMade, .helpKeys = "alt+h Return"},
