@@ -17,11 +17,10 @@
 namespace programs {
 
 // The fax sender's first job: the port controller started as its settings
-// say, and the device's capability table fetched into the program folder;
-// then the fax the port controller fetches on its first poll, announced.
+// say, and the device's capability table fetched into the program folder.
 bool portControllerStarted(Suite& suite, Job&) {
   return plat::message::findWindow("cPorter", nullptr) != 0 &&
-         plat::path::exists(plat::path::join(suite.folder("Program"), "LCAPA.TBL")) && suite.heldFaxFetched();
+         plat::path::exists(plat::path::join(suite.folder("Program"), "LCAPA.TBL"));
 }
 
 // The journal's first job: the fax the port controller fetched from the

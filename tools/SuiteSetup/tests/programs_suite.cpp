@@ -185,6 +185,20 @@ void Suite::quietDevice(bool dataService) {
   }
 }
 
+std::string Suite::portControllerLog(size_t lines) const {
+  std::istringstream in(fileText(plat::path::join(folder("Program"), "PtlLog.log")));
+  std::vector<std::string> kept;
+  for (std::string line; std::getline(in, line);) {
+    line.erase(line.find_last_not_of(' ') + 1);
+    if (line.empty()) continue;
+    kept.push_back(line);
+    if (kept.size() > lines) kept.erase(kept.begin());
+  }
+  std::string text = plat::message::findWindow("cPorter", nullptr) ? "(the port controller runs)\n" : "(no port controller)\n";
+  for (const std::string& line : kept) text += line + "\n";
+  return text;
+}
+
 bool Suite::serveDevice() { return dataKeeper_.running() || startDataKeeper(); }
 
 std::vector<std::string> Suite::windows(int pid) const {
@@ -339,8 +353,15 @@ Suite::Suite() {
     error_ = "DevSim did not start";
     return;
   }
-  if (!startDataKeeper()) error_ = "DataKeeper did not start";
+  if (!startDataKeeper()) {
+    error_ = "DataKeeper did not start";
+    return;
+  }
   std::filesystem::create_directories(root_.at("Scans"));
+  // The port controller's first start, before any other program has used
+  // the device: it fetches the held fax and announces it.
+  if (!testkit::waitUntil([&] { return heldFaxFetched(); }, 180s, 50ms))
+    heldFaxProblem_ = "the fax held in the device was not fetched and announced:\n" + portControllerLog();
 }
 
 Suite::~Suite() {

@@ -97,10 +97,12 @@ class Suite {
   // (started as the fax sender starts it, unless it runs) has received it
   // and announced it, and its notice has been answered (a journal that the
   // notice's OK opens is closed again, unless it is the program under
-  // test).  Any first job that starts the port controller or needs the
-  // received fax takes this step, so that no notice comes up in the middle
-  // of another program's job.  Called until it answers true.
+  // test).  The suite takes this step before any program runs, on the
+  // device that nothing else has used yet, so that no notice comes up in
+  // the middle of another program's job; called until it answers true.
   bool heldFaxFetched();
+  // What went wrong in that step; "" when the fax was fetched.
+  const std::string& heldFaxProblem() const { return heldFaxProblem_; }
   // The port controller ended, as "Porter -remove" ends it, so that its
   // polls do not meet a job that holds the device (a scan, the status
   // monitor's first look); the fax sender starts it again.  With
@@ -108,6 +110,8 @@ class Suite {
   // the device about a second in five), until `serveDevice` starts it again.
   void quietDevice(bool dataService);
   bool serveDevice();
+  // The last lines of the port controller's log, for a failure's message.
+  std::string portControllerLog(size_t lines = 30) const;
   // The process of the program under test.
   int underTest = 0;
 
@@ -154,7 +158,7 @@ class Suite {
   std::unique_ptr<testkit::Cupsd> cupsd_;
   testkit::SmtpServer mail_;
   testkit::ToolProcess devsim_, dataKeeper_, porter_;
-  std::string error_;
+  std::string error_, heldFaxProblem_;
   int turns_ = 0;
   int heldFax_ = 0;  // the steps of heldFaxFetched done
   mutable std::string windowLog_, boxLog_;  // of the program started last with them

@@ -43,14 +43,14 @@ struct Program {
   // Its first job takes a look before the program starts (what the device
   // or the folders hold), to tell its own work from an earlier one's.
   bool looksFirst = false;
-  // The fax held in the device is fetched and announced before it starts,
-  // so that the port controller's notice is not handed to the program (a
-  // notice or the journal) under test.
+  // It works on the fax that the port controller fetched from the device
+  // and announced as the suite began.
   bool heldFaxFirst = false;
   // Its first job holds the device (a scan, a first look at its status), so
-  // the port controller's polls (and for a scan the data service's) are
-  // ended first: each would find the device busy, and say so in a box.
-  enum class Device { Shared, OwnLook, OwnScan } device = Device::Shared;
+  // the port controller's polls (and for a scan the data service's too) are
+  // ended first: each would find the device busy, and say so in a box.  The
+  // fax sender starts the port controller itself.
+  enum class Device { Shared, NoPortController, Alone } device = Device::Shared;
 };
 
 std::ostream& operator<<(std::ostream& out, const Program& p) { return out << p.name; }
@@ -124,14 +124,14 @@ TEST_P(ProgramTest, StartsFromTheInstalledFolderShowsItsMainWindowAndDoesItsFirs
   std::filesystem::create_directories(std::filesystem::path(windows).parent_path());
   std::filesystem::remove(windows);
   if (program.done && program.looksFirst) program.done(suite, job);
-  if (program.device != Program::Device::Shared) suite.quietDevice(program.device == Program::Device::OwnScan);
+  if (program.device != Program::Device::Shared) suite.quietDevice(program.device == Program::Device::Alone);
   // The data service serves the next program again, whatever this test's end.
   const struct Served {
     Suite& suite;
     ~Served() { EXPECT_TRUE(suite.serveDevice()) << "the data service did not start again"; }
   } served{suite};
   if (program.heldFaxFirst) {
-    ASSERT_TRUE(testkit::waitUntil([&] { return suite.heldFaxFetched(); }, 120s, 50ms));
+    ASSERT_EQ(suite.heldFaxProblem(), "");
   }
   testkit::ToolProcess p;
   ASSERT_TRUE(suite.start(p, suite.folder(program.folder), program.name, args, boxes, windows));
@@ -190,7 +190,9 @@ TEST_P(ProgramTest, StartsFromTheInstalledFolderShowsItsMainWindowAndDoesItsFirs
 }
 
 const Program kPrograms[] = {
-    {.name = "Dispatcher", .title = "Fax Sender", .done = portControllerStarted, .helpKeys = "alt+h Return"},
+    // The port controller ended first, so that the fax sender starts it.
+    {.name = "Dispatcher", .title = "Fax Sender", .done = portControllerStarted, .helpKeys = "alt+h Return",
+     .device = Program::Device::NoPortController},
     {.name = "Logbook", .title = "Fax Journal", .done = receivedFaxOpened, .helpKeys = "alt+h Return",
      .heldFaxFirst = true},
     {.name = "Herald", .title = "", .done = faxNoticeAnswered, .closes = true, .label = "HeraldNotice",
@@ -208,17 +210,17 @@ const Program kPrograms[] = {
     {.name = "PageGlass", .args = {"{root}/c/Norvalent/Samples/SampleFax.tif"}, .title = "SampleFax.tif",
      .done = codecViewerShowsPage, .helpKeys = "alt+h Return"},
     {.name = "Prefs", .args = {"Norvalent MFP"}, .title = "Norvalent MFP - Device Settings",
-     .done = deviceSettingsSaved, .helpKeys = "F1", .device = Program::Device::OwnLook},
+     .done = deviceSettingsSaved, .helpKeys = "F1", .device = Program::Device::NoPortController},
     {.name = "Dialbook", .args = {"Norvalent MFP"}, .title = "Norvalent MFP - Device Address Book",
-     .done = deviceAddressesSaved, .helpKeys = "F1", .device = Program::Device::OwnLook},
+     .done = deviceAddressesSaved, .helpKeys = "F1", .device = Program::Device::NoPortController},
     {.name = "Sentinel", .args = {"Norvalent MFP"}, .title = "", .done = statusAsked, .looksFirst = true,
-     .device = Program::Device::OwnLook},
+     .device = Program::Device::NoPortController},
     {.name = "ScanHost", .title = "QLS Scanner", .done = panelScanSaved, .helpKeys = "alt+h Return",
-     .device = Program::Device::OwnScan},
+     .device = Program::Device::Alone},
     // Its caller gives it a fresh scan folder each time.
     {.name = "Scanlet", .args = {"0", "0", "{root}/Scans/Twain{turn}/", "", "SCAN___TWAIN"}, .title = "",
      .done = pageScanned,
-     .ends = true, .looksFirst = true, .device = Program::Device::OwnScan},
+     .ends = true, .looksFirst = true, .device = Program::Device::Alone},
     // Its send closes the sheet.
     {.name = "Telvora", .title = "Telvora Fax Gateway", .done = faxMailed, .helpKeys = "F1", .closes = true},
     {.name = "GateDesk", .title = "Gateway Manager", .done = gatewayDatabaseMade, .helpKeys = "alt+h Return"},
