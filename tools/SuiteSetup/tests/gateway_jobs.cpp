@@ -2,11 +2,13 @@
 // gateway manager, the database server and the address-book manager.
 #include "first_jobs.h"
 
+#include <testkit/ports.h>
 #include <testkit/smtp_server.h>
 #include <testkit/wait.h>
 
 #include <plat/message.h>
 #include <plat/path.h>
+#include <plat/registry.h>
 #include <vornaddrbook/VornAddrBook.h>
 
 #include <gtest/gtest.h>
@@ -101,6 +103,17 @@ bool typeFax(Suite& suite, Job& job, const std::string& subject) {
   return true;
 }
 
+// A database server takes connections on the port it published.
+bool databaseServerServes() {
+  plat::registry::Key key;
+  uint32_t port = 0;
+  return plat::registry::Key::open(plat::registry::Hive::LocalMachine,
+                                   "Software\\Telvora\\Telvora Fax Gateway\\2.00.000\\Database Server",
+                                   key) == plat::registry::Result::Ok &&
+         key.queryDword("ActiveRequestPort", port) == plat::registry::Result::Ok && port != 0 &&
+         testkit::loopbackPortAccepts(static_cast<int>(port));
+}
+
 std::string field(const std::string& bytes, size_t at, size_t width) {
   if (bytes.size() < at + width) return "";
   const std::string t = bytes.substr(at, width);
@@ -137,18 +150,16 @@ bool faxMailed(Suite& suite, Job& job) {
 }
 
 // The gateway manager's first job: a new gateway database made through the
-// database server (the server started from the installed folder unless it
-// runs), on this computer as its offline mode offers, a gateway added to
+// database server (the server started from the installed folder unless one
+// serves), on this computer as its offline mode offers, a gateway added to
 // it and saved; the database file holds the gateway's record.
 bool gatewayDatabaseMade(Suite& suite, Job& job) {
   const std::string database = suite.folder(job.own("Gateways") + ".gwd");
   if (job.step == 0) {
     job.step = 1;
-    if (plat::message::findWindow("DBServer_Class", nullptr) == 0) {
+    if (!databaseServerServes()) {
       suite.start(job.helper, suite.folder("Program"), "gatedb", {});
-      if (!suite.check(testkit::waitUntil([] { return plat::message::findWindow("DBServer_Class", nullptr) != 0; }, 30s),
-                       "the database server starts"))
-        return false;
+      if (!suite.check(testkit::waitUntil(databaseServerServes, 30s, 200ms), "the database server starts")) return false;
     }
     suite.focus(kManager);
     suite.press({"ctrl+n"});

@@ -163,7 +163,7 @@ TEST_P(ProgramTest, StartsFromTheInstalledFolderShowsItsMainWindowAndDoesItsFirs
   }
   if (program.done) {
     bool done = false;
-    // A first job may wait for the port controller's first poll of the device.
+    // A first job may wait for a scan, a mail or a database server.
     testkit::waitUntil([&] { return (done = program.done(suite, job)) || unexpectedBox(); }, 120s, 50ms);
     EXPECT_TRUE(done) << program.name;
   }
