@@ -11,6 +11,7 @@
 #include <QToolButton>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -19,10 +20,19 @@ namespace plat::ui::detail {
 
 namespace {
 
-// Often enough that a test driving the keyboard sees each key's focus
-// change at once; the list is small and written only when it is asked for.
-constexpr int kTickMs = 100;
-constexpr int kTicksBeforePicture = 10;  // a window paints its contents after it shows
+constexpr int kTickMs = 500;
+// A window paints its contents after it shows: its picture is taken about
+// a second after it first shows, whatever the tick.
+constexpr int kPictureAfterMs = 1000;
+
+// The tick a test asks for (`kWindowLogTickVariable`, milliseconds), for a
+// test that drives the keyboard key by key and looks at each key's focus
+// change; the default otherwise.
+int tickMs() {
+  const char* text = std::getenv(kWindowLogTickVariable);
+  const int ms = text ? std::atoi(text) : 0;
+  return ms >= 50 && ms <= 1000 ? ms : kTickMs;
+}
 
 int barButtons(QWidget& w) {
   int n = 0;
@@ -40,7 +50,9 @@ void startWindowCheck() {
   const QString path = QString::fromLocal8Bit(file);
   auto* timer = new QTimer(QCoreApplication::instance());
   auto seen = std::make_shared<std::map<QWidget*, int>>();
-  QObject::connect(timer, &QTimer::timeout, [path, seen] {
+  const int tick = tickMs();
+  const int ticksBeforePicture = std::max(1, kPictureAfterMs / tick);
+  QObject::connect(timer, &QTimer::timeout, [path, seen, ticksBeforePicture] {
     QByteArray text;
     int index = 0;
     for (QWidget* w : QApplication::topLevelWidgets()) {
@@ -55,7 +67,7 @@ void startWindowCheck() {
       text += (w->windowTitle() + '\t' + QString::number(barButtons(*w)) + '\t' + missing + '\t' +
                (active ? "active" : "") + '\t' + focused + '\n')
                   .toUtf8();
-      if (++(*seen)[w] == kTicksBeforePicture) {
+      if (++(*seen)[w] == ticksBeforePicture) {
         QSaveFile picture(path + '.' + QString::number(index) + ".png");  // there whole or not at all
         if (picture.open(QIODevice::WriteOnly) && renderWidget(*w).save(&picture, "PNG")) picture.commit();
       }
@@ -67,7 +79,7 @@ void startWindowCheck() {
       out.commit();
     }
   });
-  timer->start(kTickMs);
+  timer->start(tick);
 }
 
 }  // namespace plat::ui::detail

@@ -10,6 +10,8 @@
 namespace plat::ui::detail {
 
 inline constexpr const char* kWindowLogVariable = "NORVALENT_UI_WINDOW_LOG";
+// How often the list is written, in milliseconds (default 500).
+inline constexpr const char* kWindowLogTickVariable = "NORVALENT_UI_WINDOW_LOG_TICK";
 
 // Starts the check when the variable is set; every process that loads
 // this library does as its Qt application is made.

@@ -26,8 +26,11 @@ namespace programs {
 namespace {
 
 // The variable that has a program keep a list of its shown windows with
-// their bar buttons, and their pictures beside it.
+// their bar buttons, and their pictures beside it; and the one that has it
+// write the list ten times a second, so that a job sees each key's focus
+// change at once.
 constexpr const char* kWindowLogVariable = "NORVALENT_UI_WINDOW_LOG";
+constexpr const char* kWindowLogTick = "NORVALENT_UI_WINDOW_LOG_TICK=100";
 
 // When the file was last written (a window list is written anew at every
 // tick of the program's window check).
@@ -95,7 +98,8 @@ bool Suite::start(testkit::ToolProcess& p, const std::string& folder, const std:
   std::vector<std::string> argv = {"env", "-u", "NORVALENT_PROGRAM_DIR", "-u", "QT_QPA_PLATFORM",
                                    display_.environmentEntry(),
                                    std::string(plat::ui::script::kBoxLogVariable) + "=" + boxLog,
-                                   std::string(kWindowLogVariable) + "=" + windowLog, "sh", "-c", "cd \"$0\" && exec \"$@\"", folder,
+                                   std::string(kWindowLogVariable) + "=" + windowLog, kWindowLogTick, "sh", "-c",
+                                   "cd \"$0\" && exec \"$@\"", folder,
                                    plat::path::join(folder, program)};
   argv.insert(argv.end(), args.begin(), args.end());
   if (!windowLog.empty()) windowLog_ = windowLog;
