@@ -40,9 +40,9 @@ bool receivedFaxOpened(Suite& suite, Job& job) {
     suite.type(journal, "", {"ctrl+v"});
   }
   // The viewer names its window "Viewer - [RCV00001]".
-  const int viewer = suite.processOfWindow("RCV00001");
+  const plat::process::Process viewer = suite.programOfWindow("RCV00001");
   endProgram(viewer);
-  return viewer > 0;
+  return viewer.valid();
 }
 
 // The receive notice as a user meets it, once the port controller has
@@ -58,7 +58,7 @@ bool faxNoticeAnswered(Suite& suite, Job& job) {
     // OK, the box's first button, has the focus.
     if (job.every(1s)) suite.type(notice, "", {"space"});
   }
-  if (const int journal = suite.processOfWindow("Fax Journal"); journal > 0) {
+  if (const plat::process::Process journal = suite.programOfWindow("Fax Journal"); journal.valid()) {
     job.step = 1;
     endProgram(journal);
   }

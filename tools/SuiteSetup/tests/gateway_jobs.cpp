@@ -222,9 +222,9 @@ bool managerLaunched(Suite& suite, Job& job) {
   if (job.step == 0 && plat::message::postMessage(plat::message::findWindow("DBServer_Class", nullptr),
                                                   plat::message::WM_COMMAND, 103, 0) == plat::message::Result::Ok)
     job.step = 1;
-  const int manager = suite.processOfWindow(kManager);
+  const plat::process::Process manager = suite.programOfWindow(kManager);
   endProgram(manager);
-  return manager > 0;
+  return manager.valid();
 }
 
 // The address-book manager's first job: a new book, a fax entry added to

@@ -2,6 +2,7 @@
 
 #include <testkit/artefacts.h>
 #include <testkit/pages.h>
+#include <testkit/program.h>
 #include <testkit/program_folder.h>
 #include <testkit/wait.h>
 
@@ -69,16 +70,10 @@ int parentProcess(int pid) {
   return end == std::string::npos ? 0 : std::atoi(stat.c_str() + end + 4);
 }
 
-void endProgram(int pid) {
-  if (pid <= 0) return;
-  ::kill(pid, SIGTERM);
-  const std::string stat = "/proc/" + std::to_string(pid) + "/stat";
-  // Gone, or a zombie that its starter has still to reap.
-  EXPECT_TRUE(testkit::waitUntil([&] {
-    const std::string s = fileText(stat);
-    const size_t end = s.rfind(')');
-    return end == std::string::npos || s.compare(end + 2, 1, "Z") == 0;
-  }, 20s, 20ms)) << "process " << pid << " did not end";
+void endProgram(const plat::process::Process& program) {
+  if (!program.valid()) return;
+  testkit::signalProcess(program, SIGTERM);
+  EXPECT_TRUE(program.wait(20000).signalled()) << "process " << program.id() << " did not end";
 }
 
 bool Job::every(std::chrono::milliseconds pause) {
@@ -171,9 +166,9 @@ bool Suite::heldFaxFetched() {
     if (!testkit::waitUntil([&] { return processOfWindow("^Fax received$") == 0; }, 5s)) return false;
     heldFax_ = 2;
   }
-  const int journal = processOfWindow("Fax Journal");
-  if (journal == 0) return false;
-  if (journal != underTest) endProgram(journal);
+  const plat::process::Process journal = programOfWindow("Fax Journal");
+  if (!journal.valid()) return false;
+  if (static_cast<int>(journal.id()) != underTest) endProgram(journal);
   heldFax_ = 3;
   return true;
 }
@@ -282,6 +277,10 @@ int Suite::processOfWindow(const std::string& word) const {
   const std::string id = display_.xdotool({"search", "--onlyvisible", "--name", word}).out;
   if (id.empty()) return 0;
   return std::atoi(display_.xdotool({"getwindowpid", id.substr(0, id.find('\n'))}).out.c_str());
+}
+
+plat::process::Process Suite::programOfWindow(const std::string& word) const {
+  return testkit::openProcessOf([&] { return static_cast<uint32_t>(processOfWindow(word)); });
 }
 
 bool Suite::showsPage(const std::string& id) const {

@@ -3,6 +3,7 @@
 // simulated device, the device data service, a print server and a mail
 // server, and the display the programs show on; and the keyboard and the
 // pointer a person uses there.
+#include <plat/process.h>
 #include <testkit/cupsd.h>
 #include <testkit/fixture.h>
 #include <testkit/smtp_server.h>
@@ -29,8 +30,9 @@ size_t occurrences(const std::string& text, const std::string& part);
 int parentProcess(int pid);
 // Ends a program that another program started (SIGTERM, which closes it
 // as the user's close does) and waits until it has gone, so that the next
-// start of it is not handed to the one still closing.
-void endProgram(int pid);
+// start of it is not handed to the one still closing.  Nothing when the
+// handle is empty.
+void endProgram(const plat::process::Process& program);
 
 // What a first job has done so far; fresh for every test.
 struct Job {
@@ -144,6 +146,10 @@ class Suite {
   // The process of a visible window whose title matches `word` (a regular
   // expression); 0 when none.
   int processOfWindow(const std::string& word) const;
+  // A handle to that process, taken while the window still names it, so
+  // that a signal through it never meets a program given the id later;
+  // empty when there is no such window.
+  plat::process::Process programOfWindow(const std::string& word) const;
   // Whether window `id` shows a page: much white paper with black print on
   // it (the window's own frame and bars are mostly grey).
   bool showsPage(const std::string& id) const;

@@ -64,8 +64,15 @@ void checkHelp(Suite& suite, const Program& program, testkit::ToolProcess& p, co
       if (column(line, 0).find("Help") != std::string::npos) return line;
     return std::string();
   };
-  const std::string ids =
-      suite.display().xdotool({"search", "--onlyvisible", "--pid", std::to_string(p.pid()), "--name", program.title}).out;
+  // The main window, once the display shows it: the program's own window
+  // list can name it a moment before the window server has mapped it.
+  std::string ids;
+  testkit::waitUntil([&] {
+    ids = suite.display()
+              .xdotool({"search", "--onlyvisible", "--pid", std::to_string(p.pid()), "--name", program.title})
+              .out;
+    return !ids.empty();
+  }, 10s);
   ASSERT_FALSE(ids.empty()) << program.name;
   const std::string id = ids.substr(0, ids.find('\n'));
   suite.focusWindow(id, program.title);

@@ -36,12 +36,13 @@ bool launcherStartedSuite(Suite& suite, Job& job) {
     suite.click(window, 200, 235);
     ++job.step;
   }
-  const int documents = suite.processOfWindow("Digital Paperdesk");
-  if (job.step < 3 || documents <= 0 || documents == job.count) return false;
+  if (job.step < 3) return false;
+  const plat::process::Process documents = suite.programOfWindow("Digital Paperdesk");
+  const int id = static_cast<int>(documents.id());
+  if (!documents.valid() || id == job.count) return false;
   // Started by the launcher, from the program folder.
-  const bool started = parentProcess(documents) == job.count &&
-                       fileText("/proc/" + std::to_string(documents) + "/cmdline")
-                           .starts_with(suite.folder("Program/Paperdesk"));
+  const bool started = parentProcess(id) == job.count &&
+                       fileText("/proc/" + std::to_string(id) + "/cmdline").starts_with(suite.folder("Program/Paperdesk"));
   endProgram(documents);
   return started;
 }
