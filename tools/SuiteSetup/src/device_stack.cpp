@@ -22,6 +22,11 @@ constexpr uint32_t kReceivePollSeconds = 30;
 // device link reaches no program at all.
 constexpr uint32_t kReceiveNotice = 1;
 
+// The port driver libraries of the program folder: IEEE 1284 over the
+// system's parallel port devices and USB over libusb.
+constexpr const char* kParallelDriver = "PtlLpt.so";
+constexpr const char* kUsbDriver = "PtlUsb.so";
+
 constexpr const char* kProductKey = "SOFTWARE\\RQTN\\Norvalent-QLS";
 
 }  // namespace
@@ -30,6 +35,9 @@ bool installDeviceStack(const Options& options, Installation& out) {
   devsim::InstallOptions o;
   o.portName = options.portName;
   o.linkProgramFolder = false;
+  // The suite's own port drivers, for a device on a parallel or USB port.
+  o.lptDllName = kParallelDriver;
+  o.usbDllName = kUsbDriver;
   const devsim::Installed installed = devsim::installDeviceStack(o);
   if (!installed.ok) {
     out.error = installed.error;

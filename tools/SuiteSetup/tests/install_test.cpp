@@ -121,6 +121,12 @@ TEST_F(InstallTest, AFreshRootGetsWhatEveryProgramReadsAtStart) {
   EXPECT_EQ(plat::path::fromWindows(text("SOFTWARE\\RQTN\\Norvalent-QLS", "COMREDIRECTOR")), program());
   EXPECT_EQ(text("Software\\Telvora\\Telvora Gateway Manager\\2.00.000", "GateDeskInstallationPath"), program() + "/");
   EXPECT_EQ(plat::profile::getText("Registry Class", "ProductName", "", program("Pset.cfg")), "Protocol Control");
+  // A device on the parallel or USB port is reached through the port
+  // drivers of the program folder.
+  for (const char* driver : {"Lpt DLL Name", "USB DLL Name"}) {
+    const std::string name = text("SOFTWARE\\RQTN\\Norvalent-QLS\\Protocol Control", driver);
+    EXPECT_TRUE(!name.empty() && fs::exists(program(name))) << driver << " " << name;
+  }
 }
 
 TEST_F(InstallTest, ASecondRunChangesNothingAndARunOnAnOlderRootKeepsTheUsersData) {
