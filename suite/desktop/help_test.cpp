@@ -1,6 +1,7 @@
 // The windows of the programs that the installer's programs test does not
 // open, as a user meets them on a desktop: every button of their tool
 // bars and bars shows a picture, and F1 shows the program's help page.
+#include <testkit/program.h>
 #include <testkit/suite_root.h>
 #include <testkit/wait.h>
 
@@ -33,14 +34,7 @@ struct Shown {
 
 std::ostream& operator<<(std::ostream& out, const Shown& s) { return out << (s.label ? s.label : s.name); }
 
-// Column `n` of a line of a program's window list.
-std::string column(const std::string& line, int n) {
-  std::istringstream fields(line);
-  std::string field;
-  for (int i = 0; i <= n; ++i)
-    if (!std::getline(fields, field, '\t')) return "";
-  return field;
-}
+using testkit::windowListColumn;
 
 class ProgramWindowTest : public ::testing::TestWithParam<Shown> {};
 
@@ -81,7 +75,7 @@ TEST_P(ProgramWindowTest, ButtonsShowPicturesAndF1ShowsHelp) {
     ASSERT_TRUE(testkit::waitUntil([&] { return testkit::readFile(windows).find(s.title) != std::string::npos; }, 30s));
     std::istringstream lines(testkit::readFile(windows));
     for (std::string line; std::getline(lines, line);)
-      EXPECT_EQ(column(line, 2), "") << s.name << " has buttons without pictures: " << line;
+      EXPECT_EQ(windowListColumn(line, 2), "") << s.name << " has buttons without pictures: " << line;
   }
   // F1, the window active as a user's click makes it: the help window
   // titled with its page's title (a page not found leaves it "Help").

@@ -44,10 +44,7 @@ InstalledDesktop::InstalledDesktop() {
   }
   // The print server the installer makes the suite's printers on.
   const std::string bin = testkit::buildProgramFolder();
-  cupsd_ = std::make_unique<testkit::Cupsd>(
-      std::vector<std::pair<std::string, std::string>>{{"nvfax", plat::path::join(bin, "NvFaxBackend")},
-                                                       {"norvalent", plat::path::join(bin, "NvSpoolBackend")}},
-      root_.path());
+  cupsd_ = std::make_unique<testkit::Cupsd>(testkit::suiteBackends(), root_.path());
   if (!cupsd_->running()) {
     error_ = "cupsd: " + cupsd_->failure();
     return;

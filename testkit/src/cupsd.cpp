@@ -1,5 +1,6 @@
 #include <testkit/cupsd.h>
 #include <testkit/ports.h>
+#include <testkit/program_folder.h>
 #include <testkit/suite_root.h>
 #include <testkit/wait.h>
 
@@ -65,6 +66,11 @@ bool answers(int port) {
 std::string logTail(const std::string& text) { return text.size() > 4000 ? text.substr(text.size() - 4000) : text; }
 
 }  // namespace
+
+std::vector<std::pair<std::string, std::string>> suiteBackends() {
+  const std::string bin = buildProgramFolder();
+  return {{"nvfax", bin + "/NvFaxBackend"}, {"norvalent", bin + "/NvSpoolBackend"}};
+}
 
 Cupsd::Cupsd(std::vector<std::pair<std::string, std::string>> backends, std::string suiteRoot) {
   if (const char* prev = std::getenv("CUPS_SERVER")) {

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <sstream>
 
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -42,6 +43,14 @@ plat::message::HWND windowOf(const plat::process::Process& process) {
     if (pid == process.id()) return h;
   }
   return 0;
+}
+
+std::string windowListColumn(const std::string& line, int n) {
+  std::istringstream fields(line);
+  std::string field;
+  for (int i = 0; i <= n; ++i)
+    if (!std::getline(fields, field, '\t')) return "";
+  return field;
 }
 
 plat::process::Process openProcessOf(const std::function<uint32_t()>& currentId) {

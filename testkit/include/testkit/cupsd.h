@@ -12,6 +12,11 @@
 
 namespace testkit {
 
+// The backends of the suite's printers from the build's program folder: the
+// fax printer's "nvfax" (NvFaxBackend) and the device printer's
+// "norvalent" (NvSpoolBackend), as the installer makes their queues.
+std::vector<std::pair<std::string, std::string>> suiteBackends();
+
 class Cupsd {
  public:
   // `backends`: name and program of each extra backend.  `suiteRoot` is

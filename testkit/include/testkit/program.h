@@ -24,6 +24,11 @@ plat::process::StartOptions programStartOptions(const std::string& programFolder
 // A window of the process; 0 while it has none.
 plat::message::HWND windowOf(const plat::process::Process& process);
 
+// Field `n` (from 0) of a line of the window list a program keeps when
+// NORVALENT_UI_WINDOW_LOG names a file (tab-separated: the title, ...);
+// "" when the line has fewer.
+std::string windowListColumn(const std::string& line, int n);
+
 // A handle to the process whose id `currentId` gives (a window's owner, say),
 // taken while it still gives that id: waits and signals through the handle
 // never reach another program that is given the same id once the process

@@ -31,7 +31,7 @@ bool savedToFile(Suite& suite, Job& job, const std::string& title, const std::st
   }
   // Enter again while the dialog stays: the first may close its completion list.
   if (suite.processOfWindow("^" + dialog + "$") > 0 && job.every(1s)) suite.press({"Return"});
-  return fileText(file).find(deviceText) != std::string::npos;
+  return testkit::readFile(file).find(deviceText) != std::string::npos;
 }
 
 }  // namespace
@@ -57,9 +57,9 @@ bool statusAsked(Suite& suite, Job& job) {
   const std::string trace = plat::path::join(suite.folder("Program"), "MfpTrace.log");
   if (job.step == 0) {
     job.step = 1;
-    job.count = static_cast<int>(occurrences(fileText(trace), "@MFP INFO STATUS"));
+    job.count = static_cast<int>(occurrences(testkit::readFile(trace), "@MFP INFO STATUS"));
   }
-  return occurrences(fileText(trace), "@MFP INFO STATUS") != static_cast<size_t>(job.count);
+  return occurrences(testkit::readFile(trace), "@MFP INFO STATUS") != static_cast<size_t>(job.count);
 }
 
 // The scan panel's first job in the stand-alone scanner: Enter on the panel
@@ -81,7 +81,7 @@ bool panelScanSaved(Suite& suite, Job& job) {
     if (job.step == 2 && !save.empty() && job.every(1s)) suite.type(save, "", {"Return"});
   }
   // Done once the panel's progress window has gone.
-  const std::string bytes = fileText(file);
+  const std::string bytes = testkit::readFile(file);
   return (bytes.starts_with("II*") || bytes.starts_with("MM")) && suite.processOfWindow("^Scanning") == 0;
 }
 

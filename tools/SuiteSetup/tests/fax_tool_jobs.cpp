@@ -130,7 +130,7 @@ bool prefixSaved(Suite& suite, Job& job) {
     suite.type(panel, "", {"ctrl+a"});
     suite.type(panel, prefix, {"alt+a"});
   }
-  std::string ini = fileText(suite.at("c/WINDOWS/Handoff.ini"));
+  std::string ini = testkit::readFile(suite.at("c/WINDOWS/Handoff.ini"));
   std::erase(ini, '\r');
   return ini.find("\nlocalghassinno=" + prefix + "\n") != std::string::npos;
 }

@@ -144,7 +144,7 @@ bool faxMailed(Suite& suite, Job& job) {
   EXPECT_EQ(m.attachments.size(), 1u);
   if (!m.attachments.empty()) {
     EXPECT_EQ(m.attachments[0].fileName, "SampleFax.tif");
-    EXPECT_TRUE(m.attachments[0].data == fileText(suite.folder("Samples/SampleFax.tif"))) << "the attachment differs";
+    EXPECT_TRUE(m.attachments[0].data == testkit::readFile(suite.folder("Samples/SampleFax.tif"))) << "the attachment differs";
   }
   return true;
 }
@@ -198,7 +198,7 @@ bool gatewayDatabaseMade(Suite& suite, Job& job) {
     if (!suite.answerBox(job, opened)) return false;
   }
   // The header with one record, and the record as the manager wrote it.
-  const std::string bytes = fileText(database);
+  const std::string bytes = testkit::readFile(database);
   if (bytes.size() != 520 + 16108) return false;
   int32_t records = 0;
   std::memcpy(&records, bytes.data() + 8, 4);

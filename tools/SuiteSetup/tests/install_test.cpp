@@ -215,10 +215,7 @@ TEST_F(InstallTest, ThePrintersAreQueuesOfTheReachableCupsServerAndItsAbsenceIsS
   // The firmware wizard's settings name the device's printer either way.
   EXPECT_EQ(plat::profile::getText("Flasher", "PRNDriver Name", "", "Flasher.INI"), "Norvalent MFP");
 
-  const std::string bin = testkit::buildProgramFolder();
-  testkit::Cupsd cupsd({{plat::spool::kFaxBackendScheme, plat::path::join(bin, "NvFaxBackend")},
-                        {"norvalent", plat::path::join(bin, "NvSpoolBackend")}},
-                       root());
+  testkit::Cupsd cupsd(testkit::suiteBackends(), root());
   ASSERT_TRUE(cupsd.running()) << cupsd.failure();
   const testkit::ToolRun with = install();
   ASSERT_TRUE(with.ok()) << with.err;

@@ -43,21 +43,6 @@ std::pair<ino_t, int64_t> written(const std::string& path) {
 
 }  // namespace
 
-std::string fileText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-std::string column(const std::string& line, int n) {
-  std::istringstream fields(line);
-  std::string field;
-  for (int i = 0; i <= n; ++i)
-    if (!std::getline(fields, field, '\t')) return "";
-  return field;
-}
-
 size_t occurrences(const std::string& text, const std::string& part) {
   size_t n = 0;
   for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
@@ -65,7 +50,7 @@ size_t occurrences(const std::string& text, const std::string& part) {
 }
 
 int parentProcess(int pid) {
-  const std::string stat = fileText("/proc/" + std::to_string(pid) + "/stat");
+  const std::string stat = testkit::readFile("/proc/" + std::to_string(pid) + "/stat");
   const size_t end = stat.rfind(')');
   return end == std::string::npos ? 0 : std::atoi(stat.c_str() + end + 4);
 }
@@ -103,9 +88,9 @@ bool Suite::start(testkit::ToolProcess& p, const std::string& folder, const std:
 }
 
 std::string Suite::activeLine(const std::string& title) const {
-  std::istringstream lines(fileText(windowLog_));
+  std::istringstream lines(testkit::readFile(windowLog_));
   for (std::string line; std::getline(lines, line);)
-    if (column(line, 0).find(title) != std::string::npos && column(line, 3) == "active") return line;
+    if (windowListColumn(line, 0).find(title) != std::string::npos && windowListColumn(line, 3) == "active") return line;
   return "";
 }
 
@@ -147,7 +132,7 @@ bool Suite::heldFaxFetched() {
   if (heldFax_ == 0) {
     if (plat::message::findWindow("cPorter", nullptr) == 0 && !porter_.running())
       start(porter_, folder("Program"), "Porter", {"-n"});
-    if (fileText(plat::path::join(folder("Program"), "PtlLog.log")).find("Receive done") == std::string::npos)
+    if (testkit::readFile(plat::path::join(folder("Program"), "PtlLog.log")).find("Receive done") == std::string::npos)
       return false;
     heldFax_ = 1;
   }
@@ -158,7 +143,7 @@ bool Suite::heldFaxFetched() {
     std::string notice;
     for (std::string id; notice.empty() && std::getline(ids, id);) {
       const int pid = std::atoi(display_.xdotool({"getwindowpid", id}).out.c_str());
-      if (fileText("/proc/" + std::to_string(parentProcess(pid)) + "/comm") == "Porter\n") notice = id;
+      if (testkit::readFile("/proc/" + std::to_string(parentProcess(pid)) + "/comm") == "Porter\n") notice = id;
     }
     if (notice.empty()) return false;
     display_.xdotool({"windowfocus", "--sync", notice});
@@ -185,7 +170,7 @@ void Suite::quietDevice(bool dataService) {
 }
 
 std::string Suite::portControllerLog(size_t lines) const {
-  std::istringstream in(fileText(plat::path::join(folder("Program"), "PtlLog.log")));
+  std::istringstream in(testkit::readFile(plat::path::join(folder("Program"), "PtlLog.log")));
   std::vector<std::string> kept;
   for (std::string line; std::getline(in, line);) {
     line.erase(line.find_last_not_of(' ') + 1);
@@ -253,7 +238,7 @@ bool Suite::check(bool ok, const std::string& step) const {
   if (ok) return true;
   const std::string picture = "failed-" + std::to_string(turns_) + "-" + std::to_string(::getpid());
   keepPicture(picture);
-  ADD_FAILURE() << step << " failed (picture " << picture << ".png); the windows:\n" << fileText(windowLog_);
+  ADD_FAILURE() << step << " failed (picture " << picture << ".png); the windows:\n" << testkit::readFile(windowLog_);
   return false;
 }
 
@@ -326,10 +311,7 @@ Suite::Suite() {
   }
   // The print server the installer makes the suite's printers on.
   const std::string bin = testkit::buildProgramFolder();
-  cupsd_ = std::make_unique<testkit::Cupsd>(
-      std::vector<std::pair<std::string, std::string>>{{"nvfax", plat::path::join(bin, "NvFaxBackend")},
-                                                       {"norvalent", plat::path::join(bin, "NvSpoolBackend")}},
-      root());
+  cupsd_ = std::make_unique<testkit::Cupsd>(testkit::suiteBackends(), root());
   if (!cupsd_->running()) {
     error_ = "cupsd: " + cupsd_->failure();
     return;

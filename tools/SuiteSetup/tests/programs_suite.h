@@ -5,8 +5,10 @@
 // pointer a person uses there.
 #include <plat/process.h>
 #include <testkit/cupsd.h>
+#include <testkit/program.h>
 #include <testkit/fixture.h>
 #include <testkit/smtp_server.h>
+#include <testkit/suite_root.h>
 #include <testkit/tools.h>
 #include <testkit/virtual_display.h>
 
@@ -21,9 +23,8 @@ namespace programs {
 
 using namespace std::chrono_literals;
 
-std::string fileText(const std::string& path);
-// Column `n` of a line of a program's window list.
-std::string column(const std::string& line, int n);
+using testkit::windowListColumn;
+
 // How many times `part` stands in `text`.
 size_t occurrences(const std::string& text, const std::string& part);
 // The process that started process `pid` (0 when unknown).
@@ -72,7 +73,7 @@ class Suite {
              const std::vector<std::string>& args, const std::string& boxLog = "",
              const std::string& windowLog = "") const;
   // The box log of the program started last with one.
-  std::string boxes() const { return fileText(boxLog_); }
+  std::string boxes() const { return testkit::readFile(boxLog_); }
 
   // The line of the program's window list for its active window, when that
   // window's title holds `title`; "" otherwise.
@@ -80,7 +81,7 @@ class Suite {
   bool activeWindow(const std::string& title) const { return !activeLine(title).empty(); }
   // Its focused control, as the window list names it (a control's id, else
   // its class).
-  std::string focusedControl(const std::string& title) const { return column(activeLine(title), 4); }
+  std::string focusedControl(const std::string& title) const { return windowListColumn(activeLine(title), 4); }
   // Waits until that control has the focus, as a person looks before typing.
   bool waitForFocus(const std::string& title, const std::function<bool(const std::string&)>& control) const;
   bool waitForFocus(const std::string& title, const std::string& control) const {

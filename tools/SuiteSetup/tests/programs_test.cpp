@@ -59,9 +59,9 @@ std::ostream& operator<<(std::ostream& out, const Program& p) { return out << p.
 // closes it again.
 void checkHelp(Suite& suite, const Program& program, testkit::ToolProcess& p, const std::string& windows, bool close) {
   const auto helpLine = [&] {
-    std::istringstream lines(fileText(windows));
+    std::istringstream lines(testkit::readFile(windows));
     for (std::string line; std::getline(lines, line);)
-      if (column(line, 0).find("Help") != std::string::npos) return line;
+      if (windowListColumn(line, 0).find("Help") != std::string::npos) return line;
     return std::string();
   };
   // The main window, once the display shows it: the program's own window
@@ -101,11 +101,11 @@ void checkHelp(Suite& suite, const Program& program, testkit::ToolProcess& p, co
     std::istringstream ws(shownWindows());
     for (std::string w; std::getline(ws, w);) seen += " [" + suite.display().xdotool({"getwindowname", w}).out + "]";
   }
-  EXPECT_TRUE(helped) << program.name << " showed no help: " << fileText(windows) << " windows:" << seen
+  EXPECT_TRUE(helped) << program.name << " showed no help: " << testkit::readFile(windows) << " windows:" << seen
                       << " mouse: " << suite.display().xdotool({"getmouselocation"}).out;
   if (!helped || !close) return;
   // Escape closes the help window, once it holds the keyboard.
-  const std::string help = column(helpLine(), 0);
+  const std::string help = windowListColumn(helpLine(), 0);
   suite.focus(help);
   suite.press({"Escape"});
   EXPECT_TRUE(testkit::waitUntil([&] { return helpLine().empty(); }, 10s)) << program.name << ": help stayed open";
@@ -144,7 +144,7 @@ TEST_P(ProgramTest, StartsFromTheInstalledFolderShowsItsMainWindowAndDoesItsFirs
   ASSERT_TRUE(suite.start(p, suite.folder(program.folder), program.name, args, boxes, windows));
   suite.underTest = p.pid();
   // A box that the job did not bring up.
-  const auto unexpectedBox = [&] { return !job.expectedBoxes.starts_with(fileText(boxes)); };
+  const auto unexpectedBox = [&] { return !job.expectedBoxes.starts_with(testkit::readFile(boxes)); };
   std::vector<std::string> titles;
   const auto mainWindow = [&] {
     if (program.windowClass) return plat::message::findWindow(program.windowClass, nullptr) != 0;
@@ -165,7 +165,7 @@ TEST_P(ProgramTest, StartsFromTheInstalledFolderShowsItsMainWindowAndDoesItsFirs
   // A program that its job closes lists its windows, and shows its help,
   // before the job.
   if (program.closes) {
-    testkit::waitUntil([&] { return fileText(windows).find(program.title) != std::string::npos; }, 10s);
+    testkit::waitUntil([&] { return testkit::readFile(windows).find(program.title) != std::string::npos; }, 10s);
     if (program.helpKeys) checkHelp(suite, program, p, windows, true);
   }
   if (program.done) {
@@ -182,16 +182,16 @@ TEST_P(ProgramTest, StartsFromTheInstalledFolderShowsItsMainWindowAndDoesItsFirs
   // Every button of its windows' tool bars and bars shows a picture.
   if (*program.title) {
     std::string shown;
-    testkit::waitUntil([&] { return (shown = fileText(windows)).find(program.title) != std::string::npos; }, 10s);
+    testkit::waitUntil([&] { return (shown = testkit::readFile(windows)).find(program.title) != std::string::npos; }, 10s);
     EXPECT_NE(shown.find(program.title), std::string::npos) << program.name << ": " << shown;
     // Its picture, for people to look at.
     testkit::waitUntil([&] { return plat::path::exists(windows + ".0.png"); }, 5s);
     std::istringstream lines(shown);
     for (std::string line; std::getline(lines, line);)
-      EXPECT_EQ(column(line, 2), "") << program.name << " has buttons without pictures: " << line;
+      EXPECT_EQ(windowListColumn(line, 2), "") << program.name << " has buttons without pictures: " << line;
   }
   if (program.helpKeys && !program.closes) checkHelp(suite, program, p, windows, false);
-  EXPECT_EQ(fileText(boxes), job.expectedBoxes) << program.name << " showed a box";
+  EXPECT_EQ(testkit::readFile(boxes), job.expectedBoxes) << program.name << " showed a box";
   p.stop(10);
   suite.underTest = 0;
 }
@@ -270,14 +270,14 @@ TEST(ServiceRestartTest, TheDataServiceStartsAgainWhileTheSettingEditorsRun) {
   suite.stopDataKeeper();
   const std::string trace = plat::path::join(suite.folder("Program"), "MfpTrace.log");
   EXPECT_TRUE(suite.startDataKeeper()) << "the data service did not start again beside the editors:\n"
-                                       << fileText(trace).substr(fileText(trace).size() > 3000 ? fileText(trace).size() - 3000 : 0)
-                                       << fileText(plat::path::join(suite.folder("Program"), "SETNG_CM.LOG"))
-                                       << fileText(plat::path::join(suite.folder("Program"), "ADDRS_CM.LOG"));
+                                       << testkit::readFile(trace).substr(testkit::readFile(trace).size() > 3000 ? testkit::readFile(trace).size() - 3000 : 0)
+                                       << testkit::readFile(plat::path::join(suite.folder("Program"), "SETNG_CM.LOG"))
+                                       << testkit::readFile(plat::path::join(suite.folder("Program"), "ADDRS_CM.LOG"));
   for (Editor& e : editors) {
     EXPECT_TRUE(e.process.running()) << e.name << " ended";
     e.process.stop(10);
   }
-  EXPECT_EQ(fileText(boxes), "");
+  EXPECT_EQ(testkit::readFile(boxes), "");
 }
 
 }  // namespace

@@ -42,7 +42,7 @@ bool launcherStartedSuite(Suite& suite, Job& job) {
   if (!documents.valid() || id == job.count) return false;
   // Started by the launcher, from the program folder.
   const bool started = parentProcess(id) == job.count &&
-                       fileText("/proc/" + std::to_string(id) + "/cmdline").starts_with(suite.folder("Program/Paperdesk"));
+                       testkit::readFile("/proc/" + std::to_string(id) + "/cmdline").starts_with(suite.folder("Program/Paperdesk"));
   endProgram(documents);
   return started;
 }
@@ -55,7 +55,7 @@ bool firmwareSent(Suite& suite, Job& job) {
       "firmware seq=0 code=0 detail=40000 name=NVMF4000.BIN size=40000 destination=Device checksum=ok end=ok";
   if (job.step == 0) {
     job.step = 1;
-    job.count = static_cast<int>(occurrences(fileText(suite.at("DevSim.record")), kTaken));
+    job.count = static_cast<int>(occurrences(testkit::readFile(suite.at("DevSim.record")), kTaken));
     const std::string firmware = suite.at("NVMF4000.BIN");
     std::string bytes(40000, '\0');
     for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i % 251);
@@ -71,7 +71,7 @@ bool firmwareSent(Suite& suite, Job& job) {
     EXPECT_TRUE(suite.waitForFocus("Firmware", [&](const std::string& c) { return !c.empty() && c != pathField; }));
     suite.type(window, "", {"Return"});
   }
-  return occurrences(fileText(suite.at("DevSim.record")), kTaken) > static_cast<size_t>(job.count);
+  return occurrences(testkit::readFile(suite.at("DevSim.record")), kTaken) > static_cast<size_t>(job.count);
 }
 
 // The port set-up's first job: OK writes the line settings it shows into
