@@ -107,8 +107,10 @@ bool coverSheetEdited(Suite& suite, Job& job) {
   if (job.step == 0) {
     job.step = 1;
     const std::string editor = suite.focus("Cover Sheet Editor");
-    // The heading's frame spans the page's width below the rulers.
-    suite.click(editor, 300, 75);
+    // The heading's frame spans the page's width below the rulers, about
+    // 60 pixels high: clicked in its middle, so that rulers a few pixels
+    // thicker still leave the click inside it.
+    suite.click(editor, 300, 105);
     suite.type(editor, "", {"ctrl+End"});
     suite.type(editor, added);
     suite.type(editor, "", {"alt+f"});
