@@ -196,7 +196,10 @@ TEST_F(PumpTest, AWriteFailureStopsTransfersUntilThePortIsReopened) {
   ASSERT_NO_FATAL_FAILURE(start(d));
   ASSERT_TRUE(d.request(kCommandOpen));
   d.send("AT\r");
-  ASSERT_TRUE(testkit::waitUntil([&] { return redirector.block().get(kTxWaiting) == 0 && stream.written == "AT\r"; }));
+  ASSERT_TRUE(testkit::waitUntil([&] {
+    std::lock_guard<std::mutex> l(stream.m);
+    return redirector.block().get(kTxWaiting) == 0 && stream.written == "AT\r";
+  }));
   {
     std::lock_guard<std::mutex> l(stream.m);
     stream.failWrite = true;
@@ -221,13 +224,17 @@ TEST_F(PumpTest, AWriteFailureStopsTransfersUntilThePortIsReopened) {
   }
   EXPECT_EQ(d.take(), "");
   EXPECT_EQ(stream.written, "AT\r");
-  // Closed and opened again, the port works.
+  // Closed and opened again, the port works. The answer already waits in the
+  // stream, so it may be read before the new command is written: wait for both.
   ASSERT_TRUE(d.request(kCommandClose));
   ASSERT_TRUE(d.request(kCommandOpen));
   d.send("AT\r");
   std::string got;
   ASSERT_TRUE(testkit::waitUntil([&] { return (got += d.take()) == "\r\nOK\r\n"; }));
-  EXPECT_EQ(stream.written, "AT\rAT\r");
+  ASSERT_TRUE(testkit::waitUntil([&] {
+    std::lock_guard<std::mutex> l(stream.m);
+    return stream.written == "AT\rAT\r";
+  }));
   EXPECT_EQ(stream.opens, 2);
   EXPECT_EQ(stream.closes, 1);
 }
