@@ -5,6 +5,7 @@
 #include <plat/ui/script.h>
 #include <testkit/qt_app.h>
 #include <testkit/tools.h>
+#include <zelcmn/page_correction.h>
 
 #include "doc_test_support.h"
 #include "bridges/fleacs.h"
@@ -22,6 +23,39 @@ Image open(const std::string& path, int32_t* result = nullptr) {
   return Image(h);
 }
 
+// Page n's thumbnail as the viewer draws it: its header and its rows.
+std::vector<uint8_t> thumbOf(ZelImgHandle* image, int32_t n) {
+  BITMAPINFOHEADER* info = nullptr;
+  void* bits = nullptr;
+  if (ZelILGetThumbBitmapInfoFromImg(image, n, &info, &bits, nullptr) != 0 || !info) return {};
+  const auto* head = reinterpret_cast<const uint8_t*>(info);
+  const size_t rows = size_t((info->biWidth * info->biBitCount + 31) / 32 * 4) * size_t(std::abs(info->biHeight));
+  std::vector<uint8_t> out(head, head + sizeof *info);
+  out.insert(out.end(), static_cast<const uint8_t*>(bits), static_cast<const uint8_t*>(bits) + rows);
+  iiGlobalFree(info);
+  return out;
+}
+
+// A document opens with page 1 loaded and its thumbnail left to make: made
+// when first asked for, it is the one that reading page and thumbnail
+// together makes.
+void expectPageOnesThumbnailLikeOneReadWithIt(const std::string& path) {
+  Image img = open(path);
+  ASSERT_NE(img, nullptr);
+  EXPECT_EQ(ZelILIsPageImgLoaded(img.get(), 1), 1);
+  EXPECT_EQ(ZelILIsThumbImgLoaded(img.get(), 1), 0);
+  const std::vector<uint8_t> later = thumbOf(img.get(), 1);
+  EXPECT_EQ(ZelILIsThumbImgLoaded(img.get(), 1), 1);
+  ASSERT_FALSE(later.empty());
+  Image again = open(path);
+  ZelPageImg* first = nullptr;
+  ASSERT_EQ(zel::image::page(again.get(), 1, &first), 0);
+  ASSERT_EQ(ZelILClearPageImageTempFile(first), 0);
+  ASSERT_EQ(zel::page::load(first, 1, nullptr), 0);
+  EXPECT_EQ(ZelILIsThumbImgLoaded(again.get(), 1), 1);
+  EXPECT_EQ(thumbOf(again.get(), 1), later);
+}
+
 TEST_F(ZelDocument, TheSampleFaxOpensWithItsPagesLoadedOnlyWhenAsked) {
   const std::string fax = rootPath("SampleFax.tif");
   ASSERT_EQ(testkit::runTool({bin_ + "/SampleFax", fax}).exitCode, 0);
@@ -33,8 +67,10 @@ TEST_F(ZelDocument, TheSampleFaxOpensWithItsPagesLoadedOnlyWhenAsked) {
   EXPECT_EQ(pages, 3u);
   ZelILGetFileFormatType(img.get(), &format);
   EXPECT_TRUE(format == CFILEFRM_TIFFMLTPG || format == CFILEFRM_FxPagesMLTPG || format == CFILEFRM_TIFF) << format;
-  // Opening reads page 1 only: its page file and thumbnail, nothing else.
-  EXPECT_EQ(zeltest::ZelDocument::filesOf(img.get()), (std::vector<std::string>{"QM00000.prn", "QM00000.tmb"}));
+  // Opening reads page 1 only: its page file, nothing else; its thumbnail
+  // follows when first asked for.
+  EXPECT_EQ(zeltest::ZelDocument::filesOf(img.get()), (std::vector<std::string>{"QM00000.prn"}));
+  expectPageOnesThumbnailLikeOneReadWithIt(fax);
   EXPECT_EQ(ZelILIsPageImgLoaded(img.get(), 1), 1);
   EXPECT_EQ(ZelILIsPageImgLoaded(img.get(), 2), 0);
   EXPECT_EQ(ZelILIsPageImgLoaded(img.get(), 0), 0);
@@ -117,6 +153,7 @@ TEST_F(ZelDocument, OriginalAndSinglePageFormatsOpenAndGiveTheirPages) {
     }
     EXPECT_EQ(zel::page::loadThumb(last, nullptr), 0);
     EXPECT_NE(zel::pgmem::thumbHead(last->thumb), nullptr);
+    expectPageOnesThumbnailLikeOneReadWithIt(path);
   }
 }
 

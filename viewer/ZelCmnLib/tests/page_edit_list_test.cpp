@@ -75,11 +75,12 @@ TEST_F(PageEditList, EachEditIsUndoneToTheStateBeforeAndStandsWithoutAList) {
     Image img = openDocument();
     ASSERT_NE(img, nullptr);
     ASSERT_EQ(shape(img.get()), kTree);
-    // Every page loaded first, so that only what an edit makes shows.
+    // Every page loaded first with its thumbnail, so that only what an edit makes shows.
     for (int32_t n = 1; n <= 5; ++n) {
       ZelPageImg* p = nullptr;
       ASSERT_EQ(zel::image::page(img.get(), n, &p), 0);
       ASSERT_EQ(zel::page::load(p, 1, nullptr), 0);
+      ASSERT_EQ(zel::page::loadThumb(p, nullptr), 0);
     }
     if (row.trashFirst) {
       ASSERT_EQ(ZelILTrashPageImage(img.get(), 3, nullptr, nullptr), 0);

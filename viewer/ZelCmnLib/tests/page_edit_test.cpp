@@ -71,6 +71,7 @@ TEST_F(PageEdit, EachEditIsUndoneAndReleasedWithoutLeftovers) {
       ZelPageImg* p = nullptr;
       ASSERT_EQ(zel::image::page(img.get(), n, &p), 0);
       ASSERT_EQ(zel::page::load(p, 1, nullptr), 0);
+      ASSERT_EQ(zel::page::loadThumb(p, nullptr), 0);
     }
     const std::vector<std::string> before = filesOf(img.get());
     ZelUndoItem* undo = nullptr;

@@ -31,7 +31,8 @@ ThumbnailLibrary viewerThumbnails() {
                           ZelILGetDelPageCount,
                           ZelILGetAntInfo,
                           ZelILGetCmnAntInfo,
-                          ZelILDrawAnnotation};
+                          ZelILDrawAnnotation,
+                          ZelILIsThumbImgLoaded};
 }
 
 BookmarkLibrary viewerBookmarks() {

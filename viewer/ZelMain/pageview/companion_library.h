@@ -32,6 +32,8 @@ struct ThumbnailLibrary {
   int32_t (*drawAnnotation)(plat::gfx::DeviceContext*, ZelAntInfo*, const RECT* page, const RECT* surface, RECT* clip,
                             uint32_t xres, uint32_t yres, int32_t pageWidth, int32_t pageHeight, uint32_t zoom,
                             int32_t areaClip);
+  // Whether the page's thumbnail is made (null: whenever the page is loaded).
+  int32_t (*isThumbLoaded)(ZelImgHandle*, int32_t page);
 };
 
 struct BookmarkLibrary {

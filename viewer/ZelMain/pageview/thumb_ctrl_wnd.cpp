@@ -284,6 +284,11 @@ bool CZelThumbCtrl::PageLoaded(int32_t page) const {
   return t.isLoaded && t.isLoaded(image_, page) != 0;
 }
 
+bool CZelThumbCtrl::ThumbMade(int32_t page) const {
+  const ThumbnailLibrary& t = thumbnailLibrary();
+  return t.isThumbLoaded ? t.isThumbLoaded(image_, page) != 0 : PageLoaded(page);
+}
+
 void CZelThumbCtrl::resizeEvent(QResizeEvent*) {
   layoutDirty_ = true;
   PlaceBar();
@@ -353,7 +358,8 @@ bool CZelThumbCtrl::DrawCell(gfx::DeviceContext& dc, int32_t p, const RECT& r, b
   const bool loaded = PageLoaded(p);
   BITMAPINFOHEADER* info = nullptr;
   void* bits = nullptr;
-  if (t.thumb && (loaded || (showImages_ && mayLoad))) {
+  // A pass that may not load shows only the thumbnails already made.
+  if (t.thumb && (mayLoad ? loaded || showImages_ : ThumbMade(p))) {
     if (t.thumb(image_, p, &info, &bits, nullptr) != 0 || !info) {
       if (info) iiGlobalFree(info);
       info = nullptr;
@@ -481,7 +487,7 @@ RECT CZelThumbCtrl::ImageRectOf(int32_t page, const RECT& cell) const {
 }
 
 RECT CZelThumbCtrl::CurrentImageRect() const {
-  if (!image_ || !currentPage_ || !PageLoaded(currentPage_)) return RECT{};
+  if (!image_ || !currentPage_ || !ThumbMade(currentPage_)) return RECT{};
   const RECT cell = CellOfPage(currentPage_);
   return emptyRect(cell) ? RECT{} : ImageRectOf(currentPage_, cell);
 }

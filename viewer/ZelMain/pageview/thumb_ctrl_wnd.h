@@ -105,6 +105,8 @@ class CZelThumbCtrl : public QWidget {
   bool Factors(const RECT& image, int32_t& fx, int32_t& fy) const;
   RECT ImageRectOf(int32_t page, const RECT& cell) const;
   bool PageLoaded(int32_t page) const;
+  // Whether the page's thumbnail is made (a loaded page may be without it).
+  bool ThumbMade(int32_t page) const;
 
   // Input.
   int32_t PageAt(QPoint p) const;

@@ -306,7 +306,7 @@ FakeLibrary::FakeLibrary() {
       fakeBw, fakeTn, fakeGamma, fakeColour, fakeMtf, fakeMedian, fakeBwPreview, fakeRotation, fakeTransfer});
   savedThumbs_ = zelmain::exchangeThumbnailLibrary(zelmain::ThumbnailLibrary{
       fakeThumb, fakeTrashThumb, fakeIsLoaded, fakeIsLoadedInTrash, fakeUnmap, fakeUnmapInTrash, fakeTrashCount,
-      nullptr, nullptr, nullptr});
+      nullptr, nullptr, nullptr, nullptr});
 }
 
 FakeLibrary::~FakeLibrary() {

@@ -201,5 +201,8 @@ NV_ENTRY int32_t ZelILClearPageImageTempFile(ZelPageImg* page);
 NV_ENTRY int32_t ZelILClearAllPageImageTempFile(ZelImgHandle* image, int32_t keepPageNo);
 NV_ENTRY int32_t ZelILIsPageImgLoaded(ZelImgHandle* image, int32_t pageNo);
 NV_ENTRY int32_t ZelILIsPageImgLoadedInTrashBox(ZelImgHandle* image, int32_t pageNo);
+// 1 when page n's thumbnail is made: a document's first page is loaded
+// without it, which is made when first asked for.
+NV_ENTRY int32_t ZelILIsThumbImgLoaded(ZelImgHandle* image, int32_t pageNo);
 // The number of trash-box pages walked.
 NV_ENTRY int32_t ZelILResetThumbLoadStat(ZelImgHandle* image);

@@ -109,11 +109,12 @@ int32_t openDoc(ZelImgHandle** out, const Opened& o, void* vpfDocument) {
   return 0;
 }
 
-// Page 1's image information, which builds its page files.
+// Page 1's image information, which builds its page files; its thumbnail
+// is made when first asked for, so that a viewer shows the page first.
 int32_t readFirstPage(ZelImgHandle* image, II_PGIMGINFO& info) {
   ZelPageImg* first = nullptr;
   if (int32_t r = page(image, 1, &first)) return r;
-  return page::pageInfo(first, 1, info, nullptr);
+  return page::pageInfo(first, 1, info, nullptr, false);
 }
 
 // The common records stored with page 0; a failed read leaves the image

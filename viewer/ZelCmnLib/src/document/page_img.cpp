@@ -164,7 +164,7 @@ void setChanged(ZelPageImg* page, bool on) {
   if (image && image->formatType == image::kVpfFormat) setText(page->sourceReference, "L," + fileName(page, 0x11));
 }
 
-int32_t load(ZelPageImg* page, int32_t which, ZelProgressProc progress) {
+int32_t load(ZelPageImg* page, int32_t which, ZelProgressProc progress, bool withThumb) {
   ZelImgHandle* image = imageOf(page);
   const uint32_t type = image ? image->formatType : uint32_t(CFILEFRM_BMP);
   const uint8_t compression = uint8_t(image ? image->compression : 0);
@@ -209,7 +209,8 @@ int32_t load(ZelPageImg* page, int32_t which, ZelProgressProc progress) {
     format = CFILEFRM_TIFF;
     sourcePage = 1;
   }
-  const bool wantThumb = !(page->flags & kThumbLoaded);
+  // A .vpf page's thumbnail comes from the file just fetched, so it comes with it.
+  const bool wantThumb = (withThumb || vpf) && !(page->flags & kThumbLoaded);
   II_MEMBLK made, thumb;
   std::string title;
   int32_t r = pgmem::loadPage(made, wantThumb ? &thumb : nullptr, source, format, compression, sourcePage, true,
@@ -228,9 +229,14 @@ int32_t load(ZelPageImg* page, int32_t which, ZelProgressProc progress) {
 int32_t loadThumb(ZelPageImg* page, ZelProgressProc progress) {
   if (page->flags & kThumbLoaded) return mapIfLoaded(page, page->thumb, kThumbLoaded) ? ZEL_PAGE_FILE_OPEN : 0;
   ZelImgHandle* image = imageOf(page);
-  if (image && image->formatType == CFILEFRM_RQTN && !(page->flags & kChanged)) {
+  // The thumbnail alone: stored in the maker's own documents, and for a
+  // page loaded without it the one its load would have brought, from the
+  // source's page.
+  const bool loaded = page->flags & (kFullLoaded | kDisplayLoaded);
+  if (image && image->formatType != image::kVpfFormat &&
+      (loaded || (image->formatType == CFILEFRM_RQTN && !(page->flags & kChanged)))) {
     II_MEMBLK thumb;
-    if (pgmem::loadThumb(thumb, text(page->sourcePath), CFILEFRM_RQTN, uint8_t(image->compression),
+    if (pgmem::loadThumb(thumb, text(page->sourcePath), uint8_t(image->formatType), uint8_t(image->compression),
                          page->sourcePageNo, true, fileName(page, 0x04), progress) == 0) {
       page->thumb = thumb;
       page->flags |= kThumbLoaded;
@@ -244,9 +250,9 @@ int32_t loadThumb(ZelPageImg* page, ZelProgressProc progress) {
   return page->flags & kThumbLoaded ? 0 : ZEL_FLIB_NO_THUMB;
 }
 
-int32_t pageInfo(ZelPageImg* page, int32_t which, II_PGIMGINFO& out, ZelProgressProc progress) {
+int32_t pageInfo(ZelPageImg* page, int32_t which, II_PGIMGINFO& out, ZelProgressProc progress, bool withThumb) {
   std::memset(&out, 0, sizeof out);
-  if (int32_t r = load(page, which, progress)) return r;
+  if (int32_t r = load(page, which, progress, withThumb)) return r;
   II_MEMBLK& block = isHighRes(page) && which == 2 && (page->flags & kDisplayLoaded) ? page->display : page->full;
   const II_PGIMGINFO* head = pgmem::pageHead(block);
   if (!head) return ZEL_FLIB_NO_DATA;
@@ -346,8 +352,14 @@ int32_t bkInfo(ZelPageImg* page, ZelPageBkInfo** out) {
   return 0;
 }
 
+// A copy of a page's files carries its thumbnail: one left to make is made first.
+void makeLeftThumb(ZelPageImg* page) {
+  if ((page->flags & (kFullLoaded | kDisplayLoaded)) && !(page->flags & kThumbLoaded)) loadThumb(page, nullptr);
+}
+
 int32_t snapshot(ZelPageImg* page, ZelPageImg** out) {
   *out = nullptr;
+  makeLeftThumb(page);
   std::string base;
   if (int32_t r = uniqueBaseName(page, base)) return r;
   ZelPageImg* snap;
@@ -390,6 +402,7 @@ int32_t snapshot(ZelPageImg* page, ZelPageImg** out) {
 
 int32_t duplicate(ZelPageImg* page, ZelImgHandle* target, ZelPageImg** out) {
   *out = nullptr;
+  makeLeftThumb(page);
   ZelPageImg* copy;
   if (int32_t r = create(&copy)) return r;
   copy->mode = page->mode;
@@ -553,12 +566,16 @@ NV_ENTRY int32_t ZelILClearAllPageImageTempFile(ZelImgHandle* image, int32_t kee
 }
 
 namespace {
-int32_t loadedIn(ZelPageList* list, int32_t pageNo) {
+int32_t loadedIn(ZelPageList* list, int32_t pageNo, uint32_t bits = page::kFullLoaded | page::kDisplayLoaded | page::kThumbLoaded) {
   ZelPageImg* p = nullptr;
   if (pageNo < 1 || zel::pagelist::get(list, pageNo, &p) != 0) return 0;
-  return p->flags & (page::kFullLoaded | page::kDisplayLoaded | page::kThumbLoaded) ? 1 : 0;
+  return p->flags & bits ? 1 : 0;
 }
 }  // namespace
+
+NV_ENTRY int32_t ZelILIsThumbImgLoaded(ZelImgHandle* image, int32_t pageNo) {
+  return plat::guardedEntry(0, [&] { return image ? loadedIn(image->pages, pageNo, page::kThumbLoaded) : 0; });
+}
 
 NV_ENTRY int32_t ZelILIsPageImgLoaded(ZelImgHandle* image, int32_t pageNo) {
   return plat::guardedEntry(0, [&] { return image ? loadedIn(image->pages, pageNo) : 0; });

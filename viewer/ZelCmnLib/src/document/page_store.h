@@ -70,9 +70,12 @@ void setText(char (&field)[ZEL_TEXT_SIZE], const std::string& value);
 
 bool isHighRes(const ZelPageImg* page);
 void setChanged(ZelPageImg* page, bool on);
-int32_t load(ZelPageImg* page, int32_t which, ZelProgressProc progress);
+// Loads the page's image (which: 1 full, 2 display) with its thumbnail;
+// without `withThumb` the thumbnail is left for loadThumb to make.
+int32_t load(ZelPageImg* page, int32_t which, ZelProgressProc progress, bool withThumb = true);
+// The thumbnail: kept, read from the source alone, or loaded with the page.
 int32_t loadThumb(ZelPageImg* page, ZelProgressProc progress);
-int32_t pageInfo(ZelPageImg* page, int32_t which, II_PGIMGINFO& out, ZelProgressProc progress);
+int32_t pageInfo(ZelPageImg* page, int32_t which, II_PGIMGINFO& out, ZelProgressProc progress, bool withThumb = true);
 void unmap(ZelPageImg* page, bool close);
 int32_t clearTempFiles(ZelPageImg* page);
 int32_t fetchOrgFiles(ZelPageImg* page);
