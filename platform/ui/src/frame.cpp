@@ -18,6 +18,8 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <unordered_map>
+
 namespace plat::ui {
 
 QRect fitOnScreens(const QRect& window, const std::vector<QRect>& screens, int minimumWidth) {
@@ -150,7 +152,7 @@ void Frame::scheduleIdle() { filter_->schedule(); }
 
 void Frame::setMenu(const std::vector<MenuItem>& menus) {
   fillMenuBar(menuBar(), menus);
-  refreshTips();
+  refreshTips(commandBars());
   scheduleIdle();
 }
 
@@ -161,7 +163,7 @@ void Frame::installMenu(QMenu* bar) {
   if (bar) {
     for (QAction* a : bar->actions()) menuBar()->addAction(a);
   }
-  refreshTips();
+  refreshTips(commandBars());
   scheduleIdle();
 }
 
@@ -234,7 +236,7 @@ ToolBar* Frame::addCommandBar(const std::vector<ToolButton>& buttons, const QIma
     // Fly-by help: the button's prompt while the pointer rests on it.
     connect(a, &QAction::hovered, this, [this, a] { menuSelect(commandOf(a)); });
   }
-  refreshTips();
+  refreshTips({bar});
   scheduleIdle();
   return bar;
 }
@@ -247,15 +249,32 @@ std::vector<ToolBar*> Frame::commandBars() const {
   return out;
 }
 
-void Frame::refreshTips() {
-  for (ToolBar* bar : commandBars()) {
+namespace {
+
+// Each command's first item, in the order a search of the menus meets them:
+// a menu's own items before those of its sub-menus.
+void firstItems(const QMenu* menu, std::unordered_map<int, QAction*>& out, int depth) {
+  if (!menu || depth > 16) return;
+  const QList<QAction*> actions = menu->actions();
+  for (QAction* a : actions) {
+    if (!a->menu() && !a->isSeparator()) out.try_emplace(commandOf(a), a);
+  }
+  for (QAction* a : actions) {
+    if (a->menu()) firstItems(a->menu(), out, depth + 1);
+  }
+}
+
+}  // namespace
+
+void Frame::refreshTips(const std::vector<ToolBar*>& bars) {
+  std::unordered_map<int, QAction*> items;
+  for (int i = 0; i < menuBarCount(menuBar()); ++i) firstItems(menu(i), items, 0);
+  for (ToolBar* bar : bars) {
     for (QAction* a : bar->actions()) {
       if (a->isSeparator() || bar->hasOwnTip(commandOf(a))) continue;
-      QAction* item = nullptr;
-      for (int i = 0; i < menuBarCount(menuBar()) && !item; ++i) {
-        item = findMenuItem(menu(i), commandOf(a), By::Command);
-      }
-      const QString tip = item ? QString::fromStdString(plainItemText(item->text().toStdString())) : QString();
+      const auto item = items.find(commandOf(a));
+      const QString tip =
+          item != items.end() ? QString::fromStdString(plainItemText(item->second->text().toStdString())) : QString();
       a->setText(tip);
       a->setToolTip(tip);
     }

@@ -166,9 +166,16 @@ TEST_F(FrameTest, ToolTipsComeFromTheMenuUnlessTheButtonHasItsOwn) {
   EXPECT_EQ(frame_->tools()->buttonTip(SampleFrame::New), "New");
   EXPECT_EQ(frame_->tools()->buttonTip(SampleFrame::Open), "Open...");
   EXPECT_EQ(frame_->tools()->buttonTip(SampleFrame::Undo), "Undo the last change");
-  // A new menu bar gives its texts.
-  frame_->setMenu({{.text = "&File", .items = {{SampleFrame::Open, "&Open File..."}}}});
+  // A new menu bar gives its texts: of the command's first item, a menu's
+  // own items before its sub-menus', the first menu's before the next.
+  frame_->setMenu({{.text = "&File",
+                    .items = {{.text = "&Recent", .items = {{SampleFrame::Open, "Open &Recent"}}},
+                              {SampleFrame::Open, "&Open File..."}}},
+                   {.text = "&Edit", .items = {{SampleFrame::Open, "Open &Again"}}}});
   EXPECT_EQ(frame_->tools()->buttonTip(SampleFrame::Open), "Open File...");
+  frame_->setMenu({{.text = "&File", .items = {{.text = "&Recent", .items = {{SampleFrame::Open, "Open &Recent"}}}}},
+                   {.text = "&Edit", .items = {{SampleFrame::Open, "Open &Again"}}}});
+  EXPECT_EQ(frame_->tools()->buttonTip(SampleFrame::Open), "Open Recent");
 }
 
 // Bars dock on every side and float as tool windows, keeping whether they

@@ -148,7 +148,8 @@ class PLAT_EXPORT Frame : public QMainWindow {
   void menuOpening(QMenu* menu);
   void menuSelect(int id);
   bool ownsMenu(const QMenu* menu) const;
-  void refreshTips();
+  // The bars' buttons without tips of their own take their commands' item texts.
+  void refreshTips(const std::vector<ToolBar*>& bars);
 
   CommandMap commands_;
   AcceleratorTable accelerators_;
