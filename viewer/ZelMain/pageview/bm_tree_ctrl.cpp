@@ -462,9 +462,21 @@ QFont CZelBookmarkTreeCtrl::FontOf(const plat::gfx::fonts::LogFontA& font) {
 
 bool CZelBookmarkTreeCtrl::SetLogFont(const plat::gfx::fonts::LogFontA& font) {
   if (font.lfFaceName[0] == '\0' && font.lfHeight == 0) return false;
-  setFont(FontOf(font));
-  hasFont_ = true;
+  if (isVisible()) {
+    pendingFont_.reset();
+    setFont(FontOf(font));
+  } else {
+    pendingFont_ = FontOf(font);
+  }
   return true;
+}
+
+void CZelBookmarkTreeCtrl::showEvent(QShowEvent* e) {
+  if (pendingFont_) {
+    setFont(*pendingFont_);
+    pendingFont_.reset();
+  }
+  QTreeWidget::showEvent(e);
 }
 
 void CZelBookmarkTreeCtrl::mousePressEvent(QMouseEvent* e) {

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <utility>
 
 struct ZelBkInfo;
@@ -31,6 +32,8 @@ class CZelBookmarkTreeCtrl : public QTreeWidget {
   int64_t SelectItem(ZelBkItem* item);
   // The selected node's item (null when none is selected); false when the tree has no nodes.
   bool CurrentItem(ZelBkItem*& item) const;
+  // A hidden tree takes the font when it is next shown (a font's first
+  // measure is a good part of a millisecond, and the tree starts hidden).
   bool SetLogFont(const plat::gfx::fonts::LogFontA& font);
   // The tree's font of a LOGFONT (its face, pixel height, bold and italic).
   static QFont FontOf(const plat::gfx::fonts::LogFontA& font);
@@ -46,6 +49,7 @@ class CZelBookmarkTreeCtrl : public QTreeWidget {
 
  protected:
   void mousePressEvent(QMouseEvent* e) override;
+  void showEvent(QShowEvent* e) override;
 
  private:
   QTreeWidgetItem* InsertNode(QTreeWidgetItem* parent, QTreeWidgetItem* after, ZelBkItem* item);
@@ -73,7 +77,7 @@ class CZelBookmarkTreeCtrl : public QTreeWidget {
   bool rebuilding_ = false;
   // Only while a rebuild runs: the expansion states of the nodes by item.
   std::map<ZelBkItem*, std::pair<bool, bool>>* states_ = nullptr;
-  bool hasFont_ = false;
+  std::optional<QFont> pendingFont_;
 };
 
 class CZelBookmarkTree : public QWidget {

@@ -342,6 +342,14 @@ TEST_F(BmTree, EmptyImagesAndNullTrees) {
   EXPECT_EQ(ZelBmTreeSetFont(made, &f), 1);
   ZelBmTreeWndShow(made, 0);
   EXPECT_EQ(ZelBmTreeIsVisible(made), 0);
+  // A hidden tree shows in the font it was given, a shown one takes it at once.
+  f.lfHeight = -17;
+  EXPECT_EQ(ZelBmTreeSetFont(made, &f), 1);
+  ZelBmTreeWndShow(made, 1);
+  EXPECT_EQ(tree->font(), CZelBookmarkTreeCtrl::FontOf(f));
+  f.lfHeight = -19;
+  EXPECT_EQ(ZelBmTreeSetFont(made, &f), 1);
+  EXPECT_EQ(tree->font(), CZelBookmarkTreeCtrl::FontOf(f));
 }
 
 }  // namespace bm_tree_test
