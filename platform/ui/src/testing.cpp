@@ -1,4 +1,5 @@
 #include <plat/ui/testing.h>
+#include <plat/ui/tool_bar.h>
 
 #include <QAction>
 #include <QLayout>
@@ -24,6 +25,8 @@ std::vector<std::string> barButtonsWithoutPictures(QWidget& window) {
     return (text.isEmpty() ? QStringLiteral("(a button without text)") : text).toStdString();
   };
   for (QToolBar* bar : window.findChildren<QToolBar*>()) {
+    // A bar not yet measured or shown takes its pictures when it is.
+    if (auto* own = dynamic_cast<ToolBar*>(bar)) own->takePictures();
     for (QAction* a : bar->actions()) {
       if (a->isSeparator() || !a->isVisible() || bar->widgetForAction(a) == nullptr) continue;
       if (!qobject_cast<QToolButton*>(bar->widgetForAction(a))) continue;  // a box or field in the bar

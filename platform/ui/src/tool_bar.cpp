@@ -3,6 +3,7 @@
 #include <plat/ui/tool_bar.h>
 
 #include <QAction>
+#include <QEvent>
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
@@ -35,15 +36,44 @@ ToolBar::ToolBar(const std::vector<ToolButton>& buttons, const QImage& strip, QS
     }
     QAction* a = addAction(QString::fromStdString(b.tip));
     a->setData(b.command);
-    if (QIcon themed = b.icon ? themeIcon(b.icon) : QIcon(); !themed.isNull()) {
-      a->setIcon(themed);
-    } else if (b.image >= 0 && b.image < static_cast<int>(pictures.size())) {
-      a->setIcon(QIcon(QPixmap::fromImage(pictures[b.image])));
+    const QImage fromStrip = b.image >= 0 && b.image < static_cast<int>(pictures.size()) ? pictures[b.image] : QImage();
+    if (b.icon) {
+      pictures_.push_back({a, b.icon, fromStrip});
+    } else if (!fromStrip.isNull()) {
+      a->setIcon(QIcon(QPixmap::fromImage(fromStrip)));
     }
     a->setCheckable(b.check);
     a->setToolTip(QString::fromStdString(b.tip));
     a->setProperty(kOwnTip, !b.tip.empty());
   }
+}
+
+void ToolBar::takePictures() const {
+  std::vector<Picture> waiting;
+  waiting.swap(pictures_);
+  for (const Picture& p : waiting) {
+    if (!p.action) continue;
+    if (QIcon themed = themeIcon(p.icon); !themed.isNull()) {
+      p.action->setIcon(themed);
+    } else if (!p.strip.isNull()) {
+      p.action->setIcon(QIcon(QPixmap::fromImage(p.strip)));
+    }
+  }
+}
+
+QSize ToolBar::sizeHint() const {
+  takePictures();
+  return QToolBar::sizeHint();
+}
+
+QSize ToolBar::minimumSizeHint() const {
+  takePictures();
+  return QToolBar::minimumSizeHint();
+}
+
+bool ToolBar::event(QEvent* e) {
+  if (e->type() == QEvent::Show) takePictures();
+  return QToolBar::event(e);
 }
 
 int ToolBar::buttonCount() const { return static_cast<int>(actions().size()); }

@@ -8,6 +8,7 @@
 #include <plat/ui/testing.h>
 #include <plat/ui/texts.h>
 #include <plat/ui/timers.h>
+#include <plat/ui/tool_bar.h>
 #include <plat/ui/tray.h>
 #include <plat/ui/window_handle.h>
 #include <testkit/suite_root.h>
@@ -222,6 +223,26 @@ TEST(WindowHandles, AWidgetIsFoundByItsHandleAndTheHandleEndsWithIt) {
   EXPECT_FALSE(plat::message::isWindow(early));
   EXPECT_EQ(handleOf(&plain), 0u);
   detachWindowHandle(&plain);
+}
+
+// A bar's pictures are looked up when it is first shown or measured; a bar
+// that starts hidden shows every picture once it is shown.
+TEST(Icons, ABarShownLaterHasItsPictures) {
+  testkit::qtApp();
+  QImage strip(32, 16, QImage::Format_ARGB32);
+  strip.fill(Qt::blue);
+  QWidget host;
+  ToolBar bar({{.command = 1, .image = 0, .icon = "no-such-theme-icon"},
+               {.command = 2, .image = 1, .icon = "document-open"},
+               {.command = 3, .image = 1}},
+              strip, QSize(16, 16), &host);
+  bar.hide();
+  host.show();
+  bar.show();
+  for (const int command : {1, 2, 3}) EXPECT_FALSE(bar.buttonAction(command)->icon().isNull()) << command;
+  ToolBar measured({{.command = 1, .image = 0, .icon = "no-such-theme-icon"}}, strip, QSize(16, 16));
+  (void)measured.sizeHint();
+  EXPECT_FALSE(measured.buttonAction(1)->icon().isNull());
 }
 
 TEST(Icons, ProgramsGiveTheIconOfTheirDesktopEntry) {

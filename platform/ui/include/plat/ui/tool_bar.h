@@ -5,15 +5,17 @@
 // buttons, tool tips (the button's own text, else the frame gives the
 // command's menu text).  A click sends the command to the frame
 // (<plat/ui/frame.h>), whose update handlers set the buttons' states.
+// The themes are searched for the pictures when the bar is first measured
+// or shown, so a bar that stays hidden costs no search.
 #include <plat/export.h>
 
+#include <QImage>
+#include <QPointer>
 #include <QSize>
 #include <QToolBar>
 
 #include <string>
 #include <vector>
-
-class QImage;
 
 namespace plat::ui {
 
@@ -47,6 +49,22 @@ class PLAT_EXPORT ToolBar : public QToolBar {
   void setButtonTip(int command, const std::string& tip);
   // Whether the tip was given by the table or set, rather than taken from the menu.
   bool hasOwnTip(int command) const;
+  // Gives the buttons their pictures now, when the bar has not been measured or shown yet.
+  void takePictures() const;
+
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
+ protected:
+  bool event(QEvent* e) override;
+
+ private:
+  struct Picture {
+    QPointer<QAction> action;
+    const char* icon;
+    QImage strip;  // the picture where no theme has the icon
+  };
+  mutable std::vector<Picture> pictures_;
 };
 
 // The strip cut into pictures of `button` size, left to right.
