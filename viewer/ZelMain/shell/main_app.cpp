@@ -208,6 +208,10 @@ void ProgressCallback(int32_t done, int32_t total) {
 NV_ENTRY int ZelMainProgramMain(int argc, char** argv) {
   return plat::guardedEntry(1, [&] {
     plat::ui::ProgramInfo program{.name = "ZelMain", .helpFile = "Viewer.hlp"};
+    // The environment is settled before the font readers start: the
+    // application names a runtime folder in it, and a setenv beside their
+    // getenv can free the very list they read.
+    plat::path::provideRuntimeFolder();
     // The fonts are read meanwhile: the machine's set-up, and the text
     // machinery with the dialog font, which the thumbnails' numbers use.
     namespace gf = plat::gfx::fonts;

@@ -25,7 +25,8 @@ PLAT_EXPORT void useSystemFonts();
 // Reads the machine's font set-up on a thread of its own, and fontconfig's
 // default set-up (the window toolkit's) on another, so that a program's
 // start goes on meanwhile; the first text drawn or measured waits for them.
-// Does nothing once the set-up is read.
+// Does nothing once the set-up is read.  fontconfig reads the environment
+// on these threads: change it (setenv, path::provideRuntimeFolder) before.
 PLAT_EXPORT void prepareInBackground();
 // Returns once the default set-up that prepareInBackground reads is read
 // (at once when it is not being read): what else reads fontconfig's
