@@ -33,12 +33,15 @@ constexpr const char* kPython = "/usr/bin/python3";
 // after N seconds) or "silent" (a new connection gets no greeting, nor
 // anything else).
 constexpr const char* kServerScript = R"PY(
-import asyncio, os, signal, ssl, sys, threading
+import asyncio, os, signal, socket, ssl, sys, threading
 from aiosmtpd.controller import Controller
 from aiosmtpd.handlers import Mailbox
 from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword
 
-port, maildir, user, password, cert, key, refuse = sys.argv[1:8]
+port, maildir, user, password, cert, key, refuse, ready = sys.argv[1:9]
+# The listening socket comes from the test (descriptor 3), bound before this
+# started: no other test's server can take its port meanwhile.
+listener = socket.socket(fileno=3)
 
 rawdir = os.path.join(os.path.dirname(maildir), 'raw')
 os.makedirs(rawdir, exist_ok=True)
@@ -100,8 +103,12 @@ class Server(Controller):
     def factory(self):
         return Session(self.handler, **self.SMTP_kwargs)
 
+    def _create_server(self):
+        return self.loop.create_server(self._factory_invoker, sock=listener, ssl=self.ssl_context)
+
 controller = Server(Box(maildir), hostname='127.0.0.1', port=int(port), ready_timeout=20, **params)
 controller.start()
+open(ready, 'w').close()
 done = threading.Event()
 signal.signal(signal.SIGTERM, lambda *a: done.set())
 while not done.wait(0.2):
@@ -172,13 +179,14 @@ SmtpServer::~SmtpServer() {
   if (!folder_.empty()) removeTree(folder_);
 }
 
-bool SmtpServer::launch(const std::vector<std::string>& argv) {
+bool SmtpServer::launch(int listener, const std::vector<std::string>& argv) {
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
   const std::string logPath = folder_ + "/server.log";
   const pid_t pid = ::fork();
   if (pid < 0) {
+    ::close(listener);
     failure_ = "fork failed";
     return false;
   }
@@ -193,18 +201,23 @@ bool SmtpServer::launch(const std::vector<std::string>& argv) {
     // The server's own log stays out of the test's output.
     const int log = ::open(logPath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
     if (log >= 0) ::dup2(log, 2);
+    ::dup2(listener, 3);  // the server's listening socket, kept across exec
     ::execv(args[0], args.data());
     ::_exit(127);
   }
+  ::close(listener);
   pid_ = pid;
   int status = 0;
   bool ended = false;
+  // The socket takes connections from the start; the server is ready once
+  // it has answered its own first one, which it tells with the file.
+  const std::string ready = argv.back();
   const bool listens = waitUntil(
       [&] {
         ended = ::waitpid(pid_, &status, WNOHANG) == pid_;
-        return ended || loopbackPortAccepts(port_);
+        return ended || ::access(ready.c_str(), F_OK) == 0;
       },
-      std::chrono::seconds(20), std::chrono::milliseconds(50));
+      std::chrono::seconds(20), std::chrono::milliseconds(20));
   if (ended) {
     pid_ = -1;
     failure_ = "the mail server ended at once (status " + std::to_string(status) +
@@ -234,9 +247,15 @@ bool SmtpServer::start(const SmtpOptions& options) {
       return false;
     }
   }
-  port_ = freeLoopbackPort();
-  return launch(
-      {kPython, script, std::to_string(port_), maildir_, options.user, options.password, cert_, key, options.refuse});
+  const std::string ready = folder_ + "/ready";
+  ::unlink(ready.c_str());  // an earlier start's
+  const int listener = listeningLoopbackSocket(port_);
+  if (listener < 0) {
+    failure_ = "no listening socket on 127.0.0.1";
+    return false;
+  }
+  return launch(listener, {kPython, script, std::to_string(port_), maildir_, options.user, options.password, cert_, key,
+                           options.refuse, ready});
 }
 
 void SmtpServer::stop() {

@@ -6,6 +6,11 @@ namespace testkit {
 
 // A TCP port on 127.0.0.1 that was free a moment ago (0 when none was found).
 int freeLoopbackPort();
+// A socket listening on a free port of 127.0.0.1 (close-on-exec), its port
+// in `port`; -1 when none could be made.  A server handed it has the port
+// for sure, where one that binds a freeLoopbackPort() later can lose it to
+// another test's server.
+int listeningLoopbackSocket(int& port);
 // Whether something accepts connections on 127.0.0.1 at the port.
 bool loopbackPortAccepts(int port);
 // The TCP states of the sockets of this network (namespace) whose local

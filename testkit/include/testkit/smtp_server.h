@@ -56,7 +56,9 @@ class SmtpServer {
   std::vector<std::string> rawMessages() const;
 
  private:
-  bool launch(const std::vector<std::string>& argv);
+  // Runs the server on `listener` (a listening socket, closed here); the
+  // last argument names the file it makes once it answers.
+  bool launch(int listener, const std::vector<std::string>& argv);
 
   std::string folder_;
   std::string maildir_;
