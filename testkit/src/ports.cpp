@@ -17,22 +17,6 @@
 
 namespace testkit {
 
-int freeLoopbackPort() {
-  const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (s < 0) return 0;
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof(addr);
-  int port = 0;
-  if (::bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0 &&
-      ::getsockname(s, reinterpret_cast<sockaddr*>(&addr), &len) == 0) {
-    port = ntohs(addr.sin_port);
-  }
-  ::close(s);
-  return port;
-}
-
 int listeningLoopbackSocket(int& port) {
   const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (s < 0) return -1;
@@ -47,6 +31,14 @@ int listeningLoopbackSocket(int& port) {
   }
   port = ntohs(addr.sin_port);
   return s;
+}
+
+int freeLoopbackPort() {
+  int port = 0;
+  const int s = listeningLoopbackSocket(port);
+  if (s < 0) return 0;
+  ::close(s);
+  return port;
 }
 
 bool loopbackPortAccepts(int port) {
