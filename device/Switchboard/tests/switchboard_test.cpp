@@ -347,6 +347,24 @@ TEST_F(SwitchboardTest, AClientWaitingOnAnEndedServerGivesUp) {
   EXPECT_EQ(l[2].substr(0, 11), "send 20 -1 ");
 }
 
+TEST_F(SwitchboardTest, ASessionStartOfAnEndedProcessHoldsNoCommandBack) {
+  ASSERT_NO_FATAL_FAILURE(startDevice());
+  const std::string opened = flagFile("opened"), goOn = flagFile("go_on");
+  const size_t a = client({"open", "touch:" + opened, "until:" + goOn, "send:1", "close"});
+  ASSERT_TRUE(waitFile(opened));
+  plat::ipc::FileMapping demandMap;
+  plat::ipc::MappedView demand;
+  ASSERT_EQ(plat::ipc::FileMapping::open(mfp::kDemandBufferName, demandMap), plat::ipc::Result::Ok);
+  ASSERT_EQ(demandMap.map(demand), plat::ipc::Result::Ok);
+  // A process that began a session start and ended without clearing it.
+  plat::process::Process ended;
+  ASSERT_EQ(plat::process::Process::start(std::vector<std::string>{"/bin/true"}, {}, ended), plat::ipc::Result::Ok);
+  ASSERT_TRUE(ended.wait(10000).signalled());
+  mfp::StoreWord(demand.data(), mfp::kInitProcessId, static_cast<int32_t>(ended.id()));
+  ASSERT_TRUE(testkit::writeFile(goOn, "1"));
+  EXPECT_EQ(finish(a), (Lines{"open 0", "send 1 0 13 0 0", "close 0", "end"}));
+}
+
 TEST_F(SwitchboardTest, AClientDoesNotTakeAnotherProgramWithAnEndedServersIdForTheServer) {
   ASSERT_NO_FATAL_FAILURE(startDevice());
   const std::string opened = flagFile("opened"), goOn = flagFile("go_on");

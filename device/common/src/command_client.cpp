@@ -314,9 +314,11 @@ int rawBegin(MfpPortBlock* table, uint32_t message, uint32_t length, const uint8
     }
   }
   const int32_t myPid = static_cast<int32_t>(plat::process::currentProcessId());
+  // Another process's session start holds commands back while the word
+  // names it; one that ended without clearing it holds nothing.
   if (!waitForServer(d, [&] {
         const int32_t init = LoadWord(d, kInitProcessId);
-        return init == 0 || init == myPid;
+        return init == 0 || init == myPid || !ProcessAlive(static_cast<uint32_t>(init));
       }))
     return kClientFailed;
   if (!beginCmmd(table, serverThread, message)) return kClientFailed;
