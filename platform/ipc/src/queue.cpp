@@ -244,6 +244,8 @@ int queueDescriptor() {
   return ts ? ts->ring.fd() : -1;
 }
 
+void markInputIdle() { ipc::detail::signalInputIdle(); }
+
 int nextTimerMilliseconds() {
   ThreadState* ts = detail::threadState();
   return ts ? detail::timerWaitMs(*ts) : -1;

@@ -113,6 +113,11 @@ PLAT_EXPORT bool killTimer(HWND hwnd, uint32_t id);
 // peekMessage.
 PLAT_EXPORT int queueDescriptor();
 PLAT_EXPORT int nextTimerMilliseconds();
+// Tells the program that started this process and waits for its message
+// loop to be idle (waitForInputIdle) that the loop now waits for input:
+// getMessage and waitMessage tell it themselves, an event loop of its own
+// calls this when it has drained the queue.
+PLAT_EXPORT void markInputIdle();
 
 // ---- windows
 

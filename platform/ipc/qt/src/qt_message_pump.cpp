@@ -51,6 +51,9 @@ void MessagePump::drain() {
   message::Msg m;
   for (int handled = 0; handled < kBatch; ++handled) {
     if (!message::peekMessage(m, message::Peek::Remove)) {
+      // The queue is drained and Qt's loop waits next: a starter waiting
+      // for this program to be ready goes on.
+      message::markInputIdle();
       armTimer();
       return;
     }

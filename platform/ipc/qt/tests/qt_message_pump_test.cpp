@@ -8,6 +8,8 @@
 #include <QTimer>
 
 #include <atomic>
+#include <cstdlib>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -147,6 +149,40 @@ TEST_F(QtMessagePumpTest, ThreadTimerFiresInsideTheEventLoop) {
   EXPECT_EQ(QCoreApplication::exec(), 0);
   EXPECT_EQ(ticks, 3);
   killTimer(0, id);
+}
+
+constexpr const char* kIdleChild = "NORVALENT_PUMP_IDLE_CHILD";
+
+// The started half of the next test, in its starter's suite root: a Qt
+// program's loop with the pump and nothing else, until it is ended.
+TEST(QtMessagePumpChild, IdleChildLoop) {
+  const char* root = std::getenv(kIdleChild);
+  if (root == nullptr) GTEST_SKIP() << "run by WaitsForInputIdleTellsAStarterThatTheLoopRuns";
+  ::setenv("NORVALENT_ROOT", root, 1);  // the test program's start made a root of its own
+  static int argc = 1;
+  static char name[] = "platqtbridge_tests";
+  static char* argv[] = {name, nullptr};
+  QCoreApplication app(argc, argv);
+  plat::qt::MessagePump pump;
+  QTimer::singleShot(60000, [] { QCoreApplication::exit(0); });
+  QCoreApplication::exec();
+}
+
+// A program whose only loop is Qt's is idle for its starter once the loop
+// runs (a starter waited for the whole bound before).
+TEST_F(QtMessagePumpTest, WaitsForInputIdleTellsAStarterThatTheLoopRuns) {
+  plat::process::StartOptions options;
+  options.environment = plat::process::currentEnvironment();
+  options.environment->push_back(std::string(kIdleChild) + "=" + root());
+  plat::process::Process child;
+  ASSERT_EQ(plat::process::Process::start(
+                std::vector<std::string>{"/proc/self/exe", "--gtest_filter=QtMessagePumpChild.IdleChildLoop"}, options,
+                child),
+            plat::ipc::Result::Ok);
+  EXPECT_EQ(child.waitForInputIdle(30000).code(), plat::ipc::WAIT_OBJECT_0);
+  EXPECT_TRUE(child.running());
+  child.terminate(0);
+  EXPECT_TRUE(child.wait(30000).signalled());
 }
 
 }  // namespace
