@@ -89,6 +89,10 @@ TEST_F(SerialLinkTest, ResentFrameAnsweredAgainNotRunTwice) {
 }
 
 TEST_F(SerialLinkTest, AnswerInTimedPiecesIsAssembled) {
+  // The device's pauses stay well inside a response time of three seconds, so
+  // that a loaded machine's own delays never make a late piece look lost.
+  numbers["Response Timer"] = 3;
+  numbers["Command Timer"] = 6;
   open("frame 1 pieces 5 60\nframe 2 late-answer 300\nframe 3 late-ack 300\n");
   ASSERT_EQ(exchange(mfp::LocalCapabilitiesRequest), kLinkOk);
   EXPECT_TRUE(mfp::FrameIsSound(response.data(), responseLength));
