@@ -201,7 +201,12 @@ bool SmtpServer::launch(int listener, const std::vector<std::string>& argv) {
     // The server's own log stays out of the test's output.
     const int log = ::open(logPath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
     if (log >= 0) ::dup2(log, 2);
-    ::dup2(listener, 3);  // the server's listening socket, kept across exec
+    // The server's listening socket as fd 3, kept across exec: dup2 onto
+    // itself would leave its close-on-exec flag set.
+    if (listener == 3)
+      ::fcntl(3, F_SETFD, 0);
+    else
+      ::dup2(listener, 3);
     ::execv(args[0], args.data());
     ::_exit(127);
   }
