@@ -6,6 +6,8 @@
 #include <testkit/program_folder.h>
 #include <testkit/wait.h>
 
+#include <mfp/command_buffers.h>
+
 #include <plat/ipc.h>
 #include <plat/message.h>
 #include <plat/path.h>
@@ -158,6 +160,21 @@ bool Suite::heldFaxFetched() {
   return true;
 }
 
+std::string Suite::otherPortHolders() const {
+  mfp::SharedBuffer demand;
+  if (!mfp::OpenSharedBuffer(mfp::kDemandBufferName, demand)) return "";  // no port server: nobody holds the port
+  std::string holders;
+  for (size_t w = mfp::kHolderFirst; w <= mfp::kHolderLast; ++w) {
+    const int32_t pid = mfp::LoadWord(demand.data(), w);
+    if (pid != 0 && pid != dataKeeper_.pid()) holders += " " + std::to_string(pid);
+  }
+  for (size_t k = 0; k < mfp::kJobKindCount; ++k) {
+    const int32_t pid = mfp::LoadWord(demand.data(), mfp::kJobOwnerFirst + k);
+    if (pid != 0 && pid != dataKeeper_.pid()) holders += " job" + std::to_string(k) + ":" + std::to_string(pid);
+  }
+  return holders;
+}
+
 void Suite::quietDevice(bool dataService) {
   if (dataService) stopDataKeeper();
   if (plat::message::findWindow("cPorter", nullptr) != 0) {
@@ -167,6 +184,12 @@ void Suite::quietDevice(bool dataService) {
         << "the port controller did not end";
     porter_.stop(5);
   }
+  // As a person waits for the device to be free: the port controller's
+  // window goes before its last poll and its port close, and the port
+  // server lets go of a holder that ended only at its next look.
+  std::string holders;
+  EXPECT_TRUE(testkit::waitUntil([&] { return (holders = otherPortHolders()).empty(); }, 30s))
+      << "the device is still held by:" << holders;
 }
 
 std::string Suite::portControllerLog(size_t lines) const {

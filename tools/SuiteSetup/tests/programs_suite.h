@@ -111,7 +111,11 @@ class Suite {
   // monitor's first look); the fax sender starts it again.  With
   // `dataService` the device data service ends too (its status polls take
   // the device about a second in five), until `serveDevice` starts it again.
+  // And it waits until no other process holds the port or a job on it.
   void quietDevice(bool dataService);
+  // The processes other than the data service that hold the port open or
+  // a job kind on it (the port server's own record); "" when none.
+  std::string otherPortHolders() const;
   bool serveDevice();
   // The last lines of the port controller's log, for a failure's message.
   std::string portControllerLog(size_t lines = 30) const;
