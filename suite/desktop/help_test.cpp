@@ -45,7 +45,7 @@ TEST_P(ProgramWindowTest, ButtonsShowPicturesAndF1ShowsHelp) {
   if (s.device) {
     ASSERT_TRUE(desktop.startDevice());
   }
-  const suite::XDisplay& x = desktop.x();
+  const testkit::XDisplay& x = desktop.x();
   std::vector<std::string> args = s.args;
   for (std::string& a : args)
     if (a.starts_with("{root}")) a = desktop.at(a.substr(7));
@@ -54,9 +54,9 @@ TEST_P(ProgramWindowTest, ButtonsShowPicturesAndF1ShowsHelp) {
   testkit::ToolProcess p;
   ASSERT_TRUE(desktop.start(p, "Program", s.name, args, windows));
   // The window, whichever process of the program shows it.
-  suite::XWindow shown;
+  testkit::XWindow shown;
   const auto find = [&] {
-    for (const suite::XWindow& w : x.windows())
+    for (const testkit::XWindow& w : x.windows())
       if (w.title.find(s.title) != std::string::npos && x.framed(w.id)) {
         shown = w;
         return true;
@@ -80,7 +80,7 @@ TEST_P(ProgramWindowTest, ButtonsShowPicturesAndF1ShowsHelp) {
   // F1, the window active as a user's click makes it: the help window
   // titled with its page's title (a page not found leaves it "Help").
   const auto helpShown = [&] {
-    for (const suite::XWindow& w : x.windows())
+    for (const testkit::XWindow& w : x.windows())
       if (w.pid == shown.pid && w.title.starts_with("Help - ")) return true;
     return false;
   };

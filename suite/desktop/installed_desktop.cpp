@@ -36,7 +36,7 @@ InstalledDesktop::InstalledDesktop() {
     error_ = "openbox did not start";
     return;
   }
-  x_ = std::make_unique<XDisplay>(display_.display());
+  x_ = std::make_unique<testkit::XDisplay>(display_.display());
   // The manager runs once it owns the screen's client list.
   if (!x_->connected() || !testkit::waitUntil([&] { return x_->managed(); }, 30s)) {
     error_ = "openbox took no charge of the display";

@@ -8,12 +8,11 @@
 #include <testkit/suite_root.h>
 #include <testkit/tools.h>
 #include <testkit/virtual_display.h>
+#include <testkit/x_windows.h>
 
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "x_windows.h"
 
 namespace suite {
 
@@ -25,7 +24,7 @@ class InstalledDesktop {
   const std::string& error() const { return error_; }
 
   const testkit::VirtualDisplay& display() const { return display_; }
-  const XDisplay& x() const { return *x_; }
+  const testkit::XDisplay& x() const { return *x_; }
   // A path below the suite root, and below the installed "c/Norvalent".
   std::string at(const std::string& relative) const { return root_.at(relative); }
   std::string folder(const std::string& relative) const { return root_.at("c/Norvalent/" + relative); }
@@ -47,7 +46,7 @@ class InstalledDesktop {
   testkit::VirtualDisplay display_;
   testkit::ToolProcess windowManager_, devsim_, dataKeeper_;
   std::unique_ptr<testkit::Cupsd> cupsd_;
-  std::unique_ptr<XDisplay> x_;
+  std::unique_ptr<testkit::XDisplay> x_;
   std::string error_;
   bool device_ = false;
 };

@@ -19,7 +19,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using suite::InstalledDesktop;
-using suite::Rect;
+using testkit::Rect;
 
 constexpr int kRounds = 20;
 
@@ -34,7 +34,7 @@ struct Keeper {
 // What went wrong for one program ("" when nothing did).
 std::string keepsItsPlace(const Keeper& k) {
   InstalledDesktop& desktop = InstalledDesktop::get();
-  const suite::XDisplay& x = desktop.x();
+  const testkit::XDisplay& x = desktop.x();
   const std::string boxes = desktop.at(std::string("boxes-") + k.name + ".log");
   std::vector<std::string> args = k.args;
   for (std::string& a : args)
@@ -68,17 +68,17 @@ std::string keepsItsPlace(const Keeper& k) {
     x.moveResize(window, k.moved);
     Rect shown;
     if (testkit::waitUntil([&] { return (shown = x.clientRect(window)) == k.moved; }, 20s, 20ms)) return "";
-    return "the manager's move left it at " + suite::describe(shown);
+    return "the manager's move left it at " + testkit::describe(shown);
   });
   for (int n = 1; n <= kRounds && failure.empty(); ++n) {
     failure = round(n, [&](unsigned window) -> std::string {
       Rect shown;
       if (!testkit::waitUntil([&] { return (shown = x.clientRect(window)) == k.moved; }, 20s, 20ms))
-        return "shown at " + suite::describe(shown) + ", left at " + suite::describe(k.moved);
+        return "shown at " + testkit::describe(shown) + ", left at " + testkit::describe(k.moved);
       const Rect frame = x.frameRect(window), screen = x.screen();
       if (frame.x < screen.x || frame.y < screen.y || frame.x + frame.width > screen.width ||
           frame.y + frame.height > screen.height)
-        return "its frame " + suite::describe(frame) + " is not whole on the screen";
+        return "its frame " + testkit::describe(frame) + " is not whole on the screen";
       return "";
     });
   }

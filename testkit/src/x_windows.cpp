@@ -1,11 +1,11 @@
-#include "x_windows.h"
+#include <testkit/x_windows.h>
 
 #include <xcb/xcb.h>
 
 #include <cstdlib>
 #include <cstring>
 
-namespace suite {
+namespace testkit {
 
 std::string describe(const Rect& r) {
   return std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.width) + "x" +
@@ -145,4 +145,4 @@ void XDisplay::close(unsigned window) const {
   c_->toManager(window, c_->closeWindow, {XCB_CURRENT_TIME, kFromUser, 0, 0, 0});
 }
 
-}  // namespace suite
+}  // namespace testkit

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace suite {
+namespace testkit {
 
 struct Rect {
   int x = 0, y = 0, width = 0, height = 0;
@@ -56,4 +56,4 @@ class XDisplay {
   std::unique_ptr<Connection> c_;
 };
 
-}  // namespace suite
+}  // namespace testkit
