@@ -18,6 +18,7 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <algorithm>
 #include <unordered_map>
 
 namespace plat::ui {
@@ -415,16 +416,39 @@ QMargins decorations(const QRect& outer, const QRect& inner) {
 }
 }  // namespace
 
+// Whether the inside stands where framing the placement asked for put it:
+// its corner and its size those of the wanted rectangle within one of the
+// decorations met while placing (the manager keeps the inside where it
+// was, or the frame's corner, and the size asked for fits the
+// decorations known when it was asked).  Anything else is the user's.
+bool Frame::framedAsWanted(const QRect& inside) const {
+  bool corner = false, size = false;
+  for (const QMargins& m : placingMargins_) {
+    const QRect fitted = wantedGeometry_.marginsRemoved(m);
+    corner = corner || fitted.topLeft() == inside.topLeft();
+    size = size || fitted.size() == inside.size();
+  }
+  return corner && size;
+}
+
 // The decorations come after the window shows: each time they change, the
 // client area is placed again inside the outer rectangle asked for (a few
-// times at most); a move or size with the same decorations is the user's
-// (or the window manager's), and from then on the frame follows it.
+// times at most); a move or size the decorations do not explain is the
+// user's (or the window manager's), and from then on the frame follows it.
 void Frame::reachWantedGeometry() {
   if (!isVisible()) return;
   const QRect outer = frameGeometry(), inner = geometry();
   const QMargins margins = decorations(outer, inner);
   if (margins != wantedMargins_) {
     wantedMargins_ = margins;
+    if (std::find(placingMargins_.begin(), placingMargins_.end(), margins) == placingMargins_.end())
+      placingMargins_.push_back(margins);
+    // The user's move or size that came with the decorations is kept.
+    if (!framedAsWanted(inner)) {
+      wantedGeometry_ = QRect();
+      normalGeometry_ = outer;
+      return;
+    }
     const QRect client = wantedGeometry_.marginsRemoved(margins);
     if (client != inner && wantedTries_ < 4) {
       ++wantedTries_;
@@ -466,6 +490,7 @@ void Frame::setPlacement(const WindowPlacement& p) {
   normalGeometry_ = r;
   wantedGeometry_ = r;
   wantedMargins_ = margins;
+  placingMargins_ = {margins};
   wantedTries_ = 0;
   if (p.maximized) setWindowState(windowState() | Qt::WindowMaximized);
 }

@@ -10,6 +10,7 @@
 #include <plat/ui/mime_data.h>
 #include <testkit/qt_app.h>
 #include <testkit/wait.h>
+#include <testkit/x_windows.h>
 
 #include <QApplication>
 #include <QDir>
@@ -68,6 +69,8 @@ class VirtualX : public ::testing::Environment {
 };
 
 [[maybe_unused]] auto* const kX = ::testing::AddGlobalTestEnvironment(new VirtualX);
+
+bool decorated(QWidget& w) { return w.frameGeometry() != w.geometry(); }
 
 QImage picture() {
   QImage image(9, 4, QImage::Format_RGB32);
@@ -190,20 +193,14 @@ TEST(X11Pointer, AConfinedPointerStaysInsideItsWindow) {
   EXPECT_EQ(moveTo(700, 550), QPoint(700, 550));
 }
 
-// A frame's saved placement under a window manager (openbox, which frames
-// windows only once they show): twenty starts and closes, each placed where
-// the last one was read back, stand where the first was asked to stand.
-TEST(X11Placement, TwentyStartsKeepTheSavedPlaceExactly) {
-  if (!VirtualX::running()) GTEST_SKIP() << "no Xvfb";
-  if (QStandardPaths::findExecutable("openbox").isEmpty()) GTEST_SKIP() << "no openbox";
-  testkit::qtApp();
-  QProcess wm;
+// Openbox on the test's display (it frames windows only once they show),
+// once it has framed a probe window.
+bool startOpenbox(QProcess& wm) {
   wm.start("openbox", {"--sm-disable"});
-  ASSERT_TRUE(wm.waitForStarted(10000));
-  const auto decorated = [](QWidget& w) { return w.frameGeometry() != w.geometry(); };
+  if (!wm.waitForStarted(10000)) return false;
   // Windows shown once the manager runs are framed: a new probe window
   // each time until one is.
-  ASSERT_TRUE(testkit::waitUntil([&] {
+  return testkit::waitUntil([&] {
     QWidget probe;
     probe.resize(200, 100);
     probe.show();
@@ -211,7 +208,31 @@ TEST(X11Placement, TwentyStartsKeepTheSavedPlaceExactly) {
       QApplication::processEvents();
       return decorated(probe);
     }, std::chrono::milliseconds(500));
-  })) << "openbox framed no window";
+  });
+}
+
+void stopOpenbox(QProcess& wm) {
+  wm.terminate();
+  wm.waitForFinished(5000);
+}
+
+class X11Placement : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!VirtualX::running()) GTEST_SKIP() << "no Xvfb";
+    if (QStandardPaths::findExecutable("openbox").isEmpty()) GTEST_SKIP() << "no openbox";
+    testkit::qtApp();
+    ASSERT_TRUE(startOpenbox(wm_)) << "openbox framed no window";
+  }
+  void TearDown() override {
+    if (wm_.state() != QProcess::NotRunning) stopOpenbox(wm_);
+  }
+  QProcess wm_;
+};
+
+// A frame's saved placement: twenty starts and closes, each placed where
+// the last one was read back, stand where the first was asked to stand.
+TEST_F(X11Placement, TwentyStartsKeepTheSavedPlaceExactly) {
   const QRect asked(120, 90, 520, 380);
   plat::ui::WindowPlacement saved{asked, false};
   // The frame is placed outside its paints: a child that repaints when it
@@ -240,8 +261,33 @@ TEST(X11Placement, TwentyStartsKeepTheSavedPlaceExactly) {
   }
   qInstallMessageHandler(previous);
   EXPECT_EQ(recursive, 0);
-  wm.terminate();
-  wm.waitForFinished(5000);
+}
+
+// A user's move and size that the manager made while the program has not
+// yet seen its frame arrive (a loaded machine) are the user's: the frame
+// stays where the user put it, and its placement is that place.
+TEST_F(X11Placement, AMoveMadeAsTheFrameArrivesIsKept) {
+  const testkit::XDisplay x(qgetenv("DISPLAY").toStdString());
+  ASSERT_TRUE(x.connected());
+  plat::ui::Frame f;
+  f.setCentralWidget(new QWidget);
+  f.setPlacement({{120, 90, 520, 380}, false});
+  f.show();
+  const auto window = static_cast<unsigned>(f.winId());
+  xcb_flush(qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection());
+  // The frame comes and the user moves the window, all on the server while
+  // this program handles no event.
+  ASSERT_TRUE(testkit::waitUntil([&] { return x.framed(window); }));
+  const testkit::Rect moved{200, 150, 400, 300};
+  x.moveResize(window, moved);
+  ASSERT_TRUE(testkit::waitUntil([&] { return x.clientRect(window) == moved; }));
+  const auto rect = [](const QRect& r) { return testkit::Rect{r.x(), r.y(), r.width(), r.height()}; };
+  EXPECT_TRUE(testkit::waitUntil([&] {
+    QApplication::processEvents();
+    return decorated(f) && f.placement().normal == f.frameGeometry() && rect(f.geometry()) == x.clientRect(window);
+  }));
+  EXPECT_EQ(testkit::describe(rect(f.geometry())), testkit::describe(moved));
+  EXPECT_EQ(testkit::describe(rect(f.placement().normal)), testkit::describe(x.frameRect(window)));
 }
 
 }  // namespace

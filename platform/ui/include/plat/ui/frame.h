@@ -168,7 +168,10 @@ class PLAT_EXPORT Frame : public QMainWindow {
   // decorations (which a window manager adds only once it is shown).
   QRect wantedGeometry_;
   QMargins wantedMargins_;
+  // Every set of decorations met while placing (the first one included).
+  std::vector<QMargins> placingMargins_;
   int wantedTries_ = 0;
+  bool framedAsWanted(const QRect& inside) const;
   void reachWantedGeometry();
 };
 
