@@ -134,7 +134,8 @@ class PLAT_EXPORT Frame : public QMainWindow {
   // Places the frame (fitted on the screens, at least its minimum width
   // wide) and maximises it when asked; shows nothing.  The outer rectangle
   // is kept to once the window manager has framed the window, so that the
-  // placement read back is the one given, start after start.
+  // placement read back is the one given, start after start; a move or
+  // size of the user's, even one that comes with the frame, is kept.
   void setPlacement(const WindowPlacement& p);
 
  protected:
