@@ -69,12 +69,9 @@ const Listed kAutoDialEntry{"GateDesk/Auto-dial entry", suite::Walks{[](const su
 const Listed kGroupMembers{"GateDesk/Group members", [] {
   return std::make_unique<gatedesk::CGroupMembersDlg>(autoDialList(), "", gatedesk::kUnknownModel);
 }};
-const Listed kDatabaseHistory{"GateDesk/Database history", [] {
-  return std::make_unique<gatedesk::CDatabaseHistoryDlg>(gatedesk::HistoryEntry{"Gateway", "SERVER1", "Admin", "12"});
-}};
-// The gateway information sheet of a new gateway, on each page.
-const Listed kGatewayInformation{"GateDesk/Gateway information", suite::Walks{[](const suite::Check& check) {
-  gatedesk::GWInfoSheet sheet("Add Gateway", nullptr);
+// Shows a property sheet and checks it on each of its pages in turn.
+template <class Sheet>
+void checkEveryPage(Sheet& sheet, const suite::Check& check) {
   sheet.show();
   for (int i = 0; i < sheet.pageCount(); ++i) {
     sheet.setCurrentPage(i);
@@ -82,6 +79,15 @@ const Listed kGatewayInformation{"GateDesk/Gateway information", suite::Walks{[]
     check(sheet.page(i)->windowTitle().toStdString(), sheet);
   }
   sheet.close();
+}
+
+const Listed kDatabaseHistory{"GateDesk/Database history", [] {
+  return std::make_unique<gatedesk::CDatabaseHistoryDlg>(gatedesk::HistoryEntry{"Gateway", "SERVER1", "Admin", "12"});
+}};
+// The gateway information sheet of a new gateway, on each page.
+const Listed kGatewayInformation{"GateDesk/Gateway information", suite::Walks{[](const suite::Check& check) {
+  gatedesk::GWInfoSheet sheet("Add Gateway", nullptr);
+  checkEveryPage(sheet, check);
 }}};
 const Listed kListPreview{"GateDesk/List preview", [] {
   std::vector<plat::gfx::Surface> pages;
@@ -183,13 +189,7 @@ const Listed kClientSheet{"Telvora/Sheet", suite::Walks{[](const suite::Check& c
   telvora::ClientState state;
   state.key = telvora::OpenClientKey();
   telvora::NorvalentFax sheet(state);
-  sheet.show();
-  for (int i = 0; i < sheet.pageCount(); ++i) {
-    sheet.setCurrentPage(i);
-    QApplication::processEvents();
-    check(sheet.page(i)->windowTitle().toStdString(), sheet);
-  }
-  sheet.close();
+  checkEveryPage(sheet, check);
 }}};
 
 const Listed kCsvExport{"BookKeeper/CSV export",
