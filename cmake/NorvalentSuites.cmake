@@ -9,7 +9,8 @@
 # Input variables: TEST_PROGRAM, TEST_NAME, TEST_LIST_FILE (the generated
 # add_test lines, kept until the program changes), TEST_DIR (working folder),
 # TEST_ENVIRONMENT, TEST_LABELS, TEST_TIMEOUT (seconds for one test; a suite
-# gets more with more tests).
+# gets more with more tests), TEST_RESOURCE_LOCK (what the program's suites
+# hold that no other test may hold at the same time, as fixed ports).
 
 if(EXISTS "${TEST_LIST_FILE}" AND "${TEST_LIST_FILE}" IS_NEWER_THAN "${TEST_PROGRAM}"
    AND "${TEST_LIST_FILE}" IS_NEWER_THAN "${CMAKE_CURRENT_LIST_FILE}"
@@ -73,6 +74,9 @@ foreach(suite IN LISTS suites)
     "add_test(\"${name}\" \"${TEST_PROGRAM}\" \"--gtest_filter=${suite}.*\")\n"
     "set_tests_properties(\"${name}\" PROPERTIES WORKING_DIRECTORY \"${TEST_DIR}\""
     " TIMEOUT ${timeout} ENVIRONMENT \"${TEST_ENVIRONMENT}\" LABELS \"${TEST_LABELS}\")\n")
+  if(TEST_RESOURCE_LOCK)
+    string(APPEND script "set_tests_properties(\"${name}\" PROPERTIES RESOURCE_LOCK \"${TEST_RESOURCE_LOCK}\")\n")
+  endif()
 endforeach()
 foreach(suite IN LISTS suites)
   unset("count_${suite}")
