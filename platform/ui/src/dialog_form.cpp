@@ -21,6 +21,7 @@
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QScrollBar>
+#include <QShortcutEvent>
 #include <QSlider>
 #include <QTabBar>
 #include <QTreeWidget>
@@ -35,18 +36,41 @@ namespace {
 
 QString qs(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 
-// Buttons the program checks itself: a click reports, the state stays.
-class ManualCheckBox : public QCheckBox {
+// A button whose caption key clicks it at once, in the order of the keys.
+// Qt's own shows the button down and clicks it a tenth of a second later,
+// so a key typed right after (Enter for the default button) acted first
+// and the choice was lost.
+template <class Button>
+class KeyClickButton : public Button {
  public:
-  using QCheckBox::QCheckBox;
+  using Button::Button;
+
+ protected:
+  bool event(QEvent* e) override {
+    if (e->type() == QEvent::Shortcut) {
+      const auto* key = static_cast<QShortcutEvent*>(e);
+      if (!key->isAmbiguous() && key->key() == this->shortcut()) {
+        if (this->isCheckable() && (this->focusPolicy() & Qt::TabFocus)) this->setFocus(Qt::ShortcutFocusReason);
+        this->click();
+        return true;
+      }
+    }
+    return Button::event(e);
+  }
+};
+
+// Buttons the program checks itself: a click reports, the state stays.
+class ManualCheckBox : public KeyClickButton<QCheckBox> {
+ public:
+  using KeyClickButton::KeyClickButton;
 
  protected:
   void nextCheckState() override {}
 };
 
-class ManualRadioButton : public QRadioButton {
+class ManualRadioButton : public KeyClickButton<QRadioButton> {
  public:
-  using QRadioButton::QRadioButton;
+  using KeyClickButton::KeyClickButton;
 
  protected:
   void nextCheckState() override {}
@@ -160,19 +184,20 @@ QWidget* DialogForm::makeItemControl(const DialogItem& item) {
     }
     case Ctl::PushButton:
     case Ctl::DefPushButton: {
-      auto* b = new QPushButton(text);
+      auto* b = new KeyClickButton<QPushButton>(text);
       if (item.ctl == Ctl::DefPushButton) b->setDefault(true);
       return b;
     }
     case Ctl::CheckBox:
     case Ctl::AutoCheckBox: {
-      QCheckBox* c = item.ctl == Ctl::CheckBox ? new ManualCheckBox(text) : new QCheckBox(text);
+      QCheckBox* c = item.ctl == Ctl::CheckBox ? new ManualCheckBox(text) : new KeyClickButton<QCheckBox>(text);
       if (item.style & bs::LeftText) c->setLayoutDirection(Qt::RightToLeft);
       return c;
     }
     case Ctl::RadioButton:
     case Ctl::AutoRadioButton: {
-      QRadioButton* r = item.ctl == Ctl::RadioButton ? new ManualRadioButton(text) : new QRadioButton(text);
+      QRadioButton* r =
+          item.ctl == Ctl::RadioButton ? new ManualRadioButton(text) : new KeyClickButton<QRadioButton>(text);
       // Win32 groups the buttons, not the parent.
       r->setAutoExclusive(false);
       if (item.style & bs::LeftText) r->setLayoutDirection(Qt::RightToLeft);

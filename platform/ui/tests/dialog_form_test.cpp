@@ -286,6 +286,35 @@ TEST(DialogForm, AFocusedEditDyingWithItsWindowReportsNothing) {
   EXPECT_EQ(killed, 0);
 }
 
+// Keys typed ahead act in their order: a caption's key clicks its button
+// before the Enter typed right after it ends the dialog.
+TEST(DialogForm, ACaptionKeyClicksBeforeTheNextKey) {
+  testkit::qtApp();
+  Dialog d({{"Keys", 150, 60},
+            {
+                {Ctl::RadioButton, 1100, "&Portrait", {5, 5, 60, 10}, ws::Group},
+                {Ctl::RadioButton, 1101, "&Landscape", {5, 17, 60, 10}},
+                {Ctl::AutoCheckBox, 1110, "&Keep", {5, 29, 60, 10}, ws::Group},
+                {Ctl::PushButton, 1120, "&Apply", {80, 24, 50, 14}},
+                {Ctl::DefPushButton, IDOK, "OK", {80, 5, 50, 14}},
+            }});
+  int applied = 0;
+  d.onClicked(1101, [&] { d.CheckRadioButton(1100, 1101, 1101); });
+  d.onClicked(1120, [&] { ++applied; });
+  d.Create();
+  d.CheckRadioButton(1100, 1101, 1100);
+  d.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+  for (const Qt::Key k : {Qt::Key_L, Qt::Key_K, Qt::Key_A}) QTest::keyClick(&d, k, Qt::AltModifier);
+  EXPECT_EQ(QApplication::focusWidget(), d.GetDlgItem(1110)) << "a push button's key leaves the focus";
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  EXPECT_FALSE(d.isVisible());
+  EXPECT_EQ(d.GetResult(), IDOK);
+  EXPECT_EQ(d.IsDlgButtonChecked(1101), BST_CHECKED);
+  EXPECT_EQ(d.IsDlgButtonChecked(1110), BST_CHECKED);
+  EXPECT_EQ(applied, 1);
+}
+
 TEST(DialogForm, ButtonsKeepTheirGroupsAndWhoChecksThem) {
   testkit::qtApp();
   Failures failures;
