@@ -265,6 +265,21 @@ class CPaperdeskApp {
   uint32_t AddSelectedDocument(uint32_t* order = nullptr);
   uint32_t RemoveSelectedDocument();
   int SetNumberOfSelectedDocuments(uint32_t count);
+  // While a hold lives, a change of the selected count leaves the totals
+  // (bytes, pages) and the menu state as they are: its maker changes the
+  // count again at once, and that change works them out, once.  Working
+  // them out goes through every selected document.
+  class SelectionTotalsHold {
+   public:
+    explicit SelectionTotalsHold(CPaperdeskApp& app) : app_(app) { ++app_.selectionTotalsHolds_; }
+    ~SelectionTotalsHold() { --app_.selectionTotalsHolds_; }
+    SelectionTotalsHold(const SelectionTotalsHold&) = delete;
+    SelectionTotalsHold& operator=(const SelectionTotalsHold&) = delete;
+
+   private:
+    CPaperdeskApp& app_;
+  };
+  bool selectionTotalsHeld() const { return selectionTotalsHolds_ > 0; }
   uint32_t GetNumberOfSelectedDocuments() const { return selection_.selectedDocuments; }
   uint32_t GetSelectedPageCount() const { return selection_.selectedPages; }
   uint32_t GetSelectedDataSize() const { return selection_.selectedBytes; }
@@ -403,6 +418,7 @@ class CPaperdeskApp {
   RegistryKeyNames registryKeyNames_;
   WindowSettings window_;
   SelectionInformation selection_;
+  uint32_t selectionTotalsHolds_ = 0;
   UndoInformation undo_;
   CommandLine commandLine_;
   CMainFrame* main_ = nullptr;

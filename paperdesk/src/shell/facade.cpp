@@ -75,7 +75,7 @@ int CPaperdeskApp::UpdateCurrentSelection() {
 
 namespace {
 void refreshTotals(CPaperdeskApp& app) {
-  if (!app.mainFrame()) return;
+  if (!app.mainFrame() || app.selectionTotalsHeld()) return;
   app.UpdateSelectedDataSize();
   app.UpdateSelectedPageCount();
   app.UpdateMenuStatus();

@@ -12,7 +12,10 @@
 namespace paperdesk {
 
 int CPaperdeskView::FindListItemOfDocumentNo(DocumentNo document) const {
-  for (size_t i = 0; i < tiles.size(); ++i)
+  // From the end: a folder's numbers are unique, and the document looked
+  // for most (the one just made or imported) is the last, so that adding
+  // documents one by one does not cost more as the folder grows.
+  for (size_t i = tiles.size(); i-- > 0;)
     if (tiles[i] && tiles[i]->GetDocumentNo() == document) return int(i);
   return -1;
 }

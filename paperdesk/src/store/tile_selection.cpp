@@ -37,7 +37,12 @@ int CFdrDocCtrl::Select(bool repaintMain, bool notify, bool makeCurrent, uint32_
   } else if (number > 0) {
     r->selectionNo = number;
   } else {
-    theApp().ReoderSelectNumberOfSelectedFolderDocument();
+    {
+      // The count the renumbering sets is added to just below, and that
+      // works out the totals, with this document among them.
+      const CPaperdeskApp::SelectionTotalsHold hold(theApp());
+      theApp().ReoderSelectNumberOfSelectedFolderDocument();
+    }
     uint32_t order = 0;
     theApp().AddSelectedDocument(&order);
     r->selectionNo = order;

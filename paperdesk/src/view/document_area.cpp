@@ -166,7 +166,8 @@ CFdrDocCtrl* CPaperdeskViewPane::tileOfRow(int row) const {
 }
 
 int CPaperdeskViewPane::rowOfDocument(DocumentNo document) const {
-  for (int r = 0; r < rowCount(); ++r)
+  // From the end, as CPaperdeskView::FindListItemOfDocumentNo.
+  for (int r = rowCount(); r-- > 0;)
     if (CFdrDocCtrl* t = tileOfRow(r); t && t->GetDocumentNo() == document) return r;
   return -1;
 }

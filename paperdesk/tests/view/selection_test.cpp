@@ -65,6 +65,21 @@ TEST_F(SelectionTest, SelectAllNumbersTheOthersAfterAndUnselectAllKeepsOne) {
   EXPECT_EQ(area().GetSelectedPageCount(), 0u);
 }
 
+TEST_F(SelectionTest, ATileSelectedOnItsOwnCountsIntoTheApplicationsTotals) {
+  // As an import selects its new document: numbered after the others, and
+  // the counts, pages and bytes the status bar and menus read include it.
+  ASSERT_EQ(tile(c_)->Select(true, true, true, 0), 1);
+  EXPECT_EQ(numbers(), (std::vector<uint32_t>{2, 1, 3}));
+  EXPECT_EQ(app().GetNumberOfSelectedDocuments(), 3u);
+  EXPECT_EQ(app().GetSelectedPageCount(), 6u);
+  EXPECT_EQ(app().GetSelectedDataSize(),
+            tile(a_)->GetDocumentSize() + tile(b_)->GetDocumentSize() + tile(c_)->GetDocumentSize());
+  // The totals follow the next change too.
+  ASSERT_EQ(tile(a_)->Unselect(true, true, true), 1);
+  EXPECT_EQ(app().GetNumberOfSelectedDocuments(), 2u);
+  EXPECT_EQ(app().GetSelectedDataSize(), tile(b_)->GetDocumentSize() + tile(c_)->GetDocumentSize());
+}
+
 TEST_F(SelectionTest, TheRubberBandAndItsTouchingEdges) {
   area().AllUnselectionOfFolderDocument(0);
   const TileRect a = rectOf(a_), c = rectOf(c_);
