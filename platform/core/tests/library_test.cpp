@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 #include <plat/export.h>
 #include <plat/library.h>
+#include <plat/system_library.h>
 #include <stdlib.h>
 
+#include <cmath>
 #include <filesystem>
 #include <new>
 #include <string>
@@ -114,6 +116,48 @@ TEST(GuardedEntry, AFailedAllocationGivesTheFailureResult) {
     finished = true;
   });
   EXPECT_FALSE(finished);
+}
+
+}  // namespace
+
+// System libraries bound at their first use: a table filled from the
+// library, and a missing library or function ending the process with a
+// message that names it, as the dynamic linker does.
+extern "C" double norvalent_no_such_function(double);
+
+namespace {
+
+#define MATH_FUNCTIONS(X) X(cos) X(sqrt)
+struct MathLibrary {
+  MATH_FUNCTIONS(PLAT_SYSTEM_FUNCTION)
+};
+
+#define MISSING_FUNCTIONS(X) X(cos) X(norvalent_no_such_function)
+struct MissingFunction {
+  MISSING_FUNCTIONS(PLAT_SYSTEM_FUNCTION)
+};
+
+TEST(SystemLibrary, BindsEveryFunctionOfTheTable) {
+  MathLibrary table;
+  plat::bindSystemLibrary("libm.so.6", {MATH_FUNCTIONS(PLAT_SYSTEM_SLOT)});
+  ASSERT_NE(table.sqrt, nullptr);
+  EXPECT_EQ(table.sqrt(81.0), 9.0);
+  EXPECT_EQ(table.cos(0.0), 1.0);
+}
+
+TEST(SystemLibraryDeathTest, AMissingLibraryOrFunctionEndsTheProcessNamingIt) {
+  EXPECT_EXIT(
+      {
+        MathLibrary table;
+        plat::bindSystemLibrary("libnorvalent-none.so.0", {MATH_FUNCTIONS(PLAT_SYSTEM_SLOT)});
+      },
+      ::testing::ExitedWithCode(127), "cannot load libnorvalent-none.so.0");
+  EXPECT_EXIT(
+      {
+        MissingFunction table;
+        plat::bindSystemLibrary("libm.so.6", {MISSING_FUNCTIONS(PLAT_SYSTEM_SLOT)});
+      },
+      ::testing::ExitedWithCode(127), "libm.so.6 has no function norvalent_no_such_function");
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "font_engine.h"
 
 #include <hb.h>
-#include <pango/pangofc-fontmap.h>
 #include <plat/bytes.h>
 #include <plat/gfx/dc.h>
 #include <plat/gfx/fonts.h>
@@ -9,8 +8,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <future>
-#include <mutex>
 #include <vector>
 
 #include "font_setup.h"
@@ -83,44 +80,12 @@ namespace {
 
 thread_local std::unique_ptr<FontEngine> t_engine;
 
-// The engine that prepareTextInBackground makes, until a thread takes it.
-struct Prepared {
-  std::mutex mutex;
-  std::future<std::unique_ptr<FontEngine>> engine;
-};
-
-Prepared& prepared() {
-  static Prepared p;
-  return p;
-}
-
-std::unique_ptr<FontEngine> takePrepared() {
-  std::future<std::unique_ptr<FontEngine>> engine;
-  {
-    std::lock_guard lock(prepared().mutex);
-    engine = std::move(prepared().engine);
-  }
-  return engine.valid() ? engine.get() : nullptr;
-}
-
 }  // namespace
 
 FontEngine& FontEngine::current() {
-  if (!t_engine) t_engine = takePrepared();
   if (!t_engine) t_engine.reset(new FontEngine);
   if (t_engine->generation_ != fontGeneration()) t_engine->rebuild(fontGeneration());
   return *t_engine;
-}
-
-std::unique_ptr<FontEngine> FontEngine::prepared(const std::vector<Font>& fonts) {
-  t_engine.reset(new FontEngine);
-  Surface s = Surface::create(1, 1, PixelFormat::Bgr24);
-  DeviceContext dc(s);
-  for (const Font& f : fonts) {
-    dc.setFont(f);
-    dc.textExtent("Aa0");
-  }
-  return std::move(t_engine);
 }
 
 FontEngine::~FontEngine() {
@@ -224,16 +189,3 @@ const ResolvedFont& FontEngine::resolve(const Font& font) {
 }
 
 }  // namespace plat::gfx::detail
-
-namespace plat::gfx::fonts {
-
-void prepareTextInBackground(const std::vector<Font>& fonts) {
-  // The set-up outlives the preparing thread, which reads it.
-  detail::fontGeneration();
-  detail::Prepared& p = detail::prepared();
-  std::lock_guard lock(p.mutex);
-  if (p.engine.valid()) return;
-  p.engine = std::async(std::launch::async, [fonts] { return detail::FontEngine::prepared(fonts); });
-}
-
-}  // namespace plat::gfx::fonts

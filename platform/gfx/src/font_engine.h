@@ -2,7 +2,7 @@
 // The text machinery of one thread: a pango font map over the shared
 // fontconfig set-up, a context with the fixed rendering options, and the
 // fonts resolved so far with their cell metrics.
-#include <pango/pangocairo.h>
+#include "pango_library.h"
 #include <plat/gfx/objects.h>
 
 #include <memory>
@@ -30,13 +30,9 @@ struct ResolvedFont {
 
 class FontEngine {
  public:
-  // The engine of the calling thread (on first use the one made ready by
-  // prepareTextInBackground, else a new one; rebuilt when the font set-up
-  // changed).
+  // The engine of the calling thread (made at its first text, rebuilt
+  // when the font set-up changed).
   static FontEngine& current();
-  // A new engine of the calling thread with these fonts resolved and a
-  // line of each measured, given away (prepareTextInBackground's work).
-  static std::unique_ptr<FontEngine> prepared(const std::vector<Font>& fonts);
   ~FontEngine();
 
   PangoContext* context() { return context_; }

@@ -210,12 +210,6 @@ TEST_F(Text, SameDrawingGivesTheSamePixelsAgainInTwoThreadsAndWithMachineryMadeR
   tb.join();
   EXPECT_EQ(a, first);
   EXPECT_EQ(b, first);
-  // A thread that takes over the machinery made ready on another thread.
-  fonts::prepareTextInBackground({sans(15), sans(-12)});
-  std::vector<uint8_t> c;
-  std::thread tc([&] { c = draw(); });
-  tc.join();
-  EXPECT_EQ(c, first);
 }
 
 TEST(Fonts, LegacyFacesMapToInstalledFamilies) {

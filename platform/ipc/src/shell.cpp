@@ -3,8 +3,6 @@
 // Exec line is filled here and started from an argument list.
 #include <plat/shell.h>
 
-#include <gio/gdesktopappinfo.h>
-#include <gio/gio.h>
 #include <sys/stat.h>
 
 #include <cctype>
@@ -13,6 +11,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "gio_library.h"
 
 namespace plat::shell {
 namespace {

@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 #include <string>
 
 #include "companion_library.h"
@@ -83,6 +84,7 @@ void CZelThumbCtrl::TakeImage(int32_t number) {
   position_ = 0;
   layoutDirty_ = true;
   thumbsAfterFirstPaint_ = true;
+  pageIntoView_ = 0;
 }
 
 void CZelThumbCtrl::SetInfo(const ZelThumbInfo& in) {
@@ -171,6 +173,12 @@ void CZelThumbCtrl::GetInfo(ZelThumbInfo& out) const {
 }
 
 void CZelThumbCtrl::ScrollPageIntoView(int32_t page) {
+  // Before a new document's first cells the strip is not measured yet: the
+  // page is brought into view as they are drawn.
+  if (thumbsAfterFirstPaint_) {
+    pageIntoView_ = page;
+    return;
+  }
   if (layoutDirty_) LayOut();
   if (!emptyRect(CellOfPage(page))) return;
   position_ = std::max(0, CellHeight() * (page / std::max(columns_, 1) - 1));
@@ -315,29 +323,30 @@ int CZelThumbCtrl::EnableDraw(bool on) {
 }
 
 void CZelThumbCtrl::Paint() {
-  if (layoutDirty_) LayOut();
+  // The first pass over a new document draws only the background: the page
+  // view beside it paints first, and the cells follow in the next turn of
+  // the event loop (their thumbnails and their numbers, whose text library
+  // loads at its first use).
+  const bool cellsNow = !thumbsAfterFirstPaint_;
+  if (thumbsAfterFirstPaint_) {
+    thumbsAfterFirstPaint_ = false;
+    QTimer::singleShot(0, this, [this] { update(); });
+  }
+  if (cellsNow && pageIntoView_) ScrollPageIntoView(std::exchange(pageIntoView_, 0));
+  if (cellsNow && layoutDirty_) LayOut();
   const int32_t w = ClientWidth(), h = height();
   if (w <= 0 || h <= 0) return;
   if (!fitSurface(surface_, w, h)) return;
   gfx::DeviceContext dc(surface_);
   dc.fillRect({0, 0, w, h}, gfx::Brush::solid(thumbRgb(colours_[zelthumbcolour::Background])));
   const int32_t count = PageCount();
-  if (!image_ || count <= 0) return;
+  if (!cellsNow || !image_ || count <= 0) return;
   dc.setFont(gfx::fonts::fromLogFont(FontOrDefault()));
-  // One pass draws every visible cell, making the thumbnails it may.  The
-  // first pass over a new document makes none: the page view beside it
-  // paints first, and the thumbnails follow in the next turn of the event
-  // loop.
-  const bool mayLoad = !thumbsAfterFirstPaint_;
-  if (thumbsAfterFirstPaint_) {
-    thumbsAfterFirstPaint_ = false;
-    QTimer::singleShot(0, this, [this] { update(); });
-  }
   const int32_t ch = std::max(CellHeight(), 1);
   for (int32_t p = std::max(topIndex_, 1); p <= count; ++p) {
     if (-(position_ % ch) + (p - topIndex_) / columns_ * ch >= h) break;
     const RECT cell = CellOfPage(p);
-    if (!emptyRect(cell)) DrawCell(dc, p, cell, mayLoad);
+    if (!emptyRect(cell)) DrawCell(dc, p, cell);
   }
   // The frames of a corner drag and of a size drag.
   const uint32_t ink = colours_[zelthumbcolour::VisibleArea];
@@ -351,15 +360,14 @@ void CZelThumbCtrl::Paint() {
   }
 }
 
-bool CZelThumbCtrl::DrawCell(gfx::DeviceContext& dc, int32_t p, const RECT& r, bool mayLoad) {
+bool CZelThumbCtrl::DrawCell(gfx::DeviceContext& dc, int32_t p, const RECT& r) {
   const ThumbnailLibrary& t = thumbnailLibrary();
   dc.fillRect({r.left, r.top, r.right, r.bottom}, gfx::Brush::solid(thumbRgb(colours_[zelthumbcolour::Background])));
   const RECT box = sized(r.left + kCellMargin, r.top + kCellMargin, thumbWidth_, thumbHeight_);
   const bool loaded = PageLoaded(p);
   BITMAPINFOHEADER* info = nullptr;
   void* bits = nullptr;
-  // A pass that may not load shows only the thumbnails already made.
-  if (t.thumb && (mayLoad ? loaded || showImages_ : ThumbMade(p))) {
+  if (t.thumb && (loaded || showImages_)) {
     if (t.thumb(image_, p, &info, &bits, nullptr) != 0 || !info) {
       if (info) iiGlobalFree(info);
       info = nullptr;

@@ -97,7 +97,7 @@ class CZelThumbCtrl : public QWidget {
 
   // Painting.
   void Paint();
-  bool DrawCell(plat::gfx::DeviceContext& dc, int32_t page, const RECT& cell, bool mayLoad);
+  bool DrawCell(plat::gfx::DeviceContext& dc, int32_t page, const RECT& cell);
   void DrawAnnotations(plat::gfx::DeviceContext& dc, int32_t page, const RECT& image, int32_t bitmapWidth);
   void DrawVisibleArea(const RECT& image);
   // The factors between thumbnail pixels and display-image pixels of the
@@ -145,8 +145,9 @@ class CZelThumbCtrl : public QWidget {
   mutable bool cellKnown_ = false;
   int32_t columns_ = 1, rows_ = 1, topIndex_ = 0, position_ = 0, range_ = 0;
   bool barShown_ = false, layoutDirty_ = true;
-  // The first paint after a document is taken makes no thumbnails (see Paint).
+  // The first paint after a document is taken draws no cells (see Paint).
   bool thumbsAfterFirstPaint_ = false;
+  int32_t pageIntoView_ = 0;  // to bring into view when the first cells are drawn
   plat::ui::ScrollBar* bar_ = nullptr;
 
   // The mouse.

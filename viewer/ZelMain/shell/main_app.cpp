@@ -212,11 +212,11 @@ NV_ENTRY int ZelMainProgramMain(int argc, char** argv) {
     // application names a runtime folder in it, and a setenv beside their
     // getenv can free the very list they read.
     plat::path::provideRuntimeFolder();
-    // The fonts are read meanwhile: the machine's set-up, and the text
-    // machinery with the dialog font, which the thumbnails' numbers use.
-    namespace gf = plat::gfx::fonts;
-    gf::prepareInBackground();
-    gf::prepareTextInBackground({gf::fromLogFont(gf::defaultGuiFont())});
+    // The machine's font set-up is read meanwhile.  The page's own text
+    // library is not: the first page shows before any text of it (the
+    // thumbnails' numbers come a turn later), and loading it beside the
+    // start would only hold the start up.
+    plat::gfx::fonts::prepareInBackground();
     plat::ui::Application application(argc, argv, program);
     if (application.start() != plat::ui::Application::Start::First) return 1;
     const std::unique_ptr<plat::ui::script::Script> answers = plat::ui::script::answersFromEnvironment();

@@ -47,6 +47,8 @@ class Thumbs : public ::testing::Test {
     i.thumbHeight = 120 + 150 - c->CellHeight();
     i.flags = zelthumb::ThumbSize;
     ZelThumbCtrlSetInfo(made, &i);
+    // A new document's first paint draws no cells; the next one does.
+    c->repaint();
     c->repaint();
     EXPECT_EQ(std::pair(c->CellWidth(), c->CellHeight()), std::pair(100, 150));
     host.clear();
@@ -300,8 +302,8 @@ TEST_F(Thumbs, ThumbnailsLoadLazilyForVisibleCells) {
 }
 
 // The page view beside the strip paints a new document first: the strip's
-// first paint shows the numbered boxes and its thumbnails follow by
-// themselves in the next turn of the event loop.
+// first paint draws only its background, and its cells with their
+// thumbnails follow by themselves in the next turn of the event loop.
 TEST_F(Thumbs, TheFirstPaintOfADocumentLeavesTheThumbnailsToTheNextTurn) {
   lib.pages.assign(4, FakePage{400, 400, 200, 200});
   list = std::make_unique<ImageList>(lib.image());

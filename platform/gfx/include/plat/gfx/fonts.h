@@ -34,12 +34,6 @@ PLAT_EXPORT void prepareInBackground();
 // fontconfig would read it once more meanwhile.
 PLAT_EXPORT void waitForDefaultSetUp();
 
-// Makes ready, on a thread of its own, the text machinery with these fonts
-// found and a line of each measured; the first thread that then draws or
-// measures text and has no machinery of its own takes it over (waiting for
-// it when it is not ready yet), and finds these fonts at once.
-PLAT_EXPORT void prepareTextInBackground(const std::vector<Font>& fonts);
-
 // The family list that a face is looked up with: the face itself, then the
 // fallback of its kind (IPA Gothic or Mincho for Japanese faces, DejaVu
 // Sans, Serif or Sans Mono for the others).
