@@ -9,6 +9,8 @@
 #include <pango/pangofc-fontmap.h>
 #include <plat/system_library.h>
 
+#include "cairo_library.h"
+
 namespace plat::gfx::detail {
 
 #define PLAT_GFX_PANGO_FUNCTIONS(X) \
