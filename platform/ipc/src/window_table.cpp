@@ -83,8 +83,10 @@ std::shared_ptr<WindowTable> WindowTable::current() {
   };
   std::shared_ptr<Segment> seg;
   if (ipc::detail::openSegment(req, seg, nullptr, nullptr) != ipc::Result::Ok) return nullptr;
-  void* data =
-      ::mmap(nullptr, req.dataSize, PROT_READ | PROT_WRITE, MAP_SHARED, seg->fd, static_cast<off_t>(ipc::pageSize()));
+  // Mapped whole at once: every lookup walks the whole table, and one
+  // call maps its pages faster than a fault for each.
+  void* data = ::mmap(nullptr, req.dataSize, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, seg->fd,
+                      static_cast<off_t>(ipc::pageSize()));
   if (data == MAP_FAILED) return nullptr;
   std::shared_ptr<WindowTable> table(new WindowTable());
   table->shared_ = seg->state<Shared>();
