@@ -13,7 +13,11 @@
 
 namespace plat::gfx::detail {
 
+// With the two functions of GObject that its objects need, so that GObject
+// too loads only with pango.
 #define PLAT_GFX_PANGO_FUNCTIONS(X) \
+  X(g_object_unref) \
+  X(g_type_check_instance_cast) \
   X(pango_attr_insert_hyphens_new) \
   X(pango_attr_language_new) \
   X(pango_attr_list_insert) \
@@ -73,6 +77,8 @@ const PangoLibrary& pangoLibrary();
 
 // The library's own table filling sees the names as they are.
 #ifndef PLAT_GFX_PANGO_LIBRARY_SOURCE
+#define g_object_unref (::plat::gfx::detail::pangoLibrary().g_object_unref)
+#define g_type_check_instance_cast (::plat::gfx::detail::pangoLibrary().g_type_check_instance_cast)
 #define pango_attr_insert_hyphens_new (::plat::gfx::detail::pangoLibrary().pango_attr_insert_hyphens_new)
 #define pango_attr_language_new (::plat::gfx::detail::pangoLibrary().pango_attr_language_new)
 #define pango_attr_list_insert (::plat::gfx::detail::pangoLibrary().pango_attr_list_insert)

@@ -11,7 +11,12 @@
 
 namespace plat::shell::detail {
 
+// With the functions of GObject that its objects need, so that GObject too
+// loads only with GIO.
 #define PLAT_SHELL_GIO_FUNCTIONS(X) \
+  X(g_object_unref) \
+  X(g_type_check_instance_cast) \
+  X(g_type_check_instance_is_a) \
   X(g_app_info_get_default_for_type) \
   X(g_app_info_get_id) \
   X(g_app_info_get_name) \
@@ -39,6 +44,9 @@ const GioLibrary& gioLibrary();
 
 // The library's own table filling sees the names as they are.
 #ifndef PLAT_SHELL_GIO_LIBRARY_SOURCE
+#define g_object_unref (::plat::shell::detail::gioLibrary().g_object_unref)
+#define g_type_check_instance_cast (::plat::shell::detail::gioLibrary().g_type_check_instance_cast)
+#define g_type_check_instance_is_a (::plat::shell::detail::gioLibrary().g_type_check_instance_is_a)
 #define g_app_info_get_default_for_type (::plat::shell::detail::gioLibrary().g_app_info_get_default_for_type)
 #define g_app_info_get_id (::plat::shell::detail::gioLibrary().g_app_info_get_id)
 #define g_app_info_get_name (::plat::shell::detail::gioLibrary().g_app_info_get_name)
