@@ -3,13 +3,6 @@
 
 namespace plat::gfx::detail {
 
-const CairoLibrary& cairoLibrary() {
-  static const CairoLibrary bound = [] {
-    CairoLibrary table;
-    plat::bindSystemLibrary("libcairo.so.2", {PLAT_GFX_CAIRO_FUNCTIONS(PLAT_SYSTEM_SLOT)});
-    return table;
-  }();
-  return bound;
-}
+PLAT_SYSTEM_LIBRARY(CairoLibrary, cairoLibrary, "libcairo.so.2", PLAT_GFX_CAIRO_FUNCTIONS)
 
 }  // namespace plat::gfx::detail

@@ -3,13 +3,6 @@
 
 namespace plat::shell::detail {
 
-const GioLibrary& gioLibrary() {
-  static const GioLibrary bound = [] {
-    GioLibrary table;
-    plat::bindSystemLibrary("libgio-2.0.so.0", {PLAT_SHELL_GIO_FUNCTIONS(PLAT_SYSTEM_SLOT)});
-    return table;
-  }();
-  return bound;
-}
+PLAT_SYSTEM_LIBRARY(GioLibrary, gioLibrary, "libgio-2.0.so.0", PLAT_SHELL_GIO_FUNCTIONS)
 
 }  // namespace plat::shell::detail

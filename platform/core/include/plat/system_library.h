@@ -7,19 +7,14 @@
 // it, and only when they do.
 //
 // A user keeps a table of the functions it calls, typed as the library's
-// own header declares them, and fills it once (the table being filled is
-// named `table`):
+// own header declares them, and a function that returns it filled:
 //
 //   #define MY_FUNCTIONS(X) X(pango_layout_new) X(pango_layout_set_text)
 //   struct MyLibrary { MY_FUNCTIONS(PLAT_SYSTEM_FUNCTION) };
-//   const MyLibrary& myLibrary() {
-//     static const MyLibrary bound = [] {
-//       MyLibrary table;
-//       plat::bindSystemLibrary("libpangocairo-1.0.so.0", {MY_FUNCTIONS(PLAT_SYSTEM_SLOT)});
-//       return table;
-//     }();
-//     return bound;
-//   }
+//   PLAT_SYSTEM_LIBRARY(MyLibrary, myLibrary, "libpangocairo-1.0.so.0", MY_FUNCTIONS)
+//
+// and calls myLibrary().pango_layout_new(...), or, with a #define of each
+// name to that, pango_layout_new(...) as before.
 #include <plat/export.h>
 
 #include <initializer_list>
@@ -34,6 +29,18 @@ struct SystemFunction {
 
 #define PLAT_SYSTEM_FUNCTION(f) decltype(&::f) f = nullptr;
 #define PLAT_SYSTEM_SLOT(f) ::plat::SystemFunction{#f, reinterpret_cast<void**>(&table.f)},
+
+// Defines `const Table& function()`: the table, filled from `soname` at the
+// first call (from any thread).
+#define PLAT_SYSTEM_LIBRARY(Table, function, soname, FUNCTIONS)        \
+  const Table& function() {                                            \
+    static const Table bound = [] {                                    \
+      Table table;                                                     \
+      ::plat::bindSystemLibrary(soname, {FUNCTIONS(PLAT_SYSTEM_SLOT)}); \
+      return table;                                                    \
+    }();                                                               \
+    return bound;                                                      \
+  }
 
 // Opens `soname` for the rest of the process (the libraries it needs with
 // it) and fills every slot from it or from those libraries.  A library or
