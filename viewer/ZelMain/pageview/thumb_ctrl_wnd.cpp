@@ -14,8 +14,8 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <utility>
 #include <string>
+#include <utility>
 
 #include "companion_library.h"
 #include "dib_paint.h"
