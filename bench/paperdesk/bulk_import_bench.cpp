@@ -5,21 +5,27 @@
 // writing its page's thumbnail beside it (the image file library reading
 // the page with its thumbnail, as the import reads it).  The two run in
 // turns (testkit::timeInTurns); counter "ratio" is the plain time over
-// ours, and "slowdown" our time for the last fifth of the files over the
-// first fifth (1 when the folder's growth costs nothing).
+// ours, "slowdown" our time for the last fifth of the files over the
+// first fifth (1 when the folder's growth costs nothing), and
+// "cpu_slowdown" the same of the program's own processor time (user time:
+// neither the disk's swings nor the file system's search for free inodes
+// among those the last turn deleted, which burdens the first files).
 #include <benchmark/benchmark.h>
 #include <paperdesk/fdr_doc_ctrl.h>
 #include <plat/file.h>
 #include <scribe/memblk.h>
+#include <sys/resource.h>
 #include <testkit/bench.h>
 #include <testkit/pages.h>
 #include <testkit/tools.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "area_program.h"
@@ -70,13 +76,26 @@ void BM_ImportAThousandFilesAgainstCopyingThemWithThumbnails(benchmark::State& s
   BulkSession s;
   const std::string plainFolder = testkit::benchScratchFolder("paperdesk_bulk_plain");
   const uint32_t fifth = uint32_t(files.size() / 5);
-  std::vector<double> slowdowns;
+  std::vector<double> slowdowns, cpuSlowdowns;
+  const auto cpuSeconds = [] {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec) + double(u.ru_utime.tv_usec) * 1e-6;
+  };
   const auto ours = [&](testkit::Turn& turn) {
     using clock = std::chrono::steady_clock;
     clock::time_point start = clock::now(), firstFifth{}, lastFifthFrom{};
+    const double cpuStart = cpuSeconds();
+    double cpuFirstFifth = 0, cpuLastFifthFrom = 0;
     for (uint32_t i = 0; i < files.size(); ++i) {
-      if (i == fifth) firstFifth = clock::now();
-      if (i == files.size() - fifth) lastFifthFrom = clock::now();
+      if (i == fifth) {
+        firstFifth = clock::now();
+        cpuFirstFifth = cpuSeconds();
+      }
+      if (i == files.size() - fifth) {
+        lastFifthFrom = clock::now();
+        cpuLastFifthFrom = cpuSeconds();
+      }
       DocumentNo made = 0;
       if (!s.area().ImportDocumentFromSpecificationFile(files[i], 1, &made, 0, 0, 0) || made == 0) {
         turn.why = "the import of " + files[i] + " failed";
@@ -87,6 +106,7 @@ void BM_ImportAThousandFilesAgainstCopyingThemWithThumbnails(benchmark::State& s
     const double first = std::chrono::duration<double>(firstFifth - start).count();
     const double last = std::chrono::duration<double>(clock::now() - lastFifthFrom).count();
     slowdowns.push_back(last / first);
+    cpuSlowdowns.push_back((cpuSeconds() - cpuLastFifthFrom) / (cpuFirstFifth - cpuStart));
     const bool all = s.area().GetNumberOfFolderDocumentControls() == files.size();
     if (!all) turn.why = "the folder does not hold every file";
     s.empty();
@@ -119,8 +139,10 @@ void BM_ImportAThousandFilesAgainstCopyingThemWithThumbnails(benchmark::State& s
     return true;
   };
   testkit::timeInTurns(state, ours, plain);
-  std::sort(slowdowns.begin(), slowdowns.end());
-  if (!slowdowns.empty()) state.counters["slowdown"] = slowdowns[slowdowns.size() / 2];
+  for (auto [name, values] : {std::pair{"slowdown", &slowdowns}, std::pair{"cpu_slowdown", &cpuSlowdowns}}) {
+    std::sort(values->begin(), values->end());
+    if (!values->empty()) state.counters[name] = (*values)[values->size() / 2];
+  }
   state.SetLabel(std::to_string(files.size()) + " one-page files");
 }
 BENCHMARK(BM_ImportAThousandFilesAgainstCopyingThemWithThumbnails)

@@ -349,6 +349,8 @@ class CPaperdeskApp {
   int NotifyUnselectedDocument(FolderNo folder, DocumentNo document);
   int UpdateSelectedPageCount();
   int UpdateSelectedDataSize();
+  // Both, as the selection counters refresh them.
+  int UpdateSelectedTotals();
   int ResumeMovingOfSelectedFolderDocument();
   int ReflectCurrentPageImageType(uint32_t, uint32_t, uint32_t) { return UpdateMenuStatus(); }
   int RedrawMainWindow();

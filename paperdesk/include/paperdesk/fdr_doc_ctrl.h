@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+class QSize;
 class QWidget;
 namespace plat::gfx {
 class DeviceContext;
@@ -473,6 +474,8 @@ class CFdrDocCtrl {
   void endRename(bool renamed);
   bool makeWindow(const DocumentInformation& r);
   void placeWindow(const DocumentInformation& r, TileMoves* moves);
+  // IsInView, with the area's pane when the caller took it already.
+  bool inView(const QSize* knownPane);
   void hideOrEndWindow();
   // The three pieces of the page-turn strip: (left, top, right, bottom) of
   // the previous, display and next controls.
@@ -488,18 +491,27 @@ class CFdrDocCtrl {
 
   FolderNo folder_ = 0;
   uint32_t index_ = 0;
+  // What the placement of every tile of the area reads, kept together: a
+  // scroll over a folder of thousands visits each tile.
   II_TMBINFO* cache_ = nullptr;
+  QWidget* window_ = nullptr;  // a TileWindow; the page controls live only in it
+  int32_t originX_ = 0, originY_ = 0;
+  // The tile's rectangle as the record held it when its last access
+  // ended, so that the in-view test of a tile not being worked on takes no
+  // record access (the positions are this computer's own fields).
+  TileRect placed_;
+  bool placedKnown_ = false;
+  DocumentRecordAccess record_{*this};
+
   bool movingPages_ = false;  // an insertion moves pages one place back
   std::unique_ptr<II_FILEINFO> movingInfo_;  // the file information they share
   QWidget* renameEdit_ = nullptr;  // the name editor, a child of the tile window
   QWidget* property_ = nullptr;    // the Document Properties dialog, a child of the tile window
-  QWidget* window_ = nullptr;  // a TileWindow
   std::string className_;
   CPageNoCtrl pageNo_;
   CPageDownCtrl pageDown_;
   CPageUpCtrl pageUp_;
   bool renameMessage_ = false;
-  int32_t originX_ = 0, originY_ = 0;
   bool opening_ = false, pagesCompared_ = false, capture_ = false, selectedByPress_ = false;
   bool temporarySelection_ = false, stacking_ = false, cut_ = false;
   int32_t pressX_ = 0, pressY_ = 0;
@@ -509,13 +521,6 @@ class CFdrDocCtrl {
   FolderKind kind_ = DesktopFolder;
   bool writable_ = true;
   DocumentNo document_ = 0;
-
-  DocumentRecordAccess record_{*this};
-  // The tile's rectangle as the record held it when its last access
-  // ended, so that the in-view test of a tile not being worked on takes no
-  // record access (the positions are this computer's own fields).
-  TileRect placed_;
-  bool placedKnown_ = false;
 
   AttachmentListAccess attachments_{*this};
   DocumentPageReads pages_{*this};

@@ -61,6 +61,11 @@ class DocumentAreaPane {
   virtual DocumentNo GetFirstSelectedDocumentNo() = 0;
   virtual uint32_t GetSelectedPageCount() = 0;
   virtual uint32_t GetSelectedDataSize() = 0;
+  // Both totals of the selection at once.
+  virtual void GetSelectedTotals(uint32_t& pages, uint32_t& bytes) {
+    pages = GetSelectedPageCount();
+    bytes = GetSelectedDataSize();
+  }
   // Imports one file as a new document of the open folder; 0 after the
   // pane's own message.
   virtual int ImportDocumentFromSpecificationFile(const std::string& path, int pageProgress, DocumentNo* made,

@@ -303,6 +303,7 @@ class CPaperdeskView {
   // The same over rectangles the caller knows already (every tile's, in
   // any order); the tiles, just placed, move only if the origin changes.
   int UpdateViewAreaOfCurrentFolder(const std::vector<TileRect>& placed);
+  std::vector<TileRect> tileRects();  // of the tiles with a readable record
   // The origin kept within the plane (and stored with the folder), the
   // bars shown or hidden; the tiles follow the origin, with `placeAll`
   // false only when it changed.
@@ -358,7 +359,6 @@ class CPaperdeskView {
   const std::vector<std::string>& namingTexts() const;
   CFdrDocCtrl* notifiedTile(DocumentNo document);
   QSize clientSize() const;
-  std::vector<TileRect> tileRects();  // of the tiles with a readable record
   void setViewExtent(const std::vector<TileRect>& placed);
   void hideBars();
   void placeTiles();

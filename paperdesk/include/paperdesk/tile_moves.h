@@ -6,6 +6,7 @@
 #include <QRect>
 #include <QWidget>
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -21,6 +22,10 @@ class TileMoves {
       if (w) w->setGeometry(r);
     moves_.clear();
   }
+
+  // The area's pane while the batch is gathered, taken once for all its
+  // tiles' in-view tests; none: each tile asks for it.
+  std::optional<QSize> pane;
 
  private:
   std::vector<std::pair<QPointer<QWidget>, QRect>> moves_;

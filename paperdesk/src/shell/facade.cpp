@@ -76,8 +76,7 @@ int CPaperdeskApp::UpdateCurrentSelection() {
 namespace {
 void refreshTotals(CPaperdeskApp& app) {
   if (!app.mainFrame() || app.selectionTotalsHeld()) return;
-  app.UpdateSelectedDataSize();
-  app.UpdateSelectedPageCount();
+  app.UpdateSelectedTotals();
   app.UpdateMenuStatus();
 }
 }  // namespace
@@ -128,6 +127,12 @@ int CPaperdeskApp::UpdateSelectedPageCount() {
 int CPaperdeskApp::UpdateSelectedDataSize() {
   if (!main_) return 0;
   selection_.selectedBytes = main_->GetSelectedDataSize();
+  return 1;
+}
+
+int CPaperdeskApp::UpdateSelectedTotals() {
+  if (!main_) return 0;
+  main_->GetSelectedTotals(selection_.selectedPages, selection_.selectedBytes);
   return 1;
 }
 

@@ -20,6 +20,10 @@ uint32_t CMainFrame::GetNumberOfFolderDocumentControls() { PD_AREA(GetNumberOfFo
 DocumentNo CMainFrame::GetFirstSelectedDocumentNo() { PD_AREA(GetFirstSelectedDocumentNo()); }
 uint32_t CMainFrame::GetSelectedPageCount() { PD_AREA(GetSelectedPageCount()); }
 uint32_t CMainFrame::GetSelectedDataSize() { PD_AREA(GetSelectedDataSize()); }
+void CMainFrame::GetSelectedTotals(uint32_t& pages, uint32_t& bytes) {
+  pages = bytes = 0;
+  if (mainSplit_ && area_) area_->GetSelectedTotals(pages, bytes);
+}
 int CMainFrame::ImportDocumentFromSpecificationFile(const std::string& path, int progress, DocumentNo* made,
                                                     int fallback, int imageFlag, int viaPrinter) {
   PD_AREA(ImportDocumentFromSpecificationFile(path, progress, made, fallback, imageFlag, viaPrinter));

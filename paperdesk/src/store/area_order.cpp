@@ -281,8 +281,11 @@ void CPaperdeskView::hideBars() {
 
 void CPaperdeskView::placeTiles() {
   // The windows move in batches of at most 100, each drawn once.
+  QRect pane;
+  const bool paneKnown = theApp().GetDocumentViewRect(&pane) != 0;
   for (size_t from = 0; from < tiles.size(); from += 100) {
     TileMoves moves;
+    if (paneKnown) moves.pane = pane.size();
     for (size_t i = from; i < std::min(tiles.size(), from + 100); ++i)
       if (tiles[i]) tiles[i]->SetFolderViewPosition(viewOrigin.first, viewOrigin.second, &moves);
     moves.apply();

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <cstring>
+#include <iterator>
 
 namespace paperdesk {
 
@@ -53,11 +54,12 @@ bool ThumbnailShelf::stamp(const std::string& imageFile, const DocumentInformati
 
 II_TMBINFO* ThumbnailShelf::take(const std::string& folder, DocumentNo document, uint32_t page, bool drawn,
                                  const ThumbnailStamp& stamp) {
-  for (auto e = entries_.begin(); e != entries_.end(); ++e) {
-    if (e->document != document || e->page != page || e->drawn != drawn || e->folder != folder) continue;
+  const auto found = byDocument_.find(DocumentKey(document, folder));
+  if (found == byDocument_.end()) return nullptr;
+  for (const Entries::iterator e : found->second) {
+    if (e->page != page || e->drawn != drawn) continue;
     if (!(e->stamp == stamp)) {
-      bytes_ -= e->bytes.size();
-      entries_.erase(e);
+      drop(e);
       return nullptr;
     }
     entries_.splice(entries_.begin(), entries_, e);
@@ -74,22 +76,29 @@ void ThumbnailShelf::put(const std::string& folder, DocumentNo document, uint32_
   if (bytes > kLimitBytes) return;
   const auto* from = reinterpret_cast<const uint8_t*>(&thumbnail);
   entries_.push_front(Entry{folder, document, page, drawn, stamp, std::vector<uint8_t>(from, from + bytes)});
+  byDocument_[DocumentKey(document, folder)].push_back(entries_.begin());
   bytes_ += bytes;
-  while (bytes_ > kLimitBytes) {
-    bytes_ -= entries_.back().bytes.size();
-    entries_.pop_back();
-  }
+  while (bytes_ > kLimitBytes) drop(std::prev(entries_.end()));
 }
 
 void ThumbnailShelf::forget(const std::string& folder, DocumentNo document) {
-  for (auto e = entries_.begin(); e != entries_.end();) {
-    if (e->document == document && e->folder == folder) {
-      bytes_ -= e->bytes.size();
-      e = entries_.erase(e);
-    } else {
-      ++e;
-    }
+  const auto found = byDocument_.find(DocumentKey(document, folder));
+  if (found == byDocument_.end()) return;
+  for (const Entries::iterator e : found->second) {
+    bytes_ -= e->bytes.size();
+    entries_.erase(e);
   }
+  byDocument_.erase(found);
+}
+
+void ThumbnailShelf::drop(Entries::iterator e) {
+  const auto found = byDocument_.find(DocumentKey(e->document, e->folder));
+  if (found != byDocument_.end()) {
+    std::erase(found->second, e);
+    if (found->second.empty()) byDocument_.erase(found);
+  }
+  bytes_ -= e->bytes.size();
+  entries_.erase(e);
 }
 
 }  // namespace paperdesk

@@ -14,7 +14,9 @@
 
 #include <cstdint>
 #include <list>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QWidget;
@@ -61,7 +63,14 @@ class ThumbnailShelf {
     ThumbnailStamp stamp;
     std::vector<uint8_t> bytes;
   };
-  std::list<Entry> entries_;  // the most recently used first
+  using Entries = std::list<Entry>;
+  using DocumentKey = std::pair<DocumentNo, std::string>;  // document, folder
+  void drop(Entries::iterator e);
+
+  Entries entries_;  // the most recently used first
+  // Each document's entries, so that a folder of thousands finds one
+  // without walking the shelf.
+  std::map<DocumentKey, std::vector<Entries::iterator>> byDocument_;
   uint64_t bytes_ = 0;
 };
 

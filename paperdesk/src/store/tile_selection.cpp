@@ -232,15 +232,18 @@ int CFdrDocCtrl::SetInputFocus() {
 
 // --- placement --------------------------------------------------------------------
 
-int CFdrDocCtrl::IsInView() {
-  if (theApp().settings().majorVer >= 2 && theApp().GetViewMode() == 1) return 1;
+int CFdrDocCtrl::IsInView() { return inView(nullptr); }
+
+bool CFdrDocCtrl::inView(const QSize* knownPane) {
+  if (theApp().settings().majorVer >= 2 && theApp().GetViewMode() == 1) return true;
   TileRect t = placed_;
   if (record_.count() > 0 || !placedKnown_) {
     DocumentInformation* r = LockDocumentInformation(false);
-    if (!r) return 0;
+    if (!r) return false;
     t = {r->left, r->top, r->left + int32_t(r->width), r->top + int32_t(r->height)};
     UnlockDocumentInformation(r, false);
   }
+  if (knownPane) return tile::inView(t, originX_, originY_, knownPane->width(), knownPane->height());
   // The area's pane as the main window gives it, else the parent's size.
   QRect pane;
   bool known = theApp().GetDocumentViewRect(&pane) != 0;
@@ -266,10 +269,12 @@ TileMoves* CFdrDocCtrl::SetFolderViewPosition(int32_t x, int32_t y, TileMoves* m
   trace("SetFolderViewPosition");
   originX_ = x;
   originY_ = y;
-  if (!parentWindow || !IsInView()) {
-    FreeThumbnailCache();
-    RemovePageControls();
-    hideOrEndWindow();
+  if (!parentWindow || !inView(moves && moves->pane ? &*moves->pane : nullptr)) {
+    if (cache_) FreeThumbnailCache();
+    if (window_) {
+      RemovePageControls();
+      hideOrEndWindow();
+    }
     return moves;
   }
   DocumentInformation* r = LockDocumentInformation(false);

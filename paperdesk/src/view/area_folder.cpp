@@ -38,14 +38,13 @@ CFdrDocCtrl* CPaperdeskViewPane::addTile(DocumentNo document, const FolderFacts&
   CFdrDocCtrl* tile = t.get();
   store.tiles.push_back(std::move(t));
   if (!tile->Create(window_, false)) return tile;  // keeps its slot, gets no row
-  auto* item = new QTreeWidgetItem;
-  item->setData(0, Qt::UserRole, QVariant::fromValue(quintptr(tile)));
-  item->setFlags(item->flags() | Qt::ItemIsEditable);
+  QTreeWidgetItem* item = ListControl::newRow(*tile);
   const bool wasSyncing = syncing_;
   syncing_ = true;
   list_->addTopLevelItem(item);
   if (tile->GetSelectStatus(false)) {
     item->setSelected(true);
+    list_->rowMarked();
     ++selected;
     if (attachOnlyDocument(*tile)) ++attachOnly;
     lastSelected = document;

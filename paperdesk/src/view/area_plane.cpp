@@ -17,11 +17,16 @@ int32_t barHeight() { return plat::ui::metrics::systemMetric(plat::ui::metrics::
 }  // namespace
 
 int CPaperdeskViewPane::UpdateViewArea() {
-  store.UpdateViewAreaOfCurrentFolder();
+  updatePlane(true);
+  return 1;
+}
+
+void CPaperdeskViewPane::updatePlane(bool placeTiles) {
+  if (placeTiles) store.UpdateViewAreaOfCurrentFolder();
+  else store.UpdateViewAreaOfCurrentFolder(store.tileRects());
   layoutBars();
   // The list form's preview shows the changed document too.
   if (viewMode_ == 1 && window_) window_->update();
-  return 1;
 }
 
 void CPaperdeskViewPane::UpdateScrollBar(bool placeTiles) {

@@ -210,32 +210,34 @@ int CPaperdeskViewPane::SelectionOfFolderDocumentInTheArea(const TileRect& band)
   return 1;
 }
 
-uint32_t CPaperdeskViewPane::GetSelectedPageCount() {
-  if (store.tiles.empty()) return 0;
+void CPaperdeskViewPane::GetSelectedTotals(uint32_t& pages, uint32_t& bytes) {
+  pages = bytes = 0;
+  if (store.tiles.empty()) return;
   HeldLock lock(store, store.openFolder);
-  if (!lock.held) return 0;
-  uint64_t sum = 0;
+  if (!lock.held) return;
+  uint64_t pageSum = 0, byteSum = 0;
   for (int r : selectedRows())
     if (CFdrDocCtrl* t = tileOfRow(r)) {
       const DocumentInformation* d = t->recordAsLastRead();
-      sum += d ? d->pageCount : t->GetNumberOfPages();
+      pageSum += d ? d->pageCount : t->GetNumberOfPages();
+      // A document of attached files only counts its stored files.
+      byteSum += d && d->pageCount > 0 ? d->dataSize : t->GetDocumentSize();
     }
-  return uint32_t(std::min<uint64_t>(sum, UINT32_MAX));
+  // Held at the largest 32-bit count rather than wrapped round.
+  pages = uint32_t(std::min<uint64_t>(pageSum, UINT32_MAX));
+  bytes = uint32_t(std::min<uint64_t>(byteSum, UINT32_MAX));
+}
+
+uint32_t CPaperdeskViewPane::GetSelectedPageCount() {
+  uint32_t pages = 0, bytes = 0;
+  GetSelectedTotals(pages, bytes);
+  return pages;
 }
 
 uint32_t CPaperdeskViewPane::GetSelectedDataSize() {
-  if (store.tiles.empty()) return 0;
-  HeldLock lock(store, store.openFolder);
-  if (!lock.held) return 0;
-  uint64_t sum = 0;
-  for (int r : selectedRows())
-    if (CFdrDocCtrl* t = tileOfRow(r)) {
-      // A document of attached files only counts its stored files.
-      const DocumentInformation* d = t->recordAsLastRead();
-      sum += d && d->pageCount > 0 ? d->dataSize : t->GetDocumentSize();
-    }
-  // Held at the largest 32-bit count rather than wrapped round.
-  return uint32_t(std::min<uint64_t>(sum, UINT32_MAX));
+  uint32_t pages = 0, bytes = 0;
+  GetSelectedTotals(pages, bytes);
+  return bytes;
 }
 
 int CPaperdeskViewPane::DeleteSelectNumberOfSelectedFolderDocument(uint32_t removed) {

@@ -183,15 +183,11 @@ void CPaperdeskViewPane::markRow(int row, bool selected) {
   const bool was = syncing_;
   syncing_ = true;
   item->setSelected(selected);
+  list_->rowMarked();
   syncing_ = was;
 }
 
-std::vector<int> CPaperdeskViewPane::selectedRows() const {
-  std::vector<int> out;
-  for (int r = 0; r < rowCount(); ++r)
-    if (rowSelected(r)) out.push_back(r);
-  return out;
-}
+std::vector<int> CPaperdeskViewPane::selectedRows() const { return list_ ? list_->selectedRows() : std::vector<int>{}; }
 
 void CPaperdeskViewPane::redraw() {
   if (!window_) return;

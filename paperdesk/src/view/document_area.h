@@ -202,6 +202,9 @@ class CPaperdeskViewPane : public AreaStoreAnswers {
   int SelectionOfFolderDocumentInTheArea(const TileRect& band);
   uint32_t GetSelectedPageCount() override;
   uint32_t GetSelectedDataSize() override;
+  // In one walk of the selected rows, which a selection of thousands makes
+  // long.
+  void GetSelectedTotals(uint32_t& pages, uint32_t& bytes) override;
   int DeleteSelectNumberOfSelectedFolderDocument(uint32_t removed);
   int PageUpOfSelectedFolderDocument() override;
   int PageDownOfSelectedFolderDocument() override;
@@ -408,6 +411,9 @@ class CPaperdeskViewPane : public AreaStoreAnswers {
   // The store half's scroll bar requests, and the bars' places.
   void showBar(bool horizontal, bool shown, int32_t extent, int32_t page, int32_t origin);
   void layoutBars();
+  // UpdateViewArea; without `placeTiles` the tiles stay where they are
+  // unless the origin had to move (a caller that scrolls next places them).
+  void updatePlane(bool placeTiles);
   void renameAgain(int row);
   bool wait();  // waits for the open folder's handling lock
   void progress(bool shown, float percent);

@@ -74,9 +74,7 @@ bool CPaperdeskViewPane::deleteDocument(DocumentNo document) {
 }
 
 void CPaperdeskViewPane::appendRow(CFdrDocCtrl& tile) {
-  auto* item = new QTreeWidgetItem;
-  item->setData(0, Qt::UserRole, QVariant::fromValue(quintptr(&tile)));
-  item->setFlags(item->flags() | Qt::ItemIsEditable);
+  QTreeWidgetItem* item = ListControl::newRow(tile);
   const bool was = syncing_;
   syncing_ = true;
   list_->addTopLevelItem(item);

@@ -145,8 +145,9 @@ void DocumentImports::showLastTile() {
   CFdrDocCtrl* last = pane_.store.tiles.back().get();
   if (!last) return;
   if (QWidget* w = last->window(); w && pane_.viewMode_ == 0) w->show();
-  pane_.UpdateViewArea();
-  pane_.store.ThumbnailViewFolderDocument(last->GetDocumentNo());
+  // The tiles are placed once, where the area scrolls to show the new one.
+  pane_.updatePlane(false);
+  if (!pane_.store.ThumbnailViewFolderDocument(last->GetDocumentNo())) pane_.UpdateScrollBar();
   pane_.SetFocusFolderDocument(last->GetDocumentNo());
 }
 

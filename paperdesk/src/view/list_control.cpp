@@ -120,8 +120,61 @@ ListControl::ListControl(CPaperdeskViewPane& pane, QWidget* parent) : QTreeWidge
           [this](QTreeWidgetItem* item, int) { pane_.OnRowDoubleClick(indexOfTopLevelItem(item)); });
 }
 
+namespace {
+// A row that holds its tile itself: the selection's totals walk the rows'
+// tiles on every change of a selection of thousands.
+class TileRow : public QTreeWidgetItem {
+ public:
+  static constexpr int kType = QTreeWidgetItem::UserType + 1;
+  explicit TileRow(CFdrDocCtrl& tile) : QTreeWidgetItem(kType), tile(&tile) {
+    setFlags(flags() | Qt::ItemIsEditable);
+  }
+  CFdrDocCtrl* const tile;
+};
+}  // namespace
+
+QTreeWidgetItem* ListControl::newRow(CFdrDocCtrl& tile) { return new TileRow(tile); }
+
 CFdrDocCtrl* ListControl::tileOf(const QTreeWidgetItem* item) const {
-  return item ? reinterpret_cast<CFdrDocCtrl*>(item->data(0, Qt::UserRole).value<quintptr>()) : nullptr;
+  return item && item->type() == TileRow::kType ? static_cast<const TileRow*>(item)->tile : nullptr;
+}
+
+std::vector<int> ListControl::selectedRows() const {
+  std::vector<int> rows;
+  for (const QItemSelectionRange& r : selectionModel()->selection())
+    if (!r.parent().isValid())
+      for (int row = r.top(); row <= r.bottom(); ++row) rows.push_back(row);
+  std::sort(rows.begin(), rows.end());
+  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+  return rows;
+}
+
+void ListControl::rowMarked() {
+  if (++marksSinceMerge_ >= std::max(16, runsAfterMerge_)) mergeSelectionRanges();
+}
+
+void ListControl::mergeSelectionRanges() {
+  // A selection the mouse is still making is left to the view.
+  if (state() == DragSelectingState) return;
+  marksSinceMerge_ = 0;
+  const QItemSelection now = selectionModel()->selection();
+  std::vector<std::pair<int, int>> runs;
+  for (const QItemSelectionRange& r : now)
+    if (!r.parent().isValid()) runs.emplace_back(r.top(), r.bottom());
+  std::sort(runs.begin(), runs.end());
+  std::vector<std::pair<int, int>> merged;
+  for (const auto& r : runs)
+    if (!merged.empty() && r.first <= merged.back().second + 1)
+      merged.back().second = std::max(merged.back().second, r.second);
+    else
+      merged.push_back(r);
+  runsAfterMerge_ = int(merged.size());
+  if (merged.size() == size_t(now.size())) return;
+  QItemSelection whole;
+  const int last = columnCount() - 1;
+  for (const auto& [top, bottom] : merged) whole.select(model()->index(top, 0), model()->index(bottom, last));
+  // The same rows stay selected: the model reports no change.
+  selectionModel()->select(whole, QItemSelectionModel::ClearAndSelect);
 }
 
 void ListControl::editName(int row) {

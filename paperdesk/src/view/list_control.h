@@ -5,6 +5,8 @@
 #include <QColor>
 #include <QTreeWidget>
 
+#include <vector>
+
 namespace paperdesk {
 
 class CPaperdeskViewPane;
@@ -16,7 +18,14 @@ QColor systemColor(int index);
 class ListControl : public QTreeWidget {
  public:
   ListControl(CPaperdeskViewPane& pane, QWidget* parent);
+  // A new row of the tile (not yet in the list), its name editable.
+  static QTreeWidgetItem* newRow(CFdrDocCtrl& tile);
   CFdrDocCtrl* tileOf(const QTreeWidgetItem* item) const;
+  // The selected rows in list order.
+  std::vector<int> selectedRows() const;
+  // Called after the area marked a row selected or not: keeps the
+  // selection's ranges few (see mergeSelectionRanges).
+  void rowMarked();
   // Starts the in-place rename of the row's name.
   void editName(int row);
   // Ends the rename that runs, keeping the edited name or not; false when
@@ -32,7 +41,16 @@ class ListControl : public QTreeWidget {
   void startDrag(Qt::DropActions supportedActions) override;
 
  private:
+  // Qt keeps a range for each row selected on its own, and each selection
+  // test, row insertion and walk of the selection goes through them all;
+  // rows the area marks one by one (every imported document stays
+  // selected) are merged into runs once as many new marks have come as
+  // the runs there were, so that the work per mark stays the same.
+  void mergeSelectionRanges();
+
   CPaperdeskViewPane& pane_;
+  int runsAfterMerge_ = 0;
+  int marksSinceMerge_ = 0;
 };
 
 }  // namespace paperdesk

@@ -3,6 +3,10 @@
 #include <plat/ui/beep.h>
 #include <plat/ui/metrics.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "view_fixture.h"
 
 namespace pdtest {
@@ -142,6 +146,63 @@ TEST_F(SelectionTest, PagingTurnsTheFirstSelectedDocumentAndNarrowsTheSelection)
   EXPECT_EQ(tile(c_)->GetCurrentPage(), 1u);
   ASSERT_EQ(area().ChangeEndPageOfSelectedFolderDocument(), 1);
   EXPECT_EQ(tile(c_)->GetCurrentPage(), 3u);
+}
+
+// Forty documents, the first twenty stored as selected (numbers 1..20).
+class ManyDocumentsTest : public ViewTest {
+ protected:
+  static constexpr uint32_t kCount = 40;
+  void SetUp() override {
+    ViewTest::SetUp();
+    for (uint32_t i = 0; i < kCount; ++i)
+      documents.push_back(makeDocument(kDesk, (i < 10 ? "D0" : "D") + std::to_string(i), 1, 40 + int(i % 8) * 100,
+                                       40 + int(i / 8) * 140, i < kCount / 2 ? i + 1 : 0));
+    open(kDesk);
+  }
+  std::vector<DocumentNo> documentsWhere(bool selected) {
+    std::vector<DocumentNo> out;
+    for (DocumentNo d : documents)
+      if ((tile(d)->GetSelectStatus(false) != 0) == selected) out.push_back(d);
+    return out;
+  }
+  std::vector<DocumentNo> rowsSelectedInTheList() {
+    std::vector<DocumentNo> out;
+    for (int r = 0; r < area().rowCount(); ++r)
+      if (list().topLevelItem(r)->isSelected()) out.push_back(area().tileOfRow(r)->GetDocumentNo());
+    return out;
+  }
+  qsizetype ranges() { return list().selectionModel()->selection().size(); }
+  std::vector<DocumentNo> documents;
+};
+
+TEST_F(ManyDocumentsTest, RowsSelectedOneByOneStayTheSelectionInFewRanges) {
+  // The stored selection came in row by row at the opening.
+  EXPECT_EQ(selectedDocuments(), documentsWhere(true));
+  EXPECT_EQ(selectedDocuments().size(), kCount / 2);
+  EXPECT_LT(ranges(), qsizetype(kCount / 2));  // fewer than the rows
+  // The others selected one by one, as imports select their documents,
+  // from the last row upwards, each a range of its own to the list.
+  for (uint32_t i = kCount; i-- > kCount / 2;)
+    ASSERT_EQ(tile(documents[i])->Select(true, true, true, 0), 1);
+  EXPECT_EQ(selectedDocuments(), documents);
+  EXPECT_EQ(rowsSelectedInTheList(), documents);
+  EXPECT_LE(ranges(), qsizetype(kCount / 2));
+  EXPECT_EQ(app().GetNumberOfSelectedDocuments(), kCount);
+  EXPECT_EQ(app().GetSelectedPageCount(), kCount);
+  EXPECT_EQ(tile(documents[kCount - 1])->GetSelectedNumber(false), kCount / 2 + 1);
+  EXPECT_EQ(tile(documents[kCount / 2])->GetSelectedNumber(false), kCount);
+  // Every third taken out of the selection again: the merged ranges give
+  // the rows up as the tiles do.
+  for (uint32_t i = 0; i < kCount; i += 3) ASSERT_EQ(tile(documents[i])->Unselect(true, true, true), 1);
+  EXPECT_EQ(selectedDocuments(), documentsWhere(true));
+  EXPECT_EQ(rowsSelectedInTheList(), documentsWhere(true));
+  EXPECT_EQ(app().GetNumberOfSelectedDocuments(), kCount - (kCount + 2) / 3);
+  EXPECT_EQ(app().GetSelectedPageCount(), kCount - (kCount + 2) / 3);
+  ASSERT_EQ(area().ReoderSelectNumberOfSelectedFolderDocument(), 1);
+  std::vector<uint32_t> numbers;
+  for (DocumentNo d : documentsWhere(true)) numbers.push_back(tile(d)->GetSelectedNumber(false));
+  std::sort(numbers.begin(), numbers.end());
+  for (size_t i = 0; i < numbers.size(); ++i) EXPECT_EQ(numbers[i], i + 1);
 }
 
 }  // namespace
