@@ -99,7 +99,7 @@ int CPaperdeskViewPane::AllSelectionOfFolderDocument() {
   const ViewTiming timing("Document all select : ");
   if (store.tiles.empty()) return 0;
   CPaperdeskApp& app = theApp();
-    wait();
+  wait();
   const bool many = rowCount() > 100;
   std::optional<plat::ui::WaitCursor> cursor;
   if (many) cursor.emplace();
@@ -133,7 +133,7 @@ int CPaperdeskViewPane::AllUnselectionOfFolderDocument(int keep) {
   CPaperdeskApp& app = theApp();
   const std::vector<int> rows = selectedRows();
   if (rows.empty()) return 1;
-    wait();
+  wait();
   std::optional<plat::ui::WaitCursor> cursor;
   if (rows.size() > 100) cursor.emplace();
   CFdrDocCtrl* kept = nullptr;
@@ -184,7 +184,7 @@ int CPaperdeskViewPane::SelectionOfFolderDocumentInTheArea(const TileRect& band)
   const ViewTiming timing("Document select in the area : ");
   if (viewMode_ == 1) return 0;
   CPaperdeskApp& app = theApp();
-    wait();
+  wait();
   std::optional<plat::ui::WaitCursor> cursor;
   if (rowCount() > 100) cursor.emplace();
   CFdrDocCtrl* last = nullptr;
@@ -243,7 +243,7 @@ uint32_t CPaperdeskViewPane::GetSelectedDataSize() {
 int CPaperdeskViewPane::DeleteSelectNumberOfSelectedFolderDocument(uint32_t removed) {
   const ViewTiming timing("Delete select number : ");
   CPaperdeskApp& app = theApp();
-    wait();
+  wait();
   for (int r : selectedRows())
     if (CFdrDocCtrl* t = tileOfRow(r)) t->DecrementSelectedNumber(removed, true);
   if (app.GetNumberOfSelectedDocuments() == 1)

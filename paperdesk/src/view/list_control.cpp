@@ -126,9 +126,7 @@ namespace {
 class TileRow : public QTreeWidgetItem {
  public:
   static constexpr int kType = QTreeWidgetItem::UserType + 1;
-  explicit TileRow(CFdrDocCtrl& tile) : QTreeWidgetItem(kType), tile(&tile) {
-    setFlags(flags() | Qt::ItemIsEditable);
-  }
+  explicit TileRow(CFdrDocCtrl& tile) : QTreeWidgetItem(kType), tile(&tile) { setFlags(flags() | Qt::ItemIsEditable); }
   CFdrDocCtrl* const tile;
 };
 }  // namespace
@@ -163,11 +161,12 @@ void ListControl::mergeSelectionRanges() {
     if (!r.parent().isValid()) runs.emplace_back(r.top(), r.bottom());
   std::sort(runs.begin(), runs.end());
   std::vector<std::pair<int, int>> merged;
-  for (const auto& r : runs)
+  for (const auto& r : runs) {
     if (!merged.empty() && r.first <= merged.back().second + 1)
       merged.back().second = std::max(merged.back().second, r.second);
     else
       merged.push_back(r);
+  }
   runsAfterMerge_ = int(merged.size());
   if (merged.size() == size_t(now.size())) return;
   QItemSelection whole;

@@ -182,8 +182,7 @@ TEST_F(ManyDocumentsTest, RowsSelectedOneByOneStayTheSelectionInFewRanges) {
   EXPECT_LT(ranges(), qsizetype(kCount / 2));  // fewer than the rows
   // The others selected one by one, as imports select their documents,
   // from the last row upwards, each a range of its own to the list.
-  for (uint32_t i = kCount; i-- > kCount / 2;)
-    ASSERT_EQ(tile(documents[i])->Select(true, true, true, 0), 1);
+  for (uint32_t i = kCount; i-- > kCount / 2;) ASSERT_EQ(tile(documents[i])->Select(true, true, true, 0), 1);
   EXPECT_EQ(selectedDocuments(), documents);
   EXPECT_EQ(rowsSelectedInTheList(), documents);
   EXPECT_LE(ranges(), qsizetype(kCount / 2));
