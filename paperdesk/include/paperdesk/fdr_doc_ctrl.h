@@ -161,6 +161,11 @@ class CFdrDocCtrl {
   // copy, both what the next lock without re-reading gives when the file
   // is unchanged); none before the first read.
   const DocumentInformation* recordAsLastRead() const;
+  // The tile's rectangle as its record held it when the last access ended
+  // (positions are this computer's own fields, changed only under an
+  // access); false while an access is open, before the first, or without
+  // a record.
+  bool placedRect(TileRect& out) const;
   int SetSelectedNumber(uint32_t number, bool notify);
   // The selection number moves down by one when it is above `threshold`.
   int DecrementSelectedNumber(uint32_t threshold, bool notify);

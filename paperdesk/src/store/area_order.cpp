@@ -206,7 +206,11 @@ std::vector<TileRect> CPaperdeskView::tileRects() {
   rects.reserve(tiles.size());
   for (const auto& t : tiles) {
     if (!t) continue;
-    if (const DocumentInformation* r = t->recordAsLastRead())
+    // The tile's own copy of its place first: the records of a folder of
+    // thousands are as many pages to visit.
+    if (TileRect placed; t->placedRect(placed))
+      rects.push_back(placed);
+    else if (const DocumentInformation* r = t->recordAsLastRead())
       rects.push_back({r->left, r->top, r->left + int32_t(r->width), r->top + int32_t(r->height)});
     else if (TileRect r; t->GetControlRect(r))
       rects.push_back(r);

@@ -145,6 +145,12 @@ int CFdrDocCtrl::UnlockDocumentInformation(DocumentInformation*, bool write) {
 }
 
 const DocumentInformation* CFdrDocCtrl::recordAsLastRead() const { return record_.asLastRead(); }
+
+bool CFdrDocCtrl::placedRect(TileRect& out) const {
+  if (!placedKnown_ || record_.count() > 0 || !record_.asLastRead()) return false;
+  out = placed_;
+  return true;
+}
 DocumentInformation* CFdrDocCtrl::CreateDocumentInformation() { return record_.Create(); }
 int CFdrDocCtrl::UpdateDocumentInformation() { return record_.Update(); }
 int CFdrDocCtrl::DeleteDocumentInformation() { return record_.Delete(); }

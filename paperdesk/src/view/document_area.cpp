@@ -162,7 +162,7 @@ uint32_t CPaperdeskViewPane::GetNumberOfPagesOfADocument(DocumentNo document) {
 int CPaperdeskViewPane::rowCount() const { return list_ ? list_->topLevelItemCount() : 0; }
 
 CFdrDocCtrl* CPaperdeskViewPane::tileOfRow(int row) const {
-  return list_ ? list_->tileOf(list_->topLevelItem(row)) : nullptr;
+  return list_ ? list_->tileOfRow(row) : nullptr;
 }
 
 int CPaperdeskViewPane::rowOfDocument(DocumentNo document) const {

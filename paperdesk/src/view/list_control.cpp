@@ -111,6 +111,7 @@ ListControl::ListControl(CPaperdeskViewPane& pane, QWidget* parent) : QTreeWidge
             for (const QModelIndex& i : on.indexes())
               if (i.column() == 0) pane_.OnRowSelectionChanged(i.row(), true);
           });
+  followRows();
   connect(header(), &QHeaderView::sectionClicked, this, [this](int c) { pane_.OnColumnClick(c); });
   connect(header(), &QHeaderView::sectionResized, this, [this](int, int, int) { pane_.OnColumnResized(); });
   connect(header(), &QHeaderView::sectionHandleDoubleClicked, this, [this](int c) {
@@ -135,6 +136,33 @@ QTreeWidgetItem* ListControl::newRow(CFdrDocCtrl& tile) { return new TileRow(til
 
 CFdrDocCtrl* ListControl::tileOf(const QTreeWidgetItem* item) const {
   return item && item->type() == TileRow::kType ? static_cast<const TileRow*>(item)->tile : nullptr;
+}
+
+CFdrDocCtrl* ListControl::tileOfRow(int row) const {
+  if (!rowTilesKnown_ || rowTiles_.size() != size_t(topLevelItemCount())) {
+    rowTiles_.clear();
+    for (int r = 0; r < topLevelItemCount(); ++r) rowTiles_.push_back(tileOf(topLevelItem(r)));
+    rowTilesKnown_ = true;
+  }
+  return row >= 0 && size_t(row) < rowTiles_.size() ? rowTiles_[size_t(row)] : nullptr;
+}
+
+void ListControl::followRows() {
+  QAbstractItemModel* rows = model();
+  connect(rows, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex& parent, int first, int last) {
+    if (parent.isValid() || !rowTilesKnown_) return;
+    std::vector<CFdrDocCtrl*> added;
+    for (int r = first; r <= last; ++r) added.push_back(tileOf(topLevelItem(r)));
+    rowTiles_.insert(rowTiles_.begin() + first, added.begin(), added.end());
+  });
+  connect(rows, &QAbstractItemModel::rowsRemoved, this, [this](const QModelIndex& parent, int first, int last) {
+    if (parent.isValid() || !rowTilesKnown_) return;
+    rowTiles_.erase(rowTiles_.begin() + first, rowTiles_.begin() + last + 1);
+  });
+  const auto remake = [this] { rowTilesKnown_ = false; };
+  connect(rows, &QAbstractItemModel::rowsMoved, this, remake);
+  connect(rows, &QAbstractItemModel::layoutChanged, this, remake);
+  connect(rows, &QAbstractItemModel::modelReset, this, remake);
 }
 
 std::vector<int> ListControl::selectedRows() const {

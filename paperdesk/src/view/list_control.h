@@ -21,6 +21,8 @@ class ListControl : public QTreeWidget {
   // A new row of the tile (not yet in the list), its name editable.
   static QTreeWidgetItem* newRow(CFdrDocCtrl& tile);
   CFdrDocCtrl* tileOf(const QTreeWidgetItem* item) const;
+  // The tile of the row; none past the last.
+  CFdrDocCtrl* tileOfRow(int row) const;
   // The selected rows in list order.
   std::vector<int> selectedRows() const;
   // Called after the area marked a row selected or not: keeps the
@@ -47,6 +49,13 @@ class ListControl : public QTreeWidget {
   // selected) are merged into runs once as many new marks have come as
   // the runs there were, so that the work per mark stays the same.
   void mergeSelectionRanges();
+
+  // The rows' tiles in row order, kept in step with the rows' insertions
+  // and removals and made again after a sort or reset: the walks over the
+  // selection read them from here rather than from each row's item.
+  void followRows();
+  mutable std::vector<CFdrDocCtrl*> rowTiles_;
+  mutable bool rowTilesKnown_ = false;
 
   CPaperdeskViewPane& pane_;
   int runsAfterMerge_ = 0;
