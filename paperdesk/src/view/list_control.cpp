@@ -122,8 +122,7 @@ ListControl::ListControl(CPaperdeskViewPane& pane, QWidget* parent) : QTreeWidge
 }
 
 namespace {
-// A row that holds its tile itself: the selection's totals walk the rows'
-// tiles on every change of a selection of thousands.
+// A row that holds its tile itself, rather than in a variant of its data.
 class TileRow : public QTreeWidgetItem {
  public:
   static constexpr int kType = QTreeWidgetItem::UserType + 1;
