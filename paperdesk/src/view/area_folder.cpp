@@ -43,8 +43,7 @@ CFdrDocCtrl* CPaperdeskViewPane::addTile(DocumentNo document, const FolderFacts&
   syncing_ = true;
   list_->addTopLevelItem(item);
   if (tile->GetSelectStatus(false)) {
-    item->setSelected(true);
-    list_->rowMarked();
+    list_->markSelected(item, true);
     ++selected;
     if (attachOnlyDocument(*tile)) ++attachOnly;
     lastSelected = document;

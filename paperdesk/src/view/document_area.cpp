@@ -182,8 +182,7 @@ void CPaperdeskViewPane::markRow(int row, bool selected) {
   if (!item || item->isSelected() == selected) return;
   const bool was = syncing_;
   syncing_ = true;
-  item->setSelected(selected);
-  list_->rowMarked();
+  list_->markSelected(item, selected);
   syncing_ = was;
 }
 

@@ -174,7 +174,8 @@ std::vector<int> ListControl::selectedRows() const {
   return rows;
 }
 
-void ListControl::rowMarked() {
+void ListControl::markSelected(QTreeWidgetItem* item, bool selected) {
+  item->setSelected(selected);
   if (++marksSinceMerge_ >= std::max(16, runsAfterMerge_)) mergeSelectionRanges();
 }
 

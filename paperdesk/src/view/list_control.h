@@ -25,9 +25,10 @@ class ListControl : public QTreeWidget {
   CFdrDocCtrl* tileOfRow(int row) const;
   // The selected rows in list order.
   std::vector<int> selectedRows() const;
-  // Called after the area marked a row selected or not: keeps the
-  // selection's ranges few (see mergeSelectionRanges).
-  void rowMarked();
+  // The area's own marking of a row selected or not (the caller keeps
+  // the notifications away): keeps the selection's ranges few (see
+  // mergeSelectionRanges).
+  void markSelected(QTreeWidgetItem* item, bool selected);
   // Starts the in-place rename of the row's name.
   void editName(int row);
   // Ends the rename that runs, keeping the edited name or not; false when

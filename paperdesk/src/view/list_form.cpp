@@ -63,10 +63,7 @@ void CPaperdeskViewPane::sortRows(int sortCode, const std::vector<const ArrangeR
   for (const ArrangeRecord& r : records) list_->addTopLevelItem(items[r.slot]);
   // Taken out and put back, a row has lost its selection.
   for (const ArrangeRecord& r : records)
-    if (selected[r.slot]) {
-      items[r.slot]->setSelected(true);
-      list_->rowMarked();
-    }
+    if (selected[r.slot]) list_->markSelected(items[r.slot], true);
   if (current) list_->setCurrentItem(current, 0, QItemSelectionModel::NoUpdate);
   syncing_ = was;
 }
