@@ -222,6 +222,20 @@ TEST_F(PanelTest, OpensWithItsTextsAndBoxLimitsFromTheFirstActivation) {
 
 TEST_F(PanelTest, DirectEntryByRealKeys) {
   openPanel();
+  // A number without a digit is refused, and the empty list counts none.
+  {
+    Script script;
+    script.messageBox(plat::ui::id::Ok, s.labels.get("Message12"));
+    type(0, "--");
+    EXPECT_EQ(count(), "1");
+    enter(0);
+    enter(1);
+    enter(2);
+    EXPECT_EQ(script.unanswered(), 0u);
+    EXPECT_TRUE(recipientNames().empty());
+    EXPECT_EQ(count(), "0");
+    box(0)->clear();
+  }
   type(0, "03-12a4");  // the letter is taken back at once
   EXPECT_EQ(box(0)->text(), "03-124");
   EXPECT_EQ(count(), "1");  // the typed number counts
@@ -496,7 +510,7 @@ TEST_F(PanelTest, ClosingWritesTheOptionsAndDeletesTheWorkFilesUnderTheLock) {
   // window and the pages, Yes closes and discards them.
   {
     Script script;
-    script.messageBox(plat::ui::id::No, s.labels.get("Message74"));
+    script.messageBox(plat::ui::id::No, s.labels.get("Message75"));
     EXPECT_FALSE(panel->close());
     EXPECT_EQ(script.unanswered(), 0u);
     EXPECT_TRUE(panel->isVisible());
@@ -504,7 +518,7 @@ TEST_F(PanelTest, ClosingWritesTheOptionsAndDeletesTheWorkFilesUnderTheLock) {
   }
   {
     Script script;
-    script.messageBox(plat::ui::id::Yes, s.labels.get("Message74"));
+    script.messageBox(plat::ui::id::Yes, s.labels.get("Message75"));
     ASSERT_TRUE(panel->close());
     EXPECT_EQ(script.unanswered(), 0u);
   }
@@ -522,7 +536,7 @@ TEST_F(PanelTest, ClosingWritesTheOptionsAndDeletesTheWorkFilesUnderTheLock) {
   ASSERT_EQ(holder.readLine(10s), "held");
   {
     Script script;
-    script.messageBox(plat::ui::id::Yes, s.labels.get("Message74"));
+    script.messageBox(plat::ui::id::Yes, s.labels.get("Message75"));
     ASSERT_TRUE(panel->close());
   }
   EXPECT_TRUE(fs::exists(st.documentTiff()));

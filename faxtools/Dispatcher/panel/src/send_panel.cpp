@@ -454,7 +454,7 @@ void SendPanel::waitForDocument() {
 bool SendPanel::closing() {
   // Pages that were never sent are thrown away only when the user says so.
   if (fileExists(startup_.settings.documentTiff()) &&
-      startup_.messages.show({"Message74"}, "MessageCaption17",
+      startup_.messages.show({"Message75"}, "MessageCaption17",
                              pu::mb::IconWarning | pu::mb::YesNo | pu::mb::DefButton2) != pu::id::Yes)
     return false;
   savePlacement();
