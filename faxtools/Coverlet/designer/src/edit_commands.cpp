@@ -113,6 +113,8 @@ void DesignerWindow::editCommand(int item) {
         // never wraps its year out of the frame.
         const int needed = QFontMetrics(frameFont(date->font)).horizontalAdvance(QString::fromStdString(date->text));
         date->width = std::max(date->width, float(needed * 5 / 4 + 8));
+        // The selection marks around it follow.
+        if (m.activeControl && m.activeControl->kind == Kind::Text3) m.shape1.width = date->width;
       }
       break;
     case 8:

@@ -72,6 +72,8 @@ TEST_F(EditCommandTest, ANewDateFrameHoldsItsWholeDateOnOneLine) {
   font.setPointSizeF(date.font.size);
   font.setBold(date.font.bold);
   EXPECT_GE(date.width, float(QFontMetrics(font).horizontalAdvance(QString::fromStdString(date.text))));
+  // The selection marks frame the whole of it.
+  EXPECT_EQ(m().shape1.width, date.width);
 }
 
 TEST_F(EditCommandTest, OneSlotAtATimeAndEveryAdditionEmptiesBoth) {
