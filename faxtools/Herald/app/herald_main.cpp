@@ -55,7 +55,13 @@ int main(int argc, char** argv) {
 
   herald::NoticeBox box(start, plat::path::join(plat::path::programFolder(), "PtlCtrl.cfg"));
   QObject::connect(&box, &QDialog::finished, [] { QCoreApplication::quit(); });
-  app.onCommandLine([](const std::string&) {});  // a later start only brings the box forward
+  // A later start of the same mode brings the box forward; a later fax that
+  // did not go shows its own reason.
+  app.onCommandLine([&box](const std::string& line) {
+    const herald::Start later = herald::ParseCommandLine(line);
+    if (later.mode == herald::Mode::SendFailed && box.start().mode == herald::Mode::SendFailed)
+      box.showReason(later.reason);
+  });
   box.Create();
   app.markMainWindow(&box);
   plat::ui::addHelpKey(&box, "Herald.hlp");
