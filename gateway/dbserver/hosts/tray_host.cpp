@@ -1,6 +1,8 @@
 // The tray program of the database server.
 #include "tray_host.h"
 
+#include <cerrno>
+
 #include <QApplication>
 #include <QIcon>
 #include <QPainter>
@@ -13,6 +15,8 @@
 #include <plat/ui/application.h>
 #include <plat/ui/message_box.h>
 #include <plat/ui/tray.h>
+
+#include "server_log.h"
 
 namespace gatedb::tray {
 
@@ -85,30 +89,46 @@ bool DbServerTray::start(bool withListener) {
     box(DBServer_String(104), plat::ui::mb::Ok);
     return false;
   }
-  if (withListener) {
-    // When the well-known ports cannot be had, the thread ends and the
-    // program stays in the tray without serving.
-    if (loadServerSettings(context_.settings))
-      listener_ = std::thread([this] {
-        CServerProtocol listener;
-        listener.SetBindAddress(context_.settings.listenAddress);
-        uint16_t request = 0, reply = 0;
-        if (listener.Listen(context_.settings.requestPort, context_.settings.replyPort) != S_OK ||
-            listener.GetPortNumbers(request, reply) != S_OK || !publishPorts(request, reply))
-          return;
-        DBServer_ListenThread(listener, context_);
-      });
-  }
+  if (withListener) listen();
   tray_ = std::make_unique<plat::ui::TrayIcon>();
   tray_->setIcon(serverIcon());
-  tray_->setToolTip(DBServer_String(103));
+  tray_->setToolTip(notServing_.empty() ? DBServer_String(103)
+                                         : std::string(DBServer_String(103)) + ": not serving. " + notServing_);
   tray_->setMenu({{kCmdExit, "Exit Database Server"},
                   {0, ""},
                   {kCmdLaunch, "Launch Telvora Gateway Manager"},
                   {kCmdAbout, "About..."}});
   tray_->onCommand([this](int id) { command(id); });
   tray_->show();
+  if (!notServing_.empty()) box(notServing_, plat::ui::mb::Ok | plat::ui::mb::IconError);
   return true;
+}
+
+// The well-known ports are taken here, before the tray shows, so that a
+// server that cannot serve says why in its log, its tip and a box.
+void DbServerTray::listen() {
+  notServing_.clear();
+  if (!loadServerSettings(context_.settings)) {
+    notServing_ = "The server's settings cannot be read or written in the registry of " + plat::path::suiteRoot() + ".";
+    appendServerLog("error " + notServing_);
+    return;
+  }
+  const ServerSettings& s = context_.settings;
+  auto pair = std::make_unique<CServerProtocol>();
+  pair->SetBindAddress(s.listenAddress);
+  uint16_t request = 0, reply = 0;
+  if (pair->Listen(s.requestPort, s.replyPort) != S_OK) {
+    notServing_ = listenFailureText(s.listenAddress, s.requestPort, s.replyPort, errno);
+  } else if (pair->GetPortNumbers(request, reply) != S_OK || !publishPorts(request, reply)) {
+    notServing_ = "The server's ports cannot be published in the registry of " + plat::path::suiteRoot() + ".";
+  }
+  if (!notServing_.empty()) {
+    appendServerLog("error " + notServing_);
+    return;
+  }
+  appendServerLog("listening on " + std::string(s.listenAddress.empty() ? "every address" : s.listenAddress) +
+                  ", ports " + std::to_string(request) + " and " + std::to_string(reply));
+  listener_ = std::thread([this, pair = std::move(pair)] { DBServer_ListenThread(*pair, context_); });
 }
 
 void DbServerTray::command(int id) {

@@ -62,15 +62,19 @@ class DbServerTray {
   ServerContext& context() { return context_; }
   plat::message::HWND window() const { return window_.handle(); }
   plat::ui::TrayIcon* trayIcon() { return tray_.get(); }
+  // Why the server does not serve ("" while it serves or has no listener).
+  const std::string& notServing() const { return notServing_; }
 
  private:
   int box(const std::string& text, unsigned style);
   void about();
+  void listen();
 
   TrayUi ui_;
   std::string caption_;
   std::string about_;
   bool menuShowing_ = false;
+  std::string notServing_;
   ServerContext context_;
   std::thread listener_;
   plat::message::Window window_;

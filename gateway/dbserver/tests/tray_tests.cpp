@@ -8,14 +8,20 @@
 #include <chrono>
 #include <thread>
 
+#include <unistd.h>
+
+#include <cerrno>
+
 #include <plat/path.h>
 #include <plat/registry.h>
 #include <plat/ui/tray.h>
 
 #include <testkit/gatedb_server.h>
+#include <testkit/ports.h>
 #include <testkit/qt_app.h>
 #include <testkit/suite_root.h>
 #include <testkit/wait.h>
+#include "server_log.h"
 #include "tray_host.h"
 
 namespace {
@@ -137,6 +143,40 @@ TEST_F(TrayTest, TheListenerServesBehindTheTray) {
   EXPECT_EQ(r.texts.size(), 2u);
   session.Close();
   server.shutdown();
+}
+
+// A request port that another program holds: the server says so in a box,
+// in its tray tip and in its log, and publishes no ports.
+TEST_F(TrayTest, APortItCannotTakeIsSaidInTheBoxTipAndLog) {
+  int taken = 0;
+  const int holder = testkit::listeningLoopbackSocket(taken);
+  ASSERT_GE(holder, 0);
+  ASSERT_TRUE(gatedb::harness::writeLoopbackSettings(static_cast<uint16_t>(taken), 0));
+  TrayRecord r;
+  tr::DbServerTray server(r.ui());
+  ASSERT_TRUE(server.start(true));
+  ::close(holder);
+  const std::string port = "ports " + std::to_string(taken) + " and 0";
+  ASSERT_EQ(r.texts.size(), 1u);
+  EXPECT_NE(r.texts[0].find(port), std::string::npos) << r.texts[0];
+  EXPECT_NE(r.texts[0].find("another program"), std::string::npos) << r.texts[0];
+  EXPECT_NE(server.trayIcon()->toolTip().find("not serving"), std::string::npos);
+  EXPECT_NE(server.trayIcon()->toolTip().find(port), std::string::npos);
+  const std::string log = testkit::readFile(gatedb::serverLogFile());
+  EXPECT_NE(log.find("error The server cannot listen on " + port), std::string::npos) << log;
+  uint16_t request = 0, reply = 0;
+  EXPECT_FALSE(gatedb::readPublishedPorts(request, reply));
+  server.shutdown();
+}
+
+// The reasons a person reads for the system's refusals.
+TEST(ListenFailureText, NamesTheCause) {
+  const struct {
+    int code;
+    const char* says;
+  } cases[] = {{EADDRINUSE, "another program"}, {EACCES, "no right"}, {EADDRNOTAVAIL, "not an address of this machine"}};
+  for (const auto& c : cases)
+    EXPECT_NE(gatedb::listenFailureText("10.9.9.9", 80, 81, c.code).find(c.says), std::string::npos) << c.code;
 }
 
 }  // namespace
