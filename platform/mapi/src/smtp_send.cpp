@@ -63,6 +63,31 @@ ULONG mapCurlResult(CURLcode code, long response, const char* error) {
   }
 }
 
+// What the server was last asked, and its first refusal.
+struct Conversation {
+  std::string asked;
+  std::string refusal;
+};
+
+thread_local std::string tRefusal;
+
+int watchConversation(CURL*, curl_infotype type, char* data, size_t size, void* userdata) {
+  auto* talk = static_cast<Conversation*>(userdata);
+  std::string line(data, size);
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+  // Only the envelope's commands are kept: others may carry secrets.
+  if (type == CURLINFO_HEADER_OUT) {
+    if (line.starts_with("RCPT TO:")) talk->asked = "the recipient " + line.substr(8, 200);
+    else if (line.starts_with("MAIL FROM:")) talk->asked = "the sender " + line.substr(10, 200);
+    else if (line.starts_with("DATA") || line == ".") talk->asked = "the message";
+    else talk->asked.clear();
+  }
+  // The first refusal is the cause: the server's farewell follows it.
+  if (type == CURLINFO_HEADER_IN && talk->refusal.empty() && (line.starts_with('4') || line.starts_with('5')))
+    talk->refusal = (talk->asked.empty() ? std::string("the message") : talk->asked) + ": " + line.substr(0, 200);
+  return 0;
+}
+
 // The whole transaction's bound: the profile's time, and for a message
 // too long to go in a moment, the time it takes at a slow line's speed on
 // top.  A server that stops answering, before or after the message, ends
@@ -161,6 +186,10 @@ ULONG sendSmtp(const Profile& profile, const std::string& password, const Outgoi
   curl_easy_setopt(c, CURLOPT_READDATA, &file);
   curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(transactionMs(profile, file)));
 
+  Conversation talk;
+  curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, watchConversation);
+  curl_easy_setopt(c, CURLOPT_DEBUGDATA, &talk);
+  curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
   const CURLcode code = curl_easy_perform(c);
   // A send that failed leaves a connection whose QUIT would wait for the
   // server's answer once more: it is cut instead.
@@ -170,7 +199,11 @@ ULONG sendSmtp(const Profile& profile, const std::string& password, const Outgoi
     ::shutdown(socket, SHUT_RDWR);
   long response = 0;
   curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &response);
+  if (code != CURLE_OK) tRefusal = talk.refusal;
   return mapCurlResult(code, response, error);
 }
+
+std::string lastRefusal() { return tRefusal; }
+void forgetRefusal() { tRefusal.clear(); }
 
 }  // namespace plat::mapi
