@@ -1,4 +1,5 @@
 // The listener's hand-shake, the sessions and the command dispatcher.
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <list>
@@ -228,6 +229,17 @@ void handleOpen(Session& s, int32_t code) {
   s.writeWord(result);
 }
 
+void handleList(Session& s) {
+  const std::vector<std::string> names = listDataFiles(s.settings);
+  const uint32_t count = static_cast<uint32_t>(names.size());
+  if (s.writeWord(kListDatabases) != S_OK || s.write(&count, sizeof count) != S_OK) return;
+  for (const std::string& name : names) {
+    char field[kPathSize] = {};
+    std::memcpy(field, name.data(), std::min(name.size(), kPathSize - 1));
+    if (s.write(field, sizeof field) != S_OK) return;
+  }
+}
+
 // An authenticated client's session on a thread of its own.
 void startSession(plat::net::Socket request, plat::net::Socket reply, ServerContext& context) {
   auto pair = std::make_unique<CServerProtocol>();
@@ -306,6 +318,7 @@ HRESULT DBServer_Dispatch(CServerProtocol& pair, const ServerContext& context) {
       case kCreate:
       case kOpenReadOnly: handleOpen(s, code); break;
       case kCloseFile: s.store.Close(); break;
+      case kListDatabases: handleList(s); break;
       default:
         if (s.openAttempted) s.store.Close();
         return E_FAIL;

@@ -53,6 +53,13 @@ std::vector<uint8_t> answerChallenge(const std::string& secret, const uint8_t* c
 // only ".gwd" and ".gwl" names, no "..", never through a symbolic link out.
 bool resolveDataPath(const std::string& clientPath, const ServerSettings& settings, std::string& native);
 
+// The data folders and the ".gwd" files below them (a few levels deep, at
+// most kMaxListed in all), as clients name them: "C:\gw\a.gwd" for the
+// suite root's drives, "\\host\share\..." for its network areas, native
+// paths otherwise; folders end in the separator.
+inline constexpr size_t kMaxListed = 200;
+std::vector<std::string> listDataFiles(const ServerSettings& settings);
+
 // The threads of the running sessions.  The listener joins them all before
 // it returns, so that no session outlives the context it serves or runs on
 // while the process ends.
