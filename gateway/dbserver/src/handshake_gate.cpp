@@ -293,13 +293,15 @@ class Gate {
   }
 
   milliseconds nextWait() const {
-    auto soonest = Clock::now() + kLongestPoll;
+    const auto now = Clock::now();
+    auto soonest = now + kLongestPoll;
     for (const Entry& e : entries_) soonest = std::min(soonest, e.until);
     // Hellos waiting for any reply connection of their address look again
-    // at half their wait.
+    // at half their wait (once: after it, a new reply connection wakes them).
     for (const Entry& e : entries_)
-      if (e.stage == Stage::Hello && e.have == 2) soonest = std::min(soonest, e.until - timeout_ / 2);
-    return std::max(milliseconds(0), std::chrono::ceil<milliseconds>(soonest - Clock::now()));
+      if (e.stage == Stage::Hello && e.have == 2 && e.until - timeout_ / 2 > now)
+        soonest = std::min(soonest, e.until - timeout_ / 2);
+    return std::max(milliseconds(0), std::chrono::ceil<milliseconds>(soonest - now));
   }
 
   const GatePorts& ports_;
