@@ -605,8 +605,8 @@ int GetScanData(State& s, const PtlScanPara& para, PtlScanData& data) {
     t.ScanSize = 0;
     t.ScanPend = 0;
     t.ScanStatus = 0;
-  } else if (decoderHolds()) {
-    result = 0;
+  } else if (decoderHolds() && data.StrLines > 0) {
+    result = 0;  // a decoder that gives nothing more ends the page below
   } else if (t.ScanStatus == 0 || t.ScanStatus == 2 || d.lastStatus == CODEC_DONE) {
     result = t.ScanSize == 0 ? 1 : 0;
     data.NextPage = t.ScanStatus != 0 ? 1 : 0;
