@@ -544,8 +544,10 @@ struct PacedTwainScanner : TwainScanner {
 
 constexpr double kPauseAfterAckSeconds = 0.2;
 
-void BM_PacedGreyPageA4(benchmark::State& state) {
-  devsim::ScanSetup page = a4Page(7);
+// Grey (7) or colour (22), raw: a colour page carries three planes, three
+// times the frames of a grey one.
+void pacedPageA4(benchmark::State& state, int type) {
+  devsim::ScanSetup page = a4Page(type);
   page.coding = devsim::ScanCoding::Raw;
   // The smoke run takes a strip of the page: a few frames, not a minute.
   if (std::getenv("NORVALENT_BENCH_SMOKE")) page.height = 64;
@@ -581,7 +583,11 @@ void BM_PacedGreyPageA4(benchmark::State& state) {
   state.counters["ratio"] = floorSeconds > 0 ? pageSeconds / floorSeconds : 0;
 }
 
+void BM_PacedGreyPageA4(benchmark::State& state) { pacedPageA4(state, 7); }
+void BM_PacedColourPageA4(benchmark::State& state) { pacedPageA4(state, 22); }
+
 BENCHMARK(BM_PacedGreyPageA4)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_PacedColourPageA4)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 
 BENCHMARK(BM_NativeTransferA4)->Arg(0)->Arg(22)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(testkit::benchIterations(3));
 BENCHMARK(BM_MemoryTransferA4)->Arg(0)->Arg(22)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(testkit::benchIterations(3));

@@ -325,6 +325,8 @@ int faxLines(Call& c, Coding coding, bool grey) {
     imageWidth = c.m;
   }
   uint32_t want = std::min(c.wanted(), kMaxCodecLines);
+  // A call that only hands over the pending line keeps the decoder's status.
+  const bool wasDone = d.lastStatus == CODEC_DONE;
   fillRecord(c, mode, static_cast<uint32_t>(8 * pitch), imageWidth, want);
   PACK32CSTR& r = d.codec;
   uint32_t fromPending = 0;
@@ -342,7 +344,7 @@ int faxLines(Call& c, Coding coding, bool grey) {
       askedTwo = true;
     }
   }
-  uint32_t status = uint32_t{CODEC_OUTPUT_FULL};
+  uint32_t status = wasDone ? uint32_t{CODEC_DONE} : uint32_t{CODEC_OUTPUT_FULL};
   uint32_t decoded = 0;
   if (r.HeightIBuff != 0) {
     status = c.s.api.Decompress(&r);
@@ -561,6 +563,13 @@ int GetScanData(State& s, const PtlScanPara& para, PtlScanData& data) {
   if (!d.held && !setUpWorkAreas(s, para)) return -1;
 
   const Coding coding = CodingOf(d.page.coding, d.page.graphics);
+  const bool fax = coding == Coding::MH || coding == Coding::MR || coding == Coding::MMR || coding == Coding::JBIG;
+  // A decoder that has taken the page's last data but stopped because the
+  // caller's lines were full, or has a decoded line pending, still holds
+  // lines of the page.
+  const auto decoderHolds = [&] {
+    return fax && t.isEndOfPage && (d.lastStatus == CODEC_OUTPUT_FULL || d.pendingLine);
+  };
   int result = 0;
   if (coding == Coding::Raw) {
     for (;;) {
@@ -579,7 +588,7 @@ int GetScanData(State& s, const PtlScanPara& para, PtlScanData& data) {
       result = assemble(s, para, data);
       if (result != 1 || t.ScanStatus != 1) break;
     }
-  } else if (t.ScanSize != 0 || coding == Coding::JPEG) {
+  } else if (t.ScanSize != 0 || coding == Coding::JPEG || decoderHolds()) {
     result = assemble(s, para, data);
   } else {
     const int r = s.api.PageTransferRequest(0, &t);
@@ -596,6 +605,8 @@ int GetScanData(State& s, const PtlScanPara& para, PtlScanData& data) {
     t.ScanSize = 0;
     t.ScanPend = 0;
     t.ScanStatus = 0;
+  } else if (decoderHolds() && data.StrLines > 0) {
+    result = 0;  // a decoder that gives nothing more ends the page below
   } else if (t.ScanStatus == 0 || t.ScanStatus == 2 || d.lastStatus == CODEC_DONE) {
     result = t.ScanSize == 0 ? 1 : 0;
     data.NextPage = t.ScanStatus != 0 ? 1 : 0;

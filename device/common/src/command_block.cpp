@@ -144,7 +144,8 @@ uint16_t CfpResolutionCode(int x, int y, ResolutionSide side) {
   const size_t group1Rows = side == ResolutionSide::Scan ? 4 : std::size(kResolutionGroup1);
   int i = findResolutionRow(kResolutionGroup1, group1Rows, x, y);
   if (i >= 0) return static_cast<uint16_t>(1u << i);
-  if (side == ResolutionSide::Scan) return 0;
+  if (side == ResolutionSide::Scan && findResolutionRow(kResolutionGroup1, std::size(kResolutionGroup1), x, y) >= 0)
+    return 0;
   i = findResolutionRow(kResolutionGroup2, std::size(kResolutionGroup2), x, y);
   if (i >= 0) return static_cast<uint16_t>(0x8000u | (1u << i));
   i = findResolutionRow(kResolutionGroup3, std::size(kResolutionGroup3), x, y);

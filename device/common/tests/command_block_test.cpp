@@ -117,7 +117,8 @@ TEST(CommandBlock, ResolutionCodes) {
       {600, 600, mfp::ResolutionSide::Fax, 0xC002},  {203, 196, mfp::ResolutionSide::Fax, 0x0020},
       {203, 196, mfp::ResolutionSide::Scan, 0},      {100, 200, mfp::ResolutionSide::Fax, 0},
       {200, 100, mfp::ResolutionSide::Scan, 0x0001}, {480, 480, mfp::ResolutionSide::Fax, 0xA000},
-      {150, 150, mfp::ResolutionSide::Scan, 0},
+      {150, 150, mfp::ResolutionSide::Scan, 0x8020}, {600, 600, mfp::ResolutionSide::Scan, 0xC002},
+      {200, 400, mfp::ResolutionSide::Scan, 0x8080},
   };
   for (const Row& r : rows) EXPECT_EQ(mfp::CfpResolutionCode(r.x, r.y, r.side), r.code) << r.x << "x" << r.y;
 }

@@ -39,8 +39,9 @@ struct PreviewState {
   mutable Background background;
 };
 
-// The image of the record's preview block, `w` × `h` pixels of the given
-// depth; invalid when the block, its extents, depth or palette do not fit.
+// The image of the record's preview block (a bitmap whose rows run bottom
+// up) upright, `w` × `h` pixels of the given depth; invalid when the block,
+// its extents, depth or palette do not fit.
 plat::gfx::Surface PreviewImage(const scanner::PrescanInfo& p, int bitsPerPixel, int w, int h);
 
 // The image rectangle and scroll ranges of a state's size and mode.

@@ -117,8 +117,10 @@ Surface PreviewImage(const scanner::PrescanInfo& p, int bits, int w, int h) {
   Rgb palette[256] = {};
   for (int i = 0; i < 256 && bits != 24; ++i)
     if (i < p.Palette.Count) palette[i] = {p.Palette.Entries[i][0], p.Palette.Entries[i][1], p.Palette.Entries[i][2]};
+  // The block is a bottom-up bitmap of h rows: its first row is the
+  // image's last.
   for (int y = 0; y < h; ++y) {
-    const uint8_t* src = data + y * stride;
+    const uint8_t* src = data + uint64_t(h - 1 - y) * stride;
     uint8_t* dst = out.row(y);
     if (bits == 24) {
       std::memcpy(dst, src, size_t(3) * w);

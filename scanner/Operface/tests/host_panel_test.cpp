@@ -145,6 +145,108 @@ TEST_F(HostPanelTest, PreviewDragAndScanIntoAFile) {
   EXPECT_TRUE(script.asked().size() == 1u);
 }
 
+// Every image type and resolution the panel offers, against the simulated
+// scanner's drawn sheet: the preview shows the sheet upright at its own
+// scale (the red square, the green disc and the blue band where they lie on
+// the sheet, white where a flipped or rescaled picture would put them), and
+// a frame drawn over the red square scans that part of the sheet, in its
+// colours, at the chosen resolution.
+TEST_F(HostPanelTest, EveryTypeAndResolutionScansThePartOfTheSheetFramedInThePreview) {
+  devsim::ScanSetup sheet;
+  sheet.drawn = true;
+  sheet.runningPolls = 0;
+  // The types the host offers for this device, in its order, each at the
+  // device's 75, 200 x 100, 200, 200 x 400, 300 and 600 dpi and its
+  // 8 x 7.7 dot/mm.
+  enum Kind { BlackAndWhite, Halftone, Grey, Colour };
+  const Kind kinds[] = {BlackAndWhite, Halftone, Grey, Colour};
+  const char* const resolutions[] = {"75 dpi", "200 x 100 dpi", "200 dpi", "200 x 400 dpi",
+                                     "300 dpi", "600 dpi", "8 x 7.7 dot/mm"};
+  // A point of the sheet in the preview window at 25 dots per inch (the
+  // image starts 17 pixels in).
+  const auto at = [](double mm) { return 17 + static_cast<int>(mm * 25 / 25.4); };
+  for (int t = 0; t < 4; ++t) {
+    const Kind kind = kinds[t];
+    for (int r = 0; r < 7; ++r) {
+      SCOPED_TRACE("type " + std::to_string(t) + " at " + resolutions[r]);
+      // Each case on a fresh root: no area kept from the case before.
+      TearDown();
+      SetUp();
+      startDevice({}, sheet);
+      const std::string path = (startFolder + "/sheet.tif").toStdString();
+      std::remove(path.c_str());
+      plat::ui::script::Script script;
+      script.saveFile(path, 1);
+      // Inside the red square, clear of the diagonal: 61 to 71 mm across,
+      // 34 to 38 mm down.
+      operface::testing::PanelClicks clicks(t, r, {}, QPoint(at(61), at(34)), QPoint(at(71), at(38)));
+      plat::imagekit::Bitmap page;
+      bool exited = false;
+      const int code = runHost([&] {
+        clicks.step();
+        struct stat st;
+        if (!clicks.done() || exited || ::stat(path.c_str(), &st) != 0) return;
+        plat::ui::FormWindow* front = ShownFront();
+        auto* bar = front ? front->findChild<QMenuBar*>() : nullptr;
+        if (!bar || !bar->isEnabled() || Shown("cSCNexec")) return;
+        // The scan has ended once its file is whole (its directory is
+        // written at the close).
+        if (plat::imagekit::load(path, 1, 24, page) != plat::imagekit::Status::Ok) return;
+        plat::ui::script::DialogDriver(front).chooseMenuCommand(0x9999);
+        exited = true;
+      });
+      EXPECT_EQ(code, 0);
+      ASSERT_TRUE(exited);
+      // The preview, sheet side up.
+      const QImage& shown = clicks.preview();
+      // The mean colour of 5 x 5 preview pixels (halftone dots averaged).
+      const auto mean = [&](int x, int y) {
+        int sum[3] = {};
+        for (int dy = -2; dy <= 2; ++dy)
+          for (int dx = -2; dx <= 2; ++dx) {
+            const QColor c = shown.pixelColor(x + dx, y + dy);
+            sum[0] += c.red(), sum[1] += c.green(), sum[2] += c.blue();
+          }
+        return QColor(sum[0] / 25, sum[1] / 25, sum[2] / 25);
+      };
+      const auto lum = [](QColor c) { return (c.red() * 299 + c.green() * 587 + c.blue() * 114) / 1000; };
+      const QColor square = mean(at(40), at(60)), band = mean(at(120), at(160)), disc = mean(at(150), at(60));
+      EXPECT_LT(lum(square), 160) << "the red square";
+      EXPECT_LT(lum(band), 160) << "the blue band";
+      EXPECT_LT(lum(disc), 160) << "the green disc";
+      EXPECT_EQ(lum(mean(at(120), at(137))), 255) << "white where a flipped sheet has its band";
+      EXPECT_EQ(lum(mean(at(100), at(25))), 255);
+      EXPECT_EQ(lum(mean(at(180), at(125))), 255) << "white where a larger sheet has its disc";
+      if (kind == Colour) {
+        EXPECT_GT(square.red(), 150);
+        EXPECT_LT(square.green(), 100);
+        EXPECT_GT(band.blue(), 150);
+        EXPECT_GT(disc.green(), 120);
+        EXPECT_LT(disc.red(), 100);
+      }
+      // The file: the framed part of the sheet.
+      const scanner::E_ManInfo& chosen = clicks.chosen();
+      EXPECT_EQ(page.width(), chosen.Area.Right - chosen.Area.Left + 1);
+      EXPECT_EQ(page.height(), chosen.Area.Bottom - chosen.Area.Top + 1);
+      uint64_t sum[3] = {}, n = 0;
+      for (uint32_t y = 0; y < page.height(); ++y)
+        for (uint32_t x = 0; x < page.width(); ++x, ++n)
+          for (int c = 0; c < 3; ++c) sum[c] += page.line(y)[3 * x + 2 - c];  // red, green, blue
+      ASSERT_GT(n, 0u);
+      const double red = double(sum[0]) / n, green = double(sum[1]) / n, blue = double(sum[2]) / n;
+      if (kind == Colour) {
+        EXPECT_NEAR(red, 220, 12);
+        EXPECT_NEAR(green, 30, 12);
+        EXPECT_NEAR(blue, 30, 12);
+      } else if (kind == Grey) {
+        EXPECT_NEAR(red, 87, 12);  // the square's grey
+      } else {
+        EXPECT_EQ(red, 0) << "black: the simulated scanner's halftone is its threshold";
+      }
+    }
+  }
+}
+
 // From a TWAIN application with ShowUI 1 through the source manager and the
 // source: the host, a process of its own, opens the panel, where an image
 // type and a resolution are chosen, Preview is clicked, an area dragged and

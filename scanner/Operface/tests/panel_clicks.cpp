@@ -33,10 +33,12 @@ bool Shown(const char* objectName) {
 }
 
 // The host's panel, loaded again by name: its exports read its state.
-PanelClicks::PanelClicks(int typeEntry, int resolutionEntry, QString shotFolder)
+PanelClicks::PanelClicks(int typeEntry, int resolutionEntry, QString shotFolder, QPoint from, QPoint to)
     : typeEntry_(typeEntry),
       resolutionEntry_(resolutionEntry),
       shotFolder_(std::move(shotFolder)),
+      from_(from),
+      to_(to),
       panel_(plat::Library::load(plat::path::programFolder() + "/Operface.so")) {}
 
 scanner::E_ManInfo PanelClicks::parameters() const {
@@ -64,13 +66,14 @@ void PanelClicks::step() {
       // The preview of the chosen type has come.
       const scanner::E_ManInfo now = parameters();
       if (now.Prescan.PreviewBits == 0 || now.Last.TypeIndex != typeEntry_) return;
-      QTest::mousePress(view, Qt::LeftButton, {}, QPoint(40, 50));
-      for (const QPoint at : {QPoint(45, 55), QPoint(120, 150)}) {
+      QTest::mousePress(view, Qt::LeftButton, {}, from_);
+      for (const QPoint at : {from_ + QPoint(5, 5), to_}) {
         QMouseEvent e(QEvent::MouseMove, at, view->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, {});
         QApplication::sendEvent(view, &e);
       }
-      QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(120, 150));
+      QTest::mouseRelease(view, Qt::LeftButton, {}, to_);
       chosen_ = parameters();
+      preview_ = plat::ui::renderWidget(*view);
       if (!shotFolder_.isEmpty()) {
         QDir().mkpath(shotFolder_);
         plat::ui::renderWidget(*front).save(shotFolder_ + "/operface_host_preview.png");

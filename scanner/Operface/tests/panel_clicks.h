@@ -7,6 +7,8 @@
 
 #include <plat/library.h>
 
+#include <QImage>
+#include <QPoint>
 #include <QString>
 
 namespace plat::ui {
@@ -18,8 +20,10 @@ namespace operface::testing {
 class PanelClicks {
  public:
   // The list entries to choose; a screenshot of the panel with its
-  // preview goes into `shotFolder` when it is not empty.
-  PanelClicks(int typeEntry, int resolutionEntry, QString shotFolder = {});
+  // preview goes into `shotFolder` when it is not empty.  The area is
+  // dragged from `from` to `to` (the preview window's coordinates).
+  PanelClicks(int typeEntry, int resolutionEntry, QString shotFolder = {}, QPoint from = {40, 50},
+              QPoint to = {120, 150});
 
   // The next click, when the panel is ready for it.
   void step();
@@ -27,12 +31,16 @@ class PanelClicks {
   bool done() const { return step_ == 2; }
   // The panel's settings when Scan was clicked.
   const scanner::E_ManInfo& chosen() const { return chosen_; }
+  // The preview window as it was drawn when Scan was clicked.
+  const QImage& preview() const { return preview_; }
 
  private:
   scanner::E_ManInfo parameters() const;
 
   int typeEntry_, resolutionEntry_;
   QString shotFolder_;
+  QPoint from_, to_;
+  QImage preview_;
   plat::Library panel_;
   int step_ = 0;
   scanner::E_ManInfo chosen_{};

@@ -72,8 +72,8 @@ TEST_F(DriverConfigTest, TheInstalledDriverReadsWhole) {
   ASSERT_EQ(config.ImageTypes.size(), 3u);
   EXPECT_EQ(config.ImageTypes[2].Type, 22);
   ASSERT_EQ(config.DpmLists.size(), 2u);
-  EXPECT_FLOAT_EQ(config.DpmLists[0].Entries[1].YResolution, 15.4f);
-  EXPECT_EQ(config.DpiLists[0].Entries[2].XResolution, 600);
+  EXPECT_FLOAT_EQ(config.DpmLists[0].Entries[3].YResolution, 15.4f);
+  EXPECT_EQ(config.DpiLists[0].Entries[13].XResolution, 600);
   ASSERT_EQ(config.Papers.size(), 3u);
   EXPECT_EQ(config.Papers[1].Name, "Letter");
   EXPECT_EQ(config.Range, 256);

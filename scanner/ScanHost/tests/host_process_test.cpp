@@ -236,15 +236,15 @@ TEST_F(HostProcessTest, TheTableAndTheSettingsCrossThroughTheMappings) {
   };
   // Indexes from the source are checked against the table.
   EXPECT_EQ(ask(3, 0, 0, {0, 0, 9, 9}), 0);   // no fourth type
-  EXPECT_EQ(ask(1, 2, 0, {0, 0, 9, 9}), 0);   // the grey type has two resolutions
+  EXPECT_EQ(ask(1, 15, 0, {0, 0, 9, 9}), 0);  // the grey type has fifteen resolutions
   EXPECT_EQ(ask(1, 0, 3, {0, 0, 9, 9}), 0);   // three papers
   // 300 dpi, then 200 dpi with the same area: the hundredths are scaled.
-  EXPECT_EQ(ask(1, 1, 2, {10, 20, 109, 219}), 1);
+  EXPECT_EQ(ask(1, 10, 2, {10, 20, 109, 219}), 1);
   EXPECT_TRUE(panelCalled("OperfaceSetParameter sel 10.00 20.00 109.00 219.00"));
-  EXPECT_EQ(ask(0, 0, 2, {6, 13, 72, 146}), 1);
+  EXPECT_EQ(ask(0, 7, 2, {6, 13, 72, 146}), 1);
   EXPECT_TRUE(panelCalled("OperfaceSetParameter sel 6.67 13.33 72.33 145.67"));
   // An edge moved by a pixel: whole pixels.
-  EXPECT_EQ(ask(0, 0, 2, {7, 13, 72, 146}), 1);
+  EXPECT_EQ(ask(0, 7, 2, {7, 13, 72, 146}), 1);
   EXPECT_TRUE(panelCalled("OperfaceSetParameter sel 7.00 13.00 72.00 146.00"));
 
   MappedView& get = mapping(kDevIfScnParaGet, sizeof(DevIfScnPara));
@@ -252,7 +252,7 @@ TEST_F(HostProcessTest, TheTableAndTheSettingsCrossThroughTheMappings) {
   DevIfScnPara got;
   std::memcpy(&got, get.data(), sizeof got);
   EXPECT_EQ(got.Flag, 1);
-  EXPECT_EQ(got.Para.Head.Resolution, 0);
+  EXPECT_EQ(got.Para.Head.Resolution, 7);
   EXPECT_EQ(got.Para.Area.Left, 7u);
   EXPECT_EQ(got.Para.Head.Values[1], 128);
   EXPECT_EQ(got.Para.PaperSize, 2);  // from the block's byte 43

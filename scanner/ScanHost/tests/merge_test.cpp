@@ -54,27 +54,28 @@ TEST_F(MergeDeviceTest, TheDeviceReportLimitsTheConfiguredLists) {
   };
   const Case cases[] = {
       {"the installed configuration and the default device", {}, {},
-       "0/0 Black and White: 200x200 300x300 600x600 8x7.7mm | 0/7 Error Diffusion: 200x200 300x300 600x600 8x7.7mm"
-       " | 7/0 256 Grey: 300x300 8x7.7mm | 22/0 Full Colour: 300x300 8x7.7mm | papers: 2 13"},
+       "0/0 Black and White: 75x75 200x100 200x200 200x400 300x300 600x600 8x7.7mm | 0/7 Error Diffusion: 75x75 200x100 200x200 200x400 300x300 600x600 8x7.7mm"
+       " | 7/0 256 Grey: 75x75 200x100 200x200 200x400 300x300 600x600 8x7.7mm | 22/0 Full Colour: 75x75 200x100 200x200 200x400 300x300 600x600 8x7.7mm | papers: 2 13"},
       {"a halftone drvcfg.cfg does not list",
        {},
        {{"Configuration of Monochrome Halftone", "SupportNum", "0"}},
-       "0/0 Black and White: 200x200 300x300 600x600 8x7.7mm | 7/0 256 Grey: 300x300 8x7.7mm | 22/0 Full Colour: "
-       "300x300 8x7.7mm | papers: 2 13"},
+       "0/0 Black and White: 75x75 200x100 200x200 200x400 300x300 600x600 8x7.7mm | 7/0 256 Grey: 75x75 200x100 200x200 200x400 300x300 600x600 8x7.7mm"
+       " | 22/0 Full Colour: 75x75 200x100 200x200 200x400 300x300 600x600 8x7.7mm | papers: 2 13"},
       {"black and white without a matching resolution",
        [](devsim::ScannerCaps& c) {
          c.faxResolutions = 0;
          c.standardResolutions = 0x0020;  // 150 x 150
          c.highResolutions = 0;
        },
-       {},
+       {{"Configuration of dot/inch Resolution List 0", "XResolution5", "152"}},  // no 150 for black and white
        "7/0 256 Grey: 150x150 | 22/0 Full Colour: 150x150 | papers: 2 13"},
       {"dot/mm entries match only when the floats are equal",
        [](devsim::ScannerCaps& c) { c.faxResolutions = 0x0014; },  // 300 x 300 and 8 x 3.85
        {{"Configuration of dot/mm Resolution List 0", "YResolution0", "3.85"},
         {"Configuration of dot/mm Resolution List 1", "YResolution0", "3.8500001"}},
-       "0/0 Black and White: 300x300 600x600 8x3.85mm | 0/7 Error Diffusion: 300x300 600x600 8x3.85mm"
-       " | 7/0 256 Grey: 300x300 | 22/0 Full Colour: 300x300 | papers: 2 13"},
+       "0/0 Black and White: 75x75 200x400 300x300 600x600 8x3.85mm | 0/7 Error Diffusion: 75x75 200x400 300x300"
+       " 600x600 8x3.85mm | 7/0 256 Grey: 75x75 200x400 300x300 600x600 | 22/0 Full Colour: 75x75 200x400 300x300"
+       " 600x600 | papers: 2 13"},
       {"the default paper's family first",
        [](devsim::ScannerCaps& c) { c.paperSizes = {5, 13, 14, 16, 20}; },  // A5, letter, A4, legal, A3
        {{"Configuration of Paper Size", "DefaultSort", "1"},
@@ -88,7 +89,7 @@ TEST_F(MergeDeviceTest, TheDeviceReportLimitsTheConfiguredLists) {
         {"Configuration of Paper Size", "Width4", "297"},
         {"Configuration of Paper Size", "Height4", "420"},
         {"Configuration of Image Type", "SupportNum", "1"}},
-       "0/0 Black and White: 200x200 300x300 600x600 8x7.7mm | 0/7 Error Diffusion: 200x200 300x300 600x600 8x7.7mm"
+       "0/0 Black and White: 75x75 200x100 200x200 200x400 300x300 600x600 8x7.7mm | 0/7 Error Diffusion: 75x75 200x100 200x200 200x400 300x300 600x600 8x7.7mm"
        " | papers: 2 4 1 13 15"},
       {"a paper wider than the device",
        [](devsim::ScannerCaps& c) {
@@ -97,7 +98,7 @@ TEST_F(MergeDeviceTest, TheDeviceReportLimitsTheConfiguredLists) {
          c.largestArea[0] = c.largestArea[1] = 0;
        },
        {{"Configuration of Paper Size", "Width1", "230"}, {"Configuration of Image Type", "SupportNum", "1"}},
-       "0/0 Black and White: 200x200 300x300 600x600 8x7.7mm | 0/7 Error Diffusion: 200x200 300x300 600x600 8x7.7mm"
+       "0/0 Black and White: 75x75 200x100 200x200 200x400 300x300 600x600 8x7.7mm | 0/7 Error Diffusion: 75x75 200x100 200x200 200x400 300x300 600x600 8x7.7mm"
        " | papers: 2"},
   };
   for (const Case& c : cases) {

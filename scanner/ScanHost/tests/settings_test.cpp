@@ -48,7 +48,7 @@ class SettingsTest : public scanhost::testing::ScanHostTest {
 TEST_F(SettingsTest, SavedValuesAreCheckedOneByOne) {
   // The grey entry at 300 dpi on A4: W = 2480, H = 3508 pixels.
   const std::map<std::string, std::string> good = {
-      {"Image Type", "1"}, {"Resolution", "1"},  {"Brightness", "10"}, {"Paper Size", "0"},
+      {"Image Type", "1"}, {"Resolution", "2"},  {"Brightness", "10"}, {"Paper Size", "0"},
       {"Left", "10"},      {"Top", "20"},        {"Right", "1000"},    {"Bottom", "2000"},
       {"Left Whole Number Value", "3"}, {"Left Fraction Value", "25"}, {"Right Whole Numver Value", "300"},
       {"Right Fraction Value", "50"},   {"Units", "2"}};
@@ -62,7 +62,7 @@ TEST_F(SettingsTest, SavedValuesAreCheckedOneByOne) {
       {"all kept", {}, {},
        [](const E_ManInfo& m) {
          EXPECT_EQ(m.Head.ImageType, 1);
-         EXPECT_EQ(m.Head.Resolution, 1);
+         EXPECT_EQ(m.Head.Resolution, 2);
          EXPECT_EQ(m.Head.Values[1], 10);
          EXPECT_EQ(m.Area.Right, 1000u);
          EXPECT_EQ(std::make_tuple(m.Sel.Left_W, m.Sel.Left_F, m.Sel.Right_W, m.Sel.Right_F),
@@ -101,7 +101,7 @@ TEST_F(SettingsTest, SavedValuesAreCheckedOneByOne) {
        }},
       {"a whole value past its edge", {{"Left Whole Number Value", "11"}}, {},
        [](const E_ManInfo& m) { EXPECT_EQ(std::make_tuple(m.Sel.Left_W, m.Sel.Left_F), std::make_tuple(10, 0)); }},
-      {"no resolution: every value the panel's default", {{"Resolution", "2"}}, {},
+      {"no resolution: every value the panel's default", {{"Resolution", "3"}}, {},
        [](const E_ManInfo& m) {
          EXPECT_EQ(m.Head.ImageType, 0);
          EXPECT_EQ(m.Head.Values[1], 0);
@@ -133,7 +133,7 @@ TEST_F(SettingsTest, AVersionOneKeyKeepsTheAreaAgainstTheLargestScan) {
   ASSERT_TRUE(startLocal(local));
   // The largest area, 216 x 356 mm, at 300 dpi: W = 2551.  Left equal to W
   // is kept (the area check then refuses the whole).
-  writeKey(local, {{"Image Type", "1"}, {"Resolution", "1"}, {"Left", "2551"}, {"Right", "2549"}, {"Top", "1"}});
+  writeKey(local, {{"Image Type", "1"}, {"Resolution", "2"}, {"Left", "2551"}, {"Right", "2549"}, {"Top", "1"}});
   ASSERT_EQ(local.restore(), 1);
   EXPECT_EQ(local.host.manInfoV1.Head.ImageType, 0);  // refused: the defaults
   writeKey(local, {{"Left", "100"}, {"Invert", "1"}});

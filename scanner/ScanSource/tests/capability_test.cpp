@@ -187,9 +187,9 @@ TEST_F(CapabilityTest, RoutingStatesAndTheListOfCapabilities) {
   ASSERT_TRUE(app.pumpUntil([&] { return app.noticed(MSG_XFERREADY); })) << traceText();
   ASSERT_EQ(state(app), 6);
   run(app, {
-               // 300 x 300 dots per inch of the grey type is entry 1 of black and white.
+               // 75 x 75 dots per inch of the grey type is entry 0 of black and white.
                sets("an extended set in state 6", ICAP_PIXELTYPE, TWON_ONEVALUE, uint16(TWPT_BW),
-                    typeAndResolution(0, 1)),
+                    typeAndResolution(0, 0)),
                fails("not extended in state 6", ICAP_UNITS, MSG_SET, TWCC_SEQERROR, TWON_ONEVALUE,
                      uint16(TWUN_CENTIMETERS)),
                fails("a reset in state 6", CAP_XFERCOUNT, MSG_RESET, TWCC_SEQERROR),
@@ -337,6 +337,11 @@ TEST_F(CapabilityTest, PixelTypeAndBitDepthChooseTheImageType) {
 
 TEST_F(CapabilityTest, ResolutionsInBothUnits) {
   setKey("Configuration of dot/inch Resolution List 0", "SupportNum", "5");
+  for (const auto& [k, x] : {std::pair{"0", "200"}, std::pair{"1", "300"}, std::pair{"2", "600"}}) {
+    setKey("Configuration of dot/inch Resolution List 0", std::string("Name") + k, std::string(x) + " dpi");
+    setKey("Configuration of dot/inch Resolution List 0", std::string("XResolution") + k, x);
+    setKey("Configuration of dot/inch Resolution List 0", std::string("YResolution") + k, x);
+  }
   setKey("Configuration of dot/inch Resolution List 0", "Name3", "200 x 100");
   setKey("Configuration of dot/inch Resolution List 0", "XResolution3", "200");
   setKey("Configuration of dot/inch Resolution List 0", "YResolution3", "100");

@@ -179,12 +179,12 @@ void jpegCode(const Bytes& samples, int width, int height, int components, Bytes
 // (24 bits), grey (8 bits, 0 black) or black and white (1 bit, 1 black).
 testkit::Page drawnPage(const ScanSetup& s, int bits) {
   testkit::Page out = testkit::blankPage(s.width, s.height, bits);
-  const double mmPerDot = 25.4 / std::max(s.dpi, 1);
+  const double mmPerDotX = 25.4 / std::max(s.xDpi, 1.0), mmPerDotY = 25.4 / std::max(s.yDpi, 1.0);
   uint8_t rgb[3];
   for (int y = 0; y < s.height; ++y) {
     uint8_t* row = out.row(y);
     for (int x = 0; x < s.width; ++x) {
-      DrawnSheet((s.originX + x + 0.5) * mmPerDot, (s.originY + y + 0.5) * mmPerDot, rgb);
+      DrawnSheet((s.originX + x + 0.5) * mmPerDotX, (s.originY + y + 0.5) * mmPerDotY, rgb);
       const int grey = (rgb[0] * 299 + rgb[1] * 587 + rgb[2] * 114) / 1000;
       if (bits == 24) std::memcpy(row + 3 * x, rgb, 3);
       else if (bits == 8) row[x] = static_cast<uint8_t>(grey);
@@ -238,7 +238,7 @@ struct ScannerState {
     static std::mutex codedLock;
     static std::map<std::string, PageData> coded;
     const std::string key = setup.text() + "#" + std::to_string(setup.originX) + "," +
-                            std::to_string(setup.originY) + "," + std::to_string(setup.dpi) + "#" +
+                            std::to_string(setup.originY) + "," + std::to_string(setup.resolutionCode) + "#" +
                             std::to_string(index);
     std::lock_guard<std::mutex> g(codedLock);
     auto it = coded.find(key);
@@ -481,27 +481,58 @@ void DrawnSheet(double x, double y, uint8_t rgb[3]) {
   if (inFrame && (near(x, 10, 1) || near(x, 200, 1) || near(y, 10, 1) || near(y, 287, 1))) set(0, 0, 0);
 }
 
+bool ResolutionOfCode(uint16_t code, double& xDpi, double& yDpi) {
+  struct Pair {
+    double x, y;
+  };
+  // Dots per inch, and in the first group's bits 4 to 7 dots per millimetre.
+  static const Pair kFax[8] = {{200, 100}, {200, 200}, {300, 300}, {400, 400},
+                               {8.0, 3.85}, {8.0, 7.7}, {8.0, 15.4}, {16.0, 15.4}};
+  static const Pair kStandard[14] = {{50, 50},   {60, 60},   {75, 75},   {100, 100}, {120, 120},
+                                     {150, 150}, {180, 180}, {200, 400}, {240, 240}, {250, 250},
+                                     {300, 100}, {300, 200}, {360, 360}, {480, 480}};
+  static const Pair kHigh[3] = {{500, 500}, {600, 600}, {720, 720}};
+  const Pair* rows = kFax;
+  int count = 8;
+  if ((code & 0xC000) == 0x8000) rows = kStandard, count = 14;
+  else if ((code & 0xC000) == 0xC000) rows = kHigh, count = 3;
+  int found = -1;
+  for (int i = 0; i < count; ++i)
+    if (code & (1u << i)) found = i;  // the highest bit set
+  if (found < 0) return false;
+  const double perMm = rows == kFax && found >= 4 ? 25.4 : 1.0;
+  xDpi = rows[found].x * perMm;
+  yDpi = rows[found].y * perMm;
+  return true;
+}
+
 ScanSetup ScanOfRequest(const ScanSetup& setup, const std::vector<uint8_t>& params) {
   if (!setup.drawn || params.size() < 40) return setup;
   const auto word = [&](size_t i) { return plat::bytes::le16(params.data() + 2 * i); };
   ScanSetup s = setup;
   s.resolutionCode = word(0);
-  for (int dpi : {50, 60, 75, 100, 120, 150, 180, 200, 240, 250, 300, 360, 400, 480, 500, 600, 720})
-    if (s.resolutionCode != 0 && mfp::CfpResolutionCode(dpi, dpi) == s.resolutionCode) s.dpi = dpi;
+  ResolutionOfCode(s.resolutionCode, s.xDpi, s.yDpi);
+  s.dpi = static_cast<int>(std::lround(s.xDpi));
   const int length = word(1) & 0x7FFF, width = word(2) & 0x7FFF;
   if (width > 0 && width <= 8000) s.width = width;
   if (length > 0 && length <= 20000) s.height = length;
   s.originX = word(16);
   s.originY = word(17);
   // The colour mode and coding the device can give; the set-up's otherwise.
+  // The image type bits name 256 greys and 16M colours alike (and black and
+  // white and 8 colours alike); the scan's word 9 tells colour (80) from
+  // black and white and grey (96).
   const uint16_t coding = word(3), types = word(14);
+  const bool colour = word(9) == 80;
   if (types == 75 || coding == 0x2000) {
-    // Grey and colour JPEG scans carry the same bits: the set-up tells grey.
-    s.imageType = setup.imageType == 7 ? 7 : 22;
+    s.imageType = colour ? 22 : 7;
     s.coding = ScanCoding::JPEG;
   } else if (types == 128) {
-    s.imageType = 7;
+    s.imageType = colour ? 22 : 7;
     s.coding = ScanCoding::Raw;
+  } else if (types == 1 && colour) {
+    s.imageType = 8;
+    s.coding = (coding & 0x8000) ? ScanCoding::JBIG : ScanCoding::MH;
   } else if (types == 1) {
     s.imageType = 0;
     s.coding = coding == 0x0001   ? ScanCoding::MH

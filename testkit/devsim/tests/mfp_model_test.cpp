@@ -131,4 +131,45 @@ TEST(DrawnScan, APreviewAndAnAreaShowTheSameSheetAtTheirOwnSizes) {
   EXPECT_EQ(fixed.width, devsim::ScanSetup{}.width);
 }
 
+// The scan words that choose the page: the image type bits name 256 greys
+// and 16M colours alike (and black and white and 8 colours alike), word 9
+// tells colour (80) from the others (96); the resolution code gives the
+// pair in dots per inch, dots per millimetre converted.
+TEST(DrawnScan, TheScanWordsChooseTheColourModeAndTheResolution) {
+  devsim::ScanSetup drawn;
+  drawn.drawn = true;
+  struct Mode {
+    uint16_t types, word9, coding;
+    int imageType;
+    devsim::ScanCoding expected;
+  };
+  const Mode modes[] = {
+      {128, 96, 0x8001, 7, devsim::ScanCoding::Raw},   {128, 80, 0x8001, 22, devsim::ScanCoding::Raw},
+      {1, 96, 0x8001, 0, devsim::ScanCoding::JBIG},    {1, 80, 0x8001, 8, devsim::ScanCoding::JBIG},
+      {75, 96, 0x2000, 7, devsim::ScanCoding::JPEG},   {75, 80, 0x2000, 22, devsim::ScanCoding::JPEG},
+  };
+  for (const Mode& m : modes) {
+    std::vector<uint8_t> p = ScanParams(300, 0, 0, 100, 50, m.coding, m.types);
+    plat::bytes::putLe16(&p[2 * 9], m.word9);
+    const devsim::ScanSetup s = devsim::ScanOfRequest(drawn, p);
+    EXPECT_EQ(s.imageType, m.imageType) << m.types << " " << m.word9;
+    EXPECT_EQ(s.coding, m.expected) << m.types << " " << m.word9;
+  }
+  struct Resolution {
+    uint16_t code;
+    double x, y;
+  };
+  const Resolution resolutions[] = {{0x0004, 300, 300},         {0x0001, 200, 100}, {0x8080, 200, 400},
+                                    {0xC002, 600, 600},         {0x8004, 75, 75},   {0x0020, 203.2, 195.58},
+                                    {0x0080, 406.4, 391.16}};
+  for (const Resolution& r : resolutions) {
+    double x = 0, y = 0;
+    ASSERT_TRUE(devsim::ResolutionOfCode(r.code, x, y)) << r.code;
+    EXPECT_NEAR(x, r.x, 1e-9) << r.code;
+    EXPECT_NEAR(y, r.y, 1e-9) << r.code;
+  }
+  double x = 0, y = 0;
+  EXPECT_FALSE(devsim::ResolutionOfCode(0, x, y));
+}
+
 }  // namespace

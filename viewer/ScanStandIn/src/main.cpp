@@ -24,11 +24,11 @@ namespace {
 namespace msg = plat::message;
 
 constexpr uint32_t kBase = msg::WM_USER + 700;
-constexpr uint32_t kImage = kBase + 8, kScanEnd = kBase + 9, kTransferError = kBase + 10;
+constexpr uint32_t kEnabled = kBase + 5, kImage = kBase + 8, kScanEnd = kBase + 9, kTransferError = kBase + 10;
 // A source that never ends its scan does not keep the caller waiting for ever.
 constexpr uint32_t kLongestScanMs = 10 * 60 * 1000;
 
-enum Exit { kScanned = 0, kBadArguments = 2, kNoAcquisition = 3, kNotWritten = 4 };
+enum Exit { kScanned = 0, kBadArguments = 2, kNoAcquisition = 3, kNotWritten = 4, kNotScanned = 5 };
 
 // The acquisition's warnings, by its table: a source already open, a
 // setting the source did not take (texts 2 to 7), any other failure (a
@@ -84,7 +84,9 @@ int main(int argc, char** argv) {
   }
 
   scanstandin::ScanDocument document(folder);
-  bool over = false, failed = false;
+  // A scan whose source never came up, or whose transfer failed, was not
+  // made: the acquisition has told the user why.
+  bool over = false, failed = false, enabled = false, transferFailed = false;
   msg::Window window;
   if (msg::Window::create("ScanStandIn", "ScanStandIn",
                           [&](msg::HWND, uint32_t m, uint64_t w, int64_t l) -> int64_t {
@@ -98,7 +100,10 @@ int main(int argc, char** argv) {
                               // Without its panel a source need not ask to be
                               // closed: the last pending transfer ends the scan.
                               if ((l & 0xFFFF) == 0) over = true;
+                            } else if (m == kEnabled) {
+                              enabled = true;
                             } else if (m == kScanEnd || m == kTransferError) {
+                              if (m == kTransferError && w != 0) transferFailed = true;
                               over = true;
                             }
                             return 0;
@@ -140,5 +145,6 @@ int main(int argc, char** argv) {
     document.discard();
     return kNotWritten;
   }
+  if (document.pages() == 0 && (!enabled || transferFailed)) return kNotScanned;
   return kScanned;
 }

@@ -103,7 +103,7 @@ TEST_F(Scanning, AScannerInUseIsToldInABoxWithItsText) {
             plat::process::Result::Ok);
   scan.wait(60000);
   ::unsetenv(plat::ui::script::kAnswersVariable);
-  EXPECT_EQ(scan.exitCode(), 0u);
+  EXPECT_EQ(scan.exitCode(), 5u);  // a failure, not "nothing to scan"
   EXPECT_TRUE(fs::is_empty(folder));  // nothing scanned, nothing left
 }
 

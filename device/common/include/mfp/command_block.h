@@ -136,8 +136,9 @@ bool ResponseError(const CommandView& block, bool& errorBit, uint16_t& code);
 inline constexpr size_t kBusyAnswerSize = 15;
 void BuildBusyAnswer(const uint8_t* commandBuffer, uint16_t deviceError, uint8_t* answer);
 
-// The 16-bit resolution code of a pair in dots per inch.  The scan side
-// knows only the first four rows of the first group.
+// The 16-bit resolution code of a pair in dots per inch.  Of the first
+// group the scan side knows only the first four rows (the others give 0
+// there); it knows the other groups whole.
 enum class ResolutionSide { Fax, Scan };
 uint16_t CfpResolutionCode(int x, int y, ResolutionSide side = ResolutionSide::Fax);
 

@@ -47,7 +47,8 @@ struct ScanSetup {
   bool drawn = false;
   // A drawn page's place on the sheet and resolution, from its scan.
   int originX = 0, originY = 0;  // dots
-  int dpi = 300;
+  int dpi = 300;  // xDpi, rounded
+  double xDpi = 300, yDpi = 300;
   uint16_t resolutionCode = 0x0004;
 
   static bool load(const std::string& path, ScanSetup& out, std::string& error);
@@ -60,6 +61,10 @@ struct ScanSetup {
 // area) laid over it; the set-up itself when it is not drawn or the
 // parameters are short.
 ScanSetup ScanOfRequest(const ScanSetup& setup, const std::vector<uint8_t>& params);
+
+// The resolution pair in dots per inch of a scan's resolution code (its
+// highest bit set); false for a code that names none.
+bool ResolutionOfCode(uint16_t code, double& xDpi, double& yDpi);
 
 // The sheet a drawn page is cut from, at a point in millimetres from its
 // top left corner: white with a frame, a grid every 20 mm, a red square,
