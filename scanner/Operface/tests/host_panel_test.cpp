@@ -116,7 +116,7 @@ TEST_F(HostPanelTest, TheProgramOpensThePanelWindow) {
 // scripted save dialog names.
 TEST_F(HostPanelTest, PreviewDragAndScanIntoAFile) {
   startDevice();
-  const std::string path = (startFolder + "/area.tif").toStdString();
+  const std::string path = rootPath("area.tif");  // in the root: no file of an earlier run is taken for this one
   plat::ui::script::Script script;
   script.saveFile(path, 1);
   operface::testing::PanelClicks clicks(0, 0, startFolder + "/artefacts");
