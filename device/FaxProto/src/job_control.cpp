@@ -3,6 +3,8 @@
 // and the shutdown, with the journal rows each job writes.
 #include "job_control.h"
 
+#include "in_flight.h"
+
 #include <faxsteps/job_rows.h>
 #include <ledger/ledger.h>
 #include <mfp/settings.h>
@@ -13,6 +15,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace faxproto {
@@ -122,6 +125,8 @@ int32_t writeOutputRow(Proto& p, mfp::MfpSystemTable& t) {
     p.log(r, error);
     return -1;
   }
+  // The row tells what became of the job: the job is no longer in flight.
+  if (jb.OutRecId != -1) ClearInFlight(folder);
   return 0;
 }
 
@@ -263,8 +268,14 @@ int32_t DispatcherProcCtrl(Proto& p, plat::message::HWND window, mfp::MfpSystemT
   SetJobFlag(t.port.JobActive, true);
   t.port.OutputJobActive = 1;
   p.enquiryLostSince.reset();
+  // Noted before the device hears of the job, so that a crash at any later
+  // point makes the next start ask the device about it.
+  if (!NoteInFlight(t)) p.log(-1, "the send job in flight cannot be noted");
   const int32_t r = p.seq.send(callerOf(window), &t);
-  if (r == 0) return 0;
+  if (r == 0) {
+    NoteInFlight(t);  // with the device's document
+    return 0;
+  }
   SetJobFlag(t.port.JobActive, false);
   if (r == 2) {
     CtlEnd(p);
@@ -278,6 +289,59 @@ int32_t DispatcherProcCtrl(Proto& p, plat::message::HWND window, mfp::MfpSystemT
   t.port.OutputJobActive = 0;
   CtlEnd(p);
   return r;
+}
+
+namespace {
+
+// A number column of a row, read from its decimal text.
+int32_t rowNumber(const uint8_t* row, faxsteps::RowField f) {
+  return std::atoi(std::string(reinterpret_cast<const char*>(row + f.offset), f.width).c_str());
+}
+
+}  // namespace
+
+int32_t ResumeProcCtrl(Proto& p, plat::message::HWND window, mfp::MfpSystemTable& t) {
+  mfp::MfpJobBlock& jb = *t.lpJobBlock;
+  InFlightSend sent;
+  if (!ReadInFlight(folderText(t.OutDataPath), sent)) return kResumeNothing;
+  p.log(sent.recId, "a send job was in flight when the program ended: the device is asked about it");
+  if (CtlStart(p) == -1) return -1;
+  std::memcpy(jb.OutRow, sent.row, sizeof jb.OutRow);
+  jb.OutRecId = sent.recId;
+  jb.OutJobNumber = t.port.JobNumber = sent.job;
+  jb.Frn = sent.frn;
+  jb.OutJobKind = sent.kind;
+  const int32_t pagesBefore = rowNumber(jb.OutRow, out_row::CSPages);
+  SetJobFlag(t.port.JobActive, true);
+  t.port.OutputJobActive = 1;
+  p.enquiryLostSince.reset();
+  const int32_t r = p.seq.enq(callerOf(window), &t);
+  if (r == faxsteps::kEnqRunning && t.port.ErrorCode != 0xFFFF) {
+    // Still being sent: watched and ended as a job started now.
+    p.log(sent.recId, "the device still sends the job: it is watched to its end");
+    return kResumeRunning;
+  }
+  SetJobFlag(t.port.JobActive, false);
+  t.port.OutputJobActive = 0;
+  const bool nothingWent = faxsteps::rowInt(jb.OutRow, out_row::ErrCode) == 0 &&
+                           rowNumber(jb.OutRow, out_row::CSPages) == pagesBefore;
+  int32_t result = kResumeEnded;
+  if (r < 0 || r == faxsteps::kEnqRunning) {
+    p.log(r, "the device does not answer about the job: it is asked again at the next poll");
+    result = -1;
+  } else if (nothingWent) {
+    // The device sent no page of it: the job goes back into the queue as it was.
+    p.log(sent.recId, "the device sent nothing of the job: it is sent again");
+    ClearInFlight(folderText(t.OutDataPath));
+  } else {
+    p.log(faxsteps::rowInt(jb.OutRow, out_row::ErrCode), "the job's outcome as the device tells it");
+    if (writeOutputRow(p, t) != 0) {
+      p.log(-1, "OutLogWrite Error!");
+      result = -1;
+    }
+  }
+  CtlEnd(p);
+  return result;
 }
 
 int32_t EndWaitProcCtrl(Proto& p, plat::message::HWND window, mfp::MfpSystemTable& t) {
