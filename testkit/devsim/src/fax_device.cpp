@@ -151,6 +151,9 @@ size_t FaxDevice::pagesSentBy(uint16_t job) {
   if (t.pagesSent >= 0) return static_cast<size_t>(t.pagesSent);
   for (auto it = s.sends.rbegin(); it != s.sends.rend(); ++it)
     if (it->job == job && it->accepted) return it->pages;
+  // A transmission a test set up without its MemorySend: its document's pages.
+  if (auto sent = s.sentFrn.find(job); sent != s.sentFrn.end())
+    if (auto f = s.files.find(sent->second); f != s.files.end()) return f->second.pages.size();
   return 0;
 }
 
