@@ -284,7 +284,9 @@ int32_t receive(Proto& p, plat::message::HWND window, mfp::MfpSystemTable& t, bo
   if (enq > 0 && !crashLeft && !ReceptionIsNew(p)) enq = 0;  // stored already
   if (enq > 0 && crashLeft) p.receiving = StoredReceptions::identityOf(jb);
   bool reuse = false;
-  if (crashLeft && !settleLeftReception(p, window, t, left, enq > 0, reuse)) enq = 0;
+  // Settled only on the device's answer: one that did not come tells
+  // nothing of the noted document.
+  if (crashLeft && enq >= 0 && !settleLeftReception(p, window, t, left, enq > 0, reuse)) enq = 0;
   if (enq > 0) {
     presetReceive(t, scan);
     int32_t r = 0;

@@ -136,6 +136,26 @@ TEST_F(PorterCrash, AKillAtAnyStepOfASendSendsEveryPageOnce) {
   EXPECT_GE(rounds, 11);
 }
 
+TEST_F(PorterCrash, AKillWhileTheDeviceStillSendsLetsTheNextStartEndTheJobWithoutLosingIt) {
+  // Started again at once: the new session's clean-up stops the running
+  // transmission, whose pages sent by then the device tells; none went, so
+  // the fax goes again, whole, once.
+  ASSERT_NO_FATAL_FAILURE(ready({{"Output Timer", 1}, {"End Timer", 1}}));
+  dev([](devsim::FaxState& s) { s.transmission.runningMs = 8000; });
+  ASSERT_EQ(enterJob(), 1);
+  killAt(1, mfp::MemorySend, 0);
+  ASSERT_TRUE(runUntilKilledOr([] { return false; }));
+  started.emplace_back();
+  ASSERT_NO_FATAL_FAILURE(start(started.back(), {"-n"}, "Porter"));
+  EXPECT_TRUE(rowsBecome("Status, ErrCode, CSPages", "16 0 3")) << sendRows("Status, ErrCode, CSPages") << log();
+  dev([](devsim::FaxState& s) {
+    ASSERT_EQ(s.sends.size(), 2u);
+    EXPECT_EQ(s.cancelled, std::vector<uint16_t>{s.sends[0].job});
+    EXPECT_EQ(s.sends[0].pages + s.sends[1].pages, 3u);
+  });
+  stopPorter();
+}
+
 TEST_F(PorterCrash, AKillAtAnyStepOfAFetchStoresTheFaxOnceWithOneFinishedRow) {
   int rounds = 0;
   // Rounds 1 to n kill after the n-th command of the fetch; the last kill
