@@ -168,6 +168,10 @@ NV_ENTRY int32_t Dispatcher_ProcCtrl(plat::message::HWND window, mfp::MfpSystemT
   return jobEntry("Dispatcher_ProcCtrl", table,
                   [&](Proto& p, mfp::MfpSystemTable& t) { return faxproto::DispatcherProcCtrl(p, window, t); });
 }
+NV_ENTRY int32_t Resume_ProcCtrl(plat::message::HWND window, mfp::MfpSystemTable* table) {
+  return jobEntry("Resume_ProcCtrl", table,
+                  [&](Proto& p, mfp::MfpSystemTable& t) { return faxproto::ResumeProcCtrl(p, window, t); });
+}
 NV_ENTRY int32_t EndWait_ProcCtrl(plat::message::HWND window, mfp::MfpSystemTable* table) {
   return jobEntry("EndWait_ProcCtrl", table,
                   [&](Proto& p, mfp::MfpSystemTable& t) { return faxproto::EndWaitProcCtrl(p, window, t); });

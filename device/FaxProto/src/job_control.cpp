@@ -3,16 +3,21 @@
 // and the shutdown, with the journal rows each job writes.
 #include "job_control.h"
 
+#include "in_flight.h"
+#include "reception_note.h"
+
 #include <faxsteps/job_rows.h>
 #include <ledger/ledger.h>
 #include <mfp/settings.h>
 
 #include <plat/library.h>
 #include <plat/message.h>
+#include <plat/path.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace faxproto {
@@ -122,6 +127,8 @@ int32_t writeOutputRow(Proto& p, mfp::MfpSystemTable& t) {
     p.log(r, error);
     return -1;
   }
+  // The row tells what became of the job: the job is no longer in flight.
+  if (jb.OutRecId != -1) ClearInFlight(folder);
   return 0;
 }
 
@@ -194,6 +201,66 @@ void presetReceive(mfp::MfpSystemTable& t, bool scan) {
   jb.InRow[ledger::in_job::PortId.offset] = scan ? '7' : '4';
 }
 
+// Whether the file that the noted reception names was stored whole (a
+// scan's may have taken the extension of its first page's kind).
+bool noteFileStored(const mfp::MfpSystemTable& t, const ReceptionNote& note) {
+  const char* folder = note.row[in_row::JobId.offset] == '1' ? t.InDataPath : t.ScannerDataPath;
+  std::string path = std::string(folder, strnlen(folder, 260)) +
+                     std::string(reinterpret_cast<const char*>(note.row + in_row::JobFile.offset),
+                                 strnlen(reinterpret_cast<const char*>(note.row + in_row::JobFile.offset),
+                                         in_row::JobFile.width));
+  while (!path.empty() && path.back() == ' ') path.pop_back();
+  if (path.empty() || path.back() == '/') return false;
+  if (plat::path::exists(path)) return true;
+  if (note.row[in_row::JobId.offset] == '1' || path.size() < 3) return false;
+  for (const char* ext : {"bmp", "jpg"})
+    if (plat::path::exists(path.substr(0, path.size() - 3) + ext)) return true;
+  return false;
+}
+
+// What a crash left of a reception, settled before anything is fetched:
+// a fax stored whole gets its row ended and, when the device still holds
+// it, is erased there instead of being fetched again; a row whose file was
+// never stored is reused when the device still holds its document, else
+// ended as failed.  True when the reception goes on with the noted row
+// (`reuse`); false when this poll fetches nothing more.
+bool settleLeftReception(Proto& p, plat::message::HWND window, mfp::MfpSystemTable& t, const ReceptionNote& left,
+                         bool announced, bool& reuse) {
+  mfp::MfpJobBlock& jb = *t.lpJobBlock;
+  const std::string inFolder = folderText(t.InDataPath);
+  const bool same = announced && p.receiving == left.identity;
+  if (!noteFileStored(t, left) && same) {
+    p.log(left.recId, "a reception cut off by the end of the program is fetched again into its own row");
+    reuse = true;
+    return true;
+  }
+  const bool stored = noteFileStored(t, left);
+  std::memcpy(jb.InRow, left.row, sizeof jb.InRow);
+  jb.InRecId = left.recId;
+  jb.InJobKind = left.kind;
+  if (!stored) {
+    p.log(left.recId, "a reception cut off by the end of the program left no file: its row ends as failed");
+    faxsteps::setRowInt(jb.InRow, in_row::ErrCode, -1);
+  } else {
+    p.log(left.recId, "a reception stored before the end of the program: its row ends, nothing is fetched again");
+  }
+  if (writeReceiveRow(p, t) != 0) {
+    p.log(-1, "InpLogWrite Error!");
+    return false;
+  }
+  const int32_t kind = ReceiveNoticeKind(jb.InJobKind, jb.InRow);
+  bool letGo = true;
+  if (same) {
+    letGo = ReceptionStored(p);
+  } else {
+    p.receiving.clear();
+  }
+  if (letGo || t.port.EraseFileSetting == 0) ClearReceptionNote(inFolder);
+  if (stored && window != 0 && kind != 0)
+    plat::message::postMessage(window, plat::message::WM_COMMAND, kReceivedCommand, kind);
+  return false;
+}
+
 int32_t receive(Proto& p, plat::message::HWND window, mfp::MfpSystemTable& t, bool scan) {
   const char* entry = scan ? "ScnRecv_ProcCtrl" : "FaxRecv_ProcCtrl";
   if (CtlStart(p) == -1) {
@@ -205,13 +272,40 @@ int32_t receive(Proto& p, plat::message::HWND window, mfp::MfpSystemTable& t, bo
   t.port.InputJobActive = 1;
   clearReceivePart(jb);
   int32_t enq = p.seq.enq(callerOf(window), &t);
-  if (enq > 0 && !ReceptionIsNew(p)) enq = 0;  // stored already
+  const std::string inFolder = folderText(t.InDataPath);
+  if (!p.partsSwept) {
+    // Parts of receptions that a crash cut off: no reception runs yet.
+    RemoveStaleParts(inFolder);
+    RemoveStaleParts(folderText(t.ScannerDataPath));
+    p.partsSwept = true;
+  }
+  ReceptionNote left;
+  const bool crashLeft = ReadReceptionNote(inFolder, left);
+  if (enq > 0 && !crashLeft && !ReceptionIsNew(p)) enq = 0;  // stored already
+  if (enq > 0 && crashLeft) p.receiving = StoredReceptions::identityOf(jb);
+  bool reuse = false;
+  // Settled only on the device's answer: one that did not come tells
+  // nothing of the noted document.
+  if (crashLeft && enq >= 0 && !settleLeftReception(p, window, t, left, enq > 0, reuse)) enq = 0;
   if (enq > 0) {
     presetReceive(t, scan);
-    int32_t r = createReceiveRow(p, t);
+    int32_t r = 0;
+    if (reuse) {
+      // The row as it was made for the same document.
+      jb.InRecId = left.recId;
+      std::memcpy(jb.InRow, left.row, sizeof jb.InRow);
+    } else {
+      r = createReceiveRow(p, t);
+    }
     if (r != 0) {
       p.log(r, "InpLogWrite Error!");
     } else {
+      ReceptionNote note;
+      note.identity = p.receiving;
+      note.recId = jb.InRecId;
+      note.kind = jb.InJobKind;
+      std::memcpy(note.row, jb.InRow, sizeof note.row);
+      if (!WriteReceptionNote(inFolder, note)) p.log(-1, "the reception under way cannot be noted");
       r = p.seq.recv(callerOf(window), &t);
     }
     if (r != 0) {
@@ -220,6 +314,7 @@ int32_t receive(Proto& p, plat::message::HWND window, mfp::MfpSystemTable& t, bo
       t.port.InputJobActive = 0;
       SetJobFlag(t.port.JobActive, false);
       if (writeReceiveRow(p, t) != 0) p.log(-1, "InpLogWrite Error!");
+      else ClearReceptionNote(inFolder);
       CtlEnd(p);
       return r;
     }
@@ -263,8 +358,14 @@ int32_t DispatcherProcCtrl(Proto& p, plat::message::HWND window, mfp::MfpSystemT
   SetJobFlag(t.port.JobActive, true);
   t.port.OutputJobActive = 1;
   p.enquiryLostSince.reset();
+  // Noted before the device hears of the job, so that a crash at any later
+  // point makes the next start ask the device about it.
+  if (!NoteInFlight(t)) p.log(-1, "the send job in flight cannot be noted");
   const int32_t r = p.seq.send(callerOf(window), &t);
-  if (r == 0) return 0;
+  if (r == 0) {
+    NoteInFlight(t);  // with the device's document
+    return 0;
+  }
   SetJobFlag(t.port.JobActive, false);
   if (r == 2) {
     CtlEnd(p);
@@ -278,6 +379,59 @@ int32_t DispatcherProcCtrl(Proto& p, plat::message::HWND window, mfp::MfpSystemT
   t.port.OutputJobActive = 0;
   CtlEnd(p);
   return r;
+}
+
+namespace {
+
+// A number column of a row, read from its decimal text.
+int32_t rowNumber(const uint8_t* row, faxsteps::RowField f) {
+  return std::atoi(std::string(reinterpret_cast<const char*>(row + f.offset), f.width).c_str());
+}
+
+}  // namespace
+
+int32_t ResumeProcCtrl(Proto& p, plat::message::HWND window, mfp::MfpSystemTable& t) {
+  mfp::MfpJobBlock& jb = *t.lpJobBlock;
+  InFlightSend sent;
+  if (!ReadInFlight(folderText(t.OutDataPath), sent)) return kResumeNothing;
+  p.log(sent.recId, "a send job was in flight when the program ended: the device is asked about it");
+  if (CtlStart(p) == -1) return -1;
+  std::memcpy(jb.OutRow, sent.row, sizeof jb.OutRow);
+  jb.OutRecId = sent.recId;
+  jb.OutJobNumber = t.port.JobNumber = sent.job;
+  jb.Frn = sent.frn;
+  jb.OutJobKind = sent.kind;
+  const int32_t pagesBefore = rowNumber(jb.OutRow, out_row::CSPages);
+  SetJobFlag(t.port.JobActive, true);
+  t.port.OutputJobActive = 1;
+  p.enquiryLostSince.reset();
+  const int32_t r = p.seq.enq(callerOf(window), &t);
+  if (r == faxsteps::kEnqRunning && t.port.ErrorCode != 0xFFFF) {
+    // Still being sent: watched and ended as a job started now.
+    p.log(sent.recId, "the device still sends the job: it is watched to its end");
+    return kResumeRunning;
+  }
+  SetJobFlag(t.port.JobActive, false);
+  t.port.OutputJobActive = 0;
+  const bool nothingWent = faxsteps::rowInt(jb.OutRow, out_row::ErrCode) == 0 &&
+                           rowNumber(jb.OutRow, out_row::CSPages) == pagesBefore;
+  int32_t result = kResumeEnded;
+  if (r < 0 || r == faxsteps::kEnqRunning) {
+    p.log(r, "the device does not answer about the job: it is asked again at the next poll");
+    result = -1;
+  } else if (nothingWent) {
+    // The device sent no page of it: the job goes back into the queue as it was.
+    p.log(sent.recId, "the device sent nothing of the job: it is sent again");
+    ClearInFlight(folderText(t.OutDataPath));
+  } else {
+    p.log(faxsteps::rowInt(jb.OutRow, out_row::ErrCode), "the job's outcome as the device tells it");
+    if (writeOutputRow(p, t) != 0) {
+      p.log(-1, "OutLogWrite Error!");
+      result = -1;
+    }
+  }
+  CtlEnd(p);
+  return result;
 }
 
 int32_t EndWaitProcCtrl(Proto& p, plat::message::HWND window, mfp::MfpSystemTable& t) {
@@ -316,7 +470,9 @@ int32_t EndWaitProcCtrl(Proto& p, plat::message::HWND window, mfp::MfpSystemTabl
     // The device lets go of the document only once its pages are stored and
     // its row is written; without the row it stays for the next poll.
     if (writeReceiveRow(p, t) == 0) {
-      ReceptionStored(p);
+      // The note goes once the device let go of the document (or keeps
+      // every document by its setting).
+      if (ReceptionStored(p) || t.port.EraseFileSetting == 0) ClearReceptionNote(folderText(t.InDataPath));
     } else {
       p.log(-1, "InpLogWrite Error!");
       p.receiving.clear();

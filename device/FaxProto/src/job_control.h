@@ -20,6 +20,13 @@ int32_t InitProcCtrl(Proto& p, plat::message::HWND window, mfp::MfpSystemTable& 
 int32_t FaxRecvProcCtrl(Proto& p, plat::message::HWND window, mfp::MfpSystemTable& t);
 int32_t ScnRecvProcCtrl(Proto& p, plat::message::HWND window, mfp::MfpSystemTable& t);
 int32_t DispatcherProcCtrl(Proto& p, plat::message::HWND window, mfp::MfpSystemTable& t);
+// A send job that a crash left in flight (noted on disk): the device's
+// enquiry tells what became of it.  Its row is then ended with that outcome,
+// or left to be queued again when the device sent nothing of it (1); the job
+// is watched on when the device still sends it (2); 0 when nothing was in
+// flight, -1 when the device cannot be asked (asked again later).
+inline constexpr int32_t kResumeNothing = 0, kResumeEnded = 1, kResumeRunning = 2;
+int32_t ResumeProcCtrl(Proto& p, plat::message::HWND window, mfp::MfpSystemTable& t);
 int32_t EndWaitProcCtrl(Proto& p, plat::message::HWND window, mfp::MfpSystemTable& t);
 int32_t ExitProcCtrl(Proto& p, plat::message::HWND window, mfp::MfpSystemTable& t);
 int32_t CancelProcCtrl(Proto& p, plat::message::HWND window, mfp::MfpSystemTable& t);

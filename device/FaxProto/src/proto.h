@@ -61,6 +61,8 @@ struct Proto {
   int32_t startFailure = 0;
   // The identity of the reception that runs.
   std::string receiving;
+  // The parts that receptions cut off by a crash left have been removed.
+  bool partsSwept = false;
 
   mfp::MfpPortBlock& port() { return table.port; }
   void log(int32_t code, const std::string& text);
@@ -104,8 +106,9 @@ void DevCapTexts(const uint8_t* ext, const uint8_t* loc, size_t bufferSize, uint
 // ReceptionStored.
 bool ReceptionIsNew(Proto& p);
 // The reception's pages are stored (and its row written): the device may
-// erase its document now; one it keeps is remembered as stored.
-void ReceptionStored(Proto& p);
+// erase its document now; one it keeps is remembered as stored.  True when
+// the device let go of it.
+bool ReceptionStored(Proto& p);
 
 // The entries.
 // The next device job number after `last` (1 after 65535): taken from the

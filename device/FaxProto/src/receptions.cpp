@@ -59,11 +59,13 @@ bool ReceptionIsNew(Proto& p) {
   return false;
 }
 
-void ReceptionStored(Proto& p) {
-  if (p.receiving.empty()) return;
-  if (eraseInDevice(p)) p.stored.forget(p.receiving);
+bool ReceptionStored(Proto& p) {
+  if (p.receiving.empty()) return true;
+  const bool erased = eraseInDevice(p);
+  if (erased) p.stored.forget(p.receiving);
   else p.stored.add(p.receiving);
   p.receiving.clear();
+  return erased;
 }
 
 }  // namespace faxproto

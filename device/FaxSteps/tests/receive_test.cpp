@@ -5,7 +5,9 @@
 // the pages are stored.
 #include "chain.h"
 
+#include <devsim/fax_services.h>
 #include <libtiff_files.h>
+#include <plat/file.h>
 #include <testkit/tools.h>
 
 #include <gtest/gtest.h>
@@ -102,6 +104,56 @@ TEST_F(ReceiveTest, FaxPagesBecomeATiffThatLibtiffReadsWithTheTrueLengths) {
   ASSERT_EQ(::stat(path.c_str(), &st), 0);
   EXPECT_LT(st.st_size, 1 << 20);
   EXPECT_NE(log().find("TIFF Image Length Set End"), std::string::npos);
+}
+
+TEST_F(ReceiveTest, HeldT4PagesWithoutTheirEndMarkerKeepTheirLengthsAndT6StripsAreRefused) {
+  // libtiff writes T.4 pages without the end-of-page marker, in one strip or
+  // in strips of 37 lines; the device gives each page as a fax line brought
+  // it.
+  const std::vector<testkit::Page> pages = {testkit::textPage({1728, 700}, 5), testkit::textPage({1728, 650}, 6),
+                                            testkit::textPage({1728, 600}, 7)};
+  const struct {
+    uint32_t options, rowsPerStrip;
+    const char* name;
+  } cases[] = {{0, 0, "R0002.tif"}, {1, 0, "R0003.tif"}, {0, 37, "R0004.tif"}, {1, 37, "R0005.tif"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    reference::LibtiffSpec spec;
+    spec.compression = 3;
+    spec.options = c.options;
+    spec.rowsPerStrip = c.rowsPerStrip;
+    const std::string held = rootPath("held.tif");
+    ASSERT_TRUE(reference::writeWithLibtiff(held, pages, spec));
+    std::vector<uint8_t> bytes;
+    ASSERT_EQ(plat::file::readWhole(held, bytes), plat::file::Status::Ok);
+    devsim::WaitingDocument doc;
+    std::string error;
+    ASSERT_TRUE(devsim::WaitingFaxFromTiff(bytes, doc, error)) << error;
+    const std::string name = c.name;
+    ASSERT_NO_FATAL_FAILURE(waiting(doc, "1", name));
+    ASSERT_EQ(seq.recv(nullptr, &table), 0);
+    std::vector<reference::LibtiffPage> read;
+    std::string errors;
+    ASSERT_TRUE(reference::readPagesWithLibtiff(plat::path::join(inFolder, name), read, &errors)) << errors;
+    ASSERT_EQ(read.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+      EXPECT_EQ(read[i].length, uint32_t(pages[i].height)) << i;
+      EXPECT_TRUE(read[i].page.samePixels(pages[i])) << i;
+    }
+  }
+  // T.6 strips each begin from a white line: they cannot be joined, and the
+  // fax is refused in words instead of holding 37-line pages.
+  reference::LibtiffSpec g4;
+  g4.compression = 4;
+  g4.rowsPerStrip = 37;
+  const std::string held = rootPath("held4.tif");
+  ASSERT_TRUE(reference::writeWithLibtiff(held, {pages[0]}, g4));
+  std::vector<uint8_t> bytes;
+  ASSERT_EQ(plat::file::readWhole(held, bytes), plat::file::Status::Ok);
+  devsim::WaitingDocument doc;
+  std::string error;
+  EXPECT_FALSE(devsim::WaitingFaxFromTiff(bytes, doc, error));
+  EXPECT_NE(error.find("page 1 is a T.6 (G4) page in 19 strips"), std::string::npos) << error;
 }
 
 TEST_F(ReceiveTest, ColourFaxPageGetsTheJpegDirectory) {

@@ -82,7 +82,8 @@ struct FaxProtoBinding {
     jobs.endWait = job("EndWait_ProcCtrl");
     jobs.exit = job("Exit_ProcCtrl");
     jobs.cancel = job("Cancel_ProcCtrl");
-    for (JobFn f : {jobs.init, jobs.faxRecv, jobs.scnRecv, jobs.dispatcher, jobs.endWait, jobs.exit, jobs.cancel})
+    jobs.resume = job("Resume_ProcCtrl");
+    for (JobFn f : {jobs.init, jobs.faxRecv, jobs.scnRecv, jobs.dispatcher, jobs.endWait, jobs.exit, jobs.cancel, jobs.resume})
       if (f == nullptr) return fail();
     tableAddress = lib.function<faxproto::MfpGetTableAddressFn>("MfpGetTableAddress");
     systemValue = lib.function<faxproto::MfpGetSystemValueFn>("MfpGetSystemValue");

@@ -132,7 +132,26 @@ int32_t Scheduler::sendEvent() {
   note(0, "MFPsend_EVENT");
   t_.port.SendStamp = 0;
   mfp::MfpJobBlock& jb = *t_.lpJobBlock;
-  if (jb.OutRecId == -1) {
+  if (jb.OutRecId == -1 && !reviveAfterWatch_ && jobs_.resume != nullptr) {
+    // A job the device was given before a crash is never sent again before
+    // the device told what became of it.
+    const int32_t resumed = jobs_.resume(window_, &t_);
+    note(resumed, "Resume_ProcCtrl");
+    if (resumed < 0) {
+      jb.OutRecId = -1;  // asked again at the next send poll
+      t_.port.SendStamp = now();
+      return 0;
+    }
+    if (resumed == 2) {
+      reviveAfterWatch_ = true;
+      t_.port.EndWaitStamp = now() - t_.port.EndTimer;
+      t_.port.SendStamp = now();
+      return 0;
+    }
+    jb.OutRecId = -1;
+  }
+  if (jb.OutRecId == -1 || reviveAfterWatch_) {
+    reviveAfterWatch_ = false;
     note(-1, "Revive the jobs left running or cut off");
     PollJournal j;
     const int32_t all = -1;

@@ -60,7 +60,7 @@ void DialForm(char* number, size_t width);
 using JobFn = int32_t (*)(uint32_t window, mfp::MfpSystemTable* table);
 struct JobControl {
   JobFn init = nullptr, faxRecv = nullptr, scnRecv = nullptr, dispatcher = nullptr, endWait = nullptr,
-        exit = nullptr, cancel = nullptr;
+        exit = nullptr, cancel = nullptr, resume = nullptr;
 };
 
 // The results of the send poll.
@@ -116,6 +116,9 @@ class Scheduler {
   mfp::MfpSystemTable& t_;
   JobControl jobs_;
   uint32_t window_;
+  // The rows left in work are put back into the queue once the job that a
+  // crash left in flight has ended.
+  bool reviveAfterWatch_ = false;
 };
 
 }  // namespace porter

@@ -137,6 +137,27 @@ bool FaxDevice::transmitting(uint16_t job, bool enquiry) {
 
 Reply FaxDevice::run(uint16_t code, const Request& r) {
   std::lock_guard<std::mutex> g(lock_);
+  Reply reply = answer(code, r);
+  if (state_.acted) state_.acted(code);
+  return reply;
+}
+
+// The pages the transmission of `job` has sent (all of them once it ended,
+// those before the cut when it was cancelled while it ran).
+size_t FaxDevice::pagesSentBy(uint16_t job) {
+  FaxState& s = state_;
+  const Transmission& t = s.transmission;
+  if (auto cut = s.cutSends.find(job); cut != s.cutSends.end()) return cut->second;
+  if (t.pagesSent >= 0) return static_cast<size_t>(t.pagesSent);
+  for (auto it = s.sends.rbegin(); it != s.sends.rend(); ++it)
+    if (it->job == job && it->accepted) return it->pages;
+  // A transmission a test set up without its MemorySend: its document's pages.
+  if (auto sent = s.sentFrn.find(job); sent != s.sentFrn.end())
+    if (auto f = s.files.find(sent->second); f != s.files.end()) return f->second.pages.size();
+  return 0;
+}
+
+Reply FaxDevice::answer(uint16_t code, const Request& r) {
   for (ErrorRule& rule : state_.errors) {
     if (rule.code != code) continue;
     if (rule.skip > 0) {
@@ -172,9 +193,15 @@ Reply FaxDevice::run(uint16_t code, const Request& r) {
       s.sessionParameters.push_back(r.params);
       return r.params.size() == 31 && r.flags == 0x8000 ? Reply{} : Reply::error(kBadParameters);
     case mfp::ListJobs: {
+      // The jobs given, and every transmission that still runs.
+      std::vector<uint16_t> listed = s.jobs;
+      for (const auto& [job, frn] : s.sentFrn)
+        if (!s.cutSends.count(job) && transmitting(job, false) &&
+            std::find(listed.begin(), listed.end(), job) == listed.end())
+          listed.push_back(job);
       Reply rep;
-      plat::bytes::appendLe16(rep.params, static_cast<uint32_t>(s.jobs.size()));
-      for (uint16_t j : s.jobs) plat::bytes::appendLe16(rep.params, j);
+      plat::bytes::appendLe16(rep.params, static_cast<uint32_t>(listed.size()));
+      for (uint16_t j : listed) plat::bytes::appendLe16(rep.params, j);
       return rep;
     }
     case mfp::ListFiles: {
@@ -191,8 +218,15 @@ Reply FaxDevice::run(uint16_t code, const Request& r) {
     case mfp::CancelJob:
       s.cancelled.push_back(r.job);
       // A transmission that still runs stops after the pages it has sent.
-      if (s.sentFrn.count(r.job) && !s.cutSends.count(r.job) && transmitting(r.job, false))
-        s.cutSends[r.job] = static_cast<uint16_t>(std::max(s.transmission.pagesSent, 0));
+      if (s.sentFrn.count(r.job) && !s.cutSends.count(r.job) && transmitting(r.job, false)) {
+        const uint16_t sent = static_cast<uint16_t>(std::max(s.transmission.pagesSent, 0));
+        s.cutSends[r.job] = sent;
+        for (auto it = s.sends.rbegin(); it != s.sends.rend(); ++it)
+          if (it->job == r.job && it->accepted) {
+            it->pages = std::min<size_t>(it->pages, sent);
+            break;
+          }
+      }
       s.jobs.erase(std::remove(s.jobs.begin(), s.jobs.end(), r.job), s.jobs.end());
       return Reply{};
     case mfp::EraseFile: {
@@ -208,7 +242,10 @@ Reply FaxDevice::run(uint16_t code, const Request& r) {
     case mfp::MemorySend: {
       s.sends.push_back(SendRequest{r.job, r.flags, r.params});
       const uint16_t frn = word(r.params, 0);
-      if (s.files.find(frn) == s.files.end()) return Reply::error(kNoDocument, r.job);
+      const auto file = s.files.find(frn);
+      if (file == s.files.end()) return Reply::error(kNoDocument, r.job);
+      s.sends.back().accepted = true;
+      s.sends.back().pages = file->second.pages.size();
       // A job number names the newest job that carries it.
       s.channels.erase(r.job);
       s.cutSends.erase(r.job);
@@ -307,10 +344,8 @@ Reply FaxDevice::jobStatus(const Request& r) {
   if (auto sent = s.sentFrn.find(r.job); sent != s.sentFrn.end()) {
     const Transmission& t = s.transmission;
     if (t.outcomeAtEnd && transmitting(r.job, false)) return statusReply(0, 0, 0, 0, "", 0, nullptr);
-    size_t pages = 0;
-    if (auto f = s.files.find(sent->second); f != s.files.end()) pages = f->second.pages.size();
-    uint16_t count = static_cast<uint16_t>(t.pagesSent < 0 ? pages : static_cast<size_t>(t.pagesSent));
-    if (auto cut = s.cutSends.find(r.job); cut != s.cutSends.end()) count = cut->second;
+    // The device knows what its job sent after the document is gone.
+    const uint16_t count = static_cast<uint16_t>(pagesSentBy(r.job));
     return statusReply(t.result, t.duration, count, t.retries, t.remote, t.speed, &t);
   }
   if (r.job == s.receiveJob && s.receiveJob != 0) {
@@ -336,9 +371,21 @@ Reply FaxDevice::enquiry(const Request& r) {
   }
   uint16_t status = 0;
   if (s.sentFrn.count(r.job)) status = transmitting(r.job, true) && !s.cutSends.count(r.job) ? 0x0001 : 0x0002;
+  else if (!holdsJob(r.job)) status = 0x0002;  // no job of that number runs: it has ended
   plat::bytes::appendLe16(rep.params, status);
   plat::bytes::appendLe16(rep.params, 0);
   return rep;
+}
+
+bool FaxDevice::holdsJob(uint16_t job) const {
+  const FaxState& s = state_;
+  if (job == 0 || job == s.receiveJob || s.channels.count(job)) return true;
+  if (std::find(s.jobs.begin(), s.jobs.end(), job) != s.jobs.end()) return true;
+  for (const auto& [frn, doc] : s.files)
+    if (doc.job == job) return true;
+  for (const auto& [printJob, params] : s.prints)
+    if (printJob == job) return true;
+  return false;
 }
 
 Reply FaxDevice::upload(const Request& r) {

@@ -62,6 +62,43 @@ uint16_t receivedResolution(uint32_t x, uint32_t y) {
   return 0;
 }
 
+// The bits of fax data held least significant bit first.
+bool bitAt(const std::vector<uint8_t>& d, size_t i) { return (d[i / 8] >> (i % 8)) & 1; }
+
+// Whether T.4 data ends with its end-of-page marker: six end-of-line codes
+// (each followed by a 1 in two-dimensional coding), fill zeros after them.
+bool endsWithRtc(const std::vector<uint8_t>& d, bool twoDimensional) {
+  size_t i = d.size() * 8;
+  while (i > 0 && !bitAt(d, i - 1)) --i;
+  for (int eol = 0; eol < 6; ++eol) {
+    for (int ones = twoDimensional ? 2 : 1; ones > 0; --ones) {
+      if (i == 0 || !bitAt(d, i - 1)) return false;
+      --i;
+    }
+    for (int zero = 0; zero < 11; ++zero) {
+      if (i == 0 || bitAt(d, i - 1)) return false;
+      --i;
+    }
+  }
+  return true;
+}
+
+// A fax line sends its page with the marker: one written without it (as
+// libtiff writes T.4 strips) gets it, after fill zeros to a whole byte.
+void appendRtc(std::vector<uint8_t>& d, bool twoDimensional) {
+  size_t bit = d.size() * 8;
+  auto put = [&](bool one) {
+    if (bit / 8 >= d.size()) d.push_back(0);
+    if (one) d[bit / 8] = static_cast<uint8_t>(d[bit / 8] | (1u << (bit % 8)));
+    ++bit;
+  };
+  for (int eol = 0; eol < 6; ++eol) {
+    for (int zero = 0; zero < 11; ++zero) put(false);
+    put(true);
+    if (twoDimensional) put(true);
+  }
+}
+
 }  // namespace
 
 bool WaitingFaxFromTiff(const std::vector<uint8_t>& tiff, WaitingDocument& out, std::string& error) {
@@ -85,21 +122,34 @@ bool WaitingFaxFromTiff(const std::vector<uint8_t>& tiff, WaitingDocument& out, 
     }
     t::Page tags;
     const bool read = t::readPage(source, order, dir, entries, tags) == t::PageRead::Ok;
-    const uint32_t at = tags.stripOffsets.empty() ? 0 : tags.stripOffsets[0];
-    const uint32_t n = tags.stripByteCounts.empty() ? 0 : tags.stripByteCounts[0];
     WaitingPage p;
     p.coding = tags.compression == 4 ? 4 : tags.compression == 3 ? ((tags.t4Options & 1) ? 2 : 1) : 0;
     p.resolution = receivedResolution(tags.xResolution.numerator, tags.yResolution.numerator);
-    if (!read || p.coding == 0 || p.resolution == 0 || !inside(at, n) || n == 0 || tags.width > 0x7FFF ||
-        tags.length > 0x7FFF) {
+    const size_t strips = std::min(tags.stripOffsets.size(), tags.stripByteCounts.size());
+    bool whole = strips > 0;
+    for (size_t i = 0; i < strips && whole; ++i)
+      whole = tags.stripByteCounts[i] > 0 && inside(tags.stripOffsets[i], tags.stripByteCounts[i]);
+    if (!read || p.coding == 0 || p.resolution == 0 || !whole || tags.width > 0x7FFF || tags.length > 0x7FFF) {
       error = "page " + std::to_string(page) + " is no fax page the device holds";
+      return false;
+    }
+    // T.4 strips each begin a line with its end-of-line code and follow one
+    // another; a T.6 strip begins again from a white line, so its strips
+    // cannot be joined into one page.
+    if (p.coding == 4 && strips > 1) {
+      error = "page " + std::to_string(page) + " is a T.6 (G4) page in " + std::to_string(strips) +
+              " strips: the device holds a page as one strip (write it with one strip a page, e.g. tiffcp -r " +
+              std::to_string(tags.length) + ")";
       return false;
     }
     p.width = static_cast<uint16_t>(0x8000 | tags.width);
     p.length = static_cast<uint16_t>(0x8000 | tags.length);
-    p.data.assign(tiff.begin() + at, tiff.begin() + at + n);
+    for (size_t i = 0; i < strips; ++i)
+      p.data.insert(p.data.end(), tiff.begin() + tags.stripOffsets[i],
+                    tiff.begin() + tags.stripOffsets[i] + tags.stripByteCounts[i]);
     if (tags.fillOrder != 2)
       for (uint8_t& b : p.data) b = faxcodec::reverseBits(b);
+    if (p.coding != 4 && !endsWithRtc(p.data, p.coding == 2)) appendRtc(p.data, p.coding == 2);
     out.pages.push_back(std::move(p));
   }
   if (out.pages.empty()) error = "no pages";

@@ -206,7 +206,12 @@ TEST(DevSimHeldFax, PagesOfAFaxTiffWaitAsTheDeviceGivesThem) {
   EXPECT_EQ(doc.pages[0].resolution, 32);
   EXPECT_EQ(doc.pages[0].width, 0x8000 | 1728);
   EXPECT_EQ(doc.pages[0].length, 0x8000 | 100);
-  EXPECT_EQ(doc.pages[0].data, (std::vector<uint8_t>{0x01, 0x80}));
+  // The T.4 page gets the end-of-page marker a fax line brings; a T.6 page
+  // stays as it is.
+  ASSERT_GE(doc.pages[0].data.size(), 2u);
+  EXPECT_EQ(std::vector<uint8_t>(doc.pages[0].data.begin(), doc.pages[0].data.begin() + 2),
+            (std::vector<uint8_t>{0x01, 0x80}));
+  EXPECT_EQ(doc.pages[0].data.size(), 2u + 10u);
   EXPECT_EQ(doc.pages[1].coding, 4);
   EXPECT_EQ(doc.pages[1].resolution, 16);
   EXPECT_EQ(doc.pages[1].data, (std::vector<uint8_t>{0x80, 0x01}));

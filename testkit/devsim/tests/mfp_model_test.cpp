@@ -75,7 +75,7 @@ TEST_F(DevSimProgram, HelpTellsTheOptionsAndThePlanAndBadOptionsEndWithAMessage)
   std::string out;
   EXPECT_EQ(run("--help", out), 0);
   for (const char* part : {"--port NAME", "--faults FILE", "--scanner FILE", "status CONDITION", "paper-out",
-                           "memory-full", "mfp late MS", "late-answer MS", "NORVALENT MFP"})
+                           "memory-full", "mfp late MS", "late-answer MS", "NORVALENT MFP", "other-job K", "free K"})
     EXPECT_NE(out.find(part), std::string::npos) << part;
   EXPECT_EQ(run("--port COM7 --colour", out), 2);
   EXPECT_NE(out.find("unknown argument --colour"), std::string::npos) << out;

@@ -67,6 +67,8 @@ struct SendRequest {
   uint16_t job = 0;
   uint16_t flags = 0;
   std::vector<uint8_t> params;
+  bool accepted = false;  // the document was there: the transmission began
+  size_t pages = 0;       // the pages of the document sent
 };
 
 // A received document waiting in memory.
@@ -129,6 +131,9 @@ struct FaxState {
   std::map<uint16_t, std::chrono::steady_clock::time_point> sentAt;
   // Transmissions cancelled while they ran: the pages sent by then.
   std::map<uint16_t, uint16_t> cutSends;
+  // Called with each command once the device has acted on it, before its
+  // answer goes out (under the lock): a test ends the client there.
+  std::function<void(uint16_t code)> acted;
   // Received documents by reference number, and the job that announces them;
   // whether ListFiles lists them among the device's files.
   std::map<uint16_t, WaitingDocument> waiting;
@@ -173,6 +178,10 @@ class FaxDevice {
 
  private:
   Reply run(uint16_t code, const Request& r);
+  Reply answer(uint16_t code, const Request& r);
+  size_t pagesSentBy(uint16_t job);
+  // Whether the device holds a job of that number other than a transmission.
+  bool holdsJob(uint16_t job) const;
   Reply jobStatus(const Request& r);
   Reply enquiry(const Request& r);
   Reply download(const Request& r);

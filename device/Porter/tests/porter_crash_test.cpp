@@ -1,0 +1,222 @@
+// The port controller killed (SIGKILL) at each step of a send and of a
+// fetch: the step is the device's n-th command, the kill comes once the
+// device has acted on it and before its answer leaves.  The next start
+// must send every page exactly once and store every reception exactly
+// once, with the journal telling what happened.
+#include "porter_fixture.h"
+
+#include <devsim/fax_services.h>
+#include <mfp/command_block.h>
+
+#include <plat/db.h>
+#include <plat/file.h>
+#include <plat/path.h>
+#include <testkit/wait.h>
+
+#include <signal.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdio>
+#include <chrono>
+#include <filesystem>
+
+namespace porter::testing {
+namespace {
+
+class PorterCrash : public PorterTest {
+ protected:
+  // Arms the device to kill the running port controller after the
+  // `step`-th command counted from the first `from` command.  The blocks
+  // of a page count as one step: the device stands the same after each.
+  void killAt(int step, uint16_t from, uint16_t repeated) {
+    dev([this, step, from, repeated](devsim::FaxState& s) {
+      s.acted = [this, step, from, repeated, counting = false, n = 0, last = uint16_t{0}](uint16_t code) mutable {
+        counting = counting || code == from;
+        const bool again = code == repeated && last == repeated;
+        last = code;
+        if (counting && !again && ++n == step && victim > 0) {
+          ::kill(static_cast<pid_t>(victim.load()), SIGKILL);
+          killed = true;
+        }
+      };
+    });
+  }
+  void disarm() {
+    dev([](devsim::FaxState& s) { s.acted = nullptr; });
+  }
+  // Starts Porter; true once it was killed, false when the round `done`
+  // came first.
+  template <class Done>
+  bool runUntilKilledOr(Done&& done) {
+    killed = false;
+    started.emplace_back();
+    start(started.back(), {"-n"}, "Porter");
+    victim = started.back().id();
+    const bool ended = testkit::waitUntil([&] { return killed.load() || done(); }, std::chrono::seconds(60));
+    EXPECT_TRUE(ended) << log();
+    // No kill comes once the device is disarmed.
+    disarm();
+    victim = 0;
+    if (killed) {
+      EXPECT_TRUE(gone(started.back()));
+    }
+    return killed;
+  }
+  static constexpr const char* kOneFinishedRow = "16|0|3|Norvalent|RCV00001.tif|";
+  // The receive journal's rows.
+  std::string receivedRows() {
+    std::string out;
+    plat::db::Database db;
+    plat::db::OpenOptions o;
+    o.access = plat::db::Access::ReadOnly;
+    if (plat::db::Database::open(chain.inFolder + "/RcvLogbook.mdb", db, o) != plat::db::Result::Ok) return out;
+    db.forEach("SELECT Status, ErrCode, CSPages, CSRemote, JobFile FROM T_InLog ORDER BY RecId", {},
+               [&](const std::vector<plat::db::Value>& v) {
+                 for (const plat::db::Value& x : v) out += x.asText() + "|";
+                 return true;
+               });
+    return out;
+  }
+  bool transmissionEnded() {
+    return dev([](devsim::FaxState& s) {
+      for (const auto& [job, at] : s.sentAt)
+        if (std::chrono::steady_clock::now() - at < std::chrono::milliseconds(s.transmission.runningMs + 100))
+          return false;
+      return true;
+    });
+  }
+  void stopPorter() {
+    runToEnd({"-remove"}, "Porter");
+    // The counts above are what this test judges; a port controller that
+    // "-remove" did not reach is ended all the same, and said so.
+    if (!gone(started.back())) {
+      std::fprintf(stderr, "\"Porter -remove\" did not end the port controller: it is terminated\n");
+      started.back().terminate(1);
+      EXPECT_TRUE(gone(started.back()));
+    }
+  }
+  std::atomic<uint32_t> victim{0};
+  std::atomic<bool> killed{false};
+};
+
+TEST_F(PorterCrash, AKillAtAnyStepOfASendSendsEveryPageOnce) {
+  int rounds = 0;
+  for (int step = 1;; ++step) {
+    SCOPED_TRACE("killed after command " + std::to_string(step) + " of the send");
+    ASSERT_NO_FATAL_FAILURE(ready({{"Output Timer", 1}, {"End Timer", 1}}));
+    // The transmission takes a while, so that kills fall into it too.
+    dev([](devsim::FaxState& s) { s.transmission.runningMs = 1500; });
+    ASSERT_EQ(enterJob(), 1);
+    killAt(step, mfp::MemoryDownload, mfp::DownloadPageTransfer);
+    const bool wasKilled = runUntilKilledOr([&] { return sendRows("Status") == "16"; });
+    if (wasKilled) {
+      // The device has finished what it was sending.
+      ASSERT_TRUE(testkit::waitUntil([&] { return transmissionEnded(); }));
+      // The next start ends the job from what the device tells.
+      started.emplace_back();
+      ASSERT_NO_FATAL_FAILURE(start(started.back(), {"-n"}, "Porter"));
+    }
+    EXPECT_TRUE(rowsBecome("Status, ErrCode, CSPages", "16 0 3")) << sendRows("Status, ErrCode, CSPages") << log();
+    size_t transmitted = 0;
+    dev([&](devsim::FaxState& s) {
+      for (const devsim::SendRequest& r : s.sends)
+        if (r.accepted) transmitted += r.pages;
+    });
+    EXPECT_EQ(transmitted, 3u) << log();
+    stopPorter();
+    ++rounds;
+    std::fprintf(stderr, "send round %d: %s\n", step, wasKilled ? "killed" : "ran to its end");
+    TearDown();
+    SetUp();
+    if (!wasKilled) break;
+  }
+  // The send's steps were all reached.
+  EXPECT_GE(rounds, 11);
+}
+
+TEST_F(PorterCrash, AKillWhileTheDeviceStillSendsLetsTheNextStartEndTheJobWithoutLosingIt) {
+  // Started again at once: the new session's clean-up stops the running
+  // transmission, whose pages sent by then the device tells; none went, so
+  // the fax goes again, whole, once.
+  ASSERT_NO_FATAL_FAILURE(ready({{"Output Timer", 1}, {"End Timer", 1}}));
+  dev([](devsim::FaxState& s) { s.transmission.runningMs = 8000; });
+  ASSERT_EQ(enterJob(), 1);
+  killAt(1, mfp::MemorySend, 0);
+  ASSERT_TRUE(runUntilKilledOr([] { return false; }));
+  started.emplace_back();
+  ASSERT_NO_FATAL_FAILURE(start(started.back(), {"-n"}, "Porter"));
+  EXPECT_TRUE(rowsBecome("Status, ErrCode, CSPages", "16 0 3")) << sendRows("Status, ErrCode, CSPages") << log();
+  dev([](devsim::FaxState& s) {
+    ASSERT_EQ(s.sends.size(), 2u);
+    EXPECT_EQ(s.cancelled, std::vector<uint16_t>{s.sends[0].job});
+    EXPECT_EQ(s.sends[0].pages + s.sends[1].pages, 3u);
+  });
+  stopPorter();
+}
+
+TEST_F(PorterCrash, AKillAtAnyStepOfAFetchStoresTheFaxOnceWithOneFinishedRow) {
+  int rounds = 0;
+  // Rounds 1 to n kill after the n-th command of the fetch; the last kill
+  // comes as soon as the stored fax appears, before its row is ended.
+  bool atFile = false;
+  for (int step = 1;; ++step) {
+    SCOPED_TRACE(atFile ? std::string("killed when the file appeared")
+                        : "killed after command " + std::to_string(step) + " of the fetch");
+    options.numbers.clear();
+    ASSERT_NO_FATAL_FAILURE(ready({{"Receive Timer", 1}, {"End Timer", 1}}));
+    const std::string sample = rootPath("SampleFax.tif");
+    ASSERT_TRUE(testkit::runTool({chain.folder("SampleFax"), sample}).ok());
+    std::vector<uint8_t> bytes;
+    ASSERT_EQ(plat::file::readWhole(sample, bytes), plat::file::Status::Ok);
+    devsim::WaitingDocument fax;
+    std::string error;
+    ASSERT_TRUE(devsim::WaitingFaxFromTiff(bytes, fax, error)) << error;
+    fax.remote = "Norvalent";
+    dev([&](devsim::FaxState& s) {
+      s.receiveJob = 0x51;
+      s.waiting[0x100] = fax;
+    });
+    const std::string stored = chain.inFolder + "/RCV00001.tif";
+    bool wasKilled = false;
+    if (atFile) {
+      wasKilled = runUntilKilledOr([&] {
+        if (!plat::path::exists(stored)) return false;
+        ::kill(static_cast<pid_t>(victim.load()), SIGKILL);
+        killed = true;
+        return true;
+      });
+    } else {
+      killAt(step, mfp::MemoryUpload, mfp::PageTransferRequest);
+      wasKilled = runUntilKilledOr([&] { return receivedRows() == kOneFinishedRow; });
+    }
+    if (wasKilled) {
+      started.emplace_back();
+      ASSERT_NO_FATAL_FAILURE(start(started.back(), {"-n"}, "Porter"));
+    }
+    EXPECT_TRUE(testkit::waitUntil([&] { return receivedRows() == kOneFinishedRow; }, std::chrono::seconds(60),
+                                   std::chrono::milliseconds(100)))
+        << receivedRows() << log();
+    // The device let go of the fax, and a few more polls store nothing more.
+    EXPECT_TRUE(testkit::waitUntil([&] { return dev([](devsim::FaxState& s) { return s.waiting.empty(); }); }));
+    const size_t polls = chain.device->runs(mfp::EnquiryStatus);
+    EXPECT_TRUE(testkit::waitUntil([&] { return chain.device->runs(mfp::EnquiryStatus) >= polls + 3; }));
+    EXPECT_EQ(receivedRows(), kOneFinishedRow);
+    std::vector<std::string> files;
+    for (const auto& e : std::filesystem::directory_iterator(chain.inFolder))
+      if (!e.path().filename().string().starts_with("RcvLogbook.mdb")) files.push_back(e.path().filename());
+    EXPECT_EQ(files, std::vector<std::string>{"RCV00001.tif"});
+    stopPorter();
+    ++rounds;
+    std::fprintf(stderr, "fetch round %d: %s\n", step, wasKilled ? "killed" : "ran to its end");
+    TearDown();
+    SetUp();
+    if (atFile) break;
+    if (!wasKilled) atFile = true;
+  }
+  EXPECT_GE(rounds, 10);
+}
+
+}  // namespace
+}  // namespace porter::testing
