@@ -1,9 +1,9 @@
 // A thousand one-page faxes (A4 standard, G4 TIFF) imported one after
 // another into the empty Desktop folder through the document area, each
 // file a new document, against a plain program doing the work anyone
-// would call the least: copying each file into a folder of its own and
-// writing its page's thumbnail beside it (the image file library reading
-// the page with its thumbnail, as the import reads it).  The two run in
+// would call the least: each file copied into a folder of its own (written,
+// synced and renamed into place), its page decoded with libtiff and an
+// 87 x 120 grey thumbnail of it written beside the copy the same way.  The two run in
 // turns (testkit::timeInTurns); counter "ratio" is the plain time over
 // ours, "slowdown" our time for the last fifth of the files over the
 // first fifth (1 when the folder's growth costs nothing), and
@@ -29,35 +29,34 @@
 #include <vector>
 
 #include "area_program.h"
-#include "image_file_pages.h"
+#include "libtiff_files.h"
 
 namespace {
 
 using namespace paperdesk;
 namespace fs = std::filesystem;
 
-uint32_t fileCount() { return std::getenv("NORVALENT_BENCH_SMOKE") ? 50 : 1000; }
+uint32_t fileCount(uint32_t asked) { return std::getenv("NORVALENT_BENCH_SMOKE") ? 50 : asked; }
 
-// The files, made once: one page coded by libtiff's tools, copied under
-// a thousand names.
-const std::vector<std::string>& inputFiles() {
-  static const std::vector<std::string> files = [] {
-    std::vector<std::string> out;
-    const std::string dir = testkit::benchScratchFolder("paperdesk_bulk_inputs");
-    const std::string pnm = dir + "/page.pnm", first = dir + "/fax0001.tif";
+// The files, made once: one page coded by libtiff's tools, copied under as
+// many names as the case asks for.
+std::vector<std::string> inputFiles(uint32_t count) {
+  static std::vector<std::string> files;
+  static const std::string dir = testkit::benchScratchFolder("paperdesk_bulk_inputs");
+  if (files.empty()) {
+    const std::string pnm = dir + "/page.pnm", first = dir + "/fax00001.tif";
     testkit::writePnm(testkit::textPage(testkit::kA4Standard, 7), pnm);
     testkit::runTool({"pnmtotiff", "-g4", pnm}, first);
     fs::remove(pnm);
-    out.push_back(first);
-    for (uint32_t n = 2; n <= fileCount(); ++n) {
-      char name[32];
-      std::snprintf(name, sizeof name, "/fax%04u.tif", n);
-      fs::copy_file(first, dir + name);
-      out.push_back(dir + name);
-    }
-    return out;
-  }();
-  return files;
+    files.push_back(first);
+  }
+  for (uint32_t n = uint32_t(files.size()) + 1; n <= count; ++n) {
+    char name[32];
+    std::snprintf(name, sizeof name, "/fax%05u.tif", n);
+    fs::copy_file(files.front(), dir + name);
+    files.push_back(dir + name);
+  }
+  return {files.begin(), files.begin() + count};
 }
 
 struct BulkSession : pdbench::DesktopProgram {
@@ -71,8 +70,25 @@ struct BulkSession : pdbench::DesktopProgram {
   }
 };
 
+// The page shrunk to 87 x 120 grey pixels, each the share of white in its
+// box, as a plain program would make a thumbnail.
+void greyThumbnail(const testkit::Page& page, std::vector<uint8_t>& out) {
+  constexpr int kWidth = 87, kHeight = 120;
+  out.assign(size_t(kWidth) * kHeight, 0);
+  for (int ty = 0; ty < kHeight; ++ty) {
+    const int y0 = ty * page.height / kHeight, y1 = std::max(y0 + 1, (ty + 1) * page.height / kHeight);
+    for (int tx = 0; tx < kWidth; ++tx) {
+      const int x0 = tx * page.width / kWidth, x1 = std::max(x0 + 1, (tx + 1) * page.width / kWidth);
+      int black = 0;
+      for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) black += page.black(x, y);
+      out[size_t(ty) * kWidth + size_t(tx)] = uint8_t(255 - 255 * black / ((y1 - y0) * (x1 - x0)));
+    }
+  }
+}
+
 void BM_ImportAThousandFilesAgainstCopyingThemWithThumbnails(benchmark::State& state) {
-  const std::vector<std::string>& files = inputFiles();
+  const std::vector<std::string> files = inputFiles(fileCount(uint32_t(state.range(0))));
   BulkSession s;
   const std::string plainFolder = testkit::benchScratchFolder("paperdesk_bulk_plain");
   const uint32_t fifth = uint32_t(files.size() / 5);
@@ -113,23 +129,19 @@ void BM_ImportAThousandFilesAgainstCopyingThemWithThumbnails(benchmark::State& s
     return all;
   };
   const auto plain = [&](testkit::Turn& turn) {
-    ImageFileFacts facts;
+    testkit::Page page;
+    std::vector<uint8_t> thumbnail;
     for (const std::string& file : files) {
       const std::string copy = plainFolder + "/" + fs::path(file).filename().string();
       std::vector<uint8_t> bytes;
       if (plat::file::readWhole(file, bytes) != plat::file::Status::Ok ||
-          plat::file::replaceContent(copy, bytes) != plat::file::Status::Ok || !imageFileFacts(file, 0, facts)) {
+          plat::file::replaceContent(copy, bytes) != plat::file::Status::Ok ||
+          !reference::decodeWithLibtiff(file, 0, page)) {
         turn.why = "the copy of " + file + " failed";
         return false;
       }
-      II_PGINFO* page = ImageFilePages(file, facts, 0).read(1);
-      auto* thumbnail = page ? static_cast<II_TMBINFO*>(GetMemoryBlockPointer(&page->Tmb)) : nullptr;
-      const bool thumbed =
-          thumbnail && plat::file::replaceContent(
-                           copy + ".thumb", std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(thumbnail),
-                                                                     thumbnail->dwSize)) == plat::file::Status::Ok;
-      FreeOfPageInformation(&page);
-      if (!thumbed) {
+      greyThumbnail(page, thumbnail);
+      if (plat::file::replaceContent(copy + ".thumb", thumbnail) != plat::file::Status::Ok) {
         turn.why = "no thumbnail of " + file;
         return false;
       }
@@ -146,7 +158,14 @@ void BM_ImportAThousandFilesAgainstCopyingThemWithThumbnails(benchmark::State& s
   state.SetLabel(std::to_string(files.size()) + " one-page files");
 }
 BENCHMARK(BM_ImportAThousandFilesAgainstCopyingThemWithThumbnails)
+    ->Arg(1000)
     ->Iterations(testkit::benchIterations(3))
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+// Ten thousand: whether the import stays flat as the folder grows.
+BENCHMARK(BM_ImportAThousandFilesAgainstCopyingThemWithThumbnails)
+    ->Arg(10000)
+    ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

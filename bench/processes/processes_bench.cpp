@@ -1,22 +1,30 @@
 // Short tools run as whole processes against plain tools doing the same
 // work, timed in turns (testkit::timeInTurns): counter "ratio" is the
 // plain tool's time over ours.
-//  - ScribeCopy on a 3-page A4 fax document (MMR TIFF): written as PDF and
-//    as an Original document; the plain side is tiffcp twice, once coding
-//    the pages G4 and once writing them uncompressed.
+//  - ScribeCopy on A4 fax documents of 3, 30 and 200 pages, sparse (the
+//    sample fax's letter pages, MH, MR and MMR) and dense (text pages coded
+//    MMR at 204 x 196 dpi): written as PDF and as an Original document; the plain side is
+//    tiffcp twice, once coding the pages G4 and once writing them
+//    uncompressed.  After the turns the PDF's pages (pdfimages) are checked
+//    equal to the plain side's (tifftopnm), and both sides' page counts.
 //  - One A4 fax page coded to JBIG by a process of its own that loads the
 //    fax codec library (bench_jbig_page), against jbigkit's pbmtojbg with
 //    the same options (single layer, three-line template, typical
 //    prediction, 128-line stripes, no adaptive template).
 #include <testkit/bench.h>
 #include <benchmark/benchmark.h>
+#include <plat/file.h>
+#include <sys/stat.h>
 #include <plat/path.h>
 #include <testkit/pages.h>
 #include <testkit/tools.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -26,10 +34,14 @@ std::string programFolder() {
   return dir ? dir : plat::path::programFolder() + "/../bin";
 }
 
+std::string programFolderOf(const char* program) { return programFolder() + "/" + program; }
+
+// The JBIG page and the documents ScribeCopy copies, made once.
 struct Inputs {
   std::string folder = testkit::benchScratchFolder("processes_bench");
   std::string page = folder + "/page.pbm";
-  std::string document = folder + "/doc.tif";
+  // Three-page documents of each kind; the longer ones repeat them.
+  std::string sparse = folder + "/sparse3.tif", dense = folder + "/dense3.tif";
   std::string failure;
 
   Inputs() {
@@ -38,20 +50,36 @@ struct Inputs {
     for (int n = 0; n < 3; ++n) {
       const std::string pbm = folder + "/p" + std::to_string(n) + ".pbm", tif = folder + "/p" + std::to_string(n) + ".tif";
       if (!testkit::writePnm(testkit::textPage(testkit::kA4Fine, 2024 + uint32_t(n)), pbm) ||
-          !testkit::runTool({"pnmtotiff", "-g4", pbm}, tif).ok()) {
+          !testkit::runTool({"pnmtotiff", "-g4", "-xresolution", "204", "-yresolution", "196", pbm}, tif).ok()) {
         failure = "the document's pages could not be made";
         return;
       }
       join.push_back(tif);
     }
-    join.push_back(document);
-    if (!testkit::runTool(join).ok() || !testkit::writePnm(testkit::textPage(testkit::kA4Fine, 2024), page))
+    join.push_back(dense);
+    if (!testkit::runTool(join).ok() || !testkit::writePnm(testkit::textPage(testkit::kA4Fine, 2024), page) ||
+        !testkit::runTool({programFolderOf("SampleFax"), sparse}).ok())
       failure = "the inputs could not be made";
+  }
+
+  // A document of `pages` pages (a multiple of 3) of the kind, as a user
+  // copies it: received some seconds before.
+  std::string document(bool isDense, int pages) {
+    const std::string three = isDense ? dense : sparse;
+    if (pages == 3) return three;
+    const std::string name = folder + (isDense ? "/dense" : "/sparse") + std::to_string(pages) + ".tif";
+    if (!std::filesystem::exists(name)) {
+      std::vector<std::string> join{"tiffcp"};
+      for (int n = 0; n < pages / 3; ++n) join.push_back(three);
+      join.push_back(name);
+      if (!testkit::runTool(join).ok()) return {};
+    }
+    return name;
   }
 };
 
-const Inputs& inputs() {
-  static const Inputs in;
+Inputs& inputs() {
+  static Inputs in;
   return in;
 }
 
@@ -61,18 +89,57 @@ bool run(const std::vector<std::string>& argv, testkit::Turn& turn) {
   return r.ok();
 }
 
-void BM_ScribeCopyThreePages(benchmark::State& state) {
-  const Inputs& in = inputs();
-  if (!in.failure.empty()) return state.SkipWithError(in.failure.c_str());
-  const std::string copy = programFolder() + "/ScribeCopy";
-  testkit::timeInTurns(
-      state, [&](testkit::Turn& turn) { return run({copy, in.document}, turn); },
-      [&](testkit::Turn& turn) {
-        return run({"tiffcp", "-c", "g4", in.document, in.folder + "/g4.tif"}, turn) &&
-               run({"tiffcp", "-c", "none", in.document, in.folder + "/none.tif"}, turn);
-      });
+// The pages of a TIFF file or of a PDF's images as one stream of PBM files.
+std::string pagesOfTiff(const std::string& tif) { return testkit::runTool({"tifftopnm", tif}).out; }
+std::string pagesOfPdf(const std::string& pdf, const std::string& prefix) {
+  if (!testkit::runTool({"pdfimages", pdf, prefix}).ok()) return {};
+  std::string all;
+  for (int n = 0;; ++n) {
+    char name[32];
+    std::snprintf(name, sizeof name, "-%03d.pbm", n);
+    std::vector<uint8_t> bytes;
+    if (plat::file::readWhole(prefix + name, bytes) != plat::file::Status::Ok) break;
+    all.append(bytes.begin(), bytes.end());
+    std::filesystem::remove(prefix + name);
+  }
+  return all;
 }
-BENCHMARK(BM_ScribeCopyThreePages)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(testkit::benchIterations(20));
+
+void BM_ScribeCopy(benchmark::State& state) {
+  Inputs& in = inputs();
+  if (!in.failure.empty()) return state.SkipWithError(in.failure.c_str());
+  const bool dense = state.range(0) != 0;
+  const int pages = int(state.range(1));
+  const std::string document = in.document(dense, pages);
+  if (document.empty()) return state.SkipWithError("the document could not be made");
+  // A document is copied some seconds after it came in, not in the second
+  // it was written.
+  struct stat st {};
+  if (!std::getenv("NORVALENT_BENCH_SMOKE") && ::stat(document.c_str(), &st) == 0) {
+    const auto written = std::chrono::system_clock::time_point(
+        std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::seconds(st.st_ctim.tv_sec) +
+                                                                        std::chrono::nanoseconds(st.st_ctim.tv_nsec)));
+    std::this_thread::sleep_until(written + std::chrono::milliseconds(2500));
+  }
+  const std::string copy = programFolderOf("ScribeCopy");
+  const std::string g4 = in.folder + "/g4.tif", none = in.folder + "/none.tif";
+  testkit::timeInTurns(
+      state, [&](testkit::Turn& turn) { return run({copy, document}, turn); },
+      [&](testkit::Turn& turn) {
+        return run({"tiffcp", "-c", "g4", document, g4}, turn) && run({"tiffcp", "-c", "none", document, none}, turn);
+      });
+  const std::string pdf = document.substr(0, document.size() - 3) + "pdf";
+  const std::string plainPages = pagesOfTiff(none);
+  if (plainPages.empty() || pagesOfPdf(pdf, in.folder + "/image") != plainPages || pagesOfTiff(g4) != plainPages)
+    state.SkipWithError("the two sides' pages differ");
+  state.counters["pages"] = pages;
+}
+BENCHMARK(BM_ScribeCopy)
+    ->ArgNames({"dense", "pages"})
+    ->ArgsProduct({{0, 1}, {3, 30, 200}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(testkit::benchIterations(10));
 
 void BM_JbigPageByProcess(benchmark::State& state) {
   const Inputs& in = inputs();

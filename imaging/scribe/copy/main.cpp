@@ -11,6 +11,7 @@
 #include <plat/program_options.h>
 #include <scribe/records.h>
 #include <scribe/scribe.h>
+#include <malloc.h>
 #include <stdlib.h>
 
 #include <cstdio>
@@ -103,6 +104,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::string source = argv[1];
+  // Each page passes through several buffers of its size: kept in the heap
+  // from page to page rather than mapped and faulted in afresh for each.
+  ::mallopt(M_MMAP_THRESHOLD, 64 << 20);
+  ::mallopt(M_TRIM_THRESHOLD, 128 << 20);
   Scribe s;
   if (!s.bind()) {
     std::fprintf(stderr, "ScribeCopy: Scribe5 cannot be loaded\n");

@@ -155,7 +155,10 @@ void pdfConvertLine(const II_PGIMGINFO& img, const uint8_t* src, uint8_t* dst, u
       // BW: 0 black in the page; a palette with white first is turned round.
       uint32_t n = std::min(dstBytes, img.dwLineBytes);
       bool whiteFirst = colours >= 2 && (pal[0] + pal[1] + pal[2]) > (pal[3] + pal[4] + pal[5]);
-      for (uint32_t i = 0; i < n; ++i) dst[i] = whiteFirst ? static_cast<uint8_t>(~src[i]) : src[i];
+      if (whiteFirst)
+        fioInvertBytes(src, dst, n);
+      else
+        std::memcpy(dst, src, n);
       break;
     }
   }

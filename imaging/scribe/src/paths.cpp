@@ -42,10 +42,20 @@ std::string fioGetFolderPart(std::string_view path) {
   return slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash + 1));
 }
 
+void fioInvertBytes(const uint8_t* src, uint8_t* dst, uint64_t n) {
+  uint64_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, src + i, 8);
+    w = ~w;
+    std::memcpy(dst + i, &w, 8);
+  }
+  for (; i < n; ++i) dst[i] = static_cast<uint8_t>(~src[i]);
+}
+
 uint32_t fioInvertLines(uint8_t* bits, uint64_t lineBytes, uint64_t lines, bool /*fromLast*/) {
   // The order of the lines does not change the result.
-  uint64_t n = lineBytes * lines;
-  for (uint64_t i = 0; i < n; ++i) bits[i] = static_cast<uint8_t>(~bits[i]);
+  fioInvertBytes(bits, bits, lineBytes * lines);
   return 1;
 }
 

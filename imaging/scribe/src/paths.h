@@ -26,6 +26,9 @@ size_t fioFindLastChar(std::string_view s, char c);
 std::string fioGetFileNamePart(std::string_view path);
 std::string fioGetFolderPart(std::string_view path);
 
+// Complements `n` bytes of `src` into `dst` (the two may be one), eight at a time.
+void fioInvertBytes(const uint8_t* src, uint8_t* dst, uint64_t n);
+
 // Complements every byte of `lines` lines of `lineBytes` bytes.
 uint32_t fioInvertLines(uint8_t* bits, uint64_t lineBytes, uint64_t lines, bool fromLast);
 

@@ -3,6 +3,7 @@
 #include <testkit/scribe_support.h>
 
 #include <filesystem>
+#include <vector>
 
 namespace scribetest {
 namespace {
@@ -20,6 +21,24 @@ TEST(ScribePaths, LastCharacterAndParts) {
   EXPECT_EQ(scribe::fioInvertLines(bits, 2, 2, true), 1u);
   EXPECT_EQ(bits[0], 0xFF);
   EXPECT_EQ(bits[3], 0x5A);
+}
+
+// Words of eight bytes and the bytes after them, in place and into another buffer.
+TEST(ScribePaths, InversionCoversEveryByteOfAnyLength) {
+  for (size_t n : {0u, 1u, 7u, 8u, 9u, 23u, 217u}) {
+    SCOPED_TRACE(n);
+    std::vector<uint8_t> bytes(n + 1), out(n + 1, 0x33);
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = uint8_t(i * 37 + 1);
+    const std::vector<uint8_t> before = bytes;
+    scribe::fioInvertBytes(bytes.data(), out.data(), n);
+    scribe::fioInvertBytes(bytes.data(), bytes.data(), n);
+    for (size_t i = 0; i < n; ++i) {
+      EXPECT_EQ(out[i], uint8_t(~before[i])) << i;
+      EXPECT_EQ(bytes[i], uint8_t(~before[i])) << i;
+    }
+    EXPECT_EQ(out[n], 0x33);  // nothing past the end
+    EXPECT_EQ(bytes[n], before[n]);
+  }
 }
 
 TEST(ScribePaths, PageFileNames) {

@@ -80,12 +80,15 @@ class ReadHandle {
   TIFHANDLE* h_ = nullptr;
 };
 
+uint32_t tiffPageCount(const ScribeBindings& b, TIFHANDLE* h) {
+  uint16_t n = 0;
+  return h && b.TIFGetTotalPage(h, &n) == TIF_OK ? n : 0;
+}
+
 uint32_t tiffPageCount(const ScribeBindings& b, const std::string& name) {
   if (!b.TIFOpen) return 0;
   ReadHandle h(b, name);
-  uint16_t n = 0;
-  if (!h || b.TIFGetTotalPage(h.get(), &n) != TIF_OK) return 0;
-  return n;
+  return tiffPageCount(b, h.get());
 }
 
 // The page's compression when it is a one-bit page in a fax coding; 0 otherwise.
@@ -125,11 +128,11 @@ int8_t tiffReadOpen(Frame& f, int entry) {
   st.kitServed = false;
   void* buffer = nullptr;
   bool served = [&] {
-    uint32_t count = tiffPageCount(b, e.work.name);
+    if (!b.TIFOpen) return false;
+    ReadHandle h(b, e.work.name);
+    uint32_t count = tiffPageCount(b, h.get());
     if (count == 0) return false;
     e.work.count = count;
-    ReadHandle h(b, e.work.name);
-    if (!h) return false;
     uint32_t page = std::clamp<uint32_t>(e.work.page, 1, count);
     uint16_t compression = faxPageCompression(b, h.get(), page, true);
     if (!compression) return false;
@@ -179,10 +182,10 @@ bool tiffPageInfo(Frame& f, ScribeOpenParam& rec) {
   if (n == 0 || total == 0 || total < n) return false;
   std::string name = nativePath(plat::text::terminatedText(rec.szFileName));
   bool ok = [&] {
-    if (tiffPageCount(b, name) < n) return false;
+    if (!b.TIFOpen) return false;
     ReadHandle h(b, name);
     TIFPAGEATTR a{};
-    if (!h || !faxPageCompression(b, h.get(), n, true) || b.TIFGetPageAttr(h.get(), n - 1, &a) != TIF_OK)
+    if (tiffPageCount(b, h.get()) < n || !faxPageCompression(b, h.get(), n, true) || b.TIFGetPageAttr(h.get(), n - 1, &a) != TIF_OK)
       return false;
     II_PGIMGINFO& r = rec.PgImgInfo;
     r.dwSize = II_PGIMGINFO_SIZE;
@@ -214,10 +217,10 @@ bool tiffCheckFormat(Frame& f, const std::string& file, uint32_t page, uint8_t& 
                      uint8_t& quality) {
   const ScribeBindings& b = f.bind;
   std::string name = nativePath(file);
-  uint32_t count = tiffPageCount(b, name);
-  if (count == 0) return false;
+  if (!b.TIFOpen) return false;
   ReadHandle h(b, name);
-  if (!h) return false;
+  uint32_t count = tiffPageCount(b, h.get());
+  if (count == 0) return false;
   uint16_t c = faxPageCompression(b, h.get(), std::clamp<uint32_t>(page, 1, count), false);
   if (!c) return false;
   bool fx = fioGetFileFormat(f, file) == CFILEFRM_FxPages;

@@ -22,6 +22,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 class QWidget;
@@ -135,8 +136,10 @@ class CPaperdeskView {
   bool folderOpen = false;
   FolderNo openFolder = 0;
   std::vector<std::unique_ptr<CFdrDocCtrl>> tiles;
-  // The slot of the document's tile, or -1.
+  // The slot of the document's tile, or -1.  Slots found are remembered
+  // by document (`tileSlots`) and checked against the array at each use.
   int FindListItemOfDocumentNo(DocumentNo document) const;
+  mutable std::unordered_map<DocumentNo, size_t> tileSlots;
   CFdrDocCtrl* FindTile(DocumentNo document) const;
   bool isOpenFolder(FolderNo folder) const { return folderOpen && folder == openFolder; }
   // Keeps the tile and the area's list in step with the tile's selection.

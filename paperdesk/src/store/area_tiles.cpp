@@ -12,11 +12,22 @@
 namespace paperdesk {
 
 int CPaperdeskView::FindListItemOfDocumentNo(DocumentNo document) const {
+  // A slot remembered still holds the document unless the tiles moved.
+  if (auto kept = tileSlots.find(document); kept != tileSlots.end()) {
+    const size_t i = kept->second;
+    if (i < tiles.size() && tiles[i] && tiles[i]->GetDocumentNo() == document) return int(i);
+  }
   // From the end: a folder's numbers are unique, and the document looked
   // for most (the one just made or imported) is the last, so that adding
   // documents one by one does not cost more as the folder grows.
-  for (size_t i = tiles.size(); i-- > 0;)
-    if (tiles[i] && tiles[i]->GetDocumentNo() == document) return int(i);
+  for (size_t i = tiles.size(); i-- > 0;) {
+    if (tiles[i] && tiles[i]->GetDocumentNo() == document) {
+      // Slots of documents gone from the array go once they outnumber it.
+      if (tileSlots.size() > 2 * tiles.size() + 64) tileSlots.clear();
+      tileSlots[document] = i;
+      return int(i);
+    }
+  }
   return -1;
 }
 

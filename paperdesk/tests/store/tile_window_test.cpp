@@ -155,6 +155,36 @@ TEST_F(TileWindow, IsAChildOfItsNumberAndPaintsEachMark) {
   }
 }
 
+// The lookup remembers slots; tiles that move, go or come in their place
+// are still found where they are.
+TEST_F(TileWindow, TilesAreFoundWhereverTheArrayMovedThem) {
+  auto& tiles = view().tiles;
+  auto numbered = [&](paperdesk::DocumentNo no) {
+    auto t = std::make_unique<CFdrDocCtrl>();
+    t->SetFolder(folder_, folderPath_, kind_, true);
+    EXPECT_EQ(t->SetDocumentNo(no), 1);
+    return t;
+  };
+  for (paperdesk::DocumentNo no = 1; no <= 6; ++no) tiles.push_back(numbered(no));
+  for (paperdesk::DocumentNo no = 1; no <= 6; ++no) ASSERT_EQ(view().FindListItemOfDocumentNo(no), int(no - 1));
+  std::swap(tiles[1], tiles[4]);                  // 1 5 3 4 2 6
+  tiles.erase(tiles.begin());                     // 5 3 4 2 6
+  tiles[2].reset();                               // 5 3 _ 2 6
+  tiles.insert(tiles.begin() + 1, numbered(7));   // 5 7 3 _ 2 6
+  tiles.push_back(numbered(1));                   // 5 7 3 _ 2 6 1
+  const struct {
+    paperdesk::DocumentNo no;
+    int slot;
+  } cases[] = {{5, 0}, {7, 1}, {3, 2}, {4, -1}, {2, 4}, {6, 5}, {1, 6}, {8, -1}};
+  for (int round = 0; round < 2; ++round)  // found once, then from the slot remembered
+    for (const auto& c : cases) {
+      EXPECT_EQ(view().FindListItemOfDocumentNo(c.no), c.slot) << c.no;
+      EXPECT_EQ(view().FindTile(c.no), c.slot < 0 ? nullptr : tiles[size_t(c.slot)].get()) << c.no;
+    }
+  tiles.clear();
+  EXPECT_EQ(view().FindTile(5), nullptr);
+}
+
 TEST_F(TileWindow, ClicksSelectAndCtrlClicksToggle) {
   CFdrDocCtrl& a = addDocument(1, "A", 1);
   CFdrDocCtrl& b = addDocument(2, "B", 1);

@@ -1,8 +1,11 @@
 // compareInUserLocale: texts in the order of the user's locale, through
 // ICU's collators (one per locale name, made once and shared: a collator
-// compares from any thread once it is made).
+// compares from any thread once it is made).  ICU's collation library is
+// bound at the first comparison: most programs never sort a text, and it
+// costs every start that links it a millisecond of loading.
 #include "plat/text.h"
 
+#include <plat/system_library.h>
 #include <unicode/ucol.h>
 
 #include <cstdlib>
@@ -13,6 +16,29 @@
 namespace plat::text {
 
 namespace {
+
+// ICU's entry points carry its version in their names (ucol_open is
+// ucol_open_72): the names are spelt as the header spells them.
+#define PLAT_ICU_NAME_OF(f) #f
+#define PLAT_ICU_NAME(f) PLAT_ICU_NAME_OF(f)
+
+struct Collation {
+  decltype(&::ucol_open) open = nullptr;
+  decltype(&::ucol_close) close = nullptr;
+  decltype(&::ucol_strcollUTF8) strcollUTF8 = nullptr;
+};
+
+const Collation& icu() {
+  static const Collation bound = [] {
+    Collation t;
+    plat::bindSystemLibrary("libicui18n.so." U_ICU_VERSION_SHORT,
+                            {{PLAT_ICU_NAME(ucol_open), reinterpret_cast<void**>(&t.open)},
+                             {PLAT_ICU_NAME(ucol_close), reinterpret_cast<void**>(&t.close)},
+                             {PLAT_ICU_NAME(ucol_strcollUTF8), reinterpret_cast<void**>(&t.strcollUTF8)}});
+    return t;
+  }();
+  return bound;
+}
 
 // The ICU name of the locale the environment names: "de_DE.UTF-8@euro"
 // gives "de_DE"; "C", "POSIX" and nothing give the root collation.
@@ -36,9 +62,9 @@ UCollator* collatorFor(const std::string& locale) {
   auto [it, fresh] = made.try_emplace(locale, nullptr);
   if (fresh) {
     UErrorCode status = U_ZERO_ERROR;
-    UCollator* c = ucol_open(locale.c_str(), &status);
+    UCollator* c = icu().open(locale.c_str(), &status);
     if (U_FAILURE(status)) {
-      if (c) ucol_close(c);
+      if (c) icu().close(c);
       c = nullptr;
     }
     it->second = c;
@@ -54,7 +80,7 @@ int compareInUserLocale(std::string_view a, std::string_view b) {
   UCollator* c = isUtf8(a) && isUtf8(b) ? collatorFor(userLocaleName()) : nullptr;
   if (c) {
     UErrorCode status = U_ZERO_ERROR;
-    const UCollationResult r = ucol_strcollUTF8(c, a.data(), int32_t(a.size()), b.data(), int32_t(b.size()), &status);
+    const UCollationResult r = icu().strcollUTF8(c, a.data(), int32_t(a.size()), b.data(), int32_t(b.size()), &status);
     if (U_SUCCESS(status)) return r == UCOL_LESS ? -1 : r == UCOL_GREATER ? 1 : 0;
   }
   return sign(a.compare(b));

@@ -5,13 +5,45 @@
 // bytes exactly as the collation orders the texts, so a folded key column
 // with the engine's own collation serves case-blind lookups in files any
 // SQLite tool reads.
+#include <dlfcn.h>
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
+
+#include <cstdio>
+#include <cstdlib>
 
 #include "internal.h"
 
 namespace plat::db {
 namespace {
+
+// ICU's common library is bound at the first text beyond ASCII: most
+// programs' keys never have one, and linking it costs every start more
+// than a millisecond of loading.  Its entry points carry ICU's version in
+// their names, spelt here as the header spells them.
+#define PLAT_DB_ICU_NAME_OF(f) #f
+#define PLAT_DB_ICU_NAME(f) PLAT_DB_ICU_NAME_OF(f)
+
+using FoldCase = decltype(&::u_foldCase);
+
+FoldCase boundFoldCase() {
+  static const FoldCase bound = [] {
+    const char* soname = "libicuuc.so." U_ICU_VERSION_SHORT;
+    // Never closed, as a library linked in; one that is missing ends the
+    // process as the dynamic linker would: case folding keeps stored keys
+    // in order, and no other folding may stand in for it.
+    void* handle = ::dlopen(soname, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+    void* f = handle ? ::dlsym(handle, PLAT_DB_ICU_NAME(u_foldCase)) : nullptr;
+    if (!f) {
+      std::fprintf(stderr, "cannot load %s: %s\n", soname, handle ? "no u_foldCase" : ::dlerror());
+      std::_Exit(127);
+    }
+    return reinterpret_cast<FoldCase>(f);
+  }();
+  return bound;
+}
+
+inline UChar32 foldCase(UChar32 c) { return boundFoldCase()(c, U_FOLD_CASE_DEFAULT); }
 
 inline uint8_t asciiFold(uint8_t c) { return (c >= 'A' && c <= 'Z') ? static_cast<uint8_t>(c + 32) : c; }
 
@@ -30,8 +62,8 @@ int foldedCompare(const uint8_t* a, int32_t na, const uint8_t* b, int32_t nb) {
     int32_t si = i, sj = j;
     U8_NEXT(a, i, na, ua);
     U8_NEXT(b, j, nb, ub);
-    int64_t ka = ua < 0 ? 0x110000 + a[si] : static_cast<int64_t>(u_foldCase(ua, U_FOLD_CASE_DEFAULT));
-    int64_t kb = ub < 0 ? 0x110000 + b[sj] : static_cast<int64_t>(u_foldCase(ub, U_FOLD_CASE_DEFAULT));
+    int64_t ka = ua < 0 ? 0x110000 + a[si] : static_cast<int64_t>(foldCase(ua));
+    int64_t kb = ub < 0 ? 0x110000 + b[sj] : static_cast<int64_t>(foldCase(ub));
     if (ka != kb) return ka < kb ? -1 : 1;
   }
   if (i < na) return 1;
@@ -77,7 +109,7 @@ std::string foldText(std::string_view text) {
     }
     uint8_t unit[U8_MAX_LENGTH];
     int32_t length = 0;
-    U8_APPEND_UNSAFE(unit, length, u_foldCase(c, U_FOLD_CASE_DEFAULT));
+    U8_APPEND_UNSAFE(unit, length, foldCase(c));
     out.append(reinterpret_cast<const char*>(unit), static_cast<size_t>(length));
   }
   return out;

@@ -1,6 +1,6 @@
 #include "font_engine.h"
 
-#include <hb.h>
+#include "font_libraries.h"
 #include <plat/bytes.h>
 #include <plat/gfx/dc.h>
 #include <plat/gfx/fonts.h>

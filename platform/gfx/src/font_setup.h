@@ -1,6 +1,6 @@
 #pragma once
 // The fontconfig set-up shared by every thread.
-#include <fontconfig/fontconfig.h>
+#include "font_libraries.h"
 
 namespace plat::gfx::detail {
 

@@ -120,3 +120,61 @@ TEST(PageJoin, AStreamWithoutExactlyItsPagesEndsTheJoin) {
 }
 
 }  // namespace
+
+namespace {
+
+// Compressed streams of pages of varied lines, larger than the join's read
+// block, come through byte for byte.
+std::vector<unsigned char> variedPage(unsigned lines, unsigned bytesPerLine, unsigned seed) {
+  std::vector<unsigned char> bits(size_t(lines) * bytesPerLine);
+  uint32_t x = seed * 2654435761u + 1;
+  for (size_t i = 0; i < bits.size(); ++i) {
+    // Runs of repeated bytes and noise, so that the coder's both forms occur.
+    if (i % 97 == 0) x = x * 1664525u + 1013904223u;
+    bits[i] = (i / 61) % 3 == 0 ? (unsigned char)(x >> 24) : (unsigned char)((x >> 8) + i);
+  }
+  return bits;
+}
+
+}  // namespace
+
+TEST(PageJoin, LargeCompressedPagesComeThroughUnchanged) {
+  constexpr unsigned kLines = 1500, kBytes = 600;  // about 900 KB a page
+  std::vector<int> fds;
+  for (unsigned s = 0; s < 2; ++s) {
+    FILE* f = std::tmpfile();
+    const int fd = ::dup(fileno(f));
+    std::fclose(f);
+    cups_raster_t* w = cupsRasterOpen(fd, CUPS_RASTER_WRITE_COMPRESSED);
+    for (unsigned p = s; p < 4; p += 2) {
+      cups_page_header2_t h = pageHeader(kLines);
+      h.cupsBitsPerColor = 8;
+      h.cupsBitsPerPixel = 8;
+      h.cupsColorSpace = CUPS_CSPACE_K;
+      h.cupsWidth = kBytes;
+      h.cupsBytesPerLine = kBytes;
+      cupsRasterWriteHeader2(w, &h);
+      const auto bits = variedPage(kLines, kBytes, p);
+      cupsRasterWritePixels(w, const_cast<unsigned char*>(bits.data()), unsigned(bits.size()));
+    }
+    cupsRasterClose(w);
+    ::lseek(fd, 0, SEEK_SET);
+    fds.push_back(fd);
+  }
+  FILE* out = std::tmpfile();
+  const auto joined = nvpdfraster::joinRasterPages(fds, 4, fileno(out));
+  EXPECT_EQ(joined.why, "");
+  ASSERT_EQ(joined.pages, 4);
+  ::lseek(fileno(out), 0, SEEK_SET);
+  cups_raster_t* r = cupsRasterOpen(fileno(out), CUPS_RASTER_READ);
+  cups_page_header2_t h;
+  for (unsigned p = 0; p < 4; ++p) {
+    ASSERT_TRUE(r && cupsRasterReadHeader2(r, &h)) << p;
+    std::vector<unsigned char> bits(size_t(h.cupsBytesPerLine) * h.cupsHeight);
+    ASSERT_EQ(cupsRasterReadPixels(r, bits.data(), unsigned(bits.size())), bits.size());
+    EXPECT_TRUE(bits == variedPage(kLines, kBytes, p)) << p;
+  }
+  if (r) cupsRasterClose(r);
+  std::fclose(out);
+  for (int fd : fds) ::close(fd);
+}

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "handle.h"
+#include "page_table_cache.h"
 
 namespace fxpages {
 
@@ -131,14 +132,23 @@ uint16_t describePage(const TIFHANDLE& h, uint32_t offset, TIFPAGEATTR& a) {
 
 // Builds the page table on first need.  The handle's current page and its
 // tag table stay as they are.
+// A file unchanged since a handle walked it before takes that walk's table.
 uint16_t ensurePageTable(TIFHANDLE& h) {
   if (h.pageTableBuilt) return TIF_OK;
-  std::vector<uint32_t> offsets;
-  uint16_t rc = walkChain(h, offsets);
-  if (rc != TIF_OK) return rc;
-  std::vector<TIFPAGEATTR> table(offsets.size());
-  for (size_t i = 0; i < offsets.size(); ++i) {
-    if ((rc = describePage(h, offsets[i], table[i])) != TIF_OK) return rc;
+  std::vector<TIFPAGEATTR> table;
+  if (auto kept = findPageTable(h.file.fd())) {
+    table.swap(*kept);
+  } else {
+    timespec walkedAt{};
+    ::clock_gettime(CLOCK_REALTIME, &walkedAt);
+    std::vector<uint32_t> offsets;
+    uint16_t rc = walkChain(h, offsets);
+    if (rc != TIF_OK) return rc;
+    table.resize(offsets.size());
+    for (size_t i = 0; i < offsets.size(); ++i) {
+      if ((rc = describePage(h, offsets[i], table[i])) != TIF_OK) return rc;
+    }
+    keepPageTable(h.file.fd(), table, walkedAt);
   }
   h.pageTable.swap(table);
   h.pageCount = static_cast<uint16_t>(h.pageTable.size());
