@@ -59,6 +59,9 @@ std::vector<plat::db::Value> firstRow(const std::string& file, const std::string
   return row;
 }
 
+// A journal row's result in words; its code when the job failed.
+std::string outcome(const std::string& code) { return code == "0" ? "no error" : "failed with result " + code; }
+
 std::string put(const std::string& text, size_t width) {
   std::string s = text.substr(0, width);
   s.resize(width, ' ');
@@ -116,8 +119,8 @@ int wait(const mfp::InitializationKeys& keys, int32_t id, int seconds) {
     const std::vector<plat::db::Value> row =
         firstRow(file, "SELECT Status, ErrCode, CSPages, Pages, CSRemote FROM T_OutLog WHERE RecId = ?", {int64_t{id}});
     if (!row.empty() && row[0].asText() == "16") {
-      std::printf("Send job %d: status %s, result %s, pages %s of %s, remote id \"%s\"\n", id, row[0].asText().c_str(),
-                  row[1].asText().c_str(), row[2].asText().c_str(), row[3].asText().c_str(),
+      std::printf("Send job %d: finished, %s, %s of %s pages sent, remote id \"%s\"\n", id,
+                  outcome(row[1].asText()).c_str(), row[2].asText().c_str(), row[3].asText().c_str(),
                   row[4].asText().c_str());
       return row[1].asText() == "0" ? 0 : 1;
     }
@@ -150,8 +153,8 @@ int received(const mfp::InitializationKeys& keys, int seconds, int64_t after) {
     if (!row.empty()) {
       const std::string file = folder + row[4].asText();
       std::printf("Received fax: %s (%s)\n", file.c_str(), plat::path::exists(file) ? "stored" : "missing");
-      std::printf("Receive row %s: result %s, pages %s, remote id \"%s\"\n", row[0].asText().c_str(),
-                  row[1].asText().c_str(), row[2].asText().c_str(), row[3].asText().c_str());
+      std::printf("Receive row %s: finished, %s, %s pages, remote id \"%s\"\n", row[0].asText().c_str(),
+                  outcome(row[1].asText()).c_str(), row[2].asText().c_str(), row[3].asText().c_str());
       return row[1].asText() == "0" && plat::path::exists(file) ? 0 : 1;
     }
     if (std::chrono::steady_clock::now() >= until) return fail("no fax was received");
