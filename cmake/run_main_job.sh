@@ -45,7 +45,7 @@ for run in 1 2; do
   log=$check/run$run.log
   status=0
   env -u XDG_RUNTIME_DIR -u NORVALENT_PROVIDED_RUNTIME_DIR -u DISPLAY -u WAYLAND_DISPLAY \
-    NORVALENT_ROOT="$root" NORVALENT_BUILD_DIR="$check" NORVALENT_VIEW_SECONDS=2 \
+    NORVALENT_ROOT="$root" NORVALENT_BUILD_DIR="$check" NORVALENT_VIEW_SECONDS=2 XDG_DATA_HOME="$check/data" \
     "$top/scripts/run" --no-build >"$log" 2>&1 || status=$?
   echo "=== run $run"
   cat "$log"
