@@ -86,6 +86,9 @@ struct Placing {
   // belongs in the folder.
   bool wanted(const std::string& name, bool program) const {
     if (std::find(helpers.begin(), helpers.end(), name) != helpers.end()) return false;
+    // The build's own desktop entries name the build's programs: the
+    // installed ones go to the user's applications folder.
+    if (name.ends_with(".desktop")) return false;
     return !program || onlyProgram.empty() || name == onlyProgram;
   }
 };

@@ -57,6 +57,9 @@ TEST_F(FoldersTest, EachFolderHoldsTheProgramsStartedFromItAndEachStartsThere) {
   const std::set<std::string> installed = programs(program);
   for (const std::string& name : leftOut) EXPECT_FALSE(fs::exists(program + "/" + name)) << name;
   EXPECT_FALSE(fs::exists(program + "/BuildHelpers.txt"));
+  for (const std::string& folder : {program, desk})
+    for (const auto& e : fs::directory_iterator(folder))
+      EXPECT_NE(e.path().extension(), ".desktop") << e.path() << " names the build's programs";
   EXPECT_TRUE(installed.contains("Paperdesk") && installed.contains("Dispatcher") && installed.contains("Porter"));
   EXPECT_EQ(programs(desk), std::set<std::string>{"Paperdesk"});
   EXPECT_TRUE(fs::exists(desk + "/Paperdesk.cfg") && fs::exists(desk + "/paperdesk_art"));
