@@ -81,6 +81,7 @@ std::string rootPlace(std::string root) {
 // the root it was last used in; one without it takes this one.
 bool followMovedRoot(db::Database& db, const std::string& root) {
   const std::string here = rootPlace(root);
+  if (here.empty() || here[0] != '/') return true;  // a root named relative to some folder has no one place
   if (db.execute("CREATE TABLE IF NOT EXISTS suite_root(path TEXT NOT NULL)") != db::Result::Ok) return false;
   const auto recorded = [&](std::string& out) {
     db::Value v;
