@@ -8,6 +8,7 @@
 #include <dispatcher/recipient_list.h>
 
 #include <plat/db.h>
+#include <testkit/suite_root.h>
 
 #include <benchmark/benchmark.h>
 
@@ -22,10 +23,9 @@ namespace db = plat::db;
 constexpr int kEntries = 5000;
 
 const std::string& bookPath() {
+  static const testkit::TempFolder folder;  // goes when the benchmark ends
   static const std::string path = [] {
-    const auto folder = std::filesystem::temp_directory_path() / ("bench_book_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
-    const std::string p = (folder / "DeDid.mdb").string();
+    const std::string p = folder.at("DeDid.mdb");
     std::string why;
     dispatcher::writeFaxDatabaseTemplate(p, why);
     db::Database d;

@@ -2,7 +2,11 @@
 // text) and its sort of view 0 by time, over a send journal of 999 rows
 // (a tenth of them broadcasts waiting beside a row being sent) and a
 // receive journal of 10,000 rows.  The peer reads the same rows with one
-// plain query per view and keeps the values.
+// plain query per view and keeps the values.  Then a year of history:
+// the window's start (its first refresh and lists) and its refresh over
+// send journals of 10,000 and 50,000 finished rows, most of them moved
+// above the queue's ids, in turns with the plain reads of the same rows;
+// "us_per_row" shows whether the time grows with the rows alone.
 #include "journal.h"
 
 #include <logbook/journal_views.h>
@@ -11,11 +15,15 @@
 
 #include <benchmark/benchmark.h>
 #include <plat/db.h>
+#include <testkit/bench.h>
 #include <testkit/suite_root.h>
 
 #include <QApplication>
+#include <QTreeWidget>
 
 #include <cstdlib>
+#include <map>
+#include <memory>
 #include <string>
 
 namespace {
@@ -180,6 +188,110 @@ void BM_SortByTimePeer(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SortByTimePeer)->Unit(benchmark::kMillisecond);
+
+// A send journal of `rows` finished lone jobs (the ids above 999 moved
+// there by the journal's archive), a receive journal of 100 rows.
+struct History {
+  Journals base;  // its labels and settings; its journals replaced
+  explicit History(int rows) {
+    plat::db::Schema send, receive;
+    send.tables.push_back(ledger::OutLogTable());
+    receive.tables.push_back(ledger::InLogTable());
+    std::remove(base.settings.sendLogPath.c_str());
+    std::remove(base.settings.recvLogPath.c_str());
+    Database::create(base.settings.sendLogPath, send);
+    Database::create(base.settings.recvLogPath, receive);
+    Database db;
+    Database::open(base.settings.sendLogPath, db);
+    db.execute(
+        "INSERT INTO T_OutLog WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+        "SELECT i, 0, 16, i % 7 = 0, 'FaxDriver', 0, 2, printf('SND%05d.rqt', i), i % 50, "
+        "printf('25/%02d/%02d %02d:%02d:%02d', 1 + i % 12, 1 + i % 28, i % 24, i % 60, (i * 7) % 60), '', 0, 'App', "
+        "'Document', CASE WHEN i % 2 = 1 THEN 'DESK1' ELSE 'DESK2' END, 'Recipient', 'P1234N0123456', '', '', '', 3, "
+        "14400, 0, 30, 0, 0 FROM n",
+        {rows});
+    db.close();
+    Database::open(base.settings.recvLogPath, db);
+    db.execute(
+        "INSERT INTO T_InLog (RecId, JobId, Status, ErrCode, DRVType, PortId, JobFile, ScanPages, EntryTime, EndTime, "
+        "CSRemote, CSSubAdr, CSPass, DelFlag) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE "
+        "i < 100) SELECT i, 1, 16, 0, 0, 4, 'RCV00001.tif', 1, '26/01/01 10:00:00', '', '', '', '', 0 FROM n");
+  }
+};
+
+History& history(int rows) {
+  static std::map<int, std::unique_ptr<History>> made;
+  std::unique_ptr<History>& h = made[rows];
+  if (!h) h = std::make_unique<History>(rows);
+  return *h;
+}
+
+QApplication& qtApp() {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  static int argc = 1;
+  static char name[] = "bench_logbook";
+  static char* argv[] = {name, nullptr};
+  static QApplication* app = new QApplication(argc, argv);
+  return *app;
+}
+
+// The plain side: the rows of the three views read and kept.
+bool plainReads(const Journals& j, testkit::Turn&) {
+  const std::string all = std::string(kSendSelect) + " ORDER BY EntryTime DESC";
+  const std::string own = std::string(kSendSelect) + " AND T_OutLog.ComName = ? ORDER BY EntryTime DESC";
+  const std::string recv =
+      "SELECT RecId, JobId, Status, ErrCode, JobFile, ScanPages, EntryTime FROM T_InLog WHERE T_InLog.DelFlag= 0 "
+      "ORDER BY EntryTime DESC";
+  std::vector<std::vector<plat::db::Value>> rows;
+  readAll(j.settings.sendLogPath, all, {}, rows);
+  readAll(j.settings.sendLogPath, own, {"DESK1"}, rows);
+  readAll(j.settings.recvLogPath, recv, {}, rows);
+  benchmark::DoNotOptimize(rows.data());
+  return rows.size() > 100;
+}
+
+// Start: the window made and loaded (its first refresh, its lists filled,
+// the start view shown).
+void BM_HistoryWindowStart(benchmark::State& state) {
+  History& h = history(int(state.range(0)));
+  qtApp();
+  const size_t expected = size_t(state.range(0));
+  testkit::timeInTurns(
+      state,
+      [&](testkit::Turn& turn) {
+        logbook::MainWindow window(h.base.settings, h.base.labels);
+        if (!window.load()) {
+          turn.why = "the window did not load";
+          return false;
+        }
+        turn.stop();
+        return size_t(window.list(logbook::kSendView)->topLevelItemCount()) == expected;
+      },
+      [&](testkit::Turn& turn) { return plainReads(h.base, turn); });
+  state.counters["us_per_row"] = state.counters["ours_ms"] * 1e3 / double(expected);
+}
+BENCHMARK(BM_HistoryWindowStart)->Arg(10000)->Arg(50000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Refresh: the open window's F5, every view read again and its list filled.
+void BM_HistoryWindowRefresh(benchmark::State& state) {
+  History& h = history(int(state.range(0)));
+  qtApp();
+  logbook::MainWindow window(h.base.settings, h.base.labels);
+  if (!window.load()) {
+    state.SkipWithError("the window did not load");
+    return;
+  }
+  const size_t expected = size_t(state.range(0));
+  testkit::timeInTurns(
+      state,
+      [&](testkit::Turn&) {
+        return window.refreshJournal() &&
+               size_t(window.list(logbook::kSendView)->topLevelItemCount()) == expected;
+      },
+      [&](testkit::Turn& turn) { return plainReads(h.base, turn); });
+  state.counters["us_per_row"] = state.counters["ours_ms"] * 1e3 / double(expected);
+}
+BENCHMARK(BM_HistoryWindowRefresh)->Arg(10000)->Arg(50000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 

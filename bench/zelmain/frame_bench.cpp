@@ -97,6 +97,7 @@ FrameDocuments& frameDocuments() {
   if (!g_frameDocuments) {
     g_frameDocuments = new FrameDocuments;
     qAddPostRoutine(endViewer);
+    std::atexit(endViewer);  // the shared Qt application may outlive the run: the root goes all the same
   }
   return *g_frameDocuments;
 }

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <unistd.h>
@@ -20,8 +21,8 @@ namespace {
 
 const std::string& folder() {
   static const std::string f = [] {
-    char pattern[] = "/tmp/designer-fuzz-XXXXXX";
-    std::string dir = mkdtemp(pattern);
+    std::string pattern = std::filesystem::temp_directory_path().string() + "/designer-fuzz-XXXXXX";
+    std::string dir = mkdtemp(pattern.data());
     std::ofstream labels(dir + "/CoverletLabel.ini", std::ios::binary);
     labels << "[CoverletLabelName]\r\n";
     for (int n = 401; n <= 908; ++n)

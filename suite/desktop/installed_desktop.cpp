@@ -1,5 +1,6 @@
 #include "installed_desktop.h"
 
+#include <testkit/ports.h>
 #include <testkit/program_folder.h>
 #include <testkit/wait.h>
 
@@ -49,7 +50,13 @@ InstalledDesktop::InstalledDesktop() {
     error_ = "cupsd: " + cupsd_->failure();
     return;
   }
-  const testkit::ToolRun installed = testkit::runTool({plat::path::join(bin, "SuiteSetup"), "--root", root_.path()});
+  // The gateway database on ports of this run's own.
+  const int request = testkit::freeLoopbackPort();
+  int reply = testkit::freeLoopbackPort();
+  while (reply == request) reply = testkit::freeLoopbackPort();
+  const testkit::ToolRun installed =
+      testkit::runTool({plat::path::join(bin, "SuiteSetup"), "--root", root_.path(), "--gateway-ports",
+                        std::to_string(request) + "," + std::to_string(reply)});
   if (!installed.ok()) error_ = "SuiteSetup: " + installed.out + installed.err;
 }
 

@@ -5,6 +5,7 @@
 #include <testkit/wait.h>
 
 #include <cups/cups.h>
+#include <gtest/gtest.h>
 #include <dirent.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -199,13 +200,8 @@ void Cupsd::stop() {
 Cupsd::~Cupsd() {
   stop();
   if (!folder_.empty()) {
-    // The log stays for the developer after the folder is gone.
-    const char* tmp = std::getenv("TMPDIR");
-    const std::string keep =
-        std::string(tmp && *tmp ? tmp : "/tmp") + "/norvalent-cupsd-logs-" + std::to_string(::getuid());
-    ::mkdir(keep.c_str(), 0755);
-    keptLog_ = keep + "/error_log." + std::to_string(::getpid());
-    writeFile(keptLog_, errorLog());
+    // A failed test shows what the daemon logged; the folder goes in any case.
+    if (::testing::Test::HasFailure()) std::fprintf(stderr, "cupsd error_log:\n%s\n", logTail(errorLog()).c_str());
     removeTree(folder_);
   }
   if (hadServer_) {

@@ -99,6 +99,13 @@ void mutate(Bytes& b, testkit::Random& r, size_t maxLen, const std::vector<Bytes
   if (b.size() > maxLen) b.resize(maxLen);
 }
 
+// libFuzzer never passes a null pointer, not even for an empty input; the
+// targets may rely on that, and a null with memcpy is undefined behaviour.
+int runOne(const Bytes& input) {
+  static const uint8_t empty = 0;
+  return LLVMFuzzerTestOneInput(input.empty() ? &empty : input.data(), input.size());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -114,12 +121,12 @@ int main(int argc, char** argv) {
     else if (argv[i][0] != '-') collect(argv[i], pool);
   }
   testkit::TempRoot root;  // targets that touch files get a root of their own
-  for (const auto& input : pool) LLVMFuzzerTestOneInput(input.data(), input.size());
+  for (const auto& input : pool) runOne(input);
   testkit::Random r(seed);
   for (long i = 0; i < runs; ++i) {
     Bytes b = pool.empty() ? Bytes{} : pool[r.below(static_cast<uint32_t>(pool.size()))];
     mutate(b, r, maxLen, pool);
-    LLVMFuzzerTestOneInput(b.data(), b.size());
+    runOne(b);
   }
   std::printf("fuzz: %zu seeds, %ld mutated inputs, clean\n", pool.size(), runs);
   return 0;

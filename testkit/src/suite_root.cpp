@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 #include <ftw.h>
+#include <sys/stat.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -21,7 +22,11 @@ std::string makeTemp(const char* prefix) {
   return templ;
 }
 
-int removeEntry(const char* p, const struct stat*, int, struct FTW*) { return ::remove(p); }
+// Goes on past an entry it cannot remove, so that one busy file does not keep the rest.
+int removeEntry(const char* p, const struct stat*, int, struct FTW*) {
+  ::remove(p);
+  return 0;
+}
 
 // Named objects of the current root live in a runtime folder of their own,
 // which the ipc layer makes on first use, in this process or in a program a
@@ -44,9 +49,19 @@ void removeTree(const std::string& path) {
   if (!path.empty()) ::nftw(path.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
 }
 
-TempRoot::TempRoot() : path_(makeTemp("norvalent-root-")) {
+// While a root lives, temporary files of the test and of every process it
+// starts (TMPDIR) go to a folder beside the root that goes with it: a child
+// killed in a crash test, or a program ended before its own clean-up, then
+// leaves nothing behind in the machine's temporary folder.
+TempRoot::TempRoot() : path_(makeTemp("norvalent-root-")), temporary_(path_ + "-tmp") {
   if (const char* prev = std::getenv("NORVALENT_ROOT")) previous_ = prev;
   ::setenv("NORVALENT_ROOT", path_.c_str(), 1);
+  if (::mkdir(temporary_.c_str(), 0700) == 0) {
+    if (const char* prev = std::getenv("TMPDIR")) previousTemporary_ = prev;
+    ::setenv("TMPDIR", temporary_.c_str(), 1);
+  } else {
+    temporary_.clear();
+  }
   char cwd[4096];
   if (::getcwd(cwd, sizeof cwd)) workingFolder_ = cwd;
 }
@@ -55,6 +70,10 @@ TempRoot::~TempRoot() {
   removeRuntimeFolder();
   if (previous_) ::setenv("NORVALENT_ROOT", previous_->c_str(), 1);
   else ::unsetenv("NORVALENT_ROOT");
+  if (!temporary_.empty()) {
+    if (previousTemporary_) ::setenv("TMPDIR", previousTemporary_->c_str(), 1);
+    else ::unsetenv("TMPDIR");
+  }
   // A program started in this process may have made this root's runtime
   // folder the session's: it goes with the root, so that the processes
   // later tests start do not inherit a folder that is gone.
@@ -69,6 +88,7 @@ TempRoot::~TempRoot() {
   // tests after this one do not run in a deleted folder.
   if (!workingFolder_.empty() && ::chdir(workingFolder_.c_str()) != 0) workingFolder_.clear();
   removeTree(path_);
+  removeTree(temporary_);
 }
 
 std::string TempRoot::at(std::string_view relative) const { return path_ + "/" + std::string(relative); }

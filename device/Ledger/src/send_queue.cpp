@@ -1,5 +1,6 @@
 // The send queue: entering a job, naming its files, releasing, taking and
 // ending it, and the journal viewer's retry, cancel and delete.
+#include "archive.h"
 #include "frame.h"
 #include "operations.h"
 
@@ -19,7 +20,6 @@ using plat::db::Recordset;
 using plat::db::Value;
 
 constexpr const char* kOutLog = "T_OutLog";
-constexpr int32_t kHighestRecId = 999;
 
 std::string sendJobFileName(int32_t id) {
   char s[32];
@@ -60,13 +60,14 @@ bool parseSendEntry(const uint8_t* r, SendEntry& e) {
   return ok;
 }
 
-// The first deleted row that may be reused: a lone job's, or a broadcast's
-// whose live rows are all still being entered.  0 when there is none;
-// false when a recordset fails.
+// The first deleted row of the queue's ids that may be reused: a lone
+// job's, or a broadcast's whose live rows are all still being entered.  0
+// when there is none; false when a recordset fails.  An archived row's id
+// is never given to a new job.
 bool reusableSendRow(JournalDb& db, int32_t& recId) {
   recId = 0;
   Recordset rs;
-  if (!db.OpenRecordset(rs, kOutLog, "DelFlag = 1", "")) return false;
+  if (!db.OpenRecordset(rs, kOutLog, "DelFlag = 1 AND RecId <= ?", "", {kHighestRecId})) return false;
   for (; !rs.eof(); rs.moveNext()) {
     const int64_t bc = rs.integer("BcId");
     if (bc != 0) {
@@ -81,10 +82,11 @@ bool reusableSendRow(JournalDb& db, int32_t& recId) {
   return true;
 }
 
-// The highest RecId, 0 in an empty table.
+// The highest RecId of the queue's ids, 0 in an empty table.
 bool highestRecId(JournalDb& db, const char* table, int64_t& out) {
   Value v;
-  if (!db.Scalar(std::string("SELECT MAX(RecId) FROM ") + table, {}, v)) return false;
+  if (!db.Scalar(std::string("SELECT MAX(RecId) FROM ") + table + " WHERE RecId <= ?", {kHighestRecId}, v))
+    return false;
   out = v.asInteger();
   return true;
 }
@@ -131,12 +133,28 @@ int32_t CreateRecord(const std::string& folder, const char* record, int32_t broa
     // take one id.
     int32_t recId = 0;
     if (!reusableSendRow(db, recId)) return kRecordsetFailed;
-    const bool reuse = recId != 0;
+    SendArchive archive(folder);
+    bool reuse = recId != 0;
     if (!reuse) {
       int64_t h = 0;
       if (!highestRecId(db, kOutLog, h)) return kRecordsetFailed;
-      if (h >= kHighestRecId) return kTableFull;
-      recId = static_cast<int32_t>(h + 1);
+      if (h < kHighestRecId) {
+        recId = static_cast<int32_t>(h + 1);
+      } else {
+        // Every id is taken: finished history makes room, and only jobs
+        // still to be sent can fill the queue.
+        const int moved = archive.moveOldest(db);
+        if (moved < 0) {
+          archive.undo();
+          return kStatementFailed;
+        }
+        if (moved == 0) return kTableFull;
+        if (!reusableSendRow(db, recId) || recId == 0) {
+          archive.undo();
+          return kRecordsetFailed;
+        }
+        reuse = true;
+      }
     }
     Assignments a = entry.columns;
     if (broadcastId == 1000) {
@@ -154,7 +172,10 @@ int32_t CreateRecord(const std::string& folder, const char* record, int32_t broa
       a.emplace_back("RecId", Value(recId));
       ok = db.Insert(kOutLog, a);
     }
-    if (!ok || !db.Commit()) return kStatementFailed;
+    if (!ok || !db.Commit()) {
+      archive.undo();
+      return kStatementFailed;
+    }
     return recId;
   });
 }
@@ -169,7 +190,8 @@ int32_t RemakeRecord(const std::string& folder, int32_t bcId) {
 
 int32_t WaitReady(const std::string& folder, int32_t recId) {
   if (recId == -1)
-    return updateSendRows(folder, {{"Status", Value(kWaiting)}}, "Status = 2 OR ErrCode = -10", {});
+    return updateSendRows(folder, {{"Status", Value(kWaiting)}}, "(Status = 2 OR ErrCode = -10) AND RecId <= ?",
+                          {kHighestRecId});
   return updateSendRows(folder, {{"Status", Value(kWaiting)}}, "Status = 3 AND RecId = ?", {recId});
 }
 
@@ -239,6 +261,9 @@ int32_t RetryRecord(const std::string& folder, int32_t recId, int32_t pageChoice
   return RunInFrame(folder, kSendFile, viewerFrame(), [&](JournalDb& db) -> int32_t {
     Recordset row;
     if (!db.OpenRow(row, kOutLog, recId)) return kRecordsetFailed;
+    // An archived job keeps its history; it is not queued under an id the
+    // queue does not use.
+    if (recId > kHighestRecId) return kRetryRefused;
     const int64_t bc = row.integer("BcId");
     if (bc != 0) {
       Recordset open;

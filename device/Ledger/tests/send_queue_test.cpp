@@ -60,6 +60,91 @@ TEST_F(LedgerTest, RecordIdsAreReusedAppendedOrRefused) {
   EXPECT_EQ(value("SELECT COUNT(*) FROM T_OutLog"), 7);
 }
 
+// `count` finished lone jobs from id `first` on, an entry time a second
+// apart in id order, as a long history leaves them.
+std::string finishedRows(int first, int count) {
+  return "INSERT INTO T_OutLog (RecId, JobId, Status, ErrCode, DRVName, DRVType, PortId, JobFile, Pages, EntryTime, "
+         "EndTime, BcId, APName, OFName, ComName, CSName, CSNumber, CSSubAdr, CSPass, CSRemote, DelFlag) "
+         "WITH RECURSIVE n(i) AS (SELECT " + std::to_string(first) + " UNION ALL SELECT i + 1 FROM n WHERE i < " +
+         std::to_string(first + count - 1) + ") SELECT i, 0, 16, 0, 'FaxDriver', 0, 2, printf('SND%05d.rqt', i), 1, "
+         "printf('25/01/01 %02d:%02d:%02d', i / 3600, (i / 60) % 60, i % 60), '', 0, '', 'Doc ' || i, 'DESK1', "
+         "'Name ' || i, '0123', '', '', '', 0 FROM n";
+}
+
+TEST_F(LedgerTest, FinishedHistoryMakesRoomAndKeepsEveryRowWithItsPages) {
+  ASSERT_EQ(enter(), 1);
+  poke("DELETE FROM T_OutLog");
+  poke(finishedRows(1, 999));
+  // A finished broadcast (ids 10 and 11), a job the port controller's next
+  // start sends again (-10) and one waiting among the oldest rows.
+  poke("UPDATE T_OutLog SET BcId = 10, JobFile = 'SND00010.rqt' WHERE RecId IN (10, 11)");
+  poke("UPDATE T_OutLog SET ErrCode = -10 WHERE RecId = 12");
+  poke("UPDATE T_OutLog SET Status = 1 WHERE RecId = 13");
+  for (const char* f : {"SND00001.tif", "SND00001.rqt", "SND00010.tif", "SND00010.rqt"})
+    ASSERT_TRUE(testkit::writeFile(folder + f, f));
+
+  // The next send is queued under an id of the queue.
+  const int32_t id = enter();
+  EXPECT_GE(id, 1);
+  EXPECT_LE(id, 999);
+  // The oldest finished rows moved above 999, each with its own columns
+  // and its pages under the new id's name; nothing is lost.
+  EXPECT_EQ(value("SELECT COUNT(*) FROM T_OutLog WHERE DelFlag = 0"), 1000);
+  EXPECT_GE(value("SELECT COUNT(*) FROM T_OutLog WHERE RecId > 999"), 100);
+  EXPECT_EQ(text("SELECT JobFile FROM T_OutLog WHERE OFName = 'Doc 1' AND DelFlag = 0"), "SND01000.rqt");
+  EXPECT_EQ(testkit::readFile(folder + "SND01000.tif"), "SND00001.tif");
+  EXPECT_EQ(testkit::readFile(folder + "SND01000.rqt"), "SND00001.rqt");
+  EXPECT_FALSE(plat::path::exists(folder + "SND00001.tif"));
+  // The broadcast went whole: one new key for both rows and their file.
+  const auto bc = rows("SELECT RecId, BcId, JobFile FROM T_OutLog WHERE OFName IN ('Doc 10', 'Doc 11') AND DelFlag = 0 "
+                       "ORDER BY RecId");
+  ASSERT_EQ(bc.size(), 2u);
+  EXPECT_GT(bc[0][0].asInteger(), 999);
+  EXPECT_EQ(bc[0][1].asInteger(), bc[0][0].asInteger());
+  EXPECT_EQ(bc[1][1].asInteger(), bc[0][0].asInteger());
+  EXPECT_EQ(bc[0][2].asText(), bc[1][2].asText());
+  EXPECT_EQ(testkit::readFile(folder + bc[0][2].asText().substr(0, 8) + ".tif"), "SND00010.tif");
+  // Rows still to be sent keep their ids.
+  EXPECT_EQ(value("SELECT RecId FROM T_OutLog WHERE OFName = 'Doc 12' AND DelFlag = 0"), 12);
+  EXPECT_EQ(value("SELECT RecId FROM T_OutLog WHERE OFName = 'Doc 13' AND DelFlag = 0"), 13);
+
+  // An archived row is history: it is not queued again, and the port
+  // controller's start leaves it; it can still be deleted with its pages.
+  int32_t archived = 1000, whole = 0;
+  EXPECT_EQ(j.retry(folder.c_str(), &archived, &whole), kRetryRefused);
+  int32_t all = -1;
+  poke("UPDATE T_OutLog SET ErrCode = -10 WHERE RecId = 1001");
+  EXPECT_EQ(release(all), 1);
+  EXPECT_EQ(value("SELECT Status FROM T_OutLog WHERE RecId = 1001"), 16);
+  EXPECT_EQ(del(1000), 1);
+  EXPECT_FALSE(plat::path::exists(folder + "SND01000.tif"));
+  // A deleted archive id never comes back to the queue.
+  for (int i = 0; i < 5; ++i) EXPECT_LE(enter(), 999);
+}
+
+TEST_F(LedgerTest, TenThousandFinishedRowsNeverRefuseTheNextSend) {
+  ASSERT_EQ(enter(), 1);
+  poke("DELETE FROM T_OutLog");
+  poke(finishedRows(1, 10000));
+  poke("UPDATE T_OutLog SET JobFile = printf('SND%05d.rqt', RecId)");
+  // The queue's ids full of finished history: each further send is queued.
+  for (int i = 0; i < 250; ++i) {
+    const int32_t id = enter();
+    ASSERT_GE(id, 1) << i;
+    ASSERT_LE(id, 999) << i;
+    int32_t r = id;
+    ASSERT_EQ(j.waitReady(folder.c_str(), &r), 1);
+    uint8_t row[kOutJobRowSize];
+    ASSERT_EQ(take(row), 1);
+    ASSERT_EQ(end(row, 0), 1);
+  }
+  EXPECT_EQ(value("SELECT COUNT(*) FROM T_OutLog WHERE DelFlag = 0"), 10250);
+  EXPECT_EQ(value("SELECT COUNT(DISTINCT OFName) FROM T_OutLog WHERE DelFlag = 0 AND OFName LIKE 'Doc %'"), 10000);
+  // Only jobs still to be sent fill the queue.
+  poke("UPDATE T_OutLog SET Status = 1, DelFlag = 0 WHERE RecId <= 999");
+  EXPECT_EQ(enter(), kTableFull);
+}
+
 TEST_F(LedgerTest, NumbersThatAreNoIntegersWriteNothing) {
   ASSERT_EQ(enter(), 1);
   for (const char* pages : {"3x", "1.5", "--1"}) EXPECT_EQ(enter(0, {{"Pages", pages}}), kStatementFailed) << pages;

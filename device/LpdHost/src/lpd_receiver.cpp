@@ -20,7 +20,15 @@ using plat::net::Io;
 // the session's whole time, which the socket carries).
 class Peer {
  public:
-  Peer(plat::net::Socket& socket, int timeoutMs) : socket_(socket), timeoutMs_(timeoutMs) {}
+  Peer(plat::net::Socket& socket, int timeoutMs, int idleMs)
+      : socket_(socket), timeoutMs_(timeoutMs), idleMs_(idleMs) {}
+  // The first byte of a command or subcommand, which an idle peer waits
+  // for only the idle time.
+  bool first(uint8_t& out) {
+    if (at_ == end_ && !fill(idleMs_)) return false;
+    out = buffer_[at_++];
+    return true;
+  }
   // One byte; false at the end, on a time-out or when stopped.
   bool byte(uint8_t& out) {
     if (at_ == end_ && !fill()) return false;
@@ -51,9 +59,10 @@ class Peer {
   bool ack(uint8_t code = 0) { return send(std::string_view(reinterpret_cast<const char*>(&code), 1)); }
 
  private:
-  bool fill() {
+  bool fill() { return fill(timeoutMs_); }
+  bool fill(int waitMs) {
     size_t got = 0;
-    if (socket_.readSome(buffer_, sizeof buffer_, got, Deadline::afterMs(timeoutMs_)) != Io::Ok) return false;
+    if (socket_.readSome(buffer_, sizeof buffer_, got, Deadline::afterMs(waitMs)) != Io::Ok) return false;
     at_ = 0;
     end_ = got;
     return true;
@@ -61,6 +70,7 @@ class Peer {
 
   plat::net::Socket& socket_;
   int timeoutMs_;
+  int idleMs_;
   uint8_t buffer_[65536];
   size_t at_ = 0, end_ = 0;
 };
@@ -252,7 +262,7 @@ bool receiveData(Peer& peer, uint64_t count, const std::string& name, const std:
 bool receiveJob(Peer& peer, const std::string& into, Job& job, const Limits& limits) {
   for (;;) {
     uint8_t sub;
-    if (!peer.byte(sub)) return true;  // the end of the job
+    if (!peer.first(sub)) return true;  // the end of the job
     std::string line, name;
     uint64_t count = 0;
     if (!peer.line(line) || sub == 0x01) return false;  // cut short, or "abort job"
@@ -332,10 +342,10 @@ std::string Receiver::folder() const {
 
 void ServeConnection(plat::net::Socket& socket, const std::string& into, porter::LpdReceiveCallback callback,
                      const Limits& limits) {
-  Peer peer(socket, limits.readTimeoutMs);
+  Peer peer(socket, limits.readTimeoutMs, limits.idleMs);
   uint8_t code;
   std::string rest;
-  if (!peer.byte(code) || !peer.line(rest)) return;
+  if (!peer.first(code) || !peer.line(rest)) return;
   if (code != 0x02) {
     // Queue state and removal: nothing is queued here.
     if (code == 0x03 || code == 0x04) peer.send("no entries\n");

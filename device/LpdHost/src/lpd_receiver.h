@@ -34,9 +34,12 @@ inline constexpr uint64_t kMaxFile = uint64_t{1} << 30;
 // Limits on the sessions and on what one job may cost; a control file
 // beyond them is refused with a negative acknowledgement.
 struct Limits {
-  size_t sessions = 16;         // connections served at once; others wait
-  size_t sessionsPerPeer = 4;   // at once from one address; others wait their turn
-  int readTimeoutMs = 30000;    // the longest pause of a peer
+  // Connections served at once, and from one address (others wait their
+  // turn): a few busy or idle senders leave room for the others.
+  size_t sessions = 32;
+  size_t sessionsPerPeer = 4;
+  int idleMs = 5000;            // the longest wait for a command or subcommand
+  int readTimeoutMs = 30000;    // the longest pause of a peer inside one
   int sessionMs = 10 * 60000;   // a connection's whole time
   size_t controlBytes = 65536;  // control-file bytes of one job
   size_t items = 256;           // control items of one job

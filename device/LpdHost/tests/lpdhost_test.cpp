@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <dirent.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -204,6 +206,59 @@ TEST_F(LpdHostTest, OneStalledPeerHoldsNeitherOthersNorTheEnd) {
   char c;
   size_t n = 0;
   EXPECT_EQ(stalled.readSome(&c, 1, n, Deadline::after(10s)), Io::Closed);
+}
+
+// A connection to the receiver on 127.0.0.1:515 from the loopback address
+// `from`.
+plat::net::Socket connectFrom(const std::string& from) {
+  plat::net::Socket s(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  sockaddr_in here{}, there{};
+  here.sin_family = there.sin_family = AF_INET;
+  ::inet_pton(AF_INET, from.c_str(), &here.sin_addr);
+  ::inet_pton(AF_INET, "127.0.0.1", &there.sin_addr);
+  there.sin_port = htons(515);
+  if (::bind(s.fd(), reinterpret_cast<sockaddr*>(&here), sizeof here) != 0 ||
+      ::connect(s.fd(), reinterpret_cast<sockaddr*>(&there), sizeof there) != 0)
+    s.close();
+  return s;
+}
+
+// Sixteen idle connections, four from each of four addresses (half of them
+// with a job begun), leave a sender from a fifth address served at once,
+// and are closed after the idle time.
+TEST_F(LpdHostTest, IdleConnectionsOfFourAddressesLeaveAFifthServedAndAreClosed) {
+  ASSERT_EQ(receiver.start(515, folder, recordArrival), 0);
+  std::vector<plat::net::Socket> idle;
+  for (int a = 2; a <= 5; ++a)
+    for (int i = 0; i < 4; ++i) {
+      idle.push_back(connectFrom("127.0.0." + std::to_string(a)));
+      ASSERT_TRUE(idle.back().valid());
+      if (i % 2 == 1) {
+        ASSERT_EQ(idle.back().writeAll("\x02scans\n", 7, Deadline::after(10s)), Io::Ok);
+      }
+    }
+  const auto start = std::chrono::steady_clock::now();
+  plat::net::Socket sender = connectFrom("127.0.0.6");
+  ASSERT_TRUE(sender.valid());
+  const std::string job = "\x02scans\n\x03" "4 dfA1host\nabcd" + std::string(1, '\0');
+  ASSERT_EQ(sender.writeAll(job.data(), job.size(), Deadline::after(10s)), Io::Ok);
+  char acks[3];
+  ASSERT_EQ(sender.readExactly(acks, sizeof acks, Deadline::after(10s)), Io::Ok);
+  EXPECT_EQ(std::string(acks, 3), std::string(3, '\0'));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 3s) << "the sender waited for the idle ones";
+  sender.close();
+  EXPECT_EQ(arrivals(1).size(), 1u);
+  // Each idle connection is closed by the receiver (the begun ones after a
+  // refusal or their acknowledgement), well before the read time-out.
+  for (plat::net::Socket& s : idle) {
+    char c[8];
+    size_t n = 0;
+    Io io;
+    while ((io = s.readSome(c, sizeof c, n, Deadline::after(15s))) == Io::Ok) {
+    }
+    EXPECT_EQ(io, Io::Closed);
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 15s);
 }
 
 TEST_F(LpdHostTest, ASessionEndsAtItsDeadlineHoweverItsPeerTrickles) {

@@ -128,8 +128,11 @@ std::string formatCoverDate(plat::db::Database& db, chr::year_month_day date, in
   std::string parts[3];
   for (int i = 0; i < 3; ++i) parts[i] = formatDatePattern(working, trimmedColumn(rs, kPatterns[i]));
   if (shortForm) parts[0] = parts[0].size() >= 2 ? parts[0].substr(1, 1) : std::string();
-  return trimmedColumn(rs, "st1") + parts[0] + trimmedColumn(rs, "st2") + parts[1] + trimmedColumn(rs, "st3") +
-         parts[2] + trimmedColumn(rs, "st4");
+  // The literal texts are the separators between the parts: their blanks
+  // are meant ("December 27, 2026"), as on the sent page.
+  const std::string text =
+      rs.text("st1") + parts[0] + rs.text("st2") + parts[1] + rs.text("st3") + parts[2] + rs.text("st4");
+  return std::string(plat::text::trim(text));
 }
 
 std::string formatCoverDate(const std::string& databasePath, chr::year_month_day date, int16_t dateNo) {

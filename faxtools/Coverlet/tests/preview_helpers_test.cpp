@@ -51,7 +51,8 @@ class CoverPreviewDatabase : public testkit::SuiteRootTest {
     ASSERT_EQ(plat::db::Database::create(path_, schema), plat::db::Result::Ok);
     ASSERT_EQ(plat::db::Database::open(path_, db_), plat::db::Result::Ok);
     ASSERT_EQ(db_.execute("INSERT INTO mstDate VALUES "
-                          "(5, '1989-01-08 00:00:00', '2019-04-30 00:00:00', ' yy ', 'm', 'd', ' H ', NULL, '.', ''),"
+                          "(5, '1989-01-08 00:00:00', '2019-04-30 00:00:00', ' yy ', 'm', 'd', 'H', NULL, '.', ''),"
+                          "(23, '1900-01-01 00:00:00', '2099-12-31 00:00:00', 'mmmm', 'd', 'yyyy', '', ' ', ', ', ''),"
                           "(21, '1900-01-01 00:00:00', '2099-12-31 00:00:00', 'yyyy', 'mm', 'dd', '', '/', '/', ''),"
                           "(30, '2000-01-01 00:00:00', '2099-12-31 00:00:00', '\"1\"', '\"2\"', '\"3\"', 'A', NULL, "
                           "'', ''),"
@@ -77,6 +78,7 @@ TEST_F(CoverPreviewDatabase, DateTexts) {
       {ymd(1998, 6, 2), 5, "H106.2"},     // era year 10 kept whole
       {ymd(1999, 3, 5), 5, "H113.5"},     // k = 10
       {ymd(2026, 12, 15), 21, "2026/12/15"},  // not an era format: the date itself
+      {ymd(2026, 12, 15), 23, "December 15, 2026"},  // the separators keep their blanks
       {ymd(2026, 12, 15), 30, "A123"},    // a Null fixed text counts as empty
       {ymd(2026, 12, 15), 8, "False"},    // no such format
       {ymd(2026, 12, 15), 7, "False"},    // a period without its start

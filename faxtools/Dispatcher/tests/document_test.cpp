@@ -319,5 +319,61 @@ TEST_F(DocumentTest, PagesPrintedFromAnotherProgramReachThePreviewAndTheSend) {
   EXPECT_EQ(probe.page.width, 1728u);
 }
 
+// Two faxes in a row, the first from the open dialog, the second printed
+// to the fax printer by another program: each job carries only its own
+// pages, since a queued fax leaves no pages behind for the next.
+TEST_F(DocumentTest, EachFaxOfTwoInARowCarriesOnlyItsOwnPages) {
+  testkit::Cupsd cupsd({{"nvfax", plat::path::join(testing::buildProgramFolder(), "NvFaxBackend")}}, root());
+  ASSERT_TRUE(cupsd.running()) << cupsd.failure();
+  openDocumentPanel(false);
+  ASSERT_EQ(plat::spool::addFaxPrinter(s.settings.printerDriverName, s.settings.faxSubkey), 0u);
+  PreviewWindow& preview = panel->previewWindow();  // loaded for its timer
+  panel->options().crossAddition = 2;
+  auto pagesOf = [](const std::string& path) {
+    plat::imagekit::Probe probe;
+    return plat::imagekit::probe(path, 1, probe) == plat::imagekit::Status::Ok ? probe.pages : 0u;
+  };
+  auto send = [&](const char* number) {
+    ASSERT_EQ(panel->recipients().addDirectEntry(number, "", ""), RecipientList::Added::Done);
+    Script script;
+    script.messageBox(id::Ok, s.labels.get("Message32"));
+    panel->command(pn::kCommand1 + 1);
+    EXPECT_EQ(script.unanswered(), 0u);
+  };
+  // The first: one page chosen in the open dialog.
+  {
+    Script script;
+    script.openFile(doc("notes.txt"));
+    panel->command(pn::kCommand1 + 0);
+  }
+  ASSERT_TRUE(pump([&] { return panel->isEnabled() && pagesOf(s.settings.documentTiff()) == 1; }, 90s))
+      << cupsd.errorLog();
+  ASSERT_NO_FATAL_FAILURE(send("0111"));
+  EXPECT_FALSE(fs::exists(s.settings.documentTiff()));
+  EXPECT_EQ(panel->documentTitle, "");
+
+  // The second: a longer letter printed from another program.
+  std::string text;
+  for (int i = 1; i <= 150; ++i) text += "Line " + std::to_string(i) + " of the second letter\n";
+  const std::string letter = rootPath("second.txt");
+  ASSERT_TRUE(testkit::writeFile(letter, text));
+  const std::string queue = plat::spool::faxPrinterQueue(s.settings.printerDriverName);
+  ASSERT_GT(cupsPrintFile(queue.c_str(), letter.c_str(), "second", 0, nullptr), 0) << cupsLastErrorString();
+  ASSERT_TRUE(pump([&] { return preview.isVisible() && !preview.thumbnail(1).isHidden(); }, 60s)) << cupsd.errorLog();
+  ASSERT_TRUE(pump([&] { return pagesOf(s.settings.documentTiff()) >= 2; }, 60s));
+  const uint32_t secondPages = pagesOf(s.settings.documentTiff());
+  ASSERT_NO_FATAL_FAILURE(send("0222"));
+
+  const std::string first = plat::path::join(s.settings.outFolder(), "SND00001.tif");
+  const std::string second = plat::path::join(s.settings.outFolder(), "SND00002.tif");
+  EXPECT_EQ(pagesOf(first), 1u);
+  EXPECT_EQ(pagesOf(second), secondPages);
+  // Decoded, the second job's first page is the second letter's, not the first's.
+  plat::imagekit::Bitmap a, b;
+  ASSERT_EQ(plat::imagekit::load(first, 1, 1, a), plat::imagekit::Status::Ok);
+  ASSERT_EQ(plat::imagekit::load(second, 1, 1, b), plat::imagekit::Status::Ok);
+  EXPECT_FALSE(a.size() == b.size() && std::equal(a.data(), a.data() + a.size(), b.data()));
+}
+
 }  // namespace
 }  // namespace dispatcher

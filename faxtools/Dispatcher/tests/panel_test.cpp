@@ -222,6 +222,20 @@ TEST_F(PanelTest, OpensWithItsTextsAndBoxLimitsFromTheFirstActivation) {
 
 TEST_F(PanelTest, DirectEntryByRealKeys) {
   openPanel();
+  // A number without a digit is refused, and the empty list counts none.
+  {
+    Script script;
+    script.messageBox(plat::ui::id::Ok, s.labels.get("Message12"));
+    type(0, "--");
+    EXPECT_EQ(count(), "1");
+    enter(0);
+    enter(1);
+    enter(2);
+    EXPECT_EQ(script.unanswered(), 0u);
+    EXPECT_TRUE(recipientNames().empty());
+    EXPECT_EQ(count(), "0");
+    box(0)->clear();
+  }
   type(0, "03-12a4");  // the letter is taken back at once
   EXPECT_EQ(box(0)->text(), "03-124");
   EXPECT_EQ(count(), "1");  // the typed number counts
@@ -492,7 +506,22 @@ TEST_F(PanelTest, ClosingWritesTheOptionsAndDeletesTheWorkFilesUnderTheLock) {
     ASSERT_TRUE(testkit::writeFile(f, "x"));
   panel->options().size = 2;
   panel->options().crossAddition = 2;
-  ASSERT_TRUE(panel->close());
+  // Pages not sent are not thrown away without a word: No keeps the
+  // window and the pages, Yes closes and discards them.
+  {
+    Script script;
+    script.messageBox(plat::ui::id::No, s.labels.get("Message75"));
+    EXPECT_FALSE(panel->close());
+    EXPECT_EQ(script.unanswered(), 0u);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_TRUE(fs::exists(st.documentTiff()));
+  }
+  {
+    Script script;
+    script.messageBox(plat::ui::id::Yes, s.labels.get("Message75"));
+    ASSERT_TRUE(panel->close());
+    EXPECT_EQ(script.unanswered(), 0u);
+  }
   for (const std::string& f : {st.renderedCoverSheet, st.previewTif, st.workCoverSheet, st.documentTiff()})
     EXPECT_FALSE(fs::exists(f)) << f;
   EXPECT_EQ(plat::profile::getText("Option", "Size", "", st.sendOptions), "2");
@@ -505,7 +534,11 @@ TEST_F(PanelTest, ClosingWritesTheOptionsAndDeletesTheWorkFilesUnderTheLock) {
   testkit::ToolProcess holder;
   ASSERT_TRUE(holder.start({helperPath("dispatcher_lock_holder"), st.objectName}));
   ASSERT_EQ(holder.readLine(10s), "held");
-  ASSERT_TRUE(panel->close());
+  {
+    Script script;
+    script.messageBox(plat::ui::id::Yes, s.labels.get("Message75"));
+    ASSERT_TRUE(panel->close());
+  }
   EXPECT_TRUE(fs::exists(st.documentTiff()));
   holder.closeInput();
   EXPECT_EQ(holder.wait(10s), 0);

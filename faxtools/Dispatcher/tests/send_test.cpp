@@ -250,6 +250,7 @@ TEST_F(SendTest, EveryModeMakesItsRowsAndPageFiles) {
   // texts are the recipient's, the document's and this computer's.
   clearQueue();
   writeDocument(1);
+  panel->documentTitle = "letter.doc";
   panel->options().crossAddition = 0;
   addRecipients(3);
   Script script;
@@ -459,9 +460,14 @@ TEST_F(SendTest, EachFailingStepEndsWithItsBoxAndGivesEverythingBack) {
   EXPECT_EQ(tiffPageLines(jobTiffName(out, 3)).size(), 1u);
   EXPECT_TRUE(panel->recipients().rows().empty());
 
+  // Every row was queued: the pages went with them, and the panel holds none.
+  EXPECT_FALSE(fs::exists(s.settings.documentTiff()));
+  EXPECT_FALSE(panel->documentPresent);
+
   // A row that is never released holds no record number: it is marked
   // deleted with its files.
   clearQueue();
+  writeDocument(1);
   panel->options().crossAddition = 0;
   panel->recipients().rows().clear();
   addRecipients(1);

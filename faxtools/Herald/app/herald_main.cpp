@@ -1,8 +1,10 @@
-// Herald, the notice that a fax or scans have arrived.  The port controller
-// starts it with no arguments for a received fax, or with "-s" and its
-// window number for scans waiting to be handed over, or with "-f" and the
-// reason when a fax did not go.  A second notice of the same mode only
-// brings the first forward.
+// Herald, the notice that a fax or scans have arrived, that a fax did not
+// go, or that the receive journal is full.  The port controller starts it
+// with no arguments for a received fax, with "-s" and its window number for
+// scans waiting to be handed over, with "-f" and the result code when a fax
+// did not go, and with "-j" when a fax waits in the device because the
+// receive journal is full.  A second notice of the same mode only brings
+// the first forward.
 #include <herald/notice_box.h>
 
 #include <plat/cmdline.h>
@@ -22,9 +24,11 @@
 int main(int argc, char** argv) {
   plat::options::answer(argc, argv,
                         {.program = "Herald",
-                         .arguments = "[-s WINDOW]",
-                         .about = "The notice that a fax or scans have arrived.",
-                         .switches = {{"-s", "scans are waiting for the window numbered next"}},
+                         .arguments = "[-s WINDOW | -f CODE | -j]",
+                         .about = "The notice that a fax or scans have arrived, or that a fax did not go.",
+                         .switches = {{"-s", "scans are waiting for the window numbered next"},
+                                      {"-f", "a fax did not go, with its result code next", true},
+                                      {"-j", "the receive journal is full: a fax waits in the device"}},
                          .firstOnly = true,
                          .qt = true});
   const herald::Start start =
@@ -51,7 +55,13 @@ int main(int argc, char** argv) {
 
   herald::NoticeBox box(start, plat::path::join(plat::path::programFolder(), "PtlCtrl.cfg"));
   QObject::connect(&box, &QDialog::finished, [] { QCoreApplication::quit(); });
-  app.onCommandLine([](const std::string&) {});  // a later start only brings the box forward
+  // A later start of the same mode brings the box forward; a later fax that
+  // did not go shows its own reason.
+  app.onCommandLine([&box](const std::string& line) {
+    const herald::Start later = herald::ParseCommandLine(line);
+    if (later.mode == herald::Mode::SendFailed && box.start().mode == herald::Mode::SendFailed)
+      box.showReason(later.reason);
+  });
   box.Create();
   app.markMainWindow(&box);
   plat::ui::addHelpKey(&box, "Herald.hlp");

@@ -38,11 +38,17 @@ NoticeBox::NoticeBox(const Start& start, const std::string& cfgPath)
 bool NoticeBox::OnInitDialog() {
   const Texts texts = ReadTexts(cfgPath_, start_.mode);
   setWindowTitle(QString::fromStdString(texts.caption));
-  const std::string reason = FailureReason(cfgPath_, start_.reason);
-  SetDlgItemText(IDC_MESSAGE, reason.empty() ? texts.message : texts.message + "\n" + reason);
+  showReason(start_.reason);
   SetDlgItemText(IDC_OK, texts.ok);
   SetDlgItemText(IDC_CLOSE, texts.close);
   return true;
+}
+
+void NoticeBox::showReason(const std::string& code) {
+  start_.reason = code;
+  const std::string message = ReadTexts(cfgPath_, start_.mode).message;
+  const std::string reason = FailureReason(cfgPath_, code);
+  SetDlgItemText(IDC_MESSAGE, reason.empty() ? message : message + "\n" + reason);
 }
 
 void NoticeBox::showEvent(QShowEvent* e) {

@@ -4,6 +4,7 @@
 
 #include <plat/message.h>
 #include <plat/path.h>
+#include <plat/profile.h>
 #include <plat/ui/script.h>
 #include <testkit/qt_app.h>
 #include <testkit/wait.h>
@@ -137,6 +138,26 @@ TEST_F(BoxTest, AFaxProgramThatCannotStartIsSaidAndTheBoxEnds) {
     EXPECT_TRUE(run({}, [](DialogDriver& d) { d.click(herald::IDC_OK); })) << process;
     EXPECT_EQ(boxes.unanswered(), 0u) << process;
   }
+}
+
+TEST_F(BoxTest, AFaxThatDidNotGoNamesItsReasonAndALaterOnesReplacesIt) {
+  writeCfg("SndHeraldCaption=Fax not sent\nSndHeraldMessage=A fax could not be sent.\n");
+  setSoftwareName(folder_.at("Dispatcher"));
+  for (const auto& [code, text] : {std::pair{"-1", "Failed: the device did not answer"}, {"1003", "Failed: line busy"}})
+    plat::profile::writeString("LogManagerLabelName", (std::string("ErrCode") + code).c_str(), text,
+                               folder_.at("Language_Log.ini"));
+  herald::Start start;
+  start.mode = Mode::SendFailed;
+  start.reason = "-1";
+  herald::NoticeBox box(start, cfg_);
+  box.Create();
+  QApplication::processEvents();
+  auto message = [&] { return box.GetDlgItemText(herald::IDC_MESSAGE); };
+  EXPECT_EQ(message(), "A fax could not be sent.\nFailed: the device did not answer");
+  // The next failure, handed over by its own start, is the one shown.
+  box.showReason("1003");
+  EXPECT_EQ(message(), "A fax could not be sent.\nFailed: line busy");
+  box.EndDialog(herald::IDC_CLOSE);
 }
 
 TEST_F(BoxTest, TheScanNoticeAsAPicture) {

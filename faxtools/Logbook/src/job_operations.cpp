@@ -93,7 +93,7 @@ void MainWindow::retryJobs() {
   bool resent = false;
   for (size_t i : selectedRows()) {
     const JournalRow& row = views_.rows(current_)[i];
-    if (row.cells.size() <= kSentPagesCell || row.cells[kStatusCell] != finished) {
+    if (row.cells.size() <= kSentPagesCell || (row.cells[kStatusCell] != finished && !row.failed)) {
       plat::ui::messageBox(this, labels_.get("Message21"), labels_.get("Message22"), mb::IconInformation);
       continue;
     }

@@ -53,6 +53,15 @@ constexpr int kBusyWaitMs = 2000;
 constexpr int kFinished = 16;
 constexpr int kDefaultColumnWidth = 1440;
 
+// A finished row's result that is no success: not completed, not
+// cancelled by the user and not interrupted by the port controller's exit
+// (which sends it again at its next start).
+bool failure(const db::Value& errCode) {
+  if (errCode.isNull()) return false;
+  const int64_t code = errCode.asInteger();
+  return code != 0 && code != 1040 && code != -10;
+}
+
 // The ordering clause of a load, from fixed column names only.
 std::string orderClause(int view, LoadOrder order) {
   const char* column = "EntryTime";
@@ -152,7 +161,8 @@ LoadResult JournalViews::load(int view, LoadOrder order, std::vector<JournalRow>
       const int64_t bcId = send ? f[kBcId].asInteger() : 0;
       const bool broadcastWaits =
           bcId != 0 && status != kFinished && f[kErrCode].asInteger() == 0 && sending.count(bcId);
-      row.cells.push_back(texts.status(broadcastWaits ? "2" : f[kStatus].asText()));
+      row.failed = status == kFinished && failure(f[kErrCode]);
+      row.cells.push_back(texts.status(broadcastWaits ? "2" : row.failed ? "16Failed" : f[kStatus].asText()));
       row.cells.push_back(status == kFinished && !f[kErrCode].isNull() ? texts.errCode(f[kErrCode].asText())
                                                                        : std::string());
       row.cells.push_back(f[kEntryTime].isNull()

@@ -23,11 +23,15 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QStyle>
+#include <QFontMetrics>
 #include <QScreen>
 #include <QSet>
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QTreeWidget>
+
+#include <algorithm>
 
 namespace logbook {
 
@@ -315,10 +319,21 @@ void MainWindow::fillList(int v) {
   QList<QTreeWidgetItem*> items;
   items.reserve(int(views_.rows(v).size()));
   QTreeWidgetItem* currentItem = nullptr;
+  // A failure shows at a glance: the error picture before its status, and
+  // its status and result in the error colour.
+  const QIcon failedIcon = list->style()->standardIcon(QStyle::SP_MessageBoxCritical);
+  const QBrush failedColour(QColor(0xb0, 0x10, 0x10));
+  std::set<std::string> results;
   for (const JournalRow& row : views_.rows(v)) {
     QStringList cells;
     for (const std::string& c : row.cells) cells << q(c);
     auto* item = new QTreeWidgetItem(cells);
+    if (row.failed) {
+      item->setIcon(0, failedIcon);
+      item->setForeground(0, failedColour);
+      item->setForeground(1, failedColour);
+    }
+    if (row.cells.size() > 1) results.insert(row.cells[1]);
     const QString id = q(row.recId);
     item->setData(0, kRecIdRole, id);
     if (!current.isEmpty() && id == current) currentItem = item;
@@ -329,6 +344,17 @@ void MainWindow::fillList(int v) {
   for (QTreeWidgetItem* item : items)
     if (selected.contains(item->data(0, kRecIdRole).toString())) item->setSelected(true);
   setHeaders(v);
+  fitResultColumn(*list, results);
+}
+
+void MainWindow::fitResultColumn(QTreeWidget& list, const std::set<std::string>& results) {
+  // The result column is never narrower than its longest text (the few
+  // texts of the results, not every row, are measured).
+  const QFontMetrics metrics(list.font());
+  int widest = 0;
+  for (const std::string& text : results) widest = std::max(widest, metrics.horizontalAdvance(q(text)));
+  const int margin = 2 * list.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &list) + 12;
+  if (widest > 0 && list.columnWidth(1) < widest + margin) list.setColumnWidth(1, widest + margin);
 }
 
 bool MainWindow::refreshJournal() {

@@ -16,6 +16,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 namespace logbook::testing {
 namespace {
@@ -69,7 +70,7 @@ TEST_F(LogbookViewsTest, RowsBecomeTextsInTheLayoutOfTheMode) {
             (std::vector<std::vector<std::string>>{
                 {"LOSS", "", time("26/12/05 09:00:00"), "3", "0", "DESK1", "Dee", "0123456"},
                 {waiting, "", time("26/12/03 09:00:00"), "3", "0", "O'Brien", "Bob", "0123456"},
-                {finished, "9999", time("26/12/02 09:00:00"), "3", "0", "DESK1", "Cy", "0123456"},
+                {labels.get("Status16Failed"), "9999", time("26/12/02 09:00:00"), "3", "0", "DESK1", "Cy", "0123456"},
                 {finished, labels.get("ErrCode0"), time("26/12/01 09:00:00"), "3", "3", "DESK1", "Ann", "****0301"}}));
   EXPECT_EQ(v.rows(kSendView)[3].recId, std::to_string(a));
   EXPECT_EQ(v.rows(kSendView)[3].jobFile, "SND0000" + std::to_string(a) + ".rqt");
@@ -102,6 +103,59 @@ TEST_F(LogbookViewsTest, RowsBecomeTextsInTheLayoutOfTheMode) {
   execute("RcvLogbook.mdb", "DELETE FROM T_InLog");
   ASSERT_TRUE(v.refresh(error));
   EXPECT_EQ(v.countText(kReceiveView), labels.get("Message14"));
+}
+
+TEST_F(LogbookViewsTest, AFinishedRowThatFailedSaysSoInItsStatus) {
+  struct Case {
+    int errCode;
+    bool failed;
+  };
+  // Completed, cancelled by the user, interrupted (sent again at the port
+  // controller's next start), and failures of the device and the line.
+  const Case cases[] = {{0, false}, {1040, false}, {-10, false}, {-1, true}, {1003, true}};
+  int minute = 0;
+  for (const Case& c : cases)
+    addSend({.entryTime = "26/12/01 09:0" + std::to_string(minute++) + ":00", .status = 16, .errCode = c.errCode});
+  addReceive({.status = 16, .errCode = 1003});
+  JournalViews v(s, labels);
+  ASSERT_TRUE(v.refresh(error)) << error;
+  const std::vector<JournalRow>& rows = v.rows(kSendView);
+  ASSERT_EQ(rows.size(), std::size(cases));
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const Case& c = cases[std::size(cases) - 1 - i];  // newest first
+    SCOPED_TRACE(c.errCode);
+    EXPECT_EQ(rows[i].failed, c.failed);
+    EXPECT_EQ(rows[i].cells[0], labels.get(c.failed ? "Status16Failed" : "Status16"));
+    EXPECT_EQ(rows[i].cells[1], labels.get("ErrCode" + std::to_string(c.errCode)));
+  }
+  EXPECT_TRUE(v.rows(kReceiveView).at(0).failed);
+  EXPECT_EQ(v.rows(kReceiveView)[0].cells[0], labels.get("Status16Failed"));
+}
+
+// A year of history: the queue's ids full of finished rows, the older
+// ones already moved above them; the next send is queued and every row,
+// old and new, is in the views.
+TEST_F(LogbookViewsTest, TenThousandFinishedRowsAllShowAndTheNextSendIsQueued) {
+  addReceive();
+  addSend({.status = 16});
+  execute("SndLogbook.mdb", "DELETE FROM T_OutLog");
+  execute("SndLogbook.mdb",
+          "INSERT INTO T_OutLog (RecId, JobId, Status, ErrCode, DRVName, DRVType, PortId, JobFile, Pages, EntryTime, "
+          "EndTime, BcId, APName, OFName, ComName, CSName, CSNumber, CSSubAdr, CSPass, CSRemote, DelFlag) "
+          "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10000) SELECT i, 0, 16, 0, "
+          "'FaxDriver', 0, 2, printf('SND%05d.rqt', i), 1, printf('25/01/01 %02d:%02d:%02d', i / 3600, (i / 60) % 60, "
+          "i % 60), '', 0, '', 'Doc', 'DESK1', 'Name ' || i, '0123', '', '', '', 0 FROM n");
+  const int32_t next = addSend({.entryTime = "26/12/01 09:00:00", .status = 1, .name = "Next"});
+  EXPECT_GE(next, 1);
+  EXPECT_LE(next, 999);
+  JournalViews v(s, labels);
+  ASSERT_TRUE(v.refresh(error)) << error;
+  ASSERT_EQ(v.rows(kSendView).size(), 10001u);
+  EXPECT_EQ(v.rows(kSendView).front().cells[6], "Next");
+  std::set<std::string> names;
+  for (const JournalRow& r : v.rows(kSendView)) names.insert(r.cells[6]);
+  EXPECT_EQ(names.size(), 10001u);
+  EXPECT_EQ(v.countText(kSendView), labels.get("Message16") + "10001");
 }
 
 TEST_F(LogbookViewsTest, AWaitingRowOfABroadcastShowsItsRowBeingSent) {

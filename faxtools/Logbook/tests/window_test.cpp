@@ -23,6 +23,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QMenu>
 #include <QScreen>
@@ -383,6 +384,25 @@ TEST_F(LogbookWindowTest, ADatabaseErrorIsReportedAndTheWindowKeepsItsRows) {
   EXPECT_EQ(script.asked()[0].text.substr(0, labels.get("DatabaseError").size()), labels.get("DatabaseError"));
   EXPECT_EQ(rows(kSendView), 3);
   EXPECT_TRUE(win.isVisible());
+}
+
+TEST_F(LogbookWindowTest, AFailedFaxStandsOutAndItsResultIsReadInFull) {
+  addSend({.entryTime = "26/12/04 09:00:00", .status = 16, .errCode = -1, .name = "Dee"});
+  MainWindow& win = open();
+  QTreeWidget* list = win.list(kSendView);
+  ASSERT_EQ(rows(kSendView), 4);
+  const QTreeWidgetItem* failed = list->topLevelItem(0);  // the newest
+  const QTreeWidgetItem* finished = list->topLevelItem(3);
+  EXPECT_EQ(failed->text(0).toStdString(), labels.get("Status16Failed"));
+  EXPECT_FALSE(failed->icon(0).isNull());
+  EXPECT_NE(failed->foreground(1).color(), finished->foreground(1).color());
+  EXPECT_TRUE(finished->icon(0).isNull());
+  // The longest result, the device's failure, is not cut.
+  const int needed = QFontMetrics(list->font()).horizontalAdvance(failed->text(1));
+  EXPECT_GE(list->columnWidth(1), needed) << failed->text(1).toStdString();
+  settle();
+  QDir().mkpath("artefacts");
+  EXPECT_TRUE(plat::ui::renderWidget(win).save("artefacts/logbook_failed_row.png"));
 }
 
 TEST_F(LogbookWindowTest, ScreenshotOfTheJournalWindow) {

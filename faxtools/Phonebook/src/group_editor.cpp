@@ -40,7 +40,8 @@ plat::ui::DialogTemplate groupTemplate() {
 
 plat::ui::DialogTemplate nameTemplate() {
   return {{"", 4380 / 22, 1245 / 26},
-          {{Ctl::Custom, group::kNameBox, "", twipUnits(240, 240, 3855, 270), plat::ui::ws::TabStop},
+          {{Ctl::Custom, group::kNameBox, "", twipUnits(240, 330, 3855, 270), plat::ui::ws::TabStop},
+           {Ctl::LText, group::kNameLabel, "", twipUnits(240, 60, 3855, 240)},
            {Ctl::DefPushButton, plat::ui::IDOK, "", twipUnits(480, 720, 1455, 375), plat::ui::ws::TabStop},
            {Ctl::PushButton, plat::ui::IDCANCEL, "", twipUnits(2400, 720, 1455, 375), plat::ui::ws::TabStop}}};
 }
@@ -60,11 +61,14 @@ GroupNameDialog::GroupNameDialog(PhonebookState& state, const Labels& labels, QW
 }
 
 bool GroupNameDialog::OnInitDialog() {
+  SetDlgItemText(group::kNameLabel, labels_.get(134));
   SetDlgItemText(group::kNameBox, state_.renameGroupName);
   SetDlgItemText(plat::ui::IDOK, labels_.get(35));
   SetDlgItemText(plat::ui::IDCANCEL, labels_.get(36));
   EnableDlgItem(plat::ui::IDOK, false);
-  return true;
+  // The name is typed at once: the box has the focus.
+  GotoDlgCtrl(group::kNameBox);
+  return false;
 }
 
 void GroupNameDialog::OnOK() {

@@ -9,7 +9,10 @@
 #include <phonebook/entry_store.h>
 #include <phonebook/phone_panel.h>
 
+#include <plat/path.h>
+#include <plat/profile.h>
 #include <plat/text.h>
+#include <testkit/program_folder.h>
 #include <plat/ui/dialog_items.h>
 #include <plat/ui/dialog_template.h>
 #include <plat/ui/message_box.h>
@@ -89,6 +92,22 @@ class EntryTest : public PhonebookTest {
   int32_t openGroup = 0;
   std::vector<std::string> names;  // the main window's list after the editor
 };
+
+// A line kind names the box of the environment settings whose prefix the
+// fax sender dials for it (kind 1 the local, 2 the long-distance, 3 the
+// international outside-line prefix).
+TEST_F(EntryTest, EachLineKindNamesThePrefixBoxItDials) {
+  const std::string file = plat::path::join(testkit::buildProgramFolder(), "CoverletLabel.ini");
+  auto settingsLabel = [&](int n) {
+    return plat::profile::getText("CoverletLabelName", "name" + std::to_string(n), "", file);
+  };
+  const std::pair<int, int> kinds[] = {{1, 52}, {2, 53}, {3, 50}};  // kind, the box's label
+  for (const auto& [kind, box] : kinds) {
+    const std::string option = labels.get(38 + kind), prefix = settingsLabel(box);
+    ASSERT_FALSE(prefix.empty()) << box;
+    EXPECT_EQ(option.rfind(prefix, 0), 0u) << "kind " << kind << ": \"" << option << "\" dials \"" << prefix << "\"";
+  }
+}
 
 TEST_F(EntryTest, NumbersFoldersAndReadingsAsTables) {
   for (int id : {1, 2, 4}) addEntry({id, 102, "Old", std::to_string(id)});

@@ -165,6 +165,9 @@ TEST_F(GroupTest, CancelDropsMembershipsButKeepsGroupsMadeRenamedAndDeleted) {
     EXPECT_TRUE(e->members().empty());
     // A new group through the name dialog: 32 bytes at most, Backspace works.
     script.dialog(labels.get(80), [&](DialogDriver& n) {
+      // The box says what it is for and has the focus for the first key.
+      EXPECT_EQ(n.text(group::kNameLabel), labels.get(134));
+      EXPECT_EQ(n.focus(), group::kNameBox);
       EXPECT_FALSE(n.enabled(plat::ui::IDOK));
       n.type(group::kNameBox, "   ");
       EXPECT_FALSE(n.enabled(plat::ui::IDOK));  // blanks alone are no name

@@ -26,6 +26,7 @@
 #include <plat/service.h>
 
 #include "gatedb/server.h"
+#include "server_log.h"
 
 namespace gatedb::svc {
 
@@ -47,23 +48,6 @@ const char* stateName(uint32_t state) {
     case kRunning: return "running";
   }
   return "unknown";
-}
-
-void appendLog(const std::string& line) {
-  std::string file = serviceLogFile();
-  if (!plat::path::ensureFolder(plat::path::folderOf(file))) return;
-  plat::file::File f;
-  if (f.open(file, plat::file::kReadWrite, plat::file::kShareAll, plat::file::Create::OpenAlways) !=
-      plat::file::Status::Ok)
-    return;
-  char stamp[32];
-  std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  gmtime_r(&now, &tm);
-  std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &tm);
-  std::string text = std::string(stamp) + " " + line + "\n";
-  uint64_t end = 0;
-  if (f.size(end) == plat::file::Status::Ok) f.writeAt(end, text.data(), text.size());
 }
 
 std::string quoted(const std::string& s) { return "\"" + s + "\""; }
@@ -92,8 +76,8 @@ uint32_t DBService_ListenerThread(ServerContext& context) {
   listener.SetBindAddress(context.settings.listenAddress);
   if (listener.Listen(context.settings.requestPort, context.settings.replyPort) != S_OK) {
     int code = errno;
-    DBService_LogError("The listener cannot listen on ports " + std::to_string(context.settings.requestPort) +
-                           " and " + std::to_string(context.settings.replyPort) + ".",
+    DBService_LogError(listenFailureText(context.settings.listenAddress, context.settings.requestPort,
+                                         context.settings.replyPort, code),
                        code);
     return 1;
   }
@@ -141,9 +125,7 @@ int DBService_ServiceMain(plat::service::Control& control) {
 
 }  // namespace
 
-std::string serviceLogFile() {
-  return plat::path::join(plat::path::join(plat::path::suiteRoot(), "logs"), std::string(kServiceName) + ".log");
-}
+std::string serviceLogFile() { return serverLogFile(); }
 
 ServiceStatus DBService_CurrentStatus() {
   std::lock_guard lock(gStatusMutex);
@@ -160,7 +142,7 @@ void DBService_ReportStatus(uint32_t state, uint32_t exitCode, uint32_t checkpoi
     gStatus.checkpoint = checkpoint;
     gStatus.waitHint = waitHint;
   }
-  appendLog("status " + std::string(stateName(state)) + " checkpoint " + std::to_string(checkpoint) + " wait " +
+  appendServerLog("status " + std::string(stateName(state)) + " checkpoint " + std::to_string(checkpoint) + " wait " +
             std::to_string(waitHint) + " exit " + std::to_string(exitCode));
 }
 
@@ -169,7 +151,7 @@ void DBService_LogError(const std::string& text, int code) {
     std::lock_guard lock(gStatusMutex);
     gStatus.exitCode = static_cast<uint32_t>(code);
   }
-  appendLog("error " + std::string(kServiceName) + " Service error: " + std::to_string(code) + " " + text);
+  appendServerLog("error " + std::string(kServiceName) + " Service error: " + std::to_string(code) + " " + text);
   if (ServerContext* c = gContext.load()) c->stop.raise();
 }
 

@@ -1,6 +1,8 @@
 // The tray program of the database server.
 #include "tray_host.h"
 
+#include <cerrno>
+
 #include <QApplication>
 #include <QIcon>
 #include <QPainter>
@@ -13,6 +15,9 @@
 #include <plat/ui/application.h>
 #include <plat/ui/message_box.h>
 #include <plat/ui/tray.h>
+
+#include "server_log.h"
+#include "storeclient/StoreClient.h"
 
 namespace gatedb::tray {
 
@@ -73,6 +78,10 @@ int DbServerTray::box(const std::string& text, unsigned style) {
   return ui_.box ? ui_.box(text, caption_, style) : plat::ui::id::Cancel;
 }
 
+std::string DbServerTray::tip() const {
+  return notServing_.empty() ? DBServer_String(103) : std::string(DBServer_String(103)) + ": not serving. " + notServing_;
+}
+
 void DbServerTray::about() {
   plat::message::Window dialog;
   plat::message::Window::create(kDialogClass, caption_, plat::message::defWindowProc, dialog);
@@ -85,30 +94,46 @@ bool DbServerTray::start(bool withListener) {
     box(DBServer_String(104), plat::ui::mb::Ok);
     return false;
   }
-  if (withListener) {
-    // When the well-known ports cannot be had, the thread ends and the
-    // program stays in the tray without serving.
-    if (loadServerSettings(context_.settings))
-      listener_ = std::thread([this] {
-        CServerProtocol listener;
-        listener.SetBindAddress(context_.settings.listenAddress);
-        uint16_t request = 0, reply = 0;
-        if (listener.Listen(context_.settings.requestPort, context_.settings.replyPort) != S_OK ||
-            listener.GetPortNumbers(request, reply) != S_OK || !publishPorts(request, reply))
-          return;
-        DBServer_ListenThread(listener, context_);
-      });
-  }
+  if (withListener) listen();
   tray_ = std::make_unique<plat::ui::TrayIcon>();
   tray_->setIcon(serverIcon());
-  tray_->setToolTip(DBServer_String(103));
+  tray_->setToolTip(tip());
   tray_->setMenu({{kCmdExit, "Exit Database Server"},
                   {0, ""},
                   {kCmdLaunch, "Launch Telvora Gateway Manager"},
+                  {kCmdPorts, "Ports..."},
                   {kCmdAbout, "About..."}});
   tray_->onCommand([this](int id) { command(id); });
   tray_->show();
+  if (!notServing_.empty()) box(notServing_, plat::ui::mb::Ok | plat::ui::mb::IconError);
   return true;
+}
+
+// The well-known ports are taken here, before the tray shows, so that a
+// server that cannot serve says why in its log, its tip and a box.
+void DbServerTray::listen() {
+  notServing_.clear();
+  if (!loadServerSettings(context_->settings)) {
+    notServing_ = "The server's settings cannot be read or written in the registry of " + plat::path::suiteRoot() + ".";
+    appendServerLog("error " + notServing_);
+    return;
+  }
+  const ServerSettings& s = context_->settings;
+  auto pair = std::make_unique<CServerProtocol>();
+  pair->SetBindAddress(s.listenAddress);
+  uint16_t request = 0, reply = 0;
+  if (pair->Listen(s.requestPort, s.replyPort) != S_OK) {
+    notServing_ = listenFailureText(s.listenAddress, s.requestPort, s.replyPort, errno);
+  } else if (pair->GetPortNumbers(request, reply) != S_OK || !publishPorts(request, reply)) {
+    notServing_ = "The server's ports cannot be published in the registry of " + plat::path::suiteRoot() + ".";
+  }
+  if (!notServing_.empty()) {
+    appendServerLog("error " + notServing_);
+    return;
+  }
+  appendServerLog("listening on " + std::string(s.listenAddress.empty() ? "every address" : s.listenAddress) +
+                  ", ports " + std::to_string(request) + " and " + std::to_string(reply));
+  listener_ = std::thread([this, pair = std::move(pair)] { DBServer_ListenThread(*pair, *context_); });
 }
 
 void DbServerTray::command(int id) {
@@ -117,12 +142,13 @@ void DbServerTray::command(int id) {
   switch (id) {
     case kCmdExit:
       if (box(DBServer_String(106), plat::ui::mb::YesNo) == plat::ui::id::Yes) {
-        bool quit = context_.liveSessions.load() == 0 ||
+        bool quit = context_->liveSessions.load() == 0 ||
                     box(DBServer_String(1), plat::ui::mb::YesNo) != plat::ui::id::No;
         if (quit && ui_.quit) ui_.quit(0);
       }
       break;
     case kCmdAbout: about(); break;
+    case kCmdPorts: choosePorts(); break;
     case kCmdLaunch: {
       plat::registry::Key key;
       std::string path;
@@ -146,14 +172,45 @@ int64_t DbServerTray::DBServer_WndProc(plat::message::HWND hwnd, uint32_t messag
   return plat::message::defWindowProc(hwnd, message, wParam, lParam);
 }
 
+void DbServerTray::stopListening() {
+  context_->stop.raise();
+  if (listener_.joinable()) listener_.join();
+}
+
 void DbServerTray::shutdown() {
   if (tray_) {
     tray_->hide();
     tray_.reset();
   }
-  context_.stop.raise();
-  if (listener_.joinable()) listener_.join();
+  stopListening();
   window_ = plat::message::Window();
+}
+
+// The ports are the server's and this machine's clients'; the server
+// listens on them at once, unless the user keeps its connected clients.
+void DbServerTray::choosePorts() {
+  namespace reg = plat::registry;
+  ServerSettings present;
+  loadServerSettings(present);
+  PortsChoice choice{present.requestPort, present.replyPort, servesNetwork(present.listenAddress)};
+  if (!ui_.ports || !ui_.ports(choice) || choice.request == choice.reply) return;
+  reg::Key server, client;
+  if (reg::Key::create(reg::Hive::LocalMachine, kServerKey, server) != reg::Result::Ok ||
+      reg::Key::create(reg::Hive::LocalMachine, storeclient::kClientKey, client) != reg::Result::Ok) {
+    box("The ports cannot be written in the registry of " + plat::path::suiteRoot() + ".", plat::ui::mb::Ok);
+    return;
+  }
+  for (reg::Key* key : {&server, &client}) {
+    key->setDword("RequestPort", choice.request);
+    key->setDword("ReplyPort", choice.reply);
+  }
+  server.setString("ListenAddress", listenAddressFor(choice.network, present.listenAddress));
+  if (context_->liveSessions.load() != 0 && box(DBServer_String(1), plat::ui::mb::YesNo) == plat::ui::id::No) return;
+  stopListening();
+  context_ = std::make_unique<ServerContext>();
+  listen();
+  if (tray_) tray_->setToolTip(tip());
+  if (!notServing_.empty()) box(notServing_, plat::ui::mb::Ok | plat::ui::mb::IconError);
 }
 
 int DBServer_WinMain(int argc, char** argv) {
@@ -178,6 +235,7 @@ int DBServer_WinMain(int argc, char** argv) {
     box.DoModal();
   };
   ui.quit = [](int code) { plat::message::postQuitMessage(code); };
+  ui.ports = askPorts;
   DbServerTray server(ui);
   if (!server.start()) return 0;
   int code = app.exec();

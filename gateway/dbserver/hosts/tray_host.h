@@ -14,6 +14,7 @@
 #include <plat/message.h>
 
 #include "gatedb/server.h"
+#include "ports_dialog.h"
 
 namespace plat::ui {
 class TrayIcon;
@@ -28,15 +29,18 @@ inline constexpr const char* kManagerKey = "Software\\Telvora\\Telvora Gateway M
 // The program's strings by number.
 const char* DBServer_String(int id);
 
-// Menu commands.
+// Menu commands.  "Ports..." sets the ports of the server and of this
+// machine's clients and whether it serves the network, and listens anew.
 inline constexpr int kCmdExit = 101;
 inline constexpr int kCmdAbout = 102;
 inline constexpr int kCmdLaunch = 103;
+inline constexpr int kCmdPorts = 104;
 
 struct TrayUi {
   std::function<int(const std::string& text, const std::string& caption, unsigned style)> box;
   std::function<void(const std::string& text, const std::string& caption)> about;  // the about box
   std::function<void(int code)> quit;  // ends the message loop
+  std::function<bool(PortsChoice& choice)> ports;  // the ports dialog; false: cancelled
 };
 
 // The program file of the manager for a "GateDeskInstallationPath" value.
@@ -59,19 +63,26 @@ class DbServerTray {
   void shutdown();
 
   int64_t DBServer_WndProc(plat::message::HWND hwnd, uint32_t message, uint64_t wParam, int64_t lParam);
-  ServerContext& context() { return context_; }
+  ServerContext& context() { return *context_; }
   plat::message::HWND window() const { return window_.handle(); }
   plat::ui::TrayIcon* trayIcon() { return tray_.get(); }
+  // Why the server does not serve ("" while it serves or has no listener).
+  const std::string& notServing() const { return notServing_; }
 
  private:
   int box(const std::string& text, unsigned style);
   void about();
+  void listen();
+  void choosePorts();
+  std::string tip() const;
+  void stopListening();
 
   TrayUi ui_;
   std::string caption_;
   std::string about_;
   bool menuShowing_ = false;
-  ServerContext context_;
+  std::string notServing_;
+  std::unique_ptr<ServerContext> context_ = std::make_unique<ServerContext>();
   std::thread listener_;
   plat::message::Window window_;
   std::unique_ptr<plat::ui::TrayIcon> tray_;

@@ -1,9 +1,6 @@
 // The listener's hand-shake, the sessions and the command dispatcher.
-#include <openssl/crypto.h>
-#include <openssl/rand.h>
-
+#include <algorithm>
 #include <chrono>
-#include <condition_variable>
 #include <cstring>
 #include <list>
 #include <memory>
@@ -12,23 +9,15 @@
 
 #include "gatedb/commands.h"
 #include "gatedb/server.h"
+#include "handshake_gate.h"
 
 namespace gatedb {
 
 namespace {
 
-using plat::net::Deadline;
-using plat::net::Io;
 using std::chrono::milliseconds;
 
-// How often waiting reply connections are looked over for those too old.
-constexpr milliseconds kExpiryPoll{200};
 constexpr milliseconds kRecordPause{30};
-constexpr int kPendingLifetimes = 4;
-// Reply connections waiting for their request connections: in all, and
-// from one peer, whose hand-shakes beyond kMaxPendingPerPeer wait their turn.
-constexpr size_t kMaxPendingReplies = 256;
-constexpr size_t kMaxPendingRepliesPerPeer = 128;
 
 // One session's dispatch state.
 struct Session {
@@ -240,149 +229,25 @@ void handleOpen(Session& s, int32_t code) {
   s.writeWord(result);
 }
 
-bool checkAnswer(CServerProtocol& pair, const ServerSettings& settings) {
-  uint8_t challenge[kChallengeSize];
-  if (RAND_bytes(challenge, sizeof challenge) != 1) return false;
-  pair.SetTimeout(settings.handshakeTimeoutMs);
-  if (pair.reply().Write(challenge, sizeof challenge) != S_OK) return false;
-  std::vector<uint8_t> expected = answerChallenge(settings.secret, challenge, sizeof challenge);
-  std::vector<uint8_t> answer(expected.size());
-  if (expected.empty() || pair.Read(answer.data(), static_cast<unsigned>(answer.size())) != S_OK) return false;
-  if (CRYPTO_memcmp(answer.data(), expected.data(), expected.size()) != 0) return false;
-  int32_t accepted = 1;
-  return pair.reply().Write(&accepted, sizeof accepted) == S_OK;
+void handleList(Session& s) {
+  const std::vector<std::string> names = listDataFiles(s.settings);
+  const uint32_t count = static_cast<uint32_t>(names.size());
+  if (s.writeWord(kListDatabases) != S_OK || s.write(&count, sizeof count) != S_OK) return;
+  for (const std::string& name : names) {
+    char field[kPathSize] = {};
+    std::memcpy(field, name.data(), std::min(name.size(), kPathSize - 1));
+    if (s.write(field, sizeof field) != S_OK) return;
+  }
 }
 
-// Reply connections on the well-known port waiting for their request
-// connections, a few hand-shake time-outs at most, and a bounded number of
-// them: the oldest of a peer goes when the peer has its most waiting, the
-// oldest of all when the most of all wait.
-class PendingReplies {
- public:
-  PendingReplies(plat::net::Listener& replies, int lifetimeMs) : replies_(replies), lifetime_(lifetimeMs) {}
-
-  void add(plat::net::Socket socket) {
-    Pending p{std::move(socket), {}, 0, std::chrono::steady_clock::now()};
-    if (!p.socket.peer(p.address, p.port)) return;
-    std::lock_guard lock(mutex_);
-    if (closed_) return;
-    size_t fromPeer = 0;
-    auto oldestOfPeer = pending_.end();
-    for (auto it = pending_.begin(); it != pending_.end(); ++it) {
-      if (it->address != p.address) continue;
-      if (fromPeer++ == 0) oldestOfPeer = it;
-    }
-    if (fromPeer >= kMaxPendingRepliesPerPeer) pending_.erase(oldestOfPeer);
-    if (pending_.size() >= kMaxPendingReplies) pending_.pop_front();
-    pending_.push_back(std::move(p));
-    arrived_.notify_all();
-  }
-
-  void expire() {
-    const auto now = std::chrono::steady_clock::now();
-    std::lock_guard lock(mutex_);
-    while (!pending_.empty() && now - pending_.front().since > lifetime_) pending_.pop_front();
-  }
-
-  // The reply connection of a request connection: the one from the same
-  // address whose port the client named in its first two bytes; waits for
-  // one until `by`.  A client connects its reply connection before its
-  // request connection, so those that the system already holds are taken
-  // first: the client's own is among them, or the accepting thread holds it
-  // on its way in.  Only when the named one has not come in half the wait
-  // does the oldest from that address stand in for it: taken at once, it
-  // could be another client's that is still arriving.
-  plat::net::Socket take(const std::string& address, uint16_t named, Deadline by) {
-    for (plat::net::Socket s; replies_.accept(s, Deadline::after(milliseconds(0))) == Io::Ok;) add(std::move(s));
-    const Deadline exactOnly = Deadline::after(milliseconds(std::max(0, by.remainingMs() / 2))).earlier(by);
-    std::unique_lock lock(mutex_);
-    for (;;) {
-      const bool anyWillDo = exactOnly.passed();
-      auto match = pending_.end();
-      for (auto it = pending_.begin(); it != pending_.end(); ++it) {
-        if (it->address != address) continue;
-        if (it->port == named) {
-          match = it;
-          break;
-        }
-        if (anyWillDo && match == pending_.end()) match = it;
-      }
-      if (match != pending_.end()) {
-        plat::net::Socket found = std::move(match->socket);
-        pending_.erase(match);
-        return found;
-      }
-      if (closed_ || by.passed()) return {};
-      const Deadline next = anyWillDo ? by : exactOnly;
-      arrived_.wait_for(lock, milliseconds(std::max(1, next.remainingMs())));
-    }
-  }
-
-  // The listener stops: waiting connections close and nobody waits more.
-  void close() {
-    std::lock_guard lock(mutex_);
-    closed_ = true;
-    pending_.clear();
-    arrived_.notify_all();
-  }
-
- private:
-  struct Pending {
-    plat::net::Socket socket;
-    std::string address;
-    uint16_t port = 0;
-    std::chrono::steady_clock::time_point since;
-  };
-
-  plat::net::Listener& replies_;
-  const milliseconds lifetime_;
-  std::mutex mutex_;
-  std::condition_variable arrived_;
-  std::list<Pending> pending_;  // oldest first
-  bool closed_ = false;
-};
-
-// Accepts reply connections on the well-known port until stopped.
-void acceptReplies(plat::net::Listener& replies, PendingReplies& pending, const plat::net::StopSignal& stop) {
-  for (;;) {
-    plat::net::Socket socket;
-    const Io io = replies.accept(socket, Deadline::after(kExpiryPoll));
-    if (io == Io::Stopped) break;
-    if (io == Io::Ok) pending.add(std::move(socket));
-    // Out of descriptors or memory: a pause before the next try.
-    if (io == Io::Error && stop.wait(Deadline::after(milliseconds(100)))) break;
-    pending.expire();
-  }
-  pending.close();
-}
-
-// One hand-shake: the new session's ports go out on the reply connection,
-// and the session starts only when the client then closes its connections.
-void handshake(plat::net::Socket& request, PendingReplies& pending, ServerContext& context) {
-  const ServerSettings& settings = context.settings;
-  uint16_t named = 0;
-  std::string address;
-  uint16_t peerPort = 0;
-  if (request.readExactly(&named, sizeof named, Deadline::afterMs(settings.handshakeTimeoutMs)) != Io::Ok ||
-      !request.peer(address, peerPort))
-    return;
-  plat::net::Socket reply = pending.take(address, named, Deadline::afterMs(settings.handshakeTimeoutMs));
-  if (!reply.valid()) return;
-  CServerProtocol accepted;
-  accepted.SetStop(&context.stop);
-  accepted.Adopt(std::move(request), std::move(reply));
-  accepted.SetTimeout(settings.handshakeTimeoutMs);
-
-  auto session = std::make_unique<CServerProtocol>();
-  session->SetBindAddress(settings.listenAddress);
-  session->SetStop(&context.stop);
-  uint16_t ports[2] = {0, 0};
-  if (session->Listen(0, 0) != S_OK || session->GetPortNumbers(ports[0], ports[1]) != S_OK) return;
-  if (accepted.reply().Write(ports, sizeof ports) != S_OK) return;
-  char two[2];
-  if (accepted.Read(two, sizeof two) != kPeerClosed) return;
+// An authenticated client's session on a thread of its own.
+void startSession(plat::net::Socket request, plat::net::Socket reply, ServerContext& context) {
+  auto pair = std::make_unique<CServerProtocol>();
+  pair->SetStop(&context.stop);
+  pair->Adopt(std::move(request), std::move(reply));
+  pair->reply().SetTimeout(context.settings.requestTimeoutMs);
   context.liveSessions.fetch_add(1);
-  CServerProtocol* handed = session.release();
+  CServerProtocol* handed = pair.release();
   if (!context.sessions.start([handed, &context] {
         DBServer_SessionThread(handed, context);
         context.liveSessions.fetch_sub(1);
@@ -453,6 +318,7 @@ HRESULT DBServer_Dispatch(CServerProtocol& pair, const ServerContext& context) {
       case kCreate:
       case kOpenReadOnly: handleOpen(s, code); break;
       case kCloseFile: s.store.Close(); break;
+      case kListDatabases: handleList(s); break;
       default:
         if (s.openAttempted) s.store.Close();
         return E_FAIL;
@@ -463,35 +329,26 @@ HRESULT DBServer_Dispatch(CServerProtocol& pair, const ServerContext& context) {
 
 HRESULT DBServer_SessionThread(CServerProtocol* session, ServerContext& context) {
   std::unique_ptr<CServerProtocol> own(session);
-  // A client that never comes to its session's ports is dropped.
-  own->SetTimeout(context.settings.handshakeTimeoutMs);
-  HRESULT hr = own->Accept();
-  if (hr == S_OK && checkAnswer(*own, context.settings)) {
-    own->reply().SetTimeout(context.settings.requestTimeoutMs);
-    DBServer_Dispatch(*own, context);
-  }
+  HRESULT hr = DBServer_Dispatch(*own, context);
   own->Close(false);
   return hr;
 }
 
-// Hand-shakes run at once, each on a thread of its own with every read
-// timed, a bounded number from each peer: peers that stall or say nothing
-// hold only their own hand-shakes.
+// Hand-shakes and challenges run on this thread; only an authenticated
+// client gets a thread, for its session.  Every session joins on one pair
+// of ports, taken here once.
 HRESULT DBServer_ListenThread(CServerProtocol& listener, ServerContext& context) {
-  plat::net::Listener* replies = listener.reply().listener();
-  plat::net::Listener* requests = listener.request().listener();
-  if (replies == nullptr || requests == nullptr) return E_FAIL;
-  replies->watch(&context.stop);
-  PendingReplies pending(*replies, kPendingLifetimes * context.settings.handshakeTimeoutMs);
-  std::thread replyThread;
-  try {
-    replyThread = std::thread([&] { acceptReplies(*replies, pending, context.stop); });
-  } catch (const std::system_error&) {
+  CServerProtocol sessionPorts;
+  sessionPorts.SetBindAddress(context.settings.listenAddress);
+  sessionPorts.SetStop(&context.stop);
+  if (sessionPorts.Listen(0, 0) != S_OK) return E_FAIL;
+  GatePorts ports{listener.request().listener(), listener.reply().listener(), sessionPorts.request().listener(),
+                  sessionPorts.reply().listener()};
+  if (!ports.requests || !ports.replies || !ports.sessionRequests || !ports.sessionReplies || !context.stop.valid())
     return E_FAIL;
-  }
-  plat::net::serveSessions(*requests, {kMaxPendingHandshakes, kMaxPendingPerPeer, 0},
-                           [&](plat::net::Socket& request) { handshake(request, pending, context); }, context.stop);
-  replyThread.join();
+  runHandshakeGate(ports, context, [&context](plat::net::Socket request, plat::net::Socket reply) {
+    startSession(std::move(request), std::move(reply), context);
+  });
   // The stop signal ends every session's socket calls.
   context.sessions.joinAll();
   return S_OK;

@@ -185,7 +185,9 @@ CServerProtocol::~CServerProtocol() { Close(false); }
 HRESULT CServerProtocol::Listen(uint16_t requestPort, uint16_t replyPort) {
   if (request_.Open(nullptr, requestPort) != S_OK) return E_FAIL;
   if (reply_.Open(nullptr, replyPort) != S_OK) {
+    const int reason = errno;  // the hosts report it
     request_.Close();
+    errno = reason;
     return E_FAIL;
   }
   open_ = true;

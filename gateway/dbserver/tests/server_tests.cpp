@@ -1,6 +1,11 @@
 // The server in its own process, spoken to over loopback TCP: the
 // hand-shake and its challenge, every command's reply layout, share rules
 // between sessions, path checks, bounded and timed reads, and many clients.
+#include <arpa/inet.h>
+#include <dirent.h>
+#include <netinet/in.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,11 +29,47 @@ namespace hs = gatedb::harness;
 using gatedb::kRecordSize;
 using namespace std::chrono_literals;
 
-// True once nothing listens on `port` of the loopback any more (read from
-// /proc: a probing connection would be taken as a client); false when
-// something still does after the bound.
-bool stopsListening(uint16_t port) {
-  return testkit::waitUntil([&] { return !testkit::loopbackPortListens(port); });
+// A connection to the server's `port` on 127.0.0.1 from the loopback
+// address `from`; -1 when it cannot be made within 2 s.
+int connectFrom(const std::string& from, uint16_t port) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  const timeval wait{2, 0};
+  ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
+  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+  sockaddr_in here{}, there{};
+  here.sin_family = there.sin_family = AF_INET;
+  ::inet_pton(AF_INET, from.c_str(), &here.sin_addr);
+  ::inet_pton(AF_INET, "127.0.0.1", &there.sin_addr);
+  there.sin_port = htons(port);
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&here), sizeof here) != 0 ||
+      ::connect(fd, reinterpret_cast<sockaddr*>(&there), sizeof there) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+uint16_t localPortOf(int fd) {
+  sockaddr_in a{};
+  socklen_t n = sizeof a;
+  return ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n) == 0 ? ntohs(a.sin_port) : 0;
+}
+
+// A number from /proc/<pid>/status ("Threads:"), or the count of its
+// descriptors for "fd".
+long processFigure(int pid, const std::string& what) {
+  const std::string proc = "/proc/" + std::to_string(pid);
+  if (what == "fd") {
+    long n = 0;
+    if (DIR* d = ::opendir((proc + "/fd").c_str())) {
+      while (::readdir(d) != nullptr) ++n;
+      ::closedir(d);
+    }
+    return n - 2;
+  }
+  const std::string status = testkit::readFile(proc + "/status");
+  const size_t at = status.find(what + ":");
+  return at == std::string::npos ? -1 : std::atol(status.c_str() + at + what.size() + 1);
 }
 
 class ServerTest : public ::testing::Test {
@@ -283,8 +324,8 @@ TEST_F(ServerTest, AuthenticationAndHandshakeTimeouts) {
   char c;
   EXPECT_EQ(silent.Read(&c, 1), gatedb::kPeerClosed);
 
-  // A hand-shake peer that keeps its connections open gets no session, and
-  // one that stalls does not block the listener for others.
+  // A hand-shake peer that keeps its connections open cannot join, and one
+  // that stalls does not block the listener for others.
   gatedb::CClientProtocol stays;
   stays.SetTimeout(5000);
   ASSERT_EQ(stays.Open("127.0.0.1", server_.requestPort, server_.replyPort), gatedb::S_OK);
@@ -295,11 +336,15 @@ TEST_F(ServerTest, AuthenticationAndHandshakeTimeouts) {
   ASSERT_EQ(stalls.Open("127.0.0.1", server_.requestPort, server_.replyPort), gatedb::S_OK);
   hs::Client good;
   EXPECT_EQ(good.connect(server_), gatedb::S_OK);
-  EXPECT_TRUE(stopsListening(got[0]));
-  // A session never joined is dropped too.
+  gatedb::CClientProtocol sneaks;
+  sneaks.SetTimeout(5000);
+  ASSERT_EQ(sneaks.Open("127.0.0.1", got[0], got[1]), gatedb::S_OK);
+  EXPECT_EQ(sneaks.Read(&c, 1), gatedb::kPeerClosed);
+  // A hand-shake lets its client join once.
   ASSERT_EQ(gatedb::RequestSession("127.0.0.1", server_.requestPort, server_.replyPort, ports, 5000), gatedb::S_OK);
-  EXPECT_TRUE(testkit::loopbackPortListens(ports.request));
-  EXPECT_TRUE(stopsListening(ports.request));
+  gatedb::CClientProtocol first, second;
+  EXPECT_EQ(gatedb::JoinSession(first, "127.0.0.1", ports, hs::kTestSecret, 5000), gatedb::S_OK);
+  EXPECT_NE(gatedb::JoinSession(second, "127.0.0.1", ports, hs::kTestSecret, 5000), gatedb::S_OK);
 }
 
 TEST_F(PatientServerTest, ACorrectClientIsServedWhileTwentyPeersSayNothing) {
@@ -324,6 +369,58 @@ TEST_F(PatientServerTest, ACorrectClientIsServedWhileTwentyPeersSayNothing) {
   char byte;
   size_t n = 0;
   EXPECT_EQ(requests.back().readSome(&byte, 1, n, plat::net::Deadline::after(0ms)), plat::net::Io::TimedOut);
+}
+
+// A thousand idle hand-shakes from eight loopback addresses: half open
+// both connections and say nothing, half take their session ports, close
+// and join without answering the challenge.  The server, held to 1,024
+// descriptors, starts no thread for any of them, holds a bounded number,
+// and serves a client from another address at once.
+TEST_F(PatientServerTest, AThousandIdleHandshakesLeaveAClientServedWithinASecond) {
+  rlimit limit{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+  limit.rlim_cur = std::min<rlim_t>(limit.rlim_max, 16384);
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &limit), 0);
+  ASSERT_GE(limit.rlim_cur, 8192u) << "the test holds some thousands of connections";
+  const rlimit serverLimit{1024, 1024};
+  ASSERT_EQ(::prlimit(server_.pid(), RLIMIT_NOFILE, &serverLimit, nullptr), 0);
+  const long threadsBefore = processFigure(server_.pid(), "Threads");
+
+  std::vector<int> held;
+  for (int i = 0; i < 500; ++i) {
+    const std::string from = "127.0.0." + std::to_string(2 + i % 4);
+    for (uint16_t port : {server_.replyPort, server_.requestPort})
+      if (const int fd = connectFrom(from, port); fd >= 0) held.push_back(fd);
+  }
+  int joined = 0;
+  for (int i = 0; i < 500; ++i) {
+    const std::string from = "127.0.0." + std::to_string(6 + i % 4);
+    const int reply = connectFrom(from, server_.replyPort);
+    const int request = reply < 0 ? -1 : connectFrom(from, server_.requestPort);
+    uint16_t hello = localPortOf(reply), ports[2] = {0, 0};
+    const bool told = request >= 0 && ::send(request, &hello, sizeof hello, MSG_NOSIGNAL) == 2 &&
+                      ::recv(reply, ports, sizeof ports, MSG_WAITALL) == sizeof ports;
+    if (reply >= 0) ::close(reply);
+    if (request >= 0) ::close(request);
+    if (!told) continue;
+    const int sessionReply = connectFrom(from, ports[1]);
+    const int sessionRequest = sessionReply < 0 ? -1 : connectFrom(from, ports[0]);
+    for (int fd : {sessionReply, sessionRequest})
+      if (fd >= 0) held.push_back(fd);
+    joined += sessionRequest >= 0;
+  }
+  EXPECT_GT(joined, 0);
+
+  const auto start = std::chrono::steady_clock::now();
+  hs::Client c;
+  ASSERT_EQ(c.connect(server_), gatedb::S_OK);
+  EXPECT_EQ(c.open(201, ""), 0);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+  // One more thread at most (the client's session) and a bounded number of
+  // descriptors, however many peers wait.
+  EXPECT_LE(processFigure(server_.pid(), "Threads"), threadsBefore + 1);
+  EXPECT_LT(processFigure(server_.pid(), "fd"), static_cast<long>(gatedb::kMaxPendingHandshakes) + 64);
+  for (int fd : held) ::close(fd);
 }
 
 TEST_F(ServerTest, MalformedAndStalledRequestsEndOnlyTheirSession) {

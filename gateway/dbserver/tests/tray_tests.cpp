@@ -6,16 +6,24 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <thread>
+
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <plat/path.h>
 #include <plat/registry.h>
 #include <plat/ui/tray.h>
 
 #include <testkit/gatedb_server.h>
+#include <testkit/ports.h>
 #include <testkit/qt_app.h>
 #include <testkit/suite_root.h>
 #include <testkit/wait.h>
+#include "server_log.h"
+#include "storeclient/StoreClient.h"
 #include "tray_host.h"
 
 namespace {
@@ -31,6 +39,8 @@ struct TrayRecord {
   std::vector<int> answers;  // given in order; 1 (OK) when they run out
   int quitCode = -1;
   bool dialogSeen = true;
+  tr::PortsChoice shownPorts;
+  std::optional<tr::PortsChoice> choosePorts;  // the answer of the ports dialog
   tr::TrayUi ui() {
     tr::TrayUi u;
     u.box = [this](const std::string& text, const std::string& caption, unsigned) {
@@ -46,6 +56,12 @@ struct TrayRecord {
       dialogSeen = dialogSeen && msg::findWindow(tr::kDialogClass, caption.c_str()) != 0;
     };
     u.quit = [this](int code) { quitCode = code; };
+    u.ports = [this](tr::PortsChoice& c) {
+      shownPorts = c;
+      if (!choosePorts) return false;
+      c = *choosePorts;
+      return true;
+    };
     return u;
   }
 };
@@ -137,6 +153,75 @@ TEST_F(TrayTest, TheListenerServesBehindTheTray) {
   EXPECT_EQ(r.texts.size(), 2u);
   session.Close();
   server.shutdown();
+}
+
+// A request port that another program holds: the server says so in a box,
+// in its tray tip and in its log, and publishes no ports.
+TEST_F(TrayTest, APortItCannotTakeIsSaidInTheBoxTipAndLog) {
+  int taken = 0;
+  const int holder = testkit::listeningLoopbackSocket(taken);
+  ASSERT_GE(holder, 0);
+  ASSERT_TRUE(gatedb::harness::writeLoopbackSettings(static_cast<uint16_t>(taken), 0));
+  TrayRecord r;
+  tr::DbServerTray server(r.ui());
+  ASSERT_TRUE(server.start(true));
+  ::close(holder);
+  const std::string port = "ports " + std::to_string(taken) + " and 0";
+  ASSERT_EQ(r.texts.size(), 1u);
+  EXPECT_NE(r.texts[0].find(port), std::string::npos) << r.texts[0];
+  EXPECT_NE(r.texts[0].find("another program"), std::string::npos) << r.texts[0];
+  EXPECT_NE(server.trayIcon()->toolTip().find("not serving"), std::string::npos);
+  EXPECT_NE(server.trayIcon()->toolTip().find(port), std::string::npos);
+  const std::string log = testkit::readFile(gatedb::serverLogFile());
+  EXPECT_NE(log.find("error The server cannot listen on " + port), std::string::npos) << log;
+  uint16_t request = 0, reply = 0;
+  EXPECT_FALSE(gatedb::readPublishedPorts(request, reply));
+  server.shutdown();
+}
+
+// From the tray the user moves a server that cannot serve to free ports:
+// it listens on them at once, and this machine's clients use them too.
+TEST_F(TrayTest, PortsFromTheTrayServeAtOnceAndAreTheClientsToo) {
+  int taken = 0;
+  const int holder = testkit::listeningLoopbackSocket(taken);
+  ASSERT_GE(holder, 0);
+  ASSERT_TRUE(gatedb::harness::writeLoopbackSettings(static_cast<uint16_t>(taken), 0));
+  TrayRecord r;
+  tr::DbServerTray server(r.ui());
+  ASSERT_TRUE(server.start(true));
+  ASSERT_NE(server.notServing(), "");
+  const int request = testkit::freeLoopbackPort();
+  int reply = testkit::freeLoopbackPort();
+  while (reply == request) reply = testkit::freeLoopbackPort();
+  r.choosePorts = tr::PortsChoice{static_cast<uint16_t>(request), static_cast<uint16_t>(reply), false};
+  ASSERT_TRUE(server.trayIcon()->trigger(tr::kCmdPorts));
+  ::close(holder);
+  EXPECT_EQ(r.shownPorts.request, taken);
+  EXPECT_FALSE(r.shownPorts.network);
+  EXPECT_EQ(server.notServing(), "");
+  EXPECT_EQ(server.trayIcon()->toolTip(), tr::DBServer_String(103));
+  uint16_t published[2] = {0, 0};
+  ASSERT_TRUE(gatedb::readPublishedPorts(published[0], published[1]));
+  EXPECT_EQ(published[0], request);
+  EXPECT_EQ(published[1], reply);
+  EXPECT_EQ(storeclient::readConnectionSettings().requestPort, request);
+  EXPECT_EQ(storeclient::readConnectionSettings().replyPort, reply);
+  gatedb::CClientProtocol session;
+  EXPECT_EQ(gatedb::ConnectSession(session, "127.0.0.1", published[0], published[1],
+                                   gatedb::harness::kTestSecret, 5000),
+            gatedb::S_OK);
+  session.Close();
+  server.shutdown();
+}
+
+// The reasons a person reads for the system's refusals.
+TEST(ListenFailureText, NamesTheCause) {
+  const struct {
+    int code;
+    const char* says;
+  } cases[] = {{EADDRINUSE, "another program"}, {EACCES, "no right"}, {EADDRNOTAVAIL, "not an address of this machine"}};
+  for (const auto& c : cases)
+    EXPECT_NE(gatedb::listenFailureText("10.9.9.9", 80, 81, c.code).find(c.says), std::string::npos) << c.code;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 
+#include <cctype>
 #include <functional>
 #include <optional>
 #include <QLabel>
@@ -22,9 +23,10 @@ namespace reg = plat::registry;
 
 namespace {
 
-constexpr const char* kNeighborhoodMessage =
-    "Please start your selection with Network Neighborhood.\n\nClick on the back arrow until you see Network "
-    "Neighborhood\nor click on the pulldown menu and select Network Neighborhood";
+constexpr const char* kServerPathMessage =
+    "Please name the database as the server finds it, such as C:\\gw\\gateway.gwd, or choose it with Browse.";
+// The server of this machine, which a new database is made on first.
+constexpr const char* kThisMachine = "localhost";
 constexpr const char* kOfflineRemoteMessage =
     "Remote database not accessible in offline mode.\nPlease select a local database.";
 constexpr const char* kDatabaseFilter = "Gateway Files (*.gwd)|*.gwd|All Files (*.*)|*.*||";
@@ -41,28 +43,37 @@ QCheckBox* offlineBox(plat::ui::Dialog* d, const plat::ui::DlgRect& r) {
 
 bool isNetworkName(const std::string& name) { return name.size() >= 2 && name[0] == '\\' && name[1] == '\\'; }
 
-// Asks for a database file until one fits the mode (offline a local path,
-// online a network path); nothing when the file dialog is cancelled.
-// `readFields` runs before each question, `showFields` after a refusal
-// that keeps the fields.
+// Asks for a database file: offline a local one through the file dialog
+// (until it is not a network path), online one that the server in `server`
+// lists or a new name in its folders; nothing when cancelled.  `readFields`
+// runs before each question, `showFields` after a refusal that keeps the
+// fields.
 std::optional<std::string> askDatabaseFile(QWidget* parent, bool create, const std::function<bool()>& readFields,
-                                           const std::function<void()>& showFields) {
+                                           const std::function<void()>& showFields,
+                                           const std::function<std::string()>& server) {
   for (;;) {
     const bool offline = readFields();
+    if (!offline) {
+      const std::string host = server();
+      if (host.empty()) {
+        ManagerBox(parent, "Please name the server machine first.");
+        return std::nullopt;
+      }
+      std::vector<std::string> names;
+      if (!ListServerDatabases(host, names, parent)) return std::nullopt;
+      CServerDatabasesDlg d(host, create, names, parent);
+      if (d.DoModal() != plat::ui::IDOK) return std::nullopt;
+      return d.m_path;
+    }
     plat::ui::FileDialog d;
     d.caption = create ? "Create Gateway Database" : "Open Gateway Database";
     d.defaultExtension = "gwd";
     d.filter = kDatabaseFilter;
     std::optional<std::string> path = create ? plat::ui::saveFileName(parent, d) : plat::ui::openFileName(parent, d);
     if (!path) return std::nullopt;
-    const bool network = isNetworkName(*path);
-    if (offline && network) {
+    if (isNetworkName(*path)) {
       ManagerBox(parent, kOfflineRemoteMessage);
       showFields();
-      continue;
-    }
-    if (!offline && !network) {
-      ManagerBox(parent, kNeighborhoodMessage);
       continue;
     }
     return path;
@@ -72,6 +83,12 @@ std::optional<std::string> askDatabaseFile(QWidget* parent, bool create, const s
 }  // namespace
 
 bool IsNetworkPath(const std::string& name) { return isNetworkName(name); }
+
+bool IsServerPath(const std::string& name) {
+  const bool drive = name.size() >= 3 && std::isalpha(static_cast<unsigned char>(name[0])) && name[1] == ':' &&
+                     (name[2] == '\\' || name[2] == '/');
+  return drive || isNetworkName(name) || (!name.empty() && name[0] == '/');
+}
 
 int BrowseForGatewayServer(std::string& server, QWidget* parent) {
   std::string buffer = server.substr(0, 259);
@@ -87,17 +104,17 @@ CNewDatabaseDlg::CNewDatabaseDlg(QWidget* parent) : Dialog(parent) {
   setWindowTitle("New Database");
   setDialogSize(227, 143);
   addItem({plat::ui::Ctl::LText, 0, "Server:", {5, 7, 60, 11}});
-  addItem({plat::ui::Ctl::EditText, IDC_NEWDB_SERVER, "", {65, 6, 108, 12}, plat::ui::es::ReadOnly});
+  addItem({plat::ui::Ctl::EditText, IDC_NEWDB_SERVER, "", {65, 6, 108, 12}});
   LimitText(IDC_NEWDB_SERVER, 50);
   QPushButton* serverBrowse =
       addItem<QPushButton>({plat::ui::Ctl::PushButton, IDC_NEWDB_SERVER_BROWSE, "Browse...", {178, 6, 44, 12}});
   addItem({plat::ui::Ctl::LText, 0, "Database:", {5, 23, 60, 11}});
-  addItem({plat::ui::Ctl::EditText, IDC_NEWDB_FILE, "", {65, 22, 108, 12}, plat::ui::es::ReadOnly});
+  addItem({plat::ui::Ctl::EditText, IDC_NEWDB_FILE, "", {65, 22, 108, 12}});
   LimitText(IDC_NEWDB_FILE, 99);
   QPushButton* fileBrowse =
       addItem<QPushButton>({plat::ui::Ctl::PushButton, IDC_NEWDB_FILE_BROWSE, "Browse...", {178, 22, 44, 12}});
   addItem({plat::ui::Ctl::LText, 0, "Log File:", {5, 39, 60, 11}});
-  addItem({plat::ui::Ctl::EditText, IDC_NEWDB_LOG, "", {65, 38, 108, 12}, plat::ui::es::ReadOnly});
+  addItem({plat::ui::Ctl::EditText, IDC_NEWDB_LOG, "", {65, 38, 108, 12}});
   LimitText(IDC_NEWDB_LOG, 99);
   addItem({plat::ui::Ctl::LText, 0, "User Name:", {5, 55, 60, 11}});
   addItem({plat::ui::Ctl::EditText, IDC_NEWDB_USER, "", {65, 54, 108, 12}});
@@ -119,7 +136,7 @@ CNewDatabaseDlg::CNewDatabaseDlg(QWidget* parent) : Dialog(parent) {
 bool CNewDatabaseDlg::OnInitDialog() {
   m_dbName.clear();
   m_logName.clear();
-  m_server.clear();
+  m_server = kThisMachine;
   showFields();
   return true;
 }
@@ -151,7 +168,7 @@ void CNewDatabaseDlg::OnBrowseServer() {
 
 void CNewDatabaseDlg::OnBrowseDatabase() {
   std::optional<std::string> path = askDatabaseFile(
-      this, true, [this] { return readFields(), m_offline; }, [this] { showFields(); });
+      this, true, [this] { return readFields(), m_offline; }, [this] { showFields(); }, [this] { return m_server; });
   if (!path) return;
   m_dbName = *path;
   m_logName = path->substr(0, path->size() >= 4 ? path->size() - 4 : 0) + ".gwl";
@@ -173,6 +190,8 @@ void CNewDatabaseDlg::OnWorkOffline() {
 
 void CNewDatabaseDlg::OnOK() {
   readFields();
+  // A database named by hand has its log beside it.
+  if (m_logName.empty() && m_dbName.size() > 4) m_logName = m_dbName.substr(0, m_dbName.size() - 4) + ".gwl";
   struct Check {
     bool failed;
     const char* message;
@@ -185,6 +204,7 @@ void CNewDatabaseDlg::OnOK() {
       {m_retype.empty(), "Please retype password.", IDC_NEWDB_RETYPE},
       {m_retype != m_password, "Retyped password is not correct", IDC_NEWDB_RETYPE},
       {m_dbName.empty(), "Enter database file name.", IDC_NEWDB_FILE_BROWSE},
+      {!m_offline && !IsServerPath(m_dbName), kServerPathMessage, IDC_NEWDB_FILE},
       {m_logName.empty(), "Enter log file name.", IDC_NEWDB_FILE_BROWSE},
   };
   for (const Check& c : checks) {
@@ -278,7 +298,7 @@ void COpenDatabaseDlg::OnBrowseServer() {
 
 void COpenDatabaseDlg::OnBrowseDatabase() {
   std::optional<std::string> path = askDatabaseFile(
-      this, false, [this] { return readFields(), m_offline; }, [this] { showFields(); });
+      this, false, [this] { return readFields(), m_offline; }, [this] { showFields(); }, [this] { return m_server; });
   if (!path) return;
   m_dbName = *path;
   showFields();
@@ -291,8 +311,6 @@ void COpenDatabaseDlg::OnWorkOffline() {
                      "database.");
     m_server = thisComputer();
     if (IsNetworkPath(m_dbName)) m_dbName.clear();
-  } else if (!IsNetworkPath(m_dbName)) {
-    m_dbName.clear();
   }
   enableServer();
   showFields();
@@ -309,7 +327,7 @@ void COpenDatabaseDlg::OnOK() {
   if (m_dbName.empty()) return refuse("Please select a database.", IDC_OPENDB_FILE);
   if (m_offline && (m_dbName.size() < 2 || IsNetworkPath(m_dbName)))
     return refuse(kOfflineRemoteMessage, IDC_OPENDB_FILE);
-  if (!m_offline && !IsNetworkPath(m_dbName)) return refuse(kNeighborhoodMessage, IDC_OPENDB_FILE);
+  if (!m_offline && !IsServerPath(m_dbName)) return refuse(kServerPathMessage, IDC_OPENDB_FILE);
   reg::Key key;
   if (reg::Key::create(reg::Hive::LocalMachine, kManagerKey, key) != reg::Result::Ok) {
     ManagerBox(this, "Can not save database information to registry.");

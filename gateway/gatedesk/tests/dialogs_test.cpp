@@ -8,7 +8,9 @@
 #include <plat/ui/dialog_items.h>
 #include <plat/ui/message_box.h>
 #include <plat/ui/script.h>
+#include <storeclient/StoreClient.h>
 #include <testkit/fixture.h>
+#include <testkit/ports.h>
 #include <testkit/qt_app.h>
 
 #include <QCheckBox>
@@ -58,14 +60,22 @@ TEST_F(DialogsTest, NewDatabaseOfflineAndOnlineNames) {
   EXPECT_EQ(d.GetDlgItemText(gatedesk::IDC_NEWDB_FILE), "C:\\gw\\abc.db");
   EXPECT_EQ(d.GetDlgItemText(gatedesk::IDC_NEWDB_LOG), "C:\\gw\\ab.gwl");
 
-  // Online: names go, a local path is refused, a network path taken.
+  // Online: the server's own list is asked for; a server that cannot be
+  // reached is said, and a path typed by hand is taken.
   click(d, gatedesk::IDC_WORK_OFFLINE);
   EXPECT_EQ(d.GetDlgItemText(gatedesk::IDC_NEWDB_FILE), "");
-  script_.saveFile("C:\\gw\\near.gwd")
-      .messageBox(box::Ok, "Please start your selection with Network Neighborhood.")
-      .saveFile("\\\\srv\\gw\\far.gwd");
+  set(d, gatedesk::IDC_NEWDB_SERVER, "127.0.0.1");
+  {
+    reg::Key client;
+    ASSERT_EQ(reg::Key::create(reg::Hive::LocalMachine, storeclient::kClientKey, client), reg::Result::Ok);
+    const int nobody = testkit::freeLoopbackPort();  // nothing listens there
+    client.setDword("RequestPort", static_cast<uint32_t>(nobody));
+    client.setDword("ReplyPort", static_cast<uint32_t>(nobody + 1 > 65535 ? nobody - 1 : nobody + 1));
+  }
+  script_.messageBox(box::Ok, "Failed to establish connection to Gateway Server 127.0.0.1.");
   click(d, gatedesk::IDC_NEWDB_FILE_BROWSE);
-  EXPECT_EQ(d.GetDlgItemText(gatedesk::IDC_NEWDB_LOG), "\\\\srv\\gw\\far.gwl");
+  EXPECT_EQ(d.GetDlgItemText(gatedesk::IDC_NEWDB_FILE), "");
+  set(d, gatedesk::IDC_NEWDB_FILE, "\\\\srv\\gw\\far.gwd");
 
   // OK checks the fields in order.
   set(d, gatedesk::IDC_NEWDB_SERVER, "");
@@ -86,8 +96,19 @@ TEST_F(DialogsTest, NewDatabaseOfflineAndOnlineNames) {
     EXPECT_EQ(d.GetResult(), 0) << s.refusal;
     set(d, s.field, s.text);
   }
+  // A database not named as the server finds it is refused online.
+  set(d, gatedesk::IDC_NEWDB_FILE, "far.gwd");
+  set(d, gatedesk::IDC_NEWDB_LOG, "");
+  script_.messageBox(box::Ok,
+                     "Please name the database as the server finds it, such as C:\\gw\\gateway.gwd, or choose it "
+                     "with Browse.");
+  click(d, plat::ui::IDOK);
+  EXPECT_EQ(d.GetResult(), 0);
+  set(d, gatedesk::IDC_NEWDB_FILE, "C:\\gw\\far.gwd");
+  set(d, gatedesk::IDC_NEWDB_LOG, "");
   click(d, plat::ui::IDOK);
   EXPECT_EQ(d.GetResult(), plat::ui::IDOK);
+  EXPECT_EQ(d.m_logName, "C:\\gw\\far.gwl");
   EXPECT_EQ(d.m_server, "srv");
   EXPECT_EQ(d.m_password, "pw");
   EXPECT_EQ(script_.unanswered(), 0u);
@@ -104,8 +125,10 @@ TEST_F(DialogsTest, OpenDatabaseRemembersTheDatabaseButNeverThePassword) {
     EXPECT_EQ(d.GetDlgItemText(gatedesk::IDC_OPENDB_SERVER), "srv");
     EXPECT_EQ(d.GetDlgItemText(gatedesk::IDC_OPENDB_USER), "");
     EXPECT_FALSE(plat::ui::dlgItem<QCheckBox>(&d, gatedesk::IDC_WORK_OFFLINE)->isChecked());
-    set(d, gatedesk::IDC_OPENDB_FILE, "C:\\gw\\a.gwd");
-    script_.messageBox(box::Ok, "Please start your selection with Network Neighborhood.");
+    set(d, gatedesk::IDC_OPENDB_FILE, "a.gwd");
+    script_.messageBox(box::Ok,
+                       "Please name the database as the server finds it, such as C:\\gw\\gateway.gwd, or choose it "
+                       "with Browse.");
     click(d, plat::ui::IDOK);
     EXPECT_EQ(d.GetResult(), 0);
     set(d, gatedesk::IDC_OPENDB_FILE, "\\\\srv\\gw\\b.gwd");

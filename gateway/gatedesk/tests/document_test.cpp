@@ -4,9 +4,11 @@
 #include <gatedesk/GWInfoSheet.h>
 #include <gatedesk/RemoteDialogs.h>
 #include <plat/file.h>
+#include <plat/path.h>
 
 #include <QMenu>
 #include <QComboBox>
+#include <QListWidget>
 #include <QPushButton>
 
 #include <testkit/ports.h>
@@ -143,6 +145,64 @@ TEST_F(DocumentTest, CreateAddSaveCloseAndReopenFromTheHistory) {
   EXPECT_EQ(list().GetItemText(0, 2), "munich.example");
   EXPECT_EQ(list().GetSelectedRows(), std::vector<int>{0});
   EXPECT_EQ(doc().Database().records.records(), stored);
+  EXPECT_EQ(script_.unanswered(), 0u);
+}
+
+// Online, the database is made on the server that the dialog names (this
+// machine first), in a data folder that the server lists, and opened again
+// from the server's list.
+TEST_F(DocumentTest, OnlineADatabaseIsMadeOnTheServerAndOpenedFromItsList) {
+  const auto pick = [](gatedesk::CServerDatabasesDlg& d, const std::string& entry) {
+    auto* list = d.findChild<QListWidget*>();
+    ASSERT_NE(list, nullptr);
+    const auto found = list->findItems(QString::fromStdString(entry), Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1) << entry;
+    list->setCurrentItem(found[0]);
+  };
+  Modals m;
+  m.on<gatedesk::CNewDatabaseDlg>([](gatedesk::CNewDatabaseDlg& d) {
+    EXPECT_FALSE(plat::ui::dlgItem<QCheckBox>(&d, gatedesk::IDC_WORK_OFFLINE)->isChecked());
+    EXPECT_EQ(d.GetDlgItemText(gatedesk::IDC_NEWDB_SERVER), "localhost");
+    clickItem(&d, gatedesk::IDC_NEWDB_FILE_BROWSE);
+    EXPECT_EQ(d.GetDlgItemText(gatedesk::IDC_NEWDB_FILE), "C:\\gw\\online.gwd");
+    EXPECT_EQ(d.GetDlgItemText(gatedesk::IDC_NEWDB_LOG), "C:\\gw\\online.gwl");
+    typeText(&d, gatedesk::IDC_NEWDB_USER, "admin");
+    typeText(&d, gatedesk::IDC_NEWDB_PASSWORD, "s3cret");
+    typeText(&d, gatedesk::IDC_NEWDB_RETYPE, "s3cret");
+    clickItem(&d, plat::ui::IDOK);
+  });
+  m.on<gatedesk::CServerDatabasesDlg>([&](gatedesk::CServerDatabasesDlg& d) {
+    pick(d, "C:\\gw\\");
+    EXPECT_EQ(d.GetDlgItemText(gatedesk::IDC_SERVERDB_NAME), "C:\\gw\\");
+    typeText(&d, gatedesk::IDC_SERVERDB_NAME, "C:\\gw\\online");
+    clickItem(&d, plat::ui::IDOK);
+  });
+  script_.messageBox(box::Ok, "Database created successfully.");
+  command(cmd::kDbNew);
+  EXPECT_EQ(m.pending(), 0u);
+  EXPECT_TRUE(plat::path::exists(dbFile("online.gwd")));
+  EXPECT_EQ(frame_->windowTitle().toStdString(), "Telvora Gateway Manager [ C:\\gw\\online.gwd ]");
+  command(cmd::kDbClose);
+
+  Modals o;
+  o.on<gatedesk::COpenDatabaseDlg>([](gatedesk::COpenDatabaseDlg& d) {
+    auto* offline = plat::ui::dlgItem<QCheckBox>(&d, gatedesk::IDC_WORK_OFFLINE);
+    if (offline->isChecked()) clickItem(&d, gatedesk::IDC_WORK_OFFLINE);
+    typeText(&d, gatedesk::IDC_OPENDB_SERVER, "localhost");
+    clickItem(&d, gatedesk::IDC_OPENDB_FILE_BROWSE);
+    EXPECT_EQ(d.GetDlgItemText(gatedesk::IDC_OPENDB_FILE), "C:\\gw\\online.gwd");
+    typeText(&d, gatedesk::IDC_OPENDB_USER, "admin");
+    typeText(&d, gatedesk::IDC_OPENDB_PASSWORD, "s3cret");
+    clickItem(&d, plat::ui::IDOK);
+  });
+  o.on<gatedesk::CServerDatabasesDlg>([&](gatedesk::CServerDatabasesDlg& d) {
+    pick(d, "C:\\gw\\online.gwd");
+    clickItem(&d, plat::ui::IDOK);
+  });
+  script_.messageBox(box::Ok, "Note: This Telvora Gateway Database is empty");
+  command(cmd::kDbOpen);
+  EXPECT_EQ(o.pending(), 0u);
+  EXPECT_TRUE(doc().IsOpen());
   EXPECT_EQ(script_.unanswered(), 0u);
 }
 

@@ -99,6 +99,7 @@ int CMapi::InitMAPI() {
     *e.slot = library_.symbol(e.name);
     if (!*e.slot) return 0;
   }
+  lastRefusal_ = reinterpret_cast<decltype(lastRefusal_)>(library_.symbol("NvMapiLastRefusal"));
   return 1;
 }
 
@@ -168,6 +169,11 @@ int CMapi::SendEmail(plat::message::HWND owner, int showDialog) {
   } else {
     lastResult_ = sendMail_(session_, owner, &message_, 0, 0);
   }
+  refusal_.clear();
+  if (lastResult_ != 0 && lastRefusal_) {
+    char text[512] = {};
+    if (lastRefusal_(text, sizeof text) != 0) refusal_ = text;
+  }
   Cleanup();
   return lastResult_ == 0 ? 1 : 0;
 }
@@ -180,6 +186,11 @@ int CMapi::GetErrorString(std::string& text) {
   if (lastResult_ == 0) {
     text.clear();
     return 0;
+  }
+  // A server that refused says what and why, whatever code that maps to.
+  if (!refusal_.empty()) {
+    text += " MAPI Error : The mail server refused " + refusal_ + " ";
+    return 1;
   }
   const char* t = lastResult_ < std::size(kMapiErrorTexts) ? kMapiErrorTexts[lastResult_] : nullptr;
   text += t ? t : " MAPI Error : Unknown Error ";

@@ -99,7 +99,7 @@ TEST_F(CMapiTest, OneMessageWithItsPartsThenClearedAndFailuresThatDoNotCloseTheO
     const char* text;
   } failures[] = {
       {"refused recipient", [&] { mapi.AddAnAddress(1, "x", "SMTP:refused@x.example"); },
-       " MAPI Error : Unknown Recipient "},
+       " MAPI Error : The mail server refused the recipient <refused@x.example>: 550 5.1.1 Recipient refused "},
       {"missing attachment",
        [&] {
          mapi.AddAnAddress(1, "x", "SMTP:x@x.example");

@@ -342,7 +342,9 @@ TEST_F(VornMapiMailTest, ManagerMailChecksInOrderThenSendsToTheGateway) {
   // A refused gateway address: the mail library's text in a box.
   alias = "Relay";
   address = "refused@relay.example";
-  script.messageBox(box::id::Ok, " MAPI Error : Unknown Recipient ");
+  script.messageBox(box::id::Ok,
+                    " MAPI Error : The mail server refused the recipient <refused@relay.example>: 550 5.1.1 Recipient "
+                    "refused ");
   EXPECT_EQ(service_->SendManagerEmail(alias, address, subject, body), 0);
   EXPECT_EQ(script.unanswered(), 0u);
 }

@@ -3,6 +3,9 @@
 // and every later operation fails until the next Connect.
 #include <plat/bytes.h>
 
+#include <strings.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <memory>
 #include <new>
@@ -151,7 +154,13 @@ HRESULT CStoreClient::Connect(const char* host, const char* fallbackHost) {
   impl_->drop();
   if (!impl_->haveSettings) impl_->settings = storeclient::readConnectionSettings();
   const storeclient::ConnectionSettings& s = impl_->settings;
-  for (const char* h : {host, fallbackHost}) {
+  // This machine's own name may resolve to an address its server does not
+  // listen on (Debian gives it 127.0.1.1): the server of this machine is
+  // reached on the loopback.
+  char self[256] = {};
+  ::gethostname(self, sizeof self - 1);
+  for (const char* named : {host, fallbackHost}) {
+    const char* h = named != nullptr && self[0] != '\0' && strcasecmp(named, self) == 0 ? "localhost" : named;
     if (h == nullptr || h[0] == '\0') continue;
     if (gatedb::ConnectSession(impl_->session, h, s.requestPort, s.replyPort, s.secret, s.timeoutMs) == S_OK) {
       // Inside a session only the replies are timed: commands may wait.
@@ -310,6 +319,22 @@ HRESULT CStoreClient::OpenDB(const char* path, int openExisting, int readOnly) {
   int32_t result = 0;
   if (!impl_->sendWord(code) || !impl_->send(field, sizeof field) || !impl_->receiveWord(result)) return E_FAIL;
   return result;
+}
+
+HRESULT CStoreClient::ListDatabases(std::vector<std::string>& names) {
+  names.clear();
+  if (!impl_->connected()) return storeclient::E_NOTCONNECTED;
+  int32_t code = 0;
+  uint32_t count = 0;
+  if (!impl_->sendWord(gatedb::kListDatabases) || !impl_->receiveWord(code) || code != gatedb::kListDatabases ||
+      !impl_->receive(&count, sizeof count) || count > gatedb::kMaxListed)
+    return E_FAIL;
+  for (uint32_t i = 0; i < count; ++i) {
+    char field[gatedb::kPathSize + 1] = {};
+    if (!impl_->receive(field, gatedb::kPathSize)) return E_FAIL;
+    names.emplace_back(field);
+  }
+  return S_OK;
 }
 
 HRESULT CStoreClient::CloseDB() {

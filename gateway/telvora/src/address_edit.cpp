@@ -96,7 +96,6 @@ void CAddressEdit::CheckNames() {
   ReconcileRecipients(entries_, text);
   if (service_) service_->BeginResolve();
   std::vector<std::string> failedNames;
-  std::vector<size_t> failed;
   bool firstWritten = true;
   for (size_t i = 0; i < entries_.size(); ++i) {
     RecipientEntry& e = entries_[i];
@@ -111,19 +110,15 @@ void CAddressEdit::CheckNames() {
         ok = true;
       }
     }
-    if (!ok) {
-      failedNames.push_back(shown);
-      failed.push_back(i);
-      continue;
-    }
-    e.resolved = 1;
+    // A name that does not resolve stays as typed, not marked, for the
+    // user to correct.
+    if (!ok) failedNames.push_back(shown);
+    else e.resolved = 1;
     if (!firstWritten) AppendText("; ", false);
-    AppendText(shown, true);
+    AppendText(shown, ok);
     firstWritten = false;
   }
   SetModified(false);
-  // The positions follow the text as written: failed names are not in it.
-  for (auto it = failed.rbegin(); it != failed.rend(); ++it) entries_.erase(entries_.begin() + static_cast<long>(*it));
   int32_t start = 0;
   for (RecipientEntry& e : entries_) {
     const int32_t length = FieldLength(GetRecipientDisplayText(e));

@@ -92,18 +92,21 @@ TEST_F(TelvoraFieldTest, CheckNamesResolvesKeepsAndReports) {
   script.messageBox(box::id::Ok, "Failed to resolve following addresses:\nJones");
   field.CheckNames();
   EXPECT_EQ(script.unanswered(), 0u);
-  EXPECT_EQ(field.Text(), "Smith; munich office");  // as typed
+  // The name that did not resolve stays as typed, unmarked, to be corrected.
+  EXPECT_EQ(field.Text(), "Smith; Jones; munich office");
   EXPECT_FALSE(field.Modified());
-  ASSERT_EQ(list.size(), 2u);
+  ASSERT_EQ(list.size(), 3u);
   EXPECT_EQ(list[0].resolved, 1);
   EXPECT_EQ(list[0].addr->GetVornAddrEmailString(), "smith@office.example");
-  EXPECT_EQ(list[1].kind, ADDRTYPE_G3);
-  EXPECT_EQ(list[1].addr->GetVornAddrEmailString(), "relay#077@munich.example");
-  EXPECT_EQ(list[1].first, 7);
-  EXPECT_EQ(list[1].last, 19);
+  EXPECT_EQ(list[1].resolved, 0);
+  EXPECT_EQ(list[2].kind, ADDRTYPE_G3);
+  EXPECT_EQ(list[2].addr->GetVornAddrEmailString(), "relay#077@munich.example");
+  EXPECT_EQ(list[2].first, 14);
+  EXPECT_EQ(list[2].last, 26);
   EXPECT_TRUE(underlinedAt(field, 0));
   EXPECT_FALSE(underlinedAt(field, 5));  // the separator
-  EXPECT_TRUE(underlinedAt(field, 7));
+  EXPECT_FALSE(underlinedAt(field, 7));
+  EXPECT_TRUE(underlinedAt(field, 14));
 
   // Properties are offered on a resolved entry of an unmodified field only.
   auto enabled = [&](int command) {
@@ -113,6 +116,9 @@ TEST_F(TelvoraFieldTest, CheckNamesResolvesKeepsAndReports) {
   };
   QTextCursor c = field.textCursor();
   c.setPosition(9);
+  field.setTextCursor(c);
+  EXPECT_FALSE(enabled(telvora::cmd::kProperties));  // the unresolved name
+  c.setPosition(16);
   field.setTextCursor(c);
   EXPECT_TRUE(enabled(telvora::cmd::kProperties));
   EXPECT_TRUE(enabled(telvora::cmd::kCheckNames));
@@ -133,7 +139,7 @@ TEST_F(TelvoraFieldTest, CheckNamesResolvesKeepsAndReports) {
   c.movePosition(QTextCursor::End);
   field.setTextCursor(c);
   type(field, "; a@b.example");
-  EXPECT_FALSE(underlinedAt(field, 22));
+  EXPECT_FALSE(underlinedAt(field, 30));
   EXPECT_TRUE(enabled(telvora::cmd::kCheckNames));
   EXPECT_FALSE(enabled(telvora::cmd::kProperties));  // modified
   field.selectAll();

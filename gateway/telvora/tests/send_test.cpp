@@ -214,7 +214,8 @@ TEST_F(SendWorkerTest, ARefusingOrSilentServerEndsTheSendWithAMessageAndTheFaxSt
   const struct {
     testkit::SmtpAnswer answer;
     const char* text;  // the box's text; none: the fax goes
-  } cases[] = {{testkit::SmtpAnswer::Refuse, " MAPI Error : Mapi Failure "},
+  } cases[] = {{testkit::SmtpAnswer::Refuse,
+                " MAPI Error : The mail server refused the message: 554 5.7.1 Message refused by the test server "},
                {testkit::SmtpAnswer::Silent, " MAPI Error : Network Failure "},
                {testkit::SmtpAnswer::Late, nullptr}};
   for (const auto& c : cases) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <plat/bytes.h>
 #include <plat/file.h>
+#include <sys/stat.h>
 #include <testkit/qt_app.h>
 
 #include <memory>
@@ -37,7 +38,10 @@ class StoreTest : public ShellTest {
     ShellTest::SetUp();
     configure();
     ASSERT_EQ(app().LoadSettings(), 1);  // the image file library names the extension
+    // The documents' folder lies inside a temporary folder of its own, so
+    // that the files a test puts beside it ("../name") go with it.
     folder_ = std::make_unique<testkit::TempFolder>();
+    ASSERT_EQ(::mkdir(folder_->at("desk").c_str(), 0700), 0);
   }
   void TearDown() override {
     folder_.reset();
@@ -45,8 +49,8 @@ class StoreTest : public ShellTest {
   }
   // Changes to Paperdesk.cfg before the settings are read.
   virtual void configure() {}
-  std::string dir() const { return folder_->path(); }
-  std::string at(const std::string& name) const { return folder_->at(name); }
+  std::string dir() const { return folder_->at("desk"); }
+  std::string at(const std::string& name) const { return dir() + "/" + name; }
 
  private:
   std::unique_ptr<testkit::TempFolder> folder_;

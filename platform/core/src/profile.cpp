@@ -12,16 +12,35 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <unordered_map>
 
 namespace plat::profile {
 namespace {
 
-// The file as lines, kept for rewriting, with an index of sections.
+// The body of a section: its header line and the line after its last.
+struct SectionLines {
+  size_t header = 0;
+  size_t end = 0;
+};
+
+// The file as lines, kept for rewriting.  A document read for lookups also
+// has an index of its sections by name (the first of each name, as a
+// lookup finds it), so that a file of many sections reads in linear time.
 struct Document {
   std::vector<std::string> lines;  // without line ends
   bool crlf = true;
   bool bom = false;
+  bool indexed = false;
+  std::unordered_map<std::string, SectionLines> sections;  // by ASCII-lowercased name
 };
+
+std::string lowered(std::string_view name) {
+  std::string out(name);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  }
+  return out;
+}
 
 struct LineKind {
   enum Kind { Other, Header, Pair } kind = Other;
@@ -73,9 +92,29 @@ Document split(std::string_view content) {
   return d;
 }
 
+void indexSections(Document& d) {
+  SectionLines* open = nullptr;
+  for (size_t i = 0; i < d.lines.size(); ++i) {
+    LineKind k = classify(d.lines[i]);
+    if (k.kind != LineKind::Header) continue;
+    if (open) open->end = i;
+    auto [it, added] = d.sections.try_emplace(lowered(k.name), SectionLines{i, i + 1});
+    open = added ? &it->second : nullptr;
+  }
+  if (open) open->end = d.lines.size();
+  d.indexed = true;
+}
+
 // Line range [begin, end) of the body of the first section named `name`;
 // begin is the header line.  Returns false when there is none.
 bool findSection(const Document& d, std::string_view name, size_t& header, size_t& end) {
+  if (d.indexed) {
+    auto it = d.sections.find(lowered(name));
+    if (it == d.sections.end()) return false;
+    header = it->second.header;
+    end = it->second.end;
+    return true;
+  }
   for (size_t i = 0; i < d.lines.size(); ++i) {
     LineKind k = classify(d.lines[i]);
     if (k.kind != LineKind::Header || !text::iequals(k.name, name)) continue;
@@ -135,7 +174,9 @@ std::shared_ptr<const Document> load(const std::string& file) {
   }
   std::string content;
   if (!readFile(file, content)) return nullptr;
-  auto doc = std::make_shared<const Document>(split(content));
+  auto parsed = std::make_shared<Document>(split(content));
+  indexSections(*parsed);
+  std::shared_ptr<const Document> doc = std::move(parsed);
   std::lock_guard lock(cacheMutex);
   cache[file] = Cached{st.st_dev, st.st_ino, st.st_size, st.st_mtim, doc};
   return doc;

@@ -1,6 +1,8 @@
 // The twelve Simple MAPI functions of MAPI32.so.  A session holds a profile
 // and its password in this process only; the mail store functions answer
 // that there is no store to read from.
+#include <algorithm>
+#include <cstring>
 #include <plat/export.h>
 #include <plat/mapi.h>
 #include <plat/mapi_profile.h>
@@ -165,6 +167,7 @@ NV_ENTRY pm::ULONG MAPILogoff(pm::LHANDLE lhSession, pm::ULONG_PTR, pm::FLAGS, p
 NV_ENTRY pm::ULONG MAPISendMail(pm::LHANDLE lhSession, pm::ULONG_PTR ulUIParam, pm::MapiMessage* lpMessage,
                                 pm::FLAGS flFlags, pm::ULONG) {
   return plat::guardedEntry<pm::ULONG>(pm::MAPI_E_INSUFFICIENT_MEMORY, [&]() -> pm::ULONG {
+    pm::forgetRefusal();
     if (!lpMessage) return pm::MAPI_E_INVALID_MESSAGE;
     pm::Session s;
     if (lhSession == 0) {
@@ -218,6 +221,20 @@ NV_ENTRY pm::ULONG MAPISaveMail(pm::LHANDLE, pm::ULONG_PTR, pm::MapiMessage*, pm
 
 NV_ENTRY pm::ULONG MAPIDeleteMail(pm::LHANDLE, pm::ULONG_PTR, pm::LPSTR, pm::FLAGS, pm::ULONG) {
   return plat::guardedEntry<pm::ULONG>(pm::MAPI_E_FAILURE, []() -> pm::ULONG { return pm::MAPI_E_INVALID_MESSAGE; });
+}
+
+// The suite's own addition: what the mail server refused in this thread's
+// last MAPISendMail and its answer ("the recipient <a@b>: 550 ..."), so
+// that callers name the cause; 0 and an empty text when it refused nothing.
+NV_ENTRY pm::ULONG NvMapiLastRefusal(char* buffer, pm::ULONG size) {
+  return plat::guardedEntry<pm::ULONG>(0, [&]() -> pm::ULONG {
+    if (!buffer || size == 0) return 0;
+    const std::string text = pm::lastRefusal();
+    const size_t n = std::min<size_t>(text.size(), size - 1);
+    std::memcpy(buffer, text.data(), n);
+    buffer[n] = '\0';
+    return static_cast<pm::ULONG>(n);
+  });
 }
 
 NV_ENTRY pm::ULONG MAPIFreeBuffer(void* pv) {

@@ -3,10 +3,12 @@
 
 #include <curl/curl.h>
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -59,6 +61,43 @@ ULONG mapCurlResult(CURLcode code, long response, const char* error) {
     case CURLE_UNSUPPORTED_PROTOCOL: return MAPI_E_FAILURE;
     default: return MAPI_E_NETWORK_FAILURE;
   }
+}
+
+// What the server was last asked, and its first refusal.
+struct Conversation {
+  std::string asked;
+  std::string refusal;
+};
+
+thread_local std::string tRefusal;
+
+int watchConversation(CURL*, curl_infotype type, char* data, size_t size, void* userdata) {
+  auto* talk = static_cast<Conversation*>(userdata);
+  std::string line(data, size);
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+  // Only the envelope's commands are kept: others may carry secrets.
+  if (type == CURLINFO_HEADER_OUT) {
+    if (line.starts_with("RCPT TO:")) talk->asked = "the recipient " + line.substr(8, 200);
+    else if (line.starts_with("MAIL FROM:")) talk->asked = "the sender " + line.substr(10, 200);
+    else if (line.starts_with("DATA") || line == ".") talk->asked = "the message";
+    else talk->asked.clear();
+  }
+  // The first refusal is the cause: the server's farewell follows it.
+  if (type == CURLINFO_HEADER_IN && talk->refusal.empty() && (line.starts_with('4') || line.starts_with('5')))
+    talk->refusal = (talk->asked.empty() ? std::string("the message") : talk->asked) + ": " + line.substr(0, 200);
+  return 0;
+}
+
+// The whole transaction's bound: the profile's time, and for a message
+// too long to go in a moment, the time it takes at a slow line's speed on
+// top.  A server that stops answering, before or after the message, ends
+// the send by then.
+constexpr int64_t kSlowLineBytesPerSecond = 32 * 1024;
+
+int64_t transactionMs(const Profile& profile, int file) {
+  struct stat st {};
+  const int64_t bytes = ::fstat(file, &st) == 0 ? st.st_size : 0;
+  return int64_t{std::max(profile.timeoutSeconds, 1)} * 1000 + bytes * 1000 / kSlowLineBytesPerSecond;
 }
 
 }  // namespace
@@ -134,6 +173,7 @@ ULONG sendSmtp(const Profile& profile, const std::string& password, const Outgoi
   curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, static_cast<long>(profile.timeoutSeconds));
   curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
   curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, static_cast<long>(profile.timeoutSeconds));
+  curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, static_cast<long>(profile.timeoutSeconds));
 
   // The message goes from a file that only this call sees: the
   // attachments are read from their files while it is written, never held
@@ -144,11 +184,26 @@ ULONG sendSmtp(const Profile& profile, const std::string& password, const Outgoi
   curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
   curl_easy_setopt(c, CURLOPT_READFUNCTION, readFromFile);
   curl_easy_setopt(c, CURLOPT_READDATA, &file);
+  curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(transactionMs(profile, file)));
 
+  Conversation talk;
+  curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, watchConversation);
+  curl_easy_setopt(c, CURLOPT_DEBUGDATA, &talk);
+  curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
   const CURLcode code = curl_easy_perform(c);
+  // A send that failed leaves a connection whose QUIT would wait for the
+  // server's answer once more: it is cut instead.
+  curl_socket_t socket = CURL_SOCKET_BAD;
+  if (code != CURLE_OK && curl_easy_getinfo(c, CURLINFO_ACTIVESOCKET, &socket) == CURLE_OK &&
+      socket != CURL_SOCKET_BAD)
+    ::shutdown(socket, SHUT_RDWR);
   long response = 0;
   curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &response);
+  if (code != CURLE_OK) tRefusal = talk.refusal;
   return mapCurlResult(code, response, error);
 }
+
+std::string lastRefusal() { return tRefusal; }
+void forgetRefusal() { tRefusal.clear(); }
 
 }  // namespace plat::mapi

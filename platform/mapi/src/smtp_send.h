@@ -38,5 +38,11 @@ ULONG checkAttachments(const Outgoing& m);
 
 // Sends the message; the result is a Simple MAPI code.
 ULONG sendSmtp(const Profile& profile, const std::string& password, const Outgoing& m);
+// The mail server's refusal of this thread's last send ("550 5.1.1 ..."),
+// with what it refused ("RCPT <a@b>", "MAIL", "DATA"); empty when it
+// refused nothing.
+std::string lastRefusal();
+// Forgets it: a send begins.
+void forgetRefusal();
 
 }  // namespace plat::mapi

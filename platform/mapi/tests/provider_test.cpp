@@ -5,6 +5,8 @@
 // client's dialogs.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <plat/library.h>
 #include <plat/mapi.h>
 #include <plat/mapi_profile.h>
@@ -265,6 +267,28 @@ TEST_F(ProviderTest, RefusalsAndBadMessagesMapToTheirCodes) {
   // Nothing listens: a network failure.
   server.stop();
   EXPECT_EQ(mapi_.send(h, 0, good.message("s", "b"), 0, 0), pm::MAPI_E_NETWORK_FAILURE);
+}
+
+// A server that takes the message (354) and then says nothing: the send
+// ends as a network failure within the profile's time, not the server's.
+// One that answers within that time still takes it.
+TEST_F(ProviderTest, AServerSilentAfterTheMessageEndsTheSendWithinTheProfilesTime) {
+  testkit::SmtpServer server;
+  ASSERT_TRUE(server.start()) << server.failure();
+  plat::mapi::Profile quick = mapitest::plainProfile(server);
+  quick.timeoutSeconds = 2;
+  ASSERT_TRUE(pm::writeProfile(quick));
+  const pm::LHANDLE h = logon();
+  Mail mail;
+  mail.to(pm::MAPI_TO, "a", "a@b.example");
+  ASSERT_TRUE(server.answer(testkit::SmtpAnswer::Late, 30));
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(mapi_.send(h, 0, mail.message("s", "b"), 0, 0), pm::MAPI_E_NETWORK_FAILURE);
+  const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_GE(took, std::chrono::milliseconds(1900));
+  EXPECT_LT(took, std::chrono::seconds(5));
+  ASSERT_TRUE(server.answer(testkit::SmtpAnswer::Late, 1));
+  EXPECT_EQ(mapi_.send(h, 0, mail.message("s", "b"), 0, 0), pm::SUCCESS_SUCCESS);
 }
 
 TEST_F(ProviderTest, AuthOverStartTlsWithThePasswordFromAPrivateFile) {

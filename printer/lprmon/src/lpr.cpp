@@ -24,6 +24,7 @@ using plat::net::Socket;
 
 constexpr int kFirstLocalPort = 721;
 constexpr int kLastLocalPort = 731;
+constexpr int kLpdPort = 515;  // the "printer" service
 constexpr size_t kChunk = 1500;
 
 constexpr unsigned kBoxOk = 0x0;
@@ -42,11 +43,16 @@ void advanceLocalPort() {
   }
 }
 
+// The "printer" service's port; LPD's own 515 on a machine whose services
+// list lacks it (or that has none).
 int lpdServicePort() {
   servent entry{};
   servent* found = nullptr;
   char buf[1024];
-  if (::getservbyname_r("printer", "tcp", &entry, buf, sizeof(buf), &found) != 0 || !found) return -1;
+  if (::getservbyname_r("printer", "tcp", &entry, buf, sizeof(buf), &found) != 0 || !found) {
+    logf(2, "printer/tcp: unknown service, port %d", kLpdPort);
+    return kLpdPort;
+  }
   return ntohs(static_cast<uint16_t>(found->s_port));
 }
 
@@ -261,10 +267,6 @@ Socket getPrinterPort(const std::string& host, const Settings& s) {
     return {};
   }
   const int service = lpdServicePort();
-  if (service < 0) {
-    logf(1, "printer/tcp: unknown service");
-    return {};
-  }
   addr.setPort(static_cast<uint16_t>(service));
   int attempt = 1;
   int sleepMs = 100;

@@ -6,10 +6,12 @@
 #include <testkit/wait.h>
 
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <fstream>
 #include <chrono>
 
 namespace lprtest {
@@ -60,6 +62,22 @@ TEST_F(LprJobTest, DefaultJobSendsCommandsDataAndControlFileInOrder) {
             "H" + host + "\nProot\nJ" + jobName + "\nf" + dataFile + "\nU" + dataFile + "\nN" + jobName + "\n");
   EXPECT_EQ(spoolFiles(), 0u);
   EXPECT_NE(log().find("IniMonEx: Version=1.2.8 RegRt=SYSTEM\\CurrentControlSet"), std::string::npos);
+}
+
+// A machine without a services list still prints, to LPD's port 515.
+TEST_F(LprJobTest, WithoutTheServicesListJobsGoToPort515) {
+  const std::string empty = rootPath("tmp/services");
+  { std::ofstream(empty.c_str()); }
+  ASSERT_EQ(::mount(empty.c_str(), "/etc/services", nullptr, MS_BIND, nullptr), 0) << std::strerror(errno);
+  testkit::LpdPeer peer;
+  ASSERT_EQ(peer.failure(), "");
+  addPortKey("127.0.0.1:lp");
+  const int printed = printJob("127.0.0.1:lp", sampleData(100));
+  ::umount("/etc/services");
+  EXPECT_EQ(printed, 1);
+  ASSERT_TRUE(peer.waitForConnections(1, 5000));
+  EXPECT_EQ(peer.connections().at(0).files.size(), 2u);
+  EXPECT_NE(log().find("printer/tcp: unknown service, port 515"), std::string::npos) << log();
 }
 
 TEST_F(LprJobTest, LocalPortsFollowDstPortToggleAndJobNumbersAdvance) {

@@ -11,10 +11,14 @@
 #include <testkit/suite_root.h>
 
 #include <dirent.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <string>
 
@@ -28,6 +32,10 @@ class PrivateNetwork : public ::testing::Environment {
   void SetUp() override {
     std::string why;
     ASSERT_TRUE(testkit::enterPrivateNetwork(&why)) << why;
+    // A mount namespace of its own too, for the tests that hide a file of
+    // the system (entered while the process has one thread).
+    ASSERT_EQ(::unshare(CLONE_NEWNS), 0) << std::strerror(errno);
+    ASSERT_EQ(::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr), 0) << std::strerror(errno);
   }
 };
 

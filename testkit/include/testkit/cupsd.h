@@ -31,16 +31,15 @@ class Cupsd {
   const std::string& failure() const { return failure_; }
   int port() const { return port_; }
   const std::string& folder() const { return folder_; }
-  // The log as it stands, and the path it is kept at after the daemon ends.
+  // The log as it stands; its end goes to the standard error when the
+  // daemon ends during a test that failed.
   std::string errorLog() const;
-  const std::string& keptLog() const { return keptLog_; }
 
  private:
   bool start(const std::vector<std::pair<std::string, std::string>>& backends, const std::string& suiteRoot);
   void stop();
 
   std::string folder_;
-  std::string keptLog_;
   std::string failure_;
   std::string previousServer_;
   bool hadServer_ = false;

@@ -21,7 +21,9 @@ class TempRoot {
 
  private:
   std::string path_;
+  std::string temporary_;  // TMPDIR while the root lives, removed with it
   std::optional<std::string> previous_;
+  std::optional<std::string> previousTemporary_;
   std::string workingFolder_;
 };
 

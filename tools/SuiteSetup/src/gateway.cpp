@@ -77,6 +77,7 @@ bool installGateway(const Options& options, Installation& out) {
   messaging.setString(plat::mapi::kInstalledValue, "1");
   manager.setString("GateDeskInstallationPath", out.programFolder + "/");
   chooseMailProfile(options, out);
+  if (!installGatewayPorts(options, out)) return false;
   out.report.push_back("Fax gateway: the mail layer, the gateway manager in " + out.programFolder);
   return true;
 }

@@ -4,7 +4,7 @@
 // journals and the fax database, and the fax printer.  A second run
 // changes nothing; a run on an older suite root keeps the user's data
 // (journals, documents, phone book) and the settings the user changed.
-//   SuiteSetup [--port NAME] [--root FOLDER] [--mail-server URL]
+//   SuiteSetup [--port NAME] [--root FOLDER] [--mail-server URL] [--gateway-ports REQUEST,REPLY]
 //   SuiteSetup --remove [--with-documents] [--root FOLDER]
 #include "desktop_entries.h"
 #include "steps.h"
@@ -20,11 +20,13 @@ int main(int argc, char** argv) {
   plat::options::answer(
       argc, argv,
       {.program = "SuiteSetup",
-       .arguments = "[--port NAME] [--root FOLDER] [--mail-server URL] | --remove [--with-documents]",
+       .arguments = "[--port NAME] [--root FOLDER] [--mail-server URL] [--gateway-ports REQUEST,REPLY] | --remove "
+                    "[--with-documents]",
        .about = "The suite's installer: writes into the suite root what every program reads at start.",
        .switches = {{"--port", "the device port", true},
                     {"--root", "the suite root", true},
                     {"--mail-server", "the mail server the fax gateway sends through (smtp://HOST:PORT)", true},
+                    {"--gateway-ports", "the gateway database's request and reply ports (REQUEST,REPLY)", true},
                     {"--remove", "take the installation away, keeping the documents and journals"},
                     {"--with-documents", "with --remove: the whole suite root goes"}}});
   bool remove = false, withDocuments = false;
@@ -37,10 +39,13 @@ int main(int argc, char** argv) {
       ::setenv("NORVALENT_ROOT", argv[++i], 1);
     } else if (a == "--mail-server" && i + 1 < argc && suitesetup::mailServerUrl(argv[i + 1])) {
       options.mailServer = argv[++i];
+    } else if (a == "--gateway-ports" && i + 1 < argc && suitesetup::gatewayPortsOption(argv[i + 1], options)) {
+      ++i;
     } else if (a == "--remove" || a == "--with-documents") {
       (a == "--remove" ? remove : withDocuments) = true;
     } else {
-      std::fprintf(stderr, "usage: SuiteSetup [--port NAME] [--root FOLDER] [--mail-server smtp://HOST[:PORT]]\n");
+      std::fprintf(stderr, "usage: SuiteSetup [--port NAME] [--root FOLDER] [--mail-server smtp://HOST[:PORT]] "
+                   "[--gateway-ports REQUEST,REPLY] | --remove [--with-documents]\n");
       return 2;
     }
   }

@@ -14,6 +14,9 @@ struct Options {
   // The mail server of the gateway's mail profile (smtp://HOST[:PORT] or
   // smtps://...); empty: a new profile takes the machine's own.
   std::string mailServer;
+  // The gateway database's request and reply ports (0: those set, or 5001
+  // and 5002).
+  uint16_t gatewayRequestPort = 0, gatewayReplyPort = 0;
   // The build's program folder, whose files the installed one links or copies.
   std::string sourceFolder;
 };
@@ -48,6 +51,10 @@ bool installDocumentManager(const Options&, Installation&);
 bool installSettingTools(const Options&, Installation&);
 bool installScanner(const Options&, Installation&);
 bool installGateway(const Options&, Installation&);
+// Part of the gateway: the database's ports and the server's address.
+bool installGatewayPorts(const Options&, Installation&);
+// "REQUEST,REPLY" into the options; false for anything else.
+bool gatewayPortsOption(const std::string& text, Options& options);
 bool installPortSetup(const Options&, Installation&);
 bool installFaxPrinter(const Options&, Installation&);
 bool installFirmwarePrinter(const Options&, Installation&);

@@ -201,6 +201,40 @@ TEST_F(InstallTest, TheMailServerIsTheMachinesOwnOrTheOneTheInstallerIsGiven) {
   EXPECT_EQ(profile("Server"), "smtp://mail.example.com:587");
 }
 
+// The gateway database's ports for the server and the clients, and a server
+// that serves the machine itself until the user opens it.
+TEST_F(InstallTest, TheGatewayDatabasePortsAreTheInstallersAndItServesTheMachineFirst) {
+  const std::string server = "Software\\Telvora\\Telvora Fax Gateway\\2.00.000\\Database Server";
+  const std::string client = "Software\\Telvora\\Telvora Fax Gateway\\2.00.000\\Database Client";
+  const auto ports = [&](const std::string& key) {
+    return std::to_string(number(key, "RequestPort")) + "," + std::to_string(number(key, "ReplyPort"));
+  };
+  ASSERT_TRUE(install().ok());
+  EXPECT_EQ(ports(server), "5001,5002");
+  EXPECT_EQ(ports(client), "5001,5002");
+  EXPECT_EQ(text(server, "ListenAddress"), "127.0.0.1");
+
+  const testkit::ToolRun given = install({"--gateway-ports", "6101,6102"});
+  ASSERT_TRUE(given.ok()) << given.err;
+  EXPECT_NE(given.out.find("Gateway database: ports 6101 and 6102, served on 127.0.0.1"), std::string::npos)
+      << given.out;
+  EXPECT_EQ(ports(server), "6101,6102");
+  EXPECT_EQ(ports(client), "6101,6102");
+  // Opened to the network by the user, and kept so with the ports.
+  reg::Key k;
+  ASSERT_EQ(reg::Key::open(reg::Hive::LocalMachine, server, k), reg::Result::Ok);
+  k.setString("ListenAddress", "");
+  ASSERT_TRUE(install().ok());
+  EXPECT_EQ(text(server, "ListenAddress"), "");
+  EXPECT_EQ(ports(server), "6101,6102");
+
+  for (const char* bad : {"6101", "6101,6101", "0,6102", "6101,70000", "a,b", "6101,6102,6103"}) {
+    const testkit::ToolRun refused = install({"--gateway-ports", bad});
+    EXPECT_EQ(refused.exitCode, 2) << bad;
+  }
+  EXPECT_EQ(ports(client), "6101,6102");
+}
+
 TEST_F(InstallTest, ThePrintersAreQueuesOfTheReachableCupsServerAndItsAbsenceIsSaid) {
   const std::string server = std::getenv("CUPS_SERVER") ? std::getenv("CUPS_SERVER") : "";
   ::setenv("CUPS_SERVER", rootPath("no-cupsd.sock").c_str(), 1);

@@ -3,6 +3,7 @@
 #include <testkit/artefacts.h>
 #include <testkit/pages.h>
 #include <testkit/program.h>
+#include <testkit/ports.h>
 #include <testkit/program_folder.h>
 #include <testkit/wait.h>
 
@@ -344,8 +345,13 @@ Suite::Suite() {
     error_ = "mail server: " + mail_.failure();
     return;
   }
-  const testkit::ToolRun installed = testkit::runTool(
-      {plat::path::join(bin, "SuiteSetup"), "--root", root(), "--mail-server", mail_.url()});
+  // The gateway database on ports of this run's own.
+  const int request = testkit::freeLoopbackPort();
+  int reply = testkit::freeLoopbackPort();
+  while (reply == request) reply = testkit::freeLoopbackPort();
+  const testkit::ToolRun installed =
+      testkit::runTool({plat::path::join(bin, "SuiteSetup"), "--root", root(), "--mail-server", mail_.url(),
+                        "--gateway-ports", std::to_string(request) + "," + std::to_string(reply)});
   if (!installed.ok()) {
     error_ = "SuiteSetup: " + installed.out + installed.err;
     return;

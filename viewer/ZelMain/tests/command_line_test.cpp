@@ -4,6 +4,7 @@
 #include <zelmain/app.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -100,7 +101,7 @@ namespace command_line_test {
 // native absolute path a document (not a glued "/T" value) when it names
 // a file, the raw text the arguments quoted where they hold blanks.
 TEST(ViewerArguments, EachArgumentIsATokenAndAnExistingNativePathADocument) {
-  const std::string existing = std::string(::testing::TempDir()) + "/a fax.tif";
+  const std::string existing = std::filesystem::temp_directory_path().string() + "/a fax.tif";
   FILE* f = std::fopen(existing.c_str(), "w");
   ASSERT_NE(f, nullptr);
   std::fclose(f);

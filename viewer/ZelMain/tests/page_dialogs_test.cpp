@@ -15,6 +15,7 @@
 #include <QScrollBar>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -337,7 +338,7 @@ TEST_F(TrashBox, ChoicesComeBackInTheRecord) {
 }
 
 TEST_F(TrashBox, LongButtonTextsWidenTheRowInWholeCells) {
-  const std::string path = testing::TempDir() + "/trash_long.cfg";
+  const std::string path = std::filesystem::temp_directory_path().string() + "/trash_long.cfg";
   zelmaintest::writeDialogCfg(path, "[DialogTrash]\r\nCaption=Trash\r\nUnDeleteButton=" + std::string(40, 'W') +
                                         "\r\nAllWasteButton=E\r\nCancelButton=C\r\n");
   zelmaintest::DialogCfg longTexts(path);

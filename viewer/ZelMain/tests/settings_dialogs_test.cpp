@@ -11,6 +11,7 @@
 #include <zelmain/correction_dialogs.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -83,7 +84,7 @@ TEST_F(SettingsDialogs, EnvironmentRecordInAndOut) {
 }
 
 TEST_F(SettingsDialogs, EnvironmentGroupsGrowTogether) {
-  const std::string path = testing::TempDir() + "/env_long.cfg";
+  const std::string path = std::filesystem::temp_directory_path().string() + "/env_long.cfg";
   zelmaintest::writeDialogCfg(path, "[DialogEnvironment]\r\nCaption=Env\r\nQuality=" + std::string(60, 'Q') +
                                         "\r\nOkButton=O\r\nCancelButton=C\r\n");
   zelmaintest::DialogCfg longTexts(path);
@@ -238,7 +239,7 @@ TEST_F(SettingsDialogs, PageTurnerLabelsAndSpeeds) {
 }
 
 TEST_F(SettingsDialogs, VersionTextsComeFromTheCfgFile) {
-  const std::string path = testing::TempDir() + "/version.cfg";
+  const std::string path = std::filesystem::temp_directory_path().string() + "/version.cfg";
   zelmaintest::writeDialogCfg(path, "[DialogVersion]\r\nCaption=About\r\nTopInfomation=Viewer\r\nVersion=2.1\r\n"
                                     "Copyright=(C) Us\r\nInformation_1=One\r\nInformation_3=Three\r\nOkButton=OK\r\n");
   zelmaintest::DialogCfg own(path);

@@ -4,6 +4,8 @@
 #include <coverlet/designer/designer_window.h>
 #include <coverlet/preview_helpers.h>
 
+#include "frame_controls.h"
+
 #include <plat/ui/accelerators.h>
 #include <plat/ui/beep.h>
 #include <plat/ui/dialog_items.h>
@@ -11,6 +13,9 @@
 #include <plat/ui/message_box.h>
 
 #include <QCoreApplication>
+#include <QFontMetrics>
+
+#include <algorithm>
 
 namespace coverlet::designer {
 
@@ -102,7 +107,15 @@ void DesignerWindow::editCommand(int item) {
       break;
     case 7:
       m.sheetSaved = false;
-      m.addDateFrame([this](int n) { return formatDate(n); });
+      if (Item* date = m.addDateFrame([this](int n) { return formatDate(n); })) {
+        // A new date frame is as wide as its date in its font, with room to
+        // spare for the sent page's own text drawing: a long month name
+        // never wraps its year out of the frame.
+        const int needed = QFontMetrics(frameFont(date->font)).horizontalAdvance(QString::fromStdString(date->text));
+        date->width = std::max(date->width, float(needed * 5 / 4 + 8));
+        // The selection marks around it follow.
+        if (m.activeControl && m.activeControl->kind == Kind::Text3) m.shape1.width = date->width;
+      }
       break;
     case 8:
       m.sheetSaved = false;

@@ -15,6 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QFont>
+#include <QFontMetrics>
+
 #include <algorithm>
 #include <array>
 #include <functional>
@@ -57,6 +60,20 @@ std::string fiveLines() {
          "=4\r\nSTYLE" + n + "=" + (i == 4 ? "2" : "1") + "\r\n";
   }
   return s + "[OBJCOUNT]\r\nLinect=5\r\n";
+}
+
+TEST_F(EditCommandTest, ANewDateFrameHoldsItsWholeDateOnOneLine) {
+  open();
+  choose(kDate);
+  const Item& date = *item(Kind::Text3, 100);
+  // The default format: month name, day and year with their separators.
+  EXPECT_EQ(date.text, "December 16, 2026");
+  QFont font(QString::fromStdString(date.font.name));
+  font.setPointSizeF(date.font.size);
+  font.setBold(date.font.bold);
+  EXPECT_GE(date.width, float(QFontMetrics(font).horizontalAdvance(QString::fromStdString(date.text))));
+  // The selection marks frame the whole of it.
+  EXPECT_EQ(m().shape1.width, date.width);
 }
 
 TEST_F(EditCommandTest, OneSlotAtATimeAndEveryAdditionEmptiesBoth) {

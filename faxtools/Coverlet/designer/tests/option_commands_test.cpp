@@ -240,7 +240,7 @@ TEST_F(OptionCommandTest, ADateFramesFormatAndTheNextFramesFormat) {
     choose(kDateFormat);
   }
   EXPECT_EQ(date.linkItem, "24");
-  EXPECT_EQ(date.text, "16December2026");  // the fixed texts are trimmed
+  EXPECT_EQ(date.text, "16 December 2026");  // the separators keep their blanks
   // No date frame focused: the template takes the format.
   clickPage(kEmptyPage);
   {

@@ -452,6 +452,11 @@ void SendPanel::waitForDocument() {
 }
 
 bool SendPanel::closing() {
+  // Pages that were never sent are thrown away only when the user says so.
+  if (fileExists(startup_.settings.documentTiff()) &&
+      startup_.messages.show({"Message75"}, "MessageCaption17",
+                             pu::mb::IconWarning | pu::mb::YesNo | pu::mb::DefButton2) != pu::id::Yes)
+    return false;
   savePlacement();
   writeSendOptions(startup_.settings.sendOptions, options_, chosenCoverSheet());
   deleteExitWorkFiles();

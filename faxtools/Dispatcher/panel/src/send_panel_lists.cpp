@@ -89,7 +89,12 @@ void SendPanel::addDirectEntry() {
       text1_[0]->text().toStdString(), text1_[1]->text().toStdString(), text1_[2]->text().toStdString());
   if (added == RecipientList::Added::Missing || added == RecipientList::Added::Invalid)
     text1_[0]->setFocus(Qt::OtherFocusReason);
-  if (added != RecipientList::Added::Done) return;
+  if (added != RecipientList::Added::Done) {
+    // The refused number is no recipient: the count is the list's own
+    // again, until the number is changed.
+    setCount();
+    return;
+  }
   recipientView_->refresh();
   clearText1();
   setCount();

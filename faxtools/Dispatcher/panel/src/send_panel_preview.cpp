@@ -54,6 +54,21 @@ void SendPanel::countDocumentPages() {
   startup_.sheetKit.tiffPageGet(document.c_str(), &documentPageCount);
 }
 
+void SendPanel::forgetSentDocument() {
+  DispatcherSettings& s = startup_.settings;
+  killFileIfExists(s.documentTiff());
+  documentTitle.clear();
+  documentPresent = false;
+  documentPageCount = 0;
+  currentPage = 0;
+  s.tiffFileLength = 0;
+  s.tiffFileTime = 0;
+  if (!preview_) return;
+  preview_->setThumbnailView(1);
+  preview_->setPreviewFile();
+  preview_->pageSendCommand();
+}
+
 PrintNotice& SendPanel::printNotice() {
   if (!printNotice_) printNotice_ = std::make_unique<PrintNotice>(startup_.labels, this);
   return *printNotice_;

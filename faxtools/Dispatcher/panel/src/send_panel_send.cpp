@@ -243,6 +243,8 @@ void SendPanel::sendFax() {
   if (pending != 0) queue.takeBack(pending);
 
   if (queued > 0 && queued == rows.size()) {
+    // Every recipient has the pages: none of them stays for the next fax.
+    forgetSentDocument();
     rows.clear();
     refreshLists();
     label2_->setText("0");

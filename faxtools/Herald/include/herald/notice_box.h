@@ -18,6 +18,9 @@ class NoticeBox : public plat::ui::Dialog {
   NoticeBox(const Start& start, const std::string& cfgPath);
 
   const Start& start() const { return start_; }
+  // A later fax that did not go, handed over by its own notice's start:
+  // the message names its reason in place of the earlier one.
+  void showReason(const std::string& code);
 
  protected:
   bool OnInitDialog() override;

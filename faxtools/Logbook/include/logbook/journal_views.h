@@ -34,6 +34,9 @@ SortKind sortKindOf(int key);
 struct JournalRow {
   std::vector<std::string> cells;  // the visible columns from position 1
   std::string bcId, recId, jobFile;
+  // Finished without its fax: its status reads "Status16Failed" and the
+  // window marks it.
+  bool failed = false;
   bool operator==(const JournalRow&) const = default;
 };
 

@@ -16,6 +16,9 @@
 
 #include <QPointer>
 
+#include <set>
+#include <string>
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -97,6 +100,7 @@ class MainWindow : public plat::ui::Frame {
   void makeLists();
   void showStartView();
   void fillList(int view);
+  void fitResultColumn(QTreeWidget& list, const std::set<std::string>& results);
   void setHeaders(int view);
   void columnClicked(int view, int section);
   void afterRefresh();

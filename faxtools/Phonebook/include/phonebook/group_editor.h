@@ -29,6 +29,7 @@ inline constexpr int kNew = 1200, kUpdate = 1201, kDelete = 1204;  // OK and Can
 inline constexpr int kAdd = 1300, kRemove = 1301;
 inline constexpr int kName = 1400;  // the current group's name
 inline constexpr int kNameBox = 1000;  // the name dialog's box
+inline constexpr int kNameLabel = 1003;  // and its label
 }  // namespace group
 
 // frmGroupAdd: a new group's name (RenameGroupName empty) or a group's

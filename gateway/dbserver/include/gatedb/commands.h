@@ -22,6 +22,11 @@ enum DBServerCommand : int32_t {
   kCreate = 202,
   kOpenReadOnly = 203,
   kCloseFile = 204,
+  // The suite's own addition: the database files and data folders the
+  // server offers, for a client to choose from.  Reply: int32 205, uint32
+  // count, then `count` paths of kPathSize bytes, folders ending in '\'.
+  // A server without it ends the session, as for any unknown code.
+  kListDatabases = 205,
 };
 
 // Sub-operations of 15 and 28.

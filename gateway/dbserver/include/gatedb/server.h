@@ -53,6 +53,13 @@ std::vector<uint8_t> answerChallenge(const std::string& secret, const uint8_t* c
 // only ".gwd" and ".gwl" names, no "..", never through a symbolic link out.
 bool resolveDataPath(const std::string& clientPath, const ServerSettings& settings, std::string& native);
 
+// The data folders and the ".gwd" files below them (a few levels deep, at
+// most kMaxListed in all), as clients name them: "C:\gw\a.gwd" for the
+// suite root's drives, "\\host\share\..." for its network areas, native
+// paths otherwise; folders end in the separator.
+inline constexpr size_t kMaxListed = 200;
+std::vector<std::string> listDataFiles(const ServerSettings& settings);
+
 // The threads of the running sessions.  The listener joins them all before
 // it returns, so that no session outlives the context it serves or runs on
 // while the process ends.
@@ -87,20 +94,20 @@ struct ServerContext {
   SessionThreads sessions;
 };
 
-// Hand-shakes served at once: in all, and from one peer address (a peer's
-// further ones wait their turn), so that peers that say nothing never hold
-// the listener for others.
-inline constexpr size_t kMaxPendingHandshakes = 256;
-inline constexpr size_t kMaxPendingPerPeer = 32;
+// Connections not yet authenticated that the server holds, in all and from
+// one peer address; a connection beyond its address's share is closed, and
+// when all places are taken the oldest of the address holding most goes.
+inline constexpr size_t kMaxPendingHandshakes = 512;
+inline constexpr size_t kMaxPendingPerPeer = 128;
 
-// The listener: listens on the well-known ports and runs the hand-shakes of
-// clients, each on a thread of its own; returns only when it cannot listen,
-// or when asked to stop, and then once every session has ended.
+// The listener: serves the hand-shakes and challenges of clients on the
+// well-known ports on this thread, and each authenticated session on a
+// thread of its own; returns only when it cannot listen, or when asked to
+// stop, and then once every session has ended.
 HRESULT DBServer_ListenThread(CServerProtocol& listener, ServerContext& context);
 // Listens on the configured ports, publishes them and serves until stopped.
 HRESULT DBServer_Run(ServerContext& context);
-// One session: accepts its two connections, checks the client's answer to
-// the challenge, dispatches; frees the pair.
+// One authenticated session: dispatches, then closes and frees the pair.
 HRESULT DBServer_SessionThread(CServerProtocol* session, ServerContext& context);
 // Serves commands until the peer ends the session (0) or sends an unknown
 // code (E_FAIL).

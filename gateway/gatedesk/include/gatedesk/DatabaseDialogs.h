@@ -10,6 +10,9 @@
 
 #include <functional>
 #include <string>
+#include <vector>
+
+class QListWidget;
 
 namespace gatedesk {
 
@@ -42,9 +45,14 @@ inline constexpr int IDC_HIST_NAME = 1040;
 inline constexpr int IDC_HIST_COUNT = 1041;
 inline constexpr int IDC_HIST_OWNER = 1042;
 inline constexpr int IDC_HIST_SERVER = 1043;
+inline constexpr int IDC_SERVERDB_LIST = 1044;
+inline constexpr int IDC_SERVERDB_NAME = 1045;
 
 // A name that starts with two backslashes.
 bool IsNetworkPath(const std::string& name);
+// A database path as a server takes it: a drive path ("C:\gw\a.gwd"), a
+// network path, or an absolute path of the server's own.
+bool IsServerPath(const std::string& name);
 
 // Chooses the server among the computers of the network neighbourhood
 // into `server`; 1 when one was chosen, 0 when cancelled.
@@ -137,6 +145,26 @@ class CChangeUserDlg : public plat::ui::Dialog {
 
  protected:
   void OnOK() override;
+};
+
+// The databases and data folders that the server on `server` lists; false
+// (and the user told) when it cannot be reached.
+bool ListServerDatabases(const std::string& server, std::vector<std::string>& names, QWidget* parent);
+
+// The databases of a server as it listed them: one chosen, or a new name
+// typed (".gwd" added when creating); `m_path` is the choice.
+class CServerDatabasesDlg : public plat::ui::Dialog {
+ public:
+  CServerDatabasesDlg(const std::string& server, bool create, const std::vector<std::string>& names,
+                      QWidget* parent = nullptr);
+  bool OnInitDialog() override;
+  void OnOK() override;
+
+  std::string m_path;
+
+ private:
+  bool create_;
+  QListWidget* list_ = nullptr;
 };
 
 class CDatabaseHistoryDlg : public plat::ui::Dialog {

@@ -67,6 +67,9 @@ class PLAT_EXPORT CMapi {
   plat::mapi::LPMAPIADDRESS address_ = nullptr;
   plat::mapi::LPMAPIDETAILS details_ = nullptr;
   plat::mapi::LPMAPIRESOLVENAME resolveName_ = nullptr;
+  // The platform's own addition: what the mail server refused (optional).
+  unsigned long (*lastRefusal_)(char* buffer, unsigned long size) = nullptr;
+  std::string refusal_;  // of the last send
   std::vector<plat::mapi::MapiRecipDesc> recipients_;
   std::vector<plat::mapi::MapiFileDesc> files_;
   plat::mapi::MapiMessage message_{};

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "gatedb/records.h"
 #include "gatedb/store.h"
@@ -90,6 +91,10 @@ class PLAT_EXPORT CStoreClient : public gatedb::CStoreBase {
   virtual gatedb::HRESULT SetDBAdminName(const char* name);
   virtual gatedb::HRESULT GetDBPassword(char* buffer, uint32_t capacity);
   virtual gatedb::HRESULT SetDBPassword(const char* password);
+
+  // The databases and data folders the server offers (folders end in the
+  // separator); E_FAIL from a server that does not list them.
+  gatedb::HRESULT ListDatabases(std::vector<std::string>& names);
 
   bool IsConnected() const;
   // Replaces the settings Connect reads (tests, and callers with their own).

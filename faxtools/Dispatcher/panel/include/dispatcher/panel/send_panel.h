@@ -195,6 +195,11 @@ class SendPanel : public plat::ui::Frame, public CoverPanel, private RecipientPr
   TiffLock tiffLock() const;
   // GetTiffPageCount: documentPageCount from the document TIFF (0 when missing).
   void countDocumentPages();
+  // The document's pages gone once they are queued for every recipient, so
+  // that the next fax (a document chosen or printed to the fax printer)
+  // starts empty: the document TIFF deleted (the caller holds the TIFF
+  // lock), its title forgotten, the preview shown without pages.
+  void forgetSentDocument();
   // frmPrintMessage, made on first use.
   PrintNotice& printNotice();
   void hidePrintNotice();
