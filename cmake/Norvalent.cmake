@@ -287,13 +287,17 @@ function(norvalent_test name)
     set(A_TIMEOUT 300)
   endif()
   # Folders the tests read at run time (never compiled into the objects).
-  set(A_EXTRA_ENV "")
+  # What an installer writes into the user's data folder (desktop entries,
+  # icons) stays in the build: each test program has a data folder of its
+  # own, unless the test names one.
+  set(data_home ${CMAKE_BINARY_DIR}/test_data_home/${name})
+  set(A_EXTRA_ENV ";XDG_DATA_HOME=${data_home}")
   foreach(e IN LISTS A_ENVIRONMENT)
     string(APPEND A_EXTRA_ENV ";${e}")
   endforeach()
   # The same variables beside the program, which its main sets when the shell
   # has not: the program runs alone as it runs under ctest.
-  set(env_lines "NORVALENT_PROGRAM_DIR=${NORVALENT_BIN_DIR}\n")
+  set(env_lines "NORVALENT_PROGRAM_DIR=${NORVALENT_BIN_DIR}\nXDG_DATA_HOME=${data_home}\n")
   foreach(e IN LISTS A_ENVIRONMENT)
     string(APPEND env_lines "${e}\n")
   endforeach()

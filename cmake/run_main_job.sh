@@ -2,8 +2,9 @@
 # Run as a test: the main job runs from a program folder that holds only
 # what the main_job target builds (with the configuration files the build
 # copies beside it), in a fresh suite root without a session runtime folder.
-# It must end well, print no Qt warning, and leave in the suite root only
-# the suite's own files.
+# It runs twice on the same root; each run must end well, print no Qt
+# warning, show the sample's tile in the document manager and leave in the
+# suite root only the suite's own files.
 #   run_main_job.sh <source folder> <build folder> <main_job's programs>...
 set -euo pipefail
 top=$1 build=$2
@@ -28,18 +29,37 @@ for file in "$build"/bin/*; do
 done
 
 root=$check/root
-log=$check/run.log
-status=0
-env -u XDG_RUNTIME_DIR -u NORVALENT_PROVIDED_RUNTIME_DIR -u DISPLAY -u WAYLAND_DISPLAY \
-  NORVALENT_ROOT="$root" NORVALENT_BUILD_DIR="$check" NORVALENT_VIEW_SECONDS=2 \
-  "$top/scripts/run" --no-build >"$log" 2>&1 || status=$?
-cat "$log"
 fail() { echo "FAILED: $*" >&2; exit 1; }
-((status == 0)) || fail "the main job ended with $status"
-grep -q 'Receive row 1: result 0, pages 3' "$log" || fail "the main job did not receive the sample fax"
-grep -q '^Send journal row .*Finished' "$log" || fail "the fax sender's job did not finish"
-if grep -n 'QStandardPaths\|^Qt\|qt\.[a-z]*:' "$log"; then fail "Qt warned"; fi
-left=$(cd "$root" && ls -A | sort | tr '\n' ' ')
-[[ $left == "Dispatcher.png Logbook.png PageGlass.png Paperdesk.png c registry.sqlite run " ]] || fail "the suite root holds: $left"
-[[ $(stat -c %a "$root/run") == 700 ]] || fail "the runtime folder is not owner-only"
+# White pixels in the document area of a picture of the document manager
+# (right of the folder tree): a tile's page is white, the empty area grey.
+tile_pixels() {
+  local w h
+  read -r w h < <(pngtopnm "$1" | pamfile | sed -n 's/.*, \([0-9]*\) by \([0-9]*\) .*/\1 \2/p')
+  pngtopnm "$1" | pamcut -left $((w * 3 / 10)) -top $((h / 10)) -width $((w * 7 / 10)) -height $((h * 7 / 10)) |
+    ppmhist -noheader | awk '$1 == 255 && $2 == 255 && $3 == 255 { n += $5 } END { print n + 0 }'
+}
+# The main job twice on the same root: the second run finds what the first
+# left (its journal rows, its documents, its pictures) and must do all its
+# work again.
+for run in 1 2; do
+  log=$check/run$run.log
+  status=0
+  env -u XDG_RUNTIME_DIR -u NORVALENT_PROVIDED_RUNTIME_DIR -u DISPLAY -u WAYLAND_DISPLAY \
+    NORVALENT_ROOT="$root" NORVALENT_BUILD_DIR="$check" NORVALENT_VIEW_SECONDS=2 XDG_DATA_HOME="$check/data" \
+    "$top/scripts/run" --no-build >"$log" 2>&1 || status=$?
+  echo "=== run $run"
+  cat "$log"
+  ((status == 0)) || fail "run $run of the main job ended with $status"
+  grep -q "Receive row $run: finished, no error, 3 pages" "$log" || fail "run $run did not receive the sample fax"
+  grep -q '^Send journal row .*Finished' "$log" || fail "the fax sender's job did not finish in run $run"
+  if grep -n 'QStandardPaths\|^Qt\|qt\.[a-z.]*:\|^QObject::\|^QWidget::\|This plugin does not support' "$log"; then
+    fail "Qt warned in run $run"
+  fi
+  left=$(cd "$root" && ls -A | sort | tr '\n' ' ')
+  [[ $left == "Dispatcher.png Logbook.png PageGlass.png Paperdesk.png c registry.sqlite run " ]] ||
+    fail "the suite root holds after run $run: $left"
+  [[ $(stat -c %a "$root/run") == 700 ]] || fail "the runtime folder is not owner-only"
+  white=$(tile_pixels "$root/Paperdesk.png")
+  ((white > 1000)) || fail "the document manager showed no tile in run $run ($white white pixels)"
+done
 rm -rf "$check"

@@ -80,7 +80,8 @@ bool InstalledDesktop::start(testkit::ToolProcess& p, const std::string& folder,
                                    display_.environmentEntry(),
                                    std::string(plat::ui::script::kBoxLogVariable) + "=" + boxLog,
                                    std::string(kWindowLogVariable) + "=" + windowLog, "sh", "-c",
-                                   "cd \"$0\" && exec \"$@\"", where, plat::path::join(where, program)};
+                                   "cd \"$0\" && exec \"$@\"", where,
+                                   program.starts_with('/') ? program : plat::path::join(where, program)};
   argv.insert(argv.end(), args.begin(), args.end());
   return p.start(argv, testkit::ToolProcess::Output::Inherited);
 }
@@ -88,7 +89,9 @@ bool InstalledDesktop::start(testkit::ToolProcess& p, const std::string& folder,
 bool InstalledDesktop::startDevice() {
   if (device_) return true;
   const std::string ready = root_.at("DevSim.ready");
-  if (!start(devsim_, "Program", "DevSim", {"--port", "COM1", "--ready", ready}) ||
+  // The simulated device is the build's, run in the program folder.
+  if (!start(devsim_, "Program", plat::path::join(testkit::buildProgramFolder(), "DevSim"),
+             {"--port", "COM1", "--ready", ready}) ||
       !testkit::waitUntil([&] { return plat::path::exists(ready); }, 30s))
     return false;
   if (!start(dataKeeper_, "Program", "DataKeeper", {})) return false;

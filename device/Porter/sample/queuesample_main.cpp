@@ -6,8 +6,12 @@
 //   QueueSample enter TIFF NUMBER   enters and releases a send job; prints its id
 //   QueueSample wait ID SECONDS     waits until the job has finished; prints
 //                                   its status, result, pages and remote id
-//   QueueSample received SECONDS    waits until a received fax has its finished
-//                                   row; prints the file, its pages and the row
+//   QueueSample received SECONDS [AFTER]
+//                                   waits until a received fax has its finished
+//                                   row (one after row AFTER); prints the file,
+//                                   its pages and the row
+//   QueueSample newest              prints the newest finished receive row's id
+//                                   (0 when there is none)
 #include <ledger/ledger.h>
 #include <mfp/settings.h>
 
@@ -54,6 +58,9 @@ std::vector<plat::db::Value> firstRow(const std::string& file, const std::string
     });
   return row;
 }
+
+// A journal row's result in words; its code when the job failed.
+std::string outcome(const std::string& code) { return code == "0" ? "no error" : "failed with result " + code; }
 
 std::string put(const std::string& text, size_t width) {
   std::string s = text.substr(0, width);
@@ -112,8 +119,8 @@ int wait(const mfp::InitializationKeys& keys, int32_t id, int seconds) {
     const std::vector<plat::db::Value> row =
         firstRow(file, "SELECT Status, ErrCode, CSPages, Pages, CSRemote FROM T_OutLog WHERE RecId = ?", {int64_t{id}});
     if (!row.empty() && row[0].asText() == "16") {
-      std::printf("Send job %d: status %s, result %s, pages %s of %s, remote id \"%s\"\n", id, row[0].asText().c_str(),
-                  row[1].asText().c_str(), row[2].asText().c_str(), row[3].asText().c_str(),
+      std::printf("Send job %d: finished, %s, %s of %s pages sent, remote id \"%s\"\n", id,
+                  outcome(row[1].asText()).c_str(), row[2].asText().c_str(), row[3].asText().c_str(),
                   row[4].asText().c_str());
       return row[1].asText() == "0" ? 0 : 1;
     }
@@ -124,18 +131,30 @@ int wait(const mfp::InitializationKeys& keys, int32_t id, int seconds) {
   }
 }
 
-int received(const mfp::InitializationKeys& keys, int seconds) {
+// The receive journal's finished rows after `after`, oldest first.
+std::vector<plat::db::Value> finishedReceive(const std::string& folder, int64_t after, const char* order) {
+  return firstRow(folder + "RcvLogbook.mdb",
+                  std::string("SELECT RecId, ErrCode, CSPages, CSRemote, JobFile FROM T_InLog WHERE Status = 16 "
+                              "AND RecId > ? ORDER BY RecId ") + order,
+                  {after});
+}
+
+int newest(const mfp::InitializationKeys& keys) {
+  const std::vector<plat::db::Value> row = finishedReceive(dataFolder(keys, "In Data Path"), 0, "DESC");
+  std::printf("%s\n", row.empty() ? "0" : row[0].asText().c_str());
+  return 0;
+}
+
+int received(const mfp::InitializationKeys& keys, int seconds, int64_t after) {
   const std::string folder = dataFolder(keys, "In Data Path");
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
   for (;;) {
-    const std::vector<plat::db::Value> row =
-        firstRow(folder + "RcvLogbook.mdb",
-                 "SELECT RecId, ErrCode, CSPages, CSRemote, JobFile FROM T_InLog WHERE Status = 16 ORDER BY RecId", {});
+    const std::vector<plat::db::Value> row = finishedReceive(folder, after, "ASC");
     if (!row.empty()) {
       const std::string file = folder + row[4].asText();
       std::printf("Received fax: %s (%s)\n", file.c_str(), plat::path::exists(file) ? "stored" : "missing");
-      std::printf("Receive row %s: result %s, pages %s, remote id \"%s\"\n", row[0].asText().c_str(),
-                  row[1].asText().c_str(), row[2].asText().c_str(), row[3].asText().c_str());
+      std::printf("Receive row %s: finished, %s, %s pages, remote id \"%s\"\n", row[0].asText().c_str(),
+                  outcome(row[1].asText()).c_str(), row[2].asText().c_str(), row[3].asText().c_str());
       return row[1].asText() == "0" && plat::path::exists(file) ? 0 : 1;
     }
     if (std::chrono::steady_clock::now() >= until) return fail("no fax was received");
@@ -169,9 +188,11 @@ int main(int argc, char** argv) {
   }
   if (command == "enter" && argc == 4) return enter(keys, argv[2], argv[3]);
   if (command == "wait" && argc == 4) return wait(keys, std::stoi(argv[2]), std::stoi(argv[3]));
-  if (command == "received" && argc == 3) return received(keys, std::stoi(argv[2]));
+  if (command == "received" && (argc == 3 || argc == 4))
+    return received(keys, std::stoi(argv[2]), argc == 4 ? std::stoll(argv[3]) : 0);
+  if (command == "newest" && argc == 2) return newest(keys);
   std::fprintf(stderr,
                "usage: QueueSample set NAME NUMBER | folder NAME PATH | enter TIFF NUMBER | wait ID SECONDS | "
-               "received SECONDS\n");
+               "received SECONDS [AFTER] | newest\n");
   return 2;
 }

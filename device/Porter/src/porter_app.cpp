@@ -9,6 +9,7 @@
 #include <mfp/settings.h>
 #include <mfp/system_table.h>
 
+#include <plat/ipc.h>
 #include <plat/library.h>
 #include <plat/message.h>
 #include <plat/path.h>
@@ -30,7 +31,10 @@
 
 #include <sys/resource.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <thread>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,6 +49,9 @@ namespace mb = plat::ui::mb;
 constexpr uint32_t kWmLButtonDown = 0x201;
 constexpr uint32_t kWmRButtonDown = 0x204;
 constexpr uint32_t kRemoveWaitMs = 10000;
+// How long "-remove" waits for a port controller that is still starting
+// (its instance name held, its window not made yet).
+constexpr auto kRemoveStartWait = std::chrono::seconds(60);
 
 std::string displayText(const std::string& cfg, const std::string& key, size_t size) {
   std::vector<char> buffer(size + 1, '\0');
@@ -412,18 +419,36 @@ void Porter::stop() {
   QCoreApplication::exit(0);
 }
 
+// "-remove": ends the running port controller.  One that is still
+// starting is waited for until its window comes; none running is not a
+// fault, but one that holds its name without making a window in time is
+// told of and not taken for ended.
+int removeRunning() {
+  const auto deadline = std::chrono::steady_clock::now() + kRemoveStartWait;
+  for (;;) {
+    if (const msg::HWND w = msg::findWindow("cPorter", nullptr); w != 0) {
+      msg::sendMessageTimeout(w, msg::WM_CLOSE, 0, 0, kRemoveWaitMs);
+      msg::sendMessageTimeout(w, msg::WM_COMMAND, cmd::Tick, 0, kRemoveWaitMs);
+      return 0;
+    }
+    {
+      plat::ipc::Mutex held;
+      if (plat::ipc::Mutex::open("Porter", held) != plat::ipc::Result::Ok) return 0;
+    }
+    if (std::chrono::steady_clock::now() >= deadline) {
+      std::fprintf(stderr, "Porter: the port controller is starting and has not shown its window; it was not ended.\n");
+      return 1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+}
+
 }  // namespace
 
 int RunPorter(int argc, char** argv) {
   const std::string argument = argc > 1 ? argv[1] : "";
   const bool extra = argc > 2;
-  if (argument == "-remove" && !extra) {
-    if (const msg::HWND w = msg::findWindow("cPorter", nullptr); w != 0) {
-      msg::sendMessageTimeout(w, msg::WM_CLOSE, 0, 0, kRemoveWaitMs);
-      msg::sendMessageTimeout(w, msg::WM_COMMAND, cmd::Tick, 0, kRemoveWaitMs);
-    }
-    return 0;
-  }
+  if (argument == "-remove" && !extra) return removeRunning();
   const bool quiet = argument == "-n" && !extra;
   // The instance rule needs the texts of the configuration file.
   plat::ui::Application app(argc, argv, {.name = "Porter", .instance = {.atStart = false}});

@@ -232,7 +232,9 @@ void CPaperdeskFdrView::onSelectionChanged(QTreeWidgetItem* item) {
   if (rebuilding_ || !item) return;
   CPaperdeskApp& a = tree::app();
   const FolderNo folder = folderOf(item);
-  if (a.GetCurrentSelectionKind() == 1 && a.GetCurrentFolderNo() == folder) return;
+  // The folder already open stays; the one the last session left current
+  // is the selection before any folder opened, and opens now.
+  if (a.folderOpened() && a.GetCurrentSelectionKind() == 1 && a.GetCurrentFolderNo() == folder) return;
   a.SetCurrentSelection(1, folder, 0);
   WriteDesktopInformation();
   if (sharedOn_) WriteShareFolderLists();

@@ -7,6 +7,9 @@
 
 #include <cstring>
 #include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace plat::registry {
 namespace {
@@ -65,6 +68,51 @@ bool addFoldedKeys(db::Database& db) {
   return tx.commit() == db::Result::Ok;
 }
 
+// The suite root as the registry names it: without a trailing '/'.
+std::string rootPlace(std::string root) {
+  while (root.size() > 1 && root.back() == '/') root.pop_back();
+  return root;
+}
+
+// A suite root copied or moved elsewhere (a backup restored, a folder
+// moved): the string values that name a place inside the root the registry
+// was last used in name the same place inside this one, so that the copy
+// works on its own and never reaches into the original.  The store keeps
+// the root it was last used in; one without it takes this one.
+bool followMovedRoot(db::Database& db, const std::string& root) {
+  const std::string here = rootPlace(root);
+  if (here.empty() || here[0] != '/') return true;  // a root named relative to some folder has no one place
+  if (db.execute("CREATE TABLE IF NOT EXISTS suite_root(path TEXT NOT NULL)") != db::Result::Ok) return false;
+  const auto recorded = [&](std::string& out) {
+    db::Value v;
+    if (db.scalar("SELECT path FROM suite_root", {}, v) != db::Result::Ok || v.isNull()) return false;
+    out = v.asText();
+    return true;
+  };
+  std::string before;
+  if (recorded(before) && before == here) return true;
+  db::Transaction tx(db);
+  if (!tx.ok()) return false;
+  if (!recorded(before)) {
+    return db.execute("INSERT INTO suite_root(path) VALUES(?)", {here}) == db::Result::Ok &&
+           tx.commit() == db::Result::Ok;
+  }
+  if (before == here) return true;
+  std::vector<std::pair<int64_t, std::string>> moved;
+  db.forEach("SELECT id, data FROM vals WHERE type IN (?, ?)",
+             {static_cast<int64_t>(Type::String), static_cast<int64_t>(Type::ExpandString)},
+             [&](const std::vector<db::Value>& row) {
+               const std::string text = row[1].asText();
+               if (text == before || (text.starts_with(before) && text[before.size()] == '/'))
+                 moved.emplace_back(row[0].asInteger(), here + text.substr(before.size()));
+               return true;
+             });
+  for (const auto& [id, text] : moved)
+    if (db.execute("UPDATE vals SET data=? WHERE id=?", {db::Blob(text.begin(), text.end()), id}) != db::Result::Ok)
+      return false;
+  return db.execute("UPDATE suite_root SET path=?", {here}) == db::Result::Ok && tx.commit() == db::Result::Ok;
+}
+
 // One connection per process and suite root; a forked child or a changed
 // NORVALENT_ROOT opens its own.
 struct Store {
@@ -88,6 +136,8 @@ class Session {
       options.busyTimeoutMs = 60000;
       if (db::Database::create(file, storeSchema(), nullptr, options) == db::Result::Ok &&
           db::Database::open(file, store.db, options) == db::Result::Ok && addFoldedKeys(store.db)) {
+        // A store that cannot say where it was is used as it stands.
+        followMovedRoot(store.db, root);
         store.root = root;
         store.pid = ::getpid();
       }

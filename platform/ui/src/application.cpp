@@ -9,6 +9,7 @@
 #include <plat/ui/message_box.h>
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QMetaObject>
 #include <QPointer>
 #include <QSocketNotifier>
@@ -63,6 +64,20 @@ void onEndSignal(int) {
   const char c = 1;
   [[maybe_unused]] ssize_t n = ::write(g_signalPipe, &c, 1);
   errno = saved;
+}
+
+// The offscreen platform (the tests, the main job's steps without a
+// display) keeps no size hints and says so for every window with a layout
+// when it shows; nothing is lost there, so that one line is dropped and
+// every other message goes on to the handler before.
+QtMessageHandler g_previousMessages = nullptr;
+void offscreenMessages(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (type == QtWarningMsg && text == QLatin1String("This plugin does not support propagateSizeHints()")) return;
+  if (g_previousMessages) {
+    g_previousMessages(type, context, text);
+  } else {
+    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
+  }
 }
 
 void bringForward(QWidget* w) {
@@ -134,6 +149,12 @@ Application::Application(int& argc, char** argv, ProgramInfo info)
   path::provideRuntimeFolder();  // before Qt looks for one
   // Tests make one Qt application for the whole process.
   if (!QCoreApplication::instance()) app_ = std::make_unique<QApplication>(argc, argv);
+  static const bool filtered = [] {
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+      g_previousMessages = qInstallMessageHandler(offscreenMessages);
+    return true;
+  }();
+  (void)filtered;
   QApplication::setApplicationName(QString::fromStdString(info_.name));
   texts_ = Texts(besideProgram(info_.configFile), info_.textsSection);
   log_ = ProgramLog(besideProgram(info_.logFile));

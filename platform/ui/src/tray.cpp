@@ -1,6 +1,7 @@
 #include <plat/ui/tray.h>
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QSystemTrayIcon>
 #include <QTextDocument>
@@ -24,7 +25,7 @@ struct TrayIcon::Impl {
   bool shown = false;
   bool trayThere = false;
   void watchTray() {
-    const bool there = QSystemTrayIcon::isSystemTrayAvailable();
+    const bool there = TrayIcon::available();
     if (there && !trayThere && shown) {
       tray.hide();
       tray.show();
@@ -35,7 +36,15 @@ struct TrayIcon::Impl {
 
 namespace {
 constexpr int kTrayWatchMs = 1000;
+
+// A platform that draws into no screen (offscreen, minimal) has no tray
+// and never gets one: there the icon is only kept as meant to show, and
+// Qt is not asked to watch for a tray it cannot have.
+bool platformHasScreens() {
+  const QString platform = QGuiApplication::platformName();
+  return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
 }
+}  // namespace
 
 TrayIcon::TrayIcon() : impl_(std::make_unique<Impl>()) {
   impl_->tray.setContextMenu(&impl_->menu);
@@ -92,6 +101,7 @@ void TrayIcon::onCommand(std::function<void(int)> handler) { impl_->onCommand = 
 void TrayIcon::onActivated(std::function<void(Activation)> handler) { impl_->onActivated = std::move(handler); }
 void TrayIcon::show() {
   impl_->shown = true;
+  if (!platformHasScreens()) return;
   impl_->trayThere = available();
   impl_->tray.show();
   impl_->trayWatch.start();
@@ -101,7 +111,7 @@ void TrayIcon::hide() {
   impl_->trayWatch.stop();
   impl_->tray.hide();
 }
-bool TrayIcon::visible() const { return impl_->tray.isVisible(); }
+bool TrayIcon::visible() const { return impl_->shown; }
 QMenu* TrayIcon::menu() { return &impl_->menu; }
 
 bool TrayIcon::trigger(int command) {
@@ -115,6 +125,6 @@ void TrayIcon::activate(Activation how) {
   if (impl_->onActivated) impl_->onActivated(how);
 }
 
-bool TrayIcon::available() { return QSystemTrayIcon::isSystemTrayAvailable(); }
+bool TrayIcon::available() { return platformHasScreens() && QSystemTrayIcon::isSystemTrayAvailable(); }
 
 }  // namespace plat::ui

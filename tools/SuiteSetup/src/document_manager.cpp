@@ -8,6 +8,10 @@
 #include <plat/path.h>
 #include <plat/process.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -22,14 +26,26 @@ constexpr const char* kSampleFile = "c/Norvalent/Samples/SampleFax.tif";
 
 // The sample fax document, written by its program when missing; false when
 // there is none (a build without the program).
-bool placeSample(const Installation& out) {
+bool placeSample(const Options& options, const Installation& out) {
   const std::string sample = plat::path::join(out.root, kSampleFile);
   if (plat::path::exists(sample)) return true;
-  const std::string writer = plat::path::join(out.programFolder, "SampleFax");
+  // The writer is one of the build's programs, not an installed one.
+  const std::string writer = plat::path::join(options.sourceFolder, "SampleFax");
   if (!plat::path::exists(writer)) return false;
+  // Its lines about the pages are the main job's to print, not the
+  // installer's: its standard output goes to /dev/null.
+  std::fflush(stdout);
+  const int saved = ::dup(STDOUT_FILENO), null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (saved >= 0 && null >= 0) ::dup2(null, STDOUT_FILENO);
   plat::process::Process p;
-  if (plat::process::Process::start(std::vector<std::string>{writer, sample}, {}, p) != plat::process::Result::Ok)
-    return false;
+  const bool started =
+      plat::process::Process::start(std::vector<std::string>{writer, sample}, {}, p) == plat::process::Result::Ok;
+  if (saved >= 0) {
+    ::dup2(saved, STDOUT_FILENO);
+    ::close(saved);
+  }
+  if (null >= 0) ::close(null);
+  if (!started) return false;
   p.wait();
   return p.exitCode() == 0 && plat::path::exists(sample);
 }
@@ -54,11 +70,13 @@ bool nameSample(const std::string& cfg, Installation& out) {
 bool installDocumentManager(const Options& options, Installation& out) {
   const std::string folder = plat::path::join(out.root, "c/Norvalent/Paperdesk");
   std::string counts;
-  if (!placeFolder(options.sourceFolder, folder, out, counts)) return false;
+  // It holds the document manager alone of the programs: every other one
+  // starts from the program folder.
+  if (!placeFolder(options.sourceFolder, folder, out, counts, "Paperdesk")) return false;
   // The document manager reads the Paperdesk.cfg beside the program it was
   // started as: the one of its own folder and the one of the program folder
   // name the same sample (relative to "Directory Path").
-  if (placeSample(out)) {
+  if (placeSample(options, out)) {
     for (const std::string& from : {folder, out.programFolder})
       if (!nameSample(plat::path::join(from, "Paperdesk.cfg"), out)) return false;
   }
@@ -74,6 +92,8 @@ bool installDocumentManager(const Options& options, Installation& out) {
   chooseString(key, "Read-Only viewer execution switch", "/R");
   chooseString(key, "Read-Only viewer work folder", out.programFolder);
   out.report.push_back("Document manager: " + folder + ", documents opened in " + viewer);
+  if (plat::path::exists(plat::path::join(out.root, kSampleFile)))
+    out.report.push_back("Sample fax: " + plat::path::join(out.root, kSampleFile) + ", on the first Desktop");
   return true;
 }
 

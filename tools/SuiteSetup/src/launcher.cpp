@@ -48,8 +48,15 @@ bool installLauncher(const Options& options, Installation& out) {
     const fs::path place = fs::path(out.programFolder) / e.place;
     std::error_code ec;
     fs::create_directories(place.parent_path(), ec);
-    std::string script = "#!/bin/sh\nexec " + shellWord(plat::path::join(out.programFolder, e.program));
-    if (e.thisRoot) script += " --port " + shellWord(options.portName) + " --root " + shellWord(out.root);
+    // The program folder and the suite root are found from the entry's own
+    // place, so that a suite root copied or moved still starts its own.
+    std::string up;
+    for (const char* c = e.place; *c; ++c)
+      if (*c == '/') up += "/..";
+    std::string script = "#!/bin/sh\nprogram=$(cd \"$(dirname \"$0\")" + up + "\" && pwd) || exit 1\n";
+    script += std::string("exec \"$program\"/") + shellWord(e.program);
+    if (e.thisRoot)
+      script += " --port " + shellWord(options.portName) + " --root \"$(cd \"$program/../../..\" && pwd)\"";
     script += "\n";
     std::ofstream(place, std::ios::binary | std::ios::trunc) << script;
     fs::permissions(place, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |

@@ -5,6 +5,8 @@
 // changes nothing; a run on an older suite root keeps the user's data
 // (journals, documents, phone book) and the settings the user changed.
 //   SuiteSetup [--port NAME] [--root FOLDER] [--mail-server URL] [--gateway-ports REQUEST,REPLY]
+//   SuiteSetup --remove [--with-documents] [--root FOLDER]
+#include "desktop_entries.h"
 #include "steps.h"
 
 #include <plat/path.h>
@@ -18,12 +20,16 @@ int main(int argc, char** argv) {
   plat::options::answer(
       argc, argv,
       {.program = "SuiteSetup",
-       .arguments = "[--port NAME] [--root FOLDER] [--mail-server URL] [--gateway-ports REQUEST,REPLY]",
+       .arguments = "[--port NAME] [--root FOLDER] [--mail-server URL] [--gateway-ports REQUEST,REPLY] | --remove "
+                    "[--with-documents]",
        .about = "The suite's installer: writes into the suite root what every program reads at start.",
        .switches = {{"--port", "the device port", true},
                     {"--root", "the suite root", true},
                     {"--mail-server", "the mail server the fax gateway sends through (smtp://HOST:PORT)", true},
-                    {"--gateway-ports", "the gateway database's request and reply ports (REQUEST,REPLY)", true}}});
+                    {"--gateway-ports", "the gateway database's request and reply ports (REQUEST,REPLY)", true},
+                    {"--remove", "take the installation away, keeping the documents and journals"},
+                    {"--with-documents", "with --remove: the whole suite root goes"}}});
+  bool remove = false, withDocuments = false;
   suitesetup::Options options;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -35,12 +41,19 @@ int main(int argc, char** argv) {
       options.mailServer = argv[++i];
     } else if (a == "--gateway-ports" && i + 1 < argc && suitesetup::gatewayPortsOption(argv[i + 1], options)) {
       ++i;
+    } else if (a == "--remove" || a == "--with-documents") {
+      (a == "--remove" ? remove : withDocuments) = true;
     } else {
       std::fprintf(stderr, "usage: SuiteSetup [--port NAME] [--root FOLDER] [--mail-server smtp://HOST[:PORT]] "
-                   "[--gateway-ports REQUEST,REPLY]\n");
+                   "[--gateway-ports REQUEST,REPLY] | --remove [--with-documents]\n");
       return 2;
     }
   }
+  if (withDocuments && !remove) {
+    std::fprintf(stderr, "SuiteSetup: --with-documents goes with --remove\n");
+    return 2;
+  }
+  if (remove) return suitesetup::removeInstallation(plat::path::suiteRoot(), withDocuments);
   // Each line out before a step's own programs write theirs.
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   options.sourceFolder = plat::path::programFolder();
@@ -52,7 +65,7 @@ int main(int argc, char** argv) {
                                 suitesetup::installSettingTools, suitesetup::installScanner,
                                 suitesetup::installGateway, suitesetup::installPortSetup,
                                 suitesetup::installFaxPrinter, suitesetup::installFirmwarePrinter,
-                                suitesetup::installLauncher}) {
+                                suitesetup::installLauncher, suitesetup::installDesktopEntries}) {
     const size_t reported = installation.report.size();
     const bool done = step(options, installation);
     for (size_t i = reported; i < installation.report.size(); ++i) std::printf("%s\n", installation.report[i].c_str());

@@ -8,7 +8,10 @@
 #include <plat/path.h>
 
 #include <filesystem>
+#include <algorithm>
 #include <fstream>
+#include <string>
+#include <vector>
 
 namespace suitesetup {
 
@@ -31,6 +34,35 @@ bool isBinary(const fs::path& file) {
   return in && magic[0] == 0x7f && magic[1] == 'E' && magic[2] == 'L' && magic[3] == 'F';
 }
 
+// A program rather than a library: a 64-bit ELF file with an interpreter.
+bool isProgram(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  unsigned char h[64] = {};
+  if (!in.read(reinterpret_cast<char*>(h), sizeof h) || h[4] != 2) return false;
+  uint64_t phoff = 0;
+  for (int i = 7; i >= 0; --i) phoff = phoff << 8 | h[0x20 + i];
+  const unsigned entry = h[0x36] | h[0x37] << 8, count = h[0x38] | h[0x39] << 8;
+  for (unsigned n = 0; n < count; ++n) {
+    unsigned char type[4] = {};
+    in.seekg(static_cast<std::streamoff>(phoff + uint64_t{n} * entry));
+    if (!in.read(reinterpret_cast<char*>(type), sizeof type)) return false;
+    if (type[0] == 3 && type[1] == 0 && type[2] == 0 && type[3] == 0) return true;  // PT_INTERP
+  }
+  return false;
+}
+
+// The build's own helpers (the main job's sample programs, the simulated
+// device, the tests' stand-ins), which the build lists beside its programs:
+// they are no part of the product.
+constexpr const char* kHelperList = "BuildHelpers.txt";
+std::vector<std::string> buildHelpers(const fs::path& from) {
+  std::ifstream in(from / kHelperList);
+  std::vector<std::string> names{kHelperList};
+  for (std::string line; std::getline(in, line);)
+    if (!line.empty()) names.push_back(line);
+  return names;
+}
+
 // The folders of documents that a program started without settings makes
 // beside itself: a build folder that holds some must not lend them.
 bool madeByARun(const std::string& name) {
@@ -47,9 +79,24 @@ struct Counts {
   size_t links = 0, copies = 0;
 };
 
+struct Placing {
+  std::vector<std::string> helpers;
+  std::string onlyProgram;  // when set, the one program the folder holds
+  // Whether the build's top-level entry `name` (a program when `program`)
+  // belongs in the folder.
+  bool wanted(const std::string& name, bool program) const {
+    if (std::find(helpers.begin(), helpers.end(), name) != helpers.end()) return false;
+    // The build's own desktop entries name the build's programs: the
+    // installed ones go to the user's applications folder.
+    if (name.ends_with(".desktop")) return false;
+    return !program || onlyProgram.empty() || name == onlyProgram;
+  }
+};
+
 // Places the entries of `from` in `folder`; folders are made and placed in
 // turn, so that what a program writes in one stays in the suite root.
-bool placeEntries(const fs::path& from, const fs::path& folder, bool top, Counts& counts, Installation& out) {
+bool placeEntries(const fs::path& from, const fs::path& folder, const Placing* top, Counts& counts,
+                  Installation& out) {
   std::error_code ec;
   fs::create_directories(folder, ec);
   for (const auto& e : fs::directory_iterator(from, ec)) {
@@ -58,11 +105,16 @@ bool placeEntries(const fs::path& from, const fs::path& folder, bool top, Counts
     if (!fs::exists(e.path(), ec)) continue;  // a link to a program not built
     const fs::path to = folder / name;
     const bool linked = fs::is_symlink(to, ec);
+    if (top && !e.is_directory(ec) && !top->wanted(name, isBinary(e.path()) && isProgram(e.path()))) {
+      // An earlier installer's link or copy of it goes.
+      if (linked || !isBinary(e.path())) fs::remove(to, ec);
+      continue;
+    }
     const bool present = linked || fs::exists(to, ec);
     std::error_code failed;
     if (e.is_directory(ec)) {
       if (linked) fs::remove(to, ec);  // an earlier installer's link
-      if (!placeEntries(e.path(), to, false, counts, out)) return false;
+      if (!placeEntries(e.path(), to, nullptr, counts, out)) return false;
       continue;
     }
     if (isBinary(e.path())) {
@@ -89,13 +141,15 @@ bool placeEntries(const fs::path& from, const fs::path& folder, bool top, Counts
 
 }  // namespace
 
-bool placeFolder(const std::string& from, const std::string& folder, Installation& out, std::string& counts) {
+bool placeFolder(const std::string& from, const std::string& folder, Installation& out, std::string& counts,
+                 const std::string& onlyProgram) {
   if (!plat::path::ensureFolder(folder)) {
     out.error = "cannot make " + folder;
     return false;
   }
   Counts c;
-  if (!placeEntries(from, folder, true, c, out)) return false;
+  const Placing placing{buildHelpers(from), onlyProgram};
+  if (!placeEntries(from, folder, &placing, c, out)) return false;
   counts = std::to_string(c.links) + " links, " + std::to_string(c.copies) + " files copied";
   return true;
 }

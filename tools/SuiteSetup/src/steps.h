@@ -36,8 +36,11 @@ using Step = bool (*)(const Options&, Installation&);
 
 // Places `folder` as a copy of `from`: programs, libraries and folders of
 // shipped files linked, every other file copied unless a copy is there
-// (the user's).  `counts` says how many of each.
-bool placeFolder(const std::string& from, const std::string& folder, Installation& out, std::string& counts);
+// (the user's).  The build's own helpers stay out; with `onlyProgram` the
+// folder holds that one program (and every library and file).  `counts`
+// says how many of each.
+bool placeFolder(const std::string& from, const std::string& folder, Installation& out, std::string& counts,
+                 const std::string& onlyProgram = {});
 
 bool placeProgramFolder(const Options&, Installation&);
 bool installDeviceStack(const Options&, Installation&);

@@ -357,7 +357,7 @@ Suite::Suite() {
     return;
   }
   const std::string program = folder("Program");
-  std::vector<std::string> device = {"env", "-u", "NORVALENT_PROGRAM_DIR", plat::path::join(program, "DevSim"),
+  std::vector<std::string> device = {"env", "-u", "NORVALENT_PROGRAM_DIR", plat::path::join(bin, "DevSim"),
                                      "--port", "COM1", "--parallel", "LPT1", "--ready", root_.at("DevSim.ready"),
                                      "--record", root_.at("DevSim.record"),
                                      // A received fax waits in the device for the port controller.

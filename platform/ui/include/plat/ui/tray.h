@@ -36,6 +36,7 @@ class PLAT_EXPORT TrayIcon {
   void onActivated(std::function<void(Activation)> handler);
   void show();
   void hide();
+  // Whether the icon is meant to show (shown and not hidden since).
   bool visible() const;
 
   QMenu* menu();

@@ -1,0 +1,54 @@
+// SuiteSetup --remove: takes the installation away.  The desktop entries
+// and icons of the suite root go, and the installed folders' links to the
+// programs and libraries; the documents, journals, settings and the phone
+// book stay in the suite root, unless asked to go too (--with-documents),
+// which removes the whole suite root.
+#include "desktop_entries.h"
+
+#include <plat/path.h>
+
+#include <cstdio>
+#include <filesystem>
+
+namespace suitesetup {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+size_t removeLinks(const fs::path& folder) {
+  size_t removed = 0;
+  std::error_code ec;
+  if (!fs::is_directory(folder, ec)) return 0;
+  for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec)) {
+    if (it->is_symlink(ec) && fs::remove(it->path(), ec)) ++removed;
+  }
+  return removed;
+}
+
+}  // namespace
+
+int removeInstallation(const std::string& root, bool withDocuments) {
+  const size_t entries = removeDesktopEntries(root);
+  std::printf("Desktop: %zu entries removed from %s\n", entries, applicationsFolder().c_str());
+  std::error_code ec;
+  if (withDocuments) {
+    fs::remove_all(root, ec);
+    if (ec) {
+      std::fprintf(stderr, "SuiteSetup: cannot remove %s: %s\n", root.c_str(), ec.message().c_str());
+      return 1;
+    }
+    std::printf("Suite root %s removed with its documents and journals\n", root.c_str());
+    return 0;
+  }
+  size_t links = 0;
+  for (const char* folder : {"c/Norvalent/Program", "c/Norvalent/Paperdesk"})
+    links += removeLinks(fs::path(plat::path::join(root, folder)));
+  std::printf("Programs: %zu links removed; the documents, journals and settings stay in %s "
+              "(SuiteSetup --remove --with-documents removes them too)\n",
+              links, root.c_str());
+  return 0;
+}
+
+}  // namespace suitesetup

@@ -1,0 +1,117 @@
+// The installer's desktop entries, as a user with an empty home meets
+// them: valid entries naming the installed programs, their icons in the
+// hicolor theme, the user's choice of the document manager for TIFF, a
+// second run that writes them again, and the removal that takes them away
+// and keeps the documents unless asked.
+#include <plat/path.h>
+#include <testkit/fixture.h>
+#include <testkit/program_folder.h>
+#include <testkit/tools.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class DesktopEntriesTest : public testkit::SuiteRootTest {
+ protected:
+  void SetUp() override {
+    testkit::SuiteRootTest::SetUp();
+    home = rootPath("home");
+    fs::create_directories(home);
+    suite = rootPath("suite");
+  }
+  // A command as the user runs it: the empty home, no data or config
+  // folders named, no desktop.
+  testkit::ToolRun asUser(const std::vector<std::string>& command) const {
+    std::vector<std::string> argv = {"env", "-u", "XDG_DATA_HOME", "-u", "XDG_CONFIG_HOME", "-u",
+                                     "XDG_CURRENT_DESKTOP", "-u", "NORVALENT_ROOT", "HOME=" + home};
+    argv.insert(argv.end(), command.begin(), command.end());
+    return testkit::runTool(argv);
+  }
+  testkit::ToolRun setup(const std::vector<std::string>& more = {}) const {
+    std::vector<std::string> argv = {plat::path::join(testkit::buildProgramFolder(), "SuiteSetup"), "--root", suite};
+    argv.insert(argv.end(), more.begin(), more.end());
+    return asUser(argv);
+  }
+  std::string entry(const std::string& id) const { return home + "/.local/share/applications/" + id + ".desktop"; }
+  static std::string read(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  static std::string key(const std::string& text, const std::string& name) {
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);)
+      if (line.starts_with(name + "=")) return line.substr(name.size() + 1);
+    return "";
+  }
+  std::string home, suite;
+};
+
+const std::vector<std::string> kIds = {
+    "norvalent-paperdesk",  "norvalent-viewer",         "norvalent-faxsender", "norvalent-journal",
+    "norvalent-phonebook",  "norvalent-coversheet",     "norvalent-faxsettings", "norvalent-devicesettings",
+    "norvalent-monitor",    "norvalent-scanner",        "norvalent-gateway"};
+
+TEST_F(DesktopEntriesTest, AnEmptyHomeGetsValidEntriesWithIconsAndTheRemovalTakesThemAway) {
+  const testkit::ToolRun run = setup();
+  ASSERT_TRUE(run.ok()) << run.out << run.err;
+  for (const std::string& id : kIds) {
+    SCOPED_TRACE(id);
+    const std::string text = read(entry(id));
+    ASSERT_FALSE(text.empty());
+    const testkit::ToolRun valid = testkit::runTool({"desktop-file-validate", entry(id)});
+    EXPECT_TRUE(valid.ok() && valid.out.empty()) << valid.out << valid.err;
+    // The installed program, in the folder it starts from, on this root.
+    const std::string program = key(text, "TryExec");
+    EXPECT_TRUE(program.starts_with(suite + "/c/Norvalent/")) << program;
+    EXPECT_TRUE(fs::is_regular_file(program)) << program;
+    EXPECT_EQ(key(text, "Path"), fs::path(program).parent_path().string());
+    EXPECT_NE(key(text, "Exec").find("\"NORVALENT_ROOT=" + suite + "\" \"" + program + "\""), std::string::npos)
+        << key(text, "Exec");
+    EXPECT_EQ(key(text, "MimeType").find("pdf"), std::string::npos);
+    const std::string theme = home + "/.local/share/icons/hicolor/";
+    EXPECT_TRUE(fs::exists(theme + "scalable/apps/" + id + ".svg"));
+    for (const char* size : {"16x16", "48x48", "256x256"}) EXPECT_TRUE(fs::exists(theme + size + "/apps/" + id + ".png"));
+  }
+  EXPECT_EQ(key(read(entry("norvalent-paperdesk")), "MimeType"), "image/tiff;image/bmp;image/jpeg;image/png;");
+  EXPECT_EQ(key(read(entry("norvalent-faxsender")), "MimeType"), "");
+
+  // The user chooses the document manager for TIFF files.
+  ASSERT_TRUE(asUser({"xdg-mime", "default", "norvalent-paperdesk.desktop", "image/tiff"}).ok());
+  EXPECT_EQ(asUser({"xdg-mime", "query", "default", "image/tiff"}).out, "norvalent-paperdesk.desktop\n");
+
+  // A second run writes a changed entry again.
+  { std::ofstream(entry("norvalent-journal"), std::ios::trunc) << "[Desktop Entry]\n"; }
+  ASSERT_TRUE(setup().ok());
+  EXPECT_EQ(key(read(entry("norvalent-journal")), "Name"), "Fax Journal");
+
+  // The removal keeps the documents and journals, and says how to lose them.
+  const std::string sample = suite + "/c/Norvalent/Samples/SampleFax.tif";
+  ASSERT_TRUE(fs::exists(sample));
+  const testkit::ToolRun removed = setup({"--remove"});
+  ASSERT_TRUE(removed.ok()) << removed.out << removed.err;
+  EXPECT_NE(removed.out.find("--with-documents"), std::string::npos) << removed.out;
+  for (const std::string& id : kIds) {
+    EXPECT_FALSE(fs::exists(entry(id))) << id;
+    EXPECT_FALSE(fs::exists(home + "/.local/share/icons/hicolor/48x48/apps/" + id + ".png")) << id;
+  }
+  EXPECT_TRUE(fs::exists(sample));
+  EXPECT_TRUE(fs::exists(suite + "/c/Norvalent/Out/SndLogbook.mdb"));
+  EXPECT_FALSE(fs::exists(suite + "/c/Norvalent/Program/Paperdesk"));
+  // Asked, the documents go too.
+  ASSERT_TRUE(setup({"--remove", "--with-documents"}).ok());
+  EXPECT_FALSE(fs::exists(suite));
+  EXPECT_EQ(setup({"--with-documents"}).exitCode, 2);
+}
+
+}  // namespace
