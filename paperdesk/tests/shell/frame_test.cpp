@@ -156,6 +156,9 @@ TEST_F(Frame, OneMultiPageDocumentGivesPageSubMenus) {
   select(0, 0);
   EXPECT_FALSE(ui::isMenuItemEnabled(menu(3), 3, ui::By::Position));
   EXPECT_FALSE(ui::isMenuItemEnabled(menu(3), 5, ui::By::Position));
+  // One multi-page document again: its Rotate works, as the tool bar's does.
+  select(1, 3);
+  EXPECT_TRUE(ui::isMenuItemEnabled(menu(3), 3, ui::By::Position));
 }
 
 TEST_F(Frame, OnePageDocumentWithSlantOnly) {
