@@ -103,6 +103,7 @@ int CPaperdeskViewPane::OpenSelectFolder(int showProgress) {
   if (selected == 1) app.SetCurrentSelection(2, folder, lastSelected);
   store.folderOpen = true;
   UpdateViewArea();
+  KeepTilesApart();  // a folder stored with tiles over each other
   sortRows(sortCodeOf(orderKey_, ascending_));
   store.MarkOpenViewerDocuments();
   app.ReflectClipboardCutStatus();

@@ -190,6 +190,11 @@ class CPaperdeskViewPane : public AreaStoreAnswers {
   // --- arrangement and selection -----------------------------------------------------
   int ArrangeOfFolderDocument(int key, int showProgress) override;
   int LineupOfFolderDocument(int showProgress) override;
+  // Soon after (once the current event is done): when tiles of the
+  // thumbnail form meet (one grew when its page turned, or a folder was
+  // stored so), they are lined up in their reading order again; the undo
+  // step stays.
+  int KeepTilesApart() override;
   int SelectFolderDocument(DocumentNo document) override;
   int UnselectFolderDocument(DocumentNo document);
   int CutFolderDocument(DocumentNo document) override;
@@ -406,6 +411,11 @@ class CPaperdeskViewPane : public AreaStoreAnswers {
   void placeInFlow(const std::vector<uint32_t>& order, const std::vector<TileSize>& sizes, bool showProgress,
                    float& progress, float step);
   void redraw();
+  // Lines up the tiles in their reading order (LineupOfFolderDocument
+  // without ending the undo step).
+  void lineUpTiles(bool showProgress);
+  void keepTilesApartNow();
+  bool apartPending_ = false;
   // The open folder's stored origin and extent into the store half.
   void loadPlane();
   // The store half's scroll bar requests, and the bars' places.
