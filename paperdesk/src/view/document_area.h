@@ -206,10 +206,10 @@ class CPaperdeskViewPane : public AreaStoreAnswers {
   int TemporarySelectionReleaseOfFolderDocument();
   int SelectionOfFolderDocumentInTheArea(const TileRect& band);
   uint32_t GetSelectedPageCount() override;
-  uint32_t GetSelectedDataSize() override;
+  uint64_t GetSelectedDataSize() override;
   // In one walk of the selected rows, which a selection of thousands makes
   // long.
-  void GetSelectedTotals(uint32_t& pages, uint32_t& bytes) override;
+  void GetSelectedTotals(uint32_t& pages, uint64_t& bytes) override;
   int DeleteSelectNumberOfSelectedFolderDocument(uint32_t removed);
   int PageUpOfSelectedFolderDocument() override;
   int PageDownOfSelectedFolderDocument() override;
