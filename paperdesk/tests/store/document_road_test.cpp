@@ -283,6 +283,23 @@ TEST_F(DocumentRoad, AChangeSavedInTheViewerShowsInTheManagerAndStays) {
   EXPECT_TRUE(kept.out.starts_with("annotations 0 ") && kept.out != "annotations 0 0\n") << kept.out;
 }
 
+// A shell or a file manager passes a name relative to its own folder: the
+// installed manager, started there, takes that file in.
+TEST_F(DocumentRoad, ANameRelativeToTheStartFolderIsTakenIn) {
+  const std::string pages = rootPath("pages");
+  fs::create_directories(pages);
+  ASSERT_TRUE(
+      testkit::runTool({plat::path::join(testkit::buildProgramFolder(), "SampleFax"), pages + "/f00001.tif"}).ok());
+  ::unsetenv("NORVALENT_PROGRAM_DIR");
+  manager_ = std::make_unique<testkit::ToolProcess>();
+  ASSERT_TRUE(manager_->start({"sh", "-c", "cd \"$0\" && exec \"$1\" f00001.tif", pages, folder() + "/Paperdesk"},
+                              testkit::ToolProcess::Output::Inherited));
+  ASSERT_TRUE(testkit::waitUntil([&] { return windowOf(manager_->pid(), "Paperdesk Main Frame") != 0; }, 60s));
+  EXPECT_TRUE(testkit::waitUntil([&] { return recordCount() >= 2; }, 60s))
+      << "the sample and f00001.tif: " << recordCount();
+  closeManager();
+}
+
 TEST_F(DocumentRoad, AKillDuringAnImportLeavesEveryDocumentWholeAndReachable) {
   // Twelve three-page faxes handed to the installed manager on its command
   // line; SIGKILL comes while it takes one in, after it took some whole.
