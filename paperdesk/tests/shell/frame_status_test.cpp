@@ -137,6 +137,9 @@ TEST_F(Status, FolderSelectionAndSizeTexts) {
   log.answers["GetNumberOfFolderDocumentControls"] = 12;
   select(0, 0);
   EXPECT_EQ(f.FolderStatusText(), ", 12 documents");  // the recording tree gives no name
+  log.answers["GetNumberOfFolderDocumentControls"] = 1;
+  EXPECT_EQ(f.FolderStatusText(), ", 1 document");
+  log.answers["GetNumberOfFolderDocumentControls"] = 12;
   app().selection().folder = paperdesk::kSharedRoot;
   EXPECT_EQ(f.FolderStatusText(), "");  // the Shared root: its name alone
   select(3, 3, 1537);
@@ -169,6 +172,11 @@ TEST_F(Status, ToolTipsTakeTheirTextAndShowTheHint) {
   std::string tip;
   EXPECT_TRUE(f.OnToolTipNeedText(cmd::Rotate270, &tip));
   EXPECT_EQ(tip, "90\xEF\xBE\x9F Co&unterclockwise");
+  // The button's tip itself shows no mnemonic mark.
+  std::string shown;
+  for (ui::ToolBar* b : f.commandBars())
+    if (b->buttonAction(cmd::Rotate270)) shown = b->buttonTip(cmd::Rotate270);
+  EXPECT_EQ(shown, "90\xEF\xBE\x9F Counterclockwise");
   EXPECT_FALSE(f.OnToolTipNeedText(cmd::Exit, &tip));
   f.OnToolTipShow(cmd::Refresh);
   EXPECT_EQ(f.GetStatusMode(), 2);
