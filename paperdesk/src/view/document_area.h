@@ -23,6 +23,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -416,6 +417,9 @@ class CPaperdeskViewPane : public AreaStoreAnswers {
   void lineUpTiles(bool showProgress);
   void keepTilesApartNow();
   bool apartPending_ = false;
+  // The folders opened since the program started: the first open of each
+  // starts at the folder's first tiles, later ones where the user left it.
+  std::set<FolderNo> openedThisRun_;
   // The open folder's stored origin and extent into the store half.
   void loadPlane();
   // The store half's scroll bar requests, and the bars' places.
