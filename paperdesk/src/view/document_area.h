@@ -416,6 +416,8 @@ class CPaperdeskViewPane : public AreaStoreAnswers {
   // without ending the undo step).
   void lineUpTiles(bool showProgress);
   void keepTilesApartNow();
+  // Columns without stored widths: wide enough for their titles and values.
+  void widenColumnsForTheirTexts();
   bool apartPending_ = false;
   // The folders opened since the program started: the first open of each
   // starts at the folder's first tiles, later ones where the user left it.
