@@ -68,7 +68,7 @@ class ThousandTiles : public paperdesk::DocumentAreaPane {
   uint32_t GetNumberOfFolderDocumentControls() override { return 1000; }
   DocumentNo GetFirstSelectedDocumentNo() override { return 1; }
   uint32_t GetSelectedPageCount() override { return 500; }
-  uint32_t GetSelectedDataSize() override { return 500 * 4096; }
+  uint64_t GetSelectedDataSize() override { return 500 * 4096; }
   int ImportDocumentFromSpecificationFile(const std::string&, int, DocumentNo*, int, int, int) override { return 0; }
   int AllUnselectionOfFolderDocument(int) override { return 1; }
   int SelectFolderDocument(DocumentNo) override { return 1; }

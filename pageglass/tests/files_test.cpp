@@ -311,4 +311,6 @@ TEST(TiffReader, MissingFilesAndRawPages) {
   boxes.ok("Cannot Open File !");
   EXPECT_EQ(LoadTiffPage(f.ctx, f.at("a.tif"), 1, f.at("no/such/folder/page.raw")).status,
             ReadResult::Status::Unchanged);
+  // A failure is told with the warning icon, not a question's.
+  EXPECT_EQ(boxes.script().asked().at(0).style, plat::ui::mb::Ok | plat::ui::mb::IconWarning);
 }

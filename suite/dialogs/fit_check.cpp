@@ -1,11 +1,15 @@
 #include "fit_check.h"
 
+#include <plat/ui/dialog_form.h>
+
 #include <plat/ui/testing.h>
 #include <testkit/artefacts.h>
 #include <testkit/program_folder.h>
 #include <testkit/tools.h>
 
 #include <QApplication>
+#include <QDialog>
+#include <QTabBar>
 #include <QWidget>
 
 #include <algorithm>
@@ -59,6 +63,12 @@ bool untitledOnPurpose(const std::string& dialog, const std::string& fault) {
   });
 }
 
+// Dialogs that open on their row of tabs on purpose: the annotation
+// properties, whose first page holds font choices rather than a text.
+bool opensOnTabsOnPurpose(const std::string& dialog, const QWidget* focused) {
+  return dialog.starts_with("ZelMain/Annotation/") && qobject_cast<const QTabBar*>(focused);
+}
+
 }  // namespace
 
 ScaledFont::ScaledFont(double scale) : desktop_(QApplication::font()) {
@@ -89,7 +99,7 @@ std::string installSuite(std::string root) {
   return root + "/c/Norvalent/Program";
 }
 
-void checkFit(const std::string& name, double scale, QWidget& dialog) {
+void checkFit(const std::string& name, double scale, QWidget& dialog, bool checkFocus) {
   QApplication::processEvents();
   std::vector<std::string> faults = plat::ui::dialogFitFaults(dialog);
   for (std::string& f : plat::ui::controlsWithoutText(dialog))
@@ -98,6 +108,17 @@ void checkFit(const std::string& name, double scale, QWidget& dialog) {
   testkit::keepScreenshot("dialogs/" + picture, dialog);
   const std::vector<std::string>& most = mostUsed();
   if (std::find(most.begin(), most.end(), name) != most.end()) testkit::keepScreenshot("dialogs/most_used/" + picture, dialog);
+  // A dialog with a field to type into opens with the focus in one (a
+  // program's main window keeps its own choice).
+  QWidget* first = checkFocus && qobject_cast<QDialog*>(&dialog) ? plat::ui::firstTextField(dialog) : nullptr;
+  if (first && !plat::ui::typingFieldHasFocus(dialog) && !opensOnTabsOnPurpose(name, dialog.focusWidget())) {
+    const QWidget* focused = dialog.focusWidget();
+    faults.push_back("no text field has the focus (the first is " + first->objectName().toStdString() + " " +
+                     first->metaObject()->className() + "; the focus is on " +
+                     (focused ? std::string(focused->metaObject()->className()) + " " + focused->objectName().toStdString()
+                              : std::string("nothing")) +
+                     ")");
+  }
   std::string all;
   for (const std::string& f : faults) all += "\n  " + f;
   EXPECT_TRUE(faults.empty()) << name << " at " << scale << " x the font (" << dialog.width() << "x"

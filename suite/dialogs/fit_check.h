@@ -31,7 +31,9 @@ std::string plainName(const std::string& name);
 // fails the test).
 std::string installSuite(std::string root = {});
 
-// Checks `dialog` (shown) as `name` at `scale` times the desktop's font.
-void checkFit(const std::string& name, double scale, QWidget& dialog);
+// Checks `dialog` (shown) as `name` at `scale` times the desktop's font;
+// with `checkFocus` (a window as it opens) also that a window with a
+// field to type into has the focus in one.
+void checkFit(const std::string& name, double scale, QWidget& dialog, bool checkFocus = false);
 
 }  // namespace suite

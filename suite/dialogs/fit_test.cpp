@@ -59,8 +59,8 @@ TEST_P(DialogFit, ControlsFitTheirTextsAndEachOther) {
   if (c.entry->walk) {
     int states = 0;
     c.entry->walk([&](const std::string& state, QWidget& window) {
-      ++states;
-      suite::checkFit(state.empty() ? name : name + "/" + state, c.scale, window);
+      // The window as it opened: its first state.
+      suite::checkFit(state.empty() ? name : name + "/" + state, c.scale, window, states++ == 0);
     });
     EXPECT_GT(states, 0) << name << " was never shown";
     return;
@@ -69,7 +69,7 @@ TEST_P(DialogFit, ControlsFitTheirTextsAndEachOther) {
     // Checked from inside the modal loop, then cancelled.
     SCOPED_TRACE(name);
     suite::walkModal(
-        c.entry->open, [&](const std::string&, QWidget& dialog) { suite::checkFit(name, c.scale, dialog); },
+        c.entry->open, [&](const std::string&, QWidget& dialog) { suite::checkFit(name, c.scale, dialog, true); },
         [](QDialog& dialog, const suite::Check& check) { check("", dialog); });
     return;
   }
@@ -78,7 +78,7 @@ TEST_P(DialogFit, ControlsFitTheirTextsAndEachOther) {
   // The program's dialogs initialise before they show, as DoModal runs them.
   if (auto* d = dynamic_cast<plat::ui::Dialog*>(dialog.get())) d->Create();
   else dialog->show();
-  suite::checkFit(name, c.scale, *dialog);
+  suite::checkFit(name, c.scale, *dialog, true);
   dialog->close();
 }
 

@@ -261,6 +261,32 @@ bool acceptPageFiles(Frame& f, const std::vector<std::string>& names, const std:
   return box(f, text, title, mb::OkCancel | mb::IconWarning) == plat::ui::id::Ok;
 }
 
+// The chosen name with the extension of the chosen format: a name ending in
+// another format's extension takes this one in its place and a name with
+// none gets it added, so that a file saved as PDF is "Name.pdf" and never a
+// PDF named "Name.pdk".  An extension no format knows stays, to be refused.
+std::string withFormatExtension(const std::string& path, const std::vector<DialogFormat>& list, size_t chosen) {
+  const DialogFormat& format = list[chosen];
+  if (format.extension.empty()) return path;
+  const size_t slash = path.find_last_of("\\/");
+  const size_t dot = path.rfind('.');
+  const bool hasDot = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+  if (hasDot) {
+    const std::string_view ext = std::string_view(path).substr(dot + 1);
+    if (plat::text::iequals(ext, format.extension) ||
+        (!format.subExtension.empty() && plat::text::iequals(ext, format.subExtension)))
+      return path;
+    for (const DialogFormat& other : list) {
+      if (other.code == 0) continue;
+      if (plat::text::iequals(ext, other.extension) ||
+          (!other.subExtension.empty() && plat::text::iequals(ext, other.subExtension)))
+        return path.substr(0, dot + 1) + format.extension;
+    }
+    return path;
+  }
+  return path + "." + format.extension;
+}
+
 }  // namespace
 
 int8_t selectSaveName(Frame& f, ScribeSaveDlgParam& request, ScribeOpenParam* pages) {
@@ -282,12 +308,12 @@ int8_t selectSaveName(Frame& f, ScribeSaveDlgParam& request, ScribeOpenParam* pa
   for (;;) {
     auto choice = plat::ui::saveFileChoice(dialogOwner(f, request.hwndOwner), d);
     if (!choice || choice->paths.empty()) return FIER_CANCEL;
-    const std::string path = choice->paths.front();
+    size_t index = size_t(std::clamp(choice->filterIndex, 1, int(list.size())) - 1);
+    const std::string path = withFormatExtension(choice->paths.front(), list, index);
     if (fioGetFileFormat(f, fioGetFileNamePart(path)) == 0) {
       box(f, dialogText(f, "File Save Dialog", "LongFileNameErrorMessage"), title, mb::Ok | mb::IconError);
       return FIER_ERROR;
     }
-    size_t index = size_t(std::clamp(choice->filterIndex, 1, int(list.size())) - 1);
     uint8_t format = list[index].code;
     uint8_t compression = 0, quality = 0, annoMode = 2, pageFileMode = 0;
     if (fioSelectWriteOption(f, count, pages, format, compression, quality, annoMode, pageFileMode) != kOptionOk) {

@@ -388,14 +388,14 @@ TEST_F(FileDialogs, SaveStartsOnThePagesOwnFormat) {
   }
 }
 
-// The format written is the chosen filter's whatever the extension says,
-// and every record gets the same settings.
+// The format written is the chosen filter's, the name's extension follows
+// it, and every record gets the same settings.
 TEST_F(FileDialogs, SaveWritesTheChosenFilterFormat) {
   start(scribetest::joined(kTiffWithoutChoice,
                            {{"Tiff", "DefaultCompression", "2"}, {"File I/O library", "DebugMode", "1"}}));
-  const std::string name = rootPath("photo.jpg");
+  const std::string name = rootPath("photo.tif");
   ui::script::Script script;
-  script.saveFile(name, 3);  // Bitmap, TIFF (single), TIFF (multi), JPEG, ...
+  script.saveFile(rootPath("photo.jpg"), 3);  // Bitmap, TIFF (single), TIFF (multi), JPEG, ...
   auto pages = pagesOf(3, 24);
   ScribeSaveDlgParam r = saveRequest(3, 1);
   ASSERT_EQ(ScribeSelectSaveName(&r, pages.data()), 0);
@@ -416,6 +416,29 @@ TEST_F(FileDialogs, SaveWritesTheChosenFilterFormat) {
   size_t entry = log.find("]ScribeSelectSaveName()\t\r\n");
   ASSERT_NE(entry, std::string::npos) << log;
   EXPECT_NE(log.find("]ScribeSelectSaveName()\tExit\r\n", entry), std::string::npos) << log;
+}
+
+// The saved name's extension follows the chosen type: another format's
+// extension is replaced, a name without one gets it, its own stays.
+TEST_F(FileDialogs, SaveNamesTheFileAfterTheChosenType) {
+  start();
+  const struct {
+    const char* chosen;
+    const char* saved;
+  } cases[] = {{"Bill.pdk", "Bill.pdf"}, {"Bill", "Bill.pdf"}, {"Bill.PDF", "Bill.PDF"}, {"Bill.v2.tif", "Bill.v2.pdf"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.chosen);
+    ui::script::Script script;
+    script.saveFile(rootPath(c.chosen), 5);  // Bitmap, TIFF, JPEG, PNG, PDF, Original
+    auto pages = pagesOf(1, 24);
+    ScribeSaveDlgParam r = saveRequest(1, 0);
+    int shown = 0;
+    whenShown([](QDialog& options) { scribetest::click(options, ui::IDOK); }, &shown);
+    ASSERT_EQ(ScribeSelectSaveName(&r, pages.data()), 0);
+    EXPECT_EQ(shown, 1) << "the PDF options";
+    EXPECT_EQ(plat::text::terminatedText(pages[0].szFileName), rootPath(c.saved));
+    EXPECT_EQ(pages[0].byPgFileForm, CFILEFRM_PDF);
+  }
 }
 
 TEST_F(FileDialogs, SaveRefusesAnUnknownExtension) {

@@ -69,7 +69,7 @@ struct SelectionInformation {
   uint32_t selectedDocuments = 0;
   DocumentNo document = 0;
   uint32_t selectedPages = 0;
-  uint32_t selectedBytes = 0;
+  uint64_t selectedBytes = 0;
   uint32_t attachOnlyDocuments = 0;
   DocumentNo captureOwner = 0;
   uint8_t dustBoxStatus = 0;
@@ -282,7 +282,7 @@ class CPaperdeskApp {
   bool selectionTotalsHeld() const { return selectionTotalsHolds_ > 0; }
   uint32_t GetNumberOfSelectedDocuments() const { return selection_.selectedDocuments; }
   uint32_t GetSelectedPageCount() const { return selection_.selectedPages; }
-  uint32_t GetSelectedDataSize() const { return selection_.selectedBytes; }
+  uint64_t GetSelectedDataSize() const { return selection_.selectedBytes; }
   // Documents made of attached files only among the selected; the counters
   // refresh the menu state.
   uint32_t AddSelectedAttachOnlyDocument();

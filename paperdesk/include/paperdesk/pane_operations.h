@@ -89,6 +89,7 @@ struct TwainAcquisition {
 // operations are arrays of as many texts as the operation names.
 #define PAPERDESK_AREA_OPERATIONS(X)                                                                                  \
   X(V, N, int, UpdateViewArea, UpdateViewArea, (), ())                                                                \
+  X(V, V, int, KeepTilesApart, KeepTilesApart, (), ())                                                                \
   X(V, V, int, ImportDocumentFromImageInformation, ImportDocumentFromImageInformation,                                \
     (plat::memory::Global information, int flag, DocumentNo* made), (information, flag, made))                        \
   X(V, B, int, ReoderSelectNumberOfSelectedFolderDocument, ReoderSelectNumberOfSelectedFolderDocument, (), ())        \

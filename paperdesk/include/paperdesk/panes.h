@@ -60,9 +60,9 @@ class DocumentAreaPane {
   virtual uint32_t GetNumberOfFolderDocumentControls() = 0;
   virtual DocumentNo GetFirstSelectedDocumentNo() = 0;
   virtual uint32_t GetSelectedPageCount() = 0;
-  virtual uint32_t GetSelectedDataSize() = 0;
+  virtual uint64_t GetSelectedDataSize() = 0;
   // Both totals of the selection at once.
-  virtual void GetSelectedTotals(uint32_t& pages, uint32_t& bytes) {
+  virtual void GetSelectedTotals(uint32_t& pages, uint64_t& bytes) {
     pages = GetSelectedPageCount();
     bytes = GetSelectedDataSize();
   }
@@ -116,7 +116,7 @@ class EmptyAreaPane : public DocumentAreaPane {
   uint32_t GetNumberOfFolderDocumentControls() override { return 0; }
   DocumentNo GetFirstSelectedDocumentNo() override { return 0; }
   uint32_t GetSelectedPageCount() override { return 0; }
-  uint32_t GetSelectedDataSize() override { return 0; }
+  uint64_t GetSelectedDataSize() override { return 0; }
   int ImportDocumentFromSpecificationFile(const std::string&, int, DocumentNo*, int, int, int) override { return 0; }
   int AllUnselectionOfFolderDocument(int) override { return 1; }
   int SelectFolderDocument(DocumentNo) override { return 0; }

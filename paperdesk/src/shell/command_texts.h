@@ -101,6 +101,7 @@ inline constexpr FrameText kCommandTexts[] = {
     {"Find Dialog", "Caption", "Find"},
     {"Folder Information", "TypeReadOnly", "(Read only)"},
     {"Statusbar", "NumberOfStoreDocumentsMessage", "documents"},
+    {"Statusbar", "NumberOfStoreDocumentMessage", "document"},
     {"Statusbar", "NumberOfSelectDocumentsMessage", "documents are chosen."},
     {"Statusbar", "SizeKByteName", "KB"},
     {"Statusbar", "SizeByteName", "B"},

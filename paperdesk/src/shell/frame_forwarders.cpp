@@ -19,8 +19,8 @@ int CMainFrame::UpdateSelectFolder() { PD_AREA(UpdateSelectFolder(1, 0)); }
 uint32_t CMainFrame::GetNumberOfFolderDocumentControls() { PD_AREA(GetNumberOfFolderDocumentControls()); }
 DocumentNo CMainFrame::GetFirstSelectedDocumentNo() { PD_AREA(GetFirstSelectedDocumentNo()); }
 uint32_t CMainFrame::GetSelectedPageCount() { PD_AREA(GetSelectedPageCount()); }
-uint32_t CMainFrame::GetSelectedDataSize() { PD_AREA(GetSelectedDataSize()); }
-void CMainFrame::GetSelectedTotals(uint32_t& pages, uint32_t& bytes) {
+uint64_t CMainFrame::GetSelectedDataSize() { PD_AREA(GetSelectedDataSize()); }
+void CMainFrame::GetSelectedTotals(uint32_t& pages, uint64_t& bytes) {
   pages = bytes = 0;
   if (mainSplit_ && area_) area_->GetSelectedTotals(pages, bytes);
 }

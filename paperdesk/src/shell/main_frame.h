@@ -200,8 +200,8 @@ class CMainFrame : public plat::ui::Frame {
   uint32_t GetNumberOfFolderDocumentControls();
   DocumentNo GetFirstSelectedDocumentNo();
   uint32_t GetSelectedPageCount();
-  uint32_t GetSelectedDataSize();
-  void GetSelectedTotals(uint32_t& pages, uint32_t& bytes);
+  uint64_t GetSelectedDataSize();
+  void GetSelectedTotals(uint32_t& pages, uint64_t& bytes);
   int ImportDocumentFromSpecificationFile(const std::string& path, int progress, DocumentNo* made, int fallback,
                                           int imageFlag, int viaPrinter);
   int AllUnselectionOfFolderDocument(int flag);

@@ -171,6 +171,7 @@ int CMainFrame::UpdateMenuStatus() {
       ui::modifyMenuItem(rotate, 2, By::Position, pair("270Rotate", cmd::Rotate270, "", text(d + "270Rotate")));
     }
     set(doc, 3, text(d + "Rotate"));
+    ui::enableMenuItem(doc, 3, By::Position, true);
     if (v2) ui::modifyMenuItem(doc, 5, By::Position, group(false));
     else ui::modifyMenuItem(doc, 5, By::Position, menuCommand(cmd::Group, withCtrl(d + "Group", "Group")));
     ui::modifyMenuItem(doc, 6, By::Position, pair("UnGroup", cmd::UnGroup, "UnGroup", text(d + "UnGroup")));

@@ -117,8 +117,9 @@ std::string CMainFrame::FolderStatusText() {
   uint8_t kind = 0;
   int readOnly = 0;
   const bool ro = GetFolderKind(f, &kind, &readOnly, nullptr) && readOnly;
-  return FolderText(name, ro, GetNumberOfFolderDocumentControls(), text("Folder Information/TypeReadOnly"),
-                    text("Statusbar/NumberOfStoreDocumentsMessage"));
+  const uint32_t documents = GetNumberOfFolderDocumentControls();
+  return FolderText(name, ro, documents, text("Folder Information/TypeReadOnly"),
+                    text(documents == 1 ? "Statusbar/NumberOfStoreDocumentMessage" : "Statusbar/NumberOfStoreDocumentsMessage"));
 }
 
 std::string CMainFrame::DocumentStatusText(bool mixtureForNoType) {

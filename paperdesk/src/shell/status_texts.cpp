@@ -32,7 +32,7 @@ std::string GroupedNumber(uint64_t n) {
   return out;
 }
 
-std::string SizeText(uint32_t bytes, const std::string& byteUnit, const std::string& kiloUnit) {
+std::string SizeText(uint64_t bytes, const std::string& byteUnit, const std::string& kiloUnit) {
   if (bytes <= 1024) return GroupedNumber(bytes) + byteUnit;
   const uint64_t k = bytes / 1024 + (bytes % 1024 > 512 ? 1 : 0);
   return GroupedNumber(k) + kiloUnit;

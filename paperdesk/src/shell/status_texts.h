@@ -18,7 +18,7 @@ std::string ImageTypeText(uint32_t types, const std::function<std::string(const 
 
 // Up to 1024 bytes in bytes, above in kilobytes (rounded up only when the
 // remainder exceeds 512), the number grouped by commas.
-std::string SizeText(uint32_t bytes, const std::string& byteUnit, const std::string& kiloUnit);
+std::string SizeText(uint64_t bytes, const std::string& byteUnit, const std::string& kiloUnit);
 std::string GroupedNumber(uint64_t n);
 
 // What the hint of a command depends on.

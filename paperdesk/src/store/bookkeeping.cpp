@@ -227,8 +227,12 @@ int CFdrDocCtrl::UpdateControlSize(bool recalculate, bool write) {
     int32_t w = 0, h = 0;
     ok = CalculateControlSize(w, h);
     if (ok) {
+      // A tile that grew (a page turned to landscape, a longer name) may
+      // now cover a neighbour: the area looks once the change is done.
+      const bool grew = r->width != 0 && r->height != 0 && (uint32_t(w) > r->width || uint32_t(h) > r->height);
       r->width = uint32_t(w);
       r->height = uint32_t(h);
+      if (grew) theApp().KeepTilesApart();
     }
   }
   UnlockDocumentInformation(r, write && ok);

@@ -93,7 +93,8 @@ bool CNewFolderDlg::OnInitDialog() {
   onClicked(IdOk, [this] { OnOK(); });
   onClicked(IdCancel, [this] { OnCancel(); });
   setFixedSize(client);
-  GotoDlgCtrl(IdOk);
+  // Ready for the name: typing replaces the proposed one.
+  GotoDlgCtrl(IdName);
   return false;
 }
 

@@ -5,6 +5,8 @@
 #include <plat/ui/metrics.h>
 #include <plat/ui/pump_messages.h>
 
+#include <QTimer>
+
 #include <algorithm>
 #include <deque>
 #include <memory>
@@ -119,8 +121,15 @@ int CPaperdeskViewPane::ArrangeOfFolderDocument(int key, int showProgress) {
 int CPaperdeskViewPane::LineupOfFolderDocument(int showProgress) {
   const ViewTiming timing("Document line up : ");
   if (store.tiles.empty()) return 1;
+  wait();
+  lineUpTiles(showProgress != 0);
+  theApp().CancelUndo();
+  timing.end(store.tiles.size());
+  return 1;
+}
+
+void CPaperdeskViewPane::lineUpTiles(bool showProgress) {
   CPaperdeskApp& app = theApp();
-    wait();
   plat::ui::WaitCursor cursor;
   const float step = 25.0f / float(store.tiles.size());
   float done = 0;
@@ -142,14 +151,27 @@ int CPaperdeskViewPane::LineupOfFolderDocument(int showProgress) {
     order.push_back(r.slot);
     sizes.push_back({r.rect.width(), r.rect.height()});
   }
-  placeInFlow(order, sizes, showProgress != 0, done, step);
+  placeInFlow(order, sizes, showProgress, done, step);
   if (showProgress) {
     app.SetProgressStatus(1, 100, 0);
     app.SetProgressStatus(0, 0, 0);
   }
-  app.CancelUndo();
-  timing.end(store.tiles.size());
+}
+
+int CPaperdeskViewPane::KeepTilesApart() {
+  if (apartPending_ || !window_) return 1;
+  apartPending_ = true;
+  QTimer::singleShot(0, window_, [this] {
+    apartPending_ = false;
+    keepTilesApartNow();
+  });
   return 1;
+}
+
+void CPaperdeskViewPane::keepTilesApartNow() {
+  if (theApp().GetViewMode() == 1 || !store.folderOpen || store.tiles.empty()) return;
+  if (!anyTilesMeet(store.tileRects())) return;
+  lineUpTiles(false);
 }
 
 }  // namespace paperdesk

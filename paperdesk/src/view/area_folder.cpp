@@ -80,6 +80,9 @@ int CPaperdeskViewPane::OpenSelectFolder(int showProgress) {
     app.SetCurrentFolderViewOrigin(0, 0);
     app.SetCurrentFolderViewExtent(window_->width(), window_->height());
   }
+  // A folder's stored place may be its end (an import scrolls to the new
+  // tile): the program's first look at it starts at its first tiles.
+  if (openedThisRun_.insert(folder).second) app.SetCurrentFolderViewOrigin(0, 0);
   loadPlane();
   if (read && !numbers.empty()) {
     // The store's limit of a folder; the area never holds more.
@@ -103,6 +106,7 @@ int CPaperdeskViewPane::OpenSelectFolder(int showProgress) {
   if (selected == 1) app.SetCurrentSelection(2, folder, lastSelected);
   store.folderOpen = true;
   UpdateViewArea();
+  KeepTilesApart();  // a folder stored with tiles over each other
   sortRows(sortCodeOf(orderKey_, ascending_));
   store.MarkOpenViewerDocuments();
   app.ReflectClipboardCutStatus();

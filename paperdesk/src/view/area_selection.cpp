@@ -210,7 +210,7 @@ int CPaperdeskViewPane::SelectionOfFolderDocumentInTheArea(const TileRect& band)
   return 1;
 }
 
-void CPaperdeskViewPane::GetSelectedTotals(uint32_t& pages, uint32_t& bytes) {
+void CPaperdeskViewPane::GetSelectedTotals(uint32_t& pages, uint64_t& bytes) {
   pages = bytes = 0;
   if (store.tiles.empty()) return;
   HeldLock lock(store, store.openFolder);
@@ -223,19 +223,22 @@ void CPaperdeskViewPane::GetSelectedTotals(uint32_t& pages, uint32_t& bytes) {
       // A document of attached files only counts its stored files.
       byteSum += d && d->pageCount > 0 ? d->dataSize : t->GetDocumentSize();
     }
-  // Held at the largest 32-bit count rather than wrapped round.
+  // The pages held at the largest 32-bit count rather than wrapped round;
+  // the bytes whole, a Desktop of several gigabytes among them.
   pages = uint32_t(std::min<uint64_t>(pageSum, UINT32_MAX));
-  bytes = uint32_t(std::min<uint64_t>(byteSum, UINT32_MAX));
+  bytes = byteSum;
 }
 
 uint32_t CPaperdeskViewPane::GetSelectedPageCount() {
-  uint32_t pages = 0, bytes = 0;
+  uint32_t pages = 0;
+  uint64_t bytes = 0;
   GetSelectedTotals(pages, bytes);
   return pages;
 }
 
-uint32_t CPaperdeskViewPane::GetSelectedDataSize() {
-  uint32_t pages = 0, bytes = 0;
+uint64_t CPaperdeskViewPane::GetSelectedDataSize() {
+  uint32_t pages = 0;
+  uint64_t bytes = 0;
   GetSelectedTotals(pages, bytes);
   return bytes;
 }

@@ -30,7 +30,7 @@ AreaTexts::AreaTexts() {
       {"ListViewSizeKByteName", "KB", &sizeKByte},
       {"ListViewSizeByteName", "B", &sizeByte},
       {"ListViewDateFormat", "MMM d','yyyy", &dateFormat},
-      {"ListViewTimeFormat", "h':'m':'s tt", &timeFormat},
+      {"ListViewTimeFormat", "h':'mm':'ss tt", &timeFormat},
       {"ListViewTmbTitleTxtName", "Title :", &previewLabels[0]},
       {"ListViewTmbPlaceTxtName", "Location :", &previewLabels[1]},
       {"ListViewTmbPgsTxtName", "Number of pages :", &previewLabels[2]},

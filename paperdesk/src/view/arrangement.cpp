@@ -138,6 +138,14 @@ std::vector<TilePlace> flowPlacement(const std::vector<TileSize>& sizes, int32_t
   return out;
 }
 
+bool anyTilesMeet(std::vector<TileRect> rects) {
+  std::sort(rects.begin(), rects.end(), [](const TileRect& a, const TileRect& b) { return a.left < b.left; });
+  for (size_t i = 0; i < rects.size(); ++i)
+    for (size_t j = i + 1; j < rects.size() && rects[j].left < rects[i].right; ++j)
+      if (rects[j].top < rects[i].bottom && rects[i].top < rects[j].bottom) return true;
+  return false;
+}
+
 bool bandMeets(const TileRect& tile, TileRect band) {
   if (band.left > band.right) std::swap(band.left, band.right);
   if (band.top > band.bottom) std::swap(band.top, band.bottom);

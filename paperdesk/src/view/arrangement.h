@@ -63,6 +63,9 @@ struct TilePlace {
 };
 std::vector<TilePlace> flowPlacement(const std::vector<TileSize>& sizes, int32_t width, int32_t gapX, int32_t gapY);
 
+// Whether any two of the tiles overlap (edges that only touch do not).
+bool anyTilesMeet(std::vector<TileRect> rects);
+
 // Whether a tile meets the rubber band (both closed intervals: touching
 // edges meet); the band may be given with its corners in any order.
 bool bandMeets(const TileRect& tile, TileRect band);

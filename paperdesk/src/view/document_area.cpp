@@ -8,9 +8,13 @@
 #include <paperdesk/records.h>
 #include <plat/ui/window_handle.h>
 
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QPainter>
 #include <QScrollBar>
+
+#include <algorithm>
+#include <vector>
 
 #include "delay_copy.h"
 #include "list_control.h"
@@ -61,6 +65,7 @@ CPaperdeskViewPane::CPaperdeskViewPane(QWidget* parent) {
     columnWidths_[0] = 2 * eighth;
     for (int c = 1; c < 5; ++c) columnWidths_[c] = eighth;
   }
+  if (noWidths) widenColumnsForTheirTexts();
   list_ = new ListControl(*this, window_);
   hBar_ = new QScrollBar(Qt::Horizontal, window_);
   vBar_ = new QScrollBar(Qt::Vertical, window_);
@@ -198,6 +203,27 @@ bool CPaperdeskViewPane::wait() { return store.folderOpen ? store.WaitForDocumen
 
 void CPaperdeskViewPane::progress(bool shown, float percent) {
   if (shown) theApp().SetProgressStatus(1, uint32_t(percent + 0.5f), 0);
+}
+
+void CPaperdeskViewPane::widenColumnsForTheirTexts() {
+  // Each column other than the name as wide as its title and the longest
+  // value it can hold in the list's font (a date of two-digit hours, a
+  // size of millions of kilobytes, the longest type name), so that the
+  // first look at the list cuts no value.
+  const QFontMetrics metrics(window_->font());  // the list's, which it takes from the area
+  const auto measure = [&](const std::string& text) {
+    return metrics.horizontalAdvance(QString::fromStdString(text)) + 2 * metrics.averageCharWidth() + 8;
+  };
+  const DocumentDate late{2026, 12, 28, 22, 58, 58, 0};
+  std::vector<std::string> samples[5] = {
+      {}, {"9999"}, {sizeText(0xFFFFFFFFu, texts.sizeByte, texts.sizeKByte, false)}, {texts.typeMixture},
+      {dateText(late, texts.dateFormat, texts.timeFormat)}};
+  for (const std::string& name : texts.typeNames) samples[3].push_back(name);
+  for (int c = 1; c < 5; ++c) {
+    int32_t need = measure(texts.columns[c]);
+    for (const std::string& sample : samples[c]) need = std::max(need, measure(sample));
+    columnWidths_[c] = std::max(columnWidths_[c], need);
+  }
 }
 
 }  // namespace paperdesk

@@ -23,6 +23,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -190,6 +191,11 @@ class CPaperdeskViewPane : public AreaStoreAnswers {
   // --- arrangement and selection -----------------------------------------------------
   int ArrangeOfFolderDocument(int key, int showProgress) override;
   int LineupOfFolderDocument(int showProgress) override;
+  // Soon after (once the current event is done): when tiles of the
+  // thumbnail form meet (one grew when its page turned, or a folder was
+  // stored so), they are lined up in their reading order again; the undo
+  // step stays.
+  int KeepTilesApart() override;
   int SelectFolderDocument(DocumentNo document) override;
   int UnselectFolderDocument(DocumentNo document);
   int CutFolderDocument(DocumentNo document) override;
@@ -201,10 +207,10 @@ class CPaperdeskViewPane : public AreaStoreAnswers {
   int TemporarySelectionReleaseOfFolderDocument();
   int SelectionOfFolderDocumentInTheArea(const TileRect& band);
   uint32_t GetSelectedPageCount() override;
-  uint32_t GetSelectedDataSize() override;
+  uint64_t GetSelectedDataSize() override;
   // In one walk of the selected rows, which a selection of thousands makes
   // long.
-  void GetSelectedTotals(uint32_t& pages, uint32_t& bytes) override;
+  void GetSelectedTotals(uint32_t& pages, uint64_t& bytes) override;
   int DeleteSelectNumberOfSelectedFolderDocument(uint32_t removed);
   int PageUpOfSelectedFolderDocument() override;
   int PageDownOfSelectedFolderDocument() override;
@@ -406,6 +412,16 @@ class CPaperdeskViewPane : public AreaStoreAnswers {
   void placeInFlow(const std::vector<uint32_t>& order, const std::vector<TileSize>& sizes, bool showProgress,
                    float& progress, float step);
   void redraw();
+  // Lines up the tiles in their reading order (LineupOfFolderDocument
+  // without ending the undo step).
+  void lineUpTiles(bool showProgress);
+  void keepTilesApartNow();
+  // Columns without stored widths: wide enough for their titles and values.
+  void widenColumnsForTheirTexts();
+  bool apartPending_ = false;
+  // The folders opened since the program started: the first open of each
+  // starts at the folder's first tiles, later ones where the user left it.
+  std::set<FolderNo> openedThisRun_;
   // The open folder's stored origin and extent into the store half.
   void loadPlane();
   // The store half's scroll bar requests, and the bars' places.

@@ -7,6 +7,7 @@
 // fails leaves no document behind.
 #include <paperdesk/image_information.h>
 #include <paperdesk/page_buffers.h>
+#include <plat/file.h>
 #include <plat/global_memory.h>
 #include <plat/ui/cursors.h>
 #include <plat/ui/message_box.h>
@@ -89,7 +90,26 @@ struct ImageInformationHolder {
 
 }  // namespace
 
+namespace {
+
+// A PDF file (by its first bytes, whatever its name): the suite writes PDF
+// but reads no PDF page, and the user is told so rather than that the
+// file failed.
+bool isPdfFile(const std::string& path) {
+  plat::file::File file;
+  char head[5] = {};
+  return file.openRead(path) == plat::file::Status::Ok && file.readAt(0, head, sizeof head) == plat::file::Status::Ok &&
+         std::memcmp(head, "%PDF-", sizeof head) == 0;
+}
+
+}  // namespace
+
 std::string DocumentImports::importFailedText(const std::string& path) const {
+  if (isPdfFile(path))
+    return "'" + path + "' " +
+           documentInformationText("ErrorImportPdfMessage",
+                                   "is a PDF file. PDF files can be saved but not taken in: "
+                                   "take in the pages as TIFF, JPEG, PNG or bitmap files.");
   return "'" + path + "'" + documentInformationText("ErrorImporDropFileMessage", "was not able to be taken in.");
 }
 
@@ -267,6 +287,9 @@ int DocumentImports::ImportDocumentFromFile() {
   ScribeOpenDlgParam request{};
   const std::string title = documentInformationText("OpenDialogCaption", "Open");
   std::memcpy(request.szTitle, title.data(), std::min<size_t>(title.size(), 255));
+  // The all-formats entry lists the formats that can be taken in, not every
+  // file (a PDF among them).
+  request.byOpenFlags = 0x10;
   // As many records as the folder has room for documents, so that a whole
   // folder of files can be chosen at once; the dialog fills only the
   // chosen ones, and the zeroed memory of the others is never touched.  A

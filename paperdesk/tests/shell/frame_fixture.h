@@ -120,7 +120,7 @@ class RecordingArea : public paperdesk::DocumentAreaPane {
     return paperdesk::DocumentNo(log_.record("GetFirstSelectedDocumentNo"));
   }
   uint32_t GetSelectedPageCount() override { return uint32_t(log_.record("GetSelectedPageCount")); }
-  uint32_t GetSelectedDataSize() override { return uint32_t(log_.record("GetSelectedDataSize")); }
+  uint64_t GetSelectedDataSize() override { return uint64_t(log_.record("GetSelectedDataSize")); }
   int ImportDocumentFromSpecificationFile(const std::string& path, int progress, paperdesk::DocumentNo* made,
                                           int fallback, int imageFlag, int viaPrinter) override {
     return log_.record("Import", path + "," + num(progress) + "," + (made ? "out" : "none") + "," + num(fallback) +

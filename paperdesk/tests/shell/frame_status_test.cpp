@@ -28,9 +28,9 @@ namespace cmd = paperdesk::cmd;
 using paperdesk::CMainFrame;
 
 TEST(StatusTexts, SizesTypesAndFolders) {
-  const std::pair<uint32_t, const char*> sizes[] = {
+  const std::pair<uint64_t, const char*> sizes[] = {
       {0, "0B"}, {1024, "1,024B"}, {1025, "1KB"}, {1536, "1KB"}, {1537, "2KB"}, {1024u * 1024, "1,024KB"},
-      {4294967295u, "4,194,304KB"}};
+      {4294967295u, "4,194,304KB"}, {5ull << 30, "5,242,880KB"}};
   for (const auto& [bytes, text] : sizes) EXPECT_EQ(paperdesk::SizeText(bytes, "B", "KB"), text) << bytes;
   const auto name = [](const char* key) { return std::string(key); };
   EXPECT_EQ(paperdesk::ImageTypeText(1, name), "TypeBlackWhiteName");
@@ -84,7 +84,7 @@ TEST(StatusTexts, HintKeysByCommandAndSelection) {
 
 class Status : public pdtest::FrameTest {
  protected:
-  void select(uint32_t documents, uint32_t pages, uint32_t bytes = 0) {
+  void select(uint32_t documents, uint32_t pages, uint64_t bytes = 0) {
     auto& s = app().selection();
     s.kind = documents ? 2 : 1;
     s.folder = 5;
@@ -137,6 +137,9 @@ TEST_F(Status, FolderSelectionAndSizeTexts) {
   log.answers["GetNumberOfFolderDocumentControls"] = 12;
   select(0, 0);
   EXPECT_EQ(f.FolderStatusText(), ", 12 documents");  // the recording tree gives no name
+  log.answers["GetNumberOfFolderDocumentControls"] = 1;
+  EXPECT_EQ(f.FolderStatusText(), ", 1 document");
+  log.answers["GetNumberOfFolderDocumentControls"] = 12;
   app().selection().folder = paperdesk::kSharedRoot;
   EXPECT_EQ(f.FolderStatusText(), "");  // the Shared root: its name alone
   select(3, 3, 1537);
@@ -169,6 +172,11 @@ TEST_F(Status, ToolTipsTakeTheirTextAndShowTheHint) {
   std::string tip;
   EXPECT_TRUE(f.OnToolTipNeedText(cmd::Rotate270, &tip));
   EXPECT_EQ(tip, "90\xEF\xBE\x9F Co&unterclockwise");
+  // The button's tip itself shows no mnemonic mark.
+  std::string shown;
+  for (ui::ToolBar* b : f.commandBars())
+    if (b->buttonAction(cmd::Rotate270)) shown = b->buttonTip(cmd::Rotate270);
+  EXPECT_EQ(shown, "90\xEF\xBE\x9F Counterclockwise");
   EXPECT_FALSE(f.OnToolTipNeedText(cmd::Exit, &tip));
   f.OnToolTipShow(cmd::Refresh);
   EXPECT_EQ(f.GetStatusMode(), 2);

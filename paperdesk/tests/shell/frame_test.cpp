@@ -16,6 +16,8 @@
 #include <QStatusBar>
 #include <QToolBar>
 
+#include <cctype>
+
 #include "frame_fixture.h"
 #include "lnk_view.h"
 #include <testkit/wait.h>
@@ -156,6 +158,22 @@ TEST_F(Frame, OneMultiPageDocumentGivesPageSubMenus) {
   select(0, 0);
   EXPECT_FALSE(ui::isMenuItemEnabled(menu(3), 3, ui::By::Position));
   EXPECT_FALSE(ui::isMenuItemEnabled(menu(3), 5, ui::By::Position));
+  // One multi-page document again: its Rotate works, as the tool bar's does.
+  select(1, 3);
+  EXPECT_TRUE(ui::isMenuItemEnabled(menu(3), 3, ui::By::Position));
+}
+
+// Alt+F then B reaches one item of the File menu (Back up), not two.
+TEST_F(Frame, FileMenuLettersReachOneItemEach) {
+  replaceLine("ExpandFunction=0", "ExpandFunction=3");
+  frame();
+  int withB = 0;
+  for (int i = 0; i < ui::menuItemCount(menu(0)); ++i) {
+    const std::string item = ui::menuItemText(menu(0), i, ui::By::Position);
+    const size_t mark = item.find('&');
+    if (mark != std::string::npos && mark + 1 < item.size() && std::tolower(item[mark + 1]) == 'b') ++withB;
+  }
+  EXPECT_EQ(withB, 1);
 }
 
 TEST_F(Frame, OnePageDocumentWithSlantOnly) {

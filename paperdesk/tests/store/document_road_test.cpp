@@ -7,7 +7,8 @@
 // second start of the manager still has it (also when the manager was
 // killed before the viewer saved) and Find opens it from its result.  A
 // kill of the manager in the middle of an import leaves every document whole
-// for its next start.  The programs run as processes on a virtual X display.
+// for its next start.  Both programs take a file named relative to the
+// folder they were started in.  The programs run as processes on a virtual X display.
 #include <plat/message.h>
 #include <plat/path.h>
 #include <testkit/fixture.h>
@@ -281,6 +282,52 @@ TEST_F(DocumentRoad, AChangeSavedInTheViewerShowsInTheManagerAndStays) {
   const testkit::ToolRun kept = peer("1", "annotations");
   ASSERT_TRUE(kept.ok()) << kept.err;
   EXPECT_TRUE(kept.out.starts_with("annotations 0 ") && kept.out != "annotations 0 0\n") << kept.out;
+}
+
+// A shell or a file manager passes a name relative to its own folder: the
+// installed manager, started there, takes that file in.
+TEST_F(DocumentRoad, ANameRelativeToTheStartFolderIsTakenIn) {
+  const std::string pages = rootPath("pages");
+  fs::create_directories(pages);
+  ASSERT_TRUE(
+      testkit::runTool({plat::path::join(testkit::buildProgramFolder(), "SampleFax"), pages + "/f00001.tif"}).ok());
+  ::unsetenv("NORVALENT_PROGRAM_DIR");
+  manager_ = std::make_unique<testkit::ToolProcess>();
+  ASSERT_TRUE(manager_->start({"sh", "-c", "cd \"$0\" && exec \"$1\" f00001.tif", pages, folder() + "/Paperdesk"},
+                              testkit::ToolProcess::Output::Inherited));
+  ASSERT_TRUE(testkit::waitUntil([&] { return windowOf(manager_->pid(), "Paperdesk Main Frame") != 0; }, 60s));
+  EXPECT_TRUE(testkit::waitUntil([&] { return recordCount() >= 2; }, 60s))
+      << "the sample and f00001.tif: " << recordCount();
+  closeManager();
+}
+
+// The installed viewer, started in the file's folder with its bare name,
+// shows that file.
+TEST_F(DocumentRoad, TheViewerOpensANameRelativeToItsStartFolder) {
+  const std::string pages = rootPath("pages");
+  fs::create_directories(pages);
+  ASSERT_TRUE(
+      testkit::runTool({plat::path::join(testkit::buildProgramFolder(), "SampleFax"), pages + "/doc3.tif"}).ok());
+  ::unsetenv("NORVALENT_PROGRAM_DIR");
+  testkit::ToolProcess viewer;
+  ASSERT_TRUE(viewer.start({"sh", "-c", "cd \"$0\" && exec \"$1\" doc3.tif", pages,
+                            rootPath("c/Norvalent/Program/ZelMain")},
+                           testkit::ToolProcess::Output::Inherited));
+  msg::HWND frame = 0;
+  EXPECT_TRUE(testkit::waitUntil(
+      [&] {
+        for (msg::HWND h : msg::enumWindows()) {
+          uint32_t p = 0;
+          msg::windowThreadProcessId(h, &p);
+          if (int(p) == viewer.pid() && msg::windowClassName(h) == "ZelMainFrame" &&
+              msg::windowText(h).find("doc3") != std::string::npos)
+            frame = h;
+        }
+        return frame != 0;
+      },
+      60s))
+      << "the viewer shows no doc3.tif";
+  viewer.stop(5);
 }
 
 TEST_F(DocumentRoad, AKillDuringAnImportLeavesEveryDocumentWholeAndReachable) {

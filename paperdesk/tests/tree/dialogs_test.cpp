@@ -59,7 +59,7 @@ TEST_F(FolderDialogs, NewFolderChecksNameAndDirectoryBeforeItCloses) {
   int widthOfName = 0;
   s.dialog("Creation of new folder", [&](script::DialogDriver& dd) {
     widthOfName = dd.form()->GetDlgItem(1006)->width();
-    EXPECT_EQ(dd.focus(), 1001);
+    EXPECT_EQ(dd.focus(), 1006) << "a typed name goes into the name";
     const uint32_t beeps = plat::ui::beepCount();
     dd.click(1001);  // both empty: a beep, and it stays
     EXPECT_EQ(plat::ui::beepCount(), beeps + 1);

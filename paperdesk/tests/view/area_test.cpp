@@ -74,6 +74,17 @@ TEST_F(ViewTest, ASharedFolderIsLaidOutAfreshWithNothingSelected) {
   EXPECT_EQ(folders[kShared].originX, 0);
 }
 
+// A folder left scrolled to its end (by an import, say) opens at its first
+// tiles when the program first shows it.
+TEST_F(ViewTest, AFolderFirstOpensAtItsStart) {
+  makeDocument(kDesk, "Alpha", 1, 40, 40, 1);
+  makeDocument(kDesk, "Far", 1, 40, 5000);
+  folders[kDesk].originY = 4000;
+  open(kDesk);
+  EXPECT_EQ(folders[kDesk].originY, 0);
+  EXPECT_EQ(area().verticalBar()->value(), 0);
+}
+
 TEST_F(ViewTest, TheFormsSwitchKeepingSelectionAndPlaces) {
   const DocumentNo a = makeDocument(kDesk, "Alpha", 1, 40, 40, 1);
   const DocumentNo b = makeDocument(kDesk, "Beta", 1, 2000, 40);  // beyond the client: a scroll bar

@@ -2,6 +2,8 @@
 // reading order, the flow placement, the next free place, the rubber
 // band, and the list form's cell texts.
 #include <gtest/gtest.h>
+#include <plat/path.h>
+#include <plat/profile.h>
 
 #include "area_order.h"
 #include "area_texts.h"
@@ -153,6 +155,19 @@ TEST(ListCells, SizesTypesAndNames) {
   for (const char* bad : {"a/b", "a\\b", "x:y", "a,b", "a;b", "a*", "a?", "\"q\"", "<a", "a>", "a|b"})
     EXPECT_TRUE(nameHasRefusedCharacter(bad)) << bad;
   EXPECT_FALSE(nameHasRefusedCharacter("Report 2024 (final).txt"));
+}
+
+// A row's date in the shipped pictures: minutes and seconds of two digits.
+TEST(ListCells, DatesKeepTwoDigitMinutesAndSeconds) {
+  const std::string shipped = plat::path::join(plat::path::programFolder(), "Paperdesk.cfg");
+  const auto setting = [&](const char* key) {
+    char out[64] = {};
+    plat::profile::getString("Document Information", key, "", out, sizeof out, shipped);
+    return std::string(out);
+  };
+  const paperdesk::DocumentDate d{2026, 12, 27, 23, 1, 5, 0};
+  const std::string text = dateText(d, setting("ListViewDateFormat"), setting("ListViewTimeFormat"));
+  EXPECT_NE(text.find("11:01:05"), std::string::npos) << text;
 }
 
 }  // namespace

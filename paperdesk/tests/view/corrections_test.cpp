@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "arrangement.h"
 #include "corrections_fixture.h"
 #include "page_corrections.h"
 
@@ -69,6 +70,32 @@ TEST_F(CorrectionsTest, TurnsMatchPamflipAndUndoTurnsThemBack) {
     EXPECT_EQ(stored(b, 2)->raster(), colour);
     EXPECT_FALSE(app().undo().valid);
   }
+}
+
+// A tile whose page turns wide grows: the tiles are lined up again so that
+// it covers no neighbour, and the turn can still be undone.
+TEST_F(CorrectionsTest, ATileTurnedWideCoversNoNeighbour) {
+  const Raster fax = randomRaster(864, 1100, 1, 4);
+  std::vector<DocumentNo> docs;
+  for (const char* name : {"One", "Two", "Three"})
+    docs.push_back(makeDocumentOf(kDesk, name, {pageOfImage(1, imageOf(fax, 0, 100, 100))}));
+  open(kDesk);
+  // Upside down first, so that every tile takes its pages' own size.
+  ASSERT_EQ(area().AllSelectionOfFolderDocument(), 1);
+  ASSERT_EQ(area().RotationSelectedFolderDocument(2), 1);
+  ASSERT_EQ(area().LineupOfFolderDocument(0), 1);
+  const TileRect before = rectOf(docs[0]);
+  ASSERT_FALSE(paperdesk::anyTilesMeet(area().store.tileRects()));
+  ASSERT_EQ(area().AllUnselectionOfFolderDocument(0), 1);
+  ASSERT_EQ(area().SelectFolderDocument(docs[0]), 1);
+  ASSERT_EQ(area().RotationSelectedFolderDocument(1), 1);
+  QApplication::processEvents();
+  EXPECT_GT(rectOf(docs[0]).width(), before.width()) << "the tile took the turned page's width";
+  std::vector<TileRect> rects;
+  for (DocumentNo d : docs) rects.push_back(rectOf(d));
+  EXPECT_FALSE(paperdesk::anyTilesMeet(rects));
+  EXPECT_EQ(rects[0].left, before.left) << "the turned tile stays first";
+  EXPECT_TRUE(app().undo().valid);
 }
 
 TEST_F(CorrectionsTest, TheRecordNamesOnlyDocumentsWhosePagesAllTurned) {

@@ -323,6 +323,24 @@ TEST_F(Import, ApplicationFilesBecomeDocumentsThatHoldThem) {
   EXPECT_EQ(area().rowCount(), rows);
 }
 
+// As installed (no attached-file function), a PDF is refused, and the box
+// says it is a PDF, whatever its name, rather than only that it failed.
+class ImportAsInstalled : public pdtest::ViewTest {};
+
+TEST_F(ImportAsInstalled, APdfIsNamedAsSuch) {
+  open(kDesk);
+  for (const char* name : {"doc2.pdf", "doc2.tif"}) {
+    SCOPED_TRACE(name);
+    const std::string pdf = at(name);
+    ASSERT_TRUE(testkit::writeFile(pdf, "%PDF-1.4\n%%EOF\n"));
+    script::Script s;
+    s.messageBox(1, "'" + pdf + "' is a PDF file. PDF files can be saved but not taken in");
+    EXPECT_EQ(area().ImportDocumentFromSpecificationFile(pdf, 1, nullptr, 1, 0, 0), 0);
+    EXPECT_EQ(s.unanswered(), 0u);
+  }
+  EXPECT_EQ(area().rowCount(), 0);
+}
+
 }  // namespace
 
 namespace {

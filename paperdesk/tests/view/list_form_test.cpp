@@ -273,6 +273,18 @@ TEST_F(ListFormTest, ADividersDoubleClickFitsTheColumnToItsTitleAndEveryRow) {
   EXPECT_EQ(area().CalculateListColumnWidth(4), eighth);
 }
 
+// At the first look (no widths kept yet) every value shows whole.
+TEST_F(ListFormTest, NoValueIsCutAtTheFirstLook) {
+  const QFontMetrics metrics(list().font());
+  QHeaderView* h = list().header();
+  for (int row = 0; row < area().rowCount(); ++row) {
+    const std::array<std::string, 5> cells = paperdesk::listCellTexts(area().texts, *area().tileOfRow(row));
+    for (int c = 1; c < 5; ++c)
+      EXPECT_LE(metrics.horizontalAdvance(QString::fromStdString(cells[size_t(c)])), h->sectionSize(c) - 8)
+          << "row " << row << " column " << c << ": " << cells[size_t(c)];
+  }
+}
+
 TEST_F(ListFormTest, ColumnWidthsGoToTheApplicationAtTheEnd) {
   list().header()->resizeSection(0, 321);
   QApplication::processEvents();

@@ -84,6 +84,20 @@ TEST_F(SelectionTest, ATileSelectedOnItsOwnCountsIntoTheApplicationsTotals) {
   EXPECT_EQ(app().GetSelectedDataSize(), tile(b_)->GetDocumentSize() + tile(c_)->GetDocumentSize());
 }
 
+// A selection of more than 4 GiB is counted whole (the status bar shows
+// its kilobytes), not held at 2^32 bytes.
+TEST_F(SelectionTest, TotalsOverFourGigabytesStayWhole) {
+  for (DocumentNo d : {a_, b_, c_}) {
+    paperdesk::DocumentInformation* r = tile(d)->LockDocumentInformation(true);
+    ASSERT_NE(r, nullptr);
+    r->dataSize = 0x80000000u;
+    tile(d)->UnlockDocumentInformation(r, true);
+  }
+  ASSERT_EQ(area().AllSelectionOfFolderDocument(), 1);
+  EXPECT_EQ(area().GetSelectedDataSize(), 3ull << 31);
+  EXPECT_EQ(app().GetSelectedDataSize(), 3ull << 31);
+}
+
 TEST_F(SelectionTest, TheRubberBandAndItsTouchingEdges) {
   area().AllUnselectionOfFolderDocument(0);
   const TileRect a = rectOf(a_), c = rectOf(c_);

@@ -12,6 +12,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <ctime>
 #include <set>
 #include <string_view>
 #include <utility>
@@ -217,10 +218,39 @@ DocumentJournal::~DocumentJournal() {
   voidDocumentJournal(path_);
 }
 
+namespace {
+
+// A temporary file a write beside its target makes ("~tif0000002A.tmp" of
+// the image library, ".name.0000002A.tmp" of a whole-file replace): the
+// marker, a name, eight hexadecimal digits and ".tmp".
+bool isWriteTemporary(std::string_view name) {
+  constexpr size_t kTail = 8 + 4;
+  if (name.size() <= kTail + 1 || (name[0] != '~' && name[0] != '.') || !name.ends_with(".tmp")) return false;
+  const std::string_view digits = name.substr(name.size() - kTail, 8);
+  for (const char c : digits)
+    if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
+  return true;
+}
+
+// A temporary file no write has touched for this long was left by a
+// process that ended in the middle (a save still running writes on).
+constexpr time_t kLeftAfterSeconds = 15 * 60;
+
+bool leftBehind(const std::string& path) {
+  fs::Times t;
+  return fs::times(path, t) == fs::Status::Ok && ::time(nullptr) - t.written.tv_sec > kLeftAfterSeconds;
+}
+
+}  // namespace
+
 uint32_t recoverDocumentJournals(const std::string& folder, const std::function<void(uint32_t)>& dropNumber) {
   uint32_t putBackCount = 0;
   for (const std::string& name : journalNamesIn(folder)) {
     const std::string path = journalEntry(folder, name);
+    if (isWriteTemporary(name)) {
+      if (leftBehind(path)) fs::remove(path);
+      continue;
+    }
     if (name.starts_with(kPageFolder)) {
       removeJournalFolder(path);  // the kept pages of a new page order that never ended
       continue;

@@ -6,6 +6,8 @@
 
 #include "helper_process.h"
 
+#include <plat/document_journal.h>
+#include <plat/file.h>
 #include <plat/path.h>
 #include <plat/process.h>
 
@@ -17,6 +19,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <ctime>
 #include <thread>
 #include <vector>
 
@@ -482,6 +485,37 @@ TEST_F(IpcTest, AThreadEndsOnlyOnceItsBodyIsGone) {
   ASSERT_TRUE(wait(t, kLongWait).signalled());
   EXPECT_EQ(endedFirst.load(), 0);
   EXPECT_EQ(t.exitCode(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// A kill in the middle of a save leaves the write's temporary file beside
+// its target: the folder's recovery removes it once it is old, and leaves
+// a fresh one (a save still running) and every other file.
+TEST(DocumentRecovery, TemporaryFilesLeftByAKilledSaveGoWhenOld) {
+  testkit::TempRoot root;
+  const std::string folder = root.at("Desktop");
+  ASSERT_TRUE(plat::path::ensureFolder(folder));
+  const uint8_t bytes[8] = {};
+  const timespec old{::time(nullptr) - 3600, 0};
+  const struct {
+    const char* name;
+    bool aged, stays;
+  } files[] = {{"~tif0000002A.tmp", true, false},  {".doc0's1.cfg.0000002C.tmp", true, false},
+               {"~tif0000002B.tmp", false, true},  {"~tifNOTHEXAB.tmp", true, true},
+               {"doc0's1.cfg", true, true},         {"~tif0000002A.txt", true, true}};
+  for (const auto& f : files) {
+    ASSERT_EQ(plat::file::replaceContent(folder + "/" + f.name, bytes), plat::file::Status::Ok);
+    if (f.aged) {
+      ASSERT_EQ(plat::file::setTimes(folder + "/" + f.name, old, old), plat::file::Status::Ok);
+    }
+  }
+  EXPECT_EQ(plat::recoverDocumentJournals(folder, {}), 0u);
+  for (const auto& f : files) {
+    EXPECT_EQ(plat::path::exists(folder + "/" + f.name), f.stays) << f.name;
+  }
 }
 
 }  // namespace

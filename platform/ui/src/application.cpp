@@ -23,6 +23,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <thread>
 
 namespace plat::ui {
@@ -139,12 +140,34 @@ struct Application::Signals {
   }
 };
 
+namespace {
+
+// A name the user gave relative to the folder the program was started in
+// (a shell's or a file manager's "doc3.tif"), made absolute before the
+// program enters a folder of its own or hands the line to a running
+// instance elsewhere.  Only names of existing files or folders change, and
+// none after the first "-" switch: a switch's data is the program's own.
+std::string startFolderName(const std::string& arg, bool afterSwitch) {
+  if (afterSwitch || arg.empty() || arg[0] == '-' || arg[0] == '/' || arg.find('\\') != std::string::npos ||
+      (arg.size() >= 2 && arg[1] == ':'))
+    return arg;
+  std::error_code ec;
+  const std::filesystem::path given(arg);
+  if (!std::filesystem::exists(given, ec)) return arg;
+  const std::filesystem::path whole = std::filesystem::absolute(given, ec);
+  return ec ? arg : whole.lexically_normal().string();
+}
+
+}  // namespace
+
 Application::Application(int& argc, char** argv, ProgramInfo info)
     : info_(std::move(info)), instance_(std::make_unique<Instance>()) {
+  bool afterSwitch = false;
   for (int i = 1; i < argc; ++i) {
-    args_.emplace_back(argv[i]);
+    args_.emplace_back(startFolderName(argv[i], afterSwitch));
+    afterSwitch = afterSwitch || argv[i][0] == '-';
     if (i > 1) commandLine_ += ' ';
-    commandLine_ += argv[i];
+    commandLine_ += args_.back();
   }
   path::provideRuntimeFolder();  // before Qt looks for one
   // Tests make one Qt application for the whole process.

@@ -14,8 +14,10 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QRegularExpression>
 #include <QSplitter>
 #include <QStandardPaths>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include <algorithm>
@@ -227,6 +229,14 @@ std::optional<FileChoice> fileDialog(QWidget* parent, const FileDialog& d, bool 
   QStringList names = filters.split(QStringLiteral(";;"), Qt::SkipEmptyParts);
   if (startFilter <= names.size()) dialog.selectNameFilter(names[startFilter - 1]);
   if (!d.defaultExtension.empty()) dialog.setDefaultSuffix(q(d.defaultExtension));
+  // A name typed without an extension gets the chosen type's, not the
+  // first type's: the suffix follows the filter the user picks.
+  if (save && !d.defaultExtension.empty()) {
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
+      const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("\\*\\.(\\w+)")).match(filter);
+      if (m.hasMatch()) dialog.setDefaultSuffix(m.captured(1));
+    });
+  }
   if (!d.fileName.empty()) dialog.selectFile(q(d.fileName));
   // Measured once the dialog is laid out: before it is shown the splitter
   // has no sizes of its own yet.

@@ -23,6 +23,7 @@ void Dialog::initOnce() {
   initialised_ = true;
   OnInitDialog();
   finishLayout();
+  focusFirstTextField(*this);
 }
 
 int Dialog::DoModal() {
@@ -78,6 +79,12 @@ int Dialog::GetDefID() const {
 void Dialog::showEvent(QShowEvent* e) {
   initOnce();
   QDialog::showEvent(e);
+  // Once the show is done (a tab control or the default button may have
+  // taken the focus meanwhile), the first field is made sure of again.
+  if (!focusChecked_) {
+    focusChecked_ = true;
+    QTimer::singleShot(0, this, [this] { focusFirstTextField(*this); });
+  }
 }
 
 void Dialog::keyPressEvent(QKeyEvent* e) {

@@ -6,6 +6,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QTextEdit>
+#include <QAbstractSpinBox>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -667,6 +669,52 @@ int64_t DialogForm::GetItemData(int id, int index) const {
 }
 
 // --- focus ----------------------------------------------------------------------
+
+namespace {
+
+// A field the user types a text into (a name, a number, a condition); the
+// line edit inside a combo counts as its owner.  Spin boxes are settings
+// stepped more than typed and do not count.
+bool isTextField(const QWidget* w) {
+  if (auto* e = qobject_cast<const QLineEdit*>(w))
+    return !e->isReadOnly() && !qobject_cast<QComboBox*>(w->parentWidget()) &&
+           !qobject_cast<QAbstractSpinBox*>(w->parentWidget());
+  if (auto* e = qobject_cast<const QPlainTextEdit*>(w)) return !e->isReadOnly();
+  if (auto* e = qobject_cast<const QTextEdit*>(w)) return !e->isReadOnly();
+  if (auto* c = qobject_cast<const QComboBox*>(w)) return c->isEditable();
+  return false;
+}
+
+bool takesTyping(const QWidget* w, const QWidget& form) {
+  return w && form.isAncestorOf(w) && isTextField(w) && w->isEnabled() && w->isVisibleTo(&form) &&
+         (w->focusPolicy() & Qt::TabFocus);
+}
+
+}  // namespace
+
+QWidget* firstTextField(QWidget& form) {
+  for (QWidget* w = form.nextInFocusChain(); w && w != &form; w = w->nextInFocusChain())
+    if (takesTyping(w, form)) return w;
+  return nullptr;
+}
+
+bool typingFieldHasFocus(QWidget& form) {
+  QWidget* focused = form.focusWidget();
+  if (focused && focused->focusProxy()) focused = focused->focusProxy();
+  for (QWidget* w = focused; w && w != &form; w = w->parentWidget())
+    if (takesTyping(w, form)) return true;
+  return false;
+}
+
+bool focusFirstTextField(QWidget& form) {
+  if (typingFieldHasFocus(form)) return true;
+  QWidget* w = firstTextField(form);
+  if (!w) return false;
+  w->setFocus(Qt::OtherFocusReason);
+  if (auto* e = qobject_cast<QLineEdit*>(w)) e->selectAll();
+  else if (auto* c = qobject_cast<QComboBox*>(w); c && c->lineEdit()) c->lineEdit()->selectAll();
+  return true;
+}
 
 void DialogForm::GotoDlgCtrl(QWidget* control) {
   if (!control) return;

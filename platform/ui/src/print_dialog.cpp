@@ -1,4 +1,5 @@
 // The system print dialog on Qt widgets, over the spooler's printers.
+#include <plat/ui/message_box.h>
 #include <plat/ui/print_dialog.h>
 
 #include <QApplication>
@@ -206,6 +207,15 @@ std::optional<PrintChoice> printDialog(QWidget* parent, const PrintDialogRequest
   const char* caption = request.setupOnly ? "Print Setup" : "Print";
   auto decision = script::detail::ask(script::Kind::Print, caption, request.selectionLabel, 0, printOffscreen());
   if (!decision.showForReal) return decision.print;
+  // No printer to choose: the user is told so, rather than offered an
+  // empty list whose OK then fails.
+  if (spooler::printerNames().empty()) {
+    script::detail::answered("");
+    messageBox(parent,
+               "No printer is set up. Add a printer in the system's printer settings, then try again.", caption,
+               mb::Ok | mb::IconInformation);
+    return std::nullopt;
+  }
   PrintDialog dlg(parent, request);
   std::optional<PrintChoice> result;
   if (dlg.exec() == QDialog::Accepted) result = dlg.choice();

@@ -7,6 +7,7 @@
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <QWhatsThisClickedEvent>
@@ -68,6 +69,8 @@ void PropertyPage::initialiseOnce() {
   if (initialised_) return;
   initialised_ = true;
   onInitDialog();
+  // A page opens ready to type in, unless the user is on the tabs.
+  if (!qobject_cast<QTabBar*>(window()->focusWidget())) focusFirstTextField(*this);
 }
 
 bool PropertyPage::event(QEvent* e) {

@@ -1,3 +1,4 @@
+#include <plat/ui/menu.h>
 #include <plat/ui/popup_menu.h>
 #include <plat/ui/theme_icons.h>
 #include <plat/ui/tool_bar.h>
@@ -43,7 +44,8 @@ ToolBar::ToolBar(const std::vector<ToolButton>& buttons, const QImage& strip, QS
       a->setIcon(QIcon(QPixmap::fromImage(fromStrip)));
     }
     a->setCheckable(b.check);
-    a->setToolTip(QString::fromStdString(b.tip));
+    // A tip shows its text without the mnemonic marks, as tool tips do.
+    a->setToolTip(QString::fromStdString(plainItemText(b.tip)));
     a->setProperty(kOwnTip, !b.tip.empty());
   }
 }
@@ -121,7 +123,7 @@ std::string ToolBar::buttonTip(int command) const {
 
 void ToolBar::setButtonTip(int command, const std::string& tip) {
   if (QAction* a = buttonAction(command)) {
-    a->setToolTip(QString::fromStdString(tip));
+    a->setToolTip(QString::fromStdString(plainItemText(tip)));
     a->setProperty(kOwnTip, !tip.empty());
   }
 }

@@ -382,3 +382,61 @@ TEST(DialogForm, ButtonsKeepTheirGroupsAndWhoChecksThem) {
 }
 
 }  // namespace
+
+namespace {
+
+// A dialog of the items given whose initialisation puts the focus on
+// `focus` (0: leaves it).
+class FocusProbe : public Dialog {
+ public:
+  FocusProbe(std::vector<DialogItem> items, int focus) : Dialog({{"Probe", 180, 60}, std::move(items)}), focus_(focus) {}
+
+ protected:
+  bool OnInitDialog() override {
+    SetDlgItemText(1000, "New Folder");
+    if (focus_) GotoDlgCtrl(focus_);
+    return focus_ == 0;
+  }
+
+ private:
+  int focus_;
+};
+
+}  // namespace
+
+// A dialog opens ready to type in: the first field that takes typing has
+// the focus with its text selected, even where the dialog put it on a
+// button; a field the dialog chose stays; read-only and disabled fields
+// are passed over; a dialog without a field keeps its own choice.
+TEST(DialogForm, ADialogOpensWithTheFocusInItsFirstField) {
+  testkit::qtApp();
+  const DialogItem label{Ctl::LText, IDC_STATIC, "&Name:", {5, 7, 30, 8}};
+  const DialogItem name{Ctl::EditText, 1000, "", {40, 5, 80, 12}};
+  const DialogItem second{Ctl::EditText, 1001, "", {40, 20, 80, 12}};
+  const DialogItem shown{Ctl::EditText, 1002, "fixed", {40, 20, 80, 12}, es::ReadOnly};
+  const DialogItem ok{Ctl::DefPushButton, IDOK, "OK", {125, 5, 50, 14}};
+  const struct Case {
+    const char* what;
+    std::vector<DialogItem> items;
+    int focus;
+    int expected;
+  } cases[] = {
+      {"the dialog chose OK", {label, name, ok}, IDOK, 1000},
+      {"the system's choice", {ok, label, name}, 0, 1000},
+      {"a field the dialog chose", {label, name, second, ok}, 1001, 1001},
+      {"read-only passed over", {shown, label, name, ok}, IDOK, 1000},
+      {"no field to type in", {shown, ok}, IDOK, IDOK},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FocusProbe d(c.items, c.focus);
+    d.Create();
+    QApplication::processEvents();
+    ASSERT_NE(d.focusWidget(), nullptr);
+    EXPECT_EQ(controlId(d.focusWidget()), c.expected);
+    if (auto* e = qobject_cast<QLineEdit*>(d.focusWidget()); e && c.expected == 1000) {
+      EXPECT_EQ(e->selectedText(), "New Folder") << "typing replaces the proposed text";
+    }
+    d.EndDialog(IDCANCEL);
+  }
+}

@@ -20,6 +20,7 @@
 #include <QWidget>
 
 #include <csignal>
+#include <filesystem>
 
 namespace {
 
@@ -229,4 +230,26 @@ TEST(Application, SettingsAndLogOfTheProgram) {
   std::vector<uint8_t> bytes;
   ASSERT_EQ(plat::file::readWhole(app.log().path(), bytes), plat::file::Status::Ok);
   EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "[one]\r\n[two]\r\n");
+}
+
+TEST(Application, NamesRelativeToTheStartFolderBecomeWhole) {
+  testkit::TempRoot root;
+  testkit::qtApp();
+  ASSERT_TRUE(plat::path::ensureFolder(root.at("pages/sub")));
+  const uint8_t one[] = {1};
+  ASSERT_EQ(plat::file::replaceContent(root.at("pages/doc3.tif"), one), plat::file::Status::Ok);
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(root.at("pages"));
+  std::vector<std::string> given = {"doc3.tif", "sub/../doc3.tif", "missing.tif", "/X", "-s", "doc3.tif"};
+  std::vector<char*> argv = {const_cast<char*>("probe")};
+  for (std::string& a : given) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  int argc = int(argv.size()) - 1;
+  plat::ui::Application app(argc, argv.data(), {.name = "Probe"});
+  std::filesystem::current_path(before);
+  const std::string pages = std::filesystem::canonical(root.at("pages")).string();
+  EXPECT_EQ(app.arguments(),
+            (std::vector<std::string>{pages + "/doc3.tif", pages + "/doc3.tif", "missing.tif", "/X", "-s", "doc3.tif"}))
+      << "existing names become whole; missing names, switches and a switch's data stay";
+  EXPECT_EQ(app.commandLine(), pages + "/doc3.tif " + pages + "/doc3.tif missing.tif /X -s doc3.tif");
 }

@@ -2,6 +2,7 @@
 // as a user would, over file printers of a fresh suite root.
 #include <gtest/gtest.h>
 #include <plat/spool_dc.h>
+#include <plat/ui/message_box.h>
 #include <plat/ui/print_dialog.h>
 #include <plat/ui/script.h>
 #include <testkit/fixture.h>
@@ -93,6 +94,26 @@ TEST_F(PrintDialogTest, TheDialogOffersTheRangeAndReturnsTheChoice) {
   EXPECT_FALSE(got->collate);
   EXPECT_EQ(got->range, PrintRange::Selection);
   EXPECT_EQ(got->settings.deviceName, "Alpha");
+}
+
+}  // namespace
+
+namespace {
+
+class NoPrinterTest : public testkit::SuiteRootTest {
+ protected:
+  void SetUp() override {
+    SuiteRootTest::SetUp();
+    testkit::qtApp();
+  }
+};
+
+// With no printer set up the user reads so, and printing is cancelled.
+TEST_F(NoPrinterTest, TheUserIsToldThatNoPrinterIsSetUp) {
+  script::Script s;
+  s.show().messageBox(id::Ok, "No printer is set up.");
+  EXPECT_FALSE(printDialog(nullptr, {}));
+  EXPECT_EQ(s.unanswered(), 0u);
 }
 
 }  // namespace

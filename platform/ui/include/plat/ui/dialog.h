@@ -56,6 +56,7 @@ class PLAT_EXPORT Dialog : public QDialog, public DialogForm {
   void initOnce();
 
   bool initialised_ = false;
+  bool focusChecked_ = false;
   int ended_ = 0;
 };
 

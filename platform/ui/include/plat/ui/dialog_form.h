@@ -41,6 +41,16 @@ struct DialogUnits {
 // letters, and the height.
 PLAT_EXPORT DialogUnits fontDialogUnits(const QFont& font);
 
+// A window opens ready to type in: when the focus in `form` is not already
+// on a field the user types into, the first such field (enabled, shown, not
+// read-only, in the tab order) takes it with its text selected.  False when
+// the form has no such field.
+PLAT_EXPORT bool focusFirstTextField(QWidget& form);
+// The first such field of `form` in the tab order; null for none.
+PLAT_EXPORT QWidget* firstTextField(QWidget& form);
+// Whether the focus in `form` is on such a field.
+PLAT_EXPORT bool typingFieldHasFocus(QWidget& form);
+
 // Makes a W for a Ctl::Custom item.
 template <class W>
 QWidget* makeControl() {
