@@ -110,6 +110,12 @@ TEST_F(DialbookOnTheShippedDevice, EveryKindOfCellKeepsWhatIsTyped) {
   EXPECT_EQ(result, 0);
 }
 
+// A read while the data service is stopped names it; started again, the
+// service is found without restarting the editor.
+TEST_F(DialbookOnTheShippedDevice, AReadWhileTheServiceIsStoppedSaysSoAndTheServiceStartedAgainIsFound) {
+  expectReconnectAfterAFailedCommand<dialbook::CDialbookApp>(std::string(kDevice) + " - Device Address Book", CDialbookDlg::kReadMfpId, "read the addresses", CDialbookDlg::kExitId);
+}
+
 // The data service stopped and started again while the editor is open.
 TEST_F(DialbookOnTheShippedDevice, AfterTheDataServiceStartsAgainTheNextReadReachesTheDevice) {
   expectReadAfterRestart<dialbook::CDialbookApp>(std::string(kDevice) + " - Device Address Book",

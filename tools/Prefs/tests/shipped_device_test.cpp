@@ -99,6 +99,12 @@ TEST_F(PrefsOnTheShippedDevice, EveryPageShowsTheDevicesValuesAndSendsAChangeTha
   EXPECT_EQ(script.unanswered(), 0u);
 }
 
+// A read while the data service is stopped names it; started again, the
+// service is found without restarting the editor.
+TEST_F(PrefsOnTheShippedDevice, AReadWhileTheServiceIsStoppedSaysSoAndTheServiceStartedAgainIsFound) {
+  expectReconnectAfterAFailedCommand<prefs::CPrefsApp>(std::string(kDevice) + " - Device Settings", CPrefsDlg::kReadMfpId, "Read the settings from the device?", CPrefsDlg::kExitId);
+}
+
 // The data service stopped and started again while the editor is open.
 TEST_F(PrefsOnTheShippedDevice, AfterTheDataServiceStartsAgainTheNextReadReachesTheDevice) {
   expectReadAfterRestart<prefs::CPrefsApp>(std::string(kDevice) + " - Device Settings", CPrefsDlg::kReadMfpId,
