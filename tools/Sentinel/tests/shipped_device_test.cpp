@@ -79,4 +79,37 @@ TEST_F(SentinelOnTheShippedDevice, EachStatusOfTheDeviceShowsOnTheIconAndThePage
   }
 }
 
+// The monitor follows the device and its service and names what stops it:
+// the device gone while the service runs is the device's silence, on the
+// icon, in the message area and on the status page (no longer "Ready"),
+// and the service stopped is the service; a request left unanswered is
+// given up within the reply wait.
+TEST_F(SentinelOnTheShippedDevice, TheDeviceGoneAndTheServiceStoppedAreEachNamed) {
+  ASSERT_NO_FATAL_FAILURE(startDevice());
+  app = std::make_unique<CSentinelApp>(programFolder, std::vector<std::string>{kDevice});
+  ASSERT_TRUE(app->InitInstance());
+  CSentinelDlg& dlg = *app->MainWindow();
+  ASSERT_TRUE(dlg.Tray().trigger(CSentinelDlg::kCmdOpen));
+  ASSERT_TRUE(Until([&] { return Entries(dlg.StatusPage()) == std::vector<std::string>{"Ready"}; }));
+  const auto area = [&] { return dlg.GetDlgItemText(CSentinelDlg::kMessageArea); };
+
+  stopSimulatedDevice();
+  // F5 asks again at once, as a person does who wants to know.
+  QTest::keyClick(&dlg, Qt::Key_F5);
+  const auto silent = [&] { return area().find("The device does not answer.") != std::string::npos; };
+  EXPECT_TRUE(testkit::waitUntil([&] {
+    QCoreApplication::processEvents();
+    return silent();
+  }, std::chrono::milliseconds(CSentinelDlg::kReplyWaitMs + 20000))) << area();
+  EXPECT_EQ(area().find("service stopped"), std::string::npos) << area();
+  EXPECT_EQ(dlg.TrayIconId(), kIconError);
+  EXPECT_EQ(Entries(dlg.StatusPage()), std::vector<std::string>{"The device does not answer."});
+  EXPECT_EQ(area().find("Reading"), std::string::npos) << area();
+
+  stopService();
+  EXPECT_TRUE(Until([&] { return area().find("The device data service stopped.") != std::string::npos; })) << area();
+  EXPECT_EQ(dlg.TrayIconId(), kIconError);
+  EXPECT_EQ(Entries(dlg.StatusPage()), std::vector<std::string>{"The device data service stopped."});
+}
+
 }  // namespace
