@@ -483,7 +483,9 @@ void CSentinelDlg::CheckReplyWait() {
   SentinelTrace("no answer to the monitor's requests in %d ms", kReplyWaitMs);
   d.ID.bReading = d.Status.bReading = d.Config.bReading = d.PageCount.bReading = false;
   readingSince_ = {};
-  ShowProblem(DeviceCause(IPC_ERR_NO_ANSWER));
+  // The service answers for a silent device once its own wait is over: no
+  // answer at all is the service's.
+  ShowProblem(config_.ErrorMessage("ConnectClass7"));
 }
 
 void CSentinelDlg::RequestPageData() {

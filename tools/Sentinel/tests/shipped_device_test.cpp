@@ -112,4 +112,30 @@ TEST_F(SentinelOnTheShippedDevice, TheDeviceGoneAndTheServiceStoppedAreEachNamed
   EXPECT_EQ(Entries(dlg.StatusPage()), std::vector<std::string>{"The device data service stopped."});
 }
 
+// A service that takes the monitor's requests and never answers them (its
+// process held): "Reading the device data..." does not stay; after the reply
+// wait the window says the service does not answer, and the status shows
+// again once it answers.
+TEST_F(SentinelOnTheShippedDevice, AnUnansweredRequestIsGivenUpAndSaid) {
+  ASSERT_NO_FATAL_FAILURE(startDevice());
+  app = std::make_unique<CSentinelApp>(programFolder, std::vector<std::string>{kDevice});
+  ASSERT_TRUE(app->InitInstance());
+  CSentinelDlg& dlg = *app->MainWindow();
+  ASSERT_TRUE(dlg.Tray().trigger(CSentinelDlg::kCmdOpen));
+  ASSERT_TRUE(Until([&] { return Entries(dlg.StatusPage()) == std::vector<std::string>{"Ready"}; }));
+  const auto area = [&] { return dlg.GetDlgItemText(CSentinelDlg::kMessageArea); };
+  holdService(true);
+  QTest::keyClick(&dlg, Qt::Key_F5);
+  EXPECT_TRUE(testkit::waitUntil([&] {
+    QCoreApplication::processEvents();
+    return area().find("The device data service does not answer.") != std::string::npos;
+  }, std::chrono::milliseconds(CSentinelDlg::kReplyWaitMs + 10000))) << area();
+  EXPECT_EQ(dlg.TrayIconId(), kIconError);
+  holdService(false);
+  QTest::keyClick(&dlg, Qt::Key_F5);
+  EXPECT_TRUE(Until([&] { return Entries(dlg.StatusPage()) == std::vector<std::string>{"Ready"}; }))
+      << testing::PrintToString(Entries(dlg.StatusPage()));
+  EXPECT_EQ(dlg.Problem(), "");
+}
+
 }  // namespace

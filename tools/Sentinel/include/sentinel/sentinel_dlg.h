@@ -125,7 +125,8 @@ class CSentinelDlg : public plat::ui::Dialog {
   // The text of an error word that names the device as the cause; empty
   // for the others (a busy device, a refused request).
   std::string DeviceCause(uint32_t errorWord) const;
-  // A request unanswered for kReplyWaitMs: given up, and the silence said.
+  // A request unanswered for kReplyWaitMs: given up, and the service's
+  // silence said.
   void CheckReplyWait();
   // The service stopped: the connection is let go and the stop shown on
   // the icon and in the message area.
