@@ -89,7 +89,22 @@ void CGridPage::resizeEvent(QResizeEvent* e) {
   layoutGrids();
 }
 
-void CGridPage::layoutGrids() { placeItem(grid_, rect().adjusted(8, 8, -8, -8)); }
+void CGridPage::layoutGrids() {
+  placeItem(grid_, rect().adjusted(8, 8, -8, -8));
+  if (filled_) refitLastColumn(*grid_, helper_, Side::Left);
+}
+
+void CGridPage::refitLastColumn(plat::ui::Grid& grid, CGridHelper& helper, Side side) {
+  const int last = grid.cols() - 1;
+  if (last < 1) return;
+  // The last column fills what the grid shows: fitted to the grid's width
+  // before the page was laid out, it could reach past the view and take
+  // its texts out of sight.
+  grid.setColWidth(last, context_.book.GetColumnWidth(kind_, last - 1, side));
+  plat::ui::fitColumnTitles(*grid.horizontalHeader());
+  fitListColumns(grid, side);
+  helper.FitLastColumn();
+}
 
 std::string CGridPage::itemLine(Side side, int col) const {
   std::string line;

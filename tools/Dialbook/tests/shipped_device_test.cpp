@@ -47,6 +47,14 @@ TEST_F(DialbookOnTheShippedDevice, EveryKindOfEntryShowsTheDevicesEntryAndSendsA
       SCOPED_TRACE(k.object);
       clickTab(dlg, k.tab);
       ASSERT_EQ(gridOf(dlg).text(1, k.column), k.shown);
+      // A group's row shows its member count under its title.
+      if (k.tab == 2) {
+        EXPECT_EQ(gridOf(dlg).text(0, 2), "Members");
+        EXPECT_EQ(gridOf(dlg).text(1, 2), "1");
+        // ... where it can be seen: the column ends inside the grid's view.
+        plat::ui::Grid& g = gridOf(dlg);
+        EXPECT_LE(g.columnViewportPosition(1) + g.columnWidth(1), g.viewport()->width());
+      }
       editCell(dlg, 1, k.column, k.typed);
       script.messageBox(id::Yes, "send the addresses").messageBox(id::Ok, "were sent to the device");
       d.click(CDialbookDlg::kSendMfpId);

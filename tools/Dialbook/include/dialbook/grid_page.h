@@ -115,6 +115,8 @@ class CGridPage : public plat::ui::ChildDialog {
   void setUpGrid(plat::ui::Grid& grid);
   void fillGridShape(plat::ui::Grid& grid, CGridHelper& helper, Side side, int rows, std::vector<int>& widths,
                      int& headerHeight);
+  // The last column sized again for the grid's present width.
+  void refitLastColumn(plat::ui::Grid& grid, CGridHelper& helper, Side side);
   // Widens each column of a number list to show its widest number.
   void fitListColumns(plat::ui::Grid& grid, Side side);
   void wireGrid(plat::ui::Grid& grid, CGridHelper& helper, Side side);
