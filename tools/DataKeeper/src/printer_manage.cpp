@@ -506,7 +506,7 @@ uint32_t CPrinterManage::GetAppMsgErrFromDicErr(uint32_t e) {
         case 0x40004: return IPC_ERR_BUSY;
         // A channel the device was not reached for: the device did not
         // answer, not a failure it reported.
-        case 0x40019: return IPC_ERR_NO_ANSWER;
+        case DIC_ERR_NOT_REACHED: return IPC_ERR_NO_ANSWER;
         case 0x40021: return IPC_ERR_BUSY_STATUS;
         case 0x40022: return IPC_ERR_BUSY_DOWNLOAD;
         case 0x40023: return IPC_ERR_BUSY_UPLOAD;

@@ -355,6 +355,13 @@ void CSentinelDlg::OnTimer() {
     inTimer_ = false;
     return;
   }
+  if (deviceProblem_) {
+    TryDeviceAgain();
+    if (deviceProblem_ || serviceStopped_) {
+      inTimer_ = false;
+      return;
+    }
+  }
   const std::string idBefore = printer_.m_PrinterInfoData.ID.text;
   switch (printer_.ReceivePolling()) {
     case PRINTER_DATA_RECV_ID:
@@ -379,6 +386,7 @@ void CSentinelDlg::OnTimer() {
     case PRINTER_DATA_RECV_STATUS:
       // The device answers: its status shows again.
       problem_.clear();
+      deviceProblem_ = false;
       EvaluateStatus();
       if (current_ == Page::Status) FillStatusPage();
       else if (current_ == Page::Tray) FillTrayPage();
@@ -395,8 +403,13 @@ void CSentinelDlg::OnTimer() {
     case PRINTER_DATA_RECV_ERROR:
       // The service runs and answered: a device that failed or did not
       // answer is said as such, anything else only ends the reading.
-      if (const std::string cause = DeviceCause(printer_.ErrInfo()); !cause.empty()) ShowProblem(cause);
-      else SetMessageArea();
+      if (const std::string cause = DeviceCause(printer_.ErrInfo()); !cause.empty()) {
+        ShowProblem(cause);
+        deviceProblem_ = true;
+        deviceTicks_ = 0;
+      } else {
+        SetMessageArea();
+      }
       break;
     case PRINTER_DATA_RECV_FATAL:
       // No box waits here: the stop shows on the icon and in the window,
@@ -412,6 +425,7 @@ void CSentinelDlg::OnTimer() {
 void CSentinelDlg::EnterServiceStopped() {
   SentinelTrace("the device data service stopped: waiting for it to run again");
   serviceStopped_ = true;
+  deviceProblem_ = false;
   stoppedTicks_ = 0;
   // The service is gone: nothing is asked of it, nothing is waited for.
   printer_.IpcDisconnect();
@@ -456,6 +470,10 @@ void CSentinelDlg::ShowProblem(const std::string& text) {
   SentinelTrace("shown: %s", text.c_str());
   problem_ = text;
   errorPopup_.reset();
+  // What was asked is answered by this: nothing more is read meanwhile.
+  PrinterInfoData& d = printer_.m_PrinterInfoData;
+  d.ID.bReading = d.Status.bReading = d.Config.bReading = d.PageCount.bReading = false;
+  readingSince_ = {};
   // The tip holds the first line; the window shows it all.
   UpdateTrayIcon("E", {text.substr(0, text.find_first_of("\r\n"))});
   SetMessageArea();
@@ -486,6 +504,37 @@ void CSentinelDlg::CheckReplyWait() {
   // The service answers for a silent device once its own wait is over: no
   // answer at all is the service's.
   ShowProblem(config_.ErrorMessage("ConnectClass7"));
+}
+
+void CSentinelDlg::TryDeviceAgain() {
+  constexpr int kTicks = 10000 / kTimerMs;
+  if (++deviceTicks_ < kTicks) return;
+  deviceTicks_ = 0;
+  if (!printer_.ServiceRuns()) {
+    deviceProblem_ = false;
+    EnterServiceStopped();
+    return;
+  }
+  busy_ = true;
+  quietReports_ = true;
+  DisconnectDevice();
+  const int connected = ConnectDevice();
+  quietReports_ = false;
+  busy_ = false;
+  if (connected != 0) {
+    DisconnectDevice();
+    SentinelTrace("the device does not answer yet");
+    return;
+  }
+  SentinelTrace("the device answers again: monitoring goes on");
+  problem_.clear();
+  deviceProblem_ = false;
+  polling_ = {};
+  UpdateTrayMenu();
+  SetMessageArea();
+  EvaluateStatus();
+  FillCurrentPage();
+  if (windowOpen_ && !powerSaveMode_) RequestPageData();
 }
 
 void CSentinelDlg::RequestPageData() {

@@ -94,8 +94,6 @@ TEST_F(SentinelOnTheShippedDevice, TheDeviceGoneAndTheServiceStoppedAreEachNamed
   const auto area = [&] { return dlg.GetDlgItemText(CSentinelDlg::kMessageArea); };
 
   stopSimulatedDevice();
-  // F5 asks again at once, as a person does who wants to know.
-  QTest::keyClick(&dlg, Qt::Key_F5);
   const auto silent = [&] { return area().find("The device does not answer.") != std::string::npos; };
   EXPECT_TRUE(testkit::waitUntil([&] {
     QCoreApplication::processEvents();
@@ -105,6 +103,14 @@ TEST_F(SentinelOnTheShippedDevice, TheDeviceGoneAndTheServiceStoppedAreEachNamed
   EXPECT_EQ(dlg.TrayIconId(), kIconError);
   EXPECT_EQ(Entries(dlg.StatusPage()), std::vector<std::string>{"The device does not answer."});
   EXPECT_EQ(area().find("Reading"), std::string::npos) << area();
+
+  // The device back: the monitor finds it again on its own.
+  ASSERT_NO_FATAL_FAILURE(startSimulatedDevice());
+  EXPECT_TRUE(testkit::waitUntil([&] {
+    QCoreApplication::processEvents();
+    return dlg.Problem().empty() && Entries(dlg.StatusPage()) == std::vector<std::string>{"Ready"};
+  }, std::chrono::seconds(60))) << area();
+  EXPECT_EQ(dlg.TrayIconId(), kIconNormal);
 
   stopService();
   EXPECT_TRUE(Until([&] { return area().find("The device data service stopped.") != std::string::npos; })) << area();

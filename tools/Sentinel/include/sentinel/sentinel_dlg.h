@@ -133,6 +133,10 @@ class CSentinelDlg : public plat::ui::Dialog {
   void EnterServiceStopped();
   // While stopped, every few ticks: connects again once the service runs.
   void TryReconnect();
+  // While the device is the problem, every ten seconds: registers for it
+  // again (the service stops polling a device it lost), and monitoring
+  // goes on once it answers.
+  void TryDeviceAgain();
   bool ReadConfigDevData();
   void SetMonitorInterval();
   void SetMessageArea();
@@ -170,6 +174,8 @@ class CSentinelDlg : public plat::ui::Dialog {
   bool serviceStopped_ = false, quietReports_ = false;
   int stoppedTicks_ = 0;
   std::string problem_;
+  bool deviceProblem_ = false;  // problem_ names the device, not the service
+  int deviceTicks_ = 0;
   std::chrono::steady_clock::time_point readingSince_{};
   QIcon bigIcon_, smallIcon_;
   CPrinterData printer_;
