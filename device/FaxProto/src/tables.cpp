@@ -30,7 +30,8 @@ int32_t DevStatusOf(uint16_t code) {
     case 1040: return RMCDS_CANCEL;
     case 73: case 1050: return RMCDS_DOOROPEN;
     case 70: case 1037: return RMCDS_MEMORYFULL;
-    case 1022: return RMCDS_CNCTERR;
+    // 0xFFFF: the port server did not reach the device (it is gone or silent).
+    case 1022: case 0xFFFF: return RMCDS_CNCTERR;
     case 130: return RMCDS_STATUSBUSY;
     case 131: return RMCDS_SETUPINBUSY;
     case 132: return RMCDS_SETUPOUTBUSY;

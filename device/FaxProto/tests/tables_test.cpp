@@ -37,12 +37,12 @@ TEST(DevStatusTest, EveryDeviceCodeMapsToItsStatus) {
       {RMCDS_CANCEL, {1040}},
       {RMCDS_DOOROPEN, {73, 1050}},
       {RMCDS_MEMORYFULL, {70, 1037}},
-      {RMCDS_CNCTERR, {1022}},
+      {RMCDS_CNCTERR, {1022, 0xFFFF}},
       {RMCDS_STATUSBUSY, {130}},
       {RMCDS_SETUPINBUSY, {131}},
       {RMCDS_SETUPOUTBUSY, {132}},
       {RMCDS_NOTSUPPORT, {1}},
-      {RMCDS_ERROR, {2, 7, 999, 1000, 1015, 0xFFFF}},
+      {RMCDS_ERROR, {2, 7, 999, 1000, 1015}},
   };
   for (const auto& [status, codes] : table)
     for (uint16_t code : codes) EXPECT_EQ(DevStatusOf(code), status) << code;

@@ -216,6 +216,8 @@ FormInfo formOf(const StandardForm& f) {
 
 }  // namespace
 
+bool printSystemRuns() { return detail::connect() != nullptr; }
+
 uint32_t enumPrinters(uint32_t flags, uint32_t level, std::vector<PrinterInfo>& out) {
   out.clear();
   if (!validLevel(level)) return error::InvalidLevel;

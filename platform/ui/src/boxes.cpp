@@ -10,6 +10,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
@@ -91,6 +93,17 @@ std::unique_ptr<QMessageBox> buildMessageBox(QWidget* parent, std::string_view t
     b->setProperty(kResultProperty, set.buttons[i].second);
     if (i == std::min(defaultIndex, set.buttons.size() - 1)) box->setDefaultButton(b);
     if (set.buttons[i].second == set.escape) box->setEscapeButton(b);
+  }
+  // The box is at least as wide as its caption needs in a title bar, with
+  // the frame's icon and buttons beside it: a window manager cuts the
+  // caption of a narrower box ("Devic...tings").
+  if (auto* grid = qobject_cast<QGridLayout*>(box->layout()); grid && !caption.empty()) {
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    const int frameRoom = 6 * QFontMetrics(bold).height();
+    const int wanted = QFontMetrics(bold).horizontalAdvance(q(caption)) + frameRoom;
+    grid->addItem(new QSpacerItem(wanted, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                  grid->columnCount());
   }
   if (style & (mb::SystemModal | mb::TaskModal) || !parent) box->setWindowModality(Qt::ApplicationModal);
   // A box that must come to the foreground with no shown window to stand

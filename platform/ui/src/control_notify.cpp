@@ -3,6 +3,7 @@
 // its text; expanding is refused by folding the item back at once, an
 // up-down step by putting the slider back before the value moves.
 #include <plat/ui/control_notify.h>
+#include <plat/ui/scroll_bar.h>
 #include <plat/ui/dialog_items.h>
 
 #include <QHeaderView>
@@ -99,6 +100,8 @@ void wire(QWidget* control, Notices* n) {
       int delta = 0;
       if (action == QAbstractSlider::SliderSingleStepAdd) delta = 1;
       if (action == QAbstractSlider::SliderSingleStepSub) delta = -1;
+      // Up-down arrows raise with the upper arrow, the scroll bar's "sub" one.
+      if (dynamic_cast<UpDownArrows*>(arrows)) delta = -delta;
       if (delta != 0 && n->send({.code = udn::DeltaPos, .delta = delta})) arrows->setSliderPosition(arrows->value());
     });
   }

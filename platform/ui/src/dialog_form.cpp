@@ -2,6 +2,7 @@
 // notifications as WM_COMMAND codes, and the by-number access.
 #include <plat/ui/control_notify.h>
 #include <plat/ui/dialog_form.h>
+#include <plat/ui/scroll_bar.h>
 #include <plat/ui/group_frame.h>
 
 #include <QAbstractButton>
@@ -254,8 +255,7 @@ QWidget* DialogForm::makeItemControl(const DialogItem& item) {
     }
     case Ctl::TabControl: return new QTabBar;
     case Ctl::UpDown: {
-      auto* s = new QScrollBar(Qt::Vertical);
-      s->setInvertedAppearance(true);  // the upper arrow counts up
+      auto* s = new UpDownArrows;
       s->setRange(0, 100);
       return s;
     }

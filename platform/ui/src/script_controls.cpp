@@ -217,8 +217,11 @@ ControlDriver& ControlDriver::spin(int steps) {
   option.sliderValue = arrows->value();
   option.upsideDown = arrows->invertedAppearance();
   option.subControls = QStyle::SC_All;
-  // The arrow that raises the position for positive steps.
-  const QStyle::SubControl part = steps > 0 ? QStyle::SC_ScrollBarAddLine : QStyle::SC_ScrollBarSubLine;
+  // Positive steps click the upper arrow of up-down arrows (the right one
+  // of a horizontal bar), as a person raising the number does.
+  const bool raise = steps > 0;
+  const bool upper = arrows->orientation() == Qt::Vertical ? raise : !raise;
+  const QStyle::SubControl part = upper ? QStyle::SC_ScrollBarSubLine : QStyle::SC_ScrollBarAddLine;
   const QPoint at = arrows->style()->subControlRect(QStyle::CC_ScrollBar, &option, part, arrows).center();
   for (int i = 0; i < std::abs(steps); ++i) detail::clickAt(arrows, at);
   return *this;

@@ -128,6 +128,26 @@ void ScrollBar::keyReleaseEvent(QKeyEvent* e) {
   if (!e->isAutoRepeat()) endScroll();
 }
 
+// ---- UpDownArrows
+
+UpDownArrows::UpDownArrows(QWidget* parent) : QScrollBar(Qt::Vertical, parent) {
+  setInvertedAppearance(true);
+  // A step's action has moved the position but not yet the value: the
+  // position is set to the other direction's step from the value.
+  connect(this, &QAbstractSlider::actionTriggered, this, [this](int action) {
+    int by = 0;
+    switch (action) {
+      case SliderSingleStepAdd: by = -singleStep(); break;
+      case SliderSingleStepSub: by = singleStep(); break;
+      case SliderPageStepAdd: by = -pageStep(); break;
+      case SliderPageStepSub: by = pageStep(); break;
+      default: return;
+    }
+    const long long next = static_cast<long long>(value()) + by;
+    setSliderPosition(static_cast<int>(std::clamp<long long>(next, minimum(), maximum())));
+  });
+}
+
 // ---- Trackbar
 
 Trackbar::Trackbar(Qt::Orientation orientation, QWidget* parent) : QSlider(orientation, parent) {

@@ -250,6 +250,17 @@ TEST_F(Boxes, ARealFileDialogStartsOnTheFilterAndReturnsItsChoice) {
   EXPECT_EQ(c->filterIndex, 2);
 }
 
+// A short question under a long caption: the box is wide enough for the
+// caption in a bold title font with the frame's icon and buttons beside it.
+TEST(MessageBoxWidth, TheCaptionFitsATitleBar) {
+  testkit::qtApp();
+  auto box = buildMessageBox(nullptr, "Exit?", "Norvalent Device Settings", mb::OkCancel);
+  QFont bold = QApplication::font();
+  bold.setBold(true);
+  const int caption = QFontMetrics(bold).horizontalAdvance(QStringLiteral("Norvalent Device Settings"));
+  EXPECT_GE(box->sizeHint().width(), caption + 4 * QFontMetrics(bold).height());
+}
+
 TEST(Filters, LegacyPairsBecomeQtFilters) {
   struct Case {
     const char* in;

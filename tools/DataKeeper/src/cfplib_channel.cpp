@@ -161,7 +161,11 @@ uint32_t CCfplibIf::DoSendData(uint32_t openType, const uint8_t* data, uint32_t 
   if (result != DIC_ERR_SUCCESS) DkTrace("CCfplibIf::DoSendData: the transfer ended with 0x%x\n", result);
   const uint32_t closed = DoLibDCClose();
   if (closed != DIC_ERR_SUCCESS) DkTrace("CCfplibIf::DoSendData: the channel close ended with 0x%x\n", closed);
-  return result == DIC_ERR_SUCCESS ? closed : result;
+  result = result == DIC_ERR_SUCCESS ? closed : result;
+  // An exchange that failed because the device was not reached is the
+  // device's silence, not a failure it reported.
+  if (result != DIC_ERR_SUCCESS && LibGetDevStatus() == -19) result = DIC_ERR_NOT_REACHED;
+  return result;
 }
 
 uint32_t CCfplibIf::DoLibDCOpen(uint32_t openType) {

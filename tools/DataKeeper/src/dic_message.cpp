@@ -32,6 +32,8 @@ uint32_t DicOpenError(int32_t status) {
     case -2: return 0x40002;
     case -3: return 0x40003;
     case -4: return 0x40004;
+    // The device was not reached: told apart from its own failures.
+    case -19: return DIC_ERR_NOT_REACHED;
     case -21: return 0x40021;
     case -22: return 0x40022;
     case -23: return 0x40023;

@@ -19,6 +19,7 @@ bool IsLibraryFailure(uint32_t dicError) {
     case DIC_ERR_START_FAILED:
     case DIC_ERR_END_FAILED:
     case DIC_ERR_OPEN_FAILED:
+    case DIC_ERR_NOT_REACHED:
     case 0x40024:
     case DIC_ERR_CLOSE_FAILED:
     case DIC_ERR_TRANSFER_FAILED: return true;

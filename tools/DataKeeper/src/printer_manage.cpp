@@ -504,6 +504,9 @@ uint32_t CPrinterManage::GetAppMsgErrFromDicErr(uint32_t e) {
         case 0x40002: return IPC_ERR_BUSY_SCANNER;
         case 0x40003: return IPC_ERR_BUSY_FAX;
         case 0x40004: return IPC_ERR_BUSY;
+        // A channel the device was not reached for: the device did not
+        // answer, not a failure it reported.
+        case DIC_ERR_NOT_REACHED: return IPC_ERR_NO_ANSWER;
         case 0x40021: return IPC_ERR_BUSY_STATUS;
         case 0x40022: return IPC_ERR_BUSY_DOWNLOAD;
         case 0x40023: return IPC_ERR_BUSY_UPLOAD;

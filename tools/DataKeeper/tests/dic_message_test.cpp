@@ -144,7 +144,7 @@ TEST(DicMessages, EveryMessageHasItsExactLayoutAndReadsBack) {
 
 TEST(DicMessages, DeviceStatusGivesTheOpenFailureCode) {
   const std::vector<std::pair<int32_t, uint32_t>> table = {
-      {-1, 0x40001}, {-4, 0x40004}, {-21, 0x40021}, {-24, 0x40024}, {0, 0x40000}, {-5, 0x40000}, {-25, 0x40000}};
+      {-1, 0x40001}, {-4, 0x40004}, {-21, 0x40021}, {-24, 0x40024}, {-19, 0x40019}, {0, 0x40000}, {-5, 0x40000}, {-25, 0x40000}};
   for (const auto& [status, code] : table) EXPECT_EQ(DicOpenError(status), code) << status;
 }
 

@@ -300,8 +300,13 @@ void CDialbookDlg::onTabChange(int tab) {
   const int next = pageOfTab_[tab];
   tabChanging_ = true;
   endEditing(previous);
-  const bool directoryAndGroup = (previous == PAGEID_DIRECTORY && next == PAGEID_GROUP) ||
-                                 (previous == PAGEID_GROUP && next == PAGEID_DIRECTORY);
+  // The directory and the group page that show one object are one table:
+  // a move between them is no change of table.  Pages of two objects ask as
+  // every other page does, or the next page's first read would clear the
+  // flag of changes never offered to be sent.
+  const bool directoryAndGroup = ((previous == PAGEID_DIRECTORY && next == PAGEID_GROUP) ||
+                                  (previous == PAGEID_GROUP && next == PAGEID_DIRECTORY)) &&
+                                 ObjectOf(PAGEID_DIRECTORY) == ObjectOf(PAGEID_GROUP);
   if (previous >= 0 && !directoryAndGroup) {
     if (modifiedCheck(previous) < 0) {
       selectTabQuietly(currentTab_);

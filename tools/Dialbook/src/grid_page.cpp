@@ -11,6 +11,7 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLineEdit>
 
@@ -54,6 +55,7 @@ void CGridPage::buildControls() {
   list_ = addItem<QComboBox>({.ctl = Ctl::ComboBox, .id = listId_, .style = plat::ui::ws::Hidden | plat::ui::cbs::DropDownList});
   addItem({.ctl = Ctl::LText, .id = kPageHelpAnchor, .style = plat::ui::ws::Hidden});
   for (QWidget* w : {static_cast<QWidget*>(edit_), static_cast<QWidget*>(list_)}) w->hide();
+  listTyping_ = new CListTyping(list_);
   onCommand(editId_, plat::ui::en::KillFocus, [this] { BeginEdit(false); });
   onCommand(listId_, plat::ui::cbn::KillFocus, [this] {
     if (!list_->view()->isVisible()) BeginEdit(false);
@@ -87,7 +89,22 @@ void CGridPage::resizeEvent(QResizeEvent* e) {
   layoutGrids();
 }
 
-void CGridPage::layoutGrids() { placeItem(grid_, rect().adjusted(8, 8, -8, -8)); }
+void CGridPage::layoutGrids() {
+  placeItem(grid_, rect().adjusted(8, 8, -8, -8));
+  if (filled_) refitLastColumn(*grid_, helper_, Side::Left);
+}
+
+void CGridPage::refitLastColumn(plat::ui::Grid& grid, CGridHelper& helper, Side side) {
+  const int last = grid.cols() - 1;
+  if (last < 1) return;
+  // The last column fills what the grid shows: fitted to the grid's width
+  // before the page was laid out, it could reach past the view and take
+  // its texts out of sight.
+  grid.setColWidth(last, context_.book.GetColumnWidth(kind_, last - 1, side));
+  plat::ui::fitColumnTitles(*grid.horizontalHeader());
+  fitListColumns(grid, side);
+  helper.FitLastColumn();
+}
 
 std::string CGridPage::itemLine(Side side, int col) const {
   std::string line;
@@ -157,6 +174,7 @@ void CGridPage::fillGridShape(plat::ui::Grid& grid, CGridHelper& helper, Side si
     grid.setColWidth(0, 500);
     for (int j = 1; j <= m; ++j) grid.setColWidth(j, context_.book.GetColumnWidth(kind_, j - 1, side));
     plat::ui::fitColumnTitles(*grid.horizontalHeader());  // no title cut in the font in use
+    fitListColumns(grid, side);
     helper.FitLastColumn();
   } else {
     for (int c = 0; c < std::min<int>(grid.cols(), static_cast<int>(widths.size())); ++c) grid.setColWidth(c, widths[c]);
@@ -166,6 +184,21 @@ void CGridPage::fillGridShape(plat::ui::Grid& grid, CGridHelper& helper, Side si
   for (int c = 0; c <= m; ++c) grid.setHeaderAlignment(c, plat::ui::grid_align::General);
   grid.setColAlignment(0, plat::ui::grid_align::Right);
   for (int j = 1; j <= m; ++j) grid.setColAlignment(j, context_.book.GetColumnAlign(kind_, j - 1, side));
+}
+
+void CGridPage::fitListColumns(plat::ui::Grid& grid, Side side) {
+  // A width in characters counts the definition's font: a column of list
+  // numbers grows until its widest number shows whole in the font in use.
+  QComboBox choices;
+  const QFontMetrics metrics(grid.font());
+  const int margin = 2 * metrics.horizontalAdvance(QLatin1Char('0'));
+  for (int j = 1; j < grid.cols(); ++j) {
+    if (rules_.SetUpEditor(edit_, &choices, itemLine(side, j), {}) != EDITOR_LIST) continue;
+    int widest = 0;
+    for (int i = 0; i < choices.count(); ++i) widest = std::max(widest, metrics.horizontalAdvance(choices.itemText(i)));
+    const int twips = (widest + margin) * 1440 / std::max(1, grid.logicalDpiX());
+    if (widest > 0 && grid.colWidth(j) < twips) grid.setColWidth(j, twips);
+  }
 }
 
 void CGridPage::recordAutoEntry(int columns) {
@@ -326,6 +359,7 @@ void CGridPage::BeginEdit(bool open) {
     list_->show();
     list_->raise();
     list_->setFocus();
+    listTyping_->Start("");
   }
 }
 
@@ -411,13 +445,9 @@ void CGridPage::onKeyDown(const GridSide& at, int& key) {
   if (edit_->isVisible()) {
     edit_->setText(QString::fromStdString(typed));
     edit_->end(false);
-  } else if (list_->isVisible() && !typed.empty()) {
-    for (int i = 0; i < list_->count(); ++i) {
-      if (list_->itemText(i).startsWith(QString::fromStdString(typed))) {
-        list_->setCurrentIndex(i);
-        break;
-      }
-    }
+  } else if (list_->isVisible()) {
+    // The key that opened the list is the first of the number typed.
+    listTyping_->Start(typed);
   }
 }
 

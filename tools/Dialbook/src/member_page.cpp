@@ -53,6 +53,9 @@ void CMemberPage::layoutGrids() {
   const int left = area.width() * (percent >= 1 && percent <= 99 ? percent : 50) / 100;
   placeItem(grid_, QRect(area.left(), area.top(), left - 4, area.height()));
   placeItem(member_, QRect(area.left() + left + 4, area.top(), area.width() - left - 4, area.height()));
+  if (!filled_) return;
+  refitLastColumn(*grid_, helper_, Side::Left);
+  refitLastColumn(*member_, memberHelper_, Side::Right);
 }
 
 CGridPage::GridSide CMemberPage::activeSide() {

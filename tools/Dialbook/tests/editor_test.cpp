@@ -105,7 +105,7 @@ TEST_F(EditorFixture, StartsOnTheDeviceAndSendsAnEditBackInTheDevicesCodes) {
   EXPECT_EQ(script.unanswered(), 0u);
 }
 
-TEST_F(EditorFixture, ATabChangeAsksToSendAChangedPageButNeverBetweenDirectoryAndGroup) {
+TEST_F(EditorFixture, ATabChangeAsksToSendAChangedPageFromEveryPage) {
   ASSERT_NO_FATAL_FAILURE(startService());
   sc::Script script;
   runEditor({"MFP"}, [&](sc::DialogDriver& d, CDialbookDlg& dlg, dialbook::CDialbookApp& app) {
@@ -122,10 +122,13 @@ TEST_F(EditorFixture, ATabChangeAsksToSendAChangedPageButNeverBetweenDirectoryAn
     EXPECT_EQ(deviceObject("ADDRESS").find("999"), std::string::npos);
     EXPECT_EQ(column(gridOf(dlg), 1), "Desk;");
 
-    // Directory to Group and back: no question, though the directory was
-    // changed (the group object's first read then clears the one flag).
+    // Directory to Group, pages of two objects: asked as any other page
+    // (no change of page is without the question, or the group object's
+    // first read would clear the flag of a change never offered).
     editCell(dlg, 1, 2, "444");
+    script.messageBox(id::No, "send it to the device first");
     clickTab(dlg, TAB_GROUP);
+    EXPECT_EQ(script.unanswered(), 0u) << "leaving the directory did not ask";
     EXPECT_EQ(column(gridOf(dlg), 1), "Team;");
     clickTab(dlg, TAB_DIRECTORY);
     app.Data().GetValue("DIRECTORY", 0, "TEL", tel);

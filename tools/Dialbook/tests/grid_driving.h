@@ -38,6 +38,20 @@ inline void editCell(CDialbookDlg& dlg, int row, int col, const std::string& tex
   else edit->insert(typed);
   QTest::keyClick(edit, Qt::Key_Return);
 }
+// The cell clicked and `text` typed there key by key, each key going where
+// the keyboard's focus is at that moment (the first to the grid, which
+// opens the cell's editor, the rest to the editor), then Enter.
+inline void typeIntoCell(CDialbookDlg& dlg, int row, int col, const std::string& text, int gridId = dialbook::kPageGrid) {
+  grid(dlg, gridId).clickItem(row, col);
+  for (char c : text) {
+    // The window's own focus: a test's window need not be the active one.
+    QWidget* focus = dlg.focusWidget();
+    ASSERT_NE(focus, nullptr) << "nothing has the keyboard at '" << c << "'";
+    // A capital letter is typed with Shift, as on a keyboard.
+    QTest::keyClick(focus, c, c >= 'A' && c <= 'Z' ? Qt::ShiftModifier : Qt::NoModifier);
+  }
+  QTest::keyClick(dlg.focusWidget(), Qt::Key_Return);
+}
 inline void clickTab(CDialbookDlg& dlg, int tab) { plat::ui::script::ControlDriver(&dlg, CDialbookDlg::kTabId).clickItem(tab); }
 
 }  // namespace dialbook_test

@@ -47,6 +47,14 @@ TEST_F(DialbookOnTheShippedDevice, EveryKindOfEntryShowsTheDevicesEntryAndSendsA
       SCOPED_TRACE(k.object);
       clickTab(dlg, k.tab);
       ASSERT_EQ(gridOf(dlg).text(1, k.column), k.shown);
+      // A group's row shows its member count under its title.
+      if (k.tab == 2) {
+        EXPECT_EQ(gridOf(dlg).text(0, 2), "Members");
+        EXPECT_EQ(gridOf(dlg).text(1, 2), "1");
+        // ... where it can be seen: the column ends inside the grid's view.
+        plat::ui::Grid& g = gridOf(dlg);
+        EXPECT_LE(g.columnViewportPosition(1) + g.columnWidth(1), g.viewport()->width());
+      }
       editCell(dlg, 1, k.column, k.typed);
       script.messageBox(id::Yes, "send the addresses").messageBox(id::Ok, "were sent to the device");
       d.click(CDialbookDlg::kSendMfpId);
@@ -61,6 +69,59 @@ TEST_F(DialbookOnTheShippedDevice, EveryKindOfEntryShowsTheDevicesEntryAndSendsA
   }, script, unexpected);
   EXPECT_EQ(result, 0);
   EXPECT_EQ(script.unanswered(), 0u);
+}
+
+// Every kind of cell keeps exactly what is typed into it: the number lists
+// (the key that opens the list is the first of the number, not lost) and
+// the edit boxes, on both grids of a two-grid page.
+TEST_F(DialbookOnTheShippedDevice, EveryKindOfCellKeepsWhatIsTyped) {
+  struct Cell {
+    int tab;
+    const char* object;
+    int row, column;
+    const char* typed;
+    const char* sent;  // the item as the device then holds it
+    int grid = dialbook::kPageGrid;
+  };
+  const Cell cells[] = {
+      {3, "ABBR_DIAL", 1, 1, "002", "NO=002\t"},       {3, "ABBR_DIAL", 1, 1, "007", "NO=007\t"},
+      {3, "ABBR_DIAL", 1, 3, "2345", "TEL=2345\r"},     {4, "ONETOUCH2", 1, 1, "02", "KEY=02\t"},
+      {4, "ONETOUCH2", 1, 2, "Fir", "NAME=Fir\t"},      {5, "ONETOUCH", 1, 1, "03", "KEY=03\t"},
+      {0, "ADDRESS", 1, 2, "0123", "TEL1=0123\t"},      {1, "DIRECTORY", 1, 1, "Hall", "NAME=Hall\t"},
+      {2, "GROUP", 1, 1, "Crew", "NAME=Crew\t"},        {2, "GROUP", 1, 1, "Ash", "MEMBER1=Ash\t", dialbook::kMemberGrid},
+  };
+  sc::Script script;
+  dialbook::CDialbookApp app({kDevice});
+  const int result = testkit::runEditorDialog(app, std::string(kDevice) + " - Device Address Book", [&](sc::DialogDriver& d) {
+    auto& dlg = *static_cast<CDialbookDlg*>(d.dialog());
+    for (const Cell& c : cells) {
+      SCOPED_TRACE(std::string(c.object) + " " + c.typed);
+      // Each page was sent before: no question on the way to the next.
+      clickTab(dlg, c.tab);
+      // A member is typed into the members of the group shown.
+      if (c.grid == dialbook::kMemberGrid) grid(dlg).clickItem(1, 1);
+      ASSERT_NO_FATAL_FAILURE(typeIntoCell(dlg, c.row, c.column, c.typed, c.grid));
+      plat::ui::Grid& g = gridOf(dlg, c.grid);
+      EXPECT_EQ(g.text(c.row, c.column), c.typed);
+      // Shown whole: the column is wider than the text and the cell's margins.
+      // (The grid's column 0, the row numbers, is the view's row header.)
+      EXPECT_GT(g.columnWidth(c.column - 1), g.fontMetrics().horizontalAdvance(QString::fromUtf8(c.typed)) + 6);
+      script.messageBox(id::Yes, "send the addresses").messageBox(id::Ok, "were sent to the device");
+      d.click(CDialbookDlg::kSendMfpId);
+      script.messageBox(id::Yes, "read the addresses");
+      d.click(CDialbookDlg::kReadMfpId);
+      EXPECT_NE(lastRead(c.object).find(c.sent), std::string::npos) << lastRead(c.object);
+    }
+    script.messageBox(id::Ok, "exit");
+    d.click(CDialbookDlg::kExitId);
+  }, script, unexpected);
+  EXPECT_EQ(result, 0);
+}
+
+// A read while the data service is stopped names it; started again, the
+// service is found without restarting the editor.
+TEST_F(DialbookOnTheShippedDevice, AReadWhileTheServiceIsStoppedSaysSoAndTheServiceStartedAgainIsFound) {
+  expectReconnectAfterAFailedCommand<dialbook::CDialbookApp>(std::string(kDevice) + " - Device Address Book", CDialbookDlg::kReadMfpId, "read the addresses", CDialbookDlg::kExitId);
 }
 
 // The data service stopped and started again while the editor is open.

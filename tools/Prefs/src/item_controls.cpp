@@ -141,9 +141,7 @@ void CCheckedEdit::keyPressEvent(QKeyEvent* e) {
 
 // --- number edit and its arrows ---------------------------------------------------
 
-CRangeSpinButton::CRangeSpinButton(QWidget* parent) : QScrollBar(Qt::Vertical, parent) {
-  setInvertedAppearance(true);  // the upper arrow counts up
-  setInvertedControls(false);
+CRangeSpinButton::CRangeSpinButton(QWidget* parent) : UpDownArrows(parent) {
   setFocusPolicy(Qt::NoFocus);
   connect(this, &QAbstractSlider::valueChanged, this, [this](int position) { arrowsMoved(position); });
   hide();

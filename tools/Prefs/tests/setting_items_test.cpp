@@ -332,9 +332,10 @@ TEST_F(NumberEdit, HalfStepsScaleSnapAndShowTheRange) {
   EXPECT_EQ(driver.text(300), "10.0");
   arrows->SetPosFromText("-3");
   EXPECT_EQ(driver.text(300), "0.0");
-  arrows->triggerAction(QAbstractSlider::SliderSingleStepSub);
-  EXPECT_EQ(driver.text(300), "0.0") << "down at the minimum keeps the minimum";
+  // The lower arrow's step (a vertical bar's "add") lowers, the upper one raises.
   arrows->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  EXPECT_EQ(driver.text(300), "0.0") << "down at the minimum keeps the minimum";
+  arrows->triggerAction(QAbstractSlider::SliderSingleStepSub);
   EXPECT_EQ(driver.text(300), "0.5");
 }
 

@@ -99,6 +99,29 @@ TEST_F(PrefsOnTheShippedDevice, EveryPageShowsTheDevicesValuesAndSendsAChangeTha
   EXPECT_EQ(script.unanswered(), 0u);
 }
 
+// A read with the device gone, the data service running: the device did
+// not answer, which is neither a stopped service nor a failure the device
+// reported.
+TEST_F(PrefsOnTheShippedDevice, AReadWithTheDeviceGoneSaysTheDeviceDidNotAnswer) {
+  sc::Script script;
+  prefs::CPrefsApp app({kDevice});
+  const int result = testkit::runEditorDialog(app, std::string(kDevice) + " - Device Settings", [&](sc::DialogDriver& d) {
+    stopSimulatedDevice();
+    script.messageBox(id::Yes, "Read the settings from the device?").messageBox(id::Cancel, "The device did not answer.");
+    d.click(CPrefsDlg::kReadMfpId);
+    EXPECT_EQ(script.unanswered(), 0u) << "the device's silence was not named";
+    script.messageBox(id::Ok, "exit");
+    d.click(CPrefsDlg::kExitId);
+  }, script, unexpected);
+  EXPECT_EQ(result, 0);
+}
+
+// A read while the data service is stopped names it; started again, the
+// service is found without restarting the editor.
+TEST_F(PrefsOnTheShippedDevice, AReadWhileTheServiceIsStoppedSaysSoAndTheServiceStartedAgainIsFound) {
+  expectReconnectAfterAFailedCommand<prefs::CPrefsApp>(std::string(kDevice) + " - Device Settings", CPrefsDlg::kReadMfpId, "Read the settings from the device?", CPrefsDlg::kExitId);
+}
+
 // The data service stopped and started again while the editor is open.
 TEST_F(PrefsOnTheShippedDevice, AfterTheDataServiceStartsAgainTheNextReadReachesTheDevice) {
   expectReadAfterRestart<prefs::CPrefsApp>(std::string(kDevice) + " - Device Settings", CPrefsDlg::kReadMfpId,

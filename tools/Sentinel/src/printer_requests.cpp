@@ -37,8 +37,6 @@ bool ReadStatusReply(const std::vector<uint8_t>& r, uint32_t& err, bool& hasText
   return true;
 }
 
-bool Fatal(uint32_t err) { return err == IPC_ERR_LIB_START || err == IPC_ERR_DEVICE; }
-
 }  // namespace
 
 // ---- synchronous
@@ -154,7 +152,7 @@ int CPrinterData::ReceivePolling() {
     case MSG_ID_PRN_DCTRANSFER_RES: {
       const bool parsed = ReadTransferReply(message, err, text);
       m_dwErrInfo = err;
-      if (!parsed || err) return Fatal(err) ? PRINTER_DATA_RECV_FATAL : PRINTER_DATA_RECV_ERROR;
+      if (!parsed || err) return PRINTER_DATA_RECV_ERROR;
       if (text.starts_with(kInfoIdCommand)) return ReadInfoID(text) ? PRINTER_DATA_RECV_ID : PRINTER_DATA_RECV_ERROR;
       if (text.starts_with(kConfigCommand))
         return ReadInfoConfig(text) ? PRINTER_DATA_RECV_CONFIG : PRINTER_DATA_RECV_ERROR;
@@ -169,7 +167,7 @@ int CPrinterData::ReceivePolling() {
       m_dwErrInfo = err;
       if (msgId == MSG_ID_PRN_STAT_CNG_NOTICE)
         SentinelTrace("CPrinterData::ReceivePolling MSG_ID_PRN_STAT_CNG_NOTICE ErrInfo = 0x%08x\n", err);
-      if (!parsed || err) return Fatal(err) ? PRINTER_DATA_RECV_FATAL : PRINTER_DATA_RECV_ERROR;
+      if (!parsed || err) return PRINTER_DATA_RECV_ERROR;
       if (msgId == MSG_ID_PRN_STAT_CNG_NOTICE && !hasText) {
         // A notice without the status text says only that the status
         // changed: the status is asked for rather than emptied.

@@ -355,6 +355,13 @@ void CSentinelDlg::OnTimer() {
     inTimer_ = false;
     return;
   }
+  if (deviceProblem_) {
+    TryDeviceAgain();
+    if (deviceProblem_ || serviceStopped_) {
+      inTimer_ = false;
+      return;
+    }
+  }
   const std::string idBefore = printer_.m_PrinterInfoData.ID.text;
   switch (printer_.ReceivePolling()) {
     case PRINTER_DATA_RECV_ID:
@@ -377,6 +384,9 @@ void CSentinelDlg::OnTimer() {
       }
       break;
     case PRINTER_DATA_RECV_STATUS:
+      // The device answers: its status shows again.
+      problem_.clear();
+      deviceProblem_ = false;
       EvaluateStatus();
       if (current_ == Page::Status) FillStatusPage();
       else if (current_ == Page::Tray) FillTrayPage();
@@ -390,7 +400,17 @@ void CSentinelDlg::OnTimer() {
       if (current_ == Page::Config) FillConfigPage();
       SetMessageArea();
       break;
-    case PRINTER_DATA_RECV_ERROR: SetMessageArea(); break;
+    case PRINTER_DATA_RECV_ERROR:
+      // The service runs and answered: a device that failed or did not
+      // answer is said as such, anything else only ends the reading.
+      if (const std::string cause = DeviceCause(printer_.ErrInfo()); !cause.empty()) {
+        ShowProblem(cause);
+        deviceProblem_ = true;
+        deviceTicks_ = 0;
+      } else {
+        SetMessageArea();
+      }
+      break;
     case PRINTER_DATA_RECV_FATAL:
       // No box waits here: the stop shows on the icon and in the window,
       // and the monitor goes on once the service is back.
@@ -398,12 +418,14 @@ void CSentinelDlg::OnTimer() {
       break;
     default: break;
   }
+  if (!serviceStopped_) CheckReplyWait();
   inTimer_ = false;
 }
 
 void CSentinelDlg::EnterServiceStopped() {
   SentinelTrace("the device data service stopped: waiting for it to run again");
   serviceStopped_ = true;
+  deviceProblem_ = false;
   stoppedTicks_ = 0;
   // The service is gone: nothing is asked of it, nothing is waited for.
   printer_.IpcDisconnect();
@@ -411,11 +433,8 @@ void CSentinelDlg::EnterServiceStopped() {
   PrinterInfoData& d = printer_.m_PrinterInfoData;
   d.ID.bReading = d.Status.bReading = d.Config.bReading = d.PageCount.bReading = false;
   polling_ = {};
-  errorPopup_.reset();
-  const std::string text = config_.ErrorMessage("Restart");
-  // The tip holds the first line; the window shows it all.
-  UpdateTrayIcon("E", {text.substr(0, text.find_first_of("\r\n"))});
-  ShowEditText(*this, kMessageArea, text, 3);
+  readingSince_ = {};
+  ShowProblem(config_.ErrorMessage("Restart"));
   UpdateTrayMenu();
   // The trace channel is the stopped service's: held open here, it would
   // keep the next service from making its own.
@@ -439,6 +458,78 @@ void CSentinelDlg::TryReconnect() {
   }
   SentinelTrace("the device data service runs again: monitoring goes on");
   serviceStopped_ = false;
+  problem_.clear();
+  UpdateTrayMenu();
+  SetMessageArea();
+  EvaluateStatus();
+  FillCurrentPage();
+  if (windowOpen_ && !powerSaveMode_) RequestPageData();
+}
+
+void CSentinelDlg::ShowProblem(const std::string& text) {
+  SentinelTrace("shown: %s", text.c_str());
+  problem_ = text;
+  errorPopup_.reset();
+  // What was asked is answered by this: nothing more is read meanwhile.
+  PrinterInfoData& d = printer_.m_PrinterInfoData;
+  d.ID.bReading = d.Status.bReading = d.Config.bReading = d.PageCount.bReading = false;
+  readingSince_ = {};
+  // The tip holds the first line; the window shows it all.
+  UpdateTrayIcon("E", {text.substr(0, text.find_first_of("\r\n"))});
+  SetMessageArea();
+  FillStatusPage();
+}
+
+std::string CSentinelDlg::DeviceCause(uint32_t errorWord) const {
+  switch (errorWord) {
+    case IPC_ERR_LIB_START: return config_.ErrorMessage("ConnectClass1");
+    case IPC_ERR_DEVICE: return config_.ErrorMessage("ConnectClass3");
+    case IPC_ERR_NO_ANSWER: return config_.ErrorMessage("ConnectClass4");
+    default: return {};
+  }
+}
+
+void CSentinelDlg::CheckReplyWait() {
+  PrinterInfoData& d = printer_.m_PrinterInfoData;
+  const auto now = std::chrono::steady_clock::now();
+  if (!(d.ID.bReading || d.Status.bReading || d.Config.bReading || d.PageCount.bReading)) {
+    readingSince_ = {};
+    return;
+  }
+  if (readingSince_ == std::chrono::steady_clock::time_point{}) readingSince_ = now;
+  if (now - readingSince_ < std::chrono::milliseconds(kReplyWaitMs)) return;
+  SentinelTrace("no answer to the monitor's requests in %d ms", kReplyWaitMs);
+  d.ID.bReading = d.Status.bReading = d.Config.bReading = d.PageCount.bReading = false;
+  readingSince_ = {};
+  // The service answers for a silent device once its own wait is over: no
+  // answer at all is the service's.
+  ShowProblem(config_.ErrorMessage("ConnectClass7"));
+}
+
+void CSentinelDlg::TryDeviceAgain() {
+  constexpr int kTicks = 10000 / kTimerMs;
+  if (++deviceTicks_ < kTicks) return;
+  deviceTicks_ = 0;
+  if (!printer_.ServiceRuns()) {
+    deviceProblem_ = false;
+    EnterServiceStopped();
+    return;
+  }
+  busy_ = true;
+  quietReports_ = true;
+  DisconnectDevice();
+  const int connected = ConnectDevice();
+  quietReports_ = false;
+  busy_ = false;
+  if (connected != 0) {
+    DisconnectDevice();
+    SentinelTrace("the device does not answer yet");
+    return;
+  }
+  SentinelTrace("the device answers again: monitoring goes on");
+  problem_.clear();
+  deviceProblem_ = false;
+  polling_ = {};
   UpdateTrayMenu();
   SetMessageArea();
   EvaluateStatus();
@@ -482,7 +573,9 @@ void CSentinelDlg::RequestPageData() {
 void CSentinelDlg::SetMessageArea() {
   const PrinterInfoData& d = printer_.m_PrinterInfoData;
   const bool reading = d.ID.bReading || d.Status.bReading || d.Config.bReading || d.PageCount.bReading;
-  const std::string& text = reading ? config_.MessageArea.Receive : config_.MessageArea.Normal;
+  const std::string& text = reading ? config_.MessageArea.Receive
+                            : problem_.empty() ? config_.MessageArea.Normal
+                                               : problem_;
   ShowEditText(*this, kMessageArea, text, 3);
 }
 
@@ -723,6 +816,16 @@ void CSentinelDlg::WinHelp(uint32_t data, uint32_t command) {
 void CSentinelDlg::FillStatusPage() {
   if (!status_) return;
   const PrinterInfoData& d = printer_.m_PrinterInfoData;
+  if (!problem_.empty()) {
+    // The last status is not the device's now: the page says what keeps it.
+    const size_t cut = problem_.find_first_of("\r\n");
+    const size_t rest = problem_.find_first_not_of("\r\n", cut);
+    const std::string& icon = config_.StatusBitmap.Error;
+    status_->SetContents(ComposeHeader(config_, ModelFolder()),
+                         {{icon.empty() ? std::string() : CfgFolder() + icon, "", problem_.substr(0, cut), "",
+                           rest == std::string::npos ? std::string() : problem_.substr(rest)}});
+    return;
+  }
   status_->SetContents(ComposeHeader(config_, ModelFolder()),
                        ComposeStatusEntries(config_, CfgFolder(), ModelFolder(), d.Status.list, d.Config.list));
 }

@@ -79,4 +79,69 @@ TEST_F(SentinelOnTheShippedDevice, EachStatusOfTheDeviceShowsOnTheIconAndThePage
   }
 }
 
+// The monitor follows the device and its service and names what stops it:
+// the device gone while the service runs is the device's silence, on the
+// icon, in the message area and on the status page (no longer "Ready"),
+// and the service stopped is the service; a request left unanswered is
+// given up within the reply wait.
+TEST_F(SentinelOnTheShippedDevice, TheDeviceGoneAndTheServiceStoppedAreEachNamed) {
+  ASSERT_NO_FATAL_FAILURE(startDevice());
+  app = std::make_unique<CSentinelApp>(programFolder, std::vector<std::string>{kDevice});
+  ASSERT_TRUE(app->InitInstance());
+  CSentinelDlg& dlg = *app->MainWindow();
+  ASSERT_TRUE(dlg.Tray().trigger(CSentinelDlg::kCmdOpen));
+  ASSERT_TRUE(Until([&] { return Entries(dlg.StatusPage()) == std::vector<std::string>{"Ready"}; }));
+  const auto area = [&] { return dlg.GetDlgItemText(CSentinelDlg::kMessageArea); };
+
+  stopSimulatedDevice();
+  const auto silent = [&] { return area().find("The device does not answer.") != std::string::npos; };
+  EXPECT_TRUE(testkit::waitUntil([&] {
+    QCoreApplication::processEvents();
+    return silent();
+  }, std::chrono::milliseconds(CSentinelDlg::kReplyWaitMs + 20000))) << area();
+  EXPECT_EQ(area().find("service stopped"), std::string::npos) << area();
+  EXPECT_EQ(dlg.TrayIconId(), kIconError);
+  EXPECT_EQ(Entries(dlg.StatusPage()), std::vector<std::string>{"The device does not answer."});
+  EXPECT_EQ(area().find("Reading"), std::string::npos) << area();
+
+  // The device back: the monitor finds it again on its own.
+  ASSERT_NO_FATAL_FAILURE(startSimulatedDevice());
+  EXPECT_TRUE(testkit::waitUntil([&] {
+    QCoreApplication::processEvents();
+    return dlg.Problem().empty() && Entries(dlg.StatusPage()) == std::vector<std::string>{"Ready"};
+  }, std::chrono::seconds(60))) << area();
+  EXPECT_EQ(dlg.TrayIconId(), kIconNormal);
+
+  stopService();
+  EXPECT_TRUE(Until([&] { return area().find("The device data service stopped.") != std::string::npos; })) << area();
+  EXPECT_EQ(dlg.TrayIconId(), kIconError);
+  EXPECT_EQ(Entries(dlg.StatusPage()), std::vector<std::string>{"The device data service stopped."});
+}
+
+// A service that takes the monitor's requests and never answers them (its
+// process held): "Reading the device data..." does not stay; after the reply
+// wait the window says the service does not answer, and the status shows
+// again once it answers.
+TEST_F(SentinelOnTheShippedDevice, AnUnansweredRequestIsGivenUpAndSaid) {
+  ASSERT_NO_FATAL_FAILURE(startDevice());
+  app = std::make_unique<CSentinelApp>(programFolder, std::vector<std::string>{kDevice});
+  ASSERT_TRUE(app->InitInstance());
+  CSentinelDlg& dlg = *app->MainWindow();
+  ASSERT_TRUE(dlg.Tray().trigger(CSentinelDlg::kCmdOpen));
+  ASSERT_TRUE(Until([&] { return Entries(dlg.StatusPage()) == std::vector<std::string>{"Ready"}; }));
+  const auto area = [&] { return dlg.GetDlgItemText(CSentinelDlg::kMessageArea); };
+  holdService(true);
+  QTest::keyClick(&dlg, Qt::Key_F5);
+  EXPECT_TRUE(testkit::waitUntil([&] {
+    QCoreApplication::processEvents();
+    return area().find("The device data service does not answer.") != std::string::npos;
+  }, std::chrono::milliseconds(CSentinelDlg::kReplyWaitMs + 10000))) << area();
+  EXPECT_EQ(dlg.TrayIconId(), kIconError);
+  holdService(false);
+  QTest::keyClick(&dlg, Qt::Key_F5);
+  EXPECT_TRUE(Until([&] { return Entries(dlg.StatusPage()) == std::vector<std::string>{"Ready"}; }))
+      << testing::PrintToString(Entries(dlg.StatusPage()));
+  EXPECT_EQ(dlg.Problem(), "");
+}
+
 }  // namespace

@@ -52,10 +52,12 @@ std::string CMfpSession::Class5(int location, int sub) const {
 }
 
 void CMfpSession::ShowWarning(const std::string& text) {
+  if (quiet_) return;
   plat::ui::messageBox(nullptr, text, title_, plat::ui::mb::Ok | plat::ui::mb::IconWarning);
 }
 
 int CMfpSession::AskRetry(const std::string& text) {
+  if (quiet_) return 0;
   const int answer =
       plat::ui::messageBox(nullptr, text, title_, plat::ui::mb::RetryCancel | plat::ui::mb::IconWarning);
   plat::message::Msg quit;

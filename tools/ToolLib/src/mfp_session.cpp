@@ -313,8 +313,25 @@ int CMfpSession::Reopen() {
   int r;
   while ((r = Open()) == 1) {
   }
-  if (r != 0) Close();
+  if (r == 0) return 0;
+  // The device did not take the registration: said here, as the command
+  // that asked for the session says nothing more.
+  if (r == -10) ShowWarning(Text(kMsgClass1));
+  Close();
+  // Still without a session: the next command, or the watch once the
+  // service runs, opens it again.
+  letGo_ = true;
   return r;
+}
+
+bool CMfpSession::ReopenWhenServiceRuns() {
+  if (!letGo_ || busy_ || !MfpServiceRuns()) return false;
+  // Nobody asked for this: a failure waits quietly for the next try.
+  quiet_ = true;
+  const int r = Reopen();
+  quiet_ = false;
+  if (r == 0) Log("The device data service runs again: the session is open");
+  return r == 0;
 }
 
 bool MfpServiceRuns() {

@@ -5,7 +5,11 @@
 namespace toollib {
 
 CMfpServiceWatch::CMfpServiceWatch(CMfpSession& session) {
-  QObject::connect(&timer_, &QTimer::timeout, [&session] { session.LetGoOfStoppedService(); });
+  QObject::connect(&timer_, &QTimer::timeout, [this, &session] {
+    if (session.LetGoOfStoppedService()) ticks_ = 0;
+    // Once let go, about every two seconds a look whether the service runs again.
+    if (session.LetGo() && ++ticks_ % kReopenTicks == 0) session.ReopenWhenServiceRuns();
+  });
   timer_.start(kIntervalMs);
 }
 

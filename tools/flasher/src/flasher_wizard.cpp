@@ -157,7 +157,7 @@ PrinterPage::PrinterPage(FlasherWizard* sheet) : sheet_(sheet) { setTitle(kPageC
 bool PrinterPage::passOver() {
   sheet_->printerName = readSettings().printerName;
   if (printerExists(sheet_->printerName)) return true;
-  sheet_->warn(driverMissingText(sheet_->printerName));
+  sheet_->warn(driverMissingText(sheet_->printerName, !plat::spool::printSystemRuns()));
   sheet_->closeSoon();
   return false;
 }

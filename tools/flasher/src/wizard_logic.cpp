@@ -110,9 +110,9 @@ bool printerExists(const std::string& name) {
   return false;
 }
 
-std::string driverMissingText(const std::string& printer) {
+std::string driverMissingText(const std::string& printer, bool printSystemDown) {
   const std::string inner = printer.empty() ? "" : " \"" + printer + "\"";
-  std::string text = kMsgDriverMissing;
+  std::string text = printSystemDown ? kMsgPrintSystemDown : kMsgDriverMissing;
   text.replace(text.find("%s"), 2, inner);
   return text;
 }

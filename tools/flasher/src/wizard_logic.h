@@ -24,6 +24,11 @@ inline constexpr const char* kMsgPorterNotStopped =
     "Wizard again.";
 inline constexpr const char* kMsgDriverMissing =
     "The%s Driver is not found. \nPlease reinstall the Firmware Update Utility again.";
+// Message 120 when the printer is missing because the print system does
+// not run: reinstalling would not help.
+inline constexpr const char* kMsgPrintSystemDown =
+    "The%s printer cannot be found: the print system (CUPS) is not running.\nStart it, for example with "
+    "\"sudo systemctl start cups\", then run the Firmware Update Wizard again.";
 inline constexpr const char* kMsgJobWaiting =
     "A previous Firmware Update is in progress.\n\nPlease check the driver's spooler and wait until \nthe previous "
     "update task has completed or delete \nit from the spooler.  And verify the machine is\nready to accept the new "
@@ -61,8 +66,9 @@ std::string porterRemoveCommand(const std::string& folder);
 
 // True when a local or connected printer has exactly this name.
 bool printerExists(const std::string& name);
-// Message 120 for the printer name (" \"name\"" or nothing).
-std::string driverMissingText(const std::string& printer);
+// Message 120 for the printer name (" \"name\"" or nothing); with
+// `printSystemDown` the text that says so instead.
+std::string driverMissingText(const std::string& printer, bool printSystemDown = false);
 
 // The entry of the destination list to select for a destination.
 int destinationIndex(const std::string& destination);

@@ -258,4 +258,18 @@ TEST_F(WizardRunTest, AMissingPrinterOrARunningMonitorStopsTheWizard) {
   EXPECT_EQ(script.unanswered(), 0u);
 }
 
+// Without a print system the printer is missing for that reason, which the
+// box says, with how to start it (reinstalling would not help).
+TEST_F(WizardRunTest, WithoutAPrintSystemTheBoxSaysToStartIt) {
+  cupsd_.reset();
+  plat::ui::script::Script script;
+  script.messageBox(plat::ui::id::Ok, "The \"MFP\" printer cannot be found: the print system (CUPS) is not running.\n"
+                                      "Start it, for example with \"sudo systemctl start cups\"");
+  flasher::FlasherWizard wizard;
+  wizard.show();
+  wizard.next();
+  EXPECT_EQ(wizard.currentId(), flasher::FlasherWizard::kWelcome);
+  EXPECT_EQ(script.unanswered(), 0u);
+}
+
 }  // namespace

@@ -83,7 +83,8 @@ Hit hitTest(const PageSpec& page, int x, int y);
 
 // The document paths on the CD, relative to the launcher's folder.
 namespace cd {
-inline constexpr const char* kSuiteReadme = ".\\English\\VornQLS\\enreadme.wri";
+// Plain text, which every desktop opens (a Write document few do).
+inline constexpr const char* kSuiteReadme = ".\\English\\VornQLS\\enreadme.txt";
 inline constexpr const char* kLprReadme = ".\\English\\LPR (Win9x only)\\Readme.1st";
 inline constexpr const char* kManualRz = ".\\English\\VornQLS\\Setup\\RZ-xxx Norvalent-QLS OI.pdf";
 inline constexpr const char* kManualTw = ".\\English\\VornQLS\\Setup\\TW-xxx Norvalent-QLS OI.pdf";

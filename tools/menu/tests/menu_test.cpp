@@ -10,6 +10,8 @@
 #include <testkit/fixture.h>
 #include <testkit/wait.h>
 #include <testkit/qt_app.h>
+#include <plat/path.h>
+#include <testkit/tools.h>
 
 #include "launcher_actions.h"
 #include "launcher_pages.h"
@@ -136,7 +138,7 @@ TEST_F(MenuRegistryTest, ViewersFromAppPathsWithTheVariableRule) {
   s = menu::viewerCommand(menu::Viewer::WordPad, menu::cd::kSuiteReadme);
   ASSERT_TRUE(s.commandLine);
   EXPECT_EQ(*s.commandLine,
-            "\"C:\\Program Files\\Windows NT\\Accessories\\WORDPAD.EXE\" \"./English/VornQLS/enreadme.wri\"");
+            "\"C:\\Program Files\\Windows NT\\Accessories\\WORDPAD.EXE\" \"./English/VornQLS/enreadme.txt\"");
   // Acrobat Reader: "Acrobat.exe" when "AcroRd32.exe" is missing.
   appPath("Acrobat.exe", "/usr/bin/evince");
   s = menu::viewerCommand(menu::Viewer::AcrobatReader, "a.pdf");
@@ -246,6 +248,37 @@ TEST_F(MenuDesktopTest, ReadMeFirstOpensTheTextWithTheDesktopsProgram) {
   script.messageBox(plat::ui::id::Ok, "English/Fax/AU/gone.txt cannot be found");
   EXPECT_EQ(launcher.perform(readMe, nullptr), std::nullopt);
   EXPECT_EQ(script.unanswered(), 0u);
+}
+
+// On a suite root that only the installer prepared, from its program folder
+// (the launcher's working folder): each Read Me First strip hands the
+// registered text viewer a document that is there and reads as one.
+TEST_F(MenuCdTest, EveryReadMeFirstOfAnInstalledSuiteIsThere) {
+  testkit::qtApp();
+  const std::string root = rootPath("suite");
+  const testkit::ToolRun setup =
+      testkit::runTool({plat::path::join(plat::path::programFolder(), "SuiteSetup"), "--port", "COM1", "--root", root});
+  ASSERT_TRUE(setup.ok()) << setup.out << setup.err;
+  const std::string viewer = rootPath("viewer"), record = rootPath("opened.txt");
+  ASSERT_TRUE(testkit::writeFile(viewer, "#!/bin/sh\nprintf '%s\\n' \"$1\" > '" + record + "'\n"));
+  std::filesystem::permissions(viewer, std::filesystem::perms::owner_all);
+  appPath("WORDPAD.EXE", viewer);
+  std::filesystem::current_path(root + "/c/Norvalent/Program");
+  menu::Launcher launcher(1, false, MENU_ART_DIR);
+  plat::ui::script::Script script;  // a box would fail the test: none is answered
+  for (const char* document : {menu::cd::kSuiteReadme, menu::cd::kFaxReadme, menu::cd::kFirmwareReadme}) {
+    SCOPED_TRACE(document);
+    std::filesystem::remove(record);
+    menu::Action readMe;
+    readMe.kind = menu::Action::Kind::OpenDocument;
+    readMe.viewer = menu::Viewer::WordPad;
+    readMe.document = document;
+    EXPECT_EQ(launcher.perform(readMe, nullptr), std::nullopt);
+    ASSERT_TRUE(testkit::waitUntil([&] { return testkit::readFile(record).ends_with("\n"); }));
+    std::string opened = testkit::readFile(record);
+    opened.pop_back();
+    EXPECT_NE(testkit::readFile(opened).find("Read Me First"), std::string::npos) << opened;
+  }
 }
 
 TEST_F(MenuRegistryTest, ALaterLauncherEndsWhileTheNameIsHeld) {

@@ -158,6 +158,8 @@ using Handle = struct PrinterObject*;
 
 // Printers.
 PLAT_EXPORT uint32_t enumPrinters(uint32_t flags, uint32_t level, std::vector<PrinterInfo>& out);
+// True when the print system (the CUPS server) takes a connection.
+PLAT_EXPORT bool printSystemRuns();
 PLAT_EXPORT uint32_t openPrinter(std::string_view name, Handle& out);
 PLAT_EXPORT uint32_t closePrinter(Handle printer);
 PLAT_EXPORT uint32_t getPrinter(Handle printer, uint32_t level, PrinterInfo& out);

@@ -63,13 +63,15 @@ enum DicErrorCode : uint32_t {
   DIC_ERR_START_FAILED = 0x10000,
   DIC_ERR_END_FAILED = 0x20000,
   DIC_ERR_OPEN_FAILED = 0x40000,  // channel open failed; the device status -n adds n
+  DIC_ERR_NOT_REACHED = 0x40019,  // the device was not reached (status -19): it is gone or silent
   DIC_ERR_CLOSE_FAILED = 0x80000,
   DIC_ERR_TRANSFER_FAILED = 0x100000,
 };
 
 // The result of a failed channel open with device status `status`: the
 // busy codes -1 to -4 and -21 to -24 give 0x40001 to 0x40004 and 0x40021 to
-// 0x40024, any other status the plain open failure.
+// 0x40024, -19 (not reached) DIC_ERR_NOT_REACHED, any other status the plain
+// open failure.
 uint32_t DicOpenError(int32_t status);
 
 #pragma pack(push, 1)

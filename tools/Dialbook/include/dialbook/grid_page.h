@@ -11,6 +11,7 @@
 #include <dialbook/book_cfg.h>
 #include <dialbook/cell_rules.h>
 #include <dialbook/grid_helper.h>
+#include <dialbook/list_typing.h>
 #include <plat/ui/dialog.h>
 
 #include <memory>
@@ -114,6 +115,10 @@ class CGridPage : public plat::ui::ChildDialog {
   void setUpGrid(plat::ui::Grid& grid);
   void fillGridShape(plat::ui::Grid& grid, CGridHelper& helper, Side side, int rows, std::vector<int>& widths,
                      int& headerHeight);
+  // The last column sized again for the grid's present width.
+  void refitLastColumn(plat::ui::Grid& grid, CGridHelper& helper, Side side);
+  // Widens each column of a number list to show its widest number.
+  void fitListColumns(plat::ui::Grid& grid, Side side);
   void wireGrid(plat::ui::Grid& grid, CGridHelper& helper, Side side);
   void onClick(const GridSide& at);
   void onDoubleClick(const GridSide& at);
@@ -136,6 +141,7 @@ class CGridPage : public plat::ui::ChildDialog {
   CGridHelper helper_;
   QLineEdit* edit_ = nullptr;
   QComboBox* list_ = nullptr;
+  CListTyping* listTyping_ = nullptr;  // owned by list_
   int editId_ = 0, listId_ = 0;
   bool firstFill_ = true, filled_ = false;
   bool autoEntry_ = false;

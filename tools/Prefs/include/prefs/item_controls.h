@@ -9,6 +9,7 @@
 // (Check, with NEED enforced).  A failed check shows the model's [Check]
 // text, puts the focus back with the whole text selected, and answers 0.
 // While one check runs (its message box open) no other starts.
+#include <plat/ui/scroll_bar.h>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -79,7 +80,7 @@ class CCheckedEdit : public QLineEdit {
 class CSpinEdit;
 
 // The up-down arrows of a number edit: positions count steps of the range.
-class CRangeSpinButton : public QScrollBar {
+class CRangeSpinButton : public plat::ui::UpDownArrows {
  public:
   explicit CRangeSpinButton(QWidget* parent);
 

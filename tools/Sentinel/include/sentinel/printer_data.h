@@ -33,7 +33,7 @@ inline constexpr int PRINTER_DATA_RECV_STATUS = 2;     // a status reply or noti
 inline constexpr int PRINTER_DATA_RECV_CONFIG = 3;     // a CONFIG reply was stored
 inline constexpr int PRINTER_DATA_RECV_PAGECOUNT = 4;  // a PAGECOUNT reply was stored
 inline constexpr int PRINTER_DATA_RECV_ERROR = 5;      // anything else
-inline constexpr int PRINTER_DATA_RECV_FATAL = 6;      // the service failed or is gone
+inline constexpr int PRINTER_DATA_RECV_FATAL = 6;      // the service is gone
 
 // The outcome of the last operation (Result()).
 inline constexpr uint32_t kPrinterDataOk = 0;

@@ -21,6 +21,8 @@
 #include <QIcon>
 #include <QTimer>
 
+#include <chrono>
+
 #include <memory>
 #include <string>
 
@@ -85,6 +87,12 @@ class CSentinelDlg : public plat::ui::Dialog {
   // runs once more.
   bool ServiceStopped() const { return serviceStopped_; }
   bool Cycling() const { return timer_.isActive(); }
+  // What keeps the window from showing the device's status (the service
+  // stopped, the device silent or failing), as the icon's tip, the message
+  // area and the status page say it; empty while they show the status.
+  const std::string& Problem() const { return problem_; }
+  // The longest the monitor waits for an answer to what it asked.
+  static constexpr int kReplyWaitMs = 30000;
   CStatusTabPage* StatusPage() const { return status_; }
   CConfigTabPage* ConfigPage() const { return config_page_; }
   CTrayTabPage* TrayPage() const { return tray_page_; }
@@ -113,11 +121,22 @@ class CSentinelDlg : public plat::ui::Dialog {
   // connects again and goes on.
   void EndSession(bool ending);
   void ReloadDeviceConfig();
+  void ShowProblem(const std::string& text);
+  // The text of an error word that names the device as the cause; empty
+  // for the others (a busy device, a refused request).
+  std::string DeviceCause(uint32_t errorWord) const;
+  // A request unanswered for kReplyWaitMs: given up, and the service's
+  // silence said.
+  void CheckReplyWait();
   // The service stopped: the connection is let go and the stop shown on
   // the icon and in the message area.
   void EnterServiceStopped();
   // While stopped, every few ticks: connects again once the service runs.
   void TryReconnect();
+  // While the device is the problem, every ten seconds: registers for it
+  // again (the service stops polling a device it lost), and monitoring
+  // goes on once it answers.
+  void TryDeviceAgain();
   bool ReadConfigDevData();
   void SetMonitorInterval();
   void SetMessageArea();
@@ -154,6 +173,10 @@ class CSentinelDlg : public plat::ui::Dialog {
   bool busy_ = true, registered_ = false, quitPosted_ = false, scannerSeen_ = false, sessionEnding_ = false;
   bool serviceStopped_ = false, quietReports_ = false;
   int stoppedTicks_ = 0;
+  std::string problem_;
+  bool deviceProblem_ = false;  // problem_ names the device, not the service
+  int deviceTicks_ = 0;
+  std::chrono::steady_clock::time_point readingSince_{};
   QIcon bigIcon_, smallIcon_;
   CPrinterData printer_;
   CSentinelConfig config_;

@@ -112,6 +112,10 @@ class CMfpSession {
   bool Busy() const { return busy_ > 0; }
   // True once LetGoOfStoppedService let go and no command opened it again.
   bool LetGo() const { return letGo_; }
+  // A session let go of its stopped service opens again, without a box,
+  // once the service runs: true when it is open again.  Not during an
+  // exchange.
+  bool ReopenWhenServiceRuns();
 
   // One transfer over the direct channel: mode 0 read, 1 write, plus 0x10
   // for a binary payload.  On success `reply` holds the reply bytes and a
@@ -202,6 +206,7 @@ class CMfpSession {
   int rounds_ = 0, binaryRounds_ = 0;
   bool connected_ = false, started_ = false, registered_ = false;
   bool letGo_ = false;
+  bool quiet_ = false;  // reports are logged only
   int busy_ = 0;
   Progress progress_;
   std::vector<std::string> texts_;

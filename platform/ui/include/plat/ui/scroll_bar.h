@@ -145,4 +145,13 @@ class PLAT_EXPORT Trackbar : public QSlider {
   std::function<void(int, int32_t)> handler_;
 };
 
+// Up-down arrows (the up-down control): a vertical bar whose upper arrow
+// (and the Up key, and a click above the thumb) raises the position and
+// whose lower arrow lowers it, the thumb high for a high position.  A plain
+// vertical scroll bar does the opposite: its upper arrow lowers.
+class PLAT_EXPORT UpDownArrows : public QScrollBar {
+ public:
+  explicit UpDownArrows(QWidget* parent = nullptr);
+};
+
 }  // namespace plat::ui
