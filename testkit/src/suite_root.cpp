@@ -1,6 +1,7 @@
 #include <testkit/suite_root.h>
 
 #include <dlfcn.h>
+#include <errno.h>
 #include <ftw.h>
 #include <sys/stat.h>
 #include <stdlib.h>
@@ -93,7 +94,8 @@ TempRoot::~TempRoot() {
 
 std::string TempRoot::at(std::string_view relative) const { return path_ + "/" + std::string(relative); }
 
-TempFolder::TempFolder() : path_(makeTemp("norvalent-tmp-")) {}
+// Named after the program that made it, so that a folder left behind says whose it is.
+TempFolder::TempFolder() : path_(makeTemp(("norvalent-tmp-" + std::string(program_invocation_short_name) + "-").c_str())) {}
 TempFolder::~TempFolder() { removeTree(path_); }
 std::string TempFolder::at(std::string_view relative) const { return path_ + "/" + std::string(relative); }
 

@@ -166,18 +166,7 @@ TEST_F(PorterCrash, AKillAtAnyStepOfAFetchStoresTheFaxOnceWithOneFinishedRow) {
                         : "killed after command " + std::to_string(step) + " of the fetch");
     options.numbers.clear();
     ASSERT_NO_FATAL_FAILURE(ready({{"Receive Timer", 1}, {"End Timer", 1}}));
-    const std::string sample = rootPath("SampleFax.tif");
-    ASSERT_TRUE(testkit::runTool({chain.folder("SampleFax"), sample}).ok());
-    std::vector<uint8_t> bytes;
-    ASSERT_EQ(plat::file::readWhole(sample, bytes), plat::file::Status::Ok);
-    devsim::WaitingDocument fax;
-    std::string error;
-    ASSERT_TRUE(devsim::WaitingFaxFromTiff(bytes, fax, error)) << error;
-    fax.remote = "Norvalent";
-    dev([&](devsim::FaxState& s) {
-      s.receiveJob = 0x51;
-      s.waiting[0x100] = fax;
-    });
+    ASSERT_NO_FATAL_FAILURE(holdSampleFax());
     const std::string stored = chain.inFolder + "/RCV00001.tif";
     bool wasKilled = false;
     if (atFile) {

@@ -1,10 +1,13 @@
 #include "porter_fixture.h"
 
+#include <devsim/fax_services.h>
+
 #include <testkit/entered_job.h>
 
 #include <mfp/settings.h>
 
 #include <plat/db.h>
+#include <plat/file.h>
 #include <plat/library.h>
 #include <plat/path.h>
 #include <plat/registry.h>
@@ -106,6 +109,21 @@ void PorterTest::privateConfig(const std::vector<std::string>& lines) {
   in.close();
   ASSERT_EQ(::unlink(path.c_str()), 0);
   std::ofstream(path) << text;
+}
+
+void PorterTest::holdSampleFax() {
+  const std::string sample = rootPath("SampleFax.tif");
+  ASSERT_TRUE(testkit::runTool({chain.folder("SampleFax"), sample}).ok());
+  std::vector<uint8_t> bytes;
+  ASSERT_EQ(plat::file::readWhole(sample, bytes), plat::file::Status::Ok);
+  devsim::WaitingDocument fax;
+  std::string error;
+  ASSERT_TRUE(devsim::WaitingFaxFromTiff(bytes, fax, error)) << error;
+  fax.remote = "Norvalent";
+  dev([&](devsim::FaxState& s) {
+    s.receiveJob = 0x51;
+    s.waiting[0x100] = fax;
+  });
 }
 
 std::string PorterTest::lpd(int port, const std::string& bytes) {

@@ -57,6 +57,10 @@ class PorterTest : public testkit::SuiteRootTest {
   // A raw LPD client on 127.0.0.1:port: the bytes, then the answer until the close.
   std::string lpd(int port, const std::string& bytes);
 
+  // The device holds the sample fax (written to the root as SampleFax.tif)
+  // from "Norvalent" as waiting reception 0x100, to be fetched as job 0x51.
+  void holdSampleFax();
+
   template <class F>
   auto dev(F&& f) {
     return chain.fax->with(std::forward<F>(f));

@@ -195,18 +195,7 @@ TEST_F(PorterTest, AWaitingFaxReachesTheInFolderAndTheJournalOnceWithTheInstalle
   // Nothing set beyond the installer's settings but a receive poll.
   options.numbers.clear();
   ASSERT_NO_FATAL_FAILURE(ready({{"Receive Timer", 1}}));
-  const std::string sample = rootPath("SampleFax.tif");
-  ASSERT_TRUE(testkit::runTool({chain.folder("SampleFax"), sample}).ok());
-  std::vector<uint8_t> bytes;
-  ASSERT_EQ(plat::file::readWhole(sample, bytes), plat::file::Status::Ok);
-  devsim::WaitingDocument fax;
-  std::string error;
-  ASSERT_TRUE(devsim::WaitingFaxFromTiff(bytes, fax, error)) << error;
-  fax.remote = "Norvalent";
-  dev([&](devsim::FaxState& s) {
-    s.receiveJob = 0x51;
-    s.waiting[0x100] = fax;
-  });
+  ASSERT_NO_FATAL_FAILURE(holdSampleFax());
   started.emplace_back();
   ASSERT_NO_FATAL_FAILURE(start(started.back(), {"-n"}, "Porter"));
   const std::string journalFile = chain.inFolder + "/RcvLogbook.mdb";
@@ -237,7 +226,7 @@ TEST_F(PorterTest, AWaitingFaxReachesTheInFolderAndTheJournalOnceWithTheInstalle
   std::vector<reference::LibtiffPage> got, sent;
   std::string errors;
   ASSERT_TRUE(reference::readPagesWithLibtiff(chain.inFolder + "/RCV00001.tif", got, &errors)) << errors;
-  ASSERT_TRUE(reference::readPagesWithLibtiff(sample, sent, &errors)) << errors;
+  ASSERT_TRUE(reference::readPagesWithLibtiff(rootPath("SampleFax.tif"), sent, &errors)) << errors;
   ASSERT_EQ(got.size(), 3u);
   for (size_t i = 0; i < 3; ++i) EXPECT_TRUE(got[i].page.samePixels(sent[i].page)) << i;
   EXPECT_EQ(runToEnd({"-remove"}, "Porter"), 0u);

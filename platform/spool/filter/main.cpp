@@ -9,6 +9,7 @@
 // printer's PPD; what cannot be mapped is said in WARNING lines.
 #include <fcntl.h>
 #include <plat/program_options.h>
+#include <plat/spool_block_input.h>
 #include <plat/spool.h>
 #include <plat/spool_backend.h>
 #include <plat/spool_dc.h>
@@ -26,38 +27,6 @@
 #include <vector>
 
 namespace {
-
-// The raster library asks for its input a line at a time; the input is
-// read in large blocks and handed out from those, one system call for what
-// the pipe holds in place of one a line.
-struct BufferedInput {
-  int fd = 0;
-  std::vector<unsigned char> block = std::vector<unsigned char>(size_t(1) << 20);
-  size_t at = 0, end = 0;
-};
-
-ssize_t readSome(int fd, unsigned char* buf, size_t n) {
-  for (;;) {
-    const ssize_t got = ::read(fd, buf, n);
-    if (got >= 0 || errno != EINTR) return got;
-  }
-}
-
-ssize_t filterRead(void* ctx, unsigned char* buf, size_t n) {
-  auto& in = *static_cast<BufferedInput*>(ctx);
-  if (in.at == in.end) {
-    // A request as large as the block goes straight to the caller's memory.
-    if (n >= in.block.size()) return readSome(in.fd, buf, n);
-    const ssize_t got = readSome(in.fd, in.block.data(), in.block.size());
-    if (got <= 0) return got;
-    in.at = 0;
-    in.end = size_t(got);
-  }
-  const size_t give = std::min(n, in.end - in.at);
-  std::memcpy(buf, in.block.data() + in.at, give);
-  in.at += give;
-  return ssize_t(give);
-}
 
 uint32_t filterWrite(std::span<const uint8_t> bytes) {
   size_t done = 0;
@@ -141,9 +110,9 @@ int main(int argc, char** argv) {
                unsigned(s.settings.paperId), s.formName.c_str(), s.defaultSource, s.printQuality, s.yResolution, s.nup,
                s.settings.copies, s.settings.orientation, s.duplex, printer.imposed ? ", pages imposed before" : "");
   job.sink = &filterWrite;
-  BufferedInput input;
+  plat::spool::BlockInput input;
   input.fd = fd;
-  const spool::RasterOutcome outcome = spool::printRaster(job, &filterRead, &input);
+  const spool::RasterOutcome outcome = spool::printRaster(job, &plat::spool::BlockInput::read, &input);
   if (outcome.error) {
     std::fprintf(stderr, "ERROR: %s\n", outcome.message.c_str());
     return 1;

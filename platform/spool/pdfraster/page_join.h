@@ -5,6 +5,7 @@
 // through unchanged (header and pixels); the joined stream is what one
 // rasteriser over the whole document writes.
 #include <cups/raster.h>
+#include <plat/spool_block_input.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,37 +18,6 @@
 
 namespace nvpdfraster {
 
-// A rasteriser's stream read in large blocks: the raster library asks for
-// its input a few hundred bytes at a time, and a system call for each
-// would cost more than the page's copy.
-struct BlockReader {
-  int fd = -1;
-  std::vector<unsigned char> block = std::vector<unsigned char>(size_t(1) << 20);
-  size_t at = 0, end = 0;
-
-  static ssize_t readSome(int fd, unsigned char* buf, size_t n) {
-    for (;;) {
-      const ssize_t got = ::read(fd, buf, n);
-      if (got >= 0 || errno != EINTR) return got;
-    }
-  }
-  static ssize_t read(void* ctx, unsigned char* buf, size_t n) {
-    auto& in = *static_cast<BlockReader*>(ctx);
-    if (in.at == in.end) {
-      // A request as large as the block goes straight to the caller's memory.
-      if (n >= in.block.size()) return readSome(in.fd, buf, n);
-      const ssize_t got = readSome(in.fd, in.block.data(), in.block.size());
-      if (got <= 0) return got;
-      in.at = 0;
-      in.end = size_t(got);
-    }
-    const size_t give = std::min(n, in.end - in.at);
-    std::memcpy(buf, in.block.data() + in.at, give);
-    in.at += give;
-    return ssize_t(give);
-  }
-};
-
 struct JoinOutcome {
   int pages = 0;    // pages written
   std::string why;  // empty when every stream held exactly its pages
@@ -59,11 +29,11 @@ struct JoinOutcome {
 inline JoinOutcome joinRasterPages(const std::vector<int>& inputs, int pages, int out) {
   JoinOutcome outcome;
   std::vector<cups_raster_t*> streams;
-  std::vector<std::unique_ptr<BlockReader>> readers;
+  std::vector<std::unique_ptr<plat::spool::BlockInput>> readers;
   for (int fd : inputs) {
-    readers.push_back(std::make_unique<BlockReader>());
+    readers.push_back(std::make_unique<plat::spool::BlockInput>());
     readers.back()->fd = fd;
-    streams.push_back(cupsRasterOpenIO(&BlockReader::read, readers.back().get(), CUPS_RASTER_READ));
+    streams.push_back(cupsRasterOpenIO(&plat::spool::BlockInput::read, readers.back().get(), CUPS_RASTER_READ));
   }
   cups_raster_t* sink = cupsRasterOpen(out, CUPS_RASTER_WRITE);
   std::vector<unsigned char> chunk;

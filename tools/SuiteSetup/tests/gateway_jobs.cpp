@@ -60,7 +60,11 @@ bool chooseFile(const Suite& suite, const std::string& dialog, const std::string
 bool typeFax(Suite& suite, Job& job, const std::string& subject) {
   const std::string sheet = suite.focus(kSheet);
   // The Fax Gateway page: the default gateway, in place of a gateway database.
-  if (!suite.check(suite.waitForFocus(kSheet, "qt_tabwidget_tabbar"), "the sheet's pages focused")) return false;
+  // The sheet opens with the focus in its first field; its pages are a Tab away.
+  const auto anyControl = [](const std::string& c) { return !c.empty(); };
+  if (!suite.check(suite.waitForFocus(kSheet, anyControl) && suite.tabTo(kSheet, "qt_tabwidget_tabbar"),
+                   "the sheet's pages focused"))
+    return false;
   suite.press({"Right", "Right"});
   const std::string mode = suite.tabTo(kSheet, {"1046", "1049"});
   if (mode.empty()) return false;
@@ -182,7 +186,8 @@ bool gatewayDatabaseMade(Suite& suite, Job& job) {
     // The gateway: Gateway > Add, its General page.
     constexpr const char* kAdd = "Add Gateway";
     suite.press({"ctrl+a"});
-    if (!suite.check(suite.waitForFocus(kAdd, "qt_tabwidget_tabbar"), "the Add Gateway sheet shows") ||
+    if (!suite.check(suite.waitForFocus(kAdd, [](const std::string& c) { return c == "1005" || c == "qt_tabwidget_tabbar"; }),
+                     "the Add Gateway sheet shows") ||
         !fill(suite, kAdd, suite.focus(kAdd),
               {{"1005", "Office"}, {"1006", "relay"}, {"1007", "gw.example"}, {"1008", "1"}, {"1009", "555"},
                {"1010", "0100"}, {"1050", "9"}}))
