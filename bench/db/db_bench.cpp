@@ -116,12 +116,10 @@ BENCHMARK(BM_Insert_Raw)->Arg(1)->Arg(1000)->Unit(benchmark::kMicrosecond)->UseR
 constexpr int kSeekRows = 100000;
 
 File& seekFile() {
-  static File* f = [] {
-    auto* file = new File;
-    fillT(file->path, kSeekRows);
-    return file;
-  }();
-  return *f;
+  static File f;  // its folder goes when the benchmark ends
+  static const bool filled = (fillT(f.path, kSeekRows), true);
+  (void)filled;
+  return f;
 }
 
 void BM_Seek_Db(benchmark::State& state) {
@@ -211,10 +209,10 @@ BENCHMARK(BM_Rows_Raw);
 // ---- the journal's visit -----------------------------------------------------
 
 File& journalFile() {
-  static File* f = [] {
-    auto* file = new File;
+  static File f;  // its folder goes when the benchmark ends
+  static const bool filled = [] {
     Database db;
-    Database::open(file->path, db);
+    Database::open(f.path, db);
     Transaction tx(db);
     for (int id = 1; id <= 999; ++id) {
       char when[24];
@@ -225,9 +223,10 @@ File& journalFile() {
           {id, id % 20 == 0 ? 1 : 16, std::string(when)});
     }
     tx.commit();
-    return file;
+    return true;
   }();
-  return *f;
+  (void)filled;
+  return f;
 }
 
 const char* kTakeFilter = "Status = ? AND DelFlag = 0";

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -33,12 +34,27 @@ int listeningLoopbackSocket(int& port) {
   return s;
 }
 
+// A port that is free now and that no outgoing connection will take before
+// the caller's server binds it: it lies below the kernel's ephemeral range
+// (32768 up), from which the source ports of every connection on the machine
+// come.  A port the kernel hands out for bind(0) is from that range, and a
+// test that opens many connections at once can take it in between.
 int freeLoopbackPort() {
-  int port = 0;
-  const int s = listeningLoopbackSocket(port);
-  if (s < 0) return 0;
-  ::close(s);
-  return port;
+  static std::mt19937 pick(static_cast<uint32_t>(::getpid()) ^
+                           static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+  for (int tries = 0; tries < 500; ++tries) {
+    const int port = 20000 + static_cast<int>(pick() % 12000);
+    const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (s < 0) return 0;
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(static_cast<uint16_t>(port));
+    const bool free = ::bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0 && ::listen(s, 1) == 0;
+    ::close(s);
+    if (free) return port;
+  }
+  return 0;
 }
 
 bool loopbackPortAccepts(int port) {
