@@ -331,11 +331,15 @@ function(norvalent_benchmark name)
   _norvalent_internals(${name} ${A_INTERNALS})
   if(NORVALENT_BENCH_SMOKE)
     # One short pass of every case, so that benchmarks keep building and running.
+    # Their temporary files (Qt's own runtime folder among them, for the
+    # benchmarks that run without a suite root) stay in the build.
+    set(bench_tmp ${CMAKE_BINARY_DIR}/bench_tmp/${name})
+    file(MAKE_DIRECTORY ${bench_tmp})
     add_test(NAME ${name}.smoke
       COMMAND ${name} --benchmark_min_time=0.000001 --benchmark_repetitions=1)
     set_tests_properties(${name}.smoke PROPERTIES
       LABELS bench TIMEOUT 600
-      ENVIRONMENT "NORVALENT_PROGRAM_DIR=${NORVALENT_BIN_DIR};QT_QPA_PLATFORM=offscreen;NORVALENT_BENCH_SMOKE=1")
+      ENVIRONMENT "NORVALENT_PROGRAM_DIR=${NORVALENT_BIN_DIR};QT_QPA_PLATFORM=offscreen;NORVALENT_BENCH_SMOKE=1;TMPDIR=${bench_tmp}")
   endif()
 endfunction()
 
