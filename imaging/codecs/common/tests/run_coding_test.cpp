@@ -122,6 +122,33 @@ TEST(RunCoding, PagesRoundTripInBothDimensions) {
   }
 }
 
+// The bitmap coder gives the bits of the list coder on every line: line
+// ends at each place in a word and beyond one, lines that begin or end
+// black, runs longer than 2560, and bits beyond W set (they must not count).
+TEST(RunCoding, BitmapLinesCodeAsTheirLists) {
+  for (int width : {1, 7, 63, 64, 65, 127, 128, 1727, 1728, 5300}) {
+    testkit::Page runs = testkit::blankPage(width, 4);
+    for (int x = 0; x < width; ++x) {
+      runs.setBlack(x, 0);                                 // all black
+      runs.setBlack(x, 1, x == 0 || x == width - 1);       // black at both ends
+      runs.setBlack(x, 2, x >= 2600 && x < width - 3);     // long white, long black
+      runs.setBlack(x, 3, x % 64 == 63 || x % 64 == 0);    // changes across words
+    }
+    for (const testkit::Page& page : {runs, testkit::halftonePage({width, 20}, 6), alternating(width),
+                                      testkit::noisePage({width, 10}, 7, 0.5)}) {
+      for (int y = 0; y < page.height; ++y) {
+        StringSink fromList;
+        encodeLine1D(fromList, listOf(page, y).data(), uint32_t(width));
+        std::vector<uint8_t> line(page.row(y), page.row(y) + page.rowBytes());
+        if (width % 8) line.back() |= uint8_t(0xFFu >> (width % 8));
+        StringSink fromBits;
+        encodeBitmapLine1D(fromBits, line.data(), uint32_t(width));
+        ASSERT_EQ(fromBits.bits, fromList.bits) << width << " line " << y;
+      }
+    }
+  }
+}
+
 TEST(RunCoding, DecodingStopsOnBadCodesEolsAndTheEndOfData) {
   const uint32_t w = 16;
   std::vector<uint16_t> list(listEntries(w)), ref(listEntries(w));

@@ -30,34 +30,62 @@ void padLine(CodeWriter& out, uint64_t wordsAtStart, uint32_t minBits) {
   for (uint64_t n = missing / 32; n > 0; --n) out.put(0, 32);
 }
 
+// More than the codes of one line can take: a run of r pixels takes at most
+// 25 bits and a 12-bit code for each 2560 in it, a two-dimensional mode at
+// most a horizontal mode's 53 bits for two pixels or more, a pass code 4
+// bits for two changes of the line above.
+uint32_t lineCodeBound(uint32_t width) { return 8 * (width + 2) + 64; }
+
+// The runs of a line straight from its pixels, in one dimension.
+void putBitmapRuns(CodeWriter& out, const uint8_t* line, uint32_t width) {
+  if (!out.withRoom(lineCodeBound(width), [&](auto& w) { faxcodec::encodeBitmapLine1D(w, line, width); }))
+    faxcodec::encodeBitmapLine1D(out, line, width);
+}
+
+void putRuns(CodeWriter& out, const uint16_t* cur, uint32_t width) {
+  if (!out.withRoom(lineCodeBound(width), [&](auto& w) { faxcodec::encodeLine1D(w, cur, width); }))
+    faxcodec::encodeLine1D(out, cur, width);
+}
+
+void putModes(CodeWriter& out, const uint16_t* cur, const uint16_t* above, uint32_t width) {
+  if (!out.withRoom(lineCodeBound(width), [&](auto& w) { faxcodec::encodeLine2D(w, cur, above, width); }))
+    faxcodec::encodeLine2D(out, cur, above, width);
+}
+
 void encodeLine(PACK32CSTR* rec, T4Coding coding, T4EncoderState& st, CodeWriter& out, const uint8_t* line) {
   const uint32_t width = rec->ImageWidth;
-  uint16_t* cur = listOfLine(rec, rec->LineCount);
-  const uint16_t* above = listOfLine(rec, rec->LineCount + 1);
-  faxcodec::lineToChanges(line, cur, width);
   const bool aligned = rec->CodingMethod & CODEC_ALIGNED_EOL;
   const uint64_t wordsAtStart = out.words();
+  // One-dimensional coding needs no list of the line: no line refers to it.
   switch (coding) {
     case T4Coding::kMH:
       if (aligned) out.putZeros(4);
       faxcodec::putCode(out, faxcodec::kEolCode);
-      faxcodec::encodeLine1D(out, cur, width);
+      putBitmapRuns(out, line, width);
       break;
     case T4Coding::kMR: {
+      uint16_t* cur = listOfLine(rec, rec->LineCount);
+      const uint16_t* above = listOfLine(rec, rec->LineCount + 1);
+      faxcodec::lineToChanges(line, cur, width);
       const bool oneD = st.kCounter == rec->KFactor;
       st.kCounter = st.kCounter == 1 ? rec->KFactor : static_cast<uint16_t>(st.kCounter - 1);
       if (aligned) out.putZeros(3);
       faxcodec::putCode(out, oneD ? kEolOneD : kEolTwoD);
       if (oneD) {
-        faxcodec::encodeLine1D(out, cur, width);
+        putRuns(out, cur, width);
       } else {
-        faxcodec::encodeLine2D(out, cur, above, width);
+        putModes(out, cur, above, width);
       }
       break;
     }
-    case T4Coding::kMMR: faxcodec::encodeLine2D(out, cur, above, width); return;
+    case T4Coding::kMMR: {
+      uint16_t* cur = listOfLine(rec, rec->LineCount);
+      faxcodec::lineToChanges(line, cur, width);
+      putModes(out, cur, listOfLine(rec, rec->LineCount + 1), width);
+      return;
+    }
     case T4Coding::kMHNoEol:
-      faxcodec::encodeLine1D(out, cur, width);
+      putBitmapRuns(out, line, width);
       out.alignToByte();
       return;
   }

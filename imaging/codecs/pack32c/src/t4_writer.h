@@ -11,6 +11,38 @@
 
 namespace pack32c {
 
+// The bit writer of a line known to fit the buffer: the accumulator's top
+// word is stored after every code, and the position moves on by whole
+// words, with no test of the room or of the word being full.
+template <bool kLsbFirst>
+class RoomyWriter {
+ public:
+  RoomyWriter(uint8_t* out, uint64_t acc, unsigned fill) : out_(out), acc_(acc), fill_(fill) {}
+
+  // A code of 1 to 32 bits, right-aligned.
+  void put(uint32_t bits, unsigned length) {
+    acc_ |= static_cast<uint64_t>(bits) << (64 - fill_ - length);
+    fill_ += length;
+    uint32_t w = static_cast<uint32_t>(acc_ >> 32);
+    if constexpr (kLsbFirst) w = faxcodec::reverseBitsInBytes(w);
+    w = __builtin_bswap32(w);
+    std::memcpy(out_, &w, 4);
+    const unsigned whole = fill_ & 32;  // fill_ is below 64
+    out_ += whole >> 3;
+    acc_ <<= whole;
+    fill_ &= 31;
+  }
+
+  uint8_t* out() const { return out_; }
+  uint64_t acc() const { return acc_; }
+  unsigned fill() const { return fill_; }
+
+ private:
+  uint8_t* out_;
+  uint64_t acc_;
+  unsigned fill_;
+};
+
 class CodeWriter {
  public:
   CodeWriter(PACK32CSTR* rec, uint32_t pos, uint32_t pending, unsigned fill)
@@ -40,6 +72,24 @@ class CodeWriter {
     }
   }
 
+  // Calls code(writer) with a RoomyWriter when the current buffer has room
+  // for `bytes` more (and the word stored past them); false, with nothing
+  // written, when it has not.
+  template <class Code>
+  bool withRoom(uint32_t bytes, Code code) {
+    if (room_.refused || room_.left() < bytes + 4) return false;
+    if (lsb_) {
+      RoomyWriter<true> w(room_.buf + room_.pos, acc_, fill_);
+      code(w);
+      takeBack(w);
+    } else {
+      RoomyWriter<false> w(room_.buf + room_.pos, acc_, fill_);
+      code(w);
+      takeBack(w);
+    }
+    return true;
+  }
+
   // Words written so far and bits waiting: the stream length is 32 × words + fill.
   uint64_t words() const { return words_; }
   unsigned fill() const { return fill_; }
@@ -50,6 +100,15 @@ class CodeWriter {
   uint32_t pending() const { return static_cast<uint32_t>(acc_ >> 32); }
 
  private:
+  template <class W>
+  void takeBack(const W& w) {
+    const uint32_t bytes = static_cast<uint32_t>(w.out() - (room_.buf + room_.pos));
+    room_.pos += bytes;
+    words_ += bytes / 4;
+    acc_ = w.acc();
+    fill_ = w.fill();
+  }
+
   void emitWord() {
     uint32_t w = static_cast<uint32_t>(acc_ >> 32);
     acc_ <<= 32;

@@ -80,6 +80,55 @@ void encodeLine1D(Sink& sink, const uint16_t* list, uint32_t width) {
   }
 }
 
+namespace detail {
+
+// Pixels 64 × w on of a bitmap line, pixel 64 × w + i in bit i: the bytes
+// in memory order, each with its bits turned round.  `bytes` counts the
+// line's bytes from the word on; beyond them the word is 0.
+inline uint64_t pixelsLowFirst(const uint8_t* p, size_t bytes) {
+  uint64_t v = 0;
+  if (bytes >= 8) {
+    __builtin_memcpy(&v, p, 8);
+    if constexpr (__BYTE_ORDER__ == __ORDER_BIG_ENDIAN__) v = __builtin_bswap64(v);
+  } else {
+    for (size_t i = 0; i < bytes; ++i) v |= static_cast<uint64_t>(p[i]) << (8 * i);
+  }
+  v = ((v >> 1) & 0x5555555555555555ull) | ((v & 0x5555555555555555ull) << 1);
+  v = ((v >> 2) & 0x3333333333333333ull) | ((v & 0x3333333333333333ull) << 2);
+  return ((v >> 4) & 0x0F0F0F0F0F0F0F0Full) | ((v & 0x0F0F0F0F0F0F0F0Full) << 4);
+}
+
+}  // namespace detail
+
+// Codes a bitmap line (W pixels, the bits beyond W ignored) in one
+// dimension, as encodeLine1D codes its list, with no list between: the
+// changes are found 64 pixels at a time, lowest first, each taken off the
+// word with one step, so that pages whose every pixel changes (halftones)
+// pay little more than the codes.
+template <BitSink Sink>
+void encodeBitmapLine1D(Sink& sink, const uint8_t* line, uint32_t width) {
+  const size_t bytes = (width + 7) / 8;
+  uint32_t at = 1;
+  unsigned colour = kWhite;
+  uint64_t before = 0;  // the pixel left of the word, in bit 0
+  for (size_t w = 0; 8 * w < bytes; ++w) {
+    const uint64_t word = detail::pixelsLowFirst(line + 8 * w, bytes - 8 * w);
+    uint64_t diff = word ^ ((word << 1) | before);
+    before = word >> 63;
+    const uint32_t left = width - static_cast<uint32_t>(64 * w);  // pixels of the line from bit 0 on
+    if (left < 64) diff &= (1ull << left) - 1;
+    const uint32_t base = static_cast<uint32_t>(64 * w + 1);
+    while (diff) {
+      const uint32_t pos = base + static_cast<uint32_t>(__builtin_ctzll(diff));
+      diff &= diff - 1;
+      putRun(sink, colour, pos - at);
+      at = pos;
+      colour ^= 1;
+    }
+  }
+  putRun(sink, colour, width + 1 - at);
+}
+
 // `cur` is the line to code, `ref` the line above.  a0 starts as the
 // imaginary white element left of the line (0); b1 is the first change of
 // the reference line right of a0 whose colour is opposite to a0's, found by
