@@ -199,16 +199,21 @@ void decodeReference(benchmark::State& state, const Mode& m, Content content, bo
 // iteration (which goes first alternates), so that both see the machine as
 // it is at that moment: a machine whose speed changes from minute to minute
 // moves both times of a turn alike.  Counter "ratio": the median over the
-// iterations of peer time ÷ Pack32C time (CPU time of the thread).
+// iterations of peer time ÷ Pack32C time (CPU time of the thread);
+// "ours_ms" and "peer_ms" the medians of each side's times.
 double threadCpuSeconds() {
   timespec t;
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
   return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
+// On a loaded machine one run of ten turns may give a ratio a quarter off
+// the next run's; some forty turns of the larger pages hold it steady.
+constexpr double kTurnsSeconds = 2.0;
+
 template <class Ours, class Peer>
 void inTurns(benchmark::State& state, Ours ours, Peer peer) {
-  std::vector<double> ratios;
+  std::vector<double> ratios, oursTimes, peerTimes;
   bool oursFirst = true;
   const auto timed = [](auto& work) {
     const double start = threadCpuSeconds();
@@ -225,10 +230,17 @@ void inTurns(benchmark::State& state, Ours ours, Peer peer) {
       oursTime = timed(ours);
     }
     ratios.push_back(peerTime / oursTime);
+    oursTimes.push_back(oursTime);
+    peerTimes.push_back(peerTime);
     oursFirst = !oursFirst;
   }
-  std::nth_element(ratios.begin(), ratios.begin() + long(ratios.size() / 2), ratios.end());
-  state.counters["ratio"] = ratios.empty() ? 0 : ratios[ratios.size() / 2];
+  const auto median = [](std::vector<double> v) {
+    std::nth_element(v.begin(), v.begin() + long(v.size() / 2), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+  };
+  state.counters["ratio"] = median(ratios);
+  state.counters["ours_ms"] = median(oursTimes) * 1e3;
+  state.counters["peer_ms"] = median(peerTimes) * 1e3;
 }
 
 void encodeInTurns(benchmark::State& state, const Mode& m, Content content) {
@@ -290,9 +302,11 @@ void decodeInTurns(benchmark::State& state, const Mode& m, Content content) {
                                    decodeReference, m, content, stopsEarly)
           ->Unit(benchmark::kMillisecond);
       benchmark::RegisterBenchmark(("InTurns/encode/" + suffix).c_str(), encodeInTurns, m, content)
+          ->MinTime(kTurnsSeconds)
           ->Unit(benchmark::kMillisecond);
       if (!stopsEarly)
         benchmark::RegisterBenchmark(("InTurns/decode/" + suffix).c_str(), decodeInTurns, m, content)
+            ->MinTime(kTurnsSeconds)
             ->Unit(benchmark::kMillisecond);
     }
   }

@@ -5,9 +5,14 @@
 // ahead of each program (bench_paint_probe) says when the page has
 // painted; the program is then ended, outside the timing.  Counter "ratio"
 // is the minimal viewer's time over ours.
+//
+// FirstPageOnDisplay runs both as a user starts them: on a virtual X
+// display (Xvfb, Qt's xcb platform), against the bare viewer (the page read
+// through libtiff into a label at 100 %).
 #include <benchmark/benchmark.h>
 #include <testkit/bench.h>
 #include <testkit/tools.h>
+#include <testkit/virtual_display.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -50,20 +55,27 @@ struct FirstPageSetup {
 
   // The program started on the file with the probe loaded; true once the
   // page has painted.  The program is killed after the turn's clock stops.
-  bool firstPaint(testkit::Turn& turn, const std::string& exe, const std::string& paintClass) {
+  // On `display` (":N") through xcb when given, else on the offscreen
+  // platform; `options` go ahead of the file.
+  bool firstPaint(testkit::Turn& turn, const std::string& exe, const std::string& paintClass,
+                  const std::string& display = "", const std::vector<std::string>& options = {}) {
     int fds[2];
     if (::pipe(fds) != 0) return turn.why = "no pipe", false;
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
       const std::string v = *e;
       if (v.rfind("QT_QPA_PLATFORM=", 0) && v.rfind("NORVALENT_PROGRAM_DIR=", 0) && v.rfind("NORVALENT_ROOT=", 0) &&
-          v.rfind("LD_PRELOAD=", 0))
+          v.rfind("LD_PRELOAD=", 0) && v.rfind("DISPLAY=", 0))
         env.push_back(v);
     }
-    env.insert(env.end(), {"QT_QPA_PLATFORM=offscreen", "NORVALENT_PROGRAM_DIR=" + program, "NORVALENT_ROOT=" + root,
+    if (!display.empty()) env.push_back("DISPLAY=" + display);
+    env.insert(env.end(), {display.empty() ? "QT_QPA_PLATFORM=offscreen" : "QT_QPA_PLATFORM=xcb",
+                           "NORVALENT_PROGRAM_DIR=" + program, "NORVALENT_ROOT=" + root,
                            "LD_PRELOAD=" + benchFolder + "/libbench_paint_probe.so", "NORVALENT_PAINT_CLASS=" + paintClass,
                            "NORVALENT_PAINT_FD=3"});
-    std::vector<char*> envp, argv{const_cast<char*>(exe.c_str()), const_cast<char*>(fax.c_str()), nullptr};
+    std::vector<char*> envp, argv{const_cast<char*>(exe.c_str())};
+    for (const std::string& o : options) argv.push_back(const_cast<char*>(o.c_str()));
+    argv.insert(argv.end(), {const_cast<char*>(fax.c_str()), nullptr});
     for (std::string& v : env) envp.push_back(v.data());
     envp.push_back(nullptr);
     posix_spawn_file_actions_t actions;
@@ -97,5 +109,21 @@ void BM_FirstPageInTurns(benchmark::State& state) {
       [](testkit::Turn& t) { return setup.firstPaint(t, setup.benchFolder + "/bench_plain_viewer", "PlainPageView"); });
 }
 BENCHMARK(BM_FirstPageInTurns)->Iterations(testkit::benchIterations(10))->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_FirstPageOnDisplay(benchmark::State& state) {
+  static FirstPageSetup setup;
+  if (!setup.failure.empty()) return state.SkipWithError(setup.failure.c_str());
+  if (!testkit::VirtualDisplay::available()) return state.SkipWithError("no Xvfb");
+  static testkit::VirtualDisplay display;
+  static const bool started = display.start();
+  if (!started) return state.SkipWithError("no virtual display");
+  const std::string& d = display.display();
+  testkit::timeInTurns(
+      state, [&](testkit::Turn& t) { return setup.firstPaint(t, setup.bin + "/ZelMain", "PageScrollWnd", d); },
+      [&](testkit::Turn& t) {
+        return setup.firstPaint(t, setup.benchFolder + "/bench_plain_viewer", "QLabel", d, {"--label"});
+      });
+}
+BENCHMARK(BM_FirstPageOnDisplay)->Iterations(testkit::benchIterations(10))->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,10 +1,15 @@
 // A minimal Qt image viewer for the first-page benchmark: the first page of
 // a TIFF file read whole through libtiff (Qt has no TIFF reader here) and
-// painted in a window fitted to its width with smooth scaling.
+// painted in a window fitted to its width with smooth scaling; with
+// --label first, the bare viewer: the page in a label at 100 %.
 #include <QApplication>
 #include <QImage>
+#include <QLabel>
 #include <QPainter>
+#include <QPixmap>
 #include <QWidget>
+
+#include <cstring>
 
 #include <tiffio.h>
 
@@ -46,14 +51,26 @@ QImage firstPage(const char* path) {
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  if (argc < 2) return 2;
-  QImage page = firstPage(argv[1]);
+  const bool label = argc > 1 && std::strcmp(argv[1], "--label") == 0;
+  if (argc < 2 + label) return 2;
+  const char* path = argv[1 + label];
+  QImage page = firstPage(path);
   if (page.isNull()) {
-    std::fprintf(stderr, "%s: no page\n", argv[1]);
+    std::fprintf(stderr, "%s: no page\n", path);
     return 1;
   }
+  const QString title = QString("Plain viewer - [%1]").arg(path);
+  if (label) {
+    QLabel view;
+    view.setPixmap(QPixmap::fromImage(page));
+    view.setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    view.setWindowTitle(title);
+    view.resize(1280, 1024);
+    view.show();
+    return app.exec();
+  }
   PlainPageView view(std::move(page));
-  view.setWindowTitle(QString("Plain viewer - [%1]").arg(argv[1]));
+  view.setWindowTitle(title);
   view.resize(1280, 1024);
   view.show();
   return app.exec();
