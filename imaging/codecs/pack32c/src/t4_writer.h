@@ -74,9 +74,12 @@ class CodeWriter {
 
   // Calls code(writer) with a RoomyWriter when the current buffer has room
   // for `bytes` more (and the word stored past them); false, with nothing
-  // written, when it has not.
+  // written, when it has not.  The coder is made part of this function, so
+  // that the writer, a local that no pointer reaches, stays in registers
+  // (its stores of bytes could otherwise change it, for all the compiler
+  // knows, and it would be read back after each).
   template <class Code>
-  bool withRoom(uint32_t bytes, Code code) {
+  [[gnu::flatten]] bool withRoom(uint32_t bytes, Code code) {
     if (room_.refused || room_.left() < bytes + 4) return false;
     if (lsb_) {
       RoomyWriter<true> w(room_.buf + room_.pos, acc_, fill_);
