@@ -28,6 +28,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -208,8 +209,9 @@ double threadCpuSeconds() {
 }
 
 // On a loaded machine one run of ten turns may give a ratio a quarter off
-// the next run's; some forty turns of the larger pages hold it steady.
-constexpr double kTurnsSeconds = 2.0;
+// the next run's; some forty turns of the larger pages hold it steady.  The
+// benchmarks' smoke test runs each case once.
+double turnsSeconds() { return std::getenv("NORVALENT_BENCH_SMOKE") ? 1e-6 : 2.0; }
 
 template <class Ours, class Peer>
 void inTurns(benchmark::State& state, Ours ours, Peer peer) {
@@ -302,11 +304,11 @@ void decodeInTurns(benchmark::State& state, const Mode& m, Content content) {
                                    decodeReference, m, content, stopsEarly)
           ->Unit(benchmark::kMillisecond);
       benchmark::RegisterBenchmark(("InTurns/encode/" + suffix).c_str(), encodeInTurns, m, content)
-          ->MinTime(kTurnsSeconds)
+          ->MinTime(turnsSeconds())
           ->Unit(benchmark::kMillisecond);
       if (!stopsEarly)
         benchmark::RegisterBenchmark(("InTurns/decode/" + suffix).c_str(), decodeInTurns, m, content)
-            ->MinTime(kTurnsSeconds)
+            ->MinTime(turnsSeconds())
             ->Unit(benchmark::kMillisecond);
     }
   }

@@ -101,17 +101,22 @@ struct FirstPageSetup {
   }
 };
 
-void BM_FirstPageInTurns(benchmark::State& state) {
+FirstPageSetup& firstPageSetup() {
   static FirstPageSetup setup;
+  return setup;
+}
+
+void BM_FirstPageInTurns(benchmark::State& state) {
+  FirstPageSetup& setup = firstPageSetup();
   if (!setup.failure.empty()) return state.SkipWithError(setup.failure.c_str());
   testkit::timeInTurns(
-      state, [](testkit::Turn& t) { return setup.firstPaint(t, setup.bin + "/ZelMain", "PageScrollWnd"); },
-      [](testkit::Turn& t) { return setup.firstPaint(t, setup.benchFolder + "/bench_plain_viewer", "PlainPageView"); });
+      state, [&](testkit::Turn& t) { return setup.firstPaint(t, setup.bin + "/ZelMain", "PageScrollWnd"); },
+      [&](testkit::Turn& t) { return setup.firstPaint(t, setup.benchFolder + "/bench_plain_viewer", "PlainPageView"); });
 }
 BENCHMARK(BM_FirstPageInTurns)->Iterations(testkit::benchIterations(10))->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_FirstPageOnDisplay(benchmark::State& state) {
-  static FirstPageSetup setup;
+  FirstPageSetup& setup = firstPageSetup();
   if (!setup.failure.empty()) return state.SkipWithError(setup.failure.c_str());
   if (!testkit::VirtualDisplay::available()) return state.SkipWithError("no Xvfb");
   static testkit::VirtualDisplay display;
