@@ -25,7 +25,9 @@ TEST(Streaming, BlocksAndBuffersOfAnySize) {
       EXPECT_EQ(whole.callBacks, 0) << "fits the first buffer";
       EXPECT_EQ(whole.moreInputReturns, 0) << "the whole page in one block";
       for (uint32_t block : {1u, 2u, 16u}) {
-        for (uint32_t buffer : {1u, 3u, 2048u}) {
+        // 20,000 bytes: lines coded without room checks while a buffer has
+        // room for a line's worst case, with them near its end.
+        for (uint32_t buffer : {1u, 3u, 2048u, 20000u}) {
           // A JBIG encoder needs the room for the header in its first buffer.
           const uint32_t room = testing::isJbig(mode) ? std::max(buffer, 20u) : buffer;
           auto e =
