@@ -91,7 +91,7 @@ const std::string& SendPanel::chosenCoverSheet() const { return startup_.setting
 void SendPanel::buildWindow() {
   SendPanelControls& c = controls_;
   const unsigned codePage = startup_.settings.codePage();
-  // The panes sit at the places the layout gives them (send_panel_layout.cpp).
+  // The panes sit at the places the layout gives them (pane_arranger.cpp).
   auto* central = new QWidget;
 
   // The tab strip with the direct entry and the phone book.
