@@ -70,11 +70,9 @@ class SendPanel : public plat::ui::Frame {
 
   // --- the parts of the panel ---------------------------------------------------
   SendPanelControls& controls() { return controls_; }
-  RecipientLists& lists() { return lists_; }
   PhoneBookTree& book() { return book_; }
   CoverChoice& cover() { return cover_; }
   HeldDocument& document() { return document_; }
-  PaneArranger& layout() { return layout_; }
   SendCommand& sendCommand() { return send_; }
 
   // --- state the rest of the fax sender shares -------------------------------
