@@ -61,7 +61,6 @@ class CMainFrame : public plat::ui::Frame {
   // The tooltips of the toolbar buttons from the cfg file.
   void AttachTooltips() { bars_->AttachTooltips(); }
   // --- status (frame_status.h)
-  FrameStatus& Status() { return *status_; }
   void UpdateTitle() { status_->UpdateTitle(); }
   void RefreshStatus() { status_->RefreshStatus(); }
   void ShowProgress(uint32_t done, uint32_t total) { status_->ShowProgress(done, total); }
@@ -169,7 +168,6 @@ class CMainFrame : public plat::ui::Frame {
   // The annotation menu, or in the bookmark view the bookmark menu, in its place on the menu bar.
   void UpdateAnnotationMenu() { editModes_->UpdateAnnotationMenu(); }
   // --- view (frame_view.h, view_commands.cpp)
-  FrameView& View() { return *view_; }
   // The zoom (mode 0 fixed, 1 width, 2 height, 3 page, 4 actual size; zoom
   // in 1/100 percent) to the page view and from it to the scale, the
   // thumbnails and the pan window.
