@@ -98,11 +98,7 @@ class CMainFrame : public plat::ui::Frame {
 
   // --- menu state, keys, layout ---------------------------------------------
   // --- the parts -------------------------------------------------------------------
-  FrameMenus& Menus() { return *menus_; }
   PluginMenu& Plugins() { return *plugins_; }
-  FrameStatus& Status() { return *status_; }
-  FrameTwain& Twain() { return *twain_; }
-  FrameClipboard& Clipboard() { return *clipboard_; }
   plat::message::HWND handle() const { return handle_; }
 
   // --- menu state (frame_menus.h), keys, layout ---------------------------------
