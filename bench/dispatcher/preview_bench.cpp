@@ -146,7 +146,7 @@ void BM_TurnPage(benchmark::State& state) {
   dispatcher::SendPanel& panel = *installation().panel;
   p.showTab(1);
   for (auto _ : state) {
-    if (panel.currentPage >= kPages) panel.currentPage = 1;
+    if (panel.document().currentPage >= kPages) panel.document().currentPage = 1;
     p.turnPage(1);
     benchmark::DoNotOptimize(p.pageView().hasPage());
   }

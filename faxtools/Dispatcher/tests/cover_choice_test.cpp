@@ -49,7 +49,7 @@ class CoverChoiceTest : public testing::PanelFixture {
   }
   void openChoicePanel(int fontSwitch = 0) {
     openPanel([&] { s.settings.fontSwitch = fontSwitch; });
-    panel->showCoverSheetOption = [this] { ++optionShown; };
+    panel->cover().showCoverSheetOption = [this] { ++optionShown; };
   }
   template <class W>
   W* control(int id) {
@@ -107,7 +107,7 @@ TEST_F(CoverChoiceTest, ChoicesSetTheModeTheSheetTheBoxesAndTheFontItems) {
   // A choice in the preview window (its list's handling, then the shared
   // one) selects the same entry here without passing it back.
   int previewAsked = 0;
-  panel->selectInPreview = [&] { ++previewAsked; };
+  panel->cover().selectInPreview = [&] { ++previewAsked; };
   panel->setFontData(2, "Plain.psf");
   s.settings.coverSheetName = "Plain.psf";
   panel->applyCoverChoice();

@@ -148,9 +148,9 @@ TEST_F(DocumentTest, EachKindTakesItsRoadAndThePreviewTakesThePages) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     killFileIfExists(s.settings.documentTiff());
-    panel->documentPresent = false;
-    panel->documentTitle.clear();
-    panel->documentReady = true;
+    panel->document().present = false;
+    panel->document().title.clear();
+    panel->document().ready = true;
     printer->asked.clear();
     printer->officeResult = c.office;
     printer->printResult = c.print;
@@ -161,15 +161,15 @@ TEST_F(DocumentTest, EachKindTakesItsRoadAndThePreviewTakesThePages) {
     panel->command(pn::kCommand1 + 0);
     EXPECT_EQ(script.unanswered(), 0u);
     EXPECT_EQ(printer->asked, c.asked);
-    EXPECT_EQ(panel->documentFolder, docs);
-    EXPECT_EQ(panel->documentPresent, c.recorded);
-    EXPECT_EQ(panel->documentTitle, c.recorded ? c.file : "");
+    EXPECT_EQ(panel->document().folder, docs);
+    EXPECT_EQ(panel->document().present, c.recorded);
+    EXPECT_EQ(panel->document().title, c.recorded ? c.file : "");
     if (c.waits) {
       // Disabled until the preview's timer has the pages, then enabled by Timer2.
       EXPECT_FALSE(panel->isEnabled());
       EXPECT_TRUE(panel->printNotice().isVisible());
       ASSERT_TRUE(pump([&] { return panel->isEnabled(); }));
-      EXPECT_TRUE(panel->documentReady);
+      EXPECT_TRUE(panel->document().ready);
       EXPECT_TRUE(panel->previewWindow().isVisible());
       EXPECT_EQ(panel->previewWindow().shownTab(), 2);
       EXPECT_FALSE(panel->printNotice().isVisible());
@@ -181,11 +181,11 @@ TEST_F(DocumentTest, EachKindTakesItsRoadAndThePreviewTakesThePages) {
   }
   // Cancelled: nothing changes, not even the folder; the next dialog
   // starts where the last choice was.
-  panel->documentFolder = "/nowhere";
+  panel->document().folder = "/nowhere";
   Script script;
   script.openFile(std::nullopt);
   panel->command(pn::kMenu11 + 0);  // File, Choose document
-  EXPECT_EQ(panel->documentFolder, "/nowhere");
+  EXPECT_EQ(panel->document().folder, "/nowhere");
   EXPECT_TRUE(panel->isEnabled());
 }
 
@@ -230,7 +230,7 @@ TEST_F(DocumentTest, TheDesktopsPrinterPrintsEachKindToTheFaxPrinter) {
     // (The preview lets the panel go while the printer holds the lock too.)
     ASSERT_TRUE(pump([&] { return panel->isEnabled() && documentPages() == before + 1 && preview.isVisible(); }, 90s))
         << cupsd.errorLog();
-    EXPECT_EQ(panel->documentTitle, name);
+    EXPECT_EQ(panel->document().title, name);
     preview.hide();
   }
   EXPECT_EQ(officeStarts(), 1);
@@ -277,7 +277,7 @@ TEST_F(DocumentTest, TheDesktopsPrinterPrintsEachKindToTheFaxPrinter) {
     EXPECT_EQ(officeStarts(), starts + c.officeStarted);
     EXPECT_TRUE(panel->isEnabled());
     EXPECT_FALSE(panel->printNotice().isVisible());
-    EXPECT_EQ(panel->documentTitle, "Report.DOC");
+    EXPECT_EQ(panel->document().title, "Report.DOC");
     held.close();
     // The boxes of two labels have both on two lines.
     for (auto [first, second] : {std::pair{"Message57", "Message58"}, std::pair{"Message20", "Message21"}})
@@ -350,7 +350,7 @@ TEST_F(DocumentTest, EachFaxOfTwoInARowCarriesOnlyItsOwnPages) {
       << cupsd.errorLog();
   ASSERT_NO_FATAL_FAILURE(send("0111"));
   EXPECT_FALSE(fs::exists(s.settings.documentTiff()));
-  EXPECT_EQ(panel->documentTitle, "");
+  EXPECT_EQ(panel->document().title, "");
 
   // The second: a longer letter printed from another program.
   std::string text;

@@ -210,8 +210,8 @@ TEST_F(PreviewTest, GroupsPagesAndDeletionsFollowTheDocument) {
   EXPECT_EQ(p.group(), 2);
   EXPECT_EQ(counter(p), "6 / 6");
   // Deleting all pages, refused and then done.
-  panel->documentTitle = "letter.doc";
-  panel->documentPresent = true;
+  panel->document().title = "letter.doc";
+  panel->document().present = true;
   {
     Script script;
     script.messageBox(plat::ui::id::Cancel, s.labels.get("Message31"));
@@ -231,8 +231,8 @@ TEST_F(PreviewTest, GroupsPagesAndDeletionsFollowTheDocument) {
   EXPECT_EQ(counter(p), s.labels.get("LabelCaption1"));
   EXPECT_EQ(thumbnailTips(p), (std::vector<std::string>{"-", "-", "-"}));
   for (int i = 0; i < 4; ++i) EXPECT_FALSE(enabled(p, pv::kCommand4 + i)) << i;
-  EXPECT_FALSE(panel->documentPresent);
-  EXPECT_EQ(panel->documentTitle, "");
+  EXPECT_FALSE(panel->document().present);
+  EXPECT_EQ(panel->document().title, "");
   EXPECT_FALSE(p.pageView().hasPage());
   {
     // No pop-up on a hidden thumbnail.
@@ -252,7 +252,7 @@ TEST_F(PreviewTest, GroupsPagesAndDeletionsFollowTheDocument) {
     ASSERT_TRUE(menu.seen);
   }
   EXPECT_FALSE(fs::exists(document()));
-  EXPECT_EQ(panel->currentPage, 0);
+  EXPECT_EQ(panel->document().currentPage, 0);
 
   // The placement is kept per user; closing deletes the drawn sheet.
   p.resize(700, 520);
@@ -346,10 +346,10 @@ TEST_F(PreviewTest, TheTimerBringsInPagesFromASecondProcessAndWaitsForAHeldLock)
   start.environment = env;
   plat::process::Process second;
   ASSERT_EQ(plat::process::Process::start({folder + "/Dispatcher", scan}, start, second), plat::ipc::Result::Ok);
-  panel->documentReady = false;
+  panel->document().ready = false;
   EXPECT_TRUE(pump([&] { return p.isVisible() && p.shownTab() == 2 && !p.thumbnail(3).toolTip().isEmpty(); }));
   EXPECT_EQ(thumbnailTips(p), (std::vector<std::string>{"1 / 4", "2 / 4", "3 / 4"}));
-  EXPECT_TRUE(panel->documentReady);
+  EXPECT_TRUE(panel->document().ready);
   ASSERT_TRUE(second.wait(30000).signalled());
   instance.closeInput();
   instance.wait(10s);
@@ -360,8 +360,8 @@ TEST_F(PreviewTest, TheTimerBringsInPagesFromASecondProcessAndWaitsForAHeldLock)
   ASSERT_EQ(holder.readLine(10s), "held");
   p.showTab(0);
   testing::writeBilevelTiff(document(), 1728, 800, 200, 200, 5);
-  panel->documentReady = false;
-  ASSERT_TRUE(pump([&] { return panel->documentReady; }));
+  panel->document().ready = false;
+  ASSERT_TRUE(pump([&] { return panel->document().ready; }));
   EXPECT_EQ(p.shownTab(), 0);
   EXPECT_EQ(thumbnailTips(p)[0], "1 / 4");
   holder.closeInput();

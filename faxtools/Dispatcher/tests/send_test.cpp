@@ -127,7 +127,7 @@ class SendTest : public testing::PanelFixture {
   }
   void openSendPanel() {
     openPanel();
-    panel->retryPause = [this](int ms) { pauses.push_back(ms); };
+    panel->sendCommand().retryPause = [this](int ms) { pauses.push_back(ms); };
     s.settings.computerName = "DESK1";
     out = s.settings.outFolder();
   }
@@ -224,7 +224,7 @@ TEST_F(SendTest, EveryModeMakesItsRowsAndPageFiles) {
     panel->options().crossAdditionSec = c.mode == 2 ? 1 : static_cast<int16_t>(c.mode);
     panel->options().kaizoudo = c.kaizoudo;
     panel->options().quality = c.quality;
-    panel->documentTitle = "letter.doc";
+    panel->document().title = "letter.doc";
     addRecipients(c.recipients);
     Script script;
     if (c.documentPages) script.messageBox(id::Ok, s.labels.get("Message32"));
@@ -250,7 +250,7 @@ TEST_F(SendTest, EveryModeMakesItsRowsAndPageFiles) {
   // texts are the recipient's, the document's and this computer's.
   clearQueue();
   writeDocument(1);
-  panel->documentTitle = "letter.doc";
+  panel->document().title = "letter.doc";
   panel->options().crossAddition = 0;
   addRecipients(3);
   Script script;
@@ -462,7 +462,7 @@ TEST_F(SendTest, EachFailingStepEndsWithItsBoxAndGivesEverythingBack) {
 
   // Every row was queued: the pages went with them, and the panel holds none.
   EXPECT_FALSE(fs::exists(s.settings.documentTiff()));
-  EXPECT_FALSE(panel->documentPresent);
+  EXPECT_FALSE(panel->document().present);
 
   // A row that is never released holds no record number: it is marked
   // deleted with its files.

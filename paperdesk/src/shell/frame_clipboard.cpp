@@ -12,6 +12,7 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
+#include "frame_clipboard.h"
 #include "main_frame.h"
 
 namespace paperdesk {
@@ -29,25 +30,25 @@ void clearClipboard() {
 
 }  // namespace
 
-bool CMainFrame::ClipboardHoldsOwnData() const { return plat::ui::clipboard::holds(ownClipboardData_.data()); }
+bool FrameClipboard::ClipboardHoldsOwnData() const { return plat::ui::clipboard::holds(ownClipboardData_.data()); }
 
-bool CMainFrame::ClipboardOffersFiles() {
+bool FrameClipboard::ClipboardOffersFiles() {
   const QMimeData* data = clipboardData();
   // Our own data source is not asked for its list: that would write the
   // copies just to tell.
-  return data && mainSplit_ && area_ && (ClipboardHoldsOwnData() || area_->IsDropFilesAvailable(data));
+  return data && frame_.mainSplitter() && frame_.area() && (ClipboardHoldsOwnData() || frame_.area()->IsDropFilesAvailable(data));
 }
 
-void CMainFrame::PutSelectionOnClipboard(bool cut) {
+void FrameClipboard::PutSelectionOnClipboard(bool cut) {
   CPaperdeskApp& app = CPaperdeskApp::current();
   clearClipboard();
   ownClipboardData_.clear();
   // The old list goes first, its cut marks with it: released after the
   // new list was made, it would take the marks the new cut just set.
   app.FreeOfClipboardInformation(true, false);
-  const plat::memory::Global block = cut ? SetCutSelectedFolderDocument() : SetClipboardCopySelectedFolderDocument();
+  const plat::memory::Global block = cut ? frame_.SetCutSelectedFolderDocument() : frame_.SetClipboardCopySelectedFolderDocument();
   if (block) {
-    QMimeData* data = area_ ? area_->CreateClipboardDataSource(block) : nullptr;
+    QMimeData* data = frame_.area() ? frame_.area()->CreateClipboardDataSource(block) : nullptr;
     if (!data) {
       // An area without a data source of its own: an object that only
       // says the clipboard is this program's.
@@ -58,14 +59,14 @@ void CMainFrame::PutSelectionOnClipboard(bool cut) {
     plat::ui::clipboard::setData(data);
     app.SetClipboardInformation(block);
   }
-  UpdateMenuStatus();
+  frame_.UpdateMenuStatus();
 }
 
-void CMainFrame::PasteFromClipboard() {
+void FrameClipboard::PasteFromClipboard() {
   CPaperdeskApp& app = CPaperdeskApp::current();
   const QMimeData* data = clipboardData();
   if (!ClipboardOffersFiles()) {
-    UpdateMenuStatus();
+    frame_.UpdateMenuStatus();
     return;
   }
   const bool ours = ClipboardHoldsOwnData();
@@ -75,19 +76,19 @@ void CMainFrame::PasteFromClipboard() {
     const ClipboardEntry* entries = clipboardEntries(info);
     const bool isCut = head->kind == ClipboardCut;
     const uint32_t count = head->count;
-    AllUnselectionOfFolderDocument(0);
+    frame_.AllUnselectionOfFolderDocument(0);
     const float step = 100.0f / float(count ? count : 1);
     float r = 0;
     const FolderNo to = app.GetCurrentFolderNo();
     for (uint32_t i = 0; i < count; ++i) {
       const ClipboardEntry& e = entries[i];
       if (isCut && e.reserved) continue;  // a paste elsewhere already took it
-      if (!DuplicatingFolderDocumentToSpecificFolder(e.folder, e.document, to, uint32_t(r + 0.5f),
+      if (!frame_.DuplicatingFolderDocumentToSpecificFolder(e.folder, e.document, to, uint32_t(r + 0.5f),
                                                      uint32_t(r + step + 0.5f))) {
         app.SetProgressStatus(0, 0, 0);
         break;
       }
-      if (isCut) DeletefolderDocumentInSpecificFolder(e.folder, e.document);
+      if (isCut) frame_.DeletefolderDocumentInSpecificFolder(e.folder, e.document);
       r += step;
     }
     if (isCut) {
@@ -97,19 +98,19 @@ void CMainFrame::PasteFromClipboard() {
     }
   } else {
     plat::memory::Global list = 0;
-    if (GetDropFilesfromOLEGDataObject(data, &list) && list) {
+    if (frame_.GetDropFilesfromOLEGDataObject(data, &list) && list) {
       if (const uint8_t* names = plat::memory::globalLock(list)) {
-        AllUnselectionOfFolderDocument(0);
+        frame_.AllUnselectionOfFolderDocument(0);
         DocumentNo made = 0;
         std::string name;
-        for (uint32_t i = 1; GetFileNameInDropFiles(names, i, &name) && !name.empty(); ++i) {
-          if (!ImportDocumentFromSpecificationFile(name, 1, &made, 1, 0, 0)) break;
+        for (uint32_t i = 1; frame_.GetFileNameInDropFiles(names, i, &name) && !name.empty(); ++i) {
+          if (!frame_.ImportDocumentFromSpecificationFile(name, 1, &made, 1, 0, 0)) break;
         }
       }
       plat::memory::globalFree(list);
     }
   }
-  UpdateMenuStatus();
+  frame_.UpdateMenuStatus();
 }
 
 }  // namespace paperdesk

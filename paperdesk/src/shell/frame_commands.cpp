@@ -45,7 +45,7 @@ constexpr int kCommands[] = {
 
 std::span<const int> CMainFrame::commandIds() { return kCommands; }
 
-bool CMainFrame::commandsRefused() const { return statusMode_ == 1; }
+bool CMainFrame::commandsRefused() const { return GetStatusMode() == 1; }
 
 int CMainFrame::ask(const std::string& key, unsigned style) {
   return plat::ui::messageBox(this, text(key), CPaperdeskApp::current().settings().caption, style);
@@ -300,7 +300,7 @@ bool CMainFrame::OnClose() {
   EndTwain();
   CancelUndo();
   app.FreeOfClipboardInformation(true, false);
-  ownClipboardData_.clear();
+  clipboard_->Forget();
   const QRect normal = placement().normal;
   const int32_t rect[4] = {normal.left(), normal.top(), normal.left() + normal.width(), normal.top() + normal.height()};
   app.SetMainWindowPosition(rect);

@@ -122,18 +122,6 @@ std::vector<ui::MenuItem> baseMenu() {
   };
 }
 
-// The framework's accelerator resource 128, applied after the frame's own table.
-const ui::AcceleratorTable& frameworkAccelerators() {
-  using namespace ui::accel;
-  static const ui::AcceleratorTable t = {
-      {VirtKey | Control, 'N', 57600},  {VirtKey | Control, 'O', 57601},  {VirtKey | Control, 'S', 57603},
-      {VirtKey | Control, 'Z', 57643},  {VirtKey | Alt, 0x08, 57643},     {VirtKey | Control, 'X', 57635},
-      {VirtKey | Shift, 0x2E, 57635},   {VirtKey | Control, 'C', 57634},  {VirtKey | Control, 0x2D, 57634},
-      {VirtKey | Control, 'V', 57637},  {VirtKey | Shift, 0x2D, 57637},   {VirtKey, 0x75, 57680},
-      {VirtKey | Shift, 0x75, 57681},   {VirtKey, 0x1B, 32768},
-  };
-  return t;
-}
 
 }  // namespace
 
@@ -147,7 +135,11 @@ CMainFrame::CMainFrame(PaneFactory* panes) {
   panes_ = panes;
   app.SetSplashMessage(1);
   readTexts();
-  initTwain();
+  menus_ = std::make_unique<FrameMenus>(*this);
+  plugins_ = std::make_unique<PluginMenu>(*this);
+  status_ = std::make_unique<FrameStatus>(*this);
+  twain_ = std::make_unique<FrameTwain>(*this);
+  clipboard_ = std::make_unique<FrameClipboard>(*this);
   setMinimumWidth(kMinimumFrameWidth);
   // The Send items of the menu bar and the pop-ups are the frame's to measure and draw.
   plat::ui::setOwnerDraw(this, {[this](int64_t data, QSize* size) { return OnMeasureItem(data, size); },
@@ -259,9 +251,8 @@ bool CMainFrame::OnCreate() {
   });
   onClose([this] { return OnClose(); });
   addCommands();
-  addStatusUpdates();
-  if (app.adjunct.module)
-    app.adjunct.entry<decltype(&TWAPProcInitEx)>(AdjunctEntry::TWAPProcInitEx)(&twainScan_, &twainApp_, &twainWarnings_);
+  status_->Register();
+  twain_->BindLibrary();
   app.SetMainFrame(this);
   if (!UpdateMenuStatus()) return false;
   if (!CreateAcceleratorTable()) return false;
@@ -339,58 +330,8 @@ int CMainFrame::RecalcPaneLayout() {
 void CMainFrame::resizeEvent(QResizeEvent* e) {
   ui::Frame::resizeEvent(e);
   if (isMinimized()) return;
-  layoutStatusPanes();
+  status_->layoutStatusPanes();
   RecalcPaneLayout();
-}
-
-int CMainFrame::CreateAcceleratorTable() {
-  if (acceleratorsBuilt_) return 0;
-  const CPaperdeskApp& app = CPaperdeskApp::current();
-  const uint32_t x = app.settings().expandFunction;
-  const bool v2 = app.settings().majorVer >= 2;
-  using namespace ui::accel;
-  ui::AcceleratorTable t;
-  const auto fromText = [&](const char* key, int command) {
-    const std::string& s = text(std::string("Accelerator Key/") + key);
-    const uint16_t k = s.empty() ? 0 : uint16_t(int16_t(static_cast<signed char>(std::toupper(static_cast<unsigned char>(s[0])))));
-    t.push_back({uint8_t(VirtKey | NoInvert | Control), k, uint16_t(command)});
-  };
-  const auto fixed = [&](uint16_t key, int command) { t.push_back({uint8_t(VirtKey | NoInvert), key, uint16_t(command)}); };
-  fromText("NewFolder", cmd::NewFolder);
-  if (x & 2) fromText("ShareFolder", cmd::ShareFolder);
-  fromText("Open", cmd::Open);
-  fromText("SaveAs", cmd::SaveAs);
-  fromText("Print", cmd::Print);
-  fromText("Undo", cmd::Undo);
-  fromText("Cut", cmd::Cut);
-  fromText("Copy", cmd::Copy);
-  fromText("Paste", cmd::Paste);
-  fixed(0x2E, cmd::Delete);
-  fromText("AllSelect", cmd::AllSelect);
-  fromText("Find", cmd::Find);
-  fromText("LineUp", cmd::LineUp);
-  if (v2) fixed(0x74, cmd::Refresh);
-  fromText("DocumentOpen", cmd::DocumentOpen);
-  fromText("Duplicate", cmd::Duplicate);
-  fromText("90Rotate", cmd::Rotate90);
-  fromText("Group", cmd::Group);
-  fromText("UnGroup", cmd::UnGroup);
-  if (v2) fixed(0x70, cmd::HelpContents);
-  ownAccelerators_ = t.size();
-  t.insert(t.end(), frameworkAccelerators().begin(), frameworkAccelerators().end());
-  // F2 renames the chosen folder or document, as on the desktop.
-  t.push_back({uint8_t(VirtKey | NoInvert), uint16_t(ui::vk::F2), uint16_t(cmd::Rename)});
-  setAccelerators(std::move(t));
-  acceleratorsBuilt_ = true;
-  return 1;
-}
-
-int CMainFrame::DestroyAcceleratorTable() {
-  if (!acceleratorsBuilt_) return 0;
-  setAccelerators(frameworkAccelerators());
-  acceleratorsBuilt_ = false;
-  ownAccelerators_ = 0;
-  return 1;
 }
 
 bool CMainFrame::PreTranslateMessage(QObject* target, QEvent* event) {

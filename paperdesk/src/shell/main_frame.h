@@ -3,15 +3,20 @@
 // resource 128 rebuilt for the selection, 25 tool-bar buttons, four status
 // panes, and the client area: the folder tree and the document area side
 // by side above the plug-in bar row.  Every other part reaches the panes
-// through the frame's forwarders.
+// through the frame's forwarders.  The menus and keys, the plug-in menu,
+// the status, TWAIN and the clipboard are parts of their own; the frame
+// keeps their names, each handing on.
 #include <adjunct/twap.h>
 #include <paperdesk/panes.h>
 #include <paperdesk/types.h>
 #include <plat/ui/frame.h>
 #include <plat/ui/splitter.h>
 
-#include <QMimeData>
-#include <QPointer>
+#include "frame_clipboard.h"
+#include "frame_menus.h"
+#include "frame_status.h"
+#include "frame_twain.h"
+#include "plugin_menu.h"
 
 #include <cstdint>
 #include <functional>
@@ -92,18 +97,23 @@ class CMainFrame : public plat::ui::Frame {
   bool OnCreate();
 
   // --- menu state, keys, layout ---------------------------------------------
-  int UpdateMenuStatus();
-  int CreateAcceleratorTable();
-  int DestroyAcceleratorTable();
-  bool hasAcceleratorTable() const { return acceleratorsBuilt_; }
+  // --- the parts -------------------------------------------------------------------
+  PluginMenu& Plugins() { return *plugins_; }
+  plat::message::HWND handle() const { return handle_; }
+
+  // --- menu state (frame_menus.h), keys, layout ---------------------------------
+  int UpdateMenuStatus() { return menus_->UpdateMenuStatus(); }
+  int CreateAcceleratorTable() { return menus_->CreateAcceleratorTable(); }
+  int DestroyAcceleratorTable() { return menus_->DestroyAcceleratorTable(); }
+  bool hasAcceleratorTable() const { return menus_->hasAcceleratorTable(); }
   int RecalcPaneLayout();
   bool PreTranslateMessage(QObject* target, QEvent* event) override;
   // A second start's command line.
   int OnCopyData(const std::string& text);
   // The Send sub-menu's state: plug-in items listed and whether their separator stands.
-  int pluginItems() const { return pluginItems_; }
+  int pluginItems() const { return plugins_->items(); }
   // Entries of the frame's own table (17 to 20), 0 while it is destroyed.
-  size_t ownAccelerators() const { return ownAccelerators_; }
+  size_t ownAccelerators() const { return menus_->ownAccelerators(); }
 
   // --- commands (frame_commands.cpp, command_rules.h) -------------------------
   // Every command of the frame but the plug-in items.
@@ -113,10 +123,10 @@ class CMainFrame : public plat::ui::Frame {
   FindSheet* findSheet() const { return findSheet_.get(); }
   bool PrintJobRunning();
   // Whether the clipboard offers a file list the document area takes.
-  bool ClipboardOffersFiles();
+  bool ClipboardOffersFiles() { return clipboard_->ClipboardOffersFiles(); }
   // Whether the clipboard still holds the data object Cut or Copy put there.
-  bool ClipboardHoldsOwnData() const;
-  uint32_t NumberOfPluginApplications();
+  bool ClipboardHoldsOwnData() const { return clipboard_->ClipboardHoldsOwnData(); }
+  uint32_t NumberOfPluginApplications() { return plugins_->NumberOfPluginApplications(); }
   void PrintSelectedDocuments();
   // The close box, Exit and WM_CLOSE: false keeps the window.
   bool OnClose();
@@ -124,67 +134,73 @@ class CMainFrame : public plat::ui::Frame {
   // Cut and Copy put the selected documents on the clipboard; Paste takes
   // them back (this program's own, still on the clipboard) or imports the
   // files another program offers.
-  void PutSelectionOnClipboard(bool cut);
-  void PasteFromClipboard();
+  void PutSelectionOnClipboard(bool cut) { clipboard_->PutSelectionOnClipboard(cut); }
+  void PasteFromClipboard() { clipboard_->PasteFromClipboard(); }
+  // A close that waited for the progress goes on once it has ended.
+  void progressEnded();
+  void OpenDustBox();
+  bool AbortPrintJobAfterAsking(const std::string& key);
 
-  // --- status (status_display.cpp) --------------------------------------------
+  // --- status (frame_status.h, status_display.cpp) ---------------------------------
   // Mode 0 the folder status, 1 percent progress, 2 a message.  With
   // `window` progress also shows in the progress window (made at the
   // first such call with the caption and button text, its message set
   // when one is given, gone at mode 0); 0 once its Cancel was pressed.
   int SetProgressStatus(int mode, uint32_t percent, bool window = false, const std::string& caption = {},
-                        const std::string& message = {}, const std::string& button = {});
-  CProgressDlg* progressWindow() const { return progress_.get(); }
-  int GetStatusMode() const { return statusMode_; }
-  uint32_t progressPercent() const { return percent_; }
+                        const std::string& message = {}, const std::string& button = {}) {
+    return status_->SetProgressStatus(mode, percent, window, caption, message, button);
+  }
+  CProgressDlg* progressWindow() const { return status_->progressWindow(); }
+  int GetStatusMode() const { return status_->GetStatusMode(); }
+  uint32_t progressPercent() const { return status_->progressPercent(); }
   // 1 and the command's hint, or 0 for a command without one.
-  int GetMenuHintText(int command, std::string* hint);
+  int GetMenuHintText(int command, std::string* hint) { return status_->GetMenuHintText(command, hint); }
   // The three status panes' texts in folder status.
-  std::string FolderStatusText();
-  std::string DocumentStatusText(bool mixtureForNoType = false);
-  std::string SizeStatusText();
+  std::string FolderStatusText() { return status_->FolderStatusText(); }
+  std::string DocumentStatusText(bool mixtureForNoType = false) { return status_->DocumentStatusText(mixtureForNoType); }
+  std::string SizeStatusText() { return status_->SizeStatusText(); }
   // A menu item or tool-bar button under the pointer (0: none).
-  void OnMenuSelect(int command, bool opensSubMenu = false);
-  void OnToolTipShow(int command);
-  void OnToolTipPop();
+  void OnMenuSelect(int command, bool opensSubMenu = false) { status_->OnMenuSelect(command, opensSubMenu); }
+  void OnToolTipShow(int command) { status_->OnToolTipShow(command); }
+  void OnToolTipPop() { status_->OnToolTipPop(); }
   // The tool-tip text of a tool-bar command, cut to `room` bytes
   // (terminating zero included) at a character boundary; false for others.
-  bool OnToolTipNeedText(int command, std::string* out, size_t room = 80);
+  bool OnToolTipNeedText(int command, std::string* out, size_t room = 80) {
+    return status_->OnToolTipNeedText(command, out, room);
+  }
 
-  // --- pop-up menus (popup_menus.cpp) ---------------------------------------------
-  // The pop-up of a pane (0 folder tree, 1 document area, 2 plug-in bar),
-  // tracked at the pointer, or at the pane's corner when the pointer lies
-  // outside the frame; 0 for another code.
-  int TrackPopupMenu(int pane);
-  std::vector<plat::ui::MenuItem> PopupMenuItems(int pane);
-  QPoint PopupPosition(int pane);
+  // --- pop-up menus (frame_menus.h, popup_menus.cpp) -----------------------------------
+  int TrackPopupMenu(int pane) { return menus_->TrackPopupMenu(pane); }
+  std::vector<plat::ui::MenuItem> PopupMenuItems(int pane) { return menus_->PopupMenuItems(pane); }
+  QPoint PopupPosition(int pane) { return menus_->PopupPosition(pane); }
   // The pop-ups tracked so far for a pane, and where the last one opened.
-  int popupRequests(int pane) const { return pane >= 0 && pane < 3 ? popupRequests_[pane] : 0; }
-  QPoint lastPopupPosition() const { return lastPopupAt_; }
+  int popupRequests(int pane) const { return menus_->popupRequests(pane); }
+  QPoint lastPopupPosition() const { return menus_->lastPopupPosition(); }
 
-  // --- TWAIN and the plug-in bar (twain_plugins.cpp) ------------------------------
-  int StartTwainAcquire(bool showUi);
-  void SelectTwainSource();
-  // Closes whatever source and source manager are open.
-  void EndTwain();
-  // The message filter's TWAIN step, for every message the thread's queue
-  // takes: true when it was an event of the open source (it goes no further).
-  bool OfferMessageToTwain(const plat::message::Msg& m);
-  const TWAP_APPINFO& twainAppInfo() const { return twainApp_; }
-  const TwapWarningTexts& twainWarnings() const { return twainWarnings_; }
-  const TWAP_SCANPARAM& twainScanParam() const { return twainScan_; }
-  TwainAcquisition& twainAcquisition() { return twainAcquisition_; }
-  int64_t OnTwainNotice(uint32_t message, uint64_t wParam, int64_t lParam);
-  void OnPluginDustBox();
-  void OnPluginPrint();
-  void OnPluginApplication(uint32_t index);
+  // --- TWAIN (frame_twain.h) and the plug-in bar (plugin_menu.h) -----------------------
+  int StartTwainAcquire(bool showUi) { return twain_->StartTwainAcquire(showUi); }
+  void SelectTwainSource() { twain_->SelectTwainSource(); }
+  void EndTwain() { twain_->EndTwain(); }
+  bool OfferMessageToTwain(const plat::message::Msg& m) { return twain_->OfferMessageToTwain(m); }
+  const TWAP_APPINFO& twainAppInfo() const { return twain_->appInfo(); }
+  const TwapWarningTexts& twainWarnings() const { return twain_->warnings(); }
+  const TWAP_SCANPARAM& twainScanParam() const { return twain_->scanParam(); }
+  TwainAcquisition& twainAcquisition() { return twain_->acquisition(); }
+  int twainRequests() const { return twain_->requests(); }
+  int64_t OnTwainNotice(uint32_t message, uint64_t wParam, int64_t lParam) {
+    return twain_->OnTwainNotice(message, wParam, lParam);
+  }
+  void OnPluginDustBox() { plugins_->OnPluginDustBox(); }
+  void OnPluginPrint() { plugins_->OnPluginPrint(); }
+  void OnPluginApplication(uint32_t index) { plugins_->OnPluginApplication(index); }
   // The owner-drawn Send items (item data 32785 + index): the size of
   // one, and its drawing; false for other data or a missing application.
-  bool OnMeasureItem(int64_t data, QSize* size);
+  bool OnMeasureItem(int64_t data, QSize* size) { return plugins_->OnMeasureItem(data, size); }
+  bool OnDrawItem(QPainter& painter, const QRect& rect, int64_t data, bool selected) {
+    return plugins_->OnDrawItem(painter, rect, data, selected);
+  }
   // The Send sub-menus' plug-in items (at most 25, those with a name and an icon).
-  std::vector<plat::ui::MenuItem> PluginMenuItems();
-  int twainRequests() const { return twainRequests_; }
-  bool OnDrawItem(QPainter& painter, const QRect& rect, int64_t data, bool selected);
+  std::vector<plat::ui::MenuItem> PluginMenuItems() { return plugins_->PluginMenuItems(); }
 
   // --- forwarders ----------------------------------------------------------------
   FolderTreePane* tree() const { return tree_.get(); }
@@ -260,26 +276,14 @@ class CMainFrame : public plat::ui::Frame {
   void buildBars();
   // The commands of the folder tree: Rename of a folder, Arrange Folder, Refresh.
   void addFolderCommands();
-  std::string withCtrl(const std::string& key, const std::string& accelKey) const;
-  void rebuildSendMenu(QMenu* send);
   int forDesktopFolders(int (DocumentAreaPane::*convert)(FolderNo), const char* what);
   void readTexts();
   void addCommands();
   int ask(const std::string& key, unsigned style);
-  bool AbortPrintJobAfterAsking(const std::string& key);
   void ToggleBar(int command);
   void OpenFindSheet();
   void UndoLastOperation();
-  void OpenDustBox();
   void EmptyDustBox();
-  void progressEnded();
-  void layoutStatusPanes();
-  void fillStatusPanes(bool mixtureForNoType);
-  void addStatusUpdates();
-  void showHint(const std::string& hint);
-  void initTwain();
-  void twainWarning();
-  bool groupScan();
 
   std::unique_ptr<PaneFactory> ownPanes_;
   std::unique_ptr<FolderTreePane> tree_;
@@ -288,27 +292,16 @@ class CMainFrame : public plat::ui::Frame {
   plat::ui::Splitter* linkSplit_ = nullptr;
   plat::ui::Splitter* mainSplit_ = nullptr;
   std::map<std::string, std::string> texts_;
-  bool acceleratorsBuilt_ = false;
-  int pluginItems_ = 0;
-  bool pluginSeparator_ = false;
-  size_t ownAccelerators_ = 0;
   PaneFactory* panes_ = nullptr;
   std::unique_ptr<FindSheet> findSheet_;
-  std::unique_ptr<CProgressDlg> progress_;
-  int statusMode_ = 0;
-  uint32_t percent_ = 0;
   bool closePending_ = false;
   bool showToolBar_ = true, showStatusBar_ = true;
   plat::message::HWND handle_ = 0;
-  // The data object this program last put on the clipboard.
-  QPointer<QMimeData> ownClipboardData_;
-  TWAP_APPINFO twainApp_{};
-  TwapWarningTexts twainWarnings_{};
-  TWAP_SCANPARAM twainScan_{};
-  TwainAcquisition twainAcquisition_;
-  int twainRequests_ = 0;
-  int popupRequests_[3] = {};
-  QPoint lastPopupAt_;
+  std::unique_ptr<FrameMenus> menus_;
+  std::unique_ptr<PluginMenu> plugins_;
+  std::unique_ptr<FrameStatus> status_;
+  std::unique_ptr<FrameTwain> twain_;
+  std::unique_ptr<FrameClipboard> clipboard_;
 };
 
 }  // namespace paperdesk

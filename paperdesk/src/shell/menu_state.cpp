@@ -1,15 +1,18 @@
-// CMainFrame::UpdateMenuStatus: the menu bar rebuilt by position from the
-// base menu for the settings and the selection: every text with its
-// shortcut, the items the settings switch off removed, the plug-in
-// applications in the Send sub-menu, and All Page / Current Page sub-menus
-// while one multi-page document is selected.
+// The frame's menu bar rebuilt by position from the base menu for the
+// settings and the selection: every text with its shortcut, the items the
+// settings switch off removed, the plug-in applications in the Send
+// sub-menu, and All Page / Current Page sub-menus while one multi-page
+// document is selected; and the accelerator table of the menu texts.
 #include <paperdesk/app.h>
+#include <plat/ui/dialog_items.h>
 #include <plat/ui/menu.h>
 
 #include <QMenu>
 #include <QMenuBar>
 
+#include "frame_menus.h"
 #include "main_frame.h"
+#include "plugin_menu.h"
 
 namespace paperdesk {
 
@@ -26,36 +29,28 @@ ui::MenuItem popupOf(std::string text, std::vector<ui::MenuItem> items, bool ena
   return m;
 }
 
+
+// The framework's accelerator resource 128, applied after the frame's own table.
+const ui::AcceleratorTable& frameworkAccelerators() {
+  using namespace ui::accel;
+  static const ui::AcceleratorTable t = {
+      {VirtKey | Control, 'N', 57600},  {VirtKey | Control, 'O', 57601},  {VirtKey | Control, 'S', 57603},
+      {VirtKey | Control, 'Z', 57643},  {VirtKey | Alt, 0x08, 57643},     {VirtKey | Control, 'X', 57635},
+      {VirtKey | Shift, 0x2E, 57635},   {VirtKey | Control, 'C', 57634},  {VirtKey | Control, 0x2D, 57634},
+      {VirtKey | Control, 'V', 57637},  {VirtKey | Shift, 0x2D, 57637},   {VirtKey, 0x75, 57680},
+      {VirtKey | Shift, 0x75, 57681},   {VirtKey, 0x1B, 32768},
+  };
+  return t;
+}
+
 }  // namespace
 
-std::string CMainFrame::withCtrl(const std::string& key, const std::string& accelKey) const {
-  return text(key) + "\t" + text("Accelerator Key/CtrlButton") + "+" + text("Accelerator Key/" + accelKey);
+std::string FrameMenus::withCtrl(const std::string& key, const std::string& accelKey) const {
+  return frame_.text(key) + "\t" + frame_.text("Accelerator Key/CtrlButton") + "+" + frame_.text("Accelerator Key/" + accelKey);
 }
 
-void CMainFrame::rebuildSendMenu(QMenu* send) {
-  // The plug-in items first (those with a name and an icon), a separator
-  // after them, then Sending Place Setup.
-  const std::vector<ui::MenuItem> items = PluginMenuItems();
-  const int n = int(items.size()), m = pluginItems_;
-  for (int i = 0; i < n; ++i) {
-    if (i < m) ui::modifyMenuItem(send, i, By::Position, items[size_t(i)]);
-    else ui::insertMenuItem(send, i, items[size_t(i)]);
-  }
-  for (int i = m - 1; i >= n; --i) ui::removeMenuItem(send, n, By::Position);
-  if (n > 0) {
-    if (pluginSeparator_) ui::modifyMenuItem(send, n, By::Position, ui::MenuItem{});
-    else ui::insertMenuItem(send, n, ui::MenuItem{});
-    pluginSeparator_ = true;
-  } else if (pluginSeparator_) {
-    ui::removeMenuItem(send, 0, By::Position);
-    pluginSeparator_ = false;
-  }
-  pluginItems_ = n;
-  ui::setMenuItemText(send, n > 0 ? n + 1 : 0, By::Position, text("File Menu/SendingPlaceSetup"));
-}
-
-int CMainFrame::UpdateMenuStatus() {
-  if (!menuBar() || ui::menuBarCount(menuBar()) < 5) return 0;
+int FrameMenus::UpdateMenuStatus() {
+  if (!frame_.menuBar() || ui::menuBarCount(frame_.menuBar()) < 5) return 0;
   CPaperdeskApp& app = CPaperdeskApp::current();
   const uint32_t x = app.settings().expandFunction;
   const bool x1 = x & 1, x2 = x & 2, v2 = app.settings().majorVer >= 2;
@@ -63,7 +58,7 @@ int CMainFrame::UpdateMenuStatus() {
   const uint32_t n = s.selectedDocuments, p = s.selectedPages;
   const bool db = s.dustBoxStatus != 0;
   const auto set = [](QMenu* m, int pos, const std::string& t) { ui::setMenuItemText(m, pos, By::Position, t); };
-  QMenuBar* bar = menuBar();
+  QMenuBar* bar = frame_.menuBar();
 
   // File
   QMenu* file = ui::menuBarMenu(bar, 0);
@@ -71,36 +66,36 @@ int CMainFrame::UpdateMenuStatus() {
   int pos = 2;
   if (x2) {
     set(file, 2, withCtrl("File Menu/ShareFolder", "ShareFolder"));
-    set(file, 3, text("File Menu/ReleaseShareFolder"));
+    set(file, 3, frame_.text("File Menu/ReleaseShareFolder"));
     pos = 5;
   } else if (ui::menuItemCommand(file, 2) == cmd::ShareFolder) {
     for (int i : {4, 3, 2}) ui::removeMenuItem(file, i, By::Position);
   }
   set(file, pos, withCtrl("File Menu/Open", "Open"));
   set(file, pos + 1, withCtrl("File Menu/SaveAs", "SaveAs"));
-  set(file, pos + 2, text("File Menu/Rename"));
-  set(file, pos + 3, text("File Menu/Property"));
+  set(file, pos + 2, frame_.text("File Menu/Rename"));
+  set(file, pos + 3, frame_.text("File Menu/Property"));
   int q = pos + 5;
   if (v2) {
-    set(file, pos + 4, text("File Menu/Backup"));
+    set(file, pos + 4, frame_.text("File Menu/Backup"));
     q = pos + 6;
   } else if (ui::menuItemCommand(file, pos + 4) == cmd::Backup) {
     ui::removeMenuItem(file, pos + 4, By::Position);
   }
-  set(file, q, text("File Menu/Acquire"));
-  set(file, q + 1, text("File Menu/SelectSource"));
+  set(file, q, frame_.text("File Menu/Acquire"));
+  set(file, q + 1, frame_.text("File Menu/SelectSource"));
   set(file, q + 3, withCtrl("File Menu/Print", "Print"));
-  set(file, q + 4, text("File Menu/PrintSetup"));
-  if (QMenu* send = ui::subMenuAt(file, q + 6)) rebuildSendMenu(send);
-  set(file, q + 6, text("File Menu/Send"));
+  set(file, q + 4, frame_.text("File Menu/PrintSetup"));
+  if (QMenu* send = ui::subMenuAt(file, q + 6)) frame_.Plugins().RebuildSendMenu(send);
+  set(file, q + 6, frame_.text("File Menu/Send"));
   if (QMenu* dust = ui::subMenuAt(file, q + 8)) {
-    set(dust, 0, text("File Menu/OpenDustBox"));
-    set(dust, 1, text("File Menu/EmptyDustBox"));
+    set(dust, 0, frame_.text("File Menu/OpenDustBox"));
+    set(dust, 1, frame_.text("File Menu/EmptyDustBox"));
   }
-  set(file, q + 8, text("File Menu/DustBox"));
+  set(file, q + 8, frame_.text("File Menu/DustBox"));
   ui::enableMenuItem(file, q + 8, By::Position, db);
-  set(file, q + 10, text("File Menu/Exit"));
-  bar->actions().at(0)->setText(QString::fromStdString(text("Main Menu/File")));
+  set(file, q + 10, frame_.text("File Menu/Exit"));
+  bar->actions().at(0)->setText(QString::fromStdString(frame_.text("Main Menu/File")));
 
   // Edit
   QMenu* edit = ui::menuBarMenu(bar, 1);
@@ -108,36 +103,36 @@ int CMainFrame::UpdateMenuStatus() {
   set(edit, 2, withCtrl("Edit Menu/Cut", "Cut"));
   set(edit, 3, withCtrl("Edit Menu/Copy", "Copy"));
   set(edit, 4, withCtrl("Edit Menu/Paste", "Paste"));
-  set(edit, 5, text("Edit Menu/Delete") + "\t" + text("Accelerator Key/DelButton"));
+  set(edit, 5, frame_.text("Edit Menu/Delete") + "\t" + frame_.text("Accelerator Key/DelButton"));
   set(edit, 7, withCtrl("Edit Menu/AllSelect", "AllSelect"));
   set(edit, 8, withCtrl("Edit Menu/Find", "Find"));
-  bar->actions().at(1)->setText(QString::fromStdString(text("Main Menu/Edit")));
+  bar->actions().at(1)->setText(QString::fromStdString(frame_.text("Main Menu/Edit")));
 
   // View
   QMenu* view = ui::menuBarMenu(bar, 2);
-  set(view, 0, text("View Menu/ToolBar"));
+  set(view, 0, frame_.text("View Menu/ToolBar"));
   ui::checkMenuItem(view, 0, By::Position, app.windowSettings().toolBar);
-  set(view, 1, text("View Menu/StatusBar"));
+  set(view, 1, frame_.text("View Menu/StatusBar"));
   ui::checkMenuItem(view, 1, By::Position, app.windowSettings().statusBar);
-  set(view, 2, text(app.windowSettings().viewMode == 1 ? "View Menu/ThumbnailForm" : "View Menu/ListForm"));
+  set(view, 2, frame_.text(app.windowSettings().viewMode == 1 ? "View Menu/ThumbnailForm" : "View Menu/ListForm"));
   const auto arrangeDocument = [&](int at) {
     if (QMenu* m = ui::subMenuAt(view, at)) {
-      set(m, 0, text("View Menu/ArrangeDocumentByName"));
-      set(m, 1, text("View Menu/ArrangeDocumentByType"));
-      set(m, 2, text("View Menu/ArrangeDocumentBySize"));
-      set(m, 3, text("View Menu/ArrangeDocumentByDate"));
+      set(m, 0, frame_.text("View Menu/ArrangeDocumentByName"));
+      set(m, 1, frame_.text("View Menu/ArrangeDocumentByType"));
+      set(m, 2, frame_.text("View Menu/ArrangeDocumentBySize"));
+      set(m, 3, frame_.text("View Menu/ArrangeDocumentByDate"));
     }
-    set(view, at, text("View Menu/ArrangeDocument"));
+    set(view, at, frame_.text("View Menu/ArrangeDocument"));
   };
   if (v2) {
     if (QMenu* m = ui::subMenuAt(view, 4)) {
-      set(m, 0, text("View Menu/ArrangeFolderByName"));
-      set(m, 1, text("View Menu/ArrangeFolderByDate"));
+      set(m, 0, frame_.text("View Menu/ArrangeFolderByName"));
+      set(m, 1, frame_.text("View Menu/ArrangeFolderByDate"));
     }
-    set(view, 4, text("View Menu/ArrangeFolder"));
+    set(view, 4, frame_.text("View Menu/ArrangeFolder"));
     arrangeDocument(5);
     set(view, 6, withCtrl("View Menu/LineUpDocument", "LineUp"));
-    set(view, 8, text("View Menu/Refresh"));
+    set(view, 8, frame_.text("View Menu/Refresh"));
   } else {
     QMenu* first = ui::subMenuAt(view, 4);
     if (first && ui::menuItemCommand(first, 0) == cmd::ArrangeFolderByName) ui::removeMenuItem(view, 4, By::Position);
@@ -145,44 +140,44 @@ int CMainFrame::UpdateMenuStatus() {
     set(view, 5, withCtrl("View Menu/LineUpDocument", "LineUp"));
     while (ui::menuItemCount(view) > 6) ui::removeMenuItem(view, 6, By::Position);
   }
-  bar->actions().at(2)->setText(QString::fromStdString(text("Main Menu/View")));
+  bar->actions().at(2)->setText(QString::fromStdString(frame_.text("Main Menu/View")));
 
   // Document
   QMenu* doc = ui::menuBarMenu(bar, 3);
   const std::string d = "Document Menu/";
   set(doc, 0, withCtrl(d + "DocumentOpen", "DocumentOpen"));
   const auto pair = [&](const std::string& key, int all, const std::string& accel, const std::string& title) {
-    return popupOf(title, {menuCommand(all, accel.empty() ? text(d + key + "AllPage") : withCtrl(d + key + "AllPage", accel)),
-                           menuCommand(all + 1, text(d + key + "CurrentPage"))});
+    return popupOf(title, {menuCommand(all, accel.empty() ? frame_.text(d + key + "AllPage") : withCtrl(d + key + "AllPage", accel)),
+                           menuCommand(all + 1, frame_.text(d + key + "CurrentPage"))});
   };
   const auto group = [&](bool enabled) {
-    return popupOf(text(d + "Group"),
+    return popupOf(frame_.text(d + "Group"),
                    {menuCommand(cmd::Group, withCtrl(d + "GroupEveryDocument", "Group")),
-                    menuCommand(cmd::GroupTrumping, text(d + "GroupTrumping")),
-                    menuCommand(cmd::GroupReverseTrumping, text(d + "GroupPageReverseTrumping"))},
+                    menuCommand(cmd::GroupTrumping, frame_.text(d + "GroupTrumping")),
+                    menuCommand(cmd::GroupReverseTrumping, frame_.text(d + "GroupPageReverseTrumping"))},
                    enabled);
   };
   QMenu* rotate = ui::subMenuAt(doc, 3);
   if (s.kind == 2 && n == 1 && p > 1) {
-    ui::modifyMenuItem(doc, 2, By::Position, pair("Duplicate", cmd::Duplicate, "Duplicate", text(d + "Duplicate")));
+    ui::modifyMenuItem(doc, 2, By::Position, pair("Duplicate", cmd::Duplicate, "Duplicate", frame_.text(d + "Duplicate")));
     if (rotate) {
-      ui::modifyMenuItem(rotate, 0, By::Position, pair("90Rotate", cmd::Rotate90, "90Rotate", text(d + "90Rotate")));
-      ui::modifyMenuItem(rotate, 1, By::Position, pair("180Rotate", cmd::Rotate180, "", text(d + "180Rotate")));
-      ui::modifyMenuItem(rotate, 2, By::Position, pair("270Rotate", cmd::Rotate270, "", text(d + "270Rotate")));
+      ui::modifyMenuItem(rotate, 0, By::Position, pair("90Rotate", cmd::Rotate90, "90Rotate", frame_.text(d + "90Rotate")));
+      ui::modifyMenuItem(rotate, 1, By::Position, pair("180Rotate", cmd::Rotate180, "", frame_.text(d + "180Rotate")));
+      ui::modifyMenuItem(rotate, 2, By::Position, pair("270Rotate", cmd::Rotate270, "", frame_.text(d + "270Rotate")));
     }
-    set(doc, 3, text(d + "Rotate"));
+    set(doc, 3, frame_.text(d + "Rotate"));
     ui::enableMenuItem(doc, 3, By::Position, true);
     if (v2) ui::modifyMenuItem(doc, 5, By::Position, group(false));
     else ui::modifyMenuItem(doc, 5, By::Position, menuCommand(cmd::Group, withCtrl(d + "Group", "Group")));
-    ui::modifyMenuItem(doc, 6, By::Position, pair("UnGroup", cmd::UnGroup, "UnGroup", text(d + "UnGroup")));
+    ui::modifyMenuItem(doc, 6, By::Position, pair("UnGroup", cmd::UnGroup, "UnGroup", frame_.text(d + "UnGroup")));
   } else {
     ui::modifyMenuItem(doc, 2, By::Position, menuCommand(cmd::Duplicate, withCtrl(d + "Duplicate", "Duplicate")));
     if (rotate) {
       ui::modifyMenuItem(rotate, 0, By::Position, menuCommand(cmd::Rotate90, withCtrl(d + "90Rotate", "90Rotate")));
-      ui::modifyMenuItem(rotate, 1, By::Position, menuCommand(cmd::Rotate180, text(d + "180Rotate")));
-      ui::modifyMenuItem(rotate, 2, By::Position, menuCommand(cmd::Rotate270, text(d + "270Rotate")));
+      ui::modifyMenuItem(rotate, 1, By::Position, menuCommand(cmd::Rotate180, frame_.text(d + "180Rotate")));
+      ui::modifyMenuItem(rotate, 2, By::Position, menuCommand(cmd::Rotate270, frame_.text(d + "270Rotate")));
     }
-    set(doc, 3, text(d + "Rotate"));
+    set(doc, 3, frame_.text(d + "Rotate"));
     ui::enableMenuItem(doc, 3, By::Position, n != 0);
     if (v2) ui::modifyMenuItem(doc, 5, By::Position, group(n != 0));
     else ui::modifyMenuItem(doc, 5, By::Position, menuCommand(cmd::Group, withCtrl(d + "Group", "Group")));
@@ -199,9 +194,9 @@ int CMainFrame::UpdateMenuStatus() {
                                  {"NoizeEliminate", cmd::NoizeEliminate, IsNoizeEliminatableImageType},
                                  {"Invert", cmd::Invert, IsInvertibleImageType}};
     uint32_t types = 0, current = 0;
-    if (n == 1 && area_) {
-      types = area_->GetImageTypesOfADocument(s.document);
-      current = area_->GetImageTypeOfCurrentPageADocument(s.document);
+    if (n == 1 && frame_.area()) {
+      types = frame_.area()->GetImageTypesOfADocument(s.document);
+      current = frame_.area()->GetImageTypeOfCurrentPageADocument(s.document);
     }
     bool any = false;
     for (int i = 0; i < 4; ++i) {
@@ -211,38 +206,88 @@ int CMainFrame::UpdateMenuStatus() {
       any = any || all || page;
       if (page) {
         ui::modifyMenuItem(correct, i, By::Position,
-                           popupOf(text(d + op.key), {menuCommand(op.all, text(d + op.key + "AllPage")),
-                                                      menuCommand(op.all + 1, text(d + op.key + "CurrentPage"))}));
+                           popupOf(frame_.text(d + op.key), {menuCommand(op.all, frame_.text(d + op.key + "AllPage")),
+                                                      menuCommand(op.all + 1, frame_.text(d + op.key + "CurrentPage"))}));
       } else {
-        ui::modifyMenuItem(correct, i, By::Position, menuCommand(op.all, text(d + op.key)));
+        ui::modifyMenuItem(correct, i, By::Position, menuCommand(op.all, frame_.text(d + op.key)));
       }
     }
-    set(doc, 8, text(d + "Correct"));
+    set(doc, 8, frame_.text(d + "Correct"));
     ui::enableMenuItem(doc, 8, By::Position, any);
   }
   if (QMenu* page = ui::subMenuAt(doc, 10)) {
-    set(page, 0, text(d + "PrePage"));
-    set(page, 1, text(d + "NextPage"));
-    set(page, 2, text(d + "FirstPage"));
-    set(page, 3, text(d + "EndPage"));
-    set(page, 4, text(d + "GoToPage"));
-    set(page, 6, text(d + "PageRearrangement"));
+    set(page, 0, frame_.text(d + "PrePage"));
+    set(page, 1, frame_.text(d + "NextPage"));
+    set(page, 2, frame_.text(d + "FirstPage"));
+    set(page, 3, frame_.text(d + "EndPage"));
+    set(page, 4, frame_.text(d + "GoToPage"));
+    set(page, 6, frame_.text(d + "PageRearrangement"));
   }
-  set(doc, 10, text(d + "Page"));
+  set(doc, 10, frame_.text(d + "Page"));
   ui::enableMenuItem(doc, 10, By::Position, n == 1 && p > 1);
-  bar->actions().at(3)->setText(QString::fromStdString(text("Main Menu/Document")));
+  bar->actions().at(3)->setText(QString::fromStdString(frame_.text("Main Menu/Document")));
   if (x1) {
-    set(doc, 12, text(d + "AttachedFile"));
-    set(doc, 13, text(d + "CreateImage"));
+    set(doc, 12, frame_.text(d + "AttachedFile"));
+    set(doc, 13, frame_.text(d + "CreateImage"));
   } else if (ui::menuItemCommand(doc, 12) == cmd::AttachedFile) {
     for (int i : {13, 12, 11}) ui::removeMenuItem(doc, i, By::Position);
   }
 
   // Help
   QMenu* help = ui::menuBarMenu(bar, 4);
-  set(help, 0, text("Help Menu/Contents"));
-  set(help, 1, text("Help Menu/About"));
-  bar->actions().at(4)->setText(QString::fromStdString(text("Main Menu/Help")));
+  set(help, 0, frame_.text("Help Menu/Contents"));
+  set(help, 1, frame_.text("Help Menu/About"));
+  bar->actions().at(4)->setText(QString::fromStdString(frame_.text("Main Menu/Help")));
+  return 1;
+}
+
+int FrameMenus::CreateAcceleratorTable() {
+  if (acceleratorsBuilt_) return 0;
+  const CPaperdeskApp& app = CPaperdeskApp::current();
+  const uint32_t x = app.settings().expandFunction;
+  const bool v2 = app.settings().majorVer >= 2;
+  using namespace ui::accel;
+  ui::AcceleratorTable t;
+  const auto fromText = [&](const char* key, int command) {
+    const std::string& s = frame_.text(std::string("Accelerator Key/") + key);
+    const uint16_t k = s.empty() ? 0 : uint16_t(int16_t(static_cast<signed char>(std::toupper(static_cast<unsigned char>(s[0])))));
+    t.push_back({uint8_t(VirtKey | NoInvert | Control), k, uint16_t(command)});
+  };
+  const auto fixed = [&](uint16_t key, int command) { t.push_back({uint8_t(VirtKey | NoInvert), key, uint16_t(command)}); };
+  fromText("NewFolder", cmd::NewFolder);
+  if (x & 2) fromText("ShareFolder", cmd::ShareFolder);
+  fromText("Open", cmd::Open);
+  fromText("SaveAs", cmd::SaveAs);
+  fromText("Print", cmd::Print);
+  fromText("Undo", cmd::Undo);
+  fromText("Cut", cmd::Cut);
+  fromText("Copy", cmd::Copy);
+  fromText("Paste", cmd::Paste);
+  fixed(0x2E, cmd::Delete);
+  fromText("AllSelect", cmd::AllSelect);
+  fromText("Find", cmd::Find);
+  fromText("LineUp", cmd::LineUp);
+  if (v2) fixed(0x74, cmd::Refresh);
+  fromText("DocumentOpen", cmd::DocumentOpen);
+  fromText("Duplicate", cmd::Duplicate);
+  fromText("90Rotate", cmd::Rotate90);
+  fromText("Group", cmd::Group);
+  fromText("UnGroup", cmd::UnGroup);
+  if (v2) fixed(0x70, cmd::HelpContents);
+  ownAccelerators_ = t.size();
+  t.insert(t.end(), frameworkAccelerators().begin(), frameworkAccelerators().end());
+  // F2 renames the chosen folder or document, as on the desktop.
+  t.push_back({uint8_t(VirtKey | NoInvert), uint16_t(ui::vk::F2), uint16_t(cmd::Rename)});
+  frame_.setAccelerators(std::move(t));
+  acceleratorsBuilt_ = true;
+  return 1;
+}
+
+int FrameMenus::DestroyAcceleratorTable() {
+  if (!acceleratorsBuilt_) return 0;
+  frame_.setAccelerators(frameworkAccelerators());
+  acceleratorsBuilt_ = false;
+  ownAccelerators_ = 0;
   return 1;
 }
 

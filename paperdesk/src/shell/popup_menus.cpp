@@ -8,7 +8,9 @@
 #include <QCursor>
 
 #include "command_rules.h"
+#include "frame_menus.h"
 #include "main_frame.h"
+#include "plugin_menu.h"
 
 namespace paperdesk {
 
@@ -20,9 +22,9 @@ ui::MenuItem sep() { return {}; }
 
 }  // namespace
 
-std::vector<ui::MenuItem> CMainFrame::PopupMenuItems(int pane) {
-  const CommandState s = ReadCommandState(*this);
-  const auto t = [this](const std::string& key) { return text("Popup Menu/" + key); };
+std::vector<ui::MenuItem> FrameMenus::PopupMenuItems(int pane) {
+  const CommandState s = ReadCommandState(frame_);
+  const auto t = [this](const std::string& key) { return frame_.text("Popup Menu/" + key); };
   const auto item = [&](int id, const std::string& key) { return ui::MenuItem{id, t(key)}; };
   const auto sub = [&](const std::string& key, std::vector<ui::MenuItem> items, bool enabled = true) {
     ui::MenuItem m{0, t(key)};
@@ -66,7 +68,7 @@ std::vector<ui::MenuItem> CMainFrame::PopupMenuItems(int pane) {
     m.insert(m.end(), {item(cmd::DocumentOpen, "DocumentOpen"), item(cmd::Print, "Print")});
     if (one) m.push_back(item(cmd::SaveAs, "SaveAs"));
     m.push_back(sep());
-    std::vector<ui::MenuItem> send = PluginMenuItems();
+    std::vector<ui::MenuItem> send = frame_.Plugins().PluginMenuItems();
     if (!send.empty()) m.insert(m.end(), {sub("Send", std::move(send)), sep()});
     m.push_back(item(cmd::DeleteDocument, "Delete"));
     if (one) m.push_back(item(cmd::RenameDocument, "Rename"));
@@ -105,26 +107,26 @@ std::vector<ui::MenuItem> CMainFrame::PopupMenuItems(int pane) {
   return m;
 }
 
-QPoint CMainFrame::PopupPosition(int pane) {
+QPoint FrameMenus::PopupPosition(int pane) {
   const QPoint cursor = QCursor::pos();
-  const QRect frame = frameGeometry();
+  const QRect frame = frame_.frameGeometry();
   if (cursor.x() >= frame.left() && cursor.x() <= frame.right() + 1 && cursor.y() >= frame.top() &&
       cursor.y() <= frame.bottom() + 1)
     return cursor;
   QRect r;
-  if (pane == 0) GetFolderViewRect(&r);
-  else if (pane == 1) GetDocumentViewRect(&r);
-  else GetPluginBarRect(&r);
+  if (pane == 0) frame_.GetFolderViewRect(&r);
+  else if (pane == 1) frame_.GetDocumentViewRect(&r);
+  else frame_.GetPluginBarRect(&r);
   return r.topLeft();
 }
 
-int CMainFrame::TrackPopupMenu(int pane) {
+int FrameMenus::TrackPopupMenu(int pane) {
   if (pane < 0 || pane > 2) return 0;
   const std::vector<ui::MenuItem> items = PopupMenuItems(pane);
   if (items.empty()) return 0;
   ++popupRequests_[pane];
   lastPopupAt_ = PopupPosition(pane);
-  trackPopupMenu(items, lastPopupAt_);
+  frame_.trackPopupMenu(items, lastPopupAt_);
   return 1;
 }
 

@@ -7,6 +7,7 @@
 #include <paperdesk/progress_dlg.h>
 #include <plat/ui/status_bar.h>
 
+#include "frame_status.h"
 #include "main_frame.h"
 #include "status_texts.h"
 
@@ -18,10 +19,14 @@ constexpr int kFolderPane = 111, kDocumentPane = 112, kSizePane = 113;
 
 }  // namespace
 
-void CMainFrame::layoutStatusPanes() {
-  plat::ui::StatusBar* s = statusPanes();
+FrameStatus::FrameStatus(CMainFrame& frame) : frame_(frame) {}
+
+FrameStatus::~FrameStatus() = default;
+
+void FrameStatus::layoutStatusPanes() {
+  plat::ui::StatusBar* s = frame_.statusPanes();
   if (!s) return;
-  const int w = width();
+  const int w = frame_.width();
   const int fourth = s->paneCount() > 3 ? s->paneWidth(3) : 120;
   if (statusMode_ == 2) {
     s->setPanes({{kFolderPane, w}, {kDocumentPane, 0}, {kSizePane, 0}, {kSizePane, fourth}});
@@ -31,8 +36,8 @@ void CMainFrame::layoutStatusPanes() {
   if (s->progressVisible()) s->showProgress(0, int(percent_));
 }
 
-void CMainFrame::fillStatusPanes(bool mixtureForNoType) {
-  plat::ui::StatusBar* s = statusPanes();
+void FrameStatus::fillStatusPanes(bool mixtureForNoType) {
+  plat::ui::StatusBar* s = frame_.statusPanes();
   if (!s) return;
   if (statusMode_ == 0) {
     s->hideProgress();
@@ -45,7 +50,7 @@ void CMainFrame::fillStatusPanes(bool mixtureForNoType) {
   for (int i = 0; i < 3; ++i) s->setPaneText(i, {});
 }
 
-int CMainFrame::SetProgressStatus(int mode, uint32_t percent, bool window, const std::string& caption,
+int FrameStatus::SetProgressStatus(int mode, uint32_t percent, bool window, const std::string& caption,
                                   const std::string& message, const std::string& button) {
   if (mode < 0 || mode > 2) mode = 0;
   const bool wasProgress = statusMode_ == 1;
@@ -53,7 +58,7 @@ int CMainFrame::SetProgressStatus(int mode, uint32_t percent, bool window, const
     // A step of a running progress: the panes stay as they are laid out
     // and filled, only the bars move.
     percent_ = std::min(percent, 100u);
-    if (plat::ui::StatusBar* s = statusPanes()) s->showProgress(0, int(percent_));
+    if (plat::ui::StatusBar* s = frame_.statusPanes()) s->showProgress(0, int(percent_));
     if (!progress_) return 1;
     if (!message.empty()) progress_->SetMessage(message);
     progress_->SetProgress(percent_);
@@ -65,11 +70,11 @@ int CMainFrame::SetProgressStatus(int mode, uint32_t percent, bool window, const
   int result = 1;
   if (mode != 0) {
     if (window && !progress_) {
-      progress_ = std::make_unique<CProgressDlg>(this);
+      progress_ = std::make_unique<CProgressDlg>(&frame_);
       progress_->SetCaption(caption);
       progress_->SetCancelButtonText(button);
       progress_->SetMessage(message);
-      progress_->Create(this, true);
+      progress_->Create(&frame_, true);
     }
     if (progress_) {
       if (!message.empty()) progress_->SetMessage(message);
@@ -80,14 +85,14 @@ int CMainFrame::SetProgressStatus(int mode, uint32_t percent, bool window, const
     progress_.reset();
   }
   fillStatusPanes(true);
-  if (wasProgress && statusMode_ != 1) progressEnded();
+  if (wasProgress && statusMode_ != 1) frame_.progressEnded();
   return result;
 }
 
-void CMainFrame::addStatusUpdates() {
-  onUpdate(kFolderPane, [this](plat::ui::CommandUi& ui) {
+void FrameStatus::Register() {
+  frame_.onUpdate(kFolderPane, [this](plat::ui::CommandUi& ui) {
     ui.enable();
-    plat::ui::StatusBar* s = statusPanes();
+    plat::ui::StatusBar* s = frame_.statusPanes();
     if (statusMode_ == 0) {
       if (s) s->hideProgress();
       ui.setText(FolderStatusText());
@@ -96,65 +101,65 @@ void CMainFrame::addStatusUpdates() {
       ui.setText({});
     }
   });
-  onUpdate(kDocumentPane, [this](plat::ui::CommandUi& ui) {
+  frame_.onUpdate(kDocumentPane, [this](plat::ui::CommandUi& ui) {
     ui.enable();
     if (statusMode_ == 0) ui.setText(DocumentStatusText());
     else if (statusMode_ == 1) ui.setText({});
   });
-  onUpdate(kSizePane, [this](plat::ui::CommandUi& ui) {
+  frame_.onUpdate(kSizePane, [this](plat::ui::CommandUi& ui) {
     ui.enable();
     if (statusMode_ == 0) ui.setText(SizeStatusText());
     else if (statusMode_ == 1) ui.setText({});
   });
 }
 
-std::string CMainFrame::FolderStatusText() {
+std::string FrameStatus::FolderStatusText() {
   CPaperdeskApp& app = CPaperdeskApp::current();
   const FolderNo f = app.GetCurrentFolderNo();
   std::string name;
-  GetFolderName(f, &name, 0);
+  frame_.GetFolderName(f, &name, 0);
   if (f == kSharedRoot) return name;
   uint8_t kind = 0;
   int readOnly = 0;
-  const bool ro = GetFolderKind(f, &kind, &readOnly, nullptr) && readOnly;
-  const uint32_t documents = GetNumberOfFolderDocumentControls();
-  return FolderText(name, ro, documents, text("Folder Information/TypeReadOnly"),
-                    text(documents == 1 ? "Statusbar/NumberOfStoreDocumentMessage" : "Statusbar/NumberOfStoreDocumentsMessage"));
+  const bool ro = frame_.GetFolderKind(f, &kind, &readOnly, nullptr) && readOnly;
+  const uint32_t documents = frame_.GetNumberOfFolderDocumentControls();
+  return FolderText(name, ro, documents, frame_.text("Folder Information/TypeReadOnly"),
+                    frame_.text(documents == 1 ? "Statusbar/NumberOfStoreDocumentMessage" : "Statusbar/NumberOfStoreDocumentsMessage"));
 }
 
-std::string CMainFrame::DocumentStatusText(bool mixtureForNoType) {
+std::string FrameStatus::DocumentStatusText(bool mixtureForNoType) {
   CPaperdeskApp& app = CPaperdeskApp::current();
   const uint32_t n = app.GetNumberOfSelectedDocuments();
   if (n == 0) return {};
-  if (n > 1) return std::to_string(n) + " " + text("Statusbar/NumberOfSelectDocumentsMessage");
+  if (n > 1) return std::to_string(n) + " " + frame_.text("Statusbar/NumberOfSelectDocumentsMessage");
   const FolderNo f = app.GetCurrentFolderNo();
   const DocumentNo d = app.GetCurrentDocumentNo();
   std::string name;
-  GetFolderDocumentName(f, d, &name);
+  frame_.GetFolderDocumentName(f, d, &name);
   uint32_t types = 0;
-  GetFolderDocumentImageTypes(f, d, &types);
-  const std::string mixture = text("Document Information/TypeMixtureImageName");
+  frame_.GetFolderDocumentImageTypes(f, d, &types);
+  const std::string mixture = frame_.text("Document Information/TypeMixtureImageName");
   std::string type;
   if (types == 0) {
     uint32_t docType = 0;
     if (mixtureForNoType) {
       type = mixture;
-    } else if (GetFolderDocumentType(f, d, &docType) && docType == 1 && GetFolderDocumentNumberOfPages(f, d) == 0) {
-      if (!GetFolderDocumentTypeNameOfAttachOriginalData(f, d, 0, 0, &type, 1)) type = mixture;
+    } else if (frame_.GetFolderDocumentType(f, d, &docType) && docType == 1 && frame_.GetFolderDocumentNumberOfPages(f, d) == 0) {
+      if (!frame_.GetFolderDocumentTypeNameOfAttachOriginalData(f, d, 0, 0, &type, 1)) type = mixture;
     }
   } else {
-    type = ImageTypeText(types, [this](const char* key) { return text(std::string("Document Information/") + key); });
+    type = ImageTypeText(types, [this](const char* key) { return frame_.text(std::string("Document Information/") + key); });
   }
   return name + ", " + type;
 }
 
-std::string CMainFrame::SizeStatusText() {
+std::string FrameStatus::SizeStatusText() {
   CPaperdeskApp& app = CPaperdeskApp::current();
   if (app.GetNumberOfSelectedDocuments() == 0) return {};
-  return SizeText(app.GetSelectedDataSize(), text("Statusbar/SizeByteName"), text("Statusbar/SizeKByteName"));
+  return SizeText(app.GetSelectedDataSize(), frame_.text("Statusbar/SizeByteName"), frame_.text("Statusbar/SizeKByteName"));
 }
 
-int CMainFrame::GetMenuHintText(int command, std::string* hint) {
+int FrameStatus::GetMenuHintText(int command, std::string* hint) {
   CPaperdeskApp& app = CPaperdeskApp::current();
   HintFacts facts;
   facts.kind = app.GetCurrentSelectionKind();
@@ -164,21 +169,21 @@ int CMainFrame::GetMenuHintText(int command, std::string* hint) {
   facts.listForm = app.GetViewMode() == 1;
   const std::string key = MenuHintKey(command, facts);
   if (key.empty()) return 0;
-  if (hint) *hint = text(key);
+  if (hint) *hint = frame_.text(key);
   return 1;
 }
 
-void CMainFrame::showHint(const std::string& hint) {
+void FrameStatus::showHint(const std::string& hint) {
   SetProgressStatus(2, 0);
-  if (plat::ui::StatusBar* s = statusPanes()) {
+  if (plat::ui::StatusBar* s = frame_.statusPanes()) {
     s->setPaneText(0, hint);
     s->setPaneText(1, {});
     s->setPaneText(2, {});
   }
 }
 
-void CMainFrame::OnMenuSelect(int command, bool opensSubMenu) {
-  if (!statusPanes()) return;
+void FrameStatus::OnMenuSelect(int command, bool opensSubMenu) {
+  if (!frame_.statusPanes()) return;
   std::string hint;
   if (command == 0 || opensSubMenu || statusMode_ == 1 || !GetMenuHintText(command, &hint)) {
     if (statusMode_ == 2) SetProgressStatus(0, 0);
@@ -187,21 +192,21 @@ void CMainFrame::OnMenuSelect(int command, bool opensSubMenu) {
   showHint(hint);
 }
 
-void CMainFrame::OnToolTipShow(int command) {
-  if (!statusPanes() || statusMode_ == 1) return;
+void FrameStatus::OnToolTipShow(int command) {
+  if (!frame_.statusPanes() || statusMode_ == 1) return;
   std::string hint;
   if (GetMenuHintText(command, &hint)) showHint(hint);
   else if (statusMode_ == 2) SetProgressStatus(0, 0);
 }
 
-void CMainFrame::OnToolTipPop() {
+void FrameStatus::OnToolTipPop() {
   if (statusMode_ == 2) SetProgressStatus(0, 0);
 }
 
-bool CMainFrame::OnToolTipNeedText(int command, std::string* out, size_t room) {
+bool FrameStatus::OnToolTipNeedText(int command, std::string* out, size_t room) {
   const char* key = ToolBarHintKey(command);
   if (!key) return false;
-  if (out) *out = CutToFit(text(std::string("Toolbar Hint/") + key), room);
+  if (out) *out = CutToFit(frame_.text(std::string("Toolbar Hint/") + key), room);
   return true;
 }
 

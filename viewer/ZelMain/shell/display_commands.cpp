@@ -41,31 +41,6 @@ int32_t childCount(ZelBkItem* item) {
 
 }  // namespace
 
-void CMainFrame::DragModeCommand() {
-  QWidget* view = PageView();
-  if (m_nEditMode == 1) {
-    if (BookmarkView()) return ChangeEditMode(4);
-    ChangeEditMode(m_nDragFromMode == 2 ? 2 : 3);
-    if (m_nDragFromTarget != 1) SetAnnotationTarget(m_nDragFromTarget);
-    RefreshStatus();
-    return;
-  }
-  if (view) {
-    ZelImgUnselectAntItem(view);
-    ZelPageScrollRedrawForAnt(view);
-    ZelImgStartCreationAnnotation(view, kNoAntKind);
-  }
-  const int target = AnnotationTarget();
-  if (m_nEditMode == 3 && (target == 2 || target == 3)) {
-    m_nDragFromTarget = target;
-    SetAnnotationTarget(1);
-  } else {
-    m_nDragFromTarget = 1;
-  }
-  m_nDragFromMode = m_nEditMode;
-  ChangeEditMode(1);
-}
-
 void CMainFrame::ColourMatchingCommand() {
   ZelCmmDlgInfo in{};
   in.owner = plat::ui::handleOf(this);
@@ -110,22 +85,21 @@ void CMainFrame::EnvironmentCommand() {
   ZelEnvInfo env{};
   env.thumbImages = t.showImages;
   env.thumbAnnotations = t.antOnThumbs;
-  env.continuous = IsContinuousView();
+  env.continuous = view_->IsContinuousView();
   env.grayScale = ZelPageScrollIsGrayMode(view) ? 1 : 0;
   env.quality = ZelPageScrollGetSpeedMode(view) ? 0 : 1;
   env.rulerUnit = GetRulerUnit();
-  env.carried1 = m_bShowPaper;
-  env.carried2 = m_bShowFileSize;
+  env.carried1 = status_->ShowPaper();
+  env.carried2 = status_->ShowFileSize();
   env.runMode = m_nRunMode;
   if (ZelDLOpenEnvProperty(&env) == 0) return;
   t.showImages = env.thumbImages;
   t.antOnThumbs = env.thumbAnnotations;
   t.flags = zelthumb::ShowImages | zelthumb::AntOnThumbs;
   if (thumbs) ZelThumbCtrlSetInfo(thumbs, &t);
-  SetContinuousView(env.continuous);
-  m_bShowPaper = env.carried1;
-  m_bShowFileSize = env.carried2;
-  if (env.rulerUnit >= 0) SetRulerUnit(env.rulerUnit);
+  view_->SetContinuousView(env.continuous);
+  status_->SetPaneExtras(env.carried1, env.carried2);
+  if (env.rulerUnit >= 0) view_->SetRulerUnit(env.rulerUnit);
   ZelPageScrollInfo i{};
   i.grayMode = env.grayScale;
   i.speedMode = env.quality ? 0 : 1;
@@ -156,15 +130,15 @@ void CMainFrame::RegisterDisplayCommands() {
 
   // Edit modes.
   onCommand(32900, [this] {
-    if (m_nEditMode != 2) ChangeEditMode(2);
+    if (EditMode() != 2) ChangeEditMode(2);
   });
-  onCommand(32901, [this] { DragModeCommand(); });
-  onUpdate(32901, state(always, [this] { return m_nEditMode == 1; }));
+  onCommand(32901, [this] { editModes_->DragModeCommand(); });
+  onUpdate(32901, state(always, [this] { return EditMode() == 1; }));
   onCommand(32902, [this] {
-    if (m_nEditMode != 3) ChangeEditMode(3);
+    if (EditMode() != 3) ChangeEditMode(3);
   });
   onCommand(32903, [this, showBookmarkTab, treeShown] {
-    if (m_nEditMode == 4) return;
+    if (EditMode() == 4) return;
     ChangeEditMode(4);
     if (!treeShown()) showBookmarkTab();
   });
@@ -211,8 +185,8 @@ void CMainFrame::RegisterDisplayCommands() {
     i.flags = zelpsi::Zoom | zelpsi::Visible;
     if (view) ZelPageScrollGetInfo(view, &i);
     ZelPanInfo pn{};
-    pn.image = ZelMainRecordHandle(m_hImg);
-    pn.page = int32_t(m_nCurPage);
+    pn.image = ZelMainRecordHandle(Document());
+    pn.page = int32_t(CurrentPage());
     pn.zoom = i.zoom;
     pn.visibleLeft = i.visibleLeft, pn.visibleTop = i.visibleTop;
     pn.visibleRight = i.visibleRight, pn.visibleBottom = i.visibleBottom;
@@ -255,7 +229,7 @@ void CMainFrame::RegisterDisplayCommands() {
   });
   onUpdate(32906, state(always, thumbImages));
   onCommand(32905, [this] {
-    SetPrintImageView(ZelPageScrollGetHighResolution(PageView()) == 0);
+    view_->SetPrintImageView(ZelPageScrollGetHighResolution(PageView()) == 0);
     RefreshStatus();
   });
   onUpdate(32905, state([this] { return PageShown() && HighResPage(); },
@@ -285,7 +259,7 @@ void CMainFrame::RegisterDisplayCommands() {
     ChangeEditMode(4);
     ZelBkInfo* marks = nullptr;
     int32_t n = 0;
-    const bool empty = ZelILGetBkInfo(m_hImg, &marks) != 0 || !marks || ZelILGetBkItemCount(marks, &n) != 0 || n == 0;
+    const bool empty = ZelILGetBkInfo(Document(), &marks) != 0 || !marks || ZelILGetBkItemCount(marks, &n) != 0 || n == 0;
     if (empty || CurrentBookmark()) ZelImgCreateBookmark(PageView());
     else ErrorBox("UnselectBookmark");
   });
@@ -301,7 +275,7 @@ void CMainFrame::RegisterDisplayCommands() {
     ChangeEditMode(4);
     ZelIdxInfo* undo = nullptr;
     if (!item || ZelILDeleteBkItem(item, &undo) != 0) {
-      if (undo) ZelILUndoList(m_hImg, undo), ZelILDeleteUndoIdx(undo);
+      if (undo) ZelILUndoList(Document(), undo), ZelILDeleteUndoIdx(undo);
       return ErrorBox("DeleteBookmark");
     }
     PushUndo(undo);
@@ -315,7 +289,7 @@ void CMainFrame::RegisterDisplayCommands() {
     ChangeEditMode(4);
     ZelIdxInfo* undo = nullptr;
     if (!item || ZelILLevelUpBkItem(item, &undo) != 0) {
-      if (undo) ZelILUndoList(m_hImg, undo), ZelILDeleteUndoIdx(undo);
+      if (undo) ZelILUndoList(Document(), undo), ZelILDeleteUndoIdx(undo);
       return ErrorBox("UpBookmark");
     }
     PushUndo(undo);
@@ -327,7 +301,7 @@ void CMainFrame::RegisterDisplayCommands() {
   });
   onUpdate(32892, state([this, withCurrent] {
     ZelBkInfo *parent = nullptr, *top = nullptr;
-    return withCurrent() && ZelILGetParentBkInfo(CurrentBookmark(), &parent) == 0 && ZelILGetBkInfo(m_hImg, &top) == 0 &&
+    return withCurrent() && ZelILGetParentBkInfo(CurrentBookmark(), &parent) == 0 && ZelILGetBkInfo(Document(), &top) == 0 &&
            parent != top;
   }));
   onCommand(32893, [this, toClient] {
@@ -337,7 +311,7 @@ void CMainFrame::RegisterDisplayCommands() {
     ChangeEditMode(4);
     ZelUndoItem* undo = nullptr;
     if (!list || !item || ZelILLevelDownBkItem(item, &undo) != 0 || ZelILAddUndoItemToTop(list, undo) != 0) {
-      if (undo) ZelILUndoEx(m_hImg, undo), ZelILDeleteUndoEx(undo);
+      if (undo) ZelILUndoEx(Document(), undo), ZelILDeleteUndoEx(undo);
       if (list) ZelILDeleteUndoIdx(list);
       return ErrorBox("DownBookmark");
     }
@@ -373,20 +347,20 @@ void CMainFrame::RegisterDisplayCommands() {
     StopAutoPaging();
     QWidget* view = PageView();
     if (AreaSelected()) {
-      if (AreaToClipboard() == 0) ErrorBox("CopyPageToClip");
+      if (Pages().AreaToClipboard() == 0) ErrorBox("CopyPageToClip");
       ZelImgReleaseClippingArea(view);
     } else if (view) {
       ZelImgSetClipMode(view, 1);
     }
     RefreshStatus();
   });
-  onUpdate(32934, state([this] { return PageShown() && m_nEditMode != 1; }));
+  onUpdate(32934, state([this] { return PageShown() && EditMode() != 1; }));
   const auto antEditable = [this] { return PageShown() && AnnotationTarget() != 0 && !BookmarkView(); };
   onCommand(32943, [this] {
     ChangeEditMode(3);
     ZelImgSelectAllAntItem(PageView());
   });
-  onUpdate(32943, state([this, antEditable] { return antEditable() && m_nEditMode != 1 && ItemCount() > 0; }));
+  onUpdate(32943, state([this, antEditable] { return antEditable() && EditMode() != 1 && ItemCount() > 0; }));
   onCommand(32946, [this] {
     StopAutoPaging();
     ZelImgEditTextSelectedAnt(PageView());

@@ -7,12 +7,15 @@
 #include <plat/ui/window_handle.h>
 #include <zelcmn/cmnsub.h>
 #include <zelcmn/document.h>
+#include <zelcmn/ini_info.h>
 #include <zelcmn/page_edit.h>
 #include <zelcmn/save.h>
 #include <zelcmn/settings.h>
 #include <zelmain/app.h>
 #include <zelmain/messages.h>
 #include <zelmain/page_scroll.h>
+#include <zelmain/pan_ctrl.h>
+#include <zelmain/ruler.h>
 #include <zelmain/thumb_ctrl.h>
 
 #include <QApplication>
@@ -27,6 +30,7 @@
 #include "correction_commands.h"
 #include "dialog_texts.h"
 #include "dde_server.h"
+#include "frame_records.h"
 #include "frame_protocol.h"
 #include "frame_messages.h"
 #include "frame_undo.h"
@@ -44,6 +48,13 @@ namespace zelmain {
 
 CMainFrame::CMainFrame(ZelIniInfo& settings, CZelCfgTexts& texts, int runMode, std::string appName)
     : settings_(settings), texts_(texts), appName_(std::move(appName)), m_nRunMode(runMode) {
+  doc_ = std::make_unique<FrameDocument>(*this);
+  pages_ = std::make_unique<FramePages>(*this);
+  bars_ = std::make_unique<FrameBars>(*this);
+  status_ = std::make_unique<FrameStatus>(*this);
+  messages_ = std::make_unique<ChildMessages>(*this);
+  editModes_ = std::make_unique<FrameEditModes>(*this);
+  view_ = std::make_unique<FrameView>(*this);
   undo_ = std::make_unique<FrameUndo>(*this);
   plugins_ = std::make_unique<FramePlugins>(*this);
   input_ = std::make_unique<PageInput>(*this);
@@ -51,36 +62,18 @@ CMainFrame::CMainFrame(ZelIniInfo& settings, CZelCfgTexts& texts, int runMode, s
   protocol_ = std::make_unique<FrameProtocol>(*this);
   m_pCmm = std::make_unique<ZelCmmInfo>();
   *m_pCmm = ZelCmmInfo{};
-  autoPager_.setSingleShot(true);
-  QObject::connect(&autoPager_, &QTimer::timeout, this, [this] {
-    // Each tick turns one page and arms the next one.
-    if (!m_hImg || !m_nCurPage || !m_bAutoPaging) return;
-    // The document is the plug-in's until its run ends.
-    if (PluginRunning()) return autoPager_.start();
-    if (settings_.Reg.AutoPagerMode != 0) {
-      PreviousPage();
-      if (m_nCurPage < 2) return StopAutoPaging();
-    } else {
-      const uint32_t count = PageCount();
-      NextPage();
-      if (count == 0 || m_nCurPage >= count) return StopAutoPaging();
-    }
-    autoPager_.start();
-  });
-  ZelILSetBurnInQuestion(&CMainFrame::AskToBurnIn, this);
 }
 
 CMainFrame::~CMainFrame() {
-  ZelILSetBurnInQuestion(nullptr, nullptr);
   // A plug-in still running finishes first.
   plugins_.reset();
   input_.reset();
-  autoPager_.stop();
+  doc_->StopAutoPaging();
   if (m_pCmm && m_pCmm->transform) ZelCmmLibDeleteTranform(&m_pCmm->transform);
   delete client_;
   client_ = nullptr;
   undo_.reset();
-  if (m_hImg) ZelILDeleteImgHandle(m_hImg);
+  doc_.reset();
 }
 
 QWidget* CMainFrame::PageView() const {
@@ -90,21 +83,11 @@ QWidget* CMainFrame::Thumbnails() const {
   return client_ && client_->LeftWnd() ? client_->LeftWnd()->Thumbnails() : nullptr;
 }
 
-uint32_t CMainFrame::PageCount() const {
-  uint32_t n = 0;
-  return m_hImg && ZelILGetPageCount(m_hImg, &n) == 0 ? n : 0;
-}
-
 ThumbSize CMainFrame::ThumbnailSize() const {
   return ThumbSize{int32_t(settings_.Reg.ThumbnailWidth), int32_t(settings_.Reg.ThumbnailHeight)};
 }
 
 void CMainFrame::ErrorBox(const char* key) { texts_.ShowErrorWarning(key); }
-
-void CMainFrame::ForgetPageInfo() {
-  cache_ = PageInfoCache{};
-  m_bPageInfoStale = 1;
-}
 
 // The parts go in the destructor's body; what runs after them sees none.
 bool CMainFrame::PluginRunning() const { return plugins_ && plugins_->Running(); }
@@ -115,8 +98,6 @@ void CMainFrame::EnableViewDrawing(int on) {
 }
 
 int CMainFrame::TwainPurpose() const { return input_->TwainPurpose(); }
-
-void CMainFrame::ClampCurrentPage() { m_nCurPage = std::min(m_nCurPage, PageCount()); }
 
 uint32_t CMainFrame::GetUndoCount() const { return undo_ ? undo_->Count() : 0; }
 void CMainFrame::PushUndo(ZelIdxInfo* list) { undo_->Push(list); }
@@ -154,28 +135,27 @@ bool CMainFrame::Create() {
     return false;
   }
   if (!CreateClient()) return false;
-  SetUpMenus();
-  if (!CreateBars()) return false;
+  bars_->SetUpMenus();
+  if (!bars_->Create()) return false;
   UpdateTitle();
-  m_nEditMode = settings_.Reg.EditMode >= 1 && settings_.Reg.EditMode <= 4 ? int(settings_.Reg.EditMode) : 1;
-  if (m_nEditMode == 1) {
+  editModes_->SetStartMode(settings_.Reg.EditMode);
+  if (EditMode() == 1) {
     const uint32_t v = settings_.Reg.ViewMode;
-    if (v & viewmode::AntBar) m_bAntBarHiddenByDrag = 1, ShowBar(kAntBar, false);
-    if (v & viewmode::ImgBar) m_bImgBarHiddenByDrag = 1, ShowBar(kImgBar, false);
+    bars_->HideForDragAtStart(v);
   }
   SetUpColourManagement();
   input_->SetUpTwain();
-  AttachTooltips();
+  bars_->AttachTooltips();
   RegisterCommands();
-  RegisterMessages();
-  RegisterStatus();
+  messages_->RegisterFirst();
+  status_->Register();
   undo_->Register();
-  RegisterPageCommands();
+  pages_->Register();
   // The child windows' messages and the view, display and annotation
   // commands, over the simpler handlers registered before.
-  RegisterFrameMessages();
-  RegisterAnnotationCommands();
-  RegisterViewCommands();
+  messages_->Register();
+  editModes_->Register();
+  view_->Register();
   RegisterDisplayCommands();
   protocol_->Register();
   RegisterPrintCommands();
@@ -184,15 +164,11 @@ bool CMainFrame::Create() {
   input_->RegisterPageCommands();
   protocol_->StartServer(appName_);
   plat::ui::makeFileDropTarget(this, {.drop = [this](const std::vector<std::string>& paths, QPoint) {
-                                 if (!paths.empty() && !PluginRunning()) OpenDroppedFile(paths.front());
+                                 if (!paths.empty() && !PluginRunning()) Doc().OpenDroppedFile(paths.front());
                                }});
   onClose([this] { return OnClose(); });
   created_ = true;
   return true;
-}
-
-void CMainFrame::ShowBar(BarIndex b, bool show) {
-  if (bars_[b]) bars_[b]->setVisible(show);
 }
 
 bool CMainFrame::PreTranslateMessage(QObject* target, QEvent* event) {
@@ -229,13 +205,6 @@ void CMainFrame::RecordPlacement() {
   r.Height = uint32_t(g.height());
 }
 
-void CMainFrame::SetPaneWidths() {
-  plat::ui::StatusBar* bar = statusPanes();
-  if (!bar) return;
-  const int third = width() / 3;
-  for (int i = 0; i < bar->paneCount(); ++i) bar->setPaneWidth(i, third);
-}
-
 void CMainFrame::resizeEvent(QResizeEvent* e) {
   plat::ui::Frame::resizeEvent(e);
   RecordPlacement();
@@ -253,51 +222,46 @@ void CMainFrame::changeEvent(QEvent* e) {
 }
 
 void CMainFrame::RegisterCommands() {
-  onCommand(32864, [this] {
-    StopAutoPaging();
-    if (!AskToSave(true)) return;
-    ZelImgHandle* image = nullptr;
-    const int32_t option = m_nRunMode == kRunDefault || m_nRunMode == kRunReadOnly ? 16 : 0;
-    const std::string title = FileDialogTitle("Open");
-    const int32_t r = ZelILCreateImgHandleWithCmnDialog(title.c_str(), &image, option, plat::ui::handleOf(this));
-    if (r == 0 && image) {
-      SwitchDocument(image, 1);
-      RefreshStatus();
-      m_bNeedSaveAs = 0;
-    } else if (r != 1311) {
-      ErrorBox("NonSupportFile");
-    }
-  });
   onCommand(57665, [this] { close(); });
-  onCommand(32857, [this] { StopAutoPaging(), NextPage(); });
-  onCommand(32855, [this] { StopAutoPaging(), PreviousPage(); });
-  onCommand(32771, [this] { StopAutoPaging(), FirstPage(); });
-  onCommand(32774, [this] { StopAutoPaging(), LastPage(); });
-  onCommand(32880, [this] { settings_.Reg.AutoPagerMode = 0, StartAutoPaging(); });
-  onCommand(32910, [this] { settings_.Reg.AutoPagerMode = 1, StartAutoPaging(); });
-  onCommand(32881, [this] { StopAutoPaging(); });
-  onCommand(kEscapeCommand, [this] { StopAutoPaging(); });
-  RegisterDocumentCommands();
+  doc_->Register();
   corrections_->Register();
 }
 
-void CMainFrame::RegisterMessages() {
-  onMessage(frame_msg::ShowThumbPage, [this](uint64_t, int64_t l) {
-    GoToPage(uint32_t(l), 1);
-    return int64_t(0);
-  });
-  onMessage(frame_msg::TabChanged, [this](uint64_t, int64_t l) {
-    if (CZelLeftWnd* left = client_ ? client_->LeftWnd() : nullptr) left->ShowPage(int32_t(l));
-    return int64_t(0);
-  });
-  onMessage(zelmsg::ContextMenu, [this](uint64_t, int64_t) {
-    StopAutoPaging();
-    return int64_t(0);
-  });
-  onMessage(frame_msg::AutoPagingStop, [this](uint64_t, int64_t) {
-    StopAutoPaging();
-    return int64_t(0);
-  });
+void CMainFrame::RefreshThumbnails(int reload) {
+  if (QWidget* thumbs = Thumbnails()) ZelThumbCtrlRefresh(thumbs, reload);
+}
+
+void CMainFrame::RefreshPan() {
+  if (QWidget* pan = client_ ? client_->PanWnd() : nullptr) ZelPanCtrlRefresh(pan);
+}
+
+int CMainFrame::GetChildWindowKind(QWidget* window) const {
+  if (!window) return 99;
+  CZelLeftWnd* left = client_ ? client_->LeftWnd() : nullptr;
+  CZelPageImageWnd* pw = client_ ? client_->PageImageWnd() : nullptr;
+  QWidget* parent = window->parentWidget();
+  const auto isOrChildOf = [&](QWidget* w) { return w && (window == w || parent == w); };
+  if (window == PageView()) return 9;
+  if (window == Thumbnails()) return 6;
+  if (left && isOrChildOf(left->BookmarkTree())) return 12;
+  if (client_ && window == client_->PanWnd()) return 13;
+  if (pw && window == pw->HorizontalRuler()) return 7;
+  if (pw && window == pw->VerticalRuler()) return 8;
+  if (left && isOrChildOf(left->Scale())) return 5;
+  return 99;
+}
+
+ZelImgHandle* CMainFrame::EnsureStamp() {
+  CZelMainApp* app = CZelMainApp::Current();
+  if (!app) return nullptr;
+  if (ZelImgHandle* stamp = app->GetStampHandle()) return stamp;
+  ZelImgHandle* stamp = nullptr;
+  if (ZelILLoadStampHandle(&stamp, settings_.Reg.StampDir, nullptr) != 0 || !stamp) {
+    ErrorBox("LoadStamp");
+    return nullptr;
+  }
+  app->SetStampHandle(stamp);
+  return stamp;
 }
 
 }  // namespace zelmain

@@ -49,7 +49,7 @@ bool CMainFrame::OnClose() {
     r.ZoomMode = uint32_t(zoomMode);
     r.Zoom = uint32_t(zoom);
   }
-  r.EditMode = uint32_t(m_nEditMode);
+  r.EditMode = uint32_t(EditMode());
   if (ZelILGetPrintStatus() != 0) {
     if (texts_.ShowNoticeBox("PrintCancel2", plat::ui::mb::YesNo | plat::ui::mb::IconWarning) != plat::ui::id::Yes)
       return false;
@@ -60,8 +60,8 @@ bool CMainFrame::OnClose() {
   SwitchDocument(nullptr, 0);
   SaveStampAtClose();
   StoreWindowState();
-  if (m_nEditMode != 1) m_nEditMode = m_nEditMode == 4 ? 4 : 3;
-  StoreBarStates();
+  editModes_->SettleAtClose();
+  bars_->StoreBarStates();
   delete client_;
   client_ = nullptr;
   ZelFLib5ExitScribe();

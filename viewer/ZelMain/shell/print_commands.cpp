@@ -52,21 +52,21 @@ void CMainFrame::RegisterPrintCommands() {
       if (kind == kArea && from == kSelectionChosen) {
         RECT pixels{};
         SelectedArea(pixels);
-        r = ZelILPrintSelectArea(m_hImg, int32_t(m_nCurPage), &pixels, AnnotationTarget() != 0 ? 1 : 0, job,
+        r = ZelILPrintSelectArea(Document(), int32_t(CurrentPage()), &pixels, AnnotationTarget() != 0 ? 1 : 0, job,
                                  ProgressCallback);
         ZelImgReleaseClippingArea(PageView());
       } else if (kind == kArea) {
-        r = ZelILPrintImage(m_hImg, job, m_nCurPage, m_nCurPage, paper, ProgressCallback);
+        r = ZelILPrintImage(Document(), job, CurrentPage(), CurrentPage(), paper, ProgressCallback);
       } else if (kind == kSingle) {
-        r = ZelILPrintImage(m_hImg, job, 1, 1, paper, ProgressCallback);
+        r = ZelILPrintImage(Document(), job, 1, 1, paper, ProgressCallback);
       } else if (kind == kRange) {
         if (from == 0) from = 1, to = count;
-        r = ZelILPrintImage(m_hImg, job, from, to, paper, ProgressCallback);
+        r = ZelILPrintImage(Document(), job, from, to, paper, ProgressCallback);
       } else if (from == kSelectionChosen) {
         SelectedPages selected(Thumbnails());
         r = ZelILPrintPageList(selected.list, job, paper, ProgressCallback);
       } else {
-        r = ZelILPrintImage(m_hImg, job, 1, count, paper, ProgressCallback);
+        r = ZelILPrintImage(Document(), job, 1, count, paper, ProgressCallback);
       }
     }
     ShowProgress(0, 0);
@@ -98,9 +98,9 @@ int CMainFrame::PrintPages(ZelIdxInfo* pages) {
     ShowProgress(0, 0);
     return r == 0 ? 1 : 0;
   }
-  if (!m_hImg) return 0;
+  if (!Document()) return 0;
   CZelWaitCursor wait(this, plat::ui::systemCursor(plat::ui::idc::Wait));
-  const int32_t r = ZelILPrintImage(m_hImg, appName_.c_str(), 0, 0, paper, ProgressCallback);
+  const int32_t r = ZelILPrintImage(Document(), appName_.c_str(), 0, 0, paper, ProgressCallback);
   ShowProgress(0, 0);
   return r == 0 ? 1 : 0;
 }

@@ -18,6 +18,7 @@
 #include "frame_records.h"
 #include "frame_wnd.h"
 #include "left_wnd.h"
+#include "frame_view.h"
 #include "main_frame.h"
 #include "page_commands.h"
 #include "page_image_wnd.h"
@@ -53,17 +54,17 @@ int32_t ZoomOutStep(int32_t zoom) {
 
 }  // namespace
 
-RECT CMainFrame::VisibleInPageView() const {
+RECT FrameView::VisibleInPageView() const {
   ZelPageScrollInfo i{};
   i.flags = zelpsi::Visible;
-  if (QWidget* view = PageView()) ZelPageScrollGetInfo(view, &i);
+  if (QWidget* view = frame_.PageView()) ZelPageScrollGetInfo(view, &i);
   return RECT{i.visibleLeft, i.visibleTop, i.visibleRight, i.visibleBottom};
 }
 
-void CMainFrame::SetZoom(int32_t mode, int32_t zoom) {
-  settings_.Reg.ZoomMode = uint32_t(mode);
-  settings_.Reg.Zoom = uint32_t(zoom);
-  QWidget* view = PageView();
+void FrameView::SetZoom(int32_t mode, int32_t zoom) {
+  frame_.Settings().Reg.ZoomMode = uint32_t(mode);
+  frame_.Settings().Reg.Zoom = uint32_t(zoom);
+  QWidget* view = frame_.PageView();
   int32_t applied = zoom;
   if (view) {
     ZelPageScrollInfo z{};
@@ -75,7 +76,7 @@ void CMainFrame::SetZoom(int32_t mode, int32_t zoom) {
     int32_t m = mode;
     if (ZelPageScrollGetZoomMode(view, &m, &applied) == 0) applied = zoom;
   }
-  if (QWidget* scale = client_ && client_->LeftWnd() ? client_->LeftWnd()->Scale() : nullptr) {
+  if (QWidget* scale = frame_.Client() && frame_.Client()->LeftWnd() ? frame_.Client()->LeftWnd()->Scale() : nullptr) {
     ZelScaleInfo si{};
     si.position = applied;
     si.flags = zelscale::Position;
@@ -87,25 +88,25 @@ void CMainFrame::SetZoom(int32_t mode, int32_t zoom) {
   ti.visibleLeft = visible.left, ti.visibleTop = visible.top;
   ti.visibleRight = visible.right, ti.visibleBottom = visible.bottom;
   ti.flags = zelthumb::Zoom | zelthumb::VisibleArea;
-  if (QWidget* thumbs = Thumbnails()) ZelThumbCtrlSetInfo(thumbs, &ti);
+  if (QWidget* thumbs = frame_.Thumbnails()) ZelThumbCtrlSetInfo(thumbs, &ti);
   ZelPanInfo pn{};
   pn.zoom = applied;
   pn.visibleLeft = visible.left, pn.visibleTop = visible.top;
   pn.visibleRight = visible.right, pn.visibleBottom = visible.bottom;
   pn.flags = zelpan::Zoom | zelpan::Visible;
-  if (QWidget* pan = client_ ? client_->PanWnd() : nullptr) ZelPanCtrlSetInfo(pan, &pn);
-  RefreshStatus();
+  if (QWidget* pan = frame_.Client() ? frame_.Client()->PanWnd() : nullptr) ZelPanCtrlSetInfo(pan, &pn);
+  frame_.RefreshStatus();
 }
 
-int CMainFrame::GetRulerUnit() const {
-  CZelPageImageWnd* pw = client_ ? client_->PageImageWnd() : nullptr;
+int FrameView::GetRulerUnit() const {
+  CZelPageImageWnd* pw = frame_.Client() ? frame_.Client()->PageImageWnd() : nullptr;
   ZelRulerInfo r{};
   r.flags = zelruler::Unit;
   return pw && pw->HorizontalRuler() && ZelRulerGetInfo(pw->HorizontalRuler(), &r) ? r.unit : 2;
 }
 
-void CMainFrame::SetRulerUnit(int unit) {
-  CZelPageImageWnd* pw = client_ ? client_->PageImageWnd() : nullptr;
+void FrameView::SetRulerUnit(int unit) {
+  CZelPageImageWnd* pw = frame_.Client() ? frame_.Client()->PageImageWnd() : nullptr;
   if (!pw) return;
   ZelRulerInfo r{};
   r.unit = unit;
@@ -114,23 +115,23 @@ void CMainFrame::SetRulerUnit(int unit) {
     if (ruler) ZelRulerSetInfo(ruler, &r);
 }
 
-int CMainFrame::IsContinuousView() const {
+int FrameView::IsContinuousView() const {
   ZelPageScrollInfo i{};
   i.flags = zelpsi::Continuous;
-  QWidget* view = PageView();
+  QWidget* view = frame_.PageView();
   return view && ZelPageScrollGetInfo(view, &i) ? i.continuous : 0;
 }
 
-void CMainFrame::SetContinuousView(int on) {
+void FrameView::SetContinuousView(int on) {
   ZelPageScrollInfo i{};
   i.continuous = on;
   i.flags = zelpsi::Continuous;
-  if (QWidget* view = PageView()) ZelPageScrollSetInfo(view, &i);
+  if (QWidget* view = frame_.PageView()) ZelPageScrollSetInfo(view, &i);
 }
 
-void CMainFrame::SetPrintImageView(bool on) {
-  viewmode::setBit(settings_.Reg.ViewMode, viewmode::PrintImage, on);
-  QWidget* view = PageView();
+void FrameView::SetPrintImageView(bool on) {
+  viewmode::setBit(frame_.Settings().Reg.ViewMode, viewmode::PrintImage, on);
+  QWidget* view = frame_.PageView();
   ZelPageScrollInfo i{};
   i.highResolution = on ? 1 : 0;
   i.flags = zelpsi::HighResolution;
@@ -141,153 +142,152 @@ void CMainFrame::SetPrintImageView(bool on) {
   ti.visibleRight = visible.right, ti.visibleBottom = visible.bottom;
   ti.displayMode = on ? 1 : 0;
   ti.flags = zelthumb::VisibleArea | zelthumb::DisplayMode;
-  if (QWidget* thumbs = Thumbnails()) ZelThumbCtrlSetInfo(thumbs, &ti);
+  if (QWidget* thumbs = frame_.Thumbnails()) ZelThumbCtrlSetInfo(thumbs, &ti);
   ZelPanInfo pn{};
   pn.visibleLeft = visible.left, pn.visibleTop = visible.top;
   pn.visibleRight = visible.right, pn.visibleBottom = visible.bottom;
   pn.imageSource = on ? 1 : 0;
   pn.flags = zelpan::Visible | zelpan::ImageSource;
-  if (QWidget* pan = client_ ? client_->PanWnd() : nullptr) ZelPanCtrlSetInfo(pan, &pn);
-  m_bPageInfoStale = 1;
-  cache_ = PageInfoCache{};
+  if (QWidget* pan = frame_.Client() ? frame_.Client()->PanWnd() : nullptr) ZelPanCtrlSetInfo(pan, &pn);
+  frame_.ForgetPageInfo();
 }
 
-void CMainFrame::RegisterViewCommands() {
+void FrameView::Register() {
   using Ui = plat::ui::CommandUi;
-  const auto notLast = [this] { return PageShown() && PageCount() > 1 && m_nCurPage < PageCount(); };
-  const auto notFirst = [this] { return PageShown() && PageCount() > 1 && m_nCurPage > 1; };
-  onCommand(32857, [this] { StopAutoPaging(), NextPage(), RefreshStatus(); });
-  onCommand(32855, [this] { StopAutoPaging(), PreviousPage(), RefreshStatus(); });
-  onCommand(32771, [this] { StopAutoPaging(), FirstPage(), RefreshStatus(); });
-  onCommand(32774, [this] { StopAutoPaging(), LastPage(), RefreshStatus(); });
-  for (const int id : {32857, 32774}) onUpdate(id, [this, notLast](Ui& ui) { SetCommandState(ui, notLast(), false, false); });
-  for (const int id : {32855, 32771}) onUpdate(id, [this, notFirst](Ui& ui) { SetCommandState(ui, notFirst(), false, false); });
-  onCommand(32775, [this] {
-    StopAutoPaging();
-    if (!m_hImg) return;
-    ZelSelectPageResult result{0, int32_t(m_nCurPage)};
-    const ZelSelectPageInfo input{plat::ui::handleOf(this), m_hImg, int32_t(m_nCurPage)};
-    if (dialogs_->pageMove(result, input) == 0 && result.page > 0) GoToPage(uint32_t(result.page), 1);
-    RefreshStatus();
+  const auto notLast = [this] { return frame_.PageShown() && frame_.PageCount() > 1 && frame_.CurrentPage() < frame_.PageCount(); };
+  const auto notFirst = [this] { return frame_.PageShown() && frame_.PageCount() > 1 && frame_.CurrentPage() > 1; };
+  frame_.onCommand(32857, [this] { frame_.StopAutoPaging(), frame_.NextPage(), frame_.RefreshStatus(); });
+  frame_.onCommand(32855, [this] { frame_.StopAutoPaging(), frame_.PreviousPage(), frame_.RefreshStatus(); });
+  frame_.onCommand(32771, [this] { frame_.StopAutoPaging(), frame_.FirstPage(), frame_.RefreshStatus(); });
+  frame_.onCommand(32774, [this] { frame_.StopAutoPaging(), frame_.LastPage(), frame_.RefreshStatus(); });
+  for (const int id : {32857, 32774}) frame_.onUpdate(id, [this, notLast](Ui& ui) { frame_.SetCommandState(ui, notLast(), false, false); });
+  for (const int id : {32855, 32771}) frame_.onUpdate(id, [this, notFirst](Ui& ui) { frame_.SetCommandState(ui, notFirst(), false, false); });
+  frame_.onCommand(32775, [this] {
+    frame_.StopAutoPaging();
+    if (!frame_.Document()) return;
+    ZelSelectPageResult result{0, int32_t(frame_.CurrentPage())};
+    const ZelSelectPageInfo input{plat::ui::handleOf(&frame_), frame_.Document(), int32_t(frame_.CurrentPage())};
+    if (frame_.Dialogs().pageMove(result, input) == 0 && result.page > 0) frame_.GoToPage(uint32_t(result.page), 1);
+    frame_.RefreshStatus();
   });
-  onUpdate(32775, [this](Ui& ui) { SetCommandState(ui, PageShown() && PageCount() > 1, false, false); });
+  frame_.onUpdate(32775, [this](Ui& ui) { frame_.SetCommandState(ui, frame_.PageShown() && frame_.PageCount() > 1, false, false); });
 
   // The turner: the direction stored with the speed and maximum as they are.
   for (const auto& [id, direction] : {std::pair{32880, 0u}, std::pair{32910, 1u}}) {
-    onCommand(id, [this, direction] {
-      settings_.Reg.AutoPagerMode = direction;
-      StartAutoPaging();
-      RefreshStatus();
+    frame_.onCommand(id, [this, direction] {
+      frame_.Settings().Reg.AutoPagerMode = direction;
+      frame_.StartAutoPaging();
+      frame_.RefreshStatus();
     });
-    onUpdate(id, [this, id, notLast, notFirst](Ui& ui) {
-      const bool can = !AutoPaging() && (id == 32880 ? notLast() : notFirst());
-      SetCommandState(ui, can, false, AutoPaging());
+    frame_.onUpdate(id, [this, id, notLast, notFirst](Ui& ui) {
+      const bool can = !frame_.AutoPaging() && (id == 32880 ? notLast() : notFirst());
+      frame_.SetCommandState(ui, can, false, frame_.AutoPaging());
     });
   }
-  onCommand(32881, [this] { StopAutoPaging(), RefreshStatus(); });
-  onUpdate(32881, [this](Ui& ui) { SetCommandState(ui, AutoPaging() && PageCount() > 1, false, false); });
-  onCommand(32779, [this] {
-    StopAutoPaging();
-    ZelRegInfo& r = settings_.Reg;
-    const ZelAutoPagerInfo in{plat::ui::handleOf(this), int32_t(r.AutoPagerMode), int32_t(r.AutoPagerSpeed), 1,
+  frame_.onCommand(32881, [this] { frame_.StopAutoPaging(), frame_.RefreshStatus(); });
+  frame_.onUpdate(32881, [this](Ui& ui) { frame_.SetCommandState(ui, frame_.AutoPaging() && frame_.PageCount() > 1, false, false); });
+  frame_.onCommand(32779, [this] {
+    frame_.StopAutoPaging();
+    ZelRegInfo& r = frame_.Settings().Reg;
+    const ZelAutoPagerInfo in{plat::ui::handleOf(&frame_), int32_t(r.AutoPagerMode), int32_t(r.AutoPagerSpeed), 1,
                               int32_t(r.AutoPagerMaxTime), 0};
     ZelAutoPagerResult out{};
     if (ZelDLOpenPageAuto(&out, &in) == 0) {
       r.AutoPagerMode = uint32_t(out.direction);
       r.AutoPagerSpeed = uint32_t(out.speed);
     }
-    RefreshStatus();
+    frame_.RefreshStatus();
   });
 
   // Zoom in steps, percentages and fits.
   const auto viewZoom = [this](int32_t& mode, int32_t& zoom) {
     mode = 0, zoom = 0;
-    QWidget* view = PageView();
+    QWidget* view = frame_.PageView();
     if (!view || ZelPageScrollGetZoomMode(view, &mode, &zoom) == 0) mode = 0, zoom = 0;
   };
-  onCommand(32875, [this, viewZoom] {
+  frame_.onCommand(32875, [this, viewZoom] {
     int32_t mode = 0, zoom = 0;
     viewZoom(mode, zoom);
-    SetZoom(0, ZoomInStep(zoom, int32_t(settings_.Reg.ZoomMaximum)));
+    SetZoom(0, ZoomInStep(zoom, int32_t(frame_.Settings().Reg.ZoomMaximum)));
   });
-  onUpdate(32875, [this](Ui& ui) { SetCommandState(ui, settings_.Reg.Zoom < settings_.Reg.ZoomMaximum, false, false); });
-  onCommand(32876, [this, viewZoom] {
+  frame_.onUpdate(32875, [this](Ui& ui) { frame_.SetCommandState(ui, frame_.Settings().Reg.Zoom < frame_.Settings().Reg.ZoomMaximum, false, false); });
+  frame_.onCommand(32876, [this, viewZoom] {
     int32_t mode = 0, zoom = 0;
     viewZoom(mode, zoom);
     SetZoom(0, ZoomOutStep(zoom));
   });
-  onUpdate(32876, [viewZoom, this](Ui& ui) {
+  frame_.onUpdate(32876, [viewZoom, this](Ui& ui) {
     int32_t mode = 0, zoom = 0;
     viewZoom(mode, zoom);
-    SetCommandState(ui, zoom > 100, false, false);
+    frame_.SetCommandState(ui, zoom > 100, false, false);
   });
   for (const auto& [id, percent] : {std::pair{32802, 2500}, std::pair{32803, 5000}, std::pair{32805, 10000},
                                     std::pair{32806, 15000}, std::pair{32807, 20000}, std::pair{32942, 7500}}) {
-    onCommand(id, [this, percent] { SetZoom(0, percent); });
-    onUpdate(id, [this, viewZoom, percent](Ui& ui) {
+    frame_.onCommand(id, [this, percent] { SetZoom(0, percent); });
+    frame_.onUpdate(id, [this, viewZoom, percent](Ui& ui) {
       int32_t mode = 0, zoom = 0;
       viewZoom(mode, zoom);
-      SetCommandState(ui, true, zoom == percent, zoom == percent);
+      frame_.SetCommandState(ui, true, zoom == percent, zoom == percent);
     });
   }
   // A fit chosen again goes back to the fixed zoom at the zoom it gave.
   for (const auto& [id, fit] : {std::pair{32852, 1}, std::pair{32853, 2}, std::pair{32810, 3}}) {
-    onCommand(id, [this, viewZoom, fit] {
+    frame_.onCommand(id, [this, viewZoom, fit] {
       int32_t mode = 0, zoom = 0;
       viewZoom(mode, zoom);
-      if (zoom == 0) zoom = int32_t(settings_.Reg.Zoom);
+      if (zoom == 0) zoom = int32_t(frame_.Settings().Reg.Zoom);
       SetZoom(mode == fit ? 0 : fit, zoom);
     });
-    onUpdate(id, [this, viewZoom, fit](Ui& ui) {
+    frame_.onUpdate(id, [this, viewZoom, fit](Ui& ui) {
       int32_t mode = 0, zoom = 0;
       viewZoom(mode, zoom);
-      SetCommandState(ui, true, mode == fit, mode == fit);
+      frame_.SetCommandState(ui, true, mode == fit, mode == fit);
     });
   }
 
   // The bars.
   const auto toggleBar = [this](BarIndex b) {
     return [this, b] {
-      ShowBar(b, !BarVisible(b));
-      RefreshStatus();
+      frame_.Bars().ShowBar(b, !frame_.BarVisible(b));
+      frame_.RefreshStatus();
     };
   };
   for (const auto& [id, bar] : {std::pair{32792, kMainBar}, std::pair{32793, kPageBar}}) {
-    onCommand(id, toggleBar(bar));
-    onUpdate(id, [this, bar](Ui& ui) { SetCommandState(ui, true, BarVisible(bar), BarVisible(bar)); });
+    frame_.onCommand(id, toggleBar(bar));
+    frame_.onUpdate(id, [this, bar](Ui& ui) { frame_.SetCommandState(ui, true, frame_.BarVisible(bar), frame_.BarVisible(bar)); });
   }
   for (const auto& [id, bar] : {std::pair{32794, kAntBar}, std::pair{32795, kImgBar}}) {
-    onCommand(id, toggleBar(bar));
-    onUpdate(id, [this, bar](Ui& ui) {
-      const bool on = m_nEditMode != 1 && (m_nRunMode == kRunDefault || m_nRunMode == kRunEdit);
-      const bool check = on && BarVisible(bar);
-      SetCommandState(ui, on, check, check);
+    frame_.onCommand(id, toggleBar(bar));
+    frame_.onUpdate(id, [this, bar](Ui& ui) {
+      const bool on = frame_.EditMode() != 1 && (frame_.RunMode() == kRunDefault || frame_.RunMode() == kRunEdit);
+      const bool check = on && frame_.BarVisible(bar);
+      frame_.SetCommandState(ui, on, check, check);
     });
   }
-  onCommand(32872, [this] {
-    if (plat::ui::StatusBar* bar = statusPanes()) bar->setVisible(!bar->isVisible());
-    RefreshStatus();
+  frame_.onCommand(32872, [this] {
+    if (plat::ui::StatusBar* bar = frame_.statusPanes()) bar->setVisible(!bar->isVisible());
+    frame_.RefreshStatus();
   });
-  onUpdate(32872, [this](Ui& ui) { SetCommandState(ui, true, StatusBarVisible(), StatusBarVisible()); });
-  onCommand(32843, [this] {
-    if (!client_) return;
-    CZelLeftWnd* left = client_->LeftWnd();
-    if (!left || !left->isVisible()) client_->ShowThumbnailList(true);
-    else if (ZelThumbCtrlIsVisible(Thumbnails())) client_->ShowThumbnailList(false);
+  frame_.onUpdate(32872, [this](Ui& ui) { frame_.SetCommandState(ui, true, frame_.StatusBarVisible(), frame_.StatusBarVisible()); });
+  frame_.onCommand(32843, [this] {
+    if (!frame_.Client()) return;
+    CZelLeftWnd* left = frame_.Client()->LeftWnd();
+    if (!left || !left->isVisible()) frame_.Client()->ShowThumbnailList(true);
+    else if (ZelThumbCtrlIsVisible(frame_.Thumbnails())) frame_.Client()->ShowThumbnailList(false);
     else left->ShowPage(leftpage::Thumbnails);
-    RefreshStatus();
+    frame_.RefreshStatus();
   });
-  onUpdate(32843, [this](Ui& ui) {
-    const bool shown = ZelThumbCtrlIsVisible(Thumbnails()) != 0;
-    SetCommandState(ui, true, shown, shown);
+  frame_.onUpdate(32843, [this](Ui& ui) {
+    const bool shown = ZelThumbCtrlIsVisible(frame_.Thumbnails()) != 0;
+    frame_.SetCommandState(ui, true, shown, shown);
   });
   for (const auto& [id, unit] : {std::pair{32797, 0}, std::pair{32798, 1}, std::pair{32799, 2}}) {
-    onCommand(id, [this, unit] { SetRulerUnit(unit), RefreshStatus(); });
-    onUpdate(id, [this, unit](Ui& ui) { SetCommandState(ui, true, GetRulerUnit() == unit, GetRulerUnit() == unit); });
+    frame_.onCommand(id, [this, unit] { SetRulerUnit(unit), frame_.RefreshStatus(); });
+    frame_.onUpdate(id, [this, unit](Ui& ui) { frame_.SetCommandState(ui, true, GetRulerUnit() == unit, GetRulerUnit() == unit); });
   }
-  onCommand(32840, [this] {
+  frame_.onCommand(32840, [this] {
     CZelMainApp* app = CZelMainApp::Current();
-    plat::ui::winHelp(this, app ? app->GetHelpPath() : std::string(), plat::ui::help::Finder, 0);
+    plat::ui::winHelp(&frame_, app ? app->GetHelpPath() : std::string(), plat::ui::help::Finder, 0);
   });
 }
 

@@ -191,7 +191,7 @@ void PreviewWindow::setPreviewFile() {
   const int32_t handle = lock.lock();
   if (handle == 0) return;
   sendPanel_.countDocumentPages();
-  int32_t& current = sendPanel_.currentPage;
+  int32_t& current = sendPanel_.document().currentPage;
   const std::string document = startup_.settings.documentTiff();
   if (fileExists(document)) {
     if (current == 0) current = 1;
@@ -202,11 +202,11 @@ void PreviewWindow::setPreviewFile() {
   }
   lock.unlock(handle);
   label2_->setText(current == 0 ? qtext(startup_.labels.get("LabelCaption1"))
-                                : QStringLiteral("%1 / %2").arg(current).arg(sendPanel_.documentPageCount));
+                                : QStringLiteral("%1 / %2").arg(current).arg(sendPanel_.document().pageCount));
 }
 
 void PreviewWindow::pageSendCommand() {
-  const PageButtons b = pageButtons(sendPanel_.currentPage, sendPanel_.documentPageCount);
+  const PageButtons b = pageButtons(sendPanel_.document().currentPage, sendPanel_.document().pageCount);
   command2_[0]->setEnabled(b.previous);
   command2_[1]->setEnabled(b.next);
 }
@@ -219,7 +219,7 @@ void PreviewWindow::setThumbnailView(int32_t group) {
   group_ = group;
   if (fileExists(document)) {
     sendPanel_.countDocumentPages();
-    const int32_t count = sendPanel_.documentPageCount;
+    const int32_t count = sendPanel_.document().pageCount;
     const ThumbnailGroup shown = thumbnailGroup(group, count);
     for (int i = 1; i <= kThumbnailsPerGroup; ++i) {
       PageView& view = *lead1_[i];
@@ -231,7 +231,7 @@ void PreviewWindow::setThumbnailView(int32_t group) {
     }
     for (int i : {0, 2}) command4_[i]->setEnabled(shown.back);
     for (int i : {1, 3}) command4_[i]->setEnabled(shown.forward);
-    if (sendPanel_.currentPage > count) sendPanel_.currentPage = count;
+    if (sendPanel_.document().currentPage > count) sendPanel_.document().currentPage = count;
   } else {
     for (int i = 1; i <= kThumbnailsPerGroup; ++i) {
       lead1_[i]->clearPage();
@@ -239,14 +239,14 @@ void PreviewWindow::setThumbnailView(int32_t group) {
       lead1_[i]->setToolTip({});
     }
     for (QPushButton* b : command4_) b->setEnabled(false);
-    sendPanel_.documentPageCount = 0;
-    sendPanel_.currentPage = 0;
+    sendPanel_.document().pageCount = 0;
+    sendPanel_.document().currentPage = 0;
   }
   lock.unlock(handle);
 }
 
 void PreviewWindow::turnPage(int step) {
-  sendPanel_.currentPage += step;
+  sendPanel_.document().currentPage += step;
   setPreviewFile();
   pageSendCommand();
 }
@@ -257,7 +257,7 @@ void PreviewWindow::moveGroup(int button) {
     case 0: group = group_ - 1; break;
     case 1: group = group_ + 1; break;
     case 2: group = 1; break;
-    default: group = lastGroup(sendPanel_.documentPageCount); break;
+    default: group = lastGroup(sendPanel_.document().pageCount); break;
   }
   setThumbnailView(group);
   setPreviewFile();
@@ -269,7 +269,7 @@ void PreviewWindow::openThumbnail(int index) {
     showTab(0);
     return;
   }
-  sendPanel_.currentPage = pageOfThumbnail(group_, index);
+  sendPanel_.document().currentPage = pageOfThumbnail(group_, index);
   setPreviewFile();
   pageSendCommand();
   showTab(1);
@@ -297,12 +297,12 @@ void PreviewWindow::deleteAllPages() {
   if (fileExists(s.documentTiff()) &&
       startup_.messages.show({"Message31"}, "MessageCaption11", pu::mb::IconWarning | pu::mb::OkCancel) == pu::id::Ok) {
     killFileIfExists(s.documentTiff());
-    sendPanel_.documentTitle.clear();
+    sendPanel_.document().title.clear();
     s.tiffFileLength = 0;
     s.tiffFileTime = 0;
   }
   setThumbnailView(1);
-  sendPanel_.documentPresent = false;
+  sendPanel_.document().present = false;
   setPreviewFile();
   pageSendCommand();
   lock.unlock(handle);
@@ -318,12 +318,12 @@ void PreviewWindow::deleteOnePage(int index) {
     return;
   }
   sendPanel_.countDocumentPages();
-  if (sendPanel_.documentPageCount <= 1) {
+  if (sendPanel_.document().pageCount <= 1) {
     killFileIfExists(s.documentTiff());
-    sendPanel_.documentTitle.clear();
+    sendPanel_.document().title.clear();
     s.tiffFileLength = 0;
     s.tiffFileTime = 0;
-    sendPanel_.documentPresent = false;
+    sendPanel_.document().present = false;
     setThumbnailView(1);
   } else {
     const int32_t page = pageOfThumbnail(group_, index);
@@ -332,7 +332,7 @@ void PreviewWindow::deleteOnePage(int index) {
     // The window's own change is no news for its timer.
     rememberDocument();
     setThumbnailView(group_);
-    if (lead1_[1]->isHidden()) setThumbnailView(groupAfterDelete(group_, sendPanel_.documentPageCount));
+    if (lead1_[1]->isHidden()) setThumbnailView(groupAfterDelete(group_, sendPanel_.document().pageCount));
   }
   setPreviewFile();
   pageSendCommand();
@@ -459,7 +459,7 @@ void PreviewWindow::tick() {
   const TiffLock lock = sendPanel_.tiffLock();
   const int32_t handle = lock.tryLock();
   if (handle == 0) {
-    sendPanel_.documentReady = true;
+    sendPanel_.document().ready = true;
   } else {
     const DocumentStamp stamp = documentStamp(s.documentTiff());
     if (!stamp.exists) {
@@ -479,7 +479,7 @@ void PreviewWindow::tick() {
       Create();
       raise();
       showTab(2);
-      sendPanel_.documentReady = true;
+      sendPanel_.document().ready = true;
     }
   }
   if (timerEnabled_) timer1_->start(preview::kTimerMs);

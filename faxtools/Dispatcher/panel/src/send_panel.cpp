@@ -59,122 +59,132 @@ constexpr int kToolOrder[9] = {1, 4, 3, 0, 2, 5, 6, 7, 8};
 
 }  // namespace
 
-SendPanel::SendPanel(Startup& startup) : startup_(startup) {
+SendPanel::SendPanel(Startup& startup)
+    : startup_(startup),
+      lists_(startup, *this),
+      book_(startup, *this),
+      cover_(startup, *this),
+      document_(startup, *this),
+      layout_(startup, *this),
+      send_(startup, *this) {
   loadingPanel_ = true;
-  printer_ = makeDesktopPrinter(startup_.messages);
-  cover_ = std::make_unique<CoverSheetWork>(startup_.settings, startup_.sheetKit, startup_.messages,
-                                            options_.crossAddition, *this);
   setWindowTitle(qtext(startup_.labels.get("FormCaption")));
   buildWindow();
-  connectCoverControls();
+  connectControls();
+  cover_.connectControls();
   startUp();
-  restorePlacement();
+  layout_.restorePlacement();
 }
 
 SendPanel::~SendPanel() {
   // The windows that call back into the panel go before its members do.
-  delete preview_.data();
+  document_.closePreview();
   delete optionPanel_.data();
+}
+
+void SendPanel::setDocumentPrinter(std::unique_ptr<DocumentPrinter> printer) {
+  document_.setDocumentPrinter(std::move(printer));
 }
 
 const std::string& SendPanel::chosenCoverSheet() const { return startup_.settings.coverSheetName; }
 
 void SendPanel::buildWindow() {
+  SendPanelControls& c = controls_;
   const unsigned codePage = startup_.settings.codePage();
-  // The panes sit at the places the layout gives them (send_panel_layout.cpp).
+  // The panes sit at the places the layout gives them (pane_arranger.cpp).
   auto* central = new QWidget;
 
   // The tab strip with the direct entry and the phone book.
-  tabs_ = numbered(new QTabBar(central), panel::kTabStrip1);
-  tabs_->addTab({});
-  tabs_->addTab({});
-  tabs_->setExpanding(false);
-  frames_ = new QStackedWidget(central);
+  c.tabs = numbered(new QTabBar(central), panel::kTabStrip1);
+  c.tabs->addTab({});
+  c.tabs->addTab({});
+  c.tabs->setExpanding(false);
+  c.frames = new QStackedWidget(central);
   auto* direct = new QGroupBox;  // Frame4(2)
   direct->setObjectName(QStringLiteral("directEntryFrame"));
   auto* grid = new QGridLayout(direct);
   for (int i = 0; i < 3; ++i) {
-    label3_[i] = numbered(new QLabel, panel::kLabel3 + i);
-    text1_[i] = numbered(new EntryBox(codePage), panel::kText1 + i);
-    grid->addWidget(label3_[i], i, 0);
-    grid->addWidget(text1_[i], i, 1);
-    text1_[i]->onEnter = [this, i] {
-      if (i < 2) text1_[i + 1]->setFocus(Qt::OtherFocusReason);
+    c.label3[i] = numbered(new QLabel, panel::kLabel3 + i);
+    c.text1[i] = numbered(new EntryBox(codePage), panel::kText1 + i);
+    grid->addWidget(c.label3[i], i, 0);
+    grid->addWidget(c.text1[i], i, 1);
+    c.text1[i]->onEnter = [this, i] {
+      if (i < 2) controls_.text1[i + 1]->setFocus(Qt::OtherFocusReason);
       else addDirectEntry();
     };
-    text1_[i]->onChange = [this] {
-      if (!text1_[0]->text().isEmpty()) label2_->setText(qtext(recipients_.countText(true)));
+    c.text1[i]->onChange = [this] {
+      if (!controls_.text1[0]->text().isEmpty()) controls_.label2->setText(qtext(recipients().countText(true)));
     };
-    text1_[i]->onFocus = [this] { command2_[0]->setEnabled(true); };
+    c.text1[i]->onFocus = [this] { controls_.command2[0]->setEnabled(true); };
   }
-  text1_[0]->guardDialText(&lastDialText_, [this] { return loadingPanel_; });
+  c.text1[0]->guardDialText(&lists_.lastDialText(), [this] { return loadingPanel_; });
   grid->setRowStretch(3, 1);
-  bookFrame_ = new QWidget;  // Frame4(0): tree, splitter and list placed by the layout
-  tree_ = numbered(new QTreeWidget(bookFrame_), panel::kTreeView1);
-  tree_->setProperty("plat.ui.treeView", true);
-  tree_->setHeaderHidden(true);
-  listView2_ = numbered(new QTreeWidget(bookFrame_), panel::kListView2);
-  label8_ = numbered(new QFrame(bookFrame_), panel::kLabel8);
-  label8_->setCursor(Qt::SizeHorCursor);
-  listView3_ = numbered(new QTreeWidget(central), panel::kListView3);  // Frame4(1): no tab shows it
-  listView3_->hide();
-  frames_->addWidget(direct);
-  frames_->addWidget(bookFrame_);
+  c.bookFrame = new QWidget;  // Frame4(0): tree, splitter and list placed by the layout
+  c.tree = numbered(new QTreeWidget(c.bookFrame), panel::kTreeView1);
+  c.tree->setProperty("plat.ui.treeView", true);
+  c.tree->setHeaderHidden(true);
+  c.listView2 = numbered(new QTreeWidget(c.bookFrame), panel::kListView2);
+  c.label8 = numbered(new QFrame(c.bookFrame), panel::kLabel8);
+  c.label8->setCursor(Qt::SizeHorCursor);
+  c.listView3 = numbered(new QTreeWidget(central), panel::kListView3);  // Frame4(1): no tab shows it
+  c.listView3->hide();
+  c.frames->addWidget(direct);
+  c.frames->addWidget(c.bookFrame);
 
   // The recipient list with its buttons and count.
-  recipientFrame_ = new QGroupBox(central);  // Frame3
-  recipientFrame_->setObjectName(QStringLiteral("recipientFrame"));
-  auto* rightLayout = new QGridLayout(recipientFrame_);
+  c.recipientFrame = new QGroupBox(central);  // Frame3
+  c.recipientFrame->setObjectName(QStringLiteral("recipientFrame"));
+  auto* rightLayout = new QGridLayout(c.recipientFrame);
   auto* buttons = new QVBoxLayout;
   const QStyle* style = QApplication::style();
   for (int i = 0; i < 2; ++i) {
-    command2_[i] = numbered(new QPushButton, panel::kCommand2 + i);
-    command2_[i]->setIcon(style->standardIcon(i == 0 ? QStyle::SP_ArrowRight : QStyle::SP_ArrowLeft));
-    command2_[i]->setFixedSize(pixels(350), pixels(350));
-    buttons->addWidget(command2_[i]);
+    c.command2[i] = numbered(new QPushButton, panel::kCommand2 + i);
+    c.command2[i]->setIcon(style->standardIcon(i == 0 ? QStyle::SP_ArrowRight : QStyle::SP_ArrowLeft));
+    c.command2[i]->setFixedSize(pixels(350), pixels(350));
+    buttons->addWidget(c.command2[i]);
   }
   buttons->addStretch(1);
-  listView1_ = numbered(new QTreeWidget, panel::kListView1);
-  label2_ = numbered(new QLabel("0"), panel::kLabel2);
-  label1_ = numbered(new QLabel, panel::kLabel1);
+  c.listView1 = numbered(new QTreeWidget, panel::kListView1);
+  c.label2 = numbered(new QLabel("0"), panel::kLabel2);
+  c.label1 = numbered(new QLabel, panel::kLabel1);
   auto* count = new QHBoxLayout;
-  count->addWidget(label2_);
-  count->addWidget(label1_);
+  count->addWidget(c.label2);
+  count->addWidget(c.label1);
   count->addStretch(1);
   rightLayout->addLayout(count, 0, 1);
   rightLayout->addLayout(buttons, 1, 0);
-  rightLayout->addWidget(listView1_, 1, 1);
+  rightLayout->addWidget(c.listView1, 1, 1);
 
   // Subject, comment, cover sheet, paper size and resolution.
-  lowerFrame_ = new QGroupBox(central);  // Frame5
-  lowerFrame_->setObjectName(QStringLiteral("messageFrame"));
-  auto* lowerLayout = new QGridLayout(lowerFrame_);
+  c.lowerFrame = new QGroupBox(central);  // Frame5
+  c.lowerFrame->setObjectName(QStringLiteral("messageFrame"));
+  auto* lowerLayout = new QGridLayout(c.lowerFrame);
   const QFont boxFont(QStringLiteral("MS Gothic"), 9);
-  label6_ = numbered(new QLabel, panel::kLabel6);
-  text2_ = numbered(new QLineEdit, panel::kText2);
-  text3_ = numbered(new QPlainTextEdit, panel::kText3);
-  text2_->setFont(boxFont);
-  text3_->setFont(boxFont);
-  combo1_ = numbered(new QComboBox, panel::kCombo1);
-  lowerLayout->addWidget(label6_, 0, 0);
-  lowerLayout->addWidget(text2_, 0, 1, 1, 5);
-  lowerLayout->addWidget(text3_, 1, 0, 1, 6);
-  lowerLayout->addWidget(combo1_, 2, 0, 1, 2);
+  c.label6 = numbered(new QLabel, panel::kLabel6);
+  c.text2 = numbered(new QLineEdit, panel::kText2);
+  c.text3 = numbered(new QPlainTextEdit, panel::kText3);
+  c.text2->setFont(boxFont);
+  c.text3->setFont(boxFont);
+  c.combo1 = numbered(new QComboBox, panel::kCombo1);
+  lowerLayout->addWidget(c.label6, 0, 0);
+  lowerLayout->addWidget(c.text2, 0, 1, 1, 5);
+  lowerLayout->addWidget(c.text3, 1, 0, 1, 6);
+  lowerLayout->addWidget(c.combo1, 2, 0, 1, 2);
   for (int i = 0; i < 2; ++i) {
-    label4_[i] = numbered(new QLabel, panel::kLabel4 + i);
-    label5_[i] = numbered(new QLabel, panel::kLabel5 + i);
-    lowerLayout->addWidget(label4_[i], 2, 2 + 2 * i);
-    lowerLayout->addWidget(label5_[i], 2, 3 + 2 * i);
+    c.label4[i] = numbered(new QLabel, panel::kLabel4 + i);
+    c.label5[i] = numbered(new QLabel, panel::kLabel5 + i);
+    lowerLayout->addWidget(c.label4[i], 2, 2 + 2 * i);
+    lowerLayout->addWidget(c.label5[i], 2, 3 + 2 * i);
   }
 
   // The splitters, the line at the horizontal one and the bars of a drag.
-  imgSplitter_ = numbered(new QFrame(central), panel::kImgSplitter);
-  imgSplitter_->setCursor(Qt::SizeHorCursor);
-  imgSplitter2_ = numbered(new QFrame(central), panel::kImgSplitter2);
-  imgSplitter2_->setCursor(Qt::SizeVerCursor);
-  label7_ = new QFrame(central);
-  label7_->setFrameShape(QFrame::HLine);
-  for (QFrame*& bar : dragBars_) {
+  c.imgSplitter = numbered(new QFrame(central), panel::kImgSplitter);
+  c.imgSplitter->setCursor(Qt::SizeHorCursor);
+  c.imgSplitter2 = numbered(new QFrame(central), panel::kImgSplitter2);
+  c.imgSplitter2->setCursor(Qt::SizeVerCursor);
+  c.label7 = new QFrame(central);
+  c.label7->setFrameShape(QFrame::HLine);
+  for (QFrame*& bar : c.dragBars) {
     bar = new QFrame(central);
     bar->setAutoFillBackground(true);
     QPalette p = bar->palette();
@@ -182,8 +192,8 @@ void SendPanel::buildWindow() {
     bar->setPalette(p);
     bar->hide();
   }
-  for (QWidget* w : {static_cast<QWidget*>(imgSplitter_), static_cast<QWidget*>(imgSplitter2_),
-                     static_cast<QWidget*>(label8_)})
+  for (QWidget* w : {static_cast<QWidget*>(c.imgSplitter), static_cast<QWidget*>(c.imgSplitter2),
+                     static_cast<QWidget*>(c.label8)})
     w->installEventFilter(this);
   setCentralWidget(central);
 
@@ -192,52 +202,51 @@ void SendPanel::buildWindow() {
   setStatusPanes({{panel::kStatusPane, 0, true}});
   onUpdate(panel::kStatusPane, [this](pu::CommandUi& ui) { ui.setText(startup_.labels.get("FormCaption")); });
 
-  recipientView_ = new TwinListView(listView1_, recipients_.rows(), {"", "", ""});
-  phonebookView_ = new TwinListView(listView2_, phonebook_, {"", "", ""});
-  mailView_ = new TwinListView(listView3_, mailList_, {"", "", ""});
+  c.recipientView = new TwinListView(c.listView1, recipients().rows(), {"", "", ""});
+  c.phonebookView = new TwinListView(c.listView2, phonebook(), {"", "", ""});
+  c.mailView = new TwinListView(c.listView3, lists_.mailList(), {"", "", ""});
+}
 
-  QObject::connect(command2_[0], &QPushButton::clicked, this, [this] {
+void SendPanel::connectControls() {
+  SendPanelControls& c = controls_;
+  QObject::connect(c.command2[0], &QPushButton::clicked, this, [this] {
     if (currentTab_ == 1) {
       addDirectEntry();
-      text1_[0]->setFocus(Qt::OtherFocusReason);
+      controls_.text1[0]->setFocus(Qt::OtherFocusReason);
     } else if (currentTab_ == 2) {
       addPhonebookSelection();
     }
   });
-  QObject::connect(command2_[1], &QPushButton::clicked, this, [this] { removeSelectedRecipients(); });
-  QObject::connect(tabs_, &QTabBar::currentChanged, this, [this](int index) { tabChanged(index); });
+  QObject::connect(c.command2[1], &QPushButton::clicked, this, [this] { lists_.removeSelectedRecipients(); });
+  QObject::connect(c.tabs, &QTabBar::currentChanged, this, [this](int index) { tabChanged(index); });
   // A click on the current tab changes nothing in the bar but is handled too.
-  QObject::connect(tabs_, &QTabBar::tabBarClicked, this, [this](int index) {
-    if (index == tabs_->currentIndex()) tabChanged(index);
+  QObject::connect(c.tabs, &QTabBar::tabBarClicked, this, [this](int index) {
+    if (index == controls_.tabs->currentIndex()) tabChanged(index);
   });
-  QObject::connect(tree_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node, int) { nodeClicked(node); });
-  QObject::connect(listView2_->header(), &QHeaderView::sectionClicked, this, [this](int c) {
-    const bool descending = sortTwinRowsByColumn(phonebook_, sortMemory_, 1, c);
-    phonebookView_->refresh();
-    phonebookView_->markSortColumn(c, descending);
-    updateMoveButtons();
-  });
-  for (QWidget* w : {tree_->viewport(), listView2_->viewport()}) w->installEventFilter(this);
-  listView2_->viewport()->setMouseTracking(true);
-  QObject::connect(listView1_, &QTreeWidget::itemClicked, this, [this] {
+  QObject::connect(c.tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node, int) { book_.nodeClicked(node); });
+  QObject::connect(c.listView2->header(), &QHeaderView::sectionClicked, this,
+                   [this](int column) { lists_.sortPhonebook(column); });
+  for (QWidget* w : {c.tree->viewport(), c.listView2->viewport()}) w->installEventFilter(this);
+  c.listView2->viewport()->setMouseTracking(true);
+  QObject::connect(c.listView1, &QTreeWidget::itemClicked, this, [this] {
     clearPhonebookSelection();
     updateMoveButtons();
   });
-  QObject::connect(listView2_, &QTreeWidget::itemClicked, this, [this] {
+  QObject::connect(c.listView2, &QTreeWidget::itemClicked, this, [this] {
     clearRecipientSelection();
     updateMoveButtons();
   });
-  QObject::connect(listView1_, &QTreeWidget::itemDoubleClicked, this, [this] { editRecipient(); });
-  QObject::connect(listView2_, &QTreeWidget::itemDoubleClicked, this, [this] { addPhonebookSelection(); });
-  QObject::connect(listView1_->header(), &QHeaderView::sectionClicked, this, [this](int c) { sortRecipients(c); });
-  QObject::connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { focusMoved(now); });
-  listView1_->installEventFilter(this);
-  listView1_->viewport()->installEventFilter(this);
+  QObject::connect(c.listView1, &QTreeWidget::itemDoubleClicked, this, [this] { lists_.editRecipient(); });
+  QObject::connect(c.listView2, &QTreeWidget::itemDoubleClicked, this, [this] { addPhonebookSelection(); });
+  QObject::connect(c.listView1->header(), &QHeaderView::sectionClicked, this, [this](int column) { lists_.sortRecipients(column); });
+  QObject::connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { lists_.focusMoved(now); });
+  c.listView1->installEventFilter(this);
+  c.listView1->viewport()->installEventFilter(this);
 
-  timer2_ = new QTimer(this);
-  timer2_->setInterval(1000);
-  QObject::connect(timer2_, &QTimer::timeout, this, [this] { waitForDocument(); });
-  timer2_->start();
+  c.timer2 = new QTimer(this);
+  c.timer2->setInterval(1000);
+  QObject::connect(c.timer2, &QTimer::timeout, this, [this] { document_.waitForDocument(); });
+  c.timer2->start();
   onClose([this] { return closing(); });
 }
 
@@ -273,16 +282,13 @@ void SendPanel::buildMenus() {
                    {VirtKey | Control, 'L', panel::kMenu33 + 6}});
 
   const DispatcherSettings& s = startup_.settings;
-  onCommand(panel::kMenu11 + 0, [this] { chooseDocument(); });
+  onCommand(panel::kMenu11 + 0, [this] { document_.chooseDocument(); });
   onCommand(panel::kMenu11 + 3, [this] { sendFax(); });
   onCommand(panel::kMenu11 + 5, [this] { close(); });
   onCommand(panel::kMenu22 + 0, [this, &s] { startProgram({s.phonebookExe}, startup_.messages); });
-  onCommand(panel::kMenu22 + 4, [this] {
-    importOnRefresh_ = true;
-    refreshPhoneBook();
-  });
-  onCommand(panel::kMenu66, [this] { addGroupMembers(); });
-  onUpdate(panel::kMenu66, [this](pu::CommandUi& ui) { ui.enable(groupHasMembers_); });
+  onCommand(panel::kMenu22 + 4, [this] { book_.refreshWithImport(); });
+  onCommand(panel::kMenu66, [this] { book_.addGroupMembers(); });
+  onUpdate(panel::kMenu66, [this](pu::CommandUi& ui) { ui.enable(book_.groupHasMembers()); });
   onCommand(panel::kMenu33 + 2, [this, &s] { startProgram({s.habitatExe}, startup_.messages); });
   onCommand(panel::kMenu33 + 4, [this, &s] { startProgram({s.coverletExe}, startup_.messages); });
   onCommand(panel::kMenu33 + 6, [this, &s] { startProgram({s.logbookExe}, startup_.messages); });
@@ -290,7 +296,7 @@ void SendPanel::buildMenus() {
   onCommand(panel::kMenu44 + 0, [this] { showHelp(); });
   onCommand(panel::kMenu44 + 2, [this] { AboutDialog(startup_.labels, this).DoModal(); });
   onCommand(panel::kMenu55, [this] {
-    removeSelectedRecipients();
+    lists_.removeSelectedRecipients();
     updateMoveButtons();
   });
 }
@@ -319,10 +325,10 @@ void SendPanel::toolButton(int index) {
   const DispatcherSettings& s = startup_.settings;
   switch (index) {
     case 2: startProgram({s.phonebookExe}, startup_.messages); break;
-    case 0: chooseDocument(); break;
+    case 0: document_.chooseDocument(); break;
     case 1: sendFax(); break;
     case 3: showOptionPanel(); break;
-    case 4: showPreview(); break;
+    case 4: document_.showPreview(); break;
     case 5: startProgram({s.habitatExe}, startup_.messages); break;
     case 6: startProgram({s.coverletExe}, startup_.messages); break;
     case 7: startProgram({s.logbookExe}, startup_.messages); break;
@@ -339,79 +345,44 @@ void SendPanel::showHelp() {
 
 void SendPanel::startUp() {
   DispatcherSettings& s = startup_.settings;
-  coverSyncBusy_ = true;
+  const SendPanelControls& c = controls_;
+  cover_.setSyncBusy(true);
   options_ = loadSendOptions(s.sendOptions, startup_.labels);
   importDevicePhoneBook(s, options_.getDevPhone, startup_.messages);
-  expandedNodes_.clear();
   loadingPanel_ = true;
-  loadFolderTree();
-  if (QTreeWidgetItem* first = folderItem(0)) {
-    tree_->setCurrentItem(first);
-    markOpen(first);
-  }
-  if (QTreeWidgetItem* second = folderItem(1)) second->setExpanded(true);
-  setupListColumns();
+  book_.startUp();
+  lists_.setupColumns();
   clearText1();
-  cover_->subjectFont = {text2_->font().family().toStdString(), text2_->font().pointSize()};
-  cover_->commentFont = {text3_->font().family().toStdString(), text3_->font().pointSize()};
+  coverSheet().subjectFont = {c.text2->font().family().toStdString(), c.text2->font().pointSize()};
+  coverSheet().commentFont = {c.text3->font().family().toStdString(), c.text3->font().pointSize()};
   setNameSortColumn(s);
-  fillPhoneBookList();
+  book_.fillPhoneBookList();
   readComputerName(s);
   loadCaptions();
   setTempFileNames(s, options_.crossFile);
-  const CoverSheetList sheets = cover_->coverSheetList(options_.crossFile);
-  for (const std::string& e : sheets.entries) combo1_->addItem(qtext(e));
-  combo1_->setCurrentIndex(sheets.selected);
-  s.coverSheetName = options_.crossFile;
-  setFontData(combo1_->currentIndex(), s.coverSheetName);
-  if (!s.coverSheetName.empty()) cover_->savePsfTextFonts();
+  cover_.startUp();
   currentTab_ = 1;
   portController_ = startPortController(s, startup_.messages, s.portctrlStartedStart);
-  documentFolder = s.programFolder;
-  frames_->setCurrentIndex(0);  // the direct entry
+  document_.folder = s.programFolder;
+  c.frames->setCurrentIndex(0);  // the direct entry
   updateMoveButtons();
-}
-
-void SendPanel::setupListColumns() {
-  const Labels& l = startup_.labels;
-  const QStringList headers{qtext(l.get("ListColumn1")), qtext(l.get("ListColumn0")), qtext(l.get("ListColumn2"))};
-  recipients_.rows().clear();
-  phonebook_.clear();
-  mailList_.clear();
-  listView1_->setHeaderLabels(headers);
-  listView2_->setHeaderLabels(headers);
-  listView3_->setHeaderLabels({qtext(l.get("ListColumn0")), qtext(l.get("ListColumn1")), qtext(l.get("ListColumn2"))});
-  for (QTreeWidget* v : {listView1_, listView2_, listView3_})
-    for (int c = 0; c < 3; ++c) v->setColumnWidth(c, pixels(1700));
-  sortMemory_.resize(2, 3);
-  refreshLists();
-}
-
-void SendPanel::fillPhoneBookList() {
-  // Every entry; the folder tree's choice narrows them.
-  const DispatcherSettings& s = startup_.settings;
-  std::string why;
-  const BookRead r = appendEntries(
-      s.database, "SELECT * FROM datPhonebook WHERE tourokuid > 0 ORDER BY " + std::string(entrySortColumn(s.nameSortColumn)),
-      {}, phonebook_, &why);
-  reportBookRead(startup_.messages, r, why);
-  phonebookView_->refresh();
 }
 
 void SendPanel::loadCaptions() {
   const Labels& l = startup_.labels;
+  const SendPanelControls& c = controls_;
   setWindowTitle(qtext(l.get("FormCaption")));
-  tabs_->setTabText(0, qtext(l.get("PhoneCommand2")));
-  tabs_->setTabText(1, qtext(l.get("PhoneCommand0")));
-  label1_->setText(qtext(l.get("ReceiverLabel0")));
-  label2_->setText("0");
-  for (int i = 0; i < 3; ++i) label3_[i]->setText(qtext(l.get("DesignateLabel" + std::to_string(i))));
-  for (int i = 0; i < 2; ++i) label4_[i]->setText(qtext(l.get("OptionLabel" + std::to_string(i))));
-  label5_[0]->setText(qtext(options_.paperSizeText));
-  label5_[1]->setText(qtext(options_.resolutionText));
-  label6_->setText(qtext(l.get("OptionLabel2")));
-  text2_->setText(qtext(l.get("DefaultSubject")));
-  text3_->setPlainText(qtext(l.get("DefaultComment")));
+  c.tabs->setTabText(0, qtext(l.get("PhoneCommand2")));
+  c.tabs->setTabText(1, qtext(l.get("PhoneCommand0")));
+  c.label1->setText(qtext(l.get("ReceiverLabel0")));
+  c.label2->setText("0");
+  for (int i = 0; i < 3; ++i) c.label3[i]->setText(qtext(l.get("DesignateLabel" + std::to_string(i))));
+  for (int i = 0; i < 2; ++i) c.label4[i]->setText(qtext(l.get("OptionLabel" + std::to_string(i))));
+  c.label5[0]->setText(qtext(options_.paperSizeText));
+  c.label5[1]->setText(qtext(options_.resolutionText));
+  c.label6->setText(qtext(l.get("OptionLabel2")));
+  c.text2->setText(qtext(l.get("DefaultSubject")));
+  c.text3->setPlainText(qtext(l.get("DefaultComment")));
 }
 
 // --- activation, the document wait and exit -----------------------------------------
@@ -426,29 +397,43 @@ void SendPanel::showEvent(QShowEvent* e) {
   // The first display lays the panes out once more: only a shown window
   // has its menu bar and tool bar where they stay, below and beside which
   // the panes are placed.
-  arrangePanes(splitterX_, splitterY_);
-  sizeControls2(treeX_);
+  layout_.arrangeAgain();
   // Without a window manager the first display may bring no activation.
   if (loadingPanel_) QTimer::singleShot(0, this, [this] { activated(); });
 }
 
+void SendPanel::resizeEvent(QResizeEvent* e) {
+  Frame::resizeEvent(e);
+  layout_.resized(loadingPanel_);
+}
+
+bool SendPanel::eventFilter(QObject* watched, QEvent* e) {
+  if (book_.bookEvent(watched, e) || layout_.splitterEvent(watched, e) || lists_.listEvent(watched, e)) return true;
+  return Frame::eventFilter(watched, e);
+}
+
 void SendPanel::activated() {
-  coverSyncBusy_ = false;
+  cover_.setSyncBusy(false);
   if (loadingPanel_) endLoading();
-  else followDatabase();
+  else book_.followDatabase();
 }
 
 void SendPanel::endLoading() {
   static constexpr size_t kLimits[3] = {36, 32, 64};
-  for (int i = 0; i < 3; ++i) text1_[i]->setByteLimit(kLimits[i]);
+  for (int i = 0; i < 3; ++i) controls_.text1[i]->setByteLimit(kLimits[i]);
   loadingPanel_ = false;
-  readStamp_ = databaseStamp();  // the lists as the start-up filled them
+  book_.markDatabaseRead();  // the lists as the start-up filled them
 }
 
-void SendPanel::waitForDocument() {
-  timer2_->stop();
-  if (documentReady) setEnabled(true);
-  else timer2_->start();
+void SendPanel::tabChanged(int index) {
+  const int t = index + 1;
+  if (t == currentTab_ && t != 2) return;
+  controls_.frames->setCurrentIndex(t == 2 ? 1 : 0);
+  if (t == 2) book_.tabShown(currentTab_ == 2);
+  currentTab_ = t;
+  clearPhonebookSelection();
+  clearRecipientSelection();
+  updateMoveButtons();
 }
 
 bool SendPanel::closing() {
@@ -457,7 +442,7 @@ bool SendPanel::closing() {
       startup_.messages.show({"Message75"}, "MessageCaption17",
                              pu::mb::IconWarning | pu::mb::YesNo | pu::mb::DefButton2) != pu::id::Yes)
     return false;
-  savePlacement();
+  layout_.savePlacement();
   writeSendOptions(startup_.settings.sendOptions, options_, chosenCoverSheet());
   deleteExitWorkFiles();
   for (QWidget* w : QApplication::topLevelWidgets())
@@ -478,26 +463,6 @@ void SendPanel::deleteExitWorkFiles() {
   }
   killFileIfExists(s.previewTif);
   killFileIfExists(s.workCoverSheet);
-}
-
-// --- CoverPanel --------------------------------------------------------------------
-
-std::string SendPanel::subjectText() const { return text2_->text().toStdString(); }
-std::string SendPanel::commentText() const { return text3_->toPlainText().toStdString(); }
-
-void SendPanel::showFont(int which, const TextFont& font) {
-  QWidget* box = which == 0 ? static_cast<QWidget*>(text2_) : text3_;
-  QFont f = box->font();
-  f.setFamily(qtext(font.name));
-  f.setItalic(font.italic);
-  f.setBold(font.bold);
-  f.setUnderline(font.underline);
-  f.setStrikeOut(font.strikeout);
-  box->setFont(f);
-}
-
-void SendPanel::disableTextBoxes() {
-  for (int which = 0; which < 2; ++which) setTextBoxUsable(which, false);
 }
 
 }  // namespace dispatcher

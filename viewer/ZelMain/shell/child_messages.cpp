@@ -31,6 +31,7 @@
 
 #include "cfg_texts.h"
 #include "class_cursor.h"
+#include "child_messages.h"
 #include "frame_messages.h"
 #include "frame_records.h"
 #include "frame_wnd.h"
@@ -69,25 +70,12 @@ uint32_t afterMove(uint32_t current, uint32_t f, uint32_t t) {
 
 }  // namespace
 
-ZelImgHandle* CMainFrame::EnsureStamp() {
-  CZelMainApp* app = CZelMainApp::Current();
-  if (!app) return nullptr;
-  if (ZelImgHandle* stamp = app->GetStampHandle()) return stamp;
-  ZelImgHandle* stamp = nullptr;
-  if (ZelILLoadStampHandle(&stamp, settings_.Reg.StampDir, nullptr) != 0 || !stamp) {
-    ErrorBox("LoadStamp");
-    return nullptr;
-  }
-  app->SetStampHandle(stamp);
-  return stamp;
-}
-
-void CMainFrame::ShowThumbPage(uint32_t page, const int32_t* at) {
-  if (!m_hImg || page < 1 || page > PageCount()) return;
-  if (!at) return void(GoToPage(page, 1));
-  GoToPage(page, 1);
+void ChildMessages::ShowThumbPage(uint32_t page, const int32_t* at) {
+  if (!frame_.Document() || page < 1 || page > frame_.PageCount()) return;
+  if (!at) return void(frame_.GoToPage(page, 1));
+  frame_.GoToPage(page, 1);
   // The page view brings the clicked point to its centre.
-  QWidget* view = PageView();
+  QWidget* view = frame_.PageView();
   ZelPageScrollInfo pi{};
   pi.page = int32_t(page);
   pi.visibleLeft = at[0];
@@ -95,39 +83,39 @@ void CMainFrame::ShowThumbPage(uint32_t page, const int32_t* at) {
   pi.positionMode = 1;
   pi.flags = zelpsi::Page | zelpsi::Visible;
   if (view) ZelPageScrollSetInfo(view, &pi);
-  ShowVisibleArea(page, VisibleInPageView(), zelthumb::CurrentPage | zelthumb::VisibleArea);
-  RefreshStatus();
+  frame_.ShowVisibleArea(page, frame_.VisibleInPageView(), zelthumb::CurrentPage | zelthumb::VisibleArea);
+  frame_.RefreshStatus();
 }
 
-void CMainFrame::OpenContextMenu(int64_t source) {
-  StopAutoPaging();
+void ChildMessages::OpenContextMenu(int64_t source) {
+  frame_.StopAutoPaging();
   int slot = -1;
-  CZelLeftWnd* left = client_ ? client_->LeftWnd() : nullptr;
+  CZelLeftWnd* left = frame_.Client() ? frame_.Client()->LeftWnd() : nullptr;
   if (source == kThumbs || source == kTree) {
     const bool treeShown = left && left->isVisible() && left->CurrentPage() == leftpage::Bookmarks;
     slot = treeShown ? kBookmarkListPopup : kThumbListPopup;
-  } else if (source == kPageArea && m_nEditMode == 1) {
+  } else if (source == kPageArea && frame_.EditMode() == 1) {
     slot = kDragPopup;
   } else if (source == kPageArea || source == kAnnotation) {
-    slot = m_nEditMode == 4 ? kBookmarkPopup : kAnnotationPopup;
+    slot = frame_.EditMode() == 4 ? kBookmarkPopup : kAnnotationPopup;
   } else if (source == kPluginBar) {
     slot = kPluginPopup;
   }
-  QMenu* menu = slot >= 0 ? texts_.GetMenuHandle(slot) : nullptr;
+  QMenu* menu = slot >= 0 ? frame_.Texts().GetMenuHandle(slot) : nullptr;
   if (!menu) return;
-  PrepareMenu(menu, true);
+  frame_.PrepareMenu(menu, true);
   QAction* chosen = menu->exec(QCursor::pos());
   if (chosen && !chosen->menu()) {
-    if (const int id = chosen->data().toInt()) command(id);
+    if (const int id = chosen->data().toInt()) frame_.command(id);
   }
 }
 
-void CMainFrame::ZoomChanged(uint64_t source, const int32_t* v) {
-  settings_.Reg.ZoomMode = uint32_t(v[0]);
-  settings_.Reg.Zoom = uint32_t(v[1]);
-  QWidget* thumbs = Thumbnails();
-  QWidget* pan = client_ ? client_->PanWnd() : nullptr;
-  QWidget* scale = client_ && client_->LeftWnd() ? client_->LeftWnd()->Scale() : nullptr;
+void ChildMessages::ZoomChanged(uint64_t source, const int32_t* v) {
+  frame_.Settings().Reg.ZoomMode = uint32_t(v[0]);
+  frame_.Settings().Reg.Zoom = uint32_t(v[1]);
+  QWidget* thumbs = frame_.Thumbnails();
+  QWidget* pan = frame_.Client() ? frame_.Client()->PanWnd() : nullptr;
+  QWidget* scale = frame_.Client() && frame_.Client()->LeftWnd() ? frame_.Client()->LeftWnd()->Scale() : nullptr;
   if (thumbs && source != uint64_t(kThumbs)) {
     ZelThumbInfo ti{};
     ti.zoom = v[1];
@@ -147,7 +135,7 @@ void CMainFrame::ZoomChanged(uint64_t source, const int32_t* v) {
     ZelScaleCtrlSetInfo(scale, &si);
   }
   if (source == uint64_t(kPageView)) return;
-  QWidget* view = PageView();
+  QWidget* view = frame_.PageView();
   if (!view) return;
   ZelPageScrollInfo z{};
   z.zoomMode = v[0];
@@ -155,18 +143,18 @@ void CMainFrame::ZoomChanged(uint64_t source, const int32_t* v) {
   z.zoomAnchor = source == uint64_t(kThumbs) || source == uint64_t(kPan) ? v[4] : 1;
   z.flags = zelpsi::Zoom;
   ZelPageScrollSetInfo(view, &z);
-  const RECT visible = VisibleInPageView();
-  ShowVisibleArea(m_nCurPage, visible, zelthumb::VisibleArea);
-  RefreshStatus();
+  const RECT visible = frame_.VisibleInPageView();
+  frame_.ShowVisibleArea(frame_.CurrentPage(), visible, zelthumb::VisibleArea);
+  frame_.RefreshStatus();
 }
 
-int64_t CMainFrame::MoveSelectedPages(uint32_t d) {
-  if (!PageShown()) return 0;
-  const std::vector<uint32_t> selected = SelectedPageNumbers();
+int64_t ChildMessages::MoveSelectedPages(uint32_t d) {
+  if (!frame_.PageShown()) return 0;
+  const std::vector<uint32_t> selected = frame_.SelectedPageNumbers();
   if (selected.empty()) return 0;
-  const CZelWaitCursor wait(this, plat::ui::systemCursor(plat::ui::idc::Wait));
-  const uint32_t count = PageCount();
-  const uint32_t current = m_nCurPage;
+  const CZelWaitCursor wait(&frame_, plat::ui::systemCursor(plat::ui::idc::Wait));
+  const uint32_t count = frame_.PageCount();
+  const uint32_t current = frame_.CurrentPage();
   const bool currentMoved = std::find(selected.begin(), selected.end(), current) != selected.end();
   uint32_t shown = current;  // where the page shown before is now
   // The moves made, as (from, to), to follow the page shown.
@@ -177,12 +165,12 @@ int64_t CMainFrame::MoveSelectedPages(uint32_t d) {
     const uint32_t to = std::min(p < d ? d - 1 : d, count);
     if (to == p) return 0;
     ZelIdxInfo* undo = nullptr;
-    if (ZelILMovePageImgEx(m_hImg, int32_t(p), int32_t(to), 0, &undo) != 0) {
-      if (undo) ZelILUndoList(m_hImg, undo), ZelILDeleteUndoIdx(undo);
-      ShowProgress(0, 0);
+    if (ZelILMovePageImgEx(frame_.Document(), int32_t(p), int32_t(to), 0, &undo) != 0) {
+      if (undo) ZelILUndoList(frame_.Document(), undo), ZelILDeleteUndoIdx(undo);
+      frame_.ShowProgress(0, 0);
       return -1;
     }
-    PushUndo(undo);
+    frame_.PushUndo(undo);
     moves.push_back({p, to});
   } else {
     const bool consecutive = selected.back() - selected.front() + 1 == selected.size();
@@ -190,20 +178,20 @@ int64_t CMainFrame::MoveSelectedPages(uint32_t d) {
     ZelIdxInfo* list = nullptr;
     if (ZelILCreateUndoList(&list) != 0 || !list) return -1;
     const auto fail = [&] {
-      ZelILUndoList(m_hImg, list);
+      ZelILUndoList(frame_.Document(), list);
       ZelILDeleteUndoIdx(list);
-      ShowProgress(0, 0);
-      RefreshThumbnails();
+      frame_.ShowProgress(0, 0);
+      frame_.RefreshThumbnails();
       return int64_t(-1);
     };
     const auto moveOne = [&](uint32_t from, uint32_t to) {
       ZelUndoItem* item = nullptr;
-      if (ZelILMovePageImg(m_hImg, int32_t(from), int32_t(to), &item) != 0) {
-        if (item) ZelILUndoEx(m_hImg, item), ZelILDeleteUndoEx(item);
+      if (ZelILMovePageImg(frame_.Document(), int32_t(from), int32_t(to), &item) != 0) {
+        if (item) ZelILUndoEx(frame_.Document(), item), ZelILDeleteUndoEx(item);
         return false;
       }
       if (ZelILAddUndoItemToTop(list, item) != 0) {
-        ZelILUndoEx(m_hImg, item);
+        ZelILUndoEx(frame_.Document(), item);
         ZelILDeleteUndoEx(item);
         return false;
       }
@@ -225,31 +213,31 @@ int64_t CMainFrame::MoveSelectedPages(uint32_t d) {
       if (p > d + k && !moveOne(p, d + k)) return fail();
       ++k;
     }
-    PushUndo(list);
+    frame_.PushUndo(list);
   }
   // Where the page shown before went, move by move.
   for (const auto& [from, to] : moves) shown = from == shown ? to : afterMove(shown, from, to);
-  RefreshThumbnails();
+  frame_.RefreshThumbnails();
   if (currentMoved) {
-    GoToPage(shown, 1);
+    frame_.GoToPage(shown, 1);
   } else {
-    GoToPage(shown, 0);
-    if (QWidget* thumbs = Thumbnails()) {
+    frame_.GoToPage(shown, 0);
+    if (QWidget* thumbs = frame_.Thumbnails()) {
       ZelThumbInfo ti{};
       ti.topIndex = int32_t(d);
       ti.flags = zelthumb::TopIndex;
       ZelThumbCtrlSetInfo(thumbs, &ti);
     }
   }
-  ShowProgress(0, 0);
-  RefreshStatus();
+  frame_.ShowProgress(0, 0);
+  frame_.RefreshStatus();
   return 0;
 }
 
-void CMainFrame::VisibleAreaChanged(uint64_t source, uint32_t page) {
-  QWidget* view = PageView();
-  QWidget* thumbs = Thumbnails();
-  QWidget* pan = client_ ? client_->PanWnd() : nullptr;
+void ChildMessages::VisibleAreaChanged(uint64_t source, uint32_t page) {
+  QWidget* view = frame_.PageView();
+  QWidget* thumbs = frame_.Thumbnails();
+  QWidget* pan = frame_.Client() ? frame_.Client()->PanWnd() : nullptr;
   if (source == uint64_t(kThumbs)) {
     ZelThumbInfo ti{};
     ti.flags = zelthumb::VisibleArea;
@@ -264,8 +252,8 @@ void CMainFrame::VisibleAreaChanged(uint64_t source, uint32_t page) {
     pn.flags = zelpan::Visible;
     if (pan) ZelPanCtrlSetInfo(pan, &pn);
   } else if (source == uint64_t(kPageView)) {
-    const RECT visible = VisibleInPageView();
-    const bool turned = page != 0 && page != m_nCurPage && page <= PageCount();
+    const RECT visible = frame_.VisibleInPageView();
+    const bool turned = page != 0 && page != frame_.CurrentPage() && page <= frame_.PageCount();
     ZelThumbInfo ti{};
     ti.currentPage = int32_t(page);
     ti.visibleLeft = visible.left, ti.visibleTop = visible.top;
@@ -279,11 +267,8 @@ void CMainFrame::VisibleAreaChanged(uint64_t source, uint32_t page) {
     pn.flags = zelpan::Visible | (turned ? zelpan::Page : 0);
     if (pan) ZelPanCtrlSetInfo(pan, &pn);
     if (turned) {
-      m_nCurPage = page;
-      cache_ = PageInfoCache{};
-      m_bPageInfoStale = 1;
-      ZelILSetCurrentPageNo(m_hImg, page);
-      RefreshStatus();
+      frame_.Doc().FollowShownPage(page);
+      frame_.RefreshStatus();
     }
   } else if (source == uint64_t(kPan)) {
     ZelPanInfo pn{};
@@ -301,24 +286,24 @@ void CMainFrame::VisibleAreaChanged(uint64_t source, uint32_t page) {
   }
 }
 
-int64_t CMainFrame::CreateBookmark(uint64_t insert, ZelAntItem* antItem) {
-  if (!PageShown() || !antItem) return -1;
+int64_t ChildMessages::CreateBookmark(uint64_t insert, ZelAntItem* antItem) {
+  if (!frame_.PageShown() || !antItem) return -1;
   ZelBkItem* item = nullptr;
   int32_t r = ZelILCreateBkItem(&item, antItem);
   if (r != 0) return r;
-  ZelBkItem* current = CurrentBookmark();
+  ZelBkItem* current = frame_.CurrentBookmark();
   ZelBkInfo* parent = nullptr;
-  r = current ? ZelILGetParentBkInfo(current, &parent) : ZelILGetBkInfo(m_hImg, &parent);
+  r = current ? ZelILGetParentBkInfo(current, &parent) : ZelILGetBkInfo(frame_.Document(), &parent);
   ZelPageBkInfo* page = nullptr;
-  if (r == 0) r = ZelILGetPageBkInfo(m_hImg, int32_t(m_nCurPage), &page);
-  if (r != 0 || !RefreshPageInfo()) return r != 0 ? r : -1;
+  if (r == 0) r = ZelILGetPageBkInfo(frame_.Document(), int32_t(frame_.CurrentPage()), &page);
+  if (r != 0 || !frame_.RefreshPageInfo()) return r != 0 ? r : -1;
   const POINT origin{0, 0};
   RECT rect{};
-  const auto w = int32_t(cache_.width), h = int32_t(cache_.height);
-  ZelILGetAntItemRect(antItem, origin, &rect, cache_.xDpi, cache_.yDpi, w, h, 10000);
+  const auto w = int32_t(frame_.PageInfo().width), h = int32_t(frame_.PageInfo().height);
+  ZelILGetAntItemRect(antItem, origin, &rect, frame_.PageInfo().xDpi, frame_.PageInfo().yDpi, w, h, 10000);
   ZelUndoItem* undo = nullptr;
   if ((r = ZelILAddBkItem(parent, page, item, current, int32_t(insert), &undo)) != 0) return r;
-  ZelILSetAntItemRect(antItem, origin, &rect, cache_.xDpi, cache_.yDpi, w, h, 10000);
+  ZelILSetAntItemRect(antItem, origin, &rect, frame_.PageInfo().xDpi, frame_.PageInfo().yDpi, w, h, 10000);
   ZelIdxInfo* list = nullptr;
   if ((r = ZelILCreateUndoList(&list)) != 0 || !list) {
     if (undo) ZelILDeleteUndoEx(undo);
@@ -330,18 +315,18 @@ int64_t CMainFrame::CreateBookmark(uint64_t insert, ZelAntItem* antItem) {
     if (undo) ZelILDeleteUndoEx(undo);
     return r;
   }
-  PushUndo(list);
-  const plat::message::HWND client = client_ ? client_->Handle() : 0;
+  frame_.PushUndo(list);
+  const plat::message::HWND client = frame_.Client() ? frame_.Client()->Handle() : 0;
   const auto l = int64_t(intptr_t(item));
   frame_msg::sendTo(client, zelmsg::BookmarkOperation, 2, l);
   frame_msg::sendTo(client, frame_msg::PageRedraw, 2, l);
   frame_msg::sendTo(client, zelmsg::BookmarkChosen, 1, l);
   frame_msg::sendTo(client, frame_msg::BookmarkSelectUp, 1, l);
-  RefreshStatus();
+  frame_.RefreshStatus();
   return 0;
 }
 
-int64_t CMainFrame::TakeUndoEntry(void* entry) {
+int64_t ChildMessages::TakeUndoEntry(void* entry) {
   if (!entry) return 0;
   ZelIdxInfo* list = nullptr;
   if (ZelILIsValidUndoItem(entry) == 1) {
@@ -372,103 +357,122 @@ int64_t CMainFrame::TakeUndoEntry(void* entry) {
       bookmarks.push_back(static_cast<ZelBkItem*>(bk));
     pages = pages || kind == kPageKind;
   }
-  PushUndo(list);
-  const plat::message::HWND client = client_ ? client_->Handle() : 0;
+  frame_.PushUndo(list);
+  const plat::message::HWND client = frame_.Client() ? frame_.Client()->Handle() : 0;
   for (ZelBkItem* bk : bookmarks) frame_msg::sendTo(client, zelmsg::BookmarkOperation, 1, int64_t(intptr_t(bk)));
-  RefreshStatus();
-  if (pages && client_ && client_->LeftWnd() && client_->LeftWnd()->isVisible()) RefreshThumbnails();
+  frame_.RefreshStatus();
+  if (pages && frame_.Client() && frame_.Client()->LeftWnd() && frame_.Client()->LeftWnd()->isVisible()) frame_.RefreshThumbnails();
   return 0;
 }
 
-int64_t CMainFrame::JumpToBookmark(ZelBkItem* item) {
+int64_t ChildMessages::JumpToBookmark(ZelBkItem* item) {
   int32_t page = 0;
   if (const int32_t r = ZelILGetPageNoFromBkItem(item, &page); r != 0) return r;
-  if (page > 0 && uint32_t(page) != m_nCurPage) GoToPage(uint32_t(page), 1);
-  frame_msg::sendTo(client_ ? client_->Handle() : 0, zelmsg::BookmarkChosen, 1, int64_t(intptr_t(item)));
+  if (page > 0 && uint32_t(page) != frame_.CurrentPage()) frame_.GoToPage(uint32_t(page), 1);
+  frame_msg::sendTo(frame_.Client() ? frame_.Client()->Handle() : 0, zelmsg::BookmarkChosen, 1, int64_t(intptr_t(item)));
   return 0;
 }
 
-void CMainFrame::RegisterFrameMessages() {
+void ChildMessages::Register() {
   const auto handled = [](auto f) {
     return [f](uint64_t w, int64_t l) {
       f(w, l);
       return int64_t(0);
     };
   };
-  onMessage(frame_msg::ShowThumbPage, [this](uint64_t w, int64_t l) {
+  frame_.onMessage(frame_msg::ShowThumbPage, [this](uint64_t w, int64_t l) {
     const int32_t* at = w && fromThisProcess() ? reinterpret_cast<const int32_t*>(uintptr_t(w)) : nullptr;
     if (l > 0) ShowThumbPage(uint32_t(l), at);
     return int64_t(0);
   });
-  onMessage(zelmsg::ContextMenu, handled([this](uint64_t, int64_t l) { OpenContextMenu(l); }));
-  onMessage(zelmsg::DisplayInfo, handled([this](uint64_t w, int64_t l) {
+  frame_.onMessage(zelmsg::ContextMenu, handled([this](uint64_t, int64_t l) { OpenContextMenu(l); }));
+  frame_.onMessage(zelmsg::DisplayInfo, handled([this](uint64_t w, int64_t l) {
     if (l && fromThisProcess()) ZoomChanged(w, pointerOf<const int32_t>(l));
   }));
   // No window of the viewer sends these three: another process's request
   // to move pages, close the document or record a rectangle is not taken.
-  onMessage(frame_msg::Up11035, handled([this](uint64_t, int64_t l) {
+  frame_.onMessage(frame_msg::Up11035, handled([this](uint64_t, int64_t l) {
     if (!fromThisProcess() || l <= 0) return;
-    MovePage(uint32_t(l));
-    RefreshStatus();
+    frame_.Pages().MovePage(uint32_t(l));
+    frame_.RefreshStatus();
   }));
-  onMessage(frame_msg::Up11040, handled([this](uint64_t, int64_t) {
+  frame_.onMessage(frame_msg::Up11040, handled([this](uint64_t, int64_t) {
     if (!fromThisProcess()) return;
-    ErrorBox("LoadImgFile");
-    SwitchDocument(nullptr, 0);
+    frame_.ErrorBox("LoadImgFile");
+    frame_.SwitchDocument(nullptr, 0);
   }));
-  onMessage(kMsgPanRect, handled([this](uint64_t, int64_t) {
-    QWidget* pan = client_ ? client_->PanWnd() : nullptr;
+  frame_.onMessage(kMsgPanRect, handled([this](uint64_t, int64_t) {
+    QWidget* pan = frame_.Client() ? frame_.Client()->PanWnd() : nullptr;
     RECT r{};
     if (!fromThisProcess() || !pan || ZelPanCtrlGetRect(pan, &r) == 0) return;
-    ZelRegInfo& reg = settings_.Reg;
+    ZelRegInfo& reg = frame_.Settings().Reg;
     reg.PanScrTop = uint32_t(r.top), reg.PanScrLeft = uint32_t(r.left);
     reg.PanScrWidth = uint32_t(r.right - r.left), reg.PanScrHeight = uint32_t(r.bottom - r.top);
   }));
-  onMessage(frame_msg::TabChanged, handled([this](uint64_t, int64_t l) {
-    CZelLeftWnd* left = client_ ? client_->LeftWnd() : nullptr;
+  frame_.onMessage(frame_msg::TabChanged, handled([this](uint64_t, int64_t l) {
+    CZelLeftWnd* left = frame_.Client() ? frame_.Client()->LeftWnd() : nullptr;
     if (!left) return;
     if (l == leftpage::Thumbnails) {
-      client_->ShowThumbnailList(true);
-      if (m_hImg) {
-        ZelPageScrollRedraw(PageView());
-        RefreshThumbnails();
+      frame_.Client()->ShowThumbnailList(true);
+      if (frame_.Document()) {
+        ZelPageScrollRedraw(frame_.PageView());
+        frame_.RefreshThumbnails();
       }
     } else {
       left->ShowPage(leftpage::Bookmarks);
     }
   }));
-  onMessage(frame_msg::Up11048, handled([this](uint64_t, int64_t) {
-    if (ZelImgHandle* stamp = EnsureStamp()) ZelPageScrollSetStampHandle(PageView(), stamp);
+  frame_.onMessage(frame_msg::Up11048, handled([this](uint64_t, int64_t) {
+    if (ZelImgHandle* stamp = frame_.EnsureStamp()) ZelPageScrollSetStampHandle(frame_.PageView(), stamp);
   }));
-  onMessage(zelmsg::PagesMove, [this](uint64_t w, int64_t) { return MoveSelectedPages(uint32_t(w)); });
-  onMessage(zelmsg::PagesCopy, [this](uint64_t w, int64_t) { return DuplicatePages(uint32_t(w)) == 0 ? int64_t(-1) : 0; });
-  onMessage(zelmsg::VisibleAreaChanged, handled([this](uint64_t w, int64_t l) { VisibleAreaChanged(w, uint32_t(l)); }));
-  onMessage(zelmsg::ThumbSizeChanged, handled([this](uint64_t, int64_t l) {
+  frame_.onMessage(zelmsg::PagesMove, [this](uint64_t w, int64_t) { return MoveSelectedPages(uint32_t(w)); });
+  frame_.onMessage(zelmsg::PagesCopy, [this](uint64_t w, int64_t) { return frame_.DuplicatePages(uint32_t(w)) == 0 ? int64_t(-1) : 0; });
+  frame_.onMessage(zelmsg::VisibleAreaChanged, handled([this](uint64_t w, int64_t l) { VisibleAreaChanged(w, uint32_t(l)); }));
+  frame_.onMessage(zelmsg::ThumbSizeChanged, handled([this](uint64_t, int64_t l) {
     if (l <= 0) return;
-    settings_.Reg.ThumbnailWidth = settings_.Reg.ThumbnailHeight = uint32_t(l);
+    frame_.Settings().Reg.ThumbnailWidth = frame_.Settings().Reg.ThumbnailHeight = uint32_t(l);
     ZelILSetThumbSize(int32_t(l), int32_t(l));
-    if (m_hImg) ZelILResetThumbLoadStat(m_hImg);
+    if (frame_.Document()) ZelILResetThumbLoadStat(frame_.Document());
   }));
-  onMessage(frame_msg::ChildKind, [this](uint64_t w, int64_t) {
-    return int64_t(GetChildWindowKind(plat::ui::widgetOf(plat::message::HWND(w))));
+  frame_.onMessage(frame_msg::ChildKind, [this](uint64_t w, int64_t) {
+    return int64_t(frame_.GetChildWindowKind(plat::ui::widgetOf(plat::message::HWND(w))));
   });
-  onMessage(frame_msg::AutoPagingStop, handled([this](uint64_t, int64_t l) {
-    StopAutoPaging();
+  frame_.onMessage(frame_msg::AutoPagingStop, handled([this](uint64_t, int64_t l) {
+    frame_.StopAutoPaging();
     if (l == kPageArea || l == kAnnotation || l == kTree)
-      if (QWidget* thumbs = Thumbnails()) ZelThumbCtrlCancelSelectedPage(thumbs);
+      if (QWidget* thumbs = frame_.Thumbnails()) ZelThumbCtrlCancelSelectedPage(thumbs);
   }));
-  onMessage(zelmsg::TextEditState, handled([this](uint64_t, int64_t l) { m_bAccelOn = l == 0 ? 1 : 0; }));
-  onMessage(frame_msg::BookmarkSelectUp, handled([this](uint64_t, int64_t l) {
-    frame_msg::sendTo(client_ ? client_->Handle() : 0, frame_msg::BookmarkSelectUp, 1, l);
+  frame_.onMessage(zelmsg::TextEditState, handled([this](uint64_t, int64_t l) { frame_.SetAcceleratorsOn(l == 0); }));
+  frame_.onMessage(frame_msg::BookmarkSelectUp, handled([this](uint64_t, int64_t l) {
+    frame_msg::sendTo(frame_.Client() ? frame_.Client()->Handle() : 0, frame_msg::BookmarkSelectUp, 1, l);
   }));
-  onMessage(frame_msg::Up11341, [this](uint64_t w, int64_t l) {
+  frame_.onMessage(frame_msg::Up11341, [this](uint64_t w, int64_t l) {
     return fromThisProcess() ? CreateBookmark(w, pointerOf<ZelAntItem>(l)) : int64_t(-1);
   });
-  onMessage(frame_msg::Up11342, [this](uint64_t, int64_t l) {
+  frame_.onMessage(frame_msg::Up11342, [this](uint64_t, int64_t l) {
     return fromThisProcess() ? TakeUndoEntry(pointerOf<void>(l)) : int64_t(-1);
   });
-  onMessage(zelmsg::BookmarkChosen, [this](uint64_t, int64_t l) {
+  frame_.onMessage(zelmsg::BookmarkChosen, [this](uint64_t, int64_t l) {
     return l && fromThisProcess() ? JumpToBookmark(pointerOf<ZelBkItem>(l)) : int64_t(-1);
+  });
+}
+
+void ChildMessages::RegisterFirst() {
+  frame_.onMessage(frame_msg::ShowThumbPage, [this](uint64_t, int64_t l) {
+    frame_.GoToPage(uint32_t(l), 1);
+    return int64_t(0);
+  });
+  frame_.onMessage(frame_msg::TabChanged, [this](uint64_t, int64_t l) {
+    if (CZelLeftWnd* left = frame_.Client() ? frame_.Client()->LeftWnd() : nullptr) left->ShowPage(int32_t(l));
+    return int64_t(0);
+  });
+  frame_.onMessage(zelmsg::ContextMenu, [this](uint64_t, int64_t) {
+    frame_.StopAutoPaging();
+    return int64_t(0);
+  });
+  frame_.onMessage(frame_msg::AutoPagingStop, [this](uint64_t, int64_t) {
+    frame_.StopAutoPaging();
+    return int64_t(0);
   });
 }
 

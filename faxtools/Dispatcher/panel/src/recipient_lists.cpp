@@ -1,8 +1,11 @@
 // The send panel's lists: the selection rules, the recipient list's
 // adders, removal, editing, sorting and keys, the direct entry and the
 // questions they ask.
+#include "control_names.h"
+
 #include <dispatcher/dial_string.h>
 #include <dispatcher/panel/entry_box.h>
+#include <dispatcher/panel/recipient_lists.h>
 #include <dispatcher/panel/send_panel.h>
 #include <dispatcher/panel/small_dialogs.h>
 #include <dispatcher/startup.h>
@@ -28,79 +31,100 @@ namespace {
 
 bool anySelected(const TwinRows& rows) { return rows.firstSelected() < rows.size(); }
 
+// Twips to pixels at 96 dots per inch.
+int listPixels(int twips) { return twips * 96 / 1440; }
+
 }  // namespace
 
-void SendPanel::refreshLists() {
-  recipientView_->refresh();
-  phonebookView_->refresh();
-  mailView_->refresh();
+RecipientLists::RecipientLists(Startup& startup, SendPanel& panel)
+    : startup_(startup), panel_(panel), c_(panel.controls()) {}
+
+void RecipientLists::setupColumns() {
+  const Labels& l = startup_.labels;
+  const QStringList headers{qtext(l.get("ListColumn1")), qtext(l.get("ListColumn0")), qtext(l.get("ListColumn2"))};
+  recipients_.rows().clear();
+  phonebook_.clear();
+  mailList_.clear();
+  c_.listView1->setHeaderLabels(headers);
+  c_.listView2->setHeaderLabels(headers);
+  c_.listView3->setHeaderLabels({qtext(l.get("ListColumn0")), qtext(l.get("ListColumn1")), qtext(l.get("ListColumn2"))});
+  for (QTreeWidget* v : {c_.listView1, c_.listView2, c_.listView3})
+    for (int c = 0; c < 3; ++c) v->setColumnWidth(c, listPixels(1700));
+  sortMemory_.resize(2, 3);
+  refreshLists();
 }
 
-void SendPanel::setCount() { label2_->setText(QString::fromStdString(recipients_.countText(false))); }
-
-void SendPanel::clearText1() {
-  for (EntryBox* box : text1_) box->clear();
+void RecipientLists::refreshLists() {
+  c_.recipientView->refresh();
+  c_.phonebookView->refresh();
+  c_.mailView->refresh();
 }
 
-void SendPanel::clearPhonebookSelection() {
+void RecipientLists::setCount() { c_.label2->setText(QString::fromStdString(recipients_.countText(false))); }
+
+void RecipientLists::clearText1() {
+  for (EntryBox* box : c_.text1) box->clear();
+}
+
+void RecipientLists::clearPhonebookSelection() {
   phonebook_.clearSelection();
-  phonebookView_->refresh();
+  c_.phonebookView->refresh();
   updateMoveButtons();
 }
 
-void SendPanel::clearRecipientSelection() {
+void RecipientLists::clearRecipientSelection() {
   recipients_.rows().clearSelection();
-  recipientView_->refresh();
+  c_.recipientView->refresh();
 }
 
-void SendPanel::clearMailListSelection() {
+void RecipientLists::clearMailListSelection() {
   mailList_.clearSelection();
-  mailView_->refresh();
+  c_.mailView->refresh();
   updateMoveButtons();
 }
 
-void SendPanel::updateMoveButtons() {
-  const bool bookShown = frames_->currentIndex() == 1;
-  command2_[0]->setEnabled(bookShown ? anySelected(phonebook_) : !mailList_.empty());
-  command2_[1]->setEnabled(anySelected(recipients_.rows()));
+void RecipientLists::updateMoveButtons() {
+  const bool bookShown = c_.frames->currentIndex() == 1;
+  c_.command2[0]->setEnabled(bookShown ? anySelected(phonebook_) : !mailList_.empty());
+  c_.command2[1]->setEnabled(anySelected(recipients_.rows()));
 }
 
-void SendPanel::focusMoved(QWidget* now) {
-  if (!now || now->window() != this) return;
-  if (now == combo1_ || now == tabs_ || now == text2_ || now == text3_) {
+void RecipientLists::focusMoved(QWidget* now) {
+  if (!now || now->window() != &panel_) return;
+  if (now == c_.combo1 || now == c_.tabs || now == c_.text2 || now == c_.text3) {
     clearPhonebookSelection();
     clearRecipientSelection();
     clearMailListSelection();
     updateMoveButtons();
-  } else if (now == listView1_) {
+  } else if (now == c_.listView1) {
     clearPhonebookSelection();
-  } else if (now == listView2_) {
+  } else if (now == c_.listView2) {
     clearRecipientSelection();
     updateMoveButtons();
-  } else if (now == listView3_) {
+  } else if (now == c_.listView3) {
     clearPhonebookSelection();
     clearRecipientSelection();
     updateMoveButtons();
   }
 }
 
-void SendPanel::addDirectEntry() {
+void RecipientLists::addDirectEntry() {
   const RecipientList::Added added = recipients_.addDirectEntry(
-      text1_[0]->text().toStdString(), text1_[1]->text().toStdString(), text1_[2]->text().toStdString());
+      c_.text1[0]->text().toStdString(), c_.text1[1]->text().toStdString(), c_.text1[2]->text().toStdString());
   if (added == RecipientList::Added::Missing || added == RecipientList::Added::Invalid)
-    text1_[0]->setFocus(Qt::OtherFocusReason);
+    c_.text1[0]->setFocus(Qt::OtherFocusReason);
   if (added != RecipientList::Added::Done) {
     // The refused number is no recipient: the count is the list's own
     // again, until the number is changed.
     setCount();
     return;
   }
-  recipientView_->refresh();
+  c_.recipientView->refresh();
   clearText1();
   setCount();
 }
 
-void SendPanel::addPhonebookSelection() {
+void RecipientLists::addPhonebookSelection() {
   recipients_.addPhonebookSelection(phonebook_);
   // The count follows every add, also one that ended at a number that
   // cannot be dialled.
@@ -109,52 +133,58 @@ void SendPanel::addPhonebookSelection() {
   updateMoveButtons();
 }
 
-void SendPanel::removeSelectedRecipients() {
+void RecipientLists::removeSelectedRecipients() {
   if (!anySelected(recipients_.rows())) return;
   recipients_.removeSelected();
-  recipientView_->refresh();
+  c_.recipientView->refresh();
   setCount();
   updateMoveButtons();
 }
 
-void SendPanel::editRecipient() {
-  if (recipients_.editFirstSelected(phonebook_)) recipientView_->refresh();
+void RecipientLists::editRecipient() {
+  if (recipients_.editFirstSelected(phonebook_)) c_.recipientView->refresh();
 }
 
-void SendPanel::sortRecipients(int column) {
+void RecipientLists::sortPhonebook(int column) {
+  const bool descending = sortTwinRowsByColumn(phonebook_, sortMemory_, 1, column);
+  c_.phonebookView->refresh();
+  c_.phonebookView->markSortColumn(column, descending);
+  updateMoveButtons();
+}
+
+void RecipientLists::sortRecipients(int column) {
   const bool descending = sortTwinRowsByColumn(recipients_.rows(), sortMemory_, 0, column);
-  recipientView_->refresh();
-  recipientView_->markSortColumn(column, descending);
+  c_.recipientView->refresh();
+  c_.recipientView->markSortColumn(column, descending);
 }
 
-void SendPanel::afterListArrowKey(int keyCode) {
+void RecipientLists::afterListArrowKey(int keyCode) {
   const TwinRows& rows = recipients_.rows();
   if (arrowKeyClearsPhonebook(keyCode, rows.size(), rows.firstSelected())) clearPhonebookSelection();
   updateMoveButtons();
 }
 
-void SendPanel::checkRecipientsAgainstPhoneBook() {
+void RecipientLists::checkRecipientsAgainstPhoneBook() {
   recipients_.checkAgainstPhoneBook(startup_.settings.database);
-  recipientView_->refresh();
+  c_.recipientView->refresh();
   setCount();
 }
 
-bool SendPanel::eventFilter(QObject* watched, QEvent* e) {
-  if (bookEvent(watched, e) || splitterEvent(watched, e)) return true;
-  if (watched == listView1_ && e->type() == QEvent::KeyRelease) {
+bool RecipientLists::listEvent(QObject* watched, QEvent* e) {
+  if (watched == c_.listView1 && e->type() == QEvent::KeyRelease) {
     const int key = static_cast<QKeyEvent*>(e)->key();
     if (key == Qt::Key_Delete) removeSelectedRecipients();
     afterListArrowKey(key == Qt::Key_Up ? 38 : key == Qt::Key_Down ? 40 : key == Qt::Key_Delete ? 46 : 0);
-  } else if (watched == listView1_->viewport() && e->type() == QEvent::MouseButtonPress &&
+  } else if (watched == c_.listView1->viewport() && e->type() == QEvent::MouseButtonPress &&
              static_cast<QMouseEvent*>(e)->button() == Qt::RightButton && anySelected(recipients_.rows())) {
     const QPoint at = static_cast<QMouseEvent*>(e)->globalPosition().toPoint();
-    trackPopupMenu({{.command = panel::kMenu55, .text = startup_.labels.get("MenuPop10")}}, at);
+    panel_.trackPopupMenu({{.command = panel::kMenu55, .text = startup_.labels.get("MenuPop10")}}, at);
     return true;
   }
-  return Frame::eventFilter(watched, e);
+  return false;
 }
 
-MailImport SendPanel::importMailRecipients() {
+MailImport RecipientLists::importMailRecipients() {
   struct Boxes : MailPrompts {
     explicit Boxes(const Messages& m) : messages(m) {}
     void noMailSystem() override {
@@ -169,52 +199,52 @@ MailImport SendPanel::importMailRecipients() {
     const Messages& messages;
   } boxes(startup_.messages);
   const MailImport r = importMapiRecipients(mailList_, platformMailLayer(), startup_.labels.get("OutlookAddress"), boxes);
-  mailView_->refresh();
+  c_.mailView->refresh();
   updateMoveButtons();
   return r;
 }
 
 // --- the questions ---------------------------------------------------------------
 
-void SendPanel::listFull() { startup_.messages.show({"Message1"}, "Message1Caption", pu::mb::Ok | pu::mb::IconError); }
+void RecipientLists::listFull() { startup_.messages.show({"Message1"}, "Message1Caption", pu::mb::Ok | pu::mb::IconError); }
 
-void SendPanel::numberMissing() {
+void RecipientLists::numberMissing() {
   startup_.messages.show({"Message2"}, "MessageCaption10", pu::mb::Ok | pu::mb::IconWarning);
 }
 
-void SendPanel::numberInvalid() {
+void RecipientLists::numberInvalid() {
   startup_.messages.show({"Message12"}, "MessageCaption10", pu::mb::Ok | pu::mb::IconWarning);
 }
 
-void SendPanel::duplicate(const std::string& faxNumber, const std::string& name, const std::string& company) {
+void RecipientLists::duplicate(const std::string& faxNumber, const std::string& name, const std::string& company) {
   const Labels& l = startup_.labels;
   const std::string text = l.get("Message3") + "\n\n" + l.get("ListColumn0") + ": " + faxNumber + "\n" +
                            l.get("ListColumn1") + ": " + name + "\n" + l.get("ListColumn2") + ": " + company;
-  pu::messageBox(this, text, l.get("MessageCaption4"), pu::mb::Ok | pu::mb::IconInformation);
+  pu::messageBox(&panel_, text, l.get("MessageCaption4"), pu::mb::Ok | pu::mb::IconInformation);
 }
 
-bool SendPanel::editRecipient(RecipientEdit& edit) {
-  RecipientEditDialog dialog(startup_.messages, startup_.settings.codePage(), this);
+bool RecipientLists::editRecipient(RecipientEdit& edit) {
+  RecipientEditDialog dialog(startup_.messages, startup_.settings.codePage(), &panel_);
   return dialog.edit(edit);
 }
 
-bool SendPanel::askChanged(const std::string& name) {
+bool RecipientLists::askChanged(const std::string& name) {
   const Labels& l = startup_.labels;
-  return pu::messageBox(this, l.get("Message48") + "\n" + name, l.get("MessageCaption17"),
+  return pu::messageBox(&panel_, l.get("Message48") + "\n" + name, l.get("MessageCaption17"),
                         pu::mb::OkCancel | pu::mb::IconInformation) == pu::id::Ok;
 }
 
-bool SendPanel::askDeleted(const std::string& name) {
+bool RecipientLists::askDeleted(const std::string& name) {
   const Labels& l = startup_.labels;
-  return pu::messageBox(this, l.get("Message49") + "\n" + name, l.get("MessageCaption17"),
+  return pu::messageBox(&panel_, l.get("Message49") + "\n" + name, l.get("MessageCaption17"),
                         pu::mb::OkCancel | pu::mb::IconInformation) == pu::id::Ok;
 }
 
-void SendPanel::databaseMissing() {
+void RecipientLists::databaseMissing() {
   startup_.messages.show({"Message11", "Message13"}, "MessageCaption13", pu::mb::Ok | pu::mb::IconWarning);
 }
 
-void SendPanel::phoneBookUnreadable() {
+void RecipientLists::phoneBookUnreadable() {
   startup_.messages.show({"Message11", "Message74"}, "MessageCaption13", pu::mb::Ok | pu::mb::IconWarning);
 }
 

@@ -9,6 +9,8 @@
 #include <dispatcher/messages.h>
 #include <dispatcher/page_fitter.h>
 #include <dispatcher/panel/entry_box.h>
+#include <dispatcher/panel/held_document.h>
+#include <dispatcher/panel/send_command.h>
 #include <dispatcher/panel/send_panel.h>
 #include <dispatcher/startup.h>
 
@@ -43,46 +45,51 @@ bool copyWhole(const std::string& from, const std::string& to) {
 
 }  // namespace
 
-void SendPanel::deleteCoverWorkFiles() {
+SendCommand::SendCommand(Startup& startup, SendPanel& panel)
+    : startup_(startup), panel_(panel), c_(panel.controls()) {}
+
+void SendCommand::deleteCoverWorkFiles() {
   const DispatcherSettings& s = startup_.settings;
   killFileIfExists(s.crossToResolutionTif);
   killFileIfExists(s.crossResizeTif);
   killFileIfExists(s.renderedCoverSheet);
 }
 
-void SendPanel::deleteDocumentWorkFiles() {
+void SendCommand::deleteDocumentWorkFiles() {
   const DispatcherSettings& s = startup_.settings;
   killFileIfExists(s.toResolutionTif);
   killFileIfExists(s.resizeTif);
 }
 
-bool SendPanel::drawCoverSheet(size_t row) {
-  const coverlet::RecipientRow r = coverRecipient(recipients_.rows(), row);
-  return cover_->makeCoverSheetTiff(&r, startup_.settings.renderedCoverSheet, 1);
+bool SendCommand::drawCoverSheet(size_t row) {
+  const coverlet::RecipientRow r = coverRecipient(panel_.recipients().rows(), row);
+  return panel_.coverSheet().makeCoverSheetTiff(&r, startup_.settings.renderedCoverSheet, 1);
 }
 
-bool SendPanel::convertCoverSheet(int32_t code) {
+bool SendCommand::convertCoverSheet(int32_t code) {
   const DispatcherSettings& s = startup_.settings;
-  fitPagesToFaxWidth(s.crossResizeTif, s.renderedCoverSheet, options_.size, 1);
+  fitPagesToFaxWidth(s.crossResizeTif, s.renderedCoverSheet, panel_.options().size, 1);
   if (startup_.sheetKit.fineToStd(s.crossResizeTif.c_str(), s.crossToResolutionTif.c_str(), code) == 0) return true;
   startup_.messages.show({"Message17"}, "MessageCaption6", mb::IconWarning);
   return false;
 }
 
-void SendPanel::sendFax() {
+void SendCommand::sendFax() {
   DispatcherSettings& s = startup_.settings;
   const Messages& messages = startup_.messages;
-  toggleBusyCursor(this);
-  enablePreviewTimer(1);
-  cover_->sending = true;
-  const TiffLock lock = tiffLock();
+  SendOptions& options = panel_.options();
+  HeldDocument& document = panel_.document();
+  toggleBusyCursor(&panel_);
+  panel_.enablePreviewTimer(1);
+  panel_.coverSheet().sending = true;
+  const TiffLock lock = panel_.tiffLock();
   const int32_t handle = lock.lock();
   // The ends: without the lock; once the lock is held (the work files go
   // too, whichever step made them).
   auto endA = [&] {
-    enablePreviewTimer(0);
-    toggleBusyCursor(this);
-    cover_->sending = false;
+    panel_.enablePreviewTimer(0);
+    toggleBusyCursor(&panel_);
+    panel_.coverSheet().sending = false;
   };
   auto endB = [&] {
     deleteCoverWorkFiles();
@@ -92,48 +99,48 @@ void SendPanel::sendFax() {
   };
   if (handle == 0) return endA();
 
-  if (!plat::text::trim(text1_[0]->text().toStdString()).empty()) addDirectEntry();
-  TwinRows& rows = recipients_.rows();
+  if (!plat::text::trim(c_.text1[0]->text().toStdString()).empty()) panel_.addDirectEntry();
+  TwinRows& rows = panel_.recipients().rows();
   if (rows.empty()) {
     messages.show({"Message6"}, "MessageCaption1", mb::IconInformation);
     return endB();
   }
   // A mode only a hand-edited options file gives is refused before any row.
-  const int32_t mode = options_.crossAddition;
+  const int32_t mode = options.crossAddition;
   if (mode < kCoverPerRecipient || mode > kCoverNone) return endB();
   const bool sheetChosen = !s.coverSheetName.empty() && s.coverSheetName != startup_.labels.get("CrossSelect2");
-  if (sheetChosen) cover_->savePsfTextFonts();
-  if (options_.crossAddition != kCoverNone && !drawCoverSheet(0)) return endB();
+  if (sheetChosen) panel_.coverSheet().savePsfTextFonts();
+  if (options.crossAddition != kCoverNone && !drawCoverSheet(0)) return endB();
 
-  const int32_t contents = checkSendContents(startup_.sheetKit, messages, options_.crossAddition, options_.coverMsg,
-                                             s.documentTiff(), s.renderedCoverSheet, documentPresent);
+  const int32_t contents = checkSendContents(startup_.sheetKit, messages, options.crossAddition, options.coverMsg,
+                                             s.documentTiff(), s.renderedCoverSheet, document.present);
   if (contents == 0) return endB();
   if (contents == 1 &&
       messages.show({"Message32"}, "MessageCaption9", mb::IconQuestion | mb::OkCancel) != plat::ui::id::Ok)
     return endB();
   if (!startup_.checkFreeSpace(s.outFolder(), 3) || !startup_.checkFreeSpace(s.programFolder, 3)) return endB();
-  checkRecipientsAgainstPhoneBook();
+  panel_.checkRecipientsAgainstPhoneBook();
   const size_t n = rows.size();
   if (n < 1) {
     messages.show({"Message6"}, "MessageCaption1", mb::IconInformation);
     return endB();
   }
   // Nothing is queued with a number that dials nothing.
-  if (!recipients_.allDiallable()) {
-    recipientView_->refresh();
+  if (!panel_.recipients().allDiallable()) {
+    c_.recipientView->refresh();
     return endB();
   }
   // The rendering at the first row may have given up the cover sheet.
-  const int32_t sendMode = options_.crossAddition;
+  const int32_t sendMode = options.crossAddition;
   int32_t broadcast = n > 1 && sendMode != kCoverPerRecipient ? 1000 : 0;
-  countDocumentPages();
+  panel_.countDocumentPages();
   setConversionTempNames(s);
   // A resolution without a code ends before any row, with the lock given back.
-  const int32_t code = resolutionCode(options_.kaizoudo, options_.quality);
+  const int32_t code = resolutionCode(options.kaizoudo, options.quality);
   if (code == 0) return endB();
-  if (documentPresent) {
-    const bool fitted = fitPagesToFaxWidth(s.resizeTif, s.documentTiff(), options_.size,
-                                           static_cast<uint32_t>(std::max(documentPageCount, 0))).ok();
+  if (document.present) {
+    const bool fitted = fitPagesToFaxWidth(s.resizeTif, s.documentTiff(), options.size,
+                                           static_cast<uint32_t>(std::max(document.pageCount, 0))).ok();
     if (!fitted || startup_.sheetKit.fineToStd(s.resizeTif.c_str(), s.toResolutionTif.c_str(), code) != 0) {
       messages.show({"Message22"}, "MessageCaption20", mb::IconWarning);
       return endB();
@@ -152,8 +159,8 @@ void SendPanel::sendFax() {
   for (size_t i = 0; i < n; ++i) {
     const bool withCover = sendMode == kCoverCommon || (sendMode == kCoverPerRecipient && coverReady);
     SendJobValues values;
-    values.pages = documentPageCount + (withCover ? 1 : 0);
-    values.title = documentTitle;
+    values.pages = document.pageCount + (withCover ? 1 : 0);
+    values.title = document.title;
     values.computer = s.computerName;
     values.name = rows.shown(i, kColName);
     values.company = rows.shown(i, kColCompany);
@@ -193,7 +200,7 @@ void SendPanel::sendFax() {
           return endB();
         }
         drawnFor = i;
-        coverReady = options_.crossAddition != kCoverNone;
+        coverReady = options.crossAddition != kCoverNone;
       }
       if (coverReady) {
         if (!convertCoverSheet(code)) {
@@ -201,10 +208,10 @@ void SendPanel::sendFax() {
           return endB();
         }
         filesMade = !mergeTiff(startup_.sheetKit, messages, s.crossToResolutionTif, jobTiff, merge) &&
-                    (!documentPresent || !mergeTiff(startup_.sheetKit, messages, s.toResolutionTif, jobTiff, merge));
+                    (!document.present || !mergeTiff(startup_.sheetKit, messages, s.toResolutionTif, jobTiff, merge));
       } else {
         // The cover sheet could no longer be drawn: the document alone.
-        filesMade = documentPresent && copyWhole(s.toResolutionTif, jobTiff);
+        filesMade = document.present && copyWhole(s.toResolutionTif, jobTiff);
       }
       if (!filesMade) break;
       deleteCoverWorkFiles();
@@ -214,7 +221,7 @@ void SendPanel::sendFax() {
           return endB();
         }
         drawnFor = i + 1;
-        coverReady = options_.crossAddition != kCoverNone;
+        coverReady = options.crossAddition != kCoverNone;
       }
       if (queue.makeDeviceJobFile(jobTiff) != 1) break;
     } else if (!headMade && sendMode == kCoverCommon) {
@@ -227,12 +234,12 @@ void SendPanel::sendFax() {
         deleteCoverWorkFiles();
         break;
       }
-      if (documentPresent && mergeTiff(startup_.sheetKit, messages, s.toResolutionTif, jobTiff, merge)) break;
+      if (document.present && mergeTiff(startup_.sheetKit, messages, s.toResolutionTif, jobTiff, merge)) break;
       if (queue.makeDeviceJobFile(jobTiff) != 1) break;
       deleteCoverWorkFiles();
       headMade = true;
     } else if (!headMade) {
-      if (documentPresent && !copyWhole(s.toResolutionTif, jobTiff)) break;
+      if (document.present && !copyWhole(s.toResolutionTif, jobTiff)) break;
       if (queue.makeDeviceJobFile(jobTiff) != 1) break;
       headMade = true;
     }
@@ -244,13 +251,13 @@ void SendPanel::sendFax() {
 
   if (queued > 0 && queued == rows.size()) {
     // Every recipient has the pages: none of them stays for the next fax.
-    forgetSentDocument();
+    document.forgetSentDocument();
     rows.clear();
-    refreshLists();
-    label2_->setText("0");
-    clearText1();
-    text2_->setText(qtext(startup_.labels.get("DefaultSubject")));
-    text3_->setPlainText(qtext(startup_.labels.get("DefaultComment")));
+    panel_.refreshLists();
+    c_.label2->setText("0");
+    panel_.clearText1();
+    c_.text2->setText(qtext(startup_.labels.get("DefaultSubject")));
+    c_.text3->setPlainText(qtext(startup_.labels.get("DefaultComment")));
   } else if (queued > 0) {
     messages.show({"Message61"}, "MessageCaption9", mb::Ok);
   } else {
@@ -259,9 +266,9 @@ void SendPanel::sendFax() {
   lock.unlock(handle);
   deleteCoverWorkFiles();
   deleteDocumentWorkFiles();
-  cover_->sending = false;
-  toggleBusyCursor(this);
-  enablePreviewTimer(0);
+  panel_.coverSheet().sending = false;
+  toggleBusyCursor(&panel_);
+  panel_.enablePreviewTimer(0);
 }
 
 }  // namespace dispatcher

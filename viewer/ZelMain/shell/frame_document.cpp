@@ -18,6 +18,7 @@
 #include <zelmain/pan_ctrl.h>
 #include <zelmain/record_handles.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "cfg_texts.h"
@@ -25,6 +26,7 @@
 #include "frame_wnd.h"
 #include "geometry.h"
 #include "left_wnd.h"
+#include "frame_document.h"
 #include "main_frame.h"
 
 namespace zelmain {
@@ -44,41 +46,87 @@ int32_t rescaled(int64_t x, int64_t r1, int64_t r2) { return r2 > 0 ? int32_t((x
 
 }  // namespace
 
-bool CMainFrame::AskToSave(bool onlyWithPages) {
+FrameDocument::FrameDocument(CMainFrame& frame) : frame_(frame) {
+  autoPager_.setSingleShot(true);
+  QObject::connect(&autoPager_, &QTimer::timeout, &frame_, [this] { AutoPageTick(); });
+  ZelILSetBurnInQuestion(&FrameDocument::AskToBurnIn, this);
+}
+
+FrameDocument::~FrameDocument() {
+  ZelILSetBurnInQuestion(nullptr, nullptr);
+  autoPager_.stop();
+  if (m_hImg) ZelILDeleteImgHandle(m_hImg);
+}
+
+uint32_t FrameDocument::PageCount() const {
+  uint32_t n = 0;
+  return m_hImg && ZelILGetPageCount(m_hImg, &n) == 0 ? n : 0;
+}
+
+void FrameDocument::ForgetPageInfo() {
+  cache_ = PageInfoCache{};
+  m_bPageInfoStale = 1;
+}
+
+void FrameDocument::ClampCurrentPage() { m_nCurPage = std::min(m_nCurPage, PageCount()); }
+
+void FrameDocument::FollowShownPage(uint32_t page) {
+  m_nCurPage = page;
+  ForgetPageInfo();
+  ZelILSetCurrentPageNo(m_hImg, page);
+}
+
+void FrameDocument::AutoPageTick() {
+  // Each tick turns one page and arms the next one.
+  if (!m_hImg || !m_nCurPage || !m_bAutoPaging) return;
+  // The document is the plug-in's until its run ends.
+  if (frame_.PluginRunning()) return autoPager_.start();
+  if (frame_.Settings().Reg.AutoPagerMode != 0) {
+    PreviousPage();
+    if (m_nCurPage < 2) return StopAutoPaging();
+  } else {
+    const uint32_t count = PageCount();
+    NextPage();
+    if (count == 0 || m_nCurPage >= count) return StopAutoPaging();
+  }
+  autoPager_.start();
+}
+
+bool FrameDocument::AskToSave(bool onlyWithPages) {
   if (!m_hImg || ZelILIsImgUpdated(m_hImg) != 1) return true;
-  if (m_nRunMode != kRunEdit && m_nRunMode != kRunDefault) return true;
+  if (frame_.RunMode() != kRunEdit && frame_.RunMode() != kRunDefault) return true;
   if (onlyWithPages && PageCount() == 0) return true;
   char title[1024] = {};
   ZelILGetImgTitle(m_hImg, title);
   std::string notice;
-  texts_.GetNoticeText("Close", &notice);
+  frame_.Texts().GetNoticeText("Close", &notice);
   const std::string text = "[ " + std::string(title) + " ] " + notice;
-  const int answer = plat::ui::messageBox(this, text, appName_,
+  const int answer = plat::ui::messageBox(&frame_, text, frame_.AppName(),
                                           plat::ui::mb::YesNoCancel | plat::ui::mb::IconWarning);
   if (answer == plat::ui::id::Cancel) return false;
   if (answer != plat::ui::id::Yes) return true;
   // A save that fails keeps the document: going on would lose the changes.
-  command(32865);
+  frame_.command(32865);
   return ZelILIsImgUpdated(m_hImg) != 1;
 }
 
-int32_t CMainFrame::AskToBurnIn(ZelImgHandle* image, void* frame) {
-  auto* self = static_cast<CMainFrame*>(frame);
+int32_t FrameDocument::AskToBurnIn(ZelImgHandle* image, void* part) {
+  CMainFrame& frame = static_cast<FrameDocument*>(part)->frame_;
   char title[1024] = {};
   if (image) ZelILGetImgTitle(image, title);
   std::string notice;
-  self->texts_.GetNoticeText("BurnInAnnotation", &notice);
+  frame.Texts().GetNoticeText("BurnInAnnotation", &notice);
   const std::string text = "[ " + std::string(title) + " ] " + notice;
-  return plat::ui::messageBox(self, text, self->appName_, plat::ui::mb::OkCancel | plat::ui::mb::IconWarning) ==
+  return plat::ui::messageBox(&frame, text, frame.AppName(), plat::ui::mb::OkCancel | plat::ui::mb::IconWarning) ==
          plat::ui::id::Ok;
 }
 
-void CMainFrame::SwitchDocument(ZelImgHandle* image, uint32_t page) {
+void FrameDocument::SwitchDocument(ZelImgHandle* image, uint32_t page) {
   if (image == m_hImg) return;
   ZelImgHandle* old = m_hImg;
   const uint32_t oldPage = m_nCurPage;
   // The undo lists belong to the document that goes.
-  if (old) ClearUndo();
+  if (old) frame_.ClearUndo();
   m_hImg = image;
   m_nCurPage = image && PageCount() > 0 ? page : 0;
   cache_ = PageInfoCache{};
@@ -92,10 +140,10 @@ void CMainFrame::SwitchDocument(ZelImgHandle* image, uint32_t page) {
     ZelILUnmapAllPageImage(image);
     ZelILGetFileFormatType(image, &m_nFileFormat);
   }
-  QWidget* view = PageView();
-  QWidget* thumbs = Thumbnails();
-  QWidget* pan = client_ ? client_->PanWnd() : nullptr;
-  QWidget* tree = client_ && client_->LeftWnd() ? client_->LeftWnd()->BookmarkTree() : nullptr;
+  QWidget* view = frame_.PageView();
+  QWidget* thumbs = frame_.Thumbnails();
+  QWidget* pan = frame_.Client() ? frame_.Client()->PanWnd() : nullptr;
+  QWidget* tree = frame_.Client() && frame_.Client()->LeftWnd() ? frame_.Client()->LeftWnd()->BookmarkTree() : nullptr;
   ZelPageScrollInfo pi{};
   pi.image = image;
   pi.page = int32_t(m_nCurPage ? m_nCurPage : 1);
@@ -128,7 +176,7 @@ void CMainFrame::SwitchDocument(ZelImgHandle* image, uint32_t page) {
   if (!taken && image) {
     // The page view refused the document: it goes, and the one before
     // stays shown rather than being lost with it.
-    ErrorBox("LoadImgFile");
+    frame_.ErrorBox("LoadImgFile");
     ZelILDeleteImgHandle(image);
     m_hImg = nullptr;
     m_nCurPage = 0;
@@ -136,10 +184,10 @@ void CMainFrame::SwitchDocument(ZelImgHandle* image, uint32_t page) {
   } else if (old) {
     ZelILDeleteImgHandle(old);
   }
-  RefreshStatus();
+  frame_.RefreshStatus();
 }
 
-int CMainFrame::OpenDocumentFile(const std::string& path, uint32_t page) {
+int FrameDocument::OpenDocumentFile(const std::string& path, uint32_t page) {
   if (!AskToSave(false)) return 0;
   CZelMainApp* app = CZelMainApp::Current();
   ZelImgHandle* image = nullptr;
@@ -151,42 +199,42 @@ int CMainFrame::OpenDocumentFile(const std::string& path, uint32_t page) {
   {
     const plat::ui::CursorOverride wait(plat::ui::systemCursor(plat::ui::idc::Wait));
     r = ZelILCreateImgHandleEx2(&image, path.c_str(), kind, title.c_str(), keyword.c_str(),
-                                argA.empty() ? nullptr : const_cast<char*>(argA.c_str()), appName_.c_str(),
-                                plat::ui::handleOf(this));
+                                argA.empty() ? nullptr : const_cast<char*>(argA.c_str()), frame_.AppName().c_str(),
+                                plat::ui::handleOf(&frame_));
   }
   if (r == 0 && image) {
     m_bNeedSaveAs = 0;
     SwitchDocument(image, page);
-    RefreshStatus();
+    frame_.RefreshStatus();
     return 1;
   }
   if (r == 1332) return 1;
-  ErrorBox("NonSupportFile");
+  frame_.ErrorBox("NonSupportFile");
   return 0;
 }
 
-int CMainFrame::CloseDocument() {
+int FrameDocument::CloseDocument() {
   if (!AskToSave(false)) return 0;
   SwitchDocument(nullptr, 0);
-  RefreshStatus();
+  frame_.RefreshStatus();
   return 1;
 }
 
-void CMainFrame::OpenDroppedFile(const std::string& path) {
+void FrameDocument::OpenDroppedFile(const std::string& path) {
   if (!AskToSave(false)) return;
   ZelImgHandle* image = nullptr;
-  const int32_t r = ZelILCreateImgHandleEx2(&image, path.c_str(), 0, "", "", nullptr, appName_.c_str(),
-                                            plat::ui::handleOf(this));
+  const int32_t r = ZelILCreateImgHandleEx2(&image, path.c_str(), 0, "", "", nullptr, frame_.AppName().c_str(),
+                                            plat::ui::handleOf(&frame_));
   if (r == 0 && image) {
     if (CZelMainApp* app = CZelMainApp::Current()) app->SetCommandText(path);
     m_bNeedSaveAs = 0;
     SwitchDocument(image, 1);
   } else if (r != 1332) {
-    ErrorBox("NonSupportFile");
+    frame_.ErrorBox("NonSupportFile");
   }
 }
 
-int CMainFrame::GoToPage(uint32_t page, int follow) {
+int FrameDocument::GoToPage(uint32_t page, int follow) {
   if (!m_hImg || page < 1 || page > PageCount()) return 0;
   if (m_nFileFormat == 100 && m_nCurPage) {
     // Pages of the maker's own documents are rebuilt from the document next time.
@@ -198,7 +246,7 @@ int CMainFrame::GoToPage(uint32_t page, int follow) {
   EnsureCommonAnnotations();
   cache_ = PageInfoCache{};
   m_bPageInfoStale = 1;
-  QWidget* thumbs = Thumbnails();
+  QWidget* thumbs = frame_.Thumbnails();
   ZelThumbInfo shown{};
   shown.flags = zelthumb::VisibleArea;
   if (thumbs) ZelThumbCtrlGetInfo(thumbs, &shown);
@@ -206,12 +254,12 @@ int CMainFrame::GoToPage(uint32_t page, int follow) {
   ShowVisibleArea(page, visible,
                   follow == 1 ? zelthumb::CurrentPage | zelthumb::VisibleArea
                               : zelthumb::VisibleArea | zelthumb::CurrentPageInPlace);
-  RefreshStatus();
+  frame_.RefreshStatus();
   return 1;
 }
 
-RECT CMainFrame::ShowPageAt(uint32_t page, POINT at) {
-  QWidget* view = PageView();
+RECT FrameDocument::ShowPageAt(uint32_t page, POINT at) {
+  QWidget* view = frame_.PageView();
   ZelPageScrollInfo pi{};
   pi.page = int32_t(page);
   pi.visibleLeft = at.x;
@@ -221,36 +269,36 @@ RECT CMainFrame::ShowPageAt(uint32_t page, POINT at) {
   return visibleOf(view);
 }
 
-void CMainFrame::ShowVisibleArea(uint32_t page, const RECT& visible, uint32_t thumbFlags) {
+void FrameDocument::ShowVisibleArea(uint32_t page, const RECT& visible, uint32_t thumbFlags) {
   ZelThumbInfo ti{};
   ti.currentPage = int32_t(page);
   ti.visibleLeft = visible.left, ti.visibleTop = visible.top;
   ti.visibleRight = visible.right, ti.visibleBottom = visible.bottom;
   ti.flags = thumbFlags;
-  if (QWidget* thumbs = Thumbnails()) ZelThumbCtrlSetInfo(thumbs, &ti);
+  if (QWidget* thumbs = frame_.Thumbnails()) ZelThumbCtrlSetInfo(thumbs, &ti);
   ZelPanInfo pn{};
   pn.page = int32_t(page);
   pn.visibleLeft = visible.left, pn.visibleTop = visible.top;
   pn.visibleRight = visible.right, pn.visibleBottom = visible.bottom;
   pn.flags = zelpan::Page | zelpan::Visible;
-  if (QWidget* pan = client_ ? client_->PanWnd() : nullptr) ZelPanCtrlSetInfo(pan, &pn);
+  if (QWidget* pan = frame_.Client() ? frame_.Client()->PanWnd() : nullptr) ZelPanCtrlSetInfo(pan, &pn);
 }
 
-void CMainFrame::NextPage() {
+void FrameDocument::NextPage() {
   const uint32_t count = PageCount();
   if (count >= 2 && m_nCurPage < count) GoToPage(m_nCurPage + 1, 1);
 }
-void CMainFrame::PreviousPage() {
+void FrameDocument::PreviousPage() {
   if (m_nCurPage > 1) GoToPage(m_nCurPage - 1, 1);
 }
-void CMainFrame::FirstPage() {
+void FrameDocument::FirstPage() {
   if (m_nCurPage > 1) GoToPage(1, 1);
 }
-void CMainFrame::LastPage() {
+void FrameDocument::LastPage() {
   if (const uint32_t count = PageCount()) GoToPage(count, 1);
 }
 
-void CMainFrame::EnsureCommonAnnotations() {
+void FrameDocument::EnsureCommonAnnotations() {
   if (!m_hImg || PageCount() == 0) return;
   ZelAntInfo *header = nullptr, *footer = nullptr;
   if (ZelILGetCmnAntInfo(m_hImg, &header, &footer) == 0 && header && footer) return;
@@ -260,10 +308,10 @@ void CMainFrame::EnsureCommonAnnotations() {
   ZelILCreateCmnAntInfo(m_hImg, &header, &footer, &page, 0, 0, int32_t(cache_.height >> 3), x, y, 10000);
 }
 
-int CMainFrame::RefreshPageInfo() {
+int FrameDocument::RefreshPageInfo() {
   if (!m_bPageInfoStale) return 1;
   if (!m_hImg || !m_nCurPage) return 0;
-  const int32_t full = ZelPageScrollGetHighResolution(PageView()) ? 1 : 0;
+  const int32_t full = ZelPageScrollGetHighResolution(frame_.PageView()) ? 1 : 0;
   int32_t type = 0, w = 0, h = 0, x = 0, y = 0;
   uint32_t bytes = 0;
   if (ZelILGetPageImageInfoFromImg(m_hImg, int32_t(m_nCurPage), full, &type, &w, &h, &x, &y, &bytes, nullptr) != 0)
@@ -271,23 +319,23 @@ int CMainFrame::RefreshPageInfo() {
   cache_.width = uint32_t(w), cache_.height = uint32_t(h), cache_.xDpi = uint32_t(x), cache_.yDpi = uint32_t(y);
   cache_.imgType = uint32_t(type), cache_.fileSize = bytes;
   cache_.paperCode = GenCheckPaperSize(x, y, w, h, nullptr, nullptr);
-  cache_.paperName = texts_.GetPaperName(cache_.paperCode);
+  cache_.paperName = frame_.Texts().GetPaperName(cache_.paperCode);
   m_bPageInfoStale = 0;
   return 1;
 }
 
-void CMainFrame::StartAutoPaging() {
+void FrameDocument::StartAutoPaging() {
   m_bAutoPaging = 1;
-  const uint32_t speed = settings_.Reg.AutoPagerSpeed ? settings_.Reg.AutoPagerSpeed : 5;
+  const uint32_t speed = frame_.Settings().Reg.AutoPagerSpeed ? frame_.Settings().Reg.AutoPagerSpeed : 5;
   autoPager_.start(int(speed * 100));
 }
 
-void CMainFrame::StopAutoPaging() {
+void FrameDocument::StopAutoPaging() {
   m_bAutoPaging = 0;
   autoPager_.stop();
 }
 
-RECT CMainFrame::AreaInPagePixels(RECT a, uint32_t xDpi, uint32_t yDpi, uint32_t width, uint32_t height) {
+RECT FrameDocument::AreaInPagePixels(RECT a, uint32_t xDpi, uint32_t yDpi, uint32_t width, uint32_t height) {
   if (xDpi != yDpi && xDpi && yDpi) {
     if (yDpi < xDpi) {
       const int32_t top = rescaled(a.top, yDpi, xDpi);
@@ -306,50 +354,73 @@ RECT CMainFrame::AreaInPagePixels(RECT a, uint32_t xDpi, uint32_t yDpi, uint32_t
   return a;
 }
 
-int CMainFrame::SaveArea(const RECT& area) {
+int FrameDocument::SaveArea(const RECT& area) {
   if (!m_hImg || !m_nCurPage || emptyRect(area)) return 0;
   const int32_t rect[4] = {area.left, area.top, area.right, area.bottom};
-  const std::string title = FileDialogTitle("SaveAsArea");
+  const std::string title = frame_.FileDialogTitle("SaveAsArea");
   const int32_t r = ZelILSaveAreaPageImageWithCmnDialog(title.c_str(), m_hImg, int32_t(m_nCurPage), rect, nullptr,
                                                         ProgressCallback);
-  if (r != 0 && r != 1311) ErrorBox("SaveAsArea");
+  if (r != 0 && r != 1311) frame_.ErrorBox("SaveAsArea");
   return r == 0 ? 1 : 0;
 }
 
-void CMainFrame::RegisterDocumentCommands() {
-  const auto thumbSize = [this] {
-    return std::pair<int32_t, int32_t>{int32_t(settings_.Reg.ThumbnailWidth), int32_t(settings_.Reg.ThumbnailHeight)};
-  };
-  onCommand(32773, [this, thumbSize] {
+void FrameDocument::Register() {
+  frame_.onCommand(32864, [this] {
     StopAutoPaging();
-    const std::string title = FileDialogTitle("SaveAsAll");
+    if (!AskToSave(true)) return;
+    ZelImgHandle* image = nullptr;
+    const int32_t option = frame_.RunMode() == kRunDefault || frame_.RunMode() == kRunReadOnly ? 16 : 0;
+    const std::string title = frame_.FileDialogTitle("Open");
+    const int32_t r = ZelILCreateImgHandleWithCmnDialog(title.c_str(), &image, option, plat::ui::handleOf(&frame_));
+    if (r == 0 && image) {
+      SwitchDocument(image, 1);
+      frame_.RefreshStatus();
+      m_bNeedSaveAs = 0;
+    } else if (r != 1311) {
+      frame_.ErrorBox("NonSupportFile");
+    }
+  });
+  frame_.onCommand(32857, [this] { StopAutoPaging(), NextPage(); });
+  frame_.onCommand(32855, [this] { StopAutoPaging(), PreviousPage(); });
+  frame_.onCommand(32771, [this] { StopAutoPaging(), FirstPage(); });
+  frame_.onCommand(32774, [this] { StopAutoPaging(), LastPage(); });
+  frame_.onCommand(32880, [this] { frame_.Settings().Reg.AutoPagerMode = 0, StartAutoPaging(); });
+  frame_.onCommand(32910, [this] { frame_.Settings().Reg.AutoPagerMode = 1, StartAutoPaging(); });
+  frame_.onCommand(32881, [this] { StopAutoPaging(); });
+  frame_.onCommand(kEscapeCommand, [this] { StopAutoPaging(); });
+  const auto thumbSize = [this] {
+    return std::pair<int32_t, int32_t>{int32_t(frame_.Settings().Reg.ThumbnailWidth), int32_t(frame_.Settings().Reg.ThumbnailHeight)};
+  };
+  frame_.onCommand(32773, [this, thumbSize] {
+    StopAutoPaging();
+    const std::string title = frame_.FileDialogTitle("SaveAsAll");
     const auto [w, h] = thumbSize();
     const int32_t r = ZelILSaveImgInfoWithCmnDialog(title.c_str(), m_hImg, w, h, ProgressCallback);
     if (r == 0) {
       m_bNeedSaveAs = 0;
-      RefreshStatus();
-      ZelPageScrollRedraw(PageView());
+      frame_.RefreshStatus();
+      ZelPageScrollRedraw(frame_.PageView());
     } else if (r != 1311) {
-      ErrorBox("SaveAsAll");
+      frame_.ErrorBox("SaveAsAll");
     }
   });
-  onCommand(32865, [this, thumbSize] {
+  frame_.onCommand(32865, [this, thumbSize] {
     StopAutoPaging();
-    if (m_bNeedSaveAs) return void(commands().run(32773));
+    if (m_bNeedSaveAs) return void(frame_.commands().run(32773));
     const auto [w, h] = thumbSize();
     const int32_t r = ZelILSaveImgInfo(m_hImg, w, h, ProgressCallback);
     if (r == 1311) return;  // the annotations are kept: the user did not want them drawn in
-    if (r != 0) return ErrorBox("SaveImg");
+    if (r != 0) return frame_.ErrorBox("SaveImg");
     m_bNeedSaveAs = 0;
-    ZelPageScrollRedraw(PageView());
-    RefreshStatus();
+    ZelPageScrollRedraw(frame_.PageView());
+    frame_.RefreshStatus();
   });
-  onCommand(32776, [this] {
+  frame_.onCommand(32776, [this] {
     StopAutoPaging();
-    const std::string title = FileDialogTitle("SaveAsPage");
+    const std::string title = frame_.FileDialogTitle("SaveAsPage");
     int32_t r = 0;
-    if (ZelThumbCtrlGetSelectedPageCount(Thumbnails()) != 0) {
-      ZelIdxInfo* list = ZelThumbCtrlGetSelectedPage(Thumbnails());
+    if (ZelThumbCtrlGetSelectedPageCount(frame_.Thumbnails()) != 0) {
+      ZelIdxInfo* list = ZelThumbCtrlGetSelectedPage(frame_.Thumbnails());
       r = ZelILSaveSelectPageWithCmnDialog(title.c_str(), list, ProgressCallback);
       if (list) ZelILDeletePageImgIdx(list);
     } else {
@@ -358,29 +429,29 @@ void CMainFrame::RegisterDocumentCommands() {
       if (r == 0) r = ZelILSavePageImgInfoWithCmnDialog(title.c_str(), page, ProgressCallback);
     }
     if (r == 0) {
-      RefreshStatus();
-      ZelPageScrollRedraw(PageView());
+      frame_.RefreshStatus();
+      ZelPageScrollRedraw(frame_.PageView());
     } else if (r != 1311) {
-      ErrorBox("SaveAsPage");
+      frame_.ErrorBox("SaveAsPage");
     }
   });
-  onCommand(32780, [this] {
+  frame_.onCommand(32780, [this] {
     StopAutoPaging();
     // The area is drawn on the page view in its clip mode; the page view
     // reports it (11072) with the area, which is saved then.
-    RefreshStatus();
+    frame_.RefreshStatus();
   });
-  onMessage(frame_msg::AreaDrawn, [this](uint64_t, int64_t l) {
+  frame_.onMessage(frame_msg::AreaDrawn, [this](uint64_t, int64_t l) {
     const RECT* area = reinterpret_cast<const RECT*>(intptr_t(l));
     if (area && RefreshPageInfo()) SaveArea(AreaInPagePixels(*area, cache_.xDpi, cache_.yDpi, cache_.width, cache_.height));
     return int64_t(0);
   });
-  onUpdate(32865, [this](plat::ui::CommandUi& ui) {
+  frame_.onUpdate(32865, [this](plat::ui::CommandUi& ui) {
     ui.enable(m_hImg && m_nCurPage && ZelILIsImgUpdated(m_hImg) == 1);
   });
-  onUpdate(32773, [this](plat::ui::CommandUi& ui) { ui.enable(m_hImg && m_nCurPage); });
-  onUpdate(32776, [this](plat::ui::CommandUi& ui) { ui.enable(m_hImg && m_nCurPage && PageCount() > 1); });
-  onUpdate(32780, [this](plat::ui::CommandUi& ui) { ui.enable(m_hImg && m_nCurPage && m_nEditMode != 1); });
+  frame_.onUpdate(32773, [this](plat::ui::CommandUi& ui) { ui.enable(m_hImg && m_nCurPage); });
+  frame_.onUpdate(32776, [this](plat::ui::CommandUi& ui) { ui.enable(m_hImg && m_nCurPage && PageCount() > 1); });
+  frame_.onUpdate(32780, [this](plat::ui::CommandUi& ui) { ui.enable(m_hImg && m_nCurPage && frame_.EditMode() != 1); });
 }
 
 }  // namespace zelmain

@@ -1,5 +1,6 @@
 // The send panel's panes placed from the window size and the splitters,
 // the splitter drags, and the placement kept per user.
+#include <dispatcher/panel/pane_arranger.h>
 #include <dispatcher/panel/send_panel.h>
 #include <dispatcher/startup.h>
 
@@ -34,73 +35,80 @@ double labelNumber(const Labels& labels, std::string_view key, double def) {
 
 }  // namespace
 
-int SendPanel::toPixels(double twips) const { return static_cast<int>(std::lround(twips * logicalDpiX() / 1440.0)); }
-double SendPanel::toTwips(int pixels) const { return pixels * 1440.0 / logicalDpiX(); }
+PaneArranger::PaneArranger(Startup& startup, SendPanel& panel)
+    : startup_(startup), panel_(panel), c_(panel.controls()) {}
+
+int PaneArranger::toPixels(double twips) const { return static_cast<int>(std::lround(twips * panel_.logicalDpiX() / 1440.0)); }
+double PaneArranger::toTwips(int pixels) const { return pixels * 1440.0 / panel_.logicalDpiX(); }
 
 // Where the panes' area begins in the client area below the menu bar: to
 // the right of the tool bar, which the layout counts in.
-QPoint SendPanel::clientOrigin() const {
-  const QWidget* menu = menuWidget();
-  return centralWidget()->pos() - QPoint(0, menu && !menu->isHidden() ? menu->geometry().bottom() + 1 : 0);
+QPoint PaneArranger::clientOrigin() const {
+  const QWidget* menu = panel_.menuWidget();
+  return panel_.centralWidget()->pos() - QPoint(0, menu && !menu->isHidden() ? menu->geometry().bottom() + 1 : 0);
 }
 
 // A rectangle of the layout: relative to the window's client area, or
 // to `origin` (a frame) when one is given.  A negative size, as a very
 // small window gives, leaves the control as it was.
-void SendPanel::place(QWidget* w, const TwipRect& r, const QWidget* origin) {
+void PaneArranger::place(QWidget* w, const TwipRect& r, const QWidget* origin) {
   if (r.width < 0 || r.height < 0) return;
   QPoint at(toPixels(r.left), toPixels(r.top));
   if (!origin) at -= clientOrigin();
   w->setGeometry(QRect(at, QSize(toPixels(r.width), toPixels(r.height))));
 }
 
-void SendPanel::arrangePanes(double x, double y) {
+void PaneArranger::arrangePanes(double x, double y) {
   PaneSizes sizes;
-  sizes.statusBarHeight = static_cast<int>(toTwips(statusBar()->height()));
+  sizes.statusBarHeight = static_cast<int>(toTwips(panel_.statusBar()->height()));
   const PaneLayout l =
-      dispatcher::arrangePanes(x, y, static_cast<int>(toTwips(frameGeometry().width())),
-                               static_cast<int>(toTwips(frameGeometry().height())), sizes);
+      dispatcher::arrangePanes(x, y, static_cast<int>(toTwips(panel_.frameGeometry().width())),
+                               static_cast<int>(toTwips(panel_.frameGeometry().height())), sizes);
   splitterX_ = l.x;
   splitterY_ = l.y;
-  place(tabs_, {l.tabStrip.left, l.tabStrip.top, l.tabStrip.width, 360});
+  place(c_.tabs, {l.tabStrip.left, l.tabStrip.top, l.tabStrip.width, 360});
   // Tabs taller than the strip's row at the desktop's font grow upwards
   // into the margin above, keeping their foot on the frames below.
-  if (const int need = tabs_->sizeHint().height(); need > tabs_->height()) {
-    const int foot = tabs_->geometry().bottom() + 1;
-    tabs_->setGeometry(tabs_->x(), std::max(0, foot - need), tabs_->width(), foot - std::max(0, foot - need));
+  if (const int need = c_.tabs->sizeHint().height(); need > c_.tabs->height()) {
+    const int foot = c_.tabs->geometry().bottom() + 1;
+    c_.tabs->setGeometry(c_.tabs->x(), std::max(0, foot - need), c_.tabs->width(), foot - std::max(0, foot - need));
   }
-  place(frames_, l.bookFrame);
-  place(imgSplitter_, l.splitter);
-  place(imgSplitter2_, l.splitter2);
-  place(label7_, l.splitterLine);
-  place(lowerFrame_, l.lower);
-  place(recipientFrame_, l.recipientFrame);
-  place(listView3_, {0, 120, l.mailListWidth, l.mailListHeight});
-  lastWidth_ = static_cast<int>(std::lround(toTwips(frameGeometry().width())));
-  lastHeight_ = static_cast<int>(std::lround(toTwips(frameGeometry().height())));
+  place(c_.frames, l.bookFrame);
+  place(c_.imgSplitter, l.splitter);
+  place(c_.imgSplitter2, l.splitter2);
+  place(c_.label7, l.splitterLine);
+  place(c_.lowerFrame, l.lower);
+  place(c_.recipientFrame, l.recipientFrame);
+  place(c_.listView3, {0, 120, l.mailListWidth, l.mailListHeight});
+  lastWidth_ = static_cast<int>(std::lround(toTwips(panel_.frameGeometry().width())));
+  lastHeight_ = static_cast<int>(std::lround(toTwips(panel_.frameGeometry().height())));
 }
 
-void SendPanel::sizeControls2(double x) {
-  const int frameWidth = static_cast<int>(toTwips(bookFrame_->width()));
+void PaneArranger::sizeControls2(double x) {
+  const int frameWidth = static_cast<int>(toTwips(c_.bookFrame->width()));
   const TreeLayout t = sizeTreeAndList(x, frameWidth);
   treeX_ = t.treeWidth;
-  const int height = static_cast<int>(toTwips(bookFrame_->height())) - 55;
-  place(tree_, {0, 75, t.treeWidth, height}, bookFrame_);
-  place(label8_, {t.splitterLeft, 75, 75, height}, bookFrame_);
-  place(listView2_, {t.listLeft, 75, t.listWidth, height}, bookFrame_);
+  const int height = static_cast<int>(toTwips(c_.bookFrame->height())) - 55;
+  place(c_.tree, {0, 75, t.treeWidth, height}, c_.bookFrame);
+  place(c_.label8, {t.splitterLeft, 75, 75, height}, c_.bookFrame);
+  place(c_.listView2, {t.listLeft, 75, t.listWidth, height}, c_.bookFrame);
 }
 
-void SendPanel::resizeEvent(QResizeEvent* e) {
-  Frame::resizeEvent(e);
-  const int w = static_cast<int>(toTwips(frameGeometry().width())), h = static_cast<int>(toTwips(frameGeometry().height()));
+void PaneArranger::arrangeAgain() {
+  arrangePanes(splitterX_, splitterY_);
+  sizeControls2(treeX_);
+}
+
+void PaneArranger::resized(bool loading) {
+  const int w = static_cast<int>(toTwips(panel_.frameGeometry().width())), h = static_cast<int>(toTwips(panel_.frameGeometry().height()));
   double x = resizedSplitterX(splitterX_, w, lastWidth_), y = resizedSplitterY(splitterY_, h, lastHeight_);
   double tree = treeX_;
-  if (loadingPanel_) {
+  if (loading) {
     // The splitters of the last run; a value that is no number leaves the wish.
     const Labels& l = startup_.labels;
     const double fromWidth = labelNumber(l, "FromWidth", 9600), fromHeight = labelNumber(l, "FromHeight", 6825);
     auto restore = [](std::string_view key, double def, double& into) {
-      const std::optional<std::string> text = userSetting(kProgramTitle, kPlacementSection, key);
+      const std::optional<std::string> text = userSetting(SendPanel::kProgramTitle, kPlacementSection, key);
       if (!text) into = def;
       else if (const std::optional<double> v = settingNumber(text)) into = *v;
     };
@@ -110,51 +118,51 @@ void SendPanel::resizeEvent(QResizeEvent* e) {
   }
   arrangePanes(x, y);
   sizeControls2(tree);
-  if (loadingPanel_) return;
+  if (loading) return;
   // The window state a maximise or restore brings arrives after its
   // resize: the placement is stored once both are in.
-  QTimer::singleShot(0, this, [this] { storeWindowPlacement(); });
+  QTimer::singleShot(0, &panel_, [this] { storeWindowPlacement(); });
 }
 
-void SendPanel::storeWindowPlacement() {
-  const Qt::WindowStates state = windowState();
+void PaneArranger::storeWindowPlacement() {
+  const Qt::WindowStates state = panel_.windowState();
   store("MainWState", state & Qt::WindowMinimized ? 1 : state & Qt::WindowMaximized ? 2 : 0);
   if (state & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) return;
-  const QRect r = placement().normal;
+  const QRect r = panel_.placement().normal;
   store("MainLeft", toTwips(r.left()));
   store("MainTop", toTwips(r.top()));
   store("MainWidth", toTwips(r.width()));
   store("MainHeight", toTwips(r.height()));
 }
 
-void SendPanel::restorePlacement() {
+void PaneArranger::restorePlacement() {
   const Labels& l = startup_.labels;
   const double left = stored("MainLeft").value_or(0), top = stored("MainTop").value_or(0);
   const double width = stored("MainWidth").value_or(labelNumber(l, "FromWidth", 9600));
   const double height = stored("MainHeight").value_or(labelNumber(l, "FromHeight", 6825));
   // The stored rectangle is the outer one, decorations included.
-  setPlacement({QRect(toPixels(left), toPixels(top), toPixels(width), toPixels(height)), false});
+  panel_.setPlacement({QRect(toPixels(left), toPixels(top), toPixels(width), toPixels(height)), false});
   lastWidth_ = 9600;
   lastHeight_ = 6825;
 }
 
-void SendPanel::savePlacement() {
-  if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) return;
+void PaneArranger::savePlacement() {
+  if (panel_.windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) return;
   store("SplitterVertical", splitterX_);
   store("SplitterSide", splitterY_);
   store("SplitterVertical2", treeX_);
 }
 
-bool SendPanel::splitterEvent(QObject* watched, QEvent* e) {
-  const int which = watched == imgSplitter_ ? 0 : watched == imgSplitter2_ ? 1 : watched == label8_ ? 2 : -1;
+bool PaneArranger::splitterEvent(QObject* watched, QEvent* e) {
+  const int which = watched == c_.imgSplitter ? 0 : watched == c_.imgSplitter2 ? 1 : watched == c_.label8 ? 2 : -1;
   if (which < 0) return false;
   auto* m = static_cast<QMouseEvent*>(e);
   auto* splitter = static_cast<QWidget*>(watched);
-  QFrame* bar = dragBars_[which];
+  QFrame* bar = c_.dragBars[which];
   // The splitter's place in the panes' widget; the bar's bounds are in the client area.
-  const QPoint origin = splitter->mapTo(centralWidget(), QPoint(0, 0));
+  const QPoint origin = splitter->mapTo(panel_.centralWidget(), QPoint(0, 0));
   const QPoint client = clientOrigin();
-  const double w = toTwips(frameGeometry().width()), h = toTwips(frameGeometry().height());
+  const double w = toTwips(panel_.frameGeometry().width()), h = toTwips(panel_.frameGeometry().height());
   switch (e->type()) {
     case QEvent::MouseButtonPress: {
       if (m->button() != Qt::LeftButton) return false;
@@ -189,8 +197,8 @@ bool SendPanel::splitterEvent(QObject* watched, QEvent* e) {
       } else if (which == 1) {
         arrangePanes(splitterX_, releasedSplitterY(toTwips(bar->y() + client.y()), splitterY_, dragMoved_));
       } else if (dragMoved_) {
-        sizeControls2(toTwips(bar->x() - frames_->x()));
-        tree_->viewport()->update();
+        sizeControls2(toTwips(bar->x() - c_.frames->x()));
+        c_.tree->viewport()->update();
       }
       if (which != 2) sizeControls2(treeX_);
       return true;

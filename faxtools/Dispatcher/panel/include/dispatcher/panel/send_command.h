@@ -1,0 +1,36 @@
+#pragma once
+// The send command: the recipients, the cover sheet and the document TIFF
+// turned into rows of the send queue with their job TIFFs and device job
+// files, each row released once its files are whole.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+
+namespace dispatcher {
+
+class SendPanel;
+struct SendPanelControls;
+class Startup;
+
+class SendCommand {
+ public:
+  SendCommand(Startup& startup, SendPanel& panel);
+
+  // SendFax: a row of the send queue per recipient (one set for a broadcast).
+  void sendFax();
+  // DeleteCoverWorkFiles, DeleteDocumentWorkFiles.
+  void deleteCoverWorkFiles();
+  void deleteDocumentWorkFiles();
+  // The pause between the queue's retries (tests record it); none: a sleep.
+  std::function<void(int ms)> retryPause;
+
+ private:
+  bool drawCoverSheet(size_t row);
+  bool convertCoverSheet(int32_t code);
+
+  Startup& startup_;
+  SendPanel& panel_;
+  SendPanelControls& c_;
+};
+
+}  // namespace dispatcher
