@@ -151,8 +151,8 @@ double secondsSince(std::chrono::steady_clock::time_point start) {
 }
 
 // Processor time (user and system) of process `pid` and of the children
-// it has waited for, in seconds.
-double processTreeSeconds(int pid) {
+// it has waited for, in seconds; `own` its own part.
+double processTreeSeconds(int pid, double* own = nullptr) {
   const std::string stat = testkit::readFile("/proc/" + std::to_string(pid) + "/stat");
   const auto close = stat.rfind(')');
   if (close == std::string::npos) return 0;
@@ -161,7 +161,9 @@ double processTreeSeconds(int pid) {
   std::vector<std::string> f;
   for (std::string w; fields >> w && f.size() < 15;) f.push_back(w);
   if (f.size() < 15) return 0;
-  return (std::stod(f[11]) + std::stod(f[12]) + std::stod(f[13]) + std::stod(f[14])) / double(::sysconf(_SC_CLK_TCK));
+  const double tick = double(::sysconf(_SC_CLK_TCK));
+  if (own) *own = (std::stod(f[11]) + std::stod(f[12])) / tick;
+  return (std::stod(f[11]) + std::stod(f[12]) + std::stod(f[13]) + std::stod(f[14])) / tick;
 }
 
 // Processor time of this process's children that have ended.
@@ -322,7 +324,7 @@ void roadAgainstGhostscript(benchmark::State& state, bool oneCore) {
       return;
     }
   }
-  double roadTotal = 0, gsTotal = 0, roadCpu = 0, gsCpu = 0;
+  double roadTotal = 0, gsTotal = 0, roadCpu = 0, gsCpu = 0, daemonCpu = 0;
   std::map<std::string, double> stages;
   const std::string tiff = r.root.at("gs.tif");
   bool gsFirst = true;
@@ -343,11 +345,13 @@ void roadAgainstGhostscript(benchmark::State& state, bool oneCore) {
     const auto runRoad = [&](double& seconds, double& cpuSeconds) {
       std::remove(r.port.c_str());
       std::string why;
-      const double before = endedChildrenSeconds() + processTreeSeconds(r.cupsd->pid());
+      double daemonBefore = 0, daemonAfter = 0;
+      const double before = endedChildrenSeconds() + processTreeSeconds(r.cupsd->pid(), &daemonBefore);
       const auto start = std::chrono::steady_clock::now();
       id = printOnRoad(r, why);
       seconds = secondsSince(start);
-      cpuSeconds = endedChildrenSeconds() + processTreeSeconds(r.cupsd->pid()) - before;
+      cpuSeconds = endedChildrenSeconds() + processTreeSeconds(r.cupsd->pid(), &daemonAfter) - before;
+      daemonCpu += daemonAfter - daemonBefore;
       if (!id) state.SkipWithError(why.c_str());
       return id != 0;
     };
@@ -397,12 +401,14 @@ void roadAgainstGhostscript(benchmark::State& state, bool oneCore) {
   state.counters["cpu_ratio"] = roadCpu / gsCpu;
   state.counters["road_cpu_s"] = roadCpu / n;
   state.counters["gs_cpu_s"] = gsCpu / n;
+  state.counters["daemon_cpu_s"] = daemonCpu / n;
   for (const auto& [name, seconds] : stages) state.counters[name + "_s"] = seconds / n;
   state.counters["pages"] = kRoadPages;
   state.counters["same_pages"] = pages.samePages;
   state.counters["differing_pixels"] = double(pages.differing);
   state.counters["grey_screen_pixels"] = double(pages.screenDiffering);
   state.counters["grey_darkness_off"] = double(pages.darknessOff);
+  state.counters["grey_screen_off"] = double(pages.screenOff);
   if (oneCore) state.counters["cpu"] = cpu;
 }
 

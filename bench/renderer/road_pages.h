@@ -56,10 +56,11 @@ inline std::vector<testkit::Page> devicePages(const std::string& port, std::stri
 // How the device's pages compare with Ghostscript's.
 struct Comparison {
   int pages = 0;                // device pages compared
-  int samePages = 0;            // identical but for the grey's screen, and as dark there
+  int samePages = 0;            // identical but for the grey's screen, which is Ghostscript's shifted
   long long differing = 0;      // pixels that differ outside the grey boxes, over all pages
   long long screenDiffering = 0;  // pixels that differ within them
   long long darknessOff = 0;    // black pixels more or fewer within them
+  long long screenOff = 0;      // pixels within them (away from the edges) unlike Ghostscript's a screen shift away
   int left = -1, top = -1;      // the device page's place on Ghostscript's sheet, in pixels
   std::string why;              // empty when the page counts match and every page was laid
 };
@@ -86,24 +87,32 @@ inline std::string pbm(const testkit::Page& page, int left = 0, int top = 0, int
 }
 
 // Device page `device` laid on `sheet` at (left, top); the grey box is
-// where the two rasterisers' halftone screens may lie differently.
+// where the two rasterisers' halftone screens lie differently.  Both tile
+// the page with the same screen of `cell` pixels from their raster's
+// corner, which for the device is (left, top) on the sheet: within the box,
+// away from its edges, the device's pixel is the sheet's (left % cell,
+// top % cell) up and to the left.
 inline void tally(const testkit::Page& device, const testkit::Page& sheet, int left, int top, const Box& grey,
-                  Comparison& c) {
-  long long outside = 0, inside = 0, darkness = 0;
+                  Comparison& c, int cell = 8) {
+  long long outside = 0, inside = 0, darkness = 0, shifted = 0;
+  const Box within{grey.left + cell, grey.top + cell, grey.right - cell, grey.bottom - cell};
   for (int y = 0; y < device.height; ++y)
     for (int x = 0; x < device.width; ++x) {
       const bool ours = device.black(x, y), theirs = sheet.black(x + left, y + top);
       if (!grey.holds(x + left, y + top)) {
         outside += ours != theirs;
-      } else {
-        inside += ours != theirs;
-        darkness += int(ours) - int(theirs);
+        continue;
       }
+      inside += ours != theirs;
+      darkness += int(ours) - int(theirs);
+      if (within.holds(x + left, y + top))
+        shifted += ours != sheet.black(x + left - left % cell, y + top - top % cell);
     }
   c.differing += outside;
   c.screenDiffering += inside;
   c.darknessOff += darkness < 0 ? -darkness : darkness;
-  c.samePages += outside == 0 && darkness == 0;
+  c.screenOff += shifted;
+  c.samePages += outside == 0 && darkness == 0 && shifted == 0;
   ++c.pages;
 }
 
