@@ -4,12 +4,13 @@
 // It makes raster of the pages with CUPS's own rasteriser, gstoraster,
 // and hands that raster to NvRasterFilter, which sends the device's job on
 // standard output, as gstoraster and NvRasterFilter one after the other
-// would.  A document of several pages is rasterised by several gstoraster
-// processes at once, one a processor but one: process i of n renders pages
-// i+1, i+1+n, ... (Ghostscript's PageList), and their raster streams are
-// joined in page order.  Each page is rendered alone from the same file with the
-// same settings, so the raster is the one a single process makes, byte
-// for byte.  Pages whose back sides the rasteriser turns (the PPD's
+// would.  One gstoraster renders the whole document while the driver's
+// filter codes the pages it has made.  NORVALENT_RASTERISERS=n asks for n
+// processes at once instead: process i of n renders pages i+1, i+1+n, ...
+// (Ghostscript's PageList), and their raster streams are joined in page
+// order.  Each page is rendered alone from the same file with the same
+// settings, so the raster is the one a single process makes, byte for
+// byte.  Pages whose back sides the rasteriser turns (the PPD's
 // cupsBackSide, cupsFlipDuplex) depend on their place in its run and go
 // through one process, as does a PDF whose pages cannot be counted.
 #include <fcntl.h>
@@ -17,7 +18,6 @@
 #include <plat/program_options.h>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
-#include <sched.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -39,11 +39,10 @@ extern char** environ;
 
 namespace {
 
-// At most this many rasterisers, one a processor but one (the driver's
-// filter codes the pages meanwhile: on three processors two rasterisers
-// end sooner than three), and each at least two pages: a Ghostscript start
-// costs about as much as a few pages, and four processes render pages
-// faster than the driver codes them.
+// At most this many rasterisers, each at least two pages.  Each one starts
+// Ghostscript and reads the whole document: on text pages one rasteriser,
+// its raster coded by the driver's filter as it comes, ends as soon as
+// several and takes a processor for far less time.
 constexpr int kMostRasterisers = 4;
 constexpr int kLeastPagesEach = 2;
 
@@ -73,19 +72,12 @@ int countPages(const std::string& path) {
   }
 }
 
-int processors() {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (::sched_getaffinity(0, sizeof set, &set) != 0) return 1;
-  return std::max(1, CPU_COUNT(&set));
-}
-
-// How many rasterisers the processors take: one each but the driver's;
-// NORVALENT_RASTERISERS, when set to a number, says so instead (tests that
-// must see several on a machine of two).
+// One rasteriser; NORVALENT_RASTERISERS, when set to a number, asks for
+// more (tests of the join, documents whose pages cost more to render than
+// a Ghostscript start).
 int rasteriserSlots() {
   if (const char* n = std::getenv("NORVALENT_RASTERISERS"); n && std::atoi(n) > 0) return std::atoi(n);
-  return std::max(1, processors() - 1);
+  return 1;
 }
 
 std::string readText(const char* path) {
@@ -186,13 +178,15 @@ int main(int argc, char** argv) {
   const std::string rasteriser = std::string(serverBin && *serverBin ? serverBin : "/usr/lib/cups") + "/filter/gstoraster";
   const std::string driverFilter = plat::path::join(plat::path::programFolder(), "NvRasterFilter");
 
-  const int pages = countPages(pdf);
-  const std::string ppd = readText(std::getenv("PPD"));
-  const bool turnsBackSides =
-      ppd.find("*cupsBackSide") != std::string::npos || ppd.find("*cupsFlipDuplex") != std::string::npos;
-  int count = 1;
-  if (pages > 1 && !turnsBackSides)
-    count = std::min({kMostRasterisers, rasteriserSlots(), pages / kLeastPagesEach});
+  // The pages are counted (the document read once more) only to share them.
+  int count = 1, pages = 0;
+  if (rasteriserSlots() > 1) {
+    const std::string ppd = readText(std::getenv("PPD"));
+    const bool turnsBackSides =
+        ppd.find("*cupsBackSide") != std::string::npos || ppd.find("*cupsFlipDuplex") != std::string::npos;
+    if (!turnsBackSides && (pages = countPages(pdf)) > 1)
+      count = std::max(1, std::min({kMostRasterisers, rasteriserSlots(), pages / kLeastPagesEach}));
+  }
 
   std::vector<std::string> environment;
   std::string gsOptions;

@@ -1,11 +1,17 @@
 // The raster of rasterisers that each made every n-th page, joined in the
 // document's order; streams that do not hold exactly their pages end the
-// join with a reason.
+// join with a reason; the block reader the raster filters share.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../pdfraster/page_join.h"
@@ -177,4 +183,42 @@ TEST(PageJoin, LargeCompressedPagesComeThroughUnchanged) {
   if (r) cupsRasterClose(r);
   std::fclose(out);
   for (int fd : fds) ::close(fd);
+}
+
+// A rasteriser writes a line per write(): the block reader over its pipe
+// hands on every byte in order, whether the writer goes on, pauses with
+// nothing more to write yet (the reader must not wait for a full block) or
+// ends in the middle of a burst.
+TEST(PageJoin, BlockReaderOverAPipeWrittenALineAtATime) {
+  int p[2];
+  ASSERT_EQ(::pipe(p), 0);
+  ::fcntl(p[0], F_SETPIPE_SZ, 1 << 20);
+  constexpr int kLine = 307;
+  const auto lineOf = [](int n) { return std::vector<unsigned char>(kLine, (unsigned char)(n * 7 + 1)); };
+  std::atomic<int> taken{0};
+  // A burst of 2,000 lines (more than a quarter block), a pause until the
+  // reader has taken them all, then 10 lines and the end.
+  std::thread writer([&] {
+    for (int n = 0; n < 2010; ++n) {
+      if (n == 2000)
+        while (taken.load() < 2000 * kLine) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      const auto line = lineOf(n);
+      ASSERT_EQ(::write(p[1], line.data(), line.size()), kLine);
+    }
+    ::close(p[1]);
+  });
+  plat::spool::BlockInput in;
+  in.fd = p[0];
+  std::vector<unsigned char> got(size_t(2010) * kLine), piece(1000);
+  size_t at = 0;
+  for (ssize_t n; (n = plat::spool::BlockInput::read(&in, piece.data(), piece.size())) > 0; at += size_t(n)) {
+    ASSERT_LE(at + size_t(n), got.size());
+    std::memcpy(got.data() + at, piece.data(), size_t(n));
+    taken = int(at + size_t(n));
+  }
+  writer.join();
+  ::close(p[0]);
+  ASSERT_EQ(at, got.size());
+  for (int n = 0; n < 2010; ++n)
+    ASSERT_TRUE(std::equal(got.begin() + n * kLine, got.begin() + (n + 1) * kLine, lineOf(n).begin())) << n;
 }

@@ -753,6 +753,50 @@ TEST_F(OtherProgramsJobTest, PagesRasterisedAtOnceReachTheDeviceInOrderAndUnchan
   EXPECT_EQ(got.sheets[4].data, alone.sheets[0].data);
 }
 
+// The PDF filter run as the daemon runs it, on one document with one
+// rasteriser (as a job gets it) and with three: the device's job is the
+// same, byte for byte.
+TEST_F(OtherProgramsJobTest, OneRasteriserOrSeveralMakeTheSameDeviceJob) {
+  ASSERT_NO_FATAL_FAILURE(addDevicePrinter());
+  const std::string pdf = rootPath("seven.pdf");
+  drawBoxPages(pdf, 7);
+  const std::string queue = renderertest::queueOf("Device");
+  ASSERT_FALSE(queue.empty());
+  const std::string ppd = cupsd_->folder() + "/ppd/" + queue + ".ppd";
+  ASSERT_TRUE(std::filesystem::exists(ppd)) << ppd;
+  const char* before = std::getenv("NORVALENT_RASTERISERS");
+  const std::string kept = before ? before : "";
+  ::setenv("PRINTER", queue.c_str(), 1);
+  ::setenv("PPD", ppd.c_str(), 1);
+  ::setenv("CONTENT_TYPE", "application/vnd.cups-pdf", 1);
+  std::string jobs[2];
+  for (int i = 0; i < 2; ++i) {
+    const char* count = i == 0 ? "1" : "3";
+    SCOPED_TRACE(count);
+    ::setenv("NORVALENT_RASTERISERS", count, 1);
+    const std::string out = rootPath(std::string("job-") + count + ".prn");
+    const testkit::ToolRun run =
+        testkit::runTool({plat::path::join(plat::path::programFolder(), "NvPdfRaster"), "1", "user", "seven", "1",
+                          "Resolution=300dpi", pdf},
+                         out);
+    EXPECT_TRUE(run.ok()) << run.err;
+    EXPECT_EQ(run.err.find("rasterised by") != std::string::npos, i == 1) << run.err;
+    jobs[i] = testkit::readFile(out);
+  }
+  for (const char* name : {"PRINTER", "PPD", "CONTENT_TYPE"}) ::unsetenv(name);
+  if (before)
+    ::setenv("NORVALENT_RASTERISERS", kept.c_str(), 1);
+  else
+    ::unsetenv("NORVALENT_RASTERISERS");
+  jobstream::Reader reader;
+  reader.feed(std::span(reinterpret_cast<const uint8_t*>(jobs[0].data()), jobs[0].size()));
+  reader.finish();
+  int pageStarts = 0;
+  while (auto item = reader.next()) pageStarts += item->kind == jobstream::Item::Kind::Record && item->letter == 'p';
+  EXPECT_EQ(pageStarts, 7);
+  EXPECT_TRUE(jobs[0] == jobs[1]) << jobs[0].size() << " and " << jobs[1].size() << " bytes";
+}
+
 TEST_F(OtherProgramsJobTest, ADocumentsNumberUpAndCopiesApplyOnce) {
   ASSERT_NO_FATAL_FAILURE(addDevicePrinter());
   const std::string pdf = rootPath("four.pdf");

@@ -30,6 +30,8 @@ class Cupsd {
   // Why it did not start, with the end of its error_log.
   const std::string& failure() const { return failure_; }
   int port() const { return port_; }
+  // The daemon's process (its children are the jobs' filters and backends).
+  int pid() const { return pid_; }
   const std::string& folder() const { return folder_; }
   // The log as it stands; its end goes to the standard error when the
   // daemon ends during a test that failed.

@@ -2,8 +2,21 @@
 // A raster stream read in large blocks. The CUPS raster library asks for its
 // input a few hundred bytes (a line) at a time; a system call for each would
 // cost more than the page's copy, so one read takes what the pipe holds and
-// the library's requests are served from that block.  Header-only: the
-// filters that use it link nothing else of the spooler.
+// the library's requests are served from that block.
+//
+// The rasteriser writes its pages the same way, a line per write().  A
+// reader blocked on an empty pipe is woken by every one of them (some
+// 3,300 a page at 300 dpi), and each wake-up costs the writer and the
+// reader more than the line's bytes.  So on a pipe the reader, once the
+// first bytes of a burst are there, lets the writer go on for moments of
+// 200 microseconds while the pipe keeps filling, and reads when a quarter
+// of the block is there, when the writer pauses (it renders its next page)
+// or when it has ended.  Header-only: the filters that use it link nothing
+// else of the spooler.
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,6 +30,7 @@ struct BlockInput {
   int fd = 0;
   std::vector<unsigned char> block = std::vector<unsigned char>(size_t(1) << 20);
   size_t at = 0, end = 0;
+  int isPipe = -1;  // -1 until the first read asks
 
   static ssize_t readSome(int fd, unsigned char* buf, size_t n) {
     for (;;) {
@@ -24,10 +38,39 @@ struct BlockInput {
       if (got >= 0 || errno != EINTR) return got;
     }
   }
+  // Bytes waiting in the pipe, or -1.
+  static int waiting(int fd) {
+    int n = 0;
+    return ::ioctl(fd, FIONREAD, &n) == 0 ? n : -1;
+  }
+  // Waits until `want` bytes are in the pipe, the writer has paused or
+  // ended, or a few milliseconds have gone by since the first bytes came.
+  static void awaitBurst(int fd, int want) {
+    int before = waiting(fd);
+    if (before < 0 || before >= want) return;
+    pollfd p{fd, POLLIN, 0};
+    while (::poll(&p, 1, -1) < 0)
+      if (errno != EINTR) return;
+    if (p.revents & (POLLHUP | POLLERR)) return;
+    constexpr int kMostMoments = 32;
+    for (int i = 0; i < kMostMoments; ++i) {
+      before = waiting(fd);
+      if (before < 0 || before >= want) return;
+      timespec moment{0, 200'000};
+      ::nanosleep(&moment, nullptr);
+      const int after = waiting(fd);
+      if (after <= before) return;
+    }
+  }
   // The read callback of cupsRasterOpenIO; ctx is the BlockInput.
   static ssize_t read(void* ctx, unsigned char* buf, size_t n) {
     auto& in = *static_cast<BlockInput*>(ctx);
     if (in.at == in.end) {
+      if (in.isPipe < 0) {
+        struct stat st{};
+        in.isPipe = ::fstat(in.fd, &st) == 0 && S_ISFIFO(st.st_mode);
+      }
+      if (in.isPipe) awaitBurst(in.fd, int(in.block.size() / 4));
       // A request as large as the block goes straight to the caller's memory.
       if (n >= in.block.size()) return readSome(in.fd, buf, n);
       const ssize_t got = readSome(in.fd, in.block.data(), in.block.size());
