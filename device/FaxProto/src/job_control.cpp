@@ -39,7 +39,7 @@ struct JournalLib {
   plat::Library lib;
   ledger::MfpSendRecordFn sendRecord = nullptr;
   ledger::MfpDoingNowDoneFn doingNowDone = nullptr;
-  ledger::MfpEndSendTryFn endSendTry = nullptr;  // optional: an older journal library lacks it
+  ledger::MfpEndSendTryFn endSendTry = nullptr;         // optional: an older journal library lacks it
   ledger::MfpSettleRecvRecordsFn settleRecv = nullptr;  // optional as well
   ledger::MfpCreateRecvRecordFn createRecv = nullptr;
   ledger::MfpWaitRecvReadyFn waitRecvReady = nullptr;

@@ -45,18 +45,18 @@ int32_t SettleRecvRecords(const std::string& folder, int32_t keepRecId) {
   o.openFailed = o.closeFailed = kNothing;
   if (!plat::path::exists(JournalPath(folder, kReceiveFile))) return kDone;
   return RunInFrame(folder, kReceiveFile, o, [&](JournalDb& db) -> int32_t {
-  Recordset left;
-  if (!db.OpenRecordset(left, kInLog, "Status = 2 AND DelFlag = 0 AND RecId <> ?", "", {keepRecId})) return kNothing;
-  for (; !left.eof(); left.moveNext()) {
-    const int64_t id = left.integer("RecId");
-    const bool stored = receivedFileThere(folder, left.text("JobFile"));
-    const Assignments a = stored ? Assignments{{"Status", Value(kFinished)},
-                                               {"ErrCode", Value(0)},
-                                               {"EndTime", Value(EndTimeText(LocalNow()))}}
-                                 : Assignments{{"DelFlag", Value(1)}};
-    if (!db.Update(kInLog, a, "RecId = ?", {id})) return kNothing;
-  }
-  return db.Commit() ? kDone : kNothing;
+    Recordset left;
+    if (!db.OpenRecordset(left, kInLog, "Status = 2 AND DelFlag = 0 AND RecId <> ?", "", {keepRecId})) return kNothing;
+    for (; !left.eof(); left.moveNext()) {
+      const int64_t id = left.integer("RecId");
+      const bool stored = receivedFileThere(folder, left.text("JobFile"));
+      const Assignments a = stored ? Assignments{{"Status", Value(kFinished)},
+                                                 {"ErrCode", Value(0)},
+                                                 {"EndTime", Value(EndTimeText(LocalNow()))}}
+                                   : Assignments{{"DelFlag", Value(1)}};
+      if (!db.Update(kInLog, a, "RecId = ?", {id})) return kNothing;
+    }
+    return db.Commit() ? kDone : kNothing;
   });
 }
 

@@ -247,9 +247,9 @@ bool addTryResults(Assignments& a, const uint8_t* row) {
   if (const std::string remote = FieldText(row, out_job::CSRemote); !remote.empty())
     a.emplace_back("CSRemote", Value(remote));
   bool ok = true;
-  for (const auto& [name, field] : {std::pair{"CSPages", out_job::CSPages}, std::pair{"CSBps", out_job::CSBps},
-                                    std::pair{"CSRetry", out_job::CSRetry},
-                                    std::pair{"CSDuration", out_job::CSDuration}})
+  for (const auto& [name, field] :
+       {std::pair{"CSPages", out_job::CSPages}, std::pair{"CSBps", out_job::CSBps},
+        std::pair{"CSRetry", out_job::CSRetry}, std::pair{"CSDuration", out_job::CSDuration}})
     ok = ok && AddNumber(a, name, FieldText(row, field), true);
   return ok;
 }
@@ -295,8 +295,7 @@ int32_t EndSendTry(const std::string& folder, uint8_t* row, int32_t recId, const
     if (!db.OpenRow(rs, kOutLog, recId)) return kStatementFailed;
     const int64_t status = rs.integer("Status");
     // A job the user asked to cancel is not tried again.
-    const bool transient =
-        IsTransientSendResult(code) && status != kCancelRequested && status != kCancelTaken;
+    const bool transient = IsTransientSendResult(code) && status != kCancelRequested && status != kCancelTaken;
     const int64_t used = rs.integer("TryCount") + (transient ? 1 : 0);
     Assignments a;
     const bool again = transient && used < rule->tries;
@@ -332,12 +331,9 @@ int32_t RetryRecord(const std::string& folder, int32_t recId, int32_t pageChoice
         return kRecordsetFailed;
       if (!open.eof() && open.integer("RestRecCnt") != 0) return kRetryRefused;
     }
-    Assignments a = {{"Status", Value(kWaiting)},
-                     {"ErrCode", Value(0)},
-                     {"RestRecCnt", Value(0)},
-                     {"EntryTime", Value(EntryTimeText(LocalNow()))},
-                     {"TryCount", Value(0)},
-                     {"TryCode", Value(0)},
+    Assignments a = {{"Status", Value(kWaiting)}, {"ErrCode", Value(0)},
+                     {"RestRecCnt", Value(0)},    {"EntryTime", Value(EntryTimeText(LocalNow()))},
+                     {"TryCount", Value(0)},      {"TryCode", Value(0)},
                      {"NextTry", Value(0)}};
     if (pageChoice == 0) a.emplace_back("CSPages", Value(0));
     if (!db.Update(kOutLog, a, "RecId = ?", {recId}) || !db.Commit()) return kStatementFailed;
@@ -353,7 +349,8 @@ int32_t CancelRecord(const std::string& folder, int32_t recId) {
     if (bc == 0) {
       // A job waiting for its next try is ended at once: no try is under way.
       if (row.integer("Status") == kWaiting && row.integer("NextTry") != 0) {
-        if (!db.Update(kOutLog, {{"Status", Value(kFinished)}, {"ErrCode", Value(kErrCancelled)}, {"NextTry", Value(0)}},
+        if (!db.Update(kOutLog,
+                       {{"Status", Value(kFinished)}, {"ErrCode", Value(kErrCancelled)}, {"NextTry", Value(0)}},
                        "RecId = ?", {recId}) ||
             !db.Commit())
           return kStatementFailed;
@@ -373,8 +370,9 @@ int32_t CancelRecord(const std::string& folder, int32_t recId) {
       if (status == kSending)
         ok = db.Update(kOutLog, {{"Status", Value(kCancelRequested)}}, "RecId = ?", {id});
       else if (status == kWaiting)
-        ok = db.Update(kOutLog, {{"Status", Value(kFinished)}, {"ErrCode", Value(kErrCancelled)}, {"NextTry", Value(0)}},
-                       "RecId = ?", {id});
+        ok =
+            db.Update(kOutLog, {{"Status", Value(kFinished)}, {"ErrCode", Value(kErrCancelled)}, {"NextTry", Value(0)}},
+                      "RecId = ?", {id});
       if (!ok) return kStatementFailed;
     }
     return db.Commit() ? kDone : kStatementFailed;

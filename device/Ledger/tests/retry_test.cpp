@@ -79,7 +79,7 @@ TEST_F(RetryTest, OnlyPassingReasonsAreTriedAgain) {
   // Busy device, device off or unplugged, remote busy or not answering:
   // again.  A success, a cancel, an interrupted job, a refused or broken
   // transmission, a full memory: ended at once.
-  const Case cases[] = {{128, 1},   {130, 1},  {140, 1},   {141, 1},   {10, 1},   {1038, 1}, {-1, 1},
+  const Case cases[] = {{128, 1},   {130, 1},  {140, 1},   {141, 1},   {10, 1},   {1038, 1},  {-1, 1},
                         {-400, 1},  {1024, 1}, {1003, 1},  {1022, 1},  {0, 16},   {1040, 16}, {-10, 16},
                         {1001, 16}, {24, 16},  {1037, 16}, {-101, 16}, {1033, 16}};
   for (const Case& c : cases) {

@@ -36,11 +36,8 @@ TEST_F(PorterTest, AFaxThatDidNotGoForAPassingReasonIsTriedTheInstalledNumberOfT
     SCOPED_TRACE(c.what);
     options.faults = c.faults;
     // Three tries in all, one second apart: the installed values' form.
-    ASSERT_NO_FATAL_FAILURE(ready({{"Output Timer", 1},
-                                   {"End Timer", 1},
-                                   {"Receive Notice", 1},
-                                   {"Send Tries", 3},
-                                   {"Send Retry Interval", 1}}));
+    ASSERT_NO_FATAL_FAILURE(ready(
+        {{"Output Timer", 1}, {"End Timer", 1}, {"Receive Notice", 1}, {"Send Tries", 3}, {"Send Retry Interval", 1}}));
     ASSERT_EQ(enterJob(), 1);
     started.emplace_back();
     ASSERT_NO_FATAL_FAILURE(start(started.back(), {"-n"}, "Porter"));
@@ -51,7 +48,8 @@ TEST_F(PorterTest, AFaxThatDidNotGoForAPassingReasonIsTriedTheInstalledNumberOfT
     EXPECT_NE(sendRows("CAST(NextTry AS INTEGER)"), "0");
     EXPECT_TRUE(peerLines().empty());
     // After the third try: failed with the reason, told once.
-    EXPECT_TRUE(rowsBecome("Status, ErrCode, TryCount, CAST(NextTry AS INTEGER)", std::string("16 ") + c.code + " 3 0", 60))
+    EXPECT_TRUE(
+        rowsBecome("Status, ErrCode, TryCount, CAST(NextTry AS INTEGER)", std::string("16 ") + c.code + " 3 0", 60))
         << sendRows("Status, ErrCode, TryCount, TryCode, NextTry") << log();
     EXPECT_EQ(peerLinesOnce(1), std::vector<std::string>{std::string("Herald.exe|-f|") + c.code});
     EXPECT_EQ(timesTold(log(), "the send job is tried again after the retry interval"), 2u);

@@ -13,8 +13,7 @@ std::string errCodeText(const Labels& labels, std::string_view code) {
   return text == kLoss ? std::string(code) : text;
 }
 
-std::string retryText(const Labels& labels, std::string_view reason, std::string_view tries,
-                      std::string_view nextTry) {
+std::string retryText(const Labels& labels, std::string_view reason, std::string_view tries, std::string_view nextTry) {
   constexpr std::string_view kFailed = "Failed: ";
   if (reason.substr(0, kFailed.size()) == kFailed) reason.remove_prefix(kFailed.size());
   std::string text = labels.get("RetryWaiting");

@@ -197,14 +197,14 @@ LoadResult JournalViews::load(int view, LoadOrder order, std::vector<JournalRow>
       row.failed = status == kFinished && failure(f[kErrCode]);
       // A try that did not go, with the next one to come.
       row.waitingRetry = send && status == kWaiting && f[kNextTry].asInteger() != 0;
-      row.cells.push_back(texts.status(broadcastWaits    ? "2"
+      row.cells.push_back(texts.status(broadcastWaits     ? "2"
                                        : row.failed       ? "16Failed"
                                        : row.waitingRetry ? "1Retry"
                                                           : f[kStatus].asText()));
       if (row.waitingRetry) {
-        row.cells.push_back(retryText(labels_, texts.errCode(f[kTryCode].asText()), f[kTryCount].asText(),
-                                      entryTimeText(entryTimeOf(f[kNextTry].asInteger()), settings_.countryCode,
-                                                    pattern)));
+        row.cells.push_back(
+            retryText(labels_, texts.errCode(f[kTryCode].asText()), f[kTryCount].asText(),
+                      entryTimeText(entryTimeOf(f[kNextTry].asInteger()), settings_.countryCode, pattern)));
       } else {
         row.cells.push_back(status == kFinished && !f[kErrCode].isNull() ? texts.errCode(f[kErrCode].asText())
                                                                          : std::string());

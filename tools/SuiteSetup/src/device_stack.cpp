@@ -69,8 +69,8 @@ bool installDeviceStack(const Options& options, Installation& out) {
   out.report.push_back("Device stack: port " + options.portName + ", send poll every " +
                        std::to_string(kSendPollSeconds) + " s, receive poll every " +
                        std::to_string(kReceivePollSeconds) + " s, " + std::to_string(kSendTries) + " tries of a fax " +
-                       std::to_string(kSendRetrySeconds) + " s apart, received faxes and scans announced; In " + out.inFolder + ", Out " + out.outFolder +
-                       ", Scan " + out.scanFolder);
+                       std::to_string(kSendRetrySeconds) + " s apart, received faxes and scans announced; In " +
+                       out.inFolder + ", Out " + out.outFolder + ", Scan " + out.scanFolder);
   return true;
 }
 

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 
 namespace ledger {
 
@@ -47,13 +48,11 @@ inline constexpr int16_t kErrInterrupted = -10;
 // answering.  Such a job is tried again under the host's retry rule.
 inline bool IsTransientSendResult(int32_t code) {
   if (code >= 128 && code <= 141) return true;  // the device is busy
-  switch (code) {
-    case 10: case 16: case 17: case 18: case 19: case 20: case 1038:  // busy
-    case -1: case -400: case 1024:                                     // no answer from the device
-    case 1003: case 1022:                                              // remote busy, no answer
-      return true;
-    default: return false;
-  }
+  // Busy (10, 16 to 20, 1038), no answer from the device (-1, -400, 1024),
+  // remote busy or not answering (1003, 1022).
+  for (const int32_t passing : {10, 16, 17, 18, 19, 20, 1038, -1, -400, 1024, 1003, 1022})
+    if (code == passing) return true;
+  return false;
 }
 
 // The host's retries of a send job: at most `tries` tries in all, the next
