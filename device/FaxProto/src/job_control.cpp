@@ -41,6 +41,7 @@ struct JournalLib {
   ledger::MfpDoingNowDoneFn doingNowDone = nullptr;
   ledger::MfpEndSendTryFn endSendTry = nullptr;         // optional: an older journal library lacks it
   ledger::MfpSettleRecvRecordsFn settleRecv = nullptr;  // optional as well
+  ledger::MfpSendRowInWorkFn rowInWork = nullptr;       // optional as well
   ledger::MfpCreateRecvRecordFn createRecv = nullptr;
   ledger::MfpWaitRecvReadyFn waitRecvReady = nullptr;
   ledger::MfpWaitReadyFn waitReady = nullptr;
@@ -102,6 +103,7 @@ int32_t loadJournal(Proto& p, JournalLib& j) {
   }
   j.endSendTry = j.lib.function<ledger::MfpEndSendTryFn>("MfpEndSendTry");
   j.settleRecv = j.lib.function<ledger::MfpSettleRecvRecordsFn>("MfpSettleRecvRecords");
+  j.rowInWork = j.lib.function<ledger::MfpSendRowInWorkFn>("MfpSendRowInWork");
   return 0;
 }
 
@@ -425,6 +427,18 @@ int32_t ResumeProcCtrl(Proto& p, plat::message::HWND window, mfp::MfpSystemTable
   InFlightSend sent;
   if (!ReadInFlight(folderText(t.OutDataPath), sent)) return kResumeNothing;
   p.log(sent.recId, "a send job was in flight when the program ended: the device is asked about it");
+  {
+    // The device's answer goes only into the job's own row: one the user
+    // deleted, whose id went to another job, or that was written already,
+    // is left alone.
+    JournalLib j;
+    if (loadJournal(p, j) == 0 && j.rowInWork != nullptr &&
+        j.rowInWork(folderText(t.OutDataPath).c_str(), sent.row, &sent.recId) == ledger::kNothing) {
+      p.log(sent.recId, "the noted send job's row is no longer in work: nothing of it is written");
+      ClearInFlight(folderText(t.OutDataPath));
+      return kResumeNothing;
+    }
+  }
   if (CtlStart(p) == -1) return -1;
   std::memcpy(jb.OutRow, sent.row, sizeof jb.OutRow);
   jb.OutRecId = sent.recId;

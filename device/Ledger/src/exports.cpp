@@ -48,6 +48,12 @@ NV_ENTRY int32_t MfpEndSendTry(const char* folder, uint8_t* row, const int32_t* 
                           : ledger::EndSendTry(folder == nullptr ? "" : folder, row, valueAt(recId), rule);
   });
 }
+NV_ENTRY int32_t MfpSendRowInWork(const char* folder, const uint8_t* row, const int32_t* recId) {
+  return plat::guardedEntry(int32_t{ledger::kRecordsetFailed}, [&] {
+    return row == nullptr ? int32_t{ledger::kRecordsetFailed}
+                          : ledger::SendRowInWork(folderText(folder), row, valueAt(recId));
+  });
+}
 NV_ENTRY int32_t MfpRetryRecord(const char* folder, const int32_t* recId, const int32_t* pageChoice) {
   return plat::guardedEntry(int32_t{ledger::kStatementFailed}, [&] {
     return ledger::RetryRecord(folderText(folder), valueAt(recId), valueAt(pageChoice));

@@ -15,6 +15,9 @@ int32_t WaitReady(const std::string& folder, int32_t recId);
 int32_t SendRecord(const std::string& folder, uint8_t* row);
 int32_t DoingNowDone(const std::string& folder, uint8_t* row, int32_t recId);
 int32_t EndSendTry(const std::string& folder, uint8_t* row, int32_t recId, const SendRetryRule* rule);
+// 1 when the row `recId` is still the job of `row` (live, being sent or
+// cancelled, entered at the same time), 0 when it is not.
+int32_t SendRowInWork(const std::string& folder, const uint8_t* row, int32_t recId);
 // Seconds since 1970, the clock of the next-try times.
 int64_t NowSeconds();
 int32_t RetryRecord(const std::string& folder, int32_t recId, int32_t pageChoice);

@@ -317,6 +317,16 @@ int32_t EndSendTry(const std::string& folder, uint8_t* row, int32_t recId, const
   });
 }
 
+int32_t SendRowInWork(const std::string& folder, const uint8_t* row, int32_t recId) {
+  return RunInFrame(folder, kSendFile, sendFrame(), [&](JournalDb& db) -> int32_t {
+    Recordset rs;
+    if (!db.OpenRecordset(rs, kOutLog, "RecId = ? AND DelFlag = 0 AND Status IN (2, 11, 12) AND EntryTime = ?", "",
+                          {recId, FieldText(row, out_job::EntryTime)}))
+      return kRecordsetFailed;
+    return rs.eof() ? kNothing : kDone;
+  });
+}
+
 int32_t RetryRecord(const std::string& folder, int32_t recId, int32_t pageChoice) {
   return RunInFrame(folder, kSendFile, viewerFrame(), [&](JournalDb& db) -> int32_t {
     Recordset row;

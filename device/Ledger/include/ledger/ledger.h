@@ -139,6 +139,10 @@ using MfpDoingNowDoneFn = int32_t (*)(const char* folder, uint8_t* outJobRow, co
 // row's Status field is given back as written (1 waiting again, 16 ended).
 using MfpEndSendTryFn = int32_t (*)(const char* folder, uint8_t* outJobRow, const int32_t* recId,
                                     const SendRetryRule* rule);
+// Whether the row `recId` is still the job of `outJobRow` (live, being sent
+// or cancelled, with the row's EntryTime): 1 yes, 0 no (deleted, ended, or
+// its id given to another job).
+using MfpSendRowInWorkFn = int32_t (*)(const char* folder, const uint8_t* outJobRow, const int32_t* recId);
 using MfpRetryRecordFn = int32_t (*)(const char* folder, const int32_t* recId, const int32_t* pageChoice);
 using MfpCancelRecordFn = int32_t (*)(const char* folder, const int32_t* recId);
 using MfpDelSendRecordFn = int32_t (*)(const char* folder, const DeleteRequest* request);
