@@ -52,7 +52,12 @@ bool UpgradeSendTable(JournalDb& db) {
     const char* type;
   };
   static constexpr Added kAdded[] = {{"TryCount", "INTEGER"}, {"TryCode", "INTEGER"}, {"NextTry", "REAL"}};
-  plat::db::Value columns;
+  // One look in the common case, a table that has them all.
+  plat::db::Value added, columns;
+  if (!db.Scalar("SELECT COUNT(*) FROM pragma_table_info('T_OutLog') WHERE name IN ('TryCount', 'TryCode', 'NextTry')",
+                 {}, added))
+    return false;
+  if (added.asInteger() == 3) return true;
   if (!db.Scalar("SELECT COUNT(*) FROM pragma_table_info('T_OutLog')", {}, columns)) return false;
   if (columns.asInteger() == 0) return true;  // no table: the operation fails on its own
   for (const Added& c : kAdded) {
