@@ -34,7 +34,7 @@ TEST_F(PorterTest, AFaxThatDidNotGoForAPassingReasonIsTriedTheInstalledNumberOfT
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    options.faults = c.faults;
+    options.faults = std::string(devsim::kAnswerAtOnce) + c.faults;
     // Three tries in all, one second apart: the installed values' form.
     ASSERT_NO_FATAL_FAILURE(ready(
         {{"Output Timer", 1}, {"End Timer", 1}, {"Receive Notice", 1}, {"Send Tries", 3}, {"Send Retry Interval", 1}}));
