@@ -114,9 +114,12 @@ bool journal(Proto& p, JournalLib& j) {
 }
 
 int32_t writeOutputRow(Proto& p, mfp::MfpSystemTable& t) {
+  mfp::MfpJobBlock& jb = *t.lpJobBlock;
+  // The journal gives back the row's new status: until then, and when it
+  // cannot be written, it reads as still being sent (not queued again).
+  if (jb.OutRecId != -1) ledger::PutFieldInt(jb.OutRow, ledger::out_job::Status, ledger::kSending);
   JournalLib j;
   if (!journal(p, j)) return -1;
-  mfp::MfpJobBlock& jb = *t.lpJobBlock;
   const std::string folder = folderText(t.OutDataPath);
   int32_t r;
   const char* error;
@@ -126,9 +129,6 @@ int32_t writeOutputRow(Proto& p, mfp::MfpSystemTable& t) {
   } else {
     p.log(jb.OutRecId, "MfpDoingNowDone OutRow");
     p.dump(jb.OutRecId, jb.OutRow, sizeof jb.OutRow);
-    // The journal gives back the row's new status: until then it reads as
-    // still being sent.
-    ledger::PutFieldInt(jb.OutRow, ledger::out_job::Status, ledger::kSending);
     const ledger::SendRetryRule rule = SendRetryRuleOf(t);
     if (rule.tries > 0 && j.endSendTry != nullptr) {
       r = j.endSendTry(folder.c_str(), jb.OutRow, &jb.OutRecId, &rule);
