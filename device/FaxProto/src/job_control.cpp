@@ -39,6 +39,9 @@ struct JournalLib {
   plat::Library lib;
   ledger::MfpSendRecordFn sendRecord = nullptr;
   ledger::MfpDoingNowDoneFn doingNowDone = nullptr;
+  ledger::MfpEndSendTryFn endSendTry = nullptr;         // optional: an older journal library lacks it
+  ledger::MfpSettleRecvRecordsFn settleRecv = nullptr;  // optional as well
+  ledger::MfpSendRowInWorkFn rowInWork = nullptr;       // optional as well
   ledger::MfpCreateRecvRecordFn createRecv = nullptr;
   ledger::MfpWaitRecvReadyFn waitRecvReady = nullptr;
   ledger::MfpWaitReadyFn waitReady = nullptr;
@@ -98,6 +101,9 @@ int32_t loadJournal(Proto& p, JournalLib& j) {
     j.lib = plat::Library();
     return kProcNotFound;
   }
+  j.endSendTry = j.lib.function<ledger::MfpEndSendTryFn>("MfpEndSendTry");
+  j.settleRecv = j.lib.function<ledger::MfpSettleRecvRecordsFn>("MfpSettleRecvRecords");
+  j.rowInWork = j.lib.function<ledger::MfpSendRowInWorkFn>("MfpSendRowInWork");
   return 0;
 }
 
@@ -108,9 +114,12 @@ bool journal(Proto& p, JournalLib& j) {
 }
 
 int32_t writeOutputRow(Proto& p, mfp::MfpSystemTable& t) {
+  mfp::MfpJobBlock& jb = *t.lpJobBlock;
+  // The journal gives back the row's new status: until then, and when it
+  // cannot be written, it reads as still being sent (not queued again).
+  if (jb.OutRecId != -1) ledger::PutFieldInt(jb.OutRow, ledger::out_job::Status, ledger::kSending);
   JournalLib j;
   if (!journal(p, j)) return -1;
-  mfp::MfpJobBlock& jb = *t.lpJobBlock;
   const std::string folder = folderText(t.OutDataPath);
   int32_t r;
   const char* error;
@@ -120,7 +129,14 @@ int32_t writeOutputRow(Proto& p, mfp::MfpSystemTable& t) {
   } else {
     p.log(jb.OutRecId, "MfpDoingNowDone OutRow");
     p.dump(jb.OutRecId, jb.OutRow, sizeof jb.OutRow);
-    r = j.doingNowDone(folder.c_str(), jb.OutRow, &jb.OutRecId);
+    const ledger::SendRetryRule rule = SendRetryRuleOf(t);
+    if (rule.tries > 0 && j.endSendTry != nullptr) {
+      r = j.endSendTry(folder.c_str(), jb.OutRow, &jb.OutRecId, &rule);
+      if (r == 1 && ledger::FieldInt(jb.OutRow, ledger::out_job::Status) == ledger::kWaiting)
+        p.log(faxsteps::rowInt(jb.OutRow, out_row::ErrCode), "the send job is tried again after the retry interval");
+    } else {
+      r = j.doingNowDone(folder.c_str(), jb.OutRow, &jb.OutRecId);
+    }
     error = "MFPDoingNowDone Error";
   }
   if (r != 1) {
@@ -261,6 +277,21 @@ bool settleLeftReception(Proto& p, plat::message::HWND window, mfp::MfpSystemTab
   return false;
 }
 
+// Receive rows left "being received" by a reception cut off before it was
+// noted (between the row's making and the note): ended or removed by the
+// journal, the noted row left to its own settling.
+void settleLeftRows(Proto& p, const mfp::MfpSystemTable& t, int32_t notedRecId) {
+  JournalLib j;
+  if (!JournalEntryWanted(t.DataBaseReg, false) && !JournalEntryWanted(t.DataBaseReg, true)) return;
+  if (loadJournal(p, j) != 0 || j.settleRecv == nullptr) return;
+  const std::string fax = folderText(t.InDataPath), scan = folderText(t.ScannerDataPath);
+  for (const std::string* folder : {&fax, &scan}) {
+    if (folder == &scan && scan == fax) break;
+    const int32_t keep = folder == &fax ? notedRecId : 0;
+    if (const int32_t r = j.settleRecv(folder->c_str(), &keep); r != 1) p.log(r, "MfpSettleRecvRecords Error");
+  }
+}
+
 int32_t receive(Proto& p, plat::message::HWND window, mfp::MfpSystemTable& t, bool scan) {
   const char* entry = scan ? "ScnRecv_ProcCtrl" : "FaxRecv_ProcCtrl";
   if (CtlStart(p) == -1) {
@@ -273,14 +304,15 @@ int32_t receive(Proto& p, plat::message::HWND window, mfp::MfpSystemTable& t, bo
   clearReceivePart(jb);
   int32_t enq = p.seq.enq(callerOf(window), &t);
   const std::string inFolder = folderText(t.InDataPath);
-  if (!p.partsSwept) {
-    // Parts of receptions that a crash cut off: no reception runs yet.
-    RemoveStaleParts(inFolder);
-    RemoveStaleParts(folderText(t.ScannerDataPath));
-    p.partsSwept = true;
-  }
   ReceptionNote left;
   const bool crashLeft = ReadReceptionNote(inFolder, left);
+  if (!p.partsSwept) {
+    // What receptions that a crash cut off left: no reception runs yet.
+    RemoveStaleParts(inFolder);
+    RemoveStaleParts(folderText(t.ScannerDataPath));
+    settleLeftRows(p, t, crashLeft ? left.recId : 0);
+    p.partsSwept = true;
+  }
   if (enq > 0 && !crashLeft && !ReceptionIsNew(p)) enq = 0;  // stored already
   if (enq > 0 && crashLeft) p.receiving = StoredReceptions::identityOf(jb);
   bool reuse = false;
@@ -395,6 +427,18 @@ int32_t ResumeProcCtrl(Proto& p, plat::message::HWND window, mfp::MfpSystemTable
   InFlightSend sent;
   if (!ReadInFlight(folderText(t.OutDataPath), sent)) return kResumeNothing;
   p.log(sent.recId, "a send job was in flight when the program ended: the device is asked about it");
+  {
+    // The device's answer goes only into the job's own row: one the user
+    // deleted, whose id went to another job, or that was written already,
+    // is left alone.
+    JournalLib j;
+    if (loadJournal(p, j) == 0 && j.rowInWork != nullptr &&
+        j.rowInWork(folderText(t.OutDataPath).c_str(), sent.row, &sent.recId) == ledger::kNothing) {
+      p.log(sent.recId, "the noted send job's row is no longer in work: nothing of it is written");
+      ClearInFlight(folderText(t.OutDataPath));
+      return kResumeNothing;
+    }
+  }
   if (CtlStart(p) == -1) return -1;
   std::memcpy(jb.OutRow, sent.row, sizeof jb.OutRow);
   jb.OutRecId = sent.recId;
@@ -530,6 +574,17 @@ int32_t CancelProcCtrl(Proto& p, plat::message::HWND window, mfp::MfpSystemTable
     else t.port.InputJobActive = 0;
   }
   return r;
+}
+
+ledger::SendRetryRule SendRetryRuleOf(const mfp::MfpSystemTable& t) {
+  const std::string key(t.MfpSubkey, strnlen(t.MfpSubkey, sizeof t.MfpSubkey));
+  uint32_t tries = 0, interval = 0;
+  mfp::ReadRegDword(mfp::HKEY_LOCAL_MACHINE, key, "Send Tries", &tries, 0);
+  mfp::ReadRegDword(mfp::HKEY_LOCAL_MACHINE, key, "Send Retry Interval", &interval, 0);
+  // A try runs for minutes at most: a day between tries is plenty.
+  constexpr uint32_t kLongestInterval = 86400, kMostTries = 99;
+  return ledger::SendRetryRule{static_cast<int32_t>(std::min(tries, kMostTries)),
+                               static_cast<int32_t>(std::min(interval, kLongestInterval))};
 }
 
 std::chrono::milliseconds EnquiryLostLimit(const mfp::MfpPortBlock& port) {

@@ -9,6 +9,7 @@
 #include "proto_fixture.h"
 #include <mfp/settings.h>
 #include <plat/db.h>
+#include <plat/path.h>
 #include <plat/message.h>
 #include <plat/registry.h>
 #include <testkit/entered_job.h>
@@ -163,6 +164,37 @@ TEST_F(JobControlTest, QueuedJobsAreSentEndedResumedAndQueuedAgain) {
   EXPECT_EQ(waitEnd(), 0);
   EXPECT_EQ(sendRows("Status, ErrCode"), "16 0;16 0;16 0");
   EXPECT_FALSE(poll());
+}
+
+TEST_F(JobControlTest, ANotedJobWhoseRowWentToAnotherJobIsLeftAlone) {
+  ASSERT_NO_FATAL_FAILURE(ready());
+  const JobFn resume = lib.function<JobFn>("Resume_ProcCtrl");
+  ASSERT_NE(resume, nullptr);
+  dev([](devsim::FaxState& s) { s.transmission.runningEnquiries = 100000; });
+  ASSERT_EQ(enterJob(), 1);
+  ASSERT_TRUE(poll());
+  ASSERT_EQ(dispatch(0, &table()), 0) << log();
+  ASSERT_TRUE(plat::path::exists(outFolder + "SendInFlight.dat"));
+  // While the port controller is gone, the user deletes the row being sent
+  // and its id goes to the next job, still waiting.
+  const ledger::DeleteRequest request{1, nullptr};
+  ASSERT_EQ(journal.del(outFolder.c_str(), &request), 1);
+  ASSERT_EQ(enterJob(), 1);
+  ASSERT_EQ(sendRows("Status, ErrCode, DelFlag"), "1 0 0");
+  // The next start finds the note: the new job's row is not the noted
+  // job's, so the device is not asked and nothing is written into it.
+  const auto enquiries = [this] {
+    return dev([](devsim::FaxState& s) {
+      uint32_t n = 0;
+      for (const auto& [job, count] : s.enquiries) n += count;
+      return n;
+    });
+  };
+  const uint32_t asked = enquiries();
+  EXPECT_EQ(resume(0, &table()), 0) << log();
+  EXPECT_EQ(enquiries(), asked);
+  EXPECT_EQ(sendRows("Status, ErrCode, DelFlag"), "1 0 0");
+  EXPECT_FALSE(plat::path::exists(outFolder + "SendInFlight.dat"));
 }
 
 TEST_F(JobControlTest, CancelAndShutdownEndTheRunningJobsRows) {

@@ -41,6 +41,19 @@ NV_ENTRY int32_t MfpDoingNowDone(const char* folder, uint8_t* row, const int32_t
                           : ledger::DoingNowDone(folderText(folder), row, valueAt(recId));
   });
 }
+NV_ENTRY int32_t MfpEndSendTry(const char* folder, uint8_t* row, const int32_t* recId,
+                               const ledger::SendRetryRule* rule) {
+  return plat::guardedEntry(int32_t{ledger::kStatementFailed}, [&] {
+    return row == nullptr ? int32_t{ledger::kStatementFailed}
+                          : ledger::EndSendTry(folder == nullptr ? "" : folder, row, valueAt(recId), rule);
+  });
+}
+NV_ENTRY int32_t MfpSendRowInWork(const char* folder, const uint8_t* row, const int32_t* recId) {
+  return plat::guardedEntry(int32_t{ledger::kRecordsetFailed}, [&] {
+    return row == nullptr ? int32_t{ledger::kRecordsetFailed}
+                          : ledger::SendRowInWork(folderText(folder), row, valueAt(recId));
+  });
+}
 NV_ENTRY int32_t MfpRetryRecord(const char* folder, const int32_t* recId, const int32_t* pageChoice) {
   return plat::guardedEntry(int32_t{ledger::kStatementFailed}, [&] {
     return ledger::RetryRecord(folderText(folder), valueAt(recId), valueAt(pageChoice));
@@ -72,6 +85,10 @@ NV_ENTRY int32_t MfpDelRecvRecord(const char* folder, const ledger::DeleteReques
     return request == nullptr ? int32_t{ledger::kRecordsetFailed}
                               : ledger::DelRecvRecord(folderText(folder), *request);
   });
+}
+NV_ENTRY int32_t MfpSettleRecvRecords(const char* folder, const int32_t* keepRecId) {
+  return plat::guardedEntry(int32_t{ledger::kNothing},
+                            [&] { return ledger::SettleRecvRecords(folderText(folder), valueAt(keepRecId)); });
 }
 NV_ENTRY int32_t MfpSetNetwork() {
   return plat::guardedEntry(int32_t{0}, [] { return ledger::SetNetwork(); });

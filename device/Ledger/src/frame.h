@@ -5,6 +5,7 @@
 // is not committed is rolled back by the close.
 #include "journal.h"
 
+#include <cstring>
 #include <string>
 
 namespace ledger {
@@ -24,6 +25,7 @@ int32_t RunInFrame(const std::string& folder, const char* fileName, const FrameO
   JournalDb db;
   if (o.createTable != nullptr && !db.CreateIfMissing(path, *o.createTable)) return o.createFailed;
   if (!db.Open(path) || !db.Begin()) return o.openFailed;
+  if (std::strcmp(fileName, kSendFile) == 0 && !UpgradeSendTable(db)) return o.openFailed;
   const int32_t result = work(db);
   if (!db.Close() && o.reportClose) return o.closeFailed;
   return result;

@@ -38,8 +38,38 @@ const plat::db::Table& OutLogTable() {
        requiredText("CSName", 32),      requiredText("CSNumber", 80),  requiredText("CSSubAdr", 20),
        requiredText("CSPass", 20),      requiredText("CSRemote", 20),  Column::byte("CSPages"),
        Column::longInt("CSBps"),        Column::byte("CSRetry"),       Column::integer("CSDuration"),
-       Column::byte("DelFlag"),         Column::integer("RestRecCnt")});
+       Column::byte("DelFlag"),         Column::integer("RestRecCnt"),
+       // The host's retries: tries that failed for a passing reason, the
+       // last such try's code, and when the next try may start (seconds
+       // since 1970, 0 for at once; a double, as a 32-bit Long ends in 2038).
+       Column::integer("TryCount"),     Column::integer("TryCode"),    Column::real("NextTry")});
   return table;
+}
+
+bool UpgradeSendTable(JournalDb& db) {
+  struct Added {
+    const char* name;
+    const char* type;
+  };
+  static constexpr Added kAdded[] = {{"TryCount", "INTEGER"}, {"TryCode", "INTEGER"}, {"NextTry", "REAL"}};
+  // One look in the common case, a table that has them all.
+  plat::db::Value added, columns;
+  if (!db.Scalar("SELECT COUNT(*) FROM pragma_table_info('T_OutLog') WHERE name IN ('TryCount', 'TryCode', 'NextTry')",
+                 {}, added))
+    return false;
+  if (added.asInteger() == 3) return true;
+  if (!db.Scalar("SELECT COUNT(*) FROM pragma_table_info('T_OutLog')", {}, columns)) return false;
+  if (columns.asInteger() == 0) return true;  // no table: the operation fails on its own
+  for (const Added& c : kAdded) {
+    plat::db::Value there;
+    if (!db.Scalar("SELECT COUNT(*) FROM pragma_table_info('T_OutLog') WHERE name = ?", {std::string(c.name)}, there))
+      return false;
+    if (there.asInteger() != 0) continue;
+    // A journal of an earlier version: its rows read as never retried.
+    if (!db.Execute(std::string("ALTER TABLE T_OutLog ADD COLUMN ") + c.name + " " + c.type + " NOT NULL DEFAULT 0"))
+      return false;
+  }
+  return true;
 }
 
 const plat::db::Table& InLogTable() {

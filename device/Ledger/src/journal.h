@@ -126,4 +126,8 @@ class JournalDb {
   LastError error_;
 };
 
+// Adds the retry columns to a send table made by an earlier version, in
+// the operation's transaction; false when that fails.
+bool UpgradeSendTable(JournalDb& db);
+
 }  // namespace ledger

@@ -14,6 +14,12 @@ int32_t RemakeRecord(const std::string& folder, int32_t bcId);
 int32_t WaitReady(const std::string& folder, int32_t recId);
 int32_t SendRecord(const std::string& folder, uint8_t* row);
 int32_t DoingNowDone(const std::string& folder, uint8_t* row, int32_t recId);
+int32_t EndSendTry(const std::string& folder, uint8_t* row, int32_t recId, const SendRetryRule* rule);
+// 1 when the row `recId` is still the job of `row` (live, being sent or
+// cancelled, entered at the same time), 0 when it is not.
+int32_t SendRowInWork(const std::string& folder, const uint8_t* row, int32_t recId);
+// Seconds since 1970, the clock of the next-try times.
+int64_t NowSeconds();
 int32_t RetryRecord(const std::string& folder, int32_t recId, int32_t pageChoice);
 int32_t CancelRecord(const std::string& folder, int32_t recId);
 int32_t DelSendRecord(const std::string& folder, const DeleteRequest& request);
@@ -21,6 +27,10 @@ int32_t DelSendRecord(const std::string& folder, const DeleteRequest& request);
 int32_t CreateRecvRecord(const std::string& folder, uint8_t* row, int32_t* recId);
 int32_t WaitRecvReady(const std::string& folder, const uint8_t* row, int32_t recId);
 int32_t DelRecvRecord(const std::string& folder, const DeleteRequest& request);
+// At the port controller's start, before any reception: rows left "being
+// received" but `keepRecId` (the noted reception's, settled on its own) end
+// as received when their file is there, and go when it never came.
+int32_t SettleRecvRecords(const std::string& folder, int32_t keepRecId);
 
 // Every suite process runs as the desktop user, so there is no other
 // identity to take: both succeed without doing anything.

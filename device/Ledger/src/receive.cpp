@@ -3,6 +3,8 @@
 #include "frame.h"
 #include "operations.h"
 
+#include <plat/path.h>
+
 #include <cstdio>
 
 namespace ledger {
@@ -24,7 +26,39 @@ bool addReceiveCounts(Assignments& a, const uint8_t* row) {
   return ok;
 }
 
+// Whether a receive row's file is in the folder (a scan's may have taken
+// the extension of its first page's kind).
+bool receivedFileThere(const std::string& folder, const std::string& jobFile) {
+  if (!IsPlainFileName(jobFile)) return false;
+  if (plat::path::exists(JournalPath(folder, jobFile.c_str()))) return true;
+  const size_t dot = jobFile.rfind('.');
+  if (dot == std::string::npos) return false;
+  for (const char* ext : {".bmp", ".jpg"})
+    if (plat::path::exists(JournalPath(folder, (jobFile.substr(0, dot) + ext).c_str()))) return true;
+  return false;
+}
+
 }  // namespace
+
+int32_t SettleRecvRecords(const std::string& folder, int32_t keepRecId) {
+  FrameOptions o;
+  o.openFailed = o.closeFailed = kNothing;
+  if (!plat::path::exists(JournalPath(folder, kReceiveFile))) return kDone;
+  return RunInFrame(folder, kReceiveFile, o, [&](JournalDb& db) -> int32_t {
+    Recordset left;
+    if (!db.OpenRecordset(left, kInLog, "Status = 2 AND DelFlag = 0 AND RecId <> ?", "", {keepRecId})) return kNothing;
+    for (; !left.eof(); left.moveNext()) {
+      const int64_t id = left.integer("RecId");
+      const bool stored = receivedFileThere(folder, left.text("JobFile"));
+      const Assignments a = stored ? Assignments{{"Status", Value(kFinished)},
+                                                 {"ErrCode", Value(0)},
+                                                 {"EndTime", Value(EndTimeText(LocalNow()))}}
+                                   : Assignments{{"DelFlag", Value(1)}};
+      if (!db.Update(kInLog, a, "RecId = ?", {id})) return kNothing;
+    }
+    return db.Commit() ? kDone : kNothing;
+  });
+}
 
 int32_t CreateRecvRecord(const std::string& folder, uint8_t* row, int32_t* recIdOut) {
   namespace f = in_job;

@@ -8,8 +8,10 @@
 #include <plat/path.h>
 #include <plat/text.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 namespace ledger {
 
@@ -52,6 +54,8 @@ bool parseSendEntry(const uint8_t* r, SendEntry& e) {
                                     std::pair{"CSPass", f::CSPass}, std::pair{"CSRemote", f::CSRemote}})
     c.emplace_back(name, Value(FieldText(r, field)));
   ok = ok && AddNumber(c, "DelFlag", FieldText(r, f::DelFlag), false);
+  // A new job, also in a reused row, has not been tried yet.
+  for (const char* name : {"TryCount", "TryCode", "NextTry"}) c.emplace_back(name, Value(0));
   for (const auto& [name, field] :
        {std::pair{"CSPages", f::CSPages}, std::pair{"CSBps", f::CSBps}, std::pair{"CSRetry", f::CSRetry},
         std::pair{"CSDuration", f::CSDuration}, std::pair{"RestRecCnt", f::RestRecCnt}})
@@ -200,11 +204,14 @@ int32_t SendRecord(const std::string& folder, uint8_t* row) {
   std::memcpy(&base, row + out_job::Status.offset, 2);
   return RunInFrame(folder, kSendFile, sendFrame(), [&](JournalDb& db) -> int32_t {
     Recordset rs;
-    // Only the first row of the queue is read.
+    // Only the first row of the queue is read.  A job waiting for its next
+    // try is passed over until its time, and the rows behind it go first.
+    const bool take = base == 0;
     if (!db.OpenQuery(rs,
-                      "SELECT * FROM T_OutLog WHERE Status = ? AND DelFlag = 0 "
-                      "ORDER BY EntryTime, BcId, RestRecCnt DESC LIMIT 1",
-                      {int64_t{base} + 1}))
+                      std::string("SELECT * FROM T_OutLog WHERE Status = ? AND DelFlag = 0") +
+                          (take ? " AND COALESCE(NextTry, 0) <= ?" : "") +
+                          " ORDER BY EntryTime, BcId, RestRecCnt DESC LIMIT 1",
+                      take ? Params{int64_t{base} + 1, NowSeconds()} : Params{int64_t{base} + 1}))
       return kRecordsetFailed;
     if (rs.eof()) return kNothing;
     const int32_t recId = static_cast<int32_t>(rs.integer("RecId"));
@@ -231,9 +238,33 @@ int32_t SendRecord(const std::string& folder, uint8_t* row) {
   });
 }
 
-int32_t DoingNowDone(const std::string& folder, uint8_t* row, int32_t recId) {
+namespace {
+
+// The communication results of a try, as the job control wrote them into
+// the row; false when a count is no number.
+bool addTryResults(Assignments& a, const uint8_t* row) {
+  // The remote station's id, as the job's enquiry decoded it.
+  if (const std::string remote = FieldText(row, out_job::CSRemote); !remote.empty())
+    a.emplace_back("CSRemote", Value(remote));
+  bool ok = true;
+  for (const auto& [name, field] :
+       {std::pair{"CSPages", out_job::CSPages}, std::pair{"CSBps", out_job::CSBps},
+        std::pair{"CSRetry", out_job::CSRetry}, std::pair{"CSDuration", out_job::CSDuration}})
+    ok = ok && AddNumber(a, name, FieldText(row, field), true);
+  return ok;
+}
+
+void putEndTime(uint8_t* row) {
   const std::string end = plat::text::padField(EndTimeText(LocalNow()), out_job::EndTime.width);
   std::memcpy(row + out_job::EndTime.offset, end.data(), out_job::EndTime.width);
+}
+
+}  // namespace
+
+int64_t NowSeconds() { return static_cast<int64_t>(std::time(nullptr)); }
+
+int32_t DoingNowDone(const std::string& folder, uint8_t* row, int32_t recId) {
+  putEndTime(row);
   const int32_t signedCode = FieldInt(row, out_job::ErrCode);
   const uint16_t e = static_cast<uint16_t>(signedCode);
   Assignments a;
@@ -243,18 +274,57 @@ int32_t DoingNowDone(const std::string& folder, uint8_t* row, int32_t recId) {
   } else {
     a.emplace_back("Status", Value(kFinished));
     a.emplace_back("ErrCode", Value(signedCode));
+    a.emplace_back("NextTry", Value(0));
   }
   a.emplace_back("EndTime", Value(FieldText(row, out_job::EndTime)));
-  // The remote station's id, as the job's enquiry decoded it.
-  if (const std::string remote = FieldText(row, out_job::CSRemote); !remote.empty())
-    a.emplace_back("CSRemote", Value(remote));
-  bool ok = true;
-  for (const auto& [name, field] : {std::pair{"CSPages", out_job::CSPages}, std::pair{"CSBps", out_job::CSBps},
-                                    std::pair{"CSRetry", out_job::CSRetry},
-                                    std::pair{"CSDuration", out_job::CSDuration}})
-    ok = ok && AddNumber(a, name, FieldText(row, field), true);
-  if (!ok) return kStatementFailed;
-  return updateSendRows(folder, a, "RecId = ?", {recId});
+  if (!addTryResults(a, row)) return kStatementFailed;
+  const int32_t r = updateSendRows(folder, a, "RecId = ?", {recId});
+  // The caller learns whether the job ended or waits in the queue again.
+  if (r == kDone) PutFieldInt(row, out_job::Status, e >= 128 && e <= 140 ? kWaiting : kFinished);
+  return r;
+}
+
+int32_t EndSendTry(const std::string& folder, uint8_t* row, int32_t recId, const SendRetryRule* rule) {
+  if (rule == nullptr || rule->tries <= 0) return DoingNowDone(folder, row, recId);
+  putEndTime(row);
+  const int32_t code = FieldInt(row, out_job::ErrCode);
+  Assignments results;
+  if (!addTryResults(results, row)) return kStatementFailed;
+  return RunInFrame(folder, kSendFile, sendFrame(), [&](JournalDb& db) -> int32_t {
+    Recordset rs;
+    if (!db.OpenRow(rs, kOutLog, recId)) return kStatementFailed;
+    const int64_t status = rs.integer("Status");
+    // A job the user asked to cancel is not tried again.
+    const bool transient = IsTransientSendResult(code) && status != kCancelRequested && status != kCancelTaken;
+    const int64_t used = rs.integer("TryCount") + (transient ? 1 : 0);
+    Assignments a;
+    const bool again = transient && used < rule->tries;
+    if (again) {
+      a = {{"Status", Value(kWaiting)},
+           {"ErrCode", Value(0)},
+           {"TryCode", Value(code)},
+           {"NextTry", Value(static_cast<double>(NowSeconds() + std::max<int32_t>(rule->intervalSeconds, 0)))}};
+    } else {
+      a = {{"Status", Value(kFinished)}, {"ErrCode", Value(code)}, {"NextTry", Value(0)}};
+      if (transient) a.emplace_back("TryCode", Value(code));
+    }
+    a.emplace_back("TryCount", Value(used));
+    a.emplace_back("EndTime", Value(FieldText(row, out_job::EndTime)));
+    a.insert(a.end(), results.begin(), results.end());
+    if (!db.Update(kOutLog, a, "RecId = ?", {recId}) || !db.Commit()) return kStatementFailed;
+    PutFieldInt(row, out_job::Status, again ? kWaiting : kFinished);
+    return kDone;
+  });
+}
+
+int32_t SendRowInWork(const std::string& folder, const uint8_t* row, int32_t recId) {
+  return RunInFrame(folder, kSendFile, sendFrame(), [&](JournalDb& db) -> int32_t {
+    Recordset rs;
+    if (!db.OpenRecordset(rs, kOutLog, "RecId = ? AND DelFlag = 0 AND Status IN (2, 11, 12) AND EntryTime = ?", "",
+                          {recId, FieldText(row, out_job::EntryTime)}))
+      return kRecordsetFailed;
+    return rs.eof() ? kNothing : kDone;
+  });
 }
 
 int32_t RetryRecord(const std::string& folder, int32_t recId, int32_t pageChoice) {
@@ -271,10 +341,10 @@ int32_t RetryRecord(const std::string& folder, int32_t recId, int32_t pageChoice
         return kRecordsetFailed;
       if (!open.eof() && open.integer("RestRecCnt") != 0) return kRetryRefused;
     }
-    Assignments a = {{"Status", Value(kWaiting)},
-                     {"ErrCode", Value(0)},
-                     {"RestRecCnt", Value(0)},
-                     {"EntryTime", Value(EntryTimeText(LocalNow()))}};
+    Assignments a = {{"Status", Value(kWaiting)}, {"ErrCode", Value(0)},
+                     {"RestRecCnt", Value(0)},    {"EntryTime", Value(EntryTimeText(LocalNow()))},
+                     {"TryCount", Value(0)},      {"TryCode", Value(0)},
+                     {"NextTry", Value(0)}};
     if (pageChoice == 0) a.emplace_back("CSPages", Value(0));
     if (!db.Update(kOutLog, a, "RecId = ?", {recId}) || !db.Commit()) return kStatementFailed;
     return kDone;
@@ -287,6 +357,15 @@ int32_t CancelRecord(const std::string& folder, int32_t recId) {
     if (!db.OpenRow(row, kOutLog, recId)) return kRecordsetFailed;
     const int64_t bc = row.integer("BcId");
     if (bc == 0) {
+      // A job waiting for its next try is ended at once: no try is under way.
+      if (row.integer("Status") == kWaiting && row.integer("NextTry") != 0) {
+        if (!db.Update(kOutLog,
+                       {{"Status", Value(kFinished)}, {"ErrCode", Value(kErrCancelled)}, {"NextTry", Value(0)}},
+                       "RecId = ?", {recId}) ||
+            !db.Commit())
+          return kStatementFailed;
+        return kDone;
+      }
       if (row.integer("Status") != kSending) return kNothing;
       if (!db.Update(kOutLog, {{"Status", Value(kCancelRequested)}}, "RecId = ?", {recId}) || !db.Commit())
         return kStatementFailed;
@@ -301,7 +380,9 @@ int32_t CancelRecord(const std::string& folder, int32_t recId) {
       if (status == kSending)
         ok = db.Update(kOutLog, {{"Status", Value(kCancelRequested)}}, "RecId = ?", {id});
       else if (status == kWaiting)
-        ok = db.Update(kOutLog, {{"Status", Value(kFinished)}, {"ErrCode", Value(kErrCancelled)}}, "RecId = ?", {id});
+        ok =
+            db.Update(kOutLog, {{"Status", Value(kFinished)}, {"ErrCode", Value(kErrCancelled)}, {"NextTry", Value(0)}},
+                      "RecId = ?", {id});
       if (!ok) return kStatementFailed;
     }
     return db.Commit() ? kDone : kStatementFailed;

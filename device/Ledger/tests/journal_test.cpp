@@ -48,7 +48,8 @@ TEST(JournalTables, ColumnsStandInTheirOrder) {
   for (const auto& c : OutLogTable().columns) names += c.name + " ";
   EXPECT_EQ(names,
             "RecId JobId Status ErrCode DRVName DRVType PortId JobFile Pages EntryTime EndTime BcId APName OFName "
-            "ComName CSName CSNumber CSSubAdr CSPass CSRemote CSPages CSBps CSRetry CSDuration DelFlag RestRecCnt ");
+            "ComName CSName CSNumber CSSubAdr CSPass CSRemote CSPages CSBps CSRetry CSDuration DelFlag RestRecCnt "
+            "TryCount TryCode NextTry ");  // the host's retries after the columns of every journal
   names.clear();
   for (const auto& c : InLogTable().columns) names += c.name + " ";
   EXPECT_EQ(names,

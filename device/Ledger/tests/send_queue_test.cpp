@@ -219,6 +219,7 @@ TEST_F(LedgerTest, EndOfAJobSetsItsResultOrQueuesItAgain) {
     const std::string where = " FROM T_OutLog WHERE RecId = " + std::to_string(id);
     EXPECT_EQ(value("SELECT Status" + where), c.status) << c.code;
     EXPECT_EQ(value("SELECT ErrCode" + where), c.errCode) << c.code;
+    EXPECT_EQ(RowInt(row, out_job::Status), c.status) << c.code;  // given back to the caller
     EXPECT_EQ(value("SELECT CSPages" + where), 2);
     EXPECT_EQ(text("SELECT CSRemote" + where), "Acme Fax 01");
     // month first, written into the row padded to its field

@@ -109,10 +109,9 @@ void Handoff::receiveDone(int64_t kind, const std::string& scanFile) {
 }
 
 void Handoff::sendEnded(int32_t errCode) {
-  const uint16_t queuedAgain = static_cast<uint16_t>(errCode);
-  if (errCode == 0 || errCode == ledger::kErrCancelled || errCode == ledger::kErrInterrupted ||
-      (queuedAgain >= 128 && queuedAgain <= 140))
-    return;
+  // A job queued again for its next try never comes here: the scheduler
+  // tells only of ended jobs.
+  if (errCode == 0 || errCode == ledger::kErrCancelled || errCode == ledger::kErrInterrupted) return;
   note(errCode, "Send failed");
   if (t_.ReceiveNotice != 0) startProgram({"Herald.exe", "-f", std::to_string(errCode)}, "Herald (send)");
 }

@@ -198,6 +198,13 @@ int32_t Scheduler::waitEvent() {
 
 void Scheduler::sendEndedWith() {
   const uint8_t* row = t_.lpJobBlock->OutRow;
+  // A job put back into the queue (a busy device, or a try the retry rule
+  // repeats) has not ended: nobody is told yet.
+  if (ledger::FieldInt(row, ledger::out_job::Status) == ledger::kWaiting) {
+    note(static_cast<int16_t>(plat::bytes::le16(row + ledger::out_job::ErrCode.offset)),
+         "The send job waits in the queue for its next try");
+    return;
+  }
   if (sendEnded) sendEnded(static_cast<int16_t>(plat::bytes::le16(row + ledger::out_job::ErrCode.offset)));
 }
 

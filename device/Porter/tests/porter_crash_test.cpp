@@ -207,5 +207,36 @@ TEST_F(PorterCrash, AKillAtAnyStepOfAFetchStoresTheFaxOnceWithOneFinishedRow) {
   EXPECT_GE(rounds, 10);
 }
 
+TEST_F(PorterCrash, AKillBetweenTheReceiveRowAndItsNoteLeavesOneRowForTheFax) {
+  // No device command falls between the making of the receive row and the
+  // note of the reception, so the kill there is stood in for by what it
+  // leaves: the row "being received" naming a file that never came, no
+  // note, and the fax still in the device.
+  ASSERT_NO_FATAL_FAILURE(ready({{"Receive Timer", 1}, {"End Timer", 1}}));
+  ASSERT_NO_FATAL_FAILURE(holdSampleFax());
+  uint8_t row[ledger::kInJobRowSize] = {};
+  row[ledger::in_job::JobId.offset] = '1';
+  row[ledger::in_job::DRVType.offset] = '0';
+  row[ledger::in_job::PortId.offset] = '4';
+  int32_t id = 0;
+  const std::string in = chain.inFolder + "/";
+  ASSERT_EQ(journal.createRecv(in.c_str(), row, &id), 1);
+  ASSERT_EQ(receivedRows().substr(0, 2), "2|");
+  started.emplace_back();
+  ASSERT_NO_FATAL_FAILURE(start(started.back(), {"-n"}, "Porter"));
+  EXPECT_TRUE(testkit::waitUntil([&] { return receivedRows() == kOneFinishedRow; }, std::chrono::seconds(60),
+                                 std::chrono::milliseconds(100)))
+      << receivedRows() << log();
+  EXPECT_TRUE(testkit::waitUntil([&] { return dev([](devsim::FaxState& s) { return s.waiting.empty(); }); }));
+  const size_t polls = chain.device->runs(mfp::EnquiryStatus);
+  EXPECT_TRUE(testkit::waitUntil([&] { return chain.device->runs(mfp::EnquiryStatus) >= polls + 3; }));
+  EXPECT_EQ(receivedRows(), kOneFinishedRow);
+  std::vector<std::string> files;
+  for (const auto& e : std::filesystem::directory_iterator(chain.inFolder))
+    if (!e.path().filename().string().starts_with("RcvLogbook.mdb")) files.push_back(e.path().filename());
+  EXPECT_EQ(files, std::vector<std::string>{"RCV00001.tif"});
+  stopPorter();
+}
+
 }  // namespace
 }  // namespace porter::testing

@@ -118,7 +118,8 @@ void MainWindow::cancelJob() {
   const std::vector<size_t> selected = selectedRows();
   if (selected.empty()) return;
   const JournalRow& row = views_.rows(current_)[selected.front()];
-  if (row.cells.empty() || row.cells[kStatusCell] != statusText(labels_, 2)) {
+  // A job being sent, or waiting for its next try, can be cancelled.
+  if (row.cells.empty() || (row.cells[kStatusCell] != statusText(labels_, 2) && !row.waitingRetry)) {
     plat::ui::messageBox(this, labels_.get("Message23"), labels_.get("Message24"), mb::IconInformation);
     return;
   }

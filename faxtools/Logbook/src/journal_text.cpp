@@ -13,6 +13,23 @@ std::string errCodeText(const Labels& labels, std::string_view code) {
   return text == kLoss ? std::string(code) : text;
 }
 
+std::string retryText(const Labels& labels, std::string_view reason, std::string_view tries, std::string_view nextTry) {
+  constexpr std::string_view kFailed = "Failed: ";
+  if (reason.substr(0, kFailed.size()) == kFailed) reason.remove_prefix(kFailed.size());
+  std::string text = labels.get("RetryWaiting");
+  const std::string_view values[] = {reason, tries, nextTry};
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 1 < text.size() && text[i + 1] >= '1' && text[i + 1] <= '3') {
+      out += values[text[i + 1] - '1'];
+      ++i;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
 std::string bcIdText(std::string_view id) { return id == "0" ? std::string() : std::string(id); }
 
 std::string entryTimeForLocale(std::string_view t, int countryCode) {

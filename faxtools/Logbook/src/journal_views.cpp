@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -20,7 +22,11 @@ namespace db = plat::db;
 
 constexpr const char* kSendSelect =
     "SELECT RecId, JobId, Status, ErrCode, JobFile, Pages, EntryTime, BcId, APName, OFName, ComName, CSName, "
-    "CSNumber, CSPages FROM T_OutLog WHERE T_OutLog.DelFlag= 0";
+    "CSNumber, CSPages, %s FROM T_OutLog WHERE T_OutLog.DelFlag= 0";
+// The host's retry columns, and what stands for them in a journal that an
+// earlier version made (opened read only, it is not upgraded here).
+constexpr const char* kRetryColumns = "TryCount, TryCode, NextTry";
+constexpr const char* kNoRetryColumns = "0 AS TryCount, 0 AS TryCode, 0 AS NextTry";
 constexpr const char* kOwnFilter = " AND T_OutLog.ComName = ?";
 constexpr const char* kReceiveSelect =
     "SELECT RecId, JobId, Status, ErrCode, JobFile, ScanPages, EntryTime, CSRemote FROM T_InLog WHERE "
@@ -42,6 +48,9 @@ enum ListField : size_t {
   kCSName,
   kCSNumber,
   kCSPages,
+  kTryCount,
+  kTryCode,
+  kNextTry,
   kCSRemote = kBcId  // the receive journal's field after the entry time
 };
 // Broadcasts with a row being sent: their waiting rows show as being sent.
@@ -51,6 +60,7 @@ constexpr const char* kSendingBroadcasts =
 // A refresh waits this long for another process's write to end.
 constexpr int kBusyWaitMs = 2000;
 constexpr int kFinished = 16;
+constexpr int kWaiting = 1;
 constexpr int kDefaultColumnWidth = 1440;
 
 // A finished row's result that is no success: not completed, not
@@ -60,6 +70,29 @@ bool failure(const db::Value& errCode) {
   if (errCode.isNull()) return false;
   const int64_t code = errCode.asInteger();
   return code != 0 && code != 1040 && code != -10;
+}
+
+// The list query of the send journal, with its retry columns when the
+// table has them.
+std::string sendSelect(db::Database& database) {
+  db::Value there;
+  const bool has = database.scalar("SELECT COUNT(*) FROM pragma_table_info('T_OutLog') WHERE name = 'NextTry'", {},
+                                   there) == db::Result::Ok &&
+                   there.asInteger() != 0;
+  std::string sql = kSendSelect;
+  sql.replace(sql.find("%s"), 2, has ? kRetryColumns : kNoRetryColumns);
+  return sql;
+}
+
+// A time of seconds since 1970 as an entry time text (year first).
+std::string entryTimeOf(int64_t seconds) {
+  const std::time_t t = static_cast<std::time_t>(seconds);
+  std::tm local{};
+  localtime_r(&t, &local);
+  char s[32];
+  std::snprintf(s, sizeof s, "%02d/%02d/%02d %02d:%02d:%02d", local.tm_year % 100, local.tm_mon + 1, local.tm_mday,
+                local.tm_hour, local.tm_min, local.tm_sec);
+  return s;
 }
 
 // The ordering clause of a load, from fixed column names only.
@@ -135,7 +168,7 @@ LoadResult JournalViews::load(int view, LoadOrder order, std::vector<JournalRow>
   };
   if (r != db::Result::Ok) return r == db::Result::FileMissing ? LoadResult::FileMissing : failed(r, {});
 
-  std::string sql = send ? kSendSelect : kReceiveSelect;
+  std::string sql = send ? sendSelect(database) : kReceiveSelect;
   db::Params params;
   if (view == kOwnView) {
     sql += kOwnFilter;
@@ -162,9 +195,20 @@ LoadResult JournalViews::load(int view, LoadOrder order, std::vector<JournalRow>
       const bool broadcastWaits =
           bcId != 0 && status != kFinished && f[kErrCode].asInteger() == 0 && sending.count(bcId);
       row.failed = status == kFinished && failure(f[kErrCode]);
-      row.cells.push_back(texts.status(broadcastWaits ? "2" : row.failed ? "16Failed" : f[kStatus].asText()));
-      row.cells.push_back(status == kFinished && !f[kErrCode].isNull() ? texts.errCode(f[kErrCode].asText())
-                                                                       : std::string());
+      // A try that did not go, with the next one to come.
+      row.waitingRetry = send && status == kWaiting && f[kNextTry].asInteger() != 0;
+      row.cells.push_back(texts.status(broadcastWaits     ? "2"
+                                       : row.failed       ? "16Failed"
+                                       : row.waitingRetry ? "1Retry"
+                                                          : f[kStatus].asText()));
+      if (row.waitingRetry) {
+        row.cells.push_back(
+            retryText(labels_, texts.errCode(f[kTryCode].asText()), f[kTryCount].asText(),
+                      entryTimeText(entryTimeOf(f[kNextTry].asInteger()), settings_.countryCode, pattern)));
+      } else {
+        row.cells.push_back(status == kFinished && !f[kErrCode].isNull() ? texts.errCode(f[kErrCode].asText())
+                                                                         : std::string());
+      }
       row.cells.push_back(f[kEntryTime].isNull()
                               ? std::string()
                               : entryTimeText(f[kEntryTime].asText(), settings_.countryCode, pattern));

@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <map>
 
 namespace logbook::testing {
 namespace {
@@ -51,7 +52,7 @@ class LogbookDeviceTest : public JournalTest {
   }
   // The chain as installed with a fault plan, the viewer on its journals,
   // the port controller working off the queue every second.
-  void ready(const std::string& faults) {
+  void ready(const std::string& faults, const std::map<std::string, uint32_t>& numbers = {}) {
     devsim::ChainOptions options;
     options.numbers["Command Timer"] = 2;
     options.faults = devsim::kAnswerAtOnce + faults;
@@ -60,6 +61,7 @@ class LogbookDeviceTest : public JournalTest {
     ASSERT_EQ(plat::registry::Key::create(plat::registry::Hive::LocalMachine, chain.installed.mfpSubkey, k),
               plat::registry::Result::Ok);
     for (const char* name : {"Output Timer", "End Timer"}) k.setDword(name, 1);
+    for (const auto& [name, value] : numbers) k.setDword(name, value);
     outFolder = chain.outFolder;
     setMfpValue("Out Data Path", outFolder);
     inFolder = chain.inFolder;
@@ -199,6 +201,37 @@ TEST_F(LogbookDeviceTest, AFaxThatDidNotGoEndsFailedWithItsReason) {
     TearDown();
     SetUp();
   }
+}
+
+TEST_F(LogbookDeviceTest, ABusyLineShowsTheNextTryThenTheFailureAfterTheLastTry) {
+  // Two tries, a few seconds apart, as the installer's values would have them.
+  ASSERT_NO_FATAL_FAILURE(ready("code 9 result 3\n", {{"Send Tries", 2}, {"Send Retry Interval", 4}}));
+  const int32_t id = enter();
+  const auto tries = [&] {
+    std::string out;
+    plat::db::Database db;
+    plat::db::OpenOptions o;
+    o.access = plat::db::Access::ReadOnly;
+    if (plat::db::Database::open(plat::path::join(outFolder, "SndLogbook.mdb"), db, o) == plat::db::Result::Ok)
+      db.forEach("SELECT Status, TryCount FROM T_OutLog WHERE RecId = ?", {int64_t{id}},
+                 [&](const std::vector<plat::db::Value>& v) {
+                   out = v[0].asText() + " " + v[1].asText();
+                   return true;
+                 });
+    return out;
+  };
+  ASSERT_TRUE(testkit::waitUntil([&] { return tries() == "1 1"; }, 60s, 50ms)) << tries() << chain.log();
+  const std::string waiting = shownResult();
+  EXPECT_EQ(window->list(kSendView)->topLevelItem(0)->text(0).toStdString(), labels.get("Status1Retry"));
+  EXPECT_EQ(waiting.rfind("Not sent: line busy or no answer (device result 3) (tries so far: 1); next try at ", 0), 0u)
+      << waiting;
+  EXPECT_TRUE(rowBecomes(id, "16 1003 0")) << row(id) << chain.log();
+  // The same window, refreshed.
+  plat::ui::script::FrameDriver(*window).chooseMenuCommand(MainWindow::IdRefresh);
+  EXPECT_EQ(window->list(kSendView)->topLevelItem(0)->text(1).toStdString(), labels.get("ErrCode1003"));
+  EXPECT_EQ(window->list(kSendView)->topLevelItem(0)->text(0).toStdString(), labels.get("Status16Failed"));
+  chain.fax->with([](devsim::FaxState& st) { EXPECT_EQ(st.sends.size(), 2u); });
+  stopPorter();
 }
 
 TEST_F(LogbookDeviceTest, AStoppedPortControllerLeavesTheFaxToGoOnAfterThePagesSent) {

@@ -209,6 +209,20 @@ TEST_F(LogbookOperationsTest, CancelActsOnTheFirstSelectedRowBeingSent) {
   EXPECT_TRUE(win.refreshTimer().isActive());
 }
 
+TEST_F(LogbookOperationsTest, CancelStopsAJobWaitingForItsNextTry) {
+  const int32_t id = addSend({.entryTime = "26/12/01 09:00:00", .status = 1, .name = "Busy line"});
+  execute("SndLogbook.mdb", "UPDATE T_OutLog SET TryCount = 1, TryCode = 1003, NextTry = 99999999999 WHERE RecId = ?",
+          {id});
+  MainWindow& win = openWindow();
+  EXPECT_EQ(win.list(kSendView)->topLevelItem(0)->text(0).toStdString(), label("Status1Retry"));
+  select({"Busy line"});
+  Script script;
+  run(MainWindow::IdCancel);
+  EXPECT_TRUE(script.asked().empty());
+  EXPECT_EQ(sendRow(id), "16 1040 0 0");
+  EXPECT_EQ(win.list(kSendView)->topLevelItem(0)->text(1).toStdString(), label("ErrCode1040"));
+}
+
 TEST_F(LogbookOperationsTest, DeleteRemovesTheJobFilesAndAsksBeforeAnUnfinishedJob) {
   const int32_t done = addSend({.entryTime = "26/12/01 09:00:00", .status = 16, .name = "Done"});
   const int32_t waiting = addSend({.entryTime = "26/12/02 09:00:00", .status = 1, .name = "Waits"});

@@ -21,6 +21,14 @@ constexpr uint32_t kReceivePollSeconds = 30;
 // (the built-in value), a fax arrives unannounced and a scan from the
 // device link reaches no program at all.
 constexpr uint32_t kReceiveNotice = 1;
+// A fax that did not go for a passing reason (the device busy or off, the
+// remote line busy or not answering) is tried three times in all, two
+// minutes apart: long enough for a call or a print job at the device to
+// end, short enough for the user to hear of the failure within minutes.
+// The device's own redials come within each try.  Without these values a
+// failed try is not repeated (a busy device's codes queue it again).
+constexpr uint32_t kSendTries = 3;
+constexpr uint32_t kSendRetrySeconds = 120;
 
 // The port driver libraries of the program folder: IEEE 1284 over the
 // system's parallel port devices and USB over libusb.
@@ -54,12 +62,15 @@ bool installDeviceStack(const Options& options, Installation& out) {
   chooseDword(mfpKey, "Output Timer", kSendPollSeconds);
   chooseDword(mfpKey, "Receive Timer", kReceivePollSeconds);
   chooseDword(mfpKey, "Receive Notice", kReceiveNotice);
+  chooseDword(mfpKey, "Send Tries", kSendTries);
+  chooseDword(mfpKey, "Send Retry Interval", kSendRetrySeconds);
   // In its Windows form: the firmware wizard joins "\\Porter.exe" to it.
   product.setString("COMREDIRECTOR", "C:\\Norvalent\\Program");
   out.report.push_back("Device stack: port " + options.portName + ", send poll every " +
                        std::to_string(kSendPollSeconds) + " s, receive poll every " +
-                       std::to_string(kReceivePollSeconds) + " s, received faxes and scans announced; In " + out.inFolder + ", Out " + out.outFolder +
-                       ", Scan " + out.scanFolder);
+                       std::to_string(kReceivePollSeconds) + " s, " + std::to_string(kSendTries) + " tries of a fax " +
+                       std::to_string(kSendRetrySeconds) + " s apart, received faxes and scans announced; In " +
+                       out.inFolder + ", Out " + out.outFolder + ", Scan " + out.scanFolder);
   return true;
 }
 

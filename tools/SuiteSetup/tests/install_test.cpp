@@ -94,6 +94,8 @@ TEST_F(InstallTest, AFreshRootGetsWhatEveryProgramReadsAtStart) {
   EXPECT_EQ(number(kFax, "PORTCTRL STARTED START"), 0u);
   EXPECT_NE(number(kMfp, "Output Timer"), 0u);
   EXPECT_NE(number(kMfp, "Receive Timer"), 0u);
+  EXPECT_EQ(number(kMfp, "Send Tries"), 3u);
+  EXPECT_EQ(number(kMfp, "Send Retry Interval"), 120u);
   EXPECT_EQ(number(kMfp, "Receive Notice"), 1u);
   EXPECT_NE(number(kFax, "Update Timer"), 0u);
   EXPECT_EQ(text(kFax, "Viewer"), program("ZelMain"));

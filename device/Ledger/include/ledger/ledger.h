@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 
 namespace ledger {
 
@@ -41,6 +42,27 @@ enum OutLogStatus : int16_t {
 // Result codes of finished rows that the device stack writes.
 inline constexpr int16_t kErrCancelled = 1040;
 inline constexpr int16_t kErrInterrupted = -10;
+
+// A try that did not go for a reason that passes: the device busy, the
+// device not answering (off, unplugged) or the remote line busy or not
+// answering.  Such a job is tried again under the host's retry rule.
+inline bool IsTransientSendResult(int32_t code) {
+  if (code >= 128 && code <= 141) return true;  // the device is busy
+  // Busy (10, 16 to 20, 1038), no answer from the device (-1, -400, 1024),
+  // remote busy or not answering (1003, 1022).
+  for (const int32_t passing : {10, 16, 17, 18, 19, 20, 1038, -1, -400, 1024, 1003, 1022})
+    if (code == passing) return true;
+  return false;
+}
+
+// The host's retries of a send job: at most `tries` tries in all, the next
+// one `intervalSeconds` after a try that failed for a passing reason.  A
+// rule of 0 tries leaves every row to the device's codes alone (128 to 140
+// back into the queue, everything else finished).
+struct SendRetryRule {
+  int32_t tries;
+  int32_t intervalSeconds;
+};
 
 // The record with which a send job is entered: 24 fixed-width fields of
 // single-byte text, left-aligned and padded with blanks.
@@ -111,11 +133,25 @@ using MfpRemakeRecordFn = int32_t (*)(const char* folder, const int32_t* bcId);
 using MfpWaitReadyFn = int32_t (*)(const char* folder, const int32_t* recId);
 using MfpSendRecordFn = int32_t (*)(const char* folder, uint8_t* outJobRow);
 using MfpDoingNowDoneFn = int32_t (*)(const char* folder, uint8_t* outJobRow, const int32_t* recId);
+// MfpDoingNowDone under a retry rule: a try that failed for a passing
+// reason goes back into the queue, not before its next try's time, until
+// the rule's tries are used; the last one ends the row with its code.  The
+// row's Status field is given back as written (1 waiting again, 16 ended).
+using MfpEndSendTryFn = int32_t (*)(const char* folder, uint8_t* outJobRow, const int32_t* recId,
+                                    const SendRetryRule* rule);
+// Whether the row `recId` is still the job of `outJobRow` (live, being sent
+// or cancelled, with the row's EntryTime): 1 yes, 0 no (deleted, ended, or
+// its id given to another job).
+using MfpSendRowInWorkFn = int32_t (*)(const char* folder, const uint8_t* outJobRow, const int32_t* recId);
 using MfpRetryRecordFn = int32_t (*)(const char* folder, const int32_t* recId, const int32_t* pageChoice);
 using MfpCancelRecordFn = int32_t (*)(const char* folder, const int32_t* recId);
 using MfpDelSendRecordFn = int32_t (*)(const char* folder, const DeleteRequest* request);
 using MfpCreateRecvRecordFn = int32_t (*)(const char* folder, uint8_t* inJobRow, int32_t* recId);
 using MfpWaitRecvReadyFn = int32_t (*)(const char* folder, uint8_t* inJobRow, const int32_t* recId);
+// At the port controller's start: receive rows that a cut-off reception
+// left "being received", other than the noted one, are settled (ended when
+// their file is there, deleted when it never came).
+using MfpSettleRecvRecordsFn = int32_t (*)(const char* folder, const int32_t* keepRecId);
 using MfpDelRecvRecordFn = int32_t (*)(const char* folder, const DeleteRequest* request);
 using MfpSetNetworkFn = int32_t (*)();
 using MfpReleaseNetworkFn = int32_t (*)();

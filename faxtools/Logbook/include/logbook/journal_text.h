@@ -15,6 +15,10 @@ class Labels;
 std::string statusText(const Labels& labels, int64_t status);
 // The text of key "ErrCode<code>", or the code itself when the file lacks it.
 std::string errCodeText(const Labels& labels, std::string_view code);
+// The result of a job waiting for its next try, by the key "RetryWaiting"
+// with %1 the reason (the failed try's result text, its leading "Failed: "
+// left out), %2 the tries that did not go and %3 the next try's time.
+std::string retryText(const Labels& labels, std::string_view reason, std::string_view tries, std::string_view nextTry);
 // "" for "0", else the id unchanged.
 std::string bcIdText(std::string_view id);
 

@@ -37,6 +37,9 @@ struct JournalRow {
   // Finished without its fax: its status reads "Status16Failed" and the
   // window marks it.
   bool failed = false;
+  // Waiting for the next try after a try that did not go: its status reads
+  // "Status1Retry", its result the reason and the next try's time.
+  bool waitingRetry = false;
   bool operator==(const JournalRow&) const = default;
 };
 

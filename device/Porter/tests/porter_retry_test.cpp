@@ -1,0 +1,99 @@
+// The port controller as a real process against the simulated device that
+// is busy, off, or whose remote line is busy: the fax is tried the
+// installed number of times with the pause between, the journal tells the
+// reason and the next try while the job waits, and the last try ends it
+// failed, told by the notice once.
+#include "porter_fixture.h"
+
+#include <mfp/command_block.h>
+
+#include <testkit/wait.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+namespace porter::testing {
+namespace {
+
+size_t timesTold(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
+  return n;
+}
+
+TEST_F(PorterTest, AFaxThatDidNotGoForAPassingReasonIsTriedTheInstalledNumberOfTimes) {
+  struct Case {
+    const char* what;
+    const char* faults;
+    const char* code;
+  } cases[] = {
+      {"the remote line is busy", "code 9 result 3\n", "1003"},
+      {"the device is busy", "code 7 error 130\n", "130"},
+      {"the device is off", "any silent 1000000\n", "-1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    options.faults = std::string(devsim::kAnswerAtOnce) + c.faults;
+    // Three tries in all, one second apart: the installed values' form.
+    ASSERT_NO_FATAL_FAILURE(ready(
+        {{"Output Timer", 1}, {"End Timer", 1}, {"Receive Notice", 1}, {"Send Tries", 3}, {"Send Retry Interval", 1}}));
+    ASSERT_EQ(enterJob(), 1);
+    started.emplace_back();
+    ASSERT_NO_FATAL_FAILURE(start(started.back(), {"-n"}, "Porter"));
+    // While it waits: the reason of the try that did not go and the time of
+    // the next, nobody told yet.
+    EXPECT_TRUE(rowsBecome("Status, ErrCode, TryCount, TryCode", std::string("1 0 1 ") + c.code, 60))
+        << sendRows("Status, ErrCode, TryCount, TryCode, NextTry") << log();
+    EXPECT_NE(sendRows("CAST(NextTry AS INTEGER)"), "0");
+    EXPECT_TRUE(peerLines().empty());
+    // After the third try: failed with the reason, told once.
+    EXPECT_TRUE(
+        rowsBecome("Status, ErrCode, TryCount, CAST(NextTry AS INTEGER)", std::string("16 ") + c.code + " 3 0", 60))
+        << sendRows("Status, ErrCode, TryCount, TryCode, NextTry") << log();
+    EXPECT_EQ(peerLinesOnce(1), std::vector<std::string>{std::string("Herald.exe|-f|") + c.code});
+    EXPECT_EQ(timesTold(log(), "the send job is tried again after the retry interval"), 2u);
+    // The tries the device saw.
+    if (std::string(c.code) == "1003") {
+      dev([](devsim::FaxState& s) { EXPECT_EQ(s.sends.size(), 3u); });
+    } else if (std::string(c.code) == "130") {
+      EXPECT_EQ(chain.device->runs(mfp::MemoryDownload), 3u);
+    }
+    EXPECT_EQ(runToEnd({"-remove"}, "Porter"), 0u);
+    EXPECT_TRUE(gone(started.back()));
+    EXPECT_EQ(peerLines().size(), 1u);
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(PorterTest, AWaitingTryNeitherHoldsUpTheNextFaxNorOutlivesACancel) {
+  // The first fax meets a busy line and waits a minute for its next try;
+  // the second goes meanwhile.  Cancelled while it waits, the first ends
+  // cancelled and is never tried again.
+  ASSERT_NO_FATAL_FAILURE(
+      ready({{"Output Timer", 1}, {"End Timer", 1}, {"Send Tries", 3}, {"Send Retry Interval", 60}}));
+  dev([](devsim::FaxState& s) {
+    s.transmission.result = 3;
+    s.transmission.pagesSent = 0;
+  });
+  ASSERT_EQ(enterJob(), 1);
+  started.emplace_back();
+  ASSERT_NO_FATAL_FAILURE(start(started.back(), {"-n"}, "Porter"));
+  ASSERT_TRUE(rowsBecome("Status, TryCount", "1 1")) << sendRows("Status, TryCount") << log();
+  dev([](devsim::FaxState& s) {
+    s.transmission.result = 0;
+    s.transmission.pagesSent = -1;
+  });
+  ASSERT_EQ(enterJob("0765"), 2);
+  EXPECT_TRUE(rowsBecome("Status, ErrCode, TryCount", "1 0 1;16 0 0")) << sendRows("Status, ErrCode, TryCount");
+  const int32_t first = 1;
+  ASSERT_EQ(journal.cancel(outFolder.c_str(), &first), 1);
+  EXPECT_EQ(sendRows("Status, ErrCode, CAST(NextTry AS INTEGER)"), "16 1040 0;16 0 0");
+  dev([](devsim::FaxState& s) { EXPECT_EQ(s.sends.size(), 2u); });
+  EXPECT_EQ(runToEnd({"-remove"}, "Porter"), 0u);
+  EXPECT_TRUE(gone(started.back()));
+}
+
+}  // namespace
+}  // namespace porter::testing
