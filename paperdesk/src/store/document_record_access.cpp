@@ -112,19 +112,21 @@ int DocumentRecordAccess::Open(bool reread) {
       return 1;
     closeMapping();
     fs::File f;
-    DocumentInformation head{};
-    uint64_t size = 0;
     if (f.open(path, fs::kReadWrite, fs::kShareAll, fs::Create::OpenExisting) != fs::Status::Ok) {
       tile_.failure("OpenDocumentInformation", "open " + path);
       return 0;
     }
-    // A short record would be mapped past its end; one of another number
-    // (a copied or damaged file) is refused and kept.
-    if (!readRecord(f, tile_.documentNo(), head, size)) {
+    if (view_.map(f, true) != fs::Status::Ok) return 0;
+    // Checked through the mapping, which is as long as the file: a record
+    // shorter than its count or of another number (a copied or damaged
+    // file) is refused and kept.
+    if (view_.size() < kDocumentInformationBytes ||
+        reinterpret_cast<const DocumentInformation*>(view_.data())->documentNo != tile_.documentNo()) {
+      view_.unmap();
       tile_.failure("OpenDocumentInformation", "record " + path);
       return 0;
     }
-    return view_.map(f, true) == fs::Status::Ok ? 1 : 0;
+    return 1;
   }
   mode_ = Mode::Copy;
   const bool read = reread || !copy_;

@@ -91,9 +91,13 @@ int CPaperdeskViewPane::OpenSelectFolder(int showProgress) {
     float done = 0;
     if (showProgress) app.SetProgressStatus(1, 0, 0);
     store.tiles.reserve(numbers.size());
+    // The bar moves once a percent, not once a document.
+    uint32_t shownPercent = UINT32_MAX;
     for (DocumentNo n : numbers) {
       addTile(n, facts, true, shared, true, selected, attachOnly, lastSelected);
       done += step;
+      if (uint32_t(done + 0.5f) == shownPercent) continue;
+      shownPercent = uint32_t(done + 0.5f);
       progress(showProgress, done);
     }
     if (showProgress) {
