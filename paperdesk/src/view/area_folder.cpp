@@ -22,7 +22,7 @@ namespace paperdesk {
 
 CFdrDocCtrl* CPaperdeskViewPane::addTile(DocumentNo document, const FolderFacts& facts, bool fromStoredPlace,
                                          bool shared, bool keepSelection, uint32_t& selected, uint32_t& attachOnly,
-                                         DocumentNo& lastSelected) {
+                                         DocumentNo& lastSelected, ArrangeRecord* sorted) {
   auto t = std::make_unique<CFdrDocCtrl>();
   t->SetFolder(store.openFolder, facts.path, facts.kind, !facts.readOnly);
   if (!t->SetDocumentNo(document)) return nullptr;
@@ -50,6 +50,7 @@ CFdrDocCtrl* CPaperdeskViewPane::addTile(DocumentNo document, const FolderFacts&
   }
   syncing_ = wasSyncing;
   if (QWidget* w = tile->window()) w->setVisible(viewMode_ == 0);
+  if (sorted) *sorted = arrangeRecordOf(*tile, 0);
   return tile;
 }
 
@@ -76,6 +77,8 @@ int CPaperdeskViewPane::OpenSelectFolder(int showProgress) {
   const bool read = store.ReadFolderDocumentList(folder, numbers);
   uint32_t selected = 0, attachOnly = 0;
   DocumentNo lastSelected = 0;
+  // The rows' records for the list's first sort, by slot.
+  std::vector<ArrangeRecord> sorted;
   if (read && !numbers.empty() && shared) {
     app.SetCurrentFolderViewOrigin(0, 0);
     app.SetCurrentFolderViewExtent(window_->width(), window_->height());
@@ -91,10 +94,12 @@ int CPaperdeskViewPane::OpenSelectFolder(int showProgress) {
     float done = 0;
     if (showProgress) app.SetProgressStatus(1, 0, 0);
     store.tiles.reserve(numbers.size());
+    sorted.reserve(numbers.size());
     // The bar moves once a percent, not once a document.
     uint32_t shownPercent = UINT32_MAX;
     for (DocumentNo n : numbers) {
-      addTile(n, facts, true, shared, true, selected, attachOnly, lastSelected);
+      sorted.emplace_back();
+      addTile(n, facts, true, shared, true, selected, attachOnly, lastSelected, &sorted.back());
       done += step;
       if (uint32_t(done + 0.5f) == shownPercent) continue;
       shownPercent = uint32_t(done + 0.5f);
@@ -111,7 +116,10 @@ int CPaperdeskViewPane::OpenSelectFolder(int showProgress) {
   store.folderOpen = true;
   UpdateViewArea();
   KeepTilesApart();  // a folder stored with tiles over each other
-  sortRows(sortCodeOf(orderKey_, ascending_));
+  std::vector<const ArrangeRecord*> known;
+  if (sorted.size() == store.tiles.size())
+    for (const ArrangeRecord& r : sorted) known.push_back(&r);
+  sortRows(sortCodeOf(orderKey_, ascending_), known.empty() ? nullptr : &known);
   store.MarkOpenViewerDocuments();
   app.ReflectClipboardCutStatus();
   timing.end(store.tiles.size());

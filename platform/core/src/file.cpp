@@ -240,8 +240,9 @@ Status File::open(const std::string& path, unsigned access, unsigned share, Crea
     fd = ::open(path.c_str(), (flags & ~O_RDWR) | O_WRONLY, mode);
   }
   if (fd < 0) return statusFromErrno(errno);
+  // A folder opens only for reading (an open for writing fails with EISDIR).
   struct stat st;
-  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+  if (!(flags & (O_RDWR | O_WRONLY)) && ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
     ::close(fd);
     return Status::IsDirectory;
   }
