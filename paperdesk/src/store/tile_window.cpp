@@ -363,7 +363,7 @@ int CFdrDocCtrl::Create(QWidget* parent, bool countSelection) {
         pagesCompared_ = true;
         if (window_) window_->resize(int(r->width), int(r->height));
         CreatePageControls();
-        r->status = 1;
+        if (r->status != 1) r->status = 1;  // a mapped record's page written only for a change
       }
     } else if (r->width != 0 && r->height != 0) {
       UpdateControl(false, true, true);
