@@ -8,6 +8,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -26,6 +27,14 @@ CFdrDocCtrl* CPaperdeskViewPane::addTile(DocumentNo document, const FolderFacts&
   auto t = std::make_unique<CFdrDocCtrl>();
   t->SetFolder(store.openFolder, facts.path, facts.kind, !facts.readOnly);
   if (!t->SetDocumentNo(document)) return nullptr;
+  // Most tiles of a Desktop folder being opened lie out of view where they
+  // were left: one read of the record binds them, and the record is mapped
+  // at its first use.
+  if (fromStoredPlace && !shared && keepSelection) {
+    t->SetControlIndex(uint32_t(store.tiles.size()));
+    if (t->CreateOutOfViewAtStoredPlace(window_, store.viewOrigin.first, store.viewOrigin.second))
+      return addTileOutOfView(std::move(t), selected, attachOnly, lastSelected, sorted);
+  }
   const HeldRecord held(*t);
   t->SetControlIndex(uint32_t(store.tiles.size()));
   t->SetFolderViewPosition(store.viewOrigin.first, store.viewOrigin.second);
@@ -51,6 +60,34 @@ CFdrDocCtrl* CPaperdeskViewPane::addTile(DocumentNo document, const FolderFacts&
   syncing_ = wasSyncing;
   if (QWidget* w = tile->window()) w->setVisible(viewMode_ == 0);
   if (sorted) *sorted = arrangeRecordOf(*tile, 0);
+  return tile;
+}
+
+CFdrDocCtrl* CPaperdeskViewPane::addTileOutOfView(std::unique_ptr<CFdrDocCtrl> t, uint32_t& selected,
+                                                  uint32_t& attachOnly, DocumentNo& lastSelected,
+                                                  ArrangeRecord* sorted) {
+  CFdrDocCtrl* tile = t.get();
+  store.tiles.push_back(std::move(t));
+  const DocumentInformation& r = *tile->recordAsLastRead();  // whole and usable: the tile was bound from it
+  QTreeWidgetItem* item = ListControl::newRow(*tile);
+  const bool wasSyncing = syncing_;
+  syncing_ = true;
+  list_->addTopLevelItem(item);
+  if (r.selectionNo != 0) {
+    list_->markSelected(item, true);
+    ++selected;
+    if (r.type == 1 && r.pageCount == 0) ++attachOnly;
+    lastSelected = tile->GetDocumentNo();
+  }
+  syncing_ = wasSyncing;
+  if (sorted) {
+    sorted->slot = 0;
+    sorted->name.assign(r.name, strnlen(r.name, sizeof r.name));
+    sorted->pages = r.pageCount;
+    sorted->size = r.dataSize;  // a document with pages: its record's size
+    sorted->typeCode = typeCodeOf(r.imageTypes);
+    sorted->date = r.updateDate;
+  }
   return tile;
 }
 

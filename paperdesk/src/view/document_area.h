@@ -411,6 +411,9 @@ class CPaperdeskViewPane : public AreaStoreAnswers {
   CFdrDocCtrl* addTile(DocumentNo document, const FolderFacts& facts, bool fromStoredPlace, bool shared,
                        bool keepSelection, uint32_t& selected, uint32_t& attachOnly, DocumentNo& lastSelected,
                        ArrangeRecord* sorted = nullptr);
+  // addTile's end for a tile bound out of view from its record's snapshot.
+  CFdrDocCtrl* addTileOutOfView(std::unique_ptr<CFdrDocCtrl> t, uint32_t& selected, uint32_t& attachOnly,
+                                DocumentNo& lastSelected, ArrangeRecord* sorted);
   void removeAllTiles();
   void showTiles(bool shown);
   // Places the tiles of `order` (slots) of the given sizes in the flow and
