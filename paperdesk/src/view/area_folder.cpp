@@ -8,6 +8,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <optional>
 #include <unordered_map>
@@ -132,14 +133,19 @@ int CPaperdeskViewPane::OpenSelectFolder(int showProgress) {
     if (showProgress) app.SetProgressStatus(1, 0, 0);
     store.tiles.reserve(numbers.size());
     sorted.reserve(numbers.size());
-    // The bar moves once a percent, not once a document.
+    // The bar moves with the percent, at most every 40 ms (each step lays
+    // the status bar out and repaints the bar): not once a document.
     uint32_t shownPercent = UINT32_MAX;
+    auto shownAt = std::chrono::steady_clock::time_point();
     for (DocumentNo n : numbers) {
       sorted.emplace_back();
       addTile(n, facts, true, shared, true, selected, attachOnly, lastSelected, &sorted.back());
       done += step;
-      if (uint32_t(done + 0.5f) == shownPercent) continue;
+      if (!showProgress || uint32_t(done + 0.5f) == shownPercent) continue;
+      const auto now = std::chrono::steady_clock::now();
+      if (now - shownAt < std::chrono::milliseconds(40)) continue;
       shownPercent = uint32_t(done + 0.5f);
+      shownAt = now;
       progress(showProgress, done);
     }
     if (showProgress) {
