@@ -42,9 +42,13 @@ constexpr int kFirstScreenTiles = 12;
 // frame's first size (804 x 604), which shows three rows of six tiles.
 constexpr int kPlainWidth = 570, kPlainHeight = 445;
 
-uint32_t documentCount(uint32_t asked) { return std::getenv("NORVALENT_BENCH_SMOKE") ? asked / 20 : asked; }
+uint32_t documentCount(uint32_t asked) { return std::getenv("NORVALENT_BENCH_SMOKE") ? asked / 50 : asked; }
 
-std::string benchFolder() { return fs::canonical("/proc/self/exe").parent_path().string(); }
+// This program's folder, which holds the maker, the browser and the probe.
+const std::string& benchFolder() {
+  static const std::string folder = fs::canonical("/proc/self/exe").parent_path().string();
+  return folder;
+}
 std::string buildPrograms() {
   const char* dir = std::getenv("NORVALENT_PROGRAM_DIR");
   return dir ? dir : benchFolder() + "/../bin";
