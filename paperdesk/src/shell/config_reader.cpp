@@ -53,8 +53,8 @@ bool readFile(const std::string& path, std::string& out) {
   return n == 0;
 }
 
-// The file's text in UTF-8 (a file that is not UTF-8 read as Shift-JIS),
-// kept as the head of the file says.
+// The last file's text in UTF-8 (a file that is not UTF-8 read as
+// Shift-JIS), with the identity and times of the file it was read from.
 struct KeptText {
   std::string path, text;
   dev_t device = 0;
