@@ -1,186 +1,190 @@
-// The document manager started over a Desktop whose stored folder holds
-// 1,000 one-page documents, timed from the start to the first screen of
-// its tiles painted (the real folder tree and document area, the folder
-// opened as the shown window gets it), against a plain program's work on
-// the same folder in the same run: the image file library started, the
-// folder's files listed and the 1,000 documents' stored thumbnails read.
-// The two run in turns (testkit::timeInTurns); counter "ratio" is the
-// plain time over ours.
+// The installed document manager started as a process on a virtual X
+// display (Xvfb) over a suite root that SuiteSetup prepared, whose stored
+// current folder is a Desktop folder of 1,000 or 10,000 one-page
+// documents, timed from its start to the first screen of its tiles
+// painted; against a plain Qt browser (bench_plain_tiles) started on the
+// same folder up to its first paint: it lists the folder, reads every
+// document's record file and the first screen's thumbnails through the
+// image file library, and paints them.  A probe loaded ahead of each
+// program (bench_tiles_probe) says when the tiles have painted, with how
+// many tile windows (ours) painted; the program is then ended, outside the
+// timing (ours closed as a user closes it).  The two run in turns
+// (testkit::timeInTurns); counter "ratio" is the plain time over ours.
 #include <testkit/bench.h>
 #include <benchmark/benchmark.h>
-#include <paperdesk/app.h>
-#include <paperdesk/fdr_doc_ctrl.h>
-#include <plat/library.h>
-#include <plat/ui/application.h>
-#include <scribe/scribe.h>
-#include <testkit/paperdesk_buffers.h>
-#include <testkit/wait.h>
-
-#include <QApplication>
+#include <testkit/tools.h>
+#include <testkit/virtual_display.h>
 
 #include <chrono>
-#include <cstring>
+#include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "area_program.h"
-#include "start_program.h"
-#include "document_area.h"
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
 
 namespace {
+namespace start_tiles {
 
-using namespace paperdesk;
+namespace fs = std::filesystem;
 
-uint32_t documentCount() { return std::getenv("NORVALENT_BENCH_SMOKE") ? 50 : 1000; }
+// The first screen of the area holds at least two rows of six tiles.
+constexpr int kFirstScreenTiles = 12;
+// The plain browser's window: the size of the document area in the main
+// frame's first size (804 x 604), which shows three rows of six tiles.
+constexpr int kPlainWidth = 570, kPlainHeight = 445;
 
-// The folder "Letters" of one-page documents, made once through a start
-// of the program and stored as its current folder.
-struct LetterFolder {
-  std::string program;  // the program folder
-  std::string path;     // the folder's directory
-  std::string failure;
-};
+uint32_t documentCount(uint32_t asked) { return std::getenv("NORVALENT_BENCH_SMOKE") ? asked / 50 : asked; }
 
-const LetterFolder& letters() {
-  static const LetterFolder made = [] {
-    LetterFolder f;
-    plat::ui::Application& p = pdbench::program();
-    f.program = pdbench::programFolderCopy(testkit::benchScratchFolder("paperdesk_start_tiles"));
-    pdbench::LibrariesTakenOver own;
-    CPaperdeskApp app(f.program);
-    pdbench::AreaPanes panes;
-    if (!app.InitInstance(p, &panes)) {
-      f.failure = "the program did not start";
-      return f;
-    }
-    f.path = app.desktopPath() + "Letters";
-    const FolderNo no = app.CreateFolder(0, "Letters", f.path);
-    CPaperdeskView& view = panes.area->store;
-    FolderFacts facts;
-    view.folderFacts(no, facts);
-    for (uint32_t d = 0; d < documentCount(); ++d) {
-      CFdrDocCtrl tile;
-      tile.SetFolder(no, facts.path, facts.kind, true);
-      tile.SetDocumentNo(view.GetNewDocumentNo(no));
-      uint8_t* info = pdtest::imageInformation("Letter " + std::to_string(d + 1),
-                                               {nullptr, pdtest::pixelPage(1, {0, 64, 90, 200, 85, 120})});
-      tile.CreateNewDocument(info, 0, nullptr);
-      FreeOfImageInformation(&info);
-      tile.MoveControl(int32_t(10 + (d % 6) * 109), int32_t(10 + (d / 6) * 156));
-    }
-    if (!app.SelectFolder(no)) f.failure = "the folder could not be selected";
-    app.ExitInstance();
-    return f;
+// This program's folder, which holds the maker, the browser and the probe.
+const std::string& benchFolder() {
+  static const std::string folder = fs::canonical("/proc/self/exe").parent_path().string();
+  return folder;
+}
+std::string buildPrograms() {
+  const char* dir = std::getenv("NORVALENT_PROGRAM_DIR");
+  return dir ? dir : benchFolder() + "/../bin";
+}
+
+testkit::VirtualDisplay* display(std::string& failure) {
+  static testkit::VirtualDisplay* x = [] {
+    if (!testkit::VirtualDisplay::available()) return static_cast<testkit::VirtualDisplay*>(nullptr);
+    auto* d = new testkit::VirtualDisplay;  // stopped by its process's end
+    return d->start() ? d : nullptr;
   }();
-  return made;
+  if (!x) failure = "no virtual display (Xvfb)";
+  return x;
 }
 
-// Ours: a start to the painted first screen; the program ends after the timing.
-bool startToTiles(testkit::Turn& turn, const LetterFolder& f) {
-  pdbench::LibrariesTakenOver own;
-  CPaperdeskApp app(f.program);
-  pdbench::AreaPanes panes;
-  if (!app.InitInstance(pdbench::program(), &panes)) {
-    turn.why = "the program did not start";
-    return false;
+// A suite root as SuiteSetup installs it, the Desktop folder "Letters" of
+// `count` documents made by bench_desktop_maker through the store and
+// stored as the current folder.
+struct InstalledDesktop {
+  std::string root, program, letters, failure;
+
+  explicit InstalledDesktop(uint32_t count) { failure = make(count); }
+
+  std::string make(uint32_t count) {
+    root = testkit::benchScratchFolder("paperdesk_start_tiles");
+    program = root + "/c/Norvalent/Paperdesk";
+    const std::string bin = buildPrograms(), env = "NORVALENT_ROOT=" + root;
+    fs::create_directories(root + "/c/Norvalent/Samples");
+    if (!testkit::runTool({bin + "/SampleFax", root + "/c/Norvalent/Samples/SampleFax.tif"}).ok())
+      return "no sample fax";
+    const testkit::ToolRun setup = testkit::runTool({"env", "-u", "NORVALENT_PROGRAM_DIR", env, bin + "/SuiteSetup"});
+    if (!setup.ok()) return "SuiteSetup failed: " + setup.err;
+    const testkit::ToolRun made = testkit::runTool({"env", "NORVALENT_PROGRAM_DIR=" + program, env, "QT_QPA_PLATFORM=offscreen",
+                                                    benchFolder() + "/bench_desktop_maker", program,
+                                                    std::to_string(count)});
+    if (!made.ok()) return "the folder was not made: " + made.err;
+    letters = made.out.substr(0, made.out.find('\n'));
+    return {};
   }
-  const bool opened = testkit::waitUntil(
-      [&] {
-        QApplication::processEvents();
-        return app.folderOpened() && panes.area->GetNumberOfFolderDocumentControls() == documentCount();
-      },
-      std::chrono::seconds(60));
-  QApplication::processEvents();  // the tiles' first paint
-  turn.stop();
-  app.ExitInstance();
-  if (!opened) turn.why = "the folder's tiles did not come";
-  return opened;
-}
-
-struct Library {
-  plat::Library lib;
-  decltype(&ScribeInit) init = nullptr;
-  decltype(&ScribeExit) exit = nullptr;
-  decltype(&ScribeOpenFile) open = nullptr;
-  decltype(&ScribeReadFile) read = nullptr;
-  decltype(&ScribeCloseFile) close = nullptr;
 };
 
-// A document's stored thumbnail, read alone.
-bool readThumbnail(const Library& s, const std::string& file) {
-  ScribeOpenParam p{};
-  p.byAType = FIAT_READ;
-  std::snprintf(p.szFileName, sizeof p.szFileName, "%s", file.c_str());
-  p.byPgFileForm = CFILEFRM_RQTN;
-  p.byQuality = 2;
-  p.dwPgNo = 1;
-  p.dwNumPgs = 1;
-  p.PgImgInfo.dwSize = II_PGIMGINFO_SIZE;
-  p.TmbInfo.dwSize = II_TMBINFO_SIZE;
-  p.PgImgInfo.dwChannelOrder = p.PgImgInfo.dwBottomUp = 1;
-  p.TmbInfo.dwChannelOrder = p.TmbInfo.dwBottomUp = 1;
-  p.TmbInfo.dwNumHPxl = p.TmbInfo.dwNumVPxl = 120;  // the shipped DocumentThumbnailSize
-  p.byPgFileMode = p.byAnnoMode = 1;
-  const int8_t entry = s.open(&p);
-  if (entry < 0) return false;
-  ScribeAccessParam a{};
-  a.PgImg.dwSize = a.Tmb.dwSize = a.Anno.dwSize = II_MEMBLK_SIZE;
-  // The request (the header alone), which the library replaces by the
-  // thumbnail's whole block.
-  a.Tmb.dwKind = II_MEMBLK_GLOBAL;
-  auto* request = static_cast<II_TMBINFO*>(iiGlobalAlloc(II_TMBINFO_SIZE));
-  if (request) std::memcpy(request, &p.TmbInfo, II_TMBINFO_SIZE);
-  a.Tmb.hGlobal = a.Tmb.lpData = request;
-  a.byAcsFlg = FIPA_TMBIMG;
-  const bool ok = request && s.read(entry, &a) != 0;
-  s.close(entry);
-  iiGlobalFree(a.Tmb.hGlobal);
-  return ok;
+const InstalledDesktop& desktop(uint32_t count) {
+  static std::map<uint32_t, std::unique_ptr<InstalledDesktop>> made;
+  auto& d = made[count];
+  if (!d) d = std::make_unique<InstalledDesktop>(count);
+  return *d;
 }
 
-// The plain program: the library started, the folder listed, every
-// document's thumbnail read, the library ended after the timing.
-bool plainThumbnails(testkit::Turn& turn, const LetterFolder& f) {
-  pdbench::LibrariesTakenOver own;
-  Library s;
-  s.lib = plat::Library::load(f.program + "/Scribe5.so");
-  s.init = s.lib.function<decltype(&ScribeInit)>("ScribeInit");
-  s.exit = s.lib.function<decltype(&ScribeExit)>("ScribeExit");
-  s.open = s.lib.function<decltype(&ScribeOpenFile)>("ScribeOpenFile");
-  s.read = s.lib.function<decltype(&ScribeReadFile)>("ScribeReadFile");
-  s.close = s.lib.function<decltype(&ScribeCloseFile)>("ScribeCloseFile");
-  if (!s.init || !s.exit || !s.open || !s.read || !s.close || !s.init(nullptr, (f.program + "/Scribe.cfg").c_str())) {
-    turn.why = "the image file library did not start";
-    return false;
+// The program started with the probe; true once the probe's line came
+// and the painted count reached `atLeast`.  `end` then ends the process,
+// outside the turn's clock.
+bool startToPaint(testkit::Turn& turn, const std::vector<std::string>& command, const std::string& root,
+                  const std::string& displayName, const std::string& paintClass, int atLeast, int end,
+                  const std::vector<std::string>& extraEnv = {}) {
+  int fds[2];
+  if (::pipe(fds) != 0) return turn.why = "no pipe", false;
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    const std::string v = *e;
+    bool keep = true;
+    for (const char* name : {"QT_QPA_PLATFORM=", "NORVALENT_PROGRAM_DIR=", "NORVALENT_ROOT=", "LD_PRELOAD=", "DISPLAY="})
+      keep = keep && !v.starts_with(name);
+    if (keep) env.push_back(v);
   }
-  // The documents' image files ("doc<folder>'s<n>.pdk"), beside their
-  // records (".cfg") and page files.
-  std::vector<std::string> documents;
-  for (const auto& e : std::filesystem::directory_iterator(f.path)) {
-    const std::string name = e.path().filename().string();
-    if (name.starts_with("doc") && e.path().extension() == ".pdk") documents.push_back(e.path().string());
+  env.insert(env.end(), {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + displayName, "NORVALENT_ROOT=" + root,
+                         "LD_PRELOAD=" + benchFolder() + "/libbench_tiles_probe.so",
+                         "NORVALENT_PAINT_CLASS=" + paintClass, "NORVALENT_PAINT_FD=3",
+                         "NORVALENT_PAINT_AT_LEAST=" + std::to_string(atLeast)});
+  env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+  std::vector<char*> envp, argv;
+  for (std::string& v : env) envp.push_back(v.data());
+  envp.push_back(nullptr);
+  for (const std::string& a : command) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addclose(&actions, fds[0]);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
+  pid_t pid = 0;
+  const int started = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(fds[1]);
+  std::string line;
+  if (started == 0) {
+    pollfd p{fds[0], POLLIN, 0};
+    char buffer[64];
+    ssize_t n = 0;
+    if (::poll(&p, 1, 120000) == 1 && (n = ::read(fds[0], buffer, sizeof buffer)) > 0) line.assign(buffer, size_t(n));
+    turn.stop();
+    ::kill(pid, end);
+    // A close as the user's may take its time; a program that does not end is killed.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    int status = 0;
+    while (::waitpid(pid, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > until) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+        break;
+      }
+      ::usleep(10000);
+    }
   }
-  uint32_t read = 0;
-  for (const std::string& d : documents) read += readThumbnail(s, d) ? 1 : 0;
-  turn.stop();
-  s.exit();
-  if (read != documentCount())
-    turn.why = std::to_string(read) + " thumbnails read of " + std::to_string(documents.size()) + " files";
-  return read == documentCount();
+  ::close(fds[0]);
+  const bool painted = line.starts_with("painted ") && std::atoi(line.c_str() + 8) >= atLeast;
+  if (!painted) turn.why = command[0] + " painted no tiles (" + (line.empty() ? "no line" : line) + ")";
+  return painted;
 }
 
-void BM_StartToTilesOfAThousandDocuments(benchmark::State& state) {
-  const LetterFolder& f = letters();
-  if (!f.failure.empty()) return state.SkipWithError(f.failure.c_str());
+void BM_StartToTilesAsProcesses(benchmark::State& state) {
+  std::string failure;
+  const testkit::VirtualDisplay* x = display(failure);
+  if (!x) return state.SkipWithError(failure.c_str());
+  const uint32_t count = documentCount(uint32_t(state.range(0)));
+  const InstalledDesktop& d = desktop(count);
+  if (!d.failure.empty()) return state.SkipWithError(d.failure.c_str());
+  const int tiles = int(std::min<uint32_t>(count, kFirstScreenTiles));
   testkit::timeInTurns(
-      state, [&](testkit::Turn& turn) { return startToTiles(turn, f); },
-      [&](testkit::Turn& turn) { return plainThumbnails(turn, f); });
-  state.counters["documents"] = documentCount();
+      state,
+      [&](testkit::Turn& turn) {
+        return startToPaint(turn, {d.program + "/Paperdesk"}, d.root, x->display(), "TileWindow", tiles, SIGTERM);
+      },
+      [&](testkit::Turn& turn) {
+        return startToPaint(turn,
+                            {benchFolder() + "/bench_plain_tiles", d.letters, d.program, std::to_string(kPlainWidth),
+                             std::to_string(kPlainHeight)},
+                            d.root, x->display(), "PlainTilesView", 1, SIGKILL,
+                            {"NORVALENT_PROGRAM_DIR=" + d.program});  // where the image file library finds its own
+      });
+  state.counters["documents"] = count;
 }
-BENCHMARK(BM_StartToTilesOfAThousandDocuments)
+BENCHMARK(BM_StartToTilesAsProcesses)
+    ->Arg(1000)
+    ->Arg(10000)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(testkit::benchIterations(6));
 
+}  // namespace start_tiles
 }  // namespace

@@ -42,10 +42,14 @@ class DocumentRecordAccess {
   int count() const { return count_; }
   // The record the access holds now, read or not; none when it holds none.
   const DocumentInformation* held() const;
-  // The record as last read, when it was read whole; none before.
+  // The record as last read, when it was read whole; none before.  A
+  // Desktop folder's record not mapped yet gives its last snapshot.
   const DocumentInformation* asLastRead() const;
   // A Desktop folder's record read once, without a lasting access.
   bool readOnce(DocumentInformation& out);
+  // The same, kept as the record's last read (its snapshot) until an access
+  // maps the record; none when it cannot be read whole.
+  const DocumentInformation* readSnapshot();
   // The mapping and the copy given up (another folder or document).
   void forget();
 
@@ -65,6 +69,8 @@ class DocumentRecordAccess {
   // its tiles map each record once.
   plat::file::Mapping view_;
   bool keptMapping_ = false;
+  // A shared folder's private copy; a Desktop folder's snapshot until its
+  // record is mapped.
   std::unique_ptr<DocumentInformation> copy_;
 };
 

@@ -120,6 +120,12 @@ class CFdrDocCtrl {
   // view; with `countSelection` a stored selection is counted again.  0
   // without a usable record or when the window cannot be made.
   int Create(QWidget* parent, bool countSelection);
+  // Create of a Desktop folder's tile whose record is whole, sized, of a
+  // document with pages and placed (not at the corner) out of view at the
+  // view origin (x, y), from one read of its record: the record is not
+  // mapped until its first access, and the read stays its last read
+  // (recordAsLastRead) until then.  False when the full Create must run.
+  bool CreateOutOfViewAtStoredPlace(QWidget* parent, int32_t x, int32_t y);
   // Ends the window (the capture released, the thumbnail cache freed);
   // the object stays.
   int DestroyWindow();
@@ -433,7 +439,7 @@ class CFdrDocCtrl {
   void failure(const char* method, const std::string& what) const;
   // Create of a whole, sized tile out of view, from one read of its
   // record; false when the full Create must run.
-  bool createOutOfView(QWidget* parent, bool countSelection);
+  bool createOutOfView(QWidget* parent, bool countSelection, bool storedPlaceOnly = false);
   void countStoredSelection(const DocumentInformation& r);
   void createdLog() const;
   // The list position of the page's index-th entry, or -1.

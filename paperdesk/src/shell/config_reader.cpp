@@ -1,7 +1,11 @@
-// The one reader of Paperdesk.cfg.  The file is read whole for every
-// lookup (nothing is cached, so a changed file applies to every window
-// built afterwards) and searched by the rules of the suite's strict
-// configuration files:
+// The one reader of Paperdesk.cfg.  Each lookup takes the file's text as it
+// stands (a changed file applies to every window built afterwards): the
+// text of the last file read is kept for the thread and used again while
+// the file's device, inode, size and change and modification times are
+// those it was read with, and only when it was read 2 s or more after its
+// last change (a change within one tick of the file system's clock could
+// leave its size and times as they were).  The text is searched by the
+// rules of the suite's strict configuration files:
 //   - a section header is a line beginning "[name]" (anything after the "]"
 //     is ignored; no blanks inside or before the brackets); the first
 //     header of that name wins, and any later line that begins with "["
@@ -19,6 +23,8 @@
 #include <plat/mapped_profile.h>
 #include <plat/text.h>
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -47,6 +53,52 @@ bool readFile(const std::string& path, std::string& out) {
   return n == 0;
 }
 
+// The last file's text in UTF-8 (a file that is not UTF-8 read as
+// Shift-JIS), with the identity and times of the file it was read from.
+struct KeptText {
+  std::string path, text;
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = -1;
+  timespec modified{}, changed{};
+  bool kept = false;
+
+  bool sameFile(const std::string& p, const struct stat& st) const {
+    return kept && path == p && device == st.st_dev && inode == st.st_ino && size == st.st_size &&
+           modified.tv_sec == st.st_mtim.tv_sec && modified.tv_nsec == st.st_mtim.tv_nsec &&
+           changed.tv_sec == st.st_ctim.tv_sec && changed.tv_nsec == st.st_ctim.tv_nsec;
+  }
+};
+
+// The text of `path`; false when the file cannot be read or is empty.
+bool configText(const std::string& path, std::string_view& text) {
+  thread_local KeptText last;
+  thread_local std::string bytes;
+  struct stat st{};
+  if (::stat(path.c_str(), &st) != 0) return false;
+  if (last.sameFile(path, st)) {
+    text = last.text;
+    return !text.empty();
+  }
+  last.kept = false;
+  if (!readFile(path, bytes) || bytes.empty()) return false;
+  last.text = plat::text::isUtf8(bytes) ? bytes : plat::text::asUtf8(bytes, plat::text::Encoding::ShiftJis);
+  text = last.text;
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  const time_t lastChange = std::max(st.st_mtim.tv_sec, st.st_ctim.tv_sec);
+  if (now.tv_sec - lastChange >= 2) {
+    last.path = path;
+    last.device = st.st_dev;
+    last.inode = st.st_ino;
+    last.size = st.st_size;
+    last.modified = st.st_mtim;
+    last.changed = st.st_ctim;
+    last.kept = true;
+  }
+  return true;
+}
+
 }  // namespace
 
 void CPaperdeskApp::SetConfigLookupObserver(std::function<void(std::string_view, std::string_view)> fn) {
@@ -57,13 +109,8 @@ uint32_t CPaperdeskApp::GetConfigString(std::string_view section, std::string_vi
                                         std::string& value, const std::string& path) {
   if (lookupObserver()) lookupObserver()(section, key);
   value.assign(def);
-  thread_local std::string bytes, converted;
-  if (!readFile(path, bytes) || bytes.empty()) return 0;
-  std::string_view text = bytes;
-  if (!plat::text::isUtf8(text)) {
-    converted = plat::text::asUtf8(text, plat::text::Encoding::ShiftJis);
-    text = converted;
-  }
+  std::string_view text;
+  if (!configText(path, text)) return 0;
   const size_t n =
       plat::profile::findCfgValue(text, section, key, value, {.lineFeedEnds = true, .blanksAreEmpty = true});
   return uint32_t(std::min<size_t>(n, UINT32_MAX));

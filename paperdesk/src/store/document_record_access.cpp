@@ -29,10 +29,14 @@ void copyFields(const DocumentInformation& from, DocumentInformation& to) {
   for (const Range& r : kSharedFields) std::memcpy(t + r.offset, f + r.offset, r.bytes);
 }
 
-// Reads a whole record of at least 460 bytes whose number is `document`.
+// Reads a whole record of at least 460 bytes whose number is `document`
+// (a file shorter than the record reads short and is refused).
+bool readRecord(const fs::File& f, DocumentNo document, DocumentInformation& out) {
+  return f.readAt(0, &out, sizeof out) == fs::Status::Ok && out.documentNo == document;
+}
+// The same, with the file's length.
 bool readRecord(const fs::File& f, DocumentNo document, DocumentInformation& out, uint64_t& size) {
-  return f.size(size) == fs::Status::Ok && size >= kDocumentInformationBytes &&
-         f.readAt(0, &out, sizeof out) == fs::Status::Ok && out.documentNo == document;
+  return f.size(size) == fs::Status::Ok && size >= kDocumentInformationBytes && readRecord(f, document, out);
 }
 
 // Kept mappings take one of the process's mapped areas each, of which the
@@ -66,7 +70,7 @@ const DocumentInformation* DocumentRecordAccess::held() const {
 const DocumentInformation* DocumentRecordAccess::asLastRead() const {
   if (mode_ == Mode::Mapped)
     return view_.size() >= kDocumentInformationBytes ? reinterpret_cast<const DocumentInformation*>(view_.data())
-                                                     : nullptr;
+                                                     : copy_.get();
   return copy_.get();
 }
 
@@ -112,19 +116,22 @@ int DocumentRecordAccess::Open(bool reread) {
       return 1;
     closeMapping();
     fs::File f;
-    DocumentInformation head{};
-    uint64_t size = 0;
     if (f.open(path, fs::kReadWrite, fs::kShareAll, fs::Create::OpenExisting) != fs::Status::Ok) {
       tile_.failure("OpenDocumentInformation", "open " + path);
       return 0;
     }
-    // A short record would be mapped past its end; one of another number
-    // (a copied or damaged file) is refused and kept.
-    if (!readRecord(f, tile_.documentNo(), head, size)) {
+    if (view_.map(f, true) != fs::Status::Ok) return 0;
+    // Checked through the mapping, which is as long as the file: a record
+    // shorter than its count or of another number (a copied or damaged
+    // file) is refused and kept.
+    if (view_.size() < kDocumentInformationBytes ||
+        reinterpret_cast<const DocumentInformation*>(view_.data())->documentNo != tile_.documentNo()) {
+      view_.unmap();
       tile_.failure("OpenDocumentInformation", "record " + path);
       return 0;
     }
-    return view_.map(f, true) == fs::Status::Ok ? 1 : 0;
+    copy_.reset();  // the snapshot gives way to the record itself
+    return 1;
   }
   mode_ = Mode::Copy;
   const bool read = reread || !copy_;
@@ -137,9 +144,16 @@ int DocumentRecordAccess::Open(bool reread) {
 bool DocumentRecordAccess::readOnce(DocumentInformation& out) {
   if (!tile_.documentNo() || tile_.folderKind() != DesktopFolder) return false;
   fs::File f;
-  uint64_t size = 0;
   return f.open(recordPath(), fs::kRead, fs::kShareAll, fs::Create::OpenExisting) == fs::Status::Ok &&
-         readRecord(f, tile_.documentNo(), out, size);
+         readRecord(f, tile_.documentNo(), out);
+}
+
+const DocumentInformation* DocumentRecordAccess::readSnapshot() {
+  DocumentInformation r{};
+  if (mode_ != Mode::Mapped || view_.data() || !readOnce(r)) return nullptr;
+  if (!copy_) copy_ = std::make_unique<DocumentInformation>();
+  *copy_ = r;
+  return copy_.get();
 }
 
 int DocumentRecordAccess::Reload() {
@@ -153,9 +167,8 @@ bool DocumentRecordAccess::readSharedFile() {
   const std::string path = recordPath();
   fs::File f;
   DocumentInformation file{};
-  uint64_t size = 0;
   if (f.open(path, fs::kRead, fs::kShareRead, fs::Create::OpenExisting) != fs::Status::Ok ||
-      !readRecord(f, tile_.documentNo(), file, size)) {
+      !readRecord(f, tile_.documentNo(), file)) {
     tile_.failure("OpenDocumentInformation", "read " + path);
     return false;
   }

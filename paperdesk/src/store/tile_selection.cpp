@@ -289,8 +289,11 @@ TileMoves* CFdrDocCtrl::SetFolderViewPosition(int32_t x, int32_t y, TileMoves* m
 TileMoves* CFdrDocCtrl::MoveControl(int32_t left, int32_t top, TileMoves* moves) {
   DocumentInformation* r = LockDocumentInformation(false);
   if (!r) return moves;
-  r->left = left;
-  r->top = top;
+  // A mapped record's page is written only for a change: a tile put back
+  // where its record has it (every tile of a folder being opened) leaves
+  // the record's file as it was.
+  if (r->left != left) r->left = left;
+  if (r->top != top) r->top = top;
   moves = SetFolderViewPosition(originX_, originY_, moves);
   UnlockDocumentInformation(r, false);
   return moves;

@@ -309,11 +309,32 @@ bool CFdrDocCtrl::makeWindow(const DocumentInformation& r) {
   return true;
 }
 
-bool CFdrDocCtrl::createOutOfView(QWidget* parent, bool countSelection) {
+bool CFdrDocCtrl::CreateOutOfViewAtStoredPlace(QWidget* parent, int32_t x, int32_t y) {
+  trace("Create");
+  const int32_t beforeX = originX_, beforeY = originY_;
+  originX_ = x;
+  originY_ = y;
+  if (createOutOfView(parent, false, true)) {
+    createdLog();
+    return true;
+  }
+  originX_ = beforeX;
+  originY_ = beforeY;
+  return false;
+}
+
+bool CFdrDocCtrl::createOutOfView(QWidget* parent, bool countSelection, bool storedPlaceOnly) {
   if (record_.count() != 0 || kind_ != DesktopFolder || theApp().settings().majorVer < 2 || theApp().GetViewMode() == 1)
     return false;
   DocumentInformation r{};
-  if (!record_.readOnce(r) || r.status != 1 || r.width == 0 || r.height == 0) return false;
+  if (storedPlaceOnly) {
+    const DocumentInformation* kept = record_.readSnapshot();
+    if (!kept || (kept->left == 0 && kept->top == 0) || kept->pageCount == 0) return false;
+    r = *kept;
+  } else if (!record_.readOnce(r)) {
+    return false;
+  }
+  if (r.status != 1 || r.width == 0 || r.height == 0) return false;
   QWidget* const before = parentWindow;
   parentWindow = parent;
   placed_ = {r.left, r.top, r.left + int32_t(r.width), r.top + int32_t(r.height)};
@@ -363,7 +384,7 @@ int CFdrDocCtrl::Create(QWidget* parent, bool countSelection) {
         pagesCompared_ = true;
         if (window_) window_->resize(int(r->width), int(r->height));
         CreatePageControls();
-        r->status = 1;
+        if (r->status != 1) r->status = 1;  // a mapped record's page written only for a change
       }
     } else if (r->width != 0 && r->height != 0) {
       UpdateControl(false, true, true);

@@ -8,6 +8,8 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <chrono>
+#include <cstring>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -22,10 +24,18 @@ namespace paperdesk {
 
 CFdrDocCtrl* CPaperdeskViewPane::addTile(DocumentNo document, const FolderFacts& facts, bool fromStoredPlace,
                                          bool shared, bool keepSelection, uint32_t& selected, uint32_t& attachOnly,
-                                         DocumentNo& lastSelected) {
+                                         DocumentNo& lastSelected, ArrangeRecord* sorted) {
   auto t = std::make_unique<CFdrDocCtrl>();
   t->SetFolder(store.openFolder, facts.path, facts.kind, !facts.readOnly);
   if (!t->SetDocumentNo(document)) return nullptr;
+  // Most tiles of a Desktop folder being opened lie out of view where they
+  // were left: one read of the record binds them, and the record is mapped
+  // at its first use.
+  if (fromStoredPlace && !shared && keepSelection) {
+    t->SetControlIndex(uint32_t(store.tiles.size()));
+    if (t->CreateOutOfViewAtStoredPlace(window_, store.viewOrigin.first, store.viewOrigin.second))
+      return addTileOutOfView(std::move(t), selected, attachOnly, lastSelected, sorted);
+  }
   const HeldRecord held(*t);
   t->SetControlIndex(uint32_t(store.tiles.size()));
   t->SetFolderViewPosition(store.viewOrigin.first, store.viewOrigin.second);
@@ -50,6 +60,35 @@ CFdrDocCtrl* CPaperdeskViewPane::addTile(DocumentNo document, const FolderFacts&
   }
   syncing_ = wasSyncing;
   if (QWidget* w = tile->window()) w->setVisible(viewMode_ == 0);
+  if (sorted) *sorted = arrangeRecordOf(*tile, 0);
+  return tile;
+}
+
+CFdrDocCtrl* CPaperdeskViewPane::addTileOutOfView(std::unique_ptr<CFdrDocCtrl> t, uint32_t& selected,
+                                                  uint32_t& attachOnly, DocumentNo& lastSelected,
+                                                  ArrangeRecord* sorted) {
+  CFdrDocCtrl* tile = t.get();
+  store.tiles.push_back(std::move(t));
+  const DocumentInformation& r = *tile->recordAsLastRead();  // whole and usable: the tile was bound from it
+  QTreeWidgetItem* item = ListControl::newRow(*tile);
+  const bool wasSyncing = syncing_;
+  syncing_ = true;
+  list_->addTopLevelItem(item);
+  if (r.selectionNo != 0) {
+    list_->markSelected(item, true);
+    ++selected;
+    if (r.type == 1 && r.pageCount == 0) ++attachOnly;
+    lastSelected = tile->GetDocumentNo();
+  }
+  syncing_ = wasSyncing;
+  if (sorted) {
+    sorted->slot = 0;
+    sorted->name.assign(r.name, strnlen(r.name, sizeof r.name));
+    sorted->pages = r.pageCount;
+    sorted->size = r.dataSize;  // a document with pages: its record's size
+    sorted->typeCode = typeCodeOf(r.imageTypes);
+    sorted->date = r.updateDate;
+  }
   return tile;
 }
 
@@ -76,6 +115,8 @@ int CPaperdeskViewPane::OpenSelectFolder(int showProgress) {
   const bool read = store.ReadFolderDocumentList(folder, numbers);
   uint32_t selected = 0, attachOnly = 0;
   DocumentNo lastSelected = 0;
+  // The rows' records for the list's first sort, by slot.
+  std::vector<ArrangeRecord> sorted;
   if (read && !numbers.empty() && shared) {
     app.SetCurrentFolderViewOrigin(0, 0);
     app.SetCurrentFolderViewExtent(window_->width(), window_->height());
@@ -91,9 +132,20 @@ int CPaperdeskViewPane::OpenSelectFolder(int showProgress) {
     float done = 0;
     if (showProgress) app.SetProgressStatus(1, 0, 0);
     store.tiles.reserve(numbers.size());
+    sorted.reserve(numbers.size());
+    // The bar moves with the percent, at most every 40 ms (each step lays
+    // the status bar out and repaints the bar): not once a document.
+    uint32_t shownPercent = UINT32_MAX;
+    auto shownAt = std::chrono::steady_clock::time_point();
     for (DocumentNo n : numbers) {
-      addTile(n, facts, true, shared, true, selected, attachOnly, lastSelected);
+      sorted.emplace_back();
+      addTile(n, facts, true, shared, true, selected, attachOnly, lastSelected, &sorted.back());
       done += step;
+      if (!showProgress || uint32_t(done + 0.5f) == shownPercent) continue;
+      const auto now = std::chrono::steady_clock::now();
+      if (now - shownAt < std::chrono::milliseconds(40)) continue;
+      shownPercent = uint32_t(done + 0.5f);
+      shownAt = now;
       progress(showProgress, done);
     }
     if (showProgress) {
@@ -107,7 +159,10 @@ int CPaperdeskViewPane::OpenSelectFolder(int showProgress) {
   store.folderOpen = true;
   UpdateViewArea();
   KeepTilesApart();  // a folder stored with tiles over each other
-  sortRows(sortCodeOf(orderKey_, ascending_));
+  std::vector<const ArrangeRecord*> known;
+  if (sorted.size() == store.tiles.size())
+    for (const ArrangeRecord& r : sorted) known.push_back(&r);
+  sortRows(sortCodeOf(orderKey_, ascending_), known.empty() ? nullptr : &known);
   store.MarkOpenViewerDocuments();
   app.ReflectClipboardCutStatus();
   timing.end(store.tiles.size());

@@ -69,6 +69,9 @@ class HeldRecord {
   DocumentInformation* record_;
 };
 
+// The tile's record as the list's sort reads it, in `slot`.
+ArrangeRecord arrangeRecordOf(CFdrDocCtrl& tile, uint32_t slot);
+
 // The area's window: the tiles' parent, the list control's and the scroll
 // bars'.
 class AreaWindow : public QWidget {
@@ -403,8 +406,14 @@ class CPaperdeskViewPane : public AreaStoreAnswers {
   friend class DocumentImports;
   // A new tile in the next slot, bound and created; its row appended when
   // its window could be made.  None when the tile has no usable record.
+  // With `sorted`, the row's record for the list's sort, read while the
+  // tile's record is open.
   CFdrDocCtrl* addTile(DocumentNo document, const FolderFacts& facts, bool fromStoredPlace, bool shared,
-                       bool keepSelection, uint32_t& selected, uint32_t& attachOnly, DocumentNo& lastSelected);
+                       bool keepSelection, uint32_t& selected, uint32_t& attachOnly, DocumentNo& lastSelected,
+                       ArrangeRecord* sorted = nullptr);
+  // addTile's end for a tile bound out of view from its record's snapshot.
+  CFdrDocCtrl* addTileOutOfView(std::unique_ptr<CFdrDocCtrl> t, uint32_t& selected, uint32_t& attachOnly,
+                                DocumentNo& lastSelected, ArrangeRecord* sorted);
   void removeAllTiles();
   void showTiles(bool shown);
   // Places the tiles of `order` (slots) of the given sizes in the flow and

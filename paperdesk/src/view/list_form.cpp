@@ -22,9 +22,7 @@
 
 namespace paperdesk {
 
-namespace {
-
-ArrangeRecord recordOf(CFdrDocCtrl& t, uint32_t slot) {
+ArrangeRecord arrangeRecordOf(CFdrDocCtrl& t, uint32_t slot) {
   const HeldRecord held(t);
   ArrangeRecord r;
   r.slot = slot;
@@ -35,8 +33,6 @@ ArrangeRecord recordOf(CFdrDocCtrl& t, uint32_t slot) {
   t.GetDocumentUpdateDate(r.date);
   return r;
 }
-
-}  // namespace
 
 void CPaperdeskViewPane::sortRows(int sortCode, const std::vector<const ArrangeRecord*>* known) {
   int key = 0;
@@ -52,7 +48,7 @@ void CPaperdeskViewPane::sortRows(int sortCode, const std::vector<const ArrangeR
     CFdrDocCtrl* t = tileOfRow(r);
     const ArrangeRecord* read =
         t && known && t->GetControlIndex() < known->size() ? (*known)[t->GetControlIndex()] : nullptr;
-    records.push_back(read ? *read : t ? recordOf(*t, 0) : ArrangeRecord{});
+    records.push_back(read ? *read : t ? arrangeRecordOf(*t, 0) : ArrangeRecord{});
     records.back().slot = uint32_t(r);
   }
   sortForArrange(records, key, up);

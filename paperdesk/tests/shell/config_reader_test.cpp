@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
 namespace {
 
 using paperdesk::CPaperdeskApp;
@@ -75,6 +79,25 @@ TEST(ConfigReaderFile, EveryLookupReadsTheFileAnew) {
   ASSERT_TRUE(testkit::writeFile(path, "[S]\r\nK=two\r\n"));
   CPaperdeskApp::GetConfigString("S", "K", "", value, path);
   EXPECT_EQ(value, "two");
+}
+
+// A file last changed 2 s or more before it was read is kept for the next
+// lookups, and still gives way to a change in place or a replacement.
+TEST(ConfigReaderFile, AKeptFileGivesWayToAChange) {
+  testkit::TempFolder dir;
+  const std::string path = dir.at("Paperdesk.cfg");
+  std::string value;
+  ASSERT_TRUE(testkit::writeFile(path, "[S]\r\nK=one\r\n"));
+  std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+  CPaperdeskApp::GetConfigString("S", "K", "", value, path);
+  EXPECT_EQ(value, "one");
+  ASSERT_TRUE(testkit::writeFile(path, "[S]\r\nK=two\r\n"));
+  CPaperdeskApp::GetConfigString("S", "K", "", value, path);
+  EXPECT_EQ(value, "two");
+  ASSERT_TRUE(testkit::writeFile(dir.at("new.cfg"), "[S]\r\nK=six\r\n"));
+  ASSERT_EQ(std::rename(dir.at("new.cfg").c_str(), path.c_str()), 0);
+  CPaperdeskApp::GetConfigString("S", "K", "", value, path);
+  EXPECT_EQ(value, "six");
 }
 
 }  // namespace

@@ -53,6 +53,43 @@ TEST_F(ViewTest, ADesktopFolderOpensWithItsPlacesAndSelection) {
   EXPECT_EQ(selectedDocuments(), std::vector<DocumentNo>{a});
 }
 
+// Tiles out of view open from one read of their records, with the
+// selection, totals and order the records hold, and a record another
+// process changes after the open is read afresh at the tile's first access.
+TEST_F(ViewTest, TilesOutOfViewOpenFromTheirRecordsAndSeeAWritersChange) {
+  const DocumentNo a = makeDocument(kDesk, "Alpha", 1, 40, 40);
+  const DocumentNo zulu = makeDocument(kDesk, "Zulu", 2, 40, 6000, 1);
+  const DocumentNo beta = makeDocument(kDesk, "Beta", 3, 300, 7000, 2);
+  open(kDesk);
+  ASSERT_EQ(area().rowCount(), 3);
+  EXPECT_NE(tile(a)->window(), nullptr);
+  EXPECT_EQ(tile(zulu)->window(), nullptr);
+  EXPECT_EQ(tile(beta)->window(), nullptr);
+  std::vector<DocumentNo> rows;
+  for (int r = 0; r < area().rowCount(); ++r) rows.push_back(area().tileOfRow(r)->GetDocumentNo());
+  EXPECT_EQ(rows, (std::vector<DocumentNo>{a, beta, zulu}));
+  EXPECT_EQ(selectedDocuments(), (std::vector<DocumentNo>{beta, zulu}));
+  EXPECT_EQ(app().GetNumberOfSelectedDocuments(), 2u);
+  uint32_t pages = 0;
+  uint64_t bytes = 0;
+  area().GetSelectedTotals(pages, bytes);
+  EXPECT_EQ(pages, 5u);
+  EXPECT_GT(bytes, 0u);
+  // Another process renames Beta in its record, in place.
+  const std::string record =
+      folders[kDesk].path + paperdesk::documentFileStem("doc", paperdesk::DesktopFolder, kDesk, beta) + ".cfg";
+  plat::file::File f;
+  ASSERT_EQ(f.open(record, plat::file::kReadWrite, plat::file::kShareAll, plat::file::Create::OpenExisting),
+            plat::file::Status::Ok);
+  const char renamed[16] = "Renamed";
+  ASSERT_EQ(f.writeAt(offsetof(paperdesk::DocumentInformation, name), renamed, sizeof renamed), plat::file::Status::Ok);
+  f.close();
+  std::string name;
+  ASSERT_EQ(tile(beta)->GetDocumentName(name), 1);
+  EXPECT_EQ(name, "Renamed");
+  EXPECT_EQ(tile(beta)->GetNumberOfPages(), 3u);
+}
+
 TEST_F(ViewTest, AnEmptyFolderOpensWithNoTilesAndNoBars) {
   open(kDesk);
   EXPECT_TRUE(area().folderOpen());

@@ -31,22 +31,22 @@ constexpr off_t kHasWrite = kMarkerBase + 1;
 constexpr off_t kDeniesRead = kMarkerBase + 2;
 constexpr off_t kDeniesWrite = kMarkerBase + 3;
 
-bool markerHeldByOther(int fd, off_t marker) {
+bool markerHeldByOther(int fd, off_t marker, off_t length) {
   struct flock probe {};
   probe.l_type = F_WRLCK;
   probe.l_whence = SEEK_SET;
   probe.l_start = marker;
-  probe.l_len = 1;
+  probe.l_len = length;
   if (::fcntl(fd, F_OFD_GETLK, &probe) != 0) return false;
   return probe.l_type != F_UNLCK;
 }
 
-bool holdMarker(int fd, off_t marker) {
+bool holdMarker(int fd, off_t marker, off_t length) {
   struct flock lock {};
   lock.l_type = F_RDLCK;
   lock.l_whence = SEEK_SET;
   lock.l_start = marker;
-  lock.l_len = 1;
+  lock.l_len = length;
   return ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
 }
 
@@ -80,9 +80,30 @@ Markers markersFor(unsigned access, unsigned share) {
   return m;
 }
 
+// The markers as runs of neighbouring bytes (at most two runs of the
+// four), so that a run is held or probed with one call: a shared lock on a
+// run is a shared lock on each of its bytes, and a probe of a run finds a
+// lock of another on any of them.
+struct Run {
+  off_t start, length;
+};
+int runsOf(const off_t* markers, int count, Run* runs) {
+  bool in[4] = {};
+  for (int i = 0; i < count; ++i) in[markers[i] - kMarkerBase] = true;
+  int n = 0;
+  for (int b = 0; b < 4; ++b) {
+    if (!in[b]) continue;
+    if (n > 0 && runs[n - 1].start + runs[n - 1].length == kMarkerBase + b) ++runs[n - 1].length;
+    else runs[n++] = {kMarkerBase + b, 1};
+  }
+  return n;
+}
+
 bool conflicts(int fd, const Markers& m) {
-  for (int i = 0; i < m.refusedCount; ++i)
-    if (markerHeldByOther(fd, m.refused[i])) return true;
+  Run runs[4];
+  const int n = runsOf(m.refused, m.refusedCount, runs);
+  for (int i = 0; i < n; ++i)
+    if (markerHeldByOther(fd, runs[i].start, runs[i].length)) return true;
   return false;
 }
 
@@ -193,7 +214,9 @@ Status File::lockShares(unsigned access, unsigned share) {
       if (conflicts(fd_, m)) continue;
     }
     bool held = true;
-    for (int i = 0; i < m.heldCount && held; ++i) held = holdMarker(fd_, m.held[i]);
+    Run runs[4];
+    const int n = runsOf(m.held, m.heldCount, runs);
+    for (int i = 0; i < n && held; ++i) held = holdMarker(fd_, runs[i].start, runs[i].length);
     if (!held) {
       // A file system without open-file-description locks: no share modes.
       dropMarkers(fd_);
@@ -217,8 +240,9 @@ Status File::open(const std::string& path, unsigned access, unsigned share, Crea
     fd = ::open(path.c_str(), (flags & ~O_RDWR) | O_WRONLY, mode);
   }
   if (fd < 0) return statusFromErrno(errno);
+  // A folder opens only for reading (an open for writing fails with EISDIR).
   struct stat st;
-  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+  if (!(flags & (O_RDWR | O_WRONLY)) && ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
     ::close(fd);
     return Status::IsDirectory;
   }
