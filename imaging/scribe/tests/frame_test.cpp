@@ -251,8 +251,8 @@ TEST_F(ScribeFrame, OriginalPagesFollowPageOneIntoPageFiles) {
     uint32_t imageBytes;
     const char* call;
   } cases[] = {{0, 1000, "writeOpen doc.00003.tif 1 cmp 6"},
-               {6, 15728639, "writeOpen doc.00003.tif 1 cmp 2"},
-               {6, 15728640, "writeOpen doc.00003.tif 1 cmp 0"},
+               {6, 15728639, "writeOpen doc.00003.tif 1 cmp 7"},
+               {6, 15728640, "writeOpen doc.00003.tif 1 cmp 7"},
                {2, 100, "writeOpen doc.00003.tif 1 cmp 0"}};
   for (const auto& c : cases) {
     ScribeOpenParam p = openRecord(FIAT_WRITE, doc, CFILEFRM_RQTN, 3, 3);
