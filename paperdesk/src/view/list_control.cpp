@@ -158,6 +158,11 @@ void ListControl::followRows() {
     if (parent.isValid() || !rowTilesKnown_) return;
     rowTiles_.erase(rowTiles_.begin() + first, rowTiles_.begin() + last + 1);
   });
+  // Fitted columns follow the rows' texts.
+  const auto changed = [this] { pane_.listRowsChanged(); };
+  connect(rows, &QAbstractItemModel::rowsInserted, this, changed);
+  connect(rows, &QAbstractItemModel::rowsRemoved, this, changed);
+  connect(rows, &QAbstractItemModel::modelReset, this, changed);
   const auto remake = [this] { rowTilesKnown_ = false; };
   connect(rows, &QAbstractItemModel::rowsMoved, this, remake);
   connect(rows, &QAbstractItemModel::layoutChanged, this, remake);
