@@ -253,8 +253,11 @@ void CPaperdeskViewPane::fitListColumns() {
   // The name gives up what does not fit beside the others, down to its title.
   widths[0] = contentWidths_[0];
   if (widths[0] + others > room) widths[0] = std::max(nameLeast_, room - others);
-  // A list as wide as the area: the last column takes its rest.
-  if (theApp().settings().majorVer < 2) widths[4] = std::max(widths[4], room - widths[0] - (others - widths[4]));
+  // The last column takes the rest of a list as wide as the area, and a
+  // rest too narrow for the preview beside the list (its tile and texts).
+  const int rest = room - widths[0] - others;
+  const int previewLeast = int(store.GetDocumentThumbnailSize()) + 4 * plat::ui::metrics::systemMetric(plat::ui::metrics::SM_CXVSCROLL);
+  if (rest > 0 && (theApp().settings().majorVer < 2 || rest < previewLeast)) widths[4] += rest;
   fittingColumns_ = true;
   for (int c = 0; c < 5; ++c) list_->header()->resizeSection(c, widths[c]);
   fittingColumns_ = false;
