@@ -212,9 +212,22 @@ void CPaperdeskViewPane::progress(bool shown, float percent) {
   if (shown) theApp().SetProgressStatus(1, uint32_t(percent + 0.5f), 0);
 }
 
+void CPaperdeskViewPane::listRowsAdded(int first, int last) {
+  if (!fitColumns_) return;
+  if (!contentStale_)
+    for (int row = first; row <= last; ++row)
+      if (CFdrDocCtrl* tile = tileOfRow(row)) addedRows_.push_back(tile);
+  scheduleColumnFit();
+}
+
 void CPaperdeskViewPane::listRowsChanged() {
   if (!fitColumns_) return;
   contentStale_ = true;
+  addedRows_.clear();
+  scheduleColumnFit();
+}
+
+void CPaperdeskViewPane::scheduleColumnFit() {
   // Once for all the rows a folder's open or an import adds.
   if (refitPending_ || !window_) return;
   refitPending_ = true;
@@ -226,24 +239,32 @@ void CPaperdeskViewPane::listRowsChanged() {
 
 void CPaperdeskViewPane::fitListColumns() {
   if (!fitColumns_ || !list_ || !window_ || fittingColumns_) return;
+  // The rows are measured only while the list shows (it is measured again
+  // when the list form comes): imports into the thumbnail form pay nothing.
+  if ((contentStale_ || !addedRows_.empty()) && viewMode_ != 1) return;
+  // Each column's title and every row's text, with the cell's margins
+  // (and the row's icon before the name).
+  const QFontMetrics metrics(list_->font());
+  const int margins = 2 * metrics.averageCharWidth() + 8;
+  const auto measure = [&](const std::string& text) {
+    return metrics.horizontalAdvance(QString::fromStdString(text)) + margins;
+  };
+  const auto measureRow = [&](CFdrDocCtrl& tile) {
+    const std::array<std::string, 5> cells = listCellTexts(texts, tile);
+    for (int c = 0; c < 5; ++c)
+      contentWidths_[c] = std::max(contentWidths_[c], measure(cells[size_t(c)]) + (c == 0 ? 22 : 0));
+  };
   if (contentStale_) {
-    // Each column's title and every row's text, with the cell's margins
-    // (and the row's icon before the name).
-    const QFontMetrics metrics(list_->font());
-    const int margins = 2 * metrics.averageCharWidth() + 8;
-    const auto measure = [&](const std::string& text) {
-      return metrics.horizontalAdvance(QString::fromStdString(text)) + margins;
-    };
     for (int c = 0; c < 5; ++c) contentWidths_[c] = measure(texts.columns[c]) + (c == 0 ? 22 : 0);
     nameLeast_ = contentWidths_[0];
     for (int row = 0; row < rowCount(); ++row)
-      if (CFdrDocCtrl* tile = tileOfRow(row)) {
-        const std::array<std::string, 5> cells = listCellTexts(texts, *tile);
-        for (int c = 0; c < 5; ++c)
-          contentWidths_[c] = std::max(contentWidths_[c], measure(cells[size_t(c)]) + (c == 0 ? 22 : 0));
-      }
+      if (CFdrDocCtrl* tile = tileOfRow(row)) measureRow(*tile);
     contentStale_ = false;
+  } else {
+    // Rows added since (a tile removed since is no row any more: listRowsChanged).
+    for (CFdrDocCtrl* tile : addedRows_) measureRow(*tile);
   }
+  addedRows_.clear();
   // The room of the area beside the list's vertical bar and frame.
   const int room = window_->width() - plat::ui::metrics::systemMetric(plat::ui::metrics::SM_CXVSCROLL) -
                    2 * list_->frameWidth();

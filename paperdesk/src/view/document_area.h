@@ -190,8 +190,11 @@ class CPaperdeskViewPane : public AreaStoreAnswers {
   bool fitsColumns() const { return fitColumns_; }
   void stopFittingColumns() { fitColumns_ = false; }
   void fitListColumns();
-  // The rows or their texts changed: fitted columns measure them again.
+  // The rows or their texts changed: fitted columns measure them again
+  // (only the added ones, after rows were added).
   void listRowsChanged();
+  void listRowsAdded(int first, int last);
+  void scheduleColumnFit();
   DocumentNo previewDocument() const { return previewDocument_; }
   void paintPreview(QWidget& on);
   int orderKey() const { return orderKey_; }
@@ -482,6 +485,7 @@ class CPaperdeskViewPane : public AreaStoreAnswers {
   int32_t contentWidths_[5] = {};  // what the titles and the rows' texts need, when fitting
   bool fittingColumns_ = false;
   bool contentStale_ = true;  // contentWidths_ to be measured again
+  std::vector<CFdrDocCtrl*> addedRows_;  // rows added since they were measured
   int nameLeast_ = 0;         // the name column's title
   bool refitPending_ = false;
   FolderFacts facts_;

@@ -160,7 +160,9 @@ void ListControl::followRows() {
   });
   // Fitted columns follow the rows' texts.
   const auto changed = [this] { pane_.listRowsChanged(); };
-  connect(rows, &QAbstractItemModel::rowsInserted, this, changed);
+  connect(rows, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex& parent, int first, int last) {
+    if (!parent.isValid()) pane_.listRowsAdded(first, last);
+  });
   connect(rows, &QAbstractItemModel::rowsRemoved, this, changed);
   connect(rows, &QAbstractItemModel::modelReset, this, changed);
   const auto remake = [this] { rowTilesKnown_ = false; };
