@@ -1,6 +1,7 @@
 #include "page_files.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "raw_page.h"
 
@@ -13,6 +14,25 @@ FileKind ClassifyExtension(std::string_view ext) {
   if (ext == "bmp" || ext == "BMP") return FileKind::Bmp;
   if (ext == "img" || ext == "IMG") return FileKind::TestImage;
   return FileKind::Unknown;
+}
+
+FileContent ClassifyContent(const std::string& path) {
+  FileContent c;
+  File f;
+  if (!isOk(f.openRead(path))) return c;
+  unsigned char head[8] = {};
+  size_t got = 0;
+  if (!isOk(f.readSome(head, sizeof head, got))) return c;
+  const auto starts = [&](const char* magic, size_t n) { return got >= n && std::memcmp(head, magic, n) == 0; };
+  if (starts("II*\0", 4) || starts("MM\0*", 4)) c.kind = FileKind::Tiff;
+  else if (starts("LOUPEIMG", 8)) c.kind = FileKind::TestImage;
+  else if (starts("BM", 2)) c.kind = FileKind::Bmp;
+  else if (starts("\x89PNG\r\n\x1a\n", 8)) c.otherFormat = "PNG";
+  else if (starts("\xff\xd8\xff", 3)) c.otherFormat = "JPEG";
+  else if (starts("GIF8", 4)) c.otherFormat = "GIF";
+  else if (starts("%PDF", 4)) c.otherFormat = "PDF";
+  else if (starts("II+\0", 4) || starts("MM\0+", 4)) c.otherFormat = "BigTIFF";
+  return c;
 }
 
 std::string_view extensionOf(std::string_view path) {

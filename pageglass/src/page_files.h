@@ -22,6 +22,15 @@ struct Picture;
 
 // ClassifyExtension: the file kind of the text after the last "." of a path.
 FileKind ClassifyExtension(std::string_view extension);
+// What a file's first bytes say it is: a kind the viewer reads, or the
+// name of a picture format it does not read ("PNG", "JPEG" ...).  Neither
+// when the file cannot be read or its bytes are of no format known here:
+// the name's extension decides then.
+struct FileContent {
+  FileKind kind = FileKind::Unknown;
+  std::string otherFormat;
+};
+FileContent ClassifyContent(const std::string& path);
 // The text after the last "." (empty without one), and after the last "/" or "\".
 std::string_view extensionOf(std::string_view path);
 std::string_view titleOf(std::string_view path);

@@ -76,7 +76,7 @@ CPageView::~CPageView() = default;
 
 void CPageView::openFile(const std::string& path, FileKind kind) {
   viewer_.setFile(path);
-  if (kind != FileKind::Unknown) viewer_.state().fileKind = kind;
+  if (kind != FileKind::Unknown && !viewer_.state().kindByContent) viewer_.state().fileKind = kind;
   command(cmd::Open);
 }
 

@@ -75,6 +75,11 @@ void Viewer::setFile(const std::string& path) {
   state_.fileTitle = std::string(titleOf(path));
   state_.extension = std::string(extensionOf(path));
   state_.fileKind = ClassifyExtension(state_.extension);
+  // A file is what its bytes say, whatever its name.
+  FileContent content = ClassifyContent(path);
+  state_.kindByContent = content.kind != FileKind::Unknown || !content.otherFormat.empty();
+  if (state_.kindByContent) state_.fileKind = content.kind;
+  state_.otherFormat = content.otherFormat;
 }
 
 void Viewer::apply(const ReadResult& r) {
@@ -114,6 +119,14 @@ bool Viewer::openPageFile() {
   stopPaging();
   state_.pageCount = 1;
   state_.pageNumber = 1;
+  if (state_.fileKind == FileKind::Unknown && !state_.otherFormat.empty()) {
+    boxes_.show("'" + state_.fileTitle + "' is a " + state_.otherFormat +
+                    " file. The viewer opens TIFF, BMP and test image (.img) files only.",
+                "Open");
+    state_.loaded = Loaded::None;
+    freePicture();
+    return false;
+  }
   if (state_.fileKind == FileKind::Unknown) {
     boxes_.show("Cannot Open This File !", "Open");
     unsigned char ext[6] = {};

@@ -63,7 +63,8 @@ class Viewer {
   TempFiles& temps() { return temps_; }
   bool hasPage() const { return state_.loaded != Loaded::None; }
 
-  // Takes a path as the current file: its title and kind by its extension.
+  // Takes a path as the current file: its title, and its kind by its
+  // first bytes (by its extension when they tell nothing).
   void setFile(const std::string& path);
   // Opens the page file, after paging stopped and the page number and count were
   // set to 1.  True when a page is loaded.

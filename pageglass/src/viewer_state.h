@@ -34,6 +34,10 @@ struct ViewerState {
   std::string filePath;   // the current file (at most 260 characters)
   std::string fileTitle;  // its name after the last path separator
   FileKind fileKind = FileKind::Unknown;
+  // The file's own bytes named its kind, or the other format it is in
+  // (which no name or dialog choice overrides).
+  bool kindByContent = false;
+  std::string otherFormat;
   Loaded loaded = Loaded::None;
   int pageNumber = 1;  // from 1
   int pageCount = 1;

@@ -6,10 +6,12 @@
 #include <testkit/tools.h>
 
 #include <cstdio>
+#include <filesystem>
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QImage>
 #include <QMimeData>
 #include <QPrinter>
 #include <QScrollBar>
@@ -243,6 +245,40 @@ TEST_F(Window, UnknownKindsAndTheBenchWithoutAPage) {
   boxes.ok(11);
   f->command(100);
   EXPECT_EQ(boxes.texts().back(), "コーデックテストは正常終了しました");
+}
+
+// A file is known by its bytes, not its name: a TIFF named ".png" opens, from
+// the command line and from a drop, and a picture of a format the viewer does
+// not read is refused in words that name that format, whatever the name says.
+TEST_F(Window, FilesAreKnownByTheirContent) {
+  const std::string tiffNamedPng = dir.at("fax.png");
+  ASSERT_TRUE(std::filesystem::copy_file(doc, tiffNamedPng));
+  const std::string pngNamedTif = dir.at("photo.tif");
+  ASSERT_TRUE(QImage(64, 48, QImage::Format_RGB32).save(QString::fromStdString(pngNamedTif), "PNG"));
+  const std::string jpegNamedBmp = dir.at("photo.bmp");
+  ASSERT_TRUE(QImage(64, 48, QImage::Format_RGB32).save(QString::fromStdString(jpegNamedBmp), "JPEG"));
+  {
+    pgtest::Boxes boxes;
+    auto f = open(tiffNamedPng);
+    EXPECT_EQ(caption(*f), "fax.png - Page Information = 1 / 3");
+    EXPECT_TRUE(boxes.texts().empty()) << boxes.texts().front();
+  }
+  struct {
+    std::string path, format;
+  } refused[] = {{pngNamedTif, "PNG"}, {jpegNamedBmp, "JPEG"}};
+  for (const auto& r : refused) {
+    pgtest::Boxes boxes;
+    const std::string name = std::string(titleOf(r.path));
+    boxes.ok("'" + name + "' is a " + r.format + " file. The viewer opens TIFF, BMP and test image (.img) files only.");
+    auto f = open(r.path);
+    EXPECT_FALSE(f->view().viewer().hasPage()) << name;
+    EXPECT_EQ(boxes.texts().size(), 1u) << name;
+    // The Open dialog's choice by the name does not override the bytes either.
+    boxes.ok(1);
+    f->view().openFile(r.path, FileKind::Tiff);
+    EXPECT_FALSE(f->view().viewer().hasPage()) << name;
+    EXPECT_EQ(boxes.texts().back(), boxes.texts().front()) << name;
+  }
 }
 
 TEST_F(Window, HelpAndVersion) {

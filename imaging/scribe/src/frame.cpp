@@ -205,6 +205,12 @@ bool plainWorkingValues(Entry& e) {
   return true;
 }
 
+// The quality factor of a colour page file's JPEG coding (2 is the best, 255
+// the worst): JPEG quality 92.
+constexpr uint8_t kColourPageFileQuality = 22;
+// The longest side JPEG codes.
+constexpr uint32_t kJpegSideLimit = 65500;
+
 // The page-file values of an Original page written into a page file.
 bool originalPageFileValues(Frame& f, Entry& e) {
   const ScribeOpenParam& r = e.rec;
@@ -219,14 +225,22 @@ bool originalPageFileValues(Frame& f, Entry& e) {
   if (!fioMakePageFileName(e.work.name, base, r.dwPgNo, false)) return false;
   e.work.page = e.work.count = 1;
   e.work.format = CFILEFRM_TIFF;
+  e.work.quality = r.byQuality;
   if (r.PgImgInfo.dwImgType == 0) {
     e.work.compression = 6;
+  } else if (r.PgImgInfo.dwImgType == 6 && r.PgImgInfo.dwNumHPxl <= kJpegSideLimit &&
+             r.PgImgInfo.dwNumVPxl <= kJpegSideLimit) {
+    // A colour page is coded as JPEG (4:4:4, so that coloured strokes keep
+    // their edges), at a quality that keeps a photograph close to the size
+    // of the JPEG file it came from: run-length coding of a photograph's
+    // pixels keeps them nearly as large as they are.
+    e.work.compression = 7;
+    e.work.quality = kColourPageFileQuality;
   } else if (r.PgImgInfo.dwImgType == 6 && r.PgImgInfo.dwImgSize < 0xF00000u) {
     e.work.compression = 2;
   } else {
     e.work.compression = 0;
   }
-  e.work.quality = r.byQuality;
   return true;
 }
 

@@ -249,15 +249,21 @@ TEST_F(ScribeFrame, OriginalPagesFollowPageOneIntoPageFiles) {
   struct Case {
     uint32_t type;
     uint32_t imageBytes;
+    uint32_t width;
     const char* call;
-  } cases[] = {{0, 1000, "writeOpen doc.00003.tif 1 cmp 6"},
-               {6, 15728639, "writeOpen doc.00003.tif 1 cmp 2"},
-               {6, 15728640, "writeOpen doc.00003.tif 1 cmp 0"},
-               {2, 100, "writeOpen doc.00003.tif 1 cmp 0"}};
+  } cases[] = {{0, 1000, 100, "writeOpen doc.00003.tif 1 cmp 6"},
+               // Colour pages are JPEG-coded, but for sides JPEG cannot code.
+               {6, 15728639, 2000, "writeOpen doc.00003.tif 1 cmp 7"},
+               {6, 15728640, 65500, "writeOpen doc.00003.tif 1 cmp 7"},
+               {6, 15728639, 65501, "writeOpen doc.00003.tif 1 cmp 2"},
+               {6, 15728640, 65501, "writeOpen doc.00003.tif 1 cmp 0"},
+               {2, 100, 100, "writeOpen doc.00003.tif 1 cmp 0"}};
   for (const auto& c : cases) {
     ScribeOpenParam p = openRecord(FIAT_WRITE, doc, CFILEFRM_RQTN, 3, 3);
     p.PgImgInfo.dwImgType = c.type;
     p.PgImgInfo.dwImgSize = c.imageBytes;
+    p.PgImgInfo.dwNumHPxl = c.width;
+    p.PgImgInfo.dwNumVPxl = 80;
     int8_t e = ScribeOpenFile(&p);
     ASSERT_GE(e, 0);
     EXPECT_TRUE(called(c.call)) << c.call;

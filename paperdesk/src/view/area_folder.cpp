@@ -307,6 +307,7 @@ int CPaperdeskViewPane::SetViewMode(int listForm) {
     hBar_->hide();
     vBar_->hide();
     list_->show();
+    contentStale_ = true;  // the rows' texts may have changed behind the tiles
     OnSize();
     SetFocusFolderDocument(app.GetCurrentDocumentNo());
     previewDocument_ = 0;
@@ -329,9 +330,11 @@ void CPaperdeskViewPane::showTiles(bool shown) {
 void CPaperdeskViewPane::OnSize() {
   if (!window_ || !list_) return;
   UpdateScrollBar();
+  fitListColumns();
   int width = window_->width();
   if (theApp().settings().majorVer >= 2) {
-    int total = plat::ui::metrics::systemMetric(plat::ui::metrics::SM_CXVSCROLL);
+    // The columns, the vertical bar and the list's frame.
+    int total = plat::ui::metrics::systemMetric(plat::ui::metrics::SM_CXVSCROLL) + 2 * list_->frameWidth();
     for (int c = 0; c < 5; ++c) total += list_->header()->sectionSize(c);
     width = std::min(width, total);
   }

@@ -6,12 +6,14 @@
 #include <paperdesk/app.h>
 #include <paperdesk/document_area.h>
 #include <paperdesk/records.h>
+#include <plat/ui/metrics.h>
 #include <plat/ui/window_handle.h>
 
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTimer>
 
 #include <algorithm>
 #include <vector>
@@ -65,7 +67,10 @@ CPaperdeskViewPane::CPaperdeskViewPane(QWidget* parent) {
     columnWidths_[0] = 2 * eighth;
     for (int c = 1; c < 5; ++c) columnWidths_[c] = eighth;
   }
-  if (noWidths) widenColumnsForTheirTexts();
+  if (noWidths) {
+    widenColumnsForTheirTexts();
+    fitColumns_ = true;
+  }
   list_ = new ListControl(*this, window_);
   hBar_ = new QScrollBar(Qt::Horizontal, window_);
   vBar_ = new QScrollBar(Qt::Vertical, window_);
@@ -128,6 +133,8 @@ void CPaperdeskViewPane::OnDestroy() {
   store.StopViewerWaits();
   if (list_)
     for (int c = 0; c < 5; ++c) columnWidths_[c] = list_->header()->sectionSize(c);
+  // Fitted columns keep no widths: the next run fits them to its own window.
+  if (fitColumns_) std::fill(std::begin(columnWidths_), std::end(columnWidths_), 0);
   theApp().SetListViewColumnSize(columnWidths_);
   store.areaWindow = nullptr;
   list_ = nullptr;
@@ -203,6 +210,79 @@ bool CPaperdeskViewPane::wait() { return store.folderOpen ? store.WaitForDocumen
 
 void CPaperdeskViewPane::progress(bool shown, float percent) {
   if (shown) theApp().SetProgressStatus(1, uint32_t(percent + 0.5f), 0);
+}
+
+void CPaperdeskViewPane::listRowsAdded(int first, int last) {
+  if (!fitColumns_) return;
+  if (!contentStale_)
+    for (int row = first; row <= last; ++row)
+      if (CFdrDocCtrl* tile = tileOfRow(row)) addedRows_.push_back(tile);
+  scheduleColumnFit();
+}
+
+void CPaperdeskViewPane::listRowsChanged() {
+  if (!fitColumns_) return;
+  contentStale_ = true;
+  addedRows_.clear();
+  scheduleColumnFit();
+}
+
+void CPaperdeskViewPane::scheduleColumnFit() {
+  // Once for all the rows a folder's open or an import adds.
+  if (refitPending_ || !window_) return;
+  refitPending_ = true;
+  QTimer::singleShot(0, window_, [this] {
+    refitPending_ = false;
+    OnSize();
+  });
+}
+
+void CPaperdeskViewPane::fitListColumns() {
+  if (!fitColumns_ || !list_ || !window_ || fittingColumns_) return;
+  // The rows are measured only while the list shows (it is measured again
+  // when the list form comes): imports into the thumbnail form pay nothing.
+  if ((contentStale_ || !addedRows_.empty()) && viewMode_ != 1) return;
+  // Each column's title and every row's text, with the cell's margins
+  // (and the row's icon before the name).
+  const QFontMetrics metrics(list_->font());
+  const int margins = 2 * metrics.averageCharWidth() + 8;
+  const auto measure = [&](const std::string& text) {
+    return metrics.horizontalAdvance(QString::fromStdString(text)) + margins;
+  };
+  const auto measureRow = [&](CFdrDocCtrl& tile) {
+    const std::array<std::string, 5> cells = listCellTexts(texts, tile);
+    for (int c = 0; c < 5; ++c)
+      contentWidths_[c] = std::max(contentWidths_[c], measure(cells[size_t(c)]) + (c == 0 ? 22 : 0));
+  };
+  if (contentStale_) {
+    for (int c = 0; c < 5; ++c) contentWidths_[c] = measure(texts.columns[c]) + (c == 0 ? 22 : 0);
+    nameLeast_ = contentWidths_[0];
+    for (int row = 0; row < rowCount(); ++row)
+      if (CFdrDocCtrl* tile = tileOfRow(row)) measureRow(*tile);
+    contentStale_ = false;
+  } else {
+    // Rows added since (a tile removed since is no row any more: listRowsChanged).
+    for (CFdrDocCtrl* tile : addedRows_) measureRow(*tile);
+  }
+  addedRows_.clear();
+  // The room of the area beside the list's vertical bar and frame.
+  const int room = window_->width() - plat::ui::metrics::systemMetric(plat::ui::metrics::SM_CXVSCROLL) -
+                   2 * list_->frameWidth();
+  int widths[5];
+  int others = 0;
+  for (int c = 1; c < 5; ++c) others += widths[c] = contentWidths_[c];
+  // The name gives up what does not fit beside the others, down to its title.
+  widths[0] = contentWidths_[0];
+  if (widths[0] + others > room) widths[0] = std::max(nameLeast_, room - others);
+  // The last column takes the rest of a list as wide as the area, and a
+  // rest too narrow for the preview beside the list (its tile and texts).
+  const int rest = room - widths[0] - others;
+  const int previewLeast = int(store.GetDocumentThumbnailSize()) + 4 * plat::ui::metrics::systemMetric(plat::ui::metrics::SM_CXVSCROLL);
+  if (rest > 0 && (theApp().settings().majorVer < 2 || rest < previewLeast)) widths[4] += rest;
+  fittingColumns_ = true;
+  for (int c = 0; c < 5; ++c) list_->header()->resizeSection(c, widths[c]);
+  fittingColumns_ = false;
+  std::copy(std::begin(widths), std::end(widths), std::begin(columnWidths_));
 }
 
 void CPaperdeskViewPane::widenColumnsForTheirTexts() {

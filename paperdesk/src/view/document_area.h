@@ -186,6 +186,18 @@ class CPaperdeskViewPane : public AreaStoreAnswers {
   // row's text; without rows an eighth of the list (a quarter for names).
   int CalculateListColumnWidth(int column);
   int32_t columnWidth(int column) const { return columnWidths_[column]; }
+  // Columns that kept no widths from an earlier run, and that the user has
+  // not sized since, fit the area: each as wide as its title and values,
+  // the name giving up what would not fit beside the others, the last
+  // taking what is left of a list as wide as the area.
+  bool fitsColumns() const { return fitColumns_; }
+  void stopFittingColumns() { fitColumns_ = false; }
+  void fitListColumns();
+  // The rows or their texts changed: fitted columns measure them again
+  // (only the added ones, after rows were added).
+  void listRowsChanged();
+  void listRowsAdded(int first, int last);
+  void scheduleColumnFit();
   DocumentNo previewDocument() const { return previewDocument_; }
   void paintPreview(QWidget& on);
   int orderKey() const { return orderKey_; }
@@ -478,6 +490,13 @@ class CPaperdeskViewPane : public AreaStoreAnswers {
   DocumentNo previewDocument_ = 0;
   plat::memory::Global dropList_ = 0;
   int32_t columnWidths_[5] = {};
+  bool fitColumns_ = false;
+  int32_t contentWidths_[5] = {};  // what the titles and the rows' texts need, when fitting
+  bool fittingColumns_ = false;
+  bool contentStale_ = true;  // contentWidths_ to be measured again
+  std::vector<CFdrDocCtrl*> addedRows_;  // rows added since they were measured
+  int nameLeast_ = 0;         // the name column's title
+  bool refitPending_ = false;
   FolderFacts facts_;
 };
 

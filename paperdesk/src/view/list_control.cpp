@@ -158,6 +158,13 @@ void ListControl::followRows() {
     if (parent.isValid() || !rowTilesKnown_) return;
     rowTiles_.erase(rowTiles_.begin() + first, rowTiles_.begin() + last + 1);
   });
+  // Fitted columns follow the rows' texts.
+  const auto changed = [this] { pane_.listRowsChanged(); };
+  connect(rows, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex& parent, int first, int last) {
+    if (!parent.isValid()) pane_.listRowsAdded(first, last);
+  });
+  connect(rows, &QAbstractItemModel::rowsRemoved, this, changed);
+  connect(rows, &QAbstractItemModel::modelReset, this, changed);
   const auto remake = [this] { rowTilesKnown_ = false; };
   connect(rows, &QAbstractItemModel::rowsMoved, this, remake);
   connect(rows, &QAbstractItemModel::layoutChanged, this, remake);

@@ -161,12 +161,15 @@ void CPaperdeskViewPane::OnEndLabelEdit(int row, const std::string* name) {
       u.data = record;
     }
     t->SetDocumentName(*name, true);
+    listRowsChanged();
   }
   redraw();
 }
 
 void CPaperdeskViewPane::OnColumnResized() {
-  if (!list_) return;
+  if (!list_ || fittingColumns_) return;
+  // A column the user sized ends the fitting of the columns to the area.
+  stopFittingColumns();
   for (int c = 0; c < 5; ++c) columnWidths_[c] = list_->header()->sectionSize(c);
   if (theApp().settings().majorVer >= 2 && viewMode_ == 1) OnSize();
 }

@@ -8,7 +8,8 @@
 // killed before the viewer saved) and Find opens it from its result.  A
 // kill of the manager in the middle of an import leaves every document whole
 // for its next start.  Both programs take a file named relative to the
-// folder they were started in.  The programs run as processes on a virtual X display.
+// folder they were started in.  A colour photograph taken in is stored near
+// the size of its JPEG file.  The programs run as processes on a virtual X display.
 #include <plat/message.h>
 #include <plat/path.h>
 #include <testkit/fixture.h>
@@ -18,6 +19,11 @@
 #include <testkit/virtual_display.h>
 #include <testkit/wait.h>
 
+#include <QColor>
+#include <QImage>
+
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <set>
 #include <sstream>
@@ -328,6 +334,47 @@ TEST_F(DocumentRoad, TheViewerOpensANameRelativeToItsStartFolder) {
       60s))
       << "the viewer shows no doc3.tif";
   viewer.stop(5);
+}
+
+// A photograph-like colour picture: smooth shades with fine grain, saved as
+// a JPEG file of quality 85.
+bool writePhoto(const std::string& path, int width, int height) {
+  QImage image(width, height, QImage::Format_RGB32);
+  uint32_t seed = 12345;
+  for (int y = 0; y < height; ++y) {
+    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < width; ++x) {
+      seed = seed * 1103515245u + 12345u;
+      const int grain = int((seed >> 16) % 24) - 12;
+      const auto shade = [&](double a, double b) {
+        return std::clamp(int(128 + 90 * std::sin(x * a + y * b) + grain), 0, 255);
+      };
+      line[x] = qRgb(shade(0.011, 0.004), shade(0.003, 0.013), shade(0.007, -0.009));
+    }
+  }
+  return image.save(QString::fromStdString(path), "JPEG", 85);
+}
+
+TEST_F(DocumentRoad, AColourPhotographIsStoredNearTheSizeOfItsFile) {
+  const std::string photo = rootPath("photo.jpg");
+  ASSERT_TRUE(writePhoto(photo, 1600, 1200));
+  // The first start takes the sample in; the second the photograph.
+  ASSERT_NO_FATAL_FAILURE(startManager());
+  ASSERT_TRUE(testkit::waitUntil([&] { return windowOf(manager_->pid(), "PaperdeskDocCtrl") != 0; }, 60s));
+  closeManager();
+  const std::vector<std::string> before = desktopNames("doc0's");
+  ASSERT_NO_FATAL_FAILURE(startManager({photo}));
+  ASSERT_TRUE(testkit::waitUntil([&] { return recordCount() >= 2; }, 60s)) << "the photograph was not taken in";
+  closeManager();
+  // Every file the new document has: its record, its image file and its page file.
+  uintmax_t stored = 0;
+  for (const std::string& name : desktopNames("doc0's"))
+    if (std::find(before.begin(), before.end(), name) == before.end()) stored += fs::file_size(desktop(name));
+  const uintmax_t source = fs::file_size(photo);
+  EXPECT_LT(stored, 3 * source) << "stored " << stored << " bytes of a " << source << "-byte JPEG file";
+  const testkit::ToolRun r = peer("2", "check");
+  ASSERT_TRUE(r.ok()) << r.err;
+  EXPECT_NE(r.out.find("pages 1600x1200"), std::string::npos) << r.out;
 }
 
 TEST_F(DocumentRoad, AKillDuringAnImportLeavesEveryDocumentWholeAndReachable) {

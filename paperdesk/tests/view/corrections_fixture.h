@@ -6,6 +6,7 @@
 #include <paperdesk/page_buffers.h>
 #include <testkit/paperdesk_buffers.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -100,6 +101,33 @@ inline Raster randomRaster(uint32_t width, uint32_t height, uint32_t bpp, uint32
     v = bpp == 1 ? b & 1 : bpp == 4 ? b & 15 : b;
   }
   return r;
+}
+
+// A colour raster of smooth shades, as photographs have: colour pages are
+// stored JPEG-coded, which keeps such shades within a few levels.
+inline Raster smoothColourRaster(uint32_t width, uint32_t height, uint32_t seed) {
+  Raster r;
+  r.width = width;
+  r.height = height;
+  r.bpp = 24;
+  r.channels = 3;
+  r.samples.resize(size_t(width) * height * 3);
+  for (uint32_t y = 0; y < height; ++y)
+    for (uint32_t x = 0; x < width; ++x)
+      for (uint32_t c = 0; c < 3; ++c)
+        r.at(x, y, c) = uint8_t(128 + 90 * std::sin(x * 0.04 * (1 + c) + y * 0.03 * (seed + c) + c));
+  return r;
+}
+
+// The two rasters of one size whose samples differ by at most `tolerance`.
+inline ::testing::AssertionResult nearlyEqual(const Raster& a, const Raster& b, int tolerance) {
+  if (a.width != b.width || a.height != b.height || a.channels != b.channels || a.samples.size() != b.samples.size())
+    return ::testing::AssertionFailure() << a.width << "x" << a.height << " against " << b.width << "x" << b.height;
+  for (size_t i = 0; i < a.samples.size(); ++i)
+    if (std::abs(int(a.samples[i]) - int(b.samples[i])) > tolerance)
+      return ::testing::AssertionFailure() << "sample " << i << ": " << int(a.samples[i]) << " against "
+                                           << int(b.samples[i]);
+  return ::testing::AssertionSuccess();
 }
 
 // The raster as a netpbm file (PBM with 1 for black = our 0, PGM, PPM).

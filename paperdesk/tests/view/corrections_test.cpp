@@ -24,6 +24,10 @@ namespace {
 using namespace std::chrono_literals;
 using paperdesk::DocumentNo;
 
+// Colour pages are stored JPEG-coded: a sample may move by some levels at
+// each turn (a wrong turn moves them by a hundred).
+constexpr int kJpegTolerance = 16;
+
 const struct {
   int code;
   const char* flip;
@@ -31,7 +35,7 @@ const struct {
 
 TEST_F(CorrectionsTest, TurnsMatchPamflipAndUndoTurnsThemBack) {
   const Raster fax = randomRaster(1728, 1100, 1, 1), grey = randomRaster(301, 157, 8, 2),
-               colour = randomRaster(123, 77, 24, 3);
+               colour = smoothColourRaster(123, 77, 3);
   const DocumentNo a = makeDocumentOf(kDesk, "Fax", {pageOfImage(1, imageOf(fax, 0, 200, 100))});
   const DocumentNo b = makeDocumentOf(
       kDesk, "Mixed", {pageOfImage(1, imageOf(grey, 2, 300, 300)), pageOfImage(2, imageOf(colour, 6, 150, 75))}, 300);
@@ -50,7 +54,7 @@ TEST_F(CorrectionsTest, TurnsMatchPamflipAndUndoTurnsThemBack) {
       EXPECT_EQ(p->image().dwYRes, quarter ? 200u : 100u);
       EXPECT_EQ(stored(b, 1)->raster(), throughNetpbm(grey, t.flip, dir()));
       auto c = stored(b, 2);
-      EXPECT_EQ(c->raster(), throughNetpbm(colour, t.flip, dir()));
+      EXPECT_TRUE(nearlyEqual(c->raster(), throughNetpbm(colour, t.flip, dir()), kJpegTolerance));
       EXPECT_EQ(c->image().dwXRes, quarter ? 75u : 150u);
     }
     // The record lists both documents, in list order, with the turn made.
@@ -67,7 +71,7 @@ TEST_F(CorrectionsTest, TurnsMatchPamflipAndUndoTurnsThemBack) {
     EXPECT_EQ(stored(a, 1)->raster(), fax);
     EXPECT_EQ(stored(a, 1)->image().dwXRes, 200u);
     EXPECT_EQ(stored(b, 1)->raster(), grey);
-    EXPECT_EQ(stored(b, 2)->raster(), colour);
+    EXPECT_TRUE(nearlyEqual(stored(b, 2)->raster(), colour, kJpegTolerance));
     EXPECT_FALSE(app().undo().valid);
   }
 }
@@ -163,7 +167,7 @@ TEST_F(CorrectionsTest, AnnotationsTurnWithThePageAndOtherPositionKindsStay) {
 }
 
 TEST_F(CorrectionsTest, InversionMatchesPnminvertOnItsTypesAndEndsTheUndo) {
-  const Raster bw = randomRaster(203, 61, 1, 4), grey = randomRaster(97, 33, 8, 5), colour = randomRaster(45, 29, 24, 6),
+  const Raster bw = randomRaster(203, 61, 1, 4), grey = randomRaster(97, 33, 8, 5), colour = smoothColourRaster(45, 29, 6),
                palette = randomRaster(40, 20, 8, 7);
   const DocumentNo d =
       makeDocumentOf(kDesk, "Pages",
@@ -178,7 +182,7 @@ TEST_F(CorrectionsTest, InversionMatchesPnminvertOnItsTypesAndEndsTheUndo) {
   ASSERT_EQ(area().InvertSelectedFolderDocument(), 1);
   EXPECT_EQ(stored(d, 1)->raster(), throughNetpbm(bw, "pnminvert", dir()));
   EXPECT_EQ(stored(d, 2)->raster(), throughNetpbm(grey, "pnminvert", dir()));
-  EXPECT_EQ(stored(d, 3)->raster(), throughNetpbm(colour, "pnminvert", dir()));
+  EXPECT_TRUE(nearlyEqual(stored(d, 3)->raster(), throughNetpbm(colour, "pnminvert", dir()), kJpegTolerance));
   EXPECT_EQ(stored(d, 4)->raster(), palette);  // 256 colours: passed over
   EXPECT_FALSE(app().undo().valid);
   EXPECT_EQ(area().Undo(), 0);

@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QScrollBar>
 #include <QTimer>
 
 #include "view_fixture.h"
@@ -283,6 +284,31 @@ TEST_F(ListFormTest, NoValueIsCutAtTheFirstLook) {
       EXPECT_LE(metrics.horizontalAdvance(QString::fromStdString(cells[size_t(c)])), h->sectionSize(c) - 8)
           << "row " << row << " column " << c << ": " << cells[size_t(c)];
   }
+}
+
+// In the default window every column shows its title and values whole,
+// the name too, and nothing lies past the list's edge behind a scroll bar.
+TEST_F(ListFormTest, AtTheDefaultWindowEveryValueShowsInside) {
+  frame().resize(800, 600);
+  QApplication::processEvents();
+  const QFontMetrics metrics(list().font());
+  QHeaderView* h = list().header();
+  const auto fits = [&](const std::string& text, int column, int extra) {
+    return metrics.horizontalAdvance(QString::fromStdString(text)) + extra <= h->sectionSize(column) - 8;
+  };
+  for (int c = 0; c < 5; ++c) EXPECT_TRUE(fits(area().texts.columns[size_t(c)], c, 0)) << "title of " << c;
+  for (int row = 0; row < area().rowCount(); ++row) {
+    const std::array<std::string, 5> cells = paperdesk::listCellTexts(area().texts, *area().tileOfRow(row));
+    for (int c = 0; c < 5; ++c)
+      EXPECT_TRUE(fits(cells[size_t(c)], c, c == 0 ? 22 : 0)) << "row " << row << " column " << c << ": " << cells[size_t(c)];
+  }
+  EXPECT_LE(h->length(), list().viewport()->width());
+  EXPECT_FALSE(list().horizontalScrollBar()->isVisible());
+  // A column the user sizes keeps its width when the window changes.
+  h->resizeSection(0, 150);
+  frame().resize(900, 600);
+  QApplication::processEvents();
+  EXPECT_EQ(h->sectionSize(0), 150);
 }
 
 TEST_F(ListFormTest, ColumnWidthsGoToTheApplicationAtTheEnd) {
