@@ -1,12 +1,12 @@
 // The send panel's lists: the selection rules, the recipient list's
 // adders, removal, editing, sorting and keys, the direct entry and the
 // questions they ask.
-#include <dispatcher/dial_string.h>
+#include <faxtools/dial_string.h>
 #include <dispatcher/panel/entry_box.h>
 #include <dispatcher/panel/send_panel.h>
 #include <dispatcher/panel/small_dialogs.h>
 #include <dispatcher/startup.h>
-#include <dispatcher/twin_list_view.h>
+#include <faxtools/twin_list_view.h>
 
 #include <plat/ui/message_box.h>
 

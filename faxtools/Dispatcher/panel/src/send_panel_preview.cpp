@@ -1,7 +1,7 @@
 // The send panel's side of the preview window and the document TIFF: the
 // window loaded on first use, its timer stopped and started, the lock and
 // the page count, the printing notice.
-#include <dispatcher/form_helpers.h>
+#include <faxtools/form_helpers.h>
 #include <dispatcher/panel/preview_window.h>
 #include <dispatcher/panel/send_panel.h>
 #include <dispatcher/panel/small_dialogs.h>

@@ -14,13 +14,13 @@
 #include <dispatcher/mail_recipients.h>
 #include <dispatcher/panel_layout.h>
 #include <dispatcher/phone_book.h>
-#include <dispatcher/dial_string.h>
-#include <dispatcher/form_helpers.h>
+#include <faxtools/dial_string.h>
+#include <faxtools/form_helpers.h>
 #include <dispatcher/program_start.h>
 #include <dispatcher/recipient_list.h>
 #include <dispatcher/send_options.h>
 #include <dispatcher/tiff_lock.h>
-#include <dispatcher/twin_rows.h>
+#include <faxtools/twin_rows.h>
 
 #include <plat/ui/frame.h>
 

@@ -1,5 +1,5 @@
 // Byte counts of UTF-8 texts in an ANSI code page.
-#include <dispatcher/ansi_text.h>
+#include <faxtools/ansi_text.h>
 
 #include <plat/text.h>
 

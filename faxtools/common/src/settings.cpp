@@ -1,7 +1,6 @@
 // Dedid.cfg and the registry values of the fax sender.
-#include <dispatcher/ansi_text.h>
-#include <dispatcher/messages.h>
-#include <dispatcher/settings.h>
+#include <faxtools/ansi_text.h>
+#include <faxtools/settings.h>
 
 #include <plat/folders.h>
 #include <plat/path.h>
@@ -9,7 +8,6 @@
 #include <plat/profile.h>
 #include <plat/registry.h>
 #include <plat/text.h>
-#include <plat/ui/message_box.h>
 
 #include <filesystem>
 
@@ -161,13 +159,6 @@ SettingsCheck checkSettings(DispatcherSettings& s) {
   s.directoryPath = readRegistryString(s.mfpSubkey, "Directory Path");
   if (s.directoryPath.empty()) return missingValue("Directory Path");
   return {};
-}
-
-int32_t readSettings(DispatcherSettings& s, const Messages& messages) {
-  const SettingsCheck check = checkSettings(s);
-  if (check.ok) return 0;
-  messages.show({check.textKey}, check.captionKey, plat::ui::mb::IconError);
-  return -1;
 }
 
 }  // namespace dispatcher

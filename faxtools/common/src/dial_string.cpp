@@ -1,5 +1,5 @@
 // The character rules of fax numbers.
-#include <dispatcher/dial_string.h>
+#include <faxtools/dial_string.h>
 
 #include <plat/text.h>
 

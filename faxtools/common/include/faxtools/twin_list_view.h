@@ -3,7 +3,7 @@
 // rows selected) that shows the shown half of a TwinRows model.  The model
 // holds the rows and the selection; the view is filled from it after each
 // change and gives the user's selection back to it.
-#include <dispatcher/twin_rows.h>
+#include <faxtools/twin_rows.h>
 
 #include <QObject>
 

@@ -1,5 +1,5 @@
 // A report list over the twin-row model.
-#include <dispatcher/twin_list_view.h>
+#include <faxtools/twin_list_view.h>
 
 #include <QHeaderView>
 #include <QTreeWidget>

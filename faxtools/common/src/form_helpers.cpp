@@ -1,5 +1,5 @@
 // Helpers of the fax sender's forms.
-#include <dispatcher/form_helpers.h>
+#include <faxtools/form_helpers.h>
 
 #include <QLineEdit>
 #include <QPlainTextEdit>

@@ -1,6 +1,6 @@
 // Dial prefixes and the PIN frame.
-#include <dispatcher/dial_prefix.h>
-#include <dispatcher/settings.h>
+#include <faxtools/dial_prefix.h>
+#include <faxtools/settings.h>
 
 #include <plat/profile.h>
 #include <plat/text.h>

@@ -8,8 +8,6 @@
 
 namespace dispatcher {
 
-class Messages;
-
 inline constexpr std::string_view kDedidCfg = "Dedid.cfg";
 inline constexpr std::string_view kFaxDatabase = "DeDid.mdb";
 inline constexpr std::string_view kLanguageIni = "Language.ini";
@@ -91,7 +89,5 @@ struct SettingsCheck {
 };
 // Reads Dedid.cfg and both registry keys in the order of the checks.
 SettingsCheck checkSettings(DispatcherSettings& s);
-// ReadSettings: checkSettings, and on failure its box (critical icon): 0 or -1.
-int32_t readSettings(DispatcherSettings& s, const Messages& messages);
 
 }  // namespace dispatcher

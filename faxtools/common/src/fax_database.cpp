@@ -1,5 +1,5 @@
 // The fax database's tables, its shipped rows, numbering and access.
-#include <dispatcher/fax_database.h>
+#include <faxtools/fax_database.h>
 
 #include <plat/file.h>
 #include <plat/path.h>

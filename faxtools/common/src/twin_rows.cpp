@@ -1,5 +1,5 @@
 // The one row model of twin lists and the memory of sorted columns.
-#include <dispatcher/twin_rows.h>
+#include <faxtools/twin_rows.h>
 
 #include <algorithm>
 

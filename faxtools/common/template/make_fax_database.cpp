@@ -1,7 +1,7 @@
 // Makes the shipped fax database: make_fax_database <path>.  The file is
 // made beside its place and moved there, so an interrupted build leaves
 // no half-made database.
-#include <dispatcher/fax_database.h>
+#include <faxtools/fax_database.h>
 
 #include <plat/file.h>
 #include <plat/path.h>

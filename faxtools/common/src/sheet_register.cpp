@@ -1,7 +1,7 @@
 // The cover-sheet catalogue: registration and folders.
-#include <dispatcher/ansi_text.h>
-#include <dispatcher/fax_database.h>
-#include <dispatcher/sheet_register.h>
+#include <faxtools/ansi_text.h>
+#include <faxtools/fax_database.h>
+#include <faxtools/sheet_register.h>
 
 #include <plat/text.h>
 

@@ -1,5 +1,5 @@
 // Binding SheetKit and Ledger by name.
-#include <dispatcher/sheetkit_api.h>
+#include <faxtools/sheetkit_api.h>
 
 namespace dispatcher {
 
