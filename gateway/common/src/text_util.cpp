@@ -1,5 +1,5 @@
 // Small text helpers of the gateway manager.
-#include <gatedesk/TextUtil.h>
+#include <gatecommon/TextUtil.h>
 
 #include <gatecommon/archive.h>
 

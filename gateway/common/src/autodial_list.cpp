@@ -1,8 +1,8 @@
 // The auto-dial list and its ".gwa" file.
-#include <gatedesk/AutoDialList.h>
+#include <gatecommon/AutoDialList.h>
 
 #include <gatecommon/archive.h>
-#include <gatedesk/TextUtil.h>
+#include <gatecommon/TextUtil.h>
 
 #include <algorithm>
 
