@@ -2,7 +2,7 @@
 // The device's capabilities merged into ScanConfigTable: the configured
 // image types, halftones, resolutions, ranges and papers, kept only as far
 // as the device reports them, in the device's order.
-#include "driver_config.h"
+#include <scanhost/driver_config.h>
 
 #include <scanner/records.h>
 #include <scanproto/scanproto.h>

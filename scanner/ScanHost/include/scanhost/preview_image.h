@@ -3,7 +3,7 @@
 // share: pixel sizes from millimetres, the master preview record that heads
 // drvcfg.dat, the display tables of a preview, and the conversion of the
 // master into a preview.
-#include "part_libraries.h"
+#include <scanhost/part_libraries.h>
 
 #include <scanner/records.h>
 

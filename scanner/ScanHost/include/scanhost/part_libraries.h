@@ -2,7 +2,7 @@
 // The four part libraries, loaded by the names drvcfg.cfg gives and bound
 // entry by entry: the panel, the protocol, the image file library and the
 // image conversion.
-#include "driver_config.h"
+#include <scanhost/driver_config.h>
 
 #include <scanner/image_file.h>
 #include <scanner/operface.h>

@@ -9,8 +9,8 @@
 #include <functional>
 #include <string>
 
-#include "pluginbar/dialog_layout.h"
-#include "pluginbar/place_dialog.h"
+#include <adjunct/pluginbar/dialog_layout.h>
+#include <adjunct/pluginbar/place_dialog.h>
 
 class QListWidget;
 class QPushButton;

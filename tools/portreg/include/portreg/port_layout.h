@@ -2,7 +2,7 @@
 // The set-up dialog's layout, computed from the metrics of the screen's
 // default font: the character unit, the line height and the widths of the
 // texts the dialog shows.
-#include "port_definition.h"
+#include <portreg/port_definition.h>
 
 #include <functional>
 #include <string>

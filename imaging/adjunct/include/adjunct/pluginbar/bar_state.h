@@ -8,9 +8,9 @@
 #include <functional>
 #include <string>
 
-#include "pluginbar/bar_icons.h"
-#include "pluginbar/format_catalogue.h"
-#include "pluginbar/plugin_list.h"
+#include <adjunct/pluginbar/bar_icons.h>
+#include <adjunct/pluginbar/format_catalogue.h>
+#include <adjunct/pluginbar/plugin_list.h>
 
 class QWidget;
 

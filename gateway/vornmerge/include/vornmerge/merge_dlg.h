@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "merge.h"
+#include <vornmerge/merge.h>
 
 class CCJListCtrl;
 

@@ -1,7 +1,7 @@
 #pragma once
 // The four sibling libraries, loaded by name at ScribeInit and reached only
 // through the pointers bound here.
-#include "config.h"
+#include <scribe/config.h>
 
 #include <fxpages/fxpages.h>
 #include <pack32c/pack32c.h>

@@ -9,8 +9,8 @@
 
 #include <string>
 
-#include "firmware_stream.h"
-#include "wizard_logic.h"
+#include <flasher/firmware_stream.h>
+#include <flasher/wizard_logic.h>
 
 class QComboBox;
 class QLabel;

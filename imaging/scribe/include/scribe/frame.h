@@ -1,8 +1,8 @@
 #pragma once
 // The library frame: the process-wide state, the open table and the table
 // through which the frame reaches the four format back-ends.
-#include "bindings.h"
-#include "config.h"
+#include <scribe/bindings.h>
+#include <scribe/config.h>
 
 #include <scribe/records.h>
 

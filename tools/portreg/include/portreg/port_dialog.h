@@ -2,8 +2,8 @@
 // The set-up dialog: the definition's caption, information text, buttons
 // and shown lists, laid out by layoutPortDialog.  Confirming writes the
 // chosen values; either button closes the dialog.
-#include "port_definition.h"
-#include "port_layout.h"
+#include <portreg/port_definition.h>
+#include <portreg/port_layout.h>
 
 #include <plat/ui/dialog.h>
 

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <string>
 
-#include "pluginbar/dialog_layout.h"
-#include "pluginbar/plugin_list.h"
+#include <adjunct/pluginbar/dialog_layout.h>
+#include <adjunct/pluginbar/plugin_list.h>
 
 namespace adjunct::pluginbar {
 

@@ -11,8 +11,8 @@
 #include <optional>
 #include <string>
 
-#include "launcher_actions.h"
-#include "launcher_pages.h"
+#include <menu/launcher_actions.h>
+#include <menu/launcher_pages.h>
 
 namespace menu {
 

@@ -2,9 +2,9 @@
 // The scanner host: one window thread that owns every piece of process-wide
 // state, the window procedure of "qtscmain" with every DIF_, MIF_ and end
 // message, and the run from start-up to the quit message.
-#include "driver_config.h"
-#include "part_libraries.h"
-#include "preview_image.h"
+#include <scanhost/driver_config.h>
+#include <scanhost/part_libraries.h>
+#include <scanhost/preview_image.h>
 
 #include <scanner/records.h>
 

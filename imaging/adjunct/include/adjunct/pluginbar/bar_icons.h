@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string>
 
-#include "pluginbar/plugin_list.h"
+#include <adjunct/pluginbar/plugin_list.h>
 
 namespace adjunct::pluginbar {
 

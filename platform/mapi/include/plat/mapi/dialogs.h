@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "smtp_send.h"
+#include <plat/mapi/smtp_send.h>
 
 namespace plat::mapi {
 

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "launcher_pages.h"
+#include <menu/launcher_pages.h>
 
 namespace menu {
 
