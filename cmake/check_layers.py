@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """The layer check: every include of the tree's sources, resolved on the
-include path of the target that compiles it, must keep three rules.
+include path of the target that compiles it, must keep four rules.
 
 - No include from a lower floor upward.  The platform (platform/) stands on
   the system alone: it includes nothing of the floors above it.  Inside it,
@@ -12,6 +12,9 @@ include path of the target that compiles it, must keep three rules.
 - No product code on the test kit: a file outside the test side (testkit/,
   suite/, bench/, fuzz/ and every tests/ folder) includes nothing of it,
   and a target outside it links none of its targets.
+- No two libraries whose product code includes each other's headers
+  (directly or round a longer loop): a library is the highest folder below
+  a top folder with a CMakeLists.txt, its subfolders included.
 
   check_layers.py <source top> <layer map>   (the map: cmake/layer_map.cmake)
   check_layers.py --self-test                 (plants each fault in a small tree)
@@ -214,6 +217,7 @@ def check(top, map_path):
         faults.add(f'{including}: #include {quote}{name}{close} ({included}): {why}')
 
     checked = set()  # (file, include path) pairs already followed
+    edges = set()    # (including, included) of product code
     for target_name, target in targets.items():
         dirs = tuple(d for d in paths.of(target_name) if rel(d))
         todo = []
@@ -246,10 +250,76 @@ def check(top, map_path):
                 why = fault(including, rel(hit[1]))
                 if why:
                     note(including, quote, name, rel(hit[1]), why)
+                if not test_side(including) and not test_side(rel(hit[1])):
+                    edges.add((including, rel(hit[1])))
                 if hit[0] == 'found':
                     todo.append(hit[1])
     faults.update(test_kit_links(tree, targets))
+    faults.update(folder_cycles(tree, edges))
     return sorted(faults)
+
+
+def library_folder(tree, rel, cache={}):
+    """The library `rel` belongs to: the highest folder below a top folder
+    (platform/db, imaging/adjunct) whose CMakeLists.txt holds it, so that a
+    library's parts in subfolders count as the library; a file of a top
+    folder's own library (paperdesk/src/...) belongs to that top folder."""
+    folder = os.path.dirname(rel)
+    if folder not in cache:
+        parts = folder.split('/')
+        found = next(('/'.join(parts[:n]) for n in range(2, len(parts) + 1)
+                      if os.path.isfile(os.path.join(tree.top, *parts[:n], 'CMakeLists.txt'))), parts[0])
+        cache[folder] = found
+    return cache[folder]
+
+
+def folder_cycles(tree, edges):
+    """Library folders whose product code includes each other's headers,
+    directly or round a longer loop: one example include for each step."""
+    graph = {}
+    for including, included in edges:
+        a, b = library_folder(tree, including), library_folder(tree, included)
+        if a != b:
+            graph.setdefault(a, {}).setdefault(b, f'{including} -> {included}')
+    # Strongly connected folders (Tarjan, iterative).
+    index, low, stack, on, found = {}, {}, [], set(), []
+    for start in sorted(graph):
+        if start in index:
+            continue
+        work = [(start, iter(sorted(graph.get(start, {}))))]
+        index[start] = low[start] = len(index)
+        stack.append(start)
+        on.add(start)
+        while work:
+            node, children = work[-1]
+            child = next(children, None)
+            if child is not None:
+                if child not in index:
+                    index[child] = low[child] = len(index)
+                    stack.append(child)
+                    on.add(child)
+                    work.append((child, iter(sorted(graph.get(child, {})))))
+                elif child in on:
+                    low[node] = min(low[node], index[child])
+                continue
+            work.pop()
+            if work:
+                low[work[-1][0]] = min(low[work[-1][0]], low[node])
+            if low[node] == index[node]:
+                group = []
+                while True:
+                    member = stack.pop()
+                    on.discard(member)
+                    group.append(member)
+                    if member == node:
+                        break
+                if len(group) > 1:
+                    found.append(sorted(group))
+    faults = []
+    for group in found:
+        steps = [graph[a][b] for a in group for b in group if b in graph.get(a, {})]
+        faults.append(f'{", ".join(group)}: include each other ({"; ".join(sorted(steps))})')
+    return faults
 
 
 def test_kit_links(tree, targets):
@@ -312,20 +382,23 @@ def self_test():
         'imaging/lib/src/lib.cpp': '#include <lib/lib.h>\n#include "private.h"\n',
         'imaging/lib/tests/lib_test.cpp': '#include <private.h>\n#include <testkit/kit.h>\n',
         'bench/lib/lib_bench.cpp': '#include <private.h>\n',
-        'tools/app/main.cpp': '#include <lib/lib.h>\n',
+        'tools/app/main.cpp': '#include <lib/lib.h>\n#include <app/app.h>\n',
+        'tools/app/include/app/app.h': '#include <lib/lib.h>\n',
         'testkit/include/testkit/kit.h': '#include <lib/lib.h>\n',
+        'imaging/lib/CMakeLists.txt': '',
+        'tools/app/CMakeLists.txt': '',
     }
     dirs = {
         'PlatDb': ('platform/db', ['platform/db/include', 'platform/base/include']),
         'PlatCore': ('platform/core', ['platform/core/include', 'platform/db/include', 'platform/base/include']),
-        'Lib': ('imaging/lib', ['imaging/lib/include', 'imaging/lib/src', 'platform/core/include',
+        'Lib': ('imaging/lib', ['imaging/lib/include', 'imaging/lib/src', 'tools/app/include', 'platform/core/include',
                                 'platform/db/include', 'platform/base/include']),
         'lib_tests': ('imaging/lib/tests', ['imaging/lib/include', 'imaging/lib/src', 'testkit/include',
                                             'platform/core/include', 'platform/db/include',
                                             'platform/base/include']),
         'lib_bench': ('bench/lib', ['imaging/lib/include', 'imaging/lib/src', 'platform/core/include',
                                     'platform/db/include', 'platform/base/include']),
-        'app': ('tools/app', ['imaging/lib/include', 'testkit/include', 'imaging/lib/src',
+        'app': ('tools/app', ['tools/app/include', 'imaging/lib/include', 'testkit/include', 'imaging/lib/src',
                               'platform/core/include', 'platform/db/include', 'platform/base/include']),
     }
     sources = {'PlatDb': ['src/db.cpp'], 'PlatCore': ['src/core.cpp'], 'Lib': ['src/lib.cpp'],
@@ -339,6 +412,7 @@ def self_test():
         ('tools/app/main.cpp', '#include <testkit/kit.h>\n', 'product code includes the test kit'),
         ('imaging/lib/include/lib/lib.h', '#include <testkit/kit.h>\n', 'product code includes the test kit'),
         ('link', '', 'app links the test kit (kit)'),
+        ('imaging/lib/src/lib.cpp', '#include <app/app.h>\n', 'include each other'),
     ]
     failures = []
     for planted in [None] + plants:
@@ -362,8 +436,8 @@ def self_test():
             if planted is None:
                 if found:
                     failures.append('the clean tree fails: ' + '; '.join(found))
-            elif not any((f.startswith(planted[0] + ':') or planted[0] == 'link') and f.endswith(planted[2])
-                         for f in found):
+            elif not any(planted[2] in f and (f.startswith(planted[0] + ':') or planted[0] == 'link' or
+                                             f.startswith('imaging/lib, tools/app:')) for f in found):
                 failures.append(f'{planted[0]} + {planted[1].strip()}: expected "{planted[2]}", got {found}')
     for f in failures:
         print('self-test:', f)
