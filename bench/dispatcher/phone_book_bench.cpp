@@ -3,7 +3,7 @@
 // twin, refreshing the tree with the folder's list, and adding 500
 // selected entries to the recipient list with its duplicate checks.  The
 // peer is the same rows read with one plain query.
-#include <dispatcher/fax_database.h>
+#include <faxtools/fax_database.h>
 #include <dispatcher/phone_book.h>
 #include <dispatcher/recipient_list.h>
 

@@ -7,7 +7,7 @@
 #include <dispatcher/panel/page_view.h>
 #include <dispatcher/panel/preview_window.h>
 #include <dispatcher/panel/send_panel.h>
-#include <dispatcher/settings.h>
+#include <faxtools/settings.h>
 #include <dispatcher/startup.h>
 
 #include <plat/imagekit.h>

@@ -4,7 +4,7 @@
 // the file, works in one write transaction and closes it) and the take of
 // the next job, each beside the same statements through SQLite's C API with
 // the same settings (WAL, durable commits, a busy time-out).
-#include "journal.h"
+#include <ledger/journal.h>
 #include <testkit/journal_client.h>
 #include "operations.h"
 

@@ -7,7 +7,7 @@
 // send journals of 10,000 and 50,000 finished rows, most of them moved
 // above the queue's ids, in turns with the plain reads of the same rows;
 // "us_per_row" shows whether the time grows with the rows alone.
-#include "journal.h"
+#include <ledger/journal.h>
 
 #include <logbook/journal_views.h>
 #include <logbook/main_window.h>

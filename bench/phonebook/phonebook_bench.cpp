@@ -5,7 +5,7 @@
 // folder's rows with one plain query and keeps every column's text.
 #include <phonebook/phone_panel.h>
 
-#include <dispatcher/fax_database.h>
+#include <faxtools/fax_database.h>
 
 #include <plat/db.h>
 #include <testkit/suite_root.h>

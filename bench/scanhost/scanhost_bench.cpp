@@ -15,7 +15,7 @@
 #include <testkit/bench.h>
 #include <benchmark/benchmark.h>
 
-#include "capabilities.h"
+#include <scanhost/capabilities.h>
 #include "local_host.h"
 #include "page_acquisition.h"
 #include "preview.h"

@@ -2,7 +2,7 @@
 // Japanese code page: every entry that comes out is UTF-8 within the field
 // limit, and its name has an index folder.
 #include <dispatcher/device_book.h>
-#include <dispatcher/fax_database.h>
+#include <faxtools/fax_database.h>
 
 #include <plat/text.h>
 

@@ -1,6 +1,6 @@
 // A ".gwa" file from outside: a list that reads must write back in form 2.2
 // and read again alike, and its update script must build.
-#include <gatedesk/AutoDialList.h>
+#include <gatecommon/AutoDialList.h>
 #include <gatedesk/RemoteScript.h>
 
 #include <cstdlib>

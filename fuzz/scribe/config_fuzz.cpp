@@ -1,7 +1,7 @@
 // Scribe.cfg from outside: the library's own reader never reads outside the
 // file and always ends.  The input is a section name, a key name (each
 // preceded by its length byte) and the file's bytes.
-#include "config.h"
+#include <scribe/config.h>
 
 #include <cstdint>
 #include <memory>

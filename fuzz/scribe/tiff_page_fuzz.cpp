@@ -1,7 +1,7 @@
 // Hostile TIFF files through the TIFF back-end's page decoder, with the
 // TIFF and codec libraries bound by name as the library binds them: every
 // page either decodes into its buffer or fails cleanly.
-#include "frame.h"
+#include <scribe/frame.h>
 #include "lines.h"
 #include "tiff_backend.h"
 

@@ -26,11 +26,11 @@
 #include <QApplication>
 #include <QComboBox>
 
-#include "book_keeper.h"
+#include <bookkeeper/book_keeper.h>
 #include "catalog.h"
-#include "merge_dlg.h"
+#include <vornmerge/merge_dlg.h>
 #include "modal_walk.h"
-#include "pages.h"
+#include <vorninst/pages.h>
 
 namespace {
 

@@ -23,9 +23,9 @@
 #include "catalog.h"
 #include "dialogs.h"
 #include "modal_walk.h"
-#include "pluginbar/bar_state.h"
-#include "pluginbar/place_dialog.h"
-#include "pluginbar/setup_dialog.h"
+#include <adjunct/pluginbar/bar_state.h>
+#include <adjunct/pluginbar/place_dialog.h>
+#include <adjunct/pluginbar/setup_dialog.h>
 
 namespace {
 

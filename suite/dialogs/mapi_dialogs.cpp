@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "catalog.h"
-#include "dialogs.h"
+#include <plat/mapi/dialogs.h>
 
 namespace {
 

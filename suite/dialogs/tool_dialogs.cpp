@@ -27,11 +27,11 @@
 
 #include "catalog.h"
 #include "fit_check.h"
-#include "flasher_wizard.h"
-#include "menu_window.h"
+#include <flasher/flasher_wizard.h>
+#include <menu/menu_window.h>
 #include "modal_walk.h"
-#include "port_definition.h"
-#include "port_dialog.h"
+#include <portreg/port_definition.h>
+#include <portreg/port_dialog.h>
 
 namespace {
 

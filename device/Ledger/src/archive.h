@@ -3,7 +3,7 @@
 // 1..999 of the queue for ids above them, so that a long history never
 // fills the queue.  The rows stay in T_OutLog, shown and sorted with the
 // rest; each keeps its page image under a name of its new id.
-#include "journal.h"
+#include <ledger/journal.h>
 
 #include <cstdint>
 #include <string>

@@ -3,7 +3,7 @@
 // the file, the file made when the operation may be the first to use it, the
 // open with the write lock of the operation's work, and the close.  Work that
 // is not committed is rolled back by the close.
-#include "journal.h"
+#include <ledger/journal.h>
 
 #include <cstring>
 #include <string>

@@ -1,5 +1,5 @@
 // The tables, the time texts, the record fields and the database visit.
-#include "journal.h"
+#include <ledger/journal.h>
 
 #include <plat/digest.h>
 #include <plat/path.h>

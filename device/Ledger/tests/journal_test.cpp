@@ -1,5 +1,5 @@
 // The journal's texts and paths on their own.
-#include "journal.h"
+#include <ledger/journal.h>
 
 #include <plat/path.h>
 

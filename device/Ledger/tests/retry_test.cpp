@@ -3,7 +3,7 @@
 // then, the last try ends the row, and a journal of an earlier version
 // gains the retry columns without losing a row.  Also the settling of
 // receive rows that a cut-off reception left behind.
-#include "journal.h"
+#include <ledger/journal.h>
 #include "ledger_fixture.h"
 
 #include <testkit/tools.h>

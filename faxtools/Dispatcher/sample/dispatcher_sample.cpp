@@ -12,7 +12,7 @@
 //       entered
 #include <dispatcher/panel/send_panel.h>
 #include <dispatcher/recipient_list.h>
-#include <dispatcher/settings.h>
+#include <faxtools/settings.h>
 #include <dispatcher/startup.h>
 
 #include <plat/db.h>

@@ -1,9 +1,9 @@
 // The cover sheet of a send: list, work copy, records and rendering.
 #include <dispatcher/cover_prep.h>
-#include <dispatcher/fax_database.h>
+#include <faxtools/fax_database.h>
 #include <dispatcher/messages.h>
-#include <dispatcher/settings.h>
-#include <dispatcher/sheetkit_api.h>
+#include <faxtools/settings.h>
+#include <faxtools/sheetkit_api.h>
 
 #include <coverlet/fax_database.h>
 

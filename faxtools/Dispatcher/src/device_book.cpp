@@ -1,11 +1,11 @@
 // The device's address list into the phone book.
-#include <dispatcher/ansi_text.h>
+#include <faxtools/ansi_text.h>
 #include <dispatcher/device_book.h>
-#include <dispatcher/dial_string.h>
-#include <dispatcher/fax_database.h>
-#include <dispatcher/form_helpers.h>
+#include <faxtools/dial_string.h>
+#include <faxtools/fax_database.h>
+#include <faxtools/form_helpers.h>
 #include <dispatcher/phone_book.h>
-#include <dispatcher/settings.h>
+#include <faxtools/settings.h>
 
 #include <plat/file.h>
 #include <plat/path.h>

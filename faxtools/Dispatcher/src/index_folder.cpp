@@ -1,5 +1,5 @@
 // The index folder of a phone-book name.
-#include <dispatcher/fax_database.h>
+#include <faxtools/fax_database.h>
 
 #include <plat/text.h>
 

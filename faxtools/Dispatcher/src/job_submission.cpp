@@ -1,8 +1,8 @@
 // The send queue from the fax sender's side.
-#include <dispatcher/form_helpers.h>
+#include <faxtools/form_helpers.h>
 #include <dispatcher/job_submission.h>
 #include <dispatcher/messages.h>
-#include <dispatcher/sheetkit_api.h>
+#include <faxtools/sheetkit_api.h>
 
 #include <plat/text.h>
 #include <plat/ui/message_box.h>

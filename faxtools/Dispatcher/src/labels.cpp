@@ -1,5 +1,5 @@
 // Label lookup and the boxes made of labels.
-#include <dispatcher/ansi_text.h>
+#include <faxtools/ansi_text.h>
 #include <dispatcher/labels.h>
 #include <dispatcher/messages.h>
 

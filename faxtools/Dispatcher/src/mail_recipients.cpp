@@ -1,6 +1,6 @@
 // Recipients from the mail address book, through Simple MAPI or the
 // session object.
-#include <dispatcher/dial_string.h>
+#include <faxtools/dial_string.h>
 #include <dispatcher/mail_recipients.h>
 
 #include <plat/library.h>

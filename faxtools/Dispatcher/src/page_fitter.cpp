@@ -1,6 +1,6 @@
 // Turning, padding and scaling fax pages to the fax line widths.
 #include <dispatcher/page_fitter.h>
-#include <dispatcher/sheetkit_api.h>
+#include <faxtools/sheetkit_api.h>
 
 #include <plat/tiff.h>
 #include <morph/imgcv.h>

@@ -1,7 +1,7 @@
 // Sibling programs and the port controller.
 #include <dispatcher/messages.h>
 #include <dispatcher/program_start.h>
-#include <dispatcher/settings.h>
+#include <faxtools/settings.h>
 
 #include <plat/path.h>
 #include <plat/process.h>

@@ -1,6 +1,6 @@
 // The recipient list's rules over its twin rows.
-#include <dispatcher/dial_string.h>
-#include <dispatcher/fax_database.h>
+#include <faxtools/dial_string.h>
+#include <faxtools/fax_database.h>
 #include <dispatcher/phone_book.h>
 #include <dispatcher/recipient_list.h>
 

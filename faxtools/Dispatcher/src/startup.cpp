@@ -1,5 +1,6 @@
 // DispatcherMdl::Main and the start-up steps.
 #include <dispatcher/page_fitter.h>
+#include <dispatcher/settings_box.h>
 #include <dispatcher/startup.h>
 #include <dispatcher/tiff_lock.h>
 

@@ -1,6 +1,6 @@
 // The TIFF lock and the page merge.
 #include <dispatcher/messages.h>
-#include <dispatcher/sheetkit_api.h>
+#include <faxtools/sheetkit_api.h>
 #include <dispatcher/tiff_lock.h>
 
 #include <plat/ui/message_box.h>

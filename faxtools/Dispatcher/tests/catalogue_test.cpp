@@ -3,11 +3,11 @@
 // real clicks and keys, with the boxes they show.
 #include "support.h"
 
-#include <dispatcher/ansi_text.h>
-#include <dispatcher/fax_database.h>
+#include <faxtools/ansi_text.h>
+#include <faxtools/fax_database.h>
 #include <dispatcher/messages.h>
 #include <dispatcher/panel/sheet_dialogs.h>
-#include <dispatcher/sheet_register.h>
+#include <faxtools/sheet_register.h>
 
 #include <plat/path.h>
 #include <plat/text.h>

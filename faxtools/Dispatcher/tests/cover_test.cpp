@@ -3,10 +3,10 @@
 #include "support.h"
 
 #include <dispatcher/cover_prep.h>
-#include <dispatcher/fax_database.h>
+#include <faxtools/fax_database.h>
 #include <dispatcher/messages.h>
-#include <dispatcher/settings.h>
-#include <dispatcher/sheetkit_api.h>
+#include <faxtools/settings.h>
+#include <faxtools/sheetkit_api.h>
 
 #include <coverlet/cover_sheet.h>
 

@@ -7,7 +7,7 @@
 #include "support.h"
 
 #include <dispatcher/document_printing.h>
-#include <dispatcher/form_helpers.h>
+#include <faxtools/form_helpers.h>
 #include <dispatcher/panel/page_view.h>
 #include <dispatcher/panel/preview_window.h>
 #include <dispatcher/panel/send_panel.h>

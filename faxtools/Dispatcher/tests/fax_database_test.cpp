@@ -1,7 +1,7 @@
 // The shipped fax database, checked with sqlite3, and the numbering rules.
 #include "support.h"
 
-#include <dispatcher/fax_database.h>
+#include <faxtools/fax_database.h>
 
 #include <plat/path.h>
 #include <testkit/fixture.h>

@@ -5,7 +5,7 @@
 
 #include <dispatcher/messages.h>
 #include <dispatcher/page_fitter.h>
-#include <dispatcher/sheetkit_api.h>
+#include <faxtools/sheetkit_api.h>
 #include <dispatcher/tiff_lock.h>
 
 #include <plat/imagekit.h>

@@ -5,7 +5,7 @@
 // program itself on a virtual X desktop.
 #include "support.h"
 
-#include <dispatcher/form_helpers.h>
+#include <faxtools/form_helpers.h>
 #include <dispatcher/panel/entry_box.h>
 #include <dispatcher/panel/entry_view.h>
 #include <dispatcher/panel/send_panel.h>

@@ -5,11 +5,11 @@
 #include "support.h"
 
 #include <dispatcher/device_book.h>
-#include <dispatcher/fax_database.h>
+#include <faxtools/fax_database.h>
 #include <dispatcher/messages.h>
 #include <dispatcher/phone_book.h>
 #include <dispatcher/recipient_list.h>
-#include <dispatcher/settings.h>
+#include <faxtools/settings.h>
 
 #include <plat/path.h>
 #include <plat/ui/message_box.h>

@@ -7,7 +7,7 @@
 #include "panel_fixture.h"
 #include "support.h"
 
-#include <dispatcher/form_helpers.h>
+#include <faxtools/form_helpers.h>
 #include <dispatcher/panel/option_panel.h>
 #include <dispatcher/panel/page_view.h>
 #include <dispatcher/panel/preview_window.h>

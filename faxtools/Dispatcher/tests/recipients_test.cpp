@@ -4,7 +4,7 @@
 // options file and the index folders of names.
 #include "support.h"
 
-#include <dispatcher/fax_database.h>
+#include <faxtools/fax_database.h>
 #include <dispatcher/labels.h>
 #include <dispatcher/recipient_list.h>
 #include <dispatcher/send_options.h>

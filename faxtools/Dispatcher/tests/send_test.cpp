@@ -6,7 +6,7 @@
 #include "panel_fixture.h"
 #include "support.h"
 
-#include <dispatcher/form_helpers.h>
+#include <faxtools/form_helpers.h>
 #include <dispatcher/job_submission.h>
 #include <dispatcher/panel/send_panel.h>
 #include <dispatcher/startup.h>

@@ -2,10 +2,11 @@
 // settings, and the dial prefixes and PIN.
 #include "support.h"
 
-#include <dispatcher/dial_prefix.h>
+#include <faxtools/dial_prefix.h>
 #include <dispatcher/labels.h>
 #include <dispatcher/messages.h>
-#include <dispatcher/settings.h>
+#include <dispatcher/settings_box.h>
+#include <faxtools/settings.h>
 
 #include <plat/profile.h>
 #include <plat/registry.h>

@@ -1,7 +1,7 @@
 // Shared set-up of the fax sender's tests.
 #include "support.h"
 
-#include <dispatcher/fax_database.h>
+#include <faxtools/fax_database.h>
 
 #include <plat/imagekit.h>
 #include <plat/path.h>

@@ -3,7 +3,7 @@
 // Dedid.cfg, the shipped texts and database; the registry values of the
 // fax tools; and the shipped texts, whose missing keys fail the run.
 #include <dispatcher/labels.h>
-#include <dispatcher/settings.h>
+#include <faxtools/settings.h>
 
 #include <coverlet/cover_sheet.h>
 #include <testkit/program_folder.h>

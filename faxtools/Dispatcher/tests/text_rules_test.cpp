@@ -1,8 +1,8 @@
 // Dial strings, the number box guard, byte counts in the ANSI code page
 // and SQL quoting.
-#include <dispatcher/ansi_text.h>
-#include <dispatcher/dial_string.h>
-#include <dispatcher/fax_database.h>
+#include <faxtools/ansi_text.h>
+#include <faxtools/dial_string.h>
+#include <faxtools/fax_database.h>
 
 #include <testkit/suite_root.h>
 #include <testkit/tools.h>

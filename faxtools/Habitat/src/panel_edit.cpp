@@ -2,7 +2,7 @@
 // one-step undo.
 #include "panel_box.h"
 
-#include <dispatcher/ansi_text.h>
+#include <faxtools/ansi_text.h>
 
 #include <plat/ui/beep.h>
 #include <plat/ui/clipboard.h>

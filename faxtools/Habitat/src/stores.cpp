@@ -2,8 +2,8 @@
 // of the fax database's phone book.
 #include <habitat/stores.h>
 
-#include <dispatcher/ansi_text.h>
-#include <dispatcher/sheetkit_api.h>
+#include <faxtools/ansi_text.h>
+#include <faxtools/sheetkit_api.h>
 
 #include <plat/db.h>
 #include <plat/folders.h>

@@ -6,7 +6,7 @@
 
 #include <habitat/panel.h>
 
-#include <dispatcher/dial_prefix.h>
+#include <faxtools/dial_prefix.h>
 
 #include <plat/ui/beep.h>
 #include <plat/ui/clipboard.h>

@@ -5,8 +5,8 @@
 
 #include <coverlet/fax_database.h>
 #include <coverlet/field_record.h>
-#include <dispatcher/dial_prefix.h>
-#include <dispatcher/settings.h>
+#include <faxtools/dial_prefix.h>
+#include <faxtools/settings.h>
 
 #include <plat/path.h>
 #include <plat/profile.h>

@@ -2,7 +2,7 @@
 #include <logbook/admin_forms.h>
 #include <logbook/main_window.h>
 
-#include <dispatcher/settings.h>
+#include <faxtools/settings.h>
 
 #include <plat/path.h>
 #include <plat/ui/column_titles.h>

@@ -1,7 +1,7 @@
 // The viewer's settings, texts and start-up.
 #include <logbook/settings.h>
 
-#include <dispatcher/settings.h>
+#include <faxtools/settings.h>
 
 #include <plat/bytes.h>
 #include <plat/path.h>

@@ -1,7 +1,7 @@
 // The phone book's lists and deletions in the fax database.
 #include <phonebook/book.h>
 
-#include <dispatcher/fax_database.h>
+#include <faxtools/fax_database.h>
 
 #include <plat/path.h>
 

@@ -4,9 +4,9 @@
 #include <phonebook/settings.h>
 
 #include <dispatcher/device_book.h>
-#include <dispatcher/fax_database.h>
-#include <dispatcher/form_helpers.h>
-#include <dispatcher/settings.h>
+#include <faxtools/fax_database.h>
+#include <faxtools/form_helpers.h>
+#include <faxtools/settings.h>
 
 #include <plat/file.h>
 #include <plat/folders.h>

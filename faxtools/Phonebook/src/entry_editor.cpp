@@ -2,7 +2,7 @@
 #include <phonebook/dialog_units.h>
 #include <phonebook/entry_editor.h>
 
-#include <dispatcher/ansi_text.h>
+#include <faxtools/ansi_text.h>
 #include <dispatcher/panel/entry_box.h>
 
 #include <plat/text.h>

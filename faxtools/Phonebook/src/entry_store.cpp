@@ -1,7 +1,7 @@
 // One phone-book entry: load, checks, folder and store.
 #include <phonebook/entry_store.h>
 
-#include <dispatcher/fax_database.h>
+#include <faxtools/fax_database.h>
 
 #include <plat/path.h>
 #include <plat/text.h>

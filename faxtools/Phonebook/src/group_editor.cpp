@@ -3,9 +3,9 @@
 #include <phonebook/group_editor.h>
 #include <phonebook/group_store.h>
 
-#include <dispatcher/ansi_text.h>
+#include <faxtools/ansi_text.h>
 #include <dispatcher/panel/entry_box.h>
-#include <dispatcher/twin_list_view.h>
+#include <faxtools/twin_list_view.h>
 
 #include <plat/text.h>
 #include <plat/ui/message_box.h>

@@ -1,7 +1,7 @@
 // The groups and the group editor's work table in the fax database.
 #include <phonebook/group_store.h>
 
-#include <dispatcher/fax_database.h>
+#include <faxtools/fax_database.h>
 
 #include <plat/path.h>
 #include <plat/text.h>

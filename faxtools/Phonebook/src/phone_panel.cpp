@@ -6,8 +6,8 @@
 #include <phonebook/panel_layout.h>
 #include <phonebook/phone_panel.h>
 
-#include <dispatcher/form_helpers.h>
-#include <dispatcher/twin_list_view.h>
+#include <faxtools/form_helpers.h>
+#include <faxtools/twin_list_view.h>
 
 #include <plat/ui/message_box.h>
 #include <plat/ui/user_settings.h>

@@ -2,7 +2,7 @@
 #include <phonebook/labels.h>
 #include <phonebook/settings.h>
 
-#include <dispatcher/settings.h>
+#include <faxtools/settings.h>
 
 #include <plat/path.h>
 #include <plat/profile.h>

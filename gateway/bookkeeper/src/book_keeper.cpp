@@ -1,4 +1,4 @@
-#include "book_keeper.h"
+#include <bookkeeper/book_keeper.h>
 
 #include <plat/ui/about_box.h>
 #include <plat/file.h>

@@ -7,7 +7,7 @@
 #include <QApplication>
 #include <QScreen>
 
-#include "book_keeper.h"
+#include <bookkeeper/book_keeper.h>
 
 int main(int argc, char** argv) {
   plat::options::answer(argc, argv,

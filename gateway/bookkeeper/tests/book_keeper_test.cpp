@@ -18,7 +18,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "book_keeper.h"
+#include <bookkeeper/book_keeper.h>
 #include "old_book_support.h"
 
 namespace {

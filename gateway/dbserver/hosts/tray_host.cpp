@@ -17,7 +17,7 @@
 #include <plat/ui/tray.h>
 
 #include "server_log.h"
-#include "storeclient/StoreClient.h"
+#include "gatedb/client_key.h"
 
 namespace gatedb::tray {
 
@@ -196,7 +196,7 @@ void DbServerTray::choosePorts() {
   if (!ui_.ports || !ui_.ports(choice) || choice.request == choice.reply) return;
   reg::Key server, client;
   if (reg::Key::create(reg::Hive::LocalMachine, kServerKey, server) != reg::Result::Ok ||
-      reg::Key::create(reg::Hive::LocalMachine, storeclient::kClientKey, client) != reg::Result::Ok) {
+      reg::Key::create(reg::Hive::LocalMachine, gatedb::kClientKey, client) != reg::Result::Ok) {
     box("The ports cannot be written in the registry of " + plat::path::suiteRoot() + ".", plat::ui::mb::Ok);
     return;
   }

@@ -4,7 +4,7 @@
 
 #include <gatedesk/AutoDialRules.h>
 #include <gatedesk/Database.h>
-#include <gatedesk/TextUtil.h>
+#include <gatecommon/TextUtil.h>
 #include <plat/registry.h>
 #include <vornmfcx/CJListCtrl.h>
 #include <vornmfcx/EditNum.h>

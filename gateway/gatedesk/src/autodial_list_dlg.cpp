@@ -6,7 +6,7 @@
 #include <gatedesk/ModelKeyRanges.h>
 #include <gatedesk/RemoteDialogs.h>
 #include <gatedesk/RemoteScript.h>
-#include <gatedesk/TextUtil.h>
+#include <gatecommon/TextUtil.h>
 #include <plat/ui/dialogs.h>
 #include <plat/ui/popup_menu.h>
 #include <vornmapi/VornMapi.h>

@@ -1,7 +1,7 @@
 // Checks and texts shared by the auto-dial and parameters dialogs.
 #include <gatedesk/AutoDialRules.h>
 
-#include <gatedesk/TextUtil.h>
+#include <gatecommon/TextUtil.h>
 
 #include <algorithm>
 #include <cstdio>

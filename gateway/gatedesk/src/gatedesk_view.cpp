@@ -8,7 +8,7 @@
 #include <gatedesk/Journal.h>
 #include <gatedesk/JournalDlg.h>
 #include <gatedesk/ReplyImport.h>
-#include <gatedesk/TextUtil.h>
+#include <gatecommon/TextUtil.h>
 #include <plat/file.h>
 #include <plat/process.h>
 #include <plat/spool_dc.h>

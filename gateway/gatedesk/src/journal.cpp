@@ -2,7 +2,7 @@
 #include <gatedesk/Journal.h>
 
 #include <gatecommon/archive.h>
-#include <gatedesk/TextUtil.h>
+#include <gatecommon/TextUtil.h>
 
 #include <cstring>
 

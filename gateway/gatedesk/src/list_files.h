@@ -1,7 +1,7 @@
 #pragma once
 // The file dialogs and reading of the working list files, shared by the
 // document's list commands and the view's remote operations.
-#include <gatedesk/AutoDialList.h>
+#include <gatecommon/AutoDialList.h>
 #include <gatedesk/ParametersList.h>
 #include <gatedesk/ReplyImport.h>
 #include <plat/ui/dialogs.h>

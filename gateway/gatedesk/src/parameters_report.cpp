@@ -2,7 +2,7 @@
 #include <gatedesk/ParametersReport.h>
 
 #include <gatecommon/archive.h>
-#include <gatedesk/TextUtil.h>
+#include <gatecommon/TextUtil.h>
 #include <plat/file.h>
 
 namespace gatedesk {

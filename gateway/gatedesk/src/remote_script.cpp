@@ -2,7 +2,7 @@
 #include <gatedesk/RemoteScript.h>
 
 #include <gatedesk/ModelKeyRanges.h>
-#include <gatedesk/TextUtil.h>
+#include <gatecommon/TextUtil.h>
 
 #include <cstdarg>
 #include <cstdio>

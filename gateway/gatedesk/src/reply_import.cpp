@@ -2,7 +2,7 @@
 #include <gatedesk/ReplyImport.h>
 
 #include <gatedesk/ModelKeyRanges.h>
-#include <gatedesk/TextUtil.h>
+#include <gatecommon/TextUtil.h>
 #include <gatecommon/archive.h>
 #include <plat/text.h>
 

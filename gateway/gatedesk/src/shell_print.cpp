@@ -1,7 +1,7 @@
 // The shell's "print" verb.
 #include <gatedesk/ShellPrint.h>
 
-#include <gatedesk/TextUtil.h>
+#include <gatecommon/TextUtil.h>
 #include <plat/gfx.h>
 #include <plat/process.h>
 #include <plat/registry.h>

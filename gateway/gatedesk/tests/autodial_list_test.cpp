@@ -1,5 +1,5 @@
 #include <gatecommon/archive.h>
-#include <gatedesk/AutoDialList.h>
+#include <gatecommon/AutoDialList.h>
 #include <gtest/gtest.h>
 #include <testkit/suite_root.h>
 

@@ -1,7 +1,7 @@
 // Remote operations through a real mail server: the address, the model
 // check, the remote-operation dialog with its registration, the mailed
 // script; the journal file and the tool launches.
-#include <gatedesk/AutoDialList.h>
+#include <gatecommon/AutoDialList.h>
 #include <gatedesk/AutoDialListDlg.h>
 #include <gatedesk/Commands.h>
 #include <gatedesk/GateDeskView.h>

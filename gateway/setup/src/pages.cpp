@@ -1,6 +1,6 @@
 // The setup's pages.  Controls carry their dialog ids as object names, so
 // that the dialog procedures and tests reach them by number.
-#include "pages.h"
+#include <vorninst/pages.h>
 
 #include <QApplication>
 #include <QFile>

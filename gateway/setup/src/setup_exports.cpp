@@ -9,7 +9,7 @@
 #include <plat/ui/application.h>
 #include <plat/ui/window_handle.h>
 
-#include "pages.h"
+#include <vorninst/pages.h>
 #include "vorninst/vorninst.h"
 
 namespace {

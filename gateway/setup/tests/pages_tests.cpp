@@ -18,7 +18,7 @@
 #include <testkit/qt_app.h>
 #include <testkit/suite_root.h>
 
-#include "pages.h"
+#include <vorninst/pages.h>
 #include "vorninst/vorninst.h"
 
 namespace {

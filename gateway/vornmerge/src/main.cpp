@@ -3,7 +3,7 @@
 #include <plat/program_options.h>
 #include <plat/ui/application.h>
 
-#include "merge_dlg.h"
+#include <vornmerge/merge_dlg.h>
 
 int main(int argc, char** argv) {
   plat::options::answer(argc, argv,

@@ -1,4 +1,4 @@
-#include "merge.h"
+#include <vornmerge/merge.h>
 
 #include <plat/odbc.h>
 #include <plat/profile.h>

@@ -1,4 +1,4 @@
-#include "merge_dlg.h"
+#include <vornmerge/merge_dlg.h>
 
 #include <plat/ui/dialogs.h>
 #include <plat/ui/message_box.h>

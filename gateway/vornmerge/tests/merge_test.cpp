@@ -20,8 +20,8 @@
 #include <filesystem>
 #include <memory>
 
-#include "merge.h"
-#include "merge_dlg.h"
+#include <vornmerge/merge.h>
+#include <vornmerge/merge_dlg.h>
 
 namespace fs = std::filesystem;
 using plat::ui::id::No;

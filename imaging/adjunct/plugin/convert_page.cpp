@@ -13,7 +13,7 @@
 #include "../print/print_state.h"
 #include "memblk_ops.h"
 #include "page_operations.h"
-#include "pluginbar/bar_state.h"
+#include <adjunct/pluginbar/bar_state.h>
 #include "send_internal.h"
 #include "state.h"
 

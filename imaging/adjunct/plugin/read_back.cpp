@@ -12,7 +12,7 @@
 
 #include "memblk_ops.h"
 #include "page_operations.h"
-#include "pluginbar/bar_state.h"
+#include <adjunct/pluginbar/bar_state.h>
 #include "send_internal.h"
 
 namespace adjunct::plugin {

@@ -17,7 +17,7 @@
 #include "debug_log.h"
 #include "memblk_ops.h"
 #include "pluginbar/bar_exports.h"
-#include "pluginbar/bar_state.h"
+#include <adjunct/pluginbar/bar_state.h>
 #include "send_internal.h"
 #include "state.h"
 

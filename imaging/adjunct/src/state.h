@@ -6,7 +6,7 @@
 #include <retouch/ic_functions.h>
 #include <retouch/resolution.h>
 
-#include "pluginbar/format_catalogue.h"
+#include <adjunct/pluginbar/format_catalogue.h>
 
 #include <cstdint>
 #include <string>

@@ -3,7 +3,7 @@
 
 #include "../plugin/send_internal.h"
 #include "../print/print_state.h"
-#include "pluginbar/bar_state.h"
+#include <adjunct/pluginbar/bar_state.h>
 
 namespace adjunct {
 

@@ -8,7 +8,7 @@
 
 #include <QImage>
 
-#include "pluginbar/bar_icons.h"
+#include <adjunct/pluginbar/bar_icons.h>
 
 namespace {
 

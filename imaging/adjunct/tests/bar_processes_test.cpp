@@ -19,7 +19,7 @@
 
 #include "bar_support.h"
 #include "plugin_bar_host.h"
-#include "pluginbar/bar_state.h"
+#include <adjunct/pluginbar/bar_state.h>
 
 namespace {
 

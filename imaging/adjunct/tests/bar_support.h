@@ -2,7 +2,7 @@
 // The plug-in bar's state as tests and the bar host program begin from:
 // nothing left of an earlier user, the sending places and the running-bar
 // list under the component key of HKEY_CURRENT_USER.
-#include "pluginbar/bar_state.h"
+#include <adjunct/pluginbar/bar_state.h>
 
 namespace adjtest {
 

@@ -24,10 +24,10 @@
 
 #include "bar_support.h"
 #include "pluginbar/bar_exports.h"
-#include "pluginbar/bar_state.h"
-#include "pluginbar/dialog_layout.h"
-#include "pluginbar/place_dialog.h"
-#include "pluginbar/setup_dialog.h"
+#include <adjunct/pluginbar/bar_state.h>
+#include <adjunct/pluginbar/dialog_layout.h>
+#include <adjunct/pluginbar/place_dialog.h>
+#include <adjunct/pluginbar/setup_dialog.h>
 #include "state.h"
 
 namespace {

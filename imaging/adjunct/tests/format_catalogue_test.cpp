@@ -11,8 +11,8 @@
 #include <set>
 #include <tuple>
 
-#include "pluginbar/bar_state.h"
-#include "pluginbar/format_catalogue.h"
+#include <adjunct/pluginbar/bar_state.h>
+#include <adjunct/pluginbar/format_catalogue.h>
 
 namespace {
 

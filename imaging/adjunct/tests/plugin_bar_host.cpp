@@ -15,7 +15,7 @@
 #include "bar_support.h"
 #include "plugin_bar_host.h"
 #include "pluginbar/bar_exports.h"
-#include "pluginbar/bar_state.h"
+#include <adjunct/pluginbar/bar_state.h>
 
 NV_ENTRY uint32_t PluginWndCreate(uint32_t parent, const adjunct::pluginbar::BarRectArg* rect, uint32_t id,
                                   uint32_t base);

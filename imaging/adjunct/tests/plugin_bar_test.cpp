@@ -25,7 +25,7 @@
 
 #include "bar_support.h"
 #include "pluginbar/bar_exports.h"
-#include "pluginbar/bar_state.h"
+#include <adjunct/pluginbar/bar_state.h>
 #include "pluginbar/bar_window.h"
 #include "pluginbar/print_status.h"
 #include "state.h"

@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <string>
 
-#include "pluginbar/bar_state.h"
-#include "pluginbar/plugin_list.h"
+#include <adjunct/pluginbar/bar_state.h>
+#include <adjunct/pluginbar/plugin_list.h>
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The library's open and save dialogs and the write option step, as Qt
 // widgets on the platform ui module.  Every text comes from Scribe.cfg.
-#include "frame.h"
+#include <scribe/frame.h>
 
 #include <scribe/records.h>
 

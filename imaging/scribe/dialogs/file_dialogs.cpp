@@ -2,7 +2,7 @@
 // checked and counted through the back-ends, and the overwrite questions.
 #include "dialogs.h"
 #include "log.h"
-#include "paths.h"
+#include <scribe/paths.h>
 
 #include <plat/file.h>
 #include <plat/memory_status.h>

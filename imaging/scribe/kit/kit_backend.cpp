@@ -4,7 +4,7 @@
 #include "kit_backend.h"
 
 #include "lines.h"
-#include "paths.h"
+#include <scribe/paths.h>
 
 #include <plat/file.h>
 #include <scribe/memblk.h>

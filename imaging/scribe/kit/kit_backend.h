@@ -8,7 +8,7 @@
 // delete) and its three file questions (kind, page count, page
 // information); every operation works from the entry's working values, so
 // it serves any TIFF page whatever coding the file has.
-#include "frame.h"
+#include <scribe/frame.h>
 
 #include <plat/imagekit.h>
 

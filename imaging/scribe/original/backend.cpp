@@ -4,7 +4,7 @@
 
 #include "lines.h"
 #include "pagefiles.h"
-#include "paths.h"
+#include <scribe/paths.h>
 
 #include <plat/file.h>
 #include <scribe/memblk.h>

@@ -1,7 +1,7 @@
 #pragma once
 // The Original back-end: the pages, thumbnails, annotations and file
 // information of ".pdk" documents, kept in the image information file.
-#include "frame.h"
+#include <scribe/frame.h>
 #include "store.h"
 
 namespace scribe {

@@ -2,7 +2,7 @@
 // Page lines as the format back-ends move them: line copies between images
 // of either orientation and channel order, and thumbnails fitted from a
 // stored thumbnail or made from a whole page.
-#include "bindings.h"
+#include <scribe/bindings.h>
 
 #include <scribe/records.h>
 

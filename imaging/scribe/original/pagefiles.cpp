@@ -3,7 +3,7 @@
 #include "pagefiles.h"
 
 #include "backend.h"
-#include "paths.h"
+#include <scribe/paths.h>
 
 #include <plat/file.h>
 #include <scribe/scribe.h>

@@ -2,7 +2,7 @@
 // Pages of an Original document kept in page files beside it, and files
 // attached to its pages.  A page file is named in its record by a plain
 // file name and always lies in the document's folder.
-#include "frame.h"
+#include <scribe/frame.h>
 
 #include <string>
 

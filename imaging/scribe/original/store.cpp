@@ -1,7 +1,7 @@
 // The image information file: record bytes and the record store.
 #include "store.h"
 
-#include "frame.h"
+#include <scribe/frame.h>
 
 #include <plat/file.h>
 

@@ -2,7 +2,7 @@
 // 8-bit grey levels, 24-bit colour) and placed at its last block.
 #include "pdf_writer.h"
 
-#include "paths.h"
+#include <scribe/paths.h>
 
 #include <plat/imagekit.h>
 #include <plat/pdf.h>

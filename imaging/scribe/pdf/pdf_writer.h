@@ -3,7 +3,7 @@
 // page's own resolution; bilevel pages raw or as CCITT images coded by
 // Pack32C, grey and colour pages raw or as JPEG images.  A document spans
 // the opens of its pages, from page 1 to the close of page dwNumPgs.
-#include "frame.h"
+#include <scribe/frame.h>
 
 namespace scribe {
 

@@ -1,7 +1,7 @@
 // Binding of the sibling libraries by name.
-#include "bindings.h"
+#include <scribe/bindings.h>
 
-#include "paths.h"
+#include <scribe/paths.h>
 
 #include <plat/path.h>
 

@@ -1,7 +1,7 @@
 // The annotation burn-in: the annotations of a page drawn into its pixels
 // before the page is coded, on a square-pixel grid at the page's larger
 // resolution.
-#include "frame.h"
+#include <scribe/frame.h>
 
 #include <scribe/memblk.h>
 

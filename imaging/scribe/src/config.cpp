@@ -2,9 +2,9 @@
 // (plat::profile::findCfgValue): CR LF ends a line, names match with their
 // letter case, values are taken untrimmed.  The loader reads about 160 keys,
 // each through the reader, over one read of the file.
-#include "config.h"
+#include <scribe/config.h>
 
-#include "paths.h"
+#include <scribe/paths.h>
 
 #include <plat/file.h>
 #include <plat/mapped_profile.h>

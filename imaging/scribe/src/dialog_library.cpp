@@ -1,7 +1,7 @@
 // Loading of the dialog library on the first dialog.
 #include "dialog_library.h"
 
-#include "bindings.h"
+#include <scribe/bindings.h>
 
 #include <plat/library.h>
 #include <scribe/scribe.h>

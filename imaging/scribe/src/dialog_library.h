@@ -2,7 +2,7 @@
 // The open and save dialogs live in a library of their own (ScribeDlg.so,
 // beside this one), loaded by the first call that shows one: reading and
 // writing documents never loads the window system's libraries.
-#include "frame.h"
+#include <scribe/frame.h>
 
 #include <scribe/records.h>
 

@@ -1,7 +1,7 @@
 // The library frame: life of the library, the open table and the page
 // exports, which check their arguments, keep the entry's state and hand the
 // format's work to its back-end.
-#include "frame.h"
+#include <scribe/frame.h>
 
 #include "backend.h"
 #include "kit_backend.h"
@@ -9,7 +9,7 @@
 #include "tiff_backend.h"
 
 #include "log.h"
-#include "paths.h"
+#include <scribe/paths.h>
 
 #include <plat/file.h>
 #include <scribe/memblk.h>

@@ -1,9 +1,9 @@
 // File information, formats, page counts and page files; the information
 // request and the exports that work on an Original document's records.
 #include "dialog_library.h"
-#include "frame.h"
+#include <scribe/frame.h>
 #include "log.h"
-#include "paths.h"
+#include <scribe/paths.h>
 
 #include <plat/file.h>
 #include <plat/text.h>

@@ -1,7 +1,7 @@
 // The debug log.
 #include "log.h"
 
-#include "paths.h"
+#include <scribe/paths.h>
 
 #include <plat/file.h>
 #include <plat/text.h>

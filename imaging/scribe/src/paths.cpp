@@ -1,5 +1,5 @@
 // Path and string routines, page-file names.
-#include "paths.h"
+#include <scribe/paths.h>
 
 #include <plat/path.h>
 #include <plat/text.h>

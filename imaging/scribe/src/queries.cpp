@@ -1,7 +1,7 @@
 // The support queries: the formats, compressions and paper sizes that the
 // configuration offers, and the fixed rules of what may be written how.
-#include "frame.h"
-#include "paths.h"
+#include <scribe/frame.h>
+#include <scribe/paths.h>
 
 #include <scribe/scribe.h>
 

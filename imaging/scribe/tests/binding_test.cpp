@@ -1,6 +1,6 @@
 // Binding of the sibling libraries through the platform's loader, and the
 // library's two names.
-#include "bindings.h"
+#include <scribe/bindings.h>
 #include <testkit/scribe_support.h>
 #include <testkit/tools.h>
 

@@ -1,5 +1,5 @@
 // The configuration reader (one table of its edge cases) and the loader.
-#include "config.h"
+#include <scribe/config.h>
 #include <testkit/scribe_support.h>
 
 #include <scribe/scribe.h>

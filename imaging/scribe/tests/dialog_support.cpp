@@ -1,7 +1,7 @@
 #include "dialog_support.h"
 
 #include "backend.h"
-#include "frame.h"
+#include <scribe/frame.h>
 #include "kit_backend.h"
 #include "pdf_writer.h"
 #include "tiff_backend.h"

@@ -4,7 +4,7 @@
 #include "dialog_support.h"
 #include "dialogs.h"
 #include "lines.h"
-#include "paths.h"
+#include <scribe/paths.h>
 
 #include <plat/file.h>
 #include <plat/ui/message_box.h>

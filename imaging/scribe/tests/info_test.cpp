@@ -1,6 +1,6 @@
 // Formats by name, the information request and the Original's exports as
 // the frame answers them.
-#include "paths.h"
+#include <scribe/paths.h>
 #include <testkit/scribe_support.h>
 
 #include <scribe/memblk.h>

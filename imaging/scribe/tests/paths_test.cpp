@@ -1,5 +1,5 @@
 // String routines and page-file names.
-#include "paths.h"
+#include <scribe/paths.h>
 #include <testkit/scribe_support.h>
 
 #include <filesystem>

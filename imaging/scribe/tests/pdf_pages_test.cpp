@@ -4,7 +4,7 @@
 // on every path, and documents left unfinished at the library's end.
 #include "kit_backend.h"
 #include "lines.h"
-#include "paths.h"
+#include <scribe/paths.h>
 #include "pdf_writer.h"
 #include <testkit/scribe_support.h>
 

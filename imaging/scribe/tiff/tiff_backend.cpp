@@ -7,7 +7,7 @@
 #include "backend.h"
 #include "kit_backend.h"
 #include "lines.h"
-#include "paths.h"
+#include <scribe/paths.h>
 
 #include <plat/file.h>
 #include <scribe/memblk.h>

@@ -11,7 +11,7 @@
 // Files are never rewritten in place: every page write builds a new file
 // beside the target and moves it over the target in one step at the close,
 // so a failed or unfinished write leaves the old file as it was.
-#include "frame.h"
+#include <scribe/frame.h>
 
 #include <cstdint>
 #include <string>

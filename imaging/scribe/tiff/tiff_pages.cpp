@@ -4,7 +4,7 @@
 #include "tiff_state.h"
 
 #include "lines.h"
-#include "paths.h"
+#include <scribe/paths.h>
 
 #include <scribe/memblk.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 // Inside the TIFF back-end: the page coder and the helpers its halves share.
-#include "bindings.h"
+#include <scribe/bindings.h>
 
 #include <cstdint>
 #include <string>

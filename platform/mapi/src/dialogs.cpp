@@ -1,4 +1,4 @@
-#include "dialogs.h"
+#include <plat/mapi/dialogs.h>
 
 #include <plat/ui/ui_thread.h>
 #include <plat/ui/window_handle.h>

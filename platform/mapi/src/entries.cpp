@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "compose.h"
-#include "dialogs.h"
-#include "smtp_send.h"
+#include <plat/mapi/dialogs.h>
+#include <plat/mapi/smtp_send.h>
 
 namespace plat::mapi {
 namespace {

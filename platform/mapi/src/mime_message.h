@@ -2,7 +2,7 @@
 // A Simple MAPI message as an Internet message (RFC 5322 and MIME) made
 // with GMime: headers folded and encoded (RFC 2047), attachment names as
 // RFC 2231 parameters, a Message-ID and a Date, CRLF line ends.
-#include "smtp_send.h"
+#include <plat/mapi/smtp_send.h>
 
 namespace plat::mapi {
 

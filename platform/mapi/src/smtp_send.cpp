@@ -1,4 +1,4 @@
-#include "smtp_send.h"
+#include <plat/mapi/smtp_send.h>
 #include "mime_message.h"
 
 #include <curl/curl.h>

@@ -26,7 +26,7 @@
 #include <testkit/mapi_test_support.h>
 #include <testkit/suite_root.h>
 
-#include "smtp_send.h"
+#include <plat/mapi/smtp_send.h>
 
 namespace {
 

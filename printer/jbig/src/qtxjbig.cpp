@@ -1,8 +1,8 @@
 // The two entries of QTXJBIG: the mode check, then Pack32C's JBIG coders.
 #include <qtxjbig/qtxjbig.h>
 
-#include "coders.h"
-#include "record.h"
+#include <pack32c/coders.h>
+#include <pack32c/record.h>
 
 namespace {
 

@@ -4,7 +4,7 @@
 // $OPERFACE_CLICKS_RESOLUTION); at the Scan click the chosen area and list
 // entries go into $OPERFACE_CLICKS_RECORD as "left top right bottom type
 // resolution".
-#include "host.h"
+#include <scanhost/host.h>
 #include "panel_clicks.h"
 
 #include <QApplication>

@@ -4,8 +4,8 @@
 // area chosen with clicks, stand-alone into a file and, with the host as a
 // process of its own, into a TWAIN application; a start without a device
 // shows the configured box.
-#include "capabilities.h"
-#include "host.h"
+#include <scanhost/capabilities.h>
+#include <scanhost/host.h>
 #include "host_fixture.h"
 #include "local_host.h"
 #include "panel_clicks.h"

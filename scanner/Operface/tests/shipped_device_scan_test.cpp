@@ -4,7 +4,7 @@
 // this process from the installed program folder.  A colour scan of the
 // simulated scanner's drawn sheet holds its colours, in the preview and in
 // the saved file.
-#include "host.h"
+#include <scanhost/host.h>
 #include "panel_clicks.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // drvcfg.cfg and its registry keys.
-#include "driver_config.h"
+#include <scanhost/driver_config.h>
 
 #include <plat/mapped_profile.h>
 #include <plat/registry.h>

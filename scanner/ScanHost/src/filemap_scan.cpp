@@ -4,7 +4,7 @@
 // out band by band.
 #include "scans.h"
 
-#include "host.h"
+#include <scanhost/host.h>
 #include "page_acquisition.h"
 #include "preview.h"
 #include "scan_memory.h"

@@ -3,7 +3,7 @@
 // its lines and colour map through the image file library.
 #include "scans.h"
 
-#include "host.h"
+#include <scanhost/host.h>
 #include "page_acquisition.h"
 #include "preview.h"
 #include "scan_memory.h"

@@ -1,7 +1,7 @@
 // The window procedure of "qtscmain" and the run of the scanner host.
-#include "host.h"
+#include <scanhost/host.h>
 
-#include "capabilities.h"
+#include <scanhost/capabilities.h>
 #include "preview.h"
 #include "scans.h"
 #include "settings.h"

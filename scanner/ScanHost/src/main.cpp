@@ -1,6 +1,6 @@
 // ScanHost: the scanner device interface program.
 #include <plat/program_options.h>
-#include "host.h"
+#include <scanhost/host.h>
 
 int main(int argc, char** argv) {
   plat::options::answer(argc, argv,

@@ -1,6 +1,6 @@
 #include "page_acquisition.h"
 
-#include "host.h"
+#include <scanhost/host.h>
 #include "scan_memory.h"
 
 #include <algorithm>

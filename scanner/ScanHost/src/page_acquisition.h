@@ -4,7 +4,7 @@
 // request, the band loop that fills a page to its lines with blank paper
 // where the device sends none, and the set-up of a page the device
 // delivers turned.
-#include "part_libraries.h"
+#include <scanhost/part_libraries.h>
 
 #include <scanner/records.h>
 

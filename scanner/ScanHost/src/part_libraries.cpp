@@ -1,4 +1,4 @@
-#include "part_libraries.h"
+#include <scanhost/part_libraries.h>
 
 #include <initializer_list>
 #include <utility>

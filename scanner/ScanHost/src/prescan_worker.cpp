@@ -3,7 +3,7 @@
 // row first.
 #include "preview.h"
 
-#include "host.h"
+#include <scanhost/host.h>
 #include "scan_memory.h"
 #include "trace.h"
 

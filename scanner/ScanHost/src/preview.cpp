@@ -1,7 +1,7 @@
 // The preview requests of the panel and their commit or roll back.
 #include "preview.h"
 
-#include "host.h"
+#include <scanhost/host.h>
 #include "scan_memory.h"
 #include "trace.h"
 

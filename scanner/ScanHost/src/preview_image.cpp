@@ -1,4 +1,4 @@
-#include "preview_image.h"
+#include <scanhost/preview_image.h>
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 // The services of every scan path: the device's state as the panel's error
 // box, image memory cleared to blank paper for each of the 23 image types,
 // and narrow colour samples widened to 0 to 255.
-#include "part_libraries.h"
+#include <scanhost/part_libraries.h>
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 #include "settings.h"
 
-#include "host.h"
+#include <scanhost/host.h>
 #include "scan_memory.h"
 #include "trace.h"
 

@@ -1,6 +1,6 @@
 // The TWAIN source's requests: open, enable, disable, the table, the scan
 // settings and palettes through its mappings, and the transfers.
-#include "host.h"
+#include <scanhost/host.h>
 
 #include "trace.h"
 

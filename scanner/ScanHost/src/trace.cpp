@@ -1,6 +1,6 @@
 #include "trace.h"
 
-#include "driver_config.h"
+#include <scanhost/driver_config.h>
 
 #include <plat/file.h>
 #include <plat/path.h>

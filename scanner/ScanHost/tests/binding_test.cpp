@@ -1,7 +1,7 @@
 // Binding the four part libraries by the names of drvcfg.cfg.
-#include "driver_config.h"
+#include <scanhost/driver_config.h>
 #include "host_fixture.h"
-#include "part_libraries.h"
+#include <scanhost/part_libraries.h>
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // drvcfg.cfg with the installed registry keys, ParseDecimal and the trace.
-#include "driver_config.h"
+#include <scanhost/driver_config.h>
 #include "host_fixture.h"
 #include "trace.h"
 

@@ -2,7 +2,7 @@
 // (the strip file, DevIfFileMapScn, DIF_FILEMAPSCN, the done flag) band by
 // band against the simulated scanner and gets every line of every page;
 // and the requests that do not fit are refused and marked done.
-#include "capabilities.h"
+#include <scanhost/capabilities.h>
 #include "host_fixture.h"
 #include "local_host.h"
 #include "source_player.h"

@@ -2,7 +2,7 @@
 // scan, the scripted save dialog names the file, the simulated scanner's
 // page goes through the real protocol library into the image file library,
 // and the file holds the page.
-#include "capabilities.h"
+#include <scanhost/capabilities.h>
 #include "host_fixture.h"
 #include "local_host.h"
 #include "page_acquisition.h"

@@ -2,7 +2,7 @@
 // drives it: posted and sent DIF_ messages, mappings made here, and an
 // event window here that answers TIF_REQCLOSE and TIF_READY.
 #include "host_fixture.h"
-#include "host.h"
+#include <scanhost/host.h>
 
 #include <scanner/records.h>
 

@@ -1,6 +1,6 @@
 #include "local_host.h"
 
-#include "capabilities.h"
+#include <scanhost/capabilities.h>
 #include "settings.h"
 
 #include <testkit/message_wait.h>

@@ -3,7 +3,7 @@
 // current folder, the four part libraries bound by name (the stand-in
 // panel among them), and "qtscmain" on the test thread, so that the
 // routines run as on the host's window thread while the test pumps.
-#include "host.h"
+#include <scanhost/host.h>
 
 #include <scanproto/scanproto.h>
 

@@ -2,7 +2,7 @@
 // library, the port server and the simulated scanner against drvcfg.cfg's
 // lists, and the merge's rules on records that the device stack does not
 // make (ranges, records past their room, texts without an end).
-#include "capabilities.h"
+#include <scanhost/capabilities.h>
 #include "host_fixture.h"
 #include "local_host.h"
 

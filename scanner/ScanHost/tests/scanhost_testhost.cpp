@@ -3,7 +3,7 @@
 // types with their dot/inch resolutions and the configured papers, and the
 // restored settings are the panel's defaults.  $SCANHOST_RESTORE_FAILS=1
 // makes the restore fail.
-#include "host.h"
+#include <scanhost/host.h>
 
 #include <cstdlib>
 #include <cstring>

@@ -6,7 +6,7 @@
 
 #include <sentinel/sentinel_app.h>
 
-#include <wizard_logic.h>
+#include <flasher/wizard_logic.h>
 
 #include <plat/message.h>
 #include <plat/process.h>

@@ -3,8 +3,8 @@
 // and the folder of the port controller for the tools that stop it.
 #include "steps.h"
 
-#include <devsim/install.h>
 #include <mfp/settings.h>
+#include <mfp/stack_setup.h>
 #include <plat/path.h>
 
 namespace suitesetup {
@@ -40,13 +40,12 @@ constexpr const char* kProductKey = "SOFTWARE\\RQTN\\Norvalent-QLS";
 }  // namespace
 
 bool installDeviceStack(const Options& options, Installation& out) {
-  devsim::InstallOptions o;
+  mfp::StackSetup o;
   o.portName = options.portName;
-  o.linkProgramFolder = false;
   // The suite's own port drivers, for a device on a parallel or USB port.
   o.lptDllName = kParallelDriver;
   o.usbDllName = kUsbDriver;
-  const devsim::Installed installed = devsim::installDeviceStack(o);
+  const mfp::InstalledStack installed = mfp::installDeviceStack(o);
   if (!installed.ok) {
     out.error = installed.error;
     return false;

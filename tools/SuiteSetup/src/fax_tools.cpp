@@ -4,7 +4,7 @@
 // journal viewer opens a page in.
 #include "steps.h"
 
-#include <journal.h>
+#include <ledger/journal.h>
 
 #include <plat/path.h>
 #include <plat/profile.h>

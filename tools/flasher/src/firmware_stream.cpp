@@ -1,5 +1,5 @@
 // The firmware job, block by block, through the channel escapes.
-#include "firmware_stream.h"
+#include <flasher/firmware_stream.h>
 
 #include <plat/bytes.h>
 #include <plat/file.h>

@@ -1,4 +1,4 @@
-#include "flasher_wizard.h"
+#include <flasher/flasher_wizard.h>
 
 #include <plat/file.h>
 #include <plat/path.h>

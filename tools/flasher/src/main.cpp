@@ -4,7 +4,7 @@
 #include <plat/ui/application.h>
 #include <plat/ui/help.h>
 
-#include "flasher_wizard.h"
+#include <flasher/flasher_wizard.h>
 
 int main(int argc, char** argv) {
   plat::options::answer(argc, argv, {.program = "Flasher", .about = "The firmware download wizard.", .qt = true});

@@ -1,6 +1,6 @@
 #pragma once
 // The firmware transfer's printing calls on the platform spooler.
-#include "firmware_stream.h"
+#include <flasher/firmware_stream.h>
 
 #include <plat/spool.h>
 #include <plat/spool_dc.h>

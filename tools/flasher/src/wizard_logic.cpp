@@ -1,4 +1,4 @@
-#include "wizard_logic.h"
+#include <flasher/wizard_logic.h>
 
 #include <plat/file.h>
 #include <plat/message.h>
@@ -13,7 +13,7 @@
 #include <cstring>
 #include <strings.h>
 
-#include "firmware_stream.h"
+#include <flasher/firmware_stream.h>
 
 namespace flasher {
 namespace {

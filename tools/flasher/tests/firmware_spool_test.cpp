@@ -8,7 +8,7 @@
 #include <testkit/raw_queue.h>
 #include <testkit/wait.h>
 
-#include "firmware_stream.h"
+#include <flasher/firmware_stream.h>
 #include "spool_firmware_printer.h"
 
 #include <chrono>

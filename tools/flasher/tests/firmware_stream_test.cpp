@@ -5,7 +5,7 @@
 #include <plat/spool_raw.h>
 #include <testkit/fixture.h>
 
-#include "firmware_stream.h"
+#include <flasher/firmware_stream.h>
 
 #include <numeric>
 

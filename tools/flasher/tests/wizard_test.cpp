@@ -15,8 +15,8 @@
 #include <testkit/raw_queue.h>
 #include <testkit/wait.h>
 
-#include "flasher_wizard.h"
-#include "wizard_logic.h"
+#include <flasher/flasher_wizard.h>
+#include <flasher/wizard_logic.h>
 
 #include <QCoreApplication>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "launcher_actions.h"
+#include <menu/launcher_actions.h>
 
 #include <plat/path.h>
 #include <plat/process.h>

@@ -1,4 +1,4 @@
-#include "launcher_pages.h"
+#include <menu/launcher_pages.h>
 
 namespace menu {
 namespace {

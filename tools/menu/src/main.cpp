@@ -4,8 +4,8 @@
 #include <plat/program_options.h>
 #include <plat/ui/application.h>
 
-#include "launcher_actions.h"
-#include "menu_window.h"
+#include <menu/launcher_actions.h>
+#include <menu/menu_window.h>
 
 int main(int argc, char** argv) {
   plat::options::answer(argc, argv,

@@ -1,4 +1,4 @@
-#include "menu_window.h"
+#include <menu/menu_window.h>
 
 #include <plat/process.h>
 #include <plat/shell.h>

@@ -13,9 +13,9 @@
 #include <plat/path.h>
 #include <testkit/tools.h>
 
-#include "launcher_actions.h"
-#include "launcher_pages.h"
-#include "menu_window.h"
+#include <menu/launcher_actions.h>
+#include <menu/launcher_pages.h>
+#include <menu/menu_window.h>
 
 #include <QImage>
 #include <QMouseEvent>

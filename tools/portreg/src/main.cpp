@@ -11,8 +11,8 @@
 
 #include <filesystem>
 
-#include "port_definition.h"
-#include "port_dialog.h"
+#include <portreg/port_definition.h>
+#include <portreg/port_dialog.h>
 
 int main(int argc, char** argv) {
   plat::options::answer(

@@ -1,4 +1,4 @@
-#include "port_definition.h"
+#include <portreg/port_definition.h>
 
 #include <plat/bytes.h>
 #include <plat/mapped_profile.h>

@@ -1,4 +1,4 @@
-#include "port_dialog.h"
+#include <portreg/port_dialog.h>
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "port_layout.h"
+#include <portreg/port_layout.h>
 
 #include <algorithm>
 

@@ -5,9 +5,9 @@
 #include <testkit/fixture.h>
 #include <testkit/qt_app.h>
 
-#include "port_definition.h"
-#include "port_dialog.h"
-#include "port_layout.h"
+#include <portreg/port_definition.h>
+#include <portreg/port_dialog.h>
+#include <portreg/port_layout.h>
 
 #include <mfp/port_block.h>
 

@@ -4,7 +4,7 @@
 
 #include "twips_layout.h"
 
-#include <dispatcher/form_helpers.h>
+#include <faxtools/form_helpers.h>
 #include <plat/ui/control_notify.h>
 
 #include <QCloseEvent>

@@ -6,7 +6,7 @@
 #include <coverlet/designer/sheet_file.h>
 
 #include <coverlet/preview_render.h>
-#include <dispatcher/sheetkit_api.h>
+#include <faxtools/sheetkit_api.h>
 #include <plat/folders.h>
 #include <plat/path.h>
 #include <plat/profile.h>

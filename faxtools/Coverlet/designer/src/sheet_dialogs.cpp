@@ -5,8 +5,8 @@
 
 #include "twips_layout.h"
 
-#include <dispatcher/ansi_text.h>
-#include <dispatcher/form_helpers.h>
+#include <faxtools/ansi_text.h>
+#include <faxtools/form_helpers.h>
 
 #include <plat/text.h>
 #include <plat/ui/beep.h>

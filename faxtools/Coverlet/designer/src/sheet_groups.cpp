@@ -1,7 +1,7 @@
 // The cover-sheet groups of the fax database.
 #include <coverlet/designer/sheet_groups.h>
-#include <dispatcher/ansi_text.h>
-#include <dispatcher/fax_database.h>
+#include <faxtools/ansi_text.h>
+#include <faxtools/fax_database.h>
 
 #include <plat/db.h>
 #include <plat/path.h>

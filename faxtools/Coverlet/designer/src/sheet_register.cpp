@@ -2,8 +2,8 @@
 #include <coverlet/designer/labels.h>
 #include <coverlet/designer/sheet_register.h>
 #include <coverlet/psf_lookup.h>
-#include <dispatcher/fax_database.h>
-#include <dispatcher/sheet_register.h>
+#include <faxtools/fax_database.h>
+#include <faxtools/sheet_register.h>
 
 #include <plat/db.h>
 #include <plat/path.h>

@@ -12,7 +12,7 @@
 #include <coverlet/designer/sheet_groups.h>
 #include <coverlet/designer/sheet_register.h>
 #include <coverlet/fax_database.h>
-#include <dispatcher/sheet_register.h>
+#include <faxtools/sheet_register.h>
 
 #include <plat/db.h>
 #include <plat/path.h>

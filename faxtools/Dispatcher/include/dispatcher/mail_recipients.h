@@ -6,7 +6,7 @@
 // part after the first "@", checked and filtered as a dial string); else
 // through the session object's address entries (primary, business or home
 // fax number as stored).
-#include <dispatcher/twin_rows.h>
+#include <faxtools/twin_rows.h>
 
 #include <cstdint>
 #include <functional>

@@ -5,7 +5,7 @@
 // database for one operation at a time while the phone-book editor may
 // change it from another process.  Entry lists are twin rows: name, fax
 // number and company on screen; the entry's columns hidden.
-#include <dispatcher/twin_rows.h>
+#include <faxtools/twin_rows.h>
 
 #include <plat/db.h>
 

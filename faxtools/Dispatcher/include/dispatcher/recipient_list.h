@@ -5,7 +5,7 @@
 // editing, the count label and the check against the phone book before a
 // send.  The window shows the rows and answers the questions through
 // RecipientPrompts.
-#include <dispatcher/twin_rows.h>
+#include <faxtools/twin_rows.h>
 
 #include <cstdint>
 #include <string>

@@ -7,8 +7,8 @@
 #include <dispatcher/job_submission.h>
 #include <dispatcher/labels.h>
 #include <dispatcher/messages.h>
-#include <dispatcher/settings.h>
-#include <dispatcher/sheetkit_api.h>
+#include <faxtools/settings.h>
+#include <faxtools/sheetkit_api.h>
 
 #include <array>
 #include <cstdint>

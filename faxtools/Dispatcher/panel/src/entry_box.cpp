@@ -1,5 +1,5 @@
 // Entry boxes counted in ANSI bytes.
-#include <dispatcher/ansi_text.h>
+#include <faxtools/ansi_text.h>
 #include <dispatcher/panel/entry_box.h>
 
 #include <plat/ui/beep.h>

@@ -5,7 +5,7 @@
 // own program for the user to print it there); the preview's timer then
 // takes the pages.
 #include <dispatcher/document_printing.h>
-#include <dispatcher/form_helpers.h>
+#include <faxtools/form_helpers.h>
 #include <dispatcher/messages.h>
 #include <dispatcher/panel/held_document.h>
 #include <dispatcher/panel/preview_window.h>

@@ -2,14 +2,14 @@
 // the choice kept in line with the other views, and OK, Apply, Cancel.
 #include "control_names.h"
 
-#include <dispatcher/form_helpers.h>
+#include <faxtools/form_helpers.h>
 #include <dispatcher/messages.h>
 #include <dispatcher/panel/option_panel.h>
 #include <dispatcher/panel/send_panel.h>
 #include <dispatcher/panel/sheet_dialogs.h>
 #include <dispatcher/program_start.h>
 #include <dispatcher/send_options.h>
-#include <dispatcher/sheet_register.h>
+#include <faxtools/sheet_register.h>
 #include <dispatcher/startup.h>
 
 #include <plat/db.h>

@@ -6,9 +6,9 @@
 #include <dispatcher/panel/phone_book_tree.h>
 #include <dispatcher/panel/send_panel.h>
 #include <dispatcher/startup.h>
-#include <dispatcher/twin_list_view.h>
+#include <faxtools/twin_list_view.h>
 
-#include <dispatcher/form_helpers.h>
+#include <faxtools/form_helpers.h>
 
 #include <QApplication>
 #include <QMouseEvent>

@@ -2,7 +2,7 @@
 // deletions and the watch on the document TIFF.
 #include "control_names.h"
 
-#include <dispatcher/form_helpers.h>
+#include <faxtools/form_helpers.h>
 #include <dispatcher/messages.h>
 #include <dispatcher/panel/page_view.h>
 #include <dispatcher/panel/preview_window.h>

@@ -3,13 +3,13 @@
 // questions they ask.
 #include "control_names.h"
 
-#include <dispatcher/dial_string.h>
+#include <faxtools/dial_string.h>
 #include <dispatcher/panel/entry_box.h>
 #include <dispatcher/panel/recipient_lists.h>
 #include <dispatcher/panel/send_panel.h>
 #include <dispatcher/panel/small_dialogs.h>
 #include <dispatcher/startup.h>
-#include <dispatcher/twin_list_view.h>
+#include <faxtools/twin_list_view.h>
 
 #include <plat/ui/message_box.h>
 

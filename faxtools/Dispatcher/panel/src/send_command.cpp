@@ -3,8 +3,8 @@
 // files, each row released once its files are whole.
 #include "control_names.h"
 
-#include <dispatcher/dial_prefix.h>
-#include <dispatcher/form_helpers.h>
+#include <faxtools/dial_prefix.h>
+#include <faxtools/form_helpers.h>
 #include <dispatcher/job_submission.h>
 #include <dispatcher/messages.h>
 #include <dispatcher/page_fitter.h>

@@ -4,8 +4,8 @@
 
 #include <dispatcher/device_book.h>
 #include <dispatcher/document_printing.h>
-#include <dispatcher/fax_database.h>
-#include <dispatcher/form_helpers.h>
+#include <faxtools/fax_database.h>
+#include <faxtools/form_helpers.h>
 #include <dispatcher/panel/entry_box.h>
 #include <dispatcher/panel/entry_view.h>
 #include <dispatcher/panel/option_panel.h>
@@ -14,7 +14,7 @@
 #include <dispatcher/panel/small_dialogs.h>
 #include <dispatcher/startup.h>
 #include <dispatcher/tiff_lock.h>
-#include <dispatcher/twin_list_view.h>
+#include <faxtools/twin_list_view.h>
 
 #include <plat/path.h>
 #include <plat/ui/dialog_items.h>

@@ -3,7 +3,7 @@
 #include <dispatcher/messages.h>
 #include <dispatcher/panel/entry_box.h>
 #include <dispatcher/panel/sheet_dialogs.h>
-#include <dispatcher/sheet_register.h>
+#include <faxtools/sheet_register.h>
 
 #include <plat/text.h>
 #include <plat/ui/message_box.h>

@@ -9,7 +9,7 @@
 // The entry list is one twin-row model: the eight columns on screen and
 // the hidden twin's nine, the entry number in its last column, in one row
 // that no fill, sort or deletion can part.
-#include <dispatcher/twin_rows.h>
+#include <faxtools/twin_rows.h>
 
 #include <plat/db.h>
 

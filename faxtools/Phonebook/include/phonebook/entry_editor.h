@@ -9,7 +9,7 @@
 #include <phonebook/labels.h>
 #include <phonebook/settings.h>
 
-#include <dispatcher/dial_string.h>
+#include <faxtools/dial_string.h>
 
 #include <plat/ui/dialog.h>
 

@@ -9,7 +9,7 @@
 #include <phonebook/labels.h>
 #include <phonebook/settings.h>
 
-#include <dispatcher/twin_rows.h>
+#include <faxtools/twin_rows.h>
 
 #include <plat/ui/dialog.h>
 

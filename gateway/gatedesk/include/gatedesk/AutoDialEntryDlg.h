@@ -2,7 +2,7 @@
 // The dialogs of one auto-dial entry: the entry dialog with its ABBR,
 // One-Touch and Program pages, the group-members dialog of a Group key and
 // the notice shown before the Program keys of a KV-5100 are updated.
-#include <gatedesk/AutoDialList.h>
+#include <gatecommon/AutoDialList.h>
 #include <gatedesk/ModelKeyRanges.h>
 #include <plat/ui/dialog.h>
 

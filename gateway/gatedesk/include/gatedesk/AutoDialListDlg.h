@@ -2,7 +2,7 @@
 // The auto-dial list window, which edits a gateway's auto-dial list, saves
 // and prints it and mails it to the gateway; and the gateway address
 // dialog that the list commands and the parameters list ask first.
-#include <gatedesk/AutoDialList.h>
+#include <gatecommon/AutoDialList.h>
 #include <gatedesk/ParametersList.h>
 #include <plat/ui/dialog.h>
 

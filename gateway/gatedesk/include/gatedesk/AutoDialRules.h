@@ -2,7 +2,7 @@
 // The checks and texts the auto-dial and parameters dialogs share: entry
 // numbers against a model's ranges, the address checks, group member lists
 // and the characters a mailed script cannot carry.
-#include <gatedesk/AutoDialList.h>
+#include <gatecommon/AutoDialList.h>
 #include <gatedesk/ModelKeyRanges.h>
 
 #include <string>

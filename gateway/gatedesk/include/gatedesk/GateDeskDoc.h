@@ -4,7 +4,7 @@
 // (connect, open the file, exchange header and records, disconnect); the
 // Database menu, the history of databases used, and the New and Open
 // commands of the working auto-dial and parameters lists.
-#include <gatedesk/AutoDialList.h>
+#include <gatecommon/AutoDialList.h>
 #include <gatedesk/Database.h>
 #include <gatedesk/ParametersList.h>
 

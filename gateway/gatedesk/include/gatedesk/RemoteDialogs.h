@@ -2,7 +2,7 @@
 // The remote-operation dialog, which shows and mails one command script to
 // a gateway machine; the model chooser; the service-area code entry.  The
 // gateway address dialog the commands ask first is in AutoDialListDlg.h.
-#include <gatedesk/AutoDialList.h>
+#include <gatecommon/AutoDialList.h>
 #include <gatedesk/ParametersList.h>
 #include <gatedesk/RemoteScript.h>
 #include <plat/ipc.h>

@@ -5,7 +5,7 @@
 //
 // The machine's grammar has no quoting: a line break inside a value would
 // start a new command, so the builders refuse values that hold one.
-#include <gatedesk/AutoDialList.h>
+#include <gatecommon/AutoDialList.h>
 #include <gatedesk/ParametersList.h>
 
 #include <string>

@@ -5,7 +5,7 @@
 // A reply is outside input: tokens that the machine's grammar keeps short
 // (keywords, program tokens, type words, names, entry fields) are read with
 // bounds, and a longer one refuses the reply.
-#include <gatedesk/AutoDialList.h>
+#include <gatecommon/AutoDialList.h>
 #include <gatedesk/ParametersList.h>
 
 #include <string>

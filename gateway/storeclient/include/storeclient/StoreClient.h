@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "gatedb/records.h"
+#include "gatedb/client_key.h"
 #include "gatedb/store.h"
 
 namespace storeclient {
@@ -27,7 +28,7 @@ inline constexpr HRESULT E_NOTCONNECTED = gatedb::E_HANDLE;
 
 // The send client's key and the client's connection settings below it.
 inline constexpr const char* kGatewayKey = "Software\\Telvora\\Telvora Fax Gateway\\2.00.000";
-inline constexpr const char* kClientKey = "Software\\Telvora\\Telvora Fax Gateway\\2.00.000\\Database Client";
+using gatedb::kClientKey;
 
 // How the client reaches a server: "RequestPort" and "ReplyPort" (5001,
 // 5002), "Timeout" (milliseconds, 10000) and "SharedSecret", the secret of

@@ -4,7 +4,7 @@
 // AutoDialListIndex, the (gateway name, list file) pairs kept in
 // "VornADGW.ini" as an archive stream: version "10", a reserved text, the
 // count and the pairs.
-#include <gatedesk/AutoDialList.h>
+#include <gatecommon/AutoDialList.h>
 
 #include <cstdint>
 #include <span>

@@ -4,7 +4,7 @@
 // step (tokens at ";", entries kept when their text still matches, their
 // character positions in the rewritten field), and the e-mail shape test.
 // These rules need no window; CAddressEdit applies them to its field.
-#include <gatedesk/AutoDialList.h>
+#include <gatecommon/AutoDialList.h>
 #include <vornaddrbook/VornAddr.h>
 
 #include <cstdint>

@@ -4,6 +4,7 @@
 // returns 0 while the library is started, and a caller ends the library
 // with CommSubRoutinesExit only when its own start returned 1.
 #include <plat/export.h>
+#include <plat/rect.h>
 #include <retouch/ic_types.h>
 #include <scribe/records.h>
 
@@ -12,17 +13,6 @@
 namespace plat::gfx {
 class DeviceContext;
 }
-
-#ifndef NV_RECT_DEFINED
-#define NV_RECT_DEFINED
-// A rectangle in pixels: right and bottom exclusive.
-struct RECT {
-  int32_t left;
-  int32_t top;
-  int32_t right;
-  int32_t bottom;
-};
-#endif
 
 // Starts the library from its configuration file: reads Adjunct.cfg, loads
 // and binds the image correction and image file libraries.  1 when this

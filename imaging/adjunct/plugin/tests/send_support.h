@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "pluginbar/bar_state.h"
+#include <adjunct/pluginbar/bar_state.h>
 
 namespace sendtest {
 

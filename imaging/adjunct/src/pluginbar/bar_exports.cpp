@@ -10,12 +10,12 @@
 #include <cstring>
 #include <string>
 
-#include "pluginbar/bar_state.h"
+#include <adjunct/pluginbar/bar_state.h>
 #include "debug_log.h"
 #include "pluginbar/bar_exports.h"
 #include "pluginbar/bar_registration.h"
 #include "pluginbar/bar_window.h"
-#include "pluginbar/setup_dialog.h"
+#include <adjunct/pluginbar/setup_dialog.h>
 #include "state.h"
 
 namespace adjunct::pluginbar {

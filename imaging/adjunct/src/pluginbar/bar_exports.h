@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "pluginbar/bar_rect.h"
-#include "pluginbar/bar_state.h"
+#include <adjunct/pluginbar/bar_state.h>
 
 class QWidget;
 

@@ -1,5 +1,5 @@
 // The library's icons, drawn once per size, and the sending places' icons.
-#include "pluginbar/bar_icons.h"
+#include <adjunct/pluginbar/bar_icons.h>
 
 #include <QGuiApplication>
 #include <QPainter>

@@ -6,7 +6,7 @@
 #include <QTimer>
 #include <QWindow>
 
-#include "pluginbar/bar_state.h"
+#include <adjunct/pluginbar/bar_state.h>
 
 namespace adjunct::pluginbar {
 namespace {

@@ -1,6 +1,6 @@
 // The plug-in bar's start and end, its send folder, the running-bar list
 // and the setup dialog guard.
-#include "pluginbar/bar_state.h"
+#include <adjunct/pluginbar/bar_state.h>
 
 #include <plat/folders.h>
 #include <plat/ipc.h>

@@ -8,7 +8,7 @@
 #include <mutex>
 #include <string>
 
-#include "pluginbar/bar_state.h"
+#include <adjunct/pluginbar/bar_state.h>
 
 class QTimer;
 

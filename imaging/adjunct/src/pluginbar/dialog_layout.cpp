@@ -1,5 +1,5 @@
 // The placement of the setup and sending-place dialogs' controls.
-#include "pluginbar/dialog_layout.h"
+#include <adjunct/pluginbar/dialog_layout.h>
 
 #include <plat/ui/metrics.h>
 

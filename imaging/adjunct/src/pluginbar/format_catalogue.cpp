@@ -1,5 +1,5 @@
 // The transfer lists, the format catalogue and the per-kind defaults.
-#include "pluginbar/format_catalogue.h"
+#include <adjunct/pluginbar/format_catalogue.h>
 
 #include <plat/message.h>
 

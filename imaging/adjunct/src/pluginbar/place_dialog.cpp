@@ -1,5 +1,5 @@
 // The sending-place dialog.
-#include "pluginbar/place_dialog.h"
+#include <adjunct/pluginbar/place_dialog.h>
 
 #include <plat/path.h>
 #include <plat/ui/dialogs.h>
@@ -20,7 +20,7 @@
 #include <utility>
 
 #include "config_reader.h"
-#include "pluginbar/bar_state.h"
+#include <adjunct/pluginbar/bar_state.h>
 #include "state.h"
 
 namespace adjunct::pluginbar {

@@ -1,6 +1,6 @@
 // Load and save of the sending-place list.  Every value is read on its own,
 // so a missing or out-of-range value falls back to its default alone.
-#include "pluginbar/plugin_list.h"
+#include <adjunct/pluginbar/plugin_list.h>
 
 #include <strings.h>
 

@@ -9,7 +9,7 @@
 #include <mutex>
 
 #include "debug_log.h"
-#include "pluginbar/bar_state.h"
+#include <adjunct/pluginbar/bar_state.h>
 #include "pluginbar/bar_window.h"
 
 namespace adjunct::pluginbar {

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "../../print/spooler.h"
-#include "pluginbar/format_catalogue.h"
+#include <adjunct/pluginbar/format_catalogue.h>
 
 namespace adjunct::pluginbar {
 

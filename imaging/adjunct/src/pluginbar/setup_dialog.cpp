@@ -1,5 +1,5 @@
 // The setup dialog of the sending places.
-#include "pluginbar/setup_dialog.h"
+#include <adjunct/pluginbar/setup_dialog.h>
 
 #include <plat/ui/message_box.h>
 
@@ -16,7 +16,7 @@
 
 #include "config_reader.h"
 #include "pluginbar/bar_exports.h"
-#include "pluginbar/bar_state.h"
+#include <adjunct/pluginbar/bar_state.h>
 #include "state.h"
 
 namespace adjunct::pluginbar {

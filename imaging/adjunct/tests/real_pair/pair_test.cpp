@@ -8,7 +8,7 @@
 
 #include <testkit/adjunct_fixture.h>
 #include <testkit/adjunct_builders.h>
-#include "pluginbar/format_catalogue.h"
+#include <adjunct/pluginbar/format_catalogue.h>
 #include <testkit/scribe_support.h>
 
 namespace {

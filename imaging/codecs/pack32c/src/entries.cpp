@@ -2,8 +2,8 @@
 // coder of each coding; RAW2ROTATE turns one band.
 #include <faxcodec/band_rotation.h>
 
-#include "coders.h"
-#include "record.h"
+#include <pack32c/coders.h>
+#include <pack32c/record.h>
 
 using pack32c::T4Coding;
 

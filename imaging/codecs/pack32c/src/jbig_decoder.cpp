@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "coders.h"
+#include <pack32c/coders.h>
 #include "jbig_arith.h"
 #include "jbig_eight_x86.h"
 #include "jbig_lines.h"

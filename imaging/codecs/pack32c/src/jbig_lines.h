@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "record.h"
+#include <pack32c/record.h>
 
 namespace pack32c::jbig {
 

@@ -3,7 +3,7 @@
 // the image with CODEC_BAD_DATA.
 #include <faxcodec/run_coding.h>
 
-#include "coders.h"
+#include <pack32c/coders.h>
 #include "t4_decoder_loop.h"
 
 namespace pack32c {

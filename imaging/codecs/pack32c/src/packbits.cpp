@@ -2,7 +2,7 @@
 // (ImageWidth + 7) / 8 bytes coded on its own, runs and literals never
 // crossing a line end, no end marker.
 #include "byte_io.h"
-#include "coders.h"
+#include <pack32c/coders.h>
 
 namespace pack32c {
 namespace {

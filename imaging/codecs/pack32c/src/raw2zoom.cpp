@@ -9,7 +9,7 @@
 #include <cstring>
 #include <type_traits>
 
-#include "record.h"
+#include <pack32c/record.h>
 
 namespace pack32c {
 namespace {

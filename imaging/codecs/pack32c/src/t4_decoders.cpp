@@ -4,7 +4,7 @@
 // counted in Error.
 #include <faxcodec/run_coding.h>
 
-#include "coders.h"
+#include <pack32c/coders.h>
 #include "t4_decoder_loop.h"
 
 namespace pack32c {

@@ -2,7 +2,7 @@
 // bits, fill, end-of-page codes) around the shared line coders.
 #include <faxcodec/run_coding.h>
 
-#include "coders.h"
+#include <pack32c/coders.h>
 #include "t4_lists.h"
 #include "t4_writer.h"
 

@@ -4,7 +4,7 @@
 // is odd; the other buffer holds the list of the line above.
 #include <faxcodec/changes.h>
 
-#include "record.h"
+#include <pack32c/record.h>
 
 namespace pack32c {
 

@@ -10,7 +10,7 @@
 
 #include <cstring>
 
-#include "record.h"
+#include <pack32c/record.h>
 
 namespace pack32c {
 

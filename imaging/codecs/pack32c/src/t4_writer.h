@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-#include "record.h"
+#include <pack32c/record.h>
 
 namespace pack32c {
 

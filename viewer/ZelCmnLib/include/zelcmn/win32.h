@@ -3,6 +3,7 @@
 // mapping and process handles as 32-bit values, the device-independent
 // bitmap header and its colour entries, and the logical-font record.
 #include <plat/gfx/fonts.h>
+#include <plat/rect.h>
 
 #include <cstdint>
 
@@ -10,25 +11,6 @@
 using HWND = uint32_t;
 // A file, file mapping or process handle of the viewer library (0: none).
 using HANDLE = uint32_t;
-
-#ifndef NV_RECT_DEFINED
-#define NV_RECT_DEFINED
-// A rectangle in pixels: right and bottom exclusive.
-struct RECT {
-  int32_t left;
-  int32_t top;
-  int32_t right;
-  int32_t bottom;
-};
-#endif
-
-#ifndef NV_POINT_DEFINED
-#define NV_POINT_DEFINED
-struct POINT {
-  int32_t x;
-  int32_t y;
-};
-#endif
 
 using LOGFONTA = plat::gfx::fonts::LogFontA;
 

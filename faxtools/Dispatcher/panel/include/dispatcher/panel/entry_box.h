@@ -4,7 +4,7 @@
 // handed to the form instead of typed, and for a fax-number box the dial
 // character guard that puts the last accepted text back.  A text that
 // would pass the length (a paste) is refused as a whole.
-#include <dispatcher/dial_string.h>
+#include <faxtools/dial_string.h>
 
 #include <QLineEdit>
 

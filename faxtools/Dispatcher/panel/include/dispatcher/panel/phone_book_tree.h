@@ -3,7 +3,7 @@
 // narrows, the refresh (F5 imports the device's address list first), the
 // lists read again when another program changed the fax database, the
 // group pop-up of the tree and the entry view of the list.
-#include <dispatcher/form_helpers.h>
+#include <faxtools/form_helpers.h>
 #include <dispatcher/phone_book.h>
 
 #include <QPoint>

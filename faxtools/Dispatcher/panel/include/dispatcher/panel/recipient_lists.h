@@ -3,10 +3,10 @@
 // and the address-book list with their views, the selection rules that
 // keep one of them selected, the direct entry, adding, removing, editing
 // and sorting recipients, and the questions the recipient rules ask.
-#include <dispatcher/dial_string.h>
+#include <faxtools/dial_string.h>
 #include <dispatcher/mail_recipients.h>
 #include <dispatcher/recipient_list.h>
-#include <dispatcher/twin_rows.h>
+#include <faxtools/twin_rows.h>
 
 #include <string>
 

@@ -2,7 +2,7 @@
 // The send panel's small forms: the version window, the recipient edit
 // dialog and the notice shown while a document prints into the fax pages.
 // Every text is a label; the templates hold placeholders.
-#include <dispatcher/dial_string.h>
+#include <faxtools/dial_string.h>
 #include <dispatcher/recipient_list.h>
 
 #include <plat/ui/about_box.h>

@@ -1,0 +1,26 @@
+// Makes the shipped fax database: make_fax_database <path>.  The file is
+// made beside its place and moved there, so an interrupted build leaves
+// no half-made database.
+#include <faxtools/fax_database.h>
+
+#include <plat/file.h>
+#include <plat/path.h>
+
+#include <cstdio>
+#include <string>
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: make_fax_database <path>\n");
+    return 2;
+  }
+  const std::string path = argv[1];
+  const std::string part = path + ".new";
+  if (plat::path::exists(part)) plat::file::remove(part);
+  std::string why;
+  if (!dispatcher::writeFaxDatabaseTemplate(part, why) || plat::file::replace(part, path) != plat::file::Status::Ok) {
+    std::fprintf(stderr, "make_fax_database: %s cannot be made: %s\n", path.c_str(), why.c_str());
+    return 1;
+  }
+  return 0;
+}
