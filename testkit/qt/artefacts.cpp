@@ -19,11 +19,16 @@ std::string artefactFolder() {
   return QDir::cleanPath(folder).toStdString();
 }
 
-std::string keepArtefact(const std::string& name, const QImage& image) {
-  const QString path = QDir(QString::fromStdString(artefactFolder())).absoluteFilePath(QString::fromStdString(name) + ".png");
+std::string artefactFile(const std::string& name) {
+  const QString path = QDir(QString::fromStdString(artefactFolder())).absoluteFilePath(QString::fromStdString(name));
   QDir().mkpath(QFileInfo(path).absolutePath());
-  if (image.isNull() || !image.save(path, "PNG")) return {};
   return path.toStdString();
+}
+
+std::string keepArtefact(const std::string& name, const QImage& image) {
+  const std::string path = artefactFile(name + ".png");
+  if (image.isNull() || !image.save(QString::fromStdString(path), "PNG")) return {};
+  return path;
 }
 
 std::string keepScreenshot(const std::string& name, QWidget& widget) {

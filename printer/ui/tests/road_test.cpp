@@ -117,7 +117,7 @@ class PropertiesRoad : public ::testing::Test {
       return false;
     }
     // A window just mapped is black until it paints.
-    const std::string file = plat::path::join(testkit::artefactFolder(), "printer/" + shot + ".png");
+    const std::string file = testkit::artefactFile("printer/" + shot + ".png");
     EXPECT_TRUE(testkit::waitUntil(
         [&] {
           if (!testkit::runTool({"env", display_.environmentEntry(), "import", "-window", id, file}).ok()) return false;

@@ -267,10 +267,8 @@ bool Suite::check(bool ok, const std::string& step) const {
 }
 
 void Suite::keepPicture(const std::string& name) const {
-  const std::string folder = testkit::artefactFolder() + "/programs";
-  std::filesystem::create_directories(folder);
   testkit::runTool({"sh", "-c", "xwd -root -silent -display \"$0\" | xwdtopnm 2>/dev/null | pnmtopng > \"$1\"",
-                    display_.display(), folder + "/" + name + ".png"});
+                    display_.display(), testkit::artefactFile("programs/" + name + ".png")});
 }
 
 void Suite::press(std::vector<std::string> keys) const {

@@ -127,8 +127,7 @@ TEST_P(ProgramTest, StartsFromTheInstalledFolderShowsItsMainWindowAndDoesItsFirs
     if (const size_t at = a.find("{turn}"); at != std::string::npos) a.replace(at, 6, std::to_string(job.turn));
   }
   // Its windows' list and pictures, kept with the test's artefacts.
-  const std::string windows = testkit::artefactFolder() + "/programs/" + program.name + ".windows";
-  std::filesystem::create_directories(std::filesystem::path(windows).parent_path());
+  const std::string windows = testkit::artefactFile(std::string("programs/") + program.name + ".windows");
   std::filesystem::remove(windows);
   if (program.done && program.looksFirst) program.done(suite, job);
   if (program.device != Program::Device::Shared) suite.quietDevice(program.device == Program::Device::Alone);

@@ -11,6 +11,9 @@ namespace testkit {
 
 // The folder artefacts go to, made when missing.
 std::string artefactFolder();
+// The path of <folder>/<name> (a '/' in `name` makes a sub-folder), its
+// folder made, for a file a tool writes.
+std::string artefactFile(const std::string& name);
 // Writes `image` as <folder>/<name>.png (a '/' in `name` makes a sub-folder)
 // and gives the file's path; "" when it could not be written.
 std::string keepArtefact(const std::string& name, const QImage& image);
