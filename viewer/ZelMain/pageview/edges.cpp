@@ -38,19 +38,21 @@ void drawEdge(plat::gfx::DeviceContext& dc, const RECT& r, uint32_t kind, uint32
   }
 }
 
-void drawDockedCaption(plat::gfx::DeviceContext& dc, int32_t w, int32_t h, bool closePushed) {
+void drawDockedCaption(plat::gfx::DeviceContext& dc, int32_t w, int32_t h, bool closePushed, int32_t x, int32_t y) {
   namespace m = plat::ui::metrics;
+  const auto at = [x, y](int32_t l, int32_t t, int32_t r, int32_t b) { return RECT{l - x, t - y, r - x, b - y}; };
   const RECT b{w - 16, 3, w - 4, 15};
-  drawEdge(dc, b, closePushed ? edge::Sunken : edge::Raised, edge::All);
+  drawEdge(dc, at(b.left, b.top, b.right, b.bottom), closePushed ? edge::Sunken : edge::Raised, edge::All);
   const plat::gfx::Brush ink = plat::gfx::Brush::solid(plat::gfx::Rgb::fromColorRef(m::systemColour(m::COLOR_WINDOWTEXT)));
   const int32_t d = closePushed ? 1 : 0;
+  const auto fill = [&](const RECT& r) { dc.fillRect({r.left, r.top, r.right, r.bottom}, ink); };
   for (int i = 0; i < 6; ++i) {
-    dc.fillRect({b.left + 3 + i + d, b.top + 3 + i + d, b.left + 5 + i + d, b.top + 4 + i + d}, ink);
-    dc.fillRect({b.right - 5 - i + d, b.top + 3 + i + d, b.right - 3 - i + d, b.top + 4 + i + d}, ink);
+    fill(at(b.left + 3 + i + d, b.top + 3 + i + d, b.left + 5 + i + d, b.top + 4 + i + d));
+    fill(at(b.right - 5 - i + d, b.top + 3 + i + d, b.right - 3 - i + d, b.top + 4 + i + d));
   }
-  drawEdge(dc, RECT{6, 3, b.left - 2, 8}, edge::Raised, edge::All);
-  drawEdge(dc, RECT{6, 9, b.left - 2, 14}, edge::Raised, edge::All);
-  drawEdge(dc, RECT{0, 0, w, h}, edge::Etched, edge::All);
+  drawEdge(dc, at(6, 3, b.left - 2, 8), edge::Raised, edge::All);
+  drawEdge(dc, at(6, 9, b.left - 2, 14), edge::Raised, edge::All);
+  drawEdge(dc, at(0, 0, w, h), edge::Etched, edge::All);
 }
 
 }  // namespace zelmain

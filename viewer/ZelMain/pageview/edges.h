@@ -22,6 +22,9 @@ void drawEdge(plat::gfx::DeviceContext& dc, const RECT& r, uint32_t kind, uint32
 // The caption strip of a docked side window of `width` x `height`: an
 // etched edge around it, two raised grip bars and a close button (16 from
 // the right, 3 down, 12 square), pushed in while pressed.
-void drawDockedCaption(plat::gfx::DeviceContext& dc, int32_t width, int32_t height, bool closePushed);
+// (x, y): the window's point at the surface's top left, for a surface that
+// holds only a part of the window.
+void drawDockedCaption(plat::gfx::DeviceContext& dc, int32_t width, int32_t height, bool closePushed, int32_t x = 0,
+                       int32_t y = 0);
 
 }  // namespace zelmain

@@ -18,8 +18,11 @@
 #include <zelmain/pan_ctrl.h>
 #include <zelmain/record_handles.h>
 
+#include <QWindow>
+
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 #include "cfg_texts.h"
 #include "frame_messages.h"
@@ -197,7 +200,12 @@ int FrameDocument::OpenDocumentFile(const std::string& path, uint32_t page) {
   const std::string argA = app ? app->GetArgA() : std::string();
   int32_t r = 0;
   {
-    const plat::ui::CursorOverride wait(plat::ui::systemCursor(plat::ui::idc::Wait));
+    // The wait cursor shows over the frame; the document named at the
+    // start opens before the frame is on the screen, where the cursor would
+    // show nowhere and only cost the loading of its picture.
+    std::optional<plat::ui::CursorOverride> wait;
+    if (const QWindow* w = static_cast<QWidget&>(frame_).windowHandle(); w && w->isExposed())
+      wait.emplace(plat::ui::systemCursor(plat::ui::idc::Wait));
     r = ZelILCreateImgHandleEx2(&image, path.c_str(), kind, title.c_str(), keyword.c_str(),
                                 argA.empty() ? nullptr : const_cast<char*>(argA.c_str()), frame_.AppName().c_str(),
                                 plat::ui::handleOf(&frame_));

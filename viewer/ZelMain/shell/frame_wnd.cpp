@@ -150,10 +150,12 @@ void CZelMainFrameWnd::ShowThumbnailList(bool show) {
   }
 }
 
-void CZelMainFrameWnd::paintEvent(QPaintEvent*) {
+void CZelMainFrameWnd::paintEvent(QPaintEvent* e) {
+  // Only the gaps the docked windows leave are exposed: each is filled.
   const unsigned face = plat::ui::metrics::systemColour(plat::ui::metrics::COLOR_BTNFACE);
+  const QColor colour(int(face & 0xFF), int((face >> 8) & 0xFF), int((face >> 16) & 0xFF));
   QPainter p(this);
-  p.fillRect(rect(), QColor(int(face & 0xFF), int((face >> 8) & 0xFF), int((face >> 16) & 0xFF)));
+  for (const QRect& r : e->region()) p.fillRect(r, colour);
 }
 
 int64_t CZelMainFrameWnd::Up(uint32_t m, uint64_t w, int64_t l) {

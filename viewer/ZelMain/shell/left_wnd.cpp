@@ -223,17 +223,24 @@ void CZelLeftWnd::resizeEvent(QResizeEvent* e) {
   (Floating() ? floatingSize_ : dockedSize_) = size();
 }
 
-void CZelLeftWnd::paintEvent(QPaintEvent*) {
+void CZelLeftWnd::paintEvent(QPaintEvent* e) {
+  // The tabs and the scale cover most of the window: only the strips the
+  // event exposes (the caption, the edge, the gaps) are drawn, each on a
+  // surface of its own size.
   const int w = width(), h = height();
-  gfx::Surface s = gfx::Surface::create(std::max(w, 1), std::max(h, 1), gfx::PixelFormat::Bgr24);
-  if (!s.valid()) return;
-  {
-    gfx::DeviceContext dc(s);
-    dc.fillRect({0, 0, w, h}, gfx::Brush::solid(sysRgb(m::COLOR_BTNFACE)));
-    if (!Floating()) drawDockedCaption(dc, w, h, closePushed_);
-  }
   QPainter painter(this);
-  painter.drawImage(0, 0, plat::ui::memoryImage(s));
+  for (const QRect& part : e->region()) {
+    const QRect r = part.intersected(rect());
+    if (r.isEmpty()) continue;
+    gfx::Surface s = gfx::Surface::create(r.width(), r.height(), gfx::PixelFormat::Bgr24);
+    if (!s.valid()) return;
+    {
+      gfx::DeviceContext dc(s);
+      dc.fillRect({0, 0, r.width(), r.height()}, gfx::Brush::solid(sysRgb(m::COLOR_BTNFACE)));
+      if (!Floating()) drawDockedCaption(dc, w, h, closePushed_, r.x(), r.y());
+    }
+    painter.drawImage(r.topLeft(), plat::ui::memoryImage(s));
+  }
 }
 
 void CZelLeftWnd::mousePressEvent(QMouseEvent* e) {

@@ -7,6 +7,7 @@
 #include <plat/ui/window_handle.h>
 #include <zelmain/messages.h>
 
+#include <QPaintEvent>
 #include <QPainter>
 
 #include "edges.h"
@@ -93,17 +94,24 @@ void CZelPageImageWnd::resizeEvent(QResizeEvent* e) {
   Relayout();
 }
 
-void CZelPageImageWnd::paintEvent(QPaintEvent*) {
+void CZelPageImageWnd::paintEvent(QPaintEvent* e) {
+  // The page view and the rulers cover the inside: only the strips the
+  // event exposes (the edge and the margins around them) are drawn, each
+  // on a surface of its own size with the window's edge moved to match.
   const int w = width(), h = height();
-  plat::gfx::Surface s = plat::gfx::Surface::create(w, h, plat::gfx::PixelFormat::Bgr24);
-  if (!s.valid()) return;
-  {
-    plat::gfx::DeviceContext dc(s);
-    dc.fillRect({0, 0, w, h}, plat::gfx::Brush::solid(plat::gfx::Rgb{192, 192, 192}));
-    drawEdge(dc, RECT{0, 0, w, h}, edge::Sunken, edge::All);
-  }
   QPainter painter(this);
-  painter.drawImage(0, 0, plat::ui::memoryImage(s));
+  for (const QRect& part : e->region()) {
+    const QRect r = part.intersected(rect());
+    if (r.isEmpty()) continue;
+    plat::gfx::Surface s = plat::gfx::Surface::create(r.width(), r.height(), plat::gfx::PixelFormat::Bgr24);
+    if (!s.valid()) return;
+    {
+      plat::gfx::DeviceContext dc(s);
+      dc.fillRect({0, 0, r.width(), r.height()}, plat::gfx::Brush::solid(plat::gfx::Rgb{192, 192, 192}));
+      drawEdge(dc, RECT{-r.x(), -r.y(), w - r.x(), h - r.y()}, edge::Sunken, edge::All);
+    }
+    painter.drawImage(r.topLeft(), plat::ui::memoryImage(s));
+  }
 }
 
 void CZelPageImageWnd::FollowPageView() {

@@ -3,6 +3,7 @@
 
 #include <plat/gfx/fonts.h>
 
+#include <QDBusConnection>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QImageReader>
@@ -13,6 +14,11 @@ namespace zelmain {
 
 ToolkitWarmUp::ToolkitWarmUp(std::vector<QFont> fonts)
     : thread_([fonts = std::move(fonts)] {
+        // The session bus, which the accessibility bridge and the menu bar
+        // ask for while the frame is made: the toolkit connects (or finds
+        // that none runs) on its own bus thread, and the frame then finds
+        // the answer ready instead of waiting for it.
+        QDBusConnection::sessionBus();
         // Listing the formats loads every image format plug-in.
         QImageReader::supportedImageFormats();
         // The toolkit reads fontconfig's default set-up, which the drawing

@@ -9,11 +9,11 @@
 
 namespace zelmain {
 
-// Reads the toolkit's list of the machine's fonts, finds the faces and
-// fallbacks of the given fonts and loads the image format plug-ins (the
-// menu bar's first picture asks every one of them); the frame's start then
-// finds them ready, and waits for the thread only when it has not
-// finished.  Ends with the object.
+// Connects the toolkit to the session bus, reads its list of the
+// machine's fonts, finds the faces and fallbacks of the given fonts and
+// loads the image format plug-ins (the menu bar's first picture asks every
+// one of them); the frame's start then finds them ready, and waits for the
+// thread only when it has not finished.  Ends with the object.
 class ToolkitWarmUp {
  public:
   explicit ToolkitWarmUp(std::vector<QFont> fonts);
