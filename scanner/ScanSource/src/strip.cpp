@@ -3,6 +3,7 @@
 #include "session.h"
 
 #include <plat/bytes.h>
+#include <plat/file.h>
 #include <plat/message.h>
 #include <plat/path.h>
 
