@@ -23,6 +23,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using paperdesk::DocumentNo;
+using paperdesk::UndoInformation;
 
 const struct {
   int code;

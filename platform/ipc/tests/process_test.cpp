@@ -23,7 +23,17 @@
 
 namespace {
 
-using namespace plat::process;
+using plat::process::computerName;
+using plat::process::currentEnvironment;
+using plat::process::currentProcessId;
+using plat::process::currentThreadId;
+using plat::process::enumerate;
+using plat::process::Priority;
+using plat::process::Process;
+using plat::process::ProcessEntry;
+using plat::process::StartOptions;
+using plat::process::STILL_ACTIVE;
+using plat::process::userName;
 using plat::ipc::Result;
 using testhelp::kLongWait;
 

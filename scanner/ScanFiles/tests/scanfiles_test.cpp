@@ -22,7 +22,18 @@
 
 namespace {
 
-using namespace scanner;
+using scanner::IFF_BMP;
+using scanner::IFF_JFIF;
+using scanner::IFF_PICT;
+using scanner::IFF_TIFF;
+using scanner::IFF_XBM;
+using scanner::kScribeCancelled;
+using scanner::kScribeFailed;
+using scanner::kScribeNotSupported;
+using scanner::ScribeColorMap;
+using scanner::ScribeSaveNameParam;
+using scanner::ScribeScanAccessParam;
+using scanner::ScribeScanOpenParam;
 using scanfiles::testing::Entries;
 
 ScribeScanOpenParam openRecord(const std::string& path, uint8_t format, uint8_t bits, uint32_t w, uint32_t h) {
