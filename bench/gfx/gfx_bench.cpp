@@ -7,7 +7,17 @@
 #include <cstring>
 #include <string>
 
-using namespace plat::gfx;
+namespace fonts = plat::gfx::fonts;
+namespace text = plat::gfx::text;
+using plat::gfx::DeviceContext;
+using plat::gfx::Font;
+using plat::gfx::kWhite;
+using plat::gfx::PixelFormat;
+using plat::gfx::Rect;
+using plat::gfx::Rop;
+using plat::gfx::RowOrder;
+using plat::gfx::StretchMode;
+using plat::gfx::Surface;
 
 namespace {
 

@@ -13,7 +13,12 @@
 
 namespace {
 
-using namespace operface;
+using operface::AreaDrag;
+using operface::kPreviewScale;
+using operface::PaintPreview;
+using operface::PreviewSizeFor;
+using operface::PreviewState;
+using operface::RectToArea;
 using plat::gfx::PixelFormat;
 using plat::gfx::Surface;
 

@@ -23,7 +23,19 @@
 
 namespace {
 
-using namespace paperdesk;
+using paperdesk::CFdrDocCtrl;
+using paperdesk::CPaperdeskApp;
+using paperdesk::CPaperdeskView;
+using paperdesk::CreateThumbnailImage;
+using paperdesk::DocumentDate;
+using paperdesk::DocumentNo;
+using paperdesk::FolderFacts;
+using paperdesk::FolderNo;
+using paperdesk::FreeOfImageInformation;
+using paperdesk::RetouchEntry;
+using paperdesk::ThumbnailExtent;
+using paperdesk::thumbnailExtent;
+using paperdesk::TileRect;
 
 // The folders' sizes: 100 and 1,000 for the benchmarks' smoke run.
 bool smoke() { return std::getenv("NORVALENT_BENCH_SMOKE") != nullptr; }

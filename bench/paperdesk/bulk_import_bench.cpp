@@ -33,7 +33,7 @@
 
 namespace {
 
-using namespace paperdesk;
+using paperdesk::DocumentNo;
 namespace fs = std::filesystem;
 
 uint32_t fileCount(uint32_t asked) { return std::getenv("NORVALENT_BENCH_SMOKE") ? 50 : asked; }

@@ -16,7 +16,12 @@
 
 namespace clipboard_bench {
 
-using namespace paperdesk;
+using paperdesk::CFdrDocCtrl;
+using paperdesk::COleDelayCopy;
+using paperdesk::CPaperdeskView;
+using paperdesk::FolderFacts;
+using paperdesk::FolderNo;
+using paperdesk::FreeOfImageInformation;
 
 uint32_t documents() { return std::getenv("NORVALENT_BENCH_SMOKE") ? 3 : 100; }
 const pdtest::PageSpec kFaxPage{0, 1728, 2287, 200, 94, 120};

@@ -22,7 +22,24 @@
 // Named, since the program's sources are compiled together.
 namespace corrections_bench {
 
-using namespace paperdesk;
+using paperdesk::backgroundFillByte;
+using paperdesk::blockData;
+using paperdesk::CFdrDocCtrl;
+using paperdesk::Correction;
+using paperdesk::correctPage;
+using paperdesk::CPaperdeskApp;
+using paperdesk::CPaperdeskView;
+using paperdesk::CreateThumbnailImage;
+using paperdesk::DocumentNo;
+using paperdesk::emptyBlock;
+using paperdesk::FolderFacts;
+using paperdesk::FolderNo;
+using paperdesk::FreeOfImageInformation;
+using paperdesk::FreeOfPageInformation;
+using paperdesk::globalBlock;
+using paperdesk::icImageOf;
+using paperdesk::newPageInformation;
+using paperdesk::RetouchEntry;
 
 bool smoke() { return std::getenv("NORVALENT_BENCH_SMOKE") != nullptr; }
 uint32_t faxPages() { return smoke() ? 4 : 50; }

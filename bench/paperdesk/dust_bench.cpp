@@ -28,7 +28,22 @@
 
 namespace {
 
-using namespace paperdesk;
+using paperdesk::CDustBoxDlg;
+using paperdesk::CDustBoxWnd;
+using paperdesk::CDustDocCtrl;
+using paperdesk::CFdrDocCtrl;
+using paperdesk::CMainFrame;
+using paperdesk::CPaperdeskApp;
+using paperdesk::CPaperdeskView;
+using paperdesk::decodeDustBoxList;
+using paperdesk::DocumentNo;
+using paperdesk::DustDocumentInformation;
+using paperdesk::DustDocumentNo;
+using paperdesk::encodeDustBoxList;
+using paperdesk::FolderFacts;
+using paperdesk::FolderNo;
+using paperdesk::FreeOfImageInformation;
+using paperdesk::OpenDustBoxDialog;
 using pdbench::StoreBench;
 
 struct DustBench {

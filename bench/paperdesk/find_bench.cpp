@@ -30,7 +30,30 @@
 
 namespace {
 
-using namespace paperdesk;
+using paperdesk::CDateFindPg;
+using paperdesk::CDocFindDlg;
+using paperdesk::CFdrDocCtrl;
+using paperdesk::CFindPage;
+using paperdesk::CMainFrame;
+using paperdesk::CNameFindPg;
+using paperdesk::ContainsSequence;
+using paperdesk::CPaperdeskApp;
+using paperdesk::CPaperdeskView;
+using paperdesk::CTextFindPg;
+using paperdesk::DateInRange;
+using paperdesk::DocumentAreaPane;
+using paperdesk::DocumentDate;
+using paperdesk::DocumentNo;
+using paperdesk::FolderFacts;
+using paperdesk::FolderNo;
+using paperdesk::FolderTreePane;
+using paperdesk::FreeOfAnnotationInformation;
+using paperdesk::FreeOfImageInformation;
+using paperdesk::GetMemoryBlockPointer;
+using paperdesk::globalBlock;
+using paperdesk::makeFolderTree;
+using paperdesk::PaneFactory;
+using paperdesk::ScribeEntry;
 using pdbench::StoreBench;
 
 constexpr int kPerFolder = 50, kNotes = 5;

@@ -19,7 +19,13 @@
 
 namespace folder_ops_bench {
 
-using namespace paperdesk;
+using paperdesk::CFdrDocCtrl;
+using paperdesk::CPaperdeskView;
+using paperdesk::DesktopFolder;
+using paperdesk::DocumentNo;
+using paperdesk::FolderFacts;
+using paperdesk::FolderNo;
+using paperdesk::FreeOfImageInformation;
 using pdbench::StoreBench;
 
 constexpr FolderNo kSource = 21, kCopy = 22, kLong = 23;

@@ -23,7 +23,16 @@
 
 namespace {
 
-using namespace paperdesk;
+using paperdesk::DocumentNo;
+using paperdesk::emptyBlock;
+using paperdesk::FreeOfPageInformation;
+using paperdesk::GetMemoryBlockPointer;
+using paperdesk::ImageFileFacts;
+using paperdesk::imageFileFacts;
+using paperdesk::ImageFilePages;
+using paperdesk::PageStrip;
+using paperdesk::ScribeEntry;
+using paperdesk::writingStrips;
 namespace fs = std::filesystem;
 
 bool importSmoke() { return std::getenv("NORVALENT_BENCH_SMOKE") != nullptr; }

@@ -18,7 +18,13 @@
 
 namespace {
 
-using namespace paperdesk;
+using paperdesk::CFdrDocCtrl;
+using paperdesk::DesktopFolder;
+using paperdesk::DocumentNo;
+using paperdesk::emptyBlock;
+using paperdesk::FreeOfImageInformation;
+using paperdesk::FreeOfPageInformation;
+using paperdesk::ScribeEntry;
 using pdbench::StoreBench;
 using pdtest::PageSpec;
 

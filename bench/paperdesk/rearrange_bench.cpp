@@ -20,7 +20,15 @@
 
 namespace {
 
-using namespace paperdesk;
+using paperdesk::CFdrDocCtrl;
+using paperdesk::CPageRearrangeDlg;
+using paperdesk::CPaperdeskView;
+using paperdesk::DesktopFolder;
+using paperdesk::DocumentNo;
+using paperdesk::FolderFacts;
+using paperdesk::FreeOfImageInformation;
+using paperdesk::InstallPageDialogs;
+using paperdesk::ScribeEntry;
 using pdbench::FrameBench;
 
 // 200 pages and three runs each; 20 pages and one run for the benchmarks'

@@ -22,7 +22,13 @@
 
 namespace {
 
-using namespace paperdesk;
+using paperdesk::CFdrDocCtrl;
+using paperdesk::CPaperdeskView;
+using paperdesk::DesktopFolder;
+using paperdesk::DocumentInformation;
+using paperdesk::DocumentNo;
+using paperdesk::FolderFacts;
+using paperdesk::FolderNo;
 using pdbench::StoreBench;
 
 void BM_NewDocumentNo(benchmark::State& state) {

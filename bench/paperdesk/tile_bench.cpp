@@ -23,7 +23,13 @@
 
 namespace {
 
-using namespace paperdesk;
+using paperdesk::CFdrDocCtrl;
+using paperdesk::DesktopFolder;
+using paperdesk::DocumentInformation;
+using paperdesk::DocumentNo;
+using paperdesk::FreeOfImageInformation;
+using paperdesk::TileMoves;
+using paperdesk::TileRect;
 using pdbench::StoreBench;
 using pdtest::PageSpec;
 

@@ -5,7 +5,12 @@
 
 namespace {
 
-using namespace retouchbench;
+using retouchbench::Canvas;
+using retouchbench::colourPage;
+using retouchbench::greyPage;
+using retouchbench::perPage;
+using retouchbench::textPage;
+using retouchbench::whole;
 
 void GreyFromColour(benchmark::State& state) {
   const testkit::Page& page = colourPage(state.range(0));

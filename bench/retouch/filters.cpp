@@ -5,7 +5,10 @@
 
 namespace {
 
-using namespace retouchbench;
+using retouchbench::Canvas;
+using retouchbench::greyPage;
+using retouchbench::perPage;
+using retouchbench::whole;
 
 void MtfSharpening(benchmark::State& state) {
   const testkit::Page& page = greyPage(state.range(0));

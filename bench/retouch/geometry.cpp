@@ -5,7 +5,11 @@
 
 namespace {
 
-using namespace retouchbench;
+using retouchbench::Canvas;
+using retouchbench::greyPage;
+using retouchbench::perPage;
+using retouchbench::textPage;
+using retouchbench::whole;
 
 void QuarterTurnBlackAndWhite(benchmark::State& state) {
   IC_MEMINFO src = whole(textPage(state.range(0)), IC_BW);

@@ -1,13 +1,11 @@
 #include "logs.h"
 
-#include <plat/file.h>
 #include <plat/folders.h>
+#include <plat/log.h>
 #include <plat/path.h>
 
-#include <chrono>
 #include <cstdarg>
 #include <cstdio>
-#include <ctime>
 #include <mutex>
 
 namespace capture {
@@ -20,7 +18,7 @@ struct TraceState {
   int32_t level = 0;
   bool deletedThisLoad = false;
   // The trace file while it stays open between lines.
-  plat::file::File file;
+  plat::log::LogFile file;
 };
 
 TraceState& traceState() {
@@ -29,15 +27,13 @@ TraceState& traceState() {
 }
 
 std::string nowText(const char* format) {
-  const std::time_t now = std::time(nullptr);
-  std::tm t{};
-  localtime_r(&now, &t);
+  const plat::log::Stamp t = plat::log::localNow();
   char buf[64];
-  std::snprintf(buf, sizeof buf, format, t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
+  std::snprintf(buf, sizeof buf, format, t.year, t.month, t.day, t.hour, t.minute, t.second);
   return buf;
 }
 
-void appendToErrorLog(const std::string& text) { plat::file::appendTo(errorLogPath(), text); }
+void appendToErrorLog(const std::string& text) { plat::log::appendLine(errorLogPath(), text); }
 
 std::string formatMessage(const char* format, va_list args) {
   char buf[1024];
@@ -45,11 +41,7 @@ std::string formatMessage(const char* format, va_list args) {
   return buf;
 }
 
-uint64_t clockMilliseconds() {
-  return static_cast<uint64_t>(
-      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-          .count());
-}
+uint32_t clockMilliseconds() { return plat::log::tickCount(); }
 
 // Writes one trace line under the state's lock.
 void traceLine(TraceState& s, const std::string& body) {
@@ -58,11 +50,8 @@ void traceLine(TraceState& s, const std::string& body) {
     std::remove(path.c_str());
     s.deletedThisLoad = true;
   }
-  namespace pf = plat::file;
-  if (!s.file.isOpen() && s.file.open(path, pf::kWrite, pf::kShareAll, pf::Create::OpenAlways) != pf::Status::Ok)
-    return;
-  std::string line = nowText("%04d/%02d/%02d %02d:%02d:%02d: ") + body + "\n";
-  s.file.append(line.data(), line.size());
+  if (!s.file.isOpen() && !s.file.open(path, plat::log::LogFile::Start::Append)) return;
+  s.file.write(nowText("%04d/%02d/%02d %02d:%02d:%02d: ") + body + "\n");
   if (s.level >= 2) s.file.close();
 }
 
@@ -149,7 +138,7 @@ TraceStep::~TraceStep() {
   std::lock_guard<std::mutex> g(s.lock);
   if (s.level == 0 || s.level < level_) return;
   char time[64];
-  std::snprintf(time, sizeof time, "所要時間  %04.3f sec", static_cast<double>(clockMilliseconds() - start_) * 0.001);
+  std::snprintf(time, sizeof time, "所要時間  %04.3f sec", static_cast<double>(uint32_t(clockMilliseconds() - uint32_t(start_))) * 0.001);
   char buf[1024];
   std::snprintf(buf, sizeof buf, "[%-25s]:%s:%-25s:%-30s\t:%-50s\t:%-30s", label_, "END   ", time, description_,
                 endDetail.c_str(), "");

@@ -13,7 +13,16 @@
 #include "page_files.h"
 #include "picture.h"
 
-using namespace pageglass;
+using pageglass::Boxes;
+using pageglass::BuildBilevelView;
+using pageglass::BuildGreyView;
+using pageglass::FileContext;
+using pageglass::FileKind;
+using pageglass::Libraries;
+using pageglass::PageFacts;
+using pageglass::Picture;
+using pageglass::PictureSource;
+using pageglass::ReadResult;
 
 namespace {
 

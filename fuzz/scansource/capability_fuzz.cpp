@@ -12,7 +12,29 @@
 
 namespace {
 
-using namespace scansource;
+using scansource::BitDepthList;
+using scansource::CapEnum;
+using scansource::CheckContainer;
+using scansource::ChooseResolution;
+using scansource::Container;
+using scansource::DefaultBitDepthIndex;
+using scansource::DefaultPixelTypeIndex;
+using scansource::InitialCapValues;
+using scansource::PixelTypeList;
+using scansource::RefitToImageType;
+using scansource::Session;
+using scansource::SettingsFit;
+using scansource::ThresholdScale;
+using scansource::TwnIfCapability;
+using scansource::TwnIfContainerToFloat;
+using scansource::TwnIfContainerToInt16;
+using scansource::TwnIfContainerToInt32;
+using scansource::TwnIfContainerToInt8;
+using scansource::TwnIfContainerToUInt16;
+using scansource::TwnIfContainerToUInt32;
+using scansource::TwnIfContainerToUInt8;
+using scansource::TwnIfSession;
+using scansource::TypeCount;
 
 // The capabilities whose sets need no ScanHost, and the message each gets.
 constexpr TW_UINT16 kCaps[] = {CAP_EXTENDEDCAPS, CAP_FEEDERENABLED, CAP_AUTOFEED,  CAP_FEEDPAGE,

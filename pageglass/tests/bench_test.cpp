@@ -5,7 +5,9 @@
 #include "codec_bench.h"
 #include "support.h"
 
-using namespace pageglass;
+using pageglass::CodecEntries;
+using pageglass::JbigOptions;
+using pageglass::TestPattern;
 
 namespace {
 

@@ -11,7 +11,11 @@
 #include "picture.h"
 #include "support.h"
 
-using namespace pageglass;
+using pageglass::ClassifyExtension;
+using pageglass::extensionOf;
+using pageglass::FileKind;
+using pageglass::ReadResult;
+using pageglass::titleOf;
 using pgtest::Files;
 using testkit::Page;
 

@@ -5,7 +5,24 @@
 #include "support.h"
 #include "viewer.h"
 
-using namespace pageglass;
+using pageglass::BuildBilevelView;
+using pageglass::BuildGreyView;
+using pageglass::greyBitmap;
+using pageglass::greyTable;
+using pageglass::helpPath;
+using pageglass::nextZoomIn;
+using pageglass::nextZoomOut;
+using pageglass::PageFacts;
+using pageglass::Picture;
+using pageglass::PictureSource;
+using pageglass::PrintedSize;
+using pageglass::printedSize;
+using pageglass::rawLineBytes;
+using pageglass::ScrollAxis;
+using pageglass::UpdateScrollRanges;
+using pageglass::ViewerState;
+using pageglass::zoomFactor;
+using pageglass::zoomForResolution;
 using testkit::Page;
 
 namespace {

@@ -9,7 +9,20 @@
 #include "picture.h"
 #include "support.h"
 
-using namespace pageglass;
+using pageglass::FileContext;
+using pageglass::FileKind;
+using pageglass::Loaded;
+using pageglass::PageFacts;
+using pageglass::Picture;
+using pageglass::ReadResult;
+using pageglass::SaveJob;
+using pageglass::testImageCodingByte;
+using pageglass::testImageMode;
+using pageglass::ViewerState;
+using pageglass::WriteBmpGrey;
+using pageglass::WriteBmpMono;
+using pageglass::WriteTestImage;
+using pageglass::WriteTiffFile;
 using pgtest::Files;
 using testkit::Page;
 

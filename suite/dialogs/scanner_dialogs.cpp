@@ -22,7 +22,17 @@
 
 namespace {
 
-using namespace scanner;
+using scanner::MMSO_STANDALONE;
+using scanner::OperfaceCloseUIFn;
+using scanner::OperfaceInitialFn;
+using scanner::OperfaceInterruptReqFn;
+using scanner::OperfaceOpenUIFn;
+using scanner::OperfaceRestartUIFn;
+using scanner::OperfaceScanStartReqFn;
+using scanner::OperfaceSetUpFn;
+using scanner::OperfaceSetupInfo;
+using scanner::ScanConfigTable;
+using scanner::ScanTypeEntry;
 namespace msg = plat::message;
 
 // The panel's menu commands and the front window's caption.

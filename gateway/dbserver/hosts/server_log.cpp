@@ -2,10 +2,10 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
-#include <ctime>
 
-#include <plat/file.h>
+#include <plat/log.h>
 #include <plat/path.h>
 
 namespace gatedb {
@@ -15,20 +15,13 @@ std::string serverLogFile() {
 }
 
 void appendServerLog(const std::string& line) {
-  const std::string file = serverLogFile();
-  if (!plat::path::ensureFolder(plat::path::folderOf(file))) return;
-  plat::file::File f;
-  if (f.open(file, plat::file::kReadWrite, plat::file::kShareAll, plat::file::Create::OpenAlways) !=
-      plat::file::Status::Ok)
-    return;
+  const std::string folder = plat::log::suiteLogFolder();
+  if (folder.empty()) return;
+  const plat::log::Stamp t = plat::log::utcNow();
   char stamp[32];
-  std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  gmtime_r(&now, &tm);
-  std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &tm);
-  std::string text = std::string(stamp) + " " + line + "\n";
-  uint64_t end = 0;
-  if (f.size(end) == plat::file::Status::Ok) f.writeAt(end, text.data(), text.size());
+  std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute,
+                t.second);
+  plat::log::appendLine(serverLogFile(), std::string(stamp) + " " + line + "\n");
 }
 
 std::string listenFailureText(const std::string& address, uint16_t requestPort, uint16_t replyPort, int code) {

@@ -1,13 +1,14 @@
 #pragma once
 // The debug log "adjunct.log": one time-stamped line per call while
 // [Common sub-routine library] "DebugMode" is 1.
-#include <ctime>
+#include <plat/log.h>
+
 #include <string>
 
 namespace adjunct {
 
 // "[2002/02/01 09:05:03:007]\t<text>\r\n" for the given local time.
-std::string formatLogLine(const std::tm& local, int milliseconds, const char* text);
+std::string formatLogLine(const plat::log::Stamp& local, const char* text);
 
 // The log file of a configuration path: the folder of the path (the current
 // folder when it names none) followed by "adjunct.log".

@@ -8,7 +8,19 @@
 
 namespace {
 
-using namespace adjtest;
+using adjtest::AdjunctDrawing;
+using adjtest::area;
+using adjtest::at;
+using adjtest::boundsWhere;
+using adjtest::configText;
+using adjtest::figure;
+using adjtest::info;
+using adjtest::item;
+using adjtest::Page;
+using adjtest::release;
+using adjtest::releaseItem;
+using adjtest::stamp;
+using adjtest::text;
 namespace gfx = plat::gfx;
 
 const uint8_t kRed[3] = {255, 0, 0};

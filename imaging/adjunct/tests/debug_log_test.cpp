@@ -6,17 +6,11 @@
 namespace {
 
 TEST(DebugLog, LineCarriesTheLocalTimeStampAndTheTextAsItStands) {
-  std::tm t{};
-  t.tm_year = 2002 - 1900;
-  t.tm_mon = 1;
-  t.tm_mday = 1;
-  t.tm_hour = 9;
-  t.tm_min = 5;
-  t.tm_sec = 3;
-  EXPECT_EQ(adjunct::formatLogLine(t, 7, "\tPrintRtnPageImagePrint() : Start."),
+  const plat::log::Stamp t{2002, 2, 1, 9, 5, 3, 7};
+  EXPECT_EQ(adjunct::formatLogLine(t, "\tPrintRtnPageImagePrint() : Start."),
             "[2002/02/01 09:05:03:007]\t\tPrintRtnPageImagePrint() : Start.\r\n");
   std::string longText(5000, 'x');
-  EXPECT_EQ(adjunct::formatLogLine(t, 999, longText.c_str()).size(), 26 + 5000 + 2);  // written whole
+  EXPECT_EQ(adjunct::formatLogLine({2002, 2, 1, 9, 5, 3, 999}, longText.c_str()).size(), 26 + 5000 + 2);  // written whole
 }
 
 TEST(DebugLog, LogGoesBesideTheConfigurationFile) {

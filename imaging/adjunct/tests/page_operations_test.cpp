@@ -6,7 +6,12 @@
 
 namespace {
 
-using namespace adjtest;
+using adjtest::area;
+using adjtest::at;
+using adjtest::figure;
+using adjtest::info;
+using adjtest::item;
+using adjtest::release;
 
 const uint8_t kPageBlackRgb[3] = {0, 0, 0};
 

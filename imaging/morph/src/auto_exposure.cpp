@@ -8,7 +8,11 @@
 
 namespace {
 
-using namespace morph;
+using morph::Buffer;
+using morph::fitsLines;
+using morph::product;
+using morph::roundTenths;
+using morph::rowAt;
 
 // What the area shows: the mean, darkest and lightest of its detail pixels
 // (those outside the band of background levels around the histogram peak).

@@ -7,7 +7,22 @@
 
 namespace {
 
-using namespace morph;
+using morph::BuildLevelIndexTable;
+using morph::BuildLevelValueTable;
+using morph::BuildThresholdMatrix;
+using morph::Channels;
+using morph::channelsOf;
+using morph::common;
+using morph::DiffusionRandom;
+using morph::ErrorLines;
+using morph::Extent;
+using morph::fitsHeight;
+using morph::packNibbles;
+using morph::rowAt;
+using morph::rowBytes;
+using morph::spreadBelow;
+using morph::threshold;
+using morph::thresholdOf;
 
 // What a component contributes, by its value: index bits or a level value.
 struct ComponentTables {

@@ -96,7 +96,24 @@ int DiffuseGrayToBw(ImgCvConvRec* rec) {
 
 }  // namespace morph
 
-using namespace morph;
+using morph::BuildThresholdMatrix;
+using morph::Channels;
+using morph::channelsOf;
+using morph::common;
+using morph::DiffuseGrayToBw;
+using morph::ditherToBw;
+using morph::dropOutWeights;
+using morph::Extent;
+using morph::fitsLines;
+using morph::greyOf;
+using morph::greyRowsFit;
+using morph::greySource;
+using morph::GreyWeights;
+using morph::levelConversion;
+using morph::markResult;
+using morph::packBits;
+using morph::rowAt;
+using morph::thresholdOf;
 
 NV_ENTRY int32_t ImgCvCnv16mRGBColorTo256Gray(ImgCvConvRec* rec) {
   return plat::guardedEntry<int32_t>(0, [&]() -> int32_t {

@@ -8,7 +8,15 @@
 
 namespace {
 
-using namespace morph;
+using morph::Channels;
+using morph::channelsOf;
+using morph::common;
+using morph::copyColourRow;
+using morph::Extent;
+using morph::MtfAccepts;
+using morph::MtfSharpens;
+using morph::rowAt;
+using morph::smaller;
 
 // The four coefficients as the filters use them: widened and divided by 8
 // (horizontal and vertical filter) or by 16 (diagonal filter).

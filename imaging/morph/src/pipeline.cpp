@@ -8,7 +8,20 @@
 
 namespace {
 
-using namespace morph;
+using morph::bitsPerPixel;
+using morph::Buffer;
+using morph::Channels;
+using morph::channelsOf;
+using morph::common;
+using morph::copyColourRow;
+using morph::Extent;
+using morph::ImgCvCnvTo16mRGBColor;
+using morph::MtfAccepts;
+using morph::MtfSharpens;
+using morph::product;
+using morph::rowAt;
+using morph::rowBytes;
+using morph::whiteByte;
 
 // A work image: a descriptor and the buffer it owns.
 struct WorkImage {

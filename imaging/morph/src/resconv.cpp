@@ -9,8 +9,23 @@
 
 namespace {
 
-using namespace morph;
-using namespace morph::resconv;
+using morph::bitsPerPixel;
+using morph::Buffer;
+using morph::larger;
+using morph::product;
+using morph::resconv::bilevelHorizontal;
+using morph::resconv::bilevelVertical;
+using morph::resconv::Family;
+using morph::resconv::Format;
+using morph::resconv::Pass;
+using morph::resconv::sampleHorizontal;
+using morph::resconv::sampleVertical;
+using morph::resconv::smoothHorizontal;
+using morph::resconv::smoothVertical;
+using morph::rowBytes;
+using morph::smaller;
+using morph::storedRow;
+using morph::whiteByte;
 
 Format formatOf(unsigned type) {
   switch (type) {

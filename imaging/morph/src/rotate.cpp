@@ -7,7 +7,15 @@
 
 namespace {
 
-using namespace morph;
+using morph::bitAt;
+using morph::bitsPerPixel;
+using morph::nibbleAt;
+using morph::product;
+using morph::rowBytes;
+using morph::setBit;
+using morph::setNibble;
+using morph::storedRow;
+using morph::whiteByte;
 
 // Source pixels are moved in square tiles, so that the rows of the
 // destination a quarter turn writes stay in the cache.

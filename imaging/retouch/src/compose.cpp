@@ -8,7 +8,22 @@
 
 namespace {
 
-using namespace retouch;
+using retouch::areaFits;
+using retouch::commonHeight;
+using retouch::commonWidth;
+using retouch::getBit;
+using retouch::getNibble;
+using retouch::kGreyGreen;
+using retouch::kGreyRed;
+using retouch::Lines;
+using retouch::linesOf;
+using retouch::paletteLine;
+using retouch::PaletteTables;
+using retouch::Progress;
+using retouch::putBit;
+using retouch::putNibble;
+using retouch::RgbOrder;
+using retouch::rgbOrder;
 
 unsigned greyOf(unsigned red, unsigned green, unsigned blue) {
   return static_cast<unsigned>(double(kGreyRed) * (red + blue) + double(kGreyGreen) * green + 0.5);

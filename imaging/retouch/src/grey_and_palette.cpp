@@ -7,7 +7,20 @@
 
 namespace {
 
-using namespace retouch;
+using retouch::areaFits;
+using retouch::commonHeight;
+using retouch::commonWidth;
+using retouch::getBit;
+using retouch::getNibble;
+using retouch::kGreyBlue;
+using retouch::kGreyGreen;
+using retouch::kGreyRed;
+using retouch::Lines;
+using retouch::linesOf;
+using retouch::Progress;
+using retouch::putNibble;
+using retouch::rgbOrder;
+using retouch::RgbOrder;
 
 // Runs perLine(sourceLine, destinationLine) over the common rectangle of two
 // areas, from the top, with progress after each line.

@@ -6,7 +6,17 @@
 
 namespace {
 
-using namespace retouch;
+using retouch::areaFits;
+using retouch::BitWriter;
+using retouch::getNibble;
+using retouch::kGreyGreen;
+using retouch::kGreyRed;
+using retouch::Lines;
+using retouch::linesOf;
+using retouch::Progress;
+using retouch::putNibble;
+using retouch::RgbOrder;
+using retouch::rgbOrder;
 
 // Grey level of a colour: (red + blue) 0.33 + green 0.34 + 0.5, truncated.
 unsigned greyLevel(const uint8_t* rgb) {

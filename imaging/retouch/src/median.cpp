@@ -9,7 +9,18 @@
 
 namespace {
 
-using namespace retouch;
+using retouch::areaFits;
+using retouch::commonHeight;
+using retouch::commonWidth;
+using retouch::getBit;
+using retouch::getNibble;
+using retouch::Lines;
+using retouch::linesOf;
+using retouch::Progress;
+using retouch::putBit;
+using retouch::putNibble;
+using retouch::rgbOrder;
+using retouch::RgbOrder;
 
 unsigned median3(unsigned a, unsigned b, unsigned c) {
   if (a > b) std::swap(a, b);

@@ -7,7 +7,14 @@
 
 namespace {
 
-using namespace retouch;
+using retouch::areaFits;
+using retouch::commonHeight;
+using retouch::commonWidth;
+using retouch::Lines;
+using retouch::linesOf;
+using retouch::Progress;
+using retouch::RgbOrder;
+using retouch::rgbOrder;
 
 uint8_t toLevel(double y) {
   float f = static_cast<float>(y);

@@ -8,7 +8,12 @@
 
 namespace {
 
-using namespace retouch;
+using retouch::areaFits;
+using retouch::isImageType;
+using retouch::Lines;
+using retouch::linesOf;
+using retouch::Progress;
+using retouch::withMover;
 
 template <class Mover>
 void rotate(const Mover& mv, double angle, const IC_MEMINFO& s, IC_MEMINFO& d, IcProgressProc progress) {

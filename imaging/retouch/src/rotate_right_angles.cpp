@@ -6,7 +6,12 @@
 
 namespace {
 
-using namespace retouch;
+using retouch::areaFits;
+using retouch::isImageType;
+using retouch::Lines;
+using retouch::linesOf;
+using retouch::Progress;
+using retouch::withMover;
 
 // Source pixel (j, i) goes to destination column dcol(i, j), line dline(i, j).
 template <class Mover>

@@ -11,7 +11,13 @@
 
 namespace {
 
-using namespace retouch;
+using retouch::areaFits;
+using retouch::BitWriter;
+using retouch::getBit;
+using retouch::Lines;
+using retouch::linesOf;
+using retouch::Progress;
+using retouch::truncInto;
 
 constexpr uint32_t kLargePage = 2000;  // both ways larger: no scaling step
 constexpr uint32_t kAnalysedWidth = 500;

@@ -9,7 +9,8 @@
 
 namespace {
 
-using namespace retouch;
+using retouch::areaFits;
+using retouch::isImageType;
 
 constexpr uint32_t kStage = 6;
 

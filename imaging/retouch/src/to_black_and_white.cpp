@@ -6,7 +6,26 @@
 
 namespace {
 
-using namespace retouch;
+using retouch::areaFits;
+using retouch::bitsPerPixel;
+using retouch::BitWriter;
+using retouch::bothFit;
+using retouch::commonHeight;
+using retouch::commonWidth;
+using retouch::diffuseArea;
+using retouch::Dither;
+using retouch::fractionThreshold;
+using retouch::getBit;
+using retouch::getNibble;
+using retouch::isImageType;
+using retouch::kGreyGreen;
+using retouch::kGreyRed;
+using retouch::Lines;
+using retouch::linesOf;
+using retouch::Progress;
+using retouch::putBit;
+using retouch::rgbOrder;
+using retouch::RgbOrder;
 
 bool greyToBw(const IC_MEMINFO* s, const IC_MEMINFO* d) {
   return s && d && s->wImgType == IC_GRAY256 && d->wImgType == IC_BW && areaFits(s) && areaFits(d);

@@ -6,7 +6,18 @@
 
 namespace {
 
-using namespace retouch;
+using retouch::areaFits;
+using retouch::commonHeight;
+using retouch::commonWidth;
+using retouch::diffuseArea;
+using retouch::Dither;
+using retouch::fractionThreshold;
+using retouch::Lines;
+using retouch::linesOf;
+using retouch::Progress;
+using retouch::putNibble;
+using retouch::RgbOrder;
+using retouch::rgbOrder;
 
 bool colourToEight(const IC_MEMINFO* s, const IC_MEMINFO* d) {
   return s && d && s->wImgType == IC_RGB16M && d->wImgType == IC_RGB8 && areaFits(s) && areaFits(d);

@@ -12,7 +12,8 @@
 
 #include "resolution_support.h"
 
-using namespace restest;
+using restest::bitsPerPixel;
+using restest::Image;
 
 namespace {
 

@@ -7,7 +7,14 @@
 #include "resolution/kernels.h"
 #include "resolution_support.h"
 
-using namespace restest;
+using restest::columnMap;
+using restest::describe;
+using restest::fillPattern;
+using restest::Image;
+using restest::kOrientations;
+using restest::ProgressLog;
+using restest::rowMap;
+using restest::sameOutsideArea;
 
 namespace {
 

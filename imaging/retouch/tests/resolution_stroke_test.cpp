@@ -7,7 +7,13 @@
 #include "resolution/kernels.h"
 #include "resolution_support.h"
 
-using namespace restest;
+using restest::describe;
+using restest::fillPattern;
+using restest::Image;
+using restest::kOrientations;
+using restest::plainSteps;
+using restest::ProgressLog;
+using restest::sameOutsideArea;
 
 namespace {
 

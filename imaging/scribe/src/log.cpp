@@ -3,45 +3,22 @@
 
 #include <scribe/paths.h>
 
-#include <plat/file.h>
 #include <plat/text.h>
 
 #include <cstdio>
-#include <ctime>
 
 namespace scribe {
 
-uint32_t tickCount() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  uint64_t ms = static_cast<uint64_t>(ts.tv_sec) * 1000u + static_cast<uint64_t>(ts.tv_nsec) / 1000000u;
-  return static_cast<uint32_t>(ms);
-}
+uint32_t tickCount() { return plat::log::tickCount(); }
 
-LogStamp LogStamp::now() {
-  timespec ts{};
-  clock_gettime(CLOCK_REALTIME, &ts);
-  LogStamp s;
-  time_t seconds = ts.tv_sec;
-  localtime_r(&seconds, &s.time);
-  s.milliseconds = static_cast<int>(ts.tv_nsec / 1000000);
-  return s;
-}
-
-std::string formatLogLine(const LogStamp& stamp, std::string_view function, std::string_view message,
+std::string formatLogLine(const plat::log::Stamp& stamp, std::string_view function, std::string_view message,
                           uint32_t startTick, uint32_t endTick, bool timed) {
   char head[64];
-  std::snprintf(head, sizeof head, "[%d/%02d/%02d %02d:%02d:%02d:%03d]", stamp.time.tm_year + 1900,
-                stamp.time.tm_mon + 1, stamp.time.tm_mday, stamp.time.tm_hour, stamp.time.tm_min, stamp.time.tm_sec,
-                stamp.milliseconds);
+  std::snprintf(head, sizeof head, "[%d/%02d/%02d %02d:%02d:%02d:%03d]", stamp.year, stamp.month, stamp.day,
+                stamp.hour, stamp.minute, stamp.second, stamp.millisecond);
   std::string line(head);
   line.append(function).append("\t");
-  if (timed) {
-    uint32_t elapsed = endTick - startTick;  // modulo 2^32: the counter may wrap
-    char t[32];
-    std::snprintf(t, sizeof t, "%u.%03usec\t", elapsed / 1000u, elapsed % 1000u);
-    line.append(t);
-  }
+  if (timed) line.append(plat::log::elapsedText(startTick, endTick)).append("\t");
   line.append(message);
   constexpr size_t kLineBuffer = 2048;
   if (line.size() > kLineBuffer - 3) line.assign(plat::text::cutAtBoundary(line, kLineBuffer - 3));
@@ -58,14 +35,8 @@ std::string logFilePath(std::string_view configPath) {
 
 void fioWriteLog(std::string_view configPath, std::string_view function, std::string_view message, uint32_t startTick,
                  uint32_t endTick, bool timed) {
-  std::string line = formatLogLine(LogStamp::now(), function, message, startTick, endTick, timed);
-  plat::file::File file;
-  if (file.open(logFilePath(configPath), plat::file::kReadWrite, plat::file::kShareAll,
-                plat::file::Create::OpenAlways) != plat::file::Status::Ok)
-    return;
-  uint64_t end = 0;
-  if (file.size(end) != plat::file::Status::Ok) return;
-  file.writeAt(end, line.data(), line.size());
+  plat::log::appendLine(logFilePath(configPath),
+                        formatLogLine(plat::log::localNow(), function, message, startTick, endTick, timed));
 }
 
 }  // namespace scribe

@@ -1,7 +1,8 @@
 #pragma once
 // The debug log "Scribe5.log", written while DebugMode is 1.
+#include <plat/log.h>
+
 #include <cstdint>
-#include <ctime>
 #include <string>
 #include <string_view>
 
@@ -10,18 +11,11 @@ namespace scribe {
 // Milliseconds since an arbitrary start, wrapping at 2^32 like a tick count.
 uint32_t tickCount();
 
-// The moment a line is written: local time with milliseconds.
-struct LogStamp {
-  std::tm time{};
-  int milliseconds = 0;
-  static LogStamp now();
-};
-
 // One line, CR LF included: "[2001/03/02 09:05:07:004]" + function + TAB,
 // then for a timed line the elapsed time ("61.005sec" + TAB, the ticks
 // taken modulo 2^32), then the message.  At most 2048 bytes, never cut
 // inside a character.
-std::string formatLogLine(const LogStamp& stamp, std::string_view function, std::string_view message,
+std::string formatLogLine(const plat::log::Stamp& stamp, std::string_view function, std::string_view message,
                           uint32_t startTick, uint32_t endTick, bool timed);
 
 // The log file for the configuration path given to ScribeInit: beside it,

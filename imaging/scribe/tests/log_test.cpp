@@ -11,16 +11,8 @@
 namespace scribetest {
 namespace {
 
-scribe::LogStamp stampAt(int year, int month, int day, int hour, int minute, int second, int ms) {
-  scribe::LogStamp s;
-  s.time.tm_year = year - 1900;
-  s.time.tm_mon = month - 1;
-  s.time.tm_mday = day;
-  s.time.tm_hour = hour;
-  s.time.tm_min = minute;
-  s.time.tm_sec = second;
-  s.milliseconds = ms;
-  return s;
+plat::log::Stamp stampAt(int year, int month, int day, int hour, int minute, int second, int ms) {
+  return {year, month, day, hour, minute, second, ms};
 }
 
 TEST(ScribeLog, LinesAreWrittenToTheByte) {

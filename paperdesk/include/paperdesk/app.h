@@ -8,6 +8,7 @@
 #include <paperdesk/pane_operations.h>
 #include <paperdesk/records.h>
 #include <paperdesk/types.h>
+#include <plat/log.h>
 #include <plat/memory_status.h>
 
 #include <cstdint>
@@ -78,9 +79,7 @@ struct SelectionInformation {
 };
 
 // The local time of a log line.
-struct LogStamp {
-  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, millisecond = 0;
-};
+using LogStamp = plat::log::Stamp;
 
 // Where the log takes the time and the tick count from; tests set their own.
 struct Clock {

@@ -107,7 +107,6 @@ class CFdrDocCtrl {
     return 1;
   }
   uint32_t GetControlIndex() const { return index_; }
-  FolderNo folderNo() const { return folder_; }
   DocumentNo documentNo() const { return document_; }
   FolderKind folderKind() const { return kind_; }
   const std::string& folderPath() const { return folderPath_; }

@@ -4,20 +4,14 @@
 // a line is written whenever the debug mode is not 0.
 #include "app_log.h"
 
-#include <plat/file.h>
+#include <plat/log.h>
 #include <plat/text.h>
 
 #include <cstdio>
-#include <ctime>
 
 namespace paperdesk {
 
-std::string elapsedText(uint32_t startTick, uint32_t endTick) {
-  const uint32_t ms = endTick - startTick;  // modulo 2^32
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%u.%03usec", ms / 1000, ms % 1000);
-  return buf;
-}
+std::string elapsedText(uint32_t startTick, uint32_t endTick) { return plat::log::elapsedText(startTick, endTick); }
 
 std::string formatLogLine(const LogStamp& t, std::string_view name, std::string_view message,
                           std::optional<uint32_t> elapsedMs) {
@@ -37,23 +31,7 @@ std::string formatLogLine(const LogStamp& t, std::string_view name, std::string_
   return line;
 }
 
-Clock Clock::system() {
-  Clock c;
-  c.now = [] {
-    timespec ts{};
-    ::clock_gettime(CLOCK_REALTIME, &ts);
-    std::tm tm{};
-    ::localtime_r(&ts.tv_sec, &tm);
-    return LogStamp{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec,
-                    int(ts.tv_nsec / 1000000)};
-  };
-  c.ticks = [] {
-    timespec ts{};
-    ::clock_gettime(CLOCK_MONOTONIC, &ts);
-    return uint32_t(uint64_t(ts.tv_sec) * 1000 + uint64_t(ts.tv_nsec) / 1000000);
-  };
-  return c;
-}
+Clock Clock::system() { return Clock{plat::log::localNow, plat::log::tickCount}; }
 
 void CPaperdeskApp::WriteLog(std::string_view name, std::string_view message, uint32_t startTick, uint32_t endTick,
                              bool withElapsed) const {
@@ -61,7 +39,7 @@ void CPaperdeskApp::WriteLog(std::string_view name, std::string_view message, ui
   std::optional<uint32_t> elapsed;
   if (withElapsed) elapsed = endTick - startTick;
   // A log that cannot be opened drops the line; the traced operation goes on.
-  (void)plat::file::appendTo(LogFilePath(), formatLogLine(clock_.now(), name, message, elapsed));
+  (void)plat::log::appendLine(LogFilePath(), formatLogLine(clock_.now(), name, message, elapsed));
 }
 
 }  // namespace paperdesk

@@ -5,7 +5,16 @@
 
 namespace {
 
-using namespace paperdesk;
+using paperdesk::charCell;
+using paperdesk::CharCell;
+using paperdesk::ProgressLayout;
+using paperdesk::progressLayout;
+using paperdesk::runningMean;
+using paperdesk::SplashLayout;
+using paperdesk::splashLayout;
+using paperdesk::VersionLayout;
+using paperdesk::versionLayout;
+using paperdesk::versionLine;
 
 TEST(CharacterCell, RunningMeanOfTheCapitals) {
   std::array<int, 26> w{};

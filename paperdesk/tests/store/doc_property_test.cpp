@@ -17,7 +17,11 @@
 namespace pdtest {
 namespace {
 
-using namespace paperdesk;
+namespace order = paperdesk::order;
+using paperdesk::CDocPropertyDlg;
+using paperdesk::CFdrDocCtrl;
+using paperdesk::DocumentNo;
+using paperdesk::InstallDocumentPropertyDialog;
 
 TEST(PropertyTexts, SizesInBytesAndKilobytes) {
   struct Case {

@@ -11,7 +11,23 @@
 namespace pdtest {
 namespace {
 
-using namespace paperdesk;
+using paperdesk::CDustBoxWnd;
+using paperdesk::CFdrDocCtrl;
+using paperdesk::DocumentNo;
+using paperdesk::GroupingUndoRecord;
+using paperdesk::newGroupingUndoRecord;
+using paperdesk::newPageInformation;
+using paperdesk::newUngroupingEntry;
+using paperdesk::newUngroupingUndoRecord;
+using paperdesk::NumbersUndoRecord;
+using paperdesk::RenameUndoRecord;
+using paperdesk::UndoCopyToFolder;
+using paperdesk::UndoDuplicate;
+using paperdesk::UndoGrouping;
+using paperdesk::UndoRename;
+using paperdesk::UndoTrumpGrouping;
+using paperdesk::UndoUngrouping;
+using paperdesk::UngroupingUndoRecord;
 
 // The facts area, with the by-number changes an undo replays and the
 // undo step handed to the store half.

@@ -15,7 +15,17 @@
 
 namespace {
 
-using namespace paperdesk;
+using paperdesk::DragOutProbeReply;
+using paperdesk::DragOutRenderRequest;
+using paperdesk::DragOutRenderThreadProc;
+using paperdesk::GetDropFilesfromOLEGDataObject;
+using paperdesk::GetFileNameInDropFiles;
+using paperdesk::IsDropFilesAvailable;
+using paperdesk::IsSafeFileName;
+using paperdesk::MakeDropFiles;
+using paperdesk::SafeFileName;
+using paperdesk::UM_DRAGOUT_PROBE;
+using paperdesk::UM_DRAGOUT_RENDER;
 namespace msg = plat::message;
 
 class DropFiles : public pdtest::StoreTest {};

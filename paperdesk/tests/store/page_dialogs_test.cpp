@@ -25,7 +25,25 @@
 namespace pdtest {
 namespace {
 
-using namespace paperdesk;
+using paperdesk::AnnotationDrawToThumbnailImage;
+using paperdesk::CFdrDocCtrl;
+using paperdesk::chosenPage;
+using paperdesk::CPageRearrangeDlg;
+using paperdesk::CPageSpecificationDlg;
+using paperdesk::CPageStripWnd;
+using paperdesk::CPageTileWnd;
+using paperdesk::CPaperdeskView;
+using paperdesk::DocumentInformation;
+using paperdesk::DocumentNo;
+using paperdesk::dropsAfter;
+using paperdesk::freeAnnotation;
+using paperdesk::imageInformationBytes;
+using paperdesk::InstallPageDialogs;
+using paperdesk::pageSpinMaximum;
+using paperdesk::pageSpinStart;
+using paperdesk::pageStripScroll;
+using paperdesk::renumberOnDrop;
+using paperdesk::reverseNumbers;
 namespace sb = plat::ui::sb;
 using plat::ui::script::DialogDriver;
 

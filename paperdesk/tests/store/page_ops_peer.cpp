@@ -51,7 +51,21 @@
 
 namespace {
 
-using namespace paperdesk;
+using paperdesk::CFdrDocCtrl;
+using paperdesk::CPaperdeskApp;
+using paperdesk::CPaperdeskView;
+using paperdesk::DesktopFolder;
+using paperdesk::DocumentJournal;
+using paperdesk::DocumentNo;
+using paperdesk::FolderFacts;
+using paperdesk::FolderNo;
+using paperdesk::freeAnnotation;
+using paperdesk::FreeOfImageInformation;
+using paperdesk::FreeOfPageInformation;
+using paperdesk::GetMemoryBlockPointer;
+using paperdesk::imageInformationBytes;
+using paperdesk::imageInformationHead;
+using paperdesk::ScribeEntry;
 
 II_PGINFO* pageOfSize(uint32_t number, uint32_t width, uint32_t height) {
   return pdtest::pixelPage(number, {0, width, height, 200, 40, 30});

@@ -12,7 +12,11 @@
 namespace pdtest {
 namespace {
 
-using namespace paperdesk;
+using paperdesk::CFdrDocCtrl;
+using paperdesk::DocumentNo;
+using paperdesk::kCurrentNaming;
+using paperdesk::kOldNaming;
+using paperdesk::ScribeEntry;
 
 class VersionUpArea : public StoreFactsArea {
  public:

@@ -33,7 +33,12 @@
 
 namespace {
 
-using namespace pdtest;
+using pdtest::CDocFindDlg;
+using pdtest::DocumentDate;
+using pdtest::DocumentNo;
+using pdtest::FindTest;
+using pdtest::shippedConfig;
+using pdtest::TreeTest;
 using paperdesk::CDateFindPg;
 using paperdesk::CNameFindPg;
 using paperdesk::CTextFindPg;

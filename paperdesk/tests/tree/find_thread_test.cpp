@@ -25,7 +25,32 @@
 
 namespace {
 
-using namespace paperdesk;
+using paperdesk::ContainsSequence;
+using paperdesk::DateInRange;
+using paperdesk::DocumentDate;
+using paperdesk::DocumentNo;
+using paperdesk::FindRequest;
+using paperdesk::FindThreadInfo;
+using paperdesk::FindThreadProc;
+using paperdesk::FolderNo;
+using paperdesk::FreeOfAnnotationInformation;
+using paperdesk::GetMemoryBlockPointer;
+using paperdesk::kFindByDate;
+using paperdesk::kFindByName;
+using paperdesk::kFindByText;
+using paperdesk::memoryBlockBytes;
+using paperdesk::UM_FIND_FINISHED;
+using paperdesk::UM_FIND_FREE_ANNOTATION;
+using paperdesk::UM_FIND_GET_ANNOTATION;
+using paperdesk::UM_FIND_GET_BLOCK_POINTER;
+using paperdesk::UM_FIND_GET_DOCUMENT;
+using paperdesk::UM_FIND_GET_DOCUMENT_COUNT;
+using paperdesk::UM_FIND_GET_NAME;
+using paperdesk::UM_FIND_GET_PAGE_COUNT;
+using paperdesk::UM_FIND_GET_SUBFOLDER;
+using paperdesk::UM_FIND_GET_SUBFOLDER_COUNT;
+using paperdesk::UM_FIND_GET_UPDATE_DATE;
+using paperdesk::UM_FIND_SET_CURSOR;
 namespace sb = scribetest;
 
 struct Doc {

@@ -15,7 +15,19 @@
 
 namespace {
 
-using namespace paperdesk::tree;
+using paperdesk::tree::decodeDesktop;
+using paperdesk::tree::decodeShareList;
+using paperdesk::tree::decodeSubFolders;
+using paperdesk::tree::DesktopInformation;
+using paperdesk::tree::encodeDesktop;
+using paperdesk::tree::encodeShareList;
+using paperdesk::tree::encodeSubFolders;
+using paperdesk::tree::FolderKind;
+using paperdesk::tree::FolderNo;
+using paperdesk::tree::kindOf;
+using paperdesk::tree::recordFileName;
+using paperdesk::tree::smallestFreeNumber;
+using paperdesk::tree::subtreeEnd;
 
 TEST(FolderNumbers, KindAndRecordNameAtRangeEdges) {
   struct Case { FolderNo no; std::optional<FolderKind> kind; const char* name; };

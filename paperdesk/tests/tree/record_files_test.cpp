@@ -15,7 +15,10 @@
 
 namespace {
 
-using namespace paperdesk::tree;
+using paperdesk::tree::countAllSubFolders;
+using paperdesk::tree::joinPath;
+using paperdesk::tree::RecordFile;
+using paperdesk::tree::SubFolderList;
 namespace pf = plat::file;
 
 std::vector<uint8_t> bytesOf(const std::string& path) {

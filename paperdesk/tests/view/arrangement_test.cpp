@@ -12,7 +12,29 @@
 namespace pdtest {
 namespace {
 
-using namespace paperdesk;
+namespace order = paperdesk::order;
+using paperdesk::arrangeKeyOf;
+using paperdesk::ArrangeRecord;
+using paperdesk::bandMeets;
+using paperdesk::compareArrange;
+using paperdesk::flowPlacement;
+using paperdesk::groupedNumber;
+using paperdesk::kOrderDate;
+using paperdesk::kOrderName;
+using paperdesk::kOrderPages;
+using paperdesk::kOrderSize;
+using paperdesk::kOrderType;
+using paperdesk::LineupRecord;
+using paperdesk::nameHasRefusedCharacter;
+using paperdesk::orderOfSortCode;
+using paperdesk::sizeText;
+using paperdesk::sortCodeOf;
+using paperdesk::sortForArrange;
+using paperdesk::sortForLineup;
+using paperdesk::TilePlace;
+using paperdesk::TileRect;
+using paperdesk::TileSize;
+using paperdesk::typeCodeOf;
 
 ArrangeRecord rec(uint32_t slot, const char* name, uint32_t pages, uint32_t size, uint32_t type, uint16_t day) {
   ArrangeRecord r;

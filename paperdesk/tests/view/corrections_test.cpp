@@ -23,6 +23,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using paperdesk::DocumentNo;
+using paperdesk::UndoInformation;
 
 // Colour pages are stored JPEG-coded: a sample may move by some levels at
 // each turn (a wrong turn moves them by a hundred).

@@ -3,9 +3,56 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
 
 namespace plat::profile {
+
+namespace {
+
+// Calls `each` with every line of `text` without its line end (LF, a CR
+// before it dropped, or CR LF only), until it returns false.
+template <class Each>
+void eachCfgLine(std::string_view text, bool lineFeedEnds, Each each) {
+  for (size_t at = 0; at < text.size();) {
+    const size_t end = lineFeedEnds ? text.find('\n', at) : text.find("\r\n", at);
+    std::string_view line = text.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at);
+    if (lineFeedEnds && end != std::string_view::npos && line.ends_with('\r')) line.remove_suffix(1);
+    at = end == std::string_view::npos ? text.size() : end + (lineFeedEnds ? 1 : 2);
+    if (!each(line)) return;
+  }
+}
+
+// What follows every whole line of the text ends in CR LF: not read.
+std::string_view wholeCrLfLines(std::string_view text) {
+  const size_t lastEnd = text.rfind("\r\n");
+  return lastEnd == std::string_view::npos ? std::string_view() : text.substr(0, lastEnd + 2);
+}
+
+}  // namespace
+
+std::optional<std::string_view> cfgSectionBody(std::string_view text, std::string_view section, bool lineFeedEnds) {
+  const std::string header = "[" + std::string(section) + "]";
+  const std::string_view lineEnd = lineFeedEnds ? "\n" : "\r\n";
+  for (size_t at = 0; at <= text.size();) {
+    const size_t end = text.find(lineEnd, at);
+    if (text.substr(at).starts_with(header)) {
+      if (end == std::string_view::npos) return std::string_view();  // the header ends the text
+      const size_t start = end + lineEnd.size();
+      // The body ends where a line begins with "[".
+      for (size_t next = start; next < text.size();) {
+        if (text[next] == '[') return text.substr(start, next - start);
+        const size_t nextEnd = text.find(lineEnd, next);
+        if (nextEnd == std::string_view::npos) break;
+        next = nextEnd + lineEnd.size();
+      }
+      return text.substr(start);
+    }
+    if (end == std::string_view::npos) break;
+    at = end + lineEnd.size();
+  }
+  return std::nullopt;
+}
 
 uint32_t getMappedString(std::string_view section, std::string_view key, std::string_view def, char* buffer,
                          uint32_t size, const std::string& path, MappedRules rules) {
@@ -15,27 +62,19 @@ uint32_t getMappedString(std::string_view section, std::string_view key, std::st
   file::File f;
   file::Mapping map;
   if (f.openRead(path) != file::Status::Ok || map.map(f, false) != file::Status::Ok) return 0;
-  const std::string_view text(reinterpret_cast<const char*>(map.data()), map.size());
-  const std::string header = "[" + std::string(section) + "]";
-  bool inSection = false;
   // Only lines that end in CR LF are seen.
-  for (size_t at = 0;;) {
-    const size_t end = text.find("\r\n", at);
-    if (end == std::string_view::npos) return 0;
-    const std::string_view line = text.substr(at, end - at);
-    at = end + 2;
-    if (line.starts_with('[')) {
-      if (inSection) return 0;  // the section ended without the key
-      inSection = line.starts_with(header);
-      continue;
-    }
-    if (!inSection || !line.starts_with(key) || line.size() == key.size()) continue;
+  const std::optional<std::string_view> body = cfgSectionBody(
+      wholeCrLfLines(std::string_view(reinterpret_cast<const char*>(map.data()), map.size())), section, false);
+  if (!body) return 0;
+  uint32_t found = 0;
+  eachCfgLine(*body, false, [&](std::string_view line) {
+    if (!line.starts_with(key) || line.size() == key.size()) return true;
     const char next = line[key.size()];
-    if (next != '=' && next != ' ' && next != '\t') continue;
+    if (next != '=' && next != ' ' && next != '\t') return true;
     size_t v = key.size();
     if (rules.equalsRequired) {
       v = line.find('=', key.size());
-      if (v == std::string_view::npos) return 0;
+      if (v == std::string_view::npos) return false;
       ++v;
     } else {
       while (v < line.size() && (line[v] == ' ' || line[v] == '\t')) ++v;
@@ -43,57 +82,37 @@ uint32_t getMappedString(std::string_view section, std::string_view key, std::st
     }
     while (v < line.size() && (line[v] == ' ' || line[v] == '\t')) ++v;
     const std::string_view value = line.substr(v);
-    if (rules.equalsRequired && value.empty()) return 0;
-    if (rules.valueMayFillBuffer ? value.size() > size - 1 : value.size() >= size - 1) {
-      std::memset(buffer, 0, size);
-      std::memcpy(buffer, def.data(), std::min<size_t>(def.size(), size - 1));
-      return 0;
-    }
+    if (rules.equalsRequired && value.empty()) return false;
+    if (rules.valueMayFillBuffer ? value.size() > size - 1 : value.size() >= size - 1) return false;
     std::memset(buffer, 0, size);
     std::memcpy(buffer, value.data(), value.size());
-    return static_cast<uint32_t>(value.size());
-  }
+    found = static_cast<uint32_t>(value.size());
+    return false;
+  });
+  return found;
 }
 
 size_t findCfgValue(std::string_view text, std::string_view section, std::string_view key, std::string& out,
                     CfgRules rules) {
   if (key.empty()) return 0;
-  if (!rules.lineFeedEnds) {
-    const size_t lastEnd = text.rfind("\r\n");
-    if (lastEnd == std::string_view::npos) return 0;
-    text = text.substr(0, lastEnd + 2);
-  }
-  bool inSection = false;
-  for (size_t at = 0; at < text.size();) {
-    std::string_view line;
-    if (rules.lineFeedEnds) {
-      const size_t end = text.find('\n', at);
-      line = text.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at);
-      if (end != std::string_view::npos && line.ends_with('\r')) line.remove_suffix(1);
-      at = end == std::string_view::npos ? text.size() : end + 1;
-    } else {
-      const size_t end = text.find("\r\n", at);
-      line = text.substr(at, end - at);
-      at = end + 2;
-    }
-    if (!inSection) {
-      inSection = line.size() >= section.size() + 2 && line[0] == '[' && line.substr(1, section.size()) == section &&
-                  line[section.size() + 1] == ']';
-      continue;
-    }
-    if (line.starts_with('[')) return 0;  // the section ended without the key
-    if (line.size() <= key.size() || !line.starts_with(key)) continue;
+  const std::optional<std::string_view> body =
+      cfgSectionBody(rules.lineFeedEnds ? text : wholeCrLfLines(text), section, rules.lineFeedEnds);
+  if (!body) return 0;
+  size_t found = 0;
+  eachCfgLine(*body, rules.lineFeedEnds, [&](std::string_view line) {
+    if (line.size() <= key.size() || !line.starts_with(key)) return true;
     const char after = line[key.size()];
-    if (after != '=' && after != ' ') continue;
+    if (after != '=' && after != ' ') return true;
     const size_t eq = line.find('=', key.size());
-    if (eq == std::string_view::npos) return 0;
+    if (eq == std::string_view::npos) return false;
     size_t v = eq + 1;
     while (v < line.size() && line[v] == ' ') ++v;
-    if (v == line.size() && v != eq + 1 && !rules.blanksAreEmpty) return 0;
+    if (v == line.size() && v != eq + 1 && !rules.blanksAreEmpty) return false;
     out.assign(line.substr(v));
-    return out.size();
-  }
-  return 0;
+    found = out.size();
+    return false;
+  });
+  return found;
 }
 
 }  // namespace plat::profile

@@ -4,7 +4,11 @@
 
 namespace {
 
-using namespace plat::memory;
+using plat::memory::Global;
+using plat::memory::globalAlloc;
+using plat::memory::globalFree;
+using plat::memory::globalLock;
+using plat::memory::globalSize;
 
 TEST(GlobalMemory, HandlesNameZeroedBlocksUntilFreed) {
   const Global a = globalAlloc(10), b = globalAlloc(0);

@@ -8,7 +8,11 @@
 
 namespace {
 
-using namespace plat::memory;
+using plat::memory::allocateBlock;
+using plat::memory::allocateZeroedBlock;
+using plat::memory::BlockAllocator;
+using plat::memory::BlockBytes;
+using plat::memory::kLargeBlockBytes;
 
 bool allZero(const void* p, size_t n) {
   const auto* b = static_cast<const uint8_t*>(p);

@@ -101,4 +101,35 @@ TEST_F(MappedProfileTest, ScannerRulesNeedTheEqualsAndAValue) {
   }
 }
 
+// The one section finder of the strict readers, both line ends.
+TEST(CfgSectionBody, FirstHeaderToTheNextBracketLine) {
+  struct Case {
+    const char* text;
+    const char* section;
+    bool lineFeedEnds;
+    const char* body;  // nullptr: no section
+  } cases[] = {
+      {"[A]\nk=1\n[B]\nk=2\n", "A", true, "k=1\n"},
+      {"[A]\r\nk=1\r\n[B]\r\nk=2\r\n", "B", true, "k=2\r\n"},
+      {"[A]x\nk=1\n[A]\nk=2\n", "A", true, "k=1\n"},         // the first header, text after "]" ignored
+      {"[A]\nk=1\n[bad header\nk=2\n", "A", true, "k=1\n"},  // any "[" line ends it
+      {"[A]\nk=1", "A", true, "k=1"},                         // a last line without its end
+      {"k=0\n[A]", "A", true, ""},                            // the header ends the text
+      {"[A]\n[B]\n", "A", true, ""},
+      {"[a]\nk=1\n", "A", true, nullptr},                     // names compare exactly
+      {" [A]\nk=1\n", "A", true, nullptr},
+      {"x\n[A]\r\nk=1\n[B]\r\n", "A", false, nullptr},      // with CR LF only, "x\n[A]" is one line
+      {"[A]\r\nk=1\n[B]\r\nk=2\r\n", "A", false, "k=1\n[B]\r\nk=2\r\n"},
+  };
+  for (const Case& c : cases) {
+    const auto body = plat::profile::cfgSectionBody(c.text, c.section, c.lineFeedEnds);
+    if (!c.body) {
+      EXPECT_FALSE(body) << c.text;
+    } else {
+      ASSERT_TRUE(body) << c.text;
+      EXPECT_EQ(*body, c.body) << c.text;
+    }
+  }
+}
+
 }  // namespace

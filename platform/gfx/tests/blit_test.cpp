@@ -5,7 +5,19 @@
 
 #include "golden.h"
 
-using namespace plat::gfx;
+using plat::gfx::Brush;
+using plat::gfx::DeviceContext;
+using plat::gfx::HatchStyle;
+using plat::gfx::kBlack;
+using plat::gfx::kWhite;
+using plat::gfx::Pen;
+using plat::gfx::PenStyle;
+using plat::gfx::PixelFormat;
+using plat::gfx::Rgb;
+using plat::gfx::Rop;
+using plat::gfx::RowOrder;
+using plat::gfx::StretchMode;
+using plat::gfx::Surface;
 using gfxtest::blackCount;
 using gfxtest::picture;
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-using namespace plat::gfx;
+namespace fonts = plat::gfx::fonts;
 
 namespace {
 

@@ -8,7 +8,9 @@
 
 namespace gfxtest {
 
-using namespace plat::gfx;
+namespace fonts = plat::gfx::fonts;
+using plat::gfx::Rect;
+using plat::gfx::Surface;
 
 void pinFonts() {
   ASSERT_TRUE(fonts::useOnlyFiles(

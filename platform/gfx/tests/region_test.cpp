@@ -6,7 +6,25 @@
 
 #include "golden.h"
 
-using namespace plat::gfx;
+namespace fonts = plat::gfx::fonts;
+namespace text = plat::gfx::text;
+using plat::gfx::BackgroundMode;
+using plat::gfx::Brush;
+using plat::gfx::DeviceContext;
+using plat::gfx::Font;
+using plat::gfx::kBlack;
+using plat::gfx::kWhite;
+using plat::gfx::Pen;
+using plat::gfx::PenStyle;
+using plat::gfx::PixelFormat;
+using plat::gfx::Point;
+using plat::gfx::PolyFillMode;
+using plat::gfx::Rect;
+using plat::gfx::Region;
+using plat::gfx::RegionOp;
+using plat::gfx::Rgb;
+using plat::gfx::Rop;
+using plat::gfx::Surface;
 using gfxtest::blackCount;
 using gfxtest::inkBounds;
 using gfxtest::picture;

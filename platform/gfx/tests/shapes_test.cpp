@@ -3,7 +3,21 @@
 
 #include "golden.h"
 
-using namespace plat::gfx;
+namespace text = plat::gfx::text;
+using plat::gfx::BackgroundMode;
+using plat::gfx::Brush;
+using plat::gfx::DeviceContext;
+using plat::gfx::Font;
+using plat::gfx::HatchStyle;
+using plat::gfx::kBlack;
+using plat::gfx::kWhite;
+using plat::gfx::Pen;
+using plat::gfx::PenStyle;
+using plat::gfx::PixelFormat;
+using plat::gfx::Point;
+using plat::gfx::Rect;
+using plat::gfx::RowOrder;
+using plat::gfx::Surface;
 using gfxtest::blackCount;
 using gfxtest::inkBounds;
 using gfxtest::picture;

@@ -3,7 +3,13 @@
 
 #include <vector>
 
-using namespace plat::gfx;
+using plat::gfx::kBlack;
+using plat::gfx::kWhite;
+using plat::gfx::Palette;
+using plat::gfx::PixelFormat;
+using plat::gfx::Rgb;
+using plat::gfx::RowOrder;
+using plat::gfx::Surface;
 
 TEST(Surface, CreateLaysOutRowsAsAsked) {
   struct Case {

@@ -8,7 +8,12 @@
 #include <cstdlib>
 #include <string_view>
 
-using namespace plat::gfx;
+namespace fonts = plat::gfx::fonts;
+using plat::gfx::DeviceContext;
+using plat::gfx::Font;
+using plat::gfx::PixelFormat;
+using plat::gfx::Rect;
+using plat::gfx::Surface;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 4) return 0;

@@ -6,7 +6,19 @@
 
 #include "golden.h"
 
-using namespace plat::gfx;
+namespace fonts = plat::gfx::fonts;
+namespace text = plat::gfx::text;
+using plat::gfx::Brush;
+using plat::gfx::DeviceContext;
+using plat::gfx::Font;
+using plat::gfx::FontMetrics;
+using plat::gfx::kWhite;
+using plat::gfx::PixelFormat;
+using plat::gfx::Rect;
+using plat::gfx::Rgb;
+using plat::gfx::RowOrder;
+using plat::gfx::Size;
+using plat::gfx::Surface;
 using gfxtest::blackCount;
 using gfxtest::inkBounds;
 

@@ -198,6 +198,14 @@ int niceOf(Priority p) {
   return 0;
 }
 
+// In a forked child: `fd` becomes descriptor `target` (-1: nothing to do),
+// open across the exec even when it is `target` already.
+bool redirect(int fd, int target) {
+  if (fd < 0) return true;
+  if (fd == target) return ::fcntl(fd, F_SETFD, 0) == 0;
+  return ::dup2(fd, target) == target;
+}
+
 // posix_spawn with the death signal, which posix_spawn cannot ask for: fork
 // and exec by hand.  An exec failure comes back through a pipe that the exec
 // closes.  Returns 0 or the errno.
@@ -223,6 +231,11 @@ int spawnEndingWithStarter(const char* program, const char* folder, char* const 
     sigset_t none;
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    if (!redirect(options.standardInput, 0) || !redirect(options.standardOutput, 1)) {
+      const int e = errno;
+      [[maybe_unused]] ssize_t n = ::write(report[1], &e, sizeof e);
+      ::_exit(127);
+    }
     // Closed at the exec, so that the report pipe still tells a failure.
     if (options.standardFilesOnly) ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
     if (options.newProcessGroup) ::setpgid(0, 0);
@@ -247,6 +260,9 @@ int spawn(const char* program, const char* folder, char* const argv[], char* con
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   if (*folder != '\0') posix_spawn_file_actions_addchdir_np(&actions, folder);
+  // glibc clears the close-on-exec flag of a descriptor duplicated onto itself.
+  if (options.standardInput >= 0) posix_spawn_file_actions_adddup2(&actions, options.standardInput, 0);
+  if (options.standardOutput >= 0) posix_spawn_file_actions_adddup2(&actions, options.standardOutput, 1);
   if (options.standardFilesOnly) posix_spawn_file_actions_addclosefrom_np(&actions, 3);
   posix_spawnattr_t attr;
   posix_spawnattr_init(&attr);

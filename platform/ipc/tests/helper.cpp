@@ -12,8 +12,26 @@
 #include <cstring>
 #include <string>
 
-using namespace plat;
-using namespace plat::message;
+namespace ipc = plat::ipc;
+namespace service = plat::service;
+using plat::message::CopyData;
+using plat::message::defWindowProc;
+using plat::message::getMessage;
+using plat::message::HWND;
+using plat::message::Msg;
+using plat::message::postQuitMessage;
+using plat::message::postThreadMessage;
+using plat::message::removeProp;
+using plat::message::Result;
+using plat::message::runMessageLoop;
+using plat::message::sendMessage;
+using plat::message::setProp;
+using plat::message::setTimer;
+using plat::message::Window;
+using plat::message::WM_COPYDATA;
+using plat::message::WM_DESTROY;
+using plat::message::WM_TIMER;
+using plat::message::WM_USER;
 
 namespace {
 

@@ -25,7 +25,20 @@
 
 namespace {
 
-using namespace plat::ipc;
+using plat::ipc::Event;
+using plat::ipc::FileMapping;
+using plat::ipc::MappedView;
+using plat::ipc::Mutex;
+using plat::ipc::pageSize;
+using plat::ipc::Result;
+using plat::ipc::Semaphore;
+using plat::ipc::WAIT_ABANDONED_0;
+using plat::ipc::WAIT_FAILED;
+using plat::ipc::WAIT_OBJECT_0;
+using plat::ipc::WAIT_TIMEOUT;
+using plat::ipc::Waitable;
+using plat::ipc::waitAll;
+using plat::ipc::waitAny;
 using testhelp::kLongWait;
 
 class IpcTest : public testkit::SuiteRootTest {};

@@ -13,7 +13,44 @@
 
 namespace {
 
-using namespace plat::message;
+using plat::message::CopyData;
+using plat::message::defWindowProc;
+using plat::message::destroyWindow;
+using plat::message::dispatchMessage;
+using plat::message::ensureQueue;
+using plat::message::enumWindows;
+using plat::message::findWindow;
+using plat::message::findWindowWithProp;
+using plat::message::getMessage;
+using plat::message::getProp;
+using plat::message::HWND;
+using plat::message::isWindow;
+using plat::message::killTimer;
+using plat::message::Msg;
+using plat::message::Peek;
+using plat::message::peekMessage;
+using plat::message::postMessage;
+using plat::message::postQuitMessage;
+using plat::message::postThreadMessage;
+using plat::message::removeProp;
+using plat::message::runMessageLoop;
+using plat::message::sendMessage;
+using plat::message::sendMessageTimeout;
+using plat::message::setProp;
+using plat::message::setTimer;
+using plat::message::setWindowText;
+using plat::message::waitMessage;
+using plat::message::Window;
+using plat::message::windowClassName;
+using plat::message::windowText;
+using plat::message::windowThreadProcessId;
+using plat::message::WM_CLOSE;
+using plat::message::WM_COMMAND;
+using plat::message::WM_COPYDATA;
+using plat::message::WM_DESTROY;
+using plat::message::WM_QUIT;
+using plat::message::WM_TIMER;
+using plat::message::WM_USER;
 using plat::ipc::Result;
 using testhelp::kLongWait;
 

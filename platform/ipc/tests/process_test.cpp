@@ -23,7 +23,17 @@
 
 namespace {
 
-using namespace plat::process;
+using plat::process::computerName;
+using plat::process::currentEnvironment;
+using plat::process::currentProcessId;
+using plat::process::currentThreadId;
+using plat::process::enumerate;
+using plat::process::Priority;
+using plat::process::Process;
+using plat::process::ProcessEntry;
+using plat::process::StartOptions;
+using plat::process::STILL_ACTIVE;
+using plat::process::userName;
 using plat::ipc::Result;
 using testhelp::kLongWait;
 
@@ -110,6 +120,34 @@ TEST_P(ProcessStartTest, StandardFilesOnlyAndAGroupOfItsOwn) {
     EXPECT_EQ(group == pid, limited) << text;
   }
   ::close(inherited);
+}
+
+// Standard input from a pipe and standard output to a file, both opened
+// close-on-exec as a filter opens them, reach the child, also one limited to
+// the standard files.
+TEST_P(ProcessStartTest, StandardInputAndOutputRedirected) {
+  const std::string out = rootPath("upper.txt");
+  for (bool limited : {false, true}) {
+    SCOPED_TRACE(limited);
+    int pipe[2];
+    ASSERT_EQ(::pipe2(pipe, O_CLOEXEC), 0);
+    const int file = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_GE(file, 0);
+    StartOptions options;
+    options.endsWithStarter = GetParam();
+    options.standardFilesOnly = limited;
+    options.standardInput = pipe[0];
+    options.standardOutput = file;
+    Process p;
+    ASSERT_EQ(Process::start(std::vector<std::string>{"/bin/sh", "-c", "tr a-z A-Z"}, options, p), Result::Ok);
+    ::close(pipe[0]);
+    ::close(file);
+    ASSERT_EQ(::write(pipe[1], "page one\n", 9), 9);
+    ::close(pipe[1]);
+    ASSERT_TRUE(p.wait(kLongWait).signalled());
+    EXPECT_EQ(p.exitCode(), 0u);
+    EXPECT_EQ(testkit::readFile(out), "PAGE ONE\n");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Spawn, ProcessStartTest, ::testing::Bool(),

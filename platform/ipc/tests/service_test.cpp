@@ -12,7 +12,18 @@
 
 namespace {
 
-using namespace plat::service;
+using plat::service::Control;
+using plat::service::Host;
+using plat::service::install;
+using plat::service::installed;
+using plat::service::InstallOptions;
+using plat::service::lastStartResult;
+using plat::service::query;
+using plat::service::requestStop;
+using plat::service::run;
+using plat::service::State;
+using plat::service::stop;
+using plat::service::uninstall;
 using plat::ipc::Result;
 using testhelp::kLongWait;
 

@@ -15,6 +15,7 @@
 // through one process, as does a PDF whose pages cannot be counted.
 #include <fcntl.h>
 #include <plat/path.h>
+#include <plat/process.h>
 #include <plat/program_options.h>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
@@ -117,31 +118,24 @@ bool spoolStandardInput(std::string& path) {
 
 // Starts `argv` with standard input `in` and standard output `out` (-1:
 // as they are) and the environment `env`; the child ends with this filter.
-// -1 when no process could be made.
-pid_t start(const std::vector<std::string>& argv, int in, int out, const std::vector<std::string>& env) {
-  std::vector<char*> args, vars;
-  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  for (const auto& v : env) vars.push_back(const_cast<char*>(v.c_str()));
-  vars.push_back(nullptr);
-  const pid_t pid = ::fork();
-  if (pid != 0) return pid;
-  ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-  std::signal(SIGPIPE, SIG_DFL);
-  std::signal(SIGTERM, SIG_DFL);
-  if (in >= 0) ::dup2(in, 0);
-  if (out >= 0) ::dup2(out, 1);
-  ::execve(args[0], args.data(), vars.data());
-  std::fprintf(stderr, "ERROR: cannot run %s: %s\n", args[0], std::strerror(errno));
-  ::_exit(127);
+// 0 as the id when no process could be made.
+plat::process::Process start(const std::vector<std::string>& argv, int in, int out,
+                             const std::vector<std::string>& env) {
+  plat::process::StartOptions options;
+  options.environment = env;
+  options.endsWithStarter = true;
+  options.standardInput = in;
+  options.standardOutput = out;
+  plat::process::Process child;
+  const plat::process::Result started = plat::process::Process::start(argv, options, child);
+  if (started != plat::process::Result::Ok)
+    std::fprintf(stderr, "ERROR: cannot run %s: %s\n", argv[0].c_str(),
+                 std::strerror(started == plat::process::Result::NotFound ? ENOENT : errno));
+  return child;
 }
 
-bool exitedWell(pid_t pid) {
-  if (pid <= 0) return false;
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0)
-    if (errno != EINTR) return false;
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+bool exitedWell(const plat::process::Process& child) {
+  return child.id() != 0 && child.wait().signalled() && child.exitCode() == 0;
 }
 
 // "1,5,9": the pages of rasteriser `index` of `count`.
@@ -206,16 +200,16 @@ int main(int argc, char** argv) {
   }
   std::vector<std::string> driverArgv{driverFilter};
   driverArgv.insert(driverArgv.end(), filterArgs.begin(), filterArgs.end());
-  const pid_t driver = start(driverArgv, toDriver[0], -1, environment);
+  const plat::process::Process driver = start(driverArgv, toDriver[0], -1, environment);
   ::close(toDriver[0]);
-  if (driver < 0) {
+  if (driver.id() == 0) {
     std::fprintf(stderr, "ERROR: cannot start %s: %s\n", driverFilter.c_str(), std::strerror(errno));
     if (gSpoolCopy[0]) ::unlink(gSpoolCopy);
     return 1;
   }
-  gChildren[gChildCount++] = driver;
+  gChildren[gChildCount++] = pid_t(driver.id());
 
-  std::vector<pid_t> rasterisers;
+  std::vector<plat::process::Process> rasterisers;
   std::vector<int> streams;
   const int nothing = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
   for (int i = 0; i < count; ++i) {
@@ -237,11 +231,11 @@ int main(int argc, char** argv) {
       streams.push_back(pipe[0]);
       out = pipe[1];
     }
-    const pid_t pid = start(rasterArgv, nothing, out, env);
+    plat::process::Process child = start(rasterArgv, nothing, out, env);
     if (count > 1) ::close(out);
-    if (pid < 0) break;
-    rasterisers.push_back(pid);
-    gChildren[gChildCount++] = pid;
+    if (child.id() == 0) break;
+    gChildren[gChildCount++] = pid_t(child.id());
+    rasterisers.push_back(std::move(child));
   }
   ::close(nothing);
   if (count > 1)
@@ -257,7 +251,7 @@ int main(int argc, char** argv) {
   ::close(toDriver[1]);
   for (int fd : streams) ::close(fd);
   bool rasterised = true;
-  for (pid_t pid : rasterisers) rasterised = exitedWell(pid) && rasterised;
+  for (const auto& child : rasterisers) rasterised = exitedWell(child) && rasterised;
   const bool driven = exitedWell(driver);
   if (gSpoolCopy[0]) ::unlink(gSpoolCopy);
   if (!rasterised && failure.empty()) failure = "the rasteriser failed";

@@ -21,7 +21,30 @@
 
 namespace {
 
-using namespace plat::spool;
+namespace caps = plat::spool::caps;
+namespace error = plat::spool::error;
+using plat::spool::addFilePrinter;
+using plat::spool::BitmapInfoHeader;
+using plat::spool::deleteFilePrinter;
+using plat::spool::devicePapers;
+using plat::spool::DevSettings;
+using plat::spool::Dib;
+using plat::spool::documentProperties;
+using plat::spool::FilePrinter;
+using plat::spool::getDefaultPrinter;
+using plat::spool::kGdiError;
+using plat::spool::kLandscape;
+using plat::spool::kMonochrome;
+using plat::spool::kPaperA4;
+using plat::spool::kPaperLetter;
+using plat::spool::kRcAll;
+using plat::spool::kRcBitBlt;
+using plat::spool::kRcDibToDev;
+using plat::spool::PaperSize;
+using plat::spool::PrinterDC;
+using plat::spool::printerNames;
+using plat::spool::RgbQuad;
+using plat::spool::setDefaultPrinter;
 
 class PrinterDcTest : public testkit::SuiteRootTest {
  protected:

@@ -3,6 +3,7 @@
 #include <plat/ui/message_box.h>
 #include <plat/ui/script_env.h>
 
+#include <plat/log.h>
 #include <plat/path.h>
 
 #include <QApplication>
@@ -72,10 +73,7 @@ constexpr const char* kResultProperty = "platResult";
 void noteShownBox(std::string_view caption, std::string_view text) {
   const char* log = std::getenv(script::kBoxLogVariable);
   if (!log || !*log) return;
-  if (std::FILE* f = std::fopen(log, "a")) {
-    std::fprintf(f, "%.*s: %.*s\n", int(caption.size()), caption.data(), int(text.size()), text.data());
-    std::fclose(f);
-  }
+  plat::log::appendLine(log, std::string(caption) + ": " + std::string(text) + "\n");
 }
 
 }  // namespace

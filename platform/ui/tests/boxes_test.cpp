@@ -18,7 +18,23 @@
 
 #include <testkit/qt_app.h>
 
-using namespace plat::ui;
+namespace id = plat::ui::id;
+namespace mb = plat::ui::mb;
+using plat::ui::AboutBox;
+using plat::ui::buildMessageBox;
+using plat::ui::chooseFont;
+using plat::ui::FileDialog;
+using plat::ui::folderName;
+using plat::ui::FontChoice;
+using plat::ui::FontDialogLimits;
+using plat::ui::IDOK;
+using plat::ui::messageBox;
+using plat::ui::openFileName;
+using plat::ui::openFileNames;
+using plat::ui::qtFilter;
+using plat::ui::resultOf;
+using plat::ui::saveFileChoice;
+using plat::ui::saveFileName;
 namespace sc = plat::ui::script;
 
 namespace {

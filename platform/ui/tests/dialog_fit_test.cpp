@@ -23,7 +23,16 @@
 
 namespace {
 
-using namespace plat::ui;
+using plat::ui::columnTitleWidth;
+using plat::ui::Ctl;
+using plat::ui::Dialog;
+using plat::ui::dialogFitFaults;
+using plat::ui::DialogTemplate;
+using plat::ui::fitColumnTitles;
+using plat::ui::frameThroughTitle;
+using plat::ui::IDC_STATIC;
+using plat::ui::IDCANCEL;
+using plat::ui::IDOK;
 
 std::string fitFaultLines(const std::vector<std::string>& faults) {
   std::string all;

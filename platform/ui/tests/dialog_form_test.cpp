@@ -24,7 +24,32 @@
 
 namespace {
 
-using namespace plat::ui;
+namespace cbn = plat::ui::cbn;
+namespace cbs = plat::ui::cbs;
+namespace en = plat::ui::en;
+namespace es = plat::ui::es;
+namespace id = plat::ui::id;
+namespace lbn = plat::ui::lbn;
+namespace lbs = plat::ui::lbs;
+namespace mb = plat::ui::mb;
+namespace script = plat::ui::script;
+namespace vk = plat::ui::vk;
+namespace ws = plat::ui::ws;
+using plat::ui::BST_CHECKED;
+using plat::ui::BST_INDETERMINATE;
+using plat::ui::BST_UNCHECKED;
+using plat::ui::controlId;
+using plat::ui::Ctl;
+using plat::ui::Dialog;
+using plat::ui::DialogItem;
+using plat::ui::DialogTemplate;
+using plat::ui::DialogUnits;
+using plat::ui::DlgRect;
+using plat::ui::fontDialogUnits;
+using plat::ui::IDC_STATIC;
+using plat::ui::IDCANCEL;
+using plat::ui::IDOK;
+using plat::ui::messageBox;
 using script::DialogDriver;
 
 // Collects script failures instead of aborting.

@@ -17,7 +17,15 @@
 
 namespace {
 
-using namespace plat::ui;
+using plat::ui::buildPopupMenu;
+using plat::ui::commandOf;
+using plat::ui::ListPageSetup;
+using plat::ui::ListPrinter;
+using plat::ui::MenuItem;
+using plat::ui::PrintedList;
+using plat::ui::printedListOf;
+using plat::ui::RightClickComboBox;
+using plat::ui::trackPopupMenu;
 
 // Clicks the item with `command` in the open pop-up menu; the greyed or
 // missing item leaves it to be closed.

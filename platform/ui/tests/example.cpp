@@ -9,7 +9,8 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
-using namespace plat;
+namespace gfx = plat::gfx;
+namespace ui = plat::ui;
 
 ExampleDialog::ExampleDialog(QWidget* parent) : QDialog(parent) {
   setWindowTitle("Send a fax");

@@ -14,7 +14,7 @@
 #include "example.h"
 #include <testkit/qt_app.h>
 
-using namespace plat;
+namespace ui = plat::ui;
 
 namespace {
 

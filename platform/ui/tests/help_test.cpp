@@ -17,7 +17,15 @@
 
 namespace {
 
-using namespace plat::ui;
+namespace help = plat::ui::help;
+using plat::ui::fileDialogStartFolder;
+using plat::ui::helpCalls;
+using plat::ui::helpPage;
+using plat::ui::helpWindow;
+using plat::ui::noteFileDialogFolder;
+using plat::ui::programHelpFile;
+using plat::ui::setProgramHelpFile;
+using plat::ui::winHelp;
 
 std::string shownText() {
   QWidget* w = helpWindow();

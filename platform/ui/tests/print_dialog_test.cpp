@@ -18,7 +18,13 @@
 
 namespace {
 
-using namespace plat::ui;
+namespace id = plat::ui::id;
+namespace script = plat::ui::script;
+using plat::ui::defaultPrintChoice;
+using plat::ui::PrintChoice;
+using plat::ui::printDialog;
+using plat::ui::PrintDialogRequest;
+using plat::ui::PrintRange;
 namespace spool = plat::spool;
 
 class PrintDialogTest : public testkit::SuiteRootTest {

@@ -23,7 +23,19 @@
 #include <algorithm>
 #include <filesystem>
 
-using namespace plat::ui;
+using plat::ui::attachWindowHandle;
+using plat::ui::detachWindowHandle;
+using plat::ui::handleOf;
+using plat::ui::ImageView;
+using plat::ui::memoryImage;
+using plat::ui::SurfaceView;
+using plat::ui::TextRules;
+using plat::ui::Texts;
+using plat::ui::Timers;
+using plat::ui::toImage;
+using plat::ui::ToolBar;
+using plat::ui::TrayIcon;
+using plat::ui::widgetOf;
 namespace gfx = plat::gfx;
 
 TEST(Texts, ConfiguredTextsWinOverCompiledDefaults) {

@@ -3,13 +3,12 @@
 
 #include "lpr.h"
 
-#include <plat/file.h>
+#include <plat/log.h>
 #include <plat/registry.h>
 
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <strings.h>
 
 namespace queuelink {
@@ -134,16 +133,14 @@ void logf(int level, const char* format, ...) {
   va_start(args, format);
   std::vsnprintf(message, sizeof(message), format, args);
   va_end(args);
-  const std::time_t now = std::time(nullptr);
-  std::tm t{};
-  ::localtime_r(&now, &t);
+  const plat::log::Stamp t = plat::log::localNow();
   char line[2200];
-  const int n = std::snprintf(line, sizeof(line), "%02d/%02d/%04d %02d:%02d:%02d %s\r\n", t.tm_mon + 1, t.tm_mday,
-                              t.tm_year + 1900, t.tm_hour, t.tm_min, t.tm_sec, message);
+  const int n = std::snprintf(line, sizeof(line), "%02d/%02d/%04d %02d:%02d:%02d %s\r\n", t.month, t.day, t.year,
+                              t.hour, t.minute, t.second, message);
   // A message that cannot be written is dropped.
   if (n < 0) return;
   const size_t length = std::min(static_cast<size_t>(n), sizeof(line) - 1);
-  plat::file::appendTo(tempFolder() + "/mylog.txt", std::string_view(line, length));
+  plat::log::appendLine(tempFolder() + "/mylog.txt", std::string_view(line, length));
 }
 
 void setLastError(uint32_t e) { tLastError = e; }

@@ -2,15 +2,12 @@
 // switched on per MFCPropPage call by the printer's "logdebug" value.  The
 // file is created readable by its owner only; UIDATA dumps never show the
 // security-print PIN.
+#include <plat/log.h>
 #include <plat/path.h>
 #include <plat/registry.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <string>
 
 #include "qtxrzmui_internal.h"
@@ -20,29 +17,23 @@ namespace qtxui {
 namespace {
 
 bool logOn = false;
-int logFd = -1;
+plat::log::LogFile logFile;
 
 void logWrite(const std::string& entry) {
   if (!logOn) return;
-  if (logFd < 0) {
+  if (!logFile.isOpen()) {
     const std::string folder = plat::path::fromWindows("C:\\Temp");
     plat::path::ensureFolder(folder);
-    logFd = ::open(plat::path::join(folder, "qtxrzmui.fle").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-    if (logFd < 0) return;
+    if (!logFile.open(plat::path::join(folder, "qtxrzmui.fle"), plat::log::LogFile::Start::Append, 0600)) return;
   }
   // Every entry is formatted into at most 1024 characters.
-  const size_t n = std::min<size_t>(entry.size(), 1023);
-  ssize_t w = ::write(logFd, entry.data(), n);
-  (void)w;
+  logFile.write(std::string_view(entry).substr(0, 1023));
 }
 
 std::string logStamp() {
-  std::time_t t = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&t, &tm);
+  const plat::log::Stamp t = plat::log::localNow();
   char buf[80];
-  std::snprintf(buf, sizeof buf, "%04d/%02d/%02d %02d:%02d:%02d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
-                tm.tm_hour, tm.tm_min, tm.tm_sec);
+  std::snprintf(buf, sizeof buf, "%04d/%02d/%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute, t.second);
   return buf;
 }
 
@@ -58,10 +49,7 @@ void logOpen(const char* printerName) {
           k.query("logdebug", v) == plat::registry::Result::Ok;
 }
 
-void logClose() {
-  if (logFd >= 0) ::close(logFd);
-  logFd = -1;
-}
+void logClose() { logFile.close(); }
 
 void logText(const char* message, const char* where, int line) {
   if (!logOn) return;

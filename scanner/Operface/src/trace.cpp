@@ -2,14 +2,11 @@
 
 #include "panel.h"
 
-#include <plat/file.h>
+#include <plat/log.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace operface {
@@ -20,23 +17,16 @@ constexpr size_t kColumns = kTraceLine - 2;
 constexpr size_t kTextStart = 24;
 constexpr size_t kTextColumns = kColumns - kTextStart;  // 102
 constexpr size_t kBytesPerLine = 16;
-// Another writer holds the file for a moment only: tried again for up to
-// two seconds.
-constexpr int kOpenTries = 2000;
+constexpr plat::log::RingLayout kRing{kTraceLine, kTraceEnd};
 
-std::string blankLine() {
-  std::string line(kColumns, ' ');
-  return line + "\r\n";
-}
+std::string blankLine() { return plat::log::ringLine(kRing, ""); }
 
 // The date, the time and the number in columns 0 to 22.
 void stamp(std::string& line, int32_t number) {
-  const std::time_t now = std::time(nullptr);
-  std::tm t{};
-  localtime_r(&now, &t);
+  const plat::log::Stamp t = plat::log::localNow();
   char head[40];
-  std::snprintf(head, sizeof head, "%02d/%02d/%02d %02d:%02d:%02d %5d", (t.tm_year + 1900) % 100, t.tm_mon + 1,
-                t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec, static_cast<int>(number));
+  std::snprintf(head, sizeof head, "%02d/%02d/%02d %02d:%02d:%02d %5d", t.year % 100, t.month, t.day, t.hour, t.minute,
+                t.second, static_cast<int>(number));
   line.replace(0, std::strlen(head), head);
 }
 
@@ -67,31 +57,8 @@ std::vector<std::string> linesOf(int32_t number, const std::string* text, const 
 }  // namespace
 
 bool WriteTrace(const std::string& path, int32_t number, const std::string* text, const void* data, size_t length) {
-  plat::file::File f;
-  plat::file::Status s = plat::file::Status::SharingViolation;
-  for (int i = 0; i < kOpenTries && s == plat::file::Status::SharingViolation; ++i) {
-    if (i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    s = f.open(path, plat::file::kReadWrite, plat::file::kShareRead, plat::file::Create::OpenAlways);
-  }
-  if (s != plat::file::Status::Ok) return false;
-  uint64_t size = 0;
-  if (f.size(size) != plat::file::Status::Ok) return false;
-  uint64_t next = kTraceLine;
-  if (size > 0) {
-    char head[kTraceLine];
-    if (f.readAt(0, head, sizeof head) != plat::file::Status::Ok) return false;
-    next = std::strtoull(std::string(head, strnlen(head, sizeof head)).c_str(), nullptr, 10);
-    if (next < kTraceLine || next >= kTraceEnd || next % kTraceLine) next = kTraceLine;
-  }
-  for (const std::string& line : linesOf(number, text, static_cast<const uint8_t*>(data), length)) {
-    if (f.writeAt(next, line.data(), line.size()) != plat::file::Status::Ok) return false;
-    next += kTraceLine;
-    if (next >= kTraceEnd) next = kTraceLine;
-  }
-  std::string head = blankLine();
-  const std::string digits = std::to_string(next);
-  head.replace(0, digits.size(), digits);
-  return f.writeAt(0, head.data(), head.size()) == plat::file::Status::Ok;
+  // Other writers may read the file meanwhile, not write it.
+  return plat::log::writeRing(path, kRing, linesOf(number, text, static_cast<const uint8_t*>(data), length), true);
 }
 
 void Trace(const std::string& text, int32_t number) {

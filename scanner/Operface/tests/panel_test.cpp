@@ -44,7 +44,41 @@
 namespace {
 
 namespace msg = plat::message;
-using namespace scanner;
+using scanner::E_ManInfo;
+using scanner::MIF_ENDREQ;
+using scanner::MIF_FINALSCANREQ;
+using scanner::MIF_MINIMIZED;
+using scanner::MIF_PRESCANREQ;
+using scanner::MMER_JAM;
+using scanner::MMPR_ATEXPREQ;
+using scanner::MMPR_CLEARREQ;
+using scanner::MMPR_PARACHG;
+using scanner::MMPR_SCNREQ;
+using scanner::MMPR_ZOOMREQ;
+using scanner::MMSO_STANDALONE;
+using scanner::MMSO_TWAIN;
+using scanner::OperfaceCheckUIFn;
+using scanner::OperfaceCloseUIFn;
+using scanner::OperfaceErrorMsgFn;
+using scanner::OperfaceGetCaptionFn;
+using scanner::OperfaceGetDefParameterFn;
+using scanner::OperfaceGetIconFn;
+using scanner::OperfaceGetParameterFn;
+using scanner::OperfaceInitialFn;
+using scanner::OperfaceInterruptReqFn;
+using scanner::OperfaceMsgProcFn;
+using scanner::OperfaceOpenUIFn;
+using scanner::OperfaceRestartUIFn;
+using scanner::OperfaceScanStartReqFn;
+using scanner::OperfaceSetParameterFn;
+using scanner::OperfaceSetUpFn;
+using scanner::OperfaceSetupInfo;
+using scanner::OperfaceSuccessReqFn;
+using scanner::PrescanInfo;
+using scanner::ScanConfigTable;
+using scanner::ScanResEntry;
+using scanner::ScanTypeEntry;
+using scanner::SelArea;
 using plat::ui::script::DialogDriver;
 using plat::ui::script::findDialog;
 

@@ -16,8 +16,22 @@
 
 namespace {
 
-using namespace scanner;
-using namespace scanfiles;
+using scanfiles::ColourMap;
+using scanfiles::ImageWriter;
+using scanfiles::openBmp;
+using scanfiles::OpenError;
+using scanfiles::openJfif;
+using scanfiles::openTiff;
+using scanfiles::PageShape;
+using scanner::IFF_BMP;
+using scanner::IFF_JFIF;
+using scanner::IFF_TIFF;
+using scanner::kScribeFailed;
+using scanner::kScribeNoMemory;
+using scanner::kScribeNotSupported;
+using scanner::ScribeColorMap;
+using scanner::ScribeScanAccessParam;
+using scanner::ScribeScanOpenParam;
 
 constexpr size_t kOpenFiles = 16;
 

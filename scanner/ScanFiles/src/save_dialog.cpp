@@ -17,7 +17,12 @@
 
 namespace {
 
-using namespace scanner;
+using scanner::kSaveFormats;
+using scanner::kSaveFormatText;
+using scanner::kScribeCancelled;
+using scanner::kScribeFailed;
+using scanner::ScribeSaveNameParam;
+using scanner::ScribeScanOpenParam;
 
 std::string field(const char* text, size_t size) { return std::string(text, strnlen(text, size)); }
 

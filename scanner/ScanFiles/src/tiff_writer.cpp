@@ -1,11 +1,16 @@
-// TIFF pages through libtiff, one scanline at a time: black and white in
-// CCITT group 4, everything else LZW.  The photometric interpretation
-// follows the colour map, which comes after the lines: the directory is
-// rewritten at the end when the map asks for another one than the first.
+// TIFF pages through the imaging kit's writer: black and white in CCITT
+// group 4, everything else LZW.  The colour map, which says what the
+// indices mean, comes after the lines, so the lines wait in a temporary
+// file beside the target, uncoded; at the end the kit codes them from a
+// mapping of that file into the target, in one step.
 #include "writers.h"
 
-#include <tiffio.h>
+#include <plat/file.h>
+#include <plat/imagekit.h>
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -13,39 +18,29 @@ namespace scanfiles {
 
 namespace {
 
+bool writeAll(int fd, const uint8_t* bytes, size_t n) {
+  while (n > 0) {
+    const ssize_t put = ::write(fd, bytes, n);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return false;
+    bytes += put;
+    n -= static_cast<size_t>(put);
+  }
+  return true;
+}
+
 class TiffWriter final : public ImageWriter {
  public:
   TiffWriter(const PageShape& s) : shape_(s) {}
-  ~TiffWriter() override {
-    if (tif_) TIFFClose(tif_);
-  }
 
   bool open(const std::string& path, OpenError& error) {
     error = OpenError::Failed;
-    if (!part_.create(path)) return false;
-    tif_ = TIFFFdOpen(part_.release(), part_.path().c_str(), "w");
-    if (!tif_) return false;
-    const bool colour = shape_.bits == 24;
-    TIFFSetField(tif_, TIFFTAG_IMAGEWIDTH, shape_.width);
-    TIFFSetField(tif_, TIFFTAG_IMAGELENGTH, shape_.height);
-    TIFFSetField(tif_, TIFFTAG_BITSPERSAMPLE, colour ? 8 : shape_.bits);
-    TIFFSetField(tif_, TIFFTAG_SAMPLESPERPIXEL, colour ? 3 : 1);
-    TIFFSetField(tif_, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    TIFFSetField(tif_, TIFFTAG_PHOTOMETRIC, colour ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK);
-    TIFFSetField(tif_, TIFFTAG_FILLORDER, FILLORDER_MSB2LSB);
-    TIFFSetField(tif_, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
-    TIFFSetField(tif_, TIFFTAG_XRESOLUTION, static_cast<float>(shape_.xDpi));
-    TIFFSetField(tif_, TIFFTAG_YRESOLUTION, static_cast<float>(shape_.yDpi));
-    if (shape_.bits == 1) {
-      TIFFSetField(tif_, TIFFTAG_COMPRESSION, COMPRESSION_CCITTFAX4);
-      TIFFSetField(tif_, TIFFTAG_ROWSPERSTRIP, shape_.height);
-    } else {
-      TIFFSetField(tif_, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
-      TIFFSetField(tif_, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tif_, 0));
-    }
+    target_ = path;
+    // The lines wait beside the target; the kit writes the target itself.
+    if (!lines_.create(path + ".lines")) return false;
     lineBytes_ = (uint64_t{shape_.width} * shape_.bits + 7) / 8;
     try {
-      line_.assign(lineBytes_, 0);
+      buffer_.reserve(kBufferBytes);
     } catch (const std::bad_alloc&) {
       error = OpenError::NoMemory;
       return false;
@@ -55,10 +50,11 @@ class TiffWriter final : public ImageWriter {
   }
 
   bool writeLines(const uint8_t* lines, uint32_t count, uint32_t stride) override {
-    if (!tif_ || stride < lineBytes_ || count > shape_.height - next_) return false;
+    if (lines_.fd() < 0 || stride < lineBytes_ || count > shape_.height - next_) return false;
     for (uint32_t k = 0; k < count; ++k) {
-      std::memcpy(line_.data(), lines + size_t(k) * stride, lineBytes_);  // the coder may use it as scratch
-      if (TIFFWriteScanline(tif_, line_.data(), next_, 0) != 1) return false;
+      if (buffer_.size() + lineBytes_ > kBufferBytes && !flush()) return false;
+      const uint8_t* line = lines + size_t(k) * stride;
+      buffer_.insert(buffer_.end(), line, line + lineBytes_);
       ++next_;
     }
     return true;
@@ -71,51 +67,77 @@ class TiffWriter final : public ImageWriter {
   }
 
   bool finish() override {
-    if (!tif_) return false;
-    // Lines that never came are written as zero bytes, so the file is whole.
-    std::memset(line_.data(), 0, line_.size());
-    while (next_ < shape_.height)
-      if (TIFFWriteScanline(tif_, line_.data(), next_++, 0) != 1) return false;
-    TIFFClose(tif_);
-    tif_ = nullptr;
-    return rewriteForMap() && part_.commit();
+    // Lines that never came read as zero bytes, so the page is whole.
+    if (lines_.fd() < 0 || !flush() || ::ftruncate(lines_.fd(), off_t(lineBytes_ * shape_.height)) != 0) return false;
+    namespace pf = plat::file;
+    pf::File file;
+    pf::Mapping mapping;
+    if (file.openRead(lines_.path()) != pf::Status::Ok || mapping.map(file, false) != pf::Status::Ok ||
+        mapping.size() < lineBytes_ * shape_.height)
+      return false;
+    std::vector<uint8_t> palette = paletteOf();
+    plat::imagekit::PageLines page;
+    page.width = shape_.width;
+    page.height = shape_.height;
+    page.bits = shape_.bits;
+    page.xDpi = shape_.xDpi;
+    page.yDpi = shape_.yDpi;
+    page.palette = palette.empty() ? nullptr : palette.data();
+    page.top = mapping.data();
+    page.step = static_cast<ptrdiff_t>(lineBytes_);
+    page.rgb = true;
+    plat::imagekit::SaveOptions options;
+    options.coding = shape_.bits == 1 && greyMap() ? plat::imagekit::Coding::TiffT6
+                                                   : plat::imagekit::Coding::TiffLossless;
+    const bool saved = plat::imagekit::saveLines(target_, page, options) == plat::imagekit::Status::Ok;
+    mapping.unmap();
+    lines_.remove();
+    return saved;
   }
 
-  void discard() override {
-    if (tif_) TIFFClose(tif_);
-    tif_ = nullptr;
-    part_.remove();
-  }
+  void discard() override { lines_.remove(); }
 
  private:
-  bool rewriteForMap() {
-    if (shape_.bits == 24 || map_.count == 0 || map_.rampOf(shape_.bits, true)) return true;
-    TIFF* t = TIFFOpen(part_.path().c_str(), "r+");
-    if (!t) return false;
-    bool ok = true;
-    if (map_.rampOf(shape_.bits, false)) {
-      ok = TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE) == 1;
-    } else {
-      const size_t n = size_t{1} << shape_.bits;
-      std::vector<uint16_t> r(n, 0), g(n, 0), b(n, 0);
-      for (size_t k = 0; k < map_.count; ++k) {
-        r[k] = uint16_t(map_.entries[k][0] * 257);
-        g[k] = uint16_t(map_.entries[k][1] * 257);
-        b[k] = uint16_t(map_.entries[k][2] * 257);
+  static constexpr size_t kBufferBytes = 1 << 20;
+
+  bool flush() {
+    const bool written = writeAll(lines_.fd(), buffer_.data(), buffer_.size());
+    buffer_.clear();
+    return written;
+  }
+
+  // No map, or one whose every entry is grey.
+  bool greyMap() const {
+    for (uint16_t k = 0; k < map_.count; ++k)
+      if (map_.entries[k][0] != map_.entries[k][1] || map_.entries[k][1] != map_.entries[k][2]) return false;
+    return true;
+  }
+
+  // The kit's palette (blue, green, red, 0 for each of the 2^bits entries):
+  // the map's entries, black past its end; without a map the rising grey
+  // ramp, black at 0.
+  std::vector<uint8_t> paletteOf() const {
+    if (shape_.bits == 24) return {};
+    const size_t n = size_t{1} << shape_.bits;
+    std::vector<uint8_t> palette(4 * n, 0);
+    for (size_t k = 0; k < n; ++k) {
+      uint8_t* e = &palette[4 * k];
+      if (map_.count == 0) {
+        e[0] = e[1] = e[2] = uint8_t(k * 255 / (n - 1));
+      } else if (k < map_.count) {
+        e[0] = map_.entries[k][2];
+        e[1] = map_.entries[k][1];
+        e[2] = map_.entries[k][0];
       }
-      ok = TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_PALETTE) == 1 &&
-           TIFFSetField(t, TIFFTAG_COLORMAP, r.data(), g.data(), b.data()) == 1;
     }
-    ok = ok && TIFFRewriteDirectory(t) == 1;
-    TIFFClose(t);
-    return ok;
+    return palette;
   }
 
   PageShape shape_;
-  TIFF* tif_ = nullptr;
-  PartFile part_;
+  std::string target_;
+  PartFile lines_;
   uint64_t lineBytes_ = 0;
-  std::vector<uint8_t> line_;
+  std::vector<uint8_t> buffer_;
   uint32_t next_ = 0;
   ColourMap map_;
 };

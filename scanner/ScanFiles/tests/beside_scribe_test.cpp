@@ -14,7 +14,9 @@
 
 namespace {
 
-using namespace scanner;
+using scanner::IFF_TIFF;
+using scanner::ScribeScanAccessParam;
+using scanner::ScribeScanOpenParam;
 
 class BesideScribe5 : public testkit::SuiteRootTest {};
 

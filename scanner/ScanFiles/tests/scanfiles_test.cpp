@@ -22,7 +22,18 @@
 
 namespace {
 
-using namespace scanner;
+using scanner::IFF_BMP;
+using scanner::IFF_JFIF;
+using scanner::IFF_PICT;
+using scanner::IFF_TIFF;
+using scanner::IFF_XBM;
+using scanner::kScribeCancelled;
+using scanner::kScribeFailed;
+using scanner::kScribeNotSupported;
+using scanner::ScribeColorMap;
+using scanner::ScribeSaveNameParam;
+using scanner::ScribeScanAccessParam;
+using scanner::ScribeScanOpenParam;
 using scanfiles::testing::Entries;
 
 ScribeScanOpenParam openRecord(const std::string& path, uint8_t format, uint8_t bits, uint32_t w, uint32_t h) {
@@ -149,6 +160,7 @@ TEST_F(ScanFilesTest, PagesOfEveryDepthInEachFormat) {
       {IFF_TIFF, 1, Case::Rising, "bw.tif"},     {IFF_TIFF, 1, Case::Falling, "bw-inverted.tif"},
       {IFF_TIFF, 4, Case::Colours, "c16.tif"},    {IFF_TIFF, 8, Case::Rising, "grey.tif"},
       {IFF_TIFF, 8, Case::Colours, "c256.tif"},   {IFF_TIFF, 24, Case::None, "rgb.tif"},
+      {IFF_TIFF, 1, Case::Colours, "c2.tif"},     {IFF_TIFF, 4, Case::Falling, "grey16-inverted.tif"},
       {IFF_BMP, 1, Case::Rising, "bw.bmp"},       {IFF_BMP, 4, Case::Colours, "c16.bmp"},
       {IFF_BMP, 8, Case::Falling, "grey.bmp"},    {IFF_BMP, 24, Case::None, "rgb.bmp"},
       {IFF_JFIF, 8, Case::Rising, "grey.jpg"},    {IFF_JFIF, 24, Case::None, "rgb.jpg"},
@@ -199,6 +211,29 @@ TEST_F(ScanFilesTest, PagesOfEveryDepthInEachFormat) {
       EXPECT_EQ(differ, 0u);
     }
   }
+}
+
+// A TIFF page closed before all its lines came: the rest is index 0; a
+// colour map shorter than the depth's makes the indices past it black.
+TEST_F(ScanFilesTest, AShortPageAndAShortColourMap) {
+  const std::string path = rootPath("short.tif");
+  Page page(30, 20, 8);
+  const ScribeScanOpenParam p = openRecord(path, IFF_TIFF, 8, page.width, page.height);
+  const int8_t file = lib.open(&p);
+  ASSERT_GE(file, 0);
+  const ScribeScanAccessParam half{1, 0, 9, 1, 1, page.block, page.stride, 10};
+  ASSERT_EQ(lib.write(file, &half), 1);
+  ScribeColorMap map = colourMap(8);
+  map.Count = 100;
+  ASSERT_EQ(lib.colourMap(file, &map), 1);
+  ASSERT_EQ(lib.close(file), 1);
+  plat::imagekit::Bitmap b;
+  ASSERT_EQ(plat::imagekit::load(path, 1, 8, b), plat::imagekit::Status::Ok);
+  for (uint32_t y = 0; y < page.height; ++y)
+    for (uint32_t x = 0; x < page.width; ++x) {
+      const uint32_t index = y < 10 ? page.value(x, y) : 0;
+      ASSERT_EQ(fileColour(b, x, y), index < 100 ? mapColour(map, index) : 0u) << x << "," << y;
+    }
 }
 
 TEST_F(ScanFilesTest, RefusalsDeletesAndFailedWritesLoseNothing) {

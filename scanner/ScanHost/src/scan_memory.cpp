@@ -12,7 +12,13 @@ namespace scanhost {
 
 namespace {
 
-using namespace scanner;
+using scanner::MMER_BUSY;
+using scanner::MMER_CONNECT;
+using scanner::MMER_DEVICECANCEL;
+using scanner::MMER_DOOROPEN;
+using scanner::MMER_JAM;
+using scanner::MMER_NONPAPER;
+using scanner::MMER_OTHER;
 
 constexpr const char* kTypeNames[23] = {
     "DCIT_BW",          "DCIT_4GRAY",          "DCIT_8GRAY",          "DCIT_16GRAY",         "DCIT_32GRAY",

@@ -19,7 +19,12 @@
 namespace {
 
 namespace msg = plat::message;
-using namespace scanner;
+using scanner::E_ManInfo;
+using scanner::E_ManInfoV1;
+using scanner::OperfaceSetupInfo;
+using scanner::PanelWindow;
+using scanner::ScanConfigTable;
+using scanner::SelArea;
 
 #ifdef OPERFACE_STANDIN_V1
 constexpr size_t kBlockSize = sizeof(E_ManInfoV1);

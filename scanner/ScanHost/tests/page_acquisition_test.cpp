@@ -11,8 +11,15 @@
 
 namespace {
 
-using namespace scanhost;
-using namespace scanner;
+using scanhost::DevIfSetScanPara;
+using scanhost::FileDpi;
+using scanhost::Host;
+using scanhost::ScanSelection;
+using scanhost::TurnedPage;
+using scanner::ScanParaBlock;
+using scanner::ScanResEntry;
+using scanner::ScanTypeEntry;
+
 using scanhost::testing::LocalHost;
 
 class PageAcquisitionTest : public scanhost::testing::ScanHostTest {

@@ -11,7 +11,13 @@
 
 namespace {
 
-using namespace scanner;
+using scanner::DevIfDevInfoGet;
+using scanner::DevIfFileMapScn;
+using scanner::E_ManInfo;
+using scanner::E_ManInfoV1;
+using scanner::GetBytesPerLine;
+using scanner::OperfaceSetupInfo;
+using scanner::TwnIfMsgProcRtnCd;
 
 template <class T>
 std::vector<uint8_t> bytesOf(const T& record) {

@@ -11,7 +11,12 @@
 
 namespace {
 
-using namespace scanhost;
+using scanhost::ConversionEntries;
+using scanhost::DevIfErrorMsg;
+using scanhost::DevIfExpandSamples;
+using scanhost::DevIfMemWhClr;
+using scanhost::ErrorKindOfStatus;
+using scanhost::PartLibraries;
 
 ConversionEntries morph() {
   static plat::Library library = plat::Library::load(plat::path::programFolder() + "/Morph.so");

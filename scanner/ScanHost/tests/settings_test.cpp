@@ -19,8 +19,21 @@
 
 namespace {
 
-using namespace scanhost;
-using namespace scanner;
+using scanhost::Bits;
+using scanhost::PreviewMaster;
+using scanner::DevIfScnPara;
+using scanner::DIF_CLOSEDS;
+using scanner::DIF_GETSNPR;
+using scanner::DIF_OPENDS;
+using scanner::DIF_SETSNPR;
+using scanner::E_ManInfo;
+using scanner::GetBytesPerLine;
+using scanner::kDevIfMsgProcRtnCd;
+using scanner::kDevIfScnParaGet;
+using scanner::kDevIfScnParaSet;
+using scanner::PrescanInfo;
+using scanner::ScanConfigTable;
+
 using plat::registry::Key;
 using scanhost::testing::LocalHost;
 

@@ -7,7 +7,11 @@
 
 namespace scanhost::testing {
 
-using namespace scanner;
+using scanner::DevIfFileMapScn;
+using scanner::DIF_FILEMAPSCN;
+using scanner::kDevIfFileMapScn;
+using scanner::kDevIfMsgProcRtnCd;
+using scanner::ScanParaBlock;
 
 SourcePlayer::SourcePlayer(LocalHost& local, const std::string& strip) : local_(local), strip_(strip) {
   if (plat::ipc::FileMapping::create(kDevIfMsgProcRtnCd, 1, reply_) == plat::ipc::Result::Ok) reply_.map(replyView_);

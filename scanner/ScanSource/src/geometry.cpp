@@ -11,7 +11,11 @@ namespace scansource {
 
 namespace {
 
-using namespace scanner;
+using scanner::ScanArea;
+using scanner::ScanConfigTable;
+using scanner::ScanParaBlock;
+using scanner::ScanResEntry;
+using scanner::ScanTypeEntry;
 
 constexpr uint64_t kLargestImage = 0x7FFFFFFF;
 constexpr uint32_t kStripBytes = 65536;

@@ -2,6 +2,7 @@
 // (DAT_IMAGELAYOUT) and the palette of a palette image (DAT_PALETTE8), all
 // from ScanHost's current settings and the table copied at the open.
 #include "geometry.h"
+#include "containers.h"
 #include "image_types.h"
 #include "link.h"
 #include "log.h"
@@ -19,7 +20,13 @@ namespace scansource {
 
 namespace {
 
-using namespace scanner;
+using scanner::DevIfColorPalette;
+using scanner::DIF_GETCLRPAL;
+using scanner::kDevIfColorPalette;
+using scanner::kMaxPapers;
+using scanner::ScanParaBlock;
+using scanner::ScanResEntry;
+using scanner::ScanTypeEntry;
 
 std::string number(double v) {
   char text[32];

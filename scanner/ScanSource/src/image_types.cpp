@@ -8,7 +8,14 @@ namespace scansource {
 
 namespace {
 
-using namespace scanner;
+using scanner::kMaxResolutions;
+using scanner::kMaxTypes;
+using scanner::ScanArea;
+using scanner::ScanConfigTable;
+using scanner::ScanParaBlock;
+using scanner::ScanParamRange;
+using scanner::ScanResEntry;
+using scanner::ScanTypeEntry;
 
 constexpr ScanParamRange ScanTypeEntry::* kRanges[9] = {
     &ScanTypeEntry::Threshold, &ScanTypeEntry::Brightness, &ScanTypeEntry::Contrast,

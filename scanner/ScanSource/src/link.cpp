@@ -21,9 +21,29 @@ namespace scansource {
 namespace {
 
 namespace msg = plat::message;
-using namespace scanner;
 using plat::ipc::FileMapping;
 using plat::ipc::MappedView;
+using scanner::DevIfDevInfoGet;
+using scanner::DevIfScnPara;
+using scanner::DIF_CLOSEDS;
+using scanner::DIF_DISABLEDS;
+using scanner::DIF_ENABLEDS;
+using scanner::DIF_GETDEVIF;
+using scanner::DIF_GETSNPR;
+using scanner::DIF_OPENDS;
+using scanner::DIF_SCANCANCEL;
+using scanner::DIF_SETSNPR;
+using scanner::DIF_UIRESTART;
+using scanner::kDevIfDevInfoGet;
+using scanner::kDevIfMsgProcRtnCd;
+using scanner::kDevIfScnParaGet;
+using scanner::kDevIfScnParaSet;
+using scanner::kHostWindowClass;
+using scanner::kTwnIfMsgProcRtnCd;
+using scanner::ScanParaBlock;
+using scanner::TIF_READY;
+using scanner::TIF_REQCLOSE;
+using scanner::TwnIfMsgProcRtnCd;
 
 constexpr uint32_t WM_ACTIVATE = 0x0006;
 constexpr uint32_t WM_SETFOCUS = 0x0007;

@@ -3,6 +3,7 @@
 #include "session.h"
 
 #include <plat/bytes.h>
+#include <plat/file.h>
 #include <plat/message.h>
 #include <plat/path.h>
 
@@ -20,7 +21,12 @@ namespace scansource {
 namespace {
 
 namespace msg = plat::message;
-using namespace scanner;
+using scanner::DevIfFileMapScn;
+using scanner::DIF_FILEMAPSCN;
+using scanner::kDevIfFileMapScn;
+using scanner::kDevIfMsgProcRtnCd;
+using scanner::kPathField;
+using scanner::ScanParaBlock;
 
 // The done flag is looked at every 100 microseconds, whether the host is
 // still there every tenth look.

@@ -20,7 +20,19 @@ namespace scansource {
 
 namespace {
 
-using namespace scanner;
+using scanner::DIF_SCANCANCEL;
+using scanner::DIF_UICANCEL;
+using scanner::DIF_UIRESTART;
+using scanner::DIF_UISUCCESS;
+using scanner::ScanParaBlock;
+using scanner::ScribeCloseFileFn;
+using scanner::ScribeColorMap;
+using scanner::ScribeDeleteFileFn;
+using scanner::ScribeOpenFileFn;
+using scanner::ScribeScanAccessParam;
+using scanner::ScribeScanOpenParam;
+using scanner::ScribeWriteColorMapFn;
+using scanner::ScribeWriteFileFn;
 using Outcome = StripScan::Outcome;
 
 constexpr uint32_t kFileStripBytes = 65536;

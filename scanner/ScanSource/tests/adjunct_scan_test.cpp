@@ -22,7 +22,8 @@
 namespace {
 
 namespace msg = plat::message;
-using namespace scansource::testing;
+using scansource::testing::SourceTest;
+using scansource::testing::TwainApp;
 
 constexpr uint32_t kPageWidth = 160, kPageHeight = 120, kScanDpi = 300;
 constexpr uint32_t kNoticeBase = msg::WM_USER + 600;

@@ -24,7 +24,13 @@
 namespace {
 
 namespace msg = plat::message;
-using namespace scansource::testing;
+using scansource::testing::array;
+using scansource::testing::Bytes;
+using scansource::testing::fix;
+using scansource::testing::list;
+using scansource::testing::oneValue;
+using scansource::testing::range;
+using scansource::testing::TwainApp;
 using scanner::ScanParaBlock;
 
 constexpr TW_UINT16 kNone = 0xffff;  // no container given, or none expected

@@ -14,8 +14,26 @@
 
 namespace {
 
-using namespace scansource;
-using namespace scansource::testing;
+using scansource::CheckContainer;
+using scansource::Container;
+using scansource::Fix32Item;
+using scansource::MakeFix32;
+using scansource::ReplyArray;
+using scansource::ReplyEnumeration;
+using scansource::ReplyOneValue;
+using scansource::ReplyRange;
+using scansource::testing::Bytes;
+using scansource::testing::fix;
+using scansource::testing::list;
+using scansource::testing::oneValue;
+using scansource::testing::range;
+using scansource::TwnIfContainerToFloat;
+using scansource::TwnIfContainerToInt16;
+using scansource::TwnIfContainerToInt32;
+using scansource::TwnIfContainerToInt8;
+using scansource::TwnIfContainerToUInt16;
+using scansource::TwnIfContainerToUInt32;
+using scansource::TwnIfContainerToUInt8;
 
 Bytes enumeration(TW_UINT16 type, std::vector<TW_UINT32> items, TW_UINT32 current,
                   uint32_t claimed = 0xffffffff) {

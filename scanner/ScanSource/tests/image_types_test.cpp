@@ -11,8 +11,22 @@
 
 namespace {
 
-using namespace scansource;
-using namespace scanner;
+using scanner::kMaxTypes;
+using scanner::ScanConfigTable;
+using scanner::ScanParaBlock;
+using scanner::ScanResEntry;
+using scanner::ScanTypeEntry;
+using scansource::BitDepthList;
+using scansource::ChooseResolution;
+using scansource::DefaultBitDepthIndex;
+using scansource::DefaultPixelTypeIndex;
+using scansource::PaperInUnit;
+using scansource::PixelTypeList;
+using scansource::RefitToImageType;
+using scansource::ResolutionInUnit;
+using scansource::ThresholdScale;
+using scansource::TypeChoice;
+using scansource::TypeCount;
 
 struct Table {
   std::unique_ptr<ScanConfigTable> t = std::make_unique<ScanConfigTable>();

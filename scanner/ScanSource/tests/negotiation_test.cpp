@@ -10,8 +10,13 @@
 
 namespace {
 
-using namespace scansource;
-using namespace scansource::testing;
+using scansource::InitialCapValues;
+using scansource::Session;
+using scansource::testing::array;
+using scansource::testing::Bytes;
+using scansource::testing::oneValue;
+using scansource::TwnIfCapability;
+using scansource::TwnIfSession;
 
 TW_UINT16 setWith(TwnIfSession& s, TW_UINT16 cap, TW_UINT16 conType, const Bytes& bytes) {
   TW_CAPABILITY c{cap, conType, twGlobalAlloc(bytes.size())};

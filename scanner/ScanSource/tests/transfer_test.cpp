@@ -23,7 +23,8 @@
 
 namespace {
 
-using namespace scansource::testing;
+using scansource::testing::SourceTest;
+using scansource::testing::TwainApp;
 
 constexpr uint32_t kWidth = 160, kHeight = 120, kDpi = 300;
 

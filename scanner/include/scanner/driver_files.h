@@ -2,12 +2,11 @@
 // What the scanner host and the TWAIN source share of the driver's files:
 // the reader of their configuration files (drvcfg.cfg, Config.cfg) and the
 // form of a line of their common trace log Scndrv.log.
-#include <plat/file.h>
+#include <plat/log.h>
 #include <plat/mapped_profile.h>
 
 #include <cstdint>
 #include <cstdio>
-#include <ctime>
 #include <string>
 #include <string_view>
 
@@ -39,12 +38,8 @@ inline std::string TraceLine(std::string_view text, int year, int month, int day
 // Appends one line stamped with the local time now, whole, so that the
 // lines of several writers of the file never mix.
 inline void AppendLogLine(const std::string& path, std::string_view text) {
-  timespec now{};
-  ::clock_gettime(CLOCK_REALTIME, &now);
-  tm local{};
-  ::localtime_r(&now.tv_sec, &local);
-  plat::file::appendTo(path, TraceLine(text, local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
-                                       local.tm_min, local.tm_sec, static_cast<int>(now.tv_nsec / 1000000)));
+  const plat::log::Stamp t = plat::log::localNow();
+  plat::log::appendLine(path, TraceLine(text, t.year, t.month, t.day, t.hour, t.minute, t.second, t.millisecond));
 }
 
 }  // namespace scanner

@@ -27,7 +27,23 @@
 
 namespace {
 
-using namespace dialbook_test;
+namespace reg = dialbook_test::reg;
+namespace sc = dialbook_test::sc;
+using dialbook_test::CDialbookDlg;
+using dialbook_test::clickTab;
+using dialbook_test::editCell;
+using dialbook_test::EditorFixture;
+using dialbook_test::grid;
+using dialbook_test::gridOf;
+using dialbook_test::kLogKey;
+using dialbook_test::kModel;
+using dialbook_test::kTitle;
+using dialbook_test::readFile;
+using dialbook_test::TAB_ABBRNO;
+using dialbook_test::TAB_ADDRESS;
+using dialbook_test::TAB_DIRECTORY;
+using dialbook_test::TAB_GROUP;
+using dialbook_test::TAB_ONETOUCH;
 namespace id = plat::ui::id;
 
 std::string column(plat::ui::Grid& g, int col) {

@@ -19,7 +19,12 @@ namespace {
 
 namespace sc = plat::ui::script;
 namespace id = plat::ui::id;
-using namespace dialbook_test;
+using dialbook_test::CDialbookDlg;
+using dialbook_test::clickTab;
+using dialbook_test::editCell;
+using dialbook_test::grid;
+using dialbook_test::gridOf;
+using dialbook_test::typeIntoCell;
 
 class DialbookOnTheShippedDevice : public testkit::ShippedDeviceEditorTest {
  protected:

@@ -10,7 +10,7 @@
 
 namespace prefs {
 
-using namespace toollib;
+using toollib::CMfpValueCheck;
 
 namespace {
 

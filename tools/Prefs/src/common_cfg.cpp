@@ -7,7 +7,10 @@
 
 namespace prefs {
 
-using namespace toollib;
+using toollib::CfgRead;
+using toollib::CMfpCfgLine;
+using toollib::MfpReadCfgLines;
+using toollib::MfpUnescapeCrLf;
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 namespace prefs {
 
-using namespace toollib;
+using toollib::CMfpRegistry;
 
 int CMfpConfiguration::Load(const std::string& programFolder, std::string_view modelName, bool deviceNameGiven) {
   const std::string cfgFolder = plat::path::join(programFolder, "CFG") + "/";

@@ -10,7 +10,13 @@
 
 namespace prefs {
 
-using namespace toollib;
+using toollib::CfgRead;
+using toollib::CMfpCfgLine;
+using toollib::MfpReadCfgLines;
+using toollib::MfpSplitComma;
+using toollib::MfpSplitEscaped;
+using toollib::MfpTrimSpace;
+using toollib::MfpTrimTabs;
 
 namespace {
 

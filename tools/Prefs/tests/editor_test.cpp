@@ -18,7 +18,15 @@
 
 namespace {
 
-using namespace prefs_test;
+namespace reg = prefs_test::reg;
+namespace sc = prefs_test::sc;
+using prefs_test::EditorFixture;
+using prefs_test::kLogKey;
+using prefs_test::kModel;
+using prefs_test::kPassId;
+using prefs_test::kPrefsCfg;
+using prefs_test::kRingsId;
+using prefs_test::readFile;
 using prefs::CPrefsDlg;
 namespace id = plat::ui::id;
 

@@ -14,7 +14,13 @@
 
 namespace {
 
-using namespace prefs_test;
+namespace reg = prefs_test::reg;
+namespace sc = prefs_test::sc;
+using prefs_test::EditorFixture;
+using prefs_test::kModel;
+using prefs_test::kPrefsCfg;
+using prefs_test::kRingsId;
+using prefs_test::readFile;
 using prefs::CPrefsDlg;
 using prefs::CServiceManChangeDlg;
 using prefs::CServiceManDlg;

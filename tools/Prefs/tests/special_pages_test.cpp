@@ -16,7 +16,11 @@
 
 namespace {
 
-using namespace prefs_test;
+namespace reg = prefs_test::reg;
+namespace sc = prefs_test::sc;
+using prefs_test::EditorFixture;
+using prefs_test::kModel;
+using prefs_test::readFile;
 using prefs::CPrefsDlg;
 namespace id = plat::ui::id;
 

@@ -9,7 +9,26 @@
 
 namespace {
 
-using namespace sentinel;
+using sentinel::ConnectErrorReport;
+using sentinel::ConnectReport;
+using sentinel::EvaluatedStatus;
+using sentinel::kComFileName;
+using sentinel::kDevFileName;
+using sentinel::kIconError;
+using sentinel::kIconNormal;
+using sentinel::kIconPowerSave;
+using sentinel::kIconWarning;
+using sentinel::kPrinterDataBadConStart;
+using sentinel::kPrinterDataQuit;
+using sentinel::kPrinterDataReplyTimeOut;
+using sentinel::kPrinterDataSendTimeOut;
+using sentinel::kPrinterDataServiceError;
+using sentinel::ModelFolderName;
+using sentinel::MonitorPolling;
+using sentinel::PollingChanged;
+using sentinel::PrinterStatusEntry;
+using sentinel::TrayIconOfLevel;
+using sentinel::TrayTip;
 using sentinel_test::SentinelFixture;
 
 class MonitorRules : public SentinelFixture {

@@ -36,7 +36,18 @@
 
 namespace {
 
-using namespace sentinel;
+using sentinel::CConfigTabPage;
+using sentinel::CMonitorMessageDlg;
+using sentinel::CRegistryData;
+using sentinel::CSentinelApp;
+using sentinel::CSentinelDlg;
+using sentinel::CStatusTabPage;
+using sentinel::CTabPage;
+using sentinel::CTrayTabPage;
+using sentinel::kIconError;
+using sentinel::kIconNormal;
+using sentinel::kIconPowerSave;
+using sentinel::MonitorPolling;
 namespace reg = plat::registry;
 
 constexpr const char* kTitle = "Device Status Monitor - MFP";

@@ -9,7 +9,14 @@
 
 namespace {
 
-using namespace sentinel;
+using sentinel::BitmapConditionHolds;
+using sentinel::ConfigPairs;
+using sentinel::GroupThousands;
+using sentinel::kComFileName;
+using sentinel::kDevFileName;
+using sentinel::StatusEntry;
+using sentinel::TrayPaper;
+using sentinel::TrayRecord;
 using sentinel_test::SentinelFixture;
 
 class PageData : public SentinelFixture {

@@ -18,7 +18,18 @@
 
 namespace {
 
-using namespace sentinel;
+using sentinel::CPrinterData;
+using sentinel::kPrinterDataReplyTimeOut;
+using sentinel::kPrinterDataSendTimeOut;
+using sentinel::PRINTER_DATA_RECV_CONFIG;
+using sentinel::PRINTER_DATA_RECV_ERROR;
+using sentinel::PRINTER_DATA_RECV_FATAL;
+using sentinel::PRINTER_DATA_RECV_ID;
+using sentinel::PRINTER_DATA_RECV_NONE;
+using sentinel::PRINTER_DATA_RECV_PAGECOUNT;
+using sentinel::PRINTER_DATA_RECV_STATUS;
+using sentinel::PrinterInfoData;
+using sentinel::PrinterStatusEntry;
 using devsim::MfpStatusCode;
 using Pairs = std::vector<std::pair<std::string, std::string>>;
 

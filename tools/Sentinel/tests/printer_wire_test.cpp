@@ -26,7 +26,24 @@
 
 namespace {
 
-using namespace sentinel;
+using sentinel::CPrinterData;
+using sentinel::kConfigCommand;
+using sentinel::kPrinterDataBadConStart;
+using sentinel::kPrinterDataOk;
+using sentinel::kPrinterDataQuit;
+using sentinel::kPrinterDataReplyTimeOut;
+using sentinel::kPrinterDataServiceError;
+using sentinel::kTextListCommand;
+using sentinel::PRINTER_DATA_RECV_CONFIG;
+using sentinel::PRINTER_DATA_RECV_ERROR;
+using sentinel::PRINTER_DATA_RECV_FATAL;
+using sentinel::PRINTER_DATA_RECV_ID;
+using sentinel::PRINTER_DATA_RECV_NONE;
+using sentinel::PRINTER_DATA_RECV_PAGECOUNT;
+using sentinel::PRINTER_DATA_RECV_STATUS;
+using sentinel::PrinterInfoData;
+using sentinel::PrinterStatusEntry;
+using sentinel::SetTraceHook;
 using Bytes = std::vector<uint8_t>;
 
 const std::string kUel = "\x1b%-12345X";

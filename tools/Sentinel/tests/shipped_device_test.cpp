@@ -15,7 +15,13 @@
 
 namespace {
 
-using namespace sentinel;
+using sentinel::CSentinelApp;
+using sentinel::CSentinelDlg;
+using sentinel::CStatusTabPage;
+using sentinel::kIconError;
+using sentinel::kIconNormal;
+using sentinel::kIconPowerSave;
+using sentinel::kIconWarning;
 
 class SentinelOnTheShippedDevice : public testkit::ShippedDeviceTest {
  protected:

@@ -17,7 +17,12 @@
 
 namespace {
 
-using namespace sentinel;
+using sentinel::CConfigTabPage;
+using sentinel::CMonitorMessageDlg;
+using sentinel::CStatusTabPage;
+using sentinel::CTrayTabPage;
+using sentinel::StatusEntry;
+using sentinel::TrayRecord;
 
 StatusEntry entry(const std::string& text) { return {"", "", text, "LCD " + text, "comment"}; }
 

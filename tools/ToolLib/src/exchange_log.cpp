@@ -2,10 +2,12 @@
 #include <toollib/mfp_registry.h>
 
 #include <plat/file.h>
+#include <plat/log.h>
 #include <plat/path.h>
 
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <span>
 
@@ -28,10 +30,10 @@ bool CExchangeLog::Masked(std::string_view object, std::string_view key) const {
 
 std::string CExchangeLog::RecordText(ExchangeKind kind, const std::string& object,
                                      const std::vector<std::string>& lines, std::time_t when) const {
-  std::tm local{};
-  ::localtime_r(&when, &local);
+  const plat::log::Stamp t = plat::log::localAt(when);
   char stamp[32];
-  std::strftime(stamp, sizeof stamp, "%Y/%m/%d %H:%M:%S", &local);
+  std::snprintf(stamp, sizeof stamp, "%04d/%02d/%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute,
+                t.second);
   std::string out = std::string(kind == ExchangeKind::Send ? "Send Data " : "Recv Data ") + stamp + "\r\n";
   out += object + "\r\n";
   for (const std::string& line : lines) {
@@ -46,7 +48,7 @@ bool CExchangeLog::Write(ExchangeKind kind, const std::string& object, const std
                          std::time_t when) const {
   if (path_.empty()) return false;
   TrimExchangeLog(path_, limit_);
-  return plat::file::appendTo(path_, RecordText(kind, object, lines, when)) == plat::file::Status::Ok;
+  return plat::log::appendLine(path_, RecordText(kind, object, lines, when));
 }
 
 void TrimExchangeLog(const std::string& path, long long limit) {

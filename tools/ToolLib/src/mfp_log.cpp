@@ -1,9 +1,8 @@
 #include <toollib/mfp_log.h>
 
-#include <plat/file.h>
+#include <plat/log.h>
 
 #include <cstdio>
-#include <ctime>
 #include <string>
 
 namespace toollib {
@@ -11,25 +10,15 @@ namespace toollib {
 namespace {
 
 std::string logTimeNow() {
-  const std::time_t t = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&t, &tm);
+  const plat::log::Stamp t = plat::log::localNow();
   char buf[32];
-  std::strftime(buf, sizeof buf, "%Y/%m/%d %H:%M:%S", &tm);
+  std::snprintf(buf, sizeof buf, "%04d/%02d/%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute, t.second);
   return buf;
 }
 
 // Appends `text` to the file, made when missing; others may read it
 // meanwhile but not write.  False when it cannot be opened or written.
-bool appendToLog(const std::string& path, const std::string& text) {
-  namespace pf = plat::file;
-  pf::File f;
-  if (f.open(path, pf::kWrite, pf::kShareRead, pf::Create::OpenAlways) != pf::Status::Ok) return false;
-  uint64_t end = 0;
-  if (f.size(end) != pf::Status::Ok || f.seek(end) != pf::Status::Ok) return false;
-  const bool written = f.write(text.data(), text.size()) == pf::Status::Ok;
-  return f.close() == pf::Status::Ok && written;
-}
+bool appendToLog(const std::string& path, const std::string& text) { return plat::log::appendLineAlone(path, text); }
 
 }  // namespace
 

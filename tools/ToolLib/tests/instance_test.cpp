@@ -13,7 +13,9 @@
 
 namespace {
 
-using namespace toollib;
+using toollib::CMfpFileUtil;
+using toollib::CMfpHelp;
+using toollib::MfpHelpEntry;
 
 std::string NextLine(QProcess& p) {
   while (!p.canReadLine())

@@ -11,7 +11,10 @@
 namespace {
 
 namespace reg = plat::registry;
-using namespace toollib;
+using toollib::CMfpDevice;
+using toollib::CMfpSession;
+using toollib::MfpInetAddr;
+using toollib::MfpRegUtil;
 
 const std::string kBase = "SOFTWARE\\Norvalent\\Devices";
 

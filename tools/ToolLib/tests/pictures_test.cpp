@@ -17,7 +17,17 @@
 
 namespace {
 
-using namespace toollib;
+using toollib::CIcon;
+using toollib::CreateDIBPalette;
+using toollib::CStaticBitmap;
+using toollib::Dib;
+using toollib::DIBHeight;
+using toollib::DIBToImage;
+using toollib::DIBWidth;
+using toollib::PictureStyle;
+using toollib::ReadDIBBytes;
+using toollib::ReadDIBFile;
+using toollib::ReadIconBytes;
 using Bytes = std::vector<uint8_t>;
 namespace pb = plat::bytes;
 

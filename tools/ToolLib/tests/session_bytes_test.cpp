@@ -24,7 +24,10 @@
 
 namespace {
 
-using namespace toollib;
+using toollib::CMfpSession;
+using toollib::kLocTextUpload;
+using toollib::kMfpBadReply;
+using toollib::kMfpSendFailed;
 namespace sc = plat::ui::script;
 using Bytes = std::vector<uint8_t>;
 

@@ -22,7 +22,9 @@ namespace {
 
 namespace reg = plat::registry;
 namespace sc = plat::ui::script;
-using namespace toollib;
+using toollib::CMfpLog;
+using toollib::CMfpSession;
+using toollib::kLocPrnReg;
 
 const std::string kUel = "\x1b%-12345X";
 

@@ -11,7 +11,12 @@
 
 namespace {
 
-using namespace toollib;
+using toollib::CMfpDevice;
+using toollib::CMfpFileChooser;
+using toollib::CNoReplyDlg;
+using toollib::MfpHelpFile;
+using toollib::MfpInstanceName;
+using toollib::MfpWindowCaption;
 namespace sc = plat::ui::script;
 
 struct Geometry {

@@ -18,7 +18,21 @@
 
 namespace zelmain {
 
-using namespace zelmouse;
+using zelmouse::AntEdit;
+using zelmouse::BkEdit;
+using zelmouse::CopyTool;
+using zelmouse::DragArea;
+using zelmouse::DragBand;
+using zelmouse::DragBookmark;
+using zelmouse::DragCopy;
+using zelmouse::DragIdle;
+using zelmouse::DragItems;
+using zelmouse::DragMoved;
+using zelmouse::DragPan;
+using zelmouse::DragSave;
+using zelmouse::Pan;
+using zelmouse::SaveTool;
+using zelmouse::SelectArea;
 
 namespace {
 

@@ -22,8 +22,14 @@
 
 namespace ant_dialog_kinds_test {
 
-using namespace anttest;
-using namespace plat::ui;
+namespace script = plat::ui::script;
+namespace vk = plat::ui::vk;
+using anttest::Editing;
+using anttest::itemAt;
+using anttest::itemCount;
+using anttest::pageInfo;
+using anttest::textOf;
+using plat::ui::IDOK;
 
 class DialogKinds : public Editing {
  protected:

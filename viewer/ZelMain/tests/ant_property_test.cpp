@@ -32,7 +32,13 @@
 
 namespace ant_property_test {
 
-using namespace plat::ui;
+namespace id = plat::ui::id;
+namespace mb = plat::ui::mb;
+namespace script = plat::ui::script;
+namespace vk = plat::ui::vk;
+using plat::ui::BST_CHECKED;
+using plat::ui::IDCANCEL;
+using plat::ui::IDOK;
 using zelmain::CZelAntPropertyDlg;
 using D = zelmain::CZelAntPropertyDlg;
 namespace fonts = plat::gfx::fonts;

@@ -29,7 +29,9 @@
 
 namespace ant_stamp_page_test {
 
-using namespace plat::ui;
+namespace id = plat::ui::id;
+namespace script = plat::ui::script;
+using plat::ui::IDOK;
 using S = zelmain::CZelAntStampPage;
 
 // A BMP file of a page.

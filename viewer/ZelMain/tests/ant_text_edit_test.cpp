@@ -12,7 +12,9 @@
 
 namespace ant_text_edit_test {
 
-using namespace anttest;
+using anttest::EditHost;
+using anttest::pressKey;
+using anttest::typeText;
 using zelmain::CZelAntTextEdit;
 
 int states(const EditHost& h, int64_t state) {

@@ -28,7 +28,15 @@ namespace attr_controls_test {
 
 namespace gfx = plat::gfx;
 namespace m = plat::ui::metrics;
-using namespace zelmain;
+using zelmain::AttrItemState;
+using zelmain::AttrList;
+using zelmain::CZelAttrCombo;
+using zelmain::CZelColorCombo;
+using zelmain::CZelImageViewStatic;
+using zelmain::CZelPreviewStatic;
+using zelmain::CZelSampleStatic;
+using zelmain::DefaultGuiFont;
+using zelmain::Extent;
 using zelmaintest::matchesGolden;
 
 class AttrControls : public ::testing::Test {

@@ -21,7 +21,11 @@
 
 namespace bm_tree_test {
 
-using namespace zelmaintest;
+using zelmaintest::Host;
+using zelmaintest::Notice;
+using zelmaintest::press;
+using zelmaintest::QtAppFirst;
+using zelmaintest::release;
 using zelmain::CZelBookmarkTreeCtrl;
 
 TEST(TreeWalker, VisitsInPreOrderAndPastTheStartsSiblings) {

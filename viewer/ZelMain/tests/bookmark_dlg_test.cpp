@@ -25,7 +25,12 @@
 
 namespace bookmark_dlg_test {
 
-using namespace plat::ui;
+namespace script = plat::ui::script;
+namespace vk = plat::ui::vk;
+using plat::ui::BST_CHECKED;
+using plat::ui::BST_UNCHECKED;
+using plat::ui::IDCANCEL;
+using plat::ui::IDOK;
 using zelmain::CZelBookmarkDlg;
 using zelmain::CZelOcrBookmarkDlg;
 

@@ -12,7 +12,11 @@
 
 namespace continuous_test {
 
-using namespace zelmaintest;
+using zelmaintest::FakeLibrary;
+using zelmaintest::FakePage;
+using zelmaintest::Host;
+using zelmaintest::makePageScroll;
+using zelmaintest::shellDefaults;
 using zelmain::CZelPageScrollWnd;
 namespace script = plat::ui::script;
 

@@ -24,7 +24,10 @@
 
 namespace controls_test {
 
-using namespace zelmaintest;
+using zelmaintest::Host;
+using zelmaintest::matchesGolden;
+using zelmaintest::Notice;
+using zelmaintest::pageOf;
 namespace script = plat::ui::script;
 
 class Rulers : public ::testing::Test {

@@ -30,7 +30,12 @@
 
 namespace correction_dialogs_test {
 
-using namespace plat::ui;
+namespace script = plat::ui::script;
+namespace vk = plat::ui::vk;
+using plat::ui::BST_CHECKED;
+using plat::ui::IDCANCEL;
+using plat::ui::IDOK;
+using plat::ui::Trackbar;
 using zelmaintest::Host;
 using zelmaintest::Notice;
 

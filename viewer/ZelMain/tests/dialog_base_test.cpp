@@ -31,7 +31,18 @@
 
 namespace dialog_base_test {
 
-using namespace plat::ui;
+namespace metrics = plat::ui::metrics;
+namespace script = plat::ui::script;
+namespace vk = plat::ui::vk;
+namespace ws = plat::ui::ws;
+using plat::ui::BST_CHECKED;
+using plat::ui::BST_UNCHECKED;
+using plat::ui::Ctl;
+using plat::ui::Dialog;
+using plat::ui::IDCANCEL;
+using plat::ui::IDOK;
+using plat::ui::makeControl;
+using plat::ui::Trackbar;
 using zelmain::Extent;
 using zelmaintest::DialogCfg;
 using zelmaintest::Host;

@@ -27,7 +27,24 @@
 
 namespace frame_windows_test {
 
-using namespace zelmain;
+namespace dock = zelmain::dock;
+namespace leftpage = zelmain::leftpage;
+using zelmain::applyDrop;
+using zelmain::applySplitter;
+using zelmain::computeDrop;
+using zelmain::CZelLeftWnd;
+using zelmain::CZelMainFrameWnd;
+using zelmain::CZelPageImageWnd;
+using zelmain::DockDrag;
+using zelmain::DockDrop;
+using zelmain::DockLayout;
+using zelmain::DockSide;
+using zelmain::layOutDocked;
+using zelmain::rectHeight;
+using zelmain::rectWidth;
+using zelmain::showSide;
+using zelmain::splitterAt;
+using zelmain::splitterMoved;
 using zelmaintest::ViewerProgram;
 
 DockLayout leftDocked(int32_t width, int32_t height, int32_t leftWidth) {

@@ -14,7 +14,11 @@
 
 namespace geometry_test {
 
-using namespace zelmaintest;
+using zelmaintest::FakeLibrary;
+using zelmaintest::FakePage;
+using zelmaintest::Host;
+using zelmaintest::makePageScroll;
+using zelmaintest::shellDefaults;
 using zelmain::CZelPageScrollWnd;
 
 TEST(Rounding, HalvesAwayFromZeroInSixtyFourBits) {

@@ -16,7 +16,12 @@
 
 namespace image_list_test {
 
-using namespace zelmaintest;
+using zelmaintest::click;
+using zelmaintest::FakeLibrary;
+using zelmaintest::FakePage;
+using zelmaintest::Host;
+using zelmaintest::ImageList;
+using zelmaintest::Notice;
 using zelmain::CZelImageListWnd;
 
 class PageList : public ::testing::Test {

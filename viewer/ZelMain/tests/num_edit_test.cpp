@@ -14,7 +14,13 @@
 
 namespace num_edit_test {
 
-using namespace plat::ui;
+namespace script = plat::ui::script;
+namespace vk = plat::ui::vk;
+namespace ws = plat::ui::ws;
+using plat::ui::Ctl;
+using plat::ui::Dialog;
+using plat::ui::IDOK;
+using plat::ui::makeControl;
 using zelmain::CZelNumEdit;
 
 enum { IdNumber = 1000 };

@@ -29,7 +29,13 @@
 
 namespace page_dialogs_test {
 
-using namespace plat::ui;
+namespace id = plat::ui::id;
+namespace mb = plat::ui::mb;
+namespace script = plat::ui::script;
+namespace vk = plat::ui::vk;
+using plat::ui::BST_CHECKED;
+using plat::ui::IDCANCEL;
+using plat::ui::IDOK;
 using zelmain::CZelPageEditDlg;
 using zelmain::CZelSelectPageDlg;
 using zelmain::CZelTrashBoxDlg;

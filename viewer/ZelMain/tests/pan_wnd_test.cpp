@@ -13,7 +13,15 @@
 
 namespace pan_wnd_test {
 
-using namespace zelmaintest;
+using zelmaintest::click;
+using zelmaintest::drag;
+using zelmaintest::FakeLibrary;
+using zelmaintest::FakePage;
+using zelmaintest::Host;
+using zelmaintest::moveTo;
+using zelmaintest::Notice;
+using zelmaintest::press;
+using zelmaintest::release;
 using zelmain::CZelPanWnd;
 
 class Pan : public ::testing::Test {

@@ -15,7 +15,11 @@
 
 namespace pictures_test {
 
-using namespace zelmaintest;
+using zelmaintest::Host;
+using zelmaintest::makePageScroll;
+using zelmaintest::matchesGolden;
+using zelmaintest::shellDefaults;
+using zelmaintest::ViewerLibrary;
 using zelmain::CZelPageScrollWnd;
 
 struct Shot {

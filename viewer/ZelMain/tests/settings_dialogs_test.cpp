@@ -24,7 +24,14 @@
 
 namespace settings_dialogs_test {
 
-using namespace plat::ui;
+namespace id = plat::ui::id;
+namespace script = plat::ui::script;
+namespace vk = plat::ui::vk;
+using plat::ui::BST_CHECKED;
+using plat::ui::BST_UNCHECKED;
+using plat::ui::IDCANCEL;
+using plat::ui::IDOK;
+using plat::ui::Trackbar;
 using zelmain::CZelAutoPagerDlg;
 using zelmain::CZelCmmDlg;
 using zelmain::CZelEnvPropertyDlg;

@@ -11,7 +11,16 @@
 
 namespace status_texts_test {
 
-using namespace zelmain;
+namespace status = zelmain::status;
+using zelmain::DecimalOf;
+using zelmain::DeleteRange;
+using zelmain::PageAfterDeletion;
+using zelmain::PageRange;
+using zelmain::ParseExecuteString;
+using zelmain::ParsePageItem;
+using zelmain::ProgressFill;
+using zelmain::QuotedText;
+using zelmain::RotatedVisibleOrigin;
 
 TEST(StatusTexts, PaneZeroFormatsByZoomMode) {
   struct Case {

@@ -22,7 +22,16 @@
 
 namespace thumb_ctrl_test {
 
-using namespace zelmaintest;
+using zelmaintest::click;
+using zelmaintest::drag;
+using zelmaintest::FakeLibrary;
+using zelmaintest::FakePage;
+using zelmaintest::Host;
+using zelmaintest::ImageList;
+using zelmaintest::moveTo;
+using zelmaintest::Notice;
+using zelmaintest::press;
+using zelmaintest::release;
 using zelmain::CZelThumbCtrl;
 
 class Thumbs : public ::testing::Test {

@@ -7,7 +7,15 @@
 
 namespace track_geometry_test {
 
-using namespace zelmain;
+using zelmain::arrowHeadSizes;
+using zelmain::hitArea;
+using zelmain::hitBox;
+using zelmain::hitLine;
+using zelmain::kShapeBox;
+using zelmain::kShapeLine;
+using zelmain::trackAnchor;
+using zelmain::TrackPoints;
+using zelmain::trackRect;
 
 TEST(TrackGeometry, HitsOfBoxesLinesAndAreas) {
   const RECT box{100, 100, 200, 150};

@@ -61,7 +61,18 @@ bool validGamut(uint8_t gamut) { return gamut == HS_GAMUT_MAP || gamut == HS_GAM
 }  // namespace
 }  // namespace hueshift
 
-using namespace hueshift;
+using hueshift::bytesPerPixel;
+using hueshift::colorTypeOf;
+using hueshift::formatOfType;
+using hueshift::intentOf;
+using hueshift::lineBytes;
+using hueshift::openProfile;
+using hueshift::pixelTypeOf;
+using hueshift::Profile;
+using hueshift::Table;
+using hueshift::table;
+using hueshift::Transform;
+using hueshift::validGamut;
 
 HS_ENTRY uint32_t CreateTransform(const char* source, const char* destination, const char* target, uint32_t intent) {
   cmsUInt32Number lcmsIntent = 0;

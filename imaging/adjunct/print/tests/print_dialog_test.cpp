@@ -24,7 +24,10 @@
 
 namespace {
 
-using namespace adjunct::print;
+using adjunct::print::currentPreviewName;
+using adjunct::print::drawPreview;
+using adjunct::print::previewName;
+using adjunct::print::prPgPrnInfo;
 namespace spool = plat::spool;
 namespace reg = plat::registry;
 

@@ -25,7 +25,17 @@
 
 namespace {
 
-using namespace adjunct::print;
+using adjunct::print::kPageFirst;
+using adjunct::print::kPageLast;
+using adjunct::print::kPageMiddle;
+using adjunct::print::PrintRtnCreatePrintPageImage;
+using adjunct::print::PrintRtnDeletePrintPageImage;
+using adjunct::print::PrintRtnGetDefaultPrinter;
+using adjunct::print::PrintRtnReadPrintSetup;
+using adjunct::print::PrintRtnWritePrintSetup;
+using adjunct::print::PrnJobInfo;
+using adjunct::print::prPgPrnInfo;
+using adjunct::print::releasePage;
 namespace spool = plat::spool;
 
 struct Mark {

@@ -6,7 +6,14 @@
 
 namespace {
 
-using namespace adjunct::print;
+using adjunct::print::DeviceGeometry;
+using adjunct::print::halfTurnPosition;
+using adjunct::print::PageArea;
+using adjunct::print::pageAreaOf;
+using adjunct::print::placeImage;
+using adjunct::print::Placement;
+using adjunct::print::quarterTurnPosition;
+using adjunct::print::whiteFillByte;
 
 TEST(PrintLayout, PageAreasOfOneTwoAndFourPagesASheet) {
   const DeviceGeometry d{4800, 6600, 100, 100, 600, 600};

@@ -160,7 +160,10 @@ uint16_t ensurePageTable(TIFHANDLE& h) {
 }  // namespace
 }  // namespace fxpages
 
-using namespace fxpages;
+using fxpages::ensurePageTable;
+using fxpages::guarded;
+using fxpages::kReading;
+using fxpages::readNextIfd;
 
 NV_ENTRY uint16_t TIFIfdRead(TIFHANDLE* h, uint32_t first) {
   if (!h || h->state != kReading) return TIF_ERR_STATE;

@@ -25,9 +25,50 @@ enum State : uint16_t {
   kWritingClosed = 4,
 };
 
-// The TIFF vocabulary: tags, field types, sizes, byte orders, directories.
+// The TIFF vocabulary the library uses: tags, field types, sizes, byte
+// orders, directories.
 using plat::tiff::ByteOrder;
-using namespace plat::tiff;
+using plat::tiff::ChainGuard;
+using plat::tiff::Directory;
+using plat::tiff::DirectoryRead;
+using plat::tiff::DirectoryWalk;
+using plat::tiff::Entry;
+using plat::tiff::entryAt;
+using plat::tiff::fieldValue;
+using plat::tiff::header;
+using plat::tiff::kAscii;
+using plat::tiff::kBitsPerSample;
+using plat::tiff::kCompression;
+using plat::tiff::kDateTime;
+using plat::tiff::kDocumentName;
+using plat::tiff::kEntryBytes;
+using plat::tiff::kFillOrder;
+using plat::tiff::kHeaderBytes;
+using plat::tiff::kImageDescription;
+using plat::tiff::kImageLength;
+using plat::tiff::kImageWidth;
+using plat::tiff::kLong;
+using plat::tiff::kNewSubfileType;
+using plat::tiff::kPageNumber;
+using plat::tiff::kPhotometric;
+using plat::tiff::kRational;
+using plat::tiff::kResolutionUnit;
+using plat::tiff::kRowsPerStrip;
+using plat::tiff::kSamplesPerPixel;
+using plat::tiff::kShort;
+using plat::tiff::kSoftware;
+using plat::tiff::kStripByteCounts;
+using plat::tiff::kStripOffsets;
+using plat::tiff::kT4;
+using plat::tiff::kT4Options;
+using plat::tiff::kT6;
+using plat::tiff::kT6Options;
+using plat::tiff::kXResolution;
+using plat::tiff::kYResolution;
+using plat::tiff::parseHeader;
+using plat::tiff::putEntry;
+using plat::tiff::Rational;
+using plat::tiff::ValueRead;
 
 // Page counts stop here, whatever the chain says.
 inline constexpr uint32_t kMaxPages = 10000;

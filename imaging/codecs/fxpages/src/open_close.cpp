@@ -64,7 +64,21 @@ uint16_t createForWriting(TIFHANDLE& h, uint16_t kind, uint16_t mark) {
 }  // namespace
 }  // namespace fxpages
 
-using namespace fxpages;
+using fxpages::createForWriting;
+using fxpages::dropPageTable;
+using fxpages::dropStripTables;
+using fxpages::finishWrittenFile;
+using fxpages::guarded;
+using fxpages::kFileOk;
+using fxpages::kReading;
+using fxpages::kReadingClosed;
+using fxpages::kWriting;
+using fxpages::kWritingClosed;
+using fxpages::nativePath;
+using fxpages::openForReading;
+using fxpages::openTiffFile;
+using fxpages::readHeader;
+using fxpages::startAtFirstPage;
 
 NV_ENTRY TIFHANDLE* TIFOpen(const char* fileName, uint32_t mode, uint32_t writeKind, uint32_t byteOrder,
                             uint16_t* result) {

@@ -61,7 +61,16 @@ void nextStrip(TIFHANDLE& h) {
 }  // namespace
 }  // namespace fxpages
 
-using namespace fxpages;
+using fxpages::currentCount;
+using fxpages::fileSize;
+using fxpages::guarded;
+using fxpages::kFileOk;
+using fxpages::kReading;
+using fxpages::kStripOffsets;
+using fxpages::loadStripTables;
+using fxpages::locateStrip;
+using fxpages::nextStrip;
+using fxpages::stripAt;
 
 NV_ENTRY uint16_t TIFStripRead(TIFHANDLE* h) {
   if (!h || h->state != kReading) return TIF_ERR_STATE;

@@ -111,7 +111,18 @@ uint16_t finishWrittenFile(TIFHANDLE& h, uint32_t& size) {
 
 }  // namespace fxpages
 
-using namespace fxpages;
+using fxpages::appendPiece;
+using fxpages::applyField;
+using fxpages::endPiecewisePage;
+using fxpages::guarded;
+using fxpages::kFileOk;
+using fxpages::KindLayout;
+using fxpages::kWriting;
+using fxpages::layoutOf;
+using fxpages::moveHead;
+using fxpages::writable;
+using fxpages::writeHead;
+using fxpages::writeWholePage;
 
 NV_ENTRY uint16_t TIFSetField(TIFHANDLE* h, int32_t tag, const void* value) {
   if (!h || h->state != kWriting) return TIF_ERR_STATE;

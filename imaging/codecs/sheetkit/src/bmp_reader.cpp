@@ -11,7 +11,10 @@ namespace sheetkit {
 
 namespace {
 
-using namespace plat::gfx;
+using plat::gfx::PixelFormat;
+using plat::gfx::Rgb;
+using plat::gfx::RowOrder;
+using plat::gfx::Surface;
 
 constexpr size_t kFileHeader = 14;
 constexpr uint32_t kCoreHeader = 12;  // OS/2: 16-bit sizes, three-byte palette entries

@@ -17,8 +17,24 @@
 #include "tiff_make.h"
 #include "tiff_read.h"
 
-using namespace sheetkit;
-using namespace plat::gfx;
+using plat::gfx::PixelFormat;
+using plat::gfx::rowBytes;
+using plat::gfx::Size;
+using plat::gfx::Surface;
+using sheetkit::Bytes;
+using sheetkit::DecodedPage;
+using sheetkit::imgLog;
+using sheetkit::IMT_PAGEREC;
+using sheetkit::IMTImageDec;
+using sheetkit::IMTTiffMake;
+using sheetkit::IMTTiffRead;
+using sheetkit::kInitialPageBytes;
+using sheetkit::knownMode;
+using sheetkit::modeResolution;
+using sheetkit::nativePath;
+using sheetkit::ShellUserIdentity;
+using sheetkit::stretchPage;
+using sheetkit::targetSize;
 
 namespace {
 

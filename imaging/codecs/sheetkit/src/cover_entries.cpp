@@ -13,8 +13,20 @@
 #include "psf_template.h"
 #include "tiff_make.h"
 
-using namespace sheetkit;
-using namespace plat::gfx;
+using plat::gfx::DeviceContext;
+using plat::gfx::PixelFormat;
+using plat::gfx::RowOrder;
+using plat::gfx::Size;
+using plat::gfx::Surface;
+using sheetkit::commentFits;
+using sheetkit::CoverTexts;
+using sheetkit::imgLog;
+using sheetkit::IMT_PAGEREC;
+using sheetkit::IMTTiffMake;
+using sheetkit::nativePath;
+using sheetkit::PsfTemplate;
+using sheetkit::renderCoverSheet;
+using sheetkit::RenderResult;
 
 namespace {
 

@@ -9,7 +9,11 @@ namespace sheetkit {
 
 namespace {
 
-using namespace plat::gfx;
+namespace text = plat::gfx::text;
+using plat::gfx::DeviceContext;
+using plat::gfx::Font;
+using plat::gfx::Rect;
+using plat::gfx::Surface;
 
 struct FieldPlace {
   size_t offset;

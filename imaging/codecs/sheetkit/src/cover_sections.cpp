@@ -14,7 +14,15 @@ namespace sheetkit {
 
 namespace {
 
-using namespace plat::gfx;
+using plat::gfx::Brush;
+using plat::gfx::DeviceContext;
+using plat::gfx::Font;
+using plat::gfx::HatchStyle;
+using plat::gfx::kBlack;
+using plat::gfx::Pen;
+using plat::gfx::Rect;
+using plat::gfx::Rop;
+using plat::gfx::Surface;
 
 // Coordinates far outside any page are held there, so that the frame
 // arithmetic cannot overflow.

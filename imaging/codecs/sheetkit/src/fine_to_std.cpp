@@ -8,7 +8,14 @@ namespace sheetkit {
 
 namespace {
 
-using namespace plat::gfx;
+using plat::gfx::DeviceContext;
+using plat::gfx::PixelFormat;
+using plat::gfx::Rect;
+using plat::gfx::Rop;
+using plat::gfx::RowOrder;
+using plat::gfx::Size;
+using plat::gfx::StretchMode;
+using plat::gfx::Surface;
 
 struct ModeRow {
   int32_t mode;

@@ -1,13 +1,10 @@
 #include "img_log.h"
 
+#include <plat/log.h>
 #include <plat/text.h>
-#include <sys/file.h>
 
 #include <cstdarg>
 #include <cstdio>
-#include <cstdlib>
-
-#include <plat/file.h>
 
 #include "bytes.h"
 
@@ -15,39 +12,7 @@ namespace sheetkit {
 
 namespace {
 
-constexpr size_t kTextBytes = kLogLineBytes - 2;
-
-std::string finishLine(std::string text) {
-  text.resize(kTextBytes, ' ');
-  text += "\r\n";
-  return text;
-}
-
-// The offset in a header line, or 0 when it holds no offset of an entry line
-// (a damaged header starts the entries again at line 1).
-uint32_t headerOffset(const char* header) {
-  uint64_t value = 0;
-  size_t i = 0;
-  for (; i < kLogLineBytes && header[i] >= '0' && header[i] <= '9'; ++i) {
-    value = value * 10 + uint64_t(header[i] - '0');
-    if (value >= kLogWrapOffset) return 0;
-  }
-  if (i == 0 || value < kLogLineBytes || value % kLogLineBytes != 0) return 0;
-  return static_cast<uint32_t>(value);
-}
-
-// Holds an advisory lock on the log while one entry is written, so that two
-// processes logging at once do not write over each other's line.
-class LogLock {
- public:
-  explicit LogLock(int fd) : fd_(fd) { ::flock(fd_, LOCK_EX); }
-  ~LogLock() { ::flock(fd_, LOCK_UN); }
-  LogLock(const LogLock&) = delete;
-  LogLock& operator=(const LogLock&) = delete;
-
- private:
-  int fd_;
-};
+constexpr plat::log::RingLayout kRing{kLogLineBytes, kLogWrapOffset};
 
 }  // namespace
 
@@ -62,7 +27,7 @@ std::string logEntryLine(const std::tm& t, int32_t code, std::string_view messag
   std::string line = head;
   line.resize(24, ' ');
   line += plat::text::cutAtBoundary(message.substr(0, end), kLogMessageBytes);
-  return finishLine(std::move(line));
+  return plat::log::ringLine(kRing, line);
 }
 
 uint32_t nextLogOffset(uint32_t offset) {
@@ -71,28 +36,11 @@ uint32_t nextLogOffset(uint32_t offset) {
 }
 
 void writeImgLog(int32_t code, std::string_view message) {
-  namespace pf = plat::file;
-  pf::File log;
-  if (log.open(kLogFileName, pf::kReadWrite, pf::kShareAll, pf::Create::OpenAlways) != pf::Status::Ok) return;
   std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
-  std::string entry = logEntryLine(local, code, message);
-  LogLock lock(log.fd());
-  uint32_t offset = kLogLineBytes;
-  uint64_t size = 0;
-  if (log.size(size) != pf::Status::Ok) return;
-  if (size == 0) {
-    std::string blank = finishLine(std::string());
-    if (log.writeAt(0, blank.data(), blank.size()) != pf::Status::Ok) return;
-  } else {
-    char header[kLogLineBytes];
-    if (size < kLogLineBytes || log.readAt(0, header, sizeof header) != pf::Status::Ok) return;
-    if (uint32_t stored = headerOffset(header)) offset = stored;
-  }
-  if (log.writeAt(offset, entry.data(), entry.size()) != pf::Status::Ok) return;
-  std::string header = finishLine(std::to_string(nextLogOffset(offset)));
-  log.writeAt(0, header.data(), header.size());
+  // Writers of several processes hold each other out while they write.
+  plat::log::writeRing(kLogFileName, kRing, {logEntryLine(local, code, message)});
 }
 
 void imgLog(int32_t code, const char* format, ...) {

@@ -12,7 +12,13 @@
 #include "process_state.h"
 #include "shell_user.h"
 
-using namespace sheetkit;
+using sheetkit::buildDeviceJob;
+using sheetkit::Bytes;
+using sheetkit::jobFilePath;
+using sheetkit::nativePath;
+using sheetkit::queueFaxCode;
+using sheetkit::ShellUserIdentity;
+using sheetkit::takeFaxCodes;
 
 NV_ENTRY int32_t SetFaxAndRqtncode(const char* code) {
   try {

@@ -14,7 +14,12 @@
 #include "paths.h"
 #include "process_state.h"
 
-using namespace sheetkit;
+using sheetkit::currentFolder;
+using sheetkit::fileExists;
+using sheetkit::freeSpaceError;
+using sheetkit::nativePath;
+using sheetkit::roomFor;
+using sheetkit::setInstallFolder;
 
 NV_ENTRY int32_t GetDevicePhoneBook() {
   return plat::guardedEntry<int32_t>(IMG_ERR_MEMORY, [&]() -> int32_t {

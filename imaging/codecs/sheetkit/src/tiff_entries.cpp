@@ -11,7 +11,17 @@
 #include "tiff_pages.h"
 #include "tiff_read.h"
 
-using namespace sheetkit;
+using sheetkit::Bytes;
+using sheetkit::checkFaxTiff;
+using sheetkit::countPages;
+using sheetkit::fileExists;
+using sheetkit::IMTTiffRead;
+using sheetkit::MergePlan;
+using sheetkit::nativePath;
+using sheetkit::planMerge;
+using sheetkit::readWholeFile;
+using sheetkit::ShellUserIdentity;
+using sheetkit::WholeFile;
 
 NV_ENTRY int32_t ImgTiffPageGet(const char* tiffPath, int32_t* pages) {
   ShellUserIdentity identity;

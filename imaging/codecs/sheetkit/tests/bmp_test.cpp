@@ -44,7 +44,10 @@ std::vector<uint8_t> monoBmp(const testkit::Page& page, const BmpOptions& o) {
 
 namespace {
 
-using namespace sktest;
+using sktest::BmpOptions;
+using sktest::Bytes;
+using sktest::monoBmp;
+using sktest::testPage;
 using sheetkit::BmpResult;
 
 testkit::Page surfacePage(const plat::gfx::Surface& s) {

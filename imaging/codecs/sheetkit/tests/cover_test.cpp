@@ -18,7 +18,11 @@
 
 namespace {
 
-using namespace sktest;
+using sktest::monoBmp;
+using sktest::readFaxTiff;
+using sktest::SheetKitTest;
+using sktest::TiffPage;
+using sktest::writeBytes;
 using plat::gfx::Rect;
 
 const std::string kFixtures = SHEETKIT_FIXTURES;

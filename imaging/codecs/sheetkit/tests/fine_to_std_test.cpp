@@ -13,7 +13,17 @@
 
 namespace {
 
-using namespace sktest;
+using sktest::buildTiff;
+using sktest::Bytes;
+using sktest::faxFields;
+using sktest::Field;
+using sktest::readBytes;
+using sktest::readFaxTiff;
+using sktest::SheetKitTest;
+using sktest::testPage;
+using sktest::TiffPage;
+using sktest::writeBytes;
+using sktest::writeFaxTiff;
 using plat::gfx::Size;
 
 TEST(TargetSize, FollowsTheModeAndThePageWidth) {

@@ -7,7 +7,15 @@
 
 namespace {
 
-using namespace sktest;
+using sktest::buildTiff;
+using sktest::Bytes;
+using sktest::faxFields;
+using sktest::Field;
+using sktest::readBytes;
+using sktest::SheetKitTest;
+using sktest::testPage;
+using sktest::writeBytes;
+using sktest::writeFaxTiff;
 
 // The expected job, written out by the record rule.
 class JobBytes {

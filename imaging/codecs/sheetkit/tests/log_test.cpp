@@ -6,7 +6,7 @@
 
 namespace {
 
-using namespace sktest;
+using sktest::SheetKitTest;
 
 std::tm sampleTime() {
   std::tm t{};

@@ -11,7 +11,9 @@
 
 namespace {
 
-using namespace sktest;
+using sktest::Bytes;
+using sktest::SheetKitTest;
+using sktest::writeBytes;
 
 TEST(FreeSpace, ComparesTheFreeBytesWithTheLimit) {
   struct Case {

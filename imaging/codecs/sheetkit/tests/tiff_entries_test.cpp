@@ -9,7 +9,18 @@
 
 namespace {
 
-using namespace sktest;
+using sktest::buildTiff;
+using sktest::BuiltPage;
+using sktest::Bytes;
+using sktest::faxFields;
+using sktest::Field;
+using sktest::readBytes;
+using sktest::readFaxTiff;
+using sktest::SheetKitTest;
+using sktest::testPage;
+using sktest::TiffPage;
+using sktest::writeBytes;
+using sktest::writeFaxTiff;
 
 class TiffEntries : public SheetKitTest {
  protected:

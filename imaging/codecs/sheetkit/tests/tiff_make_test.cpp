@@ -7,7 +7,12 @@
 
 namespace {
 
-using namespace sktest;
+using sktest::Bytes;
+using sktest::readBytes;
+using sktest::readFaxTiff;
+using sktest::SheetKitTest;
+using sktest::testPage;
+using sktest::TiffPage;
 using sheetkit::IMT_PAGEREC;
 
 IMT_PAGEREC record(int32_t width, int32_t length, int32_t page) {

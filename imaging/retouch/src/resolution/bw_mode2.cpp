@@ -10,8 +10,16 @@
 #include "resolution/rows.h"
 #include "resolution/stepping.h"
 
-using namespace retouch;
-using namespace retouch::resolution;
+using retouch::getBit;
+using retouch::Lines;
+using retouch::putBit;
+using retouch::resolution::acceptable;
+using retouch::resolution::bitSpan;
+using retouch::resolution::copyBits;
+using retouch::resolution::fillBits;
+using retouch::resolution::Frame;
+using retouch::resolution::Reporter;
+using retouch::resolution::RowSteps;
 
 namespace {
 

@@ -6,8 +6,21 @@
 #include "resolution/runs.h"
 #include "resolution/sampling.h"
 
-using namespace retouch;
-using namespace retouch::resolution;
+using retouch::BitWriter;
+using retouch::getNibble;
+using retouch::Lines;
+using retouch::putNibble;
+using retouch::resolution::acceptable;
+using retouch::resolution::BitPixels;
+using retouch::resolution::bitSpan;
+using retouch::resolution::copyBits;
+using retouch::resolution::copyNibbles;
+using retouch::resolution::DitherShrink;
+using retouch::resolution::Draws;
+using retouch::resolution::fillBits;
+using retouch::resolution::fillNibbles;
+using retouch::resolution::NibblePixels;
+using retouch::resolution::sample;
 
 namespace {
 

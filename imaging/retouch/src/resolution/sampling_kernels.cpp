@@ -2,8 +2,12 @@
 #include "resolution/kernels.h"
 #include "resolution/sampling.h"
 
-using namespace retouch;
-using namespace retouch::resolution;
+using retouch::resolution::acceptable;
+using retouch::resolution::BitPixels;
+using retouch::resolution::BytePixels;
+using retouch::resolution::NibblePixels;
+using retouch::resolution::sample;
+using retouch::resolution::TriplePixels;
 
 namespace {
 

@@ -4,8 +4,11 @@
 #include "resolution/runs.h"
 #include "resolution/weighted.h"
 
-using namespace retouch;
-using namespace retouch::resolution;
+using retouch::getBit;
+using retouch::resolution::acceptable;
+using retouch::resolution::ColourSource;
+using retouch::resolution::GreySource;
+using retouch::resolution::Weighted;
 
 namespace {
 

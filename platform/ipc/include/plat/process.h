@@ -51,6 +51,10 @@ struct StartOptions {
   bool standardFilesOnly = false;
   // The child leads a process group of its own.
   bool newProcessGroup = false;
+  // Descriptors of this process that become the child's standard input and
+  // output (a pipe's end, a file); -1 leaves the child ours.
+  int standardInput = -1;
+  int standardOutput = -1;
 };
 
 class PLAT_EXPORT Process : public ipc::Waitable {

@@ -15,7 +15,18 @@
 
 namespace {
 
-using namespace plat::message;
+using plat::message::HWND;
+using plat::message::killTimer;
+using plat::message::Msg;
+using plat::message::postMessage;
+using plat::message::postQuitMessage;
+using plat::message::postThreadMessage;
+using plat::message::sendMessageTimeout;
+using plat::message::setTimer;
+using plat::message::Window;
+using plat::message::WM_QUIT;
+using plat::message::WM_TIMER;
+using plat::message::WM_USER;
 
 class QtMessagePumpTest : public testkit::SuiteRootTest {
  protected:

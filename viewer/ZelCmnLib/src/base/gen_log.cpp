@@ -1,13 +1,10 @@
 // Log files in the user's temporary folder and the library's global log.
-#include <fcntl.h>
 #include <plat/export.h>
+#include <plat/log.h>
 #include <plat/path.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <zelcmn/gen.h>
 
-#include <chrono>
-#include <ctime>
 #include <mutex>
 #include <string>
 
@@ -21,15 +18,9 @@ FILE* openLog(const char* title) {
   std::string name = title && *title ? std::string(title) : std::string("ZelLog");
   std::string folder = userTempFolder();
   if (folder.empty() || !plat::path::isPlainFileName(name + ".log")) return nullptr;
-  std::string path = folder + name + ".log";
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
-  if (fd < 0) return nullptr;
-  struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::ftruncate(fd, 0) != 0 ||
-      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
-    ::close(fd);
-    return nullptr;
-  }
+  plat::log::LogFile file;
+  if (!file.open(folder + name + ".log", plat::log::LogFile::Start::Empty, 0600)) return nullptr;
+  const int fd = file.release();
   FILE* stream = ::fdopen(fd, "w");
   if (!stream) {
     ::close(fd);
@@ -51,18 +42,13 @@ GlobalLog& globalLog() {
 }
 
 void writeLine(FILE* stream, const char* text) {
-  std::time_t now = std::time(nullptr);
-  std::tm t{};
-  ::localtime_r(&now, &t);
-  std::fprintf(stream, "%2d/%2d/%2d %2d:%2d:%2d\t: %s\n", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour,
-               t.tm_min, t.tm_sec, text ? text : "");
+  const plat::log::Stamp t = plat::log::localNow();
+  std::fprintf(stream, "%2d/%2d/%2d %2d:%2d:%2d\t: %s\n", t.year, t.month, t.day, t.hour, t.minute, t.second,
+               text ? text : "");
   std::fflush(stream);
 }
 
-int32_t clockMilliseconds() {
-  using namespace std::chrono;
-  return int32_t(uint32_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count()));
-}
+int32_t clockMilliseconds() { return int32_t(plat::log::tickCount()); }
 
 }  // namespace
 }  // namespace zel::gen

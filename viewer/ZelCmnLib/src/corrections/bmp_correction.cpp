@@ -147,7 +147,45 @@ int32_t inPlace(ZelBmpHandle* h, const InPlace& apply, IcProgressProc progress) 
 }  // namespace
 }  // namespace zel::ic
 
-using namespace zel::ic;
+using zel::ic::Area;
+using zel::ic::areaOf;
+using zel::ic::bound;
+using zel::ic::clip;
+using zel::ic::colour;
+using zel::ic::Conversion;
+using zel::ic::convert;
+using zel::ic::describe;
+using zel::ic::inPlace;
+using zel::ic::InPlace;
+using zel::ic::intoNew;
+using zel::ic::keep;
+using zel::ic::kInvertLevels;
+using zel::ic::median;
+using zel::ic::mtf;
+using zel::ic::paletteOf;
+using zel::ic::quarterTurn;
+using zel::ic::resample;
+using zel::ic::rotate;
+using zel::ic::skew;
+using zel::ic::Source;
+using zel::ic::Target;
+using zel::ic::Thumb;
+using zel::ic::thumb;
+using zel::ic::to16Gray;
+using zel::ic::to16MRGB;
+using zel::ic::to16RGB;
+using zel::ic::to256Gray;
+using zel::ic::to256GrayFromBW;
+using zel::ic::to256RGB;
+using zel::ic::to8RGB;
+using zel::ic::to8RGBDiffusion;
+using zel::ic::to8RGBDither;
+using zel::ic::toBW;
+using zel::ic::toBWDiffusion;
+using zel::ic::toBWDither;
+using zel::ic::toGray;
+using zel::ic::tone;
+using zel::ic::View;
 
 NV_ENTRY int32_t ZelILibSetIC_MEMINFOFromBmpHandle(ZelBmpHandle* handle, IC_MEMINFO* out) {
   if (!out) return ZEL_BMP_NO_HANDLE;

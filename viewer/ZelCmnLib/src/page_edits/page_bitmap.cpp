@@ -24,7 +24,9 @@ int32_t pageBitmap(ZelPageImg* page, int32_t which, ZelBmpHandle** out, ZelProgr
 }  // namespace
 }  // namespace zel::pagebmp
 
-using namespace zel;
+namespace flib5 = zel::flib5;
+namespace page = zel::page;
+namespace pagebmp = zel::pagebmp;
 
 NV_ENTRY int32_t ZelILGetBitmapHandle(ZelPageImg* page, ZelBmpHandle** out, ZelProgressProc progress) {
   return plat::guardedEntry(ZEL_BMP_NO_MEMORY, [&] { return pagebmp::pageBitmap(page, 1, out, progress); });

@@ -59,7 +59,11 @@ int32_t addFromDocument(ZelImgHandle* image, ZelImgHandle* opened, int32_t pageN
 }  // namespace
 }  // namespace zel::edit
 
-using namespace zel;
+namespace edit = zel::edit;
+namespace idx = zel::idx;
+namespace image = zel::image;
+namespace page = zel::page;
+namespace pagelist = zel::pagelist;
 
 NV_ENTRY int32_t ZelILGetPageImg(ZelImgHandle* image, int32_t pageNo, ZelPageImg** out, void*) {
   return plat::guardedEntry(ZEL_PLIST_NONE, [&]() -> int32_t {

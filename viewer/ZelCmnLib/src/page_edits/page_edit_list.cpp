@@ -54,7 +54,14 @@ int32_t deleteRecorded(ZelImgHandle* image, ZelBkItem* item, Recording& rec) {
 }  // namespace
 }  // namespace zel::edit
 
-using namespace zel;
+namespace bkmove = zel::bkmove;
+namespace edit = zel::edit;
+namespace idx = zel::idx;
+namespace image = zel::image;
+namespace page = zel::page;
+namespace pagelist = zel::pagelist;
+namespace undo = zel::undo;
+using zel::Recording;
 
 NV_ENTRY int32_t ZelILReplicatePageImgEx(ZelImgHandle* image, int32_t pageNo, int32_t bookmarks, ZelIdxInfo** undo,
                                          void*) {

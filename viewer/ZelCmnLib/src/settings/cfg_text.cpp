@@ -1,6 +1,7 @@
 // The own reader of the cfg file's list sections.
 #include "settings/cfg_text.h"
 
+#include <plat/mapped_profile.h>
 #include <plat/text.h>
 #include <zelcmn/errors.h>
 
@@ -25,21 +26,7 @@ void eachLine(std::string_view body, Each each) {
 }  // namespace
 
 std::optional<std::string_view> sectionBody(std::string_view text, std::string_view section) {
-  text = text.substr(0, text.find('\0'));
-  std::string header = "[" + std::string(section) + "]";
-  size_t at = 0;
-  for (;;) {
-    at = text.find(header, at);
-    if (at == std::string_view::npos) return std::nullopt;
-    if (at == 0 || text[at - 1] == '\n') break;
-    ++at;
-  }
-  size_t headerEnd = text.find('\n', at + header.size());
-  if (headerEnd == std::string_view::npos) return std::string_view();  // the header ends the text
-  size_t next = text.find("\n[", headerEnd);
-  size_t start = headerEnd + 1;
-  if (next == headerEnd) return std::string_view();
-  return text.substr(start, next == std::string_view::npos ? std::string_view::npos : next - start);
+  return plat::profile::cfgSectionBody(text.substr(0, text.find('\0')), section, true);
 }
 
 std::optional<std::vector<std::string_view>> sectionEntries(std::string_view text, std::string_view section) {
