@@ -80,7 +80,7 @@ int CPaperdeskFdrView::BackupFolder(FolderNo folder) {
   const uint32_t below = GetNumberOfSubFolders(folder);
   const bool withSubFolders =
       below > 0 && messageBox(t.backupSubFolders, t.backupCaption, mb::YesNo | mb::IconQuestion) == plat::ui::id::Yes;
-  const auto chosen = plat::ui::folderName(tree_ ? tree_->window() : nullptr, t.backupReferTitle, "");
+  const auto chosen = plat::ui::folderName(items_->widget() ? items_->widget()->window() : nullptr, t.backupReferTitle, "");
   if (!chosen) return 1;
   if (chosen->empty() || !tree::isDirectory(*chosen)) {
     messageBox(t.backupError, t.backupCaption, mb::Ok | mb::IconWarning);
