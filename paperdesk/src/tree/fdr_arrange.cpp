@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "fdr_texts.h"
+#include "fdr_undo.h"
 #include "fdr_view.h"
 #include "folder_widget.h"
 
@@ -55,8 +56,10 @@ int CPaperdeskFdrView::FolderTreeItemCompare(FolderNo a, FolderNo b, int mode) {
   if (ia == la.size() || ib == lb.size()) return 0;
   plat::file::Times ta, tb;
   const bool dates = mode == DateUp || mode == DateDown;
-  const int64_t ca = dates && plat::file::times(lists_->recordPath(a), ta) == plat::file::Status::Ok ? ta.created().tv_sec : 0;
-  const int64_t cb = dates && plat::file::times(lists_->recordPath(b), tb) == plat::file::Status::Ok ? tb.created().tv_sec : 0;
+  const int64_t ca =
+      dates && plat::file::times(lists_->recordPath(a), ta) == plat::file::Status::Ok ? ta.created().tv_sec : 0;
+  const int64_t cb =
+      dates && plat::file::times(lists_->recordPath(b), tb) == plat::file::Status::Ok ? tb.created().tv_sec : 0;
   return compareKeys({&la[ia], ca}, {&lb[ib], cb}, mode);
 }
 
@@ -100,7 +103,7 @@ int CPaperdeskFdrView::ArrangeFolder(int type) {
     for (size_t i : order) sorted.push_back(std::move((*list)[i]));
     *list = std::move(sorted);
   }
-  desktopListChanged();
+  undo_->desktopListChanged();
   return RebuildFolderTree(kDesktopRoot);
 }
 
@@ -118,11 +121,12 @@ int CPaperdeskFdrView::RebuildFolderTree(FolderNo select) {
   items_->rebuilding() = true;
   items_->clear();
   QTreeWidgetItem* selected = nullptr;
-  items_->desktopRoot() = items_->insertItem(nullptr, texts_->desktopName, kDesktopRoot, tree::ImageComputer, tree::ImageComputer);
+  items_->desktopRoot() =
+      items_->insertItem(nullptr, texts_->desktopName, kDesktopRoot, tree::ImageComputer, tree::ImageComputer);
   items_->insertList(lists_->desktop(), items_->desktopRoot(), lists_->desktopExpanded(), select, &selected);
   if (sharedOn_) {
-    items_->sharedRoot() =
-        items_->insertItem(nullptr, texts_->shareTopName, kSharedRoot, tree::ImageLinkedComputers, tree::ImageLinkedComputers);
+    items_->sharedRoot() = items_->insertItem(nullptr, texts_->shareTopName, kSharedRoot, tree::ImageLinkedComputers,
+                                              tree::ImageLinkedComputers);
     const bool same = snapshot.size() == lists_->shared().size();
     items_->insertList(lists_->shared(), items_->sharedRoot(), lists_->sharedExpanded(), select, &selected);
     if (same) {
@@ -133,7 +137,8 @@ int CPaperdeskFdrView::RebuildFolderTree(FolderNo select) {
   }
   items_->rebuilding() = false;
   if (selected) items_->widget()->setCurrentItem(selected);
-  else if (!items_->widget()->currentItem()) items_->widget()->setCurrentItem(sharedOn_ && select == kSharedRoot ? items_->sharedRoot() : items_->desktopRoot());
+  else if (!items_->widget()->currentItem())
+    items_->widget()->setCurrentItem(sharedOn_ && select == kSharedRoot ? items_->sharedRoot() : items_->desktopRoot());
   if (!items_->desktopRoot() || (sharedOn_ && !items_->sharedRoot())) result = 0;
   return result;
 }

@@ -15,6 +15,7 @@
 #include <cerrno>
 
 #include "fdr_texts.h"
+#include "fdr_undo.h"
 #include "fdr_view.h"
 #include "folder_widget.h"
 #include "new_folder_dlg.h"
@@ -78,14 +79,6 @@ FolderNo CPaperdeskFdrView::GetNewDesktopFolderNo() {
   return tree::smallestFreeNumber(tree::FolderKind::Desktop, used).value_or(0);
 }
 
-void CPaperdeskFdrView::desktopListChanged() {
-  const UndoInformation& u = tree::app().undo();
-  if (u.valid && u.kind == 0 && u.operation == 1) {
-    tree::app().CancelUndo();
-    CancelFolderUndo();  // also without a frame to ask
-  }
-}
-
 FolderNo CPaperdeskFdrView::CreateFolder(FolderNo parent, const std::string& name, const std::string& directory,
                                          int copyNaming) {
   trace("CreateFolder");
@@ -119,9 +112,11 @@ FolderNo CPaperdeskFdrView::createDesktop(FolderNo parent, const std::string& na
     return 0;
   }
   r.record().create(no, parent, parentRecord ? parentRecord->level() + 1 : 0, 1, finalName, dir);
-  const size_t at = parentRecord ? FolderLists::subtreeEnd(lists_->desktop(), FolderLists::indexIn(lists_->desktop(), parent)) : lists_->desktop().size();
+  const size_t at = parentRecord
+                        ? FolderLists::subtreeEnd(lists_->desktop(), FolderLists::indexIn(lists_->desktop(), parent))
+                        : lists_->desktop().size();
   lists_->desktop().insert(lists_->desktop().begin() + std::ptrdiff_t(at), std::move(r));
-  desktopListChanged();
+  undo_->desktopListChanged();
   lists_->WriteDesktopInformation();
   if (parentItem) items_->InsertFolderTreeItem(lists_->desktop()[at].record(), parentItem);
   return no;

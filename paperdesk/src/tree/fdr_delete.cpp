@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "fdr_texts.h"
+#include "fdr_undo.h"
 #include "fdr_view.h"
 #include "folder_documents.h"
 #include "folder_widget.h"
@@ -64,7 +65,8 @@ int CPaperdeskFdrView::ReleaseShareFolder(FolderNo folder, int confirm, int prog
   {
     FolderProgress shown(progress != 0, end - fi);
     for (size_t k = end; k-- > fi;) {
-      if (lists_->shared()[k].isOpen()) lists_->DeleteFolderInformation(lists_->shared()[k].record().number(), lists_->shared()[k]);
+      if (lists_->shared()[k].isOpen())
+        lists_->DeleteFolderInformation(lists_->shared()[k].record().number(), lists_->shared()[k]);
       shown.step();
     }
     lists_->removeEntries(lists_->shared(), fi, end, false);
@@ -76,7 +78,9 @@ int CPaperdeskFdrView::ReleaseShareFolder(FolderNo folder, int confirm, int prog
 
 int CPaperdeskFdrView::DeleteFolder(FolderNo folder, int confirm, int dustBox, int progress, int rebuild) {
   trace("DeleteFolder");
-  if (!IsUserFolder(folder)) folder = items_->widget() && items_->widget()->currentItem() ? folderOf(items_->widget()->currentItem()) : kDesktopRoot;
+  if (!IsUserFolder(folder))
+    folder =
+        items_->widget() && items_->widget()->currentItem() ? folderOf(items_->widget()->currentItem()) : kDesktopRoot;
   if (!IsUserFolder(folder)) return 0;
   const auto rec = lists_->FindFolderInformation(folder);
   uint8_t kind = 0;
@@ -161,7 +165,7 @@ int CPaperdeskFdrView::DeleteFolder(FolderNo folder, int confirm, int dustBox, i
       if (rebuild) RebuildFolderTree(parent);
       else if (folderGone) items_->deleteItem(ownItem);
     } else {
-      if (gone) desktopListChanged();
+      if (gone) undo_->desktopListChanged();
       lists_->WriteDesktopInformation();
       if (folderGone) items_->deleteItem(ownItem);
     }
@@ -212,7 +216,7 @@ int CPaperdeskFdrView::deleteUnavailable(FolderNo folder, bool confirm, bool pro
       if (rebuild) RebuildFolderTree(parent);
       else items_->deleteItem(own);
     } else {
-      desktopListChanged();
+      undo_->desktopListChanged();
       lists_->WriteDesktopInformation();
       items_->deleteItem(own);
     }

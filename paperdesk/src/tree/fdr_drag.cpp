@@ -20,7 +20,7 @@ namespace {
 QCursor dragCursor(FolderDrop d) {
   return paperdesk::dragCursor(d == FolderDrop::Copy   ? DragCursor::Copy
                                : d == FolderDrop::Link ? DragCursor::Link
-                                                                    : DragCursor::Move);
+                                                       : DragCursor::Move);
 }
 
 }  // namespace
@@ -37,7 +37,8 @@ FolderDrop FolderDrag::DropAction(FolderNo s, FolderNo d, bool copy) {
       !view_.GetFolderLevel(s, &sLevel) || !view_.GetFolderLevel(d, &dLevel) || !CPaperdeskFdrView::IsUserFolder(s))
     return FolderDrop::None;
   const FolderDrop allowed = copy ? FolderDrop::Copy : FolderDrop::Move;
-  if (d == kDesktopRoot) return copy ? FolderDrop::Copy : (!sReadOnly && sLevel > 1 ? FolderDrop::Move : FolderDrop::None);
+  if (d == kDesktopRoot)
+    return copy ? FolderDrop::Copy : (!sReadOnly && sLevel > 1 ? FolderDrop::Move : FolderDrop::None);
   if (d == kSharedRoot) return sKind == 1 ? FolderDrop::Link : FolderDrop::None;
   if (d == s) return FolderDrop::None;
   if (d == view_.GetParentFolderNo(s)) return copy ? FolderDrop::Copy : FolderDrop::None;
@@ -48,12 +49,14 @@ FolderDrop FolderDrag::DropAction(FolderNo s, FolderNo d, bool copy) {
     std::string sDir, dDir, parentDir;
     if (!view_.GetFolderPath(s, &sDir) || !view_.GetFolderPath(d, &dDir)) return FolderDrop::None;
     const auto same = [](const std::string& a, const std::string& b) {
-      return QString::fromStdString(tree::withoutSlash(a)).compare(QString::fromStdString(tree::withoutSlash(b)),
-                                                             Qt::CaseInsensitive) == 0;
+      return QString::fromStdString(tree::withoutSlash(a))
+                 .compare(QString::fromStdString(tree::withoutSlash(b)), Qt::CaseInsensitive) == 0;
     };
     if (same(sDir, dDir)) return FolderDrop::None;
-    if (sLevel > 1 && (!view_.GetFolderPath(view_.GetParentFolderNo(s), &parentDir) || same(parentDir, dDir))) return FolderDrop::None;
-    if (dLevel > 1 && (!view_.GetFolderPath(view_.GetParentFolderNo(d), &parentDir) || same(parentDir, sDir))) return FolderDrop::None;
+    if (sLevel > 1 && (!view_.GetFolderPath(view_.GetParentFolderNo(s), &parentDir) || same(parentDir, dDir)))
+      return FolderDrop::None;
+    if (dLevel > 1 && (!view_.GetFolderPath(view_.GetParentFolderNo(d), &parentDir) || same(parentDir, sDir)))
+      return FolderDrop::None;
   }
   return !dReadOnly && (copy || !sReadOnly) ? allowed : FolderDrop::None;
 }

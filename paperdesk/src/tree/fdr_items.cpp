@@ -48,7 +48,7 @@ QTreeWidgetItem* FolderTreeItems::itemOf(FolderNo folder) const {
 }
 
 QTreeWidgetItem* FolderTreeItems::insertItem(QTreeWidgetItem* parent, const std::string& text, FolderNo folder,
-                                               int image, int selectedImage) {
+                                             int image, int selectedImage) {
   auto* item = new QTreeWidgetItem(QStringList{QString::fromStdString(text)});
   item->setData(0, kFolderRole, uint32_t(folder));
   const uint32_t id = nextItemId_++;
@@ -121,8 +121,8 @@ void FolderTreeItems::clear() {
 
 // --- building the tree -------------------------------------------------------------------
 
-void FolderTreeItems::insertList(std::vector<RecordFile>& list, QTreeWidgetItem* root, bool rootExpanded, FolderNo select,
-                                   QTreeWidgetItem** selected) {
+void FolderTreeItems::insertList(std::vector<RecordFile>& list, QTreeWidgetItem* root, bool rootExpanded,
+                                 FolderNo select, QTreeWidgetItem** selected) {
   bool rootDone = false;
   for (RecordFile& r : list) {
     if (!r.isOpen()) continue;

@@ -1,19 +1,14 @@
-// Folder drags inside the tree (move, with Control copy, onto the Shared
-// root a new shared top folder for the folder's directory), the moves and
-// copies themselves, and the folder half of the one pending undo record:
-// a rename's, and a move's inside the Desktop list.
+// Moving and copying folders: inside the Desktop list a move of the
+// entries (leaving an undo record), elsewhere a copy and, for a move, the
+// source deleted.
 #include <paperdesk/app.h>
-#include <paperdesk/drag_cursors.h>
 #include <plat/text.h>
-#include <plat/ui/cursors.h>
 #include <plat/ui/message_box.h>
-
-#include <QTreeWidgetItem>
-#include <QWidget>
 
 #include <algorithm>
 
 #include "fdr_texts.h"
+#include "fdr_undo.h"
 #include "fdr_view.h"
 #include "folder_documents.h"
 #include "folder_widget.h"
@@ -22,92 +17,6 @@ namespace paperdesk {
 
 using tree::FolderRecord;
 using tree::RecordFile;
-
-namespace {
-
-// The pending record of a folder rename or a move inside the Desktop list.
-struct FolderRenameUndo {
-  FolderNo folder;
-  std::string oldName;
-};
-struct FolderMoveUndo {
-  std::vector<FolderNo> order;  // the Desktop list before the move
-  FolderNo folder, oldParent;
-  std::string oldName;
-};
-
-}  // namespace
-
-// --- undo -------------------------------------------------------------------------------
-
-void CPaperdeskFdrView::leaveUndo(uint32_t operation, void* data) {
-  CPaperdeskApp& a = tree::app();
-  a.CancelUndo();
-  if (a.undo().valid && a.undo().kind == 0) CancelFolderUndo();  // no frame to ask
-  UndoInformation& u = a.undo();
-  u.valid = true;
-  u.kind = 0;
-  u.operation = operation;
-  u.data = data;
-}
-
-void CPaperdeskFdrView::leaveRenameUndo(FolderNo folder, const std::string& oldName) {
-  leaveUndo(0, new FolderRenameUndo{folder, oldName});
-}
-
-int CPaperdeskFdrView::CancelFolderUndo() {
-  UndoInformation& u = tree::app().undo();
-  if (!u.valid || u.kind != 0 || !u.data) return 0;
-  if (u.operation == 0) delete static_cast<FolderRenameUndo*>(u.data);
-  else delete static_cast<FolderMoveUndo*>(u.data);
-  u = UndoInformation{};
-  return 1;
-}
-
-int CPaperdeskFdrView::UndoFolderOperation() {
-  trace("UndoFolderOperation");
-  CPaperdeskApp& a = tree::app();
-  UndoInformation& u = a.undo();
-  if (!u.valid || !u.data) return 0;
-  if (u.kind != 0) return 1;
-  u.valid = false;
-  if (u.operation == 0) {
-    const auto* r = static_cast<FolderRenameUndo*>(u.data);
-    if (RenameFolder(r->folder, r->oldName, 0, 0)) SelectFolder(r->folder);
-  } else {
-    const auto* m = static_cast<FolderMoveUndo*>(u.data);
-    // The saved order is played back only over the same folders.
-    std::vector<FolderNo> now;
-    for (const RecordFile& r : lists_->desktop())
-      if (r.isOpen()) now.push_back(r.record().number());
-    std::vector<FolderNo> a1 = now, a2 = m->order;
-    std::sort(a1.begin(), a1.end());
-    std::sort(a2.begin(), a2.end());
-    if (a1 == a2 && now.size() == lists_->desktop().size()) {
-      List restored;
-      restored.reserve(lists_->desktop().size());
-      for (FolderNo no : m->order) restored.push_back(std::move(lists_->desktop()[FolderLists::indexIn(lists_->desktop(), no)]));
-      lists_->desktop() = std::move(restored);
-      RenameFolder(m->folder, m->oldName, 0, 0);
-      const size_t fi = FolderLists::indexIn(lists_->desktop(), m->folder);
-      if (fi < lists_->desktop().size()) {
-        const auto oldParent = m->oldParent == kDesktopRoot ? std::nullopt : lists_->FindFolderInformation(m->oldParent);
-        const int64_t target = oldParent ? int64_t(oldParent->level()) + 1 : 0;
-        const int64_t d = target - int64_t(lists_->desktop()[fi].record().level());
-        const size_t end = FolderLists::subtreeEnd(lists_->desktop(), fi);
-        for (size_t k = fi; k < end; ++k)
-          if (lists_->desktop()[k].isOpen()) lists_->desktop()[k].record().setLevel(uint32_t(int64_t(lists_->desktop()[k].record().level()) + d));
-        lists_->desktop()[fi].record().setParent(m->oldParent);
-      }
-      lists_->WriteDesktopInformation();
-      RebuildFolderTree(m->folder);
-    }
-  }
-  u.valid = true;
-  a.CancelUndo();
-  CancelFolderUndo();  // also without a frame to ask
-  return 1;
-}
 
 // --- moves and copies -------------------------------------------------------------------------
 
@@ -128,7 +37,7 @@ bool CPaperdeskFdrView::desktopMove(FolderNo s, FolderNo d, bool keepUndo) {
   const int64_t target = d == kDesktopRoot ? 0 : int64_t(lists_->desktop()[di].record().level()) + 1;
   const int64_t shift = target - int64_t(sRec.level());
   const size_t insertAt = d == kDesktopRoot ? lists_->desktop().size() : FolderLists::subtreeEnd(lists_->desktop(), di);
-  desktopListChanged();
+  undo_->desktopListChanged();
   List moved;
   moved.reserve(lists_->desktop().size());
   const auto placeRun = [&] {
@@ -151,7 +60,7 @@ bool CPaperdeskFdrView::desktopMove(FolderNo s, FolderNo d, bool keepUndo) {
   sRec.setName(std::string(plat::text::cutAtBoundary(newName, 255)));
   if (d != kDesktopRoot)
     if (auto dRec = lists_->FindFolderInformation(d)) dRec->setExpanded(true);
-  if (keepUndo) leaveUndo(1, new FolderMoveUndo{std::move(order), s, oldParent, oldName});
+  if (keepUndo) undo_->leaveMove(std::move(order), s, oldParent, oldName);
   lists_->WriteDesktopInformation();
   RebuildFolderTree(oldParent);
   return true;

@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "fdr_texts.h"
+#include "fdr_undo.h"
 #include "fdr_view.h"
 #include "folder_widget.h"
 
@@ -74,7 +75,7 @@ int CPaperdeskFdrView::RenameFolder(FolderNo folder, const std::string& name, in
   }
   const std::string oldName = rec->name();
   if (localName) {
-    if (keepUndo) leaveRenameUndo(folder, oldName);
+    if (keepUndo) undo_->leaveRename(folder, oldName);
     rec->setName(name);
   } else {
     int unusable = 0;
@@ -83,7 +84,7 @@ int CPaperdeskFdrView::RenameFolder(FolderNo folder, const std::string& name, in
       else showRenameFailed(oldName);
       return 0;
     }
-    if (keepUndo) leaveRenameUndo(folder, oldName);
+    if (keepUndo) undo_->leaveRename(folder, oldName);
   }
   if (QTreeWidgetItem* item = items_->itemOfRecord(*rec)) item->setText(0, QString::fromStdString(rec->name()));
   return 1;

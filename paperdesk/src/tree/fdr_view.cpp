@@ -13,6 +13,7 @@
 #include "fdr_texts.h"
 #include "fdr_view.h"
 #include "fdr_items.h"
+#include "fdr_undo.h"
 #include "folder_documents.h"
 #include "folder_property_dlg.h"
 #include "folder_widget.h"
@@ -33,6 +34,8 @@ CPaperdeskFdrView::CPaperdeskFdrView(QWidget* parent)
   lists_ = std::make_unique<FolderLists>(*this, tree::withSlash(a.desktopPath()));
   drag_ = std::make_unique<FolderDrag>(*this);
   shares_ = std::make_unique<ShareFolders>(*this);
+  undo_ = std::make_unique<FolderUndo>(*this);
+  backup_ = std::make_unique<FolderBackup>(*this);
   sharedOn_ = (a.settings().expandFunction & 2) != 0;
   // Every record stays open with its share mode for the whole run.
   plat::file::raiseOpenFileLimit();
@@ -75,7 +78,7 @@ CPaperdeskFdrView::CPaperdeskFdrView(QWidget* parent)
 CPaperdeskFdrView::~CPaperdeskFdrView() {
   property_.reset();
   // A pending folder record names this tree's folders and lists.
-  CancelFolderUndo();
+  undo_->CancelFolderUndo();
   if (FolderTreeWidget* widget = items_->widget()) {
     widget->on = {};
     QObject::disconnect(widget, nullptr, nullptr, nullptr);
@@ -94,16 +97,18 @@ void CPaperdeskFdrView::trace(const char* method) const {
 int CPaperdeskFdrView::OnInitialUpdate() {
   tree::app().SetSplashMessage(2);
   items_->rebuilding() = true;
-  items_->desktopRoot() = items_->insertItem(nullptr, texts_->desktopName, kDesktopRoot, tree::ImageComputer, tree::ImageComputer);
+  items_->desktopRoot() =
+      items_->insertItem(nullptr, texts_->desktopName, kDesktopRoot, tree::ImageComputer, tree::ImageComputer);
   QTreeWidgetItem* selected = nullptr;
   const FolderNo current = tree::app().GetCurrentFolderNo();
   items_->insertList(lists_->desktop(), items_->desktopRoot(), lists_->desktopExpanded(), current, &selected);
   if (sharedOn_) {
-    items_->sharedRoot() =
-        items_->insertItem(nullptr, texts_->shareTopName, kSharedRoot, tree::ImageLinkedComputers, tree::ImageLinkedComputers);
+    items_->sharedRoot() = items_->insertItem(nullptr, texts_->shareTopName, kSharedRoot, tree::ImageLinkedComputers,
+                                              tree::ImageLinkedComputers);
     items_->insertList(lists_->shared(), items_->sharedRoot(), lists_->sharedExpanded(), current, &selected);
   }
-  if (!selected) selected = current == kSharedRoot && items_->sharedRoot() ? items_->sharedRoot() : items_->desktopRoot();
+  if (!selected)
+    selected = current == kSharedRoot && items_->sharedRoot() ? items_->sharedRoot() : items_->desktopRoot();
   items_->widget()->setCurrentItem(selected);
   items_->rebuilding() = false;
   tree::app().SetSplashMessage(3);

@@ -21,9 +21,11 @@
 #include <string>
 #include <vector>
 
+#include "fdr_backup.h"
 #include "fdr_drag.h"
 #include "fdr_items.h"
 #include "fdr_lists.h"
+#include "fdr_undo.h"
 #include "folder_files.h"
 #include "record_files.h"
 #include "share_folders.h"
@@ -65,7 +67,7 @@ class CPaperdeskFdrView : public FolderTreePane {
   // frame's accelerators see them.
   bool PreTranslateMessage(QObject* target, QEvent* event) override;
   // Discards a pending folder undo record; 0 when there was none.
-  int CancelFolderUndo() override;
+  int CancelFolderUndo() override { return undo_->CancelFolderUndo(); }
   int GetDropTargetFolder(FolderNo* folder, int x, int y) override;
   int GetFolderAtPoint(FolderNo* folder, int x, int y) override;
   int CheckFolderName(const std::string& name, FolderNo parent, FolderNo except) override;
@@ -80,28 +82,25 @@ class CPaperdeskFdrView : public FolderTreePane {
   int GetFolderViewExtent(FolderNo folder, int* cx, int* cy) override {
     return lists_->getViewValues(folder, 2, cx, cy);
   }
-  int SetFolderViewExtent(FolderNo folder, int cx, int cy) override {
-    return lists_->setViewValues(folder, 2, cx, cy);
-  }
+  int SetFolderViewExtent(FolderNo folder, int cx, int cy) override { return lists_->setViewValues(folder, 2, cx, cy); }
   uint32_t GetNumberOfSubFolders(FolderNo folder) override;
   FolderNo GetSubFolderNo(FolderNo folder, uint32_t index) override;
   int ArrangeFolder(int type) override;
   int RenameSelectedFolder() override;
   int GetNewFolderName(const std::string& base, FolderNo parent, std::string* name, int copyNaming) override;
-  int UndoFolderOperation() override;
+  int UndoFolderOperation() override { return undo_->UndoFolderOperation(); }
 
   // --- folder operations -------------------------------------------------------------
   int CreateNewFolder() override;
   int CreateShareFolder() override;
   int ReleaseShareFolder(FolderNo folder, int confirm, int progress) override;
   int DeleteFolder(FolderNo folder, int confirm, int dustBox, int progress, int rebuild) override;
-  int BackupFolder(FolderNo folder) override;
+  int BackupFolder(FolderNo folder) override { return backup_->BackupFolder(folder); }
   int OpenFolderProperty(FolderNo folder) override;
   // 0x10000 on failure.
   FolderNo AddShareTopFolder(const std::string& name, const std::string& path);
   // 0 when every Desktop number is in use.
   FolderNo GetNewDesktopFolderNo();
-  int BackupSubFolders(FolderNo folder, const std::string& directory, float& position, float step);
   int MoveFolder(FolderNo source, FolderNo destination, int keepUndo);
   int CopyFolder(FolderNo source, FolderNo destination);
   int CopySubFolders(FolderNo source, FolderNo made, float position, float step);
@@ -140,10 +139,14 @@ class CPaperdeskFdrView : public FolderTreePane {
   FolderTreeItems& Items() { return *items_; }
   FolderDrag& Drag() { return *drag_; }
   ShareFolders& Shares() { return *shares_; }
+  FolderUndo& Undo() { return *undo_; }
+  FolderBackup& Backup() { return *backup_; }
   struct Texts;
   const Texts& texts() const { return *texts_; }
   // A line in the log for the method, in debug mode 2.
   void trace(const char* method) const;
+  // A message box over the tree's window.
+  int messageBox(const std::string& text, const std::string& caption, unsigned style);
 
   // --- records and list files (fdr_lists.h) ---------------------------------------------
   FolderNo ReadDesktopFolderNo(uint32_t index) { return lists_->ReadDesktopFolderNo(index); }
@@ -182,15 +185,10 @@ class CPaperdeskFdrView : public FolderTreePane {
   void onFocusIn();
   bool onBeginLabelEdit(QTreeWidgetItem* item);
   void onEndLabelEdit(QTreeWidgetItem* item, const std::optional<std::string>& text);
-  void leaveRenameUndo(FolderNo folder, const std::string& oldName);
   void showNameTaken(const std::string& name);
   void showRenameFailed(const std::string& name);
 
   // Operations.
-  void leaveUndo(uint32_t operation, void* data);
-  // A Desktop list change: a pending move record would restore a list
-  // that no longer matches the records.
-  void desktopListChanged();
   // The New Folder dialog's texts, for a Desktop folder or a shared top folder.
   void fillNewFolderDialog(CNewFolderDlg& dlg, bool share) const;
   FolderNo createShared(FolderNo parent, const std::string& name, const std::string& path, bool copyNaming);
@@ -198,8 +196,6 @@ class CPaperdeskFdrView : public FolderTreePane {
   int deleteUnavailable(FolderNo folder, bool confirm, bool progress, bool rebuild);
   // Removes the directory of entry `index` when no other folder names it.
   void removeDirectoryOf(const List& list, size_t index);
-  int messageBox(const std::string& text, const std::string& caption, unsigned style);
-  int exportFolder(FolderNo folder, const std::string& directory, float& position, float step, bool& failed);
   bool desktopMove(FolderNo source, FolderNo destination, bool keepUndo);
   // A new folder under `destination` with the source's documents and
   // sub-folders; 0 when nothing stays of it.
@@ -207,7 +203,6 @@ class CPaperdeskFdrView : public FolderTreePane {
 
   std::unique_ptr<tree::FolderDocuments> documents_;
   std::unique_ptr<CFolderPropertyDlg> property_;
-  bool backupCancelled_ = false;
   bool nameCheck_ = false;
   std::unique_ptr<Texts> texts_;
   bool sharedOn_ = false;
@@ -216,6 +211,8 @@ class CPaperdeskFdrView : public FolderTreePane {
   std::unique_ptr<FolderTreeItems> items_;
   std::unique_ptr<FolderDrag> drag_;
   std::unique_ptr<ShareFolders> shares_;
+  std::unique_ptr<FolderUndo> undo_;
+  std::unique_ptr<FolderBackup> backup_;
 };
 
 }  // namespace paperdesk

@@ -123,7 +123,7 @@ std::vector<ShareFolderSnapshot> ShareFolders::SaveShareFolderTreeState() {
   std::vector<ShareFolderSnapshot> out;
   const FolderNo current = CPaperdeskApp::current().GetCurrentFolderNo();
   bool failed = false;
-  for (const RecordFile& r : lists().shared()) {
+  for (const RecordFile& r : shared()) {
     if (!r.isOpen() || r.record().level() != 0) continue;
     const FolderRecord rec = r.record();
     out.push_back({true, rec.number(), rec.parent(), rec.level(), rec.name(), rec.directory(), rec.expanded(),
@@ -134,34 +134,33 @@ std::vector<ShareFolderSnapshot> ShareFolders::SaveShareFolderTreeState() {
   return out;
 }
 
-void ShareFolders::addSnapshotEntries(const FolderRecord& folder, std::vector<ShareFolderSnapshot>& out,
-                                           bool& failed) {
+void ShareFolders::addSnapshotEntries(const FolderRecord& folder, std::vector<ShareFolderSnapshot>& out, bool& failed) {
   tree::SubFolderList list;
   // A list that cannot be read holds nothing now; the build finds the same.
   if (list.open(folder.directory(), true) != pf::Status::Ok) return;
   const std::vector<std::string> names = list.names();
   list.close();
-  const size_t at = FolderLists::indexIn(lists().shared(), folder.number());
-  if (at == lists().shared().size()) {
+  const size_t at = FolderLists::indexIn(shared(), folder.number());
+  if (at == shared().size()) {
     failed = true;
     return;
   }
-  const size_t end = FolderLists::subtreeEnd(lists().shared(), at);
+  const size_t end = FolderLists::subtreeEnd(shared(), at);
   const FolderNo current = CPaperdeskApp::current().GetCurrentFolderNo();
   for (const std::string& name : names) {
     const std::string dir = tree::joinPath(folder.directory(), name);
     if (!tree::fitsRecord(dir)) continue;
     size_t found = end;
     for (size_t i = at + 1; i < end && found == end; ++i) {
-      if (!lists().shared()[i].isOpen()) continue;
-      const FolderRecord e = lists().shared()[i].record();
+      if (!shared()[i].isOpen()) continue;
+      const FolderRecord e = shared()[i].record();
       if (e.level() == folder.level() + 1 && e.name() == name) found = i;
     }
     if (found == end) {
       out.resize(out.size() + 1 + tree::countAllSubFolders(dir));  // placeholders keep the positions
       continue;
     }
-    const FolderRecord e = lists().shared()[found].record();
+    const FolderRecord e = shared()[found].record();
     out.push_back({true, e.number(), e.parent(), e.level(), e.name(), e.directory(), e.expanded(),
                    e.number() == current});
     addSnapshotEntries(e, out, failed);
@@ -169,9 +168,9 @@ void ShareFolders::addSnapshotEntries(const FolderRecord& folder, std::vector<Sh
 }
 
 void ShareFolders::RestoreShareFolderTreeState(const std::vector<ShareFolderSnapshot>& snapshot) {
-  for (size_t i = 0; i < snapshot.size() && i < lists().shared().size(); ++i) {
-    if (!lists().shared()[i].isOpen()) continue;
-    FolderRecord rec = lists().shared()[i].record();
+  for (size_t i = 0; i < snapshot.size() && i < shared().size(); ++i) {
+    if (!shared()[i].isOpen()) continue;
+    FolderRecord rec = shared()[i].record();
     QTreeWidgetItem* item = items().itemOfRecord(rec);
     if (!item) continue;
     if (snapshot[i].expanded) {
@@ -186,5 +185,6 @@ ShareFolders::ShareFolders(CPaperdeskFdrView& view) : view_(view) {}
 
 FolderLists& ShareFolders::lists() { return view_.Lists(); }
 FolderTreeItems& ShareFolders::items() { return view_.Items(); }
+std::vector<RecordFile>& ShareFolders::shared() { return view_.Lists().shared(); }
 
 }  // namespace paperdesk

@@ -52,6 +52,7 @@ class ShareFolders {
   bool addSharedSubFolder(size_t parentIndex, const std::string& name);
   FolderLists& lists();
   FolderTreeItems& items();
+  std::vector<tree::RecordFile>& shared();
 
   CPaperdeskFdrView& view_;
 };

@@ -32,19 +32,20 @@ int ShareFolders::RefreshShareFolders() {
   const auto top = bytes ? tree::decodeShareList(*bytes) : std::nullopt;
   if (top && !top->folders.empty()) {
     for (FolderNo no : top->folders) {
-      const size_t i = FolderLists::indexIn(lists().shared(), no);
+      const size_t i = FolderLists::indexIn(shared(), no);
       // Top folders that were not available wait for the next build.
-      if (i < lists().shared().size() && lists().shared()[i].record().level() == 0 && lists().shared()[i].record().available()) SyncShareFolder(no);
+      if (i < shared().size() && shared()[i].record().level() == 0 && shared()[i].record().available())
+        SyncShareFolder(no);
     }
   } else if (bytes) {
     items().DeleteChildTreeItems(items().sharedRoot());
-    const bool hadFolders = !lists().shared().empty();
+    const bool hadFolders = !shared().empty();
     lists().CloseShareFolderList();
     if (hadFolders) {
       BuildShareFolderList({});
       lists().loadSharedList(false);
       // The reloaded folders are shown at once.
-      items().insertList(lists().shared(), items().sharedRoot(), lists().sharedExpanded(), kSharedRoot, nullptr);
+      items().insertList(shared(), items().sharedRoot(), lists().sharedExpanded(), kSharedRoot, nullptr);
     }
   }
   if (bytes) lists().WriteShareFolderLists();
@@ -53,7 +54,8 @@ int ShareFolders::RefreshShareFolders() {
   const FolderNo current = a.GetCurrentFolderNo();
   if (CPaperdeskFdrView::IsUserFolder(current)) {
     const auto rec = lists().FindFolderInformation(current);
-    if (!rec || items().widget()->currentItem() != items().itemOfRecord(*rec)) items().widget()->setCurrentItem(items().sharedRoot());
+    if (!rec || items().widget()->currentItem() != items().itemOfRecord(*rec))
+      items().widget()->setCurrentItem(items().sharedRoot());
   }
   items().widget()->viewport()->update();
   return bytes ? 1 : 0;
@@ -67,21 +69,21 @@ void collapse(QTreeWidgetItem* item, FolderRecord& rec) {
 }  // namespace
 
 bool ShareFolders::addSharedSubFolder(size_t parentIndex, const std::string& name) {
-  FolderRecord parent = lists().shared()[parentIndex].record();
+  FolderRecord parent = shared()[parentIndex].record();
   const std::string dir = tree::withSlash(tree::joinPath(parent.directory(), name));
   const FolderNo no = lists().GetNewShareFolderNo();
   if (!tree::fitsRecord(dir) || no == 0) return false;
-  const size_t at = FolderLists::subtreeEnd(lists().shared(), parentIndex);
-  lists().shared().insert(lists().shared().begin() + std::ptrdiff_t(at), RecordFile{});
-  RecordFile& r = lists().shared()[at];
+  const size_t at = FolderLists::subtreeEnd(shared(), parentIndex);
+  shared().insert(shared().begin() + std::ptrdiff_t(at), RecordFile{});
+  RecordFile& r = shared()[at];
   if (!lists().CreateFolderInformation(no, r)) {
-    lists().shared().erase(lists().shared().begin() + std::ptrdiff_t(at));
+    shared().erase(shared().begin() + std::ptrdiff_t(at));
     return false;
   }
   r.record().create(no, parent.number(), parent.level() + 1, (parent.stateWord() & 0xFFFF0000u) | 1u, name, dir);
   if (!items().InsertFolderTreeItem(r.record(), items().itemOfRecord(parent))) {
     lists().DeleteFolderInformation(no, r);
-    lists().shared().erase(lists().shared().begin() + std::ptrdiff_t(at));
+    shared().erase(shared().begin() + std::ptrdiff_t(at));
     return false;
   }
   return true;
@@ -89,20 +91,20 @@ bool ShareFolders::addSharedSubFolder(size_t parentIndex, const std::string& nam
 
 int ShareFolders::SyncShareFolder(FolderNo folder) {
   if (!items().sharedRoot()) return 0;
-  const size_t fi = FolderLists::indexIn(lists().shared(), folder);
-  if (fi == lists().shared().size()) return 0;
+  const size_t fi = FolderLists::indexIn(shared(), folder);
+  if (fi == shared().size()) return 0;
   tree::SubFolderList list;
-  const bool read = list.open(lists().shared()[fi].record().directory(), true) == pf::Status::Ok;
+  const bool read = list.open(shared()[fi].record().directory(), true) == pf::Status::Ok;
   return syncAt(fi, list, read);
 }
 
 int ShareFolders::syncAt(size_t fi, tree::SubFolderList& list, bool read) {
-  FolderRecord f = lists().shared()[fi].record();
+  FolderRecord f = shared()[fi].record();
   QTreeWidgetItem* fItem = items().itemOfRecord(f);
   if (!read) {
     if (f.level() != 0) {
       items().deleteItem(fItem);
-      lists().removeEntries(lists().shared(), fi, FolderLists::subtreeEnd(lists().shared(), fi), true);
+      lists().removeEntries(shared(), fi, FolderLists::subtreeEnd(shared(), fi), true);
     } else {
       items().DeleteChildTreeItems(fItem);
       collapse(fItem, f);
@@ -110,7 +112,7 @@ int ShareFolders::syncAt(size_t fi, tree::SubFolderList& list, bool read) {
         f.setState(false, f.readOnly());
         items().UpdateFolderTreeItemImage(f);
       }
-      lists().removeEntries(lists().shared(), fi + 1, FolderLists::subtreeEnd(lists().shared(), fi), true);
+      lists().removeEntries(shared(), fi + 1, FolderLists::subtreeEnd(shared(), fi), true);
     }
     return 0;
   }
@@ -119,10 +121,10 @@ int ShareFolders::syncAt(size_t fi, tree::SubFolderList& list, bool read) {
     if (tree::fitsRecord(tree::joinPath(f.directory(), n))) names.push_back(n);
   list.close();
   if (names.empty()) {
-    if (FolderLists::subtreeEnd(lists().shared(), fi) > fi + 1) {
+    if (FolderLists::subtreeEnd(shared(), fi) > fi + 1) {
       items().DeleteChildTreeItems(fItem);
       collapse(fItem, f);
-      lists().removeEntries(lists().shared(), fi + 1, FolderLists::subtreeEnd(lists().shared(), fi), true);
+      lists().removeEntries(shared(), fi + 1, FolderLists::subtreeEnd(shared(), fi), true);
     }
     return 1;
   }
@@ -130,12 +132,12 @@ int ShareFolders::syncAt(size_t fi, tree::SubFolderList& list, bool read) {
   for (size_t k = names.size(); k-- > 0;) byName[names[k]] = k;  // the first of equal names
   std::vector<bool> matched(names.size(), false);
 
-  for (size_t i = fi + 1; i < FolderLists::subtreeEnd(lists().shared(), fi);) {
-    if (!lists().shared()[i].isOpen()) {
+  for (size_t i = fi + 1; i < FolderLists::subtreeEnd(shared(), fi);) {
+    if (!shared()[i].isOpen()) {
       ++i;
       continue;
     }
-    FolderRecord e = lists().shared()[i].record();
+    FolderRecord e = shared()[i].record();
     const std::string name = e.name();
     const FolderNo eNo = e.number();
     QTreeWidgetItem* eItem = items().itemOfRecord(e);
@@ -144,7 +146,7 @@ int ShareFolders::syncAt(size_t fi, tree::SubFolderList& list, bool read) {
       // Another computer took it out of the list.
       items().deleteItem(eItem);
       if (fItem && fItem->childCount() == 0) collapse(fItem, f);
-      lists().removeEntries(lists().shared(), i, FolderLists::subtreeEnd(lists().shared(), i), true);
+      lists().removeEntries(shared(), i, FolderLists::subtreeEnd(shared(), i), true);
       continue;
     }
     matched[found->second] = true;
@@ -158,7 +160,8 @@ int ShareFolders::syncAt(size_t fi, tree::SubFolderList& list, bool read) {
       }
       if (!eItem) items().InsertFolderTreeItem(e, fItem);
       else syncAt(i, eList, eRead);
-      if (i < lists().shared().size() && lists().shared()[i].isOpen() && lists().shared()[i].record().number() == eNo) i = FolderLists::subtreeEnd(lists().shared(), i);
+      if (i < shared().size() && shared()[i].isOpen() && shared()[i].record().number() == eNo)
+        i = FolderLists::subtreeEnd(shared(), i);
     } else {
       if (e.available()) {
         e.setState(false, e.readOnly());
@@ -168,9 +171,9 @@ int ShareFolders::syncAt(size_t fi, tree::SubFolderList& list, bool read) {
         items().DeleteChildTreeItems(eItem);
         collapse(eItem, e);
       }
-      const size_t end = FolderLists::subtreeEnd(lists().shared(), i);
+      const size_t end = FolderLists::subtreeEnd(shared(), i);
       for (size_t k = i + 1; k < end; ++k)
-        if (lists().shared()[k].isOpen()) lists().shared()[k].record().setTreeItem(0);
+        if (shared()[k].isOpen()) shared()[k].record().setTreeItem(0);
       i = end;
     }
   }
@@ -184,15 +187,15 @@ int ShareFolders::syncAt(size_t fi, tree::SubFolderList& list, bool read) {
     }
     // Collapsed, with the button that says it has sub-folders.
     if (!f.expanded() && fItem) fItem->setExpanded(false);
-    LoadShareSubFolders(lists().shared()[FolderLists::subtreeEnd(lists().shared(), fi) - 1].record().number(), false);
+    LoadShareSubFolders(shared()[FolderLists::subtreeEnd(shared(), fi) - 1].record().number(), false);
   }
   return result;
 }
 
 int ShareFolders::LoadShareSubFolders(FolderNo folder, bool expand) {
-  const size_t fi = FolderLists::indexIn(lists().shared(), folder);
-  if (fi == lists().shared().size()) return 0;
-  FolderRecord f = lists().shared()[fi].record();
+  const size_t fi = FolderLists::indexIn(shared(), folder);
+  if (fi == shared().size()) return 0;
+  FolderRecord f = shared()[fi].record();
   if (tree::countAllSubFolders(f.directory()) == 0) return 1;
   tree::SubFolderList list;
   if (list.open(f.directory(), true) != pf::Status::Ok) return 0;
@@ -201,7 +204,7 @@ int ShareFolders::LoadShareSubFolders(FolderNo folder, bool expand) {
   for (const std::string& name : names) {
     if (!tree::fitsRecord(tree::joinPath(f.directory(), name))) continue;
     if (!addSharedSubFolder(fi, name)) return 0;
-    const FolderNo added = lists().shared()[FolderLists::subtreeEnd(lists().shared(), fi) - 1].record().number();
+    const FolderNo added = shared()[FolderLists::subtreeEnd(shared(), fi) - 1].record().number();
     if (expand) {
       if (QTreeWidgetItem* item = items().itemOfRecord(f)) item->setExpanded(true);
       f.setExpanded(true);
@@ -225,9 +228,9 @@ std::string movedPath(const std::string& path, const std::string& from, const st
 
 int ShareFolders::RenameShareFolderDirectory(FolderNo folder, const std::string& name, int* unusable) {
   if (unusable) *unusable = 0;
-  const size_t fi = FolderLists::indexIn(lists().shared(), folder);
-  if (fi == lists().shared().size()) return 0;
-  FolderRecord f = lists().shared()[fi].record();
+  const size_t fi = FolderLists::indexIn(shared(), folder);
+  if (fi == shared().size()) return 0;
+  FolderRecord f = shared()[fi].record();
   const auto parent = lists().FindFolderInformation(f.parent());
   if (!parent) return 0;
   const std::string target = tree::joinPath(parent->directory(), name);
@@ -260,10 +263,10 @@ int ShareFolders::RenameShareFolderDirectory(FolderNo folder, const std::string&
   const std::string from = tree::withoutSlash(source), to = tree::withoutSlash(target);
   f.setName(name);
   f.setDirectory(movedPath(f.directory(), tree::withoutSlash(f.directory()), to));
-  const size_t end = FolderLists::subtreeEnd(lists().shared(), fi);
+  const size_t end = FolderLists::subtreeEnd(shared(), fi);
   for (size_t k = fi + 1; k < end; ++k) {
-    if (!lists().shared()[k].isOpen()) continue;
-    FolderRecord e = lists().shared()[k].record();
+    if (!shared()[k].isOpen()) continue;
+    FolderRecord e = shared()[k].record();
     e.setDirectory(movedPath(e.directory(), from, to));
   }
   return 1;
