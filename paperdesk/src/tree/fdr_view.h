@@ -171,11 +171,10 @@ class CPaperdeskFdrView : public FolderTreePane {
  private:
   using List = FolderLists::List;
 
-  // The lists and the items, as the operations' files name them.
+  // The lists, as the operations' files name them.
   List& listOf(FolderNo folder) { return lists_->listOf(folder); }
   static size_t indexIn(const List& list, FolderNo folder) { return FolderLists::indexIn(list, folder); }
   static size_t subtreeEnd(const List& list, size_t i) { return FolderLists::subtreeEnd(list, i); }
-  QTreeWidgetItem* itemOfRecord(const tree::FolderRecord& record) const { return items_->itemOfRecord(record); }
 
   // Notifications.
   void onSelectionChanged(QTreeWidgetItem* item);
