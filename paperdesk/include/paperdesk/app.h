@@ -1,9 +1,12 @@
 #pragma once
 // CPaperdeskApp: the document manager's one application object.  It holds
 // the settings, folders and window settings read at start-up, the bound
-// image libraries, the shared selection record, and the services every part
-// of the program uses: the Paperdesk.cfg reader, the Paperdesk.log writer
-// and the double-byte-aware search for a character.
+// image libraries, the shared selection record (a part of its own,
+// app_selection.h, whose names the application keeps, each handing on),
+// and the services every part of the program uses: the Paperdesk.cfg
+// reader, the Paperdesk.log writer and the double-byte-aware search for a
+// character.
+#include <paperdesk/app_selection.h>
 #include <paperdesk/bound_libraries.h>
 #include <paperdesk/pane_operations.h>
 #include <paperdesk/records.h>
@@ -61,20 +64,6 @@ struct WindowSettings {
   int32_t left = 0, top = 0, right = 0, bottom = 0;
   int32_t documentViewArea = 0;
   int32_t columns[5] = {};  // name, pages, size, type, date
-};
-
-struct SelectionInformation {
-  uint8_t kind = 0;  // 0 nothing, 1 a folder, 2 a document
-  FolderNo folder = 0;
-  uint32_t selectedDocuments = 0;
-  DocumentNo document = 0;
-  uint32_t selectedPages = 0;
-  uint64_t selectedBytes = 0;
-  uint32_t attachOnlyDocuments = 0;
-  DocumentNo captureOwner = 0;
-  uint8_t dustBoxStatus = 0;
-  bool acceleratorsSuspended = false;
-  void* pluginWindow = nullptr;
 };
 
 // The local time of a log line.
@@ -167,7 +156,8 @@ class CPaperdeskApp {
   const ViewerSettings& viewer() const { return viewer_; }
   ViewerSettings& viewer() { return viewer_; }
   WindowSettings& windowSettings() { return window_; }
-  SelectionInformation& selection() { return selection_; }
+  SelectionInformation& selection() { return selection_->info(); }
+  AppSelection& Selection() { return *selection_; }
   UndoInformation& undo() { return undo_; }
 
   // --- start-up and end ------------------------------------------------------------
@@ -193,7 +183,7 @@ class CPaperdeskApp {
   // made and after it closed.
   CMainFrame* mainFrame() const { return main_; }
   void SetMainFrame(CMainFrame* frame) { main_ = frame; }
-  bool folderOpened() const { return folderOpened_; }
+  bool folderOpened() const { return selection_->folderOpened(); }
   // The tick count of the last shared-folder refresh.
   uint32_t& lastRefreshTick() { return lastRefreshTick_; }
 
@@ -253,50 +243,55 @@ class CPaperdeskApp {
   bool GetStatusBarStatus() const { return window_.statusBar; }
   bool SetStatusBarStatus(bool shown) { return window_.statusBar = shown; }
 
-  int SetCurrentSelection(uint8_t kind, FolderNo folder, DocumentNo document);
-  int UpdateCurrentSelection();
-  uint8_t GetCurrentSelectionKind() const { return selection_.kind; }
-  FolderNo GetCurrentFolderNo() const { return selection_.folder; }
-  DocumentNo GetCurrentDocumentNo() const { return selection_.document; }
+  // --- the selection (app_selection.h) ----------------------------------------------
+  int SetCurrentSelection(uint8_t kind, FolderNo folder, DocumentNo document) {
+    return selection_->SetCurrentSelection(kind, folder, document);
+  }
+  int UpdateCurrentSelection() { return selection_->UpdateCurrentSelection(); }
+  uint8_t GetCurrentSelectionKind() const { return selection_->info().kind; }
+  FolderNo GetCurrentFolderNo() const { return selection_->info().folder; }
+  DocumentNo GetCurrentDocumentNo() const { return selection_->info().document; }
   int SetCurrentDocumentNo(DocumentNo document) {
-    selection_.document = document;
+    selection_->info().document = document;
     return 1;
   }
-  uint32_t AddSelectedDocument(uint32_t* order = nullptr);
-  uint32_t RemoveSelectedDocument();
-  int SetNumberOfSelectedDocuments(uint32_t count);
+  uint32_t AddSelectedDocument(uint32_t* order = nullptr) { return selection_->AddSelectedDocument(order); }
+  uint32_t RemoveSelectedDocument() { return selection_->RemoveSelectedDocument(); }
+  int SetNumberOfSelectedDocuments(uint32_t count) { return selection_->SetNumberOfSelectedDocuments(count); }
   // While a hold lives, a change of the selected count leaves the totals
   // (bytes, pages) and the menu state as they are: its maker changes the
   // count again at once, and that change works them out, once.  Working
   // them out goes through every selected document.
   class SelectionTotalsHold {
    public:
-    explicit SelectionTotalsHold(CPaperdeskApp& app) : app_(app) { ++app_.selectionTotalsHolds_; }
-    ~SelectionTotalsHold() { --app_.selectionTotalsHolds_; }
+    explicit SelectionTotalsHold(CPaperdeskApp& app) : app_(app) { app_.Selection().holdTotals(); }
+    ~SelectionTotalsHold() { app_.Selection().releaseTotals(); }
     SelectionTotalsHold(const SelectionTotalsHold&) = delete;
     SelectionTotalsHold& operator=(const SelectionTotalsHold&) = delete;
 
    private:
     CPaperdeskApp& app_;
   };
-  bool selectionTotalsHeld() const { return selectionTotalsHolds_ > 0; }
-  uint32_t GetNumberOfSelectedDocuments() const { return selection_.selectedDocuments; }
-  uint32_t GetSelectedPageCount() const { return selection_.selectedPages; }
-  uint64_t GetSelectedDataSize() const { return selection_.selectedBytes; }
+  bool selectionTotalsHeld() const { return selection_->totalsHeld(); }
+  uint32_t GetNumberOfSelectedDocuments() const { return selection_->info().selectedDocuments; }
+  uint32_t GetSelectedPageCount() const { return selection_->info().selectedPages; }
+  uint64_t GetSelectedDataSize() const { return selection_->info().selectedBytes; }
   // Documents made of attached files only among the selected; the counters
   // refresh the menu state.
-  uint32_t AddSelectedAttachOnlyDocument();
-  uint32_t RemoveSelectedAttachOnlyDocument();
-  int SetNumberOfSelectedAttachOnlyDocuments(uint32_t count);
-  uint32_t GetNumberOfSelectedAttachOnlyDocuments() const { return selection_.attachOnlyDocuments; }
+  uint32_t AddSelectedAttachOnlyDocument() { return selection_->AddSelectedAttachOnlyDocument(); }
+  uint32_t RemoveSelectedAttachOnlyDocument() { return selection_->RemoveSelectedAttachOnlyDocument(); }
+  int SetNumberOfSelectedAttachOnlyDocuments(uint32_t count) {
+    return selection_->SetNumberOfSelectedAttachOnlyDocuments(count);
+  }
+  uint32_t GetNumberOfSelectedAttachOnlyDocuments() const { return selection_->info().attachOnlyDocuments; }
   int GetViewMode() const { return window_.viewMode; }
   int SetViewMode(int mode);
-  int SetCaptureDocument(DocumentNo document);
-  int ResetCaptureDocument(DocumentNo document);
-  DocumentNo GetCaptureDocument() const { return selection_.captureOwner; }
-  void SetPluginWindow(void* bar) { selection_.pluginWindow = bar; }
-  void* GetPluginWindow() const { return selection_.pluginWindow; }
-  uint8_t GetDustBoxStatus() const { return selection_.dustBoxStatus; }
+  int SetCaptureDocument(DocumentNo document) { return selection_->SetCaptureDocument(document); }
+  int ResetCaptureDocument(DocumentNo document) { return selection_->ResetCaptureDocument(document); }
+  DocumentNo GetCaptureDocument() const { return selection_->info().captureOwner; }
+  void SetPluginWindow(void* bar) { selection_->info().pluginWindow = bar; }
+  void* GetPluginWindow() const { return selection_->info().pluginWindow; }
+  uint8_t GetDustBoxStatus() const { return selection_->info().dustBoxStatus; }
   plat::memory::Global AllocClipboardInformation(uint32_t entries);
   plat::memory::Global GetClipboardInformation() const { return clipboard_; }
   int SetClipboardInformation(plat::memory::Global block);
@@ -347,10 +342,10 @@ class CPaperdeskApp {
   int UncutFolderDocument(DocumentNo document);
   int NotifySelectedDocument(FolderNo folder, DocumentNo document);
   int NotifyUnselectedDocument(FolderNo folder, DocumentNo document);
-  int UpdateSelectedPageCount();
-  int UpdateSelectedDataSize();
+  int UpdateSelectedPageCount() { return selection_->UpdateSelectedPageCount(); }
+  int UpdateSelectedDataSize() { return selection_->UpdateSelectedDataSize(); }
   // Both, as the selection counters refresh them.
-  int UpdateSelectedTotals();
+  int UpdateSelectedTotals() { return selection_->UpdateSelectedTotals(); }
   int ResumeMovingOfSelectedFolderDocument();
   int ReflectCurrentPageImageType(uint32_t, uint32_t, uint32_t) { return UpdateMenuStatus(); }
   int RedrawMainWindow();
@@ -419,14 +414,12 @@ class CPaperdeskApp {
   DocumentManagerSettings settings_;
   RegistryKeyNames registryKeyNames_;
   WindowSettings window_;
-  SelectionInformation selection_;
-  uint32_t selectionTotalsHolds_ = 0;
+  std::unique_ptr<AppSelection> selection_;
   UndoInformation undo_;
   CommandLine commandLine_;
   CMainFrame* main_ = nullptr;
   std::unique_ptr<CMainFrame> frame_;
   plat::ui::Application* program_ = nullptr;
-  bool folderOpened_ = false;
   uint32_t lastRefreshTick_ = 0;
   plat::memory::Global clipboard_ = 0;
   std::unique_ptr<CSplashDlg> splash_;

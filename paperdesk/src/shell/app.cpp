@@ -17,6 +17,7 @@ CPaperdeskApp* g_current = nullptr;
 
 CPaperdeskApp::CPaperdeskApp(std::string programFolder)
     : programFolder_(programFolder.empty() ? plat::path::programFolder() : std::move(programFolder)),
+      selection_(std::make_unique<AppSelection>(*this)),
       clock_(Clock::system()) {
   configFilePath_ = plat::path::join(programFolder_, "Paperdesk.cfg");
   g_current = this;

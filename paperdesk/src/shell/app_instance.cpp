@@ -74,7 +74,7 @@ int CPaperdeskApp::MayCloseMainWindow() {
 
 int CPaperdeskApp::InitInstance(plat::ui::Application& program, PaneFactory* panes) {
   const uint32_t startTick = TickCount();
-  folderOpened_ = false;
+  selection_->forgetOpenedFolder();
   undo_ = {};
   lastRefreshTick_ = TickCount();
   clipboard_ = 0;
@@ -132,7 +132,7 @@ int CPaperdeskApp::InitInstance(plat::ui::Application& program, PaneFactory* pan
   // soon as the window has painted, unless a focus or the start request
   // opened one first.
   AfterFirstExpose::arrange(frame->QWidget::windowHandle(), [this, shown = QPointer<CMainFrame>(frame)] {
-    if (!shown || shown != main_ || folderOpened_) return;
+    if (!shown || shown != main_ || folderOpened()) return;
     if (!SelectFolder(GetCurrentFolderNo())) SelectFolder(kDesktopRoot);
   });
   ExecuteStartRequest(true, true);
@@ -162,7 +162,7 @@ void CPaperdeskApp::CloseMainFrame() {
 
 int CPaperdeskApp::ExitInstance() {
   CloseMainFrame();
-  if (folderOpened_) {
+  if (folderOpened()) {
     reg::Key key;
     if (reg::Key::open(reg::Hive::LocalMachine, registryKeyNames_.programKey(), key) == reg::Result::Ok) {
       key.setString("Desktop Path", desktopPath_);

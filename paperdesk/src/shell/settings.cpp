@@ -225,7 +225,7 @@ bool CPaperdeskApp::loadLibraries() {
 
 int CPaperdeskApp::LoadSettings() {
   window_ = {};
-  selection_ = {};
+  selection_->info() = {};
   configFilePath_ = plat::path::join(programFolder_, "Paperdesk.cfg");
 
   CreateSplash();
