@@ -6,7 +6,10 @@
 // and the services every part of the program uses: the Paperdesk.cfg
 // reader, the Paperdesk.log writer and the double-byte-aware search for a
 // character.
+#include <paperdesk/app_clipboard.h>
+#include <paperdesk/app_memory_trace.h>
 #include <paperdesk/app_selection.h>
+#include <paperdesk/app_start_request.h>
 #include <paperdesk/bound_libraries.h>
 #include <paperdesk/pane_operations.h>
 #include <paperdesk/records.h>
@@ -129,10 +132,13 @@ class CPaperdeskApp {
   static int ReverseFindChar(std::string_view text, char ch);
 
   // --- memory trace lines -----------------------------------------------------
-  uint64_t GetUsedPhysicalMemory() const;
-  void WritePhysicalMemoryLog(std::string_view message) const;
-  void WritePhysicalMemoryChangeLog(std::string_view message, uint64_t before, uint64_t after) const;
-  void SetMemoryStatusSource(std::function<MemoryStatus()> fn) { memoryStatus_ = std::move(fn); }
+  // (app_memory_trace.h)
+  uint64_t GetUsedPhysicalMemory() const { return memoryTrace_->GetUsedPhysicalMemory(); }
+  void WritePhysicalMemoryLog(std::string_view message) const { memoryTrace_->WritePhysicalMemoryLog(message); }
+  void WritePhysicalMemoryChangeLog(std::string_view message, uint64_t before, uint64_t after) const {
+    memoryTrace_->WritePhysicalMemoryChangeLog(message, before, after);
+  }
+  void SetMemoryStatusSource(std::function<MemoryStatus()> fn) { memoryTrace_->SetMemoryStatusSource(std::move(fn)); }
 
   // --- splash window -------------------------------------------------------------
   // Creates and shows the splash window (nothing without a Qt application).
@@ -187,18 +193,22 @@ class CPaperdeskApp {
   // The tick count of the last shared-folder refresh.
   uint32_t& lastRefreshTick() { return lastRefreshTick_; }
 
-  // --- start request -------------------------------------------------------------
-  int ResetStartRequest();
+  // --- start request (app_start_request.h) ------------------------------------------
+  int ResetStartRequest() { return startRequest_->ResetStartRequest(); }
   // Fills the start request from the text after the program name.
-  int ParseStartRequest(std::string_view text);
+  int ParseStartRequest(std::string_view text) { return startRequest_->ParseStartRequest(text); }
   // 1 when done or nothing to do; 0 without a main window, for an empty
   // file list or a conversion status that cannot be used.
-  int ExecuteStartRequest(bool selectDesktopFirst, bool twainAllowed);
-  const CommandLine& startRequest() const { return commandLine_; }
+  int ExecuteStartRequest(bool selectDesktopFirst, bool twainAllowed) {
+    return startRequest_->ExecuteStartRequest(selectDesktopFirst, twainAllowed);
+  }
+  const CommandLine& startRequest() const { return startRequest_->startRequest(); }
   // The program's arguments as one command line: each quoted when it holds
   // a blank or is empty.  An argument holding a double quote cannot be
   // passed on: `refused` gets it and the result is empty.
-  static std::string JoinArguments(const std::vector<std::string>& args, std::string* refused = nullptr);
+  static std::string JoinArguments(const std::vector<std::string>& args, std::string* refused = nullptr) {
+    return AppStartRequest::JoinArguments(args, refused);
+  }
   bool conversionRunning = false;  // the capture-printer import prints an application file
   // Puts the capture printer back in order after a broken conversion (the
   // capture-printer import's own operation); none: nothing to repair.
@@ -292,11 +302,16 @@ class CPaperdeskApp {
   void SetPluginWindow(void* bar) { selection_->info().pluginWindow = bar; }
   void* GetPluginWindow() const { return selection_->info().pluginWindow; }
   uint8_t GetDustBoxStatus() const { return selection_->info().dustBoxStatus; }
-  plat::memory::Global AllocClipboardInformation(uint32_t entries);
-  plat::memory::Global GetClipboardInformation() const { return clipboard_; }
-  int SetClipboardInformation(plat::memory::Global block);
-  int FreeOfClipboardInformation(bool deleteFiles, bool cutOnly);
-  int ReflectClipboardCutStatus();
+  // The clipboard list (app_clipboard.h).
+  plat::memory::Global AllocClipboardInformation(uint32_t entries) {
+    return clipboard_->AllocClipboardInformation(entries);
+  }
+  plat::memory::Global GetClipboardInformation() const { return clipboard_->GetClipboardInformation(); }
+  int SetClipboardInformation(plat::memory::Global block) { return clipboard_->SetClipboardInformation(block); }
+  int FreeOfClipboardInformation(bool deleteFiles, bool cutOnly) {
+    return clipboard_->FreeOfClipboardInformation(deleteFiles, cutOnly);
+  }
+  int ReflectClipboardCutStatus() { return clipboard_->ReflectClipboardCutStatus(); }
   // Deletes one clipboard entry's temporary copies (the clipboard renderer's).
   std::function<void(const ClipboardEntry&)> deleteClipboardDocumentFile;
   // Copies the attached files of a page out to the Temp path; `list` gets
@@ -405,7 +420,6 @@ class CPaperdeskApp {
   void readDocumentManagerSettings();
   bool failStart(const std::string& what);
   bool mainFrameCall() const { return main_ != nullptr; }
-  MemoryStatus memoryStatus() const;
 
   std::string programFolder_;
   std::string configFilePath_;
@@ -416,15 +430,16 @@ class CPaperdeskApp {
   WindowSettings window_;
   std::unique_ptr<AppSelection> selection_;
   UndoInformation undo_;
-  CommandLine commandLine_;
+  // The parts outlive the frame, which may reach them while it goes.
+  std::unique_ptr<AppStartRequest> startRequest_;
+  std::unique_ptr<AppClipboard> clipboard_;
+  std::unique_ptr<AppMemoryTrace> memoryTrace_;
   CMainFrame* main_ = nullptr;
   std::unique_ptr<CMainFrame> frame_;
   plat::ui::Application* program_ = nullptr;
   uint32_t lastRefreshTick_ = 0;
-  plat::memory::Global clipboard_ = 0;
   std::unique_ptr<CSplashDlg> splash_;
   Clock clock_;
-  std::function<MemoryStatus()> memoryStatus_;
 };
 
 }  // namespace paperdesk

@@ -77,7 +77,7 @@ int CPaperdeskApp::InitInstance(plat::ui::Application& program, PaneFactory* pan
   selection_->forgetOpenedFolder();
   undo_ = {};
   lastRefreshTick_ = TickCount();
-  clipboard_ = 0;
+  clipboard_->forget();
   conversionRunning = false;
 
   std::string refused;

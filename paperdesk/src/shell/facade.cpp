@@ -1,5 +1,6 @@
 // The application facade: the records every pane shares (window
-// settings, clipboard list, undo; the selection in app_selection.cpp) and the methods through which the panes reach one
+// settings, undo; the selection and the clipboard list in app_selection.cpp
+// and app_clipboard.cpp) and the methods through which the panes reach one
 // another by way of the main frame.  Each returns 0 and changes nothing
 // while there is no main window.
 #include <paperdesk/app.h>
@@ -38,50 +39,6 @@ int CPaperdeskApp::SetViewMode(int mode) {
   if (mode != 0 && mode != 1) return 0;
   window_.viewMode = uint8_t(mode);
   UpdateMenuStatus();
-  return 1;
-}
-
-plat::memory::Global CPaperdeskApp::AllocClipboardInformation(uint32_t entries) {
-  if (entries == 0) return 0;
-  const plat::memory::Global block =
-      plat::memory::globalAlloc(sizeof(ClipboardHeader) + size_t(entries) * sizeof(ClipboardEntry));
-  if (ClipboardHeader* h = clipboardHeader(block)) h->count = entries;
-  return block;
-}
-
-int CPaperdeskApp::SetClipboardInformation(plat::memory::Global block) {
-  if (!block) return 0;
-  FreeOfClipboardInformation(true, false);
-  clipboard_ = block;
-  return 1;
-}
-
-int CPaperdeskApp::FreeOfClipboardInformation(bool deleteFiles, bool cutOnly) {
-  if (!clipboard_) return 1;
-  const plat::memory::Global block = clipboard_;
-  clipboard_ = 0;
-  const ClipboardHeader* h = clipboardHeader(block);
-  ClipboardEntry* e = clipboardEntries(block);
-  if (h && e) {
-    if (!cutOnly || h->kind == ClipboardCut) {
-      for (uint32_t i = 0; i < h->count; ++i) {
-        if (e[i].folder == GetCurrentFolderNo()) UncutFolderDocument(e[i].document);
-        if (deleteFiles && deleteClipboardDocumentFile) deleteClipboardDocumentFile(e[i]);
-      }
-    }
-    for (uint32_t i = 0; i < h->count; ++i) plat::memory::globalFree(e[i].attachCopies);
-  }
-  plat::memory::globalFree(block);
-  return 1;
-}
-
-int CPaperdeskApp::ReflectClipboardCutStatus() {
-  const ClipboardHeader* h = clipboardHeader(clipboard_);
-  const ClipboardEntry* e = clipboardEntries(clipboard_);
-  if (!h || !e || h->kind != ClipboardCut) return 1;
-  for (uint32_t i = 0; i < h->count; ++i) {
-    if (e[i].folder == GetCurrentFolderNo()) CutFolderDocument(e[i].document);
-  }
   return 1;
 }
 
