@@ -10,6 +10,7 @@
 #include <paperdesk/app_memory_trace.h>
 #include <paperdesk/app_selection.h>
 #include <paperdesk/app_start_request.h>
+#include <paperdesk/app_window_settings.h>
 #include <paperdesk/bound_libraries.h>
 #include <paperdesk/pane_operations.h>
 #include <paperdesk/records.h>
@@ -58,15 +59,6 @@ struct ViewerSettings {
   std::string command, workFolder;
   bool readOnlyWorkFolderGiven = false;
   std::string readOnlyCommand, readOnlySwitch, readOnlyWorkFolder;
-};
-
-// Window settings in screen pixels.
-struct WindowSettings {
-  bool toolBar = true, statusBar = true;
-  uint8_t viewMode = 0;  // 0 thumbnails, 1 list
-  int32_t left = 0, top = 0, right = 0, bottom = 0;
-  int32_t documentViewArea = 0;
-  int32_t columns[5] = {};  // name, pages, size, type, date
 };
 
 // The local time of a log line.
@@ -161,7 +153,7 @@ class CPaperdeskApp {
   const RegistryKeyNames& registryKeyNames() const { return registryKeyNames_; }
   const ViewerSettings& viewer() const { return viewer_; }
   ViewerSettings& viewer() { return viewer_; }
-  WindowSettings& windowSettings() { return window_; }
+  WindowSettings& windowSettings() { return window_->values(); }
   SelectionInformation& selection() { return selection_->info(); }
   AppSelection& Selection() { return *selection_; }
   UndoInformation& undo() { return undo_; }
@@ -242,16 +234,16 @@ class CPaperdeskApp {
 
   // --- facade: the records -------------------------------------------------------
   // The stored window settings (rectangle as left, top, right, bottom).
-  int GetMainWindowPosition(int32_t rect[4]) const;
-  int SetMainWindowPosition(const int32_t rect[4]);
-  int32_t GetDocumentViewArea() const { return window_.documentViewArea; }
-  int32_t SetDocumentViewArea(int32_t width) { return window_.documentViewArea = width; }
-  int GetListViewColumnSize(int32_t widths[5]) const;
-  int SetListViewColumnSize(const int32_t widths[5]);
-  bool GetToolBarStatus() const { return window_.toolBar; }
-  bool SetToolBarStatus(bool shown) { return window_.toolBar = shown; }
-  bool GetStatusBarStatus() const { return window_.statusBar; }
-  bool SetStatusBarStatus(bool shown) { return window_.statusBar = shown; }
+  int GetMainWindowPosition(int32_t rect[4]) const { return window_->GetMainWindowPosition(rect); }
+  int SetMainWindowPosition(const int32_t rect[4]) { return window_->SetMainWindowPosition(rect); }
+  int32_t GetDocumentViewArea() const { return window_->values().documentViewArea; }
+  int32_t SetDocumentViewArea(int32_t width) { return window_->values().documentViewArea = width; }
+  int GetListViewColumnSize(int32_t widths[5]) const { return window_->GetListViewColumnSize(widths); }
+  int SetListViewColumnSize(const int32_t widths[5]) { return window_->SetListViewColumnSize(widths); }
+  bool GetToolBarStatus() const { return window_->values().toolBar; }
+  bool SetToolBarStatus(bool shown) { return window_->values().toolBar = shown; }
+  bool GetStatusBarStatus() const { return window_->values().statusBar; }
+  bool SetStatusBarStatus(bool shown) { return window_->values().statusBar = shown; }
 
   // --- the selection (app_selection.h) ----------------------------------------------
   int SetCurrentSelection(uint8_t kind, FolderNo folder, DocumentNo document) {
@@ -294,8 +286,8 @@ class CPaperdeskApp {
     return selection_->SetNumberOfSelectedAttachOnlyDocuments(count);
   }
   uint32_t GetNumberOfSelectedAttachOnlyDocuments() const { return selection_->info().attachOnlyDocuments; }
-  int GetViewMode() const { return window_.viewMode; }
-  int SetViewMode(int mode);
+  int GetViewMode() const { return window_->values().viewMode; }
+  int SetViewMode(int mode) { return window_->SetViewMode(mode); }
   int SetCaptureDocument(DocumentNo document) { return selection_->SetCaptureDocument(document); }
   int ResetCaptureDocument(DocumentNo document) { return selection_->ResetCaptureDocument(document); }
   DocumentNo GetCaptureDocument() const { return selection_->info().captureOwner; }
@@ -427,7 +419,7 @@ class CPaperdeskApp {
   ViewerSettings viewer_;
   DocumentManagerSettings settings_;
   RegistryKeyNames registryKeyNames_;
-  WindowSettings window_;
+  std::unique_ptr<AppWindowSettings> window_;
   std::unique_ptr<AppSelection> selection_;
   UndoInformation undo_;
   // The parts outlive the frame, which may reach them while it goes.

@@ -1,6 +1,6 @@
-// The application facade: the records every pane shares (window
-// settings, undo; the selection and the clipboard list in app_selection.cpp
-// and app_clipboard.cpp) and the methods through which the panes reach one
+// The application facade: the undo record every pane shares (the window
+// settings, the selection and the clipboard list are in app_window_settings.cpp,
+// app_selection.cpp and app_clipboard.cpp) and the methods through which the panes reach one
 // another by way of the main frame.  Each returns 0 and changes nothing
 // while there is no main window.
 #include <paperdesk/app.h>
@@ -13,34 +13,6 @@
 #include "main_frame.h"
 
 namespace paperdesk {
-
-int CPaperdeskApp::GetMainWindowPosition(int32_t rect[4]) const {
-  const int32_t v[4] = {window_.left, window_.top, window_.right, window_.bottom};
-  std::memcpy(rect, v, sizeof v);
-  return 1;
-}
-int CPaperdeskApp::SetMainWindowPosition(const int32_t rect[4]) {
-  window_.left = rect[0];
-  window_.top = rect[1];
-  window_.right = rect[2];
-  window_.bottom = rect[3];
-  return 1;
-}
-int CPaperdeskApp::GetListViewColumnSize(int32_t widths[5]) const {
-  std::memcpy(widths, window_.columns, sizeof window_.columns);
-  return 1;
-}
-int CPaperdeskApp::SetListViewColumnSize(const int32_t widths[5]) {
-  std::memcpy(window_.columns, widths, sizeof window_.columns);
-  return 1;
-}
-
-int CPaperdeskApp::SetViewMode(int mode) {
-  if (mode != 0 && mode != 1) return 0;
-  window_.viewMode = uint8_t(mode);
-  UpdateMenuStatus();
-  return 1;
-}
 
 namespace {
 // A name from a document is used for a file only when it is a plain name.

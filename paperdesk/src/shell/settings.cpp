@@ -134,7 +134,7 @@ void CPaperdeskApp::readDocumentManagerSettings() {
 
 void CPaperdeskApp::readWindowSettings() {
   const std::string keyPath = registryKeyNames_.programKey();
-  WindowSettings& w = window_;
+  WindowSettings& w = window_->values();
   {
     ProgramKey key(keyPath);
     key.number("Tool bar", w.toolBar);
@@ -224,7 +224,7 @@ bool CPaperdeskApp::loadLibraries() {
 }
 
 int CPaperdeskApp::LoadSettings() {
-  window_ = {};
+  window_->values() = {};
   selection_->info() = {};
   configFilePath_ = plat::path::join(programFolder_, "Paperdesk.cfg");
 
