@@ -1,9 +1,16 @@
 #pragma once
 // CPaperdeskApp: the document manager's one application object.  It holds
 // the settings, folders and window settings read at start-up, the bound
-// image libraries, the shared selection record, and the services every part
-// of the program uses: the Paperdesk.cfg reader, the Paperdesk.log writer
-// and the double-byte-aware search for a character.
+// image libraries, the shared selection record (a part of its own,
+// app_selection.h, whose names the application keeps, each handing on),
+// and the services every part of the program uses: the Paperdesk.cfg
+// reader, the Paperdesk.log writer and the double-byte-aware search for a
+// character.
+#include <paperdesk/app_clipboard.h>
+#include <paperdesk/app_memory_trace.h>
+#include <paperdesk/app_selection.h>
+#include <paperdesk/app_start_request.h>
+#include <paperdesk/app_window_settings.h>
 #include <paperdesk/bound_libraries.h>
 #include <paperdesk/pane_operations.h>
 #include <paperdesk/records.h>
@@ -53,29 +60,6 @@ struct ViewerSettings {
   std::string command, workFolder;
   bool readOnlyWorkFolderGiven = false;
   std::string readOnlyCommand, readOnlySwitch, readOnlyWorkFolder;
-};
-
-// Window settings in screen pixels.
-struct WindowSettings {
-  bool toolBar = true, statusBar = true;
-  uint8_t viewMode = 0;  // 0 thumbnails, 1 list
-  int32_t left = 0, top = 0, right = 0, bottom = 0;
-  int32_t documentViewArea = 0;
-  int32_t columns[5] = {};  // name, pages, size, type, date
-};
-
-struct SelectionInformation {
-  uint8_t kind = 0;  // 0 nothing, 1 a folder, 2 a document
-  FolderNo folder = 0;
-  uint32_t selectedDocuments = 0;
-  DocumentNo document = 0;
-  uint32_t selectedPages = 0;
-  uint64_t selectedBytes = 0;
-  uint32_t attachOnlyDocuments = 0;
-  DocumentNo captureOwner = 0;
-  uint8_t dustBoxStatus = 0;
-  bool acceleratorsSuspended = false;
-  void* pluginWindow = nullptr;
 };
 
 // The local time of a log line.
@@ -139,10 +123,13 @@ class CPaperdeskApp {
   static int ReverseFindChar(std::string_view text, char ch);
 
   // --- memory trace lines -----------------------------------------------------
-  uint64_t GetUsedPhysicalMemory() const;
-  void WritePhysicalMemoryLog(std::string_view message) const;
-  void WritePhysicalMemoryChangeLog(std::string_view message, uint64_t before, uint64_t after) const;
-  void SetMemoryStatusSource(std::function<MemoryStatus()> fn) { memoryStatus_ = std::move(fn); }
+  // (app_memory_trace.h)
+  uint64_t GetUsedPhysicalMemory() const { return memoryTrace_->GetUsedPhysicalMemory(); }
+  void WritePhysicalMemoryLog(std::string_view message) const { memoryTrace_->WritePhysicalMemoryLog(message); }
+  void WritePhysicalMemoryChangeLog(std::string_view message, uint64_t before, uint64_t after) const {
+    memoryTrace_->WritePhysicalMemoryChangeLog(message, before, after);
+  }
+  void SetMemoryStatusSource(std::function<MemoryStatus()> fn) { memoryTrace_->SetMemoryStatusSource(std::move(fn)); }
 
   // --- splash window -------------------------------------------------------------
   // Creates and shows the splash window (nothing without a Qt application).
@@ -165,8 +152,9 @@ class CPaperdeskApp {
   const RegistryKeyNames& registryKeyNames() const { return registryKeyNames_; }
   const ViewerSettings& viewer() const { return viewer_; }
   ViewerSettings& viewer() { return viewer_; }
-  WindowSettings& windowSettings() { return window_; }
-  SelectionInformation& selection() { return selection_; }
+  WindowSettings& windowSettings() { return window_->values(); }
+  SelectionInformation& selection() { return selection_->info(); }
+  AppSelection& Selection() { return *selection_; }
   UndoInformation& undo() { return undo_; }
 
   // --- start-up and end ------------------------------------------------------------
@@ -192,22 +180,26 @@ class CPaperdeskApp {
   // made and after it closed.
   CMainFrame* mainFrame() const { return main_; }
   void SetMainFrame(CMainFrame* frame) { main_ = frame; }
-  bool folderOpened() const { return folderOpened_; }
+  bool folderOpened() const { return selection_->folderOpened(); }
   // The tick count of the last shared-folder refresh.
   uint32_t& lastRefreshTick() { return lastRefreshTick_; }
 
-  // --- start request -------------------------------------------------------------
-  int ResetStartRequest();
+  // --- start request (app_start_request.h) ------------------------------------------
+  int ResetStartRequest() { return startRequest_->ResetStartRequest(); }
   // Fills the start request from the text after the program name.
-  int ParseStartRequest(std::string_view text);
+  int ParseStartRequest(std::string_view text) { return startRequest_->ParseStartRequest(text); }
   // 1 when done or nothing to do; 0 without a main window, for an empty
   // file list or a conversion status that cannot be used.
-  int ExecuteStartRequest(bool selectDesktopFirst, bool twainAllowed);
-  const CommandLine& startRequest() const { return commandLine_; }
+  int ExecuteStartRequest(bool selectDesktopFirst, bool twainAllowed) {
+    return startRequest_->ExecuteStartRequest(selectDesktopFirst, twainAllowed);
+  }
+  const CommandLine& startRequest() const { return startRequest_->startRequest(); }
   // The program's arguments as one command line: each quoted when it holds
   // a blank or is empty.  An argument holding a double quote cannot be
   // passed on: `refused` gets it and the result is empty.
-  static std::string JoinArguments(const std::vector<std::string>& args, std::string* refused = nullptr);
+  static std::string JoinArguments(const std::vector<std::string>& args, std::string* refused = nullptr) {
+    return AppStartRequest::JoinArguments(args, refused);
+  }
   bool conversionRunning = false;  // the capture-printer import prints an application file
   // Puts the capture printer back in order after a broken conversion (the
   // capture-printer import's own operation); none: nothing to repair.
@@ -241,66 +233,76 @@ class CPaperdeskApp {
 
   // --- facade: the records -------------------------------------------------------
   // The stored window settings (rectangle as left, top, right, bottom).
-  int GetMainWindowPosition(int32_t rect[4]) const;
-  int SetMainWindowPosition(const int32_t rect[4]);
-  int32_t GetDocumentViewArea() const { return window_.documentViewArea; }
-  int32_t SetDocumentViewArea(int32_t width) { return window_.documentViewArea = width; }
-  int GetListViewColumnSize(int32_t widths[5]) const;
-  int SetListViewColumnSize(const int32_t widths[5]);
-  bool GetToolBarStatus() const { return window_.toolBar; }
-  bool SetToolBarStatus(bool shown) { return window_.toolBar = shown; }
-  bool GetStatusBarStatus() const { return window_.statusBar; }
-  bool SetStatusBarStatus(bool shown) { return window_.statusBar = shown; }
+  int GetMainWindowPosition(int32_t rect[4]) const { return window_->GetMainWindowPosition(rect); }
+  int SetMainWindowPosition(const int32_t rect[4]) { return window_->SetMainWindowPosition(rect); }
+  int32_t GetDocumentViewArea() const { return window_->values().documentViewArea; }
+  int32_t SetDocumentViewArea(int32_t width) { return window_->values().documentViewArea = width; }
+  int GetListViewColumnSize(int32_t widths[5]) const { return window_->GetListViewColumnSize(widths); }
+  int SetListViewColumnSize(const int32_t widths[5]) { return window_->SetListViewColumnSize(widths); }
+  bool GetToolBarStatus() const { return window_->values().toolBar; }
+  bool SetToolBarStatus(bool shown) { return window_->values().toolBar = shown; }
+  bool GetStatusBarStatus() const { return window_->values().statusBar; }
+  bool SetStatusBarStatus(bool shown) { return window_->values().statusBar = shown; }
 
-  int SetCurrentSelection(uint8_t kind, FolderNo folder, DocumentNo document);
-  int UpdateCurrentSelection();
-  uint8_t GetCurrentSelectionKind() const { return selection_.kind; }
-  FolderNo GetCurrentFolderNo() const { return selection_.folder; }
-  DocumentNo GetCurrentDocumentNo() const { return selection_.document; }
+  // --- the selection (app_selection.h) ----------------------------------------------
+  int SetCurrentSelection(uint8_t kind, FolderNo folder, DocumentNo document) {
+    return selection_->SetCurrentSelection(kind, folder, document);
+  }
+  int UpdateCurrentSelection() { return selection_->UpdateCurrentSelection(); }
+  uint8_t GetCurrentSelectionKind() const { return selection_->info().kind; }
+  FolderNo GetCurrentFolderNo() const { return selection_->info().folder; }
+  DocumentNo GetCurrentDocumentNo() const { return selection_->info().document; }
   int SetCurrentDocumentNo(DocumentNo document) {
-    selection_.document = document;
+    selection_->info().document = document;
     return 1;
   }
-  uint32_t AddSelectedDocument(uint32_t* order = nullptr);
-  uint32_t RemoveSelectedDocument();
-  int SetNumberOfSelectedDocuments(uint32_t count);
+  uint32_t AddSelectedDocument(uint32_t* order = nullptr) { return selection_->AddSelectedDocument(order); }
+  uint32_t RemoveSelectedDocument() { return selection_->RemoveSelectedDocument(); }
+  int SetNumberOfSelectedDocuments(uint32_t count) { return selection_->SetNumberOfSelectedDocuments(count); }
   // While a hold lives, a change of the selected count leaves the totals
   // (bytes, pages) and the menu state as they are: its maker changes the
   // count again at once, and that change works them out, once.  Working
   // them out goes through every selected document.
   class SelectionTotalsHold {
    public:
-    explicit SelectionTotalsHold(CPaperdeskApp& app) : app_(app) { ++app_.selectionTotalsHolds_; }
-    ~SelectionTotalsHold() { --app_.selectionTotalsHolds_; }
+    explicit SelectionTotalsHold(CPaperdeskApp& app) : app_(app) { app_.Selection().holdTotals(); }
+    ~SelectionTotalsHold() { app_.Selection().releaseTotals(); }
     SelectionTotalsHold(const SelectionTotalsHold&) = delete;
     SelectionTotalsHold& operator=(const SelectionTotalsHold&) = delete;
 
    private:
     CPaperdeskApp& app_;
   };
-  bool selectionTotalsHeld() const { return selectionTotalsHolds_ > 0; }
-  uint32_t GetNumberOfSelectedDocuments() const { return selection_.selectedDocuments; }
-  uint32_t GetSelectedPageCount() const { return selection_.selectedPages; }
-  uint64_t GetSelectedDataSize() const { return selection_.selectedBytes; }
+  bool selectionTotalsHeld() const { return selection_->totalsHeld(); }
+  uint32_t GetNumberOfSelectedDocuments() const { return selection_->info().selectedDocuments; }
+  uint32_t GetSelectedPageCount() const { return selection_->info().selectedPages; }
+  uint64_t GetSelectedDataSize() const { return selection_->info().selectedBytes; }
   // Documents made of attached files only among the selected; the counters
   // refresh the menu state.
-  uint32_t AddSelectedAttachOnlyDocument();
-  uint32_t RemoveSelectedAttachOnlyDocument();
-  int SetNumberOfSelectedAttachOnlyDocuments(uint32_t count);
-  uint32_t GetNumberOfSelectedAttachOnlyDocuments() const { return selection_.attachOnlyDocuments; }
-  int GetViewMode() const { return window_.viewMode; }
-  int SetViewMode(int mode);
-  int SetCaptureDocument(DocumentNo document);
-  int ResetCaptureDocument(DocumentNo document);
-  DocumentNo GetCaptureDocument() const { return selection_.captureOwner; }
-  void SetPluginWindow(void* bar) { selection_.pluginWindow = bar; }
-  void* GetPluginWindow() const { return selection_.pluginWindow; }
-  uint8_t GetDustBoxStatus() const { return selection_.dustBoxStatus; }
-  plat::memory::Global AllocClipboardInformation(uint32_t entries);
-  plat::memory::Global GetClipboardInformation() const { return clipboard_; }
-  int SetClipboardInformation(plat::memory::Global block);
-  int FreeOfClipboardInformation(bool deleteFiles, bool cutOnly);
-  int ReflectClipboardCutStatus();
+  uint32_t AddSelectedAttachOnlyDocument() { return selection_->AddSelectedAttachOnlyDocument(); }
+  uint32_t RemoveSelectedAttachOnlyDocument() { return selection_->RemoveSelectedAttachOnlyDocument(); }
+  int SetNumberOfSelectedAttachOnlyDocuments(uint32_t count) {
+    return selection_->SetNumberOfSelectedAttachOnlyDocuments(count);
+  }
+  uint32_t GetNumberOfSelectedAttachOnlyDocuments() const { return selection_->info().attachOnlyDocuments; }
+  int GetViewMode() const { return window_->values().viewMode; }
+  int SetViewMode(int mode) { return window_->SetViewMode(mode); }
+  int SetCaptureDocument(DocumentNo document) { return selection_->SetCaptureDocument(document); }
+  int ResetCaptureDocument(DocumentNo document) { return selection_->ResetCaptureDocument(document); }
+  DocumentNo GetCaptureDocument() const { return selection_->info().captureOwner; }
+  void SetPluginWindow(void* bar) { selection_->info().pluginWindow = bar; }
+  void* GetPluginWindow() const { return selection_->info().pluginWindow; }
+  uint8_t GetDustBoxStatus() const { return selection_->info().dustBoxStatus; }
+  // The clipboard list (app_clipboard.h).
+  plat::memory::Global AllocClipboardInformation(uint32_t entries) {
+    return clipboard_->AllocClipboardInformation(entries);
+  }
+  plat::memory::Global GetClipboardInformation() const { return clipboard_->GetClipboardInformation(); }
+  int SetClipboardInformation(plat::memory::Global block) { return clipboard_->SetClipboardInformation(block); }
+  int FreeOfClipboardInformation(bool deleteFiles, bool cutOnly) {
+    return clipboard_->FreeOfClipboardInformation(deleteFiles, cutOnly);
+  }
+  int ReflectClipboardCutStatus() { return clipboard_->ReflectClipboardCutStatus(); }
   // Deletes one clipboard entry's temporary copies (the clipboard renderer's).
   std::function<void(const ClipboardEntry&)> deleteClipboardDocumentFile;
   // Copies the attached files of a page out to the Temp path; `list` gets
@@ -346,10 +348,10 @@ class CPaperdeskApp {
   int UncutFolderDocument(DocumentNo document);
   int NotifySelectedDocument(FolderNo folder, DocumentNo document);
   int NotifyUnselectedDocument(FolderNo folder, DocumentNo document);
-  int UpdateSelectedPageCount();
-  int UpdateSelectedDataSize();
+  int UpdateSelectedPageCount() { return selection_->UpdateSelectedPageCount(); }
+  int UpdateSelectedDataSize() { return selection_->UpdateSelectedDataSize(); }
   // Both, as the selection counters refresh them.
-  int UpdateSelectedTotals();
+  int UpdateSelectedTotals() { return selection_->UpdateSelectedTotals(); }
   int ResumeMovingOfSelectedFolderDocument();
   int ReflectCurrentPageImageType(uint32_t, uint32_t, uint32_t) { return UpdateMenuStatus(); }
   int RedrawMainWindow();
@@ -409,7 +411,6 @@ class CPaperdeskApp {
   void readDocumentManagerSettings();
   bool failStart(const std::string& what);
   bool mainFrameCall() const { return main_ != nullptr; }
-  MemoryStatus memoryStatus() const;
 
   std::string programFolder_;
   std::string configFilePath_;
@@ -417,20 +418,19 @@ class CPaperdeskApp {
   ViewerSettings viewer_;
   DocumentManagerSettings settings_;
   RegistryKeyNames registryKeyNames_;
-  WindowSettings window_;
-  SelectionInformation selection_;
-  uint32_t selectionTotalsHolds_ = 0;
+  std::unique_ptr<AppWindowSettings> window_;
+  std::unique_ptr<AppSelection> selection_;
   UndoInformation undo_;
-  CommandLine commandLine_;
+  // The parts outlive the frame, which may reach them while it goes.
+  std::unique_ptr<AppStartRequest> startRequest_;
+  std::unique_ptr<AppClipboard> clipboard_;
+  std::unique_ptr<AppMemoryTrace> memoryTrace_;
   CMainFrame* main_ = nullptr;
   std::unique_ptr<CMainFrame> frame_;
   plat::ui::Application* program_ = nullptr;
-  bool folderOpened_ = false;
   uint32_t lastRefreshTick_ = 0;
-  plat::memory::Global clipboard_ = 0;
   std::unique_ptr<CSplashDlg> splash_;
   Clock clock_;
-  std::function<MemoryStatus()> memoryStatus_;
 };
 
 }  // namespace paperdesk

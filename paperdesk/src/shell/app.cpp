@@ -17,6 +17,11 @@ CPaperdeskApp* g_current = nullptr;
 
 CPaperdeskApp::CPaperdeskApp(std::string programFolder)
     : programFolder_(programFolder.empty() ? plat::path::programFolder() : std::move(programFolder)),
+      window_(std::make_unique<AppWindowSettings>(*this)),
+      selection_(std::make_unique<AppSelection>(*this)),
+      startRequest_(std::make_unique<AppStartRequest>(*this)),
+      clipboard_(std::make_unique<AppClipboard>(*this)),
+      memoryTrace_(std::make_unique<AppMemoryTrace>(*this)),
       clock_(Clock::system()) {
   configFilePath_ = plat::path::join(programFolder_, "Paperdesk.cfg");
   g_current = this;

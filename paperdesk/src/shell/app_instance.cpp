@@ -74,10 +74,10 @@ int CPaperdeskApp::MayCloseMainWindow() {
 
 int CPaperdeskApp::InitInstance(plat::ui::Application& program, PaneFactory* panes) {
   const uint32_t startTick = TickCount();
-  folderOpened_ = false;
+  selection_->forgetOpenedFolder();
   undo_ = {};
   lastRefreshTick_ = TickCount();
-  clipboard_ = 0;
+  clipboard_->forget();
   conversionRunning = false;
 
   std::string refused;
@@ -105,11 +105,12 @@ int CPaperdeskApp::InitInstance(plat::ui::Application& program, PaneFactory* pan
   frame->onClose([this, frame] {
     if (!MayCloseMainWindow()) return false;
     const plat::ui::WindowPlacement p = frame->placement();
-    window_.left = p.normal.left();
-    window_.top = p.normal.top();
-    window_.right = p.normal.left() + p.normal.width();
-    window_.bottom = p.normal.top() + p.normal.height();
-    if (plat::ui::Splitter* s = frame->mainSplitter(); s && s->count() == 2) window_.documentViewArea = s->paneSizes()[1];
+    window_->values().left = p.normal.left();
+    window_->values().top = p.normal.top();
+    window_->values().right = p.normal.left() + p.normal.width();
+    window_->values().bottom = p.normal.top() + p.normal.height();
+    if (plat::ui::Splitter* s = frame->mainSplitter(); s && s->count() == 2)
+      window_->values().documentViewArea = s->paneSizes()[1];
     FreeOfClipboardInformation(true, false);
     return true;
   });
@@ -122,9 +123,11 @@ int CPaperdeskApp::InitInstance(plat::ui::Application& program, PaneFactory* pan
   DestroySplash();
   frame->show();
   // Placed again once shown: only then are the frame's decorations known.
-  if (window_.right - window_.left > 0 && window_.bottom - window_.top > 0)
-    frame->setPlacement({QRect(window_.left, window_.top, window_.right - window_.left, window_.bottom - window_.top),
-                         false});
+  if (window_->values().right - window_->values().left > 0 && window_->values().bottom - window_->values().top > 0)
+    frame->setPlacement(
+        {QRect(window_->values().left, window_->values().top, window_->values().right - window_->values().left,
+               window_->values().bottom - window_->values().top),
+         false});
   frame->repaint();
   // Shown, the window gives its folder tree the focus, and the tree opens
   // its folder when it gets it.  A window manager's focus may come long
@@ -132,7 +135,7 @@ int CPaperdeskApp::InitInstance(plat::ui::Application& program, PaneFactory* pan
   // soon as the window has painted, unless a focus or the start request
   // opened one first.
   AfterFirstExpose::arrange(frame->QWidget::windowHandle(), [this, shown = QPointer<CMainFrame>(frame)] {
-    if (!shown || shown != main_ || folderOpened_) return;
+    if (!shown || shown != main_ || folderOpened()) return;
     if (!SelectFolder(GetCurrentFolderNo())) SelectFolder(kDesktopRoot);
   });
   ExecuteStartRequest(true, true);
@@ -162,7 +165,7 @@ void CPaperdeskApp::CloseMainFrame() {
 
 int CPaperdeskApp::ExitInstance() {
   CloseMainFrame();
-  if (folderOpened_) {
+  if (folderOpened()) {
     reg::Key key;
     if (reg::Key::open(reg::Hive::LocalMachine, registryKeyNames_.programKey(), key) == reg::Result::Ok) {
       key.setString("Desktop Path", desktopPath_);
@@ -171,18 +174,18 @@ int CPaperdeskApp::ExitInstance() {
         key.setString("Convert Path", convertPath_);
         key.setString("Temp Path", tempPath_);
       }
-      key.setDword("Tool bar", window_.toolBar ? 1 : 0);
-      key.setDword("Status bar", window_.statusBar ? 1 : 0);
-      key.setDword("View mode", window_.viewMode == 1 ? 1 : 0);
-      key.setDword("Window left position", uint32_t(window_.left));
-      key.setDword("Window right position", uint32_t(window_.right));
-      key.setDword("Window top position", uint32_t(window_.top));
-      key.setDword("Window bottom position", uint32_t(window_.bottom));
-      key.setDword("Document view area", uint32_t(window_.documentViewArea));
+      key.setDword("Tool bar", window_->values().toolBar ? 1 : 0);
+      key.setDword("Status bar", window_->values().statusBar ? 1 : 0);
+      key.setDword("View mode", window_->values().viewMode == 1 ? 1 : 0);
+      key.setDword("Window left position", uint32_t(window_->values().left));
+      key.setDword("Window right position", uint32_t(window_->values().right));
+      key.setDword("Window top position", uint32_t(window_->values().top));
+      key.setDword("Window bottom position", uint32_t(window_->values().bottom));
+      key.setDword("Document view area", uint32_t(window_->values().documentViewArea));
       static const char* const columns[] = {"List view name column size", "List view number of pages column size",
                                             "List view size column size", "List view type column size",
                                             "List view date column size"};
-      for (int i = 0; i < 5; ++i) key.setDword(columns[i], uint32_t(window_.columns[i]));
+      for (int i = 0; i < 5; ++i) key.setDword(columns[i], uint32_t(window_->values().columns[i]));
     }
   }
   UnloadLibraries();

@@ -1,5 +1,6 @@
-// The application facade: the records every pane shares (selection,
-// clipboard list, undo) and the methods through which the panes reach one
+// The application facade: the undo record every pane shares (the window
+// settings, the selection and the clipboard list are in app_window_settings.cpp,
+// app_selection.cpp and app_clipboard.cpp) and the methods through which the panes reach one
 // another by way of the main frame.  Each returns 0 and changes nothing
 // while there is no main window.
 #include <paperdesk/app.h>
@@ -12,192 +13,6 @@
 #include "main_frame.h"
 
 namespace paperdesk {
-
-int CPaperdeskApp::GetMainWindowPosition(int32_t rect[4]) const {
-  const int32_t v[4] = {window_.left, window_.top, window_.right, window_.bottom};
-  std::memcpy(rect, v, sizeof v);
-  return 1;
-}
-int CPaperdeskApp::SetMainWindowPosition(const int32_t rect[4]) {
-  window_.left = rect[0];
-  window_.top = rect[1];
-  window_.right = rect[2];
-  window_.bottom = rect[3];
-  return 1;
-}
-int CPaperdeskApp::GetListViewColumnSize(int32_t widths[5]) const {
-  std::memcpy(widths, window_.columns, sizeof window_.columns);
-  return 1;
-}
-int CPaperdeskApp::SetListViewColumnSize(const int32_t widths[5]) {
-  std::memcpy(window_.columns, widths, sizeof window_.columns);
-  return 1;
-}
-
-int CPaperdeskApp::SetCurrentSelection(uint8_t kind, FolderNo folder, DocumentNo document) {
-  SelectionInformation& s = selection_;
-  const bool changed = kind != s.kind || (kind == 1 && folder != s.folder) ||
-                       (kind == 2 && (folder != s.folder || document != s.document));
-  if (kind == 1) {
-    SetSplashMessage(2);
-    if (!folderOpened_ || folder != s.folder) {
-      if (main_) {
-        main_->CloseSelectFolder();
-        s.folder = folder;
-        main_->OpenSelectFolder();
-        if (changed) main_->UpdateMenuStatus();
-        folderOpened_ = true;
-      } else {
-        s.folder = folder;
-      }
-    }
-    SetSplashMessage(3);
-    s.kind = 1;
-    return 1;
-  }
-  if (kind == 2) {
-    s.document = document;
-    s.kind = 2;
-  } else {
-    s.kind = 0;
-  }
-  if (changed && main_) main_->UpdateMenuStatus();
-  return 1;
-}
-
-int CPaperdeskApp::UpdateCurrentSelection() {
-  if (selection_.kind != 2) return 1;
-  if (!main_ || selection_.selectedDocuments == 0) selection_.kind = 0;
-  else if (selection_.selectedDocuments == 1)
-    SetCurrentSelection(2, selection_.folder, main_->GetFirstSelectedDocumentNo());
-  return 1;
-}
-
-namespace {
-void refreshTotals(CPaperdeskApp& app) {
-  if (!app.mainFrame() || app.selectionTotalsHeld()) return;
-  app.UpdateSelectedTotals();
-  app.UpdateMenuStatus();
-}
-}  // namespace
-
-uint32_t CPaperdeskApp::AddSelectedDocument(uint32_t* order) {
-  ++selection_.selectedDocuments;
-  if (order) *order = selection_.selectedDocuments;
-  refreshTotals(*this);
-  return selection_.selectedDocuments;
-}
-
-uint32_t CPaperdeskApp::RemoveSelectedDocument() {
-  --selection_.selectedDocuments;
-  refreshTotals(*this);
-  return selection_.selectedDocuments;
-}
-
-int CPaperdeskApp::SetNumberOfSelectedDocuments(uint32_t count) {
-  selection_.selectedDocuments = count;
-  refreshTotals(*this);
-  return 1;
-}
-
-uint32_t CPaperdeskApp::AddSelectedAttachOnlyDocument() {
-  ++selection_.attachOnlyDocuments;
-  UpdateMenuStatus();
-  return selection_.attachOnlyDocuments;
-}
-
-uint32_t CPaperdeskApp::RemoveSelectedAttachOnlyDocument() {
-  --selection_.attachOnlyDocuments;
-  UpdateMenuStatus();
-  return selection_.attachOnlyDocuments;
-}
-
-int CPaperdeskApp::SetNumberOfSelectedAttachOnlyDocuments(uint32_t count) {
-  selection_.attachOnlyDocuments = count;
-  UpdateMenuStatus();
-  return 1;
-}
-
-int CPaperdeskApp::UpdateSelectedPageCount() {
-  if (!main_) return 0;
-  selection_.selectedPages = main_->GetSelectedPageCount();
-  return 1;
-}
-
-int CPaperdeskApp::UpdateSelectedDataSize() {
-  if (!main_) return 0;
-  selection_.selectedBytes = main_->GetSelectedDataSize();
-  return 1;
-}
-
-int CPaperdeskApp::UpdateSelectedTotals() {
-  if (!main_) return 0;
-  main_->GetSelectedTotals(selection_.selectedPages, selection_.selectedBytes);
-  return 1;
-}
-
-int CPaperdeskApp::SetViewMode(int mode) {
-  if (mode != 0 && mode != 1) return 0;
-  window_.viewMode = uint8_t(mode);
-  UpdateMenuStatus();
-  return 1;
-}
-
-int CPaperdeskApp::SetCaptureDocument(DocumentNo document) {
-  if (selection_.captureOwner != 0 && selection_.captureOwner != document) return 0;
-  selection_.captureOwner = document;
-  return 1;
-}
-
-int CPaperdeskApp::ResetCaptureDocument(DocumentNo document) {
-  if (selection_.captureOwner != document) return 0;
-  selection_.captureOwner = 0;
-  return 1;
-}
-
-plat::memory::Global CPaperdeskApp::AllocClipboardInformation(uint32_t entries) {
-  if (entries == 0) return 0;
-  const plat::memory::Global block =
-      plat::memory::globalAlloc(sizeof(ClipboardHeader) + size_t(entries) * sizeof(ClipboardEntry));
-  if (ClipboardHeader* h = clipboardHeader(block)) h->count = entries;
-  return block;
-}
-
-int CPaperdeskApp::SetClipboardInformation(plat::memory::Global block) {
-  if (!block) return 0;
-  FreeOfClipboardInformation(true, false);
-  clipboard_ = block;
-  return 1;
-}
-
-int CPaperdeskApp::FreeOfClipboardInformation(bool deleteFiles, bool cutOnly) {
-  if (!clipboard_) return 1;
-  const plat::memory::Global block = clipboard_;
-  clipboard_ = 0;
-  const ClipboardHeader* h = clipboardHeader(block);
-  ClipboardEntry* e = clipboardEntries(block);
-  if (h && e) {
-    if (!cutOnly || h->kind == ClipboardCut) {
-      for (uint32_t i = 0; i < h->count; ++i) {
-        if (e[i].folder == selection_.folder) UncutFolderDocument(e[i].document);
-        if (deleteFiles && deleteClipboardDocumentFile) deleteClipboardDocumentFile(e[i]);
-      }
-    }
-    for (uint32_t i = 0; i < h->count; ++i) plat::memory::globalFree(e[i].attachCopies);
-  }
-  plat::memory::globalFree(block);
-  return 1;
-}
-
-int CPaperdeskApp::ReflectClipboardCutStatus() {
-  const ClipboardHeader* h = clipboardHeader(clipboard_);
-  const ClipboardEntry* e = clipboardEntries(clipboard_);
-  if (!h || !e || h->kind != ClipboardCut) return 1;
-  for (uint32_t i = 0; i < h->count; ++i) {
-    if (e[i].folder == selection_.folder) CutFolderDocument(e[i].document);
-  }
-  return 1;
-}
 
 namespace {
 // A name from a document is used for a file only when it is a plain name.
@@ -277,9 +92,9 @@ QWidget* CPaperdeskApp::mainWindow() const { return main_; }
 
 int CPaperdeskApp::UpdateDustBoxStatus() {
   const uint8_t status = dustBoxHoldsDocuments && dustBoxHoldsDocuments() ? 1 : 0;
-  if (status != selection_.dustBoxStatus) {
-    selection_.dustBoxStatus = status;
-    if (selection_.pluginWindow && adjunct.module) {
+  if (status != selection_->info().dustBoxStatus) {
+    selection_->info().dustBoxStatus = status;
+    if (selection_->info().pluginWindow && adjunct.module) {
       using SetFn = int32_t (*)(uint32_t);
       adjunct.entry<SetFn>(AdjunctEntry::PluginWndSetDustBoxStatus)(status);
     }
@@ -289,16 +104,16 @@ int CPaperdeskApp::UpdateDustBoxStatus() {
 }
 
 int CPaperdeskApp::DestroyAcceleratorTable() {
-  if (selection_.acceleratorsSuspended) return 0;
+  if (selection_->info().acceleratorsSuspended) return 0;
   if (main_) main_->DestroyAcceleratorTable();
-  selection_.acceleratorsSuspended = true;
+  selection_->info().acceleratorsSuspended = true;
   return 1;
 }
 
 int CPaperdeskApp::CreateAcceleratorTable() {
-  if (!selection_.acceleratorsSuspended) return 0;
+  if (!selection_->info().acceleratorsSuspended) return 0;
   if (main_) main_->CreateAcceleratorTable();
-  selection_.acceleratorsSuspended = false;
+  selection_->info().acceleratorsSuspended = false;
   return 1;
 }
 
@@ -339,12 +154,12 @@ int CPaperdeskApp::ResumeMovingOfSelectedFolderDocument() {
 }
 int CPaperdeskApp::NotifySelectedDocument(FolderNo folder, DocumentNo d) {
   if (!main_) return 1;
-  if (folder != selection_.folder) return 0;
+  if (folder != selection_->info().folder) return 0;
   return nonzero(main_->NotifySelectedDocument(d));
 }
 int CPaperdeskApp::NotifyUnselectedDocument(FolderNo folder, DocumentNo d) {
   if (!main_) return 1;
-  if (folder != selection_.folder) return 0;
+  if (folder != selection_->info().folder) return 0;
   return nonzero(main_->NotifyUnselectedDocument(d));
 }
 

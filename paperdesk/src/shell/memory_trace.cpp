@@ -1,5 +1,7 @@
 // The memory trace lines: developers' diagnostics that no operation calls.
 // The figures are the platform's memory status.
+#include <paperdesk/app_memory_trace.h>
+
 #include "app_log.h"
 
 namespace paperdesk {
@@ -26,21 +28,23 @@ std::string memoryChangeName(uint64_t before, uint64_t after) {
          (grew ? "+" : "-") + std::to_string(change) + "(" + blanksFor(after) + std::to_string(after) + ")]";
 }
 
-MemoryStatus CPaperdeskApp::memoryStatus() const { return memoryStatus_ ? memoryStatus_() : plat::memoryStatus(); }
+AppMemoryTrace::AppMemoryTrace(const CPaperdeskApp& app) : app_(app) {}
 
-uint64_t CPaperdeskApp::GetUsedPhysicalMemory() const {
+MemoryStatus AppMemoryTrace::memoryStatus() const { return source_ ? source_() : plat::memoryStatus(); }
+
+uint64_t AppMemoryTrace::GetUsedPhysicalMemory() const {
   const MemoryStatus m = memoryStatus();
   return m.total - m.available;
 }
 
-void CPaperdeskApp::WritePhysicalMemoryLog(std::string_view message) const {
-  WriteLog(physicalMemoryName(memoryStatus()), message);
+void AppMemoryTrace::WritePhysicalMemoryLog(std::string_view message) const {
+  app_.WriteLog(physicalMemoryName(memoryStatus()), message);
 }
 
-void CPaperdeskApp::WritePhysicalMemoryChangeLog(std::string_view message, uint64_t before, uint64_t after) const {
-  WriteLog(memoryChangeName(before, after), message);
+void AppMemoryTrace::WritePhysicalMemoryChangeLog(std::string_view message, uint64_t before, uint64_t after) const {
+  app_.WriteLog(memoryChangeName(before, after), message);
   const MemoryStatus m = memoryStatus();
-  if (m.loadPercent > 90) WriteLog("Loaded physical memory = " + std::to_string(m.loadPercent) + "% :", message);
+  if (m.loadPercent > 90) app_.WriteLog("Loaded physical memory = " + std::to_string(m.loadPercent) + "% :", message);
 }
 
 }  // namespace paperdesk

@@ -94,9 +94,9 @@ int CPaperdeskApp::CreateSampleDocument() {
   };
   if (due) {
     SetSplashMessage(3);
-    const FolderNo remembered = selection_.folder;
+    const FolderNo remembered = GetCurrentFolderNo();
     if (desktopCount > 0) {
-      if (selection_.folder != kDesktopRoot) SelectFolder(kDesktopRoot);
+      if (GetCurrentFolderNo() != kDesktopRoot) SelectFolder(kDesktopRoot);
       importAll(desktopCount, desktopKey);
     }
     for (uint32_t j = 1; j <= folderCount; ++j) {

@@ -134,7 +134,7 @@ void CPaperdeskApp::readDocumentManagerSettings() {
 
 void CPaperdeskApp::readWindowSettings() {
   const std::string keyPath = registryKeyNames_.programKey();
-  WindowSettings& w = window_;
+  WindowSettings& w = window_->values();
   {
     ProgramKey key(keyPath);
     key.number("Tool bar", w.toolBar);
@@ -224,8 +224,8 @@ bool CPaperdeskApp::loadLibraries() {
 }
 
 int CPaperdeskApp::LoadSettings() {
-  window_ = {};
-  selection_ = {};
+  window_->values() = {};
+  selection_->info() = {};
   configFilePath_ = plat::path::join(programFolder_, "Paperdesk.cfg");
 
   CreateSplash();

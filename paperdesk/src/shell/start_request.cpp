@@ -3,6 +3,7 @@
 // "-r") or a list of paths separated by blanks, quotes enclosing any part
 // of a path.
 #include <paperdesk/app.h>
+#include <paperdesk/app_start_request.h>
 #include <plat/path.h>
 
 #include <algorithm>
@@ -13,7 +14,9 @@
 
 namespace paperdesk {
 
-std::string CPaperdeskApp::JoinArguments(const std::vector<std::string>& args, std::string* refused) {
+AppStartRequest::AppStartRequest(CPaperdeskApp& app) : app_(app) {}
+
+std::string AppStartRequest::JoinArguments(const std::vector<std::string>& args, std::string* refused) {
   std::string line;
   for (const std::string& a : args) {
     if (a.find('"') != std::string::npos) {
@@ -27,7 +30,7 @@ std::string CPaperdeskApp::JoinArguments(const std::vector<std::string>& args, s
   return line;
 }
 
-int CPaperdeskApp::ResetStartRequest() {
+int AppStartRequest::ResetStartRequest() {
   commandLine_.mode = CommandLine::Nothing;
   commandLine_.fileCount = 0;
   return 1;
@@ -60,7 +63,7 @@ std::string statusFileOf(std::string_view text) {
 
 }  // namespace
 
-int CPaperdeskApp::ParseStartRequest(std::string_view text) {
+int AppStartRequest::ParseStartRequest(std::string_view text) {
   CommandLine& c = commandLine_;
   if (const size_t nul = text.find('\0'); nul != std::string_view::npos) text = text.substr(0, nul);
   c.mode = CommandLine::Nothing;
@@ -73,12 +76,12 @@ int CPaperdeskApp::ParseStartRequest(std::string_view text) {
     if (sw == 't') {
       c.mode = CommandLine::Twain;
     } else if (sw == 'c') {
-      if (!conversionRunning && (settings_.expandFunction & 1)) {
+      if (!app_.conversionRunning && (app_.settings().expandFunction & 1)) {
         c.conversionStatusFile = statusFileOf(text);
         if (!c.conversionStatusFile.empty()) c.mode = CommandLine::FinishConversion;
       }
     } else if (sw == 'r') {
-      if (!conversionRunning && recoveryConvertDriver) recoveryConvertDriver();
+      if (!app_.conversionRunning && app_.recoveryConvertDriver) app_.recoveryConvertDriver();
     }
     return 1;
   }
@@ -116,41 +119,41 @@ int CPaperdeskApp::ParseStartRequest(std::string_view text) {
   return 1;
 }
 
-int CPaperdeskApp::ExecuteStartRequest(bool selectDesktopFirst, bool twainAllowed) {
-  if (!main_) return 0;
+int AppStartRequest::ExecuteStartRequest(bool selectDesktopFirst, bool twainAllowed) {
+  if (!app_.mainFrame()) return 0;
   CommandLine& c = commandLine_;
   const auto desktopFirst = [&] {
-    if (selectDesktopFirst) SelectFolder(kDesktopRoot);
+    if (selectDesktopFirst) app_.SelectFolder(kDesktopRoot);
   };
   switch (c.mode) {
     case CommandLine::Files: {
       if (c.fileCount == 0) return 0;
       desktopFirst();
       const bool single = c.fileCount == 1;
-      if (!single) SetProgressStatus(1, 0, 0);
+      if (!single) app_.SetProgressStatus(1, 0, 0);
       for (uint32_t i = 0; i < c.fileCount; ++i) {
-        ImportDocumentFromSpecificationFile(c.paths[i], single ? 1 : 0, nullptr, 1, 0, 0);
-        if (!single) SetProgressStatus(1, uint32_t(100.0 / c.fileCount * (i + 1) + 0.5), 0);
+        app_.ImportDocumentFromSpecificationFile(c.paths[i], single ? 1 : 0, nullptr, 1, 0, 0);
+        if (!single) app_.SetProgressStatus(1, uint32_t(100.0 / c.fileCount * (i + 1) + 0.5), 0);
       }
       if (!single) {
-        SetProgressStatus(1, 100, 0);
-        SetProgressStatus(0, 0, 0);
+        app_.SetProgressStatus(1, 100, 0);
+        app_.SetProgressStatus(0, 0, 0);
       }
       return 1;
     }
     case CommandLine::Twain:
       if (!twainAllowed) return 1;
       desktopFirst();
-      main_->StartTwainAcquire(false);
+      app_.mainFrame()->StartTwainAcquire(false);
       return 1;
     case CommandLine::FinishConversion: {
-      if (!(settings_.expandFunction & 1)) return 1;
+      if (!(app_.settings().expandFunction & 1)) return 1;
       desktopFirst();
-      ConvertStatus st;
-      if (!GetStatusOfConvertDriver(c.conversionStatusFile, st)) return 0;
-      AllUnselectionOfFolderDocument(1);
-      ImportDocumentFromSpecificationFile(st.outputPath, 1, nullptr, 0, st.imageFlag, 0);
-      deleteConversionOutput(st);
+      CPaperdeskApp::ConvertStatus st;
+      if (!app_.GetStatusOfConvertDriver(c.conversionStatusFile, st)) return 0;
+      app_.AllUnselectionOfFolderDocument(1);
+      app_.ImportDocumentFromSpecificationFile(st.outputPath, 1, nullptr, 0, st.imageFlag, 0);
+      app_.deleteConversionOutput(st);
       return 1;
     }
     default: return 1;

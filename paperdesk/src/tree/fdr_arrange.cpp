@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "fdr_texts.h"
+#include "fdr_undo.h"
 #include "fdr_view.h"
 #include "folder_widget.h"
 
@@ -51,29 +52,31 @@ int CPaperdeskFdrView::FolderTreeItemCompare(FolderNo a, FolderNo b, int mode) {
   if (a == b) return 0;
   const List& la = listOf(a);
   const List& lb = listOf(b);
-  const size_t ia = indexIn(la, a), ib = indexIn(lb, b);
+  const size_t ia = FolderLists::indexIn(la, a), ib = FolderLists::indexIn(lb, b);
   if (ia == la.size() || ib == lb.size()) return 0;
   plat::file::Times ta, tb;
   const bool dates = mode == DateUp || mode == DateDown;
-  const int64_t ca = dates && plat::file::times(recordPath(a), ta) == plat::file::Status::Ok ? ta.created().tv_sec : 0;
-  const int64_t cb = dates && plat::file::times(recordPath(b), tb) == plat::file::Status::Ok ? tb.created().tv_sec : 0;
+  const int64_t ca =
+      dates && plat::file::times(lists_->recordPath(a), ta) == plat::file::Status::Ok ? ta.created().tv_sec : 0;
+  const int64_t cb =
+      dates && plat::file::times(lists_->recordPath(b), tb) == plat::file::Status::Ok ? tb.created().tv_sec : 0;
   return compareKeys({&la[ia], ca}, {&lb[ib], cb}, mode);
 }
 
 int CPaperdeskFdrView::ArrangeFolder(int type) {
   trace("ArrangeFolder");
-  if (desktop_.empty() && shared_.empty()) return 0;
+  if (lists_->desktop().empty() && lists_->shared().empty()) return 0;
   if (type == 1) sortMode_ = sortMode_ == NameUp ? NameDown : NameUp;
   else if (type == 4) sortMode_ = sortMode_ == DateUp ? DateDown : DateUp;
   else return 0;
   const int mode = sortMode_;
-  for (List* list : {&desktop_, &shared_}) {
+  for (List* list : {&lists_->desktop(), &lists_->shared()}) {
     std::vector<SortKey> keys(list->size());
     for (size_t i = 0; i < list->size(); ++i) {
       plat::file::Times t;
       const RecordFile& r = (*list)[i];
       const bool dated = (mode == DateUp || mode == DateDown) && r.isOpen() &&
-                         plat::file::times(recordPath(r.record().number()), t) == plat::file::Status::Ok;
+                         plat::file::times(lists_->recordPath(r.record().number()), t) == plat::file::Status::Ok;
       keys[i] = {&r, dated ? int64_t(t.created().tv_sec) : 0};
     }
     // Each run of siblings sorted by their first entries, each sub-tree
@@ -83,7 +86,7 @@ int CPaperdeskFdrView::ArrangeFolder(int type) {
     const auto sortRange = [&](auto& self, size_t from, size_t to) -> void {
       std::vector<std::pair<size_t, size_t>> groups;
       for (size_t i = from; i < to;) {
-        const size_t end = std::min(subtreeEnd(*list, i), to);
+        const size_t end = std::min(FolderLists::subtreeEnd(*list, i), to);
         groups.emplace_back(i, end);
         i = end;
       }
@@ -100,22 +103,8 @@ int CPaperdeskFdrView::ArrangeFolder(int type) {
     for (size_t i : order) sorted.push_back(std::move((*list)[i]));
     *list = std::move(sorted);
   }
-  desktopListChanged();
+  undo_->desktopListChanged();
   return RebuildFolderTree(kDesktopRoot);
-}
-
-void CPaperdeskFdrView::RestoreShareFolderTreeState(const std::vector<ShareFolderSnapshot>& snapshot) {
-  for (size_t i = 0; i < snapshot.size() && i < shared_.size(); ++i) {
-    if (!shared_[i].isOpen()) continue;
-    FolderRecord rec = shared_[i].record();
-    QTreeWidgetItem* item = itemOfRecord(rec);
-    if (!item) continue;
-    if (snapshot[i].expanded) {
-      item->setExpanded(true);
-      rec.setExpanded(true);
-    }
-    if (snapshot[i].current) tree_->setCurrentItem(item);
-  }
 }
 
 int CPaperdeskFdrView::RebuildFolderTree(FolderNo select) {
@@ -123,38 +112,34 @@ int CPaperdeskFdrView::RebuildFolderTree(FolderNo select) {
   int result = 1;
   std::vector<ShareFolderSnapshot> snapshot;
   if (sharedOn_) {
-    snapshot = SaveShareFolderTreeState();
-    if (CloseShareFolderList()) {
-      BuildShareFolderList(snapshot);
-      loadSharedList(false);
+    snapshot = shares_->SaveShareFolderTreeState();
+    if (lists_->CloseShareFolderList()) {
+      shares_->BuildShareFolderList(snapshot);
+      lists_->loadSharedList(false);
     }
   }
-  rebuilding_ = true;
-  dropItem_ = dragItem_ = nullptr;
-  items_.clear();
-  desktopRoot_ = sharedRoot_ = nullptr;
-  tree_->clear();
-  for (List* list : {&desktop_, &shared_})
-    for (RecordFile& r : *list)
-      if (r.isOpen()) r.record().setTreeItem(0);
+  items_->rebuilding() = true;
+  items_->clear();
   QTreeWidgetItem* selected = nullptr;
-  desktopRoot_ = insertItem(nullptr, texts_->desktopName, kDesktopRoot, tree::ImageComputer, tree::ImageComputer);
-  insertList(desktop_, desktopRoot_, desktopExpanded_, select, &selected);
+  items_->desktopRoot() =
+      items_->insertItem(nullptr, texts_->desktopName, kDesktopRoot, tree::ImageComputer, tree::ImageComputer);
+  items_->insertList(lists_->desktop(), items_->desktopRoot(), lists_->desktopExpanded(), select, &selected);
   if (sharedOn_) {
-    sharedRoot_ =
-        insertItem(nullptr, texts_->shareTopName, kSharedRoot, tree::ImageLinkedComputers, tree::ImageLinkedComputers);
-    const bool same = snapshot.size() == shared_.size();
-    insertList(shared_, sharedRoot_, sharedExpanded_, select, &selected);
+    items_->sharedRoot() = items_->insertItem(nullptr, texts_->shareTopName, kSharedRoot, tree::ImageLinkedComputers,
+                                              tree::ImageLinkedComputers);
+    const bool same = snapshot.size() == lists_->shared().size();
+    items_->insertList(lists_->shared(), items_->sharedRoot(), lists_->sharedExpanded(), select, &selected);
     if (same) {
-      rebuilding_ = false;
-      RestoreShareFolderTreeState(snapshot);
-      rebuilding_ = true;
+      items_->rebuilding() = false;
+      shares_->RestoreShareFolderTreeState(snapshot);
+      items_->rebuilding() = true;
     }
   }
-  rebuilding_ = false;
-  if (selected) tree_->setCurrentItem(selected);
-  else if (!tree_->currentItem()) tree_->setCurrentItem(sharedOn_ && select == kSharedRoot ? sharedRoot_ : desktopRoot_);
-  if (!desktopRoot_ || (sharedOn_ && !sharedRoot_)) result = 0;
+  items_->rebuilding() = false;
+  if (selected) items_->widget()->setCurrentItem(selected);
+  else if (!items_->widget()->currentItem())
+    items_->widget()->setCurrentItem(sharedOn_ && select == kSharedRoot ? items_->sharedRoot() : items_->desktopRoot());
+  if (!items_->desktopRoot() || (sharedOn_ && !items_->sharedRoot())) result = 0;
   return result;
 }
 

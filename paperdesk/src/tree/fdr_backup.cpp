@@ -15,6 +15,7 @@
 #include <set>
 #include <string>
 
+#include "fdr_backup.h"
 #include "fdr_texts.h"
 #include "fdr_view.h"
 #include "folder_documents.h"
@@ -34,21 +35,23 @@ bool makeBackupDirectory(const std::string& dir, bool* existed = nullptr) {
 }
 }  // namespace
 
-int CPaperdeskFdrView::exportFolder(FolderNo folder, const std::string& directory, float& position, float step,
-                                    bool& failed) {
+FolderBackup::FolderBackup(CPaperdeskFdrView& view) : view_(view) {}
+
+int FolderBackup::exportFolder(FolderNo folder, const std::string& directory, float& position, float step,
+                               bool& failed) {
   CPaperdeskApp& a = tree::app();
-  tree::FolderDocuments& docs = *documents_;
+  tree::FolderDocuments& docs = view_.folderDocuments();
   const uint32_t n = docs.GetNumberOfFolderDocument(folder, nullptr);
   if (n == 0) {
     position += step;
-    if (a.mainFrame() && !a.SetProgressStatus(1, uint32_t(position + 0.5f), 1)) backupCancelled_ = true;
+    if (a.mainFrame() && !a.SetProgressStatus(1, uint32_t(position + 0.5f), 1)) cancelled_ = true;
     return 1;
   }
   const float share = step / float(n);
   // Documents of one folder may share a name: each gets a file of its own
   // ("Name (2).pdk" after "Name.pdk"), so that none replaces another.
   std::set<std::string> written;
-  for (uint32_t i = 0; i < n && !backupCancelled_; ++i) {
+  for (uint32_t i = 0; i < n && !cancelled_; ++i) {
     const DocumentNo d = docs.GetFolderDocumentNo(folder, i);
     const std::string name = d ? docs.DocumentName(folder, d) : "";
     std::string file;
@@ -65,70 +68,72 @@ int CPaperdeskFdrView::exportFolder(FolderNo folder, const std::string& director
       return 0;
     }
     position += share;
-    if (a.mainFrame() && !a.SetProgressStatus(1, uint32_t(position + 0.5f), 1)) backupCancelled_ = true;
+    if (a.mainFrame() && !a.SetProgressStatus(1, uint32_t(position + 0.5f), 1)) cancelled_ = true;
   }
   return 1;
 }
 
-int CPaperdeskFdrView::BackupFolder(FolderNo folder) {
-  trace("BackupFolder");
+int FolderBackup::BackupFolder(FolderNo folder) {
+  view_.trace("BackupFolder");
   CPaperdeskApp& a = tree::app();
-  const Texts& t = *texts_;
+  const CPaperdeskFdrView::Texts& t = view_.texts();
   std::string name;
-  if (!IsUserFolder(folder) && folder != kDesktopRoot) return 1;
-  if (!GetFolderName(folder, &name, 0)) return 1;
-  const uint32_t below = GetNumberOfSubFolders(folder);
-  const bool withSubFolders =
-      below > 0 && messageBox(t.backupSubFolders, t.backupCaption, mb::YesNo | mb::IconQuestion) == plat::ui::id::Yes;
-  const auto chosen = plat::ui::folderName(tree_ ? tree_->window() : nullptr, t.backupReferTitle, "");
+  if (!CPaperdeskFdrView::IsUserFolder(folder) && folder != kDesktopRoot) return 1;
+  if (!view_.GetFolderName(folder, &name, 0)) return 1;
+  const uint32_t below = view_.GetNumberOfSubFolders(folder);
+  const bool withSubFolders = below > 0 && view_.messageBox(t.backupSubFolders, t.backupCaption,
+                                                            mb::YesNo | mb::IconQuestion) == plat::ui::id::Yes;
+  const auto chosen =
+      plat::ui::folderName(view_.treeWidget() ? view_.treeWidget()->window() : nullptr, t.backupReferTitle, "");
   if (!chosen) return 1;
   if (chosen->empty() || !tree::isDirectory(*chosen)) {
-    messageBox(t.backupError, t.backupCaption, mb::Ok | mb::IconWarning);
+    view_.messageBox(t.backupError, t.backupCaption, mb::Ok | mb::IconWarning);
     return 1;
   }
   const std::string target = tree::joinPath(*chosen, SafeFileName(name));
   bool existed = false;
   makeBackupDirectory(target, &existed);
   // Not overwriting copies nothing: the backup ends here.
-  if (existed && messageBox(t.backupOverwrite, t.backupCaption, mb::YesNo | mb::IconInformation) != plat::ui::id::Yes)
+  if (existed &&
+      view_.messageBox(t.backupOverwrite, t.backupCaption, mb::YesNo | mb::IconInformation) != plat::ui::id::Yes)
     return 1;
 
   a.EnableMainWindow(0);
   const float step = 100.0f / float(1 + (withSubFolders ? below : 0));
   float position = 0;
   bool failed = false;
-  backupCancelled_ = a.SetProgressStatus(1, 0, 1, t.backupCaption, t.backupMessage, t.backupCancel) == 0 &&
-                     a.mainFrame() != nullptr;
-  if (!backupCancelled_) exportFolder(folder, target, position, step, failed);
-  if (!backupCancelled_ && !failed && withSubFolders) {
+  cancelled_ =
+      a.SetProgressStatus(1, 0, 1, t.backupCaption, t.backupMessage, t.backupCancel) == 0 && a.mainFrame() != nullptr;
+  if (!cancelled_) exportFolder(folder, target, position, step, failed);
+  if (!cancelled_ && !failed && withSubFolders) {
     if (!BackupSubFolders(folder, target, position, step)) failed = true;
-    else if (!backupCancelled_) a.SetProgressStatus(1, 100, 1);
+    else if (!cancelled_) a.SetProgressStatus(1, 100, 1);
   }
   a.SetProgressStatus(0, 0, 0);
   a.EnableMainWindow(1);
-  if (backupCancelled_) messageBox(t.backupCancelled, t.backupCaption, mb::Ok | mb::IconError);
-  else if (failed) messageBox(t.backupError, t.backupCaption, mb::Ok | mb::IconWarning);
-  backupCancelled_ = false;
+  if (cancelled_) view_.messageBox(t.backupCancelled, t.backupCaption, mb::Ok | mb::IconError);
+  else if (failed) view_.messageBox(t.backupError, t.backupCaption, mb::Ok | mb::IconWarning);
+  cancelled_ = false;
   return 1;
 }
 
-int CPaperdeskFdrView::BackupSubFolders(FolderNo folder, const std::string& directory, float& position, float step) {
+int FolderBackup::BackupSubFolders(FolderNo folder, const std::string& directory, float& position, float step) {
   uint32_t level = 0;
-  if (!GetFolderLevel(folder, &level)) return 0;
-  const uint32_t n = GetNumberOfSubFolders(folder);
-  for (uint32_t i = 0; i < n && !backupCancelled_; ++i) {
-    const FolderNo s = GetSubFolderNo(folder, i);
+  if (!view_.GetFolderLevel(folder, &level)) return 0;
+  const uint32_t n = view_.GetNumberOfSubFolders(folder);
+  for (uint32_t i = 0; i < n && !cancelled_; ++i) {
+    const FolderNo s = view_.GetSubFolderNo(folder, i);
     uint32_t sLevel = 0;
-    if (!s || !GetFolderLevel(s, &sLevel)) return 0;
+    if (!s || !view_.GetFolderLevel(s, &sLevel)) return 0;
     if (sLevel != level + 1) continue;
     std::string name;
-    if (!GetFolderName(s, &name, 0)) return 0;
+    if (!view_.GetFolderName(s, &name, 0)) return 0;
     const std::string dir = tree::joinPath(directory, SafeFileName(name));
     if (!makeBackupDirectory(dir)) return 0;
     bool failed = false;
     exportFolder(s, dir, position, step, failed);
     if (failed) return 0;
-    if (GetNumberOfSubFolders(s) > 0 && !BackupSubFolders(s, dir, position, step)) return 0;
+    if (view_.GetNumberOfSubFolders(s) > 0 && !BackupSubFolders(s, dir, position, step)) return 0;
   }
   return 1;
 }

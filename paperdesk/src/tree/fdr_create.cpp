@@ -15,6 +15,7 @@
 #include <cerrno>
 
 #include "fdr_texts.h"
+#include "fdr_undo.h"
 #include "fdr_view.h"
 #include "folder_widget.h"
 #include "new_folder_dlg.h"
@@ -42,7 +43,7 @@ bool makeDirectory(const std::string& dir, bool& made) {
 }  // namespace
 
 int CPaperdeskFdrView::messageBox(const std::string& text, const std::string& caption, unsigned style) {
-  return plat::ui::messageBox(tree_ ? tree_->window() : nullptr, text, caption, style);
+  return plat::ui::messageBox(items_->widget() ? items_->widget()->window() : nullptr, text, caption, style);
 }
 
 int CPaperdeskFdrView::GetNewFolderName(const std::string& base, FolderNo parent, std::string* name, int copyNaming) {
@@ -72,18 +73,10 @@ int CPaperdeskFdrView::GetNewFolderName(const std::string& base, FolderNo parent
 
 FolderNo CPaperdeskFdrView::GetNewDesktopFolderNo() {
   std::vector<FolderNo> used;
-  used.reserve(desktop_.size());
-  for (const RecordFile& r : desktop_)
+  used.reserve(lists_->desktop().size());
+  for (const RecordFile& r : lists_->desktop())
     if (r.isOpen()) used.push_back(r.record().number());
   return tree::smallestFreeNumber(tree::FolderKind::Desktop, used).value_or(0);
-}
-
-void CPaperdeskFdrView::desktopListChanged() {
-  const UndoInformation& u = tree::app().undo();
-  if (u.valid && u.kind == 0 && u.operation == 1) {
-    tree::app().CancelUndo();
-    CancelFolderUndo();  // also without a frame to ask
-  }
 }
 
 FolderNo CPaperdeskFdrView::CreateFolder(FolderNo parent, const std::string& name, const std::string& directory,
@@ -102,10 +95,10 @@ FolderNo CPaperdeskFdrView::CreateFolder(FolderNo parent, const std::string& nam
 
 FolderNo CPaperdeskFdrView::createDesktop(FolderNo parent, const std::string& name, const std::string& path,
                                           bool copyNaming) {
-  if (desktop_.size() >= kMaxFolders) return 0;
-  const auto parentRecord = parent == kDesktopRoot ? std::nullopt : FindFolderInformation(parent);
+  if (lists_->desktop().size() >= kMaxFolders) return 0;
+  const auto parentRecord = parent == kDesktopRoot ? std::nullopt : lists_->FindFolderInformation(parent);
   if (parent != kDesktopRoot && !parentRecord) return 0;
-  QTreeWidgetItem* parentItem = parent == kDesktopRoot ? desktopRoot_ : itemOfRecord(*parentRecord);
+  QTreeWidgetItem* parentItem = parent == kDesktopRoot ? items_->desktopRoot() : items_->itemOfRecord(*parentRecord);
   std::string finalName;
   GetNewFolderName(name, parent, &finalName, copyNaming);
   finalName = std::string(plat::text::cutAtBoundary(finalName, kMaxNameBytes));
@@ -114,24 +107,26 @@ FolderNo CPaperdeskFdrView::createDesktop(FolderNo parent, const std::string& na
   if (dir.size() > tree::kMaxPathBytes || !makeDirectory(dir, made)) return 0;
   const FolderNo no = GetNewDesktopFolderNo();
   RecordFile r;
-  if (no == 0 || !CreateFolderInformation(no, r)) {
+  if (no == 0 || !lists_->CreateFolderInformation(no, r)) {
     if (made) ::rmdir(dir.c_str());
     return 0;
   }
   r.record().create(no, parent, parentRecord ? parentRecord->level() + 1 : 0, 1, finalName, dir);
-  const size_t at = parentRecord ? subtreeEnd(desktop_, indexIn(desktop_, parent)) : desktop_.size();
-  desktop_.insert(desktop_.begin() + std::ptrdiff_t(at), std::move(r));
-  desktopListChanged();
-  WriteDesktopInformation();
-  if (parentItem) InsertFolderTreeItem(desktop_[at].record(), parentItem);
+  const size_t at = parentRecord
+                        ? FolderLists::subtreeEnd(lists_->desktop(), FolderLists::indexIn(lists_->desktop(), parent))
+                        : lists_->desktop().size();
+  lists_->desktop().insert(lists_->desktop().begin() + std::ptrdiff_t(at), std::move(r));
+  undo_->desktopListChanged();
+  lists_->WriteDesktopInformation();
+  if (parentItem) items_->InsertFolderTreeItem(lists_->desktop()[at].record(), parentItem);
   return no;
 }
 
 FolderNo CPaperdeskFdrView::createShared(FolderNo parent, const std::string& name, const std::string&,
                                          bool copyNaming) {
-  const size_t pi = indexIn(shared_, parent);
-  if (pi == shared_.size() || shared_.size() >= kMaxFolders) return kSharedRoot;
-  FolderRecord p = shared_[pi].record();
+  const size_t pi = FolderLists::indexIn(lists_->shared(), parent);
+  if (pi == lists_->shared().size() || lists_->shared().size() >= kMaxFolders) return kSharedRoot;
+  FolderRecord p = lists_->shared()[pi].record();
   if (p.readOnly()) return kSharedRoot;
   std::string finalName;
   GetNewFolderName(name, parent, &finalName, copyNaming);
@@ -141,9 +136,9 @@ FolderNo CPaperdeskFdrView::createShared(FolderNo parent, const std::string& nam
   if (!tree::fitsRecord(dir)) return kSharedRoot;
   bool made = false;
   if (!makeDirectory(dir, made)) return kSharedRoot;
-  const FolderNo no = GetNewShareFolderNo();
+  const FolderNo no = lists_->GetNewShareFolderNo();
   RecordFile r;
-  bool ok = no != 0 && CreateFolderInformation(no, r);
+  bool ok = no != 0 && lists_->CreateFolderInformation(no, r);
   bool listMade = false;
   if (ok) {
     r.record().create(no, parent, p.level() + 1, (p.stateWord() & 0xFFFF0000u) | 1u, finalName, tree::withSlash(dir));
@@ -161,23 +156,23 @@ FolderNo CPaperdeskFdrView::createShared(FolderNo parent, const std::string& nam
   }
   if (!ok) {
     if (listMade) pf::remove(tree::joinPath(dir, tree::kSubFolderListName));
-    if (r.isOpen()) DeleteFolderInformation(no, r);
+    if (r.isOpen()) lists_->DeleteFolderInformation(no, r);
     if (made) ::rmdir(dir.c_str());
     return kSharedRoot;
   }
-  const size_t at = subtreeEnd(shared_, pi);
-  shared_.insert(shared_.begin() + std::ptrdiff_t(at), std::move(r));
-  WriteDesktopInformation();
-  WriteShareFolderLists();
-  if (QTreeWidgetItem* parentItem = itemOfRecord(shared_[pi].record()))
-    InsertFolderTreeItem(shared_[at].record(), parentItem);
+  const size_t at = FolderLists::subtreeEnd(lists_->shared(), pi);
+  lists_->shared().insert(lists_->shared().begin() + std::ptrdiff_t(at), std::move(r));
+  lists_->WriteDesktopInformation();
+  lists_->WriteShareFolderLists();
+  if (QTreeWidgetItem* parentItem = items_->itemOfRecord(lists_->shared()[pi].record()))
+    items_->InsertFolderTreeItem(lists_->shared()[at].record(), parentItem);
   return no;
 }
 
 FolderNo CPaperdeskFdrView::AddShareTopFolder(const std::string& name, const std::string& path) {
   trace("AddShareTopFolder");
-  if (!sharedOn_ || shared_.size() >= kMaxFolders || name.empty()) return kSharedRoot;
-  const FolderNo no = GetNewShareFolderNo();
+  if (!sharedOn_ || lists_->shared().size() >= kMaxFolders || name.empty()) return kSharedRoot;
+  const FolderNo no = lists_->GetNewShareFolderNo();
   if (no <= kSharedRoot) return kSharedRoot;
   std::string finalName;
   GetNewFolderName(name, kSharedRoot, &finalName, 0);
@@ -185,22 +180,22 @@ FolderNo CPaperdeskFdrView::AddShareTopFolder(const std::string& name, const std
   const std::string dir = tree::withSlash(path);
   if (dir.size() > tree::kMaxPathBytes || !tree::isDirectory(dir)) return kSharedRoot;
   RecordFile r;
-  if (!CreateFolderInformation(no, r)) return kSharedRoot;
+  if (!lists_->CreateFolderInformation(no, r)) return kSharedRoot;
   bool readOnly = false;
   tree::SubFolderList list;
   bool ok = list.create(dir) == pf::Status::Ok || list.open(dir, false) == pf::Status::Ok;
   if (!ok && list.open(dir, true) == pf::Status::Ok) ok = readOnly = true;
   list.close();
   if (!ok) {
-    DeleteFolderInformation(no, r);
+    lists_->DeleteFolderInformation(no, r);
     return kSharedRoot;
   }
   r.record().create(no, kSharedRoot, 0, readOnly ? 0x10001u : 1u, finalName, dir);
-  shared_.push_back(std::move(r));
-  WriteShareFolderLists();
-  if (sharedRoot_) InsertFolderTreeItem(shared_.back().record(), sharedRoot_);
-  LoadShareSubFolders(no, true);
-  WriteShareFolderLists();
+  lists_->shared().push_back(std::move(r));
+  lists_->WriteShareFolderLists();
+  if (items_->sharedRoot()) items_->InsertFolderTreeItem(lists_->shared().back().record(), items_->sharedRoot());
+  shares_->LoadShareSubFolders(no, true);
+  lists_->WriteShareFolderLists();
   return no;
 }
 
@@ -220,7 +215,7 @@ void CPaperdeskFdrView::fillNewFolderDialog(CNewFolderDlg& dlg, bool share) cons
 
 int CPaperdeskFdrView::CreateNewFolder() {
   trace("CreateNewFolder");
-  QTreeWidgetItem* current = tree_ ? tree_->currentItem() : nullptr;
+  QTreeWidgetItem* current = items_->widget() ? items_->widget()->currentItem() : nullptr;
   if (!current) return 0;
   const FolderNo parent = folderOf(current);
   uint8_t kind = 0;
@@ -229,7 +224,7 @@ int CPaperdeskFdrView::CreateNewFolder() {
   std::string name;
   GetNewFolderName(texts_->defaultFolderName, parent, &name, 0);
   if (kind == 1) {
-    if (parent == kSharedRoot || shared_.size() > kMaxFolders - 1) return 0;
+    if (parent == kSharedRoot || lists_->shared().size() > kMaxFolders - 1) return 0;
     std::string path;
     if (!GetFolderPath(parent, &path)) return 0;
     const FolderNo made = CreateFolder(parent, name, path + name, 0);
@@ -239,13 +234,13 @@ int CPaperdeskFdrView::CreateNewFolder() {
     RenameSelectedFolder();
     return 1;
   }
-  if (desktop_.size() > kMaxFolders - 1) return 0;
-  CNewFolderDlg dlg(tree_->window());
+  if (lists_->desktop().size() > kMaxFolders - 1) return 0;
+  CNewFolderDlg dlg(items_->widget()->window());
   fillNewFolderDialog(dlg, false);
   dlg.SetFolderName(std::string(plat::text::cutAtBoundary(name, 255)), 256, parent);
   std::string dir;
   if (parent == kDesktopRoot) dir = a.desktopPath();
-  else if (const auto rec = FindFolderInformation(parent)) dir = rec->directory();
+  else if (const auto rec = lists_->FindFolderInformation(parent)) dir = rec->directory();
   dlg.SetFolderPath(std::string(plat::text::cutAtBoundary(dir, 259)), 259);
   if (dlg.DoModal() != plat::ui::IDOK) return 0;
   std::string chosenName, chosenPath;
@@ -260,8 +255,8 @@ int CPaperdeskFdrView::CreateNewFolder() {
 
 int CPaperdeskFdrView::CreateShareFolder() {
   trace("CreateShareFolder");
-  if (!sharedOn_ || shared_.size() > kMaxFolders - 1) return 0;
-  CNewFolderDlg dlg(tree_->window());
+  if (!sharedOn_ || lists_->shared().size() > kMaxFolders - 1) return 0;
+  CNewFolderDlg dlg(items_->widget()->window());
   fillNewFolderDialog(dlg, true);
   const Texts& t = *texts_;
   dlg.SetFolderName("", 255, kSharedRoot);
@@ -276,7 +271,7 @@ int CPaperdeskFdrView::CreateShareFolder() {
     messageBox(t.newError, t.newShareCaption, plat::ui::mb::Ok | plat::ui::mb::IconWarning);
     return 0;
   }
-  if (sharedRoot_ && !sharedRoot_->isExpanded()) sharedRoot_->setExpanded(true);
+  if (items_->sharedRoot() && !items_->sharedRoot()->isExpanded()) items_->sharedRoot()->setExpanded(true);
   SelectFolder(made);
   return 1;
 }

@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "fdr_texts.h"
+#include "fdr_undo.h"
 #include "fdr_view.h"
 #include "folder_documents.h"
 #include "folder_widget.h"
@@ -54,21 +55,22 @@ struct FolderProgress {
 
 int CPaperdeskFdrView::ReleaseShareFolder(FolderNo folder, int confirm, int progress) {
   trace("ReleaseShareFolder");
-  const size_t fi = folder >> 16 == 1 ? indexIn(shared_, folder) : shared_.size();
-  if (fi == shared_.size() || shared_[fi].record().level() != 0) return 0;
+  const size_t fi = folder >> 16 == 1 ? FolderLists::indexIn(lists_->shared(), folder) : lists_->shared().size();
+  if (fi == lists_->shared().size() || lists_->shared()[fi].record().level() != 0) return 0;
   const Texts& t = *texts_;
-  if (confirm && messageBox(t.releaseCheck1 + " '" + shared_[fi].record().name() + "' " + t.releaseCheck2,
+  if (confirm && messageBox(t.releaseCheck1 + " '" + lists_->shared()[fi].record().name() + "' " + t.releaseCheck2,
                             t.releaseCaption, mb::YesNo | mb::IconQuestion) != plat::ui::id::Yes)
     return 1;
-  const size_t end = subtreeEnd(shared_, fi);
+  const size_t end = FolderLists::subtreeEnd(lists_->shared(), fi);
   {
     FolderProgress shown(progress != 0, end - fi);
     for (size_t k = end; k-- > fi;) {
-      if (shared_[k].isOpen()) DeleteFolderInformation(shared_[k].record().number(), shared_[k]);
+      if (lists_->shared()[k].isOpen())
+        lists_->DeleteFolderInformation(lists_->shared()[k].record().number(), lists_->shared()[k]);
       shown.step();
     }
-    removeEntries(shared_, fi, end, false);
-    WriteShareFolderLists();
+    lists_->removeEntries(lists_->shared(), fi, end, false);
+    lists_->WriteShareFolderLists();
     RebuildFolderTree(kSharedRoot);
   }
   return 1;
@@ -76,9 +78,11 @@ int CPaperdeskFdrView::ReleaseShareFolder(FolderNo folder, int confirm, int prog
 
 int CPaperdeskFdrView::DeleteFolder(FolderNo folder, int confirm, int dustBox, int progress, int rebuild) {
   trace("DeleteFolder");
-  if (!IsUserFolder(folder)) folder = tree_ && tree_->currentItem() ? folderOf(tree_->currentItem()) : kDesktopRoot;
+  if (!IsUserFolder(folder))
+    folder =
+        items_->widget() && items_->widget()->currentItem() ? folderOf(items_->widget()->currentItem()) : kDesktopRoot;
   if (!IsUserFolder(folder)) return 0;
-  const auto rec = FindFolderInformation(folder);
+  const auto rec = lists_->FindFolderInformation(folder);
   uint8_t kind = 0;
   int readOnly = 1;
   if (!rec || !GetFolderKind(folder, &kind, &readOnly, nullptr) || readOnly) return 0;
@@ -90,8 +94,8 @@ int CPaperdeskFdrView::DeleteFolder(FolderNo folder, int confirm, int dustBox, i
     return sharedTop ? ReleaseShareFolder(folder, confirm, progress) : 1;
 
   List& list = listOf(folder);
-  const size_t fi = indexIn(list, folder);
-  const size_t end = subtreeEnd(list, fi);
+  const size_t fi = FolderLists::indexIn(list, folder);
+  const size_t end = FolderLists::subtreeEnd(list, fi);
   tree::FolderDocuments& docs = *documents_;
   // Without a dust box nothing of a run that holds documents is deleted
   // into it: the user is told, and everything stays.
@@ -103,7 +107,7 @@ int CPaperdeskFdrView::DeleteFolder(FolderNo folder, int confirm, int dustBox, i
     }
   }
   const FolderNo parent = rec->parent();
-  QTreeWidgetItem* ownItem = itemOfRecord(*rec);
+  QTreeWidgetItem* ownItem = items_->itemOfRecord(*rec);
   std::vector<bool> removed(end - fi, false);
   size_t count = 0, gone = 0;
   {
@@ -120,7 +124,7 @@ int CPaperdeskFdrView::DeleteFolder(FolderNo folder, int confirm, int dustBox, i
       int ok = 0;
       const bool empty = done && docs.GetNumberOfFolderDocument(gNo, &ok) == 0 && ok;
       bool subFoldersGone = true;
-      for (size_t j = k + 1; j < subtreeEnd(list, k); ++j)
+      for (size_t j = k + 1; j < FolderLists::subtreeEnd(list, k); ++j)
         if (list[j].isOpen() && !removed[j - fi]) subFoldersGone = false;
       if (!empty || !subFoldersGone) {
         shown.step();
@@ -128,7 +132,7 @@ int CPaperdeskFdrView::DeleteFolder(FolderNo folder, int confirm, int dustBox, i
       }
       if (gNo >> 16 == 1) {
         if (g.level() >= 1) {
-          const auto p = FindFolderInformation(g.parent());
+          const auto p = lists_->FindFolderInformation(g.parent());
           tree::SubFolderList parentList;
           if (!p || parentList.open(p->directory(), false) != pf::Status::Ok ||
               parentList.remove(g.name()) != pf::Status::Ok) {
@@ -143,8 +147,8 @@ int CPaperdeskFdrView::DeleteFolder(FolderNo folder, int confirm, int dustBox, i
         }
       }
       removeDirectoryOf(list, k);
-      if (gNo != folder) deleteItem(itemOfRecord(g));
-      DeleteFolderInformation(gNo, list[k]);
+      if (gNo != folder) items_->deleteItem(items_->itemOfRecord(g));
+      lists_->DeleteFolderInformation(gNo, list[k]);
       removed[k - fi] = true;
       ++gone;
       shown.step();
@@ -157,13 +161,13 @@ int CPaperdeskFdrView::DeleteFolder(FolderNo folder, int confirm, int dustBox, i
     list = std::move(kept);
     const bool folderGone = removed[0];
     if (kind == 1) {
-      WriteShareFolderLists();
+      lists_->WriteShareFolderLists();
       if (rebuild) RebuildFolderTree(parent);
-      else if (folderGone) deleteItem(ownItem);
+      else if (folderGone) items_->deleteItem(ownItem);
     } else {
-      if (gone) desktopListChanged();
-      WriteDesktopInformation();
-      if (folderGone) deleteItem(ownItem);
+      if (gone) undo_->desktopListChanged();
+      lists_->WriteDesktopInformation();
+      if (folderGone) items_->deleteItem(ownItem);
     }
   }
   if (confirm && kind == 1 && gone < count)
@@ -175,7 +179,7 @@ void CPaperdeskFdrView::removeDirectoryOf(const List& list, size_t index) {
   const FolderRecord g = list[index].record();
   const std::string dir = tree::withoutSlash(g.directory());
   if (dir == tree::withoutSlash(tree::app().desktopPath())) return;
-  for (const List* l : {&desktop_, &shared_})
+  for (const List* l : {&lists_->desktop(), &lists_->shared()})
     for (const RecordFile& r : *l)
       if (r.isOpen() && r.record().number() != g.number() && tree::withoutSlash(r.record().directory()) == dir) return;
   // rmdir removes only an empty directory.
@@ -183,14 +187,14 @@ void CPaperdeskFdrView::removeDirectoryOf(const List& list, size_t index) {
 }
 
 int CPaperdeskFdrView::deleteUnavailable(FolderNo folder, bool confirm, bool progress, bool rebuild) {
-  const auto rec = FindFolderInformation(folder);
+  const auto rec = lists_->FindFolderInformation(folder);
   const Texts& t = *texts_;
   if (confirm && messageBox(t.deleteErrorFolder1 + " '" + rec->name() + "' " + t.deleteErrorFolder2,
                             t.deleteCaption, mb::YesNo | mb::IconWarning) != plat::ui::id::Yes)
     return 1;
   List& list = listOf(folder);
-  const size_t fi = indexIn(list, folder);
-  const size_t end = subtreeEnd(list, fi);
+  const size_t fi = FolderLists::indexIn(list, folder);
+  const size_t end = FolderLists::subtreeEnd(list, fi);
   const FolderNo parent = rec->parent();
   {
     FolderProgress shown(progress, end - fi);
@@ -198,23 +202,23 @@ int CPaperdeskFdrView::deleteUnavailable(FolderNo folder, bool confirm, bool pro
       if (!list[k].isOpen()) continue;
       FolderRecord g = list[k].record();
       if (g.number() >> 16 == 1 && g.level() >= 1) {
-        const auto p = FindFolderInformation(g.parent());
+        const auto p = lists_->FindFolderInformation(g.parent());
         tree::SubFolderList parentList;
         if (p && parentList.open(p->directory(), false) == pf::Status::Ok) parentList.remove(g.name());
       }
-      if (g.number() != folder) deleteItem(itemOfRecord(g));
+      if (g.number() != folder) items_->deleteItem(items_->itemOfRecord(g));
       shown.step();
     }
     QTreeWidgetItem* own = itemOf(folder);
-    removeEntries(list, fi, end, true);
+    lists_->removeEntries(list, fi, end, true);
     if (folder >> 16 == 1) {
-      WriteShareFolderLists();
+      lists_->WriteShareFolderLists();
       if (rebuild) RebuildFolderTree(parent);
-      else deleteItem(own);
+      else items_->deleteItem(own);
     } else {
-      desktopListChanged();
-      WriteDesktopInformation();
-      deleteItem(own);
+      undo_->desktopListChanged();
+      lists_->WriteDesktopInformation();
+      items_->deleteItem(own);
     }
   }
   return 1;

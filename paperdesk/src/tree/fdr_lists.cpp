@@ -7,6 +7,8 @@
 
 #include <ctime>
 
+#include "fdr_lists.h"
+#include "fdr_items.h"
 #include "fdr_view.h"
 
 namespace paperdesk {
@@ -21,7 +23,7 @@ constexpr const char* kShareTopFile = "sharetop.cfg";
 constexpr const char* kShareWorkFile = "~sharetop.cfg";
 }  // namespace
 
-std::optional<std::vector<uint8_t>> CPaperdeskFdrView::readListFile(const char* name) const {
+std::optional<std::vector<uint8_t>> FolderLists::readListFile(const char* name) const {
   pf::File f;
   uint64_t size = 0;
   if (f.open(desktopFolder_ + name, pf::kRead, pf::kShareNone, pf::Create::OpenExisting) != pf::Status::Ok ||
@@ -41,9 +43,12 @@ std::optional<tree::ShareFolderList> shareListOf(const std::optional<std::vector
 }
 }  // namespace
 
+FolderLists::FolderLists(CPaperdeskFdrView& view, std::string desktopFolder)
+    : view_(view), desktopFolder_(std::move(desktopFolder)) {}
+
 // --- desktop.cfg ------------------------------------------------------------------
 
-int CPaperdeskFdrView::ReadDesktopViewExtent(int32_t* x, int32_t* y) {
+int FolderLists::ReadDesktopViewExtent(int32_t* x, int32_t* y) {
   if (auto d = desktopOf(readListFile(kDesktopFile))) {
     if (x) *x = d->extentX;
     if (y) *y = d->extentY;
@@ -51,7 +56,7 @@ int CPaperdeskFdrView::ReadDesktopViewExtent(int32_t* x, int32_t* y) {
   return 1;
 }
 
-int CPaperdeskFdrView::ReadDesktopViewOrigin(int32_t* x, int32_t* y) {
+int FolderLists::ReadDesktopViewOrigin(int32_t* x, int32_t* y) {
   if (auto d = desktopOf(readListFile(kDesktopFile))) {
     if (x) *x = d->originX;
     if (y) *y = d->originY;
@@ -59,27 +64,27 @@ int CPaperdeskFdrView::ReadDesktopViewOrigin(int32_t* x, int32_t* y) {
   return 1;
 }
 
-uint32_t CPaperdeskFdrView::ReadDesktopExpandState() {
+uint32_t FolderLists::ReadDesktopExpandState() {
   auto d = desktopOf(readListFile(kDesktopFile));
   return d && d->rootExpanded ? 1 : 0;
 }
 
-FolderNo CPaperdeskFdrView::ReadDesktopLastFolderNo() {
+FolderNo FolderLists::ReadDesktopLastFolderNo() {
   auto d = desktopOf(readListFile(kDesktopFile));
   return d ? d->current : 0;
 }
 
-uint32_t CPaperdeskFdrView::ReadNumberOfDesktopFolders() {
+uint32_t FolderLists::ReadNumberOfDesktopFolders() {
   auto d = desktopOf(readListFile(kDesktopFile));
   return d ? uint32_t(d->folders.size()) : 0;
 }
 
-FolderNo CPaperdeskFdrView::ReadDesktopFolderNo(uint32_t index) {
+FolderNo FolderLists::ReadDesktopFolderNo(uint32_t index) {
   auto d = desktopOf(readListFile(kDesktopFile));
   return d && index < d->folders.size() ? d->folders[index] : 0;
 }
 
-int CPaperdeskFdrView::WriteDesktopInformation() {
+int FolderLists::WriteDesktopInformation() {
   tree::DesktopInformation d{desktopExtent_[0], desktopExtent_[1], desktopOrigin_[0], desktopOrigin_[1],
                              desktopExpanded_, CPaperdeskApp::current().GetCurrentFolderNo(), {}};
   d.folders.reserve(desktop_.size());
@@ -92,27 +97,27 @@ int CPaperdeskFdrView::WriteDesktopInformation() {
 
 // --- sharetop.cfg and ~sharetop.cfg -------------------------------------------------------------
 
-uint32_t CPaperdeskFdrView::ReadShareExpandState() {
+uint32_t FolderLists::ReadShareExpandState() {
   auto s = shareListOf(readListFile(kShareTopFile));
   return s && s->rootExpanded ? 1 : 0;
 }
 
-uint32_t CPaperdeskFdrView::ReadNumberOfShareTopFolders() {
+uint32_t FolderLists::ReadNumberOfShareTopFolders() {
   auto s = shareListOf(readListFile(kShareTopFile));
   return s ? uint32_t(s->folders.size()) : 0;
 }
 
-uint32_t CPaperdeskFdrView::ReadNumberOfShareFolders() {
+uint32_t FolderLists::ReadNumberOfShareFolders() {
   auto s = shareListOf(readListFile(kShareWorkFile));
   return s ? uint32_t(s->folders.size()) : 0;
 }
 
-FolderNo CPaperdeskFdrView::ReadShareFolderNo(uint32_t index) {
+FolderNo FolderLists::ReadShareFolderNo(uint32_t index) {
   auto s = shareListOf(readListFile(kShareWorkFile));
   return s && index < s->folders.size() ? s->folders[index] : kSharedRoot;
 }
 
-int CPaperdeskFdrView::WriteShareFolderLists() {
+int FolderLists::WriteShareFolderLists() {
   tree::ShareFolderList top{sharedExpanded_, {}}, all{sharedExpanded_, {}};
   for (const RecordFile& r : shared_) {
     if (!r.isOpen()) continue;
@@ -133,13 +138,13 @@ int CPaperdeskFdrView::WriteShareFolderLists() {
   return 1;
 }
 
-int CPaperdeskFdrView::SaveShareTopFolders() {
+int FolderLists::SaveShareTopFolders() {
   WriteShareFolderLists();
   pf::remove(desktopFolder_ + kShareWorkFile);
   return 1;
 }
 
-int CPaperdeskFdrView::CloseShareFolderList() {
+int FolderLists::CloseShareFolderList() {
   SaveShareTopFolders();
   for (RecordFile& r : shared_) {
     if (!r.isOpen()) continue;
@@ -155,7 +160,7 @@ int CPaperdeskFdrView::CloseShareFolderList() {
   return 1;
 }
 
-FolderNo CPaperdeskFdrView::GetNewShareFolderNo() {
+FolderNo FolderLists::GetNewShareFolderNo() {
   std::vector<FolderNo> used;
   used.reserve(shared_.size());
   for (const RecordFile& r : shared_)
@@ -165,18 +170,18 @@ FolderNo CPaperdeskFdrView::GetNewShareFolderNo() {
 
 // --- records ------------------------------------------------------------------------------
 
-std::string CPaperdeskFdrView::recordPath(FolderNo folder) const {
+std::string FolderLists::recordPath(FolderNo folder) const {
   const std::string name = tree::recordFileName(folder);
   return name.empty() ? std::string() : desktopFolder_ + name;
 }
 
-size_t CPaperdeskFdrView::indexIn(const List& list, FolderNo folder) {
+size_t FolderLists::indexIn(const List& list, FolderNo folder) {
   for (size_t i = 0; i < list.size(); ++i)
     if (list[i].isOpen() && list[i].record().number() == folder) return i;
   return list.size();
 }
 
-size_t CPaperdeskFdrView::subtreeEnd(const List& list, size_t i) {
+size_t FolderLists::subtreeEnd(const List& list, size_t i) {
   if (i >= list.size() || !list[i].isOpen()) return std::min(i + 1, list.size());
   const uint32_t level = list[i].record().level();
   size_t end = i + 1;
@@ -186,30 +191,30 @@ size_t CPaperdeskFdrView::subtreeEnd(const List& list, size_t i) {
   return end;
 }
 
-void CPaperdeskFdrView::removeEntries(List& list, size_t from, size_t to, bool deleteRecords) {
+void FolderLists::removeEntries(List& list, size_t from, size_t to, bool deleteRecords) {
   for (size_t i = from; i < to; ++i) {
     if (!list[i].isOpen()) continue;
-    if (dropItem_ && folderOf(dropItem_) == list[i].record().number()) dropItem_ = nullptr;
+    view_.Items().forgetDropOn(list[i].record().number());
     if (deleteRecords) DeleteFolderInformation(list[i].record().number(), list[i]);
     else list[i].close();
   }
   list.erase(list.begin() + std::ptrdiff_t(from), list.begin() + std::ptrdiff_t(to));
 }
 
-std::optional<FolderRecord> CPaperdeskFdrView::FindFolderInformation(FolderNo folder) {
-  if (!tree::kindOf(folder) || !IsUserFolder(folder)) return std::nullopt;
+std::optional<FolderRecord> FolderLists::FindFolderInformation(FolderNo folder) {
+  if (!tree::kindOf(folder) || !CPaperdeskFdrView::IsUserFolder(folder)) return std::nullopt;
   const List& list = listOf(folder);
   const size_t i = indexIn(list, folder);
   if (i == list.size()) return std::nullopt;
   return list[i].record();
 }
 
-int CPaperdeskFdrView::CreateFolderInformation(FolderNo folder, RecordFile& record) {
+int FolderLists::CreateFolderInformation(FolderNo folder, RecordFile& record) {
   const std::string path = recordPath(folder);
   return !path.empty() && record.create(path, folder) == pf::Status::Ok ? 1 : 0;
 }
 
-int CPaperdeskFdrView::OpenFolderInformation(FolderNo folder, RecordFile& record) {
+int FolderLists::OpenFolderInformation(FolderNo folder, RecordFile& record) {
   const std::string path = recordPath(folder);
   if (path.empty() || record.open(path) != pf::Status::Ok) return 0;
   // A record of another number would be found under that number.
@@ -220,7 +225,7 @@ int CPaperdeskFdrView::OpenFolderInformation(FolderNo folder, RecordFile& record
   return 1;
 }
 
-int CPaperdeskFdrView::DeleteFolderInformation(FolderNo folder, RecordFile& record) {
+int FolderLists::DeleteFolderInformation(FolderNo folder, RecordFile& record) {
   record.close();
   const std::string path = recordPath(folder);
   if (path.empty()) return 0;
@@ -228,7 +233,7 @@ int CPaperdeskFdrView::DeleteFolderInformation(FolderNo folder, RecordFile& reco
   return 1;
 }
 
-int CPaperdeskFdrView::GetFolderInformationFileStatus(FolderNo folder, uint16_t date[7]) {
+int FolderLists::GetFolderInformationFileStatus(FolderNo folder, uint16_t date[7]) {
   const std::string path = recordPath(folder);
   pf::Times t;
   if (path.empty() || pf::times(path, t) != pf::Status::Ok) return 0;
@@ -241,9 +246,45 @@ int CPaperdeskFdrView::GetFolderInformationFileStatus(FolderNo folder, uint16_t 
   return 1;
 }
 
+// --- view origins and extents ----------------------------------------------------------------
+
+// Origin and extent: folder 0's in desktop.cfg (a set writes it), a user
+// folder's in its record (values 0 and 1 the origin, 2 and 3 the extent).
+int FolderLists::getViewValues(FolderNo folder, size_t first, int* x, int* y) {
+  int32_t* const desk = first == 0 ? desktopOrigin_ : desktopExtent_;
+  if (folder == kDesktopRoot) {
+    if (x) *x = desk[0];
+    if (y) *y = desk[1];
+    return 1;
+  }
+  const auto rec = FindFolderInformation(folder);
+  if (!rec) return 0;
+  if (x) *x = rec->viewValue(first);
+  if (y) *y = rec->viewValue(first + 1);
+  return 1;
+}
+
+int FolderLists::setViewValues(FolderNo folder, size_t first, int x, int y) {
+  int32_t* const desk = first == 0 ? desktopOrigin_ : desktopExtent_;
+  if (folder == kDesktopRoot) {
+    // The area sets both after every change of a tile; desktop.cfg is
+    // written again only when they change (or its last write failed).
+    if (desktopViewWritten_ && desk[0] == x && desk[1] == y) return 1;
+    desk[0] = x;
+    desk[1] = y;
+    desktopViewWritten_ = WriteDesktopInformation() != 0;
+    return 1;
+  }
+  auto rec = FindFolderInformation(folder);
+  if (!rec) return 0;
+  rec->setViewValue(first, x);
+  rec->setViewValue(first + 1, y);
+  return 1;
+}
+
 // --- the lists at start and end ------------------------------------------------------------------
 
-void CPaperdeskFdrView::loadDesktopList() {
+void FolderLists::loadDesktopList() {
   const auto d = desktopOf(readListFile(kDesktopFile));
   if (!d) return;
   desktopExtent_[0] = d->extentX;
@@ -258,7 +299,7 @@ void CPaperdeskFdrView::loadDesktopList() {
   }
 }
 
-void CPaperdeskFdrView::loadSharedList(bool readOnlyTest) {
+void FolderLists::loadSharedList(bool readOnlyTest) {
   const auto s = shareListOf(readListFile(kShareWorkFile));
   if (!s) return;
   shared_.resize(s->folders.size());
@@ -273,7 +314,7 @@ void CPaperdeskFdrView::loadSharedList(bool readOnlyTest) {
   }
 }
 
-void CPaperdeskFdrView::closeDesktopList() {
+void FolderLists::closeDesktopList() {
   for (RecordFile& r : desktop_) r.close();
   desktop_.clear();
 }

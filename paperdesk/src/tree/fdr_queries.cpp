@@ -15,11 +15,11 @@ namespace paperdesk {
 using tree::FolderRecord;
 
 uint32_t CPaperdeskFdrView::GetNumberOfFolders(int list) {
-  return uint32_t(list == 0 ? desktop_.size() : list == 1 ? shared_.size() : 0);
+  return uint32_t(list == 0 ? lists_->desktop().size() : list == 1 ? lists_->shared().size() : 0);
 }
 
 FolderNo CPaperdeskFdrView::GetFolderNoByIndex(uint32_t index, int list) {
-  const List* l = list == 0 ? &desktop_ : list == 1 ? &shared_ : nullptr;
+  const List* l = list == 0 ? &lists_->desktop() : list == 1 ? &lists_->shared() : nullptr;
   if (!l || index >= l->size() || !(*l)[index].isOpen()) return 0;
   return (*l)[index].record().number();
 }
@@ -92,7 +92,7 @@ int CPaperdeskFdrView::GetFolderPath(FolderNo folder, std::string* path) {
 }
 
 int CPaperdeskFdrView::GetFolderStatus(FolderNo folder, FolderFileStatus* status) {
-  const std::string path = recordPath(folder);
+  const std::string path = lists_->recordPath(folder);
   plat::file::Times t;
   if (!status || !FindFolderInformation(folder) || plat::file::times(path, t) != plat::file::Status::Ok) return 0;
   status->created = t.created().tv_sec;
@@ -101,52 +101,9 @@ int CPaperdeskFdrView::GetFolderStatus(FolderNo folder, FolderFileStatus* status
   return 1;
 }
 
-// Origin and extent: folder 0's in desktop.cfg (a set writes it), a user
-// folder's in its record (values 0 and 1 the origin, 2 and 3 the extent).
-int CPaperdeskFdrView::getViewValues(FolderNo folder, size_t first, int* x, int* y) {
-  int32_t* const desk = first == 0 ? desktopOrigin_ : desktopExtent_;
-  if (folder == kDesktopRoot) {
-    if (x) *x = desk[0];
-    if (y) *y = desk[1];
-    return 1;
-  }
-  const auto rec = FindFolderInformation(folder);
-  if (!rec) return 0;
-  if (x) *x = rec->viewValue(first);
-  if (y) *y = rec->viewValue(first + 1);
-  return 1;
-}
-
-int CPaperdeskFdrView::setViewValues(FolderNo folder, size_t first, int x, int y) {
-  int32_t* const desk = first == 0 ? desktopOrigin_ : desktopExtent_;
-  if (folder == kDesktopRoot) {
-    // The area sets both after every change of a tile; desktop.cfg is
-    // written again only when they change (or its last write failed).
-    if (desktopViewWritten_ && desk[0] == x && desk[1] == y) return 1;
-    desk[0] = x;
-    desk[1] = y;
-    desktopViewWritten_ = WriteDesktopInformation() != 0;
-    return 1;
-  }
-  auto rec = FindFolderInformation(folder);
-  if (!rec) return 0;
-  rec->setViewValue(first, x);
-  rec->setViewValue(first + 1, y);
-  return 1;
-}
-
-int CPaperdeskFdrView::GetFolderViewOrigin(FolderNo folder, int* x, int* y) { return getViewValues(folder, 0, x, y); }
-int CPaperdeskFdrView::SetFolderViewOrigin(FolderNo folder, int x, int y) { return setViewValues(folder, 0, x, y); }
-int CPaperdeskFdrView::GetFolderViewExtent(FolderNo folder, int* cx, int* cy) {
-  return getViewValues(folder, 2, cx, cy);
-}
-int CPaperdeskFdrView::SetFolderViewExtent(FolderNo folder, int cx, int cy) {
-  return setViewValues(folder, 2, cx, cy);
-}
-
 uint32_t CPaperdeskFdrView::GetNumberOfSubFolders(FolderNo folder) {
-  if (folder == kDesktopRoot) return uint32_t(desktop_.size());
-  if (folder == kSharedRoot) return uint32_t(shared_.size());
+  if (folder == kDesktopRoot) return uint32_t(lists_->desktop().size());
+  if (folder == kSharedRoot) return uint32_t(lists_->shared().size());
   if (!tree::kindOf(folder)) return 0;
   const List& list = listOf(folder);
   const size_t i = indexIn(list, folder);
@@ -171,51 +128,24 @@ FolderNo CPaperdeskFdrView::GetParentFolderNo(FolderNo folder) {
 
 // --- the folder under a screen point ----------------------------------------------------------
 
-QTreeWidgetItem* CPaperdeskFdrView::itemAtScreen(int x, int y) const {
-  QWidget* client = tree_->viewport();
-  const QPoint at = client->mapFromGlobal(QPoint(x, y));
-  const QRect r = client->rect();
-  // Strictly inside: the client rectangle's border is outside.
-  if (at.x() <= r.left() || at.y() <= r.top() || at.x() >= r.right() || at.y() >= r.bottom()) return nullptr;
-  return tree_->itemAt(at);
-}
-
-void CPaperdeskFdrView::setDropHighlight(QTreeWidgetItem* item) {
-  if (item == dropItem_) return;
-  if (dropItem_) {
-    dropItem_->setBackground(0, QBrush());
-    dropItem_->setForeground(0, QBrush());
-  }
-  dropItem_ = item;
-  if (item) {
-    item->setBackground(0, tree_->palette().brush(QPalette::Highlight));
-    item->setForeground(0, tree_->palette().brush(QPalette::HighlightedText));
-  }
-}
-
-std::optional<FolderNo> CPaperdeskFdrView::dropHighlighted() const {
-  if (!dropItem_) return std::nullopt;
-  return folderOf(dropItem_);
-}
-
 int CPaperdeskFdrView::GetDropTargetFolder(FolderNo* folder, int x, int y) {
-  QTreeWidgetItem* item = itemAtScreen(x, y);
+  QTreeWidgetItem* item = items_->itemAtScreen(x, y);
   const FolderNo f = item ? folderOf(item) : 0;
   uint8_t kind = 0;
   int readOnly = 1, available = 0;
   if (!item || f == CPaperdeskApp::current().GetCurrentFolderNo() || !GetFolderKind(f, &kind, &readOnly, &available) ||
       !available || (kind == 1 && readOnly)) {
-    setDropHighlight(nullptr);
+    items_->setDropHighlight(nullptr);
     return 0;
   }
-  setDropHighlight(item);
+  items_->setDropHighlight(item);
   if (folder) *folder = f;
   return 1;
 }
 
 int CPaperdeskFdrView::GetFolderAtPoint(FolderNo* folder, int x, int y) {
-  setDropHighlight(nullptr);
-  QTreeWidgetItem* item = itemAtScreen(x, y);
+  items_->setDropHighlight(nullptr);
+  QTreeWidgetItem* item = items_->itemAtScreen(x, y);
   if (!item || folderOf(item) == CPaperdeskApp::current().GetCurrentFolderNo()) return 0;
   if (folder) *folder = folderOf(item);
   return 1;

@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "fdr_texts.h"
+#include "fdr_undo.h"
 #include "fdr_view.h"
 #include "folder_widget.h"
 
@@ -26,12 +27,12 @@ std::string joined(const std::string& first, const std::string& name, const std:
 }  // namespace
 
 void CPaperdeskFdrView::showNameTaken(const std::string& name) {
-  plat::ui::messageBox(tree_->window(), joined(texts_->nameExist1, name, texts_->nameExist2),
+  plat::ui::messageBox(items_->widget()->window(), joined(texts_->nameExist1, name, texts_->nameExist2),
                        tree::app().settings().caption, plat::ui::mb::Ok | plat::ui::mb::IconError);
 }
 
 void CPaperdeskFdrView::showRenameFailed(const std::string& name) {
-  plat::ui::messageBox(tree_->window(), joined(texts_->nameError1, name, texts_->nameError2),
+  plat::ui::messageBox(items_->widget()->window(), joined(texts_->nameError1, name, texts_->nameError2),
                        tree::app().settings().caption, plat::ui::mb::Ok | plat::ui::mb::IconError);
 }
 
@@ -43,13 +44,13 @@ int CPaperdeskFdrView::CheckFolderName(const std::string& name, FolderNo parent,
   uint32_t level = 0;
   if (IsUserFolder(parent)) {
     list = &listOf(parent);
-    const size_t i = indexIn(*list, parent);
+    const size_t i = FolderLists::indexIn(*list, parent);
     if (i == list->size()) return 1;
     from = i + 1;
-    to = subtreeEnd(*list, i);
+    to = FolderLists::subtreeEnd(*list, i);
     level = (*list)[i].record().level() + 1;
   } else {
-    list = parent == kDesktopRoot ? &desktop_ : &shared_;
+    list = parent == kDesktopRoot ? &lists_->desktop() : &lists_->shared();
     to = list->size();
   }
   for (size_t j = from; j < to; ++j) {
@@ -63,7 +64,7 @@ int CPaperdeskFdrView::CheckFolderName(const std::string& name, FolderNo parent,
 
 int CPaperdeskFdrView::RenameFolder(FolderNo folder, const std::string& name, int check, int keepUndo) {
   trace("RenameFolder");
-  auto rec = IsUserFolder(folder) ? FindFolderInformation(folder) : std::nullopt;
+  auto rec = IsUserFolder(folder) ? lists_->FindFolderInformation(folder) : std::nullopt;
   if (!rec || name.empty()) return 0;
   // A shared top folder's name is only local: it may be renamed on a read-only share.
   const bool localName = folder >> 16 == 0 || rec->level() == 0;
@@ -74,31 +75,31 @@ int CPaperdeskFdrView::RenameFolder(FolderNo folder, const std::string& name, in
   }
   const std::string oldName = rec->name();
   if (localName) {
-    if (keepUndo) leaveRenameUndo(folder, oldName);
+    if (keepUndo) undo_->leaveRename(folder, oldName);
     rec->setName(name);
   } else {
     int unusable = 0;
-    if (!RenameShareFolderDirectory(folder, name, &unusable)) {
+    if (!shares_->RenameShareFolderDirectory(folder, name, &unusable)) {
       if (unusable) showNameTaken(oldName);
       else showRenameFailed(oldName);
       return 0;
     }
-    if (keepUndo) leaveRenameUndo(folder, oldName);
+    if (keepUndo) undo_->leaveRename(folder, oldName);
   }
-  if (QTreeWidgetItem* item = itemOfRecord(*rec)) item->setText(0, QString::fromStdString(rec->name()));
+  if (QTreeWidgetItem* item = items_->itemOfRecord(*rec)) item->setText(0, QString::fromStdString(rec->name()));
   return 1;
 }
 
 int CPaperdeskFdrView::RenameSelectedFolder() {
-  QTreeWidgetItem* item = tree_->currentItem();
+  QTreeWidgetItem* item = items_->widget()->currentItem();
   if (!item || folderOf(item) == kDesktopRoot) return 0;
-  tree_->editLabel(item);
+  items_->widget()->editLabel(item);
   return 1;
 }
 
 bool CPaperdeskFdrView::onBeginLabelEdit(QTreeWidgetItem* item) {
   const FolderNo folder = folderOf(item);
-  const auto rec = IsUserFolder(folder) ? FindFolderInformation(folder) : std::nullopt;
+  const auto rec = IsUserFolder(folder) ? lists_->FindFolderInformation(folder) : std::nullopt;
   if (!rec) return false;
   uint8_t kind = 0;
   int readOnly = 1, available = 0;
@@ -114,7 +115,7 @@ void CPaperdeskFdrView::onEndLabelEdit(QTreeWidgetItem* item, const std::optiona
   a.CreateAcceleratorTable();
   if (!text) return;
   const FolderNo folder = folderOf(item);
-  auto rec = FindFolderInformation(folder);
+  auto rec = lists_->FindFolderInformation(folder);
   if (!rec) return;
   bool reopen = text->empty();
   if (!text->empty() && *text != rec->name()) {
@@ -128,8 +129,8 @@ void CPaperdeskFdrView::onEndLabelEdit(QTreeWidgetItem* item, const std::optiona
   item->setText(0, QString::fromStdString(rec->name()));
   if (reopen) {
     // Once the closed editor is gone, on the folder's item as it is then.
-    QTimer::singleShot(0, tree_, [this, folder] {
-      if (QTreeWidgetItem* again = itemOf(folder)) tree_->editLabel(again);
+    QTimer::singleShot(0, items_->widget(), [this, folder] {
+      if (QTreeWidgetItem* again = itemOf(folder)) items_->widget()->editLabel(again);
     });
   }
 }

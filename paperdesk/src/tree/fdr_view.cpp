@@ -12,6 +12,8 @@
 
 #include "fdr_texts.h"
 #include "fdr_view.h"
+#include "fdr_items.h"
+#include "fdr_undo.h"
 #include "folder_documents.h"
 #include "folder_property_dlg.h"
 #include "folder_widget.h"
@@ -22,13 +24,6 @@ using tree::FolderRecord;
 using tree::FolderTreeWidget;
 using tree::RecordFile;
 
-namespace {
-
-constexpr int kFolderRole = Qt::UserRole;
-constexpr int kItemIdRole = Qt::UserRole + 1;
-
-}  // namespace
-
 CPaperdeskFdrView::CPaperdeskFdrView(QWidget* parent)
     : documents_(tree::makeStoreFolderDocuments()), texts_(std::make_unique<Texts>()) {
   CPaperdeskApp& a = tree::app();
@@ -36,226 +31,120 @@ CPaperdeskFdrView::CPaperdeskFdrView(QWidget* parent)
   texts_->load();
   nameCheck_ = texts_->folderNameCheck == "1";
   a.SetSplashMessage(2);
-  desktopFolder_ = tree::withSlash(a.desktopPath());
+  lists_ = std::make_unique<FolderLists>(*this, tree::withSlash(a.desktopPath()));
+  drag_ = std::make_unique<FolderDrag>(*this);
+  shares_ = std::make_unique<ShareFolders>(*this);
+  undo_ = std::make_unique<FolderUndo>(*this);
+  backup_ = std::make_unique<FolderBackup>(*this);
   sharedOn_ = (a.settings().expandFunction & 2) != 0;
   // Every record stays open with its share mode for the whole run.
   plat::file::raiseOpenFileLimit();
-  loadDesktopList();
+  lists_->loadDesktopList();
   if (sharedOn_) {
-    sharedExpanded_ = ReadShareExpandState() != 0;
-    if (ReadNumberOfShareTopFolders() > 0) BuildShareFolderList({});
-    loadSharedList(true);
+    lists_->sharedExpanded() = lists_->ReadShareExpandState() != 0;
+    if (lists_->ReadNumberOfShareTopFolders() > 0) shares_->BuildShareFolderList({});
+    lists_->loadSharedList(true);
   }
-  FolderNo last = ReadDesktopLastFolderNo();
+  FolderNo last = lists_->ReadDesktopLastFolderNo();
   if (last >> 16 != 0) last = kDesktopRoot;
   a.SetCurrentSelection(1, last, 0);
   a.SetSplashMessage(3);
 
-  tree_ = new FolderTreeWidget(parent);
-  QObject::connect(tree_, &QTreeWidget::currentItemChanged,
+  auto* widget = new FolderTreeWidget(parent);
+  items_ = std::make_unique<FolderTreeItems>(*this, widget);
+  QObject::connect(widget, &QTreeWidget::currentItemChanged,
                    [this](QTreeWidgetItem* item, QTreeWidgetItem*) { onSelectionChanged(item); });
-  QObject::connect(tree_, &QTreeWidget::itemExpanded, [this](QTreeWidgetItem* item) { onExpanded(item, true); });
-  QObject::connect(tree_, &QTreeWidget::itemCollapsed, [this](QTreeWidgetItem* item) { onExpanded(item, false); });
-  tree_->on.keyDown = [this](int key) { return onKeyDown(key); };
-  tree_->on.keyUp = [this](int key) { onKeyUp(key); };
-  tree_->on.rightButton = [] { tree::app().TrackPopupMenu(0); };
-  tree_->on.focusIn = [this] { onFocusIn(); };
-  tree_->on.beginEdit = [this](QTreeWidgetItem* item) { return onBeginLabelEdit(item); };
-  tree_->on.endEdit = [this](QTreeWidgetItem* item, const std::optional<std::string>& text) {
+  QObject::connect(widget, &QTreeWidget::itemExpanded, [this](QTreeWidgetItem* item) { onExpanded(item, true); });
+  QObject::connect(widget, &QTreeWidget::itemCollapsed, [this](QTreeWidgetItem* item) { onExpanded(item, false); });
+  widget->on.keyDown = [this](int key) { return onKeyDown(key); };
+  widget->on.keyUp = [this](int key) { onKeyUp(key); };
+  widget->on.rightButton = [] { tree::app().TrackPopupMenu(0); };
+  widget->on.focusIn = [this] { onFocusIn(); };
+  widget->on.beginEdit = [this](QTreeWidgetItem* item) { return onBeginLabelEdit(item); };
+  widget->on.endEdit = [this](QTreeWidgetItem* item, const std::optional<std::string>& text) {
     onEndLabelEdit(item, text);
   };
-  tree_->on.beginDrag = [this](QTreeWidgetItem* item) {
+  widget->on.beginDrag = [this](QTreeWidgetItem* item) {
     // Folders are dragged from the second major version on; the roots never.
     if (tree::app().settings().majorVer < 2 || !IsUserFolder(folderOf(item))) return false;
-    beginDrag(item);
+    drag_->beginDrag(item);
     return true;
   };
-  tree_->on.dragMove = [this](QPoint at, bool copy) { dragMove(at, copy); };
-  tree_->on.dragEnd = [this](QPoint at, bool copy) { dragEnd(at, copy); };
+  widget->on.dragMove = [this](QPoint at, bool copy) { drag_->dragMove(at, copy); };
+  widget->on.dragEnd = [this](QPoint at, bool copy) { drag_->dragEnd(at, copy); };
   OnInitialUpdate();
 }
 
 CPaperdeskFdrView::~CPaperdeskFdrView() {
   property_.reset();
   // A pending folder record names this tree's folders and lists.
-  CancelFolderUndo();
-  if (tree_) {
-    tree_->on = {};
-    QObject::disconnect(tree_, nullptr, nullptr, nullptr);
+  undo_->CancelFolderUndo();
+  if (FolderTreeWidget* widget = items_->widget()) {
+    widget->on = {};
+    QObject::disconnect(widget, nullptr, nullptr, nullptr);
   }
-  closeDesktopList();
-  if (sharedOn_) CloseShareFolderList();
-  delete tree_.data();
+  lists_->closeDesktopList();
+  if (sharedOn_) lists_->CloseShareFolderList();
+  delete items_->widget();
 }
 
-QWidget* CPaperdeskFdrView::widget() { return tree_.data(); }
-tree::FolderTreeWidget* CPaperdeskFdrView::treeWidget() const { return tree_.data(); }
+QWidget* CPaperdeskFdrView::widget() { return items_->widget(); }
 
 void CPaperdeskFdrView::trace(const char* method) const {
   if (tree::app().settings().debugMode == 2) tree::app().WriteLog(std::string("CPaperdeskFdrView::") + method + "()", "");
 }
 
-// --- items ------------------------------------------------------------------------------
-
-FolderNo CPaperdeskFdrView::folderOf(const QTreeWidgetItem* item) const {
-  return item ? FolderNo(item->data(0, kFolderRole).toUInt()) : kDesktopRoot;
-}
-
-QTreeWidgetItem* CPaperdeskFdrView::itemOfRecord(const FolderRecord& record) const {
-  const auto it = items_.find(record.treeItem());
-  return record.treeItem() != 0 && it != items_.end() ? it->second : nullptr;
-}
-
-QTreeWidgetItem* CPaperdeskFdrView::itemOf(FolderNo folder) const {
-  if (folder == kDesktopRoot) return desktopRoot_;
-  if (folder == kSharedRoot) return sharedRoot_;
-  auto* self = const_cast<CPaperdeskFdrView*>(this);
-  const auto rec = self->FindFolderInformation(folder);
-  return rec ? itemOfRecord(*rec) : nullptr;
-}
-
-QTreeWidgetItem* CPaperdeskFdrView::insertItem(QTreeWidgetItem* parent, const std::string& text, FolderNo folder,
-                                               int image, int selectedImage) {
-  auto* item = new QTreeWidgetItem(QStringList{QString::fromStdString(text)});
-  item->setData(0, kFolderRole, uint32_t(folder));
-  const uint32_t id = nextItemId_++;
-  item->setData(0, kItemIdRole, id);
-  item->setIcon(0, tree::folderIcon(image, selectedImage));
-  item->setFlags(item->flags() | Qt::ItemIsEditable);
-  items_[id] = item;
-  if (parent) parent->addChild(item);
-  else tree_->addTopLevelItem(item);
-  return item;
-}
-
-namespace {
-// The normal and selected pictures of a folder by its kind, level and state.
-std::pair<int, int> imagesOf(const FolderRecord& r) {
-  const bool sharedTop = r.number() >> 16 == 1 && r.level() == 0;
-  if (sharedTop)
-    return r.available() ? std::pair{tree::ImageSharedFolder, tree::ImageOpenSharedFolder}
-                         : std::pair{tree::ImageSharedFolderCrossed, tree::ImageSharedFolderCrossed};
-  return r.available() ? std::pair{tree::ImageFolder, tree::ImageOpenFolder}
-                       : std::pair{tree::ImageFolderCrossed, tree::ImageFolderCrossed};
-}
-}  // namespace
-
-QTreeWidgetItem* CPaperdeskFdrView::InsertFolderTreeItem(FolderRecord record, QTreeWidgetItem* parent) {
-  if (!parent) return nullptr;
-  const auto [normal, selected] = imagesOf(record);
-  QTreeWidgetItem* item = insertItem(parent, record.name(), record.number(), normal, selected);
-  record.setTreeItem(item->data(0, kItemIdRole).toUInt());
-  return item;
-}
-
-void CPaperdeskFdrView::UpdateFolderTreeItemImage(FolderRecord record) {
-  if (QTreeWidgetItem* item = itemOfRecord(record)) {
-    const auto [normal, selected] = imagesOf(record);
-    item->setIcon(0, tree::folderIcon(normal, selected));
-  }
-}
-
-void CPaperdeskFdrView::forgetItems(QTreeWidgetItem* item) {
-  if (item == dropItem_) dropItem_ = nullptr;
-  if (item == dragItem_) dragItem_ = nullptr;
-  for (int i = 0; i < item->childCount(); ++i) forgetItems(item->child(i));
-  items_.erase(item->data(0, kItemIdRole).toUInt());
-}
-
-void CPaperdeskFdrView::deleteItem(QTreeWidgetItem* item) {
-  if (!item) return;
-  forgetItems(item);
-  if (item == desktopRoot_) desktopRoot_ = nullptr;
-  if (item == sharedRoot_) sharedRoot_ = nullptr;
-  delete item;
-}
-
-void CPaperdeskFdrView::DeleteChildTreeItems(QTreeWidgetItem* item) {
-  if (!item) return;
-  while (item->childCount() > 0) deleteItem(item->child(0));
-}
-
-// --- building the tree -------------------------------------------------------------------
-
-void CPaperdeskFdrView::insertList(List& list, QTreeWidgetItem* root, bool rootExpanded, FolderNo select,
-                                   QTreeWidgetItem** selected) {
-  bool rootDone = false;
-  for (RecordFile& r : list) {
-    if (!r.isOpen()) continue;
-    FolderRecord rec = r.record();
-    QTreeWidgetItem* parent = nullptr;
-    std::optional<FolderRecord> parentRecord;
-    if (rec.parent() == folderOf(root)) {
-      parent = root;
-    } else {
-      parentRecord = FindFolderInformation(rec.parent());
-      parent = parentRecord ? itemOfRecord(*parentRecord) : nullptr;
-    }
-    // A record whose parent has no item (or is not of its list) is left out.
-    if (!parent || (parentRecord && parentRecord->number() >> 16 != rec.number() >> 16)) {
-      rec.setTreeItem(0);
-      continue;
-    }
-    QTreeWidgetItem* item = InsertFolderTreeItem(rec, parent);
-    if (parentRecord) {
-      if (parentRecord->expanded()) parent->setExpanded(true);
-    } else if (!rootDone) {
-      rootDone = true;
-      if (rootExpanded) root->setExpanded(true);
-    }
-    if (rec.number() == select && selected) *selected = item;
-  }
-}
-
 int CPaperdeskFdrView::OnInitialUpdate() {
   tree::app().SetSplashMessage(2);
-  rebuilding_ = true;
-  desktopRoot_ = insertItem(nullptr, texts_->desktopName, kDesktopRoot, tree::ImageComputer, tree::ImageComputer);
+  items_->rebuilding() = true;
+  items_->desktopRoot() =
+      items_->insertItem(nullptr, texts_->desktopName, kDesktopRoot, tree::ImageComputer, tree::ImageComputer);
   QTreeWidgetItem* selected = nullptr;
   const FolderNo current = tree::app().GetCurrentFolderNo();
-  insertList(desktop_, desktopRoot_, desktopExpanded_, current, &selected);
+  items_->insertList(lists_->desktop(), items_->desktopRoot(), lists_->desktopExpanded(), current, &selected);
   if (sharedOn_) {
-    sharedRoot_ =
-        insertItem(nullptr, texts_->shareTopName, kSharedRoot, tree::ImageLinkedComputers, tree::ImageLinkedComputers);
-    insertList(shared_, sharedRoot_, sharedExpanded_, current, &selected);
+    items_->sharedRoot() = items_->insertItem(nullptr, texts_->shareTopName, kSharedRoot, tree::ImageLinkedComputers,
+                                              tree::ImageLinkedComputers);
+    items_->insertList(lists_->shared(), items_->sharedRoot(), lists_->sharedExpanded(), current, &selected);
   }
-  if (!selected) selected = current == kSharedRoot && sharedRoot_ ? sharedRoot_ : desktopRoot_;
-  tree_->setCurrentItem(selected);
-  rebuilding_ = false;
+  if (!selected)
+    selected = current == kSharedRoot && items_->sharedRoot() ? items_->sharedRoot() : items_->desktopRoot();
+  items_->widget()->setCurrentItem(selected);
+  items_->rebuilding() = false;
   tree::app().SetSplashMessage(3);
-  return desktopRoot_ && (!sharedOn_ || sharedRoot_) ? 1 : 0;
+  return items_->desktopRoot() && (!sharedOn_ || items_->sharedRoot()) ? 1 : 0;
 }
 
 // --- notifications ---------------------------------------------------------------------
 
 void CPaperdeskFdrView::onSelectionChanged(QTreeWidgetItem* item) {
-  if (rebuilding_ || !item) return;
+  if (items_->rebuilding() || !item) return;
   CPaperdeskApp& a = tree::app();
   const FolderNo folder = folderOf(item);
   // The folder already open stays; the one the last session left current
   // is the selection before any folder opened, and opens now.
   if (a.folderOpened() && a.GetCurrentSelectionKind() == 1 && a.GetCurrentFolderNo() == folder) return;
   a.SetCurrentSelection(1, folder, 0);
-  WriteDesktopInformation();
-  if (sharedOn_) WriteShareFolderLists();
+  lists_->WriteDesktopInformation();
+  if (sharedOn_) lists_->WriteShareFolderLists();
 }
 
 void CPaperdeskFdrView::onExpanded(QTreeWidgetItem* item, bool expanded) {
-  if (rebuilding_ || !item) return;
+  if (items_->rebuilding() || !item) return;
   const FolderNo folder = folderOf(item);
   if (folder == kDesktopRoot) {
-    desktopExpanded_ = expanded;
-    WriteDesktopInformation();
+    lists_->desktopExpanded() = expanded;
+    lists_->WriteDesktopInformation();
   } else if (folder == kSharedRoot) {
-    sharedExpanded_ = expanded;
-    WriteShareFolderLists();
-  } else if (auto rec = FindFolderInformation(folder)) {
+    lists_->sharedExpanded() = expanded;
+    lists_->WriteShareFolderLists();
+  } else if (auto rec = lists_->FindFolderInformation(folder)) {
     rec->setExpanded(expanded);
   }
 }
 
 void CPaperdeskFdrView::onFocusIn() {
-  if (QTreeWidgetItem* item = tree_->currentItem()) tree::app().SetCurrentSelection(1, folderOf(item), 0);
+  if (QTreeWidgetItem* item = items_->widget()->currentItem()) tree::app().SetCurrentSelection(1, folderOf(item), 0);
 }
 
 bool CPaperdeskFdrView::onKeyDown(int key) {
@@ -264,27 +153,27 @@ bool CPaperdeskFdrView::onKeyDown(int key) {
   if (key == Qt::Key_Menu) {
     a.TrackPopupMenu(0);
     consumed = true;
-  } else if (key == Qt::Key_Control && dragItem_) {
-    dragMove(dragPoint_, true);
+  } else if (key == Qt::Key_Control && drag_->draggedFolder()) {
+    drag_->controlKey(true);
   } else if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
     a.SetFocusDocumentView();
     consumed = true;
-  } else if (QTreeWidgetItem* item = tree_->currentItem()) {
+  } else if (QTreeWidgetItem* item = items_->widget()->currentItem()) {
     a.SetCurrentSelection(1, folderOf(item), 0);
   }
-  WriteDesktopInformation();
+  lists_->WriteDesktopInformation();
   return consumed;
 }
 
 bool CPaperdeskFdrView::PreTranslateMessage(QObject*, QEvent* event) {
-  if (!tree_ || event->type() != QEvent::KeyPress || !tree_->labelEditor()) return false;
+  if (!items_->widget() || event->type() != QEvent::KeyPress || !items_->widget()->labelEditor()) return false;
   const int key = static_cast<QKeyEvent*>(event)->key();
   if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Escape) return false;
-  return tree_->endLabelEdit(key != Qt::Key_Escape);
+  return items_->widget()->endLabelEdit(key != Qt::Key_Escape);
 }
 
 void CPaperdeskFdrView::onKeyUp(int key) {
-  if (key == Qt::Key_Control && dragItem_) dragMove(dragPoint_, false);
+  if (key == Qt::Key_Control) drag_->controlKey(false);
   if (key == Qt::Key_Escape) tree::app().FreeOfClipboardInformation(false, true);
 }
 
@@ -293,11 +182,11 @@ void CPaperdeskFdrView::onKeyUp(int key) {
 int CPaperdeskFdrView::SelectFolder(FolderNo folder) {
   QTreeWidgetItem* item = itemOf(folder);
   if (!item) return 0;
-  if (tree_->currentItem() == item) {
+  if (items_->widget()->currentItem() == item) {
     // Already selected: the folder is made current all the same.
     onSelectionChanged(item);
   } else {
-    tree_->setCurrentItem(item);
+    items_->widget()->setCurrentItem(item);
   }
   return 1;
 }
@@ -307,7 +196,7 @@ void CPaperdeskFdrView::setFolderDocuments(std::unique_ptr<tree::FolderDocuments
 }
 
 int CPaperdeskFdrView::UpdateShareFolder() {
-  RefreshShareFolders();
+  shares_->RefreshShareFolders();
   return 1;
 }
 
@@ -325,7 +214,7 @@ int CPaperdeskFdrView::OpenFolderProperty(FolderNo folder) {
   trace("OpenFolderProperty");
   if (!IsUserFolder(folder)) return 0;
   property_.reset();
-  property_ = std::make_unique<CFolderPropertyDlg>(tree_->window());
+  property_ = std::make_unique<CFolderPropertyDlg>(items_->widget()->window());
   if (!property_->Create(folder)) {
     property_.reset();
     return 0;

@@ -1,30 +1,34 @@
 #pragma once
 // CPaperdeskFdrView: the folder tree, the left pane of the main window.
-// It keeps the Desktop list and the shared list (one open, mapped folder
-// record per folder, in tree pre-order), shows them under the roots
-// "Desktop" and "Share folder" in a Qt tree, keeps expanded states and the
-// current folder in the list files, renames folders in place, keeps the
-// shared folders in step with the shared directories that other computers
-// change, and answers the rest of the program's folder questions.
+// It shows the Desktop list and the shared list under the roots "Desktop"
+// and "Share folder" in a Qt tree, keeps expanded states and the current
+// folder in the list files, renames folders in place, creates, deletes,
+// moves, copies and backs up folders, and answers the rest of the
+// program's folder questions.
 //
-// The implementation is spread by subject: fdr_view.cpp (start, end, the
-// tree and its notifications), fdr_lists.cpp (the list files and records),
-// fdr_queries.cpp, fdr_rename.cpp, fdr_arrange.cpp (arrange and rebuild),
-// share_build.cpp and share_sync.cpp (the shared lists).
+// What it holds is in parts of their own, each with its state: the lists
+// and their files (fdr_lists.h), the tree's items (fdr_items.h), the drag
+// (fdr_drag.h) and the shared folders (share_folders.h).  The view keeps
+// the names its callers use, each handing on.  The rest is spread by
+// subject: fdr_view.cpp (start, end, notifications), fdr_queries.cpp,
+// fdr_rename.cpp, fdr_arrange.cpp, fdr_create.cpp, fdr_delete.cpp,
+// fdr_move.cpp, fdr_backup.cpp.
 #include <paperdesk/panes.h>
-
-#include <QPoint>
-#include <QPointer>
 
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
+#include "fdr_backup.h"
+#include "fdr_drag.h"
+#include "fdr_items.h"
+#include "fdr_lists.h"
+#include "fdr_undo.h"
 #include "folder_files.h"
 #include "record_files.h"
+#include "share_folders.h"
 
 class QTreeWidgetItem;
 
@@ -37,17 +41,6 @@ namespace tree {
 class FolderDocuments;
 class FolderTreeWidget;
 }
-
-// One shared folder as a rebuild found it, for the next build to give the
-// folders it finds again their numbers.  A placeholder (valid false)
-// matches nothing and keeps the positions.
-struct ShareFolderSnapshot {
-  bool valid = false;
-  FolderNo number = 0, parent = 0;
-  uint32_t level = 0;
-  std::string name, path;
-  bool expanded = false, current = false;
-};
 
 class CPaperdeskFdrView : public FolderTreePane {
  public:
@@ -74,7 +67,7 @@ class CPaperdeskFdrView : public FolderTreePane {
   // frame's accelerators see them.
   bool PreTranslateMessage(QObject* target, QEvent* event) override;
   // Discards a pending folder undo record; 0 when there was none.
-  int CancelFolderUndo() override;
+  int CancelFolderUndo() override { return undo_->CancelFolderUndo(); }
   int GetDropTargetFolder(FolderNo* folder, int x, int y) override;
   int GetFolderAtPoint(FolderNo* folder, int x, int y) override;
   int CheckFolderName(const std::string& name, FolderNo parent, FolderNo except) override;
@@ -84,45 +77,45 @@ class CPaperdeskFdrView : public FolderTreePane {
   int GetFolderStatus(FolderNo folder, FolderFileStatus* status) override;
   int GetFolderKindName(FolderNo folder, std::string* name) override;
   int GetFolderLevel(FolderNo folder, uint32_t* level) override;
-  int GetFolderViewOrigin(FolderNo folder, int* x, int* y) override;
-  int SetFolderViewOrigin(FolderNo folder, int x, int y) override;
-  int GetFolderViewExtent(FolderNo folder, int* cx, int* cy) override;
-  int SetFolderViewExtent(FolderNo folder, int cx, int cy) override;
+  int GetFolderViewOrigin(FolderNo folder, int* x, int* y) override { return lists_->getViewValues(folder, 0, x, y); }
+  int SetFolderViewOrigin(FolderNo folder, int x, int y) override { return lists_->setViewValues(folder, 0, x, y); }
+  int GetFolderViewExtent(FolderNo folder, int* cx, int* cy) override {
+    return lists_->getViewValues(folder, 2, cx, cy);
+  }
+  int SetFolderViewExtent(FolderNo folder, int cx, int cy) override { return lists_->setViewValues(folder, 2, cx, cy); }
   uint32_t GetNumberOfSubFolders(FolderNo folder) override;
   FolderNo GetSubFolderNo(FolderNo folder, uint32_t index) override;
   int ArrangeFolder(int type) override;
   int RenameSelectedFolder() override;
   int GetNewFolderName(const std::string& base, FolderNo parent, std::string* name, int copyNaming) override;
-  int UndoFolderOperation() override;
+  int UndoFolderOperation() override { return undo_->UndoFolderOperation(); }
 
   // --- folder operations -------------------------------------------------------------
   int CreateNewFolder() override;
   int CreateShareFolder() override;
   int ReleaseShareFolder(FolderNo folder, int confirm, int progress) override;
   int DeleteFolder(FolderNo folder, int confirm, int dustBox, int progress, int rebuild) override;
-  int BackupFolder(FolderNo folder) override;
+  int BackupFolder(FolderNo folder) override { return backup_->BackupFolder(folder); }
   int OpenFolderProperty(FolderNo folder) override;
   // 0x10000 on failure.
   FolderNo AddShareTopFolder(const std::string& name, const std::string& path);
   // 0 when every Desktop number is in use.
   FolderNo GetNewDesktopFolderNo();
-  int BackupSubFolders(FolderNo folder, const std::string& directory, float& position, float step);
   int MoveFolder(FolderNo source, FolderNo destination, int keepUndo);
   int CopyFolder(FolderNo source, FolderNo destination);
   int CopySubFolders(FolderNo source, FolderNo made, float position, float step);
-  // What a drop of `source` on `target` would do: none, a move, a copy or
-  // a new shared top folder for the source's directory.
-  enum class Drop { None, Move, Copy, Link };
-  Drop DropAction(FolderNo source, FolderNo target, bool copy);
+  // What a drop of `source` on `target` would do (fdr_drag.h).
+  using Drop = FolderDrop;
+  Drop DropAction(FolderNo source, FolderNo target, bool copy) { return drag_->DropAction(source, target, copy); }
   // The documents of the folders; the store's by default.
   void setFolderDocuments(std::unique_ptr<tree::FolderDocuments> documents);
   tree::FolderDocuments& folderDocuments() { return *documents_; }
   // The open Folder Properties window, if any.
   CFolderPropertyDlg* propertyDialog() const { return property_.get(); }
   // The folder being dragged, while a drag runs.
-  std::optional<FolderNo> draggedFolder() const;
+  std::optional<FolderNo> draggedFolder() const { return drag_->draggedFolder(); }
   // What the drag would do at the pointer now.
-  Drop dragDrop() const { return dragDrop_; }
+  Drop dragDrop() const { return drag_->dragDrop(); }
 
   // --- the tree ------------------------------------------------------------------------
   // Inserts the roots and every folder (the constructor calls it).
@@ -134,89 +127,54 @@ class CPaperdeskFdrView : public FolderTreePane {
   // records' creation times; folders of a smaller level first.
   int FolderTreeItemCompare(FolderNo a, FolderNo b, int mode);
   int sortMode() const { return sortMode_; }
-  tree::FolderTreeWidget* treeWidget() const;
+  tree::FolderTreeWidget* treeWidget() const { return items_->widget(); }
   // The folder whose item holds the drop highlight.
-  std::optional<FolderNo> dropHighlighted() const;
+  std::optional<FolderNo> dropHighlighted() const { return items_->dropHighlighted(); }
   // The folder of a tree item, and the item of a folder (none without one).
-  FolderNo folderOf(const QTreeWidgetItem* item) const;
-  QTreeWidgetItem* itemOf(FolderNo folder) const;
+  FolderNo folderOf(const QTreeWidgetItem* item) const { return items_->folderOf(item); }
+  QTreeWidgetItem* itemOf(FolderNo folder) const { return items_->itemOf(folder); }
 
-  // --- records and list files ---------------------------------------------------------
-  int ReadDesktopViewExtent(int32_t* x, int32_t* y);
-  int ReadDesktopViewOrigin(int32_t* x, int32_t* y);
-  uint32_t ReadDesktopExpandState();
-  FolderNo ReadDesktopLastFolderNo();
-  uint32_t ReadNumberOfDesktopFolders();
-  FolderNo ReadDesktopFolderNo(uint32_t index);
-  int WriteDesktopInformation();
-  uint32_t ReadShareExpandState();
-  uint32_t ReadNumberOfShareTopFolders();
-  uint32_t ReadNumberOfShareFolders();
-  FolderNo ReadShareFolderNo(uint32_t index);
-  int WriteShareFolderLists();
-  int SaveShareTopFolders();
-  int CloseShareFolderList();
-  // 0 when every shared number is in use.
-  FolderNo GetNewShareFolderNo();
-  std::optional<tree::FolderRecord> FindFolderInformation(FolderNo folder);
-  int CreateFolderInformation(FolderNo folder, tree::RecordFile& record);
-  int OpenFolderInformation(FolderNo folder, tree::RecordFile& record);
-  int DeleteFolderInformation(FolderNo folder, tree::RecordFile& record);
+  // --- the parts -----------------------------------------------------------------------
+  FolderLists& Lists() { return *lists_; }
+  FolderTreeItems& Items() { return *items_; }
+  FolderDrag& Drag() { return *drag_; }
+  ShareFolders& Shares() { return *shares_; }
+  FolderUndo& Undo() { return *undo_; }
+  FolderBackup& Backup() { return *backup_; }
+  struct Texts;
+  const Texts& texts() const { return *texts_; }
+  // A line in the log for the method, in debug mode 2.
+  void trace(const char* method) const;
+  // A message box over the tree's window.
+  int messageBox(const std::string& text, const std::string& caption, unsigned style);
+
+  // --- records and list files (fdr_lists.h) ---------------------------------------------
+  FolderNo ReadDesktopFolderNo(uint32_t index) { return lists_->ReadDesktopFolderNo(index); }
+  int WriteDesktopInformation() { return lists_->WriteDesktopInformation(); }
+  FolderNo ReadShareFolderNo(uint32_t index) { return lists_->ReadShareFolderNo(index); }
+  std::optional<tree::FolderRecord> FindFolderInformation(FolderNo folder) {
+    return lists_->FindFolderInformation(folder);
+  }
   // Year, month, day, hour, minute, second, 0 of the record file's
   // creation (the birth time, else the status change), local time.
-  int GetFolderInformationFileStatus(FolderNo folder, uint16_t date[7]);
-  std::string recordPath(FolderNo folder) const;
+  int GetFolderInformationFileStatus(FolderNo folder, uint16_t date[7]) {
+    return lists_->GetFolderInformationFileStatus(folder, date);
+  }
 
-  // --- shared folders ---------------------------------------------------------------------
-  int BuildShareFolderList(const std::vector<ShareFolderSnapshot>& previous);
-  int RefreshShareFolders();
-  int SyncShareFolder(FolderNo folder);
-  int LoadShareSubFolders(FolderNo folder, bool expand);
-  int ExistsSubFolderDirectory(const tree::FolderRecord& folder, const std::string& name);
-  int RenameShareFolderDirectory(FolderNo folder, const std::string& name, int* unusable);
-  std::vector<ShareFolderSnapshot> SaveShareFolderTreeState();
+  // --- shared folders (share_folders.h) ----------------------------------------------------
+  int RefreshShareFolders() { return shares_->RefreshShareFolders(); }
+  int RenameShareFolderDirectory(FolderNo folder, const std::string& name, int* unusable) {
+    return shares_->RenameShareFolderDirectory(folder, name, unusable);
+  }
   bool sharedFoldersOn() const { return sharedOn_; }
 
  private:
-  using List = std::vector<tree::RecordFile>;
-  struct Texts;
+  using List = FolderLists::List;
 
-  // Lists.
-  List& listOf(FolderNo folder) { return folder >> 16 == 0 ? desktop_ : shared_; }
-  static size_t indexIn(const List& list, FolderNo folder);
-  static size_t subtreeEnd(const List& list, size_t i);
-  void removeEntries(List& list, size_t from, size_t to, bool deleteRecords);
-  void loadDesktopList();
-  void loadSharedList(bool readOnlyTest);
-  void closeDesktopList();
-  // A list file of the Desktop folder, opened with no sharing; none when
-  // it is missing or in use.
-  std::optional<std::vector<uint8_t>> readListFile(const char* name) const;
-
-  // Shared building.
-  struct Build;
-  int buildSubFolderRecords(tree::FolderRecord folder, Build& build);
-  void addSnapshotEntries(const tree::FolderRecord& folder, std::vector<ShareFolderSnapshot>& out, bool& failed);
-  // SyncShareFolder on the entry at `index`, its list read already (or not readable).
-  int syncAt(size_t index, tree::SubFolderList& list, bool read);
-  // A new sub-folder with its record and item at the end of a folder's sub-tree.
-  bool addSharedSubFolder(size_t parentIndex, const std::string& name);
-
-  // Tree items.
-  QTreeWidgetItem* insertItem(QTreeWidgetItem* parent, const std::string& text, FolderNo folder, int image,
-                              int selectedImage);
-  QTreeWidgetItem* InsertFolderTreeItem(tree::FolderRecord record, QTreeWidgetItem* parent);
-  void UpdateFolderTreeItemImage(tree::FolderRecord record);
-  void DeleteChildTreeItems(QTreeWidgetItem* item);
-  void deleteItem(QTreeWidgetItem* item);
-  void forgetItems(QTreeWidgetItem* item);
-  QTreeWidgetItem* itemOfRecord(const tree::FolderRecord& record) const;
-  void insertList(List& list, QTreeWidgetItem* root, bool rootExpanded, FolderNo select, QTreeWidgetItem** selected);
-  QTreeWidgetItem* itemAtScreen(int x, int y) const;
-  int getViewValues(FolderNo folder, size_t first, int* x, int* y);
-  int setViewValues(FolderNo folder, size_t first, int x, int y);
-  void setDropHighlight(QTreeWidgetItem* item);
-  void RestoreShareFolderTreeState(const std::vector<ShareFolderSnapshot>& snapshot);
+  // The lists, as the operations' files name them.
+  List& listOf(FolderNo folder) { return lists_->listOf(folder); }
+  static size_t indexIn(const List& list, FolderNo folder) { return FolderLists::indexIn(list, folder); }
+  static size_t subtreeEnd(const List& list, size_t i) { return FolderLists::subtreeEnd(list, i); }
 
   // Notifications.
   void onSelectionChanged(QTreeWidgetItem* item);
@@ -226,16 +184,10 @@ class CPaperdeskFdrView : public FolderTreePane {
   void onFocusIn();
   bool onBeginLabelEdit(QTreeWidgetItem* item);
   void onEndLabelEdit(QTreeWidgetItem* item, const std::optional<std::string>& text);
-  void leaveRenameUndo(FolderNo folder, const std::string& oldName);
   void showNameTaken(const std::string& name);
   void showRenameFailed(const std::string& name);
-  void trace(const char* method) const;
 
   // Operations.
-  void leaveUndo(uint32_t operation, void* data);
-  // A Desktop list change: a pending move record would restore a list
-  // that no longer matches the records.
-  void desktopListChanged();
   // The New Folder dialog's texts, for a Desktop folder or a shared top folder.
   void fillNewFolderDialog(CNewFolderDlg& dlg, bool share) const;
   FolderNo createShared(FolderNo parent, const std::string& name, const std::string& path, bool copyNaming);
@@ -243,42 +195,23 @@ class CPaperdeskFdrView : public FolderTreePane {
   int deleteUnavailable(FolderNo folder, bool confirm, bool progress, bool rebuild);
   // Removes the directory of entry `index` when no other folder names it.
   void removeDirectoryOf(const List& list, size_t index);
-  int messageBox(const std::string& text, const std::string& caption, unsigned style);
-  int exportFolder(FolderNo folder, const std::string& directory, float& position, float step, bool& failed);
   bool desktopMove(FolderNo source, FolderNo destination, bool keepUndo);
   // A new folder under `destination` with the source's documents and
   // sub-folders; 0 when nothing stays of it.
   FolderNo copyInto(FolderNo source, FolderNo destination, bool copyNaming);
-  // The drag.
-  void beginDrag(QTreeWidgetItem* item);
-  void dragMove(const QPoint& screen, bool copy);
-  void dragEnd(const QPoint& screen, bool copy);
 
   std::unique_ptr<tree::FolderDocuments> documents_;
   std::unique_ptr<CFolderPropertyDlg> property_;
-  QTreeWidgetItem* dragItem_ = nullptr;
-  bool dragCopy_ = false;
-  bool backupCancelled_ = false;
-  QPoint dragPoint_;
-  Drop dragDrop_ = Drop::None;
-
   bool nameCheck_ = false;
   std::unique_ptr<Texts> texts_;
-  std::string desktopFolder_;
-  int32_t desktopExtent_[2] = {}, desktopOrigin_[2] = {};
-  bool desktopViewWritten_ = false;  // desktop.cfg holds the two above
-  bool rebuilding_ = false;
   bool sharedOn_ = false;
-  bool desktopExpanded_ = false, sharedExpanded_ = false;
-  QTreeWidgetItem* desktopRoot_ = nullptr;
-  QTreeWidgetItem* sharedRoot_ = nullptr;
-  List desktop_, shared_;
   int sortMode_ = 2;
-  // The widget belongs to the frame's splitter, which may delete it first.
-  QPointer<tree::FolderTreeWidget> tree_;
-  QTreeWidgetItem* dropItem_ = nullptr;
-  uint32_t nextItemId_ = 1;
-  std::unordered_map<uint32_t, QTreeWidgetItem*> items_;
+  std::unique_ptr<FolderLists> lists_;
+  std::unique_ptr<FolderTreeItems> items_;
+  std::unique_ptr<FolderDrag> drag_;
+  std::unique_ptr<ShareFolders> shares_;
+  std::unique_ptr<FolderUndo> undo_;
+  std::unique_ptr<FolderBackup> backup_;
 };
 
 }  // namespace paperdesk

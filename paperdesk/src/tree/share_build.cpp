@@ -9,7 +9,10 @@
 
 #include <algorithm>
 
+#include "fdr_items.h"
+#include "fdr_lists.h"
 #include "fdr_view.h"
+#include "share_folders.h"
 
 namespace paperdesk {
 
@@ -21,7 +24,7 @@ namespace {
 constexpr uint32_t kLowNumbers = 0x10000;
 }
 
-struct CPaperdeskFdrView::Build {
+struct ShareFolders::Build {
   std::vector<bool> used = std::vector<bool>(kLowNumbers, false);   // low numbers in use
   std::vector<bool> given = std::vector<bool>(kLowNumbers, false);  // given out by this build
   uint32_t nextFree = 1;  // no free low number lies below it (numbers are only added)
@@ -39,8 +42,8 @@ struct CPaperdeskFdrView::Build {
   }
 };
 
-int CPaperdeskFdrView::BuildShareFolderList(const std::vector<ShareFolderSnapshot>& previous) {
-  const auto bytes = readListFile("sharetop.cfg");
+int ShareFolders::BuildShareFolderList(const std::vector<ShareFolderSnapshot>& previous) {
+  const auto bytes = lists().readListFile("sharetop.cfg");
   if (!bytes) return 0;
   const auto top = tree::decodeShareList(*bytes);
   Build build;
@@ -55,7 +58,7 @@ int CPaperdeskFdrView::BuildShareFolderList(const std::vector<ShareFolderSnapsho
     if (s.valid && s.number >> 16 == 1) build.used[s.number & 0xFFFF] = true;
   for (FolderNo no : tops) {
     RecordFile r;
-    if (!OpenFolderInformation(no, r)) continue;
+    if (!lists().OpenFolderInformation(no, r)) continue;
     FolderRecord rec = r.record();
     // A top folder stands at the Shared root whatever its record says.
     rec.setParent(kSharedRoot);
@@ -64,7 +67,7 @@ int CPaperdeskFdrView::BuildShareFolderList(const std::vector<ShareFolderSnapsho
     const int read = buildSubFolderRecords(rec, build);
     rec.setState(read != 0, rec.readOnly());
   }
-  const std::string work = desktopFolder_ + "~sharetop.cfg";
+  const std::string work = lists().desktopFolder() + "~sharetop.cfg";
   if (!build.numbers.empty()) {
     const tree::ShareFolderList all{top->rootExpanded, build.numbers};
     if (pf::replaceContent(work, tree::encodeShareList(all)) == pf::Status::Ok) return 1;
@@ -75,7 +78,7 @@ int CPaperdeskFdrView::BuildShareFolderList(const std::vector<ShareFolderSnapsho
   return 1;
 }
 
-int CPaperdeskFdrView::buildSubFolderRecords(FolderRecord folder, Build& build) {
+int ShareFolders::buildSubFolderRecords(FolderRecord folder, Build& build) {
   tree::SubFolderList list;
   if (list.open(folder.directory(), true) != pf::Status::Ok) return 0;
   const std::vector<std::string> names = list.names();
@@ -105,7 +108,7 @@ int CPaperdeskFdrView::buildSubFolderRecords(FolderRecord folder, Build& build) 
     if (low == 0) break;  // every shared number is in use
     const FolderNo no = (folder.number() & 0xFFFF0000u) | low;
     RecordFile r;
-    if (!CreateFolderInformation(no, r)) continue;
+    if (!lists().CreateFolderInformation(no, r)) continue;
     r.record().create(no, folder.number(), level, state, name, dir);
     build.numbers.push_back(no);
     build.use(low);
@@ -116,11 +119,11 @@ int CPaperdeskFdrView::buildSubFolderRecords(FolderRecord folder, Build& build) 
 
 // --- the snapshot of a rebuild ----------------------------------------------------------------
 
-std::vector<ShareFolderSnapshot> CPaperdeskFdrView::SaveShareFolderTreeState() {
+std::vector<ShareFolderSnapshot> ShareFolders::SaveShareFolderTreeState() {
   std::vector<ShareFolderSnapshot> out;
   const FolderNo current = CPaperdeskApp::current().GetCurrentFolderNo();
   bool failed = false;
-  for (const RecordFile& r : shared_) {
+  for (const RecordFile& r : shared()) {
     if (!r.isOpen() || r.record().level() != 0) continue;
     const FolderRecord rec = r.record();
     out.push_back({true, rec.number(), rec.parent(), rec.level(), rec.name(), rec.directory(), rec.expanded(),
@@ -131,38 +134,57 @@ std::vector<ShareFolderSnapshot> CPaperdeskFdrView::SaveShareFolderTreeState() {
   return out;
 }
 
-void CPaperdeskFdrView::addSnapshotEntries(const FolderRecord& folder, std::vector<ShareFolderSnapshot>& out,
-                                           bool& failed) {
+void ShareFolders::addSnapshotEntries(const FolderRecord& folder, std::vector<ShareFolderSnapshot>& out, bool& failed) {
   tree::SubFolderList list;
   // A list that cannot be read holds nothing now; the build finds the same.
   if (list.open(folder.directory(), true) != pf::Status::Ok) return;
   const std::vector<std::string> names = list.names();
   list.close();
-  const size_t at = indexIn(shared_, folder.number());
-  if (at == shared_.size()) {
+  const size_t at = FolderLists::indexIn(shared(), folder.number());
+  if (at == shared().size()) {
     failed = true;
     return;
   }
-  const size_t end = subtreeEnd(shared_, at);
+  const size_t end = FolderLists::subtreeEnd(shared(), at);
   const FolderNo current = CPaperdeskApp::current().GetCurrentFolderNo();
   for (const std::string& name : names) {
     const std::string dir = tree::joinPath(folder.directory(), name);
     if (!tree::fitsRecord(dir)) continue;
     size_t found = end;
     for (size_t i = at + 1; i < end && found == end; ++i) {
-      if (!shared_[i].isOpen()) continue;
-      const FolderRecord e = shared_[i].record();
+      if (!shared()[i].isOpen()) continue;
+      const FolderRecord e = shared()[i].record();
       if (e.level() == folder.level() + 1 && e.name() == name) found = i;
     }
     if (found == end) {
       out.resize(out.size() + 1 + tree::countAllSubFolders(dir));  // placeholders keep the positions
       continue;
     }
-    const FolderRecord e = shared_[found].record();
+    const FolderRecord e = shared()[found].record();
     out.push_back({true, e.number(), e.parent(), e.level(), e.name(), e.directory(), e.expanded(),
                    e.number() == current});
     addSnapshotEntries(e, out, failed);
   }
 }
+
+void ShareFolders::RestoreShareFolderTreeState(const std::vector<ShareFolderSnapshot>& snapshot) {
+  for (size_t i = 0; i < snapshot.size() && i < shared().size(); ++i) {
+    if (!shared()[i].isOpen()) continue;
+    FolderRecord rec = shared()[i].record();
+    QTreeWidgetItem* item = items().itemOfRecord(rec);
+    if (!item) continue;
+    if (snapshot[i].expanded) {
+      item->setExpanded(true);
+      rec.setExpanded(true);
+    }
+    if (snapshot[i].current) items().widget()->setCurrentItem(item);
+  }
+}
+
+ShareFolders::ShareFolders(CPaperdeskFdrView& view) : view_(view) {}
+
+FolderLists& ShareFolders::lists() { return view_.Lists(); }
+FolderTreeItems& ShareFolders::items() { return view_.Items(); }
+std::vector<RecordFile>& ShareFolders::shared() { return view_.Lists().shared(); }
 
 }  // namespace paperdesk

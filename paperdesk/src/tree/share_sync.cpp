@@ -12,7 +12,10 @@
 #include <cerrno>
 #include <unordered_map>
 
+#include "fdr_items.h"
+#include "fdr_lists.h"
 #include "fdr_view.h"
+#include "share_folders.h"
 #include "folder_widget.h"
 
 namespace paperdesk {
@@ -21,38 +24,40 @@ namespace pf = plat::file;
 using tree::FolderRecord;
 using tree::RecordFile;
 
-int CPaperdeskFdrView::RefreshShareFolders() {
-  if (!sharedOn_ || !sharedRoot_) return 0;
-  trace("RefreshShareFolders");
-  rebuilding_ = true;
-  const auto bytes = readListFile("sharetop.cfg");
+int ShareFolders::RefreshShareFolders() {
+  if (!view_.sharedFoldersOn() || !items().sharedRoot()) return 0;
+  view_.trace("RefreshShareFolders");
+  items().rebuilding() = true;
+  const auto bytes = lists().readListFile("sharetop.cfg");
   const auto top = bytes ? tree::decodeShareList(*bytes) : std::nullopt;
   if (top && !top->folders.empty()) {
     for (FolderNo no : top->folders) {
-      const size_t i = indexIn(shared_, no);
+      const size_t i = FolderLists::indexIn(shared(), no);
       // Top folders that were not available wait for the next build.
-      if (i < shared_.size() && shared_[i].record().level() == 0 && shared_[i].record().available()) SyncShareFolder(no);
+      if (i < shared().size() && shared()[i].record().level() == 0 && shared()[i].record().available())
+        SyncShareFolder(no);
     }
   } else if (bytes) {
-    DeleteChildTreeItems(sharedRoot_);
-    const bool hadFolders = !shared_.empty();
-    CloseShareFolderList();
+    items().DeleteChildTreeItems(items().sharedRoot());
+    const bool hadFolders = !shared().empty();
+    lists().CloseShareFolderList();
     if (hadFolders) {
       BuildShareFolderList({});
-      loadSharedList(false);
+      lists().loadSharedList(false);
       // The reloaded folders are shown at once.
-      insertList(shared_, sharedRoot_, sharedExpanded_, kSharedRoot, nullptr);
+      items().insertList(shared(), items().sharedRoot(), lists().sharedExpanded(), kSharedRoot, nullptr);
     }
   }
-  if (bytes) WriteShareFolderLists();
-  rebuilding_ = false;
+  if (bytes) lists().WriteShareFolderLists();
+  items().rebuilding() = false;
   CPaperdeskApp& a = CPaperdeskApp::current();
   const FolderNo current = a.GetCurrentFolderNo();
-  if (IsUserFolder(current)) {
-    const auto rec = FindFolderInformation(current);
-    if (!rec || tree_->currentItem() != itemOfRecord(*rec)) tree_->setCurrentItem(sharedRoot_);
+  if (CPaperdeskFdrView::IsUserFolder(current)) {
+    const auto rec = lists().FindFolderInformation(current);
+    if (!rec || items().widget()->currentItem() != items().itemOfRecord(*rec))
+      items().widget()->setCurrentItem(items().sharedRoot());
   }
-  tree_->viewport()->update();
+  items().widget()->viewport()->update();
   return bytes ? 1 : 0;
 }
 
@@ -63,51 +68,51 @@ void collapse(QTreeWidgetItem* item, FolderRecord& rec) {
 }
 }  // namespace
 
-bool CPaperdeskFdrView::addSharedSubFolder(size_t parentIndex, const std::string& name) {
-  FolderRecord parent = shared_[parentIndex].record();
+bool ShareFolders::addSharedSubFolder(size_t parentIndex, const std::string& name) {
+  FolderRecord parent = shared()[parentIndex].record();
   const std::string dir = tree::withSlash(tree::joinPath(parent.directory(), name));
-  const FolderNo no = GetNewShareFolderNo();
+  const FolderNo no = lists().GetNewShareFolderNo();
   if (!tree::fitsRecord(dir) || no == 0) return false;
-  const size_t at = subtreeEnd(shared_, parentIndex);
-  shared_.insert(shared_.begin() + std::ptrdiff_t(at), RecordFile{});
-  RecordFile& r = shared_[at];
-  if (!CreateFolderInformation(no, r)) {
-    shared_.erase(shared_.begin() + std::ptrdiff_t(at));
+  const size_t at = FolderLists::subtreeEnd(shared(), parentIndex);
+  shared().insert(shared().begin() + std::ptrdiff_t(at), RecordFile{});
+  RecordFile& r = shared()[at];
+  if (!lists().CreateFolderInformation(no, r)) {
+    shared().erase(shared().begin() + std::ptrdiff_t(at));
     return false;
   }
   r.record().create(no, parent.number(), parent.level() + 1, (parent.stateWord() & 0xFFFF0000u) | 1u, name, dir);
-  if (!InsertFolderTreeItem(r.record(), itemOfRecord(parent))) {
-    DeleteFolderInformation(no, r);
-    shared_.erase(shared_.begin() + std::ptrdiff_t(at));
+  if (!items().InsertFolderTreeItem(r.record(), items().itemOfRecord(parent))) {
+    lists().DeleteFolderInformation(no, r);
+    shared().erase(shared().begin() + std::ptrdiff_t(at));
     return false;
   }
   return true;
 }
 
-int CPaperdeskFdrView::SyncShareFolder(FolderNo folder) {
-  if (!sharedRoot_) return 0;
-  const size_t fi = indexIn(shared_, folder);
-  if (fi == shared_.size()) return 0;
+int ShareFolders::SyncShareFolder(FolderNo folder) {
+  if (!items().sharedRoot()) return 0;
+  const size_t fi = FolderLists::indexIn(shared(), folder);
+  if (fi == shared().size()) return 0;
   tree::SubFolderList list;
-  const bool read = list.open(shared_[fi].record().directory(), true) == pf::Status::Ok;
+  const bool read = list.open(shared()[fi].record().directory(), true) == pf::Status::Ok;
   return syncAt(fi, list, read);
 }
 
-int CPaperdeskFdrView::syncAt(size_t fi, tree::SubFolderList& list, bool read) {
-  FolderRecord f = shared_[fi].record();
-  QTreeWidgetItem* fItem = itemOfRecord(f);
+int ShareFolders::syncAt(size_t fi, tree::SubFolderList& list, bool read) {
+  FolderRecord f = shared()[fi].record();
+  QTreeWidgetItem* fItem = items().itemOfRecord(f);
   if (!read) {
     if (f.level() != 0) {
-      deleteItem(fItem);
-      removeEntries(shared_, fi, subtreeEnd(shared_, fi), true);
+      items().deleteItem(fItem);
+      lists().removeEntries(shared(), fi, FolderLists::subtreeEnd(shared(), fi), true);
     } else {
-      DeleteChildTreeItems(fItem);
+      items().DeleteChildTreeItems(fItem);
       collapse(fItem, f);
       if (f.available()) {
         f.setState(false, f.readOnly());
-        UpdateFolderTreeItemImage(f);
+        items().UpdateFolderTreeItemImage(f);
       }
-      removeEntries(shared_, fi + 1, subtreeEnd(shared_, fi), true);
+      lists().removeEntries(shared(), fi + 1, FolderLists::subtreeEnd(shared(), fi), true);
     }
     return 0;
   }
@@ -116,10 +121,10 @@ int CPaperdeskFdrView::syncAt(size_t fi, tree::SubFolderList& list, bool read) {
     if (tree::fitsRecord(tree::joinPath(f.directory(), n))) names.push_back(n);
   list.close();
   if (names.empty()) {
-    if (subtreeEnd(shared_, fi) > fi + 1) {
-      DeleteChildTreeItems(fItem);
+    if (FolderLists::subtreeEnd(shared(), fi) > fi + 1) {
+      items().DeleteChildTreeItems(fItem);
       collapse(fItem, f);
-      removeEntries(shared_, fi + 1, subtreeEnd(shared_, fi), true);
+      lists().removeEntries(shared(), fi + 1, FolderLists::subtreeEnd(shared(), fi), true);
     }
     return 1;
   }
@@ -127,21 +132,21 @@ int CPaperdeskFdrView::syncAt(size_t fi, tree::SubFolderList& list, bool read) {
   for (size_t k = names.size(); k-- > 0;) byName[names[k]] = k;  // the first of equal names
   std::vector<bool> matched(names.size(), false);
 
-  for (size_t i = fi + 1; i < subtreeEnd(shared_, fi);) {
-    if (!shared_[i].isOpen()) {
+  for (size_t i = fi + 1; i < FolderLists::subtreeEnd(shared(), fi);) {
+    if (!shared()[i].isOpen()) {
       ++i;
       continue;
     }
-    FolderRecord e = shared_[i].record();
+    FolderRecord e = shared()[i].record();
     const std::string name = e.name();
     const FolderNo eNo = e.number();
-    QTreeWidgetItem* eItem = itemOfRecord(e);
+    QTreeWidgetItem* eItem = items().itemOfRecord(e);
     const auto found = byName.find(name);
     if (found == byName.end()) {
       // Another computer took it out of the list.
-      deleteItem(eItem);
+      items().deleteItem(eItem);
       if (fItem && fItem->childCount() == 0) collapse(fItem, f);
-      removeEntries(shared_, i, subtreeEnd(shared_, i), true);
+      lists().removeEntries(shared(), i, FolderLists::subtreeEnd(shared(), i), true);
       continue;
     }
     matched[found->second] = true;
@@ -151,23 +156,24 @@ int CPaperdeskFdrView::syncAt(size_t fi, tree::SubFolderList& list, bool read) {
     if (eRead || ExistsSubFolderDirectory(f, name)) {
       if (!e.available()) {
         e.setState(true, e.readOnly());
-        UpdateFolderTreeItemImage(e);
+        items().UpdateFolderTreeItemImage(e);
       }
-      if (!eItem) InsertFolderTreeItem(e, fItem);
+      if (!eItem) items().InsertFolderTreeItem(e, fItem);
       else syncAt(i, eList, eRead);
-      if (i < shared_.size() && shared_[i].isOpen() && shared_[i].record().number() == eNo) i = subtreeEnd(shared_, i);
+      if (i < shared().size() && shared()[i].isOpen() && shared()[i].record().number() == eNo)
+        i = FolderLists::subtreeEnd(shared(), i);
     } else {
       if (e.available()) {
         e.setState(false, e.readOnly());
-        UpdateFolderTreeItemImage(e);
+        items().UpdateFolderTreeItemImage(e);
       }
       if (eItem && eItem->childCount() > 0) {
-        DeleteChildTreeItems(eItem);
+        items().DeleteChildTreeItems(eItem);
         collapse(eItem, e);
       }
-      const size_t end = subtreeEnd(shared_, i);
+      const size_t end = FolderLists::subtreeEnd(shared(), i);
       for (size_t k = i + 1; k < end; ++k)
-        if (shared_[k].isOpen()) shared_[k].record().setTreeItem(0);
+        if (shared()[k].isOpen()) shared()[k].record().setTreeItem(0);
       i = end;
     }
   }
@@ -181,15 +187,15 @@ int CPaperdeskFdrView::syncAt(size_t fi, tree::SubFolderList& list, bool read) {
     }
     // Collapsed, with the button that says it has sub-folders.
     if (!f.expanded() && fItem) fItem->setExpanded(false);
-    LoadShareSubFolders(shared_[subtreeEnd(shared_, fi) - 1].record().number(), false);
+    LoadShareSubFolders(shared()[FolderLists::subtreeEnd(shared(), fi) - 1].record().number(), false);
   }
   return result;
 }
 
-int CPaperdeskFdrView::LoadShareSubFolders(FolderNo folder, bool expand) {
-  const size_t fi = indexIn(shared_, folder);
-  if (fi == shared_.size()) return 0;
-  FolderRecord f = shared_[fi].record();
+int ShareFolders::LoadShareSubFolders(FolderNo folder, bool expand) {
+  const size_t fi = FolderLists::indexIn(shared(), folder);
+  if (fi == shared().size()) return 0;
+  FolderRecord f = shared()[fi].record();
   if (tree::countAllSubFolders(f.directory()) == 0) return 1;
   tree::SubFolderList list;
   if (list.open(f.directory(), true) != pf::Status::Ok) return 0;
@@ -198,9 +204,9 @@ int CPaperdeskFdrView::LoadShareSubFolders(FolderNo folder, bool expand) {
   for (const std::string& name : names) {
     if (!tree::fitsRecord(tree::joinPath(f.directory(), name))) continue;
     if (!addSharedSubFolder(fi, name)) return 0;
-    const FolderNo added = shared_[subtreeEnd(shared_, fi) - 1].record().number();
+    const FolderNo added = shared()[FolderLists::subtreeEnd(shared(), fi) - 1].record().number();
     if (expand) {
-      if (QTreeWidgetItem* item = itemOfRecord(f)) item->setExpanded(true);
+      if (QTreeWidgetItem* item = items().itemOfRecord(f)) item->setExpanded(true);
       f.setExpanded(true);
     }
     if (!LoadShareSubFolders(added, expand)) return 0;
@@ -208,7 +214,7 @@ int CPaperdeskFdrView::LoadShareSubFolders(FolderNo folder, bool expand) {
   return 1;
 }
 
-int CPaperdeskFdrView::ExistsSubFolderDirectory(const FolderRecord& folder, const std::string& name) {
+int ShareFolders::ExistsSubFolderDirectory(const FolderRecord& folder, const std::string& name) {
   return plat::path::exists(tree::joinPath(folder.directory(), name)) ? 1 : 0;
 }
 
@@ -220,12 +226,12 @@ std::string movedPath(const std::string& path, const std::string& from, const st
 }
 }  // namespace
 
-int CPaperdeskFdrView::RenameShareFolderDirectory(FolderNo folder, const std::string& name, int* unusable) {
+int ShareFolders::RenameShareFolderDirectory(FolderNo folder, const std::string& name, int* unusable) {
   if (unusable) *unusable = 0;
-  const size_t fi = indexIn(shared_, folder);
-  if (fi == shared_.size()) return 0;
-  FolderRecord f = shared_[fi].record();
-  const auto parent = FindFolderInformation(f.parent());
+  const size_t fi = FolderLists::indexIn(shared(), folder);
+  if (fi == shared().size()) return 0;
+  FolderRecord f = shared()[fi].record();
+  const auto parent = lists().FindFolderInformation(f.parent());
   if (!parent) return 0;
   const std::string target = tree::joinPath(parent->directory(), name);
   // The name is a directory's: it must stay in its parent and fit a record.
@@ -257,10 +263,10 @@ int CPaperdeskFdrView::RenameShareFolderDirectory(FolderNo folder, const std::st
   const std::string from = tree::withoutSlash(source), to = tree::withoutSlash(target);
   f.setName(name);
   f.setDirectory(movedPath(f.directory(), tree::withoutSlash(f.directory()), to));
-  const size_t end = subtreeEnd(shared_, fi);
+  const size_t end = FolderLists::subtreeEnd(shared(), fi);
   for (size_t k = fi + 1; k < end; ++k) {
-    if (!shared_[k].isOpen()) continue;
-    FolderRecord e = shared_[k].record();
+    if (!shared()[k].isOpen()) continue;
+    FolderRecord e = shared()[k].record();
     e.setDirectory(movedPath(e.directory(), from, to));
   }
   return 1;
