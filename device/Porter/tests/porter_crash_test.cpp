@@ -79,6 +79,21 @@ class PorterCrash : public PorterTest {
                });
     return out;
   }
+  // The reception ended in one finished row and one stored file, the device
+  // let go of the fax, and a few more polls store nothing more.
+  void expectOneStoredFax() {
+    EXPECT_TRUE(testkit::waitUntil([&] { return receivedRows() == kOneFinishedRow; }, std::chrono::seconds(60),
+                                   std::chrono::milliseconds(100)))
+        << receivedRows() << log();
+    EXPECT_TRUE(testkit::waitUntil([&] { return dev([](devsim::FaxState& s) { return s.waiting.empty(); }); }));
+    const size_t polls = chain.device->runs(mfp::EnquiryStatus);
+    EXPECT_TRUE(testkit::waitUntil([&] { return chain.device->runs(mfp::EnquiryStatus) >= polls + 3; }));
+    EXPECT_EQ(receivedRows(), kOneFinishedRow);
+    std::vector<std::string> files;
+    for (const auto& e : std::filesystem::directory_iterator(chain.inFolder))
+      if (!e.path().filename().string().starts_with("RcvLogbook.mdb")) files.push_back(e.path().filename());
+    EXPECT_EQ(files, std::vector<std::string>{"RCV00001.tif"});
+  }
   bool transmissionEnded() {
     return dev([](devsim::FaxState& s) {
       for (const auto& [job, at] : s.sentAt)
@@ -184,18 +199,7 @@ TEST_F(PorterCrash, AKillAtAnyStepOfAFetchStoresTheFaxOnceWithOneFinishedRow) {
       started.emplace_back();
       ASSERT_NO_FATAL_FAILURE(start(started.back(), {"-n"}, "Porter"));
     }
-    EXPECT_TRUE(testkit::waitUntil([&] { return receivedRows() == kOneFinishedRow; }, std::chrono::seconds(60),
-                                   std::chrono::milliseconds(100)))
-        << receivedRows() << log();
-    // The device let go of the fax, and a few more polls store nothing more.
-    EXPECT_TRUE(testkit::waitUntil([&] { return dev([](devsim::FaxState& s) { return s.waiting.empty(); }); }));
-    const size_t polls = chain.device->runs(mfp::EnquiryStatus);
-    EXPECT_TRUE(testkit::waitUntil([&] { return chain.device->runs(mfp::EnquiryStatus) >= polls + 3; }));
-    EXPECT_EQ(receivedRows(), kOneFinishedRow);
-    std::vector<std::string> files;
-    for (const auto& e : std::filesystem::directory_iterator(chain.inFolder))
-      if (!e.path().filename().string().starts_with("RcvLogbook.mdb")) files.push_back(e.path().filename());
-    EXPECT_EQ(files, std::vector<std::string>{"RCV00001.tif"});
+    expectOneStoredFax();
     stopPorter();
     ++rounds;
     std::fprintf(stderr, "fetch round %d: %s\n", step, wasKilled ? "killed" : "ran to its end");
@@ -224,17 +228,7 @@ TEST_F(PorterCrash, AKillBetweenTheReceiveRowAndItsNoteLeavesOneRowForTheFax) {
   ASSERT_EQ(receivedRows().substr(0, 2), "2|");
   started.emplace_back();
   ASSERT_NO_FATAL_FAILURE(start(started.back(), {"-n"}, "Porter"));
-  EXPECT_TRUE(testkit::waitUntil([&] { return receivedRows() == kOneFinishedRow; }, std::chrono::seconds(60),
-                                 std::chrono::milliseconds(100)))
-      << receivedRows() << log();
-  EXPECT_TRUE(testkit::waitUntil([&] { return dev([](devsim::FaxState& s) { return s.waiting.empty(); }); }));
-  const size_t polls = chain.device->runs(mfp::EnquiryStatus);
-  EXPECT_TRUE(testkit::waitUntil([&] { return chain.device->runs(mfp::EnquiryStatus) >= polls + 3; }));
-  EXPECT_EQ(receivedRows(), kOneFinishedRow);
-  std::vector<std::string> files;
-  for (const auto& e : std::filesystem::directory_iterator(chain.inFolder))
-    if (!e.path().filename().string().starts_with("RcvLogbook.mdb")) files.push_back(e.path().filename());
-  EXPECT_EQ(files, std::vector<std::string>{"RCV00001.tif"});
+  expectOneStoredFax();
   stopPorter();
 }
 
