@@ -560,6 +560,60 @@ TEST(AreaOrder, ThePlaneCentringMovesAndNewPlaces) {
   EXPECT_EQ(wrapped.top, 167 + 17);
 }
 
+// The area keeps its tiles' places from one use to the next: after every
+// kind of change they must equal the places counted afresh from each
+// tile's record.
+TEST_F(FolderOperations, KeptTilePlacesFollowEveryChangeOfTheTiles) {
+  const auto counted = [&] {
+    std::vector<TileRect> rects;
+    for (const auto& t : view().tiles)
+      if (TileRect r; t && t->GetControlRect(r)) rects.push_back(r);
+    return rects;
+  };
+  const auto same = [&](const char* step) {
+    const std::vector<TileRect> kept = view().tileRects(), fresh = counted();
+    ASSERT_EQ(kept.size(), fresh.size()) << step;
+    for (size_t i = 0; i < kept.size(); ++i)
+      EXPECT_TRUE(kept[i].left == fresh[i].left && kept[i].top == fresh[i].top && kept[i].right == fresh[i].right &&
+                  kept[i].bottom == fresh[i].bottom)
+          << step << ", tile " << i;
+  };
+  for (DocumentNo d = 1; d <= 6; ++d) addDocument(d, "P" + std::to_string(d), 1);
+  same("made");
+  place(*view().tiles[2], 900, 40);
+  same("moved");
+  // The record changed in place through an access.
+  if (DocumentInformation* r = view().tiles[4]->LockDocumentInformation(true)) {
+    r->top = 1234;
+    view().tiles[4]->UnlockDocumentInformation(r, true);
+  }
+  same("record changed");
+  for (DocumentNo d = 7; d <= 8; ++d) addDocument(d, "P" + std::to_string(d), 1);
+  same("added");
+  view().tiles[1].reset();
+  same("gone");
+  view().PackFolderDocumentControls();
+  same("packed");
+  std::swap(view().tiles[0], view().tiles[3]);
+  same("swapped");
+  // A slot given a new tile, which may take the old one's address.
+  view().tiles[5].reset();
+  view().tiles[5] = std::make_unique<CFdrDocCtrl>();
+  same("replaced by an empty tile");
+  view().tiles.pop_back();
+  addDocument(9, "P9", 1);
+  place(*view().tiles.back(), 30, 700);
+  same("made in its place");
+  // Asked while an access holds a changed record, and again after it.
+  CFdrDocCtrl& held = *view().tiles[0];
+  if (DocumentInformation* r = held.LockDocumentInformation(true)) {
+    r->left = 640;
+    same("held");
+    held.UnlockDocumentInformation(r, true);
+  }
+  same("let go");
+}
+
 TEST_F(FolderOperations, PackingClosesGapsAndAnEmptyFolderHidesBothBars) {
   std::vector<CFdrDocCtrl*> kept;
   for (DocumentNo d = 1; d <= 5; ++d) kept.push_back(&addDocument(d, "T" + std::to_string(d), 1));

@@ -1,0 +1,53 @@
+#pragma once
+// The tiles' places as the document area last took them, kept from one
+// use to the next: the plane's extent and a new tile's place are asked for
+// at every import, and visiting every tile of a folder of thousands for
+// them made each import cost more as the folder grew.
+//
+// A tile notes itself whenever what its place is taken from may have
+// changed (an access to its record begun or ended, its folder or document
+// set, its place read without an access); the area takes the notes at its
+// next use and takes those tiles' places again, and those of any slot of
+// the tile array that holds another tile than before.  A tile whose place
+// comes from an access held at the time is taken again at every use.
+#include <paperdesk/fdr_doc_ctrl.h>
+
+#include <memory>
+#include <vector>
+
+namespace paperdesk {
+
+namespace tile_places {
+// The tile's place may have changed.
+void note(const CFdrDocCtrl* tile);
+// The tile is going: its notes with it.
+void forget(const CFdrDocCtrl* tile);
+}  // namespace tile_places
+
+class TilePlaces {
+ public:
+  TilePlaces();
+  ~TilePlaces();
+  TilePlaces(const TilePlaces&) = delete;
+  TilePlaces& operator=(const TilePlaces&) = delete;
+  // The places of `tiles` (those with a readable place, in array order),
+  // each as CPaperdeskView::tileRects takes it.
+  const std::vector<TileRect>& rects(const std::vector<std::unique_ptr<CFdrDocCtrl>>& tiles);
+
+ private:
+  enum class Kept : uint8_t { None, Placed, Retake };
+  void take(size_t i, CFdrDocCtrl* t);
+  friend void tile_places::note(const CFdrDocCtrl*);
+  friend void tile_places::forget(const CFdrDocCtrl*);
+
+  // The tiles noted since the last use (under the notes' lock), or all.
+  std::vector<const CFdrDocCtrl*> noted_;
+  bool all_ = true;
+
+  std::vector<const CFdrDocCtrl*> tiles_;
+  std::vector<TileRect> places_;
+  std::vector<Kept> kept_;
+  std::vector<TileRect> out_;
+};
+
+}  // namespace paperdesk
