@@ -72,23 +72,36 @@ TilePlaces::~TilePlaces() {
 
 void TilePlaces::take(size_t i, CFdrDocCtrl* t) {
   tiles_[i] = t;
-  kept_[i] = Kept::None;
-  if (!t) return;
+  kept_[i] = Kept::Retake;
+  placed_[i] = 0;
+  numbers_[i] = 0;
+  if (!t) {
+    kept_[i] = Kept::Kept;
+    return;
+  }
   // The tile's own copy of its place first: the records of a folder of
   // thousands are as many pages to visit.
+  const DocumentInformation* r = t->recordAsLastRead();
   if (TileRect placed; t->placedRect(placed)) {
     places_[i] = placed;
-    kept_[i] = Kept::Placed;
-  } else if (const DocumentInformation* r = t->recordAsLastRead()) {
+    placed_[i] = 1;
+    kept_[i] = Kept::Kept;
+  } else if (r) {
     places_[i] = {r->left, r->top, r->left + int32_t(r->width), r->top + int32_t(r->height)};
-    kept_[i] = Kept::Retake;
-  } else if (TileRect r; t->GetControlRect(r)) {
-    places_[i] = r;
+    placed_[i] = 1;
+  } else if (TileRect rect; t->GetControlRect(rect)) {
+    places_[i] = rect;
+    placed_[i] = 1;
+  }
+  if (r) {
+    numbers_[i] = r->status == 1 ? r->selectionNo : 0;
+  } else {
+    numbers_[i] = t->GetSelectedNumber(false);
     kept_[i] = Kept::Retake;
   }
 }
 
-const std::vector<TileRect>& TilePlaces::rects(const std::vector<std::unique_ptr<CFdrDocCtrl>>& tiles) {
+void TilePlaces::refresh(const std::vector<std::unique_ptr<CFdrDocCtrl>>& tiles) {
   std::vector<const CFdrDocCtrl*> noted;
   bool all = false;
   {
@@ -101,10 +114,12 @@ const std::vector<TileRect>& TilePlaces::rects(const std::vector<std::unique_ptr
   const size_t count = tiles.size();
   tiles_.resize(count, nullptr);
   places_.resize(count);
-  kept_.resize(count, Kept::None);
-  // A slot holding another tile than before, a tile noted, a place taken
-  // from a record held at the time: each taken again.  Taking a place may
-  // note the tile again (an access), for the next use.
+  kept_.resize(count, Kept::Retake);
+  placed_.resize(count, 0);
+  numbers_.resize(count, 0);
+  // A slot holding another tile than before, a tile noted, a slot taken
+  // at each use: each taken again.  Taking may note the tile again (an
+  // access), for the next use.
   for (size_t i = 0; i < count; ++i)
     if (all || tiles_[i] != tiles[i].get() || kept_[i] == Kept::Retake) take(i, tiles[i].get());
   if (!all)
@@ -113,10 +128,19 @@ const std::vector<TileRect>& TilePlaces::rects(const std::vector<std::unique_ptr
       if (i >= count || tiles_[i] != t) i = size_t(std::find(tiles_.begin(), tiles_.end(), t) - tiles_.begin());
       if (i < count) take(i, tiles[i].get());
     }
+}
+
+const std::vector<TileRect>& TilePlaces::rects(const std::vector<std::unique_ptr<CFdrDocCtrl>>& tiles) {
+  refresh(tiles);
   out_.clear();
-  for (size_t i = 0; i < count; ++i)
-    if (kept_[i] != Kept::None) out_.push_back(places_[i]);
+  for (size_t i = 0; i < tiles_.size(); ++i)
+    if (placed_[i]) out_.push_back(places_[i]);
   return out_;
+}
+
+const std::vector<uint32_t>& TilePlaces::selectionNumbers(const std::vector<std::unique_ptr<CFdrDocCtrl>>& tiles) {
+  refresh(tiles);
+  return numbers_;
 }
 
 }  // namespace paperdesk

@@ -33,9 +33,14 @@ class TilePlaces {
   // The places of `tiles` (those with a readable place, in array order),
   // each as CPaperdeskView::tileRects takes it.
   const std::vector<TileRect>& rects(const std::vector<std::unique_ptr<CFdrDocCtrl>>& tiles);
+  // The selection number of each slot of `tiles` (0: none or not selected).
+  const std::vector<uint32_t>& selectionNumbers(const std::vector<std::unique_ptr<CFdrDocCtrl>>& tiles);
 
  private:
-  enum class Kept : uint8_t { None, Placed, Retake };
+  // Kept until the tile is noted, or taken again at each use (taken
+  // through an access, or from a record held at the time).
+  enum class Kept : uint8_t { Kept, Retake };
+  void refresh(const std::vector<std::unique_ptr<CFdrDocCtrl>>& tiles);
   void take(size_t i, CFdrDocCtrl* t);
   friend void tile_places::note(const CFdrDocCtrl*);
   friend void tile_places::forget(const CFdrDocCtrl*);
@@ -47,6 +52,8 @@ class TilePlaces {
   std::vector<const CFdrDocCtrl*> tiles_;
   std::vector<TileRect> places_;
   std::vector<Kept> kept_;
+  std::vector<uint8_t> placed_;  // whether the slot's tile has a place
+  std::vector<uint32_t> numbers_;
   std::vector<TileRect> out_;
 };
 

@@ -614,6 +614,37 @@ TEST_F(FolderOperations, KeptTilePlacesFollowEveryChangeOfTheTiles) {
   same("let go");
 }
 
+// The renumbering takes the selection numbers the area keeps: after
+// selections, gaps and a number changed through an access, the selected
+// tiles are numbered 1, 2, ... in the order of their numbers read afresh.
+TEST_F(FolderOperations, RenumberingFollowsNumbersChangedSinceTheLastOne) {
+  for (DocumentNo d = 1; d <= 6; ++d) addDocument(d, "S" + std::to_string(d), 1);
+  const auto numbers = [&] {
+    std::vector<uint32_t> n;
+    for (const auto& t : view().tiles) n.push_back(t ? t->GetSelectedNumber(true) : 0);
+    return n;
+  };
+  for (size_t i : {4u, 1u, 3u}) view().tiles[i]->Select(false, false, false, 0);
+  view().ReoderSelectNumberOfSelectedFolderDocument();
+  EXPECT_EQ(numbers(), (std::vector<uint32_t>{0, 2, 0, 3, 1, 0}));
+  view().tiles[1]->Unselect(false, false, false);  // a gap left
+  if (DocumentInformation* r = view().tiles[5]->LockDocumentInformation(true)) {
+    r->selectionNo = 7;  // after every other
+    view().tiles[5]->UnlockDocumentInformation(r, true);
+  }
+  view().tiles[0]->SetSelectedNumber(1, false);  // a tie with the first
+  view().ReoderSelectNumberOfSelectedFolderDocument();
+  const std::vector<uint32_t> after = numbers();
+  EXPECT_EQ(after[3], 3u);
+  EXPECT_EQ(after[5], 4u);
+  EXPECT_EQ(after[1], 0u);
+  EXPECT_EQ(after[0] + after[4], 3u);  // the tie numbered 1 and 2, either way
+  view().tiles[3].reset();
+  view().ReoderSelectNumberOfSelectedFolderDocument();
+  EXPECT_EQ(numbers()[5], 3u);
+  EXPECT_EQ(app().GetNumberOfSelectedDocuments(), 3u);
+}
+
 TEST_F(FolderOperations, PackingClosesGapsAndAnEmptyFolderHidesBothBars) {
   std::vector<CFdrDocCtrl*> kept;
   for (DocumentNo d = 1; d <= 5; ++d) kept.push_back(&addDocument(d, "T" + std::to_string(d), 1));
