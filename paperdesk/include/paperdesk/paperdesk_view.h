@@ -150,6 +150,10 @@ class CPaperdeskView {
   int AllUnselectionOfFolderDocument(DocumentNo except);
   // The selection numbers closed up.
   int ReoderSelectNumberOfSelectedFolderDocument();
+  // The pages and bytes the status bar counts of `chosen` (tiles of the
+  // open folder), added to `pages` and `bytes`: a document of attached
+  // files only counts its stored files.
+  void addTotalsOf(const std::vector<CFdrDocCtrl*>& chosen, uint64_t& pages, uint64_t& bytes);
   // For each viewer still waited for in the open folder, its tile is marked
   // open again (after the folder was opened anew).
   int SetFolderDocumentOpenStatus(DocumentNo document);

@@ -94,6 +94,11 @@ int CPaperdeskView::ReoderSelectNumberOfSelectedFolderDocument() {
   return 1;
 }
 
+void CPaperdeskView::addTotalsOf(const std::vector<CFdrDocCtrl*>& chosen, uint64_t& pages, uint64_t& bytes) {
+  if (!places_) places_ = std::make_shared<TilePlaces>();
+  places_->addTotals(tiles, chosen, pages, bytes);
+}
+
 int CPaperdeskView::SetFolderDocumentOpenStatus(DocumentNo document) {
   if (!folderOpen) return 1;
   WaitForDocumentHandling(openFolder, 1);

@@ -75,6 +75,7 @@ void TilePlaces::take(size_t i, CFdrDocCtrl* t) {
   kept_[i] = Kept::Retake;
   placed_[i] = 0;
   numbers_[i] = 0;
+  sized_[i] = 0;
   if (!t) {
     kept_[i] = Kept::Kept;
     return;
@@ -92,6 +93,11 @@ void TilePlaces::take(size_t i, CFdrDocCtrl* t) {
   } else if (TileRect rect; t->GetControlRect(rect)) {
     places_[i] = rect;
     placed_[i] = 1;
+  }
+  if (r && r->pageCount > 0) {
+    sized_[i] = 1;
+    pages_[i] = r->pageCount;
+    bytes_[i] = r->dataSize;
   }
   if (r) {
     numbers_[i] = r->status == 1 ? r->selectionNo : 0;
@@ -117,6 +123,9 @@ void TilePlaces::refresh(const std::vector<std::unique_ptr<CFdrDocCtrl>>& tiles)
   kept_.resize(count, Kept::Retake);
   placed_.resize(count, 0);
   numbers_.resize(count, 0);
+  sized_.resize(count, 0);
+  pages_.resize(count, 0);
+  bytes_.resize(count, 0);
   // A slot holding another tile than before, a tile noted, a slot taken
   // at each use: each taken again.  Taking may note the tile again (an
   // access), for the next use.
@@ -141,6 +150,22 @@ const std::vector<TileRect>& TilePlaces::rects(const std::vector<std::unique_ptr
 const std::vector<uint32_t>& TilePlaces::selectionNumbers(const std::vector<std::unique_ptr<CFdrDocCtrl>>& tiles) {
   refresh(tiles);
   return numbers_;
+}
+
+void TilePlaces::addTotals(const std::vector<std::unique_ptr<CFdrDocCtrl>>& tiles,
+                           const std::vector<CFdrDocCtrl*>& chosen, uint64_t& pages, uint64_t& bytes) {
+  refresh(tiles);
+  for (CFdrDocCtrl* t : chosen) {
+    if (!t) continue;
+    if (const size_t i = t->GetControlIndex(); i < tiles_.size() && tiles_[i] == t && sized_[i]) {
+      pages += pages_[i];
+      bytes += bytes_[i];
+      continue;
+    }
+    const DocumentInformation* d = t->recordAsLastRead();
+    pages += d ? d->pageCount : t->GetNumberOfPages();
+    bytes += d && d->pageCount > 0 ? d->dataSize : t->GetDocumentSize();
+  }
 }
 
 }  // namespace paperdesk

@@ -35,6 +35,9 @@ class TilePlaces {
   const std::vector<TileRect>& rects(const std::vector<std::unique_ptr<CFdrDocCtrl>>& tiles);
   // The selection number of each slot of `tiles` (0: none or not selected).
   const std::vector<uint32_t>& selectionNumbers(const std::vector<std::unique_ptr<CFdrDocCtrl>>& tiles);
+  // The pages and bytes of `chosen` added up, as CPaperdeskView::addTotalsOf.
+  void addTotals(const std::vector<std::unique_ptr<CFdrDocCtrl>>& tiles, const std::vector<CFdrDocCtrl*>& chosen,
+                 uint64_t& pages, uint64_t& bytes);
 
  private:
   // Kept until the tile is noted, or taken again at each use (taken
@@ -54,6 +57,11 @@ class TilePlaces {
   std::vector<Kept> kept_;
   std::vector<uint8_t> placed_;  // whether the slot's tile has a place
   std::vector<uint32_t> numbers_;
+  // The record's pages and stored bytes, where the record gives both (a
+  // document of pages); the others are asked of the tile at each use.
+  std::vector<uint8_t> sized_;
+  std::vector<uint32_t> pages_;
+  std::vector<uint64_t> bytes_;
   std::vector<TileRect> out_;
 };
 
