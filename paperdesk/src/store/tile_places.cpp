@@ -17,9 +17,10 @@ struct Users {
   std::vector<TilePlaces*> places;
 };
 
+// Never destroyed: tiles held by objects of static life go after it.
 Users& users() {
-  static Users u;
-  return u;
+  static Users* const u = new Users;
+  return *u;
 }
 
 }  // namespace
