@@ -39,6 +39,7 @@ namespace paperdesk {
 
 class CFdrDocCtrl;
 struct TileRect;
+class TilePlaces;
 
 // The most documents a folder holds, the tile slots of the area, and the
 // most viewers waited for at once.
@@ -149,6 +150,10 @@ class CPaperdeskView {
   int AllUnselectionOfFolderDocument(DocumentNo except);
   // The selection numbers closed up.
   int ReoderSelectNumberOfSelectedFolderDocument();
+  // The pages and bytes the status bar counts of `chosen` (tiles of the
+  // open folder), added to `pages` and `bytes`: a document of attached
+  // files only counts its stored files.
+  void addTotalsOf(const std::vector<CFdrDocCtrl*>& chosen, uint64_t& pages, uint64_t& bytes);
   // For each viewer still waited for in the open folder, its tile is marked
   // open again (after the folder was opened anew).
   int SetFolderDocumentOpenStatus(DocumentNo document);
@@ -307,6 +312,8 @@ class CPaperdeskView {
   // any order); the tiles, just placed, move only if the origin changes.
   int UpdateViewAreaOfCurrentFolder(const std::vector<TileRect>& placed);
   std::vector<TileRect> tileRects();  // of the tiles with a readable record
+  // The tiles' places kept from one use of tileRects to the next.
+  std::shared_ptr<TilePlaces> places_;
   // The origin kept within the plane (and stored with the folder), the
   // bars shown or hidden; the tiles follow the origin, with `placeAll`
   // false only when it changed.

@@ -17,6 +17,7 @@
 #include <tuple>
 
 #include "store_app.h"
+#include "tile_places.h"
 
 namespace paperdesk {
 
@@ -202,20 +203,8 @@ int CPaperdeskView::PackFolderDocumentControls() {
 }
 
 std::vector<TileRect> CPaperdeskView::tileRects() {
-  std::vector<TileRect> rects;
-  rects.reserve(tiles.size());
-  for (const auto& t : tiles) {
-    if (!t) continue;
-    // The tile's own copy of its place first: the records of a folder of
-    // thousands are as many pages to visit.
-    if (TileRect placed; t->placedRect(placed))
-      rects.push_back(placed);
-    else if (const DocumentInformation* r = t->recordAsLastRead())
-      rects.push_back({r->left, r->top, r->left + int32_t(r->width), r->top + int32_t(r->height)});
-    else if (TileRect r; t->GetControlRect(r))
-      rects.push_back(r);
-  }
-  return rects;
+  if (!places_) places_ = std::make_shared<TilePlaces>();
+  return places_->rects(tiles);
 }
 
 void CPaperdeskView::setViewExtent(const std::vector<TileRect>& placed) {

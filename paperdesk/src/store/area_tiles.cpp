@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "store_app.h"
+#include "tile_places.h"
 
 namespace paperdesk {
 
@@ -74,18 +75,28 @@ int CPaperdeskView::AllUnselectionOfFolderDocument(DocumentNo except) {
 
 int CPaperdeskView::ReoderSelectNumberOfSelectedFolderDocument() {
   // The selected tiles numbered 1, 2, ... in the order of their numbers.
+  // The numbers as the area keeps them (tile_places.h): a tile's record is
+  // visited only when it changed since.
+  if (!places_) places_ = std::make_shared<TilePlaces>();
+  const std::vector<uint32_t>& numbers = places_->selectionNumbers(tiles);
   std::vector<std::pair<uint32_t, CFdrDocCtrl*>> selected;
-  for (const auto& t : tiles) {
-    if (!t) continue;
-    const DocumentInformation* r = t->recordAsLastRead();
-    if (const uint32_t n = r ? (r->status == 1 ? r->selectionNo : 0) : t->GetSelectedNumber(false))
-      selected.emplace_back(n, t.get());
-  }
-  std::sort(selected.begin(), selected.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  bool ascending = true;  // strictly: the sort could only leave them so
+  for (size_t i = 0; i < tiles.size(); ++i)
+    if (const uint32_t n = numbers[i]) {
+      if (!selected.empty() && selected.back().first >= n) ascending = false;
+      selected.emplace_back(n, tiles[i].get());
+    }
+  if (!ascending)
+    std::sort(selected.begin(), selected.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   for (size_t i = 0; i < selected.size(); ++i)
     if (selected[i].first != i + 1) selected[i].second->SetSelectedNumber(uint32_t(i + 1), false);
   theApp().SetNumberOfSelectedDocuments(uint32_t(selected.size()));
   return 1;
+}
+
+void CPaperdeskView::addTotalsOf(const std::vector<CFdrDocCtrl*>& chosen, uint64_t& pages, uint64_t& bytes) {
+  if (!places_) places_ = std::make_shared<TilePlaces>();
+  places_->addTotals(tiles, chosen, pages, bytes);
 }
 
 int CPaperdeskView::SetFolderDocumentOpenStatus(DocumentNo document) {

@@ -8,6 +8,7 @@
 #include <ctime>
 
 #include "store_app.h"
+#include "tile_places.h"
 
 namespace paperdesk {
 
@@ -25,6 +26,7 @@ void CFdrDocCtrl::SetFolder(FolderNo folder, const std::string& path, FolderKind
   record_.Close(false);
   record_.forget();
   placedKnown_ = false;
+  tile_places::note(this);
   folder_ = folder;
   folderPath_ = path;
   kind_ = kind;
@@ -132,10 +134,16 @@ int CFdrDocCtrl::VersionUpDocument() { return pages_.VersionUpDocument(); }
 
 // --- the record -------------------------------------------------------------------
 
-DocumentInformation* CFdrDocCtrl::LockDocumentInformation(bool reread) { return record_.Lock(reread); }
+// Each access begun or ended, and each change of the record's state, is
+// noted for the area's kept places (tile_places.h).
+DocumentInformation* CFdrDocCtrl::LockDocumentInformation(bool reread) {
+  tile_places::note(this);
+  return record_.Lock(reread);
+}
 
 int CFdrDocCtrl::UnlockDocumentInformation(DocumentInformation*, bool write) {
   if (record_.count() == 0) return 0;
+  tile_places::note(this);
   // The place as the record holds it, for the in-view test without an access.
   if (const DocumentInformation* r = record_.held()) {
     placed_ = {r->left, r->top, r->left + int32_t(r->width), r->top + int32_t(r->height)};
@@ -151,11 +159,29 @@ bool CFdrDocCtrl::placedRect(TileRect& out) const {
   out = placed_;
   return true;
 }
-DocumentInformation* CFdrDocCtrl::CreateDocumentInformation() { return record_.Create(); }
-int CFdrDocCtrl::UpdateDocumentInformation() { return record_.Update(); }
-int CFdrDocCtrl::DeleteDocumentInformation() { return record_.Delete(); }
-int CFdrDocCtrl::OpenDocumentInformation(bool reread) { return record_.Open(reread); }
-int CFdrDocCtrl::ReloadDocumentInformation() { return record_.Reload(); }
-int CFdrDocCtrl::CloseDocumentInformation(bool write) { return record_.Close(write); }
+DocumentInformation* CFdrDocCtrl::CreateDocumentInformation() {
+  tile_places::note(this);
+  return record_.Create();
+}
+int CFdrDocCtrl::UpdateDocumentInformation() {
+  tile_places::note(this);
+  return record_.Update();
+}
+int CFdrDocCtrl::DeleteDocumentInformation() {
+  tile_places::note(this);
+  return record_.Delete();
+}
+int CFdrDocCtrl::OpenDocumentInformation(bool reread) {
+  tile_places::note(this);
+  return record_.Open(reread);
+}
+int CFdrDocCtrl::ReloadDocumentInformation() {
+  tile_places::note(this);
+  return record_.Reload();
+}
+int CFdrDocCtrl::CloseDocumentInformation(bool write) {
+  tile_places::note(this);
+  return record_.Close(write);
+}
 
 }  // namespace paperdesk

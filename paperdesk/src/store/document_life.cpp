@@ -19,12 +19,14 @@
 #include <vector>
 
 #include "library_calls.h"
+#include "tile_places.h"
 
 namespace paperdesk {
 
 namespace fs = plat::file;
 
-CFdrDocCtrl::CFdrDocCtrl() = default;
+// A new tile may take the address of one gone: the area takes its place anew.
+CFdrDocCtrl::CFdrDocCtrl() { tile_places::note(this); }
 
 // --- binding ----------------------------------------------------------------------------
 
@@ -43,6 +45,7 @@ int CFdrDocCtrl::SetDocumentNo(DocumentNo document) {
   if (document == 0 || folderPath_.empty()) return 0;
   if (document != document_) placedKnown_ = false;
   document_ = document;
+  tile_places::note(this);
   return 1;
 }
 
@@ -51,6 +54,7 @@ int CFdrDocCtrl::SetDocument(FolderNo folder, const std::string& path, DocumentN
   placedKnown_ = false;
   document_ = document;
   index_ = index;
+  tile_places::note(this);
   return 1;
 }
 

@@ -27,6 +27,7 @@
 #include <cstring>
 
 #include "store_app.h"
+#include "tile_places.h"
 #include "tile_geometry.h"
 
 namespace paperdesk {
@@ -255,6 +256,7 @@ void TileWindow::mouseDoubleClickEvent(QMouseEvent* e) {
 // --- creation and the window's life -------------------------------------------------
 
 CFdrDocCtrl::~CFdrDocCtrl() {
+  tile_places::forget(this);
   record_.forget();
   FreeThumbnailCache();
   if (auto* w = static_cast<TileWindow*>(window_); w && w->busy()) {
@@ -327,6 +329,7 @@ bool CFdrDocCtrl::createOutOfView(QWidget* parent, bool countSelection, bool sto
   if (record_.count() != 0 || kind_ != DesktopFolder || theApp().settings().majorVer < 2 || theApp().GetViewMode() == 1)
     return false;
   DocumentInformation r{};
+  tile_places::note(this);  // the snapshot is the record as last read
   if (storedPlaceOnly) {
     const DocumentInformation* kept = record_.readSnapshot();
     if (!kept || (kept->left == 0 && kept->top == 0) || kept->pageCount == 0) return false;

@@ -216,13 +216,11 @@ void CPaperdeskViewPane::GetSelectedTotals(uint32_t& pages, uint64_t& bytes) {
   HeldLock lock(store, store.openFolder);
   if (!lock.held) return;
   uint64_t pageSum = 0, byteSum = 0;
+  std::vector<CFdrDocCtrl*> chosen;
   for (int r : selectedRows())
-    if (CFdrDocCtrl* t = tileOfRow(r)) {
-      const DocumentInformation* d = t->recordAsLastRead();
-      pageSum += d ? d->pageCount : t->GetNumberOfPages();
-      // A document of attached files only counts its stored files.
-      byteSum += d && d->pageCount > 0 ? d->dataSize : t->GetDocumentSize();
-    }
+    if (CFdrDocCtrl* t = tileOfRow(r)) chosen.push_back(t);
+  // Each record as the area keeps it, visited only when it changed since.
+  store.addTotalsOf(chosen, pageSum, byteSum);
   // The pages held at the largest 32-bit count rather than wrapped round;
   // the bytes whole, a Desktop of several gigabytes among them.
   pages = uint32_t(std::min<uint64_t>(pageSum, UINT32_MAX));

@@ -560,6 +560,91 @@ TEST(AreaOrder, ThePlaneCentringMovesAndNewPlaces) {
   EXPECT_EQ(wrapped.top, 167 + 17);
 }
 
+// The area keeps its tiles' places from one use to the next: after every
+// kind of change they must equal the places counted afresh from each
+// tile's record.
+TEST_F(FolderOperations, KeptTilePlacesFollowEveryChangeOfTheTiles) {
+  const auto counted = [&] {
+    std::vector<TileRect> rects;
+    for (const auto& t : view().tiles)
+      if (TileRect r; t && t->GetControlRect(r)) rects.push_back(r);
+    return rects;
+  };
+  const auto same = [&](const char* step) {
+    const std::vector<TileRect> kept = view().tileRects(), fresh = counted();
+    ASSERT_EQ(kept.size(), fresh.size()) << step;
+    for (size_t i = 0; i < kept.size(); ++i)
+      EXPECT_TRUE(kept[i].left == fresh[i].left && kept[i].top == fresh[i].top && kept[i].right == fresh[i].right &&
+                  kept[i].bottom == fresh[i].bottom)
+          << step << ", tile " << i;
+  };
+  for (DocumentNo d = 1; d <= 6; ++d) addDocument(d, "P" + std::to_string(d), 1);
+  same("made");
+  place(*view().tiles[2], 900, 40);
+  same("moved");
+  // The record changed in place through an access.
+  if (DocumentInformation* r = view().tiles[4]->LockDocumentInformation(true)) {
+    r->top = 1234;
+    view().tiles[4]->UnlockDocumentInformation(r, true);
+  }
+  same("record changed");
+  for (DocumentNo d = 7; d <= 8; ++d) addDocument(d, "P" + std::to_string(d), 1);
+  same("added");
+  view().tiles[1].reset();
+  same("gone");
+  view().PackFolderDocumentControls();
+  same("packed");
+  std::swap(view().tiles[0], view().tiles[3]);
+  same("swapped");
+  // A slot given a new tile, which may take the old one's address.
+  view().tiles[5].reset();
+  view().tiles[5] = std::make_unique<CFdrDocCtrl>();
+  same("replaced by an empty tile");
+  view().tiles.pop_back();
+  addDocument(9, "P9", 1);
+  place(*view().tiles.back(), 30, 700);
+  same("made in its place");
+  // Asked while an access holds a changed record, and again after it.
+  CFdrDocCtrl& held = *view().tiles[0];
+  if (DocumentInformation* r = held.LockDocumentInformation(true)) {
+    r->left = 640;
+    same("held");
+    held.UnlockDocumentInformation(r, true);
+  }
+  same("let go");
+}
+
+// The renumbering takes the selection numbers the area keeps: after
+// selections, gaps and a number changed through an access, the selected
+// tiles are numbered 1, 2, ... in the order of their numbers read afresh.
+TEST_F(FolderOperations, RenumberingFollowsNumbersChangedSinceTheLastOne) {
+  for (DocumentNo d = 1; d <= 6; ++d) addDocument(d, "S" + std::to_string(d), 1);
+  const auto numbers = [&] {
+    std::vector<uint32_t> n;
+    for (const auto& t : view().tiles) n.push_back(t ? t->GetSelectedNumber(true) : 0);
+    return n;
+  };
+  for (size_t i : {4u, 1u, 3u}) view().tiles[i]->Select(false, false, false, 0);
+  view().ReoderSelectNumberOfSelectedFolderDocument();
+  EXPECT_EQ(numbers(), (std::vector<uint32_t>{0, 2, 0, 3, 1, 0}));
+  view().tiles[1]->Unselect(false, false, false);  // a gap left
+  if (DocumentInformation* r = view().tiles[5]->LockDocumentInformation(true)) {
+    r->selectionNo = 7;  // after every other
+    view().tiles[5]->UnlockDocumentInformation(r, true);
+  }
+  view().tiles[0]->SetSelectedNumber(1, false);  // a tie with the first
+  view().ReoderSelectNumberOfSelectedFolderDocument();
+  const std::vector<uint32_t> after = numbers();
+  EXPECT_EQ(after[3], 3u);
+  EXPECT_EQ(after[5], 4u);
+  EXPECT_EQ(after[1], 0u);
+  EXPECT_EQ(after[0] + after[4], 3u);  // the tie numbered 1 and 2, either way
+  view().tiles[3].reset();
+  view().ReoderSelectNumberOfSelectedFolderDocument();
+  EXPECT_EQ(numbers()[5], 3u);
+  EXPECT_EQ(app().GetNumberOfSelectedDocuments(), 3u);
+}
+
 TEST_F(FolderOperations, PackingClosesGapsAndAnEmptyFolderHidesBothBars) {
   std::vector<CFdrDocCtrl*> kept;
   for (DocumentNo d = 1; d <= 5; ++d) kept.push_back(&addDocument(d, "T" + std::to_string(d), 1));

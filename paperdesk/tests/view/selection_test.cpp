@@ -1,6 +1,7 @@
 // Arranging, lining up and selecting the tiles of the open folder, cut
 // marks, totals and paging the first selected document.
 #include <plat/ui/beep.h>
+#include <plat/ui/message_box.h>
 #include <plat/ui/metrics.h>
 
 #include <algorithm>
@@ -82,6 +83,43 @@ TEST_F(SelectionTest, ATileSelectedOnItsOwnCountsIntoTheApplicationsTotals) {
   ASSERT_EQ(tile(a_)->Unselect(true, true, true), 1);
   EXPECT_EQ(app().GetNumberOfSelectedDocuments(), 2u);
   EXPECT_EQ(app().GetSelectedDataSize(), tile(b_)->GetDocumentSize() + tile(c_)->GetDocumentSize());
+}
+
+// The totals take each record as the area keeps it between uses: after
+// record changes, selection changes and a deletion they equal a count
+// made afresh from the selected tiles.
+TEST_F(SelectionTest, KeptTotalsEqualAFreshCountAfterEveryChange) {
+  const auto same = [&](const char* step) {
+    uint64_t pages = 0, bytes = 0;
+    for (DocumentNo d : selectedDocuments()) {
+      pages += tile(d)->GetNumberOfPages();
+      bytes += tile(d)->GetDocumentSize();
+    }
+    EXPECT_EQ(area().GetSelectedPageCount(), pages) << step;
+    EXPECT_EQ(area().GetSelectedDataSize(), bytes) << step;
+    EXPECT_EQ(app().GetSelectedDataSize(), bytes) << step;
+  };
+  same("opened");
+  ASSERT_EQ(area().AllSelectionOfFolderDocument(), 1);
+  same("all chosen");
+  paperdesk::DocumentInformation* r = tile(c_)->LockDocumentInformation(true);
+  ASSERT_NE(r, nullptr);
+  r->dataSize += 5000;
+  tile(c_)->UnlockDocumentInformation(r, true);
+  ASSERT_EQ(tile(a_)->Unselect(true, true, true), 1);
+  same("C grown, A let go");
+  ASSERT_EQ(tile(a_)->Select(true, true, true, 0), 1);
+  same("A chosen again");
+  area().AllUnselectionOfFolderDocument(int(b_));
+  {
+    plat::ui::script::Script s;
+    s.messageBox(plat::ui::id::Yes, "Are you sure you want to delete the document 'B' ?");
+    ASSERT_EQ(area().DeleteSelectedFolderDocument(), 1);
+  }
+  same("B deleted");
+  ASSERT_EQ(area().AllSelectionOfFolderDocument(), 1);
+  same("the rest chosen");
+  EXPECT_EQ(selectedDocuments().size(), 2u);
 }
 
 // A selection of more than 4 GiB is counted whole (the status bar shows

@@ -1,0 +1,68 @@
+#pragma once
+// The tiles' places as the document area last took them, kept from one
+// use to the next: the plane's extent and a new tile's place are asked for
+// at every import, and visiting every tile of a folder of thousands for
+// them made each import cost more as the folder grew.
+//
+// A tile notes itself whenever what its place is taken from may have
+// changed (an access to its record begun or ended, its folder or document
+// set, its place read without an access); the area takes the notes at its
+// next use and takes those tiles' places again, and those of any slot of
+// the tile array that holds another tile than before.  A tile whose place
+// comes from an access held at the time is taken again at every use.
+#include <paperdesk/fdr_doc_ctrl.h>
+
+#include <memory>
+#include <vector>
+
+namespace paperdesk {
+
+namespace tile_places {
+// The tile's place may have changed.
+void note(const CFdrDocCtrl* tile);
+// The tile is going: its notes with it.
+void forget(const CFdrDocCtrl* tile);
+}  // namespace tile_places
+
+class TilePlaces {
+ public:
+  TilePlaces();
+  ~TilePlaces();
+  TilePlaces(const TilePlaces&) = delete;
+  TilePlaces& operator=(const TilePlaces&) = delete;
+  // The places of `tiles` (those with a readable place, in array order),
+  // each as CPaperdeskView::tileRects takes it.
+  const std::vector<TileRect>& rects(const std::vector<std::unique_ptr<CFdrDocCtrl>>& tiles);
+  // The selection number of each slot of `tiles` (0: none or not selected).
+  const std::vector<uint32_t>& selectionNumbers(const std::vector<std::unique_ptr<CFdrDocCtrl>>& tiles);
+  // The pages and bytes of `chosen` added up, as CPaperdeskView::addTotalsOf.
+  void addTotals(const std::vector<std::unique_ptr<CFdrDocCtrl>>& tiles, const std::vector<CFdrDocCtrl*>& chosen,
+                 uint64_t& pages, uint64_t& bytes);
+
+ private:
+  // Kept until the tile is noted, or taken again at each use (taken
+  // through an access, or from a record held at the time).
+  enum class Kept : uint8_t { Kept, Retake };
+  void refresh(const std::vector<std::unique_ptr<CFdrDocCtrl>>& tiles);
+  void take(size_t i, CFdrDocCtrl* t);
+  friend void tile_places::note(const CFdrDocCtrl*);
+  friend void tile_places::forget(const CFdrDocCtrl*);
+
+  // The tiles noted since the last use (under the notes' lock), or all.
+  std::vector<const CFdrDocCtrl*> noted_;
+  bool all_ = true;
+
+  std::vector<const CFdrDocCtrl*> tiles_;
+  std::vector<TileRect> places_;
+  std::vector<Kept> kept_;
+  std::vector<uint8_t> placed_;  // whether the slot's tile has a place
+  std::vector<uint32_t> numbers_;
+  // The record's pages and stored bytes, where the record gives both (a
+  // document of pages); the others are asked of the tile at each use.
+  std::vector<uint8_t> sized_;
+  std::vector<uint32_t> pages_;
+  std::vector<uint64_t> bytes_;
+  std::vector<TileRect> out_;
+};
+
+}  // namespace paperdesk
