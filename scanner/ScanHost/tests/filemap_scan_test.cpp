@@ -19,8 +19,10 @@
 
 namespace {
 
-using namespace scanhost;
-using namespace scanner;
+using scanner::GetBytesPerLine;
+using scanner::MMSO_TWAIN;
+using scanner::ScanConfigTable;
+using scanner::ScanParaBlock;
 using scanhost::testing::LocalHost;
 using Source = scanhost::testing::SourcePlayer;
 

@@ -16,8 +16,13 @@
 
 namespace {
 
-using namespace scanhost;
-using namespace scanner;
+using scanhost::DevIfBuildConfigTable;
+using scanhost::DevIfReadDevCap;
+using scanhost::DriverConfig;
+using scanhost::Host;
+using scanhost::HostRoutines;
+using scanner::ScanConfigTable;
+using scanner::ScanTypeEntry;
 using scanhost::testing::LocalHost;
 
 std::string number(float v) {
