@@ -30,9 +30,9 @@ using pageglass::CMainFrame;
 using pageglass::CPageView;
 using pageglass::FileKind;
 using pageglass::Picture;
+using pageglass::titleOf;
 using pageglass::Viewer;
 using pageglass::ViewerState;
-using pageglass::titleOf;
 using testkit::Page;
 
 namespace {

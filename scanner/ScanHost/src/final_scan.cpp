@@ -24,6 +24,11 @@ namespace {
 
 namespace msg = plat::message;
 using scanner::DIF_SCNSVEND;
+using scanner::kSaveFormats;
+using scanner::kSaveFormatText;
+using scanner::kScribeFailed;
+using scanner::kScribeNoMemory;
+using scanner::kScribeNotSupported;
 using scanner::MMER_LOWMEMORY;
 using scanner::MMER_NONSUPPORT;
 using scanner::MMER_OTHER;
@@ -32,11 +37,6 @@ using scanner::ScribeColorMap;
 using scanner::ScribeSaveNameParam;
 using scanner::ScribeScanAccessParam;
 using scanner::ScribeScanOpenParam;
-using scanner::kSaveFormatText;
-using scanner::kSaveFormats;
-using scanner::kScribeFailed;
-using scanner::kScribeNoMemory;
-using scanner::kScribeNotSupported;
 
 void copyText(char* field, size_t size, const std::string& text) {
   std::memset(field, 0, size);

@@ -15,6 +15,9 @@ namespace scanhost {
 namespace {
 
 using scanner::GetBytesPerLine;
+using scanner::kMaxPapers;
+using scanner::kMaxResolutions;
+using scanner::kMaxTypes;
 using scanner::ScanArea;
 using scanner::ScanConfigTable;
 using scanner::ScanParaBlock;
@@ -22,9 +25,6 @@ using scanner::ScanParamRange;
 using scanner::ScanResEntry;
 using scanner::ScanSettingsHead;
 using scanner::ScanTypeEntry;
-using scanner::kMaxPapers;
-using scanner::kMaxResolutions;
-using scanner::kMaxTypes;
 
 constexpr auto kPageWait = std::chrono::milliseconds(10);
 constexpr double kIdentity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};

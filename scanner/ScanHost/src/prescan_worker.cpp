@@ -25,6 +25,8 @@ namespace {
 namespace msg = plat::message;
 using scanner::DIF_PRESCNEND;
 using scanner::GetBytesPerLine;
+using scanner::kMaxResolutions;
+using scanner::kMaxTypes;
 using scanner::MMER_INITIAL;
 using scanner::MMER_LOWMEMORY;
 using scanner::MMER_OTHER;
@@ -34,8 +36,6 @@ using scanner::ScanConfigTable;
 using scanner::ScanParamRange;
 using scanner::ScanResEntry;
 using scanner::ScanTypeEntry;
-using scanner::kMaxResolutions;
-using scanner::kMaxTypes;
 
 constexpr uint32_t kBlockBytes = 65536;
 constexpr auto kPagePollPause = std::chrono::milliseconds(10);

@@ -16,9 +16,11 @@ namespace scanhost {
 
 namespace {
 
+using plat::registry::Key;
 using scanner::E_ManInfo;
 using scanner::E_ManInfoV1;
 using scanner::GetBytesPerLine;
+using scanner::kMaxTypes;
 using scanner::MMSO_TWAIN;
 using scanner::PrescanInfo;
 using scanner::ScanArea;
@@ -28,8 +30,6 @@ using scanner::ScanResEntry;
 using scanner::ScanSettingsHead;
 using scanner::ScanTypeEntry;
 using scanner::SelArea;
-using scanner::kMaxTypes;
-using plat::registry::Key;
 
 constexpr const char* kValueNames[9] = {"Threshold",  "Brightness", "Contrast",  "Gamma Curve", "Hue",
                                         "Saturation", "Luminance",  "Highlight", "Shadow"};

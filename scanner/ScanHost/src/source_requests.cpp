@@ -15,14 +15,22 @@ namespace scanhost {
 namespace {
 
 namespace msg = plat::message;
-using scanner::DIF_CLOSEDS;
-using scanner::DIF_END;
 using scanner::DevIfColorPalette;
 using scanner::DevIfDevInfoGet;
 using scanner::DevIfFileMapScn;
 using scanner::DevIfScnPara;
+using scanner::DIF_CLOSEDS;
+using scanner::DIF_END;
 using scanner::E_ManInfo;
 using scanner::E_ManInfoV1;
+using scanner::kDevIfColorPalette;
+using scanner::kDevIfDevInfoGet;
+using scanner::kDevIfMsgProcRtnCd;
+using scanner::kDevIfScnParaGet;
+using scanner::kDevIfScnParaSet;
+using scanner::kMaxPapers;
+using scanner::kMaxResolutions;
+using scanner::kMaxTypes;
 using scanner::MIF_FINALSCANREQ;
 using scanner::MMER_OTHER;
 using scanner::ScanArea;
@@ -32,14 +40,6 @@ using scanner::ScanResEntry;
 using scanner::ScanTypeEntry;
 using scanner::SelArea;
 using scanner::TIF_READY;
-using scanner::kDevIfColorPalette;
-using scanner::kDevIfDevInfoGet;
-using scanner::kDevIfMsgProcRtnCd;
-using scanner::kDevIfScnParaGet;
-using scanner::kDevIfScnParaSet;
-using scanner::kMaxPapers;
-using scanner::kMaxResolutions;
-using scanner::kMaxTypes;
 
 // A mapping that ScanSource created, opened and mapped whole; `size` is the
 // least it must hold.

@@ -23,6 +23,7 @@
 namespace {
 
 using scanhost::FileDpi;
+using scanhost::testing::LocalHost;
 using scanner::DIF_SCNSVEND;
 using scanner::E_ManInfo;
 using scanner::MIF_FINALSCANREQ;
@@ -31,7 +32,6 @@ using scanner::MMER_OTHER;
 using scanner::MMSO_STANDALONE;
 using scanner::ScanConfigTable;
 using scanner::ScanTypeEntry;
-using scanhost::testing::LocalHost;
 
 constexpr uint32_t kWidth = 200, kHeight = 120;
 

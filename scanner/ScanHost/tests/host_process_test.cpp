@@ -20,6 +20,12 @@
 namespace {
 
 namespace msg = plat::message;
+using plat::ipc::FileMapping;
+using plat::ipc::MappedView;
+using scanner::DevIfColorPalette;
+using scanner::DevIfDevInfoGet;
+using scanner::DevIfFileMapScn;
+using scanner::DevIfScnPara;
 using scanner::DIF_CLOSEDS;
 using scanner::DIF_DISABLEDS;
 using scanner::DIF_ENABLEDS;
@@ -31,10 +37,13 @@ using scanner::DIF_GETDEVIF;
 using scanner::DIF_GETSNPR;
 using scanner::DIF_OPENDS;
 using scanner::DIF_SETSNPR;
-using scanner::DevIfColorPalette;
-using scanner::DevIfDevInfoGet;
-using scanner::DevIfFileMapScn;
-using scanner::DevIfScnPara;
+using scanner::kDevIfColorPalette;
+using scanner::kDevIfDevInfoGet;
+using scanner::kDevIfFileMapScn;
+using scanner::kDevIfMsgProcRtnCd;
+using scanner::kDevIfScnParaGet;
+using scanner::kDevIfScnParaSet;
+using scanner::kTwnIfMsgProcRtnCd;
 using scanner::MIF_ENDREQ;
 using scanner::MIF_FINALSCANREQ;
 using scanner::MIF_PRESCANREQ;
@@ -43,15 +52,6 @@ using scanner::MMSO_TWAIN;
 using scanner::ScanArea;
 using scanner::TIF_READY;
 using scanner::TIF_REQCLOSE;
-using scanner::kDevIfColorPalette;
-using scanner::kDevIfDevInfoGet;
-using scanner::kDevIfFileMapScn;
-using scanner::kDevIfMsgProcRtnCd;
-using scanner::kDevIfScnParaGet;
-using scanner::kDevIfScnParaSet;
-using scanner::kTwnIfMsgProcRtnCd;
-using plat::ipc::FileMapping;
-using plat::ipc::MappedView;
 
 struct Answer {
   uint8_t status;

@@ -12,8 +12,8 @@ namespace scanhost::testing {
 
 namespace msg = plat::message;
 using scanner::E_ManInfo;
-using scanner::MIF_PRESCANREQ;
 using scanner::kHostWindowClass;
+using scanner::MIF_PRESCANREQ;
 
 LocalHost::LocalHost() : host(HostRoutines()) {}
 

@@ -21,9 +21,9 @@ using scanhost::DevIfReadDevCap;
 using scanhost::DriverConfig;
 using scanhost::Host;
 using scanhost::HostRoutines;
+using scanhost::testing::LocalHost;
 using scanner::ScanConfigTable;
 using scanner::ScanTypeEntry;
-using scanhost::testing::LocalHost;
 
 std::string number(float v) {
   std::ostringstream o;

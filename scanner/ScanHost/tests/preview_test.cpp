@@ -24,6 +24,7 @@ using scanhost::LinesPerBlock;
 using scanhost::PickResolution;
 using scanhost::PixelsAtDpi;
 using scanhost::RoundPixels;
+using scanhost::testing::LocalHost;
 using scanner::E_ManInfo;
 using scanner::MMPR_ATEXPREQ;
 using scanner::MMPR_CLEARREQ;
@@ -31,7 +32,6 @@ using scanner::MMPR_PARACHG;
 using scanner::MMPR_SCNREQ;
 using scanner::MMPR_ZOOMREQ;
 using scanner::ScanTypeEntry;
-using scanhost::testing::LocalHost;
 
 TEST(PreviewSizes, RoundingCandidatesAndBlocks) {
   const std::pair<double, uint32_t> rounding[] = {{206.5, 207}, {206.49, 206}, {413.39, 413}, {584.65, 585},

@@ -19,9 +19,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-using programs::FirstJob;
-using programs::Job;
-using programs::Suite;
 using programs::bookEntrySaved;
 using programs::codecViewerShowsPage;
 using programs::coverSheetEdited;
@@ -31,7 +28,9 @@ using programs::entrySaved;
 using programs::faxMailed;
 using programs::faxNoticeAnswered;
 using programs::firmwareSent;
+using programs::FirstJob;
 using programs::gatewayDatabaseMade;
+using programs::Job;
 using programs::launcherStartedSuite;
 using programs::managerLaunched;
 using programs::pageScanned;
@@ -42,6 +41,7 @@ using programs::prefixSaved;
 using programs::receivedFaxOpened;
 using programs::sampleOnDesktop;
 using programs::statusAsked;
+using programs::Suite;
 using programs::viewerShowsPage;
 using programs::windowListColumn;
 

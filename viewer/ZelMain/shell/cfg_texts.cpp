@@ -117,10 +117,10 @@ int multiLine(ZelMenuLst* list, std::string_view key, std::string* out) {
 
 }  // namespace cfg_texts
 
-using cfg_texts::KeyCommand;
 using cfg_texts::captionOf;
 using cfg_texts::kCommands;
 using cfg_texts::kDialogSectionNames;
+using cfg_texts::KeyCommand;
 using cfg_texts::multiLine;
 using cfg_texts::subMenuSlot;
 

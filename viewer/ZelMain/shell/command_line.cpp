@@ -147,7 +147,8 @@ ZelViewerCommandLine ParseTemporaryCommandLine(std::string_view text) {
   ZelViewerCommandLine cmd;
   cmd.raw = text;
   int pending = int(Pending::None);
-  for (std::string& token : command_line::splitTokens(text)) command_line::parseToken(cmd, pending, std::move(token), false);
+  for (std::string& token : command_line::splitTokens(text))
+    command_line::parseToken(cmd, pending, std::move(token), false);
   return cmd;
 }
 

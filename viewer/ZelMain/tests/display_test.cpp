@@ -16,12 +16,12 @@
 
 namespace display_test {
 
+using zelmain::CZelPageDisplay;
 using zelmaintest::FakeLibrary;
 using zelmaintest::Host;
 using zelmaintest::makePageScroll;
 using zelmaintest::pageOf;
 using zelmaintest::shellDefaults;
-using zelmain::CZelPageDisplay;
 
 // A display of the stand-in page at a zoom over a view of 640 x 480.
 struct Display {
