@@ -46,8 +46,29 @@
 
 namespace {
 
-using namespace scanhost;
-using namespace scanner;
+namespace testing = scanhost::testing;
+using scanhost::Bits;
+using scanhost::ConversionEntries;
+using scanhost::DevIfReadDevCap;
+using scanhost::DevIfScanSave;
+using scanhost::DevIfSetScanPara;
+using scanhost::Host;
+using scanhost::kMasterDpi;
+using scanhost::LinesPerBlock;
+using scanhost::MasterConversion;
+using scanhost::PixelsAtDpi;
+using scanhost::PreviewMaster;
+using scanhost::PreviewSize;
+using scanhost::ProtocolEntries;
+using scanner::DIF_SCNSVEND;
+using scanner::E_ManInfo;
+using scanner::GetBytesPerLine;
+using scanner::MMPR_SCNREQ;
+using scanner::PrescanInfo;
+using scanner::ScanConfigTable;
+using scanner::ScanParaBlock;
+using scanner::ScanParamRange;
+using scanner::ScanTypeEntry;
 
 constexpr uint32_t kPreviewDpi = 100;
 // A4 at 100 dpi is 827 x 1169; the colour entry's lowest resolution that

@@ -25,7 +25,14 @@
 #include <plat/bytes.h>
 #include "support.h"
 
-using namespace pageglass;
+namespace cmd = pageglass::cmd;
+using pageglass::CMainFrame;
+using pageglass::CPageView;
+using pageglass::FileKind;
+using pageglass::Picture;
+using pageglass::titleOf;
+using pageglass::Viewer;
+using pageglass::ViewerState;
 using testkit::Page;
 
 namespace {

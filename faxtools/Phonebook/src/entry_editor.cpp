@@ -18,7 +18,13 @@ namespace {
 
 using plat::ui::Ctl;
 namespace mb = plat::ui::mb;
-using namespace entry;
+using entry::kCombo1;
+using entry::kLabel1;
+using entry::kLabel2;
+using entry::kOption1;
+using entry::kTab;
+using entry::kText1;
+using entry::kText2;
 
 // Pages lie at 240,480 of the window.
 plat::ui::DlgRect onPage(int left, int top, int width, int height) {

@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QPushButton>
+#include <QTreeWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -37,7 +38,11 @@ using plat::ui::script::ControlDriver;
 using plat::ui::script::DialogDriver;
 using plat::ui::script::Script;
 namespace vk = plat::ui::vk;
-using namespace entry;
+using entry::kCombo1;
+using entry::kOption1;
+using entry::kTab;
+using entry::kText1;
+using entry::kText2;
 
 class EntryTest : public PhonebookTest {
  protected:

@@ -184,7 +184,14 @@ void paintOffscreen(QWidget& w, const QRect& area, const std::function<void(plat
 
 }  // namespace tile
 
-using namespace tile;
+using tile::drawDots;
+using tile::drawIcon;
+using tile::fill;
+using tile::frame;
+using tile::grown;
+using tile::invert;
+using tile::missingText;
+using tile::thumbnailPicture;
 
 void CFdrDocCtrl::paint(gfx::DeviceContext& dc) {
   namespace m = plat::ui::metrics;

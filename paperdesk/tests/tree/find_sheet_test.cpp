@@ -736,8 +736,8 @@ TEST_F(FindSheet, AFoundDocumentOfAttachedFilesOnlyShowsItsFilesIcon) {
   const QIcon fileIcon(QPixmap::fromImage(plat::ui::icons::image(handle)));
   plat::ui::icons::destroy(handle);
   // The row's icon place as the row painter fills it, with either icon.
-  const unsigned window = plat::ui::metrics::systemColour(plat::ui::metrics::COLOR_WINDOW);
-  const auto painted = [window](const QIcon& icon) {
+  constexpr unsigned window = plat::ui::metrics::systemColour(plat::ui::metrics::COLOR_WINDOW);
+  const auto painted = [](const QIcon& icon) {
     QImage out(16, 16, QImage::Format_ARGB32);
     out.fill(QColor(int(window & 0xFF), int((window >> 8) & 0xFF), int((window >> 16) & 0xFF)));
     QPainter p(&out);

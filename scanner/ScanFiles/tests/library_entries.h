@@ -8,7 +8,12 @@
 
 namespace scanfiles::testing {
 
-using namespace scanner;
+using scanner::ScribeCloseFileFn;
+using scanner::ScribeDeleteFileFn;
+using scanner::ScribeOpenFileFn;
+using scanner::ScribeSelectSaveNameFn;
+using scanner::ScribeWriteColorMapFn;
+using scanner::ScribeWriteFileFn;
 
 struct Entries {
   plat::Library library;

@@ -12,7 +12,13 @@ namespace scanhost {
 
 namespace {
 
-using namespace scanner;
+using scanner::kMaxPapers;
+using scanner::kNameField;
+using scanner::MMER_INITIAL;
+using scanner::ScanConfigTable;
+using scanner::ScanParamRange;
+using scanner::ScanResEntry;
+using scanner::ScanTypeEntry;
 
 constexpr size_t kCapRoom = 15;     // TypeCap records and device resolutions
 constexpr size_t kPaperRoom = 64;

@@ -25,7 +25,11 @@ namespace scanhost {
 namespace {
 
 namespace msg = plat::message;
-using namespace scanner;
+using scanner::DevIfFileMapScn;
+using scanner::DIF_FMSCNEND;
+using scanner::kDevIfFileMapScn;
+using scanner::MMER_LOWMEMORY;
+using scanner::MMER_OTHER;
 
 // The request's own result when it cannot be served: a failure that the
 // source does not take for a cancel.

@@ -23,7 +23,20 @@ namespace scanhost {
 namespace {
 
 namespace msg = plat::message;
-using namespace scanner;
+using scanner::DIF_SCNSVEND;
+using scanner::kSaveFormats;
+using scanner::kSaveFormatText;
+using scanner::kScribeFailed;
+using scanner::kScribeNoMemory;
+using scanner::kScribeNotSupported;
+using scanner::MMER_LOWMEMORY;
+using scanner::MMER_NONSUPPORT;
+using scanner::MMER_OTHER;
+using scanner::ScanParaBlock;
+using scanner::ScribeColorMap;
+using scanner::ScribeSaveNameParam;
+using scanner::ScribeScanAccessParam;
+using scanner::ScribeScanOpenParam;
 
 void copyText(char* field, size_t size, const std::string& text) {
   std::memset(field, 0, size);

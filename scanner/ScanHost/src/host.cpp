@@ -21,7 +21,39 @@ namespace scanhost {
 namespace {
 
 namespace msg = plat::message;
-using namespace scanner;
+using scanner::DIF_CLOSEDS;
+using scanner::DIF_DISABLEDS;
+using scanner::DIF_ENABLEDS;
+using scanner::DIF_END;
+using scanner::DIF_FILEMAPSCN;
+using scanner::DIF_FMSCNEND;
+using scanner::DIF_GETCLRPAL;
+using scanner::DIF_GETDEVIF;
+using scanner::DIF_GETSNPR;
+using scanner::DIF_OPENDS;
+using scanner::DIF_PRESCNEND;
+using scanner::DIF_SCANCANCEL;
+using scanner::DIF_SCNSVEND;
+using scanner::DIF_SETSNPR;
+using scanner::DIF_START;
+using scanner::DIF_UICANCEL;
+using scanner::DIF_UICLOSE;
+using scanner::DIF_UIOPEN;
+using scanner::DIF_UIRESTART;
+using scanner::DIF_UISUCCESS;
+using scanner::kHostWindowClass;
+using scanner::kPathField;
+using scanner::kTwnIfMsgProcRtnCd;
+using scanner::MIF_ENDREQ;
+using scanner::MIF_FINALSCANREQ;
+using scanner::MIF_MINIMIZED;
+using scanner::MIF_PRESCANREQ;
+using scanner::MMER_NONSUPPORT;
+using scanner::MMER_OTHER;
+using scanner::MMSO_STANDALONE;
+using scanner::MMSO_TWAIN;
+using scanner::TIF_REQCLOSE;
+using scanner::TwnIfMsgProcRtnCd;
 
 constexpr uint32_t WM_CREATE = 0x0001;
 constexpr uint32_t WM_ACTIVATE = 0x0006;

@@ -14,7 +14,17 @@ namespace scanhost {
 
 namespace {
 
-using namespace scanner;
+using scanner::GetBytesPerLine;
+using scanner::kMaxPapers;
+using scanner::kMaxResolutions;
+using scanner::kMaxTypes;
+using scanner::ScanArea;
+using scanner::ScanConfigTable;
+using scanner::ScanParaBlock;
+using scanner::ScanParamRange;
+using scanner::ScanResEntry;
+using scanner::ScanSettingsHead;
+using scanner::ScanTypeEntry;
 
 constexpr auto kPageWait = std::chrono::milliseconds(10);
 constexpr double kIdentity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};

@@ -23,7 +23,19 @@ namespace scanhost {
 namespace {
 
 namespace msg = plat::message;
-using namespace scanner;
+using scanner::DIF_PRESCNEND;
+using scanner::GetBytesPerLine;
+using scanner::kMaxResolutions;
+using scanner::kMaxTypes;
+using scanner::MMER_INITIAL;
+using scanner::MMER_LOWMEMORY;
+using scanner::MMER_OTHER;
+using scanner::PrescanInfo;
+using scanner::PreviewPalette;
+using scanner::ScanConfigTable;
+using scanner::ScanParamRange;
+using scanner::ScanResEntry;
+using scanner::ScanTypeEntry;
 
 constexpr uint32_t kBlockBytes = 65536;
 constexpr auto kPagePollPause = std::chrono::milliseconds(10);

@@ -14,7 +14,20 @@ namespace scanhost {
 namespace {
 
 namespace msg = plat::message;
-using namespace scanner;
+using scanner::DIF_PRESCNEND;
+using scanner::E_ManInfo;
+using scanner::MMER_LOWMEMORY;
+using scanner::MMER_OTHER;
+using scanner::MMPR_ATEXPREQ;
+using scanner::MMPR_CLEARREQ;
+using scanner::MMPR_PARACHG;
+using scanner::MMPR_SCNREQ;
+using scanner::MMPR_ZOOMREQ;
+using scanner::PrescanInfo;
+using scanner::PrescanLast;
+using scanner::ScanParamRange;
+using scanner::ScanResEntry;
+using scanner::ScanTypeEntry;
 
 constexpr const char* kStart = "\t\t[Device I/F] DevIfPreScan() start";
 constexpr const char* kEnd = "\t\t[Device I/F] DevIfPreScan() end";

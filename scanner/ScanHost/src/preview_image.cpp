@@ -6,7 +6,16 @@
 
 namespace scanhost {
 
-using namespace scanner;
+using scanner::GetBytesPerLine;
+using scanner::kEdgeLevels;
+using scanner::kMaxPapers;
+using scanner::kMaxTypes;
+using scanner::PrescanInfo;
+using scanner::PrescanLast;
+using scanner::ScanConfigTable;
+using scanner::ScanParamRange;
+using scanner::ScanResEntry;
+using scanner::ScanTypeEntry;
 
 uint32_t RoundPixels(double v) {
   if (!(v > 0)) return 0;

@@ -16,8 +16,20 @@ namespace scanhost {
 
 namespace {
 
-using namespace scanner;
 using plat::registry::Key;
+using scanner::E_ManInfo;
+using scanner::E_ManInfoV1;
+using scanner::GetBytesPerLine;
+using scanner::kMaxTypes;
+using scanner::MMSO_TWAIN;
+using scanner::PrescanInfo;
+using scanner::ScanArea;
+using scanner::ScanConfigTable;
+using scanner::ScanParamRange;
+using scanner::ScanResEntry;
+using scanner::ScanSettingsHead;
+using scanner::ScanTypeEntry;
+using scanner::SelArea;
 
 constexpr const char* kValueNames[9] = {"Threshold",  "Brightness", "Contrast",  "Gamma Curve", "Hue",
                                         "Saturation", "Luminance",  "Highlight", "Shadow"};

@@ -15,7 +15,31 @@ namespace scanhost {
 namespace {
 
 namespace msg = plat::message;
-using namespace scanner;
+using scanner::DevIfColorPalette;
+using scanner::DevIfDevInfoGet;
+using scanner::DevIfFileMapScn;
+using scanner::DevIfScnPara;
+using scanner::DIF_CLOSEDS;
+using scanner::DIF_END;
+using scanner::E_ManInfo;
+using scanner::E_ManInfoV1;
+using scanner::kDevIfColorPalette;
+using scanner::kDevIfDevInfoGet;
+using scanner::kDevIfMsgProcRtnCd;
+using scanner::kDevIfScnParaGet;
+using scanner::kDevIfScnParaSet;
+using scanner::kMaxPapers;
+using scanner::kMaxResolutions;
+using scanner::kMaxTypes;
+using scanner::MIF_FINALSCANREQ;
+using scanner::MMER_OTHER;
+using scanner::ScanArea;
+using scanner::ScanConfigTable;
+using scanner::ScanParaBlock;
+using scanner::ScanResEntry;
+using scanner::ScanTypeEntry;
+using scanner::SelArea;
+using scanner::TIF_READY;
 
 // A mapping that ScanSource created, opened and mapped whole; `size` is the
 // least it must hold.

@@ -7,7 +7,9 @@
 
 namespace {
 
-using namespace scanhost;
+using scanhost::DriverConfig;
+using scanhost::LoadDriverConfig;
+using scanhost::PartLibraries;
 
 class BindingTest : public scanhost::testing::ScanHostTest {
  protected:

@@ -14,7 +14,13 @@
 
 namespace {
 
-using namespace scanhost;
+using scanhost::DriverConfig;
+using scanhost::LoadDriverConfig;
+using scanhost::ParseDecimal;
+using scanhost::SetTrace;
+using scanhost::Trace;
+using scanhost::TraceLine;
+using scanhost::TracePath;
 using scanhost::testing::kDriverKey;
 
 TEST(ParseDecimal, DigitsPointAndNothingElse) {

@@ -19,9 +19,11 @@
 
 namespace {
 
-using namespace scanhost;
-using namespace scanner;
 using scanhost::testing::LocalHost;
+using scanner::GetBytesPerLine;
+using scanner::MMSO_TWAIN;
+using scanner::ScanConfigTable;
+using scanner::ScanParaBlock;
 using Source = scanhost::testing::SourcePlayer;
 
 constexpr uint32_t kPageWidth = 160, kPageHeight = 120;

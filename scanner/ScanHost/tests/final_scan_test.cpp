@@ -22,9 +22,16 @@
 
 namespace {
 
-using namespace scanhost;
-using namespace scanner;
+using scanhost::FileDpi;
 using scanhost::testing::LocalHost;
+using scanner::DIF_SCNSVEND;
+using scanner::E_ManInfo;
+using scanner::MIF_FINALSCANREQ;
+using scanner::MMER_JAM;
+using scanner::MMER_OTHER;
+using scanner::MMSO_STANDALONE;
+using scanner::ScanConfigTable;
+using scanner::ScanTypeEntry;
 
 constexpr uint32_t kWidth = 200, kHeight = 120;
 

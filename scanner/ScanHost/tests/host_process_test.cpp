@@ -20,9 +20,38 @@
 namespace {
 
 namespace msg = plat::message;
-using namespace scanner;
 using plat::ipc::FileMapping;
 using plat::ipc::MappedView;
+using scanner::DevIfColorPalette;
+using scanner::DevIfDevInfoGet;
+using scanner::DevIfFileMapScn;
+using scanner::DevIfScnPara;
+using scanner::DIF_CLOSEDS;
+using scanner::DIF_DISABLEDS;
+using scanner::DIF_ENABLEDS;
+using scanner::DIF_END;
+using scanner::DIF_FILEMAPSCN;
+using scanner::DIF_FMSCNEND;
+using scanner::DIF_GETCLRPAL;
+using scanner::DIF_GETDEVIF;
+using scanner::DIF_GETSNPR;
+using scanner::DIF_OPENDS;
+using scanner::DIF_SETSNPR;
+using scanner::kDevIfColorPalette;
+using scanner::kDevIfDevInfoGet;
+using scanner::kDevIfFileMapScn;
+using scanner::kDevIfMsgProcRtnCd;
+using scanner::kDevIfScnParaGet;
+using scanner::kDevIfScnParaSet;
+using scanner::kTwnIfMsgProcRtnCd;
+using scanner::MIF_ENDREQ;
+using scanner::MIF_FINALSCANREQ;
+using scanner::MIF_PRESCANREQ;
+using scanner::MMSO_STANDALONE;
+using scanner::MMSO_TWAIN;
+using scanner::ScanArea;
+using scanner::TIF_READY;
+using scanner::TIF_REQCLOSE;
 
 struct Answer {
   uint8_t status;

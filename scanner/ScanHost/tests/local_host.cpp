@@ -11,7 +11,9 @@
 namespace scanhost::testing {
 
 namespace msg = plat::message;
-using namespace scanner;
+using scanner::E_ManInfo;
+using scanner::kHostWindowClass;
+using scanner::MIF_PRESCANREQ;
 
 LocalHost::LocalHost() : host(HostRoutines()) {}
 

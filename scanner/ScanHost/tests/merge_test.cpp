@@ -16,9 +16,14 @@
 
 namespace {
 
-using namespace scanhost;
-using namespace scanner;
+using scanhost::DevIfBuildConfigTable;
+using scanhost::DevIfReadDevCap;
+using scanhost::DriverConfig;
+using scanhost::Host;
+using scanhost::HostRoutines;
 using scanhost::testing::LocalHost;
+using scanner::ScanConfigTable;
+using scanner::ScanTypeEntry;
 
 std::string number(float v) {
   std::ostringstream o;

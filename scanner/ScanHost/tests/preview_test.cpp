@@ -7,6 +7,7 @@
 #include "preview.h"
 
 #include <mfp/command_block.h>
+#include <scanhost/capabilities.h>
 
 #include <gtest/gtest.h>
 
@@ -17,9 +18,20 @@
 
 namespace {
 
-using namespace scanhost;
-using namespace scanner;
+using scanhost::Bits;
+using scanhost::ConversionEntries;
+using scanhost::LinesPerBlock;
+using scanhost::PickResolution;
+using scanhost::PixelsAtDpi;
+using scanhost::RoundPixels;
 using scanhost::testing::LocalHost;
+using scanner::E_ManInfo;
+using scanner::MMPR_ATEXPREQ;
+using scanner::MMPR_CLEARREQ;
+using scanner::MMPR_PARACHG;
+using scanner::MMPR_SCNREQ;
+using scanner::MMPR_ZOOMREQ;
+using scanner::ScanTypeEntry;
 
 TEST(PreviewSizes, RoundingCandidatesAndBlocks) {
   const std::pair<double, uint32_t> rounding[] = {{206.5, 207}, {206.49, 206}, {413.39, 413}, {584.65, 585},

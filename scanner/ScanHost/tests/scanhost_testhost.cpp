@@ -10,7 +10,13 @@
 
 namespace {
 
-using namespace scanhost;
+using scanhost::CfgImageType;
+using scanhost::CfgPaper;
+using scanhost::DriverConfig;
+using scanhost::Host;
+using scanhost::LaterRoutines;
+using scanhost::Routines;
+using scanhost::RunScanHost;
 
 int merge(Host& host) {
   scanner::ScanConfigTable& t = host.table;

@@ -1,6 +1,7 @@
 // The arithmetic of the transfers and the layout: memory buffer sizes,
 // resolutions into bitmaps and files, the rows of a native bitmap, the
 // pixel flavor and the frame conversions and checks.
+#include "containers.h"
 #include "geometry.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,20 @@
 
 namespace {
 
-using namespace scansource;
+using scansource::BytesPerRow;
+using scansource::CheckFrame;
+using scansource::FillDibRows;
+using scansource::Fix32Value;
+using scansource::FlavorInverts;
+using scansource::FrameCheck;
+using scansource::FrameOfArea;
+using scansource::FrameOfPixels;
+using scansource::ImageGeometry;
+using scansource::MakeFix32;
+using scansource::MemoryBufferSizes;
+using scansource::PaperEdge;
+using scansource::PelsPerMeter;
+using scansource::WholeDotsPerInch;
 
 TEST(TransferGeometry, MemoryBufferSizes) {
   struct Case {

@@ -18,7 +18,32 @@
 
 namespace {
 
-using namespace programs;
+using namespace std::chrono_literals;
+using programs::bookEntrySaved;
+using programs::codecViewerShowsPage;
+using programs::coverSheetEdited;
+using programs::deviceAddressesSaved;
+using programs::deviceSettingsSaved;
+using programs::entrySaved;
+using programs::faxMailed;
+using programs::faxNoticeAnswered;
+using programs::firmwareSent;
+using programs::FirstJob;
+using programs::gatewayDatabaseMade;
+using programs::Job;
+using programs::launcherStartedSuite;
+using programs::managerLaunched;
+using programs::pageScanned;
+using programs::panelScanSaved;
+using programs::portControllerStarted;
+using programs::portSettingsWritten;
+using programs::prefixSaved;
+using programs::receivedFaxOpened;
+using programs::sampleOnDesktop;
+using programs::statusAsked;
+using programs::Suite;
+using programs::viewerShowsPage;
+using programs::windowListColumn;
 
 struct Program {
   const char* name;

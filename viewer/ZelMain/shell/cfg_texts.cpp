@@ -117,7 +117,12 @@ int multiLine(ZelMenuLst* list, std::string_view key, std::string* out) {
 
 }  // namespace cfg_texts
 
-using namespace cfg_texts;
+using cfg_texts::captionOf;
+using cfg_texts::kCommands;
+using cfg_texts::kDialogSectionNames;
+using cfg_texts::KeyCommand;
+using cfg_texts::multiLine;
+using cfg_texts::subMenuSlot;
 
 int CommandOfCfgKey(std::string_view key) {
   for (const KeyCommand& c : kCommands)

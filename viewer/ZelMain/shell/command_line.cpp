@@ -23,7 +23,7 @@ enum class Pending { None, ArgA, Title, Keyword, Service };
 
 }  // namespace command_line
 
-using namespace command_line;
+using command_line::Pending;
 
 const char* CZelMainApp::CfgFileName(int runMode) {
   switch (runMode) {
@@ -136,18 +136,19 @@ std::vector<std::string> splitTokens(std::string_view text) {
 
 }  // namespace command_line
 
-void CZelMainApp::ParseToken(std::string token) { parseToken(cmd_, pending_, std::move(token), true); }
+void CZelMainApp::ParseToken(std::string token) { command_line::parseToken(cmd_, pending_, std::move(token), true); }
 
 void CZelMainApp::ParseViewerCommandLine(std::string_view text) {
   StartParse(text);
-  for (std::string& token : splitTokens(text)) ParseToken(std::move(token));
+  for (std::string& token : command_line::splitTokens(text)) ParseToken(std::move(token));
 }
 
 ZelViewerCommandLine ParseTemporaryCommandLine(std::string_view text) {
   ZelViewerCommandLine cmd;
   cmd.raw = text;
   int pending = int(Pending::None);
-  for (std::string& token : splitTokens(text)) parseToken(cmd, pending, std::move(token), false);
+  for (std::string& token : command_line::splitTokens(text))
+    command_line::parseToken(cmd, pending, std::move(token), false);
   return cmd;
 }
 

@@ -174,7 +174,9 @@ void FrameEditModes::Register() {
   }
   // Header (2) and footer (3) editing: chosen again, the page's own
   // annotations (1) are edited.
-  for (const auto& [id, target] : {std::pair{32828, 2}, std::pair{32883, 3}}) {
+  for (const auto& entry : {std::pair{32828, 2}, std::pair{32883, 3}}) {
+    const auto id = entry.first;
+    const auto target = entry.second;
     frame_.onCommand(id, [this, target] {
       ChangeEditMode(3);
       SetAnnotationTarget(AnnotationTarget() == target ? 1 : target);

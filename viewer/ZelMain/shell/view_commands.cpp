@@ -173,7 +173,9 @@ void FrameView::Register() {
   frame_.onUpdate(32775, [this](Ui& ui) { frame_.SetCommandState(ui, frame_.PageShown() && frame_.PageCount() > 1, false, false); });
 
   // The turner: the direction stored with the speed and maximum as they are.
-  for (const auto& [id, direction] : {std::pair{32880, 0u}, std::pair{32910, 1u}}) {
+  for (const auto& entry : {std::pair{32880, 0u}, std::pair{32910, 1u}}) {
+    const auto id = entry.first;
+    const auto direction = entry.second;
     frame_.onCommand(id, [this, direction] {
       frame_.Settings().Reg.AutoPagerMode = direction;
       frame_.StartAutoPaging();
@@ -221,8 +223,10 @@ void FrameView::Register() {
     viewZoom(mode, zoom);
     frame_.SetCommandState(ui, zoom > 100, false, false);
   });
-  for (const auto& [id, percent] : {std::pair{32802, 2500}, std::pair{32803, 5000}, std::pair{32805, 10000},
-                                    std::pair{32806, 15000}, std::pair{32807, 20000}, std::pair{32942, 7500}}) {
+  for (const auto& entry : {std::pair{32802, 2500}, std::pair{32803, 5000}, std::pair{32805, 10000},
+                            std::pair{32806, 15000}, std::pair{32807, 20000}, std::pair{32942, 7500}}) {
+    const auto id = entry.first;
+    const auto percent = entry.second;
     frame_.onCommand(id, [this, percent] { SetZoom(0, percent); });
     frame_.onUpdate(id, [this, viewZoom, percent](Ui& ui) {
       int32_t mode = 0, zoom = 0;
@@ -231,7 +235,9 @@ void FrameView::Register() {
     });
   }
   // A fit chosen again goes back to the fixed zoom at the zoom it gave.
-  for (const auto& [id, fit] : {std::pair{32852, 1}, std::pair{32853, 2}, std::pair{32810, 3}}) {
+  for (const auto& entry : {std::pair{32852, 1}, std::pair{32853, 2}, std::pair{32810, 3}}) {
+    const auto id = entry.first;
+    const auto fit = entry.second;
     frame_.onCommand(id, [this, viewZoom, fit] {
       int32_t mode = 0, zoom = 0;
       viewZoom(mode, zoom);
@@ -252,11 +258,15 @@ void FrameView::Register() {
       frame_.RefreshStatus();
     };
   };
-  for (const auto& [id, bar] : {std::pair{32792, kMainBar}, std::pair{32793, kPageBar}}) {
+  for (const auto& entry : {std::pair{32792, kMainBar}, std::pair{32793, kPageBar}}) {
+    const auto id = entry.first;
+    const auto bar = entry.second;
     frame_.onCommand(id, toggleBar(bar));
     frame_.onUpdate(id, [this, bar](Ui& ui) { frame_.SetCommandState(ui, true, frame_.BarVisible(bar), frame_.BarVisible(bar)); });
   }
-  for (const auto& [id, bar] : {std::pair{32794, kAntBar}, std::pair{32795, kImgBar}}) {
+  for (const auto& entry : {std::pair{32794, kAntBar}, std::pair{32795, kImgBar}}) {
+    const auto id = entry.first;
+    const auto bar = entry.second;
     frame_.onCommand(id, toggleBar(bar));
     frame_.onUpdate(id, [this, bar](Ui& ui) {
       const bool on = frame_.EditMode() != 1 && (frame_.RunMode() == kRunDefault || frame_.RunMode() == kRunEdit);
@@ -281,7 +291,9 @@ void FrameView::Register() {
     const bool shown = ZelThumbCtrlIsVisible(frame_.Thumbnails()) != 0;
     frame_.SetCommandState(ui, true, shown, shown);
   });
-  for (const auto& [id, unit] : {std::pair{32797, 0}, std::pair{32798, 1}, std::pair{32799, 2}}) {
+  for (const auto& entry : {std::pair{32797, 0}, std::pair{32798, 1}, std::pair{32799, 2}}) {
+    const auto id = entry.first;
+    const auto unit = entry.second;
     frame_.onCommand(id, [this, unit] { SetRulerUnit(unit), frame_.RefreshStatus(); });
     frame_.onUpdate(id, [this, unit](Ui& ui) { frame_.SetCommandState(ui, true, GetRulerUnit() == unit, GetRulerUnit() == unit); });
   }

@@ -4,6 +4,7 @@
 // sending one undo snapshot that undoes it exactly.
 #include <gtest/gtest.h>
 #include <plat/ui/dialog_items.h>
+#include <plat/ui/dialog_template.h>
 #include <plat/ui/script.h>
 #include <zelcmn/ant_api.h>
 #include <zelmain/messages.h>
@@ -19,12 +20,20 @@
 #include "dialog_test_support.h"
 #include "page_scroll_wnd.h"
 #include "track_geometry.h"
+#include "zel_dialog.h"
 
 using zelmain::normalised;
 
 namespace ant_editor_test {
 
-using namespace anttest;
+using anttest::Editing;
+using anttest::itemAt;
+using anttest::itemCount;
+using anttest::kindOf;
+using anttest::pageInfo;
+using anttest::pressKey;
+using anttest::textOf;
+using anttest::typeText;
 using zelmaintest::click;
 
 bool same(const RECT& a, const RECT& b) {

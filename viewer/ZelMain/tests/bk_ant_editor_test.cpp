@@ -14,11 +14,16 @@
 #include "bookmark_dlg.h"
 #include "dialog_test_support.h"
 #include "page_scroll_wnd.h"
+#include "track_geometry.h"
 
 namespace bk_ant_editor_test {
 
-using namespace anttest;
-using namespace plat::ui;
+namespace script = plat::ui::script;
+namespace vk = plat::ui::vk;
+using anttest::Editing;
+using anttest::textOf;
+using plat::ui::IDOK;
+using zelmain::normalised;
 using zelmaintest::click;
 
 class BookmarkEditing : public Editing {

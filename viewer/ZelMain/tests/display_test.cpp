@@ -3,6 +3,7 @@
 // preview arguments, colour management, the high-resolution rescale, the
 // frozen picture and the refusals of bad input.
 #include <plat/ui/script.h>
+#include <plat/ui/script_controls.h>
 #include <plat/ui/scroll_bar.h>
 
 #include <QApplication>
@@ -15,8 +16,12 @@
 
 namespace display_test {
 
-using namespace zelmaintest;
 using zelmain::CZelPageDisplay;
+using zelmaintest::FakeLibrary;
+using zelmaintest::Host;
+using zelmaintest::makePageScroll;
+using zelmaintest::pageOf;
+using zelmaintest::shellDefaults;
 
 // A display of the stand-in page at a zoom over a view of 640 x 480.
 struct Display {

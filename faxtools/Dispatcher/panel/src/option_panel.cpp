@@ -35,7 +35,19 @@ namespace dispatcher {
 
 namespace pu = plat::ui;
 namespace db = plat::db;
-using namespace options;
+using options::kCheck1;
+using options::kCommand1;
+using options::kCommand2;
+using options::kCommand3;
+using options::kLabel1;
+using options::kListView1;
+using options::kOption1;
+using options::kOption2;
+using options::kOption3;
+using options::kOption4;
+using options::kOption5;
+using options::kTabStrip1;
+using options::kTreeView1;
 
 OptionPanel::OptionPanel(Startup& startup, SendPanel& sendPanel)
     : Dialog(&sendPanel), startup_(startup), sendPanel_(sendPanel) {

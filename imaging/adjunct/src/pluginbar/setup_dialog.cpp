@@ -23,7 +23,14 @@ namespace adjunct::pluginbar {
 
 namespace {
 
-using namespace ctl;
+using ctl::kAdd;
+using ctl::kClose;
+using ctl::kDelete;
+using ctl::kDown;
+using ctl::kList;
+using ctl::kListLabel;
+using ctl::kModify;
+using ctl::kUp;
 
 struct SetupText {
   int id;
