@@ -3,6 +3,7 @@
 #include "requests.h"
 
 #include <mfp/capability_items.h>
+#include <mfp/command_buffers.h>
 #include <mfp/command_block.h>
 #include <mfp/command_client.h>
 #include <mfp/settings.h>

@@ -15,6 +15,7 @@
 
 #include <concepts>
 #include <cstdint>
+#include <cstddef>
 
 namespace faxcodec {
 
