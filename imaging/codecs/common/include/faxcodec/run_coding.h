@@ -14,8 +14,8 @@
 #include <faxcodec/t4_codes.h>
 
 #include <concepts>
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 
 namespace faxcodec {
 
