@@ -4,7 +4,7 @@
 // selected entries to the recipient list with its duplicate checks.  The
 // peer is the same rows read with one plain query.
 #include <faxtools/fax_database.h>
-#include <dispatcher/phone_book.h>
+#include <faxtools/phone_book.h>
 #include <dispatcher/recipient_list.h>
 
 #include <plat/db.h>

@@ -4,7 +4,8 @@
 #include <faxtools/dial_string.h>
 #include <faxtools/fax_database.h>
 #include <faxtools/form_helpers.h>
-#include <dispatcher/phone_book.h>
+#include <dispatcher/messages.h>
+#include <faxtools/phone_book.h>
 #include <faxtools/settings.h>
 
 #include <plat/file.h>
@@ -14,43 +15,6 @@
 namespace dispatcher {
 
 namespace db = plat::db;
-
-std::vector<DeviceEntry> parseDevicePhoneBook(std::string_view bytes, unsigned codePage, size_t* skipped) {
-  std::vector<DeviceEntry> out;
-  size_t passed = 0;
-  while (!bytes.empty()) {
-    const size_t end = bytes.find('\n');
-    std::string_view line = bytes.substr(0, end);
-    bytes.remove_prefix(end == std::string_view::npos ? bytes.size() : end + 1);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (line.empty() && bytes.empty()) break;  // the end of the last line
-    const size_t tab = line.find('\t');
-    if (tab == std::string_view::npos) {
-      ++passed;
-      continue;
-    }
-    // Part 0 the name, part 1 the number; further parts are not read.
-    const std::string_view name = line.substr(0, tab);
-    std::string_view number = line.substr(tab + 1);
-    number = number.substr(0, number.find('\t'));
-    DeviceEntry e;
-    if (name.size() > kDeviceFieldBytes || number.size() > kDeviceFieldBytes ||
-        !plat::text::convertCodePage(name, codePage, plat::text::kCodePageUtf8, e.name) ||
-        !plat::text::convertCodePage(number, codePage, plat::text::kCodePageUtf8, e.number)) {
-      ++passed;
-      continue;
-    }
-    if (plat::text::trim(e.name).empty()) e.name.clear();
-    out.push_back(std::move(e));
-  }
-  if (skipped) *skipped = passed;
-  return out;
-}
-
-std::vector<DeviceEntry> readDevicePhoneBook(std::string_view bytes, int32_t countryCode, size_t* skipped) {
-  const unsigned codePage = plat::text::isUtf8(bytes) ? plat::text::kCodePageUtf8 : codePageOfCountry(countryCode);
-  return parseDevicePhoneBook(bytes, codePage, skipped);
-}
 
 namespace {
 

@@ -1,4 +1,4 @@
-// Label lookup and the boxes made of labels.
+// Label lookup and the boxes made of labels, a phone-book read's among them.
 #include <faxtools/ansi_text.h>
 #include <dispatcher/labels.h>
 #include <dispatcher/messages.h>
@@ -23,6 +23,15 @@ int Messages::show(std::initializer_list<std::string_view> textKeys, std::string
 
 int Messages::showPlainCaption(std::string_view textKey, std::string_view caption, unsigned style) const {
   return plat::ui::messageBox(nullptr, labels_.get(textKey), caption, style);
+}
+
+void reportBookRead(const Messages& messages, BookRead read, const std::string& why) {
+  namespace mb = plat::ui::mb;
+  const Labels& l = messages.labels();
+  if (read == BookRead::Missing)
+    messages.show({"Message11", "Message13"}, "MessageCaption13", mb::Ok | mb::IconWarning);
+  else if (read == BookRead::Failed)
+    plat::ui::messageBox(nullptr, l.get("Message11") + "\n" + why, l.get("MessageCaption13"), mb::Ok | mb::IconWarning);
 }
 
 }  // namespace dispatcher

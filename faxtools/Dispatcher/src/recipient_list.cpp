@@ -1,7 +1,7 @@
 // The recipient list's rules over its twin rows.
 #include <faxtools/dial_string.h>
 #include <faxtools/fax_database.h>
-#include <dispatcher/phone_book.h>
+#include <faxtools/phone_book.h>
 #include <dispatcher/recipient_list.h>
 
 #include <plat/path.h>

@@ -6,7 +6,7 @@
 #include "support.h"
 
 #include <faxtools/form_helpers.h>
-#include <dispatcher/panel/entry_box.h>
+#include <faxtools/entry_box.h>
 #include <dispatcher/panel/entry_view.h>
 #include <dispatcher/panel/send_panel.h>
 #include <dispatcher/panel/small_dialogs.h>

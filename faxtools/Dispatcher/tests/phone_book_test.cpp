@@ -7,7 +7,7 @@
 #include <dispatcher/device_book.h>
 #include <faxtools/fax_database.h>
 #include <dispatcher/messages.h>
-#include <dispatcher/phone_book.h>
+#include <faxtools/phone_book.h>
 #include <dispatcher/recipient_list.h>
 #include <faxtools/settings.h>
 

@@ -3,7 +3,7 @@
 #include <phonebook/labels.h>
 #include <phonebook/settings.h>
 
-#include <dispatcher/device_book.h>
+#include <faxtools/device_phone_book.h>
 #include <faxtools/fax_database.h>
 #include <faxtools/form_helpers.h>
 #include <faxtools/settings.h>

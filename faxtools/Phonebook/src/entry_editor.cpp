@@ -3,7 +3,7 @@
 #include <phonebook/entry_editor.h>
 
 #include <faxtools/ansi_text.h>
-#include <dispatcher/panel/entry_box.h>
+#include <faxtools/entry_box.h>
 
 #include <plat/text.h>
 #include <plat/ui/message_box.h>

@@ -4,7 +4,7 @@
 #include <phonebook/group_store.h>
 
 #include <faxtools/ansi_text.h>
-#include <dispatcher/panel/entry_box.h>
+#include <faxtools/entry_box.h>
 #include <faxtools/twin_list_view.h>
 
 #include <plat/text.h>

@@ -3,8 +3,10 @@
 // (several text labels are joined by line breaks), the style a Win32 box
 // style of <plat/ui/message_box.h>.
 #include <dispatcher/labels.h>
+#include <faxtools/phone_book.h>
 
 #include <initializer_list>
+#include <string>
 #include <string_view>
 
 namespace dispatcher {
@@ -21,5 +23,10 @@ class Messages {
  private:
   const Labels& labels_;
 };
+
+// The database message (Message11 and Message13) or the message of an
+// unexpected error (Message11 and the database's own text) of a phone-book
+// read; nothing for Ok.
+void reportBookRead(const Messages& messages, BookRead read, const std::string& why);
 
 }  // namespace dispatcher

@@ -5,17 +5,13 @@
 // subject and comment, the tree width inside the phone-book frame), the
 // splitters' clamps, how they follow a resize, and the placement kept per
 // user between runs.
+#include <faxtools/twip_layout.h>
+
 #include <plat/ui/user_settings.h>
-#include <optional>
-#include <string>
+
 #include <string_view>
 
 namespace dispatcher {
-
-struct TwipRect {
-  int left = 0, top = 0, width = 0, height = 0;
-  bool operator==(const TwipRect&) const = default;
-};
 
 // The sizes the layout does not change (design sizes).
 struct PaneSizes {
@@ -60,14 +56,9 @@ double resizedSplitterY(double top, int h, int lastH);
 // place (the bar starts at the splitter's own top).
 double releasedSplitterY(double barTop, double splitterTop, bool moved);
 
-// The drag bar's position: kept between 500 and the size - 500.
-double barPosition(double wanted, int size);
-
 // The per-user settings store of the program's title, section "Settings".
 inline constexpr std::string_view kPlacementSection = "Settings";
 using plat::ui::saveUserSetting;
 using plat::ui::userSetting;
-// A stored number; nothing when the text is no number.
-std::optional<double> settingNumber(const std::optional<std::string>& text);
 
 }  // namespace dispatcher

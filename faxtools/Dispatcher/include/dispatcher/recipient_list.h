@@ -5,33 +5,22 @@
 // editing, the count label and the check against the phone book before a
 // send.  The window shows the rows and answers the questions through
 // RecipientPrompts.
+#include <faxtools/phone_book.h>
 #include <faxtools/twin_rows.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace dispatcher {
 
-// Columns of a recipient row (the shown list holds 0 to 2) and of a
-// phone-book row (0 to 10, the same layout without the origin mark).
-enum RecipientColumn : size_t {
-  kColName = 0,
-  kColFax = 1,
-  kColCompany = 2,
-  kColEntryId = 3,  // tourokuid; empty for a typed row or one detached from the phone book
-  kColDepartment = 4,
-  kColHonorific = 5,
-  kColJobTitle = 6,
-  kColAddress = 7,
-  kColPhone = 8,
-  kColExtension = 9,
-  kColLineKind = 10,  // faxcheck
-  kColOrigin = 11,    // "0" from the phone book, "1" edited since, "" typed
-};
+// Columns of a recipient row: the shown list holds 0 to 2, and the hidden
+// columns are a phone-book row's (kColName to kColLineKind) and the origin
+// mark.
+inline constexpr size_t kColOrigin = 11;  // "0" from the phone book, "1" edited since, "" typed
 inline constexpr size_t kShownRecipientColumns = 3;
 inline constexpr size_t kHiddenRecipientColumns = 12;
-inline constexpr size_t kHiddenPhonebookColumns = 11;
 inline constexpr size_t kMaxRecipients = 999;
 
 // The recipient edit dialog's values.

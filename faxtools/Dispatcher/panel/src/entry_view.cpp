@@ -1,7 +1,7 @@
 // The phone-book entry view.
 #include <dispatcher/messages.h>
 #include <dispatcher/panel/entry_view.h>
-#include <dispatcher/phone_book.h>
+#include <faxtools/phone_book.h>
 
 #include <plat/ui/message_box.h>
 

@@ -4,7 +4,7 @@
 #include "control_names.h"
 
 #include <faxtools/dial_string.h>
-#include <dispatcher/panel/entry_box.h>
+#include <faxtools/entry_box.h>
 #include <dispatcher/panel/recipient_lists.h>
 #include <dispatcher/panel/send_panel.h>
 #include <dispatcher/panel/small_dialogs.h>

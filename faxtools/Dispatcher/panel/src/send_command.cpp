@@ -8,7 +8,7 @@
 #include <dispatcher/job_submission.h>
 #include <dispatcher/messages.h>
 #include <dispatcher/page_fitter.h>
-#include <dispatcher/panel/entry_box.h>
+#include <faxtools/entry_box.h>
 #include <dispatcher/panel/held_document.h>
 #include <dispatcher/panel/send_command.h>
 #include <dispatcher/panel/send_panel.h>

@@ -6,7 +6,7 @@
 #include <dispatcher/document_printing.h>
 #include <faxtools/fax_database.h>
 #include <faxtools/form_helpers.h>
-#include <dispatcher/panel/entry_box.h>
+#include <faxtools/entry_box.h>
 #include <dispatcher/panel/entry_view.h>
 #include <dispatcher/panel/option_panel.h>
 #include <dispatcher/panel/preview_window.h>

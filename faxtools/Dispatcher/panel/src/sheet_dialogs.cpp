@@ -1,7 +1,7 @@
 // The registration and folder dialogs of the cover-sheet catalogue.
 #include <dispatcher/labels.h>
 #include <dispatcher/messages.h>
-#include <dispatcher/panel/entry_box.h>
+#include <faxtools/entry_box.h>
 #include <dispatcher/panel/sheet_dialogs.h>
 #include <faxtools/sheet_register.h>
 

@@ -1,7 +1,7 @@
 // The version window, the recipient edit dialog and the printing notice.
 #include <dispatcher/labels.h>
 #include <dispatcher/messages.h>
-#include <dispatcher/panel/entry_box.h>
+#include <faxtools/entry_box.h>
 #include <dispatcher/panel/small_dialogs.h>
 
 #include <plat/ui/message_box.h>

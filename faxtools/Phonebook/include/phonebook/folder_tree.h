@@ -7,7 +7,7 @@
 // expanded nodes and its selection across a rebuild.
 #include <phonebook/book.h>
 
-#include <dispatcher/phone_book.h>
+#include <faxtools/phone_book.h>
 
 #include <string>
 #include <vector>

@@ -4,7 +4,7 @@
 // titles above them and the button bar below, from the splitter position
 // and the window's client size.  Also the window's numbers: its default
 // placement, its least width and the splitter's limits.
-#include <dispatcher/panel_layout.h>
+#include <faxtools/twip_layout.h>
 
 namespace phonebook {
 

@@ -4,7 +4,7 @@
 // lists read again when another program changed the fax database, the
 // group pop-up of the tree and the entry view of the list.
 #include <faxtools/form_helpers.h>
-#include <dispatcher/phone_book.h>
+#include <faxtools/phone_book.h>
 
 #include <QPoint>
 

@@ -1,6 +1,6 @@
 // Entry boxes counted in ANSI bytes.
 #include <faxtools/ansi_text.h>
-#include <dispatcher/panel/entry_box.h>
+#include <faxtools/entry_box.h>
 
 #include <plat/ui/beep.h>
 

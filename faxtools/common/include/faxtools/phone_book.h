@@ -1,14 +1,15 @@
 #pragma once
-// The phone book as the send panel shows it: the folder tree of one
-// country code (the phone book's root with its index folders, the groups'
-// root with the groups) and the entry lists of a folder, read from the fax
-// database for one operation at a time while the phone-book editor may
-// change it from another process.  Entry lists are twin rows: name, fax
-// number and company on screen; the entry's columns hidden.
+// The phone book as the fax sender and the phone-book editor read it: the
+// folder tree of one country code (the phone book's root with its index
+// folders, the groups' root with the groups) and the entry lists of a
+// folder, read from the fax database for one operation at a time while the
+// other program may change it from another process.  Entry lists are twin
+// rows: name, fax number and company on screen; the entry's columns hidden.
 #include <faxtools/twin_rows.h>
 
 #include <plat/db.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -16,7 +17,22 @@
 
 namespace dispatcher {
 
-class Messages;
+// The columns of a phone-book row (entryColumns); a recipient row of the
+// fax sender has the same layout with an origin mark after them.
+enum PhonebookColumn : size_t {
+  kColName = 0,
+  kColFax = 1,
+  kColCompany = 2,
+  kColEntryId = 3,  // tourokuid; empty for a typed row or one detached from the phone book
+  kColDepartment = 4,
+  kColHonorific = 5,
+  kColJobTitle = 6,
+  kColAddress = 7,
+  kColPhone = 8,
+  kColExtension = 9,
+  kColLineKind = 10,  // faxcheck
+};
+inline constexpr size_t kHiddenPhonebookColumns = 11;
 
 // The folder ids of the tree.
 inline constexpr int32_t kBookRoot = 101, kGroupRoot = 201;
@@ -34,10 +50,6 @@ enum class BookRead {
   Missing,  // the file is missing or cannot be opened: the database message
   Failed,   // an unexpected database error: its own message
 };
-// The database message (Message11 and Message13) or the message of an
-// unexpected error (Message11 and the database's own text); nothing for Ok.
-void reportBookRead(const Messages& messages, BookRead read, const std::string& why);
-
 // One node of the folder tree, numbered from 0 in the order added (the
 // roots first).  The folder id stays with its node, so that two folders of
 // one name stay apart.

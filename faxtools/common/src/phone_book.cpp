@@ -1,11 +1,8 @@
 // The phone book's folder tree, entry lists and entry view, each read in
 // one open of the fax database.
-#include <dispatcher/messages.h>
-#include <dispatcher/phone_book.h>
-#include <dispatcher/recipient_list.h>
+#include <faxtools/phone_book.h>
 
 #include <plat/path.h>
-#include <plat/ui/message_box.h>
 
 namespace dispatcher {
 
@@ -59,15 +56,6 @@ std::vector<std::string> entryColumns(const db::Recordset& rs) {
                         "gaisentel", "naisentel", "faxcheck"})
     out.push_back(textOf(rs, c));
   return out;
-}
-
-void reportBookRead(const Messages& messages, BookRead read, const std::string& why) {
-  namespace mb = plat::ui::mb;
-  const Labels& l = messages.labels();
-  if (read == BookRead::Missing)
-    messages.show({"Message11", "Message13"}, "MessageCaption13", mb::Ok | mb::IconWarning);
-  else if (read == BookRead::Failed)
-    plat::ui::messageBox(nullptr, l.get("Message11") + "\n" + why, l.get("MessageCaption13"), mb::Ok | mb::IconWarning);
 }
 
 BookRead readFolderNodes(const std::string& database, int32_t countryCode, std::vector<FolderNode>& nodes,
