@@ -24,19 +24,6 @@ import re
 import sys
 import tempfile
 
-# Reaches into another library's src/ that the tree still holds: the
-# cross-suite dialog tests into the src/ of the Paperdesk and PageGlass
-# programs, left until those programs' headers get their public folder.
-# Any other reach fails.
-KNOWN_REACHES = {
-    ('suite/dialogs/pageglass_dialogs.cpp', 'pageglass/src/codec.h'),
-    ('suite/dialogs/pageglass_dialogs.cpp', 'pageglass/src/frame.h'),
-    ('suite/dialogs/paperdesk_desk_dialogs.cpp', 'paperdesk/src/store/dust_dialogs.h'),
-    ('suite/dialogs/paperdesk_desk_dialogs.cpp', 'paperdesk/src/tree/find_pages.h'),
-    ('suite/dialogs/paperdesk_desk_dialogs.cpp', 'paperdesk/src/shell/main_frame.h'),
-    ('suite/dialogs/paperdesk_dialogs.cpp', 'paperdesk/src/shell/splash_dlg.h'),
-}
-
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 SOURCE_ENDINGS = ('.c', '.cc', '.cpp', '.cxx', '.h', '.hh', '.hpp')
 
@@ -142,8 +129,7 @@ def fault(including, included):
         if including.startswith('platform/db/') and not included.startswith(('platform/db/', 'platform/base/')):
             return 'PlatDb includes the platform above it'
     owner = private_owner(included)
-    if (owner and not including.startswith(owner + '/') and including.split('/')[0] not in ('bench', 'fuzz')
-            and (including, included) not in KNOWN_REACHES):
+    if owner and not including.startswith(owner + '/') and including.split('/')[0] not in ('bench', 'fuzz'):
         return 'includes the src/ of another library (' + owner + ')'
     if test_side(included) and not test_side(including):
         return 'product code includes the test kit'

@@ -1,6 +1,6 @@
 // The codec test viewer's windows: its help window, its About box and the
-// progress box of a print, from its frame over a page file.  (A file of
-// its own: the viewer's headers share names with other programs'.)
+// progress box of a print, from its frame over a page file.
+#include <pageglass/dialog_catalogue.h>
 #include <testkit/pages.h>
 #include <libtiff_files.h>
 #include <testkit/suite_root.h>
@@ -14,65 +14,49 @@
 #include <gtest/gtest.h>
 
 #include "catalog.h"
-#include "codec.h"
-#include "frame.h"
 #include "modal_walk.h"
 
 namespace {
 
 using suite::Listed;
 
-constexpr int kHelpContents = 101, kAbout = 105;
-
-const pageglass::Libraries& libraries() {
-  static pageglass::Libraries* libs = [] {
-    auto* l = new pageglass::Libraries;  // loaded once, as in the program
-    std::string error;
-    if (!l->load(error)) ADD_FAILURE() << error;
-    return l;
-  }();
-  return *libs;
-}
-
 // The viewer's frame, shown, over a page file of one page when `pages`.
 struct Viewer {
   explicit Viewer(bool pages = false) {
+    std::string error;
+    if (!pageglass::catalogue::loadLibraries(error)) ADD_FAILURE() << error;
     if (pages) {
       reference::LibtiffSpec spec;
       spec.compression = 4;
       EXPECT_TRUE(reference::writeWithLibtiff(
           folder.at("doc.tif"), {testkit::textPage({1728, 1100}, 1)}, spec));
     }
-    frame = std::make_unique<pageglass::CMainFrame>(libraries().codec(), libraries().toneFit(),
-                                                    pages ? folder.at("doc.tif") : "");
-    frame->resize(900, 700);
-    frame->show();
-    QApplication::processEvents();
+    frame = std::make_unique<pageglass::catalogue::Viewer>(pages ? folder.at("doc.tif") : "");
   }
   testkit::TempFolder folder;
-  std::unique_ptr<pageglass::CMainFrame> frame;
+  std::unique_ptr<pageglass::catalogue::Viewer> frame;
 };
 
 const Listed kHelp{"PageGlass/Help", suite::Walks{[](const suite::Check& check) {
   Viewer viewer;
-  viewer.frame->command(kHelpContents);
+  viewer.frame->showHelp();
   if (QWidget* help = viewer.frame->helpWindow()) check("", *help);
   else ADD_FAILURE() << "no help window";
 }}};
 
 const Listed kAboutBox{"PageGlass/About", suite::Opens{[] {
   Viewer viewer;
-  viewer.frame->command(kAbout);
+  viewer.frame->showAbout();
 }}};
 
 // The progress box, checked between the bands of a print into a file.
 const Listed kPrintProgress{"PageGlass/Printing", suite::Walks{[](const suite::Check& check) {
   Viewer viewer(true);
-  viewer.frame->view().setPrinterChooser([&viewer](QPrinter& printer) {
+  auto choose = [&viewer](QPrinter& printer) {
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(QString::fromStdString(viewer.folder.at("doc.pdf")));
     return true;
-  });
+  };
   bool seen = false;
   QTimer poll;
   QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -83,7 +67,7 @@ const Listed kPrintProgress{"PageGlass/Printing", suite::Walks{[](const suite::C
     }
   });
   poll.start(0);
-  viewer.frame->view().PrintPages();
+  viewer.frame->print(choose);
   EXPECT_TRUE(seen) << "the progress box was not shown";
 }}};
 

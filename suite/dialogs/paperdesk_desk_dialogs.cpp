@@ -3,10 +3,10 @@
 // shipped Paperdesk.cfg, a folder, documents imported from picture files
 // and one with an attached file.
 #include <paperdesk/app.h>
-#include <paperdesk/document_area.h>
+#include <paperdesk/dialog_catalogue.h>
 #include <paperdesk/dust_box.h>
 #include <paperdesk/fdr_doc_ctrl.h>
-#include <paperdesk/folder_tree.h>
+#include <paperdesk/panes.h>
 #include <plat/qt_message_pump.h>
 #include <plat/registry.h>
 #include <plat/ui/message_box.h>
@@ -24,9 +24,6 @@
 #include <gtest/gtest.h>
 
 #include "catalog.h"
-#include "dust_dialogs.h"
-#include "find_pages.h"
-#include "main_frame.h"
 #include "modal_walk.h"
 #include "paperdesk_program.h"
 
@@ -34,14 +31,7 @@ namespace {
 
 using suite::Listed;
 namespace pd = paperdesk;
-
-struct ProgramPanes : pd::PaneFactory {
-  std::unique_ptr<pd::FolderTreePane> makeTree(QWidget* parent) override { return pd::makeFolderTree(parent); }
-  std::unique_ptr<pd::DocumentAreaPane> makeArea(QWidget* parent) override { return pd::makeDocumentArea(parent); }
-  std::unique_ptr<pd::FindSheet> makeFindSheet(const std::string& caption, QWidget* parent) override {
-    return pd::makeFindSheet(caption, parent);
-  }
-};
+using Command = pd::catalogue::Command;
 
 // The program's main window over its desktop, shown: the folder
 // "Letters", two one-page documents and one of two pages imported there,
@@ -66,10 +56,10 @@ struct Desk {
     pd::InstallPageDialogs();
     pd::InstallDocumentPropertyDialog();
     pd::InstallAttachFileDialog();
-    frame = std::make_unique<pd::CMainFrame>(&panes);
-    if (!frame->OnCreate()) ADD_FAILURE() << "no main window";
-    frame->resize(800, 600);
-    frame->show();
+    frame = std::make_unique<pd::catalogue::MainWindow>();
+    if (!frame->create()) ADD_FAILURE() << "no main window";
+    frame->window().resize(800, 600);
+    frame->window().show();
     QApplication::processEvents();
     letters = app->CreateFolder(pd::kDesktopRoot, "Letters", app->desktopPath() + "Letters");
     app->SelectFolder(letters);
@@ -77,12 +67,12 @@ struct Desk {
     // Two pictures grouped into a document of two pages, and a file
     // taken in as a document of its own.
     for (const char* name : {"invoice", "receipt"}) import(name + std::string(".bmp"));
-    run(pd::cmd::AllSelect);
-    run(pd::cmd::Group);
+    run(Command::AllSelect);
+    run(Command::Group);
     twoPages = app->GetCurrentDocumentNo();
     attached = import("letter.bmp");
     attach(attached, "notes.txt");
-    run(pd::cmd::Refresh);
+    run(Command::Refresh);
     select(twoPages);
   }
   // Attaches a text file to the document, through the store.
@@ -121,16 +111,15 @@ struct Desk {
     app->SelectFolderDocument(d);
     QApplication::processEvents();
   }
-  bool run(int command) {
+  bool run(Command command) {
     QApplication::processEvents();
-    return frame->command(command);
+    return frame->run(command);
   }
 
   testkit::TempFolder folder;
   plat::qt::MessagePump pump;
-  ProgramPanes panes;
   std::unique_ptr<pd::CPaperdeskApp> app;
-  std::unique_ptr<pd::CMainFrame> frame;
+  std::unique_ptr<pd::catalogue::MainWindow> frame;
   pd::FolderNo letters = 0;
   pd::DocumentNo twoPages = 0, attached = 0;
 };
@@ -139,24 +128,24 @@ struct Desk {
 QWidget* shownWindow(const Desk& desk) {
   QWidget* last = nullptr;
   for (QWidget* w : QApplication::topLevelWidgets())
-    if (w->isVisible() && w != desk.frame.get() && qobject_cast<QDialog*>(w)) last = w;
+    if (w->isVisible() && w != &desk.frame->window() && qobject_cast<QDialog*>(w)) last = w;
   return last;
 }
 
 const Listed kNewFolder{"Paperdesk/New folder", suite::Opens{[] {
   Desk desk;
   desk.app->SelectFolder(pd::kDesktopRoot);
-  desk.run(pd::cmd::NewFolder);
+  desk.run(Command::NewFolder);
 }}};
 
 // Shared folders are offered with the second expand function on.
 const Listed kShareFolder{"Paperdesk/Share folder", suite::Opens{[] {
   Desk desk(2);
-  desk.run(pd::cmd::ShareFolder);
+  desk.run(Command::ShareFolder);
 }}};
 
 // A window the command shows modeless, checked once it is up.
-void checkShown(Desk& desk, int command, const suite::Check& check) {
+void checkShown(Desk& desk, Command command, const suite::Check& check) {
   desk.run(command);
   QApplication::processEvents();
   if (QWidget* w = shownWindow(desk)) check("", *w);
@@ -165,49 +154,45 @@ void checkShown(Desk& desk, int command, const suite::Check& check) {
 const Listed kFolderProperties{"Paperdesk/Folder properties", suite::Walks{[](const suite::Check& check) {
   Desk desk;
   desk.app->SelectFolder(desk.letters);
-  checkShown(desk, pd::cmd::PropertyFolder, check);
+  checkShown(desk, Command::PropertyFolder, check);
 }}};
 const Listed kDocumentProperties{"Paperdesk/Document properties", suite::Walks{[](const suite::Check& check) {
   Desk desk;
-  checkShown(desk, pd::cmd::PropertyDocument, check);
+  checkShown(desk, Command::PropertyDocument, check);
 }}};
 const Listed kGoToPage{"Paperdesk/Go to page", suite::Opens{[] {
   Desk desk;
-  desk.run(pd::cmd::GoToPage);
+  desk.run(Command::GoToPage);
 }}};
 const Listed kRearrange{"Paperdesk/Page rearrangement", suite::Opens{[] {
   Desk desk;
-  desk.run(pd::cmd::PageRearrangement);
+  desk.run(Command::PageRearrangement);
 }}};
 // Attached files are offered with the first expand function on.
 const Listed kAttachedFiles{"Paperdesk/Attached files", suite::Opens{[] {
   Desk desk(1);
   desk.select(desk.attached);
-  desk.run(pd::cmd::AttachedFile);
+  desk.run(Command::AttachedFile);
 }}};
 const Listed kDustBox{"Paperdesk/Dust box", suite::Opens{[] {
   Desk desk;
   {
     plat::ui::script::Script script;
     script.messageBox(plat::ui::id::Yes, "Are you sure you want to delete");
-    desk.run(pd::cmd::Delete);
+    desk.run(Command::Delete);
   }
-  desk.run(pd::cmd::OpenDustBox);
+  desk.run(Command::OpenDustBox);
 }}};
 const Listed kDustBoxError{"Paperdesk/Dust box error", suite::Opens{[] {
   Desk desk;
-  pd::CDustBoxErrorDlg d(desk.frame.get());
-  d.SetErrorKind(1);
-  d.SetErrorDocument(desk.letters, desk.twoPages);
-  d.SetMultiple(true);
-  d.Ask();
+  pd::catalogue::askDustBoxError(&desk.frame->window(), 1, desk.letters, desk.twoPages, true);
 }}};
 
 // The Find sheet on each of its pages, and the folder choice its name page
 // opens.
 const Listed kFind{"Paperdesk/Find", suite::Walks{[](const suite::Check& check) {
   Desk desk;
-  desk.run(pd::cmd::Find);
+  desk.run(Command::Find);
   QApplication::processEvents();
   QWidget* sheet = shownWindow(desk);
   if (!sheet) return ADD_FAILURE() << "no Find sheet";
@@ -219,7 +204,7 @@ const Listed kFind{"Paperdesk/Find", suite::Walks{[](const suite::Check& check) 
     check(tabs->tabText(page).remove('&').toStdString(), *sheet);
   }
   tabs->setCurrentIndex(0);
-  auto* refer = tabs->widget(0)->findChild<QPushButton*>(QString::number(pd::CNameFindPg::IdRefer));
+  auto* refer = tabs->widget(0)->findChild<QPushButton*>(QString::number(pd::catalogue::findSheetReferButton()));
   if (!refer) return ADD_FAILURE() << "no Refer button";
   suite::walkModal([refer] { refer->click(); }, check,
                    [](QDialog& choice, const suite::Check& checkChoice) { checkChoice("folder choice", choice); });

@@ -2,6 +2,7 @@
 // the texts of the Paperdesk.cfg the suite ships: the start-up message, the
 // About box, and the progress box of a long operation.
 #include <paperdesk/app.h>
+#include <paperdesk/dialog_catalogue.h>
 #include <paperdesk/progress_dlg.h>
 
 #include <memory>
@@ -10,7 +11,6 @@
 
 #include "catalog.h"
 #include "paperdesk_program.h"
-#include "splash_dlg.h"
 
 namespace {
 
@@ -37,10 +37,11 @@ paperdesk::CPaperdeskApp& paperdeskApp() {
 const Listed kPaperdeskSplash{"Paperdesk/Start-up message", suite::Walks{[](const suite::Check& check) {
   paperdesk::CPaperdeskApp& app = paperdeskApp();
   app.CreateSplash();
-  if (!app.splash()) return ADD_FAILURE() << "no start-up message";
+  QWidget* splash = paperdesk::catalogue::splashWindow(app);
+  if (!splash) return ADD_FAILURE() << "no start-up message";
   for (unsigned message : {3u, 5u}) {
     app.SetSplashMessage(message);
-    check("message " + std::to_string(message), *app.splash());
+    check("message " + std::to_string(message), *splash);
   }
   app.DestroySplash();
 }}};
