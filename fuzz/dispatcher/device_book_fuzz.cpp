@@ -1,7 +1,7 @@
 // One input read as the device's address list in the Latin and the
 // Japanese code page: every entry that comes out is UTF-8 within the field
 // limit, and its name has an index folder.
-#include <dispatcher/device_book.h>
+#include <faxtools/device_phone_book.h>
 #include <faxtools/fax_database.h>
 
 #include <plat/text.h>
