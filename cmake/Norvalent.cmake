@@ -327,7 +327,7 @@ function(norvalent_benchmark name)
   add_executable(${name} ${A_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${NORVALENT_BENCH_DIR})
   _norvalent_unity(${name} ${A_NO_UNITY})
-  target_link_libraries(${name} PRIVATE ${A_LINKS} testkit benchmark::benchmark benchmark::benchmark_main)
+  target_link_libraries(${name} PRIVATE ${A_LINKS} testkit testkit_bench_home benchmark::benchmark benchmark::benchmark_main)
   _norvalent_internals(${name} ${A_INTERNALS})
   if(NORVALENT_BENCH_SMOKE)
     # One short pass of every case, so that benchmarks keep building and running.

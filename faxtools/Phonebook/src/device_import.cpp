@@ -104,7 +104,15 @@ ImportOutcome importDeviceAddressList(PhonebookState& s, const Labels& labels) {
     return out;
   }
   const std::string source = plat::path::join(plat::path::fromWindows(s.directoryPath), kDeviceAddressList);
-  if (!dispatcher::fileExists(source)) return out;
+  if (!dispatcher::fileExists(source)) {
+    // Nothing to take: said, so that the button is not thought broken.
+    std::string message = labels.get(135);
+    const size_t at = message.find("%s");
+    if (at != std::string::npos) message.replace(at, 2, plat::path::fromWindows(s.directoryPath));
+    plat::ui::messageBox(nullptr, message, "", plat::ui::mb::Ok | plat::ui::mb::IconInformation);
+    out.stopped = true;
+    return out;
+  }
   std::vector<uint8_t> bytes;
   if (!readPrivateCopy(source, bytes)) {
     warn(labels, 110, plat::ui::mb::IconWarning);

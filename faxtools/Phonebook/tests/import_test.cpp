@@ -127,15 +127,19 @@ TEST_F(ImportTest, TheButtonImportsAFileOnceAndReportsThePassedLines) {
   EXPECT_FALSE(fs::exists(plat::path::join(folder, kDeviceAddressList)));
   for (const auto& f : fs::directory_iterator(plat::folders::tempFolder()))
     EXPECT_NE(f.path().filename().string().rfind("DevPhone", 0), 0u) << f.path();
-  // No file: silence.  No device folder: label 110 with the stop icon.
+  // No file: the folder is named and nothing imported.  No device folder:
+  // label 110 with the stop icon.
   fs::remove(plat::path::join(deviceFolder, kDeviceAddressList));
+  script.messageBox(plat::ui::id::Ok, "holds no address list");
   QTest::mouseClick(panel.button(panel::Import), Qt::LeftButton);
-  EXPECT_EQ(script.asked().size(), 2u);
+  ASSERT_EQ(script.asked().size(), 3u);
+  EXPECT_NE(script.asked()[2].text.find(deviceFolder), std::string::npos) << script.asked()[2].text;
+  EXPECT_EQ(script.asked()[2].style, plat::ui::mb::Ok | plat::ui::mb::IconInformation);
   setMfpValue("Directory Path", "");
   script.messageBox(plat::ui::id::Ok, labels.get(110));
   QTest::mouseClick(panel.button(panel::Import), Qt::LeftButton);
-  ASSERT_EQ(script.asked().size(), 3u);
-  EXPECT_EQ(script.asked()[2].style, plat::ui::mb::Ok | plat::ui::mb::IconError);
+  ASSERT_EQ(script.asked().size(), 4u);
+  EXPECT_EQ(script.asked()[3].style, plat::ui::mb::Ok | plat::ui::mb::IconError);
 }
 
 // The device's lists fetched by AddrFetch from the simulated device into

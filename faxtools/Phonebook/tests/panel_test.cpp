@@ -239,6 +239,8 @@ TEST_F(PanelTest, HeaderClicksRememberTheOrderOfEachColumn) {
   }
   // The list stays sorted through a refill.
   list().clickColumn(0);
+  Script script;
+  script.messageBox(plat::ui::id::Ok, "holds no address list");
   click(panel::Import);  // reloads the list (nothing to import)
   EXPECT_EQ(names(), (std::vector<std::string>{"Davis", "Carter", "brown", "Adams"}));
 }

@@ -48,7 +48,8 @@ struct ImportOutcome {
   bool stopped = false;  // a failure ended it (its box was shown)
 };
 // ImportDeviceAddressList with its boxes: label 110 (stop icon) when the
-// device folder is not set; nothing when the folder holds no file; label
+// device folder is not set; label 135 (information) naming the folder
+// when it holds no file; label
 // 110 (exclamation) when the database fails, which ends the import (the
 // entries added before stay); label 133 with the count once at the end
 // when lines were passed over.
