@@ -38,11 +38,16 @@ bool writeWhole(int fd, std::string_view text) {
   return true;
 }
 
-// Holds an advisory lock on a file while a ring's lines are written.
+// Holds an advisory lock on a file while a ring's lines are written (-1:
+// none is needed).
 class FileLock {
  public:
-  explicit FileLock(int fd) : fd_(fd) { ::flock(fd_, LOCK_EX); }
-  ~FileLock() { ::flock(fd_, LOCK_UN); }
+  explicit FileLock(int fd) : fd_(fd) {
+    if (fd_ >= 0) ::flock(fd_, LOCK_EX);
+  }
+  ~FileLock() {
+    if (fd_ >= 0) ::flock(fd_, LOCK_UN);
+  }
   FileLock(const FileLock&) = delete;
   FileLock& operator=(const FileLock&) = delete;
 
@@ -179,7 +184,8 @@ RingResult writeRing(const std::string& path, const RingLayout& layout, const st
     s = f.open(path, file::kReadWrite, share, file::Create::OpenAlways);
   }
   if (s != file::Status::Ok) return RingResult::OpenFailed;
-  FileLock lock(f.fd());
+  // An open that lets others only read keeps every other writer out already.
+  FileLock lock(shareRead ? -1 : f.fd());
   uint64_t size = 0;
   if (f.size(size) != file::Status::Ok) return RingResult::ReadFailed;
   uint64_t next = layout.lineBytes;

@@ -117,12 +117,13 @@ enum class RingResult {
 inline constexpr int kRingOpenTries = 2000;
 
 // Writes `lines` (each made by ringLine) at the offset the first line
-// names, then the offset after them, holding an advisory lock on the file
-// meanwhile so that writers of several processes never write over each
-// other's lines.  A new, empty file gets a first line of blanks before any
-// other line.  `shareRead`: others may read the file meanwhile but not open
-// it to write (an open that meets another writer is tried again, up to
-// `openTries` times in all); otherwise the file is opened shared by all.
+// names, then the offset after them, keeping other writers out meanwhile so
+// that writers of several processes never write over each other's lines.
+// A new, empty file gets a first line of blanks before any other line.
+// `shareRead`: others may read the file meanwhile but not open it to write
+// (an open that meets another writer is tried again, up to `openTries`
+// times in all); otherwise the file is opened shared by all and an advisory
+// lock is held on it while the lines are written.
 PLAT_EXPORT RingResult writeRing(const std::string& path, const RingLayout& layout,
                                  const std::vector<std::string>& lines, bool shareRead = false,
                                  int openTries = kRingOpenTries);
