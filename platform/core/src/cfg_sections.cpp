@@ -18,7 +18,7 @@ std::optional<std::string_view> cfgSectionBody(std::string_view text, std::strin
       if (end == std::string_view::npos) return std::string_view();  // the header ends the text
       const size_t start = end + lineEnd.size();
       for (size_t next = start; next < text.size();) {
-        if (isCfgHeader(text.substr(next))) return text.substr(start, next - start);
+        if (text[next] == '[') return text.substr(start, next - start);  // a header line ends it
         const size_t nextEnd = text.find(lineEnd, next);
         if (nextEnd == std::string_view::npos) break;
         next = nextEnd + lineEnd.size();
