@@ -100,7 +100,8 @@ int WriteProtocolLogTries(const MfpPortBlock* table, int32_t code, const void* d
   std::string records;
   FormatLogEntry(LogTimeStamp().c_str(), code, data, length, table->LogDataSize, records);
   std::vector<std::string> lines;
-  for (size_t off = 0; off < records.size(); off += kLogRecordSize) lines.push_back(records.substr(off, kLogRecordSize));
+  for (size_t off = 0; off < records.size(); off += kLogRecordSize)
+    lines.push_back(records.substr(off, kLogRecordSize));
   // Others may read while this process writes; a second writer's open fails.
   const plat::log::RingLayout ring{static_cast<uint32_t>(kLogRecordSize), table->LogFileSize};
   switch (plat::log::writeRing(ProtocolLogPath(table), ring, lines, true, openTries)) {

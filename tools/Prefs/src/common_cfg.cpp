@@ -208,8 +208,8 @@ void CMfpCommonCfg::readLine(std::string_view line) {
   const auto& sections = CommonCfgSections();
   if (plat::profile::isCfgHeader(line)) {
     // A header that names no section of the file leaves the current one.
-    section_ = plat::profile::cfgSectionAfter(line, bracketedSections(), section_,
-                                              plat::profile::UnknownHeader::KeepsSection);
+    section_ =
+        plat::profile::cfgSectionAfter(line, bracketedSections(), section_, plat::profile::UnknownHeader::KeepsSection);
     return;
   }
   if (section_ < 0) return;
