@@ -1,15 +1,14 @@
 // The protocol log writer.
 #include <mfp/protocol_log.h>
 
-#include <plat/file.h>
+#include <plat/log.h>
 #include <plat/text.h>
 
-#include <chrono>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <mutex>
-#include <thread>
+#include <vector>
 
 namespace mfp {
 
@@ -35,16 +34,10 @@ void blankRecord(char* rec) {
 }  // namespace
 
 std::string LogTimeStamp() {
-  const auto now = std::chrono::system_clock::now();
-  const std::time_t t = std::chrono::system_clock::to_time_t(now);
-  std::tm tm{};
-  ::localtime_r(&t, &tm);
-  const auto tick =
-      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-          .count();
+  const plat::log::Stamp t = plat::log::localNow();
   char full[96];
-  std::snprintf(full, sizeof full, "%04d/%02d/%02d %02d:%02d:%02d.%03d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
-                tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<int>(tick % 1000));
+  std::snprintf(full, sizeof full, "%04d/%02d/%02d %02d:%02d:%02d.%03u", t.year, t.month, t.day, t.hour, t.minute,
+                t.second, plat::log::tickCount() % 1000u);
   const size_t len = std::strlen(full);
   return std::string(full + (len > 21 ? len - 21 : 0));
 }
@@ -104,48 +97,20 @@ int WriteProtocolLog(const MfpPortBlock* table, int32_t code, const void* data, 
 int WriteProtocolLogTries(const MfpPortBlock* table, int32_t code, const void* data, int32_t length, int openTries) {
   if (table == nullptr || table->LogDataSize == 0 || table->LogFileSize == 0) return 0;
   std::lock_guard<std::mutex> guard(logThreadLock());
-  const std::string path = ProtocolLogPath(table);
-  // Others may read while this process writes; a second writer's open fails.
-  plat::file::File file;
-  plat::file::Status opened = plat::file::Status::IoError;
-  for (int attempt = 0; attempt < std::max(openTries, 1); ++attempt) {
-    if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    opened = file.open(path, plat::file::kReadWrite, plat::file::kShareRead, plat::file::Create::OpenAlways);
-    if (opened == plat::file::Status::Ok) break;
-  }
-  if (opened != plat::file::Status::Ok) return kLogOpenFailed;
-
-  uint64_t size = 0;
-  uint64_t next = kLogRecordSize;
-  char header[kLogRecordSize];
-  if (file.size(size) == plat::file::Status::Ok && size == 0) {
-    blankRecord(header);
-    if (file.writeAt(0, header, kLogRecordSize) != plat::file::Status::Ok) return kLogWriteFailed;
-  } else {
-    if (file.readAt(0, header, kLogRecordSize) != plat::file::Status::Ok) return kLogReadFailed;
-    // The decimal number before the first space.
-    uint64_t v = 0;
-    for (size_t i = 0; i < kLogRecordSize && header[i] >= '0' && header[i] <= '9' && v < (1ull << 40); ++i)
-      v = v * 10 + static_cast<uint64_t>(header[i] - '0');
-    next = v;
-  }
-  // A damaged header (not on a record boundary, or past the ring) starts
-  // the ring again.
-  if (next < kLogRecordSize || next % kLogRecordSize != 0 || next >= table->LogFileSize) next = kLogRecordSize;
-
   std::string records;
   FormatLogEntry(LogTimeStamp().c_str(), code, data, length, table->LogDataSize, records);
-  for (size_t off = 0; off < records.size(); off += kLogRecordSize) {
-    if (file.writeAt(next, records.data() + off, kLogRecordSize) != plat::file::Status::Ok) return kLogWriteFailed;
-    next += kLogRecordSize;
-    if (next >= table->LogFileSize) next = kLogRecordSize;
+  std::vector<std::string> lines;
+  for (size_t off = 0; off < records.size(); off += kLogRecordSize)
+    lines.push_back(records.substr(off, kLogRecordSize));
+  // Others may read while this process writes; a second writer's open fails.
+  const plat::log::RingLayout ring{static_cast<uint32_t>(kLogRecordSize), table->LogFileSize};
+  switch (plat::log::writeRing(ProtocolLogPath(table), ring, lines, true, openTries)) {
+    case plat::log::RingResult::Written: return 0;
+    case plat::log::RingResult::OpenFailed: return kLogOpenFailed;
+    case plat::log::RingResult::ReadFailed: return kLogReadFailed;
+    case plat::log::RingResult::WriteFailed: return kLogWriteFailed;
   }
-  blankRecord(header);
-  char num[24];
-  const int len = std::snprintf(num, sizeof num, "%llu", static_cast<unsigned long long>(next));
-  std::memcpy(header, num, static_cast<size_t>(len));
-  if (file.writeAt(0, header, kLogRecordSize) != plat::file::Status::Ok) return kLogWriteFailed;
-  return 0;
+  return kLogWriteFailed;
 }
 
 }  // namespace mfp

@@ -5,9 +5,11 @@
 #include <plat/file.h>
 #include <testkit/fixture.h>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -101,6 +103,26 @@ TEST_F(ProtocolLogTest, BusyFileAndMissingFolder) {
   EXPECT_EQ(mfp::WriteProtocolLog(&port_, 0, "x", 0), 0);
   std::strcpy(port_.LogDirectory, rootPath("no/such/folder").c_str());
   EXPECT_EQ(mfp::WriteProtocolLog(&port_, 0, "x", 0), mfp::kLogOpenFailed);
+}
+
+TEST_F(ProtocolLogTest, HeaderCutShortAndFullDisk) {
+  const std::string path = mfp::ProtocolLogPath(&port_);
+  testkit::writeFile(path, "260 ");
+  EXPECT_EQ(mfp::WriteProtocolLog(&port_, 1, "x", 0), mfp::kLogReadFailed);
+  EXPECT_EQ(testkit::readFile(path), "260 ");
+
+  // The file may not grow past its header: the record cannot be written.
+  ASSERT_EQ(::unlink(path.c_str()), 0);
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = saved;
+  small.rlim_cur = 130;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  const int result = mfp::WriteProtocolLog(&port_, 1, "x", 0);
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previous);
+  EXPECT_EQ(result, mfp::kLogWriteFailed);
 }
 
 TEST_F(ProtocolLogTest, ProcessesShareTheRing) {

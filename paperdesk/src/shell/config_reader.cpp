@@ -1,10 +1,9 @@
 // The one reader of Paperdesk.cfg.  Each lookup takes the file's text as it
 // stands (a changed file applies to every window built afterwards): the
 // text of the last file read is kept for the thread and used again while
-// the file's device, inode, size and change and modification times are
-// those it was read with, and only when it was read 2 s or more after its
-// last change (a change within one tick of the file system's clock could
-// leave its size and times as they were).  The text is searched by the
+// the file's identity (device, inode, size, change and modification times)
+// is the one it was read with, and only when it was read 2 s or more after
+// its last change (plat/file_identity.h).  Only a regular file is read.  The text is searched by the
 // rules of the suite's strict configuration files:
 //   - a section header is a line beginning "[name]" (anything after the "]"
 //     is ignored; no blanks inside or before the brackets); the first
@@ -20,14 +19,14 @@
 // a file saved on Linux reads as one saved on Windows.  A file that is not
 // UTF-8 is read as Shift-JIS and its values come back in UTF-8.
 #include <paperdesk/app.h>
+#include <plat/file_identity.h>
 #include <plat/mapped_profile.h>
 #include <plat/text.h>
 #include <fcntl.h>
-#include <sys/stat.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <optional>
 
 namespace paperdesk {
 
@@ -54,47 +53,32 @@ bool readFile(const std::string& path, std::string& out) {
 }
 
 // The last file's text in UTF-8 (a file that is not UTF-8 read as
-// Shift-JIS), with the identity and times of the file it was read from.
+// Shift-JIS), with the identity of the file it was read from.
 struct KeptText {
   std::string path, text;
-  dev_t device = 0;
-  ino_t inode = 0;
-  off_t size = -1;
-  timespec modified{}, changed{};
-  bool kept = false;
+  std::optional<plat::file::Identity> identity;
 
-  bool sameFile(const std::string& p, const struct stat& st) const {
-    return kept && path == p && device == st.st_dev && inode == st.st_ino && size == st.st_size &&
-           modified.tv_sec == st.st_mtim.tv_sec && modified.tv_nsec == st.st_mtim.tv_nsec &&
-           changed.tv_sec == st.st_ctim.tv_sec && changed.tv_nsec == st.st_ctim.tv_nsec;
-  }
+  bool sameFile(const std::string& p, const plat::file::Identity& id) const { return identity == id && path == p; }
 };
 
 // The text of `path`; false when the file cannot be read or is empty.
 bool configText(const std::string& path, std::string_view& text) {
   thread_local KeptText last;
   thread_local std::string bytes;
-  struct stat st{};
-  if (::stat(path.c_str(), &st) != 0) return false;
-  if (last.sameFile(path, st)) {
+  const std::optional<plat::file::Identity> id = plat::file::identityAt(path);
+  if (!id) return false;
+  if (last.sameFile(path, *id)) {
     text = last.text;
     return !text.empty();
   }
-  last.kept = false;
+  last.identity.reset();
+  const timespec readAt = plat::file::realTimeNow();
   if (!readFile(path, bytes) || bytes.empty()) return false;
   last.text = plat::text::isUtf8(bytes) ? bytes : plat::text::asUtf8(bytes, plat::text::Encoding::ShiftJis);
   text = last.text;
-  timespec now{};
-  ::clock_gettime(CLOCK_REALTIME, &now);
-  const time_t lastChange = std::max(st.st_mtim.tv_sec, st.st_ctim.tv_sec);
-  if (now.tv_sec - lastChange >= 2) {
+  if (plat::file::settledAt(*id, readAt)) {
     last.path = path;
-    last.device = st.st_dev;
-    last.inode = st.st_ino;
-    last.size = st.st_size;
-    last.modified = st.st_mtim;
-    last.changed = st.st_ctim;
-    last.kept = true;
+    last.identity = id;
   }
   return true;
 }

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -37,20 +38,22 @@ bool writeWhole(int fd, std::string_view text) {
   return true;
 }
 
-// Holds an advisory lock on a file while a ring's lines are written.
+// Holds an advisory lock on a file while a ring's lines are written (-1:
+// none is needed).
 class FileLock {
  public:
-  explicit FileLock(int fd) : fd_(fd) { ::flock(fd_, LOCK_EX); }
-  ~FileLock() { ::flock(fd_, LOCK_UN); }
+  explicit FileLock(int fd) : fd_(fd) {
+    if (fd_ >= 0) ::flock(fd_, LOCK_EX);
+  }
+  ~FileLock() {
+    if (fd_ >= 0) ::flock(fd_, LOCK_UN);
+  }
   FileLock(const FileLock&) = delete;
   FileLock& operator=(const FileLock&) = delete;
 
  private:
   int fd_;
 };
-
-// Another writer that refuses others holds the file for a moment only.
-constexpr int kOpenTries = 2000;
 
 }  // namespace
 
@@ -171,33 +174,38 @@ uint64_t ringHeaderOffset(const RingLayout& layout, std::string_view firstLine) 
   return value;
 }
 
-bool writeRing(const std::string& path, const RingLayout& layout, const std::vector<std::string>& lines,
-               bool shareRead) {
+RingResult writeRing(const std::string& path, const RingLayout& layout, const std::vector<std::string>& lines,
+                     bool shareRead, int openTries) {
   file::File f;
   const unsigned share = shareRead ? file::kShareRead : file::kShareAll;
   file::Status s = file::Status::SharingViolation;
-  for (int i = 0; i < kOpenTries && s == file::Status::SharingViolation; ++i) {
+  for (int i = 0; i < std::max(openTries, 1) && s == file::Status::SharingViolation; ++i) {
     if (i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     s = f.open(path, file::kReadWrite, share, file::Create::OpenAlways);
   }
-  if (s != file::Status::Ok) return false;
-  FileLock lock(f.fd());
+  if (s != file::Status::Ok) return RingResult::OpenFailed;
+  // An open that lets others only read keeps every other writer out already.
+  FileLock lock(shareRead ? -1 : f.fd());
   uint64_t size = 0;
-  if (f.size(size) != file::Status::Ok) return false;
+  if (f.size(size) != file::Status::Ok) return RingResult::ReadFailed;
   uint64_t next = layout.lineBytes;
-  if (size > 0) {
+  if (size == 0) {
+    const std::string blank = ringLine(layout, "");
+    if (f.writeAt(0, blank.data(), blank.size()) != file::Status::Ok) return RingResult::WriteFailed;
+  } else {
     std::string head(layout.lineBytes, '\0');
     size_t got = 0;
-    if (f.readSomeAt(0, head.data(), head.size(), got) != file::Status::Ok || got < head.size()) return false;
+    if (f.readSomeAt(0, head.data(), head.size(), got) != file::Status::Ok || got < head.size())
+      return RingResult::ReadFailed;
     if (const uint64_t stored = ringHeaderOffset(layout, head)) next = stored;
   }
   for (const std::string& line : lines) {
-    if (f.writeAt(next, line.data(), line.size()) != file::Status::Ok) return false;
+    if (f.writeAt(next, line.data(), line.size()) != file::Status::Ok) return RingResult::WriteFailed;
     next += layout.lineBytes;
     if (next >= layout.wrapOffset) next = layout.lineBytes;
   }
   const std::string head = ringLine(layout, std::to_string(next));
-  return f.writeAt(0, head.data(), head.size()) == file::Status::Ok;
+  return f.writeAt(0, head.data(), head.size()) == file::Status::Ok ? RingResult::Written : RingResult::WriteFailed;
 }
 
 }  // namespace plat::log

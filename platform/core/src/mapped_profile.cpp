@@ -31,29 +31,6 @@ std::string_view wholeCrLfLines(std::string_view text) {
 
 }  // namespace
 
-std::optional<std::string_view> cfgSectionBody(std::string_view text, std::string_view section, bool lineFeedEnds) {
-  const std::string header = "[" + std::string(section) + "]";
-  const std::string_view lineEnd = lineFeedEnds ? "\n" : "\r\n";
-  for (size_t at = 0; at <= text.size();) {
-    const size_t end = text.find(lineEnd, at);
-    if (text.substr(at).starts_with(header)) {
-      if (end == std::string_view::npos) return std::string_view();  // the header ends the text
-      const size_t start = end + lineEnd.size();
-      // The body ends where a line begins with "[".
-      for (size_t next = start; next < text.size();) {
-        if (text[next] == '[') return text.substr(start, next - start);
-        const size_t nextEnd = text.find(lineEnd, next);
-        if (nextEnd == std::string_view::npos) break;
-        next = nextEnd + lineEnd.size();
-      }
-      return text.substr(start);
-    }
-    if (end == std::string_view::npos) break;
-    at = end + lineEnd.size();
-  }
-  return std::nullopt;
-}
-
 uint32_t getMappedString(std::string_view section, std::string_view key, std::string_view def, char* buffer,
                          uint32_t size, const std::string& path, MappedRules rules) {
   if (!buffer || size == 0) return 0;

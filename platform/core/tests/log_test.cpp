@@ -4,8 +4,11 @@
 #include <plat/path.h>
 #include <testkit/fixture.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <algorithm>
 #include <set>
@@ -94,7 +97,8 @@ TEST_F(LogTest, ARingWrapsAfterItsLastLineAndMendsADamagedFirstLine) {
   EXPECT_EQ(plat::log::ringLine(kRing, "entry"), "entry         \r\n");
   EXPECT_EQ(plat::log::ringLine(kRing, std::string(20, 'x')), std::string(14, 'x') + "\r\n");
   for (int i = 1; i <= 7; ++i)
-    ASSERT_TRUE(plat::log::writeRing(path, kRing, {plat::log::ringLine(kRing, "line " + std::to_string(i))}));
+    ASSERT_EQ(plat::log::writeRing(path, kRing, {plat::log::ringLine(kRing, "line " + std::to_string(i))}),
+              plat::log::RingResult::Written);
   // Lines 6 and 7 took the places of 1 and 2; line 3 is next.
   const std::string text = testkit::readFile(path);
   ASSERT_EQ(text.size(), 96u);
@@ -109,7 +113,8 @@ TEST_F(LogTest, ARingWrapsAfterItsLastLineAndMendsADamagedFirstLine) {
   const std::string garbage = "garbage";
   ASSERT_EQ(plat::file::replaceContent(path, std::span(reinterpret_cast<const uint8_t*>(garbage.data()), garbage.size())),
             plat::file::Status::Ok);
-  EXPECT_FALSE(plat::log::writeRing(path, kRing, {plat::log::ringLine(kRing, "x")}));  // a first line cut short
+  EXPECT_EQ(plat::log::writeRing(path, kRing, {plat::log::ringLine(kRing, "x")}),
+            plat::log::RingResult::ReadFailed);  // a first line cut short
 }
 
 TEST_F(LogTest, RingWritersAtOnceLoseNoLine) {
@@ -129,6 +134,38 @@ TEST_F(LogTest, RingWritersAtOnceLoseNoLine) {
   std::set<std::string> lines;
   for (size_t at = 16; at < text.size(); at += 16) lines.insert(text.substr(at, 16));
   EXPECT_EQ(lines.size(), 200u);
+}
+
+// The ring's callers tell an open that failed from a first line they could
+// not read and from a line they could not write.
+TEST_F(LogTest, ARingSaysWhyALineWasNotWritten) {
+  using plat::log::RingResult;
+  const std::string path = rootPath("status.log");
+  const std::vector<std::string> one{plat::log::ringLine(kRing, "one")};
+  EXPECT_EQ(plat::log::writeRing(rootPath("no/such/folder/ring.log"), kRing, one), RingResult::OpenFailed);
+
+  // Another writer holds the file and lets others only read it.
+  plat::file::File other;
+  ASSERT_EQ(other.open(path, plat::file::kReadWrite, plat::file::kShareRead, plat::file::Create::OpenAlways),
+            plat::file::Status::Ok);
+  EXPECT_EQ(plat::log::writeRing(path, kRing, one, true, 3), RingResult::OpenFailed);
+  other.close();
+  EXPECT_EQ(plat::log::writeRing(path, kRing, one, true, 3), RingResult::Written);
+
+  // A file that cannot grow: the second line lies beyond the limit.
+  const std::string full = rootPath("full.log");
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = saved;
+  small.rlim_cur = 2 * kRing.lineBytes;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  const RingResult result = plat::log::writeRing(full, kRing, {one[0], one[0]});
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previous);
+  EXPECT_EQ(result, RingResult::WriteFailed);
+  // What was written stays a ring: a blank first line before the one line.
+  EXPECT_EQ(testkit::readFile(full), plat::log::ringLine(kRing, "") + one[0]);
 }
 
 }  // namespace

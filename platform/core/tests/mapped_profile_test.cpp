@@ -4,6 +4,8 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -130,6 +132,35 @@ TEST(CfgSectionBody, FirstHeaderToTheNextBracketLine) {
       EXPECT_EQ(*body, c.body) << c.text;
     }
   }
+}
+
+// Files read line by line: each header line selects the first section it
+// opens; one that opens none keeps or ends the section, as the file's rule says.
+TEST(CfgSectionAfter, FirstOpenedSectionOrTheFilesRuleForOthers) {
+  using plat::profile::UnknownHeader;
+  constexpr std::string_view headers[] = {"[General]", "[Item]", "[ItemList]"};
+  struct Case {
+    const char* line;
+    int current;
+    UnknownHeader unknown;
+    int section;
+  } cases[] = {
+      {"[General]", -1, UnknownHeader::EndsSection, 0},
+      {"[Item] ; comment", 0, UnknownHeader::EndsSection, 1},  // text after "]" ignored
+      {"[ItemList]", 0, UnknownHeader::KeepsSection, 2},       // "[Item]" does not begin it
+      {"[general]", 1, UnknownHeader::KeepsSection, 1},        // names compare exactly
+      {"[general]", 1, UnknownHeader::EndsSection, -1},
+      {"[Item", 2, UnknownHeader::KeepsSection, 2},
+      {"[", -1, UnknownHeader::KeepsSection, -1},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(plat::profile::cfgSectionAfter(c.line, headers, c.current, c.unknown), c.section) << c.line;
+
+  const std::vector<std::string> lines = {"k=0", "[A]x", "k=1", "[A]", "[B]"};
+  EXPECT_EQ(plat::profile::cfgSectionLine(lines, "A"), 1u);  // the first header of the name
+  EXPECT_EQ(plat::profile::cfgSectionLine(lines, "B"), 4u);
+  EXPECT_FALSE(plat::profile::cfgSectionLine(lines, "k"));
+  EXPECT_FALSE(plat::profile::cfgSectionLine({}, "A"));
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The start of a program: the Qt application, the suite root, the instance
 // rule with its hand-over, the settings, the log and the message queue.
-#include <plat/file.h>
 #include <plat/ipc.h>
+#include <plat/log.h>
 #include <plat/path.h>
 #include <plat/qt_message_pump.h>
 #include <plat/ui/application.h>
@@ -91,13 +91,7 @@ void bringForward(QWidget* w) {
 
 }  // namespace
 
-bool ProgramLog::write(std::string_view text) const {
-  if (path_.empty()) return false;
-  file::File f;
-  if (f.open(path_, file::kWrite, file::kShareAll, file::Create::OpenAlways) != file::Status::Ok) return false;
-  uint64_t end = 0;
-  return f.size(end) == file::Status::Ok && f.writeAt(end, text.data(), text.size()) == file::Status::Ok;
-}
+bool ProgramLog::write(std::string_view text) const { return !path_.empty() && plat::log::appendLine(path_, text); }
 
 bool handOverCommandLine(message::HWND window, std::string_view commandLine, uint64_t tag, uint32_t timeoutMs) {
   const std::string text(commandLine);

@@ -58,7 +58,8 @@ std::vector<std::string> linesOf(int32_t number, const std::string* text, const 
 
 bool WriteTrace(const std::string& path, int32_t number, const std::string* text, const void* data, size_t length) {
   // Other writers may read the file meanwhile, not write it.
-  return plat::log::writeRing(path, kRing, linesOf(number, text, static_cast<const uint8_t*>(data), length), true);
+  return plat::log::writeRing(path, kRing, linesOf(number, text, static_cast<const uint8_t*>(data), length), true) ==
+         plat::log::RingResult::Written;
 }
 
 void Trace(const std::string& text, int32_t number) {

@@ -3,6 +3,7 @@
 #include <dialbook/text_lines.h>
 #include <toollib/cfg_text.h>
 
+#include <plat/cfg_sections.h>
 #include <plat/ui/message_box.h>
 
 #include <span>
@@ -37,7 +38,7 @@ enum BookSection {
 };
 
 // The section headers, in the order in which a line's beginning is matched.
-constexpr const char* kBookSections[] = {
+constexpr std::string_view kBookSections[] = {
     "[General]",     "[Default]",      "[Check]",        "[FigureAndType]",
     "[SumVariable]", "[ItemAddress]",  "[ItemAbbrno]",   "[ItemOnetouch]",
     "[InsertDialog]", "[OnetouchDialEntryNumber]", "[NoEditOnetouchDial]", "[OnetouchGroupString]",
@@ -151,13 +152,9 @@ void CAddrBookCfg::readItemLine(int section, std::string_view raw) {
 
 void CAddrBookCfg::readLine(const std::string& line) {
   if (line.empty() || line.front() == ';') return;
-  if (line.front() == '[') {
-    section_ = -1;
-    for (int i = 0; i < static_cast<int>(std::size(kBookSections)); ++i)
-      if (line.starts_with(kBookSections[i])) {
-        section_ = i;
-        break;
-      }
+  if (plat::profile::isCfgHeader(line)) {
+    // The lines after a header that names no section of the file are skipped.
+    section_ = plat::profile::cfgSectionAfter(line, kBookSections, section_, plat::profile::UnknownHeader::EndsSection);
     return;
   }
   const bool tabLine = line.front() == '\t';

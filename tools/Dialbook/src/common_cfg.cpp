@@ -4,6 +4,7 @@
 #include "decimal.h"
 #include <toollib/cfg_text.h>
 
+#include <plat/cfg_sections.h>
 #include <plat/path.h>
 #include <plat/ui/keyboard.h>
 #include <plat/ui/message_box.h>
@@ -119,7 +120,7 @@ std::vector<CommonCfgKey> buildCommonKeys() {
 }
 
 // The section headers, in the order in which a line's beginning is matched.
-constexpr const char* kSections[] = {
+constexpr std::string_view kSections[] = {
     "[General]",        "[MainWindow]",    "[SystemMenu]",    "[ErrorMessage]",       "[NormalMessage]",
     "[InsertDialog]",   "[IPCInfomation]", "[AutoCreateRegistry]", "[StatusStrings]", "[VersionWindow]",
     "[OnlineOfflineState]", "[FileDialog]", "[NoReplyDialog]", "[VirtualKeyCode]"};
@@ -172,12 +173,9 @@ void CAddrCommonCfg::readKeyCodes(std::string_view line) {
 
 void CAddrCommonCfg::readLine(std::string_view line) {
   if (line.empty() || line.front() == ';') return;
-  if (line.front() == '[') {
-    for (int i = 0; i < static_cast<int>(std::size(kSections)); ++i)
-      if (line.starts_with(kSections[i])) {
-        section_ = i;
-        break;
-      }
+  if (plat::profile::isCfgHeader(line)) {
+    // A header that names no section of the file leaves the current one.
+    section_ = plat::profile::cfgSectionAfter(line, kSections, section_, plat::profile::UnknownHeader::KeepsSection);
     return;
   }
   if (section_ < 0) return;

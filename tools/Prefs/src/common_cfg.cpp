@@ -3,7 +3,12 @@
 #include <toollib/cfg_text.h>
 #include <prefs/cfg_message.h>
 
+#include <plat/cfg_sections.h>
 #include <plat/path.h>
+
+#include <span>
+#include <string>
+#include <vector>
 
 namespace prefs {
 
@@ -183,17 +188,28 @@ std::string CMfpCommonCfg::AppName() const {
   return title.empty() ? "Prefs" : title;
 }
 
+namespace {
+
+// The section headers as a line begins with them ("[General]").
+std::span<const std::string_view> bracketedSections() {
+  static const std::vector<std::string> texts = [] {
+    std::vector<std::string> t;
+    for (std::string_view name : CommonCfgSections()) t.push_back("[" + std::string(name) + "]");
+    return t;
+  }();
+  static const std::vector<std::string_view> headers(texts.begin(), texts.end());
+  return headers;
+}
+
+}  // namespace
+
 void CMfpCommonCfg::readLine(std::string_view line) {
   if (line.empty() || line.front() == ';') return;
   const auto& sections = CommonCfgSections();
-  if (line.front() == '[') {
-    for (size_t i = 0; i < sections.size(); ++i) {
-      const std::string header = "[" + std::string(sections[i]) + "]";
-      if (line.starts_with(header)) {
-        section_ = static_cast<int>(i);
-        break;
-      }
-    }
+  if (plat::profile::isCfgHeader(line)) {
+    // A header that names no section of the file leaves the current one.
+    section_ =
+        plat::profile::cfgSectionAfter(line, bracketedSections(), section_, plat::profile::UnknownHeader::KeepsSection);
     return;
   }
   if (section_ < 0) return;

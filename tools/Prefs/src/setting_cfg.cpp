@@ -4,6 +4,8 @@
 #include <toollib/cfg_text.h>
 #include <prefs/common_cfg.h>
 
+#include <plat/cfg_sections.h>
+
 #include <algorithm>
 #include <charconv>
 #include <iterator>
@@ -224,12 +226,10 @@ void CMfpSettingCfg::readItemConfiguration(std::string_view raw) {
 
 void CMfpSettingCfg::readLine(const std::string& line) {
   if (line.empty() || line.front() == ';') return;
-  if (line.front() == '[') {
-    for (int i = 0; i < static_cast<int>(std::size(kSettingSections)); ++i)
-      if (line.starts_with(kSettingSections[i])) {
-        section_ = i;
-        break;
-      }
+  if (plat::profile::isCfgHeader(line)) {
+    // A header that names no section of the file leaves the current one.
+    section_ =
+        plat::profile::cfgSectionAfter(line, kSettingSections, section_, plat::profile::UnknownHeader::KeepsSection);
     return;
   }
   const std::string key = CMfpCfgLine::GetKey(line);

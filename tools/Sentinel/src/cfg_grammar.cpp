@@ -7,6 +7,7 @@
 
 #include <toollib/cfg_text.h>
 
+#include <plat/cfg_sections.h>
 #include <plat/file.h>
 #include <plat/text.h>
 
@@ -55,18 +56,14 @@ std::string CSentinelConfig::CleanCfgLine(std::string_view raw) {
   return std::string(toollib::MfpTrimSpace(raw));
 }
 
-bool CSentinelConfig::IsSectionLine(std::string_view line) { return line.starts_with('['); }
+bool CSentinelConfig::IsSectionLine(std::string_view line) { return plat::profile::isCfgHeader(line); }
 
 long CSentinelConfig::FindSection(const std::vector<std::string>& lines, std::string_view name, int& lineNumber) {
-  const std::string header = "[" + std::string(name) + "]";
-  for (size_t i = 0; i < lines.size(); ++i) {
-    if (!lines[i].starts_with(header)) continue;
-    // Only the first header of a name counts; on the last line it opens nothing.
-    if (i + 1 == lines.size()) return -1;
-    lineNumber = static_cast<int>(i + 2);
-    return static_cast<long>(i + 1);
-  }
-  return -1;
+  // Only the first header of a name counts; on the last line it opens nothing.
+  const std::optional<size_t> header = plat::profile::cfgSectionLine(lines, name);
+  if (!header || *header + 1 == lines.size()) return -1;
+  lineNumber = static_cast<int>(*header + 2);
+  return static_cast<long>(*header + 1);
 }
 
 bool CSentinelConfig::SplitKeyValue(std::string_view line, std::string& key, std::string& value) {

@@ -139,8 +139,7 @@ uint16_t ensurePageTable(TIFHANDLE& h) {
   if (auto kept = findPageTable(h.file.fd())) {
     table.swap(*kept);
   } else {
-    timespec walkedAt{};
-    ::clock_gettime(CLOCK_REALTIME, &walkedAt);
+    const timespec walkedAt = plat::file::realTimeNow();
     std::vector<uint32_t> offsets;
     uint16_t rc = walkChain(h, offsets);
     if (rc != TIF_OK) return rc;

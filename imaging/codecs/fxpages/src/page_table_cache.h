@@ -3,6 +3,7 @@
 // same file: a document read page by page opens it once a page, and
 // without them each open walks the whole directory chain again.
 #include <fxpages/fxpages.h>
+#include <plat/file_identity.h>
 #include <time.h>
 
 #include <cstdint>
@@ -13,20 +14,13 @@ namespace fxpages {
 
 // What tells one state of a file from another: the file itself and its size
 // and times as the open descriptor reports them.
-struct FileIdentity {
-  uint64_t device = 0, inode = 0, size = 0;
-  timespec modified{}, changed{};
-  bool operator==(const FileIdentity& o) const;
-};
+using FileIdentity = plat::file::Identity;
 
-std::optional<FileIdentity> identityOf(int fd);
-
-// A table is kept only for a file whose last change lies at least `margin`
-// before the moment it was walked: a change within the same tick of the
-// file system's clock could leave size and times as they were.
+// A table is kept only for a file whose last change lies at least the
+// settle time before the moment it was walked.
 class PageTableCache {
  public:
-  static constexpr int64_t kMarginNs = 2'000'000'000;
+  static constexpr int64_t kMarginNs = plat::file::kSettleNs;
   static constexpr size_t kEntries = 8;
 
   std::optional<std::vector<TIFPAGEATTR>> find(const FileIdentity& id) const;

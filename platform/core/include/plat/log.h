@@ -105,13 +105,27 @@ PLAT_EXPORT std::string ringLine(const RingLayout& layout, std::string_view text
 // (a damaged first line starts the lines again at the second).
 PLAT_EXPORT uint64_t ringHeaderOffset(const RingLayout& layout, std::string_view firstLine);
 
+// What became of the lines given to writeRing.
+enum class RingResult {
+  Written,
+  OpenFailed,   // the file could not be opened (or stayed busy)
+  ReadFailed,   // its first line could not be read
+  WriteFailed,  // a line could not be written
+};
+
+// How often writeRing tries, 1 ms apart, to open a ring another writer holds.
+inline constexpr int kRingOpenTries = 2000;
+
 // Writes `lines` (each made by ringLine) at the offset the first line
-// names, then the offset after them, holding an advisory lock on the file
-// meanwhile so that writers of several processes never write over each
-// other's lines.  `shareRead`: others may read the file meanwhile but not
-// open it to write (an open that meets another writer is tried again for up
-// to two seconds); otherwise the file is opened shared by all.
-PLAT_EXPORT bool writeRing(const std::string& path, const RingLayout& layout, const std::vector<std::string>& lines,
-                           bool shareRead = false);
+// names, then the offset after them, keeping other writers out meanwhile so
+// that writers of several processes never write over each other's lines.
+// A new, empty file gets a first line of blanks before any other line.
+// `shareRead`: others may read the file meanwhile but not open it to write
+// (an open that meets another writer is tried again, up to `openTries`
+// times in all); otherwise the file is opened shared by all and an advisory
+// lock is held on it while the lines are written.
+PLAT_EXPORT RingResult writeRing(const std::string& path, const RingLayout& layout,
+                                 const std::vector<std::string>& lines, bool shareRead = false,
+                                 int openTries = kRingOpenTries);
 
 }  // namespace plat::log

@@ -15,6 +15,9 @@
 // key followed by "=" or a space (not a tab), the first such line decides;
 // the value runs from after the first "=" and the spaces after it to the end
 // of the line, untrimmed.
+//
+// Both find their sections by the rule of plat/cfg_sections.h.
+#include <plat/cfg_sections.h>
 #include <plat/export.h>
 
 #include <cstddef>
@@ -47,15 +50,6 @@ inline constexpr MappedRules kScannerCfgRules{true, true};
 // the rules).
 PLAT_EXPORT uint32_t getMappedString(std::string_view section, std::string_view key, std::string_view def,
                                      char* buffer, uint32_t size, const std::string& path, MappedRules rules = {});
-
-// The section of these strict files: the body of the first line that begins
-// with "[name]" (names compared exactly), from the line after it to the
-// next line that begins with "[" or the end of the text; empty when the
-// header ends the text, nothing when there is no such line.  Lines end with
-// LF (`lineFeedEnds`) or with CR LF only.  The readers above and the
-// libraries' readers of their own list sections all find sections so.
-PLAT_EXPORT std::optional<std::string_view> cfgSectionBody(std::string_view text, std::string_view section,
-                                                           bool lineFeedEnds);
 
 // Where the readers differ.
 struct CfgRules {
