@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -153,6 +154,49 @@ void encodeOurs(benchmark::State& state, const Mode& m, Content content) {
   for (auto _ : state) benchmark::DoNotOptimize(n = c.encode(p));
   if (!decodesTo(m, Bytes(c.coded.begin(), c.coded.begin() + long(n)), p)) state.SkipWithError("coded page differs");
   report(state, n);
+}
+
+// The printer driver's way: the page coded least significant bit first
+// into a buffer of 2048 bytes that the call-back empties into the job
+// (here a vector kept from run to run), as often as it fills.  The job is
+// the mode's stream with the bits of every byte turned round.
+struct SmallBuffers {
+  Bytes buffer = Bytes(2048);
+  Bytes job;
+};
+
+void takeSmallBuffer(PACK32CSTR* rec) {
+  SmallBuffers* sink = nullptr;
+  std::memcpy(&sink, rec->UserData, sizeof sink);
+  sink->job.insert(sink->job.end(), rec->lpCBuff, rec->lpCBuff + rec->lenCBuff);
+  rec->lenCBuff = 0;
+}
+
+void encodeOursInSmallBuffers(benchmark::State& state, const Mode& m, Content content) {
+  const testkit::Page& p = page(content);
+  Codec c(uint8_t(m.method - 1), p.width);
+  SmallBuffers sink;
+  SmallBuffers* self = &sink;
+  std::memcpy(c.rec.UserData, &self, sizeof self);
+  const auto encode = [&] {
+    sink.job.clear();
+    c.rec.Command = CODEC_START;
+    c.rec.EolCount = 6;
+    c.rec.lpCBuff = sink.buffer.data();
+    c.rec.szCBuff = uint32_t(sink.buffer.size());
+    c.rec.lpIBuff = const_cast<uint8_t*>(p.bits.data());
+    c.rec.HeightIBuff = uint16_t(p.height);
+    c.rec.ImageHeight = uint32_t(p.height);
+    c.rec.CallBack = &takeSmallBuffer;
+    if (COMPRESS(&c.rec) != CODEC_DONE) return false;
+    sink.job.insert(sink.job.end(), sink.buffer.begin(), sink.buffer.begin() + c.rec.lenCBuff);
+    return true;
+  };
+  for (auto _ : state) benchmark::DoNotOptimize(encode());
+  Bytes msbFirst = sink.job;
+  for (uint8_t& b : msbFirst) b = uint8_t(((b * 0x0802u & 0x22110u) | (b * 0x8020u & 0x88440u)) * 0x10101u >> 16);
+  if (msbFirst != ourStream(m, content)) state.SkipWithError("coded page differs");
+  report(state, sink.job.size());
 }
 
 void decodeOurs(benchmark::State& state, const Mode& m, Content content) {
@@ -295,6 +339,10 @@ void decodeInTurns(benchmark::State& state, const Mode& m, Content content) {
           ->Unit(benchmark::kMillisecond);
       benchmark::RegisterBenchmark(("Pack32C/decode/" + suffix).c_str(), decodeOurs, m, content)
           ->Unit(benchmark::kMillisecond);
+      if (!isJbig(m.method) && !isPackBits(m.method))
+        benchmark::RegisterBenchmark(("Pack32C/encode-LSB-2K-buffers/" + suffix).c_str(), encodeOursInSmallBuffers, m,
+                                     content)
+            ->Unit(benchmark::kMillisecond);
       if (isPackBits(m.method)) continue;
       const std::string ref = isJbig(m.method) ? "jbigkit" : "libtiff";
       const bool stopsEarly = !isJbig(m.method) && !libtiffReads(m, content);

@@ -17,8 +17,6 @@
 #include <plat/path.h>
 #include <plat/process.h>
 #include <plat/program_options.h>
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFPageDocumentHelper.hh>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -34,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "page_count.h"
 #include "page_join.h"
 
 extern char** environ;
@@ -58,19 +57,6 @@ void cancelled(int) {
     if (gChildren[i] > 0) ::kill(gChildren[i], SIGTERM);
   if (gSpoolCopy[0]) ::unlink(gSpoolCopy);
   ::_exit(1);
-}
-
-// The document's page count, or 0 when it cannot be read.
-int countPages(const std::string& path) {
-  try {
-    QPDF pdf;
-    pdf.setSuppressWarnings(true);
-    pdf.processFile(path.c_str());
-    return int(QPDFPageDocumentHelper(pdf).getAllPages().size());
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "DEBUG: the pages of the PDF could not be counted: %s\n", e.what());
-    return 0;
-  }
 }
 
 // One rasteriser; NORVALENT_RASTERISERS, when set to a number, asks for
@@ -178,7 +164,7 @@ int main(int argc, char** argv) {
     const std::string ppd = readText(std::getenv("PPD"));
     const bool turnsBackSides =
         ppd.find("*cupsBackSide") != std::string::npos || ppd.find("*cupsFlipDuplex") != std::string::npos;
-    if (!turnsBackSides && (pages = countPages(pdf)) > 1)
+    if (!turnsBackSides && (pages = nvpdfraster::countPages(pdf)) > 1)
       count = std::max(1, std::min({kMostRasterisers, rasteriserSlots(), pages / kLeastPagesEach}));
   }
 

@@ -17,6 +17,14 @@ inline void storeWord(uint8_t* p, uint64_t v) {
   std::memcpy(p, &v, 8);
 }
 
+// The bits of a word in reverse order: bit 63 to bit 0.
+inline uint64_t reverseBits(uint64_t v) {
+  v = __builtin_bswap64(v);
+  v = ((v >> 1) & 0x5555555555555555ull) | ((v & 0x5555555555555555ull) << 1);
+  v = ((v >> 2) & 0x3333333333333333ull) | ((v & 0x3333333333333333ull) << 2);
+  return ((v >> 4) & 0x0F0F0F0F0F0F0F0Full) | ((v & 0x0F0F0F0F0F0F0F0Full) << 4);
+}
+
 // The last, partial word of a line: `bytes` (1 to 7) bytes, most significant first.
 inline uint64_t loadTail(const uint8_t* p, size_t bytes) {
   uint64_t v = 0;
@@ -130,21 +138,31 @@ size_t lineToChanges(const uint8_t* line, uint16_t* list, uint32_t width) {
   *out++ = 1;
   const size_t bytes = (width + 7) / 8;
   const size_t fullWords = bytes / 8;
-  uint64_t before = 0;  // the pixel left of the current word, in bit 63
+  uint64_t before = 0;  // the pixel left of the current word, in bit 0
   for (size_t w = 0; w * 8 < bytes; ++w) {
+    // Pixel 64 × w + i in bit i, so that the changes come out lowest first.
     uint64_t word = w < fullWords ? loadWord(line + 8 * w) : loadTail(line + 8 * w, bytes - 8 * w);
     if ((w + 1) * 64 > width) word &= ~0ull << ((w + 1) * 64 - width);  // drop bits beyond W
-    uint64_t diff = word ^ ((word >> 1) | before);
-    before = word << 63;
+    if (word == (before ? ~0ull : 0)) continue;                           // no change in the word
+    word = reverseBits(word);
+    uint64_t diff = word ^ ((word << 1) | before);
+    before = word >> 63;
+    // Four changes a step and one branch: each is stored where the next
+    // one goes, and the place moves on only while changes are left, so
+    // that the steps past the last change store there what the end or
+    // the next word then overwrites.  The top bit in the scan keeps it
+    // defined when no change is left.
     const uint32_t base = static_cast<uint32_t>(w * 64 + 1);
-    while (diff) {
-      unsigned at = static_cast<unsigned>(__builtin_clzll(diff));
-      diff ^= 0x8000000000000000ull >> at;
-      uint32_t pos = base + at;
-      if (pos > width) break;  // the masked tail can only add a change at W + 1
-      *out++ = static_cast<uint16_t>(pos);
-    }
+    do {
+      for (int k = 0; k < 4; ++k) {
+        *out = static_cast<uint16_t>(base + static_cast<uint32_t>(__builtin_ctzll(diff | (1ull << 63))));
+        out += diff != 0;
+        diff &= diff - 1;
+      }
+    } while (diff);
   }
+  // The masked tail can only add a change at W + 1, when pixel W is black.
+  if (out - list > 1 && out[-1] > width) --out;
   const uint16_t end = static_cast<uint16_t>(width + 1);
   out[0] = out[1] = end;
   out[2] = out[3] = static_cast<uint16_t>(end + 1);

@@ -38,18 +38,15 @@ uint32_t lineCodeBound(uint32_t width) { return 8 * (width + 2) + 64; }
 
 // The runs of a line straight from its pixels, in one dimension.
 void putBitmapRuns(CodeWriter& out, const uint8_t* line, uint32_t width) {
-  if (!out.withRoom(lineCodeBound(width), [&](auto& w) { faxcodec::encodeBitmapLine1D(w, line, width); }))
-    faxcodec::encodeBitmapLine1D(out, line, width);
+  out.roomy(lineCodeBound(width), [&](auto& w) { faxcodec::encodeBitmapLine1D(w, line, width); });
 }
 
 void putRuns(CodeWriter& out, const uint16_t* cur, uint32_t width) {
-  if (!out.withRoom(lineCodeBound(width), [&](auto& w) { faxcodec::encodeLine1D(w, cur, width); }))
-    faxcodec::encodeLine1D(out, cur, width);
+  out.roomy(lineCodeBound(width), [&](auto& w) { faxcodec::encodeLine1D(w, cur, width); });
 }
 
 void putModes(CodeWriter& out, const uint16_t* cur, const uint16_t* above, uint32_t width) {
-  if (!out.withRoom(lineCodeBound(width), [&](auto& w) { faxcodec::encodeLine2D(w, cur, above, width); }))
-    faxcodec::encodeLine2D(out, cur, above, width);
+  out.roomy(lineCodeBound(width), [&](auto& w) { faxcodec::encodeLine2D(w, cur, above, width); });
 }
 
 void encodeLine(PACK32CSTR* rec, T4Coding coding, T4EncoderState& st, CodeWriter& out, const uint8_t* line) {

@@ -6,15 +6,17 @@
 #include <faxcodec/bit_reverse.h>
 
 #include <cstring>
+#include <memory>
 
 #include <pack32c/record.h>
 
 namespace pack32c {
 
 // The bit writer of a line known to fit the buffer: the accumulator's top
-// word is stored after every code, and the position moves on by whole
-// words, with no test of the room or of the word being full.
-template <bool kLsbFirst>
+// word is stored after every code, most significant byte first, and the
+// position moves on by whole words, with no test of the room or of the
+// word being full.  The LSB-first modes turn the bytes of the line round
+// once it is coded (turnBytes), not at every code.
 class RoomyWriter {
  public:
   RoomyWriter(uint8_t* out, uint64_t acc, unsigned fill) : out_(out), acc_(acc), fill_(fill) {}
@@ -23,9 +25,7 @@ class RoomyWriter {
   void put(uint32_t bits, unsigned length) {
     acc_ |= static_cast<uint64_t>(bits) << (64 - fill_ - length);
     fill_ += length;
-    uint32_t w = static_cast<uint32_t>(acc_ >> 32);
-    if constexpr (kLsbFirst) w = faxcodec::reverseBitsInBytes(w);
-    w = __builtin_bswap32(w);
+    const uint32_t w = __builtin_bswap32(static_cast<uint32_t>(acc_ >> 32));
     std::memcpy(out_, &w, 4);
     const unsigned whole = fill_ & 32;  // fill_ is below 64
     out_ += whole >> 3;
@@ -42,6 +42,22 @@ class RoomyWriter {
   uint64_t acc_;
   unsigned fill_;
 };
+
+// Reverses the bits of each of `n` bytes (a multiple of 4) in place.
+inline void turnBytes(uint8_t* p, size_t n) {
+  for (; n >= 8; p += 8, n -= 8) {
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    v = faxcodec::reverseBitsInBytes(v);
+    std::memcpy(p, &v, 8);
+  }
+  if (n) {
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    v = faxcodec::reverseBitsInBytes(v);
+    std::memcpy(p, &v, 4);
+  }
+}
 
 class CodeWriter {
  public:
@@ -72,25 +88,26 @@ class CodeWriter {
     }
   }
 
-  // Calls code(writer) with a RoomyWriter when the current buffer has room
-  // for `bytes` more (and the word stored past them); false, with nothing
-  // written, when it has not.  The coder is made part of this function, so
+  // Calls code(writer) with a RoomyWriter: into the current buffer when it
+  // has room for `bytes` more (and the word stored past them), else into a
+  // scratch area whose whole words then go out through the buffer
+  // exchange, byte for byte as put() would send them (callers' buffers are
+  // mostly a few kilobytes, far less than a line's bound, and a line's
+  // codes mostly a few bytes).  The coder is made part of this function, so
   // that the writer, a local that no pointer reaches, stays in registers
   // (its stores of bytes could otherwise change it, for all the compiler
   // knows, and it would be read back after each).
   template <class Code>
-  [[gnu::flatten]] bool withRoom(uint32_t bytes, Code code) {
-    if (room_.refused || room_.left() < bytes + 4) return false;
-    if (lsb_) {
-      RoomyWriter<true> w(room_.buf + room_.pos, acc_, fill_);
-      code(w);
-      takeBack(w);
+  [[gnu::flatten]] void roomy(uint32_t bytes, Code code) {
+    const bool direct = !room_.refused && room_.left() >= bytes + 4;
+    uint8_t* start = direct ? room_.buf + room_.pos : scratch(bytes + 4);
+    const uint32_t written = codeInto(start, code);
+    words_ += written / 4;
+    if (direct) {
+      room_.pos += written;
     } else {
-      RoomyWriter<false> w(room_.buf + room_.pos, acc_, fill_);
-      code(w);
-      takeBack(w);
+      putBytes(start, written);
     }
-    return true;
   }
 
   // Words written so far and bits waiting: the stream length is 32 × words + fill.
@@ -103,13 +120,36 @@ class CodeWriter {
   uint32_t pending() const { return static_cast<uint32_t>(acc_ >> 32); }
 
  private:
-  template <class W>
-  void takeBack(const W& w) {
-    const uint32_t bytes = static_cast<uint32_t>(w.out() - (room_.buf + room_.pos));
-    room_.pos += bytes;
-    words_ += bytes / 4;
+  template <class Code>
+  uint32_t codeInto(uint8_t* start, Code& code) {
+    RoomyWriter w(start, acc_, fill_);
+    code(w);
     acc_ = w.acc();
     fill_ = w.fill();
+    const uint32_t bytes = static_cast<uint32_t>(w.out() - start);
+    if (lsb_) turnBytes(start, bytes);
+    return bytes;
+  }
+
+  uint8_t* scratch(uint32_t bytes) {
+    if (scratchSize_ < bytes) {
+      scratch_.reset(new uint8_t[bytes]);
+      scratchSize_ = bytes;
+    }
+    return scratch_.get();
+  }
+
+  // Bytes in stream order, the buffers exchanged as they fill; after a
+  // refusal the rest is dropped.
+  void putBytes(const uint8_t* p, uint32_t n) {
+    while (n) {
+      if (!room_.left() && !room_.exchange(rec_)) return;
+      const uint32_t k = n < room_.left() ? n : room_.left();
+      std::memcpy(room_.buf + room_.pos, p, k);
+      room_.pos += k;
+      p += k;
+      n -= k;
+    }
   }
 
   void emitWord() {
@@ -138,6 +178,8 @@ class CodeWriter {
   unsigned fill_;
   bool lsb_;
   uint64_t words_ = 0;
+  std::unique_ptr<uint8_t[]> scratch_;
+  uint32_t scratchSize_ = 0;
 };
 
 }  // namespace pack32c

@@ -73,5 +73,47 @@ TEST(LibtiffInterop, LibtiffStreamsDecodeHere) {
   }
 }
 
+// MMR's code for a page is fixed by the page (each change takes the first
+// mode the rules allow), so our stream is libtiff's bit for bit, whatever
+// the buffers: both end with the end-of-facsimile block, padded with 0.
+TEST(LibtiffInterop, OurMmrIsLibtiffsBitForBit) {
+  const auto fill = [](int width, int height, auto black) {
+    testkit::Page page = testkit::blankPage(width, height);
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x)
+        if (black(x, y)) page.setBlack(x, y);
+    return page;
+  };
+  const std::vector<testkit::Page> pages{
+      testkit::textPage(testkit::kA4Fine, 7),
+      testkit::halftonePage({2450, 120}, 8),
+      testkit::noisePage({2450, 60}, 9, 0.5),
+      testkit::noisePage({1000, 60}, 10, 0.02),
+      fill(2450, 20, [](int, int) { return true; }),                                 // all black
+      testkit::blankPage(2450, 20),                                                  // all white
+      fill(2450, 40, [](int x, int y) { return (x + y) % 2 == 0; }),                 // every pixel a change
+      fill(130, 40, [](int x, int y) { return (y / 4) % 2 ? x >= 129 : x == 0; }),  // changes at both ends
+      fill(5300, 30, [](int x, int y) { return x >= 2600 - y && x < 5290; }),        // runs past 2560
+      fill(64, 30, [](int x, int y) { return y % 3 == 0 || x == 63 || x % (y + 1) == 0; }),
+      fill(2450, 64, [](int x, int y) { return (y < 32 ? x / 8 : x / 9) % 2 == 0; }),  // rows alike, then not
+  };
+  const auto trimmed = [](testing::Bytes b) {
+    while (!b.empty() && b.back() == 0) b.pop_back();
+    return b;
+  };
+  for (const auto& page : pages) {
+    for (const auto& c : {kCases[4], kCases[5]}) {
+      const auto theirs = trimmed(reference::libtiffEncode(page, c.stream));
+      ASSERT_FALSE(theirs.empty());
+      for (uint32_t buffer : {0u, 2048u, 5u}) {
+        auto ours = testing::encodePage(page, {.method = c.method, .eolCount = 1, .bufferBytes = buffer});
+        ASSERT_EQ(ours.status, CODEC_DONE);
+        EXPECT_TRUE(trimmed(ours.bytes) == theirs)
+            << "width " << page.width << " method " << int(c.method) << " buffer " << buffer;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace pack32c
