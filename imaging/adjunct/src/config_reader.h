@@ -1,6 +1,6 @@
 #pragma once
-// The reader of Adjunct.cfg: one key at a time, the file read anew for
-// every key.
+// The reader of Adjunct.cfg: one key at a time, the file's text kept from
+// key to key while the file stays as it was.
 #include <cstdint>
 #include <string>
 #include <string_view>

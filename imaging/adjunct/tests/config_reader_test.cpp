@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 #include <testkit/suite_root.h>
 
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
 #include "config_reader.h"
 
 namespace {
@@ -69,6 +73,32 @@ TEST(ConfigReader, ReadsFilesAndGivesTheDefaultWhenItCannot) {
   // A folder is no file.
   EXPECT_EQ(CommSubReadCfgValue("S", "K", "d", value, folder.path().c_str()), 0u);
   EXPECT_EQ(value, "d");
+}
+
+// A settled file's text is kept from key to key; a change of the file, to
+// the same size, or another file is read anew.
+TEST(ConfigReader, KeptTextFollowsTheFile) {
+  testkit::TempFolder folder;
+  std::string path = folder.at("Adjunct.cfg"), other = folder.at("Other.cfg");
+  ASSERT_TRUE(testkit::writeFile(path, "[S]\r\nK=old\r\n"));
+  ASSERT_TRUE(testkit::writeFile(other, "[S]\r\nK=other\r\n"));
+  std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+  std::string value;
+  EXPECT_EQ(CommSubReadCfgValue("S", "K", "", value, path.c_str()), 3u);
+  EXPECT_EQ(value, "old");
+  EXPECT_EQ(CommSubReadCfgValue("S", "K", "", value, other.c_str()), 5u);
+  EXPECT_EQ(value, "other");
+  EXPECT_EQ(CommSubReadCfgValue("S", "K", "", value, path.c_str()), 3u);
+  EXPECT_EQ(value, "old");
+  ASSERT_TRUE(testkit::writeFile(path, "[S]\r\nK=new\r\n"));
+  EXPECT_EQ(CommSubReadCfgValue("S", "K", "", value, path.c_str()), 3u);
+  EXPECT_EQ(value, "new");
+  ASSERT_TRUE(testkit::writeFile(path, "[S]\r\nK=now\r\n"));
+  EXPECT_EQ(CommSubReadCfgValue("S", "K", "", value, path.c_str()), 3u);
+  EXPECT_EQ(value, "now");
+  std::filesystem::remove(path);
+  EXPECT_EQ(CommSubReadCfgValue("S", "K", "gone", value, path.c_str()), 0u);
+  EXPECT_EQ(value, "gone");
 }
 
 TEST(ConfigReader, ShippedFileHoldsWhatTheStartNeeds) {

@@ -127,7 +127,9 @@ struct WeightedSizes {
   uint32_t sw, sh, dw, dh;
 };
 const WeightedSizes kWeightedSizes[] = {{7, 5, 23, 17}, {23, 17, 7, 5}, {7, 17, 23, 5},  {23, 5, 7, 17}, {9, 6, 9, 6},
-                                        {1, 1, 6, 5},   {60, 45, 7, 4}, {30, 4, 12, 13}, {2, 30, 31, 6}};
+                                        {1, 1, 6, 5},   {60, 45, 7, 4}, {30, 4, 12, 13}, {2, 30, 31, 6},
+                                        // the same width, taller (a fax page at 100 %) and shorter
+                                        {45, 9, 45, 14}, {45, 14, 45, 9}};
 
 // ---- every variant against the reference --------------------------------
 

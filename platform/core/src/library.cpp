@@ -93,9 +93,15 @@ Library Library::load(std::string_view name) {
     return lib;
   }
   ::dlerror();
-  void* already = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+  // Functions are bound at their first call, as for the libraries a program
+  // links: binding every function of the library and of each one it brings
+  // (the image file libraries, the toolkit's) at the load walked the
+  // program's libraries for thousands of symbols a start never calls.  The
+  // suite's libraries are linked with every symbol resolved, and the loader
+  // still refuses a library whose dependencies lack a symbol version it needs.
+  void* already = ::dlopen(file.c_str(), RTLD_LAZY | RTLD_LOCAL | RTLD_NOLOAD);
   if (already) ::dlclose(already);
-  lib.handle_ = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL | kKeepMapped);
+  lib.handle_ = ::dlopen(file.c_str(), RTLD_LAZY | RTLD_LOCAL | kKeepMapped);
   if (!lib.handle_) {
     const char* e = ::dlerror();
     lib.error_ = e ? e : ("cannot load " + file);

@@ -3,6 +3,8 @@
 // text reader's rules as a table, read-only forms and command texts.
 #include <gtest/gtest.h>
 #include <plat/gfx/fonts.h>
+#include <plat/file.h>
+#include <plat/mapped_profile.h>
 #include <testkit/fixture.h>
 #include <zelcmn/errors.h>
 #include <zelcmn/settings.h>
@@ -13,8 +15,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "settings/cfg_file.h"
+#include "draw_test_support.h"
 #include "settings/cfg_text.h"
 
 namespace fs = std::filesystem;
@@ -222,6 +226,28 @@ TEST(CfgText, TheOwnReadersRules) {
   std::string big = "[Big]\r\n";
   for (int i = 0; i < 4000; ++i) big += "Key" + std::to_string(10000 + i) + "=v\r\n";  // 11 bytes each with the NUL
   EXPECT_EQ(zel::cfg::sectionEntries(big, "Big")->size(), 2909u);  // (32000 - 1) / 11
+}
+
+// The index of a text's sections finds every section as the line-by-line
+// reader does: in the shipped cfg and in a text of awkward headers.
+TEST(CfgText, TheSectionIndexFindsWhatTheLineReaderFinds) {
+  std::vector<uint8_t> bytes;
+  ASSERT_EQ(plat::file::readWhole(zeltest::goldenFolder() + "/../../../ZelMain/cfg/LumoView.cfg", bytes),
+            plat::file::Status::Ok);
+  const std::string shipped(bytes.begin(), bytes.end());
+  const std::string awkward =
+      "[A]x\r\nk=1\r\n[A]\r\nk=2\n[AB]\n[\n[B] ; remark\r\nv=3\r\n [C]\r\nw=4\r\n[]\r\n[C]\r\n[D]";
+  for (const std::string& text : {shipped, awkward}) {
+    std::vector<std::string> names{"", "A", "AB", "B", "C", "D", "E", "Menu", "MenuFile_", "Dll"};
+    for (size_t at = 0; (at = text.find("\n[", at)) != std::string::npos; ++at) {
+      const size_t close = text.find(']', at);
+      if (close != std::string::npos) names.push_back(text.substr(at + 2, close - at - 2));
+    }
+    const zel::cfg::SectionIndex index(text);
+    for (const std::string& name : names) {
+      EXPECT_EQ(index.body(name), plat::profile::cfgSectionBody(text, name, true)) << name;
+    }
+  }
 }
 
 TEST(CfgText, ListsEndAtARemarkWithAnEqualsSign) {

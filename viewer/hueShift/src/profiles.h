@@ -1,7 +1,7 @@
 #pragma once
 // ICC profiles read as plain files, and what the entries ask of them.
 #include <hueshift/hueshift.h>
-#include <lcms2.h>
+#include "lcms2_library.h"
 
 #include <cstdint>
 

@@ -139,8 +139,10 @@ class Weighted : Frame {
     for (int ch = 0; ch < C; ++ch) o[ch] = static_cast<uint8_t>(static_cast<int>(sum[ch]));
   }
 
-  // One source line across a growing width.
+  // One source line across a growing width; at the same width (runs of
+  // one pixel each) every pixel as it is.
   void expandLine(const uint8_t* line, uint8_t* o) const {
+    if (h_.ratio == 1 && h_.frac == 0 && h_.total == sw_) return copyLine(line, o);
     forEachRun<double>(h_, sw_, [&](uint32_t e, uint64_t p, uint64_t n, bool end) {
       for (int ch = 0; ch < C; ++ch) {
         const int a = in_.at(line, e, ch);
@@ -148,6 +150,16 @@ class Weighted : Frame {
         interpolate(a, b, n, [&](uint64_t k, int v) { o[(p + k) * C + ch] = static_cast<uint8_t>(v); });
       }
     });
+  }
+
+  // A source line at the same width, by the source's own copy when it has one.
+  void copyLine(const uint8_t* line, uint8_t* o) const {
+    if constexpr (requires { in_.copyLine(line, uint64_t{}, o); }) {
+      in_.copyLine(line, sw_, o);
+    } else {
+      for (uint64_t c = 0; c < sw_; ++c)
+        for (int ch = 0; ch < C; ++ch) o[c * C + ch] = static_cast<uint8_t>(in_.at(line, c, ch));
+    }
   }
 
   // One source line across a shrinking width: the mean of each group.

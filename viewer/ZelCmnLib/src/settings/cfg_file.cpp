@@ -229,7 +229,7 @@ NV_ENTRY int32_t ZelCfgGetCfgInfo(ZelCfgInfo* out, const char* cfgPath, int32_t 
 
     std::string text;
     if (!zel::cfg::readText(path, text)) return ZEL_CFG_NOT_OPENED;
-    std::string_view whole(text.data(), text.size());
+    const zel::cfg::SectionIndex whole(std::string_view(text.data(), text.size()));
     for (int i = 0; i < ZEL_MENU_SLOTS; ++i) {
       r = zel::cfg::listFromText(&out->Menus[i], whole, kZelMenuSections[i], readOnly != 0);
       if (r == ZEL_MENU_NO_MEMORY) break;

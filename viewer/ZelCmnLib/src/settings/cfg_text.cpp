@@ -1,7 +1,6 @@
 // The own reader of the cfg file's list sections.
 #include "settings/cfg_text.h"
 
-#include <plat/mapped_profile.h>
 #include <plat/text.h>
 #include <zelcmn/errors.h>
 
@@ -25,12 +24,42 @@ void eachLine(std::string_view body, Each each) {
 
 }  // namespace
 
+SectionIndex::SectionIndex(std::string_view text) : text_(text.substr(0, text.find('\0'))) {
+  for (size_t at = 0; at < text_.size();) {
+    if (text_[at] == '[') bracketLines_.push_back(at);
+    const size_t nl = text_.find('\n', at);
+    if (nl == std::string_view::npos) break;
+    at = nl + 1;
+  }
+}
+
+// As plat::profile::cfgSectionBody with LF line ends: the first line that
+// begins with "[section]" is the header, and the body ends where the next
+// line beginning with '[' begins.
+std::optional<std::string_view> SectionIndex::body(std::string_view section) const {
+  for (size_t i = 0; i < bracketLines_.size(); ++i) {
+    const std::string_view line = text_.substr(bracketLines_[i]);
+    if (line.size() < section.size() + 2 || line.substr(1, section.size()) != section || line[section.size() + 1] != ']')
+      continue;
+    const size_t nl = text_.find('\n', bracketLines_[i]);
+    if (nl == std::string_view::npos) return std::string_view();  // the header ends the text
+    const size_t start = nl + 1;
+    const size_t end = i + 1 < bracketLines_.size() ? bracketLines_[i + 1] : text_.size();
+    return text_.substr(start, end - start);
+  }
+  return std::nullopt;
+}
+
 std::optional<std::string_view> sectionBody(std::string_view text, std::string_view section) {
-  return plat::profile::cfgSectionBody(text.substr(0, text.find('\0')), section, true);
+  return SectionIndex(text).body(section);
 }
 
 std::optional<std::vector<std::string_view>> sectionEntries(std::string_view text, std::string_view section) {
-  std::optional<std::string_view> body = sectionBody(text, section);
+  return sectionEntries(SectionIndex(text), section);
+}
+
+std::optional<std::vector<std::string_view>> sectionEntries(const SectionIndex& sections, std::string_view section) {
+  std::optional<std::string_view> body = sections.body(section);
   if (!body) return std::nullopt;
   std::vector<std::string_view> entries;
   size_t used = 1;  // the closing NUL
@@ -67,16 +96,20 @@ std::optional<std::string_view> findValue(std::string_view text, std::string_vie
 }
 
 int32_t listFromText(ZelMenuLst** out, std::string_view text, std::string_view section, bool readOnly) {
+  return listFromText(out, SectionIndex(text), section, readOnly);
+}
+
+int32_t listFromText(ZelMenuLst** out, const SectionIndex& sections, std::string_view section, bool readOnly) {
   *out = nullptr;
   std::optional<std::vector<std::string_view>> lines;
-  if (readOnly) lines = sectionEntries(text, std::string(section) + "_ReadOnly");
-  if (!lines) lines = sectionEntries(text, section);
+  if (readOnly) lines = sectionEntries(sections, std::string(section) + "_ReadOnly");
+  if (!lines) lines = sectionEntries(sections, section);
   if (!lines) return ZEL_CFG_NOT_FOUND;
   ZelMenuLst* l = nullptr;
   if (int32_t r = ZelCfgCreateMenuLstHandle(&l)) return r;
   // The tooltip and description sections, found once for all the entries.
-  const std::optional<std::string_view> tooltips = sectionBody(text, std::string(section) + "_Tooltip");
-  const std::optional<std::string_view> descriptions = sectionBody(text, std::string(section) + "_Description");
+  const std::optional<std::string_view> tooltips = sections.body(std::string(section) + "_Tooltip");
+  const std::optional<std::string_view> descriptions = sections.body(std::string(section) + "_Description");
   auto text999 = [&](const std::optional<std::string_view>& body, const std::string& key) {
     const std::string_view value = body ? valueInBody(*body, key).value_or("") : std::string_view();
     return std::string(plat::text::cutAtBoundary(value, menu::kTextBytes));

@@ -21,10 +21,25 @@
 
 namespace zel::cfg {
 
+// The lines of a text that begin with '[', found in one pass: each section
+// is then found among them instead of by reading the whole text again (the
+// cfg's eighty or so lists each look up four sections in a 33 KB file).
+class SectionIndex {
+ public:
+  explicit SectionIndex(std::string_view text);
+  // The body of a section; nothing when the text has no such section.
+  std::optional<std::string_view> body(std::string_view section) const;
+
+ private:
+  std::string_view text_;
+  std::vector<size_t> bracketLines_;  // where each line beginning with '[' begins
+};
+
 // The body of a section; nothing when the text has no such section.
 std::optional<std::string_view> sectionBody(std::string_view text, std::string_view section);
 // The "key=value" entries of a section; nothing when it is not there.
 std::optional<std::vector<std::string_view>> sectionEntries(std::string_view text, std::string_view section);
+std::optional<std::vector<std::string_view>> sectionEntries(const SectionIndex& sections, std::string_view section);
 // The value of a key; nothing when the section or the key is not there.
 std::optional<std::string_view> findValue(std::string_view text, std::string_view section, std::string_view key);
 
@@ -33,5 +48,6 @@ std::optional<std::string_view> findValue(std::string_view text, std::string_vie
 // "_Tooltip" and "_Description" sections.  22 when neither section is
 // there, 5 when it gives no entry.
 int32_t listFromText(ZelMenuLst** out, std::string_view text, std::string_view section, bool readOnly);
+int32_t listFromText(ZelMenuLst** out, const SectionIndex& sections, std::string_view section, bool readOnly);
 
 }  // namespace zel::cfg
