@@ -5,7 +5,8 @@
 //    sample fax's letter pages, MH, MR and MMR) and dense (text pages coded
 //    MMR at 204 x 196 dpi): written as PDF and as an Original document; the plain side is
 //    tiffcp twice, once coding the pages G4 and once writing them
-//    uncompressed.  After the turns the PDF's pages (pdfimages) are checked
+//    uncompressed, then sync of the two files and their folder (ScribeCopy
+//    syncs what it writes).  After the turns the PDF's pages (pdfimages) are checked
 //    equal to the plain side's (tifftopnm), and both sides' page counts.
 //  - One A4 fax page coded to JBIG by a process of its own that loads the
 //    fax codec library (bench_jbig_page), against jbigkit's pbmtojbg with
@@ -126,7 +127,10 @@ void BM_ScribeCopy(benchmark::State& state) {
   testkit::timeInTurns(
       state, [&](testkit::Turn& turn) { return run({copy, document}, turn); },
       [&](testkit::Turn& turn) {
-        return run({"tiffcp", "-c", "g4", document, g4}, turn) && run({"tiffcp", "-c", "none", document, none}, turn);
+        // ScribeCopy's files are on disk when it ends (each synced and its
+        // folder too): the plain side's as well.
+        return run({"tiffcp", "-c", "g4", document, g4}, turn) && run({"tiffcp", "-c", "none", document, none}, turn) &&
+               run({"sync", g4, none, in.folder}, turn);
       });
   const std::string pdf = document.substr(0, document.size() - 3) + "pdf";
   const std::string plainPages = pagesOfTiff(none);
