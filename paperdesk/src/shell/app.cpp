@@ -16,14 +16,15 @@ CPaperdeskApp* g_current = nullptr;
 }
 
 CPaperdeskApp::CPaperdeskApp(std::string programFolder)
-    : programFolder_(programFolder.empty() ? plat::path::programFolder() : std::move(programFolder)),
+    : setup_(std::make_unique<AppSettings>(programFolder.empty() ? plat::path::programFolder()
+                                                                  : std::move(programFolder))),
       window_(std::make_unique<AppWindowSettings>(*this)),
       selection_(std::make_unique<AppSelection>(*this)),
       startRequest_(std::make_unique<AppStartRequest>(*this)),
       clipboard_(std::make_unique<AppClipboard>(*this)),
       memoryTrace_(std::make_unique<AppMemoryTrace>(*this)),
+      convertDriver_(std::make_unique<AppConvertDriver>(*this)),
       clock_(Clock::system()) {
-  configFilePath_ = plat::path::join(programFolder_, "Paperdesk.cfg");
   g_current = this;
 }
 
@@ -40,16 +41,6 @@ void CPaperdeskApp::makeCurrent() { g_current = this; }
 CPaperdeskApp& CPaperdeskApp::current() {
   assert(g_current && "no CPaperdeskApp");
   return *g_current;
-}
-
-void CPaperdeskApp::UnloadLibraries() {
-  retouch.unload();
-  scribe.unload();
-  if (adjunct.initialised) {
-    using ExitFn = int32_t (*)();
-    adjunct.entry<ExitFn>(AdjunctEntry::CommSubRoutinesExit)();
-  }
-  adjunct.unload();
 }
 
 void CPaperdeskApp::CreateSplash() {

@@ -22,7 +22,7 @@ bool plainName(const std::string& n) {
 }  // namespace
 
 int CPaperdeskApp::ExtractAttachFiles(const std::string& imagePath, uint32_t page, plat::memory::Global& list) {
-  if (!(settings_.expandFunction & 1) || !scribe.module) return 1;
+  if (!(settings().expandFunction & 1) || !scribe.module) return 1;
   using CountFn = uint32_t (*)(const char*, uint32_t);
   using NameFn = uint32_t (*)(const char*, uint32_t, uint32_t, char*, uint32_t*);
   using GetFn = uint32_t (*)(const char*, uint32_t, uint32_t, const char*);
@@ -45,10 +45,10 @@ int CPaperdeskApp::ExtractAttachFiles(const std::string& imagePath, uint32_t pag
       return 0;
     }
     std::string name;
-    GetUniqueFileName(tempPath_, original, &name);
+    GetUniqueFileName(tempPath(), original, &name);
     std::snprintf(e[i].copyName, sizeof e[i].copyName, "%s", name.c_str());
     if (!scribe.entry<GetFn>(ScribeEntry::ScribeGetAttachFile)(imagePath.c_str(), page, i,
-                                                               (tempPath_ + e[i].copyName).c_str()))
+                                                               (tempPath() + e[i].copyName).c_str()))
       return 0;
   }
   return 1;
@@ -62,7 +62,7 @@ int CPaperdeskApp::GetExtractedAttachFile(plat::memory::Global list, uint32_t in
   std::memcpy(&n, p, sizeof n);
   if (index >= n || plat::memory::globalSize(list) < sizeof n + size_t(n) * sizeof(ExtractedAttachFile)) return 0;
   const ExtractedAttachFile& e = extractedEntries(list)[index];
-  const std::string path = tempPath_ + std::string(e.copyName, strnlen(e.copyName, sizeof e.copyName));
+  const std::string path = tempPath() + std::string(e.copyName, strnlen(e.copyName, sizeof e.copyName));
   if (original) *original = std::string(e.originalName, strnlen(e.originalName, sizeof e.originalName));
   if (copyPath) *copyPath = path;
   return plat::path::exists(path) ? 1 : 0;
