@@ -6,6 +6,7 @@
 // and the services every part of the program uses: the Paperdesk.cfg
 // reader, the Paperdesk.log writer and the double-byte-aware search for a
 // character.
+#include <paperdesk/app_attach_copies.h>
 #include <paperdesk/app_clipboard.h>
 #include <paperdesk/app_convert_driver.h>
 #include <paperdesk/app_memory_trace.h>
@@ -197,27 +198,24 @@ class CPaperdeskApp {
   // The stored window settings (rectangle as left, top, right, bottom).
   int GetMainWindowPosition(int32_t rect[4]) const { return window_->GetMainWindowPosition(rect); }
   int SetMainWindowPosition(const int32_t rect[4]) { return window_->SetMainWindowPosition(rect); }
-  int32_t GetDocumentViewArea() const { return window_->values().documentViewArea; }
-  int32_t SetDocumentViewArea(int32_t width) { return window_->values().documentViewArea = width; }
+  int32_t GetDocumentViewArea() const { return window_->GetDocumentViewArea(); }
+  int32_t SetDocumentViewArea(int32_t width) { return window_->SetDocumentViewArea(width); }
   int GetListViewColumnSize(int32_t widths[5]) const { return window_->GetListViewColumnSize(widths); }
   int SetListViewColumnSize(const int32_t widths[5]) { return window_->SetListViewColumnSize(widths); }
-  bool GetToolBarStatus() const { return window_->values().toolBar; }
-  bool SetToolBarStatus(bool shown) { return window_->values().toolBar = shown; }
-  bool GetStatusBarStatus() const { return window_->values().statusBar; }
-  bool SetStatusBarStatus(bool shown) { return window_->values().statusBar = shown; }
+  bool GetToolBarStatus() const { return window_->GetToolBarStatus(); }
+  bool SetToolBarStatus(bool shown) { return window_->SetToolBarStatus(shown); }
+  bool GetStatusBarStatus() const { return window_->GetStatusBarStatus(); }
+  bool SetStatusBarStatus(bool shown) { return window_->SetStatusBarStatus(shown); }
 
   // --- the selection (app_selection.h) ----------------------------------------------
   int SetCurrentSelection(uint8_t kind, FolderNo folder, DocumentNo document) {
     return selection_->SetCurrentSelection(kind, folder, document);
   }
   int UpdateCurrentSelection() { return selection_->UpdateCurrentSelection(); }
-  uint8_t GetCurrentSelectionKind() const { return selection_->info().kind; }
-  FolderNo GetCurrentFolderNo() const { return selection_->info().folder; }
-  DocumentNo GetCurrentDocumentNo() const { return selection_->info().document; }
-  int SetCurrentDocumentNo(DocumentNo document) {
-    selection_->info().document = document;
-    return 1;
-  }
+  uint8_t GetCurrentSelectionKind() const { return selection_->GetCurrentSelectionKind(); }
+  FolderNo GetCurrentFolderNo() const { return selection_->GetCurrentFolderNo(); }
+  DocumentNo GetCurrentDocumentNo() const { return selection_->GetCurrentDocumentNo(); }
+  int SetCurrentDocumentNo(DocumentNo document) { return selection_->SetCurrentDocumentNo(document); }
   uint32_t AddSelectedDocument(uint32_t* order = nullptr) { return selection_->AddSelectedDocument(order); }
   uint32_t RemoveSelectedDocument() { return selection_->RemoveSelectedDocument(); }
   int SetNumberOfSelectedDocuments(uint32_t count) { return selection_->SetNumberOfSelectedDocuments(count); }
@@ -236,9 +234,9 @@ class CPaperdeskApp {
     CPaperdeskApp& app_;
   };
   bool selectionTotalsHeld() const { return selection_->totalsHeld(); }
-  uint32_t GetNumberOfSelectedDocuments() const { return selection_->info().selectedDocuments; }
-  uint32_t GetSelectedPageCount() const { return selection_->info().selectedPages; }
-  uint64_t GetSelectedDataSize() const { return selection_->info().selectedBytes; }
+  uint32_t GetNumberOfSelectedDocuments() const { return selection_->GetNumberOfSelectedDocuments(); }
+  uint32_t GetSelectedPageCount() const { return selection_->GetSelectedPageCount(); }
+  uint64_t GetSelectedDataSize() const { return selection_->GetSelectedDataSize(); }
   // Documents made of attached files only among the selected; the counters
   // refresh the menu state.
   uint32_t AddSelectedAttachOnlyDocument() { return selection_->AddSelectedAttachOnlyDocument(); }
@@ -246,15 +244,15 @@ class CPaperdeskApp {
   int SetNumberOfSelectedAttachOnlyDocuments(uint32_t count) {
     return selection_->SetNumberOfSelectedAttachOnlyDocuments(count);
   }
-  uint32_t GetNumberOfSelectedAttachOnlyDocuments() const { return selection_->info().attachOnlyDocuments; }
-  int GetViewMode() const { return window_->values().viewMode; }
+  uint32_t GetNumberOfSelectedAttachOnlyDocuments() const { return selection_->GetNumberOfSelectedAttachOnlyDocuments(); }
+  int GetViewMode() const { return window_->GetViewMode(); }
   int SetViewMode(int mode) { return window_->SetViewMode(mode); }
   int SetCaptureDocument(DocumentNo document) { return selection_->SetCaptureDocument(document); }
   int ResetCaptureDocument(DocumentNo document) { return selection_->ResetCaptureDocument(document); }
-  DocumentNo GetCaptureDocument() const { return selection_->info().captureOwner; }
-  void SetPluginWindow(void* bar) { selection_->info().pluginWindow = bar; }
-  void* GetPluginWindow() const { return selection_->info().pluginWindow; }
-  uint8_t GetDustBoxStatus() const { return selection_->info().dustBoxStatus; }
+  DocumentNo GetCaptureDocument() const { return selection_->GetCaptureDocument(); }
+  void SetPluginWindow(void* bar) { selection_->SetPluginWindow(bar); }
+  void* GetPluginWindow() const { return selection_->GetPluginWindow(); }
+  uint8_t GetDustBoxStatus() const { return selection_->GetDustBoxStatus(); }
   // The clipboard list (app_clipboard.h).
   plat::memory::Global AllocClipboardInformation(uint32_t entries) {
     return clipboard_->AllocClipboardInformation(entries);
@@ -267,14 +265,17 @@ class CPaperdeskApp {
   int ReflectClipboardCutStatus() { return clipboard_->ReflectClipboardCutStatus(); }
   // Deletes one clipboard entry's temporary copies (the clipboard renderer's).
   std::function<void(const ClipboardEntry&)> deleteClipboardDocumentFile;
-  // Copies the attached files of a page out to the Temp path; `list` gets
-  // a block of the copies' names.
-  int ExtractAttachFiles(const std::string& imagePath, uint32_t page, plat::memory::Global& list);
-  // Entry `index` of such a list: its original name and its copy's full
-  // path; 1 while the copy exists.  The second deletes the copy.
+  // The attached files' copies (app_attach_copies.h).
+  int ExtractAttachFiles(const std::string& imagePath, uint32_t page, plat::memory::Global& list) {
+    return attachCopies_->ExtractAttachFiles(imagePath, page, list);
+  }
   int GetExtractedAttachFile(plat::memory::Global list, uint32_t index, std::string* original,
-                             std::string* copyPath) const;
-  int DeleteExtractedAttachFile(plat::memory::Global list, uint32_t index) const;
+                             std::string* copyPath) const {
+    return attachCopies_->GetExtractedAttachFile(list, index, original, copyPath);
+  }
+  int DeleteExtractedAttachFile(plat::memory::Global list, uint32_t index) const {
+    return attachCopies_->DeleteExtractedAttachFile(list, index);
+  }
   // The name numbered `n` before its last "." ("Invoice(2).pdk",
   // "scan(3).tif"), at its end without one ("README(2)").
   static std::string NumberedFileName(const std::string& fileName, unsigned n);
@@ -379,6 +380,7 @@ class CPaperdeskApp {
   std::unique_ptr<AppClipboard> clipboard_;
   std::unique_ptr<AppMemoryTrace> memoryTrace_;
   std::unique_ptr<AppConvertDriver> convertDriver_;
+  std::unique_ptr<AppAttachCopies> attachCopies_;
   CMainFrame* main_ = nullptr;
   std::unique_ptr<CMainFrame> frame_;
   plat::ui::Application* program_ = nullptr;

@@ -24,6 +24,7 @@ CPaperdeskApp::CPaperdeskApp(std::string programFolder)
       clipboard_(std::make_unique<AppClipboard>(*this)),
       memoryTrace_(std::make_unique<AppMemoryTrace>(*this)),
       convertDriver_(std::make_unique<AppConvertDriver>(*this)),
+      attachCopies_(std::make_unique<AppAttachCopies>(*this)),
       clock_(Clock::system()) {
   g_current = this;
 }
