@@ -1,4 +1,5 @@
 #include <paperdesk/app.h>
+#include <plat/gfx/fonts.h>
 #include <plat/path.h>
 
 #include <QApplication>
@@ -46,6 +47,9 @@ CPaperdeskApp& CPaperdeskApp::current() {
 
 void CPaperdeskApp::CreateSplash() {
   if (splash_ || !qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+  // Its text is the toolkit's first: fontconfig's default set-up, when it
+  // is being read in the background, is waited for rather than read again.
+  plat::gfx::fonts::waitForDefaultSetUp();
   splash_ = std::make_unique<CSplashDlg>();
   if (!splash_->Create(CSplashDlg::kTemplateId, nullptr)) splash_.reset();
 }
