@@ -233,7 +233,6 @@ class CPaperdeskApp {
    private:
     CPaperdeskApp& app_;
   };
-  bool selectionTotalsHeld() const { return selection_->totalsHeld(); }
   uint32_t GetNumberOfSelectedDocuments() const { return selection_->GetNumberOfSelectedDocuments(); }
   uint32_t GetSelectedPageCount() const { return selection_->GetSelectedPageCount(); }
   uint64_t GetSelectedDataSize() const { return selection_->GetSelectedDataSize(); }
