@@ -6,6 +6,8 @@
 #include <paperdesk/dust_box.h>
 #include <paperdesk/fdr_doc_ctrl.h>
 #include <paperdesk/folder_tree.h>
+#include <plat/gfx/fonts.h>
+#include <plat/path.h>
 #include <plat/program_options.h>
 #include <plat/ui/application.h>
 
@@ -39,6 +41,11 @@ int main(int argc, char** argv) {
   plat::ui::ProgramInfo info;
   info.name = "Paperdesk";
   info.instance = paperdesk::CPaperdeskApp::instanceRule();
+  // The environment is settled before the font readers start (the
+  // application names a runtime folder in it); the machine's font set-up
+  // is then read while the toolkit and the display connection start.
+  plat::path::provideRuntimeFolder();
+  plat::gfx::fonts::prepareInBackground();
   plat::ui::Application program(argc, argv, info);
   if (program.start() != plat::ui::Application::Start::First) return 0;
   program.closeOnSignals();

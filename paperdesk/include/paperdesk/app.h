@@ -6,9 +6,12 @@
 // and the services every part of the program uses: the Paperdesk.cfg
 // reader, the Paperdesk.log writer and the double-byte-aware search for a
 // character.
+#include <paperdesk/app_attach_copies.h>
 #include <paperdesk/app_clipboard.h>
+#include <paperdesk/app_convert_driver.h>
 #include <paperdesk/app_memory_trace.h>
 #include <paperdesk/app_selection.h>
+#include <paperdesk/app_settings.h>
 #include <paperdesk/app_start_request.h>
 #include <paperdesk/app_window_settings.h>
 #include <paperdesk/bound_libraries.h>
@@ -38,29 +41,6 @@ namespace paperdesk {
 class CMainFrame;
 class CSplashDlg;
 struct PaneFactory;
-
-// The [Document Manager] settings of Paperdesk.cfg.
-struct DocumentManagerSettings {
-  std::string manufacturer, group, caption;
-  uint32_t majorVer = 0, minorVer = 0;
-  uint32_t expandFunction = 0;  // bit 0 capture-printer functions, bit 1 shared folders
-  std::string convertPrinterName, convertPrinterIniFile;
-  std::string helpFile;  // full path, empty without help
-  uint8_t debugMode = 0;
-};
-
-// The three parts of the program key "SOFTWARE\<manufacturer>\<group>\<name>".
-struct RegistryKeyNames {
-  std::string manufacturer, group, name;
-  std::string programKey() const { return "SOFTWARE\\" + manufacturer + "\\" + group + "\\" + name; }
-};
-
-struct ViewerSettings {
-  bool workFolderGiven = false;
-  std::string command, workFolder;
-  bool readOnlyWorkFolderGiven = false;
-  std::string readOnlyCommand, readOnlySwitch, readOnlyWorkFolder;
-};
 
 // The local time of a log line.
 using LogStamp = plat::log::Stamp;
@@ -97,7 +77,7 @@ class CPaperdeskApp {
   int LoadSettings();
   // Ends the common sub-routine library and unloads the three libraries.
   void UnloadLibraries();
-  const std::string& GetConfigFilePath() const { return configFilePath_; }
+  const std::string& GetConfigFilePath() const { return setup_->configFilePath(); }
 
   // --- Paperdesk.cfg ---------------------------------------------------------
   // `value` gets `def`, then the value of `key` in [section] of the file.
@@ -113,7 +93,7 @@ class CPaperdeskApp {
   // time from `startTick` to `endTick` goes before the message.
   void WriteLog(std::string_view name, std::string_view message, uint32_t startTick = 0, uint32_t endTick = 0,
                 bool withElapsed = false) const;
-  std::string LogFilePath() const { return directoryPath_ + "Paperdesk.log"; }
+  std::string LogFilePath() const { return directoryPath() + "Paperdesk.log"; }
   uint32_t TickCount() const { return clock_.ticks(); }
   void SetClock(Clock c) { clock_ = std::move(c); }
 
@@ -142,16 +122,17 @@ class CPaperdeskApp {
   void ShowVersionDialog();
 
   // --- settings read at start-up ---------------------------------------------------
-  const std::string& programFolder() const { return programFolder_; }
-  const std::string& directoryPath() const { return directoryPath_; }
-  const std::string& desktopPath() const { return desktopPath_; }
-  const std::string& dustboxPath() const { return dustboxPath_; }
-  const std::string& convertPath() const { return convertPath_; }
-  const std::string& tempPath() const { return tempPath_; }
-  const DocumentManagerSettings& settings() const { return settings_; }
-  const RegistryKeyNames& registryKeyNames() const { return registryKeyNames_; }
-  const ViewerSettings& viewer() const { return viewer_; }
-  ViewerSettings& viewer() { return viewer_; }
+  // (app_settings.h)
+  const std::string& programFolder() const { return setup_->programFolder(); }
+  const std::string& directoryPath() const { return setup_->directoryPath(); }
+  const std::string& desktopPath() const { return setup_->desktopPath(); }
+  const std::string& dustboxPath() const { return setup_->dustboxPath(); }
+  const std::string& convertPath() const { return setup_->convertPath(); }
+  const std::string& tempPath() const { return setup_->tempPath(); }
+  const DocumentManagerSettings& settings() const { return setup_->settings(); }
+  const RegistryKeyNames& registryKeyNames() const { return setup_->registryKeyNames(); }
+  const ViewerSettings& viewer() const { return setup_->viewer(); }
+  ViewerSettings& viewer() { return setup_->viewer(); }
   WindowSettings& windowSettings() { return window_->values(); }
   SelectionInformation& selection() { return selection_->info(); }
   AppSelection& Selection() { return *selection_; }
@@ -200,32 +181,14 @@ class CPaperdeskApp {
   static std::string JoinArguments(const std::vector<std::string>& args, std::string* refused = nullptr) {
     return AppStartRequest::JoinArguments(args, refused);
   }
-  bool conversionRunning = false;  // the capture-printer import prints an application file
-  // Puts the capture printer back in order after a broken conversion (the
-  // capture-printer import's own operation); none: nothing to repair.
-  std::function<int()> recoveryConvertDriver;
 
-  // The capture printer's status file: 1 when it reports a finished
-  // conversion without error with every output value.  The file is deleted
-  // once read, whatever it said; `notAborted` (when given) is set for a job
-  // that did not finish: 0 when it was aborted.  Only status files in the
-  // capture output folder and outputs named there by a plain file name are
-  // taken.
-  struct ConvertStatus {
-    std::string outputPath;
-    uint32_t pageCount = 0;
-    uint8_t imageFlag = 0;
-    uint32_t format = 2, compression = 0;
-  };
-  int GetStatusOfConvertDriver(const std::string& statusFile, ConvertStatus& out, int* notAborted = nullptr);
-  // The capture printer's INI: "ConvertionPrinterDriverIniFile" in the
-  // program folder (taken as it is when absolute); "" when not configured.
-  std::string ConvertDriverIniPath() const;
-  // The folder of the capture printer's output and status files: its INI's
-  // [Store] "Output Dir", else the Convert Path.
-  std::string ConvertOutputFolder() const;
-  // Deletes the output's pages from the last one down.
-  void deleteConversionOutput(const ConvertStatus& st);
+  // --- the capture printer (app_convert_driver.h) ------------------------------------
+  using ConvertStatus = paperdesk::ConvertStatus;
+  AppConvertDriver& ConvertDriver() { return *convertDriver_; }
+  const AppConvertDriver& ConvertDriver() const { return *convertDriver_; }
+  int GetStatusOfConvertDriver(const std::string& statusFile, ConvertStatus& out, int* notAborted = nullptr) {
+    return convertDriver_->GetStatusOfConvertDriver(statusFile, out, notAborted);
+  }
 
   // --- management files and samples --------------------------------------------
   int VersionUpManagementFiles();
@@ -235,27 +198,24 @@ class CPaperdeskApp {
   // The stored window settings (rectangle as left, top, right, bottom).
   int GetMainWindowPosition(int32_t rect[4]) const { return window_->GetMainWindowPosition(rect); }
   int SetMainWindowPosition(const int32_t rect[4]) { return window_->SetMainWindowPosition(rect); }
-  int32_t GetDocumentViewArea() const { return window_->values().documentViewArea; }
-  int32_t SetDocumentViewArea(int32_t width) { return window_->values().documentViewArea = width; }
+  int32_t GetDocumentViewArea() const { return window_->GetDocumentViewArea(); }
+  int32_t SetDocumentViewArea(int32_t width) { return window_->SetDocumentViewArea(width); }
   int GetListViewColumnSize(int32_t widths[5]) const { return window_->GetListViewColumnSize(widths); }
   int SetListViewColumnSize(const int32_t widths[5]) { return window_->SetListViewColumnSize(widths); }
-  bool GetToolBarStatus() const { return window_->values().toolBar; }
-  bool SetToolBarStatus(bool shown) { return window_->values().toolBar = shown; }
-  bool GetStatusBarStatus() const { return window_->values().statusBar; }
-  bool SetStatusBarStatus(bool shown) { return window_->values().statusBar = shown; }
+  bool GetToolBarStatus() const { return window_->GetToolBarStatus(); }
+  bool SetToolBarStatus(bool shown) { return window_->SetToolBarStatus(shown); }
+  bool GetStatusBarStatus() const { return window_->GetStatusBarStatus(); }
+  bool SetStatusBarStatus(bool shown) { return window_->SetStatusBarStatus(shown); }
 
   // --- the selection (app_selection.h) ----------------------------------------------
   int SetCurrentSelection(uint8_t kind, FolderNo folder, DocumentNo document) {
     return selection_->SetCurrentSelection(kind, folder, document);
   }
   int UpdateCurrentSelection() { return selection_->UpdateCurrentSelection(); }
-  uint8_t GetCurrentSelectionKind() const { return selection_->info().kind; }
-  FolderNo GetCurrentFolderNo() const { return selection_->info().folder; }
-  DocumentNo GetCurrentDocumentNo() const { return selection_->info().document; }
-  int SetCurrentDocumentNo(DocumentNo document) {
-    selection_->info().document = document;
-    return 1;
-  }
+  uint8_t GetCurrentSelectionKind() const { return selection_->GetCurrentSelectionKind(); }
+  FolderNo GetCurrentFolderNo() const { return selection_->GetCurrentFolderNo(); }
+  DocumentNo GetCurrentDocumentNo() const { return selection_->GetCurrentDocumentNo(); }
+  int SetCurrentDocumentNo(DocumentNo document) { return selection_->SetCurrentDocumentNo(document); }
   uint32_t AddSelectedDocument(uint32_t* order = nullptr) { return selection_->AddSelectedDocument(order); }
   uint32_t RemoveSelectedDocument() { return selection_->RemoveSelectedDocument(); }
   int SetNumberOfSelectedDocuments(uint32_t count) { return selection_->SetNumberOfSelectedDocuments(count); }
@@ -273,10 +233,9 @@ class CPaperdeskApp {
    private:
     CPaperdeskApp& app_;
   };
-  bool selectionTotalsHeld() const { return selection_->totalsHeld(); }
-  uint32_t GetNumberOfSelectedDocuments() const { return selection_->info().selectedDocuments; }
-  uint32_t GetSelectedPageCount() const { return selection_->info().selectedPages; }
-  uint64_t GetSelectedDataSize() const { return selection_->info().selectedBytes; }
+  uint32_t GetNumberOfSelectedDocuments() const { return selection_->GetNumberOfSelectedDocuments(); }
+  uint32_t GetSelectedPageCount() const { return selection_->GetSelectedPageCount(); }
+  uint64_t GetSelectedDataSize() const { return selection_->GetSelectedDataSize(); }
   // Documents made of attached files only among the selected; the counters
   // refresh the menu state.
   uint32_t AddSelectedAttachOnlyDocument() { return selection_->AddSelectedAttachOnlyDocument(); }
@@ -284,15 +243,15 @@ class CPaperdeskApp {
   int SetNumberOfSelectedAttachOnlyDocuments(uint32_t count) {
     return selection_->SetNumberOfSelectedAttachOnlyDocuments(count);
   }
-  uint32_t GetNumberOfSelectedAttachOnlyDocuments() const { return selection_->info().attachOnlyDocuments; }
-  int GetViewMode() const { return window_->values().viewMode; }
+  uint32_t GetNumberOfSelectedAttachOnlyDocuments() const { return selection_->GetNumberOfSelectedAttachOnlyDocuments(); }
+  int GetViewMode() const { return window_->GetViewMode(); }
   int SetViewMode(int mode) { return window_->SetViewMode(mode); }
   int SetCaptureDocument(DocumentNo document) { return selection_->SetCaptureDocument(document); }
   int ResetCaptureDocument(DocumentNo document) { return selection_->ResetCaptureDocument(document); }
-  DocumentNo GetCaptureDocument() const { return selection_->info().captureOwner; }
-  void SetPluginWindow(void* bar) { selection_->info().pluginWindow = bar; }
-  void* GetPluginWindow() const { return selection_->info().pluginWindow; }
-  uint8_t GetDustBoxStatus() const { return selection_->info().dustBoxStatus; }
+  DocumentNo GetCaptureDocument() const { return selection_->GetCaptureDocument(); }
+  void SetPluginWindow(void* bar) { selection_->SetPluginWindow(bar); }
+  void* GetPluginWindow() const { return selection_->GetPluginWindow(); }
+  uint8_t GetDustBoxStatus() const { return selection_->GetDustBoxStatus(); }
   // The clipboard list (app_clipboard.h).
   plat::memory::Global AllocClipboardInformation(uint32_t entries) {
     return clipboard_->AllocClipboardInformation(entries);
@@ -305,14 +264,17 @@ class CPaperdeskApp {
   int ReflectClipboardCutStatus() { return clipboard_->ReflectClipboardCutStatus(); }
   // Deletes one clipboard entry's temporary copies (the clipboard renderer's).
   std::function<void(const ClipboardEntry&)> deleteClipboardDocumentFile;
-  // Copies the attached files of a page out to the Temp path; `list` gets
-  // a block of the copies' names.
-  int ExtractAttachFiles(const std::string& imagePath, uint32_t page, plat::memory::Global& list);
-  // Entry `index` of such a list: its original name and its copy's full
-  // path; 1 while the copy exists.  The second deletes the copy.
+  // The attached files' copies (app_attach_copies.h).
+  int ExtractAttachFiles(const std::string& imagePath, uint32_t page, plat::memory::Global& list) {
+    return attachCopies_->ExtractAttachFiles(imagePath, page, list);
+  }
   int GetExtractedAttachFile(plat::memory::Global list, uint32_t index, std::string* original,
-                             std::string* copyPath) const;
-  int DeleteExtractedAttachFile(plat::memory::Global list, uint32_t index) const;
+                             std::string* copyPath) const {
+    return attachCopies_->GetExtractedAttachFile(list, index, original, copyPath);
+  }
+  int DeleteExtractedAttachFile(plat::memory::Global list, uint32_t index) const {
+    return attachCopies_->DeleteExtractedAttachFile(list, index);
+  }
   // The name numbered `n` before its last "." ("Invoice(2).pdk",
   // "scan(3).tif"), at its end without one ("README(2)").
   static std::string NumberedFileName(const std::string& fileName, unsigned n);
@@ -406,18 +368,9 @@ class CPaperdeskApp {
 
  private:
   bool loadLibraries();
-  void readProgramKeyFolders();
-  void readWindowSettings();
-  void readDocumentManagerSettings();
   bool failStart(const std::string& what);
-  bool mainFrameCall() const { return main_ != nullptr; }
 
-  std::string programFolder_;
-  std::string configFilePath_;
-  std::string directoryPath_, desktopPath_, dustboxPath_, convertPath_, tempPath_;
-  ViewerSettings viewer_;
-  DocumentManagerSettings settings_;
-  RegistryKeyNames registryKeyNames_;
+  std::unique_ptr<AppSettings> setup_;
   std::unique_ptr<AppWindowSettings> window_;
   std::unique_ptr<AppSelection> selection_;
   UndoInformation undo_;
@@ -425,6 +378,8 @@ class CPaperdeskApp {
   std::unique_ptr<AppStartRequest> startRequest_;
   std::unique_ptr<AppClipboard> clipboard_;
   std::unique_ptr<AppMemoryTrace> memoryTrace_;
+  std::unique_ptr<AppConvertDriver> convertDriver_;
+  std::unique_ptr<AppAttachCopies> attachCopies_;
   CMainFrame* main_ = nullptr;
   std::unique_ptr<CMainFrame> frame_;
   plat::ui::Application* program_ = nullptr;

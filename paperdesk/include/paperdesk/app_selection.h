@@ -36,6 +36,21 @@ class AppSelection {
   int SetCurrentSelection(uint8_t kind, FolderNo folder, DocumentNo document);
   int UpdateCurrentSelection();
   bool folderOpened() const { return folderOpened_; }
+  uint8_t GetCurrentSelectionKind() const { return info_.kind; }
+  FolderNo GetCurrentFolderNo() const { return info_.folder; }
+  DocumentNo GetCurrentDocumentNo() const { return info_.document; }
+  int SetCurrentDocumentNo(DocumentNo document) {
+    info_.document = document;
+    return 1;
+  }
+  uint32_t GetNumberOfSelectedDocuments() const { return info_.selectedDocuments; }
+  uint32_t GetSelectedPageCount() const { return info_.selectedPages; }
+  uint64_t GetSelectedDataSize() const { return info_.selectedBytes; }
+  uint32_t GetNumberOfSelectedAttachOnlyDocuments() const { return info_.attachOnlyDocuments; }
+  DocumentNo GetCaptureDocument() const { return info_.captureOwner; }
+  void SetPluginWindow(void* bar) { info_.pluginWindow = bar; }
+  void* GetPluginWindow() const { return info_.pluginWindow; }
+  uint8_t GetDustBoxStatus() const { return info_.dustBoxStatus; }
   void forgetOpenedFolder() { folderOpened_ = false; }
 
   uint32_t AddSelectedDocument(uint32_t* order);

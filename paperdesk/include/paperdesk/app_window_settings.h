@@ -28,6 +28,13 @@ class AppWindowSettings {
   int SetMainWindowPosition(const int32_t rect[4]);
   int GetListViewColumnSize(int32_t widths[5]) const;
   int SetListViewColumnSize(const int32_t widths[5]);
+  int32_t GetDocumentViewArea() const { return values_.documentViewArea; }
+  int32_t SetDocumentViewArea(int32_t width) { return values_.documentViewArea = width; }
+  bool GetToolBarStatus() const { return values_.toolBar; }
+  bool SetToolBarStatus(bool shown) { return values_.toolBar = shown; }
+  bool GetStatusBarStatus() const { return values_.statusBar; }
+  bool SetStatusBarStatus(bool shown) { return values_.statusBar = shown; }
+  int GetViewMode() const { return values_.viewMode; }
   // 0 thumbnails, 1 list; the menu state follows.
   int SetViewMode(int mode);
 

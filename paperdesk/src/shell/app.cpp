@@ -1,4 +1,5 @@
 #include <paperdesk/app.h>
+#include <plat/gfx/fonts.h>
 #include <plat/path.h>
 
 #include <QApplication>
@@ -16,14 +17,16 @@ CPaperdeskApp* g_current = nullptr;
 }
 
 CPaperdeskApp::CPaperdeskApp(std::string programFolder)
-    : programFolder_(programFolder.empty() ? plat::path::programFolder() : std::move(programFolder)),
+    : setup_(std::make_unique<AppSettings>(programFolder.empty() ? plat::path::programFolder()
+                                                                  : std::move(programFolder))),
       window_(std::make_unique<AppWindowSettings>(*this)),
       selection_(std::make_unique<AppSelection>(*this)),
       startRequest_(std::make_unique<AppStartRequest>(*this)),
       clipboard_(std::make_unique<AppClipboard>(*this)),
       memoryTrace_(std::make_unique<AppMemoryTrace>(*this)),
+      convertDriver_(std::make_unique<AppConvertDriver>(*this)),
+      attachCopies_(std::make_unique<AppAttachCopies>(*this)),
       clock_(Clock::system()) {
-  configFilePath_ = plat::path::join(programFolder_, "Paperdesk.cfg");
   g_current = this;
 }
 
@@ -42,18 +45,11 @@ CPaperdeskApp& CPaperdeskApp::current() {
   return *g_current;
 }
 
-void CPaperdeskApp::UnloadLibraries() {
-  retouch.unload();
-  scribe.unload();
-  if (adjunct.initialised) {
-    using ExitFn = int32_t (*)();
-    adjunct.entry<ExitFn>(AdjunctEntry::CommSubRoutinesExit)();
-  }
-  adjunct.unload();
-}
-
 void CPaperdeskApp::CreateSplash() {
   if (splash_ || !qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+  // Its text is the toolkit's first: fontconfig's default set-up, when it
+  // is being read in the background, is waited for rather than read again.
+  plat::gfx::fonts::waitForDefaultSetUp();
   splash_ = std::make_unique<CSplashDlg>();
   if (!splash_->Create(CSplashDlg::kTemplateId, nullptr)) splash_.reset();
 }

@@ -65,10 +65,10 @@ int CPaperdeskApp::MayCloseMainWindow() {
   // Documents are still open in the viewer: their ends must find the area.
   std::string first, second;
   GetConfigString("Document Information", "ExitErrorMessageByDuringDocumentOpening1",
-                  "Some documents are still being opened.", first, configFilePath_);
+                  "Some documents are still being opened.", first, GetConfigFilePath());
   GetConfigString("Document Information", "ExitErrorMessageByDuringDocumentOpening2",
-                  "Exit it after you close a document.", second, configFilePath_);
-  plat::ui::messageBox(main_, first + "\n\n" + second, settings_.caption, plat::ui::mb::Ok | plat::ui::mb::IconError);
+                  "Exit it after you close a document.", second, GetConfigFilePath());
+  plat::ui::messageBox(main_, first + "\n\n" + second, settings().caption, plat::ui::mb::Ok | plat::ui::mb::IconError);
   return 0;
 }
 
@@ -78,7 +78,7 @@ int CPaperdeskApp::InitInstance(plat::ui::Application& program, PaneFactory* pan
   undo_ = {};
   lastRefreshTick_ = TickCount();
   clipboard_->forget();
-  conversionRunning = false;
+  convertDriver_->setRunning(false);
 
   std::string refused;
   const std::string line = JoinArguments(program.arguments(), &refused);
@@ -117,7 +117,7 @@ int CPaperdeskApp::InitInstance(plat::ui::Application& program, PaneFactory* pan
 
   ResetStartRequest();
   ParseStartRequest(line);
-  frame->setWindowTitle(QString::fromStdString(settings_.caption));
+  frame->setWindowTitle(QString::fromStdString(settings().caption));
   VersionUpManagementFiles();
   CreateSampleDocument();
   DestroySplash();
@@ -145,7 +145,7 @@ int CPaperdeskApp::InitInstance(plat::ui::Application& program, PaneFactory* pan
   program.markMainWindow(frame);
   program.setMessageFilter([this](const plat::message::Msg& m) { return main_ && main_->OfferMessageToTwain(m); });
   program_ = &program;
-  if (settings_.debugMode == 1) {
+  if (settings().debugMode == 1) {
     WriteLog("initialize : ",
              "[Number of folders = " + std::to_string(GetNumberOfFolders(0)) + "folder(s)," +
                  "Number of documents in current folder = " +
@@ -167,12 +167,12 @@ int CPaperdeskApp::ExitInstance() {
   CloseMainFrame();
   if (folderOpened()) {
     reg::Key key;
-    if (reg::Key::open(reg::Hive::LocalMachine, registryKeyNames_.programKey(), key) == reg::Result::Ok) {
-      key.setString("Desktop Path", desktopPath_);
-      key.setString("Dustbox Path", dustboxPath_);
-      if (settings_.expandFunction & 1) {
-        key.setString("Convert Path", convertPath_);
-        key.setString("Temp Path", tempPath_);
+    if (reg::Key::open(reg::Hive::LocalMachine, registryKeyNames().programKey(), key) == reg::Result::Ok) {
+      key.setString("Desktop Path", desktopPath());
+      key.setString("Dustbox Path", dustboxPath());
+      if (settings().expandFunction & 1) {
+        key.setString("Convert Path", convertPath());
+        key.setString("Temp Path", tempPath());
       }
       key.setDword("Tool bar", window_->values().toolBar ? 1 : 0);
       key.setDword("Status bar", window_->values().statusBar ? 1 : 0);

@@ -35,7 +35,7 @@ Clock Clock::system() { return Clock{plat::log::localNow, plat::log::tickCount};
 
 void CPaperdeskApp::WriteLog(std::string_view name, std::string_view message, uint32_t startTick, uint32_t endTick,
                              bool withElapsed) const {
-  if (settings_.debugMode == 0) return;
+  if (settings().debugMode == 0) return;
   std::optional<uint32_t> elapsed;
   if (withElapsed) elapsed = endTick - startTick;
   // A log that cannot be opened drops the line; the traced operation goes on.

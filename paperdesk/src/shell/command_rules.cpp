@@ -8,7 +8,7 @@
 
 namespace paperdesk {
 
-CommandState ReadCommandState(CMainFrame& frame) {
+CommandState ReadCommandState(CMainFrame& frame, int command) {
   CPaperdeskApp& app = CPaperdeskApp::current();
   CommandState s;
   s.S = app.GetCurrentSelectionKind();
@@ -38,7 +38,7 @@ CommandState ReadCommandState(CMainFrame& frame) {
   s.undoPending = app.undo().valid != 0;
   s.findOpen = frame.findSheet() != nullptr;
   s.helpFile = !app.settings().helpFile.empty();
-  s.dropFiles = frame.ClipboardOffersFiles();
+  if (command == 0 || command == cmd::Paste) s.dropFiles = frame.ClipboardOffersFiles();
   s.plugins = frame.NumberOfPluginApplications();
   if (s.N > 0) s.pagesOfD = frame.GetFolderDocumentNumberOfPages(s.F, s.D);
   if (s.N == 1 && frame.area()) {

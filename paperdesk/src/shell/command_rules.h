@@ -52,8 +52,11 @@ struct CommandState {
   bool V2() const { return majorVer >= 2; }
 };
 
-// The values as the application and the frame's panes hold them now.
-CommandState ReadCommandState(CMainFrame& frame);
+// The values as the application and the frame's panes hold them now, for
+// the rule of `command` (0: of every command).  Whether the clipboard
+// offers files is a question to the display server; it is asked only for
+// Paste, whose rule alone takes the answer.
+CommandState ReadCommandState(CMainFrame& frame, int command = 0);
 
 // Whether command `id` is enabled in state `s`; commands of no rule are.
 bool IsCommandEnabled(int id, const CommandState& s);

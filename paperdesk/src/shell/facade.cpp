@@ -1,84 +1,14 @@
 // The application facade: the undo record every pane shares (the window
-// settings, the selection and the clipboard list are in app_window_settings.cpp,
-// app_selection.cpp and app_clipboard.cpp) and the methods through which the panes reach one
-// another by way of the main frame.  Each returns 0 and changes nothing
+// settings, the selection, the clipboard list and the attached files'
+// copies are in app_window_settings.cpp, app_selection.cpp,
+// app_clipboard.cpp and app_attach_copies.cpp) and the methods through
+// which the panes reach one another by way of the main frame.  Each returns 0 and changes nothing
 // while there is no main window.
 #include <paperdesk/app.h>
-#include <plat/file.h>
-#include <plat/path.h>
-
-#include <cstdio>
-#include <cstring>
 
 #include "main_frame.h"
 
 namespace paperdesk {
-
-namespace {
-// A name from a document is used for a file only when it is a plain name.
-bool plainName(const std::string& n) {
-  return !n.empty() && n != "." && n != ".." && n.find_first_of("/\\") == std::string::npos;
-}
-}  // namespace
-
-int CPaperdeskApp::ExtractAttachFiles(const std::string& imagePath, uint32_t page, plat::memory::Global& list) {
-  if (!(settings_.expandFunction & 1) || !scribe.module) return 1;
-  using CountFn = uint32_t (*)(const char*, uint32_t);
-  using NameFn = uint32_t (*)(const char*, uint32_t, uint32_t, char*, uint32_t*);
-  using GetFn = uint32_t (*)(const char*, uint32_t, uint32_t, const char*);
-  const uint32_t n = scribe.entry<CountFn>(ScribeEntry::ScribeGetNumberOfAttachFiles)(imagePath.c_str(), page);
-  if (n == 0) return 1;
-  list = plat::memory::globalAlloc(sizeof(uint32_t) + size_t(n) * sizeof(ExtractedAttachFile));
-  uint8_t* p = plat::memory::globalLock(list);
-  if (!p) return 0;
-  std::memcpy(p, &n, sizeof n);
-  ExtractedAttachFile* e = extractedEntries(list);
-  for (uint32_t i = 0; i < n; ++i) {
-    uint32_t size = sizeof e[i].originalName;
-    if (!scribe.entry<NameFn>(ScribeEntry::ScribeGetNameOfAttachFile)(imagePath.c_str(), page, i, e[i].originalName,
-                                                                      &size))
-      return 0;
-    e[i].originalName[299] = '\0';
-    const std::string original = e[i].originalName;
-    if (!plainName(original)) {
-      WriteLog("CPaperdeskApp::ExtractAttachFiles : ", "Attached file name refused: " + original);
-      return 0;
-    }
-    std::string name;
-    GetUniqueFileName(tempPath_, original, &name);
-    std::snprintf(e[i].copyName, sizeof e[i].copyName, "%s", name.c_str());
-    if (!scribe.entry<GetFn>(ScribeEntry::ScribeGetAttachFile)(imagePath.c_str(), page, i,
-                                                               (tempPath_ + e[i].copyName).c_str()))
-      return 0;
-  }
-  return 1;
-}
-
-int CPaperdeskApp::GetExtractedAttachFile(plat::memory::Global list, uint32_t index, std::string* original,
-                                          std::string* copyPath) const {
-  const uint8_t* p = plat::memory::globalLock(list);
-  uint32_t n = 0;
-  if (!p || plat::memory::globalSize(list) < sizeof n) return 0;
-  std::memcpy(&n, p, sizeof n);
-  if (index >= n || plat::memory::globalSize(list) < sizeof n + size_t(n) * sizeof(ExtractedAttachFile)) return 0;
-  const ExtractedAttachFile& e = extractedEntries(list)[index];
-  const std::string path = tempPath_ + std::string(e.copyName, strnlen(e.copyName, sizeof e.copyName));
-  if (original) *original = std::string(e.originalName, strnlen(e.originalName, sizeof e.originalName));
-  if (copyPath) *copyPath = path;
-  return plat::path::exists(path) ? 1 : 0;
-}
-
-int CPaperdeskApp::DeleteExtractedAttachFile(plat::memory::Global list, uint32_t index) const {
-  std::string path;
-  const int found = GetExtractedAttachFile(list, index, nullptr, &path);
-  if (found) {
-    uint8_t attributes = 0;
-    if (plat::file::attributes(path, attributes) == plat::file::Status::Ok && (attributes & plat::file::kAttrReadOnly))
-      plat::file::setAttributes(path, attributes & ~plat::file::kAttrReadOnly);
-    plat::file::remove(path);
-  }
-  return found;
-}
 
 int CPaperdeskApp::CancelUndo() {
   if (main_ && undo_.valid && undo_.data) {

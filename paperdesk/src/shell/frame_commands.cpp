@@ -68,7 +68,7 @@ void CMainFrame::addCommands() {
   CPaperdeskApp& app = CPaperdeskApp::current();
   for (const int id : kCommands) {
     onUpdate(id, [this, id](plat::ui::CommandUi& ui) {
-      ui.enable(!commandsRefused() && IsCommandEnabled(id, ReadCommandState(*this)));
+      ui.enable(!commandsRefused() && IsCommandEnabled(id, ReadCommandState(*this, id)));
       if (id == cmd::ToolBar && !commandBars().empty()) {
         showToolBar_ = commandBars().front()->isVisible();
         ui.setCheck(showToolBar_ ? 1 : 0);
@@ -76,7 +76,7 @@ void CMainFrame::addCommands() {
     });
   }
   commands().onUpdateRange(cmd::FirstPlugin, cmd::LastPlugin, [this](plat::ui::CommandUi& ui) {
-    ui.enable(!commandsRefused() && IsCommandEnabled(ui.id(), ReadCommandState(*this)));
+    ui.enable(!commandsRefused() && IsCommandEnabled(ui.id(), ReadCommandState(*this, ui.id())));
   });
   commands().onCommandRange(cmd::FirstPlugin, cmd::LastPlugin, [this](int id) {
     plat::message::postMessage(handle_, kPluginBase + 2, uint64_t(id - cmd::FirstPlugin), 0);
@@ -189,11 +189,11 @@ void CMainFrame::addCommands() {
   onCommand(cmd::GoToPage, [this] { SpecificationCurrentPageOfSelectedFolderDocument(); });
   onCommand(cmd::PageRearrangement, [this] { PageRearrangeOfSelectedFolderDocument(); });
   onCommand(cmd::AttachedFile, [this, &app] {
-    const CommandState s = ReadCommandState(*this);
+    const CommandState s = ReadCommandState(*this, cmd::AttachedFile);
     if (s.S == 2 && IsCommandEnabled(cmd::AttachedFile, s)) AttachFileOpenFolderDocument(app.GetCurrentDocumentNo());
   });
   onCommand(cmd::CreateImage, [this, &app] {
-    const CommandState s = ReadCommandState(*this);
+    const CommandState s = ReadCommandState(*this, cmd::CreateImage);
     if (s.X1() && s.S == 2 && s.N == 1 && s.pagesOfD == 0)
       CreateImageFolderDocumentOnlyAttachFile(app.GetCurrentDocumentNo());
   });

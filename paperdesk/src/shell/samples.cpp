@@ -32,7 +32,7 @@ void writeDword(const std::string& keyPath, const char* name, uint32_t v) {
 
 int CPaperdeskApp::VersionUpManagementFiles() {
   const uint32_t start = TickCount();
-  const std::string keyPath = registryKeyNames_.programKey();
+  const std::string keyPath = registryKeyNames().programKey();
   int result = 1;
   // One conversion: due when the value is absent or below `current`.
   const auto convert = [&](const char* value, uint32_t current, int (CMainFrame::*run)()) {
@@ -50,14 +50,14 @@ int CPaperdeskApp::VersionUpManagementFiles() {
     if (result == 1) writeDword(keyPath, value, current);
   };
   convert("Management file version", kManagementFileVersion, &CMainFrame::VersionUpDocumentManagementFiles);
-  if (result == 1 && settings_.majorVer > 1)
-    convert("Document version", settings_.majorVer, &CMainFrame::VersionUpAllFolderDocument);
-  if (settings_.debugMode == 1) WriteLog("Management file version up : ", "", start, TickCount(), true);
+  if (result == 1 && settings().majorVer > 1)
+    convert("Document version", settings().majorVer, &CMainFrame::VersionUpAllFolderDocument);
+  if (settings().debugMode == 1) WriteLog("Management file version up : ", "", start, TickCount(), true);
   return result;
 }
 
 int CPaperdeskApp::CreateSampleDocument() {
-  const std::string& cfg = configFilePath_;
+  const std::string& cfg = GetConfigFilePath();
   // A key counts only when present with a value.
   const auto given = [&](const std::string& key, std::string& v) {
     return GetConfigString("Sample Document", key, "", v, cfg) != 0;
@@ -67,7 +67,7 @@ int CPaperdeskApp::CreateSampleDocument() {
     return given(key, v) ? uint32_t(std::strtoul(v.c_str(), nullptr, 10)) : 0u;
   };
   if (number("CreateSample") != 1) return 1;
-  const std::string keyPath = registryKeyNames_.programKey();
+  const std::string keyPath = registryKeyNames().programKey();
   bool due = false;
   {
     reg::Key key;
@@ -84,7 +84,7 @@ int CPaperdeskApp::CreateSampleDocument() {
   const auto importAll = [&](uint32_t count, const auto& keyOf) {
     for (uint32_t i = 1; i <= count; ++i) {
       std::string v;
-      if (given(keyOf(i), v)) ImportDocumentFromSpecificationFile(directoryPath_ + v, 1, nullptr, 1, 0, 0);
+      if (given(keyOf(i), v)) ImportDocumentFromSpecificationFile(directoryPath() + v, 1, nullptr, 1, 0, 0);
     }
     AllUnselectionOfFolderDocument(1);
   };
@@ -102,7 +102,7 @@ int CPaperdeskApp::CreateSampleDocument() {
     for (uint32_t j = 1; j <= folderCount; ++j) {
       std::string name;
       if (!given("SubFolderName" + std::to_string(j), name)) continue;
-      const FolderNo f = CreateFolder(kDesktopRoot, name, desktopPath_);
+      const FolderNo f = CreateFolder(kDesktopRoot, name, desktopPath());
       if (f == 0 || f == kSharedRoot) continue;
       SelectFolder(f);
       importAll(number("NumberOfDocumentsOfSubFolder" + std::to_string(j)), subKey(j));
@@ -114,7 +114,7 @@ int CPaperdeskApp::CreateSampleDocument() {
     const auto remove = [&](const std::string& key) {
       std::string v;
       if (!given(key, v)) return;
-      const std::string path = directoryPath_ + v;
+      const std::string path = directoryPath() + v;
       if (::access(path.c_str(), R_OK) != 0) return;
       (void)::chmod(path.c_str(), 0644);
       (void)::unlink(path.c_str());

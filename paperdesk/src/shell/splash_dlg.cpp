@@ -67,9 +67,14 @@ bool CSplashDlg::OnInitDialog() {
 
 int CSplashDlg::SetMessage(unsigned n) {
   if (!exists_) return 0;
-  current_ = n >= 1 && n <= 5 ? n : 0;
+  const unsigned next = n >= 1 && n <= 5 ? n : 0;
+  // Once painted, the message shown again leaves the window as it is (a
+  // start asks for the same message many times over).
+  if (painted_ && next == current_) return 1;
+  current_ = next;
   SetDlgItemText(IdMessage, current_ ? messages_[current_ - 1] : std::string());
   repaint();
+  painted_ = true;
   return 1;
 }
 

@@ -23,7 +23,7 @@ class CSplashDlg : public plat::ui::Dialog {
   // Reads the texts and creates the window, shown; false when it cannot be.
   bool Create(int templateId, QWidget* parent);
   // Shows message n (1 to 5; any other n empties the line) and paints at
-  // once; 0 when the window does not exist.
+  // once when the message changed; 0 when the window does not exist.
   int SetMessage(unsigned n);
   bool DestroyWindow();
 
@@ -42,6 +42,7 @@ class CSplashDlg : public plat::ui::Dialog {
   CharCell cell_;
   QPixmap logo_;
   bool exists_ = false;
+  bool painted_ = false;  // a message was set and painted
 };
 
 }  // namespace paperdesk

@@ -76,12 +76,12 @@ int AppStartRequest::ParseStartRequest(std::string_view text) {
     if (sw == 't') {
       c.mode = CommandLine::Twain;
     } else if (sw == 'c') {
-      if (!app_.conversionRunning && (app_.settings().expandFunction & 1)) {
+      if (!app_.ConvertDriver().running() && (app_.settings().expandFunction & 1)) {
         c.conversionStatusFile = statusFileOf(text);
         if (!c.conversionStatusFile.empty()) c.mode = CommandLine::FinishConversion;
       }
     } else if (sw == 'r') {
-      if (!app_.conversionRunning && app_.recoveryConvertDriver) app_.recoveryConvertDriver();
+      if (!app_.ConvertDriver().running()) app_.ConvertDriver().RecoveryConvertDriver();
     }
     return 1;
   }
@@ -153,7 +153,7 @@ int AppStartRequest::ExecuteStartRequest(bool selectDesktopFirst, bool twainAllo
       if (!app_.GetStatusOfConvertDriver(c.conversionStatusFile, st)) return 0;
       app_.AllUnselectionOfFolderDocument(1);
       app_.ImportDocumentFromSpecificationFile(st.outputPath, 1, nullptr, 0, st.imageFlag, 0);
-      app_.deleteConversionOutput(st);
+      app_.ConvertDriver().deleteOutput(st);
       return 1;
     }
     default: return 1;

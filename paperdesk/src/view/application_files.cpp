@@ -195,7 +195,7 @@ int DocumentImports::importApplicationFile(const std::string& path, bool convert
   }
   if (result) keepNewTile(*tile);
   else if (document) dropNewTile(tile, document);
-  if (converted && app.settings().debugMode != 10) app.deleteConversionOutput(output);
+  if (converted && app.settings().debugMode != 10) app.ConvertDriver().deleteOutput(output);
   if (showProgress && (!result || step * float(output.pageCount) >= 100.f)) app.SetProgressStatus(0, 0, 0);
   pane_.store.ResetDocumentHandlingInformation(folder, &mine);
   return result;

@@ -62,7 +62,7 @@ int CPaperdeskViewPane::CreateImageFolderDocumentOnlyAttachFile(DocumentNo docum
       for (uint32_t p = t->GetNumberOfPages(); p >= first; --p) t->DeletePage(p, true);
       result = 0;
     }
-    if (app.settings().debugMode != 10) app.deleteConversionOutput(output);
+    if (app.settings().debugMode != 10) app.ConvertDriver().deleteOutput(output);
   }
   app.SetProgressStatus(0, 0, 0);
   UpdateViewArea();

@@ -218,7 +218,7 @@ std::string abortSemaphoreName(const DocumentManagerSettings& s) { return s.capt
 int recoveryConvertDriver() {
   entryTrace("CPaperdeskApp::RecoveryConvertDriver()");
   CPaperdeskApp& app = CPaperdeskApp::current();
-  const std::string ini = app.ConvertDriverIniPath();
+  const std::string ini = app.ConvertDriver().IniPath();
   if (ini.empty()) return 0;
   const auto printer = capturePrinter(app.settings().convertPrinterName);
   if (!printer) return 0;
@@ -234,11 +234,11 @@ int recoveryConvertDriver() {
 
 bool createImageByConvertDriver(const std::string& path, CPaperdeskApp::ConvertStatus& out, QWidget* owner) {
   CPaperdeskApp& app = CPaperdeskApp::current();
-  app.conversionRunning = true;
+  app.ConvertDriver().setRunning(true);
   entryTrace(kMethod);
   const DocumentManagerSettings& settings = app.settings();
   const DialogTexts texts = loadTexts(app);
-  const std::string ini = app.ConvertDriverIniPath();
+  const std::string ini = app.ConvertDriver().IniPath();
   Outcome outcome = Outcome::Failed;
   bool cancelled = false;
 
@@ -279,7 +279,7 @@ bool createImageByConvertDriver(const std::string& path, CPaperdeskApp::ConvertS
       errorLine("INI file operation error.");
       return;
     }
-    const std::string outputDir = app.ConvertOutputFolder();
+    const std::string outputDir = app.ConvertDriver().OutputFolder();
     // From here on the INI names this job's semaphores: tidied at the end.
     struct Tidy {
       const std::string& ini;
@@ -348,7 +348,7 @@ bool createImageByConvertDriver(const std::string& path, CPaperdeskApp::ConvertS
     if (cancelled || failed) {
       if (cancelled) errorLine("User canceled. [Waits for print out]");
       CPaperdeskApp::ConvertStatus left;
-      if (app.GetStatusOfConvertDriver(statusFile, left)) app.deleteConversionOutput(left);
+      if (app.GetStatusOfConvertDriver(statusFile, left)) app.ConvertDriver().deleteOutput(left);
       return;
     }
     int notAborted = 1;
@@ -369,7 +369,7 @@ bool createImageByConvertDriver(const std::string& path, CPaperdeskApp::ConvertS
       plat::ui::messageBox(owner, texts.error, settings.caption, plat::ui::mb::IconWarning);
     }
   }
-  app.conversionRunning = false;
+  app.ConvertDriver().setRunning(false);
   return outcome == Outcome::Done;
 }
 

@@ -59,7 +59,7 @@ CPaperdeskViewPane::CPaperdeskViewPane(QWidget* parent) {
   app.GetListViewColumnSize(columnWidths_);
   window_ = new AreaWindow(*this, parent);
   store.areaWindow = window_;
-  app.recoveryConvertDriver = recoveryConvertDriver;
+  app.ConvertDriver().setRecovery(recoveryConvertDriver);
   bool noWidths = true;
   for (int32_t w : columnWidths_) noWidths &= w == 0;
   if (noWidths) {
@@ -109,7 +109,7 @@ CPaperdeskViewPane::CPaperdeskViewPane(QWidget* parent) {
 }
 
 CPaperdeskViewPane::~CPaperdeskViewPane() {
-  theApp().recoveryConvertDriver = {};
+  theApp().ConvertDriver().setRecovery({});
   // A pending undo step of the area's operations owns page buffers.
   if (CPaperdeskApp::live()) store.CancelUndo();
   delete window_.data();  // ends the area (OnDestroy) when the frame has not

@@ -57,7 +57,7 @@ TEST_F(StartRequest, ParsesSwitchesAndPathLists) {
     }
   }
   // "-c" is refused while the program's own conversion runs.
-  app().conversionRunning = true;
+  app().ConvertDriver().setRunning(true);
   app().ParseStartRequest("-c -s \"st.ini\"");
   EXPECT_EQ(app().startRequest().mode, CommandLine::Nothing);
 }
@@ -68,9 +68,9 @@ TEST_F(StartRequest, SwitchesNeedTheirSettings) {
   EXPECT_EQ(app().startRequest().mode, CommandLine::Nothing);
   // "-r" repairs the capture printer whatever the functions, unless a conversion runs.
   int repaired = 0;
-  app().recoveryConvertDriver = [&] { return ++repaired; };
+  app().ConvertDriver().setRecovery([&] { return ++repaired; });
   app().ParseStartRequest("-r");
-  app().conversionRunning = true;
+  app().ConvertDriver().setRunning(true);
   app().ParseStartRequest("/R");
   EXPECT_EQ(repaired, 1);
 }
@@ -206,7 +206,7 @@ TEST_F(Conversion, ReadsAndDeletesStatusFilesOfTheCapturePrintersOutputFolder) {
   const std::string dir = output.path();
   ASSERT_TRUE(testkit::writeFile(plat::path::join(app().programFolder(), "capture.ini"),
                                  "[Store]\r\nOutput Dir=" + dir + "\r\n"));
-  EXPECT_EQ(app().ConvertOutputFolder(), dir);
+  EXPECT_EQ(app().ConvertDriver().OutputFolder(), dir);
   struct Case {
     const char* text;
     int result, notAborted;

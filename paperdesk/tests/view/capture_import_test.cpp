@@ -160,7 +160,7 @@ class CaptureImport : public pdtest::ViewTest {
     }
     EXPECT_EQ(tile(made)->GetNumberOfPages(), 0u);
     expectIniTidied();
-    EXPECT_FALSE(app().conversionRunning);
+    EXPECT_FALSE(app().ConvertDriver().running());
   }
   std::string finishAppPath() {
     const std::string exe = fs::read_symlink("/proc/self/exe").filename().string();
@@ -176,7 +176,7 @@ TEST_F(CaptureImport, AFileBecomesPagesByReferenceWithTheFileAttachedAndTheOutpu
   const std::string pdf = makePdf("letter.pdf", 2);
   DocumentNo made = 0;
   ASSERT_EQ(importFile(pdf, &made), 1);
-  EXPECT_FALSE(app().conversionRunning);
+  EXPECT_FALSE(app().ConvertDriver().running());
   paperdesk::CFdrDocCtrl* t = tile(made);
   ASSERT_NE(t, nullptr);
   EXPECT_EQ(t->GetDocumentType(), 1u);
@@ -273,9 +273,9 @@ TEST_F(CaptureImport, AJobThatNeverEndsIsGivenUpAfterCancelAndTheIniLockPassesOn
 // a job another program prints then comes back as the start request
 // "/C /S <status file>", which imports its output into the current folder.
 TEST_F(CaptureImport, RecoveryMakesAJobOfAnotherProgramComeBackAsAStartRequest) {
-  ASSERT_TRUE(app().recoveryConvertDriver);
+  ASSERT_TRUE(app().ConvertDriver().canRecover());
   plat::profile::writeString("Signal", "Object Name", "Left", iniPath().c_str());
-  ASSERT_EQ(app().recoveryConvertDriver(), 1);
+  ASSERT_EQ(app().ConvertDriver().RecoveryConvertDriver(), 1);
   EXPECT_EQ(ini("Signal", "Object Name"), "");
   EXPECT_EQ(ini("Execution", "Finish App Path"), finishAppPath());
   // The finish program, standing in for this program, records its arguments.

@@ -1,9 +1,10 @@
-// The capture printer's report of a conversion it ran for the document
-// manager ("-c -s <status file>"), and the removal of its output once it
-// was imported.  The status file names a file that is imported and then
+// The capture printer part: where its INI and output are, its report of a
+// conversion it ran for the document manager ("-c -s <status file>"), and
+// the removal of its output once it was imported.  The status file names a file that is imported and then
 // deleted, and any process can start the program with any status file:
 // only status files and outputs inside the capture output folder are taken.
 #include <paperdesk/app.h>
+#include <paperdesk/app_convert_driver.h>
 #include <plat/path.h>
 #include <plat/profile.h>
 #include <scribe/records.h>
@@ -44,25 +45,28 @@ void removeFile(const std::string& path) {
 
 }  // namespace
 
-std::string CPaperdeskApp::ConvertDriverIniPath() const {
-  const std::string& name = settings_.convertPrinterIniFile;
+AppConvertDriver::AppConvertDriver(const CPaperdeskApp& app) : app_(app) {}
+
+std::string AppConvertDriver::IniPath() const {
+  const std::string& name = app_.settings().convertPrinterIniFile;
   if (name.empty()) return {};
   const std::string native = nativePath(name);
-  return native.starts_with('/') ? native : plat::path::join(programFolder_, native);
+  return native.starts_with('/') ? native : plat::path::join(app_.programFolder(), native);
 }
 
-std::string CPaperdeskApp::ConvertOutputFolder() const {
-  const std::string ini = ConvertDriverIniPath();
+std::string AppConvertDriver::OutputFolder() const {
+  const std::string ini = IniPath();
   if (!ini.empty()) {
     if (const auto dir = plat::profile::value("Store", "Output Dir", ini); dir && !dir->empty()) return nativePath(*dir);
   }
-  return convertPath_;
+  return app_.convertPath();
 }
 
-int CPaperdeskApp::GetStatusOfConvertDriver(const std::string& statusFile, ConvertStatus& out, int* notAborted) {
-  const std::string file = nativePath(statusFile), folder = ConvertOutputFolder();
+int AppConvertDriver::GetStatusOfConvertDriver(const std::string& statusFile, ConvertStatus& out,
+                                               int* notAborted) const {
+  const std::string file = nativePath(statusFile), folder = OutputFolder();
   if (!inside(file, folder)) {
-    WriteLog("CPaperdeskApp::GetStatusOfConvertDriver : ", "Status file outside the output folder refused: " + file);
+    app_.WriteLog("CPaperdeskApp::GetStatusOfConvertDriver : ", "Status file outside the output folder refused: " + file);
     return 0;
   }
   namespace pr = plat::profile;
@@ -88,7 +92,7 @@ int CPaperdeskApp::GetStatusOfConvertDriver(const std::string& statusFile, Conve
   if (!dir || !name || !format || !compress || !pages) return 0;
   const std::string output = plat::path::join(nativePath(*dir), *name);
   if (name->find_first_of("/\\") != std::string::npos || *name == ".." || !inside(output, folder)) {
-    WriteLog("CPaperdeskApp::GetStatusOfConvertDriver : ", "Output outside the output folder refused: " + output);
+    app_.WriteLog("CPaperdeskApp::GetStatusOfConvertDriver : ", "Output outside the output folder refused: " + output);
     return 0;
   }
   out.outputPath = output;
@@ -100,7 +104,8 @@ int CPaperdeskApp::GetStatusOfConvertDriver(const std::string& statusFile, Conve
   return 1;
 }
 
-void CPaperdeskApp::deleteConversionOutput(const ConvertStatus& st) {
+void AppConvertDriver::deleteOutput(const ConvertStatus& st) const {
+  const BoundLibrary<ScribeEntry>& scribe = app_.scribe;
   using OpenFn = int8_t (*)(ScribeOpenParam*);
   using DeleteFn = uint32_t (*)(int8_t);
   if (!scribe.module) return;

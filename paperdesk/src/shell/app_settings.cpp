@@ -1,19 +1,16 @@
-// CPaperdeskApp::LoadSettings: the settings of Paperdesk.cfg and of the
-// program key, the working folders, and the binding of the three image
-// libraries.  Registry values that are missing, too long or of another
-// type give their defaults; only a missing library name, file or entry, or
-// a common sub-routine library that does not start, ends start-up.
+// The settings read at start-up: Paperdesk.cfg and the program key, the
+// working folders and the stored window settings.  Registry values that
+// are missing, too long or of another type give their defaults.
 #include <paperdesk/app.h>
+#include <paperdesk/app_settings.h>
+#include <paperdesk/app_window_settings.h>
 #include <plat/path.h>
 #include <plat/registry.h>
-#include <plat/ui/message_box.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
-#include <iostream>
-
 
 namespace paperdesk {
 
@@ -76,7 +73,10 @@ uint32_t decimal(const std::string& text) { return uint32_t(std::strtoul(text.c_
 
 }  // namespace
 
-void CPaperdeskApp::readProgramKeyFolders() {
+AppSettings::AppSettings(std::string programFolder)
+    : programFolder_(std::move(programFolder)), configFilePath_(plat::path::join(programFolder_, "Paperdesk.cfg")) {}
+
+void AppSettings::readProgramKeyFolders() {
   const std::string keyPath = registryKeyNames_.programKey();
   {
     ProgramKey key(keyPath);
@@ -106,35 +106,34 @@ void CPaperdeskApp::readProgramKeyFolders() {
   }
 }
 
-void CPaperdeskApp::readDocumentManagerSettings() {
+void AppSettings::readDocumentManagerSettings() {
   const char* dm = "Document Manager";
   const std::string& cfg = configFilePath_;
   DocumentManagerSettings& s = settings_;
   std::string v;
-  GetConfigString(dm, "Manufacturer", "RQTN, Inc.", s.manufacturer, cfg);
-  GetConfigString(dm, "Group", "Digital Paperdesk", s.group, cfg);
-  GetConfigString(dm, "Caption", "Digital Paperdesk", s.caption, cfg);
-  GetConfigString(dm, "MajorVer", "2", v, cfg);
+  CPaperdeskApp::GetConfigString(dm, "Manufacturer", "RQTN, Inc.", s.manufacturer, cfg);
+  CPaperdeskApp::GetConfigString(dm, "Group", "Digital Paperdesk", s.group, cfg);
+  CPaperdeskApp::GetConfigString(dm, "Caption", "Digital Paperdesk", s.caption, cfg);
+  CPaperdeskApp::GetConfigString(dm, "MajorVer", "2", v, cfg);
   s.majorVer = decimal(v);
-  GetConfigString(dm, "MinorVer", "0", v, cfg);
+  CPaperdeskApp::GetConfigString(dm, "MinorVer", "0", v, cfg);
   s.minorVer = decimal(v);
-  GetConfigString(dm, "ExpandFunction", "0", v, cfg);
+  CPaperdeskApp::GetConfigString(dm, "ExpandFunction", "0", v, cfg);
   s.expandFunction = decimal(v);
   s.convertPrinterName.clear();
   s.convertPrinterIniFile.clear();
   if (s.expandFunction & 1) {
-    GetConfigString(dm, "ConvertionPrinterDriverName", "", s.convertPrinterName, cfg);
+    CPaperdeskApp::GetConfigString(dm, "ConvertionPrinterDriverName", "", s.convertPrinterName, cfg);
     if (s.convertPrinterName.empty()) s.expandFunction &= ~1u;
   }
   if (s.expandFunction & 1) {
-    GetConfigString(dm, "ConvertionPrinterDriverIniFile", "", s.convertPrinterIniFile, cfg);
+    CPaperdeskApp::GetConfigString(dm, "ConvertionPrinterDriverIniFile", "", s.convertPrinterIniFile, cfg);
     if (s.convertPrinterIniFile.empty()) s.expandFunction &= ~1u;
   }
 }
 
-void CPaperdeskApp::readWindowSettings() {
+void AppSettings::readWindowSettings(WindowSettings& w) const {
   const std::string keyPath = registryKeyNames_.programKey();
-  WindowSettings& w = window_->values();
   {
     ProgramKey key(keyPath);
     key.number("Tool bar", w.toolBar);
@@ -171,70 +170,12 @@ void CPaperdeskApp::readWindowSettings() {
   }
 }
 
-bool CPaperdeskApp::failStart(const std::string& what) {
-  std::string text;
-  GetConfigString("Document Manager", "StartupErrorMessage",
-                  "The document manager cannot start. This is missing or cannot be used:", text, configFilePath_);
-  text += "\n" + what;
-  std::cerr << "Paperdesk: " << text << '\n';
-  plat::ui::messageBox(nullptr, text, settings_.caption.empty() ? "Digital Paperdesk" : settings_.caption,
-                       plat::ui::mb::Ok | plat::ui::mb::IconError);
-  return false;
-}
-
-bool CPaperdeskApp::loadLibraries() {
-  const std::string keyPath = registryKeyNames_.programKey();
-  const std::string& cfg = configFilePath_;
-  std::string name, config, missing;
-  auto libraryFolder = [&](const char* value) {
-    ProgramKey key(keyPath);
-    return folderValue(key, value, directoryPath_);
-  };
-  auto required = [&](const char* section, const char* key, std::string& out) {
-    if (GetConfigString(section, key, "", out, cfg) != 0) return true;
-    return failStart("[" + std::string(section) + "] " + key + " in " + cfg);
-  };
-
-  const std::string retouchFolder = libraryFolder("Image correction library Path");
-  if (!required("Image correction library", "Name", name)) return false;
-  retouch.path = retouchFolder + name;
-  if (!retouch.bind(missing)) return failStart(missing);
-
-  const std::string scribeFolder = libraryFolder("File I/O library path");
-  if (!required("File I/O library", "Name", name) || !required("File I/O library", "Config", config)) return false;
-  scribe.path = scribeFolder + name;
-  scribe.configPath = scribeFolder + config;
-  if (!scribe.bind(missing)) return failStart(missing);
-
-  const std::string adjunctFolder = libraryFolder("Common sub-routines library path");
-  if (!required("Common sub-routine library", "Name", name) || !required("Common sub-routine library", "Config", config))
-    return false;
-  adjunct.path = adjunctFolder + name;
-  adjunct.configPath = adjunctFolder + config;
-  if (!adjunct.bind(missing)) return failStart(missing);
-
-  adjunct.initialised = false;
-  using InitFn = int32_t (*)(const char*);
-  const uint32_t start = TickCount();
-  if (adjunct.entry<InitFn>(AdjunctEntry::CommSubRoutinesInit)(adjunct.configPath.c_str()) == 0)
-    return failStart("CommSubRoutinesInit(" + adjunct.configPath + ")");
-  if (settings_.debugMode == 1) WriteLog("Common Sub-routine Library Initialize\t: ", "", start, TickCount(), true);
-  adjunct.initialised = true;
-  return true;
-}
-
-int CPaperdeskApp::LoadSettings() {
-  window_->values() = {};
-  selection_->info() = {};
+void AppSettings::Read(WindowSettings& window) {
   configFilePath_ = plat::path::join(programFolder_, "Paperdesk.cfg");
-
-  CreateSplash();
-  SetSplashMessage(3);
-
   const std::string& cfg = configFilePath_;
-  GetConfigString("Registry", "Manufacturer", "RQTN", registryKeyNames_.manufacturer, cfg);
-  GetConfigString("Registry", "Group", "Norvalent-QLS", registryKeyNames_.group, cfg);
-  GetConfigString("Registry", "Name", "Document Manager", registryKeyNames_.name, cfg);
+  CPaperdeskApp::GetConfigString("Registry", "Manufacturer", "RQTN", registryKeyNames_.manufacturer, cfg);
+  CPaperdeskApp::GetConfigString("Registry", "Group", "Norvalent-QLS", registryKeyNames_.group, cfg);
+  CPaperdeskApp::GetConfigString("Registry", "Name", "Document Manager", registryKeyNames_.name, cfg);
 
   readProgramKeyFolders();
   readDocumentManagerSettings();
@@ -250,15 +191,18 @@ int CPaperdeskApp::LoadSettings() {
     tempPath_ = folderValue(key, "Temp Path", directoryPath_ + "Temp");
     makeFolder(tempPath_);
   }
-  readWindowSettings();
+  readWindowSettings(window);
 
   std::string v;
-  GetConfigString("Document Manager", "HelpFile", "", v, cfg);
+  CPaperdeskApp::GetConfigString("Document Manager", "HelpFile", "", v, cfg);
   settings_.helpFile = v.empty() ? std::string() : directoryPath_ + v;
-  GetConfigString("Document Manager", "DebugMode", "0", v, cfg);
+  CPaperdeskApp::GetConfigString("Document Manager", "DebugMode", "0", v, cfg);
   settings_.debugMode = uint8_t(decimal(v));
+}
 
-  return loadLibraries() ? 1 : 0;
+std::string AppSettings::libraryFolder(const char* value) const {
+  ProgramKey key(registryKeyNames_.programKey());
+  return folderValue(key, value, directoryPath_);
 }
 
 }  // namespace paperdesk
