@@ -30,6 +30,7 @@
 #include "area_texts.h"
 #include "area_store_answers.h"
 #include "arrangement.h"
+#include "document_corrections.h"
 #include "document_imports.h"
 #include "store_blocks.h"
 #include "tile_dragging.h"
@@ -42,9 +43,6 @@ namespace paperdesk {
 class ListControl;
 class CPaperdeskViewPane;
 struct ImageFileFacts;
-class OperationProgress;
-enum class Correction;
-class CorrectionBlock;
 
 // The list control's child identifier.
 inline constexpr int kListControlId = 10010;
@@ -235,20 +233,33 @@ class CPaperdeskViewPane : public AreaStoreAnswers {
   int SpecificationCurrentPageOfSelectedFolderDocument() override;
   int PageRearrangeOfSelectedFolderDocument() override;
 
-  // --- page image corrections (document_corrections.cpp) -----------------------------
-  int RotationSelectedFolderDocument(int code) override;
-  int CurrentPageRotationSelectedFolderDocument(int code) override;
-  int SlantCorrectingSelectedFolderDocument() override;
-  int CurrentPageSlantCorrectingSelectedFolderDocument() override;
-  int EdgeEnhancementSelectedFolderDocument() override;
-  int CurrentPageEdgeEnhancementSelectedFolderDocument() override;
-  int NoizeEliminateSelectedFolderDocument() override;
-  int CurrentPageNoizeEliminateSelectedFolderDocument() override;
-  int InvertSelectedFolderDocument() override;
-  int CurrentPageInvertSelectedFolderDocument() override;
-  // Undo's turns by document number: every page, or one page.
-  int RotationFolderDocument(DocumentNo document, int code) override;
-  int PageRotationFolderDocument(DocumentNo document, uint32_t page, int code) override;
+  // --- page image corrections (document_corrections.h) -------------------------------
+  int RotationSelectedFolderDocument(int code) override { return corrections_.RotationSelectedFolderDocument(code); }
+  int CurrentPageRotationSelectedFolderDocument(int code) override {
+    return corrections_.CurrentPageRotationSelectedFolderDocument(code);
+  }
+  int SlantCorrectingSelectedFolderDocument() override { return corrections_.SlantCorrectingSelectedFolderDocument(); }
+  int CurrentPageSlantCorrectingSelectedFolderDocument() override {
+    return corrections_.CurrentPageSlantCorrectingSelectedFolderDocument();
+  }
+  int EdgeEnhancementSelectedFolderDocument() override { return corrections_.EdgeEnhancementSelectedFolderDocument(); }
+  int CurrentPageEdgeEnhancementSelectedFolderDocument() override {
+    return corrections_.CurrentPageEdgeEnhancementSelectedFolderDocument();
+  }
+  int NoizeEliminateSelectedFolderDocument() override { return corrections_.NoizeEliminateSelectedFolderDocument(); }
+  int CurrentPageNoizeEliminateSelectedFolderDocument() override {
+    return corrections_.CurrentPageNoizeEliminateSelectedFolderDocument();
+  }
+  int InvertSelectedFolderDocument() override { return corrections_.InvertSelectedFolderDocument(); }
+  int CurrentPageInvertSelectedFolderDocument() override {
+    return corrections_.CurrentPageInvertSelectedFolderDocument();
+  }
+  int RotationFolderDocument(DocumentNo document, int code) override {
+    return corrections_.RotationFolderDocument(document, code);
+  }
+  int PageRotationFolderDocument(DocumentNo document, uint32_t page, int code) override {
+    return corrections_.PageRotationFolderDocument(document, page, code);
+  }
 
   // --- documents from images in memory (twain_import.cpp) ----------------------------
   // A new document of the open folder from the buffer (its name field gets
@@ -457,14 +468,10 @@ class CPaperdeskViewPane : public AreaStoreAnswers {
   void writeDocument(CFdrDocCtrl& tile, uint8_t* info, std::vector<ScribeOpenParam>& entries);
   void attachHandle();
   void installClipboard();
-  int correctSelected(Correction c, uint32_t code, bool currentPage);
   // The deletion walk over `documents`: into the temporary dust box (none:
   // for good), dialog 164 asked when it refuses one; 0 when cancelled.
   int deleteDocuments(const std::vector<DocumentNo>& documents, bool toDustBox, bool several, uint32_t start,
                       uint32_t end);
-  // Every page of the document; true when every page was rewritten.
-  bool correctDocument(CFdrDocCtrl& t, Correction c, uint32_t code, OperationProgress* progress, float step,
-                       CorrectionBlock& block);
 
   struct Band {
     bool active = false;
@@ -476,6 +483,7 @@ class CPaperdeskViewPane : public AreaStoreAnswers {
 
   TileDragging dragging_{*this};
   DocumentImports imports_{*this};
+  DocumentCorrections corrections_{*this};
   Band band_;
   AreaFrames* frames_ = nullptr;
   QPointer<AreaWindow> window_;
