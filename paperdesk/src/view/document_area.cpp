@@ -104,7 +104,7 @@ CPaperdeskViewPane::CPaperdeskViewPane(QWidget* parent) {
   }
   frames_ = new AreaFrames(window_);
   attachHandle();
-  installPageOperations();
+  grouping_.installPageOperations();
   installClipboard();
 }
 

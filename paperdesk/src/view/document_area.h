@@ -31,6 +31,7 @@
 #include "area_store_answers.h"
 #include "arrangement.h"
 #include "document_corrections.h"
+#include "document_grouping.h"
 #include "document_imports.h"
 #include "store_blocks.h"
 #include "tile_dragging.h"
@@ -278,19 +279,24 @@ class CPaperdeskViewPane : public AreaStoreAnswers {
   // taken away (found by the tile, so rows of tiles gone do no harm).
   void appendRow(CFdrDocCtrl& tile);
   void removeRow(const CFdrDocCtrl& tile);
-  // --- grouping and splitting (group_operations.cpp, split_operations.cpp) ----------
-  int GroupingSelectedFolderDocument(int fromMenu) override;
-  int GroupingFolderDocument(DocumentNo base, DocumentNo other, int withAnnotations);
-  int TrumpGroupingSelectedFolderDocument(int fromMenu, int reverse) override;
-  int UngroupingSelectedFolderDocument() override;
-  int CurrentPageUngroupingSelectedFolderDocument() override;
+  // --- grouping and splitting (document_grouping.h) ----------------------------------
+  int GroupingSelectedFolderDocument(int fromMenu) override {
+    return grouping_.GroupingSelectedFolderDocument(fromMenu);
+  }
+  int GroupingFolderDocument(DocumentNo base, DocumentNo other, int withAnnotations) {
+    return grouping_.GroupingFolderDocument(base, other, withAnnotations);
+  }
+  int TrumpGroupingSelectedFolderDocument(int fromMenu, int reverse) override {
+    return grouping_.TrumpGroupingSelectedFolderDocument(fromMenu, reverse);
+  }
+  int UngroupingSelectedFolderDocument() override { return grouping_.UngroupingSelectedFolderDocument(); }
+  int CurrentPageUngroupingSelectedFolderDocument() override {
+    return grouping_.CurrentPageUngroupingSelectedFolderDocument();
+  }
   // Pages first to last as a new document; its number or 0.
-  DocumentNo MultiPageUngroupingFolderDocument(DocumentNo document, uint32_t first, uint32_t last);
-  // Entries first to first + count - 1 of the page's attachments as a new
-  // document of attached files only; its number or 0.
-  DocumentNo SplitAttachmentsFolderDocument(DocumentNo document, uint32_t page, uint32_t first, uint32_t count);
-  // Hands the store half the operations its undo replays.
-  void installPageOperations();
+  DocumentNo MultiPageUngroupingFolderDocument(DocumentNo document, uint32_t first, uint32_t last) {
+    return grouping_.MultiPageUngroupingFolderDocument(document, first, last);
+  }
 
   // --- rename, open, delete and duplicate (document_commands.cpp) -------------------
   int RenameSelectedFolderDocument() override;
@@ -484,6 +490,7 @@ class CPaperdeskViewPane : public AreaStoreAnswers {
   TileDragging dragging_{*this};
   DocumentImports imports_{*this};
   DocumentCorrections corrections_{*this};
+  DocumentGrouping grouping_{*this};
   Band band_;
   AreaFrames* frames_ = nullptr;
   QPointer<AreaWindow> window_;
