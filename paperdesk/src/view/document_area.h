@@ -30,6 +30,7 @@
 #include "area_texts.h"
 #include "area_store_answers.h"
 #include "arrangement.h"
+#include "document_commands.h"
 #include "document_corrections.h"
 #include "document_grouping.h"
 #include "document_imports.h"
@@ -149,6 +150,10 @@ class CPaperdeskViewPane : public AreaStoreAnswers {
   void OnDestroy();
   int viewMode() const { return viewMode_; }
   bool folderOpen() const { return store.folderOpen; }
+  // Waits for the open folder's handling lock; false when it stays taken.
+  bool wait();
+  // The percent progress in the status bar, when `shown`.
+  void progress(bool shown, float percent);
 
   // --- worker messages -----------------------------------------------------------------
   int OnViewerEnd(uint32_t slot) { return store.OnViewerEnd(slot); }
@@ -298,22 +303,34 @@ class CPaperdeskViewPane : public AreaStoreAnswers {
     return grouping_.MultiPageUngroupingFolderDocument(document, first, last);
   }
 
-  // --- rename, open, delete and duplicate (document_commands.cpp) -------------------
-  int RenameSelectedFolderDocument() override;
-  int OpenSelectedFolderDocument() override;
+  // --- commands on the documents (document_commands.h) --------------------------------
+  int RenameSelectedFolderDocument() override { return commands_.RenameSelectedFolderDocument(); }
+  int OpenSelectedFolderDocument() override { return commands_.OpenSelectedFolderDocument(); }
   // Scrolls the thumbnail form so the document's tile is centred.
   int ThumbnailViewFolderDocument(DocumentNo document) override {
     return store.ThumbnailViewFolderDocument(document);
   }
-  int DeleteSelectedFolderDocument() override;
-  // Every document of the open folder, into the dust box with
-  // `toDustBox`; progress from `start` to `end` percent (none when equal).
-  int AllDeleteOfFolderDocument(bool toDustBox, uint32_t start, uint32_t end);
-  int DeleteAllFolderDocumentInSpecificFolder(FolderNo folder, int toDustBox, int start, int end) override;
-  // For good, with its row and tile when the folder is open.
-  int DeletefolderDocumentInSpecificFolder(FolderNo folder, DocumentNo document) override;
-  int DuplicatingSelectedFolderDocument() override;
-  int CurrentPageDuplicatingSelectedFolderDocument() override;
+  int DeleteSelectedFolderDocument() override { return commands_.DeleteSelectedFolderDocument(); }
+  int DeleteAllFolderDocumentInSpecificFolder(FolderNo folder, int toDustBox, int start, int end) override {
+    return commands_.DeleteAllFolderDocumentInSpecificFolder(folder, toDustBox, start, end);
+  }
+  int DeletefolderDocumentInSpecificFolder(FolderNo folder, DocumentNo document) override {
+    return commands_.DeletefolderDocumentInSpecificFolder(folder, document);
+  }
+  int DuplicatingSelectedFolderDocument() override { return commands_.DuplicatingSelectedFolderDocument(); }
+  int CurrentPageDuplicatingSelectedFolderDocument() override {
+    return commands_.CurrentPageDuplicatingSelectedFolderDocument();
+  }
+  int MoveToFolderSelectedFolderDocument(FolderNo target, int copy) {
+    return commands_.MoveToFolderSelectedFolderDocument(target, copy);
+  }
+  int CreateImageFolderDocumentOnlyAttachFile(DocumentNo document) override {
+    return commands_.CreateImageFolderDocumentOnlyAttachFile(document);
+  }
+  int AttachFileOpenFolderDocument(DocumentNo document) override {
+    return commands_.AttachFileOpenFolderDocument(document);
+  }
+  int PropetyOpenFolderDocument(DocumentNo document) override { return commands_.PropetyOpenFolderDocument(document); }
   // --- the clipboard and the drag out (clipboard_documents.cpp, drop_out.cpp) --------
   // Copy and cut lists of the selected documents, and the data source
   // that offers a list's documents as files.
@@ -334,14 +351,6 @@ class CPaperdeskViewPane : public AreaStoreAnswers {
   // --- printing and sending to the plug-in bar's places (print_send.cpp) -------------
   int PrintSelectedFolderDocument() override;
   int SendingToPluginApplicationSelectedFolderDocument(uint32_t index) override;
-  // --- one document's attached files and dialogs (attached_documents.cpp) -----------
-  int CreateImageFolderDocumentOnlyAttachFile(DocumentNo document) override;
-  int AttachFileOpenFolderDocument(DocumentNo document) override;
-  int PropetyOpenFolderDocument(DocumentNo document) override;
-  // --- moves and copies into another folder (folder_moves.cpp) ----------------------
-  // 0 when refused or a document failed (the ones before it stay moved).
-  int MoveToFolderSelectedFolderDocument(FolderNo target, int copy);
-
   // --- the plane (the stored origin and extent of the open folder) -------------------
   int UpdateViewArea() override;
   // With `placeTiles` false the tiles stay where they are unless the
@@ -469,15 +478,9 @@ class CPaperdeskViewPane : public AreaStoreAnswers {
   // unless the origin had to move (a caller that scrolls next places them).
   void updatePlane(bool placeTiles);
   void renameAgain(int row);
-  bool wait();  // waits for the open folder's handling lock
-  void progress(bool shown, float percent);
   void writeDocument(CFdrDocCtrl& tile, uint8_t* info, std::vector<ScribeOpenParam>& entries);
   void attachHandle();
   void installClipboard();
-  // The deletion walk over `documents`: into the temporary dust box (none:
-  // for good), dialog 164 asked when it refuses one; 0 when cancelled.
-  int deleteDocuments(const std::vector<DocumentNo>& documents, bool toDustBox, bool several, uint32_t start,
-                      uint32_t end);
 
   struct Band {
     bool active = false;
@@ -491,6 +494,7 @@ class CPaperdeskViewPane : public AreaStoreAnswers {
   DocumentImports imports_{*this};
   DocumentCorrections corrections_{*this};
   DocumentGrouping grouping_{*this};
+  DocumentCommands commands_{*this};
   Band band_;
   AreaFrames* frames_ = nullptr;
   QPointer<AreaWindow> window_;
