@@ -105,7 +105,7 @@ CPaperdeskViewPane::CPaperdeskViewPane(QWidget* parent) {
   frames_ = new AreaFrames(window_);
   attachHandle();
   grouping_.installPageOperations();
-  installClipboard();
+  clipboard_.installClipboard();
 }
 
 CPaperdeskViewPane::~CPaperdeskViewPane() {
@@ -121,9 +121,9 @@ void CPaperdeskViewPane::attachHandle() {
   plat::ui::attachWindowHandle(window_, "PaperdeskView",
                                [this](plat::message::HWND, uint32_t m, uint64_t w, int64_t l) -> int64_t {
                                  if (m == UM_VIEWER_END) OnViewerEnd(uint32_t(w));
-                                 if (m == UM_DRAGOUT_RENDER) OnRenderDragOutDocument(uint32_t(w));
+                                 if (m == UM_DRAGOUT_RENDER) clipboard_.OnRenderDragOutDocument(uint32_t(w));
                                  if (m == UM_DRAGOUT_PROBE)
-                                   OnQueryClipboardInformation(reinterpret_cast<DragOutProbeReply*>(l));
+                                   clipboard_.OnQueryClipboardInformation(reinterpret_cast<DragOutProbeReply*>(l));
                                  return 0;
                                });
 }

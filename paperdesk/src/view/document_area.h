@@ -30,10 +30,12 @@
 #include "area_texts.h"
 #include "area_store_answers.h"
 #include "arrangement.h"
+#include "clipboard_documents.h"
 #include "document_commands.h"
 #include "document_corrections.h"
 #include "document_grouping.h"
 #include "document_imports.h"
+#include "document_output.h"
 #include "store_blocks.h"
 #include "tile_dragging.h"
 
@@ -157,10 +159,6 @@ class CPaperdeskViewPane : public AreaStoreAnswers {
 
   // --- worker messages -----------------------------------------------------------------
   int OnViewerEnd(uint32_t slot) { return store.OnViewerEnd(slot); }
-  // The drag-out worker's requests: write a document's copies, and tell
-  // where the list is (DragOutProbeReply).
-  int OnRenderDragOutDocument(uint32_t index);
-  int OnQueryClipboardInformation(DragOutProbeReply* reply);
   plat::message::HWND windowHandle() { return store.windowHandle(); }
 
   // --- the list rows (list order; each row's tile) -----------------------------------
@@ -331,26 +329,24 @@ class CPaperdeskViewPane : public AreaStoreAnswers {
     return commands_.AttachFileOpenFolderDocument(document);
   }
   int PropetyOpenFolderDocument(DocumentNo document) override { return commands_.PropetyOpenFolderDocument(document); }
-  // --- the clipboard and the drag out (clipboard_documents.cpp, drop_out.cpp) --------
-  // Copy and cut lists of the selected documents, and the data source
-  // that offers a list's documents as files.
-  plat::memory::Global SetClipboardCopySelectedFolderDocument() override;
-  plat::memory::Global SetCutSelectedFolderDocument() override;
-  QMimeData* CreateClipboardDataSource(plat::memory::Global information) override;
-  // Moves the documents of the cut whose files a paste took away into the
-  // dust box; how many.
-  int CompleteClipboardCut();
-  // The drag of the selected documents out of the main window, which the
-  // area's own drag starts when the pointer leaves the window: 1 dropped;
-  // 0 cancelled or the pointer came back into the window (the area's drag
-  // goes on), the list and its copies given up; -1 nothing to drag.
-  // `run` stands for the window system's drag loop (it owns the data);
-  // none: the real drag.
-  using DragRunner = std::function<plat::ui::DropEffect(QMimeData* data, const plat::ui::DragWatch& watch)>;
-  int DragOutSelectedFolderDocument(const DragRunner& run = {});
-  // --- printing and sending to the plug-in bar's places (print_send.cpp) -------------
-  int PrintSelectedFolderDocument() override;
-  int SendingToPluginApplicationSelectedFolderDocument(uint32_t index) override;
+  // --- the clipboard and the drag out (clipboard_documents.h) ------------------------
+  plat::memory::Global SetClipboardCopySelectedFolderDocument() override {
+    return clipboard_.SetClipboardCopySelectedFolderDocument();
+  }
+  plat::memory::Global SetCutSelectedFolderDocument() override { return clipboard_.SetCutSelectedFolderDocument(); }
+  QMimeData* CreateClipboardDataSource(plat::memory::Global information) override {
+    return clipboard_.CreateClipboardDataSource(information);
+  }
+  int CompleteClipboardCut() { return clipboard_.CompleteClipboardCut(); }
+  using DragRunner = DocumentClipboard::DragRunner;
+  int DragOutSelectedFolderDocument(const DragRunner& run = {}) {
+    return clipboard_.DragOutSelectedFolderDocument(run);
+  }
+  // --- printing and sending to the plug-in bar's places (document_output.h) ---------
+  int PrintSelectedFolderDocument() override { return output_.PrintSelectedFolderDocument(); }
+  int SendingToPluginApplicationSelectedFolderDocument(uint32_t index) override {
+    return output_.SendingToPluginApplicationSelectedFolderDocument(index);
+  }
   // --- the plane (the stored origin and extent of the open folder) -------------------
   int UpdateViewArea() override;
   // With `placeTiles` false the tiles stay where they are unless the
@@ -370,7 +366,7 @@ class CPaperdeskViewPane : public AreaStoreAnswers {
   uint32_t GetImageTypeOfCurrentPageADocument(DocumentNo document) override;
   uint32_t GetCurrentPageNumberOfADocument(DocumentNo document) override;
   uint32_t GetNumberOfPagesOfADocument(DocumentNo document) override;
-  // --- import (document_imports.h) and export (export_files.cpp)
+  // --- import (document_imports.h) and export (document_output.h)
   int ImportDocumentFromSpecificationFile(const std::string& path, int showProgress, DocumentNo* made,
                                           int convertApplicationFile, int pageFileFlag, int attachOnly) override {
     return imports_.ImportDocumentFromSpecificationFile(path, showProgress, made, convertApplicationFile, pageFileFlag,
@@ -384,7 +380,7 @@ class CPaperdeskViewPane : public AreaStoreAnswers {
     return imports_.ImportDocumentFromApplicationFile(path, convert, from, to, showResult);
   }
   using DocumentAreaPane::ExportDocumentToFile;
-  int ExportDocumentToFile() override;
+  int ExportDocumentToFile() override { return output_.ExportDocumentToFile(); }
   // --- the tile drag (tile_dragging.h; points are screen points) ----------------------
   int BeginMovingOfSelectedFolderDocument(int x, int y) override { return dragging_.Begin(x, y); }
   int MovingOfSelectedFolderDocument(int x, int y) override { return dragging_.Move(x, y); }
@@ -478,9 +474,7 @@ class CPaperdeskViewPane : public AreaStoreAnswers {
   // unless the origin had to move (a caller that scrolls next places them).
   void updatePlane(bool placeTiles);
   void renameAgain(int row);
-  void writeDocument(CFdrDocCtrl& tile, uint8_t* info, std::vector<ScribeOpenParam>& entries);
   void attachHandle();
-  void installClipboard();
 
   struct Band {
     bool active = false;
@@ -495,6 +489,8 @@ class CPaperdeskViewPane : public AreaStoreAnswers {
   DocumentCorrections corrections_{*this};
   DocumentGrouping grouping_{*this};
   DocumentCommands commands_{*this};
+  DocumentClipboard clipboard_{*this};
+  DocumentOutput output_{*this};
   Band band_;
   AreaFrames* frames_ = nullptr;
   QPointer<AreaWindow> window_;
