@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "area_texts.h"
+#include "area_selection.h"
 #include "area_store_answers.h"
 #include "arrangement.h"
 #include "clipboard_documents.h"
@@ -156,6 +157,8 @@ class CPaperdeskViewPane : public AreaStoreAnswers {
   bool wait();
   // The percent progress in the status bar, when `shown`.
   void progress(bool shown, float percent);
+  // The area and its children painted again.
+  void redraw();
 
   // --- worker messages -----------------------------------------------------------------
   int OnViewerEnd(uint32_t slot) { return store.OnViewerEnd(slot); }
@@ -213,29 +216,39 @@ class CPaperdeskViewPane : public AreaStoreAnswers {
   // stored so), they are lined up in their reading order again; the undo
   // step stays.
   int KeepTilesApart() override;
-  int SelectFolderDocument(DocumentNo document) override;
-  int UnselectFolderDocument(DocumentNo document);
-  int CutFolderDocument(DocumentNo document) override;
-  int UncutFolderDocument(DocumentNo document) override;
-  int AllUpdateStatusOfFolderDocument();
-  int AllSelectionOfFolderDocument() override;
-  int AllUnselectionOfFolderDocument(int keep) override;
-  int TemporarySelectionOfFolderDocumentInTheArea(const TileRect& band);
-  int TemporarySelectionReleaseOfFolderDocument();
-  int SelectionOfFolderDocumentInTheArea(const TileRect& band);
-  uint32_t GetSelectedPageCount() override;
-  uint64_t GetSelectedDataSize() override;
-  // In one walk of the selected rows, which a selection of thousands makes
-  // long.
-  void GetSelectedTotals(uint32_t& pages, uint64_t& bytes) override;
-  int DeleteSelectNumberOfSelectedFolderDocument(uint32_t removed);
-  int PageUpOfSelectedFolderDocument() override;
-  int PageDownOfSelectedFolderDocument() override;
-  int ChangeFirstPageOfSelectedFolderDocument() override;
-  int ChangeEndPageOfSelectedFolderDocument() override;
-  int ChangeCurrentPageOfSelectedFolderDocument(uint32_t page);
-  int SpecificationCurrentPageOfSelectedFolderDocument() override;
-  int PageRearrangeOfSelectedFolderDocument() override;
+  // The selection (area_selection.h).
+  int SelectFolderDocument(DocumentNo document) override { return selection_.SelectFolderDocument(document); }
+  int UnselectFolderDocument(DocumentNo document) { return selection_.UnselectFolderDocument(document); }
+  int CutFolderDocument(DocumentNo document) override { return selection_.CutFolderDocument(document); }
+  int UncutFolderDocument(DocumentNo document) override { return selection_.UncutFolderDocument(document); }
+  int AllSelectionOfFolderDocument() override { return selection_.AllSelectionOfFolderDocument(); }
+  int AllUnselectionOfFolderDocument(int keep) override { return selection_.AllUnselectionOfFolderDocument(keep); }
+  int TemporarySelectionOfFolderDocumentInTheArea(const TileRect& band) {
+    return selection_.TemporarySelectionOfFolderDocumentInTheArea(band);
+  }
+  int TemporarySelectionReleaseOfFolderDocument() { return selection_.TemporarySelectionReleaseOfFolderDocument(); }
+  int SelectionOfFolderDocumentInTheArea(const TileRect& band) {
+    return selection_.SelectionOfFolderDocumentInTheArea(band);
+  }
+  uint32_t GetSelectedPageCount() override { return selection_.GetSelectedPageCount(); }
+  uint64_t GetSelectedDataSize() override { return selection_.GetSelectedDataSize(); }
+  void GetSelectedTotals(uint32_t& pages, uint64_t& bytes) override { selection_.GetSelectedTotals(pages, bytes); }
+  int DeleteSelectNumberOfSelectedFolderDocument(uint32_t removed) {
+    return selection_.DeleteSelectNumberOfSelectedFolderDocument(removed);
+  }
+  int PageUpOfSelectedFolderDocument() override { return selection_.PageUpOfSelectedFolderDocument(); }
+  int PageDownOfSelectedFolderDocument() override { return selection_.PageDownOfSelectedFolderDocument(); }
+  int ChangeFirstPageOfSelectedFolderDocument() override {
+    return selection_.ChangeFirstPageOfSelectedFolderDocument();
+  }
+  int ChangeEndPageOfSelectedFolderDocument() override { return selection_.ChangeEndPageOfSelectedFolderDocument(); }
+  int ChangeCurrentPageOfSelectedFolderDocument(uint32_t page) {
+    return selection_.ChangeCurrentPageOfSelectedFolderDocument(page);
+  }
+  int SpecificationCurrentPageOfSelectedFolderDocument() override {
+    return selection_.SpecificationCurrentPageOfSelectedFolderDocument();
+  }
+  int PageRearrangeOfSelectedFolderDocument() override { return selection_.PageRearrangeOfSelectedFolderDocument(); }
 
   // --- page image corrections (document_corrections.h) -------------------------------
   int RotationSelectedFolderDocument(int code) override { return corrections_.RotationSelectedFolderDocument(code); }
@@ -438,6 +451,7 @@ class CPaperdeskViewPane : public AreaStoreAnswers {
  private:
   friend class AreaWindow;
   friend class DocumentImports;
+  friend class AreaSelection;  // the open folder's facts
   // A new tile in the next slot, bound and created; its row appended when
   // its window could be made.  None when the tile has no usable record.
   // With `sorted`, the row's record for the list's sort, read while the
@@ -454,7 +468,6 @@ class CPaperdeskViewPane : public AreaStoreAnswers {
   // makes the extent theirs.
   void placeInFlow(const std::vector<uint32_t>& order, const std::vector<TileSize>& sizes, bool showProgress,
                    float& progress, float step);
-  void redraw();
   // Lines up the tiles in their reading order (LineupOfFolderDocument
   // without ending the undo step).
   void lineUpTiles(bool showProgress);
@@ -491,6 +504,7 @@ class CPaperdeskViewPane : public AreaStoreAnswers {
   DocumentCommands commands_{*this};
   DocumentClipboard clipboard_{*this};
   DocumentOutput output_{*this};
+  AreaSelection selection_{*this};
   Band band_;
   AreaFrames* frames_ = nullptr;
   QPointer<AreaWindow> window_;
