@@ -307,7 +307,7 @@ int CPaperdeskViewPane::SetViewMode(int listForm) {
     hBar_->hide();
     vBar_->hide();
     list_->show();
-    contentStale_ = true;  // the rows' texts may have changed behind the tiles
+    listForm_.markTextsStale();  // the rows' texts may have changed behind the tiles
     OnSize();
     SetFocusFolderDocument(app.GetCurrentDocumentNo());
     previewDocument_ = 0;

@@ -37,6 +37,7 @@
 #include "document_grouping.h"
 #include "document_imports.h"
 #include "document_output.h"
+#include "list_form.h"
 #include "store_blocks.h"
 #include "tile_dragging.h"
 
@@ -145,9 +146,10 @@ class CPaperdeskViewPane : public AreaStoreAnswers {
   int SetFolderDocumentOpenStatus(DocumentNo document) { return store.SetFolderDocumentOpenStatus(document); }
   void OnSize();
   void OnSetFocus();
-  // The list form's keys before the frame's: Enter and Escape end a
-  // rename that runs; Escape otherwise withdraws a pending copy or cut.
-  bool PreTranslateMessage(QObject* target, QEvent* event) override;
+  // The list form's keys before the frame's.
+  bool PreTranslateMessage(QObject* target, QEvent* event) override {
+    return listForm_.PreTranslateMessage(target, event);
+  }
   // The window's end: the folder closed, the workers stopped, the column
   // widths handed to the application.
   void OnDestroy();
@@ -164,47 +166,33 @@ class CPaperdeskViewPane : public AreaStoreAnswers {
   int OnViewerEnd(uint32_t slot) { return store.OnViewerEnd(slot); }
   plat::message::HWND windowHandle() { return store.windowHandle(); }
 
-  // --- the list rows (list order; each row's tile) -----------------------------------
+  // --- the list form (list_form.h) ----------------------------------------------------
   ListControl* list() const { return list_; }
-  int rowCount() const;
-  CFdrDocCtrl* tileOfRow(int row) const;
-  int rowOfDocument(DocumentNo document) const;
-  bool rowSelected(int row) const;
-  // Marks the row without reaching the tile.
-  void markRow(int row, bool selected);
-  std::vector<int> selectedRows() const;
-  // Sorts the rows by a list sort code (name 2/1, pages 6/5, size 8/7,
-  // type 11/9, date 13/12 ascending/descending); `known` (by slot) gives
-  // the tiles' records already read.
-  void sortRows(int sortCode, const std::vector<const ArrangeRecord*>* known = nullptr);
-  // The list form's notifications.
-  void OnRowSelectionChanged(int row, bool selected);
-  void OnColumnClick(int column);
-  void OnRowDoubleClick(int row);
-  // The in-place rename: begin, and end with the edited name (none:
-  // cancelled); the end reopens the edit after a refusal.
-  bool OnBeginLabelEdit(int row);
-  void OnEndLabelEdit(int row, const std::string* name);
-  bool labelEdit() const { return labelEdit_; }
-  void OnColumnResized();
-  // The width column 0 (name) to 4 (date) needs for its title and every
-  // row's text; without rows an eighth of the list (a quarter for names).
-  int CalculateListColumnWidth(int column);
-  int32_t columnWidth(int column) const { return columnWidths_[column]; }
-  // Columns that kept no widths from an earlier run, and that the user has
-  // not sized since, fit the area: each as wide as its title and values,
-  // the name giving up what would not fit beside the others, the last
-  // taking what is left of a list as wide as the area.
-  bool fitsColumns() const { return fitColumns_; }
-  void stopFittingColumns() { fitColumns_ = false; }
-  void fitListColumns();
-  // The rows or their texts changed: fitted columns measure them again
-  // (only the added ones, after rows were added).
-  void listRowsChanged();
-  void listRowsAdded(int first, int last);
-  void scheduleColumnFit();
+  int rowCount() const { return listForm_.rowCount(); }
+  CFdrDocCtrl* tileOfRow(int row) const { return listForm_.tileOfRow(row); }
+  int rowOfDocument(DocumentNo document) const { return listForm_.rowOfDocument(document); }
+  bool rowSelected(int row) const { return listForm_.rowSelected(row); }
+  void markRow(int row, bool selected) { listForm_.markRow(row, selected); }
+  std::vector<int> selectedRows() const { return listForm_.selectedRows(); }
+  void sortRows(int sortCode, const std::vector<const ArrangeRecord*>* known = nullptr) {
+    listForm_.sortRows(sortCode, known);
+  }
+  void OnRowSelectionChanged(int row, bool selected) { listForm_.OnRowSelectionChanged(row, selected); }
+  void OnColumnClick(int column) { listForm_.OnColumnClick(column); }
+  void OnRowDoubleClick(int row) { listForm_.OnRowDoubleClick(row); }
+  bool OnBeginLabelEdit(int row) { return listForm_.OnBeginLabelEdit(row); }
+  void OnEndLabelEdit(int row, const std::string* name) { listForm_.OnEndLabelEdit(row, name); }
+  bool labelEdit() const { return listForm_.labelEdit(); }
+  void OnColumnResized() { listForm_.OnColumnResized(); }
+  int CalculateListColumnWidth(int column) { return listForm_.CalculateListColumnWidth(column); }
+  int32_t columnWidth(int column) const { return listForm_.columnWidth(column); }
+  bool fitsColumns() const { return listForm_.fitsColumns(); }
+  void stopFittingColumns() { listForm_.stopFittingColumns(); }
+  void fitListColumns() { listForm_.fitListColumns(); }
+  void listRowsChanged() { listForm_.listRowsChanged(); }
+  void listRowsAdded(int first, int last) { listForm_.listRowsAdded(first, last); }
+  void paintPreview(QWidget& on) { listForm_.paintPreview(on); }
   DocumentNo previewDocument() const { return previewDocument_; }
-  void paintPreview(QWidget& on);
   int orderKey() const { return orderKey_; }
   bool ascending() const { return ascending_; }
 
@@ -291,10 +279,8 @@ class CPaperdeskViewPane : public AreaStoreAnswers {
   // Deletes a document of the open folder for good: its row, tile, files
   // and number go.  The caller holds the folder's lock.
   bool deleteDocument(DocumentNo document);
-  // The list row of a tile new in the area, appended; and a tile's row
-  // taken away (found by the tile, so rows of tiles gone do no harm).
-  void appendRow(CFdrDocCtrl& tile);
-  void removeRow(const CFdrDocCtrl& tile);
+  void appendRow(CFdrDocCtrl& tile) { listForm_.appendRow(tile); }
+  void removeRow(const CFdrDocCtrl& tile) { listForm_.removeRow(tile); }
   // --- grouping and splitting (document_grouping.h) ----------------------------------
   int GroupingSelectedFolderDocument(int fromMenu) override {
     return grouping_.GroupingSelectedFolderDocument(fromMenu);
@@ -452,6 +438,7 @@ class CPaperdeskViewPane : public AreaStoreAnswers {
   friend class AreaWindow;
   friend class DocumentImports;
   friend class AreaSelection;  // the open folder's facts
+  friend class ListForm;       // the rows marked by the area, the order, the preview
   // A new tile in the next slot, bound and created; its row appended when
   // its window could be made.  None when the tile has no usable record.
   // With `sorted`, the row's record for the list's sort, read while the
@@ -472,8 +459,6 @@ class CPaperdeskViewPane : public AreaStoreAnswers {
   // without ending the undo step).
   void lineUpTiles(bool showProgress);
   void keepTilesApartNow();
-  // Columns without stored widths: wide enough for their titles and values.
-  void widenColumnsForTheirTexts();
   bool apartPending_ = false;
   // The folders opened since the program started: the first open of each
   // starts at the folder's first tiles, later ones where the user left it.
@@ -486,7 +471,6 @@ class CPaperdeskViewPane : public AreaStoreAnswers {
   // UpdateViewArea; without `placeTiles` the tiles stay where they are
   // unless the origin had to move (a caller that scrolls next places them).
   void updatePlane(bool placeTiles);
-  void renameAgain(int row);
   void attachHandle();
 
   struct Band {
@@ -505,6 +489,7 @@ class CPaperdeskViewPane : public AreaStoreAnswers {
   DocumentClipboard clipboard_{*this};
   DocumentOutput output_{*this};
   AreaSelection selection_{*this};
+  ListForm listForm_{*this};
   Band band_;
   AreaFrames* frames_ = nullptr;
   QPointer<AreaWindow> window_;
@@ -514,18 +499,9 @@ class CPaperdeskViewPane : public AreaStoreAnswers {
   int viewMode_ = 0;
   int orderKey_ = 0;
   bool ascending_ = true;
-  bool labelEdit_ = false;
   bool syncing_ = false;  // rows marked by the area itself
   DocumentNo previewDocument_ = 0;
   plat::memory::Global dropList_ = 0;
-  int32_t columnWidths_[5] = {};
-  bool fitColumns_ = false;
-  int32_t contentWidths_[5] = {};  // what the titles and the rows' texts need, when fitting
-  bool fittingColumns_ = false;
-  bool contentStale_ = true;  // contentWidths_ to be measured again
-  std::vector<CFdrDocCtrl*> addedRows_;  // rows added since they were measured
-  int nameLeast_ = 0;         // the name column's title
-  bool refitPending_ = false;
   FolderFacts facts_;
 };
 
