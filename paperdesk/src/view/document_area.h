@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "area_texts.h"
+#include "area_input.h"
 #include "area_selection.h"
 #include "area_store_answers.h"
 #include "arrangement.h"
@@ -398,29 +399,25 @@ class CPaperdeskViewPane : public AreaStoreAnswers {
   bool dragCopy() const { return dragging_.copy(); }
   // The frames over the area (the drag's outlines, the rubber band).
   AreaFrames* areaFrames() const { return frames_; }
-  const std::vector<QRect>& shownFrames() const;
+  const std::vector<QRect>& shownFrames() const { return input_.shownFrames(); }
   // The list form's drag: the area takes the mouse and goes on with it.
   void OnListBeginDrag() { dragging_.BeginListDrag(); }
 
-  // --- the area's own input (area_input.cpp, area_drop.cpp) ---------------------------
-  void OnHScroll(int code);
-  void OnVScroll(int code);
-  bool OnMouseWheel(int delta);
-  void OnKeyDown(QKeyEvent* e);
-  void OnKeyUp(QKeyEvent* e);
-  void OnLButtonDown(QPoint at);
-  void OnMouseMove(QPoint at, bool leftDown, bool ctrl);
-  void OnLButtonUp(QPoint at);
-  void OnRButtonDown();
-  bool bandActive() const { return band_.active; }
-  // The drop target: the effect of data entering or over the area, and
-  // the drop (true when taken).
-  Qt::DropAction OnDragEnter(const QMimeData* data);
-  Qt::DropAction OnDragOver(const QMimeData* data);
-  bool OnDrop(const QMimeData* data);
-  // The background: the application workspace colour, none in the list
-  // form with its preview.
-  void eraseBackground(QWidget& on);
+  // --- the area's own input (area_input.h) ------------------------------------------
+  void OnHScroll(int code) { input_.OnHScroll(code); }
+  void OnVScroll(int code) { input_.OnVScroll(code); }
+  bool OnMouseWheel(int delta) { return input_.OnMouseWheel(delta); }
+  void OnKeyDown(QKeyEvent* e) { input_.OnKeyDown(e); }
+  void OnKeyUp(QKeyEvent* e) { input_.OnKeyUp(e); }
+  void OnLButtonDown(QPoint at) { input_.OnLButtonDown(at); }
+  void OnMouseMove(QPoint at, bool leftDown, bool ctrl) { input_.OnMouseMove(at, leftDown, ctrl); }
+  void OnLButtonUp(QPoint at) { input_.OnLButtonUp(at); }
+  void OnRButtonDown() { input_.OnRButtonDown(); }
+  bool bandActive() const { return input_.bandActive(); }
+  Qt::DropAction OnDragEnter(const QMimeData* data) { return input_.OnDragEnter(data); }
+  Qt::DropAction OnDragOver(const QMimeData* data) { return input_.OnDragOver(data); }
+  bool OnDrop(const QMimeData* data) { return input_.OnDrop(data); }
+  void eraseBackground(QWidget& on) { input_.eraseBackground(on); }
   // The file list another program offers (Paste).  Names are read only
   // from the list the area made last, whose size it knows.
   int IsDropFilesAvailable(const QMimeData* data) override { return paperdesk::IsDropFilesAvailable(data) ? 1 : 0; }
@@ -438,6 +435,7 @@ class CPaperdeskViewPane : public AreaStoreAnswers {
   friend class AreaWindow;
   friend class DocumentImports;
   friend class AreaSelection;  // the open folder's facts
+  friend class AreaInput;      // the drag under way
   friend class ListForm;       // the rows marked by the area, the order, the preview
   // A new tile in the next slot, bound and created; its row appended when
   // its window could be made.  None when the tile has no usable record.
@@ -473,14 +471,6 @@ class CPaperdeskViewPane : public AreaStoreAnswers {
   void updatePlane(bool placeTiles);
   void attachHandle();
 
-  struct Band {
-    bool active = false;
-    QPoint start, current;  // area points
-  };
-  void bandMove(QPoint at);
-  TileRect bandRect() const;
-  QRect clientRect() const;
-
   TileDragging dragging_{*this};
   DocumentImports imports_{*this};
   DocumentCorrections corrections_{*this};
@@ -490,7 +480,7 @@ class CPaperdeskViewPane : public AreaStoreAnswers {
   DocumentOutput output_{*this};
   AreaSelection selection_{*this};
   ListForm listForm_{*this};
-  Band band_;
+  AreaInput input_{*this};
   AreaFrames* frames_ = nullptr;
   QPointer<AreaWindow> window_;
   ListControl* list_ = nullptr;
