@@ -68,7 +68,7 @@ CPaperdeskViewPane::CPaperdeskViewPane(QWidget* parent) {
   hBar_->hide();
   vBar_->hide();
   store.scrollBar = [this](bool horizontal, bool shown, int32_t extent, int32_t page, int32_t origin) {
-    showBar(horizontal, shown, extent, page, origin);
+    plane_.showBar(horizontal, shown, extent, page, origin);
   };
   const auto scrolled = [this](int) {
     if (syncing_) return;

@@ -29,6 +29,7 @@
 
 #include "area_texts.h"
 #include "area_input.h"
+#include "area_plane.h"
 #include "area_selection.h"
 #include "area_store_answers.h"
 #include "arrangement.h"
@@ -198,13 +199,12 @@ class CPaperdeskViewPane : public AreaStoreAnswers {
   bool ascending() const { return ascending_; }
 
   // --- arrangement and selection -----------------------------------------------------
-  int ArrangeOfFolderDocument(int key, int showProgress) override;
-  int LineupOfFolderDocument(int showProgress) override;
-  // Soon after (once the current event is done): when tiles of the
-  // thumbnail form meet (one grew when its page turned, or a folder was
-  // stored so), they are lined up in their reading order again; the undo
-  // step stays.
-  int KeepTilesApart() override;
+  // Arranging and lining up (area_plane.h).
+  int ArrangeOfFolderDocument(int key, int showProgress) override {
+    return plane_.ArrangeOfFolderDocument(key, showProgress);
+  }
+  int LineupOfFolderDocument(int showProgress) override { return plane_.LineupOfFolderDocument(showProgress); }
+  int KeepTilesApart() override { return plane_.KeepTilesApart(); }
   // The selection (area_selection.h).
   int SelectFolderDocument(DocumentNo document) override { return selection_.SelectFolderDocument(document); }
   int UnselectFolderDocument(DocumentNo document) { return selection_.UnselectFolderDocument(document); }
@@ -347,12 +347,12 @@ class CPaperdeskViewPane : public AreaStoreAnswers {
   int SendingToPluginApplicationSelectedFolderDocument(uint32_t index) override {
     return output_.SendingToPluginApplicationSelectedFolderDocument(index);
   }
-  // --- the plane (the stored origin and extent of the open folder) -------------------
-  int UpdateViewArea() override;
-  // With `placeTiles` false the tiles stay where they are unless the
-  // origin had to change (they were just placed for it).
-  void UpdateScrollBar(bool placeTiles = true);
-  TileRect GetNewDocumentPositionOfCurrentFolder(const TileRect& size);
+  // --- the plane (area_plane.h) -------------------------------------------------------
+  int UpdateViewArea() override { return plane_.UpdateViewArea(); }
+  void UpdateScrollBar(bool placeTiles = true) { plane_.UpdateScrollBar(placeTiles); }
+  TileRect GetNewDocumentPositionOfCurrentFolder(const TileRect& size) {
+    return plane_.GetNewDocumentPositionOfCurrentFolder(size);
+  }
   QScrollBar* horizontalBar() const { return hBar_; }
   QScrollBar* verticalBar() const { return vBar_; }
 
@@ -436,6 +436,7 @@ class CPaperdeskViewPane : public AreaStoreAnswers {
   friend class DocumentImports;
   friend class AreaSelection;  // the open folder's facts
   friend class AreaInput;      // the drag under way
+  friend class AreaPlane;      // the order key, the rows marked by the area
   friend class ListForm;       // the rows marked by the area, the order, the preview
   // A new tile in the next slot, bound and created; its row appended when
   // its window could be made.  None when the tile has no usable record.
@@ -449,26 +450,10 @@ class CPaperdeskViewPane : public AreaStoreAnswers {
                                 DocumentNo& lastSelected, ArrangeRecord* sorted);
   void removeAllTiles();
   void showTiles(bool shown);
-  // Places the tiles of `order` (slots) of the given sizes in the flow and
-  // makes the extent theirs.
-  void placeInFlow(const std::vector<uint32_t>& order, const std::vector<TileSize>& sizes, bool showProgress,
-                   float& progress, float step);
-  // Lines up the tiles in their reading order (LineupOfFolderDocument
-  // without ending the undo step).
-  void lineUpTiles(bool showProgress);
-  void keepTilesApartNow();
-  bool apartPending_ = false;
   // The folders opened since the program started: the first open of each
   // starts at the folder's first tiles, later ones where the user left it.
   std::set<FolderNo> openedThisRun_;
-  // The open folder's stored origin and extent into the store half.
-  void loadPlane();
-  // The store half's scroll bar requests, and the bars' places.
-  void showBar(bool horizontal, bool shown, int32_t extent, int32_t page, int32_t origin);
-  void layoutBars();
-  // UpdateViewArea; without `placeTiles` the tiles stay where they are
-  // unless the origin had to move (a caller that scrolls next places them).
-  void updatePlane(bool placeTiles);
+  void updatePlane(bool placeTiles) { plane_.updatePlane(placeTiles); }
   void attachHandle();
 
   TileDragging dragging_{*this};
@@ -481,6 +466,7 @@ class CPaperdeskViewPane : public AreaStoreAnswers {
   AreaSelection selection_{*this};
   ListForm listForm_{*this};
   AreaInput input_{*this};
+  AreaPlane plane_{*this};
   AreaFrames* frames_ = nullptr;
   QPointer<AreaWindow> window_;
   ListControl* list_ = nullptr;
