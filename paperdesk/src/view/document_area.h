@@ -6,6 +6,16 @@
 // form) or the rows in a report list with a preview beside it (the list
 // form); keeps the list rows' selection and the tiles' in step; arranges,
 // lines up and selects tiles; and takes the worker threads' messages.
+//
+// What it holds is in parts of their own, each with its state and its
+// header: the list form (list_form.h), the selection (area_selection.h),
+// the plane and the arrangement (area_plane.h), the window's own input
+// (area_input.h), the corrections (document_corrections.h), grouping and
+// splitting (document_grouping.h), the commands (document_commands.h),
+// the clipboard and the drag out (clipboard_documents.h), printing,
+// sending and export (document_output.h), the imports (document_imports.h)
+// and the tile drag (tile_dragging.h).  The pane keeps its controls, the
+// folder's open and close, and the names its callers use, each handing on.
 #include <paperdesk/drop_files.h>
 #include <paperdesk/fdr_doc_ctrl.h>
 #include <paperdesk/panes.h>
@@ -27,11 +37,11 @@
 #include <string>
 #include <vector>
 
-#include "area_texts.h"
 #include "area_input.h"
 #include "area_plane.h"
 #include "area_selection.h"
 #include "area_store_answers.h"
+#include "area_texts.h"
 #include "arrangement.h"
 #include "clipboard_documents.h"
 #include "document_commands.h"
@@ -188,8 +198,6 @@ class CPaperdeskViewPane : public AreaStoreAnswers {
   void OnColumnResized() { listForm_.OnColumnResized(); }
   int CalculateListColumnWidth(int column) { return listForm_.CalculateListColumnWidth(column); }
   int32_t columnWidth(int column) const { return listForm_.columnWidth(column); }
-  bool fitsColumns() const { return listForm_.fitsColumns(); }
-  void stopFittingColumns() { listForm_.stopFittingColumns(); }
   void fitListColumns() { listForm_.fitListColumns(); }
   void listRowsChanged() { listForm_.listRowsChanged(); }
   void listRowsAdded(int first, int last) { listForm_.listRowsAdded(first, last); }

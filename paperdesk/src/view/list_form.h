@@ -74,7 +74,6 @@ class ListForm {
   // not sized since, fit the area: each as wide as its title and values,
   // the name giving up what would not fit beside the others, the last
   // taking what is left of a list as wide as the area.
-  bool fitsColumns() const { return fitColumns_; }
   void stopFittingColumns() { fitColumns_ = false; }
   void fitListColumns();
   // The rows or their texts changed: fitted columns measure them again
