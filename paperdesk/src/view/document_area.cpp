@@ -1,21 +1,17 @@
 // CPaperdeskViewPane: the area's window, its construction and end, the
-// worker threads' messages, and the list rows as the other files use them.
+// worker threads' messages, and what the parts share (the folder's lock,
+// the progress, the redraw).
 #include "convert_driver.h"
 #include "document_area.h"
 
 #include <paperdesk/app.h>
 #include <paperdesk/document_area.h>
 #include <paperdesk/records.h>
-#include <plat/ui/metrics.h>
 #include <plat/ui/window_handle.h>
 
-#include <QFontMetrics>
-#include <QHeaderView>
 #include <QPainter>
 #include <QScrollBar>
-#include <QTimer>
 
-#include <algorithm>
 #include <vector>
 
 #include "delay_copy.h"
