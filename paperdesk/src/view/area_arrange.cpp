@@ -1,4 +1,4 @@
-// CPaperdeskViewPane: arranging the tiles by a key and lining them up in
+// AreaPlane: arranging the tiles by a key and lining them up in
 // their reading order, both placed by the flow placement.
 #include <paperdesk/app.h>
 #include <paperdesk/tile_moves.h>
@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "arrangement.h"
+#include "area_plane.h"
 #include "document_area.h"
 #include "store_app.h"
 #include "view_log.h"
@@ -39,46 +40,46 @@ class HeldTiles {
 
 }  // namespace
 
-void CPaperdeskViewPane::placeInFlow(const std::vector<uint32_t>& order, const std::vector<TileSize>& sizes,
-                                     bool showProgress, float& done, float step) {
+void AreaPlane::placeInFlow(const std::vector<uint32_t>& order, const std::vector<TileSize>& sizes, bool showProgress,
+                            float& done, float step) {
   using namespace plat::ui::metrics;
   const int32_t gapX = systemMetric(SM_CXVSCROLL), gapY = systemMetric(SM_CYHSCROLL);
-  const std::vector<TilePlace> places = flowPlacement(sizes, window_ ? window_->width() : 0, gapX, gapY);
+  const std::vector<TilePlace> places = flowPlacement(sizes, pane_.widget() ? pane_.widget()->width() : 0, gapX, gapY);
   // Window moves go in batches of at most 100 tiles.
   TileMoves moves;
   std::vector<TileRect> placed;
   placed.reserve(order.size());
   for (size_t i = 0; i < order.size(); ++i) {
-    store.tiles[order[i]]->MoveControl(places[i].left, places[i].top, &moves);
+    pane_.store.tiles[order[i]]->MoveControl(places[i].left, places[i].top, &moves);
     if (moves.size() >= 100) moves.apply();
     placed.push_back({places[i].left, places[i].top, places[i].left + sizes[i].width, places[i].top + sizes[i].height});
     done += step;
-    progress(showProgress, done);
+    pane_.progress(showProgress, done);
   }
   moves.apply();
   // Every tile of the folder was placed: the extent is theirs.
-  store.UpdateViewAreaOfCurrentFolder(placed);
+  pane_.store.UpdateViewAreaOfCurrentFolder(placed);
   layoutBars();
-  redraw();
+  pane_.redraw();
 }
 
-int CPaperdeskViewPane::ArrangeOfFolderDocument(int key, int showProgress) {
+int AreaPlane::ArrangeOfFolderDocument(int key, int showProgress) {
   const ViewTiming timing("Document arrange : ");
-  if (store.tiles.empty()) return 1;
+  if (pane_.store.tiles.empty()) return 1;
   CPaperdeskApp& app = theApp();
-    wait();
+  pane_.wait();
   plat::ui::WaitCursor cursor;
   const int chosen = arrangeKeyOf(key);
-  ascending_ = orderKey_ == chosen ? !ascending_ : true;
-  orderKey_ = chosen;
-  const float step = 33.333332f / float(store.tiles.size());
+  pane_.ascending_ = pane_.orderKey_ == chosen ? !pane_.ascending_ : true;
+  pane_.orderKey_ = chosen;
+  const float step = 33.333332f / float(pane_.store.tiles.size());
   float done = 0;
   if (showProgress) app.SetProgressStatus(1, 0, 0);
   std::vector<ArrangeRecord> records;
-  records.reserve(store.tiles.size());
-  const HeldTiles heldTiles(store.tiles);
-  for (uint32_t s = 0; s < store.tiles.size(); ++s) {
-    if (CFdrDocCtrl* t = store.tiles[s].get()) {
+  records.reserve(pane_.store.tiles.size());
+  const HeldTiles heldTiles(pane_.store.tiles);
+  for (uint32_t s = 0; s < pane_.store.tiles.size(); ++s) {
+    if (CFdrDocCtrl* t = pane_.store.tiles[s].get()) {
       const HeldRecord held(*t);
       ArrangeRecord& r = records.emplace_back();
       r.slot = s;
@@ -93,14 +94,14 @@ int CPaperdeskViewPane::ArrangeOfFolderDocument(int key, int showProgress) {
       r.height = rect.height();
     }
     done += step;
-    progress(showProgress, done);
+    pane_.progress(showProgress, done);
   }
-  sortForArrange(records, orderKey_, ascending_);
+  sortForArrange(records, pane_.orderKey_, pane_.ascending_);
   done += 33.333332f;
-  progress(showProgress, done);
+  pane_.progress(showProgress, done);
   std::vector<uint32_t> order;
   std::vector<TileSize> sizes;
-  std::vector<const ArrangeRecord*> bySlot(store.tiles.size(), nullptr);
+  std::vector<const ArrangeRecord*> bySlot(pane_.store.tiles.size(), nullptr);
   order.reserve(records.size());
   for (const ArrangeRecord& r : records) {
     order.push_back(r.slot);
@@ -108,43 +109,43 @@ int CPaperdeskViewPane::ArrangeOfFolderDocument(int key, int showProgress) {
     bySlot[r.slot] = &r;
   }
   placeInFlow(order, sizes, showProgress != 0, done, step);
-  sortRows(sortCodeOf(orderKey_, ascending_), &bySlot);
+  pane_.sortRows(sortCodeOf(pane_.orderKey_, pane_.ascending_), &bySlot);
   if (showProgress) {
     app.SetProgressStatus(1, 100, 0);
     app.SetProgressStatus(0, 0, 0);
   }
   app.CancelUndo();
-  timing.end(store.tiles.size());
+  timing.end(pane_.store.tiles.size());
   return 1;
 }
 
-int CPaperdeskViewPane::LineupOfFolderDocument(int showProgress) {
+int AreaPlane::LineupOfFolderDocument(int showProgress) {
   const ViewTiming timing("Document line up : ");
-  if (store.tiles.empty()) return 1;
-  wait();
+  if (pane_.store.tiles.empty()) return 1;
+  pane_.wait();
   lineUpTiles(showProgress != 0);
   theApp().CancelUndo();
-  timing.end(store.tiles.size());
+  timing.end(pane_.store.tiles.size());
   return 1;
 }
 
-void CPaperdeskViewPane::lineUpTiles(bool showProgress) {
+void AreaPlane::lineUpTiles(bool showProgress) {
   CPaperdeskApp& app = theApp();
   plat::ui::WaitCursor cursor;
-  const float step = 25.0f / float(store.tiles.size());
+  const float step = 25.0f / float(pane_.store.tiles.size());
   float done = 0;
   if (showProgress) app.SetProgressStatus(1, 0, 0);
   std::vector<LineupRecord> records;
-  const HeldTiles heldTiles(store.tiles);
-  for (uint32_t s = 0; s < store.tiles.size(); ++s) {
+  const HeldTiles heldTiles(pane_.store.tiles);
+  for (uint32_t s = 0; s < pane_.store.tiles.size(); ++s) {
     LineupRecord r{s, {}};
-    if (store.tiles[s] && store.tiles[s]->GetControlRect(r.rect)) records.push_back(r);
+    if (pane_.store.tiles[s] && pane_.store.tiles[s]->GetControlRect(r.rect)) records.push_back(r);
     done += step;
-    progress(showProgress, done);
+    pane_.progress(showProgress, done);
   }
   sortForLineup(records);
   done += 50.0f;
-  progress(showProgress, done);
+  pane_.progress(showProgress, done);
   std::vector<uint32_t> order;
   std::vector<TileSize> sizes;
   for (const LineupRecord& r : records) {
@@ -158,19 +159,19 @@ void CPaperdeskViewPane::lineUpTiles(bool showProgress) {
   }
 }
 
-int CPaperdeskViewPane::KeepTilesApart() {
-  if (apartPending_ || !window_) return 1;
+int AreaPlane::KeepTilesApart() {
+  if (apartPending_ || !pane_.widget()) return 1;
   apartPending_ = true;
-  QTimer::singleShot(0, window_, [this] {
+  QTimer::singleShot(0, pane_.widget(), [this] {
     apartPending_ = false;
     keepTilesApartNow();
   });
   return 1;
 }
 
-void CPaperdeskViewPane::keepTilesApartNow() {
-  if (theApp().GetViewMode() == 1 || !store.folderOpen || store.tiles.empty()) return;
-  if (!anyTilesMeet(store.tileRects())) return;
+void AreaPlane::keepTilesApartNow() {
+  if (theApp().GetViewMode() == 1 || !pane_.store.folderOpen || pane_.store.tiles.empty()) return;
+  if (!anyTilesMeet(pane_.store.tileRects())) return;
   lineUpTiles(false);
 }
 

@@ -1,4 +1,4 @@
-// CPaperdeskViewPane: files dropped on the area from other programs.  Only
+// AreaInput: files dropped on the area from other programs.  Only
 // a list of local files is taken (file: URLs of this machine, as the
 // store's drop helpers read them); each file becomes a document of the
 // open folder, in order, until one cannot be taken in.
@@ -8,6 +8,7 @@
 #include <QDropEvent>
 #include <QMimeData>
 
+#include "area_input.h"
 #include "document_area.h"
 #include "store_app.h"
 #include "view_log.h"
@@ -39,19 +40,19 @@ void AreaWindow::dropEvent(QDropEvent* e) {
   }
 }
 
-Qt::DropAction CPaperdeskViewPane::OnDragEnter(const QMimeData* data) {
+Qt::DropAction AreaInput::OnDragEnter(const QMimeData* data) {
   traceViewEntry("OnDragEnter");
   // The area's own tiles being dragged: nothing to take on entry.
-  if (dragging_.moving()) return Qt::IgnoreAction;
+  if (pane_.dragging_.moving()) return Qt::IgnoreAction;
   return paperdesk::IsDropFilesAvailable(data) ? Qt::CopyAction : Qt::IgnoreAction;
 }
 
-Qt::DropAction CPaperdeskViewPane::OnDragOver(const QMimeData* data) {
+Qt::DropAction AreaInput::OnDragOver(const QMimeData* data) {
   traceViewEntry("OnDragOver");
   return paperdesk::IsDropFilesAvailable(data) ? Qt::CopyAction : Qt::IgnoreAction;
 }
 
-bool CPaperdeskViewPane::OnDrop(const QMimeData* data) {
+bool AreaInput::OnDrop(const QMimeData* data) {
   traceViewEntry("OnDrop");
   if (!paperdesk::IsDropFilesAvailable(data)) return false;
   plat::memory::Global list = 0;
@@ -59,7 +60,7 @@ bool CPaperdeskViewPane::OnDrop(const QMimeData* data) {
   CPaperdeskApp& app = theApp();
   std::string name;
   for (uint32_t n = 1; paperdesk::GetFileNameInDropFiles(list, n, name); ++n) {
-    AllUnselectionOfFolderDocument(0);
+    pane_.AllUnselectionOfFolderDocument(0);
     if (!app.ImportDocumentFromSpecificationFile(name, 1, nullptr, 1, 0, 0)) break;
   }
   plat::memory::globalFree(list);

@@ -124,7 +124,7 @@ int CPaperdeskViewPane::OpenSelectFolder(int showProgress) {
   // A folder's stored place may be its end (an import scrolls to the new
   // tile): the program's first look at it starts at its first tiles.
   if (openedThisRun_.insert(folder).second) app.SetCurrentFolderViewOrigin(0, 0);
-  loadPlane();
+  plane_.loadPlane();
   if (read && !numbers.empty()) {
     // The store's limit of a folder; the area never holds more.
     if (numbers.size() > kMaxFolderDocuments) numbers.resize(kMaxFolderDocuments);
@@ -307,7 +307,7 @@ int CPaperdeskViewPane::SetViewMode(int listForm) {
     hBar_->hide();
     vBar_->hide();
     list_->show();
-    contentStale_ = true;  // the rows' texts may have changed behind the tiles
+    listForm_.markTextsStale();  // the rows' texts may have changed behind the tiles
     OnSize();
     SetFocusFolderDocument(app.GetCurrentDocumentNo());
     previewDocument_ = 0;

@@ -1,4 +1,4 @@
-// CPaperdeskViewPane: the area window's own input and background.  The
+// AreaInput: the area window's own input and background.  The
 // scroll codes of the bars (lines of 10 pixels, pages of 50), the wheel (a
 // page a notch), the keys, the right button's pop-up menu, the rubber band
 // that selects the tiles it spans (scrolling at the client's edges), and
@@ -18,6 +18,7 @@
 
 #include <algorithm>
 
+#include "area_input.h"
 #include "document_area.h"
 #include "list_control.h"
 #include "store_app.h"
@@ -68,8 +69,8 @@ void AreaWindow::wheelEvent(QWheelEvent* e) {
 void AreaWindow::keyPressEvent(QKeyEvent* e) { pane_.OnKeyDown(e); }
 void AreaWindow::keyReleaseEvent(QKeyEvent* e) { pane_.OnKeyUp(e); }
 
-void CPaperdeskViewPane::eraseBackground(QWidget& on) {
-  if (viewMode_ == 1 && theApp().settings().majorVer >= 2) return;  // the preview paints it all
+void AreaInput::eraseBackground(QWidget& on) {
+  if (pane_.viewMode() == 1 && theApp().settings().majorVer >= 2) return;  // the preview paints it all
   QPainter p(&on);
   p.fillRect(on.rect(), systemColor(plat::ui::metrics::COLOR_APPWORKSPACE));
 }
@@ -85,19 +86,20 @@ void scrollBar(CPaperdeskView& store, QScrollBar* bar, int code) {
 }
 }  // namespace
 
-void CPaperdeskViewPane::OnHScroll(int code) {
+void AreaInput::OnHScroll(int code) {
   traceViewEntry("OnHScroll");
-  scrollBar(store, hBar_, code);
+  scrollBar(pane_.store, pane_.horizontalBar(), code);
 }
 
-void CPaperdeskViewPane::OnVScroll(int code) {
+void AreaInput::OnVScroll(int code) {
   traceViewEntry("OnVScroll");
-  scrollBar(store, vBar_, code);
+  scrollBar(pane_.store, pane_.verticalBar(), code);
 }
 
-bool CPaperdeskViewPane::OnMouseWheel(int delta) {
+bool AreaInput::OnMouseWheel(int delta) {
   traceViewEntry("OnMouseWheel");
-  const bool vertical = vBar_ && vBar_->isVisible(), horizontal = hBar_ && hBar_->isVisible();
+  const bool vertical = pane_.verticalBar() && pane_.verticalBar()->isVisible(),
+             horizontal = pane_.horizontalBar() && pane_.horizontalBar()->isVisible();
   if (!vertical && !horizontal) return false;
   if (delta == 0) return true;
   const int code = delta > 0 ? PageBack : PageOn;
@@ -108,13 +110,13 @@ bool CPaperdeskViewPane::OnMouseWheel(int delta) {
 
 // --- keys and the right button -------------------------------------------------------------
 
-void CPaperdeskViewPane::OnKeyDown(QKeyEvent* e) {
+void AreaInput::OnKeyDown(QKeyEvent* e) {
   traceViewEntry("OnKeyDown");
   CPaperdeskApp& app = theApp();
-  if (dragging_.moving()) {
+  if (pane_.dragging_.moving()) {
     if (e->key() == Qt::Key_Control && !e->isAutoRepeat()) {
       // The drag's cursor follows the key at once.
-      OnMouseMove(window_->mapFromGlobal(QCursor::pos()), dragging_.leftDown(), true);
+      OnMouseMove(pane_.widget()->mapFromGlobal(QCursor::pos()), pane_.dragging_.leftDown(), true);
       return;
     }
     if (e->key() == Qt::Key_Tab) {
@@ -128,11 +130,11 @@ void CPaperdeskViewPane::OnKeyDown(QKeyEvent* e) {
   e->ignore();
 }
 
-void CPaperdeskViewPane::OnKeyUp(QKeyEvent* e) {
+void AreaInput::OnKeyUp(QKeyEvent* e) {
   traceViewEntry("OnKeyUp");
-  if (dragging_.moving()) {
+  if (pane_.dragging_.moving()) {
     if (e->key() == Qt::Key_Control && !e->isAutoRepeat()) {
-      OnMouseMove(window_->mapFromGlobal(QCursor::pos()), dragging_.leftDown(), false);
+      OnMouseMove(pane_.widget()->mapFromGlobal(QCursor::pos()), pane_.dragging_.leftDown(), false);
       return;
     }
   } else if (e->key() == Qt::Key_Escape) {
@@ -142,82 +144,84 @@ void CPaperdeskViewPane::OnKeyUp(QKeyEvent* e) {
   e->ignore();
 }
 
-void CPaperdeskViewPane::OnRButtonDown() {
+void AreaInput::OnRButtonDown() {
   traceViewEntry("OnRButtonDown");
   theApp().TrackPopupMenu(1);
 }
 
-const std::vector<QRect>& CPaperdeskViewPane::shownFrames() const {
+const std::vector<QRect>& AreaInput::shownFrames() const {
   static const std::vector<QRect> none;
-  return frames_ ? frames_->frames() : none;
+  return pane_.areaFrames() ? pane_.areaFrames()->frames() : none;
 }
 
 // --- the rubber band -------------------------------------------------------------------------
 
-QRect CPaperdeskViewPane::clientRect() const {
-  if (!window_) return {};
-  const int w = window_->width() - (vBar_ && vBar_->isVisible() ? barWidth() : 0);
-  const int h = window_->height() - (hBar_ && hBar_->isVisible() ? barHeight() : 0);
+QRect AreaInput::clientRect() const {
+  if (!pane_.widget()) return {};
+  const int w = pane_.widget()->width() - (pane_.verticalBar() && pane_.verticalBar()->isVisible() ? barWidth() : 0);
+  const int h =
+      pane_.widget()->height() - (pane_.horizontalBar() && pane_.horizontalBar()->isVisible() ? barHeight() : 0);
   return {0, 0, std::max(w, 0), std::max(h, 0)};
 }
 
-TileRect CPaperdeskViewPane::bandRect() const {
+TileRect AreaInput::bandRect() const {
   const QPoint a = band_.start, b = band_.current;
   return {std::min(a.x(), b.x()), std::min(a.y(), b.y()), std::max(a.x(), b.x()), std::max(a.y(), b.y())};
 }
 
-void CPaperdeskViewPane::OnLButtonDown(QPoint at) {
+void AreaInput::OnLButtonDown(QPoint at) {
   traceViewEntry("OnLButtonDown");
-  if (!band_.active && store.folderOpen && store.openFolder != kSharedRoot && viewMode_ == 0 &&
-      !store.CheckDocumentHandlingInformation(store.openFolder, 1)) {
+  if (!band_.active && pane_.store.folderOpen && pane_.store.openFolder != kSharedRoot && pane_.viewMode() == 0 &&
+      !pane_.store.CheckDocumentHandlingInformation(pane_.store.openFolder, 1)) {
     band_.active = true;
-    band_.start = band_.current = at + QPoint(store.viewOrigin.first, store.viewOrigin.second);
-    window_->grabMouse();
-    plat::ui::confinePointer(window_);
+    band_.start = band_.current = at + QPoint(pane_.store.viewOrigin.first, pane_.store.viewOrigin.second);
+    pane_.widget()->grabMouse();
+    plat::ui::confinePointer(pane_.widget());
   }
-  window_->setFocus(Qt::MouseFocusReason);
+  pane_.widget()->setFocus(Qt::MouseFocusReason);
 }
 
-void CPaperdeskViewPane::bandMove(QPoint at) {
+void AreaInput::bandMove(QPoint at) {
   const QRect client = clientRect();
-  if (store.horizontalBar) {
-    if (at.x() <= 0 && store.viewOrigin.first > 0) OnHScroll(LineBack);
-    else if (at.x() + 1 >= client.width() && client.width() < store.viewExtent.first) OnHScroll(LineOn);
+  if (pane_.store.horizontalBar) {
+    if (at.x() <= 0 && pane_.store.viewOrigin.first > 0) OnHScroll(LineBack);
+    else if (at.x() + 1 >= client.width() && client.width() < pane_.store.viewExtent.first) OnHScroll(LineOn);
   }
-  if (store.verticalBar) {
-    if (at.y() <= 0 && store.viewOrigin.second > 0) OnVScroll(LineBack);
-    else if (at.y() + 1 >= client.height() && client.height() < store.viewExtent.second) OnVScroll(LineOn);
+  if (pane_.store.verticalBar) {
+    if (at.y() <= 0 && pane_.store.viewOrigin.second > 0) OnVScroll(LineBack);
+    else if (at.y() + 1 >= client.height() && client.height() < pane_.store.viewExtent.second) OnVScroll(LineOn);
   }
-  const QPoint origin(store.viewOrigin.first, store.viewOrigin.second);
+  const QPoint origin(pane_.store.viewOrigin.first, pane_.store.viewOrigin.second);
   band_.current = at + origin;
   const TileRect band = bandRect();
-  TemporarySelectionOfFolderDocumentInTheArea(band);
-  if (frames_)
-    frames_->show({QRect(band.left - origin.x(), band.top - origin.y(), band.width() + 1, band.height() + 1)});
+  pane_.TemporarySelectionOfFolderDocumentInTheArea(band);
+  if (pane_.areaFrames())
+    pane_.areaFrames()->show(
+        {QRect(band.left - origin.x(), band.top - origin.y(), band.width() + 1, band.height() + 1)});
 }
 
-void CPaperdeskViewPane::OnMouseMove(QPoint at, bool leftDown, bool ctrl) {
+void AreaInput::OnMouseMove(QPoint at, bool leftDown, bool ctrl) {
   if (band_.active) return bandMove(at);
-  dragging_.AreaMouseMove(at, leftDown, ctrl);
+  pane_.dragging_.AreaMouseMove(at, leftDown, ctrl);
 }
 
-void CPaperdeskViewPane::OnLButtonUp(QPoint at) {
+void AreaInput::OnLButtonUp(QPoint at) {
   traceViewEntry("OnLButtonUp");
   if (band_.active) {
-    store.WaitForDocumentHandling(store.openFolder, 1);
-    TemporarySelectionReleaseOfFolderDocument();
-    band_.current = at + QPoint(store.viewOrigin.first, store.viewOrigin.second);
+    pane_.store.WaitForDocumentHandling(pane_.store.openFolder, 1);
+    pane_.TemporarySelectionReleaseOfFolderDocument();
+    band_.current = at + QPoint(pane_.store.viewOrigin.first, pane_.store.viewOrigin.second);
     const TileRect band = bandRect();
-    if (frames_) frames_->show({});
+    if (pane_.areaFrames()) pane_.areaFrames()->show({});
     // Hardly a movement: a click on the empty area.
-    if (band.width() < barWidth() / 2 && band.height() < barHeight() / 2) AllUnselectionOfFolderDocument(0);
-    else SelectionOfFolderDocumentInTheArea(band);
+    if (band.width() < barWidth() / 2 && band.height() < barHeight() / 2) pane_.AllUnselectionOfFolderDocument(0);
+    else pane_.SelectionOfFolderDocumentInTheArea(band);
     band_.active = false;
     plat::ui::setPointerClip(QRect());
-    window_->releaseMouse();
+    pane_.widget()->releaseMouse();
     return;
   }
-  dragging_.AreaButtonUp(at);
+  pane_.dragging_.AreaButtonUp(at);
 }
 
 }  // namespace paperdesk

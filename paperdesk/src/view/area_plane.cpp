@@ -6,6 +6,7 @@
 
 #include <QScrollBar>
 
+#include "area_plane.h"
 #include "document_area.h"
 #include "store_app.h"
 
@@ -16,65 +17,66 @@ int32_t barWidth() { return plat::ui::metrics::systemMetric(plat::ui::metrics::S
 int32_t barHeight() { return plat::ui::metrics::systemMetric(plat::ui::metrics::SM_CYHSCROLL); }
 }  // namespace
 
-int CPaperdeskViewPane::UpdateViewArea() {
+int AreaPlane::UpdateViewArea() {
   updatePlane(true);
   return 1;
 }
 
-void CPaperdeskViewPane::updatePlane(bool placeTiles) {
-  if (placeTiles) store.UpdateViewAreaOfCurrentFolder();
-  else store.UpdateViewAreaOfCurrentFolder(store.tileRects());
+void AreaPlane::updatePlane(bool placeTiles) {
+  if (placeTiles) pane_.store.UpdateViewAreaOfCurrentFolder();
+  else pane_.store.UpdateViewAreaOfCurrentFolder(pane_.store.tileRects());
   layoutBars();
   // The list form's preview shows the changed document too.
-  if (viewMode_ == 1 && window_) window_->update();
+  if (pane_.viewMode() == 1 && pane_.widget()) pane_.widget()->update();
 }
 
-void CPaperdeskViewPane::UpdateScrollBar(bool placeTiles) {
-  if (!window_ || !hBar_) return;
-  store.UpdateScrollBar(placeTiles);
+void AreaPlane::UpdateScrollBar(bool placeTiles) {
+  if (!pane_.widget() || !pane_.horizontalBar()) return;
+  pane_.store.UpdateScrollBar(placeTiles);
   layoutBars();
 }
 
-void CPaperdeskViewPane::loadPlane() {
+void AreaPlane::loadPlane() {
   CPaperdeskApp& app = theApp();
   int x = 0, y = 0, cx = 0, cy = 0;
   if (!app.GetCurrentFolderViewOrigin(&x, &y)) x = y = 0;
-  store.viewOrigin = {x, y};
-  store.viewExtentKnown = app.GetCurrentFolderViewExtent(&cx, &cy) != 0;
-  store.viewExtent = store.viewExtentKnown ? std::pair{cx, cy} : std::pair{0, 0};
+  pane_.store.viewOrigin = {x, y};
+  pane_.store.viewExtentKnown = app.GetCurrentFolderViewExtent(&cx, &cy) != 0;
+  pane_.store.viewExtent = pane_.store.viewExtentKnown ? std::pair{cx, cy} : std::pair{0, 0};
 }
 
-void CPaperdeskViewPane::showBar(bool horizontal, bool shown, int32_t extent, int32_t page, int32_t origin) {
-  QScrollBar* bar = horizontal ? hBar_ : vBar_;
+void AreaPlane::showBar(bool horizontal, bool shown, int32_t extent, int32_t page, int32_t origin) {
+  QScrollBar* bar = horizontal ? pane_.horizontalBar() : pane_.verticalBar();
   if (!bar) return;
-  const bool was = syncing_;
-  syncing_ = true;
+  const bool was = pane_.syncing_;
+  pane_.syncing_ = true;
   if (shown) {
     bar->setRange(0, extent - page);
     bar->setPageStep(page);
     bar->setValue(origin);
   }
-  bar->setVisible(shown && viewMode_ == 0);
-  syncing_ = was;
+  bar->setVisible(shown && pane_.viewMode() == 0);
+  pane_.syncing_ = was;
 }
 
-void CPaperdeskViewPane::layoutBars() {
-  if (!window_ || !hBar_) return;
-  if (viewMode_ != 0 || !store.viewExtentKnown) {
-    hBar_->hide();
-    vBar_->hide();
+void AreaPlane::layoutBars() {
+  if (!pane_.widget() || !pane_.horizontalBar()) return;
+  if (pane_.viewMode() != 0 || !pane_.store.viewExtentKnown) {
+    pane_.horizontalBar()->hide();
+    pane_.verticalBar()->hide();
   }
-  const int width = window_->width(), height = window_->height();
-  const int bw = vBar_->isVisible() ? barWidth() : 0, bh = hBar_->isVisible() ? barHeight() : 0;
-  hBar_->setGeometry(0, height - barHeight(), width - bw, barHeight());
-  vBar_->setGeometry(width - barWidth(), 0, barWidth(), height - bh);
-  hBar_->raise();
-  vBar_->raise();
+  const int width = pane_.widget()->width(), height = pane_.widget()->height();
+  const int bw = pane_.verticalBar()->isVisible() ? barWidth() : 0,
+            bh = pane_.horizontalBar()->isVisible() ? barHeight() : 0;
+  pane_.horizontalBar()->setGeometry(0, height - barHeight(), width - bw, barHeight());
+  pane_.verticalBar()->setGeometry(width - barWidth(), 0, barWidth(), height - bh);
+  pane_.horizontalBar()->raise();
+  pane_.verticalBar()->raise();
 }
 
-TileRect CPaperdeskViewPane::GetNewDocumentPositionOfCurrentFolder(const TileRect& size) {
+TileRect AreaPlane::GetNewDocumentPositionOfCurrentFolder(const TileRect& size) {
   TileRect place = size;
-  store.GetNewDocumentPositionOfCurrentFolder(place);
+  pane_.store.GetNewDocumentPositionOfCurrentFolder(place);
   return place;
 }
 

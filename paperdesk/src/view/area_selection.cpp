@@ -1,4 +1,4 @@
-// CPaperdeskViewPane: selecting and unselecting documents (one, all, all
+// AreaSelection: selecting and unselecting documents (one, all, all
 // but one, those in a rubber band), selection numbers without gaps, cut
 // marks, the status refresh, the totals of the selection, and paging the
 // first selected document.
@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <optional>
+
+#include "area_selection.h"
 
 #include "arrangement.h"
 #include "document_area.h"
@@ -39,116 +41,114 @@ class HeldLock {
 
 }  // namespace
 
-int CPaperdeskViewPane::SelectFolderDocument(DocumentNo document) {
-  wait();
-  const int row = rowOfDocument(document);
+int AreaSelection::SelectFolderDocument(DocumentNo document) {
+  pane_.wait();
+  const int row = pane_.rowOfDocument(document);
   if (row < 0) return 0;
-  if (viewMode_ == 1) {
-    list_->topLevelItem(row)->setSelected(true);  // the list's notification selects the tile
+  if (pane_.viewMode() == 1) {
+    pane_.list()->topLevelItem(row)->setSelected(true);  // the list's notification selects the tile
     return 1;
   }
-  tileOfRow(row)->Select(true, true, true, 0);
+  pane_.tileOfRow(row)->Select(true, true, true, 0);
   return 1;
 }
 
-int CPaperdeskViewPane::UnselectFolderDocument(DocumentNo document) {
-  wait();
-  const int row = rowOfDocument(document);
+int AreaSelection::UnselectFolderDocument(DocumentNo document) {
+  pane_.wait();
+  const int row = pane_.rowOfDocument(document);
   int result = 0;
   if (row >= 0) {
-    if (viewMode_ == 1)
-      list_->topLevelItem(row)->setSelected(false);
-    else
-      tileOfRow(row)->Unselect(true, true, true);
+    if (pane_.viewMode() == 1) pane_.list()->topLevelItem(row)->setSelected(false);
+    else pane_.tileOfRow(row)->Unselect(true, true, true);
     result = 1;
   }
   theApp().CancelUndo();
   return result;
 }
 
-int CPaperdeskViewPane::CutFolderDocument(DocumentNo document) {
-  wait();
-  const int row = rowOfDocument(document);
+int AreaSelection::CutFolderDocument(DocumentNo document) {
+  pane_.wait();
+  const int row = pane_.rowOfDocument(document);
   if (row < 0) return 0;
-  tileOfRow(row)->Cuting();
-  list_->viewport()->update();
+  pane_.tileOfRow(row)->Cuting();
+  pane_.list()->viewport()->update();
   return 1;
 }
 
-int CPaperdeskViewPane::UncutFolderDocument(DocumentNo document) {
-  wait();
-  const int row = rowOfDocument(document);
+int AreaSelection::UncutFolderDocument(DocumentNo document) {
+  pane_.wait();
+  const int row = pane_.rowOfDocument(document);
   if (row < 0) return 0;
-  tileOfRow(row)->Uncuting();
-  list_->viewport()->update();
+  pane_.tileOfRow(row)->Uncuting();
+  pane_.list()->viewport()->update();
   return 1;
 }
 
-int CPaperdeskViewPane::AllUpdateStatusOfFolderDocument() {
+int AreaSelection::AllUpdateStatusOfFolderDocument() {
   const ViewTiming timing("Document all update status : ");
-  if (store.tiles.empty() || facts_.kind != SharedFolder) return 1;
-    HeldLock lock(store, store.openFolder);
+  if (pane_.store.tiles.empty() || pane_.facts_.kind != SharedFolder) return 1;
+  HeldLock lock(pane_.store, pane_.store.openFolder);
   if (!lock.held) return 0;
-  for (int r = 0; r < rowCount(); ++r)
-    if (CFdrDocCtrl* t = tileOfRow(r)) t->UpdateDocumentStatus();
-  timing.end(store.tiles.size());
+  for (int r = 0; r < pane_.rowCount(); ++r)
+    if (CFdrDocCtrl* t = pane_.tileOfRow(r)) t->UpdateDocumentStatus();
+  timing.end(pane_.store.tiles.size());
   return 1;
 }
 
-int CPaperdeskViewPane::AllSelectionOfFolderDocument() {
+int AreaSelection::AllSelectionOfFolderDocument() {
   const ViewTiming timing("Document all select : ");
-  if (store.tiles.empty()) return 0;
+  if (pane_.store.tiles.empty()) return 0;
   CPaperdeskApp& app = theApp();
-  wait();
-  const bool many = rowCount() > 100;
+  pane_.wait();
+  const bool many = pane_.rowCount() > 100;
   std::optional<plat::ui::WaitCursor> cursor;
   if (many) cursor.emplace();
-  store.ReoderSelectNumberOfSelectedFolderDocument();
+  pane_.store.ReoderSelectNumberOfSelectedFolderDocument();
   uint32_t selected = app.GetNumberOfSelectedDocuments();
   uint32_t attachOnly = app.GetNumberOfSelectedAttachOnlyDocuments();
-  const float step = 100.0f / float(rowCount());
+  const float step = 100.0f / float(pane_.rowCount());
   float done = 0;
-  for (int r = 0; r < rowCount(); ++r) {
-    CFdrDocCtrl* t = tileOfRow(r);
-    if (t && !rowSelected(r) && t->Select(false, false, false, selected + 1)) {
-      markRow(r, true);
+  for (int r = 0; r < pane_.rowCount(); ++r) {
+    CFdrDocCtrl* t = pane_.tileOfRow(r);
+    if (t && !pane_.rowSelected(r) && t->Select(false, false, false, selected + 1)) {
+      pane_.markRow(r, true);
       ++selected;
       if (attachOnlyDocument(*t)) ++attachOnly;
     }
     done += step;
-    progress(many, done);
+    pane_.progress(many, done);
   }
   if (many) app.SetProgressStatus(0, 0, 0);
   app.SetNumberOfSelectedDocuments(selected);
   app.SetNumberOfSelectedAttachOnlyDocuments(attachOnly);
-  redraw();
+  pane_.redraw();
   app.CancelUndo();
-  timing.end(store.tiles.size());
+  timing.end(pane_.store.tiles.size());
   return 1;
 }
 
-int CPaperdeskViewPane::AllUnselectionOfFolderDocument(int keep) {
+int AreaSelection::AllUnselectionOfFolderDocument(int keep) {
   const ViewTiming timing("Document unselect : ");
-  if (store.tiles.empty()) return 0;
+  if (pane_.store.tiles.empty()) return 0;
   CPaperdeskApp& app = theApp();
-  const std::vector<int> rows = selectedRows();
+  const std::vector<int> rows = pane_.selectedRows();
   if (rows.empty()) return 1;
-  wait();
+  pane_.wait();
   std::optional<plat::ui::WaitCursor> cursor;
   if (rows.size() > 100) cursor.emplace();
   CFdrDocCtrl* kept = nullptr;
   for (int r : rows) {
-    CFdrDocCtrl* t = tileOfRow(r);
+    CFdrDocCtrl* t = pane_.tileOfRow(r);
     if (!t) continue;
     if (keep != 0 && t->GetDocumentNo() == DocumentNo(keep)) {
       kept = t;
       continue;
     }
     t->Unselect(false, true, false);
-    markRow(r, false);
+    pane_.markRow(r, false);
   }
   if (kept) {
-    store.ReoderSelectNumberOfSelectedFolderDocument();
+    pane_.store.ReoderSelectNumberOfSelectedFolderDocument();
     kept->SetSelectedNumber(1, false);
     app.SetNumberOfSelectedDocuments(1);
     app.SetNumberOfSelectedAttachOnlyDocuments(attachOnlyDocument(*kept) ? 1 : 0);
@@ -157,13 +157,13 @@ int CPaperdeskViewPane::AllUnselectionOfFolderDocument(int keep) {
     app.SetNumberOfSelectedAttachOnlyDocuments(0);
   }
   app.CancelUndo();
-  redraw();
-  timing.end(store.tiles.size());
+  pane_.redraw();
+  timing.end(pane_.store.tiles.size());
   return 1;
 }
 
-int CPaperdeskViewPane::TemporarySelectionOfFolderDocumentInTheArea(const TileRect& band) {
-  for (const auto& t : store.tiles) {
+int AreaSelection::TemporarySelectionOfFolderDocumentInTheArea(const TileRect& band) {
+  for (const auto& t : pane_.store.tiles) {
     TileRect r;
     if (!t || !t->GetControlRect(r)) continue;
     if (bandMeets(r, band))
@@ -174,82 +174,82 @@ int CPaperdeskViewPane::TemporarySelectionOfFolderDocumentInTheArea(const TileRe
   return 1;
 }
 
-int CPaperdeskViewPane::TemporarySelectionReleaseOfFolderDocument() {
-  for (const auto& t : store.tiles)
+int AreaSelection::TemporarySelectionReleaseOfFolderDocument() {
+  for (const auto& t : pane_.store.tiles)
     if (t) t->TemporarySelectionRelease();
   return 1;
 }
 
-int CPaperdeskViewPane::SelectionOfFolderDocumentInTheArea(const TileRect& band) {
+int AreaSelection::SelectionOfFolderDocumentInTheArea(const TileRect& band) {
   const ViewTiming timing("Document select in the area : ");
-  if (viewMode_ == 1) return 0;
+  if (pane_.viewMode() == 1) return 0;
   CPaperdeskApp& app = theApp();
-  wait();
+  pane_.wait();
   std::optional<plat::ui::WaitCursor> cursor;
-  if (rowCount() > 100) cursor.emplace();
+  if (pane_.rowCount() > 100) cursor.emplace();
   CFdrDocCtrl* last = nullptr;
-  for (int row = 0; row < rowCount(); ++row) {
-    CFdrDocCtrl* t = tileOfRow(row);
+  for (int row = 0; row < pane_.rowCount(); ++row) {
+    CFdrDocCtrl* t = pane_.tileOfRow(row);
     TileRect r;
     // Tiles out of view have no window and keep their state.
     if (!t || !t->window() || !t->GetControlRect(r)) continue;
     const bool inBand = bandMeets(r, band);
     const bool selected = t->GetSelectStatus(false) != 0;
     if (inBand && !selected && t->Select(false, false, true, 0)) {
-      markRow(row, true);
+      pane_.markRow(row, true);
       last = t;
     } else if (!inBand && selected && t->Unselect(true, true, false)) {
-      markRow(row, false);
+      pane_.markRow(row, false);
     }
   }
   app.UpdateSelectedDataSize();
-  redraw();
+  pane_.redraw();
   if (last) last->SetInputFocus();
   app.CancelUndo();
   timing.end(app.GetNumberOfSelectedDocuments());
   return 1;
 }
 
-void CPaperdeskViewPane::GetSelectedTotals(uint32_t& pages, uint64_t& bytes) {
+void AreaSelection::GetSelectedTotals(uint32_t& pages, uint64_t& bytes) {
   pages = bytes = 0;
-  if (store.tiles.empty()) return;
-  HeldLock lock(store, store.openFolder);
+  if (pane_.store.tiles.empty()) return;
+  HeldLock lock(pane_.store, pane_.store.openFolder);
   if (!lock.held) return;
   uint64_t pageSum = 0, byteSum = 0;
   std::vector<CFdrDocCtrl*> chosen;
-  for (int r : selectedRows())
-    if (CFdrDocCtrl* t = tileOfRow(r)) chosen.push_back(t);
+  for (int r : pane_.selectedRows())
+    if (CFdrDocCtrl* t = pane_.tileOfRow(r)) chosen.push_back(t);
   // Each record as the area keeps it, visited only when it changed since.
-  store.addTotalsOf(chosen, pageSum, byteSum);
+  pane_.store.addTotalsOf(chosen, pageSum, byteSum);
   // The pages held at the largest 32-bit count rather than wrapped round;
   // the bytes whole, a Desktop of several gigabytes among them.
   pages = uint32_t(std::min<uint64_t>(pageSum, UINT32_MAX));
   bytes = byteSum;
 }
 
-uint32_t CPaperdeskViewPane::GetSelectedPageCount() {
+uint32_t AreaSelection::GetSelectedPageCount() {
   uint32_t pages = 0;
   uint64_t bytes = 0;
   GetSelectedTotals(pages, bytes);
   return pages;
 }
 
-uint64_t CPaperdeskViewPane::GetSelectedDataSize() {
+uint64_t AreaSelection::GetSelectedDataSize() {
   uint32_t pages = 0;
   uint64_t bytes = 0;
   GetSelectedTotals(pages, bytes);
   return bytes;
 }
 
-int CPaperdeskViewPane::DeleteSelectNumberOfSelectedFolderDocument(uint32_t removed) {
+int AreaSelection::DeleteSelectNumberOfSelectedFolderDocument(uint32_t removed) {
   const ViewTiming timing("Delete select number : ");
   CPaperdeskApp& app = theApp();
-  wait();
-  for (int r : selectedRows())
-    if (CFdrDocCtrl* t = tileOfRow(r)) t->DecrementSelectedNumber(removed, true);
+  pane_.wait();
+  for (int r : pane_.selectedRows())
+    if (CFdrDocCtrl* t = pane_.tileOfRow(r)) t->DecrementSelectedNumber(removed, true);
   if (app.GetNumberOfSelectedDocuments() == 1)
-    for (int r : selectedRows())
-      if (CFdrDocCtrl* t = tileOfRow(r); t && t->GetSelectedNumber(false) == 1)
+    for (int r : pane_.selectedRows())
+      if (CFdrDocCtrl* t = pane_.tileOfRow(r); t && t->GetSelectedNumber(false) == 1)
         app.SetCurrentSelection(2, t->GetFolderNo(), t->GetDocumentNo());
   timing.end(app.GetNumberOfSelectedDocuments());
   return 1;
@@ -274,44 +274,43 @@ int turnFirstSelected(CPaperdeskViewPane& pane, Turn turn) {
 
 }  // namespace
 
-int CPaperdeskViewPane::PageUpOfSelectedFolderDocument() {
-  wait();
-  return turnFirstSelected(*this, [](CFdrDocCtrl& t) { return t.CurrentPageUp(true), true; });
+int AreaSelection::PageUpOfSelectedFolderDocument() {
+  pane_.wait();
+  return turnFirstSelected(pane_, [](CFdrDocCtrl& t) { return t.CurrentPageUp(true), true; });
 }
 
-int CPaperdeskViewPane::PageDownOfSelectedFolderDocument() {
-  wait();
-  return turnFirstSelected(*this, [](CFdrDocCtrl& t) { return t.CurrentPageDown(true), true; });
+int AreaSelection::PageDownOfSelectedFolderDocument() {
+  pane_.wait();
+  return turnFirstSelected(pane_, [](CFdrDocCtrl& t) { return t.CurrentPageDown(true), true; });
 }
 
-int CPaperdeskViewPane::ChangeFirstPageOfSelectedFolderDocument() {
-  wait();
-  return turnFirstSelected(*this, [](CFdrDocCtrl& t) { return t.SetCurrentPage(1, true), true; });
+int AreaSelection::ChangeFirstPageOfSelectedFolderDocument() {
+  pane_.wait();
+  return turnFirstSelected(pane_, [](CFdrDocCtrl& t) { return t.SetCurrentPage(1, true), true; });
 }
 
-int CPaperdeskViewPane::ChangeEndPageOfSelectedFolderDocument() {
-  wait();
-  return turnFirstSelected(*this, [](CFdrDocCtrl& t) { return t.SetCurrentPage(t.GetNumberOfPages(), true), true; });
+int AreaSelection::ChangeEndPageOfSelectedFolderDocument() {
+  pane_.wait();
+  return turnFirstSelected(pane_, [](CFdrDocCtrl& t) { return t.SetCurrentPage(t.GetNumberOfPages(), true), true; });
 }
 
-int CPaperdeskViewPane::ChangeCurrentPageOfSelectedFolderDocument(uint32_t page) {
-  wait();
+int AreaSelection::ChangeCurrentPageOfSelectedFolderDocument(uint32_t page) {
+  pane_.wait();
   if (page == 0) return 1;
-  return turnFirstSelected(*this, [page](CFdrDocCtrl& t) {
-    return t.GetNumberOfPages() >= page && t.SetCurrentPage(page, true);
-  });
+  return turnFirstSelected(
+      pane_, [page](CFdrDocCtrl& t) { return t.GetNumberOfPages() >= page && t.SetCurrentPage(page, true); });
 }
 
-int CPaperdeskViewPane::SpecificationCurrentPageOfSelectedFolderDocument() {
-  wait();
+int AreaSelection::SpecificationCurrentPageOfSelectedFolderDocument() {
+  pane_.wait();
   // A cancelled dialog leaves the selection; the next document's follows.
-  return turnFirstSelected(*this, [](CFdrDocCtrl& t) { return t.SpecificationCurrentPage() != 0; });
+  return turnFirstSelected(pane_, [](CFdrDocCtrl& t) { return t.SpecificationCurrentPage() != 0; });
 }
 
-int CPaperdeskViewPane::PageRearrangeOfSelectedFolderDocument() {
-  wait();
-  for (int r : selectedRows()) {
-    CFdrDocCtrl* t = tileOfRow(r);
+int AreaSelection::PageRearrangeOfSelectedFolderDocument() {
+  pane_.wait();
+  for (int r : pane_.selectedRows()) {
+    CFdrDocCtrl* t = pane_.tileOfRow(r);
     if (!t) continue;
     if (t->IsDocumentInUse())
       t->ShowOperationErrorMessage();

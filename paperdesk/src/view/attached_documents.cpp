@@ -1,4 +1,4 @@
-// CPaperdeskViewPane: one document of the open folder through its tile:
+// DocumentCommands: one document of the open folder through its tile:
 // image pages made of the attached files of a document that has only
 // those (through the capture printer), and its Attach File and Document
 // Properties dialogs.
@@ -10,6 +10,7 @@
 
 #include "convert_driver.h"
 #include "document_area.h"
+#include "document_commands.h"
 #include "document_operations.h"
 #include "output_pages.h"
 #include "store_app.h"
@@ -17,13 +18,13 @@
 
 namespace paperdesk {
 
-int CPaperdeskViewPane::CreateImageFolderDocumentOnlyAttachFile(DocumentNo document) {
+int DocumentCommands::CreateImageFolderDocumentOnlyAttachFile(DocumentNo document) {
   traceViewEntry("CreateImageFolderDocumentOnlyAttachFile");
   CPaperdeskApp& app = theApp();
-  if (!store.FindTile(document)) return 0;
-  OperationLock lock(store, store.openFolder);
+  if (!pane_.store.FindTile(document)) return 0;
+  OperationLock lock(pane_.store, pane_.store.openFolder);
   if (!lock.held) return 0;
-  CFdrDocCtrl* t = usableTile(*this, document);
+  CFdrDocCtrl* t = usableTile(pane_, document);
   if (!t || t->GetDocumentType() != 1 || t->GetNumberOfPages() != 0) return 0;
   uint32_t files = 0;
   t->GetNumberOfOriginalData(0, &files);
@@ -42,7 +43,7 @@ int CPaperdeskViewPane::CreateImageFolderDocumentOnlyAttachFile(DocumentNo docum
       break;
     }
     CPaperdeskApp::ConvertStatus output;
-    if (!createImageByConvertDriver(path, output, window_) || output.pageCount == 0) {
+    if (!createImageByConvertDriver(path, output, pane_.widget()) || output.pageCount == 0) {
       result = 0;
       break;
     }
@@ -65,35 +66,35 @@ int CPaperdeskViewPane::CreateImageFolderDocumentOnlyAttachFile(DocumentNo docum
     if (app.settings().debugMode != 10) app.ConvertDriver().deleteOutput(output);
   }
   app.SetProgressStatus(0, 0, 0);
-  UpdateViewArea();
+  pane_.UpdateViewArea();
   return result;
 }
 
-int CPaperdeskViewPane::AttachFileOpenFolderDocument(DocumentNo document) {
+int DocumentCommands::AttachFileOpenFolderDocument(DocumentNo document) {
   traceViewEntry("AttachFileOpenFolderDocument");
-  if (!wait()) return 0;
-  CFdrDocCtrl* t = store.FindTile(document);
+  if (!pane_.wait()) return 0;
+  CFdrDocCtrl* t = pane_.store.FindTile(document);
   if (!t) return 0;
   const int result = t->OpenAttachFileDialog();
   if (result == 0) return 0;
   // A document the dialog left with neither pages nor files goes for good.
-  t = store.FindTile(document);
+  t = pane_.store.FindTile(document);
   if (t && t->GetNumberOfPages() == 0) {
     uint32_t files = 0;
     t->GetNumberOfOriginalData(0, &files);
     if (files == 0) {
-      OperationLock lock(store, store.openFolder);
-      if (lock.held && deleteDocument(document)) UpdateViewArea();
+      OperationLock lock(pane_.store, pane_.store.openFolder);
+      if (lock.held && pane_.deleteDocument(document)) pane_.UpdateViewArea();
     }
   }
-  CancelUndo();
+  pane_.CancelUndo();
   return result;
 }
 
-int CPaperdeskViewPane::PropetyOpenFolderDocument(DocumentNo document) {
+int DocumentCommands::PropetyOpenFolderDocument(DocumentNo document) {
   traceViewEntry("PropetyOpenFolderDocument");
-  if (!wait()) return 0;
-  CFdrDocCtrl* t = store.FindTile(document);
+  if (!pane_.wait()) return 0;
+  CFdrDocCtrl* t = pane_.store.FindTile(document);
   return t ? t->PropetyOpen() : 0;
 }
 

@@ -1,4 +1,4 @@
-// CPaperdeskViewPane: the clipboard lists of the selected documents (copy
+// DocumentClipboard: the clipboard lists of the selected documents (copy
 // and cut), the data source that offers them, and the end of a cut.
 // Clipboard managers fetch every offered format as soon as the clipboard
 // changes, so writing the files says nothing about a paste.  A cut is
@@ -16,6 +16,7 @@
 
 #include <memory>
 
+#include "clipboard_documents.h"
 #include "delay_copy.h"
 #include "document_area.h"
 #include "document_operations.h"
@@ -58,32 +59,32 @@ plat::memory::Global clipboardList(CPaperdeskViewPane& area, ClipboardKind kind)
 
 }  // namespace
 
-void CPaperdeskViewPane::installClipboard() {
+void DocumentClipboard::installClipboard() {
   // The copies outlive the area: the application deletes them when it
   // releases the list, after the area may have gone.
   theApp().deleteClipboardDocumentFile = [](const ClipboardEntry& e) { COleDelayCopy::DeleteClipboardDocumentFile(e); };
   // The tile drag hands over here when the pointer leaves the main window.
-  dragOutOfWindow = [this](int, int) { return DragOutSelectedFolderDocument(); };
+  pane_.dragOutOfWindow = [this](int, int) { return DragOutSelectedFolderDocument(); };
   if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-    QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, window_,
+    QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, pane_.widget(),
                      [this] { CompleteClipboardCut(); });
 }
 
-plat::memory::Global CPaperdeskViewPane::SetClipboardCopySelectedFolderDocument() {
+plat::memory::Global DocumentClipboard::SetClipboardCopySelectedFolderDocument() {
   traceViewEntry("SetClipboardCopySelectedFolderDocument");
-  return clipboardList(*this, ClipboardCopy);
+  return clipboardList(pane_, ClipboardCopy);
 }
 
-plat::memory::Global CPaperdeskViewPane::SetCutSelectedFolderDocument() {
+plat::memory::Global DocumentClipboard::SetCutSelectedFolderDocument() {
   traceViewEntry("SetCutSelectedFolderDocument");
-  return clipboardList(*this, ClipboardCut);
+  return clipboardList(pane_, ClipboardCut);
 }
 
-QMimeData* CPaperdeskViewPane::CreateClipboardDataSource(plat::memory::Global information) {
-  return information ? new COleDelayCopy(*this, information) : nullptr;
+QMimeData* DocumentClipboard::CreateClipboardDataSource(plat::memory::Global information) {
+  return information ? new COleDelayCopy(pane_, information) : nullptr;
 }
 
-int CPaperdeskViewPane::CompleteClipboardCut() {
+int DocumentClipboard::CompleteClipboardCut() {
   CPaperdeskApp& app = theApp();
   const plat::memory::Global info = app.GetClipboardInformation();
   ClipboardHeader* head = clipboardHeader(info);
@@ -94,7 +95,7 @@ int CPaperdeskViewPane::CompleteClipboardCut() {
     if (!e[i].reserved && COleDelayCopy::CopiesTakenAway(e[i])) taken.push_back(&e[i]);
   if (taken.empty()) return 0;
   auto box = std::make_unique<CDustBoxWnd>();
-  if (!box->Create(0, 0, 0, 0, window_)) {
+  if (!box->Create(0, 0, 0, 0, pane_.widget())) {
     app.WriteLog("CompleteClipboardCut", "no dust box window: the cut documents stay");
     return 0;
   }
@@ -105,18 +106,18 @@ int CPaperdeskViewPane::CompleteClipboardCut() {
       app.WriteLog("CompleteClipboardCut", "the dust box refused a cut document: it stays");
       continue;
     }
-    if (store.isOpenFolder(entry->folder)) {
-      const OperationLock lock(store, entry->folder);
-      if (lock.held && deleteDocument(entry->document)) ++moved;
-    } else if (store.DeletefolderDocumentInSpecificFolder(entry->folder, entry->document)) {
+    if (pane_.store.isOpenFolder(entry->folder)) {
+      const OperationLock lock(pane_.store, entry->folder);
+      if (lock.held && pane_.deleteDocument(entry->document)) ++moved;
+    } else if (pane_.store.DeletefolderDocumentInSpecificFolder(entry->folder, entry->document)) {
       ++moved;
     }
   }
   box->DestroyWindow();
   app.UpdateDustBoxStatus();
-  if (moved && store.folderOpen) {
-    store.PackFolderDocumentControls();
-    UpdateViewArea();
+  if (moved && pane_.store.folderOpen) {
+    pane_.store.PackFolderDocumentControls();
+    pane_.UpdateViewArea();
   }
   return moved;
 }

@@ -6,6 +6,16 @@
 // form) or the rows in a report list with a preview beside it (the list
 // form); keeps the list rows' selection and the tiles' in step; arranges,
 // lines up and selects tiles; and takes the worker threads' messages.
+//
+// What it holds is in parts of their own, each with its state and its
+// header: the list form (list_form.h), the selection (area_selection.h),
+// the plane and the arrangement (area_plane.h), the window's own input
+// (area_input.h), the corrections (document_corrections.h), grouping and
+// splitting (document_grouping.h), the commands (document_commands.h),
+// the clipboard and the drag out (clipboard_documents.h), printing,
+// sending and export (document_output.h), the imports (document_imports.h)
+// and the tile drag (tile_dragging.h).  The pane keeps its controls, the
+// folder's open and close, and the names its callers use, each handing on.
 #include <paperdesk/drop_files.h>
 #include <paperdesk/fdr_doc_ctrl.h>
 #include <paperdesk/panes.h>
@@ -27,10 +37,19 @@
 #include <string>
 #include <vector>
 
-#include "area_texts.h"
+#include "area_input.h"
+#include "area_plane.h"
+#include "area_selection.h"
 #include "area_store_answers.h"
+#include "area_texts.h"
 #include "arrangement.h"
+#include "clipboard_documents.h"
+#include "document_commands.h"
+#include "document_corrections.h"
+#include "document_grouping.h"
 #include "document_imports.h"
+#include "document_output.h"
+#include "list_form.h"
 #include "store_blocks.h"
 #include "tile_dragging.h"
 
@@ -42,9 +61,6 @@ namespace paperdesk {
 class ListControl;
 class CPaperdeskViewPane;
 struct ImageFileFacts;
-class OperationProgress;
-enum class Correction;
-class CorrectionBlock;
 
 // The list control's child identifier.
 inline constexpr int kListControlId = 10010;
@@ -142,113 +158,122 @@ class CPaperdeskViewPane : public AreaStoreAnswers {
   int SetFolderDocumentOpenStatus(DocumentNo document) { return store.SetFolderDocumentOpenStatus(document); }
   void OnSize();
   void OnSetFocus();
-  // The list form's keys before the frame's: Enter and Escape end a
-  // rename that runs; Escape otherwise withdraws a pending copy or cut.
-  bool PreTranslateMessage(QObject* target, QEvent* event) override;
+  // The list form's keys before the frame's.
+  bool PreTranslateMessage(QObject* target, QEvent* event) override {
+    return listForm_.PreTranslateMessage(target, event);
+  }
   // The window's end: the folder closed, the workers stopped, the column
   // widths handed to the application.
   void OnDestroy();
   int viewMode() const { return viewMode_; }
   bool folderOpen() const { return store.folderOpen; }
+  // Waits for the open folder's handling lock; false when it stays taken.
+  bool wait();
+  // The percent progress in the status bar, when `shown`.
+  void progress(bool shown, float percent);
+  // The area and its children painted again.
+  void redraw();
 
   // --- worker messages -----------------------------------------------------------------
   int OnViewerEnd(uint32_t slot) { return store.OnViewerEnd(slot); }
-  // The drag-out worker's requests: write a document's copies, and tell
-  // where the list is (DragOutProbeReply).
-  int OnRenderDragOutDocument(uint32_t index);
-  int OnQueryClipboardInformation(DragOutProbeReply* reply);
   plat::message::HWND windowHandle() { return store.windowHandle(); }
 
-  // --- the list rows (list order; each row's tile) -----------------------------------
+  // --- the list form (list_form.h) ----------------------------------------------------
   ListControl* list() const { return list_; }
-  int rowCount() const;
-  CFdrDocCtrl* tileOfRow(int row) const;
-  int rowOfDocument(DocumentNo document) const;
-  bool rowSelected(int row) const;
-  // Marks the row without reaching the tile.
-  void markRow(int row, bool selected);
-  std::vector<int> selectedRows() const;
-  // Sorts the rows by a list sort code (name 2/1, pages 6/5, size 8/7,
-  // type 11/9, date 13/12 ascending/descending); `known` (by slot) gives
-  // the tiles' records already read.
-  void sortRows(int sortCode, const std::vector<const ArrangeRecord*>* known = nullptr);
-  // The list form's notifications.
-  void OnRowSelectionChanged(int row, bool selected);
-  void OnColumnClick(int column);
-  void OnRowDoubleClick(int row);
-  // The in-place rename: begin, and end with the edited name (none:
-  // cancelled); the end reopens the edit after a refusal.
-  bool OnBeginLabelEdit(int row);
-  void OnEndLabelEdit(int row, const std::string* name);
-  bool labelEdit() const { return labelEdit_; }
-  void OnColumnResized();
-  // The width column 0 (name) to 4 (date) needs for its title and every
-  // row's text; without rows an eighth of the list (a quarter for names).
-  int CalculateListColumnWidth(int column);
-  int32_t columnWidth(int column) const { return columnWidths_[column]; }
-  // Columns that kept no widths from an earlier run, and that the user has
-  // not sized since, fit the area: each as wide as its title and values,
-  // the name giving up what would not fit beside the others, the last
-  // taking what is left of a list as wide as the area.
-  bool fitsColumns() const { return fitColumns_; }
-  void stopFittingColumns() { fitColumns_ = false; }
-  void fitListColumns();
-  // The rows or their texts changed: fitted columns measure them again
-  // (only the added ones, after rows were added).
-  void listRowsChanged();
-  void listRowsAdded(int first, int last);
-  void scheduleColumnFit();
+  int rowCount() const { return listForm_.rowCount(); }
+  CFdrDocCtrl* tileOfRow(int row) const { return listForm_.tileOfRow(row); }
+  int rowOfDocument(DocumentNo document) const { return listForm_.rowOfDocument(document); }
+  bool rowSelected(int row) const { return listForm_.rowSelected(row); }
+  void markRow(int row, bool selected) { listForm_.markRow(row, selected); }
+  std::vector<int> selectedRows() const { return listForm_.selectedRows(); }
+  void sortRows(int sortCode, const std::vector<const ArrangeRecord*>* known = nullptr) {
+    listForm_.sortRows(sortCode, known);
+  }
+  void OnRowSelectionChanged(int row, bool selected) { listForm_.OnRowSelectionChanged(row, selected); }
+  void OnColumnClick(int column) { listForm_.OnColumnClick(column); }
+  void OnRowDoubleClick(int row) { listForm_.OnRowDoubleClick(row); }
+  bool OnBeginLabelEdit(int row) { return listForm_.OnBeginLabelEdit(row); }
+  void OnEndLabelEdit(int row, const std::string* name) { listForm_.OnEndLabelEdit(row, name); }
+  bool labelEdit() const { return listForm_.labelEdit(); }
+  void OnColumnResized() { listForm_.OnColumnResized(); }
+  int CalculateListColumnWidth(int column) { return listForm_.CalculateListColumnWidth(column); }
+  int32_t columnWidth(int column) const { return listForm_.columnWidth(column); }
+  void fitListColumns() { listForm_.fitListColumns(); }
+  void listRowsChanged() { listForm_.listRowsChanged(); }
+  void listRowsAdded(int first, int last) { listForm_.listRowsAdded(first, last); }
+  void paintPreview(QWidget& on) { listForm_.paintPreview(on); }
   DocumentNo previewDocument() const { return previewDocument_; }
-  void paintPreview(QWidget& on);
   int orderKey() const { return orderKey_; }
   bool ascending() const { return ascending_; }
 
   // --- arrangement and selection -----------------------------------------------------
-  int ArrangeOfFolderDocument(int key, int showProgress) override;
-  int LineupOfFolderDocument(int showProgress) override;
-  // Soon after (once the current event is done): when tiles of the
-  // thumbnail form meet (one grew when its page turned, or a folder was
-  // stored so), they are lined up in their reading order again; the undo
-  // step stays.
-  int KeepTilesApart() override;
-  int SelectFolderDocument(DocumentNo document) override;
-  int UnselectFolderDocument(DocumentNo document);
-  int CutFolderDocument(DocumentNo document) override;
-  int UncutFolderDocument(DocumentNo document) override;
-  int AllUpdateStatusOfFolderDocument();
-  int AllSelectionOfFolderDocument() override;
-  int AllUnselectionOfFolderDocument(int keep) override;
-  int TemporarySelectionOfFolderDocumentInTheArea(const TileRect& band);
-  int TemporarySelectionReleaseOfFolderDocument();
-  int SelectionOfFolderDocumentInTheArea(const TileRect& band);
-  uint32_t GetSelectedPageCount() override;
-  uint64_t GetSelectedDataSize() override;
-  // In one walk of the selected rows, which a selection of thousands makes
-  // long.
-  void GetSelectedTotals(uint32_t& pages, uint64_t& bytes) override;
-  int DeleteSelectNumberOfSelectedFolderDocument(uint32_t removed);
-  int PageUpOfSelectedFolderDocument() override;
-  int PageDownOfSelectedFolderDocument() override;
-  int ChangeFirstPageOfSelectedFolderDocument() override;
-  int ChangeEndPageOfSelectedFolderDocument() override;
-  int ChangeCurrentPageOfSelectedFolderDocument(uint32_t page);
-  int SpecificationCurrentPageOfSelectedFolderDocument() override;
-  int PageRearrangeOfSelectedFolderDocument() override;
+  // Arranging and lining up (area_plane.h).
+  int ArrangeOfFolderDocument(int key, int showProgress) override {
+    return plane_.ArrangeOfFolderDocument(key, showProgress);
+  }
+  int LineupOfFolderDocument(int showProgress) override { return plane_.LineupOfFolderDocument(showProgress); }
+  int KeepTilesApart() override { return plane_.KeepTilesApart(); }
+  // The selection (area_selection.h).
+  int SelectFolderDocument(DocumentNo document) override { return selection_.SelectFolderDocument(document); }
+  int UnselectFolderDocument(DocumentNo document) { return selection_.UnselectFolderDocument(document); }
+  int CutFolderDocument(DocumentNo document) override { return selection_.CutFolderDocument(document); }
+  int UncutFolderDocument(DocumentNo document) override { return selection_.UncutFolderDocument(document); }
+  int AllSelectionOfFolderDocument() override { return selection_.AllSelectionOfFolderDocument(); }
+  int AllUnselectionOfFolderDocument(int keep) override { return selection_.AllUnselectionOfFolderDocument(keep); }
+  int TemporarySelectionOfFolderDocumentInTheArea(const TileRect& band) {
+    return selection_.TemporarySelectionOfFolderDocumentInTheArea(band);
+  }
+  int TemporarySelectionReleaseOfFolderDocument() { return selection_.TemporarySelectionReleaseOfFolderDocument(); }
+  int SelectionOfFolderDocumentInTheArea(const TileRect& band) {
+    return selection_.SelectionOfFolderDocumentInTheArea(band);
+  }
+  uint32_t GetSelectedPageCount() override { return selection_.GetSelectedPageCount(); }
+  uint64_t GetSelectedDataSize() override { return selection_.GetSelectedDataSize(); }
+  void GetSelectedTotals(uint32_t& pages, uint64_t& bytes) override { selection_.GetSelectedTotals(pages, bytes); }
+  int DeleteSelectNumberOfSelectedFolderDocument(uint32_t removed) {
+    return selection_.DeleteSelectNumberOfSelectedFolderDocument(removed);
+  }
+  int PageUpOfSelectedFolderDocument() override { return selection_.PageUpOfSelectedFolderDocument(); }
+  int PageDownOfSelectedFolderDocument() override { return selection_.PageDownOfSelectedFolderDocument(); }
+  int ChangeFirstPageOfSelectedFolderDocument() override {
+    return selection_.ChangeFirstPageOfSelectedFolderDocument();
+  }
+  int ChangeEndPageOfSelectedFolderDocument() override { return selection_.ChangeEndPageOfSelectedFolderDocument(); }
+  int ChangeCurrentPageOfSelectedFolderDocument(uint32_t page) {
+    return selection_.ChangeCurrentPageOfSelectedFolderDocument(page);
+  }
+  int SpecificationCurrentPageOfSelectedFolderDocument() override {
+    return selection_.SpecificationCurrentPageOfSelectedFolderDocument();
+  }
+  int PageRearrangeOfSelectedFolderDocument() override { return selection_.PageRearrangeOfSelectedFolderDocument(); }
 
-  // --- page image corrections (document_corrections.cpp) -----------------------------
-  int RotationSelectedFolderDocument(int code) override;
-  int CurrentPageRotationSelectedFolderDocument(int code) override;
-  int SlantCorrectingSelectedFolderDocument() override;
-  int CurrentPageSlantCorrectingSelectedFolderDocument() override;
-  int EdgeEnhancementSelectedFolderDocument() override;
-  int CurrentPageEdgeEnhancementSelectedFolderDocument() override;
-  int NoizeEliminateSelectedFolderDocument() override;
-  int CurrentPageNoizeEliminateSelectedFolderDocument() override;
-  int InvertSelectedFolderDocument() override;
-  int CurrentPageInvertSelectedFolderDocument() override;
-  // Undo's turns by document number: every page, or one page.
-  int RotationFolderDocument(DocumentNo document, int code) override;
-  int PageRotationFolderDocument(DocumentNo document, uint32_t page, int code) override;
+  // --- page image corrections (document_corrections.h) -------------------------------
+  int RotationSelectedFolderDocument(int code) override { return corrections_.RotationSelectedFolderDocument(code); }
+  int CurrentPageRotationSelectedFolderDocument(int code) override {
+    return corrections_.CurrentPageRotationSelectedFolderDocument(code);
+  }
+  int SlantCorrectingSelectedFolderDocument() override { return corrections_.SlantCorrectingSelectedFolderDocument(); }
+  int CurrentPageSlantCorrectingSelectedFolderDocument() override {
+    return corrections_.CurrentPageSlantCorrectingSelectedFolderDocument();
+  }
+  int EdgeEnhancementSelectedFolderDocument() override { return corrections_.EdgeEnhancementSelectedFolderDocument(); }
+  int CurrentPageEdgeEnhancementSelectedFolderDocument() override {
+    return corrections_.CurrentPageEdgeEnhancementSelectedFolderDocument();
+  }
+  int NoizeEliminateSelectedFolderDocument() override { return corrections_.NoizeEliminateSelectedFolderDocument(); }
+  int CurrentPageNoizeEliminateSelectedFolderDocument() override {
+    return corrections_.CurrentPageNoizeEliminateSelectedFolderDocument();
+  }
+  int InvertSelectedFolderDocument() override { return corrections_.InvertSelectedFolderDocument(); }
+  int CurrentPageInvertSelectedFolderDocument() override {
+    return corrections_.CurrentPageInvertSelectedFolderDocument();
+  }
+  int RotationFolderDocument(DocumentNo document, int code) override {
+    return corrections_.RotationFolderDocument(document, code);
+  }
+  int PageRotationFolderDocument(DocumentNo document, uint32_t page, int code) override {
+    return corrections_.PageRotationFolderDocument(document, page, code);
+  }
 
   // --- documents from images in memory (twain_import.cpp) ----------------------------
   // A new document of the open folder from the buffer (its name field gets
@@ -263,74 +288,79 @@ class CPaperdeskViewPane : public AreaStoreAnswers {
   // Deletes a document of the open folder for good: its row, tile, files
   // and number go.  The caller holds the folder's lock.
   bool deleteDocument(DocumentNo document);
-  // The list row of a tile new in the area, appended; and a tile's row
-  // taken away (found by the tile, so rows of tiles gone do no harm).
-  void appendRow(CFdrDocCtrl& tile);
-  void removeRow(const CFdrDocCtrl& tile);
-  // --- grouping and splitting (group_operations.cpp, split_operations.cpp) ----------
-  int GroupingSelectedFolderDocument(int fromMenu) override;
-  int GroupingFolderDocument(DocumentNo base, DocumentNo other, int withAnnotations);
-  int TrumpGroupingSelectedFolderDocument(int fromMenu, int reverse) override;
-  int UngroupingSelectedFolderDocument() override;
-  int CurrentPageUngroupingSelectedFolderDocument() override;
+  void appendRow(CFdrDocCtrl& tile) { listForm_.appendRow(tile); }
+  void removeRow(const CFdrDocCtrl& tile) { listForm_.removeRow(tile); }
+  // --- grouping and splitting (document_grouping.h) ----------------------------------
+  int GroupingSelectedFolderDocument(int fromMenu) override {
+    return grouping_.GroupingSelectedFolderDocument(fromMenu);
+  }
+  int GroupingFolderDocument(DocumentNo base, DocumentNo other, int withAnnotations) {
+    return grouping_.GroupingFolderDocument(base, other, withAnnotations);
+  }
+  int TrumpGroupingSelectedFolderDocument(int fromMenu, int reverse) override {
+    return grouping_.TrumpGroupingSelectedFolderDocument(fromMenu, reverse);
+  }
+  int UngroupingSelectedFolderDocument() override { return grouping_.UngroupingSelectedFolderDocument(); }
+  int CurrentPageUngroupingSelectedFolderDocument() override {
+    return grouping_.CurrentPageUngroupingSelectedFolderDocument();
+  }
   // Pages first to last as a new document; its number or 0.
-  DocumentNo MultiPageUngroupingFolderDocument(DocumentNo document, uint32_t first, uint32_t last);
-  // Entries first to first + count - 1 of the page's attachments as a new
-  // document of attached files only; its number or 0.
-  DocumentNo SplitAttachmentsFolderDocument(DocumentNo document, uint32_t page, uint32_t first, uint32_t count);
-  // Hands the store half the operations its undo replays.
-  void installPageOperations();
+  DocumentNo MultiPageUngroupingFolderDocument(DocumentNo document, uint32_t first, uint32_t last) {
+    return grouping_.MultiPageUngroupingFolderDocument(document, first, last);
+  }
 
-  // --- rename, open, delete and duplicate (document_commands.cpp) -------------------
-  int RenameSelectedFolderDocument() override;
-  int OpenSelectedFolderDocument() override;
+  // --- commands on the documents (document_commands.h) --------------------------------
+  int RenameSelectedFolderDocument() override { return commands_.RenameSelectedFolderDocument(); }
+  int OpenSelectedFolderDocument() override { return commands_.OpenSelectedFolderDocument(); }
   // Scrolls the thumbnail form so the document's tile is centred.
   int ThumbnailViewFolderDocument(DocumentNo document) override {
     return store.ThumbnailViewFolderDocument(document);
   }
-  int DeleteSelectedFolderDocument() override;
-  // Every document of the open folder, into the dust box with
-  // `toDustBox`; progress from `start` to `end` percent (none when equal).
-  int AllDeleteOfFolderDocument(bool toDustBox, uint32_t start, uint32_t end);
-  int DeleteAllFolderDocumentInSpecificFolder(FolderNo folder, int toDustBox, int start, int end) override;
-  // For good, with its row and tile when the folder is open.
-  int DeletefolderDocumentInSpecificFolder(FolderNo folder, DocumentNo document) override;
-  int DuplicatingSelectedFolderDocument() override;
-  int CurrentPageDuplicatingSelectedFolderDocument() override;
-  // --- the clipboard and the drag out (clipboard_documents.cpp, drop_out.cpp) --------
-  // Copy and cut lists of the selected documents, and the data source
-  // that offers a list's documents as files.
-  plat::memory::Global SetClipboardCopySelectedFolderDocument() override;
-  plat::memory::Global SetCutSelectedFolderDocument() override;
-  QMimeData* CreateClipboardDataSource(plat::memory::Global information) override;
-  // Moves the documents of the cut whose files a paste took away into the
-  // dust box; how many.
-  int CompleteClipboardCut();
-  // The drag of the selected documents out of the main window, which the
-  // area's own drag starts when the pointer leaves the window: 1 dropped;
-  // 0 cancelled or the pointer came back into the window (the area's drag
-  // goes on), the list and its copies given up; -1 nothing to drag.
-  // `run` stands for the window system's drag loop (it owns the data);
-  // none: the real drag.
-  using DragRunner = std::function<plat::ui::DropEffect(QMimeData* data, const plat::ui::DragWatch& watch)>;
-  int DragOutSelectedFolderDocument(const DragRunner& run = {});
-  // --- printing and sending to the plug-in bar's places (print_send.cpp) -------------
-  int PrintSelectedFolderDocument() override;
-  int SendingToPluginApplicationSelectedFolderDocument(uint32_t index) override;
-  // --- one document's attached files and dialogs (attached_documents.cpp) -----------
-  int CreateImageFolderDocumentOnlyAttachFile(DocumentNo document) override;
-  int AttachFileOpenFolderDocument(DocumentNo document) override;
-  int PropetyOpenFolderDocument(DocumentNo document) override;
-  // --- moves and copies into another folder (folder_moves.cpp) ----------------------
-  // 0 when refused or a document failed (the ones before it stay moved).
-  int MoveToFolderSelectedFolderDocument(FolderNo target, int copy);
-
-  // --- the plane (the stored origin and extent of the open folder) -------------------
-  int UpdateViewArea() override;
-  // With `placeTiles` false the tiles stay where they are unless the
-  // origin had to change (they were just placed for it).
-  void UpdateScrollBar(bool placeTiles = true);
-  TileRect GetNewDocumentPositionOfCurrentFolder(const TileRect& size);
+  int DeleteSelectedFolderDocument() override { return commands_.DeleteSelectedFolderDocument(); }
+  int DeleteAllFolderDocumentInSpecificFolder(FolderNo folder, int toDustBox, int start, int end) override {
+    return commands_.DeleteAllFolderDocumentInSpecificFolder(folder, toDustBox, start, end);
+  }
+  int DeletefolderDocumentInSpecificFolder(FolderNo folder, DocumentNo document) override {
+    return commands_.DeletefolderDocumentInSpecificFolder(folder, document);
+  }
+  int DuplicatingSelectedFolderDocument() override { return commands_.DuplicatingSelectedFolderDocument(); }
+  int CurrentPageDuplicatingSelectedFolderDocument() override {
+    return commands_.CurrentPageDuplicatingSelectedFolderDocument();
+  }
+  int MoveToFolderSelectedFolderDocument(FolderNo target, int copy) {
+    return commands_.MoveToFolderSelectedFolderDocument(target, copy);
+  }
+  int CreateImageFolderDocumentOnlyAttachFile(DocumentNo document) override {
+    return commands_.CreateImageFolderDocumentOnlyAttachFile(document);
+  }
+  int AttachFileOpenFolderDocument(DocumentNo document) override {
+    return commands_.AttachFileOpenFolderDocument(document);
+  }
+  int PropetyOpenFolderDocument(DocumentNo document) override { return commands_.PropetyOpenFolderDocument(document); }
+  // --- the clipboard and the drag out (clipboard_documents.h) ------------------------
+  plat::memory::Global SetClipboardCopySelectedFolderDocument() override {
+    return clipboard_.SetClipboardCopySelectedFolderDocument();
+  }
+  plat::memory::Global SetCutSelectedFolderDocument() override { return clipboard_.SetCutSelectedFolderDocument(); }
+  QMimeData* CreateClipboardDataSource(plat::memory::Global information) override {
+    return clipboard_.CreateClipboardDataSource(information);
+  }
+  int CompleteClipboardCut() { return clipboard_.CompleteClipboardCut(); }
+  using DragRunner = DocumentClipboard::DragRunner;
+  int DragOutSelectedFolderDocument(const DragRunner& run = {}) {
+    return clipboard_.DragOutSelectedFolderDocument(run);
+  }
+  // --- printing and sending to the plug-in bar's places (document_output.h) ---------
+  int PrintSelectedFolderDocument() override { return output_.PrintSelectedFolderDocument(); }
+  int SendingToPluginApplicationSelectedFolderDocument(uint32_t index) override {
+    return output_.SendingToPluginApplicationSelectedFolderDocument(index);
+  }
+  // --- the plane (area_plane.h) -------------------------------------------------------
+  int UpdateViewArea() override { return plane_.UpdateViewArea(); }
+  void UpdateScrollBar(bool placeTiles = true) { plane_.UpdateScrollBar(placeTiles); }
+  TileRect GetNewDocumentPositionOfCurrentFolder(const TileRect& size) {
+    return plane_.GetNewDocumentPositionOfCurrentFolder(size);
+  }
   QScrollBar* horizontalBar() const { return hBar_; }
   QScrollBar* verticalBar() const { return vBar_; }
 
@@ -344,7 +374,7 @@ class CPaperdeskViewPane : public AreaStoreAnswers {
   uint32_t GetImageTypeOfCurrentPageADocument(DocumentNo document) override;
   uint32_t GetCurrentPageNumberOfADocument(DocumentNo document) override;
   uint32_t GetNumberOfPagesOfADocument(DocumentNo document) override;
-  // --- import (document_imports.h) and export (export_files.cpp)
+  // --- import (document_imports.h) and export (document_output.h)
   int ImportDocumentFromSpecificationFile(const std::string& path, int showProgress, DocumentNo* made,
                                           int convertApplicationFile, int pageFileFlag, int attachOnly) override {
     return imports_.ImportDocumentFromSpecificationFile(path, showProgress, made, convertApplicationFile, pageFileFlag,
@@ -358,7 +388,7 @@ class CPaperdeskViewPane : public AreaStoreAnswers {
     return imports_.ImportDocumentFromApplicationFile(path, convert, from, to, showResult);
   }
   using DocumentAreaPane::ExportDocumentToFile;
-  int ExportDocumentToFile() override;
+  int ExportDocumentToFile() override { return output_.ExportDocumentToFile(); }
   // --- the tile drag (tile_dragging.h; points are screen points) ----------------------
   int BeginMovingOfSelectedFolderDocument(int x, int y) override { return dragging_.Begin(x, y); }
   int MovingOfSelectedFolderDocument(int x, int y) override { return dragging_.Move(x, y); }
@@ -377,29 +407,25 @@ class CPaperdeskViewPane : public AreaStoreAnswers {
   bool dragCopy() const { return dragging_.copy(); }
   // The frames over the area (the drag's outlines, the rubber band).
   AreaFrames* areaFrames() const { return frames_; }
-  const std::vector<QRect>& shownFrames() const;
+  const std::vector<QRect>& shownFrames() const { return input_.shownFrames(); }
   // The list form's drag: the area takes the mouse and goes on with it.
   void OnListBeginDrag() { dragging_.BeginListDrag(); }
 
-  // --- the area's own input (area_input.cpp, area_drop.cpp) ---------------------------
-  void OnHScroll(int code);
-  void OnVScroll(int code);
-  bool OnMouseWheel(int delta);
-  void OnKeyDown(QKeyEvent* e);
-  void OnKeyUp(QKeyEvent* e);
-  void OnLButtonDown(QPoint at);
-  void OnMouseMove(QPoint at, bool leftDown, bool ctrl);
-  void OnLButtonUp(QPoint at);
-  void OnRButtonDown();
-  bool bandActive() const { return band_.active; }
-  // The drop target: the effect of data entering or over the area, and
-  // the drop (true when taken).
-  Qt::DropAction OnDragEnter(const QMimeData* data);
-  Qt::DropAction OnDragOver(const QMimeData* data);
-  bool OnDrop(const QMimeData* data);
-  // The background: the application workspace colour, none in the list
-  // form with its preview.
-  void eraseBackground(QWidget& on);
+  // --- the area's own input (area_input.h) ------------------------------------------
+  void OnHScroll(int code) { input_.OnHScroll(code); }
+  void OnVScroll(int code) { input_.OnVScroll(code); }
+  bool OnMouseWheel(int delta) { return input_.OnMouseWheel(delta); }
+  void OnKeyDown(QKeyEvent* e) { input_.OnKeyDown(e); }
+  void OnKeyUp(QKeyEvent* e) { input_.OnKeyUp(e); }
+  void OnLButtonDown(QPoint at) { input_.OnLButtonDown(at); }
+  void OnMouseMove(QPoint at, bool leftDown, bool ctrl) { input_.OnMouseMove(at, leftDown, ctrl); }
+  void OnLButtonUp(QPoint at) { input_.OnLButtonUp(at); }
+  void OnRButtonDown() { input_.OnRButtonDown(); }
+  bool bandActive() const { return input_.bandActive(); }
+  Qt::DropAction OnDragEnter(const QMimeData* data) { return input_.OnDragEnter(data); }
+  Qt::DropAction OnDragOver(const QMimeData* data) { return input_.OnDragOver(data); }
+  bool OnDrop(const QMimeData* data) { return input_.OnDrop(data); }
+  void eraseBackground(QWidget& on) { input_.eraseBackground(on); }
   // The file list another program offers (Paste).  Names are read only
   // from the list the area made last, whose size it knows.
   int IsDropFilesAvailable(const QMimeData* data) override { return paperdesk::IsDropFilesAvailable(data) ? 1 : 0; }
@@ -416,6 +442,10 @@ class CPaperdeskViewPane : public AreaStoreAnswers {
  private:
   friend class AreaWindow;
   friend class DocumentImports;
+  friend class AreaSelection;  // the open folder's facts
+  friend class AreaInput;      // the drag under way
+  friend class AreaPlane;      // the order key, the rows marked by the area
+  friend class ListForm;       // the rows marked by the area, the order, the preview
   // A new tile in the next slot, bound and created; its row appended when
   // its window could be made.  None when the tile has no usable record.
   // With `sorted`, the row's record for the list's sort, read while the
@@ -428,55 +458,23 @@ class CPaperdeskViewPane : public AreaStoreAnswers {
                                 DocumentNo& lastSelected, ArrangeRecord* sorted);
   void removeAllTiles();
   void showTiles(bool shown);
-  // Places the tiles of `order` (slots) of the given sizes in the flow and
-  // makes the extent theirs.
-  void placeInFlow(const std::vector<uint32_t>& order, const std::vector<TileSize>& sizes, bool showProgress,
-                   float& progress, float step);
-  void redraw();
-  // Lines up the tiles in their reading order (LineupOfFolderDocument
-  // without ending the undo step).
-  void lineUpTiles(bool showProgress);
-  void keepTilesApartNow();
-  // Columns without stored widths: wide enough for their titles and values.
-  void widenColumnsForTheirTexts();
-  bool apartPending_ = false;
   // The folders opened since the program started: the first open of each
   // starts at the folder's first tiles, later ones where the user left it.
   std::set<FolderNo> openedThisRun_;
-  // The open folder's stored origin and extent into the store half.
-  void loadPlane();
-  // The store half's scroll bar requests, and the bars' places.
-  void showBar(bool horizontal, bool shown, int32_t extent, int32_t page, int32_t origin);
-  void layoutBars();
-  // UpdateViewArea; without `placeTiles` the tiles stay where they are
-  // unless the origin had to move (a caller that scrolls next places them).
-  void updatePlane(bool placeTiles);
-  void renameAgain(int row);
-  bool wait();  // waits for the open folder's handling lock
-  void progress(bool shown, float percent);
-  void writeDocument(CFdrDocCtrl& tile, uint8_t* info, std::vector<ScribeOpenParam>& entries);
+  void updatePlane(bool placeTiles) { plane_.updatePlane(placeTiles); }
   void attachHandle();
-  void installClipboard();
-  int correctSelected(Correction c, uint32_t code, bool currentPage);
-  // The deletion walk over `documents`: into the temporary dust box (none:
-  // for good), dialog 164 asked when it refuses one; 0 when cancelled.
-  int deleteDocuments(const std::vector<DocumentNo>& documents, bool toDustBox, bool several, uint32_t start,
-                      uint32_t end);
-  // Every page of the document; true when every page was rewritten.
-  bool correctDocument(CFdrDocCtrl& t, Correction c, uint32_t code, OperationProgress* progress, float step,
-                       CorrectionBlock& block);
-
-  struct Band {
-    bool active = false;
-    QPoint start, current;  // area points
-  };
-  void bandMove(QPoint at);
-  TileRect bandRect() const;
-  QRect clientRect() const;
 
   TileDragging dragging_{*this};
   DocumentImports imports_{*this};
-  Band band_;
+  DocumentCorrections corrections_{*this};
+  DocumentGrouping grouping_{*this};
+  DocumentCommands commands_{*this};
+  DocumentClipboard clipboard_{*this};
+  DocumentOutput output_{*this};
+  AreaSelection selection_{*this};
+  ListForm listForm_{*this};
+  AreaInput input_{*this};
+  AreaPlane plane_{*this};
   AreaFrames* frames_ = nullptr;
   QPointer<AreaWindow> window_;
   ListControl* list_ = nullptr;
@@ -485,18 +483,9 @@ class CPaperdeskViewPane : public AreaStoreAnswers {
   int viewMode_ = 0;
   int orderKey_ = 0;
   bool ascending_ = true;
-  bool labelEdit_ = false;
   bool syncing_ = false;  // rows marked by the area itself
   DocumentNo previewDocument_ = 0;
   plat::memory::Global dropList_ = 0;
-  int32_t columnWidths_[5] = {};
-  bool fitColumns_ = false;
-  int32_t contentWidths_[5] = {};  // what the titles and the rows' texts need, when fitting
-  bool fittingColumns_ = false;
-  bool contentStale_ = true;  // contentWidths_ to be measured again
-  std::vector<CFdrDocCtrl*> addedRows_;  // rows added since they were measured
-  int nameLeast_ = 0;         // the name column's title
-  bool refitPending_ = false;
   FolderFacts facts_;
 };
 

@@ -1,4 +1,4 @@
-// CPaperdeskViewPane: rename, open, delete and duplicate of the selected
+// DocumentCommands: rename, open, delete and duplicate of the selected
 // documents, and the deletion of every document of the open folder.
 // Deletions go through a hidden dust box made for the run: a document the
 // dust box cannot take is deleted for good only when the user says so in
@@ -22,6 +22,7 @@
 #include <memory>
 
 #include "document_area.h"
+#include "document_commands.h"
 #include "document_operations.h"
 #include "document_texts.h"
 #include "folder_progress.h"
@@ -178,42 +179,42 @@ int duplicateSelected(CPaperdeskViewPane& area, bool currentPage) {
 
 }  // namespace
 
-int CPaperdeskViewPane::RenameSelectedFolderDocument() {
+int DocumentCommands::RenameSelectedFolderDocument() {
   traceViewEntry("RenameSelectedFolderDocument");
-  if (!store.folderOpen || !wait()) return 0;
-  for (int row : selectedRows()) {
-    CFdrDocCtrl* t = tileOfRow(row);
+  if (!pane_.store.folderOpen || !pane_.wait()) return 0;
+  for (int row : pane_.selectedRows()) {
+    CFdrDocCtrl* t = pane_.tileOfRow(row);
     if (!t || t->IsDocumentInUse()) {
-      store.ShowOperationErrorMessage(t);
+      pane_.store.ShowOperationErrorMessage(t);
       continue;
     }
-    if (viewMode_ == 1) list_->editName(row);
+    if (pane_.viewMode() == 1) pane_.list()->editName(row);
     else t->RenameDocument();
   }
   return 1;
 }
 
-int CPaperdeskViewPane::OpenSelectedFolderDocument() {
+int DocumentCommands::OpenSelectedFolderDocument() {
   traceViewEntry("OpenSelectedFolderDocument");
   CPaperdeskApp& app = theApp();
-  if (!store.folderOpen || app.GetNumberOfSelectedDocuments() == 0 || !wait()) return 0;
+  if (!pane_.store.folderOpen || app.GetNumberOfSelectedDocuments() == 0 || !pane_.wait()) return 0;
   const plat::ui::WaitCursor cursor;
   // One viewer each, in the order the documents were selected.
-  for (DocumentNo d : selectedDocumentsInSelectionOrder(*this)) {
+  for (DocumentNo d : selectedDocumentsInSelectionOrder(pane_)) {
     app.CancelUndo();
-    if (CFdrDocCtrl* t = store.FindTile(d)) t->DocumentOpenByViewer();
+    if (CFdrDocCtrl* t = pane_.store.FindTile(d)) t->DocumentOpenByViewer();
   }
-  store.PackFolderDocumentControls();
-  UpdateViewArea();
+  pane_.store.PackFolderDocumentControls();
+  pane_.UpdateViewArea();
   return 1;
 }
 
-int CPaperdeskViewPane::deleteDocuments(const std::vector<DocumentNo>& documents, bool toDustBox, bool several,
-                                        uint32_t start, uint32_t end) {
+int DocumentCommands::deleteDocuments(const std::vector<DocumentNo>& documents, bool toDustBox, bool several,
+                                      uint32_t start, uint32_t end) {
   std::unique_ptr<CDustBoxWnd> box;
   if (toDustBox) {
     box = std::make_unique<CDustBoxWnd>();
-    if (!box->Create(0, 0, 0, 0, window_)) {
+    if (!box->Create(0, 0, 0, 0, pane_.widget())) {
       theApp().WriteLog("DeleteSelectedFolderDocument", "no dust box window: nothing deleted");
       return -1;
     }
@@ -223,17 +224,17 @@ int CPaperdeskViewPane::deleteDocuments(const std::vector<DocumentNo>& documents
   bool allDelete = false, cancelled = false;
   for (DocumentNo d : documents) {
     if (cancelled) break;
-    if (usableTile(*this, d)) {
+    if (usableTile(pane_, d)) {
       bool remove = true;
       if (box && !allDelete &&
-          !box->AddDustDocument(store.openFolder, d, start != end, progress.position(),
+          !box->AddDustDocument(pane_.store.openFolder, d, start != end, progress.position(),
                                 progress.position() + progress.step())) {
         const int answer = box->ConfirmDeleteOnAddError(several);  // 0 Yes, 1 All delete, 2 No, 3 Cancel
         allDelete = answer == 1;
         remove = answer == 0 || answer == 1;
         cancelled = answer == 3;
       }
-      if (remove) deleteDocument(d);
+      if (remove) pane_.deleteDocument(d);
     }
     progress.advance();
   }
@@ -241,21 +242,21 @@ int CPaperdeskViewPane::deleteDocuments(const std::vector<DocumentNo>& documents
     box->DestroyWindow();
     theApp().UpdateDustBoxStatus();
   }
-  store.PackFolderDocumentControls();
-  UpdateViewArea();
+  pane_.store.PackFolderDocumentControls();
+  pane_.UpdateViewArea();
   progress.end();
   return cancelled ? 0 : 1;
 }
 
-int CPaperdeskViewPane::DeleteSelectedFolderDocument() {
+int DocumentCommands::DeleteSelectedFolderDocument() {
   traceViewEntry("DeleteSelectedFolderDocument");
-  if (!store.folderOpen) return 0;
-  const OperationLock lock(store, store.openFolder);
+  if (!pane_.store.folderOpen) return 0;
+  const OperationLock lock(pane_.store, pane_.store.openFolder);
   if (!lock.held) return 0;
-  const std::vector<DocumentNo> selected = selectedDocumentsInListOrder(*this);
+  const std::vector<DocumentNo> selected = selectedDocumentsInListOrder(pane_);
   if (selected.empty()) return 1;
   const std::string caption = documentInformationText("DeleteMessageBoxCaption", "Confirm Document Delete");
-  if (plat::ui::messageBox(window_, deleteQuestion(*this, selected), caption,
+  if (plat::ui::messageBox(pane_.widget(), deleteQuestion(pane_, selected), caption,
                            plat::ui::mb::IconWarning | plat::ui::mb::YesNo) != plat::ui::id::Yes)
     return 1;
   theApp().RedrawMainWindow();
@@ -265,41 +266,42 @@ int CPaperdeskViewPane::DeleteSelectedFolderDocument() {
   return done < 0 ? 0 : 1;
 }
 
-int CPaperdeskViewPane::AllDeleteOfFolderDocument(bool toDustBox, uint32_t start, uint32_t end) {
+int DocumentCommands::AllDeleteOfFolderDocument(bool toDustBox, uint32_t start, uint32_t end) {
   traceViewEntry("AllDeleteOfFolderDocument");
-  if (!store.folderOpen) return 0;
-  const OperationLock lock(store, store.openFolder);
+  if (!pane_.store.folderOpen) return 0;
+  const OperationLock lock(pane_.store, pane_.store.openFolder);
   if (!lock.held) return 0;
   std::vector<DocumentNo> all;
-  for (int row = 0; row < rowCount(); ++row)
-    if (CFdrDocCtrl* t = tileOfRow(row)) all.push_back(t->GetDocumentNo());
+  for (int row = 0; row < pane_.rowCount(); ++row)
+    if (CFdrDocCtrl* t = pane_.tileOfRow(row)) all.push_back(t->GetDocumentNo());
   if (all.empty()) return 1;
   return deleteDocuments(all, toDustBox, all.size() > 1, start, end) == 1 ? 1 : 0;
 }
 
-int CPaperdeskViewPane::DeleteAllFolderDocumentInSpecificFolder(FolderNo folder, int toDustBox, int start, int end) {
-  if (store.isOpenFolder(folder)) return AllDeleteOfFolderDocument(toDustBox != 0, uint32_t(start), uint32_t(end));
-  return store.DeleteAllFolderDocumentInSpecificFolder(folder, toDustBox != 0, uint32_t(start), uint32_t(end));
+int DocumentCommands::DeleteAllFolderDocumentInSpecificFolder(FolderNo folder, int toDustBox, int start, int end) {
+  if (pane_.store.isOpenFolder(folder))
+    return AllDeleteOfFolderDocument(toDustBox != 0, uint32_t(start), uint32_t(end));
+  return pane_.store.DeleteAllFolderDocumentInSpecificFolder(folder, toDustBox != 0, uint32_t(start), uint32_t(end));
 }
 
-int CPaperdeskViewPane::DeletefolderDocumentInSpecificFolder(FolderNo folder, DocumentNo document) {
+int DocumentCommands::DeletefolderDocumentInSpecificFolder(FolderNo folder, DocumentNo document) {
   traceViewEntry("DeletefolderDocumentInSpecificFolder");
-  if (!store.isOpenFolder(folder)) return store.DeletefolderDocumentInSpecificFolder(folder, document);
-  const OperationLock lock(store, folder);
+  if (!pane_.store.isOpenFolder(folder)) return pane_.store.DeletefolderDocumentInSpecificFolder(folder, document);
+  const OperationLock lock(pane_.store, folder);
   if (!lock.held) return 0;
-  if (usableTile(*this, document) && deleteDocument(document)) theApp().CancelUndo();
-  UpdateViewArea();
+  if (usableTile(pane_, document) && pane_.deleteDocument(document)) theApp().CancelUndo();
+  pane_.UpdateViewArea();
   return 1;
 }
 
-int CPaperdeskViewPane::DuplicatingSelectedFolderDocument() {
+int DocumentCommands::DuplicatingSelectedFolderDocument() {
   traceViewEntry("DuplicatingSelectedFolderDocument");
-  return duplicateSelected(*this, false);
+  return duplicateSelected(pane_, false);
 }
 
-int CPaperdeskViewPane::CurrentPageDuplicatingSelectedFolderDocument() {
+int DocumentCommands::CurrentPageDuplicatingSelectedFolderDocument() {
   traceViewEntry("CurrentPageDuplicatingSelectedFolderDocument");
-  return duplicateSelected(*this, true);
+  return duplicateSelected(pane_, true);
 }
 
 }  // namespace paperdesk

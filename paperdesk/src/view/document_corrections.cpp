@@ -1,8 +1,7 @@
-// CPaperdeskViewPane: the page image corrections of the selected documents
-// (every page, or each document's current page) and the two rotations by
-// document number that Undo uses.  Rotations leave one undo record that
-// lists what really turned; a correction that rewrote a page discards the
-// pending undo step, since it cannot be undone.
+// DocumentCorrections: the page image corrections of the selected
+// documents and Undo's rotations by document number.
+#include "document_corrections.h"
+
 #include <paperdesk/app.h>
 #include <paperdesk/document_undo.h>
 #include <paperdesk/fdr_doc_ctrl.h>
@@ -47,8 +46,8 @@ uint32_t treatedCurrentPage(CFdrDocCtrl& t) {
 
 }  // namespace
 
-bool CPaperdeskViewPane::correctDocument(CFdrDocCtrl& t, Correction c, uint32_t code, OperationProgress* progress,
-                                         float step, CorrectionBlock& block) {
+bool DocumentCorrections::correctDocument(CFdrDocCtrl& t, Correction c, uint32_t code, OperationProgress* progress,
+                                          float step, CorrectionBlock& block) {
   const uint32_t pages = t.GetNumberOfPages();
   bool every = pages > 0;
   for (uint32_t p = 1; p <= pages; ++p) {
@@ -60,25 +59,25 @@ bool CPaperdeskViewPane::correctDocument(CFdrDocCtrl& t, Correction c, uint32_t 
   return every;
 }
 
-int CPaperdeskViewPane::correctSelected(Correction c, uint32_t code, bool currentPage) {
+int DocumentCorrections::correctSelected(Correction c, uint32_t code, bool currentPage) {
   CPaperdeskApp& app = theApp();
   const bool rotation = c == Correction::Rotation;
-  if (!store.folderOpen || (rotation && !validRotation(code))) return 0;
-  const FolderNo folder = store.openFolder;
+  if (!pane_.store.folderOpen || (rotation && !validRotation(code))) return 0;
+  const FolderNo folder = pane_.store.openFolder;
   if (rotation && !currentPage) {
     std::string path;
     if (!app.GetCurrentFolderPath(&path)) return 0;
   }
   if (!rotation && app.GetNumberOfSelectedDocuments() == 0) return 0;
-  OperationLock lock(store, folder);
+  OperationLock lock(pane_.store, folder);
   if (!lock.held) return 0;
-  const std::vector<DocumentNo> documents = selectedDocumentsInListOrder(*this);
+  const std::vector<DocumentNo> documents = selectedDocumentsInListOrder(pane_);
   OperationProgress progress;
   const float step = documents.empty() ? 0.0f : 100.0f / float(documents.size());
   RotationUndoRecord* record = rotation ? newRotationRecord(folder, code, documents.size(), currentPage) : nullptr;
   CorrectionBlock block;  // every page is corrected into it in turn
   for (DocumentNo d : documents) {
-    CFdrDocCtrl* t = usableTile(*this, d);
+    CFdrDocCtrl* t = usableTile(pane_, d);
     if (!t) {
       if (!rotation || currentPage) progress.add(step);
       continue;
@@ -98,77 +97,79 @@ int CPaperdeskViewPane::correctSelected(Correction c, uint32_t code, bool curren
       // Only a document whose every page turned is turned back by Undo.
       record->items()[record->count++] = d;
     }
-    list_->viewport()->update();
+    pane_.list()->viewport()->update();
   }
-  UpdateViewArea();
+  pane_.UpdateViewArea();
   return 1;
 }
 
-int CPaperdeskViewPane::RotationSelectedFolderDocument(int code) {
+int DocumentCorrections::RotationSelectedFolderDocument(int code) {
   traceViewEntry("RotationSelectedFolderDocument");
   return correctSelected(Correction::Rotation, uint32_t(code), false);
 }
-int CPaperdeskViewPane::CurrentPageRotationSelectedFolderDocument(int code) {
+int DocumentCorrections::CurrentPageRotationSelectedFolderDocument(int code) {
   traceViewEntry("CurrentPageRotationSelectedFolderDocument");
   return correctSelected(Correction::Rotation, uint32_t(code), true);
 }
-int CPaperdeskViewPane::SlantCorrectingSelectedFolderDocument() {
+int DocumentCorrections::SlantCorrectingSelectedFolderDocument() {
   traceViewEntry("SlantCorrectingSelectedFolderDocument");
   return correctSelected(Correction::Slant, 0, false);
 }
-int CPaperdeskViewPane::CurrentPageSlantCorrectingSelectedFolderDocument() {
+int DocumentCorrections::CurrentPageSlantCorrectingSelectedFolderDocument() {
   traceViewEntry("CurrentPageSlantCorrectingSelectedFolderDocument");
   return correctSelected(Correction::Slant, 0, true);
 }
-int CPaperdeskViewPane::EdgeEnhancementSelectedFolderDocument() {
+int DocumentCorrections::EdgeEnhancementSelectedFolderDocument() {
   traceViewEntry("EdgeEnhancementSelectedFolderDocument");
   return correctSelected(Correction::EdgeEnhancement, 0, false);
 }
-int CPaperdeskViewPane::CurrentPageEdgeEnhancementSelectedFolderDocument() {
+int DocumentCorrections::CurrentPageEdgeEnhancementSelectedFolderDocument() {
   traceViewEntry("CurrentPageEdgeEnhancementSelectedFolderDocument");
   return correctSelected(Correction::EdgeEnhancement, 0, true);
 }
-int CPaperdeskViewPane::NoizeEliminateSelectedFolderDocument() {
+int DocumentCorrections::NoizeEliminateSelectedFolderDocument() {
   traceViewEntry("NoizeEliminateSelectedFolderDocument");
   return correctSelected(Correction::NoiseElimination, 0, false);
 }
-int CPaperdeskViewPane::CurrentPageNoizeEliminateSelectedFolderDocument() {
+int DocumentCorrections::CurrentPageNoizeEliminateSelectedFolderDocument() {
   traceViewEntry("CurrentPageNoizeEliminateSelectedFolderDocument");
   return correctSelected(Correction::NoiseElimination, 0, true);
 }
-int CPaperdeskViewPane::InvertSelectedFolderDocument() {
+int DocumentCorrections::InvertSelectedFolderDocument() {
   traceViewEntry("InvertSelectedFolderDocument");
   return correctSelected(Correction::Inversion, 0, false);
 }
-int CPaperdeskViewPane::CurrentPageInvertSelectedFolderDocument() {
+int DocumentCorrections::CurrentPageInvertSelectedFolderDocument() {
   traceViewEntry("CurrentPageInvertSelectedFolderDocument");
   return correctSelected(Correction::Inversion, 0, true);
 }
 
-int CPaperdeskViewPane::RotationFolderDocument(DocumentNo document, int code) {
+int DocumentCorrections::RotationFolderDocument(DocumentNo document, int code) {
   traceViewEntry("RotationFolderDocument");
-  if (!store.folderOpen || !validRotation(uint32_t(code)) || store.FindListItemOfDocumentNo(document) < 0) return 0;
-  OperationLock lock(store, store.openFolder);
+  if (!pane_.store.folderOpen || !validRotation(uint32_t(code)) || pane_.store.FindListItemOfDocumentNo(document) < 0)
+    return 0;
+  OperationLock lock(pane_.store, pane_.store.openFolder);
   if (!lock.held) return 0;
-  if (CFdrDocCtrl* t = usableTile(*this, document)) {
+  if (CFdrDocCtrl* t = usableTile(pane_, document)) {
     CorrectionBlock block;
     correctDocument(*t, Correction::Rotation, uint32_t(code), nullptr, 0, block);
-    list_->viewport()->update();
+    pane_.list()->viewport()->update();
   }
-  UpdateViewArea();
+  pane_.UpdateViewArea();
   return 1;
 }
 
-int CPaperdeskViewPane::PageRotationFolderDocument(DocumentNo document, uint32_t page, int code) {
+int DocumentCorrections::PageRotationFolderDocument(DocumentNo document, uint32_t page, int code) {
   traceViewEntry("PageRotationFolderDocument");
-  if (!store.folderOpen || !validRotation(uint32_t(code)) || store.FindListItemOfDocumentNo(document) < 0) return 0;
-  OperationLock lock(store, store.openFolder);
+  if (!pane_.store.folderOpen || !validRotation(uint32_t(code)) || pane_.store.FindListItemOfDocumentNo(document) < 0)
+    return 0;
+  OperationLock lock(pane_.store, pane_.store.openFolder);
   if (!lock.held) return 0;
-  if (CFdrDocCtrl* t = usableTile(*this, document)) {
+  if (CFdrDocCtrl* t = usableTile(pane_, document)) {
     if (page >= 1 && page <= t->GetNumberOfPages()) correctPage(*t, page, Correction::Rotation, uint32_t(code));
-    list_->viewport()->update();
+    pane_.list()->viewport()->update();
   }
-  UpdateViewArea();
+  pane_.UpdateViewArea();
   return 1;
 }
 

@@ -73,25 +73,6 @@ bool CPaperdeskViewPane::deleteDocument(DocumentNo document) {
   return true;
 }
 
-void CPaperdeskViewPane::appendRow(CFdrDocCtrl& tile) {
-  QTreeWidgetItem* item = ListControl::newRow(tile);
-  const bool was = syncing_;
-  syncing_ = true;
-  list_->addTopLevelItem(item);
-  syncing_ = was;
-}
-
-void CPaperdeskViewPane::removeRow(const CFdrDocCtrl& tile) {
-  for (int row = 0; row < rowCount(); ++row) {
-    if (tileOfRow(row) != &tile) continue;
-    const bool was = syncing_;
-    syncing_ = true;
-    delete list_->takeTopLevelItem(row);
-    syncing_ = was;
-    return;
-  }
-}
-
 OperationProgress::OperationProgress() { theApp().SetProgressStatus(1, 0, 0); }
 
 OperationProgress::~OperationProgress() {

@@ -14,6 +14,7 @@
 #include <atomic>
 #include <thread>
 
+#include "clipboard_documents.h"
 #include "delay_copy.h"
 #include "document_area.h"
 #include "store_app.h"
@@ -39,7 +40,7 @@ int32_t COleDropOut::QueryContinueDrag(bool escapePressed, bool buttonDown, QPoi
   return buttonDown ? kDragContinue : kDragDrop;
 }
 
-int CPaperdeskViewPane::DragOutSelectedFolderDocument(const DragRunner& run) {
+int DocumentClipboard::DragOutSelectedFolderDocument(const DragRunner& run) {
   traceViewEntry("DragOutSelectedFolderDocument");
   CPaperdeskApp& app = theApp();
   const plat::memory::Global block = SetClipboardCopySelectedFolderDocument();
@@ -48,14 +49,14 @@ int CPaperdeskViewPane::DragOutSelectedFolderDocument(const DragRunner& run) {
   app.SetClipboardInformation(block);
   head->kind = ClipboardDragOut;
   DragOutRenderRequest request;
-  request.target = windowHandle();
+  request.target = pane_.windowHandle();
   request.documentCount = head->count;
   std::atomic<bool> workerDone{false};
   std::thread worker([&] {
     DragOutRenderThreadProc(&request);
     workerDone = true;
   });
-  auto* data = new COleDelayCopy(*this, block);
+  auto* data = new COleDelayCopy(pane_, block);
   const COleDropOut source(block);
   COleDelayCopy::PrepareClipboardDocument(block);
   plat::ui::DragWatch watch;
@@ -65,7 +66,7 @@ int CPaperdeskViewPane::DragOutSelectedFolderDocument(const DragRunner& run) {
     return app.GetMainWindowRect(&main, 1) &&
            source.QueryContinueDrag(false, true, QCursor::pos(), main) == kDragCancel;
   };
-  const plat::ui::DropEffect done = run ? run(data, watch) : plat::ui::startDrag(window_, data, watch);
+  const plat::ui::DropEffect done = run ? run(data, watch) : plat::ui::startDrag(pane_.widget(), data, watch);
   // The worker may be waiting on this thread's answer to its probe.
   request.stop = 1;
   while (!workerDone) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
@@ -76,15 +77,15 @@ int CPaperdeskViewPane::DragOutSelectedFolderDocument(const DragRunner& run) {
   return 0;
 }
 
-int CPaperdeskViewPane::OnRenderDragOutDocument(uint32_t index) {
+int DocumentClipboard::OnRenderDragOutDocument(uint32_t index) {
   const plat::memory::Global info = theApp().GetClipboardInformation();
   const ClipboardHeader* head = clipboardHeader(info);
   if (!head || head->kind != ClipboardDragOut) return 0;
-  COleDelayCopy::WriteEntryCopies(*this, info, index);
+  COleDelayCopy::WriteEntryCopies(pane_, info, index);
   return 0;
 }
 
-int CPaperdeskViewPane::OnQueryClipboardInformation(DragOutProbeReply* reply) {
+int DocumentClipboard::OnQueryClipboardInformation(DragOutProbeReply* reply) {
   if (!reply) return 0;
   reply->info = reinterpret_cast<const uint32_t*>(clipboardHeader(theApp().GetClipboardInformation()));
   reply->done = 1;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "document_area.h"
+#include "document_output.h"
 #include "document_texts.h"
 #include "image_file_pages.h"
 #include "library_calls.h"
@@ -109,13 +110,13 @@ bool writePage(uint32_t k, II_PGINFO& page, ScribeOpenParam& entry, const II_FIL
 
 }  // namespace
 
-int CPaperdeskViewPane::ExportDocumentToFile() {
+int DocumentOutput::ExportDocumentToFile() {
   traceViewEntry("ExportDocumentToFile");
   CPaperdeskApp& app = theApp();
   if (!scribeBound()) return 1;
   const FolderNo folder = app.GetCurrentFolderNo();
-  for (int row : selectedRows()) {
-    CFdrDocCtrl* tile = tileOfRow(row);
+  for (int row : pane_.selectedRows()) {
+    CFdrDocCtrl* tile = pane_.tileOfRow(row);
     if (!tile) continue;
     std::optional<plat::ui::CursorOverride> wait(std::in_place, Qt::WaitCursor);
     if (tile->GetNumberOfPages() == 0) {
@@ -124,8 +125,8 @@ int CPaperdeskViewPane::ExportDocumentToFile() {
       continue;
     }
     int mine = 0;
-    if (!store.SetDocumentHandlingInformation(folder, &mine)) {
-      store.LogOtherUserHandling(folder);
+    if (!pane_.store.SetDocumentHandlingInformation(folder, &mine)) {
+      pane_.store.LogOtherUserHandling(folder);
       continue;
     }
     uint8_t* info = nullptr;
@@ -149,13 +150,13 @@ int CPaperdeskViewPane::ExportDocumentToFile() {
       if (chosen == 0) writeDocument(*tile, info, entries);
     }
     FreeOfImageInformation(&info);
-    store.ResetDocumentHandlingInformation(folder, &mine);
+    pane_.store.ResetDocumentHandlingInformation(folder, &mine);
     if (cancelled) break;
   }
   return 1;
 }
 
-void CPaperdeskViewPane::writeDocument(CFdrDocCtrl& tile, uint8_t* info, std::vector<ScribeOpenParam>& entries) {
+void DocumentOutput::writeDocument(CFdrDocCtrl& tile, uint8_t* info, std::vector<ScribeOpenParam>& entries) {
   CPaperdeskApp& app = theApp();
   const uint32_t started = app.TickCount();
   app.RedrawMainWindow();
@@ -184,7 +185,7 @@ void CPaperdeskViewPane::writeDocument(CFdrDocCtrl& tile, uint8_t* info, std::ve
     const auto onStrip = [&](uint32_t lines, uint32_t of) {
       if (k == 0) return;
       percent += step * float(lines) / float(of);
-      progress(true, percent);
+      pane_.progress(true, percent);
     };
     whole = writePage(k, *page, entry, fileInfo, onStrip) && whole;
     FreeOfPageInformation(&page);
@@ -205,10 +206,10 @@ void CPaperdeskViewPane::writeDocument(CFdrDocCtrl& tile, uint8_t* info, std::ve
   if (whole) return;
   // A file cut short would pass for the document: it goes, and the user is told.
   plat::file::remove(target);
-  plat::ui::messageBox(window_,
-                       "'" + target + "'" +
-                           documentInformationText("ErrorExportFileMessage", "could not be written completely."),
-                       app.settings().caption, plat::ui::mb::IconWarning);
+  plat::ui::messageBox(
+      pane_.widget(),
+      "'" + target + "'" + documentInformationText("ErrorExportFileMessage", "could not be written completely."),
+      app.settings().caption, plat::ui::mb::IconWarning);
 }
 
 }  // namespace paperdesk

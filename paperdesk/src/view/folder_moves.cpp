@@ -1,4 +1,4 @@
-// CPaperdeskViewPane: the selected documents moved or copied into another
+// DocumentCommands: the selected documents moved or copied into another
 // folder, in list order, with the undo record of the move (each new number
 // with the name the document had here) or of the copy (the new numbers).
 // Each document is written whole into the other folder before its source
@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "document_area.h"
+#include "document_commands.h"
 #include "document_operations.h"
 #include "page_documents.h"
 #include "store_app.h"
@@ -46,18 +47,18 @@ void recordMove(MoveUndoRecord* record, DocumentNo made, const std::string& name
 
 }  // namespace
 
-int CPaperdeskViewPane::MoveToFolderSelectedFolderDocument(FolderNo target, int copy) {
+int DocumentCommands::MoveToFolderSelectedFolderDocument(FolderNo target, int copy) {
   traceViewEntry("MoveToFolderSelectedFolderDocument");
-  if (!store.folderOpen || target == store.openFolder) return 0;
-  if (store.GetNumberOfFolderDocument(target) >= kMaxFolderDocuments) return 0;
+  if (!pane_.store.folderOpen || target == pane_.store.openFolder) return 0;
+  if (pane_.store.GetNumberOfFolderDocument(target) >= kMaxFolderDocuments) return 0;
   FolderFacts facts;
-  if (!store.folderFacts || !store.folderFacts(target, facts) || facts.path.empty()) return 0;
-  const FolderNo source = store.openFolder;
-  const OperationLock here(store, source);
+  if (!pane_.store.folderFacts || !pane_.store.folderFacts(target, facts) || facts.path.empty()) return 0;
+  const FolderNo source = pane_.store.openFolder;
+  const OperationLock here(pane_.store, source);
   if (!here.held) return 0;
-  const OperationLock there(store, target);
+  const OperationLock there(pane_.store, target);
   if (!there.held) return 0;
-  const std::vector<DocumentNo> selected = selectedDocumentsInListOrder(*this);
+  const std::vector<DocumentNo> selected = selectedDocumentsInListOrder(pane_);
   const uint32_t n = uint32_t(selected.size());
   if (n == 0) return 1;
   CPaperdeskApp& app = theApp();
@@ -71,7 +72,7 @@ int CPaperdeskViewPane::MoveToFolderSelectedFolderDocument(FolderNo target, int 
     if (copies) copies->folder = target;
     if (copies) app.undo() = {true, kDocumentUndo, UndoCopyToFolder, copies};
   } else {
-    CFdrDocCtrl* first = store.FindTile(selected.front());
+    CFdrDocCtrl* first = pane_.store.FindTile(selected.front());
     const uint32_t entrySize = (first ? first->GetDocumentNameBufferSize() : 256) + uint32_t(sizeof(DocumentNo));
     moves = static_cast<MoveUndoRecord*>(iiGlobalAlloc(sizeof(MoveUndoRecord) + uint64_t(entrySize) * n));
     if (moves) {
@@ -82,9 +83,9 @@ int CPaperdeskViewPane::MoveToFolderSelectedFolderDocument(FolderNo target, int 
   bool ok = true;
   for (size_t i = 0; i < selected.size() && ok; ++i) {
     const DocumentNo d = selected[i];
-    CFdrDocCtrl* t = copy ? store.FindTile(d) : usableTile(*this, d);
+    CFdrDocCtrl* t = copy ? pane_.store.FindTile(d) : usableTile(pane_, d);
     if (!t) {
-      if (copy) store.ShowOperationErrorMessage(nullptr);
+      if (copy) pane_.store.ShowOperationErrorMessage(nullptr);
       ok = false;
       break;
     }
@@ -94,36 +95,36 @@ int CPaperdeskViewPane::MoveToFolderSelectedFolderDocument(FolderNo target, int 
     t->GetDocumentName(name);
     const uint32_t from = uint32_t(progress.value() + 0.5f);
     DocumentNo made = 0;
-    ok = store.DuplicatingFolderDocumentToSpecificFolder(source, d, target, from, uint32_t(from + share + 0.5f),
-                                                         &made) != 0 &&
+    ok = pane_.store.DuplicatingFolderDocumentToSpecificFolder(source, d, target, from, uint32_t(from + share + 0.5f),
+                                                               &made) != 0 &&
          made != 0;
     // A page or attachment that could not be read would go missing with
     // the source: such a copy is taken away again.
-    if (ok && !copy && !(contentOf(store, target, made) == contentOf(store, source, d))) {
-      store.DeletefolderDocumentInSpecificFolder(target, made);
+    if (ok && !copy && !(contentOf(pane_.store, target, made) == contentOf(pane_.store, source, d))) {
+      pane_.store.DeletefolderDocumentInSpecificFolder(target, made);
       ok = false;
     }
     if (ok && copy) {
       if (copies) copies->items()[copies->count++] = made;
     } else if (ok) {
-      ok = deleteDocument(d);
+      ok = pane_.deleteDocument(d);
       if (ok) recordMove(moves, made, name);
-      else store.DeletefolderDocumentInSpecificFolder(target, made);
+      else pane_.store.DeletefolderDocumentInSpecificFolder(target, made);
     }
     progress.add(share);
     if (!ok) {
-      store.ShowOperationErrorMessage(store.FindTile(d));
+      pane_.store.ShowOperationErrorMessage(pane_.store.FindTile(d));
       break;
     }
     // A full folder stops the rest, named by the first document left.
-    if (i + 1 < selected.size() && store.GetNumberOfFolderDocument(target) >= kMaxFolderDocuments) {
-      store.ShowOperationErrorMessage(store.FindTile(selected[i + 1]));
+    if (i + 1 < selected.size() && pane_.store.GetNumberOfFolderDocument(target) >= kMaxFolderDocuments) {
+      pane_.store.ShowOperationErrorMessage(pane_.store.FindTile(selected[i + 1]));
       break;
     }
   }
-  store.PackFolderDocumentControls();
-  if (!copy) UpdateViewArea();
-  refreshRows(*this);
+  pane_.store.PackFolderDocumentControls();
+  if (!copy) pane_.UpdateViewArea();
+  refreshRows(pane_);
   app.UpdateCurrentSelection();
   return ok ? 1 : 0;
 }

@@ -1,4 +1,4 @@
-// CPaperdeskViewPane: grouping.  The selected documents' pages are
+// DocumentGrouping: grouping.  The selected documents' pages are
 // appended, in selection order, to the first of them that is not in use
 // (the base), and the documents that gave them are deleted; or, by number,
 // one document into another (the TWAIN import and the undo of an
@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include "document_area.h"
+#include "document_grouping.h"
 #include "document_operations.h"
 #include "page_documents.h"
 #include "store_app.h"
@@ -70,11 +71,11 @@ void keepEntry(GroupingUndoRecord* record, GroupingSubRecord& entry) {
 
 }  // namespace
 
-int CPaperdeskViewPane::GroupingSelectedFolderDocument(int fromMenu) {
+int DocumentGrouping::GroupingSelectedFolderDocument(int fromMenu) {
   const ViewTiming timing("Document grouping : ");
   traceViewEntry("GroupingSelectedFolderDocument");
-  if (!store.folderOpen) return 0;
-  const OperationLock lock(store, store.openFolder);
+  if (!pane_.store.folderOpen) return 0;
+  const OperationLock lock(pane_.store, pane_.store.openFolder);
   if (!lock.held) return 0;
   CPaperdeskApp& app = theApp();
   const uint32_t n = app.GetNumberOfSelectedDocuments();
@@ -82,25 +83,25 @@ int CPaperdeskViewPane::GroupingSelectedFolderDocument(int fromMenu) {
   OperationProgress progress;
   const float step = 100.0f / float(n - 1);
   app.CancelUndo();
-  const std::vector<DocumentNo> order = selectedDocumentsInSelectionOrder(*this);
+  const std::vector<DocumentNo> order = selectedDocumentsInSelectionOrder(pane_);
   // The base: the first in selection order that is not in use.
   size_t first = 0;
   CFdrDocCtrl* base = nullptr;
-  while (first < order.size() && !(base = usableTile(*this, order[first]))) ++first;
+  while (first < order.size() && !(base = usableTile(pane_, order[first]))) ++first;
   if (!base) {
     timing.end(n);
     return 0;
   }
   GroupingUndoRecord* record = newGroupingUndoRecord(n);
   if (record) {
-    record->folder = store.openFolder;
+    record->folder = pane_.store.openFolder;
     record->target = base->GetDocumentNo();
     describe(*base, *record->sub(0), false);
     app.undo() = {true, kDocumentUndo, UndoGrouping, record};
   }
   for (size_t k = first + 1; k < order.size(); ++k) {
-    if (QWidget* w = widget()) w->repaint();
-    CFdrDocCtrl* t = usableTile(*this, order[k]);
+    if (QWidget* w = pane_.widget()) w->repaint();
+    CFdrDocCtrl* t = usableTile(pane_, order[k]);
     if (!t) continue;
     if (fromMenu) hideTile(*t, true);
     GroupingSubRecord entry{};
@@ -117,27 +118,27 @@ int CPaperdeskViewPane::GroupingSelectedFolderDocument(int fromMenu) {
     }
     if (ok) keepEntry(record, entry);
     FreeOfPageInformation(&entry.page0);
-    if (ok) deleteDocument(t->GetDocumentNo());
-    else if (viewMode() == 0) hideTile(*t, false);
+    if (ok) pane_.deleteDocument(t->GetDocumentNo());
+    else if (pane_.viewMode() == 0) hideTile(*t, false);
   }
-  finishOnBase(*this, *base, fromMenu != 0);
+  finishOnBase(pane_, *base, fromMenu != 0);
   timing.end(n);
   return 1;
 }
 
-int CPaperdeskViewPane::GroupingFolderDocument(DocumentNo baseNo, DocumentNo otherNo, int withAnnotations) {
+int DocumentGrouping::GroupingFolderDocument(DocumentNo baseNo, DocumentNo otherNo, int withAnnotations) {
   traceViewEntry("GroupingFolderDocument");
-  if (!store.folderOpen) return 0;
-  const OperationLock lock(store, store.openFolder);
+  if (!pane_.store.folderOpen) return 0;
+  const OperationLock lock(pane_.store, pane_.store.openFolder);
   if (!lock.held) return 0;
-  CFdrDocCtrl* other = store.FindTile(otherNo);
+  CFdrDocCtrl* other = pane_.store.FindTile(otherNo);
   if (other && other->IsDocumentInUse()) {
-    store.ShowOperationErrorMessage(other);
+    pane_.store.ShowOperationErrorMessage(other);
     return 1;
   }
-  CFdrDocCtrl* base = store.FindTile(baseNo);
+  CFdrDocCtrl* base = pane_.store.FindTile(baseNo);
   if (base && base->IsDocumentInUse()) {
-    store.ShowOperationErrorMessage(base);
+    pane_.store.ShowOperationErrorMessage(base);
     return 1;
   }
   if (!other || !base || other == base) return 1;
@@ -151,27 +152,27 @@ int CPaperdeskViewPane::GroupingFolderDocument(DocumentNo baseNo, DocumentNo oth
   } else {
     ok = false;
   }
-  if (ok) ok = deleteDocument(other->GetDocumentNo());
-  store.PackFolderDocumentControls();
-  UpdateViewArea();
-  refreshRows(*this);
+  if (ok) ok = pane_.deleteDocument(other->GetDocumentNo());
+  pane_.store.PackFolderDocumentControls();
+  pane_.UpdateViewArea();
+  refreshRows(pane_);
   return ok ? 1 : 0;
 }
 
-int CPaperdeskViewPane::TrumpGroupingSelectedFolderDocument(int fromMenu, int reverse) {
+int DocumentGrouping::TrumpGroupingSelectedFolderDocument(int fromMenu, int reverse) {
   const ViewTiming timing("Document grouping : ");
   traceViewEntry("TrumpGroupingSelectedFolderDocument");
-  if (!store.folderOpen) return 0;
-  const OperationLock lock(store, store.openFolder);
+  if (!pane_.store.folderOpen) return 0;
+  const OperationLock lock(pane_.store, pane_.store.openFolder);
   if (!lock.held) return 0;
   CPaperdeskApp& app = theApp();
   const uint32_t n = app.GetNumberOfSelectedDocuments();
   if (n < 2) return 0;
   OperationProgress progress;
   app.CancelUndo();
-  std::vector<DocumentNo> order = selectedDocumentsInSelectionOrder(*this);
+  std::vector<DocumentNo> order = selectedDocumentsInSelectionOrder(pane_);
   const auto workable = [&](DocumentNo d) {
-    CFdrDocCtrl* t = store.FindTile(d);
+    CFdrDocCtrl* t = pane_.store.FindTile(d);
     return t && !t->IsDocumentInUse() ? t : nullptr;
   };
   // The base: the first in selection order not in use (those before it
@@ -191,7 +192,7 @@ int CPaperdeskViewPane::TrumpGroupingSelectedFolderDocument(int fromMenu, int re
   const uint32_t ownerSlots = most * n;
   GroupingUndoRecord* record = newGroupingUndoRecord(n, ownerSlots + 1);
   if (record) {
-    record->folder = store.openFolder;
+    record->folder = pane_.store.openFolder;
     record->target = base->GetDocumentNo();
     record->ownerCount() = ownerSlots;
     record->owners()[0] = base->GetDocumentNo();
@@ -216,11 +217,11 @@ int CPaperdeskViewPane::TrumpGroupingSelectedFolderDocument(int fromMenu, int re
   while (ok && givers()) {
     uint32_t c = 1;  // the base is the first document of the pass
     for (size_t k = first + 1; k < order.size() && ok; ++k) {
-      CFdrDocCtrl* t = store.FindTile(order[k]);
+      CFdrDocCtrl* t = pane_.store.FindTile(order[k]);
       if (t && t->IsDocumentInUse()) {
         if (std::find(reported.begin(), reported.end(), order[k]) == reported.end()) {
           reported.push_back(order[k]);
-          store.ShowOperationErrorMessage(t);
+          pane_.store.ShowOperationErrorMessage(t);
         }
         t = nullptr;
       }
@@ -250,7 +251,7 @@ int CPaperdeskViewPane::TrumpGroupingSelectedFolderDocument(int fromMenu, int re
         if (ok) {
           if (firstPass) keepEntry(record, entry);
           owns(h, t->GetDocumentNo());
-          if (pages == 1) removed = deleteDocument(t->GetDocumentNo());
+          if (pages == 1) removed = pane_.deleteDocument(t->GetDocumentNo());
           else t->DeletePage(given, true);
           ++h;
         }
@@ -258,26 +259,26 @@ int CPaperdeskViewPane::TrumpGroupingSelectedFolderDocument(int fromMenu, int re
         ok = mergeAttachments(*base, *t, entry.attached, entry.attachedBefore);
         if (ok) {
           keepEntry(record, entry);
-          removed = deleteDocument(t->GetDocumentNo());
+          removed = pane_.deleteDocument(t->GetDocumentNo());
         }
       }
       FreeOfPageInformation(&entry.page0);
-      if (!removed && fromMenu && viewMode() == 0) hideTile(*t, false);
+      if (!removed && fromMenu && pane_.viewMode() == 0) hideTile(*t, false);
       progress.add(step);
     }
     if (ok && base->GetNumberOfPages() >= h) {
       owns(h, base->GetDocumentNo());  // the base's next page stays where it is
       ++h;
     }
-    store.ReoderSelectNumberOfSelectedFolderDocument();
+    pane_.store.ReoderSelectNumberOfSelectedFolderDocument();
     firstPass = false;
   }
   // The record of what really moved is the undo step, also after a
   // failure: the pages that moved stay moved, and Undo can take them out.
   if (record)
     app.undo() = {true, kDocumentUndo, uint32_t(reverse ? UndoReverseTrumpGrouping : UndoTrumpGrouping), record};
-  if (!ok) store.ShowOperationErrorMessage(nullptr);
-  finishOnBase(*this, *base, fromMenu != 0);
+  if (!ok) pane_.store.ShowOperationErrorMessage(nullptr);
+  finishOnBase(pane_, *base, fromMenu != 0);
   timing.end(n);
   return 1;
 }

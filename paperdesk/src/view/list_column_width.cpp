@@ -10,6 +10,7 @@
 #include "area_texts.h"
 #include "document_area.h"
 #include "list_control.h"
+#include "list_form.h"
 
 namespace paperdesk {
 
@@ -29,23 +30,23 @@ std::array<std::string, 5> listCellTexts(const AreaTexts& t, CFdrDocCtrl& tile) 
   return cells;
 }
 
-int CPaperdeskViewPane::CalculateListColumnWidth(int column) {
+int ListForm::CalculateListColumnWidth(int column) {
   if (column < 0 || column > 4) return 0;
   int width = 0;
-  if (list_ && rowCount() > 0) {
-    const QFontMetrics metrics(list_->font());
+  if (pane_.list() && rowCount() > 0) {
+    const QFontMetrics metrics(pane_.list()->font());
     const auto measure = [&](const std::string& text) {
       return metrics.boundingRect(QRect(), Qt::TextSingleLine | Qt::TextExpandTabs, QString::fromStdString(text))
           .width();
     };
-    width = measure(texts.columns[column]);
+    width = measure(pane_.texts.columns[column]);
     for (int row = 0; row < rowCount(); ++row)
       if (CFdrDocCtrl* tile = tileOfRow(row))
-        width = std::max(width, measure(listCellTexts(texts, *tile)[size_t(column)]) + (column == 0 ? 22 : 0));
+        width = std::max(width, measure(listCellTexts(pane_.texts, *tile)[size_t(column)]) + (column == 0 ? 22 : 0));
   }
   if (width == 0) {
     // No rows, or nothing to show: an even share of the client area.
-    const int eighth = (list_ ? list_->viewport()->width() : 0) / 8;
+    const int eighth = (pane_.list() ? pane_.list()->viewport()->width() : 0) / 8;
     width = column == 0 ? 2 * eighth : eighth;
   }
   return width;

@@ -1,12 +1,13 @@
-// CPaperdeskViewPane: the list form: sorting the rows, their selection
-// kept in step with the tiles, column clicks, the in-place rename with its
-// refusals and undo record, column widths and the preview beside the list.
+// ListForm: the list form: sorting the rows, their selection kept in step
+// with the tiles, column clicks, the in-place rename with its refusals and
+// undo record, column widths and the preview beside the list.
 #include <paperdesk/app.h>
 #include <paperdesk/drop_files.h>
 #include <plat/ui/message_box.h>
 #include <plat/ui/metrics.h>
 #include <scribe/records.h>
 
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
@@ -18,6 +19,7 @@
 #include "arrangement.h"
 #include "document_area.h"
 #include "list_control.h"
+#include "list_form.h"
 #include "store_app.h"
 
 namespace paperdesk {
@@ -34,16 +36,16 @@ ArrangeRecord arrangeRecordOf(CFdrDocCtrl& t, uint32_t slot) {
   return r;
 }
 
-void CPaperdeskViewPane::sortRows(int sortCode, const std::vector<const ArrangeRecord*>* known) {
+void ListForm::sortRows(int sortCode, const std::vector<const ArrangeRecord*>* known) {
   int key = 0;
   bool up = true;
-  if (!list_ || !orderOfSortCode(sortCode, key, up) || rowCount() < 2) return;
+  if (!pane_.list() || !orderOfSortCode(sortCode, key, up) || rowCount() < 2) return;
   // The rows' records in list order; `slot` is the row here.
   std::vector<ArrangeRecord> records;
   std::vector<QTreeWidgetItem*> items;
   std::vector<bool> selected;
   for (int r = 0; r < rowCount(); ++r) {
-    items.push_back(list_->topLevelItem(r));
+    items.push_back(pane_.list()->topLevelItem(r));
     selected.push_back(items.back()->isSelected());
     CFdrDocCtrl* t = tileOfRow(r);
     const ArrangeRecord* read =
@@ -52,20 +54,20 @@ void CPaperdeskViewPane::sortRows(int sortCode, const std::vector<const ArrangeR
     records.back().slot = uint32_t(r);
   }
   sortForArrange(records, key, up);
-  const bool was = syncing_;
-  syncing_ = true;
-  QTreeWidgetItem* current = list_->currentItem();
-  while (list_->topLevelItemCount() > 0) list_->takeTopLevelItem(list_->topLevelItemCount() - 1);
-  for (const ArrangeRecord& r : records) list_->addTopLevelItem(items[r.slot]);
+  const bool was = pane_.syncing_;
+  pane_.syncing_ = true;
+  QTreeWidgetItem* current = pane_.list()->currentItem();
+  while (pane_.list()->topLevelItemCount() > 0) pane_.list()->takeTopLevelItem(pane_.list()->topLevelItemCount() - 1);
+  for (const ArrangeRecord& r : records) pane_.list()->addTopLevelItem(items[r.slot]);
   // Taken out and put back, a row has lost its selection.
   for (const ArrangeRecord& r : records)
-    if (selected[r.slot]) list_->markSelected(items[r.slot], true);
-  if (current) list_->setCurrentItem(current, 0, QItemSelectionModel::NoUpdate);
-  syncing_ = was;
+    if (selected[r.slot]) pane_.list()->markSelected(items[r.slot], true);
+  if (current) pane_.list()->setCurrentItem(current, 0, QItemSelectionModel::NoUpdate);
+  pane_.syncing_ = was;
 }
 
-void CPaperdeskViewPane::OnRowSelectionChanged(int row, bool selected) {
-  if (syncing_) return;
+void ListForm::OnRowSelectionChanged(int row, bool selected) {
+  if (pane_.syncing_) return;
   CFdrDocCtrl* t = tileOfRow(row);
   if (!t) return;
   CPaperdeskApp& app = theApp();
@@ -78,72 +80,73 @@ void CPaperdeskViewPane::OnRowSelectionChanged(int row, bool selected) {
   } else if (tileSelected) {
     t->Unselect(true, true, false);
   }
-  if (app.settings().majorVer >= 2 && viewMode_ == 1) redraw();
+  if (app.settings().majorVer >= 2 && pane_.viewMode() == 1) pane_.redraw();
 }
 
-void CPaperdeskViewPane::OnColumnClick(int column) {
+void ListForm::OnColumnClick(int column) {
   static constexpr int kArrangeKeys[5] = {1, 0, 2, 3, 4};
   if (column < 0 || column > 4) return;
   if (column != 1) {
-    ArrangeOfFolderDocument(kArrangeKeys[column], 1);
+    pane_.ArrangeOfFolderDocument(kArrangeKeys[column], 1);
     return;
   }
   // The number of pages sorts the rows only.
-  ascending_ = orderKey_ == kOrderPages ? !ascending_ : true;
-  orderKey_ = kOrderPages;
-  sortRows(sortCodeOf(kOrderPages, ascending_));
+  pane_.ascending_ = pane_.orderKey_ == kOrderPages ? !pane_.ascending_ : true;
+  pane_.orderKey_ = kOrderPages;
+  sortRows(sortCodeOf(kOrderPages, pane_.ascending_));
 }
 
-void CPaperdeskViewPane::OnRowDoubleClick(int row) {
+void ListForm::OnRowDoubleClick(int row) {
   if (CFdrDocCtrl* t = tileOfRow(row)) t->DocumentOpenByViewer();
-  redraw();
+  pane_.redraw();
 }
 
-bool CPaperdeskViewPane::PreTranslateMessage(QObject* target, QEvent* event) {
-  if (viewMode_ != 1 || !list_ || event->type() != QEvent::KeyPress) return false;
+bool ListForm::PreTranslateMessage(QObject* target, QEvent* event) {
+  if (pane_.viewMode() != 1 || !pane_.list() || event->type() != QEvent::KeyPress) return false;
   auto* w = qobject_cast<QWidget*>(target);
-  if (!w || (w != list_ && !list_->isAncestorOf(w))) return false;
+  if (!w || (w != pane_.list() && !pane_.list()->isAncestorOf(w))) return false;
   const int key = static_cast<QKeyEvent*>(event)->key();
   if (labelEdit_) {
     if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Escape) return false;
-    return list_->endNameEdit(key != Qt::Key_Escape);
+    return pane_.list()->endNameEdit(key != Qt::Key_Escape);
   }
   if (key == Qt::Key_Escape) theApp().FreeOfClipboardInformation(false, true);
   return false;
 }
 
-bool CPaperdeskViewPane::OnBeginLabelEdit(int row) {
+bool ListForm::OnBeginLabelEdit(int row) {
   if (!tileOfRow(row)) return false;
   theApp().DestroyAcceleratorTable();  // every key reaches the editor
   labelEdit_ = true;
-  list_->viewport()->update();
+  pane_.list()->viewport()->update();
   return true;
 }
 
-void CPaperdeskViewPane::renameAgain(int row) {
-  QTimer::singleShot(0, list_, [list = list_, row] { list->editName(row); });
+void ListForm::renameAgain(int row) {
+  QTimer::singleShot(0, pane_.list(), [list = pane_.list(), row] { list->editName(row); });
 }
 
-void CPaperdeskViewPane::OnEndLabelEdit(int row, const std::string* name) {
+void ListForm::OnEndLabelEdit(int row, const std::string* name) {
   CPaperdeskApp& app = theApp();
   app.CreateAcceleratorTable();
   labelEdit_ = false;
   CFdrDocCtrl* t = tileOfRow(row);
   std::string current;
   if (!name || !t || !t->GetDocumentName(current)) {
-    redraw();
+    pane_.redraw();
     return;
   }
   const std::string& caption = app.settings().caption;
   if (name->empty()) {
     renameAgain(row);
   } else if (nameHasRefusedCharacter(*name) || !IsSafeFileName(*name)) {
-    plat::ui::messageBox(window_, texts.renameError + "\n" + kRefusedNameText, caption, plat::ui::mb::IconError);
+    plat::ui::messageBox(pane_.widget(), pane_.texts.renameError + "\n" + kRefusedNameText, caption,
+                         plat::ui::mb::IconError);
     renameAgain(row);
-  } else if (!CheckFolderDocumentName(*name, t->GetFolderNo(), t->GetDocumentNo())) {
+  } else if (!pane_.CheckFolderDocumentName(*name, t->GetFolderNo(), t->GetDocumentNo())) {
     std::vector<std::string> m;
-    store.GetSpecifiedNameExistMessageTexts(m);
-    plat::ui::messageBox(window_, m[0] + " " + current + m[1], caption, plat::ui::mb::IconError);
+    pane_.store.GetSpecifiedNameExistMessageTexts(m);
+    plat::ui::messageBox(pane_.widget(), m[0] + " " + current + m[1], caption, plat::ui::mb::IconError);
     renameAgain(row);
   } else if (*name != current) {
     // RenameUndoRecord: the folder, the document and the name before.
@@ -163,15 +166,15 @@ void CPaperdeskViewPane::OnEndLabelEdit(int row, const std::string* name) {
     t->SetDocumentName(*name, true);
     listRowsChanged();
   }
-  redraw();
+  pane_.redraw();
 }
 
-void CPaperdeskViewPane::OnColumnResized() {
-  if (!list_ || fittingColumns_) return;
+void ListForm::OnColumnResized() {
+  if (!pane_.list() || fittingColumns_) return;
   // A column the user sized ends the fitting of the columns to the area.
   stopFittingColumns();
-  for (int c = 0; c < 5; ++c) columnWidths_[c] = list_->header()->sectionSize(c);
-  if (theApp().settings().majorVer >= 2 && viewMode_ == 1) OnSize();
+  for (int c = 0; c < 5; ++c) columnWidths_[c] = pane_.list()->header()->sectionSize(c);
+  if (theApp().settings().majorVer >= 2 && pane_.viewMode() == 1) pane_.OnSize();
 }
 
 int CPaperdeskViewPane::CheckFolderDocumentName(const std::string& name, FolderNo folder, DocumentNo except) {
@@ -202,22 +205,22 @@ int CPaperdeskViewPane::NotifyUnselectedDocument(DocumentNo document) {
 
 // --- the preview ----------------------------------------------------------------------------
 
-void CPaperdeskViewPane::paintPreview(QWidget& on) {
+void ListForm::paintPreview(QWidget& on) {
   CPaperdeskApp& app = theApp();
-  if (app.settings().majorVer < 2 || !list_) return;
+  if (app.settings().majorVer < 2 || !pane_.list()) return;
   int listWidth = 0;
-  for (int c = 0; c < 5; ++c) listWidth += list_->header()->sectionSize(c);
+  for (int c = 0; c < 5; ++c) listWidth += pane_.list()->header()->sectionSize(c);
   const std::vector<int> rows = selectedRows();
   CFdrDocCtrl* tile = rows.size() == 1 && on.width() >= listWidth ? tileOfRow(rows[0]) : nullptr;
   const auto hidePreview = [this] {
-    if (CFdrDocCtrl* old = store.FindTile(previewDocument_); old && old->window()) old->window()->hide();
+    if (CFdrDocCtrl* old = pane_.store.FindTile(pane_.previewDocument_); old && old->window()) old->window()->hide();
   };
-  if (previewDocument_ && (!tile || previewDocument_ != tile->GetDocumentNo())) {
+  if (pane_.previewDocument_ && (!tile || pane_.previewDocument_ != tile->GetDocumentNo())) {
     hidePreview();
-    if (tile) previewDocument_ = 0;
+    if (tile) pane_.previewDocument_ = 0;
   }
   const int bar = plat::ui::metrics::systemMetric(plat::ui::metrics::SM_CXVSCROLL);
-  int y = list_->header()->height();
+  int y = pane_.list()->header()->height();
   int tileHeight = 0;
   QWidget* w = tile ? tile->windowOnDemand() : nullptr;
   if (w) {
@@ -233,7 +236,7 @@ void CPaperdeskViewPane::paintPreview(QWidget& on) {
       w->move(at);
       w->show();
       w->raise();
-      list_->raise();
+      pane_.list()->raise();
     }
     tileHeight = w->height();
   }
@@ -247,7 +250,7 @@ void CPaperdeskViewPane::paintPreview(QWidget& on) {
   const QFontMetrics fm = p.fontMetrics();
   const int lineHeight = fm.ascent() + 2 * fm.descent();
   int labelWidth = 0;
-  for (const std::string& l : texts.previewLabels)
+  for (const std::string& l : pane_.texts.previewLabels)
     labelWidth = std::max(labelWidth, fm.horizontalAdvance(QString::fromStdString(l)));
   const int labelLeft = listWidth + bar, labelRight = std::min(labelLeft + labelWidth, on.width());
   const int valueLeft = std::min(labelRight + 2 * fm.averageCharWidth(), on.width());
@@ -262,21 +265,191 @@ void CPaperdeskViewPane::paintPreview(QWidget& on) {
   const std::string values[6] = {
       name,
       location,
-      attachOnly ? "" : std::to_string(pages) + " " + texts.previewPages,
-      typeText(texts, tile->GetDocumentImageTypes(), attachOnly, attached),
-      sizeText(tile->GetDocumentSize(), texts.previewByte, texts.previewKByte, true),
-      dateText(date, texts.previewDateFormat, texts.previewTimeFormat)};
+      attachOnly ? "" : std::to_string(pages) + " " + pane_.texts.previewPages,
+      typeText(pane_.texts, tile->GetDocumentImageTypes(), attachOnly, attached),
+      sizeText(tile->GetDocumentSize(), pane_.texts.previewByte, pane_.texts.previewKByte, true),
+      dateText(date, pane_.texts.previewDateFormat, pane_.texts.previewTimeFormat)};
   int top = y + tileHeight + lineHeight;
   for (int i = 0; i < 6; ++i) {
     const QRect label(labelLeft, top, labelRight - labelLeft, fm.height());
     const QRect value(valueLeft, top, on.width() - valueLeft, fm.height());
-    p.drawText(label, Qt::AlignVCenter | Qt::TextSingleLine, QString::fromStdString(texts.previewLabels[i]));
+    p.drawText(label, Qt::AlignVCenter | Qt::TextSingleLine, QString::fromStdString(pane_.texts.previewLabels[i]));
     const Qt::TextElideMode elide = i == 1 ? Qt::ElideMiddle : Qt::ElideRight;
     p.drawText(value, Qt::AlignVCenter | Qt::TextSingleLine,
                fm.elidedText(QString::fromStdString(values[i]), elide, value.width()));
     top += fm.height() + lineHeight / 4;
   }
-  previewDocument_ = tile->GetDocumentNo();
+  pane_.previewDocument_ = tile->GetDocumentNo();
+}
+
+void ListForm::loadColumnWidths(int parentWidth) {
+  theApp().GetListViewColumnSize(columnWidths_);
+  bool noWidths = true;
+  for (int32_t w : columnWidths_) noWidths &= w == 0;
+  if (noWidths) {
+    const int32_t eighth = std::max(parentWidth, 640) / 8;
+    columnWidths_[0] = 2 * eighth;
+    for (int c = 1; c < 5; ++c) columnWidths_[c] = eighth;
+  }
+  if (noWidths) {
+    widenColumnsForTheirTexts();
+    fitColumns_ = true;
+  }
+}
+
+void ListForm::saveColumnWidths() {
+  if (pane_.list())
+    for (int c = 0; c < 5; ++c) columnWidths_[c] = pane_.list()->header()->sectionSize(c);
+  // Fitted columns keep no widths: the next run fits them to its own window.
+  if (fitColumns_) std::fill(std::begin(columnWidths_), std::end(columnWidths_), 0);
+  theApp().SetListViewColumnSize(columnWidths_);
+}
+
+// --- the rows and the fitted columns ----------------------------------------------------
+
+int ListForm::rowCount() const { return pane_.list() ? pane_.list()->topLevelItemCount() : 0; }
+
+CFdrDocCtrl* ListForm::tileOfRow(int row) const { return pane_.list() ? pane_.list()->tileOfRow(row) : nullptr; }
+
+int ListForm::rowOfDocument(DocumentNo document) const {
+  // From the end, as CPaperdeskView::FindListItemOfDocumentNo.
+  for (int r = rowCount(); r-- > 0;)
+    if (CFdrDocCtrl* t = tileOfRow(r); t && t->GetDocumentNo() == document) return r;
+  return -1;
+}
+
+bool ListForm::rowSelected(int row) const {
+  const QTreeWidgetItem* item = pane_.list() ? pane_.list()->topLevelItem(row) : nullptr;
+  return item && item->isSelected();
+}
+
+void ListForm::markRow(int row, bool selected) {
+  QTreeWidgetItem* item = pane_.list() ? pane_.list()->topLevelItem(row) : nullptr;
+  if (!item || item->isSelected() == selected) return;
+  const bool was = pane_.syncing_;
+  pane_.syncing_ = true;
+  pane_.list()->markSelected(item, selected);
+  pane_.syncing_ = was;
+}
+
+std::vector<int> ListForm::selectedRows() const {
+  return pane_.list() ? pane_.list()->selectedRows() : std::vector<int>{};
+}
+
+void ListForm::listRowsAdded(int first, int last) {
+  if (!fitColumns_) return;
+  if (!contentStale_)
+    for (int row = first; row <= last; ++row)
+      if (CFdrDocCtrl* tile = tileOfRow(row)) addedRows_.push_back(tile);
+  scheduleColumnFit();
+}
+
+void ListForm::listRowsChanged() {
+  if (!fitColumns_) return;
+  contentStale_ = true;
+  addedRows_.clear();
+  scheduleColumnFit();
+}
+
+void ListForm::scheduleColumnFit() {
+  // Once for all the rows a folder's open or an import adds.
+  if (refitPending_ || !pane_.widget()) return;
+  refitPending_ = true;
+  QTimer::singleShot(0, pane_.widget(), [this] {
+    refitPending_ = false;
+    pane_.OnSize();
+  });
+}
+
+void ListForm::fitListColumns() {
+  if (!fitColumns_ || !pane_.list() || !pane_.widget() || fittingColumns_) return;
+  // The rows are measured only while the list shows (it is measured again
+  // when the list form comes): imports into the thumbnail form pay nothing.
+  if ((contentStale_ || !addedRows_.empty()) && pane_.viewMode() != 1) return;
+  // Each column's title and every row's text, with the cell's margins
+  // (and the row's icon before the name).
+  const QFontMetrics metrics(pane_.list()->font());
+  const int margins = 2 * metrics.averageCharWidth() + 8;
+  const auto measure = [&](const std::string& text) {
+    return metrics.horizontalAdvance(QString::fromStdString(text)) + margins;
+  };
+  const auto measureRow = [&](CFdrDocCtrl& tile) {
+    const std::array<std::string, 5> cells = listCellTexts(pane_.texts, tile);
+    for (int c = 0; c < 5; ++c)
+      contentWidths_[c] = std::max(contentWidths_[c], measure(cells[size_t(c)]) + (c == 0 ? 22 : 0));
+  };
+  if (contentStale_) {
+    for (int c = 0; c < 5; ++c) contentWidths_[c] = measure(pane_.texts.columns[c]) + (c == 0 ? 22 : 0);
+    nameLeast_ = contentWidths_[0];
+    for (int row = 0; row < rowCount(); ++row)
+      if (CFdrDocCtrl* tile = tileOfRow(row)) measureRow(*tile);
+    contentStale_ = false;
+  } else {
+    // Rows added since (a tile removed since is no row any more: listRowsChanged).
+    for (CFdrDocCtrl* tile : addedRows_) measureRow(*tile);
+  }
+  addedRows_.clear();
+  // The room of the area beside the list's vertical bar and frame.
+  const int room = pane_.widget()->width() - plat::ui::metrics::systemMetric(plat::ui::metrics::SM_CXVSCROLL) -
+                   2 * pane_.list()->frameWidth();
+  int widths[5];
+  int others = 0;
+  for (int c = 1; c < 5; ++c) others += widths[c] = contentWidths_[c];
+  // The name gives up what does not fit beside the others, down to its title.
+  widths[0] = contentWidths_[0];
+  if (widths[0] + others > room) widths[0] = std::max(nameLeast_, room - others);
+  // The last column takes the rest of a list as wide as the area, and a
+  // rest too narrow for the preview beside the list (its tile and texts).
+  const int rest = room - widths[0] - others;
+  const int previewLeast = int(pane_.store.GetDocumentThumbnailSize()) +
+                           4 * plat::ui::metrics::systemMetric(plat::ui::metrics::SM_CXVSCROLL);
+  if (rest > 0 && (theApp().settings().majorVer < 2 || rest < previewLeast)) widths[4] += rest;
+  fittingColumns_ = true;
+  for (int c = 0; c < 5; ++c) pane_.list()->header()->resizeSection(c, widths[c]);
+  fittingColumns_ = false;
+  std::copy(std::begin(widths), std::end(widths), std::begin(columnWidths_));
+}
+
+void ListForm::widenColumnsForTheirTexts() {
+  // Each column other than the name as wide as its title and the longest
+  // value it can hold in the list's font (a date of two-digit hours, a
+  // size of millions of kilobytes, the longest type name), so that the
+  // first look at the list cuts no value.
+  const QFontMetrics metrics(pane_.widget()->font());  // the list's, which it takes from the area
+  const auto measure = [&](const std::string& text) {
+    return metrics.horizontalAdvance(QString::fromStdString(text)) + 2 * metrics.averageCharWidth() + 8;
+  };
+  const DocumentDate late{2026, 12, 28, 22, 58, 58, 0};
+  std::vector<std::string> samples[5] = {{},
+                                         {"9999"},
+                                         {sizeText(0xFFFFFFFFu, pane_.texts.sizeByte, pane_.texts.sizeKByte, false)},
+                                         {pane_.texts.typeMixture},
+                                         {dateText(late, pane_.texts.dateFormat, pane_.texts.timeFormat)}};
+  for (const std::string& name : pane_.texts.typeNames) samples[3].push_back(name);
+  for (int c = 1; c < 5; ++c) {
+    int32_t need = measure(pane_.texts.columns[c]);
+    for (const std::string& sample : samples[c]) need = std::max(need, measure(sample));
+    columnWidths_[c] = std::max(columnWidths_[c], need);
+  }
+}
+
+void ListForm::appendRow(CFdrDocCtrl& tile) {
+  QTreeWidgetItem* item = ListControl::newRow(tile);
+  const bool was = pane_.syncing_;
+  pane_.syncing_ = true;
+  pane_.list()->addTopLevelItem(item);
+  pane_.syncing_ = was;
+}
+
+void ListForm::removeRow(const CFdrDocCtrl& tile) {
+  for (int row = 0; row < rowCount(); ++row) {
+    if (tileOfRow(row) != &tile) continue;
+    const bool was = pane_.syncing_;
+    pane_.syncing_ = true;
+    delete pane_.list()->takeTopLevelItem(row);
+    pane_.syncing_ = was;
+    return;
+  }
 }
 
 }  // namespace paperdesk

@@ -1,4 +1,4 @@
-// CPaperdeskViewPane: the selected documents printed through the common
+// DocumentOutput: the selected documents printed through the common
 // sub-routine library's print routine (one job, each page flagged by its
 // place in the job and in its document), and sent to a sending place of
 // the plug-in bar, with the pages its program changed written back.
@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "document_area.h"
+#include "document_output.h"
 #include "document_operations.h"
 #include "document_texts.h"
 #include "list_control.h"
@@ -196,28 +197,28 @@ void writeBack(CFdrDocCtrl& t, uint8_t* info, uint8_t format) {
 
 }  // namespace
 
-int CPaperdeskViewPane::PrintSelectedFolderDocument() {
+int DocumentOutput::PrintSelectedFolderDocument() {
   traceViewEntry("PrintSelectedFolderDocument");
   CPaperdeskApp& app = theApp();
-  const std::vector<DocumentNo> documents = selectedDocumentsInListOrder(*this);
+  const std::vector<DocumentNo> documents = selectedDocumentsInListOrder(pane_);
   if (documents.empty() || app.GetNumberOfSelectedDocuments() == 0 || !app.adjunct.module) return 0;
-  OperationLock lock(store, store.openFolder);
+  OperationLock lock(pane_.store, pane_.store.openFolder);
   if (!lock.held) return 0;
   // The range the dialog offers: pages 1 to n of one document of several
   // pages (kind 1), none for one page (2) or several documents (0).
   uint8_t kind = 0;
   uint32_t count = 0, from = 1, to = 1;
   if (documents.size() == 1) {
-    CFdrDocCtrl* t = store.FindTile(documents.front());
+    CFdrDocCtrl* t = pane_.store.FindTile(documents.front());
     count = t ? t->GetNumberOfPages() : 0;
     kind = count < 2 ? 2 : 1;
     to = count;
   }
   using DialogFn = int32_t (*)(uint32_t, uint8_t, uint32_t, uint32_t*, uint32_t*);
-  if (!adjunctCall<DialogFn>(AdjunctEntry::PrintRtnOpenPrintDialog)(uint32_t(windowHandle()), kind, kind ? count : 0,
-                                                                    &from, &to))
+  if (!adjunctCall<DialogFn>(AdjunctEntry::PrintRtnOpenPrintDialog)(uint32_t(pane_.windowHandle()), kind,
+                                                                    kind ? count : 0, &from, &to))
     return 0;
-  if (window_) window_->repaint();
+  if (pane_.widget()) pane_.widget()->repaint();
   plat::ui::WaitCursor waiting;
   if (kind == 1) {
     // A range outside the document means all of it.
@@ -229,7 +230,7 @@ int CPaperdeskViewPane::PrintSelectedFolderDocument() {
     total = to - from + 1;
   } else {
     for (DocumentNo d : documents)
-      if (CFdrDocCtrl* t = store.FindTile(d)) total += t->GetNumberOfPages();
+      if (CFdrDocCtrl* t = pane_.store.FindTile(d)) total += t->GetNumberOfPages();
   }
   if (total == 0) return 0;
   using PrintFn = int32_t (*)(uint8_t, uint8_t, const char*, const char*, uint32_t, II_PGINFO**);
@@ -253,7 +254,7 @@ int CPaperdeskViewPane::PrintSelectedFolderDocument() {
     FreeOfPageInformation(&held.page);  // what the routine did not take
   };
   for (size_t i = 0; i < documents.size(); ++i) {
-    CFdrDocCtrl* t = store.FindTile(documents[i]);
+    CFdrDocCtrl* t = pane_.store.FindTile(documents[i]);
     if (!t) continue;
     if (kind != 1) from = 1, to = t->GetNumberOfPages();
     const std::string name = nameOf(*t);
@@ -273,17 +274,17 @@ int CPaperdeskViewPane::PrintSelectedFolderDocument() {
   return 1;
 }
 
-int CPaperdeskViewPane::SendingToPluginApplicationSelectedFolderDocument(uint32_t index) {
+int DocumentOutput::SendingToPluginApplicationSelectedFolderDocument(uint32_t index) {
   traceViewEntry("SendingToPluginApplicationSelectedFolderDocument");
   CPaperdeskApp& app = theApp();
-  const std::vector<DocumentNo> documents = selectedDocumentsInListOrder(*this);
+  const std::vector<DocumentNo> documents = selectedDocumentsInListOrder(pane_);
   if (documents.empty() || app.GetNumberOfSelectedDocuments() == 0 || !app.adjunct.module) return 0;
   plat::ui::WaitCursor waiting;
   const uint8_t update = adjunctCall<uint8_t (*)(uint32_t)>(AdjunctEntry::PluginWndGetPluginApplicationImageUpdateFlag)(index);
   std::vector<uint32_t> pages;
   size_t inUse = 0;
   for (DocumentNo d : documents) {
-    CFdrDocCtrl* t = store.FindTile(d);
+    CFdrDocCtrl* t = pane_.store.FindTile(d);
     pages.push_back(t ? t->GetNumberOfPages() : 0);
     if (t && t->IsDocumentInUse()) ++inUse;
   }
@@ -291,7 +292,7 @@ int CPaperdeskViewPane::SendingToPluginApplicationSelectedFolderDocument(uint32_
   if (adjunctCall<CheckFn>(AdjunctEntry::PlugInWndExecutionCheckOfPluginApplication)(index, uint32_t(documents.size()),
                                                                                      pages.data(), 1) != 0 ||
       (update == 1 && inUse == documents.size())) {
-    warnNotStarted(window_);
+    warnNotStarted(pane_.widget());
     return 1;
   }
   // The hand-over: each document read whole and marked as opened by
@@ -299,9 +300,9 @@ int CPaperdeskViewPane::SendingToPluginApplicationSelectedFolderDocument(uint32_
   std::vector<ImageInformation*> buffers;
   std::vector<DocumentNo> handed;
   for (DocumentNo d : documents) {
-    CFdrDocCtrl* t = store.FindTile(d);
+    CFdrDocCtrl* t = pane_.store.FindTile(d);
     if (!t || (update && t->IsDocumentInUse())) {
-      store.ShowOperationErrorMessage(t);
+      pane_.store.ShowOperationErrorMessage(t);
       continue;
     }
     // A document without pages cannot be marked, so it is not handed over.
@@ -311,14 +312,14 @@ int CPaperdeskViewPane::SendingToPluginApplicationSelectedFolderDocument(uint32_
         !(marked = t->SetOpenStatus(true, false) != 0)) {
       if (info && !marked) t->SetOpenStatus(false, false);  // its open record goes again
       FreeOfImageInformation(&info);
-      store.ShowOperationErrorMessage(t);
+      pane_.store.ShowOperationErrorMessage(t);
       continue;
     }
     ImageInformation* sent = toSendLayout(info);
     if (!sent) {
       FreeOfImageInformation(&info);
       t->SetOpenStatus(false, false);
-      store.ShowOperationErrorMessage(t);
+      pane_.store.ShowOperationErrorMessage(t);
       continue;
     }
     buffers.push_back(sent);
@@ -339,24 +340,24 @@ int CPaperdeskViewPane::SendingToPluginApplicationSelectedFolderDocument(uint32_
     const uint8_t format =
         adjunctCall<uint8_t (*)(uint32_t)>(AdjunctEntry::PluginWndGetPluginApplicationTransferFileFormat)(index);
     for (size_t i = 0; i < handed.size(); ++i) {
-      CFdrDocCtrl* t = store.FindTile(handed[i]);
+      CFdrDocCtrl* t = pane_.store.FindTile(handed[i]);
       if (!t) continue;
       t->SetOpenStatus(false, true);
       // A document the program left without pages, or whose buffer does
       // not hold up, stays as it is stored.
       if (uint8_t* info = back[i]; info && checkImageInformation(info) && imageInformationHead(info)->pageCount > 0)
         writeBack(*t, info, format);
-      if (list_) list_->viewport()->update();
+      if (pane_.list()) pane_.list()->viewport()->update();
       t->SetOpenStatus(false, false);
     }
     app.CancelUndo();
   } else {
     for (DocumentNo d : handed)
-      if (CFdrDocCtrl* t = store.FindTile(d)) t->SetOpenStatus(false, false);
-    if (result == 255) warnNotStarted(window_);
+      if (CFdrDocCtrl* t = pane_.store.FindTile(d)) t->SetOpenStatus(false, false);
+    if (result == 255) warnNotStarted(pane_.widget());
   }
   for (uint8_t*& info : back) FreeOfImageInformation(&info);
-  store.PackFolderDocumentControls();
+  pane_.store.PackFolderDocumentControls();
   app.UpdateViewAreaOfCurrentFolder();
   return 1;
 }

@@ -1,4 +1,4 @@
-// CPaperdeskViewPane: ungrouping and page splitting.  Every page of the
+// DocumentGrouping: ungrouping and page splitting.  Every page of the
 // selected multi-page documents becomes a document of its own (the
 // emptied documents go), the current page of each selected document is
 // split off, or a range of pages of one document becomes a new document
@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "document_area.h"
+#include "document_grouping.h"
 #include "document_operations.h"
 #include "page_documents.h"
 #include "store_app.h"
@@ -35,26 +36,26 @@ std::string documentName(CFdrDocCtrl& t) {
 
 }  // namespace
 
-int CPaperdeskViewPane::UngroupingSelectedFolderDocument() {
+int DocumentGrouping::UngroupingSelectedFolderDocument() {
   const ViewTiming timing("Document ungrouping : ");
   traceViewEntry("UngroupingSelectedFolderDocument");
-  if (!store.folderOpen) return 0;
-  const OperationLock lock(store, store.openFolder);
+  if (!pane_.store.folderOpen) return 0;
+  const OperationLock lock(pane_.store, pane_.store.openFolder);
   if (!lock.held) return 0;
   CPaperdeskApp& app = theApp();
-  const std::vector<DocumentNo> selected = selectedDocumentsInListOrder(*this);
+  const std::vector<DocumentNo> selected = selectedDocumentsInListOrder(pane_);
   const uint32_t n = uint32_t(selected.size());
   if (n == 0) return 0;
   OperationProgress progress;
   const float step = 100.0f / float(n);
   app.CancelUndo();
   UngroupingUndoRecord* record = newUngroupingUndoRecord(n);
-  if (record) record->folder = store.openFolder;
+  if (record) record->folder = pane_.store.openFolder;
   std::vector<CFdrDocCtrl*> made, emptied;
   bool ok = true;
   for (DocumentNo d : selected) {
-    if (!ok || tilesFull(*this)) break;
-    CFdrDocCtrl* t = usableTile(*this, d);
+    if (!ok || tilesFull(pane_)) break;
+    CFdrDocCtrl* t = usableTile(pane_, d);
     const uint32_t pages = t ? t->GetNumberOfPages() : 0;
     if (pages < 2) {
       progress.add(step);
@@ -70,10 +71,10 @@ int CPaperdeskViewPane::UngroupingSelectedFolderDocument() {
     }
     TileRect rect;
     t->GetControlRect(rect);
-    for (uint32_t i = 1; i <= pages && ok && !tilesFull(*this); ++i) {
+    for (uint32_t i = 1; i <= pages && ok && !tilesFull(pane_); ++i) {
       // The page to split is always the first that is left.
-      CFdrDocCtrl* one = documentOfPage(*this, *t, 1, pageDocumentName(name, i), false, false, cascadePlace(rect, i - 1),
-                                         pagesHaveAttachments(*t, 1, 1));
+      CFdrDocCtrl* one = documentOfPage(pane_, *t, 1, pageDocumentName(name, i), false, false,
+                                        cascadePlace(rect, i - 1), pagesHaveAttachments(*t, 1, 1));
       ok = one != nullptr;
       if (ok) {
         made.push_back(one);
@@ -85,46 +86,46 @@ int CPaperdeskViewPane::UngroupingSelectedFolderDocument() {
       progress.add(step / float(pages));
     }
     if (emptied.empty() || emptied.back() != t)
-      if (QWidget* w = t->window(); w && viewMode() == 0) w->show();
+      if (QWidget* w = t->window(); w && pane_.viewMode() == 0) w->show();
   }
-  for (auto it = emptied.rbegin(); it != emptied.rend(); ++it) deleteDocument((*it)->GetDocumentNo());
+  for (auto it = emptied.rbegin(); it != emptied.rend(); ++it) pane_.deleteDocument((*it)->GetDocumentNo());
   for (CFdrDocCtrl* t : made) t->Select(true, true, false, 0);
   if (record) app.undo() = {true, kDocumentUndo, UndoUngrouping, record};
-  store.PackFolderDocumentControls();
-  UpdateViewArea();
-  refreshRows(*this);
+  pane_.store.PackFolderDocumentControls();
+  pane_.UpdateViewArea();
+  refreshRows(pane_);
   timing.end(n);
   return ok ? 1 : 0;
 }
 
-int CPaperdeskViewPane::CurrentPageUngroupingSelectedFolderDocument() {
+int DocumentGrouping::CurrentPageUngroupingSelectedFolderDocument() {
   const ViewTiming timing("Current page ungrouping : ");
   traceViewEntry("CurrentPageUngroupingSelectedFolderDocument");
-  if (!store.folderOpen) return 0;
-  const OperationLock lock(store, store.openFolder);
+  if (!pane_.store.folderOpen) return 0;
+  const OperationLock lock(pane_.store, pane_.store.openFolder);
   if (!lock.held) return 0;
   CPaperdeskApp& app = theApp();
-  const std::vector<DocumentNo> selected = selectedDocumentsInListOrder(*this);
+  const std::vector<DocumentNo> selected = selectedDocumentsInListOrder(pane_);
   const uint32_t n = uint32_t(selected.size());
   if (n == 0) return 0;
   OperationProgress progress;
   app.CancelUndo();
   auto* record = static_cast<NumbersUndoRecord*>(iiGlobalAlloc(8 + 12 * uint64_t(n)));
-  if (record) record->folder = store.openFolder;
+  if (record) record->folder = pane_.store.openFolder;
   const float step = 100.0f / float(n);
   std::vector<CFdrDocCtrl*> made;
   bool ok = true;
   for (DocumentNo d : selected) {
-    if (!ok || tilesFull(*this)) break;
-    CFdrDocCtrl* t = usableTile(*this, d);
+    if (!ok || tilesFull(pane_)) break;
+    CFdrDocCtrl* t = usableTile(pane_, d);
     const uint32_t pages = t ? t->GetNumberOfPages() : 0, c = t ? t->GetCurrentPage() : 0;
     if (pages >= 2 && c >= 1 && c <= pages) {
       TileRect rect;
       t->GetControlRect(rect);
-      CFdrDocCtrl* one = documentOfPage(*this, *t, c, pageDocumentName(documentName(*t), c), false, true,
-                                         cascadePlace(rect, 1), pagesHaveAttachments(*t, c, c));
+      CFdrDocCtrl* one = documentOfPage(pane_, *t, c, pageDocumentName(documentName(*t), c), false, true,
+                                        cascadePlace(rect, 1), pagesHaveAttachments(*t, c, c));
       ok = one && t->DeletePage(c, true);
-      if (one && !ok) deleteDocument(one->GetDocumentNo());
+      if (one && !ok) pane_.deleteDocument(one->GetDocumentNo());
       if (ok) {
         made.push_back(one);
         if (record) {
@@ -137,33 +138,33 @@ int CPaperdeskViewPane::CurrentPageUngroupingSelectedFolderDocument() {
     }
     progress.add(step);
   }
-  AllUnselectionOfFolderDocument(0);
+  pane_.AllUnselectionOfFolderDocument(0);
   for (CFdrDocCtrl* t : made) t->Select(true, true, false, 0);
-  store.PackFolderDocumentControls();
-  UpdateViewArea();
-  refreshRows(*this);
+  pane_.store.PackFolderDocumentControls();
+  pane_.UpdateViewArea();
+  refreshRows(pane_);
   if (record) app.undo() = {true, kDocumentUndo, UndoSplitPage, record};
   timing.end(n);
   return ok ? 1 : 0;
 }
 
-DocumentNo CPaperdeskViewPane::MultiPageUngroupingFolderDocument(DocumentNo document, uint32_t first, uint32_t last) {
+DocumentNo DocumentGrouping::MultiPageUngroupingFolderDocument(DocumentNo document, uint32_t first, uint32_t last) {
   traceViewEntry("MultiPageUngroupingFolderDocument");
-  if (store.tiles.size() + 1 >= kMaxFolderDocuments || !store.folderOpen) return 0;
-  const OperationLock lock(store, store.openFolder);
+  if (pane_.store.tiles.size() + 1 >= kMaxFolderDocuments || !pane_.store.folderOpen) return 0;
+  const OperationLock lock(pane_.store, pane_.store.openFolder);
   if (!lock.held) return 0;
-  CFdrDocCtrl* t = store.FindTile(document);
+  CFdrDocCtrl* t = pane_.store.FindTile(document);
   if (!t) return 0;
   if (t->IsDocumentInUse()) {
-    store.ShowOperationErrorMessage(t);
+    pane_.store.ShowOperationErrorMessage(t);
     return 0;
   }
   const uint32_t pages = t->GetNumberOfPages();
   if (pages < 2 || first < 1 || last > pages || first > last) return 0;
   TileRect rect;
   t->GetControlRect(rect);
-  CFdrDocCtrl* made = documentOfPage(*this, *t, first, rangeDocumentName(documentName(*t), first, last), false, true,
-                                      cascadePlace(rect, 1), pagesHaveAttachments(*t, first, last));
+  CFdrDocCtrl* made = documentOfPage(pane_, *t, first, rangeDocumentName(documentName(*t), first, last), false, true,
+                                     cascadePlace(rect, 1), pagesHaveAttachments(*t, first, last));
   bool ok = made != nullptr;
   for (uint32_t q = first + 1; q <= last && ok; ++q) {
     II_PGINFO* page = readPage(*t, q);
@@ -176,26 +177,26 @@ DocumentNo CPaperdeskViewPane::MultiPageUngroupingFolderDocument(DocumentNo docu
     if (ok) copyPageAttachments(*t, q, *made, q - first + 1, false);
   }
   if (!ok) {
-    if (made) deleteDocument(made->GetDocumentNo());
-    store.PackFolderDocumentControls();
+    if (made) pane_.deleteDocument(made->GetDocumentNo());
+    pane_.store.PackFolderDocumentControls();
     return 0;
   }
   const DocumentNo number = made->GetDocumentNo();
   made->Select(true, true, false, 0);
   for (uint32_t q = first; q <= last; ++q) t->DeletePage(first, true);
-  store.PackFolderDocumentControls();
-  UpdateViewArea();
-  refreshRows(*this);
+  pane_.store.PackFolderDocumentControls();
+  pane_.UpdateViewArea();
+  refreshRows(pane_);
   return number;
 }
 
-DocumentNo CPaperdeskViewPane::SplitAttachmentsFolderDocument(DocumentNo document, uint32_t page, uint32_t first,
-                                                              uint32_t count) {
+DocumentNo DocumentGrouping::SplitAttachmentsFolderDocument(DocumentNo document, uint32_t page, uint32_t first,
+                                                            uint32_t count) {
   traceViewEntry("SplitAttachmentsFolderDocument");
-  if (tilesFull(*this) || !store.folderOpen || count == 0) return 0;
-  const OperationLock lock(store, store.openFolder);
+  if (tilesFull(pane_) || !pane_.store.folderOpen || count == 0) return 0;
+  const OperationLock lock(pane_.store, pane_.store.openFolder);
   if (!lock.held) return 0;
-  CFdrDocCtrl* t = store.FindTile(document);
+  CFdrDocCtrl* t = pane_.store.FindTile(document);
   if (!t || t->IsDocumentInUse() || first + uint64_t(count) > uint64_t(std::max(0, t->GetNumberOfOriginalData(page))))
     return 0;
   auto* information = static_cast<uint8_t*>(iiGlobalAlloc(imageInformationBytes(0)));
@@ -211,7 +212,7 @@ DocumentNo CPaperdeskViewPane::SplitAttachmentsFolderDocument(DocumentNo documen
     TileRect rect;
     t->GetControlRect(rect);
     const TileRect place = cascadePlace(rect, 1);
-    made = newPageDocument(*this, information, true, place.left, place.top);
+    made = newPageDocument(pane_, information, true, place.left, place.top);
   }
   FreeOfImageInformation(&information);
   bool ok = made != nullptr;
@@ -221,33 +222,33 @@ DocumentNo CPaperdeskViewPane::SplitAttachmentsFolderDocument(DocumentNo documen
          made->AttachOriginalData(0, display.c_str(), stored, true);
   }
   if (!ok) {
-    if (made) deleteDocument(made->GetDocumentNo());
-    store.PackFolderDocumentControls();
+    if (made) pane_.deleteDocument(made->GetDocumentNo());
+    pane_.store.PackFolderDocumentControls();
     return 0;
   }
   for (uint32_t k = first + count; k-- > first;) t->DeleteOriginalData(page, k);
-  UpdateViewArea();
+  pane_.UpdateViewArea();
   return made->GetDocumentNo();
 }
 
-void CPaperdeskViewPane::installPageOperations() {
-  store.groupDocuments = [this](DocumentNo base, DocumentNo other, int withAnnotations) {
+void DocumentGrouping::installPageOperations() {
+  pane_.store.groupDocuments = [this](DocumentNo base, DocumentNo other, int withAnnotations) {
     return GroupingFolderDocument(base, other, withAnnotations);
   };
-  store.splitPages = [this](DocumentNo document, uint32_t first, uint32_t last) {
+  pane_.store.splitPages = [this](DocumentNo document, uint32_t first, uint32_t last) {
     return MultiPageUngroupingFolderDocument(document, first, last);
   };
-  store.splitAttachments = [this](DocumentNo document, uint32_t page, uint32_t first, uint32_t count) {
+  pane_.store.splitAttachments = [this](DocumentNo document, uint32_t page, uint32_t first, uint32_t count) {
     return SplitAttachmentsFolderDocument(document, page, first, count);
   };
-  store.removeDocument = [this](DocumentNo document) {
-    CFdrDocCtrl* t = store.FindTile(document);
-    const bool removed = t && !t->IsDocumentInUse() && deleteDocument(t->GetDocumentNo());
-    store.PackFolderDocumentControls();
+  pane_.store.removeDocument = [this](DocumentNo document) {
+    CFdrDocCtrl* t = pane_.store.FindTile(document);
+    const bool removed = t && !t->IsDocumentInUse() && pane_.deleteDocument(t->GetDocumentNo());
+    pane_.store.PackFolderDocumentControls();
     return removed ? 1 : 0;
   };
-  store.tileAdded = [this](CFdrDocCtrl& tile) { appendRow(tile); };
-  store.tileRemoving = [this](CFdrDocCtrl& tile) { removeRow(tile); };
+  pane_.store.tileAdded = [this](CFdrDocCtrl& tile) { pane_.appendRow(tile); };
+  pane_.store.tileRemoving = [this](CFdrDocCtrl& tile) { pane_.removeRow(tile); };
 }
 
 }  // namespace paperdesk
