@@ -106,8 +106,10 @@ Result systemError() {
 Segment::~Segment() {
   if (fd >= 0 && !path.empty()) {
     // Only the last holder anywhere can turn its shared lock exclusive.
+    // Without the lock the file stays; the next open finds it unheld and
+    // removes it.
     NamespaceLock lock;
-    if (setLock(fd, F_WRLCK) && sameFile(path, dev, ino)) ::unlink(path.c_str());
+    if (lock.held() && setLock(fd, F_WRLCK) && sameFile(path, dev, ino)) ::unlink(path.c_str());
   }
   if (page) ::munmap(page, pageBytes);
   if (fd >= 0) ::close(fd);

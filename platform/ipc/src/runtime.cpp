@@ -13,14 +13,17 @@
 #include <unistd.h>
 
 #include <pthread.h>
+#include <sched.h>
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <thread>
 
 namespace plat::ipc::detail {
 namespace {
@@ -145,11 +148,23 @@ NamespaceLock::NamespaceLock() {
   if (folder.empty()) return;
   fd_ = ::open((folder + "/lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd_ < 0) return;
-  while (::flock(fd_, LOCK_EX) != 0) {
-    if (errno != EINTR) {
+  // Held for a few system calls at a time; a holder that was stopped (by a
+  // debugger or SIGSTOP) would otherwise freeze every program of the root.
+  // Past kNamespaceLockWait the operation fails as with any system error.
+  const auto deadline = std::chrono::steady_clock::now() + kNamespaceLockWait;
+  for (int tries = 0; ::flock(fd_, LOCK_EX | LOCK_NB) != 0; ++tries) {
+    const int error = errno;
+    if (error == EINTR) continue;
+    if (error != EWOULDBLOCK || std::chrono::steady_clock::now() >= deadline) {
       ::close(fd_);
       fd_ = -1;
+      errno = error == EWOULDBLOCK ? ETIMEDOUT : error;
       return;
+    }
+    if (tries < 64) {
+      sched_yield();
+    } else {
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
   }
 }

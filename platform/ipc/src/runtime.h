@@ -5,6 +5,7 @@
 // roots never share an object and other users cannot reach ours.
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -29,6 +30,9 @@ std::string spaceFolder(Space space);
 // The file that holds a named object.  Names that are too long for a file
 // name are hashed; the object keeps its full name for checking.
 std::string objectPath(Space space, std::string_view name);
+
+// How long a NamespaceLock waits for another process to drop it.
+inline constexpr std::chrono::seconds kNamespaceLockWait{5};
 
 // Holds the runtime folder's lock (an flock on its "lock" file) while alive.
 // Creating, opening and closing named objects happen under it, so that an

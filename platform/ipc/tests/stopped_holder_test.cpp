@@ -1,0 +1,62 @@
+// A process stopped while it holds the root's namespace lock (a debugger,
+// SIGSTOP) does not freeze the others: their opens fail after a bounded
+// wait, and work again once the holder is gone.
+#include <plat/ipc.h>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The namespace's lock file, found beside the file of an object we hold.
+std::string lockFileOfTheRoot() {
+  for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+    std::error_code ignored;
+    const fs::path target = fs::read_symlink(entry.path(), ignored);
+    const fs::path lock = target.parent_path().parent_path() / "lock";
+    if (target.parent_path().filename() == "o" && fs::exists(lock, ignored)) return lock.string();
+  }
+  return {};
+}
+
+TEST(StoppedHolder, OpensGiveUpInsteadOfWaitingForever) {
+  plat::ipc::Mutex held;
+  ASSERT_EQ(plat::ipc::Mutex::createNew("Stopped.Held", false, held), plat::ipc::Result::Ok);
+  const std::string lock = lockFileOfTheRoot();
+  ASSERT_FALSE(lock.empty());
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t holder = ::fork();
+  ASSERT_GE(holder, 0);
+  if (holder == 0) {
+    const int fd = ::open(lock.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0 || ::flock(fd, LOCK_EX) != 0) ::_exit(1);
+    (void)!::write(ready[1], "x", 1);
+    ::raise(SIGSTOP);
+    ::_exit(0);
+  }
+  char byte = 0;
+  ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+  const auto start = std::chrono::steady_clock::now();
+  plat::ipc::Mutex other;
+  EXPECT_NE(plat::ipc::Mutex::open("Stopped.Held", other), plat::ipc::Result::Ok);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+  ::kill(holder, SIGKILL);
+  ::waitpid(holder, nullptr, 0);
+  ::close(ready[0]);
+  ::close(ready[1]);
+  EXPECT_EQ(plat::ipc::Mutex::open("Stopped.Held", other), plat::ipc::Result::Ok);
+}
+
+}  // namespace
