@@ -11,8 +11,10 @@
 // library, and the figures its record keeps; its window in the document
 // area (painting, input, the in-place rename), selection and placement,
 // current page and page order, and opening in the viewer program.
+#include <paperdesk/attached_original_data.h>
 #include <paperdesk/attachment_list_access.h>
 #include <paperdesk/document_record_access.h>
+#include <paperdesk/document_open_records.h>
 #include <paperdesk/document_page_reads.h>
 #include <paperdesk/document_records.h>
 #include <paperdesk/page_turn_controls.h>
@@ -218,11 +220,11 @@ class CFdrDocCtrl {
   // The page dialogs (go-to-page: the current page and count in, the page
   // chosen out; rearrange: the new numbers out); false is Cancel.  None
   // (until the dialogs exist): cancelled.
-  static std::function<bool(QWidget* owner, const std::vector<std::string>& texts, uint32_t current,
-                            uint32_t pages, uint32_t& chosen)>
+  static std::function<bool(QWidget* owner, const std::vector<std::string>& texts, uint32_t current, uint32_t pages,
+                            uint32_t& chosen)>
       pageSpecificationDialog;
-  static std::function<bool(QWidget* owner, const std::vector<std::string>& texts, FolderNo folder,
-                            DocumentNo document, std::vector<uint32_t>& newNumbers)>
+  static std::function<bool(QWidget* owner, const std::vector<std::string>& texts, FolderNo folder, DocumentNo document,
+                            std::vector<uint32_t>& newNumbers)>
       pageRearrangeDialog;
 
   // --- opening in the viewer ---------------------------------------------------------
@@ -320,49 +322,66 @@ class CFdrDocCtrl {
   int CloseDocumentInformation(bool write);
   int accessCount() const { return record_.count(); }
 
-  // --- open records ------------------------------------------------------------------
-  int ExistDocumentOpenInformation();
-  int ExistOriginalDataListOpenInformation();
-  int GetDocumentOpenInformation(OpenInformation& out);
-  int GetOriginalDataListOpenInformation(OpenInformation& out);
-  int IsOwnDocumentOpenInformation();
-  int IsOwnOriginalDataListOpenInformation();
-  int CreateDocumentOpenInformation();
-  int CreateOriginalDataListOpenInformation();
-  int DeleteDocumentOpenInformation();
-  int DeleteOriginalDataListOpenInformation();
-  // Whether the document or its attachment list may be opened: another
-  // user's record asks whether to open it read-only (`readOnly` gets 1 for
-  // Yes; No fails); this user's left-over records are removed.
-  int CheckOpenInformation(int* readOnly, const std::string& caption);
+  // --- open records (document_open_records.h) -----------------------------------------
+  int ExistDocumentOpenInformation() { return openRecords_.ExistDocumentOpenInformation(); }
+  int ExistOriginalDataListOpenInformation() { return openRecords_.ExistOriginalDataListOpenInformation(); }
+  int GetDocumentOpenInformation(OpenInformation& out) { return openRecords_.GetDocumentOpenInformation(out); }
+  int IsOwnDocumentOpenInformation() { return openRecords_.IsOwnDocumentOpenInformation(); }
+  int IsOwnOriginalDataListOpenInformation() { return openRecords_.IsOwnOriginalDataListOpenInformation(); }
+  int CreateDocumentOpenInformation() { return openRecords_.CreateDocumentOpenInformation(); }
+  int CreateOriginalDataListOpenInformation() { return openRecords_.CreateOriginalDataListOpenInformation(); }
+  int DeleteDocumentOpenInformation() { return openRecords_.DeleteDocumentOpenInformation(); }
+  int DeleteOriginalDataListOpenInformation() { return openRecords_.DeleteOriginalDataListOpenInformation(); }
+  int CheckOpenInformation(int* readOnly, const std::string& caption) {
+    return openRecords_.CheckOpenInformation(readOnly, caption);
+  }
 
   // --- attached original data --------------------------------------------------------
   // Pages count from 1, page 0 is the document; `index` counts the page's
   // entries from 0 in list order.
-  int AttachOriginalData(uint32_t page, const char* displayName, const std::string& source, bool write);
+  int AttachOriginalData(uint32_t page, const char* displayName, const std::string& source, bool write) {
+    return originals_.AttachOriginalData(page, displayName, source, write);
+  }
   // Removes every attachment of the page; 1 when it had some.
-  int AttachOriginalData(uint32_t page, bool write);
+  int AttachOriginalData(uint32_t page, bool write) { return originals_.AttachOriginalData(page, write); }
   // Copies `source` in as the entry after the last of `list` (the tile's
   // locked list, which must have room).
   int ImportOriginalDataFile(const std::string& source, uint32_t page, OriginalDataInformation* list,
-                             const char* displayName);
-  int GetNumberOfOriginalData(uint32_t page, uint32_t* total = nullptr);
-  int GetNameOfOriginalData(std::string& out, uint32_t page, uint32_t index);
-  int SetNameOfOriginalData(const std::string& name, uint32_t page, uint32_t index);
-  int GetFileNameOfOriginalData(std::string& out, uint32_t page, uint32_t index);
-  int GetTypeNameOfOriginalData(std::string& out, uint32_t page, bool common, uint32_t index);
-  int DeleteOriginalData(uint32_t page, uint32_t index);
+                             const char* displayName) {
+    return originals_.ImportOriginalDataFile(source, page, list, displayName);
+  }
+  int GetNumberOfOriginalData(uint32_t page, uint32_t* total = nullptr) {
+    return originals_.GetNumberOfOriginalData(page, total);
+  }
+  int GetNameOfOriginalData(std::string& out, uint32_t page, uint32_t index) {
+    return originals_.GetNameOfOriginalData(out, page, index);
+  }
+  int SetNameOfOriginalData(const std::string& name, uint32_t page, uint32_t index) {
+    return originals_.SetNameOfOriginalData(name, page, index);
+  }
+  int GetFileNameOfOriginalData(std::string& out, uint32_t page, uint32_t index) {
+    return originals_.GetFileNameOfOriginalData(out, page, index);
+  }
+  int GetTypeNameOfOriginalData(std::string& out, uint32_t page, bool common, uint32_t index) {
+    return originals_.GetTypeNameOfOriginalData(out, page, common, index);
+  }
+  int DeleteOriginalData(uint32_t page, uint32_t index) { return originals_.DeleteOriginalData(page, index); }
   // The shell's icon of the stored file (16 or, with `large`, 32 pixels;
   // plat::ui::icons, the caller destroys it); 0 when there is none.
-  uint32_t GetIconOfOriginalData(uint32_t page, uint32_t index, bool large);
+  uint32_t GetIconOfOriginalData(uint32_t page, uint32_t index, bool large) {
+    return originals_.GetIconOfOriginalData(page, index, large);
+  }
   // The stored file of `entry` at list position `number` - 1.
-  int GetStoredFileNameOfOriginalData(std::string& out, const OriginalDataEntry& entry, uint32_t number);
-  OriginalDataInformation* CreateOriginalDataInformation(uint32_t entries);
-  OriginalDataInformation* LockOriginalDataInformation(bool reread);
-  int UnlockOriginalDataInformation(OriginalDataInformation* list, bool write);
-  int OpenOriginalDataInformation(bool reread);
-  int CloseOriginalDataInformation(bool write);
-  int DeleteOriginalDataInformation();
+  int GetStoredFileNameOfOriginalData(std::string& out, const OriginalDataEntry& entry, uint32_t number) {
+    return originals_.GetStoredFileNameOfOriginalData(out, entry, number);
+  }
+  // The list itself (attachment_list_access.h).
+  OriginalDataInformation* CreateOriginalDataInformation(uint32_t entries) { return attachments_.Create(entries); }
+  OriginalDataInformation* LockOriginalDataInformation(bool reread) { return attachments_.Lock(reread); }
+  int UnlockOriginalDataInformation(OriginalDataInformation*, bool write) { return attachments_.Unlock(write); }
+  int OpenOriginalDataInformation(bool reread) { return attachments_.Open(reread); }
+  int CloseOriginalDataInformation(bool write) { return attachments_.Close(write); }
+  int DeleteOriginalDataInformation() { return attachments_.Delete(); }
   int originalDataAccessCount() const { return attachments_.count(); }
 
   // --- bookkeeping: page figures, dates and sizes ---------------------------------
@@ -398,41 +417,53 @@ class CFdrDocCtrl {
   // --- page reads ---------------------------------------------------------------------
   // Page n's thumbnail as the library stores it, its longer side the
   // document thumbnail size; the caller frees it with iiGlobalFree.
-  int GetThumbnailInformationOfSpecificationPage(uint32_t page, II_TMBINFO** out);
+  int GetThumbnailInformationOfSpecificationPage(uint32_t page, II_TMBINFO** out) {
+    return pages_.GetThumbnailInformationOfSpecificationPage(page, out);
+  }
   // The page-less image information (`info`, imageInformationBytes(0)
   // bytes, the caller's); for page >= 1 and a head, page n's image head.
-  int GetDocumentInformation(uint8_t* info, uint32_t page, II_PGIMGINFO* head);
+  int GetDocumentInformation(uint8_t* info, uint32_t page, II_PGIMGINFO* head) {
+    return pages_.GetDocumentInformation(info, page, head);
+  }
   // Page n's image with its pixels, read in bands of 200 lines; the
   // caller frees it with iiGlobalFree.
-  int GetPageImage(II_PGIMGINFO** out, uint32_t page);
+  int GetPageImage(II_PGIMGINFO** out, uint32_t page) { return pages_.GetPageImage(out, page); }
   // Page n's annotations (0: the document's); with `merge`, the document's
   // areas, scaled to the page's resolution, before the page's own.  None
   // when there are none; the caller frees the list with freeAnnotation.
-  int GetPageAnnotation(II_ANNOINFO** out, uint32_t page, bool merge);
+  int GetPageAnnotation(II_ANNOINFO** out, uint32_t page, bool merge) {
+    return pages_.GetPageAnnotation(out, page, merge);
+  }
   // The path of the file the library keeps page n in ("" when none).
-  int GetPageFileName(std::string& out, uint32_t page);
+  int GetPageFileName(std::string& out, uint32_t page) { return pages_.GetPageFileName(out, page); }
   // A new ImageInformation (the caller frees it with FreeOfImageInformation,
   // also after a failure): every page with pixels, annotations and
   // thumbnail, page 0 with the attached-file list when asked; or with
   // `informationOnly` the page heads alone.  With `allPages` a page that
   // cannot be read fails the whole.
-  int GetImageInformation(uint8_t** out, bool allPages, bool informationOnly, bool withAttachments);
+  int GetImageInformation(uint8_t** out, bool allPages, bool informationOnly, bool withAttachments) {
+    return pages_.GetImageInformation(out, allPages, informationOnly, withAttachments);
+  }
   // A new II_PGINFO of page n (FreeOfPageInformation): with `readImage` the
   // pixels and thumbnail, else a reference to the page's own page file;
   // with the document's annotations (scaled to the page) before its own.
-  int GetPageInformation(II_PGINFO** out, uint32_t page, bool withDocumentAnnotations, bool readImage);
+  int GetPageInformation(II_PGINFO** out, uint32_t page, bool withDocumentAnnotations, bool readImage) {
+    return pages_.GetPageInformation(out, page, withDocumentAnnotations, readImage);
+  }
   // Page n's thumbnail; with `draw` its merged annotations drawn in.  1
   // only when drawn (or there are none to draw); a thumbnail read is
   // handed out whatever the result.
-  int GetPageThumbnail(II_TMBINFO** out, uint32_t page, bool draw);
+  int GetPageThumbnail(II_TMBINFO** out, uint32_t page, bool draw) { return pages_.GetPageThumbnail(out, page, draw); }
   // Rewrites the document's annotations and its pages' thumbnails with
   // their annotations drawn in (MajorVer 2 and above).
-  int VersionUpDocument();
+  int VersionUpDocument() { return pages_.VersionUpDocument(); }
 
  private:
   friend class DocumentRecordAccess;
   friend class AttachmentListAccess;
   friend class DocumentPageReads;
+  friend class DocumentOpenRecords;
+  friend class AttachedOriginalData;
   std::string pathOf(const std::string& name) const { return inFolder(folderPath_, name); }
   void trace(const char* method) const;
   void failure(const char* method, const std::string& what) const;
@@ -441,11 +472,6 @@ class CFdrDocCtrl {
   bool createOutOfView(QWidget* parent, bool countSelection, bool storedPlaceOnly = false);
   void countStoredSelection(const DocumentInformation& r);
   void createdLog() const;
-  // The list position of the page's index-th entry, or -1.
-  long findOriginalData(OriginalDataInformation* list, uint32_t page, uint32_t index) const;
-  // The tile's list while the document is of type 1; released by `release`.
-  OriginalDataInformation* lockAttachments(bool reread, DocumentInformation*& record);
-  void releaseAttachments(OriginalDataInformation* list, DocumentInformation* record, bool write);
   std::string imageFile();
   // The library's open of page n of `pages` for writing, with the page's
   // image and thumbnail heads (none: empty).
@@ -513,10 +539,10 @@ class CFdrDocCtrl {
   bool placedKnown_ = false;
   DocumentRecordAccess record_{*this};
 
-  bool movingPages_ = false;  // an insertion moves pages one place back
+  bool movingPages_ = false;                 // an insertion moves pages one place back
   std::unique_ptr<II_FILEINFO> movingInfo_;  // the file information they share
-  QWidget* renameEdit_ = nullptr;  // the name editor, a child of the tile window
-  QWidget* property_ = nullptr;    // the Document Properties dialog, a child of the tile window
+  QWidget* renameEdit_ = nullptr;            // the name editor, a child of the tile window
+  QWidget* property_ = nullptr;              // the Document Properties dialog, a child of the tile window
   std::string className_;
   CPageNoCtrl pageNo_;
   CPageDownCtrl pageDown_;
@@ -534,6 +560,8 @@ class CFdrDocCtrl {
 
   AttachmentListAccess attachments_{*this};
   DocumentPageReads pages_{*this};
+  DocumentOpenRecords openRecords_{*this};
+  AttachedOriginalData originals_{*this};
 };
 
 // Gives the tiles the Page Specification, Page Rearrange and Document

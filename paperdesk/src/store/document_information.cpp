@@ -21,7 +21,6 @@ DocumentDate localNow() {
           uint16_t(tm.tm_min),         uint16_t(tm.tm_sec),     uint16_t(ts.tv_nsec / 1000000)};
 }
 
-
 void CFdrDocCtrl::SetFolder(FolderNo folder, const std::string& path, FolderKind kind, bool writable) {
   record_.Close(false);
   record_.forget();
@@ -42,7 +41,7 @@ void CFdrDocCtrl::trace(const char* method) const {
 void CFdrDocCtrl::failure(const char* method, const std::string& what) const {
   if (theApp().settings().debugMode == 4)
     theApp().WriteLog(std::string("CFdrDocCtrl::") + method + "()",
-                   "Failure " + what + " : Document No = " + std::to_string(document_));
+                      "Failure " + what + " : Document No = " + std::to_string(document_));
 }
 
 // --- names ------------------------------------------------------------------------
@@ -107,30 +106,6 @@ std::string CFdrDocCtrl::imageFile() {
   if (file.size() > II_PATH_SIZE - 1) file.resize(II_PATH_SIZE - 1);
   return file;
 }
-
-// --- page reads -------------------------------------------------------------------
-
-int CFdrDocCtrl::GetThumbnailInformationOfSpecificationPage(uint32_t page, II_TMBINFO** out) {
-  return pages_.GetThumbnailInformationOfSpecificationPage(page, out);
-}
-int CFdrDocCtrl::GetDocumentInformation(uint8_t* info, uint32_t page, II_PGIMGINFO* head) {
-  return pages_.GetDocumentInformation(info, page, head);
-}
-int CFdrDocCtrl::GetPageImage(II_PGIMGINFO** out, uint32_t page) { return pages_.GetPageImage(out, page); }
-int CFdrDocCtrl::GetPageAnnotation(II_ANNOINFO** out, uint32_t page, bool merge) {
-  return pages_.GetPageAnnotation(out, page, merge);
-}
-int CFdrDocCtrl::GetPageFileName(std::string& out, uint32_t page) { return pages_.GetPageFileName(out, page); }
-int CFdrDocCtrl::GetImageInformation(uint8_t** out, bool allPages, bool informationOnly, bool withAttachments) {
-  return pages_.GetImageInformation(out, allPages, informationOnly, withAttachments);
-}
-int CFdrDocCtrl::GetPageInformation(II_PGINFO** out, uint32_t page, bool withDocumentAnnotations, bool readImage) {
-  return pages_.GetPageInformation(out, page, withDocumentAnnotations, readImage);
-}
-int CFdrDocCtrl::GetPageThumbnail(II_TMBINFO** out, uint32_t page, bool draw) {
-  return pages_.GetPageThumbnail(out, page, draw);
-}
-int CFdrDocCtrl::VersionUpDocument() { return pages_.VersionUpDocument(); }
 
 // --- the record -------------------------------------------------------------------
 
