@@ -14,10 +14,12 @@
 #include <paperdesk/attached_original_data.h>
 #include <paperdesk/attachment_list_access.h>
 #include <paperdesk/document_record_access.h>
+#include <paperdesk/document_figures.h>
 #include <paperdesk/document_open_records.h>
 #include <paperdesk/document_page_reads.h>
 #include <paperdesk/document_records.h>
 #include <paperdesk/page_turn_controls.h>
+#include <paperdesk/tile_thumbnail.h>
 #include <paperdesk/types.h>
 #include <plat/file.h>
 
@@ -386,34 +388,36 @@ class CFdrDocCtrl {
 
   // --- bookkeeping: page figures, dates and sizes ---------------------------------
   // Image types 0 to 6 count; other values change nothing.
-  int AddPageImageType(uint32_t imgType, bool write);
-  int DeletePageImageType(uint32_t imgType, bool write);
-  int SetCurrentPageImageType(uint32_t imgType, bool write);
-  uint32_t GetCurrentPageImageType();
-  uint32_t GetDocumentImageTypes();
-  int AddDocumentSize(uint32_t bytes, bool write);
+  int AddPageImageType(uint32_t imgType, bool write) { return figures_.AddPageImageType(imgType, write); }
+  int DeletePageImageType(uint32_t imgType, bool write) { return figures_.DeletePageImageType(imgType, write); }
+  int SetCurrentPageImageType(uint32_t imgType, bool write) { return figures_.SetCurrentPageImageType(imgType, write); }
+  uint32_t GetCurrentPageImageType() { return figures_.GetCurrentPageImageType(); }
+  uint32_t GetDocumentImageTypes() { return figures_.GetDocumentImageTypes(); }
+  int AddDocumentSize(uint32_t bytes, bool write) { return figures_.AddDocumentSize(bytes, write); }
   // Never below 0.
-  int SubtractDocumentSize(uint32_t bytes, bool write);
-  int UpdateDate(bool write);
-  int GetDocumentUpdateDate(DocumentDate& out);
-  int SetDocumentUpdateDate(const DocumentDate& date, bool write);
-  int GetThumbnailSize(uint32_t& width, uint32_t& height);
+  int SubtractDocumentSize(uint32_t bytes, bool write) { return figures_.SubtractDocumentSize(bytes, write); }
+  int UpdateDate(bool write) { return figures_.UpdateDate(write); }
+  int GetDocumentUpdateDate(DocumentDate& out) { return figures_.GetDocumentUpdateDate(out); }
+  int SetDocumentUpdateDate(const DocumentDate& date, bool write) {
+    return figures_.SetDocumentUpdateDate(date, write);
+  }
+  int GetThumbnailSize(uint32_t& width, uint32_t& height) { return figures_.GetThumbnailSize(width, height); }
   // The largest width and height among the readable page thumbnails.
-  int CalculateThumbnailSize(uint32_t& width, uint32_t& height);
+  int CalculateThumbnailSize(uint32_t& width, uint32_t& height) {
+    return thumbnail_.CalculateThumbnailSize(width, height);
+  }
   // The tile's size from the thumbnail size and its texts.
-  int CalculateControlSize(int32_t& width, int32_t& height);
-  int UpdateControlSize(bool recalculate, bool write);
-  int GetMultiPageMarkSize(int32_t& width, int32_t& height);
+  int CalculateControlSize(int32_t& width, int32_t& height) { return thumbnail_.CalculateControlSize(width, height); }
+  int UpdateControlSize(bool recalculate, bool write) { return thumbnail_.UpdateControlSize(recalculate, write); }
+  int GetMultiPageMarkSize(int32_t& width, int32_t& height) { return thumbnail_.GetMultiPageMarkSize(width, height); }
   // The current page's thumbnail (annotations drawn in from MajorVer 2)
   // kept while the tile is in view; 0 when it cannot be read.
-  int UpdateThumbnailCache();
-  int FreeThumbnailCache();
+  int UpdateThumbnailCache() { return thumbnail_.UpdateThumbnailCache(); }
+  int FreeThumbnailCache() { return thumbnail_.FreeThumbnailCache(); }
   // The same for a tile coming into view: from the document area's shelf
   // when it holds the page as the document is now, else read.
-  int thumbnailForView();
+  int thumbnailForView() { return thumbnail_.thumbnailForView(); }
   const II_TMBINFO* thumbnailCache() const { return cache_; }
-  // The bytes of a page's image: bytes per line, rounded up to 4, times lines.
-  static uint32_t pageDataSize(const II_PGIMGINFO& page);
   // --- page reads ---------------------------------------------------------------------
   // Page n's thumbnail as the library stores it, its longer side the
   // document thumbnail size; the caller frees it with iiGlobalFree.
@@ -464,6 +468,8 @@ class CFdrDocCtrl {
   friend class DocumentPageReads;
   friend class DocumentOpenRecords;
   friend class AttachedOriginalData;
+  friend class DocumentFigures;
+  friend class TileThumbnail;
   std::string pathOf(const std::string& name) const { return inFolder(folderPath_, name); }
   void trace(const char* method) const;
   void failure(const char* method, const std::string& what) const;
@@ -562,6 +568,8 @@ class CFdrDocCtrl {
   DocumentPageReads pages_{*this};
   DocumentOpenRecords openRecords_{*this};
   AttachedOriginalData originals_{*this};
+  DocumentFigures figures_{*this};
+  TileThumbnail thumbnail_{*this};
 };
 
 // Gives the tiles the Page Specification, Page Rearrange and Document

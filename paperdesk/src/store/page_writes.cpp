@@ -5,6 +5,7 @@
 // follow every page; a write that fails part-way leaves the record
 // agreeing with the image file (counted again from it), and the document's
 // annotations (page 0) follow the resolution of page 1.
+#include <paperdesk/document_figures.h>
 #include <paperdesk/fdr_doc_ctrl.h>
 #include <paperdesk/image_information.h>
 #include <paperdesk/page_buffers.h>
@@ -122,7 +123,7 @@ bool CFdrDocCtrl::writePage(II_PGINFO& page, const II_FILEINFO& info, uint32_t n
   if (!scribeBound()) return false;
   const auto count = [&](const II_PGIMGINFO& head) {
     AddPageImageType(head.dwImgType, false);
-    AddDocumentSize(pageDataSize(head), false);
+    AddDocumentSize(DocumentFigures::pageDataSize(head), false);
     if (current) SetCurrentPageImageType(head.dwImgType, false);
   };
   // Page 0 holds the document's annotations; its third block is no thumbnail.
@@ -226,7 +227,7 @@ void CFdrDocCtrl::recountFigures(DocumentInformation& r) {
       ++r.pagesPerImageType[head.dwImgType];
       if (n == r.currentPage) r.currentPageImageType = 1u << head.dwImgType;
     }
-    r.dataSize = uint32_t(std::min<uint64_t>(uint64_t(r.dataSize) + pageDataSize(head), UINT32_MAX));
+    r.dataSize = uint32_t(std::min<uint64_t>(uint64_t(r.dataSize) + DocumentFigures::pageDataSize(head), UINT32_MAX));
   }
   uint32_t w = 0, h = 0;
   if (pages > 0 && CalculateThumbnailSize(w, h)) {
@@ -439,7 +440,7 @@ int CFdrDocCtrl::UpdatePage(II_PGINFO* page, bool write) {
     const bool known = GetDocumentInformation(info.data(), number, &head) != 0;
     if (known) {
       DeletePageImageType(head.dwImgType, false);
-      SubtractDocumentSize(pageDataSize(head), false);
+      SubtractDocumentSize(DocumentFigures::pageDataSize(head), false);
     }
   }
   const bool current = number == r->currentPage;
@@ -516,7 +517,7 @@ int CFdrDocCtrl::InsertPage(II_PGINFO* page, bool write) {
     ok = GetDocumentInformation(info.data(), at, &head) != 0;
     if (ok) {
       AddPageImageType(head.dwImgType, false);
-      AddDocumentSize(pageDataSize(head), false);
+      AddDocumentSize(DocumentFigures::pageDataSize(head), false);
       if (r->currentPage > at && GetDocumentInformation(info.data(), r->currentPage, &head))
         SetCurrentPageImageType(head.dwImgType, false);
     }
@@ -551,7 +552,7 @@ int CFdrDocCtrl::DeletePage(uint32_t number, bool write) {
   const bool known = GetDocumentInformation(info.data(), number, &head) != 0;
   if (known) {
     DeletePageImageType(head.dwImgType, false);
-    SubtractDocumentSize(pageDataSize(head), false);
+    SubtractDocumentSize(DocumentFigures::pageDataSize(head), false);
   }
   if (!deleteImagePage(number, pages)) {
     // The page stays: so do the count and the figures.

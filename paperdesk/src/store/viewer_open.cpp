@@ -6,6 +6,7 @@
 // record tells other users who has it), and the document area waits for
 // its end in a thread of its own.  When it ends the tile re-reads what the
 // viewer wrote.  A read-only viewer serves read-only opens without a wait.
+#include <paperdesk/document_figures.h>
 #include <paperdesk/fdr_doc_ctrl.h>
 #include <paperdesk/image_information.h>
 #include <paperdesk/page_buffers.h>
@@ -240,7 +241,7 @@ int CFdrDocCtrl::UpdateControl(bool showProgress, bool onlyInView, bool reread) 
           II_PGIMGINFO head{};
           if (!GetDocumentInformation(info.data(), i, &head)) continue;
           AddPageImageType(head.dwImgType, false);
-          AddDocumentSize(pageDataSize(head), false);
+          AddDocumentSize(DocumentFigures::pageDataSize(head), false);
           if (i == r->currentPage) SetCurrentPageImageType(head.dwImgType, false);
         }
         // Pages the viewer removed are gone from the file already: their
