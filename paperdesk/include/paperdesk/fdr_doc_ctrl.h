@@ -17,6 +17,7 @@
 #include <paperdesk/document_figures.h>
 #include <paperdesk/document_open_records.h>
 #include <paperdesk/document_page_reads.h>
+#include <paperdesk/document_page_writes.h>
 #include <paperdesk/document_records.h>
 #include <paperdesk/page_turn_controls.h>
 #include <paperdesk/tile_thumbnail.h>
@@ -218,7 +219,7 @@ class CFdrDocCtrl {
   // keep their numbers).  Only pages that move are read and rewritten;
   // attachments follow their pages.  A write that fails puts every page
   // already written back in its old place.
-  int RearrangePages(const std::vector<uint32_t>& newNumbers);
+  int RearrangePages(const std::vector<uint32_t>& newNumbers) { return pageWrites_.RearrangePages(newNumbers); }
   // The page dialogs (go-to-page: the current page and count in, the page
   // chosen out; rearrange: the new numbers out); false is Cancel.  None
   // (until the dialogs exist): cancelled.
@@ -293,10 +294,12 @@ class CFdrDocCtrl {
   // be the next), at an existing page AddPage and UpdatePage rewrite it
   // and InsertPage moves it and the later pages back.  A failure leaves
   // the record agreeing with the image file.
-  int AddPage(II_PGINFO* page, bool attachToFirstPage, bool write);
-  int InsertPage(II_PGINFO* page, bool write);
-  int UpdatePage(II_PGINFO* page, bool write);
-  int DeletePage(uint32_t page, bool write);
+  int AddPage(II_PGINFO* page, bool attachToFirstPage, bool write) {
+    return pageWrites_.AddPage(page, attachToFirstPage, write);
+  }
+  int InsertPage(II_PGINFO* page, bool write) { return pageWrites_.InsertPage(page, write); }
+  int UpdatePage(II_PGINFO* page, bool write) { return pageWrites_.UpdatePage(page, write); }
+  int DeletePage(uint32_t page, bool write) { return pageWrites_.DeletePage(page, write); }
 
   // --- names (always 1) --------------------------------------------------------
   int GetDocumentInformationFileName(std::string& out, bool withPath, bool withExtension,
@@ -470,6 +473,7 @@ class CFdrDocCtrl {
   friend class AttachedOriginalData;
   friend class DocumentFigures;
   friend class TileThumbnail;
+  friend class DocumentPageWrites;
   std::string pathOf(const std::string& name) const { return inFolder(folderPath_, name); }
   void trace(const char* method) const;
   void failure(const char* method, const std::string& what) const;
@@ -479,35 +483,6 @@ class CFdrDocCtrl {
   void countStoredSelection(const DocumentInformation& r);
   void createdLog() const;
   std::string imageFile();
-  // The library's open of page n of `pages` for writing, with the page's
-  // image and thumbnail heads (none: empty).
-  int8_t openPageForWriting(uint32_t page, uint32_t pages, const II_PGIMGINFO* image, const II_TMBINFO* thumbnail);
-  // Writes one page (a page reference or a page with pixels) as page
-  // `number` of `pages`, counting its figures; `thumbW`/`thumbH` get its
-  // thumbnail's size.  With `removeOnFailure` a page with pixels whose
-  // write fails is deleted again.
-  bool writePage(II_PGINFO& page, const II_FILEINFO& info, uint32_t number, uint32_t pages, bool current,
-                 uint32_t& thumbW, uint32_t& thumbH, bool removeOnFailure);
-  // Deletes page n of `pages` from the image file (0: the file itself).
-  bool deleteImagePage(uint32_t page, uint32_t pages);
-  // Scales page 0's annotations when page 1's resolution goes from
-  // `before` to `after` (0: unknown); false when page 0 could not be
-  // rewritten.
-  bool followFirstPage(uint32_t before, uint32_t after);
-  // The record's page figures taken again from the image file after a
-  // write that failed part-way.
-  void recountFigures(DocumentInformation& r);
-  bool refreshTile(DocumentInformation& r);
-  // The largest page thumbnail into the record and the tile's size from
-  // it, reading pages from `from` on (then from page 1) until the largest
-  // reaches the ceiling no page can pass; a document whose pages give none
-  // is marked unusable.
-  bool measureThumbnails(DocumentInformation& r, uint32_t ceilingW, uint32_t ceilingH, uint32_t from = 1);
-  // The record for a page operation: none while the document is open
-  // elsewhere, for a page that does not check, or a record of status 0.
-  DocumentInformation* lockForPage(II_PGINFO* page, bool write);
-  // Appends the page instead, ending the caller's record access.
-  int appendInstead(II_PGINFO* page, bool write);
   // Invalidates the window and paints it at once, when it exists.
   void repaint() const;
   friend class TileWindow;
@@ -545,10 +520,8 @@ class CFdrDocCtrl {
   bool placedKnown_ = false;
   DocumentRecordAccess record_{*this};
 
-  bool movingPages_ = false;                 // an insertion moves pages one place back
-  std::unique_ptr<II_FILEINFO> movingInfo_;  // the file information they share
-  QWidget* renameEdit_ = nullptr;            // the name editor, a child of the tile window
-  QWidget* property_ = nullptr;              // the Document Properties dialog, a child of the tile window
+  QWidget* renameEdit_ = nullptr;  // the name editor, a child of the tile window
+  QWidget* property_ = nullptr;    // the Document Properties dialog, a child of the tile window
   std::string className_;
   CPageNoCtrl pageNo_;
   CPageDownCtrl pageDown_;
@@ -570,6 +543,7 @@ class CFdrDocCtrl {
   AttachedOriginalData originals_{*this};
   DocumentFigures figures_{*this};
   TileThumbnail thumbnail_{*this};
+  DocumentPageWrites pageWrites_{*this};
 };
 
 // Gives the tiles the Page Specification, Page Rearrange and Document

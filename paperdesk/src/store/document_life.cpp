@@ -120,7 +120,7 @@ int CFdrDocCtrl::CreateNewDocument(uint8_t* info, uint32_t type, const OriginalD
       if (!page) continue;
       uint32_t tw = 0, th = 0;
       const bool reference = page->PgImg.dwKind == II_MEMBLK_PAGEREF;
-      ok = writePage(*page, head->fileInfo, i, pages, i == r->currentPage, tw, th, false);
+      ok = pageWrites_.writePage(*page, head->fileInfo, i, pages, i == r->currentPage, tw, th, false);
       if (ok && i >= 1) {
         r->thumbnailWidth = std::max(r->thumbnailWidth, tw);
         r->thumbnailHeight = std::max(r->thumbnailHeight, th);
@@ -181,7 +181,7 @@ int CFdrDocCtrl::DeleteDocument(int) {
   for (uint32_t pass = 0; pass <= pages; ++pass) {
     const uint32_t page = r->pageCount;
     // A document of attached files only has no image file to open.
-    if (imageFileExists && !deleteImagePage(page, page)) continue;
+    if (imageFileExists && !pageWrites_.deleteImagePage(page, page)) continue;
     if (r->type == 1) AttachOriginalData(page, false);
     if (r->pageCount > 0) --r->pageCount;
   }
@@ -302,7 +302,7 @@ int CFdrDocCtrl::SetDocumentName(const std::string& name, bool write) {
   if (!(r->type == 1 && r->pageCount == 0)) {
     std::vector<uint8_t> info(imageInformationBytes(0));
     ok = GetDocumentInformation(info.data(), 0, nullptr) != 0;
-    const int8_t entry = ok ? openPageForWriting(0, r->pageCount, nullptr, nullptr) : -1;
+    const int8_t entry = ok ? pageWrites_.openPageForWriting(0, r->pageCount, nullptr, nullptr) : -1;
     ok = entry >= 0;
     if (ok) {
       auto access = std::make_unique<ScribeAccessParam>();
