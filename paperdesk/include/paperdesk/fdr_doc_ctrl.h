@@ -19,14 +19,15 @@
 #include <paperdesk/document_page_reads.h>
 #include <paperdesk/document_page_writes.h>
 #include <paperdesk/document_records.h>
+#include <paperdesk/document_viewer_open.h>
 #include <paperdesk/page_turn_controls.h>
+#include <paperdesk/tile_dialogs.h>
 #include <paperdesk/tile_thumbnail.h>
 #include <paperdesk/types.h>
 #include <plat/file.h>
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -35,16 +36,10 @@ class QWidget;
 namespace plat::gfx {
 class DeviceContext;
 }
-namespace plat::process {
-class Process;
-}
 struct II_ANNOINFO;
-struct II_FILEINFO;
 struct II_PGIMGINFO;
 struct II_PGINFO;
 struct II_TMBINFO;
-struct ScribeInfoRequest;
-struct ScribeOpenParam;
 
 namespace paperdesk {
 
@@ -212,8 +207,8 @@ class CFdrDocCtrl {
   int CurrentPageUp(bool notify);
   int CurrentPageDown(bool notify);
   // The go-to-page and rearrange commands: the dialogs below choose.
-  int SpecificationCurrentPage();
-  int PageRearrange();
+  int SpecificationCurrentPage() { return dialogs_.SpecificationCurrentPage(); }
+  int PageRearrange() { return dialogs_.PageRearrange(); }
   // Writes a new page order: `newNumbers[t - 1]` is the new number of page
   // t (a permutation of 1 to the page count; positions beyond the list
   // keep their numbers).  Only pages that move are read and rewritten;
@@ -233,33 +228,32 @@ class CFdrDocCtrl {
   // --- opening in the viewer ---------------------------------------------------------
   // Opens the document in the "Viewer" program and has the document area
   // wait for its end.
-  int DocumentOpenByViewer();
-  // The start itself; 1 only when the editable viewer was started
-  // (`viewerProcess` then holds it).
-  int ExecuteViewer();
+  int DocumentOpenByViewer() { return viewerOpen_.DocumentOpenByViewer(); }
   // The viewer ended: the open record removed and the document re-read.
-  int DocumentCloseOfViewer();
-  int ReflectDocumentViewerUpdated();
+  int DocumentCloseOfViewer() { return viewerOpen_.DocumentCloseOfViewer(); }
+  int ReflectDocumentViewerUpdated() { return viewerOpen_.ReflectDocumentViewerUpdated(); }
   // Brings the record in line with the image file (pages, figures, name).
-  int UpdateControl(bool showProgress, bool onlyInView, bool reread);
+  int UpdateControl(bool showProgress, bool onlyInView, bool reread) {
+    return viewerOpen_.UpdateControl(showProgress, onlyInView, reread);
+  }
   // The open state of a document handed to another program; the flag after.
-  int SetOpenStatus(bool open, bool keepRecord);
-  int IsDocumentInUse();
-  int GetDocumentOpenUser(std::string& computer, std::string& user);
-  int ShowOperationErrorMessage();
+  int SetOpenStatus(bool open, bool keepRecord) { return viewerOpen_.SetOpenStatus(open, keepRecord); }
+  int IsDocumentInUse() { return viewerOpen_.IsDocumentInUse(); }
+  int GetDocumentOpenUser(std::string& computer, std::string& user) {
+    return viewerOpen_.GetDocumentOpenUser(computer, user);
+  }
+  int ShowOperationErrorMessage() { return dialogs_.ShowOperationErrorMessage(); }
   // The Attach File dialog of a document of attached files only.
-  int OpenAttachFileDialog();
+  int OpenAttachFileDialog() { return dialogs_.OpenAttachFileDialog(); }
   static std::function<int(QWidget* owner, FolderNo folder, DocumentNo document, bool readOnly)> attachFileDialog;
   // The modeless Document Properties dialog of the document, shown with the
   // tile's window as parent (made on demand and kept, hidden out of view,
   // while the dialog is open); 1 when shown.
-  int PropetyOpen();
+  int PropetyOpen() { return dialogs_.PropetyOpen(); }
   QWidget* propertyDialog() const { return property_; }
   // Makes the dialog (none until it exists: nothing shown).
   static std::function<QWidget*(QWidget* parent, FolderNo folder, DocumentNo document)> documentPropertyDialog;
   bool openingStatus() const { return opening_; }
-  // The last started viewer, until the document area takes it.
-  plat::process::Process& viewerProcess();
 
   // --- life cycle ------------------------------------------------------------------
   // A new document from an ImageInformation buffer (a global-memory block)
@@ -474,6 +468,8 @@ class CFdrDocCtrl {
   friend class DocumentFigures;
   friend class TileThumbnail;
   friend class DocumentPageWrites;
+  friend class TileDialogs;
+  friend class DocumentViewerOpen;
   std::string pathOf(const std::string& name) const { return inFolder(folderPath_, name); }
   void trace(const char* method) const;
   void failure(const char* method, const std::string& what) const;
@@ -502,9 +498,6 @@ class CFdrDocCtrl {
   void paint(plat::gfx::DeviceContext& dc);
   // The top-level window that message boxes of this tile belong to.
   QWidget* owner() const;
-  void showOpenFailure();
-  bool readForViewer(const DocumentInformation& r, bool askMissing);
-  bool startViewer(const std::vector<std::string>& arguments, const std::string& folder);
 
   FolderNo folder_ = 0;
   uint32_t index_ = 0;
@@ -530,8 +523,6 @@ class CFdrDocCtrl {
   bool opening_ = false, pagesCompared_ = false, capture_ = false, selectedByPress_ = false;
   bool temporarySelection_ = false, stacking_ = false, cut_ = false;
   int32_t pressX_ = 0, pressY_ = 0;
-  int viewerResult_ = 0;
-  std::unique_ptr<plat::process::Process> viewer_;
   std::string folderPath_;
   FolderKind kind_ = DesktopFolder;
   bool writable_ = true;
@@ -544,6 +535,8 @@ class CFdrDocCtrl {
   DocumentFigures figures_{*this};
   TileThumbnail thumbnail_{*this};
   DocumentPageWrites pageWrites_{*this};
+  TileDialogs dialogs_{*this};
+  DocumentViewerOpen viewerOpen_{*this};
 };
 
 // Gives the tiles the Page Specification, Page Rearrange and Document
