@@ -15,6 +15,7 @@
 #include <paperdesk/attachment_list_access.h>
 #include <paperdesk/document_record_access.h>
 #include <paperdesk/document_figures.h>
+#include <paperdesk/document_life.h>
 #include <paperdesk/document_open_records.h>
 #include <paperdesk/document_page_reads.h>
 #include <paperdesk/document_page_writes.h>
@@ -22,6 +23,7 @@
 #include <paperdesk/document_viewer_open.h>
 #include <paperdesk/page_turn_controls.h>
 #include <paperdesk/tile_dialogs.h>
+#include <paperdesk/tile_marks.h>
 #include <paperdesk/tile_thumbnail.h>
 #include <paperdesk/types.h>
 #include <plat/file.h>
@@ -155,11 +157,13 @@ class CFdrDocCtrl {
   bool windowless = false;
 
   // --- selection, marks, capture and placement ---------------------------------------
-  int Select(bool repaintMain, bool notify, bool makeCurrent, uint32_t number);
-  int Unselect(bool count, bool repaint, bool notify);
+  int Select(bool repaintMain, bool notify, bool makeCurrent, uint32_t number) {
+    return marks_.Select(repaintMain, notify, makeCurrent, number);
+  }
+  int Unselect(bool count, bool repaint, bool notify) { return marks_.Unselect(count, repaint, notify); }
   // 1 selected; `valid` (may be none) gets 0 for a record that cannot be read.
-  int GetSelectStatus(bool reread, int* valid = nullptr);
-  uint32_t GetSelectedNumber(bool reread);
+  int GetSelectStatus(bool reread, int* valid = nullptr) { return marks_.GetSelectStatus(reread, valid); }
+  uint32_t GetSelectedNumber(bool reread) { return marks_.GetSelectedNumber(reread); }
   // The record as this tile last read it, for sums and orders over a
   // whole folder's tiles, which would otherwise check every record file
   // again (a Desktop folder's kept mapping, a shared folder's private
@@ -171,19 +175,21 @@ class CFdrDocCtrl {
   // access); false while an access is open, before the first, or without
   // a record.
   bool placedRect(TileRect& out) const;
-  int SetSelectedNumber(uint32_t number, bool notify);
+  int SetSelectedNumber(uint32_t number, bool notify) { return marks_.SetSelectedNumber(number, notify); }
   // The selection number moves down by one when it is above `threshold`.
-  int DecrementSelectedNumber(uint32_t threshold, bool notify);
-  int TemporarySelection();
-  int TemporarySelectionRelease();
-  bool GetTemporarySelectionStatus() const { return temporarySelection_; }
-  int Stacking();
-  int Unstacking();
-  bool GetStackingStatus() const { return stacking_; }
+  int DecrementSelectedNumber(uint32_t threshold, bool notify) {
+    return marks_.DecrementSelectedNumber(threshold, notify);
+  }
+  int TemporarySelection() { return marks_.TemporarySelection(); }
+  int TemporarySelectionRelease() { return marks_.TemporarySelectionRelease(); }
+  bool GetTemporarySelectionStatus() const { return marks_.temporarySelection(); }
+  int Stacking() { return marks_.Stacking(); }
+  int Unstacking() { return marks_.Unstacking(); }
+  bool GetStackingStatus() const { return marks_.stacking(); }
   // Both give the cut flag after the call.
-  int Cuting();
-  int Uncuting();
-  bool GetCutStatus() const { return cut_; }
+  int Cuting() { return marks_.Cuting(); }
+  int Uncuting() { return marks_.Uncuting(); }
+  bool GetCutStatus() const { return marks_.cut(); }
   bool GetCaptureStatus() const { return capture_; }
   int ResetCaptureStatus();
   int SetInputFocus();
@@ -260,9 +266,11 @@ class CFdrDocCtrl {
   // of type 0 (image) or 1 (with the attachment list, a global-memory
   // block of the OriginalDataInformation layout naming the files to attach
   // in its entries' name fields).  A failed page leaves no file behind.
-  int CreateNewDocument(uint8_t* info, uint32_t type, const OriginalDataInformation* list);
+  int CreateNewDocument(uint8_t* info, uint32_t type, const OriginalDataInformation* list) {
+    return life_.CreateNewDocument(info, type, list);
+  }
   // Deletes the image file, attachment list and record for good.
-  int DeleteDocument(int flag = 0);
+  int DeleteDocument(int flag = 0) { return life_.DeleteDocument(flag); }
   // Re-reads the record after another program or user may have changed it.
   int CloseDocument();
   // Closes the tile (out of the selection counts first, when asked).
@@ -270,18 +278,18 @@ class CFdrDocCtrl {
   // Opens the name editor on the tile window.
   int RenameDocument();
   // The document's name in the image file and the record (first 255 bytes).
-  int SetDocumentName(const std::string& name, bool write);
+  int SetDocumentName(const std::string& name, bool write) { return life_.SetDocumentName(name, write); }
   // The rename editor, while it is open.
   QWidget* renameEditor() const { return renameEdit_; }
-  int GetDocumentStatus();
-  int UpdateDocumentStatus();
-  uint32_t GetDocumentType();
-  int GetDocumentName(std::string& out);
-  uint32_t GetDocumentNameBufferSize();
-  uint32_t GetNumberOfPages();
+  int GetDocumentStatus() { return life_.GetDocumentStatus(); }
+  int UpdateDocumentStatus() { return life_.UpdateDocumentStatus(); }
+  uint32_t GetDocumentType() { return life_.GetDocumentType(); }
+  int GetDocumentName(std::string& out) { return life_.GetDocumentName(out); }
+  uint32_t GetDocumentNameBufferSize() { return life_.GetDocumentNameBufferSize(); }
+  uint32_t GetNumberOfPages() { return life_.GetNumberOfPages(); }
   // The image data size, or for a document of attached files only the
   // bytes of its files.
-  uint32_t GetDocumentSize();
+  uint32_t GetDocumentSize() { return life_.GetDocumentSize(); }
 
   // --- page operations -------------------------------------------------------------
   // The page's number says where: above the pages it is appended (it must
@@ -470,6 +478,8 @@ class CFdrDocCtrl {
   friend class DocumentPageWrites;
   friend class TileDialogs;
   friend class DocumentViewerOpen;
+  friend class TileMarks;
+  friend class DocumentLife;
   std::string pathOf(const std::string& name) const { return inFolder(folderPath_, name); }
   void trace(const char* method) const;
   void failure(const char* method, const std::string& what) const;
@@ -482,7 +492,6 @@ class CFdrDocCtrl {
   // Invalidates the window and paints it at once, when it exists.
   void repaint() const;
   friend class TileWindow;
-  void makeSelected();
   bool ignoresInput();
   void endRename(bool renamed);
   bool makeWindow(const DocumentInformation& r);
@@ -521,7 +530,6 @@ class CFdrDocCtrl {
   CPageUpCtrl pageUp_;
   bool renameMessage_ = false;
   bool opening_ = false, pagesCompared_ = false, capture_ = false, selectedByPress_ = false;
-  bool temporarySelection_ = false, stacking_ = false, cut_ = false;
   int32_t pressX_ = 0, pressY_ = 0;
   std::string folderPath_;
   FolderKind kind_ = DesktopFolder;
@@ -537,6 +545,8 @@ class CFdrDocCtrl {
   DocumentPageWrites pageWrites_{*this};
   TileDialogs dialogs_{*this};
   DocumentViewerOpen viewerOpen_{*this};
+  TileMarks marks_{*this};
+  DocumentLife life_{*this};
 };
 
 // Gives the tiles the Page Specification, Page Rearrange and Document

@@ -11,21 +11,13 @@
 
 namespace paperdesk {
 
-void CFdrDocCtrl::makeSelected() {
-  if (GetSelectStatus(false)) return;
-  Select(true, true, true, 0);
-  SetInputFocus();
-  if (window_) window_->raise();
-  repaint();
-}
-
 int CFdrDocCtrl::SetCurrentPage(uint32_t page, bool notify) {
   trace("SetCurrentPage");
   if (openStatus) return 0;
   DocumentInformation* r = LockDocumentInformation(false);
   if (!r) return 0;
   if (notify) theApp().AllUnselectionOfFolderDocument(int(document_));
-  makeSelected();
+  marks_.makeSelected();
   int ok = 0;
   if (page >= 1 && page <= r->pageCount) {
     plat::ui::CursorOverride wait(Qt::WaitCursor);
