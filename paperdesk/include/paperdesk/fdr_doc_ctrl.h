@@ -15,6 +15,7 @@
 #include <paperdesk/attachment_list_access.h>
 #include <paperdesk/document_record_access.h>
 #include <paperdesk/document_figures.h>
+#include <paperdesk/document_file_names.h>
 #include <paperdesk/document_life.h>
 #include <paperdesk/document_open_records.h>
 #include <paperdesk/document_page_reads.h>
@@ -169,7 +170,7 @@ class CFdrDocCtrl {
   // again (a Desktop folder's kept mapping, a shared folder's private
   // copy, both what the next lock without re-reading gives when the file
   // is unchanged); none before the first read.
-  const DocumentInformation* recordAsLastRead() const;
+  const DocumentInformation* recordAsLastRead() const { return record_.asLastRead(); }
   // The tile's rectangle as its record held it when the last access ended
   // (positions are this computer's own fields, changed only under an
   // access); false while an access is open, before the first, or without
@@ -305,11 +306,21 @@ class CFdrDocCtrl {
 
   // --- names (always 1) --------------------------------------------------------
   int GetDocumentInformationFileName(std::string& out, bool withPath, bool withExtension,
-                                     uint32_t naming = kCurrentNaming);
-  int GetDocumentFileName(std::string& out, bool withPath, bool withExtension, uint32_t naming = kCurrentNaming);
-  int GetDocumentOpenInformationFileName(std::string& out, bool withPath, bool withExtension);
-  int GetOriginalDataInformationFileName(std::string& out, bool withPath, bool withExtension);
-  int GetOriginalDataListOpenInformationFileName(std::string& out, bool withPath, bool withExtension);
+                                     uint32_t naming = kCurrentNaming) {
+    return names_.GetDocumentInformationFileName(out, withPath, withExtension, naming);
+  }
+  int GetDocumentFileName(std::string& out, bool withPath, bool withExtension, uint32_t naming = kCurrentNaming) {
+    return names_.GetDocumentFileName(out, withPath, withExtension, naming);
+  }
+  int GetDocumentOpenInformationFileName(std::string& out, bool withPath, bool withExtension) {
+    return names_.GetDocumentOpenInformationFileName(out, withPath, withExtension);
+  }
+  int GetOriginalDataInformationFileName(std::string& out, bool withPath, bool withExtension) {
+    return names_.GetOriginalDataInformationFileName(out, withPath, withExtension);
+  }
+  int GetOriginalDataListOpenInformationFileName(std::string& out, bool withPath, bool withExtension) {
+    return names_.GetOriginalDataListOpenInformationFileName(out, withPath, withExtension);
+  }
   // The Original format's extension as the image file library reports it
   // ("" without the library).
   static std::string originalExtension();
@@ -317,16 +328,13 @@ class CFdrDocCtrl {
   // --- DocumentInformation -----------------------------------------------------------
   // The record (the mapped file, or the private copy), or none; each
   // record given is paired with one unlock.
-  DocumentInformation* LockDocumentInformation(bool reread);
+  DocumentInformation* LockDocumentInformation(bool reread) { return record_.noted().Lock(reread); }
   // 0 with no access open; `write`: the caller changed the record.
   int UnlockDocumentInformation(DocumentInformation* record, bool write);
   // The first access to a new record, or none.
-  DocumentInformation* CreateDocumentInformation();
-  int UpdateDocumentInformation();
-  int DeleteDocumentInformation();
-  int OpenDocumentInformation(bool reread);
-  int ReloadDocumentInformation();
-  int CloseDocumentInformation(bool write);
+  DocumentInformation* CreateDocumentInformation() { return record_.noted().Create(); }
+  int DeleteDocumentInformation() { return record_.noted().Delete(); }
+  int CloseDocumentInformation(bool write) { return record_.noted().Close(write); }
   int accessCount() const { return record_.count(); }
 
   // --- open records (document_open_records.h) -----------------------------------------
@@ -480,7 +488,7 @@ class CFdrDocCtrl {
   friend class DocumentViewerOpen;
   friend class TileMarks;
   friend class DocumentLife;
-  std::string pathOf(const std::string& name) const { return inFolder(folderPath_, name); }
+  friend class DocumentFileNames;
   void trace(const char* method) const;
   void failure(const char* method, const std::string& what) const;
   // Create of a whole, sized tile out of view, from one read of its
@@ -488,7 +496,7 @@ class CFdrDocCtrl {
   bool createOutOfView(QWidget* parent, bool countSelection, bool storedPlaceOnly = false);
   void countStoredSelection(const DocumentInformation& r);
   void createdLog() const;
-  std::string imageFile();
+  std::string imageFile() { return names_.imageFile(); }
   // Invalidates the window and paints it at once, when it exists.
   void repaint() const;
   friend class TileWindow;
@@ -547,6 +555,7 @@ class CFdrDocCtrl {
   DocumentViewerOpen viewerOpen_{*this};
   TileMarks marks_{*this};
   DocumentLife life_{*this};
+  DocumentFileNames names_{*this};
 };
 
 // Gives the tiles the Page Specification, Page Rearrange and Document

@@ -59,63 +59,10 @@ std::string CFdrDocCtrl::originalExtension() {
   return {};
 }
 
-int CFdrDocCtrl::GetDocumentInformationFileName(std::string& out, bool withPath, bool withExtension, uint32_t naming) {
-  out = documentFileStem("doc", kind_, folder_, document_, naming) + (withExtension ? ".cfg" : "");
-  if (withPath) {
-    std::string path;
-    if (theApp().GetFolderPath(folder_, &path) && !path.empty()) folderPath_ = path;
-    out = pathOf(out);
-  }
-  return 1;
-}
-
-int CFdrDocCtrl::GetDocumentFileName(std::string& out, bool withPath, bool withExtension, uint32_t naming) {
-  out = documentFileStem("doc", kind_, folder_, document_, naming);
-  if (withExtension) out += "." + originalExtension();
-  if (withPath) out = pathOf(out);
-  return 1;
-}
-
-namespace {
-std::string named(const char* prefix, FolderKind kind, FolderNo f, DocumentNo d, bool withExtension) {
-  return documentFileStem(prefix, kind, f, d) + (withExtension ? ".cfg" : "");
-}
-}  // namespace
-
-int CFdrDocCtrl::GetDocumentOpenInformationFileName(std::string& out, bool withPath, bool withExtension) {
-  out = named("docopen", kind_, folder_, document_, withExtension);
-  if (withPath) out = pathOf(out);
-  return 1;
-}
-
-int CFdrDocCtrl::GetOriginalDataInformationFileName(std::string& out, bool withPath, bool withExtension) {
-  out = named("org", kind_, folder_, document_, withExtension);
-  if (withPath) out = pathOf(out);
-  return 1;
-}
-
-int CFdrDocCtrl::GetOriginalDataListOpenInformationFileName(std::string& out, bool withPath, bool withExtension) {
-  out = named("orglst", kind_, folder_, document_, withExtension);
-  if (withPath) out = pathOf(out);
-  return 1;
-}
-
-std::string CFdrDocCtrl::imageFile() {
-  std::string file;
-  GetDocumentFileName(file, true, true);
-  if (file.size() > II_PATH_SIZE - 1) file.resize(II_PATH_SIZE - 1);
-  return file;
-}
-
 // --- the record -------------------------------------------------------------------
 
-// Each access begun or ended, and each change of the record's state, is
-// noted for the area's kept places (tile_places.h).
-DocumentInformation* CFdrDocCtrl::LockDocumentInformation(bool reread) {
-  tile_places::note(this);
-  return record_.Lock(reread);
-}
-
+// Each access ended is noted for the area's kept places (tile_places.h),
+// as the record access notes the others.
 int CFdrDocCtrl::UnlockDocumentInformation(DocumentInformation*, bool write) {
   if (record_.count() == 0) return 0;
   tile_places::note(this);
@@ -127,36 +74,10 @@ int CFdrDocCtrl::UnlockDocumentInformation(DocumentInformation*, bool write) {
   return record_.Unlock(write);
 }
 
-const DocumentInformation* CFdrDocCtrl::recordAsLastRead() const { return record_.asLastRead(); }
-
 bool CFdrDocCtrl::placedRect(TileRect& out) const {
   if (!placedKnown_ || record_.count() > 0 || !record_.asLastRead()) return false;
   out = placed_;
   return true;
-}
-DocumentInformation* CFdrDocCtrl::CreateDocumentInformation() {
-  tile_places::note(this);
-  return record_.Create();
-}
-int CFdrDocCtrl::UpdateDocumentInformation() {
-  tile_places::note(this);
-  return record_.Update();
-}
-int CFdrDocCtrl::DeleteDocumentInformation() {
-  tile_places::note(this);
-  return record_.Delete();
-}
-int CFdrDocCtrl::OpenDocumentInformation(bool reread) {
-  tile_places::note(this);
-  return record_.Open(reread);
-}
-int CFdrDocCtrl::ReloadDocumentInformation() {
-  tile_places::note(this);
-  return record_.Reload();
-}
-int CFdrDocCtrl::CloseDocumentInformation(bool write) {
-  tile_places::note(this);
-  return record_.Close(write);
 }
 
 }  // namespace paperdesk
