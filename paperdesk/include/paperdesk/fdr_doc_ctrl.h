@@ -25,6 +25,7 @@
 #include <paperdesk/page_turn_controls.h>
 #include <paperdesk/tile_dialogs.h>
 #include <paperdesk/tile_marks.h>
+#include <paperdesk/tile_page_controls.h>
 #include <paperdesk/tile_thumbnail.h>
 #include <paperdesk/types.h>
 #include <plat/file.h>
@@ -143,12 +144,12 @@ class CFdrDocCtrl {
   int OnCommand(uint32_t wParam, intptr_t lParam);
   // The page-turn controls of a document of two or more pages, along the
   // bottom of the tile; 0 without a window, out of view or without a record.
-  int CreatePageControls();
-  int MovePageControls();
-  int RemovePageControls();
-  CPageNoCtrl& pageNumberControl() { return pageNo_; }
-  CPageDownCtrl& previousPageControl() { return pageDown_; }
-  CPageUpCtrl& nextPageControl() { return pageUp_; }
+  int CreatePageControls() { return pageControls_.CreatePageControls(); }
+  int MovePageControls() { return pageControls_.MovePageControls(); }
+  int RemovePageControls() { return pageControls_.RemovePageControls(); }
+  CPageNoCtrl& pageNumberControl() { return pageControls_.pageNumber(); }
+  CPageDownCtrl& previousPageControl() { return pageControls_.previousPage(); }
+  CPageUpCtrl& nextPageControl() { return pageControls_.nextPage(); }
   bool renameMessageShown() const { return renameMessage_; }
   // The document area, whose font measures the tile's texts; none for a
   // tile that was never created.
@@ -489,6 +490,7 @@ class CFdrDocCtrl {
   friend class TileMarks;
   friend class DocumentLife;
   friend class DocumentFileNames;
+  friend class TilePageControls;
   void trace(const char* method) const;
   void failure(const char* method, const std::string& what) const;
   // Create of a whole, sized tile out of view, from one read of its
@@ -507,11 +509,8 @@ class CFdrDocCtrl {
   // IsInView, with the area's pane when the caller took it already.
   bool inView(const QSize* knownPane);
   void hideOrEndWindow();
-  // The three pieces of the page-turn strip: (left, top, right, bottom) of
-  // the previous, display and next controls.
-  void pageControlRects(const DocumentInformation& r, TileRect out[3]) const;
   // The three page-turn controls that have windows enabled or disabled.
-  void enablePageControls(bool enable);
+  void enablePageControls(bool enable) { pageControls_.enablePageControls(enable); }
   void paint(plat::gfx::DeviceContext& dc);
   // The top-level window that message boxes of this tile belong to.
   QWidget* owner() const;
@@ -533,9 +532,6 @@ class CFdrDocCtrl {
   QWidget* renameEdit_ = nullptr;  // the name editor, a child of the tile window
   QWidget* property_ = nullptr;    // the Document Properties dialog, a child of the tile window
   std::string className_;
-  CPageNoCtrl pageNo_;
-  CPageDownCtrl pageDown_;
-  CPageUpCtrl pageUp_;
   bool renameMessage_ = false;
   bool opening_ = false, pagesCompared_ = false, capture_ = false, selectedByPress_ = false;
   int32_t pressX_ = 0, pressY_ = 0;
@@ -556,6 +552,7 @@ class CFdrDocCtrl {
   TileMarks marks_{*this};
   DocumentLife life_{*this};
   DocumentFileNames names_{*this};
+  TilePageControls pageControls_{*this};
 };
 
 // Gives the tiles the Page Specification, Page Rearrange and Document

@@ -24,7 +24,7 @@ int CFdrDocCtrl::SetCurrentPage(uint32_t page, bool notify) {
     r->currentPage = page;
     r->status = UpdateThumbnailCache() ? 1 : 0;
     repaint();
-    pageNo_.SetCurrentPage(page);
+    pageNumberControl().SetCurrentPage(page);
     ok = 1;
   } else {
     plat::ui::messageBeep();

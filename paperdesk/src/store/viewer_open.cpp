@@ -266,8 +266,8 @@ int DocumentViewerOpen::UpdateControl(bool showProgress, bool onlyInView, bool r
     if (tile_.window_) tile_.window_->resize(int(r->width), int(r->height));
     tile_.CreatePageControls();
     tile_.MovePageControls();
-    tile_.pageNo_.SetNumberOfPages(r->pageCount);
-    tile_.pageNo_.SetCurrentPage(r->currentPage);
+    tile_.pageNumberControl().SetNumberOfPages(r->pageCount);
+    tile_.pageNumberControl().SetCurrentPage(r->currentPage);
     tile_.enablePageControls(true);
     if (r->pageCount < 2) tile_.RemovePageControls();
     timing("Document(Control) update : ", start, r->pageCount);
