@@ -1,16 +1,13 @@
 #pragma once
 // CFdrDocCtrl: the document tile, the one object that owns a document's
-// files: the file names, the DocumentInformation record with its counted
-// access (a mapping of the file in Desktop folders, a private copy read
-// from and written back to the file in shared folders, whose per-computer
-// fields never reach the file), and the open records that tell other
-// users who has the document or its attachment list open; the attachment
-// list with the stored copies of the attached files; the document's life
-// cycle (creation from an ImageInformation buffer, naming, re-reading,
-// deletion), its page operations and page reads through the image file
-// library, and the figures its record keeps; its window in the document
-// area (painting, input, the in-place rename), selection and placement,
-// current page and page order, and opening in the viewer program.
+// files.  It keeps its binding to a folder and document, its window in the
+// document area (painting, input, the in-place rename), its place, and its
+// current page; the rest is held by parts of its own, each with its header:
+// the record access and the attachment list access, the open records, the
+// attached original data, the file names, the page reads and page writes,
+// the record's figures, the document's life cycle, the open in the viewer,
+// the selection and marks, the thumbnail, the page-turn controls and the
+// dialogs.  The tile keeps the names its callers use, each handing on.
 #include <paperdesk/attached_original_data.h>
 #include <paperdesk/attachment_list_access.h>
 #include <paperdesk/document_record_access.h>
@@ -158,12 +155,11 @@ class CFdrDocCtrl {
   // area's font, never given a window.
   bool windowless = false;
 
-  // --- selection, marks, capture and placement ---------------------------------------
+  // --- selection and marks (tile_marks.h), capture and placement -----------------------
   int Select(bool repaintMain, bool notify, bool makeCurrent, uint32_t number) {
     return marks_.Select(repaintMain, notify, makeCurrent, number);
   }
   int Unselect(bool count, bool repaint, bool notify) { return marks_.Unselect(count, repaint, notify); }
-  // 1 selected; `valid` (may be none) gets 0 for a record that cannot be read.
   int GetSelectStatus(bool reread, int* valid = nullptr) { return marks_.GetSelectStatus(reread, valid); }
   uint32_t GetSelectedNumber(bool reread) { return marks_.GetSelectedNumber(reread); }
   // The record as this tile last read it, for sums and orders over a
@@ -178,7 +174,6 @@ class CFdrDocCtrl {
   // a record.
   bool placedRect(TileRect& out) const;
   int SetSelectedNumber(uint32_t number, bool notify) { return marks_.SetSelectedNumber(number, notify); }
-  // The selection number moves down by one when it is above `threshold`.
   int DecrementSelectedNumber(uint32_t threshold, bool notify) {
     return marks_.DecrementSelectedNumber(threshold, notify);
   }
@@ -188,7 +183,6 @@ class CFdrDocCtrl {
   int Stacking() { return marks_.Stacking(); }
   int Unstacking() { return marks_.Unstacking(); }
   bool GetStackingStatus() const { return marks_.stacking(); }
-  // Both give the cut flag after the call.
   int Cuting() { return marks_.Cuting(); }
   int Uncuting() { return marks_.Uncuting(); }
   bool GetCutStatus() const { return marks_.cut(); }
@@ -217,11 +211,6 @@ class CFdrDocCtrl {
   // The go-to-page and rearrange commands: the dialogs below choose.
   int SpecificationCurrentPage() { return dialogs_.SpecificationCurrentPage(); }
   int PageRearrange() { return dialogs_.PageRearrange(); }
-  // Writes a new page order: `newNumbers[t - 1]` is the new number of page
-  // t (a permutation of 1 to the page count; positions beyond the list
-  // keep their numbers).  Only pages that move are read and rewritten;
-  // attachments follow their pages.  A write that fails puts every page
-  // already written back in its old place.
   int RearrangePages(const std::vector<uint32_t>& newNumbers) { return pageWrites_.RearrangePages(newNumbers); }
   // The page dialogs (go-to-page: the current page and count in, the page
   // chosen out; rearrange: the new numbers out); false is Cancel.  None
@@ -233,25 +222,19 @@ class CFdrDocCtrl {
                             std::vector<uint32_t>& newNumbers)>
       pageRearrangeDialog;
 
-  // --- opening in the viewer ---------------------------------------------------------
-  // Opens the document in the "Viewer" program and has the document area
-  // wait for its end.
+  // --- opening in the viewer (document_viewer_open.h) and the dialogs (tile_dialogs.h) ---
   int DocumentOpenByViewer() { return viewerOpen_.DocumentOpenByViewer(); }
-  // The viewer ended: the open record removed and the document re-read.
   int DocumentCloseOfViewer() { return viewerOpen_.DocumentCloseOfViewer(); }
   int ReflectDocumentViewerUpdated() { return viewerOpen_.ReflectDocumentViewerUpdated(); }
-  // Brings the record in line with the image file (pages, figures, name).
   int UpdateControl(bool showProgress, bool onlyInView, bool reread) {
     return viewerOpen_.UpdateControl(showProgress, onlyInView, reread);
   }
-  // The open state of a document handed to another program; the flag after.
   int SetOpenStatus(bool open, bool keepRecord) { return viewerOpen_.SetOpenStatus(open, keepRecord); }
   int IsDocumentInUse() { return viewerOpen_.IsDocumentInUse(); }
   int GetDocumentOpenUser(std::string& computer, std::string& user) {
     return viewerOpen_.GetDocumentOpenUser(computer, user);
   }
   int ShowOperationErrorMessage() { return dialogs_.ShowOperationErrorMessage(); }
-  // The Attach File dialog of a document of attached files only.
   int OpenAttachFileDialog() { return dialogs_.OpenAttachFileDialog(); }
   static std::function<int(QWidget* owner, FolderNo folder, DocumentNo document, bool readOnly)> attachFileDialog;
   // The modeless Document Properties dialog of the document, shown with the
@@ -263,15 +246,10 @@ class CFdrDocCtrl {
   static std::function<QWidget*(QWidget* parent, FolderNo folder, DocumentNo document)> documentPropertyDialog;
   bool openingStatus() const { return opening_; }
 
-  // --- life cycle ------------------------------------------------------------------
-  // A new document from an ImageInformation buffer (a global-memory block)
-  // of type 0 (image) or 1 (with the attachment list, a global-memory
-  // block of the OriginalDataInformation layout naming the files to attach
-  // in its entries' name fields).  A failed page leaves no file behind.
+  // --- life cycle (document_life.h; the binding, re-read, close and rename: the tile) ---
   int CreateNewDocument(uint8_t* info, uint32_t type, const OriginalDataInformation* list) {
     return life_.CreateNewDocument(info, type, list);
   }
-  // Deletes the image file, attachment list and record for good.
   int DeleteDocument(int flag = 0) { return life_.DeleteDocument(flag); }
   // Re-reads the record after another program or user may have changed it.
   int CloseDocument();
@@ -279,7 +257,6 @@ class CFdrDocCtrl {
   int CloseDocument(bool removeFromSelection);
   // Opens the name editor on the tile window.
   int RenameDocument();
-  // The document's name in the image file and the record (first 255 bytes).
   int SetDocumentName(const std::string& name, bool write) { return life_.SetDocumentName(name, write); }
   // The rename editor, while it is open.
   QWidget* renameEditor() const { return renameEdit_; }
@@ -289,15 +266,9 @@ class CFdrDocCtrl {
   int GetDocumentName(std::string& out) { return life_.GetDocumentName(out); }
   uint32_t GetDocumentNameBufferSize() { return life_.GetDocumentNameBufferSize(); }
   uint32_t GetNumberOfPages() { return life_.GetNumberOfPages(); }
-  // The image data size, or for a document of attached files only the
-  // bytes of its files.
   uint32_t GetDocumentSize() { return life_.GetDocumentSize(); }
 
-  // --- page operations -------------------------------------------------------------
-  // The page's number says where: above the pages it is appended (it must
-  // be the next), at an existing page AddPage and UpdatePage rewrite it
-  // and InsertPage moves it and the later pages back.  A failure leaves
-  // the record agreeing with the image file.
+  // --- page writes (document_page_writes.h) ---------------------------------------------
   int AddPage(II_PGINFO* page, bool attachToFirstPage, bool write) {
     return pageWrites_.AddPage(page, attachToFirstPage, write);
   }
@@ -305,7 +276,7 @@ class CFdrDocCtrl {
   int UpdatePage(II_PGINFO* page, bool write) { return pageWrites_.UpdatePage(page, write); }
   int DeletePage(uint32_t page, bool write) { return pageWrites_.DeletePage(page, write); }
 
-  // --- names (always 1) --------------------------------------------------------
+  // --- names (document_file_names.h) -----------------------------------------------------
   int GetDocumentInformationFileName(std::string& out, bool withPath, bool withExtension,
                                      uint32_t naming = kCurrentNaming) {
     return names_.GetDocumentInformationFileName(out, withPath, withExtension, naming);
@@ -352,13 +323,10 @@ class CFdrDocCtrl {
     return openRecords_.CheckOpenInformation(readOnly, caption);
   }
 
-  // --- attached original data --------------------------------------------------------
-  // Pages count from 1, page 0 is the document; `index` counts the page's
-  // entries from 0 in list order.
+  // --- attached original data (attached_original_data.h) ---------------------------------
   int AttachOriginalData(uint32_t page, const char* displayName, const std::string& source, bool write) {
     return originals_.AttachOriginalData(page, displayName, source, write);
   }
-  // Removes every attachment of the page; 1 when it had some.
   int AttachOriginalData(uint32_t page, bool write) { return originals_.AttachOriginalData(page, write); }
   // Copies `source` in as the entry after the last of `list` (the tile's
   // locked list, which must have room).
@@ -382,12 +350,9 @@ class CFdrDocCtrl {
     return originals_.GetTypeNameOfOriginalData(out, page, common, index);
   }
   int DeleteOriginalData(uint32_t page, uint32_t index) { return originals_.DeleteOriginalData(page, index); }
-  // The shell's icon of the stored file (16 or, with `large`, 32 pixels;
-  // plat::ui::icons, the caller destroys it); 0 when there is none.
   uint32_t GetIconOfOriginalData(uint32_t page, uint32_t index, bool large) {
     return originals_.GetIconOfOriginalData(page, index, large);
   }
-  // The stored file of `entry` at list position `number` - 1.
   int GetStoredFileNameOfOriginalData(std::string& out, const OriginalDataEntry& entry, uint32_t number) {
     return originals_.GetStoredFileNameOfOriginalData(out, entry, number);
   }
@@ -400,15 +365,13 @@ class CFdrDocCtrl {
   int DeleteOriginalDataInformation() { return attachments_.Delete(); }
   int originalDataAccessCount() const { return attachments_.count(); }
 
-  // --- bookkeeping: page figures, dates and sizes ---------------------------------
-  // Image types 0 to 6 count; other values change nothing.
+  // --- figures (document_figures.h) and the thumbnail (tile_thumbnail.h) -----------------
   int AddPageImageType(uint32_t imgType, bool write) { return figures_.AddPageImageType(imgType, write); }
   int DeletePageImageType(uint32_t imgType, bool write) { return figures_.DeletePageImageType(imgType, write); }
   int SetCurrentPageImageType(uint32_t imgType, bool write) { return figures_.SetCurrentPageImageType(imgType, write); }
   uint32_t GetCurrentPageImageType() { return figures_.GetCurrentPageImageType(); }
   uint32_t GetDocumentImageTypes() { return figures_.GetDocumentImageTypes(); }
   int AddDocumentSize(uint32_t bytes, bool write) { return figures_.AddDocumentSize(bytes, write); }
-  // Never below 0.
   int SubtractDocumentSize(uint32_t bytes, bool write) { return figures_.SubtractDocumentSize(bytes, write); }
   int UpdateDate(bool write) { return figures_.UpdateDate(write); }
   int GetDocumentUpdateDate(DocumentDate& out) { return figures_.GetDocumentUpdateDate(out); }
@@ -416,64 +379,36 @@ class CFdrDocCtrl {
     return figures_.SetDocumentUpdateDate(date, write);
   }
   int GetThumbnailSize(uint32_t& width, uint32_t& height) { return figures_.GetThumbnailSize(width, height); }
-  // The largest width and height among the readable page thumbnails.
   int CalculateThumbnailSize(uint32_t& width, uint32_t& height) {
     return thumbnail_.CalculateThumbnailSize(width, height);
   }
-  // The tile's size from the thumbnail size and its texts.
   int CalculateControlSize(int32_t& width, int32_t& height) { return thumbnail_.CalculateControlSize(width, height); }
   int UpdateControlSize(bool recalculate, bool write) { return thumbnail_.UpdateControlSize(recalculate, write); }
   int GetMultiPageMarkSize(int32_t& width, int32_t& height) { return thumbnail_.GetMultiPageMarkSize(width, height); }
-  // The current page's thumbnail (annotations drawn in from MajorVer 2)
-  // kept while the tile is in view; 0 when it cannot be read.
   int UpdateThumbnailCache() { return thumbnail_.UpdateThumbnailCache(); }
   int FreeThumbnailCache() { return thumbnail_.FreeThumbnailCache(); }
-  // The same for a tile coming into view: from the document area's shelf
-  // when it holds the page as the document is now, else read.
   int thumbnailForView() { return thumbnail_.thumbnailForView(); }
   const II_TMBINFO* thumbnailCache() const { return cache_; }
-  // --- page reads ---------------------------------------------------------------------
-  // Page n's thumbnail as the library stores it, its longer side the
-  // document thumbnail size; the caller frees it with iiGlobalFree.
+
+  // --- page reads (document_page_reads.h) -------------------------------------------------
   int GetThumbnailInformationOfSpecificationPage(uint32_t page, II_TMBINFO** out) {
     return pages_.GetThumbnailInformationOfSpecificationPage(page, out);
   }
-  // The page-less image information (`info`, imageInformationBytes(0)
-  // bytes, the caller's); for page >= 1 and a head, page n's image head.
   int GetDocumentInformation(uint8_t* info, uint32_t page, II_PGIMGINFO* head) {
     return pages_.GetDocumentInformation(info, page, head);
   }
-  // Page n's image with its pixels, read in bands of 200 lines; the
-  // caller frees it with iiGlobalFree.
   int GetPageImage(II_PGIMGINFO** out, uint32_t page) { return pages_.GetPageImage(out, page); }
-  // Page n's annotations (0: the document's); with `merge`, the document's
-  // areas, scaled to the page's resolution, before the page's own.  None
-  // when there are none; the caller frees the list with freeAnnotation.
   int GetPageAnnotation(II_ANNOINFO** out, uint32_t page, bool merge) {
     return pages_.GetPageAnnotation(out, page, merge);
   }
-  // The path of the file the library keeps page n in ("" when none).
   int GetPageFileName(std::string& out, uint32_t page) { return pages_.GetPageFileName(out, page); }
-  // A new ImageInformation (the caller frees it with FreeOfImageInformation,
-  // also after a failure): every page with pixels, annotations and
-  // thumbnail, page 0 with the attached-file list when asked; or with
-  // `informationOnly` the page heads alone.  With `allPages` a page that
-  // cannot be read fails the whole.
   int GetImageInformation(uint8_t** out, bool allPages, bool informationOnly, bool withAttachments) {
     return pages_.GetImageInformation(out, allPages, informationOnly, withAttachments);
   }
-  // A new II_PGINFO of page n (FreeOfPageInformation): with `readImage` the
-  // pixels and thumbnail, else a reference to the page's own page file;
-  // with the document's annotations (scaled to the page) before its own.
   int GetPageInformation(II_PGINFO** out, uint32_t page, bool withDocumentAnnotations, bool readImage) {
     return pages_.GetPageInformation(out, page, withDocumentAnnotations, readImage);
   }
-  // Page n's thumbnail; with `draw` its merged annotations drawn in.  1
-  // only when drawn (or there are none to draw); a thumbnail read is
-  // handed out whatever the result.
   int GetPageThumbnail(II_TMBINFO** out, uint32_t page, bool draw) { return pages_.GetPageThumbnail(out, page, draw); }
-  // Rewrites the document's annotations and its pages' thumbnails with
-  // their annotations drawn in (MajorVer 2 and above).
   int VersionUpDocument() { return pages_.VersionUpDocument(); }
 
  private:
