@@ -27,14 +27,37 @@ class DocumentPageReads {
   DocumentPageReads(const DocumentPageReads&) = delete;
   DocumentPageReads& operator=(const DocumentPageReads&) = delete;
 
+  // Page n's thumbnail as the library stores it, its longer side the
+  // document thumbnail size; the caller frees it with iiGlobalFree.
   int GetThumbnailInformationOfSpecificationPage(uint32_t page, II_TMBINFO** out);
+  // The page-less image information (`info`, imageInformationBytes(0)
+  // bytes, the caller's); for page >= 1 and a head, page n's image head.
   int GetDocumentInformation(uint8_t* info, uint32_t page, II_PGIMGINFO* head);
+  // Page n's image with its pixels, read in bands of 200 lines; the
+  // caller frees it with iiGlobalFree.
   int GetPageImage(II_PGIMGINFO** out, uint32_t page);
+  // Page n's annotations (0: the document's); with `merge`, the document's
+  // areas, scaled to the page's resolution, before the page's own.  None
+  // when there are none; the caller frees the list with freeAnnotation.
   int GetPageAnnotation(II_ANNOINFO** out, uint32_t page, bool merge);
+  // The path of the file the library keeps page n in ("" when none).
   int GetPageFileName(std::string& out, uint32_t page);
+  // A new ImageInformation (the caller frees it with FreeOfImageInformation,
+  // also after a failure): every page with pixels, annotations and
+  // thumbnail, page 0 with the attached-file list when asked; or with
+  // `informationOnly` the page heads alone.  With `allPages` a page that
+  // cannot be read fails the whole.
   int GetImageInformation(uint8_t** out, bool allPages, bool informationOnly, bool withAttachments);
+  // A new II_PGINFO of page n (FreeOfPageInformation): with `readImage` the
+  // pixels and thumbnail, else a reference to the page's own page file;
+  // with the document's annotations (scaled to the page) before its own.
   int GetPageInformation(II_PGINFO** out, uint32_t page, bool withDocumentAnnotations, bool readImage);
+  // Page n's thumbnail; with `draw` its merged annotations drawn in.  1
+  // only when drawn (or there are none to draw); a thumbnail read is
+  // handed out whatever the result.
   int GetPageThumbnail(II_TMBINFO** out, uint32_t page, bool draw);
+  // Rewrites the document's annotations and its pages' thumbnails with
+  // their annotations drawn in (MajorVer 2 and above).
   int VersionUpDocument();
 
  private:

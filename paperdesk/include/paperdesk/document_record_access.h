@@ -27,6 +27,10 @@ class DocumentRecordAccess {
   DocumentRecordAccess(const DocumentRecordAccess&) = delete;
   DocumentRecordAccess& operator=(const DocumentRecordAccess&) = delete;
 
+  // The access, with the tile noted for the area's kept places
+  // (tile_places.h): the tile's own accesses begin, end and change the
+  // record's state through it.
+  DocumentRecordAccess& noted();
   // The record (the mapped file, or the private copy), or none; each
   // record given is paired with one Unlock.
   DocumentInformation* Lock(bool reread);

@@ -5,6 +5,7 @@
 #include "doc_property_dlg.h"
 
 #include <paperdesk/app.h>
+#include <paperdesk/document_figures.h>
 #include <paperdesk/image_information.h>
 #include <plat/date_format.h>
 #include <plat/gfx.h>
@@ -152,7 +153,7 @@ bool CDocPropertyDlg::OnInitDialog() {
       maxH = std::max(maxH, head.dwNumVPxl);
       maxX = std::max(maxX, head.dwXRes);
       maxY = std::max(maxY, head.dwYRes);
-      maxData = std::max(maxData, CFdrDocCtrl::pageDataSize(head));
+      maxData = std::max(maxData, DocumentFigures::pageDataSize(head));
       if (head.dwImgType <= 6) types |= 1u << head.dwImgType;
     }
   } else {
@@ -300,7 +301,7 @@ void CDocPropertyDlg::showPageValues() {
       v.type = typeName(head.dwImgType);
       v.size = std::to_string(head.dwNumHPxl) + " x " + std::to_string(head.dwNumVPxl) + " " + text(UnitPixel);
       v.resolution = std::to_string(head.dwXRes) + " x " + std::to_string(head.dwYRes) + " " + text(UnitDpi);
-      v.dataSize = order::sizeText(CFdrDocCtrl::pageDataSize(head), text(UnitByte), text(UnitKByte));
+      v.dataSize = order::sizeText(DocumentFigures::pageDataSize(head), text(UnitByte), text(UnitKByte));
     }
   } else if (attachOnly_) {
     const std::string common = commonAttachmentType();

@@ -21,7 +21,6 @@ DocumentDate localNow() {
           uint16_t(tm.tm_min),         uint16_t(tm.tm_sec),     uint16_t(ts.tv_nsec / 1000000)};
 }
 
-
 void CFdrDocCtrl::SetFolder(FolderNo folder, const std::string& path, FolderKind kind, bool writable) {
   record_.Close(false);
   record_.forget();
@@ -42,7 +41,7 @@ void CFdrDocCtrl::trace(const char* method) const {
 void CFdrDocCtrl::failure(const char* method, const std::string& what) const {
   if (theApp().settings().debugMode == 4)
     theApp().WriteLog(std::string("CFdrDocCtrl::") + method + "()",
-                   "Failure " + what + " : Document No = " + std::to_string(document_));
+                      "Failure " + what + " : Document No = " + std::to_string(document_));
 }
 
 // --- names ------------------------------------------------------------------------
@@ -60,87 +59,10 @@ std::string CFdrDocCtrl::originalExtension() {
   return {};
 }
 
-int CFdrDocCtrl::GetDocumentInformationFileName(std::string& out, bool withPath, bool withExtension, uint32_t naming) {
-  out = documentFileStem("doc", kind_, folder_, document_, naming) + (withExtension ? ".cfg" : "");
-  if (withPath) {
-    std::string path;
-    if (theApp().GetFolderPath(folder_, &path) && !path.empty()) folderPath_ = path;
-    out = pathOf(out);
-  }
-  return 1;
-}
-
-int CFdrDocCtrl::GetDocumentFileName(std::string& out, bool withPath, bool withExtension, uint32_t naming) {
-  out = documentFileStem("doc", kind_, folder_, document_, naming);
-  if (withExtension) out += "." + originalExtension();
-  if (withPath) out = pathOf(out);
-  return 1;
-}
-
-namespace {
-std::string named(const char* prefix, FolderKind kind, FolderNo f, DocumentNo d, bool withExtension) {
-  return documentFileStem(prefix, kind, f, d) + (withExtension ? ".cfg" : "");
-}
-}  // namespace
-
-int CFdrDocCtrl::GetDocumentOpenInformationFileName(std::string& out, bool withPath, bool withExtension) {
-  out = named("docopen", kind_, folder_, document_, withExtension);
-  if (withPath) out = pathOf(out);
-  return 1;
-}
-
-int CFdrDocCtrl::GetOriginalDataInformationFileName(std::string& out, bool withPath, bool withExtension) {
-  out = named("org", kind_, folder_, document_, withExtension);
-  if (withPath) out = pathOf(out);
-  return 1;
-}
-
-int CFdrDocCtrl::GetOriginalDataListOpenInformationFileName(std::string& out, bool withPath, bool withExtension) {
-  out = named("orglst", kind_, folder_, document_, withExtension);
-  if (withPath) out = pathOf(out);
-  return 1;
-}
-
-std::string CFdrDocCtrl::imageFile() {
-  std::string file;
-  GetDocumentFileName(file, true, true);
-  if (file.size() > II_PATH_SIZE - 1) file.resize(II_PATH_SIZE - 1);
-  return file;
-}
-
-// --- page reads -------------------------------------------------------------------
-
-int CFdrDocCtrl::GetThumbnailInformationOfSpecificationPage(uint32_t page, II_TMBINFO** out) {
-  return pages_.GetThumbnailInformationOfSpecificationPage(page, out);
-}
-int CFdrDocCtrl::GetDocumentInformation(uint8_t* info, uint32_t page, II_PGIMGINFO* head) {
-  return pages_.GetDocumentInformation(info, page, head);
-}
-int CFdrDocCtrl::GetPageImage(II_PGIMGINFO** out, uint32_t page) { return pages_.GetPageImage(out, page); }
-int CFdrDocCtrl::GetPageAnnotation(II_ANNOINFO** out, uint32_t page, bool merge) {
-  return pages_.GetPageAnnotation(out, page, merge);
-}
-int CFdrDocCtrl::GetPageFileName(std::string& out, uint32_t page) { return pages_.GetPageFileName(out, page); }
-int CFdrDocCtrl::GetImageInformation(uint8_t** out, bool allPages, bool informationOnly, bool withAttachments) {
-  return pages_.GetImageInformation(out, allPages, informationOnly, withAttachments);
-}
-int CFdrDocCtrl::GetPageInformation(II_PGINFO** out, uint32_t page, bool withDocumentAnnotations, bool readImage) {
-  return pages_.GetPageInformation(out, page, withDocumentAnnotations, readImage);
-}
-int CFdrDocCtrl::GetPageThumbnail(II_TMBINFO** out, uint32_t page, bool draw) {
-  return pages_.GetPageThumbnail(out, page, draw);
-}
-int CFdrDocCtrl::VersionUpDocument() { return pages_.VersionUpDocument(); }
-
 // --- the record -------------------------------------------------------------------
 
-// Each access begun or ended, and each change of the record's state, is
-// noted for the area's kept places (tile_places.h).
-DocumentInformation* CFdrDocCtrl::LockDocumentInformation(bool reread) {
-  tile_places::note(this);
-  return record_.Lock(reread);
-}
-
+// Each access ended is noted for the area's kept places (tile_places.h),
+// as the record access notes the others.
 int CFdrDocCtrl::UnlockDocumentInformation(DocumentInformation*, bool write) {
   if (record_.count() == 0) return 0;
   tile_places::note(this);
@@ -152,36 +74,10 @@ int CFdrDocCtrl::UnlockDocumentInformation(DocumentInformation*, bool write) {
   return record_.Unlock(write);
 }
 
-const DocumentInformation* CFdrDocCtrl::recordAsLastRead() const { return record_.asLastRead(); }
-
 bool CFdrDocCtrl::placedRect(TileRect& out) const {
   if (!placedKnown_ || record_.count() > 0 || !record_.asLastRead()) return false;
   out = placed_;
   return true;
-}
-DocumentInformation* CFdrDocCtrl::CreateDocumentInformation() {
-  tile_places::note(this);
-  return record_.Create();
-}
-int CFdrDocCtrl::UpdateDocumentInformation() {
-  tile_places::note(this);
-  return record_.Update();
-}
-int CFdrDocCtrl::DeleteDocumentInformation() {
-  tile_places::note(this);
-  return record_.Delete();
-}
-int CFdrDocCtrl::OpenDocumentInformation(bool reread) {
-  tile_places::note(this);
-  return record_.Open(reread);
-}
-int CFdrDocCtrl::ReloadDocumentInformation() {
-  tile_places::note(this);
-  return record_.Reload();
-}
-int CFdrDocCtrl::CloseDocumentInformation(bool write) {
-  tile_places::note(this);
-  return record_.Close(write);
 }
 
 }  // namespace paperdesk

@@ -1,62 +1,24 @@
-// CFdrDocCtrl: a document's life cycle.  The tile is bound to a folder and
-// a document number (the caller takes the number from the folder's list
-// and holds the folder's lock), creates the document's record, image file
-// and attachment list from an ImageInformation buffer, names it, re-reads
-// it after another program or user changed it, and deletes it for good.
-// A creation that fails leaves none of the document's files behind.
+// DocumentLife: a document's life cycle.  It creates the document's
+// record, image file and attachment list from an ImageInformation buffer,
+// names it, answers what the record says of it as a whole, and deletes it
+// for good.  A creation that fails leaves none of the document's files
+// behind.
+#include <paperdesk/document_life.h>
 #include <paperdesk/fdr_doc_ctrl.h>
 #include <paperdesk/image_information.h>
 #include <paperdesk/page_buffers.h>
-#include <paperdesk/paperdesk_view.h>
-#include <paperdesk/rename_edit.h>
 #include <plat/process.h>
 #include <plat/text.h>
 
-#include <QFontMetrics>
-#include <QWidget>
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include "library_calls.h"
-#include "tile_places.h"
 
 namespace paperdesk {
 
 namespace fs = plat::file;
-
-// A new tile may take the address of one gone: the area takes its place anew.
-CFdrDocCtrl::CFdrDocCtrl() { tile_places::note(this); }
-
-// --- binding ----------------------------------------------------------------------------
-
-int CFdrDocCtrl::SetFolder(FolderNo folder, const std::string& path) {
-  uint8_t kind = 0;
-  int readOnly = 0;
-  if (!theApp().GetFolderKind(folder, &kind, &readOnly)) {
-    SetFolder(folder, std::string(), DesktopFolder, true);
-    return 0;
-  }
-  SetFolder(folder, path, kind == 1 ? SharedFolder : DesktopFolder, readOnly == 0);
-  return 1;
-}
-
-int CFdrDocCtrl::SetDocumentNo(DocumentNo document) {
-  if (document == 0 || folderPath_.empty()) return 0;
-  if (document != document_) placedKnown_ = false;
-  document_ = document;
-  tile_places::note(this);
-  return 1;
-}
-
-int CFdrDocCtrl::SetDocument(FolderNo folder, const std::string& path, DocumentNo document, uint32_t index) {
-  if (document == 0 || !SetFolder(folder, path)) return 0;
-  placedKnown_ = false;
-  document_ = document;
-  index_ = index;
-  tile_places::note(this);
-  return 1;
-}
 
 // --- creation -------------------------------------------------------------------------
 
@@ -71,12 +33,13 @@ std::string entryText(const OriginalDataEntry& e) { return std::string(e.name, s
 
 }  // namespace
 
-int CFdrDocCtrl::CreateNewDocument(uint8_t* info, uint32_t type, const OriginalDataInformation* list) {
+int DocumentLife::CreateNewDocument(uint8_t* info, uint32_t type, const OriginalDataInformation* list) {
   const uint32_t start = theApp().TickCount();
-  if (theApp().settings().debugMode != 1) trace("CreateNewDocument");
+  if (theApp().settings().debugMode != 1) tile_.trace("CreateNewDocument");
   std::string why;
-  if (!document_ || openStatus || type > 1 || !checkImageInformation(info, &why) || (list && !attachmentListFits(list))) {
-    failure("CreateNewDocument", why.empty() ? std::string("the request") : why);
+  if (!tile_.document_ || tile_.openStatus || type > 1 || !checkImageInformation(info, &why) ||
+      (list && !attachmentListFits(list))) {
+    tile_.failure("CreateNewDocument", why.empty() ? std::string("the request") : why);
     return 0;
   }
   const ImageInformationHead* head = imageInformationHead(info);
@@ -86,7 +49,7 @@ int CFdrDocCtrl::CreateNewDocument(uint8_t* info, uint32_t type, const OriginalD
     r = DocumentInformation{};
     r.status = 1;
     r.type = type;
-    r.documentNo = document_;
+    r.documentNo = tile_.document_;
     plat::text::putTerminated(r.name, plat::text::terminatedText(head->fileInfo.szTitle));
     r.currentPage = pages == 0 ? 0 : 1;
     r.pageCount = pages;
@@ -96,9 +59,9 @@ int CFdrDocCtrl::CreateNewDocument(uint8_t* info, uint32_t type, const OriginalD
   if (pages == 0) {
     // Attached files only: a 3 : 4 upright frame stands for the thumbnail.
     ok = type == 1 && list;
-    DocumentInformation* r = ok ? CreateDocumentInformation() : nullptr;
+    DocumentInformation* r = ok ? tile_.CreateDocumentInformation() : nullptr;
     if (ok && !r) {
-      DeleteDocumentInformation();
+      tile_.DeleteDocumentInformation();
       ok = false;
     }
     if (r) {
@@ -106,11 +69,11 @@ int CFdrDocCtrl::CreateNewDocument(uint8_t* info, uint32_t type, const OriginalD
       const uint32_t t = documentThumbnailSize();
       r->thumbnailWidth = t - uint32_t(t / 4.0 + 0.5);
       r->thumbnailHeight = t;
-      UnlockDocumentInformation(r, true);
-      CloseDocumentInformation(false);
+      tile_.UnlockDocumentInformation(r, true);
+      tile_.CloseDocumentInformation(false);
     }
   } else {
-    DocumentInformation* r = CreateDocumentInformation();
+    DocumentInformation* r = tile_.CreateDocumentInformation();
     if (!r) return 0;
     fill(*r);
     uint32_t written = 0;  // pages 1 to `written` are in the image file
@@ -120,7 +83,7 @@ int CFdrDocCtrl::CreateNewDocument(uint8_t* info, uint32_t type, const OriginalD
       if (!page) continue;
       uint32_t tw = 0, th = 0;
       const bool reference = page->PgImg.dwKind == II_MEMBLK_PAGEREF;
-      ok = writePage(*page, head->fileInfo, i, pages, i == r->currentPage, tw, th, false);
+      ok = tile_.pageWrites_.writePage(*page, head->fileInfo, i, pages, i == r->currentPage, tw, th, false);
       if (ok && i >= 1) {
         r->thumbnailWidth = std::max(r->thumbnailWidth, tw);
         r->thumbnailHeight = std::max(r->thumbnailHeight, th);
@@ -133,27 +96,27 @@ int CFdrDocCtrl::CreateNewDocument(uint8_t* info, uint32_t type, const OriginalD
       // failed may have left part of itself behind).
       r->pageCount = written;
       std::vector<uint8_t> probe(imageInformationBytes(0));
-      GetDocumentInformation(probe.data(), 0, nullptr);
+      tile_.GetDocumentInformation(probe.data(), 0, nullptr);
     }
-    UnlockDocumentInformation(r, true);
-    CloseDocumentInformation(false);
+    tile_.UnlockDocumentInformation(r, true);
+    tile_.CloseDocumentInformation(false);
     if (!ok) DeleteDocument(0);
   }
 
   if (ok && type == 1 && list) {
-    OriginalDataInformation* made = CreateOriginalDataInformation(list->count);
+    OriginalDataInformation* made = tile_.CreateOriginalDataInformation(list->count);
     if (!made) {
-      DeleteOriginalDataInformation();
+      tile_.DeleteOriginalDataInformation();
       ok = false;
     } else {
-      made->documentNo = document_;
+      made->documentNo = tile_.document_;
       made->count = 0;
       bool all = true;
       for (uint32_t p = 0; p < list->count && all; ++p) {
         const OriginalDataEntry& e = const_cast<OriginalDataInformation*>(list)->entries()[p];
-        all = ImportOriginalDataFile(entryText(e), e.page, made, nullptr) != 0;
+        all = tile_.ImportOriginalDataFile(entryText(e), e.page, made, nullptr) != 0;
       }
-      UnlockOriginalDataInformation(made, all);
+      tile_.UnlockOriginalDataInformation(made, all);
       ok = all;  // the document's pages and record stay
     }
   }
@@ -165,144 +128,53 @@ int CFdrDocCtrl::CreateNewDocument(uint8_t* info, uint32_t type, const OriginalD
 
 // --- deletion ---------------------------------------------------------------------------
 
-int CFdrDocCtrl::DeleteDocument(int) {
+int DocumentLife::DeleteDocument(int) {
   const uint32_t start = theApp().TickCount();
-  if (theApp().settings().debugMode != 1) trace("DeleteDocument");
-  if (openStatus) return 0;
-  DocumentInformation* r = LockDocumentInformation(false);
+  if (theApp().settings().debugMode != 1) tile_.trace("DeleteDocument");
+  if (tile_.openStatus) return 0;
+  DocumentInformation* r = tile_.LockDocumentInformation(false);
   if (!r) return 0;
-  if (r->selectionNo != 0) Unselect(true, true, true);
+  if (r->selectionNo != 0) tile_.Unselect(true, true, true);
   const uint32_t pages = r->pageCount;
   // From the last page down; with page 0 the library removes the image
   // file itself.  A page it cannot delete is tried again by the next pass.
   fs::File probe;
-  const bool imageFileExists = probe.openRead(imageFile()) == fs::Status::Ok;
+  const bool imageFileExists = probe.openRead(tile_.imageFile()) == fs::Status::Ok;
   probe.close();
   for (uint32_t pass = 0; pass <= pages; ++pass) {
     const uint32_t page = r->pageCount;
     // A document of attached files only has no image file to open.
-    if (imageFileExists && !deleteImagePage(page, page)) continue;
-    if (r->type == 1) AttachOriginalData(page, false);
+    if (imageFileExists && !tile_.pageWrites_.deleteImagePage(page, page)) continue;
+    if (r->type == 1) tile_.AttachOriginalData(page, false);
     if (r->pageCount > 0) --r->pageCount;
   }
-  DestroyWindow();
-  DeleteOriginalDataInformation();
-  DeleteDocumentInformation();
-  UnlockDocumentInformation(r, false);
-  FreeThumbnailCache();
+  tile_.DestroyWindow();
+  tile_.DeleteOriginalDataInformation();
+  tile_.DeleteDocumentInformation();
+  tile_.UnlockDocumentInformation(r, false);
+  tile_.FreeThumbnailCache();
   if (theApp().settings().debugMode == 1)
     theApp().WriteLog("Delete document\t\t\t\t\t\t: ", "[" + std::to_string(pages) + "page(s)]", start,
                       theApp().TickCount(), true);
   return 1;
 }
 
-// --- re-reading and closing -------------------------------------------------------------
-
-namespace {
-bool sameToTheSecond(const DocumentDate& a, const DocumentDate& b) {
-  return a.year == b.year && a.month == b.month && a.day == b.day && a.hour == b.hour && a.minute == b.minute &&
-         a.second == b.second;
-}
-}  // namespace
-
-int CFdrDocCtrl::CloseDocument() {
-  trace("CloseDocument");
-  if (!IsInView()) return 1;
-  DocumentInformation* r = LockDocumentInformation(false);
-  if (!r) return 0;
-  const DocumentInformation before = *r;
-  UnlockDocumentInformation(r, false);
-  r = LockDocumentInformation(true);
-  if (!r) return 0;
-  if (r->status == 0) {
-    UnlockDocumentInformation(r, false);
-    return 0;
-  }
-  if (!sameToTheSecond(before.updateDate, r->updateDate)) {
-    const bool attachOnly = r->type == 1 && r->pageCount == 0;
-    if (r->pageCount < before.pageCount && !attachOnly) r->currentPage = 1;
-    if (UpdateThumbnailCache()) UpdateControlSize(true, false);
-    else if (!attachOnly) r->status = 0;
-    repaint();
-  }
-  UnlockDocumentInformation(r, false);
-  return 1;
-}
-
-int CFdrDocCtrl::CloseDocument(bool removeFromSelection) {
-  trace("CloseDocument");
-  if (removeFromSelection) {
-    if (DocumentInformation* r = LockDocumentInformation(false)) {
-      if (r->selectionNo != 0) {
-        theApp().RemoveSelectedDocument();
-        if (r->type == 1 && r->pageCount == 0) theApp().RemoveSelectedAttachOnlyDocument();
-      }
-      UnlockDocumentInformation(r, false);
-    }
-  }
-  DestroyWindow();
-  return 1;
-}
-
 // --- naming -------------------------------------------------------------------------------
 
-int CFdrDocCtrl::RenameDocument() {
-  trace("RenameDocument");
-  const auto inUse = [this] {
-    return (ExistDocumentOpenInformation() && !IsOwnDocumentOpenInformation()) ||
-           (ExistOriginalDataListOpenInformation() && !IsOwnOriginalDataListOpenInformation());
-  };
-  QWidget* tileWindow = inUse() ? nullptr : windowOnDemand();
-  bool ok = tileWindow != nullptr;
-  DocumentInformation* r = ok ? LockDocumentInformation(false) : nullptr;
-  bool recordWritten = false;
-  if (ok) ok = r && !renameEdit_ && (recordWritten = CreateDocumentOpenInformation() != 0);
-  if (ok) {
-    std::string name(r->name, strnlen(r->name, sizeof r->name));
-    const QFontMetrics metrics(tileWindow->font());
-    const int height =
-        metrics.boundingRect(QRect(), Qt::TextExpandTabs, QString::fromStdString(name.empty() ? " " : name)).height();
-    auto* edit = new CRenameEdit();
-    ok = edit->Create(QRect(QPoint(1, 1), QPoint(tileWindow->width() - 2, height + 1)), tileWindow, 10050,
-                      [this](uint32_t wParam, intptr_t lParam) { OnCommand(wParam, lParam); });
-    if (ok) {
-      renameEdit_ = edit;
-      QObject::connect(edit, &QObject::destroyed, [this] { renameEdit_ = nullptr; });
-      edit->show();
-      edit->setText(QString::fromStdString(name));
-      edit->setFocus();
-      edit->setMaxLength(255);
-      edit->selectAll();
-      theApp().DestroyAcceleratorTable();
-    } else {
-      delete edit;
-      if (kind_ == SharedFolder) DeleteDocumentOpenInformation();
-    }
-  }
-  if (r) UnlockDocumentInformation(r, false);
-  if (!ok) {
-    CPaperdeskView view;
-    view.areaWindow = tileWindow ? tileWindow->window() : parentWindow ? parentWindow->window() : nullptr;
-    view.ShowOperationErrorMessage(this);
-  }
-  (void)recordWritten;
-  return ok;
-}
-
-int CFdrDocCtrl::SetDocumentName(const std::string& name, bool write) {
-  trace("SetDocumentName");
-  if (openStatus) return 0;
-  DocumentInformation* r = LockDocumentInformation(write);
+int DocumentLife::SetDocumentName(const std::string& name, bool write) {
+  tile_.trace("SetDocumentName");
+  if (tile_.openStatus) return 0;
+  DocumentInformation* r = tile_.LockDocumentInformation(write);
   if (!r) return 0;
   if (r->status == 0) {
-    UnlockDocumentInformation(r, false);
+    tile_.UnlockDocumentInformation(r, false);
     return 0;
   }
   bool ok = true;
   if (!(r->type == 1 && r->pageCount == 0)) {
     std::vector<uint8_t> info(imageInformationBytes(0));
-    ok = GetDocumentInformation(info.data(), 0, nullptr) != 0;
-    const int8_t entry = ok ? openPageForWriting(0, r->pageCount, nullptr, nullptr) : -1;
+    ok = tile_.GetDocumentInformation(info.data(), 0, nullptr) != 0;
+    const int8_t entry = ok ? tile_.pageWrites_.openPageForWriting(0, r->pageCount, nullptr, nullptr) : -1;
     ok = entry >= 0;
     if (ok) {
       auto access = std::make_unique<ScribeAccessParam>();
@@ -315,86 +187,86 @@ int CFdrDocCtrl::SetDocumentName(const std::string& name, bool write) {
   }
   if (ok) {
     plat::text::putTerminated(r->name, name);
-    UpdateControlSize(false, false);
+    tile_.UpdateControlSize(false, false);
     theApp().UpdateViewAreaOfCurrentFolder();
-    repaint();
+    tile_.repaint();
   }
-  UnlockDocumentInformation(r, write && ok);
+  tile_.UnlockDocumentInformation(r, write && ok);
   return ok;
 }
 
 // --- queries -----------------------------------------------------------------------------
 
-int CFdrDocCtrl::GetDocumentStatus() {
-  trace("GetDocumentStatus");
-  DocumentInformation* r = LockDocumentInformation(true);
+int DocumentLife::GetDocumentStatus() {
+  tile_.trace("GetDocumentStatus");
+  DocumentInformation* r = tile_.LockDocumentInformation(true);
   if (!r) return 0;
   const int status = int(r->status);
-  UnlockDocumentInformation(r, false);
+  tile_.UnlockDocumentInformation(r, false);
   return status;
 }
 
-int CFdrDocCtrl::UpdateDocumentStatus() {
-  trace("UpdateDocumentStatus");
-  if (DocumentInformation* r = LockDocumentInformation(true)) {
+int DocumentLife::UpdateDocumentStatus() {
+  tile_.trace("UpdateDocumentStatus");
+  if (DocumentInformation* r = tile_.LockDocumentInformation(true)) {
     const bool unselect = r->status == 0 && r->selectionNo != 0;
-    UnlockDocumentInformation(r, false);
-    if (unselect) Unselect(true, true, true);
+    tile_.UnlockDocumentInformation(r, false);
+    if (unselect) tile_.Unselect(true, true, true);
   }
   return 1;
 }
 
-uint32_t CFdrDocCtrl::GetDocumentType() {
-  trace("GetDocumentType");
-  DocumentInformation* r = LockDocumentInformation(false);
+uint32_t DocumentLife::GetDocumentType() {
+  tile_.trace("GetDocumentType");
+  DocumentInformation* r = tile_.LockDocumentInformation(false);
   if (!r) return 0;
   const uint32_t type = r->type;
-  UnlockDocumentInformation(r, false);
+  tile_.UnlockDocumentInformation(r, false);
   return type;
 }
 
-int CFdrDocCtrl::GetDocumentName(std::string& out) {
-  DocumentInformation* r = LockDocumentInformation(false);
+int DocumentLife::GetDocumentName(std::string& out) {
+  DocumentInformation* r = tile_.LockDocumentInformation(false);
   if (!r) return 0;
   out.assign(r->name, strnlen(r->name, sizeof r->name));
-  UnlockDocumentInformation(r, false);
+  tile_.UnlockDocumentInformation(r, false);
   return 1;
 }
 
-uint32_t CFdrDocCtrl::GetDocumentNameBufferSize() {
-  trace("GetDocumentNameBufferSize");
-  DocumentInformation* r = LockDocumentInformation(false);
+uint32_t DocumentLife::GetDocumentNameBufferSize() {
+  tile_.trace("GetDocumentNameBufferSize");
+  DocumentInformation* r = tile_.LockDocumentInformation(false);
   if (!r) return 0;
-  UnlockDocumentInformation(r, false);
+  tile_.UnlockDocumentInformation(r, false);
   return sizeof r->name;
 }
 
-uint32_t CFdrDocCtrl::GetNumberOfPages() {
-  DocumentInformation* r = LockDocumentInformation(false);
+uint32_t DocumentLife::GetNumberOfPages() {
+  DocumentInformation* r = tile_.LockDocumentInformation(false);
   if (!r) return 0;
   const uint32_t pages = r->pageCount;
-  UnlockDocumentInformation(r, false);
+  tile_.UnlockDocumentInformation(r, false);
   return pages;
 }
 
-uint32_t CFdrDocCtrl::GetDocumentSize() {
-  DocumentInformation* r = LockDocumentInformation(false);
+uint32_t DocumentLife::GetDocumentSize() {
+  DocumentInformation* r = tile_.LockDocumentInformation(false);
   if (!r) return 0;
   uint64_t size = 0;
   if (r->pageCount > 0) {
     size = r->dataSize;
   } else if (r->type == 1) {
-    const int n = GetNumberOfOriginalData(0);
+    const int n = tile_.GetNumberOfOriginalData(0);
     for (int i = 0; i < n; ++i) {
       std::string stored;
       fs::File f;
       uint64_t bytes = 0;
-      if (GetFileNameOfOriginalData(stored, 0, uint32_t(i)) && f.openRead(stored) == fs::Status::Ok &&
+      if (tile_.GetFileNameOfOriginalData(stored, 0, uint32_t(i)) && f.openRead(stored) == fs::Status::Ok &&
           f.size(bytes) == fs::Status::Ok)
         size += bytes;
     }
   }
-  UnlockDocumentInformation(r, false);
+  tile_.UnlockDocumentInformation(r, false);
   return uint32_t(std::min<uint64_t>(size, UINT32_MAX));
 }
 

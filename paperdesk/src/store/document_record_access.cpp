@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "store_app.h"
+#include "tile_places.h"
 
 namespace paperdesk {
 
@@ -53,6 +54,11 @@ bool takeKeptMapping() {
 }
 
 }  // namespace
+
+DocumentRecordAccess& DocumentRecordAccess::noted() {
+  tile_places::note(&tile_);
+  return *this;
+}
 
 DocumentInformation* DocumentRecordAccess::Lock(bool reread) {
   if (count_ == 0) Open(reread);

@@ -1,9 +1,10 @@
-// CFdrDocCtrl: the open records of a shared folder's document and of its
+// DocumentOpenRecords: the open records of a shared folder's document and of its
 // attachment list (a 273-byte OpenInformation naming who has it open), and
 // the check before opening either.  Records are made exclusively, so two
 // computers never both believe they wrote one; a record being written
 // counts as absent.
 #include <paperdesk/app.h>
+#include <paperdesk/document_open_records.h>
 #include <paperdesk/fdr_doc_ctrl.h>
 #include <plat/ui/message_box.h>
 
@@ -63,32 +64,32 @@ std::string listOpenPath(CFdrDocCtrl& t) {
 }
 }  // namespace
 
-int CFdrDocCtrl::ExistDocumentOpenInformation() { return existRecord(docOpenPath(*this)); }
-int CFdrDocCtrl::ExistOriginalDataListOpenInformation() { return existRecord(listOpenPath(*this)); }
-int CFdrDocCtrl::GetDocumentOpenInformation(OpenInformation& out) {
-  return existRecord(docOpenPath(*this)) && getRecord(docOpenPath(*this), out) ? 1 : 0;
+int DocumentOpenRecords::ExistDocumentOpenInformation() { return existRecord(docOpenPath(tile_)); }
+int DocumentOpenRecords::ExistOriginalDataListOpenInformation() { return existRecord(listOpenPath(tile_)); }
+int DocumentOpenRecords::GetDocumentOpenInformation(OpenInformation& out) {
+  return existRecord(docOpenPath(tile_)) && getRecord(docOpenPath(tile_), out) ? 1 : 0;
 }
-int CFdrDocCtrl::GetOriginalDataListOpenInformation(OpenInformation& out) {
-  trace("GetOriginalDataListOpenInformation");
-  return existRecord(listOpenPath(*this)) && getRecord(listOpenPath(*this), out) ? 1 : 0;
+int DocumentOpenRecords::GetOriginalDataListOpenInformation(OpenInformation& out) {
+  tile_.trace("GetOriginalDataListOpenInformation");
+  return existRecord(listOpenPath(tile_)) && getRecord(listOpenPath(tile_), out) ? 1 : 0;
 }
-int CFdrDocCtrl::IsOwnDocumentOpenInformation() { return isOwnRecord(docOpenPath(*this)); }
-int CFdrDocCtrl::IsOwnOriginalDataListOpenInformation() { return isOwnRecord(listOpenPath(*this)); }
-int CFdrDocCtrl::CreateDocumentOpenInformation() {
-  trace("CreateDocumentOpenInformation");
-  return kind_ == DesktopFolder ? 1 : createRecord(docOpenPath(*this));
+int DocumentOpenRecords::IsOwnDocumentOpenInformation() { return isOwnRecord(docOpenPath(tile_)); }
+int DocumentOpenRecords::IsOwnOriginalDataListOpenInformation() { return isOwnRecord(listOpenPath(tile_)); }
+int DocumentOpenRecords::CreateDocumentOpenInformation() {
+  tile_.trace("CreateDocumentOpenInformation");
+  return tile_.kind_ == DesktopFolder ? 1 : createRecord(docOpenPath(tile_));
 }
-int CFdrDocCtrl::CreateOriginalDataListOpenInformation() {
-  trace("CreateOriginalDataListOpenInformation");
-  return kind_ == DesktopFolder ? 1 : createRecord(listOpenPath(*this));
+int DocumentOpenRecords::CreateOriginalDataListOpenInformation() {
+  tile_.trace("CreateOriginalDataListOpenInformation");
+  return tile_.kind_ == DesktopFolder ? 1 : createRecord(listOpenPath(tile_));
 }
-int CFdrDocCtrl::DeleteDocumentOpenInformation() {
-  trace("DeleteDocumentOpenInformation");
-  return deleteRecord(docOpenPath(*this));
+int DocumentOpenRecords::DeleteDocumentOpenInformation() {
+  tile_.trace("DeleteDocumentOpenInformation");
+  return deleteRecord(docOpenPath(tile_));
 }
-int CFdrDocCtrl::DeleteOriginalDataListOpenInformation() {
-  trace("DeleteOriginalDataListOpenInformation");
-  return deleteRecord(listOpenPath(*this));
+int DocumentOpenRecords::DeleteOriginalDataListOpenInformation() {
+  tile_.trace("DeleteOriginalDataListOpenInformation");
+  return deleteRecord(listOpenPath(tile_));
 }
 
 namespace {
@@ -127,9 +128,9 @@ std::string field(const char* text, size_t size) { return std::string(text, strn
 
 }  // namespace
 
-int CFdrDocCtrl::CheckOpenInformation(int* readOnly, const std::string& caption) {
-  if (kind_ == DesktopFolder) return openStatus ? 0 : 1;
-  const std::string docPath = docOpenPath(*this), listPath = listOpenPath(*this);
+int DocumentOpenRecords::CheckOpenInformation(int* readOnly, const std::string& caption) {
+  if (tile_.kind_ == DesktopFolder) return tile_.openStatus ? 0 : 1;
+  const std::string docPath = docOpenPath(tile_), listPath = listOpenPath(tile_);
   bool doc = existRecord(docPath), list = existRecord(listPath);
   // This user's left-overs (a crash, say) go.
   for (auto [present, path] : {std::pair{&doc, &docPath}, std::pair{&list, &listPath}}) {

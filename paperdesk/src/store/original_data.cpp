@@ -1,7 +1,8 @@
-// CFdrDocCtrl: the attached original data of a document, the entries of
+// AttachedOriginalData: the attached original data of a document, the entries of
 // its attachment list (AttachmentListAccess); each entry's file is stored
 // beside the list as "<list stem>_<position+1>" with five digits at least
 // and the extension of its display name.
+#include <paperdesk/attached_original_data.h>
 #include <paperdesk/fdr_doc_ctrl.h>
 #include <plat/ui/icons.h>
 #include <plat/shell.h>
@@ -54,8 +55,9 @@ std::string storedExtension(const std::string& displayName) {
   return ext;
 }
 
-int CFdrDocCtrl::GetStoredFileNameOfOriginalData(std::string& out, const OriginalDataEntry& entry, uint32_t number) {
-  GetOriginalDataInformationFileName(out, true, false);
+int AttachedOriginalData::GetStoredFileNameOfOriginalData(std::string& out, const OriginalDataEntry& entry,
+                                                          uint32_t number) {
+  tile_.GetOriginalDataInformationFileName(out, true, false);
   char digits[16];
   std::snprintf(digits, sizeof digits, "_%05u", number);
   out += digits;
@@ -64,45 +66,32 @@ int CFdrDocCtrl::GetStoredFileNameOfOriginalData(std::string& out, const Origina
   return 1;
 }
 
-// --- the list ----------------------------------------------------------------------
-
-OriginalDataInformation* CFdrDocCtrl::CreateOriginalDataInformation(uint32_t entries) {
-  return attachments_.Create(entries);
-}
-OriginalDataInformation* CFdrDocCtrl::LockOriginalDataInformation(bool reread) { return attachments_.Lock(reread); }
-int CFdrDocCtrl::UnlockOriginalDataInformation(OriginalDataInformation*, bool write) {
-  return attachments_.Unlock(write);
-}
-int CFdrDocCtrl::OpenOriginalDataInformation(bool reread) { return attachments_.Open(reread); }
-int CFdrDocCtrl::CloseOriginalDataInformation(bool write) { return attachments_.Close(write); }
-int CFdrDocCtrl::DeleteOriginalDataInformation() { return attachments_.Delete(); }
-
 // --- the entries --------------------------------------------------------------------
 
-long CFdrDocCtrl::findOriginalData(OriginalDataInformation* list, uint32_t page, uint32_t index) const {
+long AttachedOriginalData::findOriginalData(OriginalDataInformation* list, uint32_t page, uint32_t index) const {
   uint32_t seen = 0;
   for (uint32_t p = 0; p < list->count; ++p)
     if (list->entries()[p].page == page && seen++ == index) return long(p);
   return -1;
 }
 
-OriginalDataInformation* CFdrDocCtrl::lockAttachments(bool reread, DocumentInformation*& record) {
-  record = LockDocumentInformation(false);
+OriginalDataInformation* AttachedOriginalData::lockAttachments(bool reread, DocumentInformation*& record) {
+  record = tile_.LockDocumentInformation(false);
   if (!record) return nullptr;
-  OriginalDataInformation* list = record->type == 1 ? LockOriginalDataInformation(reread) : nullptr;
+  OriginalDataInformation* list = record->type == 1 ? tile_.LockOriginalDataInformation(reread) : nullptr;
   if (!list) {
-    UnlockDocumentInformation(record, false);
+    tile_.UnlockDocumentInformation(record, false);
     record = nullptr;
   }
   return list;
 }
 
-void CFdrDocCtrl::releaseAttachments(OriginalDataInformation* list, DocumentInformation* record, bool write) {
-  UnlockOriginalDataInformation(list, write);
-  UnlockDocumentInformation(record, false);
+void AttachedOriginalData::releaseAttachments(OriginalDataInformation* list, DocumentInformation* record, bool write) {
+  tile_.UnlockOriginalDataInformation(list, write);
+  tile_.UnlockDocumentInformation(record, false);
 }
 
-int CFdrDocCtrl::GetNumberOfOriginalData(uint32_t page, uint32_t* total) {
+int AttachedOriginalData::GetNumberOfOriginalData(uint32_t page, uint32_t* total) {
   if (total) *total = 0;
   DocumentInformation* record = nullptr;
   OriginalDataInformation* list = lockAttachments(true, record);
@@ -114,7 +103,7 @@ int CFdrDocCtrl::GetNumberOfOriginalData(uint32_t page, uint32_t* total) {
   return n;
 }
 
-int CFdrDocCtrl::GetNameOfOriginalData(std::string& out, uint32_t page, uint32_t index) {
+int AttachedOriginalData::GetNameOfOriginalData(std::string& out, uint32_t page, uint32_t index) {
   DocumentInformation* record = nullptr;
   OriginalDataInformation* list = lockAttachments(false, record);
   if (!list) return 0;
@@ -124,7 +113,7 @@ int CFdrDocCtrl::GetNameOfOriginalData(std::string& out, uint32_t page, uint32_t
   return at >= 0;
 }
 
-int CFdrDocCtrl::SetNameOfOriginalData(const std::string& name, uint32_t page, uint32_t index) {
+int AttachedOriginalData::SetNameOfOriginalData(const std::string& name, uint32_t page, uint32_t index) {
   DocumentInformation* record = nullptr;
   OriginalDataInformation* list = lockAttachments(true, record);
   if (!list) return 0;
@@ -134,7 +123,7 @@ int CFdrDocCtrl::SetNameOfOriginalData(const std::string& name, uint32_t page, u
   return at >= 0;
 }
 
-int CFdrDocCtrl::GetFileNameOfOriginalData(std::string& out, uint32_t page, uint32_t index) {
+int AttachedOriginalData::GetFileNameOfOriginalData(std::string& out, uint32_t page, uint32_t index) {
   DocumentInformation* record = nullptr;
   OriginalDataInformation* list = lockAttachments(false, record);
   if (!list) return 0;
@@ -144,7 +133,7 @@ int CFdrDocCtrl::GetFileNameOfOriginalData(std::string& out, uint32_t page, uint
   return at >= 0;
 }
 
-int CFdrDocCtrl::GetTypeNameOfOriginalData(std::string& out, uint32_t page, bool common, uint32_t index) {
+int AttachedOriginalData::GetTypeNameOfOriginalData(std::string& out, uint32_t page, bool common, uint32_t index) {
   DocumentInformation* record = nullptr;
   OriginalDataInformation* list = lockAttachments(false, record);
   if (!list) return 0;
@@ -165,17 +154,17 @@ int CFdrDocCtrl::GetTypeNameOfOriginalData(std::string& out, uint32_t page, bool
   return 1;
 }
 
-uint32_t CFdrDocCtrl::GetIconOfOriginalData(uint32_t page, uint32_t index, bool large) {
+uint32_t AttachedOriginalData::GetIconOfOriginalData(uint32_t page, uint32_t index, bool large) {
   std::string path;
   if (!GetFileNameOfOriginalData(path, page, index)) return 0;
   return plat::ui::icons::ofFile(path, large ? 32 : 16);
 }
 
-int CFdrDocCtrl::ImportOriginalDataFile(const std::string& source, uint32_t page, OriginalDataInformation* list,
-                                        const char* displayName) {
-  trace("ImportOriginalDataFile");
+int AttachedOriginalData::ImportOriginalDataFile(const std::string& source, uint32_t page,
+                                                 OriginalDataInformation* list, const char* displayName) {
+  tile_.trace("ImportOriginalDataFile");
   // A program is never copied in: the list is another user's to open.
-  if (source.empty() || !list || list != attachments_.held() || list->count >= attachments_.capacity() ||
+  if (source.empty() || !list || list != tile_.attachments_.held() || list->count >= tile_.attachments_.capacity() ||
       plat::shell::runsAsProgram(source))
     return 0;
   OriginalDataEntry& e = list->entries()[list->count];
@@ -187,7 +176,7 @@ int CFdrDocCtrl::ImportOriginalDataFile(const std::string& source, uint32_t page
   std::error_code ec;
   removeFile(stored);
   if (!std::filesystem::copy_file(source, stored, std::filesystem::copy_options::overwrite_existing, ec)) {
-    failure("ImportOriginalDataFile", "copy " + stored);
+    tile_.failure("ImportOriginalDataFile", "copy " + stored);
     std::memset(&e, 0, sizeof e);
     return 0;
   }
@@ -204,72 +193,73 @@ int CFdrDocCtrl::ImportOriginalDataFile(const std::string& source, uint32_t page
   return 1;
 }
 
-int CFdrDocCtrl::AttachOriginalData(uint32_t page, const char* displayName, const std::string& source, bool write) {
-  trace("AttachOriginalData");
+int AttachedOriginalData::AttachOriginalData(uint32_t page, const char* displayName, const std::string& source,
+                                             bool write) {
+  tile_.trace("AttachOriginalData");
   // Refused before the list is touched (a missing file cannot be told from a program).
   if (source.empty() || plat::shell::runsAsProgram(source)) return 0;
   uint32_t total = 0;
   GetNumberOfOriginalData(page, &total);
   int ok = 0;
   if (total > 0) {
-    OriginalDataInformation* list = LockOriginalDataInformation(true);
+    OriginalDataInformation* list = tile_.LockOriginalDataInformation(true);
     if (!list) return 0;
     std::vector<uint8_t> saved(reinterpret_cast<uint8_t*>(list),
                                reinterpret_cast<uint8_t*>(list) + originalDataBytes(list->count));
-    UnlockOriginalDataInformation(list, false);
-    list = CreateOriginalDataInformation(total + 1);
+    tile_.UnlockOriginalDataInformation(list, false);
+    list = tile_.CreateOriginalDataInformation(total + 1);
     if (!list) {
       // The old list was emptied by the creation: put it back whole.
-      fs::replaceContent(attachments_.listPath(), saved);
+      fs::replaceContent(tile_.attachments_.listPath(), saved);
       return 0;
     }
     std::memcpy(list, saved.data(), saved.size());
     ok = ImportOriginalDataFile(source, page, list, displayName);
     // Written either way: the previous entries stay when the import failed.
-    UnlockOriginalDataInformation(list, true);
+    tile_.UnlockOriginalDataInformation(list, true);
   } else {
-    DocumentInformation* record = LockDocumentInformation(write);
+    DocumentInformation* record = tile_.LockDocumentInformation(write);
     if (!record) return 0;
     // A list there that cannot be read is another user's or damaged: kept.
-    bool damaged = isFile(attachments_.listPath());
+    bool damaged = isFile(tile_.attachments_.listPath());
     if (damaged) {
-      if (OriginalDataInformation* old = LockOriginalDataInformation(true)) {
+      if (OriginalDataInformation* old = tile_.LockOriginalDataInformation(true)) {
         damaged = false;
-        UnlockOriginalDataInformation(old, false);
+        tile_.UnlockOriginalDataInformation(old, false);
       }
     }
     if (record->status == 0 || damaged) {
-      UnlockDocumentInformation(record, false);
+      tile_.UnlockDocumentInformation(record, false);
       return 0;
     }
-    if (OriginalDataInformation* list = CreateOriginalDataInformation(1)) {
-      list->documentNo = document_;
+    if (OriginalDataInformation* list = tile_.CreateOriginalDataInformation(1)) {
+      list->documentNo = tile_.document_;
       list->count = 0;
       ok = ImportOriginalDataFile(source, page, list, displayName);
       if (ok) record->type = 1;
-      UnlockOriginalDataInformation(list, true);
-      if (!ok) DeleteOriginalDataInformation();
+      tile_.UnlockOriginalDataInformation(list, true);
+      if (!ok) tile_.DeleteOriginalDataInformation();
     }
-    UnlockDocumentInformation(record, write && ok);
+    tile_.UnlockDocumentInformation(record, write && ok);
   }
-  CloseOriginalDataInformation(true);
-  if (ok) repaint();
+  tile_.CloseOriginalDataInformation(true);
+  if (ok) tile_.repaint();
   return ok;
 }
 
-int CFdrDocCtrl::AttachOriginalData(uint32_t page, bool write) {
-  trace("AttachOriginalData");
-  DocumentInformation* record = LockDocumentInformation(write);
+int AttachedOriginalData::AttachOriginalData(uint32_t page, bool write) {
+  tile_.trace("AttachOriginalData");
+  DocumentInformation* record = tile_.LockDocumentInformation(write);
   if (!record) return 0;
   const int n = record->status != 0 && page <= record->pageCount ? GetNumberOfOriginalData(page) : 0;
   int ok = n > 0;
   for (int i = 0; i < n && ok; ++i) ok = DeleteOriginalData(page, 0);
-  if (n > 0) repaint();
-  UnlockDocumentInformation(record, write && ok);
+  if (n > 0) tile_.repaint();
+  tile_.UnlockDocumentInformation(record, write && ok);
   return ok;
 }
 
-int CFdrDocCtrl::DeleteOriginalData(uint32_t page, uint32_t index) {
+int AttachedOriginalData::DeleteOriginalData(uint32_t page, uint32_t index) {
   DocumentInformation* record = nullptr;
   OriginalDataInformation* list = lockAttachments(true, record);
   if (!list) return 0;
@@ -296,9 +286,9 @@ int CFdrDocCtrl::DeleteOriginalData(uint32_t page, uint32_t index) {
   }
   if (ok) {
     --list->count;
-    repaint();
+    tile_.repaint();
   } else {
-    failure("DeleteOriginalData", "move " + from);
+    tile_.failure("DeleteOriginalData", "move " + from);
   }
   // The entries already moved name the files already renamed: they are
   // written back even when a later file stopped the removal.

@@ -655,7 +655,7 @@ int DocumentPageReads::GetPageThumbnail(II_TMBINFO** out, uint32_t page, bool dr
 
 void DocumentPageReads::writeAnnotationsAndThumbnail(uint32_t page, uint32_t pages, const II_FILEINFO& info,
                                                II_ANNOINFO* list, II_TMBINFO* thumbnail) {
-  const int8_t entry = tile_.openPageForWriting(page, pages, nullptr, thumbnail);
+  const int8_t entry = tile_.pageWrites_.openPageForWriting(page, pages, nullptr, thumbnail);
   if (entry < 0) return;
   auto access = std::make_unique<ScribeAccessParam>();
   access->byAcsFlg = uint8_t((list ? FIPA_ANNO : 0) | (thumbnail ? FIPA_TMBIMG : 0));

@@ -1,10 +1,12 @@
-// CFdrDocCtrl: writing a document's pages through the image file library.
+// DocumentPageWrites: writing a document's pages through the image file library.
 // A page is written one of two ways: a page reference (a kind-5 block
 // naming the file and page that hold it) is copied from that file without
 // decoding, a page with pixels is written whole.  The record's figures
 // follow every page; a write that fails part-way leaves the record
 // agreeing with the image file (counted again from it), and the document's
 // annotations (page 0) follow the resolution of page 1.
+#include <paperdesk/document_figures.h>
+#include <paperdesk/document_page_writes.h>
 #include <paperdesk/fdr_doc_ctrl.h>
 #include <paperdesk/image_information.h>
 #include <paperdesk/page_buffers.h>
@@ -20,11 +22,13 @@
 
 namespace paperdesk {
 
+DocumentPageWrites::DocumentPageWrites(CFdrDocCtrl& tile) : tile_(tile) {}
+DocumentPageWrites::~DocumentPageWrites() = default;
+
 namespace {
 
 // The larger of a page's resolutions (0 when unknown).
 uint32_t resolutionOfHead(const II_PGIMGINFO& head) { return std::max(head.dwXRes, head.dwYRes); }
-
 
 bool thumbnailSizeOf(II_MEMBLK& block, uint32_t& w, uint32_t& h) {
   const auto* t = static_cast<const II_TMBINFO*>(GetMemoryBlockPointer(&block));
@@ -51,8 +55,8 @@ II_PGIMGINFO* headOfPage(const std::string& path, uint32_t page, uint32_t pages,
     request->byReq |= FIRQ_TMBIMG;
     request->Tmb = *thumbnail;
   }
-  const bool ok = scribeBound() && scribeCall<uint32_t (*)(ScribeInfoRequest*)>(ScribeEntry::ScribeGetInformation)(
-                                       request.get()) != 0;
+  const bool ok = scribeBound() &&
+                  scribeCall<uint32_t (*)(ScribeInfoRequest*)>(ScribeEntry::ScribeGetInformation)(request.get()) != 0;
   if (thumbnail) *thumbnail = request->Tmb;  // the library may have replaced the block
   auto* head = static_cast<II_PGIMGINFO*>(blockData(request->PgImg));
   if (!ok) {
@@ -79,12 +83,12 @@ void fileInfoInto(ScribeExWriteParam& p, const II_FILEINFO& info) {
   std::memcpy(p.szNote, info.szNote, sizeof p.szNote);
 }
 
-int8_t CFdrDocCtrl::openPageForWriting(uint32_t page, uint32_t pages, const II_PGIMGINFO* image,
-                                       const II_TMBINFO* thumbnail) {
+int8_t DocumentPageWrites::openPageForWriting(uint32_t page, uint32_t pages, const II_PGIMGINFO* image,
+                                              const II_TMBINFO* thumbnail) {
   if (!scribeBound()) return -1;
   auto p = std::make_unique<ScribeOpenParam>();
   p->byAType = FIAT_WRITE;
-  putLibraryPath(p->szFileName, imageFile());
+  putLibraryPath(p->szFileName, tile_.imageFile());
   p->byPgFileForm = CFILEFRM_RQTN;
   p->byCmpForm = 0;
   p->byQuality = 2;
@@ -96,7 +100,7 @@ int8_t CFdrDocCtrl::openPageForWriting(uint32_t page, uint32_t pages, const II_P
   return scribeCall<int8_t (*)(ScribeOpenParam*)>(ScribeEntry::ScribeOpenFile)(p.get());
 }
 
-bool CFdrDocCtrl::deleteImagePage(uint32_t page, uint32_t pages) {
+bool DocumentPageWrites::deleteImagePage(uint32_t page, uint32_t pages) {
   const int8_t entry = openPageForWriting(page, pages, nullptr, nullptr);
   if (entry < 0) return false;
   return scribeCall<uint32_t (*)(int8_t)>(ScribeEntry::ScribeDeleteFile)(entry) != 0;
@@ -116,14 +120,14 @@ II_MEMBLK annotationsOrEmpty(II_MEMBLK& given, II_ANNOINFO*& empty) {
 
 }  // namespace
 
-bool CFdrDocCtrl::writePage(II_PGINFO& page, const II_FILEINFO& info, uint32_t number, uint32_t pages, bool current,
-                            uint32_t& thumbW, uint32_t& thumbH, bool removeOnFailure) {
+bool DocumentPageWrites::writePage(II_PGINFO& page, const II_FILEINFO& info, uint32_t number, uint32_t pages,
+                                   bool current, uint32_t& thumbW, uint32_t& thumbH, bool removeOnFailure) {
   thumbW = thumbH = 0;
   if (!scribeBound()) return false;
   const auto count = [&](const II_PGIMGINFO& head) {
-    AddPageImageType(head.dwImgType, false);
-    AddDocumentSize(pageDataSize(head), false);
-    if (current) SetCurrentPageImageType(head.dwImgType, false);
+    tile_.AddPageImageType(head.dwImgType, false);
+    tile_.AddDocumentSize(DocumentFigures::pageDataSize(head), false);
+    if (current) tile_.SetCurrentPageImageType(head.dwImgType, false);
   };
   // Page 0 holds the document's annotations; its third block is no thumbnail.
   const bool withThumbnail = number != 0;
@@ -142,8 +146,8 @@ bool CFdrDocCtrl::writePage(II_PGINFO& page, const II_FILEINFO& info, uint32_t n
     // A page an insertion moves keeps its figures: they are counted once
     // when the moves are done.
     if (!movingPages_ || ask) {
-      II_PGIMGINFO* head =
-          headOfPage(reference.path, reference.page, reference.page, reference.pageFileFlag, ask ? &thumbnail : nullptr);
+      II_PGIMGINFO* head = headOfPage(reference.path, reference.page, reference.page, reference.pageFileFlag,
+                                      ask ? &thumbnail : nullptr);
       if (!head) {
         freeMemoryBlock(thumbnail);
         return false;
@@ -154,7 +158,7 @@ bool CFdrDocCtrl::writePage(II_PGINFO& page, const II_FILEINFO& info, uint32_t n
     // The thumbnail the library made belongs to the caller's page from now on.
     if (ask) moveMemoryBlock(page.Tmb, thumbnail);
     auto p = std::make_unique<ScribeExWriteParam>();
-    putLibraryPath(p->szFileName, imageFile());
+    putLibraryPath(p->szFileName, tile_.imageFile());
     fileInfoInto(*p, info);
     p->dwPgNo = number;
     p->dwNumPgs = pages;
@@ -208,9 +212,9 @@ bool CFdrDocCtrl::writePage(II_PGINFO& page, const II_FILEINFO& info, uint32_t n
 
 // --- keeping the record true ------------------------------------------------------------
 
-void CFdrDocCtrl::recountFigures(DocumentInformation& r) {
+void DocumentPageWrites::recountFigures(DocumentInformation& r) {
   std::vector<uint8_t> info(imageInformationBytes(0));
-  if (!GetDocumentInformation(info.data(), 0, nullptr)) return;  // sets the page count from the file
+  if (!tile_.GetDocumentInformation(info.data(), 0, nullptr)) return;  // sets the page count from the file
   r.imageTypes = 0;
   std::memset(r.pagesPerImageType, 0, sizeof r.pagesPerImageType);
   r.dataSize = 0;
@@ -220,32 +224,33 @@ void CFdrDocCtrl::recountFigures(DocumentInformation& r) {
   else r.currentPage = std::clamp<uint32_t>(r.currentPage, 1, pages);
   for (uint32_t n = 1; n <= pages; ++n) {
     II_PGIMGINFO head{};
-    if (!GetDocumentInformation(info.data(), n, &head)) continue;
+    if (!tile_.GetDocumentInformation(info.data(), n, &head)) continue;
     if (head.dwImgType < 7) {
       r.imageTypes |= 1u << head.dwImgType;
       ++r.pagesPerImageType[head.dwImgType];
       if (n == r.currentPage) r.currentPageImageType = 1u << head.dwImgType;
     }
-    r.dataSize = uint32_t(std::min<uint64_t>(uint64_t(r.dataSize) + pageDataSize(head), UINT32_MAX));
+    r.dataSize = uint32_t(std::min<uint64_t>(uint64_t(r.dataSize) + DocumentFigures::pageDataSize(head), UINT32_MAX));
   }
   uint32_t w = 0, h = 0;
-  if (pages > 0 && CalculateThumbnailSize(w, h)) {
+  if (pages > 0 && tile_.CalculateThumbnailSize(w, h)) {
     r.thumbnailWidth = w;
     r.thumbnailHeight = h;
   }
-  failure("recountFigures", "a write that failed part-way: " + std::to_string(pages) + " page(s) counted again");
+  tile_.failure("recountFigures", "a write that failed part-way: " + std::to_string(pages) + " page(s) counted again");
 }
 
-bool CFdrDocCtrl::refreshTile(DocumentInformation& r) {
-  if (UpdateThumbnailCache()) {
-    if (cache_) UpdateControlSize(false, false);  // the callers measure the thumbnails
+bool DocumentPageWrites::refreshTile(DocumentInformation& r) {
+  if (tile_.UpdateThumbnailCache()) {
+    if (tile_.cache_) tile_.UpdateControlSize(false, false);  // the callers measure the thumbnails
     return true;
   }
   if (!(r.type == 1 && r.pageCount == 0)) r.status = 0;
   return false;
 }
 
-bool CFdrDocCtrl::measureThumbnails(DocumentInformation& r, uint32_t ceilingW, uint32_t ceilingH, uint32_t from) {
+bool DocumentPageWrites::measureThumbnails(DocumentInformation& r, uint32_t ceilingW, uint32_t ceilingH,
+                                           uint32_t from) {
   uint32_t w = 0, h = 0;
   // Pages are read from `from` round to the one before it.  The page just
   // written is read first, then the ones after it: when every page is
@@ -257,7 +262,7 @@ bool CFdrDocCtrl::measureThumbnails(DocumentInformation& r, uint32_t ceilingW, u
   for (uint32_t i = 0; i < pages; ++i) {
     const uint32_t n = (from - 1 + i) % pages + 1;
     II_TMBINFO* t = nullptr;
-    if (!GetThumbnailInformationOfSpecificationPage(n, &t) || !t) continue;
+    if (!tile_.GetThumbnailInformationOfSpecificationPage(n, &t) || !t) continue;
     w = std::max(w, t->dwNumHPxl);
     h = std::max(h, t->dwNumVPxl);
     iiGlobalFree(t);
@@ -269,13 +274,13 @@ bool CFdrDocCtrl::measureThumbnails(DocumentInformation& r, uint32_t ceilingW, u
   }
   r.thumbnailWidth = w;
   r.thumbnailHeight = h;
-  UpdateControlSize(false, false);
+  tile_.UpdateControlSize(false, false);
   return true;
 }
 
-bool CFdrDocCtrl::followFirstPage(uint32_t before, uint32_t after) {
+bool DocumentPageWrites::followFirstPage(uint32_t before, uint32_t after) {
   II_PGINFO* zero = nullptr;
-  if (!GetPageInformation(&zero, 0, false, false)) return true;
+  if (!tile_.GetPageInformation(&zero, 0, false, false)) return true;
   bool ok = true;
   auto* list = static_cast<II_ANNOINFO*>(GetMemoryBlockPointer(&zero->Anno));
   if (list && before != 0 && after != 0 && before != after) {
@@ -325,40 +330,40 @@ void moveAttachments(OriginalDataInformation* list, uint32_t from, uint32_t to) 
 
 // --- the operations ----------------------------------------------------------------------
 
-DocumentInformation* CFdrDocCtrl::lockForPage(II_PGINFO* page, bool write) {
-  if (!page || openStatus || !checkPageInformation(page)) return nullptr;
-  DocumentInformation* r = LockDocumentInformation(write);
+DocumentInformation* DocumentPageWrites::lockForPage(II_PGINFO* page, bool write) {
+  if (!page || tile_.openStatus || !checkPageInformation(page)) return nullptr;
+  DocumentInformation* r = tile_.LockDocumentInformation(write);
   if (r && r->status == 0) {
-    UnlockDocumentInformation(r, false);
+    tile_.UnlockDocumentInformation(r, false);
     return nullptr;
   }
   return r;
 }
 
-int CFdrDocCtrl::appendInstead(II_PGINFO* page, bool write) {
+int DocumentPageWrites::appendInstead(II_PGINFO* page, bool write) {
   const int ok = AddPage(page, true, false);
-  UnlockDocumentInformation(nullptr, write && ok);
+  tile_.UnlockDocumentInformation(nullptr, write && ok);
   return ok;
 }
 
-int CFdrDocCtrl::AddPage(II_PGINFO* page, bool attachToFirstPage, bool write) {
-  trace("AddPage");
-  if (openStatus || (page && page->dwPgNo == 0)) return 0;
+int DocumentPageWrites::AddPage(II_PGINFO* page, bool attachToFirstPage, bool write) {
+  tile_.trace("AddPage");
+  if (tile_.openStatus || (page && page->dwPgNo == 0)) return 0;
   // A crash before the end leaves the document as it was; a page after
   // the last replaces no page file.
-  const bool after = page && page->dwPgNo > GetNumberOfPages();
-  const DocumentJournal journal(*this, after ? DocumentJournal::Kind::Append : DocumentJournal::Kind::Change);
+  const bool after = page && page->dwPgNo > tile_.GetNumberOfPages();
+  const DocumentJournal journal(tile_, after ? DocumentJournal::Kind::Append : DocumentJournal::Kind::Change);
   if (!journal.kept()) return 0;
   DocumentInformation* r = lockForPage(page, write);
   if (!r) return 0;
   const uint32_t number = page->dwPgNo, pages = r->pageCount;
   if (number <= pages) {
     const int ok = UpdatePage(page, false);
-    UnlockDocumentInformation(r, write && ok);
+    tile_.UnlockDocumentInformation(r, write && ok);
     return ok;
   }
   if (number != pages + 1) {
-    UnlockDocumentInformation(r, false);
+    tile_.UnlockDocumentInformation(r, false);
     return 0;
   }
   // A first page has no old page 1 to scale the document's annotations from.
@@ -368,7 +373,7 @@ int CFdrDocCtrl::AddPage(II_PGINFO* page, bool attachToFirstPage, bool write) {
   uint32_t tw = 0, th = 0;
   if (!reference && (!thumbnailSizeOf(page->Tmb, tw, th) || int32_t(tw) < 1 || int32_t(th) < 1)) ok = false;
   std::vector<uint8_t> info(imageInformationBytes(0));
-  if (ok) ok = GetDocumentInformation(info.data(), 0, nullptr) != 0;
+  if (ok) ok = tile_.GetDocumentInformation(info.data(), 0, nullptr) != 0;
   if (ok) {
     attempted = true;
     ok = writePage(*page, imageInformationHead(info.data())->fileInfo, number, number, pages == 0, tw, th, !reference);
@@ -377,9 +382,9 @@ int CFdrDocCtrl::AddPage(II_PGINFO* page, bool attachToFirstPage, bool write) {
   if (ok) {
     if (r->currentPage == 0) r->currentPage = 1;
     if (attachToFirstPage && r->type == 1 && pages == 0) {
-      if (OriginalDataInformation* list = LockOriginalDataInformation(true)) {
+      if (OriginalDataInformation* list = tile_.LockOriginalDataInformation(true)) {
         moveAttachments(list, 0, r->currentPage);
-        UnlockOriginalDataInformation(list, true);
+        tile_.UnlockOriginalDataInformation(list, true);
       }
       r->pageCount = 1;
     } else {
@@ -392,25 +397,25 @@ int CFdrDocCtrl::AddPage(II_PGINFO* page, bool attachToFirstPage, bool write) {
       r->thumbnailWidth = uint32_t(std::max(int32_t(r->thumbnailWidth), int32_t(tw)));
       r->thumbnailHeight = uint32_t(std::max(int32_t(r->thumbnailHeight), int32_t(th)));
     }
-    UpdateControlSize(false, false);
-    repaint();
-    UpdateDate(false);
+    tile_.UpdateControlSize(false, false);
+    tile_.repaint();
+    tile_.UpdateDate(false);
   } else {
     // Nothing of the page stays in the image file, and the figures counted
     // for it go back too (a Desktop folder's record is the mapped file).
-    if (attempted && GetDocumentInformation(info.data(), 0, nullptr) && r->pageCount > before.pageCount)
+    if (attempted && tile_.GetDocumentInformation(info.data(), 0, nullptr) && r->pageCount > before.pageCount)
       deleteImagePage(r->pageCount, r->pageCount);
     *r = before;
   }
-  UnlockDocumentInformation(r, write && ok);
+  tile_.UnlockDocumentInformation(r, write && ok);
   return ok;
 }
 
-int CFdrDocCtrl::UpdatePage(II_PGINFO* page, bool write) {
-  trace("UpdatePage");
-  if (openStatus) return 0;
+int DocumentPageWrites::UpdatePage(II_PGINFO* page, bool write) {
+  tile_.trace("UpdatePage");
+  if (tile_.openStatus) return 0;
   // A crash before the end leaves the document as it was.
-  const DocumentJournal journal(*this, DocumentJournal::Kind::Change);
+  const DocumentJournal journal(tile_, DocumentJournal::Kind::Change);
   if (!journal.kept()) return 0;
   DocumentInformation* r = lockForPage(page, write);
   if (!r) return 0;
@@ -419,33 +424,33 @@ int CFdrDocCtrl::UpdatePage(II_PGINFO* page, bool write) {
   std::vector<uint8_t> info(imageInformationBytes(0));
   if (number == 0) {
     // The document's annotations: page 0, without a thumbnail.
-    bool ok = GetDocumentInformation(info.data(), 0, nullptr) != 0;
+    bool ok = tile_.GetDocumentInformation(info.data(), 0, nullptr) != 0;
     uint32_t tw = 0, th = 0;
     if (ok) ok = writePage(*page, imageInformationHead(info.data())->fileInfo, 0, pages, false, tw, th, false);
     if (ok) {
       refreshTile(*r);
-      repaint();
-      UpdateDate(false);
+      tile_.repaint();
+      tile_.UpdateDate(false);
     }
-    UnlockDocumentInformation(r, write && ok);
+    tile_.UnlockDocumentInformation(r, write && ok);
     return ok;
   }
   const DocumentInformation before = *r;
   bool ok = true;
-  if (number == 1) ok = followFirstPage(resolutionOfDocumentPage(*this, 1), resolutionOfPage(*page));
+  if (number == 1) ok = followFirstPage(resolutionOfDocumentPage(tile_, 1), resolutionOfPage(*page));
   // The old page's figures go (a page an insertion moves keeps its own).
   if (ok && !movingPages_) {
     II_PGIMGINFO head{};
-    const bool known = GetDocumentInformation(info.data(), number, &head) != 0;
+    const bool known = tile_.GetDocumentInformation(info.data(), number, &head) != 0;
     if (known) {
-      DeletePageImageType(head.dwImgType, false);
-      SubtractDocumentSize(pageDataSize(head), false);
+      tile_.DeletePageImageType(head.dwImgType, false);
+      tile_.SubtractDocumentSize(DocumentFigures::pageDataSize(head), false);
     }
   }
   const bool current = number == r->currentPage;
   // The pages an insertion moves share the document's file information.
   if (ok && !(movingPages_ && movingInfo_)) {
-    ok = GetDocumentInformation(info.data(), 0, nullptr) != 0;
+    ok = tile_.GetDocumentInformation(info.data(), 0, nullptr) != 0;
     if (ok && movingPages_) movingInfo_ = std::make_unique<II_FILEINFO>(imageInformationHead(info.data())->fileInfo);
   }
   uint32_t tw = 0, th = 0;
@@ -463,9 +468,9 @@ int CFdrDocCtrl::UpdatePage(II_PGINFO* page, bool write) {
     if (!movingPages_) {
       // No page passes the larger of the old largest and the new page's.
       measureThumbnails(*r, std::max(before.thumbnailWidth, tw), std::max(before.thumbnailHeight, th), number);
-      repaint();
+      tile_.repaint();
     }
-    UpdateDate(false);
+    tile_.UpdateDate(false);
   } else if (written) {
     // The page may be half rewritten: the record follows what the file holds.
     *r = before;
@@ -473,28 +478,28 @@ int CFdrDocCtrl::UpdatePage(II_PGINFO* page, bool write) {
   } else {
     *r = before;
   }
-  UnlockDocumentInformation(r, write && (ok || written));
+  tile_.UnlockDocumentInformation(r, write && (ok || written));
   return ok;
 }
 
-int CFdrDocCtrl::InsertPage(II_PGINFO* page, bool write) {
-  trace("InsertPage");
-  if (openStatus) return 0;
+int DocumentPageWrites::InsertPage(II_PGINFO* page, bool write) {
+  tile_.trace("InsertPage");
+  if (tile_.openStatus) return 0;
   // A crash before the end leaves the document as it was.
-  const DocumentJournal journal(*this, DocumentJournal::Kind::Change);
+  const DocumentJournal journal(tile_, DocumentJournal::Kind::Change);
   if (!journal.kept()) return 0;
   DocumentInformation* r = lockForPage(page, write);
   if (!r) return 0;
   const uint32_t at = page->dwPgNo, pages = r->pageCount;
   if (at == 0 || at > pages) return appendInstead(page, write);
-  OriginalDataInformation* list = r->type == 1 ? LockOriginalDataInformation(true) : nullptr;
+  OriginalDataInformation* list = r->type == 1 ? tile_.LockOriginalDataInformation(true) : nullptr;
   // Each page from the last down to `at` is written again one place back,
   // from its own page file, and its attachments follow once it is there.
   bool ok = true, moved = false;
   movingPages_ = true;
   for (uint32_t j = pages; ok && j >= at; --j) {
     II_PGINFO* copy = nullptr;
-    ok = GetPageInformation(&copy, j, false, false) && copy;
+    ok = tile_.GetPageInformation(&copy, j, false, false) && copy;
     if (ok) {
       copy->dwPgNo = j + 1;
       ok = j == pages ? AddPage(copy, true, false) : UpdatePage(copy, false);
@@ -513,61 +518,61 @@ int CFdrDocCtrl::InsertPage(II_PGINFO* page, bool write) {
   if (ok) {
     std::vector<uint8_t> info(imageInformationBytes(0));
     II_PGIMGINFO head{};
-    ok = GetDocumentInformation(info.data(), at, &head) != 0;
+    ok = tile_.GetDocumentInformation(info.data(), at, &head) != 0;
     if (ok) {
-      AddPageImageType(head.dwImgType, false);
-      AddDocumentSize(pageDataSize(head), false);
-      if (r->currentPage > at && GetDocumentInformation(info.data(), r->currentPage, &head))
-        SetCurrentPageImageType(head.dwImgType, false);
+      tile_.AddPageImageType(head.dwImgType, false);
+      tile_.AddDocumentSize(DocumentFigures::pageDataSize(head), false);
+      if (r->currentPage > at && tile_.GetDocumentInformation(info.data(), r->currentPage, &head))
+        tile_.SetCurrentPageImageType(head.dwImgType, false);
     }
   }
   if (ok) ok = UpdatePage(page, false);
   if (!ok && moved) recountFigures(*r);
-  if (list) UnlockOriginalDataInformation(list, moved);
+  if (list) tile_.UnlockOriginalDataInformation(list, moved);
   // Moved pages stay moved: the record that agrees with them is kept.
-  UnlockDocumentInformation(r, write && (ok || moved));
+  tile_.UnlockDocumentInformation(r, write && (ok || moved));
   return ok;
 }
 
-int CFdrDocCtrl::DeletePage(uint32_t number, bool write) {
-  trace("DeletePage");
-  if (openStatus) return 0;
+int DocumentPageWrites::DeletePage(uint32_t number, bool write) {
+  tile_.trace("DeletePage");
+  if (tile_.openStatus) return 0;
   // A crash before the end leaves the document as it was.
-  const DocumentJournal journal(*this, DocumentJournal::Kind::Change);
+  const DocumentJournal journal(tile_, DocumentJournal::Kind::Change);
   if (!journal.kept()) return 0;
-  DocumentInformation* r = LockDocumentInformation(write);
+  DocumentInformation* r = tile_.LockDocumentInformation(write);
   if (!r) return 0;
   const uint32_t pages = r->pageCount;
   if (r->status == 0 || number == 0 || number > pages) {
-    UnlockDocumentInformation(r, false);
+    tile_.UnlockDocumentInformation(r, false);
     return 0;
   }
   const DocumentInformation before = *r;
   bool result = true;
   if (number == 1 && pages > 1)
-    result = followFirstPage(resolutionOfDocumentPage(*this, 1), resolutionOfDocumentPage(*this, 2));
+    result = followFirstPage(resolutionOfDocumentPage(tile_, 1), resolutionOfDocumentPage(tile_, 2));
   std::vector<uint8_t> info(imageInformationBytes(0));
   II_PGIMGINFO head{};
-  const bool known = GetDocumentInformation(info.data(), number, &head) != 0;
+  const bool known = tile_.GetDocumentInformation(info.data(), number, &head) != 0;
   if (known) {
-    DeletePageImageType(head.dwImgType, false);
-    SubtractDocumentSize(pageDataSize(head), false);
+    tile_.DeletePageImageType(head.dwImgType, false);
+    tile_.SubtractDocumentSize(DocumentFigures::pageDataSize(head), false);
   }
   if (!deleteImagePage(number, pages)) {
     // The page stays: so do the count and the figures.
     *r = before;
-    failure("DeletePage", "the image file library kept page " + std::to_string(number));
-    UnlockDocumentInformation(r, false);
+    tile_.failure("DeletePage", "the image file library kept page " + std::to_string(number));
+    tile_.UnlockDocumentInformation(r, false);
     return 0;
   }
   if (r->type == 1) {
-    const bool had = GetNumberOfOriginalData(number) > 0;
-    const bool removed = !had || AttachOriginalData(number, false);
+    const bool had = tile_.GetNumberOfOriginalData(number) > 0;
+    const bool removed = !had || tile_.AttachOriginalData(number, false);
     if (removed) {
-      if (OriginalDataInformation* list = LockOriginalDataInformation(true)) {
+      if (OriginalDataInformation* list = tile_.LockOriginalDataInformation(true)) {
         for (uint32_t p = 0; p < list->count; ++p)
           if (list->entries()[p].page > number) --list->entries()[p].page;
-        UnlockOriginalDataInformation(list, true);
+        tile_.UnlockOriginalDataInformation(list, true);
       }
     }
   }
@@ -576,16 +581,16 @@ int CFdrDocCtrl::DeletePage(uint32_t number, bool write) {
     if (r->currentPage > r->pageCount) r->currentPage = r->pageCount;
     if (number <= r->currentPage || r->currentPage == r->pageCount) {
       II_PGIMGINFO current{};
-      if (GetDocumentInformation(info.data(), r->currentPage, &current) && current.dwImgType < 7)
+      if (tile_.GetDocumentInformation(info.data(), r->currentPage, &current) && current.dwImgType < 7)
         r->currentPageImageType = 1u << current.dwImgType;
     }
     if (!refreshTile(*r)) result = false;
     // A deletion makes no thumbnail larger than the old largest.
     measureThumbnails(*r, before.thumbnailWidth, before.thumbnailHeight);
   }
-  repaint();
-  UpdateDate(false);
-  UnlockDocumentInformation(r, write);
+  tile_.repaint();
+  tile_.UpdateDate(false);
+  tile_.UnlockDocumentInformation(r, write);
   return result;
 }
 

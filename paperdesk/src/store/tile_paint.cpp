@@ -218,7 +218,7 @@ void CFdrDocCtrl::paint(gfx::DeviceContext& dc) {
     frame(dc, q, gfx::kBlack);
     return;
   }
-  const bool marked = (temporarySelection_ || stacking_ || r->selectionNo > 0) && r->status == 1;
+  const bool marked = (marks_.temporarySelection() || marks_.stacking() || r->selectionNo > 0) && r->status == 1;
   const gfx::Rgb border = marked ? (listForm ? sys(m::COLOR_WINDOW) : sys(m::COLOR_ACTIVECAPTION)) : background;
   frame(dc, c, border);
   frame(dc, grown(c, -1), border);
@@ -261,10 +261,10 @@ void CFdrDocCtrl::paint(gfx::DeviceContext& dc) {
       const int il = L + (tw2 - picture.width()) / 2 + 1, it = T + (th2 - picture.height()) / 2 + 1;
       const TileRect image{il, it, il + picture.width(), it + picture.height()};
       dc.bitBlt(il, it, picture.width(), picture.height(), picture, 0, 0, gfx::Rop::SrcCopy);
-      if (stacking_) invert(dc, image);
+      if (marks_.stacking()) invert(dc, image);
       const TileRect j = grown(image, 1);
       frame(dc, j, gfx::kBlack);
-      if (cut_) {
+      if (marks_.cut()) {
         // Lines at 45 degrees every 2 pixels from the box's top-left corner.
         const int x0 = L - 1, y0 = T - 1, x1 = L + box.width(), y1 = T + box.height();
         dc.setClipRect({x0, y0, x1, y1});
@@ -299,7 +299,7 @@ void CFdrDocCtrl::paint(gfx::DeviceContext& dc) {
     if (attachOnly) {
       const int count = GetNumberOfOriginalData(0);
       if (count > 0) {
-        if (stacking_) invert(dc, q);
+        if (marks_.stacking()) invert(dc, q);
         const int x = q.left + (q.width() - 32) / 2, y = q.top + (q.height() - 32) / 2;
         if (!drawIcon(dc, GetIconOfOriginalData(0, 0, true), x, y, 32)) r->status = 0;
         else if (count > 1) drawDots(dc, x + 33, y + 24);

@@ -420,9 +420,7 @@ int CFdrDocCtrl::DestroyWindow() {
   auto* w = static_cast<TileWindow*>(window_);
   window_ = nullptr;
   if (!w) return 1;
-  pageNo_.DestroyWindow();
-  pageDown_.DestroyWindow();
-  pageUp_.DestroyWindow();
+  pageControls_.RemovePageControls();
   // Inside one of its own events the window goes once the event is done.
   if (w->busy()) {
     w->releaseOwner();
@@ -464,76 +462,6 @@ void CFdrDocCtrl::releaseWindowOnDemand() {
 
 void CFdrDocCtrl::repaint() const {
   if (window_) window_->repaint();
-}
-
-// --- page-turn controls ------------------------------------------------------------
-
-void CFdrDocCtrl::pageControlRects(const DocumentInformation& r, TileRect out[3]) const {
-  const int32_t w = int32_t(r.width), h = int32_t(r.height);
-  int32_t mark = w;
-  if (theApp().settings().majorVer >= 2)
-    mark = std::min(w, int32_t(std::max(r.thumbnailWidth, r.thumbnailHeight)) + 48);
-  tile::pageControlRects(w, h, mark, out);
-}
-
-namespace {
-QRect qrect(const TileRect& r) { return QRect(r.left, r.top, r.width(), r.height()); }
-}  // namespace
-
-int CFdrDocCtrl::CreatePageControls() {
-  if (!window_ || !IsInView()) return 0;
-  DocumentInformation* r = LockDocumentInformation(false);
-  if (!r) return 0;
-  if (r->pageCount >= 2) {
-    TileRect rects[3];
-    pageControlRects(*r, rects);
-    pageNo_.SetNumberOfPages(r->pageCount);
-    pageNo_.SetCurrentPage(r->currentPage);
-    pageDown_.SetNotifyMessage(UM_PAGE_DOWN);
-    pageNo_.SetNotifyMessage(UM_PAGE_CHANGE);
-    pageUp_.SetNotifyMessage(UM_PAGE_UP);
-    const int base = int(document_);
-    CPageTurnControl* controls[3] = {&pageDown_, &pageNo_, &pageUp_};
-    const int ids[3] = {base + 50000, base + 40000, base + 60000};
-    for (int i = 0; i < 3; ++i) {
-      if (controls[i]->window()) continue;
-      if (controls[i]->Create(qrect(rects[i]), window_, ids[i])) controls[i]->window()->show();
-    }
-    pageNo_.SetNumberOfPages(r->pageCount);
-    pageNo_.SetCurrentPage(r->currentPage);
-  }
-  UnlockDocumentInformation(r, false);
-  return 1;
-}
-
-int CFdrDocCtrl::MovePageControls() {
-  if (!window_ || !IsInView()) return 0;
-  DocumentInformation* r = LockDocumentInformation(false);
-  if (!r) return 0;
-  TileRect rects[3];
-  pageControlRects(*r, rects);
-  CPageTurnControl* controls[3] = {&pageDown_, &pageNo_, &pageUp_};
-  for (int i = 0; i < 3; ++i) {
-    if (QWidget* w = controls[i]->window()) {
-      w->setGeometry(qrect(rects[i]));
-      w->show();
-    }
-  }
-  UnlockDocumentInformation(r, false);
-  return 1;
-}
-
-void CFdrDocCtrl::enablePageControls(bool enable) {
-  for (CPageTurnControl* c : {static_cast<CPageTurnControl*>(&pageDown_), static_cast<CPageTurnControl*>(&pageNo_),
-                              static_cast<CPageTurnControl*>(&pageUp_)})
-    if (QWidget* w = c->window()) w->setEnabled(enable);
-}
-
-int CFdrDocCtrl::RemovePageControls() {
-  pageNo_.DestroyWindow();
-  pageDown_.DestroyWindow();
-  pageUp_.DestroyWindow();
-  return 1;
 }
 
 // --- the end of an in-place rename --------------------------------------------------

@@ -1,4 +1,4 @@
-// CFdrDocCtrl: opening the document in the viewer program.  The viewer
+// DocumentViewerOpen: opening the document in the viewer program.  The viewer
 // named by the "Viewer" setting is started from an argument list (never
 // through a shell) with the image file's path as one argument, in the
 // "Viewer work folder"; while it runs the document is marked open (its
@@ -6,6 +6,8 @@
 // record tells other users who has it), and the document area waits for
 // its end in a thread of its own.  When it ends the tile re-reads what the
 // viewer wrote.  A read-only viewer serves read-only opens without a wait.
+#include <paperdesk/document_figures.h>
+#include <paperdesk/document_viewer_open.h>
 #include <paperdesk/fdr_doc_ctrl.h>
 #include <paperdesk/image_information.h>
 #include <paperdesk/page_buffers.h>
@@ -22,9 +24,6 @@
 
 namespace paperdesk {
 
-std::function<int(QWidget*, FolderNo, DocumentNo, bool)> CFdrDocCtrl::attachFileDialog;
-std::function<QWidget*(QWidget*, FolderNo, DocumentNo)> CFdrDocCtrl::documentPropertyDialog;
-
 namespace {
 
 void timing(const char* what, uint32_t start, uint32_t pages) {
@@ -32,22 +31,24 @@ void timing(const char* what, uint32_t start, uint32_t pages) {
     theApp().WriteLog(what, "[" + std::to_string(pages) + "Pages(s)]", start, theApp().TickCount(), true);
 }
 
-
 }  // namespace
 
-plat::process::Process& CFdrDocCtrl::viewerProcess() {
+DocumentViewerOpen::DocumentViewerOpen(CFdrDocCtrl& tile) : tile_(tile) {}
+DocumentViewerOpen::~DocumentViewerOpen() = default;
+
+plat::process::Process& DocumentViewerOpen::viewerProcess() {
   if (!viewer_) viewer_ = std::make_unique<plat::process::Process>();
   return *viewer_;
 }
 
-void CFdrDocCtrl::showOpenFailure() {
+void DocumentViewerOpen::showOpenFailure() {
   std::vector<std::string> texts;
   CPaperdeskView().GetViewerPageErrorMessageTexts(texts);
-  plat::ui::messageBox(owner(), texts[0], theApp().settings().caption,
+  plat::ui::messageBox(tile_.owner(), texts[0], theApp().settings().caption,
                        plat::ui::mb::Ok | plat::ui::mb::IconWarning);
 }
 
-bool CFdrDocCtrl::startViewer(const std::vector<std::string>& arguments, const std::string& folder) {
+bool DocumentViewerOpen::startViewer(const std::vector<std::string>& arguments, const std::string& folder) {
   plat::process::StartOptions options;
   options.currentFolder = folder;
   viewer_ = std::make_unique<plat::process::Process>();
@@ -56,9 +57,9 @@ bool CFdrDocCtrl::startViewer(const std::vector<std::string>& arguments, const s
   return viewerResult_ != 0;
 }
 
-bool CFdrDocCtrl::readForViewer(const DocumentInformation& r, bool askMissing) {
+bool DocumentViewerOpen::readForViewer(const DocumentInformation& r, bool askMissing) {
   uint8_t* info = nullptr;
-  GetImageInformation(&info, false, false, false);
+  tile_.GetImageInformation(&info, false, false, false);
   std::vector<uint32_t> missing;
   uint32_t held = 0;
   if (info) {
@@ -76,14 +77,14 @@ bool CFdrDocCtrl::readForViewer(const DocumentInformation& r, bool askMissing) {
   std::vector<std::string> texts;
   CPaperdeskView().GetViewerPageErrorMessageTexts(texts);
   namespace ui = plat::ui;
-  if (ui::messageBox(owner(), texts[2], theApp().settings().caption,
+  if (ui::messageBox(tile_.owner(), texts[2], theApp().settings().caption,
                      ui::mb::YesNo | ui::mb::IconWarning | ui::mb::DefButton2) != ui::id::Yes)
     return false;
   // Only the unreadable pages go, from the last down so that the numbers
   // of the others stay.
   const uint32_t pages = r.pageCount;
   for (size_t k = missing.size(); k-- > 0;) {
-    DeletePage(missing[k], true);
+    tile_.DeletePage(missing[k], true);
     theApp().SetProgressStatus(1, uint32_t(100.0 / pages * double(missing.size() - k) + 0.5), 0);
   }
   theApp().SetProgressStatus(1, 100, 0);
@@ -91,20 +92,20 @@ bool CFdrDocCtrl::readForViewer(const DocumentInformation& r, bool askMissing) {
   return true;
 }
 
-int CFdrDocCtrl::ExecuteViewer() {
+int DocumentViewerOpen::ExecuteViewer() {
   const uint32_t start = theApp().TickCount();
-  trace("ExecuteViewer");
+  tile_.trace("ExecuteViewer");
   std::vector<std::string> ro;
   CPaperdeskView().GetReadOnlyExecuteMessageTexts(ro);
   namespace ui = plat::ui;
   bool readOnly = false, stop = false;
-  if (writable_) {
+  if (tile_.writable_) {
     int answer = 0;
-    if (!CheckOpenInformation(&answer, ro[0])) stop = true;
+    if (!tile_.CheckOpenInformation(&answer, ro[0])) stop = true;
     else if (answer) readOnly = true;
-    else if (!CreateDocumentOpenInformation()) stop = true;
-  } else if (ui::messageBox(owner(), ro[2] + "\n" + ro[3], ro[0],
-                            ui::mb::YesNo | ui::mb::IconQuestion) == ui::id::Yes) {
+    else if (!tile_.CreateDocumentOpenInformation()) stop = true;
+  } else if (ui::messageBox(tile_.owner(), ro[2] + "\n" + ro[3], ro[0], ui::mb::YesNo | ui::mb::IconQuestion) ==
+             ui::id::Yes) {
     readOnly = true;
   } else {
     stop = true;
@@ -113,51 +114,51 @@ int CFdrDocCtrl::ExecuteViewer() {
   uint32_t pages = 0;
   bool started = false, readOnlyStarted = false;
   if (!stop && !readOnly) {
-    DocumentInformation* r = LockDocumentInformation(false);
+    DocumentInformation* r = tile_.LockDocumentInformation(false);
     if (r && v.workFolderGiven && !v.command.empty() && r->pageCount > 0) {
       ui::CursorOverride wait(Qt::WaitCursor);
-      opening_ = true;
-      repaint();
+      tile_.opening_ = true;
+      tile_.repaint();
       if (readForViewer(*r, true)) {
         std::string path;
-        GetDocumentFileName(path, true, true);
+        tile_.GetDocumentFileName(path, true, true);
         // No input-idle wait: a viewer that started counts as ready.
         if (startViewer({v.command, path}, v.workFolder)) {
-          Unselect(true, true, true);
-          openStatus = true;
-          enablePageControls(false);
+          tile_.Unselect(true, true, true);
+          tile_.openStatus = true;
+          tile_.enablePageControls(false);
           started = true;
         }
       }
       pages = r->pageCount;
-      if (opening_) {
-        opening_ = false;
-        repaint();
+      if (tile_.opening_) {
+        tile_.opening_ = false;
+        tile_.repaint();
       }
     }
-    if (r) UnlockDocumentInformation(r, false);
-    if (!started && kind_ == SharedFolder) DeleteDocumentOpenInformation();
+    if (r) tile_.UnlockDocumentInformation(r, false);
+    if (!started && tile_.kind_ == SharedFolder) tile_.DeleteDocumentOpenInformation();
   } else if (!stop && v.readOnlyWorkFolderGiven && !v.readOnlyCommand.empty()) {
-    DocumentInformation* r = LockDocumentInformation(false);
+    DocumentInformation* r = tile_.LockDocumentInformation(false);
     if (r && r->pageCount > 0 && readForViewer(*r, false)) {
       std::string path;
-      GetDocumentFileName(path, true, true);
+      tile_.GetDocumentFileName(path, true, true);
       std::vector<std::string> args{v.readOnlyCommand};
       if (!v.readOnlySwitch.empty()) args.push_back(v.readOnlySwitch);
       args.push_back(path);
       readOnlyStarted = startViewer(args, v.readOnlyWorkFolder);
       viewer_.reset();  // no wait follows a read-only start
     }
-    if (r) UnlockDocumentInformation(r, false);
+    if (r) tile_.UnlockDocumentInformation(r, false);
   }
   if (!started && !readOnlyStarted) showOpenFailure();
   timing("Document open : ", start, pages);
   return started;
 }
 
-int CFdrDocCtrl::DocumentOpenByViewer() {
-  trace("DocumentOpenByViewer");
-  if (openStatus) return 0;
+int DocumentViewerOpen::DocumentOpenByViewer() {
+  tile_.trace("DocumentOpenByViewer");
+  if (tile_.openStatus) return 0;
   // A full wait table is found before a viewer starts, so that no viewer
   // runs that nobody waits for.
   if (theApp().CloseOfFolderDocumentViewer() >= int(kViewerWaitSlots)) {
@@ -165,59 +166,59 @@ int CFdrDocCtrl::DocumentOpenByViewer() {
     return 0;
   }
   if (!ExecuteViewer()) return 0;
-  if (theApp().StartingWaitForViewerEndThread(viewer_.get(), folder_, document_)) return 1;
+  if (theApp().StartingWaitForViewerEndThread(viewer_.get(), tile_.folder_, tile_.document_)) return 1;
   // Nobody waits for this viewer: the document is not left marked open.
   viewer_.reset();
-  if (kind_ == SharedFolder) DeleteDocumentOpenInformation();
-  openStatus = false;
-  enablePageControls(true);
-  repaint();
+  if (tile_.kind_ == SharedFolder) tile_.DeleteDocumentOpenInformation();
+  tile_.openStatus = false;
+  tile_.enablePageControls(true);
+  tile_.repaint();
   showOpenFailure();
   return 0;
 }
 
-int CFdrDocCtrl::DocumentCloseOfViewer() {
-  trace("DocumentCloseOfViewer");
-  if (openStatus && writable_ && kind_ == SharedFolder) DeleteDocumentOpenInformation();
+int DocumentViewerOpen::DocumentCloseOfViewer() {
+  tile_.trace("DocumentCloseOfViewer");
+  if (tile_.openStatus && tile_.writable_ && tile_.kind_ == SharedFolder) tile_.DeleteDocumentOpenInformation();
   ReflectDocumentViewerUpdated();
   return 1;
 }
 
-int CFdrDocCtrl::ReflectDocumentViewerUpdated() {
+int DocumentViewerOpen::ReflectDocumentViewerUpdated() {
   const uint32_t start = theApp().TickCount();
-  trace("ReflectDocumentViewerUpdated");
-  if (!openStatus) return 0;
-  DocumentInformation* r = LockDocumentInformation(false);
+  tile_.trace("ReflectDocumentViewerUpdated");
+  if (!tile_.openStatus) return 0;
+  DocumentInformation* r = tile_.LockDocumentInformation(false);
   if (!r) return 0;
   {
     plat::ui::CursorOverride wait(Qt::WaitCursor);
     theApp().RedrawMainWindow();
-    opening_ = true;
-    openStatus = false;
-    repaint();
-    pagesCompared_ = false;
+    tile_.opening_ = true;
+    tile_.openStatus = false;
+    tile_.repaint();
+    tile_.pagesCompared_ = false;
     UpdateControl(true, false, true);
-    opening_ = false;
-    Select(true, true, true, 0);
-    repaint();
+    tile_.opening_ = false;
+    tile_.Select(true, true, true, 0);
+    tile_.repaint();
   }
   const uint32_t pages = r->pageCount;
-  UnlockDocumentInformation(r, false);
+  tile_.UnlockDocumentInformation(r, false);
   timing("Document close : ", start, pages);
   return 1;
 }
 
-int CFdrDocCtrl::UpdateControl(bool showProgress, bool onlyInView, bool reread) {
+int DocumentViewerOpen::UpdateControl(bool showProgress, bool onlyInView, bool reread) {
   const uint32_t start = theApp().TickCount();
-  trace("UpdateControl");
-  DocumentInformation* r = LockDocumentInformation(reread);
+  tile_.trace("UpdateControl");
+  DocumentInformation* r = tile_.LockDocumentInformation(reread);
   if (!r) return 0;
   int ok = 1;
-  if (!pagesCompared_ && !(onlyInView && !IsInView())) {
-    pagesCompared_ = true;
+  if (!tile_.pagesCompared_ && !(onlyInView && !tile_.IsInView())) {
+    tile_.pagesCompared_ = true;
     const bool attachOnly = r->type == 1 && r->pageCount == 0;
     std::vector<uint8_t> info(imageInformationBytes(0));
-    if (!GetDocumentInformation(info.data(), 0, nullptr)) {
+    if (!tile_.GetDocumentInformation(info.data(), 0, nullptr)) {
       if (!attachOnly) {
         r->status = 0;
         ok = 0;
@@ -238,15 +239,15 @@ int CFdrDocCtrl::UpdateControl(bool showProgress, bool onlyInView, bool reread) 
         r->updateDate = dateOf(h.fileInfo);
         for (uint32_t i = 1; i <= n; ++i) {
           II_PGIMGINFO head{};
-          if (!GetDocumentInformation(info.data(), i, &head)) continue;
-          AddPageImageType(head.dwImgType, false);
-          AddDocumentSize(pageDataSize(head), false);
-          if (i == r->currentPage) SetCurrentPageImageType(head.dwImgType, false);
+          if (!tile_.GetDocumentInformation(info.data(), i, &head)) continue;
+          tile_.AddPageImageType(head.dwImgType, false);
+          tile_.AddDocumentSize(DocumentFigures::pageDataSize(head), false);
+          if (i == r->currentPage) tile_.SetCurrentPageImageType(head.dwImgType, false);
         }
         // Pages the viewer removed are gone from the file already: their
         // attached files go with them.
         for (uint32_t p = m; p > n; --p) {
-          if (r->type == 1) AttachOriginalData(p, false);
+          if (r->type == 1) tile_.AttachOriginalData(p, false);
           if (showProgress) theApp().SetProgressStatus(1, uint32_t(100.0 / (m - n) * (m - p + 1) + 0.5), 0);
         }
         if (showProgress && m > n) {
@@ -258,100 +259,49 @@ int CFdrDocCtrl::UpdateControl(bool showProgress, bool onlyInView, bool reread) 
         r->status = 0;
       }
       if (r->status == 1) {
-        if (UpdateThumbnailCache()) UpdateControlSize(true, false);
+        if (tile_.UpdateThumbnailCache()) tile_.UpdateControlSize(true, false);
         else if (!attachOnly) r->status = 0;
       }
     }
-    if (window_) window_->resize(int(r->width), int(r->height));
-    CreatePageControls();
-    MovePageControls();
-    pageNo_.SetNumberOfPages(r->pageCount);
-    pageNo_.SetCurrentPage(r->currentPage);
-    enablePageControls(true);
-    if (r->pageCount < 2) RemovePageControls();
+    if (tile_.window_) tile_.window_->resize(int(r->width), int(r->height));
+    tile_.CreatePageControls();
+    tile_.MovePageControls();
+    tile_.pageNumberControl().SetNumberOfPages(r->pageCount);
+    tile_.pageNumberControl().SetCurrentPage(r->currentPage);
+    tile_.enablePageControls(true);
+    if (r->pageCount < 2) tile_.RemovePageControls();
     timing("Document(Control) update : ", start, r->pageCount);
   }
-  UnlockDocumentInformation(r, reread && ok);
+  tile_.UnlockDocumentInformation(r, reread && ok);
   return ok;
 }
 
-int CFdrDocCtrl::SetOpenStatus(bool open, bool keepRecord) {
-  trace("SetOpenStatus");
+int DocumentViewerOpen::SetOpenStatus(bool open, bool keepRecord) {
+  tile_.trace("SetOpenStatus");
   if (open) {
-    const bool held = keepRecord || CreateDocumentOpenInformation() || IsOwnDocumentOpenInformation();
-    if (held && GetNumberOfPages() > 0) {
-      openStatus = true;
-      enablePageControls(false);
+    const bool held = keepRecord || tile_.CreateDocumentOpenInformation() || tile_.IsOwnDocumentOpenInformation();
+    if (held && tile_.GetNumberOfPages() > 0) {
+      tile_.openStatus = true;
+      tile_.enablePageControls(false);
     }
   } else {
-    if (!keepRecord) DeleteDocumentOpenInformation();
-    openStatus = false;
-    pagesCompared_ = false;
+    if (!keepRecord) tile_.DeleteDocumentOpenInformation();
+    tile_.openStatus = false;
+    tile_.pagesCompared_ = false;
     UpdateControl(true, false, true);
   }
-  repaint();
-  return openStatus;
+  tile_.repaint();
+  return tile_.openStatus;
 }
 
-int CFdrDocCtrl::IsDocumentInUse() { return CheckOpenInformation(nullptr, std::string()) ? 0 : 1; }
+int DocumentViewerOpen::IsDocumentInUse() { return tile_.CheckOpenInformation(nullptr, std::string()) ? 0 : 1; }
 
-int CFdrDocCtrl::GetDocumentOpenUser(std::string& computer, std::string& user) {
+int DocumentViewerOpen::GetDocumentOpenUser(std::string& computer, std::string& user) {
   if (!IsDocumentInUse()) return 0;
   OpenInformation who{};
-  if (!GetDocumentOpenInformation(who)) return 0;
+  if (!tile_.GetDocumentOpenInformation(who)) return 0;
   computer.assign(who.computer, strnlen(who.computer, sizeof who.computer));
   user.assign(who.user, strnlen(who.user, sizeof who.user));
-  return 1;
-}
-
-int CFdrDocCtrl::ShowOperationErrorMessage() {
-  CPaperdeskView view;
-  view.areaWindow = owner();
-  return view.ShowOperationErrorMessage(this);
-}
-
-int CFdrDocCtrl::OpenAttachFileDialog() {
-  trace("OpenAttachFileDialog");
-  std::vector<std::string> texts;
-  CPaperdeskView().GetAttachFileReadOnlyMessageTexts(texts);
-  namespace ui = plat::ui;
-  bool readOnly = false;
-  if (writable_) {
-    int answer = 0;
-    if (!CheckOpenInformation(&answer, texts[0])) return 1;
-    readOnly = answer != 0;
-    if (!readOnly && !CreateOriginalDataListOpenInformation()) return 1;
-  } else if (ui::messageBox(owner(), texts[2] + "\n" + texts[3], texts[0],
-                            ui::mb::YesNo | ui::mb::IconQuestion) != ui::id::Yes) {
-    return 1;
-  } else {
-    readOnly = true;
-  }
-  QWidget* owner = windowOnDemand();
-  int result = 0;
-  if (owner) {
-    result = attachFileDialog ? attachFileDialog(owner, folder_, document_, readOnly) : 0;
-    if (!readOnly && kind_ == SharedFolder) DeleteOriginalDataListOpenInformation();
-    releaseWindowOnDemand();
-  } else if (!readOnly && kind_ == SharedFolder) {
-    DeleteOriginalDataListOpenInformation();
-  }
-  return result != 0;
-}
-
-int CFdrDocCtrl::PropetyOpen() {
-  trace("PropetyOpen");
-  delete property_;  // an open one goes first
-  QWidget* owner = windowOnDemand();
-  if (!owner || !documentPropertyDialog) return 0;
-  QWidget* dialog = documentPropertyDialog(owner, folder_, document_);
-  if (!dialog) return 0;
-  property_ = dialog;
-  QObject::connect(dialog, &QObject::destroyed, [this, dialog] {
-    if (property_ == dialog) property_ = nullptr;
-  });
-  dialog->show();
-  dialog->update();
   return 1;
 }
 

@@ -1,6 +1,7 @@
 // The figures a document's record keeps: image types with their counters,
 // the data size that never goes below 0, refusals of an unusable record,
 // the page data size rule and the tile size from thumbnail and texts.
+#include <paperdesk/document_figures.h>
 #include <paperdesk/fdr_doc_ctrl.h>
 #include <scribe/records.h>
 #include <testkit/qt_app.h>
@@ -14,6 +15,7 @@ namespace {
 
 using paperdesk::CFdrDocCtrl;
 using paperdesk::DesktopFolder;
+using paperdesk::DocumentFigures;
 using paperdesk::DocumentInformation;
 
 class Bookkeeping : public pdtest::StoreTest {
@@ -127,7 +129,7 @@ TEST_F(Bookkeeping, PageDataSizeIsLinesOfRoundedLineBytes) {
     page.dwImgType = r.type;
     page.dwNumHPxl = r.width;
     page.dwNumVPxl = r.height;
-    EXPECT_EQ(CFdrDocCtrl::pageDataSize(page), r.bytes) << r.type << " " << r.width;
+    EXPECT_EQ(DocumentFigures::pageDataSize(page), r.bytes) << r.type << " " << r.width;
   }
 }
 
