@@ -17,6 +17,7 @@
 #include <tuple>
 
 #include "store_app.h"
+#include "view_trace.h"
 #include "tile_places.h"
 
 namespace paperdesk {
@@ -39,9 +40,8 @@ bool sortOfCode(int code, Order& order, bool& descending) {
     int code;
     Order order;
     bool descending;
-  } kCodes[] = {{1, ByName, true},   {2, ByName, false},  {5, ByPages, true}, {6, ByPages, false},
-                {7, BySize, true},   {8, BySize, false},  {9, ByType, true},  {11, ByType, false},
-                {12, ByDate, true},  {13, ByDate, false}};
+  } kCodes[] = {{1, ByName, true},  {2, ByName, false}, {5, ByPages, true},  {6, ByPages, false}, {7, BySize, true},
+                {8, BySize, false}, {9, ByType, true},  {11, ByType, false}, {12, ByDate, true},  {13, ByDate, false}};
   for (const auto& c : kCodes)
     if (c.code == code) {
       order = c.order;
@@ -91,7 +91,7 @@ TileRect movedTile(const TileRect& r, int32_t dx, int32_t dy, int32_t barWidth, 
 
 TileRect newTilePlace(const std::vector<TileRect>& tiles, int32_t width, int32_t height, int32_t barWidth,
                       int32_t barHeight, int32_t visibleRight) {
-  const TileRect* last = nullptr;  // the largest top, then right; the later on a tie
+  const TileRect* last = nullptr;     // the largest top, then right; the later on a tie
   const TileRect* deepest = nullptr;  // the largest bottom, then right; the earlier on a tie
   for (const TileRect& t : tiles) {
     if (t.left <= 0 || t.top <= 0) continue;
@@ -137,7 +137,7 @@ int compared(const T& a, const T& b) {
 }  // namespace
 
 int CPaperdeskView::CompareDocument(CFdrDocCtrl* a, CFdrDocCtrl* b, int by) {
-  trace("CompareDocument");
+  viewTrace("CompareDocument");
   if (!a || !b || by < order::ByName || by > order::ByDate) return 0;
   struct Keys {
     std::string name;
@@ -165,8 +165,7 @@ int CPaperdeskView::CompareDocument(CFdrDocCtrl* a, CFdrDocCtrl* b, int by) {
   const auto rank = [&] { return compared(ka.rank, kb.rank); };
   const auto date = [&] { return compared(ka.date, kb.date); };
   const auto fileType = [&] {
-    return ka.rank == 9 && kb.rank == 9 ? sign(plat::text::compareInUserLocale(ka.firstFileType, kb.firstFileType))
-                                        : 0;
+    return ka.rank == 9 && kb.rank == 9 ? sign(plat::text::compareInUserLocale(ka.firstFileType, kb.firstFileType)) : 0;
   };
   using Key = std::function<int()>;
   std::vector<Key> steps;
@@ -183,7 +182,7 @@ int CPaperdeskView::CompareDocument(CFdrDocCtrl* a, CFdrDocCtrl* b, int by) {
 }
 
 int CPaperdeskView::ListItemCompare(CFdrDocCtrl* a, CFdrDocCtrl* b, int code) {
-  trace("ListItemCompare");
+  viewTrace("ListItemCompare");
   order::Order by{};
   bool descending = false;
   if (!a || !b || !order::sortOfCode(code, by, descending)) return 0;
@@ -214,13 +213,13 @@ void CPaperdeskView::setViewExtent(const std::vector<TileRect>& placed) {
 }
 
 int CPaperdeskView::UpdateViewAreaOfCurrentFolder() {
-  trace("UpdateViewAreaOfCurrentFolder");
+  viewTrace("UpdateViewAreaOfCurrentFolder");
   setViewExtent(tileRects());
   return UpdateScrollBar();
 }
 
 int CPaperdeskView::UpdateViewAreaOfCurrentFolder(const std::vector<TileRect>& placed) {
-  trace("UpdateViewAreaOfCurrentFolder");
+  viewTrace("UpdateViewAreaOfCurrentFolder");
   setViewExtent(placed);
   return UpdateScrollBar(false);
 }
@@ -232,7 +231,7 @@ QSize CPaperdeskView::clientSize() const {
 }
 
 int CPaperdeskView::UpdateScrollBar(bool placeAll) {
-  trace("UpdateScrollBar");
+  viewTrace("UpdateScrollBar");
   const QSize client = clientSize();
   const bool listForm = theApp().GetViewMode() == 1;
   if (!viewExtentKnown) {
@@ -287,14 +286,14 @@ void CPaperdeskView::placeTiles() {
 }
 
 int CPaperdeskView::GetNewDocumentPositionOfCurrentFolder(TileRect& rect) {
-  trace("GetNewDocumentPositionOfCurrentFolder");
+  viewTrace("GetNewDocumentPositionOfCurrentFolder");
   rect = order::newTilePlace(tileRects(), rect.width(), rect.height(), barWidth(), barHeight(),
                              viewOrigin.first + clientSize().width());
   return 1;
 }
 
 int CPaperdeskView::ThumbnailViewFolderDocument(DocumentNo document) {
-  trace("ThumbnailViewFolderDocument");
+  viewTrace("ThumbnailViewFolderDocument");
   if (!folderOpen) return 0;
   WaitForDocumentHandling(openFolder, 1);
   CFdrDocCtrl* t = FindTile(document);
