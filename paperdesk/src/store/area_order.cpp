@@ -17,8 +17,9 @@
 #include <tuple>
 
 #include "store_app.h"
-#include "view_trace.h"
+#include "tile_geometry.h"
 #include "tile_places.h"
+#include "view_trace.h"
 
 namespace paperdesk {
 
@@ -275,13 +276,38 @@ void CPaperdeskView::placeTiles() {
   // The windows move in batches of at most 100, each drawn once.
   QRect pane;
   const bool paneKnown = theApp().GetDocumentViewRect(&pane) != 0;
-  for (size_t from = 0; from < tiles.size(); from += 100) {
-    TileMoves moves;
-    if (paneKnown) moves.pane = pane.size();
-    for (size_t i = from; i < std::min(tiles.size(), from + 100); ++i)
-      if (tiles[i]) tiles[i]->SetFolderViewPosition(viewOrigin.first, viewOrigin.second, &moves);
-    moves.apply();
+  // The tiles read the origin they are placed by from `placedOrigin_`, so
+  // that a scroll visits only the tiles it may concern: those not yet
+  // following it (new in the array), those without a kept place, those
+  // holding a window, and those in view before or after it by their kept
+  // places.  Any other lies out of view and has nothing to hide.  Without
+  // the pane's size every tile is visited.
+  const std::pair<int32_t, int32_t> before = placedOrigin_;
+  const std::pair<int32_t, int32_t> beforePane = placedPane_;
+  placedOrigin_ = viewOrigin;
+  placedPane_ = paneKnown ? std::pair{pane.width(), pane.height()} : std::pair{-1, -1};
+  if (!places_) places_ = std::make_shared<TilePlaces>();
+  const TilePlaces::Slots kept = places_->slotPlaces(tiles);
+  const auto concerned = [&](size_t i) {
+    const CFdrDocCtrl& t = *tiles[i];
+    if (!paneKnown || !t.followsOrigin(placedOrigin_) || !kept.placed[i] || t.window()) return true;
+    const TileRect& at = kept.places[i];
+    return tile::inView(at, placedOrigin_.first, placedOrigin_.second, pane.width(), pane.height()) ||
+           (beforePane.first >= 0 &&
+            tile::inView(at, before.first, before.second, beforePane.first, beforePane.second));
+  };
+  TileMoves moves;
+  if (paneKnown) moves.pane = pane.size();
+  size_t batch = 0;
+  for (size_t i = 0; i < tiles.size(); ++i) {
+    if (!tiles[i] || !concerned(i)) continue;
+    tiles[i]->SetFolderViewPosition(placedOrigin_, &moves);
+    if (++batch == 100) {
+      moves.apply();
+      batch = 0;
+    }
   }
+  moves.apply();
   if (areaWindow) areaWindow->update();
 }
 

@@ -8,8 +8,8 @@
 #include <algorithm>
 
 #include "store_app.h"
-#include "view_trace.h"
 #include "tile_places.h"
+#include "view_trace.h"
 
 namespace paperdesk {
 

@@ -14,10 +14,10 @@
 #include <cstring>
 
 #include "store_app.h"
-#include "view_trace.h"
 #include "undo_grouping.h"
 #include "undo_move.h"
 #include "undo_rotation.h"
+#include "view_trace.h"
 
 namespace paperdesk {
 

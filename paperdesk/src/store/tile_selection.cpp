@@ -243,7 +243,8 @@ bool CFdrDocCtrl::inView(const QSize* knownPane) {
     t = {r->left, r->top, r->left + int32_t(r->width), r->top + int32_t(r->height)};
     UnlockDocumentInformation(r, false);
   }
-  if (knownPane) return tile::inView(t, originX_, originY_, knownPane->width(), knownPane->height());
+  const auto [x0, y0] = origin();
+  if (knownPane) return tile::inView(t, x0, y0, knownPane->width(), knownPane->height());
   // The area's pane as the main window gives it, else the parent's size.
   QRect pane;
   bool known = theApp().GetDocumentViewRect(&pane) != 0;
@@ -251,12 +252,13 @@ bool CFdrDocCtrl::inView(const QSize* knownPane) {
     pane = parentWindow->rect();
     known = true;
   }
-  return known && tile::inView(t, originX_, originY_, pane.width(), pane.height());
+  return known && tile::inView(t, x0, y0, pane.width(), pane.height());
 }
 
 void CFdrDocCtrl::placeWindow(const DocumentInformation& r, TileMoves* moves) {
   const bool listForm = theApp().settings().majorVer >= 2 && theApp().GetViewMode() == 1;
-  const QRect at(r.left - originX_, r.top - originY_, int(r.width), int(r.height));
+  const auto [x0, y0] = origin();
+  const QRect at(r.left - x0, r.top - y0, int(r.width), int(r.height));
   if (moves) moves->add(window_, at);
   else window_->setGeometry(at);
   window_->setVisible(!listForm);
@@ -267,6 +269,8 @@ void CFdrDocCtrl::placeWindow(const DocumentInformation& r, TileMoves* moves) {
 
 TileMoves* CFdrDocCtrl::SetFolderViewPosition(int32_t x, int32_t y, TileMoves* moves) {
   trace("SetFolderViewPosition");
+  // Another origin than the one followed: the tile keeps its own again.
+  if (areaOrigin_ && *areaOrigin_ != std::pair{x, y}) areaOrigin_ = nullptr;
   originX_ = x;
   originY_ = y;
   if (!parentWindow || !inView(moves && moves->pane ? &*moves->pane : nullptr)) {
@@ -286,6 +290,12 @@ TileMoves* CFdrDocCtrl::SetFolderViewPosition(int32_t x, int32_t y, TileMoves* m
   return moves;
 }
 
+TileMoves* CFdrDocCtrl::SetFolderViewPosition(const std::pair<int32_t, int32_t>& areaOrigin, TileMoves* moves) {
+  moves = SetFolderViewPosition(areaOrigin.first, areaOrigin.second, moves);
+  areaOrigin_ = &areaOrigin;
+  return moves;
+}
+
 TileMoves* CFdrDocCtrl::MoveControl(int32_t left, int32_t top, TileMoves* moves) {
   DocumentInformation* r = LockDocumentInformation(false);
   if (!r) return moves;
@@ -294,7 +304,8 @@ TileMoves* CFdrDocCtrl::MoveControl(int32_t left, int32_t top, TileMoves* moves)
   // the record's file as it was.
   if (r->left != left) r->left = left;
   if (r->top != top) r->top = top;
-  moves = SetFolderViewPosition(originX_, originY_, moves);
+  const auto [x0, y0] = origin();
+  moves = SetFolderViewPosition(x0, y0, moves);
   UnlockDocumentInformation(r, false);
   return moves;
 }
