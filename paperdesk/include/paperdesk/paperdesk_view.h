@@ -392,6 +392,8 @@ class CPaperdeskView {
   // The origin the tiles were last placed by, which they follow, and the
   // pane's size then (-1: not known).
   std::pair<int32_t, int32_t> placedOrigin_{0, 0}, placedPane_{-1, -1};
+  // The tiles that held a window after the last placement, by slot.
+  std::vector<std::pair<size_t, const CFdrDocCtrl*>> windowed_;
   FolderDocumentLists lists_{folderFacts, waitCancelled};
   ViewerWaits waits_{areaWindow, texts_,
                      [this](FolderNo folder, DocumentNo document) { CloseOfFolderDocumentViewer(folder, document); }};

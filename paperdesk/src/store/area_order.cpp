@@ -277,37 +277,51 @@ void CPaperdeskView::placeTiles() {
   QRect pane;
   const bool paneKnown = theApp().GetDocumentViewRect(&pane) != 0;
   // The tiles read the origin they are placed by from `placedOrigin_`, so
-  // that a scroll visits only the tiles it may concern: those not yet
-  // following it (new in the array), those without a kept place, those
-  // holding a window, and those in view before or after it by their kept
-  // places.  Any other lies out of view and has nothing to hide.  Without
-  // the pane's size every tile is visited.
+  // that a scroll visits only the tiles it may concern: those taken again
+  // by the kept places since the last placement (new in their slot, or
+  // noted: their record accessed, or given an origin of their own), those
+  // without a kept place, those that held a window after it, and those in
+  // view before or after it by their kept places.  Any other lies out of
+  // view and has nothing to hide.  Without the pane's size every tile is
+  // visited.  The tiles themselves are not touched to choose.
   const std::pair<int32_t, int32_t> before = placedOrigin_;
   const std::pair<int32_t, int32_t> beforePane = placedPane_;
   placedOrigin_ = viewOrigin;
   placedPane_ = paneKnown ? std::pair{pane.width(), pane.height()} : std::pair{-1, -1};
   if (!places_) places_ = std::make_shared<TilePlaces>();
   const TilePlaces::Slots kept = places_->slotPlaces(tiles);
-  const auto concerned = [&](size_t i) {
-    const CFdrDocCtrl& t = *tiles[i];
-    if (!paneKnown || !t.followsOrigin(placedOrigin_) || !kept.placed[i] || t.window()) return true;
-    const TileRect& at = kept.places[i];
-    return tile::inView(at, placedOrigin_.first, placedOrigin_.second, pane.width(), pane.height()) ||
-           (beforePane.first >= 0 &&
-            tile::inView(at, before.first, before.second, beforePane.first, beforePane.second));
-  };
+  std::vector<uint8_t> chosen(tiles.size(), uint8_t(!paneKnown || kept.allTaken));
+  for (const size_t i : kept.taken)
+    if (i < chosen.size()) chosen[i] = 1;
+  for (const auto& [slot, tile] : windowed_) {
+    size_t i = slot;
+    if (i >= tiles.size() || tiles[i].get() != tile)  // moved since: found by its address alone
+      i = size_t(std::find_if(tiles.begin(), tiles.end(), [t = tile](const auto& p) { return p.get() == t; }) -
+                 tiles.begin());
+    if (i < chosen.size()) chosen[i] = 1;
+  }
+  for (size_t i = 0; i < chosen.size(); ++i)
+    if (!chosen[i])
+      chosen[i] = !kept.placed[i] ||
+                  tile::inView(kept.places[i], placedOrigin_.first, placedOrigin_.second, pane.width(),
+                               pane.height()) ||
+                  (beforePane.first >= 0 &&
+                   tile::inView(kept.places[i], before.first, before.second, beforePane.first, beforePane.second));
   TileMoves moves;
   if (paneKnown) moves.pane = pane.size();
+  windowed_.clear();
   size_t batch = 0;
   for (size_t i = 0; i < tiles.size(); ++i) {
-    if (!tiles[i] || !concerned(i)) continue;
+    if (!tiles[i] || !chosen[i]) continue;
     tiles[i]->SetFolderViewPosition(placedOrigin_, &moves);
+    if (tiles[i]->window()) windowed_.emplace_back(i, tiles[i].get());
     if (++batch == 100) {
       moves.apply();
       batch = 0;
     }
   }
   moves.apply();
+  places_->forgetTaken();
   if (areaWindow) areaWindow->update();
 }
 

@@ -13,6 +13,7 @@
 
 #include "store_app.h"
 #include "tile_geometry.h"
+#include "tile_places.h"
 
 namespace paperdesk {
 
@@ -269,8 +270,12 @@ void CFdrDocCtrl::placeWindow(const DocumentInformation& r, TileMoves* moves) {
 
 TileMoves* CFdrDocCtrl::SetFolderViewPosition(int32_t x, int32_t y, TileMoves* moves) {
   trace("SetFolderViewPosition");
-  // Another origin than the one followed: the tile keeps its own again.
-  if (areaOrigin_ && *areaOrigin_ != std::pair{x, y}) areaOrigin_ = nullptr;
+  // Another origin than the one followed: the tile keeps its own again,
+  // and the area's next placement takes it as one noted.
+  if (areaOrigin_ && *areaOrigin_ != std::pair{x, y}) {
+    areaOrigin_ = nullptr;
+    tile_places::note(this);
+  }
   originX_ = x;
   originY_ = y;
   if (!parentWindow || !inView(moves && moves->pane ? &*moves->pane : nullptr)) {
