@@ -30,6 +30,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QSize;
@@ -195,11 +196,15 @@ class CFdrDocCtrl {
   // The area's scroll origin: the window made, moved and shown in view,
   // hidden or ended out of view.  Moves go into `moves` when given.
   TileMoves* SetFolderViewPosition(int32_t x, int32_t y, TileMoves* moves = nullptr);
+  // The same, and the tile reads the origin from `areaOrigin` from now on
+  // (the area's, which outlives its tiles), until it is given another.
+  TileMoves* SetFolderViewPosition(const std::pair<int32_t, int32_t>& areaOrigin, TileMoves* moves);
+  bool followsOrigin(const std::pair<int32_t, int32_t>& areaOrigin) const { return areaOrigin_ == &areaOrigin; }
   // A new place on the area's plane (stored in the record).
   TileMoves* MoveControl(int32_t left, int32_t top, TileMoves* moves = nullptr);
   int GetControlRect(TileRect& out);
-  int32_t viewOriginX() const { return originX_; }
-  int32_t viewOriginY() const { return originY_; }
+  int32_t viewOriginX() const { return origin().first; }
+  int32_t viewOriginY() const { return origin().second; }
 
   // --- current page and page order ---------------------------------------------------
   // Out of range: a warning beep and 0.  `notify` makes the tile the only
@@ -443,6 +448,8 @@ class CFdrDocCtrl {
   void placeWindow(const DocumentInformation& r, TileMoves* moves);
   // IsInView, with the area's pane when the caller took it already.
   bool inView(const QSize* knownPane);
+  // The scroll origin the tile is placed by.
+  std::pair<int32_t, int32_t> origin() const { return areaOrigin_ ? *areaOrigin_ : std::pair{originX_, originY_}; }
   void hideOrEndWindow();
   // The three page-turn controls that have windows enabled or disabled.
   void enablePageControls(bool enable) { pageControls_.enablePageControls(enable); }
@@ -457,6 +464,8 @@ class CFdrDocCtrl {
   II_TMBINFO* cache_ = nullptr;
   QWidget* window_ = nullptr;  // a TileWindow; the page controls live only in it
   int32_t originX_ = 0, originY_ = 0;
+  // The area's origin the tile follows (none: its own above).
+  const std::pair<int32_t, int32_t>* areaOrigin_ = nullptr;
   // The tile's rectangle as the record held it when its last access
   // ended, so that the in-view test of a tile not being worked on takes no
   // record access (the positions are this computer's own fields).

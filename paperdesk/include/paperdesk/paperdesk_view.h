@@ -1,27 +1,26 @@
 #pragma once
-// CPaperdeskView, the document area: its store half.  The operations on
-// any folder's document list and on the handling lock of a shared folder;
-// the open folder's tiles (the tile array the view half fills); the wait
-// for the viewers that tiles start, one thread per viewer, and the end of
-// each applied to its document's tile.
+// CPaperdeskView, the document area: its store half.  It holds the open
+// folder's tiles (the tile array the view half fills), their order and the
+// plane they lie on, the pending document undo step and the version-up.
 //
-// The folder document list ("dfdocs<F>.cfg" in a Desktop folder, "sfdocs.cfg"
-// in a shared one) is a count and that many document numbers, in the order
-// they were handed out.  A shared folder's lock "dochnd.cfg" is one
-// OpenInformation record naming the computer and user changing the folder;
-// it is made exclusively, so two computers never both hold it.
+// The other concerns are parts of their own, each with its header, whose
+// names the class keeps, each handing on: the folder document lists and the handling lock
+// (folder_document_lists.h), the area's texts (store_texts.h), the waits for
+// viewers (viewer_waits.h), the operations on documents of any folder
+// (any_folder_documents.h).
+#include <paperdesk/any_folder_documents.h>
 #include <paperdesk/document_records.h>
+#include <paperdesk/folder_document_lists.h>
+#include <paperdesk/store_texts.h>
 #include <paperdesk/types.h>
+#include <paperdesk/viewer_waits.h>
 
 #include <plat/message.h>
 
-#include <atomic>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -41,37 +40,8 @@ class CFdrDocCtrl;
 struct TileRect;
 class TilePlaces;
 
-// The most documents a folder holds, the tile slots of the area, and the
-// most viewers waited for at once.
+// The most documents a folder holds (the tile slots of the area).
 inline constexpr uint32_t kMaxFolderDocuments = 100000;
-inline constexpr uint32_t kViewerWaitSlots = 100000;
-// A viewer wait thread to the document area: wParam the slot number.
-inline constexpr uint32_t UM_VIEWER_END = plat::message::WM_USER + 308;
-
-// One viewer waited for: its slot number (index + 1, 0 free), the
-// document, and what the wait thread and the area share.
-struct ViewerWaitSlot {
-  uint32_t slot = 0;
-  std::atomic<uint32_t> running{0}, stopRequest{0};
-  FolderNo folder = 0;
-  DocumentNo document = 0;
-  plat::message::HWND target = 0;
-  uint32_t message = UM_VIEWER_END;
-  std::atomic<uint32_t> exitCode{0};
-  std::unique_ptr<plat::process::Process> process;
-  std::thread thread;
-};
-
-// What the store needs to know of a folder (the folder tree's answers).
-struct FolderFacts {
-  std::string path;  // its directory
-  FolderKind kind = DesktopFolder;
-  bool readOnly = false;
-  bool usable = true;
-};
-
-// The smallest positive number that `numbers` lacks (linear time).
-DocumentNo smallestUnused(const std::vector<DocumentNo>& numbers);
 
 class CPaperdeskView {
  public:
@@ -80,54 +50,70 @@ class CPaperdeskView {
   CPaperdeskView(const CPaperdeskView&) = delete;
   CPaperdeskView& operator=(const CPaperdeskView&) = delete;
 
-  // --- the folder document list ----------------------------------------------------
-  // A new number, the smallest unused from 1, appended to the list; 0 on
-  // failure, the list unchanged.  The caller holds the folder's lock.
-  // `beforeListed`, when given, sees the number before the list holds it
-  // (a journal of the new document begins there); false keeps it out.
-  DocumentNo GetNewDocumentNo(FolderNo folder, const std::function<bool(DocumentNo)>& beforeListed = {});
-  // Puts back the folder's documents that a crash left in the middle of a
-  // change (the journals of `document_journal.h`), under its handling lock.
-  void RecoverDocuments(FolderNo folder);
-  int DeleteFolderDocumentToFolderDocumentInformation(FolderNo folder, DocumentNo document);
-  int GetFolderDocumentInformationFileName(FolderNo folder, std::string& out);
-  // A new, empty working file "pdw<hex>.tmp" in the Temp Path.
-  int GetTempFolderDocumentInformationFileName(std::string& out);
-  // The numbers of the list; false when it cannot be read (a missing list
-  // is empty and true).
-  bool ReadFolderDocumentList(FolderNo folder, std::vector<DocumentNo>& out);
+  // --- the folder document list and the handling lock (folder_document_lists.h) -------
+  FolderDocumentLists& documentLists() { return lists_; }
+  DocumentNo GetNewDocumentNo(FolderNo folder, const std::function<bool(DocumentNo)>& beforeListed = {}) {
+    return lists_.GetNewDocumentNo(folder, beforeListed);
+  }
+  void RecoverDocuments(FolderNo folder) { lists_.RecoverDocuments(folder); }
+  int DeleteFolderDocumentToFolderDocumentInformation(FolderNo folder, DocumentNo document) {
+    return lists_.DeleteFolderDocumentToFolderDocumentInformation(folder, document);
+  }
+  int GetFolderDocumentInformationFileName(FolderNo folder, std::string& out) {
+    return lists_.GetFolderDocumentInformationFileName(folder, out);
+  }
+  int GetTempFolderDocumentInformationFileName(std::string& out) {
+    return lists_.GetTempFolderDocumentInformationFileName(out);
+  }
+  bool ReadFolderDocumentList(FolderNo folder, std::vector<DocumentNo>& out) {
+    return lists_.ReadFolderDocumentList(folder, out);
+  }
+  int SetDocumentHandlingInformation(FolderNo folder, int* createdByMe = nullptr) {
+    return lists_.SetDocumentHandlingInformation(folder, createdByMe);
+  }
+  int ResetDocumentHandlingInformation(FolderNo folder, const int* createdByMe = nullptr) {
+    return lists_.ResetDocumentHandlingInformation(folder, createdByMe);
+  }
+  int GetDocumentHandlingInformation(FolderNo folder, OpenInformation& out) {
+    return lists_.GetDocumentHandlingInformation(folder, out);
+  }
+  int CheckDocumentHandlingInformation(FolderNo folder, int otherOnly) {
+    return lists_.CheckDocumentHandlingInformation(folder, otherOnly);
+  }
+  int WaitForDocumentHandling(FolderNo folder, int otherOnly) {
+    return lists_.WaitForDocumentHandling(folder, otherOnly);
+  }
+  int LogOtherUserHandling(FolderNo folder) { return lists_.LogOtherUserHandling(folder); }
 
-  // --- the handling lock ---------------------------------------------------------------
-  // True when the caller may change the folder; `createdByMe` gets 1 when
-  // this call made the lock (nested calls share the outer one's).
-  int SetDocumentHandlingInformation(FolderNo folder, int* createdByMe = nullptr);
-  // Deletes the lock when `createdByMe` is absent or 1.
-  int ResetDocumentHandlingInformation(FolderNo folder, const int* createdByMe = nullptr);
-  int GetDocumentHandlingInformation(FolderNo folder, OpenInformation& out);
-  int CheckDocumentHandlingInformation(FolderNo folder, int otherOnly);
-  // Waits while another holds the folder's lock (with `otherOnly`, this
-  // user's own lock does not count); false when the wait was cancelled.
-  int WaitForDocumentHandling(FolderNo folder, int otherOnly);
-  int LogOtherUserHandling(FolderNo folder);
-
-  // --- the area's texts, read from Paperdesk.cfg once, at the first use ---------------
-  uint32_t GetDocumentThumbnailSize() const;
-  // Each fills `out` with its texts in order; 1.
-  int GetReadOnlyExecuteMessageTexts(std::vector<std::string>& out) const;     // six
-  int GetAttachFileReadOnlyMessageTexts(std::vector<std::string>& out) const;  // six
-  int GetPageRearrangeDialogTexts(std::vector<std::string>& out) const;        // seven
-  int GetPageSpecificationDialogTexts(std::vector<std::string>& out) const;    // five
-  int GetSpecifiedNameExistMessageTexts(std::vector<std::string>& out) const;  // two
-  int GetViewerPageErrorMessageTexts(std::vector<std::string>& out) const;     // three
-  int GetOperationErrorMessageTexts(std::vector<std::string>& out) const;      // seven
-  // The name of a new document; 0 (and `out` left alone) when it is empty.
-  int GetDefaultDocumentName(std::string& out) const;
-  // 0 (and `out` left alone) when the text is empty.
-  int GetErrorDocumentMessage(std::string& out) const;
-  // The box that names a document an operation had to leave alone (none:
-  // no tile), owned by `areaWindow`; 1.
-  int ShowOperationErrorMessage(CFdrDocCtrl* tile);
-  std::string GetOperationErrorMessage(CFdrDocCtrl* tile) const;
+  // --- the area's texts (store_texts.h) ---------------------------------------------
+  const StoreTexts& areaTexts() const { return texts_; }
+  uint32_t GetDocumentThumbnailSize() const { return texts_.GetDocumentThumbnailSize(); }
+  int GetReadOnlyExecuteMessageTexts(std::vector<std::string>& out) const {
+    return texts_.GetReadOnlyExecuteMessageTexts(out);
+  }
+  int GetAttachFileReadOnlyMessageTexts(std::vector<std::string>& out) const {
+    return texts_.GetAttachFileReadOnlyMessageTexts(out);
+  }
+  int GetPageRearrangeDialogTexts(std::vector<std::string>& out) const {
+    return texts_.GetPageRearrangeDialogTexts(out);
+  }
+  int GetPageSpecificationDialogTexts(std::vector<std::string>& out) const {
+    return texts_.GetPageSpecificationDialogTexts(out);
+  }
+  int GetSpecifiedNameExistMessageTexts(std::vector<std::string>& out) const {
+    return texts_.GetSpecifiedNameExistMessageTexts(out);
+  }
+  int GetViewerPageErrorMessageTexts(std::vector<std::string>& out) const {
+    return texts_.GetViewerPageErrorMessageTexts(out);
+  }
+  int GetOperationErrorMessageTexts(std::vector<std::string>& out) const {
+    return texts_.GetOperationErrorMessageTexts(out);
+  }
+  int GetDefaultDocumentName(std::string& out) const { return texts_.GetDefaultDocumentName(out); }
+  int GetErrorDocumentMessage(std::string& out) const { return texts_.GetErrorDocumentMessage(out); }
+  // The operation error box, owned by `areaWindow`.
+  int ShowOperationErrorMessage(CFdrDocCtrl* tile) { return texts_.ShowOperationErrorMessage(areaWindow, tile); }
+  std::string GetOperationErrorMessage(CFdrDocCtrl* tile) const { return texts_.GetOperationErrorMessage(tile); }
   QWidget* areaWindow = nullptr;
 
   // --- the open folder -----------------------------------------------------------------
@@ -166,91 +152,140 @@ class CPaperdeskView {
   // Frees a pending document record with every block it holds; 1 when one was.
   int CancelUndo();
 
-  // --- documents of any folder -------------------------------------------------------
-  // Each works on document d of folder f through the open folder's live
-  // tile or, for any other folder, a temporary tile built, created on the
-  // area and deleted again.  Changes take the folder's handling lock
-  // (refused: 0, nothing changed); a document another computer or user has
-  // open is left alone with the operation error box.
-  uint32_t GetNumberOfFolderDocument(FolderNo folder, int* ok = nullptr);
-  DocumentNo GetFolderDocumentNo(FolderNo folder, uint32_t index);
-  uint32_t GetFolderDocumentNumberOfPages(FolderNo folder, DocumentNo document);
-  uint32_t GetFolderDocumentSize(FolderNo folder, DocumentNo document);
-  int GetFolderDocumentStatus(FolderNo folder, DocumentNo document);
-  int GetFolderDocumentType(FolderNo folder, DocumentNo document, uint32_t* type);
-  int GetFolderDocumentName(FolderNo folder, DocumentNo document, std::string* name);
-  int SetFolderDocumentName(FolderNo folder, DocumentNo document, const std::string& name);
-  int GetFolderDocumentImageTypes(FolderNo folder, DocumentNo document, uint32_t* types);
-  int GetFolderDocumentUpdateDate(FolderNo folder, DocumentNo document, DocumentDate* date);
-  int GetFolderDocumentThumbnailSize(FolderNo folder, DocumentNo document, int* cx, int* cy);
-  // `information` holds imageInformationBytes(0) bytes; with page >= 1 and
-  // `head`, that page's image head too.
+  // --- documents of any folder (any_folder_documents.h) ---------------------------------
+  AnyFolderDocuments& operations() { return ops_; }
+  uint32_t GetNumberOfFolderDocument(FolderNo folder, int* ok = nullptr) {
+    return ops_.GetNumberOfFolderDocument(folder, ok);
+  }
+  DocumentNo GetFolderDocumentNo(FolderNo folder, uint32_t index) { return ops_.GetFolderDocumentNo(folder, index); }
+  uint32_t GetFolderDocumentNumberOfPages(FolderNo folder, DocumentNo document) {
+    return ops_.GetFolderDocumentNumberOfPages(folder, document);
+  }
+  uint32_t GetFolderDocumentSize(FolderNo folder, DocumentNo document) {
+    return ops_.GetFolderDocumentSize(folder, document);
+  }
+  int GetFolderDocumentStatus(FolderNo folder, DocumentNo document) {
+    return ops_.GetFolderDocumentStatus(folder, document);
+  }
+  int GetFolderDocumentType(FolderNo folder, DocumentNo document, uint32_t* type) {
+    return ops_.GetFolderDocumentType(folder, document, type);
+  }
+  int GetFolderDocumentName(FolderNo folder, DocumentNo document, std::string* name) {
+    return ops_.GetFolderDocumentName(folder, document, name);
+  }
+  int SetFolderDocumentName(FolderNo folder, DocumentNo document, const std::string& name) {
+    return ops_.SetFolderDocumentName(folder, document, name);
+  }
+  int GetFolderDocumentImageTypes(FolderNo folder, DocumentNo document, uint32_t* types) {
+    return ops_.GetFolderDocumentImageTypes(folder, document, types);
+  }
+  int GetFolderDocumentUpdateDate(FolderNo folder, DocumentNo document, DocumentDate* date) {
+    return ops_.GetFolderDocumentUpdateDate(folder, document, date);
+  }
+  int GetFolderDocumentThumbnailSize(FolderNo folder, DocumentNo document, int* cx, int* cy) {
+    return ops_.GetFolderDocumentThumbnailSize(folder, document, cx, cy);
+  }
   int GetFolderDocumentInformation(FolderNo folder, DocumentNo document, uint8_t* information, uint32_t page,
-                                   II_PGIMGINFO* head);
-  int GetFolderDocumentImageInformation(FolderNo folder, DocumentNo document, uint8_t** out);
+                                   II_PGIMGINFO* head) {
+    return ops_.GetFolderDocumentInformation(folder, document, information, page, head);
+  }
+  int GetFolderDocumentImageInformation(FolderNo folder, DocumentNo document, uint8_t** out) {
+    return ops_.GetFolderDocumentImageInformation(folder, document, out);
+  }
   int GetFolderDocumentPageInformation(FolderNo folder, DocumentNo document, uint32_t page, II_PGINFO** out,
-                                       bool readImage);
-  int GetFolderDocumentPageImageInformation(FolderNo folder, DocumentNo document, uint32_t page,
-                                            II_PGIMGINFO** out);
-  int GetFolderDocumentAnnotation(FolderNo folder, DocumentNo document, uint32_t page, II_ANNOINFO** out, bool merge);
-  int GetFolderDocumentThumbnail(FolderNo folder, DocumentNo document, uint32_t page, II_TMBINFO** out, bool draw);
-  int GetFolderDocumentNumberOfAttachOriginalData(FolderNo folder, DocumentNo document, uint32_t page,
-                                                  uint32_t* count, uint32_t* total = nullptr);
+                                       bool readImage) {
+    return ops_.GetFolderDocumentPageInformation(folder, document, page, out, readImage);
+  }
+  int GetFolderDocumentPageImageInformation(FolderNo folder, DocumentNo document, uint32_t page, II_PGIMGINFO** out) {
+    return ops_.GetFolderDocumentPageImageInformation(folder, document, page, out);
+  }
+  int GetFolderDocumentAnnotation(FolderNo folder, DocumentNo document, uint32_t page, II_ANNOINFO** out, bool merge) {
+    return ops_.GetFolderDocumentAnnotation(folder, document, page, out, merge);
+  }
+  int GetFolderDocumentThumbnail(FolderNo folder, DocumentNo document, uint32_t page, II_TMBINFO** out, bool draw) {
+    return ops_.GetFolderDocumentThumbnail(folder, document, page, out, draw);
+  }
+  int GetFolderDocumentNumberOfAttachOriginalData(FolderNo folder, DocumentNo document, uint32_t page, uint32_t* count,
+                                                  uint32_t* total = nullptr) {
+    return ops_.GetFolderDocumentNumberOfAttachOriginalData(folder, document, page, count, total);
+  }
   int GetFolderDocumentNameOfAttachOriginalData(FolderNo folder, DocumentNo document, uint32_t page, uint32_t index,
-                                                std::string* name);
+                                                std::string* name) {
+    return ops_.GetFolderDocumentNameOfAttachOriginalData(folder, document, page, index, name);
+  }
   int SetFolderDocumentNameOfAttachOriginalData(FolderNo folder, DocumentNo document, uint32_t page, uint32_t index,
-                                                const std::string& name);
-  int GetFolderDocumentFileNameOfAttachOriginalData(FolderNo folder, DocumentNo document, uint32_t page,
-                                                    uint32_t index, std::string* path);
-  // The shell's type name of the index-th attached file of the page; with
-  // `common`, of the page's first one, and only when all of them share it.
-  int GetFolderDocumentTypeNameOfAttachOriginalData(FolderNo folder, DocumentNo document, uint32_t page,
-                                                    uint32_t index, std::string* typeName, bool common);
-  // The shell's icon of the index-th attached file of the page (16 or,
-  // with `large`, 32 pixels; plat::ui::icons, the caller destroys it); 1
-  // when there is one.
+                                                const std::string& name) {
+    return ops_.SetFolderDocumentNameOfAttachOriginalData(folder, document, page, index, name);
+  }
+  int GetFolderDocumentFileNameOfAttachOriginalData(FolderNo folder, DocumentNo document, uint32_t page, uint32_t index,
+                                                    std::string* path) {
+    return ops_.GetFolderDocumentFileNameOfAttachOriginalData(folder, document, page, index, path);
+  }
+  int GetFolderDocumentTypeNameOfAttachOriginalData(FolderNo folder, DocumentNo document, uint32_t page, uint32_t index,
+                                                    std::string* typeName, bool common) {
+    return ops_.GetFolderDocumentTypeNameOfAttachOriginalData(folder, document, page, index, typeName, common);
+  }
   int GetFolderDocumentIconOfAttachOriginalData(FolderNo folder, DocumentNo document, uint32_t page, uint32_t index,
-                                                uint32_t* icon, bool large);
+                                                uint32_t* icon, bool large) {
+    return ops_.GetFolderDocumentIconOfAttachOriginalData(folder, document, page, index, icon, large);
+  }
   int AttachFolderDocumentOriginalData(FolderNo folder, DocumentNo document, uint32_t page, const std::string& name,
-                                       const std::string& path);
-  int DeleteFolderDocumentAttachOroginalData(FolderNo folder, DocumentNo document, uint32_t page, uint32_t index);
-  // A name for a new document of the folder from `base` ("Copy of" before
-  // it with `copyPrefix`), numbered while "DocumentNameCheck" is 1 and the
-  // folder has it; 0 when every numbered name is taken.
-  int GetNewFolderDocumentName(FolderNo folder, const std::string& base, std::string* name, bool copyPrefix);
-  // 1 when no document of the folder but `except` has the name.
-  int CheckFolderDocumentName(const std::string& name, FolderNo folder, DocumentNo except);
-  // Every name of the folder followed by ";", in list order.
-  int GetAllFolderDocumentName(FolderNo folder, std::string* names);
-  // The document as one Original-format file in `directory`, named `name`
-  // or after the document (made one plain file name) with ".pdk".  Written
-  // beside the target and put in its place, so a failed export leaves an
-  // existing file as it was.
-  int ExportDocumentToFile(FolderNo folder, DocumentNo document, const std::string& directory,
-                           const std::string& name, bool withAttachments, uint32_t fromPercent, uint32_t toPercent,
-                           bool pagesRequired);
-
-  int ChangeCurrentPageFolderDocumentInSpecificFolder(FolderNo folder, DocumentNo document, uint32_t page);
-  // Deletes for good; 0 only for a refused lock or an unknown folder.
-  int DeletefolderDocumentInSpecificFolder(FolderNo folder, DocumentNo document);
-  // Into the dust box when asked (the dust box asks before a document it
-  // cannot take is deleted for good); 0 for a refused lock, an unknown
-  // folder or Cancel.
+                                       const std::string& path) {
+    return ops_.AttachFolderDocumentOriginalData(folder, document, page, name, path);
+  }
+  int DeleteFolderDocumentAttachOroginalData(FolderNo folder, DocumentNo document, uint32_t page, uint32_t index) {
+    return ops_.DeleteFolderDocumentAttachOroginalData(folder, document, page, index);
+  }
+  int GetNewFolderDocumentName(FolderNo folder, const std::string& base, std::string* name, bool copyPrefix) {
+    return ops_.GetNewFolderDocumentName(folder, base, name, copyPrefix);
+  }
+  int CheckFolderDocumentName(const std::string& name, FolderNo folder, DocumentNo except) {
+    return ops_.CheckFolderDocumentName(name, folder, except);
+  }
+  int GetAllFolderDocumentName(FolderNo folder, std::string* names) {
+    return ops_.GetAllFolderDocumentName(folder, names);
+  }
+  int ExportDocumentToFile(FolderNo folder, DocumentNo document, const std::string& directory, const std::string& name,
+                           bool withAttachments, uint32_t fromPercent, uint32_t toPercent, bool pagesRequired) {
+    return ops_.ExportDocumentToFile(folder, document, directory, name, withAttachments, fromPercent, toPercent,
+                                     pagesRequired);
+  }
+  int ChangeCurrentPageFolderDocumentInSpecificFolder(FolderNo folder, DocumentNo document, uint32_t page) {
+    return ops_.ChangeCurrentPageFolderDocumentInSpecificFolder(folder, document, page);
+  }
+  int DeletefolderDocumentInSpecificFolder(FolderNo folder, DocumentNo document) {
+    return ops_.DeletefolderDocumentInSpecificFolder(folder, document);
+  }
   int DeleteAllFolderDocumentInSpecificFolder(FolderNo folder, bool toDustBox, uint32_t fromPercent,
-                                              uint32_t toPercent);
-  int AddPageFolderDocumentInSpecificFolder(FolderNo folder, DocumentNo document, II_PGINFO* page);
-  int InsertPageFolderDocumentInSpecificFolder(FolderNo folder, DocumentNo document, II_PGINFO* page);
+                                              uint32_t toPercent) {
+    return ops_.DeleteAllFolderDocumentInSpecificFolder(folder, toDustBox, fromPercent, toPercent);
+  }
+  int AddPageFolderDocumentInSpecificFolder(FolderNo folder, DocumentNo document, II_PGINFO* page) {
+    return ops_.AddPageFolderDocumentInSpecificFolder(folder, document, page);
+  }
+  int InsertPageFolderDocumentInSpecificFolder(FolderNo folder, DocumentNo document, II_PGINFO* page) {
+    return ops_.InsertPageFolderDocumentInSpecificFolder(folder, document, page);
+  }
   int MoveFolderDocumentInSpecificFolder(FolderNo folder, uint32_t count, const DocumentNo* documents, int32_t dx,
-                                         int32_t dy);
-  // A copy of the document as a new document of `destination` (`made`
-  // gets its number).
+                                         int32_t dy) {
+    return ops_.MoveFolderDocumentInSpecificFolder(folder, count, documents, dx, dy);
+  }
   int DuplicatingFolderDocumentToSpecificFolder(FolderNo source, DocumentNo document, FolderNo destination,
-                                                uint32_t fromPercent, uint32_t toPercent, DocumentNo* made = nullptr);
+                                                uint32_t fromPercent, uint32_t toPercent, DocumentNo* made = nullptr) {
+    return ops_.DuplicatingFolderDocumentToSpecificFolder(source, document, destination, fromPercent, toPercent, made);
+  }
   int DuplicatingAllFolderDocumentToSpecificFolder(FolderNo source, FolderNo destination, uint32_t fromPercent,
-                                                   uint32_t toPercent);
-  // A new document of the folder from an ImageInformation (its name field
-  // gets the name chosen); the new number or 0.
-  DocumentNo ImportDocumentFromImageInformationOfSpecificFolder(FolderNo folder, uint8_t* information);
+                                                   uint32_t toPercent) {
+    return ops_.DuplicatingAllFolderDocumentToSpecificFolder(source, destination, fromPercent, toPercent);
+  }
+  DocumentNo ImportDocumentFromImageInformationOfSpecificFolder(FolderNo folder, uint8_t* information) {
+    return ops_.ImportDocumentFromImageInformationOfSpecificFolder(folder, information);
+  }
+  DocumentNo createDocument(FolderNo folder, const FolderFacts& facts, uint8_t* information, uint32_t type,
+                            std::unique_ptr<CFdrDocCtrl>& made) {
+    return ops_.createDocument(folder, facts, information, type, made);
+  }
+
   // Every page of an image file of any format the image file library
   // reads, with its annotations and thumbnails, as a new ImageInformation
   // in a document's shape (the caller frees it with FreeOfImageInformation).
@@ -265,12 +300,6 @@ class CPaperdeskView {
   // refused or a document was left unconverted (logged).
   int VersionUpDocumentManagementFiles(FolderNo folder);
   int VersionUpAllFolderDocument(FolderNo folder);
-  // A new document of the folder from an ImageInformation of type 0
-  // (image) or 1 (attachments), its tile bound and created on the area
-  // (window-less for a folder that is not open); the number or 0, nothing
-  // left behind.
-  DocumentNo createDocument(FolderNo folder, const FolderFacts& facts, uint8_t* information, uint32_t type,
-                            std::unique_ptr<CFdrDocCtrl>& made);
 
   // The document area's page operations that the undo of groupings and
   // splits replays, on the open folder (set by the view half; none: those
@@ -333,24 +362,17 @@ class CPaperdeskView {
   bool viewExtentKnown = false, horizontalBar = false, verticalBar = false;
   std::function<void(bool horizontal, bool show, int32_t range, int32_t page, int32_t position)> scrollBar;
 
-  // --- viewers waited for ------------------------------------------------------------
-  // Takes over the viewer of a document and starts its wait thread; 0 when
-  // every slot is taken or the thread cannot start (the slot is freed).
-  int StartingWaitForViewerEndThread(plat::process::Process* process, FolderNo folder, DocumentNo document);
+  // --- viewers waited for (viewer_waits.h) -------------------------------------------
+  int StartingWaitForViewerEndThread(plat::process::Process* process, FolderNo folder, DocumentNo document) {
+    return waits_.StartingWaitForViewerEndThread(process, folder, document);
+  }
   // The end of a document's viewer applied to its tile (a temporary one
   // for a folder that is not open); 0 without a tile.
   int CloseOfFolderDocumentViewer(FolderNo folder, DocumentNo document);
-  // The viewers still waited for.
-  int CloseOfFolderDocumentViewer() const { return int(viewerWaits_); }
-  // UM_VIEWER_END: the slot's end applied and the slot freed.
-  int OnViewerEnd(uint32_t slot);
-  // Every wait asked to stop and waited for (the area's close); no end
-  // message follows.
-  void StopViewerWaits();
-  // The window the wait threads post to: the area window's handle.
-  plat::message::HWND windowHandle();
-  // What a slot's wait thread does (public for the document area's threads).
-  static void ViewerEndThreadProc(ViewerWaitSlot* slot);
+  int CloseOfFolderDocumentViewer() const { return waits_.CloseOfFolderDocumentViewer(); }
+  int OnViewerEnd(uint32_t slot) { return waits_.OnViewerEnd(slot); }
+  void StopViewerWaits() { waits_.StopViewerWaits(); }
+  plat::message::HWND windowHandle() { return waits_.windowHandle(); }
 
   // The folder's facts; by default the folder tree's, through the
   // application object.  False for a folder the tree does not know.
@@ -361,41 +383,22 @@ class CPaperdeskView {
   std::function<bool(FolderNo)> waitCancelled;
 
  private:
-  void trace(const char* method) const;
-  void failure(const char* method, const char* what) const;
-  bool sharedLockPath(FolderNo folder, std::string& lockPath, bool* shared);
-  const std::vector<std::string>& texts(int group) const;
-  // "DocumentNameCheck", "DuplicateDocumentName1" and "...2".
-  const std::vector<std::string>& namingTexts() const;
   CFdrDocCtrl* notifiedTile(DocumentNo document);
   QSize clientSize() const;
   void setViewExtent(const std::vector<TileRect>& placed);
   void hideBars();
   void placeTiles();
-  // Runs `fn` on the document's tile (live or temporary); `lock` takes the
-  // folder's handling lock around it, `inUse` refuses a document another
-  // user has open.  `failed` is the result without a tile.
-  enum class Guard { None, Wait, Lock };
-  int withDocument(const char* method, FolderNo folder, DocumentNo document, Guard guard, bool inUse, int failed,
-                   const std::function<int(CFdrDocCtrl&)>& fn);
-  // A temporary tile of a folder that is not open, created on the area;
-  // none when the folder is unknown or the document cannot be loaded.
-  std::unique_ptr<CFdrDocCtrl> temporaryTile(FolderNo folder, DocumentNo document);
-  static void endTemporaryTile(std::unique_ptr<CFdrDocCtrl>& tile);
-  bool refusesInUse(CFdrDocCtrl& tile);
-  void resetStoredView(FolderNo folder);
-  // The live tile of the open folder's document, or a temporary one.
-  struct Reached {
-    CFdrDocCtrl* tile = nullptr;
-    std::unique_ptr<CFdrDocCtrl> temporary;
-  };
-  bool reach(FolderNo folder, DocumentNo document, Reached& out);
-  void adoptTile(std::unique_ptr<CFdrDocCtrl> tile);
 
-  std::deque<ViewerWaitSlot> slots_;
-  uint32_t viewerWaits_ = 0;
-  mutable uint32_t thumbnailSize_ = 120;
-  mutable std::vector<std::vector<std::string>> texts_;
+  // The origin the tiles were last placed by, which they follow, and the
+  // pane's size then (-1: not known).
+  std::pair<int32_t, int32_t> placedOrigin_{0, 0}, placedPane_{-1, -1};
+  // The tiles that held a window after the last placement, by slot.
+  std::vector<std::pair<size_t, const CFdrDocCtrl*>> windowed_;
+  FolderDocumentLists lists_{folderFacts, waitCancelled};
+  ViewerWaits waits_{areaWindow, texts_,
+                     [this](FolderNo folder, DocumentNo document) { CloseOfFolderDocumentViewer(folder, document); }};
+  StoreTexts texts_;
+  AnyFolderDocuments ops_{*this};
 };
 
 }  // namespace paperdesk

@@ -17,7 +17,9 @@
 #include <tuple>
 
 #include "store_app.h"
+#include "tile_geometry.h"
 #include "tile_places.h"
+#include "view_trace.h"
 
 namespace paperdesk {
 
@@ -39,9 +41,8 @@ bool sortOfCode(int code, Order& order, bool& descending) {
     int code;
     Order order;
     bool descending;
-  } kCodes[] = {{1, ByName, true},   {2, ByName, false},  {5, ByPages, true}, {6, ByPages, false},
-                {7, BySize, true},   {8, BySize, false},  {9, ByType, true},  {11, ByType, false},
-                {12, ByDate, true},  {13, ByDate, false}};
+  } kCodes[] = {{1, ByName, true},  {2, ByName, false}, {5, ByPages, true},  {6, ByPages, false}, {7, BySize, true},
+                {8, BySize, false}, {9, ByType, true},  {11, ByType, false}, {12, ByDate, true},  {13, ByDate, false}};
   for (const auto& c : kCodes)
     if (c.code == code) {
       order = c.order;
@@ -91,7 +92,7 @@ TileRect movedTile(const TileRect& r, int32_t dx, int32_t dy, int32_t barWidth, 
 
 TileRect newTilePlace(const std::vector<TileRect>& tiles, int32_t width, int32_t height, int32_t barWidth,
                       int32_t barHeight, int32_t visibleRight) {
-  const TileRect* last = nullptr;  // the largest top, then right; the later on a tie
+  const TileRect* last = nullptr;     // the largest top, then right; the later on a tie
   const TileRect* deepest = nullptr;  // the largest bottom, then right; the earlier on a tie
   for (const TileRect& t : tiles) {
     if (t.left <= 0 || t.top <= 0) continue;
@@ -137,7 +138,7 @@ int compared(const T& a, const T& b) {
 }  // namespace
 
 int CPaperdeskView::CompareDocument(CFdrDocCtrl* a, CFdrDocCtrl* b, int by) {
-  trace("CompareDocument");
+  viewTrace("CompareDocument");
   if (!a || !b || by < order::ByName || by > order::ByDate) return 0;
   struct Keys {
     std::string name;
@@ -165,8 +166,7 @@ int CPaperdeskView::CompareDocument(CFdrDocCtrl* a, CFdrDocCtrl* b, int by) {
   const auto rank = [&] { return compared(ka.rank, kb.rank); };
   const auto date = [&] { return compared(ka.date, kb.date); };
   const auto fileType = [&] {
-    return ka.rank == 9 && kb.rank == 9 ? sign(plat::text::compareInUserLocale(ka.firstFileType, kb.firstFileType))
-                                        : 0;
+    return ka.rank == 9 && kb.rank == 9 ? sign(plat::text::compareInUserLocale(ka.firstFileType, kb.firstFileType)) : 0;
   };
   using Key = std::function<int()>;
   std::vector<Key> steps;
@@ -183,7 +183,7 @@ int CPaperdeskView::CompareDocument(CFdrDocCtrl* a, CFdrDocCtrl* b, int by) {
 }
 
 int CPaperdeskView::ListItemCompare(CFdrDocCtrl* a, CFdrDocCtrl* b, int code) {
-  trace("ListItemCompare");
+  viewTrace("ListItemCompare");
   order::Order by{};
   bool descending = false;
   if (!a || !b || !order::sortOfCode(code, by, descending)) return 0;
@@ -214,13 +214,13 @@ void CPaperdeskView::setViewExtent(const std::vector<TileRect>& placed) {
 }
 
 int CPaperdeskView::UpdateViewAreaOfCurrentFolder() {
-  trace("UpdateViewAreaOfCurrentFolder");
+  viewTrace("UpdateViewAreaOfCurrentFolder");
   setViewExtent(tileRects());
   return UpdateScrollBar();
 }
 
 int CPaperdeskView::UpdateViewAreaOfCurrentFolder(const std::vector<TileRect>& placed) {
-  trace("UpdateViewAreaOfCurrentFolder");
+  viewTrace("UpdateViewAreaOfCurrentFolder");
   setViewExtent(placed);
   return UpdateScrollBar(false);
 }
@@ -232,7 +232,7 @@ QSize CPaperdeskView::clientSize() const {
 }
 
 int CPaperdeskView::UpdateScrollBar(bool placeAll) {
-  trace("UpdateScrollBar");
+  viewTrace("UpdateScrollBar");
   const QSize client = clientSize();
   const bool listForm = theApp().GetViewMode() == 1;
   if (!viewExtentKnown) {
@@ -276,25 +276,64 @@ void CPaperdeskView::placeTiles() {
   // The windows move in batches of at most 100, each drawn once.
   QRect pane;
   const bool paneKnown = theApp().GetDocumentViewRect(&pane) != 0;
-  for (size_t from = 0; from < tiles.size(); from += 100) {
-    TileMoves moves;
-    if (paneKnown) moves.pane = pane.size();
-    for (size_t i = from; i < std::min(tiles.size(), from + 100); ++i)
-      if (tiles[i]) tiles[i]->SetFolderViewPosition(viewOrigin.first, viewOrigin.second, &moves);
-    moves.apply();
+  // The tiles read the origin they are placed by from `placedOrigin_`, so
+  // that a scroll visits only the tiles it may concern: those taken again
+  // by the kept places since the last placement (new in their slot, or
+  // noted: their record accessed, or given an origin of their own), those
+  // without a kept place, those that held a window after it, and those in
+  // view before or after it by their kept places.  Any other lies out of
+  // view and has nothing to hide.  Without the pane's size every tile is
+  // visited.  The tiles themselves are not touched to choose.
+  const std::pair<int32_t, int32_t> before = placedOrigin_;
+  const std::pair<int32_t, int32_t> beforePane = placedPane_;
+  placedOrigin_ = viewOrigin;
+  placedPane_ = paneKnown ? std::pair{pane.width(), pane.height()} : std::pair{-1, -1};
+  if (!places_) places_ = std::make_shared<TilePlaces>();
+  const TilePlaces::Slots kept = places_->slotPlaces(tiles);
+  std::vector<uint8_t> chosen(tiles.size(), uint8_t(!paneKnown || kept.allTaken));
+  for (const size_t i : kept.taken)
+    if (i < chosen.size()) chosen[i] = 1;
+  for (const auto& [slot, tile] : windowed_) {
+    size_t i = slot;
+    if (i >= tiles.size() || tiles[i].get() != tile)  // moved since: found by its address alone
+      i = size_t(std::find_if(tiles.begin(), tiles.end(), [t = tile](const auto& p) { return p.get() == t; }) -
+                 tiles.begin());
+    if (i < chosen.size()) chosen[i] = 1;
   }
+  for (size_t i = 0; i < chosen.size(); ++i)
+    if (!chosen[i])
+      chosen[i] = !kept.placed[i] ||
+                  tile::inView(kept.places[i], placedOrigin_.first, placedOrigin_.second, pane.width(),
+                               pane.height()) ||
+                  (beforePane.first >= 0 &&
+                   tile::inView(kept.places[i], before.first, before.second, beforePane.first, beforePane.second));
+  TileMoves moves;
+  if (paneKnown) moves.pane = pane.size();
+  windowed_.clear();
+  size_t batch = 0;
+  for (size_t i = 0; i < tiles.size(); ++i) {
+    if (!tiles[i] || !chosen[i]) continue;
+    tiles[i]->SetFolderViewPosition(placedOrigin_, &moves);
+    if (tiles[i]->window()) windowed_.emplace_back(i, tiles[i].get());
+    if (++batch == 100) {
+      moves.apply();
+      batch = 0;
+    }
+  }
+  moves.apply();
+  places_->forgetTaken();
   if (areaWindow) areaWindow->update();
 }
 
 int CPaperdeskView::GetNewDocumentPositionOfCurrentFolder(TileRect& rect) {
-  trace("GetNewDocumentPositionOfCurrentFolder");
+  viewTrace("GetNewDocumentPositionOfCurrentFolder");
   rect = order::newTilePlace(tileRects(), rect.width(), rect.height(), barWidth(), barHeight(),
                              viewOrigin.first + clientSize().width());
   return 1;
 }
 
 int CPaperdeskView::ThumbnailViewFolderDocument(DocumentNo document) {
-  trace("ThumbnailViewFolderDocument");
+  viewTrace("ThumbnailViewFolderDocument");
   if (!folderOpen) return 0;
   WaitForDocumentHandling(openFolder, 1);
   CFdrDocCtrl* t = FindTile(document);

@@ -1,7 +1,7 @@
-// CPaperdeskView: the document area's texts of Paperdesk.cfg, read once
-// when the area is built, and the operation error box.
+// The document area's texts of Paperdesk.cfg, read once at the first use,
+// and the operation error box.
+#include <paperdesk/store_texts.h>
 #include <paperdesk/fdr_doc_ctrl.h>
-#include <paperdesk/paperdesk_view.h>
 #include <plat/ui/message_box.h>
 
 #include <cstring>
@@ -100,7 +100,7 @@ std::string joinedName(const std::string& before, const std::string& name, const
 
 }  // namespace
 
-const std::vector<std::string>& CPaperdeskView::texts(int group) const {
+const std::vector<std::string>& StoreTexts::texts(int group) const {
   if (!texts_.empty()) return texts_[size_t(group)];
   const std::string& cfg = theApp().GetConfigFilePath();
   for (const Group& g : groups()) {
@@ -115,9 +115,9 @@ const std::vector<std::string>& CPaperdeskView::texts(int group) const {
   return texts_[size_t(group)];
 }
 
-const std::vector<std::string>& CPaperdeskView::namingTexts() const { return texts(Naming); }
+const std::vector<std::string>& StoreTexts::namingTexts() const { return texts(Naming); }
 
-uint32_t CPaperdeskView::GetDocumentThumbnailSize() const {
+uint32_t StoreTexts::GetDocumentThumbnailSize() const {
   texts(ErrorDocument);
   return thumbnailSize_;
 }
@@ -129,43 +129,43 @@ int copyTexts(const std::vector<std::string>& texts, std::vector<std::string>& o
 }
 }  // namespace
 
-int CPaperdeskView::GetReadOnlyExecuteMessageTexts(std::vector<std::string>& out) const {
+int StoreTexts::GetReadOnlyExecuteMessageTexts(std::vector<std::string>& out) const {
   return copyTexts(texts(ReadOnlyExecute), out);
 }
-int CPaperdeskView::GetAttachFileReadOnlyMessageTexts(std::vector<std::string>& out) const {
+int StoreTexts::GetAttachFileReadOnlyMessageTexts(std::vector<std::string>& out) const {
   return copyTexts(texts(AttachReadOnly), out);
 }
-int CPaperdeskView::GetPageRearrangeDialogTexts(std::vector<std::string>& out) const {
+int StoreTexts::GetPageRearrangeDialogTexts(std::vector<std::string>& out) const {
   return copyTexts(texts(PageRearrange), out);
 }
-int CPaperdeskView::GetPageSpecificationDialogTexts(std::vector<std::string>& out) const {
+int StoreTexts::GetPageSpecificationDialogTexts(std::vector<std::string>& out) const {
   return copyTexts(texts(PageSpecification), out);
 }
-int CPaperdeskView::GetSpecifiedNameExistMessageTexts(std::vector<std::string>& out) const {
+int StoreTexts::GetSpecifiedNameExistMessageTexts(std::vector<std::string>& out) const {
   return copyTexts(texts(NameExists), out);
 }
-int CPaperdeskView::GetViewerPageErrorMessageTexts(std::vector<std::string>& out) const {
+int StoreTexts::GetViewerPageErrorMessageTexts(std::vector<std::string>& out) const {
   return copyTexts(texts(ViewerError), out);
 }
-int CPaperdeskView::GetOperationErrorMessageTexts(std::vector<std::string>& out) const {
+int StoreTexts::GetOperationErrorMessageTexts(std::vector<std::string>& out) const {
   return copyTexts(texts(OperationError), out);
 }
 
-int CPaperdeskView::GetDefaultDocumentName(std::string& out) const {
+int StoreTexts::GetDefaultDocumentName(std::string& out) const {
   const std::string& name = texts(DefaultName)[0];
   if (name.empty()) return 0;
   out = name;
   return 1;
 }
 
-int CPaperdeskView::GetErrorDocumentMessage(std::string& out) const {
+int StoreTexts::GetErrorDocumentMessage(std::string& out) const {
   const std::string& text = texts(ErrorDocument)[0];
   if (text.empty()) return 0;
   out = text;
   return 1;
 }
 
-std::string CPaperdeskView::GetOperationErrorMessage(CFdrDocCtrl* tile) const {
+std::string StoreTexts::GetOperationErrorMessage(CFdrDocCtrl* tile) const {
   const std::vector<std::string>& t = texts(OperationError);
   std::string name;
   bool named = false;
@@ -188,8 +188,8 @@ std::string CPaperdeskView::GetOperationErrorMessage(CFdrDocCtrl* tile) const {
   return joinedName(t[1], name, t[2]);
 }
 
-int CPaperdeskView::ShowOperationErrorMessage(CFdrDocCtrl* tile) {
-  plat::ui::messageBox(areaWindow, GetOperationErrorMessage(tile), texts(OperationError)[0],
+int StoreTexts::ShowOperationErrorMessage(QWidget* owner, CFdrDocCtrl* tile) const {
+  plat::ui::messageBox(owner, GetOperationErrorMessage(tile), texts(OperationError)[0],
                        plat::ui::mb::IconError | plat::ui::mb::Ok);
   return 1;
 }

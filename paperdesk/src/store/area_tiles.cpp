@@ -9,8 +9,28 @@
 
 #include "store_app.h"
 #include "tile_places.h"
+#include "view_trace.h"
 
 namespace paperdesk {
+
+CPaperdeskView::CPaperdeskView() {
+  folderFacts = [](FolderNo folder, FolderFacts& out) {
+    CPaperdeskApp& a = theApp();
+    uint8_t kind = 0;
+    int readOnly = 0, usable = 1;
+    if (!a.GetFolderKind(folder, &kind, &readOnly, &usable)) return false;
+    out.kind = kind == 1 ? SharedFolder : DesktopFolder;
+    out.readOnly = readOnly != 0;
+    out.usable = usable != 0;
+    out.path.clear();
+    return a.GetFolderPath(folder, &out.path) != 0 && !out.path.empty();
+  };
+}
+
+CPaperdeskView::~CPaperdeskView() {
+  StopViewerWaits();
+  tiles.clear();
+}
 
 int CPaperdeskView::FindListItemOfDocumentNo(DocumentNo document) const {
   // A slot remembered still holds the document unless the tiles moved.
@@ -48,14 +68,14 @@ CFdrDocCtrl* CPaperdeskView::notifiedTile(DocumentNo document) {
 }
 
 int CPaperdeskView::NotifySelectedDocument(DocumentNo document) {
-  trace("NotifySelectedDocument");
+  viewTrace("NotifySelectedDocument");
   CFdrDocCtrl* t = notifiedTile(document);
   if (t && !t->GetSelectStatus(false)) t->Select(true, false, true, 0);
   return 1;
 }
 
 int CPaperdeskView::NotifyUnselectedDocument(DocumentNo document) {
-  trace("NotifyUnselectedDocument");
+  viewTrace("NotifyUnselectedDocument");
   CFdrDocCtrl* t = notifiedTile(document);
   if (t && t->GetSelectStatus(false)) t->Unselect(true, true, false);
   return 1;
@@ -108,9 +128,30 @@ int CPaperdeskView::SetFolderDocumentOpenStatus(DocumentNo document) {
 }
 
 int CPaperdeskView::MarkOpenViewerDocuments() {
-  for (const ViewerWaitSlot& s : slots_)
-    if (s.slot != 0 && folderOpen && s.folder == openFolder) SetFolderDocumentOpenStatus(s.document);
+  if (folderOpen) waits_.forEachWaited(openFolder, [this](DocumentNo d) { SetFolderDocumentOpenStatus(d); });
   return 1;
+}
+
+int CPaperdeskView::CloseOfFolderDocumentViewer(FolderNo folder, DocumentNo document) {
+  if (theApp().settings().debugMode == 2) theApp().WriteLog("CPaperdeskView::CloseOfFolderDocumentViewer()", "");
+  // A viewer that died in a save left the document's journal: the document
+  // is put back as it was before that save, then re-read.
+  RecoverDocuments(folder);
+  if (isOpenFolder(folder)) {
+    CFdrDocCtrl* t = FindTile(document);
+    return t ? t->DocumentCloseOfViewer() : 0;
+  }
+  FolderFacts facts;
+  if (!folderFacts || !folderFacts(folder, facts)) return 0;
+  CFdrDocCtrl t;
+  t.SetFolder(folder, facts.path, facts.kind, !facts.readOnly);
+  if (!t.SetDocumentNo(document) || !t.Create(areaWindow, false)) return 0;
+  // A fresh tile knows nothing of the viewer: it takes the open state
+  // (its own record) so that the end is applied to it.
+  t.openStatus = t.GetNumberOfPages() > 0;
+  const int done = t.DocumentCloseOfViewer();
+  if (t.window()) t.CloseDocument(false);
+  return done;
 }
 
 }  // namespace paperdesk

@@ -17,6 +17,7 @@
 #include "undo_grouping.h"
 #include "undo_move.h"
 #include "undo_rotation.h"
+#include "view_trace.h"
 
 namespace paperdesk {
 
@@ -62,7 +63,7 @@ UngroupingEntry* newUngroupingEntry(uint32_t pages) {
 }
 
 int CPaperdeskView::CancelUndo() {
-  trace("CancelUndo");
+  viewTrace("CancelUndo");
   UndoInformation& u = theApp().undo();
   if (!u.valid || u.kind != kDocumentUndo) return 0;
   u.valid = false;
@@ -85,7 +86,7 @@ int CPaperdeskView::CancelUndo() {
 }
 
 int CPaperdeskView::Undo() {
-  trace("Undo");
+  viewTrace("Undo");
   UndoInformation& u = theApp().undo();
   if (!u.valid || !u.data || u.kind != kDocumentUndo) return 0;
   u.valid = false;

@@ -9,15 +9,12 @@
 #include <thread>
 
 #include "store_app.h"
+#include "view_trace.h"
 
 namespace paperdesk {
 
 namespace {
 constexpr uint32_t kDropHead = 20;
-
-void trace(const char* method) {
-  if (theApp().settings().debugMode == 2) theApp().WriteLog(std::string("CPaperdeskView::") + method + "()", "");
-}
 
 std::vector<std::string> localFiles(const QMimeData* data) {
   std::vector<std::string> out;
@@ -49,14 +46,14 @@ plat::memory::Global MakeDropFiles(const std::vector<std::string>& names) {
 }
 
 bool GetDropFilesfromOLEGDataObject(const QMimeData* data, plat::memory::Global& out) {
-  trace("GetDropFilesfromOLEGDataObject");
+  viewTrace("GetDropFilesfromOLEGDataObject");
   const std::vector<std::string> files = localFiles(data);
   out = files.empty() ? 0 : MakeDropFiles(files);
   return out != 0;
 }
 
 bool GetFileNameInDropFiles(plat::memory::Global list, uint32_t n, std::string& name) {
-  trace("GetFileNameInDropFiles");
+  viewTrace("GetFileNameInDropFiles");
   name.clear();
   const uint8_t* p = plat::memory::globalLock(list);
   const size_t size = plat::memory::globalSize(list);

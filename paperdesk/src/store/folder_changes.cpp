@@ -1,8 +1,9 @@
-// CPaperdeskView: the changes to documents of any folder: the current
+// the changes to documents of any folder: the current
 // page, deleting one or all documents, adding and inserting pages, and
-// moving tiles.  The open folder's tile array, its list and its plane
+// moving view_.tiles.  The open folder's tile array, its list and its plane
 // follow; a folder that is not open gets its stored scroll state reset.
 #include <paperdesk/fdr_doc_ctrl.h>
+#include <paperdesk/any_folder_documents.h>
 #include <paperdesk/paperdesk_view.h>
 #include <plat/ui/cursors.h>
 #include <plat/ui/metrics.h>
@@ -10,6 +11,7 @@
 #include "area_order.h"
 #include "folder_progress.h"
 #include "store_app.h"
+#include "view_trace.h"
 
 namespace paperdesk {
 
@@ -32,10 +34,10 @@ struct HandlingLock {
 
 }  // namespace
 
-int CPaperdeskView::ChangeCurrentPageFolderDocumentInSpecificFolder(FolderNo folder, DocumentNo document,
-                                                                   uint32_t page) {
-  trace("ChangeCurrentPageFolderDocumentInSpecificFolder");
-  WaitForDocumentHandling(folder, 1);
+int AnyFolderDocuments::ChangeCurrentPageFolderDocumentInSpecificFolder(FolderNo folder, DocumentNo document,
+                                                                        uint32_t page) {
+  viewTrace("ChangeCurrentPageFolderDocumentInSpecificFolder");
+  view_.WaitForDocumentHandling(folder, 1);
   Reached r;
   int ok = 0;
   if (reach(folder, document, r) && page >= 1 && page <= r.tile->GetNumberOfPages())
@@ -44,28 +46,29 @@ int CPaperdeskView::ChangeCurrentPageFolderDocumentInSpecificFolder(FolderNo fol
   return ok;
 }
 
-int CPaperdeskView::DeletefolderDocumentInSpecificFolder(FolderNo folder, DocumentNo document) {
-  trace("DeletefolderDocumentInSpecificFolder");
+int AnyFolderDocuments::DeletefolderDocumentInSpecificFolder(FolderNo folder, DocumentNo document) {
+  viewTrace("DeletefolderDocumentInSpecificFolder");
   FolderFacts facts;
-  if (!folderFacts || !folderFacts(folder, facts)) return 0;
-  HandlingLock lock(*this, folder);
+  if (!view_.folderFacts || !view_.folderFacts(folder, facts)) return 0;
+  HandlingLock lock(view_, folder);
   if (!lock.held) return 0;
-  if (isOpenFolder(folder)) {
-    if (const int i = FindListItemOfDocumentNo(document); i >= 0 && !refusesInUse(*tiles[size_t(i)])) {
-      if (tiles[size_t(i)]->DeleteDocument(0)) {
-        DeleteFolderDocumentToFolderDocumentInformation(folder, document);
-        if (tileRemoving) tileRemoving(*tiles[size_t(i)]);
-        tiles[size_t(i)].reset();
+  if (view_.isOpenFolder(folder)) {
+    if (const int i = view_.FindListItemOfDocumentNo(document); i >= 0 && !refusesInUse(*view_.tiles[size_t(i)])) {
+      if (view_.tiles[size_t(i)]->DeleteDocument(0)) {
+        view_.DeleteFolderDocumentToFolderDocumentInformation(folder, document);
+        if (view_.tileRemoving) view_.tileRemoving(*view_.tiles[size_t(i)]);
+        view_.tiles[size_t(i)].reset();
       }
       theApp().CancelUndo();
     }
-    PackFolderDocumentControls();
-    UpdateViewAreaOfCurrentFolder();
+    view_.PackFolderDocumentControls();
+    view_.UpdateViewAreaOfCurrentFolder();
     return 1;
   }
   std::unique_ptr<CFdrDocCtrl> t = temporaryTile(folder, document);
   if (t) {
-    if (!refusesInUse(*t) && t->DeleteDocument(0)) DeleteFolderDocumentToFolderDocumentInformation(folder, document);
+    if (!refusesInUse(*t) && t->DeleteDocument(0))
+      view_.DeleteFolderDocumentToFolderDocumentInformation(folder, document);
     theApp().CancelUndo();
   }
   endTemporaryTile(t);
@@ -73,19 +76,19 @@ int CPaperdeskView::DeletefolderDocumentInSpecificFolder(FolderNo folder, Docume
   return 1;
 }
 
-int CPaperdeskView::DeleteAllFolderDocumentInSpecificFolder(FolderNo folder, bool toDustBox, uint32_t fromPercent,
-                                                            uint32_t toPercent) {
-  trace("DeleteAllFolderDocumentInSpecificFolder");
-  HandlingLock lock(*this, folder);
+int AnyFolderDocuments::DeleteAllFolderDocumentInSpecificFolder(FolderNo folder, bool toDustBox, uint32_t fromPercent,
+                                                                uint32_t toPercent) {
+  viewTrace("DeleteAllFolderDocumentInSpecificFolder");
+  HandlingLock lock(view_, folder);
   if (!lock.held) return 0;
   FolderFacts facts;
-  if (!folderFacts || !folderFacts(folder, facts)) return 0;
+  if (!view_.folderFacts || !view_.folderFacts(folder, facts)) return 0;
   std::vector<DocumentNo> list;
-  if (!ReadFolderDocumentList(folder, list)) return 0;
+  if (!view_.ReadFolderDocumentList(folder, list)) return 0;
   if (list.empty()) return 1;
   plat::ui::CursorOverride wait(Qt::WaitCursor);
   FolderProgress progress(fromPercent, toPercent, list.size());
-  const bool open = isOpenFolder(folder);
+  const bool open = view_.isOpenFolder(folder);
   bool allDelete = false, cancelled = false;
   for (DocumentNo d : list) {
     if (cancelled) break;
@@ -95,19 +98,21 @@ int CPaperdeskView::DeleteAllFolderDocumentInSpecificFolder(FolderNo folder, boo
       if (toDustBox && !allDelete) {
         // Nothing is deleted for good without the user's consent: a
         // document the dust box refuses (or without a dust box) is asked about.
-        const bool kept = addToDustBox && addToDustBox(folder, d, progress.position(), progress.position() + progress.step());
+        const bool kept = view_.addToDustBox &&
+                          view_.addToDustBox(folder, d, progress.position(), progress.position() + progress.step());
         if (!kept) {
-          const int answer = confirmDeleteOnAddError ? confirmDeleteOnAddError(folder, d, list.size() >= 2) : 2;
+          const int answer =
+              view_.confirmDeleteOnAddError ? view_.confirmDeleteOnAddError(folder, d, list.size() >= 2) : 2;
           allDelete = answer == 1;
           remove = answer == 0 || answer == 1;
           cancelled = answer == 3;
         }
       }
       if (remove && r.tile->DeleteDocument(0)) {
-        DeleteFolderDocumentToFolderDocumentInformation(folder, d);
+        view_.DeleteFolderDocumentToFolderDocumentInformation(folder, d);
         if (open) {
-          if (tileRemoving) tileRemoving(*r.tile);
-          tiles[size_t(FindListItemOfDocumentNo(d))].reset();
+          if (view_.tileRemoving) view_.tileRemoving(*r.tile);
+          view_.tiles[size_t(view_.FindListItemOfDocumentNo(d))].reset();
         }
       }
     }
@@ -116,37 +121,38 @@ int CPaperdeskView::DeleteAllFolderDocumentInSpecificFolder(FolderNo folder, boo
   }
   progress.end();
   if (open) {
-    PackFolderDocumentControls();
-    UpdateViewAreaOfCurrentFolder();
+    view_.PackFolderDocumentControls();
+    view_.UpdateViewAreaOfCurrentFolder();
   } else {
     resetStoredView(folder);
   }
   return cancelled ? 0 : 1;
 }
 
-int CPaperdeskView::AddPageFolderDocumentInSpecificFolder(FolderNo folder, DocumentNo document, II_PGINFO* page) {
+int AnyFolderDocuments::AddPageFolderDocumentInSpecificFolder(FolderNo folder, DocumentNo document, II_PGINFO* page) {
   const int ok = withDocument("AddPageFolderDocumentInSpecificFolder", folder, document, Guard::Lock, true, 0,
                               [&](CFdrDocCtrl& t) { return t.AddPage(page, true, true); });
-  if (isOpenFolder(folder)) UpdateViewAreaOfCurrentFolder();
+  if (view_.isOpenFolder(folder)) view_.UpdateViewAreaOfCurrentFolder();
   else resetStoredView(folder);
   return ok;
 }
 
-int CPaperdeskView::InsertPageFolderDocumentInSpecificFolder(FolderNo folder, DocumentNo document, II_PGINFO* page) {
+int AnyFolderDocuments::InsertPageFolderDocumentInSpecificFolder(FolderNo folder, DocumentNo document,
+                                                                 II_PGINFO* page) {
   const int ok = withDocument("InsertPageFolderDocumentInSpecificFolder", folder, document, Guard::Lock, true, 0,
                               [&](CFdrDocCtrl& t) { return t.InsertPage(page, true); });
-  if (isOpenFolder(folder)) UpdateViewAreaOfCurrentFolder();
+  if (view_.isOpenFolder(folder)) view_.UpdateViewAreaOfCurrentFolder();
   else resetStoredView(folder);
   return ok;
 }
 
-int CPaperdeskView::MoveFolderDocumentInSpecificFolder(FolderNo folder, uint32_t count, const DocumentNo* documents,
-                                                       int32_t dx, int32_t dy) {
-  trace("MoveFolderDocumentInSpecificFolder");
-  WaitForDocumentHandling(folder, 1);
+int AnyFolderDocuments::MoveFolderDocumentInSpecificFolder(FolderNo folder, uint32_t count, const DocumentNo* documents,
+                                                           int32_t dx, int32_t dy) {
+  viewTrace("MoveFolderDocumentInSpecificFolder");
+  view_.WaitForDocumentHandling(folder, 1);
   FolderFacts facts;
-  if (!folderFacts || !folderFacts(folder, facts)) return 0;
-  const bool open = isOpenFolder(folder);
+  if (!view_.folderFacts || !view_.folderFacts(folder, facts)) return 0;
+  const bool open = view_.isOpenFolder(folder);
   if (!open && GetNumberOfFolderDocument(folder) == 0) return 0;
   namespace m = plat::ui::metrics;
   for (uint32_t i = 0; documents && i < count; ++i) {
@@ -159,7 +165,7 @@ int CPaperdeskView::MoveFolderDocumentInSpecificFolder(FolderNo folder, uint32_t
     }
     endTemporaryTile(r.temporary);
   }
-  if (open) UpdateViewAreaOfCurrentFolder();
+  if (open) view_.UpdateViewAreaOfCurrentFolder();
   else resetStoredView(folder);
   return 1;
 }

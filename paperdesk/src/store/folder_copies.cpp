@@ -1,4 +1,4 @@
-// CPaperdeskView: new documents in any folder: a copy of one document or
+// new documents in any folder: a copy of one document or
 // of every document of a folder, and a document made from an
 // ImageInformation.  Pages are copied from their stored page files
 // without decoding, attachments page by page; a copy that fails leaves no
@@ -6,6 +6,7 @@
 #include <paperdesk/fdr_doc_ctrl.h>
 #include <paperdesk/image_information.h>
 #include <paperdesk/page_buffers.h>
+#include <paperdesk/any_folder_documents.h>
 #include <paperdesk/paperdesk_view.h>
 #include <plat/ui/cursors.h>
 #include <scribe/records.h>
@@ -17,6 +18,7 @@
 
 #include "folder_progress.h"
 #include "store_app.h"
+#include "view_trace.h"
 
 namespace paperdesk {
 
@@ -76,15 +78,15 @@ namespace {
 void copyAttachments(CFdrDocCtrl& from, CFdrDocCtrl& to, uint32_t page) {
   const int n = from.GetNumberOfOriginalData(page);
   for (int k = 0; k < n; ++k)
-    if (std::string display, stored;
-        from.GetNameOfOriginalData(display, page, uint32_t(k)) && from.GetFileNameOfOriginalData(stored, page, uint32_t(k)))
+    if (std::string display, stored; from.GetNameOfOriginalData(display, page, uint32_t(k)) &&
+                                     from.GetFileNameOfOriginalData(stored, page, uint32_t(k)))
       to.AttachOriginalData(page, display.c_str(), stored, true);
 }
 }  // namespace
 
-DocumentNo CPaperdeskView::createDocument(FolderNo folder, const FolderFacts& facts, uint8_t* information,
-                                          uint32_t type, std::unique_ptr<CFdrDocCtrl>& made) {
-  const DocumentNo number = GetNewDocumentNo(folder);
+DocumentNo AnyFolderDocuments::createDocument(FolderNo folder, const FolderFacts& facts, uint8_t* information,
+                                              uint32_t type, std::unique_ptr<CFdrDocCtrl>& made) {
+  const DocumentNo number = view_.GetNewDocumentNo(folder);
   if (number == 0) return 0;
   made = std::make_unique<CFdrDocCtrl>();
   made->SetFolder(folder, facts.path, facts.kind, !facts.readOnly);
@@ -94,39 +96,39 @@ DocumentNo CPaperdeskView::createDocument(FolderNo folder, const FolderFacts& fa
     *list = {number, 0};
   const bool ok = (type != 1 || list) && made->CreateNewDocument(information, type, list) != 0;
   iiGlobalFree(list);
-  made->windowless = !isOpenFolder(folder);
-  if (ok && made->Create(areaWindow, !made->windowless)) return number;
+  made->windowless = !view_.isOpenFolder(folder);
+  if (ok && made->Create(view_.areaWindow, !made->windowless)) return number;
   if (ok) made->DeleteDocument(0);
   made.reset();
-  DeleteFolderDocumentToFolderDocumentInformation(folder, number);
+  view_.DeleteFolderDocumentToFolderDocumentInformation(folder, number);
   return 0;
 }
 
-void CPaperdeskView::adoptTile(std::unique_ptr<CFdrDocCtrl> tile) {
+void AnyFolderDocuments::adoptTile(std::unique_ptr<CFdrDocCtrl> tile) {
   CFdrDocCtrl& t = *tile;
-  t.SetControlIndex(uint32_t(tiles.size()));
-  tiles.push_back(std::move(tile));
-  if (tileAdded) tileAdded(t);
+  t.SetControlIndex(uint32_t(view_.tiles.size()));
+  view_.tiles.push_back(std::move(tile));
+  if (view_.tileAdded) view_.tileAdded(t);
   TileRect at;
   if (t.GetControlRect(at)) {
-    GetNewDocumentPositionOfCurrentFolder(at);
+    view_.GetNewDocumentPositionOfCurrentFolder(at);
     t.MoveControl(at.left, at.top);
   }
   t.Select(true, true, true, 0);
   if (QWidget* w = t.window(); w && theApp().GetViewMode() != 1) w->show();
-  UpdateViewAreaOfCurrentFolder();
-  ThumbnailViewFolderDocument(t.GetDocumentNo());
+  view_.UpdateViewAreaOfCurrentFolder();
+  view_.ThumbnailViewFolderDocument(t.GetDocumentNo());
 }
 
-int CPaperdeskView::DuplicatingFolderDocumentToSpecificFolder(FolderNo source, DocumentNo document,
-                                                              FolderNo destination, uint32_t fromPercent,
-                                                              uint32_t toPercent, DocumentNo* madeNumber) {
-  trace("DuplicatingFolderDocumentToSpecificFolder");
+int AnyFolderDocuments::DuplicatingFolderDocumentToSpecificFolder(FolderNo source, DocumentNo document,
+                                                                  FolderNo destination, uint32_t fromPercent,
+                                                                  uint32_t toPercent, DocumentNo* madeNumber) {
+  viewTrace("DuplicatingFolderDocumentToSpecificFolder");
   if (madeNumber) *madeNumber = 0;
   if (GetNumberOfFolderDocument(destination) >= kMaxFolderDocuments) return 0;
   FolderFacts sourceFacts, facts;
-  if (!folderFacts || !folderFacts(source, sourceFacts) || !folderFacts(destination, facts)) return 0;
-  CopyLocks locks(*this, source, destination);
+  if (!view_.folderFacts || !view_.folderFacts(source, sourceFacts) || !view_.folderFacts(destination, facts)) return 0;
+  CopyLocks locks(view_, source, destination);
   if (!locks.held) return 0;
   std::optional<plat::ui::CursorOverride> wait;
   if (fromPercent == 0 && toPercent == 100) wait.emplace(Qt::WaitCursor);
@@ -179,27 +181,27 @@ int CPaperdeskView::DuplicatingFolderDocumentToSpecificFolder(FolderNo source, D
     }
     if (!ok && made) {
       made->DeleteDocument(0);
-      DeleteFolderDocumentToFolderDocumentInformation(destination, made->GetDocumentNo());
+      view_.DeleteFolderDocumentToFolderDocumentInformation(destination, made->GetDocumentNo());
       made.reset();
     }
     if (toPercent >= 100) progress.end();
   }
   endTemporaryTile(r.temporary);
   if (ok && madeNumber) *madeNumber = made->GetDocumentNo();
-  if (ok && isOpenFolder(destination)) adoptTile(std::move(made));
+  if (ok && view_.isOpenFolder(destination)) adoptTile(std::move(made));
   else if (ok) resetStoredView(destination);
   if (made) endTemporaryTile(made);
   return ok ? 1 : 0;
 }
 
-int CPaperdeskView::DuplicatingAllFolderDocumentToSpecificFolder(FolderNo source, FolderNo destination,
-                                                                 uint32_t fromPercent, uint32_t toPercent) {
-  trace("DuplicatingAllFolderDocumentToSpecificFolder");
+int AnyFolderDocuments::DuplicatingAllFolderDocumentToSpecificFolder(FolderNo source, FolderNo destination,
+                                                                     uint32_t fromPercent, uint32_t toPercent) {
+  viewTrace("DuplicatingAllFolderDocumentToSpecificFolder");
   std::vector<DocumentNo> list;
-  WaitForDocumentHandling(source, 1);
-  if (!ReadFolderDocumentList(source, list)) return 0;
+  view_.WaitForDocumentHandling(source, 1);
+  if (!view_.ReadFolderDocumentList(source, list)) return 0;
   if (list.empty()) return 1;
-  CopyLocks locks(*this, source, destination);
+  CopyLocks locks(view_, source, destination);
   if (!locks.held) return 0;
   plat::ui::CursorOverride wait(Qt::WaitCursor);
   FolderProgress progress(fromPercent, toPercent, list.size());
@@ -230,13 +232,15 @@ int CPaperdeskView::DuplicatingAllFolderDocumentToSpecificFolder(FolderNo source
   return ok ? 1 : 0;
 }
 
-DocumentNo CPaperdeskView::ImportDocumentFromImageInformationOfSpecificFolder(FolderNo folder, uint8_t* information) {
-  trace("ImportDocumentFromImageInformationOfSpecificFolder");
+DocumentNo AnyFolderDocuments::ImportDocumentFromImageInformationOfSpecificFolder(FolderNo folder,
+                                                                                  uint8_t* information) {
+  viewTrace("ImportDocumentFromImageInformationOfSpecificFolder");
   FolderFacts facts;
-  if (!information || !checkImageInformation(information) || !folderFacts || !folderFacts(folder, facts)) return 0;
+  if (!information || !checkImageInformation(information) || !view_.folderFacts || !view_.folderFacts(folder, facts))
+    return 0;
   int mine = 0;
-  if (!SetDocumentHandlingInformation(folder, &mine)) {
-    LogOtherUserHandling(folder);
+  if (!view_.SetDocumentHandlingInformation(folder, &mine)) {
+    view_.LogOtherUserHandling(folder);
     return 0;
   }
   plat::ui::CursorOverride wait(Qt::WaitCursor);
@@ -247,10 +251,10 @@ DocumentNo CPaperdeskView::ImportDocumentFromImageInformationOfSpecificFolder(Fo
   putName(information, name);
   std::unique_ptr<CFdrDocCtrl> made;
   const DocumentNo number = createDocument(folder, facts, information, head->pageCount == 0 ? 1 : 0, made);
-  if (number && isOpenFolder(folder)) adoptTile(std::move(made));
+  if (number && view_.isOpenFolder(folder)) adoptTile(std::move(made));
   else resetStoredView(folder);
   endTemporaryTile(made);
-  ResetDocumentHandlingInformation(folder, &mine);
+  view_.ResetDocumentHandlingInformation(folder, &mine);
   return number;
 }
 

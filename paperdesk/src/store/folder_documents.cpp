@@ -1,16 +1,15 @@
-// CPaperdeskView's folder document lists.  A new number is found in one
+// A folder's document list.  A new number is found in one
 // pass over the list (the smallest positive number not in it) and the
 // grown list is written to a working file in the Temp Path that then
 // replaces the live list whole, so readers see the old list or the new
 // one.  A list shorter than its count says is refused and left as it is.
-#include <paperdesk/fdr_doc_ctrl.h>
-#include <paperdesk/paperdesk_view.h>
+#include <paperdesk/folder_document_lists.h>
 #include <plat/bytes.h>
 #include <plat/file.h>
-#include <plat/process.h>
 
 #include "document_journal.h"
 #include "store_app.h"
+#include "view_trace.h"
 
 namespace paperdesk {
 
@@ -59,36 +58,9 @@ DocumentNo smallestUnused(const std::vector<DocumentNo>& numbers) {
   return d;
 }
 
-CPaperdeskView::CPaperdeskView() {
-  folderFacts = [](FolderNo folder, FolderFacts& out) {
-    CPaperdeskApp& a = theApp();
-    uint8_t kind = 0;
-    int readOnly = 0, usable = 1;
-    if (!a.GetFolderKind(folder, &kind, &readOnly, &usable)) return false;
-    out.kind = kind == 1 ? SharedFolder : DesktopFolder;
-    out.readOnly = readOnly != 0;
-    out.usable = usable != 0;
-    out.path.clear();
-    return a.GetFolderPath(folder, &out.path) != 0 && !out.path.empty();
-  };
-}
-
-CPaperdeskView::~CPaperdeskView() {
-  StopViewerWaits();
-  tiles.clear();
-}
-
-void CPaperdeskView::trace(const char* method) const {
-  if (theApp().settings().debugMode == 2) theApp().WriteLog(std::string("CPaperdeskView::") + method + "()", "");
-}
-
-void CPaperdeskView::failure(const char* method, const char* what) const {
-  if (theApp().settings().debugMode == 4) theApp().WriteLog(std::string("CPaperdeskView::") + method + "()", what);
-}
-
-int CPaperdeskView::GetFolderDocumentInformationFileName(FolderNo folder, std::string& out) {
+int FolderDocumentLists::GetFolderDocumentInformationFileName(FolderNo folder, std::string& out) {
   FolderFacts f;
-  if (!folderFacts(folder, f)) return 0;
+  if (!folderFacts_(folder, f)) return 0;
   if (!f.usable) {
     out.clear();  // names no file
     return 1;
@@ -97,12 +69,12 @@ int CPaperdeskView::GetFolderDocumentInformationFileName(FolderNo folder, std::s
   return 1;
 }
 
-int CPaperdeskView::GetTempFolderDocumentInformationFileName(std::string& out) {
+int FolderDocumentLists::GetTempFolderDocumentInformationFileName(std::string& out) {
   fs::File f;
   return fs::createTemp(theApp().tempPath(), "pdw", out, f) == fs::Status::Ok ? 1 : 0;
 }
 
-bool CPaperdeskView::ReadFolderDocumentList(FolderNo folder, std::vector<DocumentNo>& out) {
+bool FolderDocumentLists::ReadFolderDocumentList(FolderNo folder, std::vector<DocumentNo>& out) {
   out.clear();
   std::string name;
   if (!GetFolderDocumentInformationFileName(folder, name)) return false;
@@ -115,17 +87,17 @@ bool CPaperdeskView::ReadFolderDocumentList(FolderNo folder, std::vector<Documen
     default: return false;
   }
   if (readAll(live, bytes) && parseList(bytes, out)) return true;
-  failure("ReadFolderDocumentList", "Failure damaged list.");
+  viewFailure("ReadFolderDocumentList", "Failure damaged list.");
   return false;
 }
 
-DocumentNo CPaperdeskView::GetNewDocumentNo(FolderNo folder, const std::function<bool(DocumentNo)>& beforeListed) {
+DocumentNo FolderDocumentLists::GetNewDocumentNo(FolderNo folder, const std::function<bool(DocumentNo)>& beforeListed) {
   constexpr const char* kMethod = "GetNewDocumentNo";
   const uint32_t start = theApp().TickCount();
-  trace(kMethod);
+  viewTrace(kMethod);
   std::string name;
   if (!GetFolderDocumentInformationFileName(folder, name) || name.empty()) {
-    failure(kMethod, "Failure get file name.");
+    viewFailure(kMethod, "Failure get file name.");
     return 0;
   }
   std::vector<DocumentNo> numbers;
@@ -134,13 +106,13 @@ DocumentNo CPaperdeskView::GetNewDocumentNo(FolderNo folder, const std::function
     case fs::Status::Ok: {
       std::vector<uint8_t> bytes;
       if (!readAll(live, bytes) || !parseList(bytes, numbers)) {
-        failure(kMethod, "Failure get length of temp file.");
+        viewFailure(kMethod, "Failure get length of temp file.");
         return 0;
       }
       break;
     }
     case fs::Status::NotFound: break;  // the folder's first document
-    default: failure(kMethod, "Failure open file."); return 0;
+    default: viewFailure(kMethod, "Failure open file."); return 0;
   }
   const DocumentNo d = smallestUnused(numbers);
   if (beforeListed && !beforeListed(d)) return 0;
@@ -150,13 +122,13 @@ DocumentNo CPaperdeskView::GetNewDocumentNo(FolderNo folder, const std::function
   std::string working;
   fs::File w;
   if (fs::createTemp(theApp().tempPath(), "pdw", working, w) != fs::Status::Ok) {
-    failure(kMethod, "Failure get temp file name.");
+    viewFailure(kMethod, "Failure get temp file name.");
     return 0;
   }
   const std::vector<uint8_t> bytes = listBytes(numbers);
   const bool written = w.writeAt(0, bytes.data(), bytes.size()) == fs::Status::Ok && w.close() == fs::Status::Ok;
   if (!written || fs::replace(working, name) != fs::Status::Ok) {
-    failure(kMethod, written ? "Failure file copy." : "Failure create file.");
+    viewFailure(kMethod, written ? "Failure file copy." : "Failure create file.");
     fs::remove(working);
     return 0;
   }
@@ -168,23 +140,23 @@ DocumentNo CPaperdeskView::GetNewDocumentNo(FolderNo folder, const std::function
   return d;
 }
 
-int CPaperdeskView::DeleteFolderDocumentToFolderDocumentInformation(FolderNo folder, DocumentNo document) {
+int FolderDocumentLists::DeleteFolderDocumentToFolderDocumentInformation(FolderNo folder, DocumentNo document) {
   constexpr const char* kMethod = "DeleteFolderDocumentToFolderDocumentInformation";
-  trace(kMethod);
+  viewTrace(kMethod);
   std::string name;
   if (!GetFolderDocumentInformationFileName(folder, name) || name.empty()) {
-    failure(kMethod, "Failure get file name.");
+    viewFailure(kMethod, "Failure get file name.");
     return 0;
   }
   fs::File live;
   if (live.open(name, fs::kReadWrite, fs::kShareNone, fs::Create::OpenExisting) != fs::Status::Ok) {
-    failure(kMethod, "Failure file open.");
+    viewFailure(kMethod, "Failure file open.");
     return 0;
   }
   std::vector<uint8_t> bytes;
   std::vector<DocumentNo> numbers;
   if (!readAll(live, bytes) || !parseList(bytes, numbers)) {
-    failure(kMethod, "Failure get file size.");
+    viewFailure(kMethod, "Failure get file size.");
     return 0;
   }
   std::erase(numbers, document);
@@ -192,22 +164,23 @@ int CPaperdeskView::DeleteFolderDocumentToFolderDocumentInformation(FolderNo fol
   // The kept numbers are no longer than the list: written, then cut.
   if (live.writeAt(0, kept.data(), kept.size()) != fs::Status::Ok || live.resize(kept.size()) != fs::Status::Ok ||
       live.close() != fs::Status::Ok) {
-    failure(kMethod, "Failure write mapping of file.");
+    viewFailure(kMethod, "Failure write mapping of file.");
     return 0;
   }
   return 1;
 }
 
-void CPaperdeskView::RecoverDocuments(FolderNo folder) {
+void FolderDocumentLists::RecoverDocuments(FolderNo folder) {
   FolderFacts facts;
-  if (!folderFacts(folder, facts) || facts.path.empty() || facts.readOnly) return;
+  if (!folderFacts_(folder, facts) || facts.path.empty() || facts.readOnly) return;
   int mine = 0;
   if (!SetDocumentHandlingInformation(folder, &mine)) return;  // another user is changing it: not left by a crash
   const uint32_t put = recoverDocumentJournals(
       facts.path, [&](DocumentNo d) { DeleteFolderDocumentToFolderDocumentInformation(folder, d); });
   if (put) {
-    const std::string what = std::to_string(put) + " document(s) put back as they were before a change that did not end";
-    failure("RecoverDocuments", what.c_str());
+    const std::string what =
+        std::to_string(put) + " document(s) put back as they were before a change that did not end";
+    viewFailure("RecoverDocuments", what.c_str());
   }
   ResetDocumentHandlingInformation(folder, &mine);
 }

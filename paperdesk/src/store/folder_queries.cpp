@@ -1,4 +1,4 @@
-// CPaperdeskView: reaching a document of any folder (the open folder's
+// reaching a document of any folder (the open folder's
 // live tile, else a temporary tile without a window), the questions asked
 // of it and the small changes of the same shape, the folder's names, and
 // the export of a document as one Original-format file.
@@ -6,6 +6,7 @@
 #include <paperdesk/fdr_doc_ctrl.h>
 #include <paperdesk/image_information.h>
 #include <paperdesk/page_buffers.h>
+#include <paperdesk/any_folder_documents.h>
 #include <paperdesk/paperdesk_view.h>
 #include <plat/file.h>
 #include <plat/path.h>
@@ -20,6 +21,7 @@
 #include "folder_progress.h"
 #include "library_calls.h"
 #include "store_app.h"
+#include "view_trace.h"
 
 namespace paperdesk {
 
@@ -30,25 +32,25 @@ constexpr size_t kMaxExportPathBytes = 260;
 
 // --- reaching a document ---------------------------------------------------------------
 
-std::unique_ptr<CFdrDocCtrl> CPaperdeskView::temporaryTile(FolderNo folder, DocumentNo document) {
+std::unique_ptr<CFdrDocCtrl> AnyFolderDocuments::temporaryTile(FolderNo folder, DocumentNo document) {
   FolderFacts f;
-  if (document == 0 || !folderFacts || !folderFacts(folder, f) || f.path.empty()) return nullptr;
+  if (document == 0 || !view_.folderFacts || !view_.folderFacts(folder, f) || f.path.empty()) return nullptr;
   auto t = std::make_unique<CFdrDocCtrl>();
   t->SetFolder(folder, f.path, f.kind, !f.readOnly);
   // A folder that is not shown makes no windows.
   t->windowless = true;
-  if (!t->SetDocumentNo(document) || !t->Create(areaWindow, false)) return nullptr;
+  if (!t->SetDocumentNo(document) || !t->Create(view_.areaWindow, false)) return nullptr;
   return t;
 }
 
-void CPaperdeskView::endTemporaryTile(std::unique_ptr<CFdrDocCtrl>& tile) {
+void AnyFolderDocuments::endTemporaryTile(std::unique_ptr<CFdrDocCtrl>& tile) {
   if (tile && tile->window()) tile->CloseDocument(false);
   tile.reset();
 }
 
-bool CPaperdeskView::reach(FolderNo folder, DocumentNo document, Reached& out) {
-  if (isOpenFolder(folder)) {
-    out.tile = FindTile(document);
+bool AnyFolderDocuments::reach(FolderNo folder, DocumentNo document, Reached& out) {
+  if (view_.isOpenFolder(folder)) {
+    out.tile = view_.FindTile(document);
   } else {
     out.temporary = temporaryTile(folder, document);
     out.tile = out.temporary.get();
@@ -56,58 +58,58 @@ bool CPaperdeskView::reach(FolderNo folder, DocumentNo document, Reached& out) {
   return out.tile != nullptr;
 }
 
-bool CPaperdeskView::refusesInUse(CFdrDocCtrl& tile) {
+bool AnyFolderDocuments::refusesInUse(CFdrDocCtrl& tile) {
   if (!tile.IsDocumentInUse()) return false;
-  ShowOperationErrorMessage(&tile);
+  view_.ShowOperationErrorMessage(&tile);
   return true;
 }
 
-void CPaperdeskView::resetStoredView(FolderNo folder) {
+void AnyFolderDocuments::resetStoredView(FolderNo folder) {
   theApp().SetFolderViewOrigin(folder, 0, 0);
   theApp().SetFolderViewExtent(folder, 0, 0);
 }
 
-int CPaperdeskView::withDocument(const char* method, FolderNo folder, DocumentNo document, Guard guard, bool inUse,
-                                 int failed, const std::function<int(CFdrDocCtrl&)>& fn) {
-  if (method) trace(method);
+int AnyFolderDocuments::withDocument(const char* method, FolderNo folder, DocumentNo document, Guard guard, bool inUse,
+                                     int failed, const std::function<int(CFdrDocCtrl&)>& fn) {
+  if (method) viewTrace(method);
   int mine = 0;
-  if (guard == Guard::Lock && !SetDocumentHandlingInformation(folder, &mine)) {
-    LogOtherUserHandling(folder);
+  if (guard == Guard::Lock && !view_.SetDocumentHandlingInformation(folder, &mine)) {
+    view_.LogOtherUserHandling(folder);
     return failed;
   }
-  if (guard == Guard::Wait) WaitForDocumentHandling(folder, 1);
+  if (guard == Guard::Wait) view_.WaitForDocumentHandling(folder, 1);
   Reached r;
   int result = failed;
   if (reach(folder, document, r) && !(inUse && refusesInUse(*r.tile))) result = fn(*r.tile);
   endTemporaryTile(r.temporary);
-  if (guard == Guard::Lock) ResetDocumentHandlingInformation(folder, &mine);
+  if (guard == Guard::Lock) view_.ResetDocumentHandlingInformation(folder, &mine);
   return result;
 }
 
 // --- the folder list ---------------------------------------------------------------------
 
-uint32_t CPaperdeskView::GetNumberOfFolderDocument(FolderNo folder, int* ok) {
-  WaitForDocumentHandling(folder, 1);
+uint32_t AnyFolderDocuments::GetNumberOfFolderDocument(FolderNo folder, int* ok) {
+  view_.WaitForDocumentHandling(folder, 1);
   std::vector<DocumentNo> list;
-  const bool read = ReadFolderDocumentList(folder, list);
+  const bool read = view_.ReadFolderDocumentList(folder, list);
   if (ok) *ok = read ? 1 : 0;
   return read ? uint32_t(list.size()) : 0;
 }
 
-DocumentNo CPaperdeskView::GetFolderDocumentNo(FolderNo folder, uint32_t index) {
-  WaitForDocumentHandling(folder, 1);
+DocumentNo AnyFolderDocuments::GetFolderDocumentNo(FolderNo folder, uint32_t index) {
+  view_.WaitForDocumentHandling(folder, 1);
   std::vector<DocumentNo> list;
-  return ReadFolderDocumentList(folder, list) && index < list.size() ? list[index] : 0;
+  return view_.ReadFolderDocumentList(folder, list) && index < list.size() ? list[index] : 0;
 }
 
 // --- questions and small changes -----------------------------------------------------------
 
-uint32_t CPaperdeskView::GetFolderDocumentNumberOfPages(FolderNo f, DocumentNo d) {
-  return uint32_t(withDocument(nullptr, f, d, Guard::None, false, 0,
-                               [](CFdrDocCtrl& t) { return int(t.GetNumberOfPages()); }));
+uint32_t AnyFolderDocuments::GetFolderDocumentNumberOfPages(FolderNo f, DocumentNo d) {
+  return uint32_t(
+      withDocument(nullptr, f, d, Guard::None, false, 0, [](CFdrDocCtrl& t) { return int(t.GetNumberOfPages()); }));
 }
 
-uint32_t CPaperdeskView::GetFolderDocumentSize(FolderNo f, DocumentNo d) {
+uint32_t AnyFolderDocuments::GetFolderDocumentSize(FolderNo f, DocumentNo d) {
   uint32_t size = 0;
   withDocument("GetFolderDocumentSize", f, d, Guard::None, false, 0, [&](CFdrDocCtrl& t) {
     size = t.GetDocumentSize();
@@ -116,24 +118,24 @@ uint32_t CPaperdeskView::GetFolderDocumentSize(FolderNo f, DocumentNo d) {
   return size;
 }
 
-int CPaperdeskView::GetFolderDocumentStatus(FolderNo f, DocumentNo d) {
+int AnyFolderDocuments::GetFolderDocumentStatus(FolderNo f, DocumentNo d) {
   return withDocument("GetFolderDocumentStatus", f, d, Guard::Wait, false, 0,
                       [](CFdrDocCtrl& t) { return t.GetDocumentStatus(); });
 }
 
-int CPaperdeskView::GetFolderDocumentType(FolderNo f, DocumentNo d, uint32_t* type) {
+int AnyFolderDocuments::GetFolderDocumentType(FolderNo f, DocumentNo d, uint32_t* type) {
   return withDocument("GetFolderDocumentType", f, d, Guard::None, false, 0, [&](CFdrDocCtrl& t) {
     if (type) *type = t.GetDocumentType();
     return 1;
   });
 }
 
-int CPaperdeskView::GetFolderDocumentName(FolderNo f, DocumentNo d, std::string* name) {
+int AnyFolderDocuments::GetFolderDocumentName(FolderNo f, DocumentNo d, std::string* name) {
   return withDocument(nullptr, f, d, Guard::None, false, 0,
                       [&](CFdrDocCtrl& t) { return name ? t.GetDocumentName(*name) : 0; });
 }
 
-int CPaperdeskView::SetFolderDocumentName(FolderNo f, DocumentNo d, const std::string& name) {
+int AnyFolderDocuments::SetFolderDocumentName(FolderNo f, DocumentNo d, const std::string& name) {
   return withDocument("SetFolderDocumentName", f, d, Guard::Lock, true, 0, [&](CFdrDocCtrl& t) {
     const int ok = t.SetDocumentName(name, true);
     if (QWidget* w = t.window()) w->repaint();
@@ -141,19 +143,19 @@ int CPaperdeskView::SetFolderDocumentName(FolderNo f, DocumentNo d, const std::s
   });
 }
 
-int CPaperdeskView::GetFolderDocumentImageTypes(FolderNo f, DocumentNo d, uint32_t* types) {
+int AnyFolderDocuments::GetFolderDocumentImageTypes(FolderNo f, DocumentNo d, uint32_t* types) {
   return withDocument(nullptr, f, d, Guard::None, false, 0, [&](CFdrDocCtrl& t) {
     if (types) *types = t.GetDocumentImageTypes();
     return 1;
   });
 }
 
-int CPaperdeskView::GetFolderDocumentUpdateDate(FolderNo f, DocumentNo d, DocumentDate* date) {
+int AnyFolderDocuments::GetFolderDocumentUpdateDate(FolderNo f, DocumentNo d, DocumentDate* date) {
   return withDocument("GetFolderDocumentUpdateDate", f, d, Guard::None, false, 0,
                       [&](CFdrDocCtrl& t) { return date ? t.GetDocumentUpdateDate(*date) : 0; });
 }
 
-int CPaperdeskView::GetFolderDocumentThumbnailSize(FolderNo f, DocumentNo d, int* cx, int* cy) {
+int AnyFolderDocuments::GetFolderDocumentThumbnailSize(FolderNo f, DocumentNo d, int* cx, int* cy) {
   return withDocument("GetFolderDocumentThumbnailSize", f, d, Guard::None, false, 0, [&](CFdrDocCtrl& t) {
     uint32_t w = 0, h = 0;
     if (!t.GetThumbnailSize(w, h)) return 0;
@@ -163,81 +165,79 @@ int CPaperdeskView::GetFolderDocumentThumbnailSize(FolderNo f, DocumentNo d, int
   });
 }
 
-int CPaperdeskView::GetFolderDocumentInformation(FolderNo f, DocumentNo d, uint8_t* information, uint32_t page,
-                                                 II_PGIMGINFO* head) {
+int AnyFolderDocuments::GetFolderDocumentInformation(FolderNo f, DocumentNo d, uint8_t* information, uint32_t page,
+                                                     II_PGIMGINFO* head) {
   return withDocument("GetFolderDocumentInformation", f, d, Guard::Lock, false, 0, [&](CFdrDocCtrl& t) {
     return information ? t.GetDocumentInformation(information, page, head) : 0;
   });
 }
 
-int CPaperdeskView::GetFolderDocumentImageInformation(FolderNo f, DocumentNo d, uint8_t** out) {
+int AnyFolderDocuments::GetFolderDocumentImageInformation(FolderNo f, DocumentNo d, uint8_t** out) {
   return withDocument("GetFolderDocumentImageInformation", f, d, Guard::Lock, false, 0,
                       [&](CFdrDocCtrl& t) { return out ? t.GetImageInformation(out, false, false, false) : 0; });
 }
 
-int CPaperdeskView::GetFolderDocumentPageInformation(FolderNo f, DocumentNo d, uint32_t page, II_PGINFO** out,
-                                                     bool readImage) {
+int AnyFolderDocuments::GetFolderDocumentPageInformation(FolderNo f, DocumentNo d, uint32_t page, II_PGINFO** out,
+                                                         bool readImage) {
   return withDocument("GetFolderDocumentPageInformation", f, d, Guard::Lock, false, 0,
                       [&](CFdrDocCtrl& t) { return out ? t.GetPageInformation(out, page, false, readImage) : 0; });
 }
 
-int CPaperdeskView::GetFolderDocumentPageImageInformation(FolderNo f, DocumentNo d, uint32_t page,
-                                                          II_PGIMGINFO** out) {
+int AnyFolderDocuments::GetFolderDocumentPageImageInformation(FolderNo f, DocumentNo d, uint32_t page,
+                                                              II_PGIMGINFO** out) {
   return withDocument("GetFolderDocumentPageImageInformation", f, d, Guard::Lock, false, 0,
                       [&](CFdrDocCtrl& t) { return out ? t.GetPageImage(out, page) : 0; });
 }
 
-int CPaperdeskView::GetFolderDocumentAnnotation(FolderNo f, DocumentNo d, uint32_t page, II_ANNOINFO** out,
-                                                bool merge) {
+int AnyFolderDocuments::GetFolderDocumentAnnotation(FolderNo f, DocumentNo d, uint32_t page, II_ANNOINFO** out,
+                                                    bool merge) {
   return withDocument("GetFolderDocumentAnnotation", f, d, Guard::Lock, false, 0,
                       [&](CFdrDocCtrl& t) { return out ? t.GetPageAnnotation(out, page, merge) : 0; });
 }
 
-int CPaperdeskView::GetFolderDocumentThumbnail(FolderNo f, DocumentNo d, uint32_t page, II_TMBINFO** out,
-                                               bool draw) {
+int AnyFolderDocuments::GetFolderDocumentThumbnail(FolderNo f, DocumentNo d, uint32_t page, II_TMBINFO** out,
+                                                   bool draw) {
   return withDocument("GetFolderDocumentThumbnail", f, d, Guard::Lock, false, 0,
                       [&](CFdrDocCtrl& t) { return out ? t.GetPageThumbnail(out, page, draw) : 0; });
 }
 
-int CPaperdeskView::GetFolderDocumentNumberOfAttachOriginalData(FolderNo f, DocumentNo d, uint32_t page,
-                                                                uint32_t* count, uint32_t* total) {
-  return withDocument("GetFolderDocumentNumberOfAttachOriginalData", f, d, Guard::Lock, false, 0,
-                      [&](CFdrDocCtrl& t) {
-                        const int n = t.GetNumberOfOriginalData(page, total);
-                        if (count) *count = uint32_t(std::max(n, 0));
-                        return 1;
-                      });
+int AnyFolderDocuments::GetFolderDocumentNumberOfAttachOriginalData(FolderNo f, DocumentNo d, uint32_t page,
+                                                                    uint32_t* count, uint32_t* total) {
+  return withDocument("GetFolderDocumentNumberOfAttachOriginalData", f, d, Guard::Lock, false, 0, [&](CFdrDocCtrl& t) {
+    const int n = t.GetNumberOfOriginalData(page, total);
+    if (count) *count = uint32_t(std::max(n, 0));
+    return 1;
+  });
 }
 
-int CPaperdeskView::GetFolderDocumentNameOfAttachOriginalData(FolderNo f, DocumentNo d, uint32_t page,
-                                                              uint32_t index, std::string* name) {
+int AnyFolderDocuments::GetFolderDocumentNameOfAttachOriginalData(FolderNo f, DocumentNo d, uint32_t page,
+                                                                  uint32_t index, std::string* name) {
   return withDocument("GetFolderDocumentNameOfAttachOriginalData", f, d, Guard::Lock, false, 0,
                       [&](CFdrDocCtrl& t) { return name ? t.GetNameOfOriginalData(*name, page, index) : 0; });
 }
 
-int CPaperdeskView::SetFolderDocumentNameOfAttachOriginalData(FolderNo f, DocumentNo d, uint32_t page,
-                                                              uint32_t index, const std::string& name) {
+int AnyFolderDocuments::SetFolderDocumentNameOfAttachOriginalData(FolderNo f, DocumentNo d, uint32_t page,
+                                                                  uint32_t index, const std::string& name) {
   return withDocument("SetFolderDocumentNameOfAttachOriginalData", f, d, Guard::Lock, true, 0,
                       [&](CFdrDocCtrl& t) { return t.SetNameOfOriginalData(name, page, index); });
 }
 
-int CPaperdeskView::GetFolderDocumentFileNameOfAttachOriginalData(FolderNo f, DocumentNo d, uint32_t page,
-                                                                  uint32_t index, std::string* path) {
+int AnyFolderDocuments::GetFolderDocumentFileNameOfAttachOriginalData(FolderNo f, DocumentNo d, uint32_t page,
+                                                                      uint32_t index, std::string* path) {
   return withDocument("GetFolderDocumentFileNameOfAttachOriginalData", f, d, Guard::Lock, false, 0,
                       [&](CFdrDocCtrl& t) { return path ? t.GetFileNameOfOriginalData(*path, page, index) : 0; });
 }
 
-int CPaperdeskView::GetFolderDocumentTypeNameOfAttachOriginalData(FolderNo f, DocumentNo d, uint32_t page,
-                                                                  uint32_t index, std::string* typeName,
-                                                                  bool common) {
-  return withDocument("GetFolderDocumentTypeNameOfAttachOriginalData", f, d, Guard::Lock, false, 0,
-                      [&](CFdrDocCtrl& t) {
-                        return typeName ? t.GetTypeNameOfOriginalData(*typeName, page, common, index) : 0;
-                      });
+int AnyFolderDocuments::GetFolderDocumentTypeNameOfAttachOriginalData(FolderNo f, DocumentNo d, uint32_t page,
+                                                                      uint32_t index, std::string* typeName,
+                                                                      bool common) {
+  return withDocument(
+      "GetFolderDocumentTypeNameOfAttachOriginalData", f, d, Guard::Lock, false, 0,
+      [&](CFdrDocCtrl& t) { return typeName ? t.GetTypeNameOfOriginalData(*typeName, page, common, index) : 0; });
 }
 
-int CPaperdeskView::GetFolderDocumentIconOfAttachOriginalData(FolderNo f, DocumentNo d, uint32_t page,
-                                                              uint32_t index, uint32_t* icon, bool large) {
+int AnyFolderDocuments::GetFolderDocumentIconOfAttachOriginalData(FolderNo f, DocumentNo d, uint32_t page,
+                                                                  uint32_t index, uint32_t* icon, bool large) {
   return withDocument("GetFolderDocumentIconOfAttachOriginalData", f, d, Guard::Lock, false, 0, [&](CFdrDocCtrl& t) {
     if (!icon) return 0;
     *icon = t.GetIconOfOriginalData(page, index, large);
@@ -245,13 +245,14 @@ int CPaperdeskView::GetFolderDocumentIconOfAttachOriginalData(FolderNo f, Docume
   });
 }
 
-int CPaperdeskView::AttachFolderDocumentOriginalData(FolderNo f, DocumentNo d, uint32_t page,
-                                                     const std::string& name, const std::string& path) {
+int AnyFolderDocuments::AttachFolderDocumentOriginalData(FolderNo f, DocumentNo d, uint32_t page,
+                                                         const std::string& name, const std::string& path) {
   return withDocument("AttachFolderDocumentOriginalData", f, d, Guard::Lock, true, 0,
                       [&](CFdrDocCtrl& t) { return t.AttachOriginalData(page, name.c_str(), path, true); });
 }
 
-int CPaperdeskView::DeleteFolderDocumentAttachOroginalData(FolderNo f, DocumentNo d, uint32_t page, uint32_t index) {
+int AnyFolderDocuments::DeleteFolderDocumentAttachOroginalData(FolderNo f, DocumentNo d, uint32_t page,
+                                                               uint32_t index) {
   return withDocument("DeleteFolderDocumentAttachOroginalData", f, d, Guard::Lock, true, 0,
                       [&](CFdrDocCtrl& t) { return t.DeleteOriginalData(page, index); });
 }
@@ -273,15 +274,17 @@ void folderNames(CPaperdeskView& view, FolderNo folder, std::vector<std::string>
     if (std::string name; view.GetFolderDocumentName(folder, d, &name)) out.push_back(name);
 }
 
-std::string prefixed(const std::string& word, const std::string& rest) { return word.empty() ? rest : word + " " + rest; }
+std::string prefixed(const std::string& word, const std::string& rest) {
+  return word.empty() ? rest : word + " " + rest;
+}
 
 }  // namespace
 
-int CPaperdeskView::GetAllFolderDocumentName(FolderNo folder, std::string* names) {
-  trace("GetAllFolderDocumentName");
-  WaitForDocumentHandling(folder, 1);
+int AnyFolderDocuments::GetAllFolderDocumentName(FolderNo folder, std::string* names) {
+  viewTrace("GetAllFolderDocumentName");
+  view_.WaitForDocumentHandling(folder, 1);
   std::vector<std::string> list;
-  folderNames(*this, folder, list);
+  folderNames(view_, folder, list);
   if (names) {
     names->clear();
     for (const std::string& n : list) *names += n + ";";
@@ -289,11 +292,11 @@ int CPaperdeskView::GetAllFolderDocumentName(FolderNo folder, std::string* names
   return 1;
 }
 
-int CPaperdeskView::GetNewFolderDocumentName(FolderNo folder, const std::string& base, std::string* name,
-                                             bool copyPrefix) {
-  trace("GetNewFolderDocumentName");
-  WaitForDocumentHandling(folder, 1);
-  const std::vector<std::string>& words = namingTexts();
+int AnyFolderDocuments::GetNewFolderDocumentName(FolderNo folder, const std::string& base, std::string* name,
+                                                 bool copyPrefix) {
+  viewTrace("GetNewFolderDocumentName");
+  view_.WaitForDocumentHandling(folder, 1);
+  const std::vector<std::string>& words = view_.areaTexts().namingTexts();
   const std::string& first = words[1];
   const std::string& second = words[2];
   const bool prefix = copyPrefix && !(first.empty() && second.empty());
@@ -304,7 +307,7 @@ int CPaperdeskView::GetNewFolderDocumentName(FolderNo folder, const std::string&
     return 1;
   }
   std::vector<std::string> list;
-  folderNames(*this, folder, list);
+  folderNames(view_, folder, list);
   const std::set<std::string> taken(list.begin(), list.end());
   for (uint32_t i = 1; i <= kMaxFolderDocuments; ++i) {
     if (!taken.count(candidate)) {
@@ -318,17 +321,16 @@ int CPaperdeskView::GetNewFolderDocumentName(FolderNo folder, const std::string&
   return 0;
 }
 
-int CPaperdeskView::CheckFolderDocumentName(const std::string& name, FolderNo folder, DocumentNo except) {
-  trace("CheckFolderDocumentName");
-  if (namingTexts()[0] != "1") return 1;
-  if (isOpenFolder(folder)) {
-    for (const auto& t : tiles)
-      if (std::string other; t && t->GetDocumentNo() != except && t->GetDocumentName(other) && other == name)
-        return 0;
+int AnyFolderDocuments::CheckFolderDocumentName(const std::string& name, FolderNo folder, DocumentNo except) {
+  viewTrace("CheckFolderDocumentName");
+  if (view_.areaTexts().namingTexts()[0] != "1") return 1;
+  if (view_.isOpenFolder(folder)) {
+    for (const auto& t : view_.tiles)
+      if (std::string other; t && t->GetDocumentNo() != except && t->GetDocumentName(other) && other == name) return 0;
     return 1;
   }
   std::vector<DocumentNo> list;
-  if (!ReadFolderDocumentList(folder, list)) return 1;
+  if (!view_.ReadFolderDocumentList(folder, list)) return 1;
   for (DocumentNo d : list)
     if (std::string other; d != except && GetFolderDocumentName(folder, d, &other) && other == name) return 0;
   return 1;
@@ -386,15 +388,15 @@ bool writeExportPage(const std::string& target, II_PGINFO& page, const II_FILEIN
 
 }  // namespace
 
-int CPaperdeskView::ExportDocumentToFile(FolderNo folder, DocumentNo document, const std::string& directory,
-                                         const std::string& name, bool withAttachments, uint32_t fromPercent,
-                                         uint32_t toPercent, bool pagesRequired) {
-  trace("ExportDocumentToFile");
+int AnyFolderDocuments::ExportDocumentToFile(FolderNo folder, DocumentNo document, const std::string& directory,
+                                             const std::string& name, bool withAttachments, uint32_t fromPercent,
+                                             uint32_t toPercent, bool pagesRequired) {
+  viewTrace("ExportDocumentToFile");
   const uint32_t start = theApp().TickCount();
   if (!scribeBound()) return 0;
   int mine = 0;
-  if (!SetDocumentHandlingInformation(folder, &mine)) {
-    LogOtherUserHandling(folder);
+  if (!view_.SetDocumentHandlingInformation(folder, &mine)) {
+    view_.LogOtherUserHandling(folder);
     return 0;
   }
   Reached r;
@@ -406,8 +408,7 @@ int CPaperdeskView::ExportDocumentToFile(FolderNo folder, DocumentNo document, c
     std::string documentName;
     t.GetDocumentName(documentName);
     // The name is another user's text: it stays one plain name inside the directory.
-    const std::string target =
-        plat::path::join(directory, SafeFileName(name.empty() ? documentName + ".pdk" : name));
+    const std::string target = plat::path::join(directory, SafeFileName(name.empty() ? documentName + ".pdk" : name));
     // Written beside the target under a name of its own, then put in its place.
     std::string reserved, working;
     pf::File hold;
@@ -433,8 +434,8 @@ int CPaperdeskView::ExportDocumentToFile(FolderNo folder, DocumentNo document, c
       }
       if (ok) {
         // A read-only file of the name is replaced as well.
-        if (uint8_t attributes = 0; pf::attributes(target, attributes) == pf::Status::Ok &&
-                                    (attributes & pf::kAttrReadOnly))
+        if (uint8_t attributes = 0;
+            pf::attributes(target, attributes) == pf::Status::Ok && (attributes & pf::kAttrReadOnly))
           pf::setAttributes(target, attributes & ~pf::kAttrReadOnly);
         ok = pf::replace(working, target) == pf::Status::Ok;
       }
@@ -445,7 +446,7 @@ int CPaperdeskView::ExportDocumentToFile(FolderNo folder, DocumentNo document, c
     }
   }
   endTemporaryTile(r.temporary);
-  ResetDocumentHandlingInformation(folder, &mine);
+  view_.ResetDocumentHandlingInformation(folder, &mine);
   if (theApp().settings().debugMode == 1)
     theApp().WriteLog("Original file format save : ", "", start, theApp().TickCount(), true);
   return ok;

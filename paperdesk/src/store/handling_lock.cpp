@@ -1,8 +1,8 @@
-// CPaperdeskView's handling lock of a shared folder, "dochnd.cfg": made
+// The handling lock of a shared folder, "dochnd.cfg": made
 // exclusively (two computers racing for it cannot both win), nested calls
 // of one user sharing the outer one's, and a wait for another user's lock
 // that the user can cancel.
-#include <paperdesk/paperdesk_view.h>
+#include <paperdesk/folder_document_lists.h>
 #include <paperdesk/progress_dlg.h>
 #include <plat/file.h>
 #include <plat/path.h>
@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "store_app.h"
+#include "view_trace.h"
 
 namespace paperdesk {
 
@@ -80,20 +81,20 @@ class WaitWindow {
 
 // The lock file of a shared, writable-or-not folder; `shared` tells
 // whether the folder is shared at all.
-bool CPaperdeskView::sharedLockPath(FolderNo folder, std::string& lockPath, bool* shared) {
+bool FolderDocumentLists::sharedLockPath(FolderNo folder, std::string& lockPath, bool* shared) {
   FolderFacts f;
-  const bool known = folderFacts(folder, f);
+  const bool known = folderFacts_(folder, f);
   if (shared) *shared = known && f.kind == SharedFolder;
   if (!known || f.kind != SharedFolder || f.path.empty()) return false;
   lockPath = inFolder(f.path, "dochnd.cfg");
   return true;
 }
 
-int CPaperdeskView::SetDocumentHandlingInformation(FolderNo folder, int* createdByMe) {
-  trace("SetDocumentHandlingInformation");
+int FolderDocumentLists::SetDocumentHandlingInformation(FolderNo folder, int* createdByMe) {
+  viewTrace("SetDocumentHandlingInformation");
   if (createdByMe) *createdByMe = 0;
   FolderFacts f;
-  if (!folderFacts(folder, f) || f.kind != SharedFolder || f.readOnly) return 1;
+  if (!folderFacts_(folder, f) || f.kind != SharedFolder || f.readOnly) return 1;
   if (f.path.empty()) return 0;
   const std::string path = inFolder(f.path, "dochnd.cfg");
   OpenInformation mine{};
@@ -117,8 +118,8 @@ int CPaperdeskView::SetDocumentHandlingInformation(FolderNo folder, int* created
   }
 }
 
-int CPaperdeskView::ResetDocumentHandlingInformation(FolderNo folder, const int* createdByMe) {
-  trace("ResetDocumentHandlingInformation");
+int FolderDocumentLists::ResetDocumentHandlingInformation(FolderNo folder, const int* createdByMe) {
+  viewTrace("ResetDocumentHandlingInformation");
   std::string path;
   bool shared = false;
   if (!sharedLockPath(folder, path, &shared)) return shared ? 0 : 1;
@@ -129,14 +130,14 @@ int CPaperdeskView::ResetDocumentHandlingInformation(FolderNo folder, const int*
   return 0;
 }
 
-int CPaperdeskView::GetDocumentHandlingInformation(FolderNo folder, OpenInformation& out) {
+int FolderDocumentLists::GetDocumentHandlingInformation(FolderNo folder, OpenInformation& out) {
   std::string path;
   if (!sharedLockPath(folder, path, nullptr) || !plat::path::exists(path)) return 0;
   readLock(path, out);
   return 1;
 }
 
-int CPaperdeskView::CheckDocumentHandlingInformation(FolderNo folder, int otherOnly) {
+int FolderDocumentLists::CheckDocumentHandlingInformation(FolderNo folder, int otherOnly) {
   std::string path;
   bool shared = false;
   if (!sharedLockPath(folder, path, &shared)) return shared ? 1 : 0;
@@ -146,7 +147,7 @@ int CPaperdeskView::CheckDocumentHandlingInformation(FolderNo folder, int otherO
   return 1;
 }
 
-int CPaperdeskView::WaitForDocumentHandling(FolderNo folder, int otherOnly) {
+int FolderDocumentLists::WaitForDocumentHandling(FolderNo folder, int otherOnly) {
   std::optional<plat::ui::CursorOverride> waitCursor;
   WaitWindow window;
   for (;;) {
@@ -160,11 +161,11 @@ int CPaperdeskView::WaitForDocumentHandling(FolderNo folder, int otherOnly) {
         theApp().WriteLog("Wait for the other user be handling documents in this folder.", folderTag(folder));
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    if (waitCancelled ? waitCancelled(folder) : window.cancelled()) return 0;
+    if (waitCancelled_ ? waitCancelled_(folder) : window.cancelled()) return 0;
   }
 }
 
-int CPaperdeskView::LogOtherUserHandling(FolderNo folder) {
+int FolderDocumentLists::LogOtherUserHandling(FolderNo folder) {
   if (theApp().settings().debugMode == 4)
     theApp().WriteLog("The other user be handling documents in this folder.", folderTag(folder));
   return 1;

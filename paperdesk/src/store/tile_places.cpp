@@ -72,6 +72,12 @@ TilePlaces::~TilePlaces() {
 }
 
 void TilePlaces::take(size_t i, CFdrDocCtrl* t) {
+  // Past twice the array (or a few thousand), one "every slot" instead.
+  if (!takenAll_ && taken_.size() >= std::max<size_t>(4096, 2 * tiles_.size())) {
+    taken_.clear();
+    takenAll_ = true;
+  }
+  if (!takenAll_) taken_.push_back(i);
   tiles_[i] = t;
   kept_[i] = Kept::Retake;
   placed_[i] = 0;

@@ -12,6 +12,7 @@
 // comes from an access held at the time is taken again at every use.
 #include <paperdesk/fdr_doc_ctrl.h>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -33,6 +34,23 @@ class TilePlaces {
   // The places of `tiles` (those with a readable place, in array order),
   // each as CPaperdeskView::tileRects takes it.
   const std::vector<TileRect>& rects(const std::vector<std::unique_ptr<CFdrDocCtrl>>& tiles);
+  // The place of each slot of `tiles`, where `placed` says it has one, and
+  // the slots taken again since the last forgetTaken (every slot when
+  // `allTaken`): a tile new in its slot or noted since.
+  struct Slots {
+    const std::vector<TileRect>& places;
+    const std::vector<uint8_t>& placed;
+    const std::vector<size_t>& taken;
+    bool allTaken;
+  };
+  Slots slotPlaces(const std::vector<std::unique_ptr<CFdrDocCtrl>>& tiles) {
+    refresh(tiles);
+    return {places_, placed_, taken_, takenAll_};
+  }
+  void forgetTaken() {
+    taken_.clear();
+    takenAll_ = false;
+  }
   // The selection number of each slot of `tiles` (0: none or not selected).
   const std::vector<uint32_t>& selectionNumbers(const std::vector<std::unique_ptr<CFdrDocCtrl>>& tiles);
   // The pages and bytes of `chosen` added up, as CPaperdeskView::addTotalsOf.
@@ -63,6 +81,8 @@ class TilePlaces {
   std::vector<uint32_t> pages_;
   std::vector<uint64_t> bytes_;
   std::vector<TileRect> out_;
+  std::vector<size_t> taken_;
+  bool takenAll_ = true;
 };
 
 }  // namespace paperdesk

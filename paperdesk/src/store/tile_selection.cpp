@@ -11,6 +11,7 @@
 
 #include "store_app.h"
 #include "tile_geometry.h"
+#include "tile_places.h"
 
 namespace paperdesk {
 
@@ -54,7 +55,8 @@ bool CFdrDocCtrl::inView(const QSize* knownPane) {
     t = {r->left, r->top, r->left + int32_t(r->width), r->top + int32_t(r->height)};
     UnlockDocumentInformation(r, false);
   }
-  if (knownPane) return tile::inView(t, originX_, originY_, knownPane->width(), knownPane->height());
+  const auto [x0, y0] = origin();
+  if (knownPane) return tile::inView(t, x0, y0, knownPane->width(), knownPane->height());
   // The area's pane as the main window gives it, else the parent's size.
   QRect pane;
   bool known = theApp().GetDocumentViewRect(&pane) != 0;
@@ -62,12 +64,13 @@ bool CFdrDocCtrl::inView(const QSize* knownPane) {
     pane = parentWindow->rect();
     known = true;
   }
-  return known && tile::inView(t, originX_, originY_, pane.width(), pane.height());
+  return known && tile::inView(t, x0, y0, pane.width(), pane.height());
 }
 
 void CFdrDocCtrl::placeWindow(const DocumentInformation& r, TileMoves* moves) {
   const bool listForm = theApp().settings().majorVer >= 2 && theApp().GetViewMode() == 1;
-  const QRect at(r.left - originX_, r.top - originY_, int(r.width), int(r.height));
+  const auto [x0, y0] = origin();
+  const QRect at(r.left - x0, r.top - y0, int(r.width), int(r.height));
   if (moves) moves->add(window_, at);
   else window_->setGeometry(at);
   window_->setVisible(!listForm);
@@ -78,6 +81,12 @@ void CFdrDocCtrl::placeWindow(const DocumentInformation& r, TileMoves* moves) {
 
 TileMoves* CFdrDocCtrl::SetFolderViewPosition(int32_t x, int32_t y, TileMoves* moves) {
   trace("SetFolderViewPosition");
+  // Another origin than the one followed: the tile keeps its own again,
+  // and the area's next placement takes it as one noted.
+  if (areaOrigin_ && *areaOrigin_ != std::pair{x, y}) {
+    areaOrigin_ = nullptr;
+    tile_places::note(this);
+  }
   originX_ = x;
   originY_ = y;
   if (!parentWindow || !inView(moves && moves->pane ? &*moves->pane : nullptr)) {
@@ -97,6 +106,12 @@ TileMoves* CFdrDocCtrl::SetFolderViewPosition(int32_t x, int32_t y, TileMoves* m
   return moves;
 }
 
+TileMoves* CFdrDocCtrl::SetFolderViewPosition(const std::pair<int32_t, int32_t>& areaOrigin, TileMoves* moves) {
+  moves = SetFolderViewPosition(areaOrigin.first, areaOrigin.second, moves);
+  areaOrigin_ = &areaOrigin;
+  return moves;
+}
+
 TileMoves* CFdrDocCtrl::MoveControl(int32_t left, int32_t top, TileMoves* moves) {
   DocumentInformation* r = LockDocumentInformation(false);
   if (!r) return moves;
@@ -105,7 +120,8 @@ TileMoves* CFdrDocCtrl::MoveControl(int32_t left, int32_t top, TileMoves* moves)
   // the record's file as it was.
   if (r->left != left) r->left = left;
   if (r->top != top) r->top = top;
-  moves = SetFolderViewPosition(originX_, originY_, moves);
+  const auto [x0, y0] = origin();
+  moves = SetFolderViewPosition(x0, y0, moves);
   UnlockDocumentInformation(r, false);
   return moves;
 }

@@ -278,7 +278,8 @@ bool CFdrDocCtrl::makeWindow(const DocumentInformation& r) {
   if (!parentWindow) return false;
   auto* w = new TileWindow(*this, parentWindow);
   w->setObjectName(QString::number(kTileIdBase + int(document_)));
-  w->setGeometry(r.left - originX_, r.top - originY_, int(r.width), int(r.height));
+  const auto [x0, y0] = origin();
+  w->setGeometry(r.left - x0, r.top - y0, int(r.width), int(r.height));
   w->hide();
   w->raise();
   window_ = w;

@@ -20,6 +20,7 @@
 #include <functional>
 
 #include "library_calls.h"
+#include "view_trace.h"
 
 namespace paperdesk {
 
@@ -157,7 +158,8 @@ int convertFolder(CPaperdeskView& view, FolderNo folder, const char* method, boo
     }
     if (!convert(tile, d)) {
       result = 0;
-      theApp().WriteLog(std::string("CPaperdeskView::") + method + "()", "Failure : Document No = " + std::to_string(d));
+      theApp().WriteLog(std::string("CPaperdeskView::") + method + "()",
+                        "Failure : Document No = " + std::to_string(d));
     }
   }
   view.ResetDocumentHandlingInformation(folder, &mine);
@@ -167,12 +169,12 @@ int convertFolder(CPaperdeskView& view, FolderNo folder, const char* method, boo
 }  // namespace
 
 int CPaperdeskView::VersionUpDocumentManagementFiles(FolderNo folder) {
-  trace("VersionUpDocumentManagementFiles");
+  viewTrace("VersionUpDocumentManagementFiles");
   return convertFolder(*this, folder, "VersionUpDocumentManagementFiles", false, convertNames);
 }
 
 int CPaperdeskView::VersionUpAllFolderDocument(FolderNo folder) {
-  trace("VersionUpAllFolderDocument");
+  viewTrace("VersionUpAllFolderDocument");
   return convertFolder(*this, folder, "VersionUpAllFolderDocument", true, [this](CFdrDocCtrl& tile, DocumentNo) {
     std::string record;
     tile.GetDocumentInformationFileName(record, true, true);

@@ -1,4 +1,4 @@
-// CPaperdeskView: waiting for the viewers that tiles start.  Each viewer
+// Waiting for the viewers that tiles start.  Each viewer
 // gets a slot and a thread that only polls its process (once a second, so
 // that a stop request is seen) and posts UM_VIEWER_END to the area window
 // when it ends; the end is applied on the user-interface thread, to the
@@ -6,8 +6,8 @@
 // tile that takes the open state first, so the open record goes and the
 // pages are re-read either way, after whatever a save that the viewer
 // did not end left was put back.
-#include <paperdesk/fdr_doc_ctrl.h>
-#include <paperdesk/paperdesk_view.h>
+#include <paperdesk/store_texts.h>
+#include <paperdesk/viewer_waits.h>
 #include <plat/process.h>
 #include <plat/ui/message_box.h>
 #include <plat/ui/window_handle.h>
@@ -16,20 +16,26 @@
 #include <system_error>
 
 #include "store_app.h"
+#include "view_trace.h"
 
 namespace paperdesk {
 
-plat::message::HWND CPaperdeskView::windowHandle() {
-  if (!areaWindow) return 0;
-  if (const plat::message::HWND h = plat::ui::handleOf(areaWindow)) return h;
-  return plat::ui::attachWindowHandle(areaWindow, "PaperdeskView",
+ViewerWaits::ViewerWaits(QWidget* const& window, const StoreTexts& texts, Ended ended)
+    : window_(window), texts_(texts), ended_(std::move(ended)) {}
+
+ViewerWaits::~ViewerWaits() { StopViewerWaits(); }
+
+plat::message::HWND ViewerWaits::windowHandle() {
+  if (!window_) return 0;
+  if (const plat::message::HWND h = plat::ui::handleOf(window_)) return h;
+  return plat::ui::attachWindowHandle(window_, "PaperdeskView",
                                       [this](plat::message::HWND, uint32_t m, uint64_t w, int64_t) -> int64_t {
                                         if (m == UM_VIEWER_END) return OnViewerEnd(uint32_t(w));
                                         return 0;
                                       });
 }
 
-void CPaperdeskView::ViewerEndThreadProc(ViewerWaitSlot* s) {
+void ViewerWaits::ViewerEndThreadProc(ViewerWaitSlot* s) {
   s->running = 1;
   if (s->process && s->process->valid()) {
     // No input-idle wait: a started viewer counts as ready.
@@ -40,9 +46,8 @@ void CPaperdeskView::ViewerEndThreadProc(ViewerWaitSlot* s) {
   s->running = 0;
 }
 
-int CPaperdeskView::StartingWaitForViewerEndThread(plat::process::Process* process, FolderNo folder,
-                                                   DocumentNo document) {
-  trace("StartingWaitForViewerEndThread");
+int ViewerWaits::StartingWaitForViewerEndThread(plat::process::Process* process, FolderNo folder, DocumentNo document) {
+  viewTrace("StartingWaitForViewerEndThread");
   if (viewerWaits_ >= kViewerWaitSlots || !process) return 0;
   size_t index = 0;
   while (index < slots_.size() && slots_[index].slot != 0) ++index;
@@ -61,7 +66,7 @@ int CPaperdeskView::StartingWaitForViewerEndThread(plat::process::Process* proce
   // thread that has not run yet.
   s.running = 1;
   try {
-    s.thread = std::thread(&CPaperdeskView::ViewerEndThreadProc, &s);
+    s.thread = std::thread(&ViewerWaits::ViewerEndThreadProc, &s);
   } catch (const std::system_error&) {
     s.running = 0;
     s.slot = 0;
@@ -73,7 +78,7 @@ int CPaperdeskView::StartingWaitForViewerEndThread(plat::process::Process* proce
   return 1;
 }
 
-int CPaperdeskView::OnViewerEnd(uint32_t slot) {
+int ViewerWaits::OnViewerEnd(uint32_t slot) {
   if (viewerWaits_ == 0 || slot == 0 || slot > slots_.size()) return 0;
   ViewerWaitSlot& s = slots_[slot - 1];
   if (s.slot != slot) return 0;
@@ -84,40 +89,18 @@ int CPaperdeskView::OnViewerEnd(uint32_t slot) {
   s.slot = 0;
   s.process.reset();
   --viewerWaits_;
-  CloseOfFolderDocumentViewer(folder, document);
+  if (ended_) ended_(folder, document);
   // A viewer that crashed or failed: the document was re-read all the same.
   if (exitCode != 0) {
     std::vector<std::string> texts;
-    GetViewerPageErrorMessageTexts(texts);
-    plat::ui::messageBox(areaWindow ? areaWindow->window() : nullptr, texts[0], theApp().settings().caption,
+    texts_.GetViewerPageErrorMessageTexts(texts);
+    plat::ui::messageBox(window_ ? window_->window() : nullptr, texts[0], theApp().settings().caption,
                          plat::ui::mb::Ok | plat::ui::mb::IconWarning);
   }
   return 0;
 }
 
-int CPaperdeskView::CloseOfFolderDocumentViewer(FolderNo folder, DocumentNo document) {
-  if (theApp().settings().debugMode == 2) theApp().WriteLog("CPaperdeskView::CloseOfFolderDocumentViewer()", "");
-  // A viewer that died in a save left the document's journal: the document
-  // is put back as it was before that save, then re-read.
-  RecoverDocuments(folder);
-  if (isOpenFolder(folder)) {
-    CFdrDocCtrl* t = FindTile(document);
-    return t ? t->DocumentCloseOfViewer() : 0;
-  }
-  FolderFacts facts;
-  if (!folderFacts || !folderFacts(folder, facts)) return 0;
-  CFdrDocCtrl t;
-  t.SetFolder(folder, facts.path, facts.kind, !facts.readOnly);
-  if (!t.SetDocumentNo(document) || !t.Create(areaWindow, false)) return 0;
-  // A fresh tile knows nothing of the viewer: it takes the open state
-  // (its own record) so that the end is applied to it.
-  t.openStatus = t.GetNumberOfPages() > 0;
-  const int done = t.DocumentCloseOfViewer();
-  if (t.window()) t.CloseDocument(false);
-  return done;
-}
-
-void CPaperdeskView::StopViewerWaits() {
+void ViewerWaits::StopViewerWaits() {
   for (ViewerWaitSlot& s : slots_)
     if (s.slot != 0) s.stopRequest = 1;
   for (ViewerWaitSlot& s : slots_) {
@@ -126,6 +109,11 @@ void CPaperdeskView::StopViewerWaits() {
     s.process.reset();
   }
   viewerWaits_ = 0;
+}
+
+void ViewerWaits::forEachWaited(FolderNo folder, const std::function<void(DocumentNo)>& fn) const {
+  for (const ViewerWaitSlot& s : slots_)
+    if (s.slot != 0 && s.folder == folder) fn(s.document);
 }
 
 }  // namespace paperdesk

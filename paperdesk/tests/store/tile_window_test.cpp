@@ -260,6 +260,55 @@ TEST_F(TileWindow, ScrollingAwayEndsTheWindowUnlessItHasTheFocus) {
   app().SetViewMode(0);
 }
 
+// The area's scrolls visit only the tiles they may concern; every tile
+// must still stand as if each had been placed: its window shown where its
+// place lies in view, none out of view, and the origin it answers by the
+// area's.
+TEST_F(TileWindow, ScrollsLeaveEveryTileAsIfEachWerePlaced) {
+  constexpr int kTiles = 12;
+  for (int d = 1; d <= kTiles; ++d)
+    place(addDocument(paperdesk::DocumentNo(d), "T" + std::to_string(d), 1), 0, d * 500);
+  paperdesk::CPaperdeskView& v = view();
+  v.UpdateViewAreaOfCurrentFolder();
+  const auto check = [&](const std::string& step) {
+    int inView = 0;
+    for (const auto& t : v.tiles) {
+      SCOPED_TRACE(step + ", tile " + std::to_string(t->GetDocumentNo()));
+      EXPECT_EQ(std::pair(t->viewOriginX(), t->viewOriginY()), v.viewOrigin);
+      const bool shown = t->window() && t->window()->isVisible();
+      EXPECT_EQ(shown, t->IsInView() != 0);
+      TileRect r;
+      ASSERT_EQ(t->GetControlRect(r), 1);
+      if (shown) {
+        EXPECT_EQ(t->window()->pos(), QPoint(r.left - v.viewOrigin.first, r.top - v.viewOrigin.second));
+      }
+      inView += shown;
+    }
+    EXPECT_GT(inView, 0) << step;
+    EXPECT_LT(inView, kTiles) << step;
+  };
+  check("opened");
+  for (int32_t y : {2600, 5100, 0, 4400, 1200}) {
+    v.viewOrigin = {0, y};
+    v.UpdateScrollBar();
+    check("scrolled to " + std::to_string(y));
+  }
+  // A tile moved into view while far from it, then scrolled away again.
+  CFdrDocCtrl& far = *v.tiles.back();
+  place(far, 300, v.viewOrigin.second + 10);
+  ASSERT_NE(far.window(), nullptr);
+  v.viewOrigin = {0, 5100};
+  v.UpdateScrollBar();
+  check("a moved tile scrolled away");
+  // A tile given an origin of its own keeps it until the area places it.
+  CFdrDocCtrl& own = *v.tiles.front();
+  own.SetFolderViewPosition(0, 400);
+  EXPECT_EQ(own.viewOriginY(), 400);
+  v.viewOrigin = {0, 0};
+  v.UpdateScrollBar();
+  check("back at the top");
+}
+
 // Counts the image file library's thumbnail requests while it lives.
 class ThumbnailRequests {
  public:
