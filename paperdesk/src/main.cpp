@@ -10,6 +10,9 @@
 #include <plat/path.h>
 #include <plat/program_options.h>
 #include <plat/ui/application.h>
+#include <plat/ui/toolkit_warm_up.h>
+
+#include <QApplication>
 
 namespace {
 
@@ -49,6 +52,10 @@ int main(int argc, char** argv) {
   plat::ui::Application program(argc, argv, info);
   if (program.start() != plat::ui::Application::Start::First) return 0;
   program.closeOnSignals();
+  // The toolkit's shared work of the first paint (the session bus, its font
+  // list, the image plug-ins the tool bar's icons need) runs beside the
+  // splash, the settings and the frame's making.
+  const plat::ui::ToolkitWarmUp warmUp({QApplication::font()});
   paperdesk::CPaperdeskApp app;
   paperdesk::InstallDustBox();
   paperdesk::InstallPageDialogs();

@@ -16,26 +16,43 @@
 #include <plat/path.h>
 
 #include <algorithm>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <vector>
 
 namespace adjunct {
 
+namespace {
+
+constexpr plat::profile::CfgRules kRules{.lineFeedEnds = true, .blanksAreEmpty = true};
+
+uint32_t clipped(size_t n) { return uint32_t(std::min<size_t>(n, UINT32_MAX)); }
+
+}  // namespace
+
 uint32_t findCfgValue(std::string_view file, std::string_view section, std::string_view key, std::string& value) {
-  const size_t n =
-      plat::profile::findCfgValue(file, section, key, value, {.lineFeedEnds = true, .blanksAreEmpty = true});
-  return uint32_t(std::min<size_t>(n, UINT32_MAX));
+  return clipped(plat::profile::findCfgValue(file, section, key, value, kRules));
 }
 
 namespace {
 
-// The text of the file read last, with the identity seen before the read.
+// A file's text with its sections found once.
+struct IndexedCfg {
+  explicit IndexedCfg(std::string t) : text(std::move(t)), sections(plat::profile::indexCfgSections(text, kRules)) {}
+  IndexedCfg(const IndexedCfg&) = delete;
+  IndexedCfg& operator=(const IndexedCfg&) = delete;
+
+  const std::string text;
+  const plat::profile::CfgSectionIndex sections;  // refers to `text`
+};
+
+// The file read last, with the identity seen before the read.
 struct KeptCfg {
   std::mutex mutex;
   std::string path;
   plat::file::Identity id;
-  std::string text;
+  std::shared_ptr<const IndexedCfg> cfg;
 };
 
 KeptCfg& keptCfg() {
@@ -43,28 +60,25 @@ KeptCfg& keptCfg() {
   return kept;
 }
 
-// The text of the file at `path` into `text`; false when it cannot be read.
-bool cfgText(const std::string& path, std::string& text) {
+// The text of the file at `path` and its sections; nothing when it cannot be read.
+std::shared_ptr<const IndexedCfg> cfgText(const std::string& path) {
   const std::optional<plat::file::Identity> id = plat::file::identityAt(path);
-  if (!id) return false;
+  if (!id) return nullptr;
   KeptCfg& kept = keptCfg();
   {
     std::lock_guard lock(kept.mutex);
-    if (kept.path == path && kept.id == *id) {
-      text = kept.text;
-      return true;
-    }
+    if (kept.path == path && kept.id == *id) return kept.cfg;
   }
   std::vector<uint8_t> bytes;
-  if (plat::file::readWhole(path, bytes) != plat::file::Status::Ok) return false;
-  text.assign(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  if (plat::file::readWhole(path, bytes) != plat::file::Status::Ok) return nullptr;
+  auto cfg = std::make_shared<const IndexedCfg>(std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
   if (plat::file::settledAt(*id, plat::file::realTimeNow())) {
     std::lock_guard lock(kept.mutex);
     kept.path = path;
     kept.id = *id;
-    kept.text = text;
+    kept.cfg = cfg;
   }
-  return true;
+  return cfg;
 }
 
 }  // namespace
@@ -76,7 +90,7 @@ uint32_t CommSubReadCfgValue(const char* section, const char* key, const char* d
   value = def ? def : "";
   if (!section || !key || !path) return 0;
   std::string native = plat::path::isWindowsPath(path) ? plat::path::fromWindows(path) : std::string(path);
-  std::string text;
-  if (!adjunct::cfgText(native, text)) return 0;
-  return adjunct::findCfgValue(text, section, key, value);
+  const std::shared_ptr<const adjunct::IndexedCfg> cfg = adjunct::cfgText(native);
+  if (!cfg) return 0;
+  return adjunct::clipped(plat::profile::findCfgValue(cfg->sections, section, key, value, adjunct::kRules));
 }

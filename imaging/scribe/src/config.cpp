@@ -1,7 +1,8 @@
 // The configuration reader and loader.  The reader is the libraries' own
 // (plat::profile::findCfgValue): CR LF ends a line, names match with their
 // letter case, values are taken untrimmed.  The loader reads about 160 keys,
-// each through the reader, over one read of the file.
+// each through the reader, over one read of the file and one index of its
+// sections.
 #include <scribe/config.h>
 
 #include <scribe/paths.h>
@@ -63,11 +64,14 @@ namespace {
 
 class CfgLoader {
  public:
+  CfgLoader(const CfgLoader&) = delete;
+  CfgLoader& operator=(const CfgLoader&) = delete;
   CfgLoader(const std::string& path, ScribeConfig& c) : c_(c) {
     readable_ = withCfgText(path, [this](std::string_view text) {
       text_.assign(text);
       return size_t{1};
     }) != 0;
+    sections_ = plat::profile::indexCfgSections(text_);
   }
 
   bool load();
@@ -76,7 +80,7 @@ class CfgLoader {
   // A text key: true when it is there with a value.
   bool text(const char* section, const char* key, std::string& out, std::string_view fallback = {}) {
     out.assign(fallback);
-    return readable_ && cfgLookup(text_, section, key, fallback, out) > 0;
+    return readable_ && plat::profile::findCfgValue(sections_, section, key, out) > 0;
   }
   int32_t number(const char* section, const char* key, int32_t fallback) {
     std::string v;
@@ -94,6 +98,7 @@ class CfgLoader {
 
   ScribeConfig& c_;
   std::string text_;  // the file as it was when the load began
+  plat::profile::CfgSectionIndex sections_;  // of text_
   bool readable_ = false;
 };
 

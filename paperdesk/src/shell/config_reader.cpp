@@ -3,7 +3,7 @@
 // text of the last file read is kept for the thread and used again while
 // the file's identity (device, inode, size, change and modification times)
 // is the one it was read with, and only when it was read 2 s or more after
-// its last change (plat/file_identity.h).  Only a regular file is read.  The text is searched by the
+// its last change (plat/file_identity.h), with its sections found once.  Only a regular file is read.  The text is searched by the
 // rules of the suite's strict configuration files:
 //   - a section header is a line beginning "[name]" (anything after the "]"
 //     is ignored; no blanks inside or before the brackets); the first
@@ -52,35 +52,37 @@ bool readFile(const std::string& path, std::string& out) {
   return n == 0;
 }
 
+constexpr plat::profile::CfgRules kRules{.lineFeedEnds = true, .blanksAreEmpty = true};
+
 // The last file's text in UTF-8 (a file that is not UTF-8 read as
-// Shift-JIS), with the identity of the file it was read from.
+// Shift-JIS) and its sections, with the identity of the file it was read
+// from.
 struct KeptText {
   std::string path, text;
+  plat::profile::CfgSectionIndex sections;
   std::optional<plat::file::Identity> identity;
 
   bool sameFile(const std::string& p, const plat::file::Identity& id) const { return identity == id && path == p; }
 };
 
-// The text of `path`; false when the file cannot be read or is empty.
-bool configText(const std::string& path, std::string_view& text) {
+// The sections of `path`'s text; nothing when the file cannot be read or
+// is empty.
+const plat::profile::CfgSectionIndex* configSections(const std::string& path) {
   thread_local KeptText last;
   thread_local std::string bytes;
   const std::optional<plat::file::Identity> id = plat::file::identityAt(path);
-  if (!id) return false;
-  if (last.sameFile(path, *id)) {
-    text = last.text;
-    return !text.empty();
-  }
+  if (!id) return nullptr;
+  if (last.sameFile(path, *id)) return last.text.empty() ? nullptr : &last.sections;
   last.identity.reset();
   const timespec readAt = plat::file::realTimeNow();
-  if (!readFile(path, bytes) || bytes.empty()) return false;
+  if (!readFile(path, bytes) || bytes.empty()) return nullptr;
   last.text = plat::text::isUtf8(bytes) ? bytes : plat::text::asUtf8(bytes, plat::text::Encoding::ShiftJis);
-  text = last.text;
+  last.sections = plat::profile::indexCfgSections(last.text, kRules);
   if (plat::file::settledAt(*id, readAt)) {
     last.path = path;
     last.identity = id;
   }
-  return true;
+  return &last.sections;
 }
 
 }  // namespace
@@ -93,10 +95,9 @@ uint32_t CPaperdeskApp::GetConfigString(std::string_view section, std::string_vi
                                         std::string& value, const std::string& path) {
   if (lookupObserver()) lookupObserver()(section, key);
   value.assign(def);
-  std::string_view text;
-  if (!configText(path, text)) return 0;
-  const size_t n =
-      plat::profile::findCfgValue(text, section, key, value, {.lineFeedEnds = true, .blanksAreEmpty = true});
+  const plat::profile::CfgSectionIndex* sections = configSections(path);
+  if (!sections) return 0;
+  const size_t n = plat::profile::findCfgValue(*sections, section, key, value, kRules);
   return uint32_t(std::min<size_t>(n, UINT32_MAX));
 }
 

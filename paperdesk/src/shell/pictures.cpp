@@ -1,6 +1,7 @@
 #include "pictures.h"
 
 #include <plat/path.h>
+#include <plat/ui/png_file.h>
 
 #include <QBitmap>
 #include <QImage>
@@ -14,7 +15,7 @@ QString artFile(const char* name) {
 }  // namespace
 
 QPixmap logoPicture() {
-  QImage image(artFile("IDB_LOGO.png"));
+  const QImage image = plat::ui::readPngFile(artFile("IDB_LOGO.png"));
   if (image.isNull()) {
     QPixmap empty(256, 96);
     empty.fill(Qt::transparent);
@@ -27,6 +28,6 @@ QPixmap logoPicture() {
 
 QIcon programIcon() { return QIcon(artFile("Paperdesk.png")); }
 
-QPixmap toolBarStrip() { return QPixmap(artFile("toolbar.png")); }
+QPixmap toolBarStrip() { return QPixmap::fromImage(plat::ui::readPngFile(artFile("toolbar.png"))); }
 
 }  // namespace paperdesk

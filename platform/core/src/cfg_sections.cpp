@@ -31,6 +31,29 @@ std::optional<std::string_view> cfgSectionBody(std::string_view text, std::strin
   return std::nullopt;
 }
 
+CfgSectionIndex::CfgSectionIndex(std::string_view text, bool lineFeedEnds) : text_(text) {
+  const std::string_view lineEnd = lineFeedEnds ? "\n" : "\r\n";
+  for (size_t at = 0; at < text.size();) {
+    const size_t end = text.find(lineEnd, at);
+    if (isCfgHeader(text.substr(at))) {
+      if (!headers_.empty()) headers_.back().bodyEnd = at;
+      headers_.push_back({at, end == std::string_view::npos ? std::string_view::npos : end + lineEnd.size(), text.size()});
+    }
+    if (end == std::string_view::npos) break;
+    at = end + lineEnd.size();
+  }
+}
+
+std::optional<std::string_view> CfgSectionIndex::body(std::string_view section) const {
+  const std::string header = bracketed(section);
+  for (const Header& h : headers_) {
+    if (!opensCfgSection(text_.substr(h.at), header)) continue;
+    if (h.bodyStart == std::string_view::npos) return std::string_view();
+    return text_.substr(h.bodyStart, h.bodyEnd - h.bodyStart);
+  }
+  return std::nullopt;
+}
+
 std::optional<size_t> cfgSectionLine(std::span<const std::string> lines, std::string_view section) {
   const std::string header = bracketed(section);
   for (size_t i = 0; i < lines.size(); ++i)

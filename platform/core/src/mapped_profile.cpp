@@ -69,12 +69,12 @@ uint32_t getMappedString(std::string_view section, std::string_view key, std::st
   return found;
 }
 
-size_t findCfgValue(std::string_view text, std::string_view section, std::string_view key, std::string& out,
-                    CfgRules rules) {
-  if (key.empty()) return 0;
-  const std::optional<std::string_view> body =
-      cfgSectionBody(rules.lineFeedEnds ? text : wholeCrLfLines(text), section, rules.lineFeedEnds);
-  if (!body) return 0;
+namespace {
+
+// The key's value in the body of its section, by findCfgValue's rules.
+size_t findInCfgSection(std::optional<std::string_view> body, std::string_view key, std::string& out,
+                        CfgRules rules) {
+  if (key.empty() || !body) return 0;
   size_t found = 0;
   eachCfgLine(*body, rules.lineFeedEnds, [&](std::string_view line) {
     if (line.size() <= key.size() || !line.starts_with(key)) return true;
@@ -90,6 +90,29 @@ size_t findCfgValue(std::string_view text, std::string_view section, std::string
     return false;
   });
   return found;
+}
+
+// The text as findCfgValue reads it by the rules.
+std::string_view cfgReadText(std::string_view text, CfgRules rules) {
+  return rules.lineFeedEnds ? text : wholeCrLfLines(text);
+}
+
+}  // namespace
+
+size_t findCfgValue(std::string_view text, std::string_view section, std::string_view key, std::string& out,
+                    CfgRules rules) {
+  if (key.empty()) return 0;
+  return findInCfgSection(cfgSectionBody(cfgReadText(text, rules), section, rules.lineFeedEnds), key, out, rules);
+}
+
+CfgSectionIndex indexCfgSections(std::string_view text, CfgRules rules) {
+  return CfgSectionIndex(cfgReadText(text, rules), rules.lineFeedEnds);
+}
+
+size_t findCfgValue(const CfgSectionIndex& sections, std::string_view section, std::string_view key, std::string& out,
+                    CfgRules rules) {
+  if (key.empty()) return 0;
+  return findInCfgSection(sections.body(section), key, out, rules);
 }
 
 }  // namespace plat::profile

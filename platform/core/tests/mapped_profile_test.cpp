@@ -103,7 +103,8 @@ TEST_F(MappedProfileTest, ScannerRulesNeedTheEqualsAndAValue) {
   }
 }
 
-// The one section finder of the strict readers, both line ends.
+// The one section finder of the strict readers, both line ends; the index
+// of a text's sections finds what the text's own search finds.
 TEST(CfgSectionBody, FirstHeaderToTheNextBracketLine) {
   struct Case {
     const char* text;
@@ -122,14 +123,21 @@ TEST(CfgSectionBody, FirstHeaderToTheNextBracketLine) {
       {" [A]\nk=1\n", "A", true, nullptr},
       {"x\n[A]\r\nk=1\n[B]\r\n", "A", false, nullptr},      // with CR LF only, "x\n[A]" is one line
       {"[A]\r\nk=1\n[B]\r\nk=2\r\n", "A", false, "k=1\n[B]\r\nk=2\r\n"},
+      {"[A]\nk=1\n[A]]\nk=2\n[B]\n", "A]", true, "k=2\n"},    // a "]" in the name
+      {"[B]\nk=1\n[A]\n", "A", true, ""},                      // the last header ends with the text
+      {"", "A", true, nullptr},
   };
   for (const Case& c : cases) {
     const auto body = plat::profile::cfgSectionBody(c.text, c.section, c.lineFeedEnds);
+    const auto indexed = plat::profile::CfgSectionIndex(c.text, c.lineFeedEnds).body(c.section);
     if (!c.body) {
       EXPECT_FALSE(body) << c.text;
+      EXPECT_FALSE(indexed) << c.text;
     } else {
       ASSERT_TRUE(body) << c.text;
       EXPECT_EQ(*body, c.body) << c.text;
+      ASSERT_TRUE(indexed) << c.text;
+      EXPECT_EQ(*indexed, c.body) << c.text;
     }
   }
 }

@@ -5,7 +5,7 @@
 #include <plat/spool.h>
 #include <plat/spool_fax.h>
 
-#include <cups/cups.h>
+#include "cups_library.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -9,7 +9,7 @@
 #include <plat/spool_file.h>
 #include <plat/text.h>
 
-#include <cups/cups.h>
+#include "cups_library.h"
 
 #include <chrono>
 #include <csignal>

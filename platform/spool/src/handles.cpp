@@ -1,6 +1,6 @@
 #include "internal.h"
 
-#include <cups/ipp.h>
+#include "cups_library.h"
 
 #include <cstdlib>
 #include <map>

@@ -4,7 +4,7 @@
 #include <plat/registry.h>
 #include <plat/spool.h>
 
-#include <cups/cups.h>
+#include "cups_library.h"
 
 #include <memory>
 #include <string>

@@ -2,7 +2,7 @@
 // writes of a job to its port.
 #include "internal.h"
 
-#include <cups/ipp.h>
+#include "cups_library.h"
 
 #include <strings.h>
 

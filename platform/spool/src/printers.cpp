@@ -6,7 +6,7 @@
 #include <plat/spool_backend.h>
 #include <plat/spool_dc.h>
 
-#include <cups/ipp.h>
+#include "cups_library.h"
 #include <unistd.h>
 
 #include <algorithm>

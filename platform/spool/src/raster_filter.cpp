@@ -1,5 +1,5 @@
 // CUPS raster into a suite printer's graphics driver.
-#include <cups/raster.h>
+#include "cups_library.h"
 #include <plat/bytes.h>
 #include <plat/gfx/surface.h>
 #include <plat/spool_raster.h>

@@ -7,6 +7,7 @@
 #include <plat/ui/help.h>
 #include <plat/ui/message_box.h>
 #include <plat/ui/script_env.h>
+#include <plat/ui/toolkit_warm_up.h>
 #include <zelcmn/cmnsub.h>
 #include <zelcmn/colour.h>
 #include <zelcmn/correction.h>
@@ -24,7 +25,6 @@
 #include "bm_tree_ctrl.h"
 #include "cfg_texts.h"
 #include "dialog_texts.h"
-#include "toolkit_warm_up.h"
 #include "geometry.h"
 #include "gui_font.h"
 #include "main_frame.h"
@@ -103,7 +103,7 @@ bool CZelMainApp::InitInstance(const std::vector<std::string>& args) {
   settingsLoaded_ = true;
   // The fonts of the frame's menus, tabs, scale and bookmark tree.
   const LOGFONTA* fonts = info_->Cfg.Fonts;
-  toolkitWarmUp_ = std::make_unique<zelmain::ToolkitWarmUp>(std::vector<QFont>{
+  toolkitWarmUp_ = std::make_unique<plat::ui::ToolkitWarmUp>(std::vector<QFont>{
       QApplication::font(), zelmain::QtFontOf(fonts[ZEL_FONT_TAB_CAPTION]), zelmain::QtFontOf(fonts[ZEL_FONT_SCALE]),
       zelmain::CZelBookmarkTreeCtrl::FontOf(fonts[ZEL_FONT_BOOKMARK])});
   appName_ = info_->Cfg.Registry.Name;

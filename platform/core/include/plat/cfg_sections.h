@@ -19,6 +19,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace plat::profile {
 
@@ -33,6 +34,27 @@ inline bool opensCfgSection(std::string_view line, std::string_view bracketed) {
 // Lines end with LF (`lineFeedEnds`) or with CR LF only.
 PLAT_EXPORT std::optional<std::string_view> cfgSectionBody(std::string_view text, std::string_view section,
                                                            bool lineFeedEnds);
+
+// The header lines of one text, found once for many lookups of sections:
+// `body` answers as `cfgSectionBody` over the same text and line ends, the
+// text read once rather than once a lookup.  It refers to the text, which
+// must outlive it unchanged.
+class PLAT_EXPORT CfgSectionIndex {
+ public:
+  CfgSectionIndex() = default;
+  CfgSectionIndex(std::string_view text, bool lineFeedEnds);
+
+  std::optional<std::string_view> body(std::string_view section) const;
+
+ private:
+  struct Header {
+    size_t at;         // where the header line begins
+    size_t bodyStart;  // npos when the header ends the text
+    size_t bodyEnd;
+  };
+  std::string_view text_;
+  std::vector<Header> headers_;
+};
 
 // The index of the first of `lines` that opens `section` (its name without
 // brackets); nothing when none does.  Its body runs up to the next line

@@ -68,4 +68,11 @@ struct CfgRules {
 PLAT_EXPORT size_t findCfgValue(std::string_view text, std::string_view section, std::string_view key, std::string& out,
                                 CfgRules rules = {});
 
+// The sections of `text` as findCfgValue reads it by `rules`, for many
+// lookups in one text: findCfgValue over the index with the same rules
+// answers as over the text.
+PLAT_EXPORT CfgSectionIndex indexCfgSections(std::string_view text, CfgRules rules = {});
+PLAT_EXPORT size_t findCfgValue(const CfgSectionIndex& sections, std::string_view section, std::string_view key,
+                                std::string& out, CfgRules rules = {});
+
 }  // namespace plat::profile

@@ -20,8 +20,10 @@ struct ZelImgHandle;
 namespace zelmain {
 class CZelCfgTexts;
 class CMainFrame;
-class ToolkitWarmUp;
 }  // namespace zelmain
+namespace plat::ui {
+class ToolkitWarmUp;
+}  // namespace plat::ui
 
 // Entry n of the table (0 the arrow, 1 the hourglass, 4 to 9 the cross and
 // the sizing arrows, the others the viewer's own pictures); null for the
@@ -164,7 +166,7 @@ class CZelMainApp {
   int pending_ = 0;
   std::unique_ptr<ZelIniInfo> info_;
   std::unique_ptr<zelmain::CZelCfgTexts> texts_;
-  std::unique_ptr<zelmain::ToolkitWarmUp> toolkitWarmUp_;
+  std::unique_ptr<plat::ui::ToolkitWarmUp> toolkitWarmUp_;
   std::unique_ptr<zelmain::CMainFrame> frame_;
   std::string appName_ = "ZelMain";
   std::string cfgPath_;

@@ -1,5 +1,5 @@
 // The first paint's shared toolkit work on a thread of its own.
-#include "toolkit_warm_up.h"
+#include <plat/ui/toolkit_warm_up.h>
 
 #include <plat/gfx/fonts.h>
 
@@ -10,7 +10,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace zelmain {
+namespace plat::ui {
 
 ToolkitWarmUp::ToolkitWarmUp(std::vector<QFont> fonts)
     : thread_([fonts = std::move(fonts)] {
@@ -34,4 +34,4 @@ ToolkitWarmUp::~ToolkitWarmUp() {
   if (thread_.joinable()) thread_.join();
 }
 
-}  // namespace zelmain
+}  // namespace plat::ui

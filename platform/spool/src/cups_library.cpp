@@ -1,0 +1,8 @@
+#define PLAT_SPOOL_CUPS_LIBRARY_SOURCE
+#include "cups_library.h"
+
+namespace plat::spool::detail {
+
+PLAT_SYSTEM_LIBRARY(CupsLibrary, cupsLibrary, "libcups.so.2", PLAT_SPOOL_CUPS_FUNCTIONS)
+
+}  // namespace plat::spool::detail
