@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "geometry.h"
@@ -14,6 +15,24 @@ namespace {
 struct Bgr {
   uint8_t b, g, r;
 };
+static_assert(sizeof(Bgr) == 3);
+
+// An 8-bit line through the colour table held as words (blue, green, red
+// in the low three bytes): each pixel is one 4-byte store whose top byte the
+// next pixel's store covers; the last pixel stores its three bytes only.
+// `from` gives each target pixel's source column, or null when they follow
+// one another from `first`.
+void paintLine8(uint8_t* out, const uint8_t* row, const int32_t* from, int32_t first, size_t n,
+                const std::array<uint32_t, 256>& words) {
+  if (n == 0) return;
+  auto at = [&](size_t i) { return words[row[from ? from[i] : first + int32_t(i)]]; };
+  for (size_t i = 0; i + 1 < n; ++i) {
+    const uint32_t w = at(i);
+    std::memcpy(out + 3 * i, &w, 4);
+  }
+  const uint32_t last = at(n - 1);
+  std::memcpy(out + 3 * (n - 1), &last, 3);
+}
 
 }  // namespace
 
@@ -38,12 +57,17 @@ bool paintDib(plat::gfx::Surface& target, const RECT& clip, const BITMAPINFOHEAD
     const auto* q = reinterpret_cast<const RGBQUAD*>(reinterpret_cast<const uint8_t*>(info) + info->biSize);
     for (uint32_t i = 0; i < used; ++i) table[i] = Bgr{q[i].rgbBlue, q[i].rgbGreen, q[i].rgbRed};
   }
+  std::array<uint32_t, 256> words{};
+  if (bpp == 8)
+    for (size_t i = 0; i < words.size(); ++i) words[i] = table[i].b | uint32_t(table[i].g) << 8 | uint32_t(table[i].r) << 16;
   const RECT area = intersect(intersect(destination, clip), RECT{0, 0, target.width(), target.height()});
   if (emptyRect(area)) return true;
   const int64_t sw = rectWidth(source), sh = rectHeight(source), dw = rectWidth(destination), dh = rectHeight(destination);
   std::vector<int32_t> columns(size_t(rectWidth(area)));
   for (int32_t x = area.left; x < area.right; ++x)
     columns[size_t(x - area.left)] = int32_t(source.left + (int64_t(x - destination.left) * 2 + 1) * sw / (dw * 2));
+  // At the same width the source columns follow one another.
+  const bool sameWidth = sw == dw;
   const auto* base = static_cast<const uint8_t*>(bits);
   for (int32_t y = area.top; y < area.bottom; ++y) {
     const int64_t line = source.top + (int64_t(y - destination.top) * 2 + 1) * sh / (dh * 2);
@@ -59,7 +83,7 @@ bool paintDib(plat::gfx::Surface& target, const RECT& clip, const BITMAPINFOHEAD
         for (size_t i = 0; i < n; ++i) out[i] = table[(row[col[i] >> 1] >> ((col[i] & 1) ? 0 : 4)) & 15];
         break;
       case 8:
-        for (size_t i = 0; i < n; ++i) out[i] = table[row[col[i]]];
+        paintLine8(reinterpret_cast<uint8_t*>(out), row, sameWidth ? nullptr : col, n ? col[0] : 0, n, words);
         break;
       case 24:
         for (size_t i = 0; i < n; ++i) {

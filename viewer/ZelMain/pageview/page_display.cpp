@@ -287,17 +287,23 @@ void CZelPageDisplay::SetViewRect(const RECT& rect) {
   dest_ = v.dest;
 }
 
-int CZelPageDisplay::Paint(const RECT& clip, plat::gfx::Surface& target) {
+int CZelPageDisplay::Paint(const RECT& clip, plat::gfx::Surface& target, RECT* painted) {
+  if (painted) *painted = RECT{};
   BuildBitmap();
   if (!bitmap_) return 1;
+  bool drawn = false;
   if (whole_) {
     if (emptyRect(intersect(PageRect(), clip))) return 1;
-    return paintDib(target, clip, bitmap_, bits_, source_, dest_) ? 1 : 0;
+    drawn = paintDib(target, clip, bitmap_, bits_, source_, dest_);
+  } else {
+    const RECT part = intersect(dest_, clip);
+    if (emptyRect(part)) return 1;
+    const RECT from = offsetRect(part, -dest_.left, -dest_.top);
+    drawn = paintDib(target, part, bitmap_, bits_, from, part);
   }
-  const RECT part = intersect(dest_, clip);
-  if (emptyRect(part)) return 1;
-  const RECT from = offsetRect(part, -dest_.left, -dest_.top);
-  return paintDib(target, part, bitmap_, bits_, from, part) ? 1 : 0;
+  // The bitmap wrote each pixel of its destination inside the clip and the target.
+  if (drawn && painted) *painted = intersect(intersect(dest_, clip), RECT{0, 0, target.width(), target.height()});
+  return drawn ? 1 : 0;
 }
 
 void CZelPageDisplay::SetPreview(const ZelPreviewInfo& p) {

@@ -47,8 +47,10 @@ class CZelPageDisplay {
   // 1, or 0 when nothing was built (nothing visible, or a library call failed).
   int BuildBitmap();
   int Rebuild();
-  // Builds when marked, then draws the bitmap inside `clip`; 0 when drawing failed.
-  int Paint(const RECT& clip, plat::gfx::Surface& target);
+  // Builds when marked, then draws the bitmap inside `clip`; 0 when drawing
+  // failed.  `painted`, when given, receives the part of the target every
+  // pixel of which the bitmap covered (empty when it drew nothing).
+  int Paint(const RECT& clip, plat::gfx::Surface& target, RECT* painted = nullptr);
   void Mark(int value);
   void SetPreview(const ZelPreviewInfo& preview);
 

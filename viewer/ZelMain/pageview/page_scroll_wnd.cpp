@@ -27,13 +27,19 @@ namespace gfx = plat::gfx;
 
 namespace {
 
-// The cursors the window takes from the viewer's table.
-constexpr int kWindowCursors[] = {0, 10, 11, 18, 20, 21, 22, 23, 24, 25, 26, 27,
-                                  28, 29, 30, 31, 32, 34, 35, 36, 37, 38};
-
 constexpr int kBar = ui::metrics::systemMetric(ui::metrics::SM_CXVSCROLL);
 
 gfx::Rgb sysColour(int index) { return gfx::Rgb::fromColorRef(ui::metrics::systemColour(index)); }
+
+// Fills `clip` outside `hole` (a part of it, or empty): the strips above and
+// below the hole, then those to its left and right.
+void fillAround(gfx::DeviceContext& dc, const RECT& clip, const RECT& hole, const gfx::Brush& brush) {
+  if (emptyRect(hole)) return dc.fillRect({clip.left, clip.top, clip.right, clip.bottom}, brush);
+  if (hole.top > clip.top) dc.fillRect({clip.left, clip.top, clip.right, hole.top}, brush);
+  if (hole.bottom < clip.bottom) dc.fillRect({clip.left, hole.bottom, clip.right, clip.bottom}, brush);
+  if (hole.left > clip.left) dc.fillRect({clip.left, hole.top, hole.left, hole.bottom}, brush);
+  if (hole.right < clip.right) dc.fillRect({hole.right, hole.top, clip.right, hole.bottom}, brush);
+}
 
 // Painting keeps coordinates inside the range the drawing of the frames takes.
 int32_t paintLimit(int32_t v) { return v < -16378 ? -16379 : v > 16377 ? 16378 : v; }
@@ -45,8 +51,8 @@ CZelPageScrollWnd* pageScrollOf(QWidget* w) { return dynamic_cast<CZelPageScroll
 CZelPageScrollWnd::CZelPageScrollWnd(QWidget* parent, int32_t appMode) : QWidget(parent), appMode_(appMode) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   setAttribute(Qt::WA_NoSystemBackground);
-  for (int n : kWindowCursors) cursors_.push_back(CZelMainApp::GetCursorHandle(n));
-  if (cursors_[0]) setCursor(*cursors_[0]);
+  // The arrow; the table makes each of the others when it is first shown.
+  if (const QCursor* arrow = CZelMainApp::GetCursorHandle(0)) setCursor(*arrow);
   hbar_ = new ui::ScrollBar(Qt::Horizontal, this);
   vbar_ = new ui::ScrollBar(Qt::Vertical, this);
   hbar_->setObjectName("ZelPageScrollHorz");
@@ -212,11 +218,16 @@ void CZelPageScrollWnd::PaintInto(const RECT& paintClip) {
   const RECT clip = intersect(paintClip, RECT{0, 0, cw, ch});
   if (emptyRect(clip)) return;
   gfx::DeviceContext dc(surface_);
-  dc.fillRect({clip.left, clip.top, clip.right, clip.bottom}, gfx::Brush::solid(sysColour(ui::metrics::COLOR_APPWORKSPACE)));
+  const gfx::Brush workspace = gfx::Brush::solid(sysColour(ui::metrics::COLOR_APPWORKSPACE));
   if (ContinuousInForce()) {
+    dc.fillRect({clip.left, clip.top, clip.right, clip.bottom}, workspace);
     PaintContinuous(clip);
   } else {
-    display_->Paint(clip, surface_);
+    // The page goes first and the workspace fills only what it left: the
+    // same pixels as filling the whole clip beneath the page.
+    RECT painted{};
+    display_->Paint(clip, surface_, &painted);
+    fillAround(dc, clip, painted, workspace);
     const RECT page = display_->PageRect();
     if (!emptyRect(page)) Frame(page, 0, 0);
     // The annotations of the page, the edited group on top.

@@ -189,7 +189,6 @@ class CZelPageScrollWnd : public QWidget, public CZelEditorHost {
   int32_t marginX_ = 5, marginY_ = 5;
   int32_t zoomMode_ = 0;
   void* stamp_ = nullptr;
-  std::vector<const QCursor*> cursors_;
   int32_t antEditAllowed_ = 1;
   bool layoutNeeded_ = false;
   int32_t continuous_ = 0;

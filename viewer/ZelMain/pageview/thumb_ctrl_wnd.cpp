@@ -50,7 +50,6 @@ CZelThumbCtrl::CZelThumbCtrl(QWidget* parent) : QWidget(parent) {
                                 m::systemColour(m::COLOR_APPWORKSPACE), m::systemColour(m::COLOR_APPWORKSPACE),
                                 m::systemColour(m::COLOR_HIGHLIGHTTEXT), m::systemColour(m::COLOR_ACTIVECAPTION)};
   std::copy(std::begin(defaults), std::end(defaults), colours_);
-  for (int n : kThumbCursors) cursors_.push_back(CZelMainApp::GetCursorHandle(n));
   ShowCursor(0);
   bar_ = new ui::ScrollBar(Qt::Vertical, this);
   bar_->setObjectName("ZelThumbCtrlVert");
@@ -546,8 +545,8 @@ void CZelThumbCtrl::CancelSelection() {
 void CZelThumbCtrl::ShowCursor(int n) {
   const auto at = std::find(std::begin(kThumbCursors), std::end(kThumbCursors), n);
   if (at == std::end(kThumbCursors) || cursorShown_ == n) return;
-  const QCursor* c = cursors_[size_t(at - std::begin(kThumbCursors))];
-  if (c) setCursor(*c);
+  // The viewer's table makes a cursor when it is first asked for.
+  if (const QCursor* c = CZelMainApp::GetCursorHandle(n)) setCursor(*c);
   cursorShown_ = n;
 }
 

@@ -167,7 +167,6 @@ class CZelThumbCtrl : public QWidget {
   int32_t autoStep_ = 0;
   bool tracking_ = false, settingBar_ = false;
 
-  std::vector<const QCursor*> cursors_;
   int cursorShown_ = -1;
   bool drawEnabled_ = true;
   plat::gfx::Surface surface_, frozen_;
