@@ -25,13 +25,16 @@ static_assert(sizeof(Bgr) == 3);
 void paintLine8(uint8_t* out, const uint8_t* row, const int32_t* from, int32_t first, size_t n,
                 const std::array<uint32_t, 256>& words) {
   if (n == 0) return;
-  auto at = [&](size_t i) { return words[row[from ? from[i] : first + int32_t(i)]]; };
-  for (size_t i = 0; i + 1 < n; ++i) {
-    const uint32_t w = at(i);
-    std::memcpy(out + 3 * i, &w, 4);
+  uint32_t w = 0;
+  if (from) {
+    for (size_t i = 0; i + 1 < n; ++i, out += 3) w = words[row[from[i]]], std::memcpy(out, &w, 4);
+    w = words[row[from[n - 1]]];
+  } else {
+    const uint8_t* in = row + first;
+    for (size_t i = 0; i + 1 < n; ++i, out += 3) w = words[in[i]], std::memcpy(out, &w, 4);
+    w = words[in[n - 1]];
   }
-  const uint32_t last = at(n - 1);
-  std::memcpy(out + 3 * (n - 1), &last, 3);
+  std::memcpy(out, &w, 3);
 }
 
 }  // namespace
