@@ -45,7 +45,7 @@ W* numbered(W* w, int id) {
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 
 std::optional<double> stored(std::string_view key) {
-  return dispatcher::settingNumber(plat::ui::userSetting(kProgramTitle, kSection, key));
+  return plat::ui::settingNumber(plat::ui::userSetting(kProgramTitle, kSection, key));
 }
 
 void store(std::string_view key, double value) {

@@ -110,6 +110,7 @@ struct Application::Instance {
   std::function<void(const std::string&)> handler;
   std::vector<std::string> waiting;  // hand-overs before a handler was set
   std::function<message::HWND(message::HWND)> target;
+  bool endAsked = false;  // an end signal came before a main window was marked
 
   void take(const std::string& line) {
     if (handler) handler(line);
@@ -282,6 +283,7 @@ void Application::markMainWindow(QWidget* window) {
   in.window.destroy();
   in.main = window;
   if (!window) return;
+  if (in.endAsked) QMetaObject::invokeMethod(window, &QWidget::close, Qt::QueuedConnection);
   const std::string name = info_.instance.name.empty() ? info_.name : info_.instance.name;
   const uint64_t tag = info_.instance.handOverTag;
   Instance* inst = &in;
@@ -337,8 +339,16 @@ void Application::closeOnSignals() {
     // What the window system sent before the signal (a resize, a move) is
     // taken in first, so that the window closes with its last state.
     QGuiApplication::sync();
-    if (in->main) in->main->close();
-    else QCoreApplication::quit();
+    if (in->main) {
+      in->main->close();
+      return;
+    }
+    // Still starting (a box of the start may be up): the start's nested
+    // loop ends, and the main window, once marked, is closed as soon as
+    // the program's loop runs; with none, the loop does not start.
+    // (exit, not quit: quit does nothing before the program's loop runs.)
+    in->endAsked = true;
+    QCoreApplication::exit(0);
   });
   struct sigaction sa {};
   sa.sa_handler = onEndSignal;
@@ -357,6 +367,9 @@ registry::Result Application::openKey(registry::Key& out, bool create) const {
                 : registry::Key::open(info_.keyHive, info_.key, out);
 }
 
-int Application::exec() { return QApplication::exec(); }
+int Application::exec() {
+  if (instance_->endAsked && !instance_->main) return 0;
+  return QApplication::exec();
+}
 
 }  // namespace plat::ui

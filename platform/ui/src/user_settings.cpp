@@ -34,14 +34,19 @@ bool saveUserSetting(std::string_view program, std::string_view section, std::st
          k.setString(key, value) == plat::registry::Result::Ok;
 }
 
-int placementNumber(const std::optional<std::string>& text, int def) {
-  if (!text) return def;
+std::optional<double> settingNumber(const std::optional<std::string>& text) {
+  if (!text) return std::nullopt;
   const std::string t(plat::text::trim(*text));
-  if (t.empty()) return def;
+  if (t.empty()) return std::nullopt;
   char* end = nullptr;
   const double v = std::strtod(t.c_str(), &end);
-  if (end != t.c_str() + t.size() || !std::isfinite(v) || std::fabs(v) > 1e7) return def;
-  return int(std::lround(v));
+  if (end != t.c_str() + t.size() || !std::isfinite(v) || std::fabs(v) > 1e7) return std::nullopt;
+  return v;
+}
+
+int placementNumber(const std::optional<std::string>& text, int def) {
+  const std::optional<double> v = settingNumber(text);
+  return v ? int(std::lround(*v)) : def;
 }
 
 }  // namespace plat::ui

@@ -8,7 +8,9 @@
 // later start ends with 3 after handing over, 4 on failure and 6 when
 // another instance runs; one that runs on beside another prints its window.
 // With NV_CLOSE_ON_SIGNALS, SIGTERM and SIGINT close its window, which
-// prints "closed" and ends the program.  With NV_INSTANCE_BOX the first
+// prints "closed" and ends the program; with NV_START_BOX too, it first
+// prints "box" and waits in a nested loop, as a box of the start does, for
+// at most 15 s.  With NV_INSTANCE_BOX the first
 // instance shows a box's window all along; with NV_INSTANCE_QUIET a refused
 // later start says nothing while the first shows a box.
 #include <plat/process.h>
@@ -17,6 +19,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QEventLoop>
 #include <QTimer>
 #include <QWidget>
 
@@ -63,6 +66,13 @@ int main(int argc, char** argv) {
   plat::message::Window box;
   if (std::getenv("NV_INSTANCE_BOX")) plat::message::Window::create("#32770", "InstanceHelper", plat::message::defWindowProc, box);
   if (std::getenv("NV_CLOSE_ON_SIGNALS")) app.closeOnSignals();
+  if (std::getenv("NV_START_BOX")) {
+    std::printf("box\n");
+    std::fflush(stdout);
+    QEventLoop loop;
+    QTimer::singleShot(15000, &loop, &QEventLoop::quit);
+    loop.exec();
+  }
   if (!std::getenv("NV_INSTANCE_UNMARKED")) app.markMainWindow(&window);
   app.onCommandLine([&](const std::string& line) {
     std::printf("received: %s\n", line.c_str());

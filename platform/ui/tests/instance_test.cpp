@@ -171,6 +171,21 @@ TEST(Application, EndSignalsCloseTheMarkedWindowAsTheUserDoes) {
   EXPECT_EQ(unmarked.p.readAll().toStdString(), "");
 }
 
+// A signal while the start still shows a box (its own nested loop) ends
+// the program too: the main window marked after it closes at once.
+TEST(Application, AnEndSignalDuringTheStartsBoxEndsTheProgram) {
+  testkit::qtApp();
+  Helper starting("handover", {{"NV_CLOSE_ON_SIGNALS", "1"}, {"NV_START_BOX", "1"}});
+  starting.p.start(INSTANCE_HELPER, {});
+  ASSERT_TRUE(starting.p.waitForStarted());
+  ASSERT_EQ(starting.nextLine(), "box");
+  ASSERT_EQ(::kill(pid_t(starting.p.processId()), SIGTERM), 0);
+  ASSERT_TRUE(starting.p.waitForFinished(10000));
+  EXPECT_EQ(starting.p.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(starting.p.exitCode(), 0);
+  EXPECT_NE(starting.p.readAll().toStdString().find("closed"), std::string::npos);
+}
+
 TEST(Application, ACloseSentToTheMarkedWindowClosesTheMainWindow) {
   testkit::TempRoot root;
   testkit::qtApp();

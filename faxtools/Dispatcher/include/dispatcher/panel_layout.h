@@ -60,5 +60,6 @@ double releasedSplitterY(double barTop, double splitterTop, bool moved);
 inline constexpr std::string_view kPlacementSection = "Settings";
 using plat::ui::saveUserSetting;
 using plat::ui::userSetting;
+using plat::ui::settingNumber;
 
 }  // namespace dispatcher

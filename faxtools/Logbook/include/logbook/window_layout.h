@@ -1,6 +1,7 @@
 #pragma once
 // The journal window's layout in twips, from the splitter position, and
 // its placement kept per user.
+#include <faxtools/twip_layout.h>
 #include <plat/ui/user_settings.h>
 
 #include <optional>
@@ -12,10 +13,7 @@ namespace logbook {
 inline constexpr int kMinimumWidth = 1500;  // twips
 inline constexpr int kSplitterMinimum = 735;
 
-struct TwipRect {
-  int left = 0, top = 0, width = 0, height = 0;
-  bool operator==(const TwipRect&) const = default;
-};
+using dispatcher::TwipRect;
 
 // Sizes of the controls that the layout does not change.
 struct FixedSizes {

@@ -1,9 +1,6 @@
 #pragma once
-// What the fax tools' window layouts share: a rectangle in twips, the
-// splitter's drag bar kept off the window's edges, and a number of the
-// placement kept per user between runs.
-#include <optional>
-#include <string>
+// What the fax tools' window layouts share: a rectangle in twips and the
+// splitter's drag bar kept off the window's edges.
 
 namespace dispatcher {
 
@@ -14,8 +11,5 @@ struct TwipRect {
 
 // The drag bar's position: kept between 500 and the size - 500.
 double barPosition(double wanted, int size);
-
-// A stored number; nothing when the text is no number.
-std::optional<double> settingNumber(const std::optional<std::string>& text);
 
 }  // namespace dispatcher

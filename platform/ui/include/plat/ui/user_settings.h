@@ -15,7 +15,11 @@ PLAT_EXPORT std::optional<std::string> userSetting(std::string_view program, std
 PLAT_EXPORT bool saveUserSetting(std::string_view program, std::string_view section, std::string_view key,
                                  std::string_view value);
 
-// A stored placement text as a number; `def` when it is none.
+// A stored number: nothing when the text is none, empty, not wholly a
+// number, or beyond ten million.
+PLAT_EXPORT std::optional<double> settingNumber(const std::optional<std::string>& text);
+
+// A stored placement text as a whole number; `def` when it is none.
 PLAT_EXPORT int placementNumber(const std::optional<std::string>& text, int def);
 
 }  // namespace plat::ui
