@@ -175,6 +175,23 @@ TEST_F(RegInfo, KindsAreIgnoredAndWhatDoesNotFitTakesItsDefault) {
   EXPECT_EQ(ZelRegGetRegInfo(nullptr, &names_), ZEL_REG_NO_KEY);
 }
 
+TEST_F(RegInfo, NamesMatchWithoutCaseAsTheRegistryMatchesThem) {
+  pr::Key k = key();
+  ASSERT_EQ(k.setDword("top", 7), pr::Result::Ok);
+  ASSERT_EQ(k.setDword("ZOOM", 50), pr::Result::Ok);
+  auto info = read();
+  EXPECT_EQ(info->Top, 7u);
+  EXPECT_EQ(info->Zoom, 5000u);
+  EXPECT_FALSE(has(valueNames(), "Top"));  // found, so no default written beside it
+  // A stored name beyond ASCII: each name is then asked of the registry.
+  ASSERT_EQ(k.setDword("Gr\xc3\xb6\xc3\x9f" "e", 1), pr::Result::Ok);
+  ASSERT_EQ(k.setDword("left", 9), pr::Result::Ok);
+  info = read();
+  EXPECT_EQ(info->Top, 7u);
+  EXPECT_EQ(info->Left, 9u);
+  EXPECT_EQ(info->Zoom, 5000u);
+}
+
 TEST_F(RegInfo, AnnotationDefaultsAreTakenWholeAndWrittenRaw) {
   auto info = read();
   // The version is there now, the records are not: still unset, and no

@@ -8,6 +8,8 @@
 #include <plat/ui/screen.h>
 #include <zelcmn/errors.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstddef>
 #include <cstring>
 #include <optional>
@@ -161,6 +163,42 @@ std::optional<std::vector<uint8_t>> stored(const pr::Key& key, const char* name,
   return std::move(v.data);
 }
 
+// The key's values read in one query for a start's eighty lookups.  A name
+// matches as the registry matches it, without case, which for names all of
+// ASCII is ASCII's case; when a stored name is not ASCII, or a name is not
+// among them, the registry itself is asked.
+class StoredValues {
+ public:
+  explicit StoredValues(const pr::Key& key) : key_(key) {
+    std::vector<pr::ValueInfo> all;
+    if (key.values(all) != pr::Result::Ok) return;
+    for (const pr::ValueInfo& v : all)
+      if (!std::all_of(v.name.begin(), v.name.end(), [](char c) { return (c & 0x80) == 0; })) return;
+    all_ = std::move(all);
+    read_ = true;
+  }
+
+  std::optional<std::vector<uint8_t>> operator()(const char* name, size_t most) const {
+    if (read_) {
+      const std::string_view n = name;
+      for (const pr::ValueInfo& v : all_) {
+        if (v.name.size() != n.size() || !std::equal(n.begin(), n.end(), v.name.begin(), [](char a, char b) {
+              return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+            }))
+          continue;
+        if (v.value.data.size() > most) return std::nullopt;
+        return v.value.data;
+      }
+    }
+    return stored(key_, name, most);
+  }
+
+ private:
+  const pr::Key& key_;
+  std::vector<pr::ValueInfo> all_;
+  bool read_ = false;
+};
+
 // Puts a stored value's bytes at the front of a field; an empty value puts
 // nothing (its data may be null).
 void copyStored(void* field, const std::vector<uint8_t>& bytes) {
@@ -191,10 +229,10 @@ std::string defaultText(const Value& v, ZelRegInfo& info) {
   }
 }
 
-void readValue(const pr::Key& key, const Value& v, ZelRegInfo& info, const Screen& s) {
+void readValue(const pr::Key& key, const StoredValues& stored, const Value& v, ZelRegInfo& info, const Screen& s) {
   if (v.kind == Kind::Dword) {
     uint32_t& field = dwordAt(info, v.field);
-    if (auto bytes = stored(key, v.name, sizeof field)) {
+    if (auto bytes = stored(v.name, sizeof field)) {
       field = 0;
       copyStored(&field, *bytes);
       return;
@@ -205,7 +243,7 @@ void readValue(const pr::Key& key, const Value& v, ZelRegInfo& info, const Scree
   }
   char* field = textAt(info, v.field);
   // A text fills its field with room for the terminating NUL.
-  auto bytes = stored(key, v.name, ZEL_REG_TEXT - 1);
+  auto bytes = stored(v.name, ZEL_REG_TEXT - 1);
   if (bytes && !(v.emptyIsMissing && bytes->empty())) {
     std::memset(field, 0, ZEL_REG_TEXT);
     copyStored(field, *bytes);
@@ -239,12 +277,12 @@ void terminateTexts(ZelRegInfo& info) {
   info.DefaultAnnotationFont.lfFaceName[sizeof info.DefaultAnnotationFont.lfFaceName - 1] = '\0';
 }
 
-void readAnnotationDefaults(const pr::Key& key, ZelRegInfo& info) {
-  if (auto ver = stored(key, "DefaultAnnotationAttrVer", 4)) {
+void readAnnotationDefaults(const pr::Key& key, const StoredValues& stored, ZelRegInfo& info) {
+  if (auto ver = stored("DefaultAnnotationAttrVer", 4)) {
     info.DefaultAnnotationAttrVer = 0;
     copyStored(&info.DefaultAnnotationAttrVer, *ver);
     // Only the whole record set is taken.
-    auto attr = stored(key, "DefaultAnnotationAttr", kAttrBytes);
+    auto attr = stored("DefaultAnnotationAttr", kAttrBytes);
     if (attr && attr->size() == kAttrBytes) std::memcpy(info.DefaultAnnotationAttr, attr->data(), kAttrBytes);
     else markUnset(info);
   } else {
@@ -252,14 +290,14 @@ void readAnnotationDefaults(const pr::Key& key, ZelRegInfo& info) {
     key.setDword("DefaultAnnotationAttrVer", 1);
     markUnset(info);
   }
-  auto font = stored(key, "DefaultAnnotationFont", sizeof(LOGFONTA));
+  auto font = stored("DefaultAnnotationFont", sizeof(LOGFONTA));
   if (font && font->size() == sizeof(LOGFONTA)) {
     std::memcpy(&info.DefaultAnnotationFont, font->data(), sizeof(LOGFONTA));
   } else {
     info.DefaultAnnotationFont = plat::gfx::fonts::defaultGuiFont();
     key.setBinary("DefaultAnnotationFont", &info.DefaultAnnotationFont, sizeof(LOGFONTA));
   }
-  if (auto colour = stored(key, "DefaultAnnotationFontColor", 4)) {
+  if (auto colour = stored("DefaultAnnotationFontColor", 4)) {
     info.DefaultAnnotationFontColor = 0;
     copyStored(&info.DefaultAnnotationFontColor, *colour);
   } else {
@@ -277,13 +315,14 @@ int32_t read(ZelRegInfo& info, const ZelRegistrySec& names, int screenWidth, int
   s.dh = 3 * s.h / 4;
   std::optional<pr::Key> key = openViewerKey(names);
   if (!key) return ZEL_REG_NO_KEY;
+  const StoredValues stored(*key);
   for (const Value& v : kValues) {
-    readValue(*key, v, info, s);
+    readValue(*key, stored, v, info, s);
     if (std::strcmp(v.name, "Zoom") == 0) info.Zoom = heldZoom(info.Zoom);
   }
   info.ZoomMinmum *= 100;
   info.ZoomMaximum *= 100;
-  readAnnotationDefaults(*key, info);
+  readAnnotationDefaults(*key, stored, info);
   return 0;
 }
 
