@@ -171,7 +171,11 @@ int main(int argc, char** argv) {
         failed = true;
         break;
       }
-      if (n == pages) {
+      // Each page's bytes start for the disk while the next pages are made;
+      // after the last page the file is kept to be waited for.
+      if (n < pages) {
+        plat::file::startWriteBack(t.building);
+      } else {
         plat::file::Status started = durable.addFile(t.building);
         if (started != plat::file::Status::Ok) {
           std::fprintf(stderr, "ScribeCopy: %s cannot be written (%s)\n", t.path.c_str(), plat::file::describe(started));

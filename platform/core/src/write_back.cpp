@@ -37,6 +37,14 @@ Status startWriteBack(int fd) {
   return statusFromErrno(errno);
 }
 
+Status startWriteBack(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return statusFromErrno(errno);
+  Status s = startWriteBack(fd);
+  ::close(fd);
+  return s;
+}
+
 Status waitWriteBack(int fd) {
   if (fd < 0) return Status::InvalidArgument;
   return ::fdatasync(fd) == 0 ? Status::Ok : statusFromErrno(errno);

@@ -16,6 +16,8 @@ namespace plat::file {
 // waiting (a hint: nothing is durable until waitWriteBack).  A file system
 // that cannot start it early is not an error.
 PLAT_EXPORT Status startWriteBack(int fd);
+// The same for a file written by others (opened for the call and closed).
+PLAT_EXPORT Status startWriteBack(const std::string& path);
 // Waits until the file's bytes, and the length and blocks that reach them,
 // are on the disk.
 PLAT_EXPORT Status waitWriteBack(int fd);
