@@ -56,6 +56,8 @@ TEST_F(WriteBackTest, FailuresAreReportedAndLeaveTheTargetAsItWas) {
   EXPECT_EQ(set.finish(), Status::Ok);
   EXPECT_EQ(contentOf(target), "old");
 
+  EXPECT_EQ(pf::startWriteBack(rootPath("missing.pdf")), Status::NotFound);
+  EXPECT_EQ(pf::startWriteBack(target), Status::Ok);
   EXPECT_EQ(pf::startWriteBack(-1), Status::InvalidArgument);
   EXPECT_EQ(pf::waitWriteBack(-1), Status::InvalidArgument);
   // A pipe has nothing to write back early, and cannot be made durable.
