@@ -155,8 +155,8 @@ int main(int argc, char** argv) {
       failed = true;
       break;
     }
-    // The Original document first: its write-back, started at its last
-    // page, then runs while the PDF is written and synced.
+    // The Original document first: its write-back then runs while the PDF's
+    // page is made and, at the last page, synced.
     for (Target* target : {&targets[1], &targets[0]}) {
       Target& t = *target;
       ScribeOpenParam out = record(FIAT_WRITE, t.building, t.format, n, pages);
@@ -171,10 +171,12 @@ int main(int argc, char** argv) {
         failed = true;
         break;
       }
-      // Each page's bytes start for the disk while the next pages are made;
-      // after the last page the file is kept to be waited for.
+      // The Original document is written in place: each page's bytes start
+      // for the disk while the next pages are made (the PDF is written under
+      // another name until its last page).  After the last page each file is
+      // kept to be waited for.
       if (n < pages) {
-        plat::file::startWriteBack(t.building);
+        if (t.format == CFILEFRM_RQTN) plat::file::startWriteBack(t.building);
       } else {
         plat::file::Status started = durable.addFile(t.building);
         if (started != plat::file::Status::Ok) {
