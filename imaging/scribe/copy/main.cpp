@@ -3,12 +3,14 @@
 // line for each.  Scribe5 is loaded by name, as the suite's programs do.
 // Both documents are built in a folder of their own beside their targets and
 // moved into place only once every page is in: a copy that fails leaves the
-// targets as they were.
+// targets as they were, and a copy that reports success has both files and
+// both moves on the disk.
 //   ScribeCopy <document>
 #include <plat/file.h>
 #include <plat/library.h>
 #include <plat/path.h>
 #include <plat/program_options.h>
+#include <plat/write_back.h>
 #include <scribe/records.h>
 #include <scribe/scribe.h>
 #include <malloc.h>
@@ -133,6 +135,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   for (Target& t : targets) t.building = plat::path::join(folder.path, plat::path::fileNameOf(t.path));
+  plat::file::DurableSet durable;
   uint32_t pages = 1;
   bool failed = false;
   for (uint32_t n = 1; n <= pages && !failed; ++n) {
@@ -152,7 +155,10 @@ int main(int argc, char** argv) {
       failed = true;
       break;
     }
-    for (Target& t : targets) {
+    // The Original document first: its write-back then runs while the PDF's
+    // page is made and, at the last page, synced.
+    for (Target* target : {&targets[1], &targets[0]}) {
+      Target& t = *target;
       ScribeOpenParam out = record(FIAT_WRITE, t.building, t.format, n, pages);
       out.byCmpForm = t.compression;
       out.byAnnoMode = t.format == CFILEFRM_RQTN ? 1 : 0;
@@ -165,17 +171,43 @@ int main(int argc, char** argv) {
         failed = true;
         break;
       }
+      // The Original document is written in place: each page's bytes start
+      // for the disk while the next pages are made (the PDF is written under
+      // another name until its last page).  After the last page each file is
+      // kept to be waited for.
+      if (n < pages) {
+        if (t.format == CFILEFRM_RQTN) plat::file::startWriteBack(t.building);
+      } else {
+        plat::file::Status started = durable.addFile(t.building);
+        if (started != plat::file::Status::Ok) {
+          std::fprintf(stderr, "ScribeCopy: %s cannot be written (%s)\n", t.path.c_str(), plat::file::describe(started));
+          failed = true;
+          break;
+        }
+      }
     }
   }
   s.exit();
+  // Both files are waited for before the first move, and the target folder
+  // is synced once after both.
   for (const Target& t : targets) {
     if (failed) break;
-    plat::file::Status moved = plat::file::replace(t.building, t.path);
+    plat::file::Status moved = durable.move(t.building, t.path);
     if (moved != plat::file::Status::Ok) {
       std::fprintf(stderr, "ScribeCopy: %s cannot be written (%s)\n", t.path.c_str(), plat::file::describe(moved));
       failed = true;
-      break;
     }
+  }
+  if (!failed) {
+    plat::file::Status synced = durable.finish();
+    if (synced != plat::file::Status::Ok) {
+      std::fprintf(stderr, "ScribeCopy: the copies of %s may not be on the disk (%s)\n", source.c_str(),
+                   plat::file::describe(synced));
+      failed = true;
+    }
+  }
+  for (const Target& t : targets) {
+    if (failed) break;
     std::printf("Scribe5: %s (%u pages) written as %s\n", source.c_str(), pages, t.path.c_str());
   }
   return failed ? 1 : 0;

@@ -137,13 +137,16 @@ bool writeBlock(Frame& f, int entry, ScribeAccessParam& param) {
   bool ok;
   pdk::Store store = storeOf(f, entry, ok);
   if (!ok) return false;
-  f.log("fioWritePgImgOfRqtnOriginal()", "Number of pages = " + std::to_string(store.pageCount()));
+  // The counts in the log lines are read only for a log that is kept: each
+  // read opens the document.
+  if (f.debug()) f.log("fioWritePgImgOfRqtnOriginal()", "Number of pages = " + std::to_string(store.pageCount()));
   // The document is as long as announced from its first written page on.
   store.lengthenTo(e.rec.dwNumPgs);
   bool stored = store.pageCount() >= e.rec.dwPgNo && storePage(f, entry);
-  f.log("fioWritePgImgOfRqtnOriginal()", std::string("Return Code = ") + (stored ? "TRUE" : "FALSE") + "," +
-                                             std::to_string(e.rec.dwPgNo) + "/" + std::to_string(e.rec.dwNumPgs) + "(" +
-                                             std::to_string(store.pageCount()) + ")");
+  if (f.debug())
+    f.log("fioWritePgImgOfRqtnOriginal()", std::string("Return Code = ") + (stored ? "TRUE" : "FALSE") + "," +
+                                               std::to_string(e.rec.dwPgNo) + "/" + std::to_string(e.rec.dwNumPgs) +
+                                               "(" + std::to_string(store.pageCount()) + ")");
   return stored;
 }
 

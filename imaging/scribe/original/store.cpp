@@ -336,16 +336,30 @@ bool Store::exists() const {
   return f.open(path, fs::kRead, fs::kShareAll, fs::Create::OpenExisting) == fs::Status::Ok;
 }
 
-bool Store::usable() const {
-  if (path.empty()) return false;
+namespace {
+
+// What one open finds at the document's path: a file that cannot be opened
+// is left to the caller (it may be made), one that opens is a document of
+// this kind or not.
+enum class Found { NotOpened, Document, Other };
+
+Found look(const Store& s) {
+  if (s.path.empty()) return Found::Other;
   Open o;
-  if (o.file.open(path, fs::kRead, fs::kShareAll, fs::Create::OpenExisting) != fs::Status::Ok) return true;
-  return o.file.size(o.length) == fs::Status::Ok && magicMatches(o, *this);
+  if (o.file.open(s.path, fs::kRead, fs::kShareAll, fs::Create::OpenExisting) != fs::Status::Ok)
+    return Found::NotOpened;
+  return o.file.size(o.length) == fs::Status::Ok && magicMatches(o, s) ? Found::Document : Found::Other;
 }
 
+}  // namespace
+
+bool Store::usable() const { return look(*this) != Found::Other; }
+
 bool Store::create() const {
-  if (!usable()) return false;
-  if (exists()) {
+  Found found = look(*this);
+  if (found == Found::Other) return false;
+  // The open that found the document is the existence check as well.
+  if (found == Found::Document || exists()) {
     logLine(*this, "fioCreateImgInfoFile()", "Image information file exists.");
     return true;
   }

@@ -102,4 +102,17 @@ TEST(ScribeCopy, ADamagedPageLeavesTheTargetsAsTheyWere) {
   EXPECT_EQ(filesIn(dir.path()), (std::set<std::string>{"doc.tif", "doc.pdf", "doc.pdk"}));
 }
 
+TEST(ScribeCopy, AMoveThatFailsIsReportedAndNoCopyIsAnnounced) {
+  testkit::TempFolder dir;
+  ASSERT_TRUE(testkit::writeFile(dir.at("doc.tif"), document(2)));
+  // A folder where the Original document goes cannot be replaced by it.
+  std::filesystem::create_directories(dir.at("doc.pdk/inside"));
+  testkit::ToolRun r = testkit::runTool({program(), dir.at("doc.tif")});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find(dir.at("doc.pdk") + " cannot be written"), std::string::npos) << r.err;
+  EXPECT_EQ(r.out.find("written as"), std::string::npos) << r.out;
+  EXPECT_EQ(filesIn(dir.path()), (std::set<std::string>{"doc.tif", "doc.pdf", "doc.pdk"}));
+  EXPECT_TRUE(std::filesystem::is_directory(dir.at("doc.pdk/inside")));
+}
+
 }  // namespace
