@@ -87,6 +87,17 @@ class CPaperdeskApp {
                                   std::string& value, const std::string& path);
   // Sees every lookup (for checking that a shipped file has every key).
   static void SetConfigLookupObserver(std::function<void(std::string_view section, std::string_view key)> fn);
+  // While one is held, this thread's lookups take a file's kept text as its
+  // first lookup in the batch found it, without asking again whether the
+  // file changed: a run of lookups (a window's texts) reads one version of
+  // the file.  Batches nest; the outermost one's end ends the batch.
+  class ConfigBatch {
+   public:
+    ConfigBatch();
+    ~ConfigBatch();
+    ConfigBatch(const ConfigBatch&) = delete;
+    ConfigBatch& operator=(const ConfigBatch&) = delete;
+  };
 
   // --- Paperdesk.log -------------------------------------------------------
   // Appends one line when the debug mode is not 0; with `withElapsed` the

@@ -3,7 +3,9 @@
 // text of the last file read is kept for the thread and used again while
 // the file's identity (device, inode, size, change and modification times)
 // is the one it was read with, and only when it was read 2 s or more after
-// its last change (plat/file_identity.h), with its sections found once.  Only a regular file is read.  The text is searched by the
+// its last change (plat/file_identity.h), with its sections found once;
+// inside a ConfigBatch the kept text is asked about once.  Only a regular
+// file is read.  The text is searched by the
 // rules of the suite's strict configuration files:
 //   - a section header is a line beginning "[name]" (anything after the "]"
 //     is ignored; no blanks inside or before the brackets); the first
@@ -65,14 +67,25 @@ struct KeptText {
   bool sameFile(const std::string& p, const plat::file::Identity& id) const { return identity == id && path == p; }
 };
 
+// The thread's open batches, and whether the kept text was found unchanged
+// since the outermost one began.
+thread_local int t_batches = 0;
+thread_local bool t_keptChecked = false;
+
 // The sections of `path`'s text; nothing when the file cannot be read or
 // is empty.
 const plat::profile::CfgSectionIndex* configSections(const std::string& path) {
   thread_local KeptText last;
   thread_local std::string bytes;
+  if (t_batches > 0 && t_keptChecked && last.identity && last.path == path)
+    return last.text.empty() ? nullptr : &last.sections;
+  t_keptChecked = false;
   const std::optional<plat::file::Identity> id = plat::file::identityAt(path);
   if (!id) return nullptr;
-  if (last.sameFile(path, *id)) return last.text.empty() ? nullptr : &last.sections;
+  if (last.sameFile(path, *id)) {
+    t_keptChecked = t_batches > 0;
+    return last.text.empty() ? nullptr : &last.sections;
+  }
   last.identity.reset();
   const timespec readAt = plat::file::realTimeNow();
   if (!readFile(path, bytes) || bytes.empty()) return nullptr;
@@ -81,11 +94,17 @@ const plat::profile::CfgSectionIndex* configSections(const std::string& path) {
   if (plat::file::settledAt(*id, readAt)) {
     last.path = path;
     last.identity = id;
+    t_keptChecked = t_batches > 0;
   }
   return &last.sections;
 }
 
 }  // namespace
+
+CPaperdeskApp::ConfigBatch::ConfigBatch() { ++t_batches; }
+CPaperdeskApp::ConfigBatch::~ConfigBatch() {
+  if (--t_batches == 0) t_keptChecked = false;
+}
 
 void CPaperdeskApp::SetConfigLookupObserver(std::function<void(std::string_view, std::string_view)> fn) {
   lookupObserver() = std::move(fn);

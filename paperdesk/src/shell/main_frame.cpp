@@ -167,6 +167,7 @@ CMainFrame::~CMainFrame() {
 }
 
 void CMainFrame::readTexts() {
+  const CPaperdeskApp::ConfigBatch batch;  // some three hundred lookups
   const std::string& path = CPaperdeskApp::current().GetConfigFilePath();
   const auto read = [&](const char* section, const char* key, const char* def, const char* into) {
     CPaperdeskApp::GetConfigString(section, key, def, texts_[std::string(into) + "/" + key], path);

@@ -92,6 +92,10 @@ int FolderLists::WriteDesktopInformation() {
     if (r.isOpen()) d.folders.push_back(r.record().number());
   std::vector<uint8_t> bytes = tree::encodeDesktop(d);
   bytes.resize(28 + 4 * desktop_.size(), 0);  // the slots of records that did not open stay 0
+  // A file that already holds these bytes is left as it is: each start
+  // stores the folder it opens, most often the one stored, and the write
+  // is a durable replace (two waits for the disk before the tiles paint).
+  if (readListFile(kDesktopFile) == bytes) return 1;
   return pf::replaceContent(desktopFolder_ + kDesktopFile, bytes) == pf::Status::Ok ? 1 : 0;
 }
 

@@ -82,13 +82,26 @@ TEST(ConfigReaderFile, EveryLookupReadsTheFileAnew) {
 }
 
 // A file last changed 2 s or more before it was read is kept for the next
-// lookups, and still gives way to a change in place or a replacement.
+// lookups, and still gives way to a change in place or a replacement; a
+// batch of lookups reads the version its first lookup found.
 TEST(ConfigReaderFile, AKeptFileGivesWayToAChange) {
   testkit::TempFolder dir;
   const std::string path = dir.at("Paperdesk.cfg");
   std::string value;
   ASSERT_TRUE(testkit::writeFile(path, "[S]\r\nK=one\r\n"));
   std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+  {
+    const CPaperdeskApp::ConfigBatch batch;
+    CPaperdeskApp::GetConfigString("S", "K", "", value, path);
+    EXPECT_EQ(value, "one");
+    ASSERT_TRUE(testkit::writeFile(path, "[S]\r\nK=two\r\n"));
+    const CPaperdeskApp::ConfigBatch inner;
+    CPaperdeskApp::GetConfigString("S", "K", "", value, path);
+    EXPECT_EQ(value, "one") << "the batch's version";
+  }
+  CPaperdeskApp::GetConfigString("S", "K", "", value, path);
+  EXPECT_EQ(value, "two");
+  ASSERT_TRUE(testkit::writeFile(path, "[S]\r\nK=one\r\n"));
   CPaperdeskApp::GetConfigString("S", "K", "", value, path);
   EXPECT_EQ(value, "one");
   ASSERT_TRUE(testkit::writeFile(path, "[S]\r\nK=two\r\n"));

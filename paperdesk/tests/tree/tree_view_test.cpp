@@ -19,6 +19,8 @@
 
 #include <thread>
 
+#include <sys/stat.h>
+
 #include "tree_fixture.h"
 
 namespace {
@@ -71,6 +73,13 @@ TEST_F(FolderTree, StartsFromTheListFilesAndDropsAMissingRecordAtTheNextWrite) {
   std::vector<uint32_t> listedNumbers;
   for (size_t i = 28; i < b.size(); i += 4) listedNumbers.push_back(plat::bytes::le32(&b[i]));
   EXPECT_EQ(listedNumbers, (std::vector<uint32_t>{1, 2, 3, 7, 8, 6, 5, 0}));
+  // The same values again leave the file in place (no new file is put there).
+  struct stat before {}, after {};
+  ASSERT_EQ(::stat(deskFile("desktop.cfg").c_str(), &before), 0);
+  ASSERT_EQ(view().WriteDesktopInformation(), 1);
+  ASSERT_EQ(::stat(deskFile("desktop.cfg").c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(pdtest::rawBytes(deskFile("desktop.cfg")), b);
   EXPECT_EQ(view().ReadDesktopFolderNo(7), 0u);
   EXPECT_EQ(view().ReadDesktopFolderNo(8), 0u);  // index equal to the count
   EXPECT_EQ(view().ReadShareFolderNo(0), 0x10000u);

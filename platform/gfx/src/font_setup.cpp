@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "font_setup.h"
+#include "pango_library.h"
 
 namespace plat::gfx {
 namespace {
@@ -109,11 +110,12 @@ struct Shared {
   FcConfig* config = nullptr;  // null until first use: the machine's set-up
   std::atomic<unsigned> generation{1};
   // prepareInBackground's readers, waited for at the end: this library's
-  // set-up and fontconfig's default one.
-  std::thread preparing;
+  // set-up and fontconfig's default one, and the text library's loader.
+  std::thread preparing, loadingText;
   std::shared_future<void> defaultRead;
   ~Shared() {
     if (preparing.joinable()) preparing.join();
+    if (loadingText.joinable()) loadingText.join();
     if (defaultRead.valid()) defaultRead.wait();
   }
 };
@@ -214,6 +216,16 @@ void prepareInBackground() {
 }
 
 void waitForDefaultSetUp() { detail::waitForDefaultSetUp(); }
+
+void loadTextLibraryInBackground() {
+  Shared& s = shared();
+  std::lock_guard lock(s.mutex);
+  if (s.loadingText.joinable()) return;
+  s.loadingText = std::thread([] {
+    detail::cairoLibrary();
+    detail::pangoLibrary();
+  });
+}
 
 std::string familyList(const std::string& face) { return familyList(face, 1, 0); }
 

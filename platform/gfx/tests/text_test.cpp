@@ -205,6 +205,10 @@ TEST_F(Text, OpaqueBackgroundAndColoursOnColourSurfaces) {
 }
 
 TEST_F(Text, SameDrawingGivesTheSamePixelsAgainInTwoThreadsAndWithMachineryMadeReadyElsewhere) {
+  // The text library loads on its own thread while the first drawing asks
+  // for it (a second request starts nothing).
+  fonts::loadTextLibraryInBackground();
+  fonts::loadTextLibraryInBackground();
   auto draw = [] {
     Surface s = framedText(text::WordBreak);
     return std::vector<uint8_t>(s.bits(), s.bits() + s.stride() * size_t(s.height()));

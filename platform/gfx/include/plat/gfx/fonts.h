@@ -33,6 +33,12 @@ PLAT_EXPORT void prepareInBackground();
 // default set-up (the window toolkit's fonts) waits for it here, as
 // fontconfig would read it once more meanwhile.
 PLAT_EXPORT void waitForDefaultSetUp();
+// Loads the text library (pango, cairo and the libraries they bring) on a
+// thread of its own; its first use waits for the load.  For a program whose
+// first window draws this library's text, called once the window toolkit
+// has started (the toolkit loads its own plug-ins at its start, and library
+// loads take turns).  Does nothing when called again.
+PLAT_EXPORT void loadTextLibraryInBackground();
 
 // The family list that a face is looked up with: the face itself, then the
 // fallback of its kind (IPA Gothic or Mincho for Japanese faces, DejaVu

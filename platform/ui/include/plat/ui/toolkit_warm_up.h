@@ -11,12 +11,13 @@
 
 namespace plat::ui {
 
-// Connects the toolkit to the session bus, reads its list of the
-// machine's fonts, finds the faces and fallbacks of the given fonts and
-// loads the image format plug-ins (a picture read by its file name asks
-// every one of them, and the theme's icons are SVG); the frame's start
-// then finds them ready, and waits for the thread only when it has not
-// finished.  Ends with the object (its thread joined).
+// Reads the toolkit's list of the machine's fonts and finds the faces and
+// fallbacks of the given fonts on one thread (the first window's first text
+// needs them soonest), and connects the toolkit to the session bus and loads
+// the image format plug-ins (a picture read by its file name asks every one
+// of them, and the theme's icons are SVG) on another; the frame's start
+// then finds them ready, and waits for a thread only when it has not
+// finished.  Ends with the object (its threads joined).
 class PLAT_EXPORT ToolkitWarmUp {
  public:
   explicit ToolkitWarmUp(std::vector<QFont> fonts);
@@ -25,7 +26,7 @@ class PLAT_EXPORT ToolkitWarmUp {
   ToolkitWarmUp& operator=(const ToolkitWarmUp&) = delete;
 
  private:
-  std::thread thread_;
+  std::thread fonts_, services_;
 };
 
 }  // namespace plat::ui
