@@ -10,7 +10,6 @@
 #include <plat/spool_raster.h>
 
 #include <cups/backend.h>
-#include <cups/cups.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -129,15 +128,11 @@ int main(int argc, char** argv) {
   }
   const auto jobId = static_cast<uint32_t>(std::strtoul(argv[1], nullptr, 10));
   const std::string title = argv[3];
-  cups_option_t* options = nullptr;
-  const int count = cupsParseOptions(argv[5], 0, &options);
-  const char* renderedValue = cupsGetOption("norvalent-job", count, options);
   // The suite's own rendered jobs, and other programs' jobs the raster
   // filter rendered.
   const char* finalType = std::getenv("FINAL_CONTENT_TYPE");
-  const bool rendered = (renderedValue && std::string(renderedValue) == "rendered") ||
+  const bool rendered = plat::spool::backend::jobOption(argv[5], "norvalent-job") == "rendered" ||
                         (finalType && std::string(finalType) == plat::spool::kRasterJobMime);
-  cupsFreeOptions(count, options);
 
   const char* uri = std::getenv("DEVICE_URI");
   const char* queue = std::getenv("PRINTER");

@@ -22,22 +22,60 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
 
-uint32_t filterWrite(std::span<const uint8_t> bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(1, bytes.data() + done, bytes.size() - done);
+bool writeAll(const uint8_t* data, size_t size) {
+  for (size_t done = 0; done < size;) {
+    const ssize_t n = ::write(1, data + done, size - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return 0;
+    if (n <= 0) return false;
     done += size_t(n);
   }
-  return uint32_t(bytes.size());
+  return true;
 }
+
+// The driver hands the job over in pieces of a couple of kilobytes (its
+// coder's buffer).  Written as they came, each one woke the backend (which
+// keeps the job until its end) and cost both processes a switch; they go
+// out here a pipe's worth at a time, and the rest when the job ends.
+class JobOutput {
+ public:
+  static constexpr size_t kChunk = 64 * 1024;
+
+  uint32_t take(std::span<const uint8_t> bytes) {
+    if (failed_) return 0;
+    if (held_.size() + bytes.size() > kChunk && !flush()) return 0;
+    if (bytes.size() >= kChunk) return writeAll(bytes.data(), bytes.size()) ? uint32_t(bytes.size()) : fail();
+    held_.insert(held_.end(), bytes.begin(), bytes.end());
+    return uint32_t(bytes.size());
+  }
+  int error() const { return error_; }
+  // False when a write failed, now or before.
+  bool flush() {
+    if (!failed_ && !held_.empty() && !writeAll(held_.data(), held_.size())) fail();
+    held_.clear();
+    return !failed_;
+  }
+
+ private:
+  uint32_t fail() {
+    failed_ = true;
+    error_ = errno;
+    return 0;
+  }
+  std::vector<uint8_t> held_;
+  bool failed_ = false;
+  int error_ = 0;
+};
+
+JobOutput gOutput;
+
+uint32_t filterWrite(std::span<const uint8_t> bytes) { return gOutput.take(bytes); }
 
 std::string filterReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -113,8 +151,13 @@ int main(int argc, char** argv) {
   plat::spool::BlockInput input;
   input.fd = fd;
   const spool::RasterOutcome outcome = spool::printRaster(job, &plat::spool::BlockInput::read, &input);
+  const bool sent = gOutput.flush();
   if (outcome.error) {
     std::fprintf(stderr, "ERROR: %s\n", outcome.message.c_str());
+    return 1;
+  }
+  if (!sent) {
+    std::fprintf(stderr, "ERROR: the job could not be passed on: %s\n", std::strerror(gOutput.error()));
     return 1;
   }
   if (!outcome.message.empty()) std::fprintf(stderr, "WARNING: %s\n", outcome.message.c_str());

@@ -1,6 +1,5 @@
 #pragma once
-// The page count of a PDF file, read with qpdf.  Kept apart from the
-// filter's process code: qpdf's headers build with clang only as C++17.
+// The page count of a PDF file, read with qpdf (bound at the first count).
 #include <string>
 
 namespace nvpdfraster {

@@ -229,6 +229,63 @@ TEST(SpoolerBoxes, ABoundedPolicyAnswersAndCancelStopsTheJob) {
   EXPECT_FALSE(plat::spool::backend::cancelRequested());
 }
 
+// The backend reads the job's options without libcups: each option of
+// each text must come out as cupsParseOptions gives it.
+TEST(SpoolBackend, ReadsJobOptionsAsCupsDoes) {
+  const char* texts[] = {
+      "",
+      "   ",
+      "norvalent-job=rendered",
+      "media=Letter norvalent-job=rendered copies=2",
+      "NORVALENT-JOB=rendered",
+      "norvalent-job=raw norvalent-job=rendered",
+      "norvalent-job=rendered norvalent-job=raw",
+      "norvalent-job",
+      "nonorvalent-job",
+      "NoNorvalent-job media=A4",
+      "job-name='a norvalent-job=rendered b' copies=1",
+      "job-name=\"x\\\" norvalent-job=rendered\" y=1",
+      "a=\\ norvalent-job=rendered",
+      "norvalent-job='ren dered'",
+      "norvalent-job=ren'de red'x",
+      "norvalent-job=\"ren\\\"d\"",
+      "norvalent-job=re\\nd\\ ered",
+      "norvalent-job={a b {c} d}e f=1",
+      "norvalent-job={a \\} b}",
+      "{norvalent-job=rendered media=A4}",
+      "  {norvalent-job=rendered}  ",
+      "{norvalent-job=rendered",
+      "norvalent-job=a,b,'c d'",
+      "norvalent-job = rendered",
+      "norvalent-job= rendered",
+      "norvalent-job=",
+      "norvalent-job=rendered\tcopies=1\nx=2",
+      "=rendered norvalent-job=x",
+      "norvalent-job='unclosed value",
+      "norvalent-job={unclosed {brace",
+      "media norvalent-job=rendered",
+      "no",
+      "{ norvalent-job=rendered }",
+      "norvalent-job=\"a\"'b'{c}d,e",
+      "norvalent-job=rendered}",
+      "document-format=application/pdf job-uuid=urn:uuid:1 norvalent-job=rendered finishings=3",
+  };
+  const char* names[] = {"norvalent-job", "media", "copies", "f", "x", "y", "a", "job-name", "b", "no", ""};
+  for (const char* text : texts) {
+    cups_option_t* options = nullptr;
+    const int count = cupsParseOptions(text, 0, &options);
+    for (const char* name : names) {
+      const char* cups = cupsGetOption(name, count, options);
+      const std::optional<std::string> ours = plat::spool::backend::jobOption(text, name);
+      EXPECT_EQ(ours.has_value(), cups != nullptr) << "[" << text << "] " << name;
+      if (ours && cups) {
+        EXPECT_EQ(*ours, cups) << "[" << text << "] " << name;
+      }
+    }
+    cupsFreeOptions(count, options);
+  }
+}
+
 TEST(SpoolBackend, RefusesToRunAsRootAndNamesItsPorts) {
   EXPECT_EQ(plat::spool::backend::portOfUri(plat::spool::backend::uriOfPort("/a b/%x:LPT1")), "/a b/%x:LPT1");
   EXPECT_EQ(plat::spool::backend::portOfUri("file:///x"), "");

@@ -4,6 +4,10 @@
 // headless message boxes.
 #include <plat/spool.h>
 
+#include <optional>
+#include <string>
+#include <string_view>
+
 namespace plat::spool::backend {
 
 // The suite printer that owns a CUPS queue ("" when none does).
@@ -26,5 +30,12 @@ PLAT_EXPORT bool cancelRequested();
 PLAT_EXPORT std::string portOfUri(std::string_view uri);
 PLAT_EXPORT std::string uriOfPort(std::string_view port);
 inline constexpr const char* kScheme = "norvalent";
+
+// The value of option `name` in a job's option text ("a=1 b='x y' c"), read
+// as CUPS reads it (quotes, braces and backslashes; a bare name is "true",
+// "no<name>" is <name>=false; names in any case, the last one counting);
+// nothing when the job does not carry it.  The backend needs no more of
+// libcups than this, which it would otherwise load with all it brings.
+PLAT_EXPORT std::optional<std::string> jobOption(std::string_view options, std::string_view name);
 
 }  // namespace plat::spool::backend

@@ -8,8 +8,9 @@
 // reader blocked on an empty pipe is woken by every one of them (some
 // 3,300 a page at 300 dpi), and each wake-up costs the writer and the
 // reader more than the line's bytes.  So on a pipe the reader, once the
-// first bytes of a burst are there, lets the writer go on for moments of
-// 200 microseconds while the pipe keeps filling, and reads when a quarter
+// first bytes of a burst are there, lets the writer go on for moments
+// (from 200 microseconds, longer while it keeps writing) while the pipe
+// keeps filling, and reads when a quarter
 // of the block is there, when the writer pauses (it renders its next page)
 // or when it has ended.  Header-only: the filters that use it link nothing
 // else of the spooler.
@@ -52,12 +53,17 @@ struct BlockInput {
     while (::poll(&p, 1, -1) < 0)
       if (errno != EINTR) return;
     if (p.revents & (POLLHUP | POLLERR)) return;
-    constexpr int kMostMoments = 32;
-    for (int i = 0; i < kMostMoments; ++i) {
+    // Moments of 200 microseconds at first, twice as long each time the
+    // writer went on writing (up to 1.6 ms): a quarter of the block takes
+    // it 3 ms or so, and each wake-up takes a processor from it, which on
+    // one processor is the writer's own.  At most 6.4 ms in all.
+    constexpr long kFirstMoment = 200'000, kLongestMoment = 1'600'000, kMostWaited = 6'400'000;
+    for (long moment = kFirstMoment, waited = 0; waited < kMostWaited;
+         waited += moment, moment = std::min(2 * moment, kLongestMoment)) {
       before = waiting(fd);
       if (before < 0 || before >= want) return;
-      timespec moment{0, 200'000};
-      ::nanosleep(&moment, nullptr);
+      timespec pause{0, moment};
+      ::nanosleep(&pause, nullptr);
       const int after = waiting(fd);
       if (after <= before) return;
     }
