@@ -35,7 +35,7 @@ struct HostBench {
     // The suite's programs lie beside the driver (benchmarks run from their own folder).
     const std::string backend = plat::path::join(plat::path::folderOf(COLOUR_DRIVER), "NvSpoolBackend");
     cupsd = std::make_unique<testkit::Cupsd>(std::vector<std::pair<std::string, std::string>>{{"norvalent", backend}},
-                                             root.path());
+                                             root.path(), "warn");
     if (!cupsd->running()) {
       why = cupsd->failure();
       return;

@@ -101,7 +101,7 @@ struct Road {
     namespace spool = plat::spool;
     const std::string bin = plat::path::programFolder();
     cupsd = std::make_unique<testkit::Cupsd>(
-        std::vector<std::pair<std::string, std::string>>{{"norvalent", bin + "/NvSpoolBackend"}}, root.path());
+        std::vector<std::pair<std::string, std::string>>{{"norvalent", bin + "/NvSpoolBackend"}}, root.path(), "warn");
     if (!cupsd->running()) {
       failure = "cupsd: " + cupsd->failure();
       return;

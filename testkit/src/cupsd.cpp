@@ -73,7 +73,8 @@ std::vector<std::pair<std::string, std::string>> suiteBackends() {
   return {{"nvfax", bin + "/NvFaxBackend"}, {"norvalent", bin + "/NvSpoolBackend"}};
 }
 
-Cupsd::Cupsd(std::vector<std::pair<std::string, std::string>> backends, std::string suiteRoot) {
+Cupsd::Cupsd(std::vector<std::pair<std::string, std::string>> backends, std::string suiteRoot, std::string logLevel)
+    : logLevel_(std::move(logLevel)) {
   if (const char* prev = std::getenv("CUPS_SERVER")) {
     hadServer_ = true;
     previousServer_ = prev;
@@ -109,7 +110,7 @@ bool Cupsd::start(const std::vector<std::pair<std::string, std::string>>& backen
   const unsigned gid = asRoot ? kMappedId : ::getgid();
   {
     std::ofstream conf(folder_ + "/cupsd.conf");
-    conf << "LogLevel debug\nLogTimeFormat usecs\n"
+    conf << "LogLevel " << logLevel_ << "\nLogTimeFormat usecs\n"
          << "Listen 127.0.0.1:" << port_ << "\n"
          << "Browsing Off\nBrowseLocalProtocols none\nDefaultAuthType None\nDefaultEncryption Never\n"
          << "WebInterface No\nErrorPolicy abort-job\nJobRetryLimit 0\nPreserveJobHistory Yes\n"

@@ -20,8 +20,11 @@ std::vector<std::pair<std::string, std::string>> suiteBackends();
 class Cupsd {
  public:
   // `backends`: name and program of each extra backend.  `suiteRoot` is
-  // handed to the daemon's children as NORVALENT_ROOT.
-  Cupsd(std::vector<std::pair<std::string, std::string>> backends, std::string suiteRoot);
+  // handed to the daemon's children as NORVALENT_ROOT.  Tests log at
+  // "debug" (their failures show the filters' lines); a benchmark takes
+  // "warn", a daemon's level as installed.
+  Cupsd(std::vector<std::pair<std::string, std::string>> backends, std::string suiteRoot,
+        std::string logLevel = "debug");
   ~Cupsd();
   Cupsd(const Cupsd&) = delete;
   Cupsd& operator=(const Cupsd&) = delete;
@@ -44,6 +47,7 @@ class Cupsd {
   std::string folder_;
   std::string failure_;
   std::string previousServer_;
+  std::string logLevel_;
   bool hadServer_ = false;
   int port_ = 0;
   int pid_ = -1;
