@@ -156,7 +156,8 @@ DocumentNo FolderDocumentLists::GetNewDocumentNo(FolderNo folder, const std::fun
   plat::bytes::appendLe32(bytes, d);
   plat::bytes::putLe32(bytes.data(), uint32_t(list->numbers.size()));
   const bool written = w.writeAt(0, bytes.data(), bytes.size()) == fs::Status::Ok && w.close() == fs::Status::Ok;
-  const bool moved = written && (syncLater ? syncLater->move(working, name) : fs::replace(working, name)) == fs::Status::Ok;
+  const bool moved =
+      written && (syncLater ? syncLater->move(working, name) : fs::replace(working, name)) == fs::Status::Ok;
   if (!moved) {
     viewFailure(kMethod, written ? "Failure file copy." : "Failure create file.");
     fs::remove(working);
