@@ -36,7 +36,13 @@ namespace {
 using paperdesk::DocumentNo;
 namespace fs = std::filesystem;
 
-uint32_t fileCount(uint32_t asked) { return std::getenv("NORVALENT_BENCH_SMOKE") ? 50 : asked; }
+// NORVALENT_BENCH_IMPORT_FILES sets the count of every case (a profile
+// of a few thousand files without the ten thousand's minutes).
+uint32_t fileCount(uint32_t asked) {
+  if (std::getenv("NORVALENT_BENCH_SMOKE")) return 50;
+  const char* given = std::getenv("NORVALENT_BENCH_IMPORT_FILES");
+  return given && std::atoi(given) > 0 ? uint32_t(std::atoi(given)) : asked;
+}
 
 // The files, made once: one page coded by libtiff's tools, copied under as
 // many names as the case asks for.

@@ -10,8 +10,13 @@
 #include <paperdesk/types.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
+
+namespace plat::file {
+class DurableSet;
+}
 
 namespace paperdesk {
 
@@ -40,7 +45,11 @@ class FolderDocumentLists {
   // failure, the list unchanged.  The caller holds the folder's lock.
   // `beforeListed`, when given, sees the number before the list holds it
   // (a journal of the new document begins there); false keeps it out.
-  DocumentNo GetNewDocumentNo(FolderNo folder, const std::function<bool(DocumentNo)>& beforeListed = {});
+  // With `syncLater` the list's new name is left for the caller's
+  // `syncLater->finish()` to make durable (a journal begun in
+  // `beforeListed` covers a crash before then); else it is synced here.
+  DocumentNo GetNewDocumentNo(FolderNo folder, const std::function<bool(DocumentNo)>& beforeListed = {},
+                              plat::file::DurableSet* syncLater = nullptr);
   // Puts back the folder's documents that a crash left in the middle of a
   // change (the journals of `document_journal.h`), under its handling lock.
   void RecoverDocuments(FolderNo folder);
@@ -67,6 +76,10 @@ class FolderDocumentLists {
 
  private:
   bool sharedLockPath(FolderNo folder, std::string& lockPath, bool* shared);
+
+  // The list as GetNewDocumentNo last wrote it (folder_documents.cpp).
+  struct KeptList;
+  std::shared_ptr<KeptList> kept_;
 
   const Facts& folderFacts_;
   const Cancelled& waitCancelled_;

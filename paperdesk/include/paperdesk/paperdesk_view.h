@@ -52,8 +52,9 @@ class CPaperdeskView {
 
   // --- the folder document list and the handling lock (folder_document_lists.h) -------
   FolderDocumentLists& documentLists() { return lists_; }
-  DocumentNo GetNewDocumentNo(FolderNo folder, const std::function<bool(DocumentNo)>& beforeListed = {}) {
-    return lists_.GetNewDocumentNo(folder, beforeListed);
+  DocumentNo GetNewDocumentNo(FolderNo folder, const std::function<bool(DocumentNo)>& beforeListed = {},
+                              plat::file::DurableSet* syncLater = nullptr) {
+    return lists_.GetNewDocumentNo(folder, beforeListed, syncLater);
   }
   void RecoverDocuments(FolderNo folder) { lists_.RecoverDocuments(folder); }
   int DeleteFolderDocumentToFolderDocumentInformation(FolderNo folder, DocumentNo document) {

@@ -3,9 +3,13 @@
 // grown list is written to a working file in the Temp Path that then
 // replaces the live list whole, so readers see the old list or the new
 // one.  A list shorter than its count says is refused and left as it is.
+// The list last written is kept with the identity of its file, and read
+// again only when the live file is another one or was changed since.
 #include <paperdesk/folder_document_lists.h>
 #include <plat/bytes.h>
 #include <plat/file.h>
+#include <plat/file_identity.h>
+#include <plat/write_back.h>
 
 #include "document_journal.h"
 #include "store_app.h"
@@ -47,6 +51,17 @@ bool readAll(const fs::File& f, std::vector<uint8_t>& out) {
 }
 
 }  // namespace
+
+// The list file this store wrote last: its numbers and bytes, and the file's
+// identity just after it went live.  Another writer replaces the list by a
+// new file (another inode, made while this one still lives) or cuts it in
+// place (another size and times): either way the identity differs.
+struct FolderDocumentLists::KeptList {
+  std::string name;
+  fs::Identity identity;
+  std::vector<DocumentNo> numbers;
+  std::vector<uint8_t> bytes;  // listBytes(numbers)
+};
 
 // The smallest positive number not in `numbers`, in linear time.
 DocumentNo smallestUnused(const std::vector<DocumentNo>& numbers) {
@@ -91,7 +106,8 @@ bool FolderDocumentLists::ReadFolderDocumentList(FolderNo folder, std::vector<Do
   return false;
 }
 
-DocumentNo FolderDocumentLists::GetNewDocumentNo(FolderNo folder, const std::function<bool(DocumentNo)>& beforeListed) {
+DocumentNo FolderDocumentLists::GetNewDocumentNo(FolderNo folder, const std::function<bool(DocumentNo)>& beforeListed,
+                                                 fs::DurableSet* syncLater) {
   constexpr const char* kMethod = "GetNewDocumentNo";
   const uint32_t start = theApp().TickCount();
   viewTrace(kMethod);
@@ -100,23 +116,33 @@ DocumentNo FolderDocumentLists::GetNewDocumentNo(FolderNo folder, const std::fun
     viewFailure(kMethod, "Failure get file name.");
     return 0;
   }
-  std::vector<DocumentNo> numbers;
+  // The list as kept, when the live file is still the one written last.
+  std::shared_ptr<KeptList> list = std::move(kept_);
   fs::File live;
   switch (live.open(name, fs::kRead, fs::kShareRead, fs::Create::OpenExisting)) {
     case fs::Status::Ok: {
+      if (list && list->name == name && fs::identityOf(live.fd()) == list->identity) break;
+      list = std::make_shared<KeptList>();
       std::vector<uint8_t> bytes;
-      if (!readAll(live, bytes) || !parseList(bytes, numbers)) {
+      if (!readAll(live, bytes) || !parseList(bytes, list->numbers)) {
         viewFailure(kMethod, "Failure get length of temp file.");
         return 0;
       }
+      list->bytes = listBytes(list->numbers);
       break;
     }
-    case fs::Status::NotFound: break;  // the folder's first document
+    case fs::Status::NotFound:  // the folder's first document
+      list = std::make_shared<KeptList>();
+      list->bytes = listBytes(list->numbers);
+      break;
     default: viewFailure(kMethod, "Failure open file."); return 0;
   }
-  const DocumentNo d = smallestUnused(numbers);
-  if (beforeListed && !beforeListed(d)) return 0;
-  numbers.push_back(d);
+  list->name = name;
+  const DocumentNo d = smallestUnused(list->numbers);
+  if (beforeListed && !beforeListed(d)) {
+    if (list->identity.inode) kept_ = std::move(list);  // the file as it was
+    return 0;
+  }
   // The grown list goes over the live one whole, while the live one is
   // still held against writers.
   std::string working;
@@ -125,12 +151,21 @@ DocumentNo FolderDocumentLists::GetNewDocumentNo(FolderNo folder, const std::fun
     viewFailure(kMethod, "Failure get temp file name.");
     return 0;
   }
-  const std::vector<uint8_t> bytes = listBytes(numbers);
+  std::vector<uint8_t>& bytes = list->bytes;
+  list->numbers.push_back(d);
+  plat::bytes::appendLe32(bytes, d);
+  plat::bytes::putLe32(bytes.data(), uint32_t(list->numbers.size()));
   const bool written = w.writeAt(0, bytes.data(), bytes.size()) == fs::Status::Ok && w.close() == fs::Status::Ok;
-  if (!written || fs::replace(working, name) != fs::Status::Ok) {
+  const bool moved =
+      written && (syncLater ? syncLater->move(working, name) : fs::replace(working, name)) == fs::Status::Ok;
+  if (!moved) {
     viewFailure(kMethod, written ? "Failure file copy." : "Failure create file.");
     fs::remove(working);
     return 0;
+  }
+  if (const std::optional<fs::Identity> now = fs::identityAt(name)) {
+    list->identity = *now;
+    kept_ = std::move(list);
   }
   if (theApp().settings().debugMode == 1) {
     const uint32_t shown = theApp().mainFrame() ? theApp().GetNumberOfFolderDocument(theApp().GetCurrentFolderNo()) : 0;
@@ -143,6 +178,7 @@ DocumentNo FolderDocumentLists::GetNewDocumentNo(FolderNo folder, const std::fun
 int FolderDocumentLists::DeleteFolderDocumentToFolderDocumentInformation(FolderNo folder, DocumentNo document) {
   constexpr const char* kMethod = "DeleteFolderDocumentToFolderDocumentInformation";
   viewTrace(kMethod);
+  kept_.reset();
   std::string name;
   if (!GetFolderDocumentInformationFileName(folder, name) || name.empty()) {
     viewFailure(kMethod, "Failure get file name.");

@@ -281,7 +281,8 @@ bool CFdrDocCtrl::makeWindow(const DocumentInformation& r) {
   const auto [x0, y0] = origin();
   w->setGeometry(r.left - x0, r.top - y0, int(r.width), int(r.height));
   w->hide();
-  w->raise();
+  // A new child is already the last of its siblings, on top of them: a
+  // raise here only made Qt walk the siblings' overlaps.
   window_ = w;
   const plat::message::HWND handle =
       plat::ui::attachWindowHandle(w, className_, [this](plat::message::HWND, uint32_t m, uint64_t, int64_t) {

@@ -9,6 +9,7 @@
 #include <paperdesk/page_buffers.h>
 #include <plat/file.h>
 #include <plat/global_memory.h>
+#include <plat/write_back.h>
 #include <plat/ui/cursors.h>
 #include <plat/ui/message_box.h>
 
@@ -81,6 +82,15 @@ class PageAttachments {
   }
   plat::memory::Global list_ = 0;
   uint32_t page_ = 0;
+};
+
+// The folder list's new name made durable before the journal ends, on
+// every way out of the import (declared after the journal, so ended first).
+// The journal's own start was synced: a crash before this leaves a journal
+// that takes the number out of the list again.
+struct SyncedBeforeJournalEnds {
+  ~SyncedBeforeJournalEnds() { listed.finish(); }
+  plat::file::DurableSet listed;
 };
 
 struct ImageInformationHolder {
@@ -176,13 +186,17 @@ DocumentNo DocumentImports::importImageFile(const std::string& path, const Image
   const FolderNo folder = pane_.store.openFolder;
   // A crash before the last page is written takes the document away again.
   std::optional<DocumentJournal> journal;
-  const DocumentNo document = pane_.store.GetNewDocumentNo(folder, [&](DocumentNo d) {
-    CFdrDocCtrl named;
-    named.SetFolder(folder, pane_.facts_.path, pane_.facts_.kind, !pane_.facts_.readOnly);
-    named.SetDocumentNo(d);
-    journal.emplace(named, DocumentJournal::Kind::NewDocument);
-    return journal->kept();
-  });
+  SyncedBeforeJournalEnds synced;
+  const DocumentNo document = pane_.store.GetNewDocumentNo(
+      folder,
+      [&](DocumentNo d) {
+        CFdrDocCtrl named;
+        named.SetFolder(folder, pane_.facts_.path, pane_.facts_.kind, !pane_.facts_.readOnly);
+        named.SetDocumentNo(d);
+        journal.emplace(named, DocumentJournal::Kind::NewDocument);
+        return journal->kept();
+      },
+      &synced.listed);
   if (document == 0) return 0;
   ImageFilePages pages(path, facts, pageFileFlag);
   const float pageShare = facts.pages ? share / float(facts.pages) : share;

@@ -105,6 +105,31 @@ TEST_F(FolderList, NumbersAreTheSmallestUnusedAppendedAtTheEnd) {
     EXPECT_NE(e.path().filename().string().rfind("pdw", 0), 0u) << e.path();
 }
 
+// The list a store wrote last is kept between its numbers; another
+// store's replacement or removal in between, and a list put there by
+// hand, are read again.
+TEST_F(FolderList, AKeptListFollowsOtherWritersChanges) {
+  CPaperdeskView other;
+  other.folderFacts = view.folderFacts;
+  EXPECT_EQ(view.GetNewDocumentNo(3), 1u);
+  EXPECT_EQ(view.GetNewDocumentNo(3), 2u);
+  EXPECT_EQ(other.GetNewDocumentNo(3), 3u);
+  EXPECT_EQ(view.GetNewDocumentNo(3), 4u);
+  EXPECT_EQ(listText(bytes("dfdocs3.cfg")), "4 1 2 3 4");
+  EXPECT_EQ(other.DeleteFolderDocumentToFolderDocumentInformation(3, 2), 1);
+  EXPECT_EQ(view.GetNewDocumentNo(3), 2u);
+  EXPECT_EQ(listText(bytes("dfdocs3.cfg")), "4 1 3 4 2");
+  EXPECT_EQ(view.DeleteFolderDocumentToFolderDocumentInformation(3, 1), 1);
+  EXPECT_EQ(other.GetNewDocumentNo(3), 1u);
+  put("dfdocs3.cfg", listOf({2, 1, 2}));
+  EXPECT_EQ(view.GetNewDocumentNo(3), 3u);
+  EXPECT_EQ(view.GetNewDocumentNo(3), 4u);
+  EXPECT_EQ(listText(bytes("dfdocs3.cfg")), "4 1 2 3 4");
+  std::vector<DocumentNo> numbers;
+  EXPECT_TRUE(other.ReadFolderDocumentList(3, numbers));
+  EXPECT_EQ(numbers, (std::vector<DocumentNo>{1, 2, 3, 4}));
+}
+
 TEST_F(FolderList, RemovalKeepsTheOrderOfTheRest) {
   const struct {
     std::vector<uint32_t> list;
