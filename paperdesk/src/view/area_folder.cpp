@@ -158,6 +158,7 @@ int CPaperdeskViewPane::OpenSelectFolder(int showProgress) {
     std::vector<std::pair<QTreeWidgetItem*, bool>> rows;
     rows.reserve(numbers.size());
     openingRows_ = &rows;
+    const RecordFolderReads records(folder, facts.path);
     for (DocumentNo n : numbers) {
       sorted.emplace_back();
       addTile(n, facts, true, shared, true, selected, attachOnly, lastSelected, &sorted.back());
