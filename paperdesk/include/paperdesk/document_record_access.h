@@ -20,6 +20,25 @@ namespace paperdesk {
 
 class CFdrDocCtrl;
 
+// While one lives on a thread, the Desktop records of `folder` that
+// readOnce and readSnapshot read there are opened by name in the folder
+// opened once, not through their whole paths: a folder's opening reads each
+// of its records once.  Without the folder (it could not be opened) the
+// reads go by path as before.
+class RecordFolderReads {
+ public:
+  RecordFolderReads(FolderNo folder, const std::string& path);
+  ~RecordFolderReads();
+  RecordFolderReads(const RecordFolderReads&) = delete;
+  RecordFolderReads& operator=(const RecordFolderReads&) = delete;
+
+ private:
+  friend class DocumentRecordAccess;
+  FolderNo folder_;
+  plat::file::Folder open_;
+  RecordFolderReads* outer_;
+};
+
 class DocumentRecordAccess {
  public:
   explicit DocumentRecordAccess(CFdrDocCtrl& tile) : tile_(tile) {}

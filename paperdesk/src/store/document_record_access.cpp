@@ -53,7 +53,17 @@ bool takeKeptMapping() {
   return false;
 }
 
+thread_local RecordFolderReads* folderReads = nullptr;
+
 }  // namespace
+
+RecordFolderReads::RecordFolderReads(FolderNo folder, const std::string& path) : folder_(folder), outer_(folderReads) {
+  if (open_.open(path) == fs::Status::Ok) folderReads = this;
+}
+
+RecordFolderReads::~RecordFolderReads() {
+  if (folderReads == this) folderReads = outer_;
+}
 
 DocumentRecordAccess& DocumentRecordAccess::noted() {
   tile_places::note(&tile_);
@@ -150,8 +160,15 @@ int DocumentRecordAccess::Open(bool reread) {
 bool DocumentRecordAccess::readOnce(DocumentInformation& out) {
   if (!tile_.documentNo() || tile_.folderKind() != DesktopFolder) return false;
   fs::File f;
-  return f.open(recordPath(), fs::kRead, fs::kShareAll, fs::Create::OpenExisting) == fs::Status::Ok &&
-         readRecord(f, tile_.documentNo(), out);
+  fs::Status opened;
+  if (folderReads && folderReads->folder_ == tile_.GetFolderNo()) {
+    std::string name;
+    tile_.GetDocumentInformationFileName(name, false, true);
+    opened = f.openIn(folderReads->open_, name, fs::kRead, fs::kShareAll, fs::Create::OpenExisting);
+  } else {
+    opened = f.open(recordPath(), fs::kRead, fs::kShareAll, fs::Create::OpenExisting);
+  }
+  return opened == fs::Status::Ok && readRecord(f, tile_.documentNo(), out);
 }
 
 const DocumentInformation* DocumentRecordAccess::readSnapshot() {

@@ -115,7 +115,8 @@ gfx::Surface thumbnailPicture(const II_TMBINFO& t) {
   const uint8_t* bits = t.byBits;
   for (uint32_t y = 0; y < h; ++y) {
     const uint8_t* row = bits + size_t(t.dwBottomUp ? h - 1 - y : y) * t.dwLineBytes;
-    for (uint32_t x = 0; x < w; ++x) {
+    uint8_t* out = s.row(int(y));  // blue, green, red a pixel
+    for (uint32_t x = 0; x < w; ++x, out += 3) {
       gfx::Rgb p{};
       if (bpp == 24) {
         const uint8_t* q = row + size_t(x) * 3;
@@ -125,7 +126,9 @@ gfx::Surface thumbnailPicture(const II_TMBINFO& t) {
         const uint32_t index = (row[x / perByte] >> shift) & ((1u << bpp) - 1);
         if (index < 256) p = gfx::Rgb{t.byPalette[3 * index], t.byPalette[3 * index + 1], t.byPalette[3 * index + 2]};
       }
-      s.setPixel(int(x), int(y), p);
+      out[0] = p.b;
+      out[1] = p.g;
+      out[2] = p.r;
     }
   }
   return s;

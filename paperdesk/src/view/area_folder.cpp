@@ -48,17 +48,13 @@ CFdrDocCtrl* CPaperdeskViewPane::addTile(DocumentNo document, const FolderFacts&
   CFdrDocCtrl* tile = t.get();
   store.tiles.push_back(std::move(t));
   if (!tile->Create(window_, false)) return tile;  // keeps its slot, gets no row
-  QTreeWidgetItem* item = ListControl::newRow(*tile);
-  const bool wasSyncing = syncing_;
-  syncing_ = true;
-  list_->addTopLevelItem(item);
-  if (tile->GetSelectStatus(false)) {
-    list_->markSelected(item, true);
+  const bool isSelected = tile->GetSelectStatus(false) != 0;
+  addRow(ListControl::newRow(*tile), isSelected);
+  if (isSelected) {
     ++selected;
     if (attachOnlyDocument(*tile)) ++attachOnly;
     lastSelected = document;
   }
-  syncing_ = wasSyncing;
   if (QWidget* w = tile->window()) w->setVisible(viewMode_ == 0);
   if (sorted) *sorted = arrangeRecordOf(*tile, 0);
   return tile;
@@ -70,17 +66,12 @@ CFdrDocCtrl* CPaperdeskViewPane::addTileOutOfView(std::unique_ptr<CFdrDocCtrl> t
   CFdrDocCtrl* tile = t.get();
   store.tiles.push_back(std::move(t));
   const DocumentInformation& r = *tile->recordAsLastRead();  // whole and usable: the tile was bound from it
-  QTreeWidgetItem* item = ListControl::newRow(*tile);
-  const bool wasSyncing = syncing_;
-  syncing_ = true;
-  list_->addTopLevelItem(item);
+  addRow(ListControl::newRow(*tile), r.selectionNo != 0);
   if (r.selectionNo != 0) {
-    list_->markSelected(item, true);
     ++selected;
     if (r.type == 1 && r.pageCount == 0) ++attachOnly;
     lastSelected = tile->GetDocumentNo();
   }
-  syncing_ = wasSyncing;
   if (sorted) {
     sorted->slot = 0;
     sorted->name.assign(r.name, strnlen(r.name, sizeof r.name));
@@ -90,6 +81,31 @@ CFdrDocCtrl* CPaperdeskViewPane::addTileOutOfView(std::unique_ptr<CFdrDocCtrl> t
     sorted->date = r.updateDate;
   }
   return tile;
+}
+
+void CPaperdeskViewPane::addRows(const std::vector<std::pair<QTreeWidgetItem*, bool>>& rows) {
+  if (rows.empty()) return;
+  QList<QTreeWidgetItem*> items;
+  items.reserve(qsizetype(rows.size()));
+  for (const auto& [item, selected] : rows) items.push_back(item);
+  const bool wasSyncing = syncing_;
+  syncing_ = true;
+  list_->addTopLevelItems(items);
+  for (const auto& [item, selected] : rows)
+    if (selected) list_->markSelected(item, true);
+  syncing_ = wasSyncing;
+}
+
+void CPaperdeskViewPane::addRow(QTreeWidgetItem* item, bool selected) {
+  if (openingRows_) {
+    openingRows_->emplace_back(item, selected);
+    return;
+  }
+  const bool wasSyncing = syncing_;
+  syncing_ = true;
+  list_->addTopLevelItem(item);
+  if (selected) list_->markSelected(item, true);
+  syncing_ = wasSyncing;
 }
 
 int CPaperdeskViewPane::OpenSelectFolder(int showProgress) {
@@ -137,6 +153,12 @@ int CPaperdeskViewPane::OpenSelectFolder(int showProgress) {
     // the status bar out and repaints the bar): not once a document.
     uint32_t shownPercent = UINT32_MAX;
     auto shownAt = std::chrono::steady_clock::time_point();
+    // The rows go into the list in one insertion after the loop (one a
+    // tile laid the list's model and view out again each time).
+    std::vector<std::pair<QTreeWidgetItem*, bool>> rows;
+    rows.reserve(numbers.size());
+    openingRows_ = &rows;
+    const RecordFolderReads records(folder, facts.path);
     for (DocumentNo n : numbers) {
       sorted.emplace_back();
       addTile(n, facts, true, shared, true, selected, attachOnly, lastSelected, &sorted.back());
@@ -148,6 +170,8 @@ int CPaperdeskViewPane::OpenSelectFolder(int showProgress) {
       shownAt = now;
       progress(showProgress, done);
     }
+    openingRows_ = nullptr;
+    addRows(rows);
     if (showProgress) {
       app.SetProgressStatus(1, 100, 0);
       app.SetProgressStatus(0, 0, 0);

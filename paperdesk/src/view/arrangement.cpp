@@ -55,10 +55,16 @@ int compareDates(const DocumentDate& a, const DocumentDate& b) {
   return threeWay(key(a), key(b));
 }
 
-int compareField(const ArrangeRecord& a, const ArrangeRecord& b, char field) {
+// The names' collation keys, when every record has one (see sortForArrange).
+struct NameKeys {
+  const std::string* a = nullptr;
+  const std::string* b = nullptr;
+};
+
+int compareField(const ArrangeRecord& a, const ArrangeRecord& b, char field, NameKeys keys = {}) {
   switch (field) {
     case 'n': {
-      const int c = plat::text::compareInUserLocale(a.name, b.name);
+      const int c = keys.a ? keys.a->compare(*keys.b) : plat::text::compareInUserLocale(a.name, b.name);
       return c < 0 ? -1 : c > 0 ? 1 : 0;
     }
     case 'p': return threeWay(a.pages, b.pages);
@@ -78,19 +84,40 @@ const char* chainOf(int key) {
   }
 }
 
-}  // namespace
-
-int compareArrange(const ArrangeRecord& a, const ArrangeRecord& b, int key) {
+int compareArrange(const ArrangeRecord& a, const ArrangeRecord& b, int key, NameKeys keys) {
   for (const char* f = chainOf(key); *f; ++f)
-    if (const int c = compareField(a, b, *f)) return c;
+    if (const int c = compareField(a, b, *f, keys)) return c;
   return 0;
 }
 
+}  // namespace
+
+int compareArrange(const ArrangeRecord& a, const ArrangeRecord& b, int key) { return compareArrange(a, b, key, {}); }
+
 void sortForArrange(std::vector<ArrangeRecord>& records, int key, bool ascending) {
-  std::stable_sort(records.begin(), records.end(), [key, ascending](const ArrangeRecord& a, const ArrangeRecord& b) {
-    const int c = compareArrange(a, b, key);
+  // Each name's collation key is made once, not once a comparison (a
+  // folder's sort compares each name some log2(n) times).
+  std::vector<std::string_view> names;
+  names.reserve(records.size());
+  for (const ArrangeRecord& r : records) names.push_back(r.name);
+  std::vector<std::string> keys;
+  if (records.size() < 2 || !plat::text::sortKeysInUserLocale(names, keys)) {
+    std::stable_sort(records.begin(), records.end(), [key, ascending](const ArrangeRecord& a, const ArrangeRecord& b) {
+      const int c = compareArrange(a, b, key);
+      return ascending ? c < 0 : c > 0;
+    });
+    return;
+  }
+  std::vector<uint32_t> order(records.size());
+  for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+    const int c = compareArrange(records[a], records[b], key, {&keys[a], &keys[b]});
     return ascending ? c < 0 : c > 0;
   });
+  std::vector<ArrangeRecord> sorted;
+  sorted.reserve(records.size());
+  for (const uint32_t i : order) sorted.push_back(std::move(records[i]));
+  records = std::move(sorted);
 }
 
 void sortForLineup(std::vector<LineupRecord>& records) {
@@ -139,6 +166,19 @@ std::vector<TilePlace> flowPlacement(const std::vector<TileSize>& sizes, int32_t
 }
 
 bool anyTilesMeet(std::vector<TileRect> rects) {
+  if (rects.size() < 2) return false;
+  // A sweep along the longer side of the tiles' extent: each tile is tried
+  // against the ones starting before it ends on that axis, which in a
+  // column of rows (a folder's usual shape) are the tiles of its own row.
+  int32_t left = rects[0].left, right = rects[0].right, top = rects[0].top, bottom = rects[0].bottom;
+  for (const TileRect& r : rects) {
+    left = std::min(left, r.left);
+    right = std::max(right, r.right);
+    top = std::min(top, r.top);
+    bottom = std::max(bottom, r.bottom);
+  }
+  if (int64_t(bottom) - top > int64_t(right) - left)
+    for (TileRect& r : rects) r = {r.top, r.left, r.bottom, r.right};  // the axes swapped
   std::sort(rects.begin(), rects.end(), [](const TileRect& a, const TileRect& b) { return a.left < b.left; });
   for (size_t i = 0; i < rects.size(); ++i)
     for (size_t j = i + 1; j < rects.size() && rects[j].left < rects[i].right; ++j)

@@ -29,12 +29,15 @@
 #include <QPointer>
 #include <QWidget>
 
+class QTreeWidgetItem;
+
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "area_input.h"
@@ -456,6 +459,11 @@ class CPaperdeskViewPane : public AreaStoreAnswers {
   // addTile's end for a tile bound out of view from its record's snapshot.
   CFdrDocCtrl* addTileOutOfView(std::unique_ptr<CFdrDocCtrl> t, uint32_t& selected, uint32_t& attachOnly,
                                 DocumentNo& lastSelected, ArrangeRecord* sorted);
+  // A tile's row appended (marked when selected); while a folder opens the
+  // rows are gathered in openingRows_ and go into the list at once.
+  void addRow(QTreeWidgetItem* item, bool selected);
+  void addRows(const std::vector<std::pair<QTreeWidgetItem*, bool>>& rows);
+  std::vector<std::pair<QTreeWidgetItem*, bool>>* openingRows_ = nullptr;
   void removeAllTiles();
   void showTiles(bool shown);
   // The folders opened since the program started: the first open of each

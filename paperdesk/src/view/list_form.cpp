@@ -54,11 +54,18 @@ void ListForm::sortRows(int sortCode, const std::vector<const ArrangeRecord*>* k
     records.back().slot = uint32_t(r);
   }
   sortForArrange(records, key, up);
+  bool moved = false;
+  for (size_t i = 0; i < records.size() && !moved; ++i) moved = records[i].slot != i;
+  if (!moved) return;  // the rows are in order already
   const bool was = pane_.syncing_;
   pane_.syncing_ = true;
   QTreeWidgetItem* current = pane_.list()->currentItem();
-  while (pane_.list()->topLevelItemCount() > 0) pane_.list()->takeTopLevelItem(pane_.list()->topLevelItemCount() - 1);
-  for (const ArrangeRecord& r : records) pane_.list()->addTopLevelItem(items[r.slot]);
+  // All rows out and back in sorted, each in one step.
+  pane_.list()->invisibleRootItem()->takeChildren();
+  QList<QTreeWidgetItem*> sortedItems;
+  sortedItems.reserve(qsizetype(records.size()));
+  for (const ArrangeRecord& r : records) sortedItems.push_back(items[r.slot]);
+  pane_.list()->addTopLevelItems(sortedItems);
   // Taken out and put back, a row has lost its selection.
   for (const ArrangeRecord& r : records)
     if (selected[r.slot]) pane_.list()->markSelected(items[r.slot], true);

@@ -14,6 +14,7 @@ namespace {
 
 namespace order = paperdesk::order;
 using paperdesk::arrangeKeyOf;
+using paperdesk::anyTilesMeet;
 using paperdesk::ArrangeRecord;
 using paperdesk::bandMeets;
 using paperdesk::compareArrange;
@@ -77,6 +78,51 @@ TEST(Arrange, KeyChainsAndDirections) {
     EXPECT_EQ(slotsOf(v), c.order) << "key " << c.key << (c.ascending ? " up" : " down");
   }
   EXPECT_EQ(compareArrange(base[2], base[4], kOrderName), 0);
+}
+
+TEST(Arrange, NamesSortAsTheirOneByOneComparison) {
+  // The sort takes each name's collation key once; its order is the one the
+  // records' own comparison gives, with names that are not UTF-8 too.
+  const std::vector<std::vector<const char*>> sets = {
+      {"Letter 10", "Letter 2", "letter 1", "Letter 1", "\xc3\x84rger", "Zebra", "zebra", "Letter 10", ""},
+      {"Letter 10", "caf\xe9", "Letter 2", "cafe"},  // one name in Windows-1252
+  };
+  for (const auto& names : sets)
+    for (const int key : {kOrderName, kOrderPages})
+      for (const bool up : {true, false}) {
+        std::vector<ArrangeRecord> v;
+        for (uint32_t i = 0; i < names.size(); ++i) v.push_back(rec(i, names[i], 1 + i % 2, 10, 1, 1));
+        std::vector<ArrangeRecord> expected = v;
+        std::stable_sort(expected.begin(), expected.end(), [&](const ArrangeRecord& a, const ArrangeRecord& b) {
+          const int c = compareArrange(a, b, key);
+          return up ? c < 0 : c > 0;
+        });
+        sortForArrange(v, key, up);
+        EXPECT_EQ(slotsOf(v), slotsOf(expected)) << names[0] << " key " << key << (up ? " up" : " down");
+      }
+}
+
+TEST(Arrange, TilesMeetInTallAndWideFolders) {
+  // Rows of three tiles 10 apart, 40 rows (tall), and the same transposed (wide).
+  std::vector<TileRect> apart;
+  for (int row = 0; row < 40; ++row)
+    for (int col = 0; col < 3; ++col) apart.push_back({10 + col * 110, 10 + row * 160, 110 + col * 110, 160 + row * 160});
+  std::vector<TileRect> touching = apart;  // edges that touch do not meet
+  touching[4].left = touching[3].right;
+  std::vector<TileRect> over = apart;  // the last tile onto the first row's middle one
+  over.back() = {over[1].left + 5, over[1].top + 5, over[1].right + 5, over[1].bottom + 5};
+  const auto transposed = [](std::vector<TileRect> v) {
+    for (TileRect& r : v) r = {r.top, r.left, r.bottom, r.right};
+    return v;
+  };
+  for (const bool wide : {false, true}) {
+    SCOPED_TRACE(wide ? "wide" : "tall");
+    EXPECT_FALSE(anyTilesMeet(wide ? transposed(apart) : apart));
+    EXPECT_FALSE(anyTilesMeet(wide ? transposed(touching) : touching));
+    EXPECT_TRUE(anyTilesMeet(wide ? transposed(over) : over));
+  }
+  EXPECT_FALSE(anyTilesMeet({}));
+  EXPECT_FALSE(anyTilesMeet({{0, 0, 10, 10}}));
 }
 
 TEST(Arrange, KeysTypeCodesAndSortCodes) {

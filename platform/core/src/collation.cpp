@@ -8,6 +8,8 @@
 #include <plat/system_library.h>
 #include <unicode/ucol.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <map>
 #include <mutex>
@@ -26,6 +28,7 @@ struct Collation {
   decltype(&::ucol_open) open = nullptr;
   decltype(&::ucol_close) close = nullptr;
   decltype(&::ucol_strcollUTF8) strcollUTF8 = nullptr;
+  decltype(&::ucol_getSortKey) getSortKey = nullptr;
 };
 
 const Collation& icu() {
@@ -34,7 +37,8 @@ const Collation& icu() {
     plat::bindSystemLibrary("libicui18n.so." U_ICU_VERSION_SHORT,
                             {{PLAT_ICU_NAME(ucol_open), reinterpret_cast<void**>(&t.open)},
                              {PLAT_ICU_NAME(ucol_close), reinterpret_cast<void**>(&t.close)},
-                             {PLAT_ICU_NAME(ucol_strcollUTF8), reinterpret_cast<void**>(&t.strcollUTF8)}});
+                             {PLAT_ICU_NAME(ucol_strcollUTF8), reinterpret_cast<void**>(&t.strcollUTF8)},
+                             {PLAT_ICU_NAME(ucol_getSortKey), reinterpret_cast<void**>(&t.getSortKey)}});
     return t;
   }();
   return bound;
@@ -74,6 +78,25 @@ UCollator* collatorFor(const std::string& locale) {
 
 int sign(int v) { return v < 0 ? -1 : v > 0 ? 1 : 0; }
 
+// Valid UTF-8 as UTF-16 code units.
+void utf16Of(std::string_view s, std::u16string& out) {
+  out.clear();
+  for (size_t i = 0; i < s.size();) {
+    const auto b = uint8_t(s[i]);
+    const int n = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+    uint32_t c = n == 1 ? b : b & (0x7F >> n);
+    for (int k = 1; k < n; ++k) c = (c << 6) | (uint8_t(s[i + size_t(k)]) & 0x3F);
+    i += size_t(n);
+    if (c < 0x10000) {
+      out.push_back(char16_t(c));
+    } else {
+      c -= 0x10000;
+      out.push_back(char16_t(0xD800 + (c >> 10)));
+      out.push_back(char16_t(0xDC00 + (c & 0x3FF)));
+    }
+  }
+}
+
 }  // namespace
 
 int compareInUserLocale(std::string_view a, std::string_view b) {
@@ -84,6 +107,40 @@ int compareInUserLocale(std::string_view a, std::string_view b) {
     if (U_SUCCESS(status)) return r == UCOL_LESS ? -1 : r == UCOL_GREATER ? 1 : 0;
   }
   return sign(a.compare(b));
+}
+
+}  // namespace plat::text
+
+namespace plat::text {
+
+bool sortKeysInUserLocale(const std::vector<std::string_view>& texts, std::vector<std::string>& keys) {
+  keys.clear();
+  for (const std::string_view t : texts)
+    if (!isUtf8(t)) return false;
+  UCollator* c = collatorFor(userLocaleName());
+  if (!c || !icu().getSortKey) return false;
+  keys.resize(texts.size());
+  std::u16string units;
+  for (size_t i = 0; i < texts.size(); ++i) {
+    utf16Of(texts[i], units);
+    std::string& key = keys[i];
+    key.resize(std::max<size_t>(key.capacity(), 32));
+    for (;;) {
+      // The length with the key's closing zero byte, which the key leaves out.
+      const int32_t need = icu().getSortKey(c, reinterpret_cast<const UChar*>(units.data()), int32_t(units.size()),
+                                            reinterpret_cast<uint8_t*>(key.data()), int32_t(key.size()));
+      if (need <= 0) {
+        keys.clear();
+        return false;
+      }
+      if (size_t(need) <= key.size()) {
+        key.resize(size_t(need) - 1);
+        break;
+      }
+      key.resize(size_t(need));
+    }
+  }
+  return true;
 }
 
 }  // namespace plat::text

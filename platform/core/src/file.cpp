@@ -229,15 +229,54 @@ Status File::lockShares(unsigned access, unsigned share) {
   return Status::SharingViolation;
 }
 
+Folder::~Folder() { close(); }
+
+Folder& Folder::operator=(Folder&& other) noexcept {
+  if (this != &other) {
+    close();
+    fd_ = other.fd_;
+    other.fd_ = -1;
+  }
+  return *this;
+}
+
+Status Folder::open(const std::string& path) {
+  close();
+  if (path.empty()) return Status::InvalidArgument;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return statusFromErrno(errno);
+  fd_ = fd;
+  return Status::Ok;
+}
+
+void Folder::close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
 Status File::open(const std::string& path, unsigned access, unsigned share, Create create, mode_t mode) {
+  return openAt(AT_FDCWD, path, access, share, create, mode);
+}
+
+Status File::openIn(const Folder& folder, const std::string& name, unsigned access, unsigned share, Create create,
+                    mode_t mode) {
+  if (!folder.isOpen() || name.find('/') != std::string::npos) {
+    close();
+    return Status::InvalidArgument;
+  }
+  return openAt(folder.fd(), name, access, share, create, mode);
+}
+
+Status File::openAt(int folder, const std::string& path, unsigned access, unsigned share, Create create,
+                    mode_t mode) {
   close();
   if (path.empty() || (access & ~kReadWrite) != 0 || access == 0) return Status::InvalidArgument;
   if ((access & kWrite) || create != Create::OpenExisting) crashPoint();
   int flags = flagsFor(access, create);
-  int fd = ::open(path.c_str(), flags, mode);
+  int fd = ::openat(folder, path.c_str(), flags, mode);
   if (fd < 0 && errno == EACCES && (flags & O_RDWR) && !(access & kRead)) {
     // A file we may write but not read.
-    fd = ::open(path.c_str(), (flags & ~O_RDWR) | O_WRONLY, mode);
+    fd = ::openat(folder, path.c_str(), (flags & ~O_RDWR) | O_WRONLY, mode);
   }
   if (fd < 0) return statusFromErrno(errno);
   // A folder opens only for reading (an open for writing fails with EISDIR).
@@ -251,7 +290,7 @@ Status File::open(const std::string& path, unsigned access, unsigned share, Crea
   if (Status s = lockShares(access, share); s != Status::Ok) {
     // A file this call made exclusively goes again: left empty, it would
     // stand for a creation that never succeeded (a lock nobody holds).
-    if (create == Create::New) ::unlink(path.c_str());
+    if (create == Create::New) ::unlinkat(folder, path.c_str(), 0);
     ::close(fd_);
     fd_ = -1;
     return s;

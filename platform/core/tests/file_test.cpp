@@ -110,6 +110,32 @@ TEST_F(FileTest, ShareModesDenyConflictingOpensAsWin32Does) {
   }
 }
 
+TEST_F(FileTest, OpensInAFolderByNameKeepTheShareModesOfPathOpens) {
+  const std::string path = rootPath("in_folder.dat");
+  ASSERT_TRUE(testkit::writeFile(path, "data"));
+  using namespace plat::file;
+  Folder folder;
+  ASSERT_EQ(folder.open(rootPath("")), Status::Ok);
+  File byName, byPath;
+  char got[4] = {};
+  ASSERT_EQ(byName.openIn(folder, "in_folder.dat", kRead, kShareRead, Create::OpenExisting), Status::Ok);
+  EXPECT_EQ(byName.readAt(0, got, 4), Status::Ok);
+  EXPECT_EQ(std::string(got, 4), "data");
+  // Each denies what the other's share mode refuses, whichever way it was opened.
+  EXPECT_EQ(byPath.open(path, kWrite, kShareAll, Create::OpenExisting), Status::SharingViolation);
+  byName.close();
+  ASSERT_EQ(byPath.open(path, kReadWrite, kShareNone, Create::OpenExisting), Status::Ok);
+  EXPECT_EQ(byName.openIn(folder, "in_folder.dat", kRead, kShareAll, Create::OpenExisting), Status::SharingViolation);
+  byPath.close();
+  // Names with a folder in them, a missing file, a folder not open.
+  EXPECT_EQ(byName.openIn(folder, "sub/in_folder.dat", kRead, kShareAll, Create::OpenExisting),
+            Status::InvalidArgument);
+  EXPECT_EQ(byName.openIn(folder, "missing.dat", kRead, kShareAll, Create::OpenExisting), Status::NotFound);
+  EXPECT_EQ(byName.openIn(Folder(), "in_folder.dat", kRead, kShareAll, Create::OpenExisting), Status::InvalidArgument);
+  EXPECT_FALSE(byName.isOpen());
+  EXPECT_EQ(Folder().open(path), Status::NotFound);  // a file is no folder
+}
+
 TEST_F(FileTest, ShareModesHoldAcrossProcessesAndEndWithTheHolder) {
   const std::string path = rootPath("journal.log");
   ASSERT_TRUE(testkit::writeFile(path, "0123456789"));

@@ -103,6 +103,8 @@ TEST(Text, CollatesInTheUserLocale) {
   const Case cases[] = {
       {"C", "apple", "Banana", -1}, {"C", "a", "A", -1}, {"C", "A", "b", -1}, {"C", "Letters", "letters", 1},
       {"C", "same", "same", 0},     {"de_DE.UTF-8", "\xc3\xa4", "b", -1}, {"sv_SE.UTF-8", "\xc3\xa4", "z", 1},
+      {"C", "Letter 10", "Letter 2", -1}, {"C", "\xf0\x9f\x93\x84 b", "\xf0\x9f\x93\x84 a", 1},
+      {"C", "a much longer name of a document, far past the first key's room", "a much longer name", 1},
       // Text that is not UTF-8 goes by its bytes.
       {"C", "\xff", "a", 1},
   };
@@ -110,6 +112,12 @@ TEST(Text, CollatesInTheUserLocale) {
     ::setenv("LC_ALL", c.locale, 1);
     EXPECT_EQ(plat::text::compareInUserLocale(c.a, c.b), c.order) << c.locale << " " << c.a << " " << c.b;
     EXPECT_EQ(plat::text::compareInUserLocale(c.b, c.a), -c.order) << c.locale;
+    // The sort keys order as the comparison does; none for bytes that are not UTF-8.
+    std::vector<std::string> keys;
+    const bool utf8 = plat::text::isUtf8(c.a) && plat::text::isUtf8(c.b);
+    ASSERT_EQ(plat::text::sortKeysInUserLocale({c.a, c.b}, keys), utf8) << c.locale << " " << c.a;
+    if (utf8) EXPECT_EQ(keys[0] < keys[1] ? -1 : keys[1] < keys[0] ? 1 : 0, c.order) << c.locale << " " << c.a;
+    else EXPECT_TRUE(keys.empty());
   }
   if (saved) ::setenv("LC_ALL", keep.c_str(), 1);
   else ::unsetenv("LC_ALL");

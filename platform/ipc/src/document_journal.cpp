@@ -241,11 +241,26 @@ bool leftBehind(const std::string& path) {
   return fs::times(path, t) == fs::Status::Ok && ::time(nullptr) - t.written.tv_sec > kLeftAfterSeconds;
 }
 
+// The names in `folder` that recovery looks at: journals, kept pages and
+// write temporaries all begin with '.' or '~' (a document folder holds
+// thousands of other files).
+std::vector<std::string> recoveryNamesIn(const std::string& folder) {
+  std::vector<std::string> out;
+  DIR* d = ::opendir(folder.c_str());
+  if (!d) return out;
+  while (const dirent* e = ::readdir(d)) {
+    const std::string_view name = e->d_name;
+    if ((name.starts_with('.') || name.starts_with('~')) && name != "." && name != "..") out.emplace_back(name);
+  }
+  ::closedir(d);
+  return out;
+}
+
 }  // namespace
 
 uint32_t recoverDocumentJournals(const std::string& folder, const std::function<void(uint32_t)>& dropNumber) {
   uint32_t putBackCount = 0;
-  for (const std::string& name : journalNamesIn(folder)) {
+  for (const std::string& name : recoveryNamesIn(folder)) {
     const std::string path = journalEntry(folder, name);
     if (isWriteTemporary(name)) {
       if (leftBehind(path)) fs::remove(path);

@@ -61,6 +61,28 @@ enum class Create {
 // The text of a status, for logs and error messages.
 PLAT_EXPORT const char* describe(Status status);
 
+// An open folder, for opening many of its files by name alone: the system
+// then looks up one name, not every folder of the path again.  It stays the
+// folder it was when opened (a folder renamed or replaced since is not
+// followed).
+class PLAT_EXPORT Folder {
+ public:
+  Folder() = default;
+  ~Folder();
+  Folder(Folder&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+  Folder& operator=(Folder&& other) noexcept;
+  Folder(const Folder&) = delete;
+  Folder& operator=(const Folder&) = delete;
+
+  Status open(const std::string& path);
+  void close();
+  bool isOpen() const { return fd_ >= 0; }
+  int fd() const { return fd_; }
+
+ private:
+  int fd_ = -1;
+};
+
 class PLAT_EXPORT File {
  public:
   File() = default;
@@ -73,6 +95,9 @@ class PLAT_EXPORT File {
   // Opens `path`, closing what this object held.  `mode` gives the
   // permissions of a file that is made (the umask applies).
   Status open(const std::string& path, unsigned access, unsigned share, Create create, mode_t mode = 0644);
+  // The same for the file `name` (no folder in it) of an open folder.
+  Status openIn(const Folder& folder, const std::string& name, unsigned access, unsigned share, Create create,
+                mode_t mode = 0644);
   // The usual shapes: read with others reading and writing, and a new or
   // emptied file for writing that others may read.
   Status openRead(const std::string& path) { return open(path, kRead, kShareAll, Create::OpenExisting); }
@@ -115,6 +140,7 @@ class PLAT_EXPORT File {
 
  private:
   Status lockShares(unsigned access, unsigned share);
+  Status openAt(int folder, const std::string& path, unsigned access, unsigned share, Create create, mode_t mode);
 
   int fd_ = -1;
   uint64_t pos_ = 0;

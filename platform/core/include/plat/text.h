@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace plat::text {
 
@@ -64,6 +65,12 @@ PLAT_EXPORT bool iequals(std::string_view a, std::string_view b);
 // comes before "Banana" and "a" just before "A".  -1, 0 or 1.  Text that
 // is not UTF-8 compares by its bytes.
 PLAT_EXPORT int compareInUserLocale(std::string_view a, std::string_view b);
+// The collation keys of `texts` in the user's locale, for sorting many texts
+// with one collator look-up: two keys compare as byte strings (their
+// operator<) as compareInUserLocale compares their texts.  False, with no
+// keys, when a text is not UTF-8 or the locale has no collator (where
+// compareInUserLocale compares bytes).
+PLAT_EXPORT bool sortKeysInUserLocale(const std::vector<std::string_view>& texts, std::vector<std::string>& keys);
 
 // Conversion through iconv.  Characters that the target cannot hold become
 // '?' (as Win32's default character) and make the result false;
