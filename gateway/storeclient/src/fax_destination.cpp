@@ -13,8 +13,10 @@
 // area code and the number for another country.  The PIN goes first
 // (position 0), last (1), or after the dial-out prefix (any other).
 // Dashes and blanks are left out.
+#include <chrono>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <plat/path.h>
@@ -178,10 +180,20 @@ struct FaxDestinationAddress::Impl {
   }
 
   // Opens for reading and writing so that the usage count is written back,
-  // read-only when another holds the file.
+  // read-only when another holds the file.  A session that has just ended
+  // (the last lookup's: its close has no answer, so the server may still be
+  // letting the file go) holds it for a moment only: the read-write open is
+  // tried again for a tenth of a second before the lookup settles for
+  // reading.
   static HRESULT openForLookup(gatedb::CStoreBase& store, const char* path) {
-    HRESULT hr = store.OpenDB(path, 1, 0);
-    if (hr == gatedb::kOpened || hr < 0) return hr;
+    constexpr int kTries = 6;
+    constexpr auto kPause = std::chrono::milliseconds(20);
+    for (int attempt = 1;; ++attempt) {
+      HRESULT hr = store.OpenDB(path, 1, 0);
+      if (hr == gatedb::kOpened || hr < 0) return hr;
+      if (attempt == kTries) break;
+      std::this_thread::sleep_for(kPause);
+    }
     return store.OpenDB(path, 1, 1);
   }
 

@@ -1,8 +1,11 @@
 // The gateway address of a fax number: the address form for local,
 // long-distance and international numbers with the PIN in each place; the
 // default gateway; the lookup through a real server with the least-used
-// choice, its read-only fallback and every answer code; and off-line mode.
+// choice, its read-only fallback (not taken for a session just ending) and
+// every answer code; and off-line mode.
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 #include <testkit/storeclient_fixture.h>
 
@@ -133,6 +136,22 @@ TEST_F(DestinationLookupTest, ReadOnlyWhenAnotherSessionReadsTheDatabase) {
   EXPECT_EQ(b.code, FaxDestinationAddress::kOk);
   EXPECT_EQ(b.address, "relay#0123@munich.example");
   EXPECT_EQ(usageOf(0), 0u);  // not written back
+}
+
+// A session that lets the file go while the lookup opens it (as the last
+// lookup's session does as it ends) does not cost the count.
+TEST_F(DestinationLookupTest, ASessionEndingAsTheLookupOpensLeavesTheCountWritten) {
+  CStoreClient reader;
+  ASSERT_EQ(reader.Connect("127.0.0.1", nullptr), gatedb::S_OK);
+  ASSERT_EQ(reader.OpenDB("C:\\gw\\test.gwd", 1, 1), gatedb::kOpened);
+  std::thread ending([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    reader.Disconnect();
+  });
+  Built b = build("49", "89", "123", FaxDestinationAddress::kLookUp);
+  ending.join();
+  EXPECT_EQ(b.address, "relay#0123@munich.example");
+  EXPECT_EQ(usageOf(0), 1u);
 }
 
 TEST_F(DestinationLookupTest, AnswerCodesTheMailServiceRelyOn) {
