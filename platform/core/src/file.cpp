@@ -1,5 +1,6 @@
 #include "plat/file.h"
 #include "plat/crash_point.h"
+#include "folder_sync.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -19,6 +20,24 @@
 #include <thread>
 
 namespace plat::file {
+
+namespace detail {
+
+std::string folderOf(const std::string& path) {
+  auto slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+Status syncFolder(const std::string& folder) {
+  int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return statusFromErrno(errno);
+  Status s = ::fsync(dir) == 0 ? Status::Ok : statusFromErrno(errno);
+  ::close(dir);
+  return s;
+}
+
+}  // namespace detail
 
 namespace {
 
@@ -121,18 +140,11 @@ int flagsFor(unsigned access, Create create) {
   return flags;
 }
 
-std::string folderOf(const std::string& path) {
-  auto slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
+using detail::folderOf;
 
-void syncFolder(const std::string& path) {
-  int dir = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir < 0) return;
-  ::fsync(dir);
-  ::close(dir);
-}
+// A move's folder synced; a folder that cannot be synced leaves the move as
+// it stands.
+void syncFolderOf(const std::string& path) { (void)detail::syncFolder(folderOf(path)); }
 
 uint32_t tempSerial() {
   static std::atomic<uint32_t> counter{[] {
@@ -560,7 +572,7 @@ Status createTemp(const std::string& folder, const std::string& prefix, std::str
 Status replace(const std::string& from, const std::string& to) {
   crashPoint();
   if (::rename(from.c_str(), to.c_str()) == 0) {
-    syncFolder(to);
+    syncFolderOf(to);
     return Status::Ok;
   }
   if (errno != EXDEV) return statusFromErrno(errno);
@@ -594,7 +606,7 @@ Status replaceContentBy(const std::string& path, const std::function<Status(File
 Status renameNoReplace(const std::string& from, const std::string& to) {
   crashPoint();
   if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
-    syncFolder(to);
+    syncFolderOf(to);
     return Status::Ok;
   }
   if (errno != EINVAL && errno != ENOSYS) return statusFromErrno(errno);
@@ -605,7 +617,7 @@ Status renameNoReplace(const std::string& from, const std::string& to) {
     ::unlink(to.c_str());
     return statusFromErrno(error);
   }
-  syncFolder(to);
+  syncFolderOf(to);
   return Status::Ok;
 }
 

@@ -7,27 +7,13 @@
 
 #include <algorithm>
 
+#include "folder_sync.h"
 #include "plat/crash_point.h"
 
 namespace plat::file {
 
-namespace {
-
-std::string folderOf(const std::string& path) {
-  auto slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-Status syncFolder(const std::string& folder) {
-  int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir < 0) return statusFromErrno(errno);
-  Status s = ::fsync(dir) == 0 ? Status::Ok : statusFromErrno(errno);
-  ::close(dir);
-  return s;
-}
-
-}  // namespace
+using detail::folderOf;
+using detail::syncFolder;
 
 Status startWriteBack(int fd) {
   if (fd < 0) return Status::InvalidArgument;

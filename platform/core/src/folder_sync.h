@@ -1,0 +1,15 @@
+#pragma once
+// What the file module and the durable sets share: a path's folder and the
+// sync that makes the folder's entries durable.
+#include <string>
+
+#include "plat/file.h"
+
+namespace plat::file::detail {
+
+// The folder a path names its file in ("." for a bare name).
+std::string folderOf(const std::string& path);
+// Syncs the folder itself, so that the entries moved into it are durable.
+Status syncFolder(const std::string& folder);
+
+}  // namespace plat::file::detail
