@@ -1,8 +1,8 @@
 // A job's option text read as CUPS reads it, for the one option a caller
 // asks for.
 #include <plat/spool_backend.h>
+#include <plat/text.h>
 
-#include <cctype>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,13 +11,6 @@ namespace plat::spool::backend {
 namespace {
 
 bool optionSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
-
-bool sameNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-  return true;
-}
 
 // One value from `at`: up to the next space outside quotes and braces;
 // quotes go, a backslash keeps the character after it.
@@ -77,14 +70,14 @@ std::optional<std::string> jobOption(std::string_view text, std::string_view wan
     std::string_view name = text.substr(nameAt, at - nameAt);
     while (at < text.size() && optionSpace(text[at])) ++at;
     if (at >= text.size() || text[at] != '=') {
-      const bool negated = name.size() >= 2 && sameNoCase(name.substr(0, 2), "no");
+      const bool negated = name.size() >= 2 && plat::text::iequals(name.substr(0, 2), "no");
       const std::string_view named = negated ? name.substr(2) : name;
-      if (!named.empty() && sameNoCase(named, wanted)) found = negated ? "false" : "true";
+      if (!named.empty() && plat::text::iequals(named, wanted)) found = negated ? "false" : "true";
       continue;
     }
     ++at;
     std::string value = readValue(text, at);
-    if (sameNoCase(name, wanted)) found = std::move(value);
+    if (plat::text::iequals(name, wanted)) found = std::move(value);
     while (at < text.size() && optionSpace(text[at])) ++at;
   }
   return found;
