@@ -5,11 +5,11 @@
 #include <plat/export.h>
 #include <plat/gfx/fonts.h>
 #include <plat/registry.h>
+#include <plat/text.h>
 #include <plat/ui/screen.h>
 #include <zelcmn/errors.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstddef>
 #include <cstring>
 #include <optional>
@@ -165,8 +165,8 @@ std::optional<std::vector<uint8_t>> stored(const pr::Key& key, const char* name,
 
 // The key's values read in one query for a start's eighty lookups.  A name
 // matches as the registry matches it, without case, which for names all of
-// ASCII is ASCII's case; when a stored name is not ASCII, or a name is not
-// among them, the registry itself is asked.
+// ASCII is ASCII's case; when a stored name is not ASCII, the registry
+// itself is asked for each name.
 class StoredValues {
  public:
   explicit StoredValues(const pr::Key& key) : key_(key) {
@@ -179,18 +179,13 @@ class StoredValues {
   }
 
   std::optional<std::vector<uint8_t>> operator()(const char* name, size_t most) const {
-    if (read_) {
-      const std::string_view n = name;
-      for (const pr::ValueInfo& v : all_) {
-        if (v.name.size() != n.size() || !std::equal(n.begin(), n.end(), v.name.begin(), [](char a, char b) {
-              return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-            }))
-          continue;
-        if (v.value.data.size() > most) return std::nullopt;
-        return v.value.data;
-      }
+    if (!read_) return stored(key_, name, most);
+    for (const pr::ValueInfo& v : all_) {
+      if (!plat::text::iequals(v.name, name)) continue;
+      if (v.value.data.size() > most) return std::nullopt;
+      return v.value.data;
     }
-    return stored(key_, name, most);
+    return std::nullopt;  // every stored name was compared
   }
 
  private:
