@@ -169,13 +169,21 @@ int main(int argc, char** argv) {
   }
 
   std::vector<std::string> environment;
-  std::string gsOptions;
+  std::string gsOptions, preload;
   for (char** e = environ; *e; ++e) {
     if (std::strncmp(*e, "GS_OPTIONS=", 11) == 0)
       gsOptions = *e + 11;
+    else if (std::strncmp(*e, "LD_PRELOAD=", 11) == 0)
+      preload = *e + 11;
     else
       environment.push_back(*e);
   }
+  std::vector<std::string> rasteriserEnvironment = environment;
+  if (!preload.empty()) environment.push_back("LD_PRELOAD=" + preload);
+  // Ghostscript's raster lines go to the pipe in large writes.
+  const std::string gathered = plat::path::join(plat::path::programFolder(), "NvGatheredWrites.so");
+  if (::access(gathered.c_str(), R_OK) == 0) preload = gathered + (preload.empty() ? "" : ":") + preload;
+  if (!preload.empty()) rasteriserEnvironment.push_back("LD_PRELOAD=" + preload);
   const std::vector<std::string> filterArgs(argv + 1, argv + 6);
 
   // NvRasterFilter reads the joined raster on its standard input.
@@ -199,7 +207,7 @@ int main(int argc, char** argv) {
   std::vector<int> streams;
   const int nothing = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
   for (int i = 0; i < count; ++i) {
-    std::vector<std::string> env = environment;
+    std::vector<std::string> env = rasteriserEnvironment;
     if (count > 1)
       env.push_back("GS_OPTIONS=" + gsOptions + (gsOptions.empty() ? "" : " ") + "-sPageList=" + pageList(i, count, pages));
     else if (!gsOptions.empty())
