@@ -797,6 +797,30 @@ TEST_F(OtherProgramsJobTest, OneRasteriserOrSeveralMakeTheSameDeviceJob) {
   EXPECT_TRUE(jobs[0] == jobs[1]) << jobs[0].size() << " and " << jobs[1].size() << " bytes";
 }
 
+// The rasteriser's Ghostscript with its writes to the pipe gathered: the
+// same raster bytes as without; and when the pipe's reader goes away (the
+// broken pipe ignored, as the filters ignore it), Ghostscript does not end
+// as if the raster had been delivered.
+TEST_F(OtherProgramsJobTest, GatheredRasterWritesAreTheSameBytesAndAFailedOneFailsGhostscript) {
+  const std::string pdf = rootPath("seven.pdf");
+  drawBoxPages(pdf, 7);
+  const std::string gathered = plat::path::join(plat::path::programFolder(), "NvGatheredWrites.so");
+  // The sanitised builds go without the library.
+  if (!std::filesystem::exists(gathered)) GTEST_SKIP() << "no " << gathered;
+  const std::string gs = "gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=cups -r300 -dcupsBitsPerColor=1 -dcupsColorSpace=3 "
+                         "-sstdout=%stderr -sOutputFile=%stdout '" + pdf + "'";
+  const testkit::ToolRun plain = testkit::runTool({"sh", "-c", gs + " | cat"});
+  const testkit::ToolRun joined = testkit::runTool({"sh", "-c", "LD_PRELOAD='" + gathered + "' " + gs + " | cat"});
+  ASSERT_TRUE(plain.ok()) << plain.err;
+  ASSERT_TRUE(joined.ok()) << joined.err;
+  EXPECT_GT(plain.out.size(), 7u * 300 * 300);
+  EXPECT_TRUE(plain.out == joined.out) << plain.out.size() << " and " << joined.out.size() << " bytes";
+  const testkit::ToolRun cut = testkit::runTool(
+      {"sh", "-c", "trap '' PIPE; (LD_PRELOAD='" + gathered + "' " + gs + "; echo \"status $?\" >&2) | head -c 1000 >/dev/null"});
+  EXPECT_NE(cut.err.find("status "), std::string::npos) << cut.err;
+  EXPECT_EQ(cut.err.find("status 0"), std::string::npos) << cut.err;
+}
+
 TEST_F(OtherProgramsJobTest, ADocumentsNumberUpAndCopiesApplyOnce) {
   ASSERT_NO_FATAL_FAILURE(addDevicePrinter());
   const std::string pdf = rootPath("four.pdf");
