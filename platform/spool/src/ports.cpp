@@ -6,6 +6,7 @@
 #include <plat/port.h>
 #include <plat/spool_backend.h>
 #include <plat/spool_monitor.h>
+#include <plat/write_back.h>
 
 #include <algorithm>
 #include <atomic>
@@ -67,11 +68,19 @@ std::string monitorOfPort(std::string_view port) {
 
 class FilePort : public detail::PortOutput {
  public:
+  // The disk's writes of the file start each time this much more is
+  // written, so that the sync at the close finds little left to write.
+  static constexpr uint64_t kWriteBackStep = 1 << 20;
+
   explicit FilePort(plat::file::File file) : file_(std::move(file)) {}
   ~FilePort() override { close(); }
   uint32_t write(const void* data, uint32_t size, uint32_t* written) override {
     const bool ok = file_.write(data, size) == plat::file::Status::Ok;
     if (written) *written = ok ? size : 0;
+    if (ok && (unstarted_ += size) >= kWriteBackStep) {
+      plat::file::startWriteBack(file_.fd());
+      unstarted_ = 0;
+    }
     return ok ? error::Ok : error::WriteFault;
   }
   uint32_t close() override {
@@ -83,6 +92,7 @@ class FilePort : public detail::PortOutput {
 
  private:
   plat::file::File file_;
+  uint64_t unstarted_ = 0;  // bytes written since the last write-back began
 };
 
 // A local port that names a device ("COM1:", "LPT1:"): the job's bytes go
