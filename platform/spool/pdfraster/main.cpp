@@ -180,9 +180,12 @@ int main(int argc, char** argv) {
   }
   std::vector<std::string> rasteriserEnvironment = environment;
   if (!preload.empty()) environment.push_back("LD_PRELOAD=" + preload);
-  // Ghostscript's raster lines go to the pipe in large writes.
+  // Ghostscript's raster lines go to the pipe in large writes.  The
+  // loader splits LD_PRELOAD at spaces and colons: a path with either
+  // would not load.
   const std::string gathered = plat::path::join(plat::path::programFolder(), "NvGatheredWrites.so");
-  if (::access(gathered.c_str(), R_OK) == 0) preload = gathered + (preload.empty() ? "" : ":") + preload;
+  if (gathered.find_first_of(" :") == std::string::npos && ::access(gathered.c_str(), R_OK) == 0)
+    preload = gathered + (preload.empty() ? "" : ":") + preload;
   if (!preload.empty()) rasteriserEnvironment.push_back("LD_PRELOAD=" + preload);
   const std::vector<std::string> filterArgs(argv + 1, argv + 6);
 
