@@ -3,7 +3,7 @@
  * write() (115,200 system calls of 307 bytes for 36 one-bit Letter pages
  * at 300 dpi), and on one processor those calls cost the road about a
  * tenth of its time.  In a process named "gs" whose standard output is a
- * pipe, this library gathers the writes to standard output into writes of
+ * pipe (and not its standard error's too), this library gathers the writes to standard output into writes of
  * up to 64 KB: the same bytes in the same order, fewer system calls.
  *
  * What is gathered goes out when the next write would not fit, before
@@ -66,9 +66,12 @@ __attribute__((constructor)) static void start(void) {
   realWrite = (WriteCall)dlsym(RTLD_NEXT, "write");
   realClose = (CloseCall)dlsym(RTLD_NEXT, "close");
   realDup2 = (Dup2Call)dlsym(RTLD_NEXT, "dup2");
-  struct stat out;
+  /* Standard error going into the same pipe would reach it out of turn. */
+  struct stat out, err;
+  const int sharedWithErrors = fstat(STDERR_FILENO, &err) == 0 && fstat(STDOUT_FILENO, &out) == 0 &&
+                               err.st_dev == out.st_dev && err.st_ino == out.st_ino;
   gathering = realWrite && realClose && realDup2 && strcmp(program_invocation_short_name, "gs") == 0 &&
-              fstat(STDOUT_FILENO, &out) == 0 && S_ISFIFO(out.st_mode);
+              fstat(STDOUT_FILENO, &out) == 0 && S_ISFIFO(out.st_mode) && !sharedWithErrors;
   if (gathering) pthread_atfork(NULL, NULL, forgetInChild);
 }
 
