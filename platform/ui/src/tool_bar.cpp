@@ -4,11 +4,14 @@
 #include <plat/ui/tool_bar.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QEvent>
 #include <QIcon>
 #include <QIconEngine>
 #include <QImage>
 #include <QPixmap>
+#include <QStyle>
+#include <QStyleOption>
 
 #include <future>
 #include <memory>
@@ -19,31 +22,26 @@ namespace plat::ui {
 namespace {
 constexpr const char* kOwnTip = "plat.ui.ownTip";
 
-// A theme icon's pictures at the bar's size, normal and disabled, as the
-// theme's icon draws them; null where it draws none.
-struct DrawnPicture {
-  QPixmap normal, disabled;
-};
-using DrawnPictures = std::shared_future<std::vector<DrawnPicture>>;
+using DrawnPictures = std::shared_future<std::vector<QPixmap>>;
 
 // Draws the themes' pictures of a bar (SVG drawings, large PNG files scaled
 // down) on a thread of their own, while the window is still being made;
 // the lookups stay with the caller, as the theme loader is not shared
-// between threads.
+// between threads.  A picture the theme's icon does not draw is null.
 DrawnPictures drawAhead(std::vector<QIcon> icons, QSize size) {
   return std::async(std::launch::async, [icons = std::move(icons), size] {
-           std::vector<DrawnPicture> drawn;
+           std::vector<QPixmap> drawn;
            drawn.reserve(icons.size());
-           for (const QIcon& icon : icons)
-             drawn.push_back({icon.pixmap(size, 1.0, QIcon::Normal), icon.pixmap(size, 1.0, QIcon::Disabled)});
+           for (const QIcon& icon : icons) drawn.push_back(icon.pixmap(size, 1.0, QIcon::Normal));
            return drawn;
          })
       .share();
 }
 
-// A theme icon whose normal and disabled pictures at the bar's size were
-// drawn ahead (the first paint waits for them if it must); every other
-// size, mode or scale the theme's icon draws itself.
+// A theme icon whose normal picture at the bar's size was drawn ahead (the
+// first paint waits for it if it must); its disabled one is made from it
+// by the style, as a theme icon makes its own; every other size, mode or
+// scale the theme's icon draws itself.
 class DrawnAheadIcon : public QIconEngine {
  public:
   DrawnAheadIcon(QIcon themed, QSize size, DrawnPictures drawn, size_t index)
@@ -51,9 +49,8 @@ class DrawnAheadIcon : public QIconEngine {
 
   QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
     if (size == size_ && (mode == QIcon::Normal || mode == QIcon::Disabled)) {
-      const DrawnPicture& d = drawn_.get()[index_];
-      const QPixmap& p = mode == QIcon::Normal ? d.normal : d.disabled;
-      if (!p.isNull()) return p;
+      const QPixmap& normal = drawn_.get()[index_];
+      if (!normal.isNull()) return mode == QIcon::Normal ? normal : disabledFrom(normal);
     }
     return themed_.pixmap(size, 1.0, mode, state);
   }
@@ -76,6 +73,12 @@ class DrawnAheadIcon : public QIconEngine {
   QIconEngine* clone() const override { return new DrawnAheadIcon(*this); }
 
  private:
+  static QPixmap disabledFrom(const QPixmap& normal) {
+    QStyleOption option(0);
+    option.palette = QGuiApplication::palette();
+    return QApplication::style()->generatedIconPixmap(QIcon::Disabled, normal, &option);
+  }
+
   QIcon themed_;
   QSize size_;
   DrawnPictures drawn_;

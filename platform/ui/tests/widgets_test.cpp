@@ -261,16 +261,17 @@ TEST(Icons, ABarShownLaterHasItsPictures) {
 
 // The themes' pictures drawn ahead on a thread are the ones the theme's
 // icon draws: at the bar's size, normal and disabled, and at any other size
-// or mode; a scalable picture and the large PNG that is scaled down.
+// or mode; the suite's SVG drawing, a theme's PNG and the large PNG that
+// is scaled down.
 TEST(Icons, PicturesDrawnAheadAreTheThemes) {
   testkit::qtApp();
-  const char* const names[] = {"document-open", "scanner"};
+  const char* const names[] = {"edit-duplicate", "document-open", "scanner"};
   std::vector<ToolButton> buttons;
-  for (int i = 0; i < 2; ++i) buttons.push_back({.command = i + 1, .icon = names[i]});
+  for (int i = 0; i < 3; ++i) buttons.push_back({.command = i + 1, .icon = names[i]});
   ToolBar bar(buttons, QImage(), QSize(16, 15));
   bar.takePictures();
   int compared = 0;
-  for (int i = 0; i < 2; ++i) {
+  for (int i = 0; i < 3; ++i) {
     const QIcon themed = plat::ui::themeIcon(names[i]);
     if (themed.isNull()) continue;  // no theme holds it here
     ++compared;
