@@ -15,6 +15,7 @@
 #include <functional>
 
 #include "main_frame.h"
+#include "pictures.h"
 
 namespace paperdesk {
 
@@ -93,6 +94,8 @@ int CPaperdeskApp::InitInstance(plat::ui::Application& program, PaneFactory* pan
     handedOver = true;
     return 0;
   }
+  // The splash's logo and the tool bar's strip are read beside the splash's making.
+  readStartPicturesAhead();
 
   if (!LoadSettings()) return 0;
 

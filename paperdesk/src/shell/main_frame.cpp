@@ -212,7 +212,12 @@ void CMainFrame::buildBars() {
     if (button) button->installEventFilter(new ToolTipHints(this, b.command, button));
   }
   CPaperdeskApp::current().SetSplashMessage(3);
-  if (!CPaperdeskApp::current().windowSettings().toolBar) bar->hide();
+  // A bar that shows takes its pictures now: the themes' drawings are then
+  // drawn on a thread while the rest of the window is made.
+  if (!CPaperdeskApp::current().windowSettings().toolBar)
+    bar->hide();
+  else
+    bar->takePictures();
   ui::StatusBar* status = setStatusPanes({{0, 0, true}, {111, 120}, {112, 120}, {113, 120}});
   if (!CPaperdeskApp::current().windowSettings().statusBar) status->hide();
 }

@@ -7,6 +7,7 @@
 #include <plat/ui/surface_view.h>
 #include <plat/ui/testing.h>
 #include <plat/ui/texts.h>
+#include <plat/ui/theme_icons.h>
 #include <plat/ui/timers.h>
 #include <plat/ui/tool_bar.h>
 #include <plat/ui/tray.h>
@@ -34,6 +35,7 @@ using plat::ui::Texts;
 using plat::ui::Timers;
 using plat::ui::toImage;
 using plat::ui::ToolBar;
+using plat::ui::ToolButton;
 using plat::ui::TrayIcon;
 using plat::ui::widgetOf;
 namespace gfx = plat::gfx;
@@ -255,6 +257,33 @@ TEST(Icons, ABarShownLaterHasItsPictures) {
   ToolBar measured({{.command = 1, .image = 0, .icon = "no-such-theme-icon"}}, strip, QSize(16, 16));
   (void)measured.sizeHint();
   EXPECT_FALSE(measured.buttonAction(1)->icon().isNull());
+}
+
+// The themes' pictures drawn ahead on a thread are the ones the theme's
+// icon draws: at the bar's size, normal and disabled, and at any other size
+// or mode; the suite's SVG drawing, a theme's PNG and the large PNG that
+// is scaled down.
+TEST(Icons, PicturesDrawnAheadAreTheThemes) {
+  testkit::qtApp();
+  const char* const names[] = {"edit-duplicate", "document-open", "scanner"};
+  std::vector<ToolButton> buttons;
+  for (int i = 0; i < 3; ++i) buttons.push_back({.command = i + 1, .icon = names[i]});
+  ToolBar bar(buttons, QImage(), QSize(16, 15));
+  bar.takePictures();
+  int compared = 0;
+  for (int i = 0; i < 3; ++i) {
+    const QIcon themed = plat::ui::themeIcon(names[i]);
+    if (themed.isNull()) continue;  // no theme holds it here
+    ++compared;
+    const QIcon taken = bar.buttonAction(i + 1)->icon();
+    for (const QSize size : {QSize(16, 15), QSize(32, 32)})
+      for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled, QIcon::Active})
+        EXPECT_EQ(taken.pixmap(size, mode).toImage(), themed.pixmap(size, mode).toImage())
+            << names[i] << " " << size.width() << " mode " << mode;
+    EXPECT_EQ(taken.actualSize(QSize(16, 15)), themed.actualSize(QSize(16, 15)));
+    EXPECT_EQ(taken.name(), themed.name());
+  }
+  if (compared == 0) GTEST_SKIP() << "no icon theme holds the pictures";
 }
 
 TEST(Icons, ProgramsGiveTheIconOfTheirDesktopEntry) {

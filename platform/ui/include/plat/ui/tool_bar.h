@@ -6,7 +6,8 @@
 // command's menu text).  A click sends the command to the frame
 // (<plat/ui/frame.h>), whose update handlers set the buttons' states.
 // The themes are searched for the pictures when the bar is first measured
-// or shown, so a bar that stays hidden costs no search.
+// or shown, so a bar that stays hidden costs no search; their pictures at
+// the bar's size are then drawn on a thread, ahead of the first paint.
 #include <plat/export.h>
 
 #include <QImage>
@@ -49,7 +50,8 @@ class PLAT_EXPORT ToolBar : public QToolBar {
   void setButtonTip(int command, const std::string& tip);
   // Whether the tip was given by the table or set, rather than taken from the menu.
   bool hasOwnTip(int command) const;
-  // Gives the buttons their pictures now, when the bar has not been measured or shown yet.
+  // Gives the buttons their pictures now, when the bar has not been measured
+  // or shown yet, and starts drawing the themes' ones.
   void takePictures() const;
 
   QSize sizeHint() const override;
