@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstring>
 
+#include "record_read_ahead.h"
 #include "store_app.h"
 #include "tile_places.h"
 
@@ -57,11 +58,19 @@ thread_local RecordFolderReads* folderReads = nullptr;
 
 }  // namespace
 
-RecordFolderReads::RecordFolderReads(FolderNo folder, const std::string& path) : folder_(folder), outer_(folderReads) {
-  if (open_.open(path) == fs::Status::Ok) folderReads = this;
+RecordFolderReads::RecordFolderReads(FolderNo folder, const std::string& path, std::vector<DocumentNo> ahead)
+    : folder_(folder), outer_(folderReads) {
+  if (open_.open(path) != fs::Status::Ok) return;
+  folderReads = this;
+  // Only where the tiles are bound from one read of their records.
+  if (!ahead.empty() && theApp().settings().majorVer >= 2 && theApp().GetViewMode() != 1) {
+    const unsigned threads = RecordReadAhead::threadsFor(ahead.size());
+    if (threads > 0) ahead_ = std::make_unique<RecordReadAhead>(open_, folder, std::move(ahead), threads);
+  }
 }
 
 RecordFolderReads::~RecordFolderReads() {
+  ahead_.reset();
   if (folderReads == this) folderReads = outer_;
 }
 
@@ -159,16 +168,17 @@ int DocumentRecordAccess::Open(bool reread) {
 
 bool DocumentRecordAccess::readOnce(DocumentInformation& out) {
   if (!tile_.documentNo() || tile_.folderKind() != DesktopFolder) return false;
-  fs::File f;
-  fs::Status opened;
-  if (folderReads && folderReads->folder_ == tile_.GetFolderNo()) {
-    std::string name;
-    tile_.GetDocumentInformationFileName(name, false, true);
-    opened = f.openIn(folderReads->open_, name, fs::kRead, fs::kShareAll, fs::Create::OpenExisting);
-  } else {
-    opened = f.open(recordPath(), fs::kRead, fs::kShareAll, fs::Create::OpenExisting);
+  if (!folderReads || folderReads->folder_ != tile_.GetFolderNo()) {
+    fs::File f;
+    return f.open(recordPath(), fs::kRead, fs::kShareAll, fs::Create::OpenExisting) == fs::Status::Ok &&
+           readRecord(f, tile_.documentNo(), out);
   }
-  return opened == fs::Status::Ok && readRecord(f, tile_.documentNo(), out);
+  if (folderReads->ahead_) switch (folderReads->ahead_->take(tile_.documentNo(), out)) {
+      case RecordReadAhead::Taken::Read: return true;
+      case RecordReadAhead::Taken::Refused: return false;
+      case RecordReadAhead::Taken::NotAhead: break;
+    }
+  return readRecordIn(folderReads->open_, tile_.GetFolderNo(), tile_.documentNo(), out);
 }
 
 const DocumentInformation* DocumentRecordAccess::readSnapshot() {

@@ -158,7 +158,8 @@ int CPaperdeskViewPane::OpenSelectFolder(int showProgress) {
     std::vector<std::pair<QTreeWidgetItem*, bool>> rows;
     rows.reserve(numbers.size());
     openingRows_ = &rows;
-    const RecordFolderReads records(folder, facts.path);
+    // A Desktop folder's records are read on threads ahead of the tiles.
+    const RecordFolderReads records(folder, facts.path, shared ? std::vector<DocumentNo>{} : numbers);
     for (DocumentNo n : numbers) {
       sorted.emplace_back();
       addTile(n, facts, true, shared, true, selected, attachOnly, lastSelected, &sorted.back());

@@ -1,0 +1,75 @@
+// RecordReadAhead (record_read_ahead.h).
+#include "record_read_ahead.h"
+
+#include <sched.h>
+
+#include <algorithm>
+
+namespace paperdesk {
+
+namespace fs = plat::file;
+
+bool readRecordIn(const fs::Folder& folder, FolderNo folderNo, DocumentNo document, DocumentInformation& out) {
+  fs::File f;
+  const std::string name = documentFileStem("doc", DesktopFolder, folderNo, document) + ".cfg";
+  return f.openIn(folder, name, fs::kRead, fs::kShareAll, fs::Create::OpenExisting) == fs::Status::Ok &&
+         f.readAt(0, &out, sizeof out) == fs::Status::Ok && out.documentNo == document;
+}
+
+RecordReadAhead::RecordReadAhead(const fs::Folder& folder, FolderNo folderNo, std::vector<DocumentNo> documents,
+                                 unsigned threads)
+    : folder_(folder),
+      folderNo_(folderNo),
+      documents_(std::move(documents)),
+      slots_(std::make_unique<Slot[]>(documents_.size())) {
+  threads_.reserve(threads);
+  for (unsigned i = 0; i < threads; ++i) threads_.emplace_back([this] { work(); });
+}
+
+RecordReadAhead::~RecordReadAhead() {
+  stop_.store(true, std::memory_order_relaxed);
+  for (std::thread& t : threads_) t.join();
+}
+
+unsigned RecordReadAhead::threadsFor(size_t count) {
+  // A thread's start costs about as much as a few records' reads.
+  if (count < 64) return 0;
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  const int processors = sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? CPU_COUNT(&allowed) : 1;
+  // The opening's own thread makes the tiles meanwhile.
+  return unsigned(std::clamp(processors - 1, 0, 2));
+}
+
+void RecordReadAhead::readSlot(size_t i) {
+  Slot& s = slots_[i];
+  const bool whole = readRecordIn(folder_, folderNo_, documents_[i], s.record);
+  s.state.store(whole ? Whole : Failed, std::memory_order_release);
+  s.state.notify_all();
+}
+
+void RecordReadAhead::work() {
+  for (size_t i; !stop_.load(std::memory_order_relaxed) && (i = next_.fetch_add(1)) < documents_.size();) {
+    int expected = Unclaimed;
+    if (slots_[i].state.compare_exchange_strong(expected, Reading, std::memory_order_acquire)) readSlot(i);
+  }
+}
+
+RecordReadAhead::Taken RecordReadAhead::take(DocumentNo document, DocumentInformation& out) {
+  const auto at = std::find(documents_.begin() + std::ptrdiff_t(cursor_), documents_.end(), document);
+  if (at == documents_.end()) return Taken::NotAhead;
+  const size_t i = size_t(at - documents_.begin());
+  cursor_ = i + 1;
+  Slot& s = slots_[i];
+  int state = Unclaimed;
+  if (s.state.compare_exchange_strong(state, Reading, std::memory_order_acquire)) {
+    readSlot(i);
+    state = Reading;
+  }
+  while ((state = s.state.load(std::memory_order_acquire)) == Reading) s.state.wait(Reading, std::memory_order_acquire);
+  if (state != Whole) return Taken::Refused;
+  out = s.record;
+  return Taken::Read;
+}
+
+}  // namespace paperdesk
