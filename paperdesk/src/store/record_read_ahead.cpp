@@ -48,10 +48,19 @@ void RecordReadAhead::readSlot(size_t i) {
   s.state.notify_all();
 }
 
-void RecordReadAhead::work() {
-  for (size_t i; !stop_.load(std::memory_order_relaxed) && (i = next_.fetch_add(1)) < documents_.size();) {
+bool RecordReadAhead::claimNext() {
+  for (size_t i; (i = next_.fetch_add(1)) < documents_.size();) {
     int expected = Unclaimed;
-    if (slots_[i].state.compare_exchange_strong(expected, Reading, std::memory_order_acquire)) readSlot(i);
+    if (slots_[i].state.compare_exchange_strong(expected, Reading, std::memory_order_acquire)) {
+      readSlot(i);
+      return true;
+    }
+  }
+  return false;
+}
+
+void RecordReadAhead::work() {
+  while (!stop_.load(std::memory_order_relaxed) && claimNext()) {
   }
 }
 
@@ -66,7 +75,11 @@ RecordReadAhead::Taken RecordReadAhead::take(DocumentNo document, DocumentInform
     readSlot(i);
     state = Reading;
   }
-  while ((state = s.state.load(std::memory_order_acquire)) == Reading) s.state.wait(Reading, std::memory_order_acquire);
+  // While a thread reads it, the taker reads the next record no thread has
+  // begun rather than wait: the reads are most of an opening's work.
+  while ((state = s.state.load(std::memory_order_acquire)) == Reading) {
+    if (!claimNext()) s.state.wait(Reading, std::memory_order_acquire);
+  }
   if (state != Whole) return Taken::Refused;
   out = s.record;
   return Taken::Read;

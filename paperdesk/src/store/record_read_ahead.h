@@ -47,6 +47,8 @@ class RecordReadAhead {
     std::atomic<int> state{Unclaimed};
   };
   void readSlot(size_t i);
+  // Reads the next record no one has begun; false when none is left.
+  bool claimNext();
   void work();
 
   const plat::file::Folder& folder_;
