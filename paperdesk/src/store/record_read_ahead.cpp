@@ -21,7 +21,8 @@ RecordReadAhead::RecordReadAhead(const fs::Folder& folder, FolderNo folderNo, st
     : folder_(folder),
       folderNo_(folderNo),
       documents_(std::move(documents)),
-      slots_(std::make_unique<Slot[]>(documents_.size())) {
+      states_(std::make_unique<std::atomic<int>[]>(documents_.size())),
+      records_(std::make_unique_for_overwrite<DocumentInformation[]>(documents_.size())) {
   threads_.reserve(threads);
   for (unsigned i = 0; i < threads; ++i) threads_.emplace_back([this] { work(); });
 }
@@ -42,16 +43,15 @@ unsigned RecordReadAhead::threadsFor(size_t count) {
 }
 
 void RecordReadAhead::readSlot(size_t i) {
-  Slot& s = slots_[i];
-  const bool whole = readRecordIn(folder_, folderNo_, documents_[i], s.record);
-  s.state.store(whole ? Whole : Failed, std::memory_order_release);
-  s.state.notify_all();
+  const bool whole = readRecordIn(folder_, folderNo_, documents_[i], records_[i]);
+  states_[i].store(whole ? Whole : Failed, std::memory_order_release);
+  states_[i].notify_all();
 }
 
 bool RecordReadAhead::claimNext() {
   for (size_t i; (i = next_.fetch_add(1)) < documents_.size();) {
     int expected = Unclaimed;
-    if (slots_[i].state.compare_exchange_strong(expected, Reading, std::memory_order_acquire)) {
+    if (states_[i].compare_exchange_strong(expected, Reading, std::memory_order_acquire)) {
       readSlot(i);
       return true;
     }
@@ -69,19 +69,19 @@ RecordReadAhead::Taken RecordReadAhead::take(DocumentNo document, DocumentInform
   if (at == documents_.end()) return Taken::NotAhead;
   const size_t i = size_t(at - documents_.begin());
   cursor_ = i + 1;
-  Slot& s = slots_[i];
+  std::atomic<int>& s = states_[i];
   int state = Unclaimed;
-  if (s.state.compare_exchange_strong(state, Reading, std::memory_order_acquire)) {
+  if (s.compare_exchange_strong(state, Reading, std::memory_order_acquire)) {
     readSlot(i);
     state = Reading;
   }
   // While a thread reads it, the taker reads the next record no thread has
   // begun rather than wait: the reads are most of an opening's work.
-  while ((state = s.state.load(std::memory_order_acquire)) == Reading) {
-    if (!claimNext()) s.state.wait(Reading, std::memory_order_acquire);
+  while ((state = s.load(std::memory_order_acquire)) == Reading) {
+    if (!claimNext()) s.wait(Reading, std::memory_order_acquire);
   }
   if (state != Whole) return Taken::Refused;
-  out = s.record;
+  out = records_[i];
   return Taken::Read;
 }
 

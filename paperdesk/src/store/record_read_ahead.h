@@ -42,10 +42,6 @@ class RecordReadAhead {
 
  private:
   enum State : int { Unclaimed, Reading, Whole, Failed };
-  struct Slot {
-    DocumentInformation record;
-    std::atomic<int> state{Unclaimed};
-  };
   void readSlot(size_t i);
   // Reads the next record no one has begun; false when none is left.
   bool claimNext();
@@ -54,7 +50,11 @@ class RecordReadAhead {
   const plat::file::Folder& folder_;
   const FolderNo folderNo_;
   const std::vector<DocumentNo> documents_;
-  std::unique_ptr<Slot[]> slots_;
+  // By the documents' places: each one's state, and its record once Whole
+  // (left unwritten until then, so that its pages are first touched by the
+  // thread that reads it).
+  std::unique_ptr<std::atomic<int>[]> states_;
+  std::unique_ptr<DocumentInformation[]> records_;
   std::atomic<size_t> next_{0};
   std::atomic<bool> stop_{false};
   size_t cursor_ = 0;  // the taker's
