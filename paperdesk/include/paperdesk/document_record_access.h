@@ -36,12 +36,21 @@ class RecordFolderReads {
   RecordFolderReads(const RecordFolderReads&) = delete;
   RecordFolderReads& operator=(const RecordFolderReads&) = delete;
 
+  // True when records are read ahead and the folder has had no name made,
+  // replaced or removed since they began (its times are as they were then,
+  // and had settled): what began before a recovery's look at the folder is
+  // then what the records are after it.
+  bool folderAsWhenBegun() const;
+
  private:
   friend class DocumentRecordAccess;
   FolderNo folder_;
+  std::string path_;
   plat::file::Folder open_;
   RecordFolderReads* outer_;
   std::unique_ptr<RecordReadAhead> ahead_;
+  bool settled_ = false;
+  timespec written_{}, changed_{};
 };
 
 class DocumentRecordAccess {
