@@ -4,6 +4,7 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <system_error>
 
 namespace paperdesk {
 
@@ -24,7 +25,11 @@ RecordReadAhead::RecordReadAhead(const fs::Folder& folder, FolderNo folderNo, st
       states_(std::make_unique<std::atomic<int>[]>(documents_.size())),
       records_(std::make_unique_for_overwrite<DocumentInformation[]>(documents_.size())) {
   threads_.reserve(threads);
-  for (unsigned i = 0; i < threads; ++i) threads_.emplace_back([this] { work(); });
+  try {
+    for (unsigned i = 0; i < threads; ++i) threads_.emplace_back([this] { work(); });
+  } catch (const std::system_error&) {
+    // No thread to be had: the taker reads what the others do not.
+  }
 }
 
 RecordReadAhead::~RecordReadAhead() {

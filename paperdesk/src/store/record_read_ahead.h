@@ -3,9 +3,10 @@
 // folder's opening, which takes them in its own order.  Each record is
 // read as the opening would read it (opened by name in the folder, shared
 // with every other open, read whole and checked for its number), once and
-// within the opening: a record another process holds exclusively is
-// refused, as in the opening's own read, and a tile's first access reads
-// its record afresh.  A record the threads have not begun is read by the
+// within the opening (from just before its recovery's look at the folder,
+// after which the opening begins again if that changed the folder): a
+// record another process holds exclusively is refused, as in the
+// opening's own read, and a tile's first access reads its record afresh.  A record the threads have not begun is read by the
 // taker itself, so that the opening never waits on a busy thread's queue.
 #include <paperdesk/document_records.h>
 #include <plat/file.h>
