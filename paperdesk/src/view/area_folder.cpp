@@ -128,7 +128,8 @@ int CPaperdeskViewPane::OpenSelectFolder(int showProgress) {
   std::vector<DocumentNo> numbers;
   // A Desktop folder's records are read on threads from before the
   // recovery's look at the folder, beside it and the tiles' making; when
-  // the recovery changed the folder, the list and records are read after it.
+  // the recovery changed the folder, the list and records are read after
+  // it (a shared folder's only after it, as before).
   std::optional<RecordFolderReads> records;
   const auto readList = [&] {
     records.reset();
@@ -138,9 +139,9 @@ int CPaperdeskViewPane::OpenSelectFolder(int showProgress) {
     records.emplace(folder, facts.path, listed && !shared ? numbers : std::vector<DocumentNo>{});
     return listed;
   };
-  bool read = readList();
+  bool read = !shared && readList();
   store.RecoverDocuments(folder);
-  if (!records->folderAsWhenBegun()) read = readList();
+  if (!records || !records->folderAsWhenBegun()) read = readList();
   plat::ui::WaitCursor cursor;
   uint32_t selected = 0, attachOnly = 0;
   DocumentNo lastSelected = 0;
