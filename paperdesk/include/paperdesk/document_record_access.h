@@ -15,6 +15,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace paperdesk {
 
@@ -24,19 +25,32 @@ class CFdrDocCtrl;
 // readOnce and readSnapshot read there are opened by name in the folder
 // opened once, not through their whole paths: a folder's opening reads each
 // of its records once.  Without the folder (it could not be opened) the
-// reads go by path as before.
+// reads go by path as before.  Given the documents the opening will bind
+// from one read (`ahead`, in its order), those records are read on threads
+// ahead of it (record_read_ahead.h) while the tiles are made.
+class RecordReadAhead;
 class RecordFolderReads {
  public:
-  RecordFolderReads(FolderNo folder, const std::string& path);
+  RecordFolderReads(FolderNo folder, const std::string& path, std::vector<DocumentNo> ahead = {});
   ~RecordFolderReads();
   RecordFolderReads(const RecordFolderReads&) = delete;
   RecordFolderReads& operator=(const RecordFolderReads&) = delete;
 
+  // True when records are read ahead and the folder has had no name made,
+  // replaced or removed since they began (its times are as they were then,
+  // and had settled): what began before a recovery's look at the folder is
+  // then what the records are after it.
+  bool folderAsWhenBegun() const;
+
  private:
   friend class DocumentRecordAccess;
   FolderNo folder_;
+  std::string path_;
   plat::file::Folder open_;
   RecordFolderReads* outer_;
+  std::unique_ptr<RecordReadAhead> ahead_;
+  bool settled_ = false;
+  timespec written_{}, changed_{};
 };
 
 class DocumentRecordAccess {

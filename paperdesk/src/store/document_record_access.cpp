@@ -3,10 +3,12 @@
 // shared folder's private copy.
 #include <paperdesk/document_record_access.h>
 #include <paperdesk/fdr_doc_ctrl.h>
+#include <plat/file_identity.h>
 
 #include <atomic>
 #include <cstring>
 
+#include "record_read_ahead.h"
 #include "store_app.h"
 #include "tile_places.h"
 
@@ -57,11 +59,40 @@ thread_local RecordFolderReads* folderReads = nullptr;
 
 }  // namespace
 
-RecordFolderReads::RecordFolderReads(FolderNo folder, const std::string& path) : folder_(folder), outer_(folderReads) {
-  if (open_.open(path) == fs::Status::Ok) folderReads = this;
+namespace {
+bool sameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+}  // namespace
+
+RecordFolderReads::RecordFolderReads(FolderNo folder, const std::string& path, std::vector<DocumentNo> ahead)
+    : folder_(folder), path_(path), outer_(folderReads) {
+  if (open_.open(path) != fs::Status::Ok) return;
+  folderReads = this;
+  // Only where the tiles are bound from one read of their records.
+  if (ahead.empty() || theApp().settings().majorVer < 2 || theApp().GetViewMode() == 1) return;
+  const unsigned threads = RecordReadAhead::threadsFor(ahead.size());
+  if (threads == 0) return;
+  // The folder's times before the first read; a change within one tick of
+  // the file system's clock could keep them, so only times that had
+  // settled are trusted.
+  fs::Times t;
+  if (fs::times(path, t) == fs::Status::Ok) {
+    written_ = t.written;
+    changed_ = t.changed;
+    const timespec now = fs::realTimeNow();
+    settled_ = (int64_t(now.tv_sec) - t.changed.tv_sec) * 1'000'000'000 + (now.tv_nsec - t.changed.tv_nsec) >=
+               fs::kSettleNs;
+  }
+  ahead_ = std::make_unique<RecordReadAhead>(open_, folder, std::move(ahead), threads);
+}
+
+bool RecordFolderReads::folderAsWhenBegun() const {
+  fs::Times t;
+  return ahead_ && settled_ && fs::times(path_, t) == fs::Status::Ok && sameTime(t.written, written_) &&
+         sameTime(t.changed, changed_);
 }
 
 RecordFolderReads::~RecordFolderReads() {
+  ahead_.reset();
   if (folderReads == this) folderReads = outer_;
 }
 
@@ -159,16 +190,17 @@ int DocumentRecordAccess::Open(bool reread) {
 
 bool DocumentRecordAccess::readOnce(DocumentInformation& out) {
   if (!tile_.documentNo() || tile_.folderKind() != DesktopFolder) return false;
-  fs::File f;
-  fs::Status opened;
-  if (folderReads && folderReads->folder_ == tile_.GetFolderNo()) {
-    std::string name;
-    tile_.GetDocumentInformationFileName(name, false, true);
-    opened = f.openIn(folderReads->open_, name, fs::kRead, fs::kShareAll, fs::Create::OpenExisting);
-  } else {
-    opened = f.open(recordPath(), fs::kRead, fs::kShareAll, fs::Create::OpenExisting);
+  if (!folderReads || folderReads->folder_ != tile_.GetFolderNo()) {
+    fs::File f;
+    return f.open(recordPath(), fs::kRead, fs::kShareAll, fs::Create::OpenExisting) == fs::Status::Ok &&
+           readRecord(f, tile_.documentNo(), out);
   }
-  return opened == fs::Status::Ok && readRecord(f, tile_.documentNo(), out);
+  if (folderReads->ahead_) switch (folderReads->ahead_->take(tile_.documentNo(), out)) {
+      case RecordReadAhead::Taken::Read: return true;
+      case RecordReadAhead::Taken::Refused: return false;
+      case RecordReadAhead::Taken::NotAhead: break;
+    }
+  return readRecordIn(folderReads->open_, tile_.GetFolderNo(), tile_.documentNo(), out);
 }
 
 const DocumentInformation* DocumentRecordAccess::readSnapshot() {

@@ -124,11 +124,25 @@ int CPaperdeskViewPane::OpenSelectFolder(int showProgress) {
   facts_ = facts;
   store.WaitForDocumentHandling(folder, 1);
   store.ResetDocumentHandlingInformation(folder);
-  store.RecoverDocuments(folder);
-  plat::ui::WaitCursor cursor;
   const bool shared = facts.kind == SharedFolder;
   std::vector<DocumentNo> numbers;
-  const bool read = store.ReadFolderDocumentList(folder, numbers);
+  // A Desktop folder's records are read on threads from before the
+  // recovery's look at the folder, beside it and the tiles' making; when
+  // the recovery changed the folder, the list and records are read after
+  // it (a shared folder's only after it, as before).
+  std::optional<RecordFolderReads> records;
+  const auto readList = [&] {
+    records.reset();
+    const bool listed = store.ReadFolderDocumentList(folder, numbers);
+    // The store's limit of a folder; the area never holds more.
+    if (numbers.size() > kMaxFolderDocuments) numbers.resize(kMaxFolderDocuments);
+    records.emplace(folder, facts.path, listed && !shared ? numbers : std::vector<DocumentNo>{});
+    return listed;
+  };
+  bool read = !shared && readList();
+  store.RecoverDocuments(folder);
+  if (!records || !records->folderAsWhenBegun()) read = readList();
+  plat::ui::WaitCursor cursor;
   uint32_t selected = 0, attachOnly = 0;
   DocumentNo lastSelected = 0;
   // The rows' records for the list's first sort, by slot.
@@ -142,8 +156,6 @@ int CPaperdeskViewPane::OpenSelectFolder(int showProgress) {
   if (openedThisRun_.insert(folder).second) app.SetCurrentFolderViewOrigin(0, 0);
   plane_.loadPlane();
   if (read && !numbers.empty()) {
-    // The store's limit of a folder; the area never holds more.
-    if (numbers.size() > kMaxFolderDocuments) numbers.resize(kMaxFolderDocuments);
     const float step = 100.0f / float(numbers.size());
     float done = 0;
     if (showProgress) app.SetProgressStatus(1, 0, 0);
@@ -158,7 +170,6 @@ int CPaperdeskViewPane::OpenSelectFolder(int showProgress) {
     std::vector<std::pair<QTreeWidgetItem*, bool>> rows;
     rows.reserve(numbers.size());
     openingRows_ = &rows;
-    const RecordFolderReads records(folder, facts.path);
     for (DocumentNo n : numbers) {
       sorted.emplace_back();
       addTile(n, facts, true, shared, true, selected, attachOnly, lastSelected, &sorted.back());
@@ -171,6 +182,7 @@ int CPaperdeskViewPane::OpenSelectFolder(int showProgress) {
       progress(showProgress, done);
     }
     openingRows_ = nullptr;
+    records.reset();
     addRows(rows);
     if (showProgress) {
       app.SetProgressStatus(1, 100, 0);

@@ -2,8 +2,11 @@
 // DocumentInformation record mapped in a Desktop folder and kept as a
 // private copy in a shared one (golden bytes, the length toggled by each
 // write-back, per-computer fields never in the file), bad records refused
-// and kept, and the open records of two users.
+// and kept, the records of a folder's opening read on threads ahead of it,
+// and the open records of two users.
+#include <paperdesk/document_record_access.h>
 #include <paperdesk/fdr_doc_ctrl.h>
+#include <plat/file.h>
 #include <plat/ui/message_box.h>
 #include <plat/ui/script.h>
 #include <testkit/qt_app.h>
@@ -11,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <set>
 
 #include "../shell/shell_fixture.h"
 #include "store_files.h"
@@ -271,6 +275,93 @@ TEST_F(Records, BadRecordsAreRefusedAndKept) {
       }
       EXPECT_EQ(bytesOf(file), content) << int(kind) << " " << content.size();
     }
+  }
+}
+
+// A whole record of `document` named `name`, as the file holds it.
+std::string recordBytes(paperdesk::DocumentNo document, const char* name) {
+  DocumentInformation r{};
+  r.status = 1;
+  r.documentNo = document;
+  std::strncpy(r.name, name, sizeof r.name - 1);
+  r.pageCount = 1;
+  return std::string(reinterpret_cast<const char*>(&r), sizeof r);
+}
+
+// The records of an opening read on threads ahead of it are what its own
+// reads give: a missing, short, foreign or exclusively held record is
+// refused, a number listed twice is read twice, and a record not among
+// those read ahead (or refused then) is read by name when asked.
+TEST_F(Records, RecordsReadAheadOfAnOpeningAreItsOwnReads) {
+  namespace fs = plat::file;
+  const auto file = [&](paperdesk::DocumentNo d) { return dir() + "/doc3's" + std::to_string(d) + ".cfg"; };
+  std::vector<paperdesk::DocumentNo> listed;
+  for (paperdesk::DocumentNo d = 1; d <= 150; ++d) {
+    listed.push_back(d);
+    if (d != 7) {
+      ASSERT_TRUE(testkit::writeFile(file(d), recordBytes(d, ("Letter " + std::to_string(d)).c_str())));
+    }
+  }
+  ASSERT_TRUE(testkit::writeFile(file(20), std::string(100, '\1')));  // short
+  ASSERT_TRUE(testkit::writeFile(file(33), recordBytes(34, "copied")));  // another document's
+  fs::File holder;  // another open's exclusive hold of record 50
+  ASSERT_EQ(holder.open(file(50), fs::kReadWrite, fs::kShareNone, fs::Create::OpenExisting), fs::Status::Ok);
+  const std::set<paperdesk::DocumentNo> refused = {7, 20, 33, 50};
+  listed.push_back(200);  // listed, no record
+  listed.push_back(5);    // listed twice
+  const auto readOnce = [&](paperdesk::DocumentNo d, DocumentInformation& r) {
+    CFdrDocCtrl t;
+    bind(t, DesktopFolder, d);
+    return paperdesk::DocumentRecordAccess(t).readOnce(r);
+  };
+  {
+    const paperdesk::RecordFolderReads reads(3, dir(), listed);
+    for (const paperdesk::DocumentNo d : listed) {
+      DocumentInformation r{};
+      const bool read = readOnce(d, r);
+      EXPECT_EQ(read, d != 200 && !refused.contains(d)) << d;
+      if (read) {
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(&r), sizeof r), testkit::readFile(file(d))) << d;
+      }
+    }
+    // Once the opening has passed them: read by name, the hold now gone.
+    holder.close();
+    DocumentInformation r{};
+    EXPECT_TRUE(readOnce(50, r));
+    EXPECT_EQ(r.documentNo, 50u);
+    EXPECT_TRUE(readOnce(60, r));
+    EXPECT_EQ(std::string(r.name), "Letter 60");
+    EXPECT_FALSE(readOnce(33, r));
+  }
+}
+
+// A record changed after the opening began is given whole, as it was or
+// as it is, by the opening's read, and as it is by the tile's first access.
+TEST_F(Records, ARecordChangedDuringTheReadAheadIsReadAfreshAtItsFirstAccess) {
+  std::vector<paperdesk::DocumentNo> listed;
+  for (paperdesk::DocumentNo d = 1; d <= 100; ++d) {
+    listed.push_back(d);
+    ASSERT_TRUE(testkit::writeFile(dir() + "/doc3's" + std::to_string(d) + ".cfg", recordBytes(d, "Before")));
+  }
+  const paperdesk::RecordFolderReads reads(3, dir(), listed);
+  for (const paperdesk::DocumentNo d : {40, 90}) {
+    // Replaced whole, as a save replaces it.
+    const std::string name = dir() + "/doc3's" + std::to_string(d) + ".cfg";
+    ASSERT_TRUE(testkit::writeFile(name + ".new", recordBytes(d, "After")));
+    std::filesystem::rename(name + ".new", name);
+  }
+  for (const paperdesk::DocumentNo d : listed) {
+    CFdrDocCtrl t;
+    bind(t, DesktopFolder, d);
+    paperdesk::DocumentRecordAccess opening(t);
+    const DocumentInformation* snapshot = opening.readSnapshot();
+    ASSERT_NE(snapshot, nullptr) << d;
+    const std::string was(snapshot->name);
+    EXPECT_TRUE(was == "Before" || ((d == 40 || d == 90) && was == "After")) << d << " " << was;
+    DocumentInformation* r = t.LockDocumentInformation(false);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(std::string(r->name), d == 40 || d == 90 ? "After" : "Before") << d;
+    t.UnlockDocumentInformation(r, false);
   }
 }
 

@@ -9,7 +9,10 @@
 
 #include <QScrollBar>
 
+#include <sched.h>
+
 #include <atomic>
+#include <filesystem>
 #include <thread>
 
 #include "delay_copy.h"
@@ -88,6 +91,57 @@ TEST_F(ViewTest, TilesOutOfViewOpenFromTheirRecordsAndSeeAWritersChange) {
   ASSERT_EQ(tile(beta)->GetDocumentName(name), 1);
   EXPECT_EQ(name, "Renamed");
   EXPECT_EQ(tile(beta)->GetNumberOfPages(), 3u);
+}
+
+// A folder large enough that its records are read on threads ahead of the
+// tiles opens as one read on the opening's own thread alone: the same
+// rows in the same order (names the locale orders unlike their bytes),
+// selection and totals; an unreadable record's tile keeps its slot
+// without a row either way.
+TEST_F(ViewTest, AFolderReadOnThreadsOpensAsOneReadOnOneProcessor) {
+  const char* names[] = {"apple", "Banana", "\xc3\xa9" "clair", "Zebra", "cherry", "\xc3\x85" "ngstr\xc3\xb6" "m", "date"};
+  std::vector<DocumentNo> made;
+  for (int i = 0; i < 80; ++i)
+    made.push_back(makeDocument(kDesk, std::string(names[i % 7]) + " " + std::to_string(i % 5), 1 + i % 3, 40 + 200 * (i % 6),
+                                3000 + 200 * (i / 6), i % 9 == 0 ? uint32_t(i / 9 + 1) : 0));
+  // Record 40's file cut short by a crash of another program.
+  const std::string cut = folders[kDesk].path +
+                          paperdesk::documentFileStem("doc", paperdesk::DesktopFolder, kDesk, made[40]) + ".cfg";
+  std::filesystem::resize_file(cut, 100);
+  struct Opened {
+    std::vector<DocumentNo> rows, selected;
+    size_t tiles = 0;
+    uint32_t pages = 0, selectedCount = 0;
+    uint64_t bytes = 0;
+    bool operator==(const Opened&) const = default;
+  };
+  const auto opening = [&] {
+    open(kDesk);
+    Opened o;
+    for (int r = 0; r < area().rowCount(); ++r) o.rows.push_back(area().tileOfRow(r)->GetDocumentNo());
+    o.selected = selectedDocuments();
+    o.tiles = area().GetNumberOfFolderDocumentControls();
+    o.selectedCount = app().GetNumberOfSelectedDocuments();
+    area().GetSelectedTotals(o.pages, o.bytes);
+    open(kShared);  // closes it
+    return o;
+  };
+  cpu_set_t all, one;
+  ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+  CPU_ZERO(&one);
+  for (int c = 0; c < CPU_SETSIZE; ++c)
+    if (CPU_ISSET(c, &all)) {
+      CPU_SET(c, &one);
+      break;
+    }
+  ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+  const Opened alone = opening();
+  ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
+  const Opened threaded = opening();
+  EXPECT_EQ(alone.tiles, 80u);
+  EXPECT_EQ(alone.rows.size(), 79u);
+  EXPECT_EQ(alone.selectedCount, 9u);
+  EXPECT_TRUE(threaded == alone);
 }
 
 TEST_F(ViewTest, AnEmptyFolderOpensWithNoTilesAndNoBars) {

@@ -8,12 +8,17 @@
 #include <plat/system_library.h>
 #include <unicode/ucol.h>
 
+#include <sched.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <map>
 #include <mutex>
 #include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 namespace plat::text {
 
@@ -113,15 +118,13 @@ int compareInUserLocale(std::string_view a, std::string_view b) {
 
 namespace plat::text {
 
-bool sortKeysInUserLocale(const std::vector<std::string_view>& texts, std::vector<std::string>& keys) {
-  keys.clear();
-  for (const std::string_view t : texts)
-    if (!isUtf8(t)) return false;
-  UCollator* c = collatorFor(userLocaleName());
-  if (!c || !icu().getSortKey) return false;
-  keys.resize(texts.size());
+namespace {
+
+// The keys of texts [begin, end) into `keys`, which holds a place for each.
+bool keysOf(UCollator* c, const std::vector<std::string_view>& texts, std::vector<std::string>& keys, size_t begin,
+            size_t end) {
   std::u16string units;
-  for (size_t i = 0; i < texts.size(); ++i) {
+  for (size_t i = begin; i < end; ++i) {
     utf16Of(texts[i], units);
     std::string& key = keys[i];
     key.resize(std::max<size_t>(key.capacity(), 32));
@@ -129,10 +132,7 @@ bool sortKeysInUserLocale(const std::vector<std::string_view>& texts, std::vecto
       // The length with the key's closing zero byte, which the key leaves out.
       const int32_t need = icu().getSortKey(c, reinterpret_cast<const UChar*>(units.data()), int32_t(units.size()),
                                             reinterpret_cast<uint8_t*>(key.data()), int32_t(key.size()));
-      if (need <= 0) {
-        keys.clear();
-        return false;
-      }
+      if (need <= 0) return false;
       if (size_t(need) <= key.size()) {
         key.resize(size_t(need) - 1);
         break;
@@ -141,6 +141,47 @@ bool sortKeysInUserLocale(const std::vector<std::string_view>& texts, std::vecto
     }
   }
   return true;
+}
+
+// The threads to share the keys of `count` texts: one for each few
+// thousand texts, within the processors this process may use.
+unsigned keyThreadsFor(size_t count) {
+  constexpr size_t kTextsAThread = 2048;
+  if (count < 2 * kTextsAThread) return 1;
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  const int processors = sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? CPU_COUNT(&allowed) : 1;
+  return unsigned(std::clamp<size_t>(std::min<size_t>(size_t(processors), count / kTextsAThread), 1, 4));
+}
+
+}  // namespace
+
+bool sortKeysInUserLocale(const std::vector<std::string_view>& texts, std::vector<std::string>& keys) {
+  keys.clear();
+  for (const std::string_view t : texts)
+    if (!isUtf8(t)) return false;
+  UCollator* c = collatorFor(userLocaleName());
+  if (!c || !icu().getSortKey) return false;
+  keys.resize(texts.size());
+  // A folder's thousands of names share the collator (its keys are made
+  // from any thread) in parts on threads; the caller makes the first part.
+  const unsigned parts = keyThreadsFor(texts.size());
+  const size_t n = texts.size();
+  std::vector<std::thread> helpers;
+  std::vector<char> made(parts, 0);
+  unsigned part = 1;
+  try {
+    for (; part < parts; ++part)
+      helpers.emplace_back([&, part] { made[part] = keysOf(c, texts, keys, n * part / parts, n * (part + 1) / parts); });
+  } catch (const std::system_error&) {
+  }
+  // The parts no thread took, here.
+  bool ok = keysOf(c, texts, keys, 0, n / parts);
+  for (unsigned p = part; p < parts && ok; ++p) ok = keysOf(c, texts, keys, n * p / parts, n * (p + 1) / parts);
+  for (std::thread& h : helpers) h.join();
+  for (unsigned p = 1; p < part; ++p) ok = ok && made[p];
+  if (!ok) keys.clear();
+  return ok;
 }
 
 }  // namespace plat::text

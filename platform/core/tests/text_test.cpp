@@ -123,6 +123,31 @@ TEST(Text, CollatesInTheUserLocale) {
   else ::unsetenv("LC_ALL");
 }
 
+// A folder's thousands of names, whose keys are made in parts on threads,
+// sort as the comparison orders them.
+TEST(Text, ManyTextsKeysOrderAsTheirComparison) {
+  const char* saved = std::getenv("LC_ALL");
+  const std::string keep = saved ? saved : "";
+  ::setenv("LC_ALL", "de_DE.UTF-8", 1);
+  const char* stems[] = {"apple", "Banana", "\xc3\xa4rger", "Zebra", "cherry", "\xc3\x85" "ngstr\xc3\xb6" "m", "Letter"};
+  std::vector<std::string> texts;
+  for (int i = 0; i < 9000; ++i) texts.push_back(std::string(stems[i % 7]) + " " + std::to_string(i * 7919 % 9001));
+  const std::vector<std::string_view> views(texts.begin(), texts.end());
+  std::vector<std::string> keys;
+  ASSERT_TRUE(plat::text::sortKeysInUserLocale(views, keys));
+  ASSERT_EQ(keys.size(), texts.size());
+  for (size_t i = 0; i < texts.size(); i += 97) {
+    const size_t j = (i * 31 + 5) % texts.size();
+    const int byKeys = keys[i] < keys[j] ? -1 : keys[j] < keys[i] ? 1 : 0;
+    EXPECT_EQ(byKeys, plat::text::compareInUserLocale(texts[i], texts[j])) << texts[i] << " " << texts[j];
+  }
+  texts.back() = "\xff";  // not UTF-8: no keys at all
+  ASSERT_FALSE(plat::text::sortKeysInUserLocale({texts.begin(), texts.end()}, keys));
+  EXPECT_TRUE(keys.empty());
+  if (saved) ::setenv("LC_ALL", keep.c_str(), 1);
+  else ::unsetenv("LC_ALL");
+}
+
 TEST(Text, TrimAndCompare) {
   EXPECT_EQ(plat::text::trim(" \t a b \t"), "a b");
   EXPECT_TRUE(plat::text::iequals("Directory Path", "DIRECTORY path"));
