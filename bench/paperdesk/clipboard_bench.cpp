@@ -24,7 +24,6 @@ using paperdesk::FolderNo;
 using paperdesk::FreeOfImageInformation;
 
 uint32_t documents() { return std::getenv("NORVALENT_BENCH_SMOKE") ? 3 : 100; }
-const pdtest::PageSpec kFaxPage{0, 1728, 2287, 200, 94, 120};
 
 std::string programFolder() {
   static const std::string top = [] {
@@ -50,7 +49,7 @@ struct ClipboardBench : pdbench::AreaProgram {
         tile.SetFolder(folder, facts.path, facts.kind, true);
         tile.SetDocumentNo(view.GetNewDocumentNo(folder));
         uint8_t* info = pdtest::imageInformation(
-            "Letter " + std::to_string(d), {nullptr, pdtest::pixelPage(1, kFaxPage), pdtest::pixelPage(2, kFaxPage)});
+            "Letter " + std::to_string(d), {nullptr, pdtest::pixelPage(1, pdtest::kFaxPage), pdtest::pixelPage(2, pdtest::kFaxPage)});
         tile.CreateNewDocument(info, 0, nullptr);
         FreeOfImageInformation(&info);
         tile.MoveControl(int32_t(20 + (d % 8) * 130), int32_t(20 + (d / 8) * 170));

@@ -29,7 +29,6 @@ using paperdesk::FreeOfImageInformation;
 using pdbench::StoreBench;
 
 constexpr FolderNo kSource = 21, kCopy = 22, kLong = 23;
-const pdtest::PageSpec kFaxPage{0, 1728, 2287, 200, 94, 120};
 
 uint32_t documents() { return std::getenv("NORVALENT_BENCH_SMOKE") ? 10 : 1000; }
 uint32_t longPages() { return std::getenv("NORVALENT_BENCH_SMOKE") ? 5 : 200; }
@@ -58,7 +57,7 @@ DocumentNo makeDocument(FolderNo f, uint32_t pages) {
   t.SetFolder(f, folderOf(f), DesktopFolder, true);
   t.SetDocumentNo(d);
   std::vector<II_PGINFO*> list{nullptr};
-  for (uint32_t p = 1; p <= pages; ++p) list.push_back(pdtest::pixelPage(p, kFaxPage));
+  for (uint32_t p = 1; p <= pages; ++p) list.push_back(pdtest::pixelPage(p, pdtest::kFaxPage));
   uint8_t* info = pdtest::imageInformation("Fax " + std::to_string(d), list);
   t.CreateNewDocument(info, 0, nullptr);
   FreeOfImageInformation(&info);

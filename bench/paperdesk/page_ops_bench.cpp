@@ -28,7 +28,6 @@ using paperdesk::ScribeEntry;
 using pdbench::StoreBench;
 using pdtest::PageSpec;
 
-const PageSpec kFaxPage{0, 1728, 2287, 200, 94, 120};
 const PageSpec kSmallPage{0, 64, 32, 200, 40, 20};
 
 std::unique_ptr<CFdrDocCtrl> tile(DocumentNo d) {
@@ -50,7 +49,7 @@ F scribe(ScribeEntry e) {
 }
 
 void BM_CreateFaxDocument(benchmark::State& state) {
-  uint8_t* info = buffer(20, kFaxPage);
+  uint8_t* info = buffer(20, pdtest::kFaxPage);
   for (auto _ : state) {
     auto t = tile(1);
     if (!t->CreateNewDocument(info, 0, nullptr)) state.SkipWithError("the creation failed");
@@ -63,7 +62,7 @@ void BM_CreateFaxDocument(benchmark::State& state) {
 BENCHMARK(BM_CreateFaxDocument)->Unit(benchmark::kMillisecond);
 
 void BM_LibraryWritesFaxPages(benchmark::State& state) {
-  uint8_t* info = buffer(20, kFaxPage);
+  uint8_t* info = buffer(20, pdtest::kFaxPage);
   auto t = tile(2);
   std::string file;
   t->GetDocumentFileName(file, true, true);

@@ -36,7 +36,6 @@ using pdbench::FrameBench;
 bool rearrangeSmoke() { return std::getenv("NORVALENT_BENCH_SMOKE") != nullptr; }
 const uint32_t kPages = rearrangeSmoke() ? 20 : 200;
 const int kRuns = rearrangeSmoke() ? 1 : 3;
-const pdtest::PageSpec kFaxPage{0, 1728, 2287, 200, 94, 120};
 
 struct RearrangeBench {
   FrameBench& base = FrameBench::get();
@@ -54,7 +53,7 @@ struct RearrangeBench {
       s->document = view.GetNewDocumentNo(s->base.folder);
       auto t = s->tile();
       std::vector<II_PGINFO*> list{nullptr};
-      for (uint32_t n = 1; n <= kPages; ++n) list.push_back(pdtest::pixelPage(n, kFaxPage));
+      for (uint32_t n = 1; n <= kPages; ++n) list.push_back(pdtest::pixelPage(n, pdtest::kFaxPage));
       uint8_t* info = pdtest::imageInformation("Fax", list);
       t->CreateNewDocument(info, 0, nullptr);
       FreeOfImageInformation(&info);
@@ -127,7 +126,7 @@ BENCHMARK(BM_ReversedOrderApplied)->Unit(benchmark::kMillisecond)->Iterations(kR
 void BM_PagesRewrittenThroughTheLibrary(benchmark::State& state) {
   RearrangeBench& b = RearrangeBench::get();
   const std::string target = b.path + "rewrite.pdk";
-  uint8_t* info = pdtest::imageInformation("Fax", {nullptr, pdtest::pixelPage(1, kFaxPage)});
+  uint8_t* info = pdtest::imageInformation("Fax", {nullptr, pdtest::pixelPage(1, pdtest::kFaxPage)});
   for (auto _ : state)
     for (uint32_t n = 1; n <= kPages; ++n)
       if (!pdbench::writeDirect(*b.base.app, target, n, kPages, pdtest::pageOf(info, 1)))

@@ -32,7 +32,7 @@ const Listed kPrint{"Platform/Print", [] {
   return std::unique_ptr<QWidget>(plat::ui::makePrintDialog(nullptr, r).release());
 }};
 
-const Listed kPrintSetup{"Platform/Print setup", [] {
+const Listed kPlatformPrintSetup{"Platform/Print setup", [] {
   plat::ui::PrintDialogRequest r;
   r.setupOnly = true;
   return std::unique_ptr<QWidget>(plat::ui::makePrintDialog(nullptr, r).release());

@@ -8,6 +8,7 @@
 #include <plat/gfx.h>
 #include <plat/ui/beep.h>
 #include <plat/ui/metrics.h>
+#include <plat/ui/system_rgb.h>
 #include <plat/ui/surface_view.h>
 #include <plat/ui/window_handle.h>
 
@@ -51,11 +52,6 @@ std::pair<int, int> measure(const std::string& text) {
   return {r.width(), r.height()};
 }
 
-gfx::Rgb sys(int index) {
-  const unsigned c = plat::ui::metrics::systemColour(index);
-  return gfx::Rgb{uint8_t(c), uint8_t(c >> 8), uint8_t(c >> 16)};
-}
-
 }  // namespace
 
 // The widget of a dust tile: its events go to the tile object.
@@ -91,7 +87,7 @@ void DustTileWindow::paint(gfx::DeviceContext& dc) {
   using tile::fill;
   using tile::frame;
   namespace m = plat::ui::metrics;
-  const gfx::Rgb back = sys(m::COLOR_APPWORKSPACE), chosen = sys(m::COLOR_ACTIVECAPTION);
+  const gfx::Rgb back = m::systemRgb(m::COLOR_APPWORKSPACE), chosen = m::systemRgb(m::COLOR_ACTIVECAPTION);
   const TileRect client{0, 0, width(), height()};
   fill(dc, client, back);
   DustDocumentInformation* r = owner_.LockDustDocumentInformation();
@@ -110,7 +106,7 @@ void DustTileWindow::paint(gfx::DeviceContext& dc) {
   const TileRect band{f.left, f.top, f.right, f.top + nameSize.second + 2};
   if (!name.empty()) {
     dc.setFont(gfx::fonts::fromLogFont(gfx::fonts::defaultGuiFont()));
-    dc.setTextColour(sys(m::COLOR_WINDOWTEXT));
+    dc.setTextColour(m::systemRgb(m::COLOR_WINDOWTEXT));
     dc.setBackgroundColour(back);
     dc.setBackgroundMode(gfx::BackgroundMode::Opaque);
     gfx::Rect place = tile::gr(band);

@@ -10,6 +10,7 @@
 #include <paperdesk/page_buffers.h>
 #include <plat/gfx.h>
 #include <plat/ui/metrics.h>
+#include <plat/ui/system_rgb.h>
 #include <plat/ui/surface_view.h>
 
 #include <QMouseEvent>
@@ -29,11 +30,6 @@ namespace gfx = plat::gfx;
 namespace m = plat::ui::metrics;
 
 namespace {
-
-gfx::Rgb sys(int index) {
-  const unsigned c = m::systemColour(index);
-  return gfx::Rgb{uint8_t(c), uint8_t(c >> 8), uint8_t(c >> 16)};
-}
 
 II_TMBINFO* copyOf(const II_TMBINFO* t) {
   if (!t) return nullptr;
@@ -87,7 +83,7 @@ void PageTileWidget::paint(gfx::DeviceContext& dc) {
   using tile::fill;
   using tile::frame;
   const int CW = width(), CH = height();
-  const gfx::Rgb back = sys(m::COLOR_APPWORKSPACE);
+  const gfx::Rgb back = m::systemRgb(m::COLOR_APPWORKSPACE);
   dc.setFont(gfx::fonts::fromLogFont(gfx::fonts::defaultGuiFont()));
   const std::string number = std::to_string(owner_.page_);
   gfx::Rect measured{0, 0, 0, 0};
@@ -143,7 +139,7 @@ void PageTileWidget::paint(gfx::DeviceContext& dc) {
   fill(dc, {0, box.bottom, CW, CH}, back);
   fill(dc, {0, box.top, box.left, box.bottom}, back);
   fill(dc, {box.right, box.top, CW, box.bottom}, back);
-  dc.setTextColour(sys(m::COLOR_WINDOWTEXT));
+  dc.setTextColour(m::systemRgb(m::COLOR_WINDOWTEXT));
   dc.setBackgroundColour(back);
   dc.setBackgroundMode(gfx::BackgroundMode::Opaque);
   gfx::Rect band{0, box.bottom + 1, CW, box.bottom + 1 + T};
@@ -151,7 +147,7 @@ void PageTileWidget::paint(gfx::DeviceContext& dc) {
   // The tile's half of an insertion mark.
   if (!owner_.selected_ && (owner_.left_ || owner_.right_)) {
     const int x = owner_.left_ ? 0 : CW;
-    const gfx::Rgb mark = sys(m::COLOR_ACTIVECAPTION);
+    const gfx::Rgb mark = m::systemRgb(m::COLOR_ACTIVECAPTION);
     const TileRect bar{x - 3, 5, x + 3, CH - 5};
     frame(dc, bar, mark);
     frame(dc, tile::grown(bar, -1), mark);

@@ -22,7 +22,7 @@ using paperdesk::FolderFacts;
 using paperdesk::FolderNo;
 using namespace std::chrono_literals;
 
-constexpr FolderNo kShared = 0x1000a;
+constexpr FolderNo kListedShared = 0x1000a;
 
 std::string listText(const std::vector<uint8_t>& b) {
   std::string out;
@@ -98,7 +98,7 @@ TEST_F(FolderList, NumbersAreTheSmallestUnusedAppendedAtTheEnd) {
     EXPECT_EQ(listText(bytes("dfdocs3.cfg")), r.after);
   }
   // A shared folder's list has no number in its name.
-  EXPECT_EQ(view.GetNewDocumentNo(kShared), 1u);
+  EXPECT_EQ(view.GetNewDocumentNo(kListedShared), 1u);
   EXPECT_TRUE(std::filesystem::exists(at("sfdocs.cfg")));
   // No working file stays in the Temp Path.
   for (const auto& e : std::filesystem::directory_iterator(app().tempPath()))
@@ -165,22 +165,22 @@ TEST_F(FolderList, NestedLocksShareTheOuterOne) {
   EXPECT_EQ(view.WaitForDocumentHandling(3, 0), 1);
   EXPECT_FALSE(std::filesystem::exists(at("dochnd.cfg")));
 
-  ASSERT_EQ(view.SetDocumentHandlingInformation(kShared, &outer), 1);
+  ASSERT_EQ(view.SetDocumentHandlingInformation(kListedShared, &outer), 1);
   EXPECT_EQ(outer, 1);
   EXPECT_EQ(bytes("dochnd.cfg").size(), 273u);
-  ASSERT_EQ(view.SetDocumentHandlingInformation(kShared, &inner), 1);
+  ASSERT_EQ(view.SetDocumentHandlingInformation(kListedShared, &inner), 1);
   EXPECT_EQ(inner, 0);
-  EXPECT_EQ(view.ResetDocumentHandlingInformation(kShared, &inner), 0);
+  EXPECT_EQ(view.ResetDocumentHandlingInformation(kListedShared, &inner), 0);
   EXPECT_TRUE(std::filesystem::exists(at("dochnd.cfg")));
   // This user's own lock: not another's, yet a lock.
-  EXPECT_EQ(view.CheckDocumentHandlingInformation(kShared, 1), 0);
-  EXPECT_EQ(view.CheckDocumentHandlingInformation(kShared, 0), 1);
-  EXPECT_EQ(view.WaitForDocumentHandling(kShared, 1), 1);
-  EXPECT_EQ(view.ResetDocumentHandlingInformation(kShared, &outer), 1);
+  EXPECT_EQ(view.CheckDocumentHandlingInformation(kListedShared, 1), 0);
+  EXPECT_EQ(view.CheckDocumentHandlingInformation(kListedShared, 0), 1);
+  EXPECT_EQ(view.WaitForDocumentHandling(kListedShared, 1), 1);
+  EXPECT_EQ(view.ResetDocumentHandlingInformation(kListedShared, &outer), 1);
   EXPECT_FALSE(std::filesystem::exists(at("dochnd.cfg")));
   // A read-only shared folder is never locked.
   readOnly = true;
-  EXPECT_EQ(view.SetDocumentHandlingInformation(kShared, &outer), 1);
+  EXPECT_EQ(view.SetDocumentHandlingInformation(kListedShared, &outer), 1);
   EXPECT_EQ(outer, 0);
   EXPECT_FALSE(std::filesystem::exists(at("dochnd.cfg")));
 }
@@ -191,20 +191,20 @@ TEST_F(FolderList, AnotherHoldersLockRefusesChangesAndKeepsReadersWaiting) {
   for (const auto& [computer, user] : {std::pair{std::string("DESK-B"), me}, std::pair{here, std::string("carol")}}) {
     lockedBy(computer.c_str(), user.c_str());
     int mine = -1;
-    EXPECT_EQ(view.SetDocumentHandlingInformation(kShared, &mine), 0) << computer << " " << user;
-    EXPECT_EQ(view.CheckDocumentHandlingInformation(kShared, 1), 1);
+    EXPECT_EQ(view.SetDocumentHandlingInformation(kListedShared, &mine), 0) << computer << " " << user;
+    EXPECT_EQ(view.CheckDocumentHandlingInformation(kListedShared, 1), 1);
     int polls = 0;
     view.waitCancelled = [&](FolderNo) { return ++polls == 3; };
-    EXPECT_EQ(view.WaitForDocumentHandling(kShared, 1), 0);  // waited until cancelled
+    EXPECT_EQ(view.WaitForDocumentHandling(kListedShared, 1), 0);  // waited until cancelled
     EXPECT_EQ(polls, 3);
-    EXPECT_EQ(view.ResetDocumentHandlingInformation(kShared, &mine), 0);  // not this call's
+    EXPECT_EQ(view.ResetDocumentHandlingInformation(kListedShared, &mine), 0);  // not this call's
     EXPECT_TRUE(std::filesystem::exists(at("dochnd.cfg")));
   }
   // A lock still being written (short) counts as another's.
   put("dochnd.cfg", {'D', 'E'});
-  EXPECT_EQ(view.SetDocumentHandlingInformation(kShared, nullptr), 0);
-  EXPECT_EQ(view.CheckDocumentHandlingInformation(kShared, 1), 1);
-  view.LogOtherUserHandling(kShared);
+  EXPECT_EQ(view.SetDocumentHandlingInformation(kListedShared, nullptr), 0);
+  EXPECT_EQ(view.CheckDocumentHandlingInformation(kListedShared, 1), 1);
+  view.LogOtherUserHandling(kListedShared);
   const std::string log = logText();
   EXPECT_NE(log.find("Wait for the other user be handling documents in this folder.\t[FdrNo = 0x0001000a]"),
             std::string::npos);
@@ -225,16 +225,16 @@ TEST_F(TwoComputers, AHeldLockKeepsTheOtherWaitingUntilItGoes) {
   testkit::ToolProcess b;
   ASSERT_TRUE(b.start(peer("DESK-B", {"hold"})));
   ASSERT_EQ(b.readLine(60s), std::optional<std::string>("held"));
-  EXPECT_EQ(view.SetDocumentHandlingInformation(kShared, nullptr), 0);
+  EXPECT_EQ(view.SetDocumentHandlingInformation(kListedShared, nullptr), 0);
   int polls = 0;
   view.waitCancelled = [&](FolderNo) {
     if (++polls == 2) b.closeInput();  // B finishes meanwhile
     return polls > 600;                // a minute at most
   };
-  EXPECT_EQ(view.WaitForDocumentHandling(kShared, 1), 1);
+  EXPECT_EQ(view.WaitForDocumentHandling(kListedShared, 1), 1);
   EXPECT_EQ(b.wait(60s), 0);
   int mine = 0;
-  EXPECT_EQ(view.SetDocumentHandlingInformation(kShared, &mine), 1);
+  EXPECT_EQ(view.SetDocumentHandlingInformation(kListedShared, &mine), 1);
   EXPECT_EQ(mine, 1);
 }
 
@@ -255,7 +255,7 @@ TEST_F(TwoComputers, TwoAllocatorsGetDistinctNumbersAndAnIntactList) {
   EXPECT_EQ(*numbers.begin(), 1u);
   EXPECT_EQ(*numbers.rbegin(), 400u);
   std::vector<DocumentNo> list;
-  ASSERT_TRUE(view.ReadFolderDocumentList(kShared, list));
+  ASSERT_TRUE(view.ReadFolderDocumentList(kListedShared, list));
   EXPECT_EQ(std::set<uint32_t>(list.begin(), list.end()), numbers);
   EXPECT_EQ(list.size(), 400u);
   EXPECT_FALSE(std::filesystem::exists(at("dochnd.cfg")));

@@ -3,6 +3,7 @@
 // buttons, invert and edge enhancement, the output and data size, and the
 // action buttons.
 #include "geometry.h"
+#include "texts.h"
 #include "trace.h"
 #include "windows.h"
 
@@ -44,8 +45,6 @@ bool anyTypeHasSliders(const scanner::ScanConfigTable& t) {
   }
   return false;
 }
-
-std::string field(const char* text, size_t size) { return std::string(text, strnlen(text, size)); }
 
 plat::ui::FormWindow* win(Front& f) { return f.parameters; }
 QScrollBar* slider(Front& f, int k) { return win(f)->GetDlgItem<QScrollBar>(para::SliderFirst + k); }

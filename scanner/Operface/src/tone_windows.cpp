@@ -4,6 +4,7 @@
 // preview; Close puts back what the window changed, Apply keeps it.
 #include "geometry.h"
 #include "icon.h"
+#include "texts.h"
 #include "windows.h"
 
 #include <plat/gfx/dc.h>
@@ -30,8 +31,6 @@ using scanner::ScanTypeEntry;
 
 constexpr int kSlider = 6144, kBox = 4608, kReset = 32, kRadioRed = 4864;
 constexpr uint16_t kToneIds[4] = {kGammaId, kColorId, kHighlightId, kDropOutId};
-
-int chars(const std::string& s) { return static_cast<int>(QString::fromStdString(s).size()); }
 
 // The fields of E_ManInfo's value array that each window edits.
 std::vector<int> valuesOf(uint16_t id) {

@@ -2,6 +2,7 @@
 // the copyright and the connected device, with the icon and a ridge line.
 #include "front.h"
 #include "icon.h"
+#include "texts.h"
 
 #include <plat/gfx/dc.h>
 #include <plat/gfx/surface.h>
@@ -19,10 +20,6 @@
 namespace operface {
 
 namespace {
-
-int chars(const std::string& s) { return static_cast<int>(QString::fromStdString(s).size()); }
-
-std::string field(const char* text, size_t size) { return std::string(text, strnlen(text, size)); }
 
 struct VersionTexts {
   std::string caption, version, information, copyright, device;

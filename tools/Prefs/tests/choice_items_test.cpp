@@ -34,7 +34,7 @@ Step spin(int id, int steps) { return {Step::Spin, id, {}, steps}; }
 // The item's SetValue with another value, as the page's sum variables do.
 Step reset(std::string value) { return {Step::Reset, 0, std::move(value), 0}; }
 
-struct Golden {
+struct ItemGolden {
   int id;
   ItemRect at80, at100;
 };
@@ -46,7 +46,7 @@ struct Case {
   std::vector<Step> steps;
   const char* key;                    // the setting whose stored value is checked
   std::optional<std::string> stored;  // after the page was left; nullopt: not in the store
-  std::vector<Golden> rects = {};
+  std::vector<ItemGolden> rects = {};
   std::vector<int> checked = {};   // buttons checked when the steps are done
   std::vector<int> locked = {};   // controls that take no input then: disabled, or read-only edits
   std::vector<int> hidden = {};    // controls hidden then
@@ -84,7 +84,7 @@ class ChoiceItems : public PageFixture {
           case Step::Reset: page->Item(0).SetValue(step.text); break;
         }
       }
-      for (const Golden& g : c.rects) EXPECT_EQ(rect(g.id), s == 0 ? g.at80 : g.at100) << g.id;
+      for (const ItemGolden& g : c.rects) EXPECT_EQ(rect(g.id), s == 0 ? g.at80 : g.at100) << g.id;
       for (int id : c.checked) EXPECT_EQ(driver.checked(id), plat::ui::BST_CHECKED) << id;
       for (int id : c.locked) {
         const auto* edit = qobject_cast<const QLineEdit*>(control(id));
