@@ -102,6 +102,24 @@ uint64_t lineOf(const ScribeBindings& b, uint32_t type, uint32_t width) {
   return unpaddedLineBytes(bppOfType(type), width);
 }
 
+// A stored thumbnail of grey levels or full colour that already has the
+// asked size and channel order: the weighted conversion would give every
+// pixel as it is, so its lines are copied (the padding at each line's end
+// left as the conversion leaves it).  False when the copy does not apply.
+bool copySameSizeThumbnail(const II_TMBINFO& s, const uint8_t* bits, const II_TMBINFO& want, uint32_t w, uint32_t h,
+                           II_TMBINFO& t) {
+  const uint32_t bytesPerPixel = s.dwImgType == 2 ? 1 : s.dwImgType == 6 ? 3 : 0;
+  if (bytesPerPixel == 0 || w != s.dwNumHPxl || h != s.dwNumVPxl) return false;
+  if (s.dwImgType == 6 && (s.dwChannelOrder != 0) != (want.dwChannelOrder != 0)) return false;
+  const uint64_t used = uint64_t(w) * bytesPerPixel;
+  for (uint32_t r = 0; r < h; ++r) {
+    const uint64_t from = uint64_t(s.dwBottomUp ? s.dwNumLines - 1 - r : r) * s.dwLineBytes;
+    const uint64_t to = uint64_t(t.dwBottomUp ? h - 1 - r : r) * t.dwLineBytes;
+    std::memcpy(t.byBits + to, bits + from, used);
+  }
+  return true;
+}
+
 }  // namespace
 
 bool fitStoredThumbnail(const ScribeBindings& b, const uint8_t* stored, uint64_t size, II_MEMBLK& out) {
@@ -141,6 +159,7 @@ bool fitStoredThumbnail(const ScribeBindings& b, const uint8_t* stored, uint64_t
   t->dwImgSize = uint32_t(line * h);
   t->dwLineBytes = uint32_t(line);
   t->dwNumLines = h;
+  if (copySameSizeThumbnail(s, stored + 813, want, w, h, *t)) return true;
   IC_MEMINFO src{
       uint16_t(s.dwImgType), int16_t(s.dwChannelOrder),          int16_t(s.dwBottomUp), 0,           0, s.dwNumHPxl,
       s.dwNumVPxl,           const_cast<uint8_t*>(stored) + 813, s.dwLineBytes,         s.dwNumLines};

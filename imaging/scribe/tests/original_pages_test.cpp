@@ -12,7 +12,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace scribetest {
 namespace {
@@ -266,6 +268,60 @@ TEST_F(OriginalPages, ThumbnailsAndAnnotationsAreRecordsOfTheirPage) {
   EXPECT_STREQ(iiText(text), "Paid");
   freeAccessRecord(b);
   ScribeCloseFile(e);
+}
+
+// A stored thumbnail that already fits the box (grey or colour, either
+// line order, the colour in either channel order) reads as the resolution
+// conversion gives it, padding bytes included.
+TEST_F(OriginalPages, AThumbnailOfTheAskedSizeReadsAsTheConversionGivesIt) {
+  const scribe::ScribeBindings& b = scribe::frame().bind;
+  ASSERT_NE(b.icResolutionConvert, nullptr);
+  struct Case {
+    uint32_t type, bytesPerPixel, width, height, storedOrder, storedBottomUp, askedOrder, askedBottomUp;
+  } cases[] = {{6, 3, 85, 120, 1, 1, 1, 1}, {6, 3, 120, 85, 0, 0, 0, 1}, {6, 3, 85, 120, 1, 0, 0, 1},
+               {2, 1, 85, 120, 0, 1, 1, 0}, {2, 1, 120, 91, 1, 0, 1, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "type " << c.type << ", " << c.width << " x " << c.height);
+    const uint32_t storedLine = c.width * c.bytesPerPixel + 2, storedLines = c.height + 1;  // slack beyond the image
+    std::vector<uint8_t> stored(II_TMBINFO_SIZE - 3 + size_t(storedLine) * storedLines);
+    II_TMBINFO s{};
+    s.dwSize = uint32_t(stored.size());
+    s.dwImgType = c.type;
+    s.dwBpp = c.bytesPerPixel * 8;
+    s.dwNumHPxl = c.width;
+    s.dwNumVPxl = c.height;
+    s.dwChannelOrder = c.storedOrder;
+    s.dwBottomUp = c.storedBottomUp;
+    s.dwLineBytes = storedLine;
+    s.dwNumLines = storedLines;
+    s.dwImgSize = storedLine * storedLines;
+    std::memcpy(stored.data(), &s, II_TMBINFO_SIZE);
+    for (size_t i = 813; i < stored.size(); ++i) stored[i] = uint8_t(i * 37 + i / 251);
+
+    II_MEMBLK out{};
+    out.dwSize = II_MEMBLK_SIZE;
+    out.dwKind = II_MEMBLK_GLOBAL;
+    auto* req = static_cast<II_TMBINFO*>(fioAllocMemBlk(&out, II_TMBINFO_SIZE));
+    ASSERT_NE(req, nullptr);
+    req->dwSize = II_TMBINFO_SIZE;
+    req->dwNumHPxl = req->dwNumVPxl = 120;
+    req->dwChannelOrder = c.askedOrder;
+    req->dwBottomUp = c.askedBottomUp;
+    ASSERT_TRUE(scribe::fitStoredThumbnail(b, stored.data(), stored.size(), out));
+    auto* got = static_cast<II_TMBINFO*>(fioGetMemBlkData(&out));
+    ASSERT_EQ(got->dwNumHPxl, c.width);
+    ASSERT_EQ(got->dwNumVPxl, c.height);
+
+    // The same lines through the conversion, into a copy of the block as it came.
+    std::vector<uint8_t> expected(got->byBits, got->byBits + got->dwImgSize);
+    IC_MEMINFO from{uint16_t(c.type), int16_t(c.storedOrder), int16_t(c.storedBottomUp), 0, 0, c.width, c.height,
+                    stored.data() + 813, storedLine, storedLines};
+    IC_MEMINFO to{uint16_t(c.type), int16_t(c.askedOrder), int16_t(c.askedBottomUp), 0, 0, c.width, c.height,
+                  expected.data(), got->dwLineBytes, c.height};
+    ASSERT_EQ(b.icResolutionConvert(1, &from, &to, nullptr) & 0x80u, 0u);
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), got->byBits));
+    fioFreeMemBlk(&out);
+  }
 }
 
 TEST_F(OriginalPages, FileInformationKeepsWhatIsNotGiven) {

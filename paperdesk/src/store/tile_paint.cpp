@@ -116,6 +116,10 @@ gfx::Surface thumbnailPicture(const II_TMBINFO& t) {
   for (uint32_t y = 0; y < h; ++y) {
     const uint8_t* row = bits + size_t(t.dwBottomUp ? h - 1 - y : y) * t.dwLineBytes;
     uint8_t* out = s.row(int(y));  // blue, green, red a pixel
+    if (bpp == 24 && t.dwChannelOrder) {
+      std::memcpy(out, row, size_t(w) * 3);  // already blue, green, red
+      continue;
+    }
     for (uint32_t x = 0; x < w; ++x, out += 3) {
       gfx::Rgb p{};
       if (bpp == 24) {

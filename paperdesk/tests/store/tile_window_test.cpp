@@ -18,6 +18,7 @@
 
 #include "area_fixture.h"
 #include "tile_geometry.h"
+#include "tile_paint.h"
 
 namespace {
 
@@ -56,6 +57,39 @@ TEST(TileGeometry, BoxSheetsIconsClicksAndStrikes) {
     EXPECT_EQ(tile::isClick(50, 50, 50 + dx, 50 + dy), click) << dx << "," << dy;
   EXPECT_EQ(tile::strikeSpacing(60), 10);
   EXPECT_EQ(tile::strikeSpacing(140), 14);
+}
+
+// A full-colour thumbnail's pixels land in the picture in the order its
+// head names, whichever channel order and line order it was stored in.
+TEST(TileGeometry, AColourThumbnailPictureTakesItsChannelAndLineOrder) {
+  constexpr uint32_t w = 5, h = 3, line = 16;  // padded lines
+  for (const uint32_t channelOrder : {0u, 1u})
+    for (const uint32_t bottomUp : {0u, 1u}) {
+      std::vector<uint64_t> storage((II_TMBINFO_BITS + line * h) / 8 + 1);
+      auto* t = reinterpret_cast<II_TMBINFO*>(storage.data());
+      t->dwSize = uint32_t(storage.size() * 8);
+      t->dwImgType = 6;
+      t->dwBpp = 24;
+      t->dwNumHPxl = w;
+      t->dwNumVPxl = h;
+      t->dwChannelOrder = channelOrder;
+      t->dwBottomUp = bottomUp;
+      t->dwLineBytes = line;
+      t->dwNumLines = h;
+      t->dwImgSize = line * h;
+      for (uint32_t i = 0; i < line * h; ++i) t->byBits[i] = uint8_t(i * 11 + 3);
+      const plat::gfx::Surface picture = tile::thumbnailPicture(*t);
+      ASSERT_TRUE(picture);
+      for (uint32_t y = 0; y < h; ++y)
+        for (uint32_t x = 0; x < w; ++x) {
+          const uint8_t* q = t->byBits + (bottomUp ? h - 1 - y : y) * line + x * 3;
+          const uint8_t* got = picture.row(int(y)) + x * 3;  // blue, green, red
+          const uint8_t blue = channelOrder ? q[0] : q[2], red = channelOrder ? q[2] : q[0];
+          EXPECT_EQ(got[0], blue) << channelOrder << bottomUp << " " << x << "," << y;
+          EXPECT_EQ(got[1], q[1]) << channelOrder << bottomUp << " " << x << "," << y;
+          EXPECT_EQ(got[2], red) << channelOrder << bottomUp << " " << x << "," << y;
+        }
+    }
 }
 
 TEST(TileGeometry, InViewIsHalfATileAroundTheVisiblePartNeverBelowZero) {

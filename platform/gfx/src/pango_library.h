@@ -26,6 +26,7 @@ namespace plat::gfx::detail {
   X(pango_cairo_context_set_font_options) \
   X(pango_cairo_font_map_new_for_font_type) \
   X(pango_cairo_show_layout_line) \
+  X(pango_context_get_serial) \
   X(pango_context_load_font) \
   X(pango_context_set_base_dir) \
   X(pango_context_set_language) \
@@ -87,6 +88,7 @@ const PangoLibrary& pangoLibrary();
 #define pango_cairo_context_set_font_options (::plat::gfx::detail::pangoLibrary().pango_cairo_context_set_font_options)
 #define pango_cairo_font_map_new_for_font_type (::plat::gfx::detail::pangoLibrary().pango_cairo_font_map_new_for_font_type)
 #define pango_cairo_show_layout_line (::plat::gfx::detail::pangoLibrary().pango_cairo_show_layout_line)
+#define pango_context_get_serial (::plat::gfx::detail::pangoLibrary().pango_context_get_serial)
 #define pango_context_load_font (::plat::gfx::detail::pangoLibrary().pango_context_load_font)
 #define pango_context_set_base_dir (::plat::gfx::detail::pangoLibrary().pango_context_set_base_dir)
 #define pango_context_set_language (::plat::gfx::detail::pangoLibrary().pango_context_set_language)

@@ -98,12 +98,13 @@ void fillSpan(Surface& s, int y, int x0, int x1, uint32_t v) {
     case PixelFormat::Grey8:
     case PixelFormat::Palette8: std::memset(row + x0, int(v & 0xFF), size_t(x1 - x0)); break;
     case PixelFormat::Bgr24: {
+      // One pixel, then the filled part copied onto the rest, doubling.
       uint8_t* p = row + size_t(x0) * 3;
-      for (int x = x0; x < x1; ++x, p += 3) {
-        p[0] = uint8_t(v);
-        p[1] = uint8_t(v >> 8);
-        p[2] = uint8_t(v >> 16);
-      }
+      p[0] = uint8_t(v);
+      p[1] = uint8_t(v >> 8);
+      p[2] = uint8_t(v >> 16);
+      const size_t bytes = size_t(x1 - x0) * 3;
+      for (size_t done = 3; done < bytes; done *= 2) std::memcpy(p + done, p, std::min(done, bytes - done));
       break;
     }
   }

@@ -22,6 +22,7 @@ struct DeviceContext::State {
   std::shared_ptr<const Region> region;  // the clip region, when one is set
   Point position;
   int penStep = 0;  // place in the pattern of a broken pen, kept along a path
+  std::shared_ptr<void> lastTextLayout;  // drawText's last layout (text.cpp)
 
   // The rectangle that drawing may touch.
   Rect drawable(const Surface& s) const {

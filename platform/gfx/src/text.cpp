@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "font_engine.h"
@@ -144,6 +145,43 @@ class TextLayout {
   std::vector<Line> lines_;
 };
 
+// The layout drawText made last on a context, with what it was made from.
+struct KeptLayout {
+  KeptLayout(detail::FontEngine& engine, const detail::ResolvedFont& rf, ShownText text, int wrapWidth, bool tabs)
+      : engine(&engine),
+        font(&rf),
+        serial(pango_context_get_serial(engine.context())),
+        shown(std::move(text)),
+        wrapWidth(wrapWidth),
+        tabs(tabs),
+        layout(engine, rf, shown, wrapWidth, tabs) {}
+  bool sameAs(detail::FontEngine& e, const detail::ResolvedFont& rf, const ShownText& s, int width, bool t) const {
+    return engine == &e && font == &rf && serial == pango_context_get_serial(e.context()) && wrapWidth == width &&
+           tabs == t && shown.text == s.text && shown.underlined == s.underlined &&
+           shown.endsWithBreak == s.endsWithBreak;
+  }
+
+  const detail::FontEngine* engine;
+  const detail::ResolvedFont* font;
+  unsigned serial;  // the pango context's, which changes with its fonts and settings
+  ShownText shown;
+  int wrapWidth;
+  bool tabs;
+  TextLayout layout;
+};
+
+// The layout of `shown`: the context's last one when it was made from the
+// same text, font, width and tabs, so that a measure (CalcRect) and the
+// draw of the same text after it shape the text once.
+const TextLayout& layoutOf(DeviceContext::State& st, detail::FontEngine& engine, const detail::ResolvedFont& rf,
+                           ShownText shown, int wrapWidth, bool tabs) {
+  auto kept = std::static_pointer_cast<KeptLayout>(st.lastTextLayout);
+  if (kept && kept->sameAs(engine, rf, shown, wrapWidth, tabs)) return kept->layout;
+  kept = std::make_shared<KeptLayout>(engine, rf, std::move(shown), wrapWidth, tabs);
+  st.lastTextLayout = kept;
+  return kept->layout;
+}
+
 // Where text is turned: the point it turns about and the angle of the
 // font's escapement, counter-clockwise.
 struct TextTurn {
@@ -255,8 +293,8 @@ int DeviceContext::drawText(std::string_view utf8, Rect& rect, uint32_t format) 
   detail::FontEngine& engine = detail::FontEngine::current();
   const detail::ResolvedFont& rf = engine.resolve(state_->font);
   bool wrap = (format & text::WordBreak) && !(format & text::SingleLine);
-  ShownText shown = prepare(utf8, format);
-  TextLayout layout(engine, rf, shown, wrap ? std::max(rect.width(), 1) : 0, format & text::ExpandTabs);
+  const TextLayout& layout = layoutOf(*state_, engine, rf, prepare(utf8, format), wrap ? std::max(rect.width(), 1) : 0,
+                                      format & text::ExpandTabs);
   int cell = rf.metrics.height;
   int total = int(layout.lines().size()) * cell;
   if (format & text::CalcRect) {

@@ -52,6 +52,23 @@ TEST(Shapes, RectangleOutlineAndInsideKeepTheirPixels) {
             "........\n");
 }
 
+// Colour fills of every width from one pixel up cover their span exactly,
+// each pixel in the brush's colour, and leave their neighbours.
+TEST(Shapes, ColourFillsOfAnyWidthCoverTheirSpanExactly) {
+  const plat::gfx::Rgb colour{12, 200, 77}, around{1, 2, 3};
+  for (int width = 1; width <= 70; ++width) {
+    Surface s = Surface::create(80, 3, PixelFormat::Bgr24);
+    s.fill(around);
+    DeviceContext dc(s);
+    dc.fillRect({5, 1, 5 + width, 2}, Brush::solid(colour));
+    for (int y = 0; y < 3; ++y)
+      for (int x = 0; x < 80; ++x) {
+        const bool inside = y == 1 && x >= 5 && x < 5 + width;
+        ASSERT_EQ(s.pixel(x, y), inside ? colour : around) << "width " << width << " at " << x << "," << y;
+      }
+  }
+}
+
 TEST(Shapes, WidePensAreCentredOrKeptInside) {
   Surface s = page(20, 20);
   DeviceContext dc(s);

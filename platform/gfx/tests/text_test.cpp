@@ -204,6 +204,45 @@ TEST_F(Text, OpaqueBackgroundAndColoursOnColourSurfaces) {
   EXPECT_EQ(blue, 120 * 40 - ext.width * ext.height);
 }
 
+// One context that measures each text before drawing it, through changes
+// of font, width, text and prefix between the draws, paints what a fresh
+// context paints for each draw alone.
+TEST_F(Text, AMeasureBeforeEachDrawLeavesThePixelsOfSingleDraws) {
+  struct Step {
+    int height;
+    const char* text;
+    uint32_t format;
+    int width;
+  } steps[] = {{15, "Letter 1", text::SingleLine | text::NoPrefix, 110},
+               {20, "Letter 1", text::SingleLine | text::NoPrefix, 110},
+               {15, "Letter 1", text::SingleLine | text::NoPrefix, 110},
+               {15, "&Letter 2", text::SingleLine, 110},
+               {15, "&Letter 2", text::SingleLine | text::NoPrefix, 110},
+               {15, kParagraph, text::WordBreak, 150},
+               {15, kParagraph, text::WordBreak, 90},
+               {15, "Tab\tstop", text::SingleLine | text::ExpandTabs, 110},
+               {15, "Tab\tstop", text::SingleLine, 110}};
+  Surface kept = Surface::create(160, 120, PixelFormat::Bgr24);
+  Surface fresh = Surface::create(160, 120, PixelFormat::Bgr24);
+  DeviceContext reused(kept);
+  for (const Step& step : steps) {
+    SCOPED_TRACE(testing::Message() << step.text << " at " << step.height << ", width " << step.width);
+    kept.fill(kWhite);
+    fresh.fill(kWhite);
+    reused.setFont(sans(step.height));
+    Rect measured{4, 4, 4 + step.width, 4};
+    reused.drawText(step.text, measured, step.format | text::CalcRect);
+    Rect r{4, 4, 4 + step.width, 116};
+    const int kept_height = reused.drawText(step.text, r, step.format | text::Center);
+    DeviceContext alone(fresh);
+    alone.setFont(sans(step.height));
+    Rect q{4, 4, 4 + step.width, 116};
+    EXPECT_EQ(alone.drawText(step.text, q, step.format | text::Center), kept_height);
+    EXPECT_EQ(measured.bottom - measured.top, kept_height);
+    EXPECT_EQ(0, std::memcmp(kept.bits(), fresh.bits(), kept.stride() * size_t(kept.height())));
+  }
+}
+
 TEST_F(Text, SameDrawingGivesTheSamePixelsAgainInTwoThreadsAndWithMachineryMadeReadyElsewhere) {
   // The text library loads on its own thread while the first drawing asks
   // for it (a second request starts nothing).
