@@ -187,7 +187,8 @@ Status probe(const std::string& path, uint32_t page, Probe& out) {
   out = Probe{};
   // The head of a BMP, JPEG or PNG file describes it: its first bytes are
   // tried before the whole file is read.  TIFF directories lie anywhere:
-  // libtiff reads them from the file where they lie, without the strips.
+  // libtiff reads them from the file where they lie, without the strips;
+  // a file shorter than the head is all there, and read from it.
   constexpr size_t kHead = 64 * 1024;
   {
     plat::file::File f;
@@ -200,7 +201,8 @@ Status probe(const std::string& path, uint32_t page, Probe& out) {
     head.resize(got);
     Kind kind = detail::sniff(head);
     if (kind == Kind::Unknown) return Status::Format;
-    if (kind == Kind::Tiff) return guarded([&] { return detail::tiffProbeFile(f, page, out); });
+    if (kind == Kind::Tiff)
+      return guarded([&] { return got < kHead ? detail::tiffProbe(head, page, out) : detail::tiffProbeFile(f, page, out); });
     if (kind != Kind::Tiff && (got < kHead || probeMemory(head, page, out) == Status::Ok))
       return got < kHead ? probeMemory(head, page, out) : Status::Ok;
   }
