@@ -4,13 +4,16 @@
 // the other pages' bytes; hostile files fail cleanly.
 #include <gtest/gtest.h>
 #include <plat/file.h>
+#include <plat/file_identity.h>
 #include <plat/imagekit.h>
 #include <testkit/pages.h>
 #include <testkit/suite_root.h>
 #include <testkit/tools.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 namespace ik = plat::imagekit;
 
@@ -523,6 +526,31 @@ TEST(MultiPage, ProbesOfShortAndLongFilesReadTheirBytes) {
       EXPECT_EQ(fromFile.page.yDpi, fromBytes.page.yDpi);
     }
   }
+}
+
+// A probe of a settled TIFF file is kept for the file's state and used
+// again; a file written in place or replaced since is probed afresh.
+TEST(MultiPage, AKeptProbeGivesWayToTheFilesChanges) {
+  testkit::TempFolder dir;
+  const std::string path = dir.at("kept.tif"), other = dir.at("other.tif");
+  const ik::SaveOptions g4{ik::Coding::TiffT6, 0, 0};
+  ASSERT_EQ(ik::save(path, testBitmap(1, 40, 30, 1), g4), ik::Status::Ok);
+  ASSERT_EQ(ik::save(other, testBitmap(1, 50, 30, 2), g4), ik::Status::Ok);
+  std::this_thread::sleep_for(std::chrono::nanoseconds(plat::file::kSettleNs + 100'000'000));
+  ik::Probe p;
+  for (int again = 0; again < 2; ++again) {
+    ASSERT_EQ(ik::probe(path, 1, p), ik::Status::Ok);
+    EXPECT_EQ(p.page.width, 40u);
+  }
+  // The same length written in place: another change time.
+  std::vector<uint8_t> bytes;
+  ASSERT_EQ(plat::file::readWhole(other, bytes), plat::file::Status::Ok);
+  ASSERT_TRUE(testkit::writeFile(path, std::string(bytes.begin(), bytes.end())));
+  ASSERT_EQ(ik::probe(path, 1, p), ik::Status::Ok);
+  EXPECT_EQ(p.page.width, 50u);
+  ASSERT_EQ(ik::save(path, testBitmap(1, 60, 30, 3), g4), ik::Status::Ok);
+  ASSERT_EQ(ik::probe(path, 1, p), ik::Status::Ok);
+  EXPECT_EQ(p.page.width, 60u);
 }
 
 TEST(AtomicSave, FailedSavesLeaveTheOldFile) {
