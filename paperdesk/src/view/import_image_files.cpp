@@ -99,6 +99,8 @@ struct SyncedBeforeJournalEnds {
 // page file (renamed into place) are written unsynced, so their write-back
 // starts here and the set's finish() waits for it.  A crash before the end
 // finds the journal, which takes the document away whatever its files hold.
+// (Its later selection and place, written in place, are not synced, as at
+// every selection.)
 bool startDocumentWriteBack(CFdrDocCtrl& tile, uint32_t pages, plat::file::DurableSet& set) {
   std::string record;
   bool ok = tile.GetDocumentInformationFileName(record, true, true) && !record.empty() &&
@@ -262,7 +264,9 @@ DocumentNo DocumentImports::importImageFile(const std::string& path, const Image
     FreeOfPageInformation(&record);
     ok = ok && attached.attachTo(*tile);
   }
-  ok = ok && startDocumentWriteBack(*tile, facts.pages, synced.listed);
+  // A file that cannot be made durable fails the import, as a failed write does.
+  ok = ok && startDocumentWriteBack(*tile, facts.pages, synced.listed) &&
+       synced.listed.finish() == plat::file::Status::Ok;
   if (ok) {
     keepNewTile(*tile);
     return document;
