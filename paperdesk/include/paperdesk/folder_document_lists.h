@@ -48,6 +48,7 @@ class FolderDocumentLists {
   // With `syncLater` the list's new name is left for the caller's
   // `syncLater->finish()` to make durable (a journal begun in
   // `beforeListed` covers a crash before then); else it is synced here.
+  // Either way the list's bytes are on the disk before it is moved live.
   DocumentNo GetNewDocumentNo(FolderNo folder, const std::function<bool(DocumentNo)>& beforeListed = {},
                               plat::file::DurableSet* syncLater = nullptr);
   // Puts back the folder's documents that a crash left in the middle of a

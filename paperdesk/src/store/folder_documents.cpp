@@ -139,30 +139,40 @@ DocumentNo FolderDocumentLists::GetNewDocumentNo(FolderNo folder, const std::fun
   }
   list->name = name;
   const DocumentNo d = smallestUnused(list->numbers);
-  if (beforeListed && !beforeListed(d)) {
+  // The grown list is written to its working file first and its write-back
+  // started, so that its bytes reach the disk while the caller's step
+  // before the listing runs; the move waits for them, so that no crash
+  // leaves a list shorter than its count under the live name.
+  std::vector<uint8_t> grown = list->bytes;
+  plat::bytes::appendLe32(grown, d);
+  plat::bytes::putLe32(grown.data(), uint32_t(list->numbers.size() + 1));
+  std::string working;
+  fs::File w;
+  if (fs::createTemp(theApp().tempPath(), "pdw", working, w) != fs::Status::Ok) {
+    viewFailure(kMethod, "Failure get temp file name.");
+    if (list->identity.inode) kept_ = std::move(list);
+    return 0;
+  }
+  fs::DurableSet own;
+  fs::DurableSet& durable = syncLater ? *syncLater : own;
+  const bool written = w.writeAt(0, grown.data(), grown.size()) == fs::Status::Ok && w.close() == fs::Status::Ok &&
+                       durable.addFile(working) == fs::Status::Ok;
+  if (written && beforeListed && !beforeListed(d)) {
+    fs::remove(working);
     if (list->identity.inode) kept_ = std::move(list);  // the file as it was
     return 0;
   }
   // The grown list goes over the live one whole, while the live one is
   // still held against writers.
-  std::string working;
-  fs::File w;
-  if (fs::createTemp(theApp().tempPath(), "pdw", working, w) != fs::Status::Ok) {
-    viewFailure(kMethod, "Failure get temp file name.");
-    return 0;
-  }
-  std::vector<uint8_t>& bytes = list->bytes;
-  list->numbers.push_back(d);
-  plat::bytes::appendLe32(bytes, d);
-  plat::bytes::putLe32(bytes.data(), uint32_t(list->numbers.size()));
-  const bool written = w.writeAt(0, bytes.data(), bytes.size()) == fs::Status::Ok && w.close() == fs::Status::Ok;
-  const bool moved =
-      written && (syncLater ? syncLater->move(working, name) : fs::replace(working, name)) == fs::Status::Ok;
+  const bool moved = written && durable.move(working, name) == fs::Status::Ok;
+  if (moved && !syncLater) own.finish();
   if (!moved) {
     viewFailure(kMethod, written ? "Failure file copy." : "Failure create file.");
     fs::remove(working);
     return 0;
   }
+  list->numbers.push_back(d);
+  list->bytes = std::move(grown);
   if (const std::optional<fs::Identity> now = fs::identityAt(name)) {
     list->identity = *now;
     kept_ = std::move(list);

@@ -5,6 +5,7 @@
 #include <paperdesk/paperdesk_view.h>
 #include <plat/bytes.h>
 #include <plat/process.h>
+#include <plat/write_back.h>
 #include <testkit/qt_app.h>
 #include <testkit/tools.h>
 
@@ -128,6 +129,33 @@ TEST_F(FolderList, AKeptListFollowsOtherWritersChanges) {
   std::vector<DocumentNo> numbers;
   EXPECT_TRUE(other.ReadFolderDocumentList(3, numbers));
   EXPECT_EQ(numbers, (std::vector<DocumentNo>{1, 2, 3, 4}));
+}
+
+// The step before the listing sees the number while the live list does
+// not yet hold it; refused, it leaves the list and the kept list as they
+// were.  With a set to finish later, the list is live once the call returns.
+TEST_F(FolderList, TheStepBeforeTheListingSeesTheOldListAndMayRefuse) {
+  EXPECT_EQ(view.GetNewDocumentNo(3), 1u);
+  std::string seenList;
+  const auto refuse = [&](DocumentNo d) {
+    seenList = std::to_string(d) + ": " + listText(bytes("dfdocs3.cfg"));
+    return false;
+  };
+  EXPECT_EQ(view.GetNewDocumentNo(3, refuse), 0u);
+  EXPECT_EQ(seenList, "2: 1 1");
+  EXPECT_EQ(listText(bytes("dfdocs3.cfg")), "1 1");
+  plat::file::DurableSet later;
+  const auto accept = [&](DocumentNo d) {
+    seenList = std::to_string(d) + ": " + listText(bytes("dfdocs3.cfg"));
+    return true;
+  };
+  EXPECT_EQ(view.GetNewDocumentNo(3, accept, &later), 2u);
+  EXPECT_EQ(seenList, "2: 1 1");
+  EXPECT_EQ(listText(bytes("dfdocs3.cfg")), "2 1 2");
+  EXPECT_EQ(later.finish(), plat::file::Status::Ok);
+  EXPECT_EQ(view.GetNewDocumentNo(3), 3u);
+  for (const auto& e : std::filesystem::directory_iterator(app().tempPath()))
+    EXPECT_NE(e.path().filename().string().rfind("pdw", 0), 0u) << e.path();
 }
 
 TEST_F(FolderList, RemovalKeepsTheOrderOfTheRest) {

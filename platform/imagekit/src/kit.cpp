@@ -1,6 +1,7 @@
 // The kit's calls: a file's kind by its first bytes, then the format's
 // reader or writer; saves through a temporary file moved into place.
 #include "kit_internal.h"
+#include "kept_probes.h"
 
 #include <plat/file.h>
 
@@ -187,20 +188,31 @@ Status probe(const std::string& path, uint32_t page, Probe& out) {
   out = Probe{};
   // The head of a BMP, JPEG or PNG file describes it: its first bytes are
   // tried before the whole file is read.  TIFF directories lie anywhere:
-  // libtiff reads them from the file where they lie, without the strips.
+  // libtiff reads them from the file where they lie, without the strips;
+  // a file shorter than the head is all there, and read from it.
   constexpr size_t kHead = 64 * 1024;
   {
     plat::file::File f;
     plat::file::Status o = f.openRead(path);
     if (o == plat::file::Status::NotFound) return Status::NotFound;
     if (o != plat::file::Status::Ok) return Status::Unreadable;
+    // The state of the file before any of it is read: a TIFF probe kept for
+    // that state answers without reading it again.
+    const std::optional<plat::file::Identity> id = plat::file::identityOf(f.fd());
+    const timespec readAt = plat::file::realTimeNow();
+    if (id && detail::keptProbe(*id, page, out)) return Status::Ok;
     std::vector<uint8_t> head(kHead);
     size_t got = 0;
     if (f.readSomeAt(0, head.data(), head.size(), got) != plat::file::Status::Ok) return Status::Unreadable;
     head.resize(got);
     Kind kind = detail::sniff(head);
     if (kind == Kind::Unknown) return Status::Format;
-    if (kind == Kind::Tiff) return guarded([&] { return detail::tiffProbeFile(f, page, out); });
+    if (kind == Kind::Tiff) {
+      const Status s =
+          guarded([&] { return got < kHead ? detail::tiffProbe(head, page, out) : detail::tiffProbeFile(f, page, out); });
+      if (id && s == Status::Ok) detail::keepProbe(*id, readAt, page, out);
+      return s;
+    }
     if (kind != Kind::Tiff && (got < kHead || probeMemory(head, page, out) == Status::Ok))
       return got < kHead ? probeMemory(head, page, out) : Status::Ok;
   }

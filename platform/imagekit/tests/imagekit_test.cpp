@@ -4,13 +4,16 @@
 // the other pages' bytes; hostile files fail cleanly.
 #include <gtest/gtest.h>
 #include <plat/file.h>
+#include <plat/file_identity.h>
 #include <plat/imagekit.h>
 #include <testkit/pages.h>
 #include <testkit/suite_root.h>
 #include <testkit/tools.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 namespace ik = plat::imagekit;
 
@@ -497,6 +500,59 @@ TEST(MultiPage, InsertReplaceDeleteKeepTheOtherPages) {
 }
 
 // A save that fails leaves the file as it was.
+// A TIFF file shorter than the probe's first read is probed from those
+// bytes, a longer one from the file where its directories lie: either way
+// the probe of the file reads what the probe of its bytes reads, page by page.
+TEST(MultiPage, ProbesOfShortAndLongFilesReadTheirBytes) {
+  testkit::TempFolder dir;
+  for (const uint32_t side : {60u, 300u}) {  // about 7 KB and 180 KB of pages
+    const std::string path = dir.at("pages" + std::to_string(side) + ".tif");
+    ASSERT_EQ(ik::save(path, testBitmap(8, side, side, 1), {ik::Coding::TiffNone, 0, 0}, ik::PageMode::Insert, 1),
+              ik::Status::Ok);
+    ASSERT_EQ(ik::save(path, testBitmap(1, side + 5, side / 2, 2), {ik::Coding::TiffT6, 0, 0}, ik::PageMode::Insert, 2),
+              ik::Status::Ok);
+    std::vector<uint8_t> bytes;
+    ASSERT_EQ(plat::file::readWhole(path, bytes), plat::file::Status::Ok);
+    EXPECT_EQ(bytes.size() > 64 * 1024, side == 300u);
+    for (const uint32_t page : {1u, 2u}) {
+      ik::Probe fromFile, fromBytes;
+      ASSERT_EQ(ik::probe(path, page, fromFile), ik::Status::Ok) << side << " " << page;
+      ASSERT_EQ(ik::probeMemory(bytes, page, fromBytes), ik::Status::Ok);
+      EXPECT_EQ(fromFile.pages, 2u);
+      EXPECT_EQ(fromFile.page.width, page == 1 ? side : side + 5);
+      EXPECT_EQ(fromFile.page.height, fromBytes.page.height);
+      EXPECT_EQ(fromFile.page.bits, fromBytes.page.bits);
+      EXPECT_EQ(int(fromFile.page.coding), int(fromBytes.page.coding));
+      EXPECT_EQ(fromFile.page.yDpi, fromBytes.page.yDpi);
+    }
+  }
+}
+
+// A probe of a settled TIFF file is kept for the file's state and used
+// again; a file written in place or replaced since is probed afresh.
+TEST(MultiPage, AKeptProbeGivesWayToTheFilesChanges) {
+  testkit::TempFolder dir;
+  const std::string path = dir.at("kept.tif"), other = dir.at("other.tif");
+  const ik::SaveOptions g4{ik::Coding::TiffT6, 0, 0};
+  ASSERT_EQ(ik::save(path, testBitmap(1, 40, 30, 1), g4), ik::Status::Ok);
+  ASSERT_EQ(ik::save(other, testBitmap(1, 50, 30, 2), g4), ik::Status::Ok);
+  std::this_thread::sleep_for(std::chrono::nanoseconds(plat::file::kSettleNs + 100'000'000));
+  ik::Probe p;
+  for (int again = 0; again < 2; ++again) {
+    ASSERT_EQ(ik::probe(path, 1, p), ik::Status::Ok);
+    EXPECT_EQ(p.page.width, 40u);
+  }
+  // The same length written in place: another change time.
+  std::vector<uint8_t> bytes;
+  ASSERT_EQ(plat::file::readWhole(other, bytes), plat::file::Status::Ok);
+  ASSERT_TRUE(testkit::writeFile(path, std::string(bytes.begin(), bytes.end())));
+  ASSERT_EQ(ik::probe(path, 1, p), ik::Status::Ok);
+  EXPECT_EQ(p.page.width, 50u);
+  ASSERT_EQ(ik::save(path, testBitmap(1, 60, 30, 3), g4), ik::Status::Ok);
+  ASSERT_EQ(ik::probe(path, 1, p), ik::Status::Ok);
+  EXPECT_EQ(p.page.width, 60u);
+}
+
 TEST(AtomicSave, FailedSavesLeaveTheOldFile) {
   testkit::TempFolder dir;
   std::string path = dir.at("keep.tif");

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "resolution/runs.h"
 #include "resolution/rows.h"
@@ -14,15 +15,32 @@
 
 namespace retouch::resolution {
 
+// The first source pixel of each destination pixel's group on a reducing
+// axis: the same in every line of one conversion, so the groups are stepped
+// through once, for the first line, and kept for the others.
+class GroupFirsts {
+ public:
+  const std::vector<uint32_t>& of(const AxisScale& h, uint32_t sw) const {
+    if (firsts_.empty())
+      forEachGroup<double>(h, sw, [&](uint32_t, uint64_t first, uint64_t) { firsts_.push_back(uint32_t(first)); });
+    return firsts_;
+  }
+
+ private:
+  mutable std::vector<uint32_t> firsts_;
+};
+
 // One byte a pixel.
 struct BytePixels {
   uint64_t sx, dx;  // first pixel of the source and destination area lines
+  GroupFirsts groups;
   BytePixels(const IC_MEMINFO& s, const IC_MEMINFO& d) : sx(s.dwX), dx(d.dwX) {}
   void enlarge(const uint8_t* s, uint8_t* d, const AxisScale& h, uint32_t sw) const {
     forEachRun<double>(h, sw, [&](uint32_t e, uint64_t p, uint64_t n, bool) { fillBytes(d + dx + p, s[sx + e], n); });
   }
   void reduce(const uint8_t* s, uint8_t* d, const AxisScale& h, uint32_t sw) const {
-    forEachGroup<double>(h, sw, [&](uint32_t t, uint64_t first, uint64_t) { d[dx + t] = s[sx + first]; });
+    uint8_t* out = d + dx;
+    for (const uint32_t first : groups.of(h, sw)) *out++ = s[sx + first];
   }
   void copy(const uint8_t* from, uint8_t* to, uint64_t width) const { std::memcpy(to + dx, from + dx, width); }
 };
@@ -32,6 +50,7 @@ struct BytePixels {
 struct TriplePixels {
   uint64_t sx, dx;
   unsigned b0, b2;  // source byte for destination byte 0 and 2
+  GroupFirsts groups;
   TriplePixels(const IC_MEMINFO& s, const IC_MEMINFO& d) : sx(s.dwX), dx(d.dwX) {
     const bool swap = (s.wBGROrder != 0) != (d.wBGROrder != 0);
     b0 = swap ? 2 : 0;
@@ -51,8 +70,11 @@ struct TriplePixels {
     });
   }
   void reduce(const uint8_t* s, uint8_t* d, const AxisScale& h, uint32_t sw) const {
-    forEachGroup<double>(h, sw,
-                         [&](uint32_t t, uint64_t first, uint64_t) { put(d + 3 * (dx + t), s + 3 * (sx + first)); });
+    uint8_t* out = d + 3 * dx;
+    for (const uint32_t first : groups.of(h, sw)) {
+      put(out, s + 3 * (sx + first));
+      out += 3;
+    }
   }
   void copy(const uint8_t* from, uint8_t* to, uint64_t width) const {
     std::memcpy(to + 3 * dx, from + 3 * dx, 3 * width);
@@ -62,6 +84,7 @@ struct TriplePixels {
 // Four bits a pixel: the code is moved whole, whatever it means.
 struct NibblePixels {
   uint64_t sx, dx;
+  GroupFirsts groups;
   NibblePixels(const IC_MEMINFO& s, const IC_MEMINFO& d) : sx(s.dwX), dx(d.dwX) {}
   void enlarge(const uint8_t* s, uint8_t* d, const AxisScale& h, uint32_t sw) const {
     forEachRun<double>(h, sw, [&](uint32_t e, uint64_t p, uint64_t n, bool) {
@@ -71,8 +94,8 @@ struct NibblePixels {
     });
   }
   void reduce(const uint8_t* s, uint8_t* d, const AxisScale& h, uint32_t sw) const {
-    forEachGroup<double>(h, sw,
-                         [&](uint32_t t, uint64_t first, uint64_t) { putNibble(d, dx + t, getNibble(s, sx + first)); });
+    uint64_t t = dx;
+    for (const uint32_t first : groups.of(h, sw)) putNibble(d, t++, getNibble(s, sx + first));
   }
   void copy(const uint8_t* from, uint8_t* to, uint64_t width) const { copyNibbles(from, to, dx, dx + width); }
 };
@@ -81,6 +104,7 @@ struct NibblePixels {
 // destination pixels, filled a byte at a time.
 struct BitPixels {
   uint64_t sx, dx;
+  GroupFirsts groups;
   BitPixels(const IC_MEMINFO& s, const IC_MEMINFO& d) : sx(s.dwX), dx(d.dwX) {}
   void enlarge(const uint8_t* s, uint8_t* d, const AxisScale& h, uint32_t sw) const {
     bool colour = getBit(s, sx);
@@ -98,7 +122,7 @@ struct BitPixels {
   }
   void reduce(const uint8_t* s, uint8_t* d, const AxisScale& h, uint32_t sw) const {
     BitWriter out(d, dx);
-    forEachGroup<double>(h, sw, [&](uint32_t, uint64_t first, uint64_t) { out.put(getBit(s, sx + first)); });
+    for (const uint32_t first : groups.of(h, sw)) out.put(getBit(s, sx + first));
     out.flush();
   }
   void copy(const uint8_t* from, uint8_t* to, uint64_t width) const { copyBits(from, to, dx, dx + width); }

@@ -1,0 +1,19 @@
+#pragma once
+// The last probes of TIFF files, kept with the identity of the file they
+// read, so that the probes one request makes of one file (its format, its
+// page count, each page's layout) parse its directories once.  A probe is
+// kept only of a file that had settled when it was read (plat/file_identity.h)
+// and answers only while the file open is still in that state.
+#include <plat/file_identity.h>
+#include <plat/imagekit.h>
+
+#include <cstdint>
+
+namespace plat::imagekit::detail {
+
+// The probe of page `page` kept for the file in state `id`, into `out`.
+bool keptProbe(const plat::file::Identity& id, uint32_t page, Probe& out);
+// Keeps a successful probe of page `page` of the file in state `id`, read at `readAt`.
+void keepProbe(const plat::file::Identity& id, const timespec& readAt, uint32_t page, const Probe& probe);
+
+}  // namespace plat::imagekit::detail
