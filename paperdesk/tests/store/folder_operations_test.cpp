@@ -457,7 +457,6 @@ TEST_F(FolderOperations, TwoComputersCopyingBetweenTwoSharedFoldersInOppositeDir
   // Each round of each ends (one refused at once or after a wait, never
   // both held for good); a refused round adds nothing, a copy adds a whole
   // folder.  Only A adds to the second folder, only B to the first.
-  int copies = 0;
   std::map<testkit::ToolProcess*, uint32_t> last{{&a, 1}, {&b, 1}};
   for (int round = 0; round < kRounds; ++round) {
     for (testkit::ToolProcess* p : {&a, &b}) {
@@ -468,7 +467,6 @@ TEST_F(FolderOperations, TwoComputersCopyingBetweenTwoSharedFoldersInOppositeDir
       ASSERT_EQ(std::sscanf(line->c_str(), "%d %u %u", &result, &before, &after), 3) << *line;
       EXPECT_EQ(before, last[p]) << *line;
       if (result == 1) {
-        ++copies;
         EXPECT_GT(after, before) << *line;
       } else {
         EXPECT_EQ(result, 0) << *line;
@@ -479,7 +477,13 @@ TEST_F(FolderOperations, TwoComputersCopyingBetweenTwoSharedFoldersInOppositeDir
   }
   EXPECT_EQ(a.wait(60s), 0);
   EXPECT_EQ(b.wait(60s), 0);
-  EXPECT_GT(copies, 0);
+  // Whether a round copied depends on how the two met (both may be refused
+  // in every round); with both ended, a copy goes through: neither left a
+  // lock behind, and the copy adds the whole folder.
+  const uint32_t sources = view().GetNumberOfFolderDocument(kShared);
+  ASSERT_EQ(view().DuplicatingAllFolderDocumentToSpecificFolder(kShared, kShared2, 0, 0), 1);
+  EXPECT_EQ(view().GetNumberOfFolderDocument(kShared2), last[&a] + sources);
+  last[&a] += sources;
   // Both lists whole: every document listed once and readable, no files of
   // a document left outside the list, no lock left behind.
   for (const auto& [f, path, count] : {std::tuple(kShared, sharedPath_, last[&b]),
