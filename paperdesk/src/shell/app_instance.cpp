@@ -104,20 +104,9 @@ int CPaperdeskApp::InitInstance(plat::ui::Application& program, PaneFactory* pan
     frame_.reset();
     return 0;
   }
+  // The frame's own close (CMainFrame::OnClose) keeps its placement and
+  // document-area width in the window settings that ExitInstance writes.
   CMainFrame* frame = frame_.get();
-  frame->onClose([this, frame] {
-    if (!MayCloseMainWindow()) return false;
-    const plat::ui::WindowPlacement p = frame->placement();
-    window_->values().left = p.normal.left();
-    window_->values().top = p.normal.top();
-    window_->values().right = p.normal.left() + p.normal.width();
-    window_->values().bottom = p.normal.top() + p.normal.height();
-    if (plat::ui::Splitter* s = frame->mainSplitter(); s && s->count() == 2)
-      window_->values().documentViewArea = s->paneSizes()[1];
-    FreeOfClipboardInformation(true, false);
-    return true;
-  });
-
   ResetStartRequest();
   ParseStartRequest(line);
   frame->setWindowTitle(QString::fromStdString(settings().caption));

@@ -310,6 +310,11 @@ bool CMainFrame::createClient() {
   mainSplit_->addWidget(tree_->widget());
   mainSplit_->addWidget(area_->widget());
   tree_->widget()->setMinimumWidth(0);
+  // The tree keeps its width and the area takes the rest (the border and
+  // whatever the window's frame leaves): the tree stands at exactly W - D
+  // from the first layout on, and a resized window changes only the area.
+  mainSplit_->setStretchFactor(0, 0);
+  mainSplit_->setStretchFactor(1, 1);
   mainSplit_->setPaneSizes({treeWidth, areaWidth});
   bar_ = new CPaperdeskLnkView(linkSplit_);
   if (!bar_->create()) {

@@ -106,6 +106,85 @@ TEST_F(Frame, PaneWidthsAndTheBarBand) {
   }
 }
 
+// Starts and closes over one suite root as the program does: the settings
+// read, the frame shown with a folder open, closed, the settings written.
+// The folder tree's width while shown, the stored window width and the
+// stored document-area width.
+struct StartAndClose {
+  int tree;
+  uint32_t width, area;
+};
+
+class PaneWidthCycles : public Frame {
+ protected:
+  StartAndClose startAndClose() {
+    CMainFrame& f = frame();
+    log.answers["CloseOfFolderDocumentViewer"] = 0;  // no document open in the viewer
+    app().SetCurrentSelection(1, 0, 0);
+    f.show();
+    QApplication::processEvents();
+    const int tree = f.mainSplitter()->paneSizes()[0];
+    f.close();
+    EXPECT_FALSE(f.isVisible());
+    closeFrame();
+    app().ExitInstance();
+    resetApp();
+    uint32_t left = 0, right = 0, area = 0;
+    EXPECT_EQ(programKey().queryDword("Window left position", left), plat::registry::Result::Ok);
+    EXPECT_EQ(programKey().queryDword("Window right position", right), plat::registry::Result::Ok);
+    EXPECT_EQ(programKey().queryDword("Document view area", area), plat::registry::Result::Ok);
+    return {tree, right - left, area};
+  }
+  void storeWindow(int width, uint32_t area) {
+    plat::registry::Key key = programKey();
+    for (const char* name : {"Window left position", "Window top position", "Window right position",
+                             "Window bottom position", "Document view area"})
+      key.deleteValue(name);
+    if (width) {
+      key.setDword("Window left position", 10);
+      key.setDword("Window top position", 20);
+      key.setDword("Window right position", uint32_t(10 + width));
+      key.setDword("Window bottom position", 520);
+    }
+    if (area) key.setDword("Document view area", area);
+  }
+};
+
+// The tree gets W - D (W / 4 without a usable D) of the window W wide as
+// created, whatever width the splitter's border and the window's frame
+// (2 pixels a side on the offscreen platform) leave, and the area stored
+// at the close (the window's outer width less the tree) gives it the
+// same width at the next start.
+TEST_F(PaneWidthCycles, TheTreeKeepsItsWidthStartAfterStart) {
+  struct Case {
+    const char* name;
+    int width;      // the stored window width
+    uint32_t area;  // the stored document-area width, 0 for none
+    int tree;
+  };
+  const Case cases[] = {
+      {"700 wide without area", 700, 0, 175},
+      {"760 wide, area 500", 760, 500, 260},
+      {"640 wide, area wider than the window", 640, 1000, 160},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    storeWindow(c.width, c.area);
+    for (int turn = 0; turn < 3; ++turn) {
+      const StartAndClose s = startAndClose();
+      EXPECT_EQ(s.tree, c.tree) << "start " << turn;
+      EXPECT_EQ(s.width, uint32_t(c.width)) << "start " << turn;
+      EXPECT_EQ(s.area, uint32_t(c.width - c.tree)) << "start " << turn;
+    }
+  }
+  // Without a stored window the frame takes its default client size, 800
+  // wide, and the tree a quarter of it.
+  storeWindow(0, 0);
+  const StartAndClose first = startAndClose();
+  EXPECT_EQ(first.tree, 200);
+  EXPECT_EQ(first.area, first.width - 200);
+}
+
 TEST_F(Frame, MenuShapesFollowTheSettings) {
   // MajorVer 1, ExpandFunction 0: no share items, no Back up, no Arrange
   // Folder, no Refresh, Group plain, the Document menu ends with Page.

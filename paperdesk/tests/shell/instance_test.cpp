@@ -148,17 +148,24 @@ TEST_F(Instance, WindowSettingsAreWrittenOnceAFolderOpened) {
   EXPECT_EQ(programKey().queryDword("Window left position", left), reg::Result::Ok);
   EXPECT_EQ(programKey().queryDword("Window right position", right), reg::Result::Ok);
   EXPECT_EQ(right - left, 700u);
+  // The folder tree had a quarter of the window: the area stored is the rest.
+  uint32_t area = 0;
+  EXPECT_EQ(programKey().queryDword("Document view area", area), reg::Result::Ok);
+  EXPECT_EQ(area, 700u - 175u);
   EXPECT_EQ(programKey().queryDword("Tool bar", bar), reg::Result::Ok);
   EXPECT_EQ(bar, 1u);
   // ExpandFunction 0: the conversion folders are not written.
   std::string convert;
   EXPECT_NE(programKey().queryString("Convert Path", convert), reg::Result::Ok);
   EXPECT_NE(programKey().queryString("Temp Path", convert), reg::Result::Ok);
-  // Started again, it stands where it was.
+  // Started again, it stands where it was, its folder tree as wide as before.
   testkit::ToolProcess again;
   ASSERT_TRUE(start(again));
   closeFirst(again);
   EXPECT_EQ(programKey().queryDword("Window right position", v), reg::Result::Ok);
+  EXPECT_EQ(v, right);
+  EXPECT_EQ(programKey().queryDword("Document view area", area), reg::Result::Ok);
+  EXPECT_EQ(area, 700u - 175u);
 }
 
 TEST_F(Instance, AnEndSignalClosesItAsTheUserDoes) {
