@@ -135,6 +135,26 @@ TEST(ResolutionSampling, EveryVariantMatchesThePlainLoop) {
         }
 }
 
+// A bilevel reduction stores whole destination bytes between a partial
+// first and last one: every origin within a byte and widths below, at and
+// past a byte take the pixels the plain stepping names, neighbours kept.
+TEST(ResolutionSampling, BitReductionsAtEveryOriginInAByte) {
+  for (uint32_t x = 0; x < 9; ++x)
+    for (const uint32_t dw : {1u, 7u, 8u, 9u, 16u, 41u}) {
+      Image src(IC_BW, 90, 5, false, false, 3, 1, 2);
+      Image dst(IC_BW, dw, 3, x & 1, false, x, 1, 3, 0x5A);
+      fillPattern(src, 11 + x + dw);
+      const Image before = dst;
+      ASSERT_EQ(icResolutionConvertBWMode0(&src.info, &dst.info, nullptr), IC_OK);
+      const auto cols = columnMap(90, dw), rows = rowMap(5, 3);
+      bool same = true;
+      for (uint32_t i = 0; i < 3 && same; ++i)
+        for (uint32_t j = 0; j < dw && same; ++j) same = dst.rgb(j, i) == src.rgb(cols[j], rows[i]);
+      EXPECT_TRUE(same) << "origin " << x << ", width " << dw;
+      EXPECT_TRUE(sameOutsideArea(before, dst)) << "origin " << x << ", width " << dw;
+    }
+}
+
 TEST(ResolutionSampling, EqualSizesCopyTheAreaAndSwapByteOrder) {
   Image src(IC_RGB16M, 5, 4, false, false, 1, 1, 2);
   fillPattern(src, 7);

@@ -20,12 +20,20 @@ std::mutex keptLock;
 std::array<Kept, kKept> kept;
 size_t nextSlot = 0;
 
+// The page a TIFF probe reads for `page`: 0 and pages past the last are
+// read as the first and the last page, so one kept probe answers for all
+// of them (every probe of the file counts its pages).
+uint32_t pageRead(uint32_t page, uint32_t pages) {
+  if (pages == 0) return page;
+  return page == 0 ? 1 : page > pages ? pages : page;
+}
+
 }  // namespace
 
 bool keptProbe(const plat::file::Identity& id, uint32_t page, Probe& out) {
   std::lock_guard<std::mutex> hold(keptLock);
   for (const Kept& k : kept)
-    if (k.used && k.page == page && k.id == id) {
+    if (k.used && k.page == pageRead(page, k.probe.pages) && k.id == id) {
       out = k.probe;
       return true;
     }
@@ -35,7 +43,7 @@ bool keptProbe(const plat::file::Identity& id, uint32_t page, Probe& out) {
 void keepProbe(const plat::file::Identity& id, const timespec& readAt, uint32_t page, const Probe& probe) {
   if (!plat::file::settledAt(id, readAt)) return;
   std::lock_guard<std::mutex> hold(keptLock);
-  kept[nextSlot] = {id, page, probe, true};
+  kept[nextSlot] = {id, pageRead(page, probe.pages), probe, true};
   nextSlot = (nextSlot + 1) % kKept;
 }
 

@@ -12,6 +12,8 @@
 namespace plat::imagekit::detail {
 
 // The probe of page `page` kept for the file in state `id`, into `out`.
+// A probe kept of the first or the last page also answers for page 0 and
+// for pages past the last, which a probe reads as those pages.
 bool keptProbe(const plat::file::Identity& id, uint32_t page, Probe& out);
 // Keeps a successful probe of page `page` of the file in state `id`, read at `readAt`.
 void keepProbe(const plat::file::Identity& id, const timespec& readAt, uint32_t page, const Probe& probe);

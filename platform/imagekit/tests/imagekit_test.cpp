@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <thread>
+#include <utility>
 
 namespace ik = plat::imagekit;
 
@@ -536,12 +537,24 @@ TEST(MultiPage, AKeptProbeGivesWayToTheFilesChanges) {
   const ik::SaveOptions g4{ik::Coding::TiffT6, 0, 0};
   ASSERT_EQ(ik::save(path, testBitmap(1, 40, 30, 1), g4), ik::Status::Ok);
   ASSERT_EQ(ik::save(other, testBitmap(1, 50, 30, 2), g4), ik::Status::Ok);
+  const std::string two = dir.at("two.tif");
+  ASSERT_EQ(ik::save(two, testBitmap(1, 40, 30, 1), g4, ik::PageMode::Insert, 1), ik::Status::Ok);
+  ASSERT_EQ(ik::save(two, testBitmap(1, 70, 30, 2), g4, ik::PageMode::Insert, 2), ik::Status::Ok);
   std::this_thread::sleep_for(std::chrono::nanoseconds(plat::file::kSettleNs + 100'000'000));
   ik::Probe p;
   for (int again = 0; again < 2; ++again) {
     ASSERT_EQ(ik::probe(path, 1, p), ik::Status::Ok);
     EXPECT_EQ(p.page.width, 40u);
   }
+  // Page 0 is read as the first page and pages past the end as the last:
+  // a kept probe answers for the page it read, and only for it.
+  const std::pair<uint32_t, uint32_t> pageWidths[] = {{32767, 70}, {1, 40}, {0, 40}, {2, 70}, {3, 70}};
+  for (int again = 0; again < 2; ++again)
+    for (const auto& [page, width] : pageWidths) {
+      ASSERT_EQ(ik::probe(two, page, p), ik::Status::Ok) << page;
+      EXPECT_EQ(p.pages, 2u);
+      EXPECT_EQ(p.page.width, width) << "page " << page << ", round " << again;
+    }
   // The same length written in place: another change time.
   std::vector<uint8_t> bytes;
   ASSERT_EQ(plat::file::readWhole(other, bytes), plat::file::Status::Ok);

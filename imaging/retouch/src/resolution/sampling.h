@@ -120,10 +120,26 @@ struct BitPixels {
     });
     fillBits(d, dx + a, dx + b, colour);
   }
+  // The pixels before the destination's first whole byte and after its
+  // last go through a BitWriter (the bits around them kept); the bytes
+  // between are gathered eight pixels at a time and stored whole.
   void reduce(const uint8_t* s, uint8_t* d, const AxisScale& h, uint32_t sw) const {
-    BitWriter out(d, dx);
-    for (const uint32_t first : groups.of(h, sw)) out.put(getBit(s, sx + first));
-    out.flush();
+    const std::vector<uint32_t>& firsts = groups.of(h, sw);
+    const uint32_t* f = firsts.data();
+    const uint32_t* const end = f + firsts.size();
+    uint64_t x = dx;
+    {
+      BitWriter head(d, x);
+      for (; f != end && (x & 7) != 0; ++f, ++x) head.put(getBit(s, sx + *f));
+    }
+    uint8_t* out = d + (x >> 3);
+    for (; end - f >= 8; f += 8, x += 8) {
+      unsigned byte = 0;
+      for (int k = 0; k < 8; ++k) byte = (byte << 1) | getBit(s, sx + f[k]);
+      *out++ = static_cast<uint8_t>(byte);
+    }
+    BitWriter tail(d, x);
+    for (; f != end; ++f) tail.put(getBit(s, sx + *f));
   }
   void copy(const uint8_t* from, uint8_t* to, uint64_t width) const { copyBits(from, to, dx, dx + width); }
 };
