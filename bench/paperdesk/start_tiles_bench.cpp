@@ -54,14 +54,13 @@ std::string buildPrograms() {
   return dir ? dir : benchFolder() + "/../bin";
 }
 
+// Stopped as the process exits, so that the server removes its socket (a
+// server killed with its parent leaves it in /tmp/.X11-unix).
 testkit::VirtualDisplay* display(std::string& failure) {
-  static testkit::VirtualDisplay* x = [] {
-    if (!testkit::VirtualDisplay::available()) return static_cast<testkit::VirtualDisplay*>(nullptr);
-    auto* d = new testkit::VirtualDisplay;  // stopped by its process's end
-    return d->start() ? d : nullptr;
-  }();
-  if (!x) failure = "no virtual display (Xvfb)";
-  return x;
+  static testkit::VirtualDisplay x;
+  static const bool started = testkit::VirtualDisplay::available() && x.start();
+  if (!started) failure = "no virtual display (Xvfb)";
+  return started ? &x : nullptr;
 }
 
 // A suite root as SuiteSetup installs it, the Desktop folder "Letters" of
