@@ -1,7 +1,7 @@
 // RecordReadAhead (record_read_ahead.h).
 #include "record_read_ahead.h"
 
-#include <sched.h>
+#include <plat/processors.h>
 
 #include <algorithm>
 #include <system_error>
@@ -40,11 +40,8 @@ RecordReadAhead::~RecordReadAhead() {
 unsigned RecordReadAhead::threadsFor(size_t count) {
   // A thread's start costs about as much as a few records' reads.
   if (count < 64) return 0;
-  cpu_set_t allowed;
-  CPU_ZERO(&allowed);
-  const int processors = sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? CPU_COUNT(&allowed) : 1;
   // The opening's own thread makes the tiles meanwhile.
-  return unsigned(std::clamp(processors - 1, 0, 2));
+  return std::min(plat::allowedProcessors() - 1, 2u);
 }
 
 void RecordReadAhead::readSlot(size_t i) {

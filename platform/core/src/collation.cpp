@@ -5,10 +5,9 @@
 // costs every start that links it a millisecond of loading.
 #include "plat/text.h"
 
+#include <plat/processors.h>
 #include <plat/system_library.h>
 #include <unicode/ucol.h>
-
-#include <sched.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -148,10 +147,7 @@ bool keysOf(UCollator* c, const std::vector<std::string_view>& texts, std::vecto
 unsigned keyThreadsFor(size_t count) {
   constexpr size_t kTextsAThread = 2048;
   if (count < 2 * kTextsAThread) return 1;
-  cpu_set_t allowed;
-  CPU_ZERO(&allowed);
-  const int processors = sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? CPU_COUNT(&allowed) : 1;
-  return unsigned(std::clamp<size_t>(std::min<size_t>(size_t(processors), count / kTextsAThread), 1, 4));
+  return unsigned(std::clamp<size_t>(std::min<size_t>(plat::allowedProcessors(), count / kTextsAThread), 1, 4));
 }
 
 }  // namespace
