@@ -12,8 +12,10 @@
 // and left as it is.
 #include <paperdesk/document_records.h>
 #include <plat/file.h>
+#include <plat/file_identity.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,8 +51,8 @@ class RecordFolderReads {
   plat::file::Folder open_;
   RecordFolderReads* outer_;
   std::unique_ptr<RecordReadAhead> ahead_;
-  bool settled_ = false;
-  timespec written_{}, changed_{};
+  // The folder as the reads ahead began, when it had settled by then.
+  std::optional<plat::file::Identity> begun_;
 };
 
 class DocumentRecordAccess {

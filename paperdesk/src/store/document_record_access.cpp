@@ -59,10 +59,6 @@ thread_local RecordFolderReads* folderReads = nullptr;
 
 }  // namespace
 
-namespace {
-bool sameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
-}  // namespace
-
 RecordFolderReads::RecordFolderReads(FolderNo folder, const std::string& path, std::vector<DocumentNo> ahead)
     : folder_(folder), path_(path), outer_(folderReads) {
   if (open_.open(path) != fs::Status::Ok) return;
@@ -71,24 +67,16 @@ RecordFolderReads::RecordFolderReads(FolderNo folder, const std::string& path, s
   if (ahead.empty() || theApp().settings().majorVer < 2 || theApp().GetViewMode() == 1) return;
   const unsigned threads = RecordReadAhead::threadsFor(ahead.size());
   if (threads == 0) return;
-  // The folder's times before the first read; a change within one tick of
-  // the file system's clock could keep them, so only times that had
-  // settled are trusted.
-  fs::Times t;
-  if (fs::times(path, t) == fs::Status::Ok) {
-    written_ = t.written;
-    changed_ = t.changed;
-    const timespec now = fs::realTimeNow();
-    settled_ = (int64_t(now.tv_sec) - t.changed.tv_sec) * 1'000'000'000 + (now.tv_nsec - t.changed.tv_nsec) >=
-               fs::kSettleNs;
-  }
+  // The folder before the first read; a change within one tick of the file
+  // system's clock could keep its times, so only a folder that had settled
+  // is trusted.
+  begun_ = fs::folderIdentityAt(path);
+  if (begun_ && !fs::settledAt(*begun_, fs::realTimeNow())) begun_.reset();
   ahead_ = std::make_unique<RecordReadAhead>(open_, folder, std::move(ahead), threads);
 }
 
 bool RecordFolderReads::folderAsWhenBegun() const {
-  fs::Times t;
-  return ahead_ && settled_ && fs::times(path_, t) == fs::Status::Ok && sameTime(t.written, written_) &&
-         sameTime(t.changed, changed_);
+  return ahead_ && begun_ && fs::folderIdentityAt(path_) == begun_;
 }
 
 RecordFolderReads::~RecordFolderReads() {

@@ -74,6 +74,30 @@ TEST_F(FileIdentityTest, EveryChangeOfTheFileGivesAnotherIdentity) {
   EXPECT_FALSE(plat::file::identityOf(-1));
 }
 
+TEST_F(FileIdentityTest, AFolderGivesAnotherIdentityWhenANameInItChanges) {
+  const std::string folder = rootPath("letters");
+  ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+  const auto settle = [&] {  // the folder's times a second back, so that a change shows
+    const timespec times[2] = {{0, UTIME_OMIT}, {1'000'000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, folder.c_str(), times, 0), 0);
+  };
+  settle();
+  const auto begun = plat::file::folderIdentityAt(folder);
+  ASSERT_TRUE(begun);
+  EXPECT_EQ(plat::file::folderIdentityAt(folder), begun);
+  writeText(folder + "/doc1.cfg", "abc");
+  EXPECT_NE(plat::file::folderIdentityAt(folder), begun);
+  settle();
+  const auto listed = plat::file::folderIdentityAt(folder);
+  writeText(folder + "/doc1.cfg", "abcd");  // a file written in place leaves the folder's names alone
+  EXPECT_EQ(plat::file::folderIdentityAt(folder), listed);
+  ASSERT_EQ(std::remove((folder + "/doc1.cfg").c_str()), 0);
+  EXPECT_NE(plat::file::folderIdentityAt(folder), listed);
+  EXPECT_FALSE(plat::file::folderIdentityAt(folder + "/missing"));
+  writeText(rootPath("plain.cfg"), "abc");
+  EXPECT_FALSE(plat::file::folderIdentityAt(rootPath("plain.cfg")));
+}
+
 TEST_F(FileIdentityTest, AReadSettlesTwoSecondsAfterTheLastChange) {
   const std::string path = rootPath("settle.cfg");
   writeText(path, "abc");

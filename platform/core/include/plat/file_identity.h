@@ -32,6 +32,9 @@ struct Identity {
 // `path` names (a link followed); none for anything else.
 PLAT_EXPORT std::optional<Identity> identityOf(int fd);
 PLAT_EXPORT std::optional<Identity> identityAt(const std::string& path);
+// The same of the folder `path` names (a link followed): a name made,
+// replaced or removed in it gives another.
+PLAT_EXPORT std::optional<Identity> folderIdentityAt(const std::string& path);
 
 inline constexpr int64_t kSettleNs = 2'000'000'000;
 
