@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "font_engine.h"
+#include "font_setup.h"
 #include "mask.h"
 #include "state.h"
 
@@ -148,7 +149,8 @@ class TextLayout {
 // The layout drawText made last on a context, with what it was made from.
 struct KeptLayout {
   KeptLayout(detail::FontEngine& engine, const detail::ResolvedFont& rf, ShownText text, int wrapWidth, bool tabs)
-      : engine(&engine),
+      : generation(detail::fontGeneration()),
+        engine(&engine),
         font(&rf),
         serial(pango_context_get_serial(engine.context())),
         shown(std::move(text)),
@@ -156,11 +158,14 @@ struct KeptLayout {
         tabs(tabs),
         layout(engine, rf, shown, wrapWidth, tabs) {}
   bool sameAs(detail::FontEngine& e, const detail::ResolvedFont& rf, const ShownText& s, int width, bool t) const {
-    return engine == &e && font == &rf && serial == pango_context_get_serial(e.context()) && wrapWidth == width &&
+    return generation == detail::fontGeneration() && engine == &e && font == &rf && serial == pango_context_get_serial(e.context()) && wrapWidth == width &&
            tabs == t && shown.text == s.text && shown.underlined == s.underlined &&
            shown.endsWithBreak == s.endsWithBreak;
   }
 
+  // The font set-up's; an engine rebuilt for another set-up may place its
+  // fonts where the old ones were.
+  unsigned generation;
   const detail::FontEngine* engine;
   const detail::ResolvedFont* font;
   unsigned serial;  // the pango context's, which changes with its fonts and settings
