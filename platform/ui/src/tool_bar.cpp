@@ -47,7 +47,10 @@ class DrawnAheadIcon : public QIconEngine {
   DrawnAheadIcon(QIcon themed, QSize size, DrawnPictures drawn, size_t index)
       : themed_(std::move(themed)), size_(size), drawn_(std::move(drawn)), index_(index) {}
 
+  // The theme's icon is never drawn from two threads at once: a drawing
+  // here waits for the drawing ahead to end (its sizes are only read).
   QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    drawn_.wait();
     if (size == size_ && (mode == QIcon::Normal || mode == QIcon::Disabled)) {
       const QPixmap& normal = drawn_.get()[index_];
       if (!normal.isNull()) return mode == QIcon::Normal ? normal : disabledFrom(normal);
@@ -56,9 +59,11 @@ class DrawnAheadIcon : public QIconEngine {
   }
   QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override {
     if (scale <= 1.0) return pixmap(size, mode, state);
+    drawn_.wait();
     return themed_.pixmap(size / scale, scale, mode, state);
   }
   void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+    drawn_.wait();
     themed_.paint(painter, rect, Qt::AlignCenter, mode, state);
   }
   QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
