@@ -4,12 +4,14 @@
 #include <scribe/frame.h>
 
 #include <plat/file.h>
+#include <plat/file_identity.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <ctime>
 #include <limits>
+#include <list>
 
 namespace scribe::pdk {
 
@@ -234,29 +236,88 @@ bool plainFileName(std::string_view name) {
 
 namespace {
 
-// An open document: the file held without sharing and its length.
-struct Open {
+// --- Documents held for a request ----------------------------------------------
+
+struct HeldDocument {
+  std::string path;
   fs::File file;
+  bool writable = false;
+  uint64_t device = 0, inode = 0;
+};
+
+// What the HoldDocuments of this thread keep; none outside them.  Made by
+// the outermost and deleted at its end: a thread-local with a destructor
+// would run it at the thread's exit, after this library may have been
+// unloaded.
+thread_local int holdDepth = 0;
+thread_local std::list<HeldDocument>* heldDocuments = nullptr;
+
+// The document a request holds at `path`, when it is still the file the
+// path names and was opened for what is asked now; one that is not is let
+// go, so that the caller opens the path again as an open without holding
+// would.
+fs::File* heldDocument(const std::string& path, bool write) {
+  if (holdDepth == 0) return nullptr;
+  auto it = std::find_if(heldDocuments->begin(), heldDocuments->end(), [&](const auto& h) { return h.path == path; });
+  if (it == heldDocuments->end()) return nullptr;
+  auto now = fs::identityAt(path);
+  if (now && now->device == it->device && now->inode == it->inode && (it->writable || !write)) return &it->file;
+  heldDocuments->erase(it);
+  return nullptr;
+}
+
+// Keeps a document just opened for the rest of the request (outside one,
+// the caller's own open is used and closed by it).
+fs::File* keepDocument(const std::string& path, bool write, fs::File& opened) {
+  if (holdDepth == 0) return &opened;
+  auto id = fs::identityOf(opened.fd());
+  if (!id) return &opened;
+  return &heldDocuments->emplace_back(HeldDocument{path, std::move(opened), write, id->device, id->inode}).file;
+}
+
+// An open document: the file held without sharing and its length.  The
+// file is this object's own, or one that HoldDocuments keeps for the request.
+struct Open {
+  Open() = default;
+  Open(const Open&) = delete;
+  fs::File own;
+  fs::File* file = &own;
   uint64_t length = 0;
 };
 
-bool openDoc(const Store& s, Open& o, bool write) {
+// Opens the document without sharing, or finds it held for the request.
+fs::Status openShut(const Store& s, Open& o, bool write) {
+  if (fs::File* held = heldDocument(s.path, write)) {
+    o.file = held;
+    return fs::Status::Ok;
+  }
   unsigned access = write ? fs::kReadWrite : fs::kRead;
-  if (o.file.open(s.path, access, fs::kShareNone, fs::Create::OpenExisting) != fs::Status::Ok) return false;
-  return o.file.size(o.length) == fs::Status::Ok;
+  fs::Status st = o.own.open(s.path, access, fs::kShareNone, fs::Create::OpenExisting);
+  // The same file held under another spelling of its path denies this
+  // open: the request lets its documents go and opens it alone.
+  if (st == fs::Status::SharingViolation && holdDepth > 0 && !heldDocuments->empty()) {
+    heldDocuments->clear();
+    st = o.own.open(s.path, access, fs::kShareNone, fs::Create::OpenExisting);
+  }
+  if (st == fs::Status::Ok) o.file = keepDocument(s.path, write, o.own);
+  return st;
+}
+
+bool openDoc(const Store& s, Open& o, bool write) {
+  return openShut(s, o, write) == fs::Status::Ok && o.file->size(o.length) == fs::Status::Ok;
 }
 
 bool magicMatches(const Open& o, const Store& s) {
   if (o.length == 0) return true;
   uint8_t m[4] = {};
   size_t got = 0;
-  if (o.file.readSomeAt(0, m, 4, got) != fs::Status::Ok) return false;
+  if (o.file->readSomeAt(0, m, 4, got) != fs::Status::Ok) return false;
   return got == 4 && std::memcmp(m, s.magic.data(), 4) == 0;
 }
 
 uint32_t read32(const Open& o, uint64_t at, bool& ok) {
   uint8_t b[4];
-  if (!ok || o.file.readAt(at, b, 4) != fs::Status::Ok) {
+  if (!ok || o.file->readAt(at, b, 4) != fs::Status::Ok) {
     ok = false;
     return 0;
   }
@@ -266,7 +327,7 @@ uint32_t read32(const Open& o, uint64_t at, bool& ok) {
 bool write32(Open& o, uint64_t at, uint32_t v) {
   uint8_t b[4];
   plat::bytes::putLe32(b, v);
-  return o.file.writeAt(at, b, 4) == fs::Status::Ok;
+  return o.file->writeAt(at, b, 4) == fs::Status::Ok;
 }
 
 // Where record n lies: its offset and size, both checked against the file.
@@ -317,7 +378,7 @@ bool readLayout(const Open& o, Layout& l) {
   uint64_t tableEnd = uint64_t(kTableStart) + 4 * (uint64_t(l.pages) + 1);
   if (tableEnd > o.length || l.recordArea != tableEnd) return false;
   Bytes raw(tableEnd - kTableStart);
-  if (o.file.readAt(kTableStart, raw.data(), raw.size()) != fs::Status::Ok) return false;
+  if (o.file->readAt(kTableStart, raw.data(), raw.size()) != fs::Status::Ok) return false;
   l.table.resize(l.pages + 1);
   for (size_t i = 0; i < l.table.size(); ++i) l.table[i] = plat::bytes::le32(raw.data() + 4 * i);
   return true;
@@ -326,12 +387,30 @@ bool readLayout(const Open& o, Layout& l) {
 bool writeTable(Open& o, const Layout& l) {
   Bytes raw(4 * l.table.size());
   for (size_t i = 0; i < l.table.size(); ++i) plat::bytes::putLe32(raw.data() + 4 * i, l.table[i]);
-  return o.file.writeAt(kTableStart, raw.data(), raw.size()) == fs::Status::Ok;
+  return o.file->writeAt(kTableStart, raw.data(), raw.size()) == fs::Status::Ok;
 }
 
 }  // namespace
 
+HoldDocuments::HoldDocuments() {
+  if (holdDepth++ == 0) heldDocuments = new std::list<HeldDocument>;
+}
+
+HoldDocuments::~HoldDocuments() {
+  if (--holdDepth == 0) {
+    delete heldDocuments;
+    heldDocuments = nullptr;
+  }
+}
+
+bool opensForReading(const std::string& path) {
+  if (heldDocument(path, false)) return true;
+  fs::File f;
+  return f.openRead(path) == fs::Status::Ok;
+}
+
 bool Store::exists() const {
+  if (heldDocument(path, false)) return true;
   fs::File f;
   return f.open(path, fs::kRead, fs::kShareAll, fs::Create::OpenExisting) == fs::Status::Ok;
 }
@@ -346,9 +425,17 @@ enum class Found { NotOpened, Document, Other };
 Found look(const Store& s) {
   if (s.path.empty()) return Found::Other;
   Open o;
-  if (o.file.open(s.path, fs::kRead, fs::kShareAll, fs::Create::OpenExisting) != fs::Status::Ok)
-    return Found::NotOpened;
-  return o.file.size(o.length) == fs::Status::Ok && magicMatches(o, s) ? Found::Document : Found::Other;
+  // Within a request the look opens the document as the operations after
+  // it do, and keeps it for them; one that others hold is looked at with
+  // every sharing allowed, as outside a request.
+  fs::Status st = holdDepth > 0 ? openShut(s, o, false) : fs::Status::SharingViolation;
+  if (st == fs::Status::NotFound) return Found::NotOpened;
+  if (st != fs::Status::Ok) {
+    o.file = &o.own;
+    if (o.own.open(s.path, fs::kRead, fs::kShareAll, fs::Create::OpenExisting) != fs::Status::Ok)
+      return Found::NotOpened;
+  }
+  return o.file->size(o.length) == fs::Status::Ok && magicMatches(o, s) ? Found::Document : Found::Other;
 }
 
 }  // namespace
@@ -392,14 +479,14 @@ bool Store::readHeader(Bytes& header) const {
   Open o;
   if (!openDoc(*this, o, false) || o.length < kHeaderSize || !magicMatches(o, *this)) return false;
   header.assign(kHeaderSize, 0);
-  return o.file.readAt(0, header.data(), kHeaderSize) == fs::Status::Ok;
+  return o.file->readAt(0, header.data(), kHeaderSize) == fs::Status::Ok;
 }
 
 bool Store::writeHeader(std::span<const uint8_t> header) const {
   if (header.size() < kNumPagesAt) return false;
   Open o;
   if (!openDoc(*this, o, true) || o.length < kHeaderSize || !magicMatches(o, *this)) return false;
-  return o.file.writeAt(0, header.data(), kNumPagesAt) == fs::Status::Ok;
+  return o.file->writeAt(0, header.data(), kNumPagesAt) == fs::Status::Ok;
 }
 
 uint32_t Store::pageCount() const {
@@ -426,7 +513,7 @@ bool Store::readRecord(uint32_t n, Record& out) const {
   if (!openDoc(*this, o, false) || !magicMatches(o, *this) || !locate(o, n, at)) return false;
   if (!readableVersion(at.version)) return false;
   Bytes rec(at.size);
-  if (o.file.readAt(at.offset, rec.data(), rec.size()) != fs::Status::Ok) return false;
+  if (o.file->readAt(at.offset, rec.data(), rec.size()) != fs::Status::Ok) return false;
   if (!parseRecord(rec, at.version, out, false)) return false;
   auto image = sizedAt(rec, plat::bytes::le32(rec.data() + 16), 8);
   if (!image) return true;
@@ -470,8 +557,8 @@ bool Store::appendRecord() const {
     }
     if (end + at.size > kMax32) return false;
     Bytes rec(at.size);
-    if (o.file.readAt(at.offset, rec.data(), rec.size()) != fs::Status::Ok ||
-        o.file.writeAt(end, rec.data(), rec.size()) != fs::Status::Ok)
+    if (o.file->readAt(at.offset, rec.data(), rec.size()) != fs::Status::Ok ||
+        o.file->writeAt(end, rec.data(), rec.size()) != fs::Status::Ok)
       return false;
     moved.emplace_back(e, uint32_t(end));
     e = uint32_t(end);
@@ -483,7 +570,7 @@ bool Store::appendRecord() const {
   uint8_t head[kRecordHead] = {};
   plat::bytes::putLe32(head, kRecordHead);
   plat::bytes::putLe32(head + 4, l.pages + 1);
-  bool ok = o.file.writeAt(newAt, head, kRecordHead) == fs::Status::Ok && writeTable(o, l) &&
+  bool ok = o.file->writeAt(newAt, head, kRecordHead) == fs::Status::Ok && writeTable(o, l) &&
             write32(o, 8, uint32_t(gapEnd)) && write32(o, kNumPagesAt, l.pages + 1);
   if (frame) frame->logTimed("fioAddPgInfoToImgInfoFile()", "", start, nowTick());
   return ok;
@@ -516,15 +603,15 @@ bool Store::replaceRecord(uint32_t n, std::span<const uint8_t> rec) const {
   const uint64_t newAt = last || rec.size() <= S ? P : L;
   const uint64_t newLength = last ? P + rec.size() : std::max<uint64_t>(L, newAt + rec.size());
   if (newLength > kMax32) return false;
-  if (newLength > L && o.file.resize(newLength) != fs::Status::Ok) return false;
-  if (o.file.writeAt(newAt, rec.data(), rec.size()) != fs::Status::Ok) return false;
+  if (newLength > L && o.file->resize(newLength) != fs::Status::Ok) return false;
+  if (o.file->writeAt(newAt, rec.data(), rec.size()) != fs::Status::Ok) return false;
   for (uint32_t i = 0; i < l.table.size(); ++i) {
     uint32_t& e = l.table[i];
     if (i == n) e = uint32_t(newAt);
     else if (e >= P && e < P + S) e = 0;  // pointed into the record that was replaced
   }
   bool ok = writeTable(o, l);
-  if (ok && newLength < L) ok = o.file.resize(newLength) == fs::Status::Ok;
+  if (ok && newLength < L) ok = o.file->resize(newLength) == fs::Status::Ok;
   if (frame) frame->logTimed("fioSetPgInfoToImgInfoFile()", "", start, nowTick());
   return ok;
 }
@@ -538,7 +625,7 @@ namespace {
 // this process holds it unshared: a failure leaves it as it was.
 bool rebuild(const Store& s, const Open& o, const Layout& l, uint32_t skip) {
   Bytes old(o.length);
-  if (o.file.readAt(0, old.data(), old.size()) != fs::Status::Ok) return false;
+  if (o.file->readAt(0, old.data(), old.size()) != fs::Status::Ok) return false;
   uint32_t version = plat::bytes::le32(old.data() + 4);
   bool convert = version == kVersionFirst;
   if (!readableVersion(version)) return false;

@@ -1,8 +1,9 @@
 #pragma once
 // The Original document's image information file (".pdk"): its bytes and
 // the record store that creates, reads and edits it.  Every operation opens
-// the file without sharing, does its work and closes it again; nothing of
-// the file is kept between calls.  Every offset, count and size read from
+// the file without sharing, does its work and closes it again, unless a
+// HoldDocuments keeps it open for the rest of the request; nothing of the
+// file's contents is kept between calls.  Every offset, count and size read from
 // the file is checked against its container, so a damaged file gives
 // absent records, blocks or slots and never a read outside its data.  Its
 // numbers are little-endian (plat/bytes.h).
@@ -97,6 +98,29 @@ std::array<uint8_t, 4> magicOf(std::string_view ext);
 // A page-file name from a record is used only when it names a file in the
 // document's own folder: no separator, not "." or "..", not empty.
 bool plainFileName(std::string_view name);
+
+// --- Documents held for a request ------------------------------------------------
+
+// While one lives on this thread, a document the store opens stays open
+// (without sharing, as its first open took it) until the outermost ends, so
+// that one request of the library opens each document once and not once
+// an operation.  An operation still finds the file its path names now: a
+// held file that was replaced or removed, or was opened for reading when
+// writing is asked, is let go and the path opened again.  Nothing is held
+// past the request, so other processes find the documents as free between
+// requests as before.
+class HoldDocuments {
+ public:
+  HoldDocuments();
+  ~HoldDocuments();
+  HoldDocuments(const HoldDocuments&) = delete;
+  HoldDocuments& operator=(const HoldDocuments&) = delete;
+};
+
+// Whether `path` opens for reading with every sharing allowed, as a check
+// that a file is there and readable does it; a document this request holds
+// answers yes (the request's own hold would deny the open).
+bool opensForReading(const std::string& path);
 
 // --- The store ------------------------------------------------------------------------
 

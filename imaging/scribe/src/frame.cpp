@@ -6,6 +6,7 @@
 #include "backend.h"
 #include "kit_backend.h"
 #include "pdf_writer.h"
+#include "store.h"
 #include "tiff_backend.h"
 
 #include "log.h"
@@ -356,10 +357,7 @@ int8_t readOpen(Frame& f, int entry, ScribeOpenParam& param) {
     e.rec.byPgFileMode = param.byPgFileMode;
     if (!named) return FIER_FILENAME;
   }
-  {
-    plat::file::File probe;
-    if (probe.openRead(e.work.name) != plat::file::Status::Ok) return FIER_NOTFOUND;
-  }
+  if (!pdk::opensForReading(e.work.name)) return FIER_NOTFOUND;
   openFileInfo(f, e, true);
   e.pgImgInfo = param.PgImgInfo;
   const Backend* backend = f.backendOf(e.work.format);
@@ -819,6 +817,8 @@ NV_ENTRY uint32_t ScribeExit(void) {
 
 NV_ENTRY int8_t ScribeOpenFile(ScribeOpenParam* param) {
   return plat::guardedEntry(int8_t{FIER_MEMORY}, [&]() -> int8_t {
+    // The request opens each document once (see HoldDocuments).
+    scribe::pdk::HoldDocuments held;
     Frame& f = frame();
     if (!param) return FIER_PARAMETER;
     uint32_t start = scribe::tickCount();
@@ -852,6 +852,7 @@ namespace {
 uint32_t scribeAccessWith(bool write, int8_t entry, ScribeAccessParam* param, const char* function, bool byStrip,
                           uint32_t first, uint32_t last) {
   Frame& f = frame();
+  scribe::pdk::HoldDocuments held;  // the request opens each document once
   if (!param) return 0;
   f.log(write ? "ScribeWriteFile()" : "ScribeReadFile()", "byAcsFlg = " + scribe::acsFlagNames(param->byAcsFlg));
   if (byStrip) {
@@ -894,6 +895,8 @@ NV_ENTRY uint32_t ScribeWriteFileByStrip(int8_t entry, ScribeAccessParam* param,
 
 NV_ENTRY uint32_t ScribeCloseFile(int8_t entry) {
   return plat::guardedEntry(uint32_t{0}, [&]() -> uint32_t {
+    // The request opens each document once (see HoldDocuments).
+    scribe::pdk::HoldDocuments held;
     Frame& f = frame();
     if (!scribe::validEntry(entry)) return 0;
     f.log("ScribeCloseFile()",
@@ -906,6 +909,8 @@ NV_ENTRY uint32_t ScribeCloseFile(int8_t entry) {
 
 NV_ENTRY uint32_t ScribeDeleteFile(int8_t entry) {
   return plat::guardedEntry(uint32_t{0}, [&]() -> uint32_t {
+    // The request opens each document once (see HoldDocuments).
+    scribe::pdk::HoldDocuments held;
     Frame& f = frame();
     if (!scribe::validEntry(entry)) return 0;
     f.log("ScribeDeleteFile()",

@@ -3,6 +3,7 @@
 #include "dialog_library.h"
 #include <scribe/frame.h>
 #include "log.h"
+#include "store.h"
 #include <scribe/paths.h>
 
 #include <plat/file.h>
@@ -36,10 +37,7 @@ uint8_t fioGetFileFormat(const Frame& f, std::string_view fileName) {
 
 bool fioCheckFileFormat(Frame& f, const std::string& fileName, uint32_t page, uint8_t& format, uint8_t& compression,
                         uint8_t& quality) {
-  {
-    plat::file::File probe;
-    if (probe.openRead(nativePath(fileName)) != plat::file::Status::Ok) return false;
-  }
+  if (!pdk::opensForReading(nativePath(fileName))) return false;
   uint8_t byName = fioGetFileFormat(f, fileName);
   if (byName < 1 || byName > 8) return false;
   if (byName == CFILEFRM_RQTN) {
@@ -188,8 +186,7 @@ uint32_t getInformation(Frame& f, ScribeInfoRequest& r) {
     } else {
       file = nativePath(name);
     }
-    plat::file::File probe;
-    if (probe.openRead(nativePath(file)) != plat::file::Status::Ok) return 0;
+    if (!pdk::opensForReading(nativePath(file))) return 0;
   }
   if (r.byReq & FIRQ_PGIMGINFO) {
     if (r.dwPgNo > r.dwNumPgs || !fioGetPgImgInfo(f, rec)) return 0;
@@ -243,6 +240,8 @@ using scribe::frame;
 
 NV_ENTRY uint32_t ScribeGetInformation(ScribeInfoRequest* request) {
   return plat::guardedEntry(uint32_t{0}, [&]() -> uint32_t {
+    // The request opens each document once (see HoldDocuments).
+    scribe::pdk::HoldDocuments held;
     Frame& f = frame();
     if (!request) return 0;
     uint32_t start = scribe::tickCount();
@@ -271,6 +270,8 @@ NV_ENTRY uint32_t ScribeGetFormatVersion(const char* fileName) {
 
 NV_ENTRY uint32_t ScribeGetPageFile(const char* document, uint32_t page, char* buffer, uint32_t bufferSize) {
   return plat::guardedEntry(uint32_t{0}, [&]() -> uint32_t {
+    // The request opens each document once (see HoldDocuments).
+    scribe::pdk::HoldDocuments held;
     Frame& f = frame();
     int entry = scribe::borrowEntryForPage(f, document, page);
     if (entry < 0 || !buffer) return 0;

@@ -461,4 +461,86 @@ TEST_F(OriginalStoreTest, ASecondProcessCannotOpenWhileOneWorks) {
   EXPECT_TRUE(store.readRecord(1, r));
 }
 
+// Bytes of the document with its creation time (bytes 272-285) blanked.
+Bytes timeless(Bytes b) {
+  if (b.size() >= 286) std::fill(b.begin() + 272, b.begin() + 286, 0);
+  return b;
+}
+
+bool opensUnshared(const std::string& path) {
+  plat::file::File f;
+  return f.open(path, plat::file::kRead, plat::file::kShareNone, plat::file::Create::OpenExisting) ==
+         plat::file::Status::Ok;
+}
+
+TEST_F(OriginalStoreTest, HeldDocumentsMakeTheSameFilesAndAreLetGoAtTheEnd) {
+  // The same edits, among them a delete that rebuilds the file beside
+  // itself, with and without the documents held.
+  const auto edit = [this](const pdk::Store& s) {
+    ASSERT_TRUE(s.create());
+    ASSERT_TRUE(s.lengthenTo(3));
+    for (uint32_t n = 1; n <= 3; ++n) ASSERT_TRUE(s.setImageBlock(n, imageBlock(100 + n, uint8_t(n))));
+    ASSERT_TRUE(s.deleteRecord(1));
+    ASSERT_TRUE(s.setTmbBlock(1, imageBlock(40, 7)));
+    pdk::Record r;
+    ASSERT_TRUE(s.readRecord(2, r));
+    EXPECT_EQ(r.image, imageBlock(103, 3));
+  };
+  edit(store);
+  pdk::Store held(rootPath("Held.pdk"), "pdk");
+  {
+    pdk::HoldDocuments hold;
+    edit(held);
+    EXPECT_FALSE(opensUnshared(held.path));  // kept open, unshared, for the request
+    {
+      pdk::HoldDocuments inner;  // a nested hold lets nothing go at its end
+    }
+    EXPECT_FALSE(opensUnshared(held.path));
+  }
+  EXPECT_TRUE(opensUnshared(held.path));
+  EXPECT_EQ(timeless(fileBytes(held.path)), timeless(fileBytes(store.path)));
+
+  // Failed operations let their document go at the end as well.
+  Bytes f = fileBytes(held.path);
+  f[0] = 'P';
+  putFile(held.path, f);
+  {
+    pdk::HoldDocuments hold;
+    pdk::Record r;
+    EXPECT_FALSE(held.readRecord(1, r));
+    EXPECT_FALSE(held.setImageBlock(1, imageBlock(20, 1)));
+    EXPECT_FALSE(held.create());
+  }
+  EXPECT_TRUE(opensUnshared(held.path));
+  EXPECT_EQ(fileBytes(held.path), f);
+}
+
+TEST_F(OriginalStoreTest, AHeldDocumentReplacedOrRemovedIsOpenedAgain) {
+  pdk::Store other(rootPath("Other.pdk"), "pdk");
+  ASSERT_TRUE(other.create());
+  ASSERT_TRUE(other.lengthenTo(1));
+  ASSERT_TRUE(other.setImageBlock(1, imageBlock(60, 6)));
+  const Bytes replacement = fileBytes(other.path);
+  makePages(1);
+  pdk::HoldDocuments hold;
+  pdk::Record r;
+  ASSERT_TRUE(store.readRecord(1, r));
+  EXPECT_EQ(r.image, imageBlock(101, 1));
+  // Held for reading, then written: opened again for writing.
+  ASSERT_TRUE(store.setTmbBlock(1, imageBlock(30, 3)));
+  ASSERT_TRUE(store.readRecord(1, r));
+  EXPECT_EQ(r.tmb, imageBlock(30, 3));
+  // Another file put in its place is the one read next.
+  ASSERT_EQ(plat::file::replaceContent(store.path, replacement), plat::file::Status::Ok);
+  ASSERT_TRUE(store.readRecord(1, r));
+  EXPECT_EQ(r.image, imageBlock(60, 6));
+  EXPECT_FALSE(r.tmb);
+  // A removed one is absent.
+  ASSERT_EQ(plat::file::remove(store.path), plat::file::Status::Ok);
+  EXPECT_FALSE(store.readRecord(1, r));
+  EXPECT_FALSE(store.exists());
+  EXPECT_TRUE(store.usable());
+  EXPECT_EQ(store.pageCount(), 0u);
+}
+
 }  // namespace
