@@ -425,16 +425,12 @@ enum class Found { NotOpened, Document, Other };
 Found look(const Store& s) {
   if (s.path.empty()) return Found::Other;
   Open o;
-  // Within a request the look opens the document as the operations after
-  // it do, and keeps it for them; one that others hold is looked at with
-  // every sharing allowed, as outside a request.
-  fs::Status st = holdDepth > 0 ? openShut(s, o, false) : fs::Status::SharingViolation;
-  if (st == fs::Status::NotFound) return Found::NotOpened;
-  if (st != fs::Status::Ok) {
-    o.file = &o.own;
-    if (o.own.open(s.path, fs::kRead, fs::kShareAll, fs::Create::OpenExisting) != fs::Status::Ok)
-      return Found::NotOpened;
-  }
+  // A document this request holds answers for itself (an open of our own
+  // beside it would meet its share mode); any other is looked at with
+  // every sharing allowed and not kept.
+  if (fs::File* held = heldDocument(s.path, false)) o.file = held;
+  else if (o.own.open(s.path, fs::kRead, fs::kShareAll, fs::Create::OpenExisting) != fs::Status::Ok)
+    return Found::NotOpened;
   return o.file->size(o.length) == fs::Status::Ok && magicMatches(o, s) ? Found::Document : Found::Other;
 }
 
