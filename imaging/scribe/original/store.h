@@ -3,8 +3,8 @@
 // the record store that creates, reads and edits it.  Every operation opens
 // the file without sharing, does its work and closes it again, unless a
 // HoldDocuments keeps it open for the rest of the request; nothing of the
-// file's contents is kept between calls.  Every offset, count and size read from
-// the file is checked against its container, so a damaged file gives
+// file's contents is kept between calls.  Every offset, count and size read
+// from the file is checked against its container, so a damaged file gives
 // absent records, blocks or slots and never a read outside its data.  Its
 // numbers are little-endian (plat/bytes.h).
 #include <plat/bytes.h>
