@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "resolution/rows.h"
 #include "resolution/stepping.h"
@@ -91,6 +92,26 @@ class TermCache {
   unsigned next_ = 0;
 };
 
+// The running sums of one term added again and again, from left to right
+// in double precision: sum(t, n) is 0.0 + t + t + ... (n terms), the value
+// a loop adding t n times comes to.  Kept for the last term asked.
+class RepeatedTermSums {
+ public:
+  double sum(double term, uint64_t n) {
+    if (n == 0) return 0.0;
+    if (term != term_ || sums_.empty()) {
+      term_ = term;
+      sums_.assign(1, 0.0);
+    }
+    while (sums_.size() <= n) sums_.push_back(sums_.back() + term_);
+    return sums_[n];
+  }
+
+ private:
+  double term_ = 0.0;
+  std::vector<double> sums_;
+};
+
 template <class Source>
 class Weighted : Frame {
  public:
@@ -130,6 +151,9 @@ class Weighted : Frame {
       return;
     }
     const double* term = terms_.of(m * k);
+    if constexpr (C == 1) {
+      if (twoLevelMean(first, m, x, k, term, o)) return;
+    }
     double sum[C] = {};
     for (uint64_t r = 0; r < m; ++r) {
       const uint8_t* line = s_[first + r];
@@ -137,6 +161,31 @@ class Weighted : Frame {
         for (int ch = 0; ch < C; ++ch) sum[ch] += term[in_.at(line, x + c, ch)];
     }
     for (int ch = 0; ch < C; ++ch) o[ch] = static_cast<uint8_t>(static_cast<int>(sum[ch]));
+  }
+
+  // The mean of a one-channel block whose samples are all 0 or one other
+  // level v, as two-level pages widened into greys are, with no floating
+  // point: the term of 0 is 0.0, which leaves the running sum as it is, so
+  // the sum is term[v] added once for each v, the same sum for the same
+  // count (kept by count).  False, with nothing written, for other blocks.
+  bool twoLevelMean(uint64_t first, uint64_t m, uint64_t x, uint64_t k, const double* term, uint8_t* o) {
+    if (term[0] != 0.0 || m * k > kMaxRepeatedTerms) return false;
+    int v = 0;
+    uint64_t count = 0;
+    for (uint64_t r = 0; r < m; ++r) {
+      const uint8_t* line = s_[first + r];
+      for (uint64_t c = 0; c < k; ++c) {
+        const int u = in_.at(line, x + c, 0);
+        if (u == 0) continue;
+        if (u != v) {
+          if (v != 0) return false;
+          v = u;
+        }
+        ++count;
+      }
+    }
+    *o = static_cast<uint8_t>(static_cast<int>(repeated_.sum(term[v], count)));
+    return true;
   }
 
   // One source line across a growing width; at the same width (runs of
@@ -240,10 +289,13 @@ class Weighted : Frame {
     });
   }
 
+  static constexpr uint64_t kMaxRepeatedTerms = 4096;
+
   const Source& in_;
   Pass2Count count_;
   Reporter progress_;
   TermCache<Source> terms_;
+  RepeatedTermSums repeated_;
 };
 
 // Grey levels, one byte a pixel.
