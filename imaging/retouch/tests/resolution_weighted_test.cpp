@@ -188,49 +188,42 @@ TEST(ResolutionWeighted, EveryVariantMatchesThePlainLoop) {
     }
 }
 
-// Greys of two levels, 0 and another, as widened two-level pages are, now
-// and then a third level in a block: every block size the means take, in
-// grey and from BW with a black of level 0, against the plain sums.
-TEST(ResolutionWeighted, TwoLevelBlocksMatchThePlainLoop) {
-  const WeightedSizes sizes[] = {{36, 36, 6, 6}, {522, 720, 87, 120}, {61, 47, 9, 5},  {300, 20, 7, 3},
-                                 {20, 300, 3, 7}, {90, 9, 180, 2},     {9, 90, 2, 180}, {13, 13, 3, 3}};
+// A BW area weighed as the greys it widens to gives the grey kernel's
+// means of the widened area: levels with a 0 (blocks counted, at either
+// pixel value) and without (summed), blocks of at most and of more than
+// 4 x 4, reductions and enlargements, at origins off a byte, all
+// orientations.
+TEST(ResolutionWeighted, BWWeighedAsGreyMatchesTheWidenedArea) {
+  const WeightedSizes sizes[] = {{36, 36, 6, 6},  {522, 720, 87, 120}, {61, 47, 9, 5}, {300, 20, 7, 3}, {20, 300, 3, 7},
+                                 {90, 9, 180, 2}, {9, 90, 2, 180},     {13, 13, 3, 3}, {7, 5, 23, 17}};
+  struct Levels {
+    int zero, one;
+  };
   for (const auto& sz : sizes)
-    for (const int level : {255, 7, 1})
-      for (const uint32_t third : {0u, 97u}) {
+    for (const Levels lv : {Levels{0, 255}, Levels{0, 228}, Levels{228, 0}, Levels{59, 228}})
+      for (const auto& o : kOrientations) {
         const std::string what = std::to_string(sz.sw) + "x" + std::to_string(sz.sh) + " -> " +
-                                 std::to_string(sz.dw) + "x" + std::to_string(sz.dh) + ", level " +
-                                 std::to_string(level) + ", third level every " + std::to_string(third);
-        Image src(IC_GRAY256, sz.sw, sz.sh, false, false, 2, 1, 3);
-        uint32_t seed = sz.sw * 31 + sz.dh + uint32_t(level);
+                                 std::to_string(sz.dw) + "x" + std::to_string(sz.dh) + ", levels " +
+                                 std::to_string(lv.zero) + " " + std::to_string(lv.one) + ", " + describe(o);
+        Image src(IC_BW, sz.sw, sz.sh, o.srcBottomUp, false, 5, 1, 4);
+        uint32_t seed = sz.sw * 31 + sz.dh;
         for (uint32_t r = 0; r < sz.sh; ++r)
           for (uint32_t c = 0; c < sz.sw; ++c) {
             seed = seed * 1664525u + 1013904223u;
-            const bool white = (seed >> 20) % 5 != 0 || (r / 9) % 3 == 1;  // mostly white, some all-white bands
-            src.set(c, r, third && (seed >> 8) % third == 0 ? 100 : white ? level : 0);
+            src.set(c, r, (seed >> 20) % 5 != 0 || (r / 9) % 3 == 1);  // mostly 1, bands of 1 only
           }
-        Image dst(IC_GRAY256, sz.dw, sz.dh, false, false, 1, 1, 1);
-        ASSERT_EQ(icResolutionConvert(1, &src.info, &dst.info, nullptr), IC_OK);
+        Image dst(IC_GRAY256, sz.dw, sz.dh, o.dstBottomUp, false, 1, 2, 3);
+        const Image before = dst;
+        ASSERT_EQ(retouch::resolution::weighBWAsGrey(lv.zero, lv.one, &src.info, &dst.info, nullptr), IC_OK);
+        const int level[2] = {lv.zero, lv.one};
         const auto want = reference(
-            sz.sw, sz.sh, sz.dw, sz.dh, [&](uint32_t c, uint32_t r) { return int(src.get(c, r)); }, kGreyTerm);
+            sz.sw, sz.sh, sz.dw, sz.dh, [&](uint32_t c, uint32_t r) { return level[src.get(c, r)]; }, kGreyTerm);
         bool same = true;
         for (uint32_t i = 0; i < sz.dh; ++i)
           for (uint32_t j = 0; j < sz.dw; ++j) same = same && int(dst.get(j, i)) == want[i][j];
-        EXPECT_TRUE(same) << "grey " << what;
+        EXPECT_TRUE(same) << what;
+        EXPECT_TRUE(sameOutsideArea(before, dst)) << what;
       }
-  for (const auto& sz : sizes) {
-    IC_PALINFO pal{IC_BW, 2, {{0, 0, 0}, {250, 240, 200}}};
-    Image src(IC_BW, sz.sw, sz.sh, false, false, 5, 1, 4);
-    fillPattern(src, sz.sh * 7);
-    Image dst(IC_GRAY256, sz.dw, sz.dh, false, false, 1, 2, 3);
-    ASSERT_EQ(icResolutionAndImageTypeConvertToGrayscaleFromBW(&pal, &src.info, &dst.info, nullptr), IC_OK);
-    const int level[2] = {0, 228};
-    const auto want = reference(
-        sz.sw, sz.sh, sz.dw, sz.dh, [&](uint32_t c, uint32_t r) { return level[src.get(c, r)]; }, kBitTerm);
-    bool same = true;
-    for (uint32_t i = 0; i < sz.dh; ++i)
-      for (uint32_t j = 0; j < sz.dw; ++j) same = same && int(dst.get(j, i)) == want[i][j];
-    EXPECT_TRUE(same) << "BW to grey " << sz.sw << "x" << sz.sh << " -> " << sz.dw << "x" << sz.dh;
-  }
 }
 
 // ---- worked values --------------------------------------------------------

@@ -183,6 +183,7 @@ struct BitPixels {
         uint64_t w;
         std::memcpy(&w, s + g.byte, 8);
         if constexpr (__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__) w = __builtin_bswap64(w);
+#pragma GCC unroll 8
         for (int k = 0; k < 8; ++k) byte |= static_cast<unsigned>(w >> g.shift[k]) & (0x80u >> k);
       } else {
         for (int k = 0; k < 8; ++k) byte = (byte << 1) | getBit(s, f[k]);

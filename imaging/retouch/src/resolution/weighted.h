@@ -140,6 +140,9 @@ class Weighted : Frame {
   // the truncated double-precision sum of each sample's term, row by row
   // and left to right.
   void blockMean(uint64_t first, uint64_t m, uint64_t x, uint64_t k, uint8_t* o) {
+    if constexpr (requires { in_.ones(s_[first], x, k); }) {
+      if (in_.level[0] == 0 || in_.level[1] == 0) return countedMean(first, m, x, k, o);
+    }
     if (m <= 4 && k <= 4) {
       int sum[C] = {};
       for (uint64_t r = 0; r < m; ++r) {
@@ -151,9 +154,6 @@ class Weighted : Frame {
       return;
     }
     const double* term = terms_.of(m * k);
-    if constexpr (C == 1) {
-      if (twoLevelMean(first, m, x, k, term, o)) return;
-    }
     double sum[C] = {};
     for (uint64_t r = 0; r < m; ++r) {
       const uint8_t* line = s_[first + r];
@@ -163,29 +163,22 @@ class Weighted : Frame {
     for (int ch = 0; ch < C; ++ch) o[ch] = static_cast<uint8_t>(static_cast<int>(sum[ch]));
   }
 
-  // The mean of a one-channel block whose samples are all 0 or one other
-  // level v, as two-level pages widened into greys are, with no floating
-  // point: the term of 0 is 0.0, which leaves the running sum as it is, so
-  // the sum is term[v] added once for each v, the same sum for the same
-  // count (kept by count).  False, with nothing written, for other blocks.
-  bool twoLevelMean(uint64_t first, uint64_t m, uint64_t x, uint64_t k, const double* term, uint8_t* o) {
-    if (term[0] != 0.0 || m * k > kMaxRepeatedTerms) return false;
-    int v = 0;
+  // The mean of a block of a two-level source with a level 0, from the
+  // count of its pixels of the other level L: their sum as integers is
+  // count x L; in floating point the terms of 0 are 0.0 and leave the sum
+  // as it is, so it is term[L] added once for each, the same for the same
+  // count (kept by count).
+  void countedMean(uint64_t first, uint64_t m, uint64_t x, uint64_t k, uint8_t* o) {
+    const int other = in_.level[0] == 0 ? 1 : 0;
+    const int level = in_.level[other];
     uint64_t count = 0;
-    for (uint64_t r = 0; r < m; ++r) {
-      const uint8_t* line = s_[first + r];
-      for (uint64_t c = 0; c < k; ++c) {
-        const int u = in_.at(line, x + c, 0);
-        if (u == 0) continue;
-        if (u != v) {
-          if (v != 0) return false;
-          v = u;
-        }
-        ++count;
-      }
+    for (uint64_t r = 0; r < m; ++r) count += in_.ones(s_[first + r], x, k);
+    if (other == 0) count = m * k - count;
+    if (m <= 4 && k <= 4) {
+      *o = static_cast<uint8_t>(smallMean(static_cast<int>(count) * level, m * k));
+      return;
     }
-    *o = static_cast<uint8_t>(static_cast<int>(repeated_.sum(term[v], count)));
-    return true;
+    *o = static_cast<uint8_t>(static_cast<int>(repeated_.sum(terms_.of(m * k)[level], count)));
   }
 
   // One source line across a growing width; at the same width (runs of
@@ -288,8 +281,6 @@ class Weighted : Frame {
       progress_.report(i, v_.total, 50);
     });
   }
-
-  static constexpr uint64_t kMaxRepeatedTerms = 4096;
 
   const Source& in_;
   Pass2Count count_;
