@@ -195,7 +195,8 @@ TEST(ResolutionWeighted, EveryVariantMatchesThePlainLoop) {
 // orientations.
 TEST(ResolutionWeighted, BWWeighedAsGreyMatchesTheWidenedArea) {
   const WeightedSizes sizes[] = {{36, 36, 6, 6},  {522, 720, 87, 120}, {61, 47, 9, 5}, {300, 20, 7, 3}, {20, 300, 3, 7},
-                                 {90, 9, 180, 2}, {9, 90, 2, 180},     {13, 13, 3, 3}, {7, 5, 23, 17}};
+                                 {90, 9, 180, 2}, {9, 90, 2, 180},     {13, 13, 3, 3}, {7, 5, 23, 17},
+                                 {120, 90, 15, 10}};
   struct Levels {
     int zero, one;
   };

@@ -140,7 +140,7 @@ class Weighted : Frame {
   // the truncated double-precision sum of each sample's term, row by row
   // and left to right.
   void blockMean(uint64_t first, uint64_t m, uint64_t x, uint64_t k, uint8_t* o) {
-    if constexpr (requires { in_.ones(s_[first], x, k); }) {
+    if constexpr (requires { in_.onesInBlock(s_, first, m, x, k); }) {
       if (in_.level[0] == 0 || in_.level[1] == 0) return countedMean(first, m, x, k, o);
     }
     if (m <= 4 && k <= 4) {
@@ -171,8 +171,7 @@ class Weighted : Frame {
   void countedMean(uint64_t first, uint64_t m, uint64_t x, uint64_t k, uint8_t* o) {
     const int other = in_.level[0] == 0 ? 1 : 0;
     const int level = in_.level[other];
-    uint64_t count = 0;
-    for (uint64_t r = 0; r < m; ++r) count += in_.ones(s_[first + r], x, k);
+    uint64_t count = in_.onesInBlock(s_, first, m, x, k);
     if (other == 0) count = m * k - count;
     if (m <= 4 && k <= 4) {
       *o = static_cast<uint8_t>(smallMean(static_cast<int>(count) * level, m * k));
