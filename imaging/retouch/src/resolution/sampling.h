@@ -108,26 +108,26 @@ struct NibblePixels {
 // last byte) has no window and is gathered a bit at a time.
 class ByteGathers {
  public:
-  static constexpr uint32_t kNoWindow = UINT32_MAX;
+  static constexpr uint64_t kNoWindow = UINT64_MAX;
   struct Gather {
-    uint32_t byte;
+    uint64_t byte;
     uint8_t shift[8];
   };
 
   // `firsts` are the source pixels of the destination pixels, counted
   // from the line start; bytes [0, edge) of each source line may be read.
-  const std::vector<Gather>& of(const uint32_t* firsts, size_t bytes, uint64_t edge) const {
+  const std::vector<Gather>& of(const uint64_t* firsts, size_t bytes, uint64_t edge) const {
     if (!gathers_.empty() || bytes == 0) return gathers_;
     gathers_.reserve(bytes);
     for (size_t g = 0; g < bytes; ++g) {
-      const uint32_t* f = firsts + 8 * g;
-      Gather e{static_cast<uint32_t>(f[0] >> 3), {}};
+      const uint64_t* f = firsts + 8 * g;
+      Gather e{f[0] >> 3, {}};
       for (int j = 0; j < 8 && e.byte != kNoWindow; ++j) {
-        const int64_t shift = 56 + j - (int64_t(f[j]) - 8 * int64_t(e.byte));
+        const int64_t shift = 56 + j - int64_t(f[j] - 8 * e.byte);
         if (shift < 0 || shift > 63) e.byte = kNoWindow;
         else e.shift[j] = static_cast<uint8_t>(shift);
       }
-      if (e.byte != kNoWindow && e.byte + 8ull > edge) e.byte = kNoWindow;
+      if (e.byte != kNoWindow && e.byte + 8 > edge) e.byte = kNoWindow;
       gathers_.push_back(e);
     }
     return gathers_;
@@ -144,7 +144,7 @@ struct BitPixels {
   uint64_t edge;  // the source line's bytes up to the area's right edge
   GroupFirsts groups;
   ByteGathers gathers;
-  mutable std::vector<uint32_t> sourcePixels;  // sx + each group's first
+  mutable std::vector<uint64_t> sourcePixels;  // sx + each group's first
   BitPixels(const IC_MEMINFO& s, const IC_MEMINFO& d)
       : sx(s.dwX), dx(d.dwX), edge((uint64_t(s.dwX) + s.dwWidth + 7) / 8) {}
   void enlarge(const uint8_t* s, uint8_t* d, const AxisScale& h, uint32_t sw) const {
@@ -167,9 +167,9 @@ struct BitPixels {
   void reduce(const uint8_t* s, uint8_t* d, const AxisScale& h, uint32_t sw) const {
     const std::vector<uint32_t>& firsts = groups.of(h, sw);
     if (sourcePixels.empty())
-      for (const uint32_t first : firsts) sourcePixels.push_back(static_cast<uint32_t>(sx + first));
-    const uint32_t* f = sourcePixels.data();
-    const uint32_t* const end = f + sourcePixels.size();
+      for (const uint32_t first : firsts) sourcePixels.push_back(sx + first);
+    const uint64_t* f = sourcePixels.data();
+    const uint64_t* const end = f + sourcePixels.size();
     uint64_t x = dx;
     {
       BitWriter head(d, x);
