@@ -52,15 +52,44 @@ IC_PALINFO fixedPalette(uint16_t type) {
 using Kernel = uint8_t (*)(const IC_MEMINFO*, const IC_MEMINFO*, IcProgressProc);
 using Widen = uint8_t (*)(const IC_PALINFO*, const IC_MEMINFO*, IC_MEMINFO*, IcProgressProc);
 
+// True when widening the BW work area would fill the whole grey one: a
+// GRAY256 area of the same size, which the widening accepts.
+bool widensWhole(const IC_MEMINFO& w1, const IC_MEMINFO& w2) {
+  return w2.wImgType == IC_GRAY256 && w2.dwWidth == w1.dwWidth && w2.dwHeight == w1.dwHeight && areaFits(&w2);
+}
+
+// The grey levels the widening gives BW pixels 0 and 1, read from a pair of
+// pixels widened.
+bool widenedLevels(Widen widen, const IC_PALINFO& pal, int level[2]) {
+  uint8_t bw = 0x40, grey[2] = {};
+  IC_MEMINFO from{}, to{};
+  from.wImgType = IC_BW;
+  to.wImgType = IC_GRAY256;
+  from.dwWidth = to.dwWidth = 2;
+  from.dwHeight = to.dwHeight = from.dwLines = to.dwLines = 1;
+  from.dwBytesPerLine = 1;
+  to.dwBytesPerLine = 2;
+  from.lpBits = &bw;
+  to.lpBits = grey;
+  if (widen(&pal, &from, &to, nullptr) != IC_OK) return false;
+  level[0] = grey[0];
+  level[1] = grey[1];
+  return true;
+}
+
 // The staged roads of the two-level types: sampled down to work area 1,
 // widened into work area 2, weighed into the thumbnail (far reduction);
 // widened into work area 1, weighed into the thumbnail (reduction); or the
-// type's own weighted kernel.
+// type's own weighted kernel.  A BW page's far road weighs work area 1 as
+// the greys it widens to, without widening it: work area 2 is not written.
 uint8_t staged(Case c, const IC_MEMINFO* s, IC_MEMINFO* d, IC_MEMINFO* w1, IC_MEMINFO* w2, IcProgressProc progress,
                Kernel sample, Widen widen, Kernel weigh, Kernel own) {
   if (c == Case::Far) {
     if (uint8_t rc = sample(s, w1, nullptr)) return rc;
     const IC_PALINFO pal = fixedPalette(w1->wImgType);
+    int level[2];
+    if (w1->wImgType == IC_BW && widensWhole(*w1, *w2) && widenedLevels(widen, pal, level))
+      return retouch::resolution::weighBWAsGrey(level[0], level[1], w1, d, progress);
     if (uint8_t rc = widen(&pal, w1, w2, nullptr)) return rc;
     return weigh(w2, d, progress);
   }

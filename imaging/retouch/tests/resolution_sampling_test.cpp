@@ -155,6 +155,31 @@ TEST(ResolutionSampling, BitReductionsAtEveryOriginInAByte) {
     }
 }
 
+// Wide bilevel reductions gather whole destination bytes from one source
+// window each where the eight pixels fit one, bit by bit where they do not
+// (reductions of about seven times and more, the last bytes of a line):
+// ratios from just above 1 to 12, at origins in and off a byte, both
+// orientations.
+TEST(ResolutionSampling, BitReductionsAtEveryRatioMatchThePlainLoop) {
+  for (const uint32_t sw : {1728u, 203u})
+    for (const uint32_t dw : {1700u, 1000u, 522u, 250u, 200u, 130u, 64u, 17u})
+      for (const uint32_t x : {0u, 3u, 8u})
+        for (const auto& o : kOrientations) {
+          if (dw >= sw) continue;
+          Image src(IC_BW, sw, 7, o.srcBottomUp, false, x, 1, 2);
+          Image dst(IC_BW, dw, 4, o.dstBottomUp, false, 5 * x / 3, 1, 3, 0x5A);
+          fillPattern(src, sw + dw + x);
+          const Image before = dst;
+          ASSERT_EQ(icResolutionConvertBWMode0(&src.info, &dst.info, nullptr), IC_OK);
+          const auto cols = columnMap(sw, dw), rows = rowMap(7, 4);
+          bool same = true;
+          for (uint32_t i = 0; i < 4 && same; ++i)
+            for (uint32_t j = 0; j < dw && same; ++j) same = dst.rgb(j, i) == src.rgb(cols[j], rows[i]);
+          EXPECT_TRUE(same) << sw << " -> " << dw << ", origin " << x << ", " << describe(o);
+          EXPECT_TRUE(sameOutsideArea(before, dst)) << sw << " -> " << dw << ", origin " << x;
+        }
+}
+
 TEST(ResolutionSampling, EqualSizesCopyTheAreaAndSwapByteOrder) {
   Image src(IC_RGB16M, 5, 4, false, false, 1, 1, 2);
   fillPattern(src, 7);

@@ -188,6 +188,45 @@ TEST(ResolutionWeighted, EveryVariantMatchesThePlainLoop) {
     }
 }
 
+// A BW area weighed as the greys it widens to gives the grey kernel's
+// means of the widened area: levels with a 0 (blocks counted, at either
+// pixel value) and without (summed), blocks of at most and of more than
+// 4 x 4, reductions and enlargements, at origins off a byte, all
+// orientations.
+TEST(ResolutionWeighted, BWWeighedAsGreyMatchesTheWidenedArea) {
+  const WeightedSizes sizes[] = {{36, 36, 6, 6},  {522, 720, 87, 120}, {61, 47, 9, 5}, {300, 20, 7, 3}, {20, 300, 3, 7},
+                                 {90, 9, 180, 2}, {9, 90, 2, 180},     {13, 13, 3, 3}, {7, 5, 23, 17},
+                                 {120, 90, 15, 10}};
+  struct Levels {
+    int zero, one;
+  };
+  for (const auto& sz : sizes)
+    for (const Levels lv : {Levels{0, 255}, Levels{0, 228}, Levels{228, 0}, Levels{59, 228}})
+      for (const auto& o : kOrientations) {
+        const std::string what = std::to_string(sz.sw) + "x" + std::to_string(sz.sh) + " -> " +
+                                 std::to_string(sz.dw) + "x" + std::to_string(sz.dh) + ", levels " +
+                                 std::to_string(lv.zero) + " " + std::to_string(lv.one) + ", " + describe(o);
+        Image src(IC_BW, sz.sw, sz.sh, o.srcBottomUp, false, 5, 1, 4);
+        uint32_t seed = sz.sw * 31 + sz.dh;
+        for (uint32_t r = 0; r < sz.sh; ++r)
+          for (uint32_t c = 0; c < sz.sw; ++c) {
+            seed = seed * 1664525u + 1013904223u;
+            src.set(c, r, (seed >> 20) % 5 != 0 || (r / 9) % 3 == 1);  // mostly 1, bands of 1 only
+          }
+        Image dst(IC_GRAY256, sz.dw, sz.dh, o.dstBottomUp, false, 1, 2, 3);
+        const Image before = dst;
+        ASSERT_EQ(retouch::resolution::weighBWAsGrey(lv.zero, lv.one, &src.info, &dst.info, nullptr), IC_OK);
+        const int level[2] = {lv.zero, lv.one};
+        const auto want = reference(
+            sz.sw, sz.sh, sz.dw, sz.dh, [&](uint32_t c, uint32_t r) { return level[src.get(c, r)]; }, kGreyTerm);
+        bool same = true;
+        for (uint32_t i = 0; i < sz.dh; ++i)
+          for (uint32_t j = 0; j < sz.dw; ++j) same = same && int(dst.get(j, i)) == want[i][j];
+        EXPECT_TRUE(same) << what;
+        EXPECT_TRUE(sameOutsideArea(before, dst)) << what;
+      }
+}
+
 // ---- worked values --------------------------------------------------------
 
 std::vector<int> greyLine(std::vector<int> values, uint32_t to) {

@@ -79,7 +79,8 @@ TEST(Thumbnails, EqualTheirStepsAndReportOnlyTheLast) {
     uint32_t w, h, tw, th;
   };
   for (const Case& c :
-       {Case{IC_BW, 601, 801, 100, 100}, Case{IC_BW, 600, 800, 100, 100}, Case{IC_RGB8, 350, 420, 50, 60},
+       {Case{IC_BW, 601, 801, 100, 100}, Case{IC_BW, 600, 800, 100, 100}, Case{IC_BW, 1728, 1143, 87, 120},
+        Case{IC_BW, 1000, 3001, 30, 100}, Case{IC_RGB8, 350, 420, 50, 60},
         Case{IC_RGB8, 120, 90, 100, 80}, Case{IC_GRAY256, 700, 650, 100, 90}, Case{IC_GRAY256, 300, 200, 100, 90},
         Case{IC_RGB16M, 430, 610, 70, 100}, Case{IC_BW, 80, 800, 100, 100}, Case{IC_RGB8, 60, 50, 70, 40},
         Case{IC_GRAY16, 90, 70, 20, 30}, Case{IC_RGB16, 90, 70, 120, 30}, Case{IC_RGB256, 90, 70, 20, 30}}) {

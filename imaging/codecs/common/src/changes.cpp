@@ -1,3 +1,4 @@
+#include <faxcodec/bit_reverse.h>
 #include <faxcodec/changes.h>
 
 #include <array>
@@ -6,30 +7,9 @@
 namespace faxcodec {
 namespace {
 
-inline uint64_t loadWord(const uint8_t* p) {
-  uint64_t v;
-  std::memcpy(&v, p, 8);
-  return __builtin_bswap64(v);
-}
-
 inline void storeWord(uint8_t* p, uint64_t v) {
   v = __builtin_bswap64(v);
   std::memcpy(p, &v, 8);
-}
-
-// The bits of a word in reverse order: bit 63 to bit 0.
-inline uint64_t reverseBits(uint64_t v) {
-  v = __builtin_bswap64(v);
-  v = ((v >> 1) & 0x5555555555555555ull) | ((v & 0x5555555555555555ull) << 1);
-  v = ((v >> 2) & 0x3333333333333333ull) | ((v & 0x3333333333333333ull) << 2);
-  return ((v >> 4) & 0x0F0F0F0F0F0F0F0Full) | ((v & 0x0F0F0F0F0F0F0F0Full) << 4);
-}
-
-// The last, partial word of a line: `bytes` (1 to 7) bytes, most significant first.
-inline uint64_t loadTail(const uint8_t* p, size_t bytes) {
-  uint64_t v = 0;
-  for (size_t i = 0; i < bytes; ++i) v |= static_cast<uint64_t>(p[i]) << (56 - 8 * i);
-  return v;
 }
 
 inline void storeTail(uint8_t* p, size_t bytes, uint64_t v) {
@@ -131,6 +111,20 @@ bool drawRuns(uint8_t* line, const uint16_t* list, uint32_t width) {
   return true;
 }
 
+// Pixels 64 × w on of a line, pixel 64 × w + i in bit i, from the word's
+// eight bytes as loaded: the bytes in memory order, each with its bits
+// turned round.
+inline uint64_t pixelsLowFirst(uint64_t raw) {
+  if constexpr (__BYTE_ORDER__ == __ORDER_BIG_ENDIAN__) raw = __builtin_bswap64(raw);
+  return reverseBitsInBytes(raw);
+}
+// The same of the last, partial word: `bytes` (1 to 7) bytes, 0 beyond.
+inline uint64_t pixelsLowFirstOfTail(const uint8_t* p, size_t bytes) {
+  uint64_t v = 0;
+  for (size_t i = 0; i < bytes; ++i) v |= static_cast<uint64_t>(p[i]) << (8 * i);
+  return reverseBitsInBytes(v);
+}
+
 }  // namespace
 
 size_t lineToChanges(const uint8_t* line, uint16_t* list, uint32_t width) {
@@ -140,11 +134,17 @@ size_t lineToChanges(const uint8_t* line, uint16_t* list, uint32_t width) {
   const size_t fullWords = bytes / 8;
   uint64_t before = 0;  // the pixel left of the current word, in bit 0
   for (size_t w = 0; w * 8 < bytes; ++w) {
-    // Pixel 64 × w + i in bit i, so that the changes come out lowest first.
-    uint64_t word = w < fullWords ? loadWord(line + 8 * w) : loadTail(line + 8 * w, bytes - 8 * w);
-    if ((w + 1) * 64 > width) word &= ~0ull << ((w + 1) * 64 - width);  // drop bits beyond W
-    if (word == (before ? ~0ull : 0)) continue;                           // no change in the word
-    word = reverseBits(word);
+    uint64_t word;
+    if (w < fullWords) {
+      std::memcpy(&word, line + 8 * w, 8);
+      if (word == (before ? ~0ull : 0)) continue;  // no change in the word, whatever the bit order
+      word = pixelsLowFirst(word);
+    } else {
+      word = pixelsLowFirstOfTail(line + 8 * w, bytes - 8 * w);
+    }
+    const uint64_t left = width - 64 * w;                   // pixels of the line from bit 0 on
+    if (left < 64) word &= (1ull << left) - 1;              // drop bits beyond W
+    if (word == (before ? ~0ull : 0)) continue;
     uint64_t diff = word ^ ((word << 1) | before);
     before = word >> 63;
     // Four changes a step and one branch: each is stored where the next
@@ -154,6 +154,7 @@ size_t lineToChanges(const uint8_t* line, uint16_t* list, uint32_t width) {
     // defined when no change is left.
     const uint32_t base = static_cast<uint32_t>(w * 64 + 1);
     do {
+#pragma GCC unroll 4
       for (int k = 0; k < 4; ++k) {
         *out = static_cast<uint16_t>(base + static_cast<uint32_t>(__builtin_ctzll(diff | (1ull << 63))));
         out += diff != 0;

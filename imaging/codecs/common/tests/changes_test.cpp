@@ -42,6 +42,44 @@ TEST(Changes, WordBoundariesAndLongLines) {
   EXPECT_EQ(changesOf(line, 190), (std::vector<uint16_t>{1, 61, 72, 190, 191, 191, 192, 192}));
 }
 
+// The list of a line, pixel by pixel.
+std::vector<uint16_t> plainChanges(const uint8_t* line, uint32_t width) {
+  std::vector<uint16_t> list{1};
+  bool colour = false;
+  for (uint32_t x = 0; x < width; ++x) {
+    const bool black = (line[x >> 3] >> (7 - (x & 7))) & 1;
+    if (black != colour) list.push_back(static_cast<uint16_t>(x + 1));
+    colour = black;
+  }
+  for (uint16_t e : {width + 1, width + 1, width + 2, width + 2}) list.push_back(e);
+  return list;
+}
+
+// Every line of blank, black, alternating, noisy and text pages, at widths
+// in and off bytes and words, with the bits beyond W set, gives the list of
+// the plain scan.
+TEST(Changes, ListsOfPagesMatchThePlainScan) {
+  const testkit::Page text = testkit::textPage(testkit::kA4Standard, 7);
+  for (uint32_t width : {1u, 7u, 8u, 9u, 63u, 64u, 65u, 127u, 200u, 1727u, 1728u, 1729u, 2432u}) {
+    testkit::Page pages[] = {testkit::blankPage(int(width), 2), testkit::blankPage(int(width), 2),
+                             testkit::blankPage(int(width), 2), testkit::noisePage({int(width), 8}, 3, 0.5),
+                             testkit::noisePage({int(width), 8}, 4, 0.03), testkit::blankPage(int(width), 60)};
+    for (uint32_t x = 0; x < width; ++x) {
+      for (int y = 0; y < 2; ++y) pages[1].setBlack(int(x), y);
+      pages[2].setBlack(int(x), 0, x % 2 == 0);
+      pages[2].setBlack(int(x), 1, x % 2 == 1);
+      for (int y = 0; y < 60; ++y) pages[5].setBlack(int(x), y, text.black(int(x % 1728), y + 300));
+    }
+    for (testkit::Page& page : pages)
+      for (int y = 0; y < page.height; ++y) {
+        if (width % 8) page.row(y)[width / 8] |= static_cast<uint8_t>(0xFF >> (width % 8));  // beyond W
+        std::vector<uint16_t> list(listEntries(width), 0xEEEE);
+        list.resize(lineToChanges(page.row(y), list.data(), width));
+        ASSERT_EQ(list, plainChanges(page.row(y), width)) << "width " << width << " line " << y;
+      }
+  }
+}
+
 TEST(Changes, DrawingRoundTripsAndWritesOnlyTheLine) {
   testkit::Random r(7);
   for (uint32_t width : {1u, 7u, 8u, 63u, 64u, 65u, 127u, 1728u, 1727u, 2432u}) {

@@ -37,4 +37,7 @@ namespace retouch::resolution {
 // Scales a BW area into a GRAY256 area (the work of the exported
 // icResolutionAndImageTypeConvertToGrayscaleFromBW).
 uint8_t scaleBWToGrey(const IC_PALINFO* palette, const IC_MEMINFO* src, const IC_MEMINFO* dst, IcProgressProc progress);
+// icResolutionConvert256GrayMode1 of the GRAY256 area a BW area widens to
+// (pixels 0 and 1 becoming levels level0 and level1), with no such area.
+uint8_t weighBWAsGrey(int level0, int level1, const IC_MEMINFO* src, const IC_MEMINFO* dst, IcProgressProc progress);
 }  // namespace retouch::resolution

@@ -100,12 +100,53 @@ struct NibblePixels {
   void copy(const uint8_t* from, uint8_t* to, uint64_t width) const { copyNibbles(from, to, dx, dx + width); }
 };
 
+// The whole destination bytes of a bilevel reduction, each gathered from
+// one 64-bit window of the source line: the window's first byte and, for
+// each of the byte's eight pixels, the right shift that brings its source
+// bit to its place in the byte.  A byte whose pixels do not fit one window
+// (a reduction of more than about seven times, or a window past the area's
+// last byte) has no window and is gathered a bit at a time.
+class ByteGathers {
+ public:
+  static constexpr uint64_t kNoWindow = UINT64_MAX;
+  struct Gather {
+    uint64_t byte;
+    uint8_t shift[8];
+  };
+
+  // `firsts` are the source pixels of the destination pixels, counted
+  // from the line start; bytes [0, edge) of each source line may be read.
+  const std::vector<Gather>& of(const uint64_t* firsts, size_t bytes, uint64_t edge) const {
+    if (!gathers_.empty() || bytes == 0) return gathers_;
+    gathers_.reserve(bytes);
+    for (size_t g = 0; g < bytes; ++g) {
+      const uint64_t* f = firsts + 8 * g;
+      Gather e{f[0] >> 3, {}};
+      for (int j = 0; j < 8 && e.byte != kNoWindow; ++j) {
+        const int64_t shift = 56 + j - int64_t(f[j] - 8 * e.byte);
+        if (shift < 0 || shift > 63) e.byte = kNoWindow;
+        else e.shift[j] = static_cast<uint8_t>(shift);
+      }
+      if (e.byte != kNoWindow && e.byte + 8 > edge) e.byte = kNoWindow;
+      gathers_.push_back(e);
+    }
+    return gathers_;
+  }
+
+ private:
+  mutable std::vector<Gather> gathers_;
+};
+
 // One bit a pixel.  Neighbouring source pixels of one colour make one run of
 // destination pixels, filled a byte at a time.
 struct BitPixels {
   uint64_t sx, dx;
+  uint64_t edge;  // the source line's bytes up to the area's right edge
   GroupFirsts groups;
-  BitPixels(const IC_MEMINFO& s, const IC_MEMINFO& d) : sx(s.dwX), dx(d.dwX) {}
+  ByteGathers gathers;
+  mutable std::vector<uint64_t> sourcePixels;  // sx + each group's first
+  BitPixels(const IC_MEMINFO& s, const IC_MEMINFO& d)
+      : sx(s.dwX), dx(d.dwX), edge((uint64_t(s.dwX) + s.dwWidth + 7) / 8) {}
   void enlarge(const uint8_t* s, uint8_t* d, const AxisScale& h, uint32_t sw) const {
     bool colour = getBit(s, sx);
     uint64_t a = 0, b = 0;
@@ -122,24 +163,37 @@ struct BitPixels {
   }
   // The pixels before the destination's first whole byte and after its
   // last go through a BitWriter (the bits around them kept); the bytes
-  // between are gathered eight pixels at a time and stored whole.
+  // between are gathered from one source window each and stored whole.
   void reduce(const uint8_t* s, uint8_t* d, const AxisScale& h, uint32_t sw) const {
     const std::vector<uint32_t>& firsts = groups.of(h, sw);
-    const uint32_t* f = firsts.data();
-    const uint32_t* const end = f + firsts.size();
+    if (sourcePixels.empty())
+      for (const uint32_t first : firsts) sourcePixels.push_back(sx + first);
+    const uint64_t* f = sourcePixels.data();
+    const uint64_t* const end = f + sourcePixels.size();
     uint64_t x = dx;
     {
       BitWriter head(d, x);
-      for (; f != end && (x & 7) != 0; ++f, ++x) head.put(getBit(s, sx + *f));
+      for (; f != end && (x & 7) != 0; ++f, ++x) head.put(getBit(s, *f));
     }
     uint8_t* out = d + (x >> 3);
-    for (; end - f >= 8; f += 8, x += 8) {
+    const size_t bytes = static_cast<size_t>(end - f) / 8;
+    for (const ByteGathers::Gather& g : gathers.of(f, bytes, edge)) {
       unsigned byte = 0;
-      for (int k = 0; k < 8; ++k) byte = (byte << 1) | getBit(s, sx + f[k]);
+      if (g.byte != ByteGathers::kNoWindow) {
+        uint64_t w;
+        std::memcpy(&w, s + g.byte, 8);
+        if constexpr (__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__) w = __builtin_bswap64(w);
+#pragma GCC unroll 8
+        for (int k = 0; k < 8; ++k) byte |= static_cast<unsigned>(w >> g.shift[k]) & (0x80u >> k);
+      } else {
+        for (int k = 0; k < 8; ++k) byte = (byte << 1) | getBit(s, f[k]);
+      }
       *out++ = static_cast<uint8_t>(byte);
+      f += 8;
+      x += 8;
     }
     BitWriter tail(d, x);
-    for (; f != end; ++f) tail.put(getBit(s, sx + *f));
+    for (; f != end; ++f) tail.put(getBit(s, *f));
   }
   void copy(const uint8_t* from, uint8_t* to, uint64_t width) const { copyBits(from, to, dx, dx + width); }
 };

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "resolution/rows.h"
 #include "resolution/stepping.h"
@@ -91,6 +92,26 @@ class TermCache {
   unsigned next_ = 0;
 };
 
+// The running sums of one term added again and again, from left to right
+// in double precision: sum(t, n) is 0.0 + t + t + ... (n terms), the value
+// a loop adding t n times comes to.  Kept for the last term asked.
+class RepeatedTermSums {
+ public:
+  double sum(double term, uint64_t n) {
+    if (n == 0) return 0.0;
+    if (term != term_ || sums_.empty()) {
+      term_ = term;
+      sums_.assign(1, 0.0);
+    }
+    while (sums_.size() <= n) sums_.push_back(sums_.back() + term_);
+    return sums_[n];
+  }
+
+ private:
+  double term_ = 0.0;
+  std::vector<double> sums_;
+};
+
 template <class Source>
 class Weighted : Frame {
  public:
@@ -119,6 +140,9 @@ class Weighted : Frame {
   // the truncated double-precision sum of each sample's term, row by row
   // and left to right.
   void blockMean(uint64_t first, uint64_t m, uint64_t x, uint64_t k, uint8_t* o) {
+    if constexpr (requires { in_.onesInBlock(s_, first, m, x, k); }) {
+      if (in_.level[0] == 0 || in_.level[1] == 0) return countedMean(first, m, x, k, o);
+    }
     if (m <= 4 && k <= 4) {
       int sum[C] = {};
       for (uint64_t r = 0; r < m; ++r) {
@@ -137,6 +161,23 @@ class Weighted : Frame {
         for (int ch = 0; ch < C; ++ch) sum[ch] += term[in_.at(line, x + c, ch)];
     }
     for (int ch = 0; ch < C; ++ch) o[ch] = static_cast<uint8_t>(static_cast<int>(sum[ch]));
+  }
+
+  // The mean of a block of a two-level source with a level 0, from the
+  // count of its pixels of the other level L: their sum as integers is
+  // count x L; in floating point the terms of 0 are 0.0 and leave the sum
+  // as it is, so it is term[L] added once for each, the same for the same
+  // count (kept by count).
+  void countedMean(uint64_t first, uint64_t m, uint64_t x, uint64_t k, uint8_t* o) {
+    const int other = in_.level[0] == 0 ? 1 : 0;
+    const int level = in_.level[other];
+    uint64_t count = in_.onesInBlock(s_, first, m, x, k);
+    if (other == 0) count = m * k - count;
+    if (m <= 4 && k <= 4) {
+      *o = static_cast<uint8_t>(smallMean(static_cast<int>(count) * level, m * k));
+      return;
+    }
+    *o = static_cast<uint8_t>(static_cast<int>(repeated_.sum(terms_.of(m * k)[level], count)));
   }
 
   // One source line across a growing width; at the same width (runs of
@@ -244,6 +285,7 @@ class Weighted : Frame {
   Pass2Count count_;
   Reporter progress_;
   TermCache<Source> terms_;
+  RepeatedTermSums repeated_;
 };
 
 // Grey levels, one byte a pixel.
