@@ -17,6 +17,7 @@
 
 #include "main_frame.h"
 #include "pictures.h"
+#include "window_layout.h"
 
 namespace paperdesk {
 
@@ -97,10 +98,11 @@ int CPaperdeskApp::InitInstance(plat::ui::Application& program, PaneFactory* pan
   }
   // The splash's logo and the tool bar's strip are read beside the splash's
   // making; then the drawing library's text (the splash's measures, the
-  // tiles) loads while the splash's first toolkit text finds its fonts.
-  // In that order: a thread cannot start while another loads a library.
+  // tiles) loads, and measures once in the GUI font, while the splash's
+  // first toolkit text finds its fonts.  In that order: a thread cannot
+  // start while another loads a library.
   readStartPicturesAhead();
-  plat::gfx::fonts::loadTextLibraryInBackground();
+  plat::gfx::fonts::loadTextLibraryInBackground(guiFont());
 
   if (!LoadSettings()) return 0;
 

@@ -244,9 +244,10 @@ TEST_F(Text, AMeasureBeforeEachDrawLeavesThePixelsOfSingleDraws) {
 }
 
 TEST_F(Text, SameDrawingGivesTheSamePixelsAgainInTwoThreadsAndWithMachineryMadeReadyElsewhere) {
-  // The text library loads on its own thread while the first drawing asks
-  // for it (a second request starts nothing).
-  fonts::loadTextLibraryInBackground();
+  // The text library loads on its own thread, and measures there in a
+  // font the drawing uses, while the first drawing asks for it (a second
+  // request starts nothing).
+  fonts::loadTextLibraryInBackground(sans(15));
   fonts::loadTextLibraryInBackground();
   auto draw = [] {
     Surface s = framedText(text::WordBreak);
