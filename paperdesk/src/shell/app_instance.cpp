@@ -17,7 +17,6 @@
 
 #include "main_frame.h"
 #include "pictures.h"
-#include "window_layout.h"
 
 namespace paperdesk {
 
@@ -98,11 +97,13 @@ int CPaperdeskApp::InitInstance(plat::ui::Application& program, PaneFactory* pan
   }
   // The splash's logo and the tool bar's strip are read beside the splash's
   // making; then the drawing library's text (the splash's measures, the
-  // tiles) loads, and measures once in the GUI font, while the splash's
-  // first toolkit text finds its fonts.  In that order: a thread cannot
-  // start while another loads a library.
+  // tiles) loads, and measures once in the GUI font's face, while the
+  // splash's first toolkit text finds its fonts.  In that order: a thread
+  // cannot start while another loads a library.  The face at its unscaled
+  // size: the desktop's scale asks the toolkit's font list, which is still
+  // being read.
   readStartPicturesAhead();
-  plat::gfx::fonts::loadTextLibraryInBackground(guiFont());
+  plat::gfx::fonts::loadTextLibraryInBackground(plat::gfx::fonts::fromLogFont(plat::gfx::fonts::defaultGuiFont()));
 
   if (!LoadSettings()) return 0;
 
