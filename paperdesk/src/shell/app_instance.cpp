@@ -97,13 +97,10 @@ int CPaperdeskApp::InitInstance(plat::ui::Application& program, PaneFactory* pan
   }
   // The splash's logo and the tool bar's strip are read beside the splash's
   // making; then the drawing library's text (the splash's measures, the
-  // tiles) loads, and measures once in the GUI font's face, while the
-  // splash's first toolkit text finds its fonts.  In that order: a thread
-  // cannot start while another loads a library.  The face at its unscaled
-  // size: the desktop's scale asks the toolkit's font list, which is still
-  // being read.
+  // tiles) loads while the splash's first toolkit text finds its fonts.
+  // In that order: a thread cannot start while another loads a library.
   readStartPicturesAhead();
-  plat::gfx::fonts::loadTextLibraryInBackground(plat::gfx::fonts::fromLogFont(plat::gfx::fonts::defaultGuiFont()));
+  plat::gfx::fonts::loadTextLibraryInBackground();
 
   if (!LoadSettings()) return 0;
 

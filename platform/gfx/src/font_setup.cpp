@@ -3,7 +3,6 @@
 // faces and fix the rendering for exact 1-bit pages.
 #include <glib.h>
 #include <plat/bytes.h>
-#include <plat/gfx.h>
 #include <plat/gfx/fonts.h>
 #include <plat/text.h>
 
@@ -225,18 +224,6 @@ void loadTextLibraryInBackground() {
   s.loadingText = std::thread([] {
     detail::cairoLibrary();
     detail::pangoLibrary();
-  });
-}
-
-void loadTextLibraryInBackground(const Font& firstFont) {
-  Shared& s = shared();
-  std::lock_guard lock(s.mutex);
-  if (s.loadingText.joinable()) return;
-  s.loadingText = std::thread([firstFont] {
-    Surface surface = Surface::create(1, 1, PixelFormat::Grey8);
-    DeviceContext dc(surface);
-    dc.setFont(firstFont);
-    dc.textExtent("Aa0");
   });
 }
 

@@ -244,10 +244,9 @@ TEST_F(Text, AMeasureBeforeEachDrawLeavesThePixelsOfSingleDraws) {
 }
 
 TEST_F(Text, SameDrawingGivesTheSamePixelsAgainInTwoThreadsAndWithMachineryMadeReadyElsewhere) {
-  // The text library loads on its own thread, and measures there in a
-  // font the drawing uses, while the first drawing asks for it (a second
-  // request starts nothing).
-  fonts::loadTextLibraryInBackground(sans(15));
+  // The text library loads on its own thread while the first drawing asks
+  // for it (a second request starts nothing).
+  fonts::loadTextLibraryInBackground();
   fonts::loadTextLibraryInBackground();
   auto draw = [] {
     Surface s = framedText(text::WordBreak);

@@ -39,11 +39,6 @@ PLAT_EXPORT void waitForDefaultSetUp();
 // has started (the toolkit loads its own plug-ins at its start, and library
 // loads take turns).  Does nothing when called again.
 PLAT_EXPORT void loadTextLibraryInBackground();
-// The same, and then measures a short text in `firstFont` on that thread:
-// what a first text sets up once for every thread (the libraries' types,
-// the face's file and its shaping tables) is then ready for the caller's
-// first text in that font.
-PLAT_EXPORT void loadTextLibraryInBackground(const Font& firstFont);
 
 // The family list that a face is looked up with: the face itself, then the
 // fallback of its kind (IPA Gothic or Mincho for Japanese faces, DejaVu
