@@ -52,9 +52,6 @@ int main(int argc, char** argv) {
   plat::ui::Application program(argc, argv, info);
   if (program.start() != plat::ui::Application::Start::First) return 0;
   program.closeOnSignals();
-  // The drawing library's text (the splash's measures, the tiles) loads
-  // while the splash's first toolkit text finds its fonts.
-  plat::gfx::fonts::loadTextLibraryInBackground();
   // The toolkit's shared work of the first paint (its font list, and on
   // another thread the session bus and the image plug-ins the tool bar's
   // icons need) runs beside the splash, the settings and the frame's making.

@@ -2,6 +2,7 @@
 // its hand-over, the settings, the main frame, the start request, and the
 // window settings written back at the end.
 #include <paperdesk/app.h>
+#include <plat/gfx/fonts.h>
 #include <plat/registry.h>
 #include <plat/ui/application.h>
 #include <plat/ui/message_box.h>
@@ -94,8 +95,12 @@ int CPaperdeskApp::InitInstance(plat::ui::Application& program, PaneFactory* pan
     handedOver = true;
     return 0;
   }
-  // The splash's logo and the tool bar's strip are read beside the splash's making.
+  // The splash's logo and the tool bar's strip are read beside the splash's
+  // making; then the drawing library's text (the splash's measures, the
+  // tiles) loads while the splash's first toolkit text finds its fonts.
+  // In that order: a thread cannot start while another loads a library.
   readStartPicturesAhead();
+  plat::gfx::fonts::loadTextLibraryInBackground();
 
   if (!LoadSettings()) return 0;
 

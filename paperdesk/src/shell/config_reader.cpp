@@ -75,8 +75,14 @@ thread_local bool t_keptChecked = false;
 // The sections of `path`'s text; nothing when the file cannot be read or
 // is empty.
 const plat::profile::CfgSectionIndex* configSections(const std::string& path) {
-  thread_local KeptText last;
-  thread_local std::string bytes;
+  // One thread-local object: the first use of each registers its end with
+  // the loader, which waits while another thread is loading a library.
+  thread_local struct {
+    KeptText last;
+    std::string bytes;
+  } kept;
+  KeptText& last = kept.last;
+  std::string& bytes = kept.bytes;
   if (t_batches > 0 && t_keptChecked && last.identity && last.path == path)
     return last.text.empty() ? nullptr : &last.sections;
   t_keptChecked = false;

@@ -30,19 +30,30 @@ void clearClipboard() {
 
 }  // namespace
 
+FrameClipboard::FrameClipboard(CMainFrame& frame) : frame_(frame) {
+  // The toolkit tells of every change: ours, and another program's taking
+  // the clipboard (the display reports each new owner).
+  if (QClipboard* c = QGuiApplication::clipboard())
+    QObject::connect(c, &QClipboard::dataChanged, &changeWatcher_, [this] { offersFiles_.reset(); });
+}
+
 bool FrameClipboard::ClipboardHoldsOwnData() const { return plat::ui::clipboard::holds(ownClipboardData_.data()); }
 
 bool FrameClipboard::ClipboardOffersFiles() {
-  const QMimeData* data = clipboardData();
-  // Our own data source is not asked for its list: that would write the
-  // copies just to tell.
-  return data && frame_.mainSplitter() && frame_.area() && (ClipboardHoldsOwnData() || frame_.area()->IsDropFilesAvailable(data));
+  if (!frame_.mainSplitter() || !frame_.area()) return false;
+  if (!offersFiles_) {
+    const QMimeData* data = clipboardData();
+    // Our own data source is not asked for its list: that would write the
+    // copies just to tell.
+    offersFiles_ = data && (ClipboardHoldsOwnData() || frame_.area()->IsDropFilesAvailable(data));
+  }
+  return *offersFiles_;
 }
 
 void FrameClipboard::PutSelectionOnClipboard(bool cut) {
   CPaperdeskApp& app = CPaperdeskApp::current();
   clearClipboard();
-  ownClipboardData_.clear();
+  Forget();
   // The old list goes first, its cut marks with it: released after the
   // new list was made, it would take the marks the new cut just set.
   app.FreeOfClipboardInformation(true, false);
@@ -57,6 +68,7 @@ void FrameClipboard::PutSelectionOnClipboard(bool cut) {
     }
     ownClipboardData_ = data;
     plat::ui::clipboard::setData(data);
+    offersFiles_.reset();
     app.SetClipboardInformation(block);
   }
   frame_.UpdateMenuStatus();
@@ -93,7 +105,7 @@ void FrameClipboard::PasteFromClipboard() {
     }
     if (isCut) {
       clearClipboard();
-      ownClipboardData_.clear();
+      Forget();
       app.FreeOfClipboardInformation(true, false);
     }
   } else {

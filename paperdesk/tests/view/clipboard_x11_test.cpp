@@ -10,6 +10,7 @@
 #include <QClipboard>
 #include <QCursor>
 #include <QImage>
+#include <QMimeData>
 #include <QUrl>
 
 #include <chrono>
@@ -119,6 +120,36 @@ TEST_F(X11Clipboard, FilesAnotherProgramOffersArePastedWhileOurCutWaits) {
   ASSERT_NE(tile(a), nullptr) << "the cut's document stays";
   EXPECT_NE(app().GetClipboardInformation(), 0u);
   other.stop();
+}
+
+// Paste's answer is kept between changes of the clipboard: it follows
+// another program's taking the clipboard with files, and then with text.
+TEST_F(X11Clipboard, PastesStateFollowsAnotherProgramsClipboard) {
+  makeDocument(kDesk, "A", 1);
+  open(kDesk);
+  const std::string text = dir() + "/text.txt", list = dir() + "/list.txt";
+  std::ofstream(text) << "plain words";
+  std::ofstream(list) << QUrl::fromLocalFile(QString::fromStdString(text)).toEncoded().toStdString() << "\r\n";
+  auto offer = [](testkit::ToolProcess& p, const char* type, const std::string& file) {
+    return p.start({"xclip", "-quiet", "-selection", "clipboard", "-t", type, "-i", file});
+  };
+  auto clipboardHas = [](const char* type) {
+    const QMimeData* d = QGuiApplication::clipboard()->mimeData();
+    return d && d->hasFormat(type);
+  };
+  testkit::ToolProcess words, files, wordsAgain;
+  ASSERT_TRUE(offer(words, "text/plain", text));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return clipboardHas("text/plain"); }, 20000));
+  EXPECT_FALSE(frame().ClipboardOffersFiles());
+
+  ASSERT_TRUE(offer(files, "text/uri-list", list));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return frame().ClipboardOffersFiles(); }, 20000)) << "the files offered";
+
+  ASSERT_TRUE(offer(wordsAgain, "text/plain", text));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !frame().ClipboardOffersFiles(); }, 20000)) << "the files taken back";
+  wordsAgain.stop();
+  files.stop();
+  words.stop();
 }
 
 // A real drag under the virtual server: the button pressed in the main
