@@ -5,6 +5,9 @@
 // record files behind them.
 #include <paperdesk/app.h>
 
+#include <QCoreApplication>
+#include <QTimer>
+
 #include <ctime>
 
 #include "fdr_lists.h"
@@ -45,6 +48,8 @@ std::optional<tree::ShareFolderList> shareListOf(const std::optional<std::vector
 
 FolderLists::FolderLists(CPaperdeskFdrView& view, std::string desktopFolder)
     : view_(view), desktopFolder_(std::move(desktopFolder)) {}
+
+FolderLists::~FolderLists() { writePendingDesktopView(); }
 
 // --- desktop.cfg ------------------------------------------------------------------
 
@@ -95,8 +100,14 @@ int FolderLists::WriteDesktopInformation() {
   // A file that already holds these bytes is left as it is: each start
   // stores the folder it opens, most often the one stored, and the write
   // is a durable replace (two waits for the disk before the tiles paint).
-  if (readListFile(kDesktopFile) == bytes) return 1;
-  return pf::replaceContent(desktopFolder_ + kDesktopFile, bytes) == pf::Status::Ok ? 1 : 0;
+  desktopViewPending_ = false;
+  desktopViewWritten_ = readListFile(kDesktopFile) == bytes ||
+                        pf::replaceContent(desktopFolder_ + kDesktopFile, bytes) == pf::Status::Ok;
+  return desktopViewWritten_ ? 1 : 0;
+}
+
+void FolderLists::writePendingDesktopView() {
+  if (desktopViewPending_) WriteDesktopInformation();
 }
 
 // --- sharetop.cfg and ~sharetop.cfg -------------------------------------------------------------
@@ -272,11 +283,26 @@ int FolderLists::setViewValues(FolderNo folder, size_t first, int x, int y) {
   int32_t* const desk = first == 0 ? desktopOrigin_ : desktopExtent_;
   if (folder == kDesktopRoot) {
     // The area sets both after every change of a tile; desktop.cfg is
-    // written again only when they change (or its last write failed).
-    if (desktopViewWritten_ && desk[0] == x && desk[1] == y) return 1;
+    // written again only when they change (or its last write failed), and
+    // once the calls running now have returned to the event loop, so that a
+    // run of imports writes it once rather than at each new row of tiles.
+    // Any other write of desktop.cfg, and the end of the tree, write the
+    // values pending.
+    if ((desktopViewWritten_ || desktopViewPending_) && desk[0] == x && desk[1] == y) return 1;
     desk[0] = x;
     desk[1] = y;
-    desktopViewWritten_ = WriteDesktopInformation() != 0;
+    if (!QCoreApplication::instance()) {
+      WriteDesktopInformation();
+      return 1;
+    }
+    if (!desktopViewTimer_) {
+      desktopViewTimer_ = std::make_unique<QTimer>();
+      desktopViewTimer_->setSingleShot(true);
+      desktopViewTimer_->setInterval(0);
+      QObject::connect(desktopViewTimer_.get(), &QTimer::timeout, [this] { writePendingDesktopView(); });
+    }
+    desktopViewPending_ = true;
+    if (!desktopViewTimer_->isActive()) desktopViewTimer_->start();
     return 1;
   }
   auto rec = FindFolderInformation(folder);
@@ -319,6 +345,7 @@ void FolderLists::loadSharedList(bool readOnlyTest) {
 }
 
 void FolderLists::closeDesktopList() {
+  writePendingDesktopView();
   for (RecordFile& r : desktop_) r.close();
   desktop_.clear();
 }

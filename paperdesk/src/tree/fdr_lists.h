@@ -6,11 +6,14 @@
 #include <paperdesk/types.h>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "record_files.h"
+
+class QTimer;
 
 namespace paperdesk {
 
@@ -22,6 +25,8 @@ class FolderLists {
 
   // `desktopFolder` ends with a slash.
   FolderLists(CPaperdeskFdrView& view, std::string desktopFolder);
+  // Writes the Desktop root's view values still pending.
+  ~FolderLists();
 
   List& desktop() { return desktop_; }
   List& shared() { return shared_; }
@@ -41,6 +46,8 @@ class FolderLists {
   uint32_t ReadNumberOfDesktopFolders();
   FolderNo ReadDesktopFolderNo(uint32_t index);
   int WriteDesktopInformation();
+  // The Desktop root's view values set since desktop.cfg was last written.
+  void writePendingDesktopView();
   // sharetop.cfg and ~sharetop.cfg.
   uint32_t ReadShareExpandState();
   uint32_t ReadNumberOfShareTopFolders();
@@ -79,6 +86,8 @@ class FolderLists {
   std::string desktopFolder_;
   int32_t desktopExtent_[2] = {}, desktopOrigin_[2] = {};
   bool desktopViewWritten_ = false;  // desktop.cfg holds the two above
+  bool desktopViewPending_ = false;  // they changed since, and a write is due
+  std::unique_ptr<QTimer> desktopViewTimer_;  // writes them from the event loop
   bool desktopExpanded_ = false, sharedExpanded_ = false;
   List desktop_, shared_;
 };

@@ -138,6 +138,7 @@ TEST_F(FolderTree, AnswersTheFolderQuestions) {
   for (FolderNo none : {0u, 0x10000u, 0x20001u, 4u}) EXPECT_FALSE(v.FindFolderInformation(none)) << none;
   // Stored view positions: folder 0 in desktop.cfg, the others in their records.
   EXPECT_EQ(v.SetFolderViewOrigin(0, -3, 4), 1);
+  QApplication::processEvents();  // desktop.cfg is written from the event loop
   EXPECT_EQ(wordOf("desktop.cfg", 8), uint32_t(-3));
   EXPECT_EQ(v.SetFolderViewExtent(7, 640, 480), 1);
   EXPECT_EQ(wordOf("dskfdr7.cfg", 552), 640u);
@@ -153,6 +154,44 @@ TEST_F(FolderTree, AnswersTheFolderQuestions) {
   EXPECT_EQ(v.GetFolderInformationFileStatus(1, date), 1);
   EXPECT_GE(date[0], 2024);
   EXPECT_EQ(v.GetFolderStatus(0, &st), 0);
+}
+
+// The Desktop root's view values set again and again by one run of calls
+// (the area sets them after each imported tile) reach desktop.cfg once,
+// from the event loop, as the last ones; values still due when the tree
+// closes are written by the close.
+TEST_F(FolderTree, TheDesktopViewValuesOfARunAreWrittenOnceAsTheLast) {
+  load();
+  writeSample();
+  auto& v = view();
+  ASSERT_EQ(v.WriteDesktopInformation(), 1);
+  const auto inode = [&] {
+    struct stat st {};
+    return ::stat(deskFile("desktop.cfg").c_str(), &st) == 0 ? st.st_ino : 0;
+  };
+  const ino_t first = inode();
+  for (int i = 1; i <= 20; ++i) {
+    EXPECT_EQ(v.SetFolderViewOrigin(0, 0, 10 * i), 1);
+    EXPECT_EQ(v.SetFolderViewExtent(0, 320, 100 + 10 * i), 1);
+  }
+  int x = 0, y = 0;
+  EXPECT_EQ(v.GetFolderViewOrigin(0, &x, &y), 1);
+  EXPECT_EQ(y, 200);
+  EXPECT_EQ(inode(), first);  // not yet written
+  QApplication::processEvents();
+  const ino_t written = inode();
+  EXPECT_NE(written, first);
+  EXPECT_EQ(wordOf("desktop.cfg", 0), 320u);
+  EXPECT_EQ(wordOf("desktop.cfg", 4), 300u);
+  EXPECT_EQ(wordOf("desktop.cfg", 12), 200u);
+  // The bytes are those a write made now would make: it leaves them.
+  ASSERT_EQ(v.WriteDesktopInformation(), 1);
+  EXPECT_EQ(inode(), written);
+  // Set, then closed before the event loop ran again.
+  EXPECT_EQ(v.SetFolderViewOrigin(0, 0, 480), 1);
+  closeFrame();
+  EXPECT_EQ(wordOf("desktop.cfg", 12), 480u);
+  EXPECT_EQ(wordOf("desktop.cfg", 4), 300u);
 }
 
 TEST_F(FolderTree, ClicksMakeFoldersCurrentAndExpandedStatesLastAcrossARestart) {

@@ -98,23 +98,38 @@ bool journalKeep(const std::string& from, const std::string& to, bool linkable) 
   return journalCopy(from, to);
 }
 
+bool isFolder(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 void removeJournalFolder(const std::string& path) {
   for (const std::string& name : journalNamesIn(path)) fs::remove(journalEntry(path, name));
   crashPoint();
   ::rmdir(path.c_str());
 }
 
-// The journal made void in one step, then removed.
+// A journal is a folder, or for a new document a single file holding what
+// a folder's "kind" file holds (older builds made a folder for it too).
+void removeJournal(const std::string& path) {
+  if (isFolder(path)) removeJournalFolder(path);
+  else fs::remove(path);
+}
+
+// The journal made void in one step, then removed (a single file's removal
+// is that one step).
 void voidDocumentJournal(const std::string& path) {
+  if (!isFolder(path)) {
+    fs::remove(path);
+    return;
+  }
   const std::string working = path + std::string(kWorking);
   if (fs::renameNoReplace(path, working) == fs::Status::Ok) removeJournalFolder(working);
 }
 
-bool writeJournalFile(const std::string& journal, std::string_view name, const std::string& text) {
+bool writeJournalFile(const std::string& path, const std::string& text) {
   fs::File f;
-  if (f.open(journalEntry(journal, std::string(name)), fs::kReadWrite, fs::kShareNone, fs::Create::Always) !=
-      fs::Status::Ok)
-    return false;
+  if (f.open(path, fs::kReadWrite, fs::kShareNone, fs::Create::Always) != fs::Status::Ok) return false;
   const bool written = f.writeAt(0, text.data(), text.size()) == fs::Status::Ok;
   return f.close() == fs::Status::Ok && written;
 }
@@ -122,8 +137,10 @@ bool writeJournalFile(const std::string& journal, std::string_view name, const s
 // Puts one journal's document back; false when the journal says nothing usable.
 bool putDocumentBack(const std::string& folder, const std::string& journal, const std::string& stem,
                      const std::function<void(uint32_t)>& dropNumber) {
+  const bool folderJournal = isFolder(journal);
   std::vector<uint8_t> kind;
-  if (fs::readWhole(journalEntry(journal, std::string(kKind)), kind) != fs::Status::Ok) return false;
+  if (fs::readWhole(folderJournal ? journalEntry(journal, std::string(kKind)) : journal, kind) != fs::Status::Ok)
+    return false;
   // "new <document> <pid> <computer>" or "change 0 <pid> <computer>".
   const std::string text(kind.begin(), kind.end());
   const size_t afterKind = text.find(' '), afterNumber = text.find(' ', afterKind + 1),
@@ -134,10 +151,11 @@ bool putDocumentBack(const std::string& folder, const std::string& journal, cons
   if (text.substr(afterPid + 1) != process::computerName()) return false;  // that computer puts it back
   if (pid != ::getpid() && pid > 0 && ::kill(pid, 0) == 0) return false;         // still at work
   std::set<std::string> kept, had;
-  for (const std::string& name : journalNamesIn(journal))
-    if (name != kKind && name != kNames) kept.insert(name);
+  if (folderJournal)
+    for (const std::string& name : journalNamesIn(journal))
+      if (name != kKind && name != kNames) kept.insert(name);
   std::vector<uint8_t> names;
-  if (fs::readWhole(journalEntry(journal, std::string(kNames)), names) == fs::Status::Ok) {
+  if (folderJournal && fs::readWhole(journalEntry(journal, std::string(kNames)), names) == fs::Status::Ok) {
     std::string name;
     for (const uint8_t c : names) {
       if (c != '\n') name += char(c);
@@ -184,14 +202,18 @@ void DocumentJournal::begin(const std::string& folder, const std::string& stem, 
   }
   crashCountFromHere();
   const std::string working = path_ + std::string(kWorking);
-  removeJournalFolder(working);  // what an earlier begin left unfinished
-  crashPoint();
-  if (::mkdir(working.c_str(), 0700) != 0) return;
+  removeJournal(working);  // what an earlier begin left unfinished
   // Whose change it is: another living process's journal is never put back.
   const std::string owner = " " + std::to_string(::getpid()) + " " + process::computerName();
-  bool ok = writeJournalFile(working, kKind,
-                             (kind == Kind::NewDocument ? "new " + std::to_string(document) : "change 0") + owner);
-  if (kind != Kind::NewDocument) {
+  bool ok = false;
+  if (kind == Kind::NewDocument) {
+    // Only the number: one file, made whole under the working name (one
+    // new file an import rather than a folder and a file in it).
+    ok = writeJournalFile(working, "new " + std::to_string(document) + owner);
+  } else {
+    crashPoint();
+    if (::mkdir(working.c_str(), 0700) != 0) return;
+    ok = writeJournalFile(journalEntry(working, std::string(kKind)), "change 0" + owner);
     // Every file the document has is named; an append changes no page
     // file, so only the files changed in place are kept for it.
     std::string had;
@@ -202,10 +224,10 @@ void DocumentJournal::begin(const std::string& folder, const std::string& stem, 
       if (kind == Kind::Change || !pageFile)
         ok = journalKeep(journalEntry(folder_, name), journalEntry(working, name), pageFile);
     }
-    ok = ok && writeJournalFile(working, kNames, had);
+    ok = ok && writeJournalFile(journalEntry(working, std::string(kNames)), had);
   }
   if (!ok || fs::renameNoReplace(working, path_) != fs::Status::Ok) {
-    removeJournalFolder(working);
+    removeJournal(working);
     return;
   }
   own_ = kept_ = true;
@@ -272,7 +294,7 @@ uint32_t recoverDocumentJournals(const std::string& folder, const std::function<
     }
     if (!name.starts_with(kJournal) || openDocumentJournals().contains(path)) continue;
     if (name.ends_with(kWorking)) {
-      removeJournalFolder(path);  // never complete, or already void: the change never began or ended
+      removeJournal(path);  // never complete, or already void: the change never began or ended
       continue;
     }
     if (putDocumentBack(folder, path, name.substr(kJournal.size()), dropNumber)) {

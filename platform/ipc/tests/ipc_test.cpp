@@ -532,3 +532,86 @@ TEST(DocumentRecovery, TemporaryFilesLeftByAKilledSaveGoWhenOld) {
 }
 
 }  // namespace
+
+namespace {
+
+// A new document's journal at each point a crash can leave it, in the
+// shape this build writes (one file) and in the one older builds wrote (a
+// folder holding "kind"): a complete journal of a process that is gone
+// takes the half-made document away and its number out of the list, a
+// working or voided one goes and leaves the files, a living process's
+// journal is left alone.
+TEST(DocumentRecovery, ANewDocumentsJournalInEitherShapeIsFinished) {
+  const std::string gone = "new 3 2147483646 " + plat::process::computerName();
+  const std::string living = "new 3 " + std::to_string(::getppid()) + " " + plat::process::computerName();
+  const struct {
+    const char* what;
+    const char* journal;  // a name ending in '/' is a folder, with a "kind" file where hasKind
+    std::string kind;
+    bool hasKind, putBack, journalStays;
+  } cases[] = {
+      {"file, complete", ".journal-doc3's1", gone, true, true, false},
+      {"file, being written", ".journal-doc3's1.part", "new 3 21", true, false, false},
+      {"file, empty", ".journal-doc3's1.part", "", true, false, false},
+      {"file, living owner", ".journal-doc3's1", living, true, false, true},
+      {"folder, complete", ".journal-doc3's1/", gone, true, true, false},
+      {"folder, made", ".journal-doc3's1.part/", "", false, false, false},
+      {"folder, being written", ".journal-doc3's1.part/", "new 3", true, false, false},
+      {"folder, voided", ".journal-doc3's1.part/", gone, true, false, false},
+      {"folder, living owner", ".journal-doc3's1/", living, true, false, true},
+  };
+  const char* const documentFiles[] = {"doc3's1.cfg", "doc3's1.pdk", "doc3's1.00001.tif", "org3's1.lst"};
+  for (const auto& c : cases) {
+    testkit::TempRoot root;
+    const std::string folder = root.at("Desktop");
+    ASSERT_TRUE(plat::path::ensureFolder(folder));
+    const uint8_t bytes[4] = {1, 2, 3, 4};
+    for (const char* name : documentFiles)
+      ASSERT_EQ(plat::file::replaceContent(folder + "/" + name, bytes), plat::file::Status::Ok);
+    ASSERT_EQ(plat::file::replaceContent(folder + "/doc4's1.cfg", bytes), plat::file::Status::Ok);
+    std::string journal = folder + "/" + c.journal;
+    std::string kindFile = journal;
+    if (journal.ends_with('/')) {
+      journal.pop_back();
+      ASSERT_TRUE(plat::path::ensureFolder(journal));
+      kindFile = journal + "/kind";
+    }
+    const std::span<const uint8_t> kind(reinterpret_cast<const uint8_t*>(c.kind.data()), c.kind.size());
+    if (c.hasKind) {
+      ASSERT_EQ(plat::file::replaceContent(kindFile, kind), plat::file::Status::Ok);
+    }
+    std::vector<uint32_t> dropped;
+    EXPECT_EQ(plat::recoverDocumentJournals(folder, [&](uint32_t n) { dropped.push_back(n); }), c.putBack ? 1u : 0u)
+        << c.what;
+    EXPECT_EQ(dropped, c.putBack ? std::vector<uint32_t>{3} : std::vector<uint32_t>{}) << c.what;
+    for (const char* name : documentFiles)
+      EXPECT_EQ(plat::path::exists(folder + "/" + name), !c.putBack) << c.what << ": " << name;
+    EXPECT_TRUE(plat::path::exists(folder + "/doc4's1.cfg")) << c.what;
+    EXPECT_EQ(plat::path::exists(journal), c.journalStays) << c.what;
+  }
+}
+
+// A new document's journal is one file while the change lasts, and nothing
+// is left of it after.
+TEST(DocumentRecovery, ANewDocumentsJournalIsOneFileWhileItLasts) {
+  testkit::TempRoot root;
+  const std::string folder = root.at("Desktop");
+  ASSERT_TRUE(plat::path::ensureFolder(folder));
+  {
+    plat::DocumentJournal journal(folder, "doc3's1", plat::DocumentJournal::Kind::NewDocument, 3);
+    ASSERT_TRUE(journal.kept());
+    struct stat st;
+    ASSERT_EQ(::lstat((folder + "/.journal-doc3's1").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_FALSE(plat::path::exists(folder + "/.journal-doc3's1.part"));
+  }
+  DIR* d = ::opendir(folder.c_str());
+  ASSERT_NE(d, nullptr);
+  std::vector<std::string> left;
+  while (const dirent* e = ::readdir(d))
+    if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) left.emplace_back(e->d_name);
+  ::closedir(d);
+  EXPECT_TRUE(left.empty());
+}
+
+}  // namespace

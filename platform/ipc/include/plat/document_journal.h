@@ -4,16 +4,17 @@
 // viewer saving a manager's document).  A document of a store folder is
 // its record, image file and page files ("<stem>.<...>") and its
 // attachment list and copies ("org..." then "." or "_").  Before the
-// change the journal keeps what the document is now in a private folder
-// beside it, ".journal-<record stem>": for a new document only its number
-// (a crash removes whatever of it was written), for a change of an
+// change the journal keeps what the document is now beside it, under
+// ".journal-<record stem>": for a new document only its number, in one
+// file (a crash removes whatever of it was written), for a change of an
 // existing one the names of its files and every file (the record, the
 // image file and the attachment list copied, since they are changed in
 // place; page files hard-linked, since the image file library replaces
-// them whole), for an append the names and the copies.
-// The folder is filled under a working name and renamed when complete, so
-// it is there whole or not at all; the end of the change voids it by a
-// rename and then removes it.  A journal that a crash left is found when
+// them whole), for an append the names and the copies, in a private
+// folder.  The journal is written under a working name and renamed when
+// complete, so it is there whole or not at all; the end of the change
+// voids it in one step (a folder by a rename) and then removes it.
+// Recovery also reads a new document's journal left as a folder.  A journal that a crash left is found when
 // the folder is next opened (`recoverDocumentJournals`), which puts the
 // document back as it was before the change began.
 #include <cstdint>
