@@ -132,6 +132,26 @@ TEST_F(Status, ModesWidthsAndPaneTexts) {
   EXPECT_EQ(f.progressWindow(), nullptr);
 }
 
+// A progress shown and ended again and again without the event loop (a
+// run of imports) relays the window out each time: the client area keeps
+// its place and gathers no objects left for the loop to delete.
+TEST_F(Status, ProgressRoundsLeaveTheClientAreaAsItWas) {
+  CMainFrame& f = frame();
+  f.resize(900, 500);
+  f.show();
+  QWidget& client = *f.linkSplitter();
+  f.SetProgressStatus(1, 0);
+  f.SetProgressStatus(0, 0);
+  const QRect place = client.geometry();
+  const qsizetype children = client.children().size();
+  for (int round = 0; round < 20; ++round) {
+    f.SetProgressStatus(1, uint32_t(round));
+    f.SetProgressStatus(0, 0);
+  }
+  EXPECT_EQ(client.geometry(), place);
+  EXPECT_EQ(client.children().size(), children);
+}
+
 TEST_F(Status, FolderSelectionAndSizeTexts) {
   CMainFrame& f = frame();
   log.answers["GetNumberOfFolderDocumentControls"] = 12;
