@@ -23,6 +23,7 @@
 #include "pictures.h"
 #include "stand_in_panes.h"
 #include "status_texts.h"
+#include "still_client_area.h"
 
 namespace paperdesk {
 
@@ -300,6 +301,7 @@ bool CMainFrame::createClient() {
   const auto [treeWidth, areaWidth] = paneWidths(size.width(), app.windowSettings().documentViewArea);
   linkSplit_ = new ui::Splitter(Qt::Vertical);
   linkSplit_->setObjectName("LinkSplitter");
+  placeWithoutAnimation(*linkSplit_);
   linkSplit_->setFixed(true);
   linkSplit_->setChildrenCollapsible(true);
   mainSplit_ = new ui::Splitter(Qt::Horizontal, linkSplit_);

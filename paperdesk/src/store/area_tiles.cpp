@@ -99,7 +99,18 @@ int CPaperdeskView::ReoderSelectNumberOfSelectedFolderDocument() {
   // visited only when it changed since.
   if (!places_) places_ = std::make_shared<TilePlaces>();
   const std::vector<uint32_t>& numbers = places_->selectionNumbers(tiles);
+  // Numbers already 1, 2, ... in slot order (a selection each import
+  // added to) are left as they are: only the count is set.
+  uint32_t count = 0;
+  bool inPlace = true;
+  for (const uint32_t n : numbers)
+    if (n && n != ++count) inPlace = false;
+  if (inPlace) {
+    theApp().SetNumberOfSelectedDocuments(count);
+    return 1;
+  }
   std::vector<std::pair<uint32_t, CFdrDocCtrl*>> selected;
+  selected.reserve(count);
   bool ascending = true;  // strictly: the sort could only leave them so
   for (size_t i = 0; i < tiles.size(); ++i)
     if (const uint32_t n = numbers[i]) {

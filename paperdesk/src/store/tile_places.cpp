@@ -78,6 +78,7 @@ void TilePlaces::take(size_t i, CFdrDocCtrl* t) {
     takenAll_ = true;
   }
   if (!takenAll_) taken_.push_back(i);
+  const KeptSize before{tiles_[i], sized_[i] != 0, pages_[i], bytes_[i]};
   tiles_[i] = t;
   kept_[i] = Kept::Retake;
   placed_[i] = 0;
@@ -85,6 +86,7 @@ void TilePlaces::take(size_t i, CFdrDocCtrl* t) {
   sized_[i] = 0;
   if (!t) {
     kept_[i] = Kept::Kept;
+    followInTotals(i, before);
     return;
   }
   // The tile's own copy of its place first: the records of a folder of
@@ -112,6 +114,20 @@ void TilePlaces::take(size_t i, CFdrDocCtrl* t) {
     numbers_[i] = t->GetSelectedNumber(false);
     kept_[i] = Kept::Retake;
   }
+  followInTotals(i, before);
+}
+
+void TilePlaces::followInTotals(size_t i, const KeptSize& before) {
+  const uint64_t times = inTotals_[i];
+  if (!times || !totalsKept_) return;
+  // The same tile with kept sizes: the sums take its new ones (unsigned
+  // arithmetic: what is added and taken off leaves the true sum).
+  if (tiles_[i] == before.tile && before.sized && sized_[i]) {
+    totalPages_ += times * pages_[i] - times * before.pages;
+    totalBytes_ += times * bytes_[i] - times * before.bytes;
+  } else {
+    totalsKept_ = false;
+  }
 }
 
 void TilePlaces::refresh(const std::vector<std::unique_ptr<CFdrDocCtrl>>& tiles) {
@@ -125,7 +141,9 @@ void TilePlaces::refresh(const std::vector<std::unique_ptr<CFdrDocCtrl>>& tiles)
     all_ = false;
   }
   const size_t count = tiles.size();
+  if (count < tiles_.size()) totalsKept_ = false;
   tiles_.resize(count, nullptr);
+  inTotals_.resize(count, 0);
   places_.resize(count);
   kept_.resize(count, Kept::Retake);
   placed_.resize(count, 0);
@@ -162,17 +180,43 @@ const std::vector<uint32_t>& TilePlaces::selectionNumbers(const std::vector<std:
 void TilePlaces::addTotals(const std::vector<std::unique_ptr<CFdrDocCtrl>>& tiles,
                            const std::vector<CFdrDocCtrl*>& chosen, uint64_t& pages, uint64_t& bytes) {
   refresh(tiles);
-  for (CFdrDocCtrl* t : chosen) {
+  size_t from = 0;
+  uint64_t pageSum = 0, byteSum = 0;
+  if (totalsKept_ && chosen.size() >= totalled_.size() &&
+      std::equal(totalled_.begin(), totalled_.end(), chosen.begin())) {
+    from = totalled_.size();
+    pageSum = totalPages_;
+    byteSum = totalBytes_;
+  } else {
+    for (const size_t i : totalledSlots_)
+      if (i < inTotals_.size()) inTotals_[i] = 0;
+    totalledSlots_.clear();
+    totalled_.clear();
+  }
+  // Only sums of kept values hold until a slot is taken again; a tile
+  // asked afresh leaves the next call to add up everything.
+  bool keepable = true;
+  for (size_t k = from; k < chosen.size(); ++k) {
+    CFdrDocCtrl* t = chosen[k];
+    totalled_.push_back(t);
     if (!t) continue;
     if (const size_t i = t->GetControlIndex(); i < tiles_.size() && tiles_[i] == t && sized_[i]) {
-      pages += pages_[i];
-      bytes += bytes_[i];
+      pageSum += pages_[i];
+      byteSum += bytes_[i];
+      ++inTotals_[i];
+      totalledSlots_.push_back(i);
       continue;
     }
+    keepable = false;
     const DocumentInformation* d = t->recordAsLastRead();
-    pages += d ? d->pageCount : t->GetNumberOfPages();
-    bytes += d && d->pageCount > 0 ? d->dataSize : t->GetDocumentSize();
+    pageSum += d ? d->pageCount : t->GetNumberOfPages();
+    byteSum += d && d->pageCount > 0 ? d->dataSize : t->GetDocumentSize();
   }
+  totalsKept_ = keepable;
+  totalPages_ = pageSum;
+  totalBytes_ = byteSum;
+  pages += pageSum;
+  bytes += byteSum;
 }
 
 }  // namespace paperdesk

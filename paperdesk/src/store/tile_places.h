@@ -54,6 +54,10 @@ class TilePlaces {
   // The selection number of each slot of `tiles` (0: none or not selected).
   const std::vector<uint32_t>& selectionNumbers(const std::vector<std::unique_ptr<CFdrDocCtrl>>& tiles);
   // The pages and bytes of `chosen` added up, as CPaperdeskView::addTotalsOf.
+  // The sums of the last call are kept: a `chosen` that begins with the
+  // last one's tiles adds up only the tiles after them (the selection of
+  // an import grows by one), unless a slot of one of them was since given
+  // another tile or lost its kept sizes.
   void addTotals(const std::vector<std::unique_ptr<CFdrDocCtrl>>& tiles, const std::vector<CFdrDocCtrl*>& chosen,
                  uint64_t& pages, uint64_t& bytes);
 
@@ -63,6 +67,14 @@ class TilePlaces {
   enum class Kept : uint8_t { Kept, Retake };
   void refresh(const std::vector<std::unique_ptr<CFdrDocCtrl>>& tiles);
   void take(size_t i, CFdrDocCtrl* t);
+  // What a slot held before it was taken again, for the kept totals.
+  struct KeptSize {
+    const CFdrDocCtrl* tile;
+    bool sized;
+    uint32_t pages;
+    uint64_t bytes;
+  };
+  void followInTotals(size_t i, const KeptSize& before);
   friend void tile_places::note(const CFdrDocCtrl*);
   friend void tile_places::forget(const CFdrDocCtrl*);
 
@@ -81,6 +93,15 @@ class TilePlaces {
   std::vector<uint32_t> pages_;
   std::vector<uint64_t> bytes_;
   std::vector<TileRect> out_;
+  // The last totals: the tiles added up, the slots they came from by the
+  // kept values (how many times each), and whether the sums still hold; a
+  // slot taken again for the same tile with sizes kept moves the sums by
+  // its change.
+  std::vector<const CFdrDocCtrl*> totalled_;
+  std::vector<size_t> totalledSlots_;
+  std::vector<uint32_t> inTotals_;
+  uint64_t totalPages_ = 0, totalBytes_ = 0;
+  bool totalsKept_ = false;
   std::vector<size_t> taken_;
   bool takenAll_ = true;
 };

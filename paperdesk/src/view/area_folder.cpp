@@ -431,7 +431,7 @@ int CPaperdeskViewPane::SetFocusFolderDocument(DocumentNo document) {
 }
 
 int CPaperdeskViewPane::ReoderSelectNumberOfSelectedFolderDocument() {
-  if (selectedRows().empty()) return 1;
+  if (!anyRowSelected()) return 1;
   wait();
   const ViewTiming timing("Re-order select number : ");
   store.ReoderSelectNumberOfSelectedFolderDocument();

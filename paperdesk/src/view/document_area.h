@@ -189,6 +189,7 @@ class CPaperdeskViewPane : public AreaStoreAnswers {
   bool rowSelected(int row) const { return listForm_.rowSelected(row); }
   void markRow(int row, bool selected) { listForm_.markRow(row, selected); }
   std::vector<int> selectedRows() const { return listForm_.selectedRows(); }
+  bool anyRowSelected() const { return listForm_.anyRowSelected(); }
   void sortRows(int sortCode, const std::vector<const ArrangeRecord*>* known = nullptr) {
     listForm_.sortRows(sortCode, known);
   }

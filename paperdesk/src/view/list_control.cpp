@@ -14,6 +14,7 @@
 #include <QStyledItemDelegate>
 
 #include <algorithm>
+#include <functional>
 
 #include "document_area.h"
 
@@ -176,9 +177,18 @@ std::vector<int> ListControl::selectedRows() const {
   for (const QItemSelectionRange& r : selectionModel()->selection())
     if (!r.parent().isValid())
       for (int row = r.top(); row <= r.bottom(); ++row) rows.push_back(row);
+  // The ranges merged as the rows are marked come in order, apart: the
+  // sort only for those that do not.
+  if (std::adjacent_find(rows.begin(), rows.end(), std::greater_equal<int>()) == rows.end()) return rows;
   std::sort(rows.begin(), rows.end());
   rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
   return rows;
+}
+
+bool ListControl::anyRowSelected() const {
+  for (const QItemSelectionRange& r : selectionModel()->selection())
+    if (!r.parent().isValid() && r.top() <= r.bottom()) return true;
+  return false;
 }
 
 void ListControl::markSelected(QTreeWidgetItem* item, bool selected) {

@@ -25,6 +25,8 @@ class ListControl : public QTreeWidget {
   CFdrDocCtrl* tileOfRow(int row) const;
   // The selected rows in list order.
   std::vector<int> selectedRows() const;
+  // Whether any row is selected (selectedRows() not empty).
+  bool anyRowSelected() const;
   // The area's own marking of a row selected or not (the caller keeps
   // the notifications away): keeps the selection's ranges few (see
   // mergeSelectionRanges).

@@ -339,6 +339,8 @@ void ListForm::markRow(int row, bool selected) {
   pane_.syncing_ = was;
 }
 
+bool ListForm::anyRowSelected() const { return pane_.list() && pane_.list()->anyRowSelected(); }
+
 std::vector<int> ListForm::selectedRows() const {
   return pane_.list() ? pane_.list()->selectedRows() : std::vector<int>{};
 }

@@ -42,6 +42,7 @@ class ListForm {
   // Marks the row without reaching the tile.
   void markRow(int row, bool selected);
   std::vector<int> selectedRows() const;
+  bool anyRowSelected() const;
   // The list row of a tile new in the area, appended; and a tile's row
   // taken away (found by the tile, so rows of tiles gone do no harm).
   void appendRow(CFdrDocCtrl& tile);

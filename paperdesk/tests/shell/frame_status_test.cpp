@@ -13,6 +13,7 @@
 #include <QCursor>
 #include <QHelpEvent>
 #include <QMenu>
+#include <QProgressBar>
 #include <QTimer>
 
 #include <cstring>
@@ -130,6 +131,40 @@ TEST_F(Status, ModesWidthsAndPaneTexts) {
   EXPECT_NE(f.progressWindow(), nullptr);
   f.SetProgressStatus(0, 0);
   EXPECT_EQ(f.progressWindow(), nullptr);
+}
+
+// A progress shown and ended again and again without the event loop (a
+// run of imports) relays the window out each time: the client area keeps
+// its place and gathers no objects left for the loop to delete, and the
+// hidden bar no repaints.
+TEST_F(Status, ProgressRoundsLeaveTheClientAreaAsItWas) {
+  CMainFrame& f = frame();
+  f.resize(900, 500);
+  f.show();
+  QWidget& client = *f.linkSplitter();
+  f.SetProgressStatus(1, 0);
+  f.SetProgressStatus(0, 0);
+  const QRect place = client.geometry();
+  const qsizetype children = client.children().size();
+  for (int round = 0; round < 20; ++round) {
+    f.SetProgressStatus(1, uint32_t(round));
+    f.SetProgressStatus(0, 0);
+  }
+  EXPECT_EQ(client.geometry(), place);
+  EXPECT_EQ(client.children().size(), children);
+  // Nor repaints of the hidden bar waiting for the loop.
+  struct Repaints : QObject {
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      count += e->type() == QEvent::UpdateLater;
+      return false;
+    }
+  } repaints;
+  QProgressBar* progress = bar().findChild<QProgressBar*>();
+  ASSERT_NE(progress, nullptr);
+  progress->installEventFilter(&repaints);
+  QCoreApplication::sendPostedEvents(progress);
+  EXPECT_EQ(repaints.count, 0);
 }
 
 TEST_F(Status, FolderSelectionAndSizeTexts) {

@@ -618,6 +618,64 @@ TEST_F(FolderOperations, KeptTilePlacesFollowEveryChangeOfTheTiles) {
   same("let go");
 }
 
+// The totals of a choice that grows by one tile at a time (the selection
+// of a run of imports) are kept from one call to the next: after each
+// kind of change they must equal the tiles' pages and sizes asked afresh.
+TEST_F(FolderOperations, KeptTotalsOfAGrowingChoiceFollowEveryChange) {
+  // Each tile knows its slot, as the area's tiles do (a stale one is
+  // asked of its record).
+  const auto numberSlots = [&] {
+    for (size_t i = 0; i < view().tiles.size(); ++i)
+      if (view().tiles[i]) view().tiles[i]->SetControlIndex(uint32_t(i));
+  };
+  for (DocumentNo d = 1; d <= 4; ++d) addDocument(d, "T" + std::to_string(d), 1 + d % 3);
+  numberSlots();
+  std::vector<CFdrDocCtrl*> chosen;
+  const auto same = [&](const std::string& step) {
+    uint64_t pages = 0, bytes = 0, freshPages = 0, freshBytes = 0;
+    view().addTotalsOf(chosen, pages, bytes);
+    for (CFdrDocCtrl* t : chosen) {
+      freshPages += t->GetNumberOfPages();
+      freshBytes += t->GetDocumentSize();
+    }
+    EXPECT_EQ(pages, freshPages) << step;
+    EXPECT_EQ(bytes, freshBytes) << step;
+  };
+  const auto resize = [&](CFdrDocCtrl& t, uint32_t dataSize) {
+    if (DocumentInformation* r = t.LockDocumentInformation(true)) {
+      r->dataSize = dataSize;
+      t.UnlockDocumentInformation(r, true);
+    }
+  };
+  for (auto& t : view().tiles) {
+    chosen.push_back(t.get());
+    same("grown to " + std::to_string(chosen.size()));
+  }
+  resize(*chosen[1], 123456);
+  same("an earlier one's record changed");
+  for (DocumentNo d = 5; d <= 6; ++d) chosen.push_back(&addDocument(d, "T" + std::to_string(d), 2));
+  numberSlots();
+  same("made and chosen");
+  std::swap(view().tiles[0], view().tiles[3]);
+  same("swapped slots");
+  numberSlots();
+  same("swapped slots, renumbered");
+  std::swap(chosen[0], chosen[2]);
+  same("chosen in another order");
+  chosen.resize(3);
+  same("fewer chosen");
+  view().tiles[4].reset();
+  chosen.push_back(&addDocument(7, "T7", 3));
+  numberSlots();
+  same("a slot emptied, another made");
+  view().tiles.pop_back();
+  chosen.pop_back();
+  same("the last made gone");
+  resize(*chosen[0], 99);
+  chosen.push_back(view().tiles[5].get());
+  same("changed and grown at once");
+}
+
 // The renumbering takes the selection numbers the area keeps: after
 // selections, gaps and a number changed through an access, the selected
 // tiles are numbered 1, 2, ... in the order of their numbers read afresh.

@@ -2,6 +2,8 @@
 // the program sets, which Qt's status bar layout does not keep.
 #include <plat/ui/status_bar.h>
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QProgressBar>
@@ -120,6 +122,10 @@ void StatusBar::showProgress(int index, int percent) {
 void StatusBar::hideProgress() {
   progress_->hide();
   progressPane_ = -1;
+  // Each show posts the bar a repaint for the event loop, which a hidden
+  // bar has no use for: dropped, so that progresses shown and ended many
+  // times before the loop runs again (a run of imports) leave none behind.
+  QCoreApplication::removePostedEvents(progress_, QEvent::UpdateLater);
 }
 
 bool StatusBar::progressVisible() const { return !progress_->isHidden(); }
