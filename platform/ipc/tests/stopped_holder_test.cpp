@@ -2,6 +2,7 @@
 // SIGSTOP) does not freeze the others: their opens fail after a bounded
 // wait, and work again once the holder is gone.
 #include <plat/ipc.h>
+#include <testkit/suite_root.h>
 
 #include <gtest/gtest.h>
 
@@ -31,6 +32,9 @@ std::string lockFileOfTheRoot() {
 }
 
 TEST(StoppedHolder, OpensGiveUpInsteadOfWaitingForever) {
+  // A root of its own: the stopped holder would otherwise hold up every
+  // other test sharing the default root, and their locks would hold it up.
+  testkit::TempRoot root;
   plat::ipc::Mutex held;
   ASSERT_EQ(plat::ipc::Mutex::createNew("Stopped.Held", false, held), plat::ipc::Result::Ok);
   const std::string lock = lockFileOfTheRoot();
