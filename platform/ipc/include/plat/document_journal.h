@@ -14,9 +14,10 @@
 // folder.  The journal is written under a working name and renamed when
 // complete, so it is there whole or not at all; the end of the change
 // voids it in one step (a folder by a rename) and then removes it.
-// Recovery also reads a new document's journal left as a folder.  A journal that a crash left is found when
-// the folder is next opened (`recoverDocumentJournals`), which puts the
-// document back as it was before the change began.
+// Recovery also reads a new document's journal left as a folder.  A
+// journal that a crash left is found when the folder is next opened
+// (`recoverDocumentJournals`), which puts the document back as it was
+// before the change began.
 #include <cstdint>
 #include <functional>
 #include <string>
