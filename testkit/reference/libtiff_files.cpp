@@ -61,12 +61,14 @@ bool writeWithLibtiff(const std::string& path, const std::vector<testkit::Page>&
     TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 1);
     TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 1);
     TIFFSetField(t, TIFFTAG_COMPRESSION, spec.compression);
-    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
+    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, spec.photometric);
     TIFFSetField(t, TIFFTAG_FILLORDER, spec.fillOrder);
     TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, spec.rowsPerStrip ? spec.rowsPerStrip : uint32_t(p.height));
-    TIFFSetField(t, TIFFTAG_XRESOLUTION, spec.xResolution);
-    TIFFSetField(t, TIFFTAG_YRESOLUTION, spec.yResolution);
-    TIFFSetField(t, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+    if (spec.resolutionTags) {
+      TIFFSetField(t, TIFFTAG_XRESOLUTION, spec.xResolution);
+      TIFFSetField(t, TIFFTAG_YRESOLUTION, spec.yResolution);
+      TIFFSetField(t, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+    }
     if (spec.pageNumbers) TIFFSetField(t, TIFFTAG_PAGENUMBER, uint16_t(i), uint16_t(pages.size()));
     if (spec.compression == COMPRESSION_CCITTFAX3) TIFFSetField(t, TIFFTAG_GROUP3OPTIONS, spec.options);
     if (spec.compression == COMPRESSION_CCITTFAX4) TIFFSetField(t, TIFFTAG_GROUP4OPTIONS, spec.options);
@@ -76,8 +78,14 @@ bool writeWithLibtiff(const std::string& path, const std::vector<testkit::Page>&
       TIFFSetField(t, TIFFTAG_SOFTWARE, "an independent writer");
       TIFFSetField(t, TIFFTAG_DATETIME, "2024:05:06 07:08:09");
     }
+    std::vector<uint8_t> line(p.rowBytes());
     for (int y = 0; y < p.height && ok; ++y) {
-      ok = TIFFWriteScanline(t, const_cast<uint8_t*>(p.row(y)), uint32_t(y), 0) == 1;
+      const uint8_t* row = p.row(y);
+      if (spec.photometric == PHOTOMETRIC_MINISBLACK) {
+        for (size_t i = 0; i < line.size(); ++i) line[i] = uint8_t(~row[i]);
+        row = line.data();
+      }
+      ok = TIFFWriteScanline(t, const_cast<uint8_t*>(row), uint32_t(y), 0) == 1;
     }
     ok = ok && TIFFWriteDirectory(t);
   }

@@ -18,6 +18,8 @@ struct LibtiffSpec {
   uint32_t rowsPerStrip = 0;  // 0: the whole page is one strip
   float xResolution = 204;
   float yResolution = 196;
+  bool resolutionTags = true;  // false: no XResolution, YResolution or ResolutionUnit
+  uint16_t photometric = 0;    // 0 WhiteIsZero, 1 BlackIsZero (the pixels stay: 1 is black)
   bool texts = false;  // DocumentName, ImageDescription, Software and DateTime
   bool pageNumbers = true;
 };

@@ -489,6 +489,186 @@ TEST_F(TiffPages, ThumbnailsAndPageInformationWithoutDecoding) {
   ScribeCloseFile(entry);
 }
 
+// What a reader gets of a page read as an import reads it: the open's
+// record, then one block call for the whole page (bottom-up lines) and
+// its thumbnail.
+struct ImportRead {
+  int8_t result = 0;
+  bool decodedHere = false;  // the TIFF back-end's page buffer, not the kit's bitmap
+  ScribeOpenParam rec{};
+  std::string page, thumbnail;
+};
+
+ImportRead readAsImport(const std::string& file, uint32_t pageNo) {
+  ImportRead out;
+  out.rec = openRecord(FIAT_READ, file, CFILEFRM_TIFF, pageNo, 0);
+  int8_t entry = ScribeOpenFile(&out.rec);
+  out.result = entry;
+  if (entry < 0) return out;
+  out.decodedHere = scribe::frame().entries[entry].blocks[0] != nullptr;
+  ScribeAccessParam a = accessRecord(FIPA_PGIMGSBLK | FIPA_PGIMGEBLK | FIPA_TMBIMG, out.rec.PgImgInfo);
+  a.Tmb.dwKind = II_MEMBLK_GLOBAL;
+  auto* t = static_cast<II_TMBINFO*>(fioAllocMemBlk(&a.Tmb, uint32_t(II_TMBINFO_SIZE + out.rec.TmbInfo.dwImgSize)));
+  std::memcpy(t, &out.rec.TmbInfo, II_TMBINFO_SIZE);
+  if (ScribeReadFile(entry, &a) == 0) out.result = FIER_ERROR;
+  auto bytesOf = [](II_MEMBLK& m) {
+    const auto* data = static_cast<const char*>(fioGetMemBlkData(&m));
+    return data ? std::string(data, fioMemBlkCapacity(&m)) : std::string();
+  };
+  out.page = bytesOf(a.PgImg);
+  out.thumbnail = bytesOf(a.Tmb);
+  freeAccessRecord(a);
+  ScribeCloseFile(entry);
+  return out;
+}
+
+// Reads a page through the imaging kit, as every TIFF page went before
+// this back-end took it, and through the TIFF back-end.
+void readBothWays(const std::string& file, uint32_t pageNo, ImportRead& kit, ImportRead& here) {
+  auto& backends = scribe::frame().backends;
+  backends[scribe::kFamilyTiff] = &scribe::kitBackend();
+  kit = readAsImport(file, pageNo);
+  backends[scribe::kFamilyTiff] = &scribe::tiffBackend();
+  here = readAsImport(file, pageNo);
+}
+
+void expectSameRead(const ImportRead& kit, const ImportRead& here) {
+  ASSERT_EQ(here.result < 0, kit.result < 0);
+  EXPECT_EQ(here.rec.byPgFileForm, kit.rec.byPgFileForm);
+  EXPECT_EQ(here.rec.byCmpForm, kit.rec.byCmpForm);
+  EXPECT_EQ(here.rec.dwNumPgs, kit.rec.dwNumPgs);
+  EXPECT_EQ(here.rec.PgImgInfo.dwXRes, kit.rec.PgImgInfo.dwXRes);
+  EXPECT_EQ(here.rec.PgImgInfo.dwLineBytes, kit.rec.PgImgInfo.dwLineBytes);
+  EXPECT_EQ(std::memcmp(&here.rec, &kit.rec, sizeof here.rec), 0) << "the open's record";
+  EXPECT_TRUE(here.page == kit.page) << "the page's block";
+  EXPECT_TRUE(here.thumbnail == kit.thumbnail) << "the thumbnail";
+}
+
+TEST_F(TiffPages, FaxPagesWithoutResolutionReadAsTheKitReadThem) {
+  // FxPages' page table refuses a page without resolution tags; such pages
+  // are walked and decoded here, giving what the kit gave.
+  struct Case {
+    const char* name;
+    uint16_t compression;
+    uint32_t options;
+    uint16_t fillOrder;
+    uint32_t rowsPerStrip;
+    uint16_t photometric;
+    testkit::Page page;
+  } cases[] = {
+      {"MMR, one strip, least significant bit first", 4, 0, 2, 0, 0, testkit::textPage(testkit::kA4Standard, 2)},
+      {"MH, strips, least significant bit first", 3, 0, 2, 128, 0, testkit::textPage(testkit::kA4Fine, 3)},
+      {"MR with fill bits, strips", 3, 5, 1, 300, 0, testkit::textPage(testkit::kA4Standard, 4)},
+      {"MMR, BlackIsZero", 4, 0, 1, 64, 1, testkit::textPage(testkit::kA4Standard, 5)},
+      {"MMR, a width of 1001, strips", 4, 0, 1, 100, 0, testkit::halftonePage({1001, 700}, 6)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    reference::LibtiffSpec spec;
+    spec.compression = c.compression;
+    spec.options = c.options;
+    spec.fillOrder = c.fillOrder;
+    spec.rowsPerStrip = c.rowsPerStrip;
+    spec.photometric = c.photometric;
+    spec.resolutionTags = false;
+    spec.texts = true;
+    ASSERT_TRUE(reference::writeWithLibtiff(at("bare.tif"), {c.page}, spec));
+    ImportRead kit, here;
+    readBothWays(at("bare.tif"), 1, kit, here);
+    ASSERT_GE(kit.result, 0);
+    EXPECT_TRUE(here.decodedHere);
+    EXPECT_FALSE(kit.decodedHere);
+    expectSameRead(kit, here);
+    EXPECT_EQ(here.rec.PgImgInfo.dwXRes, 72u);
+    EXPECT_EQ(here.rec.PgImgInfo.dwYRes, 72u);
+  }
+  // The netpbm tool's page: strips of 37 lines, most significant bit first,
+  // a document name and a description.
+  ASSERT_TRUE(testkit::writePnm(testkit::textPage(testkit::kA4Standard, 7), at("page.pbm")));
+  ASSERT_TRUE(testkit::runTool({"pnmtotiff", "-g4", at("page.pbm")}, at("netpbm.tif")).ok());
+  ImportRead kit, here;
+  readBothWays(at("netpbm.tif"), 1, kit, here);
+  EXPECT_TRUE(here.decodedHere);
+  expectSameRead(kit, here);
+
+  // Three pages: each asked for (the walk goes back to the first), and a
+  // page beyond the last opens the last.
+  std::vector<Page> pages = {testkit::textPage(testkit::kA4Standard, 8), testkit::textPage(testkit::kA4Fine, 9),
+                             testkit::textPage(testkit::kA4Standard, 10)};
+  reference::LibtiffSpec spec;
+  spec.compression = 4;
+  spec.rowsPerStrip = 256;
+  spec.resolutionTags = false;
+  ASSERT_TRUE(reference::writeWithLibtiff(at("three.tif"), pages, spec));
+  for (uint32_t n : {2u, 1u, 3u, 7u}) {
+    SCOPED_TRACE(n);
+    readBothWays(at("three.tif"), n, kit, here);
+    EXPECT_TRUE(here.decodedHere);
+    EXPECT_EQ(here.rec.byPgFileForm, CFILEFRM_TIFFMLTPG);
+    expectSameRead(kit, here);
+  }
+}
+
+TEST_F(TiffPages, WalkedPagesInDoubtStayWithTheKit) {
+  // Strips of a page without resolution tags, then spoiled one way or
+  // another: the result (a page or an error) is the kit's, as before.
+  Page page = testkit::textPage(testkit::kA4Standard, 12);
+  reference::LibtiffSpec spec;
+  spec.compression = 4;
+  spec.rowsPerStrip = 100;
+  spec.resolutionTags = false;
+  ASSERT_TRUE(reference::writeWithLibtiff(at("strips.tif"), {page}, spec));
+  const std::vector<std::string> strips = reference::stripsByLibtiff(at("strips.tif")).at(0);
+  ASSERT_GT(strips.size(), 3u);
+  auto build = [&](std::vector<std::string> data, uint32_t rowsPerStrip, bool resolution, uint16_t photometric) {
+    testkit::TiffBuilder b;
+    b.page()
+        .longValue(256, uint32_t(page.width))
+        .longValue(257, uint32_t(page.height))
+        .shortValue(258, 1)
+        .shortValue(259, 4)
+        .shortValue(262, photometric)
+        .longValue(278, rowsPerStrip);
+    if (resolution) b.rational(282, 204, 1);  // one resolution without the other
+    b.strips(std::move(data));
+    putFile(at("spoilt.tif"), b.build());
+    return at("spoilt.tif");
+  };
+  std::string whole = reference::codeWithLibtiff(page, spec, at("scratch.tif"));
+  struct Case {
+    const char* name;
+    std::vector<std::string> strips;
+    uint32_t rowsPerStrip = 100;
+    bool resolution = false;
+    uint16_t photometric = 0;
+    bool here = false;
+  };
+  std::vector<Case> cases;
+  cases.push_back({"as written", strips, 100, false, 0, true});
+  cases.push_back({"one resolution tag", strips, 100, true, 0, true});
+  std::vector<std::string> cut = strips;
+  cut[1].resize(cut[1].size() / 2);
+  cases.push_back({"a strip cut short", cut});
+  std::vector<std::string> empty = strips;
+  empty[2].clear();
+  cases.push_back({"an empty strip", empty});
+  std::vector<std::string> corrupt = strips;
+  for (size_t i = corrupt[1].size() / 3; i < corrupt[1].size() / 2; ++i) corrupt[1][i] = char(0xA5 ^ i);
+  cases.push_back({"a corrupt code", corrupt});
+  cases.push_back({"fewer strips than the page needs", {strips[0], strips[1]}});
+  cases.push_back({"one strip holding the whole page", {whole, strips[1], strips[2]}});
+  cases.push_back({"a strip longer than RowsPerStrip", strips, 50});
+  cases.push_back({"a photometric the kit reads its own way", strips, 100, false, 3});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = build(c.strips, c.rowsPerStrip, c.resolution, c.photometric);
+    ImportRead kit, here;
+    readBothWays(file, 1, kit, here);
+    EXPECT_EQ(here.decodedHere, c.here);
+    expectSameRead(kit, here);
+  }
+}
+
 TEST_F(TiffPages, HostileStripsEndCleanly) {
   // A strip holding more lines than the page has: the decode stops at the page's end.
   Page tall = testkit::textPage({64, 40}, 1);

@@ -91,13 +91,28 @@ uint32_t tiffPageCount(const ScribeBindings& b, const std::string& name) {
   return tiffPageCount(b, h.get());
 }
 
-// The page's compression when it is a one-bit page in a fax coding; 0 otherwise.
-uint16_t faxPageCompression(const ScribeBindings& b, TIFHANDLE* h, uint32_t page, bool checkDepth) {
+// The current page's compression when it is a one-bit page in a fax
+// coding; 0 otherwise.
+uint16_t currentFaxCompression(const ScribeBindings& b, TIFHANDLE* h, bool checkDepth) {
   uint16_t bps = 0, compression = 0;
-  if (b.TIFPageSeek(h, page - 1) != TIF_OK) return 0;
   if (checkDepth && (b.TIFGetField(h, 258, &bps) != TIF_OK || bps != 1)) return 0;
   if (b.TIFGetField(h, 259, &compression) != TIF_OK || !tiffio::faxCompression(compression)) return 0;
   return compression;
+}
+
+uint16_t faxPageCompression(const ScribeBindings& b, TIFHANDLE* h, uint32_t page, bool checkDepth) {
+  if (b.TIFPageSeek(h, page - 1) != TIF_OK) return 0;
+  return currentFaxCompression(b, h, checkDepth);
+}
+
+// A page of a walked file (one FxPages' page table cannot describe) is read
+// here only where the imaging kit, which read such files before, would
+// report it as this back-end does: as TIFF (the kit knows no TIFF-FX), MH,
+// MR or MMR, without both resolution tags (the kit's 72 x 72 dpi), and
+// WhiteIsZero, BlackIsZero or neither.
+bool walkedPageServed(const tiffio::HandlePages& pages, const TIFPAGEATTR& a, bool fx, uint16_t compression) {
+  return !fx && (compression == 3 || compression == 4) && !pages.resolutionGiven() &&
+         (a.photometric == 0 || a.photometric == 1 || a.photometric == 255);
 }
 
 // The working compression of a page: a TIFF compression code, or the
@@ -127,23 +142,30 @@ int8_t tiffReadOpen(Frame& f, int entry) {
   TiffEntry& st = tiffState(e);
   st.kitServed = false;
   void* buffer = nullptr;
+  bool walked = false;
   bool served = [&] {
     if (!b.TIFOpen) return false;
     ReadHandle h(b, e.work.name);
-    uint32_t count = tiffPageCount(b, h.get());
+    tiffio::HandlePages pages(b, h.get());
+    uint32_t count = pages.count();
     if (count == 0) return false;
     e.work.count = count;
     uint32_t page = std::clamp<uint32_t>(e.work.page, 1, count);
-    uint16_t compression = faxPageCompression(b, h.get(), page, true);
+    TIFPAGEATTR a{};
+    if (!pages.seek(page, a)) return false;
+    uint16_t compression = currentFaxCompression(b, h.get(), true);
     if (!compression) return false;
     bool fx = isFx(e.work.format);
+    if (pages.walked() && !walkedPageServed(pages, a, fx, compression)) return false;
     uint8_t format = fx ? (count == 1 ? CFILEFRM_FxPages : CFILEFRM_FxPagesMLTPG)
                         : (count == 1 ? CFILEFRM_TIFF : CFILEFRM_TIFFMLTPG);
     uint8_t code = compressionCode(compression, compression == 3 ? t4OptionsOf(b, h.get()) : 0, fx);
-    if (decodePage(b, h.get(), page, buffer) != 0 || !buffer) return false;
+    // A walked page is decoded strictly: any doubt leaves it to the kit.
+    if (tiffio::decodeCurrentPage(b, h.get(), a, pages.walked(), buffer) != 0 || !buffer) return false;
     e.work.format = format;
     e.work.compression = code;
     e.work.page = page;
+    walked = pages.walked();
     return true;
   }();
   if (!served) {
@@ -158,8 +180,11 @@ int8_t tiffReadOpen(Frame& f, int entry) {
   p.dwSize = II_PGIMGINFO_SIZE;
   copyPageHeadFields(p, *h);
   p.dwLineBytes = h->dwLineBytes;
+  // A walked page keeps the kit's unpadded lines, which its readers got
+  // before; the block reads copy across the two line lengths.
+  if (walked) p.dwLineBytes = b.icCalculateBytesOf1Line ? b.icCalculateBytesOf1Line(0, h->dwNumHPxl) : (h->dwNumHPxl + 7) / 8;
   p.dwNumLines = h->dwNumLines;
-  p.dwImgSize = h->dwImgSize;
+  p.dwImgSize = uint32_t(uint64_t(p.dwLineBytes) * p.dwNumLines);
   e.state = kOpenRead;
   return static_cast<int8_t>(entry);
 }

@@ -8,6 +8,7 @@
 
 #include <scribe/memblk.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace scribe::tiffio {
@@ -110,6 +111,11 @@ uint8_t decodePage(const ScribeBindings& b, TIFHANDLE* h, uint32_t page, void*& 
   TIFPAGEATTR a{};
   if (page == 0 || b.TIFPageSeek(h, page - 1) != TIF_OK || b.TIFGetPageAttr(h, page - 1, &a) != TIF_OK)
     return kFierFile;
+  return decodeCurrentPage(b, h, a, false, out);
+}
+
+uint8_t decodeCurrentPage(const ScribeBindings& b, TIFHANDLE* h, const TIFPAGEATTR& a, bool strict, void*& out) {
+  out = nullptr;
   uint16_t compression = 3;
   uint32_t options = 0;
   if (b.TIFGetField(h, 259, &compression) != TIF_OK) compression = 3;
@@ -151,7 +157,12 @@ uint8_t decodePage(const ScribeBindings& b, TIFHANDLE* h, uint32_t page, void*& 
   uint32_t decoded = 0;
   uint8_t result = 0;
   uint32_t strips = a.strips ? a.strips : 1;
+  // Strict: each strip holds RowsPerStrip lines (all of them when absent),
+  // the last what is left.
+  uint32_t stripLines = l;
+  if (strict && b.TIFGetField(h, 278, &stripLines) != TIF_OK) stripLines = l;
   for (uint32_t s = 0; s < strips && !result && decoded < l; ++s) {
+    const uint32_t stripFirst = decoded;
     if (strips > 1 && b.TIFStripSeek(h, s) != TIF_OK) {
       result = kFierError;
       break;
@@ -193,7 +204,10 @@ uint8_t decodePage(const ScribeBindings& b, TIFHANDLE* h, uint32_t page, void*& 
       r.HeightIBuff = uint16_t(l - decoded);
       r.Command = CODEC_OUTPUT_FULL;
     }
+    if (strict && !result && (r.Error || decoded - stripFirst != std::min(stripLines, l - stripFirst)))
+      result = kFierError;
   }
+  if (!result && strict && decoded != l) result = kFierError;
   if (result) {
     iiGlobalFree(buffer);
     return result;

@@ -23,4 +23,35 @@ void blackWhitePalette(II_PGIMGINFO& head);
 // its tags and appends it to `t` as one strip.  0, kFierLowMemory or kFierError.
 uint8_t encodePage(const ScribeBindings& b, TIFHANDLE* t, uint8_t coding, const std::string& software, void* buffer);
 
+// Decodes the current page of a reading handle, described by `a`, as
+// decodePage does.  `strict` also refuses a page of which a strip gives
+// other than its RowsPerStrip lines or a line is bad.
+uint8_t decodeCurrentPage(const ScribeBindings& b, TIFHANDLE* h, const TIFPAGEATTR& a, bool strict, void*& out);
+
+// The pages of an open reading handle.  FxPages' page table describes them
+// when every page carries the tags the table records; a file one of whose
+// pages lacks one (a fax page without resolution tags, as writers often
+// leave them out) is walked directory by directory instead, each page
+// described from its own tags.
+class HandlePages {
+ public:
+  HandlePages(const ScribeBindings& b, TIFHANDLE* h);
+  uint32_t count() const { return count_; }  // 0 when the pages cannot be found
+  bool walked() const { return walked_; }
+  // Makes page `page` (from 1) current and describes it; false when it
+  // cannot.  A walked page's resolutions are 0 unless it gives both.
+  bool seek(uint32_t page, TIFPAGEATTR& a);
+  // Walked: the page last described gives XResolution and YResolution.
+  bool resolutionGiven() const { return resolutionGiven_; }
+
+ private:
+  bool describeCurrent(TIFPAGEATTR& a);
+  const ScribeBindings& b_;
+  TIFHANDLE* h_;
+  uint32_t count_ = 0;
+  bool walked_ = false;
+  uint32_t current_ = 0;  // walked: the handle's current page, 0 when unknown
+  bool resolutionGiven_ = false;
+};
+
 }  // namespace scribe::tiffio
