@@ -489,9 +489,9 @@ TEST_F(TiffPages, ThumbnailsAndPageInformationWithoutDecoding) {
   ScribeCloseFile(entry);
 }
 
-// What a reader gets of a page read as an import reads it: the open's
-// record, then one block call for the whole page (bottom-up lines) and
-// its thumbnail.
+// What a reader gets of a page read as the imports read it: the open's
+// record, then the page in ten bands of lines, the thumbnail with the
+// first.
 struct ImportRead {
   int8_t result = 0;
   bool decodedHere = false;  // the TIFF back-end's page buffer, not the kit's bitmap
@@ -499,24 +499,31 @@ struct ImportRead {
   std::string page, thumbnail;
 };
 
-ImportRead readAsImport(const std::string& file, uint32_t pageNo) {
+ImportRead readAsImport(const std::string& file, uint32_t pageNo, bool bottomUp) {
   ImportRead out;
   out.rec = openRecord(FIAT_READ, file, CFILEFRM_TIFF, pageNo, 0);
+  out.rec.PgImgInfo.dwBottomUp = bottomUp;
   int8_t entry = ScribeOpenFile(&out.rec);
   out.result = entry;
   if (entry < 0) return out;
   out.decodedHere = scribe::frame().entries[entry].blocks[0] != nullptr;
-  ScribeAccessParam a = accessRecord(FIPA_PGIMGSBLK | FIPA_PGIMGEBLK | FIPA_TMBIMG, out.rec.PgImgInfo);
+  ScribeAccessParam a = accessRecord(0, out.rec.PgImgInfo);
   a.Tmb.dwKind = II_MEMBLK_GLOBAL;
   auto* t = static_cast<II_TMBINFO*>(fioAllocMemBlk(&a.Tmb, uint32_t(II_TMBINFO_SIZE + out.rec.TmbInfo.dwImgSize)));
   std::memcpy(t, &out.rec.TmbInfo, II_TMBINFO_SIZE);
-  if (ScribeReadFile(entry, &a) == 0) out.result = FIER_ERROR;
-  auto bytesOf = [](II_MEMBLK& m) {
-    const auto* data = static_cast<const char*>(fioGetMemBlkData(&m));
-    return data ? std::string(data, fioMemBlkCapacity(&m)) : std::string();
-  };
-  out.page = bytesOf(a.PgImg);
-  out.thumbnail = bytesOf(a.Tmb);
+  const uint32_t lines = out.rec.PgImgInfo.dwNumLines, band = std::max(lines / 10, 1u);
+  for (uint32_t first = 0; first < lines && out.result >= 0; first += band) {
+    a.dwStartLine = first;
+    a.dwEndLine = std::min(first + band, lines) - 1;
+    a.byAcsFlg = uint8_t(first == 0 ? FIPA_PGIMGSBLK | FIPA_TMBIMG : FIPA_PGIMGCBLK);
+    if (a.dwEndLine == lines - 1) a.byAcsFlg |= FIPA_PGIMGEBLK;
+    if (ScribeReadFile(entry, &a) == 0) out.result = FIER_ERROR;
+  }
+  // The blocks' heads and lines (the allocations may hold more).
+  if (const auto* img = static_cast<const char*>(fioGetMemBlkData(&a.PgImg)))
+    out.page.assign(img, II_PGIMGINFO_BLOCK(uint64_t(out.rec.PgImgInfo.dwLineBytes) * lines));
+  if (const auto* tmb = static_cast<const II_TMBINFO*>(fioGetMemBlkData(&a.Tmb)))
+    out.thumbnail.assign(reinterpret_cast<const char*>(tmb), II_TMBINFO_SIZE + tmb->dwImgSize);
   freeAccessRecord(a);
   ScribeCloseFile(entry);
   return out;
@@ -524,12 +531,12 @@ ImportRead readAsImport(const std::string& file, uint32_t pageNo) {
 
 // Reads a page through the imaging kit, as every TIFF page went before
 // this back-end took it, and through the TIFF back-end.
-void readBothWays(const std::string& file, uint32_t pageNo, ImportRead& kit, ImportRead& here) {
+void readBothWays(const std::string& file, uint32_t pageNo, ImportRead& kit, ImportRead& here, bool bottomUp = true) {
   auto& backends = scribe::frame().backends;
   backends[scribe::kFamilyTiff] = &scribe::kitBackend();
-  kit = readAsImport(file, pageNo);
+  kit = readAsImport(file, pageNo, bottomUp);
   backends[scribe::kFamilyTiff] = &scribe::tiffBackend();
-  here = readAsImport(file, pageNo);
+  here = readAsImport(file, pageNo, bottomUp);
 }
 
 void expectSameRead(const ImportRead& kit, const ImportRead& here) {
@@ -573,14 +580,17 @@ TEST_F(TiffPages, FaxPagesWithoutResolutionReadAsTheKitReadThem) {
     spec.resolutionTags = false;
     spec.texts = true;
     ASSERT_TRUE(reference::writeWithLibtiff(at("bare.tif"), {c.page}, spec));
-    ImportRead kit, here;
-    readBothWays(at("bare.tif"), 1, kit, here);
-    ASSERT_GE(kit.result, 0);
-    EXPECT_TRUE(here.decodedHere);
-    EXPECT_FALSE(kit.decodedHere);
-    expectSameRead(kit, here);
-    EXPECT_EQ(here.rec.PgImgInfo.dwXRes, 72u);
-    EXPECT_EQ(here.rec.PgImgInfo.dwYRes, 72u);
+    for (bool bottomUp : {true, false}) {
+      SCOPED_TRACE(bottomUp ? "bottom-up lines" : "top-down lines");
+      ImportRead kit, here;
+      readBothWays(at("bare.tif"), 1, kit, here, bottomUp);
+      ASSERT_GE(kit.result, 0);
+      EXPECT_TRUE(here.decodedHere);
+      EXPECT_FALSE(kit.decodedHere);
+      expectSameRead(kit, here);
+      EXPECT_EQ(here.rec.PgImgInfo.dwXRes, 72u);
+      EXPECT_EQ(here.rec.PgImgInfo.dwYRes, 72u);
+    }
   }
   // The netpbm tool's page: strips of 37 lines, most significant bit first,
   // a document name and a description.
