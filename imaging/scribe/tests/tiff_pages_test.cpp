@@ -677,6 +677,21 @@ TEST_F(TiffPages, WalkedPagesInDoubtStayWithTheKit) {
     EXPECT_EQ(here.decodedHere, c.here);
     expectSameRead(kit, here);
   }
+  // A second page without ImageLength: the kit counts one page, the walk two.
+  testkit::TiffBuilder two;
+  two.page()
+      .longValue(256, uint32_t(page.width))
+      .longValue(257, uint32_t(page.height))
+      .shortValue(258, 1)
+      .shortValue(259, 4)
+      .longValue(278, 100)
+      .strips(strips);
+  two.page().longValue(256, uint32_t(page.width)).shortValue(258, 1).shortValue(259, 4).strips(strips);
+  putFile(at("two.tif"), two.build());
+  ImportRead kit, here;
+  readBothWays(at("two.tif"), 1, kit, here);
+  EXPECT_FALSE(here.decodedHere);
+  expectSameRead(kit, here);
 }
 
 TEST_F(TiffPages, HostileStripsEndCleanly) {

@@ -110,9 +110,16 @@ uint16_t faxPageCompression(const ScribeBindings& b, TIFHANDLE* h, uint32_t page
 // report it as this back-end does: as TIFF (the kit knows no TIFF-FX), MH,
 // MR or MMR, without both resolution tags (the kit's 72 x 72 dpi), and
 // WhiteIsZero, BlackIsZero or neither.
-bool walkedPageServed(const tiffio::HandlePages& pages, const TIFPAGEATTR& a, bool fx, uint16_t compression) {
-  return !fx && (compression == 3 || compression == 4) && !pages.resolutionGiven() &&
-         (a.photometric == 0 || a.photometric == 1 || a.photometric == 255);
+// The kit must also count the file's pages as the walk does: a page its
+// reader refuses ends its count, and leaves the file to it.
+bool walkedPageServed(Frame& f, const std::string& name, const tiffio::HandlePages& pages, const TIFPAGEATTR& a,
+                      bool fx, uint16_t compression) {
+  if (fx || (compression != 3 && compression != 4) || pages.resolutionGiven() ||
+      (a.photometric != 0 && a.photometric != 1 && a.photometric != 255) || !kit().countPages)
+    return false;
+  ScribeOpenParam file{};
+  plat::text::putTerminated(file.szFileName, name);
+  return kit().countPages(f, file) == pages.count();
 }
 
 // The working compression of a page: a TIFF compression code, or the
@@ -156,7 +163,7 @@ int8_t tiffReadOpen(Frame& f, int entry) {
     uint16_t compression = currentFaxCompression(b, h.get(), true);
     if (!compression) return false;
     bool fx = isFx(e.work.format);
-    if (pages.walked() && !walkedPageServed(pages, a, fx, compression)) return false;
+    if (pages.walked() && !walkedPageServed(f, e.work.name, pages, a, fx, compression)) return false;
     uint8_t format = fx ? (count == 1 ? CFILEFRM_FxPages : CFILEFRM_FxPagesMLTPG)
                         : (count == 1 ? CFILEFRM_TIFF : CFILEFRM_TIFFMLTPG);
     uint8_t code = compressionCode(compression, compression == 3 ? t4OptionsOf(b, h.get()) : 0, fx);
