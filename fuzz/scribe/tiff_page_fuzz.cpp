@@ -4,6 +4,7 @@
 #include <scribe/frame.h>
 #include "lines.h"
 #include "tiff_backend.h"
+#include "tiff_state.h"
 
 #include <plat/file.h>
 #include <plat/path.h>
@@ -11,6 +12,7 @@
 #include <scribe/scribe.h>
 #include <testkit/suite_root.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -38,11 +40,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   uint16_t rc = 0;
   TIFHANDLE* h = b.TIFOpen(path.c_str(), TIF_MODE_READ, 0, 0, &rc);
   if (!h) return 0;
-  uint16_t pages = 0;
-  if (rc == TIF_OK && b.TIFGetTotalPage(h, &pages) == TIF_OK) {
-    for (uint32_t p = 1; p <= pages && p <= 4; ++p) {
+  // The pages as the read-open finds them: through the page table, or
+  // walked (and decoded strictly) when a page lacks a tag the table needs.
+  scribe::tiffio::HandlePages pages(b, h);
+  if (rc == TIF_OK) {
+    // Backwards, so that a walked file is walked again from its first page.
+    for (uint32_t p = std::min<uint32_t>(pages.count(), 4); p >= 1; --p) {
       void* buffer = nullptr;
-      uint8_t result = scribe::tiffio::decodePage(b, h, p, buffer);
+      TIFPAGEATTR a{};
+      if (!pages.seek(p, a)) continue;
+      uint8_t result = scribe::tiffio::decodeCurrentPage(b, h, a, pages.walked(), buffer);
       if ((result == 0) != (buffer != nullptr)) std::abort();
       if (!buffer) continue;
       // The head describes exactly the lines the buffer holds.
