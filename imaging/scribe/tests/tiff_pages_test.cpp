@@ -509,7 +509,7 @@ ImportRead readAsImport(const std::string& file, uint32_t pageNo, bool bottomUp)
   out.decodedHere = scribe::frame().entries[entry].blocks[0] != nullptr;
   ScribeAccessParam a = accessRecord(0, out.rec.PgImgInfo);
   a.Tmb.dwKind = II_MEMBLK_GLOBAL;
-  auto* t = static_cast<II_TMBINFO*>(fioAllocMemBlk(&a.Tmb, uint32_t(II_TMBINFO_SIZE + out.rec.TmbInfo.dwImgSize)));
+  auto* t = static_cast<II_TMBINFO*>(fioAllocMemBlk(&a.Tmb, uint32_t(II_TMBINFO_BLOCK(out.rec.TmbInfo.dwImgSize))));
   std::memcpy(t, &out.rec.TmbInfo, II_TMBINFO_SIZE);
   const uint32_t lines = out.rec.PgImgInfo.dwNumLines, band = std::max(lines / 10, 1u);
   for (uint32_t first = 0; first < lines && out.result >= 0; first += band) {
@@ -523,7 +523,7 @@ ImportRead readAsImport(const std::string& file, uint32_t pageNo, bool bottomUp)
   if (const auto* img = static_cast<const char*>(fioGetMemBlkData(&a.PgImg)))
     out.page.assign(img, II_PGIMGINFO_BLOCK(uint64_t(out.rec.PgImgInfo.dwLineBytes) * lines));
   if (const auto* tmb = static_cast<const II_TMBINFO*>(fioGetMemBlkData(&a.Tmb)))
-    out.thumbnail.assign(reinterpret_cast<const char*>(tmb), II_TMBINFO_SIZE + tmb->dwImgSize);
+    out.thumbnail.assign(reinterpret_cast<const char*>(tmb), II_TMBINFO_BLOCK(tmb->dwImgSize));
   freeAccessRecord(a);
   ScribeCloseFile(entry);
   return out;
