@@ -189,7 +189,8 @@ int8_t tiffReadOpen(Frame& f, int entry) {
   p.dwLineBytes = h->dwLineBytes;
   // A walked page keeps the kit's unpadded lines, which its readers got
   // before; the block reads copy across the two line lengths.
-  if (walked) p.dwLineBytes = b.icCalculateBytesOf1Line ? b.icCalculateBytesOf1Line(0, h->dwNumHPxl) : (h->dwNumHPxl + 7) / 8;
+  if (walked)
+    p.dwLineBytes = b.icCalculateBytesOf1Line ? b.icCalculateBytesOf1Line(0, h->dwNumHPxl) : (h->dwNumHPxl + 7) / 8;
   p.dwNumLines = h->dwNumLines;
   p.dwImgSize = uint32_t(uint64_t(p.dwLineBytes) * p.dwNumLines);
   e.state = kOpenRead;
