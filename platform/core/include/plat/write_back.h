@@ -22,6 +22,10 @@ PLAT_EXPORT Status startWriteBack(const std::string& path);
 // are on the disk.
 PLAT_EXPORT Status waitWriteBack(int fd);
 
+namespace detail {
+bool joinFolderSync(const std::string& folder);  // write_back.cpp
+}
+
 // Files written, moves and folders made durable together at finish().  The
 // order holds what a crash may leave: every file's bytes are on the disk
 // before any move of it is, and a move is durable once its folder is synced.
@@ -42,7 +46,9 @@ class PLAT_EXPORT DurableSet {
   Status finish();
 
  private:
+  friend bool detail::joinFolderSync(const std::string& folder);
   Status waitFiles();
+  void addFolder(const std::string& folder);
 
   struct Pending {
     int fd;
@@ -50,6 +56,25 @@ class PLAT_EXPORT DurableSet {
   };
   std::vector<Pending> files_;
   std::vector<std::string> folders_;
+};
+
+// While one lives, a replace() on this thread into `folder` leaves the
+// folder's sync to the set's finish(), so that a run of moves into one
+// folder costs one sync.  For moves whose durability something else covers
+// until the finish (a journal that undoes them after a crash); the set must
+// be finished.
+class PLAT_EXPORT JoinedFolderSyncs {
+ public:
+  JoinedFolderSyncs(DurableSet& set, const std::string& folder);
+  ~JoinedFolderSyncs();
+  JoinedFolderSyncs(const JoinedFolderSyncs&) = delete;
+  JoinedFolderSyncs& operator=(const JoinedFolderSyncs&) = delete;
+
+ private:
+  friend bool detail::joinFolderSync(const std::string& folder);
+  DurableSet& set_;
+  std::string folder_;
+  JoinedFolderSyncs* outer_;
 };
 
 }  // namespace plat::file
