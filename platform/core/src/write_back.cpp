@@ -83,6 +83,16 @@ Status DurableSet::move(const std::string& from, const std::string& to) {
   return Status::Ok;
 }
 
+Status DurableSet::exchange(const std::string& from, const std::string& to) {
+  if (Status s = waitFiles(); s != Status::Ok) return s;
+  crashPoint();
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_EXCHANGE) != 0) return statusFromErrno(errno);
+  addFolder(folderOf(to));
+  return Status::Ok;
+}
+
+void DurableSet::onDurable(std::function<void()> done) { durable_.push_back(std::move(done)); }
+
 void DurableSet::addFolder(const std::string& folder) {
   if (std::find(folders_.begin(), folders_.end(), folder) == folders_.end()) folders_.push_back(folder);
 }
@@ -94,6 +104,10 @@ Status DurableSet::finish() {
     if (result == Status::Ok) result = s;
   }
   folders_.clear();
+  std::vector<std::function<void()>> done;
+  done.swap(durable_);
+  if (result == Status::Ok)
+    for (const std::function<void()>& d : done) d();
   return result;
 }
 

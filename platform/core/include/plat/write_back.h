@@ -4,6 +4,7 @@
 // durability is needed, so that the files' writes overlap instead of running
 // one after another.  A set of files and moves is made durable together,
 // each folder synced once after every move into it.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,13 @@ class PLAT_EXPORT DurableSet {
   // does (in one step, replacing what is there) but leaves the folder's sync
   // to finish().
   Status move(const std::string& from, const std::string& to);
+  // As move(), but what `to` named is put at `from` instead of being freed
+  // (one step, for a working file written again next time); `from`'s
+  // folder is not synced.  Fails, changing nothing, where the file system
+  // cannot swap two names.
+  Status exchange(const std::string& from, const std::string& to);
+  // Runs `done` once a later finish() has made everything durable.
+  void onDurable(std::function<void()> done);
   // Waits for every file added and syncs each folder moved into, once.
   Status finish();
 
@@ -56,6 +64,7 @@ class PLAT_EXPORT DurableSet {
   };
   std::vector<Pending> files_;
   std::vector<std::string> folders_;
+  std::vector<std::function<void()>> durable_;
 };
 
 // While one lives, a replace() on this thread into `folder` leaves the
