@@ -211,8 +211,9 @@ DocumentNo FolderDocumentLists::GetNewDocumentNo(FolderNo folder, const std::fun
   const bool written = w.writeAt(0, grown.data(), grown.size()) == fs::Status::Ok &&
                        w.resize(grown.size()) == fs::Status::Ok && durable.addFile(working->path) == fs::Status::Ok;
   if (written && beforeListed && !beforeListed(d)) {
-    spare_ = std::move(working);  // written again next time
-    if (list->identity.inode) kept_ = std::move(list);  // the file as it was
+    // The list as it was; the working file is written again next time.
+    spare_ = std::move(working);
+    if (list->identity.inode) kept_ = std::move(list);
     return 0;
   }
   // The grown list goes over the live one whole, while the live one is
