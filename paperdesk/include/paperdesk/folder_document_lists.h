@@ -78,9 +78,13 @@ class FolderDocumentLists {
  private:
   bool sharedLockPath(FolderNo folder, std::string& lockPath, bool* shared);
 
-  // The list as GetNewDocumentNo last wrote it (folder_documents.cpp).
+  // The list as GetNewDocumentNo last wrote it, and the file of the list
+  // before it, which the next list is written into (folder_documents.cpp).
   struct KeptList;
+  struct SpareFile;
   std::shared_ptr<KeptList> kept_;
+  std::shared_ptr<SpareFile> spare_;
+  bool sweptTemp_ = false;  // a crash's working files removed
 
   const Facts& folderFacts_;
   const Cancelled& waitCancelled_;

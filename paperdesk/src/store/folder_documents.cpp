@@ -5,11 +5,18 @@
 // one.  A list shorter than its count says is refused and left as it is.
 // The list last written is kept with the identity of its file, and read
 // again only when the live file is another one or was changed since.
+// The working file and the live list swap names, so the list before goes
+// to the Temp Path instead of being freed, and the next list is written
+// into that file (no new file each time); it is held unshared meanwhile,
+// removed when the store ends, and one left by a crash is removed by the
+// next store's first list.
 #include <paperdesk/folder_document_lists.h>
 #include <plat/bytes.h>
 #include <plat/file.h>
 #include <plat/file_identity.h>
 #include <plat/write_back.h>
+
+#include <filesystem>
 
 #include "document_journal.h"
 #include "store_app.h"
@@ -62,6 +69,42 @@ struct FolderDocumentLists::KeptList {
   std::vector<DocumentNo> numbers;
   std::vector<uint8_t> bytes;  // listBytes(numbers)
 };
+
+// The file of the list before the live one, in the Temp Path under the
+// working files' prefix: held unshared, so no reader has it (a reader that
+// held it when it was live made it be let go) and no other store takes it
+// for a crash's leftover.  `settled` once the folder sync after the swap
+// that put it aside is done: until then the disk may still name it live.
+struct FolderDocumentLists::SpareFile {
+  std::string path;
+  fs::File file;
+  bool settled = false;
+  ~SpareFile() {
+    if (file.isOpen()) fs::remove(path);
+  }
+};
+
+namespace {
+
+constexpr const char* kWorkingPrefix = "pdwk";
+
+// Removes the working files in `temp` that no store holds: what a crash left.
+void removeLeftWorkingFiles(const std::string& temp) {
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(temp, ec)) {
+    const std::string leaf = e.path().filename().string();
+    if (!leaf.starts_with(kWorkingPrefix) || !leaf.ends_with(".tmp")) continue;
+    fs::File f;
+    if (f.open(e.path().string(), fs::kReadWrite, fs::kShareNone, fs::Create::OpenExisting) == fs::Status::Ok)
+      fs::remove(e.path().string());
+  }
+}
+
+bool sameFile(const std::optional<fs::Identity>& a, const std::optional<fs::Identity>& b) {
+  return a && b && a->device == b->device && a->inode == b->inode;
+}
+
+}  // namespace
 
 // The smallest positive number not in `numbers`, in linear time.
 DocumentNo smallestUnused(const std::vector<DocumentNo>& numbers) {
@@ -146,29 +189,56 @@ DocumentNo FolderDocumentLists::GetNewDocumentNo(FolderNo folder, const std::fun
   std::vector<uint8_t> grown = list->bytes;
   plat::bytes::appendLe32(grown, d);
   plat::bytes::putLe32(grown.data(), uint32_t(list->numbers.size() + 1));
-  std::string working;
-  fs::File w;
-  if (fs::createTemp(theApp().tempPath(), "pdw", working, w) != fs::Status::Ok) {
-    viewFailure(kMethod, "Failure get temp file name.");
+  // The working file: the spare when it is settled and still where it was
+  // put, else a new one (the first in this store also clears a crash's).
+  std::shared_ptr<SpareFile> working = std::move(spare_);
+  if (working && !sameFile(fs::identityAt(working->path), fs::identityOf(working->file.fd())))
+    working->file.close();  // its name is another's now: left to it
+  if (!working || !working->settled || !working->file.isOpen()) {
+    if (!sweptTemp_) removeLeftWorkingFiles(theApp().tempPath());
+    sweptTemp_ = true;
+    working = std::make_shared<SpareFile>();
+    if (fs::createTemp(theApp().tempPath(), kWorkingPrefix, working->path, working->file) != fs::Status::Ok) {
+      working->file.close();
+      viewFailure(kMethod, "Failure get temp file name.");
+      if (list->identity.inode) kept_ = std::move(list);
+      return 0;
+    }
+  }
+  fs::File& w = working->file;
+  fs::DurableSet own;
+  fs::DurableSet& durable = syncLater ? *syncLater : own;
+  const bool written = w.writeAt(0, grown.data(), grown.size()) == fs::Status::Ok &&
+                       w.resize(grown.size()) == fs::Status::Ok && durable.addFile(working->path) == fs::Status::Ok;
+  if (written && beforeListed && !beforeListed(d)) {
+    // The list as it was; the working file is written again next time.
+    spare_ = std::move(working);
     if (list->identity.inode) kept_ = std::move(list);
     return 0;
   }
-  fs::DurableSet own;
-  fs::DurableSet& durable = syncLater ? *syncLater : own;
-  const bool written = w.writeAt(0, grown.data(), grown.size()) == fs::Status::Ok && w.close() == fs::Status::Ok &&
-                       durable.addFile(working) == fs::Status::Ok;
-  if (written && beforeListed && !beforeListed(d)) {
-    fs::remove(working);
-    if (list->identity.inode) kept_ = std::move(list);  // the file as it was
-    return 0;
-  }
   // The grown list goes over the live one whole, while the live one is
-  // still held against writers.
-  const bool moved = written && durable.move(working, name) == fs::Status::Ok;
+  // still held against writers; the live one's file becomes the spare
+  // where the names can be swapped.
+  const bool first = !live.isOpen();
+  const bool exchanged = written && !first && durable.exchange(working->path, name) == fs::Status::Ok;
+  const bool moved = exchanged || (written && durable.move(working->path, name) == fs::Status::Ok);
+  w.close();  // the working file is live, or goes
+  live.close();
+  if (exchanged) {
+    working->settled = false;
+    if (working->file.open(working->path, fs::kReadWrite, fs::kShareNone, fs::Create::OpenExisting) == fs::Status::Ok) {
+      durable.onDurable([spare = std::weak_ptr<SpareFile>(working)] {
+        if (const auto s = spare.lock()) s->settled = true;
+      });
+      spare_ = std::move(working);
+    } else {
+      fs::remove(working->path);  // a reader holds the list before: it keeps its file
+    }
+  }
   if (moved && !syncLater) own.finish();
   if (!moved) {
     viewFailure(kMethod, written ? "Failure file copy." : "Failure create file.");
-    fs::remove(working);
+    fs::remove(working->path);
     return 0;
   }
   list->numbers.push_back(d);

@@ -221,6 +221,9 @@ DocumentNo DocumentImports::importImageFile(const std::string& path, const Image
       },
       &synced.listed);
   if (document == 0) return 0;
+  // The page files renamed into the folder are synced with the rest at the
+  // set's finish: the journal takes them away after a crash until then.
+  plat::file::JoinedFolderSyncs joinedSyncs(synced.listed, pane_.facts_.path);
   ImageFilePages pages(path, facts, pageFileFlag);
   const float pageShare = facts.pages ? share / float(facts.pages) : share;
   const auto onStrip = [&](uint32_t lines, uint32_t of) {

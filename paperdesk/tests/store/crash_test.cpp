@@ -19,8 +19,8 @@ namespace fs = std::filesystem;
 class CrashAtEachStep : public pdtest::StoreTest {
  protected:
   std::string folder() const { return dir() + "/desk/"; }
-  testkit::ToolRun run(const std::string& operation) {
-    return testkit::runTool({PAGE_OPS_PEER, programFolder(), folder(), "3", "1", operation});
+  testkit::ToolRun run(const std::string& operation, const std::string& document = "1") {
+    return testkit::runTool({PAGE_OPS_PEER, programFolder(), folder(), "3", document, operation});
   }
   // What the folder's open finds.
   std::string found() {
@@ -31,8 +31,9 @@ class CrashAtEachStep : public pdtest::StoreTest {
   // The operation killed at each of its steps in turn until a run ends by
   // itself: every death leaves `before` or `after`, the run that ends
   // leaves `after`.  The number of steps.
-  int crashAtEachStep(const std::string& operation, const std::string& before, const std::string& after) {
-    const testkit::ToolRun r = run("each:" + operation);
+  int crashAtEachStep(const std::string& operation, const std::string& before, const std::string& after,
+                      const std::string& document = "1") {
+    const testkit::ToolRun r = run("each:" + operation, document);
     EXPECT_TRUE(r.ok()) << r.err;
     std::istringstream lines(r.out);
     std::string line, outcome, now;
@@ -68,6 +69,18 @@ TEST_F(CrashAtEachStep, AnImportLeavesNoDocumentOrAWholeOne) {
   const std::string whole = "listed 1\nrecord 2\nlibrary 2\nfiles 2\npages 40x30 50x30\n";
   EXPECT_GT(crashAtEachStep("make", none, whole), 10);
   EXPECT_FALSE(fs::exists(folder() + ".journal-doc3's1"));
+}
+
+// A second import swaps the grown list with the live one: killed at each
+// step, the first document stays whole and the second is none or whole.
+TEST_F(CrashAtEachStep, AnImportIntoAListedFolderKeepsTheListWhole) {
+  fs::create_directories(folder());
+  const testkit::ToolRun made = run("make");
+  ASSERT_TRUE(made.ok()) << made.err;
+  const std::string none = "listed 0\nrecord 0\nlibrary 0\nfiles 0\npages\n";
+  const std::string whole = "listed 1\nrecord 2\nlibrary 2\nfiles 2\npages 40x30 50x30\n";
+  EXPECT_GT(crashAtEachStep("make", none, whole, "2"), 10);
+  EXPECT_GT(crashAtEachStep("make", whole, whole, "1"), 10);
 }
 
 TEST_F(CrashAtEachStep, APageOperationLeavesTheDocumentAsBeforeOrAsAfter) {

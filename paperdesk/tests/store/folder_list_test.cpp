@@ -4,6 +4,8 @@
 // processes as two computers on one directory.
 #include <paperdesk/paperdesk_view.h>
 #include <plat/bytes.h>
+#include <plat/file_identity.h>
+#include <plat/path.h>
 #include <plat/process.h>
 #include <plat/write_back.h>
 #include <testkit/qt_app.h>
@@ -71,6 +73,13 @@ class FolderList : public pdtest::ShellTest {
     std::strcpy(r.user, user);
     const auto* p = reinterpret_cast<const uint8_t*>(&r);
     put("dochnd.cfg", std::vector<uint8_t>(p, p + sizeof r));
+  }
+  // The folder lists' working files in the Temp Path.
+  int workingFiles() {
+    int n = 0;
+    for (const auto& e : std::filesystem::directory_iterator(app().tempPath()))
+      n += e.path().filename().string().starts_with("pdw");
+    return n;
   }
   std::string logText() const { return testkit::readFile(plat::path::join(programFolder(), "Paperdesk.log")); }
 
@@ -154,8 +163,57 @@ TEST_F(FolderList, TheStepBeforeTheListingSeesTheOldListAndMayRefuse) {
   EXPECT_EQ(listText(bytes("dfdocs3.cfg")), "2 1 2");
   EXPECT_EQ(later.finish(), plat::file::Status::Ok);
   EXPECT_EQ(view.GetNewDocumentNo(3), 3u);
-  for (const auto& e : std::filesystem::directory_iterator(app().tempPath()))
-    EXPECT_NE(e.path().filename().string().rfind("pdw", 0), 0u) << e.path();
+  // What stays in the Temp Path is the one file the next list is written
+  // into, held by the store.
+  EXPECT_EQ(workingFiles(), 1);
+}
+
+// The live list's file and the working file swap names, so two files take
+// turns; one a reader holds is let go, never written, and a crash's
+// leftover goes at the next store's first list.  The store's end removes its
+// working file.
+TEST_F(FolderList, TheListBeforeIsTheNextWorkingFileUnlessAReaderHoldsIt) {
+  namespace pf = plat::file;
+  const auto inode = [&] { return pf::identityAt(at("dfdocs3.cfg"))->inode; };
+  const std::string leftover = plat::path::join(app().tempPath(), "pdwk00C0FFEE.tmp");
+  ASSERT_TRUE(testkit::writeFile(leftover, "a crash's"));
+  const std::string heldElsewhere = plat::path::join(app().tempPath(), "pdwk0000BEEF.tmp");
+  ASSERT_TRUE(testkit::writeFile(heldElsewhere, "another store's"));
+  pf::File otherStores;
+  ASSERT_EQ(otherStores.open(heldElsewhere, pf::kReadWrite, pf::kShareNone, pf::Create::OpenExisting), pf::Status::Ok);
+  {
+    CPaperdeskView store;
+    store.folderFacts = view.folderFacts;
+    EXPECT_EQ(store.GetNewDocumentNo(3), 1u);
+    EXPECT_FALSE(std::filesystem::exists(leftover));
+    EXPECT_TRUE(std::filesystem::exists(heldElsewhere));
+    EXPECT_EQ(store.GetNewDocumentNo(3), 2u);
+    const uint64_t second = inode();
+    EXPECT_EQ(store.GetNewDocumentNo(3), 3u);
+    const uint64_t third = inode();
+    EXPECT_EQ(store.GetNewDocumentNo(3), 4u);
+    EXPECT_EQ(inode(), second);
+    EXPECT_NE(third, second);
+    EXPECT_EQ(listText(bytes("dfdocs3.cfg")), "4 1 2 3 4");
+    // A reader of the live list keeps it whole through the next two lists.
+    pf::File reader;
+    ASSERT_EQ(reader.open(at("dfdocs3.cfg"), pf::kRead, pf::kShareRead, pf::Create::OpenExisting), pf::Status::Ok);
+    const uint64_t read = inode();
+    EXPECT_EQ(store.GetNewDocumentNo(3), 5u);
+    EXPECT_EQ(store.GetNewDocumentNo(3), 6u);
+    EXPECT_NE(inode(), read);
+    EXPECT_EQ(store.DeleteFolderDocumentToFolderDocumentInformation(3, 2), 1);
+    EXPECT_EQ(store.GetNewDocumentNo(3), 2u);
+    EXPECT_EQ(listText(bytes("dfdocs3.cfg")), "6 1 3 4 5 6 2");
+    std::vector<uint8_t> held(20);
+    EXPECT_EQ(reader.readAt(0, held.data(), held.size()), pf::Status::Ok);
+    EXPECT_EQ(listText(held), "4 1 2 3 4");
+    EXPECT_EQ(workingFiles(), 2);  // the store's and the other store's
+  }
+  EXPECT_EQ(workingFiles(), 1);
+  EXPECT_TRUE(std::filesystem::exists(heldElsewhere));
+  otherStores.close();
+  std::filesystem::remove(heldElsewhere);
 }
 
 TEST_F(FolderList, RemovalKeepsTheOrderOfTheRest) {

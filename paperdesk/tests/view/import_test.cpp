@@ -114,7 +114,10 @@ class Import : public pdtest::ViewTest {
   }
   std::vector<std::string> tempFiles() {
     std::vector<std::string> out;
-    for (const auto& e : fs::directory_iterator(app().tempPath())) out.push_back(e.path().string());
+    // The folder list's working file stays with the store (its test is the
+    // folder list's).
+    for (const auto& e : fs::directory_iterator(app().tempPath()))
+      if (!e.path().filename().string().starts_with("pdwk")) out.push_back(e.path().string());
     return out;
   }
 

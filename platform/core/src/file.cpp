@@ -572,7 +572,7 @@ Status createTemp(const std::string& folder, const std::string& prefix, std::str
 Status replace(const std::string& from, const std::string& to) {
   crashPoint();
   if (::rename(from.c_str(), to.c_str()) == 0) {
-    syncFolderOf(to);
+    if (!detail::joinFolderSync(folderOf(to))) syncFolderOf(to);
     return Status::Ok;
   }
   if (errno != EXDEV) return statusFromErrno(errno);

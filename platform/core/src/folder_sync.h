@@ -11,5 +11,8 @@ namespace plat::file::detail {
 std::string folderOf(const std::string& path);
 // Syncs the folder itself, so that the entries moved into it are durable.
 Status syncFolder(const std::string& folder);
+// True when a JoinedFolderSyncs of this thread takes the folder's sync (the
+// folder is then its set's to sync).
+bool joinFolderSync(const std::string& folder);
 
 }  // namespace plat::file::detail

@@ -15,6 +15,19 @@ namespace plat::file {
 using detail::folderOf;
 using detail::syncFolder;
 
+namespace {
+
+// The innermost JoinedFolderSyncs of this thread.
+thread_local JoinedFolderSyncs* innermostJoined = nullptr;
+
+// A folder's path without trailing slashes, so that "a/b/" and "a/b" meet.
+std::string bareFolder(std::string folder) {
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  return folder;
+}
+
+}  // namespace
+
 Status startWriteBack(int fd) {
   if (fd < 0) return Status::InvalidArgument;
   if (::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE) == 0) return Status::Ok;
@@ -66,9 +79,22 @@ Status DurableSet::move(const std::string& from, const std::string& to) {
     // Across file systems the file is copied beside `to`, synced there.
     return replace(from, to);
   }
-  std::string folder = folderOf(to);
-  if (std::find(folders_.begin(), folders_.end(), folder) == folders_.end()) folders_.push_back(folder);
+  addFolder(folderOf(to));
   return Status::Ok;
+}
+
+Status DurableSet::exchange(const std::string& from, const std::string& to) {
+  if (Status s = waitFiles(); s != Status::Ok) return s;
+  crashPoint();
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_EXCHANGE) != 0) return statusFromErrno(errno);
+  addFolder(folderOf(to));
+  return Status::Ok;
+}
+
+void DurableSet::onDurable(std::function<void()> done) { durable_.push_back(std::move(done)); }
+
+void DurableSet::addFolder(const std::string& folder) {
+  if (std::find(folders_.begin(), folders_.end(), folder) == folders_.end()) folders_.push_back(folder);
 }
 
 Status DurableSet::finish() {
@@ -78,7 +104,32 @@ Status DurableSet::finish() {
     if (result == Status::Ok) result = s;
   }
   folders_.clear();
+  std::vector<std::function<void()>> done;
+  done.swap(durable_);
+  if (result == Status::Ok)
+    for (const std::function<void()>& d : done) d();
   return result;
 }
+
+JoinedFolderSyncs::JoinedFolderSyncs(DurableSet& set, const std::string& folder)
+    : set_(set), folder_(bareFolder(folder)), outer_(innermostJoined) {
+  innermostJoined = this;
+}
+
+JoinedFolderSyncs::~JoinedFolderSyncs() { innermostJoined = outer_; }
+
+namespace detail {
+
+bool joinFolderSync(const std::string& folder) {
+  const std::string bare = bareFolder(folder);
+  for (JoinedFolderSyncs* j = innermostJoined; j; j = j->outer_) {
+    if (j->folder_ != bare) continue;
+    j->set_.addFolder(bare);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace detail
 
 }  // namespace plat::file

@@ -69,4 +69,34 @@ TEST_F(WriteBackTest, FailuresAreReportedAndLeaveTheTargetAsItWas) {
   ::close(ends[1]);
 }
 
+TEST_F(WriteBackTest, JoinedReplacesIntoAFolderLeaveItsSyncToTheSet) {
+  const std::string joined = rootPath("joined"), other = rootPath("other");
+  std::filesystem::create_directories(joined);
+  std::filesystem::create_directories(other);
+  ASSERT_EQ(writeText(rootPath("a.tif"), "page"), Status::Ok);
+  ASSERT_EQ(writeText(rootPath("b.tif"), "other page"), Status::Ok);
+  pf::DurableSet set;
+  {
+    pf::JoinedFolderSyncs joinedSyncs(set, joined + "/");
+    EXPECT_EQ(pf::replace(rootPath("a.tif"), joined + "/a.tif"), Status::Ok);
+    EXPECT_EQ(pf::replace(rootPath("b.tif"), other + "/b.tif"), Status::Ok);
+  }
+  EXPECT_EQ(contentOf(joined + "/a.tif"), "page");
+  EXPECT_EQ(contentOf(other + "/b.tif"), "other page");
+  // The set now owes the joined folder's sync, and only that one: with the
+  // folder gone, its finish reports it.
+  std::filesystem::remove(joined + "/a.tif");
+  std::filesystem::remove(joined);
+  std::filesystem::remove(other + "/b.tif");
+  std::filesystem::remove(other);
+  EXPECT_EQ(set.finish(), Status::NotFound);
+  // Outside the scope a replace syncs its folder itself, as before.
+  std::filesystem::create_directories(joined);
+  ASSERT_EQ(writeText(rootPath("c.tif"), "later"), Status::Ok);
+  EXPECT_EQ(pf::replace(rootPath("c.tif"), joined + "/c.tif"), Status::Ok);
+  std::filesystem::remove(joined + "/c.tif");
+  std::filesystem::remove(joined);
+  EXPECT_EQ(set.finish(), Status::Ok);
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 // durability is needed, so that the files' writes overlap instead of running
 // one after another.  A set of files and moves is made durable together,
 // each folder synced once after every move into it.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,10 @@ PLAT_EXPORT Status startWriteBack(const std::string& path);
 // are on the disk.
 PLAT_EXPORT Status waitWriteBack(int fd);
 
+namespace detail {
+bool joinFolderSync(const std::string& folder);  // write_back.cpp
+}
+
 // Files written, moves and folders made durable together at finish().  The
 // order holds what a crash may leave: every file's bytes are on the disk
 // before any move of it is, and a move is durable once its folder is synced.
@@ -38,11 +43,20 @@ class PLAT_EXPORT DurableSet {
   // does (in one step, replacing what is there) but leaves the folder's sync
   // to finish().
   Status move(const std::string& from, const std::string& to);
+  // As move(), but what `to` named is put at `from` instead of being freed
+  // (one step, for a working file written again next time); `from`'s
+  // folder is not synced.  Fails, changing nothing, where the file system
+  // cannot swap two names.
+  Status exchange(const std::string& from, const std::string& to);
+  // Runs `done` once a later finish() has made everything durable.
+  void onDurable(std::function<void()> done);
   // Waits for every file added and syncs each folder moved into, once.
   Status finish();
 
  private:
+  friend bool detail::joinFolderSync(const std::string& folder);
   Status waitFiles();
+  void addFolder(const std::string& folder);
 
   struct Pending {
     int fd;
@@ -50,6 +64,26 @@ class PLAT_EXPORT DurableSet {
   };
   std::vector<Pending> files_;
   std::vector<std::string> folders_;
+  std::vector<std::function<void()>> durable_;
+};
+
+// While one lives, a replace() on this thread into `folder` leaves the
+// folder's sync to the set's finish(), so that a run of moves into one
+// folder costs one sync.  For moves whose durability something else covers
+// until the finish (a journal that undoes them after a crash); the set must
+// be finished.
+class PLAT_EXPORT JoinedFolderSyncs {
+ public:
+  JoinedFolderSyncs(DurableSet& set, const std::string& folder);
+  ~JoinedFolderSyncs();
+  JoinedFolderSyncs(const JoinedFolderSyncs&) = delete;
+  JoinedFolderSyncs& operator=(const JoinedFolderSyncs&) = delete;
+
+ private:
+  friend bool detail::joinFolderSync(const std::string& folder);
+  DurableSet& set_;
+  std::string folder_;
+  JoinedFolderSyncs* outer_;
 };
 
 }  // namespace plat::file

@@ -13,7 +13,8 @@
 // them whole), for an append the names and the copies, in a private
 // folder.  The journal is written under a working name and renamed when
 // complete, so it is there whole or not at all; the end of the change
-// voids it in one step (a folder by a rename) and then removes it.
+// voids it in one step (a folder by a rename), removes it and syncs the
+// folder, so that the change is durable once it is reported done.
 // Recovery also reads a new document's journal left as a folder.  A
 // journal that a crash left is found when the folder is next opened
 // (`recoverDocumentJournals`), which puts the document back as it was
