@@ -29,6 +29,8 @@ std::string folderOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+}  // namespace detail
+
 Status syncFolder(const std::string& folder) {
   int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir < 0) return statusFromErrno(errno);
@@ -36,8 +38,6 @@ Status syncFolder(const std::string& folder) {
   ::close(dir);
   return s;
 }
-
-}  // namespace detail
 
 namespace {
 
@@ -144,7 +144,7 @@ using detail::folderOf;
 
 // A move's folder synced; a folder that cannot be synced leaves the move as
 // it stands.
-void syncFolderOf(const std::string& path) { (void)detail::syncFolder(folderOf(path)); }
+void syncFolderOf(const std::string& path) { (void)syncFolder(folderOf(path)); }
 
 uint32_t tempSerial() {
   static std::atomic<uint32_t> counter{[] {

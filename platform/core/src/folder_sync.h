@@ -1,6 +1,6 @@
 #pragma once
 // What the file module and the durable sets share: a path's folder and the
-// sync that makes the folder's entries durable.
+// joined folder syncs.
 #include <string>
 
 #include "plat/file.h"
@@ -9,8 +9,6 @@ namespace plat::file::detail {
 
 // The folder a path names its file in ("." for a bare name).
 std::string folderOf(const std::string& path);
-// Syncs the folder itself, so that the entries moved into it are durable.
-Status syncFolder(const std::string& folder);
 // True when a JoinedFolderSyncs of this thread takes the folder's sync (the
 // folder is then its set's to sync).
 bool joinFolderSync(const std::string& folder);

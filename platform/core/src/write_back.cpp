@@ -13,7 +13,6 @@
 namespace plat::file {
 
 using detail::folderOf;
-using detail::syncFolder;
 
 namespace {
 

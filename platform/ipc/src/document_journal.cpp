@@ -240,8 +240,7 @@ DocumentJournal::~DocumentJournal() {
   voidDocumentJournal(path_);
   // The end is on the disk before the change is reported done: a power
   // loss that kept the journal would put the document back as it was.
-  fs::Folder folder;
-  if (folder.open(folder_) == fs::Status::Ok) ::fsync(folder.fd());
+  fs::syncFolder(folder_);
 }
 
 namespace {

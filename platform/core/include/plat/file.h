@@ -194,6 +194,10 @@ inline Status appendTo(const std::string& path, std::string_view text, mode_t mo
 PLAT_EXPORT Status createTemp(const std::string& folder, const std::string& prefix, std::string& path, File& out,
                               mode_t mode = 0600);
 
+// Syncs the folder itself, so that the entries made, moved or removed in it
+// are on the disk.
+PLAT_EXPORT Status syncFolder(const std::string& folder);
+
 // Moves `from` onto `to` in one step, replacing a file that is there (a
 // reader sees the old file or the new one, never a mixture), and makes the
 // move durable.  Across file systems the file is copied beside `to` first;
