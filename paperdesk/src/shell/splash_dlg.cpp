@@ -73,7 +73,10 @@ int CSplashDlg::SetMessage(unsigned n) {
   if (painted_ && next == current_) return 1;
   current_ = next;
   SetDlgItemText(IdMessage, current_ ? messages_[current_ - 1] : std::string());
-  repaint();
+  // Once the whole window is on screen, only the message line changes.
+  QWidget* line = painted_ ? GetDlgItem<QWidget>(IdMessage) : nullptr;
+  if (line) line->repaint();
+  else repaint();
   painted_ = true;
   return 1;
 }

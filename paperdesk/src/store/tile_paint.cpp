@@ -185,8 +185,9 @@ void paintOffscreen(QWidget& w, const QRect& area, const std::function<void(plat
     paint(dc);
   }
   const QRect clip = area & w.rect();
+  if (clip.isEmpty()) return;
   QPainter painter(&w);
-  painter.drawImage(clip.topLeft(), plat::ui::memoryImage(surface), clip);
+  plat::ui::drawSurface(painter, clip, surface);
 }
 
 }  // namespace tile

@@ -27,6 +27,7 @@
 #include <cstring>
 
 #include "store_app.h"
+#include "tile_paint.h"
 #include "tile_places.h"
 #include "tile_geometry.h"
 
@@ -84,17 +85,7 @@ class TileWindow : public QWidget {
     return taken;
   }
   void paintEvent(QPaintEvent* event) override {
-    if (width() < 1 || height() < 1 || !owner_.IsInView()) return;
-    gfx::Surface surface = gfx::Surface::create(width(), height(), gfx::PixelFormat::Bgr24);
-    if (!surface) return;
-    {
-      gfx::DeviceContext dc(surface);
-      owner_.paint(dc);
-    }
-    const QRect clip = event->rect() & rect();
-    if (clip.isEmpty()) return;
-    QPainter painter(this);
-    painter.drawImage(clip.topLeft(), plat::ui::memoryImage(surface), clip);
+    if (owner_.IsInView()) tile::paintOffscreen(*this, event->rect(), [this](gfx::DeviceContext& dc) { owner_.paint(dc); });
   }
   void focusInEvent(QFocusEvent* e) override {
     QWidget::focusInEvent(e);

@@ -32,6 +32,22 @@ QImage toImage(const gfx::Surface& s) {
   return s.rowOrder() == gfx::RowOrder::BottomUp ? img.mirrored(false, true) : img;
 }
 
+void drawSurface(QPainter& painter, const QRect& clip, const gfx::Surface& s) {
+  const QRect part = clip & QRect(0, 0, s.width(), s.height());
+  if (part.isEmpty()) return;
+  if (s.format() != gfx::PixelFormat::Bgr24) {
+    painter.drawImage(part.topLeft(), memoryImage(s), part);
+    return;
+  }
+  QImage screen(part.size(), QImage::Format_RGB32);
+  for (int y = 0; y < part.height(); ++y) {
+    const uint8_t* from = s.bits() + size_t(part.top() + y) * s.stride() + size_t(part.left()) * 3;
+    auto* to = reinterpret_cast<QRgb*>(screen.scanLine(y));
+    for (int x = 0; x < part.width(); ++x, from += 3) to[x] = qRgb(from[2], from[1], from[0]);
+  }
+  painter.drawImage(part.topLeft(), screen);
+}
+
 SurfaceView::SurfaceView(QWidget* parent) : QWidget(parent) {}
 
 void SurfaceView::setSurface(const gfx::Surface* surface) {

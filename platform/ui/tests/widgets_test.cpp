@@ -14,6 +14,7 @@
 #include <plat/ui/window_handle.h>
 #include <testkit/suite_root.h>
 
+#include <QPainter>
 #include <QApplication>
 #include <QScrollBar>
 #include <QMenu>
@@ -159,6 +160,35 @@ TEST(SurfaceView, ShowsBottomUpSurfacesTheRightWayUp) {
   EXPECT_EQ(shot.pixel(10, 2), qRgb(255, 0, 0));
   EXPECT_EQ(shot.pixel(10, 50), qRgb(255, 255, 255));
   EXPECT_EQ(toImage(s).pixel(5, 1), qRgb(255, 0, 0));
+}
+
+// A surface painted part by part lands as the toolkit's own drawing of its
+// memory image puts it, for every format, clipped to the part and to the
+// surface (a tile paints only the part its event names).
+TEST(SurfaceView, DrawnSurfacesMatchTheToolkitsDrawingOfTheirImage) {
+  testkit::qtApp();
+  for (gfx::PixelFormat format :
+       {gfx::PixelFormat::Bgr24, gfx::PixelFormat::Grey8, gfx::PixelFormat::Palette8, gfx::PixelFormat::Mono1}) {
+    gfx::Surface s = gfx::Surface::create(150, 130, format);
+    for (int y = 0; y < 130; ++y)
+      for (int x = 0; x < 150; ++x)
+        s.setPixel(x, y, gfx::Rgb{uint8_t(x * 7), uint8_t(y * 5), uint8_t((x ^ y) * 3)});
+    for (const QRect& clip : {QRect(0, 0, 150, 130), QRect(13, 7, 101, 120), QRect(140, 120, 40, 40)}) {
+      QImage drawn(160, 140, QImage::Format_RGB32), plain(160, 140, QImage::Format_RGB32);
+      drawn.fill(Qt::blue);
+      plain.fill(Qt::blue);
+      {
+        QPainter p(&drawn);
+        plat::ui::drawSurface(p, clip, s);
+      }
+      {
+        QPainter p(&plain);
+        const QRect part = clip & QRect(0, 0, 150, 130);
+        p.drawImage(part.topLeft(), memoryImage(s), part);
+      }
+      EXPECT_EQ(drawn, plain) << int(format) << " " << clip.x() << "," << clip.y();
+    }
+  }
 }
 
 TEST(ImageView, ShowsAPageAtAnySizeAndSaysWhyAFileDoesNotLoad) {

@@ -5,6 +5,7 @@
 #include <plat/gfx/surface.h>
 
 #include <QImage>
+#include <QPainter>
 #include <QWidget>
 
 namespace plat::ui {
@@ -15,6 +16,12 @@ PLAT_EXPORT QImage memoryImage(const gfx::Surface& s);
 // The picture the right way up: shared for top-down surfaces, a copy for
 // bottom-up ones.
 PLAT_EXPORT QImage toImage(const gfx::Surface& s);
+// Paints the part `clip` of the surface, rows in memory order as
+// memoryImage gives them, at the same place of the painter's device.  A three-byte surface is first copied into the
+// screen's four-byte pixels, so that the painter copies whole rows instead
+// of converting them in bands handed to the toolkit's worker threads (each
+// paint of a small window then waited for them).
+PLAT_EXPORT void drawSurface(QPainter& painter, const QRect& clip, const gfx::Surface& s);
 
 // Shows a surface at a zoom factor, reading its memory directly when
 // painting.  Call update() after drawing into the surface.
