@@ -213,8 +213,7 @@ void CMainFrame::buildBars() {
     if (button) button->installEventFilter(new ToolTipHints(this, b.command, button));
   }
   CPaperdeskApp::current().SetSplashMessage(3);
-  // A bar that shows takes its pictures now: the themes' drawings are then
-  // drawn on a thread while the rest of the window is made.
+  // A bar that shows takes its pictures now, as it is made.
   if (!CPaperdeskApp::current().windowSettings().toolBar)
     bar->hide();
   else

@@ -7,89 +7,15 @@
 #include <QApplication>
 #include <QEvent>
 #include <QIcon>
-#include <QIconEngine>
 #include <QImage>
 #include <QPixmap>
-#include <QStyle>
-#include <QStyleOption>
 
-#include <future>
-#include <memory>
 #include <utility>
 
 namespace plat::ui {
 
 namespace {
 constexpr const char* kOwnTip = "plat.ui.ownTip";
-
-using DrawnPictures = std::shared_future<std::vector<QPixmap>>;
-
-// Draws the themes' pictures of a bar (SVG drawings, large PNG files scaled
-// down) on a thread of their own, while the window is still being made;
-// the lookups stay with the caller, as the theme loader is not shared
-// between threads.  A picture the theme's icon does not draw is null.
-DrawnPictures drawAhead(std::vector<QIcon> icons, QSize size) {
-  return std::async(std::launch::async, [icons = std::move(icons), size] {
-           std::vector<QPixmap> drawn;
-           drawn.reserve(icons.size());
-           for (const QIcon& icon : icons) drawn.push_back(icon.pixmap(size, 1.0, QIcon::Normal));
-           return drawn;
-         })
-      .share();
-}
-
-// A theme icon whose normal picture at the bar's size was drawn ahead (the
-// first paint waits for it if it must); its disabled one is made from it
-// by the style, as a theme icon makes its own; every other size, mode or
-// scale the theme's icon draws itself.
-class DrawnAheadIcon : public QIconEngine {
- public:
-  DrawnAheadIcon(QIcon themed, QSize size, DrawnPictures drawn, size_t index)
-      : themed_(std::move(themed)), size_(size), drawn_(std::move(drawn)), index_(index) {}
-
-  // The theme's icon is never drawn from two threads at once: a drawing
-  // here waits for the drawing ahead to end (its sizes are only read).
-  QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-    drawn_.wait();
-    if (size == size_ && (mode == QIcon::Normal || mode == QIcon::Disabled)) {
-      const QPixmap& normal = drawn_.get()[index_];
-      if (!normal.isNull()) return mode == QIcon::Normal ? normal : disabledFrom(normal);
-    }
-    return themed_.pixmap(size, 1.0, mode, state);
-  }
-  QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override {
-    if (scale <= 1.0) return pixmap(size, mode, state);
-    drawn_.wait();
-    return themed_.pixmap(size / scale, scale, mode, state);
-  }
-  void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
-    drawn_.wait();
-    themed_.paint(painter, rect, Qt::AlignCenter, mode, state);
-  }
-  QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-    return themed_.actualSize(size, mode, state);
-  }
-  QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
-    return themed_.availableSizes(mode, state);
-  }
-  QString iconName() override { return themed_.name(); }
-  bool isNull() override { return themed_.isNull(); }
-  QString key() const override { return QStringLiteral("plat.ui.drawnAhead"); }
-  QIconEngine* clone() const override { return new DrawnAheadIcon(*this); }
-
- private:
-  static QPixmap disabledFrom(const QPixmap& normal) {
-    QStyleOption option(0);
-    option.palette = QGuiApplication::palette();
-    return QApplication::style()->generatedIconPixmap(QIcon::Disabled, normal, &option);
-  }
-
-  QIcon themed_;
-  QSize size_;
-  DrawnPictures drawn_;
-  size_t index_;
-};
-
 }  // namespace
 
 std::vector<QImage> cutImageStrip(const QImage& strip, QSize button) {
@@ -130,21 +56,14 @@ ToolBar::ToolBar(const std::vector<ToolButton>& buttons, const QImage& strip, QS
 void ToolBar::takePictures() const {
   std::vector<Picture> waiting;
   waiting.swap(pictures_);
-  std::vector<std::pair<QAction*, QIcon>> themed;
   for (const Picture& p : waiting) {
     if (!p.action) continue;
-    if (QIcon icon = themeIcon(p.icon); !icon.isNull()) {
-      themed.emplace_back(p.action.data(), std::move(icon));
+    if (QIcon themed = themeIcon(p.icon); !themed.isNull()) {
+      p.action->setIcon(themed);
     } else if (!p.strip.isNull()) {
       p.action->setIcon(QIcon(QPixmap::fromImage(p.strip)));
     }
   }
-  if (themed.empty()) return;
-  std::vector<QIcon> icons;
-  for (const auto& t : themed) icons.push_back(t.second);
-  const DrawnPictures drawn = drawAhead(std::move(icons), iconSize());
-  for (size_t i = 0; i < themed.size(); ++i)
-    themed[i].first->setIcon(QIcon(new DrawnAheadIcon(themed[i].second, iconSize(), drawn, i)));
 }
 
 QSize ToolBar::sizeHint() const {

@@ -289,11 +289,10 @@ TEST(Icons, ABarShownLaterHasItsPictures) {
   EXPECT_FALSE(measured.buttonAction(1)->icon().isNull());
 }
 
-// The themes' pictures drawn ahead on a thread are the ones the theme's
-// icon draws: at the bar's size, normal and disabled, and at any other size
-// or mode; the suite's SVG drawing, a theme's PNG and the large PNG that
-// is scaled down.
-TEST(Icons, PicturesDrawnAheadAreTheThemes) {
+// A bar's pictures are the ones the theme's icon draws: at the bar's size,
+// normal and disabled, and at any other size or mode; the suite's SVG
+// drawing, a theme's PNG and the large PNG that is scaled down.
+TEST(Icons, PicturesAreTheThemes) {
   testkit::qtApp();
   const char* const names[] = {"edit-duplicate", "document-open", "scanner"};
   std::vector<ToolButton> buttons;

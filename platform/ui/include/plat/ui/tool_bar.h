@@ -6,8 +6,9 @@
 // command's menu text).  A click sends the command to the frame
 // (<plat/ui/frame.h>), whose update handlers set the buttons' states.
 // The themes are searched for the pictures when the bar is first measured
-// or shown, so a bar that stays hidden costs no search; their pictures at
-// the bar's size are then drawn on a thread, ahead of the first paint.
+// or shown, so a bar that stays hidden costs no search.  The pictures are
+// drawn by the GUI thread only: the toolkit's icon engines and its pixmap
+// cache are not shared between threads.
 #include <plat/export.h>
 
 #include <QImage>
@@ -51,7 +52,7 @@ class PLAT_EXPORT ToolBar : public QToolBar {
   // Whether the tip was given by the table or set, rather than taken from the menu.
   bool hasOwnTip(int command) const;
   // Gives the buttons their pictures now, when the bar has not been measured
-  // or shown yet, and starts drawing the themes' ones.
+  // or shown yet.
   void takePictures() const;
 
   QSize sizeHint() const override;
