@@ -213,11 +213,7 @@ void CMainFrame::buildBars() {
     if (button) button->installEventFilter(new ToolTipHints(this, b.command, button));
   }
   CPaperdeskApp::current().SetSplashMessage(3);
-  // A bar that shows takes its pictures now, as it is made.
-  if (!CPaperdeskApp::current().windowSettings().toolBar)
-    bar->hide();
-  else
-    bar->takePictures();
+  if (!CPaperdeskApp::current().windowSettings().toolBar) bar->hide();
   ui::StatusBar* status = setStatusPanes({{0, 0, true}, {111, 120}, {112, 120}, {113, 120}});
   if (!CPaperdeskApp::current().windowSettings().statusBar) status->hide();
 }

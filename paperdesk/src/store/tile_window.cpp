@@ -13,7 +13,6 @@
 #include <plat/process.h>
 #include <plat/ui/cursors.h>
 #include <plat/ui/message_box.h>
-#include <plat/ui/surface_view.h>
 #include <plat/ui/window_handle.h>
 #include <scribe/memblk.h>
 
@@ -21,7 +20,6 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
-#include <QPainter>
 #include <QPointer>
 #include <QWidget>
 #include <cstring>
@@ -85,7 +83,8 @@ class TileWindow : public QWidget {
     return taken;
   }
   void paintEvent(QPaintEvent* event) override {
-    if (owner_.IsInView()) tile::paintOffscreen(*this, event->rect(), [this](gfx::DeviceContext& dc) { owner_.paint(dc); });
+    if (owner_.IsInView())
+      tile::paintOffscreen(*this, event->rect(), [this](gfx::DeviceContext& dc) { owner_.paint(dc); });
   }
   void focusInEvent(QFocusEvent* e) override {
     QWidget::focusInEvent(e);
@@ -260,9 +259,7 @@ CFdrDocCtrl::~CFdrDocCtrl() {
   delete renameEdit_;
 }
 
-bool CFdrDocCtrl::ignoresInput() {
-  return openStatus || theApp().CheckDocumentHandlingInformation(folder_, 1) != 0;
-}
+bool CFdrDocCtrl::ignoresInput() { return openStatus || theApp().CheckDocumentHandlingInformation(folder_, 1) != 0; }
 
 bool CFdrDocCtrl::makeWindow(const DocumentInformation& r) {
   if (window_) return true;

@@ -5,8 +5,9 @@
 #include <plat/gfx/surface.h>
 
 #include <QImage>
-#include <QPainter>
 #include <QWidget>
+
+class QPainter;
 
 namespace plat::ui {
 
@@ -17,10 +18,11 @@ PLAT_EXPORT QImage memoryImage(const gfx::Surface& s);
 // bottom-up ones.
 PLAT_EXPORT QImage toImage(const gfx::Surface& s);
 // Paints the part `clip` of the surface, rows in memory order as
-// memoryImage gives them, at the same place of the painter's device.  A three-byte surface is first copied into the
-// screen's four-byte pixels, so that the painter copies whole rows instead
-// of converting them in bands handed to the toolkit's worker threads (each
-// paint of a small window then waited for them).
+// memoryImage gives them, at the same place of the painter's device.  A
+// three-byte surface is first copied into the screen's four-byte pixels,
+// so that the painter copies whole rows instead of converting them in
+// bands handed to the toolkit's worker threads (each paint of a small
+// window then waited for them).
 PLAT_EXPORT void drawSurface(QPainter& painter, const QRect& clip, const gfx::Surface& s);
 
 // Shows a surface at a zoom factor, reading its memory directly when
