@@ -3,7 +3,8 @@
 // plain tool's time over ours.
 //  - ScribeCopy on A4 fax documents of 3, 30 and 200 pages, sparse (the
 //    sample fax's letter pages, MH, MR and MMR) and dense (text pages coded
-//    MMR at 204 x 196 dpi): written as PDF and as an Original document; the plain side is
+//    MMR at 204 x 196 dpi; and the dense pages without resolution tags, as
+//    netpbm's tools write them): written as PDF and as an Original document; the plain side is
 //    tiffcp twice, once coding the pages G4 and once writing them
 //    uncompressed, then sync of the two files and their folder (ScribeCopy
 //    syncs what it writes).  After the turns the PDF's pages (pdfimages) are checked
@@ -42,33 +43,37 @@ struct Inputs {
   std::string folder = testkit::benchScratchFolder("processes_bench");
   std::string page = folder + "/page.pbm";
   // Three-page documents of each kind; the longer ones repeat them.
-  std::string sparse = folder + "/sparse3.tif", dense = folder + "/dense3.tif";
+  std::string sparse = folder + "/sparse3.tif", dense = folder + "/dense3.tif", bare = folder + "/bare3.tif";
   std::string failure;
 
   Inputs() {
     setenv("NORVALENT_ROOT", folder.c_str(), 0);
-    std::vector<std::string> join{"tiffcp"};
+    std::vector<std::string> join{"tiffcp"}, joinBare{"tiffcp"};
     for (int n = 0; n < 3; ++n) {
       const std::string pbm = folder + "/p" + std::to_string(n) + ".pbm", tif = folder + "/p" + std::to_string(n) + ".tif";
+      const std::string bareTif = folder + "/b" + std::to_string(n) + ".tif";
       if (!testkit::writePnm(testkit::textPage(testkit::kA4Fine, 2024 + uint32_t(n)), pbm) ||
-          !testkit::runTool({"pnmtotiff", "-g4", "-xresolution", "204", "-yresolution", "196", pbm}, tif).ok()) {
+          !testkit::runTool({"pnmtotiff", "-g4", "-xresolution", "204", "-yresolution", "196", pbm}, tif).ok() ||
+          !testkit::runTool({"pnmtotiff", "-g4", pbm}, bareTif).ok()) {
         failure = "the document's pages could not be made";
         return;
       }
       join.push_back(tif);
+      joinBare.push_back(bareTif);
     }
     join.push_back(dense);
-    if (!testkit::runTool(join).ok() || !testkit::writePnm(testkit::textPage(testkit::kA4Fine, 2024), page) ||
+    joinBare.push_back(bare);
+    if (!testkit::runTool(join).ok() || !testkit::runTool(joinBare).ok() ||
+        !testkit::writePnm(testkit::textPage(testkit::kA4Fine, 2024), page) ||
         !testkit::runTool({programFolderOf("SampleFax"), sparse}).ok())
       failure = "the inputs could not be made";
   }
 
-  // A document of `pages` pages (a multiple of 3) of the kind, as a user
-  // copies it: received some seconds before.
-  std::string document(bool isDense, int pages) {
-    const std::string three = isDense ? dense : sparse;
+  // A document of `pages` pages (a multiple of 3) made of the three-page
+  // one, as a user copies it: received some seconds before.
+  std::string document(const std::string& three, int pages) {
     if (pages == 3) return three;
-    const std::string name = folder + (isDense ? "/dense" : "/sparse") + std::to_string(pages) + ".tif";
+    const std::string name = three.substr(0, three.size() - 5) + std::to_string(pages) + ".tif";
     if (!std::filesystem::exists(name)) {
       std::vector<std::string> join{"tiffcp"};
       for (int n = 0; n < pages / 3; ++n) join.push_back(three);
@@ -106,12 +111,9 @@ std::string pagesOfPdf(const std::string& pdf, const std::string& prefix) {
   return all;
 }
 
-void BM_ScribeCopy(benchmark::State& state) {
+// Copies `document` of `pages` pages by ScribeCopy and by tiffcp in turns.
+void copyInTurns(benchmark::State& state, const std::string& document, int pages) {
   Inputs& in = inputs();
-  if (!in.failure.empty()) return state.SkipWithError(in.failure.c_str());
-  const bool dense = state.range(0) != 0;
-  const int pages = int(state.range(1));
-  const std::string document = in.document(dense, pages);
   if (document.empty()) return state.SkipWithError("the document could not be made");
   // A document is copied some seconds after it came in, not in the second
   // it was written.
@@ -138,9 +140,32 @@ void BM_ScribeCopy(benchmark::State& state) {
     state.SkipWithError("the two sides' pages differ");
   state.counters["pages"] = pages;
 }
+
+void BM_ScribeCopy(benchmark::State& state) {
+  Inputs& in = inputs();
+  if (!in.failure.empty()) return state.SkipWithError(in.failure.c_str());
+  const int pages = int(state.range(1));
+  copyInTurns(state, in.document(state.range(0) != 0 ? in.dense : in.sparse, pages), pages);
+}
 BENCHMARK(BM_ScribeCopy)
     ->ArgNames({"dense", "pages"})
     ->ArgsProduct({{0, 1}, {3, 30, 200}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(testkit::benchIterations(10));
+
+// The dense pages without resolution tags.
+void BM_ScribeCopyWithoutResolution(benchmark::State& state) {
+  Inputs& in = inputs();
+  if (!in.failure.empty()) return state.SkipWithError(in.failure.c_str());
+  const int pages = int(state.range(0));
+  copyInTurns(state, in.document(in.bare, pages), pages);
+}
+BENCHMARK(BM_ScribeCopyWithoutResolution)
+    ->ArgNames({"pages"})
+    ->Arg(3)
+    ->Arg(30)
+    ->Arg(200)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(testkit::benchIterations(10));

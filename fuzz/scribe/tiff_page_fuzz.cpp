@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!h) return 0;
   // The pages as the read-open finds them: through the page table, or
   // walked (and decoded strictly) when a page lacks a tag the table needs.
-  scribe::tiffio::HandlePages pages(b, h);
+  scribe::tiffio::HandlePages pages(b, h, path);
   if (rc == TIF_OK) {
     // Backwards, so that a walked file is walked again from its first page.
     for (uint32_t p = std::min<uint32_t>(pages.count(), 4); p >= 1; --p) {

@@ -11,6 +11,7 @@
 #include <libtiff_fax.h>
 #include <libtiff_files.h>
 #include <plat/file.h>
+#include <plat/file_identity.h>
 #include <scribe/memblk.h>
 #include <scribe/scribe.h>
 #include <testkit/pages.h>
@@ -21,8 +22,10 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <fstream>
+#include <thread>
 
 namespace scribetest {
 namespace {
@@ -615,6 +618,38 @@ TEST_F(TiffPages, FaxPagesWithoutResolutionReadAsTheKitReadThem) {
     readBothWays(at("three.tif"), n, kit, here);
     EXPECT_TRUE(here.decodedHere);
     EXPECT_EQ(here.rec.byPgFileForm, CFILEFRM_TIFFMLTPG);
+    expectSameRead(kit, here);
+  }
+}
+
+TEST_F(TiffPages, SettledWalkedFilesKeepTheirCountUntilChanged) {
+  // A file without resolution tags that has settled is counted by one walk
+  // and read from that count at its later opens, in any order; the file
+  // rewritten in place is counted again.
+  reference::LibtiffSpec spec;
+  spec.compression = 4;
+  spec.rowsPerStrip = 256;
+  spec.resolutionTags = false;
+  const std::string file = at("kept.tif");
+  const std::vector<Page> three = {testkit::textPage(testkit::kA4Standard, 11), testkit::textPage(testkit::kA4Fine, 12),
+                                   testkit::textPage(testkit::kA4Standard, 13)};
+  ASSERT_TRUE(reference::writeWithLibtiff(file, three, spec));
+  std::this_thread::sleep_for(std::chrono::nanoseconds(plat::file::kSettleNs) + std::chrono::milliseconds(100));
+  ImportRead kit, here;
+  for (uint32_t n : {3u, 1u, 2u, 3u, 9u, 1u}) {
+    SCOPED_TRACE(n);
+    readBothWays(file, n, kit, here);
+    EXPECT_TRUE(here.decodedHere);
+    EXPECT_EQ(here.rec.dwNumPgs, 3u);
+    expectSameRead(kit, here);
+  }
+  const std::vector<Page> two = {testkit::textPage(testkit::kA4Fine, 14), testkit::textPage(testkit::kA4Standard, 15)};
+  ASSERT_TRUE(reference::writeWithLibtiff(file, two, spec));
+  for (uint32_t n : {3u, 1u, 2u}) {
+    SCOPED_TRACE(n);
+    readBothWays(file, n, kit, here);
+    EXPECT_TRUE(here.decodedHere);
+    EXPECT_EQ(here.rec.dwNumPgs, 2u);
     expectSameRead(kit, here);
   }
 }

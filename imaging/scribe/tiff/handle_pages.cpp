@@ -3,6 +3,8 @@
 // the directory chain and reading each page's own tags.
 #include "tiff_state.h"
 
+#include <plat/kept_by_identity.h>
+
 #include <algorithm>
 
 namespace scribe::tiffio {
@@ -10,6 +12,14 @@ namespace scribe::tiffio {
 namespace {
 
 constexpr uint16_t kNoValue = 255;  // FillOrder or Photometric not given
+
+// The page counts of walked files read lately: a document read page by page
+// opens its file once a page, and each open would walk the whole chain
+// again to count it.
+plat::file::KeptByIdentity<uint32_t>& walkedCounts() {
+  static plat::file::KeptByIdentity<uint32_t> counts(8);
+  return counts;
+}
 
 uint16_t shortField(const ScribeBindings& b, TIFHANDLE* h, int32_t tag, uint16_t absent) {
   uint16_t v = 0;
@@ -27,7 +37,7 @@ uint32_t currentStrips(const ScribeBindings& b, TIFHANDLE* h) {
 
 }  // namespace
 
-HandlePages::HandlePages(const ScribeBindings& b, TIFHANDLE* h) : b_(b), h_(h) {
+HandlePages::HandlePages(const ScribeBindings& b, TIFHANDLE* h, const std::string& name) : b_(b), h_(h) {
   if (!h) return;
   uint16_t n = 0;
   uint16_t rc = b.TIFGetTotalPage(h, &n);
@@ -38,12 +48,21 @@ HandlePages::HandlePages(const ScribeBindings& b, TIFHANDLE* h) : b_(b), h_(h) {
   if (rc != TIF_ERR_NO_TAG || !b.TIFReadDirectory || !b.TIFTempClose || !b.TIFReOpen) return;
   // The first page is current after the open; the walk leaves the last
   // current.  FxPages ends a looping or endless chain with "no directory".
+  const std::optional<plat::file::Identity> id = plat::file::identityAt(name);
+  if (std::optional<uint32_t> kept = id ? walkedCounts().find(*id) : std::nullopt) {
+    walked_ = true;
+    count_ = *kept;
+    current_ = 1;
+    return;
+  }
+  const timespec walkedAt = plat::file::realTimeNow();
   uint32_t pages = 1;
   while ((rc = b.TIFReadDirectory(h)) == TIF_OK) ++pages;
   if (rc != TIF_ERR_NO_IFD) return;
   walked_ = true;
   count_ = pages;
   current_ = pages;
+  if (id) walkedCounts().keep(*id, pages, walkedAt);
 }
 
 bool HandlePages::seek(uint32_t page, TIFPAGEATTR& a) {

@@ -153,7 +153,7 @@ int8_t tiffReadOpen(Frame& f, int entry) {
   bool served = [&] {
     if (!b.TIFOpen) return false;
     ReadHandle h(b, e.work.name);
-    tiffio::HandlePages pages(b, h.get());
+    tiffio::HandlePages pages(b, h.get(), e.work.name);
     uint32_t count = pages.count();
     if (count == 0) return false;
     e.work.count = count;

@@ -32,10 +32,10 @@ uint8_t decodeCurrentPage(const ScribeBindings& b, TIFHANDLE* h, const TIFPAGEAT
 // when every page carries the tags the table records; a file one of whose
 // pages lacks one (a fax page without resolution tags, as writers often
 // leave them out) is walked directory by directory instead, each page
-// described from its own tags.
+// described from its own tags.  `name` is the file the handle reads.
 class HandlePages {
  public:
-  HandlePages(const ScribeBindings& b, TIFHANDLE* h);
+  HandlePages(const ScribeBindings& b, TIFHANDLE* h, const std::string& name);
   uint32_t count() const { return count_; }  // 0 when the pages cannot be found
   bool walked() const { return walked_; }
   // Makes page `page` (from 1) current and describes it; false when it

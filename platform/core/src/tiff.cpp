@@ -2,6 +2,7 @@
 
 #include <plat/file.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace plat::tiff {
@@ -25,6 +26,12 @@ bool MemorySource::read(uint64_t at, void* dst, size_t n) const {
   return true;
 }
 
+bool MemorySource::readSome(uint64_t at, void* dst, size_t n, size_t& got) const {
+  got = at < bytes_.size() ? size_t(std::min<uint64_t>(n, bytes_.size() - at)) : 0;
+  if (got) std::memcpy(dst, bytes_.data() + at, got);
+  return true;
+}
+
 uint64_t FileSource::size() const {
   uint64_t size = 0;
   return file_.size(size) == plat::file::Status::Ok ? size : 0;
@@ -32,6 +39,10 @@ uint64_t FileSource::size() const {
 
 bool FileSource::read(uint64_t at, void* dst, size_t n) const {
   return file_.readAt(at, dst, n) == plat::file::Status::Ok;
+}
+
+bool FileSource::readSome(uint64_t at, void* dst, size_t n, size_t& got) const {
+  return file_.readSomeAt(at, dst, n, got) == plat::file::Status::Ok;
 }
 
 std::array<uint8_t, kHeaderBytes> header(ByteOrder order, uint32_t firstDirectory) {
@@ -192,21 +203,33 @@ PageRead readPage(const Source& file, ByteOrder order, const Directory& dir, std
 DirectoryRead readDirectory(const Source& file, ByteOrder order, uint32_t offset, Directory& out,
                             std::vector<uint8_t>* entries, uint16_t maxEntries) {
   out = Directory{offset, 0, 0};
-  uint8_t raw[4];
-  if (!file.read(offset, raw, 2)) return DirectoryRead::Outside;
-  out.count = order.get16(raw);
+  // One read takes the count, the entries and the next offset of a
+  // directory of up to kReadAhead entries, as most pages' are; a read that
+  // ends short met the end of the file.
+  constexpr uint16_t kReadAhead = 40;
+  uint8_t ahead[2 + kEntryBytes * kReadAhead + 4];
+  size_t got = 0;
+  if (!file.readSome(offset, ahead, sizeof ahead, got) || got < 2) return DirectoryRead::Outside;
+  out.count = order.get16(ahead);
   if (out.count > maxEntries) return DirectoryRead::TooManyEntries;
+  const uint64_t bytes = out.bytes();
+  if (got >= bytes) {
+    const uint8_t* table = ahead + 2;
+    if (entries) entries->assign(table, table + kEntryBytes * size_t{out.count});
+    out.next = order.get32(table + kEntryBytes * size_t{out.count});
+    return DirectoryRead::Ok;
+  }
   // A directory that runs past the end of the file is refused before any
   // room is taken for its entries.
-  if (uint64_t{offset} + out.bytes() > file.size()) return DirectoryRead::Outside;
+  if (got < sizeof ahead || uint64_t{offset} + bytes > file.size()) return DirectoryRead::Outside;
   if (entries) {
     entries->resize(size_t{out.count} * kEntryBytes + 4);
     if (!file.read(out.entryAt(0), entries->data(), entries->size())) return DirectoryRead::Outside;
     out.next = order.get32(entries->data() + entries->size() - 4);
     entries->resize(entries->size() - 4);
   } else {
-    if (!file.read(out.nextAt(), raw, 4)) return DirectoryRead::Outside;
-    out.next = order.get32(raw);
+    if (!file.read(out.nextAt(), ahead, 4)) return DirectoryRead::Outside;
+    out.next = order.get32(ahead);
   }
   return DirectoryRead::Ok;
 }

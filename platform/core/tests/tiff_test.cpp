@@ -79,6 +79,43 @@ TEST(TiffDirectory, ChainsEndAtLoopsLimitsAndTheFilesEnd) {
   EXPECT_EQ(walkOf(std::string("II*\0\0\0\0\0", 8)), std::pair(End::Zero, size_t{0}));
 }
 
+// Directories longer than one read ahead, and directories that end where
+// the file ends, read the same as short ones.
+TEST(TiffDirectory, LongDirectoriesAndDirectoriesAtTheFilesEndReadWhole) {
+  for (uint16_t count : {3, 39, 40, 41, 200}) {
+    SCOPED_TRACE(count);
+    TiffBuilder b(false);
+    b.page();
+    for (uint16_t tag = 0; tag < count; ++tag) b.shortValue(uint16_t(1000 + tag), tag);
+    const std::string file = b.build();
+    const uint32_t at = b.ifdOffset(0);
+    const size_t end = at + 2 + size_t{count} * tiff::kEntryBytes + 4;
+    ASSERT_LE(end, file.size());
+    for (size_t cut : {end, end - 1}) {
+      SCOPED_TRACE(cut);
+      const std::string bytes = file.substr(0, cut);
+      tiff::MemorySource source(span(bytes));
+      tiff::Directory d;
+      std::vector<uint8_t> entries;
+      for (auto* wanted : {&entries, static_cast<std::vector<uint8_t>*>(nullptr)}) {
+        const tiff::DirectoryRead read = tiff::readDirectory(source, tiff::kLittleEndian, at, d, wanted);
+        if (cut < end) {
+          EXPECT_EQ(read, tiff::DirectoryRead::Outside);
+          continue;
+        }
+        ASSERT_EQ(read, tiff::DirectoryRead::Ok);
+        EXPECT_EQ(d.count, count);
+        EXPECT_EQ(d.next, 0u);
+      }
+      if (cut < end) continue;
+      ASSERT_EQ(entries.size(), size_t{count} * tiff::kEntryBytes);
+      const tiff::Entry last = tiff::entryAt(tiff::kLittleEndian, entries.data() + (count - 1) * tiff::kEntryBytes);
+      EXPECT_EQ(last.tag, 1000 + count - 1);
+      EXPECT_EQ(tiff::kLittleEndian.get16(last.field), count - 1);
+    }
+  }
+}
+
 TEST(TiffDirectory, HeadersNameTheirOrder) {
   struct Case {
     std::string head;

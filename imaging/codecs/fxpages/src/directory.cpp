@@ -132,24 +132,26 @@ uint16_t describePage(const TIFHANDLE& h, uint32_t offset, TIFPAGEATTR& a) {
 
 // Builds the page table on first need.  The handle's current page and its
 // tag table stay as they are.
-// A file unchanged since a handle walked it before takes that walk's table.
+// A file unchanged since a handle walked it before takes that walk's table,
+// or its refusal for a tag a page lacks.
 uint16_t ensurePageTable(TIFHANDLE& h) {
   if (h.pageTableBuilt) return TIF_OK;
-  std::vector<TIFPAGEATTR> table;
+  PageTable table;
   if (auto kept = findPageTable(h.file.fd())) {
-    table.swap(*kept);
+    table = std::move(*kept);
   } else {
     const timespec walkedAt = plat::file::realTimeNow();
     std::vector<uint32_t> offsets;
     uint16_t rc = walkChain(h, offsets);
     if (rc != TIF_OK) return rc;
-    table.resize(offsets.size());
-    for (size_t i = 0; i < offsets.size(); ++i) {
-      if ((rc = describePage(h, offsets[i], table[i])) != TIF_OK) return rc;
-    }
+    table.pages.resize(offsets.size());
+    for (size_t i = 0; i < offsets.size() && rc == TIF_OK; ++i) rc = describePage(h, offsets[i], table.pages[i]);
+    if (rc != TIF_OK && rc != TIF_ERR_NO_TAG) return rc;
+    if (rc == TIF_ERR_NO_TAG) table = PageTable{rc, {}};
     keepPageTable(h.file.fd(), table, walkedAt);
   }
-  h.pageTable.swap(table);
+  if (table.refusal != TIF_OK) return table.refusal;
+  h.pageTable.swap(table.pages);
   h.pageCount = static_cast<uint16_t>(h.pageTable.size());
   h.pageTableBuilt = true;
   h.walked.reset();

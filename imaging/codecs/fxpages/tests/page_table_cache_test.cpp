@@ -7,6 +7,7 @@
 namespace {
 
 using fxpages::FileIdentity;
+using fxpages::PageTable;
 using fxpages::PageTableCache;
 
 constexpr int64_t kSecond = 1'000'000'000;
@@ -22,9 +23,10 @@ FileIdentity fileChangedAt(int64_t ns) {
   return id;
 }
 
-std::vector<TIFPAGEATTR> pages(uint32_t n) {
-  std::vector<TIFPAGEATTR> t(n);
-  for (uint32_t i = 0; i < n; ++i) t[i].ifdOffset = 8 + i * 100;
+PageTable pages(uint32_t n) {
+  PageTable t;
+  t.pages.resize(n);
+  for (uint32_t i = 0; i < n; ++i) t.pages[i].ifdOffset = 8 + i * 100;
   return t;
 }
 
@@ -33,8 +35,9 @@ TEST(PageTableCache, ServesOnlyTheFileStateItWasWalkedFrom) {
   const FileIdentity id = fileChangedAt(100 * kSecond);
   cache.keep(id, pages(3), at(200 * kSecond));
   ASSERT_TRUE(cache.find(id));
-  EXPECT_EQ(cache.find(id)->size(), 3u);
-  EXPECT_EQ((*cache.find(id))[2].ifdOffset, 208u);
+  EXPECT_EQ(cache.find(id)->refusal, TIF_OK);
+  EXPECT_EQ(cache.find(id)->pages.size(), 3u);
+  EXPECT_EQ(cache.find(id)->pages[2].ifdOffset, 208u);
 
   struct Case {
     const char* what;
@@ -53,12 +56,16 @@ TEST(PageTableCache, ServesOnlyTheFileStateItWasWalkedFrom) {
     EXPECT_FALSE(cache.find(other));
   }
 
-  // A new walk of the same file replaces its table.
+  // A new walk of the same file replaces its table; one refused for a
+  // missing tag is kept with its refusal.
   FileIdentity rewritten = id;
   rewritten.size = 2000;
   cache.keep(rewritten, pages(5), at(200 * kSecond));
   EXPECT_FALSE(cache.find(id));
-  EXPECT_EQ(cache.find(rewritten)->size(), 5u);
+  EXPECT_EQ(cache.find(rewritten)->pages.size(), 5u);
+  cache.keep(rewritten, PageTable{TIF_ERR_NO_TAG, {}}, at(200 * kSecond));
+  EXPECT_EQ(cache.find(rewritten)->refusal, TIF_ERR_NO_TAG);
+  EXPECT_TRUE(cache.find(rewritten)->pages.empty());
 }
 
 TEST(PageTableCache, KeepsNoTableOfAFileChangedJustBeforeTheWalk) {

@@ -140,6 +140,9 @@ class PLAT_EXPORT Source {
   virtual uint64_t size() const = 0;
   // Reads bytes [at, at + n); false unless all of them were read.
   virtual bool read(uint64_t at, void* dst, size_t n) const = 0;
+  // Reads what there is of bytes [at, at + n) into `dst`: `got` is fewer
+  // than `n` only where the file ends.  False when a read failed.
+  virtual bool readSome(uint64_t at, void* dst, size_t n, size_t& got) const = 0;
 
  protected:
   ~Source() = default;
@@ -150,6 +153,7 @@ class PLAT_EXPORT MemorySource final : public Source {
   explicit MemorySource(std::span<const uint8_t> bytes) : bytes_(bytes) {}
   uint64_t size() const override { return bytes_.size(); }
   bool read(uint64_t at, void* dst, size_t n) const override;
+  bool readSome(uint64_t at, void* dst, size_t n, size_t& got) const override;
   // Whether bytes [at, at + n) lie in the file.
   bool has(uint64_t at, uint64_t n) const { return at <= bytes_.size() && n <= bytes_.size() - at; }
 
@@ -163,6 +167,7 @@ class PLAT_EXPORT FileSource final : public Source {
   explicit FileSource(const plat::file::File& file) : file_(file) {}
   uint64_t size() const override;
   bool read(uint64_t at, void* dst, size_t n) const override;
+  bool readSome(uint64_t at, void* dst, size_t n, size_t& got) const override;
 
  private:
   const plat::file::File& file_;
