@@ -172,12 +172,12 @@ TEST_F(TiffPages, FilesWrittenByLibtiffReadWithTheirPixels) {
       ScribeOpenParam rec;
       Page got;
       ASSERT_EQ(readPage(path, CFILEFRM_TIFF, n, rec, got), 0);
-      EXPECT_EQ(rec.byPgFileForm, CFILEFRM_TIFFMLTPG);
-      EXPECT_EQ(rec.byCmpForm, c.tiffCode);
-      EXPECT_EQ(rec.PgImgInfo.dwNumHPxl, uint32_t(pages[n - 1].width));
-      EXPECT_EQ(rec.PgImgInfo.dwXRes, 204u);
-      EXPECT_EQ(rec.PgImgInfo.dwYRes, 196u);
-      EXPECT_EQ(rec.PgImgInfo.dwLineBytes, (uint32_t(pages[n - 1].width) / 8 + 3) & ~3u);
+      EXPECT_EQ(+rec.byPgFileForm, CFILEFRM_TIFFMLTPG);
+      EXPECT_EQ(+rec.byCmpForm, c.tiffCode);
+      EXPECT_EQ(+rec.PgImgInfo.dwNumHPxl, uint32_t(pages[n - 1].width));
+      EXPECT_EQ(+rec.PgImgInfo.dwXRes, 204u);
+      EXPECT_EQ(+rec.PgImgInfo.dwYRes, 196u);
+      EXPECT_EQ(+rec.PgImgInfo.dwLineBytes, (uint32_t(pages[n - 1].width) / 8 + 3) & ~3u);
       EXPECT_EQ(rec.PgImgInfo.byPalette[0], 0);
       EXPECT_EQ(rec.PgImgInfo.byPalette[3], 255);
       EXPECT_TRUE(got.samePixels(pages[n - 1])) << "page " << n;
@@ -216,7 +216,7 @@ TEST_F(TiffPages, FilesOfTheFaxToolsRead) {
     ScribeOpenParam rec;
     Page got;
     ASSERT_EQ(readPage(at(name), CFILEFRM_TIFF, 1, rec, got), 0);
-    EXPECT_EQ(rec.byPgFileForm, CFILEFRM_TIFF);
+    EXPECT_EQ(+rec.byPgFileForm, CFILEFRM_TIFF);
     // fax2tiff stops at the stream's end code: compare the lines it has.
     Page want = page;
     ASSERT_LE(got.height, want.height);
@@ -293,7 +293,7 @@ TEST_F(TiffPages, JbigPagesDecodeWithJbigkit) {
     ScribeOpenParam rec;
     Page got;
     ASSERT_EQ(readPage(path, format, 1, rec, got), 0);
-    EXPECT_EQ(rec.byCmpForm, format == CFILEFRM_TIFF ? 15 : 3);
+    EXPECT_EQ(+rec.byCmpForm, format == CFILEFRM_TIFF ? 15 : 3);
     if (format == CFILEFRM_TIFF) {
       EXPECT_TRUE(decoded.samePixels(page));
       EXPECT_TRUE(got.samePixels(page));
@@ -435,7 +435,7 @@ TEST_F(TiffPages, OtherPagesGoToTheImagingKit) {
   ScribeOpenParam rec = openRecord(FIAT_READ, at("grey.tif"), CFILEFRM_TIFF, 1, 0);
   entry = ScribeOpenFile(&rec);
   ASSERT_GE(entry, 0);
-  EXPECT_EQ(rec.PgImgInfo.dwBpp, 8u);
+  EXPECT_EQ(+rec.PgImgInfo.dwBpp, 8u);
   EXPECT_EQ(scribe::frame().entries[entry].blocks[0], nullptr);
   ScribeCloseFile(entry);
   // A page wider than the codec's 16-bit fields is not cut to 16 bits.
@@ -445,7 +445,7 @@ TEST_F(TiffPages, OtherPagesGoToTheImagingKit) {
   rec = openRecord(FIAT_READ, at("wide.tif"), CFILEFRM_TIFF, 1, 0);
   entry = ScribeOpenFile(&rec);
   if (entry >= 0) {
-    EXPECT_EQ(rec.PgImgInfo.dwNumHPxl, 70000u);
+    EXPECT_EQ(+rec.PgImgInfo.dwNumHPxl, 70000u);
     ScribeCloseFile(entry);
   }
 }
@@ -476,7 +476,7 @@ TEST_F(TiffPages, ThumbnailsAndPageInformationWithoutDecoding) {
   rec.TmbInfo.dwNumHPxl = rec.TmbInfo.dwNumVPxl = 100;
   int8_t entry = ScribeOpenFile(&rec);
   ASSERT_GE(entry, 0);
-  EXPECT_EQ(rec.PgImgInfo.dwLineBytes, 128u);
+  EXPECT_EQ(+rec.PgImgInfo.dwLineBytes, 128u);
   ScribeAccessParam a{};
   a.byAcsFlg = FIPA_TMBIMG;
   a.PgImg.dwSize = a.Tmb.dwSize = a.Anno.dwSize = II_MEMBLK_SIZE;
@@ -544,11 +544,12 @@ void readBothWays(const std::string& file, uint32_t pageNo, ImportRead& kit, Imp
 
 void expectSameRead(const ImportRead& kit, const ImportRead& here) {
   ASSERT_EQ(here.result < 0, kit.result < 0);
-  EXPECT_EQ(here.rec.byPgFileForm, kit.rec.byPgFileForm);
-  EXPECT_EQ(here.rec.byCmpForm, kit.rec.byCmpForm);
-  EXPECT_EQ(here.rec.dwNumPgs, kit.rec.dwNumPgs);
-  EXPECT_EQ(here.rec.PgImgInfo.dwXRes, kit.rec.PgImgInfo.dwXRes);
-  EXPECT_EQ(here.rec.PgImgInfo.dwLineBytes, kit.rec.PgImgInfo.dwLineBytes);
+  // The records are packed: their fields are compared as values.
+  EXPECT_EQ(+here.rec.byPgFileForm, +kit.rec.byPgFileForm);
+  EXPECT_EQ(+here.rec.byCmpForm, +kit.rec.byCmpForm);
+  EXPECT_EQ(+here.rec.dwNumPgs, +kit.rec.dwNumPgs);
+  EXPECT_EQ(+here.rec.PgImgInfo.dwXRes, +kit.rec.PgImgInfo.dwXRes);
+  EXPECT_EQ(+here.rec.PgImgInfo.dwLineBytes, +kit.rec.PgImgInfo.dwLineBytes);
   EXPECT_EQ(std::memcmp(&here.rec, &kit.rec, sizeof here.rec), 0) << "the open's record";
   EXPECT_TRUE(here.page == kit.page) << "the page's block";
   EXPECT_TRUE(here.thumbnail == kit.thumbnail) << "the thumbnail";
@@ -591,8 +592,8 @@ TEST_F(TiffPages, FaxPagesWithoutResolutionReadAsTheKitReadThem) {
       EXPECT_TRUE(here.decodedHere);
       EXPECT_FALSE(kit.decodedHere);
       expectSameRead(kit, here);
-      EXPECT_EQ(here.rec.PgImgInfo.dwXRes, 72u);
-      EXPECT_EQ(here.rec.PgImgInfo.dwYRes, 72u);
+      EXPECT_EQ(+here.rec.PgImgInfo.dwXRes, 72u);
+      EXPECT_EQ(+here.rec.PgImgInfo.dwYRes, 72u);
     }
   }
   // The netpbm tool's page: strips of 37 lines, most significant bit first,
@@ -617,7 +618,7 @@ TEST_F(TiffPages, FaxPagesWithoutResolutionReadAsTheKitReadThem) {
     SCOPED_TRACE(n);
     readBothWays(at("three.tif"), n, kit, here);
     EXPECT_TRUE(here.decodedHere);
-    EXPECT_EQ(here.rec.byPgFileForm, CFILEFRM_TIFFMLTPG);
+    EXPECT_EQ(+here.rec.byPgFileForm, CFILEFRM_TIFFMLTPG);
     expectSameRead(kit, here);
   }
 }
@@ -640,7 +641,7 @@ TEST_F(TiffPages, SettledWalkedFilesKeepTheirCountUntilChanged) {
     SCOPED_TRACE(n);
     readBothWays(file, n, kit, here);
     EXPECT_TRUE(here.decodedHere);
-    EXPECT_EQ(here.rec.dwNumPgs, 3u);
+    EXPECT_EQ(+here.rec.dwNumPgs, 3u);
     expectSameRead(kit, here);
   }
   const std::vector<Page> two = {testkit::textPage(testkit::kA4Fine, 14), testkit::textPage(testkit::kA4Standard, 15)};
@@ -649,7 +650,7 @@ TEST_F(TiffPages, SettledWalkedFilesKeepTheirCountUntilChanged) {
     SCOPED_TRACE(n);
     readBothWays(file, n, kit, here);
     EXPECT_TRUE(here.decodedHere);
-    EXPECT_EQ(here.rec.dwNumPgs, 2u);
+    EXPECT_EQ(+here.rec.dwNumPgs, 2u);
     expectSameRead(kit, here);
   }
 }
@@ -761,7 +762,7 @@ TEST_F(TiffPages, HostileStripsEndCleanly) {
   putFile(at("nofill.tif"), plain.build());
   ASSERT_EQ(readPage(at("nofill.tif"), CFILEFRM_TIFF, 1, rec, got), 0);
   EXPECT_TRUE(got.samePixels(tall));
-  EXPECT_EQ(rec.PgImgInfo.dwXRes, 72u);  // no resolution tags
+  EXPECT_EQ(+rec.PgImgInfo.dwXRes, 72u);  // no resolution tags
   // Garbage in a strip gives an error or a page, never a crash.
   testkit::TiffBuilder junk;
   junk.faxPage(1728, 100, std::string(300, '\xA5'), 3);

@@ -37,7 +37,7 @@ TEST(PageTableCache, ServesOnlyTheFileStateItWasWalkedFrom) {
   ASSERT_TRUE(cache.find(id));
   EXPECT_EQ(cache.find(id)->refusal, TIF_OK);
   EXPECT_EQ(cache.find(id)->pages.size(), 3u);
-  EXPECT_EQ(cache.find(id)->pages[2].ifdOffset, 208u);
+  EXPECT_EQ(+cache.find(id)->pages[2].ifdOffset, 208u);  // a packed field, read as a value
 
   struct Case {
     const char* what;
