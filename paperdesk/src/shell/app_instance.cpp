@@ -85,7 +85,10 @@ int CPaperdeskApp::InitInstance(plat::ui::Application& program, PaneFactory* pan
   std::string refused;
   const std::string line = JoinArguments(program.arguments(), &refused);
   if (!refused.empty()) {
-    const std::string text = "A path holding a double quote cannot be taken: " + refused;
+    // The start request's text marks a path's blanks with double quotes, so
+    // a path holding one cannot be told apart; the whole start is refused.
+    const std::string text = "A path holding a double quote cannot be taken: " + refused +
+                             "\n\nNone of the files given were taken in.";
     std::fprintf(stderr, "Paperdesk: %s\n", text.c_str());
     plat::ui::messageBox(nullptr, text, "Paperdesk", plat::ui::mb::Ok | plat::ui::mb::IconError);
     return 0;
