@@ -177,15 +177,15 @@ void missingText(gfx::DeviceContext& dc, const TileRect& q) {
 }
 
 void paintOffscreen(QWidget& w, const QRect& area, const std::function<void(plat::gfx::DeviceContext&)>& paint) {
-  if (w.width() < 1 || w.height() < 1) return;
+  // Nothing of the window to put on screen: nothing to paint either.
+  const QRect clip = area & w.rect();
+  if (clip.isEmpty()) return;
   gfx::Surface surface = gfx::Surface::create(w.width(), w.height(), gfx::PixelFormat::Bgr24);
   if (!surface) return;
   {
     gfx::DeviceContext dc(surface);
     paint(dc);
   }
-  const QRect clip = area & w.rect();
-  if (clip.isEmpty()) return;
   QPainter painter(&w);
   plat::ui::drawSurface(painter, clip, surface);
 }
