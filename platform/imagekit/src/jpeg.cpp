@@ -104,7 +104,9 @@ bool jpegDecode(std::span<const uint8_t> f, RowSink* sink, JpegRead& r, Probe& p
   r.row.resize(static_cast<size_t>(d.output_width) * d.output_components);
   while (d.output_scanline < d.output_height) {
     uint32_t y = d.output_scanline;
-    uint8_t* direct = sink->direct(y);
+    // A CMYK line has four samples a pixel: it goes through the row and is
+    // converted, never straight into the bitmap's three.
+    uint8_t* direct = cmyk ? nullptr : sink->direct(y);
     JSAMPROW rows[1] = {direct ? direct : r.row.data()};
     if (jpeg_read_scanlines(&d, rows, 1) != 1) break;
     if (direct) continue;

@@ -328,6 +328,7 @@ TEST(ToolFiles, ReadWithTheSamePixels) {
       {"cjpeg420", {"cjpeg", "-sample", "2x2", "-outfile", "$OUT", "$IN"}, false, 24, ik::Coding::Jpeg411, 2},
       {"cjpegGrey", {"cjpeg", "-grayscale", "-outfile", "$OUT", "$IN"}, true, 8, ik::Coding::Jpeg444, 2},
       {"cjpegProgressive", {"cjpeg", "-progressive", "-outfile", "$OUT", "$IN"}, false, 24, ik::Coding::Jpeg411, 2},
+      {"jpegCmyk", {"/usr/bin/convert", "$IN", "-colorspace", "CMYK", "jpeg:$OUT"}, false, 24, ik::Coding::Jpeg444, 2},
       {"png1", {"/usr/bin/convert", "$IN", "-threshold", "50%", "-type", "bilevel", "png:$OUT"}, true, 1, ik::Coding::Png, 0},
       {"png2", {"/usr/bin/convert", "$IN", "-depth", "2", "-define", "png:bit-depth=2", "-define", "png:color-type=0", "png:$OUT"}, true, 2, ik::Coding::Png, 0},
       {"pngGrey16", {"/usr/bin/convert", "$IN", "-depth", "16", "png:$OUT"}, true, 8, ik::Coding::Png, 1},
