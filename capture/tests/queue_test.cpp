@@ -68,12 +68,11 @@ TEST_F(CaptureQueueTest, AJobEndsInImageFilesAStatusFileAndTheSignals) {
   uint32_t status = 0;
   ASSERT_TRUE(printAndWait(capturetest::jobStream({{bw, 300, 300}, {colour, 150, 150}}, {.blockBytes = 3000}), &status));
   EXPECT_EQ(status & plat::spool::kJobPrinted, plat::spool::kJobPrinted) << status;
-  // Without an Output File the job's document name, as the spooler
-  // reports it, names the files.
+  // Without an Output File the job's document name names the files,
+  // though the server shows it only to the job's owner, not to the
+  // backend's user.
   const std::string sts = out_ + "/CapDone.STS";
-  const std::string name = plat::profile::getText("Store", "Output File", "", sts);
-  ASSERT_GT(name.size(), 4u);
-  const std::string base = name.substr(0, name.size() - 4);
+  const std::string base = "test job";
   EXPECT_EQ(capturetest::iniLines(sts),
             (std::vector<std::string>{"Status/Status=2", "Status/Error Status=0", "Store/Output Dir=" + out_,
                                       "Store/Output File=" + base + ".tif", "Store/Format=3", "Store/Compress=2",
