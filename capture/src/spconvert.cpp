@@ -120,6 +120,9 @@ uint32_t ccInitSpConvert(CCDRVHANDLE* rec) {
   plat::process::StartOptions options;
   options.currentFolder = driverDir;
   options.environment = converterEnvironment();
+  // A job whose process dies (killed, crashed) never ends its Converter,
+  // which would poll the block for ever: it ends with this process.
+  options.endsWithStarter = true;
   plat::process::Process converter;
   if (!plat::path::exists(program) ||
       plat::process::Process::start(std::vector<std::string>{program, path}, options, converter) !=
