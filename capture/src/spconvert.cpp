@@ -204,12 +204,14 @@ uint32_t ccExitSpConvert(CCDRVHANDLE* rec) {
     flushView(rec->hShmView);
     setRequestEvent(eventBase(path));
   }
+  uint32_t result = 0;
   if (auto* converter = find<plat::process::Process>(rec->hConverter)) {
+    bool ended = false;
     if (rec->lErrorCode != 0 || rec->lStatus == CC_STATUS_ABORTED) {
       converter->terminate(1);
     } else {
       uint32_t n = 0;
-      while (!converter->wait(jobOf(rec)->periodMs).signalled()) {
+      while (!(ended = converter->wait(jobOf(rec)->periodMs).signalled())) {
         if (++n >= kEndPeriods) {
           converter->terminate(1);
           break;
@@ -217,11 +219,18 @@ uint32_t ccExitSpConvert(CCDRVHANDLE* rec) {
       }
     }
     converter->wait();
+    // Converter answered every page, but one it could not write (the last
+    // one, which no later request finds it gone for) shows in its exit code.
+    if (ended && converter->exitCode() != 0) {
+      result = converter->exitCode();
+      errorLog("[Capdrvcmn]ccExitSpConvert():Error=%ld:Converter failed a page.:Exe Error=%d", static_cast<long>(result),
+               static_cast<int>(result));
+    }
     dropObject(rec->hConverter);
   }
   rec->hConverter = 0;
   dropBlock(rec, path);
-  return 0;
+  return result;
 }
 
 }  // namespace capture

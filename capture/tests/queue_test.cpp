@@ -154,6 +154,17 @@ TEST_F(CaptureQueueTest, AJobCancelledInTheQueueEndsAsAborted) {
   EXPECT_FALSE(fs::exists(finishArgs_));
 }
 
+// Converter cannot write the job's only page (a folder holds its name): no
+// later request finds it gone, so the job's end must report the lost page.
+TEST_F(CaptureQueueTest, APageConverterCouldNotWriteEndsTheJobInError) {
+  ini_["Store"]["Output File"] = "Blocked";
+  fs::create_directory(out_ + "/Blocked.00001.tif");
+  ASSERT_TRUE(printAndWait(capturetest::jobStream({{testkit::noisePage({64, 64}, 7)}})));
+  const std::string sts = out_ + "/CapDone.STS";
+  EXPECT_EQ(plat::profile::getInt("Status", "Status", 0, sts), 3);
+  EXPECT_NE(plat::profile::getInt("Status", "Error Status", 0, sts), 0);
+}
+
 TEST_F(CaptureQueueTest, TheStartProgramMayRewriteTheIniBeforeAnyPage) {
   const std::string startArgs = rootPath("start.args");
   const std::string start = rootPath("start.sh");
