@@ -199,7 +199,7 @@ void answer(const std::string& base) {
 }  // namespace
 
 // The exchange with the capture printer for one job.
-uint32_t converterStartConvert(const std::string& blockPath) {
+uint32_t converterStartConvert(const std::string& blockPath, uint32_t* pageError) {
   capture::setTraceFileName("Fiocapdrv.log");
   uint32_t file = 0, mapping = 0;
   if (capture::GenOpenMapFile(file, mapping, blockPath) != 0) {
@@ -260,7 +260,10 @@ uint32_t converterStartConvert(const std::string& blockPath) {
       capture::unmapView(view);
       if (command == SHM_CMD_WRITE) {
         result = fioWriteImageFile(*record);
-        if (result) errorLog("[Converter]CConverterApp::StartConvert():Error=%ld:fioWriteImageFile()", static_cast<long>(result));
+        if (result) {
+          errorLog("[Converter]CConverterApp::StartConvert():Error=%ld:fioWriteImageFile()", static_cast<long>(result));
+          if (pageError) *pageError = result;
+        }
       }
       answer(base);
       if (result != 0 || command != SHM_CMD_WRITE) break;

@@ -5,7 +5,8 @@
 
 #include <string>
 
-uint32_t converterStartConvert(const std::string& blockPath);
+// `pageError`: the code of a page that could not be written, else left 0.
+uint32_t converterStartConvert(const std::string& blockPath, uint32_t* pageError);
 
 int main(int argc, char** argv) {
   plat::options::answer(argc, argv,
@@ -19,6 +20,10 @@ int main(int argc, char** argv) {
     path += argv[i];
   }
   if (path.empty()) return 1;
-  plat::guardedEntry(uint32_t{0}, [&] { return converterStartConvert(path); });
-  return 0;
+  uint32_t pageError = 0;
+  plat::guardedEntry(uint32_t{0}, [&] { return converterStartConvert(path, &pageError); });
+  // The answer to a request only says that it was handled: a page that
+  // could not be written is told by the exit code, which the capture
+  // printer reads at the job's end.
+  return pageError == 0 ? 0 : pageError < 256 ? static_cast<int>(pageError) : 1;
 }

@@ -42,6 +42,9 @@ uint32_t ccWriteStatusInfo(CCDRVHANDLE* rec);
 // The output name with the listed characters removed (double-byte
 // characters kept whole).
 std::string cleanDocumentName(std::string_view name);
+// `name` cut at a whole letter so that its page files' names and paths in
+// `outputDir` fit their fields and the file system.
+std::string fittingOutputName(std::string name, std::string_view outputDir);
 
 // The spooler, through the printer handle's id.
 bool ccGetPrinter(uint32_t printer, uint32_t level, plat::spool::PrinterInfo& out);

@@ -8,6 +8,7 @@
 #include <plat/profile.h>
 #include <plat/registry.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -71,6 +72,28 @@ std::string cleanDocumentName(std::string_view name) {
   return out;
 }
 
+std::string fittingOutputName(std::string name, std::string_view outputDir) {
+  // The page path is Output Dir, a backslash, the name and a 4-byte
+  // extension in its field.  Each page file adds "_s" and ".nnnnn" to the
+  // name, and the image library writes it through a hidden file beside it
+  // (a dot before, ".XXXXXXXX.tmp" after), within the 255 bytes a file name
+  // may have.
+  constexpr size_t kPagePathBytes = sizeof(CCDRVHANDLE{}.szPagePath) - 1;
+  constexpr size_t kFileNameBytes = 255 - std::string_view("._s.00001.tif.XXXXXXXX.tmp").size();
+  const size_t room = kPagePathBytes > outputDir.size() + 5 ? kPagePathBytes - outputDir.size() - 5 : 0;
+  const size_t limit = std::min(room, kFileNameBytes);
+  if (name.size() <= limit) return name;
+  // Cut before the letter that would not fit whole.
+  size_t at = 0;
+  while (at < name.size()) {
+    const size_t n = plat::text::utf8Length(static_cast<unsigned char>(name[at]));
+    if (at + n > limit) break;
+    at += n;
+  }
+  name.resize(at);
+  return name;
+}
+
 std::string appCommandLine(const CCDRVHANDLE& rec, std::string_view program) {
   return std::string(program) + " /S \"" + std::string(plat::text::terminatedText(rec.szStatusPath)) + "\"";
 }
@@ -126,6 +149,8 @@ uint32_t ccReadIniInfo(CCDRVHANDLE* rec) {
   }
   name = cleanDocumentName(name);
   if (name.empty()) name = std::string(plat::text::terminatedText(rec->szDefaultDocName));
+  // A longer name would be cut in the page path, or make no file at all.
+  name = fittingOutputName(name, plat::text::terminatedText(rec->szOutputDir));
   plat::text::putTerminated(rec->szOutputFile, name);
 
   plat::text::putTerminated(rec->szObjectName, iniText("Signal", "Object Name", "", ini));

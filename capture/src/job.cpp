@@ -307,8 +307,12 @@ void ccDrvSplAbort(CCDRVHANDLE* rec) {
 void ccDrvSplClose(CCDRVHANDLE* rec) {
   TraceStep trace(1, "[Capdrvcmn]ccDrvSplClose", "ドライバ終了処理");
   if (!rec) return;
-  if (rec->lExeSw == 1 && ccExitSpConvert(rec) != 0) {
-    errorLog("[Capdrvcmn]ccDrvSplCloseE():Error=%ld:ccExitSpConvert()", 0L);
+  if (rec->lExeSw == 1) {
+    if (const uint32_t err = ccExitSpConvert(rec)) {
+      errorLog("[Capdrvcmn]ccDrvSplCloseE():Error=%ld:ccExitSpConvert()", static_cast<long>(err));
+      // Pages were lost: the job must not report success.
+      if (rec->lErrorCode == 0) rec->lErrorCode = static_cast<int32_t>(err);
+    }
   }
   ccExitLibrary();
   if (rec->lStatus != CC_STATUS_ABORTED && rec->lErrorCode == 0) {

@@ -120,6 +120,9 @@ uint32_t ccInitSpConvert(CCDRVHANDLE* rec) {
   plat::process::StartOptions options;
   options.currentFolder = driverDir;
   options.environment = converterEnvironment();
+  // A job whose process dies (killed, crashed) never ends its Converter,
+  // which would poll the block for ever: it ends with this process.
+  options.endsWithStarter = true;
   plat::process::Process converter;
   if (!plat::path::exists(program) ||
       plat::process::Process::start(std::vector<std::string>{program, path}, options, converter) !=
@@ -201,12 +204,14 @@ uint32_t ccExitSpConvert(CCDRVHANDLE* rec) {
     flushView(rec->hShmView);
     setRequestEvent(eventBase(path));
   }
+  uint32_t result = 0;
   if (auto* converter = find<plat::process::Process>(rec->hConverter)) {
+    bool ended = false;
     if (rec->lErrorCode != 0 || rec->lStatus == CC_STATUS_ABORTED) {
       converter->terminate(1);
     } else {
       uint32_t n = 0;
-      while (!converter->wait(jobOf(rec)->periodMs).signalled()) {
+      while (!(ended = converter->wait(jobOf(rec)->periodMs).signalled())) {
         if (++n >= kEndPeriods) {
           converter->terminate(1);
           break;
@@ -214,11 +219,18 @@ uint32_t ccExitSpConvert(CCDRVHANDLE* rec) {
       }
     }
     converter->wait();
+    // Converter answered every page, but one it could not write (the last
+    // one, which no later request finds it gone for) shows in its exit code.
+    if (ended && converter->exitCode() != 0) {
+      result = converter->exitCode();
+      errorLog("[Capdrvcmn]ccExitSpConvert():Error=%ld:Converter failed a page.:Exe Error=%d", static_cast<long>(result),
+               static_cast<int>(result));
+    }
     dropObject(rec->hConverter);
   }
   rec->hConverter = 0;
   dropBlock(rec, path);
-  return 0;
+  return result;
 }
 
 }  // namespace capture

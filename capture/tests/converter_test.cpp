@@ -10,12 +10,17 @@
 #include <plat/path.h>
 #include <testkit/fixture.h>
 #include <testkit/tools.h>
+#include <testkit/wait.h>
 
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 namespace {
 
@@ -155,6 +160,42 @@ TEST_F(ConverterTest, AConverterThatNeverAnswersIsEndedAfterItsPeriods) {
   // 61 periods of 20 ms.
   EXPECT_GE(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(61 * 20));
   EXPECT_EQ(tempFiles(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// Processes whose command line starts with `program`.
+std::vector<pid_t> processesOf(const std::string& program) {
+  std::vector<pid_t> out;
+  for (const auto& e : fs::directory_iterator("/proc")) {
+    const std::string name = e.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream in(e.path() / "cmdline");
+    std::string argv0;
+    if (std::getline(in, argv0, '\0') && argv0 == program) out.push_back(static_cast<pid_t>(std::stoi(name)));
+  }
+  return out;
+}
+
+// The spooler's process dies in the middle of a job (killed, crashed):
+// its Converter ends with it instead of polling its block for ever.
+TEST_F(ConverterTest, ConverterEndsWithTheProcessThatStartedIt) {
+  const std::string program = plat::path::join(capturetest::driverDir(), "Converter");
+  const pid_t job = ::fork();
+  ASSERT_GE(job, 0);
+  if (job == 0) {
+    const uint32_t err = start();
+    // Gone without the close that would end Converter.
+    ::_exit(err == 0 && !processesOf(program).empty() ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(job, &status, 0), job);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the job did not start Converter";
+  const bool ended = testkit::waitUntil([&] { return processesOf(program).empty(); }, std::chrono::seconds(10));
+  for (pid_t p : processesOf(program)) ::kill(p, SIGKILL);
+  EXPECT_TRUE(ended);
 }
 
 }  // namespace

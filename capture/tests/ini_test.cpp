@@ -80,6 +80,25 @@ TEST_F(IniTest, OutputNamesLoseTheCharactersFilesCannotHave) {
   }
 }
 
+// A long title (a web page's, say) is cut at a whole letter so that the
+// page files named after it can be made where the status file says.
+TEST_F(IniTest, LongOutputNamesAreCutToFitThePagePathAndAFileName) {
+  std::string umlauts;
+  for (int i = 0; i < 130; ++i) umlauts += "Ü";
+  struct Case {
+    std::string dir;
+    size_t bytes;  // of the name kept
+  };
+  for (const Case& c : {Case{"/o", 228}, Case{"/" + std::string(60, 'd'), 196}}) {
+    ASSERT_EQ(read({{"Store", {{"Output File", umlauts}, {"Output Dir", c.dir}}}}), 0u);
+    const std::string name(plat::text::terminatedText(rec_->szOutputFile));
+    EXPECT_EQ(name.size(), c.bytes) << c.dir;
+    EXPECT_EQ(name, umlauts.substr(0, name.size()));
+  }
+  ASSERT_EQ(read({{"Store", {{"Output File", std::string(230, 'n')}, {"Output Dir", "/o"}}}}), 0u);
+  EXPECT_EQ(plat::text::terminatedText(rec_->szOutputFile), std::string(229, 'n'));
+}
+
 TEST_F(IniTest, StatusFilePathFollowsTheSignalsAndPrograms) {
   const std::string out = rootPath("out");
   fs::create_directories(out);

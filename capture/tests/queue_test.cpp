@@ -68,12 +68,11 @@ TEST_F(CaptureQueueTest, AJobEndsInImageFilesAStatusFileAndTheSignals) {
   uint32_t status = 0;
   ASSERT_TRUE(printAndWait(capturetest::jobStream({{bw, 300, 300}, {colour, 150, 150}}, {.blockBytes = 3000}), &status));
   EXPECT_EQ(status & plat::spool::kJobPrinted, plat::spool::kJobPrinted) << status;
-  // Without an Output File the job's document name, as the spooler
-  // reports it, names the files.
+  // Without an Output File the job's document name names the files,
+  // though the server shows it only to the job's owner, not to the
+  // backend's user.
   const std::string sts = out_ + "/CapDone.STS";
-  const std::string name = plat::profile::getText("Store", "Output File", "", sts);
-  ASSERT_GT(name.size(), 4u);
-  const std::string base = name.substr(0, name.size() - 4);
+  const std::string base = "test job";
   EXPECT_EQ(capturetest::iniLines(sts),
             (std::vector<std::string>{"Status/Status=2", "Status/Error Status=0", "Store/Output Dir=" + out_,
                                       "Store/Output File=" + base + ".tif", "Store/Format=3", "Store/Compress=2",
@@ -117,6 +116,53 @@ TEST_F(CaptureQueueTest, AJobWhoseDataStopsInsideAPageEndsInError) {
   EXPECT_EQ(plat::profile::getInt("Status", "Status", 0, sts), 3);
   EXPECT_EQ(plat::profile::getInt("Status", "Error Status", 0, sts), CC_ERROR_CUT_OFF);
   EXPECT_EQ(plat::profile::getInt("Store", "Page Count", 0, sts), 2);
+}
+
+// The user cancels the job in the print queue while the capture printer
+// waits for its start program: the job ends as an aborted one, with its
+// status file and signals, instead of stopping half-way.
+TEST_F(CaptureQueueTest, AJobCancelledInTheQueueEndsAsAborted) {
+  const std::string started = rootPath("start.ran"), release = rootPath("start.release");
+  const std::string start = rootPath("start.sh");
+  std::ofstream(start) << "#!/bin/sh\ntouch " << started << "\nwhile [ ! -e " << release << " ]; do sleep 0.05; done\n";
+  ::chmod(start.c_str(), 0755);
+  ini_["Execution"]["Initial App Path"] = start;
+  ini_["Store"]["Output File"] = "Cancelled";
+  capturetest::writeIni(ini_);
+  const std::vector<uint8_t> job = capturetest::jobStream({{testkit::noisePage({64, 64}, 6)}});
+  plat::spool::Handle h = nullptr;
+  ASSERT_EQ(plat::spool::openPrinter("Capture", h), 0u);
+  plat::spool::DocInfo doc{"cancelled job", "", plat::spool::kRenderedDatatype};
+  uint32_t jobId = 0, written = 0;
+  ASSERT_EQ(plat::spool::startDocPrinter(h, doc, &jobId), 0u);
+  ASSERT_EQ(plat::spool::writePrinter(h, job.data(), uint32_t(job.size()), &written), 0u);
+  ASSERT_EQ(plat::spool::endDocPrinter(h), 0u);
+  ASSERT_TRUE(testkit::waitUntil([&] { return fs::exists(started); }, std::chrono::seconds(20)));
+  ASSERT_EQ(plat::spool::setJob(h, jobId, plat::spool::kJobControlCancel), 0u);
+  // The server has signalled the backend once the job is no longer active.
+  plat::spool::JobInfo info;
+  EXPECT_TRUE(testkit::waitUntil([&] {
+    return plat::spool::getJob(h, jobId, info) == 0 && (info.status & plat::spool::kJobDeleted);
+  }));
+  std::ofstream(release).put('\n');
+  plat::spool::closePrinter(h);
+  ASSERT_TRUE(plat::ipc::wait(done_, 20000).signalled());
+  const std::string sts = out_ + "/CapDone.STS";
+  EXPECT_EQ(plat::profile::getInt("Status", "Status", 0, sts), 4);
+  EXPECT_TRUE(plat::ipc::wait(abort_, 0).signalled());
+  EXPECT_FALSE(fs::exists(out_ + "/Cancelled.00001.tif"));
+  EXPECT_FALSE(fs::exists(finishArgs_));
+}
+
+// Converter cannot write the job's only page (a folder holds its name): no
+// later request finds it gone, so the job's end must report the lost page.
+TEST_F(CaptureQueueTest, APageConverterCouldNotWriteEndsTheJobInError) {
+  ini_["Store"]["Output File"] = "Blocked";
+  fs::create_directory(out_ + "/Blocked.00001.tif");
+  ASSERT_TRUE(printAndWait(capturetest::jobStream({{testkit::noisePage({64, 64}, 7)}})));
+  const std::string sts = out_ + "/CapDone.STS";
+  EXPECT_EQ(plat::profile::getInt("Status", "Status", 0, sts), 3);
+  EXPECT_NE(plat::profile::getInt("Status", "Error Status", 0, sts), 0);
 }
 
 TEST_F(CaptureQueueTest, TheStartProgramMayRewriteTheIniBeforeAnyPage) {

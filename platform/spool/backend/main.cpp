@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -30,6 +31,13 @@ void backendLog(const char* level, const std::string& text) {
   std::fflush(stderr);
 }
 
+// CUPS cancels a job by SIGTERM: the job then ends as the spooler ends a
+// cancelled job (the module's abort and close), not in the middle.
+volatile std::sig_atomic_t gTerminated = 0;
+void onTerminate(int) { gTerminated = 1; }
+
+bool stopAsked() { return gTerminated || plat::spool::backend::cancelRequested(); }
+
 enum class Feed { Done, ReadFailed, Stopped };
 
 // Reads the whole job in pieces and hands each piece on, until the input
@@ -38,6 +46,7 @@ template <class F>
 Feed forEachPiece(int fd, F&& piece) {
   std::vector<uint8_t> buf(65536);
   for (;;) {
+    if (gTerminated) return Feed::Stopped;
     const ssize_t n = ::read(fd, buf.data(), buf.size());
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return Feed::ReadFailed;
@@ -79,14 +88,14 @@ int runModule(const std::string& module, plat::spool::Handle port, uint32_t jobI
     return CUPS_BACKEND_FAILED;
   }
   bool refused = false;
-  const Feed fed =
-      plat::spool::backend::cancelRequested() ? Feed::Stopped : forEachPiece(fd, [&](uint8_t* data, uint32_t n) {
-        uint32_t written = 0;
-        if (!write(record, data, n, &written)) refused = true;
-        return !refused && !plat::spool::backend::cancelRequested();
-      });
-  // A box answered Cancel: the job ends with the box's text as its state.
-  if (plat::spool::backend::cancelRequested()) {
+  const Feed fed = stopAsked() ? Feed::Stopped : forEachPiece(fd, [&](uint8_t* data, uint32_t n) {
+    uint32_t written = 0;
+    if (!write(record, data, n, &written)) refused = true;
+    return !refused && !stopAsked();
+  });
+  // A box answered Cancel (the job ends with the box's text as its state),
+  // or the job was cancelled.
+  if (stopAsked()) {
     abort(record);
     close(record);
     return CUPS_BACKEND_CANCEL;
@@ -150,6 +159,11 @@ int main(int argc, char** argv) {
       return CUPS_BACKEND_FAILED;
     }
   }
+  // Without SA_RESTART: a read waiting for the job's data returns at once.
+  struct sigaction term = {};
+  term.sa_handler = onTerminate;
+  sigemptyset(&term.sa_mask);
+  ::sigaction(SIGTERM, &term, nullptr);
   plat::spool::backend::enterBackend(jobId);
   plat::spool::Handle out = nullptr;
   if (uint32_t err = plat::spool::backend::openPortOutput(printer, port, jobId, title, out)) {
@@ -172,7 +186,9 @@ int main(int argc, char** argv) {
       err = plat::spool::writePrinter(out, data, n, &written);
       return err == plat::spool::error::Ok;
     });
-    if (fed != Feed::Done || err) {
+    if (gTerminated) {
+      status = CUPS_BACKEND_CANCEL;
+    } else if (fed != Feed::Done || err) {
       backendLog("ERROR", "The job could not be sent to the port " + port + ".");
       status = CUPS_BACKEND_FAILED;
     }

@@ -47,6 +47,9 @@ struct PrinterObject {
   // Inside the backend: the port.
   std::unique_ptr<PortOutput> port;
   uint32_t portJobId = 0;
+  // The job's title as CUPS handed it to the backend: the server shows the
+  // job's name only to its owner, which the backend's user is not.
+  std::string portDocument;
 };
 
 // Handles are checked against the table of this process.

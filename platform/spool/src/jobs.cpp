@@ -179,6 +179,8 @@ uint32_t getJob(Handle printer, uint32_t jobId, JobInfo& out) {
   for (auto& j : jobs) {
     if (j.jobId == jobId) {
       out = std::move(j);
+      if (const detail::PrinterObject* p = detail::lookup(printer); p && p->port && p->portJobId == jobId)
+        out.document = p->portDocument;
       if (detail::Http http = detail::connect()) out.statusText = jobStateMessage(http.get(), static_cast<int>(jobId));
       return error::Ok;
     }

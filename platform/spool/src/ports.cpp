@@ -344,6 +344,7 @@ uint32_t openPortOutput(std::string_view printer, std::string_view port, uint32_
   object->suite = true;
   object->port = std::move(output);
   object->portJobId = jobId;
+  object->portDocument = std::string(docName);
   object->docStarted = true;
   out = detail::registerHandle(std::move(object));
   return error::Ok;
