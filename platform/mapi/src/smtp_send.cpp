@@ -179,7 +179,9 @@ ULONG sendSmtp(const Profile& profile, const std::string& password, const Outgoi
   // attachments are read from their files while it is written, never held
   // whole in memory.
   int file = composedMessage(profile, m);
-  if (file < 0) return file == kComposeNoMemory ? MAPI_E_INSUFFICIENT_MEMORY : MAPI_E_ATTACHMENT_OPEN_FAILURE;
+  if (file == kComposeNoMemory) return MAPI_E_INSUFFICIENT_MEMORY;
+  if (file == kComposeDiskFull) return MAPI_E_DISK_FULL;
+  if (file < 0) return MAPI_E_ATTACHMENT_OPEN_FAILURE;
   std::unique_ptr<int, FdClose> fileHolder(&file);
   curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
   curl_easy_setopt(c, CURLOPT_READFUNCTION, readFromFile);

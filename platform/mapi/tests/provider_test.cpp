@@ -12,7 +12,11 @@
 #include <plat/mapi_profile.h>
 #include <plat/registry.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <csignal>
 
 #include <QComboBox>
 #include <QListWidget>
@@ -267,6 +271,36 @@ TEST_F(ProviderTest, RefusalsAndBadMessagesMapToTheirCodes) {
   // Nothing listens: a network failure.
   server.stop();
   EXPECT_EQ(mapi_.send(h, 0, good.message("s", "b"), 0, 0), pm::MAPI_E_NETWORK_FAILURE);
+}
+
+// A message that the temporary folder has no room for is a full disk, not
+// an attachment that could not be opened: the user would look for the
+// fault in the wrong place.  The child process's file-size limit stands for
+// the full folder.
+TEST_F(ProviderTest, AMessageWithoutRoomInTheTemporaryFolderIsADiskFull) {
+  testkit::SmtpServer server;
+  ASSERT_TRUE(server.start()) << server.failure();
+  ASSERT_TRUE(pm::writeProfile(mapitest::plainProfile(server)));
+  testkit::writeFile(files_.at("page.tif"), binaryData(256 * 1024));
+  const pm::LHANDLE h = logon();
+  Mail mail;
+  mail.to(pm::MAPI_TO, "a", "a@b.example").attach(files_.at("page.tif"), nullptr);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit small{64 * 1024, 64 * 1024};
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    ::_exit(static_cast<int>(mapi_.send(h, 0, mail.message("s", "b"), 0, 0)));
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(static_cast<pm::ULONG>(WEXITSTATUS(status)), pm::MAPI_E_DISK_FULL);
+  EXPECT_TRUE(server.messages().empty());
+  // With room the same message goes.
+  EXPECT_EQ(mapi_.send(h, 0, mail.message("s", "b"), 0, 0), pm::SUCCESS_SUCCESS);
+  EXPECT_EQ(server.messages().size(), 1u);
 }
 
 // A server that takes the message (354) and then says nothing: the send
