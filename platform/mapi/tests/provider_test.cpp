@@ -46,6 +46,7 @@ struct Mapi {
   pm::LPMAPIADDRESS address = lib.function<pm::LPMAPIADDRESS>("MAPIAddress");
   pm::LPMAPIDETAILS details = lib.function<pm::LPMAPIDETAILS>("MAPIDetails");
   pm::LPMAPIFREEBUFFER freeBuffer = lib.function<pm::LPMAPIFREEBUFFER>("MAPIFreeBuffer");
+  pm::ULONG (*unconfirmed)() = lib.function<pm::ULONG (*)()>("NvMapiLastUnconfirmed");
 };
 
 // A message under construction, owning its texts.
@@ -304,8 +305,10 @@ TEST_F(ProviderTest, AMessageWithoutRoomInTheTemporaryFolderIsADiskFull) {
 }
 
 // A server that takes the message (354) and then says nothing: the send
-// ends as a network failure within the profile's time, not the server's.
-// One that answers within that time still takes it.
+// ends as a network failure within the profile's time, not the server's,
+// and is marked unconfirmed: the whole message went, so the server may
+// have kept it.  A server silent from the start, one that refuses, and
+// one that answers within that time leave no such mark.
 TEST_F(ProviderTest, AServerSilentAfterTheMessageEndsTheSendWithinTheProfilesTime) {
   testkit::SmtpServer server;
   ASSERT_TRUE(server.start()) << server.failure();
@@ -321,8 +324,16 @@ TEST_F(ProviderTest, AServerSilentAfterTheMessageEndsTheSendWithinTheProfilesTim
   const auto took = std::chrono::steady_clock::now() - start;
   EXPECT_GE(took, std::chrono::milliseconds(1900));
   EXPECT_LT(took, std::chrono::seconds(5));
+  ASSERT_TRUE(mapi_.unconfirmed);
+  EXPECT_EQ(mapi_.unconfirmed(), 1u);
+  for (const testkit::SmtpAnswer how : {testkit::SmtpAnswer::Silent, testkit::SmtpAnswer::Refuse}) {
+    ASSERT_TRUE(server.answer(how));
+    EXPECT_NE(mapi_.send(h, 0, mail.message("s", "b"), 0, 0), pm::SUCCESS_SUCCESS);
+    EXPECT_EQ(mapi_.unconfirmed(), 0u);
+  }
   ASSERT_TRUE(server.answer(testkit::SmtpAnswer::Late, 1));
   EXPECT_EQ(mapi_.send(h, 0, mail.message("s", "b"), 0, 0), pm::SUCCESS_SUCCESS);
+  EXPECT_EQ(mapi_.unconfirmed(), 0u);
 }
 
 TEST_F(ProviderTest, AuthOverStartTlsWithThePasswordFromAPrivateFile) {
