@@ -277,6 +277,11 @@ bool CGateDeskDoc::WriteDatabase(int mode) {
   const std::vector<GatewayInfo>& records = db_.records.records();
   const int32_t n = static_cast<int32_t>(records.size());
   const DbHeader header = BuildDbHeader(db_, version_ == kDbFormatVersion ? kDbFormatVersion : 0, n);
+  // The header goes in before the record list: when the list is not
+  // stored, the header read here is put back, so that a database reported
+  // as not updated keeps its owner, password and count.
+  DbHeader previous{};
+  const bool havePrevious = mode == 1 && client->GetHeader(reinterpret_cast<char*>(previous.data())) >= 0;
   if (client->SetHeader(reinterpret_cast<const char*>(header.data())) < 0) {
     wait.off();
     return fail("Database was not updated.");
@@ -291,6 +296,7 @@ bool CGateDeskDoc::WriteDatabase(int mode) {
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     if (!stored) {
+      if (havePrevious) client->SetHeader(reinterpret_cast<const char*>(previous.data()));
       wait.off();
       return fail("Database was not updated.");
     }

@@ -368,6 +368,29 @@ TEST_F(DocumentTest, AttributeChangesAreAppliedAtSave) {
   EXPECT_EQ(script_.unanswered(), 0u);
 }
 
+// A record list the server does not store after the header went in: the
+// user is told the database was not updated, so its header (owner,
+// password, count) is put back as it was, and the changes wait for the
+// next save.
+TEST_F(DocumentTest, ARecordListThatIsNotStoredLeavesTheHeaderAsItWas) {
+  createDatabase("kept.gwd");
+  const std::vector<uint8_t> before = fileBytes(dbFile("kept.gwd"));
+  addGateway({"Lima", "relay", "lima.example", "51", "1", "2"});
+  struct ListRefused : CStoreClient {
+    gatedb::HRESULT SetRecordList(const char*, uint32_t) override { return gatedb::E_FAIL; }
+  };
+  doc().makeClient = [] { return std::make_unique<ListRefused>(); };
+  script_.messageBox(box::Ok, "Database was not updated.");
+  keys(Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(fileBytes(dbFile("kept.gwd")), before);
+  EXPECT_TRUE(doc().Unsaved());
+
+  doc().makeClient = [] { return std::make_unique<CStoreClient>(); };
+  save();
+  EXPECT_EQ(fileBytes(dbFile("kept.gwd")).size(), gatedesk::kDbHeaderSize + gatedesk::kDbRecordSize);
+  EXPECT_EQ(script_.unanswered(), 0u);
+}
+
 TEST_F(DocumentTest, SaveAsToADatabaseThatCannotBeMadeKeepsThePrevious) {
   createDatabase("first.gwd");
   addGateway({"Lima", "relay", "lima.example", "51", "1", "2"});

@@ -40,6 +40,10 @@ const char* const kMapiErrorTexts[] = {
     " MAPI Error : Operation Not Supported ",
 };
 
+constexpr const char* kUnconfirmedText =
+    " MAPI Error : The mail server did not confirm the message, which may have been sent all the same. "
+    "Make sure it did not arrive before you send it again. ";
+
 constexpr const char* kNotLoadedText =
     "Error : Failed to load Mapi32.dll.\nPlease refer to readme.txt for installing Mapi32.dll.";
 
@@ -100,6 +104,7 @@ int CMapi::InitMAPI() {
     if (!*e.slot) return 0;
   }
   lastRefusal_ = reinterpret_cast<decltype(lastRefusal_)>(library_.symbol("NvMapiLastRefusal"));
+  lastUnconfirmed_ = reinterpret_cast<decltype(lastUnconfirmed_)>(library_.symbol("NvMapiLastUnconfirmed"));
   return 1;
 }
 
@@ -174,6 +179,7 @@ int CMapi::SendEmail(plat::message::HWND owner, int showDialog) {
     char text[512] = {};
     if (lastRefusal_(text, sizeof text) != 0) refusal_ = text;
   }
+  unconfirmed_ = lastResult_ != 0 && lastUnconfirmed_ && lastUnconfirmed_() != 0;
   Cleanup();
   return lastResult_ == 0 ? 1 : 0;
 }
@@ -190,6 +196,12 @@ int CMapi::GetErrorString(std::string& text) {
   // A server that refused says what and why, whatever code that maps to.
   if (!refusal_.empty()) {
     text += " MAPI Error : The mail server refused " + refusal_ + " ";
+    return 1;
+  }
+  // The message went out whole and the server never answered: it may
+  // have been delivered, and sending it again may deliver it twice.
+  if (unconfirmed_) {
+    text += kUnconfirmedText;
     return 1;
   }
   const char* t = lastResult_ < std::size(kMapiErrorTexts) ? kMapiErrorTexts[lastResult_] : nullptr;

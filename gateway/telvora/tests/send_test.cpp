@@ -205,7 +205,8 @@ TEST_F(SendWorkerTest, AFaxTheMailCannotTakeStaysOnThePage) {
 
 // A mail server that refuses the fax, or that says nothing at all: the send
 // ends with the mail library's message, and the fax stays on the page to be
-// sent again.  One that answers late still takes it.
+// sent again.  One that never answers the fax's end may have kept it: the
+// message says so, lest it go twice.  One that answers late still takes it.
 TEST_F(SendWorkerTest, ARefusingOrSilentServerEndsTheSendWithAMessageAndTheFaxStays) {
   plat::mapi::Profile quick = mapitest::plainProfile(server_);
   quick.timeoutSeconds = 2;
@@ -214,16 +215,21 @@ TEST_F(SendWorkerTest, ARefusingOrSilentServerEndsTheSendWithAMessageAndTheFaxSt
   const struct {
     testkit::SmtpAnswer answer;
     const char* text;  // the box's text; none: the fax goes
+    int lateSeconds = 1;
   } cases[] = {{testkit::SmtpAnswer::Refuse,
                 " MAPI Error : The mail server refused the message: 554 5.7.1 Message refused by the test server "},
                {testkit::SmtpAnswer::Silent, " MAPI Error : Network Failure "},
+               {testkit::SmtpAnswer::Late,
+                " MAPI Error : The mail server did not confirm the message, which may have been sent all the same. "
+                "Make sure it did not arrive before you send it again. ",
+                4},
                {testkit::SmtpAnswer::Late, nullptr}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text ? c.text : "late");
     telvora::ClientState state = clientState();
     telvora::SendFax page(state);
     compose(state, page);
-    ASSERT_TRUE(server_.answer(c.answer, 1));
+    ASSERT_TRUE(server_.answer(c.answer, c.lateSeconds));
     const size_t before = server_.messages().size();
     plat::ui::script::Script script;
     if (c.text) script.messageBox(plat::ui::id::Ok);

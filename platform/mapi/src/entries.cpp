@@ -237,6 +237,13 @@ NV_ENTRY pm::ULONG NvMapiLastRefusal(char* buffer, pm::ULONG size) {
   });
 }
 
+// Also the suite's own: 1 when this thread's last MAPISendMail failed after
+// the whole message went out without the server's answer, so that the
+// message may have been delivered; 0 otherwise.
+NV_ENTRY pm::ULONG NvMapiLastUnconfirmed() {
+  return plat::guardedEntry<pm::ULONG>(0, []() -> pm::ULONG { return pm::lastUnconfirmed() ? 1 : 0; });
+}
+
 NV_ENTRY pm::ULONG MAPIFreeBuffer(void* pv) {
   return plat::guardedEntry<pm::ULONG>(pm::MAPI_E_FAILURE, [&]() -> pm::ULONG {
     if (!pv) return pm::SUCCESS_SUCCESS;

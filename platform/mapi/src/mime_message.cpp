@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
@@ -176,17 +177,21 @@ int composedMessage(const Profile& profile, const Outgoing& m) {
   }
 
   const int fd = unnamedTemporaryFile();
-  if (fd < 0) return kComposeNoMemory;
+  if (fd < 0) return errno == ENOSPC || errno == EDQUOT ? kComposeDiskFull : kComposeNoMemory;
   GMimeFormatOptions* format = g_mime_format_options_new();
   g_mime_format_options_set_newline_format(format, GMIME_NEWLINE_FORMAT_DOS);
   g_mime_format_options_set_param_encoding_method(format, GMIME_PARAM_ENCODING_METHOD_RFC2231);
   Ref<GMimeStream> out(g_mime_stream_fs_new(::dup(fd)));
+  errno = 0;
   const bool written = g_mime_object_write_to_stream(GMIME_OBJECT(msg), format, out.get()) >= 0 &&
                        g_mime_stream_flush(out.get()) == 0;
+  // A write that found no room fails with the file system's error; any
+  // other failure is the reading of an attachment.
+  const bool noRoom = !written && (errno == ENOSPC || errno == EDQUOT || errno == EFBIG);
   g_mime_format_options_free(format);
   if (!written || ::lseek(fd, 0, SEEK_SET) != 0) {
     ::close(fd);
-    return kComposeUnreadable;
+    return noRoom ? kComposeDiskFull : kComposeUnreadable;
   }
   return fd;
 }

@@ -8,6 +8,7 @@ namespace plat::mapi {
 
 inline constexpr int kComposeNoMemory = -2;    // the file or the composer failed
 inline constexpr int kComposeUnreadable = -3;  // an attachment could not be read
+inline constexpr int kComposeDiskFull = -4;    // the temporary folder had no room for the message
 
 // Writes the message into a new unnamed temporary file; its descriptor,
 // positioned at the start, or one of the codes above.

@@ -26,9 +26,18 @@ struct FdClose {
   void operator()(const int* fd) const { ::close(*fd); }
 };
 
+// The composed message as the session reads it; `whole` once its end was
+// handed over.
+struct MessageFile {
+  int fd = -1;
+  bool whole = false;
+};
+
 size_t readFromFile(char* buffer, size_t size, size_t count, void* data) {
+  auto* file = static_cast<MessageFile*>(data);
   for (;;) {
-    const ssize_t n = ::read(*static_cast<int*>(data), buffer, size * count);
+    const ssize_t n = ::read(file->fd, buffer, size * count);
+    if (n == 0) file->whole = true;
     if (n >= 0) return static_cast<size_t>(n);
     if (errno != EINTR) return CURL_READFUNC_ABORT;
   }
@@ -70,6 +79,7 @@ struct Conversation {
 };
 
 thread_local std::string tRefusal;
+thread_local bool tUnconfirmed = false;
 
 int watchConversation(CURL*, curl_infotype type, char* data, size_t size, void* userdata) {
   auto* talk = static_cast<Conversation*>(userdata);
@@ -179,11 +189,14 @@ ULONG sendSmtp(const Profile& profile, const std::string& password, const Outgoi
   // attachments are read from their files while it is written, never held
   // whole in memory.
   int file = composedMessage(profile, m);
-  if (file < 0) return file == kComposeNoMemory ? MAPI_E_INSUFFICIENT_MEMORY : MAPI_E_ATTACHMENT_OPEN_FAILURE;
+  if (file == kComposeNoMemory) return MAPI_E_INSUFFICIENT_MEMORY;
+  if (file == kComposeDiskFull) return MAPI_E_DISK_FULL;
+  if (file < 0) return MAPI_E_ATTACHMENT_OPEN_FAILURE;
   std::unique_ptr<int, FdClose> fileHolder(&file);
+  MessageFile message{file};
   curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
   curl_easy_setopt(c, CURLOPT_READFUNCTION, readFromFile);
-  curl_easy_setopt(c, CURLOPT_READDATA, &file);
+  curl_easy_setopt(c, CURLOPT_READDATA, &message);
   curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(transactionMs(profile, file)));
 
   Conversation talk;
@@ -200,10 +213,17 @@ ULONG sendSmtp(const Profile& profile, const std::string& password, const Outgoi
   long response = 0;
   curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &response);
   if (code != CURLE_OK) tRefusal = talk.refusal;
+  // The whole message went and no answer came back: the server may have
+  // taken it, and sending it again may deliver it twice.
+  tUnconfirmed = code != CURLE_OK && message.whole && talk.refusal.empty();
   return mapCurlResult(code, response, error);
 }
 
 std::string lastRefusal() { return tRefusal; }
-void forgetRefusal() { tRefusal.clear(); }
+bool lastUnconfirmed() { return tUnconfirmed; }
+void forgetRefusal() {
+  tRefusal.clear();
+  tUnconfirmed = false;
+}
 
 }  // namespace plat::mapi

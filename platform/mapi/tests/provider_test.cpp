@@ -12,7 +12,11 @@
 #include <plat/mapi_profile.h>
 #include <plat/registry.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <csignal>
 
 #include <QComboBox>
 #include <QListWidget>
@@ -42,6 +46,7 @@ struct Mapi {
   pm::LPMAPIADDRESS address = lib.function<pm::LPMAPIADDRESS>("MAPIAddress");
   pm::LPMAPIDETAILS details = lib.function<pm::LPMAPIDETAILS>("MAPIDetails");
   pm::LPMAPIFREEBUFFER freeBuffer = lib.function<pm::LPMAPIFREEBUFFER>("MAPIFreeBuffer");
+  pm::ULONG (*unconfirmed)() = lib.function<pm::ULONG (*)()>("NvMapiLastUnconfirmed");
 };
 
 // A message under construction, owning its texts.
@@ -269,9 +274,41 @@ TEST_F(ProviderTest, RefusalsAndBadMessagesMapToTheirCodes) {
   EXPECT_EQ(mapi_.send(h, 0, good.message("s", "b"), 0, 0), pm::MAPI_E_NETWORK_FAILURE);
 }
 
+// A message that the temporary folder has no room for is a full disk, not
+// an attachment that could not be opened: the user would look for the
+// fault in the wrong place.  The child process's file-size limit stands for
+// the full folder.
+TEST_F(ProviderTest, AMessageWithoutRoomInTheTemporaryFolderIsADiskFull) {
+  testkit::SmtpServer server;
+  ASSERT_TRUE(server.start()) << server.failure();
+  ASSERT_TRUE(pm::writeProfile(mapitest::plainProfile(server)));
+  testkit::writeFile(files_.at("page.tif"), binaryData(256 * 1024));
+  const pm::LHANDLE h = logon();
+  Mail mail;
+  mail.to(pm::MAPI_TO, "a", "a@b.example").attach(files_.at("page.tif"), nullptr);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit small{64 * 1024, 64 * 1024};
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    ::_exit(static_cast<int>(mapi_.send(h, 0, mail.message("s", "b"), 0, 0)));
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(static_cast<pm::ULONG>(WEXITSTATUS(status)), pm::MAPI_E_DISK_FULL);
+  EXPECT_TRUE(server.messages().empty());
+  // With room the same message goes.
+  EXPECT_EQ(mapi_.send(h, 0, mail.message("s", "b"), 0, 0), pm::SUCCESS_SUCCESS);
+  EXPECT_EQ(server.messages().size(), 1u);
+}
+
 // A server that takes the message (354) and then says nothing: the send
-// ends as a network failure within the profile's time, not the server's.
-// One that answers within that time still takes it.
+// ends as a network failure within the profile's time, not the server's,
+// and is marked unconfirmed: the whole message went, so the server may
+// have kept it.  A server silent from the start, one that refuses, and
+// one that answers within that time leave no such mark.
 TEST_F(ProviderTest, AServerSilentAfterTheMessageEndsTheSendWithinTheProfilesTime) {
   testkit::SmtpServer server;
   ASSERT_TRUE(server.start()) << server.failure();
@@ -287,8 +324,16 @@ TEST_F(ProviderTest, AServerSilentAfterTheMessageEndsTheSendWithinTheProfilesTim
   const auto took = std::chrono::steady_clock::now() - start;
   EXPECT_GE(took, std::chrono::milliseconds(1900));
   EXPECT_LT(took, std::chrono::seconds(5));
+  ASSERT_TRUE(mapi_.unconfirmed);
+  EXPECT_EQ(mapi_.unconfirmed(), 1u);
+  for (const testkit::SmtpAnswer how : {testkit::SmtpAnswer::Silent, testkit::SmtpAnswer::Refuse}) {
+    ASSERT_TRUE(server.answer(how));
+    EXPECT_NE(mapi_.send(h, 0, mail.message("s", "b"), 0, 0), pm::SUCCESS_SUCCESS);
+    EXPECT_EQ(mapi_.unconfirmed(), 0u);
+  }
   ASSERT_TRUE(server.answer(testkit::SmtpAnswer::Late, 1));
   EXPECT_EQ(mapi_.send(h, 0, mail.message("s", "b"), 0, 0), pm::SUCCESS_SUCCESS);
+  EXPECT_EQ(mapi_.unconfirmed(), 0u);
 }
 
 TEST_F(ProviderTest, AuthOverStartTlsWithThePasswordFromAPrivateFile) {

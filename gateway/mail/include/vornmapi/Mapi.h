@@ -69,7 +69,10 @@ class PLAT_EXPORT CMapi {
   plat::mapi::LPMAPIRESOLVENAME resolveName_ = nullptr;
   // The platform's own addition: what the mail server refused (optional).
   unsigned long (*lastRefusal_)(char* buffer, unsigned long size) = nullptr;
+  // And whether the last send failed with the message out but unanswered.
+  unsigned long (*lastUnconfirmed_)() = nullptr;
   std::string refusal_;  // of the last send
+  bool unconfirmed_ = false;
   std::vector<plat::mapi::MapiRecipDesc> recipients_;
   std::vector<plat::mapi::MapiFileDesc> files_;
   plat::mapi::MapiMessage message_{};

@@ -42,7 +42,10 @@ ULONG sendSmtp(const Profile& profile, const std::string& password, const Outgoi
 // with what it refused ("RCPT <a@b>", "MAIL", "DATA"); empty when it
 // refused nothing.
 std::string lastRefusal();
-// Forgets it: a send begins.
+// Whether this thread's last send failed after the whole message went out,
+// with no answer from the server: it may have been delivered.
+bool lastUnconfirmed();
+// Forgets both: a send begins.
 void forgetRefusal();
 
 }  // namespace plat::mapi
