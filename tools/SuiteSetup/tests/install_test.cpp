@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -164,6 +167,34 @@ TEST_F(InstallTest, ASecondRunChangesNothingAndARunOnAnOlderRootKeepsTheUsersDat
   EXPECT_EQ(rows(program("DeDid.mdb"), "SELECT COUNT(*) FROM datPhonebook WHERE name = 'Ada'"), 1);
   EXPECT_TRUE(fs::exists(document));
   EXPECT_EQ(number(kMfp, "Output Timer"), 60u);
+}
+
+// A copy cut short (here by the file size limit, as by a full disk) fails the
+// run and says which file; the run after it, with room again, places that
+// file whole rather than keeping the cut copy as the user's.
+TEST_F(InstallTest, ACopyCutShortByAFullDiskIsPlacedWholeByTheNextRun) {
+  ::signal(SIGXFSZ, SIG_IGN);
+  rlimit saved;
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  rlimit small = saved;
+  small.rlim_cur = 16 * 1024;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  const testkit::ToolRun full = install();
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  ::signal(SIGXFSZ, SIG_DFL);
+  ASSERT_EQ(full.exitCode, 1) << full.out << full.err;
+  const std::string prefix = "SuiteSetup: cannot place " + program() + "/";
+  ASSERT_TRUE(full.err.starts_with(prefix)) << full.err;
+  const std::string cut = full.err.substr(prefix.size(), full.err.find(": ", prefix.size()) - prefix.size());
+  ASSERT_FALSE(cut.empty()) << full.err;
+
+  const testkit::ToolRun again = install();
+  ASSERT_TRUE(again.ok()) << again.out << again.err;
+  // The installer may add to what it placed (the fax database's first cover
+  // sheet), never keep less of it.
+  const uintmax_t shipped = fs::file_size(plat::path::join(testkit::buildProgramFolder(), cut));
+  EXPECT_GT(shipped, small.rlim_cur) << cut;
+  EXPECT_GE(fs::file_size(program(cut)), shipped) << cut;
 }
 
 // The mail server the gateway sends through: the machine's own unless the
