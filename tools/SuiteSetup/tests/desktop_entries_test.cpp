@@ -114,4 +114,16 @@ TEST_F(DesktopEntriesTest, AnEmptyHomeGetsValidEntriesWithIconsAndTheRemovalTake
   EXPECT_EQ(setup({"--with-documents"}).exitCode, 2);
 }
 
+// The removal with the documents takes a whole folder away: given a folder
+// that no installer prepared (a slip of --root), it refuses and says so.
+TEST_F(DesktopEntriesTest, TheRemovalWithTheDocumentsLeavesAFolderThatIsNoSuiteRoot) {
+  const std::string thesis = suite + "/Thesis/chapter 1.txt";
+  fs::create_directories(fs::path(thesis).parent_path());
+  std::ofstream(thesis) << "years of work";
+  const testkit::ToolRun removed = setup({"--remove", "--with-documents"});
+  EXPECT_EQ(removed.exitCode, 1) << removed.out << removed.err;
+  EXPECT_NE(removed.err.find(suite + " is not a suite root"), std::string::npos) << removed.err;
+  EXPECT_EQ(read(thesis), "years of work");
+}
+
 }  // namespace
