@@ -14,6 +14,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 int main(int argc, char** argv) {
@@ -52,6 +53,14 @@ int main(int argc, char** argv) {
   if (withDocuments && !remove) {
     std::fprintf(stderr, "SuiteSetup: --with-documents goes with --remove\n");
     return 2;
+  }
+  // The registry values and desktop entries name the root to programs that
+  // start in other folders: a relative root is taken from this folder.
+  if (const std::string root = plat::path::suiteRoot(); !root.starts_with('/')) {
+    std::error_code ec;
+    std::filesystem::path absolute = std::filesystem::absolute(root, ec).lexically_normal();
+    if (absolute.filename().empty()) absolute = absolute.parent_path();
+    ::setenv("NORVALENT_ROOT", absolute.string().c_str(), 1);
   }
   if (remove) return suitesetup::removeInstallation(plat::path::suiteRoot(), withDocuments);
   // Each line out before a step's own programs write theirs.

@@ -169,6 +169,21 @@ TEST_F(InstallTest, ASecondRunChangesNothingAndARunOnAnOlderRootKeepsTheUsersDat
   EXPECT_EQ(number(kMfp, "Output Timer"), 60u);
 }
 
+// A root given relative to the folder the installer runs in: the programs
+// start in their own folders, so every path written names the root whole.
+TEST_F(InstallTest, ARelativeRootWithSpacesAndAccentsIsWrittenAsAnAbsolutePath) {
+  const std::string absolute = rootPath("Suite r\u00e9sum\u00e9 root");
+  const testkit::ToolRun run = testkit::runTool({"env", "-C", root(), "NORVALENT_ROOT=elsewhere",
+                                                 plat::path::join(testkit::buildProgramFolder(), "SuiteSetup"),
+                                                 "--root", "./Suite r\u00e9sum\u00e9 root/"});
+  ASSERT_TRUE(run.ok()) << run.out << run.err;
+  EXPECT_TRUE(run.out.starts_with("Suite root: " + absolute + "\n")) << run.out;
+  EXPECT_NE(run.out.find("Program folder: " + absolute + "/c/Norvalent/Program ("), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("In " + absolute + "/c/Norvalent/In,"), std::string::npos) << run.out;
+  EXPECT_TRUE(fs::is_regular_file(absolute + "/registry.sqlite"));
+  EXPECT_FALSE(fs::exists(root() + "/elsewhere"));
+}
+
 // A copy cut short (here by the file size limit, as by a full disk) fails the
 // run and says which file; the run after it, with room again, places that
 // file whole rather than keeping the cut copy as the user's.
