@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace suitesetup {
@@ -84,6 +85,19 @@ std::string copyWhole(const fs::path& from, const fs::path& to) {
   return s == plat::file::Status::Ok ? std::string() : plat::file::describe(s);
 }
 
+// The temporary file of a copy that a stopped run left in `folder`
+// (".NAME.XXXXXXXX.tmp" for an entry NAME of `from`) goes.
+void removeCutCopies(const fs::path& from, const fs::path& folder) {
+  constexpr size_t kTail = std::string_view(".XXXXXXXX.tmp").size();
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(folder, ec)) {
+    const std::string name = e.path().filename().string();
+    if (name.size() <= 1 + kTail || name[0] != '.' || !name.ends_with(".tmp")) continue;
+    const std::string copied = name.substr(1, name.size() - 1 - kTail);
+    if (fs::exists(from / copied, ec) && e.is_regular_file(ec)) fs::remove(e.path(), ec);
+  }
+}
+
 }  // namespace
 
 namespace {
@@ -112,6 +126,7 @@ bool placeEntries(const fs::path& from, const fs::path& folder, const Placing* t
                   Installation& out) {
   std::error_code ec;
   fs::create_directories(folder, ec);
+  removeCutCopies(from, folder);
   for (const auto& e : fs::directory_iterator(from, ec)) {
     const std::string name = e.path().filename().string();
     if (leftByARun(name) || (top && madeByARun(name))) continue;

@@ -186,7 +186,8 @@ TEST_F(InstallTest, ARelativeRootWithSpacesAndAccentsIsWrittenAsAnAbsolutePath) 
 
 // A copy cut short (here by the file size limit, as by a full disk) fails the
 // run and says which file; the run after it, with room again, places that
-// file whole rather than keeping the cut copy as the user's.
+// file whole rather than keeping the cut copy as the user's, and clears what
+// a run stopped in mid-copy left.
 TEST_F(InstallTest, ACopyCutShortByAFullDiskIsPlacedWholeByTheNextRun) {
   ::signal(SIGXFSZ, SIG_IGN);
   rlimit saved;
@@ -202,6 +203,11 @@ TEST_F(InstallTest, ACopyCutShortByAFullDiskIsPlacedWholeByTheNextRun) {
   ASSERT_TRUE(full.err.starts_with(prefix)) << full.err;
   const std::string cut = full.err.substr(prefix.size(), full.err.find(": ", prefix.size()) - prefix.size());
   ASSERT_FALSE(cut.empty()) << full.err;
+  // What a run stopped in mid-copy leaves: the copy's temporary file.  A
+  // file of the user's that only looks alike stays.
+  const std::string stopped = program(".Language.ini.0A1B2C3D.tmp"), users = program(".notes.0A1B2C3D.tmp");
+  std::ofstream(stopped) << "[Lang";
+  std::ofstream(users) << "mine";
 
   const testkit::ToolRun again = install();
   ASSERT_TRUE(again.ok()) << again.out << again.err;
@@ -210,6 +216,8 @@ TEST_F(InstallTest, ACopyCutShortByAFullDiskIsPlacedWholeByTheNextRun) {
   const uintmax_t shipped = fs::file_size(plat::path::join(testkit::buildProgramFolder(), cut));
   EXPECT_GT(shipped, small.rlim_cur) << cut;
   EXPECT_GE(fs::file_size(program(cut)), shipped) << cut;
+  EXPECT_FALSE(fs::exists(stopped));
+  EXPECT_TRUE(fs::exists(users));
 }
 
 // The mail server the gateway sends through: the machine's own unless the
