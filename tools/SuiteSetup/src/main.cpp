@@ -36,6 +36,11 @@ int main(int argc, char** argv) {
     const std::string a = argv[i];
     if (a == "--port" && i + 1 < argc) {
       options.portName = argv[++i];
+    } else if (a == "--root" && i + 1 < argc && *argv[i + 1] == '\0') {
+      // An empty root (an unset variable in a script) would mean the
+      // default root, which --remove --with-documents takes away whole.
+      std::fprintf(stderr, "SuiteSetup: --root names no folder\n");
+      return 2;
     } else if (a == "--root" && i + 1 < argc) {
       ::setenv("NORVALENT_ROOT", argv[++i], 1);
     } else if (a == "--mail-server" && i + 1 < argc && suitesetup::mailServerUrl(argv[i + 1])) {
