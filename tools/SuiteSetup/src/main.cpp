@@ -9,6 +9,7 @@
 #include "desktop_entries.h"
 #include "steps.h"
 
+#include <plat/ipc.h>
 #include <plat/path.h>
 #include <plat/program_options.h>
 
@@ -66,6 +67,16 @@ int main(int argc, char** argv) {
     std::filesystem::path absolute = std::filesystem::absolute(root, ec).lexically_normal();
     if (absolute.filename().empty()) absolute = absolute.parent_path();
     ::setenv("NORVALENT_ROOT", absolute.string().c_str(), 1);
+  }
+  // One installer at a time on a root: a second one started meanwhile waits
+  // for the first, then finds its work done, rather than both placing the
+  // same files.
+  plat::ipc::Mutex installing;
+  if (plat::ipc::Mutex::create("SuiteSetup.Installing", false, installing) == plat::ipc::Result::Ok &&
+      !plat::ipc::wait(installing, 0).signalled()) {
+    std::printf("Waiting for the other SuiteSetup on this suite root...\n");
+    std::fflush(stdout);
+    plat::ipc::wait(installing);
   }
   if (remove) return suitesetup::removeInstallation(plat::path::suiteRoot(), withDocuments);
   // Each line out before a step's own programs write theirs.

@@ -184,6 +184,16 @@ TEST_F(InstallTest, ARelativeRootWithSpacesAndAccentsIsWrittenAsAnAbsolutePath) 
   EXPECT_FALSE(fs::exists(root() + "/elsewhere"));
 }
 
+// Two installers started together on one root (a double click): the second
+// waits for the first, and both end well.
+TEST_F(InstallTest, TwoRunsAtOnceOnOneRootBothEndWell) {
+  testkit::ToolProcess first;
+  ASSERT_TRUE(first.start({plat::path::join(testkit::buildProgramFolder(), "SuiteSetup"), "--root", root()}));
+  const testkit::ToolRun second = install();
+  EXPECT_EQ(first.wait(std::chrono::seconds(60)), 0);
+  EXPECT_TRUE(second.ok()) << second.out << second.err;
+}
+
 // A copy cut short (here by the file size limit, as by a full disk) fails the
 // run and says which file; the run after it, with room again, places that
 // file whole rather than keeping the cut copy as the user's, and clears what
