@@ -93,6 +93,10 @@ void removeCutCopies(const fs::path& from, const fs::path& folder) {
   for (const auto& e : fs::directory_iterator(folder, ec)) {
     const std::string name = e.path().filename().string();
     if (name.size() <= 1 + kTail || name[0] != '.' || !name.ends_with(".tmp")) continue;
+    const std::string_view digits = std::string_view(name).substr(name.size() - kTail + 1, 8);
+    if (name[name.size() - kTail] != '.' ||
+        digits.find_first_not_of("0123456789ABCDEFabcdef") != std::string_view::npos)
+      continue;
     const std::string copied = name.substr(1, name.size() - 1 - kTail);
     if (fs::exists(from / copied, ec) && e.is_regular_file(ec)) fs::remove(e.path(), ec);
   }
