@@ -59,7 +59,13 @@ void NoticeBox::showEvent(QShowEvent* e) {
 
 void NoticeBox::okClicked() {
   if (start_.mode == Mode::Scan) {
-    PostAnswer(start_.answerWindow, kHandScansOver);
+    // Only the port controller hands the scans over: without it they stay
+    // where they are, and the user is told so.
+    if (!PostAnswer(start_.answerWindow, kHandScansOver))
+      plat::ui::messageBox(this,
+                           "The port controller does not run, so the scans were not handed over. They stay in "
+                           "the scan folder.",
+                           windowTitle().toStdString(), plat::ui::mb::Ok | plat::ui::mb::IconWarning);
   } else if (!StartProgram(ProgramCommand(cfgPath_, start_.mode))) {
     plat::ui::messageBox(this,
                          start_.mode != Mode::Receive ? "The fax journal cannot be opened."

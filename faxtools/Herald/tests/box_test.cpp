@@ -73,6 +73,9 @@ TEST_F(BoxTest, ScanAnswersGoOnlyToALivePortControllerWindow) {
   };
   for (const Case& c : cases) {
     const msg::HWND window = c.toPorter ? porter.handle() : other.handle();
+    // An OK that reaches no port controller says the scans stay.
+    plat::ui::script::Script boxes;
+    if (!c.toPorter) boxes.messageBox(plat::ui::IDOK, "scans were not handed over");
     std::string texts;
     EXPECT_TRUE(run({Mode::Scan, window, false}, [&](DialogDriver& d) {
       texts = d.title() + "|" + d.text(herald::IDC_MESSAGE) + "|" + d.text(herald::IDC_OK) + "|" +
@@ -81,11 +84,16 @@ TEST_F(BoxTest, ScanAnswersGoOnlyToALivePortControllerWindow) {
     })) << c.what;
     EXPECT_EQ(texts, "Scans wait here|Scans wait.|Take|Keep") << c.what;
     EXPECT_EQ(answers(window), c.expected) << c.what;
+    EXPECT_EQ(boxes.unanswered(), 0u) << c.what;
   }
-  // A window that is gone takes nothing, and nothing fails.
+  // A window that is gone takes nothing; OK says so, Close has nothing to say.
   const msg::HWND gone = porter.handle();
   porter.destroy();
+  plat::ui::script::Script boxes;
+  boxes.messageBox(plat::ui::IDOK, "The port controller does not run, so the scans were not handed over.");
   EXPECT_TRUE(run({Mode::Scan, gone, false}, [](DialogDriver& d) { d.click(herald::IDC_OK); }));
+  EXPECT_EQ(boxes.unanswered(), 0u);
+  EXPECT_TRUE(run({Mode::Scan, gone, false}, [](DialogDriver& d) { d.click(herald::IDC_CLOSE); }));
 }
 
 TEST_F(BoxTest, FaxOkStartsTheConfiguredProgramAndCloseStartsNothing) {

@@ -9,11 +9,13 @@
 #include "desktop_entries.h"
 #include "steps.h"
 
+#include <plat/ipc.h>
 #include <plat/path.h>
 #include <plat/program_options.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 int main(int argc, char** argv) {
@@ -35,6 +37,11 @@ int main(int argc, char** argv) {
     const std::string a = argv[i];
     if (a == "--port" && i + 1 < argc) {
       options.portName = argv[++i];
+    } else if (a == "--root" && i + 1 < argc && *argv[i + 1] == '\0') {
+      // An empty root (an unset variable in a script) would mean the
+      // default root, which --remove --with-documents takes away whole.
+      std::fprintf(stderr, "SuiteSetup: --root names no folder\n");
+      return 2;
     } else if (a == "--root" && i + 1 < argc) {
       ::setenv("NORVALENT_ROOT", argv[++i], 1);
     } else if (a == "--mail-server" && i + 1 < argc && suitesetup::mailServerUrl(argv[i + 1])) {
@@ -52,6 +59,24 @@ int main(int argc, char** argv) {
   if (withDocuments && !remove) {
     std::fprintf(stderr, "SuiteSetup: --with-documents goes with --remove\n");
     return 2;
+  }
+  // The registry values and desktop entries name the root to programs that
+  // start in other folders: a relative root is taken from this folder.
+  if (const std::string root = plat::path::suiteRoot(); !root.starts_with('/')) {
+    std::error_code ec;
+    std::filesystem::path absolute = std::filesystem::absolute(root, ec).lexically_normal();
+    if (absolute.filename().empty()) absolute = absolute.parent_path();
+    ::setenv("NORVALENT_ROOT", absolute.string().c_str(), 1);
+  }
+  // One installer at a time on a root: a second one started meanwhile waits
+  // for the first, then finds its work done, rather than both placing the
+  // same files.
+  plat::ipc::Mutex installing;
+  if (plat::ipc::Mutex::create("SuiteSetup.Installing", false, installing) == plat::ipc::Result::Ok &&
+      !plat::ipc::wait(installing, 0).signalled()) {
+    std::printf("Waiting for the other SuiteSetup on this suite root...\n");
+    std::fflush(stdout);
+    plat::ipc::wait(installing);
   }
   if (remove) return suitesetup::removeInstallation(plat::path::suiteRoot(), withDocuments);
   // Each line out before a step's own programs write theirs.

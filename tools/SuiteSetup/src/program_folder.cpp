@@ -5,12 +5,14 @@
 // root.  A copy already there is the user's and is kept.
 #include "steps.h"
 
+#include <plat/file.h>
 #include <plat/path.h>
 
 #include <filesystem>
 #include <algorithm>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace suitesetup {
@@ -71,6 +73,35 @@ bool madeByARun(const std::string& name) {
   return false;
 }
 
+// Copies `from` to `to` through a temporary file moved into place, so that a
+// copy cut short (a full disk, the installer stopped) never bears the name
+// a later run keeps as the user's copy.  Empty, or why it failed.
+std::string copyWhole(const fs::path& from, const fs::path& to) {
+  std::vector<uint8_t> bytes;
+  plat::file::Status s = plat::file::readWhole(from.string(), bytes);
+  std::error_code ec;
+  const auto mode = static_cast<mode_t>(fs::status(from, ec).permissions() & fs::perms::all);
+  if (s == plat::file::Status::Ok) s = plat::file::replaceContent(to.string(), bytes, ec ? 0644 : mode);
+  return s == plat::file::Status::Ok ? std::string() : plat::file::describe(s);
+}
+
+// The temporary file of a copy that a stopped run left in `folder`
+// (".NAME.XXXXXXXX.tmp" for an entry NAME of `from`) goes.
+void removeCutCopies(const fs::path& from, const fs::path& folder) {
+  constexpr size_t kTail = std::string_view(".XXXXXXXX.tmp").size();
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(folder, ec)) {
+    const std::string name = e.path().filename().string();
+    if (name.size() <= 1 + kTail || name[0] != '.' || !name.ends_with(".tmp")) continue;
+    const std::string_view digits = std::string_view(name).substr(name.size() - kTail + 1, 8);
+    if (name[name.size() - kTail] != '.' ||
+        digits.find_first_not_of("0123456789ABCDEFabcdef") != std::string_view::npos)
+      continue;
+    const std::string copied = name.substr(1, name.size() - 1 - kTail);
+    if (fs::exists(from / copied, ec) && e.is_regular_file(ec)) fs::remove(e.path(), ec);
+  }
+}
+
 }  // namespace
 
 namespace {
@@ -99,6 +130,7 @@ bool placeEntries(const fs::path& from, const fs::path& folder, const Placing* t
                   Installation& out) {
   std::error_code ec;
   fs::create_directories(folder, ec);
+  removeCutCopies(from, folder);
   for (const auto& e : fs::directory_iterator(from, ec)) {
     const std::string name = e.path().filename().string();
     if (leftByARun(name) || (top && madeByARun(name))) continue;
@@ -111,7 +143,7 @@ bool placeEntries(const fs::path& from, const fs::path& folder, const Placing* t
       continue;
     }
     const bool present = linked || fs::exists(to, ec);
-    std::error_code failed;
+    std::string failed;
     if (e.is_directory(ec)) {
       if (linked) fs::remove(to, ec);  // an earlier installer's link
       if (!placeEntries(e.path(), to, nullptr, counts, out)) return false;
@@ -119,16 +151,18 @@ bool placeEntries(const fs::path& from, const fs::path& folder, const Placing* t
     }
     if (isBinary(e.path())) {
       fs::remove(to, ec);
-      fs::create_symlink(e.path(), to, failed);
+      std::error_code linking;
+      fs::create_symlink(e.path(), to, linking);
+      if (linking) failed = linking.message();
       ++counts.links;
     } else {
       if (present && !linked) continue;
       fs::remove(to, ec);
-      fs::copy_file(e.path(), to, failed);
+      failed = copyWhole(e.path(), to);
       ++counts.copies;
     }
-    if (failed) {
-      out.error = "cannot place " + to.string() + ": " + failed.message();
+    if (!failed.empty()) {
+      out.error = "cannot place " + to.string() + ": " + failed;
       return false;
     }
   }

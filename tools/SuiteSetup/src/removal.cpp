@@ -27,6 +27,13 @@ size_t removeLinks(const fs::path& folder) {
   return removed;
 }
 
+// A folder this installer prepared: it holds the registry store or the
+// installed folders.  Any other folder given as the root is the user's own.
+bool isSuiteRoot(const fs::path& root) {
+  std::error_code ec;
+  return fs::is_regular_file(root / "registry.sqlite", ec) || fs::is_directory(root / "c/Norvalent", ec);
+}
+
 }  // namespace
 
 int removeInstallation(const std::string& root, bool withDocuments) {
@@ -34,6 +41,11 @@ int removeInstallation(const std::string& root, bool withDocuments) {
   std::printf("Desktop: %zu entries removed from %s\n", entries, applicationsFolder().c_str());
   std::error_code ec;
   if (withDocuments) {
+    if (!isSuiteRoot(root)) {
+      std::fprintf(stderr, "SuiteSetup: %s is not a suite root (it holds no registry.sqlite and no c/Norvalent); "
+                   "nothing of it was removed\n", root.c_str());
+      return 1;
+    }
     fs::remove_all(root, ec);
     if (ec) {
       std::fprintf(stderr, "SuiteSetup: cannot remove %s: %s\n", root.c_str(), ec.message().c_str());

@@ -114,4 +114,27 @@ TEST_F(DesktopEntriesTest, AnEmptyHomeGetsValidEntriesWithIconsAndTheRemovalTake
   EXPECT_EQ(setup({"--with-documents"}).exitCode, 2);
 }
 
+// The removal with the documents takes a whole folder away: given a folder
+// that no installer prepared or an empty root (slips of --root), it refuses
+// and says so.
+TEST_F(DesktopEntriesTest, TheRemovalWithTheDocumentsLeavesAFolderThatIsNoSuiteRoot) {
+  const std::string thesis = suite + "/Thesis/chapter 1.txt";
+  fs::create_directories(fs::path(thesis).parent_path());
+  std::ofstream(thesis) << "years of work";
+  const testkit::ToolRun removed = setup({"--remove", "--with-documents"});
+  EXPECT_EQ(removed.exitCode, 1) << removed.out << removed.err;
+  EXPECT_NE(removed.err.find(suite + " is not a suite root"), std::string::npos) << removed.err;
+  EXPECT_EQ(read(thesis), "years of work");
+
+  // An empty --root (an unset variable in a script) is no way to name the
+  // default root, which is the user's suite.
+  const std::string own = home + "/.local/share/norvalent";
+  fs::create_directories(own + "/c/Norvalent");
+  const testkit::ToolRun empty = asUser({plat::path::join(testkit::buildProgramFolder(), "SuiteSetup"), "--remove",
+                                         "--with-documents", "--root", ""});
+  EXPECT_EQ(empty.exitCode, 2) << empty.out << empty.err;
+  EXPECT_NE(empty.err.find("--root names no folder"), std::string::npos) << empty.err;
+  EXPECT_TRUE(fs::is_directory(own + "/c/Norvalent"));
+}
+
 }  // namespace

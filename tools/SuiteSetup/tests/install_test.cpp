@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -164,6 +167,67 @@ TEST_F(InstallTest, ASecondRunChangesNothingAndARunOnAnOlderRootKeepsTheUsersDat
   EXPECT_EQ(rows(program("DeDid.mdb"), "SELECT COUNT(*) FROM datPhonebook WHERE name = 'Ada'"), 1);
   EXPECT_TRUE(fs::exists(document));
   EXPECT_EQ(number(kMfp, "Output Timer"), 60u);
+}
+
+// A root given relative to the folder the installer runs in: the programs
+// start in their own folders, so every path written names the root whole.
+TEST_F(InstallTest, ARelativeRootWithSpacesAndAccentsIsWrittenAsAnAbsolutePath) {
+  const std::string absolute = rootPath("Suite r\u00e9sum\u00e9 root");
+  const testkit::ToolRun run = testkit::runTool({"env", "-C", root(), "NORVALENT_ROOT=elsewhere",
+                                                 plat::path::join(testkit::buildProgramFolder(), "SuiteSetup"),
+                                                 "--root", "./Suite r\u00e9sum\u00e9 root/"});
+  ASSERT_TRUE(run.ok()) << run.out << run.err;
+  EXPECT_TRUE(run.out.starts_with("Suite root: " + absolute + "\n")) << run.out;
+  EXPECT_NE(run.out.find("Program folder: " + absolute + "/c/Norvalent/Program ("), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("In " + absolute + "/c/Norvalent/In,"), std::string::npos) << run.out;
+  EXPECT_TRUE(fs::is_regular_file(absolute + "/registry.sqlite"));
+  EXPECT_FALSE(fs::exists(root() + "/elsewhere"));
+}
+
+// Two installers started together on one root (a double click): the second
+// waits for the first, and both end well.
+TEST_F(InstallTest, TwoRunsAtOnceOnOneRootBothEndWell) {
+  testkit::ToolProcess first;
+  ASSERT_TRUE(first.start({plat::path::join(testkit::buildProgramFolder(), "SuiteSetup"), "--root", root()}));
+  const testkit::ToolRun second = install();
+  EXPECT_EQ(first.wait(std::chrono::seconds(60)), 0);
+  EXPECT_TRUE(second.ok()) << second.out << second.err;
+}
+
+// A copy cut short (here by the file size limit, as by a full disk) fails the
+// run and says which file; the run after it, with room again, places that
+// file whole rather than keeping the cut copy as the user's, and clears what
+// a run stopped in mid-copy left.
+TEST_F(InstallTest, ACopyCutShortByAFullDiskIsPlacedWholeByTheNextRun) {
+  ::signal(SIGXFSZ, SIG_IGN);
+  rlimit saved;
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  rlimit small = saved;
+  small.rlim_cur = 16 * 1024;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  const testkit::ToolRun full = install();
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  ::signal(SIGXFSZ, SIG_DFL);
+  ASSERT_EQ(full.exitCode, 1) << full.out << full.err;
+  const std::string prefix = "SuiteSetup: cannot place " + program() + "/";
+  ASSERT_TRUE(full.err.starts_with(prefix)) << full.err;
+  const std::string cut = full.err.substr(prefix.size(), full.err.find(": ", prefix.size()) - prefix.size());
+  ASSERT_FALSE(cut.empty()) << full.err;
+  // What a run stopped in mid-copy leaves: the copy's temporary file.  A
+  // file of the user's that only looks alike stays.
+  const std::string stopped = program(".Language.ini.0A1B2C3D.tmp"), users = program(".notes.0A1B2C3D.tmp");
+  std::ofstream(stopped) << "[Lang";
+  std::ofstream(users) << "mine";
+
+  const testkit::ToolRun again = install();
+  ASSERT_TRUE(again.ok()) << again.out << again.err;
+  // The installer may add to what it placed (the fax database's first cover
+  // sheet), never keep less of it.
+  const uintmax_t shipped = fs::file_size(plat::path::join(testkit::buildProgramFolder(), cut));
+  EXPECT_GT(shipped, small.rlim_cur) << cut;
+  EXPECT_GE(fs::file_size(program(cut)), shipped) << cut;
+  EXPECT_FALSE(fs::exists(stopped));
+  EXPECT_TRUE(fs::exists(users));
 }
 
 // The mail server the gateway sends through: the machine's own unless the

@@ -259,10 +259,16 @@ TEST_F(MenuCdTest, EveryReadMeFirstOfAnInstalledSuiteIsThere) {
   const testkit::ToolRun setup =
       testkit::runTool({plat::path::join(plat::path::programFolder(), "SuiteSetup"), "--port", "COM1", "--root", root});
   ASSERT_TRUE(setup.ok()) << setup.out << setup.err;
-  const std::string viewer = rootPath("viewer"), record = rootPath("opened.txt");
-  ASSERT_TRUE(testkit::writeFile(viewer, "#!/bin/sh\nprintf '%s\\n' \"$1\" > '" + record + "'\n"));
-  std::filesystem::permissions(viewer, std::filesystem::perms::owner_all);
-  appPath("WORDPAD.EXE", viewer);
+  // The viewer is registered by a bare name found on PATH: the registered
+  // path is read to 63 characters, which a test root's path may pass.
+  const std::string bin = rootPath("bin"), record = rootPath("opened.txt");
+  std::filesystem::create_directories(bin);
+  ASSERT_TRUE(testkit::writeFile(bin + "/nv-wordpad", "#!/bin/sh\nprintf '%s\\n' \"$1\" > '" + record + "'\n"));
+  std::filesystem::permissions(bin + "/nv-wordpad", std::filesystem::perms::owner_all);
+  const char* path = std::getenv("PATH");
+  const std::string oldPath = path ? path : "";
+  ::setenv("PATH", (bin + ":" + oldPath).c_str(), 1);
+  appPath("WORDPAD.EXE", "nv-wordpad");
   std::filesystem::current_path(root + "/c/Norvalent/Program");
   menu::Launcher launcher(1, false, MENU_ART_DIR);
   plat::ui::script::Script script;  // a box would fail the test: none is answered
@@ -279,6 +285,7 @@ TEST_F(MenuCdTest, EveryReadMeFirstOfAnInstalledSuiteIsThere) {
     opened.pop_back();
     EXPECT_NE(testkit::readFile(opened).find("Read Me First"), std::string::npos) << opened;
   }
+  ::setenv("PATH", oldPath.c_str(), 1);
 }
 
 TEST_F(MenuRegistryTest, ALaterLauncherEndsWhileTheNameIsHeld) {
