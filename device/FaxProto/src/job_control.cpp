@@ -486,8 +486,8 @@ int32_t EndWaitProcCtrl(Proto& p, plat::message::HWND window, mfp::MfpSystemTabl
     result = p.seq.enq(callerOf(window), &t);
     if (result == faxsteps::kEnqRunning) {
       // An enquiry that does not reach the device reads as "running": a
-      // lost device ends the job with -1 once its enquiries have failed
-      // for the bounded time.
+      // lost device ends the job once its enquiries have failed for the
+      // bounded time.
       const bool lost = t.port.ErrorCode == 0xFFFF;
       const auto now = std::chrono::steady_clock::now();
       if (!lost) {
@@ -496,8 +496,11 @@ int32_t EndWaitProcCtrl(Proto& p, plat::message::HWND window, mfp::MfpSystemTabl
       }
       if (!p.enquiryLostSince) p.enquiryLostSince = now;
       if (now - *p.enquiryLostSince < EnquiryLostLimit(t.port)) return 2;
-      p.log(-1, "the device no longer answers the enquiry: the send job ends");
-      faxsteps::setRowInt(jb.OutRow, out_row::ErrCode, -1);
+      // The device holds the fax and may well have sent it: the row ends
+      // with a code of its own, never tried again by the retry rule, so
+      // that the recipient does not get it twice.
+      p.log(-1, "the device no longer answers the enquiry: the send job ends, its outcome unknown");
+      faxsteps::setRowInt(jb.OutRow, out_row::ErrCode, ledger::kErrOutcomeUnknown);
       result = -1;
     }
   }

@@ -239,7 +239,7 @@ TEST_F(JobControlTest, DeviceThatStopsAnsweringEndsTheJobAfterABoundedTime) {
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(waitEnd(0, 60), -1) << log();
   EXPECT_GE(std::chrono::steady_clock::now() - start, EnquiryLostLimit(table().port));
-  EXPECT_EQ(sendRows("Status, ErrCode"), "16 -1");
+  EXPECT_EQ(sendRows("Status, ErrCode"), "16 -401");
   EXPECT_EQ(+table().port.OutputJobActive, 0);
 }
 

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <thread>
 
 namespace porter::testing {
 namespace {
@@ -93,6 +94,40 @@ TEST_F(PorterTest, AWaitingTryNeitherHoldsUpTheNextFaxNorOutlivesACancel) {
   dev([](devsim::FaxState& s) { EXPECT_EQ(s.sends.size(), 2u); });
   EXPECT_EQ(runToEnd({"-remove"}, "Porter"), 0u);
   EXPECT_TRUE(gone(started.back()));
+}
+
+TEST_F(PorterTest, AFaxTheDeviceTookButNeverToldOfIsNotSentAgain) {
+  // The device has the whole fax and sends it, but its answers about the
+  // job stop or name another one: the fax may have gone, so the job ends
+  // after one try with the unknown outcome, under the installed retry rule.
+  struct Case {
+    const char* what;
+    const char* faults;
+  } cases[] = {
+      {"the enquiries go unanswered", "code 20 silent 1000000\n"},
+      {"the enquiries name another job", "code 20 other-job 7\n"},
+      {"the job's result names another job", "code 19 other-job 7\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    options.faults = std::string(devsim::kAnswerAtOnce) + c.faults;
+    ASSERT_NO_FATAL_FAILURE(ready(
+        {{"Output Timer", 1}, {"End Timer", 1}, {"Receive Notice", 1}, {"Send Tries", 3}, {"Send Retry Interval", 1}}));
+    ASSERT_EQ(enterJob(), 1);
+    started.emplace_back();
+    ASSERT_NO_FATAL_FAILURE(start(started.back(), {"-n"}, "Porter"));
+    EXPECT_TRUE(rowsBecome("Status, ErrCode, TryCount", "16 -401 0", 90))
+        << sendRows("Status, ErrCode, TryCount, TryCode, NextTry") << log();
+    // Past the retry interval: still the one transmission.
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    EXPECT_EQ(sendRows("Status, ErrCode, TryCount"), "16 -401 0");
+    dev([](devsim::FaxState& s) { EXPECT_EQ(s.sends.size(), 1u); });
+    EXPECT_EQ(peerLinesOnce(1), std::vector<std::string>{"Herald.exe|-f|-401"});
+    EXPECT_EQ(runToEnd({"-remove"}, "Porter"), 0u);
+    EXPECT_TRUE(gone(started.back()));
+    TearDown();
+    SetUp();
+  }
 }
 
 }  // namespace

@@ -377,6 +377,9 @@ void MainWindow::afterRefresh() {
 }
 
 void MainWindow::reportDatabaseError(const std::string& error) {
+  // No refresh runs while the box shows: each tick would add another box
+  // for the same fault.
+  const TimerPause pause(*timer_);
   plat::ui::messageBox(this, labels_.get("DatabaseError") + "\n" + error, labels_.get("Form"),
                        plat::ui::mb::IconWarning);
 }

@@ -185,7 +185,7 @@ TEST_F(LogbookDeviceTest, AFaxThatDidNotGoEndsFailedWithItsReason) {
       {"any sleep 600000\n", "-1"},    // hung from the first frame on
       {"code 9 result 3\n", "1003"},   // the line is busy
       {"any free 20\n", "70"},         // the device's memory is full
-      {"code 19 other-job 7\n", "-1"}, // the result is only ever told for another job
+      {"code 19 other-job 7\n", "-401"}, // the result is only ever told for another job
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.faults);

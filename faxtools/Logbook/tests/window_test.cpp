@@ -386,6 +386,28 @@ TEST_F(LogbookWindowTest, ADatabaseErrorIsReportedAndTheWindowKeepsItsRows) {
   EXPECT_TRUE(win.isVisible());
 }
 
+TEST_F(LogbookWindowTest, ADatabaseErrorShowsOneBoxHoweverLongItStaysOpen) {
+  setFaxValue("Update Timer", "#1");
+  MainWindow& win = open();
+  ASSERT_TRUE(win.refreshTimer().isActive());
+  const std::string path = s.sendLogPath;
+  for (const char* end : {"", "-wal", "-shm"}) std::filesystem::remove(path + end);
+  ASSERT_TRUE(testkit::writeFile(path, std::string(4096, 'x')));
+  // The box stays open for three ticks of the refresh timer.
+  plat::ui::script::Script script;
+  script.show();
+  bool timerStopped = false;
+  QTimer::singleShot(3500, [&] {
+    timerStopped = !win.refreshTimer().isActive();
+    if (QWidget* box = QApplication::activeModalWidget()) box->close();
+  });
+  FrameDriver(win).chooseMenuCommand(MainWindow::IdRefresh);
+  EXPECT_EQ(script.asked().size(), 1u);
+  EXPECT_TRUE(timerStopped);
+  EXPECT_TRUE(win.refreshTimer().isActive());
+  EXPECT_EQ(rows(kSendView), 3);
+}
+
 TEST_F(LogbookWindowTest, AFailedFaxStandsOutAndItsResultIsReadInFull) {
   addSend({.entryTime = "26/12/04 09:00:00", .status = 16, .errCode = -1, .name = "Dee"});
   MainWindow& win = open();

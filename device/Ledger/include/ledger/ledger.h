@@ -42,6 +42,10 @@ enum OutLogStatus : int16_t {
 // Result codes of finished rows that the device stack writes.
 inline constexpr int16_t kErrCancelled = 1040;
 inline constexpr int16_t kErrInterrupted = -10;
+// The device took the fax but never told what became of it (its answers
+// stopped, or named another job).  It may have gone, so it is not tried
+// again on its own: the user sees the row and decides.
+inline constexpr int16_t kErrOutcomeUnknown = -401;
 
 // A try that did not go for a reason that passes: the device busy, the
 // device not answering (off, unplugged) or the remote line busy or not
