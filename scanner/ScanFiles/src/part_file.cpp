@@ -1,5 +1,7 @@
 #include "writers.h"
 
+#include <plat/file.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -76,9 +78,11 @@ bool PartFile::name() {
 
 bool PartFile::commit() {
   if (fd_ < 0) return false;
-  bool ok = !part_.empty() || name();
+  // On the disk before it takes the target's name, so that a page reported
+  // saved is never an empty or partial file after a power loss.
+  bool ok = ::fsync(fd_) == 0 && (!part_.empty() || name());
   ok = ::close(std::exchange(fd_, -1)) == 0 && ok;
-  ok = ok && std::rename(part_.c_str(), target_.c_str()) == 0;
+  ok = ok && plat::file::replace(part_, target_) == plat::file::Status::Ok;
   if (ok) part_.clear();
   return ok;
 }

@@ -47,13 +47,13 @@ std::unique_ptr<ImageWriter> openJfif(const std::string& path, const PageShape& 
 
 // The temporary file of a target: created beside it without a name (a
 // named one, links not followed, where the file system has no unnamed
-// files); moved over the target at the end.
+// files); synced and moved over the target at the end.
 class PartFile {
  public:
   ~PartFile();
   bool create(const std::string& target);
   int fd() const { return fd_; }
-  // Closes the file and moves it over the target.
+  // Syncs and closes the file and moves it over the target.
   bool commit();
   void remove();
 
