@@ -49,10 +49,13 @@ PartFile::~PartFile() { remove(); }
 bool PartFile::create(const std::string& target) {
   target_ = target;
   // A file without a name in the target's folder: a process that ends
-  // before the page is whole leaves nothing behind.
-  fd_ = ::open(folderOf(target).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0644);
-  if (fd_ >= 0) return true;
-  if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return false;
+  // before the page is whole leaves nothing behind.  It takes its name
+  // through /proc, so without /proc the file is named from the start.
+  if (::access("/proc/self/fd", X_OK) == 0) {
+    fd_ = ::open(folderOf(target).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0644);
+    if (fd_ >= 0) return true;
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return false;
+  }
   // A file system without such files: a named one beside the target.
   std::string name = target + ".XXXXXX";
   fd_ = ::mkostemp(name.data(), O_CLOEXEC);
