@@ -495,7 +495,7 @@ TEST_F(PanelTest, ErrorBoxesShowTheConfiguredTexts) {
                {5, "The device does not answer. Check its cable and power."},
                {6, "There is not enough memory to scan."},
                {7, "The scanner could not be started."},
-               {8, "The device does not support this function."},
+               {8, "The device or the file type does not support this scan."},
                {9, "The scan failed."},
                {200, "The scan failed."}};
   plat::ui::script::Script script;

@@ -6,6 +6,9 @@
 
 #include <jpeglib.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -40,8 +43,15 @@ class JfifWriter final : public ImageWriter {
   bool open(const std::string& path, OpenError& error) {
     error = OpenError::Failed;
     if (!part_.create(path)) return false;
-    file_ = ::fdopen(part_.release(), "wb");
-    if (!file_) return false;
+    // The coder writes through a descriptor of its own; the part file keeps
+    // its own for the commit.
+    const int fd = ::fcntl(part_.fd(), F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) return false;
+    file_ = ::fdopen(fd, "wb");
+    if (!file_) {
+      ::close(fd);
+      return false;
+    }
     if (setjmp(error_.jump)) return false;
     jpeg_stdio_dest(&c_, file_);
     c_.image_width = shape_.width;

@@ -1,13 +1,14 @@
 // TIFF pages through the imaging kit's writer: black and white in CCITT
 // group 4, everything else LZW.  The colour map, which says what the
 // indices mean, comes after the lines, so the lines wait in a temporary
-// file beside the target, uncoded; at the end the kit codes them from a
-// mapping of that file into the target, in one step.
+// file beside the target (without a name where the file system allows),
+// uncoded; at the end the kit codes them from a mapping of that file into
+// the target, in one step.
 #include "writers.h"
 
-#include <plat/file.h>
 #include <plat/imagekit.h>
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -69,12 +70,9 @@ class TiffWriter final : public ImageWriter {
   bool finish() override {
     // Lines that never came read as zero bytes, so the page is whole.
     if (lines_.fd() < 0 || !flush() || ::ftruncate(lines_.fd(), off_t(lineBytes_ * shape_.height)) != 0) return false;
-    namespace pf = plat::file;
-    pf::File file;
-    pf::Mapping mapping;
-    if (file.openRead(lines_.path()) != pf::Status::Ok || mapping.map(file, false) != pf::Status::Ok ||
-        mapping.size() < lineBytes_ * shape_.height)
-      return false;
+    const size_t spooled = size_t(lineBytes_ * shape_.height);
+    void* mapped = ::mmap(nullptr, spooled, PROT_READ, MAP_SHARED, lines_.fd(), 0);
+    if (mapped == MAP_FAILED) return false;
     std::vector<uint8_t> palette = paletteOf();
     plat::imagekit::PageLines page;
     page.width = shape_.width;
@@ -83,14 +81,14 @@ class TiffWriter final : public ImageWriter {
     page.xDpi = shape_.xDpi;
     page.yDpi = shape_.yDpi;
     page.palette = palette.empty() ? nullptr : palette.data();
-    page.top = mapping.data();
+    page.top = static_cast<const uint8_t*>(mapped);
     page.step = static_cast<ptrdiff_t>(lineBytes_);
     page.rgb = true;
     plat::imagekit::SaveOptions options;
     options.coding = shape_.bits == 1 && greyMap() ? plat::imagekit::Coding::TiffT6
                                                    : plat::imagekit::Coding::TiffLossless;
     const bool saved = plat::imagekit::saveLines(target_, page, options) == plat::imagekit::Status::Ok;
-    mapping.unmap();
+    ::munmap(mapped, spooled);
     lines_.remove();
     return saved;
   }

@@ -45,22 +45,22 @@ std::unique_ptr<ImageWriter> openTiff(const std::string& path, const PageShape& 
 std::unique_ptr<ImageWriter> openBmp(const std::string& path, const PageShape& shape, OpenError& error);
 std::unique_ptr<ImageWriter> openJfif(const std::string& path, const PageShape& shape, OpenError& error);
 
-// The temporary file of a target: created new, beside it, links not
-// followed; renamed over the target at the end.
+// The temporary file of a target: created beside it without a name (a
+// named one, links not followed, where the file system has no unnamed
+// files); synced and moved over the target at the end.
 class PartFile {
  public:
   ~PartFile();
   bool create(const std::string& target);
   int fd() const { return fd_; }
-  const std::string& path() const { return part_; }
-  // Closes the file and moves it over the target.
+  // Syncs and closes the file and moves it over the target.
   bool commit();
   void remove();
-  // Gives up the descriptor to a library that closes it itself.
-  int release();
 
  private:
-  std::string target_, part_;
+  bool name();
+
+  std::string target_, part_;  // part_ empty while the file has no name
   int fd_ = -1;
 };
 

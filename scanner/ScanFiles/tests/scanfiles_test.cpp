@@ -15,6 +15,10 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <cstdlib>
 #include <cstring>
@@ -293,6 +297,32 @@ TEST_F(ScanFilesTest, RefusalsDeletesAndFailedWritesLoseNothing) {
   const ScribeColorMap falling = greyMap(8, false);
   EXPECT_EQ(lib.colourMap(jpeg, &falling), 0);
   EXPECT_EQ(lib.close(jpeg), 1);
+}
+
+// A scanning process killed with pages open, and one killed after it closed
+// one: the folder holds the closed page and nothing of the others.
+TEST_F(ScanFilesTest, AProcessKilledMidPageLeavesOnlyItsClosedPages) {
+  const std::string folder = rootPath("Scan folder");
+  ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+  Page page(64, 40, 8);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const ScribeScanAccessParam half{1, 0, 19, 1, 1, page.block, page.stride, 20};
+    for (const auto& [format, name] : {std::pair{IFF_TIFF, "a.tif"}, {IFF_BMP, "a.bmp"}, {IFF_JFIF, "a.jpg"}}) {
+      const ScribeScanOpenParam p = openRecord(folder + "/" + name, format, 8, page.width, page.height);
+      const int8_t file = lib.open(&p);
+      if (file < 0 || lib.write(file, &half) != 1) ::_exit(1);
+    }
+    const int8_t done = writePage(folder + "/done.tif", IFF_TIFF, page, nullptr);
+    if (done < 0 || lib.close(done) != 1) ::_exit(1);
+    ::raise(SIGKILL);
+    ::_exit(1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "the child failed before its end: " << status;
+  EXPECT_EQ(testkit::runTool({"ls", "-A", folder}).out, "done.tif\n");
 }
 
 TEST_F(ScanFilesTest, TheSaveDialogLeavesTheChosenNameAndFormat) {

@@ -7,6 +7,7 @@
 #include <plat/program_options.h>
 #include <plat/twain.h>
 #include <plat/ui/application.h>
+#include <plat/ui/message_box.h>
 #include <plat/ui/script_env.h>
 
 #include <sys/stat.h>
@@ -43,6 +44,16 @@ void fillWarningTexts(TwapWarningTexts& texts) {
   put(7,
       "The scanner cannot be used now: it is in use by another program, or it does not answer. "
       "Close the other program's scan window and scan again.");
+}
+
+// Pages that were scanned but could not be kept (a full disk, a folder
+// that cannot be written): the user hears of it, since the caller only
+// finds nothing in the scan folder.
+void tellNotWritten(const std::string& folder) {
+  const std::string text = "The scanned pages could not be saved in " + folder +
+                           " (the disk may be full or the folder not writable). Nothing of this scan was kept.";
+  std::fprintf(stderr, "%s\n", text.c_str());
+  plat::ui::messageBox(nullptr, text, "Scan", plat::ui::mb::SetForeground | plat::ui::mb::IconWarning);
 }
 
 bool isFolder(const std::string& path) {
@@ -143,6 +154,7 @@ int main(int argc, char** argv) {
   window.destroy();
   if (failed || !document.finish()) {
     document.discard();
+    tellNotWritten(folder);
     return kNotWritten;
   }
   if (document.pages() == 0 && (!enabled || transferFailed)) return kNotScanned;

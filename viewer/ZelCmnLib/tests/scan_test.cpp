@@ -10,6 +10,7 @@
 #include <plat/twain.h>
 #include <plat/ui/script_env.h>
 #include <testkit/fixture.h>
+#include <testkit/tools.h>
 #include <testkit/twain_fake_source.h>
 #include <zelcmn/convert.h>
 #include <zelcmn/errors.h>
@@ -105,6 +106,20 @@ TEST_F(Scanning, AScannerInUseIsToldInABoxWithItsText) {
   ::unsetenv(plat::ui::script::kAnswersVariable);
   EXPECT_EQ(scan.exitCode(), 5u);  // a failure, not "nothing to scan"
   EXPECT_TRUE(fs::is_empty(folder));  // nothing scanned, nothing left
+}
+
+TEST_F(Scanning, PagesThatCannotBeSavedAreToldInABox) {
+  script("notice enable xferready\nnotice end closedsreq\nimage 8 120 80 150 set done\n");
+  // Where the document's folder goes a file stands, so no page can be kept.
+  const std::string folder = rootPath("scans");
+  fs::create_directory(folder);
+  testkit::writeFile(folder + "/Doc01", "");
+  ::setenv(plat::ui::script::kAnswersVariable, "1=could not be saved", 1);
+  const testkit::ToolRun run = testkit::runTool({program_ + "/Scanlet", "0", "0", folder + "/", "", "SCAN___EXTRA"});
+  ::unsetenv(plat::ui::script::kAnswersVariable);
+  EXPECT_EQ(run.exitCode, 4);
+  EXPECT_NE(run.err.find("The scanned pages could not be saved in " + folder + "/"), std::string::npos) << run.err;
+  EXPECT_EQ(testkit::readFile(folder + "/Doc01"), "");
 }
 
 TEST_F(Scanning, ADocumentFolderThatIsALinkIsNeitherTakenNorEmptied) {
