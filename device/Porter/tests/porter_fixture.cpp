@@ -195,6 +195,15 @@ bool PorterTest::gone(plat::process::Process& p, uint32_t ms) {
   return p.wait(ms).status == plat::ipc::WaitResult::Signalled;
 }
 
+void PorterTest::startOneJobWith(const std::string& faults) {
+  options.faults = std::string(devsim::kAnswerAtOnce) + faults;
+  ASSERT_NO_FATAL_FAILURE(ready(
+      {{"Output Timer", 1}, {"End Timer", 1}, {"Receive Notice", 1}, {"Send Tries", 3}, {"Send Retry Interval", 1}}));
+  ASSERT_EQ(enterJob(), 1);
+  started.emplace_back();
+  ASSERT_NO_FATAL_FAILURE(start(started.back(), {"-n"}, "Porter"));
+}
+
 int32_t PorterTest::enterJob(const std::string& number) {
   return ledger::testing::EnterSampleJob(journal, outFolder, chain.installed.folder, number);
 }

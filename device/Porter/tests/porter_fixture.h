@@ -46,6 +46,10 @@ class PorterTest : public testkit::SuiteRootTest {
 
   // A job entered as the fax sender enters it, released for sending; its id.
   int32_t enterJob(const std::string& number = "0123456");
+  // The device answering at once with `faults` added, three tries one second
+  // apart (the installed values' form), one job entered and a port
+  // controller started on it.
+  void startOneJobWith(const std::string& faults);
   std::string sendRows(const std::string& columns);
   // Waits until sendRows(columns) reads `want` (at most `seconds`).
   bool rowsBecome(const std::string& columns, const std::string& want, int seconds = 60);

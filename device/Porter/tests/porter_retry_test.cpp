@@ -35,13 +35,7 @@ TEST_F(PorterTest, AFaxThatDidNotGoForAPassingReasonIsTriedTheInstalledNumberOfT
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    options.faults = std::string(devsim::kAnswerAtOnce) + c.faults;
-    // Three tries in all, one second apart: the installed values' form.
-    ASSERT_NO_FATAL_FAILURE(ready(
-        {{"Output Timer", 1}, {"End Timer", 1}, {"Receive Notice", 1}, {"Send Tries", 3}, {"Send Retry Interval", 1}}));
-    ASSERT_EQ(enterJob(), 1);
-    started.emplace_back();
-    ASSERT_NO_FATAL_FAILURE(start(started.back(), {"-n"}, "Porter"));
+    ASSERT_NO_FATAL_FAILURE(startOneJobWith(c.faults));
     // While it waits: the reason of the try that did not go and the time of
     // the next, nobody told yet.
     EXPECT_TRUE(rowsBecome("Status, ErrCode, TryCount, TryCode", std::string("1 0 1 ") + c.code, 60))
@@ -110,12 +104,7 @@ TEST_F(PorterTest, AFaxTheDeviceTookButNeverToldOfIsNotSentAgain) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    options.faults = std::string(devsim::kAnswerAtOnce) + c.faults;
-    ASSERT_NO_FATAL_FAILURE(ready(
-        {{"Output Timer", 1}, {"End Timer", 1}, {"Receive Notice", 1}, {"Send Tries", 3}, {"Send Retry Interval", 1}}));
-    ASSERT_EQ(enterJob(), 1);
-    started.emplace_back();
-    ASSERT_NO_FATAL_FAILURE(start(started.back(), {"-n"}, "Porter"));
+    ASSERT_NO_FATAL_FAILURE(startOneJobWith(c.faults));
     EXPECT_TRUE(rowsBecome("Status, ErrCode, TryCount", "16 -401 0", 90))
         << sendRows("Status, ErrCode, TryCount, TryCode, NextTry") << log();
     // Past the retry interval: still the one transmission.
