@@ -14,6 +14,10 @@ int main(int argc, char** argv) {
       {.program = "PageGlass", .arguments = "[file]", .about = "Views fax pages.", .firstOnly = true, .qt = true});
   plat::ui::Application app(argc, argv, {.name = "PageGlass"});
   if (app.start() != plat::ui::Application::Start::First) return 1;
+  // SIGTERM and SIGINT close the window as the user would, so that the
+  // temporary files go with it; from here on, since a box of the start
+  // (a file given that cannot be opened) may show before the window does.
+  app.closeOnSignals();
   pageglass::Libraries libraries;
   std::string error;
   if (!libraries.load(error)) {
@@ -24,10 +28,7 @@ int main(int argc, char** argv) {
   std::string commandLine;
   for (const std::string& arg : app.arguments()) commandLine += (commandLine.empty() ? "" : " ") + arg;
   pageglass::CMainFrame frame(libraries.codec(), libraries.toneFit(), commandLine);
-  // SIGTERM and SIGINT close the window as the user would, so that the
-  // temporary files go with it.
   app.markMainWindow(&frame);
-  app.closeOnSignals();
   frame.show();
   return app.exec();
 }

@@ -2,11 +2,18 @@
 // paged through, zoomed, turned, scrolled, copied, printed to PDF, saved in
 // another coding and read back; the bench and help from the menu.
 #include <libtiff_files.h>
+#include <plat/path.h>
 #include <plat/ui/testing.h>
+#include <testkit/program_folder.h>
+#include <testkit/suite_root.h>
 #include <testkit/tools.h>
+#include <testkit/virtual_display.h>
+#include <testkit/wait.h>
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 
 #include <QAction>
 #include <QApplication>
@@ -304,4 +311,26 @@ TEST_F(Window, HelpAndVersion) {
   f->command(105);
   f->close();
   EXPECT_FALSE(f->helpWindow()->isVisible()) << "help is told to quit";
+}
+
+// The program ended by the session (SIGTERM) while the box of its start
+// shows, before its window: it still ends as closed and takes its
+// temporary files away.
+TEST(Program, EndedWhileItsStartBoxShowsLeavesNoTemporaryFiles) {
+  if (!testkit::VirtualDisplay::available()) GTEST_SKIP() << "no Xvfb";
+  testkit::VirtualDisplay x;
+  ASSERT_TRUE(x.start());
+  testkit::TempFolder dir;
+  const std::string garbage = dir.at("garbage.tif"), boxes = dir.at("boxes.log"), temporary = dir.at("tmp");
+  std::ofstream(garbage) << "not a page";
+  std::filesystem::create_directory(temporary);
+  testkit::ToolProcess program;
+  ASSERT_TRUE(program.start({"env", "-u", "QT_QPA_PLATFORM", x.environmentEntry(), "TMPDIR=" + temporary,
+                             "NORVALENT_UI_BOX_LOG=" + boxes,
+                             plat::path::join(testkit::buildProgramFolder(), "PageGlass"), garbage}));
+  ASSERT_TRUE(testkit::waitUntil([&] { return !testkit::readFile(boxes).empty(); }, std::chrono::seconds(60)));
+  EXPECT_EQ(testkit::readFile(boxes), "Open: Cannot Open This TIFF File !\n");
+  ::kill(program.pid(), SIGTERM);
+  EXPECT_EQ(program.wait(std::chrono::seconds(30)), 0);
+  EXPECT_TRUE(std::filesystem::is_empty(temporary));
 }
