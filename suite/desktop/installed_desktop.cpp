@@ -8,6 +8,8 @@
 #include <plat/path.h>
 #include <plat/ui/script_env.h>
 
+#include <gtest/gtest.h>
+
 namespace suite {
 
 using namespace std::chrono_literals;
@@ -18,9 +20,24 @@ namespace {
 constexpr const char* kWindowLogVariable = "NORVALENT_UI_WINDOW_LOG";
 }  // namespace
 
+// Taken down at the end of the test run: its root and its services' files
+// lie in the test process's own root, which goes when the run is over.
+class InstalledDesktop::Ending : public ::testing::Environment {
+ public:
+  explicit Ending(InstalledDesktop* desktop) : desktop_(desktop) {}
+  void TearDown() override { delete desktop_; }
+
+ private:
+  InstalledDesktop* desktop_;
+};
+
 InstalledDesktop& InstalledDesktop::get() {
-  static InstalledDesktop desktop;
-  return desktop;
+  static InstalledDesktop* desktop = [] {
+    auto* made = new InstalledDesktop;
+    ::testing::AddGlobalTestEnvironment(new Ending(made));
+    return made;
+  }();
+  return *desktop;
 }
 
 InstalledDesktop::InstalledDesktop() {

@@ -18,7 +18,7 @@ namespace suite {
 
 class InstalledDesktop {
  public:
-  // One for the test program; made at the first call.
+  // One for the test program; made at the first call, ended with the run.
   static InstalledDesktop& get();
   bool ready() const { return error_.empty(); }
   const std::string& error() const { return error_; }
@@ -39,6 +39,7 @@ class InstalledDesktop {
   bool startDevice();
 
  private:
+  class Ending;
   InstalledDesktop();
   ~InstalledDesktop();
 
