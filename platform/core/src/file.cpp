@@ -585,6 +585,25 @@ Status replace(const std::string& from, const std::string& to) {
   return Status::Ok;
 }
 
+namespace {
+
+// The prefix of the temporaries that replace `leaf`, and the length of what
+// createTemp adds to a prefix: eight hexadecimal digits and ".tmp".
+std::string replacementPrefix(std::string_view leaf) { return "." + std::string(leaf) + "."; }
+constexpr size_t kTempTail = 8 + 4;
+
+}  // namespace
+
+std::string replacementTarget(std::string_view fileName) {
+  // "." NAME "." DIGITS ".tmp", with a name of at least one byte.
+  if (fileName.size() < 2 + 1 + kTempTail || fileName[0] != '.' || !fileName.ends_with(".tmp")) return {};
+  const std::string_view digits = fileName.substr(fileName.size() - kTempTail, 8);
+  if (fileName[fileName.size() - kTempTail - 1] != '.' ||
+      digits.find_first_not_of("0123456789ABCDEFabcdef") != std::string_view::npos)
+    return {};
+  return std::string(fileName.substr(1, fileName.size() - 2 - kTempTail));
+}
+
 Status replaceContent(const std::string& path, std::span<const uint8_t> bytes, mode_t mode) {
   return replaceContentBy(path, [&](File& f) { return f.writeAt(0, bytes.data(), bytes.size()); }, mode);
 }
@@ -594,7 +613,7 @@ Status replaceContentBy(const std::string& path, const std::function<Status(File
   std::string leaf = slash == std::string::npos ? path : path.substr(slash + 1);
   std::string temp;
   File f;
-  if (Status s = createTemp(folderOf(path), "." + leaf + ".", temp, f, mode); s != Status::Ok) return s;
+  if (Status s = createTemp(folderOf(path), replacementPrefix(leaf), temp, f, mode); s != Status::Ok) return s;
   Status s = write(f);
   if (s == Status::Ok) s = f.sync();
   if (Status c = f.close(); s == Status::Ok) s = c;

@@ -381,6 +381,20 @@ TEST_F(FileTest, ReplaceAndRenameRules) {
   // A failure leaves the target and no temporary behind.
   EXPECT_EQ(pf::replaceContent(rootPath("absent/book.tfb"), fresh), Status::NotFound);
   EXPECT_EQ(namesIn(root()).size(), 1u);
+  // The temporary of a replacement names the file it was to replace; no
+  // other name does.
+  std::vector<std::string> during;
+  ASSERT_EQ(pf::replaceContentBy(target, [&](pf::File&) {
+              during = namesIn(root());
+              return Status::Ok;
+            }),
+            Status::Ok);
+  ASSERT_EQ(during.size(), 2u);
+  const std::string temporary = during[0] == "book.tfb" ? during[1] : during[0];
+  EXPECT_EQ(pf::replacementTarget(temporary), "book.tfb");
+  for (const char* other : {"book.tfb", ".book.tfb.tmp", ".book.tfb.0000000G.tmp", "book.tfb.0000ABCD.tmp",
+                            "..0000ABCD.tmp", ".book.tfb-0000ABCD.tmp", ".book.tfb.0000ABCD.txt"})
+    EXPECT_EQ(pf::replacementTarget(other), "") << other;
 
   ASSERT_TRUE(testkit::writeFile(rootPath("a"), "A"));
   ASSERT_TRUE(testkit::writeFile(rootPath("b"), "B"));

@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <fstream>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace suitesetup {
@@ -85,20 +84,13 @@ std::string copyWhole(const fs::path& from, const fs::path& to) {
   return s == plat::file::Status::Ok ? std::string() : plat::file::describe(s);
 }
 
-// The temporary file of a copy that a stopped run left in `folder`
-// (".NAME.XXXXXXXX.tmp" for an entry NAME of `from`) goes.
+// The temporary file of a copy that a stopped run left in `folder` (the
+// replacement of an entry of `from`) goes.
 void removeCutCopies(const fs::path& from, const fs::path& folder) {
-  constexpr size_t kTail = std::string_view(".XXXXXXXX.tmp").size();
   std::error_code ec;
   for (const auto& e : fs::directory_iterator(folder, ec)) {
-    const std::string name = e.path().filename().string();
-    if (name.size() <= 1 + kTail || name[0] != '.' || !name.ends_with(".tmp")) continue;
-    const std::string_view digits = std::string_view(name).substr(name.size() - kTail + 1, 8);
-    if (name[name.size() - kTail] != '.' ||
-        digits.find_first_not_of("0123456789ABCDEFabcdef") != std::string_view::npos)
-      continue;
-    const std::string copied = name.substr(1, name.size() - 1 - kTail);
-    if (fs::exists(from / copied, ec) && e.is_regular_file(ec)) fs::remove(e.path(), ec);
+    const std::string copied = plat::file::replacementTarget(e.path().filename().string());
+    if (!copied.empty() && fs::exists(from / copied, ec) && e.is_regular_file(ec)) fs::remove(e.path(), ec);
   }
 }
 

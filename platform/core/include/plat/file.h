@@ -212,6 +212,11 @@ PLAT_EXPORT Status replaceContent(const std::string& path, std::span<const uint8
 // is written.
 PLAT_EXPORT Status replaceContentBy(const std::string& path, const std::function<Status(File&)>& write,
                                     mode_t mode = 0644);
+// The name of the file that a temporary of the two above named `fileName`
+// (".NAME." with createTemp's digits and ".tmp") was to replace: what a
+// process stopped during the write leaves beside NAME.  Empty when
+// `fileName` is no such temporary.
+PLAT_EXPORT std::string replacementTarget(std::string_view fileName);
 
 // Renames `from` to `to`; AlreadyExists (and nothing moved) when `to` exists.
 PLAT_EXPORT Status renameNoReplace(const std::string& from, const std::string& to);
