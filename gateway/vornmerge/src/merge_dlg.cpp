@@ -201,7 +201,8 @@ bool CVornMergeDlg::ValidateMergeInput() {
       GotoDlgCtrl(IDC_OUTPUT);
       return false;
     }
-    std::filesystem::remove(named, ec);
+    // Yes: the merge's workbook replaces the file when it is written, so a
+    // merge that fails leaves the old one as it was.
   }
   return true;
 }

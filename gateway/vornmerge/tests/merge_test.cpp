@@ -155,6 +155,26 @@ TEST_F(MergeTest, MergesJournalsIntoTheWorkbook) {
   EXPECT_TRUE(fs::exists(rootPath("out.xls")));
   EXPECT_TRUE(item<QLineEdit>(1002)->hasSelectedText());
 
+  // Yes, and then the merge fails (a journal the input folder lacks): the
+  // workbook that was there stays as it was.
+  const std::string before = readBack(rootPath("out.xls"));
+  add("/elsewhere/missing.csv");
+  script->messageBox(Yes, "This file already exist.\nReplace existing file?");
+  script->messageBox(Ok);
+  click(1010);
+  EXPECT_EQ(lastBox().rfind("Database error: ", 0), 0u) << lastBox();
+  EXPECT_EQ(readBack(rootPath("out.xls")), before);
+  // Without that journal, Yes replaces the workbook with the merge's.
+  list.SelectOnly(2);
+  click(1008);
+  journal("gw1.week.csv", "009,G3,1,19,00:00:09,TX,\"NEW\",17-Dec,10:00,0000\r\n");
+  script->messageBox(Yes, "This file already exist.\nReplace existing file?");
+  script->messageBox(Ok, "Successfully created \"" + rootPath("out.xls") + "\"");
+  click(1010);
+  EXPECT_NE(readBack(rootPath("out.xls")).find("t:NEW"), std::string::npos);
+  for (const auto& e : fs::directory_iterator(fs::path(rootPath("out.xls")).parent_path()))
+    EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+
   // Remove the selected row: the mark's row is selected again.
   list.SelectOnly(0);
   click(1008);

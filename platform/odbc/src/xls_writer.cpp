@@ -2,6 +2,8 @@
 
 #include <gsf/gsf.h>
 
+#include <plat/file.h>
+
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -320,15 +322,10 @@ bool writeWorkbook(const std::string& path, const std::vector<Sheet>& sheets, st
   static std::once_flag gsfReady;
   std::call_once(gsfReady, [] { gsf_init(); });
 
-  GError* err = nullptr;
-  GsfOutput* file = gsf_output_stdio_new(path.c_str(), &err);
-  if (!file) {
-    error = std::string("Cannot create the file ") + path + (err ? std::string(": ") + err->message : "");
-    if (err) g_error_free(err);
-    return false;
-  }
-  GsfOutfile* container = gsf_outfile_msole_new(file);
-  g_object_unref(file);
+  // The container is made in memory and then replaces the file in one step,
+  // so a workbook that is there stays whole until the new one is complete.
+  GsfOutput* memory = gsf_output_memory_new();
+  GsfOutfile* container = gsf_outfile_msole_new(memory);
   GsfOutput* workbook = gsf_outfile_new_child(container, "Workbook", FALSE);
   bool ok = workbook && gsf_output_write(workbook, stream.size(), stream.data());
   if (workbook) {
@@ -337,7 +334,17 @@ bool writeWorkbook(const std::string& path, const std::vector<Sheet>& sheets, st
   }
   ok = gsf_output_close(GSF_OUTPUT(container)) && ok;
   g_object_unref(container);
-  if (!ok) error = "Cannot write the workbook " + path;
+  if (ok) {
+    const guint8* bytes = gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(memory));
+    auto status = plat::file::replaceContent(path, {bytes, size_t(gsf_output_size(memory))});
+    if (status != plat::file::Status::Ok) {
+      error = "Cannot create the file " + path + ": " + plat::file::describe(status);
+      ok = false;
+    }
+  } else {
+    error = "Cannot write the workbook " + path;
+  }
+  g_object_unref(memory);
   return ok;
 }
 
