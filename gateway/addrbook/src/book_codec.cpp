@@ -65,17 +65,25 @@ class RecordReader {
   // The next `size` bytes into a zeroed record; false at the end.
   bool next(ABRECORD_V2& r, size_t size) {
     std::memset(&r, 0, sizeof r);
-    if (atEnd()) return false;
+    if (atEnd()) {
+      cut_ = true;
+      return false;
+    }
     size_t n = std::min(size, bytes_.size() - pos_);
     std::memcpy(&r, bytes_.data() + pos_, n);
     pos_ += n;
+    cut_ = cut_ || n < size;
     return true;
   }
   void skipTo(size_t pos) { pos_ = pos; }
+  size_t pos() const { return std::min(pos_, bytes_.size()); }
+  // Whether a record was asked for past the end or came out short.
+  bool cut() const { return cut_; }
 
  private:
   std::span<const uint8_t> bytes_;
   size_t pos_ = 0;
+  bool cut_ = false;
 };
 
 // The header; missing bytes read as zeros.
@@ -89,7 +97,8 @@ ABRECORDHDR headerOf(std::span<const uint8_t> bytes) {
 
 int32_t bookVersion(std::span<const uint8_t> bytes) { return headerOf(bytes).nVersion; }
 
-bool decodeBook(std::span<const uint8_t> bytes, plat::text::Encoding legacy, CVornAddrArray& out) {
+bool decodeBook(std::span<const uint8_t> bytes, plat::text::Encoding legacy, CVornAddrArray& out,
+                BookShape* shape) {
   ABRECORDHDR h = headerOf(bytes);
   if (h.nVersion != 1 && h.nVersion != 2) return false;
   const bool v2 = h.nVersion == 2;
@@ -137,6 +146,7 @@ bool decodeBook(std::span<const uint8_t> bytes, plat::text::Encoding legacy, CVo
       default: break;  // no entry; the record is consumed
     }
   }
+  if (shape) *shape = BookShape{reader.pos(), reader.cut()};
   return true;
 }
 

@@ -18,11 +18,18 @@ using plat::text::isUtf8;
 // The format version in the header of `bytes` (missing bytes read as zeros).
 int32_t bookVersion(std::span<const uint8_t> bytes);
 
+// Where a book's records ended, against what its counts name.
+struct BookShape {
+  size_t end = 0;    // the offset after the last record read
+  bool cut = false;  // the bytes ended before every entry and member the counts name was read whole
+};
+
 // Reads the entries of a version-1 or version-2 book into `out` (appended).
 // Reading stops at the end of the bytes, whatever the counts say; a record
 // cut short by the end is completed with zeros.  False when the version is
 // neither 1 nor 2 (nothing appended).
-bool decodeBook(std::span<const uint8_t> bytes, plat::text::Encoding legacy, CVornAddrArray& out);
+bool decodeBook(std::span<const uint8_t> bytes, plat::text::Encoding legacy, CVornAddrArray& out,
+                BookShape* shape = nullptr);
 
 // The version-2 book of `entries`.  Entries that give no record (G3 and
 // IFAX entries without a value, kinds that hold none) are not counted, and

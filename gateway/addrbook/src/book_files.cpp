@@ -35,6 +35,9 @@ void failedToWrite(const std::string& path) { bookWarning(quotedMessage("Failed 
 void notABook(const std::string& path) {
   showBookBox(quotedMessage("The file ", path, " is not the Telvora Address Book"), 0);
 }
+void cutBook(const std::string& path) {
+  bookWarning(quotedMessage("The address book ", path, " is damaged: only part of it could be read."));
+}
 
 // Opens a file that no other open may share.
 file::Status openUnshared(file::File& f, const std::string& path, unsigned access, file::Create create) {
@@ -135,10 +138,13 @@ int CVornAddrBook::ReadVornAddrBookFile(const char* path, CVornAddrArray& out) {
       return 0;
     }
   }
-  if (!codec::decodeBook(bytes, vornaddrbook::legacyEncoding(), out)) {
+  codec::BookShape shape;
+  if (!codec::decodeBook(bytes, vornaddrbook::legacyEncoding(), out, &shape)) {
     notABook(path);
     return 0;
   }
+  // What could be read is kept; the user learns that the rest is missing.
+  if (shape.cut) cutBook(path);
   return 1;
 }
 
@@ -167,17 +173,28 @@ int CVornAddrBook::AddToAddressBook(const CVornAddr* addr) {
     return 0;
   }
   if (size == 0) h = ABRECORDHDR{2, 0};  // a new book
-  if (h.nVersion == 1) {
-    // 488-byte records cannot take a 508-byte one behind them: the book is
-    // rewritten whole in version 2 with the new entry at its end.
-    std::vector<uint8_t> bytes;
-    CVornAddrArray entries;
+  if (h.nVersion != 1 && h.nVersion != 2) {
+    // Not a book: it stays as it is.
+    f.close();
+    notABook(path);
+    return 0;
+  }
+  std::vector<uint8_t> bytes;
+  CVornAddrArray entries;
+  codec::BookShape shape{size, false};
+  if (size > sizeof h) {
     if (readContent(f, bytes) != file::Status::Ok) {
       f.close();
       failedToRead(path);
       return 0;
     }
-    codec::decodeBook(bytes, vornaddrbook::legacyEncoding(), entries);
+    codec::decodeBook(bytes, vornaddrbook::legacyEncoding(), entries, &shape);
+  }
+  if (h.nVersion == 1 || shape.cut || shape.end != size) {
+    // 488-byte records cannot take a 508-byte one behind them, and behind a
+    // record cut short or bytes no count covers a new record would be read
+    // out of step: the book is rewritten whole in version 2, as its readers
+    // see it, with the new entry at its end.
     entries.push_back(*addr);
     std::vector<uint8_t> book = codec::encodeBook(entries);
     if (replaceHeld(f, path, book) != file::Status::Ok) {
@@ -186,12 +203,6 @@ int CVornAddrBook::AddToAddressBook(const CVornAddr* addr) {
       return 0;
     }
     return 1;
-  }
-  if (h.nVersion != 2) {
-    // Not a book: it stays as it is.
-    f.close();
-    notABook(path);
-    return 0;
   }
   // The record goes to the end first and the count after it, so that a
   // failure leaves the book as it was.

@@ -185,16 +185,20 @@ TEST_F(Book, VersionOneRecordsReadByTheirOwnRules) {
 TEST_F(Book, DamagedBooksReadWhatIsThereAndNoMore) {
   const std::string p = path("damaged.tfb");
   CVornAddrArray back;
-  auto readBack = [&](const Bytes& bytes) {
+  const std::vector<std::string> damaged{"The address book \"" + p + "\" is damaged: only part of it could be read."};
+  // A book that ends before what its counts name is read as far as it goes,
+  // and the user is told so.
+  auto readBack = [&](const Bytes& bytes, bool cut = false) {
     writeFile(p, bytes);
     back.clear();
     EXPECT_EQ(CVornAddrBook::ReadVornAddrBookFile(p.c_str(), back), 1);
+    EXPECT_EQ(boxes(), cut ? damaged : std::vector<std::string>{});
   };
 
   // A count beyond the file gives no phantom entries.
   Bytes b = header(2, 1000000);
   appendRaw(b, g3Record("1", "2", "3", "Only"));
-  readBack(b);
+  readBack(b, true);
   ASSERT_EQ(back.size(), 1u);
 
   // A record cut short keeps what it has, the rest reading as zeros.
@@ -202,7 +206,7 @@ TEST_F(Book, DamagedBooksReadWhatIsThereAndNoMore) {
   appendRaw(b, g3Record("1", "2", "3", "Whole"));
   ABRECORD_V2 cut = ifaxRecord("Cut short", "user", "example.com");
   b.insert(b.end(), reinterpret_cast<uint8_t*>(&cut), reinterpret_cast<uint8_t*>(&cut) + 240);
-  readBack(b);
+  readBack(b, true);
   ASSERT_EQ(back.size(), 2u);
   EXPECT_EQ(back[1].GetVornAddrAlias(), "Cut short");
   EXPECT_EQ(back[1].GetVornAddrEmailString(), "user@example.co");
@@ -217,7 +221,7 @@ TEST_F(Book, DamagedBooksReadWhatIsThereAndNoMore) {
   appendRaw(b, g3Record("1", "2", "3", "Member"));
   appendRaw(b, record(2));
   appendRaw(b, record(-7));
-  readBack(b);
+  readBack(b, true);
   ASSERT_EQ(back.size(), 1u);
   EXPECT_EQ(back[0].GetPDLMemberCount(), 1);
 
@@ -238,7 +242,7 @@ TEST_F(Book, DamagedBooksReadWhatIsThereAndNoMore) {
   appendRaw(b, g3Record("1", "2", "3", "Beyond"));
   readBack(b);
   EXPECT_TRUE(back.empty());
-  readBack(Bytes{2, 0, 0, 0, 9});  // a header cut short
+  readBack(Bytes{2, 0, 0, 0, 9}, true);  // a header cut short, naming 9 entries
   EXPECT_TRUE(back.empty());
   EXPECT_TRUE(boxes().empty());
 }
@@ -392,6 +396,53 @@ TEST_F(Book, AppendingToAnOldOrForeignFile) {
   setBookValue(vornaddrbook::kPersonalFileValue, path("gone/personal.tfb"));
   EXPECT_EQ(CVornAddrBook::AddToAddressBook(&added), 0);
   EXPECT_EQ(boxes(), std::vector<std::string>{"Cannot open address book"});
+}
+
+TEST_F(Book, AppendingToADamagedBookKeepsItsRecordsInStep) {
+  const std::string p = path("personal.tfb");
+  setBookValue(vornaddrbook::kPersonalFileValue, p);
+  auto cutRecord = [](const ABRECORD_V2& r, size_t bytes) {
+    return Bytes(reinterpret_cast<const uint8_t*>(&r), reinterpret_cast<const uint8_t*>(&r) + bytes);
+  };
+  auto joined = [](Bytes a, const Bytes& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  Bytes whole = header(2, 2);
+  appendRaw(whole, g3Record("1", "2", "3", "Whole"));
+  Bytes uncounted = header(2, 0);
+  appendRaw(uncounted, g3Record("1", "2", "3", "Uncounted"));
+  Bytes negative = header(2, -3);
+  appendRaw(negative, g3Record("1", "2", "3", "Uncounted"));
+  Bytes team = header(2, 1);
+  ABRECORD_V2 list = record(ADDRTYPE_PDL);
+  putText(list.szAlias, "Team");
+  list.nMemberCount = 3;
+  appendRaw(team, list);
+  appendRaw(team, g3Record("1", "2", "3", "Member"));
+  struct {
+    const char* shape;
+    Bytes bytes;
+    std::vector<std::string> aliases;  // read back after the append
+  } const cases[] = {
+      {"a record cut short", joined(whole, cutRecord(ifaxRecord("Cut short", "u", "example.com"), 240)),
+       {"Whole", "Cut short", "New"}},
+      {"a count beyond the records", whole, {"Whole", "New"}},
+      {"a record no count covers", uncounted, {"New"}},
+      {"a negative count", negative, {"New"}},
+      {"a list short of members", team, {"Team", "New"}},
+  };
+  CVornAddr added = g3("New");
+  for (const auto& c : cases) {
+    writeFile(p, c.bytes);
+    ASSERT_EQ(CVornAddrBook::AddToAddressBook(&added), 1) << c.shape;
+    CVornAddrArray back;
+    ASSERT_EQ(CVornAddrBook::ReadVornAddrBookFile(p.c_str(), back), 1) << c.shape;
+    std::vector<std::string> aliases;
+    for (const auto& a : back) aliases.push_back(a.GetVornAddrAlias());
+    EXPECT_EQ(aliases, c.aliases) << c.shape;
+    EXPECT_TRUE(boxes().empty()) << c.shape << ": the book is whole again";
+  }
 }
 
 TEST_F(Book, SettingsNameTheBooksWithTheirDefaults) {
