@@ -331,10 +331,13 @@ TEST_F(CommandServer, TheFramesMessagesAnswerInItsOwnProcess) {
   EXPECT_NE(send(12025, uint64_t(uintptr_t(absent.c_str())), address(&count)), 0);
   // 12024 opens by command text; 12030 gives that text back, cut to the 264
   // bytes of the caller's buffer at a character boundary.
-  const std::string folder = rootPath(std::string(80, 'a') + "\xc3\xa9\xc3\xa9\xc3\xa9");
+  // A path of 240 bytes, whatever the length of the test's root, with
+  // non-ASCII letters in its folder and its name.
+  const std::string folder = rootPath(std::string(20, 'a') + "\xc3\xa9\xc3\xa9\xc3\xa9");
   std::filesystem::create_directories(folder);
-  const std::string named = folder + "/" + std::string(100, 'b') + "\xc3\xa9.tif";
-  ASSERT_LT(named.size(), 250u);
+  const size_t nameBytes = 240 - std::min<size_t>(folder.size() + 1, 200);
+  const std::string named = folder + "/" + std::string(nameBytes - 6, 'b') + "\xc3\xa9.tif";
+  ASSERT_EQ(named.size(), 240u) << "the test's root is too long for this test";
   std::filesystem::copy_file(doc, named);
   // The title's length puts the last "\xc3\xa9" of the path on bytes 262 and
   // 263, across the end of the buffer's text.
