@@ -157,7 +157,8 @@ bool Startup::checkFreeSpace(const std::string& folder, int kind) {
   if (r == -1)
     messages.show({kind == 3 ? "Message63" : "Message59"}, "MessageCaption13", mb::IconWarning);
   else if (r == 3 || r == 53 || r == 67)
-    messages.show({"Message60"}, "MessageCaption9", mb::Ok);
+    // The box names the folder: a send checks two, from two settings.
+    plat::ui::messageBox(nullptr, labels.get("Message60") + "\n" + folder, labels.get("MessageCaption9"), mb::Ok);
   return false;
 }
 

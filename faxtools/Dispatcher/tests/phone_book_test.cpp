@@ -199,6 +199,8 @@ TEST(DeviceBook, LinesAreReadFromTheCodePageAndBadOnesPassedOver) {
       {"\xB6\xC4\xB3\t03\r\n\x82\xA0\t04\r\n   \t05\r\n", 932, {"\xEF\xBD\xB6\xEF\xBE\x84\xEF\xBD\xB3|03", "\xE3\x81\x82|04", "|05"}, 0},
       {"\x82\t03\r\n" + longName + "\t1\r\n" + std::string(255, 'n') + "\t2\r\n", 932, {std::string(255, 'n') + "|2"}, 2},
       {"caf\xE9\t1\r\n", 1252, {"caf\xC3\xA9|1"}, 0},
+      // Control characters in a field: no entry of that line.
+      {std::string("A\0B\t1\r\nC\t0\x00" "3\r\nD\r\t4\r\r\nE\t5\r\n", 26), 1252, {"E|5"}, 3},
   };
   for (const Case& c : cases) {
     size_t skipped = 99;

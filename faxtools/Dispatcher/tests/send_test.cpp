@@ -7,6 +7,7 @@
 #include "support.h"
 
 #include <faxtools/form_helpers.h>
+#include <faxtools/twin_list_view.h>
 #include <dispatcher/job_submission.h>
 #include <dispatcher/panel/send_panel.h>
 #include <dispatcher/startup.h>
@@ -36,6 +37,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -485,6 +487,34 @@ TEST_F(SendTest, EachFailingStepEndsWithItsBoxAndGivesEverythingBack) {
   s.journal.waitReady = realWaitReady;
   EXPECT_EQ(rows("RecId, Status, DelFlag"), "1 3 1");
   EXPECT_TRUE(outFiles().empty());
+  expectEndedCleanly();
+}
+
+TEST_F(SendTest, ARecipientWithoutANumberIsShownInALongList) {
+  openSendPanel();
+  writeDocument(1);
+  // A group of many members, the last without a fax number (a group adds
+  // its members unchecked).
+  TwinRows& list = panel->recipients().rows();
+  for (int i = 0; i < 80; ++i) {
+    const std::string number = i == 79 ? std::string() : "0300" + std::to_string(1000 + i);
+    list.append({"Member", number, ""}, std::vector<std::string>(kHiddenRecipientColumns));
+  }
+  panel->refreshLists();
+  QTreeWidget* view = panel->controls().recipientView->view();
+  ASSERT_GT(view->topLevelItemCount(), 0);
+  {
+    Script script;
+    script.messageBox(id::Ok, s.labels.get("Message32"));
+    script.messageBox(id::Ok, s.labels.get("Message2"));
+    panel->command(pn::kCommand1 + 1);
+    EXPECT_EQ(script.unanswered(), 0u);
+  }
+  EXPECT_EQ(rows(), "");
+  QTreeWidgetItem* last = view->topLevelItem(79);
+  ASSERT_NE(last, nullptr);
+  EXPECT_TRUE(last->isSelected());
+  EXPECT_TRUE(view->viewport()->rect().intersects(view->visualItemRect(last)));
   expectEndedCleanly();
 }
 

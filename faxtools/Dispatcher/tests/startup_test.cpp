@@ -135,7 +135,7 @@ TEST_F(StartupTest, TheFreeSpaceCheckAsksTheFolderItself) {
   script.messageBox(plat::ui::id::Ok);
   EXPECT_FALSE(s.checkFreeSpace(rootPath("no/such/folder"), 0));
   ASSERT_EQ(script.asked().size(), 1u);
-  EXPECT_EQ(script.asked()[0].text, s.labels.get("Message60"));
+  EXPECT_EQ(script.asked()[0].text, s.labels.get("Message60") + "\n" + rootPath("no/such/folder"));
   EXPECT_EQ(script.asked()[0].caption, s.labels.get("MessageCaption9"));
   // The answers of a full disk by check kind, and what reaches the check.
   static int32_t limitAsked = 0, unitAsked = 0;

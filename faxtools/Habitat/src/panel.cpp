@@ -2,6 +2,8 @@
 // the menus; the box rules and the Edit menu are in panel_edit.cpp.
 #include "panel_box.h"
 
+#include <algorithm>
+
 #include <plat/path.h>
 #include <plat/text.h>
 #include <plat/ui/beep.h>
@@ -341,13 +343,19 @@ void EnvironmentPanel::pinOptionClicked() {
 void EnvironmentPanel::enableApply() { EnableDlgItem(ctl::command(3), true); }
 
 bool EnvironmentPanel::save() {
+  // The captions of the settings that did not reach their stores, each once
+  // (the PIN and its position share one).
   std::vector<std::string> failed;
+  auto notSaved = [&](int label) {
+    const std::string caption = labels_.get(label);
+    if (std::find(failed.begin(), failed.end(), caption) == failed.end()) failed.push_back(caption);
+  };
   {
     plat::ui::CursorOverride hourglass(Qt::WaitCursor);
     OwnData d;
     for (size_t i = 0; i < kOwnColumns.size(); ++i) d.texts[i] = box(kOwnBoxes[i])->text().toStdString();
     d.country = box(11)->text().toStdString();
-    if (!saveOwnData(program_, d)) failed.push_back(labels_.get(75));
+    if (!saveOwnData(program_, d)) notSaved(75);
     PathValues now;
     now.connection = GetCurSel(ctl::Combo6);
     now.mfp = box(18)->text().toStdString();
@@ -360,7 +368,7 @@ bool EnvironmentPanel::save() {
         text += (i ? "\r\n" : "") + labels_.get(paths.changedLabels[i]);
       plat::ui::messageBox(this, text, labels_.get(39), mb::Ok | mb::IconInformation);
     }
-    failed.insert(failed.end(), paths.failed.begin(), paths.failed.end());
+    for (int label : paths.failedLabels) notSaved(label);
     DialSettings dial;
     dial.local = box(21)->text().toStdString();
     dial.longDistance = box(13)->text().toStdString();
@@ -369,8 +377,7 @@ bool EnvironmentPanel::save() {
     std::optional<int> position;
     for (int i = 0; i < 3 && !position; ++i)
       if (IsDlgButtonChecked(ctl::option(i)) == plat::ui::BST_CHECKED) position = i;
-    const std::vector<std::string> dialFailed = writeDialSettings(program_, dial, position);
-    failed.insert(failed.end(), dialFailed.begin(), dialFailed.end());
+    for (int label : writeDialSettings(program_, dial, position)) notSaved(label);
   }
   if (failed.empty()) return true;
   // A setting that did not reach its store is said, so that nobody takes it for saved.

@@ -114,19 +114,23 @@ DialSettings loadDialSettings(const Program& p) {
   return d;
 }
 
-std::vector<std::string> writeDialSettings(const Program& p, const DialSettings& d, std::optional<int> pinPosition) {
+std::vector<int> writeDialSettings(const Program& p, const DialSettings& d, std::optional<int> pinPosition) {
   // The file holds the PIN: made for its user alone before anything is in it.
   const std::string file = plat::profile::resolveFile(p.handoffIni);
   plat::path::ensureFolder(plat::path::folderOf(file));
   if (const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600); fd >= 0) ::close(fd);
   ::chmod(file.c_str(), 0600);
-  std::vector<std::pair<const char*, std::string>> values = {
-      {"localghassinno", d.local}, {"longghassinno", d.longDistance}, {"nhassinno", d.international},
-      {"PinCode", d.pin}};
-  if (pinPosition) values.emplace_back("PinCodeflg", std::to_string(*pinPosition));
-  std::vector<std::string> failed;
-  for (const auto& [key, value] : values)
-    if (!plat::profile::writeString(kSetteidata, key, value.c_str(), p.handoffIni)) failed.emplace_back(key);
+  struct Value {
+    const char* key;
+    std::string text;
+    int label;
+  };
+  std::vector<Value> values = {{"localghassinno", d.local, 52}, {"longghassinno", d.longDistance, 53},
+                               {"nhassinno", d.international, 50}, {"PinCode", d.pin, 194}};
+  if (pinPosition) values.push_back({"PinCodeflg", std::to_string(*pinPosition), 190});
+  std::vector<int> failed;
+  for (const Value& v : values)
+    if (!plat::profile::writeString(kSetteidata, v.key, v.text.c_str(), p.handoffIni)) failed.push_back(v.label);
   return failed;
 }
 
@@ -196,25 +200,16 @@ PathValues loadPathValues(const Program& p) {
 PathSave savePathValues(const Program& p, PathValues& remembered, const PathValues& now) {
   PathSave s;
   auto write = [&](const char* dedidKey, const char* valueName, const std::string& text, int label) {
-    if (!writeRegistrySetting(p, dedidKey, valueName, text)) s.failed.emplace_back(valueName);
-    s.changedLabels.push_back(label);
+    const bool written = writeRegistrySetting(p, dedidKey, valueName, text);
+    (written ? s.changedLabels : s.failedLabels).push_back(label);
+    return written;
   };
-  if (now.connection != remembered.connection) {
+  if (now.connection != remembered.connection &&
+      write("fax_subkey", "Connected Form", connectedForm(now.connection), 172))
     remembered.connection = now.connection;
-    write("fax_subkey", "Connected Form", connectedForm(now.connection), 172);
-  }
-  if (now.mfp != remembered.mfp) {
-    remembered.mfp = now.mfp;
-    write("fax_subkey", "Mfp Data Path", now.mfp, 185);
-  }
-  if (now.out != remembered.out) {
-    remembered.out = now.out;
-    write("mfp_subkey", "Out Data Path", now.out, 183);
-  }
-  if (now.in != remembered.in) {
-    remembered.in = now.in;
-    write("mfp_subkey", "In Data Path", now.in, 184);
-  }
+  if (now.mfp != remembered.mfp && write("fax_subkey", "Mfp Data Path", now.mfp, 185)) remembered.mfp = now.mfp;
+  if (now.out != remembered.out && write("mfp_subkey", "Out Data Path", now.out, 183)) remembered.out = now.out;
+  if (now.in != remembered.in && write("mfp_subkey", "In Data Path", now.in, 184)) remembered.in = now.in;
   return s;
 }
 

@@ -8,6 +8,7 @@
 
 #include <faxtools/dial_prefix.h>
 
+#include <plat/profile.h>
 #include <plat/ui/beep.h>
 #include <plat/ui/clipboard.h>
 #include <plat/ui/menu.h>
@@ -27,6 +28,7 @@
 
 #include <iconv.h>
 
+#include <filesystem>
 #include <memory>
 
 namespace habitat::testing {
@@ -285,13 +287,32 @@ TEST_F(PanelTest, AFailedWriteIsReportedAndThePanelStays) {
   page(3);
   d.type(ctl::text(17), "/x");
   setDedid("mfp_subkey", "SOFTWARE\\Norvalent\\Nowhere", "initialization");
-  plat::ui::script::Script script;
-  script.messageBox(plat::ui::id::Ok, labels.get(130));
-  script.messageBox(plat::ui::id::Ok, "In Data Path");
-  d.click(ctl::command(3));  // Apply
-  EXPECT_EQ(script.unanswered(), 0u);
+  // Handoff.ini cannot be written either: a folder stands in its place.
+  const std::string handoffFile = plat::profile::resolveFile(p.handoffIni);
+  std::filesystem::remove(handoffFile);
+  std::filesystem::create_directory(handoffFile);
+  {
+    plat::ui::script::Script script;
+    script.messageBox(plat::ui::id::Ok, "could not be saved");
+    d.click(ctl::command(3));  // Apply
+    ASSERT_EQ(script.asked().size(), 1u);  // nothing was written, so nothing is said to take effect
+    EXPECT_EQ(script.asked()[0].text, "These settings could not be saved:\r\n" + labels.get(184) + "\r\n" +
+                                          labels.get(52) + "\r\n" + labels.get(53) + "\r\n" + labels.get(50) +
+                                          "\r\n" + labels.get(194));
+  }
   EXPECT_TRUE(d.enabled(ctl::command(3)));
   EXPECT_TRUE(panel->isVisible());
+  EXPECT_EQ(mfpValue("In Data Path"), rootPath("in"));
+
+  // Once the stores take writes again, the next Apply writes the folder.
+  setDedid("mfp_subkey", kMfpKey, "initialization");
+  std::filesystem::remove(handoffFile);
+  plat::ui::script::Script script;
+  script.messageBox(plat::ui::id::Ok, labels.get(130));
+  d.click(ctl::command(3));
+  ASSERT_EQ(script.asked().size(), 1u);
+  EXPECT_EQ(script.asked()[0].text, labels.get(130) + "\r\n\r\n" + labels.get(184));
+  EXPECT_EQ(mfpValue("In Data Path"), "/x");
 }
 
 TEST_F(PanelTest, TheSendersPageAsAPicture) {

@@ -20,6 +20,7 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
 namespace habitat::testing {
@@ -66,11 +67,19 @@ TEST_F(StoresTest, AnUnknownPinPositionStaysAsStoredAndWithoutThePinPageThePinIs
   ASSERT_TRUE(writeDialSettings(p, d, std::nullopt).empty());
   EXPECT_EQ(handoff("PinCodeflg"), "5");
   EXPECT_EQ(handoff("PinCode"), "");
-  // A Handoff.ini that cannot be written is reported key by key.
-  ::chmod(plat::profile::resolveFile(p.handoffIni).c_str(), 0400);
+  // A Handoff.ini that cannot be written is reported setting by setting,
+  // by the captions of the boxes and of the PIN options.
+  const std::vector<int> everyCaption{52, 53, 50, 194, 190};
+  const std::string file = plat::profile::resolveFile(p.handoffIni);
+  ::chmod(file.c_str(), 0400);
   if (::geteuid() != 0) {
-    EXPECT_EQ(writeDialSettings(p, d, 1).size(), 5u);
+    EXPECT_EQ(writeDialSettings(p, d, 1), everyCaption);
   }
+  ::chmod(file.c_str(), 0600);
+  std::filesystem::remove(file);
+  std::filesystem::create_directory(file);  // refused also to a user who may write anything
+  EXPECT_EQ(writeDialSettings(p, d, 1), everyCaption);
+  EXPECT_EQ(writeDialSettings(p, d, std::nullopt), (std::vector<int>{52, 53, 50, 194}));
 }
 
 TEST_F(StoresTest, RowZeroIsAddedWhole_AndTheCoverSheetReadsItBack) {
@@ -153,18 +162,28 @@ TEST_F(StoresTest, OnlyChangedFolderValuesAreWrittenAndFailedWritesAreReported) 
   now.out = rootPath("journals");
   PathSave s = savePathValues(p, remembered, now);
   EXPECT_EQ(s.changedLabels, std::vector<int>{183});
-  EXPECT_TRUE(s.failed.empty());
+  EXPECT_TRUE(s.failedLabels.empty());
   EXPECT_EQ(mfpValue("Out Data Path"), rootPath("journals"));
   EXPECT_EQ(remembered.out, now.out);
-  // All four changed, the device key gone: its two values are said to have failed.
+  // All four changed, the device key gone: its two values are said to have
+  // failed, and only the two written are said to take effect.
   now = {0, "m", "o", "i"};
   setDedid("mfp_subkey", "SOFTWARE\\Norvalent\\Nowhere", "initialization");
   s = savePathValues(p, remembered, now);
-  EXPECT_EQ(s.changedLabels, (std::vector<int>{172, 185, 183, 184}));
-  EXPECT_EQ(s.failed, (std::vector<std::string>{"Out Data Path", "In Data Path"}));
+  EXPECT_EQ(s.changedLabels, (std::vector<int>{172, 185}));
+  EXPECT_EQ(s.failedLabels, (std::vector<int>{183, 184}));
   // The fax sender's start-up reads them.
   EXPECT_EQ(dispatcher::readRegistryString(kFaxKey, "Connected Form"), "Client");
   EXPECT_EQ(dispatcher::readRegistryString(kFaxKey, "Mfp Data Path"), "m");
+  // The two that failed are tried again at the next save, and written once
+  // the key is there again.
+  setDedid("mfp_subkey", kMfpKey, "initialization");
+  s = savePathValues(p, remembered, now);
+  EXPECT_EQ(s.changedLabels, (std::vector<int>{183, 184}));
+  EXPECT_TRUE(s.failedLabels.empty());
+  EXPECT_EQ(mfpValue("Out Data Path"), "o");
+  EXPECT_EQ(mfpValue("In Data Path"), "i");
+  EXPECT_TRUE(savePathValues(p, remembered, now).changedLabels.empty());
 }
 
 TEST_F(StoresTest, TheFolderChoiceTakesOnlyTheFolderOfTheMarkerFile) {

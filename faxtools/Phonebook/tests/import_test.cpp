@@ -73,6 +73,20 @@ TEST_F(ImportTest, LinesAreReadInUtf8OrTheCodePageAndBadOnesCounted) {
   EXPECT_EQ(lines[0].name, "ｱｵｷ");
   EXPECT_EQ(lines[1].name, "山田");
   EXPECT_EQ(skipped, 1u);
+  // A UTF-8 file that an editor began with its byte-order mark: the mark is
+  // no part of the first name.
+  lines = parseDeviceAddressList("\xEF\xBB\xBFM\xC3\xBCller\t03,1\r\n", 1, skipped);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].name, "Müller");
+  // A UTF-16 file is neither: every line is passed over and counted (the
+  // NUL after its last line feed as one more), none becomes an entry of
+  // NUL-filled text.
+  std::string utf16;
+  ASSERT_TRUE(plat::text::convertCodePage("\xEF\xBB\xBFM\xC3\xBCller\t03,1\r\nK\xC3\xB6nig\t03,2\r\n",
+                                          plat::text::kCodePageUtf8, plat::text::kCodePageUtf16, utf16));
+  lines = parseDeviceAddressList(utf16, 1, skipped);
+  EXPECT_TRUE(lines.empty());
+  EXPECT_EQ(skipped, 3u);
 }
 
 TEST_F(ImportTest, FaxNumbersCompareWithHyphenAndCommaAsOne) {

@@ -6,6 +6,18 @@
 
 namespace dispatcher {
 
+namespace {
+
+// A control character has no place in a name or a dial number: a field
+// that holds one (a NUL of a UTF-16 file, a stray CR) is no entry.
+bool holdsControl(std::string_view text) {
+  for (const char c : text)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return true;
+  return false;
+}
+
+}  // namespace
+
 std::vector<DeviceEntry> parseDevicePhoneBook(std::string_view bytes, unsigned codePage, size_t* skipped) {
   std::vector<DeviceEntry> out;
   size_t passed = 0;
@@ -27,7 +39,8 @@ std::vector<DeviceEntry> parseDevicePhoneBook(std::string_view bytes, unsigned c
     DeviceEntry e;
     if (name.size() > kDeviceFieldBytes || number.size() > kDeviceFieldBytes ||
         !plat::text::convertCodePage(name, codePage, plat::text::kCodePageUtf8, e.name) ||
-        !plat::text::convertCodePage(number, codePage, plat::text::kCodePageUtf8, e.number)) {
+        !plat::text::convertCodePage(number, codePage, plat::text::kCodePageUtf8, e.number) ||
+        holdsControl(e.name) || holdsControl(e.number)) {
       ++passed;
       continue;
     }
@@ -39,6 +52,8 @@ std::vector<DeviceEntry> parseDevicePhoneBook(std::string_view bytes, unsigned c
 }
 
 std::vector<DeviceEntry> readDevicePhoneBook(std::string_view bytes, int32_t countryCode, size_t* skipped) {
+  // The mark an editor puts before UTF-8 is no part of the first name.
+  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
   const unsigned codePage = plat::text::isUtf8(bytes) ? plat::text::kCodePageUtf8 : codePageOfCountry(countryCode);
   return parseDevicePhoneBook(bytes, codePage, skipped);
 }

@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTreeWidget>
 
 namespace dispatcher {
 
@@ -128,6 +129,9 @@ void SendCommand::sendFax() {
   // Nothing is queued with a number that dials nothing.
   if (!panel_.recipients().allDiallable()) {
     c_.recipientView->refresh();
+    // The row the box spoke of is shown, however long the list.
+    if (QTreeWidgetItem* said = c_.recipientView->view()->selectedItems().value(0))
+      c_.recipientView->view()->scrollToItem(said);
     return endB();
   }
   // The rendering at the first row may have given up the cover sheet.

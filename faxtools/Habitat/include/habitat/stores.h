@@ -66,8 +66,9 @@ struct DialSettings {
 DialSettings loadDialSettings(const Program& p);
 // The prefixes, the PIN and, when given, PinCodeflg (nothing selected
 // leaves the stored flag as it is).  The file is made readable by its
-// user only.  The keys that could not be written.
-std::vector<std::string> writeDialSettings(const Program& p, const DialSettings& d, std::optional<int> pinPosition);
+// user only.  The labels of the settings that could not be written (52,
+// 53, 50, 194, 190: the panel's captions of the boxes and the options).
+std::vector<int> writeDialSettings(const Program& p, const DialSettings& d, std::optional<int> pinPosition);
 
 // --- DeDid.mdb datPhonebook row 0 ------------------------------------------
 // The texts of row 0 in the panel's order: CompanyName, syozoku, Name,
@@ -94,10 +95,12 @@ struct PathValues {
 };
 PathValues loadPathValues(const Program& p);
 struct PathSave {
-  std::vector<int> changedLabels;    // 172, 185, 183, 184 in this order, for the lines of the message
-  std::vector<std::string> failed;   // the value names that could not be written
+  std::vector<int> changedLabels;  // 172, 185, 183, 184 in this order: the values written
+  std::vector<int> failedLabels;   // the same labels: the values that could not be written
 };
-// Writes what differs from `remembered` (exact compare) and remembers it.
+// Writes what differs from `remembered` (exact compare) and remembers what
+// was written; a value that could not be written stays different, so that
+// the next save tries it again.
 PathSave savePathValues(const Program& p, PathValues& remembered, const PathValues& now);
 
 // --- the folder choice ---------------------------------------------------------

@@ -21,12 +21,14 @@ struct DeviceEntry {
 };
 
 // The entries of the file's bytes in `codePage`.  A line without a TAB, a
-// field longer than kDeviceFieldBytes and a line whose bytes do not
-// convert are passed over (counted in `skipped`).  A name of blanks only
+// field longer than kDeviceFieldBytes, a line whose bytes do not convert
+// and a field holding a control character are passed over (counted in
+// `skipped`).  A name of blanks only
 // becomes empty.
 std::vector<DeviceEntry> parseDevicePhoneBook(std::string_view bytes, unsigned codePage, size_t* skipped = nullptr);
-// The file's entries: read as UTF-8 when the whole file is valid UTF-8,
-// else in the country's ANSI code page.
+// The file's entries: read as UTF-8 when the whole file is valid UTF-8
+// (a UTF-8 byte-order mark at its start dropped), else in the country's
+// ANSI code page.
 std::vector<DeviceEntry> readDevicePhoneBook(std::string_view bytes, int32_t countryCode, size_t* skipped = nullptr);
 
 }  // namespace dispatcher
