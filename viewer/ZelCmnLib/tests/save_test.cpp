@@ -122,6 +122,46 @@ TEST_F(Save, ASaveThatFailsPartWayLeavesTheDocumentAndTheImageAsTheyWere) {
   EXPECT_EQ(ZelILIsImgUpdated(img.get()), 0);
 }
 
+TEST_F(Save, AReadOnlyDocumentIsRefusedAndASavedOneKeepsItsPermissionsAndLinks) {
+  namespace fs = std::filesystem;
+  const std::string path = rootPath("fax.tif");
+  writeDocument(path, CFILEFRM_TIFFMLTPG, 4, 3, 0, 64, 48);
+  const auto change = [](ZelImgHandle* image) { ASSERT_EQ(ZelILMovePageImg(image, 3, 1, nullptr), 0); };
+  // Read-only: refused, the file and its mode stay, the image keeps its change.
+  fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  const std::string bytes = testkit::readFile(path);
+  {
+    Image img = open(path);
+    change(img.get());
+    EXPECT_EQ(ZelILSaveImgInfo(img.get(), 0, 0, nullptr), ZEL_DOC_WRITE_FAILED);
+    EXPECT_EQ(ZelILIsImgUpdated(img.get()), 1);
+  }
+  EXPECT_TRUE(testkit::readFile(path) == bytes);
+  EXPECT_EQ(fs::status(path).permissions(), fs::perms(0444));
+  EXPECT_TRUE(leftovers(rootPath("")).empty());
+  // Owner and group only: the saved document is not opened to others.
+  fs::permissions(path, fs::perms(0640));
+  {
+    Image img = open(path);
+    change(img.get());
+    ASSERT_EQ(ZelILSaveImgInfo(img.get(), 0, 0, nullptr), 0);
+  }
+  EXPECT_TRUE(testkit::readFile(path) != bytes);
+  EXPECT_EQ(fs::status(path).permissions(), fs::perms(0640));
+  // Through a link: the file it names is saved and the link stays.
+  const std::string link = rootPath("link.tif");
+  fs::create_symlink(path, link);
+  const std::string saved = testkit::readFile(path);
+  {
+    Image img = open(link);
+    change(img.get());
+    ASSERT_EQ(ZelILSaveImgInfo(img.get(), 0, 0, nullptr), 0);
+  }
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_TRUE(testkit::readFile(path) != saved);
+  EXPECT_TRUE(leftovers(rootPath("")).empty());
+}
+
 TEST_F(Save, TheSaveDialogsChoiceTakesTheImageOrTheSelectedPages) {
   const std::string path = rootPath("fax.tif");
   writeDocument(path, CFILEFRM_TIFFMLTPG, 4, 3, 0, 64, 48);

@@ -13,6 +13,9 @@
 #include <zelcmn/page_bundle.h>
 #include <zelcmn/save.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -142,7 +145,21 @@ void resetChanged(ZelImgHandle* image, const std::string& path, uint32_t pages) 
   image->savedPageCount = pages;
 }
 
-int32_t writeBeside(const std::string& path, const std::function<int32_t(const std::string& temp)>& write) {
+int32_t writeBeside(const std::string& named, const std::function<int32_t(const std::string& temp)>& write) {
+  // A link is followed: the file it names is the one replaced.
+  std::error_code ec;
+  std::string path = named;
+  if (std::filesystem::is_symlink(named, ec)) {
+    path = std::filesystem::weakly_canonical(named, ec).string();
+    if (ec) return ZEL_DOC_WRITE_FAILED;
+  }
+  // A document marked read-only is not written, as writing into it would be
+  // refused; one replaced keeps its permissions.
+  std::optional<mode_t> mode;
+  if (struct stat st; ::stat(path.c_str(), &st) == 0) {
+    if (!(st.st_mode & S_IWUSR) || ::access(path.c_str(), W_OK) != 0) return ZEL_DOC_WRITE_FAILED;
+    mode = st.st_mode & 07777;
+  }
   // The new document: a name of our own beside the document, with the
   // document's extension, which the file library keeps.
   std::string folder = plat::path::folderOf(path);
@@ -163,8 +180,8 @@ int32_t writeBeside(const std::string& path, const std::function<int32_t(const s
   } keep{reservedPath};
   int32_t r = write(temp);
   // Only a document the file library wrote whole takes the old one's place.
-  std::error_code ec;
   if (r == 0 && (std::filesystem::file_size(temp, ec) == 0 || ec)) r = ZEL_DOC_WRITE_FAILED;
+  if (r == 0 && mode && ::chmod(temp.c_str(), *mode) != 0) r = ZEL_DOC_WRITE_FAILED;
   if (r == 0 && pf::replace(temp, path) != pf::Status::Ok) r = ZEL_DOC_WRITE_FAILED;
   if (r) {
     // Whatever the file library made under our reserved name goes.
