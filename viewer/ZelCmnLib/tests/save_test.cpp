@@ -2,12 +2,14 @@
 // a document of which no page was looked at keeps every page, a save that
 // fails part-way leaves the document and the image as they were, and the
 // progress runs to its total and ends with (0, 0).
+#include <plat/file.h>
 #include <plat/ui/script.h>
 #include <testkit/qt_app.h>
 #include <zelcmn/page_bitmap.h>
 #include <zelcmn/page_edit.h>
 #include <zelcmn/save.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <vector>
 
@@ -160,6 +162,27 @@ TEST_F(Save, AReadOnlyDocumentIsRefusedAndASavedOneKeepsItsPermissionsAndLinks) 
   EXPECT_TRUE(fs::is_symlink(link));
   EXPECT_TRUE(testkit::readFile(path) != saved);
   EXPECT_TRUE(leftovers(rootPath("")).empty());
+}
+
+// What a save killed part-way left beside the document goes with the next
+// save; the working files of a save still running, and other names, stay.
+TEST_F(Save, TheNextSaveRemovesWhatAKilledSaveLeft) {
+  namespace pf = plat::file;
+  const std::string path = rootPath("fax.tif");
+  writeDocument(path, CFILEFRM_TIFFMLTPG, 4, 2, 0, 64, 48);
+  for (const char* name : {"~fax.tif.0000ABCD.tmp", "~fax.tif.0000ABCD.tmp.tif", "~fax.tif.0000BEEF.tmp",
+                           "~fax.tif.0000BEEF.tmp.tif", "~fax.tif.notes.tmp"})
+    testkit::writeFile(rootPath(name), "x");
+  // A save in another process holds its reserved name open.
+  pf::File running;
+  ASSERT_EQ(running.open(rootPath("~fax.tif.0000BEEF.tmp"), pf::kReadWrite, pf::kShareNone, pf::Create::OpenExisting),
+            pf::Status::Ok);
+  Image img = open(path);
+  ASSERT_EQ(ZelILMovePageImg(img.get(), 2, 1, nullptr), 0);
+  ASSERT_EQ(ZelILSaveImgInfo(img.get(), 0, 0, nullptr), 0);
+  std::vector<std::string> left = leftovers(rootPath(""));
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"~fax.tif.0000BEEF.tmp", "~fax.tif.0000BEEF.tmp.tif", "~fax.tif.notes.tmp"}));
 }
 
 TEST_F(Save, TheSaveDialogsChoiceTakesTheImageOrTheSelectedPages) {

@@ -21,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "bridges/flib5.h"
 #include "document/image.h"
@@ -145,6 +146,37 @@ void resetChanged(ZelImgHandle* image, const std::string& path, uint32_t pages) 
   image->savedPageCount = pages;
 }
 
+namespace {
+
+// The files of the folder whose names begin with `prefix`.
+std::vector<std::string> filesStartingWith(const std::string& folder, const std::string& prefix) {
+  std::vector<std::string> out;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(folder, ec))
+    if (e.path().filename().string().starts_with(prefix)) out.push_back(e.path().string());
+  return out;
+}
+
+// What a save killed part-way left beside the document: a reserved name
+// ("~<name>.<8 hex digits>.tmp") that no save holds open any more, and
+// everything the file library wrote under it.  A save that runs holds its
+// reserved name open sharing nothing, so its files stay.
+void removeLeftWorkingFiles(const std::string& folder, const std::string& name) {
+  const std::string prefix = "~" + name + ".";
+  for (const std::string& path : filesStartingWith(folder, prefix)) {
+    const std::string leaf = plat::path::fileNameOf(path);
+    if (leaf.size() != prefix.size() + 12 || !leaf.ends_with(".tmp") ||
+        leaf.find_first_not_of("0123456789ABCDEF", prefix.size()) != prefix.size() + 8)
+      continue;
+    pf::File held;
+    if (held.open(path, pf::kReadWrite, pf::kShareNone, pf::Create::OpenExisting) != pf::Status::Ok) continue;
+    held.close();
+    for (const std::string& left : filesStartingWith(folder, leaf)) pf::remove(left);
+  }
+}
+
+}  // namespace
+
 int32_t writeBeside(const std::string& named, const std::function<int32_t(const std::string& temp)>& write) {
   // A link is followed: the file it names is the one replaced.
   std::error_code ec;
@@ -167,17 +199,22 @@ int32_t writeBeside(const std::string& named, const std::function<int32_t(const 
   std::string name = plat::path::fileNameOf(path);
   size_t dot = name.rfind('.');
   std::string extension = dot == std::string::npos ? "" : name.substr(dot);
-  std::string reservedPath;
-  pf::File reserved;
-  if (pf::createTemp(folder, "~" + name + ".", reservedPath, reserved, 0600) != pf::Status::Ok)
-    return ZEL_DOC_WRITE_FAILED;
-  reserved.close();
-  // The reserved name stays while the file library writes beside it.
-  const std::string temp = reservedPath + extension;
+  removeLeftWorkingFiles(folder, name);
+  // The reserved name stays, held open, while the file library writes
+  // beside it.
   struct Release {
     std::string path;
-    ~Release() { pf::remove(path); }
-  } keep{reservedPath};
+    pf::File file;
+    ~Release() {
+      if (!file.isOpen()) return;
+      file.close();
+      pf::remove(path);
+    }
+  } keep;
+  if (pf::createTemp(folder, "~" + name + ".", keep.path, keep.file, 0600) != pf::Status::Ok)
+    return ZEL_DOC_WRITE_FAILED;
+  const std::string& reservedPath = keep.path;
+  const std::string temp = reservedPath + extension;
   int32_t r = write(temp);
   // Only a document the file library wrote whole takes the old one's place.
   if (r == 0 && (std::filesystem::file_size(temp, ec) == 0 || ec)) r = ZEL_DOC_WRITE_FAILED;
