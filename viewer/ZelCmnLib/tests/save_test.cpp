@@ -185,6 +185,40 @@ TEST_F(Save, TheNextSaveRemovesWhatAKilledSaveLeft) {
   EXPECT_EQ(left, (std::vector<std::string>{"~fax.tif.0000BEEF.tmp", "~fax.tif.0000BEEF.tmp.tif", "~fax.tif.notes.tmp"}));
 }
 
+// A document another program replaced under the image: its pages not read
+// yet are not taken from the new file, and a save does not write a mixture
+// of both over it.  After the image's own save its pages read again.
+TEST_F(Save, ADocumentReplacedUnderTheImageIsNotReadNorOverwrittenInPart) {
+  const std::string path = rootPath("fax.tif"), other = rootPath("other.tif");
+  writeDocument(path, CFILEFRM_TIFFMLTPG, 4, 3, 0, 64, 48);
+  writeDocument(other, CFILEFRM_TIFFMLTPG, 4, 3, 0, 80, 60);
+  Image img = open(path);
+  pageBytes(img.get(), 1);
+  ASSERT_EQ(ZelILMovePageImg(img.get(), 1, 3, nullptr), 0);
+  std::filesystem::copy_file(other, path, std::filesystem::copy_options::overwrite_existing);
+  const std::string replaced = testkit::readFile(path);
+  ZelPageImg* unread = nullptr;
+  ASSERT_EQ(zel::image::page(img.get(), 1, &unread), 0);
+  EXPECT_EQ(zel::page::load(unread, 1, nullptr), ZEL_PAGE_FILE_OPEN);
+  EXPECT_EQ(ZelILSaveImgInfo(img.get(), 0, 0, nullptr), ZEL_PAGE_FILE_OPEN);
+  EXPECT_TRUE(testkit::readFile(path) == replaced);
+  EXPECT_EQ(ZelILIsImgUpdated(img.get()), 1);
+  EXPECT_TRUE(leftovers(rootPath("")).empty()) << testing::PrintToString(leftovers(rootPath("")));
+  // A document whose pages are all held saves, and reads from what it wrote.
+  writeDocument(path, CFILEFRM_TIFFMLTPG, 4, 3, 0, 64, 48);
+  Image whole = open(path);
+  for (int32_t n = 1; n <= 3; ++n) pageBytes(whole.get(), n);
+  ASSERT_EQ(ZelILMovePageImg(whole.get(), 1, 3, nullptr), 0);
+  std::filesystem::copy_file(other, path, std::filesystem::copy_options::overwrite_existing);
+  ASSERT_EQ(ZelILSaveImgInfo(whole.get(), 0, 0, nullptr), 0);
+  for (int32_t n = 1; n <= 3; ++n) {
+    ZelPageImg* p = nullptr;
+    ASSERT_EQ(zel::image::page(whole.get(), n, &p), 0);
+    zel::page::clearTempFiles(p);
+    EXPECT_FALSE(pageBytes(whole.get(), n).empty()) << n;
+  }
+}
+
 TEST_F(Save, TheSaveDialogsChoiceTakesTheImageOrTheSelectedPages) {
   const std::string path = rootPath("fax.tif");
   writeDocument(path, CFILEFRM_TIFFMLTPG, 4, 3, 0, 64, 48);

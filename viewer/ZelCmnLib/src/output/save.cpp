@@ -144,6 +144,8 @@ void resetChanged(ZelImgHandle* image, const std::string& path, uint32_t pages) 
     if (!path.empty()) page::setText(page->sourcePath, path);
   }
   image->savedPageCount = pages;
+  // The written file is the one the pages are read from from now on.
+  image::stampFile(image);
 }
 
 namespace {
@@ -263,6 +265,7 @@ int32_t saveImage(ZelImgHandle* image, ZelProgressProc proc) {
   // A document whose pages lie in page files of their own gets page files
   // again.
   const std::vector<std::string> pageFiles = format == CFILEFRM_RQTN ? pageFilesOf(path) : std::vector<std::string>{};
+  if (int32_t r = image::pagesReadable(image)) return r;
   if (!burnInAgreed(openRecord(Target{path, format, 0, 0, pages}, 0)->byAnnoMode, image, pagesOf(image)))
     return ZEL_DOC_CANCELLED;
   // A document manager's document is changed under the manager's journal,
