@@ -170,8 +170,8 @@ TEST_F(Save, TheNextSaveRemovesWhatAKilledSaveLeft) {
   namespace pf = plat::file;
   const std::string path = rootPath("fax.tif");
   writeDocument(path, CFILEFRM_TIFFMLTPG, 4, 2, 0, 64, 48);
-  for (const char* name : {"~fax.tif.0000ABCD.tmp", "~fax.tif.0000ABCD.tmp.tif", "~fax.tif.0000BEEF.tmp",
-                           "~fax.tif.0000BEEF.tmp.tif", "~fax.tif.notes.tmp"})
+  for (const char* name : {"~fax.tif.0000ABCD.tmp", "~fax.tif.0000ABCD.tmp.tif", ".~fax.tif.0000ABCD.tmp.tif.1234ABCD.tmp",
+                           "~fax.tif.0000BEEF.tmp", "~fax.tif.0000BEEF.tmp.tif", "~fax.tif.notes.tmp"})
     testkit::writeFile(rootPath(name), "x");
   // A save in another process holds its reserved name open.
   pf::File running;
@@ -183,6 +183,7 @@ TEST_F(Save, TheNextSaveRemovesWhatAKilledSaveLeft) {
   std::vector<std::string> left = leftovers(rootPath(""));
   std::sort(left.begin(), left.end());
   EXPECT_EQ(left, (std::vector<std::string>{"~fax.tif.0000BEEF.tmp", "~fax.tif.0000BEEF.tmp.tif", "~fax.tif.notes.tmp"}));
+  EXPECT_FALSE(std::filesystem::exists(rootPath(".~fax.tif.0000ABCD.tmp.tif.1234ABCD.tmp")));
 }
 
 // A document another program replaced under the image: its pages not read

@@ -161,7 +161,8 @@ std::vector<std::string> filesStartingWith(const std::string& folder, const std:
 
 // What a save killed part-way left beside the document: a reserved name
 // ("~<name>.<8 hex digits>.tmp") that no save holds open any more, and
-// everything the file library wrote under it.  A save that runs holds its
+// everything the file library wrote under it, with the file layer's hidden
+// temporaries of those files ("." first).  A save that runs holds its
 // reserved name open sharing nothing, so its files stay.
 void removeLeftWorkingFiles(const std::string& folder, const std::string& name) {
   const std::string prefix = "~" + name + ".";
@@ -173,7 +174,8 @@ void removeLeftWorkingFiles(const std::string& folder, const std::string& name) 
     pf::File held;
     if (held.open(path, pf::kReadWrite, pf::kShareNone, pf::Create::OpenExisting) != pf::Status::Ok) continue;
     held.close();
-    for (const std::string& left : filesStartingWith(folder, leaf)) pf::remove(left);
+    for (const std::string& start : {leaf, "." + leaf})
+      for (const std::string& left : filesStartingWith(folder, start)) pf::remove(left);
   }
 }
 
