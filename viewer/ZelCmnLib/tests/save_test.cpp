@@ -2,12 +2,14 @@
 // a document of which no page was looked at keeps every page, a save that
 // fails part-way leaves the document and the image as they were, and the
 // progress runs to its total and ends with (0, 0).
+#include <plat/file.h>
 #include <plat/ui/script.h>
 #include <testkit/qt_app.h>
 #include <zelcmn/page_bitmap.h>
 #include <zelcmn/page_edit.h>
 #include <zelcmn/save.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <vector>
 
@@ -120,6 +122,102 @@ TEST_F(Save, ASaveThatFailsPartWayLeavesTheDocumentAndTheImageAsTheyWere) {
   // The image still saves whole afterwards.
   ASSERT_EQ(ZelILSaveImgInfo(img.get(), 0, 0, nullptr), 0);
   EXPECT_EQ(ZelILIsImgUpdated(img.get()), 0);
+}
+
+TEST_F(Save, AReadOnlyDocumentIsRefusedAndASavedOneKeepsItsPermissionsAndLinks) {
+  namespace fs = std::filesystem;
+  const std::string path = rootPath("fax.tif");
+  writeDocument(path, CFILEFRM_TIFFMLTPG, 4, 3, 0, 64, 48);
+  const auto change = [](ZelImgHandle* image) { ASSERT_EQ(ZelILMovePageImg(image, 3, 1, nullptr), 0); };
+  // Read-only: refused, the file and its mode stay, the image keeps its change.
+  fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  const std::string bytes = testkit::readFile(path);
+  {
+    Image img = open(path);
+    change(img.get());
+    EXPECT_EQ(ZelILSaveImgInfo(img.get(), 0, 0, nullptr), ZEL_DOC_WRITE_FAILED);
+    EXPECT_EQ(ZelILIsImgUpdated(img.get()), 1);
+  }
+  EXPECT_TRUE(testkit::readFile(path) == bytes);
+  EXPECT_EQ(fs::status(path).permissions(), fs::perms(0444));
+  EXPECT_TRUE(leftovers(rootPath("")).empty());
+  // Owner and group only: the saved document is not opened to others.
+  fs::permissions(path, fs::perms(0640));
+  {
+    Image img = open(path);
+    change(img.get());
+    ASSERT_EQ(ZelILSaveImgInfo(img.get(), 0, 0, nullptr), 0);
+  }
+  EXPECT_TRUE(testkit::readFile(path) != bytes);
+  EXPECT_EQ(fs::status(path).permissions(), fs::perms(0640));
+  // Through a link: the file it names is saved and the link stays.
+  const std::string link = rootPath("link.tif");
+  fs::create_symlink(path, link);
+  const std::string saved = testkit::readFile(path);
+  {
+    Image img = open(link);
+    change(img.get());
+    ASSERT_EQ(ZelILSaveImgInfo(img.get(), 0, 0, nullptr), 0);
+  }
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_TRUE(testkit::readFile(path) != saved);
+  EXPECT_TRUE(leftovers(rootPath("")).empty());
+}
+
+// What a save killed part-way left beside the document goes with the next
+// save; the working files of a save still running, and other names, stay.
+TEST_F(Save, TheNextSaveRemovesWhatAKilledSaveLeft) {
+  namespace pf = plat::file;
+  const std::string path = rootPath("fax.tif");
+  writeDocument(path, CFILEFRM_TIFFMLTPG, 4, 2, 0, 64, 48);
+  for (const char* name : {"~fax.tif.0000ABCD.tmp", "~fax.tif.0000ABCD.tmp.tif", ".~fax.tif.0000ABCD.tmp.tif.1234ABCD.tmp",
+                           "~fax.tif.0000BEEF.tmp", "~fax.tif.0000BEEF.tmp.tif", "~fax.tif.notes.tmp"})
+    testkit::writeFile(rootPath(name), "x");
+  // A save in another process holds its reserved name open.
+  pf::File running;
+  ASSERT_EQ(running.open(rootPath("~fax.tif.0000BEEF.tmp"), pf::kReadWrite, pf::kShareNone, pf::Create::OpenExisting),
+            pf::Status::Ok);
+  Image img = open(path);
+  ASSERT_EQ(ZelILMovePageImg(img.get(), 2, 1, nullptr), 0);
+  ASSERT_EQ(ZelILSaveImgInfo(img.get(), 0, 0, nullptr), 0);
+  std::vector<std::string> left = leftovers(rootPath(""));
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"~fax.tif.0000BEEF.tmp", "~fax.tif.0000BEEF.tmp.tif", "~fax.tif.notes.tmp"}));
+  EXPECT_FALSE(std::filesystem::exists(rootPath(".~fax.tif.0000ABCD.tmp.tif.1234ABCD.tmp")));
+}
+
+// A document another program replaced under the image: its pages not read
+// yet are not taken from the new file, and a save does not write a mixture
+// of both over it.  After the image's own save its pages read again.
+TEST_F(Save, ADocumentReplacedUnderTheImageIsNotReadNorOverwrittenInPart) {
+  const std::string path = rootPath("fax.tif"), other = rootPath("other.tif");
+  writeDocument(path, CFILEFRM_TIFFMLTPG, 4, 3, 0, 64, 48);
+  writeDocument(other, CFILEFRM_TIFFMLTPG, 4, 3, 0, 80, 60);
+  Image img = open(path);
+  pageBytes(img.get(), 1);
+  ASSERT_EQ(ZelILMovePageImg(img.get(), 1, 3, nullptr), 0);
+  std::filesystem::copy_file(other, path, std::filesystem::copy_options::overwrite_existing);
+  const std::string replaced = testkit::readFile(path);
+  ZelPageImg* unread = nullptr;
+  ASSERT_EQ(zel::image::page(img.get(), 1, &unread), 0);
+  EXPECT_EQ(zel::page::load(unread, 1, nullptr), ZEL_PAGE_FILE_OPEN);
+  EXPECT_EQ(ZelILSaveImgInfo(img.get(), 0, 0, nullptr), ZEL_PAGE_FILE_OPEN);
+  EXPECT_TRUE(testkit::readFile(path) == replaced);
+  EXPECT_EQ(ZelILIsImgUpdated(img.get()), 1);
+  EXPECT_TRUE(leftovers(rootPath("")).empty()) << testing::PrintToString(leftovers(rootPath("")));
+  // A document whose pages are all held saves, and reads from what it wrote.
+  writeDocument(path, CFILEFRM_TIFFMLTPG, 4, 3, 0, 64, 48);
+  Image whole = open(path);
+  for (int32_t n = 1; n <= 3; ++n) pageBytes(whole.get(), n);
+  ASSERT_EQ(ZelILMovePageImg(whole.get(), 1, 3, nullptr), 0);
+  std::filesystem::copy_file(other, path, std::filesystem::copy_options::overwrite_existing);
+  ASSERT_EQ(ZelILSaveImgInfo(whole.get(), 0, 0, nullptr), 0);
+  for (int32_t n = 1; n <= 3; ++n) {
+    ZelPageImg* p = nullptr;
+    ASSERT_EQ(zel::image::page(whole.get(), n, &p), 0);
+    zel::page::clearTempFiles(p);
+    EXPECT_FALSE(pageBytes(whole.get(), n).empty()) << n;
+  }
 }
 
 TEST_F(Save, TheSaveDialogsChoiceTakesTheImageOrTheSelectedPages) {

@@ -263,6 +263,12 @@ int FrameDocument::GoToPage(uint32_t page, int follow) {
                   follow == 1 ? zelthumb::CurrentPage | zelthumb::VisibleArea
                               : zelthumb::VisibleArea | zelthumb::CurrentPageInPlace);
   frame_.RefreshStatus();
+  // A page that cannot be read (its file gone or changed under the viewer)
+  // is told: the view still holds the page shown before.
+  if (!RefreshPageInfo()) {
+    StopAutoPaging();
+    frame_.ErrorBox("LoadImgFile");
+  }
   return 1;
 }
 

@@ -32,6 +32,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -387,6 +388,19 @@ TEST_F(FrameCommands, NavigationRulesAndKeys) {
   f.CloseDocument();
   for (const int id : {32857, 32855, 32880, 32930, 32905, 32908, 32934, 32924})
     EXPECT_FALSE(state(id).enabled) << id;
+}
+
+// A page whose file went from under the viewer is told when it is turned
+// to, not shown silently as the page before it.
+TEST_F(FrameCommands, APageWhoseFileWentIsTold) {
+  const std::string path = numberedDocument("gone.tif", 40);
+  open(path);
+  ASSERT_TRUE(std::filesystem::remove(path));
+  script::Script s;
+  s.messageBox(plat::ui::id::Ok, "The document could not be shown.");
+  frame().GoToPage(40, 1);
+  EXPECT_EQ(s.unanswered(), 0u);
+  EXPECT_EQ(frame().CurrentPage(), 40u);
 }
 
 // Pages dragged in the real thumbnail control: 2 and 3 onto 6 become 4

@@ -512,6 +512,9 @@ TEST_F(FrameServices, AFailedStepRevertsThePartsOfTheCommandDoneBefore) {
       EXPECT_EQ(frame().GetUndoCount(), 0u);
       EXPECT_EQ(trashCount(), 0u);
       std::ofstream(doc, std::ios::binary | std::ios::trunc) << bytes;
+      // The rewritten file is taken as the document's again, so that its
+      // pages are read from it.
+      ASSERT_EQ(ZelILSetImgFilePath(frame().Document(), doc.c_str()), 0);
       EXPECT_EQ(order(), before);
       EXPECT_FALSE(frame().ProgressPane() && frame().ProgressPane()->isVisible());
       discard();

@@ -4,6 +4,7 @@
 
 #include <plat/export.h>
 #include <plat/path.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <zelcmn/annotation.h>
 #include <zelcmn/bookmark.h>
@@ -76,6 +77,8 @@ struct Opened {
 
 int32_t fill(ZelImgHandle* image, const Opened& o, void* vpfDocument) {
   setText(image->path, o.path);
+  image->formatType = o.format;
+  stampFile(image);
   setText(image->tempFolder, o.folder);
   image->savedPageCount = o.pages;
   image->formatType = o.format;
@@ -233,6 +236,44 @@ int32_t readSettings(Start& s) {
 std::string dllText(const char* field, size_t size) { return std::string(field, strnlen(field, size)); }
 
 }  // namespace
+
+namespace {
+
+bool stampOf(const std::string& path, ZelFileStamp& out) {
+  struct stat st;
+  if (path.empty() || ::stat(path.c_str(), &st) != 0) return false;
+  out = ZelFileStamp{uint64_t(st.st_dev), uint64_t(st.st_ino), uint64_t(st.st_size), int64_t(st.st_mtim.tv_sec),
+                     int64_t(st.st_mtim.tv_nsec), 1};
+  return true;
+}
+
+}  // namespace
+
+void stampFile(ZelImgHandle* image) {
+  image->fileStamp = ZelFileStamp{};
+  if (image->formatType != kVpfFormat) stampOf(text(image->path), image->fileStamp);
+}
+
+bool fileAsStamped(const ZelImgHandle* image) {
+  const ZelFileStamp& was = image->fileStamp;
+  if (!was.known) return true;
+  ZelFileStamp now{};
+  return stampOf(text(image->path), now) && now.device == was.device && now.inode == was.inode &&
+         now.size == was.size && now.seconds == was.seconds && now.nanoseconds == was.nanoseconds;
+}
+
+int32_t pagesReadable(ZelImgHandle* image) {
+  if (fileAsStamped(image)) return 0;
+  uint32_t pages = 0;
+  pagelist::count(image->pages, pages);
+  const std::string path = text(image->path);
+  for (uint32_t i = 1; i <= pages; ++i) {
+    ZelPageImg* p = nullptr;
+    if (page(image, int32_t(i), &p) == 0 && !(p->flags & page::kFullLoaded) && text(p->sourcePath) == path)
+      return ZEL_PAGE_FILE_OPEN;
+  }
+  return 0;
+}
 
 void destroy(ZelImgHandle* image) {
   if (!image) return;
@@ -529,6 +570,7 @@ NV_ENTRY int32_t ZelILGetImgFilePath(ZelImgHandle* img, char* out) {
 NV_ENTRY int32_t ZelILSetImgFilePath(ZelImgHandle* img, const char* path) {
   if (!img) return ZEL_IMG_NONE;
   setText(img->path, path ? path : "");
+  zel::image::stampFile(img);
   return 0;
 }
 NV_ENTRY int32_t ZelILGetImgTitle(ZelImgHandle* img, char* out) {

@@ -10,6 +10,14 @@
 
 struct ZelBkInfo;
 
+// The identity of a document's file as the image last read or wrote it
+// (`known` 0: none recorded).
+struct ZelFileStamp {
+  uint64_t device, inode, size;
+  int64_t seconds, nanoseconds;
+  uint32_t known;
+};
+
 struct ZelImgHandle {
   char title[ZEL_TEXT_SIZE];
   char path[ZEL_TEXT_SIZE];
@@ -29,6 +37,7 @@ struct ZelImgHandle {
   ZelBkInfo* bookmarkTree;
   uint32_t currentPage;
   uint32_t pageSerial;
+  ZelFileStamp fileStamp;
 };
 
 namespace zel::image {
@@ -39,6 +48,15 @@ inline constexpr uint32_t kVpfFormat = 100;
 inline constexpr uint32_t kMostPages = 100000;
 
 void destroy(ZelImgHandle* image);
+// Records the identity of the image's file as it is now; a .vpf document,
+// whose pages come from files of their own, records none.
+void stampFile(ZelImgHandle* image);
+// False when the image's file is no longer the one recorded: changed,
+// replaced or gone.  Pages not read yet cannot come from it any more.
+bool fileAsStamped(const ZelImgHandle* image);
+// 0, or ZEL_PAGE_FILE_OPEN when a page still to be read from the image's
+// file cannot be, that file having changed: a save then begins nothing.
+int32_t pagesReadable(ZelImgHandle* image);
 // The next page-file base name, "QM%05d".
 std::string nextBaseName(ZelImgHandle* image);
 int32_t page(ZelImgHandle* image, int32_t n, ZelPageImg** out);

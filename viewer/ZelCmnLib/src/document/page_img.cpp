@@ -209,6 +209,9 @@ int32_t load(ZelPageImg* page, int32_t which, ZelProgressProc progress, bool wit
     format = CFILEFRM_TIFF;
     sourcePage = 1;
   }
+  // A document whose file was changed or replaced since it was read is not
+  // read again: its pages would not be the ones the image holds.
+  if (!vpf && image && source == text(image->path) && !image::fileAsStamped(image)) return ZEL_PAGE_FILE_OPEN;
   // A .vpf page's thumbnail comes from the file just fetched, so it comes with it.
   const bool wantThumb = (withThumb || vpf) && !(page->flags & kThumbLoaded);
   II_MEMBLK made, thumb;

@@ -13,11 +13,15 @@
 #include <zelcmn/page_bundle.h>
 #include <zelcmn/save.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "bridges/flib5.h"
 #include "document/image.h"
@@ -140,9 +144,58 @@ void resetChanged(ZelImgHandle* image, const std::string& path, uint32_t pages) 
     if (!path.empty()) page::setText(page->sourcePath, path);
   }
   image->savedPageCount = pages;
+  // The written file is the one the pages are read from from now on.
+  image::stampFile(image);
 }
 
-int32_t writeBeside(const std::string& path, const std::function<int32_t(const std::string& temp)>& write) {
+namespace {
+
+// The files of the folder whose names begin with `prefix`.
+std::vector<std::string> filesStartingWith(const std::string& folder, const std::string& prefix) {
+  std::vector<std::string> out;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(folder, ec))
+    if (e.path().filename().string().starts_with(prefix)) out.push_back(e.path().string());
+  return out;
+}
+
+// What a save killed part-way left beside the document: a reserved name
+// ("~<name>.<8 hex digits>.tmp") that no save holds open any more, and
+// everything the file library wrote under it, with the file layer's hidden
+// temporaries of those files ("." first).  A save that runs holds its
+// reserved name open sharing nothing, so its files stay.
+void removeLeftWorkingFiles(const std::string& folder, const std::string& name) {
+  const std::string prefix = "~" + name + ".";
+  for (const std::string& path : filesStartingWith(folder, prefix)) {
+    const std::string leaf = plat::path::fileNameOf(path);
+    if (leaf.size() != prefix.size() + 12 || !leaf.ends_with(".tmp") ||
+        leaf.find_first_not_of("0123456789ABCDEF", prefix.size()) != prefix.size() + 8)
+      continue;
+    pf::File held;
+    if (held.open(path, pf::kReadWrite, pf::kShareNone, pf::Create::OpenExisting) != pf::Status::Ok) continue;
+    held.close();
+    for (const std::string& start : {leaf, "." + leaf})
+      for (const std::string& left : filesStartingWith(folder, start)) pf::remove(left);
+  }
+}
+
+}  // namespace
+
+int32_t writeBeside(const std::string& named, const std::function<int32_t(const std::string& temp)>& write) {
+  // A link is followed: the file it names is the one replaced.
+  std::error_code ec;
+  std::string path = named;
+  if (std::filesystem::is_symlink(named, ec)) {
+    path = std::filesystem::weakly_canonical(named, ec).string();
+    if (ec) return ZEL_DOC_WRITE_FAILED;
+  }
+  // A document marked read-only is not written, as writing into it would be
+  // refused; one replaced keeps its permissions.
+  std::optional<mode_t> mode;
+  if (struct stat st; ::stat(path.c_str(), &st) == 0) {
+    if (!(st.st_mode & S_IWUSR) || ::access(path.c_str(), W_OK) != 0) return ZEL_DOC_WRITE_FAILED;
+    mode = st.st_mode & 07777;
+  }
   // The new document: a name of our own beside the document, with the
   // document's extension, which the file library keeps.
   std::string folder = plat::path::folderOf(path);
@@ -150,21 +203,26 @@ int32_t writeBeside(const std::string& path, const std::function<int32_t(const s
   std::string name = plat::path::fileNameOf(path);
   size_t dot = name.rfind('.');
   std::string extension = dot == std::string::npos ? "" : name.substr(dot);
-  std::string reservedPath;
-  pf::File reserved;
-  if (pf::createTemp(folder, "~" + name + ".", reservedPath, reserved, 0600) != pf::Status::Ok)
-    return ZEL_DOC_WRITE_FAILED;
-  reserved.close();
-  // The reserved name stays while the file library writes beside it.
-  const std::string temp = reservedPath + extension;
+  removeLeftWorkingFiles(folder, name);
+  // The reserved name stays, held open, while the file library writes
+  // beside it.
   struct Release {
     std::string path;
-    ~Release() { pf::remove(path); }
-  } keep{reservedPath};
+    pf::File file;
+    ~Release() {
+      if (!file.isOpen()) return;
+      file.close();
+      pf::remove(path);
+    }
+  } keep;
+  if (pf::createTemp(folder, "~" + name + ".", keep.path, keep.file, 0600) != pf::Status::Ok)
+    return ZEL_DOC_WRITE_FAILED;
+  const std::string& reservedPath = keep.path;
+  const std::string temp = reservedPath + extension;
   int32_t r = write(temp);
   // Only a document the file library wrote whole takes the old one's place.
-  std::error_code ec;
   if (r == 0 && (std::filesystem::file_size(temp, ec) == 0 || ec)) r = ZEL_DOC_WRITE_FAILED;
+  if (r == 0 && mode && ::chmod(temp.c_str(), *mode) != 0) r = ZEL_DOC_WRITE_FAILED;
   if (r == 0 && pf::replace(temp, path) != pf::Status::Ok) r = ZEL_DOC_WRITE_FAILED;
   if (r) {
     // Whatever the file library made under our reserved name goes.
@@ -209,6 +267,7 @@ int32_t saveImage(ZelImgHandle* image, ZelProgressProc proc) {
   // A document whose pages lie in page files of their own gets page files
   // again.
   const std::vector<std::string> pageFiles = format == CFILEFRM_RQTN ? pageFilesOf(path) : std::vector<std::string>{};
+  if (int32_t r = image::pagesReadable(image)) return r;
   if (!burnInAgreed(openRecord(Target{path, format, 0, 0, pages}, 0)->byAnnoMode, image, pagesOf(image)))
     return ZEL_DOC_CANCELLED;
   // A document manager's document is changed under the manager's journal,

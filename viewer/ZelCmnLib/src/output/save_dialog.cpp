@@ -98,6 +98,7 @@ int32_t saveImageAs(const char* folder, ZelImgHandle* image, ZelProgressProc pro
     if (int32_t r = headOf(page, records[i - 1])) return r;
   }
   if (int32_t r = choose(folder, records, page::text(first->title), image, pagesOf(image))) return r;
+  if (int32_t r = image::pagesReadable(image)) return r;
   const Target t = targetOf(records.front());
   Progress p{proc, int32_t(50 * pages + 30)};
   if (proc) proc(10, p.total);

@@ -53,7 +53,8 @@ int32_t writePage(ZelPageImg* page, const Target& t, uint32_t pageNo, Progress& 
 void resetChanged(ZelImgHandle* image, const std::string& path, uint32_t pages);
 // Writes a document through `write` into a new file beside `path` that
 // replaces it in one step once written whole; a failure leaves `path` as
-// it was and nothing beside it.
+// it was and nothing beside it.  A link is followed, a document marked
+// read-only is refused, and the new file keeps the old one's permissions.
 int32_t writeBeside(const std::string& path, const std::function<int32_t(const std::string& temp)>& write);
 // The document-level entry and every page of the image; pages of a .vpf
 // image let their page files go after they are written.
