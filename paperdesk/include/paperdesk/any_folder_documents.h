@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 struct II_ANNOINFO;
@@ -25,6 +26,7 @@ namespace paperdesk {
 
 class CFdrDocCtrl;
 class CPaperdeskView;
+class DocumentJournal;
 
 class AnyFolderDocuments {
  public:
@@ -111,9 +113,11 @@ class AnyFolderDocuments {
   // A new document of the folder from an ImageInformation of type 0
   // (image) or 1 (attachments), its tile bound and created on the area
   // (window-less for a folder that is not open); the number or 0, nothing
-  // left behind.
+  // left behind.  The new document's journal is `journal` when given, for
+  // a caller that goes on writing the document (its later pages), else it
+  // ends with the creation.
   DocumentNo createDocument(FolderNo folder, const FolderFacts& facts, uint8_t* information, uint32_t type,
-                            std::unique_ptr<CFdrDocCtrl>& made);
+                            std::unique_ptr<CFdrDocCtrl>& made, std::optional<DocumentJournal>* journal = nullptr);
 
  private:
   // Runs `fn` on the document's tile (live or temporary); `lock` takes the

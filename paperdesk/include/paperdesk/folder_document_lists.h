@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,8 @@ class FolderDocumentLists {
 
  private:
   bool sharedLockPath(FolderNo folder, std::string& lockPath, bool* shared);
+  std::optional<FolderNo> folderOfJournal(FolderNo folder, const FolderFacts& facts, DocumentNo document,
+                                          const std::string& stem);
 
   // The list as GetNewDocumentNo last wrote it, and the file of the list
   // before it, which the next list is written into (folder_documents.cpp).

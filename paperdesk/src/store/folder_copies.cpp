@@ -16,6 +16,7 @@
 #include <cstring>
 #include <optional>
 
+#include "document_journal.h"
 #include "folder_progress.h"
 #include "store_app.h"
 #include "view_trace.h"
@@ -85,8 +86,10 @@ void copyAttachments(CFdrDocCtrl& from, CFdrDocCtrl& to, uint32_t page) {
 }  // namespace
 
 DocumentNo AnyFolderDocuments::createDocument(FolderNo folder, const FolderFacts& facts, uint8_t* information,
-                                              uint32_t type, std::unique_ptr<CFdrDocCtrl>& made) {
-  const DocumentNo number = view_.GetNewDocumentNo(folder);
+                                              uint32_t type, std::unique_ptr<CFdrDocCtrl>& made,
+                                              std::optional<DocumentJournal>* journal) {
+  std::optional<DocumentJournal> own;
+  const DocumentNo number = newJournaledDocumentNo(view_, folder, facts, journal ? *journal : own);
   if (number == 0) return 0;
   made = std::make_unique<CFdrDocCtrl>();
   made->SetFolder(folder, facts.path, facts.kind, !facts.readOnly);
@@ -133,6 +136,8 @@ int AnyFolderDocuments::DuplicatingFolderDocumentToSpecificFolder(FolderNo sourc
   std::optional<plat::ui::CursorOverride> wait;
   if (fromPercent == 0 && toPercent == 100) wait.emplace(Qt::WaitCursor);
   Reached r;
+  // A crash before the copy's last page takes the new document away.
+  std::optional<DocumentJournal> journal;
   std::unique_ptr<CFdrDocCtrl> made;
   bool ok = reach(source, document, r);
   std::vector<uint8_t> head(imageInformationBytes(0));
@@ -154,7 +159,7 @@ int AnyFolderDocuments::DuplicatingFolderDocumentToSpecificFolder(FolderNo sourc
       ok = from.GetPageInformation(&page1, 1, false, false) && page1;
       uint8_t* block = ok ? onePageInformation(head.data(), page0, page1) : nullptr;
       if (block) page0 = page1 = nullptr;  // the block owns them
-      ok = block && createDocument(destination, facts, block, type, made) != 0;
+      ok = block && createDocument(destination, facts, block, type, made, &journal) != 0;
       FreeOfImageInformation(&block);
       FreeOfPageInformation(&page0);
       FreeOfPageInformation(&page1);
@@ -173,7 +178,7 @@ int AnyFolderDocuments::DuplicatingFolderDocumentToSpecificFolder(FolderNo sourc
         progress.advance();
       }
     } else if (from.GetDocumentType() == 1) {
-      ok = createDocument(destination, facts, head.data(), 1, made) != 0;
+      ok = createDocument(destination, facts, head.data(), 1, made, &journal) != 0;
       if (ok) copyAttachments(from, *made, 0);
       progress.advance();
     } else {

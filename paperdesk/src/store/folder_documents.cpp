@@ -17,6 +17,7 @@
 #include <plat/write_back.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "document_journal.h"
 #include "store_app.h"
@@ -286,13 +287,36 @@ int FolderDocumentLists::DeleteFolderDocumentToFolderDocumentInformation(FolderN
   return 1;
 }
 
+// The folder whose list holds the new document `document` that a journal
+// with the record stem `stem` in `folder`'s directory names.  The Desktop
+// folders share one directory and name their documents "doc<folder>'s<n>",
+// so a journal found while one of them opens may be another's; a stem that
+// names no folder of this directory leaves every list as it is.
+std::optional<FolderNo> FolderDocumentLists::folderOfJournal(FolderNo folder, const FolderFacts& facts,
+                                                             DocumentNo document, const std::string& stem) {
+  if (stem == documentFileStem("doc", facts.kind, folder, document)) return folder;
+  if (facts.kind != DesktopFolder || !stem.starts_with("doc")) return std::nullopt;
+  const size_t mark = stem.find("'s");
+  const std::string number = stem.substr(3, mark == std::string::npos ? 0 : mark - 3);
+  if (number.empty() || number.size() > 9 || number.find_first_not_of("0123456789") != std::string::npos)
+    return std::nullopt;
+  const auto owner = FolderNo(std::stoul(number));
+  FolderFacts ownerFacts;
+  if (stem != documentFileStem("doc", DesktopFolder, owner, document) || !folderFacts_(owner, ownerFacts) ||
+      ownerFacts.kind != DesktopFolder || ownerFacts.path != facts.path)
+    return std::nullopt;
+  return owner;
+}
+
 void FolderDocumentLists::RecoverDocuments(FolderNo folder) {
   FolderFacts facts;
   if (!folderFacts_(folder, facts) || facts.path.empty() || facts.readOnly) return;
   int mine = 0;
   if (!SetDocumentHandlingInformation(folder, &mine)) return;  // another user is changing it: not left by a crash
-  const uint32_t put = recoverDocumentJournals(
-      facts.path, [&](DocumentNo d) { DeleteFolderDocumentToFolderDocumentInformation(folder, d); });
+  const uint32_t put = recoverDocumentJournals(facts.path, [&](DocumentNo d, const std::string& stem) {
+    if (const std::optional<FolderNo> owner = folderOfJournal(folder, facts, d, stem))
+      DeleteFolderDocumentToFolderDocumentInformation(*owner, d);
+  });
   if (put) {
     const std::string what =
         std::to_string(put) + " document(s) put back as they were before a change that did not end";

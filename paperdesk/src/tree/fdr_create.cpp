@@ -213,6 +213,14 @@ void CPaperdeskFdrView::fillNewFolderDialog(CNewFolderDlg& dlg, bool share) cons
   dlg.SetNameExistMessage(t.newExist);
 }
 
+// A record or directory that cannot be written (a full disk, a name taken
+// by a file) fails a New Folder or Share Folder after its dialog closed.
+int CPaperdeskFdrView::notCreated(const std::string& caption) {
+  plat::ui::messageBeep();
+  messageBox(texts_->newError, caption, plat::ui::mb::Ok | plat::ui::mb::IconWarning);
+  return 0;
+}
+
 int CPaperdeskFdrView::CreateNewFolder() {
   trace("CreateNewFolder");
   QTreeWidgetItem* current = items_->widget() ? items_->widget()->currentItem() : nullptr;
@@ -228,7 +236,7 @@ int CPaperdeskFdrView::CreateNewFolder() {
     std::string path;
     if (!GetFolderPath(parent, &path)) return 0;
     const FolderNo made = CreateFolder(parent, name, path + name, 0);
-    if (made == kSharedRoot) return 0;
+    if (made == kSharedRoot) return notCreated(texts_->newCaption);
     a.CancelUndo();
     SelectFolder(made);
     RenameSelectedFolder();
@@ -247,7 +255,7 @@ int CPaperdeskFdrView::CreateNewFolder() {
   if (!dlg.GetFolderName(chosenName, 256)) chosenName.clear();
   if (!dlg.GetFolderPath(chosenPath, tree::kMaxPathBytes + 1)) chosenPath.clear();
   const FolderNo made = CreateFolder(parent, chosenName, chosenPath, 0);
-  if (made == 0) return 0;
+  if (made == 0) return notCreated(texts_->newCaption);
   a.CancelUndo();
   SelectFolder(made);
   return 1;
@@ -266,11 +274,7 @@ int CPaperdeskFdrView::CreateShareFolder() {
   if (!dlg.GetFolderName(chosenName, 256)) chosenName.clear();
   if (!dlg.GetFolderPath(chosenPath, tree::kMaxPathBytes + 1)) chosenPath.clear();
   const FolderNo made = AddShareTopFolder(chosenName, chosenPath);
-  if (made == kSharedRoot) {
-    plat::ui::messageBeep();
-    messageBox(t.newError, t.newShareCaption, plat::ui::mb::Ok | plat::ui::mb::IconWarning);
-    return 0;
-  }
+  if (made == kSharedRoot) return notCreated(t.newShareCaption);
   if (items_->sharedRoot() && !items_->sharedRoot()->isExpanded()) items_->sharedRoot()->setExpanded(true);
   SelectFolder(made);
   return 1;

@@ -147,6 +147,8 @@ class CPaperdeskFdrView : public FolderTreePane {
   void trace(const char* method) const;
   // A message box over the tree's window.
   int messageBox(const std::string& text, const std::string& caption, unsigned style);
+  // A folder creation's failure told in words under `caption`; 0.
+  int notCreated(const std::string& caption);
 
   // --- records and list files (fdr_lists.h) ---------------------------------------------
   FolderNo ReadDesktopFolderNo(uint32_t index) { return lists_->ReadDesktopFolderNo(index); }

@@ -210,16 +210,7 @@ DocumentNo DocumentImports::importImageFile(const std::string& path, const Image
   // A crash before the last page is written takes the document away again.
   std::optional<DocumentJournal> journal;
   SyncedBeforeJournalEnds synced;
-  const DocumentNo document = pane_.store.GetNewDocumentNo(
-      folder,
-      [&](DocumentNo d) {
-        CFdrDocCtrl named;
-        named.SetFolder(folder, pane_.facts_.path, pane_.facts_.kind, !pane_.facts_.readOnly);
-        named.SetDocumentNo(d);
-        journal.emplace(named, DocumentJournal::Kind::NewDocument);
-        return journal->kept();
-      },
-      &synced.listed);
+  const DocumentNo document = newJournaledDocumentNo(pane_.store, folder, pane_.facts_, journal, &synced.listed);
   if (document == 0) return 0;
   // The page files renamed into the folder are synced with the rest at the
   // set's finish: the journal takes them away after a crash until then.

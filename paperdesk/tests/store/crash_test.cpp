@@ -83,6 +83,18 @@ TEST_F(CrashAtEachStep, AnImportIntoAListedFolderKeepsTheListWhole) {
   EXPECT_GT(crashAtEachStep("make", whole, whole, "1"), 10);
 }
 
+// A copy into another folder of the same directory (a paste there, the
+// first half of a move): killed at each step, that folder has no document
+// or a whole one, and no number of a document that is not there.
+TEST_F(CrashAtEachStep, ACopyIntoAnotherFolderLeavesNoDocumentOrAWholeOne) {
+  fs::create_directories(folder());
+  ASSERT_TRUE(run("make").ok());
+  const std::string none = "listed 0\nrecord 0\nlibrary 0\nfiles 0\npages\n";
+  const std::string whole = "listed 1\nrecord 2\nlibrary 2\nfiles 2\npages 40x30 50x30\n";
+  EXPECT_GT(crashAtEachStep("copy", none, whole), 5);
+  EXPECT_FALSE(fs::exists(folder() + ".journal-doc4's1"));
+}
+
 TEST_F(CrashAtEachStep, APageOperationLeavesTheDocumentAsBeforeOrAsAfter) {
   fs::create_directories(folder());
   const testkit::ToolRun made = run("make");

@@ -216,6 +216,31 @@ TEST_F(FolderList, TheListBeforeIsTheNextWorkingFileUnlessAReaderHoldsIt) {
   std::filesystem::remove(heldElsewhere);
 }
 
+// The Desktop folders share one directory: a new document's journal that
+// a crash left in folder 1 is found when folder 0 opens, and its number
+// leaves folder 1's list, not folder 0's document of the same number.
+TEST_F(FolderList, ARecoveredNewDocumentLeavesTheListOfItsOwnFolder) {
+  const std::string dead = " 2147483646 " + plat::process::computerName();
+  const struct {
+    const char* journal;  // left by the crash
+    const char* folder0;  // the lists after folder 0's recovery
+    const char* folder1;
+  } rows[] = {
+      {".journal-doc1's2", "3 1 2 3", "1 1"},
+      {".journal-doc0's2", "2 1 3", "2 1 2"},
+      {".journal-doc7's2", "3 1 2 3", "2 1 2"},  // a folder with no list of its own
+  };
+  for (const auto& r : rows) {
+    put("dfdocs0.cfg", listOf({3, 1, 2, 3}));
+    put("dfdocs1.cfg", listOf({2, 1, 2}));
+    ASSERT_TRUE(testkit::writeFile(at(r.journal), "new 2" + dead));
+    view.RecoverDocuments(0);
+    EXPECT_FALSE(std::filesystem::exists(at(r.journal))) << r.journal;
+    EXPECT_EQ(listText(bytes("dfdocs0.cfg")), r.folder0) << r.journal;
+    EXPECT_EQ(listText(bytes("dfdocs1.cfg")), r.folder1) << r.journal;
+  }
+}
+
 TEST_F(FolderList, RemovalKeepsTheOrderOfTheRest) {
   const struct {
     std::vector<uint32_t> list;

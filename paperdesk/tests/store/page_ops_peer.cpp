@@ -10,6 +10,8 @@
 //   reorder  the pages in the order 2, 1
 //   insert   a page 70x30 put before page 2
 //   append   a page 70x30 put after the last
+//   copy     the document copied into the next folder (folder no + 1) of
+//            the same directory, as a paste into another folder copies it
 //   check    puts back what a crash left, as the folder's open does, then
 //            prints "listed <0|1>", "record <pages>", "library <pages>",
 //            "files <page files>" and "pages <w>x<h> ...", one a line
@@ -22,7 +24,8 @@
 //            (NORVALENT_CRASH_AT), from the first until a run ends by
 //            itself, each from the folder as it was; prints for each
 //            "step <n> killed" or "step <n> ended <exit code>", then
-//            what "check" prints after it; the folder is put back as it was
+//            what "check" prints after it (for "copy": of document 1 of
+//            the next folder); the folder is put back as it was
 // Exit codes: 0 done, 2 no settings, 3 no image file library, 4 the
 // operation failed, 1 bad arguments.
 #include <paperdesk/app.h>
@@ -156,6 +159,8 @@ bool operate(const std::string& dir, FolderNo folder, DocumentNo document, const
     II_PGINFO* page = pageOfSize(tile.GetNumberOfPages() + 1, 70, 30);
     ok = tile.AddPage(page, true, true) != 0;
     FreeOfPageInformation(&page);
+  } else if (operation == "copy") {
+    ok = view.DuplicatingFolderDocumentToSpecificFolder(folder, document, folder + 1, 0, 100) == 1;
   } else if (operation == "check") {
     check(view, folder, tile, dir);
   } else if (operation == "annotations") {
@@ -220,7 +225,7 @@ void eachStep(const std::string& dir, FolderNo folder, DocumentNo document, cons
       return operate(dir, folder, document, operation);
     });
     std::printf("step %d %s\n", step, ended == -1 ? "killed" : ("ended " + std::to_string(ended)).c_str());
-    inChild([&] { return operate(dir, folder, document, "check"); });
+    inChild([&] { return operation == "copy" ? operate(dir, folder + 1, 1, "check") : operate(dir, folder, document, "check"); });
     if (ended != -1) break;
   }
   copyFolder(kept, folderPath);

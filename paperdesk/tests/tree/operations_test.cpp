@@ -123,6 +123,40 @@ TEST_F(FolderOperations, NewFolderUnderASharedFolderMakesItsDirectoryAndOpensThe
   EXPECT_EQ(view().CreateNewFolder(), 0);
 }
 
+// A New Folder that cannot be made (its record file cannot be written, as
+// on a full disk; its directory is taken by a file) says so in words
+// after the dialog closes, and makes nothing.
+TEST_F(FolderOperations, ANewFolderThatCannotBeMadeSaysSo) {
+  start();
+  writeDesk();
+  pdtest::fs::create_directory(desk() + "dskfdr4.cfg");  // the next record's place
+  const size_t records = recordFiles();
+  const uint32_t desktop = view().GetNumberOfFolders(0);
+  ASSERT_EQ(view().SelectFolder(1), 1);
+  {
+    script::Script s;
+    s.dialog("Creation of new folder", [&](script::DialogDriver& d) { d.click(1001); });
+    s.messageBox(plat::ui::id::Ok, "Folder was not able to be created.");
+    EXPECT_EQ(view().CreateNewFolder(), 0);
+    EXPECT_EQ(s.unanswered(), 0u);
+  }
+  EXPECT_EQ(view().GetNumberOfFolders(0), desktop);
+  EXPECT_EQ(recordFiles(), records);
+  // Under a shared folder the new folder's directory is made at once.
+  const FolderNo top = view().AddShareTopFolder("Team", share());
+  ASSERT_GT(top, kSharedRoot);
+  ASSERT_TRUE(testkit::writeFile(share() + "/New Folder", "a file"));
+  ASSERT_EQ(view().SelectFolder(top), 1);
+  const uint32_t shared = view().GetNumberOfFolders(1);
+  {
+    script::Script s;
+    s.messageBox(plat::ui::id::Ok, "Folder was not able to be created.");
+    EXPECT_EQ(view().CreateNewFolder(), 0);
+    EXPECT_EQ(s.unanswered(), 0u);
+  }
+  EXPECT_EQ(view().GetNumberOfFolders(1), shared);
+}
+
 TEST_F(FolderOperations, AFailedSharedCreationLeavesNothingBehind) {
   start();
   writeDesk();

@@ -136,7 +136,7 @@ bool writeJournalFile(const std::string& path, const std::string& text) {
 
 // Puts one journal's document back; false when the journal says nothing usable.
 bool putDocumentBack(const std::string& folder, const std::string& journal, const std::string& stem,
-                     const std::function<void(uint32_t)>& dropNumber) {
+                     const DropNumber& dropNumber) {
   const bool folderJournal = isFolder(journal);
   std::vector<uint8_t> kind;
   if (fs::readWhole(folderJournal ? journalEntry(journal, std::string(kKind)) : journal, kind) != fs::Status::Ok)
@@ -182,7 +182,7 @@ bool putDocumentBack(const std::string& folder, const std::string& journal, cons
         fs::replace(restoring, journalEntry(folder, name)) != fs::Status::Ok)
       return false;
   }
-  if (text.starts_with("new ") && dropNumber) dropNumber(document);
+  if (text.starts_with("new ") && dropNumber) dropNumber(document, stem);
   return true;
 }
 
@@ -283,7 +283,7 @@ std::vector<std::string> recoveryNamesIn(const std::string& folder) {
 
 }  // namespace
 
-uint32_t recoverDocumentJournals(const std::string& folder, const std::function<void(uint32_t)>& dropNumber) {
+uint32_t recoverDocumentJournals(const std::string& folder, const DropNumber& dropNumber) {
   uint32_t putBackCount = 0;
   for (const std::string& name : recoveryNamesIn(folder)) {
     const std::string path = journalEntry(folder, name);

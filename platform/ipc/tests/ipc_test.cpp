@@ -581,9 +581,16 @@ TEST(DocumentRecovery, ANewDocumentsJournalInEitherShapeIsFinished) {
       ASSERT_EQ(plat::file::replaceContent(kindFile, kind), plat::file::Status::Ok);
     }
     std::vector<uint32_t> dropped;
-    EXPECT_EQ(plat::recoverDocumentJournals(folder, [&](uint32_t n) { dropped.push_back(n); }), c.putBack ? 1u : 0u)
+    std::vector<std::string> stems;
+    EXPECT_EQ(plat::recoverDocumentJournals(folder,
+                                            [&](uint32_t n, const std::string& stem) {
+                                              dropped.push_back(n);
+                                              stems.push_back(stem);
+                                            }),
+              c.putBack ? 1u : 0u)
         << c.what;
     EXPECT_EQ(dropped, c.putBack ? std::vector<uint32_t>{3} : std::vector<uint32_t>{}) << c.what;
+    EXPECT_EQ(stems, c.putBack ? std::vector<std::string>{"doc3's1"} : std::vector<std::string>{}) << c.what;
     for (const char* name : documentFiles)
       EXPECT_EQ(plat::path::exists(folder + "/" + name), !c.putBack) << c.what << ": " << name;
     EXPECT_TRUE(plat::path::exists(folder + "/doc4's1.cfg")) << c.what;

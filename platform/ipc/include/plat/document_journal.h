@@ -59,11 +59,12 @@ class PLAT_EXPORT DocumentJournal {
 // Puts back every document of the folder's directory that a journal of a
 // process no longer running on this computer names, and removes the
 // journals (and the page folders a new page order left); `dropNumber`
-// takes a new document's number out of the folder's list.  Temporary files
-// a write beside its target left ("~tif0000002A.tmp", ".x.cfg.0000002A.tmp")
-// go once no write touched them for a quarter of an hour.  The number of
-// documents put back.
-PLAT_EXPORT uint32_t recoverDocumentJournals(const std::string& folder,
-                                             const std::function<void(uint32_t)>& dropNumber);
+// takes a new document's number out of the list of the folder that the
+// journal's record stem names (several folders may share a directory).
+// Temporary files a write beside its target left ("~tif0000002A.tmp",
+// ".x.cfg.0000002A.tmp") go once no write touched them for a quarter of an
+// hour.  The number of documents put back.
+using DropNumber = std::function<void(uint32_t document, const std::string& stem)>;
+PLAT_EXPORT uint32_t recoverDocumentJournals(const std::string& folder, const DropNumber& dropNumber);
 
 }  // namespace plat
