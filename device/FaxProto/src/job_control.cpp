@@ -449,18 +449,43 @@ int32_t ResumeProcCtrl(Proto& p, plat::message::HWND window, mfp::MfpSystemTable
   SetJobFlag(t.port.JobActive, true);
   t.port.OutputJobActive = 1;
   p.enquiryLostSince.reset();
-  const int32_t r = p.seq.enq(callerOf(window), &t);
+  int32_t r = p.seq.enq(callerOf(window), &t);
+  bool uploadCut = false;
   if (r == faxsteps::kEnqRunning && t.port.ErrorCode != 0xFFFF) {
-    // Still being sent: watched and ended as a job started now.
-    p.log(sent.recId, "the device still sends the job: it is watched to its end");
-    return kResumeRunning;
+    // The enquiry calls a job running while the device holds its document,
+    // also when the crash cut the upload off and no transmission began: the
+    // device's job list names only the jobs it runs.
+    const int32_t listed = p.seq.listsJob(callerOf(window), &t, sent.job);
+    if (listed == faxsteps::kJobListed) {
+      // Still being sent: watched and ended as a job started now.
+      p.log(sent.recId, "the device still sends the job: it is watched to its end");
+      return kResumeRunning;
+    }
+    if (listed == faxsteps::kJobNotListed) {
+      // Asked once more: a transmission that ended between the two answers
+      // reads as ended now, with its outcome.
+      r = p.seq.enq(callerOf(window), &t);
+      uploadCut = r == faxsteps::kEnqRunning && t.port.ErrorCode != 0xFFFF;
+    } else if (listed == faxsteps::kDeviceError) {
+      // The device does not tell what it runs: the job may be on the line,
+      // so it is never sent again; the row ends with a code of its own.
+      p.log(sent.recId, "the device does not list its jobs: the job ends, its outcome unknown");
+      faxsteps::setRowInt(jb.OutRow, out_row::ErrCode, ledger::kErrOutcomeUnknown);
+      r = 0;
+    }
   }
   SetJobFlag(t.port.JobActive, false);
   t.port.OutputJobActive = 0;
   const bool nothingWent = faxsteps::rowInt(jb.OutRow, out_row::ErrCode) == 0 &&
                            rowNumber(jb.OutRow, out_row::CSPages) == pagesBefore;
   int32_t result = kResumeEnded;
-  if (r < 0 || r == faxsteps::kEnqRunning) {
+  if (uploadCut) {
+    // No transmission of it began: the unfinished job is cancelled at the
+    // device and the fax goes back into the queue as it was.
+    p.log(sent.recId, "the crash cut the job's upload off and the device never sent it: it is sent again");
+    p.seq.cancel(callerOf(window), &t, sent.job);
+    ClearInFlight(folderText(t.OutDataPath));
+  } else if (r < 0 || r == faxsteps::kEnqRunning) {
     p.log(r, "the device does not answer about the job: it is asked again at the next poll");
     result = -1;
   } else if (nothingWent) {

@@ -24,8 +24,10 @@ int32_t DispatcherProcCtrl(Proto& p, plat::message::HWND window, mfp::MfpSystemT
 // A send job that a crash left in flight (noted on disk): the device's
 // enquiry tells what became of it.  Its row is then ended with that outcome,
 // or left to be queued again when the device sent nothing of it (1); the job
-// is watched on when the device still sends it (2); 0 when nothing was in
-// flight, -1 when the device cannot be asked (asked again later).
+// is watched on when the device still sends it (2), which its job list
+// tells from a job whose upload the crash cut off (cancelled and queued
+// again); 0 when nothing was in flight, -1 when the device cannot be asked
+// (asked again later).
 inline constexpr int32_t kResumeNothing = 0, kResumeEnded = 1, kResumeRunning = 2;
 int32_t ResumeProcCtrl(Proto& p, plat::message::HWND window, mfp::MfpSystemTable& t);
 int32_t EndWaitProcCtrl(Proto& p, plat::message::HWND window, mfp::MfpSystemTable& t);

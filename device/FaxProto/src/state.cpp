@@ -89,6 +89,7 @@ bool AttachProto(Proto& p, std::string& why) {
   bind(s.exit, "seqExit");
   bind(s.recv, "seqRecvProc");
   bind(s.eraseReceived, "seqEraseReceived");
+  bind(s.listsJob, "seqListsJob");
   bind(s.send, "seqSendProc");
   bind(s.mprint, "seqMprntProc");
   bind(s.dprint, "seqDprntProc");

@@ -8,6 +8,7 @@
 
 #include <plat/process.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -282,6 +283,14 @@ int32_t SeqEnq(Steps& s) {
   Answer st;
   if (s.jobStatus(jb.InJobNumber, detail, result, &st) == kOk) DecodeInputResult(st.flags, st.params, s.inRow());
   return kEnqReceived;
+}
+
+int32_t SeqListsJob(Steps& s, uint16_t jobNumber) {
+  Answer a;
+  const int r = s.send(mfp::ListJobs, 0, 0, {}, Check::CommonClears, &a);
+  if (r != kOk) return r;
+  const std::vector<uint16_t> jobs = listedWords(a.params, 0);
+  return std::find(jobs.begin(), jobs.end(), jobNumber) != jobs.end() ? kJobListed : kJobNotListed;
 }
 
 int32_t SeqCancel(Steps& s, uint16_t jobNumber) {

@@ -34,6 +34,7 @@ void ChainTest::start() {
   bind(seq.send, "seqSendProc");
   bind(seq.recv, "seqRecvProc");
   bind(seq.eraseReceived, "seqEraseReceived");
+  bind(seq.listsJob, "seqListsJob");
   bind(seq.mprint, "seqMprntProc");
   bind(seq.dprint, "seqDprntProc");
   bind(seq.dcOpen, "seqDCOpen");

@@ -165,6 +165,21 @@ TEST_F(EnquiryTest, PartSentJobGoesBackWithThePagesSent) {
   EXPECT_NE(log().find("*** FaxPageCount 0/5 → 2/5　***"), std::string::npos);
 }
 
+TEST_F(EnquiryTest, TheJobListTellsARunningTransmissionFromAJobThatOnlyHoldsADocument) {
+  // Job 0x31 transmits; job 0x32 holds a document whose upload never ended,
+  // which its enquiry calls running too.
+  dev([](devsim::FaxState& s) {
+    s.transmission.runningMs = 60000;
+    s.sentAt[0x31] = std::chrono::steady_clock::now();
+    s.files[10].job = 0x32;
+  });
+  EXPECT_EQ(seq.listsJob(nullptr, &table, 0x31), kJobListed);
+  EXPECT_EQ(seq.listsJob(nullptr, &table, 0x32), kJobNotListed);
+  dev([](devsim::FaxState& s) { s.fail(mfp::ListJobs, 0x11); });
+  EXPECT_EQ(seq.listsJob(nullptr, &table, 0x31), kDeviceError);
+  EXPECT_EQ(+table.port.ErrorCode, 0x11);
+}
+
 TEST_F(EnquiryTest, BusyAnswerIsNotTheEndAndNoPageSentIsNoSuccess) {
   // A busy code stands for the PC side's answer: the job is still running.
   dev([](devsim::FaxState& s) { s.fail(mfp::EnquiryStatus, 138); });

@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 
 namespace porter::testing {
 namespace {
@@ -169,6 +170,64 @@ TEST_F(PorterCrash, AKillWhileTheDeviceStillSendsLetsTheNextStartEndTheJobWithou
     EXPECT_EQ(s.sends[0].pages + s.sends[1].pages, 3u);
   });
   stopPorter();
+}
+
+TEST_F(PorterCrash, AKillWhileAnotherProgramHoldsTheSessionSendsTheFaxOnce) {
+  // Another program's session keeps the device's session open, so the next
+  // start makes no new session and no clean-up: what the device still holds
+  // of the job tells the next start what to do.
+  struct Round {
+    const char* what;
+    uint16_t from;
+    int step;
+    bool listsJobs;   // whether the device answers ListJobs
+    const char* row;  // Status, ErrCode, CSPages (none when unknown) at the end
+    size_t sends;     // MemorySend commands in all
+  };
+  const Round rounds[] = {
+      {"mid-upload, after the second page's set-up", mfp::MemoryDownload, 4, true, "16 0 3", 1},
+      {"after the upload, before MemorySend", mfp::JobStatus, 1, true, "16 0 3", 1},
+      {"while the device sends", mfp::MemorySend, 1, true, "16 0 3", 1},
+      // Whether the job went cannot be known: it is not sent again, and the
+      // row says so.
+      {"mid-upload, on a device that does not list its jobs", mfp::MemoryDownload, 4, false, "16 -401 ", 0},
+  };
+  for (const Round& round : rounds) {
+    SCOPED_TRACE(std::string("killed ") + round.what);
+    ASSERT_NO_FATAL_FAILURE(ready({{"Output Timer", 1}, {"End Timer", 1}}));
+    dev([](devsim::FaxState& s) { s.transmission.runningMs = 3000; });
+    const std::string held = rootPath("held.txt"), release = rootPath("release");
+    plat::process::Process holder;
+    plat::process::StartOptions o;
+    o.currentFolder = chain.installed.folder;
+    ASSERT_EQ(plat::process::Process::start(
+                  {chain.folder("ProtoClient"), "client", held, "start", "until:" + release, "end"}, o, holder),
+              plat::ipc::Result::Ok);
+    ASSERT_TRUE(testkit::waitUntil([&] {
+      std::ifstream in(held);
+      std::string line;
+      return std::getline(in, line) && line == "start 0";
+    }));
+    if (!round.listsJobs) dev([](devsim::FaxState& s) { s.fail(mfp::ListJobs, 0x11, 0, 0); });
+    ASSERT_EQ(enterJob(), 1);
+    killAt(round.step, round.from, mfp::DownloadPageTransfer);
+    ASSERT_TRUE(runUntilKilledOr([] { return false; }));
+    started.emplace_back();
+    ASSERT_NO_FATAL_FAILURE(start(started.back(), {"-n"}, "Porter"));
+    EXPECT_TRUE(rowsBecome("Status, ErrCode, CSPages", round.row, 30)) << sendRows("Status, ErrCode, CSPages") << log();
+    dev([&](devsim::FaxState& s) {
+      EXPECT_EQ(s.sends.size(), round.sends);
+      size_t transmitted = 0;
+      for (const devsim::SendRequest& r : s.sends)
+        if (r.accepted) transmitted += r.pages;
+      EXPECT_EQ(transmitted, 3 * round.sends);
+    });
+    stopPorter();
+    std::ofstream(release) << "\n";
+    EXPECT_TRUE(gone(holder));
+    TearDown();
+    SetUp();
+  }
 }
 
 TEST_F(PorterCrash, AKillAtAnyStepOfAFetchStoresTheFaxOnceWithOneFinishedRow) {

@@ -1,7 +1,7 @@
 #pragma once
 // FaxSteps: the device's command sequences for fax sending and receiving,
 // printing, job enquiry and the direct channel.  The fax protocol library
-// loads "FaxSteps.dll" by name and binds these fourteen entries; every entry
+// loads "FaxSteps.dll" by name and binds these fifteen entries; every entry
 // works on the caller's system table and carries one command at a time
 // through the command client.
 //
@@ -34,6 +34,10 @@ inline constexpr int32_t kTiffNotDecoded = -704;
 // File" 0, or a job result other than 0).
 inline constexpr int32_t kKeptInDevice = 1;
 
+// seqListsJob: whether the device's ListJobs names the job.
+inline constexpr int32_t kJobNotListed = 0;
+inline constexpr int32_t kJobListed = 1;
+
 // seqEnq's results besides 0, -1 and -2.
 inline constexpr int32_t kEnqNothingToAsk = 1;
 inline constexpr int32_t kEnqRunning = 2;
@@ -62,6 +66,9 @@ int32_t seqRecvProc(void* caller, mfp::MfpSystemTable* table);
 // its result is 0 and "Erase File" allows it.  0 erased; kKeptInDevice; or
 // the failure of a command.
 int32_t seqEraseReceived(void* caller, mfp::MfpSystemTable* table);
+// Asks the device for its job list (ListJobs): kJobListed when it names
+// `job`, kJobNotListed when not, or the failure of the command.
+int32_t seqListsJob(void* caller, mfp::MfpSystemTable* table, uint32_t job);
 int32_t seqMprntProc(void* caller, mfp::MfpSystemTable* table);
 int32_t seqDprntProc(void* caller, mfp::MfpSystemTable* table);
 int32_t seqDCOpen(void* caller, mfp::MfpSystemTable* table, uint32_t job, uint32_t format, uint16_t subCode);
