@@ -1,6 +1,7 @@
 // TIFF pages over libtiff, in memory: the page count and the coding of a
-// page, its pixels (strips of bilevel, grey, palette and colour pages read
-// line by line, everything else through libtiff's RGBA reader), and a
+// page, its pixels (strips of bilevel, grey, palette, colour and 16-bit
+// CMYK pages read line by line, everything else through libtiff's RGBA
+// reader), and a
 // one-page file in every coding the kit writes.
 #include "kit_internal.h"
 
@@ -148,6 +149,7 @@ struct TiffLayout {
   uint32_t width = 0, height = 0;
   uint16_t bps = 1, spp = 1, photometric = PHOTOMETRIC_MINISWHITE, compression = COMPRESSION_NONE, planar = 1;
   uint16_t extraSamples = 0;
+  uint16_t inkSet = INKSET_CMYK;
   bool tiled = false;
   uint16_t subH = 2, subV = 2;
   uint32_t options = 0;
@@ -165,6 +167,7 @@ TiffLayout layoutOf(TIFF* t) {
   TIFFGetFieldDefaulted(t, TIFFTAG_PLANARCONFIG, &l.planar);
   uint16_t* extra = nullptr;
   TIFFGetFieldDefaulted(t, TIFFTAG_EXTRASAMPLES, &l.extraSamples, &extra);
+  TIFFGetFieldDefaulted(t, TIFFTAG_INKSET, &l.inkSet);
   l.tiled = TIFFIsTiled(t) != 0;
   TIFFGetFieldDefaulted(t, TIFFTAG_YCBCRSUBSAMPLING, &l.subH, &l.subV);
   if (l.compression == COMPRESSION_CCITTFAX3) TIFFGetField(t, TIFFTAG_GROUP3OPTIONS, &l.options);
@@ -219,6 +222,25 @@ bool lineReadable(const TiffLayout& l) {
     return l.bps == 1 || l.bps == 2 || l.bps == 4 || l.bps == 8;
   if (l.photometric == PHOTOMETRIC_RGB && l.spp == 3 && l.bps == 8) return true;
   return l.photometric == PHOTOMETRIC_YCBCR && l.compression == COMPRESSION_JPEG && l.spp == 3 && l.bps == 8;
+}
+
+// 16-bit CMYK strips, with or without extra samples: libtiff's colour
+// reader takes 8-bit inks only, so these are read line by line here.
+bool cmyk16Readable(const TiffLayout& l) {
+  return !l.tiled && l.planar == PLANARCONFIG_CONTIG && l.photometric == PHOTOMETRIC_SEPARATED &&
+         l.inkSet == INKSET_CMYK && l.bps == 16 && l.spp >= 4 && l.spp - l.extraSamples == 4;
+}
+
+// One line of 16-bit CMYK samples (native order, as libtiff gives them) as
+// RGB: each colour is (1 - ink) x (1 - black), as libtiff composes 8-bit inks.
+void cmyk16ToRgb(const uint16_t* px, uint32_t width, uint16_t spp, uint8_t* rgb) {
+  for (uint32_t x = 0; x < width; ++x, px += spp) {
+    uint64_t white = 65535u - px[3];
+    for (int c = 0; c < 3; ++c) {
+      uint64_t v = (65535u - px[c]) * white / 65535u;
+      rgb[3 * x + c] = static_cast<uint8_t>((v + 128) / 257);
+    }
+  }
 }
 
 uint16_t shownBits(const TiffLayout& l) {
@@ -345,6 +367,20 @@ Status tiffLoad(std::span<const uint8_t> file, uint32_t page, RowSink& sink, con
         uint64_t bit = static_cast<uint64_t>(x) * l.bps;
         row[x] = static_cast<uint8_t>((raw[bit / 8] >> (8 - l.bps - bit % 8)) & ((1u << l.bps) - 1));
       }
+      sink.put(y, row.data());
+    }
+    return Status::Ok;
+  }
+  if (cmyk16Readable(l)) {
+    Status s = sink.begin(l.width, l.height, RowFormat::Rgb, {}, xd, yd);
+    if (s != Status::Ok) return s;
+    tmsize_t lineSize = TIFFScanlineSize(t);
+    if (lineSize <= 0 || static_cast<uint64_t>(lineSize) < 2ull * l.spp * l.width) return Status::Corrupt;
+    std::vector<uint16_t> raw((static_cast<size_t>(lineSize) + 1) / 2);
+    std::vector<uint8_t> row(static_cast<size_t>(l.width) * 3);
+    for (uint32_t y = 0; y < l.height; ++y) {
+      if (TIFFReadScanline(t, raw.data(), y, 0) < 0) return Status::Corrupt;
+      cmyk16ToRgb(raw.data(), l.width, l.spp, row.data());
       sink.put(y, row.data());
     }
     return Status::Ok;
