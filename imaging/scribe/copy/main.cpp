@@ -128,6 +128,17 @@ int main(int argc, char** argv) {
     uint8_t compression;
     std::string building = {};
   } targets[] = {{withExtension(source, "pdf"), CFILEFRM_PDF, 0x13}, {withExtension(source, "pdk"), CFILEFRM_RQTN, 0}};
+  // A document named as one of its copies (a TIFF file called .pdf or
+  // .pdk) would be replaced by that copy.  (A copy's move replaces a name:
+  // another link to the document is replaced, the document is not.)
+  for (const Target& t : targets) {
+    if (t.path == source) {
+      std::fprintf(stderr, "ScribeCopy: %s would be replaced by its own copy %s; nothing was written\n", source.c_str(),
+                   t.path.c_str());
+      s.exit();
+      return 1;
+    }
+  }
   BuildFolder folder(source);
   if (folder.path.empty()) {
     std::fprintf(stderr, "ScribeCopy: no folder can be made beside %s\n", source.c_str());

@@ -115,4 +115,31 @@ TEST(ScribeCopy, AMoveThatFailsIsReportedAndNoCopyIsAnnounced) {
   EXPECT_TRUE(std::filesystem::is_directory(dir.at("doc.pdk/inside")));
 }
 
+// A document that would be replaced by its own copy is refused before
+// anything is written: it stays as it was.
+TEST(ScribeCopy, ADocumentNamedAsItsCopyIsRefusedAndKept) {
+  testkit::TempFolder dir;
+  const std::string three = document(3);
+  struct Case {
+    const char* name;
+    const char* error;
+  } cases[] = {
+      {"doc.pdf", "would be replaced by its own copy"},
+      {"doc.pdk", "would be replaced by its own copy"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(dir.at("case"));
+    std::filesystem::create_directories(dir.at("case"));
+    std::string source = dir.at(std::string("case/") + c.name);
+    ASSERT_TRUE(testkit::writeFile(source, three));
+    testkit::ToolRun r = testkit::runTool({program(), source});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find(c.error), std::string::npos) << r.err;
+    EXPECT_EQ(r.out.find("written as"), std::string::npos) << r.out;
+    EXPECT_TRUE(testkit::readFile(source) == three);
+    EXPECT_EQ(filesIn(dir.at("case")), std::set<std::string>{c.name});
+  }
+}
+
 }  // namespace
