@@ -157,7 +157,16 @@ int main(int argc, char** argv) {
       failed = true;
       break;
     }
-    pages = in.dwNumPgs ? in.dwNumPgs : 1;
+    // Scribe5 counts the pages of the formats it tells by name; a document
+    // whose name tells none would be copied as its first page only.
+    if (in.dwNumPgs == 0) {
+      s.close(entry);
+      std::fprintf(stderr, "ScribeCopy: the number of pages of %s is not known (its name gives no image file type)\n",
+                   source.c_str());
+      failed = true;
+      break;
+    }
+    pages = in.dwNumPgs;
     PageBlock page(in.PgImgInfo);
     bool read = page.ok() && s.read(entry, &page.a) != 0;
     s.close(entry);

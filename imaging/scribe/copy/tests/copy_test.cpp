@@ -115,9 +115,9 @@ TEST(ScribeCopy, AMoveThatFailsIsReportedAndNoCopyIsAnnounced) {
   EXPECT_TRUE(std::filesystem::is_directory(dir.at("doc.pdk/inside")));
 }
 
-// A document that would be replaced by its own copy is refused before
-// anything is written: it stays as it was.
-TEST(ScribeCopy, ADocumentNamedAsItsCopyIsRefusedAndKept) {
+// A document that would be replaced by its own copy, or whose pages cannot
+// be counted, is refused before anything is written: it stays as it was.
+TEST(ScribeCopy, ADocumentNamedAsItsCopyOrOfUnknownPagesIsRefusedAndKept) {
   testkit::TempFolder dir;
   const std::string three = document(3);
   struct Case {
@@ -126,6 +126,7 @@ TEST(ScribeCopy, ADocumentNamedAsItsCopyIsRefusedAndKept) {
   } cases[] = {
       {"doc.pdf", "would be replaced by its own copy"},
       {"doc.pdk", "would be replaced by its own copy"},
+      {"doc.dat", "the number of pages"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
