@@ -6,6 +6,10 @@
 #include <testkit/tiff_builder.h>
 #include <testkit/tools.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -141,6 +145,23 @@ TEST(ScribeCopy, ADocumentNamedAsItsCopyOrOfUnknownPagesIsRefusedAndKept) {
     EXPECT_TRUE(testkit::readFile(source) == three);
     EXPECT_EQ(filesIn(dir.at("case")), std::set<std::string>{c.name});
   }
+}
+
+// A copy killed mid-way leaves its build folder, pages and all: the next
+// copy into the same folder removes it, and leaves a running copy's alone.
+TEST(ScribeCopy, TheBuildFolderOfAStoppedCopyGoesAtTheNextCopy) {
+  testkit::TempFolder dir;
+  ASSERT_TRUE(testkit::writeFile(dir.at("doc.tif"), document(2)));
+  std::filesystem::create_directories(dir.at(".ScribeCopy-Killed"));
+  ASSERT_TRUE(testkit::writeFile(dir.at(".ScribeCopy-Killed/doc.pdk"), std::string(4096, 'x')));
+  std::filesystem::create_directories(dir.at(".ScribeCopy-Runnin"));
+  int running = ::open(dir.at(".ScribeCopy-Runnin").c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(running, 0);
+  ASSERT_EQ(::flock(running, LOCK_EX), 0);
+  testkit::ToolRun r = testkit::runTool({program(), dir.at("doc.tif")});
+  ::close(running);
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(filesIn(dir.path()), (std::set<std::string>{"doc.tif", "doc.pdf", "doc.pdk", ".ScribeCopy-Runnin"}));
 }
 
 }  // namespace
