@@ -638,6 +638,26 @@ TEST(HostileFiles, TruncatedAndLyingFilesFailCleanly) {
     f.insert(f.end(), {0, 0, 4, 5, 0, 1});  // the line ended, one more run, end of bitmap
     EXPECT_EQ(ik::loadMemory(f, 1, 8, b), ik::Status::Ok) << "RLE" << depth;
   }
+  // JPEG scans that stop short but end in an end-of-image marker (a cut file
+  // closed again; a header claiming more lines than the scan holds) are as
+  // damaged as a cut file: the rest would be made-up grey.
+  {
+    std::vector<uint8_t> jpeg;
+    ASSERT_EQ(ik::encode(testBitmap(24), {ik::Coding::Jpeg422, 50, 0}, jpeg), ik::Status::Ok);
+    std::vector<uint8_t> closed(jpeg.begin(), jpeg.end() - (jpeg.size() / 4));
+    closed.insert(closed.end(), {0xFF, 0xD9});
+    std::vector<uint8_t> taller = jpeg;
+    for (size_t i = 2; i + 8 < taller.size(); ++i) {
+      if (taller[i] == 0xFF && taller[i + 1] == 0xC0) {
+        taller[i + 5] = 0x17, taller[i + 6] = 0x70;  // 61 lines claimed as 6000
+        break;
+      }
+    }
+    for (const auto* file : {&closed, &taller}) {
+      ik::Bitmap b;
+      EXPECT_EQ(ik::loadMemory(*file, 1, 24, b), ik::Status::Corrupt) << (file == &closed ? "closed" : "taller");
+    }
+  }
   // Headers claiming huge pages.
   std::vector<uint8_t> bmp;
   ASSERT_EQ(ik::encode(testBitmap(24, 8, 8), {ik::Coding::None, 0, 0}, bmp), ik::Status::Ok);
