@@ -264,21 +264,34 @@ bool paletteOf(TIFF* t, const TiffLayout& l, std::vector<Rgb8>& out) {
   return true;
 }
 
+// The page's directory made current, with the file's page count: 0 reads
+// as the first page, a page past the last as the last.  A count known
+// already (`pages` not 0) is not taken again.
 bool openPage(TIFF* t, uint32_t page, uint32_t& pages) {
-  pages = tiffPageCount(t);
+  if (pages == 0) pages = tiffPageCount(t);
   if (page == 0) page = 1;
   if (page > pages) page = pages;
   return TIFFSetDirectory(t, static_cast<tdir_t>(page - 1)) == 1;
+}
+
+// The page to load made current, as openPage() does, without counting the
+// pages: the chain is followed by its links to the page, and only a page
+// past the last has the whole chain read to find the last.
+bool loadPage(TIFF* t, uint32_t page) {
+  if (page == 0) page = 1;
+  if (page <= 65535 && TIFFSetDirectory(t, static_cast<tdir_t>(page - 1)) == 1) return true;
+  uint32_t pages = tiffPageCount(t);
+  return page > pages && TIFFSetDirectory(t, static_cast<tdir_t>(pages - 1)) == 1;
 }
 
 }  // namespace
 
 namespace {
 
-Status probeTiff(TiffMemory& m, uint32_t page, Probe& out) {
+Status probeTiff(TiffMemory& m, uint32_t page, uint32_t knownPages, Probe& out) {
   TiffHandle h(m, "r");
   if (!h.get()) return Status::Corrupt;
-  uint32_t pages = 0;
+  uint32_t pages = knownPages;
   if (!openPage(h.get(), page, pages)) return Status::Corrupt;
   TiffLayout l = layoutOf(h.get());
   if (l.width == 0 || l.height == 0) return Status::Corrupt;
@@ -303,26 +316,25 @@ Status probeTiff(TiffMemory& m, uint32_t page, Probe& out) {
 
 }  // namespace
 
-Status tiffProbe(std::span<const uint8_t> file, uint32_t page, Probe& out) {
+Status tiffProbe(std::span<const uint8_t> file, uint32_t page, uint32_t knownPages, Probe& out) {
   TiffMemory m{file.data(), file.size()};
-  return probeTiff(m, page, out);
+  return probeTiff(m, page, knownPages, out);
 }
 
-Status tiffProbeFile(const plat::file::File& file, uint32_t page, Probe& out) {
+Status tiffProbeFile(const plat::file::File& file, uint32_t page, uint32_t knownPages, Probe& out) {
   TiffMemory m;
   uint64_t size = 0;
   if (file.size(size) != plat::file::Status::Ok) return Status::Unreadable;
   m.size = static_cast<size_t>(size);
   m.file = &file;
-  return probeTiff(m, page, out);
+  return probeTiff(m, page, knownPages, out);
 }
 
 Status tiffLoad(std::span<const uint8_t> file, uint32_t page, RowSink& sink, const Limits& limits) {
   TiffMemory m{file.data(), file.size()};
   TiffHandle h(m, "r");
   TIFF* t = h.get();
-  uint32_t pages = 0;
-  if (!t || !openPage(t, page, pages)) return Status::Corrupt;
+  if (!t || !loadPage(t, page)) return Status::Corrupt;
   TiffLayout l = layoutOf(t);
   if (l.width == 0 || l.height == 0) return Status::Corrupt;
   if (!knownCompression(l.compression)) return Status::Format;
