@@ -13,10 +13,14 @@
 #include <scribe/scribe.h>
 #include <testkit/pages.h>
 #include <testkit/suite_root.h>
+#include <testkit/tiff_builder.h>
+#include <testkit/bench.h>
 
+#include <chrono>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include <jpeglib.h>
 #include <png.h>
@@ -312,5 +316,42 @@ void pdfDocument(benchmark::State& state) {
   state.counters["pages/s"] = benchmark::Counter(10.0 * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(pdfDocument)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Every page of a long TIFF file of small grey pages (which the kit reads),
+// each page opened, read and closed as a document copy does: the cost of
+// finding each page among many.
+void kitTiffPages(benchmark::State& state) {
+  if (!library().ok) return state.SkipWithError("the library did not start");
+  const uint32_t pages = uint32_t(state.range(0));
+  testkit::TiffBuilder b;
+  for (uint32_t n = 0; n < pages; ++n)
+    b.page().longValue(256, 16).longValue(257, 16).shortValue(258, 8).shortValue(259, 1).shortValue(262, 1).strips(
+        {std::string(256, char(n))});
+  std::string file = library().root.at("pages.tif");
+  if (!testkit::writeFile(file, b.build())) return state.SkipWithError("the file cannot be written");
+  // Settled, as a document from earlier is.
+  std::filesystem::last_write_time(file, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+  // The block takes the page as its open describes it (all pages alike).
+  II_PGIMGINFO h = pageHeader(2, 16, 16, 72, 72);
+  ScribeOpenParam first = openRecord(FIAT_READ, file, CFILEFRM_TIFF, 0, 1, 0, h);
+  int8_t opened = ScribeOpenFile(&first);
+  if (opened < 0) return state.SkipWithError("open failed");
+  ScribeCloseFile(opened);
+  h = first.PgImgInfo;
+  PageBlock block(h, nullptr);
+  for (auto _ : state) {
+    for (uint32_t n = 1; n <= pages; ++n) {
+      ScribeOpenParam p = openRecord(FIAT_READ, file, CFILEFRM_TIFF, 0, n, 0, h);
+      int8_t entry = ScribeOpenFile(&p);
+      if (entry < 0) return state.SkipWithError("open failed");
+      ScribeAccessParam a = block.a;
+      bool ok = ScribeReadFile(entry, &a) == 1;
+      ScribeCloseFile(entry);
+      if (!ok) return state.SkipWithError("read failed");
+    }
+  }
+  state.counters["pages/s"] = benchmark::Counter(double(state.iterations()) * pages, benchmark::Counter::kIsRate);
+}
+BENCHMARK(kitTiffPages)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(testkit::benchIterations(3));
 
 }  // namespace

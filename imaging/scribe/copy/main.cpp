@@ -13,13 +13,18 @@
 #include <plat/write_back.h>
 #include <scribe/records.h>
 #include <scribe/scribe.h>
+#include <errno.h>
+#include <fcntl.h>
 #include <malloc.h>
 #include <stdlib.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -80,17 +85,56 @@ std::string withExtension(const std::string& path, const char* ext) {
   return base + "." + ext;
 }
 
-// A new folder beside `target`, removed with everything in it with the object.
+constexpr std::string_view kBuildPrefix = ".ScribeCopy-";
+
+// A build folder is locked for as long as its copy runs: the lock goes with
+// the process, however it ends.  A file system without such locks leaves
+// its folders unlocked, and no copy takes them for stopped ones.
+enum class FolderLock { Held, HeldElsewhere, Unavailable };
+
+FolderLock lockFolder(const std::string& path, int& fd) {
+  fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return FolderLock::Unavailable;
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return FolderLock::Held;
+  FolderLock why = errno == EWOULDBLOCK ? FolderLock::HeldElsewhere : FolderLock::Unavailable;
+  ::close(fd);
+  fd = -1;
+  return why;
+}
+
+// The build folders in `folder` of copies that stopped before their end (a
+// kill, a power loss): no process holds their lock any more.
+void removeStoppedBuilds(const std::string& folder) {
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(folder, ec)) {
+    std::string name = e.path().filename().string();
+    if (name.size() != kBuildPrefix.size() + 6 || !name.starts_with(kBuildPrefix)) continue;
+    int fd = -1;
+    if (lockFolder(e.path().string(), fd) != FolderLock::Held) continue;
+    std::filesystem::remove_all(e.path(), ec);
+    ::close(fd);
+  }
+}
+
+// A new folder beside `target`, locked while the copy runs and removed with
+// everything in it with the object.  Folders that stopped copies left there
+// go first.
 struct BuildFolder {
   std::string path;
+  int lock = -1;
   explicit BuildFolder(const std::string& target) {
-    std::string folder = plat::path::folderOf(target);
-    std::string name = plat::path::join(folder.empty() ? "." : folder, ".ScribeCopy-XXXXXX");
-    if (::mkdtemp(name.data())) path = name;
+    std::string named = plat::path::folderOf(target);
+    const std::string folder = named.empty() ? std::string(".") : named;
+    removeStoppedBuilds(folder);
+    std::string name = plat::path::join(folder, std::string(kBuildPrefix) + "XXXXXX");
+    if (!::mkdtemp(name.data())) return;
+    // Held elsewhere: a copy starting beside it took it for a stopped one.
+    if (lockFolder(name, lock) != FolderLock::HeldElsewhere) path = name;
   }
   ~BuildFolder() {
     std::error_code ec;
     if (!path.empty()) std::filesystem::remove_all(path, ec);
+    if (lock >= 0) ::close(lock);
   }
 };
 
@@ -128,6 +172,17 @@ int main(int argc, char** argv) {
     uint8_t compression;
     std::string building = {};
   } targets[] = {{withExtension(source, "pdf"), CFILEFRM_PDF, 0x13}, {withExtension(source, "pdk"), CFILEFRM_RQTN, 0}};
+  // A document named as one of its copies (a TIFF file called .pdf or
+  // .pdk) would be replaced by that copy.  (A copy's move replaces a name:
+  // another link to the document is replaced, the document is not.)
+  for (const Target& t : targets) {
+    if (t.path == source) {
+      std::fprintf(stderr, "ScribeCopy: %s would be replaced by its own copy %s; nothing was written\n", source.c_str(),
+                   t.path.c_str());
+      s.exit();
+      return 1;
+    }
+  }
   BuildFolder folder(source);
   if (folder.path.empty()) {
     std::fprintf(stderr, "ScribeCopy: no folder can be made beside %s\n", source.c_str());
@@ -146,7 +201,16 @@ int main(int argc, char** argv) {
       failed = true;
       break;
     }
-    pages = in.dwNumPgs ? in.dwNumPgs : 1;
+    // Scribe5 counts the pages of the formats it tells by name; a document
+    // whose name tells none would be copied as its first page only.
+    if (in.dwNumPgs == 0) {
+      s.close(entry);
+      std::fprintf(stderr, "ScribeCopy: the number of pages of %s is not known (its name gives no image file type)\n",
+                   source.c_str());
+      failed = true;
+      break;
+    }
+    pages = in.dwNumPgs;
     PageBlock page(in.PgImgInfo);
     bool read = page.ok() && s.read(entry, &page.a) != 0;
     s.close(entry);

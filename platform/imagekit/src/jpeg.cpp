@@ -22,7 +22,8 @@ struct JpegFailure {
 };
 
 void jpegFail(j_common_ptr c) { std::longjmp(reinterpret_cast<JpegFailure*>(c->err)->jump, 1); }
-// Warnings are not shown; a file that ends early is remembered.
+// Warnings are not shown; a scan whose data ends early (at the file's end,
+// or at a marker where coded data should be) is remembered.
 void jpegQuiet(j_common_ptr c, int level);
 
 // The error manager of one coding: errors jump back, warnings stay quiet.
@@ -36,7 +37,7 @@ jpeg_error_mgr* jpegErrors(JpegFailure& err) {
 
 void jpegQuiet(j_common_ptr c, int level) {
   auto* e = reinterpret_cast<JpegFailure*>(c->err);
-  if (level < 0 && e->mgr.msg_code == JWRN_JPEG_EOF) e->truncated = true;
+  if (level < 0 && (e->mgr.msg_code == JWRN_JPEG_EOF || e->mgr.msg_code == JWRN_HIT_MARKER)) e->truncated = true;
 }
 
 Coding classOf(const jpeg_decompress_struct& d) {
@@ -108,7 +109,7 @@ bool jpegDecode(std::span<const uint8_t> f, RowSink* sink, JpegRead& r, Probe& p
     // converted, never straight into the bitmap's three.
     uint8_t* direct = cmyk ? nullptr : sink->direct(y);
     JSAMPROW rows[1] = {direct ? direct : r.row.data()};
-    if (jpeg_read_scanlines(&d, rows, 1) != 1) break;
+    if (jpeg_read_scanlines(&d, rows, 1) != 1 || err.truncated) break;
     if (direct) continue;
     if (cmyk) {
       // Adobe's inverted CMYK: each channel times K.
@@ -121,6 +122,14 @@ bool jpegDecode(std::span<const uint8_t> f, RowSink* sink, JpegRead& r, Probe& p
       }
     }
     sink->put(y, r.row.data());
+  }
+  // The lines after the scan's data ran out would be made-up grey: the page
+  // is damaged, and the decode stops at the line where that was found.
+  if (err.truncated || d.output_scanline < d.output_height) {
+    jpeg_abort_decompress(&d);
+    jpeg_destroy_decompress(&d);
+    r.status = Status::Corrupt;
+    return true;
   }
   jpeg_finish_decompress(&d);
   jpeg_destroy_decompress(&d);

@@ -40,6 +40,13 @@ bool keptProbe(const plat::file::Identity& id, uint32_t page, Probe& out) {
   return false;
 }
 
+uint32_t keptPageCount(const plat::file::Identity& id) {
+  std::lock_guard<std::mutex> hold(keptLock);
+  for (const Kept& k : kept)
+    if (k.used && k.id == id) return k.probe.pages;
+  return 0;
+}
+
 void keepProbe(const plat::file::Identity& id, const timespec& readAt, uint32_t page, const Probe& probe) {
   if (!plat::file::settledAt(id, readAt)) return;
   std::lock_guard<std::mutex> hold(keptLock);

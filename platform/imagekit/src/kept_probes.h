@@ -15,6 +15,8 @@ namespace plat::imagekit::detail {
 // A probe kept of the first or the last page also answers for page 0 and
 // for pages past the last, which a probe reads as those pages.
 bool keptProbe(const plat::file::Identity& id, uint32_t page, Probe& out);
+// The page count of any probe kept for the file in state `id`; 0 when none.
+uint32_t keptPageCount(const plat::file::Identity& id);
 // Keeps a successful probe of page `page` of the file in state `id`, read at `readAt`.
 void keepProbe(const plat::file::Identity& id, const timespec& readAt, uint32_t page, const Probe& probe);
 

@@ -178,7 +178,7 @@ Status probeMemory(std::span<const uint8_t> file, uint32_t page, Probe& out) {
       case Kind::Bmp: return detail::bmpProbe(file, out);
       case Kind::Jpeg: return detail::jpegProbe(file, out);
       case Kind::Png: return detail::pngProbe(file, out);
-      case Kind::Tiff: return detail::tiffProbe(file, page, out);
+      case Kind::Tiff: return detail::tiffProbe(file, page, 0, out);
       default: return Status::Format;
     }
   });
@@ -208,8 +208,11 @@ Status probe(const std::string& path, uint32_t page, Probe& out) {
     Kind kind = detail::sniff(head);
     if (kind == Kind::Unknown) return Status::Format;
     if (kind == Kind::Tiff) {
-      const Status s =
-          guarded([&] { return got < kHead ? detail::tiffProbe(head, page, out) : detail::tiffProbeFile(f, page, out); });
+      // Another page of a file probed before: its page count stands.
+      const uint32_t pages = id ? detail::keptPageCount(*id) : 0;
+      const Status s = guarded([&] {
+        return got < kHead ? detail::tiffProbe(head, page, pages, out) : detail::tiffProbeFile(f, page, pages, out);
+      });
       if (id && s == Status::Ok) detail::keepProbe(*id, readAt, page, out);
       return s;
     }

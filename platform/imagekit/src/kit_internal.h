@@ -84,9 +84,10 @@ Status jpegProbe(std::span<const uint8_t> file, Probe& out);
 Status jpegLoad(std::span<const uint8_t> file, RowSink& sink);
 Status pngProbe(std::span<const uint8_t> file, Probe& out);
 Status pngLoad(std::span<const uint8_t> file, RowSink& sink);
-Status tiffProbe(std::span<const uint8_t> file, uint32_t page, Probe& out);
+// A page count known already (not 0) spares reading every directory again.
+Status tiffProbe(std::span<const uint8_t> file, uint32_t page, uint32_t knownPages, Probe& out);
 // The same from an open file, reading only what the directories need.
-Status tiffProbeFile(const plat::file::File& file, uint32_t page, Probe& out);
+Status tiffProbeFile(const plat::file::File& file, uint32_t page, uint32_t knownPages, Probe& out);
 Status tiffLoad(std::span<const uint8_t> file, uint32_t page, RowSink& sink, const Limits& limits);
 
 // Format writers into memory.  The bitmap is of a depth the format takes.

@@ -1,6 +1,7 @@
 // TIFF pages over libtiff, in memory: the page count and the coding of a
-// page, its pixels (strips of bilevel, grey, palette and colour pages read
-// line by line, everything else through libtiff's RGBA reader), and a
+// page, its pixels (strips of bilevel, grey, palette, colour and 16-bit
+// CMYK pages read line by line, everything else through libtiff's RGBA
+// reader), and a
 // one-page file in every coding the kit writes.
 #include "kit_internal.h"
 
@@ -148,6 +149,7 @@ struct TiffLayout {
   uint32_t width = 0, height = 0;
   uint16_t bps = 1, spp = 1, photometric = PHOTOMETRIC_MINISWHITE, compression = COMPRESSION_NONE, planar = 1;
   uint16_t extraSamples = 0;
+  uint16_t inkSet = INKSET_CMYK;
   bool tiled = false;
   uint16_t subH = 2, subV = 2;
   uint32_t options = 0;
@@ -165,6 +167,7 @@ TiffLayout layoutOf(TIFF* t) {
   TIFFGetFieldDefaulted(t, TIFFTAG_PLANARCONFIG, &l.planar);
   uint16_t* extra = nullptr;
   TIFFGetFieldDefaulted(t, TIFFTAG_EXTRASAMPLES, &l.extraSamples, &extra);
+  TIFFGetFieldDefaulted(t, TIFFTAG_INKSET, &l.inkSet);
   l.tiled = TIFFIsTiled(t) != 0;
   TIFFGetFieldDefaulted(t, TIFFTAG_YCBCRSUBSAMPLING, &l.subH, &l.subV);
   if (l.compression == COMPRESSION_CCITTFAX3) TIFFGetField(t, TIFFTAG_GROUP3OPTIONS, &l.options);
@@ -221,6 +224,25 @@ bool lineReadable(const TiffLayout& l) {
   return l.photometric == PHOTOMETRIC_YCBCR && l.compression == COMPRESSION_JPEG && l.spp == 3 && l.bps == 8;
 }
 
+// 16-bit CMYK strips, with or without extra samples: libtiff's colour
+// reader takes 8-bit inks only, so these are read line by line here.
+bool cmyk16Readable(const TiffLayout& l) {
+  return !l.tiled && l.planar == PLANARCONFIG_CONTIG && l.photometric == PHOTOMETRIC_SEPARATED &&
+         l.inkSet == INKSET_CMYK && l.bps == 16 && l.spp >= 4 && l.spp - l.extraSamples == 4;
+}
+
+// One line of 16-bit CMYK samples (native order, as libtiff gives them) as
+// RGB: each colour is (1 - ink) x (1 - black), as libtiff composes 8-bit inks.
+void cmyk16ToRgb(const uint16_t* px, uint32_t width, uint16_t spp, uint8_t* rgb) {
+  for (uint32_t x = 0; x < width; ++x, px += spp) {
+    uint64_t white = 65535u - px[3];
+    for (int c = 0; c < 3; ++c) {
+      uint64_t v = (65535u - px[c]) * white / 65535u;
+      rgb[3 * x + c] = static_cast<uint8_t>((v + 128) / 257);
+    }
+  }
+}
+
 uint16_t shownBits(const TiffLayout& l) {
   bool greyish = l.photometric == PHOTOMETRIC_MINISWHITE || l.photometric == PHOTOMETRIC_MINISBLACK;
   if (l.photometric == PHOTOMETRIC_PALETTE && l.spp == 1 && l.bps <= 8) return l.bps;
@@ -242,21 +264,34 @@ bool paletteOf(TIFF* t, const TiffLayout& l, std::vector<Rgb8>& out) {
   return true;
 }
 
+// The page's directory made current, with the file's page count: 0 reads
+// as the first page, a page past the last as the last.  A count known
+// already (`pages` not 0) is not taken again.
 bool openPage(TIFF* t, uint32_t page, uint32_t& pages) {
-  pages = tiffPageCount(t);
+  if (pages == 0) pages = tiffPageCount(t);
   if (page == 0) page = 1;
   if (page > pages) page = pages;
   return TIFFSetDirectory(t, static_cast<tdir_t>(page - 1)) == 1;
+}
+
+// The page to load made current, as openPage() does, without counting the
+// pages: the chain is followed by its links to the page, and only a page
+// past the last has the whole chain read to find the last.
+bool loadPage(TIFF* t, uint32_t page) {
+  if (page == 0) page = 1;
+  if (page <= 65535 && TIFFSetDirectory(t, static_cast<tdir_t>(page - 1)) == 1) return true;
+  uint32_t pages = tiffPageCount(t);
+  return page > pages && TIFFSetDirectory(t, static_cast<tdir_t>(pages - 1)) == 1;
 }
 
 }  // namespace
 
 namespace {
 
-Status probeTiff(TiffMemory& m, uint32_t page, Probe& out) {
+Status probeTiff(TiffMemory& m, uint32_t page, uint32_t knownPages, Probe& out) {
   TiffHandle h(m, "r");
   if (!h.get()) return Status::Corrupt;
-  uint32_t pages = 0;
+  uint32_t pages = knownPages;
   if (!openPage(h.get(), page, pages)) return Status::Corrupt;
   TiffLayout l = layoutOf(h.get());
   if (l.width == 0 || l.height == 0) return Status::Corrupt;
@@ -281,26 +316,25 @@ Status probeTiff(TiffMemory& m, uint32_t page, Probe& out) {
 
 }  // namespace
 
-Status tiffProbe(std::span<const uint8_t> file, uint32_t page, Probe& out) {
+Status tiffProbe(std::span<const uint8_t> file, uint32_t page, uint32_t knownPages, Probe& out) {
   TiffMemory m{file.data(), file.size()};
-  return probeTiff(m, page, out);
+  return probeTiff(m, page, knownPages, out);
 }
 
-Status tiffProbeFile(const plat::file::File& file, uint32_t page, Probe& out) {
+Status tiffProbeFile(const plat::file::File& file, uint32_t page, uint32_t knownPages, Probe& out) {
   TiffMemory m;
   uint64_t size = 0;
   if (file.size(size) != plat::file::Status::Ok) return Status::Unreadable;
   m.size = static_cast<size_t>(size);
   m.file = &file;
-  return probeTiff(m, page, out);
+  return probeTiff(m, page, knownPages, out);
 }
 
 Status tiffLoad(std::span<const uint8_t> file, uint32_t page, RowSink& sink, const Limits& limits) {
   TiffMemory m{file.data(), file.size()};
   TiffHandle h(m, "r");
   TIFF* t = h.get();
-  uint32_t pages = 0;
-  if (!t || !openPage(t, page, pages)) return Status::Corrupt;
+  if (!t || !loadPage(t, page)) return Status::Corrupt;
   TiffLayout l = layoutOf(t);
   if (l.width == 0 || l.height == 0) return Status::Corrupt;
   if (!knownCompression(l.compression)) return Status::Format;
@@ -345,6 +379,20 @@ Status tiffLoad(std::span<const uint8_t> file, uint32_t page, RowSink& sink, con
         uint64_t bit = static_cast<uint64_t>(x) * l.bps;
         row[x] = static_cast<uint8_t>((raw[bit / 8] >> (8 - l.bps - bit % 8)) & ((1u << l.bps) - 1));
       }
+      sink.put(y, row.data());
+    }
+    return Status::Ok;
+  }
+  if (cmyk16Readable(l)) {
+    Status s = sink.begin(l.width, l.height, RowFormat::Rgb, {}, xd, yd);
+    if (s != Status::Ok) return s;
+    tmsize_t lineSize = TIFFScanlineSize(t);
+    if (lineSize <= 0 || static_cast<uint64_t>(lineSize) < 2ull * l.spp * l.width) return Status::Corrupt;
+    std::vector<uint16_t> raw((static_cast<size_t>(lineSize) + 1) / 2);
+    std::vector<uint8_t> row(static_cast<size_t>(l.width) * 3);
+    for (uint32_t y = 0; y < l.height; ++y) {
+      if (TIFFReadScanline(t, raw.data(), y, 0) < 0) return Status::Corrupt;
+      cmyk16ToRgb(raw.data(), l.width, l.spp, row.data());
       sink.put(y, row.data());
     }
     return Status::Ok;

@@ -354,6 +354,10 @@ TEST(ToolFiles, ReadWithTheSamePixels) {
       {"tiffG3TwoD", {"tiffcp", "-c", "g3:2d", "$BW", "$OUT"}, true, 1, ik::Coding::TiffT4TwoD, 0},
       {"tiffG4", {"tiffcp", "-c", "g4", "$BW", "$OUT"}, true, 1, ik::Coding::TiffT6, 0},
       {"tiffGrey", {"tiffcp", "-c", "none", "$GREYTIF", "$OUT"}, true, 8, ik::Coding::TiffNone, 0},
+      {"tiffCmyk16", {"/usr/bin/convert", "$IN", "-colorspace", "CMYK", "-depth", "16", "tiff:$OUT"}, false, 24,
+       ik::Coding::TiffNone, 2},
+      {"tiffCmyk8", {"/usr/bin/convert", "$IN", "-colorspace", "CMYK", "-depth", "8", "tiff:$OUT"}, false, 24,
+       ik::Coding::TiffNone, 2},
   };
   testkit::TempFolder dir;
   testkit::Page colour = testkit::colourPage(83, 45, 3, testkit::ColourOrder::RGB);
@@ -397,6 +401,17 @@ TEST(ToolFiles, ReadWithTheSamePixels) {
     ASSERT_TRUE(magickPixels(out, magick, dir.path()));
     EXPECT_LE(maxDifference(b, magick), c.tolerance);
   }
+  // An extra sample beside 16-bit inks is passed over: the page reads as the
+  // same inks without it.  (ImageMagick composes such a page in CMYK when it
+  // takes the alpha away, so its pixels are no reference here.)
+  std::string cmyka = dir.at("cmyka.tif");
+  ASSERT_TRUE(testkit::runTool({"/usr/bin/convert", ppm, "-colorspace", "CMYK", "-depth", "16", "-alpha", "set",
+                                "-compress", "lzw", "tiff:" + cmyka})
+                  .ok());
+  ik::Bitmap inks, inksAndAlpha;
+  ASSERT_EQ(ik::load(dir.at("tiffCmyk16.file"), 1, 24, inks), ik::Status::Ok);
+  ASSERT_EQ(ik::load(cmyka, 1, 24, inksAndAlpha), ik::Status::Ok);
+  EXPECT_EQ(maxDifference(inks, inksAndAlpha), 0);
 }
 
 // Depths: a page loaded at another depth than its own, and conversions.
@@ -622,6 +637,26 @@ TEST(HostileFiles, TruncatedAndLyingFilesFailCleanly) {
     EXPECT_TRUE(b.empty());
     f.insert(f.end(), {0, 0, 4, 5, 0, 1});  // the line ended, one more run, end of bitmap
     EXPECT_EQ(ik::loadMemory(f, 1, 8, b), ik::Status::Ok) << "RLE" << depth;
+  }
+  // JPEG scans that stop short but end in an end-of-image marker (a cut file
+  // closed again; a header claiming more lines than the scan holds) are as
+  // damaged as a cut file: the rest would be made-up grey.
+  {
+    std::vector<uint8_t> jpeg;
+    ASSERT_EQ(ik::encode(testBitmap(24), {ik::Coding::Jpeg422, 50, 0}, jpeg), ik::Status::Ok);
+    std::vector<uint8_t> closed(jpeg.begin(), jpeg.end() - (jpeg.size() / 4));
+    closed.insert(closed.end(), {0xFF, 0xD9});
+    std::vector<uint8_t> taller = jpeg;
+    for (size_t i = 2; i + 8 < taller.size(); ++i) {
+      if (taller[i] == 0xFF && taller[i + 1] == 0xC0) {
+        taller[i + 5] = 0x17, taller[i + 6] = 0x70;  // 61 lines claimed as 6000
+        break;
+      }
+    }
+    for (const auto* file : {&closed, &taller}) {
+      ik::Bitmap b;
+      EXPECT_EQ(ik::loadMemory(*file, 1, 24, b), ik::Status::Corrupt) << (file == &closed ? "closed" : "taller");
+    }
   }
   // Headers claiming huge pages.
   std::vector<uint8_t> bmp;

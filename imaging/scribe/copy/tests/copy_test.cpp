@@ -6,6 +6,10 @@
 #include <testkit/tiff_builder.h>
 #include <testkit/tools.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -113,6 +117,51 @@ TEST(ScribeCopy, AMoveThatFailsIsReportedAndNoCopyIsAnnounced) {
   EXPECT_EQ(r.out.find("written as"), std::string::npos) << r.out;
   EXPECT_EQ(filesIn(dir.path()), (std::set<std::string>{"doc.tif", "doc.pdf", "doc.pdk"}));
   EXPECT_TRUE(std::filesystem::is_directory(dir.at("doc.pdk/inside")));
+}
+
+// A document that would be replaced by its own copy, or whose pages cannot
+// be counted, is refused before anything is written: it stays as it was.
+TEST(ScribeCopy, ADocumentNamedAsItsCopyOrOfUnknownPagesIsRefusedAndKept) {
+  testkit::TempFolder dir;
+  const std::string three = document(3);
+  struct Case {
+    const char* name;
+    const char* error;
+  } cases[] = {
+      {"doc.pdf", "would be replaced by its own copy"},
+      {"doc.pdk", "would be replaced by its own copy"},
+      {"doc.dat", "the number of pages"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(dir.at("case"));
+    std::filesystem::create_directories(dir.at("case"));
+    std::string source = dir.at(std::string("case/") + c.name);
+    ASSERT_TRUE(testkit::writeFile(source, three));
+    testkit::ToolRun r = testkit::runTool({program(), source});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find(c.error), std::string::npos) << r.err;
+    EXPECT_EQ(r.out.find("written as"), std::string::npos) << r.out;
+    EXPECT_TRUE(testkit::readFile(source) == three);
+    EXPECT_EQ(filesIn(dir.at("case")), std::set<std::string>{c.name});
+  }
+}
+
+// A copy killed mid-way leaves its build folder, pages and all: the next
+// copy into the same folder removes it, and leaves a running copy's alone.
+TEST(ScribeCopy, TheBuildFolderOfAStoppedCopyGoesAtTheNextCopy) {
+  testkit::TempFolder dir;
+  ASSERT_TRUE(testkit::writeFile(dir.at("doc.tif"), document(2)));
+  std::filesystem::create_directories(dir.at(".ScribeCopy-Killed"));
+  ASSERT_TRUE(testkit::writeFile(dir.at(".ScribeCopy-Killed/doc.pdk"), std::string(4096, 'x')));
+  std::filesystem::create_directories(dir.at(".ScribeCopy-Runnin"));
+  int running = ::open(dir.at(".ScribeCopy-Runnin").c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(running, 0);
+  ASSERT_EQ(::flock(running, LOCK_EX), 0);
+  testkit::ToolRun r = testkit::runTool({program(), dir.at("doc.tif")});
+  ::close(running);
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(filesIn(dir.path()), (std::set<std::string>{"doc.tif", "doc.pdf", "doc.pdk", ".ScribeCopy-Runnin"}));
 }
 
 }  // namespace
