@@ -106,6 +106,18 @@ bool scribeWrite(const std::string& file, const KitFormat& f, const PageBlock& b
   return ok;
 }
 
+// Page `page` of `file` read into `block`; the error's text, or none.
+const char* scribeRead(const std::string& file, uint8_t format, uint32_t page, const II_PGIMGINFO& h,
+                       const PageBlock& block) {
+  ScribeOpenParam p = openRecord(FIAT_READ, file, format, 0, page, 0, h);
+  int8_t entry = ScribeOpenFile(&p);
+  if (entry < 0) return "open failed";
+  ScribeAccessParam a = block.a;
+  bool ok = ScribeReadFile(entry, &a) == 1;
+  ScribeCloseFile(entry);
+  return ok ? nullptr : "read failed";
+}
+
 std::string fileFor(const KitFormat& f) {
   return library().root.at(std::string("page.") + (f.format == CFILEFRM_BMP ? "bmp" : f.format == CFILEFRM_PNG ? "png" : "jpg"));
 }
@@ -133,15 +145,8 @@ void kitRead(benchmark::State& state) {
     if (!scribeWrite(file, f, block, h)) return state.SkipWithError("write failed");
   }
   PageBlock block(h, nullptr);
-  for (auto _ : state) {
-    ScribeOpenParam p = openRecord(FIAT_READ, file, f.format, 0, 1, 0, h);
-    int8_t entry = ScribeOpenFile(&p);
-    if (entry < 0) return state.SkipWithError("open failed");
-    ScribeAccessParam a = block.a;
-    bool ok = ScribeReadFile(entry, &a) == 1;
-    ScribeCloseFile(entry);
-    if (!ok) return state.SkipWithError("read failed");
-  }
+  for (auto _ : state)
+    if (const char* error = scribeRead(file, f.format, 1, h, block)) return state.SkipWithError(error);
   state.SetLabel(f.name);
   state.counters["pages/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
@@ -340,15 +345,8 @@ void kitTiffPages(benchmark::State& state) {
   h = first.PgImgInfo;
   PageBlock block(h, nullptr);
   for (auto _ : state) {
-    for (uint32_t n = 1; n <= pages; ++n) {
-      ScribeOpenParam p = openRecord(FIAT_READ, file, CFILEFRM_TIFF, 0, n, 0, h);
-      int8_t entry = ScribeOpenFile(&p);
-      if (entry < 0) return state.SkipWithError("open failed");
-      ScribeAccessParam a = block.a;
-      bool ok = ScribeReadFile(entry, &a) == 1;
-      ScribeCloseFile(entry);
-      if (!ok) return state.SkipWithError("read failed");
-    }
+    for (uint32_t n = 1; n <= pages; ++n)
+      if (const char* error = scribeRead(file, CFILEFRM_TIFF, n, h, block)) return state.SkipWithError(error);
   }
   state.counters["pages/s"] = benchmark::Counter(double(state.iterations()) * pages, benchmark::Counter::kIsRate);
 }
