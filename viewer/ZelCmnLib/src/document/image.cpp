@@ -81,7 +81,6 @@ int32_t fill(ZelImgHandle* image, const Opened& o, void* vpfDocument) {
   stampFile(image);
   setText(image->tempFolder, o.folder);
   image->savedPageCount = o.pages;
-  image->formatType = o.format;
   image->compression = o.compression;
   image->quality = o.quality;
   install(image->header, nullptr, image);
