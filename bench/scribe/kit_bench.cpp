@@ -322,22 +322,31 @@ void pdfDocument(benchmark::State& state) {
 }
 BENCHMARK(pdfDocument)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// Every page of a long TIFF file of small grey pages (which the kit reads),
-// each page opened, read and closed as a document copy does: the cost of
-// finding each page among many.
+// Every page of a long TIFF file (which the kit reads), each page opened,
+// read and closed as a document copy does: of small grey pages, the cost of
+// finding each page among many; of colour pages of 1 MB, the cost of a page
+// in a large file.
 void kitTiffPages(benchmark::State& state) {
   if (!library().ok) return state.SkipWithError("the library did not start");
   const uint32_t pages = uint32_t(state.range(0));
+  const bool colour = state.range(1) != 0;
+  const uint32_t side = colour ? 600 : 16;
   testkit::TiffBuilder b;
-  for (uint32_t n = 0; n < pages; ++n)
-    b.page().longValue(256, 16).longValue(257, 16).shortValue(258, 8).shortValue(259, 1).shortValue(262, 1).strips(
-        {std::string(256, char(n))});
+  for (uint32_t n = 0; n < pages; ++n) {
+    b.page().longValue(256, side).longValue(257, side);
+    if (colour)
+      b.shorts(258, {8, 8, 8});
+    else
+      b.shortValue(258, 8);
+    b.shortValue(259, 1).shortValue(262, colour ? 2 : 1).shortValue(277, colour ? 3 : 1);
+    b.strips({std::string(size_t(side) * side * (colour ? 3 : 1), char(n))});
+  }
   std::string file = library().root.at("pages.tif");
   if (!testkit::writeFile(file, b.build())) return state.SkipWithError("the file cannot be written");
   // Settled, as a document from earlier is.
   std::filesystem::last_write_time(file, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
   // The block takes the page as its open describes it (all pages alike).
-  II_PGIMGINFO h = pageHeader(2, 16, 16, 72, 72);
+  II_PGIMGINFO h = pageHeader(colour ? 6 : 2, side, side, 72, 72);
   ScribeOpenParam first = openRecord(FIAT_READ, file, CFILEFRM_TIFF, 0, 1, 0, h);
   int8_t opened = ScribeOpenFile(&first);
   if (opened < 0) return state.SkipWithError("open failed");
@@ -350,6 +359,11 @@ void kitTiffPages(benchmark::State& state) {
   }
   state.counters["pages/s"] = benchmark::Counter(double(state.iterations()) * pages, benchmark::Counter::kIsRate);
 }
-BENCHMARK(kitTiffPages)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(testkit::benchIterations(3));
+BENCHMARK(kitTiffPages)
+    ->Args({100, 0})
+    ->Args({1000, 0})
+    ->Args({40, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(testkit::benchIterations(3));
 
 }  // namespace

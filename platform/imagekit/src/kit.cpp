@@ -244,8 +244,46 @@ Status loadMemory(std::span<const uint8_t> file, uint32_t page, uint16_t bits, B
   return s;
 }
 
+namespace {
+
+// A TIFF page of a large file is read from the file where its directory and
+// strips lie, so that a page of a long colour document costs its own bytes,
+// not the whole file's; a smaller file is read whole into `fileBytes`, its
+// directories then walked in memory.  `isTiff` false (and Ok) for a file of
+// another kind, of which nothing but its head was read.
+Status loadTiffPage(const std::string& path, uint32_t page, detail::RowSink& sink, const Limits& limits,
+                    plat::memory::BlockBytes& fileBytes, bool& isTiff) {
+  constexpr uint64_t kReadWhole = 16u << 20;
+  isTiff = false;
+  plat::file::File f;
+  plat::file::Status o = f.openRead(path);
+  if (o == plat::file::Status::NotFound) return Status::NotFound;
+  if (o != plat::file::Status::Ok) return Status::Unreadable;
+  uint8_t head[4] = {};
+  size_t got = 0;
+  uint64_t size = 0;
+  if (f.readSomeAt(0, head, sizeof head, got) != plat::file::Status::Ok || f.size(size) != plat::file::Status::Ok)
+    return Status::Unreadable;
+  if (detail::sniff({head, got}) != Kind::Tiff) return Status::Ok;
+  isTiff = true;
+  if (size > kReadWhole) return guarded([&] { return detail::tiffLoadFile(f, page, sink, limits); });
+  const Status s = readFile(path, fileBytes);
+  return s == Status::Ok ? guarded([&] { return detail::tiffLoad(fileBytes, page, sink, limits); }) : s;
+}
+
+}  // namespace
+
 Status load(const std::string& path, uint32_t page, uint16_t bits, Bitmap& out, const Limits& limits,
             plat::memory::BlockBytes& fileBytes) {
+  if (bits == 1 || bits == 4 || bits == 8 || bits == 24) {
+    bool isTiff = false;
+    const Status s = guarded([&] {
+      detail::RowSink sink(out, bits, limits);
+      return loadTiffPage(path, page, sink, limits, fileBytes, isTiff);
+    });
+    if (s != Status::Ok) out.clear();
+    if (isTiff || s != Status::Ok) return s;
+  }
   Status s = readFile(path, fileBytes);
   if (s != Status::Ok) out.clear();
   return s == Status::Ok ? loadMemory(fileBytes, page, bits, out, limits) : s;
@@ -253,11 +291,10 @@ Status load(const std::string& path, uint32_t page, uint16_t bits, Bitmap& out, 
 
 Status loadInto(const std::string& path, uint32_t page, const Rows& rows, const Limits& limits,
                 plat::memory::BlockBytes& fileBytes, uint32_t& xDpi, uint32_t& yDpi) {
-  Status s = readFile(path, fileBytes);
-  if (s != Status::Ok) return s;
-  if (detail::sniff(fileBytes) != Kind::Tiff) return Status::Format;
   detail::RowSink sink(rows, limits);
-  s = guarded([&] { return detail::tiffLoad(fileBytes, page, sink, limits); });
+  bool isTiff = false;
+  const Status s = loadTiffPage(path, page, sink, limits, fileBytes, isTiff);
+  if (s == Status::Ok && !isTiff) return Status::Format;
   xDpi = sink.xDpi();
   yDpi = sink.yDpi();
   return s;

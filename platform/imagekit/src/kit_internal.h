@@ -89,6 +89,8 @@ Status tiffProbe(std::span<const uint8_t> file, uint32_t page, uint32_t knownPag
 // The same from an open file, reading only what the directories need.
 Status tiffProbeFile(const plat::file::File& file, uint32_t page, uint32_t knownPages, Probe& out);
 Status tiffLoad(std::span<const uint8_t> file, uint32_t page, RowSink& sink, const Limits& limits);
+// The same from an open file, reading only the directories and the page's strips.
+Status tiffLoadFile(const plat::file::File& file, uint32_t page, RowSink& sink, const Limits& limits);
 
 // Format writers into memory.  The bitmap is of a depth the format takes.
 Status bmpEncode(const Bitmap& bmp, bool rle, std::vector<uint8_t>& out);

@@ -321,17 +321,28 @@ Status tiffProbe(std::span<const uint8_t> file, uint32_t page, uint32_t knownPag
   return probeTiff(m, page, knownPages, out);
 }
 
-Status tiffProbeFile(const plat::file::File& file, uint32_t page, uint32_t knownPages, Probe& out) {
-  TiffMemory m;
+namespace {
+
+// Reads of an open file, only where libtiff asks.
+bool fileMemory(const plat::file::File& file, TiffMemory& m) {
   uint64_t size = 0;
-  if (file.size(size) != plat::file::Status::Ok) return Status::Unreadable;
+  if (file.size(size) != plat::file::Status::Ok) return false;
   m.size = static_cast<size_t>(size);
   m.file = &file;
+  return true;
+}
+
+}  // namespace
+
+Status tiffProbeFile(const plat::file::File& file, uint32_t page, uint32_t knownPages, Probe& out) {
+  TiffMemory m;
+  if (!fileMemory(file, m)) return Status::Unreadable;
   return probeTiff(m, page, knownPages, out);
 }
 
-Status tiffLoad(std::span<const uint8_t> file, uint32_t page, RowSink& sink, const Limits& limits) {
-  TiffMemory m{file.data(), file.size()};
+namespace {
+
+Status loadTiff(TiffMemory& m, uint32_t page, RowSink& sink, const Limits& limits) {
   TiffHandle h(m, "r");
   TIFF* t = h.get();
   if (!t || !loadPage(t, page)) return Status::Corrupt;
@@ -422,6 +433,19 @@ Status tiffLoad(std::span<const uint8_t> file, uint32_t page, RowSink& sink, con
     sink.put(y, row.data());
   }
   return Status::Ok;
+}
+
+}  // namespace
+
+Status tiffLoad(std::span<const uint8_t> file, uint32_t page, RowSink& sink, const Limits& limits) {
+  TiffMemory m{file.data(), file.size()};
+  return loadTiff(m, page, sink, limits);
+}
+
+Status tiffLoadFile(const plat::file::File& file, uint32_t page, RowSink& sink, const Limits& limits) {
+  TiffMemory m;
+  if (!fileMemory(file, m)) return Status::Unreadable;
+  return loadTiff(m, page, sink, limits);
 }
 
 // --- Writing -----------------------------------------------------------------

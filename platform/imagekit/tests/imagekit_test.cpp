@@ -9,6 +9,7 @@
 #include <testkit/pages.h>
 #include <testkit/suite_root.h>
 #include <testkit/tools.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -543,6 +544,38 @@ TEST(MultiPage, ProbesOfShortAndLongFilesReadTheirBytes) {
       EXPECT_EQ(fromFile.page.yDpi, fromBytes.page.yDpi);
     }
   }
+}
+
+// A TIFF file over 16 MB is loaded from the file where each page lies, a
+// smaller one from its bytes read whole: the pages are the same either way,
+// with page 0 read as the first and a page past the end as the last.
+TEST(MultiPage, PagesOfALargeFileLoadAsFromItsBytes) {
+  testkit::TempFolder dir;
+  const std::string path = dir.at("large.tif");
+  const ik::Bitmap big = testBitmap(24, 2500, 2400, 1), grey = testBitmap(8, 300, 200, 2), bw = testBitmap(1, 1728, 90, 3);
+  ASSERT_EQ(ik::save(path, big, {ik::Coding::TiffNone, 0, 0}, ik::PageMode::Insert, 1), ik::Status::Ok);
+  ASSERT_EQ(ik::save(path, grey, {ik::Coding::TiffLossless, 0, 0}, ik::PageMode::Insert, 2), ik::Status::Ok);
+  ASSERT_EQ(ik::save(path, bw, {ik::Coding::TiffT6, 0, 0}, ik::PageMode::Insert, 3), ik::Status::Ok);
+  std::vector<uint8_t> bytes;
+  ASSERT_EQ(plat::file::readWhole(path, bytes), plat::file::Status::Ok);
+  ASSERT_GT(bytes.size(), 16u << 20);
+  const std::pair<uint32_t, uint16_t> loads[] = {{0, 24}, {1, 8}, {2, 8}, {2, 24}, {3, 1}, {9, 1}};
+  for (const auto& [page, bits] : loads) {
+    ik::Bitmap fromFile, fromBytes;
+    ASSERT_EQ(ik::load(path, page, bits, fromFile), ik::Status::Ok) << page;
+    ASSERT_EQ(ik::loadMemory(bytes, page, bits, fromBytes), ik::Status::Ok) << page;
+    ASSERT_EQ(fromFile.size(), fromBytes.size()) << page;
+    EXPECT_EQ(std::memcmp(fromFile.data(), fromBytes.data(), fromFile.size()), 0) << page << " at " << bits;
+  }
+  ik::Bitmap got;
+  ASSERT_EQ(ik::load(path, 2, 8, got), ik::Status::Ok);
+  EXPECT_EQ(maxDifference(got, grey), 0);
+  ASSERT_EQ(ik::load(path, 3, 1, got), ik::Status::Ok);
+  EXPECT_EQ(maxDifference(got, bw), 0);
+  // A cut large file fails as its cut bytes do.
+  ASSERT_EQ(::truncate(path.c_str(), off_t(bytes.size() - 4096)), 0);
+  ik::Bitmap cut;
+  EXPECT_EQ(ik::load(path, 3, 1, cut), ik::loadMemory({bytes.data(), bytes.size() - 4096}, 3, 1, cut));
 }
 
 // A probe of a settled TIFF file is kept for the file's state and used

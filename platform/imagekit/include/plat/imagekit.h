@@ -169,7 +169,8 @@ PLAT_EXPORT Status probeMemory(std::span<const uint8_t> file, uint32_t page, Pro
 // (8, 4 bits) or black and white (1 bit); alpha is composed on white.
 PLAT_EXPORT Status load(const std::string& path, uint32_t page, uint16_t bits, Bitmap& out, const Limits& limits = {});
 // The same, the file read into `fileBytes`, whose memory a caller loading
-// page after page keeps for the next load.
+// page after page keeps for the next load; of a TIFF file larger than
+// 16 MB only the directories and the page's strips are read, where they lie.
 PLAT_EXPORT Status load(const std::string& path, uint32_t page, uint16_t bits, Bitmap& out, const Limits& limits,
                         plat::memory::BlockBytes& fileBytes);
 PLAT_EXPORT Status loadMemory(std::span<const uint8_t> file, uint32_t page, uint16_t bits, Bitmap& out,
@@ -187,8 +188,7 @@ struct Rows {
   bool rgb = false;
 };
 // Loads page `page` (from 1) of a TIFF file at 24 bits into `rows`, the file
-// read into `fileBytes` as by load; the pixels are those load gives at 24
-// bits.  Format for a file that is not TIFF and InvalidArgument for a page
+// read as by load; the pixels are those load gives at 24 bits.  Format for a file that is not TIFF and InvalidArgument for a page
 // that is not `lines` high or does not fit a row, both before anything is
 // written; a failure later leaves the rows part written.  `xDpi` and `yDpi`
 // get the page's resolution as a loaded bitmap gives it.
