@@ -18,7 +18,9 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
+#include "document_journal.h"
 #include "library_calls.h"
 #include "store_app.h"
 
@@ -382,7 +384,14 @@ DocumentNo CDustDocCtrl::restorePages(DustDocumentInformation& r, FolderNo targe
     imageInformationHead(info.data())->pageCount = 0;
     setImageInformationPage(info.data(), 0, emptyBlock());
   }
-  const DocumentNo d = store.GetNewDocumentNo(target);
+  // The restored document's journal begins before its number is listed
+  // and ends after its last page: a crash takes the number and whatever
+  // was written of it away again, and the copy stays in the dust box.
+  FolderFacts facts;
+  std::optional<DocumentJournal> journal;
+  const DocumentNo d = store.folderFacts && store.folderFacts(target, facts)
+                           ? newJournaledDocumentNo(store, target, facts, journal)
+                           : 0;
   bool ok = d != 0 && to.SetDocumentNo(d);
   std::vector<uint8_t> head(withList ? originalDataBytes(1) : 0);
   if (withList) reinterpret_cast<OriginalDataInformation*>(head.data())->documentNo = d;
