@@ -387,11 +387,15 @@ DocumentNo CDustDocCtrl::restorePages(DustDocumentInformation& r, FolderNo targe
   // The restored document's journal begins before its number is listed
   // and ends after its last page: a crash takes the number and whatever
   // was written of it away again, and the copy stays in the dust box.
+  // Its files and the folder list are durable before the journal ends.
   FolderFacts facts;
   std::optional<DocumentJournal> journal;
+  SyncedBeforeJournalEnds synced;
   const DocumentNo d = store.folderFacts && store.folderFacts(target, facts)
-                           ? newJournaledDocumentNo(store, target, facts, journal)
+                           ? newJournaledDocumentNo(store, target, facts, journal, &synced.set)
                            : 0;
+  std::optional<plat::file::JoinedFolderSyncs> joinedSyncs;
+  if (d) joinedSyncs.emplace(synced.set, facts.path);
   bool ok = d != 0 && to.SetDocumentNo(d);
   std::vector<uint8_t> head(withList ? originalDataBytes(1) : 0);
   if (withList) reinterpret_cast<OriginalDataInformation*>(head.data())->documentNo = d;
@@ -431,6 +435,15 @@ DocumentNo CDustDocCtrl::restorePages(DustDocumentInformation& r, FolderNo targe
   if (DocumentInformation* record = to.LockDocumentInformation(false)) {
     record->width = record->height = 0;
     to.UnlockDocumentInformation(record, true);
+  }
+  // A file that cannot be made durable fails the restore, as a failed
+  // write does; the copy stays in the dust box.
+  joinedSyncs.reset();
+  if (!startNewDocumentWriteBack(to, to.GetNumberOfPages(), synced.set) ||
+      synced.set.finish() != plat::file::Status::Ok) {
+    to.DeleteDocument(0);
+    store.DeleteFolderDocumentToFolderDocumentInformation(target, d);
+    return 0;
   }
   return d;
 }
