@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <sstream>
@@ -276,6 +277,50 @@ TEST_F(DustTest, FolderDeleteGoesThroughTheDustBoxAndEmptyRemovesIt) {
   EXPECT_FALSE(exists(dust() + "dustdoc1.cfg"));
   EXPECT_FALSE(exists(dust() + "dustdoc2.cfg"));
   EXPECT_FALSE(app().undo().valid);
+}
+
+// What a killed deletion into the dust box (a copy made, its number not
+// yet listed) or a killed emptying (a write's temporary file) left goes
+// when the dust box is next opened; the listed copy, a copy still being
+// written and other files stay.
+TEST_F(DustTest, WhatACrashLeftOfAnUnlistedCopyGoesAtTheNextOpen) {
+  const auto d = makeDocument(1, "Kept", 2, {{1, "a.txt", "A"}});
+  {
+    CDustBoxWnd box;
+    ASSERT_EQ(box.Create(0, 0, 0, 0, &frame()), 1);
+    ASSERT_EQ(box.AddDustDocument(1, d, false, 0, 0), 1);
+    box.DestroyWindow();
+  }
+  std::vector<std::string> listedFiles;
+  for (const auto& e : std::filesystem::directory_iterator(dust())) listedFiles.push_back(e.path().filename().string());
+  std::sort(listedFiles.begin(), listedFiles.end());
+  // Left an hour ago; a copy of number 3 is being made now, by another
+  // process, and its number 4 file was written to a minute ago.
+  const std::vector<std::string> left{"dustdoc2.cfg", "dustdoc2.pdk", "dustdoc2.00001.tif", "org2.cfg",
+                                      "org2.00001.txt", "org2_00001.txt", ".dustdoc7.00001.tif.0000002A.tmp",
+                                      "dustdoc4.cfg"};
+  const auto now = std::filesystem::file_time_type::clock::now();
+  for (const std::string& name : left) {
+    std::ofstream(dust() + name) << "left";
+    std::filesystem::last_write_time(dust() + name, now - std::chrono::hours(1));
+  }
+  const std::vector<std::string> others{"dustdoc.txt", "dustdoc12x.cfg", "notes.txt", "dustdoc3.cfg", "dustdoc4.pdk"};
+  for (const std::string& name : others) std::ofstream(dust() + name) << "other";
+  std::filesystem::last_write_time(dust() + "dustdoc4.pdk", now - std::chrono::minutes(1));
+  {
+    CDustBoxWnd box;
+    ASSERT_EQ(box.Create(0, 0, 0, 0, &frame()), 1);
+    box.DestroyWindow();
+  }
+  std::vector<std::string> found;
+  for (const auto& e : std::filesystem::directory_iterator(dust())) found.push_back(e.path().filename().string());
+  std::vector<std::string> expected = listedFiles;
+  expected.insert(expected.end(), others.begin(), others.end());
+  expected.push_back("dustdoc4.cfg");
+  std::sort(found.begin(), found.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(found, expected);
+  EXPECT_EQ(CDustBoxWnd().GetNumberOfDustDocument(), 1u);
 }
 
 // A record that is too short for its depth is kept and the copy shows as
