@@ -22,6 +22,10 @@ struct II_PGINFO;
 struct II_PGIMGINFO;
 struct II_TMBINFO;
 
+namespace plat::file {
+class DurableSet;
+}
+
 namespace paperdesk {
 
 class CFdrDocCtrl;
@@ -115,9 +119,11 @@ class AnyFolderDocuments {
   // (window-less for a folder that is not open); the number or 0, nothing
   // left behind.  The new document's journal is `journal` when given, for
   // a caller that goes on writing the document (its later pages), else it
-  // ends with the creation.
+  // ends with the creation; the folder list's write is left to `syncLater`
+  // when given, which that caller finishes before the journal ends.
   DocumentNo createDocument(FolderNo folder, const FolderFacts& facts, uint8_t* information, uint32_t type,
-                            std::unique_ptr<CFdrDocCtrl>& made, std::optional<DocumentJournal>* journal = nullptr);
+                            std::unique_ptr<CFdrDocCtrl>& made, std::optional<DocumentJournal>* journal = nullptr,
+                            plat::file::DurableSet* syncLater = nullptr);
 
  private:
   // Runs `fn` on the document's tile (live or temporary); `lock` takes the

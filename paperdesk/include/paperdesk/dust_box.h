@@ -80,6 +80,12 @@ std::vector<DustDocumentNo> decodeDustBoxList(const std::vector<uint8_t>& bytes)
 std::vector<uint8_t> encodeDustBoxList(const std::vector<DustDocumentNo>& numbers);
 // The lowest number from 1 up that the list does not hold.
 DustDocumentNo lowestFreeDustNumber(const std::vector<DustDocumentNo>& numbers);
+// Removes from the dust box folder what a copy of a number the list does
+// not hold left behind (its record, image file, page files, attachment
+// list and copies, and their writes' temporary files) once no write has
+// touched any of them for a quarter of an hour: a crash while a copy was
+// made before its number was listed, or while one was deleted.
+void removeUnlistedDustFiles(const std::string& folder, const std::vector<DustDocumentNo>& listed);
 // A name path split into its components: up to the next backslash, a run
 // of backslashes ends a component and is skipped, a double-byte character
 // is never cut; exactly depth + 1 components (missing ones empty), each

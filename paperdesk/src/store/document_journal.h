@@ -2,14 +2,11 @@
 // The store's journal of one document's change (plat/document_journal.h),
 // kept for a tile's document.
 #include <plat/document_journal.h>
+#include <plat/write_back.h>
 
 #include <paperdesk/types.h>
 
 #include <optional>
-
-namespace plat::file {
-class DurableSet;
-}
 
 namespace paperdesk {
 
@@ -33,6 +30,24 @@ class DocumentJournal : public plat::DocumentJournal {
 DocumentNo newJournaledDocumentNo(CPaperdeskView& store, FolderNo folder, const FolderFacts& facts,
                                   std::optional<DocumentJournal>& journal,
                                   plat::file::DurableSet* syncLater = nullptr);
+
+// The folder list's new number and the new document's files made durable
+// before the journal ends, on every way out (declared after the journal,
+// so ended first).  The journal's own start was synced: a crash before
+// this leaves a journal that takes the number out of the list again.
+struct SyncedBeforeJournalEnds {
+  ~SyncedBeforeJournalEnds() { set.finish(); }
+  plat::file::DurableSet set;
+};
+
+// Starts the write-back of a new document's files into `set`, whose
+// finish() makes them durable before the document's journal ends: the
+// record (written in place through its mapping), the image file and each
+// page file (renamed into place) are written unsynced.  A crash before the
+// end finds the journal, which takes the document away whatever its files
+// hold.  (Its later selection and place, written in place, are not synced,
+// as at every selection.)  False when a file could not be added.
+bool startNewDocumentWriteBack(CFdrDocCtrl& tile, uint32_t pages, plat::file::DurableSet& set);
 
 using plat::recoverDocumentJournals;
 

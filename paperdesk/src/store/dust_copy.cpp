@@ -18,7 +18,9 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
+#include "document_journal.h"
 #include "library_calls.h"
 #include "store_app.h"
 
@@ -382,7 +384,18 @@ DocumentNo CDustDocCtrl::restorePages(DustDocumentInformation& r, FolderNo targe
     imageInformationHead(info.data())->pageCount = 0;
     setImageInformationPage(info.data(), 0, emptyBlock());
   }
-  const DocumentNo d = store.GetNewDocumentNo(target);
+  // The restored document's journal begins before its number is listed
+  // and ends after its last page: a crash takes the number and whatever
+  // was written of it away again, and the copy stays in the dust box.
+  // Its files and the folder list are durable before the journal ends.
+  FolderFacts facts;
+  std::optional<DocumentJournal> journal;
+  SyncedBeforeJournalEnds synced;
+  const DocumentNo d = store.folderFacts && store.folderFacts(target, facts)
+                           ? newJournaledDocumentNo(store, target, facts, journal, &synced.set)
+                           : 0;
+  std::optional<plat::file::JoinedFolderSyncs> joinedSyncs;
+  if (d) joinedSyncs.emplace(synced.set, facts.path);
   bool ok = d != 0 && to.SetDocumentNo(d);
   std::vector<uint8_t> head(withList ? originalDataBytes(1) : 0);
   if (withList) reinterpret_cast<OriginalDataInformation*>(head.data())->documentNo = d;
@@ -422,6 +435,15 @@ DocumentNo CDustDocCtrl::restorePages(DustDocumentInformation& r, FolderNo targe
   if (DocumentInformation* record = to.LockDocumentInformation(false)) {
     record->width = record->height = 0;
     to.UnlockDocumentInformation(record, true);
+  }
+  // A file that cannot be made durable fails the restore, as a failed
+  // write does; the copy stays in the dust box.
+  joinedSyncs.reset();
+  if (!startNewDocumentWriteBack(to, to.GetNumberOfPages(), synced.set) ||
+      synced.set.finish() != plat::file::Status::Ok) {
+    to.DeleteDocument(0);
+    store.DeleteFolderDocumentToFolderDocumentInformation(target, d);
+    return 0;
   }
   return d;
 }

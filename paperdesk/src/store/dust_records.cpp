@@ -9,7 +9,14 @@
 #include <plat/bytes.h>
 #include <plat/file.h>
 
+#include <dirent.h>
+
 #include <algorithm>
+#include <cctype>
+#include <ctime>
+#include <map>
+#include <string_view>
+#include <utility>
 #include <cstring>
 
 #include "store_app.h"
@@ -136,6 +143,56 @@ DustDocumentNo CDustBoxWnd::GetNewDustDocumentNo() const {
     return lowestFreeDustNumber(numbers);
   }
   return lowestFreeDustNumber(readList());
+}
+
+namespace {
+
+// The number of a copy's file: "dustdoc<n>." or "org<n>." or "org<n>_",
+// also after the '.' of a write's temporary file; 0 for any other name.
+DustDocumentNo numberOfDustFile(std::string_view name) {
+  if (name.starts_with('.')) name.remove_prefix(1);
+  for (const std::string_view stem : {std::string_view("dustdoc"), std::string_view("org")}) {
+    if (!name.starts_with(stem)) continue;
+    size_t end = stem.size();
+    DustDocumentNo n = 0;
+    while (end < name.size() && end < stem.size() + 9 && std::isdigit(static_cast<unsigned char>(name[end])))
+      n = n * 10 + DustDocumentNo(name[end++] - '0');
+    const bool marked = end < name.size() && (name[end] == '.' || (stem == "org" && name[end] == '_'));
+    return end > stem.size() && marked ? n : 0;
+  }
+  return 0;
+}
+
+}  // namespace
+
+void removeUnlistedDustFiles(const std::string& folder, const std::vector<DustDocumentNo>& listed) {
+  DIR* d = ::opendir(folder.c_str());
+  if (!d) return;
+  // The files of each unlisted number, and the last time one was written.
+  std::map<DustDocumentNo, std::pair<std::vector<std::string>, time_t>> left;
+  while (const dirent* e = ::readdir(d)) {
+    const DustDocumentNo n = numberOfDustFile(e->d_name);
+    if (!n || std::find(listed.begin(), listed.end(), n) != listed.end()) continue;
+    auto& [names, written] = left[n];
+    names.emplace_back(e->d_name);
+    fs::Times t;
+    written = std::max(written, fs::times(folder + names.back(), t) == fs::Status::Ok ? t.written.tv_sec : ::time(nullptr));
+  }
+  ::closedir(d);
+  // A copy that another process is still making writes on: only what no
+  // write has touched for a quarter of an hour was left by a process that
+  // ended in the middle.
+  constexpr time_t kLeftAfterSeconds = 15 * 60;
+  for (const auto& [n, files] : left) {
+    if (::time(nullptr) - files.second <= kLeftAfterSeconds) continue;
+    for (const std::string& name : files.first) {
+      const std::string path = folder + name;
+      uint8_t attributes = 0;
+      if (fs::attributes(path, attributes) == fs::Status::Ok && (attributes & fs::kAttrReadOnly))
+        fs::setAttributes(path, attributes & ~fs::kAttrReadOnly);
+      fs::remove(path);
+    }
+  }
 }
 
 int CDustBoxWnd::UpdateDustBoxInformation() {

@@ -87,9 +87,10 @@ void copyAttachments(CFdrDocCtrl& from, CFdrDocCtrl& to, uint32_t page) {
 
 DocumentNo AnyFolderDocuments::createDocument(FolderNo folder, const FolderFacts& facts, uint8_t* information,
                                               uint32_t type, std::unique_ptr<CFdrDocCtrl>& made,
-                                              std::optional<DocumentJournal>* journal) {
+                                              std::optional<DocumentJournal>* journal,
+                                              plat::file::DurableSet* syncLater) {
   std::optional<DocumentJournal> own;
-  const DocumentNo number = newJournaledDocumentNo(view_, folder, facts, journal ? *journal : own);
+  const DocumentNo number = newJournaledDocumentNo(view_, folder, facts, journal ? *journal : own, syncLater);
   if (number == 0) return 0;
   made = std::make_unique<CFdrDocCtrl>();
   made->SetFolder(folder, facts.path, facts.kind, !facts.readOnly);
@@ -136,8 +137,14 @@ int AnyFolderDocuments::DuplicatingFolderDocumentToSpecificFolder(FolderNo sourc
   std::optional<plat::ui::CursorOverride> wait;
   if (fromPercent == 0 && toPercent == 100) wait.emplace(Qt::WaitCursor);
   Reached r;
-  // A crash before the copy's last page takes the new document away.
+  // A crash before the copy's last page takes the new document away; its
+  // files and the folder list are durable before the journal ends, on
+  // every way out (the set is declared after the journal, so ended first).
   std::optional<DocumentJournal> journal;
+  SyncedBeforeJournalEnds synced;
+  // The page files renamed into the folder are synced with the rest at the
+  // set's finish: the journal takes them away after a crash until then.
+  std::optional<plat::file::JoinedFolderSyncs> joinedSyncs(std::in_place, synced.set, facts.path);
   std::unique_ptr<CFdrDocCtrl> made;
   bool ok = reach(source, document, r);
   std::vector<uint8_t> head(imageInformationBytes(0));
@@ -159,7 +166,7 @@ int AnyFolderDocuments::DuplicatingFolderDocumentToSpecificFolder(FolderNo sourc
       ok = from.GetPageInformation(&page1, 1, false, false) && page1;
       uint8_t* block = ok ? onePageInformation(head.data(), page0, page1) : nullptr;
       if (block) page0 = page1 = nullptr;  // the block owns them
-      ok = block && createDocument(destination, facts, block, type, made, &journal) != 0;
+      ok = block && createDocument(destination, facts, block, type, made, &journal, &synced.set) != 0;
       FreeOfImageInformation(&block);
       FreeOfPageInformation(&page0);
       FreeOfPageInformation(&page1);
@@ -178,11 +185,17 @@ int AnyFolderDocuments::DuplicatingFolderDocumentToSpecificFolder(FolderNo sourc
         progress.advance();
       }
     } else if (from.GetDocumentType() == 1) {
-      ok = createDocument(destination, facts, head.data(), 1, made, &journal) != 0;
+      ok = createDocument(destination, facts, head.data(), 1, made, &journal, &synced.set) != 0;
       if (ok) copyAttachments(from, *made, 0);
       progress.advance();
     } else {
       ok = false;  // a page-less image document has nothing to copy
+    }
+    // A file that cannot be made durable fails the copy, as a failed write does.
+    if (ok) {
+      joinedSyncs.reset();
+      ok = startNewDocumentWriteBack(*made, made->GetNumberOfPages(), synced.set) &&
+           synced.set.finish() == plat::file::Status::Ok;
     }
     if (!ok && made) {
       made->DeleteDocument(0);

@@ -12,10 +12,12 @@
 
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #include "convert_driver.h"
 #include "document_area.h"
 #include "document_imports.h"
+#include "document_journal.h"
 #include "image_file_pages.h"
 #include "library_calls.h"
 #include "output_pages.h"
@@ -167,6 +169,8 @@ int DocumentImports::importApplicationFile(const std::string& path, bool convert
   if (!info) info = newImageInformation(0);
   OriginalDataInformation* list = attachmentList(path, withPages ? 1 : 0);
   int result = info && list;
+  // A crash before the last page is written takes the document away again.
+  std::optional<DocumentJournal> journal;
   DocumentNo document = 0;
   CFdrDocCtrl* tile = nullptr;
   bool made = false;
@@ -179,7 +183,7 @@ int DocumentImports::importApplicationFile(const std::string& path, bool convert
     putText(f.szTitle, 256, name);
     putDate(f, localNow());
     putText(f.szOrgFileName, sizeof f.szOrgFileName, file);
-    document = pane_.store.GetNewDocumentNo(folder);
+    document = newJournaledDocumentNo(pane_.store, folder, pane_.facts_, journal);
     tile = document ? newTileInNextSlot(document) : nullptr;
     made = tile && tile->CreateNewDocument(info, 1, list) != 0;
     result = made && tile->Create(pane_.window_, true) != 0;
@@ -230,6 +234,8 @@ int DocumentImports::importAttachedFilesOfOriginal(const std::string& path, floa
     scribeCall<uint32_t (*)(ScribeInfoRequest*)>(ScribeEntry::ScribeGetInformation)(request.get());
     uint8_t* info = newImageInformation(0);
     OriginalDataInformation* list = attachmentList(firstCopy, 0);
+    // A crash before the last file is attached takes the document away again.
+    std::optional<DocumentJournal> journal;
     DocumentNo document = 0;
     CFdrDocCtrl* tile = nullptr;
     bool made = false;
@@ -240,7 +246,7 @@ int DocumentImports::importAttachedFilesOfOriginal(const std::string& path, floa
       std::string name(f.szTitle, strnlen(f.szTitle, sizeof f.szTitle));
       if (std::string chosen; pane_.store.GetNewFolderDocumentName(folder, name, &chosen, false)) name = chosen;
       putText(f.szTitle, 256, name);
-      document = pane_.store.GetNewDocumentNo(folder);
+      document = newJournaledDocumentNo(pane_.store, folder, pane_.facts_, journal);
       tile = document ? newTileInNextSlot(document) : nullptr;
       made = tile && tile->CreateNewDocument(info, 1, list) != 0;
       result = made && tile->SetNameOfOriginalData(firstName, 0, 0) != 0;

@@ -84,38 +84,6 @@ class PageAttachments {
   uint32_t page_ = 0;
 };
 
-// The folder list's new name and the new document's files made durable
-// before the journal ends, on every way out of the import (declared after
-// the journal, so ended first).
-// The journal's own start was synced: a crash before this leaves a journal
-// that takes the number out of the list again.
-struct SyncedBeforeJournalEnds {
-  ~SyncedBeforeJournalEnds() { listed.finish(); }
-  plat::file::DurableSet listed;
-};
-
-// The new document's files reach the disk before the journal ends: the
-// record (written in place through its mapping), the image file and each
-// page file (renamed into place) are written unsynced, so their write-back
-// starts here and the set's finish() waits for it.  A crash before the end
-// finds the journal, which takes the document away whatever its files hold.
-// (Its later selection and place, written in place, are not synced, as at
-// every selection.)
-bool startDocumentWriteBack(CFdrDocCtrl& tile, uint32_t pages, plat::file::DurableSet& set) {
-  std::string record;
-  bool ok = tile.GetDocumentInformationFileName(record, true, true) && !record.empty() &&
-            set.addFile(record) == plat::file::Status::Ok;
-  std::string imageFile;
-  ok = ok && tile.GetDocumentFileName(imageFile, true, true) && set.addFile(imageFile) == plat::file::Status::Ok;
-  for (uint32_t page = 1; ok && page <= pages; ++page) {
-    std::string pageFile;
-    ok = tile.GetPageFileName(pageFile, page) != 0;
-    // A page stored inside the image file has no file of its own.
-    if (ok && !pageFile.empty()) ok = set.addFile(pageFile) == plat::file::Status::Ok;
-  }
-  return ok;
-}
-
 struct ImageInformationHolder {
   ~ImageInformationHolder() { FreeOfImageInformation(&info); }
   uint8_t* info = nullptr;
@@ -210,11 +178,11 @@ DocumentNo DocumentImports::importImageFile(const std::string& path, const Image
   // A crash before the last page is written takes the document away again.
   std::optional<DocumentJournal> journal;
   SyncedBeforeJournalEnds synced;
-  const DocumentNo document = newJournaledDocumentNo(pane_.store, folder, pane_.facts_, journal, &synced.listed);
+  const DocumentNo document = newJournaledDocumentNo(pane_.store, folder, pane_.facts_, journal, &synced.set);
   if (document == 0) return 0;
   // The page files renamed into the folder are synced with the rest at the
   // set's finish: the journal takes them away after a crash until then.
-  plat::file::JoinedFolderSyncs joinedSyncs(synced.listed, pane_.facts_.path);
+  plat::file::JoinedFolderSyncs joinedSyncs(synced.set, pane_.facts_.path);
   ImageFilePages pages(path, facts, pageFileFlag);
   const float pageShare = facts.pages ? share / float(facts.pages) : share;
   const auto onStrip = [&](uint32_t lines, uint32_t of) {
@@ -259,8 +227,8 @@ DocumentNo DocumentImports::importImageFile(const std::string& path, const Image
     ok = ok && attached.attachTo(*tile);
   }
   // A file that cannot be made durable fails the import, as a failed write does.
-  ok = ok && startDocumentWriteBack(*tile, facts.pages, synced.listed) &&
-       synced.listed.finish() == plat::file::Status::Ok;
+  ok = ok && startNewDocumentWriteBack(*tile, facts.pages, synced.set) &&
+       synced.set.finish() == plat::file::Status::Ok;
   if (ok) {
     keepNewTile(*tile);
     return document;

@@ -12,10 +12,12 @@
 #include <plat/twain.h>
 
 #include <cstring>
+#include <optional>
 
 #include "dib_pages.h"
 #include "document_area.h"
 #include "document_imports.h"
+#include "document_journal.h"
 #include "document_operations.h"
 #include "store_app.h"
 #include "view_log.h"
@@ -90,7 +92,9 @@ DocumentNo DocumentImports::importImageInformation(uint8_t* information, uint32_
   OperationLock lock(pane_.store, folder);
   if (!lock.held) return 0;
   plat::ui::WaitCursor cursor;
-  const DocumentNo number = pane_.store.GetNewDocumentNo(folder);
+  // A crash before the document and its tile are made takes it away again.
+  std::optional<DocumentJournal> journal;
+  const DocumentNo number = newJournaledDocumentNo(pane_.store, folder, pane_.facts_, journal);
   if (!number) return 0;
   const ImageInformationHead* head = imageInformationHead(information);
   const std::string base(head->fileInfo.szTitle, strnlen(head->fileInfo.szTitle, sizeof head->fileInfo.szTitle));

@@ -13,6 +13,15 @@
 #include <QApplication>
 #include <QImage>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <sstream>
+
 #include "dust_dialogs.h"
 #include "dust_fixture.h"
 
@@ -270,6 +279,50 @@ TEST_F(DustTest, FolderDeleteGoesThroughTheDustBoxAndEmptyRemovesIt) {
   EXPECT_FALSE(app().undo().valid);
 }
 
+// What a killed deletion into the dust box (a copy made, its number not
+// yet listed) or a killed emptying (a write's temporary file) left goes
+// when the dust box is next opened; the listed copy, a copy still being
+// written and other files stay.
+TEST_F(DustTest, WhatACrashLeftOfAnUnlistedCopyGoesAtTheNextOpen) {
+  const auto d = makeDocument(1, "Kept", 2, {{1, "a.txt", "A"}});
+  {
+    CDustBoxWnd box;
+    ASSERT_EQ(box.Create(0, 0, 0, 0, &frame()), 1);
+    ASSERT_EQ(box.AddDustDocument(1, d, false, 0, 0), 1);
+    box.DestroyWindow();
+  }
+  std::vector<std::string> listedFiles;
+  for (const auto& e : std::filesystem::directory_iterator(dust())) listedFiles.push_back(e.path().filename().string());
+  std::sort(listedFiles.begin(), listedFiles.end());
+  // Left an hour ago; a copy of number 3 is being made now, by another
+  // process, and its number 4 file was written to a minute ago.
+  const std::vector<std::string> left{"dustdoc2.cfg", "dustdoc2.pdk", "dustdoc2.00001.tif", "org2.cfg",
+                                      "org2.00001.txt", "org2_00001.txt", ".dustdoc7.00001.tif.0000002A.tmp",
+                                      "dustdoc4.cfg"};
+  const auto now = std::filesystem::file_time_type::clock::now();
+  for (const std::string& name : left) {
+    std::ofstream(dust() + name) << "left";
+    std::filesystem::last_write_time(dust() + name, now - std::chrono::hours(1));
+  }
+  const std::vector<std::string> others{"dustdoc.txt", "dustdoc12x.cfg", "notes.txt", "dustdoc3.cfg", "dustdoc4.pdk"};
+  for (const std::string& name : others) std::ofstream(dust() + name) << "other";
+  std::filesystem::last_write_time(dust() + "dustdoc4.pdk", now - std::chrono::minutes(1));
+  {
+    CDustBoxWnd box;
+    ASSERT_EQ(box.Create(0, 0, 0, 0, &frame()), 1);
+    box.DestroyWindow();
+  }
+  std::vector<std::string> found;
+  for (const auto& e : std::filesystem::directory_iterator(dust())) found.push_back(e.path().filename().string());
+  std::vector<std::string> expected = listedFiles;
+  expected.insert(expected.end(), others.begin(), others.end());
+  expected.push_back("dustdoc4.cfg");
+  std::sort(found.begin(), found.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(found, expected);
+  EXPECT_EQ(CDustBoxWnd().GetNumberOfDustDocument(), 1u);
+}
+
 // A record that is too short for its depth is kept and the copy shows as
 // not found; nothing is deleted by reading it.
 TEST_F(DustTest, DamagedRecordIsKept) {
@@ -315,6 +368,106 @@ TEST_F(DustTest, RestoreRecreatesAMissingFolder) {
   EXPECT_EQ(app().GetCurrentFolderNo(), made);
   EXPECT_EQ(documentsOf(made).size(), 1u);
   box.DestroyWindow();
+}
+
+// A restore killed at each of its steps (NORVALENT_CRASH_AT, in a child
+// process), each from the folders as they were: the folder's next open
+// finds no document or the whole one, no number without its document and
+// no file of a document it does not list; the copy stays in the dust box.
+TEST_F(DustTest, ARestoreKilledAtEachStepLeavesNoDocumentOrAWholeOne) {
+  const FolderNo bills = 3;
+  const auto d = makeDocument(bills, "Invoice", 3, {{2, "plan.doc", "PLAN"}});
+  const Facts before = factsOf(bills, d);
+  CDustBoxWnd box;
+  ASSERT_EQ(box.Create(0, 0, 0, 0, &frame()), 1);
+  ASSERT_EQ(box.AddDustDocument(bills, d, false, 0, 0), 1);
+  paperdesk::CFdrDocCtrl gone;
+  gone.SetFolder(bills, dirOf(bills));
+  gone.SetDocumentNo(d);
+  ASSERT_EQ(gone.DeleteDocument(0), 1);
+  paperdesk::CPaperdeskView().DeleteFolderDocumentToFolderDocumentInformation(bills, d);
+
+  namespace sfs = std::filesystem;
+  const auto withoutSlash = [](std::string p) {
+    while (p.size() > 1 && p.back() == '/') p.pop_back();
+    return p;
+  };
+  const std::vector<std::string> folders{withoutSlash(dirOf(bills)), withoutSlash(dust())};
+  const auto putBack = [&](const std::string& from, const std::string& to) {
+    for (size_t i = 0; i < folders.size(); ++i) {
+      sfs::remove_all(folders[i] + to);
+      sfs::copy(folders[i] + from, folders[i] + to, sfs::copy_options::recursive);
+    }
+  };
+  putBack("", ".kept");
+  // What the folder's next open finds: each listed document as a user
+  // compares it, then the names of the folder's document files and of
+  // whatever a change left ('.' or '~'; a write's temporary file is
+  // removed once it is old, and is not counted).
+  const std::string stem = "doc" + std::to_string(bills) + "'s", org = "org" + std::to_string(bills) + "'s";
+  const auto found = [&] {
+    paperdesk::CPaperdeskView().RecoverDocuments(bills);
+    std::ostringstream out;
+    for (const paperdesk::DocumentNo n : documentsOf(bills)) {
+      const Facts f = factsOf(bills, n);
+      out << "document " << f.name << " pages " << f.pages << " annotations " << f.firstPageAnnotationAreas;
+      for (const uint32_t h : f.pageHeights) out << " " << h;
+      for (const std::string& a : f.attachments) out << " " << a;
+      out << (f.date == before.date ? " dated\n" : " undated\n");
+    }
+    std::vector<std::string> names;
+    for (const auto& e : sfs::directory_iterator(folders[0])) {
+      const std::string name = e.path().filename().string();
+      const bool temporary = (name.starts_with(".") || name.starts_with("~")) && name.ends_with(".tmp");
+      if (!temporary && (name.starts_with(stem) || name.starts_with(org) || name.starts_with(".") || name.starts_with("~")))
+        names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) out << name << "\n";
+    out << "in the dust box " << CDustBoxWnd().GetNumberOfDustDocument() << "\n";
+    return out.str();
+  };
+  const std::string none = found();
+  ASSERT_EQ(none, "in the dust box 1\n");
+  // The restore in a child process killed at `step` (0: never); -1 when
+  // killed, else its exit status.
+  const auto restoreIn = [&](int step) {
+    putBack(".kept", "");
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      // The child has no painting threads: the frame paints nothing there.
+      frame().setUpdatesEnabled(false);
+      if (step) ::setenv("NORVALENT_CRASH_AT", std::to_string(step).c_str(), 1);
+      ::_exit(box.tile(0)->RestoreDustDocument(false, 0, 0) == 1 ? 0 : 4);
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child) return 1;
+    if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+  };
+  ASSERT_EQ(restoreIn(0), 0);
+  const std::string whole = found();
+  ASSERT_EQ(whole.substr(0, whole.find('\n') + 1),
+            "document Invoice pages 3 annotations 1 40 48 56 2:plan.doc=PLAN dated\n");
+  // Until a run ends by itself, or twenty in a row leave the document
+  // whole: the restore is over, the rest is the area showing it.
+  int step = 1, wholeInARow = 0;
+  for (; step <= 2000 && wholeInARow < 20; ++step) {
+    const int ended = restoreIn(step);
+    const std::string now = found();
+    if (ended != -1) {
+      EXPECT_EQ(ended, 0);
+      EXPECT_EQ(now, whole);
+      break;
+    }
+    EXPECT_TRUE(now == none || now == whole) << "step " << step << " left:\n" << now;
+    wholeInARow = now == whole ? wholeInARow + 1 : 0;
+  }
+  putBack(".kept", "");
+  for (const std::string& f : folders) sfs::remove_all(f + ".kept");
+  box.DestroyWindow();
+  EXPECT_GT(step, 30);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 // common sub-routine library into the document area.
 #include <adjunct/twap.h>
 #include <paperdesk/app.h>
+#include <plat/crash_point.h>
+#include <plat/global_memory.h>
 #include <plat/message.h>
 #include <plat/registry.h>
 #include <plat/twain.h>
@@ -11,9 +13,18 @@
 #include <testkit/message_wait.h>
 #include <testkit/twain_fake_source.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
 #include "dib_pages.h"
 #include "view_fixture.h"
@@ -254,6 +265,95 @@ TEST_F(TwainImport, TheDatePictureNamesASinglePageScan) {
   EXPECT_EQ(area().ImportDocumentFromTwain(&nothing), 0);
   EXPECT_EQ(nothing.count, 0u);
   EXPECT_EQ(documents().size(), 1u);
+}
+
+// The document an image of a scan becomes, made with the import killed at
+// each step from its start (NORVALENT_CRASH_AT, in a child process), each
+// from the folder as it was: the folder's next open finds no document or
+// the whole one, never a number without its document.
+TEST_F(TwainImport, AnImageImportKilledAtEachStepLeavesNoDocumentOrAWholeOne) {
+  namespace sfs = std::filesystem;
+  std::string desk = folders[kDesk].path;
+  while (desk.size() > 1 && desk.back() == '/') desk.pop_back();
+  const auto putBack = [](const std::string& from, const std::string& to) {
+    sfs::remove_all(to);
+    sfs::copy(from, to, sfs::copy_options::recursive);
+  };
+  putBack(desk, desk + ".kept");
+  // Each listed document's pages, then the names of the folder's files
+  // but its list (read above) and a write's temporary file (removed once
+  // it is old).
+  const auto found = [&] {
+    paperdesk::CPaperdeskView store;
+    store.RecoverDocuments(kDesk);
+    std::vector<DocumentNo> listed;
+    store.ReadFolderDocumentList(kDesk, listed);
+    std::ostringstream out;
+    for (const DocumentNo n : listed) {
+      CFdrDocCtrl t;
+      t.SetFolder(kDesk, folders[kDesk].path, paperdesk::DesktopFolder, true);
+      t.SetDocumentNo(n);
+      out << "document " << n << " pages " << t.GetNumberOfPages();
+      II_PGIMGINFO* image = nullptr;
+      if (t.GetPageImage(&image, 1) && image) out << " " << image->dwNumHPxl << "x" << image->dwNumVPxl;
+      if (image) iiGlobalFree(image);
+      out << "\n";
+      t.SetDocumentNo(0);
+    }
+    std::vector<std::string> names;
+    for (const auto& e : sfs::directory_iterator(desk)) {
+      const std::string name = e.path().filename().string();
+      const bool temporary = (name.starts_with(".") || name.starts_with("~")) && name.ends_with(".tmp");
+      if (!name.starts_with("dfdocs") && !temporary) names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) out << name << "\n";
+    return out.str();
+  };
+  const std::string none = found();
+  // The import in a child process killed at `step` (0: never); -1 when
+  // killed, else its exit status.
+  const auto importIn = [&](int step) {
+    putBack(desk + ".kept", desk);
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      // The child has no painting threads: the frame paints nothing there.
+      frame().setUpdatesEnabled(false);
+      uint8_t* info = imageInformation("Scan", {nullptr, pixelPage(1, {0, 48, 20, 200, 48, 20})});
+      const size_t bytes = paperdesk::imageInformationHead(info)->totalSize;
+      const plat::memory::Global held = plat::memory::globalAlloc(bytes);
+      std::memcpy(plat::memory::globalLock(held), info, bytes);
+      if (step) ::setenv("NORVALENT_CRASH_AT", std::to_string(step).c_str(), 1);
+      plat::crashCountFromHere();
+      DocumentNo made = 0;
+      ::_exit(area().ImportDocumentFromImageInformation(held, 0, &made) == 1 ? 0 : 4);
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child) return 1;
+    if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+  };
+  ASSERT_EQ(importIn(0), 0);
+  const std::string whole = found();
+  ASSERT_EQ(whole.substr(0, whole.find('\n') + 1), "document 1 pages 1 48x20\n");
+  // Until a run ends by itself, or twenty in a row leave the document
+  // whole: the import is over, the rest is the area showing it.
+  int step = 1, wholeInARow = 0;
+  for (; step <= 2000 && wholeInARow < 20; ++step) {
+    const int ended = importIn(step);
+    const std::string now = found();
+    if (ended != -1) {
+      EXPECT_EQ(ended, 0);
+      EXPECT_EQ(now, whole);
+      break;
+    }
+    EXPECT_TRUE(now == none || now == whole) << "step " << step << " left:\n" << now;
+    wholeInARow = now == whole ? wholeInARow + 1 : 0;
+  }
+  putBack(desk + ".kept", desk);
+  sfs::remove_all(desk + ".kept");
+  EXPECT_GT(step, 10);
 }
 
 }  // namespace
