@@ -9,6 +9,7 @@
 #include <plat/ui/message_box.h>
 #include <plat/ui/script.h>
 #include <plat/ui/script_frame.h>
+#include <testkit/crash_steps.h>
 
 #include <QApplication>
 #include <QImage>
@@ -433,37 +434,18 @@ TEST_F(DustTest, ARestoreKilledAtEachStepLeavesNoDocumentOrAWholeOne) {
   // killed, else its exit status.
   const auto restoreIn = [&](int step) {
     putBack(".kept", "");
-    std::fflush(nullptr);
-    const pid_t child = ::fork();
-    if (child == 0) {
+    return testkit::inChildProcess([&] {
       // The child has no painting threads: the frame paints nothing there.
       frame().setUpdatesEnabled(false);
       if (step) ::setenv("NORVALENT_CRASH_AT", std::to_string(step).c_str(), 1);
-      ::_exit(box.tile(0)->RestoreDustDocument(false, 0, 0) == 1 ? 0 : 4);
-    }
-    int status = 0;
-    if (::waitpid(child, &status, 0) != child) return 1;
-    if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+      return box.tile(0)->RestoreDustDocument(false, 0, 0) == 1 ? 0 : 4;
+    });
   };
   ASSERT_EQ(restoreIn(0), 0);
   const std::string whole = found();
   ASSERT_EQ(whole.substr(0, whole.find('\n') + 1),
             "document Invoice pages 3 annotations 1 40 48 56 2:plan.doc=PLAN dated\n");
-  // Until a run ends by itself, or twenty in a row leave the document
-  // whole: the restore is over, the rest is the area showing it.
-  int step = 1, wholeInARow = 0;
-  for (; step <= 2000 && wholeInARow < 20; ++step) {
-    const int ended = restoreIn(step);
-    const std::string now = found();
-    if (ended != -1) {
-      EXPECT_EQ(ended, 0);
-      EXPECT_EQ(now, whole);
-      break;
-    }
-    EXPECT_TRUE(now == none || now == whole) << "step " << step << " left:\n" << now;
-    wholeInARow = now == whole ? wholeInARow + 1 : 0;
-  }
+  const int step = testkit::expectNoneOrWholeAtEachStep(restoreIn, found, none, whole);
   putBack(".kept", "");
   for (const std::string& f : folders) sfs::remove_all(f + ".kept");
   box.DestroyWindow();

@@ -11,6 +11,7 @@
 #include <plat/twain.h>
 #include <plat/ui/script.h>
 #include <testkit/message_wait.h>
+#include <testkit/crash_steps.h>
 #include <testkit/twain_fake_source.h>
 
 #include <sys/wait.h>
@@ -315,9 +316,7 @@ TEST_F(TwainImport, AnImageImportKilledAtEachStepLeavesNoDocumentOrAWholeOne) {
   // killed, else its exit status.
   const auto importIn = [&](int step) {
     putBack(desk + ".kept", desk);
-    std::fflush(nullptr);
-    const pid_t child = ::fork();
-    if (child == 0) {
+    return testkit::inChildProcess([&] {
       // The child has no painting threads: the frame paints nothing there.
       frame().setUpdatesEnabled(false);
       uint8_t* info = imageInformation("Scan", {nullptr, pixelPage(1, {0, 48, 20, 200, 48, 20})});
@@ -327,30 +326,13 @@ TEST_F(TwainImport, AnImageImportKilledAtEachStepLeavesNoDocumentOrAWholeOne) {
       if (step) ::setenv("NORVALENT_CRASH_AT", std::to_string(step).c_str(), 1);
       plat::crashCountFromHere();
       DocumentNo made = 0;
-      ::_exit(area().ImportDocumentFromImageInformation(held, 0, &made) == 1 ? 0 : 4);
-    }
-    int status = 0;
-    if (::waitpid(child, &status, 0) != child) return 1;
-    if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+      return area().ImportDocumentFromImageInformation(held, 0, &made) == 1 ? 0 : 4;
+    });
   };
   ASSERT_EQ(importIn(0), 0);
   const std::string whole = found();
   ASSERT_EQ(whole.substr(0, whole.find('\n') + 1), "document 1 pages 1 48x20\n");
-  // Until a run ends by itself, or twenty in a row leave the document
-  // whole: the import is over, the rest is the area showing it.
-  int step = 1, wholeInARow = 0;
-  for (; step <= 2000 && wholeInARow < 20; ++step) {
-    const int ended = importIn(step);
-    const std::string now = found();
-    if (ended != -1) {
-      EXPECT_EQ(ended, 0);
-      EXPECT_EQ(now, whole);
-      break;
-    }
-    EXPECT_TRUE(now == none || now == whole) << "step " << step << " left:\n" << now;
-    wholeInARow = now == whole ? wholeInARow + 1 : 0;
-  }
+  const int step = testkit::expectNoneOrWholeAtEachStep(importIn, found, none, whole);
   putBack(desk + ".kept", desk);
   sfs::remove_all(desk + ".kept");
   EXPECT_GT(step, 10);
