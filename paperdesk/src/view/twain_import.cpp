@@ -92,10 +92,13 @@ DocumentNo DocumentImports::importImageInformation(uint8_t* information, uint32_
   OperationLock lock(pane_.store, folder);
   if (!lock.held) return 0;
   plat::ui::WaitCursor cursor;
-  // A crash before the document and its tile are made takes it away again.
+  // A crash before the document and its tile are made takes it away again;
+  // its files and the folder list are durable before the journal ends.
   std::optional<DocumentJournal> journal;
-  const DocumentNo number = newJournaledDocumentNo(pane_.store, folder, pane_.facts_, journal);
+  SyncedBeforeJournalEnds synced;
+  const DocumentNo number = newJournaledDocumentNo(pane_.store, folder, pane_.facts_, journal, &synced.set);
   if (!number) return 0;
+  std::optional<plat::file::JoinedFolderSyncs> joinedSyncs(std::in_place, synced.set, pane_.facts_.path);
   const ImageInformationHead* head = imageInformationHead(information);
   const std::string base(head->fileInfo.szTitle, strnlen(head->fileInfo.szTitle, sizeof head->fileInfo.szTitle));
   std::string name = base;
@@ -106,6 +109,14 @@ DocumentNo DocumentImports::importImageInformation(uint8_t* information, uint32_
     CFdrDocCtrl t;
     t.SetFolder(folder, pane_.facts_.path, pane_.facts_.kind, !pane_.facts_.readOnly);
     made = t.SetDocumentNo(number) && t.CreateNewDocument(information, type, originalData);
+    // A file that cannot be made durable fails the import, as a failed
+    // write does.
+    joinedSyncs.reset();
+    if (made && (!startNewDocumentWriteBack(t, t.GetNumberOfPages(), synced.set) ||
+                 synced.set.finish() != plat::file::Status::Ok)) {
+      t.DeleteDocument(0);
+      made = false;
+    }
     t.SetDocumentNo(0);
   }
   uint32_t selected = 0, attachOnly = 0;
