@@ -528,9 +528,7 @@ Status appendTo(const std::string& path, std::span<const uint8_t> bytes, mode_t 
 namespace {
 
 template <class Bytes>
-Status readWholeInto(const std::string& path, Bytes& out) {
-  File f;
-  if (Status s = f.openRead(path); s != Status::Ok) return s;
+Status readOpenInto(const File& f, Bytes& out) {
   uint64_t length = 0;
   if (Status s = f.size(length); s != Status::Ok) return s;
   if (length > SIZE_MAX / 2) return Status::NoMemory;
@@ -547,10 +545,18 @@ Status readWholeInto(const std::string& path, Bytes& out) {
   return s;
 }
 
+template <class Bytes>
+Status readWholeInto(const std::string& path, Bytes& out) {
+  File f;
+  if (Status s = f.openRead(path); s != Status::Ok) return s;
+  return readOpenInto(f, out);
+}
+
 }  // namespace
 
 Status readWhole(const std::string& path, std::vector<uint8_t>& out) { return readWholeInto(path, out); }
 Status readWhole(const std::string& path, plat::memory::BlockBytes& out) { return readWholeInto(path, out); }
+Status readWhole(const File& file, plat::memory::BlockBytes& out) { return readOpenInto(file, out); }
 
 Status createTemp(const std::string& folder, const std::string& prefix, std::string& path, File& out, mode_t mode) {
   std::string base = folder.empty() ? "." : folder;

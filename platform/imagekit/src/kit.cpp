@@ -53,15 +53,20 @@ Kind sniff(std::span<const uint8_t> f) {
 
 namespace {
 
-template <class Bytes>
-Status readFile(const std::string& path, Bytes& out) {
+Status readStatus(plat::file::Status s) {
+  switch (s) {
+    case plat::file::Status::Ok: return Status::Ok;
+    case plat::file::Status::NotFound: return Status::NotFound;
+    case plat::file::Status::NoMemory: return Status::NoMemory;
+    default: return Status::Unreadable;
+  }
+}
+
+// A file by its path, or one open already, read whole.
+template <class From, class Bytes>
+Status readFile(const From& from, Bytes& out) {
   try {
-    switch (plat::file::readWhole(path, out)) {
-      case plat::file::Status::Ok: return Status::Ok;
-      case plat::file::Status::NotFound: return Status::NotFound;
-      case plat::file::Status::NoMemory: return Status::NoMemory;
-      default: return Status::Unreadable;
-    }
+    return readStatus(plat::file::readWhole(from, out));
   } catch (const std::bad_alloc&) {
     return Status::NoMemory;
   }
@@ -246,55 +251,60 @@ Status loadMemory(std::span<const uint8_t> file, uint32_t page, uint16_t bits, B
 
 namespace {
 
-// A TIFF page of a large file is read from the file where its directory and
-// strips lie, so that a page of a long colour document costs its own bytes,
-// not the whole file's; a smaller file is read whole into `fileBytes`, its
-// directories then walked in memory.  `isTiff` false (and Ok) for a file of
-// another kind, of which nothing but its head was read.
-Status loadTiffPage(const std::string& path, uint32_t page, detail::RowSink& sink, const Limits& limits,
-                    plat::memory::BlockBytes& fileBytes, bool& isTiff) {
+// Opens `path` once for a page's load.  A TIFF file over 16 MB is left open
+// in `large`, so that its page is read where its directories and strips lie
+// and a page of a long colour document costs its own bytes, not the whole
+// file's; any other file is read whole into `fileBytes`, where a smaller
+// TIFF file's directories are walked faster.
+Status openForLoad(const std::string& path, plat::file::File& large, plat::memory::BlockBytes& fileBytes,
+                   bool& isLarge) {
   constexpr uint64_t kReadWhole = 16u << 20;
-  isTiff = false;
+  isLarge = false;
   plat::file::File f;
-  plat::file::Status o = f.openRead(path);
-  if (o == plat::file::Status::NotFound) return Status::NotFound;
-  if (o != plat::file::Status::Ok) return Status::Unreadable;
+  if (plat::file::Status o = f.openRead(path); o != plat::file::Status::Ok) return readStatus(o);
   uint8_t head[4] = {};
   size_t got = 0;
   uint64_t size = 0;
   if (f.readSomeAt(0, head, sizeof head, got) != plat::file::Status::Ok || f.size(size) != plat::file::Status::Ok)
     return Status::Unreadable;
-  if (detail::sniff({head, got}) != Kind::Tiff) return Status::Ok;
-  isTiff = true;
-  if (size > kReadWhole) return guarded([&] { return detail::tiffLoadFile(f, page, sink, limits); });
-  const Status s = readFile(path, fileBytes);
-  return s == Status::Ok ? guarded([&] { return detail::tiffLoad(fileBytes, page, sink, limits); }) : s;
+  if (size > kReadWhole && detail::sniff({head, got}) == Kind::Tiff) {
+    large = std::move(f);
+    isLarge = true;
+    return Status::Ok;
+  }
+  return readFile(f, fileBytes);
 }
 
 }  // namespace
 
 Status load(const std::string& path, uint32_t page, uint16_t bits, Bitmap& out, const Limits& limits,
             plat::memory::BlockBytes& fileBytes) {
-  if (bits == 1 || bits == 4 || bits == 8 || bits == 24) {
-    bool isTiff = false;
-    const Status s = guarded([&] {
+  plat::file::File large;
+  bool isLarge = false;
+  Status s = openForLoad(path, large, fileBytes, isLarge);
+  if (s == Status::Ok && !isLarge) return loadMemory(fileBytes, page, bits, out, limits);
+  if (s == Status::Ok && bits != 1 && bits != 4 && bits != 8 && bits != 24) s = Status::InvalidArgument;
+  if (s == Status::Ok) {
+    s = guarded([&] {
       detail::RowSink sink(out, bits, limits);
-      return loadTiffPage(path, page, sink, limits, fileBytes, isTiff);
+      return detail::tiffLoadFile(large, page, sink, limits);
     });
-    if (s != Status::Ok) out.clear();
-    if (isTiff || s != Status::Ok) return s;
   }
-  Status s = readFile(path, fileBytes);
   if (s != Status::Ok) out.clear();
-  return s == Status::Ok ? loadMemory(fileBytes, page, bits, out, limits) : s;
+  return s;
 }
 
 Status loadInto(const std::string& path, uint32_t page, const Rows& rows, const Limits& limits,
                 plat::memory::BlockBytes& fileBytes, uint32_t& xDpi, uint32_t& yDpi) {
+  plat::file::File large;
+  bool isLarge = false;
+  Status s = openForLoad(path, large, fileBytes, isLarge);
+  if (s != Status::Ok) return s;
+  if (!isLarge && detail::sniff(fileBytes) != Kind::Tiff) return Status::Format;
   detail::RowSink sink(rows, limits);
-  bool isTiff = false;
-  const Status s = loadTiffPage(path, page, sink, limits, fileBytes, isTiff);
-  if (s == Status::Ok && !isTiff) return Status::Format;
+  s = guarded([&] {
+    return isLarge ? detail::tiffLoadFile(large, page, sink, limits) : detail::tiffLoad(fileBytes, page, sink, limits);
+  });
   xDpi = sink.xDpi();
   yDpi = sink.yDpi();
   return s;

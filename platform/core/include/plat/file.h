@@ -180,6 +180,8 @@ class PLAT_EXPORT Mapping {
 // Reads a whole file.  Into page blocks, the bytes are not zeroed first.
 PLAT_EXPORT Status readWhole(const std::string& path, std::vector<uint8_t>& out);
 PLAT_EXPORT Status readWhole(const std::string& path, plat::memory::BlockBytes& out);
+// The same from a file already open for reading.
+PLAT_EXPORT Status readWhole(const File& file, plat::memory::BlockBytes& out);
 
 // Appends `bytes` to `path` (made when missing, with `mode`), as a log line
 // is added: opened for writing with every sharing allowed, one append, closed.
