@@ -81,9 +81,9 @@ int main(int argc, char** argv) {
   if (remove) return suitesetup::removeInstallation(plat::path::suiteRoot(), withDocuments);
   // Each line out before a step's own programs write theirs.
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
-  options.sourceFolder = plat::path::programFolder();
   suitesetup::Installation installation;
   installation.root = plat::path::suiteRoot();
+  options.sourceFolder = suitesetup::sourceFolder(plat::path::programFolder(), installation.root);
   std::printf("Suite root: %s\n", installation.root.c_str());
   for (suitesetup::Step step : {suitesetup::placeProgramFolder, suitesetup::installDeviceStack,
                                 suitesetup::installFaxTools, suitesetup::installDocumentManager,

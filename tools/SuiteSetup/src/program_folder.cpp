@@ -180,9 +180,22 @@ bool placeFolder(const std::string& from, const std::string& folder, Installatio
   return true;
 }
 
+std::string sourceFolder(const std::string& startedFrom, const std::string& root) {
+  std::error_code ec;
+  if (!fs::equivalent(startedFrom, plat::path::join(root, "c/Norvalent/Program"), ec)) return startedFrom;
+  const fs::path binary = fs::canonical("/proc/self/exe", ec);
+  return ec ? startedFrom : binary.parent_path().string();
+}
+
 bool placeProgramFolder(const Options& options, Installation& out) {
   out.programFolder = plat::path::join(out.root, "c/Norvalent/Program");
   std::string counts;
+  std::error_code ec;
+  if (fs::equivalent(options.sourceFolder, out.programFolder, ec)) {
+    // Placed onto itself, every link would lead to itself.
+    out.error = "the programs to install are not found (started from the installed folder " + out.programFolder + ")";
+    return false;
+  }
   if (!placeFolder(options.sourceFolder, out.programFolder, out, counts)) return false;
   out.report.push_back("Program folder: " + out.programFolder + " (" + counts + ")");
   return true;

@@ -42,6 +42,11 @@ using Step = bool (*)(const Options&, Installation&);
 bool placeFolder(const std::string& from, const std::string& folder, Installation& out, std::string& counts,
                  const std::string& onlyProgram = {});
 
+// The folder whose files are placed: the folder the installer started
+// from, or, when that is the installed program folder of `root` itself
+// (the launcher's printer entry runs the installed link), the build's
+// folder its links lead to.
+std::string sourceFolder(const std::string& startedFrom, const std::string& root);
 bool placeProgramFolder(const Options&, Installation&);
 bool installDeviceStack(const Options&, Installation&);
 bool installFaxTools(const Options&, Installation&);

@@ -139,8 +139,11 @@ TEST_F(InstallTest, ASecondRunChangesNothingAndARunOnAnOlderRootKeepsTheUsersDat
   const auto first = tree();
   ASSERT_TRUE(install().ok());
   EXPECT_EQ(tree(), first);
-  // The setup launcher's printer entry runs the installer again on this root.
-  const testkit::ToolRun again = testkit::runTool({program("English/VornQLS/Printer/SetupU/Setup.exe")});
+  // The setup launcher's printer entry runs the installer again on this root,
+  // started from the installed folder (as a user starts it: no program
+  // folder given).
+  const testkit::ToolRun again =
+      testkit::runTool({"env", "-u", "NORVALENT_PROGRAM_DIR", program("English/VornQLS/Printer/SetupU/Setup.exe")});
   EXPECT_TRUE(again.ok()) << again.out << again.err;
   EXPECT_NE(again.out.find("Suite root: " + root()), std::string::npos) << again.out;
   EXPECT_EQ(tree(), first);
