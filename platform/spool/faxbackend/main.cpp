@@ -3,7 +3,12 @@
 // one-dimensionally at the raster's resolution, to the TIFF the registry
 // names, while it holds the named lock every reader and writer of that
 // file holds.  The pages are read whole before the lock is taken, so a
-// reader waits only for the appending.
+// reader waits only for the appending.  They are added to a work copy
+// beside the file, which then replaces it in one step: a job stopped at
+// any moment (killed, a full disk, CUPS stopping it) leaves the file as it
+// was, never holding part of the job.
+#include <plat/crash_point.h>
+#include <plat/file.h>
 #include <plat/imagekit.h>
 #include <plat/ipc.h>
 #include <plat/path.h>
@@ -14,10 +19,12 @@
 #include <cups/backend.h>
 #include <cups/raster.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -69,6 +76,73 @@ bool readPage(cups_raster_t* raster, const cups_page_header2_t& h, ik::Bitmap& p
   return true;
 }
 
+// The work copy of `target`, named after it and this process.
+std::string workCopyOf(const std::string& target) {
+  const std::filesystem::path t(target);
+  return (t.parent_path() / ("." + t.filename().string() + ".printed." + std::to_string(::getpid()) + ".tmp")).string();
+}
+
+// Removes the work copies of stopped jobs (and the temporaries of their
+// page writes).  Only the holder of the lock makes one, so every one found
+// by the holder was left by a job that ended before it replaced the file.
+void removeStoppedWork(const std::string& target) {
+  namespace fs = std::filesystem;
+  const fs::path t(target);
+  const std::string mark = "." + t.filename().string() + ".printed.";
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(t.parent_path(), ec)) {
+    const std::string name = e.path().filename().string();
+    if ((name.starts_with(mark) || name.starts_with("." + mark)) && name.ends_with(".tmp")) fs::remove(e.path(), ec);
+  }
+}
+
+bool stopAsked() {
+  sigset_t pending;
+  return sigpending(&pending) == 0 && sigismember(&pending, SIGTERM) == 1;
+}
+
+// Appends the pages to `target` through its work copy; false with `why`
+// when the file stays as it was.
+bool appendPages(const std::string& target, const std::vector<ik::Bitmap>& pages, std::string& why) {
+  removeStoppedWork(target);
+  const std::string work = workCopyOf(target);
+  uint32_t existing = 0;
+  if (plat::path::exists(target)) {
+    ik::Probe probe;
+    std::vector<uint8_t> bytes;
+    if (ik::probe(target, 1, probe) != ik::Status::Ok || plat::file::readWhole(target, bytes) != plat::file::Status::Ok) {
+      why = "the fax pages " + target + " cannot be read";
+      return false;
+    }
+    existing = probe.pages;
+    if (const plat::file::Status s = plat::file::replaceContent(work, bytes); s != plat::file::Status::Ok) {
+      why = "the fax pages cannot be copied beside " + target + ": " + plat::file::describe(s);
+      return false;
+    }
+  }
+  ik::SaveOptions coding;
+  coding.coding = ik::Coding::TiffT4OneD;
+  for (size_t i = 0; i < pages.size(); ++i) {
+    const ik::Status s = ik::save(work, pages[i], coding, ik::PageMode::Insert, existing + static_cast<uint32_t>(i) + 1);
+    if (s != ik::Status::Ok) {
+      plat::file::remove(work);
+      why = std::string("a page cannot be written beside ") + target + ": " + ik::describe(s);
+      return false;
+    }
+  }
+  if (stopAsked()) {
+    plat::file::remove(work);
+    why = "the job was stopped before its pages were added to " + target;
+    return false;
+  }
+  if (const plat::file::Status s = plat::file::replace(work, target); s != plat::file::Status::Ok) {
+    plat::file::remove(work);
+    why = "the fax pages cannot be put in place of " + target + ": " + plat::file::describe(s);
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -115,25 +189,16 @@ int main(int argc, char** argv) {
   plat::ipc::Mutex lock;
   if (plat::ipc::Mutex::create(lockName, false, lock) != plat::ipc::Result::Ok) return fail("the lock cannot be made");
   if (!plat::ipc::wait(lock, kLockWaitMs).signalled()) return fail("the fax pages stay locked");
-  ik::Probe probe;
-  uint32_t existing = 0;
-  if (plat::path::exists(target)) {
-    if (ik::probe(target, 1, probe) != ik::Status::Ok) {
-      lock.release();
-      return fail("the fax pages " + target + " cannot be read");
-    }
-    existing = probe.pages;
-  }
-  ik::SaveOptions coding;
-  coding.coding = ik::Coding::TiffT4OneD;
-  for (size_t i = 0; i < pages.size(); ++i) {
-    const ik::Status s = ik::save(target, pages[i], coding, ik::PageMode::Insert, existing + static_cast<uint32_t>(i) + 1);
-    if (s != ik::Status::Ok) {
-      lock.release();
-      return fail(std::string("a page cannot be written to ") + target + ": " + ik::describe(s));
-    }
-  }
+  // A stop asked for from here on (a cancel, CUPS ending) is looked at
+  // before the pages go in, so that the job is added whole or not at all.
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTERM);
+  sigprocmask(SIG_BLOCK, &stop, nullptr);
+  plat::crashCountFromHere();
+  const bool added = appendPages(target, pages, why);
   lock.release();
+  if (!added) return fail(why);
   logLine("INFO", std::to_string(pages.size()) + " fax pages added to " + target);
   return CUPS_BACKEND_OK;
 }

@@ -3,7 +3,7 @@
 // the file the registry names, the second job after the first, and a job
 // that waits while another process holds the lock.  Then files printed to
 // it by their type: through CUPS, through a stand-in office program, or
-// not at all.
+// not at all.  And the backend alone, ended at each step of its append.
 #include <plat/imagekit.h>
 #include <plat/ipc.h>
 #include <plat/path.h>
@@ -18,11 +18,15 @@
 #include <testkit/wait.h>
 
 #include <cups/cups.h>
+#include <cups/raster.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -260,6 +264,99 @@ TEST_F(FilePrintTest, EachTypeTakesItsRoadToTheQueue) {
   EXPECT_EQ(sp::officeProgram(), "");
   EXPECT_EQ(sp::printFile(rootPath("report.doc"), "Norvalent Fax"), sp::FilePrint::NoProgram);
   EXPECT_EQ(sp::printFile(rootPath("letter.txt"), "Norvalent Fax"), sp::FilePrint::Printed);
+}
+
+// A CUPS raster of `count` A4 pages at 200 dpi in 8-bit grey, as the queue's
+// filters make it; page k has a black bar k lines high.
+bool writeRaster(const std::string& path, int count) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0) return false;
+  cups_raster_t* raster = cupsRasterOpen(fd, CUPS_RASTER_WRITE);
+  cups_page_header2_t h{};
+  h.HWResolution[0] = h.HWResolution[1] = 200;
+  h.cupsWidth = 1653;
+  h.cupsHeight = 2339;
+  h.cupsBitsPerColor = h.cupsBitsPerPixel = 8;
+  h.cupsBytesPerLine = h.cupsWidth;
+  h.cupsColorSpace = CUPS_CSPACE_SW;
+  h.cupsNumColors = 1;
+  std::vector<uint8_t> white(h.cupsBytesPerLine, 0xFF), bar(h.cupsBytesPerLine, 0);
+  bool ok = raster != nullptr;
+  for (int page = 1; ok && page <= count; ++page) {
+    ok = cupsRasterWriteHeader2(raster, &h) != 0;
+    for (uint32_t y = 0; ok && y < h.cupsHeight; ++y) {
+      std::vector<uint8_t>& line = y >= 100 && y < 100 + static_cast<uint32_t>(page) ? bar : white;
+      ok = cupsRasterWritePixels(raster, line.data(), h.cupsBytesPerLine) == h.cupsBytesPerLine;
+    }
+  }
+  if (raster) cupsRasterClose(raster);
+  ::close(fd);
+  return ok;
+}
+
+class FaxBackendTest : public testkit::SuiteRootTest {
+ protected:
+  void SetUp() override {
+    SuiteRootTest::SetUp();
+    plat::registry::Key key;
+    ASSERT_EQ(plat::registry::Key::create(plat::registry::Hive::LocalMachine, kFaxKey, key),
+              plat::registry::Result::Ok);
+    folder = rootPath("fax tools");
+    target = folder + "/FaxDocument.tif";
+    plat::path::ensureFolder(folder);
+    key.setString("TIFFFILE NAME", target);
+    key.setString("OBJECT NAME", "FaxBackendTest.Pages");
+  }
+  // Runs the backend on a raster file; `crashAt` > 0 ends it at that step.
+  testkit::ToolRun backend(const std::string& raster, int crashAt = 0) {
+    return testkit::runTool({"env", "NORVALENT_CRASH_AT=" + (crashAt ? std::to_string(crashAt) : std::string()),
+                             "DEVICE_URI=" + plat::spool::faxPrinterUri(kFaxKey),
+                             plat::path::join(plat::path::programFolder(), "NvFaxBackend"), "7", "user", "letter", "1",
+                             "", raster});
+  }
+  uint32_t pages() const {
+    ik::Probe p;
+    return ik::probe(target, 1, p) == ik::Status::Ok ? p.pages : 0;
+  }
+  std::vector<std::string> folderEntries() const {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  std::string folder, target;
+};
+
+// A job ended at any step of its append (killed, as by kill -9 or a lost
+// power) leaves the fax pages as they were, never part of the job; the
+// next job is not held up by what it left, and adds its pages whole.
+TEST_F(FaxBackendTest, AJobEndedAtAnyStepAddsAllItsPagesOrNone) {
+  const std::string two = rootPath("two.ras"), three = rootPath("three.ras");
+  ASSERT_TRUE(writeRaster(two, 2));
+  ASSERT_TRUE(writeRaster(three, 3));
+  const testkit::ToolRun seed = backend(two);
+  ASSERT_TRUE(seed.ok()) << seed.err;
+  ASSERT_EQ(pages(), 2u);
+  const std::string before = testkit::readFile(target);
+  int crashes = 0;
+  for (int step = 1; step < 100; ++step) {
+    SCOPED_TRACE("step " + std::to_string(step));
+    ASSERT_TRUE(testkit::writeFile(target, before));
+    const testkit::ToolRun run = backend(three, step);
+    if (run.ok()) {
+      EXPECT_EQ(pages(), 5u);
+      EXPECT_EQ(folderEntries(), std::vector<std::string>{"FaxDocument.tif"});
+      break;
+    }
+    ++crashes;
+    ASSERT_EQ(run.exitCode, -1) << run.err;  // ended by the crash, not failed
+    ASSERT_EQ(testkit::readFile(target), before) << "the document holds part of the ended job";
+    const testkit::ToolRun next = backend(three);
+    ASSERT_TRUE(next.ok()) << next.err;
+    ASSERT_EQ(pages(), 5u);
+    ASSERT_EQ(folderEntries(), std::vector<std::string>{"FaxDocument.tif"});
+  }
+  EXPECT_GT(crashes, 3);
 }
 
 }  // namespace
