@@ -19,6 +19,7 @@
 #include <plat/process.h>
 #include <plat/profile.h>
 #include <plat/registry.h>
+#include <plat/spool_fax.h>
 #include <plat/ui/beep.h>
 #include <plat/ui/dialog_items.h>
 #include <plat/ui/help.h>
@@ -542,6 +543,29 @@ TEST_F(PanelTest, ClosingWritesTheOptionsAndDeletesTheWorkFilesUnderTheLock) {
   EXPECT_TRUE(fs::exists(st.documentTiff()));
   holder.closeInput();
   EXPECT_EQ(holder.wait(10s), 0);
+}
+
+// A document printed to the fax printer whose printing ended before its
+// pages were added (its backend killed: CUPS calls such a job completed)
+// is told of when the user comes back to the panel, once.
+TEST_F(PanelTest, APrintingThatEndedWithoutItsPagesIsToldOfOnceOnTheNextActivation) {
+  openPanel();
+  const std::string document = s.settings.documentTiff();
+  fs::create_directories(fs::path(document).parent_path());
+  { plat::spool::FaxJobNote ended(document, "Quarterly r\u00e9sum\u00e9"); }  // no longer held: ended
+  const auto activate = [&] {
+    QEvent e(QEvent::WindowActivate);
+    QApplication::sendEvent(panel.get(), &e);
+  };
+  {
+    Script script;
+    script.messageBox(plat::ui::id::Ok, s.labels.get("Message76") + "\n\"Quarterly r\u00e9sum\u00e9\"");
+    activate();
+    EXPECT_EQ(script.unanswered(), 0u);
+  }
+  Script none;  // a second box would have no answer
+  activate();
+  EXPECT_TRUE(plat::spool::takeEndedFaxJobs(document).empty());
 }
 
 // The real port controller in the device stack's folder: the first start

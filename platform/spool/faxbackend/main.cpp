@@ -22,6 +22,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -34,6 +35,17 @@ namespace ik = plat::imagekit;
 
 // How long a job waits for the lock before it fails.
 constexpr uint32_t kLockWaitMs = 120000;
+
+// The job's note, for the stop below.
+char gNotePath[4096];
+
+// A stop (a cancel, or CUPS ending, which prints the job again later)
+// before the pages go in: the job ends at once, and its note goes with it,
+// as the user asked for the stop or will have the pages later.
+void stopNow(int) {
+  if (gNotePath[0]) ::unlink(gNotePath);
+  ::_exit(CUPS_BACKEND_FAILED);
+}
 
 void logLine(const char* level, const std::string& text) {
   std::fprintf(stderr, "%s: %s\n", level, text.c_str());
@@ -166,6 +178,13 @@ int main(int argc, char** argv) {
       values.queryString("OBJECT NAME", lockName) != plat::registry::Result::Ok || target.empty())
     return fail("the fax printer's settings are missing under " + key);
   if (plat::path::isWindowsPath(target)) target = plat::path::fromWindows(target);
+  // Until the job is done or stopped, a note beside the pages tells the fax
+  // sender of it, so that a job that ends without its pages is told of.
+  plat::spool::FaxJobNote note(target, argv[3]);
+  if (note.path().size() < sizeof gNotePath) std::copy(note.path().begin(), note.path().end(), gNotePath);
+  struct sigaction onStop {};
+  onStop.sa_handler = stopNow;
+  sigaction(SIGTERM, &onStop, nullptr);
 
   const int fd = argc == 7 ? ::open(argv[6], O_RDONLY | O_CLOEXEC) : 0;
   if (fd < 0) return fail(std::string("the job file cannot be opened: ") + argv[6]);
@@ -184,7 +203,10 @@ int main(int argc, char** argv) {
   }
   cupsRasterClose(raster);
   if (argc == 7) ::close(fd);
-  if (pages.empty()) return CUPS_BACKEND_OK;
+  if (pages.empty()) {
+    note.done();
+    return CUPS_BACKEND_OK;
+  }
 
   plat::ipc::Mutex lock;
   if (plat::ipc::Mutex::create(lockName, false, lock) != plat::ipc::Result::Ok) return fail("the lock cannot be made");
@@ -198,6 +220,7 @@ int main(int argc, char** argv) {
   plat::crashCountFromHere();
   const bool added = appendPages(target, pages, why);
   lock.release();
+  if (added || stopAsked()) note.done();
   if (!added) return fail(why);
   logLine("INFO", std::to_string(pages.size()) + " fax pages added to " + target);
   return CUPS_BACKEND_OK;

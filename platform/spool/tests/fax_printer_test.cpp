@@ -21,6 +21,7 @@
 #include <cups/raster.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -31,6 +32,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -267,8 +269,9 @@ TEST_F(FilePrintTest, EachTypeTakesItsRoadToTheQueue) {
 }
 
 // A CUPS raster of `count` A4 pages at 200 dpi in 8-bit grey, as the queue's
-// filters make it; page k has a black bar k lines high.
-bool writeRaster(const std::string& path, int count) {
+// filters make it; page k has a black bar k lines high.  `rgb`: 24-bit
+// colour, which the backend does not take.
+bool writeRaster(const std::string& path, int count, bool rgb = false) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (fd < 0) return false;
   cups_raster_t* raster = cupsRasterOpen(fd, CUPS_RASTER_WRITE);
@@ -276,10 +279,11 @@ bool writeRaster(const std::string& path, int count) {
   h.HWResolution[0] = h.HWResolution[1] = 200;
   h.cupsWidth = 1653;
   h.cupsHeight = 2339;
-  h.cupsBitsPerColor = h.cupsBitsPerPixel = 8;
-  h.cupsBytesPerLine = h.cupsWidth;
-  h.cupsColorSpace = CUPS_CSPACE_SW;
-  h.cupsNumColors = 1;
+  h.cupsBitsPerColor = 8;
+  h.cupsBitsPerPixel = rgb ? 24 : 8;
+  h.cupsBytesPerLine = h.cupsWidth * (rgb ? 3 : 1);
+  h.cupsColorSpace = rgb ? CUPS_CSPACE_RGB : CUPS_CSPACE_SW;
+  h.cupsNumColors = rgb ? 3 : 1;
   std::vector<uint8_t> white(h.cupsBytesPerLine, 0xFF), bar(h.cupsBytesPerLine, 0);
   bool ok = raster != nullptr;
   for (int page = 1; ok && page <= count; ++page) {
@@ -351,12 +355,46 @@ TEST_F(FaxBackendTest, AJobEndedAtAnyStepAddsAllItsPagesOrNone) {
     ++crashes;
     ASSERT_EQ(run.exitCode, -1) << run.err;  // ended by the crash, not failed
     ASSERT_EQ(testkit::readFile(target), before) << "the document holds part of the ended job";
+    // The fax sender is told of it, once.
+    EXPECT_EQ(plat::spool::takeEndedFaxJobs(target), std::vector<std::string>{"letter"});
+    EXPECT_EQ(plat::spool::takeEndedFaxJobs(target), std::vector<std::string>{});
     const testkit::ToolRun next = backend(three);
     ASSERT_TRUE(next.ok()) << next.err;
     ASSERT_EQ(pages(), 5u);
     ASSERT_EQ(folderEntries(), std::vector<std::string>{"FaxDocument.tif"});
   }
   EXPECT_GT(crashes, 3);
+}
+
+// A job the backend cannot take is told of too; a job done, or stopped
+// before its pages went in (a cancel, or CUPS ending, which prints it again
+// later), leaves no word.
+TEST_F(FaxBackendTest, AJobThatFailsIsToldOfAndAStoppedOneIsNot) {
+  const std::string colour = rootPath("colour.ras");
+  ASSERT_TRUE(writeRaster(colour, 1, true));
+  EXPECT_FALSE(backend(colour).ok());
+  EXPECT_EQ(plat::spool::takeEndedFaxJobs(target), std::vector<std::string>{"letter"});
+
+  // Stopped while it waits for the lock that another process holds.
+  const std::string one = rootPath("one.ras");
+  ASSERT_TRUE(writeRaster(one, 1));
+  plat::ipc::Mutex held;
+  ASSERT_EQ(plat::ipc::Mutex::create("FaxBackendTest.Pages", true, held), plat::ipc::Result::Ok);
+  plat::process::Process job;
+  ASSERT_EQ(plat::process::Process::start({"env", "DEVICE_URI=" + plat::spool::faxPrinterUri(kFaxKey),
+                                           plat::path::join(plat::path::programFolder(), "NvFaxBackend"), "8",
+                                           "user", "stopped", "1", "", one},
+                                          {}, job),
+            plat::ipc::Result::Ok);
+  ASSERT_TRUE(testkit::waitUntil([&] { return folderEntries().size() == 1; }, 20s));  // its note
+  std::this_thread::sleep_for(300ms);  // reading its pages and then waiting for the lock
+  ::kill(static_cast<pid_t>(job.id()), SIGTERM);
+  ASSERT_TRUE(job.wait(20000).signalled());
+  held.release();
+  EXPECT_EQ(plat::spool::takeEndedFaxJobs(target), std::vector<std::string>{});
+  EXPECT_EQ(folderEntries(), std::vector<std::string>{});
+  EXPECT_TRUE(backend(one).ok());
+  EXPECT_EQ(folderEntries(), std::vector<std::string>{"FaxDocument.tif"});
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <dispatcher/startup.h>
 
 #include <plat/shell.h>
+#include <plat/spool_fax.h>
 #include <plat/ui/dialogs.h>
 #include <plat/ui/message_box.h>
 
@@ -101,6 +102,15 @@ void HeldDocument::waitForDocument() {
   c_.timer2->stop();
   if (ready) panel_.setEnabled(true);
   else c_.timer2->start();
+}
+
+void HeldDocument::tellEndedPrints() {
+  const std::vector<std::string> ended = plat::spool::takeEndedFaxJobs(startup_.settings.documentTiff());
+  if (ended.empty()) return;
+  const Labels& l = startup_.labels;
+  std::string text = l.get("Message76");
+  for (const std::string& title : ended) text += "\n\"" + title + "\"";
+  plat::ui::messageBox(&panel_, text, l.get("MessageCaption14"), mb::IconWarning);
 }
 
 void HeldDocument::setDocumentPrinter(std::unique_ptr<DocumentPrinter> printer) { printer_ = std::move(printer); }

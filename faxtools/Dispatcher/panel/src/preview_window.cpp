@@ -455,6 +455,7 @@ void PreviewWindow::enableTimer(bool on) {
 
 void PreviewWindow::tick() {
   timer1_->stop();
+  sendPanel_.document().tellEndedPrints();
   DispatcherSettings& s = startup_.settings;
   const TiffLock lock = sendPanel_.tiffLock();
   const int32_t handle = lock.tryLock();

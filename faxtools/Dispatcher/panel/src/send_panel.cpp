@@ -416,6 +416,9 @@ void SendPanel::activated() {
   cover_.setSyncBusy(false);
   if (loadingPanel_) endLoading();
   else book_.followDatabase();
+  // Back from the program that printed: a printing that ended without its
+  // pages is told of here.
+  document_.tellEndedPrints();
 }
 
 void SendPanel::endLoading() {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace plat::spool {
 
@@ -31,5 +32,28 @@ PLAT_EXPORT std::string faxPrinterQueue(std::string_view name);
 // that cannot be printed is aborted, never the queue stopped.  0, or
 // error::ServerUnavailable when CUPS does not take it.
 PLAT_EXPORT uint32_t addFaxPrinter(std::string_view name, std::string_view faxKey);
+
+// The note the backend holds beside the document TIFF while it works on a
+// job, naming the job's document.  A job that ends without adding its
+// pages (killed, or failed) leaves its note, no longer held, for the fax
+// sender to tell the user; done() takes it away.
+class PLAT_EXPORT FaxJobNote {
+ public:
+  FaxJobNote(const std::string& document, const std::string& title);
+  ~FaxJobNote();
+  FaxJobNote(const FaxJobNote&) = delete;
+  FaxJobNote& operator=(const FaxJobNote&) = delete;
+  // The job's pages were added, or it goes back to the queue: no word is due.
+  void done();
+  // The note's path ("" when it could not be made).
+  const std::string& path() const { return path_; }
+
+ private:
+  int fd_ = -1;
+  std::string path_;
+};
+// The documents of the jobs that ended without their pages, oldest first,
+// from the notes beside `document` that no process holds; those notes go.
+PLAT_EXPORT std::vector<std::string> takeEndedFaxJobs(const std::string& document);
 
 }  // namespace plat::spool

@@ -48,6 +48,9 @@ class HeldDocument {
   void setDocumentPrinter(std::unique_ptr<DocumentPrinter> printer);
   // Timer2: the panel waits, disabled, until the preview has the pages.
   void waitForDocument();
+  // Tells of the documents printed to the fax printer whose printing ended
+  // before their pages were added (once each).
+  void tellEndedPrints();
 
  private:
   Startup& startup_;
