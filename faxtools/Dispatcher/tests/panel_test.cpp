@@ -29,6 +29,7 @@
 #include <plat/ui/script_frame.h>
 #include <plat/ui/testing.h>
 #include <testkit/artefacts.h>
+#include <testkit/cupsd.h>
 #include <testkit/fixture.h>
 #include <testkit/qt_app.h>
 #include <testkit/tools.h>
@@ -549,10 +550,12 @@ TEST_F(PanelTest, ClosingWritesTheOptionsAndDeletesTheWorkFilesUnderTheLock) {
 // pages were added (its backend killed: CUPS calls such a job completed)
 // is told of when the user comes back to the panel, once.
 TEST_F(PanelTest, APrintingThatEndedWithoutItsPagesIsToldOfOnceOnTheNextActivation) {
+  testkit::Cupsd cupsd({}, root());  // which has done with the job
+  ASSERT_TRUE(cupsd.running()) << cupsd.failure();
   openPanel();
   const std::string document = s.settings.documentTiff();
   fs::create_directories(fs::path(document).parent_path());
-  { plat::spool::FaxJobNote ended(document, "Quarterly r\u00e9sum\u00e9"); }  // no longer held: ended
+  { plat::spool::FaxJobNote ended(document, 1, "Quarterly r\u00e9sum\u00e9"); }  // no longer held: ended
   const auto activate = [&] {
     QEvent e(QEvent::WindowActivate);
     QApplication::sendEvent(panel.get(), &e);

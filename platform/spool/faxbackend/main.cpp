@@ -180,7 +180,7 @@ int main(int argc, char** argv) {
   if (plat::path::isWindowsPath(target)) target = plat::path::fromWindows(target);
   // Until the job is done or stopped, a note beside the pages tells the fax
   // sender of it, so that a job that ends without its pages is told of.
-  plat::spool::FaxJobNote note(target, argv[3]);
+  plat::spool::FaxJobNote note(target, std::atoi(argv[1]), argv[3]);
   if (note.path().size() < sizeof gNotePath) std::copy(note.path().begin(), note.path().end(), gNotePath);
   struct sigaction onStop {};
   onStop.sa_handler = stopNow;

@@ -1,17 +1,22 @@
 // The fax printer's job notes: a small file beside the document TIFF that
-// names the job's document, held with flock(2) by the backend for the
-// job's life.  The lock goes with the process, however it ends, so a note
-// that no process holds belongs to a job that ended without its pages.
+// names the CUPS job and its document, held with flock(2) by the backend
+// for the job's life.  The lock goes with the process, however it ends, so
+// a note that no process holds belongs to a run of the job that ended
+// without its pages.  CUPS runs a job stopped by its own end (it kills the
+// backend) again at its next start: the job is told of only once CUPS has
+// done with it, and its next run takes its note over.
+#include "internal.h"
+
 #include <plat/spool_fax.h>
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <utility>
 
 namespace plat::spool {
@@ -20,15 +25,65 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Notes are ".<document>.job.<pid>.<nanoseconds>"; one being made ends in ".new".
+// Notes are ".<document>.job.<job id>.<pid>.<nanoseconds>" holding the
+// document's title; one being made ends in ".new".
 std::string notePrefix(const fs::path& document) { return "." + document.filename().string() + ".job."; }
+
+// The job id a note's name gives; 0 for none.
+int jobOfNote(const std::string& name, const std::string& prefix) {
+  if (!name.starts_with(prefix)) return 0;
+  int job = 0;
+  for (size_t i = prefix.size(); i < name.size() && name[i] >= '0' && name[i] <= '9' && job < 100000000; ++i)
+    job = job * 10 + (name[i] - '0');
+  return job;
+}
+
+// Runs `ended` on every note beside `document` that no process holds, with
+// the note open and locked.
+template <class Ended>
+void forEachEndedNote(const fs::path& document, Ended&& ended) {
+  const std::string prefix = notePrefix(document);
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(document.parent_path(), ec)) {
+    const std::string name = e.path().filename().string();
+    if (!name.starts_with(prefix)) continue;
+    const int fd = ::open(e.path().c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) continue;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) ended(e.path(), name, jobOfNote(name, prefix), fd);
+    ::close(fd);
+  }
+}
+
+// Whether CUPS will still run the job (pending, held, processing or
+// stopped); nothing when CUPS cannot be asked.
+std::optional<bool> stillQueued(int job) {
+  detail::Http http = detail::connect();
+  if (!http) return std::nullopt;
+  ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+  char uri[HTTP_MAX_URI];
+  httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/jobs/%d", job);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "job-state");
+  ipp_t* response = cupsDoRequest(http.get(), request, "/");
+  if (!response) return std::nullopt;
+  ipp_attribute_t* a = ippFindAttribute(response, "job-state", IPP_TAG_ENUM);
+  const int state = a ? ippGetInteger(a, 0) : 0;
+  ippDelete(response);
+  return state >= IPP_JSTATE_PENDING && state <= IPP_JSTATE_STOPPED;
+}
 
 }  // namespace
 
-FaxJobNote::FaxJobNote(const std::string& document, const std::string& title) {
+FaxJobNote::FaxJobNote(const std::string& document, int jobId, const std::string& title) {
   const fs::path d(document);
+  // An earlier run of this job that CUPS ended (it runs it again): this
+  // run speaks for it.
+  forEachEndedNote(d, [&](const fs::path& note, const std::string&, int job, int) {
+    if (job == jobId) ::unlink(note.c_str());
+  });
   const auto now = std::chrono::system_clock::now().time_since_epoch();
-  const std::string name = notePrefix(d) + std::to_string(::getpid()) + "." +
+  const std::string name = notePrefix(d) + std::to_string(jobId) + "." + std::to_string(::getpid()) + "." +
                            std::to_string(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count());
   const std::string made = (d.parent_path() / (name + ".new")).string();
   const int fd = ::open(made.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
@@ -59,26 +114,23 @@ void FaxJobNote::done() {
 }
 
 std::vector<std::string> takeEndedFaxJobs(const std::string& document) {
-  const fs::path d(document);
-  const std::string prefix = notePrefix(d);
   std::vector<std::pair<fs::file_time_type, std::string>> ended;
-  std::error_code ec;
-  for (const auto& e : fs::directory_iterator(d.parent_path(), ec)) {
-    const std::string name = e.path().filename().string();
-    if (!name.starts_with(prefix)) continue;
-    const int fd = ::open(e.path().c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) continue;
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-      std::string title;
-      char buf[1024];
-      for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) title.append(buf, static_cast<size_t>(n));
-      const fs::file_time_type when = fs::last_write_time(e.path(), ec);
-      // A note in the making (its backend gone before naming it) had no
-      // pages coming yet: it goes untold.
-      if (::unlink(e.path().c_str()) == 0 && !name.ends_with(".new")) ended.emplace_back(when, title);
+  forEachEndedNote(fs::path(document), [&](const fs::path& note, const std::string& name, int job, int fd) {
+    // A note in the making (its backend gone before naming it) had no pages
+    // coming yet: it goes untold.
+    if (name.ends_with(".new")) {
+      ::unlink(note.c_str());
+      return;
     }
-    ::close(fd);
-  }
+    // Not yet: the queue runs the job again, or cannot be asked.
+    if (stillQueued(job).value_or(true)) return;
+    std::string title;
+    char buf[1024];
+    for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) title.append(buf, static_cast<size_t>(n));
+    std::error_code ec;
+    const fs::file_time_type when = fs::last_write_time(note, ec);
+    if (::unlink(note.c_str()) == 0) ended.emplace_back(when, std::move(title));
+  });
   std::sort(ended.begin(), ended.end());
   std::vector<std::string> titles;
   for (auto& [when, title] : ended) titles.push_back(std::move(title));

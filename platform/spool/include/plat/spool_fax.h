@@ -34,12 +34,13 @@ PLAT_EXPORT std::string faxPrinterQueue(std::string_view name);
 PLAT_EXPORT uint32_t addFaxPrinter(std::string_view name, std::string_view faxKey);
 
 // The note the backend holds beside the document TIFF while it works on a
-// job, naming the job's document.  A job that ends without adding its
+// CUPS job, naming the job's document.  A job that ends without adding its
 // pages (killed, or failed) leaves its note, no longer held, for the fax
-// sender to tell the user; done() takes it away.
+// sender to tell the user; done() takes it away.  A new run of the job
+// takes over the note its earlier run left.
 class PLAT_EXPORT FaxJobNote {
  public:
-  FaxJobNote(const std::string& document, const std::string& title);
+  FaxJobNote(const std::string& document, int jobId, const std::string& title);
   ~FaxJobNote();
   FaxJobNote(const FaxJobNote&) = delete;
   FaxJobNote& operator=(const FaxJobNote&) = delete;
@@ -53,7 +54,9 @@ class PLAT_EXPORT FaxJobNote {
   std::string path_;
 };
 // The documents of the jobs that ended without their pages, oldest first,
-// from the notes beside `document` that no process holds; those notes go.
+// from the notes beside `document` that no process holds and whose jobs
+// CUPS will not run again (a job is left for later while CUPS runs it
+// still or cannot be asked); those notes go.
 PLAT_EXPORT std::vector<std::string> takeEndedFaxJobs(const std::string& document);
 
 }  // namespace plat::spool
