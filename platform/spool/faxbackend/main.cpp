@@ -203,10 +203,10 @@ int main(int argc, char** argv) {
   }
   cupsRasterClose(raster);
   if (argc == 7) ::close(fd);
-  if (pages.empty()) {
-    note.done();
-    return CUPS_BACKEND_OK;
-  }
+  // No page came (a filter before this one failed on the document, or it
+  // printed no page): the note stays, so that the fax sender says so once
+  // CUPS has done with the job.
+  if (pages.empty()) return CUPS_BACKEND_OK;
 
   plat::ipc::Mutex lock;
   if (plat::ipc::Mutex::create(lockName, false, lock) != plat::ipc::Result::Ok) return fail("the lock cannot be made");

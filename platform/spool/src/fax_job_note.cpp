@@ -54,8 +54,8 @@ void forEachEndedNote(const fs::path& document, Ended&& ended) {
   }
 }
 
-// Whether CUPS will still run the job (pending, held, processing or
-// stopped); nothing when CUPS cannot be asked.
+// Whether CUPS will still run the job (pending, held or processing; a
+// stopped job waits for the user); nothing when CUPS cannot be asked.
 std::optional<bool> stillQueued(int job) {
   detail::Http http = detail::connect();
   if (!http) return std::nullopt;
@@ -70,7 +70,7 @@ std::optional<bool> stillQueued(int job) {
   ipp_attribute_t* a = ippFindAttribute(response, "job-state", IPP_TAG_ENUM);
   const int state = a ? ippGetInteger(a, 0) : 0;
   ippDelete(response);
-  return state >= IPP_JSTATE_PENDING && state <= IPP_JSTATE_STOPPED;
+  return state >= IPP_JSTATE_PENDING && state <= IPP_JSTATE_PROCESSING;
 }
 
 }  // namespace

@@ -227,12 +227,15 @@ TEST_F(FilePrintTest, EachTypeTakesItsRoadToTheQueue) {
   EXPECT_TRUE(testkit::waitUntil([&] { return pages() == 5; }, 90s)) << pages() << cupsd_->errorLog();
 
   // Waited for, a job has its page on return; a PDF that is none is
-  // aborted by CUPS's filters, and the queue goes on.
+  // aborted by CUPS's filters, and the queue goes on.  The fax sender is
+  // told of that one alone.
   EXPECT_EQ(sp::printFile(rootPath("letter.txt"), "Norvalent Fax", "letter", 60000), sp::FilePrint::Printed);
   EXPECT_EQ(pages(), 6u);
-  EXPECT_EQ(sp::printFile(file("broken.pdf", "%PDF-1.4\nno objects at all\n%%EOF\n"), "Norvalent Fax", {}, 60000),
+  EXPECT_EQ(sp::takeEndedFaxJobs(target), std::vector<std::string>{});
+  EXPECT_EQ(sp::printFile(file("broken.pdf", "%PDF-1.4\nno objects at all\n%%EOF\n"), "Norvalent Fax", "broken", 60000),
             sp::FilePrint::Failed)
       << cupsd_->errorLog();
+  EXPECT_EQ(sp::takeEndedFaxJobs(target), std::vector<std::string>{"broken"});
   EXPECT_EQ(sp::printFile(rootPath("letter.txt"), "Norvalent Fax", "letter", 60000), sp::FilePrint::Printed);
   EXPECT_EQ(pages(), 7u);
   // Every page of a TIFF of three pages, also where CUPS's own image
