@@ -1,5 +1,6 @@
 // The fax printer's CUPS backend: each raster page of the job made black
-// and white (grey levels below half black) and appended, coded T.4
+// and white (the queue's raster is 1-bit; 8-bit grey levels below half
+// are black) and appended, coded T.4
 // one-dimensionally at the raster's resolution, to the TIFF the registry
 // names, while it holds the named lock every reader and writer of that
 // file holds.  The pages are read whole before the lock is taken, so a

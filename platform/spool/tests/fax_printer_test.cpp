@@ -129,9 +129,36 @@ TEST_F(FaxPrinterTest, PrintedTextBecomesFaxPagesAppendedUnderTheLock) {
 
 namespace sp = plat::spool;
 
-// A one-page PDF with a black bar, its cross-reference table exact.
-std::string onePagePdf() {
-  const std::string content = "0 0 0 rg 72 600 300 60 re f";
+std::string onePagePdf(const std::string& content);
+
+// A picture or a grey area comes out halftoned, as the fax's black and white
+// can show it, not a black block; text and lines stay as sharp as they were.
+TEST_F(FaxPrinterTest, GreyAndPicturesAreHalftonedNotMadeBlack) {
+  const std::string pdf = rootPath("grey.pdf");
+  ASSERT_TRUE(testkit::writeFile(pdf, onePagePdf("0.45 0.3 0.6 rg 100 100 395 600 re f 0 g 100 750 300 20 re f")));
+  const int id = cupsPrintFile(plat::spool::faxPrinterQueue("Norvalent Fax").c_str(), pdf.c_str(), "grey", 0, nullptr);
+  ASSERT_GT(id, 0) << cupsLastErrorString();
+  ASSERT_TRUE(testkit::waitUntil([&] { return completed(id); }, 60s)) << cupsd_->errorLog();
+  ik::Bitmap page;
+  ASSERT_EQ(ik::load(target, 1, 1, page), ik::Status::Ok);
+  // The share of black pixels in a rectangle given in the PDF's points.
+  const unsigned blackBit = page.palette()[0] == 0 ? 0 : 1;
+  const auto black = [&](int x0, int y0, int x1, int y1) {
+    const auto px = [](int pt) { return static_cast<uint32_t>(pt * 200 / 72); };
+    size_t n = 0, all = 0;
+    for (uint32_t y = px(y0); y < px(y1); ++y)  // rows count from the bottom, as the PDF's y
+      for (uint32_t x = px(x0); x < px(x1); ++x, ++all) n += ((page.row(y)[x / 8] >> (7 - x % 8)) & 1) == blackBit;
+    return static_cast<double>(n) / static_cast<double>(all);
+  };
+  const double colour = black(120, 120, 475, 680), bar = black(105, 752, 395, 768);
+  EXPECT_GT(colour, 0.25);
+  EXPECT_LT(colour, 0.8) << "the coloured area is a black block";
+  EXPECT_GT(bar, 0.99);
+  EXPECT_LT(black(40, 40, 90, 90), 0.01);  // white stays white
+}
+
+// A one-page PDF with a black bar (or `content`), its cross-reference table exact.
+std::string onePagePdf(const std::string& content = "0 0 0 rg 72 600 300 60 re f") {
   const std::string objects[] = {
       "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R >>",

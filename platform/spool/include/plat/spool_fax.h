@@ -22,8 +22,9 @@ inline constexpr const char* kFaxBackendScheme = "nvfax";
 // ("" for a URI of another scheme).
 PLAT_EXPORT std::string faxPrinterUri(std::string_view faxKey);
 PLAT_EXPORT std::string faxKeyOfUri(std::string_view uri);
-// The queue's PPD: 200 dpi 8-bit grey raster handed to the backend as it
-// is, A4 and Letter.
+// The queue's PPD: 200 dpi 1-bit black raster handed to the backend as it
+// is (Ghostscript halftones pictures and grey; a threshold would make them
+// black), A4 and Letter.
 PLAT_EXPORT std::string faxPrinterPpdText();
 
 // The CUPS queue of the fax printer `name` (CUPS takes no blanks in names).
