@@ -14,14 +14,20 @@ int32_t TiffLock::mutexCannotBeMade() const {
   return 0;
 }
 
-int32_t TiffLock::lock() const {
+int32_t TiffLock::take(bool tellWhenHeld) const {
   net_.set();
   int32_t timeout = static_cast<int32_t>(timeoutMs_);
   const int32_t r = kit_.createObject(name_.c_str(), &timeout);
   net_.release();
   if (r == 0) return mutexCannotBeMade();
-  return r == IMG_LOCK_TIMEOUT ? 0 : r;
+  if (r != IMG_LOCK_TIMEOUT) return r;
+  if (tellWhenHeld) messages_.show({"Message77"}, "MessageCaption6", mb::IconInformation);
+  return 0;
 }
+
+int32_t TiffLock::lock() const { return take(false); }
+
+int32_t TiffLock::lockOrTell() const { return take(true); }
 
 int32_t TiffLock::tryLock() const {
   net_.set();

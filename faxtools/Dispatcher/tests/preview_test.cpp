@@ -364,6 +364,16 @@ TEST_F(PreviewTest, TheTimerBringsInPagesFromASecondProcessAndWaitsForAHeldLock)
   ASSERT_TRUE(pump([&] { return panel->document().ready; }));
   EXPECT_EQ(p.shownTab(), 0);
   EXPECT_EQ(thumbnailTips(p)[0], "1 / 4");
+  // A delete the user asks for meanwhile is refused in words.
+  s.settings.tiffTimeout = 200;
+  for (bool all : {true, false}) {
+    Script script;
+    script.messageBox(plat::ui::id::Ok, s.labels.get("Message77"));
+    all ? p.deleteAllPages() : p.deleteOnePage(0);
+    EXPECT_EQ(script.unanswered(), 0u) << all;
+    EXPECT_EQ(script.asked().size(), 1u) << all;
+  }
+  EXPECT_EQ(tiffPages(document()), 5);
   holder.closeInput();
   ASSERT_EQ(holder.wait(10s), 0);
   EXPECT_TRUE(pump([&] { return p.shownTab() == 2; }));

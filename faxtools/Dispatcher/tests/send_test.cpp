@@ -518,7 +518,7 @@ TEST_F(SendTest, ARecipientWithoutANumberIsShownInALongList) {
   expectEndedCleanly();
 }
 
-TEST_F(SendTest, ALockHeldElsewhereEndsTheSendWithoutAWord) {
+TEST_F(SendTest, ALockHeldElsewhereEndsTheSendAndSaysSo) {
   openSendPanel();
   writeDocument(1);
   addRecipients(1);
@@ -526,11 +526,13 @@ TEST_F(SendTest, ALockHeldElsewhereEndsTheSendWithoutAWord) {
   testkit::ToolProcess holder;
   ASSERT_TRUE(holder.start({testing::helperPath("dispatcher_lock_holder"), s.settings.objectName}));
   ASSERT_EQ(holder.readLine(10s), "held");
-  Script script;  // no box may come
+  Script script;
+  script.messageBox(id::Ok, s.labels.get("Message77"));
   const auto before = std::chrono::steady_clock::now();
   panel->command(pn::kCommand1 + 1);
   EXPECT_GE(std::chrono::steady_clock::now() - before, 300ms);
-  EXPECT_TRUE(script.asked().empty());
+  EXPECT_EQ(script.unanswered(), 0u);
+  EXPECT_EQ(script.asked().size(), 1u);
   EXPECT_EQ(rows(), "");
   EXPECT_TRUE(panel->isEnabled());
   holder.closeInput();

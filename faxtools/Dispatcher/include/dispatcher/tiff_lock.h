@@ -25,6 +25,10 @@ class TiffLock {
   // LockTiffFile: the handle, or 0 after the time-out (silent) or when the
   // mutex cannot be made (Message36).
   int32_t lock() const;
+  // The lock for a command the user gave: as lock(), and after the time-out
+  // the user is told (Message77) that the pages are in use and nothing was
+  // done.
+  int32_t lockOrTell() const;
   // The lock without waiting (time-out 0): the handle, or 0 when it is
   // held elsewhere or cannot be made, silently.
   int32_t tryLock() const;
@@ -36,6 +40,7 @@ class TiffLock {
 
  private:
   int32_t mutexCannotBeMade() const;
+  int32_t take(bool tellWhenHeld) const;
   const SheetKitApi& kit_;
   const NetworkApi& net_;
   const Messages& messages_;

@@ -291,7 +291,7 @@ void PreviewWindow::rememberDocument() {
 
 void PreviewWindow::deleteAllPages() {
   const TiffLock lock = sendPanel_.tiffLock();
-  const int32_t handle = lock.lock();
+  const int32_t handle = lock.lockOrTell();
   if (handle == 0) return;
   DispatcherSettings& s = startup_.settings;
   if (fileExists(s.documentTiff()) &&
@@ -310,7 +310,7 @@ void PreviewWindow::deleteAllPages() {
 
 void PreviewWindow::deleteOnePage(int index) {
   const TiffLock lock = sendPanel_.tiffLock();
-  const int32_t handle = lock.lock();
+  const int32_t handle = lock.lockOrTell();
   if (handle == 0) return;
   DispatcherSettings& s = startup_.settings;
   if (startup_.messages.show({"Message33"}, "MessageCaption12", pu::mb::IconWarning | pu::mb::OkCancel) != pu::id::Ok) {

@@ -84,7 +84,7 @@ void SendCommand::sendFax() {
   panel_.enablePreviewTimer(1);
   panel_.coverSheet().sending = true;
   const TiffLock lock = panel_.tiffLock();
-  const int32_t handle = lock.lock();
+  const int32_t handle = lock.lockOrTell();
   // The ends: without the lock; once the lock is held (the work files go
   // too, whichever step made them).
   auto endA = [&] {
