@@ -23,6 +23,7 @@
 #include "../src/state.h"
 #include "print_dialogs.h"
 #include "print_state.h"
+#include "spooler.h"
 
 namespace adjunct::print {
 
@@ -208,8 +209,19 @@ class PrintSetupDialog : public plat::ui::Dialog {
   }
 
   void updatePrinterLabel() {
-    printerLabel_->setText(QString::fromStdString(printerLabelText_ + prPgPrnInfo().strDevName));
+    printerLabel_->setText(QString::fromStdString(printerLabelText_ + printerShown()));
     printerLabel_->adjustSize();
+  }
+
+  // The device name after the label; without a printer, or with one the
+  // spooler no longer has, the label says so in words.
+  static std::string printerShown() {
+    const std::string& device = prPgPrnInfo().strDevName;
+    if (device.empty()) return printText("NoPrinterName", "(no printer is set up)");
+    plat::spool::DevSettings settings;
+    if (spooler::documentProperties(device, settings) != plat::spool::error::Ok)
+      return device + " " + printText("PrinterGoneName", "(no longer set up)");
+    return device;
   }
 
   // Lays the dialog out in units of the default font.

@@ -186,6 +186,33 @@ TEST_F(PrintDialogs, SetupStoresTheSettingsAndGuardsItself) {
   EXPECT_EQ(PrintRtnOpenPrintSetupDialog(0), 1);
 }
 
+// The printer row says in words when there is no printer, or when the one
+// chosen has gone from the spooler.
+TEST_F(PrintDialogs, SetupSaysWhenThePrinterIsMissing) {
+  struct Case {
+    const char* name;
+    std::function<void()> before;
+    const char* label;
+  } cases[] = {
+      {"chosen printer removed", [] { ASSERT_EQ(spool::deleteFilePrinter("Desk"), 0u); },
+       "Printer :Desk (no longer set up)"},
+      {"no printer at all", [] { prPgPrnInfo().bDefPrnGot = 0, prPgPrnInfo().strDevName.clear(); },
+       "Printer :(no printer is set up)"},
+  };
+  ASSERT_EQ(PrintRtnGetDefaultPrinter(), 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.before();
+    std::string shown;
+    onDialog([&](QDialog* d) {
+      shown = d->findChild<QWidget*>("7061")->property("text").toString().toStdString();
+      d->reject();
+    });
+    ASSERT_EQ(PrintRtnOpenPrintSetupDialog(0), 1);
+    EXPECT_EQ(shown, c.label);
+  }
+}
+
 // A guard naming a window number that a later run gave to another window
 // (here one of this process, with no dialog open) is taken over; while a
 // dialog owned by a live window is open, a second one stays closed.
