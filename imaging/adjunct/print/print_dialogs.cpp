@@ -2,6 +2,7 @@
 // the library's print setup dialog with its preview of the sheet.
 #include <adjunct/print.h>
 #include <plat/export.h>
+#include <plat/ipc.h>
 #include <plat/message.h>
 #include <plat/registry.h>
 #include <plat/ui/dialog.h>
@@ -22,6 +23,7 @@
 #include "../src/state.h"
 #include "print_dialogs.h"
 #include "print_state.h"
+#include "spooler.h"
 
 namespace adjunct::print {
 
@@ -33,6 +35,13 @@ using plat::registry::Result;
 
 constexpr const char* kGuardValue = "Print setup dialog execution";
 constexpr const char* kGuardOwner = "Print setup dialog onwer window";
+// The name a setup dialog holds open while it runs, in any process.
+constexpr const char* kRunningDialog = "Adjunct.PrintSetupDialog";
+
+bool setupDialogRunning() {
+  plat::ipc::Mutex held;
+  return plat::ipc::Mutex::open(kRunningDialog, held) != plat::ipc::Result::NotFound;
+}
 
 std::string printText(const char* key, const char* def) {
   std::string value;
@@ -200,8 +209,19 @@ class PrintSetupDialog : public plat::ui::Dialog {
   }
 
   void updatePrinterLabel() {
-    printerLabel_->setText(QString::fromStdString(printerLabelText_ + prPgPrnInfo().strDevName));
+    printerLabel_->setText(QString::fromStdString(printerLabelText_ + printerShown()));
     printerLabel_->adjustSize();
+  }
+
+  // The device name after the label; without a printer, or with one the
+  // spooler no longer has, the label says so in words.
+  static std::string printerShown() {
+    const std::string& device = prPgPrnInfo().strDevName;
+    if (device.empty()) return printText("NoPrinterName", "(no printer is set up)");
+    plat::spool::DevSettings settings;
+    if (spooler::documentProperties(device, settings) != plat::spool::error::Ok)
+      return device + " " + printText("PrinterGoneName", "(no longer set up)");
+    return device;
   }
 
   // Lays the dialog out in units of the default font.
@@ -346,15 +366,22 @@ int32_t openPrintSetupDialog(plat::message::HWND owner) {
         open != 0) {
       uint32_t window = 0;
       key.queryDword(kGuardOwner, window);
-      // A mark left by a window that is gone is taken over.
-      if (window == 0 || plat::message::isWindow(window)) return 0;
+      // A mark left by a window that is gone is taken over.  So is one
+      // whose window number came back in a later run (numbers start
+      // again once every program has ended): no open dialog holds the
+      // name then.
+      if (window == 0 || (plat::message::isWindow(window) && setupDialogRunning())) return 0;
     }
   }
   Key key;
   if (Key::create(printHive(), printKeyPath(), key) != Result::Ok) return 0;
   if (key.setDword(kGuardValue, 1) != Result::Ok) return 0;
-  if (key.setDword(kGuardOwner, owner) != Result::Ok) {
+  // Held while the dialog is open; it goes with the process.
+  plat::ipc::Mutex running;
+  if (key.setDword(kGuardOwner, owner) != Result::Ok ||
+      plat::ipc::Mutex::create(kRunningDialog, false, running) != plat::ipc::Result::Ok) {
     key.deleteValue(kGuardValue);
+    key.deleteValue(kGuardOwner);
     return 0;
   }
   PrintRtnGetDefaultPrinter();
@@ -373,9 +400,9 @@ int32_t openPrintSetupDialog(plat::message::HWND owner) {
 
 }  // namespace adjunct::print
 
-NV_ENTRY int32_t PrintRtnOpenPrintDialog(uint32_t owner, uint8_t kind, uint32_t maxPage, uint32_t* from,
-                                         uint32_t* to) {
-  return plat::guardedEntry<int32_t>(0, [&] { return adjunct::print::openPrintDialog(owner, kind, maxPage, from, to); });
+NV_ENTRY int32_t PrintRtnOpenPrintDialog(uint32_t owner, uint8_t kind, uint32_t maxPage, uint32_t* from, uint32_t* to) {
+  return plat::guardedEntry<int32_t>(0,
+                                     [&] { return adjunct::print::openPrintDialog(owner, kind, maxPage, from, to); });
 }
 
 NV_ENTRY int32_t PrintRtnOpenPrintSetupDialog(uint32_t owner) {

@@ -313,7 +313,10 @@ void drawPage(uint8_t toImage, gfx::DeviceContext* dc, uint32_t width, uint32_t 
       for (uint32_t i = 0; i < items; ++i) {
         II_ANNOITEM* item = annoItemOf(&area->Item[i]);
         if (!item) continue;
-        if (item->dwLayer != z && item->dwLayer < items) continue;
+        // Layers run from the item count (the bottom: the viewer numbers
+        // its items 1 = top to count) down to 0; only a layer above the
+        // count is out of range and takes part in every pass.
+        if (item->dwLayer != z && item->dwLayer <= items) continue;
         if (item->dwItemKind == II_ITEM_TAG && !drawTags) continue;
         // An item that fails, even for want of memory, leaves the others.
         plat::guardedEntry<int32_t>(0, [&] { return drawItem(t, &r, item->lX, item->lY, item); });

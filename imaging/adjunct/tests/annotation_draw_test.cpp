@@ -169,6 +169,18 @@ TEST_F(AdjunctDrawing, LayersDrawHighestFirstAndOutOfRangeLayersEveryPass) {
   drawInto(again, same);
   EXPECT_EQ(again.rgb(7, 5), (gfx::Rgb{255, 0, 0}));
   release(same);
+  // Layers as the viewer numbers its items, 1 (the top) to the item count
+  // (the bottom): the bottom item stays under the others.
+  Page stacked(IC_RGB16M, 30, 10, 0xFF);
+  const uint8_t green[3] = {0, 255, 0};
+  II_MEMBLK positions = info({area(0, 0, 0, 30, 10,
+                                   {filledRect(0, 0, 10, 10, kBlue, 1), filledRect(5, 0, 10, 10, kRed, 2),
+                                    filledRect(8, 0, 20, 10, green, 3)})});
+  drawInto(stacked, positions);
+  EXPECT_EQ(stacked.rgb(9, 5), (gfx::Rgb{0, 0, 255}));
+  EXPECT_EQ(stacked.rgb(12, 5), (gfx::Rgb{255, 0, 0}));
+  EXPECT_EQ(stacked.rgb(20, 5), (gfx::Rgb{0, 255, 0}));
+  release(positions);
 }
 
 TEST_F(AdjunctDrawing, TagsGetAShadowAndOnlyWhenAsked) {

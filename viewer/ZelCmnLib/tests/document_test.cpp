@@ -157,6 +157,30 @@ TEST_F(ZelDocument, OriginalAndSinglePageFormatsOpenAndGiveTheirPages) {
   }
 }
 
+// A document changed on disk after it was opened: the thumbnail of the page
+// held is made from that page, not read from the other file, and a page not
+// read yet gives none.
+TEST_F(ZelDocument, ThumbnailsOfADocumentChangedOnDiskComeFromThePagesHeld) {
+  for (uint8_t format : {uint8_t(CFILEFRM_TIFFMLTPG), uint8_t(CFILEFRM_RQTN)}) {
+    SCOPED_TRACE(int(format));
+    const std::string path = rootPath(format == CFILEFRM_RQTN ? "doc.pdk" : "doc.tif");
+    const std::string other = rootPath(format == CFILEFRM_RQTN ? "other.pdk" : "other.tif");
+    writeDocument(path, format, 0, 2, 0, 64, 48);
+    writeDocument(other, format, 0, 2, 0, 40, 80);
+    Image img = open(path);
+    ASSERT_NE(img, nullptr);
+    ASSERT_EQ(ZelILIsPageImgLoaded(img.get(), 1), 1);
+    std::filesystem::copy_file(other, path, std::filesystem::copy_options::overwrite_existing);
+    const std::vector<uint8_t> thumb = thumbOf(img.get(), 1);
+    ASSERT_GE(thumb.size(), sizeof(BITMAPINFOHEADER));
+    const auto* info = reinterpret_cast<const BITMAPINFOHEADER*>(thumb.data());
+    EXPECT_EQ(info->biWidth, 120);
+    EXPECT_EQ(std::abs(info->biHeight), 90);
+    EXPECT_TRUE(thumbOf(img.get(), 2).empty());
+    EXPECT_EQ(ZelILIsThumbImgLoaded(img.get(), 2), 0);
+  }
+}
+
 TEST_F(ZelDocument, MissingAndDamagedDocumentsLeaveNoImageAndNoFolder) {
   testkit::writeFile(rootPath("bad.tif"), std::string("II*\0\x08\0\0\0\xff\xff", 10));
   for (const char* name : {"missing.tif", "bad.tif"}) {

@@ -3,6 +3,7 @@
 // window and the bookmark tree, saved whole, by pages or by area, asked
 // about before it goes, and paged through by hand or by the timer.
 #include <plat/ui/cursors.h>
+#include <plat/ui/dialogs.h>
 #include <plat/ui/message_box.h>
 #include <plat/ui/window_handle.h>
 #include <zelcmn/ant_api.h>
@@ -18,6 +19,7 @@
 #include <zelmain/pan_ctrl.h>
 #include <zelmain/record_handles.h>
 
+#include <QFileInfo>
 #include <QWindow>
 
 #include <algorithm>
@@ -187,7 +189,17 @@ void FrameDocument::SwitchDocument(ZelImgHandle* image, uint32_t page) {
   } else if (old) {
     ZelILDeleteImgHandle(old);
   }
+  if (taken && image) NoteDocumentFolder(image);
   frame_.RefreshStatus();
+}
+
+void FrameDocument::NoteDocumentFolder(ZelImgHandle* image) const {
+  // The file dialogs start in the folder of the document last shown.  A
+  // document manager's document lies in the manager's own store, where
+  // nothing is to be saved by hand.
+  char path[1024] = {};
+  if (m_nFileFormat == 100 || ZelILGetImgFilePath(image, path) != 0 || !path[0]) return;
+  if (QFileInfo(QString::fromUtf8(path)).isFile()) plat::ui::noteFileDialogFolder(path);
 }
 
 int FrameDocument::OpenDocumentFile(const std::string& path, uint32_t page) {

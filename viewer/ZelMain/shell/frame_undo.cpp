@@ -182,6 +182,8 @@ void FrameUndo::Register() {
     DropAnnotationUndo();
     lastAntUndo_ = reinterpret_cast<ZelUndoItem*>(intptr_t(l));
     frame_.updateCommands();
+    // The title's mark says the document changed.
+    frame_.RefreshStatus();
     frame_.RefreshThumbnails();
     frame_.RefreshPan();
     return int64_t(0);

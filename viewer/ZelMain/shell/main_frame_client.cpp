@@ -1,6 +1,8 @@
 // The frame's client window made from the settings: the page view between
 // its rulers, the left window and the pan window.
+#include <plat/path.h>
 #include <plat/text.h>
+#include <plat/ui/dialogs.h>
 #include <plat/ui/menu.h>
 #include <plat/ui/metrics.h>
 #include <plat/ui/screen.h>
@@ -9,6 +11,7 @@
 #include <zelcmn/settings.h>
 #include <zelmain/app.h>
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -129,6 +132,10 @@ bool CMainFrame::CreateClient() {
   const char* dir = c.Option.DefaultDirectoryPath[0] ? c.Option.DefaultDirectoryPath : r.LastOpenDir;
   if (dir[0] && ::chdir(dir) != 0) {
     // A folder that is gone leaves the working folder as it was.
+  } else if (dir[0] && QDir(QString::fromUtf8(dir)).canonicalPath() !=
+                           QDir(QString::fromStdString(plat::path::programFolder())).canonicalPath()) {
+    // The file dialogs start there until a document or a dialog names another.
+    plat::ui::noteFileDialogFolder(std::string(dir) + "/");
   }
   return true;
 }

@@ -668,6 +668,8 @@ TEST_F(FrameCommands, UndoUnderASelectedAnnotation) {
   draw(centre, centre + QPoint(60, 40));
   ASSERT_EQ(items(), 1);
   EXPECT_EQ(f.GetUndoCount(), 0u);
+  // The title tells at once that the document changed.
+  EXPECT_EQ(f.windowTitle().toStdString(), "Viewer - [pages *]");
   zelmaintest::click(view, centre + QPoint(30, 20));
   button(32863);  // invert
   ASSERT_EQ(f.GetUndoCount(), 1u);

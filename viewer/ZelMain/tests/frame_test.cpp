@@ -6,6 +6,7 @@
 // read at the next start, and the cfg keys the program asked for.
 #include <gtest/gtest.h>
 #include <plat/gfx/fonts.h>
+#include <plat/ui/dialogs.h>
 #include <plat/ui/message_box.h>
 #include <plat/ui/menu.h>
 #include <plat/ui/script.h>
@@ -227,6 +228,8 @@ TEST(AreaInPagePixels, RescalesTheAxisOfTheHigherResolutionAndClamps) {
 TEST_F(ViewerProgram, SavesTheWholeDocumentTheSelectedPagesAndAnArea) {
   const std::string fax = faxDocument("fax.tif", 3);
   ASSERT_TRUE(start({fax}));
+  // The save dialog starts in the folder of the document shown.
+  EXPECT_EQ(plat::ui::fileDialogStartFolder(""), std::filesystem::path(fax).parent_path().string());
   const std::string whole = rootPath("whole.tif"), two = rootPath("two.pdf"), area = rootPath("area.tif");
   // The save dialog's formats for black-and-white pages: BMP, TIFF single
   // and multi-page, TIFF-FX single and multi-page, PNG, PDF, Original; for

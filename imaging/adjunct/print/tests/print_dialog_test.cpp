@@ -3,6 +3,7 @@
 #include <adjunct/adjunct.h>
 #include <adjunct/print.h>
 #include <gtest/gtest.h>
+#include <plat/message.h>
 #include <plat/path.h>
 #include <plat/registry.h>
 #include <plat/spool_dc.h>
@@ -183,6 +184,53 @@ TEST_F(PrintDialogs, SetupStoresTheSettingsAndGuardsItself) {
   key.setDword("Print setup dialog onwer window", 0x7FFF1234);
   onDialog([](QDialog* d) { d->reject(); });
   EXPECT_EQ(PrintRtnOpenPrintSetupDialog(0), 1);
+}
+
+// The printer row says in words when there is no printer, or when the one
+// chosen has gone from the spooler.
+TEST_F(PrintDialogs, SetupSaysWhenThePrinterIsMissing) {
+  struct Case {
+    const char* name;
+    std::function<void()> before;
+    const char* label;
+  } cases[] = {
+      {"chosen printer removed", [] { ASSERT_EQ(spool::deleteFilePrinter("Desk"), 0u); },
+       "Printer :Desk (no longer set up)"},
+      {"no printer at all", [] { prPgPrnInfo().bDefPrnGot = 0, prPgPrnInfo().strDevName.clear(); },
+       "Printer :(no printer is set up)"},
+  };
+  ASSERT_EQ(PrintRtnGetDefaultPrinter(), 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.before();
+    std::string shown;
+    onDialog([&](QDialog* d) {
+      shown = d->findChild<QWidget*>("7061")->property("text").toString().toStdString();
+      d->reject();
+    });
+    ASSERT_EQ(PrintRtnOpenPrintSetupDialog(0), 1);
+    EXPECT_EQ(shown, c.label);
+  }
+}
+
+// A guard naming a window number that a later run gave to another window
+// (here one of this process, with no dialog open) is taken over; while a
+// dialog owned by a live window is open, a second one stays closed.
+TEST_F(PrintDialogs, SetupTakesOverAGuardLeftByAKilledRun) {
+  plat::message::Window window;
+  ASSERT_EQ(plat::message::Window::create("Frame", "Viewer", plat::message::defWindowProc, window),
+            plat::ipc::Result::Ok);
+  key.setDword("Print setup dialog execution", 1);
+  key.setDword("Print setup dialog onwer window", window.handle());
+  int second = -1;
+  onDialog([&](QDialog* d) {
+    EXPECT_EQ(stored("Print setup dialog onwer window"), window.handle());
+    second = PrintRtnOpenPrintSetupDialog(window.handle());
+    d->reject();
+  });
+  EXPECT_EQ(PrintRtnOpenPrintSetupDialog(window.handle()), 1);
+  EXPECT_EQ(second, 0);
+  EXPECT_EQ(stored("Print setup dialog execution"), 99u);
 }
 
 TEST_F(PrintDialogs, PreviewPicturesFollowTheLayout) {

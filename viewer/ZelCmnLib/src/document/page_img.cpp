@@ -15,6 +15,7 @@
 #include "records/ant_block.h"
 #include "records/bk_page.h"
 #include "bridges/fleacs.h"
+#include "corrections/pg_correction.h"
 #include "base/gen.h"
 #include "document/image.h"
 #include "document/page_store.h"
@@ -229,14 +230,46 @@ int32_t load(ZelPageImg* page, int32_t which, ZelProgressProc progress, bool wit
   return 0;
 }
 
+namespace {
+
+// A thumbnail made from the page held (the display image of a
+// high-resolution page), put in the page's .tmb file.
+int32_t makeThumb(ZelPageImg* page) {
+  II_MEMBLK& source = isHighRes(page) && (page->flags & kDisplayLoaded) ? page->display : page->full;
+  II_MEMBLK made{};
+  if (int32_t r = ZelILibPgMemCreateThumb(&source, &made, uint32_t(pgmem::thumbWidth()), uint32_t(pgmem::thumbHeight()),
+                                          nullptr))
+    return r;
+  if (made.dwKind == II_MEMBLK_FILE) {
+    const std::string name = fileName(page, 0x04);
+    pgmem::closeFile(made);
+    if (pf::replace(pgmem::pathOf(made), name) != pf::Status::Ok) {
+      pgmem::release(made);
+      return ZEL_PAGE_FILE_PLACE;
+    }
+    pgmem::setPath(made, name);
+    if (pgmem::reopen(made) != 0) {
+      pgmem::release(made);
+      return ZEL_PAGE_FILE_PLACE;
+    }
+  }
+  page->thumb = made;
+  page->flags |= kThumbLoaded;
+  return 0;
+}
+
+}  // namespace
+
 int32_t loadThumb(ZelPageImg* page, ZelProgressProc progress) {
   if (page->flags & kThumbLoaded) return mapIfLoaded(page, page->thumb, kThumbLoaded) ? ZEL_PAGE_FILE_OPEN : 0;
   ZelImgHandle* image = imageOf(page);
   // The thumbnail alone: stored in the maker's own documents, and for a
   // page loaded without it the one its load would have brought, from the
-  // source's page.
+  // source's page.  A document changed on disk since it was read no
+  // longer holds the page's thumbnail.
   const bool loaded = page->flags & (kFullLoaded | kDisplayLoaded);
-  if (image && image->formatType != image::kVpfFormat &&
+  const bool fileChanged = image && text(page->sourcePath) == text(image->path) && !image::fileAsStamped(image);
+  if (image && image->formatType != image::kVpfFormat && !fileChanged &&
       (loaded || (image->formatType == CFILEFRM_RQTN && !(page->flags & kChanged)))) {
     II_MEMBLK thumb;
     if (pgmem::loadThumb(thumb, text(page->sourcePath), uint8_t(image->formatType), uint8_t(image->compression),
@@ -249,8 +282,10 @@ int32_t loadThumb(ZelPageImg* page, ZelProgressProc progress) {
   int32_t r = load(page, 2, progress);
   if (r) r = load(page, 1, progress);
   if (r) return r;
-  // Every reader of the file library brings the thumbnail with the page.
-  return page->flags & kThumbLoaded ? 0 : ZEL_FLIB_NO_THUMB;
+  if (page->flags & kThumbLoaded) return 0;
+  // A page held without one (its file read no more) gets one made from
+  // its image.
+  return makeThumb(page);
 }
 
 int32_t pageInfo(ZelPageImg* page, int32_t which, II_PGIMGINFO& out, ZelProgressProc progress, bool withThumb) {
