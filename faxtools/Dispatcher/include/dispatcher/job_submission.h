@@ -39,8 +39,8 @@ struct SendJobValues {
   std::string dialString;  // CSNumber
   int32_t restRecCnt = 0;  // rows of the broadcast still to come
 };
-// The record's 407 bytes: every field left-aligned, padded with blanks and
-// cut to its width, never inside a character.
+// The record's 407 characters: every field left-aligned, cut to its width
+// in characters and padded with blanks.
 std::string sendJobRecord(const SendJobValues& values);
 
 // ImgFineToStd's code for the resolution and the quality; 0 when the
