@@ -112,6 +112,7 @@ int32_t JobQueue::createJobRecord(const std::string& record, int32_t broadcastId
       // Only a deleted row is ever used again: trying again at once cannot
       // help, so the user is told once how to make room.
       messages_.show({"Message7"}, "MessageCaption2", mb::IconInformation);
+      full_ = true;
       if (broadcastId != 0) journal_.remakeRecord(folder, &broadcastId);
       return 0;
     }

@@ -417,11 +417,11 @@ TEST_F(SendTest, EachFailingStepEndsWithItsBoxAndGivesEverythingBack) {
   s.settings.connectedForm = "Client";
   panel->options().crossAddition = 0;
 
-  // A queue that is full, also of finished rows: Message7 once, with the way
-  // out, no pause, then the summary; a journal that cannot be opened: pauses
-  // of 100 ms.
+  // A queue that is full, also of finished rows: Message7 once for the whole
+  // list, with the way out, no pause, then the summary; a journal that
+  // cannot be opened: pauses of 100 ms.
   writeDocument(1);
-  addRecipients(1);
+  addRecipients(3);
   fs::create_directories(out);
   {
     std::string fill = "CREATE TABLE T_OutLog (RecId INTEGER, JobId INTEGER, Status INTEGER, ErrCode INTEGER, DRVName TEXT,"
@@ -441,9 +441,12 @@ TEST_F(SendTest, EachFailingStepEndsWithItsBoxAndGivesEverythingBack) {
     pauses.clear();
     panel->command(pn::kCommand1 + 1);
     EXPECT_EQ(script.unanswered(), 0u);
+    EXPECT_EQ(script.asked().size(), 3u);
     EXPECT_TRUE(pauses.empty());
     expectEndedCleanly();
   }
+  panel->recipients().rows().clear();
+  addRecipients(1);
   fs::remove(plat::path::join(out, "SndLogbook.mdb"));
   fs::create_directories(plat::path::join(out, "SndLogbook.mdb"));  // a journal no database opens
   {
