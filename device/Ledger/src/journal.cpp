@@ -122,6 +122,43 @@ void PutFieldText(uint8_t* record, Field f, std::string_view text) {
   std::memcpy(record + f.offset, cut.data(), cut.size());
 }
 
+namespace {
+
+// Bytes of the character at p, reading no byte past one that cannot
+// continue it (so never past a zero byte).
+size_t characterBytes(const char* p) {
+  const size_t most = plat::text::utf8Length(static_cast<unsigned char>(p[0]));
+  size_t n = 1;
+  while (n < most && (static_cast<unsigned char>(p[n]) & 0xC0) == 0x80) ++n;
+  return plat::text::characterBytesAt(std::string_view(p, n), 0);
+}
+
+}  // namespace
+
+SendRecordFields::SendRecordFields(const char* record) : record_(record) {
+  starts_.reserve(kSendJobRecordSize + 1);
+  size_t at = 0;
+  while (starts_.size() < kSendJobRecordSize && (at < kSendJobRecordSize || record[at] != '\0')) {
+    starts_.push_back(at);
+    at += characterBytes(record + at);
+  }
+  if (starts_.size() < kSendJobRecordSize && at == kSendJobRecordSize) {
+    // A record laid out by bytes: every byte is a place.
+    starts_.resize(kSendJobRecordSize);
+    for (size_t i = 0; i < kSendJobRecordSize; ++i) starts_[i] = i;
+  }
+  if (starts_.size() == kSendJobRecordSize) starts_.push_back(at);
+}
+
+std::string SendRecordFields::text(Field f) const {
+  if (f.offset + f.width >= starts_.size()) return {};
+  const size_t begin = starts_[f.offset];
+  std::string_view s(record_ + begin, starts_[f.offset + f.width] - begin);
+  s = s.substr(0, s.find('\0'));
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  return std::string(s);
+}
+
 std::optional<int64_t> ParseInteger(std::string_view text) {
   text = plat::text::trim(text);
   if (text.empty() || text.size() > 18) return std::nullopt;

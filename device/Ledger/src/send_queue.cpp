@@ -36,31 +36,31 @@ struct SendEntry {
   std::string jobFile;
 };
 
-bool parseSendEntry(const uint8_t* r, SendEntry& e) {
+bool parseSendEntry(const SendRecordFields& r, SendEntry& e) {
   namespace f = send_job;
   Assignments& c = e.columns;
-  bool ok = AddNumber(c, "JobId", FieldText(r, f::JobId), false);
+  bool ok = AddNumber(c, "JobId", r.text(f::JobId), false);
   c.emplace_back("Status", Value(kEntered));
   c.emplace_back("ErrCode", Value(0));
-  c.emplace_back("DRVName", Value(FieldText(r, f::DRVName)));
-  ok = ok && AddNumber(c, "DRVType", FieldText(r, f::DRVType), false);
-  ok = ok && AddNumber(c, "PortId", FieldText(r, f::PortId), false);
-  ok = ok && AddNumber(c, "Pages", FieldText(r, f::Pages), false);
+  c.emplace_back("DRVName", Value(r.text(f::DRVName)));
+  ok = ok && AddNumber(c, "DRVType", r.text(f::DRVType), false);
+  ok = ok && AddNumber(c, "PortId", r.text(f::PortId), false);
+  ok = ok && AddNumber(c, "Pages", r.text(f::Pages), false);
   c.emplace_back("EntryTime", Value(EntryTimeText(LocalNow())));
-  c.emplace_back("EndTime", Value(FieldText(r, f::EndTime)));
+  c.emplace_back("EndTime", Value(r.text(f::EndTime)));
   for (const auto& [name, field] : {std::pair{"APName", f::APName}, std::pair{"OFName", f::OFName},
                                     std::pair{"ComName", f::ComName}, std::pair{"CSName", f::CSName},
                                     std::pair{"CSNumber", f::CSNumber}, std::pair{"CSSubAdr", f::CSSubAdr},
                                     std::pair{"CSPass", f::CSPass}, std::pair{"CSRemote", f::CSRemote}})
-    c.emplace_back(name, Value(FieldText(r, field)));
-  ok = ok && AddNumber(c, "DelFlag", FieldText(r, f::DelFlag), false);
+    c.emplace_back(name, Value(r.text(field)));
+  ok = ok && AddNumber(c, "DelFlag", r.text(f::DelFlag), false);
   // A new job, also in a reused row, has not been tried yet.
   for (const char* name : {"TryCount", "TryCode", "NextTry"}) c.emplace_back(name, Value(0));
   for (const auto& [name, field] :
        {std::pair{"CSPages", f::CSPages}, std::pair{"CSBps", f::CSBps}, std::pair{"CSRetry", f::CSRetry},
         std::pair{"CSDuration", f::CSDuration}, std::pair{"RestRecCnt", f::RestRecCnt}})
-    ok = ok && AddNumber(e.optionals, name, FieldText(r, field), true);
-  e.jobFile = FieldText(r, f::JobFile);
+    ok = ok && AddNumber(e.optionals, name, r.text(field), true);
+  e.jobFile = r.text(f::JobFile);
   return ok;
 }
 
@@ -129,7 +129,9 @@ bool RemoveIfThere(const std::string& path) {
 
 int32_t CreateRecord(const std::string& folder, const char* record, int32_t broadcastId) {
   SendEntry entry;
-  if (record == nullptr || !parseSendEntry(reinterpret_cast<const uint8_t*>(record), entry)) return kStatementFailed;
+  if (record == nullptr) return kStatementFailed;
+  const SendRecordFields fields(record);
+  if (!fields.whole() || !parseSendEntry(fields, entry)) return kStatementFailed;
   FrameOptions o;
   o.createTable = &OutLogTable();
   return RunInFrame(folder, kSendFile, o, [&](JournalDb& db) -> int32_t {

@@ -154,6 +154,31 @@ TEST_F(LedgerTest, NumbersThatAreNoIntegersWriteNothing) {
   EXPECT_EQ(value("SELECT COUNT(*) FROM T_OutLog"), 1);
 }
 
+// A record's fields are counted in characters, so a name holds its width
+// in any script; a record laid out by bytes reads as it always did.
+TEST_F(LedgerTest, RecordFieldsCountCharactersAndByteRecordsReadAsBefore) {
+  std::string u16;
+  for (int i = 0; i < 16; ++i) u16 += "\xC3\xBC";  // 16 "ü", 32 bytes
+  ASSERT_EQ(enter(0, {{"CSName", u16}, {"CSNumber", "0777"}}), 1);
+  std::string cjk32;
+  for (int i = 0; i < 8; ++i) cjk32 += "株式会社";  // 32 characters, 96 bytes
+  const std::string ascii = SendJob({{"CSNumber", "0888"}, {"RestRecCnt", "0"}});
+  const std::string record = ascii.substr(0, send_job::CSName.offset) + cjk32 +
+                             ascii.substr(send_job::CSName.offset + send_job::CSName.width);
+  int32_t lone = 0;
+  ASSERT_EQ(j.create(folder.c_str(), record.c_str(), &lone), 2);
+  // A record that ends before its last character is refused whole.
+  const std::string cut = record.substr(0, record.size() - 10);
+  EXPECT_EQ(j.create(folder.c_str(), cut.c_str(), &lone), kStatementFailed);
+  const auto r = rows("SELECT CSName, CSNumber, DelFlag FROM T_OutLog ORDER BY RecId");
+  ASSERT_EQ(r.size(), 2u);
+  EXPECT_EQ(r[0][0].asText(), u16);
+  EXPECT_EQ(r[0][1].asText(), "0777");
+  EXPECT_EQ(r[1][0].asText(), cjk32);
+  EXPECT_EQ(r[1][1].asText(), "0888");
+  EXPECT_EQ(r[1][2].asInteger(), 0);
+}
+
 TEST_F(LedgerTest, BroadcastSharesItsJobFileAndGoesOutDownToItsLastRow) {
   const int32_t first = enter(1000, {{"JobFile", "SND00000.rqt"}, {"RestRecCnt", "2"}});
   ASSERT_EQ(first, 1);

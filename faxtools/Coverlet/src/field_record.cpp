@@ -28,13 +28,18 @@ CoverFieldRecord emptyRecord() {
 
 void setField(CoverFieldRecord& record, int field, std::string_view value) {
   if (field < 0 || field >= kCoverFields) return;
-  plat::text::putField(fieldStart(record, field), kFieldPlaces[static_cast<size_t>(field)].width, value);
+  const FieldPlace& f = kFieldPlaces[static_cast<size_t>(field)];
+  const std::string text = plat::text::padToCharacters(value, f.width);
+  char* start = fieldStart(record, field);
+  std::memcpy(start, text.data(), text.size());
+  std::memset(start + text.size(), 0, f.width * kCoverFieldCharacterBytes - text.size());
 }
 
 std::string_view fieldBytes(const CoverFieldRecord& record, int field) {
   if (field < 0 || field >= kCoverFields) return {};
   const FieldPlace& f = kFieldPlaces[static_cast<size_t>(field)];
-  return {reinterpret_cast<const char*>(&record) + f.offset, f.width};
+  const std::string_view room(reinterpret_cast<const char*>(&record) + f.offset, f.width * kCoverFieldCharacterBytes);
+  return plat::text::cutToCharacters(room, f.width);
 }
 
 std::string fieldText(const CoverFieldRecord& record, int field) {

@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+#include <plat/text.h>
+
 namespace coverlet {
 namespace {
 
@@ -14,32 +16,38 @@ std::string_view recordBytes(const CoverFieldRecord& r) {
 
 TEST(CoverFieldRecordBytes, EveryFieldAtItsPlace) {
   CoverFieldRecord r = emptyRecord();
-  std::string expected(580, '\0');
+  std::string expected(sizeof r, '\0');
   const size_t widths[] = {32, 64, 64, 32, 32, 64, 64, 64, 64, 64, 4, 32};
   size_t at = 0;
   for (int i = 0; i < kCoverFields; ++i) {
     const std::string value(1, static_cast<char>('a' + i));
     setField(r, i, value);
+    // The text, blanks to its width in characters, zero bytes in the rest of its room.
     expected.replace(at, widths[i], value + std::string(widths[i] - 1, ' '));
     EXPECT_EQ(fieldText(r, i), value);
-    at += widths[i];
+    at += widths[i] * kCoverFieldCharacterBytes;
   }
-  EXPECT_EQ(at, 580u);
+  EXPECT_EQ(at, sizeof r);
   EXPECT_EQ(recordBytes(r), expected);
 }
 
-TEST(CoverFieldRecordBytes, ValuesCutAndPaddedByBytes) {
+TEST(CoverFieldRecordBytes, ValuesCutAndPaddedByCharacters) {
   const std::string cjk10 = "日本語の会社名です株";  // 10 characters of 3 bytes
+  std::string emoji32;
+  for (int i = 0; i < 32; ++i) emoji32 += "\xF0\x9F\x98\x80";
+  const std::string latin32 = "Zoë Ünïcødé Ærøskøbing-Ålesundés";
   const struct {
     int field;
     std::string value;
-    std::string bytes;  // the field's whole width
+    std::string bytes;  // the field's width in characters
   } cases[] = {
       {kFieldName, std::string(32, 'n'), std::string(32, 'n')},
       {kFieldName, std::string(32, 'n') + "cut", std::string(32, 'n')},
-      {kFieldCompany, cjk10 + cjk10, cjk10 + cjk10 + "    "},
-      // The eleventh character would be split at byte 32: it goes whole.
-      {kFieldName, cjk10 + "社長", cjk10 + "  "},
+      {kFieldName, latin32, latin32},
+      {kFieldName, latin32 + " Fjørdstrøm", latin32},
+      {kFieldName, emoji32 + "x", emoji32},
+      {kFieldCompany, cjk10 + cjk10, cjk10 + cjk10 + std::string(44, ' ')},
+      {kFieldName, cjk10 + "社長", cjk10 + "社長" + std::string(20, ' ')},
       {kFieldCountry, "81", "81  "},
       {kFieldCountry, "12345", "1234"},
       {kFieldTitle, "", std::string(32, ' ')},
@@ -48,6 +56,7 @@ TEST(CoverFieldRecordBytes, ValuesCutAndPaddedByBytes) {
     CoverFieldRecord r = emptyRecord();
     setField(r, c.field, c.value);
     EXPECT_EQ(fieldBytes(r, c.field), c.bytes) << c.value;
+    EXPECT_EQ(fieldText(r, c.field), std::string(plat::text::trim(c.bytes))) << c.value;
   }
 }
 
@@ -71,7 +80,7 @@ TEST(CoverFieldRecordBytes, WhatAFrameShows) {
 
 TEST(CoverFieldRecordBuild, SenderFromTheOwnEntry) {
   CoverFieldRecord none = senderRecord(nullptr);
-  EXPECT_EQ(recordBytes(none), std::string(580, '\0'));
+  EXPECT_EQ(recordBytes(none), std::string(sizeof none, '\0'));
 
   PhonebookParticulars own;
   own.name = "Own Name";
@@ -90,8 +99,10 @@ TEST(CoverFieldRecordBuild, SenderFromTheOwnEntry) {
 
 TEST(CoverFieldRecordBuild, RecipientFromTheRecipientList) {
   CoverFieldRecord blank = recipientRecord(nullptr);
-  EXPECT_EQ(recordBytes(blank), std::string(580, ' '));
-  for (int i = 0; i < kCoverFields; ++i) EXPECT_FALSE(fieldShown(blank, i)) << i;
+  for (int i = 0; i < kCoverFields; ++i) {
+    EXPECT_EQ(fieldBytes(blank, i), std::string(kFieldPlaces[size_t(i)].width, ' ')) << i;
+    EXPECT_FALSE(fieldShown(blank, i)) << i;
+  }
 
   RecipientRow row{"Name", "Company", "Dept", "Sama", "Chief", "Street 1", "03-1", "123", "03-2"};
   CoverFieldRecord r = recipientRecord(&row);

@@ -99,7 +99,7 @@ std::string fileTitle(std::string_view path) {
   return std::string(sep == std::string_view::npos ? path : path.substr(sep + 1));
 }
 
-std::string jobDocumentTitle(std::string_view path) { return std::string(plat::text::cutAtBoundary(fileTitle(path), 32)); }
+std::string jobDocumentTitle(std::string_view path) { return std::string(plat::text::cutToCharacters(fileTitle(path), 32)); }
 
 std::string folderOfChoice(std::string_view path) {
   const size_t sep = lastSeparator(path);

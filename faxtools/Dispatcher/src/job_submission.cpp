@@ -32,8 +32,14 @@ bool JournalApi::load(std::string& why) {
 }
 
 std::string sendJobRecord(const SendJobValues& v) {
-  std::string record(ledger::kSendJobRecordSize, ' ');
-  auto put = [&](ledger::Field f, std::string_view text) { plat::text::putField(record.data() + f.offset, f.width, text); };
+  // The fields in record order, each its width in characters.
+  std::string record;
+  size_t at = 0;
+  auto put = [&](ledger::Field f, std::string_view text) {
+    record.append(f.offset - at, ' ');
+    record += plat::text::padToCharacters(text, f.width);
+    at = f.offset + f.width;
+  };
   namespace sj = ledger::send_job;
   put(sj::JobId, "0");
   put(sj::DRVName, "FaxDriver");
@@ -51,6 +57,7 @@ std::string sendJobRecord(const SendJobValues& v) {
   put(sj::CSDuration, "0");
   put(sj::DelFlag, "0");
   put(sj::RestRecCnt, std::to_string(v.restRecCnt));
+  record.append(ledger::kSendJobRecordSize - at, ' ');
   return record;
 }
 
@@ -105,6 +112,7 @@ int32_t JobQueue::createJobRecord(const std::string& record, int32_t broadcastId
       // Only a deleted row is ever used again: trying again at once cannot
       // help, so the user is told once how to make room.
       messages_.show({"Message7"}, "MessageCaption2", mb::IconInformation);
+      full_ = true;
       if (broadcastId != 0) journal_.remakeRecord(folder, &broadcastId);
       return 0;
     }

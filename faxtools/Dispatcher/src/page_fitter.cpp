@@ -71,9 +71,13 @@ std::vector<std::pair<double, double>> storedResolutions(std::span<const uint8_t
 void normalise(kit::Bitmap& bm) {
   const uint8_t* p = bm.palette();
   const bool whiteFirst = p[0] + p[1] + p[2] > p[4] + p[5] + p[6];
-  if (whiteFirst)
-    for (uint32_t y = 0; y < bm.height(); ++y)
-      for (uint32_t i = 0; i < bm.stride(); ++i) bm.row(y)[i] = uint8_t(~bm.row(y)[i]);
+  if (whiteFirst) {
+    // The bits are one block of rows: a row's address is a call into the
+    // imaging kit, too dear to ask for every byte of a page.
+    uint8_t* bits = bm.row(0);
+    const size_t bytes = size_t(bm.stride()) * bm.height();
+    for (size_t i = 0; i < bytes; ++i) bits[i] = uint8_t(~bits[i]);
+  }
   bm.setGreyPalette();
 }
 

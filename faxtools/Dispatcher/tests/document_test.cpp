@@ -60,7 +60,9 @@ TEST(DocumentChoice, KindsTitlesAndFolders) {
   EXPECT_FALSE(refusedKind("x", ""));
   EXPECT_EQ(fileTitle("/home/a/docs/letter.doc"), "letter.doc");
   EXPECT_EQ(folderOfChoice("/home/a/docs/letter.doc"), "/home/a/docs");
-  EXPECT_EQ(jobDocumentTitle("/d/" + std::string(30, 'n') + "\xC3\xA4\xC3\xA4.doc"), std::string(30, 'n') + "\xC3\xA4");
+  // 32 characters, whatever their bytes.
+  EXPECT_EQ(jobDocumentTitle("/d/" + std::string(30, 'n') + "\xC3\xA4\xC3\xA4.doc"), std::string(30, 'n') + "\xC3\xA4\xC3\xA4");
+  EXPECT_EQ(jobDocumentTitle("/d/Bericht über Änderungen für Zoë Møller.doc"), "Bericht über Änderungen für Zoë ");
   testkit::TempFolder dir;
   EXPECT_EQ(choiceStartFolder(" " + dir.path() + " ", "/prog"), dir.path());
   EXPECT_EQ(choiceStartFolder(dir.path() + "/gone", "/prog"), "/prog");

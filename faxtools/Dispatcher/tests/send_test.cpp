@@ -18,11 +18,13 @@
 #include <devsim/fax_services.h>
 #include <habitat/stores.h>
 
+#include <plat/db.h>
 #include <plat/imagekit.h>
 #include <plat/path.h>
 #include <plat/process.h>
 #include <plat/profile.h>
 #include <plat/registry.h>
+#include <plat/text.h>
 #include <plat/ui/message_box.h>
 #include <plat/ui/script.h>
 #include <plat/ui/script_controls.h>
@@ -60,26 +62,28 @@ TEST(SendJob, TheRecordHoldsItsTwentyFourFieldsInTheirWidths) {
   v.title = "  letter.doc ";
   v.computer = "DESK1";
   v.name = "";
-  v.company = "Ex\xC3\xA4mple Company with a very long name";  // the name's place, cut at a character
+  v.company = "Ex\xC3\xA4mple Company with a very long name";  // the name's place, cut at 32 characters
   v.dialString = "P1234N0123456";
   v.restRecCnt = 2;
   const std::string record = sendJobRecord(v);
-  ASSERT_EQ(record.size(), 407u);
   // The fields in their order and widths, blank-padded.
   const std::pair<int, std::string> fields[] = {
       {1, "0"},  {16, "FaxDriver"},   {1, "0"},  {1, "2"},  {24, "Send0000.rqt"}, {3, "5"},     {20, ""},
       {20, ""},  {46, ""},            {24, ""},  {32, "letter.doc"}, {16, "DESK1"},
-      {32, "Ex\xC3\xA4mple Company with a very lon"},                  {80, "P1234N0123456"},
+      {32, "Ex\xC3\xA4mple Company with a very long"},                 {80, "P1234N0123456"},
       {20, ""},  {20, ""},            {20, ""},  {3, "0"},  {10, "0"},           {2, "0"},     {3, "0"},
       {9, ""},   {1, "0"},            {3, "2"}};
   std::string expected;
-  for (const auto& [width, text] : fields) expected += text + std::string(width - text.size(), ' ');
-  ASSERT_EQ(expected.size(), 407u);
+  for (const auto& [width, text] : fields) expected += plat::text::padToCharacters(text, width);
   EXPECT_EQ(record, expected);
-  // A name stands before the company; a cut never splits a character.
+  EXPECT_EQ(record.size(), 408u);  // 407 characters, "ä" of two bytes
+  // A name stands before the company.
   v.name = std::string(31, 'a') + "\xC3\xA4";
   const std::string named = sendJobRecord(v);
-  EXPECT_EQ(named.substr(ledger::send_job::CSName.offset, 32), std::string(31, 'a') + " ");
+  EXPECT_EQ(named.substr(204, 33), std::string(31, 'a') + "\xC3\xA4");
+  v.name = "Ann";
+  v.company = "Ann's Company";
+  EXPECT_EQ(sendJobRecord(v).size(), 407u);  // one-byte characters only: the record is its 407 bytes
 
   for (auto [kaizoudo, quality, code] : {std::tuple{0, 0, 102}, std::tuple{1, 0, 100}, std::tuple{2, 0, 300},
                                          std::tuple{3, 0, 200}, std::tuple{0, 1, 402}, std::tuple{1, 1, 400},
@@ -87,6 +91,57 @@ TEST(SendJob, TheRecordHoldsItsTwentyFourFieldsInTheirWidths) {
                                          std::tuple{-1, 0, 0}})
     EXPECT_EQ(resolutionCode(kaizoudo, quality), code) << kaizoudo << " " << quality;
   EXPECT_EQ(jobTiffName("/out", 12), "/out/SND00012.tif");
+}
+
+// What the user typed reaches the journal row whole, up to the field's
+// width in characters, in any script: the record written here and read by
+// the journal library.
+TEST(SendJob, TextsOfAnyScriptReachTheirRowUpToTheirWidthInCharacters) {
+  JournalApi journal;
+  std::string why;
+  ASSERT_TRUE(journal.load(why)) << why;
+  testkit::TempFolder dir;
+  const std::string folder = dir.path() + "/";
+  const std::string emoji32 = [] {
+    std::string s;
+    for (int i = 0; i < 32; ++i) s += "\xF0\x9F\x98\x80";  // 128 bytes
+    return s;
+  }();
+  const struct {
+    std::string name, title, computer;
+    std::string csName, ofName, comName;  // as the row holds them
+  } cases[] = {
+      {"Ann Smith", "letter.doc", "DESK1", "Ann Smith", "letter.doc", "DESK1"},
+      {"Zoë Ünïcødé Ærøskøbing-Ålesundés", "Bericht über Änderungen für Zoë.doc", "Büro-Rechner-Zwölf",
+       "Zoë Ünïcødé Ærøskøbing-Ålesundés", "Bericht über Änderungen für Zoë.", "Büro-Rechner-Zwö"},
+      {"Zoë Ünïcødé Ærøskøbing-Ålesund Fjørdstrøm", "株式会社株式会社株式会社株式会社株式会社株式会社株式会社株式会社株",
+       "日本語のコンピュータ名です", "Zoë Ünïcødé Ærøskøbing-Ålesund F", "株式会社株式会社株式会社株式会社株式会社株式会社株式会社株式会社",
+       "日本語のコンピュータ名です"},
+      {emoji32 + "x", "😀🎉 Fête.doc", "PC", emoji32, "😀🎉 Fête.doc", "PC"},
+  };
+  for (const auto& c : cases) {
+    SendJobValues v;
+    v.pages = 1;
+    v.name = c.name;
+    v.title = c.title;
+    v.computer = c.computer;
+    v.dialString = "0123";
+    const std::string record = sendJobRecord(v);
+    int32_t lone = 0;
+    const int32_t job = journal.createRecord(folder.c_str(), record.c_str(), &lone);
+    ASSERT_GT(job, 0) << c.name;
+    plat::db::Database db;
+    ASSERT_EQ(plat::db::Database::open(folder + "SndLogbook.mdb", db), plat::db::Result::Ok);
+    plat::db::Value name, title, computer, number;
+    ASSERT_EQ(db.scalar("SELECT CSName FROM T_OutLog WHERE RecId = ?", {job}, name), plat::db::Result::Ok);
+    db.scalar("SELECT OFName FROM T_OutLog WHERE RecId = ?", {job}, title);
+    db.scalar("SELECT ComName FROM T_OutLog WHERE RecId = ?", {job}, computer);
+    db.scalar("SELECT CSNumber FROM T_OutLog WHERE RecId = ?", {job}, number);
+    EXPECT_EQ(name.asText(), c.csName);
+    EXPECT_EQ(title.asText(), c.ofName);
+    EXPECT_EQ(computer.asText(), c.comName);
+    EXPECT_EQ(number.asText(), "0123");  // the fields after them in their places
+  }
 }
 
 // The pages of a TIFF as tiffinfo reports them: "width x length xres yres".
@@ -362,11 +417,11 @@ TEST_F(SendTest, EachFailingStepEndsWithItsBoxAndGivesEverythingBack) {
   s.settings.connectedForm = "Client";
   panel->options().crossAddition = 0;
 
-  // A queue that is full, also of finished rows: Message7 once, with the way
-  // out, no pause, then the summary; a journal that cannot be opened: pauses
-  // of 100 ms.
+  // A queue that is full, also of finished rows: Message7 once for the whole
+  // list, with the way out, no pause, then the summary; a journal that
+  // cannot be opened: pauses of 100 ms.
   writeDocument(1);
-  addRecipients(1);
+  addRecipients(3);
   fs::create_directories(out);
   {
     std::string fill = "CREATE TABLE T_OutLog (RecId INTEGER, JobId INTEGER, Status INTEGER, ErrCode INTEGER, DRVName TEXT,"
@@ -386,9 +441,12 @@ TEST_F(SendTest, EachFailingStepEndsWithItsBoxAndGivesEverythingBack) {
     pauses.clear();
     panel->command(pn::kCommand1 + 1);
     EXPECT_EQ(script.unanswered(), 0u);
+    EXPECT_EQ(script.asked().size(), 3u);
     EXPECT_TRUE(pauses.empty());
     expectEndedCleanly();
   }
+  panel->recipients().rows().clear();
+  addRecipients(1);
   fs::remove(plat::path::join(out, "SndLogbook.mdb"));
   fs::create_directories(plat::path::join(out, "SndLogbook.mdb"));  // a journal no database opens
   {

@@ -66,6 +66,26 @@ std::string_view cutAtBoundary(std::string_view s, size_t maxBytes) {
   return s.substr(0, n);
 }
 
+size_t characterBytesAt(std::string_view s, size_t at) {
+  const size_t n = utf8SequenceAt(s, at);
+  return n == 0 ? 1 : n;
+}
+
+std::string_view cutToCharacters(std::string_view s, size_t maxChars) {
+  size_t at = 0;
+  for (size_t chars = 0; chars < maxChars && at < s.size(); ++chars) at += characterBytesAt(s, at);
+  return s.substr(0, at);
+}
+
+std::string padToCharacters(std::string_view s, size_t width, char pad) {
+  const std::string_view cut = cutToCharacters(s, width);
+  size_t chars = 0;
+  for (size_t at = 0; at < cut.size(); ++chars) at += characterBytesAt(cut, at);
+  std::string r(cut);
+  r.append(width - chars, pad);
+  return r;
+}
+
 std::string padField(std::string_view s, size_t width, char pad) {
   std::string r(cutAtBoundary(s, width));
   r.resize(width, pad);

@@ -6,6 +6,30 @@
 
 namespace {
 
+TEST(Text, FieldsMeasuredInCharacters) {
+  namespace t = plat::text;
+  const struct {
+    std::string text;
+    size_t width;
+    std::string kept;  // of padToCharacters, before its blanks
+  } cases[] = {
+      {"Zoë", 5, "Zoë"},
+      {"日本語", 2, "日本"},
+      {"a😀b", 2, "a😀"},                     // four bytes, one character
+      {"ab\xFF\xC3z", 3, "ab\xFF"},          // bytes that begin no character count one each
+      {"\xC3\xA9\xE6\x97", 2, "\xC3\xA9\xE6"},  // a cut sequence at the end: its bytes one by one
+      {"", 3, ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(t::cutToCharacters(c.text, c.width), c.kept) << c.text;
+    const std::string padded = t::padToCharacters(c.text, c.width);
+    EXPECT_EQ(padded.substr(0, c.kept.size()), c.kept);
+    EXPECT_EQ(padded.substr(c.kept.size()).find_first_not_of(' '), std::string::npos);
+    EXPECT_EQ(t::cutToCharacters(padded + "tail", c.width), padded) << "exactly " << c.width << " characters";
+  }
+  EXPECT_EQ(t::padToCharacters("ab", 4, '\0'), std::string("ab\0\0", 4));
+}
+
 TEST(Text, FixedFieldsNeverCutACharacter) {
   // "日本" is two 3-byte characters.
   EXPECT_EQ(plat::text::cutAtBoundary("日本", 5), "日");

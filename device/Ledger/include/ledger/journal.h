@@ -41,6 +41,25 @@ std::string FieldText(const uint8_t* record, Field f);
 // boundary, without terminator; the rest of the field keeps its bytes.
 void PutFieldText(uint8_t* record, Field f, std::string_view text);
 
+// The fields of a SendJobRecord as a caller gives it.  Its offsets and
+// widths count characters (plat::text): a record of one-byte characters is
+// its 407 bytes, one with longer characters runs on to its 407th character.
+// A record of 407 bytes followed by a zero byte that holds fewer characters
+// was laid out by bytes and is read so.  Nothing past a zero byte after the
+// 407th byte is read.
+class SendRecordFields {
+ public:
+  explicit SendRecordFields(const char* record);
+  // False when the text ends before the record's last character.
+  bool whole() const { return starts_.size() == kSendJobRecordSize + 1; }
+  // The field up to its first zero byte, blanks at the end cut.
+  std::string text(Field f) const;
+
+ private:
+  const char* record_;
+  std::vector<size_t> starts_;  // where each character begins, then the end
+};
+
 // A decimal integer with blanks around it; nullopt for anything else.
 std::optional<int64_t> ParseInteger(std::string_view text);
 

@@ -68,8 +68,11 @@ struct SendRetryRule {
   int32_t intervalSeconds;
 };
 
-// The record with which a send job is entered: 24 fixed-width fields of
-// single-byte text, left-aligned and padded with blanks.
+// The record with which a send job is entered: 24 fixed-width text fields,
+// left-aligned and padded with blanks, 407 characters of UTF-8 whose
+// offsets and widths count characters, so that a name holds its width in
+// any script (a record of one-byte characters is 407 bytes).  A record
+// with longer characters ends with a zero byte.
 inline constexpr size_t kSendJobRecordSize = 407;
 // The packed image of one send row, and the packed receive record.
 inline constexpr size_t kOutJobRowSize = 418;
@@ -81,6 +84,7 @@ struct Field {
   size_t width;
 };
 
+// In characters.
 namespace send_job {
 inline constexpr Field JobId{0, 1}, DRVName{1, 16}, DRVType{17, 1}, PortId{18, 1}, JobFile{19, 24}, Pages{43, 3},
     EntryTime{46, 20}, EndTime{66, 20}, APName{132, 24}, OFName{156, 32}, ComName{188, 16}, CSName{204, 32},
@@ -88,6 +92,7 @@ inline constexpr Field JobId{0, 1}, DRVName{1, 16}, DRVType{17, 1}, PortId{18, 1
     CSRetry{389, 2}, CSDuration{391, 3}, DelFlag{403, 1}, RestRecCnt{404, 3};
 }  // namespace send_job
 
+// In bytes.
 namespace out_job {
 // Little-endian integers.
 inline constexpr Field RecId{0, 4}, Status{5, 2}, ErrCode{7, 2}, BcId{94, 4}, RestRecCnt{416, 2};

@@ -1,10 +1,10 @@
 #pragma once
 // The record that fills a cover sheet's field frames: twelve fixed-width
-// texts, 580 bytes, one for the sender and one for the recipient.  Field i
-// fills the field frame with index i of the sheet.  A field that was never
-// given a value holds zero bytes; a given value is left-aligned and filled
-// up with blanks, and a longer one is cut to the field's width, never inside
-// a character.
+// texts, one for the sender and one for the recipient.  Field i fills the
+// field frame with index i of the sheet.  A field's width counts
+// characters.  A field that was never given a value holds zero bytes; a
+// given value is left-aligned and filled up with blanks to its width, and
+// a longer one is cut to the field's width in characters.
 #include <sheetkit/sheetkit.h>
 
 #include <array>
@@ -19,8 +19,8 @@ namespace coverlet {
 using ::CoverFieldRecord;
 
 struct FieldPlace {
-  uint16_t offset;
-  uint16_t width;
+  uint16_t offset;  // in bytes
+  uint16_t width;   // in characters, each with room for kCoverFieldCharacterBytes
 };
 
 // Field numbers, as the field frames of the sheet number them.
@@ -55,25 +55,20 @@ inline constexpr std::array<FieldPlace, kCoverFields> kFieldPlaces = {{
     {offsetof(CoverFieldRecord, keisyou), 32},
 }};
 
-// The layout is fixed byte for byte: the sender hands it to the cover-page
-// renderer as it stands.
-static_assert(sizeof(CoverFieldRecord) == 580);
-static_assert(offsetof(CoverFieldRecord, name) == 0 && offsetof(CoverFieldRecord, companyname) == 32 &&
-              offsetof(CoverFieldRecord, address) == 96 && offsetof(CoverFieldRecord, syozoku) == 160 &&
-              offsetof(CoverFieldRecord, yakusyoku) == 192 && offsetof(CoverFieldRecord, naisentel) == 224 &&
-              offsetof(CoverFieldRecord, gaisentel) == 288 && offsetof(CoverFieldRecord, naisenfax) == 352 &&
-              offsetof(CoverFieldRecord, gaisenfax) == 416 && offsetof(CoverFieldRecord, mailaddress) == 480 &&
-              offsetof(CoverFieldRecord, countryno) == 544 && offsetof(CoverFieldRecord, keisyou) == 548);
-static_assert(kFieldPlaces[kCoverFields - 1].offset + kFieldPlaces[kCoverFields - 1].width == 580);
+// The sender hands the record to the cover-page renderer as it stands.
+static_assert(kFieldPlaces[kCoverFields - 1].offset +
+                  kFieldPlaces[kCoverFields - 1].width * kCoverFieldCharacterBytes ==
+              sizeof(CoverFieldRecord));
 
 // A record of zero bytes: no field given.
 CoverFieldRecord emptyRecord();
 
-// Gives field `field` its value (UTF-8): blanks after it, cut at the last
-// whole character that fits.  An empty value fills the field with blanks.
+// Gives field `field` its value (UTF-8), cut to the field's width in
+// characters, with blanks after it to that width and zero bytes after
+// those.  An empty value fills the field with blanks.
 void setField(CoverFieldRecord& record, int field, std::string_view value);
 
-// The raw bytes of a field, its whole width.
+// The raw bytes of a field's width in characters (a zero byte counts one).
 std::string_view fieldBytes(const CoverFieldRecord& record, int field);
 
 // What a frame shows of a field: its bytes up to the first zero byte,

@@ -21,7 +21,7 @@ DocumentKind documentKind(std::string_view title);
 // last three characters of its title, lower case, equal an element exactly.
 bool refusedKind(std::string_view title, std::string_view invalidExtensions);
 // The title of a path (after its last separator), and the document title of
-// the job rows: at most 32 bytes, never cut inside a character.
+// the job rows: at most 32 characters.
 std::string fileTitle(std::string_view path);
 std::string jobDocumentTitle(std::string_view path);
 // The folder of a chosen path: everything before its last separator.

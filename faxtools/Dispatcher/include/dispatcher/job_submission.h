@@ -39,8 +39,8 @@ struct SendJobValues {
   std::string dialString;  // CSNumber
   int32_t restRecCnt = 0;  // rows of the broadcast still to come
 };
-// The record's 407 bytes: every field left-aligned, padded with blanks and
-// cut to its width, never inside a character.
+// The record's 407 characters: every field left-aligned, cut to its width
+// in characters and padded with blanks.
 std::string sendJobRecord(const SendJobValues& values);
 
 // ImgFineToStd's code for the resolution and the quality; 0 when the
@@ -68,6 +68,9 @@ class JobQueue {
   // ends the tries; other failures are tried again after 100 ms.  Both take
   // back the rows of the broadcast after their last try.
   int32_t createJobRecord(const std::string& record, int32_t broadcastId) const;
+  // Whether a try found the queue full: ids come free only when the user
+  // deletes jobs, so no later recipient of the send can get one.
+  bool queueFull() const { return full_; }
   // RenameJobTiff: the row's job file named; after three failures the rows
   // of its broadcast id are taken back and false is returned.
   bool renameJobTiff(int32_t job) const;
@@ -88,6 +91,7 @@ class JobQueue {
   const Messages& messages_;
   std::string folder_;  // ending with a separator
   std::function<void(int)> pause_;
+  mutable bool full_ = false;
 };
 
 }  // namespace dispatcher

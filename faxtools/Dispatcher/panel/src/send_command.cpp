@@ -180,6 +180,9 @@ void SendCommand::sendFax() {
         queued = 0;
         break;
       }
+      // A full queue was said once: the rest of a long list would only
+      // bring the same box again for every recipient.
+      if (queue.queueFull()) break;
       continue;
     }
     pending = job;

@@ -5,6 +5,8 @@
 
 #include "cover_sections.h"
 
+#include <plat/text.h>
+
 namespace sheetkit {
 
 namespace {
@@ -17,7 +19,7 @@ using plat::gfx::Surface;
 
 struct FieldPlace {
   size_t offset;
-  size_t width;
+  size_t width;  // in characters
 };
 constexpr FieldPlace kFields[12] = {
     {offsetof(CoverFieldRecord, name), 32},      {offsetof(CoverFieldRecord, companyname), 64},
@@ -52,10 +54,9 @@ std::string_view trimTrailing(std::string_view s) {
 
 std::string coverField(const CoverFieldRecord& record, int field) {
   const FieldPlace& f = kFields[field];
-  const char* p = reinterpret_cast<const char*>(&record) + f.offset;
-  size_t n = 0;
-  while (n < f.width && p[n] != '\0') ++n;
-  return std::string(trimTrailing(std::string_view(p, n)));
+  std::string_view room(reinterpret_cast<const char*>(&record) + f.offset, f.width * kCoverFieldCharacterBytes);
+  room = plat::text::cutToCharacters(room.substr(0, room.find('\0')), f.width);
+  return std::string(trimTrailing(room));
 }
 
 void drawFrameText(DeviceContext& dc, std::string_view text, const Rect& frame, int32_t style) {

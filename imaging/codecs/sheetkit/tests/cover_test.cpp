@@ -2,11 +2,13 @@
 // TIFF (compared with small golden pages), the page sizes, the required
 // keys, the comment check, pictures, particulars and the date text.
 #include <cover_date.h>
+#include <cover_render.h>
 #include <plat/gfx.h>
 #include <plat/path.h>
 #include <testkit/golden.h>
 #include <testkit/tools.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -31,10 +33,15 @@ CoverFieldRecord record(std::initializer_list<std::pair<int, const char*>> field
   CoverFieldRecord r;
   std::memset(&r, ' ', sizeof r);
   char* base = reinterpret_cast<char*>(&r);
-  const size_t offsets[12] = {0, 32, 96, 160, 192, 224, 288, 352, 416, 480, 544, 548};
+  const size_t offsets[12] = {offsetof(CoverFieldRecord, name),        offsetof(CoverFieldRecord, companyname),
+                              offsetof(CoverFieldRecord, address),     offsetof(CoverFieldRecord, syozoku),
+                              offsetof(CoverFieldRecord, yakusyoku),   offsetof(CoverFieldRecord, naisentel),
+                              offsetof(CoverFieldRecord, gaisentel),   offsetof(CoverFieldRecord, naisenfax),
+                              offsetof(CoverFieldRecord, gaisenfax),   offsetof(CoverFieldRecord, mailaddress),
+                              offsetof(CoverFieldRecord, countryno),   offsetof(CoverFieldRecord, keisyou)};
   const size_t widths[12] = {32, 64, 64, 32, 32, 64, 64, 64, 64, 64, 4, 32};
   for (auto [field, text] : fields) {
-    size_t n = std::min(std::strlen(text), widths[field]);
+    size_t n = std::min(std::strlen(text), widths[field] * kCoverFieldCharacterBytes);
     std::memcpy(base + offsets[field], text, n);
   }
   return r;
@@ -287,6 +294,23 @@ TEST_F(Cover, ParticularsAreDrawnWhenGivenAndShown) {
   EXPECT_GT(blackIn(page, {100, 200, 700, 250}), 0);
   ASSERT_EQ(render(sheet, nullptr, &to, nullptr, nullptr, 0, &page), IMG_OK);  // no recipient record
   EXPECT_EQ(blackIn(page, {0, 0, 1728, 2287}), 0);
+}
+
+// A field holds its width in characters of any script; its text ends at
+// its first zero byte or after its width.
+TEST(CoverParticulars, FieldsHoldTheirWidthInCharacters) {
+  std::string cjk32, emoji32;
+  for (int i = 0; i < 8; ++i) cjk32 += "株式会社";
+  for (int i = 0; i < 32; ++i) emoji32 += "\xF0\x9F\x98\x80";
+  const std::string latin41 = "Zoë Ünïcødé Ærøskøbing-Ålesund Fjørdstrøm";
+  CoverFieldRecord r = record({{0, cjk32.c_str()}, {4, latin41.c_str()}, {11, emoji32.c_str()}, {10, "81"}});
+  std::memcpy(r.syozoku, "Sales\0junk", 10);
+  EXPECT_EQ(sheetkit::coverField(r, 0), cjk32);
+  EXPECT_EQ(sheetkit::coverField(r, 4), "Zoë Ünïcødé Ærøskøbing-Ålesund F");
+  EXPECT_EQ(sheetkit::coverField(r, 11), emoji32);
+  EXPECT_EQ(sheetkit::coverField(r, 3), "Sales");
+  EXPECT_EQ(sheetkit::coverField(r, 10), "81");
+  EXPECT_EQ(sheetkit::coverField(r, 1), "");
 }
 
 TEST_F(Cover, FreeTextLinesComeFromTheirKeys) {

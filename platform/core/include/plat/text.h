@@ -27,6 +27,16 @@ PLAT_EXPORT void putField(char* dst, size_t width, std::string_view s, char pad 
 // Reads a fixed field: up to the first NUL, trailing blanks removed.
 PLAT_EXPORT std::string getField(const char* src, size_t width);
 
+// Fields whose width counts characters, not bytes.  A character is a
+// well-formed UTF-8 sequence; a byte that begins none counts as one, so a
+// text of one-byte characters is measured as its bytes.
+// Bytes of the character at s[at] (1 for a byte that begins no sequence).
+PLAT_EXPORT size_t characterBytesAt(std::string_view s, size_t at);
+// The longest prefix of `s` of at most `maxChars` characters.
+PLAT_EXPORT std::string_view cutToCharacters(std::string_view s, size_t maxChars);
+// `s` cut to `width` characters and padded with `pad` to exactly `width`.
+PLAT_EXPORT std::string padToCharacters(std::string_view s, size_t width, char pad = ' ');
+
 // Copies `s` into a C buffer of `size` bytes, cut at a boundary and NUL
 // terminated (nothing is written when dst is null or size is 0).  Returns
 // the bytes copied.

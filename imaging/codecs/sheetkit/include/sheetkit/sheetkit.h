@@ -13,6 +13,7 @@
 // variables.  Every entry answers a 32-bit result code.
 #include <plat/export.h>
 
+#include <cstddef>
 #include <cstdint>
 
 // Result codes shared by the entries.
@@ -50,26 +51,31 @@ enum : int32_t {
   IMG_MODE_200x400 = 600,
 };
 
-#pragma pack(push, 1)
 // The particulars with which a cover sheet's recipient or sender frames are
-// filled: twelve fixed-width texts, left-aligned and padded with blanks or
-// zero bytes.  Field i fills frame i of its section.
+// filled: twelve fixed-width texts of UTF-8, left-aligned and padded with
+// blanks or zero bytes.  A field's width counts characters (name 32,
+// company 64, ...), so that it holds a name of its width in any script:
+// each has room for four bytes a character, and its text ends at its first
+// zero byte or after its width in characters.  Field i fills frame i of its
+// section.
+inline constexpr size_t kCoverFieldCharacterBytes = 4;
+#pragma pack(push, 1)
 struct CoverFieldRecord {
-  char name[32];
-  char companyname[64];
-  char address[64];
-  char syozoku[32];    // department
-  char yakusyoku[32];  // title
-  char naisentel[64];  // extension telephone
-  char gaisentel[64];  // outside telephone
-  char naisenfax[64];  // extension fax
-  char gaisenfax[64];  // outside fax
-  char mailaddress[64];
-  char countryno[4];  // "-1" is never drawn
-  char keisyou[32];   // honorific (never drawn for the sender)
+  char name[32 * kCoverFieldCharacterBytes];
+  char companyname[64 * kCoverFieldCharacterBytes];
+  char address[64 * kCoverFieldCharacterBytes];
+  char syozoku[32 * kCoverFieldCharacterBytes];    // department
+  char yakusyoku[32 * kCoverFieldCharacterBytes];  // title
+  char naisentel[64 * kCoverFieldCharacterBytes];  // extension telephone
+  char gaisentel[64 * kCoverFieldCharacterBytes];  // outside telephone
+  char naisenfax[64 * kCoverFieldCharacterBytes];  // extension fax
+  char gaisenfax[64 * kCoverFieldCharacterBytes];  // outside fax
+  char mailaddress[64 * kCoverFieldCharacterBytes];
+  char countryno[4 * kCoverFieldCharacterBytes];  // "-1" is never drawn
+  char keisyou[32 * kCoverFieldCharacterBytes];   // honorific (never drawn for the sender)
 };
 #pragma pack(pop)
-static_assert(sizeof(CoverFieldRecord) == 580);
+static_assert(sizeof(CoverFieldRecord) == 580 * kCoverFieldCharacterBytes);
 
 // --- Small questions ---------------------------------------------------------
 
