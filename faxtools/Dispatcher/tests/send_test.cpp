@@ -462,7 +462,7 @@ TEST_F(SendTest, EachFailingStepEndsWithItsBoxAndGivesEverythingBack) {
   fs::remove_all(plat::path::join(out, "SndLogbook.mdb"));
 
   // Mode 0, the second of three rows refused three times: rows 1 and 3
-  // queued, Message61, the recipients kept.
+  // queued, Message61 naming them, the recipients kept.
   panel->recipients().rows().clear();
   addRecipients(3);
   realCreate = s.journal.createRecord;
@@ -473,12 +473,36 @@ TEST_F(SendTest, EachFailingStepEndsWithItsBoxAndGivesEverythingBack) {
   {
     Script script;
     script.messageBox(id::Ok, l.get("Message32"));
-    script.messageBox(id::Ok, l.get("Message61"));
+    script.messageBox(id::Ok, l.get("Message61") + "\n" + l.get("Message78") + "\nAnn\nCid");
     panel->command(pn::kCommand1 + 1);
     EXPECT_EQ(script.unanswered(), 0u);
   }
   EXPECT_EQ(rows("RecId, CSName, Status"), "1 Ann 1;2 Cid 1");
   EXPECT_EQ(panel->recipients().rows().size(), 3u);
+  // A long list whose last row is refused: ten names, then the count.
+  clearQueue();
+  panel->recipients().rows().clear();
+  for (int i = 1; i <= 12; ++i)
+    ASSERT_EQ(panel->recipients().addDirectEntry("04" + std::to_string(10 + i), "R" + std::to_string(i), ""),
+              RecipientList::Added::Done);
+  panel->refreshLists();
+  createCalls = 0;
+  failCreateFrom = 12;
+  failCreateTo = 99;
+  {
+    Script script;
+    script.messageBox(id::Ok, l.get("Message32"));
+    std::string named = l.get("Message78");
+    for (int i = 1; i <= 10; ++i) named += "\nR" + std::to_string(i);
+    std::string more = l.get("Message79");
+    more.replace(more.find("%d"), 2, "11");
+    script.messageBox(id::Ok, named + "\n" + more);
+    panel->command(pn::kCommand1 + 1);
+    EXPECT_EQ(script.unanswered(), 0u);
+  }
+  EXPECT_EQ(panel->recipients().rows().size(), 12u);
+  panel->recipients().rows().clear();
+  addRecipients(3);
   // A broadcast whose first row is refused: the next row entered heads it,
   // with the files, and the last row points to it.
   clearQueue();
@@ -489,7 +513,7 @@ TEST_F(SendTest, EachFailingStepEndsWithItsBoxAndGivesEverythingBack) {
   {
     Script script;
     script.messageBox(id::Ok, l.get("Message32"));
-    script.messageBox(id::Ok, l.get("Message61"));
+    script.messageBox(id::Ok, l.get("Message78") + "\nB Co\nCid");
     panel->command(pn::kCommand1 + 1);
     EXPECT_EQ(script.unanswered(), 0u);
   }

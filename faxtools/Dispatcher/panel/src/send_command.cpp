@@ -19,6 +19,8 @@
 #include <plat/ui/message_box.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include <QLabel>
 #include <QLineEdit>
@@ -73,6 +75,22 @@ bool SendCommand::convertCoverSheet(int32_t code) {
   if (startup_.sheetKit.fineToStd(s.crossResizeTif.c_str(), s.crossToResolutionTif.c_str(), code) == 0) return true;
   startup_.messages.show({"Message17"}, "MessageCaption6", mb::IconWarning);
   return false;
+}
+
+void SendCommand::tellPartlyQueued(const std::vector<std::string>& names) {
+  // Every row stays in the list, those queued too: the box names them, so
+  // that a second send does not fax them again.
+  const Labels& l = startup_.labels;
+  constexpr size_t kNamed = 10;
+  std::string text = l.get("Message61") + "\n" + l.get("Message78");
+  for (size_t i = 0; i < std::min(names.size(), kNamed); ++i) text += "\n" + names[i];
+  if (names.size() > kNamed) {
+    std::string more = l.get("Message79");
+    if (const size_t at = more.find("%d"); at != std::string::npos)
+      more.replace(at, 2, std::to_string(names.size()));
+    text += "\n" + more;
+  }
+  plat::ui::messageBox(&panel_, text, l.get("MessageCaption9"), mb::Ok);
 }
 
 void SendCommand::sendFax() {
@@ -156,6 +174,7 @@ void SendCommand::sendFax() {
   setHandoffIniPath(s);
   const JobQueue queue(startup_.journal, startup_.sheetKit, messages, s.outFolder(), retryPause);
   size_t queued = 0;
+  std::vector<std::string> queuedNames;               // as their rows show them
   bool headMade = false;                              // the broadcast's (or the lone row's) files
   bool coverReady = sendMode != kCoverNone;           // mode 0: the cover sheets can be drawn
   size_t drawnFor = 0;                                // the row whose cover sheet is drawn
@@ -253,6 +272,7 @@ void SendCommand::sendFax() {
     if (!queue.waitDeviceReady(job)) break;
     pending = 0;
     ++queued;
+    queuedNames.push_back(values.name.empty() ? values.company : values.name);
   }
   if (pending != 0) queue.takeBack(pending);
 
@@ -266,7 +286,7 @@ void SendCommand::sendFax() {
     c_.text2->setText(qtext(startup_.labels.get("DefaultSubject")));
     c_.text3->setPlainText(qtext(startup_.labels.get("DefaultComment")));
   } else if (queued > 0) {
-    messages.show({"Message61"}, "MessageCaption9", mb::Ok);
+    tellPartlyQueued(queuedNames);
   } else {
     messages.show({"Message18", "Message19"}, "MessageCaption2", mb::Ok);
   }

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace dispatcher {
 
@@ -27,6 +29,8 @@ class SendCommand {
  private:
   bool drawCoverSheet(size_t row);
   bool convertCoverSheet(int32_t code);
+  // Message61 for a send that queued only some rows, naming those queued.
+  void tellPartlyQueued(const std::vector<std::string>& names);
 
   Startup& startup_;
   SendPanel& panel_;
