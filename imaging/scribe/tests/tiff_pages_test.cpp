@@ -635,6 +635,24 @@ TEST_F(TiffPages, SettledWalkedFilesKeepTheirCountUntilChanged) {
   const std::vector<Page> three = {testkit::textPage(testkit::kA4Standard, 11), testkit::textPage(testkit::kA4Fine, 12),
                                    testkit::textPage(testkit::kA4Standard, 13)};
   ASSERT_TRUE(reference::writeWithLibtiff(file, three, spec));
+  // Fax pages around a grey one, which the walk leaves to the kit: a later
+  // open of any page, by what the walk kept, goes to the same reader.
+  const std::string mixed = at("mixed.tif");
+  {
+    const std::string strip = reference::codeWithLibtiff(three[0], spec, at("scratch.tif"));
+    testkit::TiffBuilder b;
+    for (int n = 0; n < 4; ++n) {
+      b.page();
+      if (n == 1) {
+        b.longValue(256, 40).longValue(257, 30).shortValue(258, 8).shortValue(259, 1).shortValue(262, 1);
+        b.strips({std::string(40 * 30, char(0x60))});
+        continue;
+      }
+      b.longValue(256, uint32_t(three[0].width)).longValue(257, uint32_t(three[0].height)).shortValue(258, 1);
+      b.shortValue(259, 4).shortValue(262, 0).longValue(278, uint32_t(three[0].height)).strips({strip});
+    }
+    putFile(mixed, b.build());
+  }
   std::this_thread::sleep_for(std::chrono::nanoseconds(plat::file::kSettleNs) + std::chrono::milliseconds(100));
   ImportRead kit, here;
   for (uint32_t n : {3u, 1u, 2u, 3u, 9u, 1u}) {
@@ -642,6 +660,14 @@ TEST_F(TiffPages, SettledWalkedFilesKeepTheirCountUntilChanged) {
     readBothWays(file, n, kit, here);
     EXPECT_TRUE(here.decodedHere);
     EXPECT_EQ(+here.rec.dwNumPgs, 3u);
+    expectSameRead(kit, here);
+  }
+  for (uint32_t n : {4u, 2u, 1u, 2u, 3u, 2u, 9u}) {
+    SCOPED_TRACE("mixed " + std::to_string(n));
+    readBothWays(mixed, n, kit, here);
+    ASSERT_GE(here.result, 0);
+    EXPECT_EQ(here.decodedHere, n != 2);
+    EXPECT_EQ(+here.rec.dwNumPgs, 4u);
     expectSameRead(kit, here);
   }
   const std::vector<Page> two = {testkit::textPage(testkit::kA4Fine, 14), testkit::textPage(testkit::kA4Standard, 15)};

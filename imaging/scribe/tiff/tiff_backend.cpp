@@ -21,6 +21,7 @@ namespace scribe {
 namespace {
 
 namespace fs = plat::file;
+using tiffio::currentFaxCompression;
 using tiffio::decodePage;
 
 constexpr int kTiffPageBuffer = 0;  // the slot the Original back-end's block reads and thumbnails use
@@ -91,15 +92,6 @@ uint32_t tiffPageCount(const ScribeBindings& b, const std::string& name) {
   return tiffPageCount(b, h.get());
 }
 
-// The current page's compression when it is a one-bit page in a fax
-// coding; 0 otherwise.
-uint16_t currentFaxCompression(const ScribeBindings& b, TIFHANDLE* h, bool checkDepth) {
-  uint16_t bps = 0, compression = 0;
-  if (checkDepth && (b.TIFGetField(h, 258, &bps) != TIF_OK || bps != 1)) return 0;
-  if (b.TIFGetField(h, 259, &compression) != TIF_OK || !tiffio::faxCompression(compression)) return 0;
-  return compression;
-}
-
 uint16_t faxPageCompression(const ScribeBindings& b, TIFHANDLE* h, uint32_t page, bool checkDepth) {
   if (b.TIFPageSeek(h, page - 1) != TIF_OK) return 0;
   return currentFaxCompression(b, h, checkDepth);
@@ -158,6 +150,9 @@ int8_t tiffReadOpen(Frame& f, int entry) {
     if (count == 0) return false;
     e.work.count = count;
     uint32_t page = std::clamp<uint32_t>(e.work.page, 1, count);
+    // A page an earlier walk found in no fax coding goes to the kit without
+    // walking to it again.
+    if (!pages.mayBeFaxPage(page)) return false;
     TIFPAGEATTR a{};
     if (!pages.seek(page, a)) return false;
     uint16_t compression = currentFaxCompression(b, h.get(), true);

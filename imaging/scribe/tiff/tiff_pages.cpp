@@ -73,6 +73,13 @@ struct CoderBuffers {
 
 bool faxCompression(uint16_t c) { return c == 3 || c == 4 || c == 9 || c == 34661; }
 
+uint16_t currentFaxCompression(const ScribeBindings& b, TIFHANDLE* h, bool checkDepth) {
+  uint16_t bps = 0, compression = 0;
+  if (checkDepth && (b.TIFGetField(h, 258, &bps) != TIF_OK || bps != 1)) return 0;
+  if (b.TIFGetField(h, 259, &compression) != TIF_OK || !faxCompression(compression)) return 0;
+  return compression;
+}
+
 bool codecLimits(uint32_t width, uint32_t lines, uint32_t lineBytes) {
   return width > 0 && lines > 0 && width <= 0xFFFF && lines <= 0xFFFF && uint64_t(lineBytes) * 8 <= 0xFFFF;
 }
