@@ -6,6 +6,7 @@
 #include "lines.h"
 #include <testkit/scribe_support.h>
 #include "tiff_backend.h"
+#include "tiff_state.h"
 
 #include <jbigkit.h>
 #include <libtiff_fax.h>
@@ -635,13 +636,15 @@ TEST_F(TiffPages, SettledWalkedFilesKeepTheirCountUntilChanged) {
   const std::vector<Page> three = {testkit::textPage(testkit::kA4Standard, 11), testkit::textPage(testkit::kA4Fine, 12),
                                    testkit::textPage(testkit::kA4Standard, 13)};
   ASSERT_TRUE(reference::writeWithLibtiff(file, three, spec));
-  // Fax pages around a grey one, which the walk leaves to the kit: a later
-  // open of any page, by what the walk kept, goes to the same reader.
+  // Fax pages around a grey one, which the walk leaves to the kit, and
+  // more fax pages than a walk reaches at an open: every later open of a
+  // page reads what the kit reads; the pages near enough are decoded here.
   const std::string mixed = at("mixed.tif");
+  constexpr uint32_t kMixedPages = scribe::tiffio::HandlePages::kWalkReach + 8;
   {
     const std::string strip = reference::codeWithLibtiff(three[0], spec, at("scratch.tif"));
     testkit::TiffBuilder b;
-    for (int n = 0; n < 4; ++n) {
+    for (uint32_t n = 0; n < kMixedPages; ++n) {
       b.page();
       if (n == 1) {
         b.longValue(256, 40).longValue(257, 30).shortValue(258, 8).shortValue(259, 1).shortValue(262, 1);
@@ -662,12 +665,12 @@ TEST_F(TiffPages, SettledWalkedFilesKeepTheirCountUntilChanged) {
     EXPECT_EQ(+here.rec.dwNumPgs, 3u);
     expectSameRead(kit, here);
   }
-  for (uint32_t n : {4u, 2u, 1u, 2u, 3u, 2u, 9u}) {
+  for (uint32_t n : {4u, 2u, 1u, 2u, 3u, 2u, kMixedPages, 9u, kMixedPages - 1, 99u}) {
     SCOPED_TRACE("mixed " + std::to_string(n));
     readBothWays(mixed, n, kit, here);
     ASSERT_GE(here.result, 0);
-    EXPECT_EQ(here.decodedHere, n != 2);
-    EXPECT_EQ(+here.rec.dwNumPgs, 4u);
+    EXPECT_EQ(here.decodedHere, n != 2 && n <= 1 + scribe::tiffio::HandlePages::kWalkReach);
+    EXPECT_EQ(+here.rec.dwNumPgs, kMixedPages);
     expectSameRead(kit, here);
   }
   const std::vector<Page> two = {testkit::textPage(testkit::kA4Fine, 14), testkit::textPage(testkit::kA4Standard, 15)};

@@ -74,8 +74,12 @@ HandlePages::HandlePages(const ScribeBindings& b, TIFHANDLE* h, const std::strin
   if (id) walkedFiles().keep(*id, {count_, faxPages_}, walkedAt);
 }
 
-bool HandlePages::mayBeFaxPage(uint32_t page) const {
-  return !walked_ || !faxPages_ || page == 0 || page > faxPages_->size() || (*faxPages_)[page - 1];
+bool HandlePages::walkServes(uint32_t page) const {
+  if (!walked_ || page == 0 || page > count_) return true;
+  if (faxPages_ && page <= faxPages_->size() && !(*faxPages_)[page - 1]) return false;
+  // The walk starts from the current page, or from the first after a reopen.
+  const uint32_t from = current_ != 0 && page >= current_ ? current_ : 1;
+  return page - from <= kWalkReach;
 }
 
 bool HandlePages::seek(uint32_t page, TIFPAGEATTR& a) {

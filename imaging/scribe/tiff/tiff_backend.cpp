@@ -150,9 +150,7 @@ int8_t tiffReadOpen(Frame& f, int entry) {
     if (count == 0) return false;
     e.work.count = count;
     uint32_t page = std::clamp<uint32_t>(e.work.page, 1, count);
-    // A page an earlier walk found in no fax coding goes to the kit without
-    // walking to it again.
-    if (!pages.mayBeFaxPage(page)) return false;
+    if (!pages.walkServes(page)) return false;
     TIFPAGEATTR a{};
     if (!pages.seek(page, a)) return false;
     uint16_t compression = currentFaxCompression(b, h.get(), true);

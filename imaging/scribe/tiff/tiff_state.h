@@ -48,9 +48,14 @@ class HandlePages {
   bool seek(uint32_t page, TIFPAGEATTR& a);
   // Walked: the page last described gives XResolution and YResolution.
   bool resolutionGiven() const { return resolutionGiven_; }
-  // False for a page of a walked file that the walk found not to be a
-  // one-bit page in a fax coding; true for any other.
-  bool mayBeFaxPage(uint32_t page) const;
+  // False for a page of a walked file that is left to the kit (which reads
+  // such a page as this back-end does) without walking to it: one that the
+  // walk found not to be a one-bit page in a fax coding, or one more than
+  // kWalkReach directories on from where the handle stands (the kit opens a
+  // page of a settled file at its directory; walking there again at every
+  // open would make a page-by-page read quadratic in the pages).
+  bool walkServes(uint32_t page) const;
+  static constexpr uint32_t kWalkReach = 32;
 
  private:
   bool describeCurrent(TIFPAGEATTR& a);
