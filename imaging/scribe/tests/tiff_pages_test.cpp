@@ -792,6 +792,25 @@ TEST_F(TiffPages, HostileStripsEndCleanly) {
   ASSERT_EQ(readPage(at("nofill.tif"), CFILEFRM_TIFF, 1, rec, got), 0);
   EXPECT_TRUE(got.samePixels(tall));
   EXPECT_EQ(+rec.PgImgInfo.dwXRes, 72u);  // no resolution tags
+  // A large page whose strip cannot hold its lines (MMR codes each line in
+  // a bit at least) is refused, by this back-end and by the kit after it;
+  // a real page of that size, white, reads.
+  const uint32_t wide = 2432, lines = 60000;  // over 16 MB decoded
+  std::string white = reference::codeWithLibtiff(testkit::blankPage(int(wide), int(lines)), spec, at("scratch.tif"));
+  ASSERT_GE(white.size() * 8, lines);
+  for (const bool real : {true, false}) {
+    SCOPED_TRACE(real ? "a white page" : "a page claiming more lines than its strip holds");
+    testkit::TiffBuilder big;
+    big.faxPage(wide, lines, real ? white : msb, 4);
+    putFile(at("big.tif"), big.build());
+    rec = openRecord(FIAT_READ, at("big.tif"), CFILEFRM_TIFF, 1, 0);
+    const int8_t opened = ScribeOpenFile(&rec);
+    EXPECT_EQ(opened >= 0, real);
+    if (opened >= 0) ScribeCloseFile(opened);
+    if (real) {
+      EXPECT_EQ(+rec.PgImgInfo.dwNumLines, lines);
+    }
+  }
   // Garbage in a strip gives an error or a page, never a crash.
   testkit::TiffBuilder junk;
   junk.faxPage(1728, 100, std::string(300, '\xA5'), 3);

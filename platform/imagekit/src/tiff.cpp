@@ -400,6 +400,20 @@ Status tiffProbeFile(const plat::file::File& file, uint32_t page, TiffChain& cha
 
 namespace {
 
+// MH, MR and MMR code each line in one bit at least: a large fax page whose
+// strips hold fewer bits than it has lines claims more than its file holds.
+// Pages up to 16 MB decode as they are (a cut page keeps its damaged lines).
+bool faxDataTooShort(TIFF* t, const TiffLayout& l) {
+  const bool fax = l.compression == COMPRESSION_CCITTRLE || l.compression == COMPRESSION_CCITTRLEW ||
+                   l.compression == COMPRESSION_CCITTFAX3 || l.compression == COMPRESSION_CCITTFAX4;
+  if (!fax || (uint64_t{l.width} + 7) / 8 * l.height <= (16u << 20)) return false;
+  uint64_t* counts = nullptr;
+  if (!TIFFGetField(t, TIFFTAG_STRIPBYTECOUNTS, &counts) || !counts) return false;
+  uint64_t bytes = 0;
+  for (uint32_t s = 0, n = TIFFNumberOfStrips(t); s < n; ++s) bytes += counts[s];
+  return bytes * 8 < l.height;
+}
+
 Status loadTiff(TiffMemory& m, uint32_t page, const TiffChain& chain, RowSink& sink, const Limits& limits) {
   std::optional<TiffHandle> h;
   const bool atPage = openAtPage(m, page, chain, h);
@@ -411,6 +425,7 @@ Status loadTiff(TiffMemory& m, uint32_t page, const TiffChain& chain, RowSink& s
   uint32_t xd, yd;
   tiffDpi(t, xd, yd);
   if (!withinLimits(l.width, l.height, 24, limits)) return Status::TooLarge;
+  if (faxDataTooShort(t, l)) return Status::Corrupt;
   if (lineReadable(l)) {
     std::vector<Rgb8> palette;
     RowFormat format = RowFormat::Indexed;

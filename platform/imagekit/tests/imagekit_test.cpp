@@ -50,6 +50,16 @@ ik::Bitmap testBitmap(uint16_t bits, uint32_t w = 97, uint32_t h = 61, uint32_t 
   return b;
 }
 
+// The CRC of a PNG chunk's type and data.
+uint32_t crc32Of(const uint8_t* p, size_t n) {
+  uint32_t c = 0xFFFFFFFFu;
+  for (size_t i = 0; i < n; ++i) {
+    c ^= p[i];
+    for (int k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+  }
+  return ~c;
+}
+
 // RGB of pixel (x, line k) of a bitmap.
 void pixelOf(const ik::Bitmap& b, uint32_t x, uint32_t k, uint8_t rgb[3]) {
   const uint8_t* l = b.line(k);
@@ -761,6 +771,41 @@ TEST(HostileFiles, TruncatedAndLyingFilesFailCleanly) {
     for (const auto* file : {&closed, &taller}) {
       ik::Bitmap b;
       EXPECT_EQ(ik::loadMemory(*file, 1, 24, b), ik::Status::Corrupt) << (file == &closed ? "closed" : "taller");
+    }
+  }
+  // JPEG and PNG headers claiming pages their data cannot hold are found
+  // damaged before the page's memory is weighed or taken (the page fits
+  // the default limits, not these); white pages of that size, which code
+  // the smallest, still read.
+  {
+    ik::Limits tiny;
+    tiny.maxBitmapBytes = 1 << 20;
+    std::vector<uint8_t> jpeg, png;
+    ASSERT_EQ(ik::encode(testBitmap(24), {ik::Coding::Jpeg422, 50, 0}, jpeg), ik::Status::Ok);
+    for (size_t i = 2; i + 8 < jpeg.size(); ++i)
+      if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC0) {
+        jpeg[i + 5] = jpeg[i + 7] = 0x3E, jpeg[i + 6] = jpeg[i + 8] = 0x80;  // 16000 x 16000
+        break;
+      }
+    ASSERT_EQ(ik::encode(testBitmap(24), {ik::Coding::Png, 0, 0}, png), ik::Status::Ok);
+    png[18] = png[22] = 0x3E, png[19] = png[23] = 0x80;  // 16000 x 16000
+    const uint32_t crc = crc32Of(&png[12], 17);
+    for (int i = 0; i < 4; ++i) png[29 + i] = uint8_t(crc >> (24 - 8 * i));
+    for (const auto* file : {&jpeg, &png}) {
+      ik::Probe p;
+      ASSERT_EQ(ik::probeMemory(*file, 1, p), ik::Status::Ok);
+      EXPECT_EQ(p.page.width, 16000u);
+      ik::Bitmap b;
+      EXPECT_EQ(ik::loadMemory(*file, 1, 24, b, tiny), ik::Status::Corrupt) << (file == &png ? "PNG" : "JPEG");
+    }
+    ik::Bitmap white;
+    ASSERT_TRUE(white.create(4000, 3000, 24));
+    for (uint32_t k = 0; k < 3000; ++k) std::memset(white.line(k), 0xFF, 3 * 4000);
+    for (const ik::Coding c : {ik::Coding::Jpeg444, ik::Coding::Png}) {
+      std::vector<uint8_t> file;
+      ASSERT_EQ(ik::encode(white, {c, 0, 0}, file), ik::Status::Ok);
+      ik::Bitmap b;
+      EXPECT_EQ(ik::loadMemory(file, 1, 24, b), ik::Status::Ok) << int(c) << ": " << file.size() << " bytes";
     }
   }
   // Headers claiming huge pages.
