@@ -396,15 +396,16 @@ TEST_F(TiffPages, WholeDocumentReplacesTheOldFileOnlyWhenComplete) {
   putFile(path, "the old file");
   std::vector<Page> pages;
   for (uint32_t i = 0; i < 3; ++i) pages.push_back(testkit::textPage(testkit::kA4Fine, 40 + i));
-  auto writeDocument = [&](uint32_t written) {
+  auto writeDocument = [&](uint32_t written, uint32_t total = 3) {
     II_PGIMGINFO none{};
-    ScribeOpenParam p0 = openRecord(FIAT_WRITE, path, CFILEFRM_FxPagesMLTPG, 0, 3);
+    ScribeOpenParam p0 = openRecord(FIAT_WRITE, path, CFILEFRM_FxPagesMLTPG, 0, total);
     p0.byCmpForm = 0x06;  // fine, MMR
     p0.PgImgInfo = none;
     int8_t e0 = ScribeOpenFile(&p0);
     ASSERT_GE(e0, 0);
     ScribeCloseFile(e0);
-    for (uint32_t n = 1; n <= written; ++n) ASSERT_EQ(writePage(path, CFILEFRM_FxPagesMLTPG, 0x06, n, 3, pages[n - 1]), 0);
+    for (uint32_t n = 1; n <= written; ++n)
+      ASSERT_EQ(writePage(path, CFILEFRM_FxPagesMLTPG, 0x06, n, total, pages[n - 1]), 0) << "page " << n;
   };
   writeDocument(2);
   EXPECT_TRUE(fileText(path) == "the old file");
@@ -421,6 +422,21 @@ TEST_F(TiffPages, WholeDocumentReplacesTheOldFileOnlyWhenComplete) {
     EXPECT_EQ(read[i].length, 2292u);
   }
   EXPECT_EQ(filesIn(folder_), std::vector<std::string>{"whole.tfx"});
+  // A document left after its first page (or none) and begun again: the
+  // new start drops the unfinished one with its file, and the new one, of
+  // two pages, is whole.
+  std::string before = fileText(path);
+  for (const uint32_t leftAfter : {1u, 0u}) {
+    SCOPED_TRACE(leftAfter);
+    writeDocument(leftAfter);
+    EXPECT_TRUE(fileText(path) == before);
+    writeDocument(2, 2);
+    read.clear();
+    checkWithLibtiff(path, read);
+    EXPECT_EQ(read.size(), 2u);
+    EXPECT_EQ(filesIn(folder_), std::vector<std::string>{"whole.tfx"});
+    before = fileText(path);
+  }
 }
 
 TEST_F(TiffPages, OtherPagesGoToTheImagingKit) {

@@ -324,9 +324,17 @@ bool tiffPrepareMultiPage(Frame& f, int entry) {
   if (!fits || e.rec.dwPgNo != 0 || e.rec.dwNumPgs < 2 || !b.TIFOpen) return false;
   TiffEntry& st = tiffState(e);
   forgetWhole(b, e, st);
+  // The same document begun again: an unfinished start of it (left after
+  // some pages, its entry still bound to the name) goes with the file
+  // built for it, so that the pages that follow find the new start.
+  const std::string name(plat::text::terminatedText(e.rec.szFileName));
+  for (Entry& other : f.entries) {
+    auto* o = static_cast<TiffEntry*>(other.backendData[kFamilyTiff]);
+    if (&other != &e && o && other.state == kFree && other.multiPageName == name) forgetWhole(b, other, *o);
+  }
   e.work.format = format;
   e.work.compression = c;
-  st.wholeTarget = nativePath(plat::text::terminatedText(e.rec.szFileName));
+  st.wholeTarget = nativePath(name);
   // The document is built beside its target, which it replaces once the
   // last page is in: until then an existing file stays as it was.
   st.wholeBuilding = fileBeside(f, st.wholeTarget);
