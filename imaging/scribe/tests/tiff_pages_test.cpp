@@ -409,6 +409,9 @@ TEST_F(TiffPages, WholeDocumentReplacesTheOldFileOnlyWhenComplete) {
   };
   writeDocument(2);
   EXPECT_TRUE(fileText(path) == "the old file");
+  // The document being built has no name in the folder: a process stopped
+  // now leaves nothing there.
+  EXPECT_EQ(filesIn(folder_), std::vector<std::string>{"whole.tfx"});
   EXPECT_EQ(ScribeExit(), 1u);
   EXPECT_TRUE(fileText(path) == "the old file");
   EXPECT_EQ(filesIn(folder_), std::vector<std::string>{"whole.tfx"});

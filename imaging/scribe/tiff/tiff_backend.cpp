@@ -2,6 +2,7 @@
 // file questions, with the hand-over to the imaging kit for every page it
 // does not serve itself.
 #include "tiff_backend.h"
+#include "building_file.h"
 #include "tiff_state.h"
 
 #include "backend.h"
@@ -33,7 +34,7 @@ struct TiffEntry {
   // The page being written: its handle, and the file it builds beside the
   // target, which replaces the target at the close.
   TIFHANDLE* write = nullptr;
-  std::string building;
+  tiffio::BuildingFile building;
   std::string target;
   uint16_t kind = TIF_KIND_FX;
   uint8_t coding = 0;
@@ -45,7 +46,8 @@ struct TiffEntry {
   // A whole document: one handle across the pages' opens and closes.
   bool whole = false;
   TIFHANDLE* wholeHandle = nullptr;
-  std::string wholeTarget, wholeBuilding;
+  std::string wholeTarget;
+  tiffio::BuildingFile wholeBuilding;
 };
 
 TiffEntry& tiffState(Entry& e) {
@@ -260,16 +262,10 @@ bool tiffCheckFormat(Frame& f, const std::string& file, uint32_t page, uint8_t& 
 
 std::string softwareText(const Frame& f) { return f.config.manufacturer + " " + f.config.name; }
 
-// A new file beside `target` for the TIFF library to write; empty when
-// none can be made.
-std::string fileBeside(const Frame& f, const std::string& target) {
-  std::string folder = fioGetFolderPart(target);
-  if (folder.empty()) folder = ".";
-  std::string path;
-  fs::File file;
-  if (fs::createTemp(folder, "~" + f.config.format(kSecTiff).extension, path, file, 0644) != fs::Status::Ok)
-    return {};
-  return path;
+// A new file beside `target` for the TIFF library to write into `file`;
+// false when none can be made.
+bool fileBeside(const Frame& f, const std::string& target, tiffio::BuildingFile& file) {
+  return file.create(fioGetFolderPart(target), "~" + f.config.format(kSecTiff).extension);
 }
 
 TIFHANDLE* openWriting(const ScribeBindings& b, const std::string& name, uint16_t kind) {
@@ -296,20 +292,18 @@ uint16_t writeKindOf(const Entry& e) { return codingOf(e) == 3 ? TIF_KIND_FX_JBI
 
 void forgetWhole(const ScribeBindings& b, Entry& e, TiffEntry& st) {
   if (st.wholeHandle) b.TIFClose(st.wholeHandle, nullptr, nullptr);
-  if (!st.wholeBuilding.empty()) fs::remove(st.wholeBuilding);
+  st.wholeBuilding.drop();
   st.wholeHandle = nullptr;
   st.whole = false;
   st.wholeTarget.clear();
-  st.wholeBuilding.clear();
   e.multiPageName.clear();
 }
 
 // Ends the page being written without keeping it: the target stays as it was.
 void abandonPage(const ScribeBindings& b, Entry& e, TiffEntry& st) {
   if (st.write) b.TIFClose(st.write, nullptr, nullptr);
-  if (!st.building.empty()) fs::remove(st.building);
+  st.building.drop();
   st.write = nullptr;
-  st.building.clear();
   st.rebuild = false;
   if (st.whole) forgetWhole(b, e, st);
 }
@@ -337,10 +331,9 @@ bool tiffPrepareMultiPage(Frame& f, int entry) {
   st.wholeTarget = nativePath(name);
   // The document is built beside its target, which it replaces once the
   // last page is in: until then an existing file stays as it was.
-  st.wholeBuilding = fileBeside(f, st.wholeTarget);
-  if (st.wholeBuilding.empty()) return false;
+  if (!fileBeside(f, st.wholeTarget, st.wholeBuilding)) return false;
   st.kind = writeKindOf(e);
-  st.wholeHandle = openWriting(b, st.wholeBuilding, st.kind);
+  st.wholeHandle = openWriting(b, st.wholeBuilding.path(), st.kind);
   if (!st.wholeHandle) {
     forgetWhole(b, e, st);
     return false;
@@ -389,12 +382,10 @@ bool openForWrite(Frame& f, int entry, bool& refused) {
       return false;
     }
   }
-  st.building = fileBeside(f, st.target);
-  if (st.building.empty()) return false;
-  st.write = openWriting(b, st.building, st.kind);
+  if (!fileBeside(f, st.target, st.building)) return false;
+  st.write = openWriting(b, st.building.path(), st.kind);
   if (!st.write) {
-    fs::remove(st.building);
-    st.building.clear();
+    st.building.drop();
     return false;
   }
   if (oldCount) {
@@ -547,9 +538,8 @@ bool finishPage(Frame& f, Entry& e, TiffEntry& st) {
   ok = b.TIFClose(st.write, nullptr, &pages) == TIF_OK && ok && pages > 0;
   st.pageWritten = false;
   st.write = nullptr;
-  ok = ok && fs::replace(st.building, st.target) == fs::Status::Ok;
-  if (!ok) fs::remove(st.building);
-  st.building.clear();
+  ok = ok && st.building.replace(st.target);
+  st.building.drop();
   st.rebuild = false;
   return ok;
 }
@@ -558,8 +548,7 @@ bool finishWhole(Frame& f, Entry& e, TiffEntry& st) {
   uint16_t pages = 0;
   bool ok = f.bind.TIFClose(st.wholeHandle, nullptr, &pages) == TIF_OK && pages == e.rec.dwNumPgs;
   st.wholeHandle = nullptr;
-  ok = ok && fs::replace(st.wholeBuilding, st.wholeTarget) == fs::Status::Ok;
-  if (ok) st.wholeBuilding.clear();
+  ok = ok && st.wholeBuilding.replace(st.wholeTarget);
   forgetWhole(f.bind, e, st);
   return ok;
 }
