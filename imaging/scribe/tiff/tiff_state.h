@@ -63,7 +63,8 @@ class HandlePages {
   TIFHANDLE* h_;
   uint32_t count_ = 0;
   bool walked_ = false;
-  std::shared_ptr<const std::vector<bool>> faxPages_;  // walked: page by page, from page 1
+  // Walked: whether each page, from page 1, is a one-bit page in a fax coding.
+  std::shared_ptr<const std::vector<bool>> faxPages_;
   uint32_t current_ = 0;  // walked: the handle's current page, 0 when unknown
   bool resolutionGiven_ = false;
 };

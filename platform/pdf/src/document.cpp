@@ -193,8 +193,7 @@ bool openBuilding(const std::string& folder, const std::string& leaf, plat::file
 
 // A name for the unnamed file beside the target, in the named file's
 // pattern, for the moment of its move.
-bool nameBuilding(const std::string& folder, const std::string& leaf, const plat::file::File& file,
-                  std::string& temp) {
+bool nameBuilding(const std::string& folder, const std::string& leaf, const plat::file::File& file, std::string& temp) {
   const std::string self = "/proc/self/fd/" + std::to_string(file.fd());
   thread_local std::minstd_rand pick(std::random_device{}());
   for (int tries = 0; tries < 100; ++tries) {
