@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 #include <plat/file.h>
+#include <plat/file_identity.h>
 #include <plat/path.h>
 #include <scribe/memblk.h>
 #include <scribe/scribe.h>
@@ -21,6 +22,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <thread>
 
 #include <jpeglib.h>
 #include <png.h>
@@ -343,8 +345,10 @@ void kitTiffPages(benchmark::State& state) {
   }
   std::string file = library().root.at("pages.tif");
   if (!testkit::writeFile(file, b.build())) return state.SkipWithError("the file cannot be written");
-  // Settled, as a document from earlier is.
+  // Settled, as a document from earlier is: its change time cannot be set
+  // back, so a timed run waits for it (the smoke run does not).
   std::filesystem::last_write_time(file, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+  if (testkit::benchIterations(2) > 1) std::this_thread::sleep_for(std::chrono::nanoseconds(plat::file::kSettleNs));
   // The block takes the page as its open describes it (all pages alike).
   II_PGIMGINFO h = pageHeader(colour ? 6 : 2, side, side, 72, 72);
   ScribeOpenParam first = openRecord(FIAT_READ, file, CFILEFRM_TIFF, 0, 1, 0, h);
@@ -362,6 +366,7 @@ void kitTiffPages(benchmark::State& state) {
 BENCHMARK(kitTiffPages)
     ->Args({100, 0})
     ->Args({1000, 0})
+    ->Args({5000, 0})
     ->Args({40, 1})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(testkit::benchIterations(3));

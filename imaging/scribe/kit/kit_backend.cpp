@@ -230,16 +230,22 @@ int8_t kitReadOpen(Frame& f, int entry) {
   std::memset(info.byPalette, 0, sizeof info.byPalette);
   info.dwImgType = kitImageType(dib, kitFixedPalette(f, 3));
   if (info.dwImgType == 0) {
-    // White first: the bits are inverted so that 0 is black, as on every BW page.
+    // A page of two colours is a BW page: it leaves the back-end with 0 as
+    // black and 1 as white, as every BW page does, and the BW palette.  The
+    // lighter colour first (white on black, or white and a colour): the
+    // bits are inverted.  Keeping another pair of colours with the BW type
+    // showed the page in those colours where a reader takes the palette
+    // and inverted where it takes the type.
     const uint8_t* e0 = dib.palette();
-    if (e0[0] == 255 && e0[1] == 255 && e0[2] == 255 && e0[4] == 0 && e0[5] == 0 && e0[6] == 0) {
+    const auto lightness = [](const uint8_t* bgr) { return 114u * bgr[0] + 587u * bgr[1] + 299u * bgr[2]; };
+    if (lightness(e0) > lightness(e0 + 4)) {
       for (uint32_t y = 0; y < dib.height(); ++y) {
         uint8_t* r = dib.row(y);
         for (uint32_t i = 0; i < dib.stride(); ++i) r[i] = static_cast<uint8_t>(~r[i]);
       }
-      IC_PALETTE bw = kitFixedPalette(f, 0);
-      for (uint32_t i = 0; i < 2; ++i) dib.setPaletteEntry(i, bw.aEntry[i].red, bw.aEntry[i].green, bw.aEntry[i].blue);
     }
+    IC_PALETTE bw = kitFixedPalette(f, 0);
+    for (uint32_t i = 0; i < 2; ++i) dib.setPaletteEntry(i, bw.aEntry[i].red, bw.aEntry[i].green, bw.aEntry[i].blue);
   }
   kitTakePalette(dib, info);
   uint64_t line = kitLineBytesOf(f, info.dwImgType, dib.width());

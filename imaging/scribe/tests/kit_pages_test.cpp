@@ -140,16 +140,37 @@ TEST_F(KitPages, PalettesNameThePageType) {
     EXPECT_EQ(got.byPalette[3 * 1 + 0], c.palette[1][0]);
     EXPECT_EQ(got.dwXRes, 72u);  // the file's resolution
   }
-  // White first: the bits come inverted with the BW palette, black first.
-  std::string file = paletteFile(rootPath("whitefirst.bmp"), 1, {{255, 255, 255}, {0, 0, 0}});
-  II_PGIMGINFO got;
-  std::vector<uint8_t> bits;
-  ASSERT_EQ(readPage(file, CFILEFRM_BMP, 1, got, bits), 0);
-  EXPECT_EQ(got.dwImgType, 0u);
-  EXPECT_EQ(got.byPalette[0], 0);
-  EXPECT_EQ(got.byPalette[3], 255);
-  EXPECT_EQ(bits[0], uint8_t(~0x0F));
-  EXPECT_EQ(bits[2 * 2], uint8_t(~0x11));
+  // A page of any two colours, in a bitmap or PNG file, is a BW page with
+  // the BW palette, black first: its bits come inverted when the lighter
+  // colour came first.
+  struct TwoColours {
+    const char* name;
+    std::array<uint8_t, 3> first, second;
+    bool inverted;
+  } pairs[] = {
+      {"white first", {255, 255, 255}, {0, 0, 0}, true},
+      {"white and red", {255, 255, 255}, {255, 0, 0}, true},
+      {"red and white", {255, 0, 0}, {255, 255, 255}, false},
+      {"dark blue and yellow", {0, 0, 128}, {255, 255, 0}, false},
+  };
+  for (const TwoColours& c : pairs) {
+    SCOPED_TRACE(c.name);
+    const std::string bmp = paletteFile(rootPath("two.bmp"), 1, {c.first, c.second}), png = rootPath("two.png");
+    ik::Bitmap page;
+    ASSERT_EQ(ik::load(bmp, 1, 1, page), ik::Status::Ok);
+    ASSERT_EQ(ik::save(png, page, {ik::Coding::Png, 0, 0}), ik::Status::Ok);
+    for (const auto& [file, format] : {std::pair{bmp, CFILEFRM_BMP}, {png, CFILEFRM_PNG}}) {
+      II_PGIMGINFO got;
+      std::vector<uint8_t> bits;
+      ASSERT_EQ(readPage(file, uint8_t(format), 1, got, bits), 0);
+      EXPECT_EQ(got.dwImgType, 0u);
+      EXPECT_EQ(got.wNumColors, 2u);
+      const uint8_t bw[6] = {0, 0, 0, 255, 255, 255};
+      EXPECT_EQ(std::memcmp(got.byPalette, bw, 6), 0) << file;
+      EXPECT_EQ(bits[0], c.inverted ? uint8_t(~0x0F) : uint8_t(0x0F)) << file;
+      EXPECT_EQ(bits[2 * 2], c.inverted ? uint8_t(~0x11) : uint8_t(0x11)) << file;
+    }
+  }
 }
 
 TEST_F(KitPages, DepthsAreClampedAndFilesReadAsWhatTheyHold) {

@@ -6,6 +6,7 @@
 #include "lines.h"
 #include <testkit/scribe_support.h>
 #include "tiff_backend.h"
+#include "tiff_state.h"
 
 #include <jbigkit.h>
 #include <libtiff_fax.h>
@@ -395,18 +396,22 @@ TEST_F(TiffPages, WholeDocumentReplacesTheOldFileOnlyWhenComplete) {
   putFile(path, "the old file");
   std::vector<Page> pages;
   for (uint32_t i = 0; i < 3; ++i) pages.push_back(testkit::textPage(testkit::kA4Fine, 40 + i));
-  auto writeDocument = [&](uint32_t written) {
+  auto writeDocument = [&](uint32_t written, uint32_t total = 3) {
     II_PGIMGINFO none{};
-    ScribeOpenParam p0 = openRecord(FIAT_WRITE, path, CFILEFRM_FxPagesMLTPG, 0, 3);
+    ScribeOpenParam p0 = openRecord(FIAT_WRITE, path, CFILEFRM_FxPagesMLTPG, 0, total);
     p0.byCmpForm = 0x06;  // fine, MMR
     p0.PgImgInfo = none;
     int8_t e0 = ScribeOpenFile(&p0);
     ASSERT_GE(e0, 0);
     ScribeCloseFile(e0);
-    for (uint32_t n = 1; n <= written; ++n) ASSERT_EQ(writePage(path, CFILEFRM_FxPagesMLTPG, 0x06, n, 3, pages[n - 1]), 0);
+    for (uint32_t n = 1; n <= written; ++n)
+      ASSERT_EQ(writePage(path, CFILEFRM_FxPagesMLTPG, 0x06, n, total, pages[n - 1]), 0) << "page " << n;
   };
   writeDocument(2);
   EXPECT_TRUE(fileText(path) == "the old file");
+  // The document being built has no name in the folder: a process stopped
+  // now leaves nothing there.
+  EXPECT_EQ(filesIn(folder_), std::vector<std::string>{"whole.tfx"});
   EXPECT_EQ(ScribeExit(), 1u);
   EXPECT_TRUE(fileText(path) == "the old file");
   EXPECT_EQ(filesIn(folder_), std::vector<std::string>{"whole.tfx"});
@@ -420,6 +425,21 @@ TEST_F(TiffPages, WholeDocumentReplacesTheOldFileOnlyWhenComplete) {
     EXPECT_EQ(read[i].length, 2292u);
   }
   EXPECT_EQ(filesIn(folder_), std::vector<std::string>{"whole.tfx"});
+  // A document left after its first page (or none) and begun again: the
+  // new start drops the unfinished one with its file, and the new one, of
+  // two pages, is whole.
+  std::string before = fileText(path);
+  for (const uint32_t leftAfter : {1u, 0u}) {
+    SCOPED_TRACE(leftAfter);
+    writeDocument(leftAfter);
+    EXPECT_TRUE(fileText(path) == before);
+    writeDocument(2, 2);
+    read.clear();
+    checkWithLibtiff(path, read);
+    EXPECT_EQ(read.size(), 2u);
+    EXPECT_EQ(filesIn(folder_), std::vector<std::string>{"whole.tfx"});
+    before = fileText(path);
+  }
 }
 
 TEST_F(TiffPages, OtherPagesGoToTheImagingKit) {
@@ -635,6 +655,26 @@ TEST_F(TiffPages, SettledWalkedFilesKeepTheirCountUntilChanged) {
   const std::vector<Page> three = {testkit::textPage(testkit::kA4Standard, 11), testkit::textPage(testkit::kA4Fine, 12),
                                    testkit::textPage(testkit::kA4Standard, 13)};
   ASSERT_TRUE(reference::writeWithLibtiff(file, three, spec));
+  // Fax pages around a grey one, which the walk leaves to the kit, and
+  // more fax pages than a walk reaches at an open: every later open of a
+  // page reads what the kit reads; the pages near enough are decoded here.
+  const std::string mixed = at("mixed.tif");
+  constexpr uint32_t kMixedPages = scribe::tiffio::HandlePages::kWalkReach + 8;
+  {
+    const std::string strip = reference::codeWithLibtiff(three[0], spec, at("scratch.tif"));
+    testkit::TiffBuilder b;
+    for (uint32_t n = 0; n < kMixedPages; ++n) {
+      b.page();
+      if (n == 1) {
+        b.longValue(256, 40).longValue(257, 30).shortValue(258, 8).shortValue(259, 1).shortValue(262, 1);
+        b.strips({std::string(40 * 30, char(0x60))});
+        continue;
+      }
+      b.longValue(256, uint32_t(three[0].width)).longValue(257, uint32_t(three[0].height)).shortValue(258, 1);
+      b.shortValue(259, 4).shortValue(262, 0).longValue(278, uint32_t(three[0].height)).strips({strip});
+    }
+    putFile(mixed, b.build());
+  }
   std::this_thread::sleep_for(std::chrono::nanoseconds(plat::file::kSettleNs) + std::chrono::milliseconds(100));
   ImportRead kit, here;
   for (uint32_t n : {3u, 1u, 2u, 3u, 9u, 1u}) {
@@ -642,6 +682,14 @@ TEST_F(TiffPages, SettledWalkedFilesKeepTheirCountUntilChanged) {
     readBothWays(file, n, kit, here);
     EXPECT_TRUE(here.decodedHere);
     EXPECT_EQ(+here.rec.dwNumPgs, 3u);
+    expectSameRead(kit, here);
+  }
+  for (uint32_t n : {4u, 2u, 1u, 2u, 3u, 2u, kMixedPages, 9u, kMixedPages - 1, 99u}) {
+    SCOPED_TRACE("mixed " + std::to_string(n));
+    readBothWays(mixed, n, kit, here);
+    ASSERT_GE(here.result, 0);
+    EXPECT_EQ(here.decodedHere, n != 2 && n <= 1 + scribe::tiffio::HandlePages::kWalkReach);
+    EXPECT_EQ(+here.rec.dwNumPgs, kMixedPages);
     expectSameRead(kit, here);
   }
   const std::vector<Page> two = {testkit::textPage(testkit::kA4Fine, 14), testkit::textPage(testkit::kA4Standard, 15)};
@@ -763,6 +811,25 @@ TEST_F(TiffPages, HostileStripsEndCleanly) {
   ASSERT_EQ(readPage(at("nofill.tif"), CFILEFRM_TIFF, 1, rec, got), 0);
   EXPECT_TRUE(got.samePixels(tall));
   EXPECT_EQ(+rec.PgImgInfo.dwXRes, 72u);  // no resolution tags
+  // A large page whose strip cannot hold its lines (MMR codes each line in
+  // a bit at least) is refused, by this back-end and by the kit after it;
+  // a real page of that size, white, reads.
+  const uint32_t wide = 2432, lines = 60000;  // over 16 MB decoded
+  std::string white = reference::codeWithLibtiff(testkit::blankPage(int(wide), int(lines)), spec, at("scratch.tif"));
+  ASSERT_GE(white.size() * 8, lines);
+  for (const bool real : {true, false}) {
+    SCOPED_TRACE(real ? "a white page" : "a page claiming more lines than its strip holds");
+    testkit::TiffBuilder big;
+    big.faxPage(wide, lines, real ? white : msb, 4);
+    putFile(at("big.tif"), big.build());
+    rec = openRecord(FIAT_READ, at("big.tif"), CFILEFRM_TIFF, 1, 0);
+    const int8_t opened = ScribeOpenFile(&rec);
+    EXPECT_EQ(opened >= 0, real);
+    if (opened >= 0) ScribeCloseFile(opened);
+    if (real) {
+      EXPECT_EQ(+rec.PgImgInfo.dwNumLines, lines);
+    }
+  }
   // Garbage in a strip gives an error or a page, never a crash.
   testkit::TiffBuilder junk;
   junk.faxPage(1728, 100, std::string(300, '\xA5'), 3);

@@ -13,12 +13,18 @@ namespace {
 
 constexpr uint16_t kNoValue = 255;  // FillOrder or Photometric not given
 
-// The page counts of walked files read lately: a document read page by page
-// opens its file once a page, and each open would walk the whole chain
-// again to count it.
-plat::file::KeptByIdentity<uint32_t>& walkedCounts() {
-  static plat::file::KeptByIdentity<uint32_t> counts(8);
-  return counts;
+// What the walks of files read lately found: the page count, and which
+// pages are one-bit pages in a fax coding.  A document read page by page
+// opens its file once a page; each open would walk the whole chain again to
+// count it, and the chain up to its page to learn that the kit serves it.
+struct WalkedFile {
+  uint32_t pages = 0;
+  std::shared_ptr<const std::vector<bool>> faxPages;
+};
+
+plat::file::KeptByIdentity<WalkedFile>& walkedFiles() {
+  static plat::file::KeptByIdentity<WalkedFile> files(8);
+  return files;
 }
 
 uint16_t shortField(const ScribeBindings& b, TIFHANDLE* h, int32_t tag, uint16_t absent) {
@@ -49,20 +55,31 @@ HandlePages::HandlePages(const ScribeBindings& b, TIFHANDLE* h, const std::strin
   // The first page is current after the open; the walk leaves the last
   // current.  FxPages ends a looping or endless chain with "no directory".
   const std::optional<plat::file::Identity> id = plat::file::identityAt(name);
-  if (std::optional<uint32_t> kept = id ? walkedCounts().find(*id) : std::nullopt) {
+  if (std::optional<WalkedFile> kept = id ? walkedFiles().find(*id) : std::nullopt) {
     walked_ = true;
-    count_ = *kept;
+    count_ = kept->pages;
+    faxPages_ = std::move(kept->faxPages);
     current_ = 1;
     return;
   }
   const timespec walkedAt = plat::file::realTimeNow();
-  uint32_t pages = 1;
-  while ((rc = b.TIFReadDirectory(h)) == TIF_OK) ++pages;
+  auto faxPages = std::make_shared<std::vector<bool>>();
+  faxPages->push_back(currentFaxCompression(b, h, true) != 0);
+  while ((rc = b.TIFReadDirectory(h)) == TIF_OK) faxPages->push_back(currentFaxCompression(b, h, true) != 0);
   if (rc != TIF_ERR_NO_IFD) return;
   walked_ = true;
-  count_ = pages;
-  current_ = pages;
-  if (id) walkedCounts().keep(*id, pages, walkedAt);
+  count_ = uint32_t(faxPages->size());
+  current_ = count_;
+  faxPages_ = std::move(faxPages);
+  if (id) walkedFiles().keep(*id, {count_, faxPages_}, walkedAt);
+}
+
+bool HandlePages::walkServes(uint32_t page) const {
+  if (!walked_ || page == 0 || page > count_) return true;
+  if (faxPages_ && page <= faxPages_->size() && !(*faxPages_)[page - 1]) return false;
+  // The walk starts from the current page, or from the first after a reopen.
+  const uint32_t from = current_ != 0 && page >= current_ ? current_ : 1;
+  return page - from <= kWalkReach;
 }
 
 bool HandlePages::seek(uint32_t page, TIFPAGEATTR& a) {

@@ -2,6 +2,7 @@
 // file questions, with the hand-over to the imaging kit for every page it
 // does not serve itself.
 #include "tiff_backend.h"
+#include "building_file.h"
 #include "tiff_state.h"
 
 #include "backend.h"
@@ -21,6 +22,7 @@ namespace scribe {
 namespace {
 
 namespace fs = plat::file;
+using tiffio::currentFaxCompression;
 using tiffio::decodePage;
 
 constexpr int kTiffPageBuffer = 0;  // the slot the Original back-end's block reads and thumbnails use
@@ -32,7 +34,7 @@ struct TiffEntry {
   // The page being written: its handle, and the file it builds beside the
   // target, which replaces the target at the close.
   TIFHANDLE* write = nullptr;
-  std::string building;
+  tiffio::BuildingFile building;
   std::string target;
   uint16_t kind = TIF_KIND_FX;
   uint8_t coding = 0;
@@ -44,7 +46,8 @@ struct TiffEntry {
   // A whole document: one handle across the pages' opens and closes.
   bool whole = false;
   TIFHANDLE* wholeHandle = nullptr;
-  std::string wholeTarget, wholeBuilding;
+  std::string wholeTarget;
+  tiffio::BuildingFile wholeBuilding;
 };
 
 TiffEntry& tiffState(Entry& e) {
@@ -89,15 +92,6 @@ uint32_t tiffPageCount(const ScribeBindings& b, const std::string& name) {
   if (!b.TIFOpen) return 0;
   ReadHandle h(b, name);
   return tiffPageCount(b, h.get());
-}
-
-// The current page's compression when it is a one-bit page in a fax
-// coding; 0 otherwise.
-uint16_t currentFaxCompression(const ScribeBindings& b, TIFHANDLE* h, bool checkDepth) {
-  uint16_t bps = 0, compression = 0;
-  if (checkDepth && (b.TIFGetField(h, 258, &bps) != TIF_OK || bps != 1)) return 0;
-  if (b.TIFGetField(h, 259, &compression) != TIF_OK || !tiffio::faxCompression(compression)) return 0;
-  return compression;
 }
 
 uint16_t faxPageCompression(const ScribeBindings& b, TIFHANDLE* h, uint32_t page, bool checkDepth) {
@@ -158,6 +152,7 @@ int8_t tiffReadOpen(Frame& f, int entry) {
     if (count == 0) return false;
     e.work.count = count;
     uint32_t page = std::clamp<uint32_t>(e.work.page, 1, count);
+    if (!pages.walkServes(page)) return false;
     TIFPAGEATTR a{};
     if (!pages.seek(page, a)) return false;
     uint16_t compression = currentFaxCompression(b, h.get(), true);
@@ -267,16 +262,10 @@ bool tiffCheckFormat(Frame& f, const std::string& file, uint32_t page, uint8_t& 
 
 std::string softwareText(const Frame& f) { return f.config.manufacturer + " " + f.config.name; }
 
-// A new file beside `target` for the TIFF library to write; empty when
-// none can be made.
-std::string fileBeside(const Frame& f, const std::string& target) {
-  std::string folder = fioGetFolderPart(target);
-  if (folder.empty()) folder = ".";
-  std::string path;
-  fs::File file;
-  if (fs::createTemp(folder, "~" + f.config.format(kSecTiff).extension, path, file, 0644) != fs::Status::Ok)
-    return {};
-  return path;
+// A new file beside `target` for the TIFF library to write into `file`;
+// false when none can be made.
+bool fileBeside(const Frame& f, const std::string& target, tiffio::BuildingFile& file) {
+  return file.create(fioGetFolderPart(target), "~" + f.config.format(kSecTiff).extension);
 }
 
 TIFHANDLE* openWriting(const ScribeBindings& b, const std::string& name, uint16_t kind) {
@@ -303,20 +292,18 @@ uint16_t writeKindOf(const Entry& e) { return codingOf(e) == 3 ? TIF_KIND_FX_JBI
 
 void forgetWhole(const ScribeBindings& b, Entry& e, TiffEntry& st) {
   if (st.wholeHandle) b.TIFClose(st.wholeHandle, nullptr, nullptr);
-  if (!st.wholeBuilding.empty()) fs::remove(st.wholeBuilding);
+  st.wholeBuilding.drop();
   st.wholeHandle = nullptr;
   st.whole = false;
   st.wholeTarget.clear();
-  st.wholeBuilding.clear();
   e.multiPageName.clear();
 }
 
 // Ends the page being written without keeping it: the target stays as it was.
 void abandonPage(const ScribeBindings& b, Entry& e, TiffEntry& st) {
   if (st.write) b.TIFClose(st.write, nullptr, nullptr);
-  if (!st.building.empty()) fs::remove(st.building);
+  st.building.drop();
   st.write = nullptr;
-  st.building.clear();
   st.rebuild = false;
   if (st.whole) forgetWhole(b, e, st);
 }
@@ -331,15 +318,22 @@ bool tiffPrepareMultiPage(Frame& f, int entry) {
   if (!fits || e.rec.dwPgNo != 0 || e.rec.dwNumPgs < 2 || !b.TIFOpen) return false;
   TiffEntry& st = tiffState(e);
   forgetWhole(b, e, st);
+  // The same document begun again: an unfinished start of it (left after
+  // some pages, its entry still bound to the name) goes with the file
+  // built for it, so that the pages that follow find the new start.
+  const std::string name(plat::text::terminatedText(e.rec.szFileName));
+  for (Entry& other : f.entries) {
+    auto* o = static_cast<TiffEntry*>(other.backendData[kFamilyTiff]);
+    if (&other != &e && o && other.state == kFree && other.multiPageName == name) forgetWhole(b, other, *o);
+  }
   e.work.format = format;
   e.work.compression = c;
-  st.wholeTarget = nativePath(plat::text::terminatedText(e.rec.szFileName));
+  st.wholeTarget = nativePath(name);
   // The document is built beside its target, which it replaces once the
   // last page is in: until then an existing file stays as it was.
-  st.wholeBuilding = fileBeside(f, st.wholeTarget);
-  if (st.wholeBuilding.empty()) return false;
+  if (!fileBeside(f, st.wholeTarget, st.wholeBuilding)) return false;
   st.kind = writeKindOf(e);
-  st.wholeHandle = openWriting(b, st.wholeBuilding, st.kind);
+  st.wholeHandle = openWriting(b, st.wholeBuilding.path(), st.kind);
   if (!st.wholeHandle) {
     forgetWhole(b, e, st);
     return false;
@@ -388,12 +382,10 @@ bool openForWrite(Frame& f, int entry, bool& refused) {
       return false;
     }
   }
-  st.building = fileBeside(f, st.target);
-  if (st.building.empty()) return false;
-  st.write = openWriting(b, st.building, st.kind);
+  if (!fileBeside(f, st.target, st.building)) return false;
+  st.write = openWriting(b, st.building.path(), st.kind);
   if (!st.write) {
-    fs::remove(st.building);
-    st.building.clear();
+    st.building.drop();
     return false;
   }
   if (oldCount) {
@@ -546,9 +538,8 @@ bool finishPage(Frame& f, Entry& e, TiffEntry& st) {
   ok = b.TIFClose(st.write, nullptr, &pages) == TIF_OK && ok && pages > 0;
   st.pageWritten = false;
   st.write = nullptr;
-  ok = ok && fs::replace(st.building, st.target) == fs::Status::Ok;
-  if (!ok) fs::remove(st.building);
-  st.building.clear();
+  ok = ok && st.building.replace(st.target);
+  st.building.drop();
   st.rebuild = false;
   return ok;
 }
@@ -557,8 +548,7 @@ bool finishWhole(Frame& f, Entry& e, TiffEntry& st) {
   uint16_t pages = 0;
   bool ok = f.bind.TIFClose(st.wholeHandle, nullptr, &pages) == TIF_OK && pages == e.rec.dwNumPgs;
   st.wholeHandle = nullptr;
-  ok = ok && fs::replace(st.wholeBuilding, st.wholeTarget) == fs::Status::Ok;
-  if (ok) st.wholeBuilding.clear();
+  ok = ok && st.wholeBuilding.replace(st.wholeTarget);
   forgetWhole(f.bind, e, st);
   return ok;
 }

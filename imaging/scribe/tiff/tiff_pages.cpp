@@ -73,6 +73,13 @@ struct CoderBuffers {
 
 bool faxCompression(uint16_t c) { return c == 3 || c == 4 || c == 9 || c == 34661; }
 
+uint16_t currentFaxCompression(const ScribeBindings& b, TIFHANDLE* h, bool checkDepth) {
+  uint16_t bps = 0, compression = 0;
+  if (checkDepth && (b.TIFGetField(h, 258, &bps) != TIF_OK || bps != 1)) return 0;
+  if (b.TIFGetField(h, 259, &compression) != TIF_OK || !faxCompression(compression)) return 0;
+  return compression;
+}
+
 bool codecLimits(uint32_t width, uint32_t lines, uint32_t lineBytes) {
   return width > 0 && lines > 0 && width <= 0xFFFF && lines <= 0xFFFF && uint64_t(lineBytes) * 8 <= 0xFFFF;
 }
@@ -114,6 +121,32 @@ uint8_t decodePage(const ScribeBindings& b, TIFHANDLE* h, uint32_t page, void*& 
   return decodeCurrentPage(b, h, a, false, out);
 }
 
+namespace {
+
+// Pages above this size are checked against their coded bytes before their
+// buffer is made; smaller ones decode as they are (a cut page keeps its
+// damaged lines).
+constexpr uint64_t kCheckedPageBytes = 16u << 20;
+
+// Whether the strips of the current page hold at least `bits` bits in all;
+// true when their sizes cannot be told (the decode then finds out).
+bool stripsHoldBits(const ScribeBindings& b, TIFHANDLE* h, uint32_t strips, uint64_t bits) {
+  uint64_t bytes = 0;
+  if (strips == 1) {
+    uint32_t count = 0;  // a SHORT count fills the low half
+    return b.TIFGetField(h, 279, &count) != TIF_OK || uint64_t(count) * 8 >= bits;
+  }
+  if (b.TIFStripSeek(h, 0) != TIF_OK) return true;
+  for (uint32_t s = 0; s < strips; ++s) {
+    uint32_t offset = 0, count = 0;
+    if (b.TIFStripGet(h, s, &offset, &count) != TIF_OK) return true;
+    bytes += count;
+  }
+  return bytes * 8 >= bits;
+}
+
+}  // namespace
+
 uint8_t decodeCurrentPage(const ScribeBindings& b, TIFHANDLE* h, const TIFPAGEATTR& a, bool strict, void*& out) {
   out = nullptr;
   uint16_t compression = 3;
@@ -125,6 +158,12 @@ uint8_t decodeCurrentPage(const ScribeBindings& b, TIFHANDLE* h, const TIFPAGEAT
   // The codec's record carries widths, line counts and the line pitch in
   // 16 bits: a page beyond them is not decoded here.
   if (!codecLimits(w, l, lineBytes)) return kFierFile;
+  // MH, MR and MMR code every line in one bit at least: a large page whose
+  // strips hold fewer bits than it has lines claims more than its file
+  // holds, and is refused before its buffer is made.
+  const bool jbig = compression == 9 || compression == 34661;
+  if (!jbig && uint64_t(lineBytes) * l > kCheckedPageBytes && !stripsHoldBits(b, h, a.strips ? a.strips : 1, l))
+    return kFierFile;
   void* buffer = newPageBuffer(lineBytes, l);
   CoderBuffers bufs;
   if (!buffer || !bufs.make(w)) {

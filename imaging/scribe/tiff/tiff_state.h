@@ -3,12 +3,17 @@
 #include <scribe/bindings.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace scribe::tiffio {
 
 // Compression 3, 4, 9 or 34661: the fax codings this back-end handles.
 bool faxCompression(uint16_t compression);
+// The current page's compression when it is a one-bit page (`checkDepth`:
+// with BitsPerSample given as 1) in a fax coding; 0 otherwise.
+uint16_t currentFaxCompression(const ScribeBindings& b, TIFHANDLE* h, bool checkDepth);
 // True when a page fits the codec record's 16-bit width, line counts and
 // line pitch (in bits).
 bool codecLimits(uint32_t width, uint32_t lines, uint32_t lineBytes);
@@ -43,6 +48,14 @@ class HandlePages {
   bool seek(uint32_t page, TIFPAGEATTR& a);
   // Walked: the page last described gives XResolution and YResolution.
   bool resolutionGiven() const { return resolutionGiven_; }
+  // False for a page of a walked file that is left to the kit (which reads
+  // such a page as this back-end does) without walking to it: one that the
+  // walk found not to be a one-bit page in a fax coding, or one more than
+  // kWalkReach directories on from where the handle stands (the kit opens a
+  // page of a settled file at its directory; walking there again at every
+  // open would make a page-by-page read quadratic in the pages).
+  bool walkServes(uint32_t page) const;
+  static constexpr uint32_t kWalkReach = 32;
 
  private:
   bool describeCurrent(TIFPAGEATTR& a);
@@ -50,6 +63,8 @@ class HandlePages {
   TIFHANDLE* h_;
   uint32_t count_ = 0;
   bool walked_ = false;
+  // Walked: whether each page, from page 1, is a one-bit page in a fax coding.
+  std::shared_ptr<const std::vector<bool>> faxPages_;
   uint32_t current_ = 0;  // walked: the handle's current page, 0 when unknown
   bool resolutionGiven_ = false;
 };

@@ -92,6 +92,16 @@ bool jpegDecode(std::span<const uint8_t> f, RowSink* sink, JpegRead& r, Probe& p
     jpeg_destroy_decompress(&d);
     return true;
   }
+  // A Huffman-coded scan gives each block of the first component one bit
+  // at least: a file with fewer bits left after the scan's header cannot
+  // hold the page it claims, and is found damaged before the page's memory
+  // is taken.
+  const uint64_t blocks = uint64_t{d.comp_info[0].width_in_blocks} * d.comp_info[0].height_in_blocks;
+  if (!d.arith_code && uint64_t{d.src->bytes_in_buffer} * 8 < blocks) {
+    jpeg_destroy_decompress(&d);
+    r.status = Status::Corrupt;
+    return true;
+  }
   bool cmyk = d.jpeg_color_space == JCS_CMYK || d.jpeg_color_space == JCS_YCCK;
   bool grey = d.num_components == 1;
   RowFormat format = grey ? RowFormat::Grey : RowFormat::Bgr;

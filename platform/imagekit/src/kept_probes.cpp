@@ -11,6 +11,7 @@ struct Kept {
   plat::file::Identity id;
   uint32_t page = 0;
   Probe probe;
+  std::shared_ptr<const std::vector<uint64_t>> directories;
   bool used = false;
 };
 
@@ -40,17 +41,24 @@ bool keptProbe(const plat::file::Identity& id, uint32_t page, Probe& out) {
   return false;
 }
 
-uint32_t keptPageCount(const plat::file::Identity& id) {
+TiffChain keptChain(const plat::file::Identity& id) {
   std::lock_guard<std::mutex> hold(keptLock);
+  TiffChain chain;
   for (const Kept& k : kept)
-    if (k.used && k.id == id) return k.probe.pages;
-  return 0;
+    if (k.used && k.id == id) {
+      chain.pages = k.probe.pages;
+      if (k.directories) chain.directories = k.directories;
+    }
+  return chain;
 }
 
-void keepProbe(const plat::file::Identity& id, const timespec& readAt, uint32_t page, const Probe& probe) {
+void keepProbe(const plat::file::Identity& id, const timespec& readAt, uint32_t page, const Probe& probe,
+               std::shared_ptr<const std::vector<uint64_t>> directories) {
   if (!plat::file::settledAt(id, readAt)) return;
   std::lock_guard<std::mutex> hold(keptLock);
-  kept[nextSlot] = {id, pageRead(page, probe.pages), probe, true};
+  for (const Kept& k : kept)
+    if (!directories && k.used && k.id == id) directories = k.directories;
+  kept[nextSlot] = {id, pageRead(page, probe.pages), probe, std::move(directories), true};
   nextSlot = (nextSlot + 1) % kKept;
 }
 

@@ -183,7 +183,10 @@ Status probeMemory(std::span<const uint8_t> file, uint32_t page, Probe& out) {
       case Kind::Bmp: return detail::bmpProbe(file, out);
       case Kind::Jpeg: return detail::jpegProbe(file, out);
       case Kind::Png: return detail::pngProbe(file, out);
-      case Kind::Tiff: return detail::tiffProbe(file, page, 0, out);
+      case Kind::Tiff: {
+        detail::TiffChain chain;
+        return detail::tiffProbe(file, page, chain, out);
+      }
       default: return Status::Format;
     }
   });
@@ -213,12 +216,13 @@ Status probe(const std::string& path, uint32_t page, Probe& out) {
     Kind kind = detail::sniff(head);
     if (kind == Kind::Unknown) return Status::Format;
     if (kind == Kind::Tiff) {
-      // Another page of a file probed before: its page count stands.
-      const uint32_t pages = id ? detail::keptPageCount(*id) : 0;
+      // Another page of a file probed before: its page count stands, and
+      // the page is read at its directory.
+      detail::TiffChain chain = id ? detail::keptChain(*id) : detail::TiffChain{};
       const Status s = guarded([&] {
-        return got < kHead ? detail::tiffProbe(head, page, pages, out) : detail::tiffProbeFile(f, page, pages, out);
+        return got < kHead ? detail::tiffProbe(head, page, chain, out) : detail::tiffProbeFile(f, page, chain, out);
       });
-      if (id && s == Status::Ok) detail::keepProbe(*id, readAt, page, out);
+      if (id && s == Status::Ok) detail::keepProbe(*id, readAt, page, out, chain.directories);
       return s;
     }
     if (kind != Kind::Tiff && (got < kHead || probeMemory(head, page, out) == Status::Ok))
@@ -241,7 +245,7 @@ Status loadMemory(std::span<const uint8_t> file, uint32_t page, uint16_t bits, B
       case Kind::Bmp: return detail::bmpLoad(file, sink);
       case Kind::Jpeg: return detail::jpegLoad(file, sink);
       case Kind::Png: return detail::pngLoad(file, sink);
-      case Kind::Tiff: return detail::tiffLoad(file, page, sink, limits);
+      case Kind::Tiff: return detail::tiffLoad(file, page, {}, sink, limits);
       default: return Status::Format;
     }
   });
@@ -251,15 +255,18 @@ Status loadMemory(std::span<const uint8_t> file, uint32_t page, uint16_t bits, B
 
 namespace {
 
-// Opens `path` once for a page's load.  A TIFF file over 16 MB is left open
-// in `large`, so that its page is read where its directories and strips lie
-// and a page of a long colour document costs its own bytes, not the whole
-// file's; any other file is read whole into `fileBytes`, where a smaller
-// TIFF file's directories are walked faster.
-Status openForLoad(const std::string& path, plat::file::File& large, plat::memory::BlockBytes& fileBytes,
-                   bool& isLarge) {
+// Opens `path` once for a page's load.  A TIFF file is left open in
+// `inPlace` when it is over 16 MB, so that its page is read where its
+// directories and strips lie and a page of a long colour document costs its
+// own bytes, not the whole file's, and when a probe of the file in the same
+// state found where the page's directory lies (`chain`), so that a page of
+// a long document costs neither the walk to it nor the whole file.  Any
+// other file is read whole into `fileBytes`, where a smaller TIFF file's
+// directories are walked faster.
+Status openForLoad(const std::string& path, uint32_t page, plat::file::File& inPlace,
+                   plat::memory::BlockBytes& fileBytes, detail::TiffChain& chain, bool& readInPlace) {
   constexpr uint64_t kReadWhole = 16u << 20;
-  isLarge = false;
+  readInPlace = false;
   plat::file::File f;
   if (plat::file::Status o = f.openRead(path); o != plat::file::Status::Ok) return readStatus(o);
   uint8_t head[4] = {};
@@ -267,10 +274,13 @@ Status openForLoad(const std::string& path, plat::file::File& large, plat::memor
   uint64_t size = 0;
   if (f.readSomeAt(0, head, sizeof head, got) != plat::file::Status::Ok || f.size(size) != plat::file::Status::Ok)
     return Status::Unreadable;
-  if (size > kReadWhole && detail::sniff({head, got}) == Kind::Tiff) {
-    large = std::move(f);
-    isLarge = true;
-    return Status::Ok;
+  if (detail::sniff({head, got}) == Kind::Tiff) {
+    if (const std::optional<plat::file::Identity> id = plat::file::identityOf(f.fd())) chain = detail::keptChain(*id);
+    if (size > kReadWhole || chain.directoryOf(page)) {
+      inPlace = std::move(f);
+      readInPlace = true;
+      return Status::Ok;
+    }
   }
   return readFile(f, fileBytes);
 }
@@ -279,15 +289,18 @@ Status openForLoad(const std::string& path, plat::file::File& large, plat::memor
 
 Status load(const std::string& path, uint32_t page, uint16_t bits, Bitmap& out, const Limits& limits,
             plat::memory::BlockBytes& fileBytes) {
-  plat::file::File large;
-  bool isLarge = false;
-  Status s = openForLoad(path, large, fileBytes, isLarge);
-  if (s == Status::Ok && !isLarge) return loadMemory(fileBytes, page, bits, out, limits);
+  plat::file::File inPlace;
+  detail::TiffChain chain;
+  bool readInPlace = false;
+  Status s = openForLoad(path, page, inPlace, fileBytes, chain, readInPlace);
+  if (s == Status::Ok && !readInPlace && detail::sniff(fileBytes) != Kind::Tiff)
+    return loadMemory(fileBytes, page, bits, out, limits);
   if (s == Status::Ok && bits != 1 && bits != 4 && bits != 8 && bits != 24) s = Status::InvalidArgument;
   if (s == Status::Ok) {
     s = guarded([&] {
       detail::RowSink sink(out, bits, limits);
-      return detail::tiffLoadFile(large, page, sink, limits);
+      return readInPlace ? detail::tiffLoadFile(inPlace, page, chain, sink, limits)
+                         : detail::tiffLoad(fileBytes, page, chain, sink, limits);
     });
   }
   if (s != Status::Ok) out.clear();
@@ -296,14 +309,16 @@ Status load(const std::string& path, uint32_t page, uint16_t bits, Bitmap& out, 
 
 Status loadInto(const std::string& path, uint32_t page, const Rows& rows, const Limits& limits,
                 plat::memory::BlockBytes& fileBytes, uint32_t& xDpi, uint32_t& yDpi) {
-  plat::file::File large;
-  bool isLarge = false;
-  Status s = openForLoad(path, large, fileBytes, isLarge);
+  plat::file::File inPlace;
+  detail::TiffChain chain;
+  bool readInPlace = false;
+  Status s = openForLoad(path, page, inPlace, fileBytes, chain, readInPlace);
   if (s != Status::Ok) return s;
-  if (!isLarge && detail::sniff(fileBytes) != Kind::Tiff) return Status::Format;
+  if (!readInPlace && detail::sniff(fileBytes) != Kind::Tiff) return Status::Format;
   detail::RowSink sink(rows, limits);
   s = guarded([&] {
-    return isLarge ? detail::tiffLoadFile(large, page, sink, limits) : detail::tiffLoad(fileBytes, page, sink, limits);
+    return readInPlace ? detail::tiffLoadFile(inPlace, page, chain, sink, limits)
+                       : detail::tiffLoad(fileBytes, page, chain, sink, limits);
   });
   xDpi = sink.xDpi();
   yDpi = sink.yDpi();

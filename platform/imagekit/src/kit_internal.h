@@ -3,8 +3,10 @@
 // and the format readers and writers.
 #include "plat/imagekit.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -84,13 +86,31 @@ Status jpegProbe(std::span<const uint8_t> file, Probe& out);
 Status jpegLoad(std::span<const uint8_t> file, RowSink& sink);
 Status pngProbe(std::span<const uint8_t> file, Probe& out);
 Status pngLoad(std::span<const uint8_t> file, RowSink& sink);
-// A page count known already (not 0) spares reading every directory again.
-Status tiffProbe(std::span<const uint8_t> file, uint32_t page, uint32_t knownPages, Probe& out);
+// What a walk of a TIFF file's directory chain found: its page count (0:
+// not counted) and where each page's directory lies, so that a later read
+// of a page starts at its directory instead of following the chain to it.
+struct TiffChain {
+  uint32_t pages = 0;
+  std::shared_ptr<const std::vector<uint64_t>> directories;  // page 1 first
+  // The offset of the directory a read of `page` reads (0 as the first
+  // page, a page past the last as the last); 0 when not known.
+  uint64_t directoryOf(uint32_t page) const {
+    if (!directories || directories->empty() || pages != directories->size()) return 0;
+    const size_t at = page == 0 ? 0 : std::min<size_t>(page, directories->size()) - 1;
+    return (*directories)[at];
+  }
+};
+
+// A count known already (`chain.pages` not 0) spares reading every directory
+// again; a probe that counts fills `chain`.
+Status tiffProbe(std::span<const uint8_t> file, uint32_t page, TiffChain& chain, Probe& out);
 // The same from an open file, reading only what the directories need.
-Status tiffProbeFile(const plat::file::File& file, uint32_t page, uint32_t knownPages, Probe& out);
-Status tiffLoad(std::span<const uint8_t> file, uint32_t page, RowSink& sink, const Limits& limits);
+Status tiffProbeFile(const plat::file::File& file, uint32_t page, TiffChain& chain, Probe& out);
+Status tiffLoad(std::span<const uint8_t> file, uint32_t page, const TiffChain& chain, RowSink& sink,
+                const Limits& limits);
 // The same from an open file, reading only the directories and the page's strips.
-Status tiffLoadFile(const plat::file::File& file, uint32_t page, RowSink& sink, const Limits& limits);
+Status tiffLoadFile(const plat::file::File& file, uint32_t page, const TiffChain& chain, RowSink& sink,
+                    const Limits& limits);
 
 // Format writers into memory.  The bitmap is of a depth the format takes.
 Status bmpEncode(const Bitmap& bmp, bool rle, std::vector<uint8_t>& out);

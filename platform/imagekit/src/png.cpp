@@ -45,6 +45,24 @@ uint16_t pngShownBits(int colour, int depth) {
   return 24;
 }
 
+// The bytes of the file's image data chunks, read from their lengths.
+uint64_t imageDataBytes(std::span<const uint8_t> f) {
+  uint64_t bytes = 0;
+  for (size_t at = 8; f.size() - at >= 12;) {
+    const uint8_t* c = f.data() + at;
+    const uint64_t length = uint64_t{c[0]} << 24 | uint64_t{c[1]} << 16 | uint64_t{c[2]} << 8 | c[3];
+    if (std::memcmp(c + 4, "IDAT", 4) == 0) bytes += length;
+    if (std::memcmp(c + 4, "IEND", 4) == 0 || length > f.size() - at - 12) break;
+    at += 12 + static_cast<size_t>(length);
+  }
+  return bytes;
+}
+
+// Deflate codes at most 258 bytes in two bits: image data that, so
+// inflated, still gives fewer bytes than the page's pixels cannot hold the
+// page its header claims.
+constexpr uint64_t kMostInflation = 258 * 4;
+
 struct PngRead {
   std::vector<Rgb8> palette;
   std::vector<uint8_t> row, out;
@@ -100,6 +118,9 @@ bool pngRun(std::span<const uint8_t> f, RowSink* sink, PngRead& r) {
     png_destroy_read_struct(&p, &info, nullptr);
     return true;
   }
+  // Found before the page's memory is taken.
+  const uint64_t pixelBytes = (uint64_t{w} * h * png_get_channels(p, info) * depth) / 8;
+  if (imageDataBytes(f) * kMostInflation < pixelBytes) png_error(p, "too little image data");
   RowFormat format = RowFormat::Rgb;
   int channels = 3;
   if (colour == PNG_COLOR_TYPE_PALETTE) {

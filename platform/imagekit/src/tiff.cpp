@@ -8,7 +8,9 @@
 #include <plat/file.h>
 #include <tiffio.h>
 
+#include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace plat::imagekit::detail {
 
@@ -24,23 +26,57 @@ struct TiffMemory {
   uint64_t at = 0;
   const plat::file::File* file = nullptr;
   plat::file::File* sink = nullptr;  // writing into a file (also `file`, for libtiff's reads)
+  // A page's directory found before: the header is read with its link to
+  // the first directory pointing there, so that libtiff's open makes that
+  // page current without following the chain to it.
+  bool startsAtPage = false;
+  uint8_t header[16] = {};
 };
+
+tmsize_t readBytes(TiffMemory& m, void* buf, tmsize_t n) {
+  if (m.file) {
+    size_t got = 0;
+    if (n < 0 || m.file->readSomeAt(m.at, buf, static_cast<size_t>(n), got) != plat::file::Status::Ok) return -1;
+    m.at += got;
+    return static_cast<tmsize_t>(got);
+  }
+  size_t have = m.out ? m.out->size() : m.size;
+  const uint8_t* base = m.out ? m.out->data() : m.data;
+  if (n < 0 || m.at >= have) return 0;
+  size_t take = static_cast<size_t>(n) < have - m.at ? static_cast<size_t>(n) : have - m.at;
+  std::memcpy(buf, base + m.at, take);
+  m.at += take;
+  return static_cast<tmsize_t>(take);
+}
 
 tmsize_t tiffMemRead(thandle_t h, void* buf, tmsize_t n) {
   auto* m = static_cast<TiffMemory*>(h);
-  if (m->file) {
-    size_t got = 0;
-    if (n < 0 || m->file->readSomeAt(m->at, buf, static_cast<size_t>(n), got) != plat::file::Status::Ok) return -1;
-    m->at += got;
-    return static_cast<tmsize_t>(got);
+  const uint64_t from = m->at;
+  const tmsize_t got = readBytes(*m, buf, n);
+  if (m->startsAtPage && got > 0 && from < sizeof m->header) {
+    const uint64_t end = std::min<uint64_t>(from + static_cast<uint64_t>(got), sizeof m->header);
+    std::memcpy(buf, m->header + from, static_cast<size_t>(end - from));
   }
-  size_t have = m->out ? m->out->size() : m->size;
-  const uint8_t* base = m->out ? m->out->data() : m->data;
-  if (n < 0 || m->at >= have) return 0;
-  size_t take = static_cast<size_t>(n) < have - m->at ? static_cast<size_t>(n) : have - m->at;
-  std::memcpy(buf, base + m->at, take);
-  m->at += take;
-  return static_cast<tmsize_t>(take);
+  return got;
+}
+
+// Makes the open start at the directory at `offset` (one a walk of the
+// chain found), by the header's link; false when the header is not a TIFF
+// header or the offset does not fit it.
+bool startAtDirectory(TiffMemory& m, uint64_t offset) {
+  m.at = 0;
+  if (readBytes(m, m.header, sizeof m.header) < 8) return false;
+  m.at = 0;
+  const bool little = m.header[0] == 'I';
+  const bool big = m.header[2] == 43 || m.header[3] == 43;
+  if (!big && offset > UINT32_MAX) return false;
+  const int bytes = big ? 8 : 4, at = big ? 8 : 4;
+  for (int i = 0; i < bytes; ++i) {
+    const auto b = static_cast<uint8_t>(offset >> (8 * (little ? i : bytes - 1 - i)));
+    m.header[at + i] = b;
+  }
+  m.startsAtPage = true;
+  return true;
 }
 tmsize_t tiffMemWrite(thandle_t h, void* buf, tmsize_t n) {
   auto* m = static_cast<TiffMemory*>(h);
@@ -118,12 +154,15 @@ class TiffHandle {
   TIFF* tif_ = nullptr;
 };
 
-uint32_t tiffPageCount(TIFF* t) {
+// The page count, and where each page's directory lies when `directories`
+// is given.
+uint32_t tiffPageCount(TIFF* t, std::vector<uint64_t>* directories = nullptr) {
   // The directory chain is walked with a bound, so that a loop ends.
   uint32_t n = 0;
   TIFFSetDirectory(t, 0);
   do {
     ++n;
+    if (directories) directories->push_back(TIFFCurrentDirOffset(t));
   } while (n < 65535 && TIFFReadDirectory(t));
   return n;
 }
@@ -266,11 +305,16 @@ bool paletteOf(TIFF* t, const TiffLayout& l, std::vector<Rgb8>& out) {
 
 // The page's directory made current, with the file's page count: 0 reads
 // as the first page, a page past the last as the last.  A count known
-// already (`pages` not 0) is not taken again.
-bool openPage(TIFF* t, uint32_t page, uint32_t& pages) {
-  if (pages == 0) pages = tiffPageCount(t);
+// already (`chain.pages` not 0) is not taken again; a count taken keeps
+// where each directory lies in `chain`.
+bool openPage(TIFF* t, uint32_t page, TiffChain& chain) {
+  if (chain.pages == 0) {
+    auto directories = std::make_shared<std::vector<uint64_t>>();
+    chain.pages = tiffPageCount(t, directories.get());
+    chain.directories = std::move(directories);
+  }
   if (page == 0) page = 1;
-  if (page > pages) page = pages;
+  if (page > chain.pages) page = chain.pages;
   return TIFFSetDirectory(t, static_cast<tdir_t>(page - 1)) == 1;
 }
 
@@ -284,16 +328,30 @@ bool loadPage(TIFF* t, uint32_t page) {
   return page > pages && TIFFSetDirectory(t, static_cast<tdir_t>(pages - 1)) == 1;
 }
 
+// Opens the file at the page's directory when `chain` knows where it lies
+// (true), else at its first page.
+bool openAtPage(TiffMemory& m, uint32_t page, const TiffChain& chain, std::optional<TiffHandle>& h) {
+  const uint64_t directory = chain.directoryOf(page);
+  if (directory && startAtDirectory(m, directory)) {
+    h.emplace(m, "r");
+    if (h->get()) return true;
+  }
+  m.startsAtPage = false;
+  m.at = 0;
+  h.emplace(m, "r");
+  return false;
+}
+
 }  // namespace
 
 namespace {
 
-Status probeTiff(TiffMemory& m, uint32_t page, uint32_t knownPages, Probe& out) {
-  TiffHandle h(m, "r");
-  if (!h.get()) return Status::Corrupt;
-  uint32_t pages = knownPages;
-  if (!openPage(h.get(), page, pages)) return Status::Corrupt;
-  TiffLayout l = layoutOf(h.get());
+Status probeTiff(TiffMemory& m, uint32_t page, TiffChain& chain, Probe& out) {
+  std::optional<TiffHandle> h;
+  const bool atPage = openAtPage(m, page, chain, h);
+  if (!h->get() || (!atPage && !openPage(h->get(), page, chain))) return Status::Corrupt;
+  const uint32_t pages = chain.pages;
+  TiffLayout l = layoutOf(h->get());
   if (l.width == 0 || l.height == 0) return Status::Corrupt;
   if (!knownCompression(l.compression)) return Status::Format;
   out.kind = Kind::Tiff;
@@ -302,13 +360,13 @@ Status probeTiff(TiffMemory& m, uint32_t page, uint32_t knownPages, Probe& out) 
   p.width = l.width;
   p.height = l.height;
   p.bits = shownBits(l);
-  tiffDpi(h.get(), p.xDpi, p.yDpi);
+  tiffDpi(h->get(), p.xDpi, p.yDpi);
   p.coding = codingOf(l);
   p.grey = (l.photometric == PHOTOMETRIC_MINISWHITE || l.photometric == PHOTOMETRIC_MINISBLACK) &&
            l.spp - l.extraSamples <= 1;
   if (l.photometric == PHOTOMETRIC_PALETTE) {
     std::vector<Rgb8> pal;
-    p.grey = paletteOf(h.get(), l, pal);
+    p.grey = paletteOf(h->get(), l, pal);
     for (const Rgb8& c : pal) p.grey = p.grey && c.r == c.g && c.g == c.b;
   }
   return Status::Ok;
@@ -316,9 +374,9 @@ Status probeTiff(TiffMemory& m, uint32_t page, uint32_t knownPages, Probe& out) 
 
 }  // namespace
 
-Status tiffProbe(std::span<const uint8_t> file, uint32_t page, uint32_t knownPages, Probe& out) {
+Status tiffProbe(std::span<const uint8_t> file, uint32_t page, TiffChain& chain, Probe& out) {
   TiffMemory m{file.data(), file.size()};
-  return probeTiff(m, page, knownPages, out);
+  return probeTiff(m, page, chain, out);
 }
 
 namespace {
@@ -334,24 +392,40 @@ bool fileMemory(const plat::file::File& file, TiffMemory& m) {
 
 }  // namespace
 
-Status tiffProbeFile(const plat::file::File& file, uint32_t page, uint32_t knownPages, Probe& out) {
+Status tiffProbeFile(const plat::file::File& file, uint32_t page, TiffChain& chain, Probe& out) {
   TiffMemory m;
   if (!fileMemory(file, m)) return Status::Unreadable;
-  return probeTiff(m, page, knownPages, out);
+  return probeTiff(m, page, chain, out);
 }
 
 namespace {
 
-Status loadTiff(TiffMemory& m, uint32_t page, RowSink& sink, const Limits& limits) {
-  TiffHandle h(m, "r");
-  TIFF* t = h.get();
-  if (!t || !loadPage(t, page)) return Status::Corrupt;
+// MH, MR and MMR code each line in one bit at least: a large fax page whose
+// strips hold fewer bits than it has lines claims more than its file holds.
+// Pages up to 16 MB decode as they are (a cut page keeps its damaged lines).
+bool faxDataTooShort(TIFF* t, const TiffLayout& l) {
+  const bool fax = l.compression == COMPRESSION_CCITTRLE || l.compression == COMPRESSION_CCITTRLEW ||
+                   l.compression == COMPRESSION_CCITTFAX3 || l.compression == COMPRESSION_CCITTFAX4;
+  if (!fax || (uint64_t{l.width} + 7) / 8 * l.height <= (16u << 20)) return false;
+  uint64_t* counts = nullptr;
+  if (!TIFFGetField(t, TIFFTAG_STRIPBYTECOUNTS, &counts) || !counts) return false;
+  uint64_t bytes = 0;
+  for (uint32_t s = 0, n = TIFFNumberOfStrips(t); s < n; ++s) bytes += counts[s];
+  return bytes * 8 < l.height;
+}
+
+Status loadTiff(TiffMemory& m, uint32_t page, const TiffChain& chain, RowSink& sink, const Limits& limits) {
+  std::optional<TiffHandle> h;
+  const bool atPage = openAtPage(m, page, chain, h);
+  TIFF* t = h->get();
+  if (!t || (!atPage && !loadPage(t, page))) return Status::Corrupt;
   TiffLayout l = layoutOf(t);
   if (l.width == 0 || l.height == 0) return Status::Corrupt;
   if (!knownCompression(l.compression)) return Status::Format;
   uint32_t xd, yd;
   tiffDpi(t, xd, yd);
   if (!withinLimits(l.width, l.height, 24, limits)) return Status::TooLarge;
+  if (faxDataTooShort(t, l)) return Status::Corrupt;
   if (lineReadable(l)) {
     std::vector<Rgb8> palette;
     RowFormat format = RowFormat::Indexed;
@@ -437,15 +511,17 @@ Status loadTiff(TiffMemory& m, uint32_t page, RowSink& sink, const Limits& limit
 
 }  // namespace
 
-Status tiffLoad(std::span<const uint8_t> file, uint32_t page, RowSink& sink, const Limits& limits) {
+Status tiffLoad(std::span<const uint8_t> file, uint32_t page, const TiffChain& chain, RowSink& sink,
+                const Limits& limits) {
   TiffMemory m{file.data(), file.size()};
-  return loadTiff(m, page, sink, limits);
+  return loadTiff(m, page, chain, sink, limits);
 }
 
-Status tiffLoadFile(const plat::file::File& file, uint32_t page, RowSink& sink, const Limits& limits) {
+Status tiffLoadFile(const plat::file::File& file, uint32_t page, const TiffChain& chain, RowSink& sink,
+                    const Limits& limits) {
   TiffMemory m;
   if (!fileMemory(file, m)) return Status::Unreadable;
-  return loadTiff(m, page, sink, limits);
+  return loadTiff(m, page, chain, sink, limits);
 }
 
 // --- Writing -----------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include <plat/imagekit.h>
 #include <testkit/pages.h>
 #include <testkit/suite_root.h>
+#include <testkit/tiff_builder.h>
 #include <testkit/tools.h>
 #include <unistd.h>
 
@@ -47,6 +48,16 @@ ik::Bitmap testBitmap(uint16_t bits, uint32_t w = 97, uint32_t h = 61, uint32_t 
         if (g.row(int(k))[x] >= 128) b.line(k)[x / 8] |= uint8_t(0x80 >> (x & 7));
   }
   return b;
+}
+
+// The CRC of a PNG chunk's type and data.
+uint32_t crc32Of(const uint8_t* p, size_t n) {
+  uint32_t c = 0xFFFFFFFFu;
+  for (size_t i = 0; i < n; ++i) {
+    c ^= p[i];
+    for (int k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+  }
+  return ~c;
 }
 
 // RGB of pixel (x, line k) of a bitmap.
@@ -615,6 +626,77 @@ TEST(MultiPage, AKeptProbeGivesWayToTheFilesChanges) {
   EXPECT_EQ(p.page.width, 60u);
 }
 
+// A settled file read page by page, as a document copy reads it: each
+// page's probe and load start at the directory the first probe's count
+// found, and give what a walk of the file's bytes gives, in either byte
+// order, in BigTIFF, shorter and longer than the probe's first read; the
+// file rewritten in place with its directories elsewhere is walked afresh.
+TEST(MultiPage, PagesOfASettledFileReadAtTheirDirectories) {
+  testkit::TempFolder dir;
+  struct Case {
+    const char* name;
+    bool bigEndian, bigTiff;
+    uint32_t side;  // of the first page; each next page is 7 pixels wider
+  } cases[] = {{"little-endian, short", false, false, 20},
+               {"big-endian, long", true, false, 90},
+               {"BigTIFF, long", false, true, 90}};
+  constexpr uint32_t kPages = 12;
+  auto build = [](bool bigEndian, uint32_t side, char shade) {
+    testkit::TiffBuilder b(bigEndian);
+    for (uint32_t n = 0; n < kPages; ++n) {
+      const uint32_t w = side + 7 * n;
+      b.page().longValue(256, w).longValue(257, side).shortValue(258, 8).shortValue(259, 1).shortValue(262, 1);
+      b.strips({std::string(size_t(w) * side, char(shade + n))});
+    }
+    return b.build();
+  };
+  std::vector<std::string> paths;
+  for (const Case& c : cases) {
+    paths.push_back(dir.at("pages" + std::to_string(paths.size()) + ".tif"));
+    ASSERT_TRUE(testkit::writeFile(paths.back(), build(c.bigEndian, c.side, 1)));
+    if (c.bigTiff) {
+      const testkit::ToolRun big = testkit::runTool({"tiffcp", "-8", paths.back(), paths.back() + ".big"});
+      ASSERT_TRUE(big.ok()) << big.err;
+      ASSERT_EQ(::rename((paths.back() + ".big").c_str(), paths.back().c_str()), 0);
+    }
+  }
+  std::this_thread::sleep_for(std::chrono::nanoseconds(plat::file::kSettleNs + 100'000'000));
+  const uint32_t order[] = {1, 2, 3, 5, 4, 12, 0, 40, 11, 1};
+  for (size_t i = 0; i < paths.size(); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    std::vector<uint8_t> bytes;
+    ASSERT_EQ(plat::file::readWhole(paths[i], bytes), plat::file::Status::Ok);
+    EXPECT_EQ(bytes.size() > 64 * 1024, cases[i].side == 90);
+    for (const uint32_t page : order) {
+      ik::Probe p, fromBytes;
+      ASSERT_EQ(ik::probe(paths[i], page, p), ik::Status::Ok) << page;
+      ASSERT_EQ(ik::probeMemory(bytes, page, fromBytes), ik::Status::Ok) << page;
+      EXPECT_EQ(p.pages, kPages);
+      EXPECT_EQ(p.page.width, fromBytes.page.width) << page;
+      ik::Bitmap got, walked;
+      ASSERT_EQ(ik::load(paths[i], page, 8, got), ik::Status::Ok) << page;
+      ASSERT_EQ(ik::loadMemory(bytes, page, 8, walked), ik::Status::Ok) << page;
+      ASSERT_EQ(got.size(), walked.size()) << page;
+      EXPECT_EQ(std::memcmp(got.data(), walked.data(), got.size()), 0) << page;
+    }
+  }
+  // The short file's bytes rewritten in place: the same length, the pages
+  // in another order (the first 7 pixels narrower than the old second).
+  std::string other = build(false, 27, 50);
+  std::vector<uint8_t> old;
+  ASSERT_EQ(plat::file::readWhole(paths[0], old), plat::file::Status::Ok);
+  other.resize(std::max(other.size(), old.size()), '\0');
+  ASSERT_TRUE(testkit::writeFile(paths[0], other));
+  const std::vector<uint8_t> now(other.begin(), other.end());
+  for (const uint32_t page : {3u, 4u}) {
+    ik::Bitmap got, walked;
+    ASSERT_EQ(ik::load(paths[0], page, 8, got), ik::Status::Ok) << page;
+    ASSERT_EQ(ik::loadMemory(now, page, 8, walked), ik::Status::Ok);
+    ASSERT_EQ(got.size(), walked.size()) << page;
+    EXPECT_EQ(std::memcmp(got.data(), walked.data(), got.size()), 0) << page;
+  }
+}
+
 TEST(AtomicSave, FailedSavesLeaveTheOldFile) {
   testkit::TempFolder dir;
   std::string path = dir.at("keep.tif");
@@ -689,6 +771,41 @@ TEST(HostileFiles, TruncatedAndLyingFilesFailCleanly) {
     for (const auto* file : {&closed, &taller}) {
       ik::Bitmap b;
       EXPECT_EQ(ik::loadMemory(*file, 1, 24, b), ik::Status::Corrupt) << (file == &closed ? "closed" : "taller");
+    }
+  }
+  // JPEG and PNG headers claiming pages their data cannot hold are found
+  // damaged before the page's memory is weighed or taken (the page fits
+  // the default limits, not these); white pages of that size, which code
+  // the smallest, still read.
+  {
+    ik::Limits tiny;
+    tiny.maxBitmapBytes = 1 << 20;
+    std::vector<uint8_t> jpeg, png;
+    ASSERT_EQ(ik::encode(testBitmap(24), {ik::Coding::Jpeg422, 50, 0}, jpeg), ik::Status::Ok);
+    for (size_t i = 2; i + 8 < jpeg.size(); ++i)
+      if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC0) {
+        jpeg[i + 5] = jpeg[i + 7] = 0x3E, jpeg[i + 6] = jpeg[i + 8] = 0x80;  // 16000 x 16000
+        break;
+      }
+    ASSERT_EQ(ik::encode(testBitmap(24), {ik::Coding::Png, 0, 0}, png), ik::Status::Ok);
+    png[18] = png[22] = 0x3E, png[19] = png[23] = 0x80;  // 16000 x 16000
+    const uint32_t crc = crc32Of(&png[12], 17);
+    for (int i = 0; i < 4; ++i) png[29 + i] = uint8_t(crc >> (24 - 8 * i));
+    for (const auto* file : {&jpeg, &png}) {
+      ik::Probe p;
+      ASSERT_EQ(ik::probeMemory(*file, 1, p), ik::Status::Ok);
+      EXPECT_EQ(p.page.width, 16000u);
+      ik::Bitmap b;
+      EXPECT_EQ(ik::loadMemory(*file, 1, 24, b, tiny), ik::Status::Corrupt) << (file == &png ? "PNG" : "JPEG");
+    }
+    ik::Bitmap white;
+    ASSERT_TRUE(white.create(4000, 3000, 24));
+    for (uint32_t k = 0; k < 3000; ++k) std::memset(white.line(k), 0xFF, 3 * 4000);
+    for (const ik::Coding c : {ik::Coding::Jpeg444, ik::Coding::Png}) {
+      std::vector<uint8_t> file;
+      ASSERT_EQ(ik::encode(white, {c, 0, 0}, file), ik::Status::Ok);
+      ik::Bitmap b;
+      EXPECT_EQ(ik::loadMemory(file, 1, 24, b), ik::Status::Ok) << int(c) << ": " << file.size() << " bytes";
     }
   }
   // Headers claiming huge pages.

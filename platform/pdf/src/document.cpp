@@ -5,11 +5,15 @@
 
 #include <plat/file.h>
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <zlib.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <random>
 #include <vector>
 
 namespace plat::pdf {
@@ -124,7 +128,8 @@ std::string pdfText(std::string_view utf8) {
 
 struct Document::State {
   plat::file::File file;
-  std::string target, temp;
+  // `temp` is empty while the file has no name (see openBuilding).
+  std::string target, folder, leaf, temp;
   uint64_t at = 0;
   bool failed = false;
   int compress = 6;
@@ -165,6 +170,47 @@ struct Document::State {
   }
 };
 
+namespace {
+
+// The document is built in a file without a name in the target's folder,
+// named only as it replaces the target, so that a process stopped while it
+// is built leaves nothing behind.  Where the file system has no such files
+// (or there is no /proc to name it through), a hidden named one
+// (".NAME.<8 hex digits>.tmp"), removed when the document is discarded.
+bool openBuilding(const std::string& folder, const std::string& leaf, plat::file::File& file, std::string& temp) {
+  temp.clear();
+  if (::access("/proc/self/fd", X_OK) == 0) {
+    const int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0644);
+    if (fd >= 0) {
+      const plat::file::Status s = file.open("/proc/self/fd/" + std::to_string(fd), plat::file::kReadWrite,
+                                             plat::file::kShareNone, plat::file::Create::OpenExisting);
+      ::close(fd);
+      if (s == plat::file::Status::Ok) return true;
+    }
+  }
+  return plat::file::createTemp(folder, "." + leaf + ".", temp, file, 0644) == plat::file::Status::Ok;
+}
+
+// A name for the unnamed file beside the target, in the named file's
+// pattern, for the moment of its move.
+bool nameBuilding(const std::string& folder, const std::string& leaf, const plat::file::File& file, std::string& temp) {
+  const std::string self = "/proc/self/fd/" + std::to_string(file.fd());
+  thread_local std::minstd_rand pick(std::random_device{}());
+  for (int tries = 0; tries < 100; ++tries) {
+    char digits[9];
+    std::snprintf(digits, sizeof digits, "%08X", static_cast<unsigned>(pick()));
+    std::string name = folder + "/." + leaf + "." + digits + ".tmp";
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      temp = std::move(name);
+      return true;
+    }
+    if (errno != EEXIST) return false;
+  }
+  return false;
+}
+
+}  // namespace
+
 Document::Document() = default;
 Document::~Document() { discard(); }
 
@@ -179,12 +225,13 @@ Status Document::open(const std::string& path) {
   size_t slash = path.rfind('/');
   std::string folder = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
   std::string leaf = slash == std::string::npos ? path : path.substr(slash + 1);
-  if (plat::file::createTemp(folder, "." + leaf + ".", s->temp, s->file, 0644) != plat::file::Status::Ok)
-    return Status::WriteFailed;
+  s->folder = folder;
+  s->leaf = leaf;
+  if (!openBuilding(folder, leaf, s->file, s->temp)) return Status::WriteFailed;
   s->put("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
   if (s->failed) {
     s->file.close();
-    plat::file::remove(s->temp);
+    if (!s->temp.empty()) plat::file::remove(s->temp);
     return Status::WriteFailed;
   }
   s_ = std::move(s);
@@ -340,9 +387,10 @@ Status Document::close() {
   table += " >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
   s.put(table);
   bool ok = !s.failed && s.file.sync() == plat::file::Status::Ok;
+  ok = ok && (!s.temp.empty() || nameBuilding(s.folder, s.leaf, s.file, s.temp));
   ok = s.file.close() == plat::file::Status::Ok && ok;
   ok = ok && plat::file::replace(s.temp, s.target) == plat::file::Status::Ok;
-  if (!ok) plat::file::remove(s.temp);
+  if (!ok && !s.temp.empty()) plat::file::remove(s.temp);
   s_.reset();
   return ok ? Status::Ok : Status::WriteFailed;
 }
@@ -350,7 +398,7 @@ Status Document::close() {
 void Document::discard() {
   if (!s_) return;
   s_->file.close();
-  plat::file::remove(s_->temp);
+  if (!s_->temp.empty()) plat::file::remove(s_->temp);
   s_.reset();
 }
 

@@ -164,6 +164,9 @@ TEST(PdfDocument, DiscardLeavesTheOldFileAndNoTemporary) {
     ASSERT_GE(img, 0);
     ASSERT_EQ(d.beginPage(10, 10), pdf::Status::Ok);
     ASSERT_EQ(d.placeImage(img, 0, 0, 1), pdf::Status::Ok);
+    // Being built, it has no name in the folder: a process stopped now
+    // leaves nothing there.
+    EXPECT_EQ(filesIn(dir.path()), 1u);
     // The document ends with the object, unfinished.
   }
   std::vector<uint8_t> now;
