@@ -95,6 +95,19 @@ TEST_F(CrashAtEachStep, ACopyIntoAnotherFolderLeavesNoDocumentOrAWholeOne) {
   EXPECT_FALSE(fs::exists(folder() + ".journal-doc4's1"));
 }
 
+// A move into another folder: killed at each step, the folder's next open
+// finds the document in exactly one of the two folders, whole (before, a
+// kill between the copy and the removal left it in both).
+TEST_F(CrashAtEachStep, AMoveIntoAnotherFolderLeavesTheDocumentInExactlyOneOfThem) {
+  fs::create_directories(folder());
+  ASSERT_TRUE(run("make").ok());
+  const std::string none = "listed 0\nrecord 0\nlibrary 0\nfiles 0\npages\n";
+  const std::string whole = "listed 1\nrecord 2\nlibrary 2\nfiles 2\npages 40x30 50x30\n";
+  EXPECT_GT(crashAtEachStep("move", whole + none, none + whole), 10);
+  for (const auto& e : fs::directory_iterator(folder()))
+    EXPECT_FALSE(e.path().filename().string().starts_with(".")) << e.path();
+}
+
 TEST_F(CrashAtEachStep, APageOperationLeavesTheDocumentAsBeforeOrAsAfter) {
   fs::create_directories(folder());
   const testkit::ToolRun made = run("make");

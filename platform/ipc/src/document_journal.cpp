@@ -25,7 +25,8 @@ namespace {
 namespace fs = file;
 
 constexpr std::string_view kJournal = ".journal-", kWorking = ".part", kKind = "kind", kNames = "names",
-                           kPageFolder = ".pages-";
+                           kPageFolder = ".pages-", kMove = ".move-", kMoving = ".moving-", kCopyLink = "copy",
+                           kSourceLink = "source";
 
 std::set<std::string>& openDocumentJournals() {
   static std::set<std::string> open;
@@ -243,6 +244,125 @@ DocumentJournal::~DocumentJournal() {
   fs::syncFolder(folder_);
 }
 
+// --- moves ------------------------------------------------------------------------
+
+namespace {
+
+bool present(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+std::vector<std::string> linesOf(const std::vector<uint8_t>& bytes) {
+  std::vector<std::string> out(1);
+  for (const uint8_t c : bytes) {
+    if (c == '\n') out.emplace_back();
+    else out.back() += char(c);
+  }
+  return out;
+}
+
+// What a move's "kind" file holds, one per line: "move <pid> <computer>",
+// the copy's folder, stem and record, the source's folder, stem and
+// record, and the caller's words for the source.
+struct MoveFacts {
+  pid_t owner = 0;
+  std::string computer;
+  DocumentMove::End copy, source;
+  std::string words;
+};
+
+std::string moveText(const DocumentMove::End& copy, const DocumentMove::End& source, const std::string& words) {
+  return "move " + std::to_string(::getpid()) + " " + process::computerName() + "\n" + copy.folder + "\n" + copy.stem +
+         "\n" + copy.record + "\n" + source.folder + "\n" + source.stem + "\n" + source.record + "\n" + words + "\n";
+}
+
+bool readMove(const std::string& path, MoveFacts& out) {
+  std::vector<uint8_t> bytes;
+  if (fs::readWhole(journalEntry(path, std::string(kKind)), bytes) != fs::Status::Ok) return false;
+  const std::vector<std::string> lines = linesOf(bytes);
+  if (lines.size() < 8 || !lines[0].starts_with("move ")) return false;
+  const size_t afterPid = lines[0].find(' ', 5);
+  if (afterPid == std::string::npos) return false;
+  out.owner = pid_t(std::strtol(lines[0].c_str() + 5, nullptr, 10));
+  out.computer = lines[0].substr(afterPid + 1);
+  out.copy = {lines[1], lines[2], lines[3]};
+  out.source = {lines[4], lines[5], lines[6]};
+  out.words = lines[7];
+  return true;
+}
+
+std::string movePath(const DocumentMove::End& copy) {
+  return journalEntry(copy.folder, std::string(kMove) + copy.stem);
+}
+std::string movingPath(const DocumentMove::End& source) {
+  return journalEntry(source.folder, std::string(kMoving) + source.stem);
+}
+
+// Ends the move kept at `path` one way or the other; false when it is not
+// this process's to end (another computer's or a living process's) or the
+// source could not be removed yet.
+bool endDocumentMove(const std::string& path, const EndMove& endMove) {
+  if (openDocumentJournals().contains(path)) return false;
+  MoveFacts m;
+  if (!readMove(path, m)) {
+    // Made whole under its working name, so unreadable only when damaged:
+    // nothing is removed on its word.
+    return false;
+  }
+  if (m.computer != process::computerName()) return false;
+  if (m.owner != ::getpid() && m.owner > 0 && ::kill(m.owner, 0) == 0) return false;
+  // The copy is whole once its journal ended; the records kept linked tell
+  // that neither end became another document since (a number used again).
+  const bool copyWhole = !present(journalEntry(m.copy.folder, std::string(kJournal) + m.copy.stem)) &&
+                         sameFile(journalEntry(path, std::string(kCopyLink)), m.copy.record);
+  const bool sourceLeft =
+      !present(m.source.record) || sameFile(journalEntry(path, std::string(kSourceLink)), m.source.record);
+  if (copyWhole && sourceLeft && !endMove(m.words)) return false;
+  fs::remove(movingPath(m.source));
+  voidDocumentJournal(path);
+  return true;
+}
+
+}  // namespace
+
+DocumentMove::DocumentMove(const End& copy, const End& source, const std::string& words) {
+  path_ = movePath(copy);
+  pointer_ = movingPath(source);
+  if (openDocumentJournals().contains(path_) || words.find('\n') != std::string::npos) return;
+  openDocumentJournals().insert(path_);
+  const std::string working = path_ + std::string(kWorking);
+  removeJournal(working);  // what an earlier begin left unfinished
+  crashPoint();
+  bool ok = ::mkdir(working.c_str(), 0700) == 0;
+  ok = ok && writeJournalFile(journalEntry(working, std::string(kKind)), moveText(copy, source, words));
+  const auto linked = [&](const std::string& record, std::string_view name) {
+    crashPoint();
+    return ::link(record.c_str(), journalEntry(working, std::string(name)).c_str()) == 0;
+  };
+  ok = ok && linked(copy.record, kCopyLink) && linked(source.record, kSourceLink);
+  const bool made = ok && fs::renameNoReplace(working, path_) == fs::Status::Ok;
+  // On the disk before the copy's journal ends, which makes the move done;
+  // then the pointer, which only lets the source's folder end it too (it
+  // goes before the move does, so it never outlives it).
+  if (made && fs::syncFolder(copy.folder) == fs::Status::Ok &&
+      writeJournalFile(pointer_, copy.folder + "\n" + copy.stem + "\n")) {
+    kept_ = true;
+    return;
+  }
+  fs::remove(pointer_);
+  if (made) voidDocumentJournal(path_);
+  removeJournal(working);
+  openDocumentJournals().erase(path_);
+}
+
+DocumentMove::~DocumentMove() {
+  if (!kept_) return;
+  fs::remove(pointer_);
+  voidDocumentJournal(path_);
+  openDocumentJournals().erase(path_);
+}
+
 namespace {
 
 // A temporary file a write beside its target makes ("~tif0000002A.tmp" of
@@ -283,8 +403,27 @@ std::vector<std::string> recoveryNamesIn(const std::string& folder) {
 
 }  // namespace
 
-uint32_t recoverDocumentJournals(const std::string& folder, const DropNumber& dropNumber) {
+uint32_t recoverDocumentJournals(const std::string& folder, const DropNumber& dropNumber, const EndMove& endMove) {
   uint32_t putBackCount = 0;
+  // The moves first: a half-made copy's journal is put back only after its
+  // move was given up.
+  for (const std::string& name : endMove ? recoveryNamesIn(folder) : std::vector<std::string>{}) {
+    const std::string path = journalEntry(folder, name);
+    if (name.starts_with(kMove)) {
+      if (name.ends_with(kWorking)) removeJournal(path);  // never complete, or already void
+      else endDocumentMove(path, endMove);
+    } else if (name.starts_with(kMoving) && !name.ends_with(kWorking)) {
+      // The source's end: the move kept beside its copy, or nothing left.
+      std::vector<uint8_t> bytes;
+      if (fs::readWhole(path, bytes) != fs::Status::Ok) continue;
+      const std::vector<std::string> lines = linesOf(bytes);
+      if (lines.size() < 2 || lines[0].empty() || lines[1].empty()) continue;
+      const std::string move = movePath({lines[0], lines[1], {}});
+      if (openDocumentJournals().contains(move)) continue;
+      if (isFolder(move)) endDocumentMove(move, endMove);
+      else if (!present(move + std::string(kWorking))) fs::remove(path);
+    }
+  }
   for (const std::string& name : recoveryNamesIn(folder)) {
     const std::string path = journalEntry(folder, name);
     if (isWriteTemporary(name)) {
