@@ -5,6 +5,7 @@
 #include "plat/process.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -135,6 +136,52 @@ bool writeJournalFile(const std::string& path, const std::string& text) {
   return f.close() == fs::Status::Ok && written;
 }
 
+// The start of process `pid` in clock ticks after boot and whether it has
+// ended (a zombie its parent has not reaped yet); false when there is no
+// such process.
+bool processStart(pid_t pid, unsigned long long& start, bool& ended) {
+  // A /proc file tells no size: read until its end.
+  const int fd = ::open(("/proc/" + std::to_string(pid) + "/stat").c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  std::string stat;
+  char chunk[512];
+  for (ssize_t got; (got = ::read(fd, chunk, sizeof chunk)) > 0;) stat.append(chunk, size_t(got));
+  ::close(fd);
+  // "<pid> (<name>) <state> ..." with the start as the 22nd field; the name
+  // may hold blanks and parentheses.
+  const size_t name = stat.rfind(')');
+  if (name == std::string::npos || name + 2 >= stat.size()) return false;
+  ended = stat[name + 2] == 'Z' || stat[name + 2] == 'X';
+  size_t at = name + 2;
+  for (int field = 3; field < 22 && at != std::string::npos; ++field) at = stat.find(' ', at + 1);
+  start = at == std::string::npos ? 0 : std::strtoull(stat.c_str() + at + 1, nullptr, 10);
+  return true;
+}
+
+// Who keeps a journal: "<pid>@<start>", so that another process that got
+// the number of one that died is not taken for it (older builds wrote the
+// pid alone).
+std::string journalOwner() {
+  unsigned long long start = 0;
+  bool ended = false;
+  processStart(::getpid(), start, ended);
+  return std::to_string(::getpid()) + "@" + std::to_string(start);
+}
+
+// Whether the owner a journal names (journalOwner's words) is another
+// process still running on this computer: not this one, not one that
+// ended (also while nobody has reaped it) and not another of its number.
+bool ownerAtWork(const std::string& owner) {
+  const auto pid = pid_t(std::strtol(owner.c_str(), nullptr, 10));
+  if (pid <= 0 || pid == ::getpid()) return false;
+  unsigned long long start = 0;
+  bool ended = false;
+  if (!processStart(pid, start, ended)) return ::kill(pid, 0) == 0;
+  if (ended) return false;
+  const size_t mark = owner.find('@');
+  return mark == std::string::npos || std::strtoull(owner.c_str() + mark + 1, nullptr, 10) == start;
+}
+
 // Puts one journal's document back; false when the journal says nothing usable.
 bool putDocumentBack(const std::string& folder, const std::string& journal, const std::string& stem,
                      const DropNumber& dropNumber) {
@@ -142,15 +189,14 @@ bool putDocumentBack(const std::string& folder, const std::string& journal, cons
   std::vector<uint8_t> kind;
   if (fs::readWhole(folderJournal ? journalEntry(journal, std::string(kKind)) : journal, kind) != fs::Status::Ok)
     return false;
-  // "new <document> <pid> <computer>" or "change 0 <pid> <computer>".
+  // "new <document> <owner> <computer>" or "change 0 <owner> <computer>".
   const std::string text(kind.begin(), kind.end());
   const size_t afterKind = text.find(' '), afterNumber = text.find(' ', afterKind + 1),
                afterPid = text.find(' ', afterNumber + 1);
   if (afterPid == std::string::npos) return false;
   const auto document = uint32_t(std::strtoul(text.c_str() + afterKind + 1, nullptr, 10));
-  const auto pid = pid_t(std::strtol(text.c_str() + afterNumber + 1, nullptr, 10));
   if (text.substr(afterPid + 1) != process::computerName()) return false;  // that computer puts it back
-  if (pid != ::getpid() && pid > 0 && ::kill(pid, 0) == 0) return false;         // still at work
+  if (ownerAtWork(text.substr(afterNumber + 1, afterPid - afterNumber - 1))) return false;  // still at work
   std::set<std::string> kept, had;
   if (folderJournal)
     for (const std::string& name : journalNamesIn(journal))
@@ -205,7 +251,7 @@ void DocumentJournal::begin(const std::string& folder, const std::string& stem, 
   const std::string working = path_ + std::string(kWorking);
   removeJournal(working);  // what an earlier begin left unfinished
   // Whose change it is: another living process's journal is never put back.
-  const std::string owner = " " + std::to_string(::getpid()) + " " + process::computerName();
+  const std::string owner = " " + journalOwner() + " " + process::computerName();
   bool ok = false;
   if (kind == Kind::NewDocument) {
     // Only the number: one file, made whole under the working name (one
@@ -262,19 +308,19 @@ std::vector<std::string> linesOf(const std::vector<uint8_t>& bytes) {
   return out;
 }
 
-// What a move's "kind" file holds, one per line: "move <pid> <computer>",
+// What a move's "kind" file holds, one per line: "move <owner> <computer>",
 // the copy's folder, stem and record, the source's folder, stem and
 // record, and the caller's words for the source.
 struct MoveFacts {
-  pid_t owner = 0;
+  std::string owner;
   std::string computer;
   DocumentMove::End copy, source;
   std::string words;
 };
 
 std::string moveText(const DocumentMove::End& copy, const DocumentMove::End& source, const std::string& words) {
-  return "move " + std::to_string(::getpid()) + " " + process::computerName() + "\n" + copy.folder + "\n" + copy.stem +
-         "\n" + copy.record + "\n" + source.folder + "\n" + source.stem + "\n" + source.record + "\n" + words + "\n";
+  return "move " + journalOwner() + " " + process::computerName() + "\n" + copy.folder + "\n" + copy.stem + "\n" +
+         copy.record + "\n" + source.folder + "\n" + source.stem + "\n" + source.record + "\n" + words + "\n";
 }
 
 bool readMove(const std::string& path, MoveFacts& out) {
@@ -284,7 +330,7 @@ bool readMove(const std::string& path, MoveFacts& out) {
   if (lines.size() < 8 || !lines[0].starts_with("move ")) return false;
   const size_t afterPid = lines[0].find(' ', 5);
   if (afterPid == std::string::npos) return false;
-  out.owner = pid_t(std::strtol(lines[0].c_str() + 5, nullptr, 10));
+  out.owner = lines[0].substr(5, afterPid - 5);
   out.computer = lines[0].substr(afterPid + 1);
   out.copy = {lines[1], lines[2], lines[3]};
   out.source = {lines[4], lines[5], lines[6]};
@@ -311,7 +357,7 @@ bool endDocumentMove(const std::string& path, const EndMove& endMove) {
     return false;
   }
   if (m.computer != process::computerName()) return false;
-  if (m.owner != ::getpid() && m.owner > 0 && ::kill(m.owner, 0) == 0) return false;
+  if (ownerAtWork(m.owner)) return false;
   // The copy is whole once its journal ended; the records kept linked tell
   // that neither end became another document since (a number used again).
   const bool copyWhole = !present(journalEntry(m.copy.folder, std::string(kJournal) + m.copy.stem)) &&

@@ -15,6 +15,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <atomic>
 #include <chrono>
@@ -544,6 +545,18 @@ namespace {
 TEST(DocumentRecovery, ANewDocumentsJournalInEitherShapeIsFinished) {
   const std::string gone = "new 3 2147483646 " + plat::process::computerName();
   const std::string living = "new 3 " + std::to_string(::getppid()) + " " + plat::process::computerName();
+  // Another process that got the owner's number, and an owner that ended
+  // but that its parent has not reaped yet: neither is at work.
+  const std::string numberUsedAgain = "new 3 " + std::to_string(::getppid()) + "@1 " + plat::process::computerName();
+  std::fflush(nullptr);
+  const pid_t unreaped = ::fork();
+  if (unreaped == 0) ::_exit(0);
+  ASSERT_GT(unreaped, 0);
+  ASSERT_TRUE(testkit::waitUntil([&] {
+    siginfo_t info{};
+    return ::waitid(P_PID, id_t(unreaped), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == unreaped;
+  }));
+  const std::string ended = "new 3 " + std::to_string(unreaped) + " " + plat::process::computerName();
   const struct {
     const char* what;
     const char* journal;  // a name ending in '/' is a folder, with a "kind" file where hasKind
@@ -554,6 +567,8 @@ TEST(DocumentRecovery, ANewDocumentsJournalInEitherShapeIsFinished) {
       {"file, being written", ".journal-doc3's1.part", "new 3 21", true, false, false},
       {"file, empty", ".journal-doc3's1.part", "", true, false, false},
       {"file, living owner", ".journal-doc3's1", living, true, false, true},
+      {"file, owner's number used again", ".journal-doc3's1", numberUsedAgain, true, true, false},
+      {"file, owner ended, not reaped", ".journal-doc3's1", ended, true, true, false},
       {"folder, complete", ".journal-doc3's1/", gone, true, true, false},
       {"folder, made", ".journal-doc3's1.part/", "", false, false, false},
       {"folder, being written", ".journal-doc3's1.part/", "new 3", true, false, false},
@@ -596,6 +611,7 @@ TEST(DocumentRecovery, ANewDocumentsJournalInEitherShapeIsFinished) {
     EXPECT_TRUE(plat::path::exists(folder + "/doc4's1.cfg")) << c.what;
     EXPECT_EQ(plat::path::exists(journal), c.journalStays) << c.what;
   }
+  ::waitpid(unreaped, nullptr, 0);
 }
 
 // A new document's journal is one file while the change lasts, and nothing
