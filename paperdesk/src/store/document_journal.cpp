@@ -44,14 +44,15 @@ std::string movedFolderDocument(FolderNo folder, DocumentNo document) {
 std::string movedDustCopy(uint32_t copy) { return "dust " + std::to_string(copy); }
 
 namespace {
-// The numbers after `kind` and a blank, as many as `out` holds; false when
-// the words are not that.
+// The numbers after `kind` and a blank, as many as `out` holds, the last
+// one not 0 (a folder may be 0, the Desktop root); false when the words
+// are not that.
 bool numbersAfter(const std::string& words, std::string_view kind, std::initializer_list<uint32_t*> out) {
   if (!words.starts_with(std::string(kind) + " ")) return false;
   std::istringstream in(words.substr(kind.size() + 1));
   for (uint32_t* n : out)
-    if (!(in >> *n) || *n == 0) return false;
-  return in.peek() == std::char_traits<char>::eof();
+    if (!(in >> *n)) return false;
+  return *out.begin()[out.size() - 1] != 0 && in.peek() == std::char_traits<char>::eof();
 }
 }  // namespace
 
