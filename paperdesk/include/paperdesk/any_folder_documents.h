@@ -26,6 +26,10 @@ namespace plat::file {
 class DurableSet;
 }
 
+namespace plat {
+class DocumentMove;
+}
+
 namespace paperdesk {
 
 class CFdrDocCtrl;
@@ -106,11 +110,20 @@ class AnyFolderDocuments {
   int MoveFolderDocumentInSpecificFolder(FolderNo folder, uint32_t count, const DocumentNo* documents, int32_t dx,
                                          int32_t dy);
   // A copy of the document as a new document of `destination` (`made`
-  // gets its number).
+  // gets its number).  With `move`, the first half of a move: a copy that
+  // lacks a page or attached file of the source fails, and a whole one
+  // gets the move's journal before its own ends, so that a crash before
+  // the caller removes the source and resets `move` leaves the next
+  // recovery to remove it.
   int DuplicatingFolderDocumentToSpecificFolder(FolderNo source, DocumentNo document, FolderNo destination,
-                                                uint32_t fromPercent, uint32_t toPercent, DocumentNo* made = nullptr);
+                                                uint32_t fromPercent, uint32_t toPercent, DocumentNo* made = nullptr,
+                                                std::optional<plat::DocumentMove>* move = nullptr);
   int DuplicatingAllFolderDocumentToSpecificFolder(FolderNo source, FolderNo destination, uint32_t fromPercent,
                                                    uint32_t toPercent);
+  // Removes what a crash left of a moved document at its source, named by
+  // the words its move kept (a folder's document or a dust copy), without
+  // asking; false when it cannot be removed yet (a viewer has it open).
+  bool RemoveMovedSource(const std::string& words);
   // A new document of the folder from an ImageInformation (its name field
   // gets the name chosen); the new number or 0.
   DocumentNo ImportDocumentFromImageInformationOfSpecificFolder(FolderNo folder, uint8_t* information);

@@ -25,6 +25,9 @@
 #include <vector>
 
 class QWidget;
+namespace plat {
+class DocumentMove;
+}
 struct II_ANNOINFO;
 struct II_PGINFO;
 struct II_TMBINFO;
@@ -86,6 +89,10 @@ DustDocumentNo lowestFreeDustNumber(const std::vector<DustDocumentNo>& numbers);
 // touched any of them for a quarter of an hour: a crash while a copy was
 // made before its number was listed, or while one was deleted.
 void removeUnlistedDustFiles(const std::string& folder, const std::vector<DustDocumentNo>& listed);
+// The dust copy deleted for good and its number taken out of the list,
+// without a dust box window (what a restore that a crash ended left);
+// false without a dust box folder.
+bool removeDustCopyForGood(DustDocumentNo copy);
 // A name path split into its components: up to the next backslash, a run
 // of backslashes ends a component and is skipped, a double-byte character
 // is never cut; exactly depth + 1 components (missing ones empty), each
@@ -138,7 +145,10 @@ class CDustDocCtrl {
   // Creates the document anew in its original folder (found again or
   // re-created); 1 also when the record cannot be had (nothing done).
   // The copy itself stays; the caller deletes it.
-  int RestoreDustDocument(bool progress, float start, float end);
+  // With `move`, the restore is the first half of a move out of the dust
+  // box: the restored document gets the move's journal before its own
+  // ends; the caller deletes the copy (removeDustCopyForGood), then resets it.
+  int RestoreDustDocument(bool progress, float start, float end, std::optional<plat::DocumentMove>* move = nullptr);
   int GetOriginalPlace(std::string& out, uint32_t from, uint32_t to);
   int GetDocumentName(std::string& out);
   // The page-less ImageInformation (imageInformationBytes(0) bytes, the caller's).
@@ -214,7 +224,8 @@ class CDustDocCtrl {
                       float end);
   bool copyPage(class CFdrDocCtrl& from, uint32_t k, uint32_t pages, const II_FILEINFO& info);
   // The copy as a new document of `target`; its number, 0 when it failed.
-  DocumentNo restorePages(DustDocumentInformation& r, FolderNo target, bool progress, float& position, float step);
+  DocumentNo restorePages(DustDocumentInformation& r, FolderNo target, bool progress, float& position, float step,
+                          std::optional<plat::DocumentMove>* move);
   void selectTargetFolder(DustDocumentInformation& r);
   void placeWindow();
   bool makeWindow();

@@ -53,8 +53,14 @@ class FolderDocumentLists {
   DocumentNo GetNewDocumentNo(FolderNo folder, const std::function<bool(DocumentNo)>& beforeListed = {},
                               plat::file::DurableSet* syncLater = nullptr);
   // Puts back the folder's documents that a crash left in the middle of a
-  // change (the journals of `document_journal.h`), under its handling lock.
-  void RecoverDocuments(FolderNo folder);
+  // change (the journals of `document_journal.h`), under its handling lock,
+  // after ending the moves into or out of it (`removeSource` removes a
+  // moved document's source by the words its move kept; false: not yet).
+  // What the recovery did, for the user.
+  struct Recovered {
+    uint32_t changesUndone = 0, newDocumentsTakenAway = 0;
+  };
+  Recovered RecoverDocuments(FolderNo folder, const std::function<bool(const std::string&)>& removeSource = {});
   int DeleteFolderDocumentToFolderDocumentInformation(FolderNo folder, DocumentNo document);
   int GetFolderDocumentInformationFileName(FolderNo folder, std::string& out);
   // A new, empty working file "pdw<hex>.tmp" in the Temp Path.

@@ -111,6 +111,9 @@ struct TwainAcquisition {
   X(V, N, int, DuplicatingFolderDocumentToSpecificFolder, DuplicatingFolderDocumentToSpecificFolder,                  \
     (FolderNo folder, DocumentNo document, FolderNo to, uint32_t fromPercent, uint32_t toPercent),                    \
     (folder, document, to, fromPercent, toPercent))                                                                   \
+  X(V, N, int, MovingFolderDocumentToSpecificFolder, MovingFolderDocumentToSpecificFolder,                            \
+    (FolderNo folder, DocumentNo document, FolderNo to, uint32_t fromPercent, uint32_t toPercent),                    \
+    (folder, document, to, fromPercent, toPercent))                                                                   \
   X(V, B, int, AddPageFolderDocumentInSpecificFolder, AddPageFolderDocumentInSpecificFolder,                          \
     (FolderNo folder, DocumentNo document, plat::memory::Global page), (folder, document, page))                      \
   X(V, N, int, ThumbnailViewFolderDocument, ThumbnailViewFolderDocument, (DocumentNo document), (document))           \

@@ -56,7 +56,9 @@ class CPaperdeskView {
                               plat::file::DurableSet* syncLater = nullptr) {
     return lists_.GetNewDocumentNo(folder, beforeListed, syncLater);
   }
-  void RecoverDocuments(FolderNo folder) { lists_.RecoverDocuments(folder); }
+  FolderDocumentLists::Recovered RecoverDocuments(FolderNo folder) {
+    return lists_.RecoverDocuments(folder, [this](const std::string& words) { return ops_.RemoveMovedSource(words); });
+  }
   int DeleteFolderDocumentToFolderDocumentInformation(FolderNo folder, DocumentNo document) {
     return lists_.DeleteFolderDocumentToFolderDocumentInformation(folder, document);
   }
@@ -272,8 +274,10 @@ class CPaperdeskView {
     return ops_.MoveFolderDocumentInSpecificFolder(folder, count, documents, dx, dy);
   }
   int DuplicatingFolderDocumentToSpecificFolder(FolderNo source, DocumentNo document, FolderNo destination,
-                                                uint32_t fromPercent, uint32_t toPercent, DocumentNo* made = nullptr) {
-    return ops_.DuplicatingFolderDocumentToSpecificFolder(source, document, destination, fromPercent, toPercent, made);
+                                                uint32_t fromPercent, uint32_t toPercent, DocumentNo* made = nullptr,
+                                                std::optional<plat::DocumentMove>* move = nullptr) {
+    return ops_.DuplicatingFolderDocumentToSpecificFolder(source, document, destination, fromPercent, toPercent, made,
+                                                          move);
   }
   int DuplicatingAllFolderDocumentToSpecificFolder(FolderNo source, FolderNo destination, uint32_t fromPercent,
                                                    uint32_t toPercent) {

@@ -33,6 +33,11 @@ class StoreTexts {
   std::string GetOperationErrorMessage(CFdrDocCtrl* tile) const;
   // "DocumentNameCheck", "DuplicateDocumentName1" and "...2".
   const std::vector<std::string>& namingTexts() const;
+  // What the recovery after a crash did, in words: the documents being
+  // made that were taken away, the ones being changed that were put back
+  // as before (the lines of what there was; empty for nothing).
+  std::string GetRecoveryMessage(uint32_t takenAway, uint32_t putBack) const;
+  const std::string& GetRecoveryMessageCaption() const;
 
  private:
   const std::vector<std::string>& texts(int group) const;
@@ -40,5 +45,11 @@ class StoreTexts {
   mutable uint32_t thumbnailSize_ = 120;
   mutable std::vector<std::vector<std::string>> texts_;
 };
+
+// Tells the user in one box, once the program's window is on the screen,
+// what the recoveries since the last box did (`takenAway`, `putBack` are
+// added to what is still untold); nothing when they did nothing.  The box
+// is dropped with `context`.
+void tellRecoveredLater(QWidget* context, uint32_t takenAway, uint32_t putBack);
 
 }  // namespace paperdesk

@@ -95,12 +95,13 @@ void FrameClipboard::PasteFromClipboard() {
     for (uint32_t i = 0; i < count; ++i) {
       const ClipboardEntry& e = entries[i];
       if (isCut && e.reserved) continue;  // a paste elsewhere already took it
-      if (!frame_.DuplicatingFolderDocumentToSpecificFolder(e.folder, e.document, to, uint32_t(r + 0.5f),
-                                                     uint32_t(r + step + 0.5f))) {
+      // A cut document is moved: it goes from its folder once its copy is whole.
+      const uint32_t from = uint32_t(r + 0.5f), until = uint32_t(r + step + 0.5f);
+      if (!(isCut ? frame_.MovingFolderDocumentToSpecificFolder(e.folder, e.document, to, from, until)
+                  : frame_.DuplicatingFolderDocumentToSpecificFolder(e.folder, e.document, to, from, until))) {
         app.SetProgressStatus(0, 0, 0);
         break;
       }
-      if (isCut) frame_.DeletefolderDocumentInSpecificFolder(e.folder, e.document);
       r += step;
     }
     if (isCut) {

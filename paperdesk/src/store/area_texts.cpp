@@ -4,7 +4,12 @@
 #include <paperdesk/fdr_doc_ctrl.h>
 #include <plat/ui/message_box.h>
 
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
 #include <cstring>
+#include <utility>
 
 #include "store_app.h"
 
@@ -31,7 +36,8 @@ enum GroupIndex {
   OperationError,
   ErrorDocument,
   Naming,
-  DefaultName
+  DefaultName,
+  Recovery
 };
 
 const std::vector<Group>& groups() {
@@ -87,6 +93,13 @@ const std::vector<Group>& groups() {
       {"Document Information",
        {{"DocumentNameCheck", "0"}, {"DuplicateDocumentName1", "Copy"}, {"DuplicateDocumentName2", "of"}}},
       {"Document Information", {{"DefaultDocumentName", "Untitled"}}},
+      {"Document Information",
+       {{"RecoveryMessageBoxCaption", "Document Operation"},
+        {"RecoveryTakenAwayMessage",
+         "document(s) being made (taken in, copied, moved or restored) when the program last ended were not "
+         "finished and were taken away. Please do that again."},
+        {"RecoveryPutBackMessage",
+         "document(s) being changed when the program last ended were put back as they were before the change."}}},
   };
   return table;
 }
@@ -186,6 +199,57 @@ std::string StoreTexts::GetOperationErrorMessage(CFdrDocCtrl* tile) const {
            std::string(who.user, strnlen(who.user, sizeof who.user));
   }
   return joinedName(t[1], name, t[2]);
+}
+
+std::string StoreTexts::GetRecoveryMessage(uint32_t takenAway, uint32_t putBack) const {
+  const std::vector<std::string>& t = texts(Recovery);
+  std::string text;
+  if (takenAway) text = std::to_string(takenAway) + " " + t[1];
+  if (takenAway && putBack) text += "\n\n";
+  if (putBack) text += std::to_string(putBack) + " " + t[2];
+  return text;
+}
+
+const std::string& StoreTexts::GetRecoveryMessageCaption() const { return texts(Recovery)[0]; }
+
+namespace {
+
+// What the recoveries did that no box has told yet.
+struct Untold {
+  uint32_t takenAway = 0, putBack = 0;
+  bool asked = false;  // a box is on its way
+};
+Untold& untold() {
+  static Untold u;
+  return u;
+}
+
+void tellWhenShown(QPointer<QWidget> context) {
+  if (!context) {
+    untold().asked = false;
+    return;
+  }
+  QWidget* owner = theApp().mainWindow();
+  // After the folder's first screen: the box waits for the window.
+  if (!owner || !owner->isVisible()) {
+    QTimer::singleShot(100, context, [context] { tellWhenShown(context); });
+    return;
+  }
+  const Untold now = std::exchange(untold(), {});
+  const StoreTexts texts;
+  plat::ui::messageBox(owner, texts.GetRecoveryMessage(now.takenAway, now.putBack), texts.GetRecoveryMessageCaption(),
+                       plat::ui::mb::IconInformation | plat::ui::mb::Ok);
+}
+
+}  // namespace
+
+void tellRecoveredLater(QWidget* context, uint32_t takenAway, uint32_t putBack) {
+  if (!context || (takenAway == 0 && putBack == 0)) return;
+  Untold& u = untold();
+  u.takenAway += takenAway;
+  u.putBack += putBack;
+  if (std::exchange(u.asked, true)) return;
+  QTimer::singleShot(0, context, [c = QPointer<QWidget>(context)] { tellWhenShown(c); });
 }
 
 int StoreTexts::ShowOperationErrorMessage(QWidget* owner, CFdrDocCtrl* tile) const {

@@ -147,7 +147,8 @@ int CPaperdeskView::CloseOfFolderDocumentViewer(FolderNo folder, DocumentNo docu
   if (theApp().settings().debugMode == 2) theApp().WriteLog("CPaperdeskView::CloseOfFolderDocumentViewer()", "");
   // A viewer that died in a save left the document's journal: the document
   // is put back as it was before that save, then re-read.
-  RecoverDocuments(folder);
+  const FolderDocumentLists::Recovered recovered = RecoverDocuments(folder);
+  tellRecoveredLater(areaWindow, recovered.newDocumentsTakenAway, recovered.changesUndone);
   if (isOpenFolder(folder)) {
     CFdrDocCtrl* t = FindTile(document);
     return t ? t->DocumentCloseOfViewer() : 0;

@@ -5,6 +5,9 @@
 #include <plat/file.h>
 #include <plat/write_back.h>
 
+#include <sstream>
+#include <string_view>
+
 namespace paperdesk {
 
 DocumentJournal::DocumentJournal(CFdrDocCtrl& tile, Kind kind) {
@@ -25,6 +28,45 @@ DocumentNo newJournaledDocumentNo(CPaperdeskView& store, FolderNo folder, const 
         return journal->kept();
       },
       syncLater);
+}
+
+plat::DocumentMove::End moveEnd(CFdrDocCtrl& tile) {
+  plat::DocumentMove::End end{tile.folderPath(), {}, {}};
+  tile.GetDocumentInformationFileName(end.stem, false, false);
+  tile.GetDocumentInformationFileName(end.record, true, true);
+  return end;
+}
+
+std::string movedFolderDocument(FolderNo folder, DocumentNo document) {
+  return "folder " + std::to_string(folder) + " " + std::to_string(document);
+}
+
+std::string movedDustCopy(uint32_t copy) { return "dust " + std::to_string(copy); }
+
+namespace {
+// The numbers after `kind` and a blank, as many as `out` holds, the last
+// one not 0 (a folder may be 0, the Desktop root); false when the words
+// are not that.
+bool numbersAfter(const std::string& words, std::string_view kind, std::initializer_list<uint32_t*> out) {
+  if (!words.starts_with(std::string(kind) + " ")) return false;
+  std::istringstream in(words.substr(kind.size() + 1));
+  for (uint32_t* n : out)
+    if (!(in >> *n)) return false;
+  return *out.begin()[out.size() - 1] != 0 && in.peek() == std::char_traits<char>::eof();
+}
+}  // namespace
+
+uint32_t dustCopyMoved(const std::string& words) {
+  uint32_t n = 0;
+  return numbersAfter(words, "dust", {&n}) ? n : 0;
+}
+
+bool folderDocumentMoved(const std::string& words, FolderNo& folder, DocumentNo& document) {
+  uint32_t f = 0, d = 0;
+  if (!numbersAfter(words, "folder", {&f, &d})) return false;
+  folder = f;
+  document = d;
+  return true;
 }
 
 bool startNewDocumentWriteBack(CFdrDocCtrl& tile, uint32_t pages, plat::file::DurableSet& set) {

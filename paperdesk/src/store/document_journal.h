@@ -49,6 +49,19 @@ struct SyncedBeforeJournalEnds {
 // as at every selection.)  False when a file could not be added.
 bool startNewDocumentWriteBack(CFdrDocCtrl& tile, uint32_t pages, plat::file::DurableSet& set);
 
+// One end of a move (plat::DocumentMove): the tile's directory, record
+// stem and record file.
+plat::DocumentMove::End moveEnd(CFdrDocCtrl& tile);
+
+// What a move keeps of its source, for the recovery that removes it after
+// a crash: "folder <folder> <document>" or "dust <dust document>".
+std::string movedFolderDocument(FolderNo folder, DocumentNo document);
+std::string movedDustCopy(uint32_t copy);
+// The dust copy named by movedDustCopy's words, or 0.
+uint32_t dustCopyMoved(const std::string& words);
+// The folder and document named by movedFolderDocument's words; false for other words.
+bool folderDocumentMoved(const std::string& words, FolderNo& folder, DocumentNo& document);
+
 using plat::recoverDocumentJournals;
 
 }  // namespace paperdesk

@@ -341,7 +341,7 @@ void CDustDocCtrl::selectTargetFolder(DustDocumentInformation& r) {
 }
 
 DocumentNo CDustDocCtrl::restorePages(DustDocumentInformation& r, FolderNo target, bool progress, float& position,
-                                float step) {
+                                      float step, std::optional<plat::DocumentMove>* move) {
   CPaperdeskView store;
   FolderLock lock(store, target);
   if (!lock.held) return 0;
@@ -445,10 +445,14 @@ DocumentNo CDustDocCtrl::restorePages(DustDocumentInformation& r, FolderNo targe
     store.DeleteFolderDocumentToFolderDocumentInformation(target, d);
     return 0;
   }
+  if (move)
+    move->emplace(moveEnd(to),
+                  plat::DocumentMove::End{theApp().dustboxPath(), "dustdoc" + std::to_string(number_), recordPath()},
+                  movedDustCopy(number_));
   return d;
 }
 
-int CDustDocCtrl::RestoreDustDocument(bool progress, float start, float end) {
+int CDustDocCtrl::RestoreDustDocument(bool progress, float start, float end, std::optional<plat::DocumentMove>* move) {
   DustDocumentInformation* r = LockDustDocumentInformation();
   if (!r) return 1;
   float position = start;
@@ -462,7 +466,7 @@ int CDustDocCtrl::RestoreDustDocument(bool progress, float start, float end) {
   if (ok) {
     selectTargetFolder(*r);
     const FolderNo target = theApp().GetCurrentFolderNo();
-    const DocumentNo made = restorePages(*r, target, progress, position, end - start);
+    const DocumentNo made = restorePages(*r, target, progress, position, end - start, move);
     ok = made != 0;
     // The store object here is not the area's: the open folder is told.
     if (ok && target == theApp().GetCurrentFolderNo()) theApp().AddTileOfFolderDocument(made);

@@ -4,6 +4,7 @@
 // deleting the copies chosen in the Dust box dialog.
 #include <paperdesk/app.h>
 #include <paperdesk/dust_box.h>
+#include <plat/document_journal.h>
 #include <plat/ui/cursors.h>
 #include <plat/ui/message_box.h>
 #include <plat/ui/metrics.h>
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "dust_dialogs.h"
 #include "store_app.h"
@@ -126,8 +128,11 @@ int CDustBoxWnd::Undo() {
       for (size_t i = 0; i < tiles_.size(); ++i) {
         CDustDocCtrl* t = tiles_[i].get();
         if (!t || t->GetDustDocumentNo() != n) continue;
-        if (t->RestoreDustDocument(false, 0, 0)) {
+        std::optional<plat::DocumentMove> move;
+        if (t->RestoreDustDocument(false, 0, 0, &move)) {
           t->DeleteDustDocument(false, 0, 0);
+          removeDustCopyForGood(n);
+          move.reset();
           if (t->GetSelectStatus() && selected_ > 0) --selected_;
           removeTile(i);
         }
@@ -214,8 +219,12 @@ int CDustBoxWnd::RestoreSelectedDustDocument() {
   if (!ExistSelectedDustDocument()) return 0;
   const plat::ui::CursorOverride wait(plat::ui::systemCursor(plat::ui::idc::Wait));
   takeOutSelected([](CDustDocCtrl& copy, float from, float to) {
-    if (!copy.RestoreDustDocument(true, from, to)) return false;
+    // The copy goes from the list at once: a crash after the restore leaves
+    // the move's journal, by which the next start removes the copy.
+    std::optional<plat::DocumentMove> move;
+    if (!copy.RestoreDustDocument(true, from, to, &move)) return false;
     copy.DeleteDustDocument(false, 0, 0);
+    removeDustCopyForGood(copy.GetDustDocumentNo());
     return true;
   });
   CPaperdeskApp& a = theApp();

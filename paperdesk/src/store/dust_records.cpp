@@ -195,6 +195,16 @@ void removeUnlistedDustFiles(const std::string& folder, const std::vector<DustDo
   }
 }
 
+bool removeDustCopyForGood(DustDocumentNo copy) {
+  CDustDocCtrl t;
+  if (!t.SetDustDocumentNo(copy)) return false;
+  uint8_t attributes = 0;
+  if (fs::attributes(t.recordPath(), attributes) == fs::Status::Ok) t.DeleteDustDocument(false, 0, 0);
+  std::vector<DustDocumentNo> numbers = readList();
+  if (std::erase(numbers, copy)) writeList(numbers);
+  return true;
+}
+
 int CDustBoxWnd::UpdateDustBoxInformation() {
   std::vector<DustDocumentNo> numbers;
   for (const auto& t : tiles_)

@@ -4,11 +4,13 @@
 // follow; a folder that is not open gets its stored scroll state reset.
 #include <paperdesk/fdr_doc_ctrl.h>
 #include <paperdesk/any_folder_documents.h>
+#include <paperdesk/dust_box.h>
 #include <paperdesk/paperdesk_view.h>
 #include <plat/ui/cursors.h>
 #include <plat/ui/metrics.h>
 
 #include "area_order.h"
+#include "document_journal.h"
 #include "folder_progress.h"
 #include "store_app.h"
 #include "view_trace.h"
@@ -74,6 +76,27 @@ int AnyFolderDocuments::DeletefolderDocumentInSpecificFolder(FolderNo folder, Do
   endTemporaryTile(t);
   resetStoredView(folder);
   return 1;
+}
+
+bool AnyFolderDocuments::RemoveMovedSource(const std::string& words) {
+  if (const uint32_t copy = dustCopyMoved(words)) return removeDustCopyForGood(copy);
+  FolderNo folder = 0;
+  DocumentNo document = 0;
+  FolderFacts facts;
+  if (!folderDocumentMoved(words, folder, document)) return false;
+  // A folder deleted since took the document with it.
+  if (!view_.folderFacts || !view_.folderFacts(folder, facts)) return true;
+  std::unique_ptr<CFdrDocCtrl> t = temporaryTile(folder, document);
+  // Without its record only its number can be left of it.
+  if (!t) return view_.DeleteFolderDocumentToFolderDocumentInformation(folder, document) != 0;
+  const bool inUse = t->IsDocumentInUse();
+  endTemporaryTile(t);
+  if (inUse) return false;
+  DeletefolderDocumentInSpecificFolder(folder, document);
+  t = temporaryTile(folder, document);
+  const bool gone = !t;
+  endTemporaryTile(t);
+  return gone;
 }
 
 int AnyFolderDocuments::DeleteAllFolderDocumentInSpecificFolder(FolderNo folder, bool toDustBox, uint32_t fromPercent,

@@ -126,7 +126,8 @@ void AnyFolderDocuments::adoptTile(std::unique_ptr<CFdrDocCtrl> tile) {
 
 int AnyFolderDocuments::DuplicatingFolderDocumentToSpecificFolder(FolderNo source, DocumentNo document,
                                                                   FolderNo destination, uint32_t fromPercent,
-                                                                  uint32_t toPercent, DocumentNo* madeNumber) {
+                                                                  uint32_t toPercent, DocumentNo* madeNumber,
+                                                                  std::optional<plat::DocumentMove>* move) {
   viewTrace("DuplicatingFolderDocumentToSpecificFolder");
   if (madeNumber) *madeNumber = 0;
   if (GetNumberOfFolderDocument(destination) >= kMaxFolderDocuments) return 0;
@@ -196,6 +197,15 @@ int AnyFolderDocuments::DuplicatingFolderDocumentToSpecificFolder(FolderNo sourc
       joinedSyncs.reset();
       ok = startNewDocumentWriteBack(*made, made->GetNumberOfPages(), synced.set) &&
            synced.set.finish() == plat::file::Status::Ok;
+    }
+    // A page or attachment that could not be read would go missing with a
+    // moved source: such a copy fails.  A whole one is the move's from
+    // here (a move that cannot be journaled goes on as before).
+    if (ok && move) {
+      uint32_t madeTotal = 0;
+      made->GetNumberOfOriginalData(0, &madeTotal);
+      ok = made->GetNumberOfPages() == pages && madeTotal == total;
+      if (ok) move->emplace(moveEnd(*made), moveEnd(from), movedFolderDocument(source, document));
     }
     if (!ok && made) {
       made->DeleteDocument(0);

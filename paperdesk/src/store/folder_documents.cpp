@@ -308,21 +308,29 @@ std::optional<FolderNo> FolderDocumentLists::folderOfJournal(FolderNo folder, co
   return owner;
 }
 
-void FolderDocumentLists::RecoverDocuments(FolderNo folder) {
+FolderDocumentLists::Recovered FolderDocumentLists::RecoverDocuments(
+    FolderNo folder, const std::function<bool(const std::string&)>& removeSource) {
+  Recovered done;
   FolderFacts facts;
-  if (!folderFacts_(folder, facts) || facts.path.empty() || facts.readOnly) return;
+  if (!folderFacts_(folder, facts) || facts.path.empty() || facts.readOnly) return done;
   int mine = 0;
-  if (!SetDocumentHandlingInformation(folder, &mine)) return;  // another user is changing it: not left by a crash
-  const uint32_t put = recoverDocumentJournals(facts.path, [&](DocumentNo d, const std::string& stem) {
-    if (const std::optional<FolderNo> owner = folderOfJournal(folder, facts, d, stem))
-      DeleteFolderDocumentToFolderDocumentInformation(*owner, d);
-  });
+  if (!SetDocumentHandlingInformation(folder, &mine)) return done;  // another user is changing it: not left by a crash
+  const uint32_t put = recoverDocumentJournals(
+      facts.path,
+      [&](DocumentNo d, const std::string& stem) {
+        ++done.newDocumentsTakenAway;
+        if (const std::optional<FolderNo> owner = folderOfJournal(folder, facts, d, stem))
+          DeleteFolderDocumentToFolderDocumentInformation(*owner, d);
+      },
+      removeSource);
+  done.changesUndone = put - done.newDocumentsTakenAway;
   if (put) {
     const std::string what =
         std::to_string(put) + " document(s) put back as they were before a change that did not end";
     viewFailure("RecoverDocuments", what.c_str());
   }
   ResetDocumentHandlingInformation(folder, &mine);
+  return done;
 }
 
 }  // namespace paperdesk

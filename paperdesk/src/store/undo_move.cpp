@@ -2,15 +2,17 @@
 // copy (its pages from their stored files, every page's attachments with
 // them) before the one in the destination is deleted, so a replay that
 // fails half-way loses nothing: the copy is removed again and the
-// document stays where it was.
+// document stays where it was (a copy lacking a page fails).
 #include "undo_move.h"
 
 #include <paperdesk/app.h>
 #include <paperdesk/document_undo.h>
 #include <paperdesk/paperdesk_view.h>
+#include <plat/document_journal.h>
 #include <plat/ui/cursors.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "store_app.h"
@@ -33,7 +35,10 @@ void replayMoveUndo(CPaperdeskView& view, void* data) {
     const char* recorded = reinterpret_cast<const char*>(entry + sizeof(DocumentNo));
     const std::string name(recorded, strnlen(recorded, nameBytes));
     DocumentNo back = 0;
-    if (!view.DuplicatingFolderDocumentToSpecificFolder(r->destination, moved, r->source, 0, 0, &back) || !back)
+    // The copy back carries the move's journal until the one in the
+    // destination is gone: a crash leaves the document in one place.
+    std::optional<plat::DocumentMove> move;
+    if (!view.DuplicatingFolderDocumentToSpecificFolder(r->destination, moved, r->source, 0, 0, &back, &move) || !back)
       continue;
     std::string now;
     view.GetFolderDocumentName(r->source, back, &now);

@@ -140,7 +140,8 @@ int CPaperdeskViewPane::OpenSelectFolder(int showProgress) {
     return listed;
   };
   bool read = !shared && readList();
-  store.RecoverDocuments(folder);
+  const FolderDocumentLists::Recovered recovered = store.RecoverDocuments(folder);
+  tellRecoveredLater(window_, recovered.newDocumentsTakenAway, recovered.changesUndone);
   if (!records || !records->folderAsWhenBegun()) read = readList();
   plat::ui::WaitCursor cursor;
   uint32_t selected = 0, attachOnly = 0;

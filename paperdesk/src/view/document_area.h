@@ -327,6 +327,10 @@ class CPaperdeskViewPane : public AreaStoreAnswers {
   int DeletefolderDocumentInSpecificFolder(FolderNo folder, DocumentNo document) override {
     return commands_.DeletefolderDocumentInSpecificFolder(folder, document);
   }
+  int MovingFolderDocumentToSpecificFolder(FolderNo folder, DocumentNo document, FolderNo to, uint32_t fromPercent,
+                                           uint32_t toPercent) override {
+    return commands_.MovingFolderDocumentToSpecificFolder(folder, document, to, fromPercent, toPercent);
+  }
   int DuplicatingSelectedFolderDocument() override { return commands_.DuplicatingSelectedFolderDocument(); }
   int CurrentPageDuplicatingSelectedFolderDocument() override {
     return commands_.CurrentPageDuplicatingSelectedFolderDocument();

@@ -11,6 +11,7 @@
 #include <paperdesk/dust_box.h>
 #include <paperdesk/image_information.h>
 #include <paperdesk/page_buffers.h>
+#include <plat/document_journal.h>
 #include <plat/ui/cursors.h>
 #include <plat/ui/message_box.h>
 #include <scribe/records.h>
@@ -18,6 +19,7 @@
 #include <QWidget>
 
 #include <cstring>
+#include <optional>
 #include <functional>
 #include <memory>
 
@@ -291,6 +293,17 @@ int DocumentCommands::DeletefolderDocumentInSpecificFolder(FolderNo folder, Docu
   if (!lock.held) return 0;
   if (usableTile(pane_, document) && pane_.deleteDocument(document)) theApp().CancelUndo();
   pane_.UpdateViewArea();
+  return 1;
+}
+
+int DocumentCommands::MovingFolderDocumentToSpecificFolder(FolderNo folder, DocumentNo document, FolderNo to,
+                                                           uint32_t fromPercent, uint32_t toPercent) {
+  traceViewEntry("MovingFolderDocumentToSpecificFolder");
+  std::optional<plat::DocumentMove> move;
+  if (!pane_.store.DuplicatingFolderDocumentToSpecificFolder(folder, document, to, fromPercent, toPercent, nullptr,
+                                                             &move))
+    return 0;
+  DeletefolderDocumentInSpecificFolder(folder, document);
   return 1;
 }
 

@@ -29,6 +29,12 @@ class DocumentCommands {
   int DeleteAllFolderDocumentInSpecificFolder(FolderNo folder, int toDustBox, int start, int end);
   // For good, with its row and tile when the folder is open.
   int DeletefolderDocumentInSpecificFolder(FolderNo folder, DocumentNo document);
+  // A document of any folder moved into `to` (Paste after Cut): copied
+  // whole, then deleted where it was under the move's journal, so that a
+  // crash in between leaves it in one of the two places; 0 when the copy
+  // failed (the document stays).
+  int MovingFolderDocumentToSpecificFolder(FolderNo folder, DocumentNo document, FolderNo to, uint32_t fromPercent,
+                                           uint32_t toPercent);
   int DuplicatingSelectedFolderDocument();
   int CurrentPageDuplicatingSelectedFolderDocument();
   // 0 when refused or a document failed (the ones before it stay moved).

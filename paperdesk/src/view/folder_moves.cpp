@@ -8,9 +8,11 @@
 #include <paperdesk/app.h>
 #include <paperdesk/document_undo.h>
 #include <paperdesk/image_information.h>
+#include <plat/document_journal.h>
 #include <scribe/records.h>
 
 #include <cstring>
+#include <optional>
 
 #include "document_area.h"
 #include "document_commands.h"
@@ -22,20 +24,6 @@
 namespace paperdesk {
 
 namespace {
-
-// What a written copy must match: its pages and its attached files.
-struct Content {
-  uint32_t pages = 0, attached = 0;
-  bool operator==(const Content&) const = default;
-};
-
-Content contentOf(CPaperdeskView& store, FolderNo folder, DocumentNo document) {
-  Content c;
-  c.pages = store.GetFolderDocumentNumberOfPages(folder, document);
-  uint32_t count = 0;
-  store.GetFolderDocumentNumberOfAttachOriginalData(folder, document, 0, &count, &c.attached);
-  return c;
-}
 
 void recordMove(MoveUndoRecord* record, DocumentNo made, const std::string& name) {
   if (!record) return;
@@ -95,15 +83,12 @@ int DocumentCommands::MoveToFolderSelectedFolderDocument(FolderNo target, int co
     t->GetDocumentName(name);
     const uint32_t from = uint32_t(progress.value() + 0.5f);
     DocumentNo made = 0;
+    // A move's copy that lacks a page or attachment of the source fails;
+    // a whole one carries the move's journal until the source is gone.
+    std::optional<plat::DocumentMove> move;
     ok = pane_.store.DuplicatingFolderDocumentToSpecificFolder(source, d, target, from, uint32_t(from + share + 0.5f),
-                                                               &made) != 0 &&
+                                                               &made, copy ? nullptr : &move) != 0 &&
          made != 0;
-    // A page or attachment that could not be read would go missing with
-    // the source: such a copy is taken away again.
-    if (ok && !copy && !(contentOf(pane_.store, target, made) == contentOf(pane_.store, source, d))) {
-      pane_.store.DeletefolderDocumentInSpecificFolder(target, made);
-      ok = false;
-    }
     if (ok && copy) {
       if (copies) copies->items()[copies->count++] = made;
     } else if (ok) {
@@ -111,6 +96,7 @@ int DocumentCommands::MoveToFolderSelectedFolderDocument(FolderNo target, int co
       if (ok) recordMove(moves, made, name);
       else pane_.store.DeletefolderDocumentInSpecificFolder(target, made);
     }
+    move.reset();
     progress.add(share);
     if (!ok) {
       pane_.store.ShowOperationErrorMessage(pane_.store.FindTile(d));

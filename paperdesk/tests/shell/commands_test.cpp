@@ -246,14 +246,16 @@ TEST_F(Commands, ACopyPastesTwiceACutOnceAndAnotherProgramsFilesAreImported) {
   EXPECT_EQ(log.starting("DuplicatingFolderDocumentToSpecificFolder").size(), 2u);
   EXPECT_TRUE(log.starting("DeletefolderDocumentInSpecificFolder").empty());
   EXPECT_NE(app().GetClipboardInformation(), 0u);
-  // Cut: pasted once, the sources deleted, the clipboard and the record gone.
+  // Cut: pasted once as moves (each source deleted once its copy is whole),
+  // the clipboard and the record gone.
   log.answers["SetCutSelectedFolderDocument"] = int(block(paperdesk::ClipboardCut));
   ASSERT_TRUE(f.command(cmd::Cut));
   log.calls.clear();
   ASSERT_TRUE(f.command(cmd::Paste));
-  EXPECT_EQ(log.starting("DeletefolderDocumentInSpecificFolder"),
-            (std::vector<std::string>{"DeletefolderDocumentInSpecificFolder(7,1)",
-                                      "DeletefolderDocumentInSpecificFolder(7,2)"}));
+  EXPECT_EQ(log.starting("MovingFolderDocumentToSpecificFolder"),
+            (std::vector<std::string>{"MovingFolderDocumentToSpecificFolder(7,1,5,0,50)",
+                                      "MovingFolderDocumentToSpecificFolder(7,2,5,50,100)"}));
+  EXPECT_TRUE(log.starting("DuplicatingFolderDocumentToSpecificFolder").empty());
   EXPECT_EQ(app().GetClipboardInformation(), 0u);
   // Another program puts files on the clipboard while a cut record is
   // pending: its files are imported, the cut's sources stay.

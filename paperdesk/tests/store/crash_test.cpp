@@ -19,8 +19,9 @@ namespace fs = std::filesystem;
 class CrashAtEachStep : public pdtest::StoreTest {
  protected:
   std::string folder() const { return dir() + "/desk/"; }
-  testkit::ToolRun run(const std::string& operation, const std::string& document = "1") {
-    return testkit::runTool({PAGE_OPS_PEER, programFolder(), folder(), "3", document, operation});
+  testkit::ToolRun run(const std::string& operation, const std::string& document = "1",
+                       const std::string& folderNo = "3") {
+    return testkit::runTool({PAGE_OPS_PEER, programFolder(), folder(), folderNo, document, operation});
   }
   // What the folder's open finds.
   std::string found() {
@@ -32,8 +33,8 @@ class CrashAtEachStep : public pdtest::StoreTest {
   // itself: every death leaves `before` or `after`, the run that ends
   // leaves `after`.  The number of steps.
   int crashAtEachStep(const std::string& operation, const std::string& before, const std::string& after,
-                      const std::string& document = "1") {
-    const testkit::ToolRun r = run("each:" + operation, document);
+                      const std::string& document = "1", const std::string& folderNo = "3") {
+    const testkit::ToolRun r = run("each:" + operation, document, folderNo);
     EXPECT_TRUE(r.ok()) << r.err;
     std::istringstream lines(r.out);
     std::string line, outcome, now;
@@ -93,6 +94,23 @@ TEST_F(CrashAtEachStep, ACopyIntoAnotherFolderLeavesNoDocumentOrAWholeOne) {
   const std::string whole = "listed 1\nrecord 2\nlibrary 2\nfiles 2\npages 40x30 50x30\n";
   EXPECT_GT(crashAtEachStep("copy", none, whole), 5);
   EXPECT_FALSE(fs::exists(folder() + ".journal-doc4's1"));
+}
+
+// A move into another folder, out of a folder and out of the Desktop root
+// (folder 0): killed at each step, the folder's next open finds the
+// document in exactly one of the two folders, whole (before, a kill
+// between the copy and the removal left it in both).
+TEST_F(CrashAtEachStep, AMoveIntoAnotherFolderLeavesTheDocumentInExactlyOneOfThem) {
+  const std::string none = "listed 0\nrecord 0\nlibrary 0\nfiles 0\npages\n";
+  const std::string whole = "listed 1\nrecord 2\nlibrary 2\nfiles 2\npages 40x30 50x30\n";
+  for (const std::string from : {"3", "0"}) {
+    fs::remove_all(folder());
+    fs::create_directories(folder());
+    ASSERT_TRUE(run("make", "1", from).ok());
+    EXPECT_GT(crashAtEachStep("move", whole + none, none + whole, "1", from), 10) << "from " << from;
+    for (const auto& e : fs::directory_iterator(folder()))
+      EXPECT_FALSE(e.path().filename().string().starts_with(".")) << e.path();
+  }
 }
 
 TEST_F(CrashAtEachStep, APageOperationLeavesTheDocumentAsBeforeOrAsAfter) {

@@ -27,6 +27,7 @@
 #include <cstdlib>
 #include <set>
 #include <sstream>
+#include <thread>
 #include <filesystem>
 #include <memory>
 
@@ -392,10 +393,26 @@ TEST_F(DocumentRoad, AKillDuringAnImportLeavesEveryDocumentWholeAndReachable) {
   ::kill(manager_->pid(), SIGKILL);
   EXPECT_EQ(manager_->wait(10s), -1);
 
-  // The next start puts back what the kill left half made.
+  // The next start puts back what the kill left half made, and says so
+  // in a box over its window, once.
   ASSERT_NO_FATAL_FAILURE(startManager());
   ASSERT_TRUE(testkit::waitUntil([&] { return windowOf(manager_->pid(), "PaperdeskDocCtrl") != 0; }, 60s));
   ASSERT_TRUE(testkit::waitUntil([&] { return desktopNames(".journal-").empty(); }, 60s));
+  const std::string told = shownWindow("^Document Operation$");
+  ASSERT_FALSE(told.empty()) << "the start told nobody what it put back";
+  ASSERT_TRUE(focus(told));
+  ASSERT_TRUE(x_.xdotool({"key", "--clearmodifiers", "Return"}).ok());
+  ASSERT_TRUE(testkit::waitUntil(
+      [&] {
+        return x_.xdotool({"search", "--onlyvisible", "--name", "^Document Operation$"}).out.empty();
+      },
+      60s, 100ms));
+  closeManager();
+  // A start with nothing to put back has nothing to tell.
+  ASSERT_NO_FATAL_FAILURE(startManager());
+  ASSERT_TRUE(testkit::waitUntil([&] { return windowOf(manager_->pid(), "PaperdeskDocCtrl") != 0; }, 60s));
+  std::this_thread::sleep_for(1s);
+  EXPECT_TRUE(x_.xdotool({"search", "--onlyvisible", "--name", "^Document Operation$"}).out.empty());
   closeManager();
   // Every document listed has its record and every page in a page file
   // the image file names and that reads; no record lies outside the list.

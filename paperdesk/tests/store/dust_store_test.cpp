@@ -374,7 +374,10 @@ TEST_F(DustTest, RestoreRecreatesAMissingFolder) {
 // A restore killed at each of its steps (NORVALENT_CRASH_AT, in a child
 // process), each from the folders as they were: the folder's next open
 // finds no document or the whole one, no number without its document and
-// no file of a document it does not list; the copy stays in the dust box.
+// no file of a document it does not list.  The tile's restore leaves the
+// copy in the dust box; the Dust box dialog's restore takes it out, and
+// the document is then in exactly one of the two places (before, a kill
+// after the restore's end left it in both).
 TEST_F(DustTest, ARestoreKilledAtEachStepLeavesNoDocumentOrAWholeOne) {
   const FolderNo bills = 3;
   const auto d = makeDocument(bills, "Invoice", 3, {{2, "plan.doc", "PLAN"}});
@@ -425,31 +428,49 @@ TEST_F(DustTest, ARestoreKilledAtEachStepLeavesNoDocumentOrAWholeOne) {
     }
     std::sort(names.begin(), names.end());
     for (const std::string& name : names) out << name << "\n";
-    out << "in the dust box " << CDustBoxWnd().GetNumberOfDustDocument() << "\n";
+    out << "in the dust box " << CDustBoxWnd().GetNumberOfDustDocument() << ":";
+    std::vector<std::string> dustNames;
+    for (const auto& e : sfs::directory_iterator(folders[1])) {
+      // An unlisted copy's write temporary goes at the dust box's open once it is old.
+      const std::string name = e.path().filename().string();
+      if (name != "dustbox.cfg" && !(name.starts_with(".") && name.ends_with(".tmp"))) dustNames.push_back(name);
+    }
+    std::sort(dustNames.begin(), dustNames.end());
+    for (const std::string& name : dustNames) out << " " << name;
+    out << "\n";
     return out.str();
   };
   const std::string none = found();
-  ASSERT_EQ(none, "in the dust box 1\n");
-  // The restore in a child process killed at `step` (0: never); -1 when
-  // killed, else its exit status.
-  const auto restoreIn = [&](int step) {
+  ASSERT_EQ(none,
+            "in the dust box 1: dustdoc1.00001.tif dustdoc1.00002.tif dustdoc1.00003.tif dustdoc1.cfg dustdoc1.pdk "
+            "org1.00001.doc org1.cfg\n");
+  for (const bool fromTheDialog : {false, true}) {
+    SCOPED_TRACE(fromTheDialog ? "from the dialog" : "the tile's restore");
+    // The restore in a child process killed at `step` (0: never); -1 when
+    // killed, else its exit status.
+    const auto restoreIn = [&](int step) {
+      putBack(".kept", "");
+      return testkit::inChildProcess([&] {
+        // The child has no painting threads: the frame paints nothing there.
+        frame().setUpdatesEnabled(false);
+        if (step) ::setenv("NORVALENT_CRASH_AT", std::to_string(step).c_str(), 1);
+        if (!fromTheDialog) return box.tile(0)->RestoreDustDocument(false, 0, 0) == 1 ? 0 : 4;
+        box.tile(0)->Select();
+        box.OnDustDocSelect(box.tile(0)->GetDustDocumentNo(), 0);
+        return box.RestoreSelectedDustDocument() == 1 && box.GetNumberOfDustDocument() == 0 ? 0 : 4;
+      });
+    };
+    ASSERT_EQ(restoreIn(0), 0);
+    const std::string whole = found();
+    ASSERT_EQ(whole.substr(0, whole.find('\n') + 1),
+              "document Invoice pages 3 annotations 1 40 48 56 2:plan.doc=PLAN dated\n");
+    if (fromTheDialog) EXPECT_TRUE(whole.ends_with("in the dust box 0:\n")) << whole;
+    else EXPECT_TRUE(whole.ends_with(none)) << whole;
+    EXPECT_GT(testkit::expectNoneOrWholeAtEachStep(restoreIn, found, none, whole), 30);
     putBack(".kept", "");
-    return testkit::inChildProcess([&] {
-      // The child has no painting threads: the frame paints nothing there.
-      frame().setUpdatesEnabled(false);
-      if (step) ::setenv("NORVALENT_CRASH_AT", std::to_string(step).c_str(), 1);
-      return box.tile(0)->RestoreDustDocument(false, 0, 0) == 1 ? 0 : 4;
-    });
-  };
-  ASSERT_EQ(restoreIn(0), 0);
-  const std::string whole = found();
-  ASSERT_EQ(whole.substr(0, whole.find('\n') + 1),
-            "document Invoice pages 3 annotations 1 40 48 56 2:plan.doc=PLAN dated\n");
-  const int step = testkit::expectNoneOrWholeAtEachStep(restoreIn, found, none, whole);
-  putBack(".kept", "");
+  }
   for (const std::string& f : folders) sfs::remove_all(f + ".kept");
   box.DestroyWindow();
-  EXPECT_GT(step, 30);
 }
 
 }  // namespace

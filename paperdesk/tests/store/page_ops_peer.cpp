@@ -12,6 +12,8 @@
 //   append   a page 70x30 put after the last
 //   copy     the document copied into the next folder (folder no + 1) of
 //            the same directory, as a paste into another folder copies it
+//   move     the document moved into the next folder, as a move into
+//            another folder moves it (copied, then removed here)
 //   check    puts back what a crash left, as the folder's open does, then
 //            prints "listed <0|1>", "record <pages>", "library <pages>",
 //            "files <page files>" and "pages <w>x<h> ...", one a line
@@ -25,7 +27,8 @@
 //            itself, each from the folder as it was; prints for each
 //            "step <n> killed" or "step <n> ended <exit code>", then
 //            what "check" prints after it (for "copy": of document 1 of
-//            the next folder); the folder is put back as it was
+//            the next folder; for "move": of both); the folder is put
+//            back as it was
 // Exit codes: 0 done, 2 no settings, 3 no image file library, 4 the
 // operation failed, 1 bad arguments.
 #include <paperdesk/app.h>
@@ -33,6 +36,7 @@
 #include <paperdesk/image_information.h>
 #include <paperdesk/page_buffers.h>
 #include <paperdesk/paperdesk_view.h>
+#include <plat/document_journal.h>
 #include <testkit/paperdesk_buffers.h>
 
 #include <dirent.h>
@@ -161,6 +165,12 @@ bool operate(const std::string& dir, FolderNo folder, DocumentNo document, const
     FreeOfPageInformation(&page);
   } else if (operation == "copy") {
     ok = view.DuplicatingFolderDocumentToSpecificFolder(folder, document, folder + 1, 0, 100) == 1;
+  } else if (operation == "move") {
+    std::optional<plat::DocumentMove> move;
+    ok = view.DuplicatingFolderDocumentToSpecificFolder(folder, document, folder + 1, 0, 100, nullptr, &move) == 1 &&
+         move && move->kept();
+    ok = ok && view.DeletefolderDocumentInSpecificFolder(folder, document) == 1;
+    move.reset();
   } else if (operation == "check") {
     check(view, folder, tile, dir);
   } else if (operation == "annotations") {
@@ -225,7 +235,8 @@ void eachStep(const std::string& dir, FolderNo folder, DocumentNo document, cons
       return operate(dir, folder, document, operation);
     });
     std::printf("step %d %s\n", step, ended == -1 ? "killed" : ("ended " + std::to_string(ended)).c_str());
-    inChild([&] { return operation == "copy" ? operate(dir, folder + 1, 1, "check") : operate(dir, folder, document, "check"); });
+    if (operation != "copy") inChild([&] { return operate(dir, folder, document, "check"); });
+    if (operation == "copy" || operation == "move") inChild([&] { return operate(dir, folder + 1, 1, "check"); });
     if (ended != -1) break;
   }
   copyFolder(kept, folderPath);

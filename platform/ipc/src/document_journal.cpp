@@ -5,6 +5,7 @@
 #include "plat/process.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -25,7 +26,8 @@ namespace {
 namespace fs = file;
 
 constexpr std::string_view kJournal = ".journal-", kWorking = ".part", kKind = "kind", kNames = "names",
-                           kPageFolder = ".pages-";
+                           kPageFolder = ".pages-", kMove = ".move-", kMoving = ".moving-", kCopyLink = "copy",
+                           kSourceLink = "source";
 
 std::set<std::string>& openDocumentJournals() {
   static std::set<std::string> open;
@@ -134,6 +136,52 @@ bool writeJournalFile(const std::string& path, const std::string& text) {
   return f.close() == fs::Status::Ok && written;
 }
 
+// The start of process `pid` in clock ticks after boot and whether it has
+// ended (a zombie its parent has not reaped yet); false when there is no
+// such process.
+bool processStart(pid_t pid, unsigned long long& start, bool& ended) {
+  // A /proc file tells no size: read until its end.
+  const int fd = ::open(("/proc/" + std::to_string(pid) + "/stat").c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  std::string stat;
+  char chunk[512];
+  for (ssize_t got; (got = ::read(fd, chunk, sizeof chunk)) > 0;) stat.append(chunk, size_t(got));
+  ::close(fd);
+  // "<pid> (<name>) <state> ..." with the start as the 22nd field; the name
+  // may hold blanks and parentheses.
+  const size_t name = stat.rfind(')');
+  if (name == std::string::npos || name + 2 >= stat.size()) return false;
+  ended = stat[name + 2] == 'Z' || stat[name + 2] == 'X';
+  size_t at = name + 2;
+  for (int field = 3; field < 22 && at != std::string::npos; ++field) at = stat.find(' ', at + 1);
+  start = at == std::string::npos ? 0 : std::strtoull(stat.c_str() + at + 1, nullptr, 10);
+  return true;
+}
+
+// Who keeps a journal: "<pid>@<start>", so that another process that got
+// the number of one that died is not taken for it (older builds wrote the
+// pid alone).
+std::string journalOwner() {
+  unsigned long long start = 0;
+  bool ended = false;
+  processStart(::getpid(), start, ended);
+  return std::to_string(::getpid()) + "@" + std::to_string(start);
+}
+
+// Whether the owner a journal names (journalOwner's words) is another
+// process still running on this computer: not this one, not one that
+// ended (also while nobody has reaped it) and not another of its number.
+bool ownerAtWork(const std::string& owner) {
+  const auto pid = pid_t(std::strtol(owner.c_str(), nullptr, 10));
+  if (pid <= 0 || pid == ::getpid()) return false;
+  unsigned long long start = 0;
+  bool ended = false;
+  if (!processStart(pid, start, ended)) return ::kill(pid, 0) == 0;
+  if (ended) return false;
+  const size_t mark = owner.find('@');
+  return mark == std::string::npos || std::strtoull(owner.c_str() + mark + 1, nullptr, 10) == start;
+}
+
 // Puts one journal's document back; false when the journal says nothing usable.
 bool putDocumentBack(const std::string& folder, const std::string& journal, const std::string& stem,
                      const DropNumber& dropNumber) {
@@ -141,15 +189,14 @@ bool putDocumentBack(const std::string& folder, const std::string& journal, cons
   std::vector<uint8_t> kind;
   if (fs::readWhole(folderJournal ? journalEntry(journal, std::string(kKind)) : journal, kind) != fs::Status::Ok)
     return false;
-  // "new <document> <pid> <computer>" or "change 0 <pid> <computer>".
+  // "new <document> <owner> <computer>" or "change 0 <owner> <computer>".
   const std::string text(kind.begin(), kind.end());
   const size_t afterKind = text.find(' '), afterNumber = text.find(' ', afterKind + 1),
                afterPid = text.find(' ', afterNumber + 1);
   if (afterPid == std::string::npos) return false;
   const auto document = uint32_t(std::strtoul(text.c_str() + afterKind + 1, nullptr, 10));
-  const auto pid = pid_t(std::strtol(text.c_str() + afterNumber + 1, nullptr, 10));
   if (text.substr(afterPid + 1) != process::computerName()) return false;  // that computer puts it back
-  if (pid != ::getpid() && pid > 0 && ::kill(pid, 0) == 0) return false;         // still at work
+  if (ownerAtWork(text.substr(afterNumber + 1, afterPid - afterNumber - 1))) return false;  // still at work
   std::set<std::string> kept, had;
   if (folderJournal)
     for (const std::string& name : journalNamesIn(journal))
@@ -204,7 +251,7 @@ void DocumentJournal::begin(const std::string& folder, const std::string& stem, 
   const std::string working = path_ + std::string(kWorking);
   removeJournal(working);  // what an earlier begin left unfinished
   // Whose change it is: another living process's journal is never put back.
-  const std::string owner = " " + std::to_string(::getpid()) + " " + process::computerName();
+  const std::string owner = " " + journalOwner() + " " + process::computerName();
   bool ok = false;
   if (kind == Kind::NewDocument) {
     // Only the number: one file, made whole under the working name (one
@@ -241,6 +288,125 @@ DocumentJournal::~DocumentJournal() {
   // The end is on the disk before the change is reported done: a power
   // loss that kept the journal would put the document back as it was.
   fs::syncFolder(folder_);
+}
+
+// --- moves ------------------------------------------------------------------------
+
+namespace {
+
+bool present(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+std::vector<std::string> linesOf(const std::vector<uint8_t>& bytes) {
+  std::vector<std::string> out(1);
+  for (const uint8_t c : bytes) {
+    if (c == '\n') out.emplace_back();
+    else out.back() += char(c);
+  }
+  return out;
+}
+
+// What a move's "kind" file holds, one per line: "move <owner> <computer>",
+// the copy's folder, stem and record, the source's folder, stem and
+// record, and the caller's words for the source.
+struct MoveFacts {
+  std::string owner;
+  std::string computer;
+  DocumentMove::End copy, source;
+  std::string words;
+};
+
+std::string moveText(const DocumentMove::End& copy, const DocumentMove::End& source, const std::string& words) {
+  return "move " + journalOwner() + " " + process::computerName() + "\n" + copy.folder + "\n" + copy.stem + "\n" +
+         copy.record + "\n" + source.folder + "\n" + source.stem + "\n" + source.record + "\n" + words + "\n";
+}
+
+bool readMove(const std::string& path, MoveFacts& out) {
+  std::vector<uint8_t> bytes;
+  if (fs::readWhole(journalEntry(path, std::string(kKind)), bytes) != fs::Status::Ok) return false;
+  const std::vector<std::string> lines = linesOf(bytes);
+  if (lines.size() < 8 || !lines[0].starts_with("move ")) return false;
+  const size_t afterPid = lines[0].find(' ', 5);
+  if (afterPid == std::string::npos) return false;
+  out.owner = lines[0].substr(5, afterPid - 5);
+  out.computer = lines[0].substr(afterPid + 1);
+  out.copy = {lines[1], lines[2], lines[3]};
+  out.source = {lines[4], lines[5], lines[6]};
+  out.words = lines[7];
+  return true;
+}
+
+std::string movePath(const DocumentMove::End& copy) {
+  return journalEntry(copy.folder, std::string(kMove) + copy.stem);
+}
+std::string movingPath(const DocumentMove::End& source) {
+  return journalEntry(source.folder, std::string(kMoving) + source.stem);
+}
+
+// Ends the move kept at `path` one way or the other; false when it is not
+// this process's to end (another computer's or a living process's) or the
+// source could not be removed yet.
+bool endDocumentMove(const std::string& path, const EndMove& endMove) {
+  if (openDocumentJournals().contains(path)) return false;
+  MoveFacts m;
+  if (!readMove(path, m)) {
+    // Made whole under its working name, so unreadable only when damaged:
+    // nothing is removed on its word.
+    return false;
+  }
+  if (m.computer != process::computerName()) return false;
+  if (ownerAtWork(m.owner)) return false;
+  // The copy is whole once its journal ended; the records kept linked tell
+  // that neither end became another document since (a number used again).
+  const bool copyWhole = !present(journalEntry(m.copy.folder, std::string(kJournal) + m.copy.stem)) &&
+                         sameFile(journalEntry(path, std::string(kCopyLink)), m.copy.record);
+  const bool sourceLeft =
+      !present(m.source.record) || sameFile(journalEntry(path, std::string(kSourceLink)), m.source.record);
+  if (copyWhole && sourceLeft && !endMove(m.words)) return false;
+  fs::remove(movingPath(m.source));
+  voidDocumentJournal(path);
+  return true;
+}
+
+}  // namespace
+
+DocumentMove::DocumentMove(const End& copy, const End& source, const std::string& words) {
+  path_ = movePath(copy);
+  pointer_ = movingPath(source);
+  if (openDocumentJournals().contains(path_) || words.find('\n') != std::string::npos) return;
+  openDocumentJournals().insert(path_);
+  const std::string working = path_ + std::string(kWorking);
+  removeJournal(working);  // what an earlier begin left unfinished
+  crashPoint();
+  bool ok = ::mkdir(working.c_str(), 0700) == 0;
+  ok = ok && writeJournalFile(journalEntry(working, std::string(kKind)), moveText(copy, source, words));
+  const auto linked = [&](const std::string& record, std::string_view name) {
+    crashPoint();
+    return ::link(record.c_str(), journalEntry(working, std::string(name)).c_str()) == 0;
+  };
+  ok = ok && linked(copy.record, kCopyLink) && linked(source.record, kSourceLink);
+  const bool made = ok && fs::renameNoReplace(working, path_) == fs::Status::Ok;
+  // On the disk before the copy's journal ends, which makes the move done;
+  // then the pointer, which only lets the source's folder end it too (it
+  // goes before the move does, so it never outlives it).
+  if (made && fs::syncFolder(copy.folder) == fs::Status::Ok &&
+      writeJournalFile(pointer_, copy.folder + "\n" + copy.stem + "\n")) {
+    kept_ = true;
+    return;
+  }
+  fs::remove(pointer_);
+  if (made) voidDocumentJournal(path_);
+  removeJournal(working);
+  openDocumentJournals().erase(path_);
+}
+
+DocumentMove::~DocumentMove() {
+  if (!kept_) return;
+  fs::remove(pointer_);
+  voidDocumentJournal(path_);
+  openDocumentJournals().erase(path_);
 }
 
 namespace {
@@ -283,8 +449,27 @@ std::vector<std::string> recoveryNamesIn(const std::string& folder) {
 
 }  // namespace
 
-uint32_t recoverDocumentJournals(const std::string& folder, const DropNumber& dropNumber) {
+uint32_t recoverDocumentJournals(const std::string& folder, const DropNumber& dropNumber, const EndMove& endMove) {
   uint32_t putBackCount = 0;
+  // The moves first: a half-made copy's journal is put back only after its
+  // move was given up.
+  for (const std::string& name : endMove ? recoveryNamesIn(folder) : std::vector<std::string>{}) {
+    const std::string path = journalEntry(folder, name);
+    if (name.starts_with(kMove)) {
+      if (name.ends_with(kWorking)) removeJournal(path);  // never complete, or already void
+      else endDocumentMove(path, endMove);
+    } else if (name.starts_with(kMoving) && !name.ends_with(kWorking)) {
+      // The source's end: the move kept beside its copy, or nothing left.
+      std::vector<uint8_t> bytes;
+      if (fs::readWhole(path, bytes) != fs::Status::Ok) continue;
+      const std::vector<std::string> lines = linesOf(bytes);
+      if (lines.size() < 2 || lines[0].empty() || lines[1].empty()) continue;
+      const std::string move = movePath({lines[0], lines[1], {}});
+      if (openDocumentJournals().contains(move)) continue;
+      if (isFolder(move)) endDocumentMove(move, endMove);
+      else if (!present(move + std::string(kWorking))) fs::remove(path);
+    }
+  }
   for (const std::string& name : recoveryNamesIn(folder)) {
     const std::string path = journalEntry(folder, name);
     if (isWriteTemporary(name)) {

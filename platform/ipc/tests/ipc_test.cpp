@@ -15,6 +15,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <atomic>
 #include <chrono>
@@ -544,6 +545,18 @@ namespace {
 TEST(DocumentRecovery, ANewDocumentsJournalInEitherShapeIsFinished) {
   const std::string gone = "new 3 2147483646 " + plat::process::computerName();
   const std::string living = "new 3 " + std::to_string(::getppid()) + " " + plat::process::computerName();
+  // Another process that got the owner's number, and an owner that ended
+  // but that its parent has not reaped yet: neither is at work.
+  const std::string numberUsedAgain = "new 3 " + std::to_string(::getppid()) + "@1 " + plat::process::computerName();
+  std::fflush(nullptr);
+  const pid_t unreaped = ::fork();
+  if (unreaped == 0) ::_exit(0);
+  ASSERT_GT(unreaped, 0);
+  ASSERT_TRUE(testkit::waitUntil([&] {
+    siginfo_t info{};
+    return ::waitid(P_PID, id_t(unreaped), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == unreaped;
+  }));
+  const std::string ended = "new 3 " + std::to_string(unreaped) + " " + plat::process::computerName();
   const struct {
     const char* what;
     const char* journal;  // a name ending in '/' is a folder, with a "kind" file where hasKind
@@ -554,6 +567,8 @@ TEST(DocumentRecovery, ANewDocumentsJournalInEitherShapeIsFinished) {
       {"file, being written", ".journal-doc3's1.part", "new 3 21", true, false, false},
       {"file, empty", ".journal-doc3's1.part", "", true, false, false},
       {"file, living owner", ".journal-doc3's1", living, true, false, true},
+      {"file, owner's number used again", ".journal-doc3's1", numberUsedAgain, true, true, false},
+      {"file, owner ended, not reaped", ".journal-doc3's1", ended, true, true, false},
       {"folder, complete", ".journal-doc3's1/", gone, true, true, false},
       {"folder, made", ".journal-doc3's1.part/", "", false, false, false},
       {"folder, being written", ".journal-doc3's1.part/", "new 3", true, false, false},
@@ -596,6 +611,7 @@ TEST(DocumentRecovery, ANewDocumentsJournalInEitherShapeIsFinished) {
     EXPECT_TRUE(plat::path::exists(folder + "/doc4's1.cfg")) << c.what;
     EXPECT_EQ(plat::path::exists(journal), c.journalStays) << c.what;
   }
+  ::waitpid(unreaped, nullptr, 0);
 }
 
 // A new document's journal is one file while the change lasts, and nothing
@@ -619,6 +635,112 @@ TEST(DocumentRecovery, ANewDocumentsJournalIsOneFileWhileItLasts) {
     if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) left.emplace_back(e->d_name);
   ::closedir(d);
   EXPECT_TRUE(left.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A move between two directories left by a process that ended without
+// ending anything (a crash), at each point that matters, then the
+// recovery of one of its folders: the document ends in exactly one place.
+// The source is removed only when the copy is whole and both records are
+// still the documents the move linked; a half-made copy goes with its own
+// journal and leaves the source.
+TEST(DocumentRecovery, AMoveLeftByACrashEndsInExactlyOnePlace) {
+  enum class Then { Nothing, SourceRecordReplaced, SourceRecordGone, CopyRecordGone };
+  const struct {
+    const char* what;
+    bool copyEnded;  // the copy's journal ended before the crash
+    Then then;       // what became of the files before the recovery
+    bool recoverAtSource, endMoveAnswers, sourceGoes, copyStays, moveStays;
+  } cases[] = {
+      {"copy half made", false, Then::Nothing, false, true, false, false, false},
+      {"copy half made, source's folder first", false, Then::Nothing, true, true, false, false, false},
+      {"copy whole", true, Then::Nothing, false, true, true, true, false},
+      {"copy whole, source's folder first", true, Then::Nothing, true, true, true, true, false},
+      {"source half removed", true, Then::SourceRecordGone, false, true, true, true, false},
+      {"source's number used again", true, Then::SourceRecordReplaced, false, true, false, true, false},
+      {"copy deleted since", true, Then::CopyRecordGone, false, true, false, false, false},
+      {"source cannot go yet", true, Then::Nothing, false, false, false, true, true},
+  };
+  for (const auto& c : cases) {
+    testkit::TempRoot root;
+    const std::string to = root.at("Desktop"), from = root.at("Dustbox");
+    ASSERT_TRUE(plat::path::ensureFolder(to));
+    ASSERT_TRUE(plat::path::ensureFolder(from));
+    const uint8_t bytes[4] = {1, 2, 3, 4};
+    const plat::DocumentMove::End copy{to, "doc0's7", to + "/doc0's7.cfg"},
+        source{from, "dustdoc2", from + "/dustdoc2.cfg"};
+    ASSERT_EQ(plat::file::replaceContent(source.record, bytes), plat::file::Status::Ok);
+    ASSERT_EQ(plat::file::replaceContent(from + "/dustdoc2.pdk", bytes), plat::file::Status::Ok);
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      // Neither end's destructor runs: the process dies in the middle.
+      auto* journal = new plat::DocumentJournal(to, copy.stem, plat::DocumentJournal::Kind::NewDocument, 7);
+      plat::file::replaceContent(copy.record, bytes);
+      auto* move = new plat::DocumentMove(copy, source, "dust 2");
+      if (!journal->kept() || !move->kept()) ::_exit(1);
+      if (c.copyEnded) delete journal;
+      ::_exit(0);
+    }
+    int status = 1;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.what;
+    if (c.then == Then::SourceRecordGone) plat::file::remove(source.record);
+    if (c.then == Then::CopyRecordGone) plat::file::remove(copy.record);
+    if (c.then == Then::SourceRecordReplaced) {
+      plat::file::remove(source.record);
+      ASSERT_EQ(plat::file::replaceContent(source.record, bytes), plat::file::Status::Ok);
+    }
+    std::vector<std::string> ended;
+    const plat::EndMove endMove = [&](const std::string& words) {
+      ended.push_back(words);
+      if (!c.endMoveAnswers) return false;
+      plat::file::remove(from + "/dustdoc2.pdk");
+      plat::file::remove(source.record);
+      return true;
+    };
+    plat::recoverDocumentJournals(c.recoverAtSource ? from : to, {}, endMove);
+    // The copy's folder opened later puts a half-made copy back in any case.
+    if (c.recoverAtSource) plat::recoverDocumentJournals(to, {}, endMove);
+    const bool asked = c.sourceGoes || !c.endMoveAnswers;
+    EXPECT_EQ(ended, asked ? std::vector<std::string>{"dust 2"} : std::vector<std::string>{}) << c.what;
+    EXPECT_EQ(plat::path::exists(from + "/dustdoc2.pdk"), !c.sourceGoes) << c.what;
+    EXPECT_EQ(plat::path::exists(copy.record), c.copyStays) << c.what;
+    EXPECT_EQ(plat::path::exists(to + "/.move-doc0's7"), c.moveStays) << c.what;
+    EXPECT_EQ(plat::path::exists(from + "/.moving-dustdoc2"), c.moveStays) << c.what;
+    EXPECT_FALSE(plat::path::exists(to + "/.journal-doc0's7")) << c.what;
+  }
+}
+
+// This process's own move is never ended by a recovery while it runs, from
+// either folder; its end leaves nothing behind.
+TEST(DocumentRecovery, AMoveStillRunningIsLeftAlone) {
+  testkit::TempRoot root;
+  const std::string to = root.at("A"), from = root.at("B");
+  ASSERT_TRUE(plat::path::ensureFolder(to));
+  ASSERT_TRUE(plat::path::ensureFolder(from));
+  const uint8_t bytes[1] = {1};
+  const plat::DocumentMove::End copy{to, "doc1's3", to + "/doc1's3.cfg"},
+      source{from, "doc2's5", from + "/doc2's5.cfg"};
+  ASSERT_EQ(plat::file::replaceContent(copy.record, bytes), plat::file::Status::Ok);
+  ASSERT_EQ(plat::file::replaceContent(source.record, bytes), plat::file::Status::Ok);
+  bool asked = false;
+  const plat::EndMove endMove = [&](const std::string&) { return asked = true; };
+  {
+    const plat::DocumentMove move(copy, source, "folder 2 5");
+    ASSERT_TRUE(move.kept());
+    plat::recoverDocumentJournals(to, {}, endMove);
+    plat::recoverDocumentJournals(from, {}, endMove);
+    EXPECT_FALSE(asked);
+    EXPECT_TRUE(plat::path::exists(to + "/.move-doc1's3"));
+    EXPECT_TRUE(plat::path::exists(from + "/.moving-doc2's5"));
+  }
+  EXPECT_FALSE(plat::path::exists(to + "/.move-doc1's3"));
+  EXPECT_FALSE(plat::path::exists(from + "/.moving-doc2's5"));
+  EXPECT_TRUE(plat::path::exists(source.record));
 }
 
 }  // namespace

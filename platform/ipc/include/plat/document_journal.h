@@ -56,15 +56,55 @@ class PLAT_EXPORT DocumentJournal {
   bool own_ = false, kept_ = false;
 };
 
+// A document moved from one folder into another: copied there whole
+// under the copy's new-document journal, then removed at its source.
+// Begun once the copy is whole and before the copy's journal ends; from
+// that end until this one's, the move counts as done, and a crash leaves
+// the source for the next recovery to remove.  Kept beside the copy's
+// journal (".move-<copy stem>", a folder made whole under a working name):
+// its owner, both documents' directories, stems and records, `source` (the
+// caller's one-line words for the source, given back to `EndMove`) and
+// hard links to both records, by which the recovery knows that each is
+// still the same document.  The source's directory gets
+// ".moving-<source stem>" naming the copy's, so that the recovery of
+// either folder ends the move.  Not kept where a link cannot be made (two
+// file systems): the move then goes on as an unjournaled copy and removal.
+class PLAT_EXPORT DocumentMove {
+ public:
+  // One end of the move: a directory, a record stem, the record's path.
+  struct End {
+    std::string folder, stem, record;
+  };
+  DocumentMove(const End& copy, const End& source, const std::string& words);
+  // Ends the move: the source is gone, or the move was given up.
+  ~DocumentMove();
+  DocumentMove(const DocumentMove&) = delete;
+  DocumentMove& operator=(const DocumentMove&) = delete;
+
+  bool kept() const { return kept_; }
+
+ private:
+  std::string path_, pointer_;
+  bool kept_ = false;
+};
+
 // Puts back every document of the folder's directory that a journal of a
 // process no longer running on this computer names, and removes the
 // journals (and the page folders a new page order left); `dropNumber`
 // takes a new document's number out of the list of the folder that the
 // journal's record stem names (several folders may share a directory).
+// First each move whose copy or source is in the directory is ended: when
+// its copy is whole and its source is the document it moved (or already
+// gone), `endMove` removes the source (false: it could not, and the move
+// waits for the next recovery); otherwise both stay where they are and a
+// half-made copy goes with its own journal.  Without `endMove` moves are
+// left alone.
 // Temporary files a write beside its target left ("~tif0000002A.tmp",
 // ".x.cfg.0000002A.tmp") go once no write touched them for a quarter of an
 // hour.  The number of documents put back.
 using DropNumber = std::function<void(uint32_t document, const std::string& stem)>;
-PLAT_EXPORT uint32_t recoverDocumentJournals(const std::string& folder, const DropNumber& dropNumber);
+using EndMove = std::function<bool(const std::string& source)>;
+PLAT_EXPORT uint32_t recoverDocumentJournals(const std::string& folder, const DropNumber& dropNumber,
+                                             const EndMove& endMove = {});
 
 }  // namespace plat
