@@ -575,6 +575,31 @@ Status createTemp(const std::string& folder, const std::string& prefix, std::str
   return Status::AlreadyExists;
 }
 
+int createUnnamed(const std::string& folder, mode_t mode, bool& unsupported) {
+  unsupported = ::access("/proc/self/fd", X_OK) != 0;
+  if (unsupported) return -1;
+  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
+  unsupported = fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL);
+  return fd;
+}
+
+Status nameUnnamed(int fd, const std::string& folder, const std::string& prefix, std::string& path) {
+  std::string base = folder.empty() ? "." : folder;
+  if (base.back() != '/') base += '/';
+  const std::string self = unnamedPath(fd);
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    char digits[9];
+    std::snprintf(digits, sizeof digits, "%08X", tempSerial());
+    std::string candidate = base + prefix + digits + ".tmp";
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      path = std::move(candidate);
+      return Status::Ok;
+    }
+    if (errno != EEXIST) return statusFromErrno(errno);
+  }
+  return Status::AlreadyExists;
+}
+
 Status replace(const std::string& from, const std::string& to) {
   crashPoint();
   if (::rename(from.c_str(), to.c_str()) == 0) {

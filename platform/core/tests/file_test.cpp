@@ -372,6 +372,35 @@ TEST_F(FileTest, TemporaryFilesAreNewUniqueAndPrivate) {
   EXPECT_EQ(pf::createTemp(rootPath("absent"), "x", p1, a), Status::NotFound);
 }
 
+TEST_F(FileTest, AnUnnamedFileLeavesNothingUntilNamedLikeATemporary) {
+  const std::string folder = rootPath("unnamed");
+  std::filesystem::create_directories(folder);
+  bool unsupported = true;
+  const int fd = pf::createUnnamed(folder, 0640, unsupported);
+  if (fd < 0 && unsupported) GTEST_SKIP() << "no unnamed files on this file system";
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::write(fd, "page", 4), 4);
+  EXPECT_TRUE(std::filesystem::is_empty(folder));
+  std::string named;
+  ASSERT_EQ(pf::nameUnnamed(fd, folder, ".doc.", named), Status::Ok);
+  ::close(fd);
+  const std::string leaf = std::filesystem::path(named).filename();
+  EXPECT_EQ(std::filesystem::path(named).parent_path(), folder);
+  EXPECT_EQ(leaf.size(), 5u + 8 + 4);
+  EXPECT_EQ(leaf.substr(0, 5), ".doc.");
+  EXPECT_EQ(leaf.substr(13), ".tmp");
+  EXPECT_EQ(pf::replacementTarget(leaf), "doc");
+  std::vector<uint8_t> bytes;
+  ASSERT_EQ(pf::readWhole(named, bytes), Status::Ok);
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "page");
+  struct stat st;
+  ASSERT_EQ(::stat(named.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  // A folder that is not there: no file, and not for want of support.
+  EXPECT_LT(pf::createUnnamed(rootPath("absent"), 0600, unsupported), 0);
+  EXPECT_FALSE(unsupported);
+}
+
 TEST_F(FileTest, ReplaceAndRenameRules) {
   const std::string target = rootPath("book.tfb");
   ASSERT_TRUE(testkit::writeFile(target, "old"));

@@ -5,15 +5,12 @@
 
 #include <plat/file.h>
 
-#include <fcntl.h>
 #include <unistd.h>
 #include <zlib.h>
 
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <map>
-#include <random>
 #include <vector>
 
 namespace plat::pdf {
@@ -179,14 +176,12 @@ namespace {
 // (".NAME.<8 hex digits>.tmp"), removed when the document is discarded.
 bool openBuilding(const std::string& folder, const std::string& leaf, plat::file::File& file, std::string& temp) {
   temp.clear();
-  if (::access("/proc/self/fd", X_OK) == 0) {
-    const int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0644);
-    if (fd >= 0) {
-      const plat::file::Status s = file.open("/proc/self/fd/" + std::to_string(fd), plat::file::kReadWrite,
-                                             plat::file::kShareNone, plat::file::Create::OpenExisting);
-      ::close(fd);
-      if (s == plat::file::Status::Ok) return true;
-    }
+  bool unsupported = false;
+  if (const int fd = plat::file::createUnnamed(folder, 0644, unsupported); fd >= 0) {
+    const plat::file::Status s = file.open(plat::file::unnamedPath(fd), plat::file::kReadWrite,
+                                           plat::file::kShareNone, plat::file::Create::OpenExisting);
+    ::close(fd);
+    if (s == plat::file::Status::Ok) return true;
   }
   return plat::file::createTemp(folder, "." + leaf + ".", temp, file, 0644) == plat::file::Status::Ok;
 }
@@ -194,19 +189,7 @@ bool openBuilding(const std::string& folder, const std::string& leaf, plat::file
 // A name for the unnamed file beside the target, in the named file's
 // pattern, for the moment of its move.
 bool nameBuilding(const std::string& folder, const std::string& leaf, const plat::file::File& file, std::string& temp) {
-  const std::string self = "/proc/self/fd/" + std::to_string(file.fd());
-  thread_local std::minstd_rand pick(std::random_device{}());
-  for (int tries = 0; tries < 100; ++tries) {
-    char digits[9];
-    std::snprintf(digits, sizeof digits, "%08X", static_cast<unsigned>(pick()));
-    std::string name = folder + "/." + leaf + "." + digits + ".tmp";
-    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-      temp = std::move(name);
-      return true;
-    }
-    if (errno != EEXIST) return false;
-  }
-  return false;
+  return plat::file::nameUnnamed(file.fd(), folder, "." + leaf + ".", temp) == plat::file::Status::Ok;
 }
 
 }  // namespace

@@ -2,10 +2,7 @@
 
 #include <plat/file.h>
 
-#include <cerrno>
-#include <cstdio>
 #include <fcntl.h>
-#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -33,14 +30,7 @@ std::string folderOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// A name beside `target` that no file has: `target` and six letters.
-std::string freshName(const std::string& target) {
-  static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-  thread_local std::minstd_rand pick(std::random_device{}());
-  std::string name = target + ".";
-  for (int k = 0; k < 6; ++k) name += kLetters[pick() % (sizeof kLetters - 1)];
-  return name;
-}
+std::string leafOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
 }  // namespace
 
@@ -49,13 +39,11 @@ PartFile::~PartFile() { remove(); }
 bool PartFile::create(const std::string& target) {
   target_ = target;
   // A file without a name in the target's folder: a process that ends
-  // before the page is whole leaves nothing behind.  It takes its name
-  // through /proc, so without /proc the file is named from the start.
-  if (::access("/proc/self/fd", X_OK) == 0) {
-    fd_ = ::open(folderOf(target).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0644);
-    if (fd_ >= 0) return true;
-    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return false;
-  }
+  // before the page is whole leaves nothing behind.
+  bool unsupported = false;
+  fd_ = plat::file::createUnnamed(folderOf(target), 0644, unsupported);
+  if (fd_ >= 0) return true;
+  if (!unsupported) return false;
   // A file system without such files: a named one beside the target.
   std::string name = target + ".XXXXXX";
   fd_ = ::mkostemp(name.data(), O_CLOEXEC);
@@ -67,16 +55,7 @@ bool PartFile::create(const std::string& target) {
 
 // The unnamed file takes a fresh name beside the target.
 bool PartFile::name() {
-  const std::string self = "/proc/self/fd/" + std::to_string(fd_);
-  for (int tries = 0; tries < 100; ++tries) {
-    std::string name = freshName(target_);
-    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-      part_ = std::move(name);
-      return true;
-    }
-    if (errno != EEXIST) return false;
-  }
-  return false;
+  return plat::file::nameUnnamed(fd_, folderOf(target_), leafOf(target_) + ".", part_) == plat::file::Status::Ok;
 }
 
 bool PartFile::commit() {

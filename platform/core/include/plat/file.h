@@ -196,6 +196,18 @@ inline Status appendTo(const std::string& path, std::string_view text, mode_t mo
 PLAT_EXPORT Status createTemp(const std::string& folder, const std::string& prefix, std::string& path, File& out,
                               mode_t mode = 0600);
 
+// A new, empty file in `folder` that has no name until nameUnnamed gives it
+// one: a process that ends before that leaves nothing in the folder.  The
+// open descriptor (others open it by unnamedPath), or -1: then `unsupported`
+// says the file system, or a missing /proc through which such a file is
+// named, cannot make one, and the caller names its file from the start.
+PLAT_EXPORT int createUnnamed(const std::string& folder, mode_t mode, bool& unsupported);
+inline std::string unnamedPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+// Gives the unnamed file `fd` a fresh name in `folder`, made as createTemp
+// makes its names (`prefix`, eight hexadecimal digits, ".tmp"); `path`
+// gets it.  The descriptor stays open.
+PLAT_EXPORT Status nameUnnamed(int fd, const std::string& folder, const std::string& prefix, std::string& path);
+
 // Syncs the folder itself, so that the entries made, moved or removed in it
 // are on the disk.
 PLAT_EXPORT Status syncFolder(const std::string& folder);
