@@ -9,10 +9,12 @@
 #include <plat/ui/message_box.h>
 
 #include <QApplication>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QMetaObject>
 #include <QPointer>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <QWidget>
 
 #include <fcntl.h>
@@ -209,6 +211,18 @@ Application::Application(int& argc, char** argv, ProgramInfo info)
     g_messagesBeforeStart = qInstallMessageHandler(startMessages);
     app_ = std::make_unique<QApplication>(argc, argv);
     qInstallMessageHandler(g_messagesBeforeStart);
+    // A machine without a single font shows every text as empty boxes and
+    // says nothing; the user reads why once the first loop runs (the first
+    // window's texts have found their font by then).  Fontconfig's aliases
+    // ("Sans Serif", ...) stay listed without fonts, but the application's
+    // font then resolves to no family.
+    QTimer::singleShot(0, [name = info_.name] {
+      if (QFontInfo(QGuiApplication::font()).family().isEmpty())
+        std::fprintf(stderr,
+                     "%s: no fonts are installed, so its windows show no readable text. Install a font package "
+                     "(fonts-dejavu-core), then start it again.\n",
+                     name.c_str());
+    });
   }
   static const bool filtered = [] {
     if (QGuiApplication::platformName() == QLatin1String("offscreen"))

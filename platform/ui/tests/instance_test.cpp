@@ -293,3 +293,24 @@ TEST(Application, AStartWithoutADisplayEndsWithItsReason) {
     EXPECT_EQ(err.find("Reinstalling"), std::string::npos) << err;
   }
 }
+
+// On a machine without fonts the program says why its texts cannot be read.
+TEST(Application, AStartWithoutFontsSaysSo) {
+  testkit::TempRoot root;
+  testkit::qtApp();
+  const std::string conf = root.at("no-fonts.conf");
+  const std::string text = "<?xml version=\"1.0\"?><fontconfig><cachedir>" + root.at("fc") + "</cachedir></fontconfig>\n";
+  ASSERT_EQ(plat::file::replaceContent(conf, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size())),
+            plat::file::Status::Ok);
+  Helper first("handover", {{"FONTCONFIG_FILE", conf.c_str()}});
+  first.startFirst();
+  first.p.setReadChannel(QProcess::StandardError);
+  std::string err;
+  testkit::waitUntil([&] {
+    first.p.waitForReadyRead(100);
+    err += first.p.readAllStandardError().toStdString();
+    return err.find("no fonts are installed") != std::string::npos;
+  }, std::chrono::seconds(10));
+  EXPECT_NE(err.find("InstanceHelper: no fonts are installed, so its windows show no readable text."), std::string::npos)
+      << err;
+}
