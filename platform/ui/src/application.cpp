@@ -9,10 +9,12 @@
 #include <plat/ui/message_box.h>
 
 #include <QApplication>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QMetaObject>
 #include <QPointer>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <QWidget>
 
 #include <fcntl.h>
@@ -22,6 +24,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <thread>
@@ -76,6 +79,43 @@ void offscreenMessages(QtMsgType type, const QMessageLogContext& context, const 
   if (type == QtWarningMsg && text == QLatin1String("This plugin does not support propagateSizeHints()")) return;
   if (g_previousMessages) {
     g_previousMessages(type, context, text);
+  } else {
+    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
+  }
+}
+
+// While the Qt application is made: a window system that cannot be
+// reached (no DISPLAY, a display that does not answer) is a fatal message
+// of Qt's, which would end the program with SIGABRT and the advice to
+// reinstall it.  The user is told instead what is missing, and the program
+// ends with status 1.
+const char* g_startingProgram = "";
+QtMessageHandler g_messagesBeforeStart = nullptr;
+void startMessages(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (type == QtFatalMsg && text.contains(QLatin1String("platform plugin"))) {
+    const auto set = [](const char* name) {
+      const char* value = std::getenv(name);
+      return value && *value ? value : nullptr;
+    };
+    const char* platform = set("QT_QPA_PLATFORM");
+    const char* display = set("DISPLAY") ? set("DISPLAY") : set("WAYLAND_DISPLAY");
+    const bool desktop = !platform || std::strncmp(platform, "xcb", 3) == 0 || std::strncmp(platform, "wayland", 7) == 0;
+    if (desktop && !display) {
+      std::fprintf(stderr,
+                   "%s: no display to show its windows on: DISPLAY is not set. Start it in a desktop session, "
+                   "or set DISPLAY to the X display to use.\n",
+                   g_startingProgram);
+    } else if (desktop) {
+      std::fprintf(stderr, "%s: its windows cannot be shown: the display \"%s\" cannot be opened.\n", g_startingProgram,
+                   display);
+    } else {
+      std::fprintf(stderr, "%s: its windows cannot be shown: %s\n", g_startingProgram, qPrintable(text));
+    }
+    std::fflush(stderr);
+    std::_Exit(1);
+  }
+  if (g_messagesBeforeStart) {
+    g_messagesBeforeStart(type, context, text);
   } else {
     std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
   }
@@ -166,7 +206,24 @@ Application::Application(int& argc, char** argv, ProgramInfo info)
   }
   path::provideRuntimeFolder();  // before Qt looks for one
   // Tests make one Qt application for the whole process.
-  if (!QCoreApplication::instance()) app_ = std::make_unique<QApplication>(argc, argv);
+  if (!QCoreApplication::instance()) {
+    g_startingProgram = info_.name.c_str();
+    g_messagesBeforeStart = qInstallMessageHandler(startMessages);
+    app_ = std::make_unique<QApplication>(argc, argv);
+    qInstallMessageHandler(g_messagesBeforeStart);
+    // A machine without a single font shows every text as empty boxes and
+    // says nothing; the user reads why once the first loop runs (the first
+    // window's texts have found their font by then).  Fontconfig's aliases
+    // ("Sans Serif", ...) stay listed without fonts, but the application's
+    // font then resolves to no family.
+    QTimer::singleShot(0, [name = info_.name] {
+      if (QFontInfo(QGuiApplication::font()).family().isEmpty())
+        std::fprintf(stderr,
+                     "%s: no fonts are installed, so its windows show no readable text. Install a font package "
+                     "(fonts-dejavu-core), then start it again.\n",
+                     name.c_str());
+    });
+  }
   static const bool filtered = [] {
     if (QGuiApplication::platformName() == QLatin1String("offscreen"))
       g_previousMessages = qInstallMessageHandler(offscreenMessages);

@@ -208,12 +208,15 @@ std::optional<PrintChoice> printDialog(QWidget* parent, const PrintDialogRequest
   auto decision = script::detail::ask(script::Kind::Print, caption, request.selectionLabel, 0, printOffscreen());
   if (!decision.showForReal) return decision.print;
   // No printer to choose: the user is told so, rather than offered an
-  // empty list whose OK then fails.
+  // empty list whose OK then fails; a print service that does not answer
+  // is named, since adding a printer needs it running.
   if (spooler::printerNames().empty()) {
     script::detail::answered("");
     messageBox(parent,
-               "No printer is set up. Add a printer in the system's printer settings, then try again.", caption,
-               mb::Ok | mb::IconInformation);
+               spooler::printSystemRuns()
+                   ? "No printer is set up. Add a printer in the system's printer settings, then try again."
+                   : "No printer can be reached: the print service (CUPS) does not answer. Start it, then try again.",
+               caption, mb::Ok | mb::IconInformation);
     return std::nullopt;
   }
   PrintDialog dlg(parent, request);

@@ -44,4 +44,6 @@ uint32_t devicePapers(std::string_view printer, std::vector<uint16_t>& ids, std:
 
 const spool::Paper* paperById(uint16_t id) { return calls() ? calls()->paperById(id) : nullptr; }
 
+bool printSystemRuns() { return calls() && calls()->printSystemRuns(); }
+
 }  // namespace plat::ui::spooler

@@ -17,5 +17,7 @@ uint32_t getDefaultPrinter(std::string& name);
 uint32_t documentProperties(std::string_view printer, spool::DevSettings& out);
 uint32_t devicePapers(std::string_view printer, std::vector<uint16_t>& ids, std::vector<spool::PaperSize>& sizes);
 const spool::Paper* paperById(uint16_t id);
+// True when the print service (CUPS) answers.
+bool printSystemRuns();
 
 }  // namespace plat::ui::spooler

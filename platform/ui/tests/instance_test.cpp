@@ -268,3 +268,49 @@ TEST(Application, NamesRelativeToTheStartFolderBecomeWhole) {
       << "existing names become whole; missing names, switches and a switch's data stay";
   EXPECT_EQ(app.commandLine(), pages + "/doc3.tif " + pages + "/doc3.tif missing.tif /X -s doc3.tif");
 }
+
+// A program started where its windows cannot be shown says so and ends
+// with status 1, not with Qt's abort and its advice to reinstall.
+TEST(Application, AStartWithoutADisplayEndsWithItsReason) {
+  testkit::qtApp();
+  struct Case {
+    const char* display;  // nullptr: not set
+    const char* says;
+  };
+  for (const Case& c : {Case{nullptr, "InstanceHelper: no display to show its windows on: DISPLAY is not set."},
+                        Case{":29997", "InstanceHelper: its windows cannot be shown: the display \":29997\" cannot be opened."}}) {
+    QProcess p;
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) e.remove(name);
+    if (c.display) e.insert("DISPLAY", c.display);
+    p.setProcessEnvironment(e);
+    p.start(INSTANCE_HELPER, {});
+    ASSERT_TRUE(p.waitForFinished(15000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << c.says;
+    EXPECT_EQ(p.exitCode(), 1) << c.says;
+    const std::string err = p.readAllStandardError().toStdString();
+    EXPECT_NE(err.find(c.says), std::string::npos) << err;
+    EXPECT_EQ(err.find("Reinstalling"), std::string::npos) << err;
+  }
+}
+
+// On a machine without fonts the program says why its texts cannot be read.
+TEST(Application, AStartWithoutFontsSaysSo) {
+  testkit::TempRoot root;
+  testkit::qtApp();
+  const std::string conf = root.at("no-fonts.conf");
+  const std::string text = "<?xml version=\"1.0\"?><fontconfig><cachedir>" + root.at("fc") + "</cachedir></fontconfig>\n";
+  ASSERT_EQ(plat::file::replaceContent(conf, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size())),
+            plat::file::Status::Ok);
+  Helper first("handover", {{"FONTCONFIG_FILE", conf.c_str()}});
+  first.startFirst();
+  first.p.setReadChannel(QProcess::StandardError);
+  std::string err;
+  testkit::waitUntil([&] {
+    first.p.waitForReadyRead(100);
+    err += first.p.readAllStandardError().toStdString();
+    return err.find("no fonts are installed") != std::string::npos;
+  }, std::chrono::seconds(10));
+  EXPECT_NE(err.find("InstanceHelper: no fonts are installed, so its windows show no readable text."), std::string::npos)
+      << err;
+}

@@ -5,7 +5,9 @@
 #include <plat/ui/message_box.h>
 #include <plat/ui/print_dialog.h>
 #include <plat/ui/script.h>
+#include <testkit/cupsd.h>
 #include <testkit/fixture.h>
+#include <testkit/ports.h>
 #include <testkit/qt_app.h>
 
 #include <QApplication>
@@ -15,6 +17,10 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTimer>
+
+#include <cups/cups.h>
+
+#include <cstdlib>
 
 namespace {
 
@@ -114,12 +120,26 @@ class NoPrinterTest : public testkit::SuiteRootTest {
   }
 };
 
-// With no printer set up the user reads so, and printing is cancelled.
-TEST_F(NoPrinterTest, TheUserIsToldThatNoPrinterIsSetUp) {
+// With no printer set up the user reads so, and printing is cancelled; a
+// print service that does not answer is named as the reason instead.
+TEST_F(NoPrinterTest, TheUserIsToldThatNoPrinterIsSetUpOrThatThePrintServiceDoesNotAnswer) {
+  {
+    testkit::Cupsd cupsd({}, root());
+    ASSERT_TRUE(cupsd.running()) << cupsd.failure();
+    script::Script s;
+    s.show().messageBox(id::Ok, "No printer is set up.");
+    EXPECT_FALSE(printDialog(nullptr, {}));
+    EXPECT_EQ(s.unanswered(), 0u);
+  }
+  const std::string silent = "127.0.0.1:" + std::to_string(testkit::freeLoopbackPort());
+  ::setenv("CUPS_SERVER", silent.c_str(), 1);
+  cupsSetServer(silent.c_str());
   script::Script s;
-  s.show().messageBox(id::Ok, "No printer is set up.");
+  s.show().messageBox(id::Ok, "No printer can be reached: the print service (CUPS) does not answer.");
   EXPECT_FALSE(printDialog(nullptr, {}));
   EXPECT_EQ(s.unanswered(), 0u);
+  ::unsetenv("CUPS_SERVER");
+  cupsSetServer(nullptr);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // says so and goes on; a later run makes the queue.
 #include "steps.h"
 
+#include <plat/process.h>
 #include <plat/spool_fax.h>
 
 #include <cups/cups.h>
@@ -16,6 +17,18 @@ bool cupsReachable(std::string& server) {
   if (http) httpClose(http);
   return http != nullptr;
 }
+
+namespace {
+
+// A server of this machine (its socket, the loopback), whose filters run
+// this machine's programs.
+bool serverOfThisMachine(const std::string& server) {
+  for (const char* local : {"/", "localhost", "127.", "[::1]", "::1"})
+    if (server.rfind(local, 0) == 0) return true;
+  return server.empty();
+}
+
+}  // namespace
 
 bool installFaxPrinter(const Options&, Installation& out) {
   std::string server;
@@ -33,6 +46,13 @@ bool installFaxPrinter(const Options&, Installation& out) {
   }
   out.report.push_back("Fax printer: \"" + out.faxPrinter + "\", the CUPS queue " +
                        plat::spool::faxPrinterQueue(out.faxPrinter) + " on " + server);
+  // What programs print reaches the queue as PDF, which the server's
+  // filters render with Ghostscript: without it every job fails in the
+  // queue ("Filter failed") after the program has printed it.
+  if (serverOfThisMachine(server) && plat::process::findProgram("gs").empty()) {
+    out.report.push_back("Fax printer: Ghostscript (gs) is not installed, so nothing printed to \"" +
+                         out.faxPrinter + "\" becomes fax pages; install the package ghostscript");
+  }
   return true;
 }
 

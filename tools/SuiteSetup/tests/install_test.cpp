@@ -330,4 +330,27 @@ TEST_F(InstallTest, ThePrintersAreQueuesOfTheReachableCupsServerAndItsAbsenceIsS
   EXPECT_NE(install().out.find("Firmware printer: \"Norvalent MFP\" (there already)"), std::string::npos);
 }
 
+// A fax printer on this machine's server without Ghostscript (no gs on
+// PATH) is made, and the installer says that nothing printed to it can
+// become pages.
+TEST_F(InstallTest, AFaxPrinterWithoutGhostscriptIsSaid) {
+  testkit::Cupsd cupsd(testkit::suiteBackends(), root());
+  ASSERT_TRUE(cupsd.running()) << cupsd.failure();
+  const char* ghostscript = "Ghostscript (gs) is not installed";
+  const testkit::ToolRun with = install();
+  ASSERT_TRUE(with.ok()) << with.err;
+  EXPECT_EQ(with.out.find(ghostscript), std::string::npos) << with.out;
+  const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  ASSERT_TRUE(plat::path::ensureFolder(rootPath("no-programs")));
+  ::setenv("PATH", rootPath("no-programs").c_str(), 1);
+  const testkit::ToolRun without = install();
+  ::setenv("PATH", path.c_str(), 1);
+  ASSERT_TRUE(without.ok()) << without.err;
+  EXPECT_NE(without.out.find("the CUPS queue Norvalent_Fax"), std::string::npos) << without.out;
+  EXPECT_NE(without.out.find(std::string("Fax printer: ") + ghostscript +
+                             ", so nothing printed to \"Norvalent Fax\" becomes fax pages; install the package ghostscript"),
+            std::string::npos)
+      << without.out;
+}
+
 }  // namespace
