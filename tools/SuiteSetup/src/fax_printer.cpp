@@ -11,8 +11,20 @@
 
 namespace suitesetup {
 
+namespace {
+
+// The server as the user named it: its socket's path, or its host and port.
+std::string serverName() {
+  std::string server = cupsServer();
+  if (server.empty() || server[0] == '/') return server;
+  if (server.find(':') != std::string::npos && server[0] != '[') server = "[" + server + "]";
+  return server + ":" + std::to_string(ippPort());
+}
+
+}  // namespace
+
 bool cupsReachable(std::string& server) {
-  server = cupsServer();
+  server = serverName();
   http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 3000, nullptr);
   if (http) httpClose(http);
   return http != nullptr;

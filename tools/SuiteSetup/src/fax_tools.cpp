@@ -80,7 +80,7 @@ bool installFaxTools(const Options&, Installation& out) {
   }
   if (!installCoverSheet(out)) return false;
   out.report.push_back("Fax tools: Dedid.cfg, the journals in " + out.outFolder + " and " + out.inFolder +
-                       ", the fax printer \"" + out.faxPrinter + "\", the journal refreshed every " +
+                       ", the fax printer's name \"" + out.faxPrinter + "\", the journal refreshed every " +
                        std::to_string(kJournalRefreshSeconds) + " s, pages opened in " + viewer);
   return true;
 }

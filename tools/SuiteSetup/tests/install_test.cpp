@@ -313,6 +313,10 @@ TEST_F(InstallTest, ThePrintersAreQueuesOfTheReachableCupsServerAndItsAbsenceIsS
   EXPECT_NE(without.out.find("the printer \"Norvalent MFP\" that the firmware wizard sends through is not made"),
             std::string::npos)
       << without.out;
+  // A server named by host and port is named so.
+  ::setenv("CUPS_SERVER", "127.0.0.1:1", 1);
+  const testkit::ToolRun atPort = install();
+  EXPECT_NE(atPort.out.find("no CUPS server is reachable (127.0.0.1:1)"), std::string::npos) << atPort.out;
   if (server.empty()) ::unsetenv("CUPS_SERVER");
   else ::setenv("CUPS_SERVER", server.c_str(), 1);
   // The firmware wizard's settings name the device's printer either way.
