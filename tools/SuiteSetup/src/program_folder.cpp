@@ -2,11 +2,13 @@
 // every program and library of the build's program folder, and a copy of
 // every other file (settings, label files, the fax database, pictures) in
 // folders of its own, so that what the programs write stays in the suite
-// root.  A copy already there is the user's and is kept.
+// root.  A copy already there is the user's and is kept (a label file
+// gains the texts it lacks).
 #include "steps.h"
 
 #include <plat/file.h>
 #include <plat/path.h>
+#include <plat/profile.h>
 
 #include <filesystem>
 #include <algorithm>
@@ -84,6 +86,20 @@ std::string copyWhole(const fs::path& from, const fs::path& to) {
   return s == plat::file::Status::Ok ? std::string() : plat::file::describe(s);
 }
 
+// The fax tools' label files, whose texts show "LOSS" where a key is
+// missing: a copy kept from an earlier installation gets the keys that the
+// installed build added since, and keeps every text it has.
+bool isLabelFile(const std::string& name) {
+  return name == "Language.ini" || name == "Language_Log.ini" || name == "CoverletLabel.ini";
+}
+
+void addMissingTexts(const fs::path& from, const fs::path& to) {
+  for (const std::string& section : plat::profile::sectionNames(from.string()))
+    for (const auto& [key, text] : plat::profile::sectionEntries(section, from.string()))
+      if (!plat::profile::value(section, key, to.string()))
+        plat::profile::writeString(section.c_str(), key.c_str(), text.c_str(), to.string());
+}
+
 // The temporary file of a copy that a stopped run left in `folder` (the
 // replacement of an entry of `from`) goes.
 void removeCutCopies(const fs::path& from, const fs::path& folder) {
@@ -148,7 +164,10 @@ bool placeEntries(const fs::path& from, const fs::path& folder, const Placing* t
       if (linking) failed = linking.message();
       ++counts.links;
     } else {
-      if (present && !linked) continue;
+      if (present && !linked) {
+        if (isLabelFile(name)) addMissingTexts(e.path(), to);
+        continue;
+      }
       fs::remove(to, ec);
       failed = copyWhole(e.path(), to);
       ++counts.copies;

@@ -164,8 +164,17 @@ TEST_F(InstallTest, ASecondRunChangesNothingAndARunOnAnOlderRootKeepsTheUsersDat
   reg::Key mfp;
   ASSERT_EQ(reg::Key::open(reg::Hive::LocalMachine, kMfp, mfp), reg::Result::Ok);
   mfp.setDword("Output Timer", 60);
+  // A label file kept from an earlier build: the user's wording of one
+  // text, and a text that build did not have yet.
+  const std::string labels = program("Language.ini");
+  ASSERT_TRUE(plat::profile::writeString("DedidLabelName", "Message6", "Add a recipient first.", labels));
+  ASSERT_TRUE(plat::profile::writeString("DedidLabelName", "Message77", nullptr, labels));
 
   ASSERT_TRUE(install().ok());
+  EXPECT_EQ(plat::profile::getText("DedidLabelName", "Message6", "", labels), "Add a recipient first.");
+  EXPECT_EQ(plat::profile::getText("DedidLabelName", "Message77", "LOSS", labels),
+            plat::profile::getText("DedidLabelName", "Message77", "", plat::path::join(testkit::buildProgramFolder(),
+                                                                                    "Language.ini")));
   EXPECT_EQ(rows(rootPath("c/Norvalent/In/RcvLogbook.mdb"), "SELECT COUNT(*) FROM Kept"), 0);
   EXPECT_EQ(rows(program("DeDid.mdb"), "SELECT COUNT(*) FROM datPhonebook WHERE name = 'Ada'"), 1);
   EXPECT_TRUE(fs::exists(document));
