@@ -6,6 +6,8 @@
 // refused and kept (the copy shows as not found), never deleted.
 #include <paperdesk/app.h>
 #include <paperdesk/dust_box.h>
+#include <paperdesk/paperdesk_view.h>
+#include <plat/document_journal.h>
 #include <plat/bytes.h>
 #include <plat/file.h>
 
@@ -163,6 +165,22 @@ DustDocumentNo numberOfDustFile(std::string_view name) {
   return 0;
 }
 
+// Every file of the copy `copy` (and its writes' temporary files).
+void removeDustFilesOf(const std::string& folder, DustDocumentNo copy) {
+  std::vector<std::string> names;
+  if (DIR* d = ::opendir(folder.c_str())) {
+    while (const dirent* e = ::readdir(d))
+      if (numberOfDustFile(e->d_name) == copy) names.emplace_back(e->d_name);
+    ::closedir(d);
+  }
+  for (const std::string& name : names) {
+    uint8_t attributes = 0;
+    if (fs::attributes(folder + name, attributes) == fs::Status::Ok && (attributes & fs::kAttrReadOnly))
+      fs::setAttributes(folder + name, attributes & ~fs::kAttrReadOnly);
+    fs::remove(folder + name);
+  }
+}
+
 }  // namespace
 
 void removeUnlistedDustFiles(const std::string& folder, const std::vector<DustDocumentNo>& listed) {
@@ -193,6 +211,21 @@ void removeUnlistedDustFiles(const std::string& folder, const std::vector<DustDo
       fs::remove(path);
     }
   }
+}
+
+void recoverDustBox() {
+  const std::string folder = theApp().dustboxPath();
+  if (folder.empty()) return;
+  CPaperdeskView store;
+  plat::recoverDocumentJournals(
+      folder,
+      [&folder](uint32_t copy, const std::string&) {
+        // The half-made copy's record and image files went with its
+        // journal; its attachments and its number go here.
+        removeDustCopyForGood(copy);
+        removeDustFilesOf(folder, copy);
+      },
+      [&store](const std::string& words) { return store.operations().RemoveMovedSource(words); });
 }
 
 bool removeDustCopyForGood(DustDocumentNo copy) {
