@@ -304,6 +304,7 @@ void InstallDustBox() {
   a.dustBoxUndo = [] { return withHiddenBox([](CDustBoxWnd& box) { return box.Undo(); }); };
   a.dustBoxEmpty = [] { return withHiddenBox([](CDustBoxWnd& box) { return box.EmptyDustBox(); }); };
   a.dustBoxDialog = [] { return OpenDustBoxDialog(theApp().mainWindow()); };
+  a.dustBoxRecover = recoverDustBox;
 }
 
 }  // namespace paperdesk
