@@ -95,7 +95,13 @@ int CDustBoxWnd::AddDustDocument(FolderNo folder, DocumentNo document, bool prog
   const int32_t V = m::systemMetric(m::SM_CXVSCROLL), H = m::systemMetric(m::SM_CYHSCROLL);
   if (extent_.right == 0) extent_.right = V;
   t->MoveControl(extent_.right, H / 2);
-  AddDustBoxInformation(number);
+  // An unlisted copy is not in the dust box: the document stays, and the
+  // user is asked as for any copy the box refuses.
+  if (!AddDustBoxInformation(number)) {
+    t->DeleteDustDocument(false, 0, 0);
+    addStatus_ = 1;
+    return 0;
+  }
   if (journal) {
     CFdrDocCtrl source;
     std::string path;

@@ -120,10 +120,10 @@ std::vector<DustDocumentNo> readList() {
   return numbers;
 }
 
-void writeList(const std::vector<DustDocumentNo>& numbers) {
-  if (theApp().dustboxPath().empty()) return;
-  // A failure keeps the old list; the operation goes on all the same.
-  fs::replaceContent(listPath(), encodeDustBoxList(numbers));
+bool writeList(const std::vector<DustDocumentNo>& numbers) {
+  if (theApp().dustboxPath().empty()) return false;
+  // A failure keeps the old list.
+  return fs::replaceContent(listPath(), encodeDustBoxList(numbers)) == fs::Status::Ok;
 }
 }  // namespace
 
@@ -249,8 +249,7 @@ int CDustBoxWnd::UpdateDustBoxInformation() {
 int CDustBoxWnd::AddDustBoxInformation(DustDocumentNo number) {
   auto numbers = readList();
   numbers.push_back(number);
-  writeList(numbers);
-  return 1;
+  return writeList(numbers) ? 1 : 0;
 }
 
 // --- the record ------------------------------------------------------------------------

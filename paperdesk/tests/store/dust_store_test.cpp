@@ -5,6 +5,7 @@
 // a restore of the chosen copies.
 #include <gtest/gtest.h>
 #include <plat/crash_point.h>
+#include <plat/document_journal.h>
 #include <plat/bytes.h>
 #include <plat/ui/beep.h>
 #include <plat/ui/message_box.h>
@@ -22,6 +23,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <optional>
 #include <sstream>
 
 #include "dust_dialogs.h"
@@ -472,6 +474,27 @@ TEST_F(DustTest, ARestoreKilledAtEachStepLeavesNoDocumentOrAWholeOne) {
   }
   for (const std::string& f : folders) sfs::remove_all(f + ".kept");
   box.DestroyWindow();
+}
+
+// A copy whose number cannot be listed (here the list's name is taken by
+// a folder) is refused and leaves nothing, so that the user is asked
+// before the document goes (before, it was reported kept, the document
+// was deleted and the unlisted copy swept away later).
+TEST_F(DustTest, ACopyThatCannotBeListedIsRefused) {
+  const auto d = makeDocument(3, "Invoice", 2);
+  namespace sfs = std::filesystem;
+  sfs::create_directories(dust() + "dustbox.cfg/held");
+  CDustBoxWnd box;
+  ASSERT_EQ(box.Create(0, 0, 0, 0, &frame()), 1);
+  std::optional<plat::DocumentMove> move;
+  EXPECT_EQ(box.AddDustDocument(3, d, false, 0, 0, &move), 0);
+  EXPECT_FALSE(move.has_value());
+  int left = 0;
+  for (const auto& e : sfs::directory_iterator(dust())) left += e.path().filename() != "dustbox.cfg";
+  EXPECT_EQ(left, 0);
+  EXPECT_EQ(factsOf(3, d).name, "Invoice");
+  box.DestroyWindow();
+  sfs::remove_all(dust() + "dustbox.cfg");
 }
 
 // A delete into the dust box killed at each step: the next open of the
