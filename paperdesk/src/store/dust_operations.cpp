@@ -79,10 +79,10 @@ int CDustBoxWnd::AddDustDocument(FolderNo folder, DocumentNo document, bool prog
   // A copy that is the first half of a move is made under its own journal:
   // a crash before it is listed and the move kept takes it away again.
   std::optional<plat::DocumentJournal> journal;
-  if (move && t->SetDustDocumentNo(number))
+  const bool numbered = t->SetDustDocumentNo(number) != 0;
+  if (numbered && move)
     journal.emplace(theApp().dustboxPath(), stem, plat::DocumentJournal::Kind::NewDocument, number);
-  if (!t->SetDustDocumentNo(number) || (journal && !journal->kept()) ||
-      !t->CreateDustDocument(folder, document, progress, start, end)) {
+  if (!numbered || (journal && !journal->kept()) || !t->CreateDustDocument(folder, document, progress, start, end)) {
     addStatus_ = 1;
     return 0;
   }
