@@ -92,7 +92,8 @@ void removeUnlistedDustFiles(const std::string& folder, const std::vector<DustDo
 // Ends what a crash left of a delete into the dust box: a copy whose own
 // journal is still there goes with its number; a whole copy's document
 // still in its folder is removed from there (plat::recoverDocumentJournals).
-void recoverDustBox();
+// The number of copies taken away.
+uint32_t recoverDustBox();
 // The dust copy deleted for good and its number taken out of the list,
 // without a dust box window (what a restore that a crash ended left);
 // false without a dust box folder.

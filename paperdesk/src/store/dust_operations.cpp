@@ -5,6 +5,7 @@
 #include <paperdesk/app.h>
 #include <paperdesk/dust_box.h>
 #include <paperdesk/fdr_doc_ctrl.h>
+#include <paperdesk/store_texts.h>
 #include <plat/document_journal.h>
 #include <plat/ui/cursors.h>
 #include <plat/ui/message_box.h>
@@ -310,7 +311,9 @@ void InstallDustBox() {
   a.dustBoxUndo = [] { return withHiddenBox([](CDustBoxWnd& box) { return box.Undo(); }); };
   a.dustBoxEmpty = [] { return withHiddenBox([](CDustBoxWnd& box) { return box.EmptyDustBox(); }); };
   a.dustBoxDialog = [] { return OpenDustBoxDialog(theApp().mainWindow()); };
-  a.dustBoxRecover = recoverDustBox;
+  // The start tells of copies taken away (their documents stayed in their
+  // folders) in the box that tells of the folders' recoveries.
+  a.dustBoxRecover = [] { tellRecoveredLater(theApp().mainWindow(), recoverDustBox(), 0); };
 }
 
 }  // namespace paperdesk

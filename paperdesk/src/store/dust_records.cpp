@@ -213,11 +213,11 @@ void removeUnlistedDustFiles(const std::string& folder, const std::vector<DustDo
   }
 }
 
-void recoverDustBox() {
+uint32_t recoverDustBox() {
   const std::string folder = theApp().dustboxPath();
-  if (folder.empty()) return;
+  if (folder.empty()) return 0;
   CPaperdeskView store;
-  plat::recoverDocumentJournals(
+  return plat::recoverDocumentJournals(
       folder,
       [&folder](uint32_t copy, const std::string&) {
         // The half-made copy's record and image files went with its

@@ -518,8 +518,10 @@ TEST_F(DustTest, ADeleteIntoTheDustBoxKilledAtEachStepLeavesTheDocumentInExactly
   };
   putBack("", ".kept");
   bool dustBoxFirst = true;
+  uint32_t copiesTakenAway = 0;
   const auto found = [&] {
     const auto openDustBox = [&] {
+      copiesTakenAway += paperdesk::recoverDustBox();
       CDustBoxWnd box;
       box.Create(0, 0, 0, 0, &frame());
       box.DestroyWindow();
@@ -568,7 +570,9 @@ TEST_F(DustTest, ADeleteIntoTheDustBoxKilledAtEachStepLeavesTheDocumentInExactly
   for (const bool first : {true, false}) {
     SCOPED_TRACE(first ? "the dust box opened first" : "the folder opened first");
     dustBoxFirst = first;
+    copiesTakenAway = 0;
     EXPECT_GT(testkit::expectNoneOrWholeAtEachStep(deleteIn, found, none, whole), 10);
+    EXPECT_GT(copiesTakenAway, 0u);  // counted for the start's box
   }
   putBack(".kept", "");
   for (const std::string& f : folders) sfs::remove_all(f + ".kept");
