@@ -370,6 +370,9 @@ class CPaperdeskApp {
   // none: 0): discarding and carrying out its undo step, emptying it (after
   // its question), and the Dust box dialog (its end code).
   std::function<int()> dustBoxCancelUndo, dustBoxUndo, dustBoxEmpty, dustBoxDialog;
+  // Ends what a crash left of a delete into the dust box and tells of it
+  // (the store's; run at the start, before a folder opens).
+  std::function<void()> dustBoxRecover;
   // The main window, the owner of the windows made for one operation.
   QWidget* mainWindow() const;
 

@@ -89,6 +89,11 @@ DustDocumentNo lowestFreeDustNumber(const std::vector<DustDocumentNo>& numbers);
 // touched any of them for a quarter of an hour: a crash while a copy was
 // made before its number was listed, or while one was deleted.
 void removeUnlistedDustFiles(const std::string& folder, const std::vector<DustDocumentNo>& listed);
+// Ends what a crash left of a delete into the dust box: a copy whose own
+// journal is still there goes with its number; a whole copy's document
+// still in its folder is removed from there (plat::recoverDocumentJournals).
+// The number of copies taken away.
+uint32_t recoverDustBox();
 // The dust copy deleted for good and its number taken out of the list,
 // without a dust box window (what a restore that a crash ended left);
 // false without a dust box folder.
@@ -298,7 +303,14 @@ class CDustBoxWnd {
   std::function<void(uint32_t message, DustDocumentNo number)> notifyParent;
 
   // --- the operations -------------------------------------------------------------
-  int AddDustDocument(FolderNo folder, DocumentNo document, bool progress, float start, float end);
+  // With `move`, the copy is the first half of a move into the dust box:
+  // it is made under its own journal, which ends once it is listed and the
+  // move's journal is kept; the caller removes the document from its
+  // folder, then resets the move.  A crash before that end takes the copy
+  // away again, one after it removes the document (the next open of the
+  // dust box or of the folder ends the move).
+  int AddDustDocument(FolderNo folder, DocumentNo document, bool progress, float start, float end,
+                      std::optional<plat::DocumentMove>* move = nullptr);
   // 0 Yes (delete for good), 1 All delete, 2 No (keep), 3 Cancel.
   int ConfirmDeleteOnAddError(bool several);
   int Undo();

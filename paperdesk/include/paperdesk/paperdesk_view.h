@@ -325,10 +325,12 @@ class CPaperdeskView {
   std::function<void(CFdrDocCtrl& tile)> tileRemoving;
 
   // The dust box's part of the delete-all, when there is a dust box: the
-  // copy of a document into it (false: refused), and the question asked
-  // when it refuses one (0 Yes, 1 All delete, 2 No, 3 Cancel).  None: no
-  // dust box, and every document is asked about.
-  std::function<bool(FolderNo, DocumentNo, float from, float to)> addToDustBox;
+  // copy of a document into it (false: refused; the move's journal kept
+  // until the document is removed), and the question asked when it
+  // refuses one (0 Yes, 1 All delete, 2 No, 3 Cancel).  None: no dust box,
+  // and every document is asked about.
+  std::function<bool(FolderNo, DocumentNo, float from, float to, std::optional<plat::DocumentMove>* move)>
+      addToDustBox;
   std::function<int(FolderNo, DocumentNo, bool several)> confirmDeleteOnAddError;
 
   // --- order, plane and scrolling of the open folder -----------------------------------

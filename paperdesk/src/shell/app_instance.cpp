@@ -119,6 +119,9 @@ int CPaperdeskApp::InitInstance(plat::ui::Application& program, PaneFactory* pan
   ParseStartRequest(line);
   frame->setWindowTitle(QString::fromStdString(settings().caption));
   VersionUpManagementFiles();
+  // A delete into the dust box that a crash ended is ended before any
+  // folder or the dust box's state is shown.
+  if (dustBoxRecover) dustBoxRecover();
   CreateSampleDocument();
   DestroySplash();
   frame->show();

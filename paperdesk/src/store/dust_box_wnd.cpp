@@ -165,6 +165,7 @@ int CDustBoxWnd::Create(int32_t left, int32_t top, int32_t right, int32_t bottom
   // operation: its tiles are the copies' numbers, their records read only
   // when the operation needs them, and no tile needs a window of its own.
   const bool seen = width > 0 && height > 0;
+  recoverDustBox();
   const std::vector<DustDocumentNo> listed = listNumbers();
   // What a crash left of a copy of an unlisted number goes before a new
   // copy may take the number.

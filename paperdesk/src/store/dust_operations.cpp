@@ -4,6 +4,8 @@
 // deleting the copies chosen in the Dust box dialog.
 #include <paperdesk/app.h>
 #include <paperdesk/dust_box.h>
+#include <paperdesk/fdr_doc_ctrl.h>
+#include <paperdesk/store_texts.h>
 #include <plat/document_journal.h>
 #include <plat/ui/cursors.h>
 #include <plat/ui/message_box.h>
@@ -16,6 +18,7 @@
 #include <cstring>
 #include <optional>
 
+#include "document_journal.h"
 #include "dust_dialogs.h"
 #include "store_app.h"
 
@@ -57,7 +60,8 @@ bool askYesNoBox(QWidget* owner, const std::string& text, const std::string& cap
 
 }  // namespace
 
-int CDustBoxWnd::AddDustDocument(FolderNo folder, DocumentNo document, bool progress, float start, float end) {
+int CDustBoxWnd::AddDustDocument(FolderNo folder, DocumentNo document, bool progress, float start, float end,
+                                 std::optional<plat::DocumentMove>* move) {
   addStatus_ = 0;
   addFolder_ = folder;
   addDocument_ = document;
@@ -72,7 +76,14 @@ int CDustBoxWnd::AddDustDocument(FolderNo folder, DocumentNo document, bool prog
   const plat::ui::CursorOverride wait(plat::ui::systemCursor(plat::ui::idc::Wait));
   auto t = std::make_unique<CDustDocCtrl>();
   const DustDocumentNo number = GetNewDustDocumentNo();
-  if (!t->SetDustDocumentNo(number) || !t->CreateDustDocument(folder, document, progress, start, end)) {
+  const std::string stem = "dustdoc" + std::to_string(number);
+  // A copy that is the first half of a move is made under its own journal:
+  // a crash before it is listed and the move kept takes it away again.
+  std::optional<plat::DocumentJournal> journal;
+  const bool numbered = t->SetDustDocumentNo(number) != 0;
+  if (numbered && move)
+    journal.emplace(theApp().dustboxPath(), stem, plat::DocumentJournal::Kind::NewDocument, number);
+  if (!numbered || (journal && !journal->kept()) || !t->CreateDustDocument(folder, document, progress, start, end)) {
     addStatus_ = 1;
     return 0;
   }
@@ -85,7 +96,21 @@ int CDustBoxWnd::AddDustDocument(FolderNo folder, DocumentNo document, bool prog
   const int32_t V = m::systemMetric(m::SM_CXVSCROLL), H = m::systemMetric(m::SM_CYHSCROLL);
   if (extent_.right == 0) extent_.right = V;
   t->MoveControl(extent_.right, H / 2);
-  AddDustBoxInformation(number);
+  // An unlisted copy is not in the dust box: the document stays, and the
+  // user is asked as for any copy the box refuses.
+  if (!AddDustBoxInformation(number)) {
+    t->DeleteDustDocument(false, 0, 0);
+    addStatus_ = 1;
+    return 0;
+  }
+  if (journal) {
+    CFdrDocCtrl source;
+    std::string path;
+    if (theApp().GetFolderPath(folder, &path) && source.SetFolder(folder, path) && source.SetDocumentNo(document))
+      move->emplace(plat::DocumentMove::End{theApp().dustboxPath(), stem, t->recordPath()}, moveEnd(source),
+                    movedFolderDocument(folder, document));
+    journal.reset();  // the copy is whole: from here a crash leaves the document for the recovery to remove
+  }
   extent_.right += t->width() + V;
   extent_.bottom = std::max(extent_.bottom, t->height() + 2 * (H / 2));
   tiles_.push_back(std::move(t));
@@ -286,6 +311,9 @@ void InstallDustBox() {
   a.dustBoxUndo = [] { return withHiddenBox([](CDustBoxWnd& box) { return box.Undo(); }); };
   a.dustBoxEmpty = [] { return withHiddenBox([](CDustBoxWnd& box) { return box.EmptyDustBox(); }); };
   a.dustBoxDialog = [] { return OpenDustBoxDialog(theApp().mainWindow()); };
+  // The start tells of copies taken away (their documents stayed in their
+  // folders) in the box that tells of the folders' recoveries.
+  a.dustBoxRecover = [] { tellRecoveredLater(theApp().mainWindow(), recoverDustBox(), 0); };
 }
 
 }  // namespace paperdesk

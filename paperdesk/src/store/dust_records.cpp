@@ -6,6 +6,8 @@
 // refused and kept (the copy shows as not found), never deleted.
 #include <paperdesk/app.h>
 #include <paperdesk/dust_box.h>
+#include <paperdesk/paperdesk_view.h>
+#include <plat/document_journal.h>
 #include <plat/bytes.h>
 #include <plat/file.h>
 
@@ -118,10 +120,10 @@ std::vector<DustDocumentNo> readList() {
   return numbers;
 }
 
-void writeList(const std::vector<DustDocumentNo>& numbers) {
-  if (theApp().dustboxPath().empty()) return;
-  // A failure keeps the old list; the operation goes on all the same.
-  fs::replaceContent(listPath(), encodeDustBoxList(numbers));
+bool writeList(const std::vector<DustDocumentNo>& numbers) {
+  if (theApp().dustboxPath().empty()) return false;
+  // A failure keeps the old list.
+  return fs::replaceContent(listPath(), encodeDustBoxList(numbers)) == fs::Status::Ok;
 }
 }  // namespace
 
@@ -163,6 +165,22 @@ DustDocumentNo numberOfDustFile(std::string_view name) {
   return 0;
 }
 
+// Every file of the copy `copy` (and its writes' temporary files).
+void removeDustFilesOf(const std::string& folder, DustDocumentNo copy) {
+  std::vector<std::string> names;
+  if (DIR* d = ::opendir(folder.c_str())) {
+    while (const dirent* e = ::readdir(d))
+      if (numberOfDustFile(e->d_name) == copy) names.emplace_back(e->d_name);
+    ::closedir(d);
+  }
+  for (const std::string& name : names) {
+    uint8_t attributes = 0;
+    if (fs::attributes(folder + name, attributes) == fs::Status::Ok && (attributes & fs::kAttrReadOnly))
+      fs::setAttributes(folder + name, attributes & ~fs::kAttrReadOnly);
+    fs::remove(folder + name);
+  }
+}
+
 }  // namespace
 
 void removeUnlistedDustFiles(const std::string& folder, const std::vector<DustDocumentNo>& listed) {
@@ -195,6 +213,21 @@ void removeUnlistedDustFiles(const std::string& folder, const std::vector<DustDo
   }
 }
 
+uint32_t recoverDustBox() {
+  const std::string folder = theApp().dustboxPath();
+  if (folder.empty()) return 0;
+  CPaperdeskView store;
+  return plat::recoverDocumentJournals(
+      folder,
+      [&folder](uint32_t copy, const std::string&) {
+        // The half-made copy's record and image files went with its
+        // journal; its attachments and its number go here.
+        removeDustCopyForGood(copy);
+        removeDustFilesOf(folder, copy);
+      },
+      [&store](const std::string& words) { return store.operations().RemoveMovedSource(words); });
+}
+
 bool removeDustCopyForGood(DustDocumentNo copy) {
   CDustDocCtrl t;
   if (!t.SetDustDocumentNo(copy)) return false;
@@ -216,8 +249,7 @@ int CDustBoxWnd::UpdateDustBoxInformation() {
 int CDustBoxWnd::AddDustBoxInformation(DustDocumentNo number) {
   auto numbers = readList();
   numbers.push_back(number);
-  writeList(numbers);
-  return 1;
+  return writeList(numbers) ? 1 : 0;
 }
 
 // --- the record ------------------------------------------------------------------------

@@ -118,11 +118,13 @@ int AnyFolderDocuments::DeleteAllFolderDocumentInSpecificFolder(FolderNo folder,
     Reached r;
     if (reach(folder, d, r) && !refusesInUse(*r.tile)) {
       bool remove = true;
+      // Kept from the copy into the dust box until the document is removed.
+      std::optional<plat::DocumentMove> move;
       if (toDustBox && !allDelete) {
         // Nothing is deleted for good without the user's consent: a
         // document the dust box refuses (or without a dust box) is asked about.
-        const bool kept = view_.addToDustBox &&
-                          view_.addToDustBox(folder, d, progress.position(), progress.position() + progress.step());
+        const bool kept = view_.addToDustBox && view_.addToDustBox(folder, d, progress.position(),
+                                                                   progress.position() + progress.step(), &move);
         if (!kept) {
           const int answer =
               view_.confirmDeleteOnAddError ? view_.confirmDeleteOnAddError(folder, d, list.size() >= 2) : 2;

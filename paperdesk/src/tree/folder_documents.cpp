@@ -29,8 +29,8 @@ class StoreFolderDocuments : public FolderDocuments {
     CPaperdeskApp& app = CPaperdeskApp::current();
     auto box = std::make_unique<CDustBoxWnd>();
     box->Create(0, 0, 0, 0, app.mainWindow());
-    store_.addToDustBox = [&box](FolderNo f, DocumentNo d, float, float) {
-      return box->AddDustDocument(f, d, false, 0, 0) != 0;
+    store_.addToDustBox = [&box](FolderNo f, DocumentNo d, float, float, std::optional<plat::DocumentMove>* move) {
+      return box->AddDustDocument(f, d, false, 0, 0, move) != 0;
     };
     store_.confirmDeleteOnAddError = [&box](FolderNo, DocumentNo, bool several) {
       return box->ConfirmDeleteOnAddError(several);

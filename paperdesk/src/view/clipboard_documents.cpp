@@ -8,6 +8,7 @@
 // than being deleted.
 #include <paperdesk/app.h>
 #include <paperdesk/dust_box.h>
+#include <plat/document_journal.h>
 #include <plat/ui/cursors.h>
 
 #include <QClipboard>
@@ -15,6 +16,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 #include "clipboard_documents.h"
 #include "delay_copy.h"
@@ -102,7 +104,8 @@ int DocumentClipboard::CompleteClipboardCut() {
   int moved = 0;
   for (ClipboardEntry* entry : taken) {
     entry->reserved = 1;  // handled once, whatever comes of it
-    if (!box->AddDustDocument(entry->folder, entry->document, false, 0, 0)) {
+    std::optional<plat::DocumentMove> move;  // kept until the document is removed
+    if (!box->AddDustDocument(entry->folder, entry->document, false, 0, 0, &move)) {
       app.WriteLog("CompleteClipboardCut", "the dust box refused a cut document: it stays");
       continue;
     }

@@ -228,9 +228,11 @@ int DocumentCommands::deleteDocuments(const std::vector<DocumentNo>& documents, 
     if (cancelled) break;
     if (usableTile(pane_, d)) {
       bool remove = true;
+      // Kept from the copy into the dust box until the document is removed.
+      std::optional<plat::DocumentMove> move;
       if (box && !allDelete &&
           !box->AddDustDocument(pane_.store.openFolder, d, start != end, progress.position(),
-                                progress.position() + progress.step())) {
+                                progress.position() + progress.step(), &move)) {
         const int answer = box->ConfirmDeleteOnAddError(several);  // 0 Yes, 1 All delete, 2 No, 3 Cancel
         allDelete = answer == 1;
         remove = answer == 0 || answer == 1;

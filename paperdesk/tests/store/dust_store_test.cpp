@@ -4,6 +4,8 @@
 // documents of attachments only), through Undo of a deletion and through
 // a restore of the chosen copies.
 #include <gtest/gtest.h>
+#include <plat/crash_point.h>
+#include <plat/document_journal.h>
 #include <plat/bytes.h>
 #include <plat/ui/beep.h>
 #include <plat/ui/message_box.h>
@@ -21,6 +23,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <optional>
 #include <sstream>
 
 #include "dust_dialogs.h"
@@ -471,6 +474,108 @@ TEST_F(DustTest, ARestoreKilledAtEachStepLeavesNoDocumentOrAWholeOne) {
   }
   for (const std::string& f : folders) sfs::remove_all(f + ".kept");
   box.DestroyWindow();
+}
+
+// A copy whose number cannot be listed (here the list's name is taken by
+// a folder) is refused and leaves nothing, so that the user is asked
+// before the document goes (before, it was reported kept, the document
+// was deleted and the unlisted copy swept away later).
+TEST_F(DustTest, ACopyThatCannotBeListedIsRefused) {
+  const auto d = makeDocument(3, "Invoice", 2);
+  namespace sfs = std::filesystem;
+  sfs::create_directories(dust() + "dustbox.cfg/held");
+  CDustBoxWnd box;
+  ASSERT_EQ(box.Create(0, 0, 0, 0, &frame()), 1);
+  std::optional<plat::DocumentMove> move;
+  EXPECT_EQ(box.AddDustDocument(3, d, false, 0, 0, &move), 0);
+  EXPECT_FALSE(move.has_value());
+  int left = 0;
+  for (const auto& e : sfs::directory_iterator(dust())) left += e.path().filename() != "dustbox.cfg";
+  EXPECT_EQ(left, 0);
+  EXPECT_EQ(factsOf(3, d).name, "Invoice");
+  box.DestroyWindow();
+  sfs::remove_all(dust() + "dustbox.cfg");
+}
+
+// A delete into the dust box killed at each step: the next open of the
+// dust box and of the folder, in either order, finds the document whole in
+// exactly one of them (before, a kill after the copy was listed left it in
+// both), and no journal.
+TEST_F(DustTest, ADeleteIntoTheDustBoxKilledAtEachStepLeavesTheDocumentInExactlyOnePlace) {
+  const FolderNo bills = 3;
+  makeDocument(bills, "Invoice", 3, {{2, "plan.doc", "PLAN"}});
+  namespace sfs = std::filesystem;
+  const auto withoutSlash = [](std::string p) {
+    while (p.size() > 1 && p.back() == '/') p.pop_back();
+    return p;
+  };
+  const std::vector<std::string> folders{withoutSlash(dirOf(bills)), withoutSlash(dust())};
+  const auto putBack = [&](const std::string& from, const std::string& to) {
+    for (const std::string& f : folders) {
+      sfs::remove_all(f + to);
+      sfs::copy(f + from, f + to, sfs::copy_options::recursive);
+    }
+  };
+  putBack("", ".kept");
+  bool dustBoxFirst = true;
+  uint32_t copiesTakenAway = 0;
+  const auto found = [&] {
+    const auto openDustBox = [&] {
+      copiesTakenAway += paperdesk::recoverDustBox();
+      CDustBoxWnd box;
+      box.Create(0, 0, 0, 0, &frame());
+      box.DestroyWindow();
+    };
+    if (dustBoxFirst) openDustBox();
+    paperdesk::CPaperdeskView().RecoverDocuments(bills);
+    if (!dustBoxFirst) openDustBox();
+    std::ostringstream out;
+    for (const paperdesk::DocumentNo n : documentsOf(bills)) {
+      const Facts f = factsOf(bills, n);
+      out << "document " << f.name << " pages " << f.pages;
+      for (const std::string& a : f.attachments) out << " " << a;
+      out << "\n";
+    }
+    for (const std::string& f : folders) {
+      std::vector<std::string> names;
+      for (const auto& e : sfs::directory_iterator(f)) {
+        const std::string name = e.path().filename().string();
+        if (name != "dustbox.cfg" && !(name.starts_with(".") && name.ends_with(".tmp"))) names.push_back(name);
+      }
+      std::sort(names.begin(), names.end());
+      for (const std::string& name : names) out << " " << name;
+      out << "\n";
+    }
+    out << "in the dust box " << CDustBoxWnd().GetNumberOfDustDocument() << "\n";
+    return out.str();
+  };
+  const std::string none = found();
+  ASSERT_TRUE(none.starts_with("document Invoice pages 3 2:plan.doc=PLAN\n")) << none;
+  ASSERT_TRUE(none.ends_with("\n\nin the dust box 0\n")) << none;
+  const auto deleteIn = [&](int step) {
+    putBack(".kept", "");
+    return testkit::inChildProcess([&] {
+      frame().setUpdatesEnabled(false);
+      if (step) ::setenv("NORVALENT_CRASH_AT", std::to_string(step).c_str(), 1);
+      plat::crashCountFromHere();  // every file step of the delete counts, journaled or not
+      return paperdesk::tree::makeStoreFolderDocuments()->DeleteAllFolderDocumentInSpecificFolder(bills, 1, 0, 0) == 1
+                 ? 0
+                 : 4;
+    });
+  };
+  ASSERT_EQ(deleteIn(0), 0);
+  const std::string whole = found();
+  ASSERT_EQ(whole.find("document "), std::string::npos) << whole;  // none left in the folder
+  ASSERT_TRUE(whole.ends_with(" org1.00001.doc org1.cfg\nin the dust box 1\n")) << whole;
+  for (const bool first : {true, false}) {
+    SCOPED_TRACE(first ? "the dust box opened first" : "the folder opened first");
+    dustBoxFirst = first;
+    copiesTakenAway = 0;
+    EXPECT_GT(testkit::expectNoneOrWholeAtEachStep(deleteIn, found, none, whole), 10);
+    EXPECT_GT(copiesTakenAway, 0u);  // counted for the start's box
+  }
+  putBack(".kept", "");
+  for (const std::string& f : folders) sfs::remove_all(f + ".kept");
 }
 
 }  // namespace

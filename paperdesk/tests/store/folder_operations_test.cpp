@@ -150,7 +150,7 @@ TEST_F(FolderOperations, DeletingAllIntoTheDustBoxNeverDeletesWithoutConsent) {
   for (const FolderNo f : {kFolder, kClosed}) {
     const DocumentNo d1 = add(f, "One", 1), d2 = add(f, "Two", 1), d3 = add(f, "Three", 1);
     std::vector<DocumentNo> asked;
-    view().addToDustBox = [](FolderNo, DocumentNo, float, float) { return false; };  // full
+    view().addToDustBox = [](FolderNo, DocumentNo, float, float, auto*) { return false; };  // full
     view().confirmDeleteOnAddError = [&](FolderNo, DocumentNo d, bool several) {
       EXPECT_TRUE(several);
       asked.push_back(d);
