@@ -35,6 +35,21 @@ namespace {
 using paperdesk::CDustBoxWnd;
 using paperdesk::CDustDocCtrl;
 
+std::string withoutSlash(std::string p) {
+  while (p.size() > 1 && p.back() == '/') p.pop_back();
+  return p;
+}
+
+// Each folder `<f><from>` copied whole to `<f><to>`, replacing what is
+// there: the crash tests keep a folder's state and put it back.
+void copyFolders(const std::vector<std::string>& folders, const std::string& from, const std::string& to) {
+  namespace sfs = std::filesystem;
+  for (const std::string& f : folders) {
+    sfs::remove_all(f + to);
+    sfs::copy(f + from, f + to, sfs::copy_options::recursive);
+  }
+}
+
 TEST(DustBoxBytes, ListReadsByItsCountAndWritesWhole) {
   struct Case {
     std::vector<uint8_t> bytes;
@@ -395,17 +410,8 @@ TEST_F(DustTest, ARestoreKilledAtEachStepLeavesNoDocumentOrAWholeOne) {
   paperdesk::CPaperdeskView().DeleteFolderDocumentToFolderDocumentInformation(bills, d);
 
   namespace sfs = std::filesystem;
-  const auto withoutSlash = [](std::string p) {
-    while (p.size() > 1 && p.back() == '/') p.pop_back();
-    return p;
-  };
   const std::vector<std::string> folders{withoutSlash(dirOf(bills)), withoutSlash(dust())};
-  const auto putBack = [&](const std::string& from, const std::string& to) {
-    for (size_t i = 0; i < folders.size(); ++i) {
-      sfs::remove_all(folders[i] + to);
-      sfs::copy(folders[i] + from, folders[i] + to, sfs::copy_options::recursive);
-    }
-  };
+  const auto putBack = [&](const std::string& from, const std::string& to) { copyFolders(folders, from, to); };
   putBack("", ".kept");
   // What the folder's next open finds: each listed document as a user
   // compares it, then the names of the folder's document files and of
@@ -505,17 +511,8 @@ TEST_F(DustTest, ADeleteIntoTheDustBoxKilledAtEachStepLeavesTheDocumentInExactly
   const FolderNo bills = 3;
   makeDocument(bills, "Invoice", 3, {{2, "plan.doc", "PLAN"}});
   namespace sfs = std::filesystem;
-  const auto withoutSlash = [](std::string p) {
-    while (p.size() > 1 && p.back() == '/') p.pop_back();
-    return p;
-  };
   const std::vector<std::string> folders{withoutSlash(dirOf(bills)), withoutSlash(dust())};
-  const auto putBack = [&](const std::string& from, const std::string& to) {
-    for (const std::string& f : folders) {
-      sfs::remove_all(f + to);
-      sfs::copy(f + from, f + to, sfs::copy_options::recursive);
-    }
-  };
+  const auto putBack = [&](const std::string& from, const std::string& to) { copyFolders(folders, from, to); };
   putBack("", ".kept");
   bool dustBoxFirst = true;
   uint32_t copiesTakenAway = 0;
