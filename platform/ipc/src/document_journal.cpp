@@ -3,6 +3,7 @@
 #include "plat/crash_point.h"
 #include "plat/file.h"
 #include "plat/process.h"
+#include "runtime.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -136,36 +137,11 @@ bool writeJournalFile(const std::string& path, const std::string& text) {
   return f.close() == fs::Status::Ok && written;
 }
 
-// The start of process `pid` in clock ticks after boot and whether it has
-// ended (a zombie its parent has not reaped yet); false when there is no
-// such process.
-bool processStart(pid_t pid, unsigned long long& start, bool& ended) {
-  // A /proc file tells no size: read until its end.
-  const int fd = ::open(("/proc/" + std::to_string(pid) + "/stat").c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  std::string stat;
-  char chunk[512];
-  for (ssize_t got; (got = ::read(fd, chunk, sizeof chunk)) > 0;) stat.append(chunk, size_t(got));
-  ::close(fd);
-  // "<pid> (<name>) <state> ..." with the start as the 22nd field; the name
-  // may hold blanks and parentheses.
-  const size_t name = stat.rfind(')');
-  if (name == std::string::npos || name + 2 >= stat.size()) return false;
-  ended = stat[name + 2] == 'Z' || stat[name + 2] == 'X';
-  size_t at = name + 2;
-  for (int field = 3; field < 22 && at != std::string::npos; ++field) at = stat.find(' ', at + 1);
-  start = at == std::string::npos ? 0 : std::strtoull(stat.c_str() + at + 1, nullptr, 10);
-  return true;
-}
-
 // Who keeps a journal: "<pid>@<start>", so that another process that got
 // the number of one that died is not taken for it (older builds wrote the
 // pid alone).
 std::string journalOwner() {
-  unsigned long long start = 0;
-  bool ended = false;
-  processStart(::getpid(), start, ended);
-  return std::to_string(::getpid()) + "@" + std::to_string(start);
+  return std::to_string(::getpid()) + "@" + std::to_string(ipc::detail::processStartTime(::getpid()));
 }
 
 // Whether the owner a journal names (journalOwner's words) is another
@@ -174,12 +150,10 @@ std::string journalOwner() {
 bool ownerAtWork(const std::string& owner) {
   const auto pid = pid_t(std::strtol(owner.c_str(), nullptr, 10));
   if (pid <= 0 || pid == ::getpid()) return false;
-  unsigned long long start = 0;
-  bool ended = false;
-  if (!processStart(pid, start, ended)) return ::kill(pid, 0) == 0;
-  if (ended) return false;
+  if (::kill(pid, 0) != 0 && errno == ESRCH) return false;
+  const uint64_t start = ipc::detail::processStartTime(pid);  // 0: ended, not reaped yet
   const size_t mark = owner.find('@');
-  return mark == std::string::npos || std::strtoull(owner.c_str() + mark + 1, nullptr, 10) == start;
+  return mark == std::string::npos ? start != 0 : start == std::strtoull(owner.c_str() + mark + 1, nullptr, 10);
 }
 
 // Puts one journal's document back; false when the journal says nothing usable.
