@@ -103,12 +103,14 @@ bool tryBindSystemLibrary(const char* soname, std::initializer_list<SystemFuncti
   return true;
 }
 
+void endForMissingLibrary(const std::string& why) {
+  std::fprintf(stderr, "%s\n", why.c_str());
+  std::_Exit(127);
+}
+
 void bindSystemLibrary(const char* soname, std::initializer_list<SystemFunction> functions) {
   std::string why;
-  if (!tryBindSystemLibrary(soname, functions, &why)) {
-    std::fprintf(stderr, "%s\n", why.c_str());
-    std::_Exit(127);
-  }
+  if (!tryBindSystemLibrary(soname, functions, &why)) endForMissingLibrary(why);
 }
 
 std::string missingSystemLibraries() {

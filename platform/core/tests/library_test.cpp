@@ -183,6 +183,19 @@ TEST(SystemLibrary, ATriedBindSaysWhyAndLeavesNoFunction) {
   EXPECT_EQ(table.sqrt(16.0), 4.0);
 }
 
+PLAT_REPORTED_SYSTEM_LIBRARY(MathLibrary, reportedMath, "libm.so.6", MATH_FUNCTIONS)
+PLAT_REPORTED_SYSTEM_LIBRARY(MathLibrary, reportedNone, "libnorvalent-none.so.0", MATH_FUNCTIONS)
+
+// A library whose user reports its absence: asked first, a missing one
+// is only absent; called anyway, it ends the process as a needed one does.
+TEST(SystemLibraryDeathTest, AReportedLibraryIsAskedForBeforeItIsCalled) {
+  EXPECT_TRUE(reportedMathPresent());
+  EXPECT_EQ(reportedMath().sqrt(25.0), 5.0);
+  EXPECT_FALSE(reportedNonePresent());
+  EXPECT_EQ(plat::missingSystemLibraries().find("libnorvalent-none"), std::string::npos) << "not registered as needed";
+  EXPECT_EXIT(reportedNone(), ::testing::ExitedWithCode(127), "cannot load libnorvalent-none.so.0");
+}
+
 // The libraries registered as needed are looked for where the dynamic
 // linker looks; only those it would not find are named, with their
 // packages, once each, and only while a registration stands (a library

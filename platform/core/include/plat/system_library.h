@@ -62,6 +62,37 @@ class PLAT_EXPORT NeededSystemLibrary {
   }                                                                      \
   static const ::plat::NeededSystemLibrary function##Needed{soname, package};
 
+// A table for a library whose user reports its absence itself: defines
+// `const Table& function()` as above (without the library it still ends
+// the process) and `bool functionPresent()`, true when the library and
+// every function are there, which the user asks first.  Such a library is
+// not registered as needed.
+template <class Table>
+struct ReportedBinding {
+  Table table;
+  bool bound = false;
+  std::string why;
+};
+#define PLAT_REPORTED_SYSTEM_LIBRARY(Table, function, soname, FUNCTIONS)                                   \
+  static const ::plat::ReportedBinding<Table>& function##Binding() {                                      \
+    static const ::plat::ReportedBinding<Table> binding = [] {                                            \
+      ::plat::ReportedBinding<Table> b;                                                                   \
+      Table& table = b.table;                                                                             \
+      b.bound = ::plat::tryBindSystemLibrary(soname, {FUNCTIONS(PLAT_SYSTEM_SLOT)}, &b.why);              \
+      return b;                                                                                           \
+    }();                                                                                                  \
+    return binding;                                                                                       \
+  }                                                                                                       \
+  const Table& function() {                                                                               \
+    const ::plat::ReportedBinding<Table>& b = function##Binding();                                        \
+    if (!b.bound) ::plat::endForMissingLibrary(b.why);                                                    \
+    return b.table;                                                                                       \
+  }                                                                                                       \
+  bool function##Present() { return function##Binding().bound; }
+
+// Ends the process as bindSystemLibrary does, with `why`.
+[[noreturn]] PLAT_EXPORT void endForMissingLibrary(const std::string& why);
+
 // Opens `soname` for the rest of the process (the libraries it needs with
 // it) and fills every slot from it or from those libraries.  A library or
 // a function that is not there ends the process with a message that names
