@@ -58,6 +58,7 @@
 #include <zelcmn/page_correction.h>
 #include <zelmain/correction_dialogs.h>
 
+#include "ant_editor.h"
 #include "correction_dlg.h"
 #include "correction_preview.h"
 #include "mono_dlg.h"
@@ -456,6 +457,30 @@ void BM_PasteManyAnnotations(benchmark::State& state) {
   state.counters["items"] = items;
 }
 BENCHMARK(BM_PasteManyAnnotations)->Unit(benchmark::kMillisecond);
+
+// A paste of one copied item onto the page of 15,000, as the frame's Paste
+// runs it; the copies stay on the page (one more item a step).
+void BM_PasteOneAnnotationOnAFullPage(benchmark::State& state) {
+  if (!pages().ok) return state.SkipWithError("no viewer library");
+  ManyAnnotations page;
+  if (!page.ok) return state.SkipWithError("no annotations");
+  QWidget* w = page.view->window;
+  zelmain::CZelAntEditor* editor = page.view->w->AntEditor();
+  ZelImgUnselectAntItem(w);
+  const RECT r = page.view->w->Display()->PageRect();
+  int32_t selected = 0;
+  for (int32_t d = 1; d < 40 && selected != 1; ++d) {
+    editor->SelectAtPos(r.left + d, r.top + d);
+    ZelImgGetCountSelectAntItem(w, &selected);
+  }
+  if (selected != 1) return state.SkipWithError("no item to select");
+  ZelImgCopySelectedAnt(w);
+  for (auto _ : state) {
+    ZelImgPasteSelectedAnt(w);
+    ZelPageScrollRedrawForAnt(w);
+  }
+}
+BENCHMARK(BM_PasteOneAnnotationOnAFullPage)->Unit(benchmark::kMillisecond);
 
 // ---- the correction dialogs' live preview
 
