@@ -27,6 +27,7 @@
 #include <plat/ui/window_handle.h>
 #include <testkit/pages.h>
 #include <testkit/qt_app.h>
+#include <zelcmn/ant_api.h>
 #include <zelcmn/colour.h>
 #include <zelcmn/correction.h>
 #include <zelcmn/document.h>
@@ -57,6 +58,7 @@
 #include <zelcmn/page_correction.h>
 #include <zelmain/correction_dialogs.h>
 
+#include "ant_editor.h"
 #include "correction_dlg.h"
 #include "correction_preview.h"
 #include "mono_dlg.h"
@@ -369,6 +371,116 @@ void BM_PanPicture(benchmark::State& state) {
   ZelPanCtrlDelete(pan);
 }
 BENCHMARK(BM_PanPicture)->Unit(benchmark::kMillisecond);
+
+// The A4 fax page with 15,000 small rectangles over it, in the view at
+// fit-page in annotation editing, every item selected.
+struct ManyAnnotations {
+  ZelImgHandle* image = nullptr;
+  std::unique_ptr<View> view;
+  bool ok = false;
+  ManyAnnotations() {
+    const int32_t items = smoke() ? 500 : 15000;
+    const testkit::Page f = testkit::textPage(testkit::kA4Fine, 11);
+    const std::vector<uint8_t> fd = testkit::packedDib(f, 204, 196);
+    ZelAntInfo* info = nullptr;
+    if (ZelILCreateImgHandle(&image) != 0 || ZelILAddPageImgFormDib(image, fd.data(), nullptr) != 0 ||
+        ZelILGetAntInfo(image, 1, &info) != 0)
+      return;
+    for (int32_t n = 0; n < items; ++n) {
+      ZelCreateAntInfo c{};
+      ZelILGetCreateAntInfo(ZEL_ANT_RECT, &c);
+      const int32_t x = 20 + (n % 120) * 14, y = 20 + (n / 120) * 17 % 2200;
+      c.x1 = x, c.y1 = y, c.x2 = x + 10, c.y2 = y + 12;
+      c.xres = 204, c.yres = 196, c.pageWidth = f.width, c.pageHeight = f.height, c.zoom = 10000;
+      c.text = c.title = "";
+      ZelAntItem* item = nullptr;
+      if (ZelILCreateAntItem(info, &item, &c) != 0) return;
+    }
+    view = std::make_unique<View>(image, 0, 1);
+    view->zoom(0);
+    ZelPageScrollInfo i{};
+    i.flags = zelpsi::AntEditMode;
+    i.antEditMode = 1;
+    ZelPageScrollSetInfo(view->window, &i);
+    ZelPageScrollRedrawForAnt(view->window);
+    ZelImgSelectAllAntItem(view->window);
+    ok = true;
+  }
+  ~ManyAnnotations() {
+    view.reset();
+    if (image) ZelILDeleteImgHandle(image);
+  }
+};
+
+// A copy of the 15,000 selected items, as the frame's Copy runs it: the
+// items copied and the view painted with their handles, then the view
+// brought up to date (which ends the selection) and painted.
+void BM_CopyManyAnnotations(benchmark::State& state) {
+  if (!pages().ok) return state.SkipWithError("no viewer library");
+  ManyAnnotations page;
+  if (!page.ok) return state.SkipWithError("no annotations");
+  QWidget* w = page.view->window;
+  int32_t selected = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    ZelImgSelectAllAntItem(w);
+    ZelImgGetCountSelectAntItem(w, &selected);
+    state.ResumeTiming();
+    ZelImgCopySelectedAnt(w);
+    ZelPageScrollRedrawForAnt(w);
+  }
+  state.counters["selected"] = selected;
+}
+BENCHMARK(BM_CopyManyAnnotations)->Unit(benchmark::kMillisecond);
+
+// A paste of the 15,000 copied items onto their page, as the frame's Paste
+// runs it: the items pasted and the view painted with the copies selected,
+// then the view brought up to date and painted.  Each step starts from a
+// page of its own.
+void BM_PasteManyAnnotations(benchmark::State& state) {
+  if (!pages().ok) return state.SkipWithError("no viewer library");
+  std::unique_ptr<ManyAnnotations> page;
+  for (auto _ : state) {
+    state.PauseTiming();
+    page.reset();
+    page = std::make_unique<ManyAnnotations>();
+    if (!page->ok) return state.SkipWithError("no annotations");
+    QWidget* w = page->view->window;
+    ZelImgCopySelectedAnt(w);
+    state.ResumeTiming();
+    ZelImgPasteSelectedAnt(w);
+    ZelPageScrollRedrawForAnt(w);
+  }
+  ZelAntInfo* info = nullptr;
+  int32_t items = 0;
+  if (page && ZelILGetAntInfo(page->image, 1, &info) == 0) ZelILGetAntItemCount(info, &items);
+  state.counters["items"] = items;
+}
+BENCHMARK(BM_PasteManyAnnotations)->Unit(benchmark::kMillisecond);
+
+// A paste of one copied item onto the page of 15,000, as the frame's Paste
+// runs it; the copies stay on the page (one more item a step).
+void BM_PasteOneAnnotationOnAFullPage(benchmark::State& state) {
+  if (!pages().ok) return state.SkipWithError("no viewer library");
+  ManyAnnotations page;
+  if (!page.ok) return state.SkipWithError("no annotations");
+  QWidget* w = page.view->window;
+  zelmain::CZelAntEditor* editor = page.view->w->AntEditor();
+  ZelImgUnselectAntItem(w);
+  const RECT r = page.view->w->Display()->PageRect();
+  int32_t selected = 0;
+  for (int32_t d = 1; d < 40 && selected != 1; ++d) {
+    editor->SelectAtPos(r.left + d, r.top + d);
+    ZelImgGetCountSelectAntItem(w, &selected);
+  }
+  if (selected != 1) return state.SkipWithError("no item to select");
+  ZelImgCopySelectedAnt(w);
+  for (auto _ : state) {
+    ZelImgPasteSelectedAnt(w);
+    ZelPageScrollRedrawForAnt(w);
+  }
+}
+BENCHMARK(BM_PasteOneAnnotationOnAFullPage)->Unit(benchmark::kMillisecond);
 
 // ---- the correction dialogs' live preview
 

@@ -35,10 +35,12 @@ struct Collation {
   decltype(&::ucol_getSortKey) getSortKey = nullptr;
 };
 
+#define PLAT_ICU_SONAME "libicui18n.so." U_ICU_VERSION_SHORT
+
 const Collation& icu() {
   static const Collation bound = [] {
     Collation t;
-    plat::bindSystemLibrary("libicui18n.so." U_ICU_VERSION_SHORT,
+    plat::bindSystemLibrary(PLAT_ICU_SONAME,
                             {{PLAT_ICU_NAME(ucol_open), reinterpret_cast<void**>(&t.open)},
                              {PLAT_ICU_NAME(ucol_close), reinterpret_cast<void**>(&t.close)},
                              {PLAT_ICU_NAME(ucol_strcollUTF8), reinterpret_cast<void**>(&t.strcollUTF8)},
@@ -47,6 +49,8 @@ const Collation& icu() {
   }();
   return bound;
 }
+
+const plat::NeededSystemLibrary icuNeeded{PLAT_ICU_SONAME, "libicu" U_ICU_VERSION_SHORT};
 
 // The ICU name of the locale the environment names: "de_DE.UTF-8@euro"
 // gives "de_DE"; "C", "POSIX" and nothing give the root collation.

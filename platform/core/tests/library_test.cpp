@@ -160,4 +160,57 @@ TEST(SystemLibraryDeathTest, AMissingLibraryOrFunctionEndsTheProcessNamingIt) {
       ::testing::ExitedWithCode(127), "libm.so.6 has no function norvalent_no_such_function");
 }
 
+// A caller that reports a missing library itself gets false, the reason
+// and a table without a single function, not the end of the process.
+TEST(SystemLibrary, ATriedBindSaysWhyAndLeavesNoFunction) {
+  struct Case {
+    const char* soname;
+    const char* why;
+  };
+  for (const Case& c : {Case{"libnorvalent-none.so.0", "cannot load libnorvalent-none.so.0"},
+                        Case{"libm.so.6", "libm.so.6 has no function norvalent_no_such_function"}}) {
+    MissingFunction table;
+    table.cos = &::cos;  // a slot filled before must not stay filled
+    std::string why;
+    const bool bound = plat::tryBindSystemLibrary(c.soname, {MISSING_FUNCTIONS(PLAT_SYSTEM_SLOT)}, &why);
+    EXPECT_FALSE(bound) << c.soname;
+    EXPECT_EQ(why.rfind(c.why, 0), 0u) << why;
+    EXPECT_EQ(table.cos, nullptr) << c.soname;
+    EXPECT_EQ(table.norvalent_no_such_function, nullptr) << c.soname;
+  }
+  MathLibrary table;
+  EXPECT_TRUE(plat::tryBindSystemLibrary("libm.so.6", {MATH_FUNCTIONS(PLAT_SYSTEM_SLOT)}));
+  EXPECT_EQ(table.sqrt(16.0), 4.0);
+}
+
+PLAT_REPORTED_SYSTEM_LIBRARY(MathLibrary, reportedMath, "libm.so.6", MATH_FUNCTIONS)
+PLAT_REPORTED_SYSTEM_LIBRARY(MathLibrary, reportedNone, "libnorvalent-none.so.0", MATH_FUNCTIONS)
+
+// A library whose user reports its absence: asked first, a missing one
+// is only absent; called anyway, it ends the process as a needed one does.
+TEST(SystemLibraryDeathTest, AReportedLibraryIsAskedForBeforeItIsCalled) {
+  EXPECT_TRUE(reportedMathPresent());
+  EXPECT_EQ(reportedMath().sqrt(25.0), 5.0);
+  EXPECT_FALSE(reportedNonePresent());
+  EXPECT_EQ(plat::missingSystemLibraries().find("libnorvalent-none"), std::string::npos) << "not registered as needed";
+  EXPECT_EXIT(reportedNone(), ::testing::ExitedWithCode(127), "cannot load libnorvalent-none.so.0");
+}
+
+// The libraries registered as needed are looked for where the dynamic
+// linker looks; only those it would not find are named, with their
+// packages, once each, and only while a registration stands (a library
+// that registered one may be unloaded, its names with it).
+TEST(SystemLibrary, MissingLibrariesAreNamedWithTheirPackages) {
+  const plat::NeededSystemLibrary present{"libm.so.6", "libc6"};
+  std::string gone = "libnorvalent-gone.so.0";
+  { const plat::NeededSystemLibrary unloaded{gone.c_str(), "norvalent-gone"}; }
+  gone.assign(gone.size(), 'x');
+  const plat::NeededSystemLibrary absent{"libnorvalent-none.so.0", "norvalent-none"};
+  {
+    const plat::NeededSystemLibrary again{"libnorvalent-none.so.0", "norvalent-none"};
+    EXPECT_EQ(plat::missingSystemLibraries(), "libnorvalent-none.so.0 (package norvalent-none)\n");
+  }
+  EXPECT_EQ(plat::missingSystemLibraries(), "libnorvalent-none.so.0 (package norvalent-none)\n");
+}
+
 }  // namespace

@@ -3,6 +3,6 @@
 
 namespace plat::gfx::detail {
 
-PLAT_SYSTEM_LIBRARY(CairoLibrary, cairoLibrary, "libcairo.so.2", PLAT_GFX_CAIRO_FUNCTIONS)
+PLAT_SYSTEM_LIBRARY(CairoLibrary, cairoLibrary, "libcairo.so.2", "libcairo2", PLAT_GFX_CAIRO_FUNCTIONS)
 
 }  // namespace plat::gfx::detail

@@ -21,6 +21,6 @@ struct RasterCalls {
   NVPDFRASTER_RASTER_FUNCTIONS(PLAT_SYSTEM_FUNCTION)
 };
 
-inline PLAT_SYSTEM_LIBRARY(RasterCalls, rasterCalls, "libcups.so.2", NVPDFRASTER_RASTER_FUNCTIONS)
+inline PLAT_SYSTEM_LIBRARY(RasterCalls, rasterCalls, "libcups.so.2", "libcups2", NVPDFRASTER_RASTER_FUNCTIONS)
 
 }  // namespace nvpdfraster

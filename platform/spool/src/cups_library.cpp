@@ -3,6 +3,6 @@
 
 namespace plat::spool::detail {
 
-PLAT_SYSTEM_LIBRARY(CupsLibrary, cupsLibrary, "libcups.so.2", PLAT_SPOOL_CUPS_FUNCTIONS)
+PLAT_REPORTED_SYSTEM_LIBRARY(CupsLibrary, cupsLibrary, kCupsSoname, PLAT_SPOOL_CUPS_FUNCTIONS)
 
 }  // namespace plat::spool::detail

@@ -58,8 +58,17 @@ struct CupsLibrary {
   PLAT_SPOOL_CUPS_FUNCTIONS(PLAT_SYSTEM_FUNCTION)
 };
 
-// The table, bound at the first call (from any thread).
+inline constexpr const char* kCupsSoname = "libcups.so.2";
+inline constexpr const char* kCupsPackage = "libcups2";
+
+// The table, bound at the first call (from any thread).  Without the
+// library (or one of its functions) the process ends, naming it, as the
+// dynamic linker would: a caller that can report it asks first.
 const CupsLibrary& cupsLibrary();
+// Whether the library is there and bound: false makes connect() fail, so
+// that every request of a window program is one the print service did not
+// answer, and the print dialog says why.
+bool cupsLibraryPresent();
 
 }  // namespace plat::spool::detail
 

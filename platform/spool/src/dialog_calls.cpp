@@ -7,6 +7,6 @@ NV_ENTRY const plat::spool::DialogCalls* NvSpoolDialogCalls() {
   namespace spool = plat::spool;
   static const spool::DialogCalls calls{spool::printerNames, spool::getDefaultPrinter, spool::documentProperties,
                                         spool::devicePapers, spool::paperById,
-                                        spool::printSystemRuns};
+                                        spool::printSystemRuns, spool::printLibraryMissing};
   return &calls;
 }

@@ -75,6 +75,7 @@ std::unique_ptr<PrinterObject> unregisterHandle(Handle h) {
 }
 
 Http connect() {
+  if (!cupsLibraryPresent()) return Http(nullptr);
   return Http(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 30000, nullptr));
 }
 

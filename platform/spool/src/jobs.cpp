@@ -82,7 +82,7 @@ uint32_t startDocPrinter(Handle printer, const DocInfo& doc, uint32_t* jobId) {
   const bool raw = doc.datatype.empty() || strcasecmp(doc.datatype.c_str(), "RAW") == 0;
   const bool rendered = doc.datatype == kRenderedDatatype;
   if (!raw && !rendered) return error::InvalidDatatype;
-  if (!p->http)
+  if (!p->http && detail::cupsLibraryPresent())
     p->http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 30000, nullptr);
   if (!p->http) return error::ServerUnavailable;
   cups_option_t* options = nullptr;

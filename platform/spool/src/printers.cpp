@@ -218,6 +218,11 @@ FormInfo formOf(const StandardForm& f) {
 
 bool printSystemRuns() { return detail::connect() != nullptr; }
 
+std::string printLibraryMissing() {
+  if (detail::cupsLibraryPresent()) return {};
+  return std::string(detail::kCupsSoname) + " (package " + detail::kCupsPackage + ")";
+}
+
 uint32_t enumPrinters(uint32_t flags, uint32_t level, std::vector<PrinterInfo>& out) {
   out.clear();
   if (!validLevel(level)) return error::InvalidLevel;

@@ -4,6 +4,7 @@
 #include <plat/log.h>
 #include <plat/path.h>
 #include <plat/qt_message_pump.h>
+#include <plat/system_library.h>
 #include <plat/ui/application.h>
 #include <plat/ui/help.h>
 #include <plat/ui/message_box.h>
@@ -258,7 +259,21 @@ Application::Start Application::start() {
   QObject::connect(pump_.get(), &qt::MessagePump::threadMessage, pump_.get(), [this](const message::Msg& m) {
     if (onThreadMessage_) onThreadMessage_(m);
   });
+  if (!neededLibrariesThere()) return Start::Failed;
   return info_.instance.atStart ? takeInstance() : Start::First;
+}
+
+// A library bound at its first use that is not installed would end the
+// program mid-work (at its first text, its first sort, ...): the user is
+// told now, in a box, before any work is begun.
+bool Application::neededLibrariesThere() const {
+  const std::string missing = missingSystemLibraries();
+  if (missing.empty()) return true;
+  const std::string text = info_.name + " cannot start: these system libraries it needs are not installed:\n" +
+                           missing + "Install the packages named, then start it again.";
+  std::fprintf(stderr, "%s\n", text.c_str());
+  messageBox(nullptr, text, info_.name, mb::Ok | mb::IconError);
+  return false;
 }
 
 void Application::setMessageFilter(std::function<bool(const message::Msg&)> filter) {

@@ -203,20 +203,31 @@ std::unique_ptr<QDialog> makePrintDialog(QWidget* parent, const PrintDialogReque
   return std::make_unique<PrintDialog>(parent, request);
 }
 
+namespace {
+
+std::string noPrinterText() {
+  if (spooler::printSystemRuns())
+    return "No printer is set up. Add a printer in the system's printer settings, then try again.";
+  const std::string library = spooler::printLibraryMissing();
+  if (!library.empty())
+    return "No printer can be reached: the print service's library " + library +
+           " is not installed. Install it, then try again.";
+  return "No printer can be reached: the print service (CUPS) does not answer. Start it, then try again.";
+}
+
+}  // namespace
+
 std::optional<PrintChoice> printDialog(QWidget* parent, const PrintDialogRequest& request) {
   const char* caption = request.setupOnly ? "Print Setup" : "Print";
   auto decision = script::detail::ask(script::Kind::Print, caption, request.selectionLabel, 0, printOffscreen());
   if (!decision.showForReal) return decision.print;
   // No printer to choose: the user is told so, rather than offered an
   // empty list whose OK then fails; a print service that does not answer
-  // is named, since adding a printer needs it running.
+  // is named, since adding a printer needs it running, and so is its
+  // library when it is not installed.
   if (spooler::printerNames().empty()) {
     script::detail::answered("");
-    messageBox(parent,
-               spooler::printSystemRuns()
-                   ? "No printer is set up. Add a printer in the system's printer settings, then try again."
-                   : "No printer can be reached: the print service (CUPS) does not answer. Start it, then try again.",
-               caption, mb::Ok | mb::IconInformation);
+    messageBox(parent, noPrinterText(), caption, mb::Ok | mb::IconInformation);
     return std::nullopt;
   }
   PrintDialog dlg(parent, request);

@@ -46,4 +46,6 @@ const spool::Paper* paperById(uint16_t id) { return calls() ? calls()->paperById
 
 bool printSystemRuns() { return calls() && calls()->printSystemRuns(); }
 
+std::string printLibraryMissing() { return calls() ? calls()->printLibraryMissing() : std::string(); }
+
 }  // namespace plat::ui::spooler

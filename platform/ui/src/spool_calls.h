@@ -19,5 +19,7 @@ uint32_t devicePapers(std::string_view printer, std::vector<uint16_t>& ids, std:
 const spool::Paper* paperById(uint16_t id);
 // True when the print service (CUPS) answers.
 bool printSystemRuns();
+// The print system's library that is not installed, or nothing.
+std::string printLibraryMissing();
 
 }  // namespace plat::ui::spooler

@@ -12,8 +12,10 @@
 // prints "box" and waits in a nested loop, as a box of the start does, for
 // at most 15 s.  With NV_INSTANCE_BOX the first
 // instance shows a box's window all along; with NV_INSTANCE_QUIET a refused
-// later start says nothing while the first shows a box.
+// later start says nothing while the first shows a box.  NV_NEEDS_LIBRARY
+// names a system library the program needs (package "test-package").
 #include <plat/process.h>
+#include <plat/system_library.h>
 #include <plat/ui/application.h>
 #include <plat/ui/script_env.h>
 
@@ -54,6 +56,8 @@ class Window : public QWidget {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (const char* soname = std::getenv("NV_NEEDS_LIBRARY"))
+    static const plat::NeededSystemLibrary needed{soname, "test-package"};
   plat::ui::Application app(argc, argv, {.name = "InstanceHelper", .instance = ruleFromEnvironment()});
   auto answers = plat::ui::script::answersFromEnvironment();
   switch (app.start()) {

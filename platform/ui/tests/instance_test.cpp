@@ -294,6 +294,27 @@ TEST(Application, AStartWithoutADisplayEndsWithItsReason) {
   }
 }
 
+// A system library the program binds at its first use and that is not
+// installed would end it mid-work: its start says so in a box (which
+// must be answered) and on stderr, and fails; one that is there does not.
+TEST(Application, AStartWithoutANeededLibrarySaysWhichAndFails) {
+  testkit::qtApp();
+  Helper missing("handover", {{"NV_NEEDS_LIBRARY", "libnorvalent-none.so.0"}, {"NORVALENT_UI_ANSWERS", "1"}});
+  EXPECT_EQ(missing.runLater(), 4);
+  const std::string err = missing.p.readAllStandardError().toStdString();
+  EXPECT_NE(err.find("InstanceHelper cannot start: these system libraries it needs are not installed:\n"
+                     "libnorvalent-none.so.0 (package test-package)\nInstall the packages named"),
+            std::string::npos)
+      << err;
+  Helper unanswered("handover", {{"NV_NEEDS_LIBRARY", "libnorvalent-none.so.0"}});
+  unanswered.runLater();
+  EXPECT_EQ(unanswered.p.exitStatus(), QProcess::CrashExit) << "no box was asked";
+
+  Helper present("handover", {{"NV_NEEDS_LIBRARY", "libm.so.6"}});
+  present.startFirst();
+  EXPECT_EQ(present.p.state(), QProcess::Running);
+}
+
 // On a machine without fonts the program says why its texts cannot be read.
 TEST(Application, AStartWithoutFontsSaysSo) {
   testkit::TempRoot root;

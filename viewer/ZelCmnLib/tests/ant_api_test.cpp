@@ -257,11 +257,12 @@ TEST_F(AnnotationApi, TheClipboardCopiesCutsAndPastes) {
     ASSERT_EQ(ZelILGetAntItemFromIdx(pasted, 1, &copy), 0);
     EXPECT_EQ(std::pair(copy->x, copy->y), std::pair(x0 + 20 * paste, y0 + 20 * paste));
     EXPECT_NE(copy, source);
+    EXPECT_EQ(copy->owner, target.get());
     ZelILDeleteIdxInfo(pasted);
   }
-  int32_t count = 0;
-  ZelILGetAntItemCount(target.get(), &count);
-  EXPECT_EQ(count, 4);
+  // Each paste on top of the last, in the sources' order (an empty record
+  // first, then one with items).
+  EXPECT_EQ(orderOf(target.get()), std::vector<int32_t>({4, 2, 4, 2}));
   // Cut: the clipboard gets the copies, the items leave their record.
   ZelAntInfo* cut = nullptr;
   ASSERT_EQ(ZelILCutAntItemByIdx(list, &cut), 0);

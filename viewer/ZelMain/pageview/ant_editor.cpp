@@ -14,6 +14,9 @@
 
 #include <QWidget>
 
+#include <unordered_map>
+#include <vector>
+
 #include "ant_text_edit.h"
 #include "companion_library.h"
 #include "geometry.h"
@@ -391,12 +394,18 @@ int CZelAntEditor::Draw(plat::gfx::DeviceContext& dc, const RECT& client, const 
       continue;
     }
     // Item by item from the bottom, each selected item's handles right
-    // above it and under the higher items.
+    // above it and under the higher items.  The sets of each item are
+    // looked up, in selection order: with thousands of items selected a
+    // search of all sets for each item would cost seconds.
+    std::unordered_map<const void*, std::vector<const CZelTrackerSet*>> setsOfItem;
+    setsOfItem.reserve(grp.trackers.size());
+    for (const auto& s : grp.trackers)
+      if (const CZelAntItemRef* ref = s->Ref(); ref && ref->GetItem()) setsOfItem[ref->GetItem()].push_back(s.get());
     for (int32_t pos = grp.layer->GetItemCount(); pos >= 1; --pos) {
       grp.layer->DrawItemAt(pos, dc, client, clip, flag ? 0 : 1);
-      void* item = grp.layer->GetItemAt(pos);
-      for (auto& s : grp.trackers)
-        if (s->RefersTo(item)) s->DrawHandles(dc, clip);
+      const auto sets = setsOfItem.find(grp.layer->GetItemAt(pos));
+      if (sets == setsOfItem.end()) continue;
+      for (const CZelTrackerSet* s : sets->second) s->DrawHandles(dc, clip);
     }
   }
   return 1;

@@ -2,6 +2,7 @@
 // files, switched in and out of the page view, the thumbnails, the pan
 // window and the bookmark tree, saved whole, by pages or by area, asked
 // about before it goes, and paged through by hand or by the timer.
+#include <plat/file.h>
 #include <plat/ui/cursors.h>
 #include <plat/ui/dialogs.h>
 #include <plat/ui/message_box.h>
@@ -20,6 +21,7 @@
 #include <zelmain/record_handles.h>
 
 #include <QFileInfo>
+#include <unistd.h>
 #include <QWindow>
 
 #include <algorithm>
@@ -200,6 +202,24 @@ void FrameDocument::NoteDocumentFolder(ZelImgHandle* image) const {
   char path[1024] = {};
   if (m_nFileFormat == 100 || ZelILGetImgFilePath(image, path) != 0 || !path[0]) return;
   if (QFileInfo(QString::fromUtf8(path)).isFile()) plat::ui::noteFileDialogFolder(path);
+}
+
+const char* FrameDocument::SaveRefusalKey() const {
+  // A file or folder that cannot be written to is named as the reason; a
+  // document manager's document is saved into the manager's store.
+  char path[1024] = {};
+  if (m_nFileFormat == 100 || ZelILGetImgFilePath(m_hImg, path) != 0 || !path[0]) return "SaveImg";
+  const QFileInfo file(QString::fromUtf8(path));
+  const char* key = "SaveImg";
+  uint8_t attributes = 0;
+  const bool readOnly = plat::file::attributes(path, attributes) == plat::file::Status::Ok &&
+                        ((attributes & plat::file::kAttrReadOnly) || ::access(path, W_OK) != 0);
+  if (readOnly) {
+    key = "SaveReadOnly";
+  } else if (::access(file.absolutePath().toUtf8().constData(), W_OK) != 0) {
+    key = "SaveFolderReadOnly";
+  }
+  return frame_.Texts().GetErrorText(key, nullptr) > 0 ? key : "SaveImg";
 }
 
 int FrameDocument::OpenDocumentFile(const std::string& path, uint32_t page) {
@@ -436,7 +456,7 @@ void FrameDocument::Register() {
     const auto [w, h] = thumbSize();
     const int32_t r = ZelILSaveImgInfo(m_hImg, w, h, ProgressCallback);
     if (r == 1311) return;  // the annotations are kept: the user did not want them drawn in
-    if (r != 0) return frame_.ErrorBox("SaveImg");
+    if (r != 0) return frame_.ErrorBox(SaveRefusalKey());
     m_bNeedSaveAs = 0;
     ZelPageScrollRedraw(frame_.PageView());
     frame_.RefreshStatus();

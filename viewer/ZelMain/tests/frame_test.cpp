@@ -274,6 +274,39 @@ TEST_F(ViewerProgram, SavesTheWholeDocumentTheSelectedPagesAndAnArea) {
   }
 }
 
+// A save refused because the document's file is read-only says so, and
+// the file stays as it was.
+TEST_F(ViewerProgram, ASaveOfAReadOnlyFileSaysWhyItWasRefused) {
+  const std::string fax = faxDocument("read-only.tif", 1);
+  ASSERT_TRUE(start({fax}));
+  const std::string before = testkit::readFile(fax);
+  std::filesystem::permissions(fax, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+  ZelAntInfo* info = nullptr;
+  ASSERT_EQ(ZelILGetAntInfo(frame().Document(), 1, &info), 0);
+  ZelCreateAntInfo c{};
+  ZelILGetCreateAntInfo(ZEL_ANT_RECT, &c);
+  c.x1 = 100, c.y1 = 100, c.x2 = 600, c.y2 = 400;
+  c.xres = c.yres = 200, c.pageWidth = 1728, c.pageHeight = 2200, c.zoom = 10000;
+  c.text = c.title = "";
+  ZelAntItem* item = nullptr;
+  ASSERT_EQ(ZelILCreateAntItem(info, &item, &c), 0);
+  AntSetInfoChanged(info, 1);
+  {
+    script::Script s;
+    s.messageBox(id::Ok).messageBox(id::Ok);  // the annotations drawn in; the refusal
+    frame().command(32865);
+    ASSERT_EQ(s.asked().size(), 2u);
+    EXPECT_EQ(s.asked()[1].text, cfgText(program_, "ErrMsgStr", "SaveReadOnly"));
+    EXPECT_NE(s.asked()[1].text.find("the file is read-only"), std::string::npos);
+  }
+  std::filesystem::permissions(fax, std::filesystem::perms::owner_all);
+  EXPECT_EQ(testkit::readFile(fax), before);
+  EXPECT_EQ(ZelILIsImgUpdated(frame().Document()), 1);
+  script::Script s;
+  s.messageBox(id::No);
+  frame().CloseDocument();
+}
+
 // A TIFF cannot keep annotations: a save draws them into its pages only
 // after the user agreed (OK); Cancel keeps the file and the document as
 // they were, also under the close question's Yes, and a save as in that

@@ -3,6 +3,6 @@
 
 namespace hueshift {
 
-PLAT_SYSTEM_LIBRARY(Lcms2Library, lcms2Library, "liblcms2.so.2", HUESHIFT_LCMS2_FUNCTIONS)
+PLAT_REPORTED_SYSTEM_LIBRARY(Lcms2Library, lcms2Library, "liblcms2.so.2", HUESHIFT_LCMS2_FUNCTIONS)
 
 }  // namespace hueshift

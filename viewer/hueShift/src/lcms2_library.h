@@ -26,8 +26,12 @@ struct Lcms2Library {
   HUESHIFT_LCMS2_FUNCTIONS(PLAT_SYSTEM_FUNCTION)
 };
 
-// The table, bound at the first call (from any thread).
+// The table, bound at the first call (from any thread).  Without the
+// library the process ends, naming it: its callers ask first.
 const Lcms2Library& lcms2Library();
+// Whether the library is there: without it no profile opens, so every
+// transform and colour type asked for fails as with an unreadable profile.
+bool lcms2LibraryPresent();
 
 }  // namespace hueshift
 

@@ -54,6 +54,7 @@ cmsContext context() {
 }
 
 Profile openProfile(const char* path) {
+  if (!lcms2LibraryPresent()) return Profile();
   if (!path || !*path) return Profile(cmsCreate_sRGBProfileTHR(context()));
   std::string native = plat::path::isWindowsPath(path) ? plat::path::fromWindows(path) : std::string(path);
   std::vector<uint8_t> bytes;

@@ -160,6 +160,9 @@ using Handle = struct PrinterObject*;
 PLAT_EXPORT uint32_t enumPrinters(uint32_t flags, uint32_t level, std::vector<PrinterInfo>& out);
 // True when the print system (the CUPS server) takes a connection.
 PLAT_EXPORT bool printSystemRuns();
+// The print system's library that is not installed ("libcups.so.2
+// (package libcups2)"), or nothing: without it no server is reached.
+PLAT_EXPORT std::string printLibraryMissing();
 PLAT_EXPORT uint32_t openPrinter(std::string_view name, Handle& out);
 PLAT_EXPORT uint32_t closePrinter(Handle printer);
 PLAT_EXPORT uint32_t getPrinter(Handle printer, uint32_t level, PrinterInfo& out);

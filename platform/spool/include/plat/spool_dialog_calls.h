@@ -20,6 +20,7 @@ struct DialogCalls {
   uint32_t (*devicePapers)(std::string_view printer, std::vector<uint16_t>& ids, std::vector<PaperSize>& sizes);
   const Paper* (*paperById)(uint16_t id);
   bool (*printSystemRuns)();
+  std::string (*printLibraryMissing)();
 };
 
 inline constexpr const char* kLibraryFile = "PlatSpool.so";

@@ -12,6 +12,7 @@
 
 #include "api/ant_select.h"
 #include "document/idx_list.h"
+#include "records/ant_list.h"
 
 namespace zel::antsel {
 
@@ -261,23 +262,64 @@ int32_t copyToClipboard(ZelIdxInfo* list, ZelAntInfo** clipboard) {
   if (int32_t r = itemsOf(list, items)) return r;
   ZelAntInfo* made = nullptr;
   if (AntCreateInfo(&made) != 0) return ZEL_INFO_NO_MEMORY;
-  for (size_t i = items.size(); i-- > 0;) {
+  // The copies in the sources' order, put in together (one at a time on
+  // top, from the last, would renumber the list for each).
+  std::vector<ZelAntItem*> copies;
+  copies.reserve(items.size());
+  int32_t r = 0;
+  for (size_t i = 0; r == 0 && i < items.size(); ++i) {
     ZelAntItem* copy = nullptr;
-    int32_t r = AntReplicateItem(items[i], &copy);
-    if (r == 0 && (r = AntInsertItemAtTop(made, copy)) != 0) AntFreeItem(copy);
-    if (r) {
-      AntFreeInfo(made);
-      return r;
-    }
+    if ((r = AntReplicateItem(items[i], &copy)) == 0) copies.push_back(copy);
+  }
+  if (r == 0 && (r = antlist::insertAllAtTop(made, copies)) != 0) {
+    for (ZelAntItem* copy : copies) AntFreeItem(copy);
+    copies.clear();
+  }
+  if (r) {
+    for (ZelAntItem* copy : copies) AntFreeItem(copy);
+    AntFreeInfo(made);
+    return r;
   }
   *clipboard = made;
   return 0;
 }
 
+namespace {
+
+// The copies made first, from the last source up as one at a time would
+// make them, then put on top together and listed in the same order: the
+// z-order and the list that each copy put on top in turn would give.  A
+// copy that cannot be made leaves those made before it pasted.
+int32_t pasteAllAtTop(ZelAntInfo* target, const std::vector<ZelAntItem*>& sources, ZelIdxInfo** pasted) {
+  ZelIdxInfo* list = nullptr;
+  if (int32_t r = idx::create(&list)) return r;
+  std::vector<ZelAntItem*> copies;
+  copies.reserve(sources.size());
+  int32_t r = 0;
+  for (size_t i = sources.size(); i-- > 0;) {
+    ZelAntItem* copy = nullptr;
+    if ((r = AntReplicateItem(sources[i], &copy)) != 0) break;
+    copies.push_back(copy);
+  }
+  std::reverse(copies.begin(), copies.end());
+  if (int32_t e = antlist::insertAllAtTop(target, copies)) {
+    for (ZelAntItem* copy : copies) AntFreeItem(copy);
+    r = e;
+  }
+  for (size_t i = 0; r == 0 && i < copies.size(); ++i) r = idx::append(list, copies[i]);
+  if (r == 0 && pasted) *pasted = list;
+  else idx::destroy(list);
+  return r;
+}
+
+}  // namespace
+
 int32_t pasteCopies(ZelAntInfo* target, const std::vector<ZelAntItem*>& sources,
                     const std::function<int32_t(ZelAntItem*)>& made, ZelIdxInfo** pasted) {
   if (pasted) *pasted = nullptr;
   if (!target) return ZEL_INFO_NONE;
+  // Without a step for each copy, all go on top at once.
+  if (!made) return pasteAllAtTop(target, sources, pasted);
   ZelIdxInfo* list = nullptr;
   if (int32_t r = idx::create(&list)) return r;
   for (size_t i = sources.size(); i-- > 0;) {

@@ -10,6 +10,7 @@
 
 #include "records/ant_block.h"
 #include "records/ant_common.h"
+#include "records/ant_list.h"
 #include "records/ant_units.h"
 
 namespace {
@@ -240,6 +241,14 @@ NV_ENTRY int32_t AntInsertItemAtTop(ZelAntInfo* info, ZelAntItem* item) {
   if (!info) return ZEL_INFO_NONE;
   if (int32_t r = AntListPrepend(info->items, item); r != 0) return r;
   if (item) item->owner = info;
+  return 0;
+}
+
+int32_t zel::antlist::insertAllAtTop(ZelAntInfo* info, const std::vector<ZelAntItem*>& topFirst) {
+  if (!info) return ZEL_INFO_NONE;
+  if (int32_t r = prependAll(info->items, topFirst); r != 0) return r;
+  for (ZelAntItem* item : topFirst)
+    if (item) item->owner = info;
   return 0;
 }
 

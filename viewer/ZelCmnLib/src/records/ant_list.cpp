@@ -6,6 +6,7 @@
 #include <zelcmn/errors.h>
 
 #include "records/ant_block.h"
+#include "records/ant_list.h"
 
 namespace {
 
@@ -138,6 +139,39 @@ NV_ENTRY int32_t AntListPrepend(ZelAntItemList* list, ZelAntItem* item) {
   renumberFrom(node, 1);
   return 0;
 }
+
+namespace zel::antlist {
+
+int32_t prependAll(ZelAntItemList* list, const std::vector<ZelAntItem*>& topFirst) {
+  if (!list) return ZEL_LIST_NONE;
+  if (topFirst.empty()) return 0;
+  // An empty list's own node takes the bottom item, as a first prepend does.
+  const bool empty = isEmpty(list);
+  const size_t made = empty ? topFirst.size() - 1 : topFirst.size();
+  std::vector<Node*> nodes;
+  nodes.reserve(made);
+  for (size_t i = 0; i < made; ++i) {
+    Node* node = newNode(topFirst[i]);
+    if (!node) {
+      for (Node* n : nodes) zel::block::release(n);
+      return ZEL_LIST_NO_MEMORY;
+    }
+    nodes.push_back(node);
+  }
+  if (empty) list->head->item = topFirst.back();
+  Node* below = list->head;
+  for (size_t i = nodes.size(); i-- > 0;) {
+    nodes[i]->next = below;
+    below->previous = nodes[i];
+    below = nodes[i];
+  }
+  below->previous = below;
+  list->head = list->cursor = below;
+  renumberFrom(below, 1);
+  return 0;
+}
+
+}  // namespace zel::antlist
 
 NV_ENTRY int32_t AntListDelete(ZelAntItemList* list, int32_t position) {
   if (int32_t r = AntListSeek(list, position); r != 0) return r;

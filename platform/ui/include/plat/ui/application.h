@@ -178,6 +178,7 @@ class PLAT_EXPORT Application {
   int exec();
 
  private:
+  bool neededLibrariesThere() const;
   struct Instance;
   struct Signals;
 
