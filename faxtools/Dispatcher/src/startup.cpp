@@ -47,6 +47,7 @@ bool Startup::run(const std::string& programFolder, std::string_view commandLine
   settings.commandDocument = documentOfCommandLine(commandLine);
   if (!prepareCommandLineDocument()) return false;
   if (!isFirstInstance()) return false;
+  tellLeftRows();
   fetchDevicePhoneBook();
   return checkFreeSpace(settings.programFolder, 0);
 }
@@ -138,6 +139,13 @@ bool Startup::fetchDevicePhoneBook(const std::function<void(int32_t ms)>& pause)
   }
   readDeviceCapabilities();
   return fetched;
+}
+
+void Startup::tellLeftRows() {
+  const std::vector<std::string> names = settleLeftRows(journal, settings.outFolder());
+  if (names.empty()) return;
+  plat::ui::messageBox(nullptr, labels.get("Message80") + recipientLines(labels, names), labels.get("MessageCaption9"),
+                       mb::Ok | mb::IconWarning);
 }
 
 void Startup::readDeviceCapabilities() {

@@ -81,15 +81,7 @@ void SendCommand::tellPartlyQueued(const std::vector<std::string>& names) {
   // Every row stays in the list, those queued too: the box names them, so
   // that a second send does not fax them again.
   const Labels& l = startup_.labels;
-  constexpr size_t kNamed = 10;
-  std::string text = l.get("Message61") + "\n" + l.get("Message78");
-  for (size_t i = 0; i < std::min(names.size(), kNamed); ++i) text += "\n" + names[i];
-  if (names.size() > kNamed) {
-    std::string more = l.get("Message79");
-    if (const size_t at = more.find("%d"); at != std::string::npos)
-      more.replace(at, 2, std::to_string(names.size()));
-    text += "\n" + more;
-  }
+  const std::string text = l.get("Message61") + "\n" + l.get("Message78") + recipientLines(l, names);
   plat::ui::messageBox(&panel_, text, l.get("MessageCaption9"), mb::Ok);
 }
 
