@@ -572,6 +572,50 @@ TEST_F(SendTest, EachFailingStepEndsWithItsBoxAndGivesEverythingBack) {
   expectEndedCleanly();
 }
 
+// The disk measured full once an entry has failed (as the room ran out
+// during the send, after the check before it).
+decltype(&GetSystemFreeSpace) realFreeSpace = nullptr;
+int32_t fillingDisk(const char* folder, int32_t* limit, int32_t* unit) {
+  return createCalls >= failCreateFrom ? -1 : realFreeSpace(folder, limit, unit);
+}
+
+TEST_F(SendTest, ASendStoppedByAFullDiskSaysSo) {
+  openSendPanel();
+  const Labels& l = s.labels;
+  realCreate = s.journal.createRecord;
+  s.journal.createRecord = failingCreate;
+  realFreeSpace = s.sheetKit.systemFreeSpace;
+  struct Case {
+    const char* what;
+    int failFrom;
+    std::string box;
+  };
+  const Case cases[] = {
+      {"after the first row", 2, l.get("Message61") + "\n" + l.get("Message63") + "\n" + l.get("Message78") + "\nAnn"},
+      {"at the first row", 1, l.get("Message18") + "\n" + l.get("Message63")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    clearQueue();
+    writeDocument(1);
+    panel->recipients().rows().clear();
+    addRecipients(3);
+    createCalls = 0;
+    failCreateFrom = c.failFrom;
+    failCreateTo = 99;
+    s.sheetKit.systemFreeSpace = fillingDisk;
+    Script script;
+    script.messageBox(id::Ok, l.get("Message32"));
+    script.messageBox(id::Ok, c.box);
+    panel->command(pn::kCommand1 + 1);
+    EXPECT_EQ(script.unanswered(), 0u);
+    EXPECT_EQ(script.asked().size(), 2u);
+    expectEndedCleanly();
+  }
+  s.sheetKit.systemFreeSpace = realFreeSpace;
+  s.journal.createRecord = realCreate;
+}
+
 TEST_F(SendTest, ARecipientWithoutANumberIsShownInALongList) {
   openSendPanel();
   writeDocument(1);

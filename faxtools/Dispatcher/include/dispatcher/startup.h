@@ -57,6 +57,9 @@ class Startup {
   // Dedid.cfg FreeSpace<kind> thousands of bytes free (1000 when missing
   // or not a whole number).
   bool checkFreeSpace(const std::string& folder, int kind);
+  // The same measure without a box: true when the file system holding
+  // `folder` has no more than that room left.
+  bool shortOfSpace(const std::string& folder, int kind);
 
   DispatcherSettings settings;
   Labels labels;

@@ -77,11 +77,12 @@ bool SendCommand::convertCoverSheet(int32_t code) {
   return false;
 }
 
-void SendCommand::tellPartlyQueued(const std::vector<std::string>& names) {
+void SendCommand::tellPartlyQueued(const std::vector<std::string>& names, bool diskFull) {
   // Every row stays in the list, those queued too: the box names them, so
   // that a second send does not fax them again.
   const Labels& l = startup_.labels;
-  const std::string text = l.get("Message61") + "\n" + l.get("Message78") + recipientLines(l, names);
+  const std::string text = l.get("Message61") + (diskFull ? "\n" + l.get("Message63") : std::string()) + "\n" +
+                           l.get("Message78") + recipientLines(l, names);
   plat::ui::messageBox(&panel_, text, l.get("MessageCaption9"), mb::Ok);
 }
 
@@ -266,6 +267,10 @@ void SendCommand::sendFax() {
     ++queued;
     queuedNames.push_back(values.name.empty() ? values.company : values.name);
   }
+  // A send that stopped early says why when the disk filled up, measured
+  // before a take-back gives room again.
+  const bool diskFull =
+      queued < n && (startup_.shortOfSpace(s.outFolder(), 3) || startup_.shortOfSpace(s.programFolder, 3));
   if (pending != 0) queue.takeBack(pending);
 
   if (queued > 0 && queued == rows.size()) {
@@ -278,9 +283,9 @@ void SendCommand::sendFax() {
     c_.text2->setText(qtext(startup_.labels.get("DefaultSubject")));
     c_.text3->setPlainText(qtext(startup_.labels.get("DefaultComment")));
   } else if (queued > 0) {
-    tellPartlyQueued(queuedNames);
+    tellPartlyQueued(queuedNames, diskFull);
   } else {
-    messages.show({"Message18", "Message19"}, "MessageCaption2", mb::Ok);
+    messages.show({"Message18", diskFull ? "Message63" : "Message19"}, "MessageCaption2", mb::Ok);
   }
   lock.unlock(handle);
   deleteCoverWorkFiles();
