@@ -21,6 +21,7 @@
 #include <plat/db.h>
 #include <plat/imagekit.h>
 #include <plat/path.h>
+#include <plat/spool_fax.h>
 #include <plat/process.h>
 #include <plat/profile.h>
 #include <plat/registry.h>
@@ -320,6 +321,39 @@ TEST_F(SendTest, EveryModeMakesItsRowsAndPageFiles) {
   EXPECT_NE(b, c);
   EXPECT_EQ(rows("CSName, CSNumber, OFName, ComName"),
             "Ann 0111 letter.doc DESK1;B Co 0222 letter.doc DESK1;Cid 0333 letter.doc DESK1");
+}
+
+// A document an application printed to the fax printer has no chosen
+// file: its rows take the print job's title (cut at 32 characters); a
+// chosen file's title comes first; the name goes with the sent pages.
+TEST_F(SendTest, APrintedDocumentIsNamedByItsPrintJob) {
+  openSendPanel();
+  panel->options().crossAddition = 2;
+  const struct {
+    const char* chosen;
+    std::string printed, rows;
+  } cases[] = {
+      {"", "Quarterly report for the board of directors.pdf", "Quarterly report for the board o"},
+      {"letter.doc", "Quarterly report.pdf", "letter.doc"},
+      {"", "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.printed);
+    clearQueue();
+    writeDocument(1);
+    plat::spool::notePrintedFaxTitle(s.settings.documentTiff(), c.printed);
+    panel->document().title = c.chosen;
+    addRecipients(1);
+    Script script;
+    script.messageBox(id::Ok, s.labels.get("Message32"));
+    panel->command(pn::kCommand1 + 1);
+    EXPECT_EQ(script.unanswered(), 0u);
+    EXPECT_EQ(rows("OFName"), c.rows);
+    EXPECT_FALSE(fs::exists(s.settings.documentTiff()));
+    writeDocument(1);
+    EXPECT_EQ(plat::spool::printedFaxTitle(s.settings.documentTiff()), "");
+    killFileIfExists(s.settings.documentTiff());
+  }
 }
 
 TEST_F(SendTest, APendingDirectEntryIsTheLastRecipient) {

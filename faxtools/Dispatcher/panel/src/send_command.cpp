@@ -166,6 +166,7 @@ void SendCommand::sendFax() {
   // The dial prefixes and the PIN that Habitat keeps are read at every job.
   setHandoffIniPath(s);
   const JobQueue queue(startup_.journal, startup_.sheetKit, messages, s.outFolder(), retryPause);
+  const std::string documentTitle = document.jobTitle();
   size_t queued = 0;
   std::vector<std::string> queuedNames;               // as their rows show them
   bool headMade = false;                              // the broadcast's (or the lone row's) files
@@ -176,7 +177,7 @@ void SendCommand::sendFax() {
     const bool withCover = sendMode == kCoverCommon || (sendMode == kCoverPerRecipient && coverReady);
     SendJobValues values;
     values.pages = document.pageCount + (withCover ? 1 : 0);
-    values.title = document.title;
+    values.title = documentTitle;
     values.computer = s.computerName;
     values.name = rows.shown(i, kColName);
     values.company = rows.shown(i, kColCompany);
