@@ -54,6 +54,10 @@ NV_ENTRY int32_t MfpSendRowInWork(const char* folder, const uint8_t* row, const 
                           : ledger::SendRowInWork(folderText(folder), row, valueAt(recId));
   });
 }
+NV_ENTRY int32_t MfpSettleSendRecords(const char* folder, ledger::SettledSendProc each, void* context) {
+  return plat::guardedEntry(int32_t{ledger::kStatementFailed},
+                            [&] { return ledger::SettleSendRecords(folderText(folder), each, context); });
+}
 NV_ENTRY int32_t MfpRetryRecord(const char* folder, const int32_t* recId, const int32_t* pageChoice) {
   return plat::guardedEntry(int32_t{ledger::kStatementFailed}, [&] {
     return ledger::RetryRecord(folderText(folder), valueAt(recId), valueAt(pageChoice));

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 
 namespace ledger {
 
@@ -42,7 +43,11 @@ const plat::db::Table& OutLogTable() {
        // The host's retries: tries that failed for a passing reason, the
        // last such try's code, and when the next try may start (seconds
        // since 1970, 0 for at once; a double, as a 32-bit Long ends in 2038).
-       Column::integer("TryCount"),     Column::integer("TryCode"),    Column::real("NextTry")});
+       Column::integer("TryCount"),     Column::integer("TryCode"),    Column::real("NextTry"),
+       // Who is entering the row: "<pid>@<start> <computer>" of the fax
+       // sender, so that a row its sender left entered when it ended can be
+       // told from one whose sender is still at work ("" in older rows).
+       Column::text("EntryOwner", 255).notNull().byDefault(plat::db::Value(std::string()))});
   return table;
 }
 
@@ -51,13 +56,17 @@ bool UpgradeSendTable(JournalDb& db) {
     const char* name;
     const char* type;
   };
-  static constexpr Added kAdded[] = {{"TryCount", "INTEGER"}, {"TryCode", "INTEGER"}, {"NextTry", "REAL"}};
+  static constexpr Added kAdded[] = {{"TryCount", "INTEGER NOT NULL DEFAULT 0"},
+                                     {"TryCode", "INTEGER NOT NULL DEFAULT 0"},
+                                     {"NextTry", "REAL NOT NULL DEFAULT 0"},
+                                     {"EntryOwner", "TEXT NOT NULL DEFAULT ''"}};
   // One look in the common case, a table that has them all.
   plat::db::Value added, columns;
-  if (!db.Scalar("SELECT COUNT(*) FROM pragma_table_info('T_OutLog') WHERE name IN ('TryCount', 'TryCode', 'NextTry')",
+  if (!db.Scalar("SELECT COUNT(*) FROM pragma_table_info('T_OutLog') WHERE name IN ('TryCount', 'TryCode', 'NextTry', "
+                 "'EntryOwner')",
                  {}, added))
     return false;
-  if (added.asInteger() == 3) return true;
+  if (added.asInteger() == static_cast<int64_t>(std::size(kAdded))) return true;
   if (!db.Scalar("SELECT COUNT(*) FROM pragma_table_info('T_OutLog')", {}, columns)) return false;
   if (columns.asInteger() == 0) return true;  // no table: the operation fails on its own
   for (const Added& c : kAdded) {
@@ -65,8 +74,9 @@ bool UpgradeSendTable(JournalDb& db) {
     if (!db.Scalar("SELECT COUNT(*) FROM pragma_table_info('T_OutLog') WHERE name = ?", {std::string(c.name)}, there))
       return false;
     if (there.asInteger() != 0) continue;
-    // A journal of an earlier version: its rows read as never retried.
-    if (!db.Execute(std::string("ALTER TABLE T_OutLog ADD COLUMN ") + c.name + " " + c.type + " NOT NULL DEFAULT 0"))
+    // A journal of an earlier version: its rows read as never retried, and
+    // as entered by nobody known.
+    if (!db.Execute(std::string("ALTER TABLE T_OutLog ADD COLUMN ") + c.name + " " + c.type))
       return false;
   }
   return true;

@@ -20,6 +20,12 @@ int32_t EndSendTry(const std::string& folder, uint8_t* row, int32_t recId, const
 int32_t SendRowInWork(const std::string& folder, const uint8_t* row, int32_t recId);
 // Seconds since 1970, the clock of the next-try times.
 int64_t NowSeconds();
+// The entering process as a row's EntryOwner: "<pid>@<start> <computer>".
+std::string SendEntryOwner();
+// Rows entered by a sender of this computer that ended before releasing
+// them become failed (kErrSenderEnded), each told to `each`; the number of
+// such rows, or a failure code.
+int32_t SettleSendRecords(const std::string& folder, SettledSendProc each, void* context);
 int32_t RetryRecord(const std::string& folder, int32_t recId, int32_t pageChoice);
 int32_t CancelRecord(const std::string& folder, int32_t recId);
 int32_t DelSendRecord(const std::string& folder, const DeleteRequest& request);

@@ -56,6 +56,7 @@ bool parseSendEntry(const SendRecordFields& r, SendEntry& e) {
   ok = ok && AddNumber(c, "DelFlag", r.text(f::DelFlag), false);
   // A new job, also in a reused row, has not been tried yet.
   for (const char* name : {"TryCount", "TryCode", "NextTry"}) c.emplace_back(name, Value(0));
+  c.emplace_back("EntryOwner", Value(SendEntryOwner()));
   for (const auto& [name, field] :
        {std::pair{"CSPages", f::CSPages}, std::pair{"CSBps", f::CSBps}, std::pair{"CSRetry", f::CSRetry},
         std::pair{"CSDuration", f::CSDuration}, std::pair{"RestRecCnt", f::RestRecCnt}})

@@ -49,7 +49,7 @@ TEST(JournalTables, ColumnsStandInTheirOrder) {
   EXPECT_EQ(names,
             "RecId JobId Status ErrCode DRVName DRVType PortId JobFile Pages EntryTime EndTime BcId APName OFName "
             "ComName CSName CSNumber CSSubAdr CSPass CSRemote CSPages CSBps CSRetry CSDuration DelFlag RestRecCnt "
-            "TryCount TryCode NextTry ");  // the host's retries after the columns of every journal
+            "TryCount TryCode NextTry EntryOwner ");  // the host's own after the columns of every journal
   names.clear();
   for (const auto& c : InLogTable().columns) names += c.name + " ";
   EXPECT_EQ(names,

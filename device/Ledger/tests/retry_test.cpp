@@ -163,7 +163,8 @@ TEST_F(RetryTest, AJournalOfAnEarlierVersionGainsTheRetryColumnsAndKeepsItsRows)
   uint8_t row[kOutJobRowSize];
   ASSERT_EQ(take(row), 1);
   EXPECT_EQ(RowInt(row, out_job::RecId), 2);
-  EXPECT_EQ(value("SELECT COUNT(*) FROM pragma_table_info('T_OutLog')"), 29);
+  EXPECT_EQ(value("SELECT COUNT(*) FROM pragma_table_info('T_OutLog')"), 30);
+  EXPECT_EQ(text("SELECT '[' || EntryOwner || ']' FROM T_OutLog WHERE RecId = 1"), "[]");  // entered by nobody known
   EXPECT_EQ(retryColumns(1), "16 1003 0 0");
   EXPECT_EQ(text("SELECT OFName || '|' || CSRetry || '|' || EndTime FROM T_OutLog WHERE RecId = 1"),
             "Old letter|2|01/02/26 10:01:00");

@@ -2,10 +2,16 @@
 // ending jobs, broadcasts, and the journal viewer's retry, cancel and
 // delete.
 #include "ledger_fixture.h"
+#include "operations.h"
 
 #include <testkit/tools.h>
 
 #include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
 
 namespace ledger::testing {
 namespace {
@@ -268,6 +274,109 @@ TEST_F(LedgerTest, StartOfThePortControllerQueuesInterruptedRowsAgain) {
   // Releasing an id that is not entered changes nothing and succeeds.
   EXPECT_EQ(release(3), 1);
   EXPECT_EQ(value("SELECT Status FROM T_OutLog WHERE RecId = 3"), 16);
+}
+
+// Rows whose sender process ended between their entry and their release
+// end as failed at the next sender's start; rows of a sender at work, of
+// another computer and of an older journal (no owner) stay entered.
+TEST_F(LedgerTest, RowsLeftEnteredBySendersThatEndedFailAndOthersStay) {
+  // A sender process: enters one row, names its files, tells its id and
+  // ends, at once or when the pipe `hold` is closed by the test.
+  int hold[2];
+  ASSERT_EQ(::pipe(hold), 0);
+  auto sender = [&](int32_t broadcast, const std::map<std::string, std::string>& fields, bool held = false,
+                    const char* computer = nullptr) {
+    int told[2];
+    EXPECT_EQ(::pipe(told), 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      if (computer != nullptr) ::setenv("NORVALENT_COMPUTER_NAME", computer, 1);
+      int32_t id = enter(broadcast, fields);
+      if (id > 0) j.rename(folder.c_str(), &id);
+      (void)!::write(told[1], &id, sizeof id);
+      ::close(hold[1]);
+      for (char c; held && ::read(hold[0], &c, 1) > 0;) {
+      }
+      ::_exit(0);
+    }
+    ::close(told[1]);
+    int32_t id = 0;
+    EXPECT_EQ(::read(told[0], &id, sizeof id), static_cast<ssize_t>(sizeof id));
+    ::close(told[0]);
+    return std::pair{pid, id};
+  };
+  // Waits for a sender's end; `reap` false leaves it a zombie.
+  auto end = [](pid_t pid, bool reap) {
+    siginfo_t info{};
+    EXPECT_EQ(::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | (reap ? 0 : WNOWAIT)), 0);
+  };
+  std::vector<std::string> told;
+  auto settle = [&] {
+    told.clear();
+    return SettleSendRecords(
+        folder,
+        [](void* to, int32_t id, const char* name, const char* number) {
+          static_cast<std::vector<std::string>*>(to)->push_back(std::to_string(id) + " " + name + " " + number);
+        },
+        &told);
+  };
+  auto files = [&](int32_t id) {
+    char stem[16];
+    std::snprintf(stem, sizeof stem, "SND%05d", id);
+    return std::vector<std::string>{folder + stem + ".tif", folder + stem + ".rqt"};
+  };
+  auto filesThere = [&](int32_t id) {
+    const auto f = files(id);
+    return int(plat::path::exists(f[0])) + int(plat::path::exists(f[1]));
+  };
+  auto putFiles = [&](int32_t id) {
+    for (const std::string& f : files(id)) ASSERT_TRUE(testkit::writeFile(f, "pages"));
+  };
+
+  // A broadcast whose head is queued and whose second row's sender ended:
+  // the head becomes the broadcast's last row and keeps its files.
+  int32_t head = enter(1000, {{"RestRecCnt", "1"}, {"CSName", "Head"}});
+  ASSERT_EQ(j.rename(folder.c_str(), &head), 1);
+  ASSERT_EQ(release(head), 1);
+  putFiles(head);
+  const auto [secondPid, second] = sender(head, {{"CSName", "Second"}, {"CSNumber", "0123"}});
+  end(secondPid, true);
+  // A lone job whose sender ended and is not reaped yet.
+  const auto [zombie, lone] = sender(0, {{"CSName", "Zombie"}});
+  end(zombie, false);
+  putFiles(lone);
+  const auto [workingPid, working] = sender(0, {{"CSName", "Working"}}, true);
+  const auto [elsewherePid, elsewhere] = sender(0, {{"CSName", "Elsewhere"}}, false, "ELSEWHERE");
+  end(elsewherePid, true);
+  const auto [olderPid, older] = sender(0, {{"CSName", "Older"}});
+  end(olderPid, true);
+  poke("UPDATE T_OutLog SET EntryOwner = '' WHERE RecId = " + std::to_string(older));
+
+  EXPECT_EQ(settle(), 2);
+  EXPECT_EQ(told,
+            (std::vector<std::string>{std::to_string(second) + " Second 0123", std::to_string(lone) + " Zombie 0123456"}));
+  end(zombie, true);
+  auto state = [&](int32_t id) {
+    std::vector<int64_t> v;
+    for (const auto& r : rows("SELECT Status, ErrCode, RestRecCnt FROM T_OutLog WHERE RecId = " + std::to_string(id)))
+      for (const auto& c : r) v.push_back(c.asInteger());
+    return v;
+  };
+  using V = std::vector<int64_t>;
+  EXPECT_EQ(state(second), (V{kFinished, kErrSenderEnded, 0}));
+  EXPECT_EQ(state(lone), (V{kFinished, kErrSenderEnded, 0}));
+  EXPECT_EQ(state(head), (V{kWaiting, 0, 0}));
+  EXPECT_EQ(filesThere(head), 2);
+  EXPECT_EQ(filesThere(lone), 0);
+  for (int32_t id : {working, elsewhere, older}) EXPECT_EQ(state(id)[0], kEntered) << id;
+
+  // The sender at work ends: its row goes at the next settling, once.
+  ::close(hold[0]);
+  ::close(hold[1]);
+  end(workingPid, true);
+  EXPECT_EQ(settle(), 1);
+  EXPECT_EQ(told, (std::vector<std::string>{std::to_string(working) + " Working 0123456"}));
+  EXPECT_EQ(settle(), 0);
 }
 
 TEST_F(LedgerTest, RetryQueuesAgainWithOrWithoutItsSentPages) {

@@ -34,6 +34,13 @@ bool flagOn(const std::string& v) { return v != "0" && v != kLoss; }
 
 }  // namespace
 
+bool sheetDrawable(const SheetKitApi& kit, const std::string& psf, const std::string& scratch) {
+  int32_t noFitCheck = 0;
+  const bool drawn = kit.psfToTiff(psf.c_str(), scratch.c_str(), nullptr, nullptr, nullptr, nullptr, &noFitCheck) == 0;
+  if (plat::path::exists(scratch)) plat::file::remove(scratch);
+  return drawn;
+}
+
 std::string roundNumberText(std::string_view text) {
   const size_t dot = text.find('.');
   if (dot == std::string_view::npos) return std::string(text);

@@ -26,6 +26,7 @@ bool JournalApi::load(std::string& why) {
   remakeRecord = library.function<ledger::MfpRemakeRecordFn>("MfpRemakeRecord");
   waitReady = library.function<ledger::MfpWaitReadyFn>("MfpWaitReady");
   delSendRecord = library.function<ledger::MfpDelSendRecordFn>("MfpDelSendRecord");
+  settleSendRecords = library.function<ledger::MfpSettleSendRecordsFn>("MfpSettleSendRecords");
   if (createRecord && tiffFileRename && remakeRecord && waitReady && delSendRecord) return true;
   why = "an entry of Ledger is missing";
   return false;
@@ -59,6 +60,18 @@ std::string sendJobRecord(const SendJobValues& v) {
   put(sj::RestRecCnt, std::to_string(v.restRecCnt));
   record.append(ledger::kSendJobRecordSize - at, ' ');
   return record;
+}
+
+std::vector<std::string> settleLeftRows(const JournalApi& journal, const std::string& outFolder) {
+  std::vector<std::string> names;
+  if (journal.settleSendRecords == nullptr) return names;
+  journal.settleSendRecords(
+      outFolder.c_str(),
+      [](void* to, int32_t, const char* name, const char* number) {
+        static_cast<std::vector<std::string>*>(to)->push_back(*name != '\0' ? name : number);
+      },
+      &names);
+  return names;
 }
 
 int32_t resolutionCode(int32_t kaizoudo, int32_t quality) {

@@ -34,4 +34,16 @@ void reportBookRead(const Messages& messages, BookRead read, const std::string& 
     plat::ui::messageBox(nullptr, l.get("Message11") + "\n" + why, l.get("MessageCaption13"), mb::Ok | mb::IconWarning);
 }
 
+std::string recipientLines(const Labels& labels, const std::vector<std::string>& names) {
+  constexpr size_t kNamed = 10;
+  std::string text;
+  for (size_t i = 0; i < names.size() && i < kNamed; ++i) text += "\n" + names[i];
+  if (names.size() > kNamed) {
+    std::string more = labels.get("Message79");
+    if (const size_t at = more.find("%d"); at != std::string::npos) more.replace(at, 2, std::to_string(names.size()));
+    text += "\n" + more;
+  }
+  return text;
+}
+
 }  // namespace dispatcher

@@ -47,6 +47,7 @@ bool Startup::run(const std::string& programFolder, std::string_view commandLine
   settings.commandDocument = documentOfCommandLine(commandLine);
   if (!prepareCommandLineDocument()) return false;
   if (!isFirstInstance()) return false;
+  tellLeftRows();
   fetchDevicePhoneBook();
   return checkFreeSpace(settings.programFolder, 0);
 }
@@ -140,6 +141,13 @@ bool Startup::fetchDevicePhoneBook(const std::function<void(int32_t ms)>& pause)
   return fetched;
 }
 
+void Startup::tellLeftRows() {
+  const std::vector<std::string> names = settleLeftRows(journal, settings.outFolder());
+  if (names.empty()) return;
+  plat::ui::messageBox(nullptr, labels.get("Message80") + recipientLines(labels, names), labels.get("MessageCaption9"),
+                       mb::Ok | mb::IconWarning);
+}
+
 void Startup::readDeviceCapabilities() {
   capabilities = {};
   const std::string table = settings.capabilityTable();
@@ -149,10 +157,20 @@ void Startup::readDeviceCapabilities() {
   }
 }
 
-bool Startup::checkFreeSpace(const std::string& folder, int kind) {
-  int32_t limit = readDedidNumber(settings.dedidCfg, "initialization", "FreeSpace" + std::to_string(kind), 1000);
+namespace {
+
+int32_t measureFreeSpace(const Startup& s, const std::string& folder, int kind) {
+  int32_t limit = readDedidNumber(s.settings.dedidCfg, "initialization", "FreeSpace" + std::to_string(kind), 1000);
   int32_t unit = 2;
-  const int32_t r = sheetKit.systemFreeSpace(folder.c_str(), &limit, &unit);
+  return s.sheetKit.systemFreeSpace(folder.c_str(), &limit, &unit);
+}
+
+}  // namespace
+
+bool Startup::shortOfSpace(const std::string& folder, int kind) { return measureFreeSpace(*this, folder, kind) == -1; }
+
+bool Startup::checkFreeSpace(const std::string& folder, int kind) {
+  const int32_t r = measureFreeSpace(*this, folder, kind);
   if (r == 0) return true;
   if (r == -1)
     messages.show({kind == 3 ? "Message63" : "Message59"}, "MessageCaption13", mb::IconWarning);

@@ -137,6 +137,24 @@ TEST_F(CatalogueTest, TheDialogsRegisterAndNameWithTheirMessages) {
   EXPECT_EQ(scalar("SELECT coverletno || '|' || psfname || '|' || foldaid || '|' || syurui FROM datCoverlet"),
             "0|Offer.psf|3|Quote");
 
+  // A file that cannot be drawn as a sheet is refused with the reason, and
+  // the dialog stays for another choice.
+  CatalogueContext drawing = context;
+  std::vector<std::string> tried;
+  drawing.sheetDrawable = [&](const std::string& path) {
+    tried.push_back(path);
+    return false;
+  };
+  script.dialog(labels.get("CoverSheet1"), [&](DialogDriver& dlg) {
+    script.messageBox(plat::ui::id::Ok, labels.get("Message65") + "\n" + labels.get("Message81"));
+    dlg.click(plat::ui::IDOK);
+    EXPECT_TRUE(dlg.isOpen());
+    dlg.click(plat::ui::IDCANCEL);
+  });
+  SheetRegisterDialog(drawing, common).DoModal();
+  EXPECT_EQ(tried, std::vector<std::string>{plat::path::join(common, "offer.psf")});
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM datCoverlet"), "1");
+
   // Nothing left to register and no folder: the placeholders, and no register.
   folders({});
   script.dialog(labels.get("CoverSheet1"), [&](DialogDriver& dlg) {

@@ -161,6 +161,23 @@ TEST_F(CoverTest, FailedRenderingsSwitchToNoCoverSheetAndSayItOnce) {
   EXPECT_FALSE(work_.failureReported);
 }
 
+// Only a sheet SheetKit can draw counts as one; the trial page goes again.
+TEST_F(CoverTest, ASheetIsDrawableOnlyWhenSheetKitDrawsIt) {
+  std::string noise(3000, '\0');
+  for (size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<char>((i * 131 + 7) % 251);
+  ASSERT_TRUE(testkit::writeFile(sheetPath("Noise.psf"), noise));
+  ASSERT_TRUE(testkit::writeFile(sheetPath("Empty.psf"), ""));
+  ASSERT_EQ(coverlet::writeCoverSheet(sheetPath("Blank.psf"), coverlet::CoverSheet{}), coverlet::WriteStatus::Ok);
+  ASSERT_TRUE(testkit::writeFile(sheetPath("Cut.psf"), testkit::readFile(sheetPath("Offer.psf")).substr(0, 40)));
+  const std::string scratch = rootPath("check.tif");
+  for (const auto& [name, drawable] : {std::pair{"Offer.psf", true}, std::pair{"Plain.psf", true}, std::pair{"Blank.psf", true},
+                                       std::pair{"Noise.psf", false}, std::pair{"Empty.psf", false},
+                                       std::pair{"Cut.psf", false}, std::pair{"Missing.psf", false}}) {
+    EXPECT_EQ(sheetDrawable(kit_, sheetPath(name), scratch), drawable) << name;
+    EXPECT_FALSE(plat::path::exists(scratch)) << name;
+  }
+}
+
 TEST_F(CoverTest, FontsComeFromTheSheetAndGoIntoTheWorkCopy) {
   settings_.fontSwitch = 1;
   work_.loadPsfTextFont(0, "Offer.psf");

@@ -265,13 +265,22 @@ TEST_F(OptionPanelTest, FolderButtonsRunTheCatalogueDialogsAndKeepTheTree) {
   });
   QTest::mouseClick(control<QPushButton>(op::kCommand3 + 2), Qt::LeftButton);
   EXPECT_EQ(nodes()[3], "Forms");
-  ASSERT_TRUE(testkit::writeFile(plat::path::join(plat::path::join(folder, "common"), "Fresh.psf"), "x"));
+  // A file that SheetKit cannot draw is refused; a real sheet is registered.
+  writeSheet("Fresh.psf", 0);
+  ASSERT_TRUE(testkit::writeFile(plat::path::join(plat::path::join(folder, "common"), "Broken.psf"), "x"));
   script.dialog(s.labels.get("CoverSheet1"), [&](DialogDriver& dlg) {
     const std::vector<std::string> files = dlg.items(SheetRegisterDialog::IdFiles);
-    const auto fresh = std::find(files.begin(), files.end(), "Fresh.psf");
-    ASSERT_NE(fresh, files.end());
-    dlg.choose(SheetRegisterDialog::IdFiles, static_cast<int>(fresh - files.begin()));
+    auto choose = [&](const char* name) {
+      const auto at = std::find(files.begin(), files.end(), name);
+      ASSERT_NE(at, files.end()) << name;
+      dlg.choose(SheetRegisterDialog::IdFiles, static_cast<int>(at - files.begin()));
+    };
     dlg.choose(SheetRegisterDialog::IdFolders, 1);
+    choose("Broken.psf");
+    script.messageBox(plat::ui::id::Ok, s.labels.get("Message65") + "\n" + s.labels.get("Message81"));
+    dlg.click(plat::ui::IDOK);
+    EXPECT_TRUE(dlg.isOpen());
+    choose("Fresh.psf");
     dlg.click(plat::ui::IDOK);
   });
   QTest::mouseClick(control<QPushButton>(op::kCommand3 + 3), Qt::LeftButton);

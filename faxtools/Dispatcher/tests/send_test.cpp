@@ -21,6 +21,7 @@
 #include <plat/db.h>
 #include <plat/imagekit.h>
 #include <plat/path.h>
+#include <plat/spool_fax.h>
 #include <plat/process.h>
 #include <plat/profile.h>
 #include <plat/registry.h>
@@ -322,6 +323,39 @@ TEST_F(SendTest, EveryModeMakesItsRowsAndPageFiles) {
             "Ann 0111 letter.doc DESK1;B Co 0222 letter.doc DESK1;Cid 0333 letter.doc DESK1");
 }
 
+// A document an application printed to the fax printer has no chosen
+// file: its rows take the print job's title (cut at 32 characters); a
+// chosen file's title comes first; the name goes with the sent pages.
+TEST_F(SendTest, APrintedDocumentIsNamedByItsPrintJob) {
+  openSendPanel();
+  panel->options().crossAddition = 2;
+  const struct {
+    const char* chosen;
+    std::string printed, rows;
+  } cases[] = {
+      {"", "Quarterly report for the board of directors.pdf", "Quarterly report for the board o"},
+      {"letter.doc", "Quarterly report.pdf", "letter.doc"},
+      {"", "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.printed);
+    clearQueue();
+    writeDocument(1);
+    plat::spool::notePrintedFaxTitle(s.settings.documentTiff(), c.printed);
+    panel->document().title = c.chosen;
+    addRecipients(1);
+    Script script;
+    script.messageBox(id::Ok, s.labels.get("Message32"));
+    panel->command(pn::kCommand1 + 1);
+    EXPECT_EQ(script.unanswered(), 0u);
+    EXPECT_EQ(rows("OFName"), c.rows);
+    EXPECT_FALSE(fs::exists(s.settings.documentTiff()));
+    writeDocument(1);
+    EXPECT_EQ(plat::spool::printedFaxTitle(s.settings.documentTiff()), "");
+    killFileIfExists(s.settings.documentTiff());
+  }
+}
+
 TEST_F(SendTest, APendingDirectEntryIsTheLastRecipient) {
   openSendPanel();
   writeDocument(1);
@@ -570,6 +604,50 @@ TEST_F(SendTest, EachFailingStepEndsWithItsBoxAndGivesEverythingBack) {
   EXPECT_EQ(rows("RecId, Status, DelFlag"), "1 3 1");
   EXPECT_TRUE(outFiles().empty());
   expectEndedCleanly();
+}
+
+// The disk measured full once an entry has failed (as the room ran out
+// during the send, after the check before it).
+decltype(&GetSystemFreeSpace) realFreeSpace = nullptr;
+int32_t fillingDisk(const char* folder, int32_t* limit, int32_t* unit) {
+  return createCalls >= failCreateFrom ? -1 : realFreeSpace(folder, limit, unit);
+}
+
+TEST_F(SendTest, ASendStoppedByAFullDiskSaysSo) {
+  openSendPanel();
+  const Labels& l = s.labels;
+  realCreate = s.journal.createRecord;
+  s.journal.createRecord = failingCreate;
+  realFreeSpace = s.sheetKit.systemFreeSpace;
+  struct Case {
+    const char* what;
+    int failFrom;
+    std::string box;
+  };
+  const Case cases[] = {
+      {"after the first row", 2, l.get("Message61") + "\n" + l.get("Message63") + "\n" + l.get("Message78") + "\nAnn"},
+      {"at the first row", 1, l.get("Message18") + "\n" + l.get("Message63")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    clearQueue();
+    writeDocument(1);
+    panel->recipients().rows().clear();
+    addRecipients(3);
+    createCalls = 0;
+    failCreateFrom = c.failFrom;
+    failCreateTo = 99;
+    s.sheetKit.systemFreeSpace = fillingDisk;
+    Script script;
+    script.messageBox(id::Ok, l.get("Message32"));
+    script.messageBox(id::Ok, c.box);
+    panel->command(pn::kCommand1 + 1);
+    EXPECT_EQ(script.unanswered(), 0u);
+    EXPECT_EQ(script.asked().size(), 2u);
+    expectEndedCleanly();
+  }
+  s.sheetKit.systemFreeSpace = realFreeSpace;
+  s.journal.createRecord = realCreate;
 }
 
 TEST_F(SendTest, ARecipientWithoutANumberIsShownInALongList) {

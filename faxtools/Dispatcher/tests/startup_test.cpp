@@ -33,6 +33,7 @@
 #include <filesystem>
 #include <thread>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace dispatcher {
@@ -127,6 +128,43 @@ TEST_F(StartupTest, AnUnusableDocumentShowsOneBoxAndLeavesTheDocumentTiff) {
   int32_t handle = s.sheetKit.createObject(s.settings.objectName.c_str(), &wait);
   EXPECT_GT(handle, 0);
   s.sheetKit.releaseObject(&handle);
+}
+
+// A send whose sender process ended between a row's entry and its release
+// left the row entered: the next start fails it and names its recipient;
+// the row of a sender still at work (this process) stays as it is.
+TEST_F(StartupTest, RowsASenderLeftEnteredWhenItEndedAreNamedAtTheNextStart) {
+  const std::string out = s.settings.outFolder();
+  ASSERT_TRUE(plat::path::ensureFolder(out));
+  auto enter = [&](const std::string& name, const std::string& number) {
+    SendJobValues v;
+    v.pages = 1;
+    v.name = name;
+    v.dialString = number;
+    const int32_t lone = 0;
+    return s.journal.createRecord(out.c_str(), sendJobRecord(v).c_str(), &lone);
+  };
+  for (const auto& [name, number] : {std::pair{"Ann Killed", "0111"}, std::pair{"", "0222"}}) {
+    const pid_t sender = ::fork();
+    if (sender == 0) ::_exit(enter(name, number) > 0 ? 0 : 1);
+    int status = -1;
+    ASSERT_EQ(::waitpid(sender, &status, 0), sender);
+    ASSERT_EQ(status, 0);
+  }
+  const int32_t own = enter("Own Row", "0333");
+  ASSERT_GT(own, 0);
+  Script script;
+  script.messageBox(plat::ui::id::Ok);
+  s.tellLeftRows();
+  ASSERT_EQ(script.asked().size(), 1u);
+  EXPECT_EQ(script.asked()[0].text, s.labels.get("Message80") + "\nAnn Killed\n0222");
+  EXPECT_EQ(script.asked()[0].style, plat::ui::mb::Ok | plat::ui::mb::IconWarning);
+  const std::string journal = out + "/SndLogbook.mdb";
+  EXPECT_EQ(testkit::runTool({"sqlite3", "-readonly", journal, "SELECT RecId, Status, ErrCode FROM T_OutLog"}).out,
+            "1|16|-402\n2|16|-402\n3|3|0\n");
+  // Told once: the next start finds nothing left.
+  s.tellLeftRows();
+  EXPECT_EQ(script.asked().size(), 1u);
 }
 
 TEST_F(StartupTest, TheFreeSpaceCheckAsksTheFolderItself) {

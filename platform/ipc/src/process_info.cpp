@@ -2,6 +2,7 @@
 #include <plat/path.h>
 #include <plat/process.h>
 
+#include "runtime.h"
 #include "sync.h"
 #include "wait_access.h"
 
@@ -112,6 +113,20 @@ std::vector<ProcessEntry> enumerate() {
   }
   ::closedir(d);
   return list;
+}
+
+std::string ownerMark() {
+  const pid_t self = ::getpid();
+  return std::to_string(self) + "@" + std::to_string(ipc::detail::processStartTime(self));
+}
+
+bool ownerRunning(std::string_view mark) {
+  const std::string text(mark);
+  const size_t at = text.find('@');
+  if (at == std::string::npos) return false;
+  const auto pid = static_cast<pid_t>(std::strtol(text.c_str(), nullptr, 10));
+  const uint64_t start = std::strtoull(text.c_str() + at + 1, nullptr, 10);
+  return start != 0 && ipc::detail::processAlive(pid, start);
 }
 
 // NORVALENT_USER_NAME and NORVALENT_COMPUTER_NAME stand in for the real

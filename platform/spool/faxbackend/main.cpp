@@ -115,8 +115,10 @@ bool stopAsked() {
 }
 
 // Appends the pages to `target` through its work copy; false with `why`
-// when the file stays as it was.
-bool appendPages(const std::string& target, const std::vector<ik::Bitmap>& pages, std::string& why) {
+// when the file stays as it was.  A job that makes the file names it with
+// its title.
+bool appendPages(const std::string& target, const std::vector<ik::Bitmap>& pages, const std::string& title,
+                 std::string& why) {
   removeStoppedWork(target);
   const std::string work = workCopyOf(target);
   uint32_t existing = 0;
@@ -153,6 +155,7 @@ bool appendPages(const std::string& target, const std::vector<ik::Bitmap>& pages
     why = "the fax pages cannot be put in place of " + target + ": " + plat::file::describe(s);
     return false;
   }
+  if (existing == 0) plat::spool::notePrintedFaxTitle(target, title);
   return true;
 }
 
@@ -219,7 +222,7 @@ int main(int argc, char** argv) {
   sigaddset(&stop, SIGTERM);
   sigprocmask(SIG_BLOCK, &stop, nullptr);
   plat::crashCountFromHere();
-  const bool added = appendPages(target, pages, why);
+  const bool added = appendPages(target, pages, argv[3], why);
   lock.release();
   if (added || stopAsked()) note.done();
   if (!added) return fail(why);

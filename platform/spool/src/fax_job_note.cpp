@@ -7,6 +7,7 @@
 // done with it, and its next run takes its note over.
 #include "internal.h"
 
+#include <plat/file.h>
 #include <plat/spool_fax.h>
 
 #include <fcntl.h>
@@ -136,5 +137,29 @@ std::vector<std::string> takeEndedFaxJobs(const std::string& document) {
   for (auto& [when, title] : ended) titles.push_back(std::move(title));
   return titles;
 }
+
+namespace {
+
+std::string titlePath(const std::string& document) {
+  const fs::path d(document);
+  return (d.parent_path() / ("." + d.filename().string() + ".title")).string();
+}
+
+}  // namespace
+
+void notePrintedFaxTitle(const std::string& document, const std::string& title) {
+  const std::vector<uint8_t> bytes(title.begin(), title.end());
+  // A title that cannot be noted must not leave an earlier document's.
+  if (title.empty() || plat::file::replaceContent(titlePath(document), bytes) != plat::file::Status::Ok)
+    forgetPrintedFaxTitle(document);
+}
+
+std::string printedFaxTitle(const std::string& document) {
+  std::vector<uint8_t> bytes;
+  if (!fs::exists(document) || plat::file::readWhole(titlePath(document), bytes) != plat::file::Status::Ok) return {};
+  return std::string(bytes.begin(), bytes.end());
+}
+
+void forgetPrintedFaxTitle(const std::string& document) { plat::file::remove(titlePath(document)); }
 
 }  // namespace plat::spool

@@ -345,10 +345,10 @@ class FaxBackendTest : public testkit::SuiteRootTest {
     key.setString("OBJECT NAME", "FaxBackendTest.Pages");
   }
   // Runs the backend on a raster file; `crashAt` > 0 ends it at that step.
-  testkit::ToolRun backend(const std::string& raster, int crashAt = 0) {
+  testkit::ToolRun backend(const std::string& raster, int crashAt = 0, const std::string& title = "letter") {
     return testkit::runTool({"env", "NORVALENT_CRASH_AT=" + (crashAt ? std::to_string(crashAt) : std::string()),
                              "DEVICE_URI=" + plat::spool::faxPrinterUri(kFaxKey),
-                             plat::path::join(plat::path::programFolder(), "NvFaxBackend"), "7", "user", "letter", "1",
+                             plat::path::join(plat::path::programFolder(), "NvFaxBackend"), "7", "user", title, "1",
                              "", raster});
   }
   uint32_t pages() const {
@@ -383,7 +383,7 @@ TEST_F(FaxBackendTest, AJobEndedAtAnyStepAddsAllItsPagesOrNone) {
     const testkit::ToolRun run = backend(three, step);
     if (run.ok()) {
       EXPECT_EQ(pages(), 5u);
-      EXPECT_EQ(folderEntries(), std::vector<std::string>{"FaxDocument.tif"});
+      EXPECT_EQ(folderEntries(), (std::vector<std::string>{".FaxDocument.tif.title", "FaxDocument.tif"}));
       break;
     }
     ++crashes;
@@ -398,9 +398,32 @@ TEST_F(FaxBackendTest, AJobEndedAtAnyStepAddsAllItsPagesOrNone) {
     const testkit::ToolRun next = backend(three);
     ASSERT_TRUE(next.ok()) << next.err;
     ASSERT_EQ(pages(), 5u);
-    ASSERT_EQ(folderEntries(), std::vector<std::string>{"FaxDocument.tif"});
+    ASSERT_EQ(folderEntries(), (std::vector<std::string>{".FaxDocument.tif.title", "FaxDocument.tif"}));
   }
   EXPECT_GT(crashes, 3);
+}
+
+// The job whose pages begin the document names it for the fax sender's
+// journal; later jobs add pages under that name; the name goes with the
+// document.
+TEST_F(FaxBackendTest, TheJobThatBeginsTheDocumentNamesIt) {
+  const std::string one = rootPath("one.ras");
+  ASSERT_TRUE(writeRaster(one, 1));
+  EXPECT_EQ(plat::spool::printedFaxTitle(target), "");
+  ASSERT_TRUE(backend(one, 0, "Quarterly report – Zoë.pdf").ok());
+  EXPECT_EQ(plat::spool::printedFaxTitle(target), "Quarterly report – Zoë.pdf");
+  ASSERT_TRUE(backend(one, 0, "Second job").ok());
+  EXPECT_EQ(pages(), 2u);
+  EXPECT_EQ(plat::spool::printedFaxTitle(target), "Quarterly report – Zoë.pdf");
+  // A document taken away by hand leaves its name unread, and the next
+  // document printed gets its own.
+  std::filesystem::remove(target);
+  EXPECT_EQ(plat::spool::printedFaxTitle(target), "");
+  ASSERT_TRUE(backend(one, 0, "Invoice 12").ok());
+  EXPECT_EQ(plat::spool::printedFaxTitle(target), "Invoice 12");
+  plat::spool::forgetPrintedFaxTitle(target);
+  EXPECT_EQ(plat::spool::printedFaxTitle(target), "");
+  EXPECT_EQ(folderEntries(), std::vector<std::string>{"FaxDocument.tif"});
 }
 
 // A job the backend cannot take is told of too; a job done, or stopped
@@ -431,7 +454,7 @@ TEST_F(FaxBackendTest, AJobThatFailsIsToldOfAndAStoppedOneIsNot) {
   EXPECT_EQ(plat::spool::takeEndedFaxJobs(target), std::vector<std::string>{});
   EXPECT_EQ(folderEntries(), std::vector<std::string>{});
   EXPECT_TRUE(backend(one).ok());
-  EXPECT_EQ(folderEntries(), std::vector<std::string>{"FaxDocument.tif"});
+  EXPECT_EQ(folderEntries(), (std::vector<std::string>{".FaxDocument.tif.title", "FaxDocument.tif"}));
 }
 
 }  // namespace

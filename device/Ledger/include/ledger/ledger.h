@@ -46,6 +46,9 @@ inline constexpr int16_t kErrInterrupted = -10;
 // stopped, or named another job).  It may have gone, so it is not tried
 // again on its own: the user sees the row and decides.
 inline constexpr int16_t kErrOutcomeUnknown = -401;
+// The fax sender ended (was killed, or could not take the row back) after
+// entering the row and before releasing it: the job was never queued.
+inline constexpr int16_t kErrSenderEnded = -402;
 
 // A try that did not go for a reason that passes: the device busy, the
 // device not answering (off, unplugged) or the remote line busy or not
@@ -161,6 +164,16 @@ using MfpWaitRecvReadyFn = int32_t (*)(const char* folder, uint8_t* inJobRow, co
 // left "being received", other than the noted one, are settled (ended when
 // their file is there, deleted when it never came).
 using MfpSettleRecvRecordsFn = int32_t (*)(const char* folder, const int32_t* keepRecId);
+// A send row settled by MfpSettleSendRecords: its id, recipient name and
+// dial string.
+using SettledSendProc = void (*)(void* context, int32_t recId, const char* name, const char* number);
+// At the fax sender's start: rows that a fax sender of this computer
+// entered and never released, because it ended first, end as failed with
+// kErrSenderEnded, their job files removed unless rows of their broadcast
+// still use them; rows whose sender still runs are left as they are.
+// Each settled row goes to `each` (may be null).  Returns how many rows
+// were settled, or a failure code below 0.
+using MfpSettleSendRecordsFn = int32_t (*)(const char* folder, SettledSendProc each, void* context);
 using MfpDelRecvRecordFn = int32_t (*)(const char* folder, const DeleteRequest* request);
 using MfpSetNetworkFn = int32_t (*)();
 using MfpReleaseNetworkFn = int32_t (*)();

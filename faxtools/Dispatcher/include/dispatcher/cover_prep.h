@@ -47,6 +47,11 @@ struct CoverSheetList {
   int selected = -1;                 // -1: none
 };
 
+// Whether SheetKit draws the sheet file `psf` (with no particulars) into
+// the scratch TIFF `scratch`, which is removed again: a damaged or foreign
+// file is refused where it is registered, not at the first send.
+bool sheetDrawable(const SheetKitApi& kit, const std::string& psf, const std::string& scratch);
+
 // RoundNumberText: the whole part of a decimal text, plus 1 when the first
 // digit after the point is above 4; a text without a point unchanged.
 std::string roundNumberText(std::string_view text);

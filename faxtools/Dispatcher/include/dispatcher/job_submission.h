@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace dispatcher {
 
@@ -24,6 +25,7 @@ struct JournalApi {
   ledger::MfpRemakeRecordFn remakeRecord = nullptr;
   ledger::MfpWaitReadyFn waitReady = nullptr;
   ledger::MfpDelSendRecordFn delSendRecord = nullptr;
+  ledger::MfpSettleSendRecordsFn settleSendRecords = nullptr;  // null in a Ledger without it
   // False (with `why`) when the library or an entry is missing.
   bool load(std::string& why);
 };
@@ -42,6 +44,12 @@ struct SendJobValues {
 // The record's 407 characters: every field left-aligned, cut to its width
 // in characters and padded with blanks.
 std::string sendJobRecord(const SendJobValues& values);
+
+// The recipients (the name, else the dial string) of the rows that a fax
+// sender of this computer entered and never released because it ended,
+// now failed in the journal; empty when there are none or the journal
+// cannot say.
+std::vector<std::string> settleLeftRows(const JournalApi& journal, const std::string& outFolder);
 
 // ImgFineToStd's code for the resolution and the quality; 0 when the
 // resolution has none (outside 0 to 3).

@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace dispatcher {
 
@@ -28,5 +29,9 @@ class Messages {
 // unexpected error (Message11 and the database's own text) of a phone-book
 // read; nothing for Ok.
 void reportBookRead(const Messages& messages, BookRead read, const std::string& why);
+
+// Recipients as a box lists them, one a line: the first ten, then
+// Message79 with the count of all when there are more.
+std::string recipientLines(const Labels& labels, const std::vector<std::string>& names);
 
 }  // namespace dispatcher

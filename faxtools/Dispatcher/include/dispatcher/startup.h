@@ -49,10 +49,17 @@ class Startup {
   // FetchDevicePhoneBook; `pause` sleeps the interval (tests record it).
   bool fetchDevicePhoneBook(const std::function<void(int32_t ms)>& pause = {});
   void readDeviceCapabilities();
+  // The rows an earlier sender left entered when it ended are failed in
+  // the journal and named in a box (Message80), so that the user sends
+  // them again.
+  void tellLeftRows();
   // CheckFreeSpace: the file system holding `folder` must have more than
   // Dedid.cfg FreeSpace<kind> thousands of bytes free (1000 when missing
   // or not a whole number).
   bool checkFreeSpace(const std::string& folder, int kind);
+  // The same measure without a box: true when the file system holding
+  // `folder` has no more than that room left.
+  bool shortOfSpace(const std::string& folder, int kind);
 
   DispatcherSettings settings;
   Labels labels;

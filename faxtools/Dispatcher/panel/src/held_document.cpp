@@ -15,6 +15,7 @@
 
 #include <plat/shell.h>
 #include <plat/spool_fax.h>
+#include <plat/text.h>
 #include <plat/ui/dialogs.h>
 #include <plat/ui/message_box.h>
 
@@ -77,7 +78,7 @@ void HeldDocument::countDocumentPages() {
 void HeldDocument::forgetSentDocument() {
   DispatcherSettings& s = startup_.settings;
   killFileIfExists(s.documentTiff());
-  title.clear();
+  forgetTitle();
   present = false;
   pageCount = 0;
   currentPage = 0;
@@ -87,6 +88,17 @@ void HeldDocument::forgetSentDocument() {
   preview_->setThumbnailView(1);
   preview_->setPreviewFile();
   preview_->pageSendCommand();
+}
+
+std::string HeldDocument::jobTitle() const {
+  if (!title.empty()) return title;
+  const std::string printed = plat::spool::printedFaxTitle(startup_.settings.documentTiff());
+  return std::string(plat::text::cutToCharacters(plat::text::trim(printed), 32));
+}
+
+void HeldDocument::forgetTitle() {
+  title.clear();
+  plat::spool::forgetPrintedFaxTitle(startup_.settings.documentTiff());
 }
 
 PrintNotice& HeldDocument::printNotice() {

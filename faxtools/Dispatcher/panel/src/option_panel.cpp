@@ -3,6 +3,7 @@
 #include "control_names.h"
 
 #include <faxtools/form_helpers.h>
+#include <dispatcher/cover_prep.h>
 #include <dispatcher/messages.h>
 #include <dispatcher/panel/option_panel.h>
 #include <dispatcher/panel/send_panel.h>
@@ -470,7 +471,10 @@ void OptionPanel::folderButton(int index) {
     return;
   }
   skipActivation_ = true;
-  const CatalogueContext context{startup_.messages, d, s.countryCode, s.codePage()};
+  CatalogueContext context{startup_.messages, d, s.countryCode, s.codePage()};
+  context.sheetDrawable = [&](const std::string& path) {
+    return sheetDrawable(startup_.sheetKit, path, s.renderedCoverSheet + ".check.tif");
+  };
   switch (index) {
     case 0: SheetFolderDialog(context, -1, "", this).DoModal(); break;
     case 2: SheetFolderDialog(context, folderId_, folderName_, this).DoModal(); break;

@@ -297,7 +297,7 @@ void PreviewWindow::deleteAllPages() {
   if (fileExists(s.documentTiff()) &&
       startup_.messages.show({"Message31"}, "MessageCaption11", pu::mb::IconWarning | pu::mb::OkCancel) == pu::id::Ok) {
     killFileIfExists(s.documentTiff());
-    sendPanel_.document().title.clear();
+    sendPanel_.document().forgetTitle();
     s.tiffFileLength = 0;
     s.tiffFileTime = 0;
   }
@@ -320,7 +320,7 @@ void PreviewWindow::deleteOnePage(int index) {
   sendPanel_.countDocumentPages();
   if (sendPanel_.document().pageCount <= 1) {
     killFileIfExists(s.documentTiff());
-    sendPanel_.document().title.clear();
+    sendPanel_.document().forgetTitle();
     s.tiffFileLength = 0;
     s.tiffFileTime = 0;
     sendPanel_.document().present = false;

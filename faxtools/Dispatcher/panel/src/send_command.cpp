@@ -77,19 +77,12 @@ bool SendCommand::convertCoverSheet(int32_t code) {
   return false;
 }
 
-void SendCommand::tellPartlyQueued(const std::vector<std::string>& names) {
+void SendCommand::tellPartlyQueued(const std::vector<std::string>& names, bool diskFull) {
   // Every row stays in the list, those queued too: the box names them, so
   // that a second send does not fax them again.
   const Labels& l = startup_.labels;
-  constexpr size_t kNamed = 10;
-  std::string text = l.get("Message61") + "\n" + l.get("Message78");
-  for (size_t i = 0; i < std::min(names.size(), kNamed); ++i) text += "\n" + names[i];
-  if (names.size() > kNamed) {
-    std::string more = l.get("Message79");
-    if (const size_t at = more.find("%d"); at != std::string::npos)
-      more.replace(at, 2, std::to_string(names.size()));
-    text += "\n" + more;
-  }
+  const std::string text = l.get("Message61") + (diskFull ? "\n" + l.get("Message63") : std::string()) + "\n" +
+                           l.get("Message78") + recipientLines(l, names);
   plat::ui::messageBox(&panel_, text, l.get("MessageCaption9"), mb::Ok);
 }
 
@@ -173,6 +166,7 @@ void SendCommand::sendFax() {
   // The dial prefixes and the PIN that Habitat keeps are read at every job.
   setHandoffIniPath(s);
   const JobQueue queue(startup_.journal, startup_.sheetKit, messages, s.outFolder(), retryPause);
+  const std::string documentTitle = document.jobTitle();
   size_t queued = 0;
   std::vector<std::string> queuedNames;               // as their rows show them
   bool headMade = false;                              // the broadcast's (or the lone row's) files
@@ -183,7 +177,7 @@ void SendCommand::sendFax() {
     const bool withCover = sendMode == kCoverCommon || (sendMode == kCoverPerRecipient && coverReady);
     SendJobValues values;
     values.pages = document.pageCount + (withCover ? 1 : 0);
-    values.title = document.title;
+    values.title = documentTitle;
     values.computer = s.computerName;
     values.name = rows.shown(i, kColName);
     values.company = rows.shown(i, kColCompany);
@@ -274,6 +268,10 @@ void SendCommand::sendFax() {
     ++queued;
     queuedNames.push_back(values.name.empty() ? values.company : values.name);
   }
+  // A send that stopped early says why when the disk filled up, measured
+  // before a take-back gives room again.
+  const bool diskFull =
+      queued < n && (startup_.shortOfSpace(s.outFolder(), 3) || startup_.shortOfSpace(s.programFolder, 3));
   if (pending != 0) queue.takeBack(pending);
 
   if (queued > 0 && queued == rows.size()) {
@@ -286,9 +284,9 @@ void SendCommand::sendFax() {
     c_.text2->setText(qtext(startup_.labels.get("DefaultSubject")));
     c_.text3->setPlainText(qtext(startup_.labels.get("DefaultComment")));
   } else if (queued > 0) {
-    tellPartlyQueued(queuedNames);
+    tellPartlyQueued(queuedNames, diskFull);
   } else {
-    messages.show({"Message18", "Message19"}, "MessageCaption2", mb::Ok);
+    messages.show({"Message18", diskFull ? "Message63" : "Message19"}, "MessageCaption2", mb::Ok);
   }
   lock.unlock(handle);
   deleteCoverWorkFiles();

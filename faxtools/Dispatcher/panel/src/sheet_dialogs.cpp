@@ -5,6 +5,7 @@
 #include <dispatcher/panel/sheet_dialogs.h>
 #include <faxtools/sheet_register.h>
 
+#include <plat/path.h>
 #include <plat/text.h>
 #include <plat/ui/message_box.h>
 
@@ -83,6 +84,11 @@ void SheetRegisterDialog::fillFolderList() {
 void SheetRegisterDialog::OnOK() {
   const int file = GetCurSel(IdFiles), folder = GetCurSel(IdFolders);
   if (file < 0 || folder < 0 || static_cast<size_t>(folder) >= folderIds_.size()) return;
+  // A sheet that cannot be drawn would only be given up at a send.
+  if (c_.sheetDrawable && !c_.sheetDrawable(plat::path::join(commonFolder_, GetItemText(IdFiles, file)))) {
+    c_.messages.show({"Message65", "Message81"}, "CoverSheet1", pu::mb::Ok);
+    return;
+  }
   switch (registerCoverSheet(c_.db, GetItemText(IdFiles, file), folderIds_[static_cast<size_t>(folder)],
                              kind_->text().toStdString(), c_.codePage)) {
     case SheetRegister::Registered: EndDialog(pu::IDOK); return;

@@ -114,6 +114,15 @@ PLAT_EXPORT std::string findProgram(std::string_view program);
 // left out (a child not yet reaped too).
 PLAT_EXPORT std::vector<ProcessEntry> enumerate();
 
+// This process as "<pid>@<start>" (its start in clock ticks since boot):
+// a mark a record can keep to say who is working on it, and that a later
+// process given the same pid does not match.
+PLAT_EXPORT std::string ownerMark();
+// Whether the process of a mark (ownerMark's words, made on this computer)
+// still runs: false for one that ended, also while nobody has reaped it,
+// and for another process of its pid.
+PLAT_EXPORT bool ownerRunning(std::string_view mark);
+
 PLAT_EXPORT uint32_t currentProcessId();
 PLAT_EXPORT uint32_t currentThreadId();
 PLAT_EXPORT std::string userName();      // NORVALENT_USER_NAME when set and not empty (tests)

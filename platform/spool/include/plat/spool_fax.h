@@ -60,4 +60,12 @@ class PLAT_EXPORT FaxJobNote {
 // still or cannot be asked); those notes go.
 PLAT_EXPORT std::vector<std::string> takeEndedFaxJobs(const std::string& document);
 
+// The title of the print job whose pages began `document`, kept beside it
+// (".<document>.title") for the fax sender's journal rows: the backend
+// notes it when its job made the document, the fax sender forgets it when
+// the document goes.  "" when none is noted.
+PLAT_EXPORT void notePrintedFaxTitle(const std::string& document, const std::string& title);
+PLAT_EXPORT std::string printedFaxTitle(const std::string& document);
+PLAT_EXPORT void forgetPrintedFaxTitle(const std::string& document);
+
 }  // namespace plat::spool

@@ -42,6 +42,12 @@ class HeldDocument {
   TiffLock tiffLock() const;
   void countDocumentPages();
   void forgetSentDocument();
+  // The document's name for the job rows: the chosen file's title, else
+  // the title of the print job that began the pages (an application
+  // printed to the fax printer), cut at 32 characters.
+  std::string jobTitle() const;
+  // The document file has gone: so have both its names.
+  void forgetTitle();
   PrintNotice& printNotice();
   void hidePrintNotice();
   void chooseDocument();

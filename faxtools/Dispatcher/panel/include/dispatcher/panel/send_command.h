@@ -29,8 +29,9 @@ class SendCommand {
  private:
   bool drawCoverSheet(size_t row);
   bool convertCoverSheet(int32_t code);
-  // Message61 for a send that queued only some rows, naming those queued.
-  void tellPartlyQueued(const std::vector<std::string>& names);
+  // Message61 for a send that queued only some rows, naming those queued;
+  // with Message63 when the disk filled up.
+  void tellPartlyQueued(const std::vector<std::string>& names, bool diskFull);
 
   Startup& startup_;
   SendPanel& panel_;

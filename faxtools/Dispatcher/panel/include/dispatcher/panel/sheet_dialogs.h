@@ -7,6 +7,7 @@
 #include <plat/ui/dialog.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,8 @@ struct CatalogueContext {
   plat::db::Database& db;
   int32_t countryCode;
   unsigned codePage;
+  // Whether a sheet file can be drawn (the registration refuses it if not).
+  std::function<bool(const std::string& path)> sheetDrawable = nullptr;
 };
 
 class SheetRegisterDialog : public plat::ui::Dialog {
