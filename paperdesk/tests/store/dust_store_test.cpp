@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QImage>
 
+#include <dlfcn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,11 +24,35 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <fstream>
 #include <optional>
 #include <sstream>
 
 #include "dust_dialogs.h"
 #include "dust_fixture.h"
+
+// Every file this process waits to be on the disk, while a test records
+// them: the test executable's own fsync and fdatasync stand before the C
+// library's for every library of the process.
+namespace {
+std::vector<std::string>* recordedSyncs = nullptr;
+void recordSync(int fd) {
+  if (!recordedSyncs) return;
+  char path[4096];
+  const ssize_t n = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), path, sizeof path);
+  if (n > 0) recordedSyncs->emplace_back(path, size_t(n));
+}
+}  // namespace
+extern "C" __attribute__((visibility("default"))) int fdatasync(int fd) {
+  static const auto real = reinterpret_cast<int (*)(int)>(::dlsym(RTLD_NEXT, "fdatasync"));
+  recordSync(fd);
+  return real(fd);
+}
+extern "C" __attribute__((visibility("default"))) int fsync(int fd) {
+  static const auto real = reinterpret_cast<int (*)(int)>(::dlsym(RTLD_NEXT, "fsync"));
+  recordSync(fd);
+  return real(fd);
+}
 
 namespace pdtest {
 namespace {
@@ -573,6 +598,47 @@ TEST_F(DustTest, ADeleteIntoTheDustBoxKilledAtEachStepLeavesTheDocumentInExactly
   }
   putBack(".kept", "");
   for (const std::string& f : folders) sfs::remove_all(f + ".kept");
+}
+
+// Each file of a copy is on the disk before its document leaves its
+// folder: a power cut after a delete loses neither (before, only the list
+// and the move's journal were synced).
+TEST_F(DustTest, EveryFileOfACopyIsSyncedBeforeItsDocumentGoes) {
+  const FolderNo bills = 3;
+  const paperdesk::DocumentNo d = makeDocument(bills, "Invoice", 3, {{2, "plan.doc", "PLAN"}});
+  std::string record;
+  {
+    paperdesk::CFdrDocCtrl source;
+    ASSERT_EQ(source.SetFolder(bills, dirOf(bills)), 1);
+    ASSERT_EQ(source.SetDocumentNo(d), 1);
+    ASSERT_TRUE(source.GetDocumentInformationFileName(record, true, true));
+  }
+  std::vector<std::string> synced;
+  std::vector<std::string> syncedWhenTheSourceWent;
+  recordedSyncs = &synced;
+  {
+    CDustBoxWnd box;
+    ASSERT_EQ(box.Create(0, 0, 0, 0, &frame()), 1);
+    std::optional<plat::DocumentMove> move;
+    ASSERT_EQ(box.AddDustDocument(bills, d, false, 0, 0, &move), 1);
+    syncedWhenTheSourceWent = synced;
+    box.DestroyWindow();
+  }
+  recordedSyncs = nullptr;
+  ASSERT_TRUE(exists(record));
+  std::vector<std::string> copyFiles;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(dust())) {
+    const std::string name = e.path().filename().string();
+    if (e.is_regular_file() && (name.starts_with("dustdoc1") || name.starts_with("org1")))
+      copyFiles.push_back(std::filesystem::canonical(e.path()).string());
+  }
+  ASSERT_GE(copyFiles.size(), 5u);
+  for (auto& x: synced) fprintf(stderr, "SYNC %s\n", x.c_str());  // record, image file, pages, attachment list, attachment
+  for (std::string& p : syncedWhenTheSourceWent) p = std::filesystem::weakly_canonical(p).string();
+  for (const std::string& f : copyFiles)
+    EXPECT_NE(std::find(syncedWhenTheSourceWent.begin(), syncedWhenTheSourceWent.end(), f),
+              syncedWhenTheSourceWent.end())
+        << f << " is not on the disk when the document may go";
 }
 
 }  // namespace
