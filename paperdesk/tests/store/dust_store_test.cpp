@@ -641,6 +641,42 @@ TEST_F(DustTest, EveryFileOfACopyIsSyncedBeforeItsDocumentGoes) {
         << f << " is not on the disk when the document may go";
 }
 
+// A copy that a crash left half made is taken away when the dust box
+// opens (its document stayed in its folder), and the user is told so in
+// the start's recovery box, once.
+TEST_F(DustTest, AHalfMadeCopyTakenAwayWhenTheDustBoxOpensIsTold) {
+  ASSERT_EQ(testkit::inChildProcess([&] {
+    frame().setUpdatesEnabled(false);
+    // Begun and never ended: the child ends with the journal in place.
+    new plat::DocumentJournal(dust(), "dustdoc7", plat::DocumentJournal::Kind::NewDocument, 7);
+    std::ofstream(dust() + "dustdoc7.cfg") << "half";
+    return 0;
+  }),
+            0);
+  ASSERT_TRUE(exists(dust() + "dustdoc7.cfg"));
+  frame().show();
+  // The box comes from the event loop, once the main window shows.
+  const auto openAndWait = [&](plat::ui::script::Script& script) {
+    const size_t before = script.asked().size();
+    CDustBoxWnd box;
+    ASSERT_EQ(box.Create(0, 0, 0, 0, &frame()), 1);
+    box.DestroyWindow();
+    for (int i = 0; i < 50 && script.asked().size() == before; ++i) {
+      QApplication::processEvents();
+      ::usleep(20000);
+    }
+  };
+  plat::ui::script::Script script;
+  script.messageBox(plat::ui::id::Ok, "1 document(s) being made");
+  openAndWait(script);
+  EXPECT_FALSE(exists(dust() + "dustdoc7.cfg"));
+  ASSERT_EQ(script.asked().size(), 1u);
+  EXPECT_EQ(script.asked()[0].caption, "Document Operation");
+  EXPECT_EQ(script.unanswered(), 0u);
+  openAndWait(script);
+  EXPECT_EQ(script.asked().size(), 1u);
+}
+
 }  // namespace
 }  // namespace pdtest
 
