@@ -19,11 +19,13 @@
 
 #include <QApplication>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 
 #include "dust_dialogs.h"
+#include "folder_documents.h"
 #include "frame_fixture.h"
 
 namespace {
@@ -128,6 +130,24 @@ void BM_DustDeleteOne(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_DustDeleteOne)->Arg(10)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Deleting every document of a folder of 1,000 one-page documents into an
+// empty dust box, as a folder's delete does (each copy made durable before
+// its document goes).
+void BM_DustDeleteAllOfAFolder(benchmark::State& state) {
+  DustBench& b = DustBench::get();
+  const uint32_t n = std::getenv("NORVALENT_BENCH_SMOKE") ? 10 : uint32_t(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    b.fill(0);
+    for (uint32_t i = 0; i < n; ++i) b.document();
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(
+        paperdesk::tree::makeStoreFolderDocuments()->DeleteAllFolderDocumentInSpecificFolder(b.folder, 1, 0, 0));
+  }
+  b.fill(0);
+}
+BENCHMARK(BM_DustDeleteAllOfAFolder)->Arg(1000)->Unit(benchmark::kSecond)->Iterations(1);
 
 // The list and every record read, as the hidden window's loading reads them.
 void BM_DustReadListAndRecords(benchmark::State& state) {

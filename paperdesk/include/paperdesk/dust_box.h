@@ -145,6 +145,10 @@ class CDustDocCtrl {
   DustDocumentNo GetDustDocumentNo() const { return number_; }
   // Copies document D of folder F in; on failure nothing of the copy is left.
   int CreateDustDocument(FolderNo folder, DocumentNo document, bool progress, float start, float end);
+  // Waits until every file of the copy is on the disk, before its
+  // document may leave its folder; false when one could not be.  The files'
+  // names become durable with the list's write into the same folder.
+  bool MakeFilesDurable();
   // Deletes the copy's files for good; 0 only without its record.
   int DeleteDustDocument(bool progress, float start, float end);
   // Creates the document anew in its original folder (found again or

@@ -46,6 +46,8 @@ class FolderTreePane {
   virtual int CancelFolderUndo() = 0;
   // Sees the frame's input events before its accelerators do; true takes the event.
   virtual bool PreTranslateMessage(QObject* /*target*/, QEvent* /*event*/) { return false; }
+  // Ends a folder's delete or move that a crash left half done (once at the start).
+  virtual void RecoverFolderOperations() {}
   PAPERDESK_TREE_OPERATIONS(PAPERDESK_PANE_OPERATION)
 };
 

@@ -393,6 +393,8 @@ class CPaperdeskView {
   CFdrDocCtrl* notifiedTile(DocumentNo document);
   QSize clientSize() const;
   void setViewExtent(const std::vector<TileRect>& placed);
+  // Moves the origin to the first tile when none shows; true when it moved.
+  bool showTilesWhenNoneShows(const std::vector<TileRect>& placed);
   void hideBars();
   void placeTiles();
 

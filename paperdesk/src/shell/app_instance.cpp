@@ -122,6 +122,8 @@ int CPaperdeskApp::InitInstance(plat::ui::Application& program, PaneFactory* pan
   // A delete into the dust box that a crash ended is ended before any
   // folder or the dust box's state is shown.
   if (dustBoxRecover) dustBoxRecover();
+  // So is a folder's delete or move: its documents' own moves are ended by now.
+  if (FolderTreePane* tree = frame->tree()) tree->RecoverFolderOperations();
   CreateSampleDocument();
   DestroySplash();
   frame->show();

@@ -83,6 +83,24 @@ std::pair<int32_t, int32_t> centredOrigin(const TileRect& t, int32_t clientWidth
   return {axis(t.left, t.width(), clientWidth, extentWidth), axis(t.top, t.height(), clientHeight, extentHeight)};
 }
 
+std::pair<int32_t, int32_t> originShowingTiles(const std::vector<TileRect>& tiles, std::pair<int32_t, int32_t> origin,
+                                               int32_t clientWidth, int32_t clientHeight, int32_t barWidth,
+                                               int32_t barHeight) {
+  if (tiles.empty() || clientWidth <= 0 || clientHeight <= 0) return origin;
+  const auto shows = [&](const TileRect& t) {
+    return t.right > origin.first && t.left < origin.first + clientWidth && t.bottom > origin.second &&
+           t.top < origin.second + clientHeight;
+  };
+  if (std::any_of(tiles.begin(), tiles.end(), shows)) return origin;
+  const TileRect& first = *std::min_element(tiles.begin(), tiles.end(), [](const TileRect& a, const TileRect& b) {
+    return a.top != b.top ? a.top < b.top : a.left < b.left;
+  });
+  const auto axis = [](int32_t start, int32_t end, int32_t client, int32_t bar) {
+    return end <= client ? 0 : std::max(start - bar, 0);
+  };
+  return {axis(first.left, first.right, clientWidth, barWidth), axis(first.top, first.bottom, clientHeight, barHeight)};
+}
+
 TileRect movedTile(const TileRect& r, int32_t dx, int32_t dy, int32_t barWidth, int32_t barHeight) {
   TileRect m{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
   if (m.left <= 0) m = {barWidth, m.top, barWidth + r.width(), m.bottom};
@@ -213,16 +231,27 @@ void CPaperdeskView::setViewExtent(const std::vector<TileRect>& placed) {
   theApp().SetCurrentFolderViewExtent(viewExtent.first, viewExtent.second);
 }
 
+bool CPaperdeskView::showTilesWhenNoneShows(const std::vector<TileRect>& placed) {
+  if (theApp().GetViewMode() == 1) return false;
+  const QSize client = clientSize();
+  const std::pair<int32_t, int32_t> before = viewOrigin;
+  viewOrigin = order::originShowingTiles(placed, viewOrigin, client.width(), client.height(), barWidth(), barHeight());
+  return viewOrigin != before;
+}
+
 int CPaperdeskView::UpdateViewAreaOfCurrentFolder() {
   viewTrace("UpdateViewAreaOfCurrentFolder");
-  setViewExtent(tileRects());
+  const std::vector<TileRect> placed = tileRects();
+  setViewExtent(placed);
+  showTilesWhenNoneShows(placed);
   return UpdateScrollBar();
 }
 
 int CPaperdeskView::UpdateViewAreaOfCurrentFolder(const std::vector<TileRect>& placed) {
   viewTrace("UpdateViewAreaOfCurrentFolder");
   setViewExtent(placed);
-  return UpdateScrollBar(false);
+  // Tiles placed for an origin that moved are placed again.
+  return UpdateScrollBar(showTilesWhenNoneShows(placed));
 }
 
 QSize CPaperdeskView::clientSize() const {

@@ -1,7 +1,7 @@
 #pragma once
 // The document area's order and plane as pure functions: the type rank
 // and the sort codes of the list, the size text of the list form, the
-// plane's extent, centring a tile, a tile moved by an offset, and the
+// plane's extent, centring a tile, the origin that shows a tile, a tile moved by an offset, and the
 // grid place of a new tile.
 #include <paperdesk/fdr_doc_ctrl.h>
 
@@ -44,6 +44,17 @@ std::pair<int32_t, int32_t> planeExtent(const std::vector<TileRect>& tiles, int3
 // size over a plane of the given extent.
 std::pair<int32_t, int32_t> centredOrigin(const TileRect& t, int32_t clientWidth, int32_t clientHeight,
                                           int32_t extentWidth, int32_t extentHeight);
+
+// The origin that shows the first tile (the topmost, of those the
+// leftmost) when no tile of `tiles` shows in a client area of the given
+// size at `origin`: on each axis 0 when the tile shows whole from there,
+// else the tile's start less the scroll bar's size.  `origin` itself while
+// a tile shows (or there is none): a plane whose tiles all lie beyond its
+// first screen (a large delete, another program's removals) must not look
+// empty.
+std::pair<int32_t, int32_t> originShowingTiles(const std::vector<TileRect>& tiles, std::pair<int32_t, int32_t> origin,
+                                               int32_t clientWidth, int32_t clientHeight, int32_t barWidth,
+                                               int32_t barHeight);
 
 // `r` moved by (dx, dy), kept right of the vertical scroll bar's width and
 // below the horizontal one's height, its size unchanged.

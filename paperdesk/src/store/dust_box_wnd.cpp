@@ -6,6 +6,7 @@
 // back from the tiles.
 #include <paperdesk/app.h>
 #include <paperdesk/dust_box.h>
+#include <paperdesk/store_texts.h>
 #include <plat/ui/cursors.h>
 #include <plat/ui/metrics.h>
 #include <plat/ui/scroll_bar.h>
@@ -165,7 +166,9 @@ int CDustBoxWnd::Create(int32_t left, int32_t top, int32_t right, int32_t bottom
   // operation: its tiles are the copies' numbers, their records read only
   // when the operation needs them, and no tile needs a window of its own.
   const bool seen = width > 0 && height > 0;
-  recoverDustBox();
+  // Told in the start's box: copies a crash left half made were taken away
+  // (their documents stayed in their folders).
+  tellRecoveredLater(theApp().mainWindow(), recoverDustBox(), 0);
   const std::vector<DustDocumentNo> listed = listNumbers();
   // What a crash left of a copy of an unlisted number goes before a new
   // copy may take the number.

@@ -11,6 +11,7 @@
 #include <paperdesk/panes.h>
 #include <paperdesk/paperdesk_view.h>
 #include <plat/file.h>
+#include <plat/write_back.h>
 #include <scribe/memblk.h>
 
 #include <algorithm>
@@ -229,6 +230,36 @@ int CDustDocCtrl::CreateDustDocument(FolderNo folder, DocumentNo document, bool 
     return 0;
   }
   return 1;
+}
+
+bool CDustDocCtrl::MakeFilesDurable() {
+  // Each file's write-back starts as it is added, and the waits overlap.
+  fs::DurableSet set;
+  bool ok = set.addFile(recordPath()) == fs::Status::Ok;
+  uint32_t pages = 0;
+  if (DustDocumentInformation* r = LockDustDocumentInformation()) {
+    pages = r->pageCount;
+    UnlockDustDocumentInformation(r);
+  }
+  // A copy of attached files only may have no image file.
+  uint8_t attributes = 0;
+  if (ok && (pages > 0 || fs::attributes(imagePath(), attributes) == fs::Status::Ok))
+    ok = set.addFile(imagePath()) == fs::Status::Ok;
+  for (uint32_t page = 1; ok && page <= pages; ++page) {
+    std::string pageFile;
+    // A page stored inside the image file has no file of its own.
+    if (GetPageFileName(pageFile, page) && !pageFile.empty()) ok = set.addFile(pageFile) == fs::Status::Ok;
+  }
+  if (OriginalDataInformation* list = ok ? LockOriginalDataInformation() : nullptr) {
+    ok = set.addFile(attachmentListPath()) == fs::Status::Ok;
+    for (uint32_t i = 0; ok && i < list->count; ++i) {
+      std::string stored;
+      GetStoredFileNameOfOriginalData(stored, list->entries()[i], i + 1);
+      ok = set.addFile(stored) == fs::Status::Ok;
+    }
+    UnlockOriginalDataInformation(list);
+  }
+  return set.finish() == fs::Status::Ok && ok;
 }
 
 // --- deleting for good -----------------------------------------------------------------

@@ -96,9 +96,10 @@ int CDustBoxWnd::AddDustDocument(FolderNo folder, DocumentNo document, bool prog
   const int32_t V = m::systemMetric(m::SM_CXVSCROLL), H = m::systemMetric(m::SM_CYHSCROLL);
   if (extent_.right == 0) extent_.right = V;
   t->MoveControl(extent_.right, H / 2);
-  // An unlisted copy is not in the dust box: the document stays, and the
-  // user is asked as for any copy the box refuses.
-  if (!AddDustBoxInformation(number)) {
+  // A copy that is not on the disk, or not listed, is not in the dust box
+  // (a power cut after the document goes would lose both): the document
+  // stays, and the user is asked as for any copy the box refuses.
+  if (!t->MakeFilesDurable() || !AddDustBoxInformation(number)) {
     t->DeleteDustDocument(false, 0, 0);
     addStatus_ = 1;
     return 0;

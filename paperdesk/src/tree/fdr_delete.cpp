@@ -5,9 +5,11 @@
 // sub-folders went, and its directory only when it is empty, reached
 // without a symbolic link and named by no other folder.
 #include <paperdesk/app.h>
+#include <plat/document_journal.h>
 #include <plat/ui/message_box.h>
 
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "fdr_texts.h"
@@ -105,6 +107,13 @@ int CPaperdeskFdrView::DeleteFolder(FolderNo folder, int confirm, int dustBox, i
       messageBox(t.deleteErrorMessage, t.deleteErrorCaption, mb::Ok | mb::IconWarning);
       return 1;
     }
+  }
+  // A delete into the dust box that a crash ends is ended at the next start.
+  std::optional<plat::FolderJournal> journal;
+  if (dustBox) {
+    journal.emplace(folderJournalPath(kFolderDeleteJournal),
+                    folderJournalWords("delete", folder, 0, rec->directory(), {}));
+    if (!journal->kept()) return 0;
   }
   const FolderNo parent = rec->parent();
   QTreeWidgetItem* ownItem = items_->itemOfRecord(*rec);

@@ -2,10 +2,12 @@
 // entries (leaving an undo record), elsewhere a copy and, for a move, the
 // source deleted.
 #include <paperdesk/app.h>
+#include <plat/document_journal.h>
 #include <plat/text.h>
 #include <plat/ui/message_box.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "fdr_texts.h"
 #include "fdr_undo.h"
@@ -86,8 +88,21 @@ int CPaperdeskFdrView::MoveFolder(FolderNo s, FolderNo d, int keepUndo) {
                  plat::ui::mb::YesNo | plat::ui::mb::IconWarning) != plat::ui::id::Yes)
     return 0;
   const FolderNo parent = sRec->parent();
-  const FolderNo made = copyInto(s, d, false);
+  // Journaled until the source is gone: a crash while copying takes the
+  // copy away at the next start, one after it deletes the source.
+  std::optional<plat::FolderJournal> journal;
+  const std::string sourceDirectory = sRec->directory();
+  const FolderNo made = copyInto(s, d, false, [&](FolderNo next, const std::string& directory) {
+    journal.emplace(folderJournalPath(kFolderMoveJournal), folderJournalWords("copy", s, next, sourceDirectory, directory));
+    return journal->kept();
+  });
   if (made == 0) return 0;
+  std::string madeDirectory;
+  GetFolderPath(made, &madeDirectory);
+  if (!journal->note(folderJournalWords("remove", s, made, sourceDirectory, madeDirectory))) {
+    DeleteFolder(made, 0, 0, 0, 1);
+    return 0;
+  }
   DeleteFolder(s, 0, 0, 0, 0);
   lists_->WriteDesktopInformation();
   if (sharedOn_) lists_->WriteShareFolderLists();
@@ -112,7 +127,8 @@ int CPaperdeskFdrView::CopyFolder(FolderNo s, FolderNo d) {
   return 1;
 }
 
-FolderNo CPaperdeskFdrView::copyInto(FolderNo s, FolderNo d, bool copyNaming) {
+FolderNo CPaperdeskFdrView::copyInto(FolderNo s, FolderNo d, bool copyNaming,
+                                     const std::function<bool(FolderNo, const std::string&)>& beforeCreate) {
   std::string name, dir;
   if (!GetFolderName(s, &name, 0) || !GetFolderPath(d, &dir)) return 0;
   const bool shared = d >> 16 == 1;
@@ -121,6 +137,8 @@ FolderNo CPaperdeskFdrView::copyInto(FolderNo s, FolderNo d, bool copyNaming) {
     GetNewFolderName(name, d, &unique, copyNaming);
     dir = tree::joinPath(dir, unique);
   }
+  // The number CreateFolder is about to give (a shared folder is known by its directory).
+  if (beforeCreate && !beforeCreate(shared ? 0 : GetNewDesktopFolderNo(), dir)) return 0;
   const FolderNo made = CreateFolder(d, name, dir, copyNaming);
   if (made == (shared ? kSharedRoot : kDesktopRoot)) return 0;
   tree::FolderDocuments& docs = *documents_;

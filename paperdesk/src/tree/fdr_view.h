@@ -16,6 +16,7 @@
 #include <paperdesk/panes.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -41,6 +42,13 @@ namespace tree {
 class FolderDocuments;
 class FolderTreeWidget;
 }
+
+// The folder operations' journal files beside the folder lists, and their
+// words (fdr_journal.cpp).
+inline constexpr const char* kFolderDeleteJournal = ".folder-delete";
+inline constexpr const char* kFolderMoveJournal = ".folder-move";
+std::string folderJournalWords(const std::string& stage, FolderNo folder, FolderNo other, const std::string& directory,
+                               const std::string& otherDirectory);
 
 class CPaperdeskFdrView : public FolderTreePane {
  public:
@@ -102,6 +110,7 @@ class CPaperdeskFdrView : public FolderTreePane {
   // 0 when every Desktop number is in use.
   FolderNo GetNewDesktopFolderNo();
   int MoveFolder(FolderNo source, FolderNo destination, int keepUndo);
+  void RecoverFolderOperations() override;
   int CopyFolder(FolderNo source, FolderNo destination);
   int CopySubFolders(FolderNo source, FolderNo made, float position, float step);
   // What a drop of `source` on `target` would do (fdr_drag.h).
@@ -200,7 +209,18 @@ class CPaperdeskFdrView : public FolderTreePane {
   bool desktopMove(FolderNo source, FolderNo destination, bool keepUndo);
   // A new folder under `destination` with the source's documents and
   // sub-folders; 0 when nothing stays of it.
-  FolderNo copyInto(FolderNo source, FolderNo destination, bool copyNaming);
+  // `beforeCreate` gets the new folder's number and directory before it is
+  // made (false: nothing is made).
+  FolderNo copyInto(FolderNo source, FolderNo destination, bool copyNaming,
+                    const std::function<bool(FolderNo, const std::string&)>& beforeCreate = {});
+  // The journals of a folder's delete into the dust box and of a move
+  // across kinds, beside the folder lists.
+  std::string folderJournalPath(const char* name) const;
+  // The folder a journal names: a Desktop folder by its number, a shared one
+  // by its directory (shared numbers are given afresh at each start); 0 for none.
+  FolderNo journaledFolder(FolderNo number, const std::string& directory);
+  // The documents' own recovery in the folder and its sub-folders.
+  void recoverDocumentsBelow(FolderNo folder);
 
   std::unique_ptr<tree::FolderDocuments> documents_;
   std::unique_ptr<CFolderPropertyDlg> property_;

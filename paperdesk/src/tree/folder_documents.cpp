@@ -62,6 +62,8 @@ class StoreFolderDocuments : public FolderDocuments {
 
   bool HasDustBox() const override { return true; }
 
+  void RecoverDocuments(FolderNo folder) override { store_.RecoverDocuments(folder); }
+
  private:
 
   CPaperdeskView store_;

@@ -35,6 +35,8 @@ class FolderDocuments {
   virtual std::string DocumentName(FolderNo folder, DocumentNo document) = 0;
   // Whether deleted documents can go into the dust box.
   virtual bool HasDustBox() const = 0;
+  // Ends what a crash left of the folder's documents' changes (their journals).
+  virtual void RecoverDocuments(FolderNo /*folder*/) {}
 };
 
 // The store's documents: the folder lists, the handling lock, window-less

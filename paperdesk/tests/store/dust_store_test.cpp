@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QImage>
 
+#include <dlfcn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,11 +24,35 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <fstream>
 #include <optional>
 #include <sstream>
 
 #include "dust_dialogs.h"
 #include "dust_fixture.h"
+
+// Every file this process waits to be on the disk, while a test records
+// them: the test executable's own fsync and fdatasync stand before the C
+// library's for every library of the process.
+namespace {
+std::vector<std::string>* recordedSyncs = nullptr;
+void recordSync(int fd) {
+  if (!recordedSyncs) return;
+  char path[4096];
+  const ssize_t n = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), path, sizeof path);
+  if (n > 0) recordedSyncs->emplace_back(path, size_t(n));
+}
+}  // namespace
+extern "C" __attribute__((visibility("default"))) int fdatasync(int fd) {
+  static const auto real = reinterpret_cast<int (*)(int)>(::dlsym(RTLD_NEXT, "fdatasync"));
+  recordSync(fd);
+  return real(fd);
+}
+extern "C" __attribute__((visibility("default"))) int fsync(int fd) {
+  static const auto real = reinterpret_cast<int (*)(int)>(::dlsym(RTLD_NEXT, "fsync"));
+  recordSync(fd);
+  return real(fd);
+}
 
 namespace pdtest {
 namespace {
@@ -573,6 +598,212 @@ TEST_F(DustTest, ADeleteIntoTheDustBoxKilledAtEachStepLeavesTheDocumentInExactly
   }
   putBack(".kept", "");
   for (const std::string& f : folders) sfs::remove_all(f + ".kept");
+}
+
+// A folder's delete into the dust box killed at each step: the next start
+// ends it (what is left of the folder and its sub-folders goes into the
+// dust box, without asking again), or it never began.  Before, a kill left
+// the folder half emptied, some documents in the dust box, some still there.
+TEST_F(DustTest, AFolderDeleteKilledAtEachStepIsEndedAtTheNextStart) {
+  makeDocument(2, "Memo", 1);
+  makeDocument(3, "Invoice", 2);
+  makeDocument(3, "Plan", 1, {{1, "plan.doc", "PLAN"}});
+  namespace sfs = std::filesystem;
+  const std::vector<std::string> folders{withoutSlash(app().desktopPath()), withoutSlash(dust())};
+  copyFolders(folders, "", ".kept");
+  // The folder tree as the next start finds it: the dust box's and the
+  // folder operations' recoveries run on a frame made afresh from the files.
+  const auto afterAStart = [&] {
+    closeFrame();
+    paperdesk::recoverDustBox();
+    view().RecoverFolderOperations();
+    std::ostringstream out;
+    for (const char* name : {"Letters", "2001", "Bills"}) {
+      const FolderNo f = folderNamed(name);
+      if (!f) continue;
+      out << name << ":";
+      for (const paperdesk::DocumentNo d : documentsOf(f)) out << " " << factsOf(f, d).name;
+      out << "\n";
+    }
+    out << "in the dust box " << CDustBoxWnd().GetNumberOfDustDocument() << "\n";
+    for (const char* journal : {".folder-delete", ".folder-move"})
+      if (sfs::exists(app().desktopPath() + journal)) out << journal << " left\n";
+    return out.str();
+  };
+  const std::string none = afterAStart();
+  ASSERT_EQ(none, "Letters:\n2001: Memo\nBills: Invoice Plan\nin the dust box 0\n");
+  const auto deleteIn = [&](int step) {
+    copyFolders(folders, ".kept", "");
+    closeFrame();
+    frame();  // made here: a child cannot paint
+    return testkit::inChildProcess([&] {
+      frame().setUpdatesEnabled(false);
+      if (step) ::setenv("NORVALENT_CRASH_AT", std::to_string(step).c_str(), 1);
+      return view().DeleteFolder(2, 0, 1, 0, 1) == 1 ? 0 : 4;
+    });
+  };
+  ASSERT_EQ(deleteIn(0), 0);
+  const std::string whole = afterAStart();
+  ASSERT_EQ(whole, "Letters:\nin the dust box 3\n");
+  EXPECT_GT(testkit::expectNoneOrWholeAtEachStep(deleteIn, afterAStart, none, whole), 10);
+  copyFolders(folders, ".kept", "");
+  for (const std::string& f : folders) sfs::remove_all(f + ".kept");
+}
+
+// A Desktop folder moved into a shared one (a copy, then the source
+// deleted) killed at each step: the next start takes a half-made copy away
+// or, once the copy was whole, deletes the source.  Before, a kill left the
+// documents in both folders, or a half copy beside the whole source.
+TEST_F(DustTest, AFolderMoveKilledAtEachStepEndsInExactlyOneOfTheFolders) {
+  makeDocument(3, "Invoice", 2);
+  makeDocument(3, "Plan", 1, {{1, "plan.doc", "PLAN"}});
+  sharedFolder("Plans");
+  ASSERT_GT(view().AddShareTopFolder("Team", share()), paperdesk::kSharedRoot);
+  namespace sfs = std::filesystem;
+  const std::vector<std::string> folders{withoutSlash(app().desktopPath()), withoutSlash(dust()), withoutSlash(share())};
+  closeFrame();
+  copyFolders(folders, "", ".kept");
+  const auto afterAStart = [&] {
+    closeFrame();
+    paperdesk::recoverDustBox();
+    view().RecoverFolderOperations();
+    std::ostringstream out;
+    for (int list : {0, 1})
+      for (uint32_t i = 0; i < view().GetNumberOfFolders(list); ++i) {
+        const FolderNo f = view().GetFolderNoByIndex(i, list);
+        std::string name;
+        if (!f || !view().GetFolderName(f, &name, 1)) continue;
+        out << name << ":";
+        paperdesk::CPaperdeskView().RecoverDocuments(f);
+        for (const paperdesk::DocumentNo d : documentsOf(f)) out << " " << factsOf(f, d).name;
+        out << "\n";
+      }
+    out << "in the dust box " << CDustBoxWnd().GetNumberOfDustDocument() << "\n";
+    for (const char* journal : {".folder-delete", ".folder-move"})
+      if (sfs::exists(app().desktopPath() + journal)) out << journal << " left\n";
+    return out.str();
+  };
+  const std::string none = afterAStart();
+  ASSERT_NE(none.find("Letters\\2001\\Bills: Invoice Plan\n"), std::string::npos) << none;
+  const auto moveIn = [&](int step) {
+    copyFolders(folders, ".kept", "");
+    closeFrame();
+    frame();  // made here: a child cannot paint
+    const FolderNo team = folderNamed("Team");
+    return testkit::inChildProcess([&] {
+      frame().setUpdatesEnabled(false);
+      if (step) ::setenv("NORVALENT_CRASH_AT", std::to_string(step).c_str(), 1);
+      plat::crashCountFromHere();
+      return view().MoveFolder(3, team, 1) == 1 ? 0 : 4;
+    });
+  };
+  ASSERT_EQ(moveIn(0), 0);
+  const std::string whole = afterAStart();
+  ASSERT_EQ(whole.find("Letters\\2001\\Bills:"), std::string::npos) << whole;
+  ASSERT_NE(whole.find("Team\\Bills: Invoice Plan\n"), std::string::npos) << whole;
+  // Each death: both documents whole in one of the two folders, no journal.
+  // (A folder's making or a document's removal killed midway may leave an
+  // empty folder or a listed number without its record beside them.)
+  int step = 1;
+  for (; step < 400; ++step) {
+    const int ended = moveIn(step);
+    const std::string now = afterAStart();
+    if (ended != -1) {
+      EXPECT_EQ(ended, 0);
+      EXPECT_EQ(now, whole);
+      break;
+    }
+    const bool inSource = now.find("Letters\\2001\\Bills: Invoice Plan\n") != std::string::npos;
+    const bool inCopy = now.find("Team\\Bills: Invoice Plan\n") != std::string::npos;
+    const auto times = [&](const std::string& word) {
+      size_t n = 0;
+      for (size_t at = now.find(word); at != std::string::npos; at = now.find(word, at + 1)) ++n;
+      return n;
+    };
+    EXPECT_TRUE(inSource != inCopy && times(" Invoice") == 1 && times(" Plan") == 1 &&
+                now.find(" left\n") == std::string::npos)
+        << "step " << step << " left:\n" << now;
+  }
+  EXPECT_GT(step, 100);
+  copyFolders(folders, ".kept", "");
+  for (const std::string& f : folders) sfs::remove_all(f + ".kept");
+}
+
+// Each file of a copy is on the disk before its document leaves its
+// folder: a power cut after a delete loses neither (before, only the list
+// and the move's journal were synced).
+TEST_F(DustTest, EveryFileOfACopyIsSyncedBeforeItsDocumentGoes) {
+  const FolderNo bills = 3;
+  const paperdesk::DocumentNo d = makeDocument(bills, "Invoice", 3, {{2, "plan.doc", "PLAN"}});
+  std::string record;
+  {
+    paperdesk::CFdrDocCtrl source;
+    ASSERT_EQ(source.SetFolder(bills, dirOf(bills)), 1);
+    ASSERT_EQ(source.SetDocumentNo(d), 1);
+    ASSERT_TRUE(source.GetDocumentInformationFileName(record, true, true));
+  }
+  std::vector<std::string> synced;
+  std::vector<std::string> syncedWhenTheSourceWent;
+  recordedSyncs = &synced;
+  {
+    CDustBoxWnd box;
+    ASSERT_EQ(box.Create(0, 0, 0, 0, &frame()), 1);
+    std::optional<plat::DocumentMove> move;
+    ASSERT_EQ(box.AddDustDocument(bills, d, false, 0, 0, &move), 1);
+    syncedWhenTheSourceWent = synced;
+    box.DestroyWindow();
+  }
+  recordedSyncs = nullptr;
+  ASSERT_TRUE(exists(record));
+  std::vector<std::string> copyFiles;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(dust())) {
+    const std::string name = e.path().filename().string();
+    if (e.is_regular_file() && (name.starts_with("dustdoc1") || name.starts_with("org1")))
+      copyFiles.push_back(std::filesystem::canonical(e.path()).string());
+  }
+  ASSERT_GE(copyFiles.size(), 5u);
+  for (auto& x: synced) fprintf(stderr, "SYNC %s\n", x.c_str());  // record, image file, pages, attachment list, attachment
+  for (std::string& p : syncedWhenTheSourceWent) p = std::filesystem::weakly_canonical(p).string();
+  for (const std::string& f : copyFiles)
+    EXPECT_NE(std::find(syncedWhenTheSourceWent.begin(), syncedWhenTheSourceWent.end(), f),
+              syncedWhenTheSourceWent.end())
+        << f << " is not on the disk when the document may go";
+}
+
+// A copy that a crash left half made is taken away when the dust box
+// opens (its document stayed in its folder), and the user is told so in
+// the start's recovery box, once.
+TEST_F(DustTest, AHalfMadeCopyTakenAwayWhenTheDustBoxOpensIsTold) {
+  ASSERT_EQ(testkit::inChildProcess([&] {
+    frame().setUpdatesEnabled(false);
+    // Begun and never ended: the child ends with the journal in place.
+    new plat::DocumentJournal(dust(), "dustdoc7", plat::DocumentJournal::Kind::NewDocument, 7);
+    std::ofstream(dust() + "dustdoc7.cfg") << "half";
+    return 0;
+  }),
+            0);
+  ASSERT_TRUE(exists(dust() + "dustdoc7.cfg"));
+  frame().show();
+  // The box comes from the event loop, once the main window shows.
+  const auto openAndWait = [&](plat::ui::script::Script& script) {
+    const size_t before = script.asked().size();
+    CDustBoxWnd box;
+    ASSERT_EQ(box.Create(0, 0, 0, 0, &frame()), 1);
+    box.DestroyWindow();
+    for (int i = 0; i < 50 && script.asked().size() == before; ++i) {
+      QApplication::processEvents();
+      ::usleep(20000);
+    }
+  };
+  plat::ui::script::Script script;
+  script.messageBox(plat::ui::id::Ok, "1 document(s) being made");
+  openAndWait(script);
+  EXPECT_FALSE(exists(dust() + "dustdoc7.cfg"));
+  ASSERT_EQ(script.asked().size(), 1u);
+  EXPECT_EQ(script.asked()[0].caption, "Document Operation");
+  EXPECT_EQ(script.unanswered(), 0u);
+  openAndWait(script);
+  EXPECT_EQ(script.asked().size(), 1u);
 }
 
 }  // namespace

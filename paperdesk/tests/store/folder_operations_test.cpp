@@ -547,6 +547,20 @@ TEST(AreaOrder, ThePlaneCentringMovesAndNewPlaces) {
   EXPECT_EQ(x, 1760);
   EXPECT_EQ(y, 1380);
   EXPECT_EQ(order::centredOrigin({10, 10, 130, 170}, 600, 400, 3000, 2000), std::make_pair(0, 0));
+  // A plane none of whose tiles shows moves to the topmost, then leftmost,
+  // tile; one that shows a tile, even in part, stays.
+  const struct {
+    std::vector<TileRect> tiles;
+    std::pair<int32_t, int32_t> origin, shown;
+  } planes[] = {
+      {{{300, 3000, 420, 3160}, {17, 3400, 137, 3560}, {900, 3000, 1020, 3160}}, {0, 0}, {0, 2983}},
+      {{{2000, 3000, 2120, 3160}}, {0, 0}, {1983, 2983}},  // beyond the client's width too
+      {{{17, 17, 137, 177}, {17, 3000, 137, 3160}}, {0, 1000}, {0, 0}},
+      {{{17, 390, 137, 550}, {17, 3000, 137, 3160}}, {0, 0}, {0, 0}},  // its top row shows
+      {{}, {0, 50}, {0, 50}},
+  };
+  for (const auto& p : planes)
+    EXPECT_EQ(order::originShowingTiles(p.tiles, p.origin, 600, 400, 17, 17), p.shown) << p.tiles.size();
   const TileRect moved = order::movedTile({10, 10, 110, 150}, -30, 0, 17, 17);
   EXPECT_EQ(moved.left, 17);
   EXPECT_EQ(moved.width(), 100);

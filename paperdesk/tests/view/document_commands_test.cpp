@@ -10,6 +10,7 @@
 #include <testkit/suite_root.h>
 
 #include <QLineEdit>
+#include <QScrollBar>
 
 #include <filesystem>
 #include <map>
@@ -148,6 +149,42 @@ TEST_F(Commands, DeleteAsksByNameAndPutsTheDocumentInTheDustBox) {
   EXPECT_EQ(rowNames(), (std::vector<std::string>{"Current"}));
   paperdesk::CDustBoxWnd box;
   EXPECT_EQ(box.GetNumberOfDustDocument(), 1u);
+}
+
+// The tiles keep their places after a delete; when none of them shows any
+// more (the first screen's deleted, or removed while the folder was
+// closed), the area scrolls to the first of them rather than show an empty
+// screen of a folder that holds documents.
+TEST_F(Commands, AfterADeleteTheAreaShowsTheTilesLeft) {
+  const DocumentNo first = makeDocument(kDesk, "First", 1, 40, 40);
+  const DocumentNo far = makeDocument(kDesk, "Far", 1, 300, 3000);
+  makeDocument(kDesk, "Farther", 1, 40, 3400);
+  open(kDesk);
+  ASSERT_EQ(folders[kDesk].originY, 0);
+  const auto farShows = [&] {
+    const int y = folders[kDesk].originY;
+    EXPECT_EQ(folders[kDesk].originX, 0);
+    EXPECT_GT(y, 3000 - area().widget()->height());
+    EXPECT_LE(y, 3000 - cy);
+    EXPECT_EQ(area().verticalBar()->value(), y);
+    ASSERT_NE(tile(far), nullptr);
+    ASSERT_NE(tile(far)->window(), nullptr);
+    EXPECT_TRUE(tile(far)->window()->isVisible());
+  };
+  select({first});
+  {
+    ui::script::Script s;
+    s.messageBox(ui::id::Yes, "'First'");
+    ASSERT_EQ(area().DeleteSelectedFolderDocument(), 1);
+  }
+  EXPECT_EQ(rectOf(far).top, 3000);
+  EXPECT_EQ(rectOf(far).left, 300);
+  farShows();
+  // Opened at its start again, as a new run first shows it.
+  open(kOther);
+  folders[kDesk].originY = 0;
+  open(kDesk);
+  farShows();
 }
 
 // The dust box's undo brings the document back into the open folder at

@@ -467,4 +467,60 @@ uint32_t recoverDocumentJournals(const std::string& folder, const DropNumber& dr
   return putBackCount;
 }
 
+// --- operations on whole folders -------------------------------------------------------
+
+namespace {
+
+std::string folderOfPath(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
+}
+
+// "folder <owner> <computer>\n<words>\n", whole under the working name,
+// synced, then moved over `path` in one step and the folder synced.
+bool writeFolderJournal(const std::string& path, const std::string& words) {
+  const std::string working = path + std::string(kWorking);
+  std::string text = "folder " + journalOwner() + " " + process::computerName() + "\n" + words + "\n";
+  fs::File f;
+  if (f.open(working, fs::kReadWrite, fs::kShareNone, fs::Create::Always) != fs::Status::Ok) return false;
+  bool ok = f.writeAt(0, text.data(), text.size()) == fs::Status::Ok && f.sync() == fs::Status::Ok;
+  ok = f.close() == fs::Status::Ok && ok;
+  if (!ok || fs::replace(working, path) != fs::Status::Ok) {
+    fs::remove(working);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+FolderJournal::FolderJournal(const std::string& path, const std::string& words) : path_(path) {
+  crashCountFromHere();
+  kept_ = writeFolderJournal(path_, words);
+}
+
+FolderJournal::~FolderJournal() {
+  if (kept_) removeFolderJournal(path_);
+}
+
+bool FolderJournal::note(const std::string& words) { return kept_ && writeFolderJournal(path_, words); }
+
+std::string leftFolderJournal(const std::string& path) {
+  std::vector<uint8_t> bytes;
+  if (fs::readWhole(path, bytes) != fs::Status::Ok) return {};
+  const std::vector<std::string> lines = linesOf(bytes);
+  if (lines.size() < 2 || !lines[0].starts_with("folder ")) return {};
+  const size_t afterOwner = lines[0].find(' ', 7);
+  if (afterOwner == std::string::npos || lines[0].substr(afterOwner + 1) != process::computerName() ||
+      ownerAtWork(lines[0].substr(7, afterOwner - 7)))
+    return {};
+  return lines[1];
+}
+
+void removeFolderJournal(const std::string& path) {
+  crashPoint();
+  fs::remove(path);
+  fs::syncFolder(folderOfPath(path));
+}
+
 }  // namespace plat

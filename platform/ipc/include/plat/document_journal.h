@@ -88,6 +88,40 @@ class PLAT_EXPORT DocumentMove {
   bool kept_ = false;
 };
 
+// An operation on whole folders of documents (a folder deleted into the
+// dust box, a folder moved as a copy and then a removal) that a crash must
+// not leave half done: the file `path` holds its owner and the caller's
+// one-line words, made whole under a working name and synced before the
+// operation begins; `note` replaces the words in one step as the operation
+// passes a stage.  The end removes the file.  The next start reads a
+// journal whose owner ended (`leftFolderJournal`) and ends the operation
+// on its words.
+class PLAT_EXPORT FolderJournal {
+ public:
+  FolderJournal(const std::string& path, const std::string& words);
+  // Ends the operation: the journal is removed and its folder synced.
+  ~FolderJournal();
+  FolderJournal(const FolderJournal&) = delete;
+  FolderJournal& operator=(const FolderJournal&) = delete;
+
+  // False when the journal could not be written; the operation must not begin.
+  bool kept() const { return kept_; }
+  // The new words, on the disk before it returns true.
+  bool note(const std::string& words);
+
+ private:
+  std::string path_;
+  bool kept_ = false;
+};
+
+// The words of the folder journal at `path` that a process of this
+// computer that no longer runs left (this process's own count as ended:
+// the start reads them before it begins any); empty when there is none,
+// it is another computer's or a living process's, or it cannot be read.
+PLAT_EXPORT std::string leftFolderJournal(const std::string& path);
+// Removes a left journal once its operation was ended, and syncs its folder.
+PLAT_EXPORT void removeFolderJournal(const std::string& path);
+
 // Puts back every document of the folder's directory that a journal of a
 // process no longer running on this computer names, and removes the
 // journals (and the page folders a new page order left); `dropNumber`
