@@ -7,6 +7,10 @@
 // part; and error answers on demand.  A test reads and changes the state
 // under the lock while the device runs.
 //
+// JobStatus answers carry the job's document (its file reference number)
+// in their seventh word, for sends, prints, receptions and a job whose
+// upload never ended.
+//
 // Fax-side actions of the fault plan beside those device.h lists:
 //   code 19 other-job K   JobStatus answers name the asked job number + K
 //   code 20 other-job K   the same for EnquiryStatus ("any": both)
@@ -182,6 +186,9 @@ class FaxDevice {
   size_t pagesSentBy(uint16_t job);
   // Whether the device holds a job of that number other than a transmission.
   bool holdsJob(uint16_t job) const;
+  // The file reference number of the document a job that sends nothing
+  // holds (a print's, or one downloaded for it); 0 when there is none.
+  uint16_t documentOfJob(uint16_t job) const;
   Reply jobStatus(const Request& r);
   Reply enquiry(const Request& r);
   Reply download(const Request& r);
