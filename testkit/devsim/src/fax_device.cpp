@@ -209,7 +209,7 @@ Reply FaxDevice::answer(uint16_t code, const Request& r) {
     }
     case mfp::ListFiles: {
       Reply rep;
-      plat::bytes::appendLe16(rep.params, s.freeKilobytes);
+      plat::bytes::appendLe16(rep.params, freeKilobytes());
       std::vector<uint16_t> frns;
       for (const auto& [frn, doc] : s.files) frns.push_back(frn);
       if (s.listWaiting)
@@ -327,17 +327,26 @@ Reply FaxDevice::pageTransfer(const Request& r) {
   if (r.flags != 0 && r.flags != 4 && r.flags != 12) return Reply::error(kBadFlags, r.job);
   StoredPage& page = doc->pages.back();
   if (!page.blockFlags.empty() && page.blockFlags.back() != 0) return Reply::error(kBadFlags, r.job);
-  if (state_.memoryLimited) {
-    size_t stored = r.params.size();
-    for (const auto& [frn, d] : state_.files)
-      for (const StoredPage& sp : d.pages) stored += sp.data.size();
-    if (stored > size_t{state_.freeKilobytes} * 1024) return Reply::error(kMemoryFull, r.job);
-  }
+  if (state_.memoryLimited && storedBytes() + r.params.size() > size_t{state_.freeKilobytes} * 1024)
+    return Reply::error(kMemoryFull, r.job);
   page.data.insert(page.data.end(), r.params.begin(), r.params.end());
   page.blockFlags.push_back(r.flags);
   page.blockSizes.push_back(r.params.size());
   if (r.flags == 12) doc->complete = true;
   return Reply{};
+}
+
+size_t FaxDevice::storedBytes() const {
+  size_t stored = 0;
+  for (const auto& [frn, d] : state_.files)
+    for (const StoredPage& sp : d.pages) stored += sp.data.size();
+  return stored;
+}
+
+uint16_t FaxDevice::freeKilobytes() const {
+  if (!state_.memoryLimited) return state_.freeKilobytes;
+  const size_t used = (storedBytes() + 1023) / 1024;
+  return static_cast<uint16_t>(used >= state_.freeKilobytes ? 0 : state_.freeKilobytes - used);
 }
 
 Reply FaxDevice::jobStatus(const Request& r) {
