@@ -26,13 +26,13 @@ std::string folderOf(const mfp::MfpSystemTable& t) {
 
 std::string InFlightPath(const std::string& outFolder) { return withSeparator(outFolder) + "SendInFlight.dat"; }
 
-bool NoteInFlight(const mfp::MfpSystemTable& t) {
+bool NoteInFlight(const mfp::MfpSystemTable& t, uint16_t frn) {
   const mfp::MfpJobBlock& jb = *t.lpJobBlock;
   std::vector<uint8_t> bytes(kHead + sizeof jb.OutRow, 0);
   std::memcpy(bytes.data(), kMagic, sizeof kMagic);
   plat::bytes::putLe32(&bytes[8], static_cast<uint32_t>(jb.OutRecId));
   plat::bytes::putLe16(&bytes[12], jb.OutJobNumber);
-  plat::bytes::putLe16(&bytes[14], jb.Frn);
+  plat::bytes::putLe16(&bytes[14], frn);
   plat::bytes::putLe16(&bytes[16], static_cast<uint16_t>(jb.OutJobKind));
   std::memcpy(&bytes[kHead], jb.OutRow, sizeof jb.OutRow);
   return plat::file::replaceContent(InFlightPath(folderOf(t)), bytes) == plat::file::Status::Ok;

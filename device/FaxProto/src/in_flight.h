@@ -20,8 +20,9 @@ struct InFlightSend {
 // The note's file in the send folder `outFolder`.
 std::string InFlightPath(const std::string& outFolder);
 // Writes the job block's send part as the job in flight (replacing an
-// earlier note in one step); false when it cannot be written.
-bool NoteInFlight(const mfp::MfpSystemTable& t);
+// earlier note in one step), with `frn` as the device's document of the job
+// (0 while the device has not named it); false when it cannot be written.
+bool NoteInFlight(const mfp::MfpSystemTable& t, uint16_t frn);
 // The note of the send folder; false when there is none (or it is damaged,
 // when it is removed).
 bool ReadInFlight(const std::string& outFolder, InFlightSend& out);

@@ -391,11 +391,13 @@ int32_t DispatcherProcCtrl(Proto& p, plat::message::HWND window, mfp::MfpSystemT
   t.port.OutputJobActive = 1;
   p.enquiryLostSince.reset();
   // Noted before the device hears of the job, so that a crash at any later
-  // point makes the next start ask the device about it.
-  if (!NoteInFlight(t)) p.log(-1, "the send job in flight cannot be noted");
+  // point makes the next start ask the device about it.  The job block's
+  // document is still the last job's then: the note names none, and the
+  // next start learns the job's own from the device.
+  if (!NoteInFlight(t, 0)) p.log(-1, "the send job in flight cannot be noted");
   const int32_t r = p.seq.send(callerOf(window), &t);
   if (r == 0) {
-    NoteInFlight(t);  // with the device's document
+    NoteInFlight(t, jb.Frn);  // with the device's document
     return 0;
   }
   SetJobFlag(t.port.JobActive, false);
@@ -481,9 +483,11 @@ int32_t ResumeProcCtrl(Proto& p, plat::message::HWND window, mfp::MfpSystemTable
   int32_t result = kResumeEnded;
   if (uploadCut) {
     // No transmission of it began: the unfinished job is cancelled at the
-    // device and the fax goes back into the queue as it was.
+    // device, the document it left there is erased (so that many such
+    // crashes do not fill the device's memory), and the fax goes back into
+    // the queue as it was.
     p.log(sent.recId, "the crash cut the job's upload off and the device never sent it: it is sent again");
-    p.seq.cancel(callerOf(window), &t, sent.job);
+    p.seq.dropJob(callerOf(window), &t, sent.job);
     ClearInFlight(folderText(t.OutDataPath));
   } else if (r < 0 || r == faxsteps::kEnqRunning) {
     p.log(r, "the device does not answer about the job: it is asked again at the next poll");

@@ -19,11 +19,11 @@
 
 namespace faxproto {
 
-// The fifteen sequences of FaxSteps, bound by name.
+// The sixteen sequences of FaxSteps, bound by name.
 struct Sequences {
   faxsteps::SeqTableFn init = nullptr, enq = nullptr, exit = nullptr, recv = nullptr, eraseReceived = nullptr,
                        send = nullptr, mprint = nullptr, dprint = nullptr;
-  faxsteps::SeqJobFn cancel = nullptr, listsJob = nullptr, dcTransfer = nullptr, dcClose = nullptr;
+  faxsteps::SeqJobFn cancel = nullptr, listsJob = nullptr, dropJob = nullptr, dcTransfer = nullptr, dcClose = nullptr;
   faxsteps::SeqDCOpenFn dcOpen = nullptr;
   faxsteps::SeqPortReadFn portRead = nullptr;
   faxsteps::SeqPortWriteFn portWrite = nullptr;

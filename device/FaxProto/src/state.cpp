@@ -90,6 +90,7 @@ bool AttachProto(Proto& p, std::string& why) {
   bind(s.recv, "seqRecvProc");
   bind(s.eraseReceived, "seqEraseReceived");
   bind(s.listsJob, "seqListsJob");
+  bind(s.dropJob, "seqDropJob");
   bind(s.send, "seqSendProc");
   bind(s.mprint, "seqMprntProc");
   bind(s.dprint, "seqDprntProc");

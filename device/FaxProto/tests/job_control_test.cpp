@@ -9,6 +9,7 @@
 #include "proto_fixture.h"
 #include <mfp/settings.h>
 #include <plat/db.h>
+#include <plat/file.h>
 #include <plat/path.h>
 #include <plat/message.h>
 #include <plat/registry.h>
@@ -164,6 +165,37 @@ TEST_F(JobControlTest, QueuedJobsAreSentEndedResumedAndQueuedAgain) {
   EXPECT_EQ(waitEnd(), 0);
   EXPECT_EQ(sendRows("Status, ErrCode"), "16 0;16 0;16 0");
   EXPECT_FALSE(poll());
+}
+
+TEST_F(JobControlTest, AJobTakenUpAgainAfterACrashErasesItsOwnDocument) {
+  ASSERT_NO_FATAL_FAILURE(ready());
+  const JobFn resume = lib.function<JobFn>("Resume_ProcCtrl");
+  ASSERT_NE(resume, nullptr);
+  // The first job leaves its document's number in the job block.
+  ASSERT_EQ(enterJob(), 1);
+  ASSERT_TRUE(poll());
+  ASSERT_EQ(dispatch(0, &table()), 0) << log();
+  ASSERT_EQ(waitEnd(), 0) << log();
+  ASSERT_NE(+table().lpJobBlock->Frn, 0);
+  // The second job's note as a crash right after MemorySend leaves it: the
+  // device has the job, the note is not yet written again.
+  const std::string note = outFolder + "SendInFlight.dat";
+  std::vector<uint8_t> left;
+  dev([&](devsim::FaxState& s) {
+    s.acted = [&](uint16_t code) {
+      if (code == mfp::MemorySend) plat::file::readWhole(note, left);
+    };
+  });
+  ASSERT_EQ(enterJob(), 2);
+  ASSERT_TRUE(poll());
+  ASSERT_EQ(dispatch(0, &table()), 0) << log();
+  dev([](devsim::FaxState& s) { s.acted = nullptr; });
+  ASSERT_FALSE(left.empty());
+  ASSERT_EQ(plat::file::replaceContent(note, left), plat::file::Status::Ok);
+  EXPECT_EQ(resume(0, &table()), kResumeEnded) << log();
+  EXPECT_EQ(sendRows("Status, ErrCode"), "16 0;16 0");
+  // Nothing of either job stays in the device's memory.
+  dev([](devsim::FaxState& s) { EXPECT_TRUE(s.files.empty()) << s.files.begin()->first; });
 }
 
 TEST_F(JobControlTest, ANotedJobWhoseRowWentToAnotherJobIsLeftAlone) {

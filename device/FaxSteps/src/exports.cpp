@@ -1,4 +1,4 @@
-// The fifteen entries.  Each runs its sequence on the caller's table; no
+// The sixteen entries.  Each runs its sequence on the caller's table; no
 // exception leaves an entry.
 #include "sequences.h"
 
@@ -59,6 +59,10 @@ NV_ENTRY int32_t seqEraseReceived(void* caller, mfp::MfpSystemTable* table) {
 NV_ENTRY int32_t seqListsJob(void* caller, mfp::MfpSystemTable* table, uint32_t job) {
   return runOn(caller, table, false,
                [job](faxsteps::Steps& s) { return faxsteps::SeqListsJob(s, static_cast<uint16_t>(job)); });
+}
+NV_ENTRY int32_t seqDropJob(void* caller, mfp::MfpSystemTable* table, uint32_t job) {
+  return runOn(caller, table, false,
+               [job](faxsteps::Steps& s) { return faxsteps::SeqDropJob(s, static_cast<uint16_t>(job)); });
 }
 NV_ENTRY int32_t seqMprntProc(void* caller, mfp::MfpSystemTable* table) {
   return runOn(caller, table, true, [](faxsteps::Steps& s) { return faxsteps::SeqMprntProc(s); });

@@ -18,6 +18,8 @@ inline constexpr uint16_t kStatusHasNumber = 0x8000;
 // and the speed field shares the 20 bytes from 14 with its tail.
 inline constexpr size_t kSpeedAt = 24;
 inline constexpr size_t kSpeedLengthTest = 46;
+// The file reference number of the job's document in device memory.
+inline constexpr size_t kJobFileAt = 12;
 
 // Fills the send row's communication fields; returns the page-count log
 // line.  A job that ended without an error before all its pages went gets

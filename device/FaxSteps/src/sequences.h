@@ -1,5 +1,5 @@
 #pragma once
-// The sequences behind the fifteen entries, on one table.
+// The sequences behind the sixteen entries, on one table.
 #include "steps.h"
 
 #include <cstdint>
@@ -16,6 +16,7 @@ int32_t SeqSendProc(Steps& s);
 int32_t SeqRecvProc(Steps& s);
 int32_t SeqEraseReceived(Steps& s);
 int32_t SeqListsJob(Steps& s, uint16_t jobNumber);
+int32_t SeqDropJob(Steps& s, uint16_t jobNumber);
 int32_t SeqMprntProc(Steps& s);
 int32_t SeqDprntProc(Steps& s);
 int32_t SeqDCOpen(Steps& s, uint16_t jobNumber, uint32_t format, uint16_t subCode);

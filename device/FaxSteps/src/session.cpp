@@ -222,6 +222,16 @@ int32_t foreignAnswer(Steps& s, uint16_t answeredJob) {
   return kEnqRunning;
 }
 
+// A send job whose document the job block does not know (Frn 0: a job the
+// port controller took up again after a crash) learns it from its JobStatus
+// answer, whose seventh word names it.
+void takeJobFile(Steps& s, uint16_t jobNumber, const Answer& st) {
+  mfp::MfpJobBlock& jb = s.job();
+  if (jb.Frn != 0 || st.job != jobNumber) return;
+  jb.Frn = st.params.word(kJobFileAt);
+  s.log(jb.Frn, "<-FRN (JobStatus)");
+}
+
 // The ended output job's result into the send row, and the device's copy
 // of the document erased unless rows of the same broadcast still use it.
 int32_t endOutputJob(Steps& s) {
@@ -232,6 +242,7 @@ int32_t endOutputJob(Steps& s) {
   const int r = s.jobStatus(jb.OutJobNumber, detail, result, &st);
   if (r == kOk && st.job != jb.OutJobNumber) return foreignAnswer(s, st.job);
   if (r == kOk) {
+    takeJobFile(s, jb.OutJobNumber, st);
     s.setOutError(result);
     s.log(0, DecodeOutputResult(st.flags, st.params, s.outRow()));
   } else {
@@ -293,6 +304,25 @@ int32_t SeqListsJob(Steps& s, uint16_t jobNumber) {
   return std::find(jobs.begin(), jobs.end(), jobNumber) != jobs.end() ? kJobListed : kJobNotListed;
 }
 
+int32_t SeqDropJob(Steps& s, uint16_t jobNumber) {
+  // The answer's seventh word names the job's document; an answer for
+  // another job names nothing of this one.
+  uint16_t detail, frn = 0;
+  int32_t result;
+  Answer st;
+  if (s.jobStatus(jobNumber, detail, result, &st) == kOk && st.job == jobNumber) frn = st.params.word(kJobFileAt);
+  const int r = CancelJob(s, jobNumber);
+  if (r != kOk) return r;
+  if (frn == 0) {
+    s.log(jobNumber, "the device names no document of the job: nothing to erase");
+    return kOk;
+  }
+  s.log(frn, ">>>ERASE FILE START");
+  s.eraseFile(frn);
+  s.log(frn, "<<<ERASE FILE END");
+  return kOk;
+}
+
 int32_t SeqCancel(Steps& s, uint16_t jobNumber) {
   int r = CancelJob(s, jobNumber);
   if (r != kOk) {
@@ -305,6 +335,7 @@ int32_t SeqCancel(Steps& s, uint16_t jobNumber) {
   Answer st;
   r = s.jobStatus(jobNumber, detail, result, &st);
   if (r == kOk) {
+    takeJobFile(s, jobNumber, st);
     // The pages that went before the cancel count as sent, so that a job
     // queued again goes on after them.
     s.log(0, DecodeOutputResult(st.flags, st.params, s.outRow()));

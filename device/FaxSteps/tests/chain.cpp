@@ -35,6 +35,7 @@ void ChainTest::start() {
   bind(seq.recv, "seqRecvProc");
   bind(seq.eraseReceived, "seqEraseReceived");
   bind(seq.listsJob, "seqListsJob");
+  bind(seq.dropJob, "seqDropJob");
   bind(seq.mprint, "seqMprntProc");
   bind(seq.dprint, "seqDprntProc");
   bind(seq.dcOpen, "seqDCOpen");

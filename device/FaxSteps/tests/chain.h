@@ -32,7 +32,7 @@ using Bytes = std::vector<uint8_t>;
 struct Entries {
   SeqTableFn init = nullptr, enq = nullptr, exit = nullptr, send = nullptr, recv = nullptr, eraseReceived = nullptr,
              mprint = nullptr, dprint = nullptr;
-  SeqJobFn cancel = nullptr, listsJob = nullptr, dcTransfer = nullptr, dcClose = nullptr;
+  SeqJobFn cancel = nullptr, listsJob = nullptr, dropJob = nullptr, dcTransfer = nullptr, dcClose = nullptr;
   SeqDCOpenFn dcOpen = nullptr;
   SeqPortReadFn portRead = nullptr;
   SeqPortWriteFn portWrite = nullptr;

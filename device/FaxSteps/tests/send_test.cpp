@@ -176,6 +176,25 @@ TEST_F(SendTest, RefusalsLeaveTheirCodeInTheRow) {
   EXPECT_NE(log().find("FAX-NUMBER Nothing"), std::string::npos);
 }
 
+TEST_F(SendTest, DocumentsLeftInALimitedMemoryRefuseTheNextJobUntilErased) {
+  ASSERT_NO_FATAL_FAILURE(open());
+  // 40 kilobytes, of which a document left behind holds 10: the free
+  // memory ListFiles reports is below one command buffer.
+  dev([](devsim::FaxState& s) {
+    s.memoryLimited = true;
+    s.freeKilobytes = 40;
+    s.files[5].pages.resize(1);
+    s.files[5].pages[0].data.resize(10 * 1024);
+  });
+  ASSERT_TRUE(writeFaxTiff(outPath("one.tif"), {testkit::textPage({1728, 200}, 1)}, 3, 0));
+  sendJob("one.tif", 1, 0);
+  EXPECT_EQ(seq.send(nullptr, &table), kDeviceFull);
+  EXPECT_EQ(rowInt(out(), out_row::ErrCode), 70);
+  dev([](devsim::FaxState& s) { s.files.erase(5); });
+  setRowInt(out(), out_row::ErrCode, 0);
+  EXPECT_EQ(seq.send(nullptr, &table), kOk);
+}
+
 TEST_F(SendTest, FailureAfterAnAcceptedPageStillSendsWhatArrived) {
   ASSERT_NO_FATAL_FAILURE(open());
   std::vector<testkit::Page> pages = {testkit::textPage({1728, 300}, 1), testkit::textPage({1728, 300}, 2)};

@@ -180,6 +180,69 @@ TEST_F(EnquiryTest, TheJobListTellsARunningTransmissionFromAJobThatOnlyHoldsADoc
   EXPECT_EQ(+table.port.ErrorCode, 0x11);
 }
 
+TEST_F(EnquiryTest, AJobWhoseDocumentIsNotKnownErasesTheOneItsJobStatusNames) {
+  // Taken up again after a crash, the job block names no document (Frn 0);
+  // document 8 is another job's.  Both the end of the job and its cancel
+  // erase the job's own document.
+  for (const bool cancel : {false, true}) {
+    SCOPED_TRACE(cancel ? "cancel" : "enquiry");
+    dev([](devsim::FaxState& s) {
+      s.erased.clear();
+      s.files[8].job = 0x30;
+    });
+    table.lpJobBlock->Frn = 0;
+    if (cancel) {
+      table.EraseFileRequest = 1;
+      EXPECT_EQ(seq.cancel(nullptr, &table, 0x31), kOk);
+    } else {
+      EXPECT_EQ(seq.enq(nullptr, &table), kOk);
+    }
+    EXPECT_EQ(+table.lpJobBlock->Frn, 9);
+    dev([](devsim::FaxState& s) { EXPECT_EQ(s.erased, std::vector<uint16_t>{9}); });
+  }
+}
+
+TEST_F(EnquiryTest, DroppingAJobWhoseUploadWasCutErasesTheDocumentTheDeviceNames) {
+  // Job 0x32 holds document 10, whose upload never ended; document 11 is
+  // another job's.  Each case starts from that device.
+  struct Case {
+    const char* what;
+    uint16_t statusForJob;  // JobStatus answers name the asked job + this
+    uint32_t eraseSetting;
+    bool cancelRefused;
+    int32_t result;
+    std::vector<uint16_t> erased;
+  };
+  const Case cases[] = {
+      {"the device names the job's document", 0, 1, false, kOk, {10}},
+      {"JobStatus answers for another job", 1, 1, false, kOk, {}},
+      {"\"Erase File\" 0 keeps every document", 0, 0, false, kOk, {}},
+      {"the device refuses the cancel", 0, 1, true, kDeviceError, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dev([&](devsim::FaxState& s) {
+      s.files.clear();
+      s.erased.clear();
+      s.cancelled.clear();
+      s.errors.clear();
+      s.files[10].job = 0x32;
+      s.files[11].job = 0x33;
+      s.jobStatusJobOffset = c.statusForJob;
+      if (c.cancelRefused) s.fail(mfp::CancelJob, 0x11);
+    });
+    table.port.EraseFileSetting = c.eraseSetting;
+    EXPECT_EQ(seq.dropJob(nullptr, &table, 0x32), c.result);
+    dev([&](devsim::FaxState& s) {
+      EXPECT_EQ(s.erased, c.erased);
+      EXPECT_EQ(s.files.count(11), 1u);
+      if (!c.cancelRefused) {
+        EXPECT_EQ(s.cancelled, std::vector<uint16_t>{0x32});
+      }
+    });
+  }
+}
+
 TEST_F(EnquiryTest, BusyAnswerIsNotTheEndAndNoPageSentIsNoSuccess) {
   // A busy code stands for the PC side's answer: the job is still running.
   dev([](devsim::FaxState& s) { s.fail(mfp::EnquiryStatus, 138); });

@@ -183,14 +183,15 @@ TEST_F(PorterCrash, AKillWhileAnotherProgramHoldsTheSessionSendsTheFaxOnce) {
     bool listsJobs;   // whether the device answers ListJobs
     const char* row;  // Status, ErrCode, CSPages (none when unknown) at the end
     size_t sends;     // MemorySend commands in all
+    size_t kept;      // documents left in device memory at the end
   };
   const Round rounds[] = {
-      {"mid-upload, after the second page's set-up", mfp::MemoryDownload, 4, true, "16 0 3", 1},
-      {"after the upload, before MemorySend", mfp::JobStatus, 1, true, "16 0 3", 1},
-      {"while the device sends", mfp::MemorySend, 1, true, "16 0 3", 1},
+      {"mid-upload, after the second page's set-up", mfp::MemoryDownload, 4, true, "16 0 3", 1, 0},
+      {"after the upload, before MemorySend", mfp::JobStatus, 1, true, "16 0 3", 1, 0},
+      {"while the device sends", mfp::MemorySend, 1, true, "16 0 3", 1, 0},
       // Whether the job went cannot be known: it is not sent again, and the
-      // row says so.
-      {"mid-upload, on a device that does not list its jobs", mfp::MemoryDownload, 4, false, "16 -401 ", 0},
+      // row says so; its document stays, as it may be on the line.
+      {"mid-upload, on a device that does not list its jobs", mfp::MemoryDownload, 4, false, "16 -401 ", 0, 1},
   };
   for (const Round& round : rounds) {
     SCOPED_TRACE(std::string("killed ") + round.what);
@@ -221,6 +222,8 @@ TEST_F(PorterCrash, AKillWhileAnotherProgramHoldsTheSessionSendsTheFaxOnce) {
       for (const devsim::SendRequest& r : s.sends)
         if (r.accepted) transmitted += r.pages;
       EXPECT_EQ(transmitted, 3 * round.sends);
+      // The cut upload's document does not stay to fill the device's memory.
+      EXPECT_EQ(s.files.size(), round.kept);
     });
     stopPorter();
     std::ofstream(release) << "\n";

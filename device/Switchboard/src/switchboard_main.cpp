@@ -26,6 +26,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -65,6 +66,14 @@ struct Server {
   switchboard::JobMatrix matrix;
   std::vector<uint8_t> localCache, extCache;  // whole frames; empty = nothing cached
   int sessions = 0;
+  // The sessions each client process counts, so that those of a client that
+  // ended without its EndSession go with it.
+  std::map<int32_t, int> sessionsOf;
+  // The device's session is open, but the clients that counted it have all
+  // ended without their EndSession: the next OpenLink shares it (answered
+  // 128, no new session and no clean-up of a transmission still running),
+  // and that client's EndSession ends it.
+  bool orphaned = false;
   bool commError = false;
   uint32_t reconnectTimer = 0;
   uint32_t holderTimer = 0;
@@ -123,8 +132,36 @@ bool createBuffer(const char* name, uint64_t size, mfp::SharedBuffer& out) {
   return out.mapping.map(out.view) == plat::ipc::Result::Ok;
 }
 
-// A client that ended lets go of everything it held.
+void countSession(Server& s, int32_t pid) {
+  ++s.sessions;
+  ++s.sessionsOf[pid];
+  s.orphaned = false;
+}
+
+// One session fewer (an EndSession, a failed OpenLink), the client's own
+// first; false when none was counted.
+bool uncountSession(Server& s, int32_t pid) {
+  if (s.sessions == 0) return false;
+  --s.sessions;
+  if (auto it = s.sessionsOf.find(pid); it != s.sessionsOf.end() && --it->second <= 0) s.sessionsOf.erase(it);
+  return true;
+}
+
+void forgetSessions(Server& s) {
+  s.sessions = 0;
+  s.sessionsOf.clear();
+  s.orphaned = false;
+}
+
+// A client that ended lets go of everything it held, its sessions too.
 void forgetClient(Server& s, int32_t pid) {
+  if (auto it = s.sessionsOf.find(pid); it != s.sessionsOf.end()) {
+    const int n = std::min(it->second, s.sessions);
+    s.sessionsOf.erase(it);
+    s.sessions -= n;
+    if (n > 0 && s.sessions == 0) s.orphaned = true;
+    s.log("★[WinMain] 終了したクライアントのセッション " + std::to_string(pid) + " (=" + std::to_string(s.sessions) + ")");
+  }
   switchboard::MfpMatrixRelease(s.matrix, pid, s.owners());
   if (mfp::LoadWord(s.d(), mfp::kInitProcessId) == pid) mfp::StoreWord(s.d(), mfp::kInitProcessId, 0);
 }
@@ -252,16 +289,16 @@ void onSend(Server& s, uint32_t clientThread, int32_t pid) {
   uint8_t* d = s.d();
   const std::vector<uint8_t>* cache = nullptr;
   if (code == mfp::OpenLink) {
-    if (s.sessions > 0 && !s.commError) {
+    if ((s.sessions > 0 || s.orphaned) && !s.commError) {
       // The session is open already: this client shares it, and counts, so
       // that the device's session ends with the last EndSession only.
       how = How::Busy;
-      ++s.sessions;
+      countSession(s, pid);
     } else if (mfp::LoadWord(d, mfp::kPowerSave) != 1 && mfp::LoadWord(d, mfp::kWakeUpRequest) != 1) {
       if (s.commError) s.log("★[WinMain] 通信エラー発生後？");
-      ++s.sessions;
+      countSession(s, pid);
     } else {
-      if (plat::bytes::le16(frame + 6) == 0) ++s.sessions;
+      if (plat::bytes::le16(frame + 6) == 0) countSession(s, pid);
       else std::memset(frame + 6, 0, 2);
       if (mfp::LoadWord(d, mfp::kPowerSave) == 1) tellPorter(s, kPorterWake);
       mfp::StoreWord(d, mfp::kPowerSave, 0);
@@ -270,8 +307,7 @@ void onSend(Server& s, uint32_t clientThread, int32_t pid) {
       retry = true;
     }
   } else if (code == mfp::EndSession) {
-    if (s.sessions == 0) how = How::Busy;
-    else if (--s.sessions > 0) how = How::Busy;
+    if (!uncountSession(s, pid) || s.sessions > 0) how = How::Busy;
     if (how == How::Device && (mfp::LoadWord(d, mfp::kPowerSave) == 1 || mfp::LoadWord(d, mfp::kWakeUpRequest) == 1)) {
       if (s.settings.powerSaveEndSession == 0) how = How::Busy;
       else retry = true;
@@ -355,7 +391,7 @@ void onSend(Server& s, uint32_t clientThread, int32_t pid) {
       mfp::StoreWord(d, mfp::kWakeUpRequest, 0);
       s.commError = false;
     } else {
-      if (code == mfp::OpenLink && s.sessions > 0) --s.sessions;
+      if (code == mfp::OpenLink) uncountSession(s, pid);
       if (code != mfp::DirectChTransfer) {
         switchboard::MfpMatrixRelease(s.matrix, pid, s.owners());
         s.log("★[WinMain] JobOwner " + switchboard::OwnersText(s.owners()));
@@ -468,7 +504,7 @@ void dispatch(Server& s, const msg::Msg& m) {
         // The USB driver's callback: the device was lost.
         if (s.settings.cfpStartFlag == 2 && porterWindow(s) != 0) {
           tellPorter(s, kPorterStopPoll);
-          s.sessions = 0;
+          forgetSessions(s);
           refuseOpens(true);
           std::this_thread::sleep_for(std::chrono::milliseconds(kReconnectMs));
           reopen(s);

@@ -311,6 +311,45 @@ TEST_F(SwitchboardTest, AClientThatDiesWithThePortOpenDoesNotKeepTheServer) {
   EXPECT_EQ(run({"open", "close"}), (Lines{"open 0", "close 0", "end"}));
 }
 
+TEST_F(SwitchboardTest, AKilledClientsSessionGoesWithItYetTheDevicesSessionIsNotStartedAnew) {
+  ASSERT_NO_FATAL_FAILURE(startDevice());
+  // Kills client `i`, which holds the port and a session, and waits until
+  // the server has let go of what it held.
+  auto killHolder = [&](size_t i) {
+    const std::string reaped = "終了したクライアントの解放 " + std::to_string(clients_[i].id());
+    clients_[i].terminate(9);
+    clients_[i].wait(5000);
+    ASSERT_TRUE(pumpUntil([&] { return log().find(reaped) != std::string::npos; }));
+  };
+  // A opens the device's session, B shares it, A is killed: B's EndSession
+  // is the last and ends the device's session, and B's next OpenLink starts
+  // a new one.
+  const std::string aOpen = flagFile("a_open"), bOpen = flagFile("b_open"), aGone = flagFile("a_gone");
+  const size_t a = client({"open", "send:1", "touch:" + aOpen, "hang"});
+  const size_t b =
+      client({"until:" + aOpen, "open", "send:1", "touch:" + bOpen, "until:" + aGone, "send:3", "send:1", "hang"});
+  ASSERT_TRUE(waitFile(bOpen));
+  ASSERT_NO_FATAL_FAILURE(killHolder(a));
+  std::ofstream(aGone) << "1\n";
+  ASSERT_TRUE(waitLine(b, "send 1 0 13 0 0")) << testkit::readFile(outputs_[b]);
+  EXPECT_EQ(lines(b), (Lines{"open 0", "send 1 0 15 3 128", "send 3 0 13 0 0", "send 1 0 13 0 0"}));
+  EXPECT_EQ(runs(1), 2u);
+  EXPECT_EQ(runs(3), 1u);
+  // B, the last holder of the device's session, is killed while C holds the
+  // port: C's OpenLink shares the session B left open (a transmission B
+  // started must not meet a new session's clean-up), and C's EndSession
+  // ends it.
+  const std::string cOpen = flagFile("c_open"), bGone = flagFile("b_gone");
+  const size_t c = client({"open", "touch:" + cOpen, "until:" + bGone, "send:1", "send:3", "close"});
+  ASSERT_TRUE(waitFile(cOpen));
+  ASSERT_NO_FATAL_FAILURE(killHolder(b));
+  std::ofstream(bGone) << "1\n";
+  EXPECT_EQ(finish(c), (Lines{"open 0", "send 1 0 15 3 128", "send 3 0 13 0 0", "close 0", "end"}));
+  EXPECT_EQ(runs(1), 2u);
+  EXPECT_EQ(runs(3), 2u);
+  EXPECT_TRUE(waitServerGone());
+}
+
 TEST_F(SwitchboardTest, AClientKilledMidRequestDoesNotHoldUpTheOthers) {
   ASSERT_NO_FATAL_FAILURE(startDevice());
   const size_t a = client({"open", "send:1", "stall"});

@@ -38,13 +38,15 @@ void speedBytes(std::vector<uint8_t>& v, size_t at, uint32_t bps) {
 }
 
 // A JobStatus answer's parameters: detail, result, duration, pages, retries
-// + 1, the remote id last character first from 14, optional fields, and
-// the speed field 24 bytes past the optional fields' length, in an answer
-// longer than that length + 46.  The speed field shares the id's 20 bytes,
-// so the device sends at most the ten id characters before it, and a field
-// the speed field's bytes follow ends with a zero byte when they do not.
+// + 1, the file reference number of the job's document at 12 (its seventh
+// word; 0 when the job has none), the remote id last character first from
+// 14, optional fields, and the speed field 24 bytes past the optional
+// fields' length, in an answer longer than that length + 46.  The speed
+// field shares the id's 20 bytes, so the device sends at most the ten id
+// characters before it, and a field the speed field's bytes follow ends
+// with a zero byte when they do not.
 Reply statusReply(uint16_t result, uint16_t duration, uint16_t pages, uint16_t retries, const std::string& remote,
-                  uint32_t speed, const Transmission* extra) {
+                  uint32_t speed, const Transmission* extra, uint16_t frn = 0) {
   constexpr size_t kSpeedAt = 24;
   Reply r;
   std::vector<uint8_t>& p = r.params;
@@ -54,6 +56,7 @@ Reply statusReply(uint16_t result, uint16_t duration, uint16_t pages, uint16_t r
   set16(p, 6, duration);
   set16(p, 8, pages);
   set16(p, 10, retries + 1);
+  set16(p, 12, frn);
   const std::string id = remote.substr(0, kSpeedAt - 14);
   setText(p, 14, std::string(id.rbegin(), id.rend()), 20);
   size_t d = 0;
@@ -206,7 +209,7 @@ Reply FaxDevice::answer(uint16_t code, const Request& r) {
     }
     case mfp::ListFiles: {
       Reply rep;
-      plat::bytes::appendLe16(rep.params, s.freeKilobytes);
+      plat::bytes::appendLe16(rep.params, freeKilobytes());
       std::vector<uint16_t> frns;
       for (const auto& [frn, doc] : s.files) frns.push_back(frn);
       if (s.listWaiting)
@@ -324,17 +327,26 @@ Reply FaxDevice::pageTransfer(const Request& r) {
   if (r.flags != 0 && r.flags != 4 && r.flags != 12) return Reply::error(kBadFlags, r.job);
   StoredPage& page = doc->pages.back();
   if (!page.blockFlags.empty() && page.blockFlags.back() != 0) return Reply::error(kBadFlags, r.job);
-  if (state_.memoryLimited) {
-    size_t stored = r.params.size();
-    for (const auto& [frn, d] : state_.files)
-      for (const StoredPage& sp : d.pages) stored += sp.data.size();
-    if (stored > size_t{state_.freeKilobytes} * 1024) return Reply::error(kMemoryFull, r.job);
-  }
+  if (state_.memoryLimited && storedBytes() + r.params.size() > size_t{state_.freeKilobytes} * 1024)
+    return Reply::error(kMemoryFull, r.job);
   page.data.insert(page.data.end(), r.params.begin(), r.params.end());
   page.blockFlags.push_back(r.flags);
   page.blockSizes.push_back(r.params.size());
   if (r.flags == 12) doc->complete = true;
   return Reply{};
+}
+
+size_t FaxDevice::storedBytes() const {
+  size_t stored = 0;
+  for (const auto& [frn, d] : state_.files)
+    for (const StoredPage& sp : d.pages) stored += sp.data.size();
+  return stored;
+}
+
+uint16_t FaxDevice::freeKilobytes() const {
+  if (!state_.memoryLimited) return state_.freeKilobytes;
+  const size_t used = (storedBytes() + 1023) / 1024;
+  return static_cast<uint16_t>(used >= state_.freeKilobytes ? 0 : state_.freeKilobytes - used);
 }
 
 Reply FaxDevice::jobStatus(const Request& r) {
@@ -343,20 +355,38 @@ Reply FaxDevice::jobStatus(const Request& r) {
     return statusReply(c->second.result, 0, 0, 0, "", 0, nullptr);
   if (auto sent = s.sentFrn.find(r.job); sent != s.sentFrn.end()) {
     const Transmission& t = s.transmission;
-    if (t.outcomeAtEnd && transmitting(r.job, false)) return statusReply(0, 0, 0, 0, "", 0, nullptr);
+    if (t.outcomeAtEnd && transmitting(r.job, false)) return statusReply(0, 0, 0, 0, "", 0, nullptr, sent->second);
     // The device knows what its job sent after the document is gone.
     const uint16_t count = static_cast<uint16_t>(pagesSentBy(r.job));
-    return statusReply(t.result, t.duration, count, t.retries, t.remote, t.speed, &t);
+    return statusReply(t.result, t.duration, count, t.retries, t.remote, t.speed, &t, sent->second);
   }
   if (r.job == s.receiveJob && s.receiveJob != 0) {
     const WaitingDocument* doc = nullptr;
-    if (auto w = s.waiting.find(fetchFrn_); w != s.waiting.end()) doc = &w->second;
-    else if (!s.waiting.empty()) doc = &s.waiting.begin()->second;
+    uint16_t frn = 0;
+    if (auto w = s.waiting.find(fetchFrn_); w != s.waiting.end()) {
+      doc = &w->second;
+      frn = w->first;
+    } else if (!s.waiting.empty()) {
+      doc = &s.waiting.begin()->second;
+      frn = s.waiting.begin()->first;
+    }
     if (doc != nullptr)
       return statusReply(doc->result, doc->duration, static_cast<uint16_t>(doc->pages.size()), 0, doc->remote,
-                         doc->speed, nullptr);
+                         doc->speed, nullptr, frn);
   }
-  return statusReply(0, 0, 0, 0, "", 0, nullptr);
+  return statusReply(0, 0, 0, 0, "", 0, nullptr, documentOfJob(r.job));
+}
+
+uint16_t FaxDevice::documentOfJob(uint16_t job) const {
+  const FaxState& s = state_;
+  for (auto it = s.prints.rbegin(); it != s.prints.rend(); ++it)
+    if (it->first == job) return word(it->second, 0);
+  // The newest document downloaded for the job: one whose upload never
+  // ended, or one kept for a send still to come.
+  uint16_t frn = 0;
+  for (const auto& [number, doc] : s.files)
+    if (doc.job == job) frn = number;
+  return frn;
 }
 
 Reply FaxDevice::enquiry(const Request& r) {

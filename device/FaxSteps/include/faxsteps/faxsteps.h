@@ -1,7 +1,7 @@
 #pragma once
 // FaxSteps: the device's command sequences for fax sending and receiving,
 // printing, job enquiry and the direct channel.  The fax protocol library
-// loads "FaxSteps.dll" by name and binds these fifteen entries; every entry
+// loads "FaxSteps.dll" by name and binds these sixteen entries; every entry
 // works on the caller's system table and carries one command at a time
 // through the command client.
 //
@@ -69,6 +69,11 @@ int32_t seqEraseReceived(void* caller, mfp::MfpSystemTable* table);
 // Asks the device for its job list (ListJobs): kJobListed when it names
 // `job`, kJobNotListed when not, or the failure of the command.
 int32_t seqListsJob(void* caller, mfp::MfpSystemTable* table, uint32_t job);
+// Ends a job the device holds without sending it (its upload was cut off):
+// JobStatus of `job` names its document (the answer's seventh word),
+// CancelJob ends the job and EraseFile, as "Erase File" allows, frees the
+// document.  0, or the failure of CancelJob.
+int32_t seqDropJob(void* caller, mfp::MfpSystemTable* table, uint32_t job);
 int32_t seqMprntProc(void* caller, mfp::MfpSystemTable* table);
 int32_t seqDprntProc(void* caller, mfp::MfpSystemTable* table);
 int32_t seqDCOpen(void* caller, mfp::MfpSystemTable* table, uint32_t job, uint32_t format, uint16_t subCode);

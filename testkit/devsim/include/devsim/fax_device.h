@@ -7,12 +7,17 @@
 // part; and error answers on demand.  A test reads and changes the state
 // under the lock while the device runs.
 //
+// JobStatus answers carry the job's document (its file reference number)
+// in their seventh word, for sends, prints, receptions and a job whose
+// upload never ended.
+//
 // Fax-side actions of the fault plan beside those device.h lists:
 //   code 19 other-job K   JobStatus answers name the asked job number + K
 //   code 20 other-job K   the same for EnquiryStatus ("any": both)
 //   any free K            the memory holds K kilobytes: ListFiles reports
-//                         them, and a page that does not fit is refused
-//                         with error 70 (memory full)
+//                         what the stored documents leave of them, and a
+//                         page that does not fit is refused with error 70
+//                         (memory full)
 #include <devsim/device.h>
 #include <devsim/install.h>
 
@@ -114,7 +119,7 @@ struct ErrorRule {
 
 struct FaxState {
   uint16_t freeKilobytes = 1024;
-  bool memoryLimited = false;  // pages beyond freeKilobytes are refused
+  bool memoryLimited = false;  // pages beyond freeKilobytes are refused, and ListFiles reports what is left
   // JobStatus and EnquiryStatus answers name the asked job plus these.
   uint16_t jobStatusJobOffset = 0;
   uint16_t enquiryJobOffset = 0;
@@ -182,6 +187,13 @@ class FaxDevice {
   size_t pagesSentBy(uint16_t job);
   // Whether the device holds a job of that number other than a transmission.
   bool holdsJob(uint16_t job) const;
+  // The file reference number of the document a job that sends nothing
+  // holds (a print's, or one downloaded for it); 0 when there is none.
+  uint16_t documentOfJob(uint16_t job) const;
+  // The page data of the stored documents; the free memory ListFiles
+  // reports (what they leave of a limited memory).
+  size_t storedBytes() const;
+  uint16_t freeKilobytes() const;
   Reply jobStatus(const Request& r);
   Reply enquiry(const Request& r);
   Reply download(const Request& r);
