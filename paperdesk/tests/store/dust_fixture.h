@@ -6,8 +6,12 @@
 #include <paperdesk/fdr_doc_ctrl.h>
 #include <paperdesk/paperdesk_view.h>
 
+#include <testkit/crash_steps.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "../tree/ops_fixture.h"
 #include "pdk_writer.h"
@@ -43,6 +47,18 @@ class DustTest : public OpsTest {
     return path;
   }
   std::string dust() { return app().dustboxPath(); }
+
+  // `work` in a child process killed at file step `step` (0: never): -1
+  // when killed, else its exit status.  The child has no painting threads,
+  // so the frame paints nothing there.
+  template <class Work>
+  int killedAtStep(int step, Work work) {
+    return testkit::inChildProcess([&] {
+      frame().setUpdatesEnabled(false);
+      if (step) ::setenv("NORVALENT_CRASH_AT", std::to_string(step).c_str(), 1);
+      return work();
+    });
+  }
 
   // A document of `pages` pixel pages (page 2 and on of another size) with
   // the attachments named (display name, content) on the pages given.

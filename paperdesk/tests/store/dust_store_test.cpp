@@ -484,10 +484,7 @@ TEST_F(DustTest, ARestoreKilledAtEachStepLeavesNoDocumentOrAWholeOne) {
     // killed, else its exit status.
     const auto restoreIn = [&](int step) {
       putBack(".kept", "");
-      return testkit::inChildProcess([&] {
-        // The child has no painting threads: the frame paints nothing there.
-        frame().setUpdatesEnabled(false);
-        if (step) ::setenv("NORVALENT_CRASH_AT", std::to_string(step).c_str(), 1);
+      return killedAtStep(step, [&] {
         if (!fromTheDialog) return box.tile(0)->RestoreDustDocument(false, 0, 0) == 1 ? 0 : 4;
         box.tile(0)->Select();
         box.OnDustDocSelect(box.tile(0)->GetDustDocumentNo(), 0);
@@ -576,9 +573,7 @@ TEST_F(DustTest, ADeleteIntoTheDustBoxKilledAtEachStepLeavesTheDocumentInExactly
   ASSERT_TRUE(none.ends_with("\n\nin the dust box 0\n")) << none;
   const auto deleteIn = [&](int step) {
     putBack(".kept", "");
-    return testkit::inChildProcess([&] {
-      frame().setUpdatesEnabled(false);
-      if (step) ::setenv("NORVALENT_CRASH_AT", std::to_string(step).c_str(), 1);
+    return killedAtStep(step, [&] {
       plat::crashCountFromHere();  // every file step of the delete counts, journaled or not
       return paperdesk::tree::makeStoreFolderDocuments()->DeleteAllFolderDocumentInSpecificFolder(bills, 1, 0, 0) == 1
                  ? 0
@@ -598,6 +593,15 @@ TEST_F(DustTest, ADeleteIntoTheDustBoxKilledAtEachStepLeavesTheDocumentInExactly
   }
   putBack(".kept", "");
   for (const std::string& f : folders) sfs::remove_all(f + ".kept");
+}
+
+// The end of a folder operation's description after a start: the dust
+// box's count and any folder operation's journal left.
+std::string dustAndFolderJournals(const std::string& desktop) {
+  std::string out = "in the dust box " + std::to_string(CDustBoxWnd().GetNumberOfDustDocument()) + "\n";
+  for (const char* journal : {".folder-delete", ".folder-move"})
+    if (std::filesystem::exists(desktop + journal)) out += std::string(journal) + " left\n";
+  return out;
 }
 
 // A folder's delete into the dust box killed at each step: the next start
@@ -625,10 +629,7 @@ TEST_F(DustTest, AFolderDeleteKilledAtEachStepIsEndedAtTheNextStart) {
       for (const paperdesk::DocumentNo d : documentsOf(f)) out << " " << factsOf(f, d).name;
       out << "\n";
     }
-    out << "in the dust box " << CDustBoxWnd().GetNumberOfDustDocument() << "\n";
-    for (const char* journal : {".folder-delete", ".folder-move"})
-      if (sfs::exists(app().desktopPath() + journal)) out << journal << " left\n";
-    return out.str();
+    return out.str() + dustAndFolderJournals(app().desktopPath());
   };
   const std::string none = afterAStart();
   ASSERT_EQ(none, "Letters:\n2001: Memo\nBills: Invoice Plan\nin the dust box 0\n");
@@ -636,9 +637,7 @@ TEST_F(DustTest, AFolderDeleteKilledAtEachStepIsEndedAtTheNextStart) {
     copyFolders(folders, ".kept", "");
     closeFrame();
     frame();  // made here: a child cannot paint
-    return testkit::inChildProcess([&] {
-      frame().setUpdatesEnabled(false);
-      if (step) ::setenv("NORVALENT_CRASH_AT", std::to_string(step).c_str(), 1);
+    return killedAtStep(step, [&] {
       return view().DeleteFolder(2, 0, 1, 0, 1) == 1 ? 0 : 4;
     });
   };
@@ -678,10 +677,7 @@ TEST_F(DustTest, AFolderMoveKilledAtEachStepEndsInExactlyOneOfTheFolders) {
         for (const paperdesk::DocumentNo d : documentsOf(f)) out << " " << factsOf(f, d).name;
         out << "\n";
       }
-    out << "in the dust box " << CDustBoxWnd().GetNumberOfDustDocument() << "\n";
-    for (const char* journal : {".folder-delete", ".folder-move"})
-      if (sfs::exists(app().desktopPath() + journal)) out << journal << " left\n";
-    return out.str();
+    return out.str() + dustAndFolderJournals(app().desktopPath());
   };
   const std::string none = afterAStart();
   ASSERT_NE(none.find("Letters\\2001\\Bills: Invoice Plan\n"), std::string::npos) << none;
@@ -690,9 +686,7 @@ TEST_F(DustTest, AFolderMoveKilledAtEachStepEndsInExactlyOneOfTheFolders) {
     closeFrame();
     frame();  // made here: a child cannot paint
     const FolderNo team = folderNamed("Team");
-    return testkit::inChildProcess([&] {
-      frame().setUpdatesEnabled(false);
-      if (step) ::setenv("NORVALENT_CRASH_AT", std::to_string(step).c_str(), 1);
+    return killedAtStep(step, [&] {
       plat::crashCountFromHere();
       return view().MoveFolder(3, team, 1) == 1 ? 0 : 4;
     });
@@ -774,8 +768,7 @@ TEST_F(DustTest, EveryFileOfACopyIsSyncedBeforeItsDocumentGoes) {
 // opens (its document stayed in its folder), and the user is told so in
 // the start's recovery box, once.
 TEST_F(DustTest, AHalfMadeCopyTakenAwayWhenTheDustBoxOpensIsTold) {
-  ASSERT_EQ(testkit::inChildProcess([&] {
-    frame().setUpdatesEnabled(false);
+  ASSERT_EQ(killedAtStep(0, [&] {
     // Begun and never ended: the child ends with the journal in place.
     new plat::DocumentJournal(dust(), "dustdoc7", plat::DocumentJournal::Kind::NewDocument, 7);
     std::ofstream(dust() + "dustdoc7.cfg") << "half";

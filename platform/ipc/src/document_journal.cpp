@@ -137,23 +137,20 @@ bool writeJournalFile(const std::string& path, const std::string& text) {
   return f.close() == fs::Status::Ok && written;
 }
 
-// Who keeps a journal: "<pid>@<start>", so that another process that got
-// the number of one that died is not taken for it (older builds wrote the
-// pid alone).
-std::string journalOwner() {
-  return std::to_string(::getpid()) + "@" + std::to_string(ipc::detail::processStartTime(::getpid()));
-}
+// Who keeps a journal: process::ownerMark()'s "<pid>@<start>", so that
+// another process that got the number of one that died is not taken for it.
+std::string journalOwner() { return process::ownerMark(); }
 
-// Whether the owner a journal names (journalOwner's words) is another
-// process still running on this computer: not this one, not one that
-// ended (also while nobody has reaped it) and not another of its number.
+// Whether the owner a journal names is another process still running on
+// this computer: not this one, not one that ended (also while nobody has
+// reaped it) and not another of its number.  Older builds wrote the pid
+// alone.
 bool ownerAtWork(const std::string& owner) {
   const auto pid = pid_t(std::strtol(owner.c_str(), nullptr, 10));
   if (pid <= 0 || pid == ::getpid()) return false;
+  if (owner.find('@') != std::string::npos) return process::ownerRunning(owner);
   if (::kill(pid, 0) != 0 && errno == ESRCH) return false;
-  const uint64_t start = ipc::detail::processStartTime(pid);  // 0: ended, not reaped yet
-  const size_t mark = owner.find('@');
-  return mark == std::string::npos ? start != 0 : start == std::strtoull(owner.c_str() + mark + 1, nullptr, 10);
+  return ipc::detail::processStartTime(pid) != 0;  // 0: ended, not reaped yet
 }
 
 // Puts one journal's document back; false when the journal says nothing usable.

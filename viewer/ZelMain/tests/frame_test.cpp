@@ -274,6 +274,22 @@ TEST_F(ViewerProgram, SavesTheWholeDocumentTheSelectedPagesAndAnArea) {
   }
 }
 
+// A rectangle on the document's first page, marked changed as the page
+// view marks its edits (`lineWeight` 0: the kind's own).
+void addRectangle(ZelImgHandle* document, int lineWeight = 0) {
+  ZelAntInfo* info = nullptr;
+  ASSERT_EQ(ZelILGetAntInfo(document, 1, &info), 0);
+  ZelCreateAntInfo c{};
+  ZelILGetCreateAntInfo(ZEL_ANT_RECT, &c);
+  c.x1 = 100, c.y1 = 100, c.x2 = 600, c.y2 = 400;
+  c.xres = c.yres = 200, c.pageWidth = 1728, c.pageHeight = 2200, c.zoom = 10000;
+  c.text = c.title = "";
+  if (lineWeight) c.lineWeight = lineWeight;
+  ZelAntItem* item = nullptr;
+  ASSERT_EQ(ZelILCreateAntItem(info, &item, &c), 0);
+  AntSetInfoChanged(info, 1);
+}
+
 // A save refused because the document's file is read-only says so, and
 // the file stays as it was.
 TEST_F(ViewerProgram, ASaveOfAReadOnlyFileSaysWhyItWasRefused) {
@@ -281,16 +297,7 @@ TEST_F(ViewerProgram, ASaveOfAReadOnlyFileSaysWhyItWasRefused) {
   ASSERT_TRUE(start({fax}));
   const std::string before = testkit::readFile(fax);
   std::filesystem::permissions(fax, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
-  ZelAntInfo* info = nullptr;
-  ASSERT_EQ(ZelILGetAntInfo(frame().Document(), 1, &info), 0);
-  ZelCreateAntInfo c{};
-  ZelILGetCreateAntInfo(ZEL_ANT_RECT, &c);
-  c.x1 = 100, c.y1 = 100, c.x2 = 600, c.y2 = 400;
-  c.xres = c.yres = 200, c.pageWidth = 1728, c.pageHeight = 2200, c.zoom = 10000;
-  c.text = c.title = "";
-  ZelAntItem* item = nullptr;
-  ASSERT_EQ(ZelILCreateAntItem(info, &item, &c), 0);
-  AntSetInfoChanged(info, 1);
+  addRectangle(frame().Document());
   {
     script::Script s;
     s.messageBox(id::Ok).messageBox(id::Ok);  // the annotations drawn in; the refusal
@@ -316,17 +323,7 @@ TEST_F(ViewerProgram, AnnotationsAreDrawnIntoATiffOnlyAfterTheUserAgrees) {
   const std::string fax = faxDocument("fax.tif", 2), kept = rootPath("kept.pdk");
   ASSERT_TRUE(start({fax}));
   const std::string before = testkit::readFile(fax);
-  ZelAntInfo* info = nullptr;
-  ASSERT_EQ(ZelILGetAntInfo(frame().Document(), 1, &info), 0);
-  ZelCreateAntInfo c{};
-  ZelILGetCreateAntInfo(ZEL_ANT_RECT, &c);
-  c.x1 = 100, c.y1 = 100, c.x2 = 600, c.y2 = 400;
-  c.xres = c.yres = 200, c.pageWidth = 1728, c.pageHeight = 2200, c.zoom = 10000;
-  c.text = c.title = "";
-  c.lineWeight = 8;
-  ZelAntItem* item = nullptr;
-  ASSERT_EQ(ZelILCreateAntItem(info, &item, &c), 0);
-  AntSetInfoChanged(info, 1);  // as the page view marks its edits
+  addRectangle(frame().Document(), 8);
   ASSERT_EQ(ZelILIsImgUpdated(frame().Document()), 1);
   const std::string question = "[ fax ] " + cfgText(program_, "NotifyMsgStr", "BurnInAnnotation");
   {
