@@ -3,6 +3,7 @@
 #include "folder_sync.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -327,6 +328,21 @@ Status File::close() {
   return rc == 0 ? Status::Ok : Status::IoError;
 }
 
+Status File::adopt(int fd, unsigned access, unsigned share) {
+  close();
+  if (fd < 0 || (access & ~kReadWrite) != 0 || access == 0) {
+    if (fd >= 0) ::close(fd);
+    return Status::InvalidArgument;
+  }
+  fd_ = fd;
+  if (Status s = lockShares(access, share); s != Status::Ok) {
+    ::close(fd_);
+    fd_ = -1;
+    return s;
+  }
+  return Status::Ok;
+}
+
 Status File::readSomeAt(uint64_t offset, void* data, size_t n, size_t& got) const {
   got = 0;
   if (fd_ < 0) return Status::InvalidArgument;
@@ -622,6 +638,127 @@ namespace {
 // createTemp adds to a prefix: eight hexadecimal digits and ".tmp".
 std::string replacementPrefix(std::string_view leaf) { return "." + std::string(leaf) + "."; }
 constexpr size_t kTempTail = 8 + 4;
+// The digits every replacement of a file tries first, so that the next one
+// finds what a stopped one left without reading the folder.
+constexpr const char* kFirstDigits = "00000000";
+
+void pauseAMoment(std::optional<std::minstd_rand>& jitter) {
+  if (!jitter) jitter.emplace(static_cast<uint32_t>(::getpid()) ^ tempSerial());
+  std::this_thread::sleep_for(std::chrono::microseconds(50 + (*jitter)() % 400));
+}
+
+enum class Left { Removed, Held, Unknown };
+
+// What removeLeftTemporary does, telling a file a writer holds (worth a
+// moment's wait) from one that cannot be judged.
+Left removeIfLeft(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT ? Left::Removed : Left::Unknown;
+  const auto answer = [fd](Left left) {
+    ::close(fd);
+    return left;
+  };
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return answer(Left::Unknown);
+  // Of two processes sweeping at once, one takes the file.
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return answer(errno == EWOULDBLOCK ? Left::Held : Left::Unknown);
+  struct flock probe {};
+  probe.l_type = F_WRLCK;
+  probe.l_whence = SEEK_SET;
+  probe.l_start = kMarkerBase;
+  probe.l_len = 4;
+  if (::fcntl(fd, F_OFD_GETLK, &probe) != 0) return answer(Left::Unknown);
+  if (probe.l_type != F_UNLCK) return answer(Left::Held);
+  // A writer named from the start makes its file, then takes its share
+  // mode: an empty new file may be one about to be taken.
+  if (st.st_size == 0 && ::time(nullptr) - st.st_ctime < 2) return answer(Left::Held);
+  // The name must still be the file examined: no one else removes or moves
+  // it while this process holds it.
+  struct stat named {};
+  if (::lstat(path.c_str(), &named) != 0 || named.st_dev != st.st_dev || named.st_ino != st.st_ino)
+    return answer(Left::Unknown);
+  crashPoint();
+  return answer(::unlink(path.c_str()) == 0 || errno == ENOENT ? Left::Removed : Left::Unknown);
+}
+
+// Gives a replacement's temporary its name beside its file: `make` makes it
+// under a candidate (AlreadyExists when the name is taken).  The first
+// candidate is the same for every replacement of the file, and what a
+// stopped one left there goes; one that a running replacement holds gets a
+// moment's wait, then names with fresh digits are tried.
+Status nameReplacement(const std::string& prefix, const std::function<Status(const std::string&)>& make,
+                       std::string& named) {
+  const std::string first = prefix + kFirstDigits + ".tmp";
+  std::optional<std::minstd_rand> jitter;
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    Status s = make(first);
+    if (s == Status::Ok) named = first;
+    if (s != Status::AlreadyExists) return s;
+    const Left left = removeIfLeft(first);
+    if (left == Left::Unknown) break;
+    if (left == Left::Held) pauseAMoment(jitter);
+  }
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    char digits[9];
+    std::snprintf(digits, sizeof digits, "%08X", tempSerial());
+    std::string candidate = prefix + digits + ".tmp";
+    Status s = make(candidate);
+    if (s == Status::Ok) named = std::move(candidate);
+    if (s != Status::AlreadyExists) return s;
+  }
+  return Status::AlreadyExists;
+}
+
+// The folder and prefix of the temporaries that replace `path`.
+std::string replacementPrefixBeside(const std::string& path) {
+  const auto slash = path.rfind('/');
+  return slash == std::string::npos ? "./" + replacementPrefix(path)
+                                    : path.substr(0, slash + 1) + replacementPrefix(path.substr(slash + 1));
+}
+
+// The new content of a file while it is written: open for writing, sharing
+// nothing, without a name where the file system allows, else under its
+// temporary name.
+class Replacement {
+ public:
+  explicit Replacement(const std::string& path) : path_(path), prefix_(replacementPrefixBeside(path)) {}
+  ~Replacement() {
+    // Nothing of a replacement that did not end stays.
+    if (!temp_.empty()) ::unlink(temp_.c_str());
+    if (kept_ >= 0) ::close(kept_);
+  }
+
+  Status begin(mode_t mode) {
+    bool unsupported = false;
+    const int fd = createUnnamed(folderOf(path_), mode, unsupported);
+    if (fd >= 0) return file_.adopt(fd, kReadWrite, kShareNone);
+    if (!unsupported) return statusFromErrno(errno);
+    return nameReplacement(
+        prefix_, [&](const std::string& name) { return file_.open(name, kReadWrite, kShareNone, Create::New, mode); },
+        temp_);
+  }
+
+  File& file() { return file_; }
+
+  // The written content takes the place of the file.
+  Status commit() {
+    if (Status s = file_.sync(); s != Status::Ok) return s;
+    // A second descriptor keeps the share mode, and the unnamed file, while
+    // the close reports what the system could not write.
+    kept_ = ::fcntl(file_.fd(), F_DUPFD_CLOEXEC, 0);
+    if (kept_ < 0) return statusFromErrno(errno);
+    if (Status s = file_.close(); s != Status::Ok) return s;
+    if (temp_.empty()) return placeUnnamed(kept_, path_);
+    if (Status s = replace(temp_, path_); s != Status::Ok) return s;
+    temp_.clear();
+    return Status::Ok;
+  }
+
+ private:
+  std::string path_, prefix_, temp_;
+  File file_;
+  int kept_ = -1;
+};
 
 }  // namespace
 
@@ -635,21 +772,34 @@ std::string replacementTarget(std::string_view fileName) {
   return std::string(fileName.substr(1, fileName.size() - 2 - kTempTail));
 }
 
+Status placeUnnamed(int fd, const std::string& path) {
+  const std::string self = unnamedPath(fd);
+  const auto link = [&self](const std::string& name) {
+    crashPoint();
+    return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ? Status::Ok
+                                                                                              : statusFromErrno(errno);
+  };
+  // A file not there yet is the unnamed one at once.
+  Status s = link(path);
+  if (s == Status::Ok && !detail::joinFolderSync(folderOf(path))) syncFolderOf(path);
+  if (s != Status::AlreadyExists) return s;
+  std::string temp;
+  if (s = nameReplacement(replacementPrefixBeside(path), link, temp); s != Status::Ok) return s;
+  if (s = replace(temp, path); s != Status::Ok) ::unlink(temp.c_str());
+  return s;
+}
+
+bool removeLeftTemporary(const std::string& path) { return removeIfLeft(path) == Left::Removed; }
+
 Status replaceContent(const std::string& path, std::span<const uint8_t> bytes, mode_t mode) {
   return replaceContentBy(path, [&](File& f) { return f.writeAt(0, bytes.data(), bytes.size()); }, mode);
 }
 
 Status replaceContentBy(const std::string& path, const std::function<Status(File&)>& write, mode_t mode) {
-  auto slash = path.rfind('/');
-  std::string leaf = slash == std::string::npos ? path : path.substr(slash + 1);
-  std::string temp;
-  File f;
-  if (Status s = createTemp(folderOf(path), replacementPrefix(leaf), temp, f, mode); s != Status::Ok) return s;
-  Status s = write(f);
-  if (s == Status::Ok) s = f.sync();
-  if (Status c = f.close(); s == Status::Ok) s = c;
-  if (s == Status::Ok) s = replace(temp, path);
-  if (s != Status::Ok) ::unlink(temp.c_str());
+  Replacement r(path);
+  Status s = r.begin(mode);
+  if (s == Status::Ok) s = write(r.file());
+  if (s == Status::Ok) s = r.commit();
   return s;
 }
 

@@ -1,3 +1,4 @@
+#include <plat/file.h>
 #include <plat/path.h>
 #include <plat/profile.h>
 #include <plat/text.h>
@@ -241,29 +242,14 @@ bool writeDocument(const std::string& file, const Document& d) {
     out += line;
     out += eol;
   }
-  std::string folder = path::folderOf(file);
-  std::string tmp = path::join(folder.empty() ? "." : folder, "." + path::fileNameOf(file) + ".XXXXXX");
-  int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
-  if (fd < 0) return false;
+  // The file is replaced whole, keeping its permissions.
   struct stat st;
-  ::fchmod(fd, ::stat(file.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644);
-  const char* p = out.data();
-  size_t left = out.size();
-  while (left > 0) {
-    ssize_t w = ::write(fd, p, left);
-    if (w <= 0) {
-      ::close(fd);
-      ::unlink(tmp.c_str());
-      return false;
-    }
-    p += w;
-    left -= static_cast<size_t>(w);
-  }
-  if (::close(fd) != 0 || ::rename(tmp.c_str(), file.c_str()) != 0) {
-    ::unlink(tmp.c_str());
-    return false;
-  }
-  return true;
+  const mode_t mode = ::stat(file.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
+  namespace pf = plat::file;
+  return pf::replaceContentBy(file, [&](pf::File& f) {
+           if (::fchmod(f.fd(), mode) != 0) return pf::statusFromErrno(errno);
+           return f.writeAt(0, out.data(), out.size());
+         }) == pf::Status::Ok;
 }
 
 // Holds an exclusive lock on the folder of a file while it is rewritten, so

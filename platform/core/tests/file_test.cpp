@@ -1,5 +1,8 @@
+#include <plat/crash_point.h>
 #include <plat/file.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -10,6 +13,8 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <set>
 #include <thread>
 
 namespace {
@@ -409,18 +414,21 @@ TEST_F(FileTest, ReplaceAndRenameRules) {
   EXPECT_EQ(testkit::readFile(target), "new");
   // A failure leaves the target and no temporary behind.
   EXPECT_EQ(pf::replaceContent(rootPath("absent/book.tfb"), fresh), Status::NotFound);
-  EXPECT_EQ(namesIn(root()).size(), 1u);
+  EXPECT_EQ(pf::replaceContentBy(target, [](pf::File& f) {
+              EXPECT_EQ(f.writeAt(0, "half", 4), Status::Ok);
+              return Status::DiskFull;
+            }),
+            Status::DiskFull);
+  EXPECT_EQ(testkit::readFile(target), "new");
+  EXPECT_EQ(namesIn(root()), std::vector<std::string>{"book.tfb"});
+  // A file not there yet is made in one step.
+  ASSERT_EQ(pf::replaceContent(rootPath("fresh.tfb"), fresh), Status::Ok);
+  EXPECT_EQ(testkit::readFile(rootPath("fresh.tfb")), "new");
+  EXPECT_EQ(namesIn(root()).size(), 2u);
+  ASSERT_EQ(pf::remove(rootPath("fresh.tfb")), Status::Ok);
   // The temporary of a replacement names the file it was to replace; no
   // other name does.
-  std::vector<std::string> during;
-  ASSERT_EQ(pf::replaceContentBy(target, [&](pf::File&) {
-              during = namesIn(root());
-              return Status::Ok;
-            }),
-            Status::Ok);
-  ASSERT_EQ(during.size(), 2u);
-  const std::string temporary = during[0] == "book.tfb" ? during[1] : during[0];
-  EXPECT_EQ(pf::replacementTarget(temporary), "book.tfb");
+  EXPECT_EQ(pf::replacementTarget(".book.tfb.00000000.tmp"), "book.tfb");
   for (const char* other : {"book.tfb", ".book.tfb.tmp", ".book.tfb.0000000G.tmp", "book.tfb.0000ABCD.tmp",
                             "..0000ABCD.tmp", ".book.tfb-0000ABCD.tmp", ".book.tfb.0000ABCD.txt"})
     EXPECT_EQ(pf::replacementTarget(other), "") << other;
@@ -448,6 +456,113 @@ TEST_F(FileTest, ReplaceAndRenameRules) {
   ASSERT_EQ(pf::readWhole(target, bytes), Status::Ok);
   EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "new");
   EXPECT_EQ(pf::readWhole(rootPath("none"), bytes), Status::NotFound);
+}
+
+// What a child process, run as `work`, ended with: -1 when SIGKILL ended it.
+int endOfChild(const std::function<int()>& work) {
+  std::fflush(nullptr);
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(work());
+  int status = 0;
+  if (child < 0 || ::waitpid(child, &status, 0) != child) return 1;
+  if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+}
+
+// A file system without unnamed files, as this process sees it: a mount
+// namespace of its own with nothing at /proc, so no unnamed file can be
+// named.  False where the process may not make one.
+bool withoutUnnamedFiles() {
+  return ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+         ::mount("none", "/proc", "tmpfs", 0, nullptr) == 0;
+}
+
+// A replacement killed at each of its steps, written unnamed and (where the
+// test may hide /proc) named from the start: the file holds the old content
+// or the new one whole, nothing but the replacement's own temporary is left
+// beside it, and the next replacement of the file takes that away.
+TEST_F(FileTest, AReplacementKilledAtAnyStepLeavesTheOldOrNewFileAndTheNextReplacementClearsUp) {
+  const std::string target = rootPath("book.tfb"), temporary = ".book.tfb.00000000.tmp";
+  for (const bool named : {false, true}) {
+    SCOPED_TRACE(named ? "named from the start" : "unnamed");
+    bool unsupported = false;
+    const int probe = pf::createUnnamed(root(), 0600, unsupported);
+    if (probe >= 0) ::close(probe);
+    if (!named && probe < 0) continue;
+    if (named && endOfChild([] { return withoutUnnamedFiles() ? 0 : 1; }) != 0) continue;
+    std::set<std::string> seen;
+    for (int step = 1; step < 50; ++step) {
+      ASSERT_TRUE(testkit::writeFile(target, "old"));
+      const int ended = endOfChild([&] {
+        if (named && !withoutUnnamedFiles()) return 3;
+        ::setenv("NORVALENT_CRASH_AT", std::to_string(step).c_str(), 1);
+        plat::crashCountFromHere();
+        const Status s = pf::replaceContentBy(target, [](pf::File& f) {
+          if (Status w = f.write("new ", 4); w != Status::Ok) return w;
+          return f.write("content", 7);
+        });
+        return s == Status::Ok ? 0 : 2;
+      });
+      const std::string now = testkit::readFile(target);
+      std::vector<std::string> names = namesIn(root());
+      std::erase(names, "book.tfb");
+      EXPECT_TRUE(now == "old" || now == "new content") << "step " << step << ": " << now;
+      if (ended != -1) {
+        EXPECT_EQ(ended, 0);
+        EXPECT_EQ(now, "new content");
+        EXPECT_TRUE(names.empty());
+        break;
+      }
+      if (!names.empty()) {
+        EXPECT_EQ(names, std::vector<std::string>{temporary}) << "step " << step;
+        const std::string left = testkit::readFile(rootPath(temporary));
+        // Unnamed, the temporary is named only once it is whole.
+        if (!named) {
+          EXPECT_EQ(left, "new content") << "step " << step;
+        }
+        seen.insert(left.empty() ? "empty" : "temporary");
+      }
+      seen.insert(now);
+      const uint8_t again[] = {'o', 'l', 'd'};
+      ASSERT_EQ(pf::replaceContent(target, again), Status::Ok);
+      names = namesIn(root());
+      std::erase(names, "book.tfb");
+      // An empty file just made may be a writer's about to take it: it
+      // stays (and the replacement went by another name).
+      if (seen.contains("empty") && names == std::vector<std::string>{temporary}) {
+        EXPECT_TRUE(testkit::readFile(rootPath(temporary)).empty());
+        ASSERT_EQ(pf::remove(rootPath(temporary)), Status::Ok);
+        names.clear();
+      }
+      EXPECT_TRUE(names.empty()) << "step " << step << " left " << names.front();
+    }
+    EXPECT_TRUE(seen.contains("old"));
+    EXPECT_TRUE(seen.contains("temporary"));
+  }
+}
+
+// The temporary of a running replacement is its writer's: another
+// replacement of the file goes by another name, and it stays until its
+// writer ends.
+TEST_F(FileTest, ARunningReplacementsTemporaryIsLeftToIt) {
+  const std::string target = rootPath("book.tfb"), temporary = rootPath(".book.tfb.00000000.tmp");
+  ASSERT_TRUE(testkit::writeFile(target, "old"));
+  ASSERT_TRUE(testkit::writeFile(temporary, "being written"));
+  Holder writer(temporary, pf::kReadWrite, pf::kShareNone);
+  ASSERT_TRUE(writer.opened());
+  const uint8_t fresh[] = {'n', 'e', 'w'};
+  ASSERT_EQ(pf::replaceContent(target, fresh), Status::Ok);
+  EXPECT_EQ(testkit::readFile(target), "new");
+  EXPECT_EQ(namesIn(root()).size(), 2u);
+  EXPECT_FALSE(pf::removeLeftTemporary(temporary));
+  EXPECT_EQ(testkit::readFile(temporary), "being written");
+  writer.kill();
+  EXPECT_TRUE(pf::removeLeftTemporary(temporary));
+  EXPECT_EQ(namesIn(root()), std::vector<std::string>{"book.tfb"});
+  // What is no plain file stays.
+  std::filesystem::create_directory(temporary);
+  EXPECT_FALSE(pf::removeLeftTemporary(temporary));
+  EXPECT_TRUE(std::filesystem::is_directory(temporary));
 }
 
 TEST_F(FileTest, TimesAndAttributesRoundTrip) {

@@ -1,10 +1,15 @@
 #include <plat/path.h>
 #include <plat/profile.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <testkit/fixture.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
+#include <filesystem>
+#include <thread>
 
 namespace {
 
@@ -173,6 +178,34 @@ TEST_F(ProfileTest, ReadsSeeWritesAtOnceAndConcurrentWritersLoseNothing) {
   }
   EXPECT_EQ(plat::profile::sectionEntries("Concurrent", file).size(), size_t(kWriters * kKeys));
   EXPECT_EQ(plat::profile::getText("Section1", "Num", "", file), "206.5");
+}
+
+// A writer killed while it rewrites the file leaves it whole, with its
+// permissions, and nothing beside it once the next write is done.
+TEST_F(ProfileTest, AWriterKilledMidWriteLeavesTheFileWholeAndNothingBesideIt) {
+  ASSERT_EQ(::chmod(file.c_str(), 0664), 0);
+  const auto othersThere = [this] {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(root()))
+      if (e.path() != file) names.push_back(e.path().filename());
+    return names;
+  };
+  for (int round = 0; round < 12; ++round) {
+    const pid_t writer = ::fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+      for (int n = 0;; ++n) plat::profile::writeString("Section1", "Count", std::to_string(n).c_str(), file);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2 + round));
+    ::kill(writer, SIGKILL);
+    ASSERT_EQ(::waitpid(writer, nullptr, 0), writer);
+    EXPECT_EQ(plat::profile::getText("Other", "A", "", file), "1") << "round " << round;
+    struct stat st;
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0664u);
+    ASSERT_TRUE(plat::profile::writeString("Section1", "Count", "done", file));
+    EXPECT_EQ(othersThere(), std::vector<std::string>{}) << "round " << round;
+  }
 }
 
 }  // namespace

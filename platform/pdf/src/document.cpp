@@ -5,6 +5,7 @@
 
 #include <plat/file.h>
 
+#include <fcntl.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -186,12 +187,6 @@ bool openBuilding(const std::string& folder, const std::string& leaf, plat::file
   return plat::file::createTemp(folder, "." + leaf + ".", temp, file, 0644) == plat::file::Status::Ok;
 }
 
-// A name for the unnamed file beside the target, in the named file's
-// pattern, for the moment of its move.
-bool nameBuilding(const std::string& folder, const std::string& leaf, const plat::file::File& file, std::string& temp) {
-  return plat::file::nameUnnamed(file.fd(), folder, "." + leaf + ".", temp) == plat::file::Status::Ok;
-}
-
 }  // namespace
 
 Document::Document() = default;
@@ -370,10 +365,18 @@ Status Document::close() {
   table += " >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
   s.put(table);
   bool ok = !s.failed && s.file.sync() == plat::file::Status::Ok;
-  ok = ok && (!s.temp.empty() || nameBuilding(s.folder, s.leaf, s.file, s.temp));
-  ok = s.file.close() == plat::file::Status::Ok && ok;
-  ok = ok && plat::file::replace(s.temp, s.target) == plat::file::Status::Ok;
-  if (!ok && !s.temp.empty()) plat::file::remove(s.temp);
+  if (s.temp.empty()) {
+    // A second descriptor keeps the unnamed file, and its share mode, past
+    // the close that reports what the system could not write.
+    const int kept = ok ? ::fcntl(s.file.fd(), F_DUPFD_CLOEXEC, 0) : -1;
+    ok = s.file.close() == plat::file::Status::Ok && kept >= 0 &&
+         plat::file::placeUnnamed(kept, s.target) == plat::file::Status::Ok;
+    if (kept >= 0) ::close(kept);
+  } else {
+    ok = s.file.close() == plat::file::Status::Ok && ok;
+    ok = ok && plat::file::replace(s.temp, s.target) == plat::file::Status::Ok;
+    if (!ok) plat::file::remove(s.temp);
+  }
   s_.reset();
   return ok ? Status::Ok : Status::WriteFailed;
 }

@@ -6,6 +6,7 @@
 // removal takes away the entries of this suite root and their icons.
 #include "desktop_entries.h"
 
+#include <plat/file.h>
 #include <plat/path.h>
 #include <plat/process.h>
 
@@ -118,17 +119,13 @@ std::string entryText(const DesktopEntry& e, const std::string& root, const std:
   return t.str();
 }
 
+// Writes the entry whole in one step: a run stopped or refused by a full
+// disk leaves the earlier entry and nothing beside it.
 bool writeFile(const fs::path& file, const std::string& text) {
   std::error_code ec;
   fs::create_directories(file.parent_path(), ec);
-  const fs::path temporary = file.string() + "." + std::to_string(::getpid()) + ".new";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out << text;
-    if (!out.flush()) return false;
-  }
-  fs::rename(temporary, file, ec);
-  return !ec;
+  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+  return plat::file::replaceContent(file.string(), std::span(bytes, text.size())) == plat::file::Status::Ok;
 }
 
 // The icon as SVG and at each size as PNG; false when the picture is not

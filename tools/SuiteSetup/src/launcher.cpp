@@ -9,10 +9,10 @@
 // are not part of the suite and stay away.
 #include "steps.h"
 
+#include <plat/file.h>
 #include <plat/path.h>
 
 #include <filesystem>
-#include <fstream>
 
 namespace suitesetup {
 
@@ -58,10 +58,15 @@ bool installLauncher(const Options& options, Installation& out) {
     if (e.thisRoot)
       script += " --port " + shellWord(options.portName) + " --root \"$(cd \"$program/../../..\" && pwd)\"";
     script += "\n";
-    std::ofstream(place, std::ios::binary | std::ios::trunc) << script;
-    fs::permissions(place, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                               fs::perms::others_read | fs::perms::others_exec, ec);
-    if (!fs::is_regular_file(place) || ec) {
+    // Replaced whole, so that an entry the disk has no room for fails the
+    // run and the entry an earlier run wrote stays.
+    const auto* bytes = reinterpret_cast<const uint8_t*>(script.data());
+    const bool written =
+        plat::file::replaceContent(place.string(), std::span(bytes, script.size()), 0755) == plat::file::Status::Ok;
+    if (written)
+      fs::permissions(place, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                 fs::perms::others_read | fs::perms::others_exec, ec);
+    if (!written || ec) {
       out.error = "cannot write the launcher's entry " + place.string();
       return false;
     }

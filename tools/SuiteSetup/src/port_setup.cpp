@@ -3,9 +3,9 @@
 // takes, under the device stack's own key and value names.
 #include "steps.h"
 
+#include <plat/file.h>
 #include <plat/path.h>
 
-#include <fstream>
 #include <sstream>
 
 namespace suitesetup {
@@ -57,9 +57,10 @@ std::string definition(const std::string& subkey) {
 
 bool installPortSetup(const Options&, Installation& out) {
   const std::string file = plat::path::join(out.programFolder, "Pset.cfg");
-  std::ofstream cfg(file, std::ios::binary | std::ios::trunc);
-  cfg << definition(out.subkey);
-  if (!cfg) {
+  // Replaced whole: a run the disk stops keeps the file an earlier run wrote.
+  const std::string text = definition(out.subkey);
+  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+  if (plat::file::replaceContent(file, std::span(bytes, text.size())) != plat::file::Status::Ok) {
     out.error = "cannot write " + file;
     return false;
   }

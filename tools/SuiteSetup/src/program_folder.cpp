@@ -101,12 +101,12 @@ void addMissingTexts(const fs::path& from, const fs::path& to) {
 }
 
 // The temporary file of a copy that a stopped run left in `folder` (the
-// replacement of an entry of `from`) goes.
+// replacement of an entry of `from`) goes; one a running copy holds stays.
 void removeCutCopies(const fs::path& from, const fs::path& folder) {
   std::error_code ec;
   for (const auto& e : fs::directory_iterator(folder, ec)) {
     const std::string copied = plat::file::replacementTarget(e.path().filename().string());
-    if (!copied.empty() && fs::exists(from / copied, ec) && e.is_regular_file(ec)) fs::remove(e.path(), ec);
+    if (!copied.empty() && fs::exists(from / copied, ec)) plat::file::removeLeftTemporary(e.path().string());
   }
 }
 

@@ -114,6 +114,22 @@ TEST_F(DesktopEntriesTest, AnEmptyHomeGetsValidEntriesWithIconsAndTheRemovalTake
   EXPECT_EQ(setup({"--with-documents"}).exitCode, 2);
 }
 
+// A home without room (a small file system of its own, where this process
+// may make one) fails the run with the entry it could not write, and leaves
+// no temporary beside the entries.
+TEST_F(DesktopEntriesTest, AFullHomeFailsTheRunAndLeavesNothingBesideTheEntries) {
+  if (!testkit::runTool({"unshare", "-m", "true"}).ok()) GTEST_SKIP() << "no mount namespace for a small home";
+  const std::string inSmallHome =
+      "mount -t tmpfs -o size=8k tmpfs \"$HOME\" && \"$@\"; echo \"ended $?\"; ls -A \"$HOME/.local/share/applications\"";
+  const testkit::ToolRun run = asUser({"unshare", "-m", "sh", "-c", inSmallHome, "sh",
+                                       plat::path::join(testkit::buildProgramFolder(), "SuiteSetup"), "--root", suite});
+  ASSERT_NE(run.out.find("ended 1\n"), std::string::npos) << run.out << run.err;
+  EXPECT_NE(run.err.find("cannot write " + home + "/.local/share/applications/norvalent-"), std::string::npos)
+      << run.err;
+  std::istringstream names(run.out.substr(run.out.find("ended 1\n") + 8));
+  for (std::string name; std::getline(names, name);) EXPECT_TRUE(name.ends_with(".desktop")) << name;
+}
+
 // The removal with the documents takes a whole folder away: given a folder
 // that no installer prepared or an empty root (slips of --root), it refuses
 // and says so.

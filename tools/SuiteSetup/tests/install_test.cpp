@@ -242,6 +242,24 @@ TEST_F(InstallTest, ACopyCutShortByAFullDiskIsPlacedWholeByTheNextRun) {
   EXPECT_TRUE(fs::exists(users));
 }
 
+// A second run whose disk has no room for a launcher entry (a 4 KB file
+// system over the printer entries' folder, where this process may make
+// one) fails and says which entry, rather than reporting an empty one as
+// placed.
+TEST_F(InstallTest, ALauncherEntryWithoutRoomFailsTheRunAndLeavesNoEmptyEntry) {
+  if (!testkit::runTool({"unshare", "-m", "true"}).ok()) GTEST_SKIP() << "no mount namespace for a small disk";
+  ASSERT_TRUE(install().ok());
+  const std::string inSmallFolder =
+      "mount -t tmpfs -o size=4k tmpfs \"$0\" && \"$@\"; echo \"ended $?\"; find \"$0\" -type f -empty";
+  const testkit::ToolRun run =
+      testkit::runTool({"unshare", "-m", "sh", "-c", inSmallFolder, program("English/VornQLS/Printer"),
+                        plat::path::join(testkit::buildProgramFolder(), "SuiteSetup"), "--root", root()});
+  EXPECT_NE(run.out.find("ended 1\n"), std::string::npos) << run.out << run.err;
+  const std::string told = "cannot write the launcher's entry " + program("English/VornQLS/Printer/");
+  EXPECT_NE(run.err.find(told), std::string::npos) << run.err;
+  EXPECT_TRUE(run.out.ends_with("ended 1\n")) << "empty entries:\n" << run.out;
+}
+
 // The mail server the gateway sends through: the machine's own unless the
 // installer is given one; a later run keeps the profile and its sender, and
 // changes only the server it is given.

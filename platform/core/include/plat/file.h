@@ -98,6 +98,9 @@ class PLAT_EXPORT File {
   // The same for the file `name` (no folder in it) of an open folder.
   Status openIn(const Folder& folder, const std::string& name, unsigned access, unsigned share, Create create,
                 mode_t mode = 0644);
+  // Takes the open descriptor `fd` (closed with this object, or at once on
+  // failure) with the share mode of an open of `access` and `share`.
+  Status adopt(int fd, unsigned access, unsigned share);
   // The usual shapes: read with others reading and writing, and a new or
   // emptied file for writing that others may read.
   Status openRead(const std::string& path) { return open(path, kRead, kShareAll, Create::OpenExisting); }
@@ -208,6 +211,14 @@ inline std::string unnamedPath(int fd) { return "/proc/self/fd/" + std::to_strin
 // gets it.  The descriptor stays open.
 PLAT_EXPORT Status nameUnnamed(int fd, const std::string& folder, const std::string& prefix, std::string& path);
 
+// Puts the unnamed file `fd`, written and synced, in the place of `path` in
+// one step, as replaceContent does: named `path` at once when no file is
+// there, else named beside it as replaceContent's temporary for the move.
+// `fd` must be open sharing nothing (File::fd() of such an open), which
+// tells that temporary name from one a stopped process left.  On failure
+// `path` is as it was and the file stays unnamed.
+PLAT_EXPORT Status placeUnnamed(int fd, const std::string& path);
+
 // Syncs the folder itself, so that the entries made, moved or removed in it
 // are on the disk.
 PLAT_EXPORT Status syncFolder(const std::string& folder);
@@ -218,8 +229,15 @@ PLAT_EXPORT Status syncFolder(const std::string& folder);
 // on failure `to` is left as it was.
 PLAT_EXPORT Status replace(const std::string& from, const std::string& to);
 
-// Writes `bytes` as the whole new content of `path` through a temporary file
-// beside it; on failure `path` is left as it was and no temporary stays.
+// Writes `bytes` as the whole new content of `path`: the new content is
+// written and synced in a file of its own beside it, which takes the place of
+// `path` in one step, so that `path` holds the old content or the new, never
+// a mixture.  On failure `path` is left as it was and no temporary stays.
+// The file has no name while it is written (where the file system can make
+// unnamed files), so a process stopped then leaves nothing; it is named
+// ".NAME.00000000.tmp" only for the move, and where it must be named from the
+// start, under that name all along.  Such a temporary that a stopped process
+// left goes at the next replacement of the same file.
 PLAT_EXPORT Status replaceContent(const std::string& path, std::span<const uint8_t> bytes, mode_t mode = 0644);
 // The same with the content written by `write` into the open temporary file
 // (its result other than Ok fails the replacement), for content made as it
@@ -228,9 +246,16 @@ PLAT_EXPORT Status replaceContentBy(const std::string& path, const std::function
                                     mode_t mode = 0644);
 // The name of the file that a temporary of the two above named `fileName`
 // (".NAME." with createTemp's digits and ".tmp") was to replace: what a
-// process stopped during the write leaves beside NAME.  Empty when
-// `fileName` is no such temporary.
+// process stopped during the move, or a named write, leaves beside NAME.
+// Empty when `fileName` is no such temporary.
 PLAT_EXPORT std::string replacementTarget(std::string_view fileName);
+// Removes the temporary file `path` when no running process writes it: no
+// open holds a share mode on it (a writer holds it sharing nothing from
+// before it has a name until it is moved), and it is not an empty file made
+// in the last two seconds (one a writer may be about to take).  True when it
+// went.  Where the file system keeps no open-file-description locks nothing
+// tells a stopped writer from a running one, and the file stays.
+PLAT_EXPORT bool removeLeftTemporary(const std::string& path);
 
 // Renames `from` to `to`; AlreadyExists (and nothing moved) when `to` exists.
 PLAT_EXPORT Status renameNoReplace(const std::string& from, const std::string& to);
