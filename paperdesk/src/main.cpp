@@ -50,7 +50,10 @@ int main(int argc, char** argv) {
   plat::path::provideRuntimeFolder();
   plat::gfx::fonts::prepareInBackground();
   plat::ui::Application program(argc, argv, info);
-  if (program.start() != plat::ui::Application::Start::First) return 0;
+  // A start refused before the instance rule (no suite root, no message
+  // queue, a system library missing) ends with 1, as a failed start does,
+  // so that a script or a launcher can tell; start() said why.
+  if (program.start() != plat::ui::Application::Start::First) return 1;
   program.closeOnSignals();
   // The toolkit's shared work of the first paint (its font list, and on
   // another thread the session bus and the image plug-ins the tool bar's

@@ -161,7 +161,7 @@ class CPaperdeskApp {
   // Whether the main window may close: not while documents are open in
   // the viewer (an error box says so).
   int MayCloseMainWindow();
-  bool handedOver = false;  // InitInstance found another instance (and handed over)
+  bool handedOver = false;  // InitInstance handed its command line to the running instance
   // Closes the main frame, writes the window settings back (only once a
   // folder was opened) and unloads the libraries.
   int ExitInstance();

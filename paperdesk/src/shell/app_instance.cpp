@@ -94,9 +94,18 @@ int CPaperdeskApp::InitInstance(plat::ui::Application& program, PaneFactory* pan
     return 0;
   }
   program.setCommandLine(line);
-  if (program.takeInstance() != plat::ui::Application::Start::First) {
-    handedOver = true;
-    return 0;
+  switch (program.takeInstance()) {
+    case plat::ui::Application::Start::First: break;
+    case plat::ui::Application::Start::HandedOver:
+      handedOver = true;  // the first instance took the command line: a start that did its work
+      return 0;
+    case plat::ui::Application::Start::AlreadyRunning:
+      // The first instance never marked its window: nothing was handed over.
+      std::fprintf(stderr,
+                   "Paperdesk: another instance is running but did not show its window; the command line was not "
+                   "handed over\n");
+      return 0;
+    case plat::ui::Application::Start::Failed: return 0;  // takeInstance said why
   }
   // The splash's logo and the tool bar's strip are read beside the splash's
   // making; then the drawing library's text (the splash's measures, the

@@ -101,6 +101,16 @@ TEST_F(Instance, AScanOnTheCommandLineAndLaterStartsHandingScansBecomeDocuments)
   EXPECT_EQ(records, 3u);
 }
 
+// A start refused before the instance rule ends non-zero (a hand-over ends
+// with 0, above): a suite root that cannot be made, under a plain file.
+TEST_F(Instance, AStartRefusedBeforeTheInstanceRuleEndsWithOne) {
+  const std::string file = scans_.at("plain");
+  ASSERT_TRUE(testkit::writeFile(file, "x"));
+  const testkit::ToolRun run = testkit::runTool({"env", "NORVALENT_ROOT=" + file + "/root", program()});
+  EXPECT_EQ(run.exitCode, 1) << run.err;
+  EXPECT_NE(run.err.find("cannot be made"), std::string::npos) << run.err;
+}
+
 TEST_F(Instance, ALaterStartWaitsForTheFirstToMarkItsWindow) {
   // The name is held by a first instance that is still starting.
   plat::ipc::Mutex name;
