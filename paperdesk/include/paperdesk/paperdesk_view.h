@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -366,6 +367,13 @@ class CPaperdeskView {
   // scroll bar shows, and the bars themselves (horizontal, shown, range,
   // page, position), set by the area's view half.
   std::pair<int32_t, int32_t> viewOrigin{0, 0}, viewExtent{0, 0};
+  // The origin that shows the first tiles, when none showed, and where the
+  // plane's end held it back (`wantedOriginHeld`): until the user scrolls,
+  // a client area laid out to another size comes as near to it as it can,
+  // so that the folder's last row is not left cut off by a size the area
+  // had before its layout.
+  std::optional<std::pair<int32_t, int32_t>> wantedOrigin;
+  std::pair<int32_t, int32_t> wantedOriginHeld{0, 0};
   bool viewExtentKnown = false, horizontalBar = false, verticalBar = false;
   std::function<void(bool horizontal, bool show, int32_t range, int32_t page, int32_t position)> scrollBar;
 

@@ -236,7 +236,9 @@ bool CPaperdeskView::showTilesWhenNoneShows(const std::vector<TileRect>& placed)
   const QSize client = clientSize();
   const std::pair<int32_t, int32_t> before = viewOrigin;
   viewOrigin = order::originShowingTiles(placed, viewOrigin, client.width(), client.height(), barWidth(), barHeight());
-  return viewOrigin != before;
+  if (viewOrigin == before) return false;
+  wantedOrigin = wantedOriginHeld = viewOrigin;
+  return true;
 }
 
 int CPaperdeskView::UpdateViewAreaOfCurrentFolder() {
@@ -286,8 +288,18 @@ int CPaperdeskView::UpdateScrollBar(bool placeAll) {
     }
   };
   const std::pair<int32_t, int32_t> before = viewOrigin;
+  // An origin the plane's end held back is tried again at this size,
+  // unless the origin moved since (the user scrolled).
+  if (wantedOrigin) {
+    if (viewOrigin == wantedOriginHeld) viewOrigin = *wantedOrigin;
+    else wantedOrigin.reset();
+  }
   axis(true, viewExtent.first, client.width(), viewOrigin.first, horizontalBar);
   axis(false, viewExtent.second, client.height(), viewOrigin.second, verticalBar);
+  if (wantedOrigin) {
+    if (viewOrigin == *wantedOrigin) wantedOrigin.reset();
+    else wantedOriginHeld = viewOrigin;
+  }
   theApp().SetCurrentFolderViewOrigin(viewOrigin.first, viewOrigin.second);
   if (!listForm && (placeAll || viewOrigin != before)) placeTiles();
   return 1;

@@ -41,6 +41,7 @@ void AreaPlane::loadPlane() {
   int x = 0, y = 0, cx = 0, cy = 0;
   if (!app.GetCurrentFolderViewOrigin(&x, &y)) x = y = 0;
   pane_.store.viewOrigin = {x, y};
+  pane_.store.wantedOrigin.reset();
   pane_.store.viewExtentKnown = app.GetCurrentFolderViewExtent(&cx, &cy) != 0;
   pane_.store.viewExtent = pane_.store.viewExtentKnown ? std::pair{cx, cy} : std::pair{0, 0};
 }

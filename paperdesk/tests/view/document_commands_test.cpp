@@ -187,6 +187,43 @@ TEST_F(Commands, AfterADeleteTheAreaShowsTheTilesLeft) {
   farShows();
 }
 
+// The origin that shows the tiles left after a delete, held back by the
+// plane's end, comes as near to them as the area allows when the area
+// changes size before the user scrolls (a start lays the area out after
+// its first measure): the last row then ends the area, not cut below it.
+// Once the user has scrolled, a resize leaves the origin where it was.
+TEST_F(Commands, TheTilesShownAfterADeleteStayWholeWhenTheAreaChangesSize) {
+  const DocumentNo first = makeDocument(kDesk, "First", 1, 40, 40);
+  const DocumentNo far = makeDocument(kDesk, "Far", 1, 40, 3000);
+  open(kDesk);
+  select({first});
+  {
+    ui::script::Script s;
+    s.messageBox(ui::id::Yes, "'First'");
+    ASSERT_EQ(area().DeleteSelectedFolderDocument(), 1);
+  }
+  // The origin at the plane's end: the bar at its maximum, the far tile in view.
+  const auto lastRowEndsTheArea = [&] {
+    EXPECT_EQ(folders[kDesk].originY, area().verticalBar()->maximum());
+    EXPECT_EQ(area().verticalBar()->value(), folders[kDesk].originY);
+    ASSERT_NE(tile(far)->window(), nullptr);
+    EXPECT_TRUE(tile(far)->window()->isVisible());
+  };
+  ASSERT_LT(folders[kDesk].originY, 3000);  // held back by the plane's end
+  lastRowEndsTheArea();
+  for (const int height : {675, 725}) {
+    SCOPED_TRACE(height);
+    frame().resize(900, height);
+    QApplication::processEvents();
+    lastRowEndsTheArea();
+  }
+  area().verticalBar()->setValue(area().verticalBar()->value() - 100);
+  const int scrolled = folders[kDesk].originY;
+  frame().resize(900, 650);
+  QApplication::processEvents();
+  EXPECT_EQ(folders[kDesk].originY, scrolled);
+}
+
 // The dust box's undo brings the document back into the open folder at
 // once: a tile with a row, as tall as the tile it had, also after the
 // folder opens again.
