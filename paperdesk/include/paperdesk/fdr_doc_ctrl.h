@@ -132,6 +132,9 @@ class CFdrDocCtrl {
   int DestroyWindow();
   // The tile window, when it exists.
   QWidget* window() const;
+  // The tile window above the other tiles, yet under the area's scroll
+  // bars, which no tile covers.
+  void RaiseWindow();
   // The window made again on demand (as Create makes it, in or out of
   // view) for an operation that needs an owner; none without a parent.
   QWidget* windowOnDemand();

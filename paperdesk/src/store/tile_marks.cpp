@@ -173,7 +173,7 @@ int TileMarks::TemporarySelectionRelease() {
 int TileMarks::Stacking() {
   tile_.trace("Stacking");
   return mark(tile_, stacking_, true, [this] {
-    if (tile_.window_) tile_.window_->raise();
+    tile_.RaiseWindow();
     tile_.repaint();
   });
 }
@@ -205,7 +205,7 @@ void TileMarks::makeSelected() {
   if (GetSelectStatus(false)) return;
   Select(true, true, true, 0);
   tile_.SetInputFocus();
-  if (tile_.window_) tile_.window_->raise();
+  tile_.RaiseWindow();
   tile_.repaint();
 }
 

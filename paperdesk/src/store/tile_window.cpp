@@ -21,6 +21,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPointer>
+#include <QScrollBar>
 #include <QWidget>
 #include <cstring>
 
@@ -166,7 +167,7 @@ void TileWindow::mousePressEvent(QMouseEvent* e) {
   t.selectedByPress_ = false;
   if (r->selectionNo == 0) t.selectedByPress_ = t.Select(true, true, true, 0) != 0;
   if (alive && r->selectionNo != 0) {
-    raise();
+    t.RaiseWindow();
     t.SetInputFocus();
     t.capture_ = true;
     t.pressX_ = e->position().toPoint().x();
@@ -423,6 +424,13 @@ int CFdrDocCtrl::DestroyWindow() {
 }
 
 QWidget* CFdrDocCtrl::window() const { return window_; }
+
+void CFdrDocCtrl::RaiseWindow() {
+  if (!window_) return;
+  window_->raise();
+  if (QWidget* area = window_->parentWidget())
+    for (QScrollBar* bar : area->findChildren<QScrollBar*>(Qt::FindDirectChildrenOnly)) bar->raise();
+}
 
 QWidget* CFdrDocCtrl::owner() const {
   QWidget* w = window_ ? window_ : parentWindow;

@@ -153,6 +153,27 @@ TEST_F(WidePlane, TheWheelTurnsPagesOnTheHorizontalBarAndTheBandScrollsAtTheEdge
   EXPECT_EQ(selectedDocuments(), std::vector<DocumentNo>{near_});
 }
 
+// A tile raised by a click or by its selection comes above the other
+// tiles, never above the area's scroll bars: a tile under a bar stays
+// under it.
+TEST_F(WidePlane, ARaisedTileStaysUnderTheScrollBars) {
+  QWidget* w = tile(near_)->window();
+  ASSERT_NE(w, nullptr);
+  const auto barsAbove = [&] {
+    const QObjectList& kids = areaWindow()->children();
+    const auto at = [&](const QObject* o) { return std::find(kids.begin(), kids.end(), o) - kids.begin(); };
+    ASSERT_LT(at(w), kids.size());
+    EXPECT_GT(at(area().horizontalBar()), at(w));
+    EXPECT_GT(at(area().verticalBar()), at(w));
+  };
+  drive.pointerPress(*w, QPointF(10, 10));
+  drive.pointerRelease(*w, QPointF(10, 10));
+  barsAbove();
+  area().AllUnselectionOfFolderDocument(0);
+  ASSERT_EQ(tile(near_)->SetCurrentPage(1, true), 1);
+  barsAbove();
+}
+
 TEST_F(ViewTest, TheWheelDoesNothingHereWithoutABar) {
   makeDocument(kDesk, "Only", 1, 40, 40);
   open(kDesk);
