@@ -2,6 +2,7 @@
 
 #include "plat/crash_point.h"
 #include "plat/file.h"
+#include "plat/path.h"
 #include "plat/process.h"
 #include "runtime.h"
 
@@ -16,6 +17,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <set>
+#include <span>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -468,25 +470,12 @@ uint32_t recoverDocumentJournals(const std::string& folder, const DropNumber& dr
 
 namespace {
 
-std::string folderOfPath(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
-}
-
-// "folder <owner> <computer>\n<words>\n", whole under the working name,
-// synced, then moved over `path` in one step and the folder synced.
+// "folder <owner> <computer>\n<words>\n", in the place of `path` in one
+// step, synced with its folder.
 bool writeFolderJournal(const std::string& path, const std::string& words) {
-  const std::string working = path + std::string(kWorking);
-  std::string text = "folder " + journalOwner() + " " + process::computerName() + "\n" + words + "\n";
-  fs::File f;
-  if (f.open(working, fs::kReadWrite, fs::kShareNone, fs::Create::Always) != fs::Status::Ok) return false;
-  bool ok = f.writeAt(0, text.data(), text.size()) == fs::Status::Ok && f.sync() == fs::Status::Ok;
-  ok = f.close() == fs::Status::Ok && ok;
-  if (!ok || fs::replace(working, path) != fs::Status::Ok) {
-    fs::remove(working);
-    return false;
-  }
-  return true;
+  const std::string text = "folder " + journalOwner() + " " + process::computerName() + "\n" + words + "\n";
+  return fs::replaceContent(path, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size())) ==
+         fs::Status::Ok;
 }
 
 }  // namespace
@@ -517,7 +506,7 @@ std::string leftFolderJournal(const std::string& path) {
 void removeFolderJournal(const std::string& path) {
   crashPoint();
   fs::remove(path);
-  fs::syncFolder(folderOfPath(path));
+  fs::syncFolder(plat::path::folderOf(path));
 }
 
 }  // namespace plat
