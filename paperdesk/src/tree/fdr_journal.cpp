@@ -95,8 +95,9 @@ void CPaperdeskFdrView::RecoverFolderOperations() {
       if (made && made != journaledFolder(w.folder, w.directory)) {
         recoverDocumentsBelow(made);
         DeleteFolder(made, 0, 0, 0, 1);
+      } else if (!made && w.other == 0) {
+        removeUnlistedDirectory(w.otherDirectory);
       }
-      else if (!made && w.other == 0) removeUnlistedDirectory(w.otherDirectory);
     } else if (w.stage == "remove") {
       // The copy was whole: what is left of the source goes.
       if (const FolderNo f = journaledFolder(w.folder, w.directory)) {

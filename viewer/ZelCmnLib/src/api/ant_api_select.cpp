@@ -271,10 +271,8 @@ int32_t copyToClipboard(ZelIdxInfo* list, ZelAntInfo** clipboard) {
     ZelAntItem* copy = nullptr;
     if ((r = AntReplicateItem(items[i], &copy)) == 0) copies.push_back(copy);
   }
-  if (r == 0 && (r = antlist::insertAllAtTop(made, copies)) != 0) {
-    for (ZelAntItem* copy : copies) AntFreeItem(copy);
-    copies.clear();
-  }
+  // A failed insert leaves the list as it was: the copies are still ours.
+  if (r == 0) r = antlist::insertAllAtTop(made, copies);
   if (r) {
     for (ZelAntItem* copy : copies) AntFreeItem(copy);
     AntFreeInfo(made);
