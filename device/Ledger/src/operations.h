@@ -48,5 +48,9 @@ int32_t ReleaseNetwork();
 inline bool IsPlainFileName(const std::string& name) { return plat::path::isPlainFileName(name); }
 // Removes a file; true also when it was not there.
 bool RemoveIfThere(const std::string& path);
+// Removes a send row's job file ("<name>.rqt", a plain name) and its
+// page file "<name>.tif" from the journal's folder; true when both are
+// gone, false for another kind of name or a failed removal.
+bool RemoveJobFiles(const std::string& folder, const std::string& jobFile);
 
 }  // namespace ledger

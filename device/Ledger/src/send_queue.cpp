@@ -128,6 +128,14 @@ bool RemoveIfThere(const std::string& path) {
   return s == plat::file::Status::Ok || s == plat::file::Status::NotFound;
 }
 
+bool RemoveJobFiles(const std::string& folder, const std::string& jobFile) {
+  size_t at = 0;
+  if (!IsPlainFileName(jobFile) || !plainNameEndsRqt(jobFile, at)) return false;
+  std::string image = jobFile;
+  image.replace(at, 4, ".tif");
+  return RemoveIfThere(JournalPath(folder, jobFile.c_str())) && RemoveIfThere(JournalPath(folder, image.c_str()));
+}
+
 int32_t CreateRecord(const std::string& folder, const char* record, int32_t broadcastId) {
   SendEntry entry;
   if (record == nullptr) return kStatementFailed;
@@ -446,13 +454,7 @@ int32_t DelSendRecord(const std::string& folder, const DeleteRequest& request) {
       filesGo = liveRows < 2;
     }
     if (!db.Update(kOutLog, {{"DelFlag", Value(1)}}, "RecId = ?", {r})) return kStatementFailed;
-    if (filesGo) {
-      size_t at = 0;
-      if (!IsPlainFileName(jobFile) || !plainNameEndsRqt(jobFile, at)) return kNothing;
-      std::string image = jobFile;
-      image.replace(at, 4, ".tif");
-      if (!RemoveIfThere(JournalPath(folder, jobFile.c_str())) || !RemoveIfThere(JournalPath(folder, image.c_str()))) return kNothing;
-    }
+    if (filesGo && !RemoveJobFiles(folder, jobFile)) return kNothing;
     return db.Commit() ? kDone : kStatementFailed;
   });
 }

@@ -52,13 +52,6 @@ bool giveBroadcastItsLast(JournalDb& db, LeftRow& row) {
   return true;
 }
 
-void removeJobFiles(const std::string& folder, const std::string& jobFile) {
-  const size_t dot = jobFile.rfind('.');
-  if (!IsPlainFileName(jobFile) || dot == std::string::npos) return;
-  RemoveIfThere(JournalPath(folder, jobFile.c_str()));
-  RemoveIfThere(JournalPath(folder, (jobFile.substr(0, dot) + ".tif").c_str()));
-}
-
 }  // namespace
 
 std::string SendEntryOwner() { return plat::process::ownerMark() + " " + plat::process::computerName(); }
@@ -93,7 +86,7 @@ int32_t SettleSendRecords(const std::string& folder, SettledSendProc each, void*
   if (r != kDone) return r;
   // The files go once the rows say so: a failed removal leaves only bytes.
   for (const LeftRow& row : left) {
-    if (row.filesGo) removeJobFiles(folder, row.jobFile);
+    if (row.filesGo) RemoveJobFiles(folder, row.jobFile);
     if (each != nullptr) each(context, row.id, row.name.c_str(), row.number.c_str());
   }
   return static_cast<int32_t>(left.size());
