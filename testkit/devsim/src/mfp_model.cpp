@@ -95,8 +95,15 @@ bool MfpFaultPlan::take(std::string& planText, MfpFaultPlan& out, std::string& e
                        [&](const Condition& c) { return w[1] == c.name; }))
         return fail("unknown condition: " + w[1]);
       fault.condition = w[1];
+    } else if (w.size() >= 2 && w[1] == "code") {
+      if (w.size() < 4) return fail("expected \"mfp code OBJECT CODE\"");
+      fault.kind = MfpFault::Kind::Code;
+      fault.condition = w[2];
+      fault.code = w[3];
+      i = 4;
     } else {
-      if (w.size() < 3 || w[1] != "late" || !number(w[2], fault.lateMs)) return fail("expected \"mfp late MS\"");
+      if (w.size() < 3 || w[1] != "late" || !number(w[2], fault.lateMs))
+        return fail("expected \"mfp late MS\" or \"mfp code OBJECT CODE\"");
       fault.kind = MfpFault::Kind::Late;
       i = 3;
     }
@@ -140,6 +147,11 @@ void ApplyMfpFaults(MfpDevice& device, const MfpFaultPlan& plan, uint32_t elapse
   device.with([&](MfpDeviceState& s) {
     s.statusLines = MfpStatusLines(status, online);
     s.replyDelayMs = late;
+    // The plan's refused objects: each named one answered while its rule is active.
+    for (const MfpFault& f : plan.faults)
+      if (f.kind == MfpFault::Kind::Code) s.objectCodes.erase(f.condition);
+    for (const MfpFault& f : plan.faults)
+      if (f.kind == MfpFault::Kind::Code && f.activeAt(elapsedMs)) s.objectCodes[f.condition] = f.code;
   });
 }
 

@@ -59,6 +59,29 @@ TEST(MfpFaultPlan, TakesItsLinesAndLeavesTheLinksLinesWhereTheyWere) {
   }
 }
 
+TEST(MfpFaultPlan, ACodeRuleRefusesItsObjectWhileActive) {
+  std::string text = "mfp code ADDRESS M2001 after 100 for 200\n";
+  devsim::MfpFaultPlan plan;
+  std::string error;
+  ASSERT_TRUE(devsim::MfpFaultPlan::take(text, plan, error)) << error;
+  devsim::Device device(devsim::DeviceProfile{}, devsim::FaultPlan{});
+  devsim::FaxDevice fax(device);
+  devsim::MfpDevice mfp(fax, 1024);
+  devsim::ShowModel(mfp);
+  mfp.with([](devsim::MfpDeviceState& s) { s.objectCodes["FAX"] = "M1234"; });  // a test's own stays
+  for (const auto& [at, code] : std::vector<std::pair<uint32_t, std::string>>{{0, ""}, {150, "M2001"}, {400, ""}}) {
+    devsim::ApplyMfpFaults(mfp, plan, at);
+    mfp.with([&](devsim::MfpDeviceState& s) {
+      EXPECT_EQ(s.objectCodes.count("ADDRESS") ? s.objectCodes["ADDRESS"] : "", code) << at;
+      EXPECT_EQ(s.objectCodes["FAX"], "M1234") << at;
+    });
+  }
+  for (const char* bad : {"mfp code", "mfp code ADDRESS", "mfp code ADDRESS M2001 after"}) {
+    std::string plan2 = bad;
+    EXPECT_FALSE(devsim::MfpFaultPlan::take(plan2, plan, error)) << bad;
+  }
+}
+
 class DevSimProgram : public testkit::SuiteRootTest {
  protected:
   // The exit code of DevSim with `arguments`, its output in `output`.
@@ -75,7 +98,7 @@ TEST_F(DevSimProgram, HelpTellsTheOptionsAndThePlanAndBadOptionsEndWithAMessage)
   std::string out;
   EXPECT_EQ(run("--help", out), 0);
   for (const char* part : {"--port NAME", "--faults FILE", "--scanner FILE", "status CONDITION", "paper-out",
-                           "memory-full", "mfp late MS", "late-answer MS", "NORVALENT MFP", "other-job K", "free K"})
+                           "memory-full", "mfp late MS", "mfp code OBJECT CODE", "late-answer MS", "NORVALENT MFP", "other-job K", "free K"})
     EXPECT_NE(out.find(part), std::string::npos) << part;
   EXPECT_EQ(run("--port COM7 --colour", out), 2);
   EXPECT_NE(out.find("unknown argument --colour"), std::string::npos) << out;

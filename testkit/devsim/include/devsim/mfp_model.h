@@ -14,6 +14,10 @@
 //       memory-full, power-save, offline
 //   mfp late MS [after MS] [for MS]
 //       every "@MFP" reply is ready only MS ms after its command
+//   mfp code OBJECT CODE [after MS] [for MS]
+//       the commands that name OBJECT (an object or a print list) are
+//       answered "CODE=CODE" without data and store nothing: a device that
+//       refuses an object (a full address book, a value it does not take)
 // Several conditions at once are reported together, in the order above.
 #include <devsim/mfp_device.h>
 #include <devsim/mfp_monitor.h>
@@ -31,9 +35,10 @@ MfpMonitorView ModelMonitorView();
 void ShowModel(MfpDevice& device);
 
 struct MfpFault {
-  enum class Kind { Status, Late } kind = Kind::Status;
-  std::string condition;  // Status: the condition's name
+  enum class Kind { Status, Late, Code } kind = Kind::Status;
+  std::string condition;  // Status: the condition's name; Code: the object's name
   uint32_t lateMs = 0;    // Late
+  std::string code;       // Code: the code answered
   uint32_t afterMs = 0;
   uint32_t forMs = 0;  // 0: for ever
   bool activeAt(uint32_t elapsedMs) const {
