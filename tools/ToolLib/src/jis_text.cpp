@@ -52,6 +52,16 @@ int MfpConvertDoubleByte(std::string_view text, std::string& jis) {
   return 1;
 }
 
+bool MfpHasJisCodes(std::string_view text) {
+  for (size_t i = 0; i < text.size(); i += MfpCharBytes(text, i)) {
+    if (!MfpIsDoubleByteAt(text, i)) continue;
+    std::string jis;
+    MfpConvertDoubleByte(text.substr(i, MfpCharBytes(text, i)), jis);
+    if (jis.size() != 2 || jis[0] == '\0') return false;
+  }
+  return true;
+}
+
 int MfpConvertDoubleByteFromJis(std::string_view jis, std::string& text) {
   for (size_t i = 0; i + 1 < jis.size(); i += 2) {
     const int row = static_cast<unsigned char>(jis[i]) - 0x20, cell = static_cast<unsigned char>(jis[i + 1]) - 0x20;

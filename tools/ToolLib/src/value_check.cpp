@@ -100,7 +100,8 @@ int CMfpValueCheck::Check(std::string_view v, std::string_view type, int require
   if (v.empty()) return 1;
 
   if (type == "ALPHA") return everyAsciiChar(v, isLetterChar);
-  if (type == "C6226") return MfpIsAllDoubleByte(v);
+  // Double-byte text goes to the device in JIS codes: a character without one cannot.
+  if (type == "C6226") return MfpIsAllDoubleByte(v) && MfpHasJisCodes(v);
   if (type == "CHAR_ID" || type == "JIS8ANK") return passesJis8Ank(v);
   if (type == "DDHHMM") return passesDdhhmm(v);
   if (type == "DIAL")
@@ -112,7 +113,7 @@ int CMfpValueCheck::Check(std::string_view v, std::string_view type, int require
   if (type == "JIS7") return everyAsciiChar(v, [](char) { return true; });
   if (type == "JIS7AN") return everyAsciiChar(v, isAlnumChar);
   if (type == "JIS8") return !MfpHasDoubleByte(v);
-  if (type == "JIS8_OR_C6226") return !MfpHasDoubleByte(v) || MfpIsAllDoubleByte(v);
+  if (type == "JIS8_OR_C6226") return !MfpHasDoubleByte(v) || (MfpIsAllDoubleByte(v) && MfpHasJisCodes(v));
   if (type == "NUMBER") return allDigits(withoutSign(v));
   if (type == "NUMBER_ID") return everyAsciiChar(v, [](char c) { return isDigitChar(c) || c == '+' || c == ' '; });
   if (type == "PB_CODE") return everyAsciiChar(v, [](char c) { return isDigitChar(c) || c == '*' || c == '#'; });

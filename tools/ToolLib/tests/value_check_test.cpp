@@ -39,6 +39,9 @@ TEST(ValueCheck, EachTypeOnPassingAndFailingValues) {
       {"IP_ADDRESS", "192.168.1", false},                             {"IP_ADDRESS", "1.2.3.1234", false},
       {"IP_ADDRESS", "1..3.4", false},                                {"IP_ADDRESS", " 1 .2.3.4", true},
       {"MIN_MAX", "anything", true},  {"UNKNOWN", "anything", true},
+      // Characters with no JIS X 0208 code: the device's JIS text cannot carry them.
+      {"C6226", "ÄÖÜ", false},        {"C6226", "①", false},          {"C6226", "αβ", true},
+      {"JIS8_OR_C6226", "ÄÖÜ", false}, {"JIS8_OR_C6226", "漢€", false}, {"JIS8_OR_C6226", "Ωμ", true},
   };
   for (const Case& c : cases)
     EXPECT_EQ(CMfpValueCheck::Check(c.value, c.type, 10, 1) != 0, c.passes) << c.type << " \"" << c.value << "\"";

@@ -58,6 +58,10 @@ void MfpReplaceAll(std::string& text, std::string_view pattern, std::string_view
 // JIS X 0208 gives two zero bytes.  Stops at the first single-byte
 // character and returns 0 (`jis` keeps what was converted); else 1.
 int MfpConvertDoubleByte(std::string_view text, std::string& jis);
+// True when every double-byte character of the text has a JIS X 0208 code,
+// so that the device's JIS text can carry it (a character of no such code
+// would reach the device as two zero bytes).
+bool MfpHasJisCodes(std::string_view text);
 // The text of JIS X 0208 codes read in pairs of bytes; a pair that is no
 // JIS X 0208 character, and a lone last byte, give nothing.  Returns 1.
 int MfpConvertDoubleByteFromJis(std::string_view jis, std::string& text);
