@@ -123,6 +123,35 @@ TEST_F(DialbookOnTheShippedDevice, EveryKindOfCellKeepsWhatIsTyped) {
   EXPECT_EQ(result, 0);
 }
 
+// A device that refuses its address book: each refusal names the device's
+// answer; a name the device's JIS text cannot carry is refused before it
+// is sent (it went as zero bytes, reported sent).
+TEST_F(DialbookOnTheShippedDevice, ARefusedBookNamesTheDevicesAnswerAndANameWithoutJisCodesIsNotSent) {
+  stopDevice();
+  ASSERT_NO_FATAL_FAILURE(startDevice("mfp code ADDRESS M2001\n"));
+  sc::Script script;
+  script.messageBox(id::Ok, "(its answer: M2001)");  // the read at the start
+  dialbook::CDialbookApp app({kDevice});
+  const int result = testkit::runEditorDialog(app, std::string(kDevice) + " - Device Address Book", [&](sc::DialogDriver& d) {
+    auto& dlg = *static_cast<CDialbookDlg*>(d.dialog());
+    editCell(dlg, 1, 1, "ÄÖÜ");
+    script.messageBox(id::Ok, "not both");
+    d.click(CDialbookDlg::kSendMfpId);
+    EXPECT_EQ(script.unanswered(), 0u) << "the name without JIS codes was not refused";
+    editCell(dlg, 1, 1, "Pine");
+    script.messageBox(id::Yes, "send the addresses").messageBox(id::Ok, "(its answer: M2001)");
+    d.click(CDialbookDlg::kSendMfpId);
+    // Not sent: the change is still there to send.
+    script.messageBox(id::No, "send it to the device first").messageBox(id::Ok, "exit");
+    d.click(CDialbookDlg::kExitId);
+  }, script, unexpected);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(script.unanswered(), 0u);
+  const std::string log = testkit::readFile(programFolder + "ADDRS_EN.LOG");
+  EXPECT_EQ(log.find('\0'), std::string::npos) << "a name went as zero bytes";
+  EXPECT_NE(log.find("NAME=Pine"), std::string::npos) << log;
+}
+
 // A read while the data service is stopped names it; started again, the
 // service is found without restarting the editor.
 TEST_F(DialbookOnTheShippedDevice, AReadWhileTheServiceIsStoppedSaysSoAndTheServiceStartedAgainIsFound) {
