@@ -165,6 +165,7 @@ int main(int argc, char** argv) {
   });
   const std::shared_ptr<devsim::MfpDevice> mfp = devsim::ServeMfpDevice(*fax, profile);
   devsim::ShowModel(*mfp);
+  devsim::ApplyMfpValues(*mfp, mfpPlan);
   const auto started = std::chrono::steady_clock::now();
   const auto applyFaults = [&] {
     const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);

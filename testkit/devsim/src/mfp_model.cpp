@@ -69,6 +69,7 @@ std::vector<std::string> MfpFaultPlan::conditions() {
 
 bool MfpFaultPlan::take(std::string& planText, MfpFaultPlan& out, std::string& error) {
   out.faults.clear();
+  out.values.clear();
   std::stringstream in(planText);
   std::string rest, line;
   int lineNumber = 0;
@@ -95,6 +96,11 @@ bool MfpFaultPlan::take(std::string& planText, MfpFaultPlan& out, std::string& e
                        [&](const Condition& c) { return w[1] == c.name; }))
         return fail("unknown condition: " + w[1]);
       fault.condition = w[1];
+    } else if (w.size() >= 2 && w[1] == "value") {
+      if (w.size() < 3 || w.size() > 4 || (w.size() == 4 && w[3].find('=') == std::string::npos))
+        return fail("expected \"mfp value OBJECT [KEY=VALUE]\"");
+      out.values.emplace_back(w[2], w.size() == 4 ? w[3] : std::string());
+      continue;
     } else if (w.size() >= 2 && w[1] == "code") {
       if (w.size() < 4) return fail("expected \"mfp code OBJECT CODE\"");
       fault.kind = MfpFault::Kind::Code;
@@ -138,6 +144,24 @@ uint32_t MfpFaultPlan::lateAt(uint32_t elapsedMs) const {
   for (const MfpFault& f : faults)
     if (f.kind == MfpFault::Kind::Late && f.activeAt(elapsedMs)) late = std::max(late, f.lateMs);
   return late;
+}
+
+void ApplyMfpValues(MfpDevice& device, const MfpFaultPlan& plan) {
+  device.with([&](MfpDeviceState& s) {
+    for (const auto& [object, item] : plan.values) {
+      std::string& text = s.textObjects[object];
+      if (item.empty()) {
+        text.clear();
+        continue;
+      }
+      const std::string key = item.substr(0, item.find('=') + 1);
+      std::string kept;
+      std::stringstream lines(text);
+      for (std::string line; std::getline(lines, line);)
+        if (line.compare(0, key.size(), key) != 0) kept += line + "\n";
+      text = kept + item + "\r\n";
+    }
+  });
 }
 
 void ApplyMfpFaults(MfpDevice& device, const MfpFaultPlan& plan, uint32_t elapsedMs) {

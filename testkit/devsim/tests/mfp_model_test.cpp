@@ -82,6 +82,29 @@ TEST(MfpFaultPlan, ACodeRuleRefusesItsObjectWhileActive) {
   }
 }
 
+TEST(MfpFaultPlan, ValueRulesSetTheStartingObjects) {
+  std::string text = "mfp value FAX RESOLUTION=7\nmfp value FAX NEW=1\nmfp value JOURNAL\nmfp value EXTRA A=B\n";
+  devsim::MfpFaultPlan plan;
+  std::string error;
+  ASSERT_TRUE(devsim::MfpFaultPlan::take(text, plan, error)) << error;
+  devsim::Device device(devsim::DeviceProfile{}, devsim::FaultPlan{});
+  devsim::FaxDevice fax(device);
+  devsim::MfpDevice mfp(fax, 1024);
+  devsim::ShowModel(mfp);
+  devsim::ApplyMfpValues(mfp, plan);
+  mfp.with([](devsim::MfpDeviceState& s) {
+    EXPECT_EQ(s.textObjects["FAX"],
+              "STATION_ID=OFFICE1\r\nSTATION_ID_LEN=7\r\nSTATION_ID_TYPE=0\r\nRING_COUNT=4\r\nECM=1\r\nRESOLUTION=7\r\n"
+              "NEW=1\r\n");
+    EXPECT_EQ(s.textObjects["JOURNAL"], "");
+    EXPECT_EQ(s.textObjects["EXTRA"], "A=B\r\n");
+  });
+  for (const char* bad : {"mfp value", "mfp value FAX RESOLUTION", "mfp value FAX A=1 B=2"}) {
+    std::string plan2 = bad;
+    EXPECT_FALSE(devsim::MfpFaultPlan::take(plan2, plan, error)) << bad;
+  }
+}
+
 class DevSimProgram : public testkit::SuiteRootTest {
  protected:
   // The exit code of DevSim with `arguments`, its output in `output`.

@@ -18,6 +18,11 @@
 //       the commands that name OBJECT (an object or a print list) are
 //       answered "CODE=CODE" without data and store nothing: a device that
 //       refuses an object (a full address book, a value it does not take)
+//   mfp value OBJECT KEY=VALUE
+//       the device starts with KEY=VALUE in its text object OBJECT (the
+//       line of KEY replaced, else added; the object made when missing):
+//       values the tools may not expect; "mfp value OBJECT" alone starts
+//       the object empty
 // Several conditions at once are reported together, in the order above.
 #include <devsim/mfp_device.h>
 #include <devsim/mfp_monitor.h>
@@ -48,6 +53,8 @@ struct MfpFault {
 
 struct MfpFaultPlan {
   std::vector<MfpFault> faults;
+  // The starting values: object, then "KEY=VALUE" (empty: the object emptied).
+  std::vector<std::pair<std::string, std::string>> values;
   // Takes the "@MFP" lines out of a fault plan's text, leaving them empty
   // so that the link's rules keep their line numbers; false with `error`
   // naming the line that is wrong.
@@ -62,6 +69,8 @@ struct MfpFaultPlan {
   uint32_t lateAt(uint32_t elapsedMs) const;
 };
 
+// Puts the plan's starting values into the device's text objects.
+void ApplyMfpValues(MfpDevice& device, const MfpFaultPlan& plan);
 // Shows the plan's state at `elapsedMs` on the device.
 void ApplyMfpFaults(MfpDevice& device, const MfpFaultPlan& plan, uint32_t elapsedMs);
 
