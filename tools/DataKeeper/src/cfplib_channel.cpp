@@ -155,6 +155,7 @@ uint32_t CCfplibIf::DoSendData(uint32_t openType, const uint8_t* data, uint32_t 
   uint32_t result = DoLibDCOpen(openType);
   if (result != DIC_ERR_SUCCESS) {
     DkTrace("CCfplibIf::DoSendData: no channel of open type 0x%x: 0x%x\n", openType, result);
+    if (result == DIC_ERR_NOT_REACHED) EndLostSession();
     return result;
   }
   result = DoLibDCTransfer(data, size, reply);
@@ -164,8 +165,23 @@ uint32_t CCfplibIf::DoSendData(uint32_t openType, const uint8_t* data, uint32_t 
   result = result == DIC_ERR_SUCCESS ? closed : result;
   // An exchange that failed because the device was not reached is the
   // device's silence, not a failure it reported.
-  if (result != DIC_ERR_SUCCESS && LibGetDevStatus() == -19) result = DIC_ERR_NOT_REACHED;
+  if (result != DIC_ERR_SUCCESS && LibGetDevStatus() == -19) {
+    result = DIC_ERR_NOT_REACHED;
+    EndLostSession();
+  }
   return result;
+}
+
+void CCfplibIf::EndLostSession() {
+  // The link to a device that went away stays dead while the session keeps
+  // the port; a new session opens it again.  The device, switched on again,
+  // holds no channel of ours and is not off-line for us any more.
+  DkTrace("CCfplibIf: the device was not reached; the session ends so that the next request opens the port again\n");
+  Emd();
+  m_bDCOpened = false;
+  m_bOffLine = false;
+  m_bReopened = false;
+  ClearChannel();
 }
 
 uint32_t CCfplibIf::DoLibDCOpen(uint32_t openType) {

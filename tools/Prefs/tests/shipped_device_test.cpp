@@ -116,6 +116,29 @@ TEST_F(PrefsOnTheShippedDevice, AReadWithTheDeviceGoneSaysTheDeviceDidNotAnswer)
   EXPECT_EQ(result, 0);
 }
 
+// The device switched off and on again while the editor is open: the next
+// read reaches it (the service's session kept the link that had gone, so
+// every read failed until the editor ended).
+TEST_F(PrefsOnTheShippedDevice, TheDeviceSwitchedOffAndOnIsReachedByTheNextRead) {
+  sc::Script script;
+  prefs::CPrefsApp app({kDevice});
+  const int result = testkit::runEditorDialog(app, std::string(kDevice) + " - Device Settings", [&](sc::DialogDriver& d) {
+    stopSimulatedDevice();
+    script.messageBox(id::Yes, "Read the settings from the device?").messageBox(id::Cancel, "The device did not answer.");
+    d.click(CPrefsDlg::kReadMfpId);
+    ASSERT_EQ(script.unanswered(), 0u);
+    startSimulatedDevice();
+    script.messageBox(id::Yes, "Read the settings from the device?");
+    d.click(CPrefsDlg::kReadMfpId);
+    EXPECT_EQ(script.unanswered(), 0u);
+    script.messageBox(id::Ok, "exit");
+    d.click(CPrefsDlg::kExitId);
+  }, script, unexpected);
+  EXPECT_EQ(result, 0);
+  EXPECT_TRUE(unexpected.empty()) << "the device switched on again was not reached: " << unexpected.front();
+  unexpected.clear();
+}
+
 // A read while the data service is stopped names it; started again, the
 // service is found without restarting the editor.
 TEST_F(PrefsOnTheShippedDevice, AReadWhileTheServiceIsStoppedSaysSoAndTheServiceStartedAgainIsFound) {

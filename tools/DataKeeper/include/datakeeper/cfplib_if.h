@@ -110,6 +110,9 @@ class CCfplibIf {
   int32_t LibGetDevStatus();
   void Sleep(uint32_t milliseconds);
   void ClearChannel();
+  // Ends the session whose device was not reached, so that the next request
+  // opens the port again and finds a device switched off and on.
+  void EndLostSession();
 
   std::atomic<bool> m_bLibStarted{false};
   std::string m_strPortName;
