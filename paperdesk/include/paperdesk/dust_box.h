@@ -26,6 +26,7 @@
 
 class QWidget;
 namespace plat {
+class DocumentJournal;
 class DocumentMove;
 }
 struct II_ANNOINFO;
@@ -85,15 +86,21 @@ std::vector<uint8_t> encodeDustBoxList(const std::vector<DustDocumentNo>& number
 DustDocumentNo lowestFreeDustNumber(const std::vector<DustDocumentNo>& numbers);
 // Removes from the dust box folder what a copy of a number the list does
 // not hold left behind (its record, image file, page files, attachment
-// list and copies, and their writes' temporary files) once no write has
-// touched any of them for a quarter of an hour: a crash while a copy was
-// made before its number was listed, or while one was deleted.
+// list and copies, and their writes' temporary files), unless a journal
+// names the number: every copy is made, and every deletion done, under
+// its journal, so that unlisted files without one were left by a process
+// that ended in the middle (journals a crash left are ended before).
 void removeUnlistedDustFiles(const std::string& folder, const std::vector<DustDocumentNo>& listed);
-// Ends what a crash left of a delete into the dust box: a copy whose own
-// journal is still there goes with its number; a whole copy's document
-// still in its folder is removed from there (plat::recoverDocumentJournals).
-// The number of copies taken away.
-uint32_t recoverDustBox();
+// Ends what a crash left of a delete into the dust box or of a copy's
+// deletion for good: a copy whose own journal is still there goes with its
+// number; a whole copy's document still in its folder is removed from
+// there (plat::recoverDocumentJournals); a deletion is ended.
+struct DustRecovered {
+  uint32_t copiesTakenAway = 0, deletionsEnded = 0;
+};
+DustRecovered recoverDustBox();
+// recoverDustBox, told in the start's recovery box (tellRecoveredLater).
+void tellDustBoxRecovered();
 // The dust copy deleted for good and its number taken out of the list,
 // without a dust box window (what a restore that a crash ended left);
 // false without a dust box folder.
@@ -149,7 +156,10 @@ class CDustDocCtrl {
   // document may leave its folder; false when one could not be.  The files'
   // names become durable with the list's write into the same folder.
   bool MakeFilesDurable();
-  // Deletes the copy's files for good; 0 only without its record.
+  // Deletes the copy's files for good; 0 only without its record.  Under
+  // a deletion's journal that lasts as long as this object: the caller
+  // takes the number out of the list before or after, and a crash has the
+  // next recovery remove what is left and the number.
   int DeleteDustDocument(bool progress, float start, float end);
   // Creates the document anew in its original folder (found again or
   // re-created); 1 also when the record cannot be had (nothing done).
@@ -241,6 +251,7 @@ class CDustDocCtrl {
   void makePageControls(const DustDocumentInformation& r);
 
   DustDocumentNo number_ = 0;
+  std::unique_ptr<plat::DocumentJournal> deletion_;
   uint32_t depth_ = 0;
   int count_ = 0;
   plat::file::File file_;
@@ -278,6 +289,9 @@ class CDustBoxWnd {
   DustDocumentNo GetNewDustDocumentNo() const;
   int UpdateDustBoxInformation();
   int AddDustBoxInformation(DustDocumentNo number);
+  // Writes the list without the copies that `goes` names, before they are
+  // deleted for good.
+  void UnlistDustCopies(const std::function<bool(const CDustDocCtrl&)>& goes);
 
   // --- the window ---------------------------------------------------------------
   // The window over `rect` (parent coordinates) as a hidden child of
