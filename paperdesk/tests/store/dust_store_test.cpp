@@ -880,6 +880,37 @@ TEST_F(DustTest, AHalfMadeCopyTakenAwayWhenTheDustBoxOpensIsTold) {
   EXPECT_EQ(script.asked().size(), 1u);
 }
 
+// A folder's delete that the start ends: the document whose copy a crash
+// left half made (taken away by the dust box's recovery) goes into the
+// dust box with the rest, and the start's box tells it as deleted, not
+// as a delete to do again.
+TEST_F(DustTest, AFolderDeleteEndedAtTheStartTellsItsHalfMadeCopyAsDeleted) {
+  makeDocument(2, "Memo", 1);
+  ASSERT_EQ(killedAtStep(0, [&] {
+    // Begun and never ended: the child ends with both journals in place.
+    new plat::FolderJournal(app().desktopPath() + ".folder-delete", "delete 2 0 0 ");
+    new plat::DocumentJournal(dust(), "dustdoc1", plat::DocumentJournal::Kind::NewDocument, 1);
+    std::ofstream(dust() + "dustdoc1.cfg") << "half";
+    return 0;
+  }),
+            0);
+  closeFrame();
+  frame().show();
+  plat::ui::script::Script script;
+  script.messageBox(plat::ui::id::Ok, "1 document(s) being deleted when the program last ended were deleted.");
+  paperdesk::tellDustBoxRecovered();
+  view().RecoverFolderOperations();
+  for (int i = 0; i < 50 && script.asked().empty(); ++i) {
+    QApplication::processEvents();
+    ::usleep(20000);
+  }
+  ASSERT_EQ(script.asked().size(), 1u);
+  EXPECT_EQ(script.asked()[0].text.find("again"), std::string::npos) << script.asked()[0].text;
+  EXPECT_EQ(script.unanswered(), 0u);
+  EXPECT_EQ(CDustBoxWnd().GetNumberOfDustDocument(), 1u);
+  EXPECT_EQ(folderNamed("2001"), 0u);
+}
+
 }  // namespace
 }  // namespace pdtest
 
