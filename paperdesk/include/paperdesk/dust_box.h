@@ -26,7 +26,6 @@
 
 class QWidget;
 namespace plat {
-class DocumentJournal;
 class DocumentMove;
 }
 struct II_ANNOINFO;
@@ -91,17 +90,16 @@ DustDocumentNo lowestFreeDustNumber(const std::vector<DustDocumentNo>& numbers);
 // its journal, so that unlisted files without one were left by a process
 // that ended in the middle (journals a crash left are ended before).
 void removeUnlistedDustFiles(const std::string& folder, const std::vector<DustDocumentNo>& listed);
-// Ends what a crash left of a delete into the dust box or of a copy's
-// deletion for good: a copy whose own journal is still there goes with its
-// number; a whole copy's document still in its folder is removed from
-// there (plat::recoverDocumentJournals); a deletion is ended.
+// Ends what a crash left of a delete into the dust box: a copy whose own
+// journal is still there goes with its number; a whole copy's document
+// still in its folder is removed from there (plat::recoverDocumentJournals).
 struct DustRecovered {
-  uint32_t copiesTakenAway = 0, deletionsEnded = 0;
+  uint32_t copiesTakenAway = 0;
 };
 DustRecovered recoverDustBox();
 // recoverDustBox, told in the start's recovery box (tellRecoveredLater).
 void tellDustBoxRecovered();
-// The dust copy deleted for good and its number taken out of the list,
+// The dust copy's number taken out of the list and the copy deleted for good,
 // without a dust box window (what a restore that a crash ended left);
 // false without a dust box folder.
 bool removeDustCopyForGood(DustDocumentNo copy);
@@ -156,10 +154,9 @@ class CDustDocCtrl {
   // document may leave its folder; false when one could not be.  The files'
   // names become durable with the list's write into the same folder.
   bool MakeFilesDurable();
-  // Deletes the copy's files for good; 0 only without its record.  Under
-  // a deletion's journal that lasts as long as this object: the caller
-  // takes the number out of the list before or after, and a crash has the
-  // next recovery remove what is left and the number.
+  // Deletes the copy's files for good; 0 only without its record.  The
+  // caller takes the number out of the list before: a crash midway leaves
+  // unlisted files, which the next open removes (removeUnlistedDustFiles).
   int DeleteDustDocument(bool progress, float start, float end);
   // Creates the document anew in its original folder (found again or
   // re-created); 1 also when the record cannot be had (nothing done).
@@ -251,7 +248,6 @@ class CDustDocCtrl {
   void makePageControls(const DustDocumentInformation& r);
 
   DustDocumentNo number_ = 0;
-  std::unique_ptr<plat::DocumentJournal> deletion_;
   uint32_t depth_ = 0;
   int count_ = 0;
   plat::file::File file_;

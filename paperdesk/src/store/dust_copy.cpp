@@ -267,12 +267,6 @@ bool CDustDocCtrl::MakeFilesDurable() {
 int CDustDocCtrl::DeleteDustDocument(bool progress, float start, float end) {
   DustDocumentInformation* r = LockDustDocumentInformation();
   if (!r) return 0;
-  // As a folder document's deletion: a journal that cannot be written does
-  // not keep the copy from going.
-  deletion_.reset();
-  deletion_ = std::make_unique<plat::DocumentJournal>(theApp().dustboxPath(), "dustdoc" + std::to_string(number_),
-                                                      plat::DocumentJournal::Kind::Deletion, number_);
-  if (!deletion_->kept()) deletion_.reset();
   uint32_t pages = r->pageCount;
   const float step = (end - start) / float(pages + 1);
   float position = start;

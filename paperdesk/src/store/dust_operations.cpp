@@ -156,7 +156,6 @@ int CDustBoxWnd::Undo() {
         if (!t || t->GetDustDocumentNo() != n) continue;
         std::optional<plat::DocumentMove> move;
         if (t->RestoreDustDocument(false, 0, 0, &move)) {
-          t->DeleteDustDocument(false, 0, 0);
           removeDustCopyForGood(n);
           move.reset();
           if (t->GetSelectStatus() && selected_ > 0) --selected_;
@@ -252,7 +251,6 @@ int CDustBoxWnd::RestoreSelectedDustDocument() {
     // the move's journal, by which the next start removes the copy.
     std::optional<plat::DocumentMove> move;
     if (!copy.RestoreDustDocument(true, from, to, &move)) return false;
-    copy.DeleteDustDocument(false, 0, 0);
     removeDustCopyForGood(copy.GetDustDocumentNo());
     return true;
   });

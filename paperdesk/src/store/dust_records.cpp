@@ -226,7 +226,7 @@ DustRecovered recoverDustBox() {
   plat::recoverDocumentJournals(
       folder,
       [&](uint32_t copy, const std::string&, bool deleted) {
-        ++(deleted ? done.deletionsEnded : done.copiesTakenAway);
+        if (!deleted) ++done.copiesTakenAway;
         // The copy's record and image files went with its journal; its
         // attachments and its number go here.
         removeDustCopyForGood(copy);
@@ -239,7 +239,6 @@ DustRecovered recoverDustBox() {
 void tellDustBoxRecovered() {
   const DustRecovered done = recoverDustBox();
   RecoveryNews news;
-  news.deleted = done.deletionsEnded;
   news.notDeleted = done.copiesTakenAway;
   tellRecoveredLater(theApp().mainWindow(), news);
 }
@@ -247,10 +246,11 @@ void tellDustBoxRecovered() {
 bool removeDustCopyForGood(DustDocumentNo copy) {
   CDustDocCtrl t;
   if (!t.SetDustDocumentNo(copy)) return false;
-  uint8_t attributes = 0;
-  if (fs::attributes(t.recordPath(), attributes) == fs::Status::Ok) t.DeleteDustDocument(false, 0, 0);
+  // The list first: a crash then leaves only unlisted files.
   std::vector<DustDocumentNo> numbers = readList();
   if (std::erase(numbers, copy)) writeList(numbers);
+  uint8_t attributes = 0;
+  if (fs::attributes(t.recordPath(), attributes) == fs::Status::Ok) t.DeleteDustDocument(false, 0, 0);
   return true;
 }
 
@@ -280,7 +280,6 @@ int CDustBoxWnd::AddDustBoxInformation(DustDocumentNo number) {
 CDustDocCtrl::CDustDocCtrl() = default;
 
 CDustDocCtrl::~CDustDocCtrl() {
-  deletion_.reset();
   DestroyWindow();
   CloseDustDocumentInformation();
   CloseOriginalDataInformation();
