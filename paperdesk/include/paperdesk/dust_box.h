@@ -90,6 +90,8 @@ DustDocumentNo lowestFreeDustNumber(const std::vector<DustDocumentNo>& numbers);
 // its journal, so that unlisted files without one were left by a process
 // that ended in the middle (journals a crash left are ended before).
 void removeUnlistedDustFiles(const std::string& folder, const std::vector<DustDocumentNo>& listed);
+// The same in the dust box folder, against its list.
+void removeUnlistedDustFiles();
 // Ends what a crash left of a delete into the dust box: a copy whose own
 // journal is still there goes with its number; a whole copy's document
 // still in its folder is removed from there (plat::recoverDocumentJournals).

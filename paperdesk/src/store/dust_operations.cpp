@@ -316,8 +316,13 @@ void InstallDustBox() {
   a.dustBoxEmpty = [] { return withHiddenBox([](CDustBoxWnd& box) { return box.EmptyDustBox(); }); };
   a.dustBoxDialog = [] { return OpenDustBoxDialog(theApp().mainWindow()); };
   // The start tells of copies taken away (their documents stayed in their
-  // folders) in the box that tells of the folders' recoveries.
-  a.dustBoxRecover = [] { tellDustBoxRecovered(); };
+  // folders) in the box that tells of the folders' recoveries, and removes
+  // what a crash left of copies deleted for good (an empty dust box may not
+  // be opened again before the next delete into it).
+  a.dustBoxRecover = [] {
+    tellDustBoxRecovered();
+    removeUnlistedDustFiles();
+  };
 }
 
 }  // namespace paperdesk

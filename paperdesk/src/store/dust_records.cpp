@@ -218,6 +218,8 @@ void removeUnlistedDustFiles(const std::string& folder, const std::vector<DustDo
   }
 }
 
+void removeUnlistedDustFiles() { removeUnlistedDustFiles(theApp().dustboxPath(), readList()); }
+
 DustRecovered recoverDustBox() {
   DustRecovered done;
   const std::string folder = theApp().dustboxPath();

@@ -621,20 +621,26 @@ TEST_F(DustTest, ADeletionForGoodKilledAtEachStepLeavesEachCopyWholeOrGone) {
   namespace sfs = std::filesystem;
   const std::vector<std::string> folders{withoutSlash(dust())};
   copyFolders(folders, "", ".kept");
-  // The copies as the dust box's next open shows them, then its files.
+  // The dust box's files after the next start's recovery (an emptied box
+  // is not opened again), then the copies as its next open shows them.
   const auto found = [&] {
+    app().dustBoxRecover();
+    std::vector<std::string> names;
+    for (const auto& e : sfs::directory_iterator(dust())) {
+      // A list write's temporary goes with the next write of the list.
+      const std::string name = e.path().filename().string();
+      if (!(name.starts_with(".") && name.ends_with(".tmp"))) names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    std::ostringstream out;
     CDustBoxWnd box;
     box.Create(0, 0, 0, 0, &frame());
-    std::ostringstream out;
     for (uint32_t i = 0; box.tile(i); ++i) {
       std::string name;
       box.tile(i)->GetDocumentName(name);
       out << "copy '" << name << "'\n";
     }
     box.DestroyWindow();
-    std::vector<std::string> names;
-    for (const auto& e : sfs::directory_iterator(dust())) names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
     for (const std::string& name : names) out << " " << name;
     return out.str() + "\n";
   };
