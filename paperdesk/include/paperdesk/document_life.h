@@ -4,7 +4,12 @@
 // list), its name, what its record says of it as a whole, and its
 // deletion for good.
 #include <cstdint>
+#include <memory>
 #include <string>
+
+namespace plat {
+class DocumentJournal;
+}
 
 namespace paperdesk {
 
@@ -13,7 +18,8 @@ struct OriginalDataInformation;
 
 class DocumentLife {
  public:
-  explicit DocumentLife(CFdrDocCtrl& tile) : tile_(tile) {}
+  explicit DocumentLife(CFdrDocCtrl& tile);
+  ~DocumentLife();
   DocumentLife(const DocumentLife&) = delete;
   DocumentLife& operator=(const DocumentLife&) = delete;
 
@@ -22,8 +28,12 @@ class DocumentLife {
   // block of the OriginalDataInformation layout naming the files to attach
   // in its entries' name fields).  A failed page leaves no file behind.
   int CreateNewDocument(uint8_t* info, uint32_t type, const OriginalDataInformation* list);
-  // Deletes the image file, attachment list and record for good.
+  // Deletes the image file, attachment list and record for good, under a
+  // deletion's journal that lasts until endDeletion (the tile's end, or
+  // its next document): the caller takes the number out of the folder's
+  // list before, so that a crash has the next recovery end both.
   int DeleteDocument(int flag = 0);
+  void endDeletion();
   // The document's name in the image file and the record (first 255 bytes).
   int SetDocumentName(const std::string& name, bool write);
   int GetDocumentStatus();
@@ -38,6 +48,7 @@ class DocumentLife {
 
  private:
   CFdrDocCtrl& tile_;
+  std::unique_ptr<plat::DocumentJournal> deletion_;
 };
 
 }  // namespace paperdesk

@@ -85,16 +85,23 @@ std::vector<uint8_t> encodeDustBoxList(const std::vector<DustDocumentNo>& number
 DustDocumentNo lowestFreeDustNumber(const std::vector<DustDocumentNo>& numbers);
 // Removes from the dust box folder what a copy of a number the list does
 // not hold left behind (its record, image file, page files, attachment
-// list and copies, and their writes' temporary files) once no write has
-// touched any of them for a quarter of an hour: a crash while a copy was
-// made before its number was listed, or while one was deleted.
+// list and copies, and their writes' temporary files), unless a journal
+// names the number: every copy is made, and every deletion done, under
+// its journal, so that unlisted files without one were left by a process
+// that ended in the middle (journals a crash left are ended before).
 void removeUnlistedDustFiles(const std::string& folder, const std::vector<DustDocumentNo>& listed);
+// The same in the dust box folder, against its list.
+void removeUnlistedDustFiles();
 // Ends what a crash left of a delete into the dust box: a copy whose own
 // journal is still there goes with its number; a whole copy's document
 // still in its folder is removed from there (plat::recoverDocumentJournals).
-// The number of copies taken away.
-uint32_t recoverDustBox();
-// The dust copy deleted for good and its number taken out of the list,
+struct DustRecovered {
+  uint32_t copiesTakenAway = 0;
+};
+DustRecovered recoverDustBox();
+// recoverDustBox, told in the start's recovery box (tellRecoveredLater).
+void tellDustBoxRecovered();
+// The dust copy's number taken out of the list and the copy deleted for good,
 // without a dust box window (what a restore that a crash ended left);
 // false without a dust box folder.
 bool removeDustCopyForGood(DustDocumentNo copy);
@@ -149,7 +156,9 @@ class CDustDocCtrl {
   // document may leave its folder; false when one could not be.  The files'
   // names become durable with the list's write into the same folder.
   bool MakeFilesDurable();
-  // Deletes the copy's files for good; 0 only without its record.
+  // Deletes the copy's files for good; 0 only without its record.  The
+  // caller takes the number out of the list before: a crash midway leaves
+  // unlisted files, which the next open removes (removeUnlistedDustFiles).
   int DeleteDustDocument(bool progress, float start, float end);
   // Creates the document anew in its original folder (found again or
   // re-created); 1 also when the record cannot be had (nothing done).
@@ -278,6 +287,9 @@ class CDustBoxWnd {
   DustDocumentNo GetNewDustDocumentNo() const;
   int UpdateDustBoxInformation();
   int AddDustBoxInformation(DustDocumentNo number);
+  // Writes the list without the copies that `goes` names, before they are
+  // deleted for good.
+  void UnlistDustCopies(const std::function<bool(const CDustDocCtrl&)>& goes);
 
   // --- the window ---------------------------------------------------------------
   // The window over `rect` (parent coordinates) as a hidden child of

@@ -58,7 +58,7 @@ class FolderDocumentLists {
   // moved document's source by the words its move kept; false: not yet).
   // What the recovery did, for the user.
   struct Recovered {
-    uint32_t changesUndone = 0, newDocumentsTakenAway = 0;
+    uint32_t changesUndone = 0, newDocumentsTakenAway = 0, deletionsEnded = 0;
   };
   Recovered RecoverDocuments(FolderNo folder, const std::function<bool(const std::string&)>& removeSource = {});
   int DeleteFolderDocumentToFolderDocumentInformation(FolderNo folder, DocumentNo document);

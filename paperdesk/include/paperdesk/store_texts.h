@@ -12,6 +12,14 @@ namespace paperdesk {
 
 class CFdrDocCtrl;
 
+// What a recovery after a crash did, for the user.
+struct RecoveryNews {
+  uint32_t takenAway = 0;   // documents being made, taken away
+  uint32_t putBack = 0;     // documents being changed, put back as they were
+  uint32_t deleted = 0;     // deletions for good, ended
+  uint32_t notDeleted = 0;  // deletes into the dust box undone: the documents stayed
+};
+
 class StoreTexts {
  public:
   uint32_t GetDocumentThumbnailSize() const;
@@ -33,10 +41,9 @@ class StoreTexts {
   std::string GetOperationErrorMessage(CFdrDocCtrl* tile) const;
   // "DocumentNameCheck", "DuplicateDocumentName1" and "...2".
   const std::vector<std::string>& namingTexts() const;
-  // What the recovery after a crash did, in words: the documents being
-  // made that were taken away, the ones being changed that were put back
-  // as before (the lines of what there was; empty for nothing).
-  std::string GetRecoveryMessage(uint32_t takenAway, uint32_t putBack) const;
+  // What the recovery after a crash did, in words, a paragraph for each
+  // count that is not 0 (empty for nothing).
+  std::string GetRecoveryMessage(const RecoveryNews& news) const;
   const std::string& GetRecoveryMessageCaption() const;
 
  private:
@@ -47,9 +54,13 @@ class StoreTexts {
 };
 
 // Tells the user in one box, once the program's window is on the screen,
-// what the recoveries since the last box did (`takenAway`, `putBack` are
-// added to what is still untold); nothing when they did nothing.  The box
-// is dropped with `context`.
-void tellRecoveredLater(QWidget* context, uint32_t takenAway, uint32_t putBack);
+// what the recoveries since the last box did (`news` is added to what is
+// still untold); nothing when they did nothing.  The box is dropped with
+// `context`.
+void tellRecoveredLater(QWidget* context, const RecoveryNews& news);
+// A folder's delete into the dust box that the start ended: the documents
+// whose half-made copies the dust box's recovery took away (so far told
+// as not deleted) went into the dust box with the rest of the folder.
+void tellFolderDeleteEndedLater();
 
 }  // namespace paperdesk

@@ -99,7 +99,11 @@ const std::vector<Group>& groups() {
          "document(s) being made (taken in, copied, moved or restored) when the program last ended were not "
          "finished and were taken away. Please do that again."},
         {"RecoveryPutBackMessage",
-         "document(s) being changed when the program last ended were put back as they were before the change."}}},
+         "document(s) being changed when the program last ended were put back as they were before the change."},
+        {"RecoveryDeletedMessage", "document(s) being deleted when the program last ended were deleted."},
+        {"RecoveryNotDeletedMessage",
+         "document(s) being deleted into the dust box when the program last ended were not deleted and are still "
+         "in their folders. Please delete them again."}}},
   };
   return table;
 }
@@ -201,12 +205,18 @@ std::string StoreTexts::GetOperationErrorMessage(CFdrDocCtrl* tile) const {
   return joinedName(t[1], name, t[2]);
 }
 
-std::string StoreTexts::GetRecoveryMessage(uint32_t takenAway, uint32_t putBack) const {
+std::string StoreTexts::GetRecoveryMessage(const RecoveryNews& news) const {
   const std::vector<std::string>& t = texts(Recovery);
   std::string text;
-  if (takenAway) text = std::to_string(takenAway) + " " + t[1];
-  if (takenAway && putBack) text += "\n\n";
-  if (putBack) text += std::to_string(putBack) + " " + t[2];
+  const auto add = [&](uint32_t count, const std::string& words) {
+    if (!count) return;
+    if (!text.empty()) text += "\n\n";
+    text += std::to_string(count) + " " + words;
+  };
+  add(news.takenAway, t[1]);
+  add(news.putBack, t[2]);
+  add(news.deleted, t[3]);
+  add(news.notDeleted, t[4]);
   return text;
 }
 
@@ -216,8 +226,9 @@ namespace {
 
 // What the recoveries did that no box has told yet.
 struct Untold {
-  uint32_t takenAway = 0, putBack = 0;
-  bool asked = false;  // a box is on its way
+  RecoveryNews news;
+  bool asked = false;         // a box is on its way
+  QPointer<QWidget> context;  // the box's, while it is on its way
 };
 Untold& untold() {
   static Untold u;
@@ -237,19 +248,29 @@ void tellWhenShown(QPointer<QWidget> context) {
   }
   const Untold now = std::exchange(untold(), {});
   const StoreTexts texts;
-  plat::ui::messageBox(owner, texts.GetRecoveryMessage(now.takenAway, now.putBack), texts.GetRecoveryMessageCaption(),
-                       plat::ui::mb::IconInformation | plat::ui::mb::Ok);
+  const std::string text = texts.GetRecoveryMessage(now.news);
+  if (text.empty()) return;  // all of it was told otherwise since
+  plat::ui::messageBox(owner, text, texts.GetRecoveryMessageCaption(), plat::ui::mb::IconInformation | plat::ui::mb::Ok);
 }
 
 }  // namespace
 
-void tellRecoveredLater(QWidget* context, uint32_t takenAway, uint32_t putBack) {
-  if (!context || (takenAway == 0 && putBack == 0)) return;
+void tellRecoveredLater(QWidget* context, const RecoveryNews& news) {
+  if (!context || (news.takenAway == 0 && news.putBack == 0 && news.deleted == 0 && news.notDeleted == 0)) return;
   Untold& u = untold();
-  u.takenAway += takenAway;
-  u.putBack += putBack;
+  if (u.asked && !u.context) u = {};  // the context went before its box showed: the box went with it
+  u.news.takenAway += news.takenAway;
+  u.news.putBack += news.putBack;
+  u.news.deleted += news.deleted;
+  u.news.notDeleted += news.notDeleted;
   if (std::exchange(u.asked, true)) return;
+  u.context = context;
   QTimer::singleShot(0, context, [c = QPointer<QWidget>(context)] { tellWhenShown(c); });
+}
+
+void tellFolderDeleteEndedLater() {
+  RecoveryNews& n = untold().news;
+  n.deleted += std::exchange(n.notDeleted, 0);
 }
 
 int StoreTexts::ShowOperationErrorMessage(QWidget* owner, CFdrDocCtrl* tile) const {

@@ -148,7 +148,7 @@ int CPaperdeskView::CloseOfFolderDocumentViewer(FolderNo folder, DocumentNo docu
   // A viewer that died in a save left the document's journal: the document
   // is put back as it was before that save, then re-read.
   const FolderDocumentLists::Recovered recovered = RecoverDocuments(folder);
-  tellRecoveredLater(areaWindow, recovered.newDocumentsTakenAway, recovered.changesUndone);
+  tellRecoveredLater(areaWindow, {recovered.newDocumentsTakenAway, recovered.changesUndone, recovered.deletionsEnded, 0});
   if (isOpenFolder(folder)) {
     CFdrDocCtrl* t = FindTile(document);
     return t ? t->DocumentCloseOfViewer() : 0;

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <vector>
 
+#include "document_journal.h"
 #include "library_calls.h"
 
 namespace paperdesk {
@@ -100,7 +101,10 @@ int DocumentLife::CreateNewDocument(uint8_t* info, uint32_t type, const Original
     }
     tile_.UnlockDocumentInformation(r, true);
     tile_.CloseDocumentInformation(false);
-    if (!ok) DeleteDocument(0);
+    if (!ok) {
+      DeleteDocument(0);
+      endDeletion();  // the number is the caller's to take back
+    }
   }
 
   if (ok && type == 1 && list) {
@@ -128,12 +132,25 @@ int DocumentLife::CreateNewDocument(uint8_t* info, uint32_t type, const Original
 
 // --- deletion ---------------------------------------------------------------------------
 
+DocumentLife::DocumentLife(CFdrDocCtrl& tile) : tile_(tile) {}
+
+DocumentLife::~DocumentLife() = default;
+
+void DocumentLife::endDeletion() { deletion_.reset(); }
+
 int DocumentLife::DeleteDocument(int) {
   const uint32_t start = theApp().TickCount();
   if (theApp().settings().debugMode != 1) tile_.trace("DeleteDocument");
   if (tile_.openStatus) return 0;
   DocumentInformation* r = tile_.LockDocumentInformation(false);
   if (!r) return 0;
+  // A crash from here has the next recovery remove what is left of the
+  // document and its number.  A journal that cannot be written (a full
+  // disk) does not keep the user from deleting: the delete goes on as an
+  // unjournaled one.
+  endDeletion();
+  deletion_ = std::make_unique<DocumentJournal>(tile_, DocumentJournal::Kind::Deletion);
+  if (!deletion_->kept()) endDeletion();
   if (r->selectionNo != 0) tile_.Unselect(true, true, true);
   const uint32_t pages = r->pageCount;
   // From the last page down; with page 0 the library removes the image

@@ -168,7 +168,7 @@ int CDustBoxWnd::Create(int32_t left, int32_t top, int32_t right, int32_t bottom
   const bool seen = width > 0 && height > 0;
   // Told in the start's box: copies a crash left half made were taken away
   // (their documents stayed in their folders).
-  tellRecoveredLater(theApp().mainWindow(), recoverDustBox(), 0);
+  tellDustBoxRecovered();
   const std::vector<DustDocumentNo> listed = listNumbers();
   // What a crash left of a copy of an unlisted number goes before a new
   // copy may take the number.

@@ -77,12 +77,12 @@ int CDustBoxWnd::AddDustDocument(FolderNo folder, DocumentNo document, bool prog
   auto t = std::make_unique<CDustDocCtrl>();
   const DustDocumentNo number = GetNewDustDocumentNo();
   const std::string stem = "dustdoc" + std::to_string(number);
-  // A copy that is the first half of a move is made under its own journal:
-  // a crash before it is listed and the move kept takes it away again.
+  // The copy is made under its own journal: a crash before it is listed
+  // (and the move kept) takes it away again, and files of an unlisted
+  // number without a journal are known to be left by a crash.
   std::optional<plat::DocumentJournal> journal;
   const bool numbered = t->SetDustDocumentNo(number) != 0;
-  if (numbered && move)
-    journal.emplace(theApp().dustboxPath(), stem, plat::DocumentJournal::Kind::NewDocument, number);
+  if (numbered) journal.emplace(theApp().dustboxPath(), stem, plat::DocumentJournal::Kind::NewDocument, number);
   if (!numbered || (journal && !journal->kept()) || !t->CreateDustDocument(folder, document, progress, start, end)) {
     addStatus_ = 1;
     return 0;
@@ -104,14 +104,14 @@ int CDustBoxWnd::AddDustDocument(FolderNo folder, DocumentNo document, bool prog
     addStatus_ = 1;
     return 0;
   }
-  if (journal) {
+  if (move) {
     CFdrDocCtrl source;
     std::string path;
     if (theApp().GetFolderPath(folder, &path) && source.SetFolder(folder, path) && source.SetDocumentNo(document))
       move->emplace(plat::DocumentMove::End{theApp().dustboxPath(), stem, t->recordPath()}, moveEnd(source),
                     movedFolderDocument(folder, document));
-    journal.reset();  // the copy is whole: from here a crash leaves the document for the recovery to remove
   }
+  journal.reset();  // the copy is whole: from here a crash leaves the document for the recovery to remove
   extent_.right += t->width() + V;
   extent_.bottom = std::max(extent_.bottom, t->height() + 2 * (H / 2));
   tiles_.push_back(std::move(t));
@@ -156,7 +156,6 @@ int CDustBoxWnd::Undo() {
         if (!t || t->GetDustDocumentNo() != n) continue;
         std::optional<plat::DocumentMove> move;
         if (t->RestoreDustDocument(false, 0, 0, &move)) {
-          t->DeleteDustDocument(false, 0, 0);
           removeDustCopyForGood(n);
           move.reset();
           if (t->GetSelectStatus() && selected_ > 0) --selected_;
@@ -194,6 +193,9 @@ int CDustBoxWnd::EmptyDustBox() {
   float position = 0;
   CPaperdeskApp& a = theApp();
   a.SetProgressStatus(1, 0, 0);
+  // The list first: a crash then leaves no listed copy without its files,
+  // only unlisted files, which the next open removes.
+  UnlistDustCopies([](const CDustDocCtrl&) { return true; });
   for (size_t i = 0; i < tiles_.size(); ++i) {
     if (tiles_[i]) {
       tiles_[i]->DeleteDustDocument(true, position, position + step);
@@ -249,7 +251,6 @@ int CDustBoxWnd::RestoreSelectedDustDocument() {
     // the move's journal, by which the next start removes the copy.
     std::optional<plat::DocumentMove> move;
     if (!copy.RestoreDustDocument(true, from, to, &move)) return false;
-    copy.DeleteDustDocument(false, 0, 0);
     removeDustCopyForGood(copy.GetDustDocumentNo());
     return true;
   });
@@ -277,6 +278,8 @@ int CDustBoxWnd::DeleteSelectedDustDocument() {
   };
   if (!ask(question, texts_[0])) return 1;
   const plat::ui::CursorOverride wait(plat::ui::systemCursor(plat::ui::idc::Wait));
+  // The list first, as in emptying.
+  UnlistDustCopies([](const CDustDocCtrl& copy) { return copy.GetSelectStatus() != 0; });
   takeOutSelected([](CDustDocCtrl& copy, float from, float to) {
     copy.DeleteDustDocument(true, from, to);
     return true;
@@ -313,8 +316,13 @@ void InstallDustBox() {
   a.dustBoxEmpty = [] { return withHiddenBox([](CDustBoxWnd& box) { return box.EmptyDustBox(); }); };
   a.dustBoxDialog = [] { return OpenDustBoxDialog(theApp().mainWindow()); };
   // The start tells of copies taken away (their documents stayed in their
-  // folders) in the box that tells of the folders' recoveries.
-  a.dustBoxRecover = [] { tellRecoveredLater(theApp().mainWindow(), recoverDustBox(), 0); };
+  // folders) in the box that tells of the folders' recoveries, and removes
+  // what a crash left of copies deleted for good (an empty dust box may not
+  // be opened again before the next delete into it).
+  a.dustBoxRecover = [] {
+    tellDustBoxRecovered();
+    removeUnlistedDustFiles();
+  };
 }
 
 }  // namespace paperdesk

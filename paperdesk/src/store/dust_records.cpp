@@ -7,6 +7,7 @@
 #include <paperdesk/app.h>
 #include <paperdesk/dust_box.h>
 #include <paperdesk/paperdesk_view.h>
+#include <paperdesk/store_texts.h>
 #include <plat/document_journal.h>
 #include <plat/bytes.h>
 #include <plat/file.h>
@@ -149,6 +150,9 @@ DustDocumentNo CDustBoxWnd::GetNewDustDocumentNo() const {
 
 namespace {
 
+// A copy's own journal (plat::DocumentJournal) is this before its record's stem.
+constexpr std::string_view kJournalMark = ".journal-";
+
 // The number of a copy's file: "dustdoc<n>." or "org<n>." or "org<n>_",
 // also after the '.' of a write's temporary file; 0 for any other name.
 DustDocumentNo numberOfDustFile(std::string_view name) {
@@ -186,24 +190,25 @@ void removeDustFilesOf(const std::string& folder, DustDocumentNo copy) {
 void removeUnlistedDustFiles(const std::string& folder, const std::vector<DustDocumentNo>& listed) {
   DIR* d = ::opendir(folder.c_str());
   if (!d) return;
-  // The files of each unlisted number, and the last time one was written.
-  std::map<DustDocumentNo, std::pair<std::vector<std::string>, time_t>> left;
+  // The files of each unlisted number, and the numbers a journal names.
+  std::map<DustDocumentNo, std::vector<std::string>> left;
+  std::vector<DustDocumentNo> journaled;
   while (const dirent* e = ::readdir(d)) {
-    const DustDocumentNo n = numberOfDustFile(e->d_name);
-    if (!n || std::find(listed.begin(), listed.end(), n) != listed.end()) continue;
-    auto& [names, written] = left[n];
-    names.emplace_back(e->d_name);
-    fs::Times t;
-    written = std::max(written, fs::times(folder + names.back(), t) == fs::Status::Ok ? t.written.tv_sec : ::time(nullptr));
+    const std::string_view name = e->d_name;
+    if (name.starts_with(kJournalMark)) {
+      // ".journal-dustdoc<n>", or its working name ".journal-dustdoc<n>.part".
+      journaled.push_back(numberOfDustFile(std::string(name.substr(kJournalMark.size())) + "."));
+      continue;
+    }
+    const DustDocumentNo n = numberOfDustFile(name);
+    if (n && std::find(listed.begin(), listed.end(), n) == listed.end()) left[n].emplace_back(name);
   }
   ::closedir(d);
-  // A copy that another process is still making writes on: only what no
-  // write has touched for a quarter of an hour was left by a process that
-  // ended in the middle.
-  constexpr time_t kLeftAfterSeconds = 15 * 60;
-  for (const auto& [n, files] : left) {
-    if (::time(nullptr) - files.second <= kLeftAfterSeconds) continue;
-    for (const std::string& name : files.first) {
+  // A number with a journal is a copy or a deletion another process is
+  // still at, or one the recovery could not end: its files stay.
+  for (const auto& [n, names] : left) {
+    if (std::find(journaled.begin(), journaled.end(), n) != journaled.end()) continue;
+    for (const std::string& name : names) {
       const std::string path = folder + name;
       uint8_t attributes = 0;
       if (fs::attributes(path, attributes) == fs::Status::Ok && (attributes & fs::kAttrReadOnly))
@@ -213,28 +218,41 @@ void removeUnlistedDustFiles(const std::string& folder, const std::vector<DustDo
   }
 }
 
-uint32_t recoverDustBox() {
+void removeUnlistedDustFiles() { removeUnlistedDustFiles(theApp().dustboxPath(), readList()); }
+
+DustRecovered recoverDustBox() {
+  DustRecovered done;
   const std::string folder = theApp().dustboxPath();
-  if (folder.empty()) return 0;
+  if (folder.empty()) return done;
   CPaperdeskView store;
-  return plat::recoverDocumentJournals(
+  plat::recoverDocumentJournals(
       folder,
-      [&folder](uint32_t copy, const std::string&) {
-        // The half-made copy's record and image files went with its
-        // journal; its attachments and its number go here.
+      [&](uint32_t copy, const std::string&, bool deleted) {
+        if (!deleted) ++done.copiesTakenAway;
+        // The copy's record and image files went with its journal; its
+        // attachments and its number go here.
         removeDustCopyForGood(copy);
         removeDustFilesOf(folder, copy);
       },
       [&store](const std::string& words) { return store.operations().RemoveMovedSource(words); });
+  return done;
+}
+
+void tellDustBoxRecovered() {
+  const DustRecovered done = recoverDustBox();
+  RecoveryNews news;
+  news.notDeleted = done.copiesTakenAway;
+  tellRecoveredLater(theApp().mainWindow(), news);
 }
 
 bool removeDustCopyForGood(DustDocumentNo copy) {
   CDustDocCtrl t;
   if (!t.SetDustDocumentNo(copy)) return false;
-  uint8_t attributes = 0;
-  if (fs::attributes(t.recordPath(), attributes) == fs::Status::Ok) t.DeleteDustDocument(false, 0, 0);
+  // The list first: a crash then leaves only unlisted files.
   std::vector<DustDocumentNo> numbers = readList();
   if (std::erase(numbers, copy)) writeList(numbers);
+  uint8_t attributes = 0;
+  if (fs::attributes(t.recordPath(), attributes) == fs::Status::Ok) t.DeleteDustDocument(false, 0, 0);
   return true;
 }
 
@@ -244,6 +262,13 @@ int CDustBoxWnd::UpdateDustBoxInformation() {
     if (t && t->GetDustDocumentNo()) numbers.push_back(t->GetDustDocumentNo());
   writeList(numbers);
   return 1;
+}
+
+void CDustBoxWnd::UnlistDustCopies(const std::function<bool(const CDustDocCtrl&)>& goes) {
+  std::vector<DustDocumentNo> numbers;
+  for (const auto& t : tiles_)
+    if (t && t->GetDustDocumentNo() && !goes(*t)) numbers.push_back(t->GetDustDocumentNo());
+  writeList(numbers);
 }
 
 int CDustBoxWnd::AddDustBoxInformation(DustDocumentNo number) {

@@ -317,13 +317,13 @@ FolderDocumentLists::Recovered FolderDocumentLists::RecoverDocuments(
   if (!SetDocumentHandlingInformation(folder, &mine)) return done;  // another user is changing it: not left by a crash
   const uint32_t put = recoverDocumentJournals(
       facts.path,
-      [&](DocumentNo d, const std::string& stem) {
-        ++done.newDocumentsTakenAway;
+      [&](DocumentNo d, const std::string& stem, bool deleted) {
+        ++(deleted ? done.deletionsEnded : done.newDocumentsTakenAway);
         if (const std::optional<FolderNo> owner = folderOfJournal(folder, facts, d, stem))
           DeleteFolderDocumentToFolderDocumentInformation(*owner, d);
       },
       removeSource);
-  done.changesUndone = put - done.newDocumentsTakenAway;
+  done.changesUndone = put - done.newDocumentsTakenAway - done.deletionsEnded;
   if (put) {
     const std::string what =
         std::to_string(put) + " document(s) put back as they were before a change that did not end";

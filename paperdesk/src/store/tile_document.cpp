@@ -33,7 +33,10 @@ int CFdrDocCtrl::SetFolder(FolderNo folder, const std::string& path) {
 
 int CFdrDocCtrl::SetDocumentNo(DocumentNo document) {
   if (document == 0 || folderPath_.empty()) return 0;
-  if (document != document_) placedKnown_ = false;
+  if (document != document_) {
+    placedKnown_ = false;
+    life_.endDeletion();
+  }
   document_ = document;
   tile_places::note(this);
   return 1;
@@ -42,6 +45,7 @@ int CFdrDocCtrl::SetDocumentNo(DocumentNo document) {
 int CFdrDocCtrl::SetDocument(FolderNo folder, const std::string& path, DocumentNo document, uint32_t index) {
   if (document == 0 || !SetFolder(folder, path)) return 0;
   placedKnown_ = false;
+  life_.endDeletion();
   document_ = document;
   index_ = index;
   tile_places::note(this);

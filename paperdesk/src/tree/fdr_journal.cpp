@@ -4,6 +4,7 @@
 // it into the dust box, and a move across kinds (a copy, then the source
 // deleted), ended by taking the half-made copy away while it was being
 // made, or by deleting the source once the copy was whole.
+#include <paperdesk/store_texts.h>
 #include <plat/document_journal.h>
 
 #include <unistd.h>
@@ -89,6 +90,8 @@ void CPaperdeskFdrView::RecoverFolderOperations() {
         recoverDocumentsBelow(f);
         DeleteFolder(f, 0, 1, 0, 1);
       }
+      // The documents whose half-made copies were taken away went in too.
+      tellFolderDeleteEndedLater();
     } else if (w.stage == "copy") {
       // The copy was not whole: it goes, the source stays as it was.
       const FolderNo made = journaledFolder(w.other, w.otherDirectory);

@@ -141,7 +141,7 @@ int CPaperdeskViewPane::OpenSelectFolder(int showProgress) {
   };
   bool read = !shared && readList();
   const FolderDocumentLists::Recovered recovered = store.RecoverDocuments(folder);
-  tellRecoveredLater(window_, recovered.newDocumentsTakenAway, recovered.changesUndone);
+  tellRecoveredLater(window_, {recovered.newDocumentsTakenAway, recovered.changesUndone, recovered.deletionsEnded, 0});
   if (!records || !records->folderAsWhenBegun()) read = readList();
   plat::ui::WaitCursor cursor;
   uint32_t selected = 0, attachOnly = 0;

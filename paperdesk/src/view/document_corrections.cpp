@@ -7,6 +7,7 @@
 #include <paperdesk/fdr_doc_ctrl.h>
 
 #include "document_area.h"
+#include "document_journal.h"
 #include "document_operations.h"
 #include "list_control.h"
 #include "page_corrections.h"
@@ -48,6 +49,11 @@ uint32_t treatedCurrentPage(CFdrDocCtrl& t) {
 
 bool DocumentCorrections::correctDocument(CFdrDocCtrl& t, Correction c, uint32_t code, OperationProgress* progress,
                                           float step, CorrectionBlock& block) {
+  // Every page under one journal: a crash leaves the document as it was
+  // before, not some pages turned and the rest not (each page's own
+  // write is then part of it).
+  const DocumentJournal journal(t, DocumentJournal::Kind::Change);
+  if (!journal.kept()) return false;
   const uint32_t pages = t.GetNumberOfPages();
   bool every = pages > 0;
   for (uint32_t p = 1; p <= pages; ++p) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "document_area.h"
+#include "document_journal.h"
 #include "list_control.h"
 #include "store_app.h"
 
@@ -90,6 +91,10 @@ bool mergeDocumentAnnotations(CFdrDocCtrl& base, CFdrDocCtrl& source, bool handO
 }
 
 bool appendPages(CFdrDocCtrl& base, CFdrDocCtrl& source, const std::function<void()>& perPage) {
+  // All of them or none: a crash midway leaves the base as it was (and the
+  // source whole), not with some of the source's pages.
+  const DocumentJournal journal(base, DocumentJournal::Kind::Append);
+  if (!journal.kept()) return false;
   const uint32_t pages = source.GetNumberOfPages(), start = base.GetNumberOfPages();
   bool ok = true;
   uint32_t appended = 0;

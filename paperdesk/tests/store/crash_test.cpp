@@ -113,6 +113,19 @@ TEST_F(CrashAtEachStep, AMoveIntoAnotherFolderLeavesTheDocumentInExactlyOneOfThe
   }
 }
 
+// A deletion for good killed at each step: the folder's next open finds
+// the document whole or nothing of it, its number gone with it (before, a
+// kill left the number listed without its record: a nameless entry).
+TEST_F(CrashAtEachStep, ADeletionForGoodLeavesTheDocumentWholeOrNothingOfIt) {
+  fs::create_directories(folder());
+  ASSERT_TRUE(run("make").ok());
+  const std::string none = "listed 0\nrecord 0\nlibrary 0\nfiles 0\npages\n";
+  const std::string whole = "listed 1\nrecord 2\nlibrary 2\nfiles 2\npages 40x30 50x30\n";
+  EXPECT_GT(crashAtEachStep("erase", whole, none), 3);
+  for (const auto& e : fs::directory_iterator(folder()))
+    EXPECT_FALSE(e.path().filename().string().starts_with(".")) << e.path();
+}
+
 TEST_F(CrashAtEachStep, APageOperationLeavesTheDocumentAsBeforeOrAsAfter) {
   fs::create_directories(folder());
   const testkit::ToolRun made = run("make");

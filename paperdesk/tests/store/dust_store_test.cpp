@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <plat/crash_point.h>
 #include <plat/document_journal.h>
+#include <plat/process.h>
 #include <plat/bytes.h>
 #include <plat/ui/beep.h>
 #include <plat/ui/message_box.h>
@@ -25,6 +26,7 @@
 #include <csignal>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 
@@ -146,11 +148,13 @@ TEST_F(DustTest, DeletedImageDocumentComesBackEqualThroughUndo) {
     ASSERT_EQ(box.AddDustDocument(bills, d, false, 0, 0), 1);
     box.DestroyWindow();
   }
-  paperdesk::CFdrDocCtrl gone;
-  gone.SetFolder(bills, dirOf(bills));
-  gone.SetDocumentNo(d);
-  ASSERT_EQ(gone.DeleteDocument(0), 1);
-  paperdesk::CPaperdeskView().DeleteFolderDocumentToFolderDocumentInformation(bills, d);
+  {
+    paperdesk::CFdrDocCtrl gone;
+    gone.SetFolder(bills, dirOf(bills));
+    gone.SetDocumentNo(d);
+    ASSERT_EQ(gone.DeleteDocument(0), 1);
+    paperdesk::CPaperdeskView().DeleteFolderDocumentToFolderDocumentInformation(bills, d);
+  }
 
   EXPECT_EQ(fileBytes(dust() + "dustbox.cfg"), (std::vector<uint8_t>{1, 0, 0, 0, 1, 0, 0, 0}));
   const auto record = fileBytes(dust() + "dustdoc1.cfg");
@@ -325,8 +329,9 @@ TEST_F(DustTest, FolderDeleteGoesThroughTheDustBoxAndEmptyRemovesIt) {
 
 // What a killed deletion into the dust box (a copy made, its number not
 // yet listed) or a killed emptying (a write's temporary file) left goes
-// when the dust box is next opened; the listed copy, a copy still being
-// written and other files stay.
+// when the dust box is next opened, however new; the listed copy, a copy
+// another process is making or deleting (its journal names it) and other
+// files stay.
 TEST_F(DustTest, WhatACrashLeftOfAnUnlistedCopyGoesAtTheNextOpen) {
   const auto d = makeDocument(1, "Kept", 2, {{1, "a.txt", "A"}});
   {
@@ -338,19 +343,23 @@ TEST_F(DustTest, WhatACrashLeftOfAnUnlistedCopyGoesAtTheNextOpen) {
   std::vector<std::string> listedFiles;
   for (const auto& e : std::filesystem::directory_iterator(dust())) listedFiles.push_back(e.path().filename().string());
   std::sort(listedFiles.begin(), listedFiles.end());
-  // Left an hour ago; a copy of number 3 is being made now, by another
-  // process, and its number 4 file was written to a minute ago.
+  // Left an hour ago, and number 8 a moment ago; another process (the
+  // parent, alive) is making a copy of number 3 and deleting number 4.
   const std::vector<std::string> left{"dustdoc2.cfg", "dustdoc2.pdk", "dustdoc2.00001.tif", "org2.cfg",
                                       "org2.00001.txt", "org2_00001.txt", ".dustdoc7.00001.tif.0000002A.tmp",
-                                      "dustdoc4.cfg"};
+                                      "dustdoc8.cfg"};
   const auto now = std::filesystem::file_time_type::clock::now();
   for (const std::string& name : left) {
     std::ofstream(dust() + name) << "left";
-    std::filesystem::last_write_time(dust() + name, now - std::chrono::hours(1));
+    if (name != "dustdoc8.cfg") std::filesystem::last_write_time(dust() + name, now - std::chrono::hours(1));
   }
-  const std::vector<std::string> others{"dustdoc.txt", "dustdoc12x.cfg", "notes.txt", "dustdoc3.cfg", "dustdoc4.pdk"};
-  for (const std::string& name : others) std::ofstream(dust() + name) << "other";
-  std::filesystem::last_write_time(dust() + "dustdoc4.pdk", now - std::chrono::minutes(1));
+  const std::string atWork = " " + std::to_string(::getppid()) + " " + plat::process::computerName();
+  std::ofstream(dust() + ".journal-dustdoc3") << "new 3" << atWork;
+  std::ofstream(dust() + ".journal-dustdoc4") << "delete 4" << atWork;
+  const std::vector<std::string> others{"dustdoc.txt",  "dustdoc12x.cfg",    "notes.txt",         "dustdoc3.cfg",
+                                        "dustdoc4.pdk", ".journal-dustdoc3", ".journal-dustdoc4"};
+  for (const std::string& name : others)
+    if (!name.starts_with(".")) std::ofstream(dust() + name) << "other";
   {
     CDustBoxWnd box;
     ASSERT_EQ(box.Create(0, 0, 0, 0, &frame()), 1);
@@ -360,7 +369,6 @@ TEST_F(DustTest, WhatACrashLeftOfAnUnlistedCopyGoesAtTheNextOpen) {
   for (const auto& e : std::filesystem::directory_iterator(dust())) found.push_back(e.path().filename().string());
   std::vector<std::string> expected = listedFiles;
   expected.insert(expected.end(), others.begin(), others.end());
-  expected.push_back("dustdoc4.cfg");
   std::sort(found.begin(), found.end());
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(found, expected);
@@ -428,11 +436,13 @@ TEST_F(DustTest, ARestoreKilledAtEachStepLeavesNoDocumentOrAWholeOne) {
   CDustBoxWnd box;
   ASSERT_EQ(box.Create(0, 0, 0, 0, &frame()), 1);
   ASSERT_EQ(box.AddDustDocument(bills, d, false, 0, 0), 1);
-  paperdesk::CFdrDocCtrl gone;
-  gone.SetFolder(bills, dirOf(bills));
-  gone.SetDocumentNo(d);
-  ASSERT_EQ(gone.DeleteDocument(0), 1);
-  paperdesk::CPaperdeskView().DeleteFolderDocumentToFolderDocumentInformation(bills, d);
+  {
+    paperdesk::CFdrDocCtrl gone;
+    gone.SetFolder(bills, dirOf(bills));
+    gone.SetDocumentNo(d);
+    ASSERT_EQ(gone.DeleteDocument(0), 1);
+    paperdesk::CPaperdeskView().DeleteFolderDocumentToFolderDocumentInformation(bills, d);
+  }
 
   namespace sfs = std::filesystem;
   const std::vector<std::string> folders{withoutSlash(dirOf(bills)), withoutSlash(dust())};
@@ -540,7 +550,7 @@ TEST_F(DustTest, ADeleteIntoTheDustBoxKilledAtEachStepLeavesTheDocumentInExactly
   uint32_t copiesTakenAway = 0;
   const auto found = [&] {
     const auto openDustBox = [&] {
-      copiesTakenAway += paperdesk::recoverDustBox();
+      copiesTakenAway += paperdesk::recoverDustBox().copiesTakenAway;
       CDustBoxWnd box;
       box.Create(0, 0, 0, 0, &frame());
       box.DestroyWindow();
@@ -593,6 +603,83 @@ TEST_F(DustTest, ADeleteIntoTheDustBoxKilledAtEachStepLeavesTheDocumentInExactly
   }
   putBack(".kept", "");
   for (const std::string& f : folders) sfs::remove_all(f + ".kept");
+}
+
+// Emptying the dust box, and deleting one chosen copy, killed at each
+// step: the dust box's next open finds every copy whole with its name, or
+// the deleted ones gone with all their files, and no journal.  Before, a
+// kill left listed numbers whose records were gone: nameless copies.
+TEST_F(DustTest, ADeletionForGoodKilledAtEachStepLeavesEachCopyWholeOrGone) {
+  const FolderNo bills = 3;
+  {
+    CDustBoxWnd box;
+    ASSERT_EQ(box.Create(0, 0, 0, 0, &frame()), 1);
+    ASSERT_EQ(box.AddDustDocument(bills, makeDocument(bills, "Invoice", 3, {{2, "plan.doc", "PLAN"}}), false, 0, 0), 1);
+    ASSERT_EQ(box.AddDustDocument(bills, makeDocument(bills, "Memo", 2), false, 0, 0), 1);
+    box.DestroyWindow();
+  }
+  namespace sfs = std::filesystem;
+  const std::vector<std::string> folders{withoutSlash(dust())};
+  copyFolders(folders, "", ".kept");
+  // The dust box's files after the next start's recovery (an emptied box
+  // is not opened again), then the copies as its next open shows them.
+  const auto found = [&] {
+    app().dustBoxRecover();
+    std::vector<std::string> names;
+    for (const auto& e : sfs::directory_iterator(dust())) {
+      // A list write's temporary goes with the next write of the list.
+      const std::string name = e.path().filename().string();
+      if (!(name.starts_with(".") && name.ends_with(".tmp"))) names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    std::ostringstream out;
+    CDustBoxWnd box;
+    box.Create(0, 0, 0, 0, &frame());
+    for (uint32_t i = 0; box.tile(i); ++i) {
+      std::string name;
+      box.tile(i)->GetDocumentName(name);
+      out << "copy '" << name << "'\n";
+    }
+    box.DestroyWindow();
+    for (const std::string& name : names) out << " " << name;
+    return out.str() + "\n";
+  };
+  const std::string both = found();
+  ASSERT_TRUE(both.starts_with("copy 'Invoice'\ncopy 'Memo'\n")) << both;
+  const struct {
+    const char* what;
+    std::function<int(CDustBoxWnd&)> remove;
+    std::string after;
+  } cases[] = {
+      {"emptying", [](CDustBoxWnd& box) { return box.EmptyDustBox(); }, " dustbox.cfg\n"},
+      {"one chosen copy",
+       [](CDustBoxWnd& box) {
+         box.tile(0)->Select();
+         box.OnDustDocSelect(box.tile(0)->GetDustDocumentNo(), 0);
+         return box.DeleteSelectedDustDocument();
+       },
+       "copy 'Memo'\n dustbox.cfg dustdoc2.00001.tif dustdoc2.00002.tif dustdoc2.cfg dustdoc2.pdk\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto removeIn = [&](int step) {
+      copyFolders(folders, ".kept", "");
+      return killedAtStep(step, [&] {
+        CDustBoxWnd box;
+        if (!box.Create(0, 0, 0, 0, &frame())) return 4;
+        box.askYesNo = [](const std::string&, const std::string&) { return true; };
+        plat::crashCountFromHere();
+        const int done = c.remove(box);
+        box.DestroyWindow();
+        return done == 1 ? 0 : 4;
+      });
+    };
+    ASSERT_EQ(removeIn(0), 0);
+    ASSERT_EQ(found(), c.after);
+    EXPECT_GT(testkit::expectNoneOrWholeAtEachStep(removeIn, found, both, c.after), 10);
+  }
+  copyFolders(folders, ".kept", "");
+  sfs::remove_all(folders[0] + ".kept");
 }
 
 // The end of a folder operation's description after a start: the dust
@@ -789,7 +876,7 @@ TEST_F(DustTest, AHalfMadeCopyTakenAwayWhenTheDustBoxOpensIsTold) {
     }
   };
   plat::ui::script::Script script;
-  script.messageBox(plat::ui::id::Ok, "1 document(s) being made");
+  script.messageBox(plat::ui::id::Ok, "1 document(s) being deleted into the dust box");
   openAndWait(script);
   EXPECT_FALSE(exists(dust() + "dustdoc7.cfg"));
   ASSERT_EQ(script.asked().size(), 1u);
@@ -797,6 +884,37 @@ TEST_F(DustTest, AHalfMadeCopyTakenAwayWhenTheDustBoxOpensIsTold) {
   EXPECT_EQ(script.unanswered(), 0u);
   openAndWait(script);
   EXPECT_EQ(script.asked().size(), 1u);
+}
+
+// A folder's delete that the start ends: the document whose copy a crash
+// left half made (taken away by the dust box's recovery) goes into the
+// dust box with the rest, and the start's box tells it as deleted, not
+// as a delete to do again.
+TEST_F(DustTest, AFolderDeleteEndedAtTheStartTellsItsHalfMadeCopyAsDeleted) {
+  makeDocument(2, "Memo", 1);
+  ASSERT_EQ(killedAtStep(0, [&] {
+    // Begun and never ended: the child ends with both journals in place.
+    new plat::FolderJournal(app().desktopPath() + ".folder-delete", "delete 2 0 0 ");
+    new plat::DocumentJournal(dust(), "dustdoc1", plat::DocumentJournal::Kind::NewDocument, 1);
+    std::ofstream(dust() + "dustdoc1.cfg") << "half";
+    return 0;
+  }),
+            0);
+  closeFrame();
+  frame().show();
+  plat::ui::script::Script script;
+  script.messageBox(plat::ui::id::Ok, "1 document(s) being deleted when the program last ended were deleted.");
+  paperdesk::tellDustBoxRecovered();
+  view().RecoverFolderOperations();
+  for (int i = 0; i < 50 && script.asked().empty(); ++i) {
+    QApplication::processEvents();
+    ::usleep(20000);
+  }
+  ASSERT_EQ(script.asked().size(), 1u);
+  EXPECT_EQ(script.asked()[0].text.find("again"), std::string::npos) << script.asked()[0].text;
+  EXPECT_EQ(script.unanswered(), 0u);
+  EXPECT_EQ(CDustBoxWnd().GetNumberOfDustDocument(), 1u);
+  EXPECT_EQ(folderNamed("2001"), 0u);
 }
 
 }  // namespace

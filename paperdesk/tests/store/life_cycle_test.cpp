@@ -126,6 +126,10 @@ TEST_F(LifeCycle, ADocumentMadeFromPixelsReadsBackAsGivenAndGoesFromTheLastPageD
   pdtest::ScribeSpy spy(app());
   ASSERT_EQ(tile_.DeleteDocument(0), 1);
   EXPECT_EQ(spy.pages('d'), (std::vector<uint32_t>{3, 2, 1, 0}));
+  // The deletion's journal stays until the tile passes to another document
+  // (its number has left the list by then): a crash ends the deletion.
+  EXPECT_EQ(filesIn(dir()), std::set<std::string>{".journal-doc3's12"});
+  tile_.SetDocumentNo(13);
   EXPECT_EQ(filesIn(dir()), std::set<std::string>{});
   EXPECT_EQ(tile_.accessCount(), 0);
 }
@@ -156,6 +160,7 @@ TEST_F(LifeCycle, DocumentsWithoutPagesHoldAttachedFilesOnly) {
   plat::ui::icons::destroy(large);
   EXPECT_EQ(tile_.GetIconOfOriginalData(0, 2, false), 0u);
   ASSERT_EQ(tile_.DeleteDocument(0), 1);
+  tile_.SetDocumentNo(13);  // the deletion's journal ends
   EXPECT_TRUE(filesIn(dir()).empty());
 }
 

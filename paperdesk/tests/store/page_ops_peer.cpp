@@ -14,6 +14,8 @@
 //            the same directory, as a paste into another folder copies it
 //   move     the document moved into the next folder, as a move into
 //            another folder moves it (copied, then removed here)
+//   erase    the document deleted for good, as a delete that skips the
+//            dust box deletes it
 //   check    puts back what a crash left, as the folder's open does, then
 //            prints "listed <0|1>", "record <pages>", "library <pages>",
 //            "files <page files>" and "pages <w>x<h> ...", one a line
@@ -36,6 +38,7 @@
 #include <paperdesk/image_information.h>
 #include <paperdesk/page_buffers.h>
 #include <paperdesk/paperdesk_view.h>
+#include <plat/crash_point.h>
 #include <plat/document_journal.h>
 #include <testkit/paperdesk_buffers.h>
 
@@ -171,6 +174,9 @@ bool operate(const std::string& dir, FolderNo folder, DocumentNo document, const
          move && move->kept();
     ok = ok && view.DeletefolderDocumentInSpecificFolder(folder, document) == 1;
     move.reset();
+  } else if (operation == "erase") {
+    plat::crashCountFromHere();  // a deletion goes on counting: its steps count from here
+    ok = view.DeletefolderDocumentInSpecificFolder(folder, document) == 1;
   } else if (operation == "check") {
     check(view, folder, tile, dir);
   } else if (operation == "annotations") {

@@ -5,14 +5,18 @@
 // filters on their image types only, and the locks of a shared folder.
 #include <paperdesk/app.h>
 #include <paperdesk/document_undo.h>
+#include <plat/crash_point.h>
 #include <plat/ui/message_box.h>
 #include <plat/ui/script.h>
 #include <retouch/ic_functions.h>
+#include <testkit/crash_steps.h>
 #include <testkit/tools.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
+#include <sstream>
 
 #include "arrangement.h"
 #include "corrections_fixture.h"
@@ -75,6 +79,67 @@ TEST_F(CorrectionsTest, TurnsMatchPamflipAndUndoTurnsThemBack) {
     EXPECT_TRUE(nearlyEqual(stored(b, 2)->raster(), colour, kJpegTolerance));
     EXPECT_FALSE(app().undo().valid);
   }
+}
+
+// A document's turn killed at each step (in a child process that opens
+// the folder and turns its one document): the folder's next open finds
+// every page turned or none (before, a kill between two pages left the
+// first turned and the second not).
+TEST_F(CorrectionsTest, ATurnKilledAtEachStepTurnsEveryPageOrNone) {
+  const Raster fax = randomRaster(64, 40, 1, 1), other = randomRaster(80, 40, 1, 2);
+  makeDocumentOf(kDesk, "Turned",
+                 {pageOfImage(1, imageOf(fax, 0, 200, 200)), pageOfImage(2, imageOf(other, 0, 200, 200))});
+  namespace sfs = std::filesystem;
+  std::string desk = folders[kDesk].path;
+  while (desk.size() > 1 && desk.back() == '/') desk.pop_back();
+  const auto putBack = [](const std::string& from, const std::string& to) {
+    sfs::remove_all(to);
+    sfs::copy(from, to, sfs::copy_options::recursive);
+  };
+  putBack(desk, desk + ".kept");
+  // Each page's size as the folder's next open finds it, and what a change left.
+  const auto found = [&] {
+    paperdesk::CPaperdeskView store;
+    store.RecoverDocuments(kDesk);
+    std::vector<DocumentNo> listed;
+    store.ReadFolderDocumentList(kDesk, listed);
+    std::ostringstream out;
+    for (const DocumentNo n : listed) {
+      CFdrDocCtrl t;
+      t.SetFolder(kDesk, folders[kDesk].path, paperdesk::DesktopFolder, true);
+      t.SetDocumentNo(n);
+      out << "pages";
+      for (uint32_t p = 1; p <= t.GetNumberOfPages(); ++p) {
+        II_PGIMGINFO* image = nullptr;
+        if (t.GetPageImage(&image, p) && image) out << " " << image->dwNumHPxl << "x" << image->dwNumVPxl;
+        if (image) iiGlobalFree(image);
+      }
+      out << "\n";
+      t.SetDocumentNo(0);
+    }
+    for (const auto& e : sfs::directory_iterator(desk))
+      if (e.path().filename().string().starts_with(".journal-")) out << e.path().filename().string() << "\n";
+    return out.str();
+  };
+  const std::string none = found();
+  ASSERT_EQ(none, "pages 64x40 80x40\n");
+  const auto turnIn = [&](int step) {
+    putBack(desk + ".kept", desk);
+    return testkit::inChildProcess([&] {
+      frame().setUpdatesEnabled(false);  // the child has no painting threads
+      open(kDesk);
+      if (area().AllSelectionOfFolderDocument() != 1) return 4;
+      if (step) ::setenv("NORVALENT_CRASH_AT", std::to_string(step).c_str(), 1);
+      plat::crashCountFromHere();
+      return area().RotationSelectedFolderDocument(1) == 1 ? 0 : 4;
+    });
+  };
+  ASSERT_EQ(turnIn(0), 0);
+  const std::string whole = found();
+  ASSERT_EQ(whole, "pages 40x64 40x80\n");
+  EXPECT_GT(testkit::expectNoneOrWholeAtEachStep(turnIn, found, none, whole), 10);
+  putBack(desk + ".kept", desk);
+  sfs::remove_all(desk + ".kept");
 }
 
 // A tile whose page turns wide grows: the tiles are lined up again so that

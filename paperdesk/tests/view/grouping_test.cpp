@@ -5,11 +5,15 @@
 #include <gtest/gtest.h>
 #include <paperdesk/document_undo.h>
 #include <paperdesk/image_information.h>
+#include <plat/crash_point.h>
 #include <plat/file.h>
 #include <plat/ui/message_box.h>
+#include <testkit/crash_steps.h>
 #include <testkit/tools.h>
 
+#include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "page_documents.h"
 #include "view_fixture.h"
@@ -152,6 +156,78 @@ TEST_F(GroupingTest, ThreeDocumentsGroupInSelectionOrderAndUndoSplitsThemBack) {
   EXPECT_EQ(listed(kDesk), 3u);
   EXPECT_EQ(area().rowCount(), 3);
   EXPECT_FALSE(app().undo().valid);
+}
+
+// A grouping killed at each step (in a child process that opens the
+// folder, selects and groups): the next open finds the base with none of
+// the source's pages or with all of them, never some (before, a kill
+// midway left the base with the source's first pages only).  Between the
+// base's end and the source's deletion a kill leaves the pages in both.
+TEST_F(GroupingTest, AGroupingKilledAtEachStepAppendsAllOfASourcesPagesOrNone) {
+  const DocumentNo a = make(kDesk, "A", {11, 12}, 40, 40);
+  const DocumentNo b = make(kDesk, "B", {21, 22, 23}, 400, 40);
+  namespace sfs = std::filesystem;
+  std::string desk = folders[kDesk].path;
+  while (desk.size() > 1 && desk.back() == '/') desk.pop_back();
+  const auto putBack = [](const std::string& from, const std::string& to) {
+    sfs::remove_all(to);
+    sfs::copy(from, to, sfs::copy_options::recursive);
+  };
+  putBack(desk, desk + ".kept");
+  const auto found = [&] {
+    paperdesk::CPaperdeskView store;
+    store.RecoverDocuments(kDesk);
+    std::vector<DocumentNo> listed;
+    store.ReadFolderDocumentList(kDesk, listed);
+    std::ostringstream out;
+    for (const DocumentNo n : listed) {
+      CFdrDocCtrl t;
+      t.SetFolder(kDesk, folders[kDesk].path, paperdesk::DesktopFolder, true);
+      t.SetDocumentNo(n);
+      std::string name;
+      t.GetDocumentName(name);
+      out << name;
+      std::vector<uint8_t> info(paperdesk::imageInformationBytes(0));
+      for (uint32_t p = 1; p <= t.GetNumberOfPages(); ++p) {
+        II_PGIMGINFO head{};
+        out << " " << (t.GetDocumentInformation(info.data(), p, &head) ? head.dwNumHPxl : 0);
+      }
+      out << "\n";
+      t.SetDocumentNo(0);
+    }
+    for (const auto& e : sfs::directory_iterator(desk))
+      if (e.path().filename().string().starts_with(".journal-")) out << e.path().filename().string() << "\n";
+    return out.str();
+  };
+  const std::string none = found(), whole = "A 11 12 21 22 23\n", both = "A 11 12 21 22 23\nB 21 22 23\n";
+  ASSERT_EQ(none, "A 11 12\nB 21 22 23\n");
+  const auto groupIn = [&](int step) {
+    putBack(desk + ".kept", desk);
+    return testkit::inChildProcess([&] {
+      frame().setUpdatesEnabled(false);  // the child has no painting threads
+      open(kDesk);
+      for (DocumentNo d : {a, b})
+        if (!tile(d) || tile(d)->Select(true, true, false, 0) != 1) return 4;
+      if (step) ::setenv("NORVALENT_CRASH_AT", std::to_string(step).c_str(), 1);
+      plat::crashCountFromHere();
+      return area().GroupingSelectedFolderDocument(1) == 1 ? 0 : 4;
+    });
+  };
+  ASSERT_EQ(groupIn(0), 0);
+  ASSERT_EQ(found(), whole);
+  int step = 1;
+  for (; step < 400; ++step) {
+    const int ended = groupIn(step);
+    const std::string now = found();
+    if (ended != -1) {
+      EXPECT_EQ(now, whole);
+      break;
+    }
+    EXPECT_TRUE(now == none || now == whole || now == both) << "step " << step << " left:\n" << now;
+  }
+  EXPECT_GT(step, 10);
+  putBack(desk + ".kept", desk);
+  sfs::remove_all(desk + ".kept");
 }
 
 TEST_F(GroupingTest, OneSelectedDocumentIsNoGroupingAndAPageLessSourceGivesItsFiles) {

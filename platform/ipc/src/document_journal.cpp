@@ -41,6 +41,10 @@ std::string journalEntry(const std::string& folder, const std::string& name) {
   return folder.empty() || folder.back() == '/' ? folder + name : folder + "/" + name;
 }
 
+// What a move of this process notes among the open journals for its
+// source, by the path the source's own journal would have.
+std::string movingSourceMark(const std::string& journalPath) { return journalPath + "\n"; }
+
 std::vector<std::string> journalNamesIn(const std::string& folder) {
   std::vector<std::string> out;
   DIR* d = ::opendir(folder.c_str());
@@ -162,7 +166,8 @@ bool putDocumentBack(const std::string& folder, const std::string& journal, cons
   std::vector<uint8_t> kind;
   if (fs::readWhole(folderJournal ? journalEntry(journal, std::string(kKind)) : journal, kind) != fs::Status::Ok)
     return false;
-  // "new <document> <owner> <computer>" or "change 0 <owner> <computer>".
+  // "new <document> <owner> <computer>", "delete <document> <owner>
+  // <computer>" or "change 0 <owner> <computer>".
   const std::string text(kind.begin(), kind.end());
   const size_t afterKind = text.find(' '), afterNumber = text.find(' ', afterKind + 1),
                afterPid = text.find(' ', afterNumber + 1);
@@ -202,7 +207,9 @@ bool putDocumentBack(const std::string& folder, const std::string& journal, cons
         fs::replace(restoring, journalEntry(folder, name)) != fs::Status::Ok)
       return false;
   }
-  if (text.starts_with("new ") && dropNumber) dropNumber(document, stem);
+  // A new document goes as a deleted one does: its number with it.
+  const bool deleted = text.starts_with("delete ");
+  if ((deleted || text.starts_with("new ")) && dropNumber) dropNumber(document, stem, deleted);
   return true;
 }
 
@@ -216,20 +223,26 @@ void DocumentJournal::begin(const std::string& folder, const std::string& stem, 
   folder_ = folder;
   stem_ = stem;
   path_ = journalEntry(folder_, std::string(kJournal) + stem_);
-  if (openDocumentJournals().contains(path_)) {
-    kept_ = true;  // the outer change keeps the document
+  // The outer change keeps the document; a move's recovery ends the
+  // removal of its source.
+  if (openDocumentJournals().contains(path_) ||
+      (kind == Kind::Deletion && openDocumentJournals().contains(movingSourceMark(path_)))) {
+    kept_ = true;
     return;
   }
-  crashCountFromHere();
+  // A deletion is mostly one step of a larger operation (a folder's
+  // delete, a move's end): the count goes on, so that a walk over the
+  // operation's steps reaches those after it.
+  if (kind != Kind::Deletion) crashCountFromHere();
   const std::string working = path_ + std::string(kWorking);
   removeJournal(working);  // what an earlier begin left unfinished
   // Whose change it is: another living process's journal is never put back.
   const std::string owner = " " + journalOwner() + " " + process::computerName();
   bool ok = false;
-  if (kind == Kind::NewDocument) {
+  if (kind == Kind::NewDocument || kind == Kind::Deletion) {
     // Only the number: one file, made whole under the working name (one
     // new file an import rather than a folder and a file in it).
-    ok = writeJournalFile(working, "new " + std::to_string(document) + owner);
+    ok = writeJournalFile(working, (kind == Kind::Deletion ? "delete " : "new ") + std::to_string(document) + owner);
   } else {
     crashPoint();
     if (::mkdir(working.c_str(), 0700) != 0) return;
@@ -367,6 +380,8 @@ DocumentMove::DocumentMove(const End& copy, const End& source, const std::string
   if (made && fs::syncFolder(copy.folder) == fs::Status::Ok &&
       writeJournalFile(pointer_, copy.folder + "\n" + copy.stem + "\n")) {
     kept_ = true;
+    sourceMark_ = movingSourceMark(journalEntry(source.folder, std::string(kJournal) + source.stem));
+    openDocumentJournals().insert(sourceMark_);
     return;
   }
   fs::remove(pointer_);
@@ -377,6 +392,7 @@ DocumentMove::DocumentMove(const End& copy, const End& source, const std::string
 
 DocumentMove::~DocumentMove() {
   if (!kept_) return;
+  openDocumentJournals().erase(sourceMark_);
   fs::remove(pointer_);
   voidDocumentJournal(path_);
   openDocumentJournals().erase(path_);

@@ -557,6 +557,7 @@ TEST(DocumentRecovery, ANewDocumentsJournalInEitherShapeIsFinished) {
     return ::waitid(P_PID, id_t(unreaped), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == unreaped;
   }));
   const std::string ended = "new 3 " + std::to_string(unreaped) + " " + plat::process::computerName();
+  const std::string deletion = "delete" + gone.substr(3), livingDeletion = "delete" + living.substr(3);
   const struct {
     const char* what;
     const char* journal;  // a name ending in '/' is a folder, with a "kind" file where hasKind
@@ -574,6 +575,10 @@ TEST(DocumentRecovery, ANewDocumentsJournalInEitherShapeIsFinished) {
       {"folder, being written", ".journal-doc3's1.part/", "new 3", true, false, false},
       {"folder, voided", ".journal-doc3's1.part/", gone, true, false, false},
       {"folder, living owner", ".journal-doc3's1/", living, true, false, true},
+      // A deletion for good ends as a new document is taken away, told apart.
+      {"deletion, complete", ".journal-doc3's1", deletion, true, true, false},
+      {"deletion, being written", ".journal-doc3's1.part", deletion, true, false, false},
+      {"deletion, living owner", ".journal-doc3's1", livingDeletion, true, false, true},
   };
   const char* const documentFiles[] = {"doc3's1.cfg", "doc3's1.pdk", "doc3's1.00001.tif", "org3's1.lst"};
   for (const auto& c : cases) {
@@ -597,13 +602,16 @@ TEST(DocumentRecovery, ANewDocumentsJournalInEitherShapeIsFinished) {
     }
     std::vector<uint32_t> dropped;
     std::vector<std::string> stems;
+    std::vector<bool> deleted;
     EXPECT_EQ(plat::recoverDocumentJournals(folder,
-                                            [&](uint32_t n, const std::string& stem) {
+                                            [&](uint32_t n, const std::string& stem, bool isDeletion) {
                                               dropped.push_back(n);
                                               stems.push_back(stem);
+                                              deleted.push_back(isDeletion);
                                             }),
               c.putBack ? 1u : 0u)
         << c.what;
+    EXPECT_EQ(deleted, c.putBack ? std::vector<bool>{c.kind.starts_with("delete ")} : std::vector<bool>{}) << c.what;
     EXPECT_EQ(dropped, c.putBack ? std::vector<uint32_t>{3} : std::vector<uint32_t>{}) << c.what;
     EXPECT_EQ(stems, c.putBack ? std::vector<std::string>{"doc3's1"} : std::vector<std::string>{}) << c.what;
     for (const char* name : documentFiles)
@@ -737,7 +745,16 @@ TEST(DocumentRecovery, AMoveStillRunningIsLeftAlone) {
     EXPECT_FALSE(asked);
     EXPECT_TRUE(plat::path::exists(to + "/.move-doc1's3"));
     EXPECT_TRUE(plat::path::exists(from + "/.moving-doc2's5"));
+    // The source's removal is the move's to end after a crash: no journal of its own.
+    const plat::DocumentJournal removal(from, source.stem, plat::DocumentJournal::Kind::Deletion, 5);
+    EXPECT_TRUE(removal.kept());
+    EXPECT_FALSE(plat::path::exists(from + "/.journal-doc2's5"));
   }
+  {
+    const plat::DocumentJournal deletion(from, source.stem, plat::DocumentJournal::Kind::Deletion, 5);
+    EXPECT_TRUE(plat::path::exists(from + "/.journal-doc2's5"));
+  }
+  EXPECT_FALSE(plat::path::exists(from + "/.journal-doc2's5"));
   EXPECT_FALSE(plat::path::exists(to + "/.move-doc1's3"));
   EXPECT_FALSE(plat::path::exists(from + "/.moving-doc2's5"));
   EXPECT_TRUE(plat::path::exists(source.record));

@@ -11,14 +11,16 @@
 // image file and the attachment list copied, since they are changed in
 // place; page files hard-linked, since the image file library replaces
 // them whole), for an append the names and the copies, in a private
-// folder.  The journal is written under a working name and renamed when
-// complete, so it is there whole or not at all; the end of the change
+// folder; for a deletion for good only the number, in one file (a crash
+// has the recovery end the deletion).  The journal is written under a
+// working name and renamed when complete, so it is there whole or not at
+// all; the end of the change
 // voids it in one step (a folder by a rename), removes it and syncs the
 // folder, so that the change is durable once it is reported done.
 // Recovery also reads a new document's journal left as a folder.  A
 // journal that a crash left is found when the folder is next opened
 // (`recoverDocumentJournals`), which puts the document back as it was
-// before the change began.
+// before the change began, or ends its deletion.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -31,13 +33,15 @@ class PLAT_EXPORT DocumentJournal {
  public:
   // A new document; a change of anything; an append of pages after the
   // last, which replaces no page file and keeps only the files changed in
-  // place.
-  enum class Kind { NewDocument, Change, Append };
+  // place; a deletion for good, kept until the number left its list.
+  enum class Kind { NewDocument, Change, Append, Deletion };
 
   // Kept for the document of the folder's directory whose record's file
   // name stem is `stem` (document number `document`, for a new one).  A
   // journal of a document that already has one open in this process is
-  // the outer one's part and keeps nothing of its own.
+  // the outer one's part and keeps nothing of its own; so is a deletion of
+  // a document that a move of this process has as its source (the move's
+  // recovery ends a half-done removal).
   DocumentJournal(const std::string& folder, const std::string& stem, Kind kind, uint32_t document);
   // Ends the change: the journal is removed.
   ~DocumentJournal();
@@ -84,7 +88,7 @@ class PLAT_EXPORT DocumentMove {
   bool kept() const { return kept_; }
 
  private:
-  std::string path_, pointer_;
+  std::string path_, pointer_, sourceMark_;
   bool kept_ = false;
 };
 
@@ -124,9 +128,11 @@ PLAT_EXPORT void removeFolderJournal(const std::string& path);
 
 // Puts back every document of the folder's directory that a journal of a
 // process no longer running on this computer names, and removes the
-// journals (and the page folders a new page order left); `dropNumber`
-// takes a new document's number out of the list of the folder that the
-// journal's record stem names (several folders may share a directory).
+// journals (and the page folders a new page order left); a deletion's
+// journal has every file of its document removed.  `dropNumber` takes a
+// new or deleted document's number out of the list of the folder that the
+// journal's record stem names (several folders may share a directory);
+// `deleted` tells which.
 // First each move whose copy or source is in the directory is ended: when
 // its copy is whole and its source is the document it moved (or already
 // gone), `endMove` removes the source (false: it could not, and the move
@@ -135,8 +141,8 @@ PLAT_EXPORT void removeFolderJournal(const std::string& path);
 // left alone.
 // Temporary files a write beside its target left ("~tif0000002A.tmp",
 // ".x.cfg.0000002A.tmp") go once no write touched them for a quarter of an
-// hour.  The number of documents put back.
-using DropNumber = std::function<void(uint32_t document, const std::string& stem)>;
+// hour.  The number of documents put back (deletions ended included).
+using DropNumber = std::function<void(uint32_t document, const std::string& stem, bool deleted)>;
 using EndMove = std::function<bool(const std::string& source)>;
 PLAT_EXPORT uint32_t recoverDocumentJournals(const std::string& folder, const DropNumber& dropNumber,
                                              const EndMove& endMove = {});
