@@ -16,11 +16,12 @@ namespace {
 
 using plat::db::Column;
 
-plat::db::Table makeTable(const char* name, std::vector<Column> columns) {
+plat::db::Table makeTable(const char* name, std::vector<Column> columns, std::vector<plat::db::Index> more = {}) {
   plat::db::Table t;
   t.name = name;
   t.columns = std::move(columns);
   t.indexes.push_back(plat::db::Index{"PrimaryKey", {"RecId"}, true, true});
+  t.indexes.insert(t.indexes.end(), more.begin(), more.end());
   return t;
 }
 
@@ -47,7 +48,10 @@ const plat::db::Table& OutLogTable() {
        // Who is entering the row: "<pid>@<start> <computer>" of the fax
        // sender, so that a row its sender left entered when it ended can be
        // told from one whose sender is still at work ("" in older rows).
-       Column::text("EntryOwner", 255).notNull().byDefault(plat::db::Value(std::string()))});
+       Column::text("EntryOwner", 255).notNull().byDefault(plat::db::Value(std::string()))},
+      // A broadcast's rows are looked up by its id at every step of its send
+      // and delete: without an index each look reads the whole history.
+      {plat::db::Index{"BcId", {"BcId"}}});
   return table;
 }
 
@@ -60,13 +64,14 @@ bool UpgradeSendTable(JournalDb& db) {
                                      {"TryCode", "INTEGER NOT NULL DEFAULT 0"},
                                      {"NextTry", "REAL NOT NULL DEFAULT 0"},
                                      {"EntryOwner", "TEXT NOT NULL DEFAULT ''"}};
-  // One look in the common case, a table that has them all.
+  // One look in the common case, a table that has them all and its index.
   plat::db::Value added, columns;
-  if (!db.Scalar("SELECT COUNT(*) FROM pragma_table_info('T_OutLog') WHERE name IN ('TryCount', 'TryCode', 'NextTry', "
-                 "'EntryOwner')",
+  if (!db.Scalar("SELECT (SELECT COUNT(*) FROM pragma_table_info('T_OutLog') WHERE name IN ('TryCount', 'TryCode', "
+                 "'NextTry', 'EntryOwner')) + (SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = "
+                 "'T_OutLog.BcId')",
                  {}, added))
     return false;
-  if (added.asInteger() == static_cast<int64_t>(std::size(kAdded))) return true;
+  if (added.asInteger() == static_cast<int64_t>(std::size(kAdded)) + 1) return true;
   if (!db.Scalar("SELECT COUNT(*) FROM pragma_table_info('T_OutLog')", {}, columns)) return false;
   if (columns.asInteger() == 0) return true;  // no table: the operation fails on its own
   for (const Added& c : kAdded) {
@@ -79,7 +84,8 @@ bool UpgradeSendTable(JournalDb& db) {
     if (!db.Execute(std::string("ALTER TABLE T_OutLog ADD COLUMN ") + c.name + " " + c.type))
       return false;
   }
-  return true;
+  // Journals made before the broadcast index had none.
+  return db.Execute("CREATE INDEX IF NOT EXISTS \"T_OutLog.BcId\" ON T_OutLog (BcId)");
 }
 
 const plat::db::Table& InLogTable() {
