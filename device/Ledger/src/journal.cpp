@@ -9,6 +9,8 @@
 #include <cstring>
 #include <filesystem>
 #include <iterator>
+#include <mutex>
+#include <set>
 
 namespace ledger {
 
@@ -64,14 +66,13 @@ bool UpgradeSendTable(JournalDb& db) {
                                      {"TryCode", "INTEGER NOT NULL DEFAULT 0"},
                                      {"NextTry", "REAL NOT NULL DEFAULT 0"},
                                      {"EntryOwner", "TEXT NOT NULL DEFAULT ''"}};
-  // One look in the common case, a table that has them all and its index.
+  // One look in the common case, a table that has them all.
   plat::db::Value added, columns;
-  if (!db.Scalar("SELECT (SELECT COUNT(*) FROM pragma_table_info('T_OutLog') WHERE name IN ('TryCount', 'TryCode', "
-                 "'NextTry', 'EntryOwner')) + (SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = "
-                 "'T_OutLog.BcId')",
+  if (!db.Scalar("SELECT COUNT(*) FROM pragma_table_info('T_OutLog') WHERE name IN ('TryCount', 'TryCode', 'NextTry', "
+                 "'EntryOwner')",
                  {}, added))
     return false;
-  if (added.asInteger() == static_cast<int64_t>(std::size(kAdded)) + 1) return true;
+  if (added.asInteger() == static_cast<int64_t>(std::size(kAdded))) return true;
   if (!db.Scalar("SELECT COUNT(*) FROM pragma_table_info('T_OutLog')", {}, columns)) return false;
   if (columns.asInteger() == 0) return true;  // no table: the operation fails on its own
   for (const Added& c : kAdded) {
@@ -84,8 +85,29 @@ bool UpgradeSendTable(JournalDb& db) {
     if (!db.Execute(std::string("ALTER TABLE T_OutLog ADD COLUMN ") + c.name + " " + c.type))
       return false;
   }
-  // Journals made before the broadcast index had none.
-  return db.Execute("CREATE INDEX IF NOT EXISTS \"T_OutLog.BcId\" ON T_OutLog (BcId)");
+  return true;
+}
+
+void AddBroadcastIndex(JournalDb& db, const std::string& path) {
+  static std::mutex guard;
+  static std::set<std::string> refused;
+  {
+    const std::lock_guard<std::mutex> lock(guard);
+    if (refused.count(path) != 0) return;
+  }
+  plat::db::Value there;
+  if (!db.Scalar("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = 'T_OutLog.BcId' OR (type = "
+                 "'table' AND name = 'T_OutLog')",
+                 {}, there) ||
+      there.asInteger() != 1)
+    return;  // there already, or no table yet (a new file gets it with its table)
+  // Journals made before the index had none.  Where it cannot be made (a
+  // full disk) the operations go on without it, and this process does not
+  // build it again at each of them.
+  if (db.Begin() && db.Execute("CREATE INDEX \"T_OutLog.BcId\" ON T_OutLog (BcId)") && db.Commit()) return;
+  db.Rollback();
+  const std::lock_guard<std::mutex> lock(guard);
+  refused.insert(path);
 }
 
 const plat::db::Table& InLogTable() {
@@ -276,6 +298,8 @@ bool JournalDb::Commit() {
   if (r != plat::db::Result::Ok) return failed("Database.CommitTrans", db_.lastError());
   return true;
 }
+
+void JournalDb::Rollback() { tx_.reset(); }
 
 bool JournalDb::Close() {
   error_ = {};

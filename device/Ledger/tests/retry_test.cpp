@@ -183,6 +183,13 @@ TEST_F(RetryTest, AJournalOfAnEarlierVersionGainsTheRetryColumnsAndKeepsItsRows)
   EXPECT_EQ(enter(), 4);
   EXPECT_EQ(value(broadcastIndex), 1);
   EXPECT_EQ(value("SELECT COUNT(*) FROM T_OutLog"), 4);
+  // Where the index cannot be made (as on a full disk; here a table holds
+  // its name), every operation still works, without it.
+  poke("DROP INDEX \"T_OutLog.BcId\"");
+  poke("CREATE TABLE \"T_OutLog.BcId\" (x)");
+  EXPECT_EQ(enter(), 5);
+  EXPECT_EQ(enter(), 6);
+  EXPECT_EQ(value("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = 'T_OutLog.BcId'"), 0);
 }
 
 TEST_F(LedgerTest, ReceiveRowsACutOffReceptionLeftAreEndedOrRemoved) {
