@@ -240,14 +240,16 @@ void CBookKeeperView::setRowTexts(int row, const CVornAddr& entry) {
   }
 }
 
-void CBookKeeperView::addRow(CVornAddr* entry) {
+int CBookKeeperView::appendRow(CVornAddr* entry) {
   auto& list = GetListCtrl();
   int row =
       list.InsertItem(list.GetItemCount(), entry->GetVornAddrAlias(), entry->GetAddrType() == ADDRTYPE_PDL ? 1 : 0);
   list.SetItemData(row, reinterpret_cast<uintptr_t>(entry));
   setRowTexts(row, *entry);
-  list.SelectOnly(row);
+  return row;
 }
+
+void CBookKeeperView::addRow(CVornAddr* entry) { GetListCtrl().SelectOnly(appendRow(entry)); }
 
 void CBookKeeperView::rebuildImage() {
   image_.clear();
@@ -263,9 +265,11 @@ bool CBookKeeperView::loadBook(const std::string& path) {
     setTitle();
     return false;
   }
+  // A selection a row would lay the whole list out again each time: the
+  // rows are added first, and the first is chosen after the sort.
   for (const CVornAddr& a : image_) {
     entries_.push_back(std::make_unique<CVornAddr>(a));
-    addRow(entries_.back().get());
+    appendRow(entries_.back().get());
   }
   path_ = path;
   setTitle();
@@ -333,10 +337,12 @@ CBookKeeperView::Conversion CBookKeeperView::convertOldBook(const std::string& p
   path_ = std::filesystem::absolute(*target).string();
   readOnly_ = false;
   entries_.clear();
+  int last = -1;
   for (const CVornAddr& a : old) {
     entries_.push_back(std::make_unique<CVornAddr>(a));
-    addRow(entries_.back().get());
+    last = appendRow(entries_.back().get());
   }
+  if (last >= 0) GetListCtrl().SelectOnly(last);
   OnSave();
   return Conversion::Converted;
 }
