@@ -3,6 +3,7 @@
 // exported and imported.  Entries per second count the top-level entries.
 #include <benchmark/benchmark.h>
 #include <bookkeeper/book_keeper.h>
+#include <plat/ui/message_box.h>
 #include <plat/ui/script.h>
 
 #include <QAction>
@@ -71,6 +72,13 @@ struct BookFiles {
 };
 
 BookFiles& files() {
+  // The address-book manager's window needs the application (offscreen).
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  static int argc = 1;
+  static char name[] = "bench_addrbook";
+  static char* argv[] = {name, nullptr};
+  static QApplication* app = new QApplication(argc, argv);
+  (void)app;
   static BookFiles f;
   return f;
 }
@@ -125,12 +133,6 @@ BENCHMARK(BM_ImportCsv)->Unit(benchmark::kMillisecond);
 // sorted by name, its first row chosen.
 void BM_KeeperOpenBook(benchmark::State& state) {
   BookFiles& f = files();
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  static int argc = 1;
-  static char name[] = "bench_addrbook";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
-  (void)app;
   bookkeeper::CMainFrame frame;
   frame.show();
   for (auto _ : state) {
@@ -141,5 +143,27 @@ void BM_KeeperOpenBook(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kBookEntries);
 }
 BENCHMARK(BM_KeeperOpenBook)->Unit(benchmark::kMillisecond);
+
+// Every entry of the open book chosen and deleted at once.
+void BM_KeeperDeleteAll(benchmark::State& state) {
+  BookFiles& f = files();
+  bookkeeper::CMainFrame frame;
+  frame.show();
+  for (auto _ : state) {
+    state.PauseTiming();
+    f.script->openFile(f.book);
+    frame.action(bookkeeper::ID_FILE_OPEN)->trigger();
+    frame.view().GetListCtrl().selectAll();
+    state.ResumeTiming();
+    frame.action(bookkeeper::ID_DELETE_ENTRY)->trigger();
+    if (frame.view().GetListCtrl().GetItemCount() != 0) state.SkipWithError("entries are left");
+    state.PauseTiming();
+    f.script->messageBox(plat::ui::id::No);  // the changes are not saved
+    frame.action(bookkeeper::ID_FILE_CLOSE)->trigger();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * kBookEntries);
+}
+BENCHMARK(BM_KeeperDeleteAll)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <unordered_set>
 
 #include "old_book.h"
 
@@ -461,13 +462,14 @@ void CBookKeeperView::OnDelete() {
   auto& list = GetListCtrl();
   std::vector<int> rows = list.GetSelectedRows();
   if (rows.empty()) return;
-  for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
-    CVornAddr* entry = entryOfRow(*it);
-    list.DeleteItem(*it);
-    entries_.erase(
-        std::remove_if(entries_.begin(), entries_.end(), [entry](const auto& e) { return e.get() == entry; }),
-        entries_.end());
-  }
+  std::unordered_set<const CVornAddr*> gone;
+  for (int row : rows) gone.insert(entryOfRow(row));
+  // The selection is let go before the rows go (from the last one up): kept,
+  // each removal would pass over it, and the entries are dropped in one pass.
+  list.ClearSelection();
+  for (auto it = rows.rbegin(); it != rows.rend(); ++it) list.DeleteItem(*it);
+  entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [&](const auto& e) { return gone.count(e.get()); }),
+                 entries_.end());
   list.setFocus();
   int mark = list.GetSelectionMark();
   if (mark >= 0 && mark < list.GetItemCount()) list.SelectOnly(mark);
