@@ -2,7 +2,12 @@
 // members, read (as every Check Names of the send client reads it), written,
 // exported and imported.  Entries per second count the top-level entries.
 #include <benchmark/benchmark.h>
+#include <bookkeeper/book_keeper.h>
+#include <plat/ui/message_box.h>
 #include <plat/ui/script.h>
+
+#include <QAction>
+#include <QApplication>
 #include <testkit/suite_root.h>
 #include <vornaddrbook/VornAddrBook.h>
 
@@ -67,6 +72,13 @@ struct BookFiles {
 };
 
 BookFiles& files() {
+  // The address-book manager's window needs the application (offscreen).
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  static int argc = 1;
+  static char name[] = "bench_addrbook";
+  static char* argv[] = {name, nullptr};
+  static QApplication* app = new QApplication(argc, argv);
+  (void)app;
   static BookFiles f;
   return f;
 }
@@ -116,5 +128,42 @@ void BM_ImportCsv(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kBookEntries);
 }
 BENCHMARK(BM_ImportCsv)->Unit(benchmark::kMillisecond);
+
+// The address-book manager's Open of the book (offscreen): read, listed,
+// sorted by name, its first row chosen.
+void BM_KeeperOpenBook(benchmark::State& state) {
+  BookFiles& f = files();
+  bookkeeper::CMainFrame frame;
+  frame.show();
+  for (auto _ : state) {
+    f.script->openFile(f.book);
+    frame.action(bookkeeper::ID_FILE_OPEN)->trigger();
+    if (frame.view().bookPath() != f.book) state.SkipWithError("the book did not open");
+  }
+  state.SetItemsProcessed(state.iterations() * kBookEntries);
+}
+BENCHMARK(BM_KeeperOpenBook)->Unit(benchmark::kMillisecond);
+
+// Every entry of the open book chosen and deleted at once.
+void BM_KeeperDeleteAll(benchmark::State& state) {
+  BookFiles& f = files();
+  bookkeeper::CMainFrame frame;
+  frame.show();
+  for (auto _ : state) {
+    state.PauseTiming();
+    f.script->openFile(f.book);
+    frame.action(bookkeeper::ID_FILE_OPEN)->trigger();
+    frame.view().GetListCtrl().selectAll();
+    state.ResumeTiming();
+    frame.action(bookkeeper::ID_DELETE_ENTRY)->trigger();
+    if (frame.view().GetListCtrl().GetItemCount() != 0) state.SkipWithError("entries are left");
+    state.PauseTiming();
+    f.script->messageBox(plat::ui::id::No);  // the changes are not saved
+    frame.action(bookkeeper::ID_FILE_CLOSE)->trigger();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * kBookEntries);
+}
+BENCHMARK(BM_KeeperDeleteAll)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -32,25 +32,35 @@ int benchCollate(void*, int na, const void* a, int nb, const void* b) {
 }
 
 // A send journal of 999 finished lone jobs; `deleted` of them marked
-// deleted, `waiting` of them waiting.
+// deleted, `waiting` of them waiting; `history` finished rows above them, as
+// the archive keeps a year of sends (one in ten a broadcast of four).
 struct Journal {
   testkit::TempFolder dir;
   std::string folder = dir.path() + "/";
   std::string path = folder + ledger::kSendFile;
-  Journal(int deleted, int waiting) {
+  Journal(int deleted, int waiting, int history = 0) {
     plat::db::Schema schema;
     schema.tables.push_back(ledger::OutLogTable());
     Database::create(path, schema);
     Database db;
     Database::open(path, db);
     Transaction tx(db);
+    const char* insert =
+        "INSERT INTO T_OutLog (RecId, JobId, Status, ErrCode, DRVName, DRVType, PortId, JobFile, Pages, EntryTime, "
+        "EndTime, BcId, APName, OFName, ComName, CSName, CSNumber, CSSubAdr, CSPass, CSRemote, CSPages, CSBps, "
+        "CSRetry, CSDuration, DelFlag, RestRecCnt) VALUES (?, 0, ?, 0, 'FaxDriver', 0, 2, 'SND00000.rqt', 3, ?, '', "
+        "?, 'App', 'Document', 'DESK1', 'Recipient', '0123456', '', '', '', 0, 14400, 0, 30, ?, 0)";
     for (int id = 1; id <= kRows; ++id) {
       const int status = id <= waiting ? 1 : 16;
       const int del = id > kRows - deleted ? 1 : 0;
-      db.execute(
-          "INSERT INTO T_OutLog VALUES (?, 0, ?, 0, 'FaxDriver', 0, 2, 'SND00000.rqt', 3, ?, '', 0, 'App', "
-          "'Document', 'DESK1', 'Recipient', '0123456', '', '', '', 0, 14400, 0, 30, ?, 0)",
-          {id, status, std::string("26/12/15 10:00:") + (id % 60 < 10 ? "0" : "") + std::to_string(id % 60), del});
+      db.execute(insert, {id, status,
+                          std::string("26/12/15 10:00:") + (id % 60 < 10 ? "0" : "") + std::to_string(id % 60), 0,
+                          del});
+    }
+    for (int i = 0; i < history; ++i) {
+      const int id = kRows + 1 + i;
+      const int bc = (i / 4) % 10 == 0 ? kRows + 1 + i / 4 * 4 : 0;
+      db.execute(insert, {id, 16, std::string("25/12/29 10:00:00"), bc, 0});
     }
     tx.commit();
   }
@@ -72,6 +82,28 @@ void BM_LedgerCycle(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_LedgerCycle)->Unit(benchmark::kMillisecond);
+
+// The same cycle for a job of a broadcast of two, in a queue of 999 rows
+// with 0 and 49,000 rows of history above it: each step of a send stays as
+// quick, however long the history.
+void BM_LedgerBroadcastCycleWithHistory(benchmark::State& state) {
+  Journal j(2, 0, int(state.range(0)));
+  const std::string record = ledger::testing::SendJob();
+  for (auto _ : state) {
+    const int32_t head = 1000;
+    const int32_t first = ledger::CreateRecord(j.folder, record.c_str(), head);
+    const int32_t second = ledger::CreateRecord(j.folder, record.c_str(), first);
+    for (const int32_t id : {first, second}) {
+      ledger::WaitReady(j.folder, id);
+      uint8_t row[ledger::kOutJobRowSize] = {};
+      if (ledger::SendRecord(j.folder, row) != 1) state.SkipWithError("nothing taken");
+      ledger::DoingNowDone(j.folder, row, id);
+    }
+    for (const int32_t id : {second, first}) ledger::DelSendRecord(j.folder, ledger::DeleteRequest{id, nullptr});
+  }
+  state.SetItemsProcessed(state.iterations() * 2);
+}
+BENCHMARK(BM_LedgerBroadcastCycleWithHistory)->Arg(0)->Arg(49000)->Unit(benchmark::kMillisecond);
 
 void BM_LedgerTake(benchmark::State& state) {
   Journal j(0, kRows);

@@ -72,7 +72,9 @@ struct Journals {
         const bool broadcast = id % 10 == 0;
         const int status = broadcast ? (id % 20 == 0 ? 2 : 1) : 16;
         db.execute(
-            "INSERT INTO T_OutLog VALUES (?, 0, ?, ?, 'FaxDriver', 0, 2, 'SND00000.rqt', ?, ?, '', ?, 'App', "
+            "INSERT INTO T_OutLog (RecId, JobId, Status, ErrCode, DRVName, DRVType, PortId, JobFile, Pages, EntryTime, "
+            "EndTime, BcId, APName, OFName, ComName, CSName, CSNumber, CSSubAdr, CSPass, CSRemote, CSPages, CSBps, "
+            "CSRetry, CSDuration, DelFlag, RestRecCnt) VALUES (?, 0, ?, ?, 'FaxDriver', 0, 2, 'SND00000.rqt', ?, ?, '', ?, 'App', "
             "'Document', ?, 'Recipient', 'P1234N0123456', '', '', '', 3, 14400, 0, 30, 0, 0)",
             {id, status, status == 16 ? id % 3 : 0, id % 50, timeText(id), broadcast ? 7 : 0,
              id % 2 ? "DESK1" : "DESK2"});
@@ -204,7 +206,9 @@ struct History {
     Database db;
     Database::open(base.settings.sendLogPath, db);
     db.execute(
-        "INSERT INTO T_OutLog WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+        "INSERT INTO T_OutLog (RecId, JobId, Status, ErrCode, DRVName, DRVType, PortId, JobFile, Pages, EntryTime, "
+        "EndTime, BcId, APName, OFName, ComName, CSName, CSNumber, CSSubAdr, CSPass, CSRemote, CSPages, CSBps, "
+        "CSRetry, CSDuration, DelFlag, RestRecCnt) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
         "SELECT i, 0, 16, i % 7 = 0, 'FaxDriver', 0, 2, printf('SND%05d.rqt', i), i % 50, "
         "printf('25/%02d/%02d %02d:%02d:%02d', 1 + i % 12, 1 + i % 28, i % 24, i % 60, (i * 7) % 60), '', 0, 'App', "
         "'Document', CASE WHEN i % 2 = 1 THEN 'DESK1' ELSE 'DESK2' END, 'Recipient', 'P1234N0123456', '', '', '', 3, "

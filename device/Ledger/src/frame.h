@@ -24,7 +24,9 @@ int32_t RunInFrame(const std::string& folder, const char* fileName, const FrameO
   const JournalTurn turn(path);
   JournalDb db;
   if (o.createTable != nullptr && !db.CreateIfMissing(path, *o.createTable)) return o.createFailed;
-  if (!db.Open(path) || !db.Begin()) return o.openFailed;
+  if (!db.Open(path)) return o.openFailed;
+  if (std::strcmp(fileName, kSendFile) == 0) AddBroadcastIndex(db, path);
+  if (!db.Begin()) return o.openFailed;
   if (std::strcmp(fileName, kSendFile) == 0 && !UpgradeSendTable(db)) return o.openFailed;
   const int32_t result = work(db);
   if (!db.Close() && o.reportClose) return o.closeFailed;

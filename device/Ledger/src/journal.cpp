@@ -9,6 +9,8 @@
 #include <cstring>
 #include <filesystem>
 #include <iterator>
+#include <mutex>
+#include <set>
 
 namespace ledger {
 
@@ -16,11 +18,12 @@ namespace {
 
 using plat::db::Column;
 
-plat::db::Table makeTable(const char* name, std::vector<Column> columns) {
+plat::db::Table makeTable(const char* name, std::vector<Column> columns, std::vector<plat::db::Index> more = {}) {
   plat::db::Table t;
   t.name = name;
   t.columns = std::move(columns);
   t.indexes.push_back(plat::db::Index{"PrimaryKey", {"RecId"}, true, true});
+  t.indexes.insert(t.indexes.end(), more.begin(), more.end());
   return t;
 }
 
@@ -47,7 +50,10 @@ const plat::db::Table& OutLogTable() {
        // Who is entering the row: "<pid>@<start> <computer>" of the fax
        // sender, so that a row its sender left entered when it ended can be
        // told from one whose sender is still at work ("" in older rows).
-       Column::text("EntryOwner", 255).notNull().byDefault(plat::db::Value(std::string()))});
+       Column::text("EntryOwner", 255).notNull().byDefault(plat::db::Value(std::string()))},
+      // A broadcast's rows are looked up by its id at every step of its send
+      // and delete: without an index each look reads the whole history.
+      {plat::db::Index{"BcId", {"BcId"}}});
   return table;
 }
 
@@ -80,6 +86,28 @@ bool UpgradeSendTable(JournalDb& db) {
       return false;
   }
   return true;
+}
+
+void AddBroadcastIndex(JournalDb& db, const std::string& path) {
+  static std::mutex guard;
+  static std::set<std::string> refused;
+  {
+    const std::lock_guard<std::mutex> lock(guard);
+    if (refused.count(path) != 0) return;
+  }
+  plat::db::Value there;
+  if (!db.Scalar("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = 'T_OutLog.BcId' OR (type = "
+                 "'table' AND name = 'T_OutLog')",
+                 {}, there) ||
+      there.asInteger() != 1)
+    return;  // there already, or no table yet (a new file gets it with its table)
+  // Journals made before the index had none.  Where it cannot be made (a
+  // full disk) the operations go on without it, and this process does not
+  // build it again at each of them.
+  if (db.Begin() && db.Execute("CREATE INDEX \"T_OutLog.BcId\" ON T_OutLog (BcId)") && db.Commit()) return;
+  db.Rollback();
+  const std::lock_guard<std::mutex> lock(guard);
+  refused.insert(path);
 }
 
 const plat::db::Table& InLogTable() {
@@ -270,6 +298,8 @@ bool JournalDb::Commit() {
   if (r != plat::db::Result::Ok) return failed("Database.CommitTrans", db_.lastError());
   return true;
 }
+
+void JournalDb::Rollback() { tx_.reset(); }
 
 bool JournalDb::Close() {
   error_ = {};

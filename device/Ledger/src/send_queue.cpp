@@ -217,9 +217,12 @@ int32_t SendRecord(const std::string& folder, uint8_t* row) {
     Recordset rs;
     // Only the first row of the queue is read.  A job waiting for its next
     // try is passed over until its time, and the rows behind it go first.
+    // The queue holds the ids up to kHighestRecId; the history above them
+    // is finished and never read here.
     const bool take = base == 0;
     if (!db.OpenQuery(rs,
-                      std::string("SELECT * FROM T_OutLog WHERE Status = ? AND DelFlag = 0") +
+                      std::string("SELECT * FROM T_OutLog WHERE Status = ? AND DelFlag = 0 AND RecId <= ") +
+                          std::to_string(kHighestRecId) +
                           (take ? " AND COALESCE(NextTry, 0) <= ?" : "") +
                           " ORDER BY EntryTime, BcId, RestRecCnt DESC LIMIT 1",
                       take ? Params{int64_t{base} + 1, NowSeconds()} : Params{int64_t{base} + 1}))

@@ -145,6 +145,7 @@ TEST_F(RetryTest, AJournalOfAnEarlierVersionGainsTheRetryColumnsAndKeepsItsRows)
   // with a waiting row and a finished one.
   plat::db::Table old = OutLogTable();
   old.columns.resize(26);
+  old.indexes.resize(1);  // its primary key alone
   plat::db::Schema schema;
   schema.tables.push_back(old);
   ASSERT_EQ(plat::db::Database::create(folder + "SndLogbook.mdb", schema), plat::db::Result::Ok);
@@ -164,6 +165,9 @@ TEST_F(RetryTest, AJournalOfAnEarlierVersionGainsTheRetryColumnsAndKeepsItsRows)
   ASSERT_EQ(take(row), 1);
   EXPECT_EQ(RowInt(row, out_job::RecId), 2);
   EXPECT_EQ(value("SELECT COUNT(*) FROM pragma_table_info('T_OutLog')"), 30);
+  const std::string broadcastIndex =
+      "SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = 'T_OutLog.BcId' AND sql LIKE '%BcId%)'";
+  EXPECT_EQ(value(broadcastIndex), 1);
   EXPECT_EQ(text("SELECT '[' || EntryOwner || ']' FROM T_OutLog WHERE RecId = 1"), "[]");  // entered by nobody known
   EXPECT_EQ(retryColumns(1), "16 1003 0 0");
   EXPECT_EQ(text("SELECT OFName || '|' || CSRetry || '|' || EndTime FROM T_OutLog WHERE RecId = 1"),
@@ -173,6 +177,19 @@ TEST_F(RetryTest, AJournalOfAnEarlierVersionGainsTheRetryColumnsAndKeepsItsRows)
   // New rows and the archive's copies carry the columns too.
   EXPECT_EQ(enter(), 3);
   EXPECT_EQ(retryColumns(3), "3 0 0 0");
+  // A journal that has every column but not yet the broadcast index (a long
+  // history made every broadcast look read all of it) gains it too.
+  poke("DROP INDEX \"T_OutLog.BcId\"");
+  EXPECT_EQ(enter(), 4);
+  EXPECT_EQ(value(broadcastIndex), 1);
+  EXPECT_EQ(value("SELECT COUNT(*) FROM T_OutLog"), 4);
+  // Where the index cannot be made (as on a full disk; here a table holds
+  // its name), every operation still works, without it.
+  poke("DROP INDEX \"T_OutLog.BcId\"");
+  poke("CREATE TABLE \"T_OutLog.BcId\" (x)");
+  EXPECT_EQ(enter(), 5);
+  EXPECT_EQ(enter(), 6);
+  EXPECT_EQ(value("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = 'T_OutLog.BcId'"), 0);
 }
 
 TEST_F(LedgerTest, ReceiveRowsACutOffReceptionLeftAreEndedOrRemoved) {

@@ -9,10 +9,15 @@
 #include <plat/path.h>
 #include <plat/process.h>
 #include <plat/text.h>
+#include <plat/ui/cursors.h>
 #include <plat/ui/message_box.h>
+#include <plat/ui/pump_messages.h>
 
+#include <QCursor>
 #include <QTimer>
 #include <QTreeWidget>
+
+#include <set>
 
 namespace logbook {
 
@@ -59,6 +64,8 @@ void setDeleteConfirmTexts(const Labels* labels) { confirmLabels = labels; }
 int32_t confirmUnfinishedDelete() {
   if (confirmLabels == nullptr) return 2;
   const Labels& l = *confirmLabels;
+  // The delete shows the wait cursor; the question is answered with the arrow.
+  const plat::ui::CursorOverride arrow(QCursor(Qt::ArrowCursor));
   if (plat::ui::messageBox(nullptr, l.get("Message2"), l.get("Message5"), mb::OkCancel | mb::IconQuestion) ==
       plat::ui::id::Ok)
     return 1;
@@ -140,11 +147,21 @@ void MainWindow::deleteJobs() {
   const std::vector<size_t> selected = selectedRows();
   std::vector<int32_t> ids;
   for (auto it = selected.rbegin(); it != selected.rend(); ++it) ids.push_back(recordId(views_.rows(current_)[*it]));
-  for (int32_t id : ids) {
-    request.RecId = id;
-    const int32_t result = current_ == kReceiveView ? ledger_.deleteReceive(settings_.inDataFolder, request)
-                                                    : ledger_.deleteSend(settings_.outDataFolder, request);
-    showResult(JobCall::Delete, result);
+  {
+    // Thousands of rows take a while: the wait cursor shows meanwhile.
+    // Every row is tried; each kind of failure is told once, as a full disk
+    // or a read-only journal fails every row alike (the rows not deleted
+    // stay in the list).
+    const plat::ui::WaitCursor wait;
+    std::set<int32_t> told;
+    for (int32_t id : ids) {
+      request.RecId = id;
+      const int32_t result = current_ == kReceiveView ? ledger_.deleteReceive(settings_.inDataFolder, request)
+                                                      : ledger_.deleteSend(settings_.outDataFolder, request);
+      if (result == 1 || !told.insert(result).second) continue;
+      const plat::ui::CursorOverride arrow(QCursor(Qt::ArrowCursor));
+      showResult(JobCall::Delete, result);
+    }
   }
   setDeleteConfirmTexts(nullptr);
   lists_[current_]->clearSelection();

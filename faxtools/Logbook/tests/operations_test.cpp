@@ -286,6 +286,36 @@ TEST_F(LogbookOperationsTest, DeleteRemovesTheJobFilesAndAsksBeforeAnUnfinishedJ
   EXPECT_TRUE(win.refreshTimer().isActive());
 }
 
+TEST_F(LogbookOperationsTest, EachKindOfDeleteFailureIsToldOnceAndTheRowsStay) {
+  // Rows that fail alike, as every row does on a full disk or a read-only
+  // journal: three whose files cannot go, and two of a broadcast being sent.
+  addSend({.entryTime = "26/12/03 09:00:00", .status = 2, .bcId = 50, .name = "Sending"});
+  std::vector<std::string> chosen;
+  for (int i = 0; i < 2; ++i) {
+    chosen.push_back("Cast" + std::to_string(i));
+    addSend({.entryTime = "26/12/03 09:00:1" + std::to_string(i), .status = 1, .bcId = 50, .name = chosen.back()});
+  }
+  for (int i = 0; i < 3; ++i) {
+    chosen.push_back("Broken" + std::to_string(i));
+    const int32_t id = addSend({.entryTime = "26/12/04 09:00:0" + std::to_string(i), .status = 16, .name = chosen.back()});
+    execute("SndLogbook.mdb", "UPDATE T_OutLog SET JobFile = 'SND99999.xyz' WHERE RecId = ?", {int64_t{id}});
+  }
+  MainWindow& win = openWindow();
+  Script script;
+  script.messageBox(id::Ok, label("Message1"));
+  script.messageBox(id::Ok, label("Message27"));  // walked from the oldest row
+  script.messageBox(id::Ok, label("Message6"));
+  select(chosen);
+  run(MainWindow::IdDelete);
+  EXPECT_EQ(script.unanswered(), 0u);
+  const auto asked = script.asked();
+  ASSERT_EQ(asked.size(), 3u);  // the question, then one box of each kind
+  EXPECT_EQ(asked[2].text, label("Message6") + "0");
+  EXPECT_EQ(rows(), 6);
+  EXPECT_EQ(win.list(kSendView)->topLevelItemCount(), 6);
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);  // the wait cursor ended with the delete
+}
+
 TEST_F(LogbookOperationsTest, DeletingAReceivedFaxRemovesItsImage) {
   const int32_t id = addReceive({.entryTime = "26/12/01 10:00:00"});
   execute("RcvLogbook.mdb", "UPDATE T_InLog SET JobFile = 'RCV00001.tif' WHERE RecId = ?", {int64_t{id}});

@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <unordered_set>
 
 #include "old_book.h"
 
@@ -240,14 +241,16 @@ void CBookKeeperView::setRowTexts(int row, const CVornAddr& entry) {
   }
 }
 
-void CBookKeeperView::addRow(CVornAddr* entry) {
+int CBookKeeperView::appendRow(CVornAddr* entry) {
   auto& list = GetListCtrl();
   int row =
       list.InsertItem(list.GetItemCount(), entry->GetVornAddrAlias(), entry->GetAddrType() == ADDRTYPE_PDL ? 1 : 0);
   list.SetItemData(row, reinterpret_cast<uintptr_t>(entry));
   setRowTexts(row, *entry);
-  list.SelectOnly(row);
+  return row;
 }
+
+void CBookKeeperView::addRow(CVornAddr* entry) { GetListCtrl().SelectOnly(appendRow(entry)); }
 
 void CBookKeeperView::rebuildImage() {
   image_.clear();
@@ -263,9 +266,11 @@ bool CBookKeeperView::loadBook(const std::string& path) {
     setTitle();
     return false;
   }
+  // A selection a row would lay the whole list out again each time: the
+  // rows are added first, and the first is chosen after the sort.
   for (const CVornAddr& a : image_) {
     entries_.push_back(std::make_unique<CVornAddr>(a));
-    addRow(entries_.back().get());
+    appendRow(entries_.back().get());
   }
   path_ = path;
   setTitle();
@@ -333,10 +338,12 @@ CBookKeeperView::Conversion CBookKeeperView::convertOldBook(const std::string& p
   path_ = std::filesystem::absolute(*target).string();
   readOnly_ = false;
   entries_.clear();
+  int last = -1;
   for (const CVornAddr& a : old) {
     entries_.push_back(std::make_unique<CVornAddr>(a));
-    addRow(entries_.back().get());
+    last = appendRow(entries_.back().get());
   }
+  if (last >= 0) GetListCtrl().SelectOnly(last);
   OnSave();
   return Conversion::Converted;
 }
@@ -455,13 +462,14 @@ void CBookKeeperView::OnDelete() {
   auto& list = GetListCtrl();
   std::vector<int> rows = list.GetSelectedRows();
   if (rows.empty()) return;
-  for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
-    CVornAddr* entry = entryOfRow(*it);
-    list.DeleteItem(*it);
-    entries_.erase(
-        std::remove_if(entries_.begin(), entries_.end(), [entry](const auto& e) { return e.get() == entry; }),
-        entries_.end());
-  }
+  std::unordered_set<const CVornAddr*> gone;
+  for (int row : rows) gone.insert(entryOfRow(row));
+  // The selection is let go before the rows go (from the last one up): kept,
+  // each removal would pass over it, and the entries are dropped in one pass.
+  list.ClearSelection();
+  for (auto it = rows.rbegin(); it != rows.rend(); ++it) list.DeleteItem(*it);
+  entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [&](const auto& e) { return gone.count(e.get()); }),
+                 entries_.end());
   list.setFocus();
   int mark = list.GetSelectionMark();
   if (mark >= 0 && mark < list.GetItemCount()) list.SelectOnly(mark);

@@ -109,6 +109,7 @@ class JournalDb {
   // Takes the write lock for the operation's work.
   bool Begin();
   bool Commit();
+  void Rollback();
   bool Close();
 
   // The rows of `table` that meet `filter`, in `sort` order.
@@ -148,5 +149,10 @@ class JournalDb {
 // Adds the retry columns to a send table made by an earlier version, in
 // the operation's transaction; false when that fails.
 bool UpgradeSendTable(JournalDb& db);
+// Gives a send journal made before it the index of its broadcast ids, in a
+// transaction of its own before the operation's; a journal where that fails
+// is left without it (the operations work, more slowly) for the rest of this
+// process.
+void AddBroadcastIndex(JournalDb& db, const std::string& path);
 
 }  // namespace ledger

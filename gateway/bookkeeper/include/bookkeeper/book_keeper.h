@@ -110,6 +110,9 @@ class CBookKeeperView : public CCJListView {
   bool putAwayChanges();
   void clearBook();
   bool loadBook(const std::string& path);
+  // A row for the entry at the list's end (or its sorted place), its texts
+  // set; addRow also makes it the only selected row.
+  int appendRow(CVornAddr* entry);
   void addRow(CVornAddr* entry);
   void setRowTexts(int row, const CVornAddr& entry);
   void rebuildImage();
