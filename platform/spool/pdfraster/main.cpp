@@ -124,6 +124,27 @@ bool exitedWell(const plat::process::Process& child) {
   return child.id() != 0 && child.wait().signalled() && child.exitCode() == 0;
 }
 
+// Waits until the rasterisers end.  The rasteriser ignores a broken pipe
+// and would render the rest of the document for nobody: when the driver's
+// filter fails first (an error, a kill), the rasterisers are stopped.  True
+// when that happened.  A driver that ended well has read the raster to its
+// end, and the rasterisers are left to end of themselves.
+bool stopRasterisersIfDriverEnds(const plat::process::Process& driver,
+                                 const std::vector<plat::process::Process>& rasterisers) {
+  constexpr uint32_t kLookMs = 20;
+  for (;;) {
+    const bool rendering = std::any_of(rasterisers.begin(), rasterisers.end(),
+                                       [](const plat::process::Process& r) { return r.running(); });
+    if (!rendering) return false;
+    if (!driver.running() && !exitedWell(driver)) break;
+    for (const auto& r : rasterisers)
+      if (r.running()) r.wait(kLookMs);
+  }
+  for (const auto& r : rasterisers)
+    if (r.running()) ::kill(pid_t(r.id()), SIGTERM);
+  return true;
+}
+
 // "1,5,9": the pages of rasteriser `index` of `count`.
 std::string pageList(int index, int count, int pages) {
   std::string list;
@@ -247,10 +268,13 @@ int main(int argc, char** argv) {
   }
   ::close(toDriver[1]);
   for (int fd : streams) ::close(fd);
+  const bool driverFirst = stopRasterisersIfDriverEnds(driver, rasterisers);
   bool rasterised = true;
   for (const auto& child : rasterisers) rasterised = exitedWell(child) && rasterised;
   const bool driven = exitedWell(driver);
   if (gSpoolCopy[0]) ::unlink(gSpoolCopy);
+  // Whatever the join or the rasterisers then met followed from that.
+  if (driverFirst) failure = "the driver's filter failed before the pages were rasterised";
   if (!rasterised && failure.empty()) failure = "the rasteriser failed";
   if (!failure.empty()) {
     std::fprintf(stderr, "ERROR: %s\n", failure.c_str());

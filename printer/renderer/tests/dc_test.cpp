@@ -797,6 +797,34 @@ TEST_F(OtherProgramsJobTest, OneRasteriserOrSeveralMakeTheSameDeviceJob) {
   EXPECT_TRUE(jobs[0] == jobs[1]) << jobs[0].size() << " and " << jobs[1].size() << " bytes";
 }
 
+// A driver's filter that fails at once (here: no queue names the printer)
+// ends the job: the rasteriser, which ignores the broken pipe, is stopped
+// rather than left to render the whole document for nobody, and the
+// failure is the driver's.
+TEST_F(OtherProgramsJobTest, ADriverFilterThatFailsStopsTheRasteriser) {
+  constexpr int kPages = 300;
+  const std::string pdf = rootPath("long.pdf");
+  drawBoxPages(pdf, kPages);
+  const char* before = std::getenv("NORVALENT_RASTERISERS");
+  const std::string kept = before ? before : "";
+  ::unsetenv("PRINTER");
+  for (const char* count : {"1", "3"}) {
+    SCOPED_TRACE(count);
+    ::setenv("NORVALENT_RASTERISERS", count, 1);
+    const testkit::ToolRun run = testkit::runTool(
+        {plat::path::join(plat::path::programFolder(), "NvPdfRaster"), "1", "user", "long", "1", "Resolution=300dpi", pdf},
+        rootPath("long.prn"));
+    EXPECT_FALSE(run.ok());
+    EXPECT_NE(run.err.find("no suite printer"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("ERROR: the driver's filter failed"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("Processing page " + std::to_string(kPages) + "."), std::string::npos);
+  }
+  if (before)
+    ::setenv("NORVALENT_RASTERISERS", kept.c_str(), 1);
+  else
+    ::unsetenv("NORVALENT_RASTERISERS");
+}
+
 // The rasteriser's Ghostscript with its writes to the pipe gathered: the
 // same raster bytes as without; and when the pipe's reader goes away (the
 // broken pipe ignored, as the filters ignore it), Ghostscript does not end
