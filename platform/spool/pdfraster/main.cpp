@@ -52,9 +52,19 @@ pid_t gChildren[kMostRasterisers + 1];
 int gChildCount = 0;
 char gSpoolCopy[4096];
 
+// The rasterisers lead process groups of their own: a signal to the group
+// reaches the Ghostscript each one starts, which its own end leaves running.
+void stopRasteriser(pid_t rasteriser) { ::kill(-rasteriser, SIGTERM); }
+
 void cancelled(int) {
-  for (int i = 0; i < gChildCount; ++i)
-    if (gChildren[i] > 0) ::kill(gChildren[i], SIGTERM);
+  // The first child is the driver's filter, the others rasterisers.
+  for (int i = 0; i < gChildCount; ++i) {
+    if (gChildren[i] <= 0) continue;
+    if (i == 0)
+      ::kill(gChildren[i], SIGTERM);
+    else
+      stopRasteriser(gChildren[i]);
+  }
   if (gSpoolCopy[0]) ::unlink(gSpoolCopy);
   ::_exit(1);
 }
@@ -103,11 +113,13 @@ bool spoolStandardInput(std::string& path) {
 }
 
 // Starts `argv` with standard input `in` and standard output `out` (-1:
-// as they are) and the environment `env`; the child ends with this filter.
+// as they are) and the environment `env`; the child ends with this filter
+// and, with `ownGroup`, leads a process group of its own.
 // 0 as the id when no process could be made.
 plat::process::Process start(const std::vector<std::string>& argv, int in, int out,
-                             const std::vector<std::string>& env) {
+                             const std::vector<std::string>& env, bool ownGroup = false) {
   plat::process::StartOptions options;
+  options.newProcessGroup = ownGroup;
   options.environment = env;
   options.endsWithStarter = true;
   options.standardInput = in;
@@ -141,7 +153,7 @@ bool stopRasterisersIfDriverEnds(const plat::process::Process& driver,
       if (r.running()) r.wait(kLookMs);
   }
   for (const auto& r : rasterisers)
-    if (r.running()) ::kill(pid_t(r.id()), SIGTERM);
+    if (r.running()) stopRasteriser(pid_t(r.id()));
   return true;
 }
 
@@ -249,7 +261,7 @@ int main(int argc, char** argv) {
       streams.push_back(pipe[0]);
       out = pipe[1];
     }
-    plat::process::Process child = start(rasterArgv, nothing, out, env);
+    plat::process::Process child = start(rasterArgv, nothing, out, env, true);
     if (count > 1) ::close(out);
     if (child.id() == 0) break;
     gChildren[gChildCount++] = pid_t(child.id());
