@@ -66,7 +66,7 @@ bool Startup::prepareCommandLineDocument() {
     int32_t noWait = 0;
     int32_t shown = sheetKit.createObject(kErrorMessageObject, &noWait);
     if (shown > 0) {
-      messages.show({"Message71"}, "FormCaption", mb::IconWarning);
+      tellRefusedDocument("Message71", "FormCaption", mb::IconWarning);
       sheetKit.releaseObject(&shown);
     }
     return false;
@@ -89,7 +89,7 @@ bool Startup::prepareCommandLineDocument() {
   const FitResult fit = convertDocumentToTiff(sheetKit, fitted, document, paperSize);
   if (!fit.ok()) {
     failure = fit.what;
-    messages.show({"Message17"}, "MessageCaption6", mb::IconError);
+    tellRefusedDocument("Message17", "MessageCaption6", mb::IconError);
     return give(false);
   }
   if (plat::path::exists(target)) {
@@ -117,6 +117,12 @@ bool Startup::prepareCommandLineDocument() {
   const uintmax_t length = std::filesystem::file_size(target, sized);
   settings.tiffFileLength = sized ? 0 : length;
   return give(true);
+}
+
+// The box names the document: several instances started at once with
+// several documents show one box between them.
+void Startup::tellRefusedDocument(std::string_view textKey, std::string_view captionKey, unsigned style) const {
+  plat::ui::messageBox(nullptr, labels.get(textKey) + "\n" + settings.commandDocument, labels.get(captionKey), style);
 }
 
 bool Startup::fetchDevicePhoneBook(const std::function<void(int32_t ms)>& pause) {

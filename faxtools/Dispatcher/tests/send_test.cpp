@@ -419,6 +419,14 @@ TEST_F(SendTest, EachFailingStepEndsWithItsBoxAndGivesEverythingBack) {
        },
        {"Message22"}},
       {"a resolution without a code", [&] { writeDocument(1); panel->options().kaizoudo = 5; }, {"Message32"}},
+      // A work folder that takes no pages (a full disk) is told as such,
+      // not as a document of no fax pages.
+      {"the fitted pages cannot be written",
+       [&] {
+         writeDocument(1);
+         fs::create_directories(s.settings.resizeTif + ".part");
+       },
+       {"Message32", "Message82"}},
       {"a cover mode of no meaning", [&] { writeDocument(1); panel->options().crossAddition = 7; }, {}},
       {"the port controller not installed",
        [&] {
@@ -447,6 +455,7 @@ TEST_F(SendTest, EachFailingStepEndsWithItsBoxAndGivesEverythingBack) {
     EXPECT_EQ(panel->recipients().rows().size(), 1u);  // kept for the next try
     expectEndedCleanly();
     panel->recipients().rows().clear();
+    fs::remove_all(s.settings.resizeTif + ".part");
   }
   s.settings.connectedForm = "Client";
   panel->options().crossAddition = 0;

@@ -111,7 +111,7 @@ TEST_F(StartupTest, AnUnusableDocumentShowsOneBoxAndLeavesTheDocumentTiff) {
   script.messageBox(plat::ui::id::Ok);
   EXPECT_FALSE(s.prepareCommandLineDocument());
   ASSERT_EQ(script.asked().size(), 1u);
-  EXPECT_EQ(script.asked()[0].text, s.labels.get("Message71"));
+  EXPECT_EQ(script.asked()[0].text, s.labels.get("Message71") + "\n" + rootPath("note.txt"));
   EXPECT_EQ(script.asked()[0].caption, s.labels.get("FormCaption"));
   EXPECT_EQ(script.asked()[0].style, plat::ui::mb::IconWarning);
   EXPECT_EQ(testkit::readFile(target), before);

@@ -52,9 +52,19 @@ pid_t gChildren[kMostRasterisers + 1];
 int gChildCount = 0;
 char gSpoolCopy[4096];
 
+// The rasterisers lead process groups of their own: a signal to the group
+// reaches the Ghostscript each one starts, which its own end leaves running.
+void stopRasteriser(pid_t rasteriser) { ::kill(-rasteriser, SIGTERM); }
+
 void cancelled(int) {
-  for (int i = 0; i < gChildCount; ++i)
-    if (gChildren[i] > 0) ::kill(gChildren[i], SIGTERM);
+  // The first child is the driver's filter, the others rasterisers.
+  for (int i = 0; i < gChildCount; ++i) {
+    if (gChildren[i] <= 0) continue;
+    if (i == 0)
+      ::kill(gChildren[i], SIGTERM);
+    else
+      stopRasteriser(gChildren[i]);
+  }
   if (gSpoolCopy[0]) ::unlink(gSpoolCopy);
   ::_exit(1);
 }
@@ -103,11 +113,13 @@ bool spoolStandardInput(std::string& path) {
 }
 
 // Starts `argv` with standard input `in` and standard output `out` (-1:
-// as they are) and the environment `env`; the child ends with this filter.
+// as they are) and the environment `env`; the child ends with this filter
+// and, with `ownGroup`, leads a process group of its own.
 // 0 as the id when no process could be made.
 plat::process::Process start(const std::vector<std::string>& argv, int in, int out,
-                             const std::vector<std::string>& env) {
+                             const std::vector<std::string>& env, bool ownGroup = false) {
   plat::process::StartOptions options;
+  options.newProcessGroup = ownGroup;
   options.environment = env;
   options.endsWithStarter = true;
   options.standardInput = in;
@@ -122,6 +134,27 @@ plat::process::Process start(const std::vector<std::string>& argv, int in, int o
 
 bool exitedWell(const plat::process::Process& child) {
   return child.id() != 0 && child.wait().signalled() && child.exitCode() == 0;
+}
+
+// Waits until the rasterisers end.  The rasteriser ignores a broken pipe
+// and would render the rest of the document for nobody: when the driver's
+// filter fails first (an error, a kill), the rasterisers are stopped.  True
+// when that happened.  A driver that ended well has read the raster to its
+// end, and the rasterisers are left to end of themselves.
+bool stopRasterisersIfDriverEnds(const plat::process::Process& driver,
+                                 const std::vector<plat::process::Process>& rasterisers) {
+  constexpr uint32_t kLookMs = 20;
+  for (;;) {
+    const bool rendering = std::any_of(rasterisers.begin(), rasterisers.end(),
+                                       [](const plat::process::Process& r) { return r.running(); });
+    if (!rendering) return false;
+    if (!driver.running() && !exitedWell(driver)) break;
+    for (const auto& r : rasterisers)
+      if (r.running()) r.wait(kLookMs);
+  }
+  for (const auto& r : rasterisers)
+    if (r.running()) stopRasteriser(pid_t(r.id()));
+  return true;
 }
 
 // "1,5,9": the pages of rasteriser `index` of `count`.
@@ -228,7 +261,7 @@ int main(int argc, char** argv) {
       streams.push_back(pipe[0]);
       out = pipe[1];
     }
-    plat::process::Process child = start(rasterArgv, nothing, out, env);
+    plat::process::Process child = start(rasterArgv, nothing, out, env, true);
     if (count > 1) ::close(out);
     if (child.id() == 0) break;
     gChildren[gChildCount++] = pid_t(child.id());
@@ -247,10 +280,13 @@ int main(int argc, char** argv) {
   }
   ::close(toDriver[1]);
   for (int fd : streams) ::close(fd);
+  const bool driverFirst = stopRasterisersIfDriverEnds(driver, rasterisers);
   bool rasterised = true;
   for (const auto& child : rasterisers) rasterised = exitedWell(child) && rasterised;
   const bool driven = exitedWell(driver);
   if (gSpoolCopy[0]) ::unlink(gSpoolCopy);
+  // Whatever the join or the rasterisers then met followed from that.
+  if (driverFirst) failure = "the driver's filter failed before the pages were rasterised";
   if (!rasterised && failure.empty()) failure = "the rasteriser failed";
   if (!failure.empty()) {
     std::fprintf(stderr, "ERROR: %s\n", failure.c_str());

@@ -797,6 +797,63 @@ TEST_F(OtherProgramsJobTest, OneRasteriserOrSeveralMakeTheSameDeviceJob) {
   EXPECT_TRUE(jobs[0] == jobs[1]) << jobs[0].size() << " and " << jobs[1].size() << " bytes";
 }
 
+// A driver's filter that fails at once (here: no queue names the printer)
+// ends the job: the rasteriser, which ignores the broken pipe, is stopped
+// with the Ghostscript it runs rather than left to render the whole
+// document for nobody, and the failure is the driver's.  The filter runs
+// in a session of its own, so that what it leaves running can be found.
+// The commands of the processes of a session, one a line.
+std::string processesOfSession(int session) {
+  std::string found;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    const std::string stat = testkit::readFile(entry.path().string() + "/stat");
+    // pid (comm) state ppid pgrp session ...
+    const size_t close = stat.rfind(')');
+    if (close == std::string::npos) continue;
+    std::istringstream fields(stat.substr(close + 2));
+    std::string state;
+    int ppid = 0, group = 0, sid = 0;
+    fields >> state >> ppid >> group >> sid;
+    if (sid == session && state != "Z") found += stat.substr(0, close + 1) + "\n";
+  }
+  return found;
+}
+
+TEST_F(OtherProgramsJobTest, ADriverFilterThatFailsStopsTheRasteriser) {
+  constexpr int kPages = 300;
+  const std::string pdf = rootPath("long.pdf");
+  drawBoxPages(pdf, kPages);
+  const char* before = std::getenv("NORVALENT_RASTERISERS");
+  const std::string kept = before ? before : "";
+  ::unsetenv("PRINTER");
+  for (const char* count : {"1", "3"}) {
+    SCOPED_TRACE(count);
+    ::setenv("NORVALENT_RASTERISERS", count, 1);
+    const testkit::ToolRun run =
+        testkit::runTool({"setsid", "sh", "-c", "echo \"session $$\" >&2; exec \"$@\"", "sh",
+                          plat::path::join(plat::path::programFolder(), "NvPdfRaster"), "1", "user", "long", "1",
+                          "Resolution=600dpi", pdf},
+                         rootPath("long.prn"));
+    EXPECT_FALSE(run.ok());
+    const int session = std::atoi(run.err.c_str() + std::min(run.err.find("session ") + 8, run.err.size()));
+    ASSERT_GT(session, 1) << run.err;
+    // A stopped rasteriser goes at once; a Ghostscript left running would
+    // take seconds more over the rest of the pages.
+    EXPECT_TRUE(testkit::waitUntil([&] { return processesOfSession(session).empty(); },
+                                  std::chrono::seconds(2), std::chrono::milliseconds(50)))
+        << processesOfSession(session);
+    EXPECT_NE(run.err.find("no suite printer"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("ERROR: the driver's filter failed"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("Processing page " + std::to_string(kPages) + "."), std::string::npos);
+  }
+  if (before)
+    ::setenv("NORVALENT_RASTERISERS", kept.c_str(), 1);
+  else
+    ::unsetenv("NORVALENT_RASTERISERS");
+}
+
 // The rasteriser's Ghostscript with its writes to the pipe gathered: the
 // same raster bytes as without; and when the pipe's reader goes away (the
 // broken pipe ignored, as the filters ignore it), Ghostscript does not end

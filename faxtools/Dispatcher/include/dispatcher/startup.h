@@ -69,6 +69,9 @@ class Startup {
   JournalApi journal;  // bound when the libraries load; a send without it queues nothing
   DeviceCapabilityFlags capabilities{};
   std::string failure;  // why a step that shows no box failed
+
+ private:
+  void tellRefusedDocument(std::string_view textKey, std::string_view captionKey, unsigned style) const;
 };
 
 }  // namespace dispatcher

@@ -19,6 +19,7 @@
 #include <plat/ui/message_box.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -154,10 +155,19 @@ void SendCommand::sendFax() {
   const int32_t code = resolutionCode(options.kaizoudo, options.quality);
   if (code == 0) return endB();
   if (document.present) {
-    const bool fitted = fitPagesToFaxWidth(s.resizeTif, s.documentTiff(), options.size,
-                                           static_cast<uint32_t>(std::max(document.pageCount, 0))).ok();
-    if (!fitted || startup_.sheetKit.fineToStd(s.resizeTif.c_str(), s.toResolutionTif.c_str(), code) != 0) {
-      messages.show({"Message22"}, "MessageCaption20", mb::IconWarning);
+    const FitResult fit = fitPagesToFaxWidth(s.resizeTif, s.documentTiff(), options.size,
+                                             static_cast<uint32_t>(std::max(document.pageCount, 0)));
+    const int32_t converted =
+        fit.ok() ? startup_.sheetKit.fineToStd(s.resizeTif.c_str(), s.toResolutionTif.c_str(), code) : 0;
+    if (!fit.ok() || converted != 0) {
+      // Pages that could not be written (a full disk) are no fault of the
+      // document: the box says so and names the folder.
+      if (fit.status == FitResult::Status::WriteFailed || converted == IMG_ERR_WRITE)
+        plat::ui::messageBox(nullptr, messages.labels().get("Message82") + "\n" +
+                                 std::filesystem::path(s.commonFolder).lexically_normal().string(),
+                             messages.labels().get("MessageCaption20"), mb::IconWarning);
+      else
+        messages.show({"Message22"}, "MessageCaption20", mb::IconWarning);
       return endB();
     }
   }
