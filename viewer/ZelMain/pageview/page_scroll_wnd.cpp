@@ -295,8 +295,11 @@ void CZelPageScrollWnd::RepaintEdit(uint64_t before, const RECT& selectedBefore)
   RECT after{};
   antEditor_->GetSelectFrameRect(after);
   if (!recordsShown_ || shownRecords_ != before || ActiveEditor() != antEditor_.get()) return InvalidateAndUpdate();
+  const uint64_t now = RecordsNow();
+  // The same records under the same selection (a copy): nothing to paint.
+  if (now == before && sameRect(after, selectedBefore)) return;
   RedrawNow(unionRect(selectedBefore, after));
-  shownRecords_ = RecordsNow();
+  shownRecords_ = now;
 }
 
 int CZelPageScrollWnd::RedrawForAnt() {
