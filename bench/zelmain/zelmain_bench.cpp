@@ -28,6 +28,7 @@
 #include <testkit/pages.h>
 #include <testkit/qt_app.h>
 #include <zelcmn/ant_api.h>
+#include <zelcmn/cmnsub.h>
 #include <zelcmn/colour.h>
 #include <zelcmn/correction.h>
 #include <zelcmn/document.h>
@@ -396,6 +397,10 @@ struct ManyAnnotations {
       ZelAntItem* item = nullptr;
       if (ZelILCreateAntItem(info, &item, &c) != 0) return;
     }
+    // The items drawn as the viewer draws them, through the common
+    // sub-routine library.
+    const std::string bin = plat::path::programFolder();
+    if (ZelCmmLibInitCmnSub((bin + "/Adjunct.so").c_str(), (bin + "/Adjunct.cfg").c_str()) != 0) return;
     view = std::make_unique<View>(image, 0, 1);
     view->zoom(0);
     ZelPageScrollInfo i{};
@@ -408,6 +413,7 @@ struct ManyAnnotations {
   }
   ~ManyAnnotations() {
     view.reset();
+    ZelCmmLibExitCmnSub();
     if (image) ZelILDeleteImgHandle(image);
   }
 };

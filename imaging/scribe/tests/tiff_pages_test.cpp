@@ -12,6 +12,7 @@
 #include <libtiff_fax.h>
 #include <libtiff_files.h>
 #include <plat/file.h>
+#include <plat/crash_point.h>
 #include <plat/file_identity.h>
 #include <scribe/memblk.h>
 #include <scribe/scribe.h>
@@ -21,6 +22,8 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -440,6 +443,59 @@ TEST_F(TiffPages, WholeDocumentReplacesTheOldFileOnlyWhenComplete) {
     EXPECT_EQ(filesIn(folder_), std::vector<std::string>{"whole.tfx"});
     before = fileText(path);
   }
+}
+
+// Every name in `folder`, hidden ones too.
+std::vector<std::string> namesIn(const std::string& folder) {
+  std::vector<std::string> out;
+  if (DIR* d = opendir(folder.c_str())) {
+    while (dirent* e = readdir(d))
+      if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) out.emplace_back(e->d_name);
+    closedir(d);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+TEST_F(TiffPages, AWriteKilledAtAnyStepLeavesNothingTheNextWriteDoesNotRemove) {
+  const std::string path = at("killed.tfx");
+  const Page page = testkit::textPage(testkit::kA4Fine, 7);
+  ASSERT_EQ(writePage(path, CFILEFRM_FxPages, 0x06, 1, 1, page), 0);
+  const std::string written = fileText(path);
+  const std::vector<std::string> alone{"killed.tfx"};
+  int step = 1;
+  for (; step < 100; ++step) {
+    SCOPED_TRACE(step);
+    putFile(path, "the old file");
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      ::setenv("NORVALENT_CRASH_AT", std::to_string(step).c_str(), 1);
+      plat::crashCountFromHere();
+      ::_exit(writePage(path, CFILEFRM_FxPages, 0x06, 1, 1, page) == 0 ? 0 : 2);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    const std::string now = fileText(path);
+    EXPECT_TRUE(now == "the old file" || now == written);
+    if (!WIFSIGNALED(status)) {
+      EXPECT_EQ(WEXITSTATUS(status), 0);
+      EXPECT_EQ(now, written);
+      EXPECT_EQ(namesIn(folder_), alone);
+      break;
+    }
+    // At most the move's temporary, which the next write of the file takes
+    // away.
+    std::vector<std::string> left = namesIn(folder_);
+    std::erase(left, "killed.tfx");
+    if (!left.empty()) {
+      EXPECT_EQ(left, std::vector<std::string>{".killed.tfx.00000000.tmp"});
+    }
+    ASSERT_EQ(writePage(path, CFILEFRM_FxPages, 0x06, 1, 1, page), 0);
+    EXPECT_EQ(fileText(path), written);
+    EXPECT_EQ(namesIn(folder_), alone);
+  }
+  EXPECT_LT(step, 100);
 }
 
 TEST_F(TiffPages, OtherPagesGoToTheImagingKit) {

@@ -12,33 +12,34 @@ namespace fs = plat::file;
 
 bool BuildingFile::create(const std::string& folder, const std::string& prefix) {
   drop();
-  folder_ = folder.empty() ? "." : folder;
-  prefix_ = prefix;
+  const std::string in = folder.empty() ? "." : folder;
   bool unsupported = false;
-  fd_ = fs::createUnnamed(folder_, 0644, unsupported);
+  fd_ = fs::createUnnamed(in, 0644, unsupported);
   if (fd_ >= 0) {
     path_ = fs::unnamedPath(fd_);
     return true;
   }
   if (!unsupported) return false;
   fs::File file;
-  return fs::createTemp(folder_, prefix_, path_, file, 0644) == fs::Status::Ok;
+  return fs::createTemp(in, prefix, path_, file, 0644) == fs::Status::Ok;
 }
 
 bool BuildingFile::replace(const std::string& target) {
   if (path_.empty()) return false;
-  std::string named = path_;
+  bool ok = false;
   if (fd_ >= 0) {
-    // A name beside the target for the moment between taking it and the move.
-    if (fs::nameUnnamed(fd_, folder_, prefix_, named) != fs::Status::Ok) {
-      drop();
-      return false;
-    }
-    ::close(std::exchange(fd_, -1));
-    path_ = named;
+    // Held sharing nothing from here on, which tells the temporary name the
+    // move gives it from one a stopped process left.
+    path_.clear();
+    fs::File file;
+    ok = file.adopt(std::exchange(fd_, -1), fs::kReadWrite, fs::kShareNone) == fs::Status::Ok &&
+         file.sync() == fs::Status::Ok && fs::placeUnnamed(file.fd(), target) == fs::Status::Ok;
+  } else {
+    fs::File file;
+    ok = file.open(path_, fs::kReadWrite, fs::kShareAll, fs::Create::OpenExisting) == fs::Status::Ok &&
+         file.sync() == fs::Status::Ok && fs::replace(path_, target) == fs::Status::Ok;
+    if (ok) path_.clear();
   }
-  const bool ok = fs::replace(named, target) == fs::Status::Ok;
-  if (ok) path_.clear();
   drop();
   return ok;
 }

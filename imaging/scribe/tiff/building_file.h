@@ -3,8 +3,10 @@
 // has files without a name, it is one in the target's folder, which the
 // TIFF library opens through /proc/self/fd and which takes a name only as
 // it replaces the target: a write that is dropped, or a process stopped
-// during it, leaves nothing in the folder.  Elsewhere it is a named file
-// ("<prefix><8 hex digits>.tmp"), removed when the write is dropped.
+// during it, leaves nothing in the folder, and one stopped during the move
+// leaves the temporary that the next replacement of the target removes.
+// Elsewhere it is a named file ("<prefix><8 hex digits>.tmp"), removed when
+// the write is dropped.
 #include <string>
 
 namespace scribe::tiffio {
@@ -21,15 +23,14 @@ class BuildingFile {
   bool empty() const { return path_.empty(); }
   // The name the TIFF library opens the file by.
   const std::string& path() const { return path_; }
-  // Moves the file, written and closed by the TIFF library, over `target`
-  // in one durable step; the file is dropped when that fails.
+  // Syncs the file, written and closed by the TIFF library, and moves it
+  // over `target` in one durable step; the file is dropped when that fails.
   bool replace(const std::string& target);
   // Removes the file (the unnamed one goes with its descriptor).
   void drop();
 
  private:
   int fd_ = -1;  // the unnamed file
-  std::string folder_, prefix_;
   std::string path_;
 };
 

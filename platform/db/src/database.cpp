@@ -94,9 +94,6 @@ Foreign foreignKind(const std::string& path) {
   return Foreign::Other;
 }
 
-void removeWithCompanions(const std::string& file) {
-  for (const char* suffix : {"", "-wal", "-shm", "-journal"}) ::unlink((file + suffix).c_str());
-}
 
 void syncFolder(const std::string& folder) {
   int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -107,6 +104,83 @@ void syncFolder(const std::string& folder) {
 }
 
 Result osFailure(int err) { return err == ENOSPC || err == EDQUOT ? Result::DiskFull : Result::CannotCreate; }
+
+// The content of a new database of `schema`, built in memory, so that no
+// file ever holds a database half made; marked for the journal it is opened
+// with (header bytes 18 and 19, the file format's write and read versions:
+// 2 for WAL).  An empty schema gives an empty file, SQLite's empty database.
+Result buildImage(const Schema& schema, bool rollback, std::vector<unsigned char>& image) {
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(":memory:", &db,
+                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_MEMORY | SQLITE_OPEN_NOMUTEX |
+                               SQLITE_OPEN_EXRESCODE,
+                           nullptr);
+  Result result = Result::Ok;
+  if (rc == SQLITE_OK && detail::registerCollation(db)) {
+    std::string sql = "BEGIN;";
+    for (const Table& t : schema.tables) {
+      sql += detail::createTableSql(t) + ";";
+      for (const std::string& ix : detail::createIndexSql(t)) sql += ix + ";";
+    }
+    sql += "COMMIT;";
+    rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+      result = detail::mapEngine(rc, sqlite3_errmsg(db));
+      if (result != Result::DiskFull && result != Result::BadStatement) result = Result::CannotCreate;
+    }
+  } else {
+    result = Result::CannotCreate;
+  }
+  if (result == Result::Ok) {
+    sqlite3_int64 size = 0;
+    unsigned char* bytes = sqlite3_serialize(db, "main", &size, 0);
+    if (bytes || size == 0) {
+      image.assign(bytes, bytes + size);
+    } else {
+      result = Result::CannotCreate;
+    }
+    sqlite3_free(bytes);
+  }
+  sqlite3_close(db);
+  if (result == Result::Ok && !rollback && image.size() >= 100) image[18] = image[19] = 2;
+  return result;
+}
+
+bool writeWhole(int fd, const std::vector<unsigned char>& bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = EIO;
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// Gives the written file `temp` the name `path` unless a file has it; false
+// with `err` (EEXIST when one has).
+bool publishNamed(const std::string& temp, const std::string& path, int& err) {
+  bool placed = ::link(temp.c_str(), path.c_str()) == 0;
+  err = placed ? 0 : errno;
+  if (!placed && err != EEXIST) {
+    placed = ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0;
+    err = placed ? 0 : errno;
+  }
+  if (!placed && (err == EPERM || err == EINVAL || err == ENOSYS || err == ENOTSUP)) {
+    // A share that has neither hard links nor a no-replace rename: look, then
+    // rename.  Two creators racing here both publish a fresh database.
+    if (inspectFile(path, err) == FileKind::Missing) {
+      placed = ::rename(temp.c_str(), path.c_str()) == 0;
+      err = placed ? 0 : errno;
+    } else {
+      err = EEXIST;
+    }
+  }
+  return placed;
+}
 
 // Sets the journal of a fresh connection: WAL, or the rollback journal
 // without memory mapping on a network share.
@@ -419,60 +493,37 @@ Result Database::create(const std::string& path, const Schema& schema, bool* cre
   if (kind == FileKind::Unreadable) return Result::CannotCreate;
   if (kind != FileKind::Missing) return Result::Ok;  // kept as it is
   std::string folder = folderPart(path);
-  std::string temp = folder + "/." + filePart(path) + ".XXXXXX";
-  int fd = ::mkostemp(temp.data(), O_CLOEXEC);  // owner-only
-  if (fd < 0) return osFailure(errno);
-  ::close(fd);
   bool rollback = options.journal == Journal::Rollback || forcedRollback() || onNetworkFileSystem(folder);
+  std::vector<unsigned char> image;
+  if (Result r = buildImage(schema, rollback, image); r != Result::Ok) return r;
 
-  sqlite3* db = nullptr;
-  int rc =
-      sqlite3_open_v2(temp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE, nullptr);
-  Result result = Result::Ok;
-  if (rc == SQLITE_OK && detail::registerCollation(db) && setJournal(db, rollback, false)) {
-    sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
-    std::string sql = "BEGIN;";
-    for (const Table& t : schema.tables) {
-      sql += detail::createTableSql(t) + ";";
-      for (const std::string& ix : detail::createIndexSql(t)) sql += ix + ";";
-    }
-    sql += "COMMIT;";
-    rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) {
-      result = detail::mapEngine(rc, sqlite3_errmsg(db));
-      if (result != Result::DiskFull && result != Result::BadStatement) result = Result::CannotCreate;
-    }
-  } else {
-    result = Result::CannotCreate;
+  // The file is written whole and synced before it has a name; where the
+  // file system makes no unnamed files, under a hidden one beside it.
+  std::string temp;
+  int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);  // owner-only
+  if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+    temp = folder + "/." + filePart(path) + ".XXXXXX";
+    fd = ::mkostemp(temp.data(), O_CLOEXEC);
   }
-  if (db && sqlite3_close(db) != SQLITE_OK && result == Result::Ok) result = Result::CannotCreate;
-  if (result == Result::Ok) {
-    fd = ::open(temp.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0 || ::fsync(fd) != 0) result = osFailure(errno);
-    if (fd >= 0) ::close(fd);
+  if (fd < 0) return osFailure(errno);
+  err = writeWhole(fd, image) && ::fsync(fd) == 0 ? 0 : errno;
+  if (err != 0) {
+    ::close(fd);
+    if (!temp.empty()) ::unlink(temp.c_str());
+    return osFailure(err);
   }
-  if (result != Result::Ok) {
-    removeWithCompanions(temp);
-    return result;
-  }
-  // Publish without replacing: a file that appeared meanwhile wins.
-  bool placed = ::link(temp.c_str(), path.c_str()) == 0;
-  err = placed ? 0 : errno;
-  if (!placed && err != EEXIST) {
-    placed = ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0;
+  bool placed = false;
+  if (temp.empty()) {
+    // Named at its place, never over a file that appeared meanwhile.
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    placed = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0;
     err = placed ? 0 : errno;
+    ::close(fd);
+  } else {
+    ::close(fd);
+    placed = publishNamed(temp, path, err);
+    ::unlink(temp.c_str());
   }
-  if (!placed && (err == EPERM || err == EINVAL || err == ENOSYS || err == ENOTSUP)) {
-    // A share that has neither hard links nor a no-replace rename: look, then
-    // rename.  Two creators racing here both publish a fresh empty file.
-    if (inspectFile(path, err) == FileKind::Missing) {
-      placed = ::rename(temp.c_str(), path.c_str()) == 0;
-      err = placed ? 0 : errno;
-    } else {
-      err = EEXIST;
-    }
-  }
-  removeWithCompanions(temp);
   if (placed) {
     syncFolder(folder);
     if (created) *created = true;

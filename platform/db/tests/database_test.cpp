@@ -2,11 +2,14 @@
 #include <gtest/gtest.h>
 #include <plat/db.h>
 #include <stdlib.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <testkit/suite_root.h>
 #include <testkit/tools.h>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include <testkit/db_schemas.h>
@@ -27,6 +30,56 @@ std::string readAll(const std::string& path) {
 void writeAll(const std::string& path, const std::string& data) {
   std::ofstream f(path, std::ios::binary | std::ios::trunc);
   f << data;
+}
+
+// The names made in `folder` while `work` runs.
+std::vector<std::string> namesMadeDuring(const std::string& folder, const std::function<void()>& work) {
+  const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  if (watch < 0 || ::inotify_add_watch(watch, folder.c_str(), IN_CREATE | IN_MOVED_TO) < 0) {
+    ADD_FAILURE() << "no watch on " << folder;
+    return {};
+  }
+  work();
+  std::vector<std::string> names;
+  alignas(inotify_event) char buffer[4096];
+  for (ssize_t n; (n = ::read(watch, buffer, sizeof buffer)) > 0;)
+    for (char* at = buffer; at < buffer + n;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(at);
+      names.emplace_back(event->name);
+      at += sizeof(inotify_event) + event->len;
+    }
+  ::close(watch);
+  return names;
+}
+
+TEST(DbCreate, ANewDatabaseIsNamedOnlyWhenWholeAndKeepsItsJournalMode) {
+  // No other name on the way: a creator stopped at any moment leaves
+  // nothing beside the database, and a database is there whole or not at all.
+  for (const Journal journal : {Journal::Auto, Journal::Rollback}) {
+    SCOPED_TRACE(journal == Journal::Auto ? "WAL" : "rollback");
+    testkit::TempFolder dir;
+    const std::string path = dir.at("SndLogbook.mdb");
+    OpenOptions options;
+    options.journal = journal;
+    bool created = false;
+    const auto names = namesMadeDuring(dir.path(), [&] {
+      ASSERT_EQ(Database::create(path, dbfixture::sendJournal(), &created, options), Result::Ok);
+    });
+    EXPECT_TRUE(created);
+    EXPECT_EQ(names, std::vector<std::string>{"SndLogbook.mdb"});
+    // The header's file format versions: 2 marks WAL, 1 the rollback journal.
+    const std::string bytes = readAll(path);
+    ASSERT_GE(bytes.size(), 100u);
+    const char mode = journal == Journal::Auto ? 2 : 1;
+    EXPECT_EQ(bytes[18], mode);
+    EXPECT_EQ(bytes[19], mode);
+    Database db;
+    ASSERT_EQ(Database::open(path, db, options), Result::Ok);
+    EXPECT_TRUE(db.hasTable("T_OutLog"));
+    EXPECT_EQ(db.execute("INSERT INTO T_OutLog(RecId, DRVName, JobFile, EntryTime, EndTime, APName, OFName, ComName, "
+                         "CSName, CSNumber, CSSubAdr, CSPass, CSRemote) VALUES(1,'','','','','','','','','','','','')"),
+              Result::Ok);
+  }
 }
 
 TEST(DbOpen, NeverCreatesAFile) {

@@ -189,7 +189,7 @@ TEST_F(Save, TheNextSaveRemovesWhatAKilledSaveLeft) {
 // A document another program replaced under the image: its pages not read
 // yet are not taken from the new file, and a save does not write a mixture
 // of both over it.  After the image's own save its pages read again.
-TEST_F(Save, ADocumentReplacedUnderTheImageIsNotReadNorOverwrittenInPart) {
+TEST_F(Save, ADocumentChangedUnderTheImageIsNotReadNorSavedOver) {
   const std::string path = rootPath("fax.tif"), other = rootPath("other.tif");
   writeDocument(path, CFILEFRM_TIFFMLTPG, 4, 3, 0, 64, 48);
   writeDocument(other, CFILEFRM_TIFFMLTPG, 4, 3, 0, 80, 60);
@@ -205,12 +205,22 @@ TEST_F(Save, ADocumentReplacedUnderTheImageIsNotReadNorOverwrittenInPart) {
   EXPECT_TRUE(testkit::readFile(path) == replaced);
   EXPECT_EQ(ZelILIsImgUpdated(img.get()), 1);
   EXPECT_TRUE(leftovers(rootPath("")).empty()) << testing::PrintToString(leftovers(rootPath("")));
-  // A document whose pages are all held saves, and reads from what it wrote.
+  // A document whose pages are all held is not saved over the other
+  // program's file either; with that file gone it saves, and reads from
+  // what it wrote.
   writeDocument(path, CFILEFRM_TIFFMLTPG, 4, 3, 0, 64, 48);
   Image whole = open(path);
   for (int32_t n = 1; n <= 3; ++n) pageBytes(whole.get(), n);
   ASSERT_EQ(ZelILMovePageImg(whole.get(), 1, 3, nullptr), 0);
   std::filesystem::copy_file(other, path, std::filesystem::copy_options::overwrite_existing);
+  EXPECT_EQ(ZelILSaveImgInfo(whole.get(), 0, 0, nullptr), ZEL_PAGE_FILE_OPEN);
+  EXPECT_TRUE(testkit::readFile(path) == replaced);
+  EXPECT_EQ(ZelILIsImgUpdated(whole.get()), 1);
+  EXPECT_TRUE(leftovers(rootPath("")).empty()) << testing::PrintToString(leftovers(rootPath("")));
+  std::filesystem::remove(path);
+  ASSERT_EQ(ZelILSaveImgInfo(whole.get(), 0, 0, nullptr), 0);
+  // Its own file, as it wrote it, is saved over again.
+  ASSERT_EQ(ZelILMovePageImg(whole.get(), 1, 2, nullptr), 0);
   ASSERT_EQ(ZelILSaveImgInfo(whole.get(), 0, 0, nullptr), 0);
   for (int32_t n = 1; n <= 3; ++n) {
     ZelPageImg* p = nullptr;

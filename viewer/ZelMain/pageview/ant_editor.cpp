@@ -7,12 +7,15 @@
 #include <plat/ui/cursors.h>
 #include <plat/ui/window_handle.h>
 #include <zelcmn/ant_api.h>
+#include <zelcmn/annotation_records.h>
 #include <zelcmn/page_bitmap.h>
 #include <zelcmn/page_correction.h>
 #include <zelcmn/page_edit.h>
 #include <zelmain/messages.h>
 
 #include <QWidget>
+#include <algorithm>
+#include <cstring>
 
 #include <unordered_map>
 #include <vector>
@@ -22,6 +25,7 @@
 #include "geometry.h"
 #include "page_display.h"
 #include "page_library.h"
+#include "shown_records.h"
 
 namespace zelmain {
 
@@ -294,11 +298,27 @@ int CZelAntEditor::GetCursorAtPos(int32_t x, int32_t y) {
   return code == kHitBody ? plat::ui::idc::SizeAll : 0;
 }
 
+namespace {
+
+// How far an item's drawing may reach past its rectangle, in view pixels:
+// half its line's weight and its arrow heads, rounded up generously.
+int32_t drawReach(const CZelTrackerSet& set, int32_t zoom) {
+  const CZelAntItemRef* ref = set.Ref();
+  if (!ref || ref->GetRefKind() != 1) return 0;
+  const auto* item = static_cast<const ZelAntItem*>(ref->GetItem());
+  if (!item || !item->draw) return 0;
+  const ZelAntDraw& d = *item->draw;
+  const int32_t widest = std::max({d.lineWeight, d.arrowHalfWidth, d.arrowLength, 0});
+  return zoomed(widest, zoom) + 2;
+}
+
+}  // namespace
+
 int CZelAntEditor::GetSelectFrameRect(RECT& out) {
   out = RECT{};
   ZelAntEditGroup* g[3];
   if (GetGroups(g, 2)) {
-    for (auto& s : g[0]->trackers) out = unionRect(out, s->RedrawRect());
+    for (auto& s : g[0]->trackers) out = unionRect(out, deflateRect(s->RedrawRect(), -drawReach(*s, zoom_)));
     if (g[0]->areaSet) out = unionRect(out, g[0]->areaSet->RedrawRect());
   }
   return emptyRect(out) ? 0 : 1;
@@ -373,6 +393,70 @@ int CZelAntEditor::CancelTrack() {
 }
 
 // ---- drawing
+
+// ---- what is drawn
+
+namespace {
+
+uint64_t foldItem(uint64_t fold, const ZelAntItem& item) {
+  fold = foldValue(fold, &item);
+  for (int32_t v : {item.kind, item.rotation, item.x, item.y, item.height, item.width, item.listPosition})
+    fold = foldValue(fold, v);
+  fold = foldBytes(fold, item.title, std::strlen(item.title));
+  if (const ZelAntDraw* d = item.draw) fold = foldBytes(fold, d, sizeof *d);
+  if (const ZelAntText* t = item.text) {
+    for (int32_t v : {t->x, t->y, t->width, t->height, t->length, t->alignment, t->year, t->month, t->day, t->hour,
+                      t->minute, t->second})
+      fold = foldValue(fold, v);
+    fold = foldValue(fold, t->textColor);
+    fold = foldValue(fold, t->backColor);
+    if (t->text && t->length >= 0) fold = foldBytes(fold, t->text, uint64_t(t->length) + 1);
+    if (t->font) fold = foldBytes(fold, t->font, sizeof *t->font);
+  }
+  if (const ZelAntStamp* s = item.stamp) fold = foldBytes(fold, s, sizeof *s);
+  if (const ZelAntActive* a = item.active) fold = foldBytes(fold, a, sizeof *a);
+  return fold;
+}
+
+}  // namespace
+
+uint64_t foldRecords(uint64_t fold, const ZelAntInfo* info) {
+  fold = foldValue(fold, info);
+  if (!info) return fold;
+  for (int32_t v : {info->areaX, info->areaY, info->areaWidth, info->areaHeight, info->areaKind})
+    fold = foldValue(fold, v);
+  fold = foldValue(fold, info->xres);
+  fold = foldValue(fold, info->yres);
+  const ZelAntItemList* list = info->items;
+  if (!list || !list->head) return fold;
+  for (const ZelAntItemNode* n = list->head; n && n->item; n = n->next) {
+    fold = foldItem(fold, *n->item);
+    if (n == list->tail) break;
+  }
+  return fold;
+}
+
+uint64_t CZelAntEditor::RecordsFingerprint(ZelImgHandle* image, int32_t page) {
+  // The records as the library holds them now, not as the layers were
+  // bound: records replaced since (an undo) are never reached through
+  // the layers.
+  const ThumbnailLibrary& lib = thumbnailLibrary();
+  ZelPageImg* pi = nullptr;
+  ZelAntInfo *pageInfo = nullptr, *header = nullptr, *footer = nullptr;
+  const bool bound = image && lib.antInfo && lib.cmnAntInfo && pageLibrary().getPage(image, page, &pi, nullptr) == 0 &&
+                     lib.antInfo(image, page, &pageInfo) == 0 && lib.cmnAntInfo(image, &header, &footer) == 0;
+  uint64_t fold = foldValue(kFoldStart, bound);
+  fold = foldValue(fold, pi);
+  fold = foldValue(fold, editMode_);
+  fold = foldValue(fold, zoom_);
+  for (const ZelAntEditGroup& grp : groups_) {
+    fold = foldValue(fold, grp.editedDraw);
+    fold = foldValue(fold, grp.backgroundDraw);
+  }
+  if (!bound) return fold;
+  for (const ZelAntInfo* info : {pageInfo, header, footer}) fold = foldRecords(fold, info);
+  return fold;
+}
 
 int CZelAntEditor::Draw(plat::gfx::DeviceContext& dc, const RECT& client, const RECT& clip) {
   if (editMode_ == 0) return 1;

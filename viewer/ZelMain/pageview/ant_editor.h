@@ -122,7 +122,12 @@ class CZelAntEditor {
   int IsItemAtPos(int32_t x, int32_t y);
   int32_t GetKindAtPos(int32_t x, int32_t y);
   int ExecActiveAtPos(int32_t x, int32_t y);
+  // What the selection covers on the screen: each selected item with its
+  // handles and the reach of its line and arrows.
   int GetSelectFrameRect(RECT& out);
+  // The fold of every record the editor would draw for the page of the
+  // image (shown_records.h).
+  uint64_t RecordsFingerprint(ZelImgHandle* image, int32_t page);
   int GetTrackRedrawRect(RECT& out);
   int GetTrackerCursor() const { return tracker_ ? tracker_->GetTrackCursor() : 0; }
   int UpdateAreaRects();

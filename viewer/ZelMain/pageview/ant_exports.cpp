@@ -29,9 +29,13 @@ int32_t withEditor(QWidget* window, F f) {
 template <class F>
 int32_t selectionOp(QWidget* window, F f) {
   return withEditor(window, [&](CZelPageScrollWnd& w, CZelAntEditor& e) {
+    // What the edit changes lies under the selections before and after it.
+    RECT selected{};
+    e.GetSelectFrameRect(selected);
+    const uint64_t before = w.RecordsNow();
     f(e);
     w.RemoveSelectionArea();
-    w.RepaintNow();
+    w.RepaintEdit(before, selected);
     return 0;
   });
 }

@@ -175,12 +175,6 @@ int CZelPageScrollWnd::CreationCursorNumber() const {
   return n ? n : 18;
 }
 
-void CZelPageScrollWnd::RedrawNow(const RECT& r) {
-  if (emptyRect(r)) return;
-  update(r.left, r.top, r.right - r.left, r.bottom - r.top);
-  InvalidateAndUpdate();
-}
-
 // ---- the exported modes
 
 int CZelPageScrollWnd::SetMouseMode(int32_t mode) {

@@ -18,6 +18,7 @@
 
 #include "bk_ant_editor.h"
 #include "notices.h"
+#include "shown_records.h"
 #include "surface_copy.h"
 
 namespace zelmain {
@@ -124,6 +125,19 @@ void CZelPageScrollWnd::InvalidateAndUpdate() {
   update();
 }
 
+// Paints the part `r` of the window at once where it can, else as
+// InvalidateAndUpdate does.
+void CZelPageScrollWnd::RedrawNow(const RECT& r) {
+  const RECT in = intersect(r, ClientRect());
+  if (emptyRect(in)) return;
+  const QRect q(in.left, in.top, in.right - in.left, in.bottom - in.top);
+  const QWidget* top = window();
+  if (!painting_ && !layoutNeeded_ && isVisible() && top->windowHandle() && top->windowHandle()->isExposed())
+    return repaint(q);
+  update(q);
+  InvalidateAndUpdate();
+}
+
 int32_t CZelPageScrollWnd::ClientWidth() const { return std::max(0, width() - (vbar_->isHidden() ? 0 : kBar)); }
 int32_t CZelPageScrollWnd::ClientHeight() const { return std::max(0, height() - (hbar_->isHidden() ? 0 : kBar)); }
 
@@ -193,6 +207,12 @@ void CZelPageScrollWnd::paintEvent(QPaintEvent* e) {
   painting_ = true;
   PaintInto(RECT{r.left(), r.top(), r.right() + 1, r.bottom() + 1});
   painting_ = false;
+  // A whole paint shows the records as they are; a part of one leaves
+  // the rest as it was.
+  if (r == client) {
+    recordsShown_ = !ContinuousInForce() && ActiveEditor() == antEditor_.get();
+    if (recordsShown_) shownRecords_ = RecordsNow();
+  }
   if (surface_.valid()) p.drawImage(r.topLeft(), ui::memoryImage(surface_), r);
 }
 
@@ -264,10 +284,38 @@ int CZelPageScrollWnd::Redraw() {
   return 1;
 }
 
+uint64_t CZelPageScrollWnd::RecordsNow() {
+  const RECT page = display_->PageRect();
+  uint64_t fold = antEditor_->RecordsFingerprint(display_->Image(), display_->Page());
+  for (int32_t v : {page.left, page.top, page.right, page.bottom}) fold = foldValue(fold, v);
+  return fold;
+}
+
+void CZelPageScrollWnd::RepaintEdit(uint64_t before, const RECT& selectedBefore) {
+  RECT after{};
+  antEditor_->GetSelectFrameRect(after);
+  if (!recordsShown_ || shownRecords_ != before || ActiveEditor() != antEditor_.get()) return InvalidateAndUpdate();
+  const uint64_t now = RecordsNow();
+  // The same records under the same selection (a copy): nothing to paint.
+  if (now == before && sameRect(after, selectedBefore)) return;
+  RedrawNow(unionRect(selectedBefore, after));
+  shownRecords_ = now;
+}
+
 int CZelPageScrollWnd::RedrawForAnt() {
+  // Records the window shows as they are: only the selection's handles go.
+  // Same records mean the same items, so the selection still names live
+  // ones.
+  RECT handles{};
+  const bool shown = recordsShown_ && ActiveEditor() == antEditor_.get() && shownRecords_ == RecordsNow();
+  if (shown) antEditor_->GetSelectFrameRect(handles);
   antEditor_->ForgetPage();
   bkEditor_->ForgetPage();
   RefreshEditors();
+  if (shown) {
+    RedrawNow(handles);
+    return 1;
+  }
   InvalidateAndUpdate();
   return 1;
 }

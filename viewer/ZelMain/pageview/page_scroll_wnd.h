@@ -81,6 +81,15 @@ class CZelPageScrollWnd : public QWidget, public CZelEditorHost {
   void UnloadImage();
   // Invalidates the window and paints it at once.
   void RepaintNow() { InvalidateAndUpdate(); }
+  // The fold of the annotation records the page view would draw now;
+  // equal to the one last painted whole when the window shows them.
+  uint64_t RecordsNow();
+  // After an edit of the annotation editor's own, begun when the records'
+  // fold was `before` and the selection covered `selectedBefore`: paints
+  // what the edit changed (the selections before and after, which hold
+  // every item it made, moved or removed), or the whole window when it did
+  // not show the records of `before`.
+  void RepaintEdit(uint64_t before, const RECT& selectedBefore);
   // The cursor shown last (its cursor table or IDC_ number).
   const QCursor* ShownCursor() const { return shown_; }
 
@@ -216,6 +225,9 @@ class CZelPageScrollWnd : public QWidget, public CZelEditorHost {
   plat::gfx::Surface surface_;
   int resizeDepth_ = 0;
   bool painting_ = false;
+  // The fold of the records the window shows, valid after a whole paint.
+  bool recordsShown_ = false;
+  uint64_t shownRecords_ = 0;
 };
 
 // The window of a widget the exports were given; null for another widget.

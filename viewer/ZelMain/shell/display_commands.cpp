@@ -358,6 +358,8 @@ void CMainFrame::RegisterDisplayCommands() {
   const auto antEditable = [this] { return PageShown() && AnnotationTarget() != 0 && !BookmarkView(); };
   onCommand(32943, [this] {
     ChangeEditMode(3);
+    // Thousands of items take a moment.
+    const plat::ui::CursorOverride wait(plat::ui::systemCursor(plat::ui::idc::Wait));
     ZelImgSelectAllAntItem(PageView());
   });
   onUpdate(32943, state([this, antEditable] { return antEditable() && EditMode() != 1 && ItemCount() > 0; }));

@@ -6,6 +6,7 @@
 // menu bar holds the annotation menu, or in the bookmark view the bookmark
 // menu in its place.
 #include <plat/text.h>
+#include <plat/ui/cursors.h>
 #include <zelcmn/ant_api.h>
 #include <zelcmn/document.h>
 #include <zelcmn/page_edit.h>
@@ -115,6 +116,8 @@ void FrameEditModes::Register() {
   const auto selectionCommand = [this](int32_t (*operation)(QWidget*), bool refresh) {
     return [this, operation, refresh] {
       frame_.StopAutoPaging();
+      // Thousands of items take a moment.
+      const plat::ui::CursorOverride wait(plat::ui::systemCursor(plat::ui::idc::Wait));
       QWidget* view = frame_.PageView();
       if (view && operation(view) == 0) ZelPageScrollRedrawForAnt(view);
       if (refresh) frame_.RefreshStatus();

@@ -204,13 +204,15 @@ void FrameDocument::NoteDocumentFolder(ZelImgHandle* image) const {
   if (QFileInfo(QString::fromUtf8(path)).isFile()) plat::ui::noteFileDialogFolder(path);
 }
 
-const char* FrameDocument::SaveRefusalKey() const {
+const char* FrameDocument::SaveRefusalKey(int32_t result) const {
   // A file or folder that cannot be written to is named as the reason; a
   // document manager's document is saved into the manager's store.
   char path[1024] = {};
   if (m_nFileFormat == 100 || ZelILGetImgFilePath(m_hImg, path) != 0 || !path[0]) return "SaveImg";
   const QFileInfo file(QString::fromUtf8(path));
   const char* key = "SaveImg";
+  // 1007: the file is no longer the one read or written here.
+  if (result == 1007 && frame_.Texts().GetErrorText("SaveChangedElsewhere", nullptr) > 0) return "SaveChangedElsewhere";
   uint8_t attributes = 0;
   const bool readOnly = plat::file::attributes(path, attributes) == plat::file::Status::Ok &&
                         ((attributes & plat::file::kAttrReadOnly) || ::access(path, W_OK) != 0);
@@ -456,7 +458,7 @@ void FrameDocument::Register() {
     const auto [w, h] = thumbSize();
     const int32_t r = ZelILSaveImgInfo(m_hImg, w, h, ProgressCallback);
     if (r == 1311) return;  // the annotations are kept: the user did not want them drawn in
-    if (r != 0) return frame_.ErrorBox(SaveRefusalKey());
+    if (r != 0) return frame_.ErrorBox(SaveRefusalKey(r));
     m_bNeedSaveAs = 0;
     ZelPageScrollRedraw(frame_.PageView());
     frame_.RefreshStatus();

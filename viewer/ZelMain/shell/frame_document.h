@@ -78,8 +78,9 @@ class FrameDocument {
   // The folder of a document shown from a file is where the file dialogs
   // start next.
   void NoteDocumentFolder(ZelImgHandle* image) const;
-  // The error text's key for a failed save of the document to its own file.
-  const char* SaveRefusalKey() const;
+  // The error text's key for a save of the document to its own file that
+  // failed with `result`.
+  const char* SaveRefusalKey(int32_t result) const;
   // One tick of the automatic paging: one page turned, the next armed.
   void AutoPageTick();
 

@@ -14,6 +14,9 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QCursor>
+#include <QPaintEvent>
+
+#include <functional>
 
 #include "ant_edit_test_support.h"
 #include "ant_property_dlg.h"
@@ -409,6 +412,77 @@ TEST_F(Editing, ATextSizeChosenInThePropertiesShowsAtOnce) {
   click(window, at(400, 300));
   QCoreApplication::processEvents();
   EXPECT_GT(darkPixels(window, box), small * 3 / 2);
+}
+
+}  // namespace ant_editor_test
+
+namespace ant_editor_test {
+
+// The rectangles the window paints, while it is watched.
+class PaintWatch : public QObject {
+ public:
+  explicit PaintWatch(QWidget* w) : w_(w) { w->installEventFilter(this); }
+  ~PaintWatch() override { w_->removeEventFilter(this); }
+  std::vector<QRect> painted;
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) painted.push_back(static_cast<QPaintEvent*>(e)->rect());
+    return false;
+  }
+
+ private:
+  QWidget* w_;
+};
+
+// The clipboard's edits and the frame's redraw after each paint only what
+// changed, with the pixels of a whole paint; records changed behind the
+// window (an undo, a change through the library) are painted whole.
+TEST_F(Editing, EditsRepaintWhatChangedWithTheWholePaintsPixels) {
+  ZelAntInfo* info = pageInfo(image);
+  create(3, at(20, 20), at(90, 80));
+  create(6, at(60, 50), at(130, 110));
+  create(2, at(30, 200), at(200, 160));
+  create(3, at(250, 30), at(380, 250));
+  ASSERT_EQ(itemCount(info), 4);
+  ASSERT_EQ(ZelILSetAntItemDrawInfo(itemAt(info, 4), 1, 0x0000FF, 9, 0, 0xFFFFFF), 0);
+  ZelPageScrollRedrawForAnt(window);
+  const QRect client(0, 0, view->ClientWidth(), view->ClientHeight());
+  const auto pixels = [&] { return zelmaintest::pageOf(view->Picture()); };
+  struct Step {
+    const char* name;
+    std::function<void()> edit;
+    bool whole;  // painted whole: records changed behind the window
+  };
+  const std::vector<Step> steps{
+      {"select", [&] { click(window, at(40, 30)); }, false},
+      {"copy", [&] { ZelImgCopySelectedAnt(window); }, false},
+      {"paste", [&] { ZelImgPasteSelectedAnt(window); }, false},
+      {"delete",
+       [&] {
+         click(window, at(110, 100));
+         ZelImgDeleteSelectedAnt(window);
+       },
+       false},
+      {"undo", [&] { host->undoLast(); }, true},
+      {"cut",
+       [&] {
+         click(window, at(260, 100));
+         ZelImgCutSelectedAnt(window);
+       },
+       false},
+      {"line colour", [&] { ZelILSetAntItemDrawInfo(itemAt(pageInfo(image), 1), 1, 0x00FF00, 4, 0, 0); }, true},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    PaintWatch watch(window);
+    step.edit();
+    ZelPageScrollRedrawForAnt(window);
+    const testkit::Page shown = pixels();
+    bool whole = false;
+    for (const QRect& r : watch.painted) whole = whole || r.contains(client);
+    EXPECT_EQ(whole, step.whole);
+    window->repaint();
+    EXPECT_TRUE(shown.bits == pixels().bits);
+  }
 }
 
 }  // namespace ant_editor_test

@@ -5,6 +5,7 @@
 // windows (pages dragged in the thumbnails, a zoom typed into the scale).
 #include <gtest/gtest.h>
 #include <plat/ui/commands.h>
+#include <plat/ui/cursors.h>
 #include <plat/ui/menu.h>
 #include <plat/ui/message_box.h>
 #include <plat/ui/script.h>
@@ -681,6 +682,42 @@ TEST_F(FrameCommands, UndoUnderASelectedAnnotation) {
   zelmaintest::drag(view, centre + QPoint(30, 20), centre + QPoint(50, 30));
   draw(centre - QPoint(60, 40), centre - QPoint(10, 10));
   EXPECT_EQ(items(), 2);
+  script::Script s;
+  s.messageBox(plat::ui::id::No);
+  drive_.reset();
+  stop();
+}
+
+// Select all and the clipboard's commands, which take a while on a page of
+// thousands of items, paint under the wait cursor.
+TEST_F(FrameCommands, TheSelectionCommandsWorkUnderTheWaitCursor) {
+  open(numberedDocument("pages.tif", 1, 400));
+  zelmain::CMainFrame& f = frame();
+  drive().chooseMenuCommand(32810);
+  annotationModeWithBars();
+  if (f.AnnotationTarget() != 1) drive().chooseMenuCommand(32812);
+  QWidget* view = f.PageView();
+  const QPoint centre(view->width() / 2, view->height() / 2);
+  button(32818);
+  zelmaintest::drag(view, centre, centre + QPoint(60, 40));
+  QApplication::processEvents();
+  struct Watch : QObject {
+    std::vector<Qt::CursorShape> shapes;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Paint) shapes.push_back(plat::ui::currentOverrideShape());
+      return false;
+    }
+  } watch;
+  view->installEventFilter(&watch);
+  for (const int id : {32943, 32870, 32871, 32943, 32884}) {
+    SCOPED_TRACE(id);
+    watch.shapes.clear();
+    drive().chooseMenuCommand(id);
+    ASSERT_FALSE(watch.shapes.empty());
+    EXPECT_EQ(watch.shapes.front(), Qt::WaitCursor);
+  }
+  view->removeEventFilter(&watch);
+  EXPECT_EQ(plat::ui::currentOverrideShape(), Qt::ArrowCursor);
   script::Script s;
   s.messageBox(plat::ui::id::No);
   drive_.reset();

@@ -314,6 +314,29 @@ TEST_F(ViewerProgram, ASaveOfAReadOnlyFileSaysWhyItWasRefused) {
   frame().CloseDocument();
 }
 
+// A file another program changed while the document was open is not saved
+// over: the user is told why and the file keeps that program's change.
+TEST_F(ViewerProgram, ASaveOverAFileAnotherProgramChangedIsRefusedInWords) {
+  const std::string fax = faxDocument("changed.tif", 1), other = faxDocument("other.tif", 2);
+  ASSERT_TRUE(start({fax}));
+  addRectangle(frame().Document());
+  std::filesystem::copy_file(other, fax, std::filesystem::copy_options::overwrite_existing);
+  const std::string changed = testkit::readFile(fax);
+  {
+    script::Script s;
+    s.messageBox(id::Ok);
+    frame().command(32865);
+    ASSERT_EQ(s.asked().size(), 1u);
+    EXPECT_EQ(s.asked()[0].text, cfgText(program_, "ErrMsgStr", "SaveChangedElsewhere"));
+    EXPECT_NE(s.asked()[0].text.find("another program changed its file"), std::string::npos);
+  }
+  EXPECT_EQ(testkit::readFile(fax), changed);
+  EXPECT_EQ(ZelILIsImgUpdated(frame().Document()), 1);
+  script::Script s;
+  s.messageBox(id::No);
+  frame().CloseDocument();
+}
+
 // A TIFF cannot keep annotations: a save draws them into its pages only
 // after the user agreed (OK); Cancel keeps the file and the document as
 // they were, also under the close question's Yes, and a save as in that

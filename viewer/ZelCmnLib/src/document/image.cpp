@@ -261,6 +261,11 @@ bool fileAsStamped(const ZelImgHandle* image) {
          now.size == was.size && now.seconds == was.seconds && now.nanoseconds == was.nanoseconds;
 }
 
+bool fileChangedElsewhere(const ZelImgHandle* image) {
+  ZelFileStamp now{};
+  return !fileAsStamped(image) && stampOf(text(image->path), now);
+}
+
 int32_t pagesReadable(ZelImgHandle* image) {
   if (fileAsStamped(image)) return 0;
   uint32_t pages = 0;

@@ -57,6 +57,9 @@ bool fileAsStamped(const ZelImgHandle* image);
 // 0, or ZEL_PAGE_FILE_OPEN when a page still to be read from the image's
 // file cannot be, that file having changed: a save then begins nothing.
 int32_t pagesReadable(ZelImgHandle* image);
+// True when the image's file is there but is no longer the one recorded:
+// another program changed or replaced it, and a save would lose that.
+bool fileChangedElsewhere(const ZelImgHandle* image);
 // The next page-file base name, "QM%05d".
 std::string nextBaseName(ZelImgHandle* image);
 int32_t page(ZelImgHandle* image, int32_t n, ZelPageImg** out);

@@ -268,6 +268,9 @@ int32_t saveImage(ZelImgHandle* image, ZelProgressProc proc) {
   // again.
   const std::vector<std::string> pageFiles = format == CFILEFRM_RQTN ? pageFilesOf(path) : std::vector<std::string>{};
   if (int32_t r = image::pagesReadable(image)) return r;
+  // Nor is a file another program changed since saved over: it stays as
+  // that program left it (Save As can keep this document beside it).
+  if (image::fileChangedElsewhere(image)) return ZEL_PAGE_FILE_OPEN;
   if (!burnInAgreed(openRecord(Target{path, format, 0, 0, pages}, 0)->byAnnoMode, image, pagesOf(image)))
     return ZEL_DOC_CANCELLED;
   // A document manager's document is changed under the manager's journal,
