@@ -89,42 +89,23 @@ TEST_F(CorrectionsTest, ATurnKilledAtEachStepTurnsEveryPageOrNone) {
   const Raster fax = randomRaster(64, 40, 1, 1), other = randomRaster(80, 40, 1, 2);
   makeDocumentOf(kDesk, "Turned",
                  {pageOfImage(1, imageOf(fax, 0, 200, 200)), pageOfImage(2, imageOf(other, 0, 200, 200))});
-  namespace sfs = std::filesystem;
-  std::string desk = folders[kDesk].path;
-  while (desk.size() > 1 && desk.back() == '/') desk.pop_back();
-  const auto putBack = [](const std::string& from, const std::string& to) {
-    sfs::remove_all(to);
-    sfs::copy(from, to, sfs::copy_options::recursive);
-  };
-  putBack(desk, desk + ".kept");
+  const KeptDirectory desk(folders[kDesk].path);
   // Each page's size as the folder's next open finds it, and what a change left.
   const auto found = [&] {
-    paperdesk::CPaperdeskView store;
-    store.RecoverDocuments(kDesk);
-    std::vector<DocumentNo> listed;
-    store.ReadFolderDocumentList(kDesk, listed);
-    std::ostringstream out;
-    for (const DocumentNo n : listed) {
-      CFdrDocCtrl t;
-      t.SetFolder(kDesk, folders[kDesk].path, paperdesk::DesktopFolder, true);
-      t.SetDocumentNo(n);
+    const std::string documents = recoveredDocuments(kDesk, [](CFdrDocCtrl& t, std::ostream& out) {
       out << "pages";
       for (uint32_t p = 1; p <= t.GetNumberOfPages(); ++p) {
         II_PGIMGINFO* image = nullptr;
         if (t.GetPageImage(&image, p) && image) out << " " << image->dwNumHPxl << "x" << image->dwNumVPxl;
         if (image) iiGlobalFree(image);
       }
-      out << "\n";
-      t.SetDocumentNo(0);
-    }
-    for (const auto& e : sfs::directory_iterator(desk))
-      if (e.path().filename().string().starts_with(".journal-")) out << e.path().filename().string() << "\n";
-    return out.str();
+    });
+    return documents + journalsIn(desk.path());
   };
   const std::string none = found();
   ASSERT_EQ(none, "pages 64x40 80x40\n");
   const auto turnIn = [&](int step) {
-    putBack(desk + ".kept", desk);
+    desk.putBack();
     return testkit::inChildProcess([&] {
       frame().setUpdatesEnabled(false);  // the child has no painting threads
       open(kDesk);
@@ -138,8 +119,6 @@ TEST_F(CorrectionsTest, ATurnKilledAtEachStepTurnsEveryPageOrNone) {
   const std::string whole = found();
   ASSERT_EQ(whole, "pages 40x64 40x80\n");
   EXPECT_GT(testkit::expectNoneOrWholeAtEachStep(turnIn, found, none, whole), 10);
-  putBack(desk + ".kept", desk);
-  sfs::remove_all(desk + ".kept");
 }
 
 // A tile whose page turns wide grows: the tiles are lined up again so that

@@ -166,24 +166,10 @@ TEST_F(GroupingTest, ThreeDocumentsGroupInSelectionOrderAndUndoSplitsThemBack) {
 TEST_F(GroupingTest, AGroupingKilledAtEachStepAppendsAllOfASourcesPagesOrNone) {
   const DocumentNo a = make(kDesk, "A", {11, 12}, 40, 40);
   const DocumentNo b = make(kDesk, "B", {21, 22, 23}, 400, 40);
-  namespace sfs = std::filesystem;
-  std::string desk = folders[kDesk].path;
-  while (desk.size() > 1 && desk.back() == '/') desk.pop_back();
-  const auto putBack = [](const std::string& from, const std::string& to) {
-    sfs::remove_all(to);
-    sfs::copy(from, to, sfs::copy_options::recursive);
-  };
-  putBack(desk, desk + ".kept");
+  const KeptDirectory desk(folders[kDesk].path);
+  // Each document's name and its pages' widths, and the journals left.
   const auto found = [&] {
-    paperdesk::CPaperdeskView store;
-    store.RecoverDocuments(kDesk);
-    std::vector<DocumentNo> listed;
-    store.ReadFolderDocumentList(kDesk, listed);
-    std::ostringstream out;
-    for (const DocumentNo n : listed) {
-      CFdrDocCtrl t;
-      t.SetFolder(kDesk, folders[kDesk].path, paperdesk::DesktopFolder, true);
-      t.SetDocumentNo(n);
+    const std::string documents = recoveredDocuments(kDesk, [](CFdrDocCtrl& t, std::ostream& out) {
       std::string name;
       t.GetDocumentName(name);
       out << name;
@@ -192,17 +178,13 @@ TEST_F(GroupingTest, AGroupingKilledAtEachStepAppendsAllOfASourcesPagesOrNone) {
         II_PGIMGINFO head{};
         out << " " << (t.GetDocumentInformation(info.data(), p, &head) ? head.dwNumHPxl : 0);
       }
-      out << "\n";
-      t.SetDocumentNo(0);
-    }
-    for (const auto& e : sfs::directory_iterator(desk))
-      if (e.path().filename().string().starts_with(".journal-")) out << e.path().filename().string() << "\n";
-    return out.str();
+    });
+    return documents + journalsIn(desk.path());
   };
   const std::string none = found(), whole = "A 11 12 21 22 23\n", both = "A 11 12 21 22 23\nB 21 22 23\n";
   ASSERT_EQ(none, "A 11 12\nB 21 22 23\n");
   const auto groupIn = [&](int step) {
-    putBack(desk + ".kept", desk);
+    desk.putBack();
     return testkit::inChildProcess([&] {
       frame().setUpdatesEnabled(false);  // the child has no painting threads
       open(kDesk);
@@ -226,8 +208,6 @@ TEST_F(GroupingTest, AGroupingKilledAtEachStepAppendsAllOfASourcesPagesOrNone) {
     EXPECT_TRUE(now == none || now == whole || now == both) << "step " << step << " left:\n" << now;
   }
   EXPECT_GT(step, 10);
-  putBack(desk + ".kept", desk);
-  sfs::remove_all(desk + ".kept");
 }
 
 TEST_F(GroupingTest, OneSelectedDocumentIsNoGroupingAndAPageLessSourceGivesItsFiles) {

@@ -273,36 +273,20 @@ TEST_F(TwainImport, TheDatePictureNamesASinglePageScan) {
 // from the folder as it was: the folder's next open finds no document or
 // the whole one, never a number without its document.
 TEST_F(TwainImport, AnImageImportKilledAtEachStepLeavesNoDocumentOrAWholeOne) {
-  namespace sfs = std::filesystem;
-  std::string desk = folders[kDesk].path;
-  while (desk.size() > 1 && desk.back() == '/') desk.pop_back();
-  const auto putBack = [](const std::string& from, const std::string& to) {
-    sfs::remove_all(to);
-    sfs::copy(from, to, sfs::copy_options::recursive);
-  };
-  putBack(desk, desk + ".kept");
+  const KeptDirectory desk(folders[kDesk].path);
   // Each listed document's pages, then the names of the folder's files
   // but its list (read above) and a write's temporary file (removed once
   // it is old).
   const auto found = [&] {
-    paperdesk::CPaperdeskView store;
-    store.RecoverDocuments(kDesk);
-    std::vector<DocumentNo> listed;
-    store.ReadFolderDocumentList(kDesk, listed);
     std::ostringstream out;
-    for (const DocumentNo n : listed) {
-      CFdrDocCtrl t;
-      t.SetFolder(kDesk, folders[kDesk].path, paperdesk::DesktopFolder, true);
-      t.SetDocumentNo(n);
-      out << "document " << n << " pages " << t.GetNumberOfPages();
+    out << recoveredDocuments(kDesk, [](CFdrDocCtrl& t, std::ostream& line) {
+      line << "document " << t.GetDocumentNo() << " pages " << t.GetNumberOfPages();
       II_PGIMGINFO* image = nullptr;
-      if (t.GetPageImage(&image, 1) && image) out << " " << image->dwNumHPxl << "x" << image->dwNumVPxl;
+      if (t.GetPageImage(&image, 1) && image) line << " " << image->dwNumHPxl << "x" << image->dwNumVPxl;
       if (image) iiGlobalFree(image);
-      out << "\n";
-      t.SetDocumentNo(0);
-    }
+    });
     std::vector<std::string> names;
-    for (const auto& e : sfs::directory_iterator(desk)) {
+    for (const auto& e : std::filesystem::directory_iterator(desk.path())) {
       const std::string name = e.path().filename().string();
       const bool temporary = (name.starts_with(".") || name.starts_with("~")) && name.ends_with(".tmp");
       if (!name.starts_with("dfdocs") && !temporary) names.push_back(name);
@@ -315,7 +299,7 @@ TEST_F(TwainImport, AnImageImportKilledAtEachStepLeavesNoDocumentOrAWholeOne) {
   // The import in a child process killed at `step` (0: never); -1 when
   // killed, else its exit status.
   const auto importIn = [&](int step) {
-    putBack(desk + ".kept", desk);
+    desk.putBack();
     return testkit::inChildProcess([&] {
       // The child has no painting threads: the frame paints nothing there.
       frame().setUpdatesEnabled(false);
@@ -332,10 +316,7 @@ TEST_F(TwainImport, AnImageImportKilledAtEachStepLeavesNoDocumentOrAWholeOne) {
   ASSERT_EQ(importIn(0), 0);
   const std::string whole = found();
   ASSERT_EQ(whole.substr(0, whole.find('\n') + 1), "document 1 pages 1 48x20\n");
-  const int step = testkit::expectNoneOrWholeAtEachStep(importIn, found, none, whole);
-  putBack(desk + ".kept", desk);
-  sfs::remove_all(desk + ".kept");
-  EXPECT_GT(step, 10);
+  EXPECT_GT(testkit::expectNoneOrWholeAtEachStep(importIn, found, none, whole), 10);
 }
 
 }  // namespace

@@ -16,8 +16,10 @@
 #include <QTest>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
+#include <sstream>
 
 #include "../shell/frame_fixture.h"
 #include "../store/store_files.h"
@@ -242,6 +244,55 @@ class ViewTest : public StoreTest {
   QPoint rowCentre(int row) {
     const QRect r = list().visualItemRect(list().topLevelItem(row));
     return {list().columnViewportPosition(0) + list().columnWidth(0) / 2, r.center().y()};
+  }
+
+  // A folder's directory kept aside for a walk of crashes: each step
+  // starts from it again, and the end puts it back.
+  class KeptDirectory {
+   public:
+    explicit KeptDirectory(std::string path) : path_(std::move(path)) {
+      while (path_.size() > 1 && path_.back() == '/') path_.pop_back();
+      copy(path_, path_ + ".kept");
+    }
+    ~KeptDirectory() {
+      putBack();
+      std::filesystem::remove_all(path_ + ".kept");
+    }
+    void putBack() const { copy(path_ + ".kept", path_); }
+    const std::string& path() const { return path_; }
+
+   private:
+    static void copy(const std::string& from, const std::string& to) {
+      std::filesystem::remove_all(to);
+      std::filesystem::copy(from, to, std::filesystem::copy_options::recursive);
+    }
+    std::string path_;
+  };
+  // What the folder's next open finds after its recovery: a line a listed
+  // document, as `describe` writes it.
+  std::string recoveredDocuments(FolderNo folder, const std::function<void(CFdrDocCtrl&, std::ostream&)>& describe) {
+    paperdesk::CPaperdeskView store;
+    store.RecoverDocuments(folder);
+    std::vector<paperdesk::DocumentNo> listed;
+    store.ReadFolderDocumentList(folder, listed);
+    const TestFolder& f = folders[folder];
+    std::ostringstream out;
+    for (const paperdesk::DocumentNo n : listed) {
+      CFdrDocCtrl t;
+      t.SetFolder(folder, f.path, f.shared ? paperdesk::SharedFolder : paperdesk::DesktopFolder, true);
+      t.SetDocumentNo(n);
+      describe(t, out);
+      out << "\n";
+      t.SetDocumentNo(0);
+    }
+    return out.str();
+  }
+  // The names of the document journals left in a directory, a line each.
+  static std::string journalsIn(const std::string& directory) {
+    std::string out;
+    for (const auto& e : std::filesystem::directory_iterator(directory))
+      if (e.path().filename().string().starts_with(".journal-")) out += e.path().filename().string() + "\n";
+    return out;
   }
 
   std::map<FolderNo, TestFolder> folders;
