@@ -98,6 +98,10 @@ TEST_F(IpcTest, TwoSuiteRootsNeverShareAnObject) {
   EXPECT_EQ(Mutex::open("shared name", again), Result::Ok);
 }
 
+// A name no other process makes: the programs of other roots (other test
+// programs running beside this one) have runtime folders in the same place.
+std::string ownName(const char* name) { return name + std::string("-") + std::to_string(::getpid()); }
+
 // The runtime folders that hold the name: they are named after the user and
 // a hash of the root, so the one of an object is found by looking.
 std::vector<std::string> runtimeFoldersHolding(const std::string& name) {
@@ -119,9 +123,9 @@ std::vector<std::string> runtimeFoldersHolding(const std::string& name) {
 
 TEST_F(IpcTest, RuntimeFolderIsTheOwnersOnly) {
   Event e;
-  ASSERT_EQ(Event::create("private", Event::Reset::Manual, false, e), Result::Ok);
-  const std::vector<std::string> folders = runtimeFoldersHolding("private");
-  EXPECT_FALSE(folders.empty());
+  ASSERT_EQ(Event::create(ownName("private"), Event::Reset::Manual, false, e), Result::Ok);
+  const std::vector<std::string> folders = runtimeFoldersHolding(ownName("private"));
+  EXPECT_EQ(folders.size(), 1u);
   for (const std::string& folder : folders) {
     struct stat st;
     ASSERT_EQ(stat(folder.c_str(), &st), 0);
@@ -140,8 +144,8 @@ TEST_F(IpcTest, ARootInsideATestRootLosesItsRuntimeFolderWithIt) {
     ASSERT_EQ(::mkdir(inner.c_str(), 0700), 0);
     setenv("NORVALENT_ROOT", inner.c_str(), 1);
     Event e;
-    ASSERT_EQ(Event::create("inner-root-object", Event::Reset::Manual, false, e), Result::Ok);
-    folders = runtimeFoldersHolding("inner-root-object");
+    ASSERT_EQ(Event::create(ownName("inner-root-object"), Event::Reset::Manual, false, e), Result::Ok);
+    folders = runtimeFoldersHolding(ownName("inner-root-object"));
     ASSERT_EQ(folders.size(), 1u);
     setenv("NORVALENT_ROOT", outer.path().c_str(), 1);
   }

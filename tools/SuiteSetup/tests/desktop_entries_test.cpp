@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <unistd.h>
 #include <stdlib.h>
 
 #include <filesystem>
@@ -29,15 +30,16 @@ namespace fs = std::filesystem;
 std::string runtimeFolderOf(const std::string& root) {
   const std::string kept = std::getenv("NORVALENT_ROOT") ? std::getenv("NORVALENT_ROOT") : "";
   ::setenv("NORVALENT_ROOT", root.c_str(), 1);
+  // A name of this process only: other roots' folders are in the same place.
+  const std::string name = "runtime-folder-probe-" + std::to_string(::getpid());
   std::string found;
   plat::ipc::Event probe;
-  if (plat::ipc::Event::create("runtime-folder-probe", plat::ipc::Event::Reset::Manual, false, probe) ==
-      plat::ipc::Result::Ok) {
+  if (plat::ipc::Event::create(name, plat::ipc::Event::Reset::Manual, false, probe) == plat::ipc::Result::Ok) {
     for (const char* base : {static_cast<const char*>("/dev/shm"), static_cast<const char*>(std::getenv("TMPDIR"))}) {
       DIR* d = base ? ::opendir(base) : nullptr;
       while (dirent* e = d ? ::readdir(d) : nullptr) {
         const std::string folder = std::string(base) + "/" + e->d_name;
-        if (std::string_view(e->d_name).starts_with("norvalent-") && fs::exists(folder + "/o/nruntime-folder-probe"))
+        if (std::string_view(e->d_name).starts_with("norvalent-") && fs::exists(folder + "/o/n" + name))
           found = folder;
       }
       if (d) ::closedir(d);
