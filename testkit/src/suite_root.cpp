@@ -23,25 +23,30 @@ std::string makeTemp(const char* prefix) {
   return templ;
 }
 
-// Goes on past an entry it cannot remove, so that one busy file does not keep the rest.
-int removeEntry(const char* p, const struct stat*, int, struct FTW*) {
-  ::remove(p);
-  return 0;
+// Named objects of a root live in a runtime folder of their own, which the
+// ipc layer makes on first use, in this process or in a program a test
+// started.  It goes with the root; a test program that does not use the ipc
+// layer itself loads it for this (the programs it started may have).
+void* ipcEntry(const char* name) {
+  if (void* entry = ::dlsym(RTLD_DEFAULT, name)) return entry;
+  static void* ipc = ::dlopen("PlatIpc.so", RTLD_NOW | RTLD_LOCAL);
+  return ipc ? ::dlsym(ipc, name) : nullptr;
 }
 
-// Named objects of the current root live in a runtime folder of their own,
-// which the ipc layer makes on first use, in this process or in a program a
-// test started.  It goes with the root; a test program that does not use the
-// ipc layer itself loads it for this (the programs it started may have).
 void removeRuntimeFolder() {
-  using RemoveFn = void (*)();
-  auto remove = reinterpret_cast<RemoveFn>(::dlsym(RTLD_DEFAULT, "NvIpcRemoveRuntimeFolder"));
-  if (!remove) {
-    if (void* ipc = ::dlopen("PlatIpc.so", RTLD_NOW | RTLD_LOCAL)) {
-      remove = reinterpret_cast<RemoveFn>(::dlsym(ipc, "NvIpcRemoveRuntimeFolder"));
-    }
-  }
-  if (remove) remove();
+  if (auto remove = reinterpret_cast<void (*)()>(ipcEntry("NvIpcRemoveRuntimeFolder"))) remove();
+}
+
+// Goes on past an entry it cannot remove, so that one busy file does not keep
+// the rest.  Any folder may have been a suite root of its own (an install a
+// test made inside its root, a program started with a folder as its root):
+// its runtime folder goes with it.
+int removeEntry(const char* p, const struct stat*, int type, struct FTW*) {
+  static const auto removeRuntimeFolderOf =
+      reinterpret_cast<void (*)(const char*)>(ipcEntry("NvIpcRemoveRuntimeFolderOf"));
+  if (type == FTW_DP && removeRuntimeFolderOf) removeRuntimeFolderOf(p);
+  ::remove(p);
+  return 0;
 }
 
 }  // namespace

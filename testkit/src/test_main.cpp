@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -32,7 +33,13 @@ void takeBuildEnvironment() {
 int main(int argc, char** argv) {
   ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
   takeBuildEnvironment();
-  testkit::TempRoot processRoot;
+  // The root goes at exit, after the function-local statics that tests
+  // made later (a suite installed once for a whole program, with the
+  // programs it runs): those end first, as their exit handlers were
+  // registered after this one.  A root removed at the end of main would go
+  // under programs that still run and write in it.
+  static testkit::TempRoot* processRoot = new testkit::TempRoot;
+  std::atexit([] { delete processRoot; });
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

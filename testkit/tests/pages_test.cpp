@@ -1,6 +1,8 @@
 #include <testkit/fixture.h>
 #include <testkit/pages.h>
+#include <testkit/tools.h>
 
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -84,6 +86,36 @@ TEST(SuiteRoot, AWorkingFolderInsideTheRootIsLeftBeforeTheRootGoes) {
   }
   ASSERT_NE(::getcwd(after, sizeof after), nullptr) << "the working folder was removed";
   EXPECT_STREQ(after, before);
+}
+
+// A static a test makes (a suite installed once for the whole program, with
+// the programs it runs) ends before the process's root goes, so that what
+// it stops at exit still has its root.  The child program's static records
+// what it finds at its end.
+struct RootAtExit {
+  std::string root = std::getenv("NORVALENT_ROOT");
+  ~RootAtExit() {
+    struct stat st;
+    testkit::writeFile(std::getenv("ROOT_AT_EXIT"), ::stat(root.c_str(), &st) == 0 ? "present" : "gone");
+  }
+};
+
+TEST(SuiteRoot, DISABLED_HoldsAStaticToItsEnd) {
+  static RootAtExit holder;
+  EXPECT_FALSE(holder.root.empty());
+}
+
+TEST(SuiteRoot, TheProcessRootOutlivesTheStaticsOfTheTests) {
+  testkit::TempFolder folder;
+  const std::string verdict = folder.at("verdict");
+  char self[4096];
+  const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self);
+  ASSERT_GT(n, 0);
+  const testkit::ToolRun run = testkit::runTool({"env", "ROOT_AT_EXIT=" + verdict, std::string(self, size_t(n)),
+                                                 "--gtest_filter=SuiteRoot.DISABLED_HoldsAStaticToItsEnd",
+                                                 "--gtest_also_run_disabled_tests"});
+  ASSERT_TRUE(run.ok()) << run.out << run.err;
+  EXPECT_EQ(testkit::readFile(verdict), "present");
 }
 
 }  // namespace

@@ -117,6 +117,10 @@ class PorterCrash : public PorterTest {
   std::atomic<bool> killed{false};
 };
 
+// The fetch's kills, a suite of their own: each sweep of kills takes
+// minutes, and suites run side by side.
+class PorterFetchCrash : public PorterCrash {};
+
 TEST_F(PorterCrash, AKillAtAnyStepOfASendSendsEveryPageOnce) {
   int rounds = 0;
   for (int step = 1;; ++step) {
@@ -233,7 +237,7 @@ TEST_F(PorterCrash, AKillWhileAnotherProgramHoldsTheSessionSendsTheFaxOnce) {
   }
 }
 
-TEST_F(PorterCrash, AKillAtAnyStepOfAFetchStoresTheFaxOnceWithOneFinishedRow) {
+TEST_F(PorterFetchCrash, AKillAtAnyStepOfAFetchStoresTheFaxOnceWithOneFinishedRow) {
   int rounds = 0;
   // Rounds 1 to n kill after the n-th command of the fetch; the last kill
   // comes as soon as the stored fax appears, before its row is ended.
@@ -273,7 +277,7 @@ TEST_F(PorterCrash, AKillAtAnyStepOfAFetchStoresTheFaxOnceWithOneFinishedRow) {
   EXPECT_GE(rounds, 10);
 }
 
-TEST_F(PorterCrash, AKillBetweenTheReceiveRowAndItsNoteLeavesOneRowForTheFax) {
+TEST_F(PorterFetchCrash, AKillBetweenTheReceiveRowAndItsNoteLeavesOneRowForTheFax) {
   // No device command falls between the making of the receive row and the
   // note of the reception, so the kill there is stood in for by what it
   // leaves: the row "being received" naming a file that never came, no

@@ -49,6 +49,11 @@ class PhoneBookTest : public testkit::SuiteRootTest {
     ASSERT_TRUE(writeFaxDatabaseTemplate(database, why)) << why;
     ASSERT_TRUE(editor.start(database));
   }
+  // The editor ends before the root goes: members outlive TearDown.
+  void TearDown() override {
+    editor.stop();
+    SuiteRootTest::TearDown();
+  }
   void sql(const std::string& statement) { ASSERT_EQ(editor.run(statement), "ok") << statement; }
 
   std::string database;

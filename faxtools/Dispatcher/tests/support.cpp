@@ -77,10 +77,12 @@ std::string BookEditor::run(const std::string& statement) {
   return process_.readLine(std::chrono::seconds(20)).value_or("no answer");
 }
 
-BookEditor::~BookEditor() {
+void BookEditor::stop() {
   process_.closeInput();
   process_.wait(std::chrono::seconds(10));
 }
+
+BookEditor::~BookEditor() { stop(); }
 
 void install(const std::string& folder, const Keys& dedid, const Values& fax, const Values& mfp) {
   ASSERT_TRUE(plat::path::ensureFolder(folder));

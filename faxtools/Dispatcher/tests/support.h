@@ -32,6 +32,9 @@ class BookEditor {
   bool start(const std::string& database);
   // "ok", or "error" and why.
   std::string run(const std::string& statement);
+  // Closes the database and waits for the process to end; a fixture calls
+  // it before its suite root goes, which the process still writes in.
+  void stop();
   ~BookEditor();
 
  private:

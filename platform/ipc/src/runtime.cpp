@@ -52,8 +52,7 @@ std::string baseFolder() {
   return tmp && *tmp == '/' && std::strlen(tmp) < 48 ? tmp : "/tmp";
 }
 
-std::string canonicalRoot() {
-  std::string root = path::suiteRoot();
+std::string canonical(const std::string& root) {
   char resolved[PATH_MAX];
   if (::realpath(root.c_str(), resolved)) return resolved;
   return root;
@@ -88,13 +87,14 @@ uint64_t hash64(std::string_view data) {
 }
 
 namespace {
-// The runtime folder's name for the current suite root (nothing is created).
-std::string folderName() {
+// The runtime folder's name for a suite root (nothing is created).
+std::string folderNameOf(const std::string& root) {
   char leaf[64];
   std::snprintf(leaf, sizeof leaf, "/norvalent-%u-%016llx", static_cast<unsigned>(outerUserId()),
-                static_cast<unsigned long long>(hash64(canonicalRoot())));
+                static_cast<unsigned long long>(hash64(canonical(root))));
   return baseFolder() + leaf;
 }
+std::string folderName() { return folderNameOf(path::suiteRoot()); }
 
 int removeEntry(const char* p, const struct stat*, int, struct FTW*) { return ::remove(p); }
 }  // namespace
@@ -235,12 +235,13 @@ uint32_t currentPid() {
 
 }  // namespace plat::ipc::detail
 
-// Removes the runtime folder of the current suite root with everything in
-// it, for when the suite root itself goes away (test roots).  Processes that
-// still hold objects keep them; their names are gone.
-NV_ENTRY void NvIpcRemoveRuntimeFolder() {
+// Removes the runtime folder of a suite root with everything in it, for
+// when the suite root itself goes away (test roots, and roots a test made
+// inside one).  Processes that still hold objects keep them; their names
+// are gone.  The test kit looks both entries up by name.
+NV_ENTRY void NvIpcRemoveRuntimeFolderOf(const char* root) {
   using namespace plat::ipc::detail;
-  std::string folder = folderName();
+  std::string folder = folderNameOf(root);
   {
     std::lock_guard<std::mutex> lock(runtimeCacheMutex);
     for (auto it = folderCache.begin(); it != folderCache.end();) {
@@ -249,3 +250,5 @@ NV_ENTRY void NvIpcRemoveRuntimeFolder() {
   }
   ::nftw(folder.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
 }
+
+NV_ENTRY void NvIpcRemoveRuntimeFolder() { NvIpcRemoveRuntimeFolderOf(plat::path::suiteRoot().c_str()); }

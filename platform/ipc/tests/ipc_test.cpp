@@ -98,29 +98,59 @@ TEST_F(IpcTest, TwoSuiteRootsNeverShareAnObject) {
   EXPECT_EQ(Mutex::open("shared name", again), Result::Ok);
 }
 
-TEST_F(IpcTest, RuntimeFolderIsTheOwnersOnly) {
-  Event e;
-  ASSERT_EQ(Event::create("private", Event::Reset::Manual, false, e), Result::Ok);
-  bool found = false;
+// A name no other process makes: the programs of other roots (other test
+// programs running beside this one) have runtime folders in the same place.
+std::string ownName(const char* name) { return name + std::string("-") + std::to_string(::getpid()); }
+
+// The runtime folders that hold the name: they are named after the user and
+// a hash of the root, so the one of an object is found by looking.
+std::vector<std::string> runtimeFoldersHolding(const std::string& name) {
+  std::vector<std::string> out;
   for (const char* base : {static_cast<const char*>(getenv("XDG_RUNTIME_DIR")), "/dev/shm", "/tmp"}) {
     if (!base) continue;
-    struct stat st;
-    // The folder is named after the user and a hash of the root; look for
-    // the one that holds our object.
     DIR* d = opendir(base);
     if (!d) continue;
     while (dirent* ent = readdir(d)) {
       std::string folder = std::string(base) + "/" + ent->d_name;
-      if (std::strncmp(ent->d_name, "norvalent-", 10) != 0) continue;
-      if (stat((folder + "/o/nprivate").c_str(), &st) != 0) continue;
-      found = true;
-      ASSERT_EQ(stat(folder.c_str(), &st), 0);
-      EXPECT_EQ(st.st_mode & 0777, 0700u);
-      EXPECT_EQ(st.st_uid, geteuid());
+      struct stat st;
+      if (std::strncmp(ent->d_name, "norvalent-", 10) == 0 && stat((folder + "/o/n" + name).c_str(), &st) == 0)
+        out.push_back(folder);
     }
     closedir(d);
   }
-  EXPECT_TRUE(found);
+  return out;
+}
+
+TEST_F(IpcTest, RuntimeFolderIsTheOwnersOnly) {
+  Event e;
+  ASSERT_EQ(Event::create(ownName("private"), Event::Reset::Manual, false, e), Result::Ok);
+  const std::vector<std::string> folders = runtimeFoldersHolding(ownName("private"));
+  EXPECT_EQ(folders.size(), 1u);
+  for (const std::string& folder : folders) {
+    struct stat st;
+    ASSERT_EQ(stat(folder.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_EQ(st.st_uid, geteuid());
+  }
+}
+
+// A suite root a test makes inside its own (an install, a copy of one) has
+// a runtime folder of its own, which goes when the test's root goes.
+TEST_F(IpcTest, ARootInsideATestRootLosesItsRuntimeFolderWithIt) {
+  std::vector<std::string> folders;
+  {
+    testkit::TempRoot outer;
+    const std::string inner = outer.at("suite");
+    ASSERT_EQ(::mkdir(inner.c_str(), 0700), 0);
+    setenv("NORVALENT_ROOT", inner.c_str(), 1);
+    Event e;
+    ASSERT_EQ(Event::create(ownName("inner-root-object"), Event::Reset::Manual, false, e), Result::Ok);
+    folders = runtimeFoldersHolding(ownName("inner-root-object"));
+    ASSERT_EQ(folders.size(), 1u);
+    setenv("NORVALENT_ROOT", outer.path().c_str(), 1);
+  }
+  struct stat st;
+  EXPECT_NE(stat(folders[0].c_str(), &st), 0) << folders[0] << " was left";
 }
 
 // Programs of one suite root share names whatever runtime folder their

@@ -8,6 +8,7 @@
 // process; benchScratchFolder makes one and removes it when the process
 // ends, so that runs leave no page files behind.
 #include <benchmark/benchmark.h>
+#include <testkit/suite_root.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -27,7 +28,8 @@ inline benchmark::IterationCount benchIterations(benchmark::IterationCount n) {
   return std::getenv("NORVALENT_BENCH_SMOKE") ? 1 : n;
 }
 
-// A new folder /tmp/<prefix>_XXXXXX, removed with all it holds at exit.
+// A new folder /tmp/<prefix>_XXXXXX, removed with all it holds at exit
+// (with the runtime folders of the suite roots made in it).
 // A benchmark cannot run without it, so failing to make one ends the run.
 inline std::string benchScratchFolder(const std::string& prefix) {
   struct Folders {
@@ -37,8 +39,7 @@ inline std::string benchScratchFolder(const std::string& prefix) {
   static Folders* folders = [] {
     auto* f = new Folders;
     std::atexit([] {
-      std::error_code ignored;
-      for (const std::string& path : folders->made) std::filesystem::remove_all(path, ignored);
+      for (const std::string& path : folders->made) removeTree(path);
     });
     return f;
   }();

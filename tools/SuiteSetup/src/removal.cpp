@@ -5,6 +5,7 @@
 // which removes the whole suite root.
 #include "desktop_entries.h"
 
+#include <plat/ipc.h>
 #include <plat/path.h>
 
 #include <cstdio>
@@ -46,6 +47,10 @@ int removeInstallation(const std::string& root, bool withDocuments) {
                    "nothing of it was removed\n", root.c_str());
       return 1;
     }
+    // The root's named objects go with it (their folder is named after the
+    // root as it resolves, so before the root goes): nothing of it stays in
+    // the machine's shared memory folder.
+    NvIpcRemoveRuntimeFolder();
     fs::remove_all(root, ec);
     if (ec) {
       std::fprintf(stderr, "SuiteSetup: cannot remove %s: %s\n", root.c_str(), ec.message().c_str());

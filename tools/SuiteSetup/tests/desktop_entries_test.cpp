@@ -3,6 +3,7 @@
 // hicolor theme, the user's choice of the document manager for TIFF, a
 // second run that writes them again, and the removal that takes them away
 // and keeps the documents unless asked.
+#include <plat/ipc.h>
 #include <plat/path.h>
 #include <testkit/fixture.h>
 #include <testkit/program_folder.h>
@@ -10,15 +11,43 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <unistd.h>
+#include <stdlib.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
+
+// The folder of a suite root's named objects, found by a name made there.
+std::string runtimeFolderOf(const std::string& root) {
+  const std::string kept = std::getenv("NORVALENT_ROOT") ? std::getenv("NORVALENT_ROOT") : "";
+  ::setenv("NORVALENT_ROOT", root.c_str(), 1);
+  // A name of this process only: other roots' folders are in the same place.
+  const std::string name = "runtime-folder-probe-" + std::to_string(::getpid());
+  std::string found;
+  plat::ipc::Event probe;
+  if (plat::ipc::Event::create(name, plat::ipc::Event::Reset::Manual, false, probe) == plat::ipc::Result::Ok) {
+    for (const char* base : {static_cast<const char*>("/dev/shm"), static_cast<const char*>(std::getenv("TMPDIR"))}) {
+      DIR* d = base ? ::opendir(base) : nullptr;
+      while (dirent* e = d ? ::readdir(d) : nullptr) {
+        const std::string folder = std::string(base) + "/" + e->d_name;
+        if (std::string_view(e->d_name).starts_with("norvalent-") && fs::exists(folder + "/o/n" + name))
+          found = folder;
+      }
+      if (d) ::closedir(d);
+    }
+  }
+  ::setenv("NORVALENT_ROOT", kept.c_str(), 1);
+  return found;
+}
 
 class DesktopEntriesTest : public testkit::SuiteRootTest {
  protected:
@@ -108,9 +137,12 @@ TEST_F(DesktopEntriesTest, AnEmptyHomeGetsValidEntriesWithIconsAndTheRemovalTake
   EXPECT_TRUE(fs::exists(sample));
   EXPECT_TRUE(fs::exists(suite + "/c/Norvalent/Out/SndLogbook.mdb"));
   EXPECT_FALSE(fs::exists(suite + "/c/Norvalent/Program/Paperdesk"));
-  // Asked, the documents go too.
+  // Asked, the documents go too, and the root's named objects.
+  const std::string names = runtimeFolderOf(suite);
+  ASSERT_FALSE(names.empty());
   ASSERT_TRUE(setup({"--remove", "--with-documents"}).ok());
   EXPECT_FALSE(fs::exists(suite));
+  EXPECT_FALSE(fs::exists(names)) << names << " was left";
   EXPECT_EQ(setup({"--with-documents"}).exitCode, 2);
 }
 
