@@ -129,7 +129,13 @@ TEST_F(FolderDialogs, PropertiesShowTheFolderAndRenameItOnOk) {
   ASSERT_TRUE(d.isOpen());
   EXPECT_EQ(d.title(), "Bills Properties");
   EXPECT_EQ(d.text(1071), "Desktop Folder");
-  EXPECT_EQ(d.text(1069), desk() + "B");
+  // The folder's path, or, where the temporary root's random letters make
+  // it wider than its row, the same with its middle elided.
+  const std::string path = desk() + "B", shown = d.text(1069);
+  const size_t elided = shown.find("...");
+  EXPECT_TRUE(shown == path || (elided != std::string::npos && path.starts_with(shown.substr(0, elided)) &&
+                                shown.ends_with("/B")))
+      << shown;
   // The record file's creation in the pictures of Paperdesk.cfg.
   paperdesk::FolderFileStatus st;
   ASSERT_EQ(view().GetFolderStatus(3, &st), 1);
