@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -44,18 +45,28 @@ TEST(StoppedHolder, OpensGiveUpInsteadOfWaitingForever) {
   const pid_t holder = ::fork();
   ASSERT_GE(holder, 0);
   if (holder == 0) {
+    // The holder outlives a hang-up and stops again when continued from
+    // outside; it ends with the test, or with the test's process.
+    ::signal(SIGHUP, SIG_IGN);
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     const int fd = ::open(lock.c_str(), O_RDWR | O_CLOEXEC);
     if (fd < 0 || ::flock(fd, LOCK_EX) != 0) ::_exit(1);
     (void)!::write(ready[1], "x", 1);
-    ::raise(SIGSTOP);
-    ::_exit(0);
+    for (;;) ::raise(SIGSTOP);
   }
   char byte = 0;
   ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+  // What the kernel sends a stopped member of a process group that becomes
+  // orphaned (the shell that started the test run has exited): the holder
+  // must go on holding through it.
+  ::kill(holder, SIGHUP);
+  ::kill(holder, SIGCONT);
   const auto start = std::chrono::steady_clock::now();
   plat::ipc::Mutex other;
   EXPECT_NE(plat::ipc::Mutex::open("Stopped.Held", other), plat::ipc::Result::Ok);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+  int status = 0;
+  EXPECT_EQ(::waitpid(holder, &status, WNOHANG), 0) << "the holder ended early, status " << status;
   ::kill(holder, SIGKILL);
   ::waitpid(holder, nullptr, 0);
   ::close(ready[0]);
