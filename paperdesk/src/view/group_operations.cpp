@@ -106,20 +106,23 @@ int DocumentGrouping::GroupingSelectedFolderDocument(int fromMenu) {
     if (fromMenu) hideTile(*t, true);
     GroupingSubRecord entry{};
     if (record) describe(*t, entry, true);
-    bool ok = true;
     const uint32_t pages = t->GetNumberOfPages();
-    if (pages > 0) {
-      mergeDocumentAnnotations(*base, *t, false);
-      ok = appendPages(*base, *t, [&] { progress.add(step / float(pages)); });
-    } else {
-      // A page-less image document gives nothing and goes all the same.
-      if (t->GetDocumentType() == 1) ok = mergeAttachments(*base, *t, entry.attached, entry.attachedBefore);
+    bool given = false;
+    const auto give = [&] {
+      if (pages > 0) {
+        mergeDocumentAnnotations(*base, *t, false);
+        return appendPages(*base, *t, [&] { progress.add(step / float(pages)); });
+      }
       progress.add(step);
-    }
-    if (ok) keepEntry(record, entry);
+      // A page-less image document gives nothing and goes all the same.
+      return t->GetDocumentType() != 1 || mergeAttachments(*base, *t, entry.attached, entry.attachedBefore);
+    };
+    giveAndDelete(pane_, *base, *t, give, [&] {
+      given = true;
+      keepEntry(record, entry);
+    });
     FreeOfPageInformation(&entry.page0);
-    if (ok) pane_.deleteDocument(t->GetDocumentNo());
-    else if (pane_.viewMode() == 0) hideTile(*t, false);
+    if (!given && pane_.viewMode() == 0) hideTile(*t, false);
   }
   finishOnBase(pane_, *base, fromMenu != 0);
   timing.end(n);
@@ -142,17 +145,12 @@ int DocumentGrouping::GroupingFolderDocument(DocumentNo baseNo, DocumentNo other
     return 1;
   }
   if (!other || !base || other == base) return 1;
-  bool ok = true;
-  if (withAnnotations) mergeDocumentAnnotations(*base, *other, true);
-  if (other->GetNumberOfPages() > 0) {
-    ok = appendPages(*base, *other);
-  } else if (other->GetDocumentType() == 1) {
+  const bool ok = giveAndDelete(pane_, *base, *other, [&] {
+    if (withAnnotations) mergeDocumentAnnotations(*base, *other, true);
+    if (other->GetNumberOfPages() > 0) return appendPages(*base, *other);
     uint32_t attached = 0, before = 0;
-    ok = mergeAttachments(*base, *other, attached, before);
-  } else {
-    ok = false;
-  }
-  if (ok) ok = pane_.deleteDocument(other->GetDocumentNo());
+    return other->GetDocumentType() == 1 && mergeAttachments(*base, *other, attached, before);
+  });
   pane_.store.PackFolderDocumentControls();
   pane_.UpdateViewArea();
   refreshRows(pane_);

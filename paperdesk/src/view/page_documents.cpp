@@ -10,6 +10,7 @@
 #include <scribe/records.h>
 
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "document_area.h"
@@ -115,6 +116,19 @@ bool appendPages(CFdrDocCtrl& base, CFdrDocCtrl& source, const std::function<voi
   if (!ok)
     while (appended > 0 && base.DeletePage(start + appended, true)) --appended;
   return ok;
+}
+
+bool giveAndDelete(CPaperdeskViewPane& area, CFdrDocCtrl& base, CFdrDocCtrl& source,
+                   const std::function<bool()>& give, const std::function<void()>& given) {
+  std::optional<plat::DocumentMove> move;
+  {
+    const DocumentJournal journal(base, DocumentJournal::Kind::Append);
+    if (!journal.kept() || !give()) return false;
+    // Made whole before the base's journal ends, which makes the move done.
+    move.emplace(moveEnd(base), moveEnd(source), movedFolderDocument(area.store.openFolder, source.GetDocumentNo()));
+  }
+  if (given) given();
+  return area.deleteDocument(source.GetDocumentNo());
 }
 
 bool mergeAttachments(CFdrDocCtrl& base, CFdrDocCtrl& source, uint32_t& attached, uint32_t& before) {

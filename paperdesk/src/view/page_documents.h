@@ -51,6 +51,17 @@ bool mergeDocumentAnnotations(CFdrDocCtrl& base, CFdrDocCtrl& source, bool handO
 // already appended from this source away again: false, both as before.
 bool appendPages(CFdrDocCtrl& base, CFdrDocCtrl& source, const std::function<void()>& perPage = {});
 
+// `source` given to `base` by `give` (its pages or files appended) and
+// then deleted, whole: `give` runs under the base's journal, which holds
+// all of it or none, and a move (plat::DocumentMove) begun before that
+// journal ends lasts until the source is gone, so that a crash between the
+// two has the next open delete the source rather than leave its pages in
+// both.  `given` runs once the base holds them, before the deletion.
+// False when `give` failed (both as `give` left them) or the source could
+// not be deleted.
+bool giveAndDelete(CPaperdeskViewPane& area, CFdrDocCtrl& base, CFdrDocCtrl& source,
+                   const std::function<bool()>& give, const std::function<void()>& given = {});
+
 // An attachment-only source's files onto the base's page 1 (page 0 when
 // the base has none).  `attached` gets their number and `before` the
 // base's entries there before them; a failure removes what was added.

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "document_area.h"
+#include "document_journal.h"
 #include "document_output.h"
 #include "document_operations.h"
 #include "document_texts.h"
@@ -165,8 +166,14 @@ void takeBackAttachments(CFdrDocCtrl& t, const std::vector<AttachedFileListItem>
 
 // The document's pages written back from what the sending place's program
 // left in `info` (`format` its transfer format); the pages it removed go,
-// their attached files kept (format 1 carries the files itself).
-void writeBack(CFdrDocCtrl& t, uint8_t* info, uint8_t format) {
+// their attached files kept (format 1 carries the files itself).  All
+// under one journal: a crash leaves the document as it was before, not
+// some pages written back and the rest not (each page's own write is then
+// part of it).  False when the journal could not be written (nothing
+// written back).
+bool writeBack(CFdrDocCtrl& t, uint8_t* info, uint8_t format) {
+  const DocumentJournal journal(t, DocumentJournal::Kind::Change);
+  if (!journal.kept()) return false;
   const uint32_t before = t.GetNumberOfPages();
   const uint32_t after = imageInformationHead(info)->pageCount;
   for (uint32_t l = 0; l <= after; ++l) {
@@ -180,7 +187,7 @@ void writeBack(CFdrDocCtrl& t, uint8_t* info, uint8_t format) {
   if (format == 1) {
     for (uint32_t p = after + 1; p <= before; ++p) t.DeletePage(after + 1, true);
     takeBackAttachments(t, attachedFilesOf(info));
-    return;
+    return true;
   }
   // Other formats carry no attached files: those of the removed pages
   // move onto the new last page.
@@ -193,6 +200,7 @@ void writeBack(CFdrDocCtrl& t, uint8_t* info, uint8_t format) {
     }
     t.DeletePage(after + 1, true);
   }
+  return true;
 }
 
 }  // namespace
@@ -346,7 +354,7 @@ int DocumentOutput::SendingToPluginApplicationSelectedFolderDocument(uint32_t in
       // A document the program left without pages, or whose buffer does
       // not hold up, stays as it is stored.
       if (uint8_t* info = back[i]; info && checkImageInformation(info) && imageInformationHead(info)->pageCount > 0)
-        writeBack(*t, info, format);
+        if (!writeBack(*t, info, format)) pane_.store.ShowOperationErrorMessage(t);
       if (pane_.list()) pane_.list()->viewport()->update();
       t->SetOpenStatus(false, false);
     }

@@ -161,9 +161,9 @@ TEST_F(GroupingTest, ThreeDocumentsGroupInSelectionOrderAndUndoSplitsThemBack) {
 // A grouping killed at each step (in a child process that opens the
 // folder, selects and groups): the next open finds the base with none of
 // the source's pages or with all of them, never some (before, a kill
-// midway left the base with the source's first pages only).  Between the
-// base's end and the source's deletion a kill leaves the pages in both.
-TEST_F(GroupingTest, AGroupingKilledAtEachStepAppendsAllOfASourcesPagesOrNone) {
+// midway left the base with the source's first pages only, and a kill
+// between the base's end and the source's deletion left the pages in both).
+TEST_F(GroupingTest, AGroupingKilledAtEachStepIsWholeOrNone) {
   const DocumentNo a = make(kDesk, "A", {11, 12}, 40, 40);
   const DocumentNo b = make(kDesk, "B", {21, 22, 23}, 400, 40);
   const KeptDirectory desk(folders[kDesk].path);
@@ -181,7 +181,7 @@ TEST_F(GroupingTest, AGroupingKilledAtEachStepAppendsAllOfASourcesPagesOrNone) {
     });
     return documents + journalsIn(desk.path());
   };
-  const std::string none = found(), whole = "A 11 12 21 22 23\n", both = "A 11 12 21 22 23\nB 21 22 23\n";
+  const std::string none = found(), whole = "A 11 12 21 22 23\n";
   ASSERT_EQ(none, "A 11 12\nB 21 22 23\n");
   const auto groupIn = [&](int step) {
     desk.putBack();
@@ -205,7 +205,7 @@ TEST_F(GroupingTest, AGroupingKilledAtEachStepAppendsAllOfASourcesPagesOrNone) {
       EXPECT_EQ(now, whole);
       break;
     }
-    EXPECT_TRUE(now == none || now == whole || now == both) << "step " << step << " left:\n" << now;
+    EXPECT_TRUE(now == none || now == whole) << "step " << step << " left:\n" << now;
   }
   EXPECT_GT(step, 10);
 }

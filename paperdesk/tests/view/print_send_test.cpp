@@ -5,12 +5,14 @@
 // the documents.
 #include <paperdesk/app.h>
 #include <paperdesk/bound_libraries.h>
+#include <plat/crash_point.h>
 #include <plat/message.h>
 #include <plat/registry.h>
 #include <plat/spool.h>
 #include <plat/ui/message_box.h>
 #include <plat/ui/script.h>
 #include <plat/ui/script_frame.h>
+#include <testkit/crash_steps.h>
 #include <testkit/cupsd.h>
 #include <testkit/printed.h>
 #include <testkit/raw_queue.h>
@@ -267,9 +269,13 @@ class Sending : public BarDocuments {
   }
   // The bars of each stored page of the document, and whether it is black.
   std::vector<int> stored(DocumentNo d) {
-    std::vector<int> out;
     CFdrDocCtrl* t = tile(d);
-    for (uint32_t p = 1; t && p <= t->GetNumberOfPages(); ++p) {
+    return t ? barsOf(*t) : std::vector<int>{};
+  }
+  static std::vector<int> barsOf(CFdrDocCtrl& tile) {
+    std::vector<int> out;
+    CFdrDocCtrl* t = &tile;
+    for (uint32_t p = 1; p <= t->GetNumberOfPages(); ++p) {
       II_PGIMGINFO* image = nullptr;
       if (!t->GetPageImage(&image, p) || !image) {
         out.push_back(-1);
@@ -350,6 +356,42 @@ TEST_F(Sending, FewerPagesTakeTheirFilesToTheLastAndMorePagesAreAppended) {
   EXPECT_EQ(handed(4).size(), 4u);
   EXPECT_EQ(stored(report), (std::vector<int>{1, 2, 99, 99}));
   EXPECT_EQ(tile(report)->ExistDocumentOpenInformation(), 0);
+}
+
+// A write-back killed at each step (in a child process that opens the
+// folder and sends the document to a program that inverts every page): the
+// folder's next open finds every page as the program left it or none
+// (before, a kill between two pages left the first inverted only).
+TEST_F(Sending, AWriteBackKilledAtEachStepChangesEveryPageOrNone) {
+  const DocumentNo report = barDocument(kDesk, "Report", {1, 2, 3});
+  place(3, true, "invert");
+  const KeptDirectory desk(folders[kDesk].path);
+  const auto found = [&] {
+    const std::string documents = recoveredDocuments(kDesk, [](CFdrDocCtrl& t, std::ostream& out) {
+      out << "bars";
+      for (const int bars : barsOf(t)) out << " " << bars;
+    });
+    return documents + journalsIn(desk.path());
+  };
+  const std::string none = found();
+  ASSERT_EQ(none, "bars 1 2 3\n");
+  const auto sendIn = [&](int step) {
+    desk.putBack();
+    std::filesystem::remove_all(rootPath("send"));  // what a killed send left there
+    std::filesystem::create_directories(rootPath("send"));
+    return testkit::inChildProcess([&] {
+      frame().setUpdatesEnabled(false);  // the child has no painting threads
+      open(kDesk);
+      if (area().SelectFolderDocument(report) != 1) return 4;
+      if (step) ::setenv("NORVALENT_CRASH_AT", std::to_string(step).c_str(), 1);
+      plat::crashCountFromHere();
+      return area().SendingToPluginApplicationSelectedFolderDocument(0) == 1 ? 0 : 4;
+    });
+  };
+  ASSERT_EQ(sendIn(0), 0);
+  const std::string whole = found();
+  ASSERT_NE(whole, none);
+  EXPECT_GT(testkit::expectNoneOrWholeAtEachStep(sendIn, found, none, whole), 10);
 }
 
 // The document format carries the attached files there and back: what

@@ -287,11 +287,12 @@ class ViewTest : public StoreTest {
     }
     return out.str();
   }
-  // The names of the document journals left in a directory, a line each.
+  // The names of the document and move journals left in a directory, a line each.
   static std::string journalsIn(const std::string& directory) {
     std::string out;
     for (const auto& e : std::filesystem::directory_iterator(directory))
-      if (e.path().filename().string().starts_with(".journal-")) out += e.path().filename().string() + "\n";
+      for (const char* kind : {".journal-", ".move-", ".moving-"})
+        if (e.path().filename().string().starts_with(kind)) out += e.path().filename().string() + "\n";
     return out;
   }
 
