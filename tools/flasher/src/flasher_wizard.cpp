@@ -19,6 +19,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "spool_firmware_printer.h"
 
 namespace flasher {
@@ -74,6 +76,13 @@ const plat::ui::DialogTemplate& queueTemplate() {
   return t;
 }
 
+// Printed, deleted or aborted: the job has left the queue (a stopped job,
+// paused with an error, still waits in it).
+bool hasEnded(uint32_t status) {
+  using namespace plat::spool;
+  return (status & (kJobPrinted | kJobDeleted)) != 0 || (status & (kJobError | kJobPaused)) == kJobError;
+}
+
 }  // namespace
 
 QueueWindow::QueueWindow(const std::string& printer, QWidget* parent)
@@ -82,23 +91,36 @@ QueueWindow::QueueWindow(const std::string& printer, QWidget* parent)
       list_(GetDlgItem<QListWidget>(100)),
       timer_(new QTimer(this)) {
   setWindowTitle(QString::fromStdString(printer));
+  plat::spool::Handle h = nullptr;
+  if (plat::spool::openPrinter(printer_, h) == plat::spool::error::Ok) {
+    std::vector<plat::spool::JobInfo> jobs;
+    plat::spool::enumJobs(h, jobs);
+    plat::spool::closePrinter(h);
+    for (const auto& j : jobs) {
+      if (hasEnded(j.status)) endedBefore_.insert(j.jobId);
+    }
+  }
   connect(timer_, &QTimer::timeout, this, [this] { refresh(); });
   timer_->start(1000);
   refresh();
 }
 
 void QueueWindow::refresh() {
-  list_->clear();
   plat::spool::Handle h = nullptr;
   if (plat::spool::openPrinter(printer_, h) != plat::spool::error::Ok) return;
   std::vector<plat::spool::JobInfo> jobs;
-  plat::spool::enumQueuedJobs(h, 0, 99, jobs);
+  plat::spool::enumJobs(h, jobs);
+  std::erase_if(jobs, [this](const plat::spool::JobInfo& j) { return endedBefore_.count(j.jobId) != 0; });
+  std::sort(jobs.begin(), jobs.end(), [](const auto& a, const auto& b) { return a.jobId < b.jobId; });
+  // The print system's word on a job in error says what went wrong.
+  for (auto& j : jobs) {
+    if (j.status & plat::spool::kJobError) plat::spool::getJob(h, j.jobId, j);
+  }
   plat::spool::closePrinter(h);
+  list_->clear();
   for (const auto& j : jobs) {
-    const char* state = (j.status & plat::spool::kJobPrinting) ? "Printing"
-                        : (j.status & plat::spool::kJobPaused) ? "Paused"
-                                                               : "Waiting";
-    list_->addItem(QString::fromStdString(j.document + "  -  " + state + "  -  " + j.userName));
+    list_->addItem(
+        QString::fromStdString(j.document + "  -  " + jobStateText(j.status, j.statusText) + "  -  " + j.userName));
   }
 }
 

@@ -7,6 +7,7 @@
 #include <QWizard>
 #include <QWizardPage>
 
+#include <set>
 #include <string>
 
 #include <flasher/firmware_stream.h>
@@ -22,7 +23,9 @@ class QTimer;
 
 namespace flasher {
 
-// The jobs waiting in one printer's queue, refreshed while it is open.
+// The jobs waiting in one printer's queue, refreshed while it is open, and
+// the jobs that left it since the window opened with how they ended: a job
+// the device never took shows its error, not just an empty queue.
 class QueueWindow : public plat::ui::Dialog {
  public:
   QueueWindow(const std::string& printer, QWidget* parent);
@@ -34,6 +37,7 @@ class QueueWindow : public plat::ui::Dialog {
   std::string printer_;
   QListWidget* list_;
   QTimer* timer_;
+  std::set<uint32_t> endedBefore_;  // jobs that had ended when the window opened
 };
 
 class FlasherWizard;
