@@ -91,6 +91,10 @@ QueueWindow::QueueWindow(const std::string& printer, QWidget* parent)
       list_(GetDlgItem<QListWidget>(100)),
       timer_(new QTimer(this)) {
   setWindowTitle(QString::fromStdString(printer));
+  // A row wraps to the window's width, so that an error is read whole.
+  list_->setWordWrap(true);
+  list_->setResizeMode(QListView::Adjust);
+  list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   plat::spool::Handle h = nullptr;
   if (plat::spool::openPrinter(printer_, h) == plat::spool::error::Ok) {
     std::vector<plat::spool::JobInfo> jobs;

@@ -271,6 +271,8 @@ TEST_F(WizardRunTest, AJobTheBackendCouldNotSendShowsItsErrorInTheQueueWindow) {
       std::chrono::seconds(30), std::chrono::milliseconds(50)))
       << row;
   EXPECT_THAT(row, ::testing::StartsWith("Firmware Update  -  Error: "));  // with the backend's words
+  // The words wrap to the window's width, not cut at its edge.
+  EXPECT_TRUE(wizard.queueWindow()->jobList()->wordWrap());
 }
 
 TEST_F(WizardRunTest, AWaitingJobKeepsTheInformationPage) {
