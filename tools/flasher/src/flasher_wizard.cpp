@@ -8,6 +8,7 @@
 #include <plat/ui/message_box.h>
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -78,6 +79,9 @@ const plat::ui::DialogTemplate& queueTemplate() {
 
 // Printed, deleted or aborted: the job has left the queue (a stopped job,
 // paused with an error, still waits in it).
+constexpr int kJobIdRole = Qt::UserRole;
+constexpr int kEndedRole = Qt::UserRole + 1;
+
 bool hasEnded(uint32_t status) {
   using namespace plat::spool;
   return (status & (kJobPrinted | kJobDeleted)) != 0 || (status & (kJobError | kJobPaused)) == kJobError;
@@ -104,8 +108,26 @@ QueueWindow::QueueWindow(const std::string& printer, QWidget* parent)
       if (hasEnded(j.status)) endedBefore_.insert(j.jobId);
     }
   }
+  // A waiting job can be cancelled here, as the box about a previous
+  // update asks.
+  auto* cancel = new QAction("&Cancel", list_);
+  cancel->setShortcut(QKeySequence::Delete);
+  cancel->setShortcutContext(Qt::WidgetShortcut);
+  list_->addAction(cancel);
+  list_->setContextMenuPolicy(Qt::ActionsContextMenu);
+  connect(cancel, &QAction::triggered, this, [this] { cancelSelected(); });
   connect(timer_, &QTimer::timeout, this, [this] { refresh(); });
   timer_->start(1000);
+  refresh();
+}
+
+void QueueWindow::cancelSelected() {
+  const QListWidgetItem* item = list_->currentItem();
+  if (!item || item->data(kEndedRole).toBool()) return;
+  plat::spool::Handle h = nullptr;
+  if (plat::spool::openPrinter(printer_, h) != plat::spool::error::Ok) return;
+  plat::spool::setJob(h, item->data(kJobIdRole).toUInt(), plat::spool::kJobControlCancel);
+  plat::spool::closePrinter(h);
   refresh();
 }
 
@@ -121,10 +143,15 @@ void QueueWindow::refresh() {
     if (j.status & plat::spool::kJobError) plat::spool::getJob(h, j.jobId, j);
   }
   plat::spool::closePrinter(h);
+  const uint32_t selected = list_->currentItem() ? list_->currentItem()->data(kJobIdRole).toUInt() : 0;
   list_->clear();
   for (const auto& j : jobs) {
-    list_->addItem(
+    auto* item = new QListWidgetItem(
         QString::fromStdString(j.document + "  -  " + jobStateText(j.status, j.statusText) + "  -  " + j.userName));
+    item->setData(kJobIdRole, j.jobId);
+    item->setData(kEndedRole, hasEnded(j.status));
+    list_->addItem(item);
+    if (j.jobId == selected) list_->setCurrentItem(item);
   }
 }
 

@@ -20,6 +20,7 @@
 #include <flasher/wizard_logic.h>
 
 #include <QCoreApplication>
+#include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -300,7 +301,18 @@ TEST_F(WizardRunTest, AWaitingJobKeepsTheInformationPage) {
   EXPECT_THAT(wizard.queueWindow()->jobList()->item(0)->text().toStdString(), ::testing::StartsWith("earlier"));
   ASSERT_EQ(script.asked().size(), 1u);
   EXPECT_EQ(script.asked()[0].caption, flasher::kPageCaption);
-  plat::spool::abortPrinter(h);
+  // The box says to delete it from the spooler: the row's Cancel (its menu,
+  // or Delete) in the window does, and the upload goes on.
+  QListWidget* list = wizard.queueWindow()->jobList();
+  list->setCurrentRow(0);
+  ASSERT_EQ(list->actions().size(), 1);
+  EXPECT_EQ(list->actions()[0]->shortcut(), QKeySequence(QKeySequence::Delete));
+  list->actions()[0]->trigger();
+  EXPECT_TRUE(testkit::waitUntil([&] { return !flasher::printerHasJobs("MFP"); }, std::chrono::seconds(30),
+                                 std::chrono::milliseconds(50)));
+  wizard.next();
+  EXPECT_EQ(wizard.currentId(), flasher::FlasherWizard::kResult);
+  EXPECT_EQ(script.asked().size(), 1u);
   plat::spool::closePrinter(h);
 }
 

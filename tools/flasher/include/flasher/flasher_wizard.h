@@ -30,6 +30,9 @@ class QueueWindow : public plat::ui::Dialog {
  public:
   QueueWindow(const std::string& printer, QWidget* parent);
   void refresh();
+  // Cancels the selected job when it still waits or prints (Delete, or the
+  // row's menu).
+  void cancelSelected();
   const std::string& printer() const { return printer_; }
   QListWidget* jobList() const { return list_; }
 
