@@ -367,7 +367,11 @@ void FlasherWizard::closeSoon() {
 }
 
 void FlasherWizard::openQueueWindow() {
-  if (!queue_) queue_ = new QueueWindow(printerName, this);
+  if (!queue_) {
+    queue_ = new QueueWindow(printerName, this);
+    // Beside the wizard, so that it hides none of the page's texts.
+    queue_->move(frameGeometry().topRight() + QPoint(8, 0));
+  }
   queue_->show();
   queue_->raise();
 }

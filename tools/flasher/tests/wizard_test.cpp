@@ -221,6 +221,8 @@ TEST_F(WizardRunTest, SendsTheChosenFileAndShowsTheResult) {
               ::testing::StartsWith("Data has been spooled to the \"MFP\" driver."));
   ASSERT_NE(wizard.queueWindow(), nullptr);
   EXPECT_EQ(wizard.queueWindow()->printer(), "MFP");
+  // Beside the wizard, not over the result text.
+  EXPECT_GT(wizard.queueWindow()->x(), wizard.frameGeometry().right());
   ASSERT_TRUE(peer_->waitForConnections(1));
   const std::vector<uint8_t> header = flasher::firmwareHeader("KV5100.BIN", 100, "Flash Memory Card");
   EXPECT_TRUE(peer_->bytes() == std::string(header.begin() + 2, header.end()) + firmware_ + std::string("\x1B\0\0", 3));
