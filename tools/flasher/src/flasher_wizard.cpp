@@ -8,6 +8,7 @@
 #include <plat/ui/message_box.h>
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,6 +19,8 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "spool_firmware_printer.h"
 
@@ -74,6 +77,16 @@ const plat::ui::DialogTemplate& queueTemplate() {
   return t;
 }
 
+// Printed, deleted or aborted: the job has left the queue (a stopped job,
+// paused with an error, still waits in it).
+constexpr int kJobIdRole = Qt::UserRole;
+constexpr int kEndedRole = Qt::UserRole + 1;
+
+bool hasEnded(uint32_t status) {
+  using namespace plat::spool;
+  return (status & (kJobPrinted | kJobDeleted)) != 0 || (status & (kJobError | kJobPaused)) == kJobError;
+}
+
 }  // namespace
 
 QueueWindow::QueueWindow(const std::string& printer, QWidget* parent)
@@ -82,23 +95,63 @@ QueueWindow::QueueWindow(const std::string& printer, QWidget* parent)
       list_(GetDlgItem<QListWidget>(100)),
       timer_(new QTimer(this)) {
   setWindowTitle(QString::fromStdString(printer));
+  // A row wraps to the window's width, so that an error is read whole.
+  list_->setWordWrap(true);
+  list_->setResizeMode(QListView::Adjust);
+  list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  plat::spool::Handle h = nullptr;
+  if (plat::spool::openPrinter(printer_, h) == plat::spool::error::Ok) {
+    std::vector<plat::spool::JobInfo> jobs;
+    plat::spool::enumJobs(h, jobs);
+    plat::spool::closePrinter(h);
+    for (const auto& j : jobs) {
+      if (hasEnded(j.status)) endedBefore_.insert(j.jobId);
+    }
+  }
+  // A waiting job can be cancelled here, as the box about a previous
+  // update asks.
+  auto* cancel = new QAction("&Cancel", list_);
+  cancel->setShortcut(QKeySequence::Delete);
+  cancel->setShortcutContext(Qt::WidgetShortcut);
+  list_->addAction(cancel);
+  list_->setContextMenuPolicy(Qt::ActionsContextMenu);
+  connect(cancel, &QAction::triggered, this, [this] { cancelSelected(); });
   connect(timer_, &QTimer::timeout, this, [this] { refresh(); });
   timer_->start(1000);
   refresh();
 }
 
+void QueueWindow::cancelSelected() {
+  const QListWidgetItem* item = list_->currentItem();
+  if (!item || item->data(kEndedRole).toBool()) return;
+  plat::spool::Handle h = nullptr;
+  if (plat::spool::openPrinter(printer_, h) != plat::spool::error::Ok) return;
+  plat::spool::setJob(h, item->data(kJobIdRole).toUInt(), plat::spool::kJobControlCancel);
+  plat::spool::closePrinter(h);
+  refresh();
+}
+
 void QueueWindow::refresh() {
-  list_->clear();
   plat::spool::Handle h = nullptr;
   if (plat::spool::openPrinter(printer_, h) != plat::spool::error::Ok) return;
   std::vector<plat::spool::JobInfo> jobs;
-  plat::spool::enumQueuedJobs(h, 0, 99, jobs);
+  plat::spool::enumJobs(h, jobs);
+  std::erase_if(jobs, [this](const plat::spool::JobInfo& j) { return endedBefore_.count(j.jobId) != 0; });
+  std::sort(jobs.begin(), jobs.end(), [](const auto& a, const auto& b) { return a.jobId < b.jobId; });
+  // The print system's word on a job in error says what went wrong.
+  for (auto& j : jobs) {
+    if (j.status & plat::spool::kJobError) plat::spool::getJob(h, j.jobId, j);
+  }
   plat::spool::closePrinter(h);
+  const uint32_t selected = list_->currentItem() ? list_->currentItem()->data(kJobIdRole).toUInt() : 0;
+  list_->clear();
   for (const auto& j : jobs) {
-    const char* state = (j.status & plat::spool::kJobPrinting) ? "Printing"
-                        : (j.status & plat::spool::kJobPaused) ? "Paused"
-                                                               : "Waiting";
-    list_->addItem(QString::fromStdString(j.document + "  -  " + state + "  -  " + j.userName));
+    auto* item = new QListWidgetItem(
+        QString::fromStdString(j.document + "  -  " + jobStateText(j.status, j.statusText) + "  -  " + j.userName));
+    item->setData(kJobIdRole, j.jobId);
+    item->setData(kEndedRole, hasEnded(j.status));
+    list_->addItem(item);
+    if (j.jobId == selected) list_->setCurrentItem(item);
   }
 }
 
@@ -314,7 +367,11 @@ void FlasherWizard::closeSoon() {
 }
 
 void FlasherWizard::openQueueWindow() {
-  if (!queue_) queue_ = new QueueWindow(printerName, this);
+  if (!queue_) {
+    queue_ = new QueueWindow(printerName, this);
+    // Beside the wizard, so that it hides none of the page's texts.
+    queue_->move(frameGeometry().topRight() + QPoint(8, 0));
+  }
   queue_->show();
   queue_->raise();
 }

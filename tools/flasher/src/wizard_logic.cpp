@@ -166,6 +166,16 @@ bool printerHasJobs(const std::string& printer) {
   return err == plat::spool::error::Ok && !jobs.empty();
 }
 
+std::string jobStateText(uint32_t status, const std::string& message) {
+  namespace sp = plat::spool;
+  if (status & sp::kJobPrinted) return "Printed";
+  if (status & sp::kJobDeleted) return "Deleted";
+  if (status & sp::kJobError) return message.empty() ? "Error" : "Error: " + message;
+  if (status & sp::kJobPrinting) return "Printing";
+  if (status & sp::kJobPaused) return "Paused";
+  return "Waiting";
+}
+
 std::string initialFolder(const std::string& initialDir) {
   const size_t sep = initialDir.find_last_of("\\/");
   return sep == std::string::npos ? std::string() : initialDir.substr(0, sep + 1);

@@ -13,12 +13,14 @@
 #include <testkit/fixture.h>
 #include <testkit/qt_app.h>
 #include <testkit/raw_queue.h>
+#include <testkit/tools.h>
 #include <testkit/wait.h>
 
 #include <flasher/flasher_wizard.h>
 #include <flasher/wizard_logic.h>
 
 #include <QCoreApplication>
+#include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -122,6 +124,23 @@ TEST_F(WizardLogicTest, FirmwareModelAndVersionFromByte48) {
   EXPECT_EQ(model, "RZ");
 }
 
+TEST_F(WizardLogicTest, TheQueueWindowNamesHowAJobStandsOrEnded) {
+  namespace sp = plat::spool;
+  const struct {
+    uint32_t status;
+    const char* message;
+    const char* text;
+  } cases[] = {{0, "", "Waiting"},
+               {sp::kJobPrinting, "", "Printing"},
+               {sp::kJobPaused, "", "Paused"},
+               {sp::kJobPrinted, "", "Printed"},
+               {sp::kJobDeleted, "", "Deleted"},
+               {sp::kJobError, "", "Error"},
+               {sp::kJobError, "no device", "Error: no device"},
+               {sp::kJobError | sp::kJobPaused, "held", "Error: held"}};
+  for (const auto& c : cases) EXPECT_EQ(flasher::jobStateText(c.status, c.message), c.text) << c.status;
+}
+
 TEST_F(WizardLogicTest, TextsAndChoices) {
   EXPECT_EQ(flasher::summaryText("C:\\fw.bin", "KV", "KV 1", 0, "Device"),
             "Firmware Code File selected:\r\n    C:\\fw.bin\r\n\r\nFirmware Model Name:\r\n    KV\r\n\r\n"
@@ -148,7 +167,8 @@ class WizardRunTest : public WizardLogicTest {
   void SetUp() override {
     WizardLogicTest::SetUp();
     testkit::qtApp();
-    cupsd_ = std::make_unique<testkit::Cupsd>(std::vector<std::pair<std::string, std::string>>{}, root());
+    // The device printer's backend too, for a queue on a device port.
+    cupsd_ = std::make_unique<testkit::Cupsd>(testkit::suiteBackends(), root());
     ASSERT_TRUE(cupsd_->running()) << cupsd_->failure();
     peer_ = std::make_unique<testkit::RawQueuePeer>("MFP");
     ASSERT_TRUE(peer_->ready()) << peer_->failure();
@@ -201,10 +221,61 @@ TEST_F(WizardRunTest, SendsTheChosenFileAndShowsTheResult) {
               ::testing::StartsWith("Data has been spooled to the \"MFP\" driver."));
   ASSERT_NE(wizard.queueWindow(), nullptr);
   EXPECT_EQ(wizard.queueWindow()->printer(), "MFP");
+  // Beside the wizard, not over the result text.
+  EXPECT_GT(wizard.queueWindow()->x(), wizard.frameGeometry().right());
   ASSERT_TRUE(peer_->waitForConnections(1));
   const std::vector<uint8_t> header = flasher::firmwareHeader("KV5100.BIN", 100, "Flash Memory Card");
   EXPECT_TRUE(peer_->bytes() == std::string(header.begin() + 2, header.end()) + firmware_ + std::string("\x1B\0\0", 3));
   EXPECT_EQ(script.asked().size(), 0u);
+  // The job stays in the window once done, with how it ended.
+  EXPECT_TRUE(testkit::waitUntil(
+      [&] {
+        wizard.queueWindow()->refresh();
+        const QListWidget* list = wizard.queueWindow()->jobList();
+        return list->count() == 1 && list->item(0)->text().startsWith("Firmware Update  -  Printed");
+      },
+      std::chrono::seconds(30), std::chrono::milliseconds(50)));
+}
+
+// The job is spooled, then the printer's backend cannot send it on: the
+// queue window the result page points to tells the error, where the job
+// would otherwise have left an empty list, as a job that reached the device
+// does.
+TEST_F(WizardRunTest, AJobTheBackendCouldNotSendShowsItsErrorInTheQueueWindow) {
+  const testkit::ToolRun added = testkit::runTool({"lpadmin", "-p", "Cut", "-v", "norvalent:/LPT7%3A", "-E"});
+  ASSERT_TRUE(added.ok()) << added.out << added.err;
+  setting("PRNDriver Name", "Cut");
+  // A job that ended before the window opened is not shown.
+  plat::spool::Handle h = nullptr;
+  ASSERT_EQ(plat::spool::openPrinter("Cut", h), 0u);
+  uint32_t job = 0;
+  ASSERT_EQ(plat::spool::startDocPrinter(h, {"earlier", "", "RAW"}, &job), 0u);
+  ASSERT_EQ(plat::spool::abortPrinter(h), 0u);
+  plat::spool::closePrinter(h);
+
+  plat::ui::script::Script script;
+  flasher::FlasherWizard wizard;
+  wizard.show();
+  wizard.next();
+  wizard.file->pathEdit()->setText(QString::fromStdString(firmwarePath_));
+  wizard.next();
+  wizard.next();
+  ASSERT_EQ(wizard.currentId(), flasher::FlasherWizard::kResult);
+  EXPECT_EQ(wizard.resultPage->transferResult(), flasher::kTransferDone);  // spooled
+  ASSERT_NE(wizard.queueWindow(), nullptr);
+  std::string row;
+  EXPECT_TRUE(testkit::waitUntil(
+      [&] {
+        wizard.queueWindow()->refresh();
+        const QListWidget* list = wizard.queueWindow()->jobList();
+        row = list->count() == 1 ? list->item(0)->text().toStdString() : std::to_string(list->count()) + " rows";
+        return row.find("Error") != std::string::npos;
+      },
+      std::chrono::seconds(30), std::chrono::milliseconds(50)))
+      << row;
+  EXPECT_THAT(row, ::testing::StartsWith("Firmware Update  -  Error: "));  // with the backend's words
+  // The words wrap to the window's width, not cut at its edge.
+  EXPECT_TRUE(wizard.queueWindow()->jobList()->wordWrap());
 }
 
 TEST_F(WizardRunTest, AWaitingJobKeepsTheInformationPage) {
@@ -232,7 +303,18 @@ TEST_F(WizardRunTest, AWaitingJobKeepsTheInformationPage) {
   EXPECT_THAT(wizard.queueWindow()->jobList()->item(0)->text().toStdString(), ::testing::StartsWith("earlier"));
   ASSERT_EQ(script.asked().size(), 1u);
   EXPECT_EQ(script.asked()[0].caption, flasher::kPageCaption);
-  plat::spool::abortPrinter(h);
+  // The box says to delete it from the spooler: the row's Cancel (its menu,
+  // or Delete) in the window does, and the upload goes on.
+  QListWidget* list = wizard.queueWindow()->jobList();
+  list->setCurrentRow(0);
+  ASSERT_EQ(list->actions().size(), 1);
+  EXPECT_EQ(list->actions()[0]->shortcut(), QKeySequence(QKeySequence::Delete));
+  list->actions()[0]->trigger();
+  EXPECT_TRUE(testkit::waitUntil([&] { return !flasher::printerHasJobs("MFP"); }, std::chrono::seconds(30),
+                                 std::chrono::milliseconds(50)));
+  wizard.next();
+  EXPECT_EQ(wizard.currentId(), flasher::FlasherWizard::kResult);
+  EXPECT_EQ(script.asked().size(), 1u);
   plat::spool::closePrinter(h);
 }
 

@@ -7,6 +7,7 @@
 #include <QWizard>
 #include <QWizardPage>
 
+#include <set>
 #include <string>
 
 #include <flasher/firmware_stream.h>
@@ -22,11 +23,16 @@ class QTimer;
 
 namespace flasher {
 
-// The jobs waiting in one printer's queue, refreshed while it is open.
+// The jobs waiting in one printer's queue, refreshed while it is open, and
+// the jobs that left it since the window opened with how they ended: a job
+// the device never took shows its error, not just an empty queue.
 class QueueWindow : public plat::ui::Dialog {
  public:
   QueueWindow(const std::string& printer, QWidget* parent);
   void refresh();
+  // Cancels the selected job when it still waits or prints (Delete, or the
+  // row's menu).
+  void cancelSelected();
   const std::string& printer() const { return printer_; }
   QListWidget* jobList() const { return list_; }
 
@@ -34,6 +40,7 @@ class QueueWindow : public plat::ui::Dialog {
   std::string printer_;
   QListWidget* list_;
   QTimer* timer_;
+  std::set<uint32_t> endedBefore_;  // jobs that had ended when the window opened
 };
 
 class FlasherWizard;

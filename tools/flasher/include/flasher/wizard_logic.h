@@ -84,6 +84,11 @@ std::string resultText(int transferResult, const std::string& printer);
 // True when the printer's queue holds a job.
 bool printerHasJobs(const std::string& printer);
 
+// The state column of the queue window for a job's state bits and the
+// print system's message for it: "Printing", "Paused", "Waiting", or how
+// the job ended ("Printed", "Deleted", "Error: <message>").
+std::string jobStateText(uint32_t status, const std::string& message);
+
 // The folder the file dialog opens in: "InitialDir" cut after its last
 // separator ("" when it has none).
 std::string initialFolder(const std::string& initialDir);
