@@ -16,6 +16,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -367,12 +368,24 @@ void FlasherWizard::closeSoon() {
 }
 
 void FlasherWizard::openQueueWindow() {
-  if (!queue_) {
-    queue_ = new QueueWindow(printerName, this);
-    // Beside the wizard, so that it hides none of the page's texts.
-    queue_->move(frameGeometry().topRight() + QPoint(8, 0));
-  }
+  const bool first = !queue_;
+  if (first) queue_ = new QueueWindow(printerName, this);
   queue_->show();
+  if (first) {
+    // Beside the wizard, so that it hides none of the page's texts: on its
+    // right, else on its left, else as near as the screen lets it be.  Its
+    // size is known once it is shown.
+    const QRect wizard = frameGeometry();
+    const int width = queue_->frameGeometry().width();
+    QPoint at = wizard.topRight() + QPoint(8, 0);
+    if (const QScreen* s = screen()) {
+      const QRect room = s->availableGeometry();
+      if (at.x() + width - 1 > room.right() && wizard.left() - 8 - width >= room.left())
+        at.setX(wizard.left() - 8 - width);
+      at.setX(std::max(room.left(), std::min(at.x(), room.right() + 1 - width)));
+    }
+    queue_->move(at);
+  }
   queue_->raise();
 }
 

@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QScreen>
 
 #include <filesystem>
 
@@ -221,8 +222,15 @@ TEST_F(WizardRunTest, SendsTheChosenFileAndShowsTheResult) {
               ::testing::StartsWith("Data has been spooled to the \"MFP\" driver."));
   ASSERT_NE(wizard.queueWindow(), nullptr);
   EXPECT_EQ(wizard.queueWindow()->printer(), "MFP");
-  // Beside the wizard, not over the result text.
-  EXPECT_GT(wizard.queueWindow()->x(), wizard.frameGeometry().right());
+  // On the screen, and beside the wizard, not over the result text, where
+  // the screen has room for it there.
+  const QRect room = wizard.screen()->availableGeometry(), queue = wizard.queueWindow()->frameGeometry();
+  EXPECT_TRUE(queue.left() >= room.left() && queue.right() <= room.right()) << queue.left() << ".." << queue.right();
+  if (wizard.frameGeometry().right() + 8 + queue.width() <= room.right()) {
+    EXPECT_GT(queue.left(), wizard.frameGeometry().right());
+  } else if (wizard.frameGeometry().left() - 8 - queue.width() >= room.left()) {
+    EXPECT_LT(queue.right(), wizard.frameGeometry().left());
+  }
   ASSERT_TRUE(peer_->waitForConnections(1));
   const std::vector<uint8_t> header = flasher::firmwareHeader("KV5100.BIN", 100, "Flash Memory Card");
   EXPECT_TRUE(peer_->bytes() == std::string(header.begin() + 2, header.end()) + firmware_ + std::string("\x1B\0\0", 3));
