@@ -148,6 +148,8 @@ void SendPanel::buildWindow() {
   c.label2 = numbered(new QLabel("0"), panel::kLabel2);
   c.label1 = numbered(new QLabel, panel::kLabel1);
   auto* count = new QHBoxLayout;
+  // The count and its words read as one line: a space apart.
+  count->setSpacing(c.label1->fontMetrics().horizontalAdvance(QLatin1Char(' ')));
   count->addWidget(c.label2);
   count->addWidget(c.label1);
   count->addStretch(1);
