@@ -18,6 +18,15 @@ struct RecoveryNews {
   uint32_t putBack = 0;     // documents being changed, put back as they were
   uint32_t deleted = 0;     // deletions for good, ended
   uint32_t notDeleted = 0;  // deletes into the dust box undone: the documents stayed
+
+  bool any() const { return takenAway || putBack || deleted || notDeleted; }
+  RecoveryNews& operator+=(const RecoveryNews& more) {
+    takenAway += more.takenAway;
+    putBack += more.putBack;
+    deleted += more.deleted;
+    notDeleted += more.notDeleted;
+    return *this;
+  }
 };
 
 class StoreTexts {

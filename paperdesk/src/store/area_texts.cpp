@@ -256,13 +256,10 @@ void tellWhenShown(QPointer<QWidget> context) {
 }  // namespace
 
 void tellRecoveredLater(QWidget* context, const RecoveryNews& news) {
-  if (!context || (news.takenAway == 0 && news.putBack == 0 && news.deleted == 0 && news.notDeleted == 0)) return;
+  if (!context || !news.any()) return;
   Untold& u = untold();
   if (u.asked && !u.context) u = {};  // the context went before its box showed: the box went with it
-  u.news.takenAway += news.takenAway;
-  u.news.putBack += news.putBack;
-  u.news.deleted += news.deleted;
-  u.news.notDeleted += news.notDeleted;
+  u.news += news;
   if (std::exchange(u.asked, true)) return;
   u.context = context;
   QTimer::singleShot(0, context, [c = QPointer<QWidget>(context)] { tellWhenShown(c); });
