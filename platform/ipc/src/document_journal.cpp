@@ -41,9 +41,12 @@ std::string journalEntry(const std::string& folder, const std::string& name) {
   return folder.empty() || folder.back() == '/' ? folder + name : folder + "/" + name;
 }
 
-// What a move of this process notes among the open journals for its
-// source, by the path the source's own journal would have.
-std::string movingSourceMark(const std::string& journalPath) { return journalPath + "\n"; }
+// The sources of this process's kept moves, by the path each source's own
+// journal would have: the move's recovery ends a removal of its source.
+std::set<std::string>& movingSources() {
+  static std::set<std::string> moving;
+  return moving;
+}
 
 std::vector<std::string> journalNamesIn(const std::string& folder) {
   std::vector<std::string> out;
@@ -226,7 +229,7 @@ void DocumentJournal::begin(const std::string& folder, const std::string& stem, 
   // The outer change keeps the document; a move's recovery ends the
   // removal of its source.
   if (openDocumentJournals().contains(path_) ||
-      (kind == Kind::Deletion && openDocumentJournals().contains(movingSourceMark(path_)))) {
+      (kind == Kind::Deletion && movingSources().contains(path_))) {
     kept_ = true;
     return;
   }
@@ -380,8 +383,8 @@ DocumentMove::DocumentMove(const End& copy, const End& source, const std::string
   if (made && fs::syncFolder(copy.folder) == fs::Status::Ok &&
       writeJournalFile(pointer_, copy.folder + "\n" + copy.stem + "\n")) {
     kept_ = true;
-    sourceMark_ = movingSourceMark(journalEntry(source.folder, std::string(kJournal) + source.stem));
-    openDocumentJournals().insert(sourceMark_);
+    sourceJournal_ = journalEntry(source.folder, std::string(kJournal) + source.stem);
+    movingSources().insert(sourceJournal_);
     return;
   }
   fs::remove(pointer_);
@@ -392,7 +395,7 @@ DocumentMove::DocumentMove(const End& copy, const End& source, const std::string
 
 DocumentMove::~DocumentMove() {
   if (!kept_) return;
-  openDocumentJournals().erase(sourceMark_);
+  movingSources().erase(sourceJournal_);
   fs::remove(pointer_);
   voidDocumentJournal(path_);
   openDocumentJournals().erase(path_);

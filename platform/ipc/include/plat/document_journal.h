@@ -88,7 +88,7 @@ class PLAT_EXPORT DocumentMove {
   bool kept() const { return kept_; }
 
  private:
-  std::string path_, pointer_, sourceMark_;
+  std::string path_, pointer_, sourceJournal_;
   bool kept_ = false;
 };
 
