@@ -33,8 +33,13 @@ void backendLog(const char* level, const std::string& text) {
 
 // CUPS cancels a job by SIGTERM: the job then ends as the spooler ends a
 // cancelled job (the module's abort and close), not in the middle.
+// The port's writes stop too, so that a device that does not take the
+// job's bytes does not keep the cancel waiting.
 volatile std::sig_atomic_t gTerminated = 0;
-void onTerminate(int) { gTerminated = 1; }
+void onTerminate(int) {
+  gTerminated = 1;
+  plat::spool::backend::stopWrites();
+}
 
 bool stopAsked() { return gTerminated || plat::spool::backend::cancelRequested(); }
 
@@ -192,6 +197,25 @@ int main(int argc, char** argv) {
       backendLog("ERROR", "The job could not be sent to the port " + port + ".");
       status = CUPS_BACKEND_FAILED;
     }
+  }
+  // A device job the job's bytes left begun (cancelled midway, its data
+  // ended early, a write failed) is ended on the device, which then drops
+  // it and takes the next job whole.
+  switch (plat::spool::backend::endCutJob(out)) {
+    case plat::spool::backend::CutJobEnd::None: break;
+    case plat::spool::backend::CutJobEnd::Ended:
+      if (status == CUPS_BACKEND_OK) {
+        backendLog("ERROR", "The job's data ended in the middle of the job; the device was told to drop it.");
+        status = CUPS_BACKEND_FAILED;
+      } else {
+        backendLog("INFO", "The job stopped midway; the device was told to drop what it had of it.");
+      }
+      break;
+    case plat::spool::backend::CutJobEnd::NotTaken:
+      backendLog("ERROR", "The job stopped midway and the device on the port " + port +
+                              " did not take its end: the device may wait for the rest of the job.");
+      if (status == CUPS_BACKEND_OK) status = CUPS_BACKEND_FAILED;
+      break;
   }
   if (plat::spool::closePrinter(out) != plat::spool::error::Ok && status == CUPS_BACKEND_OK) {
     if (plat::spool::backend::cancelRequested()) {

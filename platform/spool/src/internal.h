@@ -3,6 +3,7 @@
 // table and the CUPS connection.
 #include <plat/registry.h>
 #include <plat/spool.h>
+#include <plat/spool_backend.h>
 
 #include "cups_library.h"
 
@@ -31,6 +32,8 @@ class PortOutput {
   virtual ~PortOutput() = default;
   virtual uint32_t write(const void* data, uint32_t size, uint32_t* written) = 0;
   virtual uint32_t close() = 0;
+  // Ends on the device a job that the bytes written left begun.
+  virtual backend::CutJobEnd endCutJob() { return backend::CutJobEnd::None; }
 };
 std::unique_ptr<PortOutput> openPort(std::string_view printer, std::string_view port, uint32_t jobId,
                                      std::string_view docName, uint32_t& err);

@@ -5,6 +5,7 @@
 #include <plat/library.h>
 #include <plat/port.h>
 #include <plat/spool_backend.h>
+#include <plat/spool_job_end.h>
 #include <plat/spool_monitor.h>
 #include <plat/write_back.h>
 
@@ -95,13 +96,22 @@ class FilePort : public detail::PortOutput {
   uint64_t unstarted_ = 0;  // bytes written since the last write-back began
 };
 
+std::atomic<bool> gStopWrites{false};
+
 // A local port that names a device ("COM1:", "LPT1:"): the job's bytes go
 // to the device unchanged.  The device is not shared; a job that finds it
 // held (the port controller ending, another job) waits for it a while, as
-// the spooler waits for a busy port.
+// the spooler waits for a busy port.  The device job stream is followed as
+// it goes out, so that a job cut off midway is ended on the device before
+// the port is let go: the device then drops it and takes the next job whole.
 class DevicePort : public detail::PortOutput {
  public:
   static constexpr std::chrono::seconds kBusyWait{30};
+  // A write waits this long at a time for the device, so that a stop asked
+  // meanwhile is seen; without one it waits for as long as the device takes.
+  static constexpr uint32_t kWriteStepMs = 200;
+  // How long the device may take the end of a cut job.
+  static constexpr uint32_t kEndingWaitMs = 10000;
 
   uint32_t open(std::string_view port) {
     const auto deadline = std::chrono::steady_clock::now() + kBusyWait;
@@ -111,22 +121,57 @@ class DevicePort : public detail::PortOutput {
                                                                         : error::FileNotFound;
       std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
+    waitInSteps(kWriteStepMs);
     return error::Ok;
   }
   ~DevicePort() override { close(); }
   uint32_t write(const void* data, uint32_t size, uint32_t* written) override {
-    uint32_t n = 0;
-    const bool ok = port_.write(data, size, n) && n == size;
-    if (written) *written = n;
+    const bool ok = send(data, size, written, true);
     return ok ? error::Ok : error::WriteFault;
+  }
+  backend::CutJobEnd endCutJob() override {
+    if (!port_.isOpen() || !job_.open()) return backend::CutJobEnd::None;
+    const std::vector<uint8_t> ending = job_.ending();
+    waitInSteps(kEndingWaitMs);
+    uint32_t n = 0;
+    const bool ok = send(ending.data(), static_cast<uint32_t>(ending.size()), &n, false) && n == ending.size();
+    waitInSteps(kWriteStepMs);
+    return ok ? backend::CutJobEnd::Ended : backend::CutJobEnd::NotTaken;
   }
   uint32_t close() override {
     if (!port_.isOpen()) return error::Ok;
+    endCutJob();
     return port_.close() ? error::Ok : error::WriteFault;
   }
 
  private:
+  void waitInSteps(uint32_t ms) {
+    plat::port::CommTimeouts t;
+    port_.getTimeouts(t);
+    t.WriteTotalTimeoutMultiplier = 0;
+    t.WriteTotalTimeoutConstant = ms;
+    port_.setTimeouts(t);
+  }
+  // Writes until all is taken, the port fails, or (when `stoppable`) a stop
+  // was asked; every byte the device took is followed.
+  bool send(const void* data, uint32_t size, uint32_t* written, bool stoppable) {
+    const auto* p = static_cast<const uint8_t*>(data);
+    uint32_t done = 0;
+    bool ok = true;
+    while (done < size) {
+      uint32_t n = 0;
+      ok = port_.write(p + done, size - done, n);
+      job_.feed(p + done, n);
+      done += n;
+      if (!ok || (n == 0 && (!stoppable || gStopWrites))) break;
+      if (stoppable && gStopWrites && done < size) break;
+    }
+    if (written) *written = done;
+    return ok && done == size;
+  }
+
   plat::port::SerialPort port_;
+  JobStreamEnd job_;
 };
 
 class MonitorPort : public detail::PortOutput {
@@ -349,6 +394,13 @@ uint32_t openPortOutput(std::string_view printer, std::string_view port, uint32_
   out = detail::registerHandle(std::move(object));
   return error::Ok;
 }
+
+CutJobEnd endCutJob(Handle out) {
+  detail::PrinterObject* p = detail::lookup(out);
+  return p && p->port ? p->port->endCutJob() : CutJobEnd::None;
+}
+
+void stopWrites() { gStopWrites.store(true, std::memory_order_relaxed); }
 
 void enterBackend(uint32_t) {
   gInBackend = true;

@@ -3,6 +3,7 @@
 #include <plat/port.h>
 #include <plat/registry.h>
 #include <plat/spool_backend.h>
+#include <plat/spool_job_end.h>
 
 #include <testkit/tools.h>
 
@@ -10,6 +11,8 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <cstring>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -351,6 +354,223 @@ TEST_F(SpoolTest, DevicePortsTakeRawJobsAndWaitWhileTheDeviceIsHeld) {
   const ssize_t n = ::read(device.masterFd(), got.data(), got.size());
   got.resize(n > 0 ? static_cast<size_t>(n) : 0);
   EXPECT_EQ(got, bytes);
+}
+
+}  // namespace
+
+namespace {
+
+// The device's own reading of a job: from its start, record by record, a
+// firmware header's file bytes skipped, to the job end.  `ended` only when
+// the stream holds the job end; `end` is where the device's reading stops.
+struct DeviceRead {
+  bool ended = false;
+  size_t end = 0;
+  bool documentEnd = false;  // the D record came before the job end
+  uint32_t fileBytes = 0;
+};
+DeviceRead deviceReads(const std::vector<uint8_t>& s, size_t from = 0) {
+  DeviceRead r;
+  if (s.size() < from + 3 || std::memcmp(s.data() + from, "\x1B'1", 3) != 0) return r;
+  size_t at = from + 3;
+  while (at < s.size()) {
+    if (s[at] != 0x1B) {
+      ++at;
+      continue;
+    }
+    if (at + 3 > s.size()) return r;
+    const size_t length = s[at + 1] | size_t{s[at + 2]} << 8;
+    if (length == 0) {
+      r.ended = true;
+      r.end = at + 3;
+      return r;
+    }
+    if (at + 3 + length > s.size()) return r;
+    const uint8_t* record = s.data() + at + 3;
+    at += 3 + length;
+    if (record[0] == 'D') r.documentEnd = true;
+    if (length > 18 && std::memcmp(record, "h\x02@RQTN FILE NAME=", 18) == 0) {
+      // A header without its size key is damaged: only the record is skipped.
+      const auto* name = static_cast<const uint8_t*>(std::memchr(record + 18, 0, length - 18));
+      if (!name || record + length - name < 21 || std::memcmp(name + 1, "@RQTN FILE SIZE=", 16) != 0) continue;
+      r.fileBytes = name[17] | uint32_t{name[18]} << 8 | uint32_t{name[19]} << 16 | uint32_t{name[20]} << 24;
+      at += r.fileBytes;
+    }
+  }
+  return r;
+}
+
+void addRecord(std::vector<uint8_t>& job, char letter, const std::vector<uint8_t>& data) {
+  const size_t length = data.size() + 1;
+  job.insert(job.end(), {0x1B, static_cast<uint8_t>(length), static_cast<uint8_t>(length >> 8),
+                         static_cast<uint8_t>(letter)});
+  job.insert(job.end(), data.begin(), data.end());
+}
+
+// A rendered job of `pages` pages whose images go in blocks of `block`
+// bytes, `blocks` a page; the block data holds ESC bytes and job-end
+// look-alikes, which only a reader that counts lengths takes rightly.
+std::vector<uint8_t> renderedJob(int pages, size_t block, int blocks) {
+  std::vector<uint8_t> job = {0x1B, '\'', '1'};
+  addRecord(job, 'c', {1});
+  addRecord(job, 'j', {0x10});
+  addRecord(job, 'd', {3});
+  for (int p = 0; p < pages; ++p) {
+    if (p == 0) addRecord(job, 'C', {});
+    addRecord(job, 'p', {});
+    addRecord(job, 'g', {0x40, 0, 0x10, 0});
+    for (int b = 0; b < blocks; ++b) {
+      std::vector<uint8_t> data(block + 1);
+      data[0] = static_cast<uint8_t>((b == 0 ? 2 : 0) | (b == blocks - 1 ? 1 : 0));
+      for (size_t i = 1; i < data.size(); ++i) data[i] = static_cast<uint8_t>(i % 5 == 0 ? 0x1B : i % 7 == 0 ? 0 : i);
+      addRecord(job, 'h', data);
+    }
+    addRecord(job, 'q', {});
+  }
+  addRecord(job, 'D', {});
+  job.insert(job.end(), {0x1B, 0, 0});
+  return job;
+}
+
+std::vector<uint8_t> firmwareJob(uint32_t fileSize) {
+  std::vector<uint8_t> texts;
+  auto put = [&](std::string_view t) { texts.insert(texts.end(), t.begin(), t.end()); };
+  put("@RQTN FILE NAME=FW.BIN");
+  texts.push_back(0);
+  put("@RQTN FILE SIZE=");
+  for (int i = 0; i < 4; ++i) texts.push_back(static_cast<uint8_t>(fileSize >> (8 * i)));
+  put("@RQTN DESTINATION=Device");
+  texts.push_back(0);
+  uint8_t sum = 0;
+  for (uint8_t b : texts) sum = static_cast<uint8_t>(sum + b);
+  texts.push_back(static_cast<uint8_t>(-sum));
+  texts.insert(texts.begin(), 2);
+  std::vector<uint8_t> job = {0x1B, '\'', '1'};
+  addRecord(job, 'h', texts);
+  for (uint32_t i = 0; i < fileSize; ++i) job.push_back(i % 3 == 0 ? 0x1B : 0);  // ESC 00 00 inside the file
+  job.insert(job.end(), {0x1B, 0, 0});
+  return job;
+}
+
+// A job cut after any byte is ended so that the device's reading reaches a
+// job end right where the ending stops, without a document end: the device
+// drops the job and reads the next one from its start.
+TEST(JobStreamEnd, AJobCutAnywhereEndsWhereTheDeviceReadsItsEnd) {
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> job;
+  };
+  std::vector<uint8_t> textAround = {'@', 'P', 'J', 'L', '\n'};
+  const std::vector<uint8_t> rendered = renderedJob(2, 9, 2);
+  textAround.insert(textAround.end(), rendered.begin(), rendered.end());
+  textAround.insert(textAround.end(), {'@', 'P', 'J', 'L', ' ', 0x1B, '%'});
+  for (const Case& c : {Case{"rendered", renderedJob(2, 9, 2)}, Case{"firmware", firmwareJob(40)},
+                        Case{"text around the job", textAround}}) {
+    const size_t start = c.name == std::string("text around the job") ? 5 : 0;
+    const DeviceRead whole = deviceReads(c.job, start);
+    ASSERT_TRUE(whole.ended) << c.name;
+    for (size_t cut = 0; cut <= c.job.size(); ++cut) {
+      plat::spool::JobStreamEnd follower;
+      follower.feed(c.job.data(), cut / 2);  // in two pieces
+      follower.feed(c.job.data() + cut / 2, cut - cut / 2);
+      const std::vector<uint8_t> ending = follower.ending();
+      std::vector<uint8_t> sent(c.job.begin(), c.job.begin() + static_cast<std::ptrdiff_t>(cut));
+      sent.insert(sent.end(), ending.begin(), ending.end());
+      if (cut <= start + 1 || cut >= whole.end) {  // a lone ESC begins no job yet
+        EXPECT_TRUE(ending.empty()) << c.name << " cut " << cut;
+        EXPECT_FALSE(follower.open()) << c.name << " cut " << cut;
+        continue;
+      }
+      ASSERT_TRUE(follower.open()) << c.name << " cut " << cut;
+      const DeviceRead read = deviceReads(sent, start);
+      ASSERT_TRUE(read.ended) << c.name << " cut " << cut;
+      EXPECT_EQ(read.end, sent.size()) << c.name << " cut " << cut;
+      // A job that has its document end is whole but for the job end.
+      EXPECT_EQ(read.documentEnd, whole.documentEnd && cut >= whole.end - 3) << c.name << " cut " << cut;
+      follower.feed(ending.data(), ending.size());
+      EXPECT_FALSE(follower.open()) << c.name << " cut " << cut;
+    }
+  }
+  // A stream that never starts a job has nothing to end.
+  plat::spool::JobStreamEnd follower;
+  const uint8_t text[] = {'a', 0x1B, 0, 0, 0x1B, '\'', '2', 'b'};
+  follower.feed(text, sizeof text);
+  EXPECT_FALSE(follower.open());
+  EXPECT_TRUE(follower.ending().empty());
+}
+
+// Reads the device's side of a pseudo-terminal until `done` says the bytes
+// are all there, or nothing more comes for a while.
+std::vector<uint8_t> readDevice(int fd, const std::function<bool(const std::vector<uint8_t>&)>& done) {
+  std::vector<uint8_t> got;
+  std::vector<uint8_t> chunk(65536);
+  while (!done(got)) {
+    pollfd ready{fd, POLLIN, 0};
+    if (::poll(&ready, 1, 15000) != 1) break;
+    const ssize_t n = ::read(fd, chunk.data(), chunk.size());
+    if (n <= 0) break;
+    got.insert(got.end(), chunk.begin(), chunk.begin() + n);
+  }
+  return got;
+}
+
+// A job cancelled while the device takes it: the device is given the rest
+// of the record it was in and the job end (no document end), so it drops
+// the job, and the next job reaches it whole.  A job whose data ends inside
+// the job is ended the same way and fails, telling why.
+TEST_F(SpoolTest, AJobCutMidwayIsEndedOnTheDeviceAndTheNextPrintsWhole) {
+  plat::port::PseudoTerminal device;
+  ASSERT_TRUE(device.create());
+  ASSERT_TRUE(device.registerAs("COM8"));
+  addDriver();
+  ASSERT_EQ(spool::addPort(spool::kLocalMonitor, "COM8:"), 0u);
+  spool::PrinterInfo info;
+  info.name = "Device";
+  info.portName = "COM8:";
+  info.driverName = "Norvalent Test";
+  ASSERT_EQ(spool::addPrinter(info, nullptr), 0u);
+
+  // Far more than the terminal holds: the backend waits on the device,
+  // which reads nothing until the job is cancelled.
+  const std::vector<uint8_t> big = renderedJob(6, 60000, 6);
+  spool::Handle h = nullptr;
+  ASSERT_EQ(spool::openPrinter("Device", h), 0u);
+  uint32_t jobId = 0, written = 0;
+  ASSERT_EQ(spool::startDocPrinter(h, {"cancelled", "", "RAW"}, &jobId), 0u);
+  ASSERT_EQ(spool::writePrinter(h, big.data(), static_cast<uint32_t>(big.size()), &written), 0u);
+  ASSERT_EQ(spool::endDocPrinter(h), 0u);
+  pollfd ready{device.masterFd(), POLLIN, 0};
+  ASSERT_EQ(::poll(&ready, 1, 30000), 1);  // the backend writes
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_EQ(spool::setJob(h, jobId, spool::kJobControlCancel), 0u);
+  const std::vector<uint8_t> first = readDevice(device.masterFd(), [](const auto& got) { return deviceReads(got).ended; });
+  const DeviceRead read = deviceReads(first);
+  ASSERT_TRUE(read.ended) << first.size() << " bytes";
+  EXPECT_EQ(read.end, first.size());
+  EXPECT_FALSE(read.documentEnd);
+  EXPECT_LT(first.size(), big.size());
+  EXPECT_EQ(waitForJob(h, jobId) & spool::kJobDeleted, spool::kJobDeleted);
+
+  const std::vector<uint8_t> next = renderedJob(1, 100, 2);
+  std::vector<uint8_t> second;
+  std::thread reader([&] { second = readDevice(device.masterFd(), [&](const auto& got) { return got.size() >= next.size(); }); });
+  EXPECT_EQ(printBytes("Device", next, "RAW") & spool::kJobPrinted, spool::kJobPrinted);
+  reader.join();
+  EXPECT_EQ(second, next);
+
+  // Data that stops inside the job (its writer died): ended, and failed.
+  const std::vector<uint8_t> cut(next.begin(), next.begin() + 40);
+  std::vector<uint8_t> third;
+  std::thread reader3([&] { third = readDevice(device.masterFd(), [](const auto& got) { return deviceReads(got).ended; }); });
+  std::string message;
+  const uint32_t status = printBytes("Device", cut, "RAW", &message);
+  reader3.join();
+  EXPECT_EQ(status & spool::kJobPrinted, 0u) << status;
+  EXPECT_EQ(message, "The job's data ended in the middle of the job; the device was told to drop it.") << status;
+  ASSERT_GE(third.size(), cut.size());
+  EXPECT_TRUE(std::equal(cut.begin(), cut.end(), third.begin()));
+  EXPECT_EQ(deviceReads(third).end, third.size());
+  spool::closePrinter(h);
 }
 
 }  // namespace

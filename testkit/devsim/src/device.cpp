@@ -333,8 +333,15 @@ void Device::dropStaleFrame(std::vector<uint8_t>& in, std::chrono::steady_clock:
 }
 
 bool Device::takeFirmwareJob(std::vector<uint8_t>& in) {
-  FirmwareJob job;
   size_t length = 1;
+  if (startsPrintJob(in.data(), in.size())) {
+    PrintJob print;
+    if (readPrintJob(in.data(), in.size(), print, length) == FirmwareRead::Incomplete) return false;
+    note("print", 0, 0, print.pages, print.line());
+    in.erase(in.begin(), in.begin() + static_cast<std::ptrdiff_t>(length));
+    return true;
+  }
+  FirmwareJob job;
   switch (readFirmwareJob(in.data(), in.size(), job, length)) {
     case FirmwareRead::Incomplete: return false;
     case FirmwareRead::Complete: note("firmware", 0, 0, job.fileSize, job.line()); break;

@@ -81,4 +81,35 @@ FirmwareRead readFirmwareJob(const uint8_t* data, size_t size, FirmwareJob& job,
   return FirmwareRead::Complete;
 }
 
+std::string PrintJob::line() const {
+  return "pages=" + std::to_string(pages) + " document=" + (documentEnd ? "whole" : "dropped");
+}
+
+bool startsPrintJob(const uint8_t* data, size_t size) {
+  return size >= 7 && data[0] == kEsc && data[1] == '\'' && data[2] == '1' && data[3] == kEsc && data[6] == 'c';
+}
+
+FirmwareRead readPrintJob(const uint8_t* data, size_t size, PrintJob& job, size_t& length) {
+  job = PrintJob{};
+  size_t at = 3;
+  while (at < size) {
+    if (data[at] != kEsc) {
+      ++at;
+      continue;
+    }
+    if (size - at < 3) return FirmwareRead::Incomplete;
+    const size_t recordLength = plat::bytes::le16(data + at + 1);
+    if (recordLength == 0) {
+      length = at + 3;
+      return FirmwareRead::Complete;
+    }
+    if (size - at < 3 + recordLength) return FirmwareRead::Incomplete;
+    const uint8_t letter = data[at + 3];
+    if (letter == 'q') ++job.pages;
+    if (letter == 'D') job.documentEnd = true;
+    at += 3 + recordLength;
+  }
+  return FirmwareRead::Incomplete;
+}
+
 }  // namespace devsim

@@ -166,6 +166,38 @@ TEST_F(DevSimDeviceTest, FirmwareJobsAreTakenWholeAndTheLinkGoesOn) {
   }
 }
 
+// Print jobs are read record by record to their job end: a whole one with
+// its pages, one cut off and ended by its sender (no document end) as
+// dropped, and the link goes on after both.
+TEST_F(DevSimDeviceTest, PrintJobsAreReadToTheirEndAndACutOneIsDropped) {
+  start("");
+  const auto record = [](std::vector<uint8_t>& job, uint8_t letter, std::vector<uint8_t> data) {
+    const size_t n = data.size() + 1;
+    job.insert(job.end(), {0x1B, static_cast<uint8_t>(n), static_cast<uint8_t>(n >> 8), letter});
+    job.insert(job.end(), data.begin(), data.end());
+  };
+  std::vector<uint8_t> whole = {0x1B, '\'', '1'};
+  record(whole, 'c', {1});
+  for (int page = 0; page < 2; ++page) {
+    record(whole, 'p', {});
+    record(whole, 'h', {3, 0x1B, 0, 0, 0x1B});  // image data that looks like a job end
+    record(whole, 'q', {});
+  }
+  record(whole, 'D', {});
+  whole.insert(whole.end(), {0x1B, 0, 0});
+  std::vector<uint8_t> cut(whole.begin(), whole.begin() + 16);  // the first image block's letter
+  cut.insert(cut.end(), {0, 0, 0, 0, 0, 0x1B, 0, 0});              // its rest, then the job end
+  uint32_t n = 0;
+  port_.write(cut.data(), static_cast<uint32_t>(cut.size()), n);
+  port_.write(whole.data(), 9, n);
+  port_.write(whole.data() + 9, static_cast<uint32_t>(whole.size() - 9), n);
+  EXPECT_EQ(send(frame(5, mfp::EnquiryStatus)), std::vector<uint8_t>{mfp::ACK});
+  std::vector<std::string> seen;
+  for (const devsim::WorkEntry& e : device_->record())
+    if (e.what == "print") seen.push_back(e.text);
+  EXPECT_EQ(seen, (std::vector<std::string>{"pages=0 document=dropped", "pages=2 document=whole"}));
+}
+
 TEST_F(DevSimDeviceTest, SessionAndCapabilitiesFromProfile) {
   start("");
   EXPECT_EQ(send(frame(0, mfp::StartSession, {1, 2, 3})), std::vector<uint8_t>{mfp::ACK});

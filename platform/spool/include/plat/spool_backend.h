@@ -19,6 +19,21 @@ PLAT_EXPORT std::string printerOfQueue(std::string_view queue);
 PLAT_EXPORT uint32_t openPortOutput(std::string_view printer, std::string_view port, uint32_t jobId,
                                     std::string_view docName, Handle& out);
 
+// A device job that the port's bytes left begun and not ended (a job cut
+// off midway: cancelled, its data ended early, a write failed) is ended on
+// the device: the rest of the record it was in, then the job end, so that
+// the device drops it and reads the next job from its start.  Device ports
+// do this at their close too; the call tells the backend what happened.
+enum class CutJobEnd {
+  None,      // no job was left open
+  Ended,     // the device took the job's end
+  NotTaken,  // the device did not take it within its time
+};
+PLAT_EXPORT CutJobEnd endCutJob(Handle out);
+// Asks the port's writes to stop at their next moment (the job was
+// cancelled); safe in a signal handler.
+PLAT_EXPORT void stopWrites();
+
 // Makes this process the backend of a job: message boxes become state
 // messages of the job (lines on the standard error that CUPS reads).
 PLAT_EXPORT void enterBackend(uint32_t jobId);

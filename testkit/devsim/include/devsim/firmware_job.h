@@ -29,4 +29,21 @@ enum class FirmwareRead {
 
 FirmwareRead readFirmwareJob(const uint8_t* data, size_t size, FirmwareJob& job, size_t& length);
 
+// A print job of the device job stream (its first record the job kind "c"),
+// read from its start record by record (ESC, 16-bit length, the length's
+// bytes; bytes between records that are no ESC skipped) to its job end: the
+// pages (each "q"), and whether the document end "D" came before the job
+// end.  A job without it was cut off and ended by its sender: the device
+// drops it.
+struct PrintJob {
+  uint32_t pages = 0;
+  bool documentEnd = false;
+  std::string line() const;  // "pages=N document=whole|dropped"
+};
+
+// True when the bytes begin a print job (and not a firmware job).
+bool startsPrintJob(const uint8_t* data, size_t size);
+// Complete: `length` bytes make the whole job; Incomplete: more must come.
+FirmwareRead readPrintJob(const uint8_t* data, size_t size, PrintJob& job, size_t& length);
+
 }  // namespace devsim
