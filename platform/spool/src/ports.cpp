@@ -3,6 +3,7 @@
 
 #include <plat/file.h>
 #include <plat/library.h>
+#include <plat/path.h>
 #include <plat/port.h>
 #include <plat/spool_backend.h>
 #include <plat/spool_job_end.h>
@@ -112,6 +113,8 @@ class DevicePort : public detail::PortOutput {
   static constexpr uint32_t kWriteStepMs = 200;
   // How long the device may take the end of a cut job.
   static constexpr uint32_t kEndingWaitMs = 10000;
+  // A note beyond this (a damaged one) is not believed further.
+  static constexpr uint64_t kMostOwed = uint64_t{1} << 30;
 
   uint32_t open(std::string_view port) {
     const auto deadline = std::chrono::steady_clock::now() + kBusyWait;
@@ -121,6 +124,8 @@ class DevicePort : public detail::PortOutput {
                                                                         : error::FileNotFound;
       std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
+    notePath_ = plat::path::join(plat::path::join(plat::path::suiteRoot(), "ports"), detail::keyName(port) + ".cut");
+    endLeftJob();
     waitInSteps(kWriteStepMs);
     return error::Ok;
   }
@@ -140,11 +145,65 @@ class DevicePort : public detail::PortOutput {
   }
   uint32_t close() override {
     if (!port_.isOpen()) return error::Ok;
-    endCutJob();
+    // A job end the device did not take is owed to it still: the note stays
+    // for the next job on the port.
+    if (endCutJob() != backend::CutJobEnd::NotTaken) dropNote();
+    note_.close();
     return port_.close() ? error::Ok : error::WriteFault;
   }
 
  private:
+  // A writer killed inside a job cannot end it; its note beside the port
+  // (in the suite root's "ports" folder) says how many zeros at most the
+  // device may still be owed, so that the next job on the port ends it
+  // first.  The note is brought up to date before each write.
+  void endLeftJob() {
+    std::vector<uint8_t> text;
+    if (plat::file::readWhole(notePath_, text) != plat::file::Status::Ok || text.size() != 8) return;
+    uint64_t owed = 0;
+    for (int i = 0; i < 8; ++i) owed |= uint64_t{text[i]} << (8 * i);
+    std::vector<uint8_t> ending(static_cast<size_t>(std::min<uint64_t>(owed, kMostOwed)), 0);
+    ending.insert(ending.end(), {0x1B, 0, 0});
+    waitInSteps(kEndingWaitMs);
+    uint32_t n = 0;
+    if (send(ending.data(), static_cast<uint32_t>(ending.size()), &n, false) && n == ending.size()) {
+      plat::file::remove(notePath_);
+      std::fprintf(stderr, "INFO: The job before on this port was cut off; the device was told to drop it.\n");
+    } else {
+      std::fprintf(stderr, "INFO: The job before on this port was cut off, and the device did not take its end.\n");
+    }
+    std::fflush(stderr);
+  }
+  void writeNote(uint64_t owed) {
+    if (!note_.isOpen()) {
+      plat::path::ensureFolder(plat::path::folderOf(notePath_));
+      if (note_.open(notePath_, plat::file::kWrite, plat::file::kShareRead, plat::file::Create::Always) !=
+          plat::file::Status::Ok)
+        return;
+    }
+    uint8_t bytes[8];
+    for (int i = 0; i < 8; ++i) bytes[i] = static_cast<uint8_t>(owed >> (8 * i));
+    note_.writeAt(0, bytes, sizeof bytes);
+  }
+  void dropNote() {
+    if (!note_.isOpen()) return;
+    note_.close();
+    plat::file::remove(notePath_);
+  }
+  // Before `size` bytes go out: the most the device may be owed once it
+  // took any part of them, noted while a job is open.
+  void noteBefore(const uint8_t* data, uint32_t size) {
+    JobStreamEnd ahead = job_;
+    bool open = ahead.open();
+    uint64_t most = ahead.owed();
+    for (uint32_t i = 0; i < size; ++i) {
+      ahead.feed(data + i, 1);
+      open = open || ahead.open();
+      most = std::max(most, ahead.owed());
+    }
+    if (open) writeNote(most);
+  }
+
   void waitInSteps(uint32_t ms) {
     plat::port::CommTimeouts t;
     port_.getTimeouts(t);
@@ -160,6 +219,7 @@ class DevicePort : public detail::PortOutput {
     bool ok = true;
     while (done < size) {
       uint32_t n = 0;
+      if (stoppable) noteBefore(p + done, size - done);
       ok = port_.write(p + done, size - done, n);
       job_.feed(p + done, n);
       done += n;
@@ -172,6 +232,8 @@ class DevicePort : public detail::PortOutput {
 
   plat::port::SerialPort port_;
   JobStreamEnd job_;
+  std::string notePath_;
+  plat::file::File note_;
 };
 
 class MonitorPort : public detail::PortOutput {

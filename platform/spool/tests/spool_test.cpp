@@ -11,7 +11,9 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <thread>
 
@@ -378,6 +380,14 @@ DeviceRead deviceReads(const std::vector<uint8_t>& s, size_t from = 0) {
       ++at;
       continue;
     }
+    if (s.size() - at >= 9 && std::memcmp(s.data() + at + 1, "%-12345X", 8) == 0) {  // PJL
+      at += 9;
+      continue;
+    }
+    if (s.size() - at >= 3 && std::memcmp(s.data() + at + 1, "[K", 2) == 0) {  // a SIC command
+      at += 3;
+      continue;
+    }
     if (at + 3 > s.size()) return r;
     const size_t length = s[at + 1] | size_t{s[at + 2]} << 8;
     if (length == 0) {
@@ -464,8 +474,15 @@ TEST(JobStreamEnd, AJobCutAnywhereEndsWhereTheDeviceReadsItsEnd) {
   const std::vector<uint8_t> rendered = renderedJob(2, 9, 2);
   textAround.insert(textAround.end(), rendered.begin(), rendered.end());
   textAround.insert(textAround.end(), {'@', 'P', 'J', 'L', ' ', 0x1B, '%'});
+  // Job-control text inside the job, as a PPD asks for it: PJL after the
+  // universal exit, and SIC commands.
+  std::vector<uint8_t> control = renderedJob(1, 9, 1);
+  const std::string pjl = "\x1B%-12345X@PJL JOB\n@PJL ENTER LANGUAGE=POSTSCRIPT\n";
+  const uint8_t sic[] = {0x1B, 0x5B, 0x4B, 0x18, 0x00, 0x06, 0x31, 0x08, 0x00, 0x04, 0x1B, 0x5B, 0x4B, 0x03, 0x00};
+  control.insert(control.begin() + 13, pjl.begin(), pjl.end());
+  control.insert(control.begin() + 13, std::begin(sic), std::end(sic));
   for (const Case& c : {Case{"rendered", renderedJob(2, 9, 2)}, Case{"firmware", firmwareJob(40)},
-                        Case{"text around the job", textAround}}) {
+                        Case{"text around the job", textAround}, Case{"job-control text", control}}) {
     const size_t start = c.name == std::string("text around the job") ? 5 : 0;
     const DeviceRead whole = deviceReads(c.job, start);
     ASSERT_TRUE(whole.ended) << c.name;
@@ -514,10 +531,25 @@ std::vector<uint8_t> readDevice(int fd, const std::function<bool(const std::vect
   return got;
 }
 
+namespace fs = std::filesystem;
+
+// The backend process of the job on `port` (CUPS names it by its device URI).
+pid_t backendOf(const std::string& port) {
+  const std::string uri = spool::backend::uriOfPort(port + ":");
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    const std::string cmdline = testkit::readFile(entry.path().string() + "/cmdline");
+    if (cmdline.compare(0, uri.size() + 1, uri + std::string(1, '\0')) == 0) return std::stoi(name);
+  }
+  return 0;
+}
+
 // A job cancelled while the device takes it: the device is given the rest
 // of the record it was in and the job end (no document end), so it drops
 // the job, and the next job reaches it whole.  A job whose data ends inside
-// the job is ended the same way and fails, telling why.
+// the job is ended the same way and fails, telling why; one whose backend
+// is killed is ended by the next job on the port.
 TEST_F(SpoolTest, AJobCutMidwayIsEndedOnTheDeviceAndTheNextPrintsWhole) {
   plat::port::PseudoTerminal device;
   ASSERT_TRUE(device.create());
@@ -570,6 +602,36 @@ TEST_F(SpoolTest, AJobCutMidwayIsEndedOnTheDeviceAndTheNextPrintsWhole) {
   ASSERT_GE(third.size(), cut.size());
   EXPECT_TRUE(std::equal(cut.begin(), cut.end(), third.begin()));
   EXPECT_EQ(deviceReads(third).end, third.size());
+
+  // The backend killed midway cannot end its job: the note it keeps beside
+  // the port has the next job on the port end it first.
+  ASSERT_EQ(spool::startDocPrinter(h, {"killed", "", "RAW"}, &jobId), 0u);
+  ASSERT_EQ(spool::writePrinter(h, big.data(), static_cast<uint32_t>(big.size()), &written), 0u);
+  ASSERT_EQ(spool::endDocPrinter(h), 0u);
+  ASSERT_EQ(::poll(&ready, 1, 30000), 1);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const pid_t backend = backendOf("COM8");
+  ASSERT_GT(backend, 0);
+  ASSERT_EQ(::kill(backend, SIGKILL), 0);
+  EXPECT_NE(waitForJob(h, jobId), 0u);  // ended (a raw job's killed backend CUPS calls completed)
+  std::vector<uint8_t> fourth;
+  std::thread reader4([&] {
+    fourth = readDevice(device.masterFd(), [&](const auto& got) {
+      const DeviceRead cutOff = deviceReads(got);
+      return cutOff.ended && got.size() >= cutOff.end + next.size();
+    });
+  });
+  EXPECT_EQ(printBytes("Device", next, "RAW") & spool::kJobPrinted, spool::kJobPrinted);
+  reader4.join();
+  const DeviceRead killed = deviceReads(fourth);
+  ASSERT_TRUE(killed.ended);
+  EXPECT_FALSE(killed.documentEnd);
+  // What follows the cut job's end: zeros the device skips, then the next job whole.
+  ASSERT_GE(fourth.size(), killed.end + next.size());
+  const auto nextAt = fourth.end() - static_cast<std::ptrdiff_t>(next.size());
+  EXPECT_TRUE(std::all_of(fourth.begin() + static_cast<std::ptrdiff_t>(killed.end), nextAt, [](uint8_t b) { return b == 0; }));
+  EXPECT_TRUE(std::equal(next.begin(), next.end(), nextAt));
+  EXPECT_FALSE(fs::exists(plat::path::join(root(), "ports")) && !fs::is_empty(plat::path::join(root(), "ports")));
   spool::closePrinter(h);
 }
 

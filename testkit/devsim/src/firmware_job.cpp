@@ -97,6 +97,16 @@ FirmwareRead readPrintJob(const uint8_t* data, size_t size, PrintJob& job, size_
       ++at;
       continue;
     }
+    // Job-control text: PJL after its universal exit, SIC commands.
+    bool text = false;
+    for (const std::string_view control : {std::string_view("%-12345X"), std::string_view("[K")}) {
+      const size_t have = std::min(size - at - 1, control.size());
+      if (std::memcmp(data + at + 1, control.data(), have) != 0) continue;
+      if (have < control.size()) return FirmwareRead::Incomplete;
+      at += 1 + control.size();
+      text = true;
+    }
+    if (text) continue;
     if (size - at < 3) return FirmwareRead::Incomplete;
     const size_t recordLength = plat::bytes::le16(data + at + 1);
     if (recordLength == 0) {

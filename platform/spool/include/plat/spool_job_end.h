@@ -4,7 +4,9 @@
 // failed) can still be ended on the device (header-only).
 //
 // The device reads a job from its start (ESC ' 1) record by record (ESC,
-// 16-bit length, the length's bytes) to its end (ESC 00 00); a firmware
+// 16-bit length, the length's bytes) to its end (ESC 00 00), job-control
+// text between records (PJL after its universal exit ESC %-12345X, SIC
+// commands ESC [ K) skipped as text; a firmware
 // job's "h" record is followed by the file's bytes, as many as the record's
 // "@RQTN FILE SIZE=" names.  A device that was left inside a record waits
 // for the rest of it and takes the next job's first bytes as that rest, so
@@ -40,18 +42,28 @@ class JobStreamEnd {
         case State::Between:
           if (data[i++] == kEsc) enter(State::Header);
           break;
-        case State::Header:
-          length_ |= static_cast<uint32_t>(data[i++]) << (8 * headerBytes_);
-          if (++headerBytes_ == 2) {
-            if (length_ == 0) {
+        case State::Header: {
+          // ESC %-12345X (the universal exit of PJL) and ESC [ K (a SIC
+          // command) are job-control text inside the job, not records.
+          pend_.push_back(data[i++]);
+          const std::string_view got(reinterpret_cast<const char*>(pend_.data()), pend_.size());
+          if (got == kUel || got == kSic) {
+            enter(State::Between);
+          } else if (!(kUel.substr(0, got.size()) == got || kSic.substr(0, got.size()) == got) && got.size() >= 2) {
+            // A record: its length, and what came after it is its body.
+            const std::vector<uint8_t> after(pend_.begin() + 2, pend_.end());
+            const uint32_t length = pend_[0] | uint32_t{pend_[1]} << 8;
+            if (length == 0) {
               enter(State::Outside);
             } else {
-              left_ = length_;
-              head_.clear();
               enter(State::Record);
+              left_ = length;
+              head_.clear();
             }
+            feed(after.data(), after.size());
           }
           break;
+        }
         case State::Record: {
           const size_t n = static_cast<size_t>(std::min<uint64_t>(left_, size - i));
           // The start of each record is kept, enough to know a firmware
@@ -87,6 +99,26 @@ class JobStreamEnd {
   // that begins a job start (a lone ESC outside a job may begin anything).
   bool open() const { return state_ != State::Outside || matched_ >= 2; }
 
+  // How many zero bytes at most bring a device that has taken what was fed
+  // to a point where ESC 00 00 ends its job: the rest of its record or
+  // file, or of the record an unfinished header would begin.  Zeros beyond
+  // what it owes are bytes between records, which the device skips, so an
+  // ending of this many zeros and the job end also serves a device that
+  // took less than was fed, up to an earlier point whose debt is no more.
+  uint64_t owed() const {
+    switch (state_) {
+      case State::Outside:
+      case State::Between: return 0;
+      case State::Header:
+        if (pend_.empty()) return 2;
+        if (pend_.size() == 1) return pend_[0] + 1u;
+        return (pend_[0] | uint32_t{pend_[1]} << 8) + 1u;
+      case State::Record: return left_ + firmwareFileSize();
+      case State::File: return left_;
+    }
+    return 0;
+  }
+
   // The bytes that end the job the device is inside of; empty when none is
   // open.  Feeding them brings the follower back outside a job.
   std::vector<uint8_t> ending() const {
@@ -98,13 +130,21 @@ class JobStreamEnd {
         out.push_back('1');
         break;
       case State::Between: break;
-      case State::Header:
-        if (headerBytes_ == 0) return {0, 0};  // ESC 00 00 is the job end itself
-        if (length_ == 0) return {0};
-        // The length's high byte, then a record of zeros that long.
-        out.push_back(0);
-        out.insert(out.end(), length_, 0);
+      case State::Header: {
+        const std::string_view got(reinterpret_cast<const char*>(pend_.data()), pend_.size());
+        if (got.empty()) return {0, 0};  // ESC 00 00 is the job end itself
+        if (kUel.substr(0, got.size()) == got) {
+          out.insert(out.end(), kUel.begin() + static_cast<std::ptrdiff_t>(got.size()), kUel.end());
+        } else if (kSic.substr(0, got.size()) == got) {
+          out.insert(out.end(), kSic.begin() + static_cast<std::ptrdiff_t>(got.size()), kSic.end());
+        } else {
+          // One length byte: the high byte, then a record of zeros that long.
+          if (pend_[0] == 0) return {0};
+          out.push_back(0);
+          out.insert(out.end(), pend_[0], 0);
+        }
         break;
+      }
       case State::Record:
         out.insert(out.end(), static_cast<size_t>(left_), 0);
         // A firmware header cut after its file size: a device that reads
@@ -124,12 +164,12 @@ class JobStreamEnd {
   static constexpr size_t kHeadKept = 18;
   static constexpr std::string_view kName = "h\x02@RQTN FILE NAME=";
   static constexpr std::string_view kSize = "@RQTN FILE SIZE=";
+  static constexpr std::string_view kUel = "%-12345X", kSic = "[K";
 
   void enter(State s) {
     state_ = s;
     matched_ = 0;
-    headerBytes_ = 0;
-    length_ = 0;
+    pend_.clear();
   }
   bool firmwareHead() const {
     return head_.size() >= kName.size() && std::memcmp(head_.data(), kName.data(), kName.size()) == 0;
@@ -153,8 +193,7 @@ class JobStreamEnd {
 
   State state_ = State::Outside;
   int matched_ = 0;      // Outside: bytes of a job start matched so far
-  int headerBytes_ = 0;  // Header: length bytes read
-  uint32_t length_ = 0;
+  std::vector<uint8_t> pend_;  // Header: the bytes after the ESC, until they tell what follows
   uint64_t left_ = 0;    // Record, File: bytes still owed
   std::vector<uint8_t> head_;
 };

@@ -31,7 +31,8 @@ FirmwareRead readFirmwareJob(const uint8_t* data, size_t size, FirmwareJob& job,
 
 // A print job of the device job stream (its first record the job kind "c"),
 // read from its start record by record (ESC, 16-bit length, the length's
-// bytes; bytes between records that are no ESC skipped) to its job end: the
+// bytes; bytes between records that are no ESC skipped, and job-control text
+// after ESC %-12345X or ESC [ K) to its job end: the
 // pages (each "q"), and whether the document end "D" came before the job
 // end.  A job without it was cut off and ended by its sender: the device
 // drops it.
