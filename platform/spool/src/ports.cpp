@@ -193,16 +193,11 @@ class DevicePort : public detail::PortOutput {
   // Before `size` bytes go out: the most the device may be owed once it
   // took any part of them, noted while a job is open.
   void noteBefore(const uint8_t* data, uint32_t size) {
-    JobStreamEnd ahead = job_;
-    bool open = ahead.open();
-    uint64_t most = ahead.owed();
-    for (uint32_t i = 0; i < size; ++i) {
-      ahead.feed(data + i, 1);
-      open = open || ahead.open();
-      most = std::max(most, ahead.owed());
-    }
+    bool open = false;
+    const uint64_t most = job_.mostOwed(data, size, open);
     if (open) writeNote(most);
   }
+
 
   void waitInSteps(uint32_t ms) {
     plat::port::CommTimeouts t;

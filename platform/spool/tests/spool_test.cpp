@@ -11,6 +11,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -506,6 +507,33 @@ TEST(JobStreamEnd, AJobCutAnywhereEndsWhereTheDeviceReadsItsEnd) {
       EXPECT_EQ(read.documentEnd, whole.documentEnd && cut >= whole.end - 3) << c.name << " cut " << cut;
       follower.feed(ending.data(), ending.size());
       EXPECT_FALSE(follower.open()) << c.name << " cut " << cut;
+    }
+    // A writer killed while a piece went out cannot know how much of it the
+    // device took: the most owed over the piece, as zeros, and the job end
+    // end the job wherever in the piece the device stopped.
+    for (size_t cut = start + 2; cut < whole.end; ++cut) {
+      plat::spool::JobStreamEnd follower;
+      follower.feed(c.job.data(), cut);
+      const size_t piece = std::min<size_t>(37, c.job.size() - cut);
+      bool open = false;
+      const uint64_t most = follower.mostOwed(c.job.data() + cut, piece, open);
+      EXPECT_TRUE(open);
+      for (size_t took = 0; took <= piece; ++took) {
+        if (cut + took < start + 3) continue;  // no job begun: nothing to end
+        std::vector<uint8_t> sent(c.job.begin(), c.job.begin() + static_cast<std::ptrdiff_t>(cut + took));
+        sent.insert(sent.end(), static_cast<size_t>(most), 0);
+        sent.insert(sent.end(), {0x1B, 0, 0});
+        const DeviceRead read = deviceReads(sent, start);
+        ASSERT_TRUE(read.ended) << c.name << " cut " << cut << " took " << took;
+        // The device reads the job to its own end, or to the ending; past
+        // either only zeros and the job end are left, which a device outside
+        // a job passes over.
+        const size_t from = std::max(read.end, cut + took);
+        EXPECT_GE(read.end, std::min(cut + took, whole.end)) << c.name << " cut " << cut << " took " << took;
+        EXPECT_TRUE(read.end == sent.size() || std::all_of(sent.begin() + static_cast<std::ptrdiff_t>(from), sent.end() - 3,
+                                                           [](uint8_t b) { return b == 0; }))
+            << c.name << " cut " << cut << " took " << took;
+      }
     }
   }
   // A stream that never starts a job has nothing to end.

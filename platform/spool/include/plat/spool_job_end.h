@@ -119,6 +119,27 @@ class JobStreamEnd {
     return 0;
   }
 
+  // The most `owed()` comes to at any point of taking `data` after what was
+  // fed (this point included); `open` tells whether a job is open at any
+  // of them.  Inside a record or file the debt only falls, so those bytes
+  // are passed over in one step.
+  uint64_t mostOwed(const uint8_t* data, size_t size, bool& open) const {
+    JobStreamEnd ahead = *this;
+    open = ahead.open();
+    uint64_t most = ahead.owed();
+    for (size_t i = 0; i < size;) {
+      size_t step = 1;
+      if (ahead.state_ == State::File ||
+          (ahead.state_ == State::Record && ahead.head_.size() >= kHeadKept && !ahead.firmwareHead()))
+        step = static_cast<size_t>(std::min<uint64_t>(ahead.left_, size - i));
+      ahead.feed(data + i, step);
+      i += step;
+      open = open || ahead.open();
+      most = std::max(most, ahead.owed());
+    }
+    return most;
+  }
+
   // The bytes that end the job the device is inside of; empty when none is
   // open.  Feeding them brings the follower back outside a job.
   std::vector<uint8_t> ending() const {
