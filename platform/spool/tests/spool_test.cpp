@@ -327,20 +327,26 @@ TEST_F(SpoolTest, BoxesOfTheSpoolerModuleBecomeTheJobsStateAndCancelIt) {
 
 namespace {
 
+// The printer "Device" of the driver "Norvalent Test" on a local port
+// named by a device, here a pseudo-terminal registered as `port`.
+void addDevicePrinter(plat::port::PseudoTerminal& device, const std::string& port) {
+  ASSERT_TRUE(device.create());
+  ASSERT_TRUE(device.registerAs(port));
+  ASSERT_EQ(spool::addPort(spool::kLocalMonitor, port + ":"), 0u);
+  spool::PrinterInfo info;
+  info.name = "Device";
+  info.portName = port + ":";
+  info.driverName = "Norvalent Test";
+  ASSERT_EQ(spool::addPrinter(info, nullptr), 0u);
+}
+
 // A local port named by a device: raw jobs go to the device (here a
 // pseudo-terminal registered as the port), and a job that finds the device
 // held waits until it is free.
 TEST_F(SpoolTest, DevicePortsTakeRawJobsAndWaitWhileTheDeviceIsHeld) {
   plat::port::PseudoTerminal device;
-  ASSERT_TRUE(device.create());
-  ASSERT_TRUE(device.registerAs("COM7"));
   addDriver();
-  ASSERT_EQ(spool::addPort(spool::kLocalMonitor, "COM7:"), 0u);
-  spool::PrinterInfo info;
-  info.name = "Device";
-  info.portName = "COM7:";
-  info.driverName = "Norvalent Test";
-  ASSERT_EQ(spool::addPrinter(info, nullptr), 0u);
+  ASSERT_NO_FATAL_FAILURE(addDevicePrinter(device, "COM7"));
 
   auto held = std::make_unique<plat::port::SerialPort>();
   ASSERT_TRUE(held->open("COM7"));
@@ -580,15 +586,8 @@ pid_t backendOf(const std::string& port) {
 // is killed is ended by the next job on the port.
 TEST_F(SpoolTest, AJobCutMidwayIsEndedOnTheDeviceAndTheNextPrintsWhole) {
   plat::port::PseudoTerminal device;
-  ASSERT_TRUE(device.create());
-  ASSERT_TRUE(device.registerAs("COM8"));
   addDriver();
-  ASSERT_EQ(spool::addPort(spool::kLocalMonitor, "COM8:"), 0u);
-  spool::PrinterInfo info;
-  info.name = "Device";
-  info.portName = "COM8:";
-  info.driverName = "Norvalent Test";
-  ASSERT_EQ(spool::addPrinter(info, nullptr), 0u);
+  ASSERT_NO_FATAL_FAILURE(addDevicePrinter(device, "COM8"));
 
   // Far more than the terminal holds: the backend waits on the device,
   // which reads nothing until the job is cancelled.
