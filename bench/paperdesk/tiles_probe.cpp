@@ -8,8 +8,11 @@
 // the program posted for later), so after the window's flush.  With
 // NORVALENT_PAINT_GRAB=<file.png> the window is written there first; with
 // NORVALENT_PAINT_EXIT the process then ends at once (_exit), so that a
-// profiler's run covers the start to the painted tiles only.  The program
-// itself is not changed.
+// profiler's run covers the start to the painted tiles only.  With
+// NORVALENT_PAINT_TRACE=<file> every show, expose and paint of a window
+// and every paint of the class is written there as a timeline: CLOCK_REALTIME
+// in microseconds, the event and the object's class.  The program itself
+// is not changed.
 #include <QCoreApplication>
 #include <QEvent>
 #include <QPixmap>
@@ -17,6 +20,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <cstdio>
 #include <string>
 #include <typeinfo>
 #include <unordered_set>
@@ -30,6 +35,7 @@ class TilePaintWatch : public QObject {
   TilePaintWatch(std::string cls, int fd, size_t atLeast) : class_(std::move(cls)), fd_(fd), atLeast_(atLeast) {}
 
   bool eventFilter(QObject* o, QEvent* e) override {
+    if (trace_) traceEvent(o, e);
     if (said_ || e->type() != QEvent::Paint || !o->isWidgetType()) return false;
     auto* w = static_cast<QWidget*>(o);
     if (!std::strstr(typeid(*w).name(), class_.c_str())) return false;
@@ -51,8 +57,36 @@ class TilePaintWatch : public QObject {
     if (const char* grab = std::getenv("NORVALENT_PAINT_GRAB"); grab && window_) window_->grab().save(grab);
     const std::string line = "painted " + std::to_string(painted_.size()) + "\n";
     [[maybe_unused]] const auto n = ::write(fd_, line.data(), line.size());
+    if (trace_) {
+      timespec t{};
+      clock_gettime(CLOCK_REALTIME, &t);
+      std::fprintf(trace_, "%lld.%06ld said %s", (long long)t.tv_sec, t.tv_nsec / 1000, line.c_str());
+      std::fflush(trace_);
+    }
     if (std::getenv("NORVALENT_PAINT_EXIT")) ::_exit(0);
   }
+
+ private:
+  void traceEvent(QObject* o, QEvent* e) {
+    const char* what = nullptr;
+    switch (e->type()) {
+      case QEvent::Show: what = "show"; break;
+      case QEvent::Expose: what = "expose"; break;
+      case QEvent::Paint: what = "paint"; break;
+      case QEvent::UpdateRequest: what = "update-request"; break;
+      default: return;
+    }
+    const bool window = o->isWindowType() || (o->isWidgetType() && static_cast<QWidget*>(o)->isWindow());
+    const char* name = o->metaObject()->className();
+    if (o->isWidgetType()) name = typeid(*static_cast<QWidget*>(o)).name();
+    if (!window && !std::strstr(name, class_.c_str())) return;
+    timespec t{};
+    clock_gettime(CLOCK_REALTIME, &t);
+    std::fprintf(trace_, "%lld.%06ld %s %s\n", (long long)t.tv_sec, t.tv_nsec / 1000, what, name);
+  }
+
+ public:
+  std::FILE* trace_ = nullptr;
 
  private:
   static constexpr QEvent::Type kPassDone = QEvent::Type(QEvent::User + 7);
@@ -64,13 +98,26 @@ class TilePaintWatch : public QObject {
   QWidget* window_ = nullptr;
 };
 
+// When the loader ran the probe's own initialiser (its libraries loaded).
+timespec loadedAt{};
+[[gnu::constructor]] void noteLoaded() { clock_gettime(CLOCK_REALTIME, &loadedAt); }
+
 void watchTilePaints() {
   const char* cls = std::getenv("NORVALENT_PAINT_CLASS");
   const char* fd = std::getenv("NORVALENT_PAINT_FD");
   if (!cls || !fd) return;
   const char* atLeast = std::getenv("NORVALENT_PAINT_AT_LEAST");
-  QCoreApplication::instance()->installEventFilter(
-      new TilePaintWatch(cls, std::atoi(fd), atLeast ? size_t(std::atoi(atLeast)) : 1));
+  auto* watch = new TilePaintWatch(cls, std::atoi(fd), atLeast ? size_t(std::atoi(atLeast)) : 1);
+  if (const char* trace = std::getenv("NORVALENT_PAINT_TRACE")) {
+    watch->trace_ = std::fopen(trace, "w");
+    if (watch->trace_) {
+      std::fprintf(watch->trace_, "%lld.%06ld loaded\n", (long long)loadedAt.tv_sec, loadedAt.tv_nsec / 1000);
+      timespec t{};
+      clock_gettime(CLOCK_REALTIME, &t);
+      std::fprintf(watch->trace_, "%lld.%06ld toolkit\n", (long long)t.tv_sec, t.tv_nsec / 1000);
+    }
+  }
+  QCoreApplication::instance()->installEventFilter(watch);
 }
 
 }  // namespace

@@ -44,6 +44,9 @@ void ListForm::sortRows(int sortCode, const std::vector<const ArrangeRecord*>* k
   std::vector<ArrangeRecord> records;
   std::vector<QTreeWidgetItem*> items;
   std::vector<bool> selected;
+  records.reserve(size_t(rowCount()));
+  items.reserve(size_t(rowCount()));
+  selected.reserve(size_t(rowCount()));
   for (int r = 0; r < rowCount(); ++r) {
     items.push_back(pane_.list()->topLevelItem(r));
     selected.push_back(items.back()->isSelected());

@@ -443,10 +443,17 @@ std::vector<std::string> recoveryNamesIn(const std::string& folder) {
 
 uint32_t recoverDocumentJournals(const std::string& folder, const DropNumber& dropNumber, const EndMove& endMove) {
   uint32_t putBackCount = 0;
+  // The folder is listed once (a Desktop folder of 10,000 documents holds
+  // 30,000 names, some 9 ms of the kernel's directory reads); only a move
+  // ended or looked at below may have changed its names, and then it is
+  // listed again for the journals.
+  std::vector<std::string> names = recoveryNamesIn(folder);
+  bool movesSeen = false;
   // The moves first: a half-made copy's journal is put back only after its
   // move was given up.
-  for (const std::string& name : endMove ? recoveryNamesIn(folder) : std::vector<std::string>{}) {
+  for (const std::string& name : endMove ? names : std::vector<std::string>{}) {
     const std::string path = journalEntry(folder, name);
+    movesSeen = movesSeen || name.starts_with(kMove) || name.starts_with(kMoving);
     if (name.starts_with(kMove)) {
       if (name.ends_with(kWorking)) removeJournal(path);  // never complete, or already void
       else endDocumentMove(path, endMove);
@@ -462,7 +469,8 @@ uint32_t recoverDocumentJournals(const std::string& folder, const DropNumber& dr
       else if (!present(move + std::string(kWorking))) fs::remove(path);
     }
   }
-  for (const std::string& name : recoveryNamesIn(folder)) {
+  if (movesSeen) names = recoveryNamesIn(folder);
+  for (const std::string& name : names) {
     const std::string path = journalEntry(folder, name);
     if (isWriteTemporary(name)) {
       if (leftBehind(path)) fs::remove(path);
