@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -145,7 +146,9 @@ void BM_DeleteHistory(benchmark::State& state) {
 }
 BENCHMARK(BM_DeleteHistory)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(testkit::benchIterations(3));
 
-// The same rows deleted in one call, as the viewer deletes a selection now.
+// The same rows deleted in one call, as the viewer deletes a selection now:
+// in the order of their ids (the list sorted by time), and in no order of
+// theirs (sorted by a name), which touches the file all over.
 void BM_DeleteHistoryAtOnce(benchmark::State& state) {
   const int rows = int(state.range(0));
   for (auto _ : state) {
@@ -153,6 +156,7 @@ void BM_DeleteHistoryAtOnce(benchmark::State& state) {
     Journal j(0, 0, rows);
     std::vector<int32_t> ids, results(size_t(rows), 0);
     for (int i = rows; i > 0; --i) ids.push_back(kRows + i);
+    if (state.range(1) != 0) std::shuffle(ids.begin(), ids.end(), std::mt19937(7));
     state.ResumeTiming();
     ledger::DelSendRecords(j.folder, ids.data(), ids.size(), nullptr, results.data());
     if (std::count(results.begin(), results.end(), 1) != rows) state.SkipWithError("not deleted");
@@ -160,8 +164,8 @@ void BM_DeleteHistoryAtOnce(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * rows);
 }
 BENCHMARK(BM_DeleteHistoryAtOnce)
-    ->Arg(2000)
-    ->Arg(50000)
+    ->ArgsProduct({{2000, 50000}, {0, 1}})
+    ->ArgNames({"rows", "shuffled"})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(testkit::benchIterations(3));
 

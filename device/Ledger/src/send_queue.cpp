@@ -467,10 +467,6 @@ int32_t deleteSendRow(JournalDb& db, const std::string& folder, int32_t r) {
   return kDone;
 }
 
-// Rows a delete visit takes in one transaction: the other processes wait
-// for the journal no longer than such a part takes.
-constexpr size_t kDeletePart = 256;
-
 }  // namespace
 
 void CompactIfSparse(JournalDb& db) {
@@ -514,10 +510,11 @@ int32_t DelSendRecord(const std::string& folder, const DeleteRequest& request) {
 }
 
 void DelSendRecords(const std::string& folder, const int32_t* recIds, size_t count, DeleteConfirmProc confirm,
-                    int32_t* results) {
+                    int32_t* results, size_t part) {
   FrameOptions o;
-  for (size_t from = 0; from < count; from += kDeletePart) {
-    const size_t to = std::min(count, from + kDeletePart);
+  part = std::max<size_t>(part, 1);
+  for (size_t from = 0; from < count; from += part) {
+    const size_t to = std::min(count, from + part);
     std::vector<bool> go(to - from, true);
     for (size_t i = from; i < to; ++i) results[i] = kDone;
     if (confirm != nullptr) {

@@ -521,8 +521,7 @@ int32_t keepEveryOther() { return ++questions % 2 == 0 ? 2 : 1; }
 TEST_F(DeleteTest, ManyRowsAtOnceEndAsEachDeletedAloneWould) {
   // A waiting broadcast (1..3, files SND00001), a broadcast being sent (4, 5),
   // waiting lone jobs with files (6..9), a finished one whose job file is no
-  // ".rqt" (10), and 300 archived finished rows (more than one part of a
-  // visit), one in ten with its files.
+  // ".rqt" (10), and 60 archived finished rows, one in ten with its files.
   ASSERT_NO_FATAL_FAILURE(broadcast());
   ASSERT_EQ(enter(1000), 4);
   ASSERT_EQ(enter(4), 5);
@@ -540,12 +539,12 @@ TEST_F(DeleteTest, ManyRowsAtOnceEndAsEachDeletedAloneWould) {
     }
   }
   poke("UPDATE T_OutLog SET Status = 16, JobFile = 'SND00010.tif' WHERE RecId = 10");
-  poke(finishedRows(1000, 300));
-  for (int id = 1000; id < 1300; id += 10) ASSERT_NO_FATAL_FAILURE(files("SND0" + std::to_string(id)));
+  poke(finishedRows(1000, 60));
+  for (int id = 1000; id < 1060; id += 10) ASSERT_NO_FATAL_FAILURE(files("SND0" + std::to_string(id)));
   // Deleted as the viewer walks a selection: from the last row up, with an
   // id that is not there.
-  std::vector<int32_t> ids = {1299, 5, 3, 10, 4242, 2, 6, 7, 8, 9, 1};
-  for (int32_t id = 1298; id >= 1000; --id) ids.push_back(id);
+  std::vector<int32_t> ids = {1059, 5, 3, 10, 4242, 2, 6, 7, 8, 9, 1};
+  for (int32_t id = 1058; id >= 1000; --id) ids.push_back(id);
 
   const std::string other = rootPath("other") + "/";
   std::filesystem::copy(folder, other);
@@ -560,7 +559,8 @@ TEST_F(DeleteTest, ManyRowsAtOnceEndAsEachDeletedAloneWould) {
   folder = other;
   std::vector<int32_t> together(ids.size(), -9999);
   questions = 0;
-  ASSERT_EQ(j.delRows(folder.c_str(), ids.data(), int32_t(ids.size()), keepEveryOther, together.data()), 1);
+  // In parts of four rows, so that questions and failures fall in several.
+  DelSendRecords(folder, ids.data(), ids.size(), keepEveryOther, together.data(), 4);
   EXPECT_EQ(together, alone);
   EXPECT_EQ(questions, aloneAsked);
   EXPECT_EQ(rows("SELECT * FROM T_OutLog ORDER BY RecId"), aloneRows);
