@@ -483,10 +483,10 @@ void CompactIfSparse(JournalDb& db) {
     return;
   if (!db.Execute("VACUUM")) return;
   // The rebuilt pages are in the write-ahead log; copied back, the file
-  // ends at its last live page.  A reader still at work keeps the log
-  // until it is done, and the last close copies the rest.
+  // ends at its last live page.  The copy waits for no reader: one still at
+  // work keeps the log until it is done, and the last close copies the rest.
   Value ignored;
-  db.Scalar("PRAGMA wal_checkpoint(TRUNCATE)", {}, ignored);
+  db.Scalar("PRAGMA wal_checkpoint(PASSIVE)", {}, ignored);
 }
 
 int32_t DelSendRecord(const std::string& folder, const DeleteRequest& request) {
