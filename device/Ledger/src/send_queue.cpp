@@ -201,7 +201,9 @@ int32_t TiffFileRename(const std::string& folder, int32_t recId) {
 }
 
 int32_t RemakeRecord(const std::string& folder, int32_t bcId) {
-  return updateSendRows(folder, {{"DelFlag", Value(1)}}, "BcId = ?", {bcId});
+  // A failed entry's rows are the queue's: an archived broadcast's key is
+  // above 999, and 1000 (a first row never entered) must match no row.
+  return updateSendRows(folder, {{"DelFlag", Value(1)}}, "BcId = ? AND RecId <= ?", {bcId, kHighestRecId});
 }
 
 int32_t WaitReady(const std::string& folder, int32_t recId) {
@@ -470,6 +472,9 @@ int32_t deleteSendRow(JournalDb& db, const std::string& folder, int32_t r) {
 }  // namespace
 
 void CompactIfSparse(JournalDb& db) {
+  // Archived rows that an earlier version only marked deleted are never
+  // shown nor taken again: they go too.
+  db.Execute("DELETE FROM T_OutLog WHERE RecId > ? AND DelFlag = 1", {kHighestRecId});
   // Deleted history leaves free pages, which the file keeps until it is
   // rebuilt.  Rebuilding costs as much as the live rows, so it is done only
   // when a quarter of the file and at least 1 MB is free.  It is one write

@@ -111,16 +111,19 @@ TEST_F(ProcessesTest, DeletedHistoryGivesBackItsRoomAndKeepsTheRowsAnotherProces
   };
   const uintmax_t full = size();
   ASSERT_GT(full, uintmax_t{2} << 20);
+  // The newest quarter an earlier version deleted, marking the rows only.
+  constexpr int kMarked = kHistory / 4, kLive = kHistory - kMarked;
+  poke("UPDATE T_OutLog SET DelFlag = 1 WHERE RecId > " + std::to_string(999 + kLive));
 
   // A sender enters jobs all the while the viewer deletes the history.
   const std::string a = rootPath("a.txt");
   ASSERT_NO_FATAL_FAILURE(spawn({"enter", folder, "150", a}));
   while (idsIn(a, "entered").empty() && helpers.back().running())
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  std::vector<int32_t> ids, results(kHistory, 0);
-  for (int32_t id = 999 + kHistory; id >= 1000; --id) ids.push_back(id);
-  ASSERT_EQ(j.delRows(folder.c_str(), ids.data(), kHistory, nullptr, results.data()), 1);
-  EXPECT_EQ(std::count(results.begin(), results.end(), 1), kHistory);
+  std::vector<int32_t> ids, results(kLive, 0);
+  for (int32_t id = 999 + kLive; id >= 1000; --id) ids.push_back(id);
+  ASSERT_EQ(j.delRows(folder.c_str(), ids.data(), kLive, nullptr, results.data()), 1);
+  EXPECT_EQ(std::count(results.begin(), results.end(), 1), kLive);
   ASSERT_TRUE(waitAll());
 
   const std::vector<int> entered = idsIn(a, "entered");

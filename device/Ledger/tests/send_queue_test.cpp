@@ -593,9 +593,13 @@ TEST_F(LedgerTest, RemakeMarksAFailedBroadcastDeleted) {
   ASSERT_EQ(enter(1000), 1);
   ASSERT_EQ(enter(1), 2);
   ASSERT_EQ(enter(), 3);
+  // An archived broadcast whose key is 1000, the id the fax sender passes
+  // when a broadcast's first row was not entered: history, never matched.
+  poke(finishedRows(1000, 2));
+  poke("UPDATE T_OutLog SET BcId = 1000 WHERE RecId >= 1000");
   for (const int32_t bc : {1000, 1}) EXPECT_EQ(j.remake(folder.c_str(), &bc), 1);
   EXPECT_EQ(rows("SELECT DelFlag FROM T_OutLog ORDER BY RecId"),
-            (std::vector<std::vector<plat::db::Value>>{{1}, {1}, {0}}));
+            (std::vector<std::vector<plat::db::Value>>{{1}, {1}, {0}, {0}, {0}}));
 }
 
 TEST_F(LedgerTest, FilesThatAreNoJournalFailAtTheirStep) {
