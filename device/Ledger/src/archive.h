@@ -25,9 +25,8 @@ inline constexpr int kArchiveBatch = 100;
 // Free room a send journal gives back after deletes: rebuilt when at least
 // this much and a quarter of the file is free.
 inline constexpr int64_t kCompactFreeBytes = 1 << 20;
-// Removes archived rows left marked deleted, and rebuilds the open send
-// journal (outside a transaction) when deletes left enough of it free; a
-// failure leaves it as it was.
+// Rebuilds the open send journal (outside a transaction) when deletes left
+// enough of it free; a failure leaves it as it was.
 void CompactIfSparse(JournalDb& db);
 
 class SendArchive {

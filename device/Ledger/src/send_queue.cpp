@@ -472,9 +472,6 @@ int32_t deleteSendRow(JournalDb& db, const std::string& folder, int32_t r) {
 }  // namespace
 
 void CompactIfSparse(JournalDb& db) {
-  // Archived rows that an earlier version only marked deleted are never
-  // shown nor taken again: they go too.
-  db.Execute("DELETE FROM T_OutLog WHERE RecId > ? AND DelFlag = 1", {kHighestRecId});
   // Deleted history leaves free pages, which the file keeps until it is
   // rebuilt.  Rebuilding costs as much as the live rows, so it is done only
   // when a quarter of the file and at least 1 MB is free.  It is one write
@@ -549,6 +546,10 @@ void DelSendRecords(const std::string& folder, const int32_t* recIds, size_t cou
         if (results[i] != kDone) db.Execute("ROLLBACK TO one_row");
         db.Execute("RELEASE one_row");
       }
+      // Archived rows that an earlier version only marked deleted are never
+      // shown nor taken again: the viewer's delete takes them too (a failed
+      // statement undoes only itself).
+      if (last) db.Execute("DELETE FROM T_OutLog WHERE RecId > ? AND DelFlag = 1", {kHighestRecId});
       if (!db.Commit()) {
         for (size_t i = from; i < to; ++i)
           if (go[i - from] && results[i] == kDone) results[i] = kStatementFailed;
