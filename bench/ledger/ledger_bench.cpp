@@ -14,9 +14,12 @@
 #include <testkit/bench.h>
 #include <testkit/suite_root.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -123,6 +126,48 @@ void BM_LedgerTake(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_LedgerTake)->Unit(benchmark::kMillisecond);
+
+// The journal viewer's delete of a year of history: `rows` finished rows
+// above the queue's ids (one in ten a broadcast of four), each deleted as
+// the viewer deletes a selection, row after row; the journal made again
+// (untimed) before each pass.
+void BM_DeleteHistory(benchmark::State& state) {
+  const int rows = int(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    Journal j(0, 0, rows);
+    std::vector<int32_t> ids;
+    for (int i = rows; i > 0; --i) ids.push_back(kRows + i);
+    state.ResumeTiming();
+    for (const int32_t id : ids)
+      if (ledger::DelSendRecord(j.folder, ledger::DeleteRequest{id, nullptr}) != 1) state.SkipWithError("not deleted");
+  }
+  state.SetItemsProcessed(state.iterations() * rows);
+}
+BENCHMARK(BM_DeleteHistory)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(testkit::benchIterations(3));
+
+// The same rows deleted in one call, as the viewer deletes a selection now:
+// in the order of their ids (the list sorted by time), and in no order of
+// theirs (sorted by a name), which touches the file all over.
+void BM_DeleteHistoryAtOnce(benchmark::State& state) {
+  const int rows = int(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    Journal j(0, 0, rows);
+    std::vector<int32_t> ids, results(size_t(rows), 0);
+    for (int i = rows; i > 0; --i) ids.push_back(kRows + i);
+    if (state.range(1) != 0) std::shuffle(ids.begin(), ids.end(), std::mt19937(7));
+    state.ResumeTiming();
+    ledger::DelSendRecords(j.folder, ids.data(), ids.size(), nullptr, results.data());
+    if (std::count(results.begin(), results.end(), 1) != rows) state.SkipWithError("not deleted");
+  }
+  state.SetItemsProcessed(state.iterations() * rows);
+}
+BENCHMARK(BM_DeleteHistoryAtOnce)
+    ->ArgsProduct({{2000, 50000}, {0, 1}})
+    ->ArgNames({"rows", "shuffled"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(testkit::benchIterations(3));
 
 // ---- the same statements through the C API -------------------------------
 

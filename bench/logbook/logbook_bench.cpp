@@ -19,6 +19,7 @@
 #include <testkit/suite_root.h>
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QTreeWidget>
 
 #include <cstdlib>
@@ -276,26 +277,56 @@ void BM_HistoryWindowStart(benchmark::State& state) {
 }
 BENCHMARK(BM_HistoryWindowStart)->Arg(10000)->Arg(50000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// The window over a history of `rows`, loaded; null, with the run told
+// why, when it did not load.
+std::unique_ptr<logbook::MainWindow> loadedWindow(benchmark::State& state, int rows) {
+  History& h = history(rows);
+  qtApp();
+  auto window = std::make_unique<logbook::MainWindow>(h.base.settings, h.base.labels);
+  if (window->load()) return window;
+  state.SkipWithError("the window did not load");
+  return nullptr;
+}
+
 // Refresh: the open window's F5, every view read again and its list filled.
 void BM_HistoryWindowRefresh(benchmark::State& state) {
   History& h = history(int(state.range(0)));
-  qtApp();
-  logbook::MainWindow window(h.base.settings, h.base.labels);
-  if (!window.load()) {
-    state.SkipWithError("the window did not load");
-    return;
-  }
+  const std::unique_ptr<logbook::MainWindow> window = loadedWindow(state, int(state.range(0)));
+  if (!window) return;
   const size_t expected = size_t(state.range(0));
   testkit::timeInTurns(
       state,
       [&](testkit::Turn&) {
-        return window.refreshJournal() &&
-               size_t(window.list(logbook::kSendView)->topLevelItemCount()) == expected;
+        return window->refreshJournal() &&
+               size_t(window->list(logbook::kSendView)->topLevelItemCount()) == expected;
       },
       [&](testkit::Turn& turn) { return plainReads(h.base, turn); });
   state.counters["us_per_row"] = state.counters["ours_ms"] * 1e3 / double(expected);
 }
 BENCHMARK(BM_HistoryWindowRefresh)->Arg(10000)->Arg(50000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The window's answers with every row chosen (a year of history about to
+// be deleted): a refresh keeps the choice, and a click on a column's title
+// sorts by the time (read again from the database) or by a text.
+void BM_HistoryAllChosen(benchmark::State& state) {
+  const std::unique_ptr<logbook::MainWindow> window = loadedWindow(state, int(state.range(0)));
+  if (!window) return;
+  QTreeWidget* list = window->list(logbook::kSendView);
+  list->selectAll();
+  const int section = int(state.range(1));
+  for (auto _ : state) {
+    if (section < 0) window->refreshJournal();
+    else emit list->header()->sectionClicked(section);
+    if (list->selectedItems().size() != state.range(0)) state.SkipWithError("the choice was lost");
+  }
+  state.counters["us_per_row"] = benchmark::Counter(double(state.range(0)) * double(state.iterations()),
+                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_HistoryAllChosen)
+    ->ArgsProduct({{10000, 50000}, {-1, 1, 2}})
+    ->ArgNames({"rows", "column"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(testkit::benchIterations(3));
 
 }  // namespace
 

@@ -99,8 +99,10 @@ bool SendArchive::moveGroup(JournalDb& db, int64_t bcId, int64_t recId, int64_t&
 }
 
 int SendArchive::moveOldest(JournalDb& db, int limit) {
+  // Past every id still in use, also a broadcast's key whose own row was
+  // deleted (its files are named after it): deleted archived rows are gone.
   Value top;
-  if (!db.Scalar("SELECT MAX(RecId) FROM T_OutLog", {}, top)) return -1;
+  if (!db.Scalar("SELECT MAX(MAX(RecId), MAX(BcId)) FROM T_OutLog", {}, top)) return -1;
   int64_t next = std::max<int64_t>(top.asInteger(), kHighestRecId) + 1;
   // The finished rows of the queue's ids, oldest first; a row ended by the
   // port controller's exit (-10) is sent again at its next start and stays.

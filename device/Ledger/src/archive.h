@@ -22,6 +22,13 @@ inline constexpr int kArchiveBatch = 100;
 // leaves a deleted row at each freed id for the next entry to take.  The
 // page images are renamed at once; `undo` puts them back when the caller's
 // commit fails.  The number of rows moved, or -1 when a statement fails.
+// Free room a send journal gives back after deletes: rebuilt when at least
+// this much and a quarter of the file is free.
+inline constexpr int64_t kCompactFreeBytes = 1 << 20;
+// Rebuilds the open send journal (outside a transaction) when deletes left
+// enough of it free; a failure leaves it as it was.
+void CompactIfSparse(JournalDb& db);
+
 class SendArchive {
  public:
   explicit SendArchive(std::string folder) : folder_(std::move(folder)) {}

@@ -73,6 +73,14 @@ NV_ENTRY int32_t MfpDelSendRecord(const char* folder, const ledger::DeleteReques
                               : ledger::DelSendRecord(folderText(folder), *request);
   });
 }
+NV_ENTRY int32_t MfpDelSendRecords(const char* folder, const int32_t* recIds, int32_t count,
+                                   ledger::DeleteConfirmProc confirm, int32_t* results) {
+  return plat::guardedEntry(int32_t{ledger::kStatementFailed}, [&] {
+    if (count < 0 || (count > 0 && (recIds == nullptr || results == nullptr))) return int32_t{ledger::kRecordsetFailed};
+    ledger::DelSendRecords(folderText(folder), recIds, size_t(count), confirm, results);
+    return int32_t{ledger::kDone};
+  });
+}
 NV_ENTRY int32_t MfpCreateRecvRecord(const char* folder, uint8_t* row, int32_t* recId) {
   return plat::guardedEntry(int32_t{ledger::kNothing}, [&] {
     return row == nullptr ? int32_t{ledger::kNothing} : ledger::CreateRecvRecord(folderText(folder), row, recId);

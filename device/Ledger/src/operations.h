@@ -29,6 +29,15 @@ int32_t SettleSendRecords(const std::string& folder, SettledSendProc each, void*
 int32_t RetryRecord(const std::string& folder, int32_t recId, int32_t pageChoice);
 int32_t CancelRecord(const std::string& folder, int32_t recId);
 int32_t DelSendRecord(const std::string& folder, const DeleteRequest& request);
+// Rows a delete visit takes in one transaction.  Fewer commits write the
+// same pages fewer times (rows chosen by a name lie all over the file); the
+// other processes wait for the journal no longer than such a part takes
+// (about a tenth of a second).
+inline constexpr size_t kDeletePart = 2048;
+// Each of `count` rows deleted as DelSendRecord does, its result in
+// `results`, up to `part` rows to a transaction.
+void DelSendRecords(const std::string& folder, const int32_t* recIds, size_t count, DeleteConfirmProc confirm,
+                    int32_t* results, size_t part = kDeletePart);
 
 int32_t CreateRecvRecord(const std::string& folder, uint8_t* row, int32_t* recId);
 int32_t WaitRecvReady(const std::string& folder, const uint8_t* row, int32_t recId);

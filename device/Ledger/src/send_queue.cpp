@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <vector>
 
 namespace ledger {
 
@@ -200,7 +201,9 @@ int32_t TiffFileRename(const std::string& folder, int32_t recId) {
 }
 
 int32_t RemakeRecord(const std::string& folder, int32_t bcId) {
-  return updateSendRows(folder, {{"DelFlag", Value(1)}}, "BcId = ?", {bcId});
+  // A failed entry's rows are the queue's: an archived broadcast's key is
+  // above 999, and 1000 (a first row never entered) must match no row.
+  return updateSendRows(folder, {{"DelFlag", Value(1)}}, "BcId = ? AND RecId <= ?", {bcId, kHighestRecId});
 }
 
 int32_t WaitReady(const std::string& folder, int32_t recId) {
@@ -403,63 +406,163 @@ int32_t CancelRecord(const std::string& folder, int32_t recId) {
   });
 }
 
+namespace {
+
+// A row's state as the user is asked about its delete.
+struct SendSeen {
+  int64_t status = 0, bc = 0;
+};
+
+// Reads row r and, for a broadcast, its live rows (into `live` when given,
+// sorted by RestRecCnt): kBroadcastBusy when one of them is being sent.
+int32_t lookSendRow(JournalDb& db, int32_t r, SendSeen& s, Recordset* live) {
+  Recordset row;
+  if (!db.OpenRow(row, kOutLog, r)) return kRecordsetFailed;
+  s.status = row.integer("Status");
+  s.bc = row.integer("BcId");
+  if (s.bc == 0) return kDone;
+  Recordset local;
+  Recordset& rows = live != nullptr ? *live : local;
+  if (!db.OpenRecordset(rows, kOutLog, "BcId = ? AND DelFlag = 0", "RestRecCnt", {s.bc})) return kRecordsetFailed;
+  for (rows.moveFirst(); !rows.eof(); rows.moveNext())
+    if (rows.integer("Status") == kSending) return kBroadcastBusy;
+  rows.moveFirst();
+  return kDone;
+}
+
+// The delete of row r in the open transaction, its commit left to the
+// caller: the broadcast's renumbering, the row, and its job files when no
+// live row of its broadcast still uses them.
+int32_t deleteSendRow(JournalDb& db, const std::string& folder, int32_t r) {
+  SendSeen now;
+  Recordset live;
+  const int32_t state = lookSendRow(db, r, now, &live);
+  if (state != kDone) return state;
+  Recordset row;
+  if (!db.OpenRow(row, kOutLog, r)) return kRecordsetFailed;
+  const int64_t ownRest = row.integer("RestRecCnt");
+  const std::string jobFile = row.text("JobFile");
+  bool filesGo = true;
+  if (now.bc != 0) {
+    // The broadcast's last row goes: the next one becomes its last (its end
+    // erases the device's copy), in the same transaction as the delete.
+    bool allWaiting = true;
+    int64_t m = 0;
+    size_t liveRows = 0;
+    for (; !live.eof(); live.moveNext(), ++liveRows) {
+      if (live.integer("Status") != kWaiting) allWaiting = false;
+      const int64_t rest = live.integer("RestRecCnt");
+      if (rest > 0 && (m == 0 || rest < m)) m = rest;
+    }
+    if (allWaiting && ownRest == 0 && m > 0 &&
+        !db.Update(kOutLog, {{"RestRecCnt", Value(0)}}, "BcId = ? AND RestRecCnt = ? AND DelFlag = 0", {now.bc, m}))
+      return kStatementFailed;
+    filesGo = liveRows < 2;
+  }
+  // A row of the queue's ids stays, marked, for the next entry to take; an
+  // archived row's id is never given again, so the row itself goes and
+  // its room in the file can be given back.
+  const bool removed = r > kHighestRecId ? db.Execute("DELETE FROM T_OutLog WHERE RecId = ?", {r})
+                                         : db.Update(kOutLog, {{"DelFlag", Value(1)}}, "RecId = ?", {r});
+  if (!removed) return kStatementFailed;
+  if (filesGo && !RemoveJobFiles(folder, jobFile)) return kNothing;
+  return kDone;
+}
+
+}  // namespace
+
+void CompactIfSparse(JournalDb& db) {
+  // Deleted history leaves free pages, which the file keeps until it is
+  // rebuilt.  Rebuilding costs as much as the live rows, so it is done only
+  // when a quarter of the file and at least 1 MB is free.  It is one write
+  // transaction: a process writing meanwhile waits for it (and its rows are
+  // there after it), one reading goes on with what it read.
+  Value pages, unused, pageSize;
+  if (!db.Scalar("PRAGMA page_count", {}, pages) || !db.Scalar("PRAGMA freelist_count", {}, unused) ||
+      !db.Scalar("PRAGMA page_size", {}, pageSize))
+    return;
+  if (unused.asInteger() * 4 < pages.asInteger() || unused.asInteger() * pageSize.asInteger() < kCompactFreeBytes)
+    return;
+  if (!db.Execute("VACUUM")) return;
+  // The rebuilt pages are in the write-ahead log; copied back, the file
+  // ends at its last live page.  The copy waits for no reader: one still at
+  // work keeps the log until it is done, and the last close copies the rest.
+  Value ignored;
+  db.Scalar("PRAGMA wal_checkpoint(PASSIVE)", {}, ignored);
+}
+
 int32_t DelSendRecord(const std::string& folder, const DeleteRequest& request) {
   const int32_t r = request.RecId;
   // The broadcast's state as the user is asked: a broadcast being sent is
   // refused at once, before any question.
-  struct Seen {
-    int64_t status = 0, bc = 0;
-  } seen;
-  auto look = [&](JournalDb& db, Seen& s, Recordset* live) -> int32_t {
-    Recordset row;
-    if (!db.OpenRow(row, kOutLog, r)) return kRecordsetFailed;
-    s.status = row.integer("Status");
-    s.bc = row.integer("BcId");
-    if (s.bc == 0) return kDone;
-    Recordset local;
-    Recordset& rows = live != nullptr ? *live : local;
-    if (!db.OpenRecordset(rows, kOutLog, "BcId = ? AND DelFlag = 0", "RestRecCnt", {s.bc})) return kRecordsetFailed;
-    for (rows.moveFirst(); !rows.eof(); rows.moveNext())
-      if (rows.integer("Status") == kSending) return kBroadcastBusy;
-    rows.moveFirst();
-    return kDone;
-  };
+  SendSeen seen;
   FrameOptions o;
-  int32_t first = RunInFrame(folder, kSendFile, o, [&](JournalDb& db) { return look(db, seen, nullptr); });
+  int32_t first = RunInFrame(folder, kSendFile, o, [&](JournalDb& db) { return lookSendRow(db, r, seen, nullptr); });
   if (first != kDone) return first;
   // The user is asked outside the transaction: no lock is held while the
   // question stands.
   if (seen.status != kFinished && request.Confirm != nullptr && request.Confirm() == 2) return kDone;
   return RunInFrame(folder, kSendFile, o, [&](JournalDb& db) -> int32_t {
-    Seen now;
-    Recordset live;
-    const int32_t state = look(db, now, &live);
-    if (state != kDone) return state;
-    Recordset row;
-    if (!db.OpenRow(row, kOutLog, r)) return kRecordsetFailed;
-    const int64_t ownRest = row.integer("RestRecCnt");
-    const std::string jobFile = row.text("JobFile");
-    bool filesGo = true;
-    if (now.bc != 0) {
-      // The broadcast's last row goes: the next one becomes its last (its end
-      // erases the device's copy), in the same transaction as the delete.
-      bool allWaiting = true;
-      int64_t m = 0;
-      size_t liveRows = 0;
-      for (; !live.eof(); live.moveNext(), ++liveRows) {
-        if (live.integer("Status") != kWaiting) allWaiting = false;
-        const int64_t rest = live.integer("RestRecCnt");
-        if (rest > 0 && (m == 0 || rest < m)) m = rest;
-      }
-      if (allWaiting && ownRest == 0 && m > 0 &&
-          !db.Update(kOutLog, {{"RestRecCnt", Value(0)}}, "BcId = ? AND RestRecCnt = ? AND DelFlag = 0", {now.bc, m}))
-        return kStatementFailed;
-      filesGo = liveRows < 2;
-    }
-    if (!db.Update(kOutLog, {{"DelFlag", Value(1)}}, "RecId = ?", {r})) return kStatementFailed;
-    if (filesGo && !RemoveJobFiles(folder, jobFile)) return kNothing;
-    return db.Commit() ? kDone : kStatementFailed;
+    const int32_t result = deleteSendRow(db, folder, r);
+    if (result != kDone) return result;
+    if (!db.Commit()) return kStatementFailed;
+    CompactIfSparse(db);
+    return kDone;
   });
+}
+
+void DelSendRecords(const std::string& folder, const int32_t* recIds, size_t count, DeleteConfirmProc confirm,
+                    int32_t* results, size_t part) {
+  FrameOptions o;
+  part = std::max<size_t>(part, 1);
+  for (size_t from = 0; from < count; from += part) {
+    const size_t to = std::min(count, from + part);
+    std::vector<bool> go(to - from, true);
+    for (size_t i = from; i < to; ++i) results[i] = kDone;
+    if (confirm != nullptr) {
+      // As one row's delete: the rows' states first, each unfinished row's
+      // question asked outside the transaction, in the rows' order.
+      std::vector<SendSeen> seen(to - from);
+      const int32_t looked = RunInFrame(folder, kSendFile, o, [&](JournalDb& db) -> int32_t {
+        for (size_t i = from; i < to; ++i) results[i] = lookSendRow(db, recIds[i], seen[i - from], nullptr);
+        return kDone;
+      });
+      for (size_t i = from; i < to; ++i) {
+        if (looked != kDone) results[i] = looked;
+        if (results[i] != kDone) go[i - from] = false;
+        else if (seen[i - from].status != kFinished && confirm() == 2) go[i - from] = false;
+      }
+    }
+    const bool last = to == count;
+    const int32_t frame = RunInFrame(folder, kSendFile, o, [&](JournalDb& db) -> int32_t {
+      for (size_t i = from; i < to; ++i) {
+        if (!go[i - from]) continue;
+        // Each row all or nothing, as if it were deleted on its own.
+        if (!db.Execute("SAVEPOINT one_row")) {
+          results[i] = kStatementFailed;
+          continue;
+        }
+        results[i] = deleteSendRow(db, folder, recIds[i]);
+        if (results[i] != kDone) db.Execute("ROLLBACK TO one_row");
+        db.Execute("RELEASE one_row");
+      }
+      // Archived rows that an earlier version only marked deleted are never
+      // shown nor taken again: the viewer's delete takes them too (a failed
+      // statement undoes only itself).
+      if (last) db.Execute("DELETE FROM T_OutLog WHERE RecId > ? AND DelFlag = 1", {kHighestRecId});
+      if (!db.Commit()) {
+        for (size_t i = from; i < to; ++i)
+          if (go[i - from] && results[i] == kDone) results[i] = kStatementFailed;
+        return kDone;
+      }
+      if (last) CompactIfSparse(db);
+      return kDone;
+    });
+    // The frame's own failure (the open, the close) is each row's.
+    if (frame != kDone)
+      for (size_t i = from; i < to; ++i)
+        if (go[i - from]) results[i] = frame;
+  }
 }
 
 }  // namespace ledger

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <thread>
@@ -90,6 +92,46 @@ TEST_F(ProcessesTest, DeletesWhileAnotherProcessEntersReuseEachIdOnce) {
   EXPECT_EQ(std::set<int>(entered.begin(), entered.end()).size(), size_t{kRows});
   EXPECT_EQ(value("SELECT COUNT(*) FROM T_OutLog WHERE DelFlag = 0"), kRows);
   EXPECT_EQ(value("SELECT COUNT(*) FROM T_OutLog WHERE DelFlag = 0 AND ComName = 'CLIENT'"), kRows);
+}
+
+TEST_F(ProcessesTest, DeletedHistoryGivesBackItsRoomAndKeepsTheRowsAnotherProcessEnters) {
+  // A year of finished history above the queue's ids.
+  ASSERT_EQ(enter(), 1);
+  constexpr int kHistory = 12000;
+  poke("INSERT INTO T_OutLog (RecId, JobId, Status, ErrCode, DRVName, DRVType, PortId, JobFile, Pages, EntryTime, "
+       "EndTime, BcId, APName, OFName, ComName, CSName, CSNumber, CSSubAdr, CSPass, CSRemote, DelFlag) WITH RECURSIVE "
+       "n(i) AS (SELECT 1000 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(999 + kHistory) +
+       ") SELECT i, 0, 16, 0, 'FaxDriver', 0, 2, printf('SND%05d.rqt', i), 1, '25/01/01 10:00:00', '', 0, 'App', "
+       "'Doc ' || i, 'DESK1', 'Name ' || i, printf('%080d', i), '', '', '', 0 FROM n");
+  const std::string journal = folder + "SndLogbook.mdb";
+  const auto size = [&] {
+    std::error_code ec;
+    const auto wal = std::filesystem::file_size(journal + "-wal", ec);
+    return std::filesystem::file_size(journal) + (ec ? 0 : wal);
+  };
+  const uintmax_t full = size();
+  ASSERT_GT(full, uintmax_t{2} << 20);
+  // The newest quarter an earlier version deleted, marking the rows only.
+  constexpr int kMarked = kHistory / 4, kLive = kHistory - kMarked;
+  poke("UPDATE T_OutLog SET DelFlag = 1 WHERE RecId > " + std::to_string(999 + kLive));
+
+  // A sender enters jobs all the while the viewer deletes the history.
+  const std::string a = rootPath("a.txt");
+  ASSERT_NO_FATAL_FAILURE(spawn({"enter", folder, "150", a}));
+  while (idsIn(a, "entered").empty() && helpers.back().running())
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  std::vector<int32_t> ids, results(kLive, 0);
+  for (int32_t id = 999 + kLive; id >= 1000; --id) ids.push_back(id);
+  ASSERT_EQ(j.delRows(folder.c_str(), ids.data(), kLive, nullptr, results.data()), 1);
+  EXPECT_EQ(std::count(results.begin(), results.end(), 1), kLive);
+  ASSERT_TRUE(waitAll());
+
+  const std::vector<int> entered = idsIn(a, "entered");
+  ASSERT_EQ(entered.size(), 150u);
+  EXPECT_EQ(value("SELECT COUNT(*) FROM T_OutLog WHERE DelFlag = 0 AND ComName = 'CLIENT'"), 150);
+  EXPECT_EQ(value("SELECT COUNT(*) FROM T_OutLog"), 151);
+  EXPECT_EQ(text("PRAGMA integrity_check"), "ok");
+  EXPECT_LT(size(), full / 4);
 }
 
 }  // namespace

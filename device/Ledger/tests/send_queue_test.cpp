@@ -12,6 +12,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <set>
 
 namespace ledger::testing {
 namespace {
@@ -512,13 +514,92 @@ TEST_F(DeleteTest, LoneJobFilesGoAndOnlyFromTheSendFolder) {
   EXPECT_TRUE(plat::path::exists(rootPath("precious.rqt")));
 }
 
+// Every other question keeps its row, counted over the whole walk.
+int questions = 0;
+int32_t keepEveryOther() { return ++questions % 2 == 0 ? 2 : 1; }
+
+TEST_F(DeleteTest, ManyRowsAtOnceEndAsEachDeletedAloneWould) {
+  // A waiting broadcast (1..3, files SND00001), a broadcast being sent (4, 5),
+  // waiting lone jobs with files (6..9), a finished one whose job file is no
+  // ".rqt" (10), and 60 archived finished rows, one in ten with its files.
+  ASSERT_NO_FATAL_FAILURE(broadcast());
+  ASSERT_EQ(enter(1000), 4);
+  ASSERT_EQ(enter(4), 5);
+  for (int32_t id = 4; id <= 5; ++id) ASSERT_EQ(release(id), 1);
+  uint8_t row[kOutJobRowSize];
+  ASSERT_EQ(take(row), 1);  // the waiting broadcast's first row: 1 in 2
+  ASSERT_EQ(end(row, 0), 1);
+  poke("UPDATE T_OutLog SET Status = 2 WHERE RecId = 4");
+  for (int32_t id = 6; id <= 10; ++id) {
+    ASSERT_EQ(enter(), id);
+    ASSERT_EQ(j.rename(folder.c_str(), &id), 1);
+    ASSERT_EQ(release(id), 1);
+    if (id < 10) {
+      ASSERT_NO_FATAL_FAILURE(files("SND0000" + std::to_string(id)));
+    }
+  }
+  poke("UPDATE T_OutLog SET Status = 16, JobFile = 'SND00010.tif' WHERE RecId = 10");
+  poke(finishedRows(1000, 60));
+  for (int id = 1000; id < 1060; id += 10) ASSERT_NO_FATAL_FAILURE(files("SND0" + std::to_string(id)));
+  // Deleted as the viewer walks a selection: from the last row up, with an
+  // id that is not there.
+  std::vector<int32_t> ids = {1059, 5, 3, 10, 4242, 2, 6, 7, 8, 9, 1};
+  for (int32_t id = 1058; id >= 1000; --id) ids.push_back(id);
+
+  const std::string other = rootPath("other") + "/";
+  std::filesystem::copy(folder, other);
+  std::vector<int32_t> alone;
+  questions = 0;
+  for (int32_t id : ids) alone.push_back(del(id, keepEveryOther));
+  const int aloneAsked = questions;
+  const auto aloneRows = rows("SELECT * FROM T_OutLog ORDER BY RecId");
+  std::set<std::string> aloneFiles;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) aloneFiles.insert(e.path().filename());
+
+  folder = other;
+  std::vector<int32_t> together(ids.size(), -9999);
+  questions = 0;
+  // In parts of four rows, so that questions and failures fall in several.
+  DelSendRecords(folder, ids.data(), ids.size(), keepEveryOther, together.data(), 4);
+  EXPECT_EQ(together, alone);
+  EXPECT_EQ(questions, aloneAsked);
+  EXPECT_EQ(rows("SELECT * FROM T_OutLog ORDER BY RecId"), aloneRows);
+  std::set<std::string> togetherFiles;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) togetherFiles.insert(e.path().filename());
+  EXPECT_EQ(togetherFiles, aloneFiles);
+
+  // What the walk did: the questions for 3, 2 and 6..9 (gone, kept, gone,
+  // kept, gone, kept), the broadcast being sent refused, the bad job file and
+  // the missing row failed; archived rows are gone from the table, queue
+  // rows marked.
+  EXPECT_EQ(aloneAsked, 6);
+  EXPECT_EQ(std::vector<int32_t>(alone.begin(), alone.begin() + 11),
+            (std::vector<int32_t>{1, kBroadcastBusy, 1, 0, kRecordsetFailed, 1, 1, 1, 1, 1, 1}));
+  EXPECT_EQ(value("SELECT COUNT(*) FROM T_OutLog WHERE RecId > 999"), 0);
+  EXPECT_EQ(rows("SELECT RecId FROM T_OutLog WHERE DelFlag = 1 ORDER BY RecId"),
+            (std::vector<std::vector<plat::db::Value>>{{1}, {3}, {6}, {8}}));
+  EXPECT_FALSE(plat::path::exists(folder + "SND01000.tif"));
+  EXPECT_FALSE(plat::path::exists(folder + "SND00006.tif"));
+  EXPECT_TRUE(plat::path::exists(folder + "SND00007.tif"));
+  // Rows 1 and 3 went; row 2 lives on with the broadcast's files.
+  EXPECT_TRUE(plat::path::exists(folder + "SND00001.tif"));
+
+  // Nothing to delete is no failure; a missing array is.
+  EXPECT_EQ(j.delRows(folder.c_str(), nullptr, 0, nullptr, nullptr), 1);
+  EXPECT_EQ(j.delRows(folder.c_str(), nullptr, 2, nullptr, together.data()), kRecordsetFailed);
+}
+
 TEST_F(LedgerTest, RemakeMarksAFailedBroadcastDeleted) {
   ASSERT_EQ(enter(1000), 1);
   ASSERT_EQ(enter(1), 2);
   ASSERT_EQ(enter(), 3);
+  // An archived broadcast whose key is 1000, the id the fax sender passes
+  // when a broadcast's first row was not entered: history, never matched.
+  poke(finishedRows(1000, 2));
+  poke("UPDATE T_OutLog SET BcId = 1000 WHERE RecId >= 1000");
   for (const int32_t bc : {1000, 1}) EXPECT_EQ(j.remake(folder.c_str(), &bc), 1);
   EXPECT_EQ(rows("SELECT DelFlag FROM T_OutLog ORDER BY RecId"),
-            (std::vector<std::vector<plat::db::Value>>{{1}, {1}, {0}}));
+            (std::vector<std::vector<plat::db::Value>>{{1}, {1}, {0}, {0}, {0}}));
 }
 
 TEST_F(LedgerTest, FilesThatAreNoJournalFailAtTheirStep) {

@@ -154,13 +154,21 @@ void MainWindow::deleteJobs() {
     // stay in the list).
     const plat::ui::WaitCursor wait;
     std::set<int32_t> told;
-    for (int32_t id : ids) {
-      request.RecId = id;
-      const int32_t result = current_ == kReceiveView ? ledger_.deleteReceive(settings_.inDataFolder, request)
-                                                      : ledger_.deleteSend(settings_.outDataFolder, request);
-      if (result == 1 || !told.insert(result).second) continue;
+    const auto tell = [&](int32_t result) {
+      if (result == 1 || !told.insert(result).second) return;
       const plat::ui::CursorOverride arrow(QCursor(Qt::ArrowCursor));
       showResult(JobCall::Delete, result);
+    };
+    if (current_ == kReceiveView) {
+      for (int32_t id : ids) {
+        request.RecId = id;
+        tell(ledger_.deleteReceive(settings_.inDataFolder, request));
+      }
+    } else {
+      // A year of history is tens of thousands of rows: the journal library
+      // deletes them in a few visits, each row still with its own question,
+      // files and result.
+      for (int32_t result : ledger_.deleteSendRows(settings_.outDataFolder, ids, request.Confirm)) tell(result);
     }
   }
   setDeleteConfirmTexts(nullptr);

@@ -16,6 +16,7 @@
 #include <QShowEvent>
 #include <QHeaderView>
 #include <QImage>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -341,8 +342,22 @@ void MainWindow::fillList(int v) {
   }
   list->addTopLevelItems(items);
   list->setCurrentItem(currentItem, 0, QItemSelectionModel::NoUpdate);
-  for (QTreeWidgetItem* item : items)
-    if (selected.contains(item->data(0, kRecIdRole).toString())) item->setSelected(true);
+  // Chosen again in one step, as runs of neighbouring rows: one row at a
+  // time, each choice is merged into all the others, and a year of history
+  // all chosen took minutes.
+  if (!selected.isEmpty()) {
+    QItemSelection chosen;
+    const QAbstractItemModel* model = list->model();
+    for (int i = 0, run = -1; i <= int(items.size()); ++i) {
+      const bool in = i < int(items.size()) && selected.contains(items[i]->data(0, kRecIdRole).toString());
+      if (in && run < 0) run = i;
+      if (!in && run >= 0) {
+        chosen.select(model->index(run, 0), model->index(i - 1, 0));
+        run = -1;
+      }
+    }
+    list->selectionModel()->select(chosen, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  }
   setHeaders(v);
   fitResultColumn(*list, results);
 }

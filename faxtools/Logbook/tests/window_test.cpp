@@ -35,6 +35,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <set>
 
 namespace logbook::testing {
 namespace {
@@ -337,9 +338,30 @@ TEST_F(LogbookWindowTest, TheTimerRefreshKeepsTheChosenRowsByTheirRecordId) {
   EXPECT_EQ(win.list(kSendView)->currentItem(), chosen[0]);
   EXPECT_TRUE(enabled(MainWindow::IdCancel));
   EXPECT_TRUE(enabled(MainWindow::IdDelete));
+  // Runs of chosen rows with gaps between them, up to the last row, come
+  // back as they were.
+  QTreeWidget* list = win.list(kSendView);
+  const auto names = [&] {
+    std::set<std::string> out;
+    for (const QTreeWidgetItem* item : list->selectedItems()) out.insert(item->text(5).toStdString());
+    return out;
+  };
+  list->clearSelection();
+  for (int i : {0, 1, 3}) list->topLevelItem(i)->setSelected(true);
+  const std::set<std::string> before = names();
+  ASSERT_EQ(before.size(), 3u);
+  addSend({.entryTime = "26/12/10 09:00:00", .status = 16, .name = "Eve"});
+  ASSERT_TRUE(win.refreshJournal());
+  ASSERT_EQ(rows(kSendView), 5);
+  EXPECT_EQ(names(), before);
+  EXPECT_FALSE(list->topLevelItem(0)->isSelected());  // Eve, the new row
   // A row deleted by another program leaves nothing chosen.
+  list->clearSelection();
+  ControlDriver(&win, MainWindow::kListId + kSendView).clickItem(3);
+  settle();
+  ASSERT_EQ(names(), std::set<std::string>{"Bob"});
   execute("SndLogbook.mdb", "UPDATE T_OutLog SET DelFlag = 1 WHERE CSName = 'Bob'");
-  (void)QTest::qWaitFor([&] { return rows(kSendView) <= 3; }, 30000);
+  (void)QTest::qWaitFor([&] { return rows(kSendView) <= 4; }, 30000);
   EXPECT_TRUE(win.list(kSendView)->selectedItems().isEmpty());
   EXPECT_FALSE(enabled(MainWindow::IdDelete));
 }

@@ -158,6 +158,12 @@ using MfpSendRowInWorkFn = int32_t (*)(const char* folder, const uint8_t* outJob
 using MfpRetryRecordFn = int32_t (*)(const char* folder, const int32_t* recId, const int32_t* pageChoice);
 using MfpCancelRecordFn = int32_t (*)(const char* folder, const int32_t* recId);
 using MfpDelSendRecordFn = int32_t (*)(const char* folder, const DeleteRequest* request);
+// Deletes `count` send rows, in the order given, each as MfpDelSendRecord
+// would (its question, its files, its own result in `results`), but in a
+// few visits of the journal rather than two a row.  Returns 1, or -104 for
+// a missing array.
+using MfpDelSendRecordsFn = int32_t (*)(const char* folder, const int32_t* recIds, int32_t count,
+                                        DeleteConfirmProc confirm, int32_t* results);
 using MfpCreateRecvRecordFn = int32_t (*)(const char* folder, uint8_t* inJobRow, int32_t* recId);
 using MfpWaitRecvReadyFn = int32_t (*)(const char* folder, uint8_t* inJobRow, const int32_t* recId);
 // At the port controller's start: receive rows that a cut-off reception

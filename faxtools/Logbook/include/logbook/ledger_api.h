@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace logbook {
 
@@ -19,6 +20,10 @@ class LedgerApi {
   int32_t cancel(const std::string& folder, int32_t recId);
   int32_t deleteSend(const std::string& folder, const ledger::DeleteRequest& request);
   int32_t deleteReceive(const std::string& folder, const ledger::DeleteRequest& request);
+  // Deletes the send rows `ids` in that order, each as deleteSend would:
+  // their results in the same order (all 0 when the routine is not bound).
+  std::vector<int32_t> deleteSendRows(const std::string& folder, const std::vector<int32_t>& ids,
+                                      ledger::DeleteConfirmProc confirm);
 
  private:
   template <class F>
@@ -29,6 +34,7 @@ class LedgerApi {
   ledger::MfpRetryRecordFn retry_ = nullptr;
   ledger::MfpCancelRecordFn cancel_ = nullptr;
   ledger::MfpDelSendRecordFn delSend_ = nullptr;
+  ledger::MfpDelSendRecordsFn delSendRows_ = nullptr;
   ledger::MfpDelRecvRecordFn delRecv_ = nullptr;
 };
 
