@@ -103,14 +103,17 @@ Result systemError() {
   return Result::SystemError;
 }
 
+void Segment::removeNameIfLastHolder() {
+  if (fd < 0 || path.empty()) return;
+  // Only the last holder anywhere can turn its shared lock exclusive.
+  // Without the lock the file stays; the next open finds it unheld and
+  // removes it.
+  NamespaceLock lock;
+  if (lock.held() && setLock(fd, F_WRLCK) && sameFile(path, dev, ino)) ::unlink(path.c_str());
+}
+
 Segment::~Segment() {
-  if (fd >= 0 && !path.empty()) {
-    // Only the last holder anywhere can turn its shared lock exclusive.
-    // Without the lock the file stays; the next open finds it unheld and
-    // removes it.
-    NamespaceLock lock;
-    if (lock.held() && setLock(fd, F_WRLCK) && sameFile(path, dev, ino)) ::unlink(path.c_str());
-  }
+  removeNameIfLastHolder();
   if (page) ::munmap(page, pageBytes);
   if (fd >= 0) ::close(fd);
 }

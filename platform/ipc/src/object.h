@@ -42,6 +42,10 @@ static_assert(sizeof(ObjectHeader) <= kStateOffset);
 class Segment {
  public:
   ~Segment();
+  // Removes the name when this process is its last holder anywhere; the
+  // segment stays mapped and open (the destructor's check, for a segment
+  // that lives until the process ends).
+  void removeNameIfLastHolder();
   void* page = nullptr;  // the first page
   size_t pageBytes = 0;
   int fd = -1;       // the object's file (named) or memfd (unnamed)

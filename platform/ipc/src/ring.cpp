@@ -2,6 +2,7 @@
 
 #include "object.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <linux/futex.h>
 #include <sys/mman.h>
@@ -16,6 +17,8 @@
 #include <cstring>
 #include <list>
 #include <mutex>
+#include <set>
+#include <string_view>
 
 namespace plat::message::detail {
 
@@ -148,6 +151,40 @@ void forget(const std::shared_ptr<Target>& t) {
   targets().remove(t);
 }
 
+// The queues of threads whose process ended without closing them (killed,
+// crashed) would stay in the folder until a thread of the same id made its
+// own, 128 KB of shared memory each.  The first queue a process makes in a
+// folder takes away those whose doorbell nobody holds any more: a socket
+// refuses a connection once no process has it bound, and a queue being made
+// binds its socket before its ring takes its name.  A socket replaced
+// meanwhile (a new thread of that id) is left.
+void removeEndedQueues(const std::string& folder) {
+  static std::mutex sweptMutex;
+  static auto* swept = new std::set<std::string>();
+  {
+    std::lock_guard<std::mutex> lock(sweptMutex);
+    if (!swept->insert(folder).second) return;
+  }
+  DIR* d = ::opendir(folder.c_str());
+  if (!d) return;
+  while (const dirent* e = ::readdir(d)) {
+    const std::string_view name = e->d_name;
+    if (!name.ends_with(".s")) continue;
+    const std::string socket = folder + "/" + std::string(name);
+    struct stat before, after;
+    if (::lstat(socket.c_str(), &before) != 0 || !S_ISSOCK(before.st_mode)) continue;
+    if (const int fd = connectTo(socket); fd >= 0) {
+      ::close(fd);
+      continue;
+    }
+    if (errno != ECONNREFUSED) continue;
+    if (::lstat(socket.c_str(), &after) != 0 || after.st_ino != before.st_ino) continue;
+    ::unlink((socket.substr(0, socket.size() - 2) + ".q").c_str());
+    ::unlink(socket.c_str());
+  }
+  ::closedir(d);
+}
+
 }  // namespace
 
 std::string ringFile(const std::string& folder, uint32_t tid) { return folder + "/" + std::to_string(tid) + ".q"; }
@@ -157,6 +194,7 @@ Result OwnRing::create(const std::string& folder, uint32_t tid) {
   folder_ = folder;
   ringPath_ = ringFile(folder, tid);
   socketPath_ = socketFile(folder, tid);
+  removeEndedQueues(folder);
   // A file left by an earlier thread with the same id (that crashed) goes.
   ::unlink(ringPath_.c_str());
   ::unlink(socketPath_.c_str());

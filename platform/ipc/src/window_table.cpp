@@ -7,9 +7,12 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 namespace plat::message::detail {
 
@@ -59,6 +62,28 @@ uint64_t ownStartTime() {
   return t;
 }
 
+// The tables stay open until the process ends (a window may be destroyed
+// as late as a static destructor), so a table's name would outlive the
+// last program of its root, with its 432 KB of shared memory.  At exit, in
+// the process that opened them (not a forked child, which shares their
+// locks), each table's name goes when no other process holds it; the
+// mapping stays for what runs after.
+std::mutex openedMutex;
+std::vector<std::pair<pid_t, std::shared_ptr<Segment>>>& openedTables() {
+  static auto* opened = new std::vector<std::pair<pid_t, std::shared_ptr<Segment>>>();
+  return *opened;
+}
+void removeTableNamesAtExit() {
+  std::lock_guard<std::mutex> lock(openedMutex);
+  for (const auto& [opener, segment] : openedTables())
+    if (opener == ::getpid()) segment->removeNameIfLastHolder();
+}
+void keepForExit(const std::shared_ptr<Segment>& segment) {
+  std::lock_guard<std::mutex> lock(openedMutex);
+  if (openedTables().empty()) std::atexit(removeTableNamesAtExit);
+  openedTables().emplace_back(::getpid(), segment);
+}
+
 }  // namespace
 
 std::shared_ptr<WindowTable> WindowTable::current() {
@@ -94,6 +119,7 @@ std::shared_ptr<WindowTable> WindowTable::current() {
   table->dataBytes_ = req.dataSize;
   table->segment_ = seg;
   table->folder_ = folder;
+  keepForExit(seg);
   slot = table;
   return table;
 }

@@ -121,6 +121,15 @@ int window(char** argv) {
   return runMessageLoop();
 }
 
+// window-made CLASS TITLE: makes a window, destroys it and ends as a
+// program does.
+int windowMade(char** argv) {
+  Window w;
+  if (Window::create(argv[2], argv[3], defWindowProc, w) != Result::Ok) return 2;
+  w.destroy();
+  return 0;
+}
+
 // timer THREAD: a thread timer of 20 ms; after three ticks posts WM_USER+9
 // with the timer id to THREAD and ends.
 int timer(char** argv) {
@@ -173,6 +182,7 @@ int main(int argc, char** argv) {
   if (what == "wait-event" && argc == 4) return waitEvent(argv);
   if (what == "echo") return echo();
   if (what == "window" && argc == 4) return window(argv);
+  if (what == "window-made" && argc == 4) return windowMade(argv);
   if (what == "timer" && argc == 3) return timer(argv);
   if (what == "idle-when" && argc == 3) return idleWhen(argv);
   if (what == "info" && argc == 3) return info(argv);

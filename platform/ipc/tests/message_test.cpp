@@ -7,6 +7,8 @@
 #include "helper_process.h"
 
 #include <atomic>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -53,6 +55,7 @@ using plat::message::WM_TIMER;
 using plat::message::WM_USER;
 using plat::ipc::Result;
 using testhelp::kLongWait;
+namespace fs = std::filesystem;
 
 class MessageTest : public testkit::SuiteRootTest {
  protected:
@@ -130,6 +133,38 @@ TEST_F(MessageTest, PostToAKilledProcessFailsCleanly) {
   testhelp::stopHelper(helper_);  // killed: its queue files stay behind
   EXPECT_EQ(postThreadMessage(helper_.threadId(), WM_USER, 0, 0), Result::Gone);
   EXPECT_EQ(postThreadMessage(1, WM_USER, 0, 0), Result::NotFound);
+  // The next process to make a queue in the folder takes the killed one's
+  // away; a live one stays.
+  plat::process::Process next = testhelp::startHelper({"echo"});
+  ASSERT_EQ(next.waitForInputIdle(kLongWait).code(), plat::ipc::WAIT_OBJECT_0);
+  EXPECT_EQ(postThreadMessage(helper_.threadId(), WM_USER, 0, 0), Result::NotFound);
+  EXPECT_EQ(postThreadMessage(next.threadId(), WM_USER, 0, 0), Result::Ok);
+  testhelp::stopHelper(next);
+}
+
+// The suite's window table is named in the root's runtime folder while a
+// program of the root holds it, and goes with the last one to end.
+TEST_F(MessageTest, TheWindowTableGoesWithTheLastProgramThatHeldIt) {
+  // The folder, found by a name made there (this process opens no table).
+  plat::ipc::Event probe;
+  const std::string name = "window-table-probe";
+  ASSERT_EQ(plat::ipc::Event::create(name, plat::ipc::Event::Reset::Manual, false, probe), Result::Ok);
+  std::string table;
+  for (const char* base : {static_cast<const char*>("/dev/shm"), static_cast<const char*>(std::getenv("TMPDIR"))})
+    for (std::error_code ec; const auto& e : fs::directory_iterator(base ? base : "/nonexistent", ec))
+      if (fs::exists(e.path() / "o" / ("n" + name))) table = (e.path() / "s" / "nwindows").string();
+  ASSERT_FALSE(table.empty());
+  const auto windowMade = [] {
+    plat::process::Process made = testhelp::startHelper({"window-made", "MadeClass", "Made"});
+    return made.wait(kLongWait).code() == plat::ipc::WAIT_OBJECT_0 && made.exitCode() == 0;
+  };
+  ASSERT_TRUE(windowMade());
+  EXPECT_FALSE(fs::exists(table));
+  // A program still holding the table keeps it.
+  helper_ = testhelp::startHelper({"window", "HeldClass", "Held"});
+  ASSERT_EQ(helper_.waitForInputIdle(kLongWait).code(), plat::ipc::WAIT_OBJECT_0);
+  ASSERT_TRUE(windowMade());
+  EXPECT_TRUE(fs::exists(table));
 }
 
 TEST_F(MessageTest, QueueOfTheCallingThread) {

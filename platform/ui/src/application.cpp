@@ -77,7 +77,9 @@ void onEndSignal(int) {
 // every other message goes on to the handler before.
 QtMessageHandler g_previousMessages = nullptr;
 void offscreenMessages(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-  if (type == QtWarningMsg && text == QLatin1String("This plugin does not support propagateSizeHints()")) return;
+  if (type == QtWarningMsg && (text == QLatin1String("This plugin does not support propagateSizeHints()") ||
+                               text == QLatin1String("This plugin does not support raise()")))
+    return;
   if (g_previousMessages) {
     g_previousMessages(type, context, text);
   } else {

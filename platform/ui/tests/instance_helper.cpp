@@ -14,6 +14,7 @@
 // instance shows a box's window all along; with NV_INSTANCE_QUIET a refused
 // later start says nothing while the first shows a box.  NV_NEEDS_LIBRARY
 // names a system library the program needs (package "test-package").
+// With NV_RAISE the first instance shows its window and raises it.
 #include <plat/process.h>
 #include <plat/system_library.h>
 #include <plat/ui/application.h>
@@ -78,6 +79,10 @@ int main(int argc, char** argv) {
     loop.exec();
   }
   if (!std::getenv("NV_INSTANCE_UNMARKED")) app.markMainWindow(&window);
+  if (std::getenv("NV_RAISE")) {
+    window.show();
+    window.raise();
+  }
   app.onCommandLine([&](const std::string& line) {
     std::printf("received: %s\n", line.c_str());
     std::fflush(stdout);

@@ -315,6 +315,18 @@ TEST(Application, AStartWithoutANeededLibrarySaysWhichAndFails) {
   EXPECT_EQ(present.p.state(), QProcess::Running);
 }
 
+// Without a window system (offscreen) the window system's own notes on what
+// it cannot do stay out of what the program says.
+TEST(Application, OffscreenWindowSystemNotesAreNotPrinted) {
+  testkit::qtApp();
+  Helper first("handover", {{"NV_RAISE", "1"}, {"QT_QPA_PLATFORM", "offscreen"}});
+  first.startFirst();
+  EXPECT_EQ(Helper("handover").runLater({"end"}), 3);
+  ASSERT_TRUE(first.p.waitForFinished(15000));
+  const std::string err = first.p.readAllStandardError().toStdString();
+  EXPECT_EQ(err.find("does not support"), std::string::npos) << err;
+}
+
 // On a machine without fonts the program says why its texts cannot be read.
 TEST(Application, AStartWithoutFontsSaysSo) {
   testkit::TempRoot root;

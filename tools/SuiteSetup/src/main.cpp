@@ -78,7 +78,15 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     plat::ipc::wait(installing);
   }
-  if (remove) return suitesetup::removeInstallation(plat::path::suiteRoot(), withDocuments);
+  // Released as the installer ends: a mutex still owned when its process
+  // ends is abandoned, and its name would stay in the root's runtime folder.
+  const struct Release {
+    plat::ipc::Mutex& mutex;
+    ~Release() {
+      if (mutex.valid()) mutex.release();
+    }
+  } release{installing};
+  if (remove) return suitesetup::removeInstallation(plat::path::suiteRoot(), withDocuments, installing);
   // Each line out before a step's own programs write theirs.
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   suitesetup::Installation installation;

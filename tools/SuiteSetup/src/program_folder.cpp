@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <algorithm>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -88,16 +89,25 @@ std::string copyWhole(const fs::path& from, const fs::path& to) {
 
 // The fax tools' label files, whose texts show "LOSS" where a key is
 // missing: a copy kept from an earlier installation gets the keys that the
-// installed build added since, and keeps every text it has.
+// installed build added since, and the current text of a key whose text is
+// still the one an earlier build shipped (the key may name another thing
+// now); a text the user wrote stays.
 bool isLabelFile(const std::string& name) {
   return name == "Language.ini" || name == "Language_Log.ini" || name == "CoverletLabel.ini";
 }
 
-void addMissingTexts(const fs::path& from, const fs::path& to) {
+// Empty, or why the kept copy could not be brought up to date.
+std::string bringTextsUpToDate(const fs::path& from, const fs::path& to) {
+  const std::string file = to.filename().string();
   for (const std::string& section : plat::profile::sectionNames(from.string()))
-    for (const auto& [key, text] : plat::profile::sectionEntries(section, from.string()))
-      if (!plat::profile::value(section, key, to.string()))
-        plat::profile::writeString(section.c_str(), key.c_str(), text.c_str(), to.string());
+    for (const auto& [key, text] : plat::profile::sectionEntries(section, from.string())) {
+      const std::optional<std::string> kept = plat::profile::value(section, key, to.string());
+      if (kept && (*kept == text || !shippedEarlier(file, section, key, *kept))) continue;
+      if (!plat::profile::writeString(section.c_str(), key.c_str(), text.c_str(), to.string()))
+        return "the file cannot be written, so its texts were not brought up to date: the programs show \"LOSS\" "
+               "or an earlier text where this build's text is missing";
+    }
+  return {};
 }
 
 // The temporary file of a copy that a stopped run left in `folder` (the
@@ -165,7 +175,9 @@ bool placeEntries(const fs::path& from, const fs::path& folder, const Placing* t
       ++counts.links;
     } else {
       if (present && !linked) {
-        if (isLabelFile(name)) addMissingTexts(e.path(), to);
+        if (isLabelFile(name))
+          if (const std::string why = bringTextsUpToDate(e.path(), to); !why.empty())
+            out.report.push_back("Program folder: " + to.string() + ": " + why);
         continue;
       }
       fs::remove(to, ec);

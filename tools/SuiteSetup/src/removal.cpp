@@ -37,7 +37,7 @@ bool isSuiteRoot(const fs::path& root) {
 
 }  // namespace
 
-int removeInstallation(const std::string& root, bool withDocuments) {
+int removeInstallation(const std::string& root, bool withDocuments, plat::ipc::Mutex& installing) {
   const size_t entries = removeDesktopEntries(root);
   std::printf("Desktop: %zu entries removed from %s\n", entries, applicationsFolder().c_str());
   std::error_code ec;
@@ -50,6 +50,8 @@ int removeInstallation(const std::string& root, bool withDocuments) {
     // The root's named objects go with it (their folder is named after the
     // root as it resolves, so before the root goes): nothing of it stays in
     // the machine's shared memory folder.
+    if (installing.valid()) installing.release();
+    installing.close();
     NvIpcRemoveRuntimeFolder();
     fs::remove_all(root, ec);
     if (ec) {

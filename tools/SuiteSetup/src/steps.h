@@ -5,6 +5,7 @@
 #include <plat/registry.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace suitesetup {
@@ -39,6 +40,10 @@ using Step = bool (*)(const Options&, Installation&);
 // (the user's).  The build's own helpers stay out; with `onlyProgram` the
 // folder holds that one program (and every library and file).  `counts`
 // says how many of each.
+// Whether an earlier build shipped `text` as the text of `key` in `section`
+// of the label file `file` (a text the shipped file has changed since).
+bool shippedEarlier(std::string_view file, std::string_view section, std::string_view key, std::string_view text);
+
 bool placeFolder(const std::string& from, const std::string& folder, Installation& out, std::string& counts,
                  const std::string& onlyProgram = {});
 

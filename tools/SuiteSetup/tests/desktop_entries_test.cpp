@@ -140,6 +140,8 @@ TEST_F(DesktopEntriesTest, AnEmptyHomeGetsValidEntriesWithIconsAndTheRemovalTake
   // Asked, the documents go too, and the root's named objects.
   const std::string names = runtimeFolderOf(suite);
   ASSERT_FALSE(names.empty());
+  // The installer's own name went with each run.
+  EXPECT_FALSE(fs::exists(names + "/o/nSuiteSetup.Installing"));
   ASSERT_TRUE(setup({"--remove", "--with-documents"}).ok());
   EXPECT_FALSE(fs::exists(suite));
   EXPECT_FALSE(fs::exists(names)) << names << " was left";

@@ -165,16 +165,30 @@ TEST_F(InstallTest, ASecondRunChangesNothingAndARunOnAnOlderRootKeepsTheUsersDat
   ASSERT_EQ(reg::Key::open(reg::Hive::LocalMachine, kMfp, mfp), reg::Result::Ok);
   mfp.setDword("Output Timer", 60);
   // A label file kept from an earlier build: the user's wording of one
-  // text, and a text that build did not have yet.
+  // text, a text that build did not have yet, and texts it shipped for keys
+  // that now name other things (its "Add" button's key names another one).
   const std::string labels = program("Language.ini");
   ASSERT_TRUE(plat::profile::writeString("DedidLabelName", "Message6", "Add a recipient first.", labels));
   ASSERT_TRUE(plat::profile::writeString("DedidLabelName", "Message77", nullptr, labels));
+  const struct {
+    const char *file, *section, *key, *earlier;
+  } earlier[] = {{"Language.ini", "DedidLabelName", "Command0", "Add"},
+                 {"Language.ini", "DedidLabelName", "Filter00", "All documents (*.*)|*.*"},
+                 {"CoverletLabel.ini", "PhoneLabelName", "name1038", "Outside line"},
+                 {"Language_Log.ini", "LogManagerLabelName", "ErrCode-10", "Interrupted"}};
+  for (const auto& e : earlier) ASSERT_TRUE(plat::profile::writeString(e.section, e.key, e.earlier, program(e.file)));
 
   ASSERT_TRUE(install().ok());
   EXPECT_EQ(plat::profile::getText("DedidLabelName", "Message6", "", labels), "Add a recipient first.");
   EXPECT_EQ(plat::profile::getText("DedidLabelName", "Message77", "LOSS", labels),
             plat::profile::getText("DedidLabelName", "Message77", "", plat::path::join(testkit::buildProgramFolder(),
                                                                                     "Language.ini")));
+  for (const auto& e : earlier) {
+    const std::string shipped =
+        plat::profile::getText(e.section, e.key, "", plat::path::join(testkit::buildProgramFolder(), e.file));
+    EXPECT_NE(shipped, e.earlier) << e.key;
+    EXPECT_EQ(plat::profile::getText(e.section, e.key, "", program(e.file)), shipped) << e.file << " " << e.key;
+  }
   EXPECT_EQ(rows(rootPath("c/Norvalent/In/RcvLogbook.mdb"), "SELECT COUNT(*) FROM Kept"), 0);
   EXPECT_EQ(rows(program("DeDid.mdb"), "SELECT COUNT(*) FROM datPhonebook WHERE name = 'Ada'"), 1);
   EXPECT_TRUE(fs::exists(document));
