@@ -493,6 +493,7 @@ void CSentinelDlg::TryReconnect() {
 void CSentinelDlg::ShowProblem(const std::string& text, const std::string& level) {
   SentinelTrace("shown: %s", text.c_str());
   problem_ = text;
+  problemLevel_ = level;
   errorPopup_.reset();
   // What was asked is answered by this: nothing more is read meanwhile.
   PrinterInfoData& d = printer_.m_PrinterInfoData;
@@ -835,7 +836,7 @@ void CSentinelDlg::FillStatusPage() {
     // The last status is not the device's now: the page says what keeps it.
     const size_t cut = problem_.find_first_of("\r\n");
     const size_t rest = problem_.find_first_not_of("\r\n", cut);
-    const std::string& icon = config_.StatusBitmap.Error;
+    const std::string& icon = problemLevel_ == "W" ? config_.StatusBitmap.Warning : config_.StatusBitmap.Error;
     status_->SetContents(ComposeHeader(config_, ModelFolder()),
                          {{icon.empty() ? std::string() : CfgFolder() + icon, "", problem_.substr(0, cut), "",
                            rest == std::string::npos ? std::string() : problem_.substr(rest)}});
