@@ -175,7 +175,7 @@ class CSentinelDlg : public plat::ui::Dialog {
   bool serviceStopped_ = false, quietReports_ = false;
   int stoppedTicks_ = 0;
   std::string problem_;
-  std::string problemLevel_;  // the tray level problem_ is shown at
+  std::string problemLevel_;    // the tray level problem_ is shown at
   bool deviceProblem_ = false;  // problem_ names the device, not the service
   int deviceTicks_ = 0;
   std::chrono::steady_clock::time_point readingSince_{};
