@@ -99,7 +99,11 @@ bool MfpFaultPlan::take(std::string& planText, MfpFaultPlan& out, std::string& e
     } else if (w.size() >= 2 && w[1] == "value") {
       if (w.size() < 3 || w.size() > 4 || (w.size() == 4 && w[3].find('=') == std::string::npos))
         return fail("expected \"mfp value OBJECT [KEY=VALUE]\"");
-      out.values.emplace_back(w[2], w.size() == 4 ? w[3] : std::string());
+      // "\t" stands for a TAB: the items of one address-book line.
+      std::string item = w.size() == 4 ? w[3] : std::string();
+      for (size_t at = item.find("\\t"); at != std::string::npos; at = item.find("\\t", at + 1))
+        item.replace(at, 2, "\t");
+      out.values.emplace_back(w[2], item);
       continue;
     } else if (w.size() >= 2 && w[1] == "code") {
       if (w.size() < 4) return fail("expected \"mfp code OBJECT CODE\"");

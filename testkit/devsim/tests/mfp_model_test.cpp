@@ -83,7 +83,9 @@ TEST(MfpFaultPlan, ACodeRuleRefusesItsObjectWhileActive) {
 }
 
 TEST(MfpFaultPlan, ValueRulesSetTheStartingObjects) {
-  std::string text = "mfp value FAX RESOLUTION=7\nmfp value FAX NEW=1\nmfp value JOURNAL\nmfp value EXTRA A=B\n";
+  std::string text =
+      "mfp value FAX RESOLUTION=7\nmfp value FAX NEW=1\nmfp value JOURNAL\nmfp value EXTRA A=B\n"
+      "mfp value ABBR_DIAL NO=001\\tNAME=F|K\\\\tNAME_TYPE=8\n";
   devsim::MfpFaultPlan plan;
   std::string error;
   ASSERT_TRUE(devsim::MfpFaultPlan::take(text, plan, error)) << error;
@@ -98,6 +100,7 @@ TEST(MfpFaultPlan, ValueRulesSetTheStartingObjects) {
               "NEW=1\r\n");
     EXPECT_EQ(s.textObjects["JOURNAL"], "");
     EXPECT_EQ(s.textObjects["EXTRA"], "A=B\r\n");
+    EXPECT_EQ(s.textObjects["ABBR_DIAL"], "NO=001\tNAME=F|K\\\tNAME_TYPE=8\r\n") << "the line of NO= replaced";
   });
   for (const char* bad : {"mfp value", "mfp value FAX RESOLUTION", "mfp value FAX A=1 B=2"}) {
     std::string plan2 = bad;

@@ -35,8 +35,27 @@ int CAddressData::ReplaceTable(std::string_view name, const std::vector<AddressL
   ClearModified();
   RemoveTable(name);
   AddTable(name);
-  for (const AddressLine& line : lines) SetLine(name, InsertEntry(name, -1), line, 0);
+  for (const AddressLine& line : lines) {
+    const int index = InsertEntry(name, -1);
+    SetLine(name, index, line, 0);
+    if (AddressEntry* e = entry(name, index)) decodeDeviceValues(name, *e);
+  }
   return 1;
+}
+
+void CAddressData::decodeDeviceValues(std::string_view name, AddressEntry& e) const {
+  // Read once the whole line is in, so that the type item the device sent
+  // after its item is the one that counts.
+  for (size_t i = 0; i < e.keys.size(); ++i) {
+    const FigureAndTypeSet* set = nullptr;
+    const int at = book_.FindFigureAndType(name, e.keys[i], &set);
+    bool jis = false;
+    if (at >= 0 && !set->typeItems[at].empty() && !set->typeBits[at].empty()) {
+      const int type = e.Find(set->typeItems[at]);
+      jis = type >= 0 && e.values[type] == TypeBitValue(set->typeBits[at]);
+    }
+    e.values[i] = toollib::MfpDeviceValueToText(e.values[i], jis);
+  }
 }
 
 int CAddressData::MakeLines(std::string_view name, std::vector<AddressLine>& lines) const {

@@ -1,5 +1,6 @@
 #include "dialbook_fixture.h"
 
+#include <plat/text.h>
 #include <plat/ui/message_box.h>
 
 #include <iconv.h>
@@ -8,6 +9,7 @@
 
 #include <csignal>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace sc = plat::ui::script;
@@ -61,7 +63,10 @@ std::string jisByIconv(const std::string& utf8) {
 
 TEST_F(AddressFile, DeviceLinesLeaveOutEmptyItemsAndSendDoubleByteNamesInJis) {
   const std::string name = "\xE5\xB1\xB1\xE7\x94\xB0\xE3\x81\x95\xE3\x82\x93";  // a name in kanji and kana
-  data.ReplaceTable("AD", {"NAME=\tTEL=12", "", "NAME=" + name + "\tTEL=3", "NAME=Ann\tNAME_TYPE=8\tKIND="});
+  data.ReplaceTable("AD", {"NAME=\tTEL=12", "", "NAME=" + name + "\tTEL=3", "NAME=Ann\tKIND="});
+  // A type item that claims double-byte for a single-byte name (read from
+  // the device, such a claim makes the name JIS codes).
+  data.SetValue("AD", 3, "NAME_TYPE", "8", 0);
   EXPECT_EQ(data.GetEntryCount("AD"), 4);
   EXPECT_EQ(data.IsModified(), 0);
   EXPECT_EQ(lines("AD"), (Lines{"NAME_LEN=0\tNAME_TYPE=0\tTEL=12\tKIND=1", "NAME_LEN=0\tNAME_TYPE=0\tKIND=1",
@@ -71,6 +76,61 @@ TEST_F(AddressFile, DeviceLinesLeaveOutEmptyItemsAndSendDoubleByteNamesInJis) {
   Lines out = {"stale"};
   EXPECT_EQ(data.MakeLines("NONE", out), 0);
   EXPECT_TRUE(out.empty());
+}
+
+// Names as the device holds them come back as they were written: JIS
+// codes where the type item says all double-byte, the device's code page
+// elsewhere; half a character the device cut at the end gives nothing, and
+// bytes that are no JIS codes under a JIS type are kept as text.
+TEST_F(AddressFile, NamesFromTheDeviceReadBackAsTheyWereWritten) {
+  struct Case {
+    const char* what;
+    std::string name;  // as the editor shows it
+    bool ascii;        // sent in 7-bit bytes: plain letters or JIS codes
+  };
+  const Case roundTrips[] = {
+      {"ASCII", "Oak Tree", true},
+      {"kana", "\xE3\x82\xAB\xE3\x83\x8A", true},              // katakana
+      {"kanji", "\xE6\x97\xA5\xE6\x9C\xAC", true},             // two kanji
+      {"mixed", "\xE6\x97\xA5\xE6\x9C\xAC Office", false},     // kanji and letters
+      {"half-width kana", "\xEF\xBD\xB1\xEF\xBD\xB2", false},  // single-byte
+      {"full field",
+       "\xE5\xB1\xB1\xE7\x94\xB0\xE3\x81\x95\xE3\x82\x93\xE6\x97\xA5\xE6\x9C\xAC"
+       "\xE6\x9D\xB1\xE4\xBA\xAC\xE5\xB1\xB1\xE7\x94\xB0",
+       true},  // ten double-byte characters
+  };
+  for (const Case& c : roundTrips) {
+    SCOPED_TRACE(c.what);
+    data.ReplaceTable("AD", {"NAME=x"});
+    data.SetValue("AD", 0, "NAME", c.name, 1);
+    const Lines sent = lines("AD");
+    ASSERT_EQ(sent.size(), 1u);
+    const bool ascii = std::all_of(sent[0].begin(), sent[0].end(), [](char b) { return (b & 0x80) == 0; });
+    EXPECT_EQ(ascii, c.ascii) << "all double-byte names travel as JIS codes: " << sent[0];
+    // The device holds single-byte text in its code page.
+    data.ReplaceTable("AD", {plat::text::toShiftJis(sent[0])});
+    std::string back;
+    data.GetValue("AD", 0, "NAME", back);
+    EXPECT_EQ(back, c.name);
+    EXPECT_EQ(lines("AD"), sent) << "read and sent again unchanged";
+  }
+  // What the device may send that the editor never wrote.
+  const std::string kanji = jisByIconv("\xE6\x97\xA5\xE6\x9C\xAC");
+  const struct {
+    const char* what;
+    std::string line, name;
+  } sent[] = {
+      {"half a character cut at the end", "NAME=" + kanji.substr(0, 3) + "\tNAME_TYPE=8", "\xE6\x97\xA5"},
+      {"code-page kanji under a JIS type", "NAME=\x93\xFA\x96\x7B\tNAME_TYPE=8", "\xE6\x97\xA5\xE6\x9C\xAC"},
+      {"JIS codes under a single-byte type", "NAME=" + kanji + "\tNAME_TYPE=0", kanji},
+  };
+  for (const auto& c : sent) {
+    SCOPED_TRACE(c.what);
+    data.ReplaceTable("AD", {c.line});
+    std::string back;
+    data.GetValue("AD", 0, "NAME", back);
+    EXPECT_EQ(back, c.name);
+  }
 }
 
 TEST_F(AddressFile, ATableWithoutDefaultsKeepsWhatTheDeviceSent) {

@@ -195,12 +195,10 @@ int CSettingValueStore::StoreDeviceText(std::string_view object, const std::vect
   r = {};
   for (const std::string& line : lines)
     appendEntry(r, toollib::CMfpCfgLine::GetKey(line), toollib::CMfpCfgLine::GetValue(line), 0);
-  for (size_t i = 0; i < r.keys.size(); ++i) {
-    if (!travelsAsJis(o, object, r.keys[i])) continue;
-    std::string text;
-    toollib::MfpConvertDoubleByteFromJis(r.values[i], text);
-    r.values[i] = std::move(text);
-  }
+  // The device's values in the local text: JIS codes where the type
+  // companion says so, the device's code page elsewhere.
+  for (size_t i = 0; i < r.keys.size(); ++i)
+    r.values[i] = toollib::MfpDeviceValueToText(r.values[i], travelsAsJis(o, object, r.keys[i]));
   return 1;
 }
 

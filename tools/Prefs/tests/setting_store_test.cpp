@@ -126,6 +126,14 @@ TEST_F(Store, DoubleByteValuesTravelInJisCodes) {
   EXPECT_EQ(value, nihon);
   store.GetValue("FAX", "OTHER", &value);
   EXPECT_EQ(value, "F|") << "a key without a type companion stays as sent";
+  // Bytes of the device's code page: kanji under a JIS type that holds no
+  // JIS codes are kept as text, half-width kana elsewhere read as such.
+  store.StoreDeviceText("FAX", {"NAME=\x93\xFA\x96\x7B", "NAME_TYPE=8", "OTHER=\xB1\xB2"});
+  store.GetValue("FAX", "NAME", &value);
+  EXPECT_EQ(value, nihon);
+  store.GetValue("FAX", "OTHER", &value);
+  EXPECT_EQ(value, "\xEF\xBD\xB1\xEF\xBD\xB2");
+  store.StoreDeviceText("FAX", {"NAME=F|K\\", "NAME_TYPE=8", "NAME_LEN=4", "OTHER=F|", "ODD=x"});
 
   std::vector<std::string> sent;
   store.BuildDeviceText("FAX", sent);

@@ -126,6 +126,22 @@ ConnectReport ConnectErrorReport(int step, uint32_t errorClass, uint32_t errorWo
   }
 }
 
+DeviceProblem DeviceProblemOf(uint32_t errorWord) {
+  switch (errorWord) {
+    case 0x10000:
+    case 0x30000:
+    case 0x40000: return {ConnectErrorReport(2, kPrinterDataServiceError, errorWord).key, "E"};
+    case 0x20000:
+    case 0x20001:
+    case 0x20002:
+    case 0x20003:
+    case 0x20004:
+    case 0x20005:
+    case 0x20006: return {ConnectErrorReport(2, kPrinterDataServiceError, errorWord).key, "W"};
+    default: return {};
+  }
+}
+
 std::string ConnectReportText(const CSentinelConfig& config, const ConnectReport& report) {
   const std::string text = config.ErrorMessage(report.key);
   if (!report.numbered) return text;

@@ -385,6 +385,7 @@ void CSentinelDlg::OnTimer() {
       break;
     case PRINTER_DATA_RECV_STATUS:
       // The device answers: its status shows again.
+      statusSince_ = std::chrono::steady_clock::now();
       problem_.clear();
       deviceProblem_ = false;
       EvaluateStatus();
@@ -403,8 +404,8 @@ void CSentinelDlg::OnTimer() {
     case PRINTER_DATA_RECV_ERROR:
       // The service runs and answered: a device that failed or did not
       // answer is said as such, anything else only ends the reading.
-      if (const std::string cause = DeviceCause(printer_.ErrInfo()); !cause.empty()) {
-        ShowProblem(cause);
+      if (const DeviceProblem cause = DeviceProblemOf(printer_.ErrInfo()); !cause.key.empty()) {
+        ShowProblem(config_.ErrorMessage(cause.key), cause.level);
         deviceProblem_ = true;
         deviceTicks_ = 0;
       } else {
@@ -418,8 +419,31 @@ void CSentinelDlg::OnTimer() {
       break;
     default: break;
   }
-  if (!serviceStopped_) CheckReplyWait();
+  if (!serviceStopped_) {
+    CheckStatusAge();
+    CheckReplyWait();
+  }
   inTimer_ = false;
+}
+
+void CSentinelDlg::CheckStatusAge() {
+  // The service tells only changes of the status: a monitor that heard
+  // none for a polling interval and the reply wait asks itself, so that a
+  // device that stopped answering is said (by the service's answer, or by
+  // none) instead of its last status staying on show.
+  const auto now = std::chrono::steady_clock::now();
+  if (polling_.interval <= 0 || !registered_ || deviceProblem_) {
+    statusSince_ = now;
+    return;
+  }
+  if (statusSince_ == std::chrono::steady_clock::time_point{}) statusSince_ = now;
+  if (printer_.m_PrinterInfoData.Status.bReading) return;
+  if (now - statusSince_ < std::chrono::milliseconds(polling_.interval + kReplyWaitMs)) return;
+  statusSince_ = now;
+  SentinelTrace("no status for %lld ms: the monitor asks for it",
+                static_cast<long long>(polling_.interval + kReplyWaitMs));
+  printer_.RequestInfoStatus();
+  SetMessageArea();
 }
 
 void CSentinelDlg::EnterServiceStopped() {
@@ -466,27 +490,19 @@ void CSentinelDlg::TryReconnect() {
   if (windowOpen_ && !powerSaveMode_) RequestPageData();
 }
 
-void CSentinelDlg::ShowProblem(const std::string& text) {
+void CSentinelDlg::ShowProblem(const std::string& text, const std::string& level) {
   SentinelTrace("shown: %s", text.c_str());
   problem_ = text;
+  problemLevel_ = level;
   errorPopup_.reset();
   // What was asked is answered by this: nothing more is read meanwhile.
   PrinterInfoData& d = printer_.m_PrinterInfoData;
   d.ID.bReading = d.Status.bReading = d.Config.bReading = d.PageCount.bReading = false;
   readingSince_ = {};
   // The tip holds the first line; the window shows it all.
-  UpdateTrayIcon("E", {text.substr(0, text.find_first_of("\r\n"))});
+  UpdateTrayIcon(level, {text.substr(0, text.find_first_of("\r\n"))});
   SetMessageArea();
   FillStatusPage();
-}
-
-std::string CSentinelDlg::DeviceCause(uint32_t errorWord) const {
-  switch (errorWord) {
-    case IPC_ERR_LIB_START: return config_.ErrorMessage("ConnectClass1");
-    case IPC_ERR_DEVICE: return config_.ErrorMessage("ConnectClass3");
-    case IPC_ERR_NO_ANSWER: return config_.ErrorMessage("ConnectClass4");
-    default: return {};
-  }
 }
 
 void CSentinelDlg::CheckReplyWait() {
@@ -820,7 +836,7 @@ void CSentinelDlg::FillStatusPage() {
     // The last status is not the device's now: the page says what keeps it.
     const size_t cut = problem_.find_first_of("\r\n");
     const size_t rest = problem_.find_first_not_of("\r\n", cut);
-    const std::string& icon = config_.StatusBitmap.Error;
+    const std::string& icon = problemLevel_ == "W" ? config_.StatusBitmap.Warning : config_.StatusBitmap.Error;
     status_->SetContents(ComposeHeader(config_, ModelFolder()),
                          {{icon.empty() ? std::string() : CfgFolder() + icon, "", problem_.substr(0, cut), "",
                            rest == std::string::npos ? std::string() : problem_.substr(rest)}});

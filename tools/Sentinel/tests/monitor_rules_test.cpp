@@ -183,4 +183,31 @@ TEST_F(MonitorRules, FailedStepsAreReportedByClassAndWord) {
   }
 }
 
+// In place of the status, what keeps it from being read: a device busy
+// with other work (a firmware upload holds its port) at the warning level,
+// one that failed or is silent at the error level; a refused request is no
+// state of the device.
+TEST_F(MonitorRules, ErrorWordsOfStatusRequestsNameTheDevicesState) {
+  using sentinel::DeviceProblem;
+  using sentinel::DeviceProblemOf;
+  const struct {
+    uint32_t errorWord;
+    DeviceProblem problem;
+  } rows[] = {
+      {0x10000, {"ConnectClass1", "E"}},
+      {0x30000, {"ConnectClass3", "E"}},
+      {0x40000, {"ConnectClass4", "E"}},
+      {0x20000, {"ConnectClass2Other", "W"}},
+      {0x20001, {"ConnectClass2Printer", "W"}},
+      {0x20004, {"ConnectClass2Status", "W"}},
+      {0x20005, {"ConnectClass2SetupIn", "W"}},
+      {0x20006, {"ConnectClass2SetupOut", "W"}},
+      {0x50000, {}},
+      {7, {}},
+      {0x100000, {}},
+  };
+  for (const auto& r : rows) EXPECT_EQ(DeviceProblemOf(r.errorWord), r.problem) << std::hex << r.errorWord;
+  EXPECT_EQ(config.ErrorMessage(DeviceProblemOf(0x20000).key), "The device is in use.");
+}
+
 }  // namespace

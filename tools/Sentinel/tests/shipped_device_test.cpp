@@ -13,6 +13,8 @@
 #include <QCoreApplication>
 #include <QTest>
 
+#include <unistd.h>
+
 namespace {
 
 using sentinel::CSentinelApp;
@@ -124,6 +126,39 @@ TEST_F(SentinelOnTheShippedDevice, TheDeviceGoneAndTheServiceStoppedAreEachNamed
   EXPECT_EQ(Entries(dlg.StatusPage()), std::vector<std::string>{"The device data service stopped."});
 }
 
+// The service tells the monitor only changes of the status: when nothing
+// comes for a polling interval and the reply wait, the monitor asks itself,
+// so that a service or device that stopped answering while nobody asked is
+// said, and the last status ("Ready") does not stay on show.
+TEST_F(SentinelOnTheShippedDevice, SilenceWhileNobodyAsksIsFoundAndSaid) {
+  ASSERT_NO_FATAL_FAILURE(startDevice());
+  app = std::make_unique<CSentinelApp>(programFolder, std::vector<std::string>{kDevice});
+  ASSERT_TRUE(app->InitInstance());
+  CSentinelDlg& dlg = *app->MainWindow();
+  ASSERT_TRUE(Until([&] { return dlg.Tray().toolTip() == std::string(kDevice) + " - Ready"; })) << dlg.Tray().toolTip();
+  const auto area = [&] { return dlg.GetDlgItemText(CSentinelDlg::kMessageArea); };
+  // Everything asked is answered: from here on only the monitor's own
+  // question can find the silence.
+  const auto reading = [&] {
+    const sentinel::PrinterInfoData& d = dlg.Printer().m_PrinterInfoData;
+    return d.ID.bReading || d.Status.bReading || d.Config.bReading || d.PageCount.bReading;
+  };
+  ASSERT_TRUE(Until([&] { return !reading(); }));
+  const int64_t interval = dlg.LastPolling().interval;
+  ASSERT_GT(interval, 0);
+  holdService(true);
+  EXPECT_TRUE(testkit::waitUntil(
+      [&] {
+        QCoreApplication::processEvents();
+        return area().find("The device data service does not answer.") != std::string::npos;
+      },
+      std::chrono::milliseconds(interval + 2 * CSentinelDlg::kReplyWaitMs + 20000)))
+      << area();
+  EXPECT_EQ(dlg.TrayIconId(), kIconError);
+  EXPECT_EQ(dlg.Tray().toolTip().find("Ready"), std::string::npos) << dlg.Tray().toolTip();
+  holdService(false);
+}
+
 // A service that takes the monitor's requests and never answers them (its
 // process held): "Reading the device data..." does not stay; after the reply
 // wait the window says the service does not answer, and the status shows
@@ -136,6 +171,9 @@ TEST_F(SentinelOnTheShippedDevice, AnUnansweredRequestIsGivenUpAndSaid) {
   ASSERT_TRUE(dlg.Tray().trigger(CSentinelDlg::kCmdOpen));
   ASSERT_TRUE(Until([&] { return Entries(dlg.StatusPage()) == std::vector<std::string>{"Ready"}; }));
   const auto area = [&] { return dlg.GetDlgItemText(CSentinelDlg::kMessageArea); };
+  // Held stopped outside the test's process group: when that group is
+  // orphaned the kernel hangs up only groups that hold a stopped process.
+  EXPECT_NE(::getpgid(heldServicePid()), ::getpgrp());
   holdService(true);
   QTest::keyClick(&dlg, Qt::Key_F5);
   EXPECT_TRUE(testkit::waitUntil([&] {

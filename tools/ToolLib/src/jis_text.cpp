@@ -2,6 +2,10 @@
 // their Shift_JIS bytes and the published arithmetic between the two.
 #include <toollib/cfg_text.h>
 
+#include <plat/text.h>
+
+#include <algorithm>
+
 #include <iconv.h>
 
 namespace toollib {
@@ -73,6 +77,16 @@ int MfpConvertDoubleByteFromJis(std::string_view jis, std::string& text) {
     text += convertOne(false, std::string_view(sjis, 2));
   }
   return 1;
+}
+
+std::string MfpDeviceValueToText(std::string_view value, bool jis) {
+  const bool codes = std::all_of(value.begin(), value.end(), [](char c) { return c >= 0x21 && c <= 0x7E; });
+  if (jis && codes) {
+    std::string text;
+    MfpConvertDoubleByteFromJis(value, text);
+    return text;
+  }
+  return plat::text::asUtf8(value, plat::text::Encoding::ShiftJis);
 }
 
 }  // namespace toollib

@@ -86,7 +86,9 @@ class CAddressData {
   int ReorderClass(std::string_view table, const std::vector<int>& order, int cls);
   int UpdateSums(std::string_view table);
 
-  // The table from the device: one entry per line (an empty line gives the defaults).
+  // The table from the device: one entry per line (an empty line gives the
+  // defaults), items whose type item marks them all double-byte read from
+  // JIS codes, the others from the device's code page.
   int ReplaceTable(std::string_view table, const std::vector<AddressLine>& lines);
   // The table to the device: one line per entry, empty items left out,
   // all-double-byte items in JIS codes.  0 and no line when the table is missing.
@@ -112,6 +114,7 @@ class CAddressData {
   int nthOfClass(const AddressTable& t, int n, int cls) const;
   void updateDerived(std::string_view table, AddressEntry& e, std::string_view key, uint32_t changeFlag);
   void showFileMessage(const char* key) const;
+  void decodeDeviceValues(std::string_view table, AddressEntry& e) const;
 
   const CAddrBookCfg& book_;
   const CAddrCommonCfg& common_;

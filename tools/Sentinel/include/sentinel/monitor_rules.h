@@ -76,4 +76,17 @@ ConnectReport ConnectErrorReport(int step, uint32_t errorClass, uint32_t errorWo
 // The report's text from [ErrorMessage].
 std::string ConnectReportText(const CSentinelConfig& config, const ConnectReport& report);
 
+// What the monitor shows in place of the status when the service answers a
+// request with an error word: the [ErrorMessage] key and the tray level,
+// "E" for a device that failed or does not answer, "W" for one busy with
+// other work (a print, a scan, a fax, settings or firmware through its
+// port); no key for the words that say nothing of the device (a refused or
+// withdrawn request).
+struct DeviceProblem {
+  std::string key;
+  std::string level;
+  bool operator==(const DeviceProblem&) const = default;
+};
+DeviceProblem DeviceProblemOf(uint32_t errorWord);
+
 }  // namespace sentinel

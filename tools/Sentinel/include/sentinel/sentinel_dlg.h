@@ -121,13 +121,14 @@ class CSentinelDlg : public plat::ui::Dialog {
   // connects again and goes on.
   void EndSession(bool ending);
   void ReloadDeviceConfig();
-  void ShowProblem(const std::string& text);
-  // The text of an error word that names the device as the cause; empty
-  // for the others (a busy device, a refused request).
-  std::string DeviceCause(uint32_t errorWord) const;
+  // Shows what keeps the status from being read, in place of it, at the
+  // tray level given ("E" or "W").
+  void ShowProblem(const std::string& text, const std::string& level = "E");
   // A request unanswered for kReplyWaitMs: given up, and the service's
   // silence said.
   void CheckReplyWait();
+  // No status for a polling interval and the reply wait: asked for.
+  void CheckStatusAge();
   // The service stopped: the connection is let go and the stop shown on
   // the icon and in the message area.
   void EnterServiceStopped();
@@ -174,9 +175,11 @@ class CSentinelDlg : public plat::ui::Dialog {
   bool serviceStopped_ = false, quietReports_ = false;
   int stoppedTicks_ = 0;
   std::string problem_;
+  std::string problemLevel_;    // the tray level problem_ is shown at
   bool deviceProblem_ = false;  // problem_ names the device, not the service
   int deviceTicks_ = 0;
   std::chrono::steady_clock::time_point readingSince_{};
+  std::chrono::steady_clock::time_point statusSince_{};  // the last status heard
   QIcon bigIcon_, smallIcon_;
   CPrinterData printer_;
   CSentinelConfig config_;

@@ -65,6 +65,12 @@ bool MfpHasJisCodes(std::string_view text);
 // The text of JIS X 0208 codes read in pairs of bytes; a pair that is no
 // JIS X 0208 character, and a lone last byte, give nothing.  Returns 1.
 int MfpConvertDoubleByteFromJis(std::string_view jis, std::string& text);
+// A value as the device sends it, as the tools show and keep it: JIS X 0208
+// codes when the value's type says so (a lone last byte, half a character
+// the device cut at the field's end, gives nothing), else text in the
+// device's code page (Shift_JIS; UTF-8 stays as it is).  A value typed JIS
+// that holds bytes no JIS code has is read as code-page text, not lost.
+std::string MfpDeviceValueToText(std::string_view value, bool jis);
 
 // Bytes of the UTF-8 character that starts at `s[i]` (1 for a stray byte).
 size_t MfpCharBytes(std::string_view s, size_t i);
