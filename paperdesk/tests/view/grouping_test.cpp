@@ -117,6 +117,21 @@ class GroupingTest : public ViewTest {
     return numbers.size();
   }
   int undo() { return frame().UndoDocumentOperation(); }
+  // What the Desktop folder's next open finds: each listed document's name
+  // and its pages' widths, a line each, then the journals left in `directory`.
+  std::string recoveredWidths(const std::string& directory) {
+    const std::string documents = recoveredDocuments(kDesk, [](CFdrDocCtrl& t, std::ostream& out) {
+      std::string name;
+      t.GetDocumentName(name);
+      out << name;
+      std::vector<uint8_t> info(paperdesk::imageInformationBytes(0));
+      for (uint32_t p = 1; p <= t.GetNumberOfPages(); ++p) {
+        II_PGIMGINFO head{};
+        out << " " << (t.GetDocumentInformation(info.data(), p, &head) ? head.dwNumHPxl : 0);
+      }
+    });
+    return documents + journalsIn(directory);
+  }
 };
 
 bool sameDate(const DocumentDate& a, const DocumentDate& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
@@ -169,20 +184,7 @@ TEST_F(GroupingTest, AGroupingKilledAtEachStepIsWholeOrNone) {
   const DocumentNo a = make(kDesk, "A", {11, 12}, 40, 40);
   const DocumentNo b = make(kDesk, "B", {21, 22, 23}, 400, 40);
   const KeptDirectory desk(folders[kDesk].path);
-  // Each document's name and its pages' widths, and the journals left.
-  const auto found = [&] {
-    const std::string documents = recoveredDocuments(kDesk, [](CFdrDocCtrl& t, std::ostream& out) {
-      std::string name;
-      t.GetDocumentName(name);
-      out << name;
-      std::vector<uint8_t> info(paperdesk::imageInformationBytes(0));
-      for (uint32_t p = 1; p <= t.GetNumberOfPages(); ++p) {
-        II_PGIMGINFO head{};
-        out << " " << (t.GetDocumentInformation(info.data(), p, &head) ? head.dwNumHPxl : 0);
-      }
-    });
-    return documents + journalsIn(desk.path());
-  };
+  const auto found = [&] { return recoveredWidths(desk.path()); };
   const std::string none = found(), whole = "A 11 12 21 22 23\n";
   ASSERT_EQ(none, "A 11 12\nB 21 22 23\n");
   const auto groupIn = [&](int step) {
@@ -244,19 +246,7 @@ TEST_F(GroupingTest, PageOperationsKilledAtEachStepNeverDoubleOrLoseAPage) {
             }),
             0);
   const KeptDirectory desk(folders[kDesk].path);
-  const auto found = [&] {
-    const std::string documents = recoveredDocuments(kDesk, [](CFdrDocCtrl& t, std::ostream& out) {
-      std::string name;
-      t.GetDocumentName(name);
-      out << name;
-      std::vector<uint8_t> info(paperdesk::imageInformationBytes(0));
-      for (uint32_t p = 1; p <= t.GetNumberOfPages(); ++p) {
-        II_PGIMGINFO head{};
-        out << " " << (t.GetDocumentInformation(info.data(), p, &head) ? head.dwNumHPxl : 0);
-      }
-    });
-    return documents + journalsIn(desk.path());
-  };
+  const auto found = [&] { return recoveredWidths(desk.path()); };
   const std::string start = found();
   ASSERT_EQ(start, "A 11 12\nB 21 22 23\n");
   const std::vector<uint32_t> all{11, 12, 21, 22, 23};
