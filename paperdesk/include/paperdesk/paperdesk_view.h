@@ -288,8 +288,8 @@ class CPaperdeskView {
     return ops_.ImportDocumentFromImageInformationOfSpecificFolder(folder, information);
   }
   DocumentNo createDocument(FolderNo folder, const FolderFacts& facts, uint8_t* information, uint32_t type,
-                            std::unique_ptr<CFdrDocCtrl>& made) {
-    return ops_.createDocument(folder, facts, information, type, made);
+                            std::unique_ptr<CFdrDocCtrl>& made, std::optional<DocumentJournal>* journal = nullptr) {
+    return ops_.createDocument(folder, facts, information, type, made, journal);
   }
 
   // Every page of an image file of any format the image file library

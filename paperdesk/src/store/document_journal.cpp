@@ -37,6 +37,21 @@ plat::DocumentMove::End moveEnd(CFdrDocCtrl& tile) {
   return end;
 }
 
+PagesOutOf::PagesOutOf(CFdrDocCtrl& source) { source_.emplace(source, DocumentJournal::Kind::Change); }
+
+void PagesOutOf::end(CFdrDocCtrl& other, CFdrDocCtrl& source, const std::function<bool()>& removeSource) {
+  using Source = plat::DocumentMove::Source;
+  if (removeSource)
+    move_.emplace(moveEnd(other), moveEnd(source), movedFolderDocument(source.GetFolderNo(), source.GetDocumentNo()),
+                  Source::Removed);
+  else
+    move_.emplace(moveEnd(other), moveEnd(source), std::string(), Source::Changed);
+  into.reset();  // the pages' move is done from here
+  source_.reset();
+  if (removeSource) removeSource();
+  move_.reset();
+}
+
 std::string movedFolderDocument(FolderNo folder, DocumentNo document) {
   return "folder " + std::to_string(folder) + " " + std::to_string(document);
 }

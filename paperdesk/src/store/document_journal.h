@@ -6,7 +6,9 @@
 
 #include <paperdesk/types.h>
 
+#include <functional>
 #include <optional>
+#include <string>
 
 namespace paperdesk {
 
@@ -52,6 +54,28 @@ bool startNewDocumentWriteBack(CFdrDocCtrl& tile, uint32_t pages, plat::file::Du
 // One end of a move (plat::DocumentMove): the tile's directory, record
 // stem and record file.
 plat::DocumentMove::End moveEnd(CFdrDocCtrl& tile);
+
+// Pages taken out of `source`, which stays, into another document (made
+// for them or one that was there), whole or not at all: the source's
+// change runs under its journal, begun first, the other's under `into`
+// (its new-document journal, or its own change), and `end` ends both
+// together through a move begun once both hold all of their change
+// (plat::DocumentMove), so that a crash leaves the pages in exactly one of
+// the two.  A source that gave its last page goes in `end` (`removeSource`
+// deletes it; a crash after the other's end has the next open delete it).
+class PagesOutOf {
+ public:
+  explicit PagesOutOf(CFdrDocCtrl& source);
+  // False when the source's journal could not be written: nothing may begin.
+  bool kept() const { return source_ && source_->kept(); }
+  std::optional<DocumentJournal> into;
+  // The end of both changes; without `removeSource` the source keeps its change.
+  void end(CFdrDocCtrl& other, CFdrDocCtrl& source, const std::function<bool()>& removeSource = {});
+
+ private:
+  std::optional<plat::DocumentMove> move_;  // declared first, so ended last
+  std::optional<DocumentJournal> source_;
+};
 
 // What a move keeps of its source, for the recovery that removes it after
 // a crash: "folder <folder> <document>" or "dust <dust document>".

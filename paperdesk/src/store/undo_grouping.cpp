@@ -18,6 +18,7 @@
 #include <cstring>
 #include <string>
 
+#include "document_journal.h"
 #include "store_app.h"
 
 namespace paperdesk {
@@ -92,6 +93,9 @@ void replayGrouping(CPaperdeskView& view, GroupingUndoRecord& r) {
 // the later pages move back; one past the last appends) with its
 // attachments; false when it could not be.
 bool movePage(CFdrDocCtrl& target, uint32_t at, CFdrDocCtrl& to, uint32_t number, bool insert) {
+  // In one of the two documents after a crash, never in both.
+  PagesOutOf out(target);
+  if (!out.kept() || !out.into.emplace(to, DocumentJournal::Kind::Change).kept()) return false;
   II_PGINFO* page = nullptr;
   bool moved = target.GetPageInformation(&page, at, false, false) && page;
   if (moved) {
@@ -101,8 +105,10 @@ bool movePage(CFdrDocCtrl& target, uint32_t at, CFdrDocCtrl& to, uint32_t number
   FreeOfPageInformation(&page);
   if (moved) {
     copyPageAttachmentsTo(target, at, to, number);
-    target.DeletePage(at, true);
+    moved = target.DeletePage(at, true) != 0;
+    if (!moved) to.DeletePage(number, true);
   }
+  if (moved) out.end(to, target);
   return moved;
 }
 
@@ -174,13 +180,17 @@ void replaySplitPages(CPaperdeskView& view, NumbersUndoRecord& r) {
     CFdrDocCtrl* source = view.FindTile(triple[1]);
     if (!made || !source) continue;
     II_PGINFO* page = nullptr;
-    if (made->GetPageInformation(&page, 1, false, false) && page) {
+    // The page is back in its source or still in the document made of
+    // it, never in both.
+    PagesOutOf out(*made);
+    if (out.kept() && out.into.emplace(*source, DocumentJournal::Kind::Change).kept() &&
+        made->GetPageInformation(&page, 1, false, false) && page) {
       page->dwPgNo = triple[2];
       if (view.InsertPageFolderDocumentInSpecificFolder(r.folder, triple[1], page)) {
         // The page's attachments go back with it.
         copyPageAttachmentsTo(*made, 1, *source, triple[2]);
         view.ChangeCurrentPageFolderDocumentInSpecificFolder(r.folder, triple[1], triple[2]);
-        if (view.removeDocument) view.removeDocument(triple[0]);
+        out.end(*source, *made, [&] { return view.removeDocument && view.removeDocument(triple[0]); });
       }
     }
     FreeOfPageInformation(&page);

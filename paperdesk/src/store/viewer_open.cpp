@@ -20,6 +20,7 @@
 #include <QWidget>
 #include <cstring>
 
+#include "document_journal.h"
 #include "store_app.h"
 
 namespace paperdesk {
@@ -81,7 +82,11 @@ bool DocumentViewerOpen::readForViewer(const DocumentInformation& r, bool askMis
                      ui::mb::YesNo | ui::mb::IconWarning | ui::mb::DefButton2) != ui::id::Yes)
     return false;
   // Only the unreadable pages go, from the last down so that the numbers
-  // of the others stay.
+  // of the others stay, all under one journal of the document: a crash
+  // midway leaves every page as it was, and a long document is not
+  // journaled once a page.
+  const DocumentJournal journal(tile_, DocumentJournal::Kind::Change);
+  if (!journal.kept()) return false;
   const uint32_t pages = r.pageCount;
   for (size_t k = missing.size(); k-- > 0;) {
     tile_.DeletePage(missing[k], true);

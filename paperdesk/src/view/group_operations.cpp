@@ -13,9 +13,13 @@
 #include <QWidget>
 
 #include <cstring>
+#include <memory>
+#include <optional>
+#include <vector>
 
 #include "document_area.h"
 #include "document_grouping.h"
+#include "document_journal.h"
 #include "document_operations.h"
 #include "page_documents.h"
 #include "store_app.h"
@@ -99,6 +103,7 @@ int DocumentGrouping::GroupingSelectedFolderDocument(int fromMenu) {
     describe(*base, *record->sub(0), false);
     app.undo() = {true, kDocumentUndo, UndoGrouping, record};
   }
+  std::vector<DocumentNo> failed;
   for (size_t k = first + 1; k < order.size(); ++k) {
     if (QWidget* w = pane_.widget()) w->repaint();
     CFdrDocCtrl* t = usableTile(pane_, order[k]);
@@ -117,14 +122,20 @@ int DocumentGrouping::GroupingSelectedFolderDocument(int fromMenu) {
       // A page-less image document gives nothing and goes all the same.
       return t->GetDocumentType() != 1 || mergeAttachments(*base, *t, entry.attached, entry.attachedBefore);
     };
-    giveAndDelete(pane_, *base, *t, give, [&] {
+    const bool whole = giveAndDelete(pane_, *base, *t, give, [&] {
       given = true;
       keepEntry(record, entry);
     });
+    if (!whole) failed.push_back(order[k]);
     FreeOfPageInformation(&entry.page0);
     if (!given && pane_.viewMode() == 0) hideTile(*t, false);
   }
   finishOnBase(pane_, *base, fromMenu != 0);
+  // A source the base could not take (its journal not written, a page not
+  // read) stays as it was, and the user is told: the document by name
+  // when it is the only one.
+  if (!failed.empty())
+    pane_.store.ShowOperationErrorMessage(failed.size() == 1 ? pane_.store.FindTile(failed[0]) : nullptr);
   timing.end(n);
   return 1;
 }
@@ -169,22 +180,25 @@ int DocumentGrouping::TrumpGroupingSelectedFolderDocument(int fromMenu, int reve
   OperationProgress progress;
   app.CancelUndo();
   std::vector<DocumentNo> order = selectedDocumentsInSelectionOrder(pane_);
-  const auto workable = [&](DocumentNo d) {
-    CFdrDocCtrl* t = pane_.store.FindTile(d);
+  // A source that gave its last page is removed at the end, with the
+  // others' changes: until then it counts as gone.
+  std::vector<bool> emptied(order.size(), false), changed(order.size(), false);
+  const auto workable = [&](size_t k) {
+    CFdrDocCtrl* t = emptied[k] ? nullptr : pane_.store.FindTile(order[k]);
     return t && !t->IsDocumentInUse() ? t : nullptr;
   };
   // The base: the first in selection order not in use (those before it
   // are passed over without a box); M: the most pages another has.
   size_t first = 0;
   CFdrDocCtrl* base = nullptr;
-  while (first < order.size() && !(base = workable(order[first]))) ++first;
+  while (first < order.size() && !(base = workable(first))) ++first;
   if (!base) {
     timing.end(n);
     return 0;
   }
   uint32_t most = 0;
   for (size_t k = first + 1; k < order.size(); ++k)
-    if (CFdrDocCtrl* t = workable(order[k])) most = std::max(most, t->GetNumberOfPages());
+    if (CFdrDocCtrl* t = workable(k)) most = std::max(most, t->GetNumberOfPages());
   // With no pages to give the progress runs once over the documents.
   const float step = 100.0f / float(n - 1) / float(std::max<uint32_t>(most, 1));
   const uint32_t ownerSlots = most * n;
@@ -199,8 +213,21 @@ int DocumentGrouping::TrumpGroupingSelectedFolderDocument(int fromMenu, int reve
   const auto owns = [&](uint32_t position, DocumentNo from) {
     if (record && position >= 1 && position <= ownerSlots + 1) record->owners()[position - 1] = from;
   };
+  // Every document's change is held by its journal until all of them end
+  // together (`endTogether`): each source's, then the base's.  A crash
+  // before that end leaves every document as it was, after it as the
+  // grouping left it, so that no page is in two documents or in none.
+  std::vector<std::unique_ptr<DocumentJournal>> journals(order.size());
+  bool ok = true;
+  for (size_t k = first + 1; k < order.size() && ok; ++k)
+    if (CFdrDocCtrl* t = workable(k)) {
+      journals[k] = std::make_unique<DocumentJournal>(*t, DocumentJournal::Kind::Change);
+      ok = journals[k]->kept();
+    }
+  std::optional<DocumentJournal> baseJournal;
+  if (ok) ok = baseJournal.emplace(*base, DocumentJournal::Kind::Change).kept();
   uint32_t h = 2;  // where the next page goes into the base
-  bool ok = true, firstPass = true;
+  bool firstPass = true;
   std::vector<DocumentNo> reported;
   // The passes go on while another selected document can still give
   // pages; each pass takes a page from each, or ends the attachment-only
@@ -208,14 +235,14 @@ int DocumentGrouping::TrumpGroupingSelectedFolderDocument(int fromMenu, int reve
   // its box once, not in every pass).
   const auto givers = [&] {
     for (size_t k = first + 1; k < order.size(); ++k)
-      if (CFdrDocCtrl* t = workable(order[k]); t && (t->GetNumberOfPages() > 0 || (firstPass && attachOnlyDocument(*t))))
+      if (CFdrDocCtrl* t = workable(k); t && (t->GetNumberOfPages() > 0 || (firstPass && attachOnlyDocument(*t))))
         return true;
     return false;
   };
   while (ok && givers()) {
     uint32_t c = 1;  // the base is the first document of the pass
     for (size_t k = first + 1; k < order.size() && ok; ++k) {
-      CFdrDocCtrl* t = pane_.store.FindTile(order[k]);
+      CFdrDocCtrl* t = emptied[k] ? nullptr : pane_.store.FindTile(order[k]);
       if (t && t->IsDocumentInUse()) {
         if (std::find(reported.begin(), reported.end(), order[k]) == reported.end()) {
           reported.push_back(order[k]);
@@ -223,13 +250,13 @@ int DocumentGrouping::TrumpGroupingSelectedFolderDocument(int fromMenu, int reve
         }
         t = nullptr;
       }
+      if (t && !journals[k]) t = nullptr;  // in use when the grouping began
       if (!t) {
         progress.add(step);
         continue;
       }
       ++c;
       if (fromMenu) hideTile(*t, true);
-      bool removed = false;
       GroupingSubRecord entry{};
       if (firstPass && record) describe(*t, entry, true);
       if (const uint32_t pages = t->GetNumberOfPages(); pages > 0) {
@@ -246,22 +273,27 @@ int DocumentGrouping::TrumpGroupingSelectedFolderDocument(int fromMenu, int reve
           base->DeletePage(h, true);
           ok = false;
         }
+        // The last page goes with its document at the end.
+        if (ok && pages > 1 && !t->DeletePage(given, true)) {
+          base->DeletePage(h, true);
+          ok = false;
+        }
         if (ok) {
           if (firstPass) keepEntry(record, entry);
           owns(h, t->GetDocumentNo());
-          if (pages == 1) removed = pane_.deleteDocument(t->GetDocumentNo());
-          else t->DeletePage(given, true);
+          changed[k] = true;
+          emptied[k] = pages == 1;
           ++h;
         }
       } else if (firstPass && t->GetDocumentType() == 1) {
         ok = mergeAttachments(*base, *t, entry.attached, entry.attachedBefore);
         if (ok) {
           keepEntry(record, entry);
-          removed = pane_.deleteDocument(t->GetDocumentNo());
+          emptied[k] = true;
         }
       }
       FreeOfPageInformation(&entry.page0);
-      if (!removed && fromMenu && pane_.viewMode() == 0) hideTile(*t, false);
+      if (!emptied[k] && fromMenu && pane_.viewMode() == 0) hideTile(*t, false);
       progress.add(step);
     }
     if (ok && base->GetNumberOfPages() >= h) {
@@ -271,6 +303,25 @@ int DocumentGrouping::TrumpGroupingSelectedFolderDocument(int fromMenu, int reve
     pane_.store.ReoderSelectNumberOfSelectedFolderDocument();
     firstPass = false;
   }
+  // The end of all the changes as one: a move from each source that gave
+  // pages (an emptied one to be removed, the others keeping their change),
+  // begun before the base's journal ends, which makes the grouping done;
+  // the emptied sources then go.
+  std::vector<std::unique_ptr<plat::DocumentMove>> moves;
+  std::vector<DocumentNo> removing;
+  for (size_t k = first + 1; k < order.size(); ++k) {
+    CFdrDocCtrl* t = journals[k] && (changed[k] || emptied[k]) ? pane_.store.FindTile(order[k]) : nullptr;
+    if (!t) continue;
+    if (emptied[k]) removing.push_back(order[k]);
+    moves.push_back(std::make_unique<plat::DocumentMove>(
+        moveEnd(*base), moveEnd(*t), emptied[k] ? movedFolderDocument(pane_.store.openFolder, order[k]) : "",
+        emptied[k] ? plat::DocumentMove::Source::Removed : plat::DocumentMove::Source::Changed));
+  }
+  baseJournal.reset();
+  journals.clear();
+  for (const DocumentNo d : removing) pane_.deleteDocument(d);
+  moves.clear();
+  pane_.store.ReoderSelectNumberOfSelectedFolderDocument();
   // The record of what really moved is the undo step, also after a
   // failure: the pages that moved stay moved, and Undo can take them out.
   if (record)

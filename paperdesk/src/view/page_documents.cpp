@@ -146,12 +146,13 @@ void refreshRows(CPaperdeskViewPane& area) {
 }
 
 CFdrDocCtrl* newPageDocument(CPaperdeskViewPane& area, uint8_t* information, bool withAttachments, int32_t left,
-                             int32_t top) {
+                             int32_t top, std::optional<DocumentJournal>* journal) {
   CPaperdeskView& store = area.store;
   FolderFacts facts;
   if (!store.folderFacts || !store.folderFacts(store.openFolder, facts)) return nullptr;
   std::unique_ptr<CFdrDocCtrl> made;
-  if (!store.createDocument(store.openFolder, facts, information, withAttachments ? 1 : 0, made)) return nullptr;
+  if (!store.createDocument(store.openFolder, facts, information, withAttachments ? 1 : 0, made, journal))
+    return nullptr;
   CFdrDocCtrl* t = made.get();
   t->SetControlIndex(uint32_t(store.tiles.size()));
   store.tiles.push_back(std::move(made));
@@ -162,7 +163,8 @@ CFdrDocCtrl* newPageDocument(CPaperdeskViewPane& area, uint8_t* information, boo
 }
 
 CFdrDocCtrl* documentOfPage(CPaperdeskViewPane& area, CFdrDocCtrl& source, uint32_t page, const std::string& wanted,
-                            bool copyWords, bool scale, const TileRect& place, bool attachmentsFollow) {
+                            bool copyWords, bool scale, const TileRect& place, bool attachmentsFollow,
+                            std::optional<DocumentJournal>* journal) {
   II_PGINFO* page0 = readPage(source, 0);
   if (scale && page != 1 && page0 && page0->Anno.dwKind != II_MEMBLK_EMPTY) {
     const uint32_t own = pageResolution(source, page), first = pageResolution(source, 1);
@@ -177,7 +179,7 @@ CFdrDocCtrl* documentOfPage(CPaperdeskViewPane& area, CFdrDocCtrl& source, uint3
     if (std::string chosen; area.store.GetNewFolderDocumentName(area.store.openFolder, wanted, &chosen, copyWords))
       name = chosen;
     uint8_t* information = onePageInformation(source, name, page0, one);
-    if (information) made = newPageDocument(area, information, attachmentsFollow, place.left, place.top);
+    if (information) made = newPageDocument(area, information, attachmentsFollow, place.left, place.top, journal);
     FreeOfImageInformation(&information);
   }
   FreeOfPageInformation(&page0);

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 struct II_PGINFO;
@@ -16,6 +17,7 @@ struct II_PGINFO;
 namespace paperdesk {
 
 class CPaperdeskViewPane;
+class DocumentJournal;
 
 // The kind byte of the document undo steps.
 inline constexpr uint8_t kDocumentUndo = 1;
@@ -74,15 +76,18 @@ void refreshRows(CPaperdeskViewPane& area);
 // (page 0 the document's annotations, page 1 the page), of type 1 when
 // `withAttachments`; the new tile in the next slot at `place`, its row
 // appended, shown unless the area is in list form.  None on failure.
+// The new document's journal is `journal` when given (the caller ends
+// it), else it ends with the creation.
 CFdrDocCtrl* newPageDocument(CPaperdeskViewPane& area, uint8_t* information, bool withAttachments,
-                             int32_t left, int32_t top);
+                             int32_t left, int32_t top, std::optional<DocumentJournal>* journal = nullptr);
 // A new document of `source`'s page `page` named after `wanted` (the
 // folder's numbered variant of it; "Copy of" it with `copyWords`) at
 // `place`; with `scale` the document's annotations follow the page's
 // resolution.  Copies of the page's attachments that fail are passed
-// over.  None on failure.
+// over.  None on failure.  `journal` as for newPageDocument.
 CFdrDocCtrl* documentOfPage(CPaperdeskViewPane& area, CFdrDocCtrl& source, uint32_t page, const std::string& wanted,
-                            bool copyWords, bool scale, const TileRect& place, bool attachmentsFollow);
+                            bool copyWords, bool scale, const TileRect& place, bool attachmentsFollow,
+                            std::optional<DocumentJournal>* journal = nullptr);
 // A one-page ImageInformation after `source`'s head and texts, named
 // `name` (at most 255 bytes), made now; it takes `page0` and `page1`
 // (either may be none) on success.

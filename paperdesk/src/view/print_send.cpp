@@ -169,25 +169,32 @@ void takeBackAttachments(CFdrDocCtrl& t, const std::vector<AttachedFileListItem>
 // their attached files kept (format 1 carries the files itself).  All
 // under one journal: a crash leaves the document as it was before, not
 // some pages written back and the rest not (each page's own write is then
-// part of it).  False when the journal could not be written (nothing
-// written back).
+// part of it).  False when the journal could not be written or a page
+// came back without its block (nothing written back), or a page's write
+// failed (the pages before it stay written).
 bool writeBack(CFdrDocCtrl& t, uint8_t* info, uint8_t format) {
-  const DocumentJournal journal(t, DocumentJournal::Kind::Change);
-  if (!journal.kept()) return false;
   const uint32_t before = t.GetNumberOfPages();
   const uint32_t after = imageInformationHead(info)->pageCount;
-  for (uint32_t l = 0; l <= after; ++l) {
+  const auto pageOf = [&](uint32_t l) {
     II_MEMBLK block = imageInformationPage(info, l);
-    auto* page = static_cast<II_PGINFO*>(GetMemoryBlockPointer(&block));
-    if (!page) continue;
+    return static_cast<II_PGINFO*>(GetMemoryBlockPointer(&block));
+  };
+  for (uint32_t l = 1; l <= after; ++l)
+    if (!pageOf(l)) return false;
+  const DocumentJournal journal(t, DocumentJournal::Kind::Change);
+  if (!journal.kept()) return false;
+  bool ok = true;
+  for (uint32_t l = 0; l <= after && ok; ++l) {
+    II_PGINFO* page = pageOf(l);
+    if (!page) continue;  // the document's annotations, when none came back
     page->dwPgNo = l;
-    if (l <= before) t.UpdatePage(page, true);
-    else t.AddPage(page, false, true);
+    ok = (l <= before ? t.UpdatePage(page, true) : t.AddPage(page, false, true)) != 0;
   }
+  if (!ok) return false;
   if (format == 1) {
-    for (uint32_t p = after + 1; p <= before; ++p) t.DeletePage(after + 1, true);
+    for (uint32_t p = after + 1; p <= before && ok; ++p) ok = t.DeletePage(after + 1, true) != 0;
     takeBackAttachments(t, attachedFilesOf(info));
-    return true;
+    return ok;
   }
   // Other formats carry no attached files: those of the removed pages
   // move onto the new last page.
@@ -198,7 +205,7 @@ bool writeBack(CFdrDocCtrl& t, uint8_t* info, uint8_t format) {
       if (t.GetNameOfOriginalData(name, after + 1, i) && t.GetFileNameOfOriginalData(path, after + 1, i))
         t.AttachOriginalData(after, name.c_str(), path, true);
     }
-    t.DeletePage(after + 1, true);
+    if (!t.DeletePage(after + 1, true)) return false;
   }
   return true;
 }

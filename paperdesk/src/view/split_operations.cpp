@@ -17,6 +17,7 @@
 
 #include "document_area.h"
 #include "document_grouping.h"
+#include "document_journal.h"
 #include "document_operations.h"
 #include "page_documents.h"
 #include "store_app.h"
@@ -51,7 +52,7 @@ int DocumentGrouping::UngroupingSelectedFolderDocument() {
   app.CancelUndo();
   UngroupingUndoRecord* record = newUngroupingUndoRecord(n);
   if (record) record->folder = pane_.store.openFolder;
-  std::vector<CFdrDocCtrl*> made, emptied;
+  std::vector<CFdrDocCtrl*> made;
   bool ok = true;
   for (DocumentNo d : selected) {
     if (!ok || tilesFull(pane_)) break;
@@ -71,24 +72,31 @@ int DocumentGrouping::UngroupingSelectedFolderDocument() {
     }
     TileRect rect;
     t->GetControlRect(rect);
+    bool gone = false;
     for (uint32_t i = 1; i <= pages && ok && !tilesFull(pane_); ++i) {
-      // The page to split is always the first that is left.
-      CFdrDocCtrl* one = documentOfPage(pane_, *t, 1, pageDocumentName(name, i), false, false,
-                                        cascadePlace(rect, i - 1), pagesHaveAttachments(*t, 1, 1));
-      ok = one != nullptr;
+      // The page to split is always the first that is left; it is in the
+      // new document or in its source, never in both (PagesOutOf).
+      PagesOutOf out(*t);
+      CFdrDocCtrl* one = out.kept() ? documentOfPage(pane_, *t, 1, pageDocumentName(name, i), false, false,
+                                                     cascadePlace(rect, i - 1), pagesHaveAttachments(*t, 1, 1),
+                                                     &out.into)
+                                    : nullptr;
+      // The last page goes with its document.
+      ok = one && (i == pages || t->DeletePage(1, true) != 0);
+      if (one && !ok) pane_.deleteDocument(one->GetDocumentNo());
       if (ok) {
         made.push_back(one);
         if (entry) entry->numbers()[entry->made++] = one->GetDocumentNo();
-        // The last page goes with its document.
-        if (i < pages) ok = t->DeletePage(1, true) != 0;
-        else emptied.push_back(t);
+        if (i < pages) out.end(*one, *t);
+        else out.end(*one, *t, [&] { return gone = pane_.deleteDocument(d); });
+      } else {
+        pane_.store.ShowOperationErrorMessage(t);
       }
       progress.add(step / float(pages));
     }
-    if (emptied.empty() || emptied.back() != t)
+    if (!gone)
       if (QWidget* w = t->window(); w && pane_.viewMode() == 0) w->show();
   }
-  for (auto it = emptied.rbegin(); it != emptied.rend(); ++it) pane_.deleteDocument((*it)->GetDocumentNo());
   for (CFdrDocCtrl* t : made) t->Select(true, true, false, 0);
   if (record) app.undo() = {true, kDocumentUndo, UndoUngrouping, record};
   pane_.store.PackFolderDocumentControls();
@@ -122,11 +130,17 @@ int DocumentGrouping::CurrentPageUngroupingSelectedFolderDocument() {
     if (pages >= 2 && c >= 1 && c <= pages) {
       TileRect rect;
       t->GetControlRect(rect);
-      CFdrDocCtrl* one = documentOfPage(pane_, *t, c, pageDocumentName(documentName(*t), c), false, true,
-                                        cascadePlace(rect, 1), pagesHaveAttachments(*t, c, c));
+      // The page is in the new document or in its source, never in both.
+      PagesOutOf out(*t);
+      CFdrDocCtrl* one = out.kept() ? documentOfPage(pane_, *t, c, pageDocumentName(documentName(*t), c), false,
+                                                     true, cascadePlace(rect, 1), pagesHaveAttachments(*t, c, c),
+                                                     &out.into)
+                                    : nullptr;
       ok = one && t->DeletePage(c, true);
       if (one && !ok) pane_.deleteDocument(one->GetDocumentNo());
+      if (!ok) pane_.store.ShowOperationErrorMessage(t);
       if (ok) {
+        out.end(*one, *t);
         made.push_back(one);
         if (record) {
           uint32_t* triple = record->items() + 3 * size_t(record->count++);
@@ -163,8 +177,12 @@ DocumentNo DocumentGrouping::MultiPageUngroupingFolderDocument(DocumentNo docume
   if (pages < 2 || first < 1 || last > pages || first > last) return 0;
   TileRect rect;
   t->GetControlRect(rect);
-  CFdrDocCtrl* made = documentOfPage(pane_, *t, first, rangeDocumentName(documentName(*t), first, last), false, true,
-                                     cascadePlace(rect, 1), pagesHaveAttachments(*t, first, last));
+  // The pages are in the new document or in their source, never in both.
+  PagesOutOf out(*t);
+  CFdrDocCtrl* made = out.kept() ? documentOfPage(pane_, *t, first, rangeDocumentName(documentName(*t), first, last),
+                                                  false, true, cascadePlace(rect, 1),
+                                                  pagesHaveAttachments(*t, first, last), &out.into)
+                                 : nullptr;
   bool ok = made != nullptr;
   for (uint32_t q = first + 1; q <= last && ok; ++q) {
     II_PGINFO* page = readPage(*t, q);
@@ -179,11 +197,13 @@ DocumentNo DocumentGrouping::MultiPageUngroupingFolderDocument(DocumentNo docume
   if (!ok) {
     if (made) pane_.deleteDocument(made->GetDocumentNo());
     pane_.store.PackFolderDocumentControls();
+    pane_.store.ShowOperationErrorMessage(t);
     return 0;
   }
   const DocumentNo number = made->GetDocumentNo();
   made->Select(true, true, false, 0);
   for (uint32_t q = first; q <= last; ++q) t->DeletePage(first, true);
+  out.end(*made, *t);
   pane_.store.PackFolderDocumentControls();
   pane_.UpdateViewArea();
   refreshRows(pane_);

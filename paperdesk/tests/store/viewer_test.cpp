@@ -4,9 +4,12 @@
 // tile or, once the folder closed, to a temporary one; the missing-page
 // question; a second process as another user holding the open record.
 #include <paperdesk/fdr_doc_ctrl.h>
+#include <plat/crash_point.h>
+#include <plat/document_journal.h>
 #include <plat/ui/message_box.h>
 #include <plat/ui/script.h>
 #include <plat/ui/script_frame.h>
+#include <testkit/crash_steps.h>
 #include <testkit/program.h>
 #include <testkit/tools.h>
 #include <testkit/virtual_display.h>
@@ -177,6 +180,61 @@ TEST_F(Viewer, AMissingPageAsksAndYesDeletesOnlyThatPage) {
   release();
   ASSERT_NO_FATAL_FAILURE(ended());
   EXPECT_EQ(t.GetNumberOfPages(), 4u);
+}
+
+// The missing pages' removal killed at each step, in a child process that
+// opens the document: the folder's next open finds all its pages or all
+// but the missing ones (before, each page went under a journal of its own,
+// and a kill between two left only one of them removed).
+TEST_F(Viewer, TheRemovalOfMissingPagesKilledAtEachStepIsWholeOrNone) {
+  const std::string desk = at("desk");
+  openFolder(kFolder, desk, paperdesk::DesktopFolder);
+  {
+    CFdrDocCtrl& made = addDocument(4, "Report", 5);
+    for (const uint32_t page : {4u, 2u}) {
+      std::string file;
+      ASSERT_EQ(made.GetPageFileName(file, page), 1);
+      ASSERT_TRUE(std::filesystem::remove(file));
+    }
+  }
+  view().tiles.clear();  // each child reads the document afresh
+  setViewer(at("no viewer"));  // the open ends after the removal
+  const auto copy = [](const std::string& from, const std::string& to) {
+    std::filesystem::remove_all(to);
+    std::filesystem::copy(from, to, std::filesystem::copy_options::recursive);
+  };
+  copy(desk, desk + ".kept");
+  const auto found = [&] {
+    plat::recoverDocumentJournals(desk, {});
+    CFdrDocCtrl t;
+    t.SetFolder(folder_, desk, kind_, true);
+    std::string out = t.SetDocumentNo(4) == 1 ? std::to_string(t.GetNumberOfPages()) : "unreadable";
+    t.SetDocumentNo(0);
+    for (const auto& e : std::filesystem::directory_iterator(desk))
+      if (e.path().filename().string().starts_with(".journal-")) out += " " + e.path().filename().string();
+    return out;
+  };
+  const auto openAt = [&](int step) {
+    copy(desk + ".kept", desk);
+    return testkit::inChildProcess([&] {
+      frame().setUpdatesEnabled(false);  // the child has no painting threads
+      CFdrDocCtrl t;
+      t.SetFolder(folder_, desk, kind_, true);
+      if (t.SetDocumentNo(4) != 1 || t.Create(areaWidget(), false) != 1) return 5;
+      ui::script::Script s;
+      s.messageBox(ui::id::Yes, "The page not found is deleted when a document is opened.");
+      for (int k = 0; k < 4; ++k) s.messageBox(ui::id::Ok);
+      if (step) ::setenv("NORVALENT_CRASH_AT", std::to_string(step).c_str(), 1);
+      plat::crashCountFromHere();
+      t.DocumentOpenByViewer();
+      t.SetDocumentNo(0);
+      return 0;
+    });
+  };
+  const std::string none = found();
+  ASSERT_EQ(none, "5");
+  EXPECT_GT(testkit::expectNoneOrWholeAtEachStep(openAt, found, none, "3"), 5);
+  std::filesystem::remove_all(desk + ".kept");
 }
 
 TEST_F(Viewer, TheEndOfAViewerWhoseFolderClosedReachesATemporaryTile) {

@@ -11,7 +11,9 @@
 #include <testkit/crash_steps.h>
 #include <testkit/tools.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 
@@ -115,6 +117,21 @@ class GroupingTest : public ViewTest {
     return numbers.size();
   }
   int undo() { return frame().UndoDocumentOperation(); }
+  // What the Desktop folder's next open finds: each listed document's name
+  // and its pages' widths, a line each, then the journals left in `directory`.
+  std::string recoveredWidths(const std::string& directory) {
+    const std::string documents = recoveredDocuments(kDesk, [](CFdrDocCtrl& t, std::ostream& out) {
+      std::string name;
+      t.GetDocumentName(name);
+      out << name;
+      std::vector<uint8_t> info(paperdesk::imageInformationBytes(0));
+      for (uint32_t p = 1; p <= t.GetNumberOfPages(); ++p) {
+        II_PGIMGINFO head{};
+        out << " " << (t.GetDocumentInformation(info.data(), p, &head) ? head.dwNumHPxl : 0);
+      }
+    });
+    return documents + journalsIn(directory);
+  }
 };
 
 bool sameDate(const DocumentDate& a, const DocumentDate& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
@@ -167,20 +184,7 @@ TEST_F(GroupingTest, AGroupingKilledAtEachStepIsWholeOrNone) {
   const DocumentNo a = make(kDesk, "A", {11, 12}, 40, 40);
   const DocumentNo b = make(kDesk, "B", {21, 22, 23}, 400, 40);
   const KeptDirectory desk(folders[kDesk].path);
-  // Each document's name and its pages' widths, and the journals left.
-  const auto found = [&] {
-    const std::string documents = recoveredDocuments(kDesk, [](CFdrDocCtrl& t, std::ostream& out) {
-      std::string name;
-      t.GetDocumentName(name);
-      out << name;
-      std::vector<uint8_t> info(paperdesk::imageInformationBytes(0));
-      for (uint32_t p = 1; p <= t.GetNumberOfPages(); ++p) {
-        II_PGIMGINFO head{};
-        out << " " << (t.GetDocumentInformation(info.data(), p, &head) ? head.dwNumHPxl : 0);
-      }
-    });
-    return documents + journalsIn(desk.path());
-  };
+  const auto found = [&] { return recoveredWidths(desk.path()); };
   const std::string none = found(), whole = "A 11 12 21 22 23\n";
   ASSERT_EQ(none, "A 11 12\nB 21 22 23\n");
   const auto groupIn = [&](int step) {
@@ -208,6 +212,145 @@ TEST_F(GroupingTest, AGroupingKilledAtEachStepIsWholeOrNone) {
     EXPECT_TRUE(now == none || now == whole) << "step " << step << " left:\n" << now;
   }
   EXPECT_GT(step, 10);
+}
+
+// The widths of every page in what `found` wrote (a name, then widths, a
+// line a document), sorted; a journal left is a line of its own.
+std::vector<uint32_t> pagesIn(const std::string& found) {
+  std::vector<uint32_t> out;
+  std::istringstream lines(found);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream words(line);
+    std::string word;
+    words >> word;  // the name's first word
+    while (words >> word)
+      if (word.find_first_not_of("0123456789") == std::string::npos) out.push_back(uint32_t(std::stoul(word)));
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// The page operations other than the grouping killed at each step (in a
+// child process that opens the folder, selects, and runs the operation,
+// or the undo of one run before it): the next open finds every page in
+// exactly one document, and no journal left.  Those of one step find
+// the documents as before or as after; an ungrouping and the undo of a
+// trump grouping may stop between two pages.  (Before, a kill between a
+// page's copy and its removal left it in both documents.)
+TEST_F(GroupingTest, PageOperationsKilledAtEachStepNeverDoubleOrLoseAPage) {
+  // Made in a process of their own: the store of this one writes no list,
+  // so holds no file that a child's list could become.
+  const DocumentNo a = 1, b = 2;
+  ASSERT_EQ(testkit::inChildProcess([&] {
+              return make(kDesk, "A", {11, 12}, 40, 40) == a && make(kDesk, "B", {21, 22, 23}, 400, 40) == b ? 0 : 1;
+            }),
+            0);
+  const KeptDirectory desk(folders[kDesk].path);
+  const auto found = [&] { return recoveredWidths(desk.path()); };
+  const std::string start = found();
+  ASSERT_EQ(start, "A 11 12\nB 21 22 23\n");
+  const std::vector<uint32_t> all{11, 12, 21, 22, 23};
+  const auto trump = [&](int reverse) {
+    return [this, a, b, reverse] { return select({a, b}), area().TrumpGroupingSelectedFolderDocument(1, reverse); };
+  };
+  const auto splitSecond = [this, b] {
+    return tile(b)->SetCurrentPage(2, false) == 1 ? area().CurrentPageUngroupingSelectedFolderDocument() : 0;
+  };
+  const struct {
+    const char* what;
+    std::function<int()> before, run;
+    std::string none, whole;
+    bool oneStep;
+  } cases[] = {
+      {"trump grouping", {}, trump(0), start, "A 11 21 12 22 23\n", true},
+      {"page reverse trump grouping", {}, trump(1), start, "A 11 23 12 22 21\n", true},
+      {"current page split", {}, splitSecond, start, "A 11 12\nB 21 23\nB-2 22\n", true},
+      {"page range split", {}, [this, b] { return area().MultiPageUngroupingFolderDocument(b, 2, 3) != 0 ? 1 : 0; },
+       start, "A 11 12\nB 21\nB 2-3 22 23\n", true},
+      {"ungrouping", {}, [this, b] { return select({b}), area().UngroupingSelectedFolderDocument(); }, start,
+       "A 11 12\nB-1 21\nB-2 22\nB-3 23\n", false},
+      {"undo of a current page split", splitSecond, [this] { return undo(); }, "A 11 12\nB 21 23\nB-2 22\n",
+       start, true},
+      {"undo of a trump grouping", trump(0), [this] { return undo(); }, "A 11 21 12 22 23\n", start, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto runAt = [&](int step) {
+      desk.putBack();
+      return testkit::inChildProcess([&] {
+        frame().setUpdatesEnabled(false);  // the child has no painting threads
+        open(kDesk);
+        if (c.before && c.before() != 1) return 5;
+        if (step) ::setenv("NORVALENT_CRASH_AT", std::to_string(step).c_str(), 1);
+        plat::crashCountFromHere();
+        return c.run() == 1 ? 0 : 4;
+      });
+    };
+    ASSERT_EQ(runAt(0), 0);
+    ASSERT_EQ(found(), c.whole);
+    int step = 1, wholeInARow = 0;
+    for (; step < 2000 && wholeInARow < 20; ++step) {
+      const int ended = runAt(step);
+      const std::string now = found();
+      if (ended != -1) {
+        EXPECT_EQ(ended, 0);
+        EXPECT_EQ(now, c.whole);
+        break;
+      }
+      wholeInARow = now == c.whole ? wholeInARow + 1 : 0;
+      if (c.oneStep) {
+        EXPECT_TRUE(now == c.none || now == c.whole) << "step " << step << " left:\n" << now;
+      }
+      EXPECT_EQ(pagesIn(now), all) << "step " << step << " left:\n" << now;
+      EXPECT_EQ(now.find("\n."), std::string::npos) << "step " << step << " left:\n" << now;
+    }
+    EXPECT_GT(step, 10);
+  }
+}
+
+// A document whose journal cannot be written (a damaged one is in its
+// place) changes nothing, and the user is told (before, a grouping onto
+// such a base passed over the source without a word).
+TEST_F(GroupingTest, AJournalThatCannotBeWrittenStopsTheOperationWithABox) {
+  const DocumentNo a = make(kDesk, "A", {11, 12}, 40, 40);
+  const DocumentNo b = make(kDesk, "B", {21, 22, 23}, 400, 40);
+  open(kDesk);
+  const auto damage = [&](DocumentNo d) {
+    std::string stem;
+    EXPECT_EQ(tile(d)->GetDocumentInformationFileName(stem, false, false), 1);
+    const std::string path = folders[kDesk].path + "/.journal-" + stem;
+    std::ofstream(path) << "damaged";
+    return path;
+  };
+  const struct {
+    const char* what;
+    DocumentNo damaged;
+    std::function<int()> run;
+    const char* box;
+  } cases[] = {
+      {"grouping onto A", a, [&] { return select({a, b}), area().GroupingSelectedFolderDocument(1); }, "'B'"},
+      {"trump grouping onto A", a, [&] { return select({a, b}), area().TrumpGroupingSelectedFolderDocument(1, 0); },
+       "."},
+      {"trump grouping of B", b, [&] { return select({a, b}), area().TrumpGroupingSelectedFolderDocument(1, 0); },
+       "."},
+      {"ungrouping B", b, [&] { return select({b}), area().UngroupingSelectedFolderDocument(); }, "'B'"},
+      {"page range of B", b, [&] { return int(area().MultiPageUngroupingFolderDocument(b, 2, 3)); }, "'B'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = damage(c.damaged);
+    {
+      ui::script::Script s;
+      s.messageBox(ui::id::Ok, c.box);
+      c.run();
+      EXPECT_EQ(s.unanswered(), 0u);
+    }
+    std::filesystem::remove(path);
+    area().AllUnselectionOfFolderDocument(0);
+    EXPECT_EQ(names(), (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(widths(a), (std::vector<uint32_t>{11, 12}));
+    EXPECT_EQ(widths(b), (std::vector<uint32_t>{21, 22, 23}));
+  }
 }
 
 TEST_F(GroupingTest, OneSelectedDocumentIsNoGroupingAndAPageLessSourceGivesItsFiles) {
@@ -253,7 +396,13 @@ TEST_F(GroupingTest, APageThatCannotBeAppendedLeavesBaseAndSourceWhole) {
   ASSERT_EQ(tile(b)->GetPageFileName(second, 2), 1);
   ASSERT_TRUE(std::filesystem::remove(second));
   select({a, b});
-  ASSERT_EQ(area().GroupingSelectedFolderDocument(1), 1);
+  {
+    // The user is told which document stayed (before, nothing was said).
+    ui::script::Script s;
+    s.messageBox(ui::id::Ok, "'B'");
+    ASSERT_EQ(area().GroupingSelectedFolderDocument(1), 1);
+    EXPECT_EQ(s.unanswered(), 0u);
+  }
   EXPECT_EQ(widths(a), (std::vector<uint32_t>{11, 12}));
   EXPECT_EQ(tile(b)->GetNumberOfPages(), 3u);
   EXPECT_EQ(names(), (std::vector<std::string>{"A", "B"}));

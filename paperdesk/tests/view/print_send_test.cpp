@@ -25,6 +25,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "../store/buffers.h"
 #include "adjunct_key.h"
 #include "view_fixture.h"
 
@@ -355,6 +356,26 @@ TEST_F(Sending, FewerPagesTakeTheirFilesToTheLastAndMorePagesAreAppended) {
   EXPECT_EQ(area().SendingToPluginApplicationSelectedFolderDocument(0), 1);
   EXPECT_EQ(handed(4).size(), 4u);
   EXPECT_EQ(stored(report), (std::vector<int>{1, 2, 99, 99}));
+  EXPECT_EQ(tile(report)->ExistDocumentOpenInformation(), 0);
+}
+
+// A page whose write-back fails is told of, by the document's name
+// (before, the write-back went on and the send counted as done).
+TEST_F(Sending, AWriteBackWhosePageCannotBeWrittenSaysSo) {
+  const DocumentNo report = barDocument(kDesk, "Report", {1, 2, 3});
+  open(kDesk);
+  place(3, true, "invert");
+  ASSERT_EQ(area().SelectFolderDocument(report), 1);
+  {
+    ScribeSpy spy(app());
+    spy.failWriteAt = 2;
+    script::Script s;
+    s.messageBox(plat::ui::id::Ok, "'Report'");
+    EXPECT_EQ(area().SendingToPluginApplicationSelectedFolderDocument(0), 1);
+    EXPECT_EQ(s.unanswered(), 0u);
+    EXPECT_EQ(spy.writes, 2);  // no page after the failed one is written
+  }
+  EXPECT_EQ(tile(report)->GetNumberOfPages(), 3u);
   EXPECT_EQ(tile(report)->ExistDocumentOpenInformation(), 0);
 }
 

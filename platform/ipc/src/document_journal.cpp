@@ -299,17 +299,23 @@ std::vector<std::string> linesOf(const std::vector<uint8_t>& bytes) {
 
 // What a move's "kind" file holds, one per line: "move <owner> <computer>",
 // the copy's folder, stem and record, the source's folder, stem and
-// record, and the caller's words for the source.
+// record, the caller's words for the source, and "changed" for a source
+// that stays with its change (older moves end after the words).
+constexpr std::string_view kSourceChanged = "changed";
+
 struct MoveFacts {
   std::string owner;
   std::string computer;
   DocumentMove::End copy, source;
   std::string words;
+  bool sourceChanged = false;
 };
 
-std::string moveText(const DocumentMove::End& copy, const DocumentMove::End& source, const std::string& words) {
+std::string moveText(const DocumentMove::End& copy, const DocumentMove::End& source, const std::string& words,
+                     DocumentMove::Source kind) {
   return "move " + journalOwner() + " " + process::computerName() + "\n" + copy.folder + "\n" + copy.stem + "\n" +
-         copy.record + "\n" + source.folder + "\n" + source.stem + "\n" + source.record + "\n" + words + "\n";
+         copy.record + "\n" + source.folder + "\n" + source.stem + "\n" + source.record + "\n" + words + "\n" +
+         (kind == DocumentMove::Source::Changed ? std::string(kSourceChanged) + "\n" : std::string());
 }
 
 bool readMove(const std::string& path, MoveFacts& out) {
@@ -324,11 +330,14 @@ bool readMove(const std::string& path, MoveFacts& out) {
   out.copy = {lines[1], lines[2], lines[3]};
   out.source = {lines[4], lines[5], lines[6]};
   out.words = lines[7];
+  out.sourceChanged = lines.size() > 8 && lines[8] == kSourceChanged;
   return true;
 }
 
-std::string movePath(const DocumentMove::End& copy) {
-  return journalEntry(copy.folder, std::string(kMove) + copy.stem);
+// ".move-<copy stem>-<source stem>": several sources may go into one copy
+// (a grouping's), each its own move.  Older builds named the copy alone.
+std::string moveName(const DocumentMove::End& copy, const DocumentMove::End& source) {
+  return std::string(kMove) + copy.stem + "-" + source.stem;
 }
 std::string movingPath(const DocumentMove::End& source) {
   return journalEntry(source.folder, std::string(kMoving) + source.stem);
@@ -353,7 +362,20 @@ bool endDocumentMove(const std::string& path, const EndMove& endMove) {
                          sameFile(journalEntry(path, std::string(kCopyLink)), m.copy.record);
   const bool sourceLeft =
       !present(m.source.record) || sameFile(journalEntry(path, std::string(kSourceLink)), m.source.record);
-  if (copyWhole && sourceLeft && !endMove(m.words)) return false;
+  if (copyWhole && sourceLeft) {
+    if (m.sourceChanged) {
+      // The source's change stands with the copy: its journal goes
+      // unused, in one step, before the move does.
+      const std::string journal = journalEntry(m.source.folder, std::string(kJournal) + m.source.stem);
+      if (openDocumentJournals().contains(journal)) return false;
+      if (present(journal)) {
+        voidDocumentJournal(journal);
+        fs::syncFolder(m.source.folder);
+      }
+    } else if (!endMove(m.words)) {
+      return false;
+    }
+  }
   fs::remove(movingPath(m.source));
   voidDocumentJournal(path);
   return true;
@@ -361,8 +383,8 @@ bool endDocumentMove(const std::string& path, const EndMove& endMove) {
 
 }  // namespace
 
-DocumentMove::DocumentMove(const End& copy, const End& source, const std::string& words) {
-  path_ = movePath(copy);
+DocumentMove::DocumentMove(const End& copy, const End& source, const std::string& words, Source kind) {
+  path_ = journalEntry(copy.folder, moveName(copy, source));
   pointer_ = movingPath(source);
   if (openDocumentJournals().contains(path_) || words.find('\n') != std::string::npos) return;
   openDocumentJournals().insert(path_);
@@ -370,7 +392,7 @@ DocumentMove::DocumentMove(const End& copy, const End& source, const std::string
   removeJournal(working);  // what an earlier begin left unfinished
   crashPoint();
   bool ok = ::mkdir(working.c_str(), 0700) == 0;
-  ok = ok && writeJournalFile(journalEntry(working, std::string(kKind)), moveText(copy, source, words));
+  ok = ok && writeJournalFile(journalEntry(working, std::string(kKind)), moveText(copy, source, words, kind));
   const auto linked = [&](const std::string& record, std::string_view name) {
     crashPoint();
     return ::link(record.c_str(), journalEntry(working, std::string(name)).c_str()) == 0;
@@ -381,7 +403,7 @@ DocumentMove::DocumentMove(const End& copy, const End& source, const std::string
   // then the pointer, which only lets the source's folder end it too (it
   // goes before the move does, so it never outlives it).
   if (made && fs::syncFolder(copy.folder) == fs::Status::Ok &&
-      writeJournalFile(pointer_, copy.folder + "\n" + copy.stem + "\n")) {
+      writeJournalFile(pointer_, copy.folder + "\n" + copy.stem + "\n" + moveName(copy, source) + "\n")) {
     kept_ = true;
     sourceJournal_ = journalEntry(source.folder, std::string(kJournal) + source.stem);
     movingSources().insert(sourceJournal_);
@@ -458,12 +480,15 @@ uint32_t recoverDocumentJournals(const std::string& folder, const DropNumber& dr
       if (name.ends_with(kWorking)) removeJournal(path);  // never complete, or already void
       else endDocumentMove(path, endMove);
     } else if (name.starts_with(kMoving) && !name.ends_with(kWorking)) {
-      // The source's end: the move kept beside its copy, or nothing left.
+      // The source's end: the move kept beside its copy, or nothing left
+      // (the copy's folder, stem and the move's name; older builds wrote
+      // no name and named the move after the copy alone).
       std::vector<uint8_t> bytes;
       if (fs::readWhole(path, bytes) != fs::Status::Ok) continue;
       const std::vector<std::string> lines = linesOf(bytes);
       if (lines.size() < 2 || lines[0].empty() || lines[1].empty()) continue;
-      const std::string move = movePath({lines[0], lines[1], {}});
+      const bool named = lines.size() > 2 && lines[2].starts_with(kMove) && lines[2].find('/') == std::string::npos;
+      const std::string move = journalEntry(lines[0], named ? lines[2] : std::string(kMove) + lines[1]);
       if (openDocumentJournals().contains(move)) continue;
       if (isFolder(move)) endDocumentMove(move, endMove);
       else if (!present(move + std::string(kWorking))) fs::remove(path);

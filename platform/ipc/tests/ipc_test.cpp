@@ -21,6 +21,9 @@
 #include <chrono>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
+#include <span>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -747,7 +750,7 @@ TEST(DocumentRecovery, AMoveLeftByACrashEndsInExactlyOnePlace) {
     EXPECT_EQ(ended, asked ? std::vector<std::string>{"dust 2"} : std::vector<std::string>{}) << c.what;
     EXPECT_EQ(plat::path::exists(from + "/dustdoc2.pdk"), !c.sourceGoes) << c.what;
     EXPECT_EQ(plat::path::exists(copy.record), c.copyStays) << c.what;
-    EXPECT_EQ(plat::path::exists(to + "/.move-doc0's7"), c.moveStays) << c.what;
+    EXPECT_EQ(plat::path::exists(to + "/.move-doc0's7-dustdoc2"), c.moveStays) << c.what;
     EXPECT_EQ(plat::path::exists(from + "/.moving-dustdoc2"), c.moveStays) << c.what;
     EXPECT_FALSE(plat::path::exists(to + "/.journal-doc0's7")) << c.what;
   }
@@ -773,7 +776,7 @@ TEST(DocumentRecovery, AMoveStillRunningIsLeftAlone) {
     plat::recoverDocumentJournals(to, {}, endMove);
     plat::recoverDocumentJournals(from, {}, endMove);
     EXPECT_FALSE(asked);
-    EXPECT_TRUE(plat::path::exists(to + "/.move-doc1's3"));
+    EXPECT_TRUE(plat::path::exists(to + "/.move-doc1's3-doc2's5"));
     EXPECT_TRUE(plat::path::exists(from + "/.moving-doc2's5"));
     // The source's removal is the move's to end after a crash: no journal of its own.
     const plat::DocumentJournal removal(from, source.stem, plat::DocumentJournal::Kind::Deletion, 5);
@@ -785,9 +788,71 @@ TEST(DocumentRecovery, AMoveStillRunningIsLeftAlone) {
     EXPECT_TRUE(plat::path::exists(from + "/.journal-doc2's5"));
   }
   EXPECT_FALSE(plat::path::exists(from + "/.journal-doc2's5"));
-  EXPECT_FALSE(plat::path::exists(to + "/.move-doc1's3"));
+  EXPECT_FALSE(plat::path::exists(to + "/.move-doc1's3-doc2's5"));
   EXPECT_FALSE(plat::path::exists(from + "/.moving-doc2's5"));
   EXPECT_TRUE(plat::path::exists(source.record));
+}
+
+}  // namespace
+
+namespace {
+
+std::string contentOf(const std::string& path) {
+  std::vector<uint8_t> bytes;
+  if (plat::file::readWhole(path, bytes) != plat::file::Status::Ok) return "(none)";
+  return {bytes.begin(), bytes.end()};
+}
+
+void putContent(const std::string& path, const std::string& text) {
+  ASSERT_EQ(plat::file::replaceContent(path, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size())),
+            plat::file::Status::Ok);
+}
+
+// Pages moved out of two documents that stay into one copy, left by a
+// crash before or after the copy's journal ended: the recovery puts all
+// three back, or keeps all three as changed (before, a second move into
+// the same copy could not be kept, and a source that stayed was put back
+// beside a copy that kept its pages).
+TEST(DocumentRecovery, PagesMovedOutOfSourcesThatStayAreInOnePlace) {
+  for (const bool copyEnded : {false, true}) {
+    testkit::TempRoot root;
+    const std::string folder = root.at("Desktop");
+    ASSERT_TRUE(plat::path::ensureFolder(folder));
+    const plat::DocumentMove::End copy{folder, "doc0's1", folder + "/doc0's1.cfg"},
+        first{folder, "doc0's2", folder + "/doc0's2.cfg"}, second{folder, "doc0's3", folder + "/doc0's3.cfg"};
+    for (const auto* end : {&copy, &first, &second}) putContent(end->record, "before");
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      using Kind = plat::DocumentJournal::Kind;
+      // Neither end's destructor runs: the process dies in the middle.
+      auto* a = new plat::DocumentJournal(folder, first.stem, Kind::Change, 0);
+      auto* b = new plat::DocumentJournal(folder, second.stem, Kind::Change, 0);
+      auto* into = new plat::DocumentJournal(folder, copy.stem, Kind::Change, 0);
+      for (const auto* end : {&copy, &first, &second}) {
+        plat::file::File f;
+        f.open(end->record, plat::file::kReadWrite, plat::file::kShareNone, plat::file::Create::OpenExisting);
+        f.writeAt(0, "after!", 6);  // changed in place, as a mapped record is
+        f.close();
+      }
+      using Source = plat::DocumentMove::Source;
+      auto* m1 = new plat::DocumentMove(copy, first, "", Source::Changed);
+      auto* m2 = new plat::DocumentMove(copy, second, "", Source::Changed);
+      if (!a->kept() || !b->kept() || !into->kept() || !m1->kept() || !m2->kept()) ::_exit(1);
+      if (copyEnded) delete into;
+      ::_exit(0);
+    }
+    int status = 1;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << copyEnded;
+    bool asked = false;
+    plat::recoverDocumentJournals(folder, {}, [&](const std::string&) { return asked = true; });
+    EXPECT_FALSE(asked);  // no source is removed
+    const std::string now = copyEnded ? "after!" : "before";
+    for (const auto* end : {&copy, &first, &second}) EXPECT_EQ(contentOf(end->record), now) << copyEnded;
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+      EXPECT_FALSE(e.path().filename().string().starts_with(".")) << copyEnded << ": " << e.path();
+  }
 }
 
 }  // namespace

@@ -65,21 +65,30 @@ class PLAT_EXPORT DocumentJournal {
 // Begun once the copy is whole and before the copy's journal ends; from
 // that end until this one's, the move counts as done, and a crash leaves
 // the source for the next recovery to remove.  Kept beside the copy's
-// journal (".move-<copy stem>", a folder made whole under a working name):
-// its owner, both documents' directories, stems and records, `source` (the
-// caller's one-line words for the source, given back to `EndMove`) and
-// hard links to both records, by which the recovery knows that each is
-// still the same document.  The source's directory gets
-// ".moving-<source stem>" naming the copy's, so that the recovery of
-// either folder ends the move.  Not kept where a link cannot be made (two
-// file systems): the move then goes on as an unjournaled copy and removal.
+// journal (".move-<copy stem>-<source stem>", a folder made whole under a
+// working name): its owner, both documents' directories, stems and
+// records, `source` (the caller's one-line words for the source, given
+// back to `EndMove`) and hard links to both records, by which the recovery
+// knows that each is still the same document.  The source's directory
+// gets ".moving-<source stem>" naming the move, so that the recovery of
+// either folder ends it.  Not kept where a link cannot be made (two file
+// systems): the move then goes on as an unjournaled copy and removal.
+// Pages moved out of a source that stays are the `Changed` kind: the
+// source's change runs under its own journal, begun before the copy's and
+// ended after it, and the move, begun once both documents hold all of
+// their change, has the recovery drop the source's journal instead of
+// putting the source back once the copy is whole, so that the pages are
+// in one of the two documents, never in both or neither.
 class PLAT_EXPORT DocumentMove {
  public:
   // One end of the move: a directory, a record stem, the record's path.
   struct End {
     std::string folder, stem, record;
   };
-  DocumentMove(const End& copy, const End& source, const std::string& words);
+  // What becomes of the source once the copy is whole: removed (`EndMove`
+  // is asked), or kept as its own journal's change left it.
+  enum class Source { Removed, Changed };
+  DocumentMove(const End& copy, const End& source, const std::string& words, Source kind = Source::Removed);
   // Ends the move: the source is gone, or the move was given up.
   ~DocumentMove();
   DocumentMove(const DocumentMove&) = delete;
