@@ -25,62 +25,65 @@ void app() {
   (void)a;
 }
 
-void fillFromBook(telvora::ClientState& client, int count) {
-  for (int i = 0; i < count; ++i) {
-    const std::string n = std::to_string(i);
-    CVornAddr a;
-    a.SetIFaxAddr(("office" + n + "@branch.example.com").c_str(), ("Office fax " + n).c_str());
-    client.recipients[0].push_back(telvora::RecipientEntry::FromAddress(a, true));
+// The page with `count` recipients in its To list, not yet in the field.
+struct BookPage {
+  explicit BookPage(int count) {
+    for (int i = 0; i < count; ++i) {
+      const std::string n = std::to_string(i);
+      CVornAddr a;
+      a.SetIFaxAddr(("office" + n + "@branch.example.com").c_str(), ("Office fax " + n).c_str());
+      client.recipients[0].push_back(telvora::RecipientEntry::FromAddress(a, true));
+    }
+    page.show();
   }
-}
+  telvora::ClientState client;
+  telvora::SendFax page{client};
+};
 
-void BM_ToFieldFromBook(benchmark::State& state) {
+// Runs `step` on a fresh page of the benchmark's size (made by `prepare`
+// untimed) and `check` after it, untimed too.
+template <class Prepare, class Step, class Check>
+void runOnPages(benchmark::State& state, Prepare prepare, Step step, Check check) {
   app();
   testkit::TempRoot root;
   const int count = static_cast<int>(state.range(0));
   for (auto _ : state) {
     state.PauseTiming();
     {
-      telvora::ClientState client;
-      fillFromBook(client, count);
-      telvora::SendFax page(client);
-      page.show();
+      BookPage p(count);
+      prepare(p);
       state.ResumeTiming();
-      page.RefreshRecipientFields({0, 0, 0});
+      step(p);
       state.PauseTiming();
-      if (client.recipients[0].back().last != telvora::FieldLength(page.Field(0)->Text()) - 1) {
-        state.SkipWithError("the last recipient is misplaced");
-      }
+      if (const char* wrong = check(p)) state.SkipWithError(wrong);
     }
     state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * count);
+}
+
+void BM_ToFieldFromBook(benchmark::State& state) {
+  runOnPages(
+      state, [](BookPage&) {}, [](BookPage& p) { p.page.RefreshRecipientFields({0, 0, 0}); },
+      [](BookPage& p) -> const char* {
+        const bool placed = p.client.recipients[0].back().last == telvora::FieldLength(p.page.Field(0)->Text()) - 1;
+        return placed ? nullptr : "the last recipient is misplaced";
+      });
 }
 BENCHMARK(BM_ToFieldFromBook)->Arg(2500)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Check Names of the filled field: every name is resolved already, so the
 // names are only written back.
 void BM_CheckNamesOfFilledField(benchmark::State& state) {
-  app();
-  testkit::TempRoot root;
-  const int count = static_cast<int>(state.range(0));
-  for (auto _ : state) {
-    state.PauseTiming();
-    {
-      telvora::ClientState client;
-      fillFromBook(client, count);
-      telvora::SendFax page(client);
-      page.show();
-      page.RefreshRecipientFields({0, 0, 0});
-      const std::string before = page.Field(0)->Text();
-      state.ResumeTiming();
-      page.Field(0)->CheckNames();
-      state.PauseTiming();
-      if (page.Field(0)->Text() != before) state.SkipWithError("the names changed");
-    }
-    state.ResumeTiming();
-  }
-  state.SetItemsProcessed(state.iterations() * count);
+  std::string before;
+  runOnPages(
+      state,
+      [&](BookPage& p) {
+        p.page.RefreshRecipientFields({0, 0, 0});
+        before = p.page.Field(0)->Text();
+      },
+      [](BookPage& p) { p.page.Field(0)->CheckNames(); },
+      [&](BookPage& p) -> const char* { return p.page.Field(0)->Text() == before ? nullptr : "the names changed"; });
 }
 BENCHMARK(BM_CheckNamesOfFilledField)->Arg(2500)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
