@@ -1,15 +1,21 @@
 // A global book of 10,000 entries, one in ten a distribution list of ten
 // members, read (as every Check Names of the send client reads it), written,
-// exported and imported.  Entries per second count the top-level entries.
+// exported and imported; the manager's and the address-book dialog's roads
+// over it.  Entries per second count the top-level entries.
 #include <benchmark/benchmark.h>
 #include <bookkeeper/book_keeper.h>
+#include <plat/registry.h>
 #include <plat/ui/message_box.h>
 #include <plat/ui/script.h>
+#include <plat/ui/dialog_items.h>
 
 #include <QAction>
 #include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
 #include <testkit/suite_root.h>
 #include <vornaddrbook/VornAddrBook.h>
+#include <vornmfcx/CJListCtrl.h>
 
 #include <cstdlib>
 #include <memory>
@@ -165,5 +171,88 @@ void BM_KeeperDeleteAll(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kBookEntries);
 }
 BENCHMARK(BM_KeeperDeleteAll)->Unit(benchmark::kMillisecond);
+
+// The send client's address-book dialog over the book as the personal book
+// (offscreen): open, a typed name found, every row chosen and copied to the
+// To list, every row deleted.
+std::unique_ptr<CVornAddrBook> openDialog(BookFiles& f) {
+  plat::registry::Key k;
+  if (plat::registry::Key::create(plat::registry::Hive::LocalMachine, vornaddrbook::kBookKey, k) !=
+          plat::registry::Result::Ok ||
+      k.setString(vornaddrbook::kPersonalFileValue, f.book) != plat::registry::Result::Ok) {
+    std::abort();
+  }
+  auto d = std::make_unique<CVornAddrBook>(2);
+  d->Create();
+  return d;
+}
+
+void BM_DialogOpen(benchmark::State& state) {
+  BookFiles& f = files();
+  for (auto _ : state) {
+    auto d = openDialog(f);
+    if (d->GetEntryCount() != kBookEntries) state.SkipWithError("the book did not open");
+    state.PauseTiming();
+    d.reset();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * kBookEntries);
+}
+BENCHMARK(BM_DialogOpen)->Unit(benchmark::kMillisecond);
+
+void BM_DialogTypeName(benchmark::State& state) {
+  BookFiles& f = files();
+  auto d = openDialog(f);
+  auto* edit = plat::ui::dlgItem<QLineEdit>(d.get(), 1000);
+  for (auto _ : state) {
+    // The last entry's name, a letter at a time, then the box emptied.
+    const std::string name = "Office fax 9997";
+    for (size_t n = 1; n <= name.size(); ++n) edit->setText(QString::fromStdString(name.substr(0, n)));
+    if (d->GetAddrList()->GetItemText(d->GetAddrList()->GetSelectionMark(), 0) != name) {
+      state.SkipWithError("not found");
+    }
+    edit->clear();
+  }
+}
+BENCHMARK(BM_DialogTypeName)->Unit(benchmark::kMillisecond);
+
+void BM_DialogAllToList(benchmark::State& state) {
+  BookFiles& f = files();
+  auto d = openDialog(f);
+  for (auto _ : state) {
+    state.PauseTiming();
+    d->GetRecipientList(0)->selectAll();
+    d->GetRecipientList(0)->onKeyDown(plat::ui::vk::Delete, {});
+    d->GetAddrList()->selectAll();
+    state.ResumeTiming();
+    plat::ui::dlgItem<QPushButton>(d.get(), 1004)->click();
+    if (d->GetTOArray().size() != size_t(kBookEntries)) state.SkipWithError("not all copied");
+  }
+  state.SetItemsProcessed(state.iterations() * kBookEntries);
+}
+BENCHMARK(BM_DialogAllToList)->Unit(benchmark::kMillisecond);
+
+void BM_DialogDeleteAll(benchmark::State& state) {
+  BookFiles& f = files();
+  const std::string copy = f.root.at("personal.tfb");
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (!CVornAddrBook::WriteAddrBookFile(copy.c_str(), f.entries)) std::abort();
+    const std::string kept = f.book;
+    f.book = copy;
+    auto d = openDialog(f);
+    f.book = kept;
+    d->GetAddrList()->selectAll();
+    f.script->messageBox(plat::ui::id::Ok, "permanently delete");
+    state.ResumeTiming();
+    d->GetAddrList()->onKeyDown(plat::ui::vk::Delete, {});
+    if (d->GetEntryCount() != 0 || d->GetAddrList()->GetItemCount() != 0) state.SkipWithError("entries are left");
+    state.PauseTiming();
+    d.reset();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * kBookEntries);
+}
+BENCHMARK(BM_DialogDeleteAll)->Unit(benchmark::kMillisecond);
 
 }  // namespace

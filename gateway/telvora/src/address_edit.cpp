@@ -11,6 +11,8 @@
 #include <QTextCharFormat>
 #include <QTextDocument>
 
+#include <utility>
+
 namespace telvora {
 
 namespace {
@@ -64,11 +66,22 @@ void CAddressEdit::ClearField() {
 
 void CAddressEdit::AppendText(const std::string& text, bool underlined) {
   const bool was = Modified();
+  QTextCharFormat f;
+  f.setFontUnderline(underlined);
+  if (batches_ > 0) {
+    // The caret goes to the end once, when the batch ends: placed after
+    // each piece it would lay the whole field out again.
+    QTextCursor c(document());
+    c.movePosition(QTextCursor::End);
+    c.insertText(QString::fromStdString(text), f);
+    batchFormat_ = f;
+    batchAppended_ = true;
+    SetModified(was);
+    return;
+  }
   hideSelection();
   QTextCursor c = textCursor();
   c.movePosition(QTextCursor::End);
-  QTextCharFormat f;
-  f.setFontUnderline(underlined);
   c.setCharFormat(f);
   c.insertText(QString::fromStdString(text), f);
   setTextCursor(c);
@@ -76,9 +89,38 @@ void CAddressEdit::AppendText(const std::string& text, bool underlined) {
   SetModified(was);
 }
 
+int32_t CAddressEdit::Length() const { return static_cast<int32_t>(document()->characterCount()) - 1; }
+
+CAddressEdit::AppendBatch::AppendBatch(CAddressEdit& field) : field_(field), cursor_(field.document()) {
+  if (field_.batches_++ == 0) {
+    // The caret waits at the start, where the appends do not move it.
+    field_.batchAppended_ = false;
+    field_.batchModified_ = field_.Modified();
+    QTextCursor start = field_.textCursor();
+    start.setPosition(0);
+    field_.setTextCursor(start);
+  }
+  cursor_.beginEditBlock();
+}
+
+CAddressEdit::AppendBatch::~AppendBatch() {
+  cursor_.endEditBlock();
+  if (--field_.batches_ > 0) return;
+  // Appends leave the field's modified mark as it was; the batch's changes
+  // reach the document only now.
+  field_.SetModified(field_.batchModified_);
+  if (!field_.batchAppended_) return;
+  QTextCursor end = field_.textCursor();
+  end.movePosition(QTextCursor::End);
+  field_.setTextCursor(end);
+  field_.setCurrentCharFormat(field_.batchFormat_);
+  field_.SetModified(field_.batchModified_);
+}
+
 void CAddressEdit::SyncEntries() {
   ReconcileRecipients(entries_, Text());
   ClearField();
+  const AppendBatch batch(*this);
   bool firstWritten = true;
   for (RecipientEntry& e : entries_) {
     const std::string shown = GetRecipientDisplayText(e);
@@ -96,7 +138,9 @@ void CAddressEdit::CheckNames() {
   ReconcileRecipients(entries_, text);
   if (service_) service_->BeginResolve();
   std::vector<std::string> failedNames;
-  bool firstWritten = true;
+  // The names as they are written back, and whether each resolved: the
+  // field is written once all are resolved, since resolving may ask.
+  std::vector<std::pair<std::string, bool>> written;
   for (size_t i = 0; i < entries_.size(); ++i) {
     RecipientEntry& e = entries_[i];
     std::string shown = GetRecipientDisplayText(e);
@@ -114,9 +158,14 @@ void CAddressEdit::CheckNames() {
     // user to correct.
     if (!ok) failedNames.push_back(shown);
     else e.resolved = 1;
-    if (!firstWritten) AppendText("; ", false);
-    AppendText(shown, ok);
-    firstWritten = false;
+    written.emplace_back(std::move(shown), ok);
+  }
+  {
+    const AppendBatch batch(*this);
+    for (size_t i = 0; i < written.size(); ++i) {
+      if (i > 0) AppendText("; ", false);
+      AppendText(written[i].first, written[i].second);
+    }
   }
   SetModified(false);
   int32_t start = 0;

@@ -196,11 +196,12 @@ void SendFax::RefreshRecipientFields(const std::array<size_t, 3>& from) {
     CAddressEdit* field = fields_[f];
     RecipientList& list = state_.recipients[f];
     if (from[f] == 0) field->ClearField();
+    const CAddressEdit::AppendBatch batch(*field);
     for (size_t i = from[f]; i < list.size(); ++i) {
       const std::string shown = GetRecipientDisplayText(list[i]);
       if (shown.empty()) continue;
       if (i > 0) field->AppendText("; ", false);
-      const int32_t start = FieldLength(field->Text());
+      const int32_t start = field->Length();
       field->AppendText(shown, list[i].resolved != 0);
       list[i].first = start;
       list[i].last = start + FieldLength(shown) - 1;
@@ -253,10 +254,11 @@ void SendFax::AppendAutoDialRecipients(const std::vector<AutoDialRecipient>& rec
     list.push_back(std::move(e));
   }
   if (list.size() == from) return;
+  const CAddressEdit::AppendBatch batch(*field);
   for (size_t i = from; i < list.size(); ++i) {
     if (i > 0) field->AppendText("; ", false);
     const std::string shown = GetRecipientDisplayText(list[i]);
-    const int32_t start = FieldLength(field->Text());
+    const int32_t start = field->Length();
     field->AppendText(shown, true);
     list[i].first = start;
     list[i].last = start + FieldLength(shown) - 1;

@@ -18,6 +18,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTextCursor>
+#include <QTextDocument>
 
 #include <testkit/storeclient_fixture.h>
 #include <testkit/mapi_test_support.h>
@@ -297,6 +298,49 @@ TEST_F(TelvoraFieldTest, SendPageTakesAddressesFromTheBookAndTheTypedDialog) {
   EXPECT_EQ(page.Field(2)->Text(), "Home");
   EXPECT_EQ(state.recipients[2][0].addr->GetVornAddrEmailString(), "relay#0555@munich.example");
   EXPECT_EQ(page.Field(0)->Text(), "a@b.example; Office");
+}
+
+// The recipients a book hands back fill a field in one change of its
+// document (laid out once, not once a name), in their places, the resolved
+// ones underlined, with the caret at the end and the field not marked
+// modified; a second fill appends behind what the field holds.
+TEST_F(TelvoraFieldTest, BookRecipientsFillTheFieldInOneChange) {
+  telvora::ClientState state;
+  telvora::SendFax page(state);
+  page.show();
+  telvora::CAddressEdit& to = *page.Field(0);
+  auto& list = state.recipients[0];
+  list.push_back(telvora::RecipientEntry::FromAddress(ifax("Smith", "smith@office.example"), true));
+  list.push_back(telvora::RecipientEntry::FromAddress(ifax("M\xC3\xBCller \xF0\x9D\x84\x9E", "m@office.example"), true));
+  list.push_back(telvora::RecipientEntry::FromAddress(ifax("typed@office.example", "typed@office.example"), false));
+  // The sizes of the document's changes that added text.
+  std::vector<int> added;
+  QObject::connect(to.document(), &QTextDocument::contentsChange, [&](int, int, int chars) {
+    if (chars > 0) added.push_back(chars);
+  });
+  page.RefreshRecipientFields({0, 0, 0});
+  EXPECT_EQ(added.back(), 38) << "every name in one change";
+  EXPECT_LE(added.size(), 2u) << "the field's clearing and the names";
+  EXPECT_EQ(to.Text(), "Smith; M\xC3\xBCller \xF0\x9D\x84\x9E; typed@office.example");
+  // The second name holds a character of two units: the third starts after both.
+  EXPECT_EQ((std::vector<int32_t>{list[0].first, list[0].last, list[1].first, list[1].last, list[2].first}),
+            (std::vector<int32_t>{0, 4, 7, 15, 18}));
+  EXPECT_TRUE(underlinedAt(to, 0));
+  EXPECT_FALSE(underlinedAt(to, 5)) << "the separator";
+  EXPECT_TRUE(underlinedAt(to, 15));
+  EXPECT_FALSE(underlinedAt(to, 18));
+  EXPECT_EQ(to.textCursor().position(), to.Length());
+  EXPECT_EQ(to.Length(), telvora::FieldLength(to.Text()));
+  EXPECT_FALSE(to.Modified());
+
+  list.push_back(telvora::RecipientEntry::FromAddress(ifax("Late", "late@office.example"), true));
+  added.clear();
+  page.RefreshRecipientFields({3, 0, 0});
+  EXPECT_EQ(added, std::vector<int>{6});
+  EXPECT_EQ(to.Text(), "Smith; M\xC3\xBCller \xF0\x9D\x84\x9E; typed@office.example; Late");
+  EXPECT_EQ(list[3].first, 40);
+  EXPECT_TRUE(underlinedAt(to, 40));
+  EXPECT_EQ(to.textCursor().position(), to.Length());
 }
 
 }  // namespace

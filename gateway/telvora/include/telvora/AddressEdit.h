@@ -8,6 +8,8 @@
 #include <plat/ui/popup_menu.h>
 #include <telvora/Recipients.h>
 
+#include <QTextCharFormat>
+#include <QTextCursor>
 #include <QTextEdit>
 
 #include <functional>
@@ -50,6 +52,23 @@ class CAddressEdit : public QTextEdit {
   void CheckNames();
   // Appends a text at the end, underlined or not.
   void AppendText(const std::string& text, bool underlined);
+  // The field's length in the units of FieldLength, without reading its text.
+  int32_t Length() const;
+  // Appends made while one lives are laid out once, when the last ends,
+  // instead of the whole field after each (which made filling a field with
+  // many names take time that grew with their square).  Nothing that shows
+  // a window may run while one lives.
+  class AppendBatch {
+   public:
+    explicit AppendBatch(CAddressEdit& field);
+    ~AppendBatch();
+    AppendBatch(const AppendBatch&) = delete;
+    AppendBatch& operator=(const AppendBatch&) = delete;
+
+   private:
+    CAddressEdit& field_;
+    QTextCursor cursor_;
+  };
   // Empties the field without touching the list.
   void ClearField();
   void ShowProperties();
@@ -74,6 +93,12 @@ class CAddressEdit : public QTextEdit {
   int selectionStart() const;
 
   int fieldIndex_;
+  // Open batches of appends, the field's modified mark before the first,
+  // and the format of the last text they appended.
+  int batches_ = 0;
+  bool batchModified_ = false;
+  bool batchAppended_ = false;
+  QTextCharFormat batchFormat_;
   RecipientList& entries_;
   CVornMapi* service_;
   plat::message::HWND hwnd_ = 0;
