@@ -107,7 +107,7 @@ HRESULT CDBServerStore::AppendToLog(const char* entry) {
   if (!file_.isOpen()) return E_HANDLE;
   uint64_t size = 0;
   if (file_.size(size) != pf::Status::Ok) return E_FAIL;
-  return file_.writeAt(size, entry, kLogEntrySize) == pf::Status::Ok ? S_OK : E_FAIL;
+  return appendAt(size, entry, kLogEntrySize);
 }
 
 HRESULT CDBServerStore::GetRecordList(char** out, uint32_t& status, uint32_t& length) {
@@ -172,7 +172,16 @@ HRESULT CDBServerStore::AppendRecords(const char* records, uint32_t length) {
   uint64_t size = 0;
   if (file_.size(size) != pf::Status::Ok) return E_FAIL;
   if (length == 0) return S_OK;
-  return file_.writeAt(size, records, length) == pf::Status::Ok ? S_OK : E_FAIL;
+  return appendAt(size, records, length);
+}
+
+// A write that stops part way (a full disk, a size limit) would leave a
+// piece of an entry at the end, and the file would then be refused whole
+// as malformed: the file is cut back to the length it had.
+HRESULT CDBServerStore::appendAt(uint64_t end, const char* data, size_t length) {
+  if (file_.writeAt(end, data, length) == pf::Status::Ok) return S_OK;
+  file_.resize(end);
+  return E_FAIL;
 }
 
 HRESULT CDBServerStore::SetRecord(const char* records, uint32_t length, int keepCounter) {

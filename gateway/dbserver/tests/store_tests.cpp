@@ -156,6 +156,59 @@ TEST_F(StoreTest, FailedRecordListWriteLeavesDatabaseWhole) {
   EXPECT_EQ(left, std::vector<std::string>{"gw.gwd"});
 }
 
+// An append that the disk cuts short leaves no piece of an entry behind, so
+// the file stays readable and the next append lands on a whole entry.
+TEST_F(StoreTest, AppendCutShortLeavesFileWhole) {
+  struct Case {
+    const char* name;
+    bool log;
+  };
+  for (const Case& c : {Case{"log.gwl", true}, Case{"gw.gwd", false}}) {
+    SCOPED_TRACE(c.name);
+    const std::string path = db(c.name);
+    char entry[gatedb::kLogEntrySize];
+    std::memset(entry, 'j', sizeof entry);
+    auto record = fx::recordBytes({fx::makeRecord(3, "c", "c.example")});
+    if (c.log) {
+      ASSERT_TRUE(testkit::writeFile(path, std::string(entry, sizeof entry)));
+    } else {
+      ASSERT_TRUE(fx::writeDatabase(path, {fx::makeRecord(1, "a", "a.example")}));
+    }
+    const std::string before = testkit::readFile(path);
+    // In a child whose file size limit lets only part of the new entry in.
+    pid_t pid = fork();
+    if (pid == 0) {
+      std::signal(SIGXFSZ, SIG_IGN);
+      CDBServerStore store;
+      if (store.OpenDB(path.c_str(), 1, 0) != gatedb::kOpened) _exit(3);
+      rlimit limit{before.size() + 100, before.size() + 100};
+      setrlimit(RLIMIT_FSIZE, &limit);
+      gatedb::HRESULT hr = c.log ? store.AppendToLog(entry) : store.AppendRecords(record.data(), kRecordSize);
+      _exit(hr == gatedb::E_FAIL ? 0 : 4);
+    }
+    int st = 0;
+    ASSERT_EQ(waitpid(pid, &st, 0), pid);
+    EXPECT_EQ(WEXITSTATUS(st), 0);
+    EXPECT_EQ(testkit::readFile(path), before);
+
+    CDBServerStore store;
+    ASSERT_EQ(store.OpenDB(path.c_str(), 1, 0), gatedb::kOpened);
+    char* out = nullptr;
+    if (c.log) {
+      ASSERT_EQ(store.AppendToLog(entry), gatedb::S_OK);
+      int length = 0;
+      ASSERT_EQ(store.GetLog(&out, length), gatedb::S_OK);
+      EXPECT_EQ(length, 2 * static_cast<int>(gatedb::kLogEntrySize));
+    } else {
+      ASSERT_EQ(store.AppendRecords(record.data(), kRecordSize), gatedb::S_OK);
+      uint32_t status = 0, length = 0;
+      ASSERT_EQ(store.GetRecordList(&out, status, length), gatedb::S_OK);
+      EXPECT_EQ(length, 2 * kRecordSize);
+    }
+    store.ClearArray(out);
+  }
+}
+
 TEST_F(StoreTest, ShareRulesAcrossSessionsAndProcesses) {
   ASSERT_TRUE(fx::writeDatabase(db(), {}));
   {
