@@ -4,7 +4,9 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <new>
 
@@ -35,6 +37,28 @@ bool sameCode(const char* a, const char* b) {
 bool sameText(const char* a, const char* b, size_t max) { return std::strncmp(a, b, max) == 0; }
 
 char* allocate(size_t n) { return new (std::nothrow) char[n == 0 ? 1 : n]; }
+
+// The prefix of the new files a record-list rewrite writes beside its
+// database.
+constexpr const char* kRewritePrefix = ".gatedb-";
+
+// A rewrite stopped before its move (the server killed) leaves its new file,
+// a whole copy of a database, beside the database.  Those that no one holds
+// and that nobody wrote in the last minute go: a running rewrite holds its
+// file, apart from the moment between writing it and taking it over.
+void removeStoppedRewrites(const std::string& folder) {
+  std::error_code ec;
+  const auto now = std::filesystem::file_time_type::clock::now();
+  for (const auto& item : std::filesystem::directory_iterator(folder, ec)) {
+    const std::string name = item.path().filename().string();
+    if (name.rfind(kRewritePrefix, 0) != 0 || name.size() < 4 || name.compare(name.size() - 4, 4, ".tmp") != 0)
+      continue;
+    std::error_code timeError;
+    const auto written = item.last_write_time(timeError);
+    if (timeError || now - written < std::chrono::minutes(1)) continue;
+    pf::removeLeftTemporary(item.path().string());
+  }
+}
 
 }  // namespace
 
@@ -76,6 +100,7 @@ HRESULT CDBServerStore::OpenDB(const char* path, int openExisting, int readOnly)
     if (file_.open(path, access, pf::kShareRead, create) == pf::Status::Ok) {
       path_ = path;
       access_ = access;
+      if (access & pf::kWrite) removeStoppedRewrites(plat::path::folderOf(path_));
     }
   }
   return file_.isOpen() ? kOpened : kOpenFailed;
@@ -150,7 +175,7 @@ HRESULT CDBServerStore::SetRecordList(const char* records, uint32_t length) {
 
   std::string tempPath;
   pf::File temp;
-  if (pf::createTemp(plat::path::folderOf(path_), ".gatedb-", tempPath, temp, st.st_mode & 07777) != pf::Status::Ok)
+  if (pf::createTemp(plat::path::folderOf(path_), kRewritePrefix, tempPath, temp, st.st_mode & 07777) != pf::Status::Ok)
     return E_FAIL;
   bool ok = temp.writeAt(0, header, kHeaderSize) == pf::Status::Ok &&
             (length == 0 || temp.writeAt(kHeaderSize, records, length) == pf::Status::Ok) &&
