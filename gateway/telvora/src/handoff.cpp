@@ -172,6 +172,8 @@ int32_t ConvertAttachmentToTiff(plat::message::HWND owner, const std::string& at
       // The application may return before the spooler has run the job.
       WaitForGatewayJobs(120000);
     }
+    // What a backend killed while it wrote the pages left beside the file.
+    plat::file::remove(tiffPath + ".part");
     saved.WriteBack();
     plat::file::remove(savedBlockPath(ini));
   }

@@ -134,6 +134,10 @@ TEST(Handoff, FailuresReportTheGeneralFailureCode) {
   EXPECT_EQ(telvora::ConvertAttachmentToTiff(0, "/docs/a.doc", out,
                                              [](auto, auto&, const std::string& tiff) { std::remove(tiff.c_str()); }),
             telvora::kRenderFailed);
+  // A printer killed while it wrote the pages beside the file leaves nothing.
+  telvora::ConvertAttachmentToTiff(0, "/docs/a.doc", out,
+                                   [](auto, auto&, const std::string& tiff) { std::ofstream(tiff + ".part") << "II*"; });
+  EXPECT_FALSE(std::filesystem::exists(out + ".part"));
   // No folder to write to: nothing is printed.
   plat::profile::writeString("Appinfo", "TIFF-DIR", nullptr, f.ini);
   bool printed = false;
