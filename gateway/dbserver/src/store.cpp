@@ -4,7 +4,9 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <new>
 
@@ -35,6 +37,28 @@ bool sameCode(const char* a, const char* b) {
 bool sameText(const char* a, const char* b, size_t max) { return std::strncmp(a, b, max) == 0; }
 
 char* allocate(size_t n) { return new (std::nothrow) char[n == 0 ? 1 : n]; }
+
+// The prefix of the new files a record-list rewrite writes beside its
+// database.
+constexpr const char* kRewritePrefix = ".gatedb-";
+
+// A rewrite stopped before its move (the server killed) leaves its new file,
+// a whole copy of a database, beside the database.  Those that no one holds
+// and that nobody wrote in the last minute go: a running rewrite holds its
+// file, apart from the moment between writing it and taking it over.
+void removeStoppedRewrites(const std::string& folder) {
+  std::error_code ec;
+  const auto now = std::filesystem::file_time_type::clock::now();
+  for (const auto& item : std::filesystem::directory_iterator(folder, ec)) {
+    const std::string name = item.path().filename().string();
+    if (name.rfind(kRewritePrefix, 0) != 0 || name.size() < 4 || name.compare(name.size() - 4, 4, ".tmp") != 0)
+      continue;
+    std::error_code timeError;
+    const auto written = item.last_write_time(timeError);
+    if (timeError || now - written < std::chrono::minutes(1)) continue;
+    pf::removeLeftTemporary(item.path().string());
+  }
+}
 
 }  // namespace
 
@@ -76,6 +100,7 @@ HRESULT CDBServerStore::OpenDB(const char* path, int openExisting, int readOnly)
     if (file_.open(path, access, pf::kShareRead, create) == pf::Status::Ok) {
       path_ = path;
       access_ = access;
+      if (access & pf::kWrite) removeStoppedRewrites(plat::path::folderOf(path_));
     }
   }
   return file_.isOpen() ? kOpened : kOpenFailed;
@@ -107,7 +132,7 @@ HRESULT CDBServerStore::AppendToLog(const char* entry) {
   if (!file_.isOpen()) return E_HANDLE;
   uint64_t size = 0;
   if (file_.size(size) != pf::Status::Ok) return E_FAIL;
-  return file_.writeAt(size, entry, kLogEntrySize) == pf::Status::Ok ? S_OK : E_FAIL;
+  return appendAt(size, entry, kLogEntrySize);
 }
 
 HRESULT CDBServerStore::GetRecordList(char** out, uint32_t& status, uint32_t& length) {
@@ -150,7 +175,7 @@ HRESULT CDBServerStore::SetRecordList(const char* records, uint32_t length) {
 
   std::string tempPath;
   pf::File temp;
-  if (pf::createTemp(plat::path::folderOf(path_), ".gatedb-", tempPath, temp, st.st_mode & 07777) != pf::Status::Ok)
+  if (pf::createTemp(plat::path::folderOf(path_), kRewritePrefix, tempPath, temp, st.st_mode & 07777) != pf::Status::Ok)
     return E_FAIL;
   bool ok = temp.writeAt(0, header, kHeaderSize) == pf::Status::Ok &&
             (length == 0 || temp.writeAt(kHeaderSize, records, length) == pf::Status::Ok) &&
@@ -172,7 +197,16 @@ HRESULT CDBServerStore::AppendRecords(const char* records, uint32_t length) {
   uint64_t size = 0;
   if (file_.size(size) != pf::Status::Ok) return E_FAIL;
   if (length == 0) return S_OK;
-  return file_.writeAt(size, records, length) == pf::Status::Ok ? S_OK : E_FAIL;
+  return appendAt(size, records, length);
+}
+
+// A write that stops part way (a full disk, a size limit) would leave a
+// piece of an entry at the end, and the file would then be refused whole
+// as malformed: the file is cut back to the length it had.
+HRESULT CDBServerStore::appendAt(uint64_t end, const char* data, size_t length) {
+  if (file_.writeAt(end, data, length) == pf::Status::Ok) return S_OK;
+  file_.resize(end);
+  return E_FAIL;
 }
 
 HRESULT CDBServerStore::SetRecord(const char* records, uint32_t length, int keepCounter) {

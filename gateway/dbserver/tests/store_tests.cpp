@@ -6,12 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 
+#include <plat/crash_point.h>
 #include <testkit/suite_root.h>
+#include <testkit/wait.h>
 
 #include "gatedb/store.h"
 #include <testkit/gatedb_fixture.h>
@@ -154,6 +157,114 @@ TEST_F(StoreTest, FailedRecordListWriteLeavesDatabaseWhole) {
   std::vector<std::string> left;
   for (const auto& e : std::filesystem::directory_iterator(folder_.path())) left.push_back(e.path().filename());
   EXPECT_EQ(left, std::vector<std::string>{"gw.gwd"});
+}
+
+// A server killed at each step of a record-list rewrite leaves the old list
+// or the new one whole; the new file a killed rewrite left beside the
+// database goes at the next open for writing.
+TEST_F(StoreTest, RewriteKilledAtEachStepLeavesOneWholeListAndNoCopy) {
+  const auto oldBytes = fx::recordBytes({fx::makeRecord(1, "a", "a.example")});
+  const auto newBytes =
+      fx::recordBytes({fx::makeRecord(2, "b", "b.example"), fx::makeRecord(3, "c", "c.example")});
+  bool finished = false;
+  for (int step = 1; !finished && step < 20; ++step) {
+    SCOPED_TRACE(step);
+    ASSERT_TRUE(fx::writeDatabase(db(), {fx::makeRecord(1, "a", "a.example")}));
+    pid_t pid = fork();
+    if (pid == 0) {
+      CDBServerStore store;
+      if (store.OpenDB(db().c_str(), 1, 0) != gatedb::kOpened) _exit(3);
+      setenv("NORVALENT_CRASH_AT", std::to_string(step).c_str(), 1);
+      plat::crashCountFromHere();
+      _exit(store.SetRecordList(newBytes.data(), static_cast<uint32_t>(newBytes.size())) == gatedb::S_OK ? 0 : 4);
+    }
+    int st = 0;
+    ASSERT_EQ(waitpid(pid, &st, 0), pid);
+    finished = WIFEXITED(st);
+    if (finished) {
+      EXPECT_EQ(WEXITSTATUS(st), 0);
+    }
+
+    // The copy looks as one left long ago.
+    for (const auto& e : std::filesystem::directory_iterator(folder_.path()))
+      std::filesystem::last_write_time(e.path(), std::filesystem::file_time_type::clock::now() - std::chrono::minutes(5));
+    CDBServerStore store;
+    ASSERT_EQ(store.OpenDB(db().c_str(), 1, 0), gatedb::kOpened);
+    char* out = nullptr;
+    uint32_t status = 0, length = 0;
+    ASSERT_EQ(store.GetRecordList(&out, status, length), gatedb::S_OK);
+    const std::vector<char> got(out, out + length);
+    store.ClearArray(out);
+    EXPECT_TRUE(got == oldBytes || got == newBytes) << length;
+    if (finished) {
+      EXPECT_EQ(got, newBytes);
+    }
+    // An empty copy may be one a rewrite has just made: it goes once it is
+    // two seconds old.
+    const auto onlyDatabase = [&] {
+      CDBServerStore again;
+      again.OpenDB(db().c_str(), 1, 0);
+      std::vector<std::string> left;
+      for (const auto& e : std::filesystem::directory_iterator(folder_.path())) left.push_back(e.path().filename());
+      return left == std::vector<std::string>{"gw.gwd"};
+    };
+    store.Close();
+    EXPECT_TRUE(testkit::waitUntil(onlyDatabase, std::chrono::seconds(10)));
+  }
+  EXPECT_TRUE(finished);
+}
+
+// An append that the disk cuts short leaves no piece of an entry behind, so
+// the file stays readable and the next append lands on a whole entry.
+TEST_F(StoreTest, AppendCutShortLeavesFileWhole) {
+  struct Case {
+    const char* name;
+    bool log;
+  };
+  for (const Case& c : {Case{"log.gwl", true}, Case{"gw.gwd", false}}) {
+    SCOPED_TRACE(c.name);
+    const std::string path = db(c.name);
+    char entry[gatedb::kLogEntrySize];
+    std::memset(entry, 'j', sizeof entry);
+    auto record = fx::recordBytes({fx::makeRecord(3, "c", "c.example")});
+    if (c.log) {
+      ASSERT_TRUE(testkit::writeFile(path, std::string(entry, sizeof entry)));
+    } else {
+      ASSERT_TRUE(fx::writeDatabase(path, {fx::makeRecord(1, "a", "a.example")}));
+    }
+    const std::string before = testkit::readFile(path);
+    // In a child whose file size limit lets only part of the new entry in.
+    pid_t pid = fork();
+    if (pid == 0) {
+      std::signal(SIGXFSZ, SIG_IGN);
+      CDBServerStore store;
+      if (store.OpenDB(path.c_str(), 1, 0) != gatedb::kOpened) _exit(3);
+      rlimit limit{before.size() + 100, before.size() + 100};
+      setrlimit(RLIMIT_FSIZE, &limit);
+      gatedb::HRESULT hr = c.log ? store.AppendToLog(entry) : store.AppendRecords(record.data(), kRecordSize);
+      _exit(hr == gatedb::E_FAIL ? 0 : 4);
+    }
+    int st = 0;
+    ASSERT_EQ(waitpid(pid, &st, 0), pid);
+    EXPECT_EQ(WEXITSTATUS(st), 0);
+    EXPECT_EQ(testkit::readFile(path), before);
+
+    CDBServerStore store;
+    ASSERT_EQ(store.OpenDB(path.c_str(), 1, 0), gatedb::kOpened);
+    char* out = nullptr;
+    if (c.log) {
+      ASSERT_EQ(store.AppendToLog(entry), gatedb::S_OK);
+      int length = 0;
+      ASSERT_EQ(store.GetLog(&out, length), gatedb::S_OK);
+      EXPECT_EQ(length, 2 * static_cast<int>(gatedb::kLogEntrySize));
+    } else {
+      ASSERT_EQ(store.AppendRecords(record.data(), kRecordSize), gatedb::S_OK);
+      uint32_t status = 0, length = 0;
+      ASSERT_EQ(store.GetRecordList(&out, status, length), gatedb::S_OK);
+      EXPECT_EQ(length, 2 * kRecordSize);
+    }
+    store.ClearArray(out);
+  }
 }
 
 TEST_F(StoreTest, ShareRulesAcrossSessionsAndProcesses) {

@@ -2,7 +2,8 @@
 // printer driver.  CUPS's filters turn the printed document into raster
 // pages; this backend codes them as a fax TIFF and puts the file at the
 // TIFF-NAME of the hand-off file's section "Appinfo", whole, before the job
-// ends.  A job printed outside a hand-off (no TIFF-NAME) is dropped.
+// ends.  A job printed outside a hand-off (no TIFF-NAME) is cancelled with
+// the reason.
 #include <plat/tiff.h>
 #include <fxpages/fxpages.h>
 #include <pack32c/pack32c.h>
@@ -12,6 +13,7 @@
 #include <plat/program_options.h>
 #include <plat/spool.h>
 
+#include <cups/backend.h>
 #include <cups/raster.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -150,8 +152,10 @@ int main(int argc, char** argv) {
   std::string target = handoffTiffName();
   if (plat::path::isWindowsPath(target)) target = plat::path::fromWindows(target);
   if (target.empty()) {
-    faxLog("INFO", "no hand-off is waiting for this job; it is dropped");
-    return 0;
+    // Not printed for the send client: the job ends cancelled with the
+    // reason as its state, not as a job done.
+    faxLog("ERROR", "the job was not faxed: this printer faxes only the attachments the send client hands over");
+    return CUPS_BACKEND_CANCEL;
   }
   cups_raster_t* raster = cupsRasterOpen(fd, CUPS_RASTER_READ);
   if (!raster) {

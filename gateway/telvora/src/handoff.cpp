@@ -53,6 +53,45 @@ struct HandoffSaveBlock {
   }
 };
 
+// The save block is also kept in a file beside the hand-off file while a
+// hand-off runs, so that one cut short (the client killed while the
+// attachment prints) is put back by the next: without it the next hand-off
+// would save the client's own values and the printer would keep them.
+std::string savedBlockPath(const std::string& ini) {
+  return plat::path::join(plat::path::folderOf(ini), kHandoffSavedFileName);
+}
+
+// Written whole under a name of its own and moved into place, so that the
+// file is never there with only some of the keys.
+bool KeepSaveBlock(const HandoffSaveBlock& saved) {
+  const std::string path = savedBlockPath(saved.ini);
+  const std::string partial = path + ".tmp";
+  plat::file::remove(partial);
+  HandoffSaveBlock copy = saved;
+  copy.ini = partial;
+  copy.WriteBack();
+  if (plat::file::replace(partial, path) == plat::file::Status::Ok) return true;
+  plat::file::remove(partial);
+  return false;
+}
+
+// Puts back the keys of a hand-off that did not end, and removes the TIFF
+// file it had made for its print, which nobody sends now.
+void RestoreInterruptedHandoff(const std::string& ini) {
+  const std::string path = savedBlockPath(ini);
+  if (!plat::path::exists(path)) return;
+  HandoffSaveBlock saved;
+  saved.Fill(path);
+  saved.ini = ini;
+  const std::string left = plat::profile::getText(kHandoffSection, kKeyTiffName, "", ini);
+  const std::string folder = HandoffFolder(saved.tiffDir);
+  if (!left.empty() && left != saved.tiffName && !folder.empty() && plat::path::folderOf(left) == folder &&
+      plat::path::fileNameOf(left).rfind(kTempPrefix, 0) == 0)
+    plat::file::remove(left);
+  saved.WriteBack();
+  plat::file::remove(path);
+}
+
 // A new empty "TLVX<hex>.tif" in `folder`, made exclusively: the unique
 // ".tmp" name is taken first so that its ".tif" twin is ours too.
 std::optional<std::string> newHandoffTiff(const std::string& folder) {
@@ -106,6 +145,7 @@ int32_t ConvertAttachmentToTiff(plat::message::HWND owner, const std::string& at
   if (plat::ipc::Mutex::create(kSessionMutex, false, mutex) != plat::ipc::Result::Ok) return kRenderFailed;
   plat::ipc::wait(mutex);
   const std::string ini = HandoffIniPath(true);
+  RestoreInterruptedHandoff(ini);
   const std::string folder = HandoffFolder(plat::profile::getText(kHandoffSection, kKeyTiffDir, "", ini));
   // Without a folder or a file in it nothing is printed: the printer would
   // have nowhere to write.
@@ -117,6 +157,7 @@ int32_t ConvertAttachmentToTiff(plat::message::HWND owner, const std::string& at
     const size_t sep = prog.find_last_of("\\/");
     HandoffSaveBlock saved;
     saved.Fill(ini);
+    KeepSaveBlock(saved);
     plat::profile::writeString(kHandoffSection, kKeyTiffName, tiffPath.c_str(), ini);
     plat::profile::writeString(kHandoffSection, kKeySelectMenu, "MAIL", ini);
     plat::profile::writeString(kHandoffSection, kKeyFileType, "USERDEFINE", ini);
@@ -131,7 +172,10 @@ int32_t ConvertAttachmentToTiff(plat::message::HWND owner, const std::string& at
       // The application may return before the spooler has run the job.
       WaitForGatewayJobs(120000);
     }
+    // What a backend killed while it wrote the pages left beside the file.
+    plat::file::remove(tiffPath + ".part");
     saved.WriteBack();
+    plat::file::remove(savedBlockPath(ini));
   }
   mutex.release();
   if (tiffPath.empty()) return kRenderFailed;

@@ -90,6 +90,9 @@ RenderResult RenderAttachments(const SendJob& job, SendShared& shared, const Con
       if (tiff == attachment) result.passedThrough.push_back(tiff);
       continue;
     }
+    // The file the hand-off made for the pages is not sent, so the clean-up
+    // after the mail would not remove it.
+    if (!tiff.empty() && tiff != attachment) std::remove(tiff.c_str());
     if (!ask || !ask(attachment)) {
       result.ok = false;
       break;

@@ -10,6 +10,9 @@
 #include <testkit/suite_root.h>
 #include <testkit/wait.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -85,6 +88,45 @@ TEST(Handoff, KeysNameTheTiffWhilePrintingAndComeBackAfter) {
   EXPECT_EQ(appinfo("FILE-TYPE", f.ini), "");
 }
 
+// A client killed while its attachment prints leaves the printer's keys set
+// for itself; the next hand-off puts back what was there before either ran
+// and removes the file the killed one had made.
+TEST(Handoff, AHandoffCutShortIsPutBackByTheNext) {
+  HandoffFixture f;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    std::string out;
+    telvora::ConvertAttachmentToTiff(0, "/docs/a.doc", out, [](auto, auto&, auto&) { _exit(9); });
+    _exit(3);
+  }
+  int st = 0;
+  ASSERT_EQ(waitpid(pid, &st, 0), pid);
+  ASSERT_EQ(WEXITSTATUS(st), 9);
+  ASSERT_EQ(appinfo("SELECT-MENU", f.ini), "MAIL");
+  ASSERT_EQ(std::distance(std::filesystem::directory_iterator(f.tiffDir), {}), 1);
+
+  std::string out, menuDuring;
+  EXPECT_EQ(telvora::ConvertAttachmentToTiff(0, "/docs/b.doc", out,
+                                             [&](auto, auto&, const std::string& tiff) {
+                                               menuDuring = appinfo("SELECT-MENU", f.ini);
+                                               std::ofstream(tiff) << "II*";
+                                             }),
+            0);
+  EXPECT_EQ(menuDuring, "MAIL");
+  EXPECT_EQ(appinfo("SELECT-MENU", f.ini), "PRINT");
+  EXPECT_EQ(appinfo("PROG-NAME", f.ini), "C:\\Gateway\\Driver.exe");
+  EXPECT_EQ(appinfo("TIFF-NAME", f.ini), "");
+  EXPECT_EQ(appinfo("FILE-TYPE", f.ini), "");
+  // Only this hand-off's file is left, and nothing beside the hand-off file.
+  std::vector<std::filesystem::path> left(std::filesystem::directory_iterator(f.tiffDir), {});
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(left[0].string(), out);
+  std::vector<std::string> besideIni;
+  for (const auto& e : std::filesystem::directory_iterator(plat::path::folderOf(f.ini)))
+    besideIni.push_back(e.path().filename().string());
+  EXPECT_EQ(besideIni, std::vector<std::string>{"Handoff.ini"});
+}
+
 TEST(Handoff, FailuresReportTheGeneralFailureCode) {
   HandoffFixture f;
   std::string out;
@@ -92,6 +134,10 @@ TEST(Handoff, FailuresReportTheGeneralFailureCode) {
   EXPECT_EQ(telvora::ConvertAttachmentToTiff(0, "/docs/a.doc", out,
                                              [](auto, auto&, const std::string& tiff) { std::remove(tiff.c_str()); }),
             telvora::kRenderFailed);
+  // A printer killed while it wrote the pages beside the file leaves nothing.
+  telvora::ConvertAttachmentToTiff(0, "/docs/a.doc", out,
+                                   [](auto, auto&, const std::string& tiff) { std::ofstream(tiff + ".part") << "II*"; });
+  EXPECT_FALSE(std::filesystem::exists(out + ".part"));
   // No folder to write to: nothing is printed.
   plat::profile::writeString("Appinfo", "TIFF-DIR", nullptr, f.ini);
   bool printed = false;

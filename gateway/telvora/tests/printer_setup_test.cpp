@@ -13,6 +13,8 @@
 #include <testkit/cupsd.h>
 #include <testkit/fixture.h>
 #include <testkit/suite_root.h>
+#include <testkit/tools.h>
+#include <testkit/wait.h>
 
 #include <algorithm>
 
@@ -136,6 +138,12 @@ TEST_F(GatewayPrinterSetup, ADocumentPrintedByItsApplicationBecomesAFaxTiff) {
   EXPECT_NE(cupsd_->errorLog().find("wrote 1 fax pages"), std::string::npos);
   // The hand-off put the keys back: a later job is no hand-off's.
   EXPECT_EQ(plat::profile::getText("Appinfo", "TIFF-NAME", "?", telvora::HandoffIniPath(true)), "");
+  // Such a job is not taken as done: it ends with the reason in words.
+  ASSERT_EQ(testkit::runTool({"/usr/bin/lp", "-d", info.queue, doc}).exitCode, 0);
+  EXPECT_TRUE(testkit::waitUntil([&] {
+    return cupsd_->errorLog().find("the job was not faxed: this printer faxes only the attachments the send client "
+                                   "hands over") != std::string::npos;
+  }));
 }
 
 }  // namespace

@@ -161,6 +161,8 @@ TEST_F(SendWorkerTest, AFailedRenderingAsksAndNoCancelsTheMail) {
   // No: nothing is mailed.
   EXPECT_FALSE(telvora::SendWorker(job, shared_, *service_, 0, converter(), [](auto&) { return false; }));
   EXPECT_EQ(server_.messages().size(), 1u);
+  // The empty files made for the broken document's pages went too.
+  EXPECT_TRUE(std::filesystem::is_empty(tiffDir_));
 }
 
 TEST_F(SendWorkerTest, SendFromThePageMailsWhileThePagePumps) {

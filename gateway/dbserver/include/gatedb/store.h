@@ -82,6 +82,9 @@ class CDBServerStore : public CStoreBase {
   };
   Loaded recordsForLookup(uint32_t* status);
   HRESULT packMatches(const char* all, const std::vector<uint32_t>& listed, int32_t mode, char** out, uint32_t& status);
+  // Writes `length` bytes at `end`, the file's length; a failed write
+  // leaves the file at that length.
+  HRESULT appendAt(uint64_t end, const char* data, size_t length);
 
   plat::file::File file_;
   std::string path_;

@@ -13,6 +13,8 @@
 namespace telvora {
 
 inline constexpr const char* kHandoffFileName = "Handoff.ini";
+// Beside it, the keys as they were before the hand-off that is running.
+inline constexpr const char* kHandoffSavedFileName = "Handoff.sav";
 inline constexpr const char* kHandoffSection = "Appinfo";
 inline constexpr const char* kKeyTiffDir = "TIFF-DIR";
 inline constexpr const char* kKeyTiffName = "TIFF-NAME";
