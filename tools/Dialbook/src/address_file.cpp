@@ -66,18 +66,20 @@ int CAddressData::MakeLines(std::string_view name, std::vector<AddressLine>& lin
     AddressLine line;
     for (size_t i = 0; i < e.keys.size(); ++i) {
       if (e.values[i].empty()) continue;
-      std::string value = e.values[i];
-      // An item whose type item marks it all double-byte goes in JIS codes.
+      // An item whose type item marks it all double-byte goes in JIS codes,
+      // every other one in the device's code page (the checks refused
+      // characters that it has no code for).
+      std::string value;
       const FigureAndTypeSet* set = nullptr;
       const int at = book_.FindFigureAndType(name, e.keys[i], &set);
+      bool jis = false;
       if (at >= 0 && !set->typeItems[at].empty() && !set->typeBits[at].empty()) {
         const int type = e.Find(set->typeItems[at]);
-        std::string jis;
-        // A value that is not all double-byte after all goes as it stands.
-        if (type >= 0 && e.values[type] == TypeBitValue(set->typeBits[at]) && toollib::MfpIsAllDoubleByte(value) &&
-            toollib::MfpConvertDoubleByte(value, jis))
-          value = jis;
+        // A value that is not all double-byte after all goes in the code page.
+        jis = type >= 0 && e.values[type] == TypeBitValue(set->typeBits[at]) &&
+              toollib::MfpIsAllDoubleByte(e.values[i]) && toollib::MfpConvertDoubleByte(e.values[i], value);
       }
+      if (!jis) toollib::MfpTextToDeviceCode(e.values[i], value);
       if (!line.empty()) line += '\t';
       line += e.keys[i] + "=" + value;
     }

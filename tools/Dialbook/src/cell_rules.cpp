@@ -4,11 +4,11 @@
 #include <dialbook/common_cfg.h>
 #include <plat/ui/message_box.h>
 #include <toollib/cfg_text.h>
+#include <toollib/tool_dialogs.h>
 #include <toollib/value_check.h>
 
 #include <QComboBox>
 #include <QLineEdit>
-#include <QRegularExpressionValidator>
 
 #include <algorithm>
 
@@ -63,12 +63,11 @@ int CCellEditRules::SetUpEditor(QLineEdit* edit, QComboBox* list, std::string_vi
   const bool disabled = f.size() >= 8 && f[7] == "FALSE";
   if (f[2] == "EDIT") {
     edit->setReadOnly(disabled);
-    edit->setMaxLength(f.size() >= 9 ? std::max(0, LeadingDecimal(f[8])) : 10);
-    if (f.size() >= 10 && f[9] == "NUMBER") {
-      edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
-    } else {
-      edit->setValidator(nullptr);
-    }
+    const int limit = f.size() >= 9 ? std::max(0, LeadingDecimal(f[8])) : 10;
+    edit->setMaxLength(limit);
+    // The limit counts bytes of the device's code page, as the device does.
+    const bool digits = f.size() >= 10 && f[9] == "NUMBER";
+    edit->setValidator(new toollib::CCodePageValidator(edit, limit, digits ? QStringLiteral("[0-9]*") : QString()));
     return EDITOR_EDIT;
   }
   if (f[2] != "COMBOBOX") return EDITOR_NONE;

@@ -7,11 +7,11 @@
 #include <plat/ui/dialog_items.h>
 #include <plat/ui/grid.h>
 #include <toollib/cfg_text.h>
+#include <toollib/tool_dialogs.h>
 
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QLineEdit>
-#include <QRegularExpressionValidator>
 
 #include <algorithm>
 
@@ -470,9 +470,10 @@ bool CMemberPage::refusesText(const GridSide& at, int col, const std::string& te
 void CMemberPage::afterEditorSetUp(const GridSide& at, int editor) {
   if (!onetouch() || at.grid != member_) return;
   if (editor == EDITOR_EDIT) {
-    const bool digits = edit_->validator() != nullptr;
-    edit_->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(digits ? QStringLiteral("[0-9]*") : QStringLiteral("[^,\"]*")), edit_));
+    const auto* set = dynamic_cast<const toollib::CCodePageValidator*>(edit_->validator());
+    const bool digits = set && !set->Pattern().isEmpty();
+    edit_->setValidator(new toollib::CCodePageValidator(edit_, set ? set->Limit() : 0,
+                                                        digits ? QStringLiteral("[0-9]*") : QStringLiteral("[^,\"]*")));
   } else {
     for (int i = list_->count() - 1; i >= 0; --i)
       if (!fitsMemberList(list_->itemText(i).toStdString())) list_->removeItem(i);

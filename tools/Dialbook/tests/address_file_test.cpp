@@ -63,7 +63,8 @@ std::string jisByIconv(const std::string& utf8) {
 
 TEST_F(AddressFile, DeviceLinesLeaveOutEmptyItemsAndSendDoubleByteNamesInJis) {
   const std::string name = "\xE5\xB1\xB1\xE7\x94\xB0\xE3\x81\x95\xE3\x82\x93";  // a name in kanji and kana
-  data.ReplaceTable("AD", {"NAME=\tTEL=12", "", "NAME=" + name + "\tTEL=3", "NAME=Ann\tKIND="});
+  data.ReplaceTable("AD", {"NAME=\tTEL=12", "", "NAME=x\tTEL=3", "NAME=Ann\tKIND="});
+  data.SetValue("AD", 2, "NAME", name, 0);
   // A type item that claims double-byte for a single-byte name (read from
   // the device, such a claim makes the name JIS codes).
   data.SetValue("AD", 3, "NAME_TYPE", "8", 0);
@@ -88,12 +89,18 @@ TEST_F(AddressFile, NamesFromTheDeviceReadBackAsTheyWereWritten) {
     std::string name;  // as the editor shows it
     bool ascii;        // sent in 7-bit bytes: plain letters or JIS codes
   };
+  const std::string fullMixed =
+      "\xE6\x97\xA5\xE6\x9C\xAC"
+      "\xEF\xBD\xB1\xEF\xBD\xB2\xEF\xBD\xB3\xEF\xBD\xB4\xEF\xBD\xB5\xEF\xBD\xB6\xEF\xBD\xB7\xEF\xBD\xB8"
+      "\xEF\xBD\xB9\xEF\xBD\xBA\xEF\xBD\xBB\xEF\xBD\xBC\xEF\xBD\xBD\xEF\xBD\xBE";  // 4 + 16 bytes
   const Case roundTrips[] = {
       {"ASCII", "Oak Tree", true},
       {"kana", "\xE3\x82\xAB\xE3\x83\x8A", true},              // katakana
       {"kanji", "\xE6\x97\xA5\xE6\x9C\xAC", true},             // two kanji
       {"mixed", "\xE6\x97\xA5\xE6\x9C\xAC Office", false},     // kanji and letters
       {"half-width kana", "\xEF\xBD\xB1\xEF\xBD\xB2", false},  // single-byte
+      {"half-width kana whose bytes are also UTF-8", "\xEF\xBE\x83\xEF\xBD\xB1", false},
+      {"full field, kanji and kana", fullMixed, false},
       {"full field",
        "\xE5\xB1\xB1\xE7\x94\xB0\xE3\x81\x95\xE3\x82\x93\xE6\x97\xA5\xE6\x9C\xAC"
        "\xE6\x9D\xB1\xE4\xBA\xAC\xE5\xB1\xB1\xE7\x94\xB0",
@@ -107,8 +114,11 @@ TEST_F(AddressFile, NamesFromTheDeviceReadBackAsTheyWereWritten) {
     ASSERT_EQ(sent.size(), 1u);
     const bool ascii = std::all_of(sent[0].begin(), sent[0].end(), [](char b) { return (b & 0x80) == 0; });
     EXPECT_EQ(ascii, c.ascii) << "all double-byte names travel as JIS codes: " << sent[0];
-    // The device holds single-byte text in its code page.
-    data.ReplaceTable("AD", {plat::text::toShiftJis(sent[0])});
+    if (!c.ascii) {
+      EXPECT_NE(sent[0].find("NAME=" + plat::text::toShiftJis(c.name) + "\t"), std::string::npos)
+          << "other names travel in the device's code page: " << sent[0];
+    }
+    data.ReplaceTable("AD", {sent[0]});
     std::string back;
     data.GetValue("AD", 0, "NAME", back);
     EXPECT_EQ(back, c.name);

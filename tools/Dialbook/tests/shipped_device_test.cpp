@@ -126,6 +126,48 @@ TEST_F(DialbookOnTheShippedDevice, EveryKindOfCellKeepsWhatIsTyped) {
 // A device that refuses its address book: each refusal names the device's
 // answer; a name the device's JIS text cannot carry is refused before it
 // is sent (it went as zero bytes, reported sent).
+// Names typed in the editor reach the device as it reads them (JIS codes for
+// an all double-byte name, its code page for the others, never UTF-8) and
+// read back as typed; a character the code page has no code for is not
+// taken, and a name full to the field's 20 bytes keeps every character.
+TEST_F(DialbookOnTheShippedDevice, NamesReachTheDeviceInItsCodesAndReadBackAsTyped) {
+  const struct {
+    const char* what;
+    const char* typed;
+    std::string held;  // as the device sent it back
+  } names[] = {
+      {"half-width kana whose bytes are also UTF-8", "ﾃｱ", "\xC3\xB1"},
+      {"kanji", "日本", "F|K\\"},
+      {"letters and kana, 20 bytes", "Office ｱｲｳｴｵｶｷｸｹｺｻｼｽ",
+       "Office \xB1\xB2\xB3\xB4\xB5\xB6\xB7\xB8\xB9\xBA\xBB\xBC\xBD"},
+      {"ten kanji, 20 bytes", "日本日本日本日本日本", "F|K\\F|K\\F|K\\F|K\\F|K\\"},
+  };
+  sc::Script script;
+  dialbook::CDialbookApp app({kDevice});
+  const int result = testkit::runEditorDialog(app, std::string(kDevice) + " - Device Address Book", [&](sc::DialogDriver& d) {
+    auto& dlg = *static_cast<CDialbookDlg*>(d.dialog());
+    for (const auto& n : names) {
+      SCOPED_TRACE(n.what);
+      editCell(dlg, 1, 1, n.typed);
+      ASSERT_EQ(gridOf(dlg).text(1, 1), n.typed);
+      script.messageBox(id::Yes, "send the addresses").messageBox(id::Ok, "were sent to the device");
+      d.click(CDialbookDlg::kSendMfpId);
+      script.messageBox(id::Yes, "read the addresses");
+      d.click(CDialbookDlg::kReadMfpId);
+      EXPECT_EQ(gridOf(dlg).text(1, 1), n.typed);
+      EXPECT_NE(lastRead("ADDRESS").find("NAME=" + n.held + "\t"), std::string::npos) << lastRead("ADDRESS");
+    }
+    editCell(dlg, 1, 1, "Caf\xC3\xA9");
+    EXPECT_NE(gridOf(dlg).text(1, 1), "Caf\xC3\xA9") << "no code for the accented letter";
+    editCell(dlg, 1, 1, "日本日本日本日本日本日");
+    EXPECT_NE(gridOf(dlg).text(1, 1), "日本日本日本日本日本日") << "an eleventh kanji would need bytes 21 and 22";
+    script.messageBox(id::No, "send it to the device first").messageBox(id::Ok, "exit");
+    d.click(CDialbookDlg::kExitId);
+  }, script, unexpected);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(script.unanswered(), 0u);
+}
+
 TEST_F(DialbookOnTheShippedDevice, ARefusedBookNamesTheDevicesAnswerAndANameWithoutJisCodesIsNotSent) {
   stopDevice();
   ASSERT_NO_FATAL_FAILURE(startDevice("mfp code ADDRESS M2001\n"));
@@ -134,7 +176,8 @@ TEST_F(DialbookOnTheShippedDevice, ARefusedBookNamesTheDevicesAnswerAndANameWith
   dialbook::CDialbookApp app({kDevice});
   const int result = testkit::runEditorDialog(app, std::string(kDevice) + " - Device Address Book", [&](sc::DialogDriver& d) {
     auto& dlg = *static_cast<CDialbookDlg*>(d.dialog());
-    editCell(dlg, 1, 1, "ÄÖÜ");
+    // Characters of the device's code page that have no JIS codes.
+    editCell(dlg, 1, 1, "①②");
     script.messageBox(id::Ok, "not both");
     d.click(CDialbookDlg::kSendMfpId);
     EXPECT_EQ(script.unanswered(), 0u) << "the name without JIS codes was not refused";

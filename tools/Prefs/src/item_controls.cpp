@@ -4,6 +4,7 @@
 #include <prefs/setting_cfg.h>
 #include <prefs/setting_item.h>
 #include <toollib/cfg_text.h>
+#include <toollib/tool_dialogs.h>
 
 #include <plat/ui/group_frame.h>
 #include <plat/ui/message_box.h>
@@ -70,11 +71,14 @@ CItemComboBox::CItemComboBox(QWidget* parent) : QComboBox(parent) {
 
 CCheckedEdit::CCheckedEdit(const ItemContext& context, QWidget* parent) : QLineEdit(parent), context_(context) {
   setFocusPolicy(Qt::StrongFocus);
+  setValidator(new toollib::CCodePageValidator(this, 0));
   hide();
 }
 
 void CCheckedEdit::SetLimit(int chars) {
   limit_ = chars;
+  // The limit counts bytes of the device's code page, as the device does.
+  if (auto* v = dynamic_cast<toollib::CCodePageValidator*>(const_cast<QValidator*>(validator()))) v->SetLimit(chars);
   setMaxLength(std::max(chars > 0 ? std::min(chars, kLargestLimit) : kLargestLimit, static_cast<int>(text().size())));
 }
 

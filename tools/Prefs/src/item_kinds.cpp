@@ -4,11 +4,11 @@
 #include <prefs/item_controls.h>
 #include <prefs/item_kinds.h>
 #include <toollib/cfg_text.h>
+#include <toollib/tool_dialogs.h>
 #include <plat/ui/dialog_items.h>
 
 #include <QButtonGroup>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
 
 #include <algorithm>
 
@@ -186,7 +186,7 @@ int CMfpEditItem::Create(const std::string& line, QWidget* parent, int firstId, 
   edit->setReadOnly(!EnableFlag);
   if (DisplayType == "PASSWORD") edit->setEchoMode(QLineEdit::Password);
   if (CharType == "NUMBER")
-    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
+    edit->setValidator(new toollib::CCodePageValidator(edit, 0, QStringLiteral("[0-9]*")));
   edit->SetLimit(CharCount);
   edit->SetChecks(CheckItems);
   placeField(edit, {left, y, left + width + 4 * ItemMeasure::cxEdge, y + height}, firstId, x);

@@ -208,12 +208,11 @@ int CSettingValueStore::BuildDeviceText(std::string_view object, std::vector<std
   if (o < 0) return 0;
   const CSettingObjectRecord& r = records_[static_cast<size_t>(o)];
   for (size_t i = 0; i < r.keys.size(); ++i) {
-    std::string value = r.values[i];
-    if (travelsAsJis(o, object, r.keys[i])) {
-      std::string jis;
-      toollib::MfpConvertDoubleByte(value, jis);  // up to the first single-byte character
-      value = std::move(jis);
-    }
+    // JIS codes where the type companion says so (up to the first
+    // single-byte character), the device's code page elsewhere.
+    std::string value;
+    if (travelsAsJis(o, object, r.keys[i])) toollib::MfpConvertDoubleByte(r.values[i], value);
+    else toollib::MfpTextToDeviceCode(r.values[i], value);
     lines.push_back(r.keys[i] + "=" + value);
   }
   // Byte values, not letters: "B=1" before "a=1", "AB=1" before "A_B=1".

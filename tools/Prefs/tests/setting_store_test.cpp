@@ -138,11 +138,41 @@ TEST_F(Store, DoubleByteValuesTravelInJisCodes) {
   std::vector<std::string> sent;
   store.BuildDeviceText("FAX", sent);
   EXPECT_EQ(sent, (std::vector<std::string>{"NAME=F|K\\", "NAME_LEN=4", "NAME_TYPE=8", "ODD=x", "OTHER=F|"}));
-  // A mixed value gets type 0 and goes unconverted.
+  // A mixed value gets type 0 and goes in the device's code page.
   store.SetValue("FAX", "NAME", "A" + nihon);
   store.BuildDeviceText("FAX", sent);
-  EXPECT_EQ(sent[0], "NAME=A" + nihon);
+  EXPECT_EQ(sent[0], "NAME=A\x93\xFA\x96\x7B");
   EXPECT_EQ(sent[2], "NAME_TYPE=0");
+}
+
+// What is sent reads back as it was written: JIS codes for all double-byte
+// values, the device's code page for the others, never UTF-8.
+TEST_F(Store, ValuesReadBackAsTheyWereSent) {
+  const struct {
+    const char* what;
+    std::string value, sent;
+  } cases[] = {
+      {"ASCII", "Oak", "NAME=Oak"},
+      {"half-width kana", "\xEF\xBE\x83\xEF\xBD\xB1", "NAME=\xC3\xB1"},
+      {"kanji", "\xE6\x97\xA5\xE6\x9C\xAC", "NAME=F|K\\"},
+      {"kanji and kana in one field of 20 bytes",
+       "\xE6\x97\xA5\xE6\x9C\xAC\xEF\xBD\xB1\xEF\xBD\xB2\xEF\xBD\xB3\xEF\xBD\xB4\xEF\xBD\xB5\xEF\xBD\xB6\xEF\xBD\xB7"
+       "\xEF\xBD\xB8\xEF\xBD\xB9\xEF\xBD\xBA\xEF\xBD\xBB\xEF\xBD\xBC\xEF\xBD\xBD\xEF\xBD\xBE",
+       "NAME=\x93\xFA\x96\x7B\xB1\xB2\xB3\xB4\xB5\xB6\xB7\xB8\xB9\xBA\xBB\xBC\xBD\xBE"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    store.StoreDeviceText("FAX", {"NAME=x"});
+    store.SetValue("FAX", "NAME", c.value);
+    Lines sent;
+    store.BuildDeviceText("FAX", sent);
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent[0], c.sent);
+    store.StoreDeviceText("FAX", sent);
+    std::string back;
+    store.GetValue("FAX", "NAME", &back);
+    EXPECT_EQ(back, c.value);
+  }
 }
 
 TEST_F(Store, DeviceTextIsSortedByBytesAndSumsCountMembers) {

@@ -6,6 +6,7 @@
 #include <prefs/settings_file.h>
 
 #include <gtest/gtest.h>
+#include <plat/text.h>
 
 #include <cstdlib>
 #include <ctime>
@@ -37,7 +38,7 @@ class SettingsFile : public prefs_test::PrefsFixture {
 
 TEST_F(SettingsFile, SavedBlocksReadBackAsTheyWere) {
   store.StoreDeviceText("FAX", {"STATION_ID=NORVALENT", "RING_COUNT=2", "URL=a=b"});
-  store.StoreDeviceText("CLOCK", {"NAME=表示", "EMPTY="});
+  store.StoreDeviceText("CLOCK", {"NAME=" + plat::text::toShiftJis("表示"), "EMPTY="});  // the device's code page
   ASSERT_EQ(prefs::SaveSettingsFile(store, path()), 0);
   EXPECT_EQ(slurp(path()),
             "FAX\r\nSTATION_ID=NORVALENT\r\nRING_COUNT=2\r\nURL=a=b\r\n\r\n"

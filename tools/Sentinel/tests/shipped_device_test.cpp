@@ -58,6 +58,12 @@ class SentinelOnTheShippedDevice : public testkit::ShippedDeviceTest {
   std::unique_ptr<CSentinelApp> app;
 };
 
+// The tests that wait out the reply wait (30 s and more) each have a suite of
+// their own: one suite runs in one process, so that these run side by side.
+class SentinelWhenTheDeviceAndTheServiceGo : public SentinelOnTheShippedDevice {};
+class SentinelWhenNobodyAsks : public SentinelOnTheShippedDevice {};
+class SentinelWithAnUnansweredRequest : public SentinelOnTheShippedDevice {};
+
 TEST_F(SentinelOnTheShippedDevice, EachStatusOfTheDeviceShowsOnTheIconAndThePage) {
   struct Case {
     const char* plan;
@@ -92,7 +98,7 @@ TEST_F(SentinelOnTheShippedDevice, EachStatusOfTheDeviceShowsOnTheIconAndThePage
 // icon, in the message area and on the status page (no longer "Ready"),
 // and the service stopped is the service; a request left unanswered is
 // given up within the reply wait.
-TEST_F(SentinelOnTheShippedDevice, TheDeviceGoneAndTheServiceStoppedAreEachNamed) {
+TEST_F(SentinelWhenTheDeviceAndTheServiceGo, TheDeviceGoneAndTheServiceStoppedAreEachNamed) {
   ASSERT_NO_FATAL_FAILURE(startDevice());
   app = std::make_unique<CSentinelApp>(programFolder, std::vector<std::string>{kDevice});
   ASSERT_TRUE(app->InitInstance());
@@ -130,7 +136,7 @@ TEST_F(SentinelOnTheShippedDevice, TheDeviceGoneAndTheServiceStoppedAreEachNamed
 // comes for a polling interval and the reply wait, the monitor asks itself,
 // so that a service or device that stopped answering while nobody asked is
 // said, and the last status ("Ready") does not stay on show.
-TEST_F(SentinelOnTheShippedDevice, SilenceWhileNobodyAsksIsFoundAndSaid) {
+TEST_F(SentinelWhenNobodyAsks, SilenceWhileNobodyAsksIsFoundAndSaid) {
   ASSERT_NO_FATAL_FAILURE(startDevice());
   app = std::make_unique<CSentinelApp>(programFolder, std::vector<std::string>{kDevice});
   ASSERT_TRUE(app->InitInstance());
@@ -163,7 +169,7 @@ TEST_F(SentinelOnTheShippedDevice, SilenceWhileNobodyAsksIsFoundAndSaid) {
 // process held): "Reading the device data..." does not stay; after the reply
 // wait the window says the service does not answer, and the status shows
 // again once it answers.
-TEST_F(SentinelOnTheShippedDevice, AnUnansweredRequestIsGivenUpAndSaid) {
+TEST_F(SentinelWithAnUnansweredRequest, AnUnansweredRequestIsGivenUpAndSaid) {
   ASSERT_NO_FATAL_FAILURE(startDevice());
   app = std::make_unique<CSentinelApp>(programFolder, std::vector<std::string>{kDevice});
   ASSERT_TRUE(app->InitInstance());

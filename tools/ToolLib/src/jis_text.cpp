@@ -81,12 +81,31 @@ int MfpConvertDoubleByteFromJis(std::string_view jis, std::string& text) {
 
 std::string MfpDeviceValueToText(std::string_view value, bool jis) {
   const bool codes = std::all_of(value.begin(), value.end(), [](char c) { return c >= 0x21 && c <= 0x7E; });
+  std::string text;
   if (jis && codes) {
-    std::string text;
     MfpConvertDoubleByteFromJis(value, text);
     return text;
   }
-  return plat::text::asUtf8(value, plat::text::Encoding::ShiftJis);
+  // The code page first: half-width kana such as "\xC3\xB1" are also UTF-8.
+  // Only bytes that are no code-page text at all are taken as UTF-8.
+  std::string_view code = value;
+  for (size_t i = 0; i < code.size(); i += plat::text::isLeadByte(932, static_cast<unsigned char>(code[i])) ? 2 : 1)
+    if (i + 1 == code.size() && plat::text::isLeadByte(932, static_cast<unsigned char>(code[i])))
+      code.remove_suffix(1);  // half a character the device cut at the field's end
+  if (plat::text::convert(code, plat::text::Encoding::ShiftJis, plat::text::Encoding::Utf8, text) ||
+      !plat::text::isUtf8(value))
+    return text;
+  return std::string(value);
+}
+
+bool MfpTextToDeviceCode(std::string_view text, std::string& code) {
+  code.clear();
+  return plat::text::convert(text, plat::text::Encoding::Utf8, plat::text::Encoding::ShiftJis, code);
+}
+
+bool MfpHasCodePageCodes(std::string_view text) {
+  std::string code;
+  return MfpTextToDeviceCode(text, code);
 }
 
 }  // namespace toollib

@@ -1,3 +1,4 @@
+#include <toollib/cfg_text.h>
 #include <toollib/pictures.h>
 #include <toollib/tool_dialogs.h>
 
@@ -9,6 +10,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPalette>
 #include <QPixmap>
 #include <QRadioButton>
@@ -127,6 +129,22 @@ void CNoReplyDlg::fitLayout() {
 void CNoReplyDlg::OnOK() {
   choice_ = IsDlgButtonChecked(kOfflineId) ? Offline : IsDlgButtonChecked(kExitId) ? Exit : Retry;
   EndDialog(plat::ui::IDOK);
+}
+
+CCodePageValidator::CCodePageValidator(QLineEdit* edit, int limitBytes, const QString& pattern)
+    : QValidator(edit), before_(edit->text().toStdString()), limit_(limitBytes), given_(pattern) {
+  if (!pattern.isEmpty()) pattern_.setPattern(QRegularExpression::anchoredPattern(pattern));
+  // The edit tells of its new text once a change is taken (or shown).
+  connect(edit, &QLineEdit::textChanged, this, [this](const QString& text) { before_ = text.toStdString(); });
+}
+
+QValidator::State CCodePageValidator::validate(QString& input, int&) const {
+  if (!given_.isEmpty() && !pattern_.match(input).hasMatch()) return Invalid;
+  const std::string now = input.toStdString();
+  if (!MfpHasCodePageCodes(now) && MfpHasCodePageCodes(before_)) return Invalid;
+  const size_t bytes = MfpCodePageLength(now);
+  if (limit_ > 0 && bytes > static_cast<size_t>(limit_) && bytes > MfpCodePageLength(before_)) return Invalid;
+  return Acceptable;
 }
 
 int MfpAskNoReply(const NoReplyTexts& texts) {

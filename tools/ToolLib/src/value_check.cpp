@@ -98,6 +98,9 @@ int CMfpValueCheck::Check(std::string_view v, std::string_view type, int require
   if (type == "NEED") return applyNeed ? !v.empty() : 1;
   if (type == "FIND_CHAR_1") return !v.empty() && MfpCharBytes(v, 0) == v.size();
   if (v.empty()) return 1;
+  // The device reads its texts in its code page: a character without a code
+  // there cannot reach it.
+  if (!MfpHasCodePageCodes(v)) return 0;
 
   if (type == "ALPHA") return everyAsciiChar(v, isLetterChar);
   // Double-byte text goes to the device in JIS codes: a character without one cannot.

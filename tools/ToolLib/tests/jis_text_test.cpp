@@ -71,6 +71,40 @@ TEST(JisText, SingleByteStopsAndOddLengthsAndStrangersAreHandled) {
   EXPECT_EQ(text, "") << "pairs that are no JIS X 0208 character";
 }
 
+// Values that are not JIS codes travel in the device's code page and read
+// back as they were; a character it has no code for is refused, and half a
+// character the device cut at the field's end gives nothing.
+TEST(JisText, CodePageValuesTravelBothWays) {
+  const struct {
+    const char* what;
+    std::string text, code;
+  } cases[] = {
+      {"ASCII", "Oak 1-2", "Oak 1-2"},
+      {"half-width kana", "\xEF\xBD\xB1\xEF\xBD\xB2", "\xB1\xB2"},
+      // These two bytes are also UTF-8 (a Latin letter): the code page comes first.
+      {"half-width kana that look like UTF-8", "\xEF\xBE\x83\xEF\xBD\xB1", "\xC3\xB1"},
+      {"kanji and letters", "日本 Office", "\x93\xFA\x96\x7B Office"},
+      {"a field full to 20 bytes", "日本ｱｲｳｴｵｶｷｸｹｺｻｼｽｾ", "\x93\xFA\x96\x7B\xB1\xB2\xB3\xB4\xB5\xB6\xB7\xB8\xB9\xBA\xBB\xBC\xBD\xBE"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string code;
+    EXPECT_TRUE(toollib::MfpTextToDeviceCode(c.text, code));
+    EXPECT_EQ(code, c.code);
+    EXPECT_EQ(toollib::MfpDeviceValueToText(code, false), c.text);
+  }
+  std::string code;
+  EXPECT_FALSE(toollib::MfpTextToDeviceCode("Caf\xC3\xA9", code)) << "no code for an accented letter";
+  EXPECT_EQ(code.find('\0'), std::string::npos) << "never zero bytes";
+  EXPECT_FALSE(toollib::MfpHasCodePageCodes("\xF0\x9F\x98\x80"));
+  EXPECT_TRUE(toollib::MfpHasCodePageCodes("①ｶ漢"));
+  // The device cut "ｱ日" at two bytes: the lead byte left alone gives nothing.
+  EXPECT_EQ(toollib::MfpDeviceValueToText("\xB1\x93", false), "\xEF\xBD\xB1");
+  EXPECT_EQ(toollib::MfpDeviceValueToText("\x93\xFA\x96", false), "日");
+  // UTF-8 that is no code-page text (0xA0 is no Shift_JIS byte) stays as it is.
+  EXPECT_EQ(toollib::MfpDeviceValueToText("Voil\xC3\xA0", false), "Voil\xC3\xA0");
+}
+
 TEST(CfgText, SplitSlashAndReplaceAll) {
   std::vector<std::string> parts;
   EXPECT_EQ(toollib::MfpSplitSlash(" a / \"b\" //", parts, true), 4);

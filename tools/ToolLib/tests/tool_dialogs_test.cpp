@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
 #include <QWidget>
 
 namespace {
@@ -116,6 +117,47 @@ TEST(ToolDialogs, TheFileDialogsFilterAndTheFolderTheyRemember) {
   EXPECT_EQ(files.Choose(nullptr, true, texts, "/cfg/", path), 1);
   EXPECT_EQ(path, "/other/x.DAT");
   EXPECT_EQ(files.Request(texts, "/cfg/").folder, "/other/");
+}
+
+// The edits of values that go to the device count bytes of its code page
+// (a double-byte character two, never half of one) and take no character
+// it has no code for; a longer text the program showed may still shrink.
+TEST(ToolDialogs, EditsTakeOnlyTextTheDeviceCanHold) {
+  testkit::qtApp();
+  QLineEdit edit;
+  edit.setValidator(new toollib::CCodePageValidator(&edit, 5));
+  const auto typed = [&](const QString& keys) {
+    edit.clear();
+    for (QChar c : keys) edit.insert(QString(c));
+    return edit.text();
+  };
+  const struct {
+    const char* keys;
+    const char* kept;
+  } cases[] = {
+      {"abcde", "abcde"},
+      {"abcdef", "abcde"},
+      {"ab日本", "ab日"},    // the second kanji would need bytes 6 and 7
+      {"abcd日ｱ", "abcdｱ"},  // half-width kana take one byte
+      {"aé①b", "a①b"},      // no code for the accented letter
+  };
+  for (const auto& c : cases) EXPECT_EQ(typed(QString::fromUtf8(c.keys)).toStdString(), c.kept) << c.keys;
+  edit.clear();
+  edit.insert(QString::fromUtf8("abc日本"));
+  EXPECT_EQ(edit.text(), QString()) << "a paste past the limit is refused whole";
+
+  edit.setText(QString::fromUtf8("日本日本"));  // shown from the device, 8 bytes
+  edit.end(false);
+  edit.backspace();
+  EXPECT_EQ(edit.text(), QString::fromUtf8("日本日"));
+  edit.insert("x");
+  EXPECT_EQ(edit.text(), QString::fromUtf8("日本日"));
+
+  QLineEdit digits;
+  digits.setValidator(new toollib::CCodePageValidator(&digits, 0, QStringLiteral("[0-9]*")));
+  digits.insert("12");
+  digits.insert("a");
+  EXPECT_EQ(digits.text(), "12");
 }
 
 }  // namespace

@@ -42,6 +42,10 @@ TEST(ValueCheck, EachTypeOnPassingAndFailingValues) {
       // Characters with no JIS X 0208 code: the device's JIS text cannot carry them.
       {"C6226", "ÄÖÜ", false},        {"C6226", "①", false},          {"C6226", "αβ", true},
       {"JIS8_OR_C6226", "ÄÖÜ", false}, {"JIS8_OR_C6226", "漢€", false}, {"JIS8_OR_C6226", "Ωμ", true},
+      // Characters with no code in the device's code page, under checks that
+      // otherwise take any text.
+      {"MIN_MAX", "Café", false},     {"UNKNOWN", "a€", false},       {"FULL_SIZE", "漢\U0001F600", false},
+      {"MIN_MAX", "①ｶ漢", true},
   };
   for (const Case& c : cases)
     EXPECT_EQ(CMfpValueCheck::Check(c.value, c.type, 10, 1) != 0, c.passes) << c.type << " \"" << c.value << "\"";

@@ -68,9 +68,16 @@ int MfpConvertDoubleByteFromJis(std::string_view jis, std::string& text);
 // A value as the device sends it, as the tools show and keep it: JIS X 0208
 // codes when the value's type says so (a lone last byte, half a character
 // the device cut at the field's end, gives nothing), else text in the
-// device's code page (Shift_JIS; UTF-8 stays as it is).  A value typed JIS
-// that holds bytes no JIS code has is read as code-page text, not lost.
+// device's code page (Shift_JIS; bytes that are no Shift_JIS text but UTF-8
+// stay as they are).  A value typed JIS that holds bytes no JIS code has is
+// read as code-page text, not lost.
 std::string MfpDeviceValueToText(std::string_view value, bool jis);
+// The text in the device's code page (Shift_JIS), as the device reads
+// values that are not JIS codes.  False when some character has no code
+// there (`code` then holds '?' in its place, never to be sent).
+bool MfpTextToDeviceCode(std::string_view text, std::string& code);
+// True when every character of the text has a code in the device's code page.
+bool MfpHasCodePageCodes(std::string_view text);
 
 // Bytes of the UTF-8 character that starts at `s[i]` (1 for a stray byte).
 size_t MfpCharBytes(std::string_view s, size_t i);

@@ -8,10 +8,13 @@
 #include <plat/ui/dialogs.h>
 
 #include <QIcon>
+#include <QRegularExpression>
+#include <QValidator>
 
 #include <string>
 
 class QLabel;
+class QLineEdit;
 
 namespace toollib {
 
@@ -56,6 +59,27 @@ class CNoReplyDlg : public plat::ui::Dialog {
   bool fitted_ = false;
   NoReplyTexts texts_;
   int choice_;
+};
+
+// Typing into an edit whose text goes to the device in its code page: a
+// character that code page has no code for, and text past `limitBytes`
+// bytes of it (a double-byte character counts two; 0: no limit), are
+// refused as they are typed or pasted, as is text that does not match
+// `pattern` (when given) in whole.  A text the program showed that breaks
+// the rules may still be shortened.
+class CCodePageValidator : public QValidator {
+ public:
+  CCodePageValidator(QLineEdit* edit, int limitBytes, const QString& pattern = {});
+  State validate(QString& input, int& pos) const override;
+  void SetLimit(int limitBytes) { limit_ = limitBytes; }
+  int Limit() const { return limit_; }
+  const QString& Pattern() const { return given_; }
+
+ private:
+  std::string before_;  // the edit's text before the change checked
+  int limit_;
+  QString given_;
+  QRegularExpression pattern_;
 };
 
 // Runs the no-reply question: 0 retry, 1 offline mode, 2 exit.
