@@ -58,6 +58,8 @@ using scanner::TwnIfMsgProcRtnCd;
 constexpr uint32_t WM_CREATE = 0x0001;
 constexpr uint32_t WM_ACTIVATE = 0x0006;
 constexpr uint32_t WM_SETFOCUS = 0x0007;
+// How often a TWAIN-mode host looks whether its source's application still runs.
+constexpr uint32_t kSourceWatchTimer = 1, kSourceWatchMs = 500;
 // A sent TIF_ message waits at most this long for the event window.
 constexpr uint32_t kEventWindowWaitMs = 30000;
 
@@ -178,6 +180,18 @@ bool Host::StopRunningScan(uint8_t pendingEnd) {
   return false;
 }
 
+void Host::WatchSource() {
+  if (sourceGone_ || DevIfReady != 1 || !hTwnIF || msg::isWindow(hTwnIF)) return;
+  // The application that loaded the source ended without closing it (it
+  // was killed, or crashed): nobody will take the scan or close the run.
+  // DIF_END stops a running scan, drops the device job and closes the panel;
+  // the source's window does not answer its close request.
+  sourceGone_ = true;
+  msg::killTimer(hDlg, kSourceWatchTimer);
+  Trace("\t\t[Device I/F Procedure] the TWAIN source's event window is gone: the run ends");
+  Post(DIF_END);
+}
+
 void Host::CancelDeviceJob() {
   if (PtlState == 2 && libs.protocol.ReqCancelJob) libs.protocol.ReqCancelJob();
   if (PtlState >= 1 && libs.protocol.End) libs.protocol.End();
@@ -219,6 +233,10 @@ int64_t Host::Proc(HWND hwnd, uint32_t message, uint64_t wParam, int64_t lParam)
     if (!hUserIF) return msg::defWindowProc(hwnd, message, wParam, lParam);
     msg::postMessage(hUserIF, WM_SETFOCUS, 0, 0);
     TraceWindow(endText(message), hwnd);
+    return 0;
+  }
+  if (message == msg::WM_TIMER && wParam == kSourceWatchTimer) {
+    WatchSource();
     return 0;
   }
   if (!nameOf(message)) return msg::defWindowProc(hwnd, message, wParam, lParam);
@@ -296,6 +314,7 @@ void Host::OnCreate(HWND hwnd) {
     msg::setWindowText(hwnd, caption);
     DevIfReady = 1;
     if (ExecMd == MMSO_STANDALONE) msg::postMessage(hwnd, DIF_START, 0, 0);
+    if (ExecMd == MMSO_TWAIN) msg::setTimer(hwnd, kSourceWatchTimer, kSourceWatchMs);
   } else {
     msg::postMessage(hwnd, DIF_END, 0, 0);
   }

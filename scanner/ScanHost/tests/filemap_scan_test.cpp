@@ -212,3 +212,51 @@ TEST_F(FileMapScanTest, RequestsThatDoNotFitAreRefusedAndMarkedDone) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FileMapScanTest, ADeviceThatFailsMidPageEndsTheJobAndTellsTheSource) {
+  struct Case {
+    const char* what;
+    std::string faults;  // the page comes in pieces of 4000 bytes, two a band
+    int box;             // the panel's error box, -1 any one
+  };
+  const Case cases[] = {
+      {"a jam at the second band", "code 18 from 3 error 1033", scanner::MMER_JAM},
+      {"the cover opened at the second band", "code 18 from 3 error 73", scanner::MMER_DOOROPEN},
+      {"silence at the second band", "code 18 from 3 silent 100", -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    devsim::ScanSetup page;
+    page.imageType = 7;
+    page.width = int(kPageWidth);
+    page.height = int(kPageHeight);
+    page.chunks = {4000};
+    startDevice({}, page, c.faults);
+    std::optional<LocalHost> holder;
+    LocalHost& local = holder.emplace();
+    ASSERT_TRUE(startLocal(local, 7, true));
+    Source source(local, rootPath("strip.img"));
+    source.makeStrip(bytesPerLine, 30);
+    ASSERT_EQ(source.band(settings, 30, 0), 1);
+    ASSERT_EQ(source.request().Result, 0) << ::testing::PrintToString(panelCalls());
+    ASSERT_EQ(source.band(settings, 30, 30), 1);
+    EXPECT_EQ(source.request().Done, 1) << "the source is not left waiting";
+    EXPECT_EQ(source.request().Result, 2) << ::testing::PrintToString(panelCalls());
+    int boxes = 0;
+    for (const std::string& l : panelCalls()) boxes += l.starts_with("OperfaceErrorMsg");
+    EXPECT_EQ(boxes, 1) << ::testing::PrintToString(panelCalls());
+    if (c.box >= 0) {
+      EXPECT_EQ(calls("OperfaceErrorMsg " + std::to_string(c.box)), 1);
+    }
+    EXPECT_EQ(local.host.FmScanBusy, 0);
+    EXPECT_EQ(local.host.PtlState, 0);
+    EXPECT_EQ(local.host.libs.protocol.GetDevStatus(), -7) << "the connection is ended";
+    holder.reset();
+    TearDown();
+    SetUp();
+  }
+}
+
+}  // namespace

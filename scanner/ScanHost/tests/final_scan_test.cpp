@@ -27,7 +27,10 @@ using scanhost::testing::LocalHost;
 using scanner::DIF_SCNSVEND;
 using scanner::E_ManInfo;
 using scanner::MIF_FINALSCANREQ;
+using scanner::MMER_BUSY;
+using scanner::MMER_DOOROPEN;
 using scanner::MMER_JAM;
+using scanner::MMER_NONPAPER;
 using scanner::MMER_OTHER;
 using scanner::MMSO_STANDALONE;
 using scanner::ScanConfigTable;
@@ -212,7 +215,7 @@ TEST_F(FinalScanTest, AScanThatEndsEarlyLeavesNoFileAndDropsTheJob) {
     std::optional<std::string> answer;  // the dialog's; nullopt: closed
     std::string faults;
     bool cancel;
-    int box;  // the panel's error box, -1 none
+    int box;  // the panel's error box, -1 none, -2 one of any kind
     bool started;
   };
   const Case cases[] = {
@@ -220,6 +223,13 @@ TEST_F(FinalScanTest, AScanThatEndsEarlyLeavesNoFileAndDropsTheJob) {
       {"a folder that cannot take the file", "no/such/folder/a.tif", "", false, MMER_OTHER, true},
       {"a cancel while the device prepares the page", "a.tif", "", true, -1, true},
       {"a jam at the page", "a.tif", "code 16 error 1033", false, MMER_JAM, true},
+      // The page comes in pieces of 4000 bytes: the third piece fails.
+      {"a jam mid-page", "a.tif", "code 18 from 3 error 1033", false, MMER_JAM, true},
+      {"no paper mid-page", "a.tif", "code 18 from 3 error 71", false, MMER_NONPAPER, true},
+      {"the cover opened mid-page", "a.tif", "code 18 from 3 error 73", false, MMER_DOOROPEN, true},
+      {"the device busy at the start", "a.tif", "code 13 error 16", false, MMER_BUSY, true},
+      {"silence mid-page", "a.tif", "code 18 from 3 silent 100", false, -2, true},
+      {"the cable pulled mid-page", "a.tif", "code 18 from 3 unplug", false, -2, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -228,6 +238,7 @@ TEST_F(FinalScanTest, AScanThatEndsEarlyLeavesNoFileAndDropsTheJob) {
     page.width = int(kWidth);
     page.height = int(kHeight);
     page.runningPolls = c.cancel ? 1 : 0;  // the page comes late for the cancel
+    page.chunks = {4000};
     startDevice({}, page, c.faults);
     std::optional<LocalHost> holder;
     LocalHost& local = holder.emplace();
@@ -242,7 +253,7 @@ TEST_F(FinalScanTest, AScanThatEndsEarlyLeavesNoFileAndDropsTheJob) {
     EXPECT_EQ(calls("OperfaceSuccessReq"), 0);
     int boxes = 0;
     for (const std::string& l : panelCalls()) boxes += l.starts_with("OperfaceErrorMsg");
-    EXPECT_EQ(boxes, c.box < 0 ? 0 : 1);
+    EXPECT_EQ(boxes, c.box == -1 ? 0 : 1) << ::testing::PrintToString(panelCalls());
     if (c.box >= 0) {
       EXPECT_EQ(calls("OperfaceErrorMsg " + std::to_string(c.box)), 1);
     }

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <deque>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -194,6 +195,22 @@ TEST_F(HostProcessTest, ARequestTheSourceTakesWaitsForItsDisableAndClose) {
   EXPECT_TRUE(endsPumping(p));
   EXPECT_EQ(calls("OperfaceCloseUI"), 1);
   EXPECT_EQ(events.asked.size(), 1u);  // no event window any more at the end
+}
+
+TEST_F(HostProcessTest, ASourceWhoseApplicationEndedEndsTheRun) {
+  // The application is killed: its event window goes without a disable or
+  // a close, and the host must not stay behind with its panel open.
+  const msg::HWND w = openSource();
+  plat::process::Process& p = started.back();
+  std::optional<EventWindow> events(std::in_place, std::deque<Answer>{{0, 0}});
+  enable(w, *events);
+  ASSERT_TRUE(panelCalled("OperfaceOpenUI 1"));
+  msg::sendMessage(w, DIF_GETDEVIF, 0, 0);
+  EXPECT_TRUE(p.running()) << "a source that is there keeps the run";
+  events.reset();
+  EXPECT_TRUE(endsPumping(p));
+  EXPECT_EQ(calls("OperfaceCloseUI"), 1);
+  EXPECT_NE(traceText().find("the TWAIN source's event window is gone"), std::string::npos);
 }
 
 TEST_F(HostProcessTest, StandAloneRunsOpenThePanelAndEndWithoutTheSource) {

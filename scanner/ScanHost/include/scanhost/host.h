@@ -155,7 +155,11 @@ struct Host {
   void AskEventWindow(uint32_t message, uint8_t& status, uint16_t& rtnCd);
   void ErrorBox(int32_t kind);
   void Post(uint32_t message, uint64_t wParam = 0, int64_t lParam = 0);
+  // TWAIN mode: ends the run once the source's event window is gone with
+  // its application, so that no host is left holding a scan nobody takes.
+  void WatchSource();
   bool destroyed_ = false;
+  bool sourceGone_ = false;
 };
 
 // The program: single instance, window, message loop; exit code 0.
