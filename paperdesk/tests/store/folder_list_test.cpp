@@ -14,6 +14,7 @@
 
 #include <sched.h>
 #include <sys/mount.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -251,6 +252,7 @@ TEST_F(FolderList, ARecoveredNewDocumentLeavesTheListOfItsOwnFolder) {
 // apart from the Temp Path: its list is numbered there as anywhere; full,
 // a new number is refused and the list is kept as it was.
 TEST_F(FolderList, AListOnAFileSystemOfItsOwnIsNumberedAndKeptWhenFull) {
+  if (::geteuid() != 0) GTEST_SKIP() << "mounting a file system needs root";
   if (!testkit::inOwnProcess()) return;
   if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
     GTEST_SKIP() << "no mount namespace of its own: " << std::strerror(errno);
@@ -260,8 +262,11 @@ TEST_F(FolderList, AListOnAFileSystemOfItsOwnIsNumberedAndKeptWhenFull) {
     std::string path;
     ~Unmount() { ::umount2(path.c_str(), MNT_DETACH); }
   } unmount{folder};
+  // The working files are made beside the list, where a crash's is cleared.
+  ASSERT_TRUE(testkit::writeFile(at("pdwk00C0FFEE.tmp"), "a crash's"));
   for (DocumentNo d = 1; d <= 3; ++d) EXPECT_EQ(view.GetNewDocumentNo(3), d);
   EXPECT_EQ(listText(bytes("dfdocs3.cfg")), "3 1 2 3");
+  EXPECT_FALSE(std::filesystem::exists(at("pdwk00C0FFEE.tmp")));
   // The folder filled up: a store without a working file yet gets no number.
   {
     std::ofstream filler(at("filler"), std::ios::binary);
