@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -93,7 +94,7 @@ class FolderDocumentLists {
   struct SpareFile;
   std::shared_ptr<KeptList> kept_;
   std::shared_ptr<SpareFile> spare_;
-  bool sweptTemp_ = false;  // a crash's working files removed
+  std::set<std::string> sweptFolders_;  // the working files' folders a crash's were removed from
 
   const Facts& folderFacts_;
   const Cancelled& waitCancelled_;

@@ -165,6 +165,23 @@ int DocumentLife::DeleteDocument(int) {
     if (r->type == 1) tile_.AttachOriginalData(page, false);
     if (r->pageCount > 0) --r->pageCount;
   }
+  // The library rewrites the image file without each page it takes out; a
+  // full disk refuses that, and the image file would stay behind without a
+  // record (holding the room the user deletes for).  The record goes
+  // regardless, so the files of the pages left and the image file go too.
+  if (imageFileExists && probe.openRead(tile_.imageFile()) == fs::Status::Ok) {
+    probe.close();
+    const std::string image = tile_.imageFile();
+    const std::string stem = image.substr(0, image.rfind('.') + 1);
+    for (uint32_t page = 1; page <= r->pageCount; ++page) {
+      std::string file;
+      // Only the document's own page files: "<stem>.<number>.tif" beside it.
+      if (tile_.GetPageFileName(file, page) && file.starts_with(stem) && file.find('/', stem.size()) == std::string::npos)
+        fs::remove(file);
+    }
+    fs::remove(image);
+    r->pageCount = 0;
+  }
   tile_.DestroyWindow();
   tile_.DeleteOriginalDataInformation();
   tile_.DeleteDocumentInformation();

@@ -1,19 +1,23 @@
 // A folder's document list.  A new number is found in one
 // pass over the list (the smallest positive number not in it) and the
-// grown list is written to a working file in the Temp Path that then
-// replaces the live list whole, so readers see the old list or the new
-// one.  A list shorter than its count says is refused and left as it is.
+// grown list is written to a working file that then replaces the live
+// list whole, so readers see the old list or the new one.  A list shorter
+// than its count says is refused and left as it is.
 // The list last written is kept with the identity of its file, and read
 // again only when the live file is another one or was changed since.
+// The working file is made in the Temp Path when that is on the list's
+// file system, else beside the list (a folder on a stick, a share or a
+// disk of its own), since names move and swap only within one file system.
 // The working file and the live list swap names, so the list before goes
-// to the Temp Path instead of being freed, and the next list is written
-// into that file (no new file each time); it is held unshared meanwhile,
-// removed when the store ends, and one left by a crash is removed by the
-// next store's first list.
+// to the working file's folder instead of being freed, and the next list
+// is written into that file (no new file each time); it is held unshared
+// meanwhile, removed when the store ends, and one left by a crash is
+// removed by the next store's first list in that folder.
 #include <paperdesk/folder_document_lists.h>
 #include <plat/bytes.h>
 #include <plat/file.h>
 #include <plat/file_identity.h>
+#include <plat/path.h>
 #include <plat/write_back.h>
 
 #include <filesystem>
@@ -71,13 +75,13 @@ struct FolderDocumentLists::KeptList {
   std::vector<uint8_t> bytes;  // listBytes(numbers)
 };
 
-// The file of the list before the live one, in the Temp Path under the
-// working files' prefix: held unshared, so no reader has it (a reader that
+// The file of the list before the live one, in the working files' folder
+// under their prefix: held unshared, so no reader has it (a reader that
 // held it when it was live made it be let go) and no other store takes it
 // for a crash's leftover.  `settled` once the folder sync after the swap
 // that put it aside is done: until then the disk may still name it live.
 struct FolderDocumentLists::SpareFile {
-  std::string path;
+  std::string folder, path;
   fs::File file;
   bool settled = false;
   ~SpareFile() {
@@ -103,6 +107,15 @@ void removeLeftWorkingFiles(const std::string& temp) {
 
 bool sameFile(const std::optional<fs::Identity>& a, const std::optional<fs::Identity>& b) {
   return a && b && a->device == b->device && a->inode == b->inode;
+}
+
+// The folder the working files of the list `list` are made in: the Temp
+// Path when it is on the list's file system, else the list's own folder.
+std::string workingFolderOf(const std::string& list) {
+  const std::string folder = plat::path::folderOf(list);
+  const std::string& temp = theApp().tempPath();
+  const std::optional<fs::Identity> a = fs::folderIdentityAt(temp), b = fs::folderIdentityAt(folder);
+  return a && b && a->device == b->device ? temp : folder;
 }
 
 }  // namespace
@@ -192,14 +205,15 @@ DocumentNo FolderDocumentLists::GetNewDocumentNo(FolderNo folder, const std::fun
   plat::bytes::putLe32(grown.data(), uint32_t(list->numbers.size() + 1));
   // The working file: the spare when it is settled and still where it was
   // put, else a new one (the first in this store also clears a crash's).
+  const std::string folder = workingFolderOf(name);
   std::shared_ptr<SpareFile> working = std::move(spare_);
   if (working && !sameFile(fs::identityAt(working->path), fs::identityOf(working->file.fd())))
     working->file.close();  // its name is another's now: left to it
-  if (!working || !working->settled || !working->file.isOpen()) {
-    if (!sweptTemp_) removeLeftWorkingFiles(theApp().tempPath());
-    sweptTemp_ = true;
+  if (!working || !working->settled || !working->file.isOpen() || working->folder != folder) {
+    if (sweptFolders_.insert(folder).second) removeLeftWorkingFiles(folder);
     working = std::make_shared<SpareFile>();
-    if (fs::createTemp(theApp().tempPath(), kWorkingPrefix, working->path, working->file) != fs::Status::Ok) {
+    working->folder = folder;
+    if (fs::createTemp(folder, kWorkingPrefix, working->path, working->file) != fs::Status::Ok) {
       working->file.close();
       viewFailure(kMethod, "Failure get temp file name.");
       if (list->identity.inode) kept_ = std::move(list);

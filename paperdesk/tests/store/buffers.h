@@ -44,6 +44,7 @@ class ScribeSpy {
 
   std::vector<Call> calls;
   int failWriteAt = 0, failDeleteAt = 0;
+  bool failDeletes = false;  // every delete, as on a full disk
   int writes = 0, deletes = 0;
 
   // The pages of the calls of one kind, in order.
@@ -99,7 +100,7 @@ class ScribeSpy {
     using paperdesk::ScribeEntry;
     ScribeSpy& s = *active();
     s.calls.push_back({'d', s.pageOf_[e], 0});
-    if (++s.deletes == s.failDeleteAt) return real<uint32_t (*)(int8_t)>(ScribeEntry::ScribeCloseFile)(e) * 0;
+    if (++s.deletes == s.failDeleteAt || s.failDeletes) return real<uint32_t (*)(int8_t)>(ScribeEntry::ScribeCloseFile)(e) * 0;
     return real<uint32_t (*)(int8_t)>(ScribeEntry::ScribeDeleteFile)(e);
   }
 

@@ -8,10 +8,17 @@
 #include <plat/path.h>
 #include <plat/process.h>
 #include <plat/write_back.h>
+#include <testkit/own_process.h>
 #include <testkit/qt_app.h>
 #include <testkit/tools.h>
 
+#include <sched.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
+#include <fstream>
 #include <filesystem>
 #include <set>
 
@@ -239,6 +246,42 @@ TEST_F(FolderList, ARecoveredNewDocumentLeavesTheListOfItsOwnFolder) {
     EXPECT_EQ(listText(bytes("dfdocs0.cfg")), r.folder0) << r.journal;
     EXPECT_EQ(listText(bytes("dfdocs1.cfg")), r.folder1) << r.journal;
   }
+}
+
+// A folder on a file system of its own (a stick, a share, a small disk)
+// apart from the Temp Path: its list is numbered there as anywhere; full,
+// a new number is refused and the list is kept as it was.
+TEST_F(FolderList, AListOnAFileSystemOfItsOwnIsNumberedAndKeptWhenFull) {
+  if (::geteuid() != 0) GTEST_SKIP() << "mounting a file system needs root";
+  if (!testkit::inOwnProcess()) return;
+  if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+    GTEST_SKIP() << "no mount namespace of its own: " << std::strerror(errno);
+  const std::string folder = plat::path::folderOf(at("dfdocs3.cfg"));
+  ASSERT_EQ(::mount("none", folder.c_str(), "tmpfs", 0, "size=64k"), 0) << std::strerror(errno);
+  struct Unmount {
+    std::string path;
+    ~Unmount() { ::umount2(path.c_str(), MNT_DETACH); }
+  } unmount{folder};
+  // The working files are made beside the list, where a crash's is cleared.
+  ASSERT_TRUE(testkit::writeFile(at("pdwk00C0FFEE.tmp"), "a crash's"));
+  for (DocumentNo d = 1; d <= 3; ++d) EXPECT_EQ(view.GetNewDocumentNo(3), d);
+  EXPECT_EQ(listText(bytes("dfdocs3.cfg")), "3 1 2 3");
+  EXPECT_FALSE(std::filesystem::exists(at("pdwk00C0FFEE.tmp")));
+  // The folder filled up: a store without a working file yet gets no number.
+  {
+    std::ofstream filler(at("filler"), std::ios::binary);
+    const std::string block(4096, 'x');
+    while (filler.write(block.data(), block.size()) && filler.flush()) {
+    }
+  }
+  CPaperdeskView other;
+  other.folderFacts = view.folderFacts;
+  EXPECT_EQ(other.GetNewDocumentNo(3), 0u);
+  EXPECT_EQ(listText(bytes("dfdocs3.cfg")), "3 1 2 3");
+  std::filesystem::remove(at("filler"));
+  EXPECT_EQ(other.GetNewDocumentNo(3), 4u);
+  EXPECT_EQ(view.GetNewDocumentNo(3), 5u);
+  EXPECT_EQ(listText(bytes("dfdocs3.cfg")), "5 1 2 3 4 5");
 }
 
 TEST_F(FolderList, RemovalKeepsTheOrderOfTheRest) {

@@ -134,6 +134,25 @@ TEST_F(LifeCycle, ADocumentMadeFromPixelsReadsBackAsGivenAndGoesFromTheLastPageD
   EXPECT_EQ(tile_.accessCount(), 0);
 }
 
+// Pages the library cannot take out (a full disk refuses the image file
+// rewritten without them): the document still goes whole, leaving no page
+// file and no image file.
+TEST_F(LifeCycle, ADeletionWhosePagesTheLibraryRefusesLeavesNoFileOfTheDocument) {
+  for (const bool every : {false, true}) {
+    std::vector<II_PGINFO*> pages = {nullptr};
+    for (uint32_t n = 1; n <= 3; ++n) pages.push_back(pdtest::pixelPage(n, {0, 64, 32, 200}));
+    ASSERT_EQ(create(pdtest::imageInformation("Refused", pages)), 1);
+    pdtest::ScribeSpy spy(app());
+    spy.failDeleteAt = 1;
+    spy.failDeletes = every;
+    ASSERT_EQ(tile_.DeleteDocument(0), 1);
+    EXPECT_EQ(filesIn(dir()), std::set<std::string>{".journal-doc3's12"}) << every;
+    tile_.SetDocumentNo(13);  // the deletion's journal ends
+    tile_.SetDocumentNo(12);
+    EXPECT_TRUE(filesIn(dir()).empty()) << every;
+  }
+}
+
 TEST_F(LifeCycle, DocumentsWithoutPagesHoldAttachedFilesOnly) {
   EXPECT_EQ(create(pdtest::imageInformation("None", {})), 0);  // type 0 needs pages
   EXPECT_TRUE(filesIn(dir()).empty());
