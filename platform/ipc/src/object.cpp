@@ -104,7 +104,9 @@ Result systemError() {
 }
 
 void Segment::removeNameIfLastHolder() {
-  if (fd < 0 || path.empty()) return;
+  // A name already gone (its root's runtime folder removed) needs no lock:
+  // taking it would make the folder again.
+  if (fd < 0 || path.empty() || !sameFile(path, dev, ino)) return;
   // Only the last holder anywhere can turn its shared lock exclusive.
   // Without the lock the file stays; the next open finds it unheld and
   // removes it.
