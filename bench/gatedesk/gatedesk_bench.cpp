@@ -5,6 +5,7 @@
 #include <gatedesk/Commands.h>
 #include <gatedesk/GateDeskDoc.h>
 #include <gatedesk/GateDeskView.h>
+#include <testkit/qt_app.h>
 
 #include <QApplication>
 
@@ -13,13 +14,9 @@
 
 namespace {
 
-QApplication& app() {
+void app() {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  static int argc = 1;
-  static char name[] = "bench_gatedesk";
-  static char* argv[] = {name, nullptr};
-  static QApplication* a = new QApplication(argc, argv);
-  return *a;
+  testkit::qtApp();
 }
 
 // The document's window, which the list does not ask anything of.
