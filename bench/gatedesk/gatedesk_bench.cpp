@@ -61,7 +61,10 @@ void BM_DeleteAllGateways(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     fill(doc, view, count);
+    // Every row chosen, the focus on the last, as Shift+End from the first
+    // row leaves them.
     view.GetListCtrl().selectAll();
+    view.GetListCtrl().SetItemState(count - 1, LVIS_FOCUSED, LVIS_FOCUSED);
     QApplication::processEvents();
     state.ResumeTiming();
     view.OnCommand(gatedesk::cmd::kDeleteGateway);
