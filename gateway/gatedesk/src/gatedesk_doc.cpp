@@ -12,8 +12,10 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QEventLoop>
 
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "list_files.h"
@@ -61,6 +63,18 @@ int OpenDatabaseFile(CStoreClient& client, const std::string& name, int mode) {
     status = client.OpenDB(name.c_str(), mode, 0);
   }
   return status;
+}
+
+// Runs `work` on a thread of its own while this thread goes on painting the
+// windows; the user's input waits until the work is done.
+void RunWhileWindowsPaint(const std::function<void()>& work) {
+  QEventLoop loop;
+  std::thread worker([&] {
+    work();
+    QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+  });
+  loop.exec(QEventLoop::ExcludeUserInputEvents);
+  worker.join();
 }
 
 }  // namespace
@@ -230,7 +244,14 @@ void CGateDeskDoc::LoadRecords(CStoreClient& client) {
   char* buffer = nullptr;
   uint32_t status = 0, length = 0;
   bool got = false;
-  for (int i = 0; i < kRecordListTries && !got; ++i) got = client.GetRecordList(&buffer, status, length) >= 0;
+  // The server hands the list over at its own pace (minutes for thousands
+  // of gateways), so it is fetched away from the window, which keeps
+  // painting under the wait cursor meanwhile.
+  loading_ = true;
+  RunWhileWindowsPaint([&] {
+    for (int i = 0; i < kRecordListTries && !got; ++i) got = client.GetRecordList(&buffer, status, length) >= 0;
+  });
+  loading_ = false;
   if (!got) {
     client.Disconnect();
     ClearDatabase();

@@ -251,11 +251,18 @@ void CGateDeskView::OnDelete() {
   CCJListCtrl& list = GetListCtrl();
   const std::vector<int> rows = list.GetSelectedRows();
   if (rows.empty()) return;
-  for (size_t i = 0; i < rows.size(); ++i) {
-    const int row = rows[i] - static_cast<int>(i);
-    doc_.Database().records.RemoveRecordByName(list.GetItemText(row, 0));
-    list.DeleteItem(row);
-  }
+  // Each row removes the first record of its name, as row by row would;
+  // the selection and the focus are let go before the rows go (from the
+  // last one up): kept, every removal would move them and lay the list
+  // out again.
+  std::vector<std::string> names;
+  names.reserve(rows.size());
+  for (int row : rows) names.push_back(list.GetItemText(row, 0));
+  doc_.Database().records.RemoveRecordsByName(names);
+  list.ClearSelection();
+  const int focused = list.GetNextItem(-1, LVNI_FOCUSED);
+  if (focused >= 0) list.SetItemState(focused, 0, LVIS_FOCUSED);
+  for (auto it = rows.rbegin(); it != rows.rend(); ++it) list.DeleteItem(*it);
   list.setFocus();
   const int mark = list.GetSelectionMark();
   if (mark >= 0 && mark < list.GetItemCount()) list.SelectOnly(mark);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
 
 namespace gatedesk {
 
@@ -136,6 +137,33 @@ bool GatewayRecordList::RemoveRecordByName(std::string_view name) {
   if (it == records_.end()) return false;
   records_.erase(it);
   return true;
+}
+
+size_t GatewayRecordList::RemoveRecordsByName(const std::vector<std::string>& names) {
+  // Names compare ignoring ASCII case, as RemoveRecordByName compares them.
+  auto folded = [](std::string_view name) {
+    std::string s(name);
+    for (char& c : s)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    return s;
+  };
+  std::unordered_map<std::string, size_t> wanted;
+  for (const std::string& name : names) ++wanted[folded(name)];
+  // The records that stay move up in order, the first ones of each wanted
+  // name are passed over.
+  size_t kept = 0;
+  for (size_t i = 0; i < records_.size(); ++i) {
+    auto it = wanted.find(folded(records_[i].name));
+    if (it != wanted.end() && it->second > 0) {
+      --it->second;
+      continue;
+    }
+    if (kept != i) records_[kept] = std::move(records_[i]);
+    ++kept;
+  }
+  const size_t removed = records_.size() - kept;
+  records_.resize(kept);
+  return removed;
 }
 
 std::string RemoveInnerDashes(std::string_view text) {

@@ -241,6 +241,10 @@ void CMainFrame::OnCommand(int id) {
   else if (id == cmd::kExit) close();
   else if (appCommand_) appCommand_(id);
   UpdateCommandUI();
+  if (closeWhenLoaded_ && !doc_->IsLoading()) {
+    closeWhenLoaded_ = false;
+    close();
+  }
 }
 
 // --- History -----------------------------------------------------------------
@@ -328,6 +332,13 @@ void CMainFrame::showEvent(QShowEvent* e) {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* e) {
+  // The document cannot go while its records are on their way; the window
+  // closes as usual once they are in.
+  if (doc_->IsLoading()) {
+    closeWhenLoaded_ = true;
+    e->ignore();
+    return;
+  }
   // Cancel in Close's question keeps the program and its changes.
   if (!doc_->SaveModified()) {
     e->ignore();

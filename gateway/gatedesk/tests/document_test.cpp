@@ -8,10 +8,15 @@
 
 #include <QMenu>
 #include <QComboBox>
+#include <QCursor>
 #include <QListWidget>
 #include <QPushButton>
 
 #include <testkit/ports.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 #include "manager_fixture.h"
 
@@ -388,6 +393,61 @@ TEST_F(DocumentTest, ARecordListThatIsNotStoredLeavesTheHeaderAsItWas) {
   doc().makeClient = [] { return std::make_unique<CStoreClient>(); };
   save();
   EXPECT_EQ(fileBytes(dbFile("kept.gwd")).size(), gatedesk::kDbHeaderSize + gatedesk::kDbRecordSize);
+  EXPECT_EQ(script_.unanswered(), 0u);
+}
+
+// The record list comes at the server's pace, minutes for a large
+// database: while it is on its way the window goes on painting under the
+// wait cursor (a timer of this thread runs), and a close asked for then
+// waits until the database is in and closes it as usual.
+TEST_F(DocumentTest, TheWindowPaintsWhileTheRecordsComeAndACloseWaitsForThem) {
+  struct Gate {
+    std::mutex m;
+    std::condition_variable cv;
+    bool open = false;
+  };
+  auto gate = std::make_shared<Gate>();
+  struct SlowList : CStoreClient {
+    explicit SlowList(std::shared_ptr<Gate> g) : gate(std::move(g)) {}
+    gatedb::HRESULT GetRecordList(char** out, uint32_t& status, uint32_t& length) override {
+      std::unique_lock lock(gate->m);
+      // Bounded, so that a window that does not run fails rather than hangs.
+      gate->cv.wait_for(lock, std::chrono::seconds(20), [this] { return gate->open; });
+      lock.unlock();
+      return CStoreClient::GetRecordList(out, status, length);
+    }
+    std::shared_ptr<Gate> gate;
+  };
+  doc().makeClient = [gate] { return std::make_unique<SlowList>(gate); };
+  bool ranWhileLoading = false, waitCursor = false, stayedOpen = false;
+  QTimer during;
+  QObject::connect(&during, &QTimer::timeout, [&] {
+    if (!doc().IsLoading()) return;
+    during.stop();
+    ranWhileLoading = true;
+    waitCursor = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+    frame_->close();
+    stayedOpen = frame_->isVisible();
+    std::lock_guard lock(gate->m);
+    gate->open = true;
+    gate->cv.notify_all();
+  });
+  during.start(5);
+  std::vector<gatedesk::GatewayInfo> records(2);
+  records[0].id = 1, records[0].name = "Oslo";
+  records[1].id = 2, records[1].name = "Rome";
+  writeDatabase("slow.gwd", records);
+  Modals m;
+  answerOpen(m, "slow.gwd", "admin", "s3cret");
+  command(cmd::kDbOpen);
+  EXPECT_TRUE(ranWhileLoading);
+  EXPECT_TRUE(waitCursor);
+  EXPECT_TRUE(stayedOpen);
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  // The close came once the rows were in: no changes, so no question, and
+  // the database went to the history.
+  EXPECT_FALSE(frame_->isVisible());
+  EXPECT_EQ(history_.entries, (std::vector<gatedesk::HistoryEntry>{{dbName("slow.gwd"), kServer, "admin", "2"}}));
   EXPECT_EQ(script_.unanswered(), 0u);
 }
 

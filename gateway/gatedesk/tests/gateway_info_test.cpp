@@ -94,6 +94,32 @@ TEST(GatewayInfoTest, FindIsCaseSensitiveRemoveIsNot) {
   EXPECT_FALSE(list.RemoveRecordByName("tokyo"));
 }
 
+// Removing many names at once leaves what removing them one after the
+// other leaves: the first records of each name (case ignored), as many as
+// the name was given, the rest in order.
+TEST(GatewayInfoTest, RemovingManyNamesAtOnceIsRemovingThemInTurn) {
+  const std::vector<std::string> stored = {"Oslo", "rome", "OSLO", "Lima", "oslo", "Rome", "Kyiv"};
+  const std::vector<std::vector<std::string>> cases = {
+      {"oslo"}, {"OSLO", "oslo"}, {"Oslo", "Oslo", "Oslo", "Oslo"}, {"ROME", "missing", "kyiv"}, {}, {"Lima", "lima"}};
+  for (const std::vector<std::string>& names : cases) {
+    gatedesk::GatewayRecordList one, many;
+    for (size_t i = 0; i < stored.size(); ++i) {
+      gatedesk::GatewayInfo g;
+      g.id = static_cast<uint32_t>(i + 1);
+      g.name = stored[i];
+      one.AppendRecord(g);
+      many.AppendRecord(g);
+    }
+    size_t removed = 0;
+    for (const std::string& name : names) removed += one.RemoveRecordByName(name) ? 1 : 0;
+    EXPECT_EQ(many.RemoveRecordsByName(names), removed) << ::testing::PrintToString(names);
+    std::vector<uint32_t> a, b;
+    for (const auto& g : one.records()) a.push_back(g.id);
+    for (const auto& g : many.records()) b.push_back(g.id);
+    EXPECT_EQ(b, a) << ::testing::PrintToString(names);
+  }
+}
+
 TEST(GatewayInfoTest, RemoveInnerDashes) {
   const std::pair<const char*, const char*> cases[] = {
       {"1-2-3-", "123-"}, {"--", "--"}, {"*-", "*-"}, {"-0-", "0-"}, {"", ""}, {"12", "12"}};

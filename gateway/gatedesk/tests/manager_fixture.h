@@ -200,6 +200,15 @@ class ManagerTest : public storeclient::testing::ServerFixture {
   // A database file of these records (owner "admin", password "s3cret"),
   // opened through Open.
   void openDatabaseWith(const std::string& file, const std::vector<gatedesk::GatewayInfo>& records) {
+    writeDatabase(file, records);
+    Modals m;
+    answerOpen(m, file, "admin", "s3cret");
+    if (records.empty()) script_.messageBox(box::Ok, "Note: This Telvora Gateway Database is empty");
+    command(gatedesk::cmd::kDbOpen);
+    ASSERT_TRUE(doc().IsOpen());
+  }
+  // The database file alone (owner "admin", password "s3cret").
+  void writeDatabase(const std::string& file, const std::vector<gatedesk::GatewayInfo>& records) {
     gatedesk::GatewayDatabase db;
     db.name = dbName(file);
     db.owner = "admin";
@@ -210,11 +219,6 @@ class ManagerTest : public storeclient::testing::ServerFixture {
     gatedesk::PackGatewayRecords(records, packed);
     bytes.insert(bytes.end(), packed.begin(), packed.end());
     ASSERT_EQ(plat::file::replaceContent(dbFile(file), bytes), plat::file::Status::Ok);
-    Modals m;
-    answerOpen(m, file, "admin", "s3cret");
-    if (records.empty()) script_.messageBox(box::Ok, "Note: This Telvora Gateway Database is empty");
-    command(gatedesk::cmd::kDbOpen);
-    ASSERT_TRUE(doc().IsOpen());
   }
 
   plat::ui::script::Script script_;

@@ -12,6 +12,8 @@
 #include <QMenu>
 #include <QPushButton>
 
+#include <algorithm>
+
 #include "file_printer.h"
 #include "manager_fixture.h"
 
@@ -87,6 +89,41 @@ TEST_F(ViewTest, OpeningFillsTheRowsAndHeadersSort) {
   EXPECT_EQ(column(list(), 0), (std::vector<std::string>{"Bravo", "delta"}));
   clickHeader(2);
   EXPECT_EQ(column(list(), 0), (std::vector<std::string>{"delta", "Bravo"}));
+}
+
+// Deleting many selected rows: each row's record goes (a name the list
+// holds twice, in other letter case, takes one record a row), the rows
+// that stay keep their order, the row after the selection mark is chosen,
+// and the selection and the focus are let go once rather than moved by
+// every removal (which lays the whole list out each time).
+TEST_F(ViewTest, DeletingManyRowsLetsTheSelectionAndFocusGoOnce) {
+  std::vector<GatewayInfo> records;
+  for (uint32_t i = 0; i < 40; ++i) records.push_back(gw(i + 1, "gw" + std::to_string(i), "49", "89"));
+  records[30].name = "GW3";  // the same name as row 3, case aside
+  openDatabaseWith("many.gwd", records);
+  std::vector<int> chosen = {1, 3, 4, 5, 9, 20, 21, 22, 23, 34, 35, 36, 37, 38, 39};
+  list().ClearSelection();
+  for (int row : chosen) list().SetItemState(row, LVIS_SELECTED, LVIS_SELECTED);
+  list().SetSelectionMark(21);
+  list().SetItemState(39, LVIS_FOCUSED, LVIS_FOCUSED);  // as Shift+End leaves it
+  int selectionChanges = 0, focusChanges = 0;
+  QObject::connect(list().selectionModel(), &QItemSelectionModel::selectionChanged, [&] { ++selectionChanges; });
+  QObject::connect(list().selectionModel(), &QItemSelectionModel::currentChanged, [&] { ++focusChanges; });
+  command(cmd::kDeleteGateway);
+  EXPECT_LE(selectionChanges, 3);
+  EXPECT_LE(focusChanges, 2);
+
+  std::vector<std::string> rowsLeft, recordsLeft;
+  for (int i = 0; i < 40; ++i)
+    if (std::find(chosen.begin(), chosen.end(), i) == chosen.end()) rowsLeft.push_back(records[i].name);
+  // Row 3 ("gw3") takes the first record of that name, the record "GW3"
+  // of row 30 stays while its row stays.
+  EXPECT_EQ(column(list(), 0), rowsLeft);
+  for (const GatewayInfo& r : doc().Database().records.records()) recordsLeft.push_back(r.name);
+  EXPECT_EQ(recordsLeft, rowsLeft);
+  EXPECT_EQ(list().GetSelectedRows(), std::vector<int>{static_cast<int>(
+                                          std::find(rowsLeft.begin(), rowsLeft.end(), "gw24") - rowsLeft.begin())});
+  EXPECT_TRUE(doc().Unsaved());
 }
 
 TEST_F(ViewTest, AddResetsTheCountersOfGatewaysForTheSameNumber) {

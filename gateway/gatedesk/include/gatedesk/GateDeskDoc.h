@@ -77,6 +77,9 @@ class CGateDeskDoc {
   int32_t FormatVersion() const { return version_; }
   bool Unsaved() const { return unsaved_; }
   void SetUnsaved() { unsaved_ = true; }
+  // The record list of a database being opened is on its way from the
+  // server; the windows paint meanwhile, but the document must stay.
+  bool IsLoading() const { return loading_; }
   bool RebuildRequested() const { return rebuild_; }
   void ClearRebuild() { rebuild_ = false; }
   const std::string& ServerName() const { return server_; }
@@ -119,6 +122,7 @@ class CGateDeskDoc {
   bool unsaved_ = false;
   bool rebuild_ = false;
   bool rehash_ = false;  // the header still holds a clear password
+  bool loading_ = false;
   std::string server_, server2_;
   std::unique_ptr<CDatabaseInfoDlg> info_;
 };

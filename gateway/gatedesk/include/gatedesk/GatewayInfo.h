@@ -58,6 +58,10 @@ class GatewayRecordList {
   bool UpdateRecord(const GatewayInfo& record);
   // Removes the first record named `name`, case ignored.
   bool RemoveRecordByName(std::string_view name);
+  // RemoveRecordByName for each name in turn, in one pass over the list:
+  // a name given k times removes the first k records of that name.  The
+  // number of records removed.
+  size_t RemoveRecordsByName(const std::vector<std::string>& names);
 
   std::vector<GatewayInfo>& records() { return records_; }
   const std::vector<GatewayInfo>& records() const { return records_; }

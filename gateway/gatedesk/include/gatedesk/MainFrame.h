@@ -69,6 +69,8 @@ class CMainFrame : public plat::ui::Frame, public DocumentHost {
   std::map<int, QAction*> actions_;
   bool historyRead_ = false;
   bool viewInitialised_ = false;
+  // A close asked for while a database was loading, done when it is in.
+  bool closeWhenLoaded_ = false;
 };
 
 }  // namespace gatedesk
