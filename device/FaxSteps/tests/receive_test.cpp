@@ -8,11 +8,17 @@
 #include <devsim/fax_services.h>
 #include <libtiff_files.h>
 #include <plat/file.h>
+#include <testkit/own_process.h>
 #include <testkit/tools.h>
 
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <functional>
 
@@ -277,6 +283,65 @@ TEST_F(SilentReceiveTest, ADeviceThatFallsSilentMidFaxKeepsItAndLeavesNoFile) {
   EXPECT_FALSE(plat::path::exists(plat::path::join(inFolder, "R0006.tif")));
   EXPECT_FALSE(plat::path::exists(plat::path::join(inFolder, "R0006.tif.part")));
   EXPECT_FALSE(erased());
+}
+
+// The fax and scan folders each on a small file system of their own (a
+// stick, a share): a reception that does not fit fails, leaves neither the
+// file nor its part and keeps the document in the device; with room made,
+// the same document is received whole.
+TEST_F(ReceiveTest, AFullFolderOnAFileSystemOfItsOwnKeepsTheDocumentUntilThereIsRoom) {
+  if (::geteuid() != 0) GTEST_SKIP() << "mounting a file system needs root";
+  if (!testkit::inOwnProcess()) return;
+  if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+    GTEST_SKIP() << "no mount namespace of its own: " << std::strerror(errno);
+  struct Unmount {
+    std::vector<std::string> paths;
+    ~Unmount() {
+      for (const std::string& p : paths) ::umount2(p.c_str(), MNT_DETACH);
+    }
+  } unmount;
+  for (const std::string& folder : {inFolder, scanFolder}) {
+    ASSERT_EQ(::mount("none", folder.c_str(), "tmpfs", 0, "size=64k"), 0) << std::strerror(errno);
+    unmount.paths.push_back(folder);
+  }
+  // Pages larger than the room: their bytes go to the file as they come.
+  const auto documentOf = [](uint16_t coding) {
+    devsim::WaitingPage page;
+    page.coding = coding;
+    page.word10 = coding == 1 ? 0 : 2;
+    page.data.resize(100000);
+    for (size_t i = 0; i < page.data.size(); ++i) page.data[i] = uint8_t(i * 7);
+    devsim::WaitingDocument doc;
+    doc.pages = {page, page};
+    doc.blockBytes = 8000;
+    return doc;
+  };
+  const struct {
+    const char* jobId;
+    const char* jobFile;
+    std::string folder, stored;
+    uint16_t coding;
+  } rows[] = {
+      {"1", "R0007.tif", inFolder, "R0007.tif", 1},
+      {"2", "S0007.tif", scanFolder, "S0007.bmp", 0x800},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.stored);
+    const std::string stored = plat::path::join(r.folder, r.stored);
+    const devsim::WaitingDocument doc = documentOf(r.coding);
+    ASSERT_NO_FATAL_FAILURE(waiting(doc, r.jobId, r.jobFile));
+    EXPECT_EQ(seq.recv(nullptr, &table), kFileWriteFailed);
+    EXPECT_EQ(rowInt(in(), in_row::ErrCode), -1);
+    EXPECT_FALSE(plat::path::exists(stored));
+    EXPECT_FALSE(plat::path::exists(stored + ".part"));
+    EXPECT_FALSE(plat::path::exists(plat::path::join(r.folder, std::string(r.jobFile) + ".part")));
+    EXPECT_FALSE(erased());
+    ASSERT_EQ(::mount("none", r.folder.c_str(), "tmpfs", MS_REMOUNT, "size=4m"), 0) << std::strerror(errno);
+    ASSERT_NO_FATAL_FAILURE(waiting(doc, r.jobId, r.jobFile));
+    EXPECT_EQ(seq.recv(nullptr, &table), 0);
+    EXPECT_TRUE(plat::path::exists(stored));
+    EXPECT_FALSE(plat::path::exists(stored + ".part"));
+  }
 }
 
 TEST_F(ReceiveTest, AJobResultKeepsTheDocumentAndEraseFileOffKeepsItToo) {
