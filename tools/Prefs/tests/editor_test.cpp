@@ -100,6 +100,16 @@ TEST_F(EditorFixture, SettingsFilesHoldEveryObjectAndReadBackOverThePage) {
     EXPECT_EQ(d.text(kRingsId), "4");
     EXPECT_EQ(d.text(kPassId), "xyz");
 
+    // A value the device has no code for would reach it as '?': the key and
+    // the text are named, and nothing is sent.
+    writeFile(file, "FAX_SET\r\nRINGS=4\r\nPASS=xyz\r\nNOTE=5\xe2\x82\xac\r\n\r\n");
+    script.messageBox(id::Yes, "Read the settings from a file?").openFile(file);
+    d.click(CPrefsDlg::kReadFileId);
+    script.messageBox(id::Yes, "Send the settings to the device?")
+        .messageBox(id::Ok, "NOTE: 5\xe2\x82\xac\nThis text holds a character the device cannot hold");
+    d.click(CPrefsDlg::kSendMfpId);
+    EXPECT_EQ(exchangeLog().find("Send Data"), std::string::npos);
+
     // A file without key lines: its message, and the page keeps its values.
     writeFile(file, "FAX_SET\r\n");
     script.messageBox(id::Yes, "Read the settings from a file?").openFile(file).messageBox(id::Ok, "not a settings file");
