@@ -84,9 +84,14 @@ int CPrefsDlg::SendObject() {
   if (!app_.Online()) return 1;
   const std::time_t started = std::time(nullptr);
   // A character the device has no code for would reach it as '?': the user
-  // is told which setting and text it is, and nothing is sent.
+  // is told which setting and text it is (a password's text hidden, as the
+  // exchange log hides it), and nothing is sent.
   if (std::string key, value; app_.Store().FindValueWithoutCode(object_, key, value)) {
-    plat::ui::messageBox(this, toollib::MfpNoCodeMessage(Text("ErrorMessage", "NoDeviceCode"), key, value),
+    bool secret = false;
+    const std::string field = app_.Setting().ItemTitle(object_, key, &secret);
+    plat::ui::messageBox(this,
+                         toollib::MfpNoCodeMessage(Text("ErrorMessage", "NoDeviceCode"), field,
+                                                   secret ? std::string("********") : value),
                          app_.Title(), plat::ui::mb::Ok);
     return 0;
   }
