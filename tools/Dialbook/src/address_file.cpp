@@ -88,6 +88,21 @@ int CAddressData::MakeLines(std::string_view name, std::vector<AddressLine>& lin
   return 1;
 }
 
+int CAddressData::FindValueWithoutCode(std::string_view name, std::string& key, std::string& value) const {
+  const AddressTable* t = table(name);
+  if (t == nullptr) return -1;
+  for (size_t e = 0; e < t->entries.size(); ++e) {
+    const AddressEntry& entry = t->entries[e];
+    for (size_t i = 0; i < entry.keys.size(); ++i)
+      if (!toollib::MfpHasCodePageCodes(entry.values[i])) {
+        key = entry.keys[i];
+        value = entry.values[i];
+        return static_cast<int>(e);
+      }
+  }
+  return -1;
+}
+
 int CAddressData::ReadBlock(const std::vector<std::string>& lines, std::string_view name) {
   int count = 0;
   bool inside = false;

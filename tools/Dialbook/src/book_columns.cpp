@@ -86,6 +86,16 @@ int CAddrBookCfg::GetColumnItem(int kind, int index, std::string& table, std::st
   return 1;
 }
 
+std::string CAddrBookCfg::ItemTitle(std::string_view table, std::string_view item) const {
+  for (const ItemTable* t : {&AddressTable, &AbbrnoTable, &Onetouch2Table, &OnetouchTable, &DirectoryTable, &GroupTable})
+    for (const std::vector<std::string>* lines : {&t->leftLines, &t->rightLines})
+      for (const std::string& line : *lines) {
+        const std::vector<std::string> f = fieldsOf(line);
+        if (f.size() >= 4 && f[0] == table && f[1] == item && !f[3].empty()) return f[3];
+      }
+  return std::string(item);
+}
+
 int CAddrBookCfg::GetGroupColumnItem(int index, int field, std::string& table, std::string& item) const {
   table = GroupTable.objectName;
   item.clear();

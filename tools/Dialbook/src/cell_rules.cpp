@@ -64,8 +64,9 @@ int CCellEditRules::SetUpEditor(QLineEdit* edit, QComboBox* list, std::string_vi
   if (f[2] == "EDIT") {
     edit->setReadOnly(disabled);
     const int limit = f.size() >= 9 ? std::max(0, LeadingDecimal(f[8])) : 10;
-    edit->setMaxLength(limit);
-    // The limit counts bytes of the device's code page, as the device does.
+    // The limit counts bytes of the device's code page, as the device does;
+    // the validator holds it (and beeps), the edit's own length never cuts.
+    edit->setMaxLength(limit > 0 ? 32767 : 0);
     const bool digits = f.size() >= 10 && f[9] == "NUMBER";
     edit->setValidator(new toollib::CCodePageValidator(edit, limit, digits ? QStringLiteral("[0-9]*") : QString()));
     return EDITOR_EDIT;

@@ -5,6 +5,7 @@
 #include <dialbook/book_cfg.h>
 #include <dialbook/dialbook_app.h>
 #include <dialbook/dialbook_dlg.h>
+#include <toollib/cfg_text.h>
 
 #include <plat/ui/cursors.h>
 #include <plat/ui/grid.h>
@@ -94,6 +95,15 @@ int CDialbookDlg::sendPage(int id) {
   if (!app_.Online()) return 1;
   const std::string& object = ObjectOf(id);
   const std::time_t when = std::time(nullptr);
+  // A character the device has no code for would reach it as '?': the user
+  // is told which text it is, and nothing is sent.
+  if (std::string key, value; app_.Data().FindValueWithoutCode(object, key, value) >= 0) {
+    plat::ui::messageBox(this,
+                         toollib::MfpNoCodeMessage(text("ErrorMessage", "NoDeviceCode"),
+                                                   app_.Book().ItemTitle(object, key), value),
+                         app_.Title(), plat::ui::mb::Ok);
+    return 0;
+  }
   std::vector<std::string> lines;
   if (!app_.Data().MakeLines(object, lines)) return 0;
   app_.ExchangeLog().Write(toollib::ExchangeKind::Send, object, lines, when);

@@ -2,6 +2,7 @@
 // helper's comparisons and geometry, over item lines as tables.
 #include <dialbook/cell_rules.h>
 #include <dialbook/grid_helper.h>
+#include <toollib/tool_dialogs.h>
 #include <plat/ui/grid.h>
 
 #include <QComboBox>
@@ -46,7 +47,7 @@ class CellRules : public DialbookFixture {
 TEST_F(CellRules, EditLinesSetLimitStyleAndWritability) {
   struct Case {
     const char* line;
-    int maxLength;
+    int limit;  // bytes of the device's code page
     bool digits, readOnly;
   } cases[] = {
       {"T,A,EDIT,Title,10,LEFT,CHAR,TRUE", 10, false, false},
@@ -56,7 +57,10 @@ TEST_F(CellRules, EditLinesSetLimitStyleAndWritability) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(rules.SetUpEditor(&edit, &list, c.line, {}), dialbook::EDITOR_EDIT) << c.line;
-    EXPECT_EQ(edit.maxLength(), c.maxLength) << c.line;
+    const auto* limit = dynamic_cast<const toollib::CCodePageValidator*>(edit.validator());
+    ASSERT_NE(limit, nullptr) << c.line;
+    EXPECT_EQ(limit->Limit(), c.limit) << c.line;
+    EXPECT_GT(edit.maxLength(), c.limit) << "the edit's own length cuts no text: " << c.line;
     EXPECT_EQ(digitsOnly(edit), c.digits) << c.line;
     EXPECT_EQ(edit.isReadOnly(), c.readOnly) << c.line;
   }

@@ -121,6 +121,31 @@ TEST_F(EditorFixture, StartsOnTheDeviceAndSendsAnEditBackInTheDevicesCodes) {
   EXPECT_EQ(script.unanswered(), 0u);
 }
 
+// A value the device has no code for (from a file or a program, in a field
+// without checks) would reach it as '?': the field and the text are named,
+// and nothing is sent.
+TEST_F(EditorFixture, ATextTheDeviceCannotHoldIsNamedAndNotSent) {
+  ASSERT_NO_FATAL_FAILURE(startService());
+  sc::Script script;
+  const std::string file = folder + "book.DAT";
+  writeFile(file, "ADDRESS\r\nNAME=Oak\tTEL1=111\tMAIL=caf\xc3\xa9@oak\r\n\r\n");
+  const int result = runEditor({"MFP"}, [&](sc::DialogDriver& d, CDialbookDlg& dlg, dialbook::CDialbookApp&) {
+    const std::string before = deviceObject("ADDRESS");
+    script.messageBox(id::Yes, "read the addresses from a file").openFile(file);
+    d.click(CDialbookDlg::kReadFileId);
+    EXPECT_EQ(column(gridOf(dlg), 1), "Oak;");
+    script.messageBox(id::Yes, "send the addresses")
+        .messageBox(id::Ok, "Mail: caf\xc3\xa9@oak\nThis text holds a character the device cannot hold");
+    d.click(CDialbookDlg::kSendMfpId);
+    EXPECT_EQ(deviceObject("ADDRESS"), before);
+    EXPECT_EQ(exchangeLog().find("Send Data"), std::string::npos);
+    script.messageBox(id::Ok, "exit");
+    d.click(CDialbookDlg::kExitId);
+  }, script);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(script.unanswered(), 0u);
+}
+
 TEST_F(EditorFixture, ATabChangeAsksToSendAChangedPageFromEveryPage) {
   ASSERT_NO_FATAL_FAILURE(startService());
   sc::Script script;

@@ -3,6 +3,8 @@
 // headers, the automatic blank entry and validation.
 #include "page_fixture.h"
 
+#include <toollib/tool_dialogs.h>
+
 using dialbook::CAddressPage;
 using dialbook::CDialNumberPage;
 using dialbook::PAGE_ABBRNO;
@@ -50,7 +52,7 @@ TEST_F(Pages, KeysOpenTheEditorWhereTheRulesAllow) {
   typeLetter('W');
   ASSERT_TRUE(page->EditBox()->isVisible());
   EXPECT_EQ(page->EditBox()->text(), "w");
-  EXPECT_EQ(page->EditBox()->maxLength(), 20);
+  EXPECT_EQ(dynamic_cast<const toollib::CCodePageValidator&>(*page->EditBox()->validator()).Limit(), 20);
   typeIntoEditor("illow");
   EXPECT_FALSE(page->EditBox()->isVisible());
   EXPECT_EQ(g.text(1, 1), "willow");

@@ -77,16 +77,15 @@ CCheckedEdit::CCheckedEdit(const ItemContext& context, QWidget* parent) : QLineE
 
 void CCheckedEdit::SetLimit(int chars) {
   limit_ = chars;
-  // The limit counts bytes of the device's code page, as the device does.
+  // The limit counts bytes of the device's code page, as the device does;
+  // the validator holds it (and beeps), the edit's own length never cuts.
   if (auto* v = dynamic_cast<toollib::CCodePageValidator*>(const_cast<QValidator*>(validator()))) v->SetLimit(chars);
-  setMaxLength(std::max(chars > 0 ? std::min(chars, kLargestLimit) : kLargestLimit, static_cast<int>(text().size())));
+  setMaxLength(kLargestLimit);
 }
 
 void CCheckedEdit::ShowText(const QString& shown) {
-  // Qt would cut a text longer than the limit; the limit is for typing.
-  if (shown.size() > maxLength()) setMaxLength(static_cast<int>(std::min<qsizetype>(shown.size(), kLargestLimit)));
+  // The limit is for typing: a longer text shown stays whole.
   setText(shown);
-  SetLimit(limit_);
 }
 
 int CCheckedEdit::runChecks(int need) {

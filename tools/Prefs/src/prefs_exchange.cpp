@@ -7,6 +7,7 @@
 #include <prefs/setting_store.h>
 #include <prefs/settings_file.h>
 
+#include <toollib/cfg_text.h>
 #include <plat/ui/cursors.h>
 #include <plat/ui/message_box.h>
 
@@ -82,6 +83,18 @@ void CPrefsDlg::OnMfpSend() {
 int CPrefsDlg::SendObject() {
   if (!app_.Online()) return 1;
   const std::time_t started = std::time(nullptr);
+  // A character the device has no code for would reach it as '?': the user
+  // is told which setting and text it is (a password's text hidden, as the
+  // exchange log hides it), and nothing is sent.
+  if (std::string key, value; app_.Store().FindValueWithoutCode(object_, key, value)) {
+    bool secret = false;
+    const std::string field = app_.Setting().ItemTitle(object_, key, &secret);
+    plat::ui::messageBox(this,
+                         toollib::MfpNoCodeMessage(Text("ErrorMessage", "NoDeviceCode"), field,
+                                                   secret ? std::string("********") : value),
+                         app_.Title(), plat::ui::mb::Ok);
+    return 0;
+  }
   std::vector<std::string> lines;
   if (object_.empty() || !app_.Store().BuildDeviceText(object_, lines)) return 0;
   WriteExchangeRecord(ExchangeKind::Send, object_, lines, started);

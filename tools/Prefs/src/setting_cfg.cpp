@@ -370,6 +370,20 @@ bool CMfpSettingCfg::IsSumVariable(std::string_view group, std::string_view vari
   return false;
 }
 
+std::string CMfpSettingCfg::ItemTitle(std::string_view object, std::string_view key, bool* secret) const {
+  if (secret) *secret = false;
+  for (const SettingJob& job : Jobs)
+    for (const SettingPage& page : job.pages)
+      for (const std::string& line : page.controls) {
+        std::vector<std::string> f;
+        toollib::MfpSplitComma(line, f, true);
+        if (f.size() < 4 || f[0] != object || f[1] != key || f[3].empty()) continue;
+        if (secret) *secret = f.size() >= 9 && f[8] == "PASSWORD";
+        return f[3];
+      }
+  return std::string(key);
+}
+
 int CMfpSettingCfg::GetCheckText(std::string_view type, std::string& text) const {
   for (size_t i = 0; i < CheckTypes.size(); ++i)
     if (CheckTypes[i] == type) {

@@ -202,6 +202,19 @@ int CSettingValueStore::StoreDeviceText(std::string_view object, const std::vect
   return 1;
 }
 
+bool CSettingValueStore::FindValueWithoutCode(std::string_view object, std::string& key, std::string& value) const {
+  const int o = FindObject(object);
+  if (o < 0) return false;
+  const CSettingObjectRecord& r = records_[static_cast<size_t>(o)];
+  for (size_t i = 0; i < r.keys.size(); ++i)
+    if (!toollib::MfpHasCodePageCodes(r.values[i])) {
+      key = r.keys[i];
+      value = r.values[i];
+      return true;
+    }
+  return false;
+}
+
 int CSettingValueStore::BuildDeviceText(std::string_view object, std::vector<std::string>& lines) const {
   lines.clear();
   const int o = FindObject(object);

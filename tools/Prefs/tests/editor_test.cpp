@@ -100,6 +100,26 @@ TEST_F(EditorFixture, SettingsFilesHoldEveryObjectAndReadBackOverThePage) {
     EXPECT_EQ(d.text(kRingsId), "4");
     EXPECT_EQ(d.text(kPassId), "xyz");
 
+    // A value the device has no code for would reach it as '?': the field
+    // (its caption, else its key) and the text (a password's hidden) are
+    // named, and nothing is sent.
+    const struct {
+      const char* file;
+      const char* message;
+    } noCode[] = {
+        {"FAX_SET\r\nRINGS=4\r\nPASS=xyz\r\nNOTE=5\xe2\x82\xac\r\n\r\n", "NOTE: 5\xe2\x82\xac\n"},
+        {"FAX_SET\r\nRINGS=4\r\nPASS=x\xe2\x82\xacz\r\n\r\n", "Password: ********\n"},
+    };
+    for (const auto& c : noCode) {
+      writeFile(file, c.file);
+      script.messageBox(id::Yes, "Read the settings from a file?").openFile(file);
+      d.click(CPrefsDlg::kReadFileId);
+      script.messageBox(id::Yes, "Send the settings to the device?")
+          .messageBox(id::Ok, std::string(c.message) + "This text holds a character the device cannot hold");
+      d.click(CPrefsDlg::kSendMfpId);
+    }
+    EXPECT_EQ(exchangeLog().find("Send Data"), std::string::npos);
+
     // A file without key lines: its message, and the page keeps its values.
     writeFile(file, "FAX_SET\r\n");
     script.messageBox(id::Yes, "Read the settings from a file?").openFile(file).messageBox(id::Ok, "not a settings file");

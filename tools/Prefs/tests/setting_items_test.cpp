@@ -1,5 +1,6 @@
 // Setting items built from CONTROL lines on a shown dialog, at both screen
 // scales, and worked with real input.
+#include <plat/ui/beep.h>
 #include <plat/ui/message_box.h>
 #include <prefs/item_controls.h>
 #include <prefs/item_kinds.h>
@@ -138,10 +139,14 @@ TEST_F(Items, EditsTakeTheirCharactersAndShowTheirValues) {
   CMfpItemSlot& number = make("FAX,B,EDIT,\"Count\",\"\",TRUE,4,NUMBER,0,0", 20, 60);
   CMfpItemSlot& secret = make("FAX,PIN,EDIT,\"PIN\",\"\",TRUE,8,0,PASSWORD,0", 20, 90);
   const std::string forty(40, 'x');
+  uint32_t beeps = plat::ui::beepCount();
   driver.type(101, forty + "yz");
   EXPECT_EQ(valueOf(wide), forty) << "40 characters typed, though the box shows 32";
+  EXPECT_EQ(plat::ui::beepCount() - beeps, 2u) << "each key past the limit beeps";
+  beeps = plat::ui::beepCount();
   driver.type(111, "12a345");
   EXPECT_EQ(valueOf(number), "1234") << "digits only, at most four";
+  EXPECT_EQ(plat::ui::beepCount() - beeps, 2u) << "the letter and the digit past the limit beep";
   number.SetValue("123456");
   EXPECT_EQ(valueOf(number), "123456") << "the limit is for typing: a longer stored value is shown whole";
   secret.SetValue("");

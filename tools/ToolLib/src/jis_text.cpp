@@ -108,4 +108,18 @@ bool MfpHasCodePageCodes(std::string_view text) {
   return MfpTextToDeviceCode(text, code);
 }
 
+std::string MfpNoCodeMessage(std::string text, std::string_view field, std::string_view value) {
+  if (text.empty())
+    text = "%s: %s\nThis text holds a character the device cannot hold, so nothing was sent.\n"
+           "Change the text, then send again.";
+  size_t at = 0;
+  for (std::string_view part : {field, value}) {
+    at = text.find("%s", at);
+    if (at == std::string::npos) break;
+    text.replace(at, 2, part);
+    at += part.size();
+  }
+  return text;
+}
+
 }  // namespace toollib

@@ -2,6 +2,7 @@
 #include <toollib/pictures.h>
 #include <toollib/tool_dialogs.h>
 
+#include <plat/ui/beep.h>
 #include <plat/ui/dialog_items.h>
 #include <plat/ui/menu.h>
 #include <plat/ui/system_menu.h>
@@ -139,12 +140,22 @@ CCodePageValidator::CCodePageValidator(QLineEdit* edit, int limitBytes, const QS
 }
 
 QValidator::State CCodePageValidator::validate(QString& input, int&) const {
-  if (!given_.isEmpty() && !pattern_.match(input).hasMatch()) return Invalid;
-  const std::string now = input.toStdString();
-  if (!MfpHasCodePageCodes(now) && MfpHasCodePageCodes(before_)) return Invalid;
-  const size_t bytes = MfpCodePageLength(now);
-  if (limit_ > 0 && bytes > static_cast<size_t>(limit_) && bytes > MfpCodePageLength(before_)) return Invalid;
+  if (refused(input)) {
+    // A refused key or paste beeps, as a limited edit does; a text the
+    // program shows (the edit without the focus) does not.
+    if (const auto* edit = qobject_cast<const QLineEdit*>(parent()); edit != nullptr && edit->hasFocus())
+      plat::ui::messageBeep();
+    return Invalid;
+  }
   return Acceptable;
+}
+
+bool CCodePageValidator::refused(const QString& input) const {
+  if (!given_.isEmpty() && !pattern_.match(input).hasMatch()) return true;
+  const std::string now = input.toStdString();
+  if (!MfpHasCodePageCodes(now) && MfpHasCodePageCodes(before_)) return true;
+  const size_t bytes = MfpCodePageLength(now);
+  return limit_ > 0 && bytes > static_cast<size_t>(limit_) && bytes > MfpCodePageLength(before_);
 }
 
 int MfpAskNoReply(const NoReplyTexts& texts) {

@@ -105,6 +105,25 @@ TEST(JisText, CodePageValuesTravelBothWays) {
   EXPECT_EQ(toollib::MfpDeviceValueToText("Voil\xC3\xA0", false), "Voil\xC3\xA0");
 }
 
+// The message names the field, then the text, each once, even when the
+// text itself holds "%s"; without a configured text there is one of its own.
+TEST(JisText, TheNoCodeMessageNamesTheFieldAndTheText) {
+  const struct {
+    const char* configured;
+    const char* field;
+    const char* value;
+    const char* message;
+  } cases[] = {
+      {"%s: %s\nNot sent.", "Mail", "caf\xC3\xA9", "Mail: caf\xC3\xA9\nNot sent."},
+      {"%s: %s", "Name", "50%s \xE2\x82\xAC", "Name: 50%s \xE2\x82\xAC"},
+      {"%s holds no code.", "NOTE", "\xE2\x82\xAC", "NOTE holds no code."},
+  };
+  for (const auto& c : cases) EXPECT_EQ(toollib::MfpNoCodeMessage(c.configured, c.field, c.value), c.message);
+  const std::string own = toollib::MfpNoCodeMessage("", "NOTE", "\xE2\x82\xAC");
+  EXPECT_EQ(own.rfind("NOTE: \xE2\x82\xAC\n", 0), 0u) << own;
+  EXPECT_NE(own.find("nothing was sent"), std::string::npos) << own;
+}
+
 TEST(CfgText, SplitSlashAndReplaceAll) {
   std::vector<std::string> parts;
   EXPECT_EQ(toollib::MfpSplitSlash(" a / \"b\" //", parts, true), 4);

@@ -1,13 +1,17 @@
 #include <toollib/tool_dialogs.h>
 #include <toollib/tool_start.h>
 
+#include <plat/ui/beep.h>
 #include <plat/ui/script.h>
 
 #include <testkit/qt_app.h>
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QTest>
 #include <QWidget>
 
 namespace {
@@ -158,6 +162,42 @@ TEST(ToolDialogs, EditsTakeOnlyTextTheDeviceCanHold) {
   digits.insert("12");
   digits.insert("a");
   EXPECT_EQ(digits.text(), "12");
+}
+
+// A key or paste the edit refuses beeps once, as a limited edit does; keys
+// it takes, and a text the program shows, do not.
+TEST(ToolDialogs, ARefusedKeyBeeps) {
+  testkit::qtApp();
+  QLineEdit edit;
+  edit.setValidator(new toollib::CCodePageValidator(&edit, 4, QStringLiteral("[0-9a-z\\x{00e9}]*")));
+  edit.setMaxLength(32767);
+  edit.show();
+  edit.activateWindow();
+  edit.setFocus();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&edit));
+  ASSERT_TRUE(edit.hasFocus());
+  const struct {
+    const char* keys;
+    uint32_t beeps;
+  } cases[] = {
+      {"12ab", 0},
+      {"12abc", 1},  // past the limit
+      {"1A2", 1},    // not in the pattern
+      {"1\xc3\xa9", 1},  // in the pattern, but no code in the device's code page
+  };
+  for (const auto& c : cases) {
+    edit.clear();
+    const uint32_t before = plat::ui::beepCount();
+    for (QChar key : QString::fromUtf8(c.keys)) {
+      QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(key));
+      QApplication::sendEvent(&edit, &press);
+    }
+    EXPECT_EQ(plat::ui::beepCount() - before, c.beeps) << c.keys;
+  }
+  edit.clearFocus();
+  const uint32_t before = plat::ui::beepCount();
+  edit.setText(QString::fromUtf8("caf\xc3\xa9 au lait"));
+  EXPECT_EQ(plat::ui::beepCount(), before);
 }
 
 }  // namespace

@@ -93,6 +93,10 @@ class CAddressData {
   // The table to the device: one line per entry, empty items left out,
   // all-double-byte items in JIS codes.  0 and no line when the table is missing.
   int MakeLines(std::string_view table, std::vector<AddressLine>& lines) const;
+  // The first item of the table whose value holds a character the device's
+  // code page has no code for (it would reach the device as '?'): its
+  // entry, or -1 when there is none, with its key and value.
+  int FindValueWithoutCode(std::string_view table, std::string& key, std::string& value) const;
   // FILE READ of the table's block: the number of entries read, -1 on failure.
   int ReadFile(const std::string& path, std::string_view table);
   // FILE SAVE of the table's block, the other tables' blocks kept: 0 or

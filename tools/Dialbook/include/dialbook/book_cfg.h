@@ -88,6 +88,9 @@ class CAddrBookCfg {
   // `field` of right variable `index`.
   int GetGroupColumnItem(int index, int field, std::string& table, std::string& item) const;
   int FindLeftRow(int kind, std::string_view table, std::string_view item) const;
+  // The column title that shows the table's item on some page (field 4 of
+  // its item line), else the item's own name.
+  std::string ItemTitle(std::string_view table, std::string_view item) const;
 
   // Cell values: the column's table and item, then the address data.
   int GetCellValue(const CAddressData& data, int kind, int entry, int index, std::string& value) const;

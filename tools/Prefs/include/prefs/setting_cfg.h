@@ -97,6 +97,10 @@ class CMfpSettingCfg {
   bool FindSumVariable(std::string_view group, std::string_view member, std::string& sum) const;
   bool IsSumVariable(std::string_view group, std::string_view variable) const;
   int GetCheckText(std::string_view type, std::string& text) const;
+  // The caption of the page item that shows the object's key (field 4 of
+  // its item line), else the key itself; `secret` tells whether that item
+  // hides its text (a password).
+  std::string ItemTitle(std::string_view object, std::string_view key, bool* secret = nullptr) const;
   std::string GetJournalText(std::string_view key, std::string_view value) const;
   // The first job of that name, or null.
   const SettingJob* FindJob(std::string_view name) const;

@@ -58,6 +58,10 @@ class CSettingValueStore {
   // The object's entries as "KEY=VALUE" lines to send, JIS values converted,
   // sorted by their bytes; 0 when the object is not in the store.
   int BuildDeviceText(std::string_view object, std::vector<std::string>& lines) const;
+  // The first entry of the object whose value holds a character the
+  // device's code page has no code for (it would reach the device as '?'):
+  // false when there is none.
+  bool FindValueWithoutCode(std::string_view object, std::string& key, std::string& value) const;
 
   const std::vector<std::string>& ObjectNames() const { return names_; }
   const CSettingObjectRecord& Record(int index) const { return records_[static_cast<size_t>(index)]; }

@@ -78,6 +78,10 @@ std::string MfpDeviceValueToText(std::string_view value, bool jis);
 bool MfpTextToDeviceCode(std::string_view text, std::string& code);
 // True when every character of the text has a code in the device's code page.
 bool MfpHasCodePageCodes(std::string_view text);
+// The message that a value holds a character the device's code page has no
+// code for: `text` (the configured text, its first %s the field and its
+// second the value), or a text of its own when the configuration has none.
+std::string MfpNoCodeMessage(std::string text, std::string_view field, std::string_view value);
 
 // Bytes of the UTF-8 character that starts at `s[i]` (1 for a stray byte).
 size_t MfpCharBytes(std::string_view s, size_t i);

@@ -66,7 +66,9 @@ class CNoReplyDlg : public plat::ui::Dialog {
 // bytes of it (a double-byte character counts two; 0: no limit), are
 // refused as they are typed or pasted, as is text that does not match
 // `pattern` (when given) in whole.  A text the program showed that breaks
-// the rules may still be shortened.
+// the rules may still be shortened.  A refused key or paste beeps; the
+// edit's own maximum length should stay above the limit, so that this
+// check, and its beep, refuse the text rather than a silent cut.
 class CCodePageValidator : public QValidator {
  public:
   CCodePageValidator(QLineEdit* edit, int limitBytes, const QString& pattern = {});
@@ -76,6 +78,7 @@ class CCodePageValidator : public QValidator {
   const QString& Pattern() const { return given_; }
 
  private:
+  bool refused(const QString& input) const;
   std::string before_;  // the edit's text before the change checked
   int limit_;
   QString given_;
