@@ -1,5 +1,6 @@
 // The application object, the property sheet and the program's start.
 #include <telvora/App.h>
+#include <telvora/Handoff.h>
 #include <telvora/Settings.h>
 
 #include <plat/path.h>
@@ -131,6 +132,7 @@ int CTelvoraApp::InitInstance(plat::ui::Application& app) {
     return 0;
   }
   if (CheckSession(app, state_.key) == SessionCheck::Stop) return 0;
+  PutBackInterruptedHandoff();
   state_.autoDialIndex.filePath = plat::path::systemFolder() + "/" + kIndexFileName;
   state_.autoDialIndex.Load();
   {

@@ -113,14 +113,29 @@ std::optional<std::string> newHandoffTiff(const std::string& folder) {
 
 }  // namespace
 
-std::string HandoffIniPath(bool versionFolder) {
+namespace {
+std::string handoffIniPath(bool versionFolder, bool makeFolder) {
   std::string folder = plat::spool::printerDriverDirectory();
   if (folder.empty()) return plat::path::join(plat::path::systemFolder(), kHandoffFileName);
   if (versionFolder) {
     folder = plat::path::join(folder, "2");
-    plat::path::ensureFolder(folder);
+    if (makeFolder) plat::path::ensureFolder(folder);
   }
   return plat::path::join(folder, kHandoffFileName);
+}
+}  // namespace
+
+std::string HandoffIniPath(bool versionFolder) { return handoffIniPath(versionFolder, true); }
+
+bool PutBackInterruptedHandoff() {
+  plat::ipc::Mutex mutex;
+  if (plat::ipc::Mutex::create(kSessionMutex, false, mutex) != plat::ipc::Result::Ok) return false;
+  // Held: another session's hand-off is running and its keys are its own.
+  // Abandoned: the holder was killed, which is what is put back here.
+  if (!plat::ipc::wait(mutex, 0).signalled()) return false;
+  RestoreInterruptedHandoff(handoffIniPath(true, false));
+  mutex.release();
+  return true;
 }
 
 std::string HandoffFolder(const std::string& value) {

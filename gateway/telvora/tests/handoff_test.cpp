@@ -13,9 +13,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <thread>
 
 namespace {
 
@@ -88,11 +90,9 @@ TEST(Handoff, KeysNameTheTiffWhilePrintingAndComeBackAfter) {
   EXPECT_EQ(appinfo("FILE-TYPE", f.ini), "");
 }
 
-// A client killed while its attachment prints leaves the printer's keys set
-// for itself; the next hand-off puts back what was there before either ran
-// and removes the file the killed one had made.
-TEST(Handoff, AHandoffCutShortIsPutBackByTheNext) {
-  HandoffFixture f;
+// A hand-off whose client is killed while the attachment prints: the keys
+// stay set for it and its empty TIFF file stays in TIFF-DIR.
+void killAHandoffWhilePrinting(const HandoffFixture& f) {
   const pid_t pid = fork();
   if (pid == 0) {
     std::string out;
@@ -104,6 +104,57 @@ TEST(Handoff, AHandoffCutShortIsPutBackByTheNext) {
   ASSERT_EQ(WEXITSTATUS(st), 9);
   ASSERT_EQ(appinfo("SELECT-MENU", f.ini), "MAIL");
   ASSERT_EQ(std::distance(std::filesystem::directory_iterator(f.tiffDir), {}), 1);
+}
+
+std::vector<std::string> besideHandoffFile(const HandoffFixture& f) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(plat::path::folderOf(f.ini)))
+    names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The next session's start puts back what was there before the killed
+// hand-off and removes its file, unless another session's hand-off runs:
+// that one's keys are left alone.
+TEST(Handoff, AHandoffCutShortIsPutBackAtTheNextStart) {
+  HandoffFixture f;
+  ASSERT_NO_FATAL_FAILURE(killAHandoffWhilePrinting(f));
+  ASSERT_TRUE(telvora::PutBackInterruptedHandoff());
+  EXPECT_EQ(appinfo("SELECT-MENU", f.ini), "PRINT");
+  EXPECT_EQ(appinfo("PROG-NAME", f.ini), "C:\\Gateway\\Driver.exe");
+  EXPECT_EQ(appinfo("TIFF-NAME", f.ini), "");
+  EXPECT_TRUE(std::filesystem::is_empty(f.tiffDir));
+  EXPECT_EQ(besideHandoffFile(f), std::vector<std::string>{"Handoff.ini"});
+
+  std::string out, menuAfterStart;
+  bool putBack = true;
+  EXPECT_EQ(telvora::ConvertAttachmentToTiff(0, "/docs/b.doc", out,
+                                             [&](auto, auto&, const std::string& tiff) {
+                                               std::thread start([&] { putBack = telvora::PutBackInterruptedHandoff(); });
+                                               start.join();
+                                               menuAfterStart = appinfo("SELECT-MENU", f.ini);
+                                               EXPECT_EQ(besideHandoffFile(f),
+                                                         (std::vector<std::string>{"Handoff.ini", "Handoff.sav"}));
+                                               std::ofstream(tiff) << "II*";
+                                             }),
+            0);
+  EXPECT_FALSE(putBack);
+  EXPECT_EQ(menuAfterStart, "MAIL");
+  EXPECT_TRUE(std::filesystem::exists(out));
+  EXPECT_EQ(appinfo("SELECT-MENU", f.ini), "PRINT");
+  // Nothing left to put back: the keys stay as they are.
+  plat::profile::writeString("Appinfo", "SELECT-MENU", "FAX", f.ini);
+  EXPECT_TRUE(telvora::PutBackInterruptedHandoff());
+  EXPECT_EQ(appinfo("SELECT-MENU", f.ini), "FAX");
+}
+
+// A client killed while its attachment prints leaves the printer's keys set
+// for itself; the next hand-off puts back what was there before either ran
+// and removes the file the killed one had made.
+TEST(Handoff, AHandoffCutShortIsPutBackByTheNext) {
+  HandoffFixture f;
+  ASSERT_NO_FATAL_FAILURE(killAHandoffWhilePrinting(f));
 
   std::string out, menuDuring;
   EXPECT_EQ(telvora::ConvertAttachmentToTiff(0, "/docs/b.doc", out,
@@ -121,10 +172,7 @@ TEST(Handoff, AHandoffCutShortIsPutBackByTheNext) {
   std::vector<std::filesystem::path> left(std::filesystem::directory_iterator(f.tiffDir), {});
   ASSERT_EQ(left.size(), 1u);
   EXPECT_EQ(left[0].string(), out);
-  std::vector<std::string> besideIni;
-  for (const auto& e : std::filesystem::directory_iterator(plat::path::folderOf(f.ini)))
-    besideIni.push_back(e.path().filename().string());
-  EXPECT_EQ(besideIni, std::vector<std::string>{"Handoff.ini"});
+  EXPECT_EQ(besideHandoffFile(f), std::vector<std::string>{"Handoff.ini"});
 }
 
 TEST(Handoff, FailuresReportTheGeneralFailureCode) {

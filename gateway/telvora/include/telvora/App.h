@@ -1,9 +1,9 @@
 #pragma once
 // The send client's application: start-up in its fixed order (the mail
 // check first, then the registration switches, the session check, the
-// auto-dial list index, the sheet), one master session per desktop with
-// the hand-over of later sessions' command lines, and the property sheet
-// with its four pages.
+// put-back of a hand-off cut short, the auto-dial list index, the sheet),
+// one master session per desktop with the hand-over of later sessions'
+// command lines, and the property sheet with its four pages.
 #include <plat/message.h>
 #include <plat/registry.h>
 #include <plat/ui/application.h>
