@@ -18,8 +18,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <optional>
+#include <strings.h>
 
 namespace telvora {
 
@@ -92,6 +96,28 @@ void RestoreInterruptedHandoff(const std::string& ini) {
   plat::file::remove(path);
 }
 
+// The rendered files of sends killed before their mail went.  A running
+// send holds its files open; a file written in the last minute may be one a
+// send has been handed and not yet opened.
+void RemoveLeftRenderedFiles(const std::string& ini) {
+  const std::string folder = HandoffFolder(plat::profile::getText(kHandoffSection, kKeyTiffDir, "", ini));
+  if (folder.empty()) return;
+  const size_t prefix = std::strlen(kTempPrefix);
+  std::error_code ec;
+  std::filesystem::directory_iterator it(folder, ec), end;
+  const auto now = std::filesystem::file_time_type::clock::now();
+  for (; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() <= prefix + 4 || strncasecmp(name.c_str(), kTempPrefix, prefix) != 0 ||
+        strcasecmp(name.c_str() + name.size() - 4, ".tif") != 0)
+      continue;
+    std::error_code timeError;
+    const auto written = std::filesystem::last_write_time(it->path(), timeError);
+    if (timeError || now - written < std::chrono::minutes(1)) continue;
+    plat::file::removeLeftTemporary(it->path().string());
+  }
+}
+
 // A new empty "TLVX<hex>.tif" in `folder`, made exclusively: the unique
 // ".tmp" name is taken first so that its ".tif" twin is ours too.
 std::optional<std::string> newHandoffTiff(const std::string& folder) {
@@ -133,7 +159,9 @@ bool PutBackInterruptedHandoff() {
   // Held: another session's hand-off is running and its keys are its own.
   // Abandoned: the holder was killed, which is what is put back here.
   if (!plat::ipc::wait(mutex, 0).signalled()) return false;
-  RestoreInterruptedHandoff(handoffIniPath(true, false));
+  const std::string ini = handoffIniPath(true, false);
+  RestoreInterruptedHandoff(ini);
+  RemoveLeftRenderedFiles(ini);
   mutex.release();
   return true;
 }

@@ -18,8 +18,8 @@ namespace telvora {
 
 namespace {
 
-bool usableTiff(const std::string& path) {
-  plat::file::File f;
+// Leaves `f` open on the file when it is usable.
+bool usableTiff(const std::string& path, plat::file::File& f) {
   if (f.openRead(path) != plat::file::Status::Ok) return false;
   struct stat st{};
   return ::fstat(f.fd(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
@@ -85,8 +85,10 @@ RenderResult RenderAttachments(const SendJob& job, SendShared& shared, const Con
     const std::string& attachment = job.attachments[i];
     std::string tiff;
     const int32_t r = convert(attachment, tiff);
-    if (r >= 0 && usableTiff(tiff)) {
+    auto held = std::make_shared<plat::file::File>();
+    if (r >= 0 && usableTiff(tiff, *held)) {
       result.rendered.push_back(tiff);
+      result.held.push_back(std::move(held));
       if (tiff == attachment) result.passedThrough.push_back(tiff);
       continue;
     }

@@ -6,6 +6,7 @@
 #include <plat/path.h>
 #include <plat/profile.h>
 #include <telvora/Handoff.h>
+#include <telvora/SendWorker.h>
 
 #include <testkit/suite_root.h>
 #include <testkit/wait.h>
@@ -14,6 +15,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -147,6 +149,48 @@ TEST(Handoff, AHandoffCutShortIsPutBackAtTheNextStart) {
   plat::profile::writeString("Appinfo", "SELECT-MENU", "FAX", f.ini);
   EXPECT_TRUE(telvora::PutBackInterruptedHandoff());
   EXPECT_EQ(appinfo("SELECT-MENU", f.ini), "FAX");
+}
+
+// A send killed after its attachments were rendered and before its mail
+// went leaves their files; the next start removes them once they are a
+// minute old, and leaves a running send's files and files of other names.
+TEST(Handoff, TheNextStartRemovesTheFilesOfASendKilledBeforeItsMail) {
+  HandoffFixture f;
+  const auto render = [](const std::vector<std::string>& documents) {
+    telvora::SendJob job;
+    job.attachments = documents;
+    telvora::SendShared shared;
+    return telvora::RenderAttachments(
+        job, shared,
+        [](const std::string& doc, std::string& tiff) {
+          return telvora::ConvertAttachmentToTiff(0, doc, tiff, [](auto, auto&, const std::string& t) {
+            std::ofstream(t) << "II*";
+          });
+        },
+        {});
+  };
+  const pid_t pid = fork();
+  if (pid == 0) _exit(render({"/docs/a.doc", "/docs/b.doc"}).rendered.size() == 2 ? 9 : 3);
+  int st = 0;
+  ASSERT_EQ(waitpid(pid, &st, 0), pid);
+  ASSERT_EQ(WEXITSTATUS(st), 9);
+  std::vector<std::string> killed;
+  for (const auto& e : std::filesystem::directory_iterator(f.tiffDir)) killed.push_back(e.path().string());
+  ASSERT_EQ(killed.size(), 2u);
+  const telvora::RenderResult running = render({"/docs/c.doc"});
+  ASSERT_EQ(running.rendered.size(), 1u);
+  const std::string other = f.tiffDir + "/owner.tif";
+  std::ofstream(other) << "II*";
+  const auto before = std::filesystem::file_time_type::clock::now() - std::chrono::seconds(90);
+  for (const std::string& p : {killed[0], running.rendered[0], other}) std::filesystem::last_write_time(p, before);
+
+  EXPECT_TRUE(telvora::PutBackInterruptedHandoff());
+  std::vector<std::string> left;
+  for (const auto& e : std::filesystem::directory_iterator(f.tiffDir)) left.push_back(e.path().string());
+  std::sort(left.begin(), left.end());
+  std::vector<std::string> expected{killed[1], running.rendered[0], other};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(left, expected);
 }
 
 // A client killed while its attachment prints leaves the printer's keys set

@@ -36,7 +36,8 @@ std::string HandoffIniPath(bool versionFolder = true);
 // At a session's start: puts back the keys (and removes the TIFF file) of a
 // hand-off whose client was killed while the attachment printed, so that a
 // job printed straight to the gateway printer does not write into that
-// file.  False, and nothing touched, while another session's hand-off runs.
+// file; removes the rendered files of sends killed before their mail went.
+// False, and nothing touched, while another session's hand-off runs.
 bool PutBackInterruptedHandoff();
 
 // A folder value of the file as a native path, one trailing separator cut.

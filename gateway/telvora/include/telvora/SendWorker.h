@@ -5,12 +5,14 @@
 // share is one set of single-word values.
 #include <telvora/Recipients.h>
 
+#include <plat/file.h>
 #include <plat/message.h>
 
 #include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -61,6 +63,9 @@ struct RenderResult {
   bool ok = true;
   std::vector<std::string> rendered;     // what is mailed, in order
   std::vector<std::string> passedThrough;  // the user's own TIFF files among them
+  // Each rendered file held open until the result goes, so that the next
+  // start's sweep (PutBackInterruptedHandoff) leaves a running send's files.
+  std::vector<std::shared_ptr<plat::file::File>> held;
 };
 // Renders the attachments one after the other while no stop is asked.
 RenderResult RenderAttachments(const SendJob& job, SendShared& shared, const ConvertFunction& convert,
