@@ -70,6 +70,13 @@ class TelvoraFieldTest : public storeclient::testing::ServerFixture {
     book.setString(vornaddrbook::kPersonalFileValue, personal_);
   }
 
+  // The send client's state with this fixture's service and settings.
+  telvora::ClientState clientState() {
+    telvora::ClientState state;
+    state.service = &service_;
+    state.key = key_;
+    return state;
+  }
   static void type(telvora::CAddressEdit& f, const char* text) { QTest::keyClicks(f.viewport(), text); }
   static bool underlinedAt(telvora::CAddressEdit& f, int position) {
     QTextCursor c(f.document());
@@ -261,9 +268,7 @@ TEST_F(TelvoraFieldTest, TypedAddressDialogChecksAndBuilds) {
 }
 
 TEST_F(TelvoraFieldTest, SendPageTakesAddressesFromTheBookAndTheTypedDialog) {
-  telvora::ClientState state;
-  state.service = &service_;
-  state.key = key_;
+  telvora::ClientState state = clientState();
   telvora::SendFax page(state);
   page.show();
   type(*page.Field(0), "a@b.example");
@@ -309,18 +314,20 @@ TEST_F(TelvoraFieldTest, SendPageTakesAddressesFromTheBookAndTheTypedDialog) {
 // server is held stopped); the results and the questions, in the lists'
 // order, are those of lookups made one after another.
 TEST_F(TelvoraFieldTest, BookLookupsLeaveTheWindowRunningAndAskInTurn) {
-  telvora::ClientState state;
-  state.service = &service_;
-  state.key = key_;
+  telvora::ClientState state = clientState();
   telvora::SendFax page(state);
   page.show();
   const int server = server_.pid();
-  bool lookingUp = false, tickedDuringLookups = false, waitCursorShown = false;
+  // Ticks from the book's OK on; the first under the wait cursor lets the
+  // server go on.
+  bool lookingUp = false, tickedDuringLookups = false;
   QTimer tick;
-  tick.setSingleShot(true);
+  tick.setInterval(20);
   QObject::connect(&tick, &QTimer::timeout, [&] {
-    tickedDuringLookups = lookingUp;
-    waitCursorShown = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+    const QCursor* cursor = QApplication::overrideCursor();
+    if (!lookingUp || !cursor || cursor->shape() != Qt::WaitCursor) return;
+    tickedDuringLookups = true;
+    tick.stop();
     ::kill(server, SIGCONT);
   });
   Script script;
@@ -338,7 +345,7 @@ TEST_F(TelvoraFieldTest, BookLookupsLeaveTheWindowRunningAndAskInTurn) {
       // The server answers no lookup until the timer has run.
       ASSERT_EQ(::kill(server, SIGSTOP), 0);
       lookingUp = true;
-      tick.start(200);
+      tick.start();
     });
     page.OnTelvoraAddressBook();
     lookingUp = false;
@@ -346,7 +353,6 @@ TEST_F(TelvoraFieldTest, BookLookupsLeaveTheWindowRunningAndAskInTurn) {
     ASSERT_TRUE(pick.seen());
   }
   EXPECT_TRUE(tickedDuringLookups);
-  EXPECT_TRUE(waitCursorShown);
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
   EXPECT_EQ(script.unanswered(), 0u);
   EXPECT_EQ(script.asked().size(), 3u);
