@@ -8,11 +8,11 @@
 #include <gatedesk/ParameterListDlg.h>
 #include <gatedesk/RemoteDialogs.h>
 #include <plat/registry.h>
+#include <plat/ui/pump_messages.h>
 #include <storeclient/StoreClient.h>
 
 #include <QApplication>
 #include <QCursor>
-#include <QEventLoop>
 
 #include <chrono>
 #include <functional>
@@ -63,18 +63,6 @@ int OpenDatabaseFile(CStoreClient& client, const std::string& name, int mode) {
     status = client.OpenDB(name.c_str(), mode, 0);
   }
   return status;
-}
-
-// Runs `work` on a thread of its own while this thread goes on painting the
-// windows; the user's input waits until the work is done.
-void RunWhileWindowsPaint(const std::function<void()>& work) {
-  QEventLoop loop;
-  std::thread worker([&] {
-    work();
-    QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-  });
-  loop.exec(QEventLoop::ExcludeUserInputEvents);
-  worker.join();
 }
 
 }  // namespace
@@ -248,7 +236,7 @@ void CGateDeskDoc::LoadRecords(CStoreClient& client) {
   // of gateways), so it is fetched away from the window, which keeps
   // painting under the wait cursor meanwhile.
   loading_ = true;
-  RunWhileWindowsPaint([&] {
+  plat::ui::runWhileWindowsPaint([&] {
     for (int i = 0; i < kRecordListTries && !got; ++i) got = client.GetRecordList(&buffer, status, length) >= 0;
   });
   loading_ = false;

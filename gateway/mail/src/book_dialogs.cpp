@@ -3,6 +3,8 @@
 #include <vornaddrbook/VornAddrBook.h>
 #include <vornmapi/VornMapi.h>
 
+#include <plat/ui/pump_messages.h>
+
 #include <string>
 
 int chooseResolvedName(const std::string& typedName, CVornAddrArray& matches);
@@ -29,25 +31,32 @@ int CVornMapi::OpenRegularAddrBook(CVornAddrArray* lists) {
   CVornAddrBook book(2);
   if (book.DoModal() != plat::ui::IDOK) return 2;
   const std::vector<CVornAddr*>* chosen[3] = {&book.GetTOArray(), &book.GetCCArray(), &book.GetBCCArray()};
-  for (int k = 0; k < 3 && lists; ++k) {
-    for (CVornAddr* entry : *chosen[k]) {
-      if (!entry) continue;
-      const eADDRTYPE kind = entry->GetAddrType();
-      if (kind == ADDRTYPE_G3 && entry->HasValue()) {
-        // A telephone-fax recipient goes out only with its gateway address.
-        G3ADDR g3;
-        entry->GetG3Addr(g3);
-        if (!BuildDestOrdinaryAddr(g3.alias.c_str(), g3.countryCode.c_str(), g3.areaCode.c_str(), g3.localPhone.c_str(),
-                                   g3.destAddress)) {
-          continue;
+  // A telephone-fax recipient goes out only with its gateway address, and
+  // each costs the server a rewrite of its records: thousands take minutes.
+  // The lookups run in the lists' order away from the window, which keeps
+  // painting under the wait cursor; a lookup's questions still come in turn
+  // on the window's thread.
+  plat::ui::WaitCursor wait;
+  plat::ui::runWhileWindowsPaint([&] {
+    for (int k = 0; k < 3 && lists; ++k) {
+      for (CVornAddr* entry : *chosen[k]) {
+        if (!entry) continue;
+        const eADDRTYPE kind = entry->GetAddrType();
+        if (kind == ADDRTYPE_G3 && entry->HasValue()) {
+          G3ADDR g3;
+          entry->GetG3Addr(g3);
+          if (!BuildDestOrdinaryAddr(g3.alias.c_str(), g3.countryCode.c_str(), g3.areaCode.c_str(),
+                                     g3.localPhone.c_str(), g3.destAddress)) {
+            continue;
+          }
+          entry->SetG3Addr(g3);
+          lists[k].push_back(*entry);
+        } else if ((kind == ADDRTYPE_IFAX && entry->HasValue()) || kind == ADDRTYPE_PDL) {
+          lists[k].push_back(*entry);
         }
-        entry->SetG3Addr(g3);
-        lists[k].push_back(*entry);
-      } else if ((kind == ADDRTYPE_IFAX && entry->HasValue()) || kind == ADDRTYPE_PDL) {
-        lists[k].push_back(*entry);
       }
     }
-  }
+  });
   return 1;
 }
 

@@ -2,6 +2,7 @@
 
 #include <plat/path.h>
 #include <plat/registry.h>
+#include <plat/ui/cursors.h>
 #include <plat/ui/message_box.h>
 #include <plat/ui/script.h>
 #include <plat/ui/ui_thread.h>
@@ -11,6 +12,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 namespace {
@@ -25,7 +27,15 @@ constexpr const char* kNoDefaultGatewayText =
 // application's thread.
 // (Scripted answers need no window and are taken on any thread.)
 int serviceMessageBox(const std::string& text, const char* caption, unsigned style, QWidget* owner = nullptr) {
-  auto show = [&] { return plat::ui::messageBox(owner, text, caption, style); };
+  auto show = [&] {
+    // A box that comes during a wait (the gateway lookups) shows the arrow.
+    std::optional<plat::ui::CursorOverride> arrow;
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app && QThread::currentThread() == app->thread() && QGuiApplication::overrideCursor()) {
+      arrow.emplace(QCursor(Qt::ArrowCursor));
+    }
+    return plat::ui::messageBox(owner, text, caption, style);
+  };
   if (plat::ui::script::active() || !QCoreApplication::instance()) return show();
   return plat::ui::onUiThread(show).value_or(plat::ui::id::Cancel);
 }

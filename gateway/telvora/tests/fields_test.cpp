@@ -14,11 +14,15 @@
 #include <vornmapi/VornMapi.h>
 #include <vornmfcx/CJListCtrl.h>
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTimer>
+
+#include <csignal>
 
 #include <testkit/storeclient_fixture.h>
 #include <testkit/mapi_test_support.h>
@@ -66,6 +70,13 @@ class TelvoraFieldTest : public storeclient::testing::ServerFixture {
     book.setString(vornaddrbook::kPersonalFileValue, personal_);
   }
 
+  // The send client's state with this fixture's service and settings.
+  telvora::ClientState clientState() {
+    telvora::ClientState state;
+    state.service = &service_;
+    state.key = key_;
+    return state;
+  }
   static void type(telvora::CAddressEdit& f, const char* text) { QTest::keyClicks(f.viewport(), text); }
   static bool underlinedAt(telvora::CAddressEdit& f, int position) {
     QTextCursor c(f.document());
@@ -257,9 +268,7 @@ TEST_F(TelvoraFieldTest, TypedAddressDialogChecksAndBuilds) {
 }
 
 TEST_F(TelvoraFieldTest, SendPageTakesAddressesFromTheBookAndTheTypedDialog) {
-  telvora::ClientState state;
-  state.service = &service_;
-  state.key = key_;
+  telvora::ClientState state = clientState();
   telvora::SendFax page(state);
   page.show();
   type(*page.Field(0), "a@b.example");
@@ -298,6 +307,62 @@ TEST_F(TelvoraFieldTest, SendPageTakesAddressesFromTheBookAndTheTypedDialog) {
   EXPECT_EQ(page.Field(2)->Text(), "Home");
   EXPECT_EQ(state.recipients[2][0].addr->GetVornAddrEmailString(), "relay#0555@munich.example");
   EXPECT_EQ(page.Field(0)->Text(), "a@b.example; Office");
+}
+
+// The gateway lookups of the book's fax numbers run while the window keeps
+// handling its events (here a timer, under the wait cursor, while the
+// server is held stopped); the results and the questions, in the lists'
+// order, are those of lookups made one after another.
+TEST_F(TelvoraFieldTest, BookLookupsLeaveTheWindowRunningAndAskInTurn) {
+  telvora::ClientState state = clientState();
+  telvora::SendFax page(state);
+  page.show();
+  const int server = server_.pid();
+  // Ticks from the book's OK on; the first under the wait cursor lets the
+  // server go on.
+  bool lookingUp = false, tickedDuringLookups = false;
+  QTimer tick;
+  tick.setInterval(20);
+  QObject::connect(&tick, &QTimer::timeout, [&] {
+    const QCursor* cursor = QApplication::overrideCursor();
+    if (!lookingUp || !cursor || cursor->shape() != Qt::WaitCursor) return;
+    tickedDuringLookups = true;
+    tick.stop();
+    ::kill(server, SIGCONT);
+  });
+  Script script;
+  script.messageBox(box::id::No, "No Gateway is available for the recipient 'Paris' in the selected database.");
+  script.messageBox(box::id::Yes, "No Gateway is available for the recipient 'Rome' in the selected database.");
+  script.messageBox(box::id::Ok, "Default gateway information is not available.");
+  {
+    mapitest::DialogAnswer pick("", [&](QDialog& d) {
+      auto& book = dynamic_cast<CVornAddrBook&>(d);
+      book.AddG3AddrToTOList("49", "89", "123", "Munich");
+      book.AddG3AddrToTOList("33", "1", "555", "Paris");
+      book.AddIFaxAddrToCCList("fax@office.example", "Office");
+      book.AddG3AddrToCCList("39", "6", "777", "Rome");
+      book.AddG3AddrToBCCList("49", "89", "456", "Munich Two");
+      // The server answers no lookup until the timer has run.
+      ASSERT_EQ(::kill(server, SIGSTOP), 0);
+      lookingUp = true;
+      tick.start();
+    });
+    page.OnTelvoraAddressBook();
+    lookingUp = false;
+    ::kill(server, SIGCONT);
+    ASSERT_TRUE(pick.seen());
+  }
+  EXPECT_TRUE(tickedDuringLookups);
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(script.unanswered(), 0u);
+  EXPECT_EQ(script.asked().size(), 3u);
+  EXPECT_EQ(page.Field(0)->Text(), "Munich");
+  EXPECT_EQ(page.Field(1)->Text(), "Office");
+  EXPECT_EQ(page.Field(2)->Text(), "Munich Two");
+  ASSERT_EQ(state.recipients[0].size(), 1u);
+  EXPECT_EQ(state.recipients[0][0].addr->GetVornAddrEmailString(), "relay#0123@munich.example");
+  ASSERT_EQ(state.recipients[2].size(), 1u);
+  EXPECT_EQ(state.recipients[2][0].addr->GetVornAddrEmailString(), "relay#0456@munich.example");
 }
 
 // The recipients a book hands back fill a field in one change of its

@@ -3,7 +3,11 @@
 #include <QApplication>
 #include <QEvent>
 #include <QEventLoop>
+#include <QMetaObject>
+#include <QThread>
 #include <QTimer>
+
+#include <thread>
 
 namespace plat::ui {
 namespace {
@@ -46,6 +50,21 @@ void pumpMessages(int ms) {
   // Input that arrived at the very end is discarded too.
   QCoreApplication::sendPostedEvents();
   app->removeEventFilter(&discarder);
+}
+
+void runWhileWindowsPaint(const std::function<void()>& work) {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!qobject_cast<QApplication*>(app) || QThread::currentThread() != app->thread()) {
+    work();
+    return;
+  }
+  QEventLoop loop;
+  std::thread worker([&] {
+    work();
+    QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+  });
+  loop.exec(QEventLoop::ExcludeUserInputEvents);
+  worker.join();
 }
 
 }  // namespace plat::ui

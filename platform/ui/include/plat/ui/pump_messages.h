@@ -7,9 +7,18 @@
 // manager, so a window can still be moved by its caption.
 #include <plat/export.h>
 
+#include <functional>
+
 namespace plat::ui {
 
 PLAT_EXPORT void pumpMessages(int ms);
+
+// Runs `work` on a thread of its own while this thread goes on painting the
+// windows; the user's input is held (queued) until the work is done.  Work
+// that needs the windows' thread (a message box) reaches it with
+// onUiThread.  Without a Qt application, or off its thread, `work` simply
+// runs here.
+PLAT_EXPORT void runWhileWindowsPaint(const std::function<void()>& work);
 
 // The wait cursor for the life of the object (nestable).
 class PLAT_EXPORT WaitCursor {
