@@ -12,6 +12,8 @@
 
 #include <QApplication>
 
+#include <unistd.h>
+
 #include <cstring>
 #include <memory>
 #include <utility>
@@ -181,14 +183,23 @@ bool Host::StopRunningScan(uint8_t pendingEnd) {
 }
 
 void Host::WatchSource() {
-  if (sourceGone_ || DevIfReady != 1 || !hTwnIF || msg::isWindow(hTwnIF)) return;
+  if (sourceGone_ || DevIfReady != 1) return;
   // The application that loaded the source ended without closing it (it
   // was killed, or crashed): nobody will take the scan or close the run.
+  // Once the source is enabled its event window tells; before that (opened,
+  // not yet enabled) only the host's parent does, the application whose
+  // source started it: when that ends, the host is given another parent.
+  const char* gone = nullptr;
+  if (hTwnIF && !msg::isWindow(hTwnIF))
+    gone = "event window";
+  else if (sourceApplication != 0 && static_cast<int64_t>(::getppid()) != sourceApplication)
+    gone = "application";
+  if (!gone) return;
   // DIF_END stops a running scan, drops the device job and closes the panel;
   // the source's window does not answer its close request.
   sourceGone_ = true;
   msg::killTimer(hDlg, kSourceWatchTimer);
-  Trace("\t\t[Device I/F Procedure] the TWAIN source's event window is gone: the run ends");
+  Trace(std::string("\t\t[Device I/F Procedure] the TWAIN source's ") + gone + " is gone: the run ends");
   Post(DIF_END);
 }
 
@@ -427,6 +438,10 @@ void Host::OnScanSaveEnd() {
 }
 
 int RunScanHost(const std::vector<std::string>& args, const Routines& routines) {
+  // The parent first, before the toolkit's start-up: an application killed
+  // in that time would otherwise leave this host with another parent from
+  // its start, and nothing would tell that it is gone.
+  const int64_t parent = ::getppid();
   static int argc = 1;
   static char name[] = "ScanHost";
   static char* argv[] = {name, nullptr};
@@ -447,6 +462,7 @@ int RunScanHost(const std::vector<std::string>& args, const Routines& routines) 
   QApplication::setQuitOnLastWindowClosed(false);
   auto host = std::make_unique<Host>(routines);
   host->ExecMd = ExecModeOf(args);
+  if (host->ExecMd == MMSO_TWAIN) host->sourceApplication = parent;
   Host* h = host.get();
   // The window first: the TWAIN source that started this program looks for
   // it for two seconds, and messages wait in the queue until the loop runs.

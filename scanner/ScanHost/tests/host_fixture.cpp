@@ -148,8 +148,9 @@ void ScanHostTest::usePanel(const std::string& path) {
 
 plat::process::Process& ScanHostTest::start(const std::vector<std::string>& args, const std::vector<std::string>& env,
                                             const std::string& program) {
-  std::vector<std::string> argv{program == "ScanHost" ? plat::path::programFolder() + "/ScanHost"
-                                                      : testFolder() + "/" + program};
+  std::vector<std::string> argv{program == "ScanHost"   ? plat::path::programFolder() + "/ScanHost"
+                                 : program.front() == '/' ? program
+                                                          : testFolder() + "/" + program};
   argv.insert(argv.end(), args.begin(), args.end());
   plat::process::StartOptions o;
   o.currentFolder = folder;

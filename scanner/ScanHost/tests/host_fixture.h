@@ -35,8 +35,8 @@ class ScanHostTest : public testkit::SuiteRootTest {
   void usePanel(const std::string& path);
   std::string driverPath(const std::string& name) const { return folder + "/" + name; }
 
-  // Starts `program` (of the test folder, or "ScanHost" of the program
-  // folder) from the driver folder.
+  // Starts `program` (of the test folder, "ScanHost" of the program folder,
+  // or a full path) from the driver folder.
   plat::process::Process& start(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
                                 const std::string& program = "scanhost_testhost");
   // The host's window (at most 20 s); 0 when none came.

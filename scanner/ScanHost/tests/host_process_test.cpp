@@ -114,7 +114,9 @@ class HostProcessTest : public scanhost::testing::ScanHostTest {
   msg::HWND openSource(const std::vector<std::string>& env = {}) {
     MappedView& reply = mapping(kDevIfMsgProcRtnCd, 1);
     plat::process::Process& p = start({"-T"}, env);
-    const msg::HWND w = window(p.id());
+    return openOn(window(p.id()), reply);
+  }
+  msg::HWND openOn(msg::HWND w, MappedView& reply) {
     EXPECT_NE(w, 0u);
     msg::postMessage(w, DIF_OPENDS, 0, 0);
     EXPECT_TRUE(pumpUntil([&] { return reply.data()[0] == 1; }));
@@ -211,6 +213,42 @@ TEST_F(HostProcessTest, ASourceWhoseApplicationEndedEndsTheRun) {
   EXPECT_TRUE(endsPumping(p));
   EXPECT_EQ(calls("OperfaceCloseUI"), 1);
   EXPECT_NE(traceText().find("the TWAIN source's event window is gone"), std::string::npos);
+}
+
+TEST_F(HostProcessTest, AnApplicationThatEndedBeforeItEnabledTheSourceEndsTheRun) {
+  // The application (a shell here) starts the host as the source does and
+  // is killed after the open: no event window was ever given.
+  MappedView& reply = mapping(kDevIfMsgProcRtnCd, 1);
+  plat::process::Process& application =
+      start({"-c", "\"$0\" -T & wait", scanhost::testing::testFolder() + "/scanhost_testhost"}, {}, "/bin/sh");
+  const auto host = [&] {
+    for (const plat::process::ProcessEntry& e : plat::process::enumerate())
+      if (e.parentProcessId == application.id() && e.programName == "scanhost_testhost") return e.processId;
+    return 0u;
+  };
+  uint32_t hostId = 0;
+  ASSERT_TRUE(pumpUntil([&] { return (hostId = host()) != 0; }));
+  const auto hostRuns = [hostId] {
+    for (const plat::process::ProcessEntry& e : plat::process::enumerate())
+      if (e.processId == hostId) return true;
+    return false;
+  };
+  // A host that a failure leaves behind is ended with the test.
+  struct EndLeftBehind {
+    std::function<bool()> runs;
+    uint32_t id;
+    ~EndLeftBehind() {
+      plat::process::Process p;
+      if (runs() && plat::process::Process::open(id, p) == plat::ipc::Result::Ok) p.terminate(1);
+    }
+  } guard{hostRuns, hostId};
+  const msg::HWND w = openOn(window(hostId), reply);
+  msg::sendMessage(w, DIF_GETDEVIF, 0, 0);
+  EXPECT_TRUE(hostRuns()) << "an application that is there keeps the run";
+  ASSERT_EQ(application.terminate(1), plat::ipc::Result::Ok);
+  EXPECT_TRUE(pumpUntil([&] { return !hostRuns(); }));
+  EXPECT_FALSE(msg::isWindow(w));
+  EXPECT_NE(traceText().find("the TWAIN source's application is gone: the run ends"), std::string::npos);
 }
 
 TEST_F(HostProcessTest, StandAloneRunsOpenThePanelAndEndWithoutTheSource) {

@@ -78,6 +78,9 @@ struct Host {
   HWND hUserIF = 0;
   HWND hTwnIF = 0;
   uint8_t ExecMd = scanner::MMSO_STANDALONE;
+  // TWAIN mode: the parent process at the program's start, the application
+  // whose source started the host; 0 when not watched.
+  int64_t sourceApplication = 0;
   uint8_t DevIfReady = 0;
   uint8_t PendingEnd = 0;  // 1 a DIF_END, 2 a DIF_CLOSEDS waits for the scan
   // Written by the workers and the window thread alike.
@@ -155,8 +158,9 @@ struct Host {
   void AskEventWindow(uint32_t message, uint8_t& status, uint16_t& rtnCd);
   void ErrorBox(int32_t kind);
   void Post(uint32_t message, uint64_t wParam = 0, int64_t lParam = 0);
-  // TWAIN mode: ends the run once the source's event window is gone with
-  // its application, so that no host is left holding a scan nobody takes.
+  // TWAIN mode: ends the run once the source's event window, or before the
+  // source is enabled its application, is gone, so that no host is left
+  // holding a scan nobody takes.
   void WatchSource();
   bool destroyed_ = false;
   bool sourceGone_ = false;
