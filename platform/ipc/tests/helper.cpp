@@ -130,6 +130,17 @@ int windowMade(char** argv) {
   return 0;
 }
 
+// window-made-removed CLASS TITLE: makes and destroys a window (the
+// process keeps the window table open), removes its root's runtime folder
+// (as a test root's end does) and ends.
+int windowMadeAndFolderRemoved(char** argv) {
+  Window w;
+  if (Window::create(argv[2], argv[3], defWindowProc, w) != Result::Ok) return 2;
+  w.destroy();
+  NvIpcRemoveRuntimeFolder();
+  return 0;
+}
+
 // timer THREAD: a thread timer of 20 ms; after three ticks posts WM_USER+9
 // with the timer id to THREAD and ends.
 int timer(char** argv) {
@@ -183,6 +194,7 @@ int main(int argc, char** argv) {
   if (what == "echo") return echo();
   if (what == "window" && argc == 4) return window(argv);
   if (what == "window-made" && argc == 4) return windowMade(argv);
+  if (what == "window-made-removed" && argc == 4) return windowMadeAndFolderRemoved(argv);
   if (what == "timer" && argc == 3) return timer(argv);
   if (what == "idle-when" && argc == 3) return idleWhen(argv);
   if (what == "info" && argc == 3) return info(argv);

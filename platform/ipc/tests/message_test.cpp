@@ -167,6 +167,23 @@ TEST_F(MessageTest, TheWindowTableGoesWithTheLastProgramThatHeldIt) {
   EXPECT_TRUE(fs::exists(table));
 }
 
+// A program whose window table outlived its root's runtime folder (a test
+// root that ended first) leaves the folder gone as it ends.
+TEST_F(MessageTest, AProgramEndingAfterItsRootsRuntimeFolderWentDoesNotMakeItAgain) {
+  plat::ipc::Event probe;
+  const std::string name = "runtime-folder-probe";
+  ASSERT_EQ(plat::ipc::Event::create(name, plat::ipc::Event::Reset::Manual, false, probe), Result::Ok);
+  fs::path folder;
+  for (const char* base : {static_cast<const char*>("/dev/shm"), static_cast<const char*>(std::getenv("TMPDIR"))})
+    for (std::error_code ec; const auto& e : fs::directory_iterator(base ? base : "/nonexistent", ec))
+      if (fs::exists(e.path() / "o" / ("n" + name))) folder = e.path();
+  ASSERT_FALSE(folder.empty());
+  plat::process::Process made = testhelp::startHelper({"window-made-removed", "GoneClass", "Gone"});
+  ASSERT_EQ(made.wait(kLongWait).code(), plat::ipc::WAIT_OBJECT_0);
+  EXPECT_EQ(made.exitCode(), 0u);
+  EXPECT_FALSE(fs::exists(folder)) << folder;
+}
+
 TEST_F(MessageTest, QueueOfTheCallingThread) {
   uint32_t me = plat::process::currentThreadId();
   ASSERT_EQ(postThreadMessage(me, WM_USER + 1, 1, 2), Result::Ok);
