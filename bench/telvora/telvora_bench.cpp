@@ -6,10 +6,10 @@
 #include <telvora/AddressEdit.h>
 #include <telvora/Pages.h>
 #include <telvora/Recipients.h>
+#include <testkit/qt_app.h>
 #include <testkit/suite_root.h>
 #include <vornaddrbook/VornAddrBook.h>
 
-#include <QApplication>
 
 #include <cstdlib>
 #include <string>
@@ -18,11 +18,7 @@ namespace {
 
 void app() {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  static int argc = 1;
-  static char name[] = "bench_telvora";
-  static char* argv[] = {name, nullptr};
-  static QApplication* a = new QApplication(argc, argv);
-  (void)a;
+  testkit::qtApp();
 }
 
 // The page with `count` recipients in its To list, not yet in the field.
