@@ -16,12 +16,6 @@ inline constexpr int32_t kHighestRecId = 999;
 // broadcast always goes whole, so a few more can go).
 inline constexpr int kArchiveBatch = 100;
 
-// Moves the oldest finished rows (a lone job, or a broadcast whose rows
-// have all finished; never a row that the port controller's next start
-// sends again) to archive ids, inside the caller's transaction, and
-// leaves a deleted row at each freed id for the next entry to take.  The
-// page images are renamed at once; `undo` puts them back when the caller's
-// commit fails.  The number of rows moved, or -1 when a statement fails.
 // Free room a send journal gives back after deletes: rebuilt when at least
 // this much and a quarter of the file is free.
 inline constexpr int64_t kCompactFreeBytes = 1 << 20;
@@ -29,6 +23,12 @@ inline constexpr int64_t kCompactFreeBytes = 1 << 20;
 // enough of it free; a failure leaves it as it was.
 void CompactIfSparse(JournalDb& db);
 
+// Moves the oldest finished rows (a lone job, or a broadcast whose rows
+// have all finished; never a row that the port controller's next start
+// sends again) to archive ids, inside the caller's transaction, and
+// leaves a deleted row at each freed id for the next entry to take.  The
+// page images are renamed at once; `undo` puts them back when the caller's
+// commit fails.  The number of rows moved, or -1 when a statement fails.
 class SendArchive {
  public:
   explicit SendArchive(std::string folder) : folder_(std::move(folder)) {}

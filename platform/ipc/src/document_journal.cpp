@@ -473,7 +473,8 @@ uint32_t recoverDocumentJournals(const std::string& folder, const DropNumber& dr
   bool movesSeen = false;
   // The moves first: a half-made copy's journal is put back only after its
   // move was given up.
-  for (const std::string& name : endMove ? names : std::vector<std::string>{}) {
+  const std::vector<std::string> noNames;
+  for (const std::string& name : endMove ? std::as_const(names) : noNames) {
     const std::string path = journalEntry(folder, name);
     movesSeen = movesSeen || name.starts_with(kMove) || name.starts_with(kMoving);
     if (name.starts_with(kMove)) {

@@ -198,7 +198,6 @@ class DevicePort : public detail::PortOutput {
     if (open) writeNote(most);
   }
 
-
   void waitInSteps(uint32_t ms) {
     plat::port::CommTimeouts t;
     port_.getTimeouts(t);
@@ -218,8 +217,9 @@ class DevicePort : public detail::PortOutput {
       ok = port_.write(p + done, size - done, n);
       job_.feed(p + done, n);
       done += n;
-      if (!ok || (n == 0 && (!stoppable || gStopWrites))) break;
-      if (stoppable && gStopWrites && done < size) break;
+      // A stop asked ends a stoppable send; any other send ends only when
+      // the device takes nothing.
+      if (!ok || (stoppable ? done < size && gStopWrites.load() : n == 0)) break;
     }
     if (written) *written = done;
     return ok && done == size;

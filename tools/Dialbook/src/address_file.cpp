@@ -46,16 +46,15 @@ int CAddressData::ReplaceTable(std::string_view name, const std::vector<AddressL
 void CAddressData::decodeDeviceValues(std::string_view name, AddressEntry& e) const {
   // Read once the whole line is in, so that the type item the device sent
   // after its item is the one that counts.
-  for (size_t i = 0; i < e.keys.size(); ++i) {
-    const FigureAndTypeSet* set = nullptr;
-    const int at = book_.FindFigureAndType(name, e.keys[i], &set);
-    bool jis = false;
-    if (at >= 0 && !set->typeItems[at].empty() && !set->typeBits[at].empty()) {
-      const int type = e.Find(set->typeItems[at]);
-      jis = type >= 0 && e.values[type] == TypeBitValue(set->typeBits[at]);
-    }
-    e.values[i] = toollib::MfpDeviceValueToText(e.values[i], jis);
-  }
+  for (size_t i = 0; i < e.keys.size(); ++i) e.values[i] = toollib::MfpDeviceValueToText(e.values[i], typedAsJis(name, e, i));
+}
+
+bool CAddressData::typedAsJis(std::string_view name, const AddressEntry& e, size_t i) const {
+  const FigureAndTypeSet* set = nullptr;
+  const int at = book_.FindFigureAndType(name, e.keys[i], &set);
+  if (at < 0 || set->typeItems[at].empty() || set->typeBits[at].empty()) return false;
+  const int type = e.Find(set->typeItems[at]);
+  return type >= 0 && e.values[type] == TypeBitValue(set->typeBits[at]);
 }
 
 int CAddressData::MakeLines(std::string_view name, std::vector<AddressLine>& lines) const {
@@ -69,16 +68,10 @@ int CAddressData::MakeLines(std::string_view name, std::vector<AddressLine>& lin
       // An item whose type item marks it all double-byte goes in JIS codes,
       // every other one in the device's code page (the checks refused
       // characters that it has no code for).
+      // A value that is not all double-byte after all goes in the code page.
       std::string value;
-      const FigureAndTypeSet* set = nullptr;
-      const int at = book_.FindFigureAndType(name, e.keys[i], &set);
-      bool jis = false;
-      if (at >= 0 && !set->typeItems[at].empty() && !set->typeBits[at].empty()) {
-        const int type = e.Find(set->typeItems[at]);
-        // A value that is not all double-byte after all goes in the code page.
-        jis = type >= 0 && e.values[type] == TypeBitValue(set->typeBits[at]) &&
-              toollib::MfpIsAllDoubleByte(e.values[i]) && toollib::MfpConvertDoubleByte(e.values[i], value);
-      }
+      const bool jis = typedAsJis(name, e, i) && toollib::MfpIsAllDoubleByte(e.values[i]) &&
+                       toollib::MfpConvertDoubleByte(e.values[i], value);
       if (!jis) toollib::MfpTextToDeviceCode(e.values[i], value);
       if (!line.empty()) line += '\t';
       line += e.keys[i] + "=" + value;

@@ -119,6 +119,8 @@ class CAddressData {
   void updateDerived(std::string_view table, AddressEntry& e, std::string_view key, uint32_t changeFlag);
   void showFileMessage(const char* key) const;
   void decodeDeviceValues(std::string_view table, AddressEntry& e) const;
+  // Whether item i's type item marks it all double-byte (JIS codes).
+  bool typedAsJis(std::string_view table, const AddressEntry& e, size_t i) const;
 
   const CAddrBookCfg& book_;
   const CAddrCommonCfg& common_;
