@@ -1,13 +1,19 @@
 #include "handoff.h"
 
+#include <faxsteps/faxsteps.h>
 #include <ledger/ledger.h>
 #include <mfp/settings.h>
+
+#include <plat/folders.h>
 
 #include <plat/process.h>
 #include <plat/message.h>
 #include <plat/shell.h>
 
+#include <unistd.h>
+
 #include <cstring>
+#include <filesystem>
 #include <new>
 
 namespace porter {
@@ -17,6 +23,9 @@ namespace {
 constexpr const char* kDocumentManagerKey = "SOFTWARE\\RQTN\\Norvalent-QLS\\Document Manager";
 constexpr size_t kSlotSize = 260;
 constexpr uint32_t kIdleWaitMs = 10000;
+// Below this much free room a journal row that could not be made is laid
+// to a full disk.
+constexpr uint64_t kLowRoom = 1u << 20;
 
 std::string fieldText(const char* p, size_t width) {
   std::string s(p, strnlen(p, width));
@@ -35,6 +44,27 @@ std::string ReceivedScanPath(const mfp::MfpSystemTable& t) {
   const std::string name = fieldText(reinterpret_cast<const char*>(t.lpJobBlock->InRow + ledger::in_job::JobFile.offset),
                                      ledger::in_job::JobFile.width);
   return withSeparator(fieldText(t.ScannerDataPath, sizeof t.ScannerDataPath)) + name;
+}
+
+FolderFault ReceiveFolderFault(const std::string& folder, int32_t result) {
+  const bool fileFailed = result == faxsteps::kFileCreateFailed || result == faxsteps::kFileWriteFailed;
+  if (!fileFailed && result != faxsteps::kNotCarried) return FolderFault::None;
+  std::error_code ec;
+  if (folder.empty() || !std::filesystem::is_directory(folder, ec)) return FolderFault::Missing;
+  if (::access(folder.c_str(), W_OK | X_OK) != 0) return FolderFault::ReadOnly;
+  if (fileFailed) return FolderFault::Full;
+  uint64_t room = 0;
+  return plat::folders::freeBytes(folder, room) && room < kLowRoom ? FolderFault::Full : FolderFault::None;
+}
+
+const char* FolderFaultWord(FolderFault fault) {
+  switch (fault) {
+    case FolderFault::Missing: return "missing";
+    case FolderFault::ReadOnly: return "readonly";
+    case FolderFault::Full: return "full";
+    case FolderFault::None: break;
+  }
+  return "";
 }
 
 Handoff::Handoff(mfp::MfpSystemTable& table, uint32_t window) : t_(table), window_(window) {}
@@ -124,6 +154,26 @@ void Handoff::receiveJournalFull(bool full) {
   fullTold_ = true;
   note(ledger::kTableFull, "The receive journal is full: the fax waits in the device");
   if (t_.ReceiveNotice != 0) startProgram({"Herald.exe", "-j"}, "Herald (journal full)");
+}
+
+void Handoff::receiveEnded(int32_t result, bool scan) {
+  // A fax receive that found nothing (-2) or one that went in ends the
+  // episode; a scan receive gives -1 for nothing as well, so only one that
+  // went in ends it.
+  if (result == 0 || (!scan && result == -2)) {
+    folderTold_ = FolderFault::None;
+    return;
+  }
+  std::string folder = scan ? fieldText(t_.ScannerDataPath, sizeof t_.ScannerDataPath)
+                            : fieldText(t_.InDataPath, sizeof t_.InDataPath);
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  const FolderFault fault = ReceiveFolderFault(folder, result);
+  if (fault == FolderFault::None || (fault == folderTold_ && folder == folderToldOf_)) return;
+  folderTold_ = fault;
+  folderToldOf_ = folder;
+  note(result, std::string("The receive folder cannot take the document (") + FolderFaultWord(fault) +
+                   "): it waits in the device: " + folder);
+  startProgram({"Herald.exe", "-d", FolderFaultWord(fault), folder}, "Herald (receive folder)");
 }
 
 void Handoff::noticeCommand(int64_t answer) {

@@ -15,6 +15,20 @@
 
 namespace porter {
 
+// What keeps a receive folder from taking a received document.
+enum class FolderFault { None, Missing, ReadOnly, Full };
+
+// The fault of `folder` after a receive into it ended with `result`: only a
+// file that could not be made or written (-61, -64) or a journal row that
+// could not be made (-1, which a session that did not start gives too) is
+// looked into.  A folder that is not there (or is no folder) is Missing, one
+// this process may not write is ReadOnly; an existing, writable folder is
+// Full after a failed file, and after a failed row when less than 1 MiB is
+// free.
+FolderFault ReceiveFolderFault(const std::string& folder, int32_t result);
+// The word the notice program takes for the fault.
+const char* FolderFaultWord(FolderFault fault);
+
 class Handoff {
  public:
   Handoff(mfp::MfpSystemTable& table, uint32_t window);
@@ -40,6 +54,11 @@ class Handoff {
   // The receive journal is full (told once while it stays full), or a
   // receive started again.
   void receiveJournalFull(bool full);
+  // A receive poll ended with `result`: a receive folder that cannot take
+  // what the device holds is told once (the notice program, whatever
+  // "Receive Notice" says) until a receive goes in, nothing waits, or the
+  // reason changes; the document stays in the device meanwhile.
+  void receiveEnded(int32_t result, bool scan);
   // WM_COMMAND 1282: the scan destination without a file.
   void startScanner() { viewer(std::string()); }
 
@@ -63,6 +82,8 @@ class Handoff {
   uint32_t window_;
   mutable std::mutex listLock_;
   bool fullTold_ = false;  // the full receive journal was told
+  FolderFault folderTold_ = FolderFault::None;  // the receive folder's fault that was told
+  std::string folderToldOf_;                    // and its folder
 };
 
 // The file a scan reception wrote: the scan folder and the job file name

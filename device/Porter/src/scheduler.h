@@ -84,6 +84,8 @@ class Scheduler {
   // A receive could not start for a full receive journal (true), or a
   // receive started (false).
   std::function<void(bool full)> receiveJournalFull;
+  // A fax (scan false) or scan receive ended its poll with `result`.
+  std::function<void(int32_t result, bool scan)> receiveEnded;
 
   // One poll tick: decides, runs the handler and gives its result (4 ends
   // the program, a negative result ends it with the error box).

@@ -8,10 +8,13 @@
 
 #include <plat/registry.h>
 #include <testkit/fixture.h>
+#include <testkit/own_process.h>
 #include <testkit/wait.h>
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -124,6 +127,65 @@ TEST_F(HandoffTest, ReceivedJobsAsTheNoticeSettingSays) {
   handoff->noticeCommand(1);
   EXPECT_EQ(lines(3), (std::vector<std::string>{"Paperdesk.exe|" + root() + "/scan/1234.TIF", "Herald.exe",
                                                 "Herald.exe|-s|77"}));
+}
+
+TEST_F(HandoffTest, TheReasonAReceiveFolderCannotTakeTheDocument) {
+  const std::string folder = rootPath("in"), file = rootPath("in.txt"), missing = rootPath("gone");
+  ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+  std::ofstream(file) << "x";
+  struct Case {
+    const std::string& folder;
+    int32_t result;
+    FolderFault fault;
+  };
+  const Case cases[] = {
+      {missing, -1, FolderFault::Missing}, {file, -64, FolderFault::Missing}, {folder, -61, FolderFault::Full},
+      {folder, -64, FolderFault::Full},
+      // A journal row not made with room to spare, or a failure the folder
+      // plays no part in, says nothing of the folder.
+      {folder, -1, FolderFault::None},     {folder, -5, FolderFault::None},   {missing, -2, FolderFault::None},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ReceiveFolderFault(c.folder, c.result), c.fault) << c.folder << " " << c.result;
+}
+
+// A read-only file system and one with less than a mebibyte free, mounted
+// in a namespace of the test's own.
+TEST_F(HandoffTest, AReadOnlyOrNearlyFullFileSystemIsTheReceiveFoldersFault) {
+  if (::geteuid() != 0) GTEST_SKIP() << "mounting a file system needs root";
+  if (!testkit::inOwnProcess()) return;
+  if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+    GTEST_SKIP() << "no mount namespace of its own: " << std::strerror(errno);
+  const std::string small = rootPath("small"), readOnly = rootPath("ro");
+  for (const std::string& f : {small, readOnly}) ASSERT_EQ(::mkdir(f.c_str(), 0755), 0);
+  ASSERT_EQ(::mount("none", small.c_str(), "tmpfs", 0, "size=64k"), 0) << std::strerror(errno);
+  ASSERT_EQ(::mount("none", readOnly.c_str(), "tmpfs", MS_RDONLY, "size=4m"), 0) << std::strerror(errno);
+  EXPECT_EQ(ReceiveFolderFault(small, -1), FolderFault::Full);
+  EXPECT_EQ(ReceiveFolderFault(readOnly, -1), FolderFault::ReadOnly);
+  EXPECT_EQ(ReceiveFolderFault(readOnly, -64), FolderFault::ReadOnly);
+  for (const std::string& f : {small, readOnly}) ::umount2(f.c_str(), MNT_DETACH);
+}
+
+TEST_F(HandoffTest, AReceiveFolderThatCannotTakeTheDocumentIsToldOncePerEpisodeAndReason) {
+  // Told whatever "Receive Notice" says: it is no notice but a failure.
+  table.ReceiveNotice = 0;
+  const std::string in = rootPath("in"), scanFolder = rootPath("scan");
+  std::snprintf(table.InDataPath, sizeof table.InDataPath, "%s/", in.c_str());
+  ASSERT_EQ(::mkdir(scanFolder.c_str(), 0755), 0);
+  handoff->receiveEnded(-1, false);  // the folder is not there
+  handoff->receiveEnded(-1, false);  // the next poll: told already
+  ASSERT_EQ(::mkdir(in.c_str(), 0755), 0);
+  handoff->receiveEnded(-64, false);  // another reason
+  handoff->receiveEnded(-64, false);
+  handoff->receiveEnded(-5, false);  // the device, not the folder
+  handoff->receiveEnded(-2, false);  // nothing waits: the episode is over
+  handoff->receiveEnded(-61, false);
+  handoff->receiveEnded(0, false);  // a receive went in
+  handoff->receiveEnded(-61, true);  // a scan names the scan folder
+  handoff->receiveEnded(-1, true);
+  const std::string told = "Herald.exe|-d|";
+  EXPECT_EQ(lines(4), (std::vector<std::string>{told + "missing|" + in, told + "full|" + in, told + "full|" + in,
+                                                told + "full|" + scanFolder}));
 }
 
 TEST_F(HandoffTest, WaitingScansAnsweredByTheNotice) {

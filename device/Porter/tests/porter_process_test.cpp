@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 
 namespace porter::testing {
 namespace {
@@ -158,6 +159,36 @@ TEST_F(PorterTest, AFullReceiveJournalIsToldOnceAndTheFaxWaitsInTheDevice) {
   EXPECT_TRUE(testkit::waitUntil([&] { return occurrences(log(), "MFPrecieve_EVENT") >= polls + 2; }));
   EXPECT_EQ(peerLines().size(), 1u);
   dev([](devsim::FaxState& s) { EXPECT_EQ(s.waiting.count(21), 1u); });
+  EXPECT_EQ(runToEnd({"-remove"}, "Porter"), 0u);
+}
+
+TEST_F(PorterTest, AFaxForAReceiveFolderThatIsGoneIsToldOnceAndStoredOnceTheFolderIsBack) {
+  ASSERT_NO_FATAL_FAILURE(ready({{"Receive Timer", 1}, {"Receive Notice", 0}}));
+  devsim::WaitingPage page;
+  page.length = 0x8000 | 40;
+  page.data.assign(160, 0);
+  dev([&](devsim::FaxState& s) {
+    s.receiveJob = 0x44;
+    s.waiting[21].pages = {page};
+  });
+  std::filesystem::remove_all(chain.inFolder);
+  started.emplace_back();
+  ASSERT_NO_FATAL_FAILURE(start(started.back(), {"-n"}, "Porter"));
+  EXPECT_EQ(peerLinesOnce(1), std::vector<std::string>{"Herald.exe|-d|missing|" + chain.inFolder}) << log();
+  const size_t polls = occurrences(log(), "MFPrecieve_EVENT");
+  EXPECT_TRUE(testkit::waitUntil([&] { return occurrences(log(), "MFPrecieve_EVENT") >= polls + 2; }));
+  EXPECT_EQ(peerLines().size(), 1u);
+  dev([](devsim::FaxState& s) { EXPECT_EQ(s.waiting.count(21), 1u); });
+  // The folder back: the fax is stored, whole and once, and erased in the
+  // device; nothing more is told.
+  ASSERT_TRUE(std::filesystem::create_directory(chain.inFolder));
+  EXPECT_TRUE(testkit::waitUntil([&] { return dev([](devsim::FaxState& s) { return s.waiting.count(21); }) == 0; }))
+      << log();
+  std::vector<std::string> files;
+  for (const auto& e : std::filesystem::directory_iterator(chain.inFolder))
+    if (e.path().filename() != "RcvLogbook.mdb") files.push_back(e.path().filename().string());
+  EXPECT_EQ(files, std::vector<std::string>{"RCV00001.tif"});
+  EXPECT_EQ(peerLines().size(), 1u);
   EXPECT_EQ(runToEnd({"-remove"}, "Porter"), 0u);
 }
 

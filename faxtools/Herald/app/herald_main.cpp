@@ -3,7 +3,8 @@
 // with no arguments for a received fax, with "-s" and its window number for
 // scans waiting to be handed over, with "-f" and the result code when a fax
 // did not go, and with "-j" when a fax waits in the device because the
-// receive journal is full.  A second notice of the same mode only brings
+// receive journal is full, and with "-d", the reason and the folder when
+// the folder that receives faxes or scans cannot take them.  A second notice of the same mode only brings
 // the first forward.
 #include <herald/notice_box.h>
 
@@ -24,11 +25,13 @@
 int main(int argc, char** argv) {
   plat::options::answer(argc, argv,
                         {.program = "Herald",
-                         .arguments = "[-s WINDOW | -f CODE | -j]",
+                         .arguments = "[-s WINDOW | -f CODE | -j | -d REASON FOLDER]",
                          .about = "The notice that a fax or scans have arrived, or that a fax did not go.",
                          .switches = {{"-s", "scans are waiting for the window numbered next"},
                                       {"-f", "a fax did not go, with its result code next", true},
-                                      {"-j", "the receive journal is full: a fax waits in the device"}},
+                                      {"-j", "the receive journal is full: a fax waits in the device"},
+                                      {"-d", "the receive folder named next cannot take what is received "
+                                             "(missing, readonly or full)", true}},
                          .firstOnly = true,
                          .qt = true});
   const herald::Start start =
@@ -39,6 +42,7 @@ int main(int argc, char** argv) {
   info.instance.name = start.mode == herald::Mode::Scan         ? "HeraldScan"
                        : start.mode == herald::Mode::SendFailed ? "HeraldSend"
                        : start.mode == herald::Mode::JournalFull ? "HeraldJournal"
+                       : start.mode == herald::Mode::FolderFault ? "HeraldFolder"
                                                                 : "Herald";
   info.instance.atStart = false;  // a scan notice without its window is refused first
   // A first notice still starting is waited for rather than shown twice.
@@ -59,8 +63,8 @@ int main(int argc, char** argv) {
   // did not go shows its own reason.
   app.onCommandLine([&box](const std::string& line) {
     const herald::Start later = herald::ParseCommandLine(line);
-    if (later.mode == herald::Mode::SendFailed && box.start().mode == herald::Mode::SendFailed)
-      box.showReason(later.reason);
+    if (later.mode == box.start().mode && later.mode == herald::Mode::SendFailed) box.showReason(later.reason);
+    if (later.mode == box.start().mode && later.mode == herald::Mode::FolderFault) box.showFolderFault(later);
   });
   box.Create();
   app.markMainWindow(&box);

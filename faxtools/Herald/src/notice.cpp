@@ -26,6 +26,7 @@ std::string modePrefix(Mode mode) {
     case Mode::Scan: return "Scn";
     case Mode::SendFailed: return "Snd";
     case Mode::JournalFull: return "Jnl";
+    case Mode::FolderFault: return "Dir";
     default: return "";
   }
 }
@@ -39,6 +40,13 @@ Start ParseCommandLine(std::string_view line) {
     std::string_view reason = line.substr(2);
     if (!reason.empty() && reason.front() == ' ') reason.remove_prefix(1);
     s.reason = std::string(reason.substr(0, 259));
+    return s;
+  }
+  if (line.substr(0, 2) == "-d") {
+    s.mode = Mode::FolderFault;
+    const std::vector<std::string> words = plat::cmdline::split(line);
+    if (words.size() > 1) s.reason = words[1];
+    if (words.size() > 2) s.folder = words[2].substr(0, 259);
     return s;
   }
   if (line.substr(0, 2) == "-j") {
@@ -58,10 +66,59 @@ Start ParseCommandLine(std::string_view line) {
   return s;
 }
 
+namespace {
+
+// The folder notice's texts where the configuration has none: a root set up
+// before the notice existed still says what happened.
+struct FolderText {
+  const char* key;
+  const char* text;
+};
+constexpr FolderText kFolderTexts[] = {
+    {"DirHeraldCaption", "Received fax not stored"},
+    {"DirHeraldMessage",
+     "What the device received cannot be stored in the folder %1: %2 It stays in the device and is stored once the "
+     "folder can take it."},
+    {"DirHeraldButton1", "OK"},
+    {"DirHeraldMissing", "the folder does not exist."},
+    {"DirHeraldReadOnly", "the folder cannot be written to (it is read-only)."},
+    {"DirHeraldFull", "the disk that holds it is full."},
+};
+
+std::string folderItem(const std::string& cfgPath, const char* key) {
+  std::string text = ReadItem(cfgPath, key, 260);
+  if (!text.empty()) return text;
+  for (const FolderText& t : kFolderTexts)
+    if (std::string_view(t.key) == key) return t.text;
+  return {};
+}
+
+void replaceAll(std::string& s, std::string_view what, const std::string& with) {
+  for (size_t at = s.find(what); at != std::string::npos; at = s.find(what, at + with.size()))
+    s.replace(at, what.size(), with);
+}
+
+}  // namespace
+
 Texts ReadTexts(const std::string& cfgPath, Mode mode) {
   const std::string prefix = modePrefix(mode);
-  auto item = [&](const char* key) { return ReadItem(cfgPath, (prefix + key).c_str(), 260); };
+  auto item = [&](const char* key) {
+    const std::string name = prefix + key;
+    return mode == Mode::FolderFault ? folderItem(cfgPath, name.c_str()) : ReadItem(cfgPath, name.c_str(), 260);
+  };
   return {item("HeraldCaption"), item("HeraldMessage"), item("HeraldButton1"), item("HeraldButton2")};
+}
+
+std::string FolderFaultMessage(const std::string& cfgPath, const std::string& reason, const std::string& folder) {
+  const char* key = reason == "missing"  ? "DirHeraldMissing"
+                    : reason == "readonly" ? "DirHeraldReadOnly"
+                    : reason == "full"     ? "DirHeraldFull"
+                                           : nullptr;
+  std::string message = folderItem(cfgPath, "DirHeraldMessage");
+  // The reason before the folder: a "%2" in the folder's name stays as it is.
+  replaceAll(message, "%2", key != nullptr ? folderItem(cfgPath, key) : reason);
+  replaceAll(message, "%1", folder);
+  return message;
 }
 
 namespace {

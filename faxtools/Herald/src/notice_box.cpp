@@ -41,11 +41,17 @@ bool NoticeBox::OnInitDialog() {
   showReason(start_.reason);
   SetDlgItemText(IDC_OK, texts.ok);
   SetDlgItemText(IDC_CLOSE, texts.close);
+  // The folder notice only tells: its one button ends it.
+  if (start_.mode == Mode::FolderFault) ShowDlgItem(IDC_CLOSE, false);
   return true;
 }
 
 void NoticeBox::showReason(const std::string& code) {
   start_.reason = code;
+  if (start_.mode == Mode::FolderFault) {
+    SetDlgItemText(IDC_MESSAGE, FolderFaultMessage(cfgPath_, code, start_.folder));
+    return;
+  }
   const std::string message = ReadTexts(cfgPath_, start_.mode).message;
   const std::string reason = FailureReason(cfgPath_, code);
   SetDlgItemText(IDC_MESSAGE, reason.empty() ? message : message + "\n" + reason);
@@ -58,7 +64,9 @@ void NoticeBox::showEvent(QShowEvent* e) {
 }
 
 void NoticeBox::okClicked() {
-  if (start_.mode == Mode::Scan) {
+  if (start_.mode == Mode::FolderFault) {
+    // Nothing to start: the box has told what the user has to mend.
+  } else if (start_.mode == Mode::Scan) {
     // Only the port controller hands the scans over: without it they stay
     // where they are, and the user is told so.
     if (!PostAnswer(start_.answerWindow, kHandScansOver))

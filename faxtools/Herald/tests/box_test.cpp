@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QPushButton>
 #include <QPixmap>
 
 #include <sys/stat.h>
@@ -166,6 +167,32 @@ TEST_F(BoxTest, AFaxThatDidNotGoNamesItsReasonAndALaterOnesReplacesIt) {
   box.showReason("1003");
   EXPECT_EQ(message(), "A fax could not be sent.\nFailed: line busy");
   box.EndDialog(herald::IDC_CLOSE);
+}
+
+TEST_F(BoxTest, TheFolderNoticeTellsWithOneButtonAndALaterReasonReplacesTheFirst) {
+  writeCfg("");  // the built-in texts
+  herald::Start start{Mode::FolderFault};
+  start.reason = "full";
+  start.folder = "/media/stick/In";
+  herald::NoticeBox box(start, cfg_);
+  box.Create();
+  QApplication::processEvents();
+  EXPECT_EQ(box.windowTitle().toStdString(), "Received fax not stored");
+  EXPECT_EQ(box.GetDlgItemText(herald::IDC_MESSAGE),
+            "What the device received cannot be stored in the folder /media/stick/In: the disk that holds it is full. "
+            "It stays in the device and is stored once the folder can take it.");
+  EXPECT_FALSE(box.IsDlgItemVisible(herald::IDC_CLOSE));
+  const QPixmap shot = box.grab();
+  QDir().mkpath("artefacts");
+  EXPECT_TRUE(shot.save("artefacts/herald_folder_notice.png"));
+  herald::Start later = start;
+  later.reason = "missing";
+  later.folder = "/home/me/In";
+  box.showFolderFault(later);
+  EXPECT_NE(box.GetDlgItemText(herald::IDC_MESSAGE).find("/home/me/In: the folder does not exist."), std::string::npos);
+  // OK only ends the box: it starts nothing.
+  box.GetDlgItem<QPushButton>(herald::IDC_OK)->click();
+  EXPECT_FALSE(box.isVisible());
 }
 
 TEST_F(BoxTest, TheScanNoticeAsAPicture) {

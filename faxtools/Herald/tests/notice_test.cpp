@@ -1,6 +1,7 @@
 // The command line, the texts and the command OK runs, as tables.
 #include "notice_fixture.h"
 
+#include <plat/cmdline.h>
 #include <plat/profile.h>
 
 namespace heraldtest {
@@ -21,7 +22,7 @@ TEST(CommandLine, ScanModeOnlyForAnExactDashSWithTheWindowFromTheFourthCharacter
       {"-s 12ab", Mode::Scan, 12, false},    {"-s", Mode::Scan, 0, true},
       {"-s x", Mode::Scan, 0, true},         {"-s 99999999999", Mode::Scan, 0, false},
       {"x -s 5", Mode::Receive, 0, false},     {"-f 1003", Mode::SendFailed, 0, false},
-      {"-j", Mode::JournalFull, 0, false},
+      {"-j", Mode::JournalFull, 0, false},     {"-d full /in", Mode::FolderFault, 0, false},
   };
   for (const Case& c : cases) {
     const herald::Start s = herald::ParseCommandLine(c.line);
@@ -29,6 +30,26 @@ TEST(CommandLine, ScanModeOnlyForAnExactDashSWithTheWindowFromTheFourthCharacter
     EXPECT_EQ(s.answerWindow, c.window) << c.line;
     EXPECT_EQ(s.missingWindow, c.missing) << c.line;
   }
+}
+
+TEST_F(NoticeFiles, TheFolderNoticeNamesTheFolderAndItsReasonAlsoWithoutConfiguredTexts) {
+  const herald::Start s = herald::ParseCommandLine(plat::cmdline::join({"-d", "readonly", "/media/my %2 stick/In"}));
+  EXPECT_EQ(s.mode, Mode::FolderFault);
+  EXPECT_EQ(s.reason, "readonly");
+  EXPECT_EQ(s.folder, "/media/my %2 stick/In");
+  writeCfg("DirHeraldCaption=Not stored\nDirHeraldMessage=Cannot store in %1, as %2\nDirHeraldFull=it is full\n");
+  EXPECT_EQ(herald::ReadTexts(cfg_, Mode::FolderFault).caption, "Not stored");
+  EXPECT_EQ(herald::FolderFaultMessage(cfg_, "full", s.folder), "Cannot store in /media/my %2 stick/In, as it is full");
+  // An unknown reason is shown as given; a key not configured has its
+  // built-in text.
+  EXPECT_EQ(herald::FolderFaultMessage(cfg_, "odd", "/in"), "Cannot store in /in, as odd");
+  EXPECT_EQ(herald::FolderFaultMessage(cfg_, "missing", "/in"), "Cannot store in /in, as the folder does not exist.");
+  // A configuration from before the folder notice: every text built in.
+  const std::string old = folder_.at("missing.cfg");
+  EXPECT_EQ(herald::ReadTexts(old, Mode::FolderFault).caption, "Received fax not stored");
+  EXPECT_EQ(herald::FolderFaultMessage(old, "readonly", "/in"),
+            "What the device received cannot be stored in the folder /in: the folder cannot be written to (it is "
+            "read-only). It stays in the device and is stored once the folder can take it.");
 }
 
 TEST_F(NoticeFiles, TextsByModeAndEmptyWhenAbsent) {

@@ -21,22 +21,29 @@ inline constexpr int64_t kLeaveScansWaiting = 9;
 // Receive: a fax arrived; Scan: scans wait to be handed over; SendFailed: a
 // fax could not be sent (or a journal is full), and OK opens the journal.
 // JournalFull: the receive journal is full and a fax waits in the device.
-enum class Mode : int16_t { Receive = 0, Scan = 1, SendFailed = 2, JournalFull = 3 };
+// FolderFault: the folder that receives faxes or scans cannot take them.
+enum class Mode : int16_t { Receive = 0, Scan = 1, SendFailed = 2, JournalFull = 3, FolderFault = 4 };
 
 struct Start {
   Mode mode = Mode::Receive;
   plat::message::HWND answerWindow = 0;
   // Scan mode whose command line gives no window number.
   bool missingWindow = false;
-  // SendFailed: the result code of the fax that did not go.
+  // SendFailed: the result code of the fax that did not go; FolderFault:
+  // why the folder cannot take what is received ("missing", "readonly",
+  // "full").
   std::string reason{};
+  // FolderFault: the folder.
+  std::string folder{};
 };
 
 // "-s" (exactly, case-sensitive) as the first two characters gives scan
 // mode, with the window number read from the fourth character on (leading
 // decimal digits); "-f" the notice of a fax that did not go, with its result
 // code from the third character on (an optional blank skipped); "-j" the
-// notice of a full receive journal; anything else gives receive mode.
+// notice of a full receive journal; "-d" a receive folder that cannot take
+// what is received, with the reason and the folder as the next two words;
+// anything else gives receive mode.
 Start ParseCommandLine(std::string_view line);
 
 struct Texts {
@@ -56,6 +63,13 @@ Texts ReadTexts(const std::string& cfgPath, Mode mode);
 // A fax that did not go runs [DisplayItem] SndHeraldProcess the same way, a
 // full receive journal JnlHeraldProcess.
 std::vector<std::string> ProgramCommand(const std::string& cfgPath, Mode mode = Mode::Receive);
+
+// The message of a receive folder that cannot take what is received: the
+// configured [DisplayItem] DirHeraldMessage with "%1" the folder and "%2"
+// the reason's text (DirHeraldMissing, DirHeraldReadOnly, DirHeraldFull).
+// A configuration without these keys (one installed before them) gives the
+// built-in English texts.
+std::string FolderFaultMessage(const std::string& cfgPath, const std::string& reason, const std::string& folder);
 
 // The journal's text for a result code (the fax tools' Language_Log.ini in
 // the folder of the fax program), or "Result <code>" when it has none.
