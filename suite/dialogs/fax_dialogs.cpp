@@ -67,6 +67,12 @@ const Listed kHeraldScan{"Herald/Scans waiting", [] {
 const Listed kHeraldJournalFull{"Herald/Receive journal full", [] {
   return std::make_unique<herald::NoticeBox>(herald::Start{herald::Mode::JournalFull}, shipped("PtlCtrl.cfg"));
 }};
+const Listed kHeraldFolderFault{"Herald/Received fax or scan not stored", [] {
+  herald::Start start{herald::Mode::FolderFault};
+  start.reason = "full";
+  start.folder = "/media/stick/In";
+  return std::make_unique<herald::NoticeBox>(start, shipped("PtlCtrl.cfg"));
+}};
 const Listed kHeraldSendFailed{"Herald/Fax not sent", [] {
   herald::Start start{herald::Mode::SendFailed};
   start.reason = "-1";

@@ -5,7 +5,6 @@
 #include <mfp/settings.h>
 
 #include <plat/folders.h>
-
 #include <plat/process.h>
 #include <plat/message.h>
 #include <plat/shell.h>
@@ -26,6 +25,9 @@ constexpr uint32_t kIdleWaitMs = 10000;
 // Below this much free room a journal row that could not be made is laid
 // to a full disk.
 constexpr uint64_t kLowRoom = 1u << 20;
+// A receive whose journal row could not be made (or whose session did not
+// start).
+constexpr int32_t kReceiveRowFailed = -1;
 
 std::string fieldText(const char* p, size_t width) {
   std::string s(p, strnlen(p, width));
@@ -48,7 +50,7 @@ std::string ReceivedScanPath(const mfp::MfpSystemTable& t) {
 
 FolderFault ReceiveFolderFault(const std::string& folder, int32_t result) {
   const bool fileFailed = result == faxsteps::kFileCreateFailed || result == faxsteps::kFileWriteFailed;
-  if (!fileFailed && result != faxsteps::kNotCarried) return FolderFault::None;
+  if (!fileFailed && result != kReceiveRowFailed) return FolderFault::None;
   std::error_code ec;
   if (folder.empty() || !std::filesystem::is_directory(folder, ec)) return FolderFault::Missing;
   if (::access(folder.c_str(), W_OK | X_OK) != 0) return FolderFault::ReadOnly;

@@ -75,7 +75,7 @@ struct FolderText {
   const char* text;
 };
 constexpr FolderText kFolderTexts[] = {
-    {"DirHeraldCaption", "Received fax not stored"},
+    {"DirHeraldCaption", "Received fax or scan not stored"},
     {"DirHeraldMessage",
      "What the device received cannot be stored in the folder %1: %2 It stays in the device and is stored once the "
      "folder can take it."},

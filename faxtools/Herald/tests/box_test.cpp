@@ -177,7 +177,7 @@ TEST_F(BoxTest, TheFolderNoticeTellsWithOneButtonAndALaterReasonReplacesTheFirst
   herald::NoticeBox box(start, cfg_);
   box.Create();
   QApplication::processEvents();
-  EXPECT_EQ(box.windowTitle().toStdString(), "Received fax not stored");
+  EXPECT_EQ(box.windowTitle().toStdString(), "Received fax or scan not stored");
   EXPECT_EQ(box.GetDlgItemText(herald::IDC_MESSAGE),
             "What the device received cannot be stored in the folder /media/stick/In: the disk that holds it is full. "
             "It stays in the device and is stored once the folder can take it.");

@@ -46,7 +46,7 @@ TEST_F(NoticeFiles, TheFolderNoticeNamesTheFolderAndItsReasonAlsoWithoutConfigur
   EXPECT_EQ(herald::FolderFaultMessage(cfg_, "missing", "/in"), "Cannot store in /in, as the folder does not exist.");
   // A configuration from before the folder notice: every text built in.
   const std::string old = folder_.at("missing.cfg");
-  EXPECT_EQ(herald::ReadTexts(old, Mode::FolderFault).caption, "Received fax not stored");
+  EXPECT_EQ(herald::ReadTexts(old, Mode::FolderFault).caption, "Received fax or scan not stored");
   EXPECT_EQ(herald::FolderFaultMessage(old, "readonly", "/in"),
             "What the device received cannot be stored in the folder /in: the folder cannot be written to (it is "
             "read-only). It stays in the device and is stored once the folder can take it.");
