@@ -37,6 +37,15 @@ size_t occurrences(const std::string& text, const std::string& what) {
 
 constexpr const char* kCaption = "Norvalent Port Controller";
 
+// A fax of one page waiting in the device as its document 21.
+void holdOnePageFax(devsim::FaxState& s) {
+  devsim::WaitingPage page;
+  page.length = 0x8000 | 40;
+  page.data.assign(160, 0);
+  s.receiveJob = 0x44;
+  s.waiting[21].pages = {page};
+}
+
 TEST_F(PorterTest, CommandLineSingleInstanceAndRemove) {
   ASSERT_NO_FATAL_FAILURE(ready());
   // "-remove" without a running port controller ends at once.
@@ -144,13 +153,7 @@ TEST_F(PorterTest, AFullReceiveJournalIsToldOnceAndTheFaxWaitsInTheDevice) {
   ASSERT_EQ(testkit::runTool({"sqlite3", folder + "RcvLogbook.mdb", "UPDATE T_InLog SET RecId = 999, Status = 16"})
                 .exitCode,
             0);
-  devsim::WaitingPage page;
-  page.length = 0x8000 | 40;
-  page.data.assign(160, 0);
-  dev([&](devsim::FaxState& s) {
-    s.receiveJob = 0x44;
-    s.waiting[21].pages = {page};
-  });
+  dev(holdOnePageFax);
   started.emplace_back();
   ASSERT_NO_FATAL_FAILURE(start(started.back(), {"-n"}, "Porter"));
   EXPECT_EQ(peerLinesOnce(1), std::vector<std::string>{"Herald.exe|-j"}) << log();
@@ -164,13 +167,7 @@ TEST_F(PorterTest, AFullReceiveJournalIsToldOnceAndTheFaxWaitsInTheDevice) {
 
 TEST_F(PorterTest, AFaxForAReceiveFolderThatIsGoneIsToldOnceAndStoredOnceTheFolderIsBack) {
   ASSERT_NO_FATAL_FAILURE(ready({{"Receive Timer", 1}, {"Receive Notice", 0}}));
-  devsim::WaitingPage page;
-  page.length = 0x8000 | 40;
-  page.data.assign(160, 0);
-  dev([&](devsim::FaxState& s) {
-    s.receiveJob = 0x44;
-    s.waiting[21].pages = {page};
-  });
+  dev(holdOnePageFax);
   std::filesystem::remove_all(chain.inFolder);
   started.emplace_back();
   ASSERT_NO_FATAL_FAILURE(start(started.back(), {"-n"}, "Porter"));
@@ -208,13 +205,7 @@ TEST_F(PorterTest, WaitingFaxIsFetchedAndAnnouncedEvenInPowerSave) {
   EXPECT_TRUE(testkit::waitUntil([&] { return occurrences(log(), "MFPsend_EVENT") >= sendPolls + 3; }));
   EXPECT_EQ(chain.device->runs(mfp::EnquiryStatus), before);
   // A waiting fax still gets fetched, and the notice program announces it.
-  dev([](devsim::FaxState& s) {
-    s.receiveJob = 0x44;
-    devsim::WaitingPage page;
-    page.length = 0x8000 | 40;
-    page.data.assign(160, 0);
-    s.waiting[21].pages = {page};
-  });
+  dev(holdOnePageFax);
   ASSERT_EQ(msg::postMessage(w, msg::WM_COMMAND, 1280, 0), msg::Result::Ok);
   EXPECT_EQ(peerLinesOnce(1), std::vector<std::string>{"Herald.exe"}) << log();
   EXPECT_TRUE(plat::path::exists(chain.inFolder + "/RCV00001.tif"));
