@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <mutex>
+#include <set>
 #include <vector>
 
 namespace ledger {
@@ -408,9 +410,11 @@ int32_t CancelRecord(const std::string& folder, int32_t recId) {
 
 namespace {
 
-// A row's state as the user is asked about its delete.
+// A row's state as the user is asked about its delete, and what its delete
+// needs of it.
 struct SendSeen {
-  int64_t status = 0, bc = 0;
+  int64_t status = 0, bc = 0, rest = 0;
+  std::string jobFile;
 };
 
 // Reads row r and, for a broadcast, its live rows (into `live` when given,
@@ -420,6 +424,8 @@ int32_t lookSendRow(JournalDb& db, int32_t r, SendSeen& s, Recordset* live) {
   if (!db.OpenRow(row, kOutLog, r)) return kRecordsetFailed;
   s.status = row.integer("Status");
   s.bc = row.integer("BcId");
+  s.rest = row.integer("RestRecCnt");
+  s.jobFile = row.text("JobFile");
   if (s.bc == 0) return kDone;
   Recordset local;
   Recordset& rows = live != nullptr ? *live : local;
@@ -438,10 +444,6 @@ int32_t deleteSendRow(JournalDb& db, const std::string& folder, int32_t r) {
   Recordset live;
   const int32_t state = lookSendRow(db, r, now, &live);
   if (state != kDone) return state;
-  Recordset row;
-  if (!db.OpenRow(row, kOutLog, r)) return kRecordsetFailed;
-  const int64_t ownRest = row.integer("RestRecCnt");
-  const std::string jobFile = row.text("JobFile");
   bool filesGo = true;
   if (now.bc != 0) {
     // The broadcast's last row goes: the next one becomes its last (its end
@@ -454,7 +456,7 @@ int32_t deleteSendRow(JournalDb& db, const std::string& folder, int32_t r) {
       const int64_t rest = live.integer("RestRecCnt");
       if (rest > 0 && (m == 0 || rest < m)) m = rest;
     }
-    if (allWaiting && ownRest == 0 && m > 0 &&
+    if (allWaiting && now.rest == 0 && m > 0 &&
         !db.Update(kOutLog, {{"RestRecCnt", Value(0)}}, "BcId = ? AND RestRecCnt = ? AND DelFlag = 0", {now.bc, m}))
       return kStatementFailed;
     filesGo = liveRows < 2;
@@ -465,8 +467,20 @@ int32_t deleteSendRow(JournalDb& db, const std::string& folder, int32_t r) {
   const bool removed = r > kHighestRecId ? db.Execute("DELETE FROM T_OutLog WHERE RecId = ?", {r})
                                          : db.Update(kOutLog, {{"DelFlag", Value(1)}}, "RecId = ?", {r});
   if (!removed) return kStatementFailed;
-  if (filesGo && !RemoveJobFiles(folder, jobFile)) return kNothing;
+  if (filesGo && !RemoveJobFiles(folder, now.jobFile)) return kNothing;
   return kDone;
+}
+
+// Archived rows that an earlier version only marked deleted are never shown
+// nor taken again, and no version now marks one: a batch delete takes them
+// the first time this process deletes from the journal, not at every delete.
+// Whether that was done for the journal at `path`; with `done`, notes that
+// it was.
+bool oldMarksSwept(const std::string& path, bool done = false) {
+  static std::mutex guard;
+  static std::set<std::string> paths;
+  const std::lock_guard<std::mutex> lock(guard);
+  return done ? paths.insert(path).second : paths.count(path) != 0;
 }
 
 }  // namespace
@@ -514,6 +528,7 @@ int32_t DelSendRecord(const std::string& folder, const DeleteRequest& request) {
 void DelSendRecords(const std::string& folder, const int32_t* recIds, size_t count, DeleteConfirmProc confirm,
                     int32_t* results, size_t part) {
   FrameOptions o;
+  const std::string path = JournalPath(folder, kSendFile);
   part = std::max<size_t>(part, 1);
   for (size_t from = 0; from < count; from += part) {
     const size_t to = std::min(count, from + part);
@@ -546,15 +561,15 @@ void DelSendRecords(const std::string& folder, const int32_t* recIds, size_t cou
         if (results[i] != kDone) db.Execute("ROLLBACK TO one_row");
         db.Execute("RELEASE one_row");
       }
-      // Archived rows that an earlier version only marked deleted are never
-      // shown nor taken again: the viewer's delete takes them too (a failed
-      // statement undoes only itself).
-      if (last) db.Execute("DELETE FROM T_OutLog WHERE RecId > ? AND DelFlag = 1", {kHighestRecId});
+      // A failed statement undoes only itself, and is tried again next time.
+      const bool swept = last && !oldMarksSwept(path) &&
+                         db.Execute("DELETE FROM T_OutLog WHERE RecId > ? AND DelFlag = 1", {kHighestRecId});
       if (!db.Commit()) {
         for (size_t i = from; i < to; ++i)
           if (go[i - from] && results[i] == kDone) results[i] = kStatementFailed;
         return kDone;
       }
+      if (swept) oldMarksSwept(path, true);
       if (last) CompactIfSparse(db);
       return kDone;
     });

@@ -33,6 +33,7 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <vector>
 
 namespace logbook {
 
@@ -320,6 +321,8 @@ void MainWindow::fillList(int v) {
   QList<QTreeWidgetItem*> items;
   items.reserve(int(views_.rows(v).size()));
   QTreeWidgetItem* currentItem = nullptr;
+  std::vector<bool> chosen;  // each row's, as its id was set
+  chosen.reserve(views_.rows(v).size());
   // A failure shows at a glance: the error picture before its status, and
   // its status and result in the error colour.
   const QIcon failedIcon = list->style()->standardIcon(QStyle::SP_MessageBoxCritical);
@@ -338,6 +341,7 @@ void MainWindow::fillList(int v) {
     const QString id = q(row.recId);
     item->setData(0, kRecIdRole, id);
     if (!current.isEmpty() && id == current) currentItem = item;
+    chosen.push_back(!selected.isEmpty() && selected.contains(id));
     items << item;
   }
   list->addTopLevelItems(items);
@@ -346,17 +350,17 @@ void MainWindow::fillList(int v) {
   // time, each choice is merged into all the others, and a year of history
   // all chosen took minutes.
   if (!selected.isEmpty()) {
-    QItemSelection chosen;
+    QItemSelection runs;
     const QAbstractItemModel* model = list->model();
-    for (int i = 0, run = -1; i <= int(items.size()); ++i) {
-      const bool in = i < int(items.size()) && selected.contains(items[i]->data(0, kRecIdRole).toString());
+    for (int i = 0, run = -1; i <= int(chosen.size()); ++i) {
+      const bool in = i < int(chosen.size()) && chosen[size_t(i)];
       if (in && run < 0) run = i;
       if (!in && run >= 0) {
-        chosen.select(model->index(run, 0), model->index(i - 1, 0));
+        runs.select(model->index(run, 0), model->index(i - 1, 0));
         run = -1;
       }
     }
-    list->selectionModel()->select(chosen, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    list->selectionModel()->select(runs, QItemSelectionModel::Select | QItemSelectionModel::Rows);
   }
   setHeaders(v);
   fitResultColumn(*list, results);

@@ -8,6 +8,7 @@
 // it is made exclusively, so two computers never both hold it.
 #include <paperdesk/document_records.h>
 #include <paperdesk/types.h>
+#include <plat/file_identity.h>
 
 #include <functional>
 #include <memory>
@@ -95,6 +96,13 @@ class FolderDocumentLists {
   std::shared_ptr<KeptList> kept_;
   std::shared_ptr<SpareFile> spare_;
   std::set<std::string> sweptFolders_;  // the working files' folders a crash's were removed from
+  // The folder the working files of the list `list` are made in: the Temp
+  // Path when it is on the list's file system (told by `live`, the open
+  // list's identity, when there is one), else the list's own folder.  The
+  // Temp Path's file system is looked up once, and again after a failure.
+  std::string workingFolderOf(const std::string& list, const std::optional<plat::file::Identity>& live);
+  std::string tempPathSeen_;
+  std::optional<uint64_t> tempDevice_;
 
   const Facts& folderFacts_;
   const Cancelled& waitCancelled_;

@@ -37,15 +37,18 @@ plat::DocumentMove::End moveEnd(CFdrDocCtrl& tile) {
   return end;
 }
 
+std::unique_ptr<plat::DocumentMove> pagesMove(CFdrDocCtrl& other, CFdrDocCtrl& source, bool removed) {
+  using Source = plat::DocumentMove::Source;
+  return std::make_unique<plat::DocumentMove>(
+      moveEnd(other), moveEnd(source),
+      removed ? movedFolderDocument(source.GetFolderNo(), source.GetDocumentNo()) : std::string(),
+      removed ? Source::Removed : Source::Changed);
+}
+
 PagesOutOf::PagesOutOf(CFdrDocCtrl& source) { source_.emplace(source, DocumentJournal::Kind::Change); }
 
 void PagesOutOf::end(CFdrDocCtrl& other, CFdrDocCtrl& source, const std::function<bool()>& removeSource) {
-  using Source = plat::DocumentMove::Source;
-  if (removeSource)
-    move_.emplace(moveEnd(other), moveEnd(source), movedFolderDocument(source.GetFolderNo(), source.GetDocumentNo()),
-                  Source::Removed);
-  else
-    move_.emplace(moveEnd(other), moveEnd(source), std::string(), Source::Changed);
+  move_ = pagesMove(other, source, bool(removeSource));
   into.reset();  // the pages' move is done from here
   source_.reset();
   if (removeSource) removeSource();

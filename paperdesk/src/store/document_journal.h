@@ -7,6 +7,7 @@
 #include <paperdesk/types.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -54,6 +55,9 @@ bool startNewDocumentWriteBack(CFdrDocCtrl& tile, uint32_t pages, plat::file::Du
 // One end of a move (plat::DocumentMove): the tile's directory, record
 // stem and record file.
 plat::DocumentMove::End moveEnd(CFdrDocCtrl& tile);
+// The move of pages from `source` into `other`, begun: `removed` when the
+// source gave its last page and goes, else it keeps its change.
+std::unique_ptr<plat::DocumentMove> pagesMove(CFdrDocCtrl& other, CFdrDocCtrl& source, bool removed);
 
 // Pages taken out of `source`, which stays, into another document (made
 // for them or one that was there), whole or not at all: the source's
@@ -73,7 +77,7 @@ class PagesOutOf {
   void end(CFdrDocCtrl& other, CFdrDocCtrl& source, const std::function<bool()>& removeSource = {});
 
  private:
-  std::optional<plat::DocumentMove> move_;  // declared first, so ended last
+  std::unique_ptr<plat::DocumentMove> move_;  // declared first, so ended last
   std::optional<DocumentJournal> source_;
 };
 

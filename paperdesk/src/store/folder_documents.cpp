@@ -109,16 +109,19 @@ bool sameFile(const std::optional<fs::Identity>& a, const std::optional<fs::Iden
   return a && b && a->device == b->device && a->inode == b->inode;
 }
 
-// The folder the working files of the list `list` are made in: the Temp
-// Path when it is on the list's file system, else the list's own folder.
-std::string workingFolderOf(const std::string& list) {
+}  // namespace
+
+std::string FolderDocumentLists::workingFolderOf(const std::string& list, const std::optional<fs::Identity>& live) {
   const std::string folder = plat::path::folderOf(list);
   const std::string& temp = theApp().tempPath();
-  const std::optional<fs::Identity> a = fs::folderIdentityAt(temp), b = fs::folderIdentityAt(folder);
-  return a && b && a->device == b->device ? temp : folder;
+  if (!tempDevice_ || tempPathSeen_ != temp) {
+    const std::optional<fs::Identity> t = fs::folderIdentityAt(temp);
+    tempPathSeen_ = temp;
+    tempDevice_ = t ? std::optional<uint64_t>(t->device) : std::nullopt;
+  }
+  const std::optional<fs::Identity> own = live ? live : fs::folderIdentityAt(folder);
+  return tempDevice_ && own && *tempDevice_ == own->device ? temp : folder;
 }
-
-}  // namespace
 
 // The smallest positive number not in `numbers`, in linear time.
 DocumentNo smallestUnused(const std::vector<DocumentNo>& numbers) {
@@ -176,9 +179,11 @@ DocumentNo FolderDocumentLists::GetNewDocumentNo(FolderNo folder, const std::fun
   // The list as kept, when the live file is still the one written last.
   std::shared_ptr<KeptList> list = std::move(kept_);
   fs::File live;
+  std::optional<fs::Identity> liveIdentity;  // also tells the list's file system
   switch (live.open(name, fs::kRead, fs::kShareRead, fs::Create::OpenExisting)) {
     case fs::Status::Ok: {
-      if (list && list->name == name && fs::identityOf(live.fd()) == list->identity) break;
+      liveIdentity = fs::identityOf(live.fd());
+      if (list && list->name == name && liveIdentity == list->identity) break;
       list = std::make_shared<KeptList>();
       std::vector<uint8_t> bytes;
       if (!readAll(live, bytes) || !parseList(bytes, list->numbers)) {
@@ -205,7 +210,7 @@ DocumentNo FolderDocumentLists::GetNewDocumentNo(FolderNo folder, const std::fun
   plat::bytes::putLe32(grown.data(), uint32_t(list->numbers.size() + 1));
   // The working file: the spare when it is settled and still where it was
   // put, else a new one (the first in this store also clears a crash's).
-  const std::string folder = workingFolderOf(name);
+  const std::string folder = workingFolderOf(name, liveIdentity);
   std::shared_ptr<SpareFile> working = std::move(spare_);
   if (working && !sameFile(fs::identityAt(working->path), fs::identityOf(working->file.fd())))
     working->file.close();  // its name is another's now: left to it
@@ -215,6 +220,7 @@ DocumentNo FolderDocumentLists::GetNewDocumentNo(FolderNo folder, const std::fun
     working->folder = folder;
     if (fs::createTemp(folder, kWorkingPrefix, working->path, working->file) != fs::Status::Ok) {
       working->file.close();
+      tempDevice_.reset();  // looked up again: the Temp Path may be another disk now
       viewFailure(kMethod, "Failure get temp file name.");
       if (list->identity.inode) kept_ = std::move(list);
       return 0;
@@ -252,6 +258,7 @@ DocumentNo FolderDocumentLists::GetNewDocumentNo(FolderNo folder, const std::fun
   }
   if (moved && !syncLater) own.finish();
   if (!moved) {
+    tempDevice_.reset();
     viewFailure(kMethod, written ? "Failure file copy." : "Failure create file.");
     fs::remove(working->path);
     return 0;

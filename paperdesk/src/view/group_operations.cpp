@@ -313,9 +313,7 @@ int DocumentGrouping::TrumpGroupingSelectedFolderDocument(int fromMenu, int reve
     CFdrDocCtrl* t = journals[k] && (changed[k] || emptied[k]) ? pane_.store.FindTile(order[k]) : nullptr;
     if (!t) continue;
     if (emptied[k]) removing.push_back(order[k]);
-    moves.push_back(std::make_unique<plat::DocumentMove>(
-        moveEnd(*base), moveEnd(*t), emptied[k] ? movedFolderDocument(pane_.store.openFolder, order[k]) : "",
-        emptied[k] ? plat::DocumentMove::Source::Removed : plat::DocumentMove::Source::Changed));
+    moves.push_back(pagesMove(*base, *t, emptied[k]));
   }
   baseJournal.reset();
   journals.clear();

@@ -248,20 +248,29 @@ TEST_F(FolderList, ARecoveredNewDocumentLeavesTheListOfItsOwnFolder) {
   }
 }
 
+// A small file system of its own mounted on `folder` in a mount namespace
+// of the calling process (a test in its own process), let go at its end.
+struct OwnMount {
+  std::string folder, why;  // why: the reason it could not be made
+  explicit OwnMount(std::string f) : folder(std::move(f)) {
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+      why = std::string("no mount namespace of its own: ") + std::strerror(errno);
+    else if (::mount("none", folder.c_str(), "tmpfs", 0, "size=64k") != 0)
+      why = std::string("no tmpfs: ") + std::strerror(errno);
+  }
+  ~OwnMount() {
+    if (why.empty()) ::umount2(folder.c_str(), MNT_DETACH);
+  }
+};
+
 // A folder on a file system of its own (a stick, a share, a small disk)
 // apart from the Temp Path: its list is numbered there as anywhere; full,
 // a new number is refused and the list is kept as it was.
 TEST_F(FolderList, AListOnAFileSystemOfItsOwnIsNumberedAndKeptWhenFull) {
   if (::geteuid() != 0) GTEST_SKIP() << "mounting a file system needs root";
   if (!testkit::inOwnProcess()) return;
-  if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-    GTEST_SKIP() << "no mount namespace of its own: " << std::strerror(errno);
-  const std::string folder = plat::path::folderOf(at("dfdocs3.cfg"));
-  ASSERT_EQ(::mount("none", folder.c_str(), "tmpfs", 0, "size=64k"), 0) << std::strerror(errno);
-  struct Unmount {
-    std::string path;
-    ~Unmount() { ::umount2(path.c_str(), MNT_DETACH); }
-  } unmount{folder};
+  const OwnMount mounted(plat::path::folderOf(at("dfdocs3.cfg")));
+  if (!mounted.why.empty()) GTEST_SKIP() << mounted.why;
   // The working files are made beside the list, where a crash's is cleared.
   ASSERT_TRUE(testkit::writeFile(at("pdwk00C0FFEE.tmp"), "a crash's"));
   for (DocumentNo d = 1; d <= 3; ++d) EXPECT_EQ(view.GetNewDocumentNo(3), d);
@@ -282,6 +291,21 @@ TEST_F(FolderList, AListOnAFileSystemOfItsOwnIsNumberedAndKeptWhenFull) {
   EXPECT_EQ(other.GetNewDocumentNo(3), 4u);
   EXPECT_EQ(view.GetNewDocumentNo(3), 5u);
   EXPECT_EQ(listText(bytes("dfdocs3.cfg")), "5 1 2 3 4 5");
+}
+
+// A folder that becomes a file system of its own while the store runs (a
+// stick put in at its path): the next list is written beside it, not in
+// the Temp Path the earlier lists used.
+TEST_F(FolderList, AFolderMountedMeanwhileHasItsListNumberedBesideIt) {
+  if (::geteuid() != 0) GTEST_SKIP() << "mounting a file system needs root";
+  if (!testkit::inOwnProcess()) return;
+  for (DocumentNo d = 1; d <= 2; ++d) ASSERT_EQ(view.GetNewDocumentNo(3), d);
+  const std::vector<uint8_t> before = bytes("dfdocs3.cfg");
+  const OwnMount mounted(plat::path::folderOf(at("dfdocs3.cfg")));
+  if (!mounted.why.empty()) GTEST_SKIP() << mounted.why;
+  ASSERT_NO_FATAL_FAILURE(put("dfdocs3.cfg", before));
+  EXPECT_EQ(view.GetNewDocumentNo(3), 3u);
+  EXPECT_EQ(listText(bytes("dfdocs3.cfg")), "3 1 2 3");
 }
 
 TEST_F(FolderList, RemovalKeepsTheOrderOfTheRest) {

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <thread>
 
 namespace plat::spool {
@@ -136,12 +137,7 @@ class DevicePort : public detail::PortOutput {
   }
   backend::CutJobEnd endCutJob() override {
     if (!port_.isOpen() || !job_.open()) return backend::CutJobEnd::None;
-    const std::vector<uint8_t> ending = job_.ending();
-    waitInSteps(kEndingWaitMs);
-    uint32_t n = 0;
-    const bool ok = send(ending.data(), static_cast<uint32_t>(ending.size()), &n, false) && n == ending.size();
-    waitInSteps(kWriteStepMs);
-    return ok ? backend::CutJobEnd::Ended : backend::CutJobEnd::NotTaken;
+    return sendEnding(job_.ending()) ? backend::CutJobEnd::Ended : backend::CutJobEnd::NotTaken;
   }
   uint32_t close() override {
     if (!port_.isOpen()) return error::Ok;
@@ -156,7 +152,7 @@ class DevicePort : public detail::PortOutput {
   // A writer killed inside a job cannot end it; its note beside the port
   // (in the suite root's "ports" folder) says how many zeros at most the
   // device may still be owed, so that the next job on the port ends it
-  // first.  The note is brought up to date before each write.
+  // first.  The note is brought up to date before each write that changes it.
   void endLeftJob() {
     std::vector<uint8_t> text;
     if (plat::file::readWhole(notePath_, text) != plat::file::Status::Ok || text.size() != 8) return;
@@ -164,9 +160,7 @@ class DevicePort : public detail::PortOutput {
     for (int i = 0; i < 8; ++i) owed |= uint64_t{text[i]} << (8 * i);
     std::vector<uint8_t> ending(static_cast<size_t>(std::min<uint64_t>(owed, kMostOwed)), 0);
     ending.insert(ending.end(), {0x1B, 0, 0});
-    waitInSteps(kEndingWaitMs);
-    uint32_t n = 0;
-    if (send(ending.data(), static_cast<uint32_t>(ending.size()), &n, false) && n == ending.size()) {
+    if (sendEnding(ending)) {
       plat::file::remove(notePath_);
       std::fprintf(stderr, "INFO: The job before on this port was cut off; the device was told to drop it.\n");
     } else {
@@ -174,19 +168,32 @@ class DevicePort : public detail::PortOutput {
     }
     std::fflush(stderr);
   }
+  // A job's ending, given the time the device may take it, then writes back
+  // at their own pace; true when the device took all of it.
+  bool sendEnding(const std::vector<uint8_t>& ending) {
+    waitInSteps(kEndingWaitMs);
+    uint32_t n = 0;
+    const bool ok = send(ending.data(), static_cast<uint32_t>(ending.size()), &n, false) && n == ending.size();
+    waitInSteps(kWriteStepMs);
+    return ok;
+  }
   void writeNote(uint64_t owed) {
     if (!note_.isOpen()) {
       plat::path::ensureFolder(plat::path::folderOf(notePath_));
       if (note_.open(notePath_, plat::file::kWrite, plat::file::kShareRead, plat::file::Create::Always) !=
           plat::file::Status::Ok)
         return;
+    } else if (noted_ == owed) {
+      return;
     }
     uint8_t bytes[8];
     for (int i = 0; i < 8; ++i) bytes[i] = static_cast<uint8_t>(owed >> (8 * i));
-    note_.writeAt(0, bytes, sizeof bytes);
+    if (note_.writeAt(0, bytes, sizeof bytes) == plat::file::Status::Ok) noted_ = owed;
+    else noted_.reset();
   }
   void dropNote() {
     if (!note_.isOpen()) return;
+    noted_.reset();
     note_.close();
     plat::file::remove(notePath_);
   }
@@ -229,6 +236,7 @@ class DevicePort : public detail::PortOutput {
   JobStreamEnd job_;
   std::string notePath_;
   plat::file::File note_;
+  std::optional<uint64_t> noted_;  // what the open note says, when its write went through
 };
 
 class MonitorPort : public detail::PortOutput {

@@ -133,10 +133,17 @@ void CNoReplyDlg::OnOK() {
 }
 
 CCodePageValidator::CCodePageValidator(QLineEdit* edit, int limitBytes, const QString& pattern)
-    : QValidator(edit), before_(edit->text().toStdString()), limit_(limitBytes), given_(pattern) {
+    : QValidator(edit), limit_(limitBytes), given_(pattern) {
   if (!pattern.isEmpty()) pattern_.setPattern(QRegularExpression::anchoredPattern(pattern));
+  accepted(edit->text());
   // The edit tells of its new text once a change is taken (or shown).
-  connect(edit, &QLineEdit::textChanged, this, [this](const QString& text) { before_ = text.toStdString(); });
+  connect(edit, &QLineEdit::textChanged, this, &CCodePageValidator::accepted);
+}
+
+void CCodePageValidator::accepted(const QString& text) {
+  const std::string bytes = text.toStdString();
+  beforeHasCodes_ = MfpHasCodePageCodes(bytes);
+  beforeBytes_ = MfpCodePageLength(bytes);
 }
 
 QValidator::State CCodePageValidator::validate(QString& input, int&) const {
@@ -153,9 +160,9 @@ QValidator::State CCodePageValidator::validate(QString& input, int&) const {
 bool CCodePageValidator::refused(const QString& input) const {
   if (!given_.isEmpty() && !pattern_.match(input).hasMatch()) return true;
   const std::string now = input.toStdString();
-  if (!MfpHasCodePageCodes(now) && MfpHasCodePageCodes(before_)) return true;
+  if (beforeHasCodes_ && !MfpHasCodePageCodes(now)) return true;
   const size_t bytes = MfpCodePageLength(now);
-  return limit_ > 0 && bytes > static_cast<size_t>(limit_) && bytes > MfpCodePageLength(before_);
+  return limit_ > 0 && bytes > static_cast<size_t>(limit_) && bytes > beforeBytes_;
 }
 
 int MfpAskNoReply(const NoReplyTexts& texts) {

@@ -79,7 +79,11 @@ class CCodePageValidator : public QValidator {
 
  private:
   bool refused(const QString& input) const;
-  std::string before_;  // the edit's text before the change checked
+  void accepted(const QString& text);
+  // The edit's text before the change checked: whether the code page holds
+  // it, and its length there.
+  bool beforeHasCodes_ = true;
+  size_t beforeBytes_ = 0;
   int limit_;
   QString given_;
   QRegularExpression pattern_;
