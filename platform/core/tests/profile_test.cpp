@@ -140,6 +140,31 @@ TEST_F(ProfileTest, WritesCreateReplaceAndDelete) {
   EXPECT_TRUE(plat::profile::writeString("Absent", "x", nullptr, file));
 }
 
+// Writes made as one give the bytes of the same writes one at a time: keys
+// replaced and added in sections before others (which move those after),
+// in a section named twice, in new sections, and again in those.
+TEST_F(ProfileTest, WritesMadeAsOneGiveTheBytesOfOneAtATime) {
+  const std::vector<plat::profile::Write> writes = {
+      {"Section1", "Key1", "changed"}, {"SECTION1", "Added", "yes"},  {"Other", "B", "2"},
+      {"Fresh", "k1", "v1"},           {"section1", "More", "after"}, {"fresh", "k2", "v2"},
+      {"Other", "a", "one"},           {"Last", "z", "26"},           {"Fresh", "K1", "again"},
+      {"Other", "C", "3"}};
+  for (const char* start : {kIni, "", "[A]\nx=1\n\n\n[B]\ny=2"}) {
+    SCOPED_TRACE(start);
+    const std::string oneByOne = rootPath("one.ini"), together = rootPath("together.ini");
+    ASSERT_TRUE(testkit::writeFile(oneByOne, start));
+    ASSERT_TRUE(testkit::writeFile(together, start));
+    for (const auto& w : writes)
+      ASSERT_TRUE(plat::profile::writeString(w.section.c_str(), w.key.c_str(), w.value.c_str(), oneByOne));
+    ASSERT_TRUE(plat::profile::writeStrings(writes, together));
+    EXPECT_EQ(testkit::readFile(together), testkit::readFile(oneByOne));
+    EXPECT_EQ(plat::profile::getText("fresh", "k1", "", together), "again");
+  }
+  // No writes touch nothing, not even to make the file.
+  EXPECT_TRUE(plat::profile::writeStrings({}, rootPath("none.ini")));
+  EXPECT_FALSE(plat::path::exists(rootPath("none.ini")));
+}
+
 TEST_F(ProfileTest, LfFilesAreReadAndStayLf) {
   std::string lf = rootPath("lf.ini");
   ASSERT_TRUE(testkit::writeFile(lf, "[A]\nx=1\ny = \"two\"\n"));
