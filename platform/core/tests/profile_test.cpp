@@ -206,7 +206,8 @@ TEST_F(ProfileTest, ReadsSeeWritesAtOnceAndConcurrentWritersLoseNothing) {
 }
 
 // A writer killed while it rewrites the file leaves it whole, with its
-// permissions, and nothing beside it once the next write is done.
+// permissions, and nothing beside it once the next write is done; of writes
+// made as one, all or none are in.
 TEST_F(ProfileTest, AWriterKilledMidWriteLeavesTheFileWholeAndNothingBesideIt) {
   ASSERT_EQ(::chmod(file.c_str(), 0664), 0);
   const auto othersThere = [this] {
@@ -219,12 +220,26 @@ TEST_F(ProfileTest, AWriterKilledMidWriteLeavesTheFileWholeAndNothingBesideIt) {
     const pid_t writer = ::fork();
     ASSERT_GE(writer, 0);
     if (writer == 0) {
-      for (int n = 0;; ++n) plat::profile::writeString("Section1", "Count", std::to_string(n).c_str(), file);
+      // Single writes and writes made as one, whose keys change together.
+      for (int n = 0;; ++n) {
+        const std::string count = std::to_string(n);
+        if (n % 2 == 0) {
+          plat::profile::writeString("Section1", "Count", count.c_str(), file);
+          plat::profile::writeString("Section1", "Twin", count.c_str(), file);
+        } else {
+          const plat::profile::Write both[] = {{"Section1", "Count", count}, {"Fresh", "Twin", count}};
+          plat::profile::writeStrings(both, file);
+        }
+      }
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(2 + round));
     ::kill(writer, SIGKILL);
     ASSERT_EQ(::waitpid(writer, nullptr, 0), writer);
     EXPECT_EQ(plat::profile::getText("Other", "A", "", file), "1") << "round " << round;
+    const int count = plat::profile::getInt("Section1", "Count", -1, file);
+    if (count % 2 == 1) {
+      EXPECT_EQ(plat::profile::getInt("Fresh", "Twin", -1, file), count) << "round " << round;
+    }
     struct stat st;
     ASSERT_EQ(::stat(file.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0664u);
