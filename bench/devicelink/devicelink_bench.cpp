@@ -10,8 +10,13 @@
 #include <mfp/command_block.h>
 #include <mfp/protocol_log.h>
 #include <portlink/portlink.h>
+#include "redirector.h"
 
+#include <plat/file.h>
+#include <plat/path.h>
 #include <plat/port.h>
+#include <plat/profile.h>
+#include <plat/registry.h>
 #include <testkit/suite_root.h>
 
 #include <poll.h>
@@ -163,5 +168,37 @@ void BM_LogEntries(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_LogEntries)->Arg(0)->Arg(1);
+
+// The fax program's priorities written as the port library loads, for a
+// modem description file of `range(0)` names, into a new SFWMODEM.INI.
+void BM_FaxProgramPriorities(benchmark::State& state) {
+  const std::string folder = benchRoot.at("starfax");
+  const std::string modems = benchRoot.at("mdmrqtn.inf");
+  plat::registry::Key k;
+  if (!plat::path::ensureFolder(folder) ||
+      plat::registry::Key::create(plat::registry::Hive::LocalMachine, "Software\\MEGASOFT\\STARFAX", k) !=
+          plat::registry::Result::Ok ||
+      k.setString("InstallPath", folder) != plat::registry::Result::Ok) {
+    state.SkipWithError("no fax program entry");
+    return;
+  }
+  std::string inf = "[Strings]\r\n";
+  for (int64_t n = 1; n <= state.range(0); ++n) inf += "Modem" + std::to_string(n) + "=Fax modem " + std::to_string(n) + "\r\n";
+  if (!testkit::writeFile(modems, inf)) {
+    state.SkipWithError("no modem file");
+    return;
+  }
+  const std::string modemIni = plat::path::join(folder, "SFWMODEM.INI");
+  for (auto _ : state) {
+    state.PauseTiming();
+    plat::file::remove(modemIni);
+    state.ResumeTiming();
+    rqtncrd::WriteFaxProgramPriorities(rqtncrd::kDefaultMfpSubkey, modems);
+  }
+  if (plat::profile::sectionNames(modemIni).size() != static_cast<size_t>(state.range(0)))
+    state.SkipWithError("a modem is missing");
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_FaxProgramPriorities)->Arg(10)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -11,6 +11,9 @@
 #include <vornaddrbook/VornAddrBook.h>
 
 
+#include <QCoreApplication>
+#include <QKeyEvent>
+
 #include <cstdlib>
 #include <string>
 
@@ -58,6 +61,8 @@ void runOnPages(benchmark::State& state, Prepare prepare, Step step, Check check
   state.SetItemsProcessed(state.iterations() * count);
 }
 
+using telvora::CAddressEdit;
+
 void BM_ToFieldFromBook(benchmark::State& state) {
   runOnPages(
       state, [](BookPage&) {}, [](BookPage& p) { p.page.RefreshRecipientFields({0, 0, 0}); },
@@ -82,5 +87,33 @@ void BM_CheckNamesOfFilledField(benchmark::State& state) {
       [&](BookPage& p) -> const char* { return p.page.Field(0)->Text() == before ? nullptr : "the names changed"; });
 }
 BENCHMARK(BM_CheckNamesOfFilledField)->Arg(2500)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A name typed letter by letter at the end of the filled field, with the
+// events the display would deliver after each key: the time per key.
+void BM_KeyInFilledField(benchmark::State& state) {
+  app();
+  testkit::TempRoot root;
+  BookPage p(static_cast<int>(state.range(0)));
+  CAddressEdit* field = p.page.Field(0);
+  p.page.RefreshRecipientFields({0, 0, 0});
+  field->setFocus();
+  field->moveCursor(QTextCursor::End);
+  QCoreApplication::processEvents();
+  const QString name = "; Branch office";
+  int typed = 0;
+  QString all;
+  for (auto _ : state) {
+    const QChar c = name.at(typed++ % name.size());
+    all += c;
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+    QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+    QCoreApplication::sendEvent(field, &press);
+    QCoreApplication::sendEvent(field, &release);
+    QCoreApplication::processEvents();
+  }
+  if (!field->Text().ends_with(all.toStdString())) state.SkipWithError("a key went astray");
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_KeyInFilledField)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 }  // namespace

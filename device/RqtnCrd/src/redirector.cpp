@@ -10,8 +10,11 @@
 #include <plat/profile.h>
 #include <plat/registry.h>
 
+#include <cctype>
 #include <chrono>
 #include <thread>
+#include <unordered_map>
+#include <vector>
 
 namespace rqtncrd {
 
@@ -27,27 +30,16 @@ uint32_t dword(const std::string& key, const char* name, uint32_t def) {
   return v;
 }
 
-void writePriorities(const std::string& modem, uint32_t cls, uint32_t current, uint32_t server, uint32_t serial) {
+// The fax program's folder from its registry entry; empty when it is not
+// installed.
+std::string faxProgramFolder() {
   plat::registry::Key k;
   std::string installPath;
   if (plat::registry::Key::open(plat::registry::Hive::LocalMachine, "Software\\MEGASOFT\\STARFAX", k) !=
           plat::registry::Result::Ok ||
-      k.queryString("InstallPath", installPath) != plat::registry::Result::Ok || installPath.empty())
-    return;
-  const std::string modemIni = plat::path::join(installPath, "SFWMODEM.INI");
-  if (modemIni.size() >= 260) return;
-  const auto text = [](uint32_t v) { return std::to_string(v); };
-  if (!modem.empty()) {
-    plat::profile::writeString(modem.c_str(), "PriorityClass", text(cls).c_str(), modemIni);
-    plat::profile::writeString(modem.c_str(), "PriorityCurrent", text(current).c_str(), modemIni);
-    plat::profile::writeString(modem.c_str(), "PriorityServer", text(server).c_str(), modemIni);
-    plat::profile::writeString(modem.c_str(), "PrioritySerial", text(serial).c_str(), modemIni);
-  }
-  const std::string sfw = plat::path::join(plat::folders::windowsFolder(), "SFW32.INI");
-  plat::profile::writeString("Priority", "Class", text(cls).c_str(), sfw);
-  plat::profile::writeString("Priority", "Current", text(current).c_str(), sfw);
-  plat::profile::writeString("Priority", "Server", text(server).c_str(), sfw);
-  plat::profile::writeString("Priority", "Serial", text(serial).c_str(), sfw);
+      k.queryString("InstallPath", installPath) != plat::registry::Result::Ok)
+    return {};
+  return installPath;
 }
 
 }  // namespace
@@ -75,16 +67,39 @@ Settings ReadSettings(const std::string& folder) {
 }
 
 void WriteFaxProgramPriorities(const std::string& mfpSubkey, const std::string& modemFile) {
-  const uint32_t cls = dword(mfpSubkey, "PriorityClass", 2);
-  const uint32_t current = dword(mfpSubkey, "PriorityCurrent", 1);
-  const uint32_t server = dword(mfpSubkey, "PriorityServer", 3);
-  const uint32_t serial = dword(mfpSubkey, "PrioritySerial", 6);
-  for (int n = 1;; ++n) {
-    const std::string modem = plat::profile::getText("Strings", "Modem" + std::to_string(n), "", modemFile);
-    if (modem.empty()) break;
-    writePriorities(modem, cls, current, server, serial);
+  const std::string installPath = faxProgramFolder();
+  if (installPath.empty()) return;
+  const std::string modemIni = plat::path::join(installPath, "SFWMODEM.INI");
+  if (modemIni.size() >= 260) return;
+  const std::string cls = std::to_string(dword(mfpSubkey, "PriorityClass", 2));
+  const std::string current = std::to_string(dword(mfpSubkey, "PriorityCurrent", 1));
+  const std::string server = std::to_string(dword(mfpSubkey, "PriorityServer", 3));
+  const std::string serial = std::to_string(dword(mfpSubkey, "PrioritySerial", 6));
+  // The modem names "Modem1", "Modem2", ... up to the first missing or
+  // empty one, read in one pass (the first of a name counts, in any case).
+  std::unordered_map<std::string, std::string> strings;
+  for (auto& [key, value] : plat::profile::sectionEntries("Strings", modemFile)) {
+    std::string name = key;
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    strings.try_emplace(std::move(name), plat::profile::unquote(value));
   }
-  writePriorities("", cls, current, server, serial);
+  // Each file is rewritten once for all its values: one rewrite (a locked
+  // read and a synced replacement) per value made a long modem list slow.
+  std::vector<plat::profile::Write> modemWrites;
+  for (int n = 1;; ++n) {
+    const auto found = strings.find("modem" + std::to_string(n));
+    if (found == strings.end() || found->second.empty()) break;
+    const std::string& modem = found->second;
+    modemWrites.push_back({modem, "PriorityClass", cls});
+    modemWrites.push_back({modem, "PriorityCurrent", current});
+    modemWrites.push_back({modem, "PriorityServer", server});
+    modemWrites.push_back({modem, "PrioritySerial", serial});
+  }
+  plat::profile::writeStrings(modemWrites, modemIni);
+  const std::vector<plat::profile::Write> sfw = {
+      {"Priority", "Class", cls}, {"Priority", "Current", current}, {"Priority", "Server", server},
+      {"Priority", "Serial", serial}};
+  plat::profile::writeStrings(sfw, plat::path::join(plat::folders::windowsFolder(), "SFW32.INI"));
 }
 
 std::string PortLinkPath(const std::string& portName) {

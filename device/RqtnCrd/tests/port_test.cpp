@@ -159,6 +159,21 @@ TEST_F(PortTest, TheFaxProgramsPrioritiesGoIntoItsFilesWhenItIsInstalled) {
   EXPECT_EQ(plat::profile::sectionNames(modemIni).size(), 2u);
   EXPECT_EQ(plat::profile::getText("Priority", "Server", "", windowsIni), "4");
   EXPECT_EQ(plat::profile::getText("Priority", "Serial", "", windowsIni), "6");
+
+  // Into a file of the fax program's own: sections found in any case get
+  // their keys beside theirs, new ones go at the end, a quoted name counts,
+  // and the names end at the first missing number.
+  ASSERT_TRUE(testkit::writeFile(modems, "[Strings]\r\nModem1=Alpha\r\nmodem2=\"Beta\"\r\nMODEM3 = Gamma\r\n"
+                                         "Modem5=Skipped\r\n"));
+  ASSERT_TRUE(testkit::writeFile(modemIni, "; fax modems\r\n[beta]\r\nPriorityServer=9\r\nSpeed=14400\r\n\r\n"
+                                           "[Gamma]\r\nInit=ATZ\r\n"));
+  WriteFaxProgramPriorities(chain.installed.mfpSubkey, modems);
+  const std::string priorities = "PriorityClass=2\r\nPriorityCurrent=1\r\nPriorityServer=4\r\nPrioritySerial=6\r\n";
+  EXPECT_EQ(testkit::readFile(modemIni),
+            "; fax modems\r\n[beta]\r\nPriorityServer=4\r\nSpeed=14400\r\nPriorityClass=2\r\nPriorityCurrent=1\r\n"
+            "PrioritySerial=6\r\n\r\n[Gamma]\r\nInit=ATZ\r\n" +
+                priorities + "[Alpha]\r\n" + priorities);
+  EXPECT_EQ(testkit::readFile(windowsIni), "[Priority]\r\nClass=2\r\nCurrent=1\r\nServer=4\r\nSerial=6\r\n");
 }
 
 }  // namespace

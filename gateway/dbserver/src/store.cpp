@@ -4,9 +4,7 @@
 
 #include <sys/stat.h>
 
-#include <chrono>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <new>
 
@@ -41,24 +39,6 @@ char* allocate(size_t n) { return new (std::nothrow) char[n == 0 ? 1 : n]; }
 // The prefix of the new files a record-list rewrite writes beside its
 // database.
 constexpr const char* kRewritePrefix = ".gatedb-";
-
-// A rewrite stopped before its move (the server killed) leaves its new file,
-// a whole copy of a database, beside the database.  Those that no one holds
-// and that nobody wrote in the last minute go: a running rewrite holds its
-// file, apart from the moment between writing it and taking it over.
-void removeStoppedRewrites(const std::string& folder) {
-  std::error_code ec;
-  const auto now = std::filesystem::file_time_type::clock::now();
-  for (const auto& item : std::filesystem::directory_iterator(folder, ec)) {
-    const std::string name = item.path().filename().string();
-    if (name.rfind(kRewritePrefix, 0) != 0 || name.size() < 4 || name.compare(name.size() - 4, 4, ".tmp") != 0)
-      continue;
-    std::error_code timeError;
-    const auto written = item.last_write_time(timeError);
-    if (timeError || now - written < std::chrono::minutes(1)) continue;
-    pf::removeLeftTemporary(item.path().string());
-  }
-}
 
 }  // namespace
 
@@ -100,7 +80,11 @@ HRESULT CDBServerStore::OpenDB(const char* path, int openExisting, int readOnly)
     if (file_.open(path, access, pf::kShareRead, create) == pf::Status::Ok) {
       path_ = path;
       access_ = access;
-      if (access & pf::kWrite) removeStoppedRewrites(plat::path::folderOf(path_));
+      // A rewrite stopped before its move (the server killed) leaves its new
+      // file, a whole copy of a database, beside the database.  A running
+      // rewrite holds its file, apart from the moment between writing it
+      // and taking it over.
+      if (access & pf::kWrite) pf::removeLeftTemporaries(plat::path::folderOf(path_), kRewritePrefix, ".tmp", false);
     }
   }
   return file_.isOpen() ? kOpened : kOpenFailed;

@@ -327,7 +327,11 @@ bool CGateDeskDoc::PromptSavePrevious() {
   const int a = ManagerBox(host_.HostWindow(), "Save the previous Database?", mb::YesNoCancel | mb::IconQuestion);
   if (a == answer::Yes) return CloseDatabase();
   if (a != answer::No) return false;
+  // The changes are dropped with the database: left set, they would be
+  // asked about again at the next Close, for another database or none.
   ClearDatabase();
+  unsaved_ = false;
+  if (info_) info_->m_changed = false;
   EmptyServerNames();
   host_.SetTitle(kDocTitle);
   rebuild_ = true;

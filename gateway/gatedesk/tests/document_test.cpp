@@ -486,6 +486,12 @@ TEST_F(DocumentTest, NoToThePreviousDatabaseDropsItWithoutAHistoryEntry) {
   EXPECT_TRUE(history_.entries.empty());
   // New is offered again once the name is gone.
   EXPECT_TRUE(frame_->CommandAction(cmd::kDbNew)->isEnabled());
+  // The declined changes are not asked about again: the next database
+  // closes without a question.
+  EXPECT_FALSE(doc().Unsaved());
+  createDatabase("next.gwd");
+  command(cmd::kDbClose);
+  EXPECT_EQ(history_.entries.size(), 1u);
   EXPECT_EQ(script_.unanswered(), 0u);
 }
 

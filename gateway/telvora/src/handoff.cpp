@@ -18,12 +18,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <optional>
-#include <strings.h>
 
 namespace telvora {
 
@@ -101,21 +98,7 @@ void RestoreInterruptedHandoff(const std::string& ini) {
 // send has been handed and not yet opened.
 void RemoveLeftRenderedFiles(const std::string& ini) {
   const std::string folder = HandoffFolder(plat::profile::getText(kHandoffSection, kKeyTiffDir, "", ini));
-  if (folder.empty()) return;
-  const size_t prefix = std::strlen(kTempPrefix);
-  std::error_code ec;
-  std::filesystem::directory_iterator it(folder, ec), end;
-  const auto now = std::filesystem::file_time_type::clock::now();
-  for (; !ec && it != end; it.increment(ec)) {
-    const std::string name = it->path().filename().string();
-    if (name.size() <= prefix + 4 || strncasecmp(name.c_str(), kTempPrefix, prefix) != 0 ||
-        strcasecmp(name.c_str() + name.size() - 4, ".tif") != 0)
-      continue;
-    std::error_code timeError;
-    const auto written = std::filesystem::last_write_time(it->path(), timeError);
-    if (timeError || now - written < std::chrono::minutes(1)) continue;
-    plat::file::removeLeftTemporary(it->path().string());
-  }
+  if (!folder.empty()) plat::file::removeLeftTemporaries(folder, kTempPrefix, ".tif", true);
 }
 
 // A new empty "TLVX<hex>.tif" in `folder`, made exclusively: the unique

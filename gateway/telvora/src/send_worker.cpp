@@ -85,8 +85,8 @@ RenderResult RenderAttachments(const SendJob& job, SendShared& shared, const Con
     const std::string& attachment = job.attachments[i];
     std::string tiff;
     const int32_t r = convert(attachment, tiff);
-    auto held = std::make_shared<plat::file::File>();
-    if (r >= 0 && usableTiff(tiff, *held)) {
+    plat::file::File held;
+    if (r >= 0 && usableTiff(tiff, held)) {
       result.rendered.push_back(tiff);
       result.held.push_back(std::move(held));
       if (tiff == attachment) result.passedThrough.push_back(tiff);

@@ -8,12 +8,14 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
+#include <strings.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <filesystem>
 #include <cstdio>
 #include <new>
 #include <optional>
@@ -790,6 +792,26 @@ Status placeUnnamed(int fd, const std::string& path) {
 }
 
 bool removeLeftTemporary(const std::string& path) { return removeIfLeft(path) == Left::Removed; }
+
+void removeLeftTemporaries(const std::string& folder, std::string_view prefix, std::string_view suffix,
+                           bool anyCase) {
+  const auto same = [anyCase](std::string_view a, std::string_view b) {
+    return anyCase ? ::strncasecmp(a.data(), b.data(), a.size()) == 0 : a == b;
+  };
+  std::error_code ec;
+  std::filesystem::directory_iterator it(folder, ec), end;
+  const auto now = std::filesystem::file_time_type::clock::now();
+  for (; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() <= prefix.size() + suffix.size() || !same(std::string_view(name).substr(0, prefix.size()), prefix) ||
+        !same(std::string_view(name).substr(name.size() - suffix.size()), suffix))
+      continue;
+    std::error_code timeError;
+    const auto written = std::filesystem::last_write_time(it->path(), timeError);
+    if (timeError || now - written < std::chrono::minutes(1)) continue;
+    removeLeftTemporary(it->path().string());
+  }
+}
 
 Status replaceContent(const std::string& path, std::span<const uint8_t> bytes, mode_t mode) {
   return replaceContentBy(path, [&](File& f) { return f.writeAt(0, bytes.data(), bytes.size()); }, mode);

@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -394,38 +395,81 @@ uint32_t getSectionNames(char* out, uint32_t size, std::string_view file) {
   return copyList(sectionNames(file), out, size);
 }
 
-bool writeString(const char* section, const char* key, const char* value, std::string_view fileName) {
-  if (!section) return !key && !value;  // (null, null, null) only flushes
-  std::string file = resolveFile(fileName);
-  std::string folder = path::folderOf(file);
-  if (!path::ensureFolder(folder.empty() ? "." : folder)) return false;
-  FolderLock lock(folder);
-  if (!lock.ok()) return false;
+namespace {
 
-  Document d;
-  std::string content;
-  if (readFile(file, content)) d = split(content);
+// The line index of a document moved by a line inserted at `at`.
+void shiftIndex(Document& d, size_t at) {
+  for (auto& [name, lines] : d.sections) {
+    if (lines.header >= at) ++lines.header;
+    if (lines.end >= at) ++lines.end;
+  }
+}
 
+// One write of writeString applied to the lines of `d`, keeping its section
+// index (when it has one) in step.
+void apply(Document& d, const char* section, const char* key, const char* value) {
   size_t header = 0, end = 0, line = 0;
-  bool haveSection = findSection(d, section, header, end);
-  if (!key) {
-    if (!haveSection) return true;
-    d.lines.erase(d.lines.begin() + static_cast<long>(header), d.lines.begin() + static_cast<long>(end));
-  } else if (!value) {
-    if (!haveSection || !findKey(d, header, end, key, line)) return true;
-    d.lines.erase(d.lines.begin() + static_cast<long>(line));
+  const bool haveSection = findSection(d, section, header, end);
+  if (!key || !value) {
+    // Removals are rare: the index is given up rather than mended.
+    d.indexed = false;
+    d.sections.clear();
+    if (!key) {
+      if (haveSection)
+        d.lines.erase(d.lines.begin() + static_cast<long>(header), d.lines.begin() + static_cast<long>(end));
+    } else if (haveSection && findKey(d, header, end, key, line)) {
+      d.lines.erase(d.lines.begin() + static_cast<long>(line));
+    }
   } else if (haveSection && findKey(d, header, end, key, line)) {
     d.lines[line] = std::string(classify(d.lines[line]).name) + "=" + value;
   } else if (haveSection) {
     // After the last non-blank line of the section.
     size_t at = end;
     while (at > header + 1 && text::trim(d.lines[at - 1]).empty()) --at;
+    const bool atFileEnd = at == d.lines.size();
     d.lines.insert(d.lines.begin() + static_cast<long>(at), std::string(key) + "=" + value);
+    // The section's own end moves with the sections after it; at the end
+    // of the file no other section is after it.
+    if (d.indexed && atFileEnd) ++d.sections[lowered(section)].end;
+    else if (d.indexed) shiftIndex(d, at);
   } else {
+    const size_t at = d.lines.size();
     d.lines.push_back("[" + std::string(section) + "]");
     d.lines.push_back(std::string(key) + "=" + value);
+    // The section that ran to the end of the file ends at the new header,
+    // where its end already is.
+    if (d.indexed) d.sections.try_emplace(lowered(section), SectionLines{at, at + 2});
   }
+}
+
+// Reads `fileName` under the lock of its folder, applies `edit` and writes
+// the file once.
+bool rewrite(std::string_view fileName, const std::function<void(Document&)>& edit) {
+  std::string file = resolveFile(fileName);
+  std::string folder = path::folderOf(file);
+  if (!path::ensureFolder(folder.empty() ? "." : folder)) return false;
+  FolderLock lock(folder);
+  if (!lock.ok()) return false;
+  Document d;
+  std::string content;
+  if (readFile(file, content)) d = split(content);
+  edit(d);
   return writeDocument(file, d);
+}
+
+}  // namespace
+
+bool writeString(const char* section, const char* key, const char* value, std::string_view fileName) {
+  if (!section) return !key && !value;  // (null, null, null) only flushes
+  return rewrite(fileName, [&](Document& d) { apply(d, section, key, value); });
+}
+
+bool writeStrings(std::span<const Write> writes, std::string_view fileName) {
+  if (writes.empty()) return true;
+  return rewrite(fileName, [&](Document& d) {
+    indexSections(d);
+    for (const Write& w : writes) apply(d, w.section.c_str(), w.key.c_str(), w.value.c_str());
+  });
 }
 
 }  // namespace plat::profile

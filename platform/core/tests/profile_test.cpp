@@ -140,6 +140,31 @@ TEST_F(ProfileTest, WritesCreateReplaceAndDelete) {
   EXPECT_TRUE(plat::profile::writeString("Absent", "x", nullptr, file));
 }
 
+// Writes made as one give the bytes of the same writes one at a time: keys
+// replaced and added in sections before others (which move those after),
+// in a section named twice, in new sections, and again in those.
+TEST_F(ProfileTest, WritesMadeAsOneGiveTheBytesOfOneAtATime) {
+  const std::vector<plat::profile::Write> writes = {
+      {"Section1", "Key1", "changed"}, {"SECTION1", "Added", "yes"},  {"Other", "B", "2"},
+      {"Fresh", "k1", "v1"},           {"section1", "More", "after"}, {"fresh", "k2", "v2"},
+      {"Other", "a", "one"},           {"Last", "z", "26"},           {"Fresh", "K1", "again"},
+      {"Other", "C", "3"}};
+  for (const char* start : {kIni, "", "[A]\nx=1\n\n\n[B]\ny=2"}) {
+    SCOPED_TRACE(start);
+    const std::string oneByOne = rootPath("one.ini"), together = rootPath("together.ini");
+    ASSERT_TRUE(testkit::writeFile(oneByOne, start));
+    ASSERT_TRUE(testkit::writeFile(together, start));
+    for (const auto& w : writes)
+      ASSERT_TRUE(plat::profile::writeString(w.section.c_str(), w.key.c_str(), w.value.c_str(), oneByOne));
+    ASSERT_TRUE(plat::profile::writeStrings(writes, together));
+    EXPECT_EQ(testkit::readFile(together), testkit::readFile(oneByOne));
+    EXPECT_EQ(plat::profile::getText("fresh", "k1", "", together), "again");
+  }
+  // No writes touch nothing, not even to make the file.
+  EXPECT_TRUE(plat::profile::writeStrings({}, rootPath("none.ini")));
+  EXPECT_FALSE(plat::path::exists(rootPath("none.ini")));
+}
+
 TEST_F(ProfileTest, LfFilesAreReadAndStayLf) {
   std::string lf = rootPath("lf.ini");
   ASSERT_TRUE(testkit::writeFile(lf, "[A]\nx=1\ny = \"two\"\n"));
@@ -181,7 +206,8 @@ TEST_F(ProfileTest, ReadsSeeWritesAtOnceAndConcurrentWritersLoseNothing) {
 }
 
 // A writer killed while it rewrites the file leaves it whole, with its
-// permissions, and nothing beside it once the next write is done.
+// permissions, and nothing beside it once the next write is done; of writes
+// made as one, all or none are in.
 TEST_F(ProfileTest, AWriterKilledMidWriteLeavesTheFileWholeAndNothingBesideIt) {
   ASSERT_EQ(::chmod(file.c_str(), 0664), 0);
   const auto othersThere = [this] {
@@ -194,12 +220,26 @@ TEST_F(ProfileTest, AWriterKilledMidWriteLeavesTheFileWholeAndNothingBesideIt) {
     const pid_t writer = ::fork();
     ASSERT_GE(writer, 0);
     if (writer == 0) {
-      for (int n = 0;; ++n) plat::profile::writeString("Section1", "Count", std::to_string(n).c_str(), file);
+      // Single writes and writes made as one, whose keys change together.
+      for (int n = 0;; ++n) {
+        const std::string count = std::to_string(n);
+        if (n % 2 == 0) {
+          plat::profile::writeString("Section1", "Count", count.c_str(), file);
+          plat::profile::writeString("Section1", "Twin", count.c_str(), file);
+        } else {
+          const plat::profile::Write both[] = {{"Section1", "Count", count}, {"Fresh", "Twin", count}};
+          plat::profile::writeStrings(both, file);
+        }
+      }
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(2 + round));
     ::kill(writer, SIGKILL);
     ASSERT_EQ(::waitpid(writer, nullptr, 0), writer);
     EXPECT_EQ(plat::profile::getText("Other", "A", "", file), "1") << "round " << round;
+    const int count = plat::profile::getInt("Section1", "Count", -1, file);
+    if (count % 2 == 1) {
+      EXPECT_EQ(plat::profile::getInt("Fresh", "Twin", -1, file), count) << "round " << round;
+    }
     struct stat st;
     ASSERT_EQ(::stat(file.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0664u);

@@ -65,7 +65,7 @@ struct RenderResult {
   std::vector<std::string> passedThrough;  // the user's own TIFF files among them
   // Each rendered file held open until the result goes, so that the next
   // start's sweep (PutBackInterruptedHandoff) leaves a running send's files.
-  std::vector<std::shared_ptr<plat::file::File>> held;
+  std::vector<plat::file::File> held;
 };
 // Renders the attachments one after the other while no stop is asked.
 RenderResult RenderAttachments(const SendJob& job, SendShared& shared, const ConvertFunction& convert,

@@ -256,6 +256,12 @@ PLAT_EXPORT std::string replacementTarget(std::string_view fileName);
 // went.  Where the file system keeps no open-file-description locks nothing
 // tells a stopped writer from a running one, and the file stays.
 PLAT_EXPORT bool removeLeftTemporary(const std::string& path);
+// Removes with removeLeftTemporary the files of `folder` named `prefix`,
+// something, then `suffix` (ASCII letters of both matched in any case when
+// `anyCase`) that nobody wrote in the last minute: a process may have made
+// such a file for another, which has not opened it yet.
+PLAT_EXPORT void removeLeftTemporaries(const std::string& folder, std::string_view prefix, std::string_view suffix,
+                                       bool anyCase);
 
 // Renames `from` to `to`; AlreadyExists (and nothing moved) when `to` exists.
 PLAT_EXPORT Status renameNoReplace(const std::string& from, const std::string& to);

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -43,6 +44,17 @@ PLAT_EXPORT uint32_t getSectionNames(char* out, uint32_t size, std::string_view 
 // deletes the section; the file and the section are created as needed.
 // Returns false when the file cannot be written.
 PLAT_EXPORT bool writeString(const char* section, const char* key, const char* value, std::string_view file);
+
+// Several writeString calls that set values, made as one: the file is read
+// once, the writes go in in order with the same result as one call each,
+// and the file is replaced once (a reader sees the old content or all of
+// the new).  Nothing is written for no writes.
+struct Write {
+  std::string section;
+  std::string key;
+  std::string value;
+};
+PLAT_EXPORT bool writeStrings(std::span<const Write> writes, std::string_view file);
 
 // The same data for C++ callers.
 PLAT_EXPORT std::optional<std::string> value(std::string_view section, std::string_view key, std::string_view file);
