@@ -174,6 +174,27 @@ TEST_F(DecodeEdgeTest, ShorterAreaDropsTheRestOfThePage) {
   EXPECT_EQ(fake.page, 1);      // every piece of the page was fetched
 }
 
+// A page whose end comes late is still dropped to its end; one that goes on
+// past every bound fails the scan instead of holding it for ever.
+TEST_F(DecodeEdgeTest, ARestOfThePageWithoutEndFailsTheScan) {
+  for (const int endsAt : {1000, 200000}) {
+    fake = FakeScan{};
+    fake.endsAtTransfer = endsAt;
+    setup.coding = ScanCoding::MH;
+    setup.width = 256;
+    setup.height = 30;
+    setup.chunks = {64};
+    install();
+    PtlScanPara para = ParaFor(setup);
+    para.Area.Length = 10;
+    const PageRead r = ReadPage(para, 4, 32, 4);
+    EXPECT_EQ(r.result, endsAt == 1000 ? 1 : -1) << endsAt;
+    EXPECT_LE(fake.transfers, std::min(endsAt, 70000)) << endsAt;
+    EXPECT_FALSE(state().decode.held);
+    RemoveFake();
+  }
+}
+
 TEST_F(DecodeEdgeTest, MemoryScanErasesTheDocumentOnlyWhenSet) {
   for (uint32_t erase : {1u, 0u}) {
     setup.height = 5;
