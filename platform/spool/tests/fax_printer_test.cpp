@@ -328,30 +328,6 @@ bool writeRaster(const std::string& path, int count, bool rgb = false) {
   return ok;
 }
 
-// A compressed raster of one white 1-bit page of `width` x `height` (a few
-// bytes a line, whatever the page's size) whose header claims `lineBytes`
-// bytes a line (0: what the width needs).
-bool writeBlankRaster(const std::string& path, uint32_t width, uint32_t height, uint32_t lineBytes = 0) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (fd < 0) return false;
-  cups_raster_t* raster = cupsRasterOpen(fd, CUPS_RASTER_WRITE_COMPRESSED);
-  cups_page_header2_t h{};
-  h.HWResolution[0] = h.HWResolution[1] = 200;
-  h.cupsWidth = width;
-  h.cupsHeight = height;
-  h.cupsBitsPerColor = h.cupsBitsPerPixel = 1;
-  h.cupsBytesPerLine = lineBytes != 0 ? lineBytes : (width + 7) / 8;
-  h.cupsColorSpace = CUPS_CSPACE_W;
-  h.cupsNumColors = 1;
-  std::vector<uint8_t> white(h.cupsBytesPerLine, 0xFF);
-  bool ok = raster != nullptr && cupsRasterWriteHeader2(raster, &h) != 0;
-  for (uint32_t y = 0; ok && y < h.cupsHeight; ++y)
-    ok = cupsRasterWritePixels(raster, white.data(), h.cupsBytesPerLine) == h.cupsBytesPerLine;
-  if (raster) cupsRasterClose(raster);
-  ::close(fd);
-  return ok;
-}
-
 class FaxBackendTest : public testkit::SuiteRootTest {
  protected:
   void SetUp() override {
@@ -468,7 +444,7 @@ TEST_F(FaxBackendTest, AJobThatFailsIsToldOfAndAStoppedOneIsNot) {
   for (const Header h : {Header{30000, 30000, 0, "a page of 30000 x 30000 with lines of 3750 bytes"},
                          Header{1728, 100, 200, "a page of 1728 x 100 with lines of 200 bytes"}}) {
     const std::string big = rootPath("big.ras");
-    ASSERT_TRUE(writeBlankRaster(big, h.width, h.height, h.lineBytes));
+    ASSERT_TRUE(testkit::writeBlankRaster(big, h.width, h.height, 1, h.lineBytes));
     const testkit::ToolRun run = backend(big);
     EXPECT_FALSE(run.ok()) << h.told;
     EXPECT_NE(run.err.find(std::string("the fax printer cannot take ") + h.told), std::string::npos) << run.err;
