@@ -5,6 +5,7 @@
 #include <testkit/wait.h>
 
 #include <cups/cups.h>
+#include <cups/raster.h>
 #include <gtest/gtest.h>
 #include <dirent.h>
 #include <fcntl.h>
@@ -18,6 +19,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <vector>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -212,6 +214,27 @@ Cupsd::~Cupsd() {
     ::unsetenv("CUPS_SERVER");
     cupsSetServer(nullptr);
   }
+}
+
+bool writeBlankRaster(const std::string& path, uint32_t width, uint32_t height, uint32_t bits, uint32_t lineBytes) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  cups_raster_t* raster = cupsRasterOpen(fd, CUPS_RASTER_WRITE_COMPRESSED);
+  cups_page_header2_t h{};
+  h.HWResolution[0] = h.HWResolution[1] = 200;
+  h.cupsWidth = width;
+  h.cupsHeight = height;
+  h.cupsBitsPerColor = h.cupsBitsPerPixel = bits;
+  h.cupsBytesPerLine = lineBytes != 0 ? lineBytes : static_cast<uint32_t>((uint64_t{width} * bits + 7) / 8);
+  h.cupsColorSpace = CUPS_CSPACE_W;
+  h.cupsNumColors = 1;
+  std::vector<uint8_t> white(h.cupsBytesPerLine, 0xFF);
+  bool ok = raster != nullptr && cupsRasterWriteHeader2(raster, &h) != 0;
+  for (uint32_t y = 0; ok && y < h.cupsHeight; ++y)
+    ok = cupsRasterWritePixels(raster, white.data(), h.cupsBytesPerLine) == h.cupsBytesPerLine;
+  if (raster) cupsRasterClose(raster);
+  ::close(fd);
+  return ok;
 }
 
 }  // namespace testkit

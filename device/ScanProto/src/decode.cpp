@@ -16,6 +16,11 @@ namespace {
 constexpr size_t kMaxWorkWidth = 65535;
 constexpr uint32_t kMaxCodecLines = 65535;
 constexpr size_t kMaxTempBytes = size_t{1} << 30;
+// The most transfers the rest of a page may take once the caller has its
+// lines: 65536 blocks, gigabytes at any block size and far above what
+// follows a page's last line, so that a device that never ends the page
+// fails the scan in place of holding it for ever.
+constexpr uint32_t kMostDroppedTransfers = 65536;
 
 size_t roundUp(size_t v, size_t to) { return (v + to - 1) / to * to; }
 
@@ -625,7 +630,12 @@ int GetScanData(State& s, const PtlScanPara& para, PtlScanData& data) {
     t.StrLinesTotal = 0;
     t.ReqLinesTotal = 0;
     // The rest of the page is read and dropped.
-    while (!t.isEndOfPage) {
+    for (uint32_t dropped = 0; !t.isEndOfPage; ++dropped) {
+      if (dropped == kMostDroppedTransfers) {
+        Trace("the device does not end the page after " + std::to_string(dropped) + " further transfers");
+        result = -1;
+        break;
+      }
       if (s.api.PageTransferRequest(0, &t) < 0) {
         result = -1;
         break;

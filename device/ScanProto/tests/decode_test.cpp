@@ -160,18 +160,28 @@ TEST_F(DecodeEdgeTest, TwoPagesAndTheEndOfTheJob) {
   EXPECT_TRUE(second.lines == devsim::expectedLines(setup, 1, lineBytes));
 }
 
+// The rest of a page past the asked length is fetched and dropped, also
+// when its end comes late; a page that goes on past every bound fails the
+// scan instead of holding it for ever.
 TEST_F(DecodeEdgeTest, ShorterAreaDropsTheRestOfThePage) {
-  setup.coding = ScanCoding::MH;
-  setup.width = 256;
-  setup.height = 30;
-  setup.chunks = {64};
-  install();
-  PtlScanPara para = ParaFor(setup);
-  para.Area.Length = 10;
-  const PageRead r = ReadPage(para, 4, 32, 4);
-  EXPECT_EQ(r.result, 1);
-  EXPECT_EQ(r.lineCount, 12u);  // the call that passes the length stores what it decoded
-  EXPECT_EQ(fake.page, 1);      // every piece of the page was fetched
+  for (const int endsAt : {0, 1000, 200000}) {
+    fake = FakeScan{};
+    fake.endsAtTransfer = endsAt;
+    setup.coding = ScanCoding::MH;
+    setup.width = 256;
+    setup.height = 30;
+    setup.chunks = {64};
+    install();
+    PtlScanPara para = ParaFor(setup);
+    para.Area.Length = 10;
+    const PageRead r = ReadPage(para, 4, 32, 4);
+    EXPECT_EQ(r.result, endsAt < 200000 ? 1 : -1) << endsAt;
+    EXPECT_EQ(r.lineCount, 12u) << endsAt;  // the call that passes the length stores what it decoded
+    EXPECT_EQ(fake.page, endsAt < 200000 ? 1 : 0) << endsAt;  // every piece of an ending page was fetched
+    EXPECT_LE(fake.transfers, endsAt == 0 ? 100 : std::min(endsAt, 70000)) << endsAt;
+    EXPECT_FALSE(state().decode.held);
+    RemoveFake();
+  }
 }
 
 TEST_F(DecodeEdgeTest, MemoryScanErasesTheDocumentOnlyWhenSet) {

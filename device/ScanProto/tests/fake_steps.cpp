@@ -43,6 +43,15 @@ int fakeTransfer(uint32_t, mfp::ScanTable* t) {
   }
   if (f.page >= static_cast<int>(f.pages.size())) return -2;
   const std::vector<uint8_t>& data = f.pages[size_t(f.page)].data;
+  if (f.endsAtTransfer != 0 && f.sent >= data.size() && f.transfers < f.endsAtTransfer) {
+    const size_t n = std::min<size_t>(f.setup.chunks[0], t->sys.port.Sbuffsize - 13);
+    std::memset(t->sys.port.lpsRecvBuf + 12, 0, n);
+    t->isEndOfPage = 0;
+    t->isLastPage = 0;
+    t->PageDataLength = static_cast<uint32_t>(n);
+    t->ScanSize = static_cast<int32_t>(n);
+    return 1;
+  }
   size_t n = f.setup.chunks[f.chunkIndex++ % f.setup.chunks.size()];
   if (f.sent == 0 && f.setup.coding == devsim::ScanCoding::JBIG) n = std::max<size_t>(n, 20);
   n = std::min<size_t>(n, t->sys.port.Sbuffsize - 13);
@@ -50,7 +59,7 @@ int fakeTransfer(uint32_t, mfp::ScanTable* t) {
   uint8_t* out = t->sys.port.lpsRecvBuf + 12;
   std::memcpy(out, data.data() + f.sent, n);
   f.sent += n;
-  t->isEndOfPage = f.sent >= data.size();
+  t->isEndOfPage = f.sent >= data.size() && (f.endsAtTransfer == 0 || f.transfers >= f.endsAtTransfer);
   t->isLastPage = 0;
   if (t->isEndOfPage) {
     ++f.page;

@@ -21,6 +21,9 @@ struct FakeScan {
   std::vector<uint8_t> setupOverride;
   bool useOverride = false;
   int failTransferAt = 0;  // the n-th transfer (from 1) fails; 0 never
+  // When not 0: past its data the page goes on in further chunks of zero
+  // bytes, and ends only at this transfer.
+  int endsAtTransfer = 0;
   int page = 0;
   size_t sent = 0;
   size_t chunkIndex = 0;

@@ -38,7 +38,28 @@ struct BilevelPage {
   std::vector<uint8_t> bits;  // 1 is black
 };
 
-// One raster page as black-and-white rows.
+// The largest page the coder takes: a width whose bit pitch fits its 16-bit
+// field, a height of 16 bits, and 16 MiB of rows, far above any fax page.
+constexpr uint32_t kMostWidth = 32768;
+constexpr uint32_t kMostHeight = 65535;
+constexpr uint64_t kMostPageBytes = uint64_t{16} << 20;
+
+// Why a raster header cannot be taken ("" when it can): a page beyond the
+// coder's sizes, pixels of other than 1 bit or whole bytes, or lines that do
+// not hold the width's pixels.  Looked at before the page takes memory.
+std::string refusedHeader(const cups_page_header2_t& h) {
+  const uint32_t bits = h.cupsBitsPerPixel ? h.cupsBitsPerPixel : 1;
+  const uint64_t stride = (uint64_t{h.cupsWidth} + 7) / 8;
+  const bool sized = h.cupsWidth > 0 && h.cupsWidth <= kMostWidth && h.cupsHeight > 0 && h.cupsHeight <= kMostHeight &&
+                     stride * h.cupsHeight <= kMostPageBytes;
+  const bool pixels = bits == 1 || (bits % 8 == 0 && bits <= 64);
+  if (sized && pixels && h.cupsBytesPerLine == (uint64_t{h.cupsWidth} * bits + 7) / 8) return {};
+  return "a raster page of " + std::to_string(h.cupsWidth) + " x " + std::to_string(h.cupsHeight) + " at " +
+         std::to_string(bits) + " bits with lines of " + std::to_string(h.cupsBytesPerLine) + " bytes";
+}
+
+// One raster page as black-and-white rows; the header is one refusedHeader
+// takes.
 bool readPage(cups_raster_t* raster, const cups_page_header2_t& h, BilevelPage& page) {
   page.width = h.cupsWidth;
   page.height = h.cupsHeight;
@@ -174,11 +195,12 @@ int main(int argc, char** argv) {
   cups_page_header2_t header;
   int pages = 0;
   bool ok = true;
+  std::string refused;
   while (ok && cupsRasterReadHeader2(raster, &header)) {
     BilevelPage page;
     std::string coded;
-    ok = readPage(raster, header, page) && page.width > 0 && page.width < 65536 && page.height < 65536 &&
-         codePage(page, coded);
+    refused = refusedHeader(header);
+    ok = refused.empty() && readPage(raster, header, page) && codePage(page, coded);
     if (ok) {
       setFaxTags(h, page);
       ok = TIFWriteRaw(h, coded.data(), static_cast<uint32_t>(coded.size())) == TIF_OK;
@@ -192,7 +214,7 @@ int main(int argc, char** argv) {
   ok = TIFClose(h, &size, &written) == TIF_OK && ok && pages > 0;
   if (!ok || plat::file::replace(partial, target) != plat::file::Status::Ok) {
     std::remove(partial.c_str());
-    faxLog("ERROR", "the fax pages could not be written");
+    faxLog("ERROR", refused.empty() ? "the fax pages could not be written" : "the job was not faxed: " + refused);
     return 1;
   }
   faxLog("INFO", "wrote " + std::to_string(pages) + " fax pages");

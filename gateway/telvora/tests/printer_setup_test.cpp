@@ -146,4 +146,31 @@ TEST_F(GatewayPrinterSetup, ADocumentPrintedByItsApplicationBecomesAFaxTiff) {
   }));
 }
 
+// The backend takes a raster page it can code and refuses, in words and
+// before the page takes memory, a header beyond the coder's sizes, pixels
+// it cannot read or lines that do not hold the width.
+TEST_F(GatewayPrinterSetup, TheBackendRefusesRasterHeadersItCannotCode) {
+  const std::string tiff = rootPath("job.tif"), raster = rootPath("job.ras");
+  struct Case {
+    uint32_t width, height, bits, lineBytes;
+    const char* told;  // nullptr: faxed
+  };
+  for (const Case c : {Case{1728, 100, 1, 0, nullptr},
+                       Case{30000, 65535, 1, 0, "a raster page of 30000 x 65535 at 1 bits with lines of 3750 bytes"},
+                       Case{1728, 100, 4, 0, "a raster page of 1728 x 100 at 4 bits with lines of 864 bytes"},
+                       Case{1728, 100, 1, 200, "a raster page of 1728 x 100 at 1 bits with lines of 200 bytes"}}) {
+    plat::profile::writeString("Appinfo", "TIFF-NAME", tiff.c_str(), telvora::HandoffIniPath(true));
+    std::remove(tiff.c_str());
+    ASSERT_TRUE(testkit::writeBlankRaster(raster, c.width, c.height, c.bits, c.lineBytes));
+    const testkit::ToolRun run = testkit::runTool(
+        {plat::path::join(plat::path::programFolder(), "TelvoraFaxBackend"), "7", "user", "t", "1", "", raster});
+    EXPECT_EQ(run.ok(), c.told == nullptr) << run.err;
+    EXPECT_EQ(plat::path::exists(tiff), c.told == nullptr) << c.width;
+    if (c.told) {
+      EXPECT_NE(run.err.find(std::string("the job was not faxed: ") + c.told), std::string::npos) << run.err;
+    }
+    EXPECT_FALSE(plat::path::exists(tiff + ".part"));
+  }
+}
+
 }  // namespace

@@ -72,9 +72,21 @@ bool globalWrite(HGLOBAL block, const void* data, size_t size, size_t offset) {
   return ::pwrite(f.fd(), data, n, static_cast<off_t>(offset)) == static_cast<ssize_t>(n);
 }
 
-bool globalRead(HGLOBAL block, std::vector<uint8_t>& out) {
+bool globalRead(HGLOBAL block, std::vector<uint8_t>& out, size_t most) {
   if (block == 0) return false;
-  return plat::file::readWhole(blockPath(block), out) == plat::file::Status::Ok;
+  if (most == SIZE_MAX) return plat::file::readWhole(blockPath(block), out) == plat::file::Status::Ok;
+  // The size is taken once: a block its writer grows meanwhile is read only
+  // as far as it was.
+  plat::file::File f;
+  uint64_t size = 0;
+  if (f.openRead(blockPath(block)) != plat::file::Status::Ok || f.size(size) != plat::file::Status::Ok ||
+      size > most)
+    return false;
+  out.assign(static_cast<size_t>(size), 0);
+  size_t got = 0;
+  const plat::file::Status s = f.readSomeAt(0, out.data(), out.size(), got);
+  out.resize(got);
+  return s == plat::file::Status::Ok;
 }
 
 std::string globalText(HGLOBAL block) {
@@ -104,9 +116,9 @@ HGLOBAL dataBlock(uint16_t flags, uint16_t format, std::span<const uint8_t> byte
   return block;
 }
 
-std::optional<DataBlock> readDataBlock(HGLOBAL block) {
+std::optional<DataBlock> readDataBlock(HGLOBAL block, size_t most) {
   std::vector<uint8_t> raw;
-  if (!globalRead(block, raw) || raw.size() < 4) return std::nullopt;
+  if (!globalRead(block, raw, most) || raw.size() < 4) return std::nullopt;
   DataBlock d;
   d.flags = plat::bytes::le16(raw.data());
   d.format = plat::bytes::le16(raw.data() + 2);

@@ -155,9 +155,11 @@ struct Server::State {
     }
     if (m == WM_DDE_EXECUTE) {
       const HGLOBAL block = static_cast<HGLOBAL>(l);
-      const std::string command = globalText(block);
+      std::vector<uint8_t> bytes;
+      const bool taken = globalRead(block, bytes, kMostPeerBlockBytes);
       globalFree(block);
-      const bool ok = onExecute ? onExecute(command) : false;
+      const std::string command(bytes.begin(), std::find(bytes.begin(), bytes.end(), uint8_t{0}));
+      const bool ok = taken && onExecute && onExecute(command);
       plat::message::postMessage(peer, WM_DDE_ACK, self, makeLParam(ok ? kAckPositive : 0, 0));
       return 0;
     }
@@ -173,7 +175,7 @@ struct Server::State {
     if (m == WM_DDE_POKE) {
       const HGLOBAL block = packedBlock(l);
       const ATOM item = packedAtom(l);
-      const std::optional<DataBlock> d = readDataBlock(block);
+      const std::optional<DataBlock> d = readDataBlock(block, kMostPeerBlockBytes);
       globalFree(block);
       ack(peer, self, d && onPoke && onPoke(globalGetAtomName(item), d->format, d->bytes), item);
       return 0;
@@ -181,7 +183,7 @@ struct Server::State {
     if (m == WM_DDE_ADVISE) {
       const HGLOBAL block = packedBlock(l);
       const ATOM item = packedAtom(l);
-      const std::optional<DataBlock> d = readDataBlock(block);
+      const std::optional<DataBlock> d = readDataBlock(block, kMostPeerBlockBytes);
       globalFree(block);
       const std::string name = globalGetAtomName(item);
       const bool ok = d && onRequest && !name.empty();

@@ -225,6 +225,51 @@ TEST(DdeClient, RequestsPokesAndAdviseLinksAcrossProcesses) {
   EXPECT_TRUE(std::filesystem::is_empty(root.at("dde/blocks")));
 }
 
+// A peer's block larger than a server reads is refused unread and freed,
+// and the server goes on serving; a block of exactly the limit is taken.
+TEST(DdeServer, RefusesBlocksLargerThanItReads) {
+  testkit::TempRoot root;
+  TestServer server;
+  ASSERT_TRUE(server.start(root, "Flood"));
+  dde::Client c;
+  ASSERT_EQ(c.initialize(), dde::DMLERR_NO_ERROR);
+  const dde::HSZ service = c.createStringHandle("Flood"), topic = c.createStringHandle("System");
+  const dde::HSZ value = c.createStringHandle("Value");
+  const dde::HCONV conv = c.connect(service, topic);
+  ASSERT_NE(conv, 0u);
+
+  const auto padded = [](const std::string& text, size_t size) {
+    std::vector<uint8_t> block(size, 0);
+    std::copy(text.begin(), text.end(), block.begin());
+    return block;
+  };
+  // An execute's block holds the command and a zero after it.
+  const std::vector<uint8_t> over = padded("[over]", dde::kMostPeerBlockBytes);
+  EXPECT_EQ(c.clientTransaction(over, conv, 0, 0, dde::XTYP_EXECUTE, 10000), 0u);
+  EXPECT_EQ(c.getLastError(), dde::DMLERR_NOTPROCESSED);
+  // A poke's data block holds two words before the bytes.
+  const std::vector<uint8_t> overPoke = padded("9", dde::kMostPeerBlockBytes - 3);
+  EXPECT_EQ(c.clientTransaction(overPoke, conv, value, dde::CF_TEXT, dde::XTYP_POKE, 10000), 0u);
+  EXPECT_EQ(c.getLastError(), dde::DMLERR_NOTPROCESSED);
+
+  EXPECT_EQ(c.clientTransaction(padded("[fits]", dde::kMostPeerBlockBytes - 1), conv, 0, 0, dde::XTYP_EXECUTE, 10000),
+            1u);
+  EXPECT_EQ(c.clientTransaction(padded("8", dde::kMostPeerBlockBytes - 4), conv, value, dde::CF_TEXT, dde::XTYP_POKE,
+                                10000),
+            1u);
+  const dde::HDDEDATA h = c.clientTransaction({}, conv, value, dde::CF_TEXT, dde::XTYP_REQUEST, 10000);
+  ASSERT_NE(h, 0u);
+  EXPECT_EQ(c.getData(h, nullptr, 0), dde::kMostPeerBlockBytes - 4);
+  c.freeDataHandle(h);
+  const std::string log = slurpFile(server.log);
+  EXPECT_EQ(log.find("[over]"), std::string::npos);
+  EXPECT_NE(log.find("[fits]\n"), std::string::npos);
+  EXPECT_TRUE(c.disconnect(conv));
+  c.uninitialize();
+  for (dde::HSZ s : {service, topic, value}) dde::globalDeleteAtom(s);
+  EXPECT_TRUE(std::filesystem::is_empty(root.at("dde/blocks")));
+}
+
 TEST(DdeClient, TimeOutsLateAnswersReentranceAndAServerThatEnds) {
   testkit::TempRoot root;
   TestServer server;

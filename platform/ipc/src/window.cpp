@@ -59,6 +59,13 @@ bool takePayload(const std::string& file, std::vector<char>& out, size_t size) {
   int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
   if (fd < 0) return false;
   ::unlink(file.c_str());
+  // The size comes from the sender's message: it is taken only when the
+  // file holds just that, within the bound, so a false claim costs nothing.
+  struct stat st {};
+  if (size > kMostCopyDataBytes || ::fstat(fd, &st) != 0 || static_cast<uint64_t>(st.st_size) != size) {
+    ::close(fd);
+    return false;
+  }
   out.resize(size);
   size_t got = 0;
   while (got < size) {
@@ -104,7 +111,7 @@ Result sendAcross(const WindowInfo& target, uint32_t message, uint64_t wParam, i
   std::string payload;
   if (message == WM_COPYDATA) {
     const auto* cds = reinterpret_cast<const CopyData*>(lParam);
-    if (!cds || (cds->cbData > 0 && !cds->lpData)) return Result::InvalidArgument;
+    if (!cds || (cds->cbData > 0 && !cds->lpData) || cds->cbData > kMostCopyDataBytes) return Result::InvalidArgument;
     w.lParam = 0;
     w.dwData = cds->dwData;
     w.payloadSize = cds->cbData;

@@ -258,6 +258,10 @@ TEST_F(MessageTest, WindowsAreFoundAndServeSendsAcrossProcesses) {
   for (char c : text) sum += static_cast<unsigned char>(c);
   EXPECT_EQ(result, sum);
   EXPECT_EQ(postMessage(hwnd, WM_COPYDATA, 0, 0), Result::InvalidArgument);
+  // A payload beyond the bound is refused before anything goes to the receiver.
+  const std::vector<char> big(plat::message::kMostCopyDataBytes + 1, 'x');
+  const CopyData huge{1000, static_cast<uint32_t>(big.size()), big.data()};
+  EXPECT_EQ(sendMessage(hwnd, WM_COPYDATA, 0, reinterpret_cast<int64_t>(&huge), &result), Result::InvalidArgument);
 
   // A slow handler: the time-out gives up, a later send still works.
   EXPECT_EQ(sendMessageTimeout(hwnd, WM_USER + 4, 0, 500, 20, &result), Result::Timeout);

@@ -4,7 +4,8 @@
 // one-dimensionally at the raster's resolution, to the TIFF the registry
 // names, while it holds the named lock every reader and writer of that
 // file holds.  The pages are read whole before the lock is taken, so a
-// reader waits only for the appending.  They are added to a work copy
+// reader waits only for the appending; each is kept coded as it comes, so
+// that a job of many pages costs the coded pages' memory, within a bound.  They are added to a work copy
 // beside the file, which then replaces it in one step: a job stopped at
 // any moment (killed, a full disk, CUPS stopping it) leaves the file as it
 // was, never holding part of the job.
@@ -36,6 +37,16 @@ namespace ik = plat::imagekit;
 
 // How long a job waits for the lock before it fails.
 constexpr uint32_t kLockWaitMs = 120000;
+
+// The largest page a job may bring: 16 MiB at one bit (134 million pixels),
+// far above A3 at 600 dpi (7016 x 9921, 70 million); a raster header that
+// asks for more is refused before any memory is taken for it.
+const ik::Limits kPageLimits{uint64_t{16} << 20, 65535};
+// The most coded bytes a job's pages may hold: 256 MiB, thousands of fax
+// pages at any resolution the queue offers.
+constexpr size_t kMostJobBytes = size_t{256} << 20;
+// The file's pages: T.4 one-dimensional at the raster's resolution.
+const ik::SaveOptions kFaxCoding{ik::Coding::TiffT4OneD, 0, 0};
 
 // The job's note, for the stop below.
 char gNotePath[4096];
@@ -69,8 +80,12 @@ bool readPage(cups_raster_t* raster, const cups_page_header2_t& h, ik::Bitmap& p
     return false;
   }
   const bool inkIsHigh = h.cupsColorSpace == CUPS_CSPACE_K;
-  if (!page.create(h.cupsWidth, h.cupsHeight, 1, h.HWResolution[0], h.HWResolution[1])) {
-    why = "a page of " + std::to_string(h.cupsWidth) + " x " + std::to_string(h.cupsHeight);
+  // A line must hold the page's pixels, and holds no more than they need.
+  const uint64_t lineNeeds = bits1 ? (uint64_t{h.cupsWidth} + 7) / 8 : h.cupsWidth;
+  if (h.cupsBytesPerLine != lineNeeds ||
+      !page.create(h.cupsWidth, h.cupsHeight, 1, h.HWResolution[0], h.HWResolution[1], kPageLimits)) {
+    why = "a page of " + std::to_string(h.cupsWidth) + " x " + std::to_string(h.cupsHeight) + " with lines of " +
+          std::to_string(h.cupsBytesPerLine) + " bytes";
     return false;
   }
   page.setGreyPalette();  // 0 black, 1 white
@@ -117,7 +132,7 @@ bool stopAsked() {
 // Appends the pages to `target` through its work copy; false with `why`
 // when the file stays as it was.  A job that makes the file names it with
 // its title.
-bool appendPages(const std::string& target, const std::vector<ik::Bitmap>& pages, const std::string& title,
+bool appendPages(const std::string& target, const std::vector<std::vector<uint8_t>>& pages, const std::string& title,
                  std::string& why) {
   removeStoppedWork(target);
   const std::string work = workCopyOf(target);
@@ -135,10 +150,11 @@ bool appendPages(const std::string& target, const std::vector<ik::Bitmap>& pages
       return false;
     }
   }
-  ik::SaveOptions coding;
-  coding.coding = ik::Coding::TiffT4OneD;
   for (size_t i = 0; i < pages.size(); ++i) {
-    const ik::Status s = ik::save(work, pages[i], coding, ik::PageMode::Insert, existing + static_cast<uint32_t>(i) + 1);
+    ik::Bitmap page;
+    ik::Status s = ik::loadMemory(pages[i], 1, 1, page);
+    if (s == ik::Status::Ok)
+      s = ik::save(work, page, kFaxCoding, ik::PageMode::Insert, existing + static_cast<uint32_t>(i) + 1);
     if (s != ik::Status::Ok) {
       plat::file::remove(work);
       why = std::string("a page cannot be written beside ") + target + ": " + ik::describe(s);
@@ -194,14 +210,27 @@ int main(int argc, char** argv) {
   if (fd < 0) return fail(std::string("the job file cannot be opened: ") + argv[6]);
   cups_raster_t* raster = cupsRasterOpen(fd, CUPS_RASTER_READ);
   if (!raster) return fail("the job is no raster");
-  std::vector<ik::Bitmap> pages;
+  // Each page is held coded, as it goes into the file, until the job's end.
+  std::vector<std::vector<uint8_t>> pages;
+  size_t jobBytes = 0;
   cups_page_header2_t header;
   std::string why;
   while (cupsRasterReadHeader2(raster, &header)) {
-    pages.emplace_back();
-    if (!readPage(raster, header, pages.back(), why)) {
+    ik::Bitmap page;
+    if (!readPage(raster, header, page, why)) {
       cupsRasterClose(raster);
       return fail("the fax printer cannot take " + why);
+    }
+    pages.emplace_back();
+    if (const ik::Status s = ik::encode(page, kFaxCoding, pages.back()); s != ik::Status::Ok) {
+      cupsRasterClose(raster);
+      return fail("page " + std::to_string(pages.size()) + " cannot be coded: " + ik::describe(s));
+    }
+    jobBytes += pages.back().size();
+    if (jobBytes > kMostJobBytes) {
+      cupsRasterClose(raster);
+      return fail("the fax printer cannot take a job of more than " + std::to_string(kMostJobBytes >> 20) +
+                  " MB of fax pages (" + std::to_string(pages.size()) + " pages so far)");
     }
     std::fprintf(stderr, "PAGE: %zu 1\n", pages.size());
   }

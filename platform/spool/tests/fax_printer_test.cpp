@@ -435,6 +435,23 @@ TEST_F(FaxBackendTest, AJobThatFailsIsToldOfAndAStoppedOneIsNot) {
   EXPECT_FALSE(backend(colour).ok());
   EXPECT_EQ(plat::spool::takeEndedFaxJobs(target), std::vector<std::string>{"letter"});
 
+  // A header that asks for a page beyond any fax page's size, or for lines
+  // that do not hold the width's pixels, is refused before its page is made.
+  struct Header {
+    uint32_t width, height, lineBytes;
+    const char* told;
+  };
+  for (const Header h : {Header{30000, 30000, 0, "a page of 30000 x 30000 with lines of 3750 bytes"},
+                         Header{1728, 100, 200, "a page of 1728 x 100 with lines of 200 bytes"}}) {
+    const std::string big = rootPath("big.ras");
+    ASSERT_TRUE(testkit::writeBlankRaster(big, h.width, h.height, 1, h.lineBytes));
+    const testkit::ToolRun run = backend(big);
+    EXPECT_FALSE(run.ok()) << h.told;
+    EXPECT_NE(run.err.find(std::string("the fax printer cannot take ") + h.told), std::string::npos) << run.err;
+    EXPECT_EQ(pages(), 0u);
+    EXPECT_EQ(plat::spool::takeEndedFaxJobs(target), std::vector<std::string>{"letter"});
+  }
+
   // Stopped while it waits for the lock that another process holds.
   const std::string one = rootPath("one.ras");
   ASSERT_TRUE(writeRaster(one, 1));

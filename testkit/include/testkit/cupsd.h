@@ -6,6 +6,7 @@
 // SIGKILL after a few seconds) and keeps its error_log.  Run as root, the
 // daemon starts in a user namespace that maps root to an unprivileged uid,
 // so that it never runs its children as root.
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,6 +17,13 @@ namespace testkit {
 // fax printer's "nvfax" (NvFaxBackend) and the device printer's
 // "norvalent" (NvSpoolBackend), as the installer makes their queues.
 std::vector<std::pair<std::string, std::string>> suiteBackends();
+
+// Writes a compressed CUPS raster of one white page of `width` x `height` in
+// grey of `bits` per pixel (a few bytes a line, whatever the page's size)
+// whose header claims `lineBytes` bytes a line (0: what the width needs), as
+// a job file that a backend reads.
+bool writeBlankRaster(const std::string& path, uint32_t width, uint32_t height, uint32_t bits = 1,
+                      uint32_t lineBytes = 0);
 
 class Cupsd {
  public:

@@ -97,8 +97,9 @@ PLAT_EXPORT ATOM globalDeleteAtom(ATOM atom);
 PLAT_EXPORT HGLOBAL globalAlloc(size_t size);
 // Writes bytes into the block (never past its size); false for no block.
 PLAT_EXPORT bool globalWrite(HGLOBAL block, const void* data, size_t size, size_t offset = 0);
-// The block's bytes; false for no block.
-PLAT_EXPORT bool globalRead(HGLOBAL block, std::vector<uint8_t>& out);
+// The block's bytes; false for no block, or for one larger than `most`
+// bytes, which is left unread.
+PLAT_EXPORT bool globalRead(HGLOBAL block, std::vector<uint8_t>& out, size_t most = SIZE_MAX);
 // The block's text up to its first zero byte.
 PLAT_EXPORT std::string globalText(HGLOBAL block);
 PLAT_EXPORT size_t globalSize(HGLOBAL block);
@@ -128,9 +129,16 @@ struct DataBlock {
   uint16_t format = 0;
   std::vector<uint8_t> bytes;
 };
-// Reads a data or advise block; nothing for no block or one shorter than
-// its two words.
-PLAT_EXPORT std::optional<DataBlock> readDataBlock(HGLOBAL block);
+// Reads a data or advise block; nothing for no block, one shorter than its
+// two words or one larger than `most` bytes.
+PLAT_EXPORT std::optional<DataBlock> readDataBlock(HGLOBAL block, size_t most = SIZE_MAX);
+
+// The largest block a server reads of what a peer hands it (an execute's
+// command, a poke's data, an advise's options): 1 MiB, far above any command
+// line or document text a client sends.  A larger block is answered with a
+// negative acknowledgement unread, so that a peer's huge (or sparse) block
+// costs the server no memory.
+inline constexpr size_t kMostPeerBlockBytes = size_t{1} << 20;
 
 // ---- the client, in the shape of the DDE management library
 

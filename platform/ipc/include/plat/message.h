@@ -61,6 +61,11 @@ struct CopyData {
   uint32_t cbData = 0;
   const void* lpData = nullptr;
 };
+// The most bytes one WM_COPYDATA carries: 16 MiB, far above the command
+// lines and file lists the programs hand over.  A larger send fails with
+// InvalidArgument, and a receiver takes no payload larger than this, nor
+// one whose file does not hold the size its message claims.
+inline constexpr uint32_t kMostCopyDataBytes = uint32_t{16} << 20;
 
 // A window's handler: the result goes back to a sender.
 using WindowProc = std::function<int64_t(HWND hwnd, uint32_t message, uint64_t wParam, int64_t lParam)>;
