@@ -30,6 +30,14 @@
 
 namespace {
 
+// Writes one line of the timeline: the time t (now without it) in µs, then the text.
+void traceLine(std::FILE* f, const std::string& text, const timespec* at = nullptr) {
+  timespec t{};
+  if (at) t = *at;
+  else clock_gettime(CLOCK_REALTIME, &t);
+  std::fprintf(f, "%lld.%06ld %s\n", (long long)t.tv_sec, t.tv_nsec / 1000, text.c_str());
+}
+
 class TilePaintWatch : public QObject {
  public:
   TilePaintWatch(std::string cls, int fd, size_t atLeast) : class_(std::move(cls)), fd_(fd), atLeast_(atLeast) {}
@@ -55,12 +63,11 @@ class TilePaintWatch : public QObject {
     if (painted_.size() < atLeast_) return;
     said_ = true;
     if (const char* grab = std::getenv("NORVALENT_PAINT_GRAB"); grab && window_) window_->grab().save(grab);
-    const std::string line = "painted " + std::to_string(painted_.size()) + "\n";
+    const std::string said = "painted " + std::to_string(painted_.size());
+    const std::string line = said + "\n";
     [[maybe_unused]] const auto n = ::write(fd_, line.data(), line.size());
     if (trace_) {
-      timespec t{};
-      clock_gettime(CLOCK_REALTIME, &t);
-      std::fprintf(trace_, "%lld.%06ld said %s", (long long)t.tv_sec, t.tv_nsec / 1000, line.c_str());
+      traceLine(trace_, "said " + said);
       std::fflush(trace_);
     }
     if (std::getenv("NORVALENT_PAINT_EXIT")) ::_exit(0);
@@ -80,9 +87,7 @@ class TilePaintWatch : public QObject {
     const char* name = o->metaObject()->className();
     if (o->isWidgetType()) name = typeid(*static_cast<QWidget*>(o)).name();
     if (!window && !std::strstr(name, class_.c_str())) return;
-    timespec t{};
-    clock_gettime(CLOCK_REALTIME, &t);
-    std::fprintf(trace_, "%lld.%06ld %s %s\n", (long long)t.tv_sec, t.tv_nsec / 1000, what, name);
+    traceLine(trace_, std::string(what) + " " + name);
   }
 
  public:
@@ -111,10 +116,8 @@ void watchTilePaints() {
   if (const char* trace = std::getenv("NORVALENT_PAINT_TRACE")) {
     watch->trace_ = std::fopen(trace, "w");
     if (watch->trace_) {
-      std::fprintf(watch->trace_, "%lld.%06ld loaded\n", (long long)loadedAt.tv_sec, loadedAt.tv_nsec / 1000);
-      timespec t{};
-      clock_gettime(CLOCK_REALTIME, &t);
-      std::fprintf(watch->trace_, "%lld.%06ld toolkit\n", (long long)t.tv_sec, t.tv_nsec / 1000);
+      traceLine(watch->trace_, "loaded", &loadedAt);
+      traceLine(watch->trace_, "toolkit");
     }
   }
   QCoreApplication::instance()->installEventFilter(watch);

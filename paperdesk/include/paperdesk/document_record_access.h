@@ -99,6 +99,9 @@ class DocumentRecordAccess {
   bool readSharedFile();
   bool writeSharedFile();
   void closeMapping();
+  // readOnce; a record the opening's read-ahead holds goes to `ahead`
+  // instead of `out` when `ahead` is given.
+  bool readOnce(DocumentInformation& out, std::shared_ptr<const DocumentInformation>* ahead);
 
   CFdrDocCtrl& tile_;
   int count_ = 0;
@@ -108,9 +111,11 @@ class DocumentRecordAccess {
   // its tiles map each record once.
   plat::file::Mapping view_;
   bool keptMapping_ = false;
-  // A shared folder's private copy; a Desktop folder's snapshot until its
-  // record is mapped.
+  // A shared folder's private copy.
   std::unique_ptr<DocumentInformation> copy_;
+  // A Desktop folder's snapshot until its record is mapped: shared with the
+  // opening's read-ahead when it came from there.
+  std::shared_ptr<const DocumentInformation> snapshot_;
 };
 
 }  // namespace paperdesk

@@ -105,7 +105,7 @@ const DocumentInformation* DocumentRecordAccess::held() const {
 const DocumentInformation* DocumentRecordAccess::asLastRead() const {
   if (mode_ == Mode::Mapped)
     return view_.size() >= kDocumentInformationBytes ? reinterpret_cast<const DocumentInformation*>(view_.data())
-                                                     : copy_.get();
+                                                     : snapshot_.get();
   return copy_.get();
 }
 
@@ -127,6 +127,7 @@ std::string DocumentRecordAccess::recordPath() {
 void DocumentRecordAccess::forget() {
   closeMapping();
   copy_.reset();
+  snapshot_.reset();
 }
 
 void DocumentRecordAccess::closeMapping() {
@@ -165,7 +166,8 @@ int DocumentRecordAccess::Open(bool reread) {
       tile_.failure("OpenDocumentInformation", "record " + path);
       return 0;
     }
-    copy_.reset();  // the snapshot gives way to the record itself
+    copy_.reset();
+    snapshot_.reset();  // the snapshot gives way to the record itself
     return 1;
   }
   mode_ = Mode::Copy;
@@ -176,27 +178,37 @@ int DocumentRecordAccess::Open(bool reread) {
   return ok ? 1 : 0;
 }
 
-bool DocumentRecordAccess::readOnce(DocumentInformation& out) {
+bool DocumentRecordAccess::readOnce(DocumentInformation& out) { return readOnce(out, nullptr); }
+
+bool DocumentRecordAccess::readOnce(DocumentInformation& out, std::shared_ptr<const DocumentInformation>* ahead) {
   if (!tile_.documentNo() || tile_.folderKind() != DesktopFolder) return false;
   if (!folderReads || folderReads->folder_ != tile_.GetFolderNo()) {
     fs::File f;
     return f.open(recordPath(), fs::kRead, fs::kShareAll, fs::Create::OpenExisting) == fs::Status::Ok &&
            readRecord(f, tile_.documentNo(), out);
   }
-  if (folderReads->ahead_) switch (folderReads->ahead_->take(tile_.documentNo(), out)) {
-      case RecordReadAhead::Taken::Read: return true;
+  if (folderReads->ahead_) {
+    std::shared_ptr<const DocumentInformation> read;
+    switch (folderReads->ahead_->take(tile_.documentNo(), read)) {
+      case RecordReadAhead::Taken::Read:
+        if (ahead) *ahead = std::move(read);
+        else out = *read;
+        return true;
       case RecordReadAhead::Taken::Refused: return false;
       case RecordReadAhead::Taken::NotAhead: break;
     }
+  }
   return readRecordIn(folderReads->open_, tile_.GetFolderNo(), tile_.documentNo(), out);
 }
 
 const DocumentInformation* DocumentRecordAccess::readSnapshot() {
+  if (mode_ != Mode::Mapped || view_.data()) return nullptr;
+  // Taken from the opening's read-ahead, the record stays where it was read.
+  std::shared_ptr<const DocumentInformation> ahead;
   DocumentInformation r{};
-  if (mode_ != Mode::Mapped || view_.data() || !readOnce(r)) return nullptr;
-  if (!copy_) copy_ = std::make_unique<DocumentInformation>();
-  *copy_ = r;
-  return copy_.get();
+  if (!readOnce(r, &ahead)) return nullptr;
+  snapshot_ = ahead ? std::move(ahead) : std::make_shared<const DocumentInformation>(r);
+  return snapshot_.get();
 }
 
 int DocumentRecordAccess::Reload() {
@@ -271,6 +283,7 @@ DocumentInformation* DocumentRecordAccess::Create() {
     f.close();
     if (created) fs::remove(path);
     copy_.reset();
+    snapshot_.reset();
     return nullptr;
   };
   if (f.open(path, fs::kReadWrite, fs::kShareNone, fs::Create::Always) != fs::Status::Ok) return fail(false);
@@ -302,6 +315,7 @@ int DocumentRecordAccess::Delete() {
   if (!tile_.documentNo()) return 0;
   closeMapping();
   copy_.reset();
+  snapshot_.reset();
   count_ = 0;
   if (tile_.writable_) fs::remove(recordPath());
   return 1;

@@ -4,7 +4,9 @@
 #include <plat/processors.h>
 
 #include <algorithm>
+#include <new>
 #include <system_error>
+#include <type_traits>
 
 namespace paperdesk {
 
@@ -23,7 +25,8 @@ RecordReadAhead::RecordReadAhead(const fs::Folder& folder, FolderNo folderNo, st
       folderNo_(folderNo),
       documents_(std::move(documents)),
       states_(std::make_unique<std::atomic<int>[]>(documents_.size())),
-      records_(std::make_unique_for_overwrite<DocumentInformation[]>(documents_.size())) {
+      records_(::operator new(documents_.size() * sizeof(DocumentInformation)), [](void* p) { ::operator delete(p); }) {
+  static_assert(std::is_trivially_destructible_v<DocumentInformation>);
   threads_.reserve(threads);
   try {
     for (unsigned i = 0; i < threads; ++i) threads_.emplace_back([this] { work(); });
@@ -45,7 +48,7 @@ unsigned RecordReadAhead::threadsFor(size_t count) {
 }
 
 void RecordReadAhead::readSlot(size_t i) {
-  const bool whole = readRecordIn(folder_, folderNo_, documents_[i], records_[i]);
+  const bool whole = readRecordIn(folder_, folderNo_, documents_[i], *new (slot(i)) DocumentInformation);
   states_[i].store(whole ? Whole : Failed, std::memory_order_release);
   states_[i].notify_all();
 }
@@ -66,7 +69,7 @@ void RecordReadAhead::work() {
   }
 }
 
-RecordReadAhead::Taken RecordReadAhead::take(DocumentNo document, DocumentInformation& out) {
+RecordReadAhead::Taken RecordReadAhead::take(DocumentNo document, std::shared_ptr<const DocumentInformation>& out) {
   const auto at = std::find(documents_.begin() + std::ptrdiff_t(cursor_), documents_.end(), document);
   if (at == documents_.end()) return Taken::NotAhead;
   const size_t i = size_t(at - documents_.begin());
@@ -83,7 +86,7 @@ RecordReadAhead::Taken RecordReadAhead::take(DocumentNo document, DocumentInform
     if (!claimNext()) s.wait(Reading, std::memory_order_acquire);
   }
   if (state != Whole) return Taken::Refused;
-  out = records_[i];
+  out = std::shared_ptr<const DocumentInformation>(records_, slot(i));
   return Taken::Read;
 }
 

@@ -35,8 +35,9 @@ class RecordReadAhead {
   enum class Taken { Read, Refused, NotAhead };
   // The record of `document`: the next of the documents from the last one
   // taken that is it (NotAhead when none is, and the taker reads it its own
-  // way).  Called on one thread.
-  Taken take(DocumentNo document, DocumentInformation& out);
+  // way).  Called on one thread.  The record given stays where the thread
+  // read it, kept as long as the pointer (and every other one given) lives.
+  Taken take(DocumentNo document, std::shared_ptr<const DocumentInformation>& out);
 
   // The threads worth starting for `count` records on this process's processors.
   static unsigned threadsFor(size_t count);
@@ -51,11 +52,14 @@ class RecordReadAhead {
   const plat::file::Folder& folder_;
   const FolderNo folderNo_;
   const std::vector<DocumentNo> documents_;
-  // By the documents' places: each one's state, and its record once Whole
-  // (left unwritten until then, so that its pages are first touched by the
-  // thread that reads it).
+  DocumentInformation* slot(size_t i) const { return static_cast<DocumentInformation*>(records_.get()) + i; }
+
+  // By the documents' places: each one's state, and its record once Whole.
+  // The records' storage is raw, each record made by the thread that reads
+  // it: an array of records would set every member of all of them first
+  // (they have initialisers), touching every page on the opening's thread.
   std::unique_ptr<std::atomic<int>[]> states_;
-  std::unique_ptr<DocumentInformation[]> records_;
+  std::shared_ptr<void> records_;
   std::atomic<size_t> next_{0};
   std::atomic<bool> stop_{false};
   size_t cursor_ = 0;  // the taker's

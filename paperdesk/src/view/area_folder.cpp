@@ -148,6 +148,7 @@ int CPaperdeskViewPane::OpenSelectFolder(int showProgress) {
   DocumentNo lastSelected = 0;
   // The rows' records for the list's first sort, by slot.
   std::vector<ArrangeRecord> sorted;
+  bool rowsSorted = false;
   if (read && !numbers.empty() && shared) {
     app.SetCurrentFolderViewOrigin(0, 0);
     app.SetCurrentFolderViewExtent(window_->width(), window_->height());
@@ -184,6 +185,9 @@ int CPaperdeskViewPane::OpenSelectFolder(int showProgress) {
     }
     openingRows_ = nullptr;
     records.reset();
+    // The rows go into the list once, already in the list's order (sorted
+    // after going in, all of them were taken out and put in again).
+    rowsSorted = sorted.size() == store.tiles.size() && sortRowsBefore(sortCodeOf(orderKey_, ascending_), rows, sorted);
     addRows(rows);
     if (showProgress) {
       app.SetProgressStatus(1, 100, 0);
@@ -196,10 +200,12 @@ int CPaperdeskViewPane::OpenSelectFolder(int showProgress) {
   store.folderOpen = true;
   UpdateViewArea();
   KeepTilesApart();  // a folder stored with tiles over each other
-  std::vector<const ArrangeRecord*> known;
-  if (sorted.size() == store.tiles.size())
-    for (const ArrangeRecord& r : sorted) known.push_back(&r);
-  sortRows(sortCodeOf(orderKey_, ascending_), known.empty() ? nullptr : &known);
+  if (!rowsSorted) {
+    std::vector<const ArrangeRecord*> known;
+    if (sorted.size() == store.tiles.size())
+      for (const ArrangeRecord& r : sorted) known.push_back(&r);
+    sortRows(sortCodeOf(orderKey_, ascending_), known.empty() ? nullptr : &known);
+  }
   store.MarkOpenViewerDocuments();
   app.ReflectClipboardCutStatus();
   timing.end(store.tiles.size());

@@ -193,6 +193,10 @@ class CPaperdeskViewPane : public AreaStoreAnswers {
   void sortRows(int sortCode, const std::vector<const ArrangeRecord*>* known = nullptr) {
     listForm_.sortRows(sortCode, known);
   }
+  bool sortRowsBefore(int sortCode, std::vector<std::pair<QTreeWidgetItem*, bool>>& rows,
+                      std::vector<ArrangeRecord>& bySlot) {
+    return listForm_.sortRowsBefore(sortCode, rows, bySlot);
+  }
   void OnRowSelectionChanged(int row, bool selected) { listForm_.OnRowSelectionChanged(row, selected); }
   void OnColumnClick(int column) { listForm_.OnColumnClick(column); }
   void OnRowDoubleClick(int row) { listForm_.OnRowDoubleClick(row); }

@@ -76,6 +76,33 @@ void ListForm::sortRows(int sortCode, const std::vector<const ArrangeRecord*>* k
   pane_.syncing_ = was;
 }
 
+bool ListForm::sortRowsBefore(int sortCode, std::vector<std::pair<QTreeWidgetItem*, bool>>& rows,
+                              std::vector<ArrangeRecord>& bySlot) {
+  int key = 0;
+  bool up = true;
+  if (!pane_.list() || !orderOfSortCode(sortCode, key, up)) return false;
+  std::vector<uint32_t> rowSlots;
+  rowSlots.reserve(rows.size());
+  for (const auto& [item, selected] : rows) {
+    const CFdrDocCtrl* t = pane_.list()->tileOf(item);
+    if (!t || t->GetControlIndex() >= bySlot.size()) return false;
+    rowSlots.push_back(t->GetControlIndex());
+  }
+  if (rows.size() < 2) return true;
+  std::vector<ArrangeRecord> records;
+  records.reserve(rows.size());
+  for (size_t r = 0; r < rows.size(); ++r) {
+    records.push_back(std::move(bySlot[rowSlots[r]]));
+    records.back().slot = uint32_t(r);
+  }
+  sortForArrange(records, key, up);
+  std::vector<std::pair<QTreeWidgetItem*, bool>> sorted;
+  sorted.reserve(rows.size());
+  for (const ArrangeRecord& r : records) sorted.push_back(rows[r.slot]);
+  rows = std::move(sorted);
+  return true;
+}
+
 void ListForm::OnRowSelectionChanged(int row, bool selected) {
   if (pane_.syncing_) return;
   CFdrDocCtrl* t = tileOfRow(row);

@@ -51,6 +51,12 @@ class ListForm {
   // type 11/9, date 13/12 ascending/descending); `known` (by slot) gives
   // the tiles' records already read.
   void sortRows(int sortCode, const std::vector<const ArrangeRecord*>* known = nullptr);
+  // The same order given to rows not in the list yet (each with its
+  // selection), from every row's tile's record in `bySlot`, whose records
+  // are taken; false, with nothing changed, when a row's record is not
+  // there or the code is not known.
+  bool sortRowsBefore(int sortCode, std::vector<std::pair<QTreeWidgetItem*, bool>>& rows,
+                      std::vector<ArrangeRecord>& bySlot);
 
   // --- the list's notifications and keys -----------------------------------------------
   void OnRowSelectionChanged(int row, bool selected);

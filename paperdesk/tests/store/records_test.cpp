@@ -365,6 +365,35 @@ TEST_F(Records, ARecordChangedDuringTheReadAheadIsReadAfreshAtItsFirstAccess) {
   }
 }
 
+// A tile's snapshot taken from the opening's read-ahead stays whole after
+// the read-ahead ends, as the opening ends it before the tiles are used
+// (enough records that their storage is given back to the system at its end).
+TEST_F(Records, SnapshotsFromTheReadAheadOutliveIt) {
+  std::vector<paperdesk::DocumentNo> listed;
+  for (paperdesk::DocumentNo d = 1; d <= 400; ++d) {
+    listed.push_back(d);
+    ASSERT_TRUE(testkit::writeFile(dir() + "/doc3's" + std::to_string(d) + ".cfg",
+                                   recordBytes(d, ("Letter " + std::to_string(d)).c_str())));
+  }
+  std::vector<std::unique_ptr<CFdrDocCtrl>> tiles;
+  std::vector<std::unique_ptr<paperdesk::DocumentRecordAccess>> records;
+  {
+    const paperdesk::RecordFolderReads reads(3, dir(), listed);
+    for (const paperdesk::DocumentNo d : listed) {
+      tiles.push_back(std::make_unique<CFdrDocCtrl>());
+      bind(*tiles.back(), DesktopFolder, d);
+      records.push_back(std::make_unique<paperdesk::DocumentRecordAccess>(*tiles.back()));
+      ASSERT_NE(records.back()->readSnapshot(), nullptr) << d;
+    }
+  }
+  for (size_t i = 0; i < records.size(); ++i) {
+    const DocumentInformation* kept = records[i]->asLastRead();
+    ASSERT_NE(kept, nullptr) << i;
+    EXPECT_EQ(kept->documentNo, listed[i]);
+    EXPECT_EQ(std::string(kept->name), "Letter " + std::to_string(listed[i]));
+  }
+}
+
 TEST_F(Records, OpenRecordsOfTwoUsers) {
   CFdrDocCtrl desk;
   bind(desk, DesktopFolder);

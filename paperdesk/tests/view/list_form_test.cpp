@@ -86,6 +86,31 @@ TEST_F(ListFormTest, ClicksSelectTheTilesInStep) {
   EXPECT_FALSE(tile(small_)->GetSelectStatus(false));
 }
 
+// The opening's rows go in already sorted: by name, each with its stored
+// selection, in the thumbnail form and in the list form.
+TEST_F(ViewTest, AnOpeningsRowsAreSortedWithTheirSelection) {
+  const DocumentNo e = makeDocument(kDesk, "Echo", 1, 40, 40, 0, {0, 80, 280, 200, 80, 112});
+  const DocumentNo b = makeDocument(kDesk, "Bravo", 1, 200, 40, 2, {0, 80, 280, 200, 80, 112});
+  const DocumentNo d = makeDocument(kDesk, "Delta", 1, 360, 40, 0, {0, 80, 280, 200, 80, 112});
+  const DocumentNo a = makeDocument(kDesk, "Alpha", 1, 40, 200, 1, {0, 80, 280, 200, 80, 112});
+  makeDocument(kDesk, "Charlie", 1, 200, 200, 0, {0, 80, 280, 200, 80, 112});
+  (void)e;
+  (void)d;
+  open(kDesk);
+  for (const int form : {0, 1}) {
+    SCOPED_TRACE(form);
+    if (form == 1) {  // opened again in the list form
+      area().SetViewMode(1);
+      area().CloseSelectFolder();
+      ASSERT_EQ(area().OpenSelectFolder(1), 1);
+      QApplication::processEvents();
+    }
+    EXPECT_EQ(rowNames(), (std::vector<std::string>{"Alpha", "Bravo", "Charlie", "Delta", "Echo"}));
+    EXPECT_EQ(selectedDocuments(), (std::vector<DocumentNo>{a, b}));
+    EXPECT_EQ(app().GetNumberOfSelectedDocuments(), 2u);
+  }
+}
+
 TEST_F(ListFormTest, ColumnClicksSort) {
   clickHeader(2);  // size: ascending
   EXPECT_EQ(rowNames(), (std::vector<std::string>{"Small", "Middle", "Large"}));
