@@ -474,13 +474,27 @@ int32_t deleteSendRow(JournalDb& db, const std::string& folder, int32_t r) {
 // Archived rows that an earlier version only marked deleted are never shown
 // nor taken again, and no version now marks one: a batch delete takes them
 // the first time this process deletes from the journal, not at every delete.
-// Whether that was done for the journal at `path`; with `done`, notes that
-// it was.
-bool oldMarksSwept(const std::string& path, bool done = false) {
-  static std::mutex guard;
-  static std::set<std::string> paths;
-  const std::lock_guard<std::mutex> lock(guard);
-  return done ? paths.insert(path).second : paths.count(path) != 0;
+// The journals this process has taken them from, by path.
+struct SweptJournals {
+  std::mutex guard;
+  std::set<std::string> paths;
+};
+
+SweptJournals& sweptJournals() {
+  static SweptJournals swept;
+  return swept;
+}
+
+bool oldMarksSweptFor(const std::string& path) {
+  SweptJournals& s = sweptJournals();
+  const std::lock_guard<std::mutex> lock(s.guard);
+  return s.paths.count(path) != 0;
+}
+
+void noteOldMarksSwept(const std::string& path) {
+  SweptJournals& s = sweptJournals();
+  const std::lock_guard<std::mutex> lock(s.guard);
+  s.paths.insert(path);
 }
 
 }  // namespace
@@ -562,14 +576,14 @@ void DelSendRecords(const std::string& folder, const int32_t* recIds, size_t cou
         db.Execute("RELEASE one_row");
       }
       // A failed statement undoes only itself, and is tried again next time.
-      const bool swept = last && !oldMarksSwept(path) &&
+      const bool swept = last && !oldMarksSweptFor(path) &&
                          db.Execute("DELETE FROM T_OutLog WHERE RecId > ? AND DelFlag = 1", {kHighestRecId});
       if (!db.Commit()) {
         for (size_t i = from; i < to; ++i)
           if (go[i - from] && results[i] == kDone) results[i] = kStatementFailed;
         return kDone;
       }
-      if (swept) oldMarksSwept(path, true);
+      if (swept) noteOldMarksSwept(path);
       if (last) CompactIfSparse(db);
       return kDone;
     });

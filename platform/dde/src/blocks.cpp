@@ -89,11 +89,16 @@ bool globalRead(HGLOBAL block, std::vector<uint8_t>& out, size_t most) {
   return s == plat::file::Status::Ok;
 }
 
-std::string globalText(HGLOBAL block) {
+bool globalText(HGLOBAL block, std::string& out, size_t most) {
   std::vector<uint8_t> bytes;
-  if (!globalRead(block, bytes)) return {};
-  std::string text(bytes.begin(), bytes.end());
-  if (const size_t nul = text.find('\0'); nul != std::string::npos) text.resize(nul);
+  const bool read = globalRead(block, bytes, most);
+  out.assign(bytes.begin(), std::find(bytes.begin(), bytes.end(), uint8_t{0}));
+  return read;
+}
+
+std::string globalText(HGLOBAL block) {
+  std::string text;
+  globalText(block, text, SIZE_MAX);
   return text;
 }
 

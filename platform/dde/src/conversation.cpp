@@ -155,10 +155,9 @@ struct Server::State {
     }
     if (m == WM_DDE_EXECUTE) {
       const HGLOBAL block = static_cast<HGLOBAL>(l);
-      std::vector<uint8_t> bytes;
-      const bool taken = globalRead(block, bytes, kMostPeerBlockBytes);
+      std::string command;
+      const bool taken = globalText(block, command, kMostPeerBlockBytes);
       globalFree(block);
-      const std::string command(bytes.begin(), std::find(bytes.begin(), bytes.end(), uint8_t{0}));
       const bool ok = taken && onExecute && onExecute(command);
       plat::message::postMessage(peer, WM_DDE_ACK, self, makeLParam(ok ? kAckPositive : 0, 0));
       return 0;

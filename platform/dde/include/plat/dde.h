@@ -102,6 +102,8 @@ PLAT_EXPORT bool globalWrite(HGLOBAL block, const void* data, size_t size, size_
 PLAT_EXPORT bool globalRead(HGLOBAL block, std::vector<uint8_t>& out, size_t most = SIZE_MAX);
 // The block's text up to its first zero byte.
 PLAT_EXPORT std::string globalText(HGLOBAL block);
+// The same, false (and no text) for no block or for one larger than `most`.
+PLAT_EXPORT bool globalText(HGLOBAL block, std::string& out, size_t most);
 PLAT_EXPORT size_t globalSize(HGLOBAL block);
 // GlobalFree: false for no block.
 PLAT_EXPORT bool globalFree(HGLOBAL block);
