@@ -127,8 +127,7 @@ TEST_F(Scanning, AScanThatFailsPartWayTellsWhatDidNotHappenAndKeepsItsPages) {
       {"notice enable xferready\nimage 1 200 100 100 set failure\n",
        "stopped before it was finished: the scanner stopped answering. Nothing was scanned.", 5, false},
       {"notice enable xferready\nimage 1 200 100 100 set done\nimage 1 200 100 100 set failure\n",
-       "stopped before it was finished: the scanner stopped answering. The pages scanned before it are kept.", 0,
-       true},
+       "stopped before it was finished: the scanner stopped answering. The pages scanned before it are kept.", 0, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
@@ -137,7 +136,8 @@ TEST_F(Scanning, AScanThatFailsPartWayTellsWhatDidNotHappenAndKeepsItsPages) {
     fs::remove_all(folder);
     fs::create_directory(folder);
     ::setenv(plat::ui::script::kAnswersVariable, (std::string("1=") + c.box).c_str(), 1);
-    const testkit::ToolRun run = testkit::runTool({program_ + "/ScanEnrol", "0", "0", folder + "/", "", "SCAN___TWAIN"});
+    const testkit::ToolRun run =
+        testkit::runTool({program_ + "/ScanEnrol", "0", "0", folder + "/", "", "SCAN___TWAIN"});
     ::unsetenv(plat::ui::script::kAnswersVariable);
     EXPECT_EQ(run.exitCode, int(c.exit)) << run.err;
     if (c.firstPageKept) {
