@@ -326,8 +326,12 @@ Result Process::start(const std::vector<std::string>& arguments, const StartOpti
 
   std::vector<std::string> env = options.environment ? *options.environment : currentEnvironment();
   std::string idleVar = std::string(ipc::detail::kInputIdleVariable) + "=";
-  std::erase_if(env, [&](const std::string& e) { return e.compare(0, idleVar.size(), idleVar) == 0; });
+  std::string starterVar = std::string(kStarterVariable) + "=";
+  std::erase_if(env, [&](const std::string& e) {
+    return e.compare(0, idleVar.size(), idleVar) == 0 || e.compare(0, starterVar.size(), starterVar) == 0;
+  });
   env.push_back(idleVar + idleName);
+  env.push_back(starterVar + ownerMark());
   std::vector<char*> envp;
   for (auto& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);

@@ -129,6 +129,11 @@ bool ownerRunning(std::string_view mark) {
   return start != 0 && ipc::detail::processAlive(pid, start);
 }
 
+std::string starterMark() {
+  const char* mark = ::getenv(kStarterVariable);
+  return mark ? mark : "";
+}
+
 // NORVALENT_USER_NAME and NORVALENT_COMPUTER_NAME stand in for the real
 // names, so that a test can run processes as another user on another
 // computer (the shared folders' records name both).

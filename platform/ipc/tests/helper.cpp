@@ -165,13 +165,15 @@ int idleWhen(char** argv) {
   return runMessageLoop();
 }
 
-// info FILE: writes the current folder and NORVALENT_TEST_VALUE to FILE.
+// info FILE: writes the current folder, NORVALENT_TEST_VALUE and the
+// starter's mark to FILE.
 int info(char** argv) {
   FILE* f = std::fopen(argv[2], "w");
   if (!f) return 2;
   char cwd[4096];
   const char* v = std::getenv("NORVALENT_TEST_VALUE");
-  std::fprintf(f, "%s\n%s\n", ::getcwd(cwd, sizeof cwd) ? cwd : "", v ? v : "(unset)");
+  std::fprintf(f, "%s\n%s\n%s\n", ::getcwd(cwd, sizeof cwd) ? cwd : "", v ? v : "(unset)",
+               plat::process::starterMark().c_str());
   std::fclose(f);
   return 0;
 }

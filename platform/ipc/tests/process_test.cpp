@@ -69,6 +69,8 @@ TEST_P(ProcessStartTest, StartsWithFolderEnvironmentAndQuotedArguments) {
   options.currentFolder = folder.path();
   options.environment = currentEnvironment();
   options.environment->push_back("NORVALENT_TEST_VALUE=a \"quoted\" value");
+  // A starter named by the environment given is replaced by this process.
+  options.environment->push_back(std::string(plat::process::kStarterVariable) + "=1@1");
   options.priority = Priority::BelowNormal;
   Process p;
   // ".exe" may be written; quoting keeps the blank inside the argument.
@@ -76,7 +78,7 @@ TEST_P(ProcessStartTest, StartsWithFolderEnvironmentAndQuotedArguments) {
   ASSERT_EQ(Process::start(line, options, p), Result::Ok);
   ASSERT_TRUE(p.wait(kLongWait).signalled());
   EXPECT_EQ(p.exitCode(), 0u);
-  EXPECT_EQ(testkit::readFile(out), folder.path() + "\na \"quoted\" value\n");
+  EXPECT_EQ(testkit::readFile(out), folder.path() + "\na \"quoted\" value\n" + plat::process::ownerMark() + "\n");
 }
 
 TEST_P(ProcessStartTest, StartFailures) {

@@ -8,6 +8,7 @@
 #include "trace.h"
 
 #include <plat/bytes.h>
+#include <plat/process.h>
 #include <plat/ui/application.h>
 
 #include <QApplication>
@@ -442,6 +443,13 @@ int RunScanHost(const std::vector<std::string>& args, const Routines& routines) 
   // in that time would otherwise leave this host with another parent from
   // its start, and nothing would tell that it is gone.
   const int64_t parent = ::getppid();
+  // An application killed even before that (between starting this program
+  // and its first line) left a host that had another parent from its start:
+  // the mark its start handed over tells. Nobody will open the source, so
+  // the host ends before it shows a window or reaches the device.
+  if (const std::string starter = plat::process::starterMark();
+      ExecModeOf(args) == MMSO_TWAIN && !starter.empty() && !plat::process::ownerRunning(starter))
+    return 0;
   static int argc = 1;
   static char name[] = "ScanHost";
   static char* argv[] = {name, nullptr};

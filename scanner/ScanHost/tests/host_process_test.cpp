@@ -9,6 +9,7 @@
 #include <plat/bytes.h>
 #include <plat/ipc.h>
 #include <testkit/message_wait.h>
+#include <testkit/suite_root.h>
 
 #include <gtest/gtest.h>
 
@@ -57,6 +58,22 @@ using scanner::TIF_REQCLOSE;
 struct Answer {
   uint8_t status;
   uint16_t rtnCd;
+};
+
+// Whether a process that this test did not start itself runs.
+bool processRuns(uint32_t id) {
+  for (const plat::process::ProcessEntry& e : plat::process::enumerate())
+    if (e.processId == id) return true;
+  return false;
+}
+
+// A host that a failure leaves behind is ended with the test.
+struct EndLeftBehind {
+  uint32_t id;
+  ~EndLeftBehind() {
+    plat::process::Process p;
+    if (processRuns(id) && plat::process::Process::open(id, p) == plat::ipc::Result::Ok) p.terminate(1);
+  }
 };
 
 // The source's TWEVENT window: each TIF_ message takes the next answer
@@ -228,20 +245,8 @@ TEST_F(HostProcessTest, AnApplicationThatEndedBeforeItEnabledTheSourceEndsTheRun
   };
   uint32_t hostId = 0;
   ASSERT_TRUE(pumpUntil([&] { return (hostId = host()) != 0; }));
-  const auto hostRuns = [hostId] {
-    for (const plat::process::ProcessEntry& e : plat::process::enumerate())
-      if (e.processId == hostId) return true;
-    return false;
-  };
-  // A host that a failure leaves behind is ended with the test.
-  struct EndLeftBehind {
-    std::function<bool()> runs;
-    uint32_t id;
-    ~EndLeftBehind() {
-      plat::process::Process p;
-      if (runs() && plat::process::Process::open(id, p) == plat::ipc::Result::Ok) p.terminate(1);
-    }
-  } guard{hostRuns, hostId};
+  const auto hostRuns = [hostId] { return processRuns(hostId); };
+  const EndLeftBehind guard{hostId};
   const msg::HWND w = openOn(window(hostId), reply);
   msg::sendMessage(w, DIF_GETDEVIF, 0, 0);
   EXPECT_TRUE(hostRuns()) << "an application that is there keeps the run";
@@ -249,6 +254,27 @@ TEST_F(HostProcessTest, AnApplicationThatEndedBeforeItEnabledTheSourceEndsTheRun
   EXPECT_TRUE(pumpUntil([&] { return !hostRuns(); }));
   EXPECT_FALSE(msg::isWindow(w));
   EXPECT_NE(traceText().find("the TWAIN source's application is gone: the run ends"), std::string::npos);
+}
+
+TEST_F(HostProcessTest, AnApplicationThatEndedBeforeTheHostStartedEndsItAtOnce) {
+  // The application (a shell here) hands over its own mark as a start does,
+  // starts the host and ends before the host's first line (the host's shell
+  // waits for the go): the host has another parent from its start.
+  const std::string pidFile = rootPath("host.pid"), go = rootPath("go");
+  const std::string script = "mark=\"$$@$(cut -d' ' -f22 /proc/$$/stat)\"; (i=0; while [ ! -e '" + go +
+                             "' ] && [ $i -lt 400 ]; do i=$((i + 1)); sleep 0.05; done; NORVALENT_STARTER=\"$mark\" "
+                             "exec \"$0\" -T) & echo $! > '" +
+                             pidFile + "'";
+  plat::process::Process& application =
+      start({"-c", script, scanhost::testing::testFolder() + "/scanhost_testhost"}, {}, "/bin/sh");
+  ASSERT_TRUE(ended(application));
+  testkit::writeFile(go, "");
+  const auto hostId = static_cast<uint32_t>(std::stoul(testkit::readFile(pidFile)));
+  const EndLeftBehind guard{hostId};
+  EXPECT_TRUE(pumpUntil([&] { return !processRuns(hostId); }));
+  // It ended before its window: no panel, nothing opened.
+  EXPECT_EQ(traceText().find("WM_CREATE"), std::string::npos);
+  EXPECT_TRUE(panelCalls().empty());
 }
 
 TEST_F(HostProcessTest, StandAloneRunsOpenThePanelAndEndWithoutTheSource) {

@@ -25,25 +25,48 @@ namespace {
 namespace msg = plat::message;
 
 constexpr uint32_t kBase = msg::WM_USER + 700;
-constexpr uint32_t kEnabled = kBase + 5, kImage = kBase + 8, kScanEnd = kBase + 9, kTransferError = kBase + 10;
+constexpr uint32_t kOpened = kBase + 1, kEnabled = kBase + 5, kDisabling = kBase + 6, kImage = kBase + 8,
+                   kScanEnd = kBase + 9, kTransferError = kBase + 10;
 // A source that never ends its scan does not keep the caller waiting for ever.
 constexpr uint32_t kLongestScanMs = 10 * 60 * 1000;
 
 enum Exit { kScanned = 0, kBadArguments = 2, kNoAcquisition = 3, kNotWritten = 4, kNotScanned = 5 };
 
+// How far the scan has come: the acquisition's one text for any other
+// failure is chosen by it, so that the user is told what did not happen.
+enum class Stage { Opening, Opened, Scanning, Closing };
+
+void putText(TwapWarningTexts& texts, int text, const std::string& what) {
+  std::snprintf(texts.szText[text], sizeof texts.szText[text], "%s", what.c_str());
+}
+
+// The text of any other failure at this stage. A source that is busy with
+// another program, or that is not set up at all, refuses to open; one whose
+// scanner stops answering (its host ended, the cable went) fails a transfer.
+void putFailureText(TwapWarningTexts& texts, Stage stage, size_t pages) {
+  const char* kept = pages == 0 ? " Nothing was scanned." : " The pages scanned before it are kept.";
+  switch (stage) {
+    case Stage::Opening:
+      return putText(texts, 7,
+                     "The scanner cannot be used now: it is in use by another program, it is not set up, or it "
+                     "does not answer. Close any other program's scan window and scan again.");
+    case Stage::Opened:
+      return putText(texts, 7, "The scanner did not start the scan: it does not answer. Nothing was scanned.");
+    case Stage::Scanning:
+      return putText(texts, 7,
+                     std::string("The scan stopped before it was finished: the scanner stopped answering.") + kept);
+    case Stage::Closing: return putText(texts, 7, std::string("The scanner did not end the scan properly.") + kept);
+  }
+}
+
 // The acquisition's warnings, by its table: a source already open, a
-// setting the source did not take (texts 2 to 7), any other failure (a
-// source that is busy with another program refuses to open).
+// setting the source did not take (texts 2 to 7), any other failure (text
+// 8, kept to the stage by putFailureText).
 void fillWarningTexts(TwapWarningTexts& texts) {
-  auto put = [&](int text, const char* what) {
-    std::snprintf(texts.szText[text], sizeof texts.szText[text], "%s", what);
-  };
-  put(0, "A scan is already in progress. Finish it and scan again.");
+  putText(texts, 0, "A scan is already in progress. Finish it and scan again.");
   for (int text = 1; text <= 6; ++text)
-    put(text, "The scanner did not accept the scan settings. The scan was not made.");
-  put(7,
-      "The scanner cannot be used now: it is in use by another program, or it does not answer. "
-      "Close the other program's scan window and scan again.");
+    putText(texts, text, "The scanner did not accept the scan settings. The scan was not made.");
+  putFailureText(texts, Stage::Opening, 0);
 }
 
 // Pages that were scanned but could not be kept (a full disk, a folder
@@ -95,12 +118,20 @@ int main(int argc, char** argv) {
   }
 
   scanstandin::ScanDocument document(folder);
+  TwapWarningTexts texts{};
+  fillWarningTexts(texts);
+  Stage stage = Stage::Opening;
   // A scan whose source never came up, or whose transfer failed, was not
   // made: the acquisition has told the user why.
   bool over = false, failed = false, enabled = false, transferFailed = false;
   msg::Window window;
   if (msg::Window::create("ScanStandIn", "ScanStandIn",
                           [&](msg::HWND, uint32_t m, uint64_t w, int64_t l) -> int64_t {
+                            // Each notice comes before any warning of its
+                            // step: the failure text follows it.
+                            if (m == kOpened) stage = Stage::Opened;
+                            else if (m == kEnabled) stage = Stage::Scanning;
+                            else if (m == kDisabling) stage = Stage::Closing;
                             if (m == kImage) {
                               auto dib = reinterpret_cast<TW_HANDLE>(w);
                               const auto* bytes = static_cast<const uint8_t*>(twGlobalLock(dib));
@@ -117,6 +148,7 @@ int main(int argc, char** argv) {
                               if (m == kTransferError && w != 0) transferFailed = true;
                               over = true;
                             }
+                            putFailureText(texts, stage, document.pages());
                             return 0;
                           },
                           window) != msg::Result::Ok) {
@@ -136,8 +168,6 @@ int main(int argc, char** argv) {
     const uint32_t m = kBase + i;
     std::memcpy(reinterpret_cast<char*>(&app) + offsetof(TWAP_APPINFO, uMsgOpenDSStart) + 4 * i, &m, 4);
   }
-  TwapWarningTexts texts{};
-  fillWarningTexts(texts);
   init(&settings, &app, &texts);
   scan(owner, 0, &settings);
 

@@ -108,6 +108,48 @@ TEST_F(Scanning, AScannerInUseIsToldInABoxWithItsText) {
   EXPECT_TRUE(fs::is_empty(folder));  // nothing scanned, nothing left
 }
 
+TEST_F(Scanning, AScanThatFailsPartWayTellsWhatDidNotHappenAndKeepsItsPages) {
+  // Each box must hold the text of its stage: one without it, or a second
+  // box, fails the script and ends the program abnormally.
+  struct Case {
+    const char* script;
+    const char* box;
+    uint32_t exit;
+    bool firstPageKept;  // else nothing is left
+  };
+  const Case cases[] = {
+      // A scanner that is not there at all, or busy: the open is refused.
+      {"open fail 1\n", "in use by another program, it is not set up, or it does not answer", 5, false},
+      // The source opens but does not start.
+      {"enable fail\n", "did not start the scan: it does not answer. Nothing was scanned.", 5, false},
+      // The scanner stops answering in the first page, or after one page
+      // came: what came is kept.
+      {"notice enable xferready\nimage 1 200 100 100 set failure\n",
+       "stopped before it was finished: the scanner stopped answering. Nothing was scanned.", 5, false},
+      {"notice enable xferready\nimage 1 200 100 100 set done\nimage 1 200 100 100 set failure\n",
+       "stopped before it was finished: the scanner stopped answering. The pages scanned before it are kept.", 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    script(c.script);
+    const std::string folder = rootPath("scans");
+    fs::remove_all(folder);
+    fs::create_directory(folder);
+    ::setenv(plat::ui::script::kAnswersVariable, (std::string("1=") + c.box).c_str(), 1);
+    const testkit::ToolRun run =
+        testkit::runTool({program_ + "/ScanEnrol", "0", "0", folder + "/", "", "SCAN___TWAIN"});
+    ::unsetenv(plat::ui::script::kAnswersVariable);
+    EXPECT_EQ(run.exitCode, int(c.exit)) << run.err;
+    if (c.firstPageKept) {
+      EXPECT_TRUE(fs::is_regular_file(folder + "/Doc01/Scan_001.tif"));
+      EXPECT_FALSE(fs::exists(folder + "/Doc01/Scan_002.tif"));
+      EXPECT_NE(testkit::readFile(folder + "/Doc01/Doc01.vpf").find("Scan_001.tif"), std::string::npos);
+    } else {
+      EXPECT_TRUE(fs::is_empty(folder));
+    }
+  }
+}
+
 TEST_F(Scanning, PagesThatCannotBeSavedAreToldInABox) {
   script("notice enable xferready\nnotice end closedsreq\nimage 8 120 80 150 set done\n");
   // Where the document's folder goes a file stands, so no page can be kept.

@@ -123,6 +123,16 @@ PLAT_EXPORT std::string ownerMark();
 // and for another process of its pid.
 PLAT_EXPORT bool ownerRunning(std::string_view mark);
 
+// Process::start hands the child the starter's ownerMark in this variable,
+// as the system keeps the creator of a process: a child can tell that the
+// program that started it has gone even when that happened before the
+// child ran a line (by then it has another parent from its start).
+inline constexpr const char* kStarterVariable = "NORVALENT_STARTER";
+// The mark of the process that started this one through Process::start
+// (inherited when a program started otherwise came in between); "" when
+// there is none.
+PLAT_EXPORT std::string starterMark();
+
 PLAT_EXPORT uint32_t currentProcessId();
 PLAT_EXPORT uint32_t currentThreadId();
 PLAT_EXPORT std::string userName();      // NORVALENT_USER_NAME when set and not empty (tests)
