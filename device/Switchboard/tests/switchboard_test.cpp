@@ -386,6 +386,28 @@ TEST_F(SwitchboardTest, AClientWaitingOnAnEndedServerGivesUp) {
   EXPECT_EQ(l[2].substr(0, 11), "send 20 -1 ");
 }
 
+// The end of the session (SIGTERM) while a request is at the port: that
+// request is answered, the server then ends by its own end (its id goes
+// from the buffers), and the client's next request is refused.
+TEST_F(SwitchboardTest, TheEndOfTheSessionAnswersTheRequestAtThePortAndEndsTheServer) {
+  ASSERT_NO_FATAL_FAILURE(startDevice("code 20 late-answer 1500\n"));
+  const size_t a = client({"open", "send:20", "send:20"});
+  ASSERT_TRUE(pumpUntil([&] { return devsim_.count("bel") > 0; }));
+  plat::ipc::FileMapping demandMap;
+  plat::ipc::MappedView demand;
+  ASSERT_EQ(plat::ipc::FileMapping::open(mfp::kDemandBufferName, demandMap), plat::ipc::Result::Ok);
+  ASSERT_EQ(demandMap.map(demand), plat::ipc::Result::Ok);
+  const int32_t server = mfp::LoadWord(demand.data(), mfp::kServerProcessId);
+  ASSERT_GT(server, 0);
+  ::kill(static_cast<pid_t>(server), SIGTERM);
+  const Lines l = finish(a);
+  ASSERT_EQ(l.size(), 4u);
+  EXPECT_EQ(l[1].substr(0, 10), "send 20 0 ");
+  EXPECT_EQ(l[2].substr(0, 11), "send 20 -1 ");
+  EXPECT_TRUE(testkit::waitUntil([&] { return !mfp::ProcessAlive(static_cast<uint32_t>(server)); }));
+  EXPECT_EQ(mfp::LoadWord(demand.data(), mfp::kServerProcessId), 0);
+}
+
 TEST_F(SwitchboardTest, ASessionStartOfAnEndedProcessHoldsNoCommandBack) {
   ASSERT_NO_FATAL_FAILURE(startDevice());
   const std::string opened = flagFile("opened"), goOn = flagFile("go_on");
