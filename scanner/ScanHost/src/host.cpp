@@ -459,6 +459,7 @@ int RunScanHost(const std::vector<std::string>& args, const Routines& routines) 
     case plat::ui::Application::Start::Failed: return 1;
     default: return 0;
   }
+  app.closeOnSignals();
   QApplication::setQuitOnLastWindowClosed(false);
   auto host = std::make_unique<Host>(routines);
   host->ExecMd = ExecModeOf(args);

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <sstream>
 
@@ -76,6 +77,8 @@ struct Program {
   // ended first: each would find the device busy, and say so in a box.  The
   // fax sender starts the port controller itself.
   enum class Device { Shared, NoPortController, Alone } device = Device::Shared;
+  // The question its close asks (the box log's line), answered OK.
+  const char* closeQuestion = nullptr;
 };
 
 std::ostream& operator<<(std::ostream& out, const Program& p) { return out << p.name; }
@@ -216,6 +219,16 @@ TEST_P(ProgramTest, StartsFromTheInstalledFolderShowsItsMainWindowAndDoesItsFirs
   }
   if (program.helpKeys && !program.closes) checkHelp(suite, program, p, windows, false);
   EXPECT_EQ(testkit::readFile(boxes), job.expectedBoxes) << program.name << " showed a box";
+  // The end of the session (SIGTERM) closes it as its user's close does,
+  // with the close's question.
+  if (p.running()) {
+    ::kill(p.pid(), SIGTERM);
+    if (program.closeQuestion) {
+      job.expectedBoxes += std::string(program.closeQuestion) + "\n";
+      EXPECT_TRUE(suite.answerBox(job, "")) << program.name;
+    }
+    EXPECT_EQ(p.wait(20s), 0) << program.name << " did not end as closed at SIGTERM";
+  }
   p.stop(10);
   suite.underTest = 0;
 }
@@ -241,9 +254,11 @@ const Program kPrograms[] = {
     {.name = "PageGlass", .args = {"{root}/c/Norvalent/Samples/SampleFax.tif"}, .title = "SampleFax.tif",
      .done = codecViewerShowsPage, .helpKeys = "alt+h Return"},
     {.name = "Prefs", .args = {"Norvalent MFP"}, .title = "Norvalent MFP - Device Settings",
-     .done = deviceSettingsSaved, .helpKeys = "F1", .device = Program::Device::NoPortController},
+     .done = deviceSettingsSaved, .helpKeys = "F1", .device = Program::Device::NoPortController,
+     .closeQuestion = "Device Settings: Do you want to exit?"},
     {.name = "Dialbook", .args = {"Norvalent MFP"}, .title = "Norvalent MFP - Device Address Book",
-     .done = deviceAddressesSaved, .helpKeys = "F1", .device = Program::Device::NoPortController},
+     .done = deviceAddressesSaved, .helpKeys = "F1", .device = Program::Device::NoPortController,
+     .closeQuestion = "Device Address Book: Do you want to exit the address book editor?"},
     {.name = "Sentinel", .args = {"Norvalent MFP"}, .title = "", .done = statusAsked, .looksFirst = true,
      .device = Program::Device::NoPortController},
     {.name = "ScanHost", .title = "QLS Scanner", .done = panelScanSaved, .helpKeys = "alt+h Return",
