@@ -459,7 +459,6 @@ int RunScanHost(const std::vector<std::string>& args, const Routines& routines) 
     case plat::ui::Application::Start::Failed: return 1;
     default: return 0;
   }
-  app.closeOnSignals();
   QApplication::setQuitOnLastWindowClosed(false);
   auto host = std::make_unique<Host>(routines);
   host->ExecMd = ExecModeOf(args);
@@ -480,6 +479,11 @@ int RunScanHost(const std::vector<std::string>& args, const Routines& routines) 
   });
   host->Proc(window.handle(), WM_CREATE, 0, 0);
   host->hDlg = window.handle();
+  // The end of the session (SIGTERM, SIGINT) ends the host as its end
+  // command does: a running scan stops first, the panel closes and the
+  // settings are kept.
+  const HWND self = window.handle();
+  app.closeOnSignals([self] { msg::postMessage(self, DIF_END, 0, 0); });
   const int code = app.exec();
   window.destroy();
   return code;
