@@ -295,9 +295,11 @@ TEST(ServiceRestartTest, TheDataServiceStartsAgainWhileTheSettingEditorsRun) {
   struct Editor {
     const char* name;
     const char* title;
+    const char* closeQuestion;
     testkit::ToolProcess process;
-  } editors[] = {{"Prefs", "Norvalent MFP - Device Settings", {}},
-                 {"Dialbook", "Norvalent MFP - Device Address Book", {}}};
+  } editors[] = {{"Prefs", "Norvalent MFP - Device Settings", "Device Settings: Do you want to exit?", {}},
+                 {"Dialbook", "Norvalent MFP - Device Address Book",
+                  "Device Address Book: Do you want to exit the address book editor?", {}}};
   for (Editor& e : editors) {
     ASSERT_TRUE(suite.start(e.process, suite.folder("Program"), e.name, {"Norvalent MFP"}, boxes));
     const auto shown = [&] {
@@ -313,11 +315,21 @@ TEST(ServiceRestartTest, TheDataServiceStartsAgainWhileTheSettingEditorsRun) {
                                        << testkit::readFile(trace).substr(testkit::readFile(trace).size() > 3000 ? testkit::readFile(trace).size() - 3000 : 0)
                                        << testkit::readFile(plat::path::join(suite.folder("Program"), "SETNG_CM.LOG"))
                                        << testkit::readFile(plat::path::join(suite.folder("Program"), "ADDRS_CM.LOG"));
+  EXPECT_EQ(testkit::readFile(boxes), "");
+  // The end of the session closes each as its Exit does, with its
+  // question, answered OK (its focused button).
+  std::string asked;
   for (Editor& e : editors) {
     EXPECT_TRUE(e.process.running()) << e.name << " ended";
+    ::kill(e.process.pid(), SIGTERM);
+    asked += std::string(e.closeQuestion) + "\n";
+    EXPECT_TRUE(testkit::waitUntil([&] { return testkit::readFile(boxes) == asked; }, 30s)) << testkit::readFile(boxes);
+    const std::string caption(e.closeQuestion, std::string_view(e.closeQuestion).find(':'));
+    testkit::waitUntil([&] { return !suite.focus("^" + caption + "$").empty(); }, 10s);
+    suite.press({"Return"});
+    EXPECT_EQ(e.process.wait(20s), 0) << e.name;
     e.process.stop(10);
   }
-  EXPECT_EQ(testkit::readFile(boxes), "");
 }
 
 }  // namespace
