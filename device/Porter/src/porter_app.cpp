@@ -136,6 +136,9 @@ class Porter {
       : cfg_(std::move(cfg)), fax_(fax), t_(table) {}
 
   bool create();
+  // The user's Close: the scheduler ends at its next tick, a job that
+  // still runs first.
+  void close() { command(cmd::Close, 0); }
   int64_t proc(msg::HWND hwnd, uint32_t m, uint64_t w, int64_t l);
   void log(int32_t code, std::string_view text) {
     // Length 0: the entry is a text line.
@@ -499,6 +502,8 @@ int RunPorter(int argc, char** argv) {
     porter.log(0, "No Ring3 DLL is named");
   }
   if (!porter.create()) return 1;
+  // The end of the session (SIGTERM) ends the program as its Close does.
+  app.closeOnSignals([&porter] { porter.close(); });
   return app.exec();
 }
 

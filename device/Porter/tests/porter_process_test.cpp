@@ -19,6 +19,8 @@
 
 #include <unistd.h>
 
+#include <csignal>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -100,9 +102,15 @@ TEST_F(PorterTest, QueuedJobsAreSentAndCancelledFromTheJournal) {
 
 TEST_F(PorterTest, ExitWithAJobRunningEndsItAsInterruptedWhateverTheStartFlag) {
   // The device's job is cancelled, so that it does not go on sending a fax
-  // the next start queues again, and the row ends as interrupted.
-  for (const uint32_t flag : {0u, 1u}) {
-    SCOPED_TRACE(flag);
+  // the next start queues again, and the row ends as interrupted: at
+  // "-remove" and at the end of the session (SIGTERM) alike.
+  struct Case {
+    uint32_t flag;
+    bool bySignal;
+  };
+  for (const Case c : {Case{0u, false}, Case{1u, false}, Case{0u, true}}) {
+    const uint32_t flag = c.flag;
+    SCOPED_TRACE(::testing::Message() << flag << (c.bySignal ? " SIGTERM" : " -remove"));
     ASSERT_NO_FATAL_FAILURE(ready({{"Output Timer", 1}, {"End Timer", 1}, {"CFP Start Flag", flag}}));
     dev([](devsim::FaxState& s) { s.transmission.runningEnquiries = 100000; });
     ASSERT_EQ(enterJob(), 1);
@@ -111,8 +119,10 @@ TEST_F(PorterTest, ExitWithAJobRunningEndsItAsInterruptedWhateverTheStartFlag) {
     ASSERT_TRUE(rowsBecome("Status", "2"));
     // The transmission is at the device, which is asked how it goes.
     ASSERT_TRUE(testkit::waitUntil([&] { return dev([](devsim::FaxState& s) { return !s.enquiries.empty(); }); }));
-    EXPECT_EQ(runToEnd({"-remove"}, "Porter"), 0u);
+    if (c.bySignal) ASSERT_EQ(::kill(static_cast<pid_t>(started.back().id()), SIGTERM), 0);
+    else EXPECT_EQ(runToEnd({"-remove"}, "Porter"), 0u);
     EXPECT_TRUE(gone(started.back()));
+    EXPECT_EQ(started.back().exitCode(), 0u);
     EXPECT_EQ(sendRows("Status, ErrCode"), "16 -10");
     dev([](devsim::FaxState& s) { EXPECT_EQ(s.cancelled.size(), 1u); });
     TearDown();

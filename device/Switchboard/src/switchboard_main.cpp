@@ -23,6 +23,7 @@
 #include <plat/text.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -46,6 +47,12 @@ constexpr uint32_t kClientCheckMs = 50;    // how often a wait looks for the cli
 constexpr uint32_t kHolderCheckMs = 1000;  // how often ended holders are looked for
 constexpr uint32_t kRunningLockWaitMs = 5000;  // a client's look at the running lock ends
 constexpr int kNotConnected = 1024;
+
+// The end of the session (SIGTERM, SIGINT): the request being served is
+// finished, and the server then ends as at UM_QUIT, at the latest after the
+// next holder check wakes its loop.
+volatile std::sig_atomic_t endAsked = 0;
+void onEndSignal(int) { endAsked = 1; }
 
 struct ServerSettings {
   uint32_t longCommandTimer = 20;
@@ -551,8 +558,14 @@ int run() {
   }
   if (ok) {
     s.holderTimer = msg::setTimer(0, 0, kHolderCheckMs);
+    struct sigaction end {};
+    end.sa_handler = onEndSignal;
+    end.sa_flags = SA_RESTART;
+    sigemptyset(&end.sa_mask);
+    ::sigaction(SIGTERM, &end, nullptr);
+    ::sigaction(SIGINT, &end, nullptr);
     msg::Msg m;
-    while (!s.quit && msg::getMessage(m)) dispatch(s, m);
+    while (!s.quit && !endAsked && msg::getMessage(m)) dispatch(s, m);
   }
   mfp::DesktopAccess(s.port.get(), false);
   if (ok) running.release();

@@ -27,6 +27,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -368,22 +369,38 @@ TEST_F(SwitchboardTest, AClientKilledMidRequestDoesNotHoldUpTheOthers) {
   EXPECT_TRUE(waitServerGone());  // and A's open went with it
 }
 
+// The server ended while A's request is at the port (its answer held
+// back): killed, it leaves A's requests to give up; at the end of the
+// session (SIGTERM) it answers that request first and ends by its own end
+// (its id goes from the buffers), and only A's next request gives up.
 TEST_F(SwitchboardTest, AClientWaitingOnAnEndedServerGivesUp) {
-  ASSERT_NO_FATAL_FAILURE(startDevice("code 20 late-answer 3000\n"));
-  const size_t a = client({"open", "send:20", "send:20"});
-  // Kill the server while A's request is at the port (its answer held back).
-  ASSERT_TRUE(pumpUntil([&] { return devsim_.count("bel") > 0; }));
-  plat::ipc::FileMapping demandMap;
-  plat::ipc::MappedView demand;
-  ASSERT_EQ(plat::ipc::FileMapping::open(mfp::kDemandBufferName, demandMap), plat::ipc::Result::Ok);
-  ASSERT_EQ(demandMap.map(demand), plat::ipc::Result::Ok);
-  const int32_t server = mfp::LoadWord(demand.data(), mfp::kServerProcessId);
-  ASSERT_GT(server, 0);
-  ::kill(static_cast<pid_t>(server), SIGKILL);
-  const Lines l = finish(a);
-  ASSERT_EQ(l.size(), 4u);
-  EXPECT_EQ(l[1].substr(0, 11), "send 20 -1 ");
-  EXPECT_EQ(l[2].substr(0, 11), "send 20 -1 ");
+  struct Case {
+    int signal;
+    const char* first;  // the start of A's first answer
+  };
+  for (const Case c : {Case{SIGKILL, "send 20 -1 "}, Case{SIGTERM, "send 20 0 "}}) {
+    SCOPED_TRACE(c.signal);
+    ASSERT_NO_FATAL_FAILURE(startDevice("code 20 late-answer 1500\n"));
+    const size_t a = client({"open", "send:20", "send:20"});
+    ASSERT_TRUE(pumpUntil([&] { return devsim_.count("bel") > 0; }));
+    plat::ipc::FileMapping demandMap;
+    plat::ipc::MappedView demand;
+    ASSERT_EQ(plat::ipc::FileMapping::open(mfp::kDemandBufferName, demandMap), plat::ipc::Result::Ok);
+    ASSERT_EQ(demandMap.map(demand), plat::ipc::Result::Ok);
+    const int32_t server = mfp::LoadWord(demand.data(), mfp::kServerProcessId);
+    ASSERT_GT(server, 0);
+    ::kill(static_cast<pid_t>(server), c.signal);
+    const Lines l = finish(a);
+    ASSERT_EQ(l.size(), 4u);
+    EXPECT_EQ(l[1].substr(0, std::string_view(c.first).size()), c.first);
+    EXPECT_EQ(l[2].substr(0, 11), "send 20 -1 ");
+    if (c.signal == SIGTERM) {
+      EXPECT_TRUE(testkit::waitUntil([&] { return !mfp::ProcessAlive(static_cast<uint32_t>(server)); }));
+      EXPECT_EQ(mfp::LoadWord(demand.data(), mfp::kServerProcessId), 0);
+    }
+    TearDown();
+    SetUp();
+  }
 }
 
 TEST_F(SwitchboardTest, ASessionStartOfAnEndedProcessHoldsNoCommandBack) {

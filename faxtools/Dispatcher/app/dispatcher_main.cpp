@@ -22,6 +22,7 @@ int main(int argc, char** argv) {
   info.instance.atStart = false;  // the document is added first
   plat::ui::Application app(argc, argv, info);
   if (app.start() != plat::ui::Application::Start::First) return 1;
+  app.closeOnSignals();
   const auto answers = plat::ui::script::answersFromEnvironment();
 
   dispatcher::Startup startup;

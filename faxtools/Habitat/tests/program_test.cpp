@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -45,6 +46,19 @@ TEST_F(ProgramTest, OpensAsTheFaxSenderAndTheDesktopEntryStartIt) {
   plat::process::Process p;
   EXPECT_TRUE(start(exec, p));
   stop(p);
+}
+
+// The end of the session (SIGTERM, SIGINT) closes the panel as its close
+// box does: the program ends by its own end.
+TEST_F(ProgramTest, TheEndOfTheSessionClosesThePanel) {
+  for (const int signal : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(signal);
+    plat::process::Process p;
+    ASSERT_TRUE(start("Habitat", p));
+    ASSERT_EQ(::kill(static_cast<pid_t>(p.id()), signal), 0);
+    ASSERT_TRUE(p.wait(30000).signalled());
+    EXPECT_EQ(p.exitCode(), 0u);
+  }
 }
 
 TEST_F(ProgramTest, WithoutTheFaxDatabaseItSaysSoAndEnds) {

@@ -49,6 +49,7 @@ int main(int argc, char** argv) {
   info.instance.markWaitMs = 3000;
   plat::ui::Application app(argc, argv, info);
   if (app.start() != plat::ui::Application::Start::First) return 1;
+  app.closeOnSignals();
   const auto answers = plat::ui::script::answersFromEnvironment();
   if (start.missingWindow) {
     plat::ui::messageBox(nullptr, "The scan notice needs the window number of the port controller.", "Herald",

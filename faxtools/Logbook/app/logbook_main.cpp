@@ -25,6 +25,7 @@ int main(int argc, char** argv) {
   info.instance.atStart = false;  // the settings are checked first
   plat::ui::Application app(argc, argv, info);
   if (app.start() != plat::ui::Application::Start::First) return 1;
+  app.closeOnSignals();
 
   logbook::LogbookSettings settings;
   logbook::setFilePaths(settings, plat::path::programFolder());

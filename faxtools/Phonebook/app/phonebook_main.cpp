@@ -22,6 +22,7 @@ int main(int argc, char** argv) {
   info.instance.markWaitMs = 10000;
   plat::ui::Application app(argc, argv, info);
   if (app.start() != plat::ui::Application::Start::First) return 1;
+  app.closeOnSignals();
   const auto answers = plat::ui::script::answersFromEnvironment();
 
   phonebook::PhonebookState state;

@@ -14,7 +14,9 @@ int main(int argc, char** argv) {
                         {.program = "BookKeeper", .about = "Edits gateway address-book files.", .qt = true});
   plat::ui::Application app(argc, argv, {.name = "BookKeeper", .helpFile = "GateHelp.hlp"});
   if (app.start() != plat::ui::Application::Start::First) return 1;
+  app.closeOnSignals();
   bookkeeper::CMainFrame frame;
+  app.markMainWindow(&frame);
   if (QScreen* screen = QApplication::primaryScreen())
     frame.move(screen->availableGeometry().center() - frame.rect().center());
   frame.show();

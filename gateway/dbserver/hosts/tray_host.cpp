@@ -225,6 +225,9 @@ int DBServer_WinMain(int argc, char** argv) {
   if (app.start() != plat::ui::Application::Start::First) return 0;
   // The program has no window to close: closing a box must not end it.
   QApplication::setQuitOnLastWindowClosed(false);
+  // The end of the session (SIGTERM) ends the loop: the listener stops and
+  // the tray icon goes, as at the menu's Exit.
+  app.closeOnSignals();
   TrayUi ui;
   ui.box = [](const std::string& text, const std::string& caption, unsigned style) {
     return plat::ui::messageBox(nullptr, text, caption, style);

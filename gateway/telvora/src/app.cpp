@@ -138,7 +138,9 @@ int CTelvoraApp::InitInstance(plat::ui::Application& app) {
   {
     NorvalentFax sheet(state_);
     if (!allBlank(commandLine)) sheet.SendPage()->AddAttachments(commandLine);
+    app.markMainWindow(&sheet);
     sheet.exec();
+    app.markMainWindow(nullptr);
   }
   state_.autoDialIndex.Save();
   ReleaseSession(state_.key, state_.ownPage);
@@ -149,6 +151,7 @@ int CTelvoraApp::InitInstance(plat::ui::Application& app) {
 int TelvoraMain(int argc, char** argv) {
   plat::ui::Application app(argc, argv, TelvoraProgram());
   if (app.start() != plat::ui::Application::Start::First) return 1;
+  app.closeOnSignals();
   auto answers = plat::ui::script::answersFromEnvironment();
   CTelvoraApp telvora;
   return telvora.InitInstance(app);

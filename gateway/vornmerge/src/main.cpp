@@ -12,7 +12,9 @@ int main(int argc, char** argv) {
                          .qt = true});
   plat::ui::Application app(argc, argv, {.name = "VornMerge"});
   if (app.start() != plat::ui::Application::Start::First) return 1;
+  app.closeOnSignals();
   vornmerge::CVornMergeDlg dlg;
+  app.markMainWindow(&dlg);
   dlg.DoModal();
   return 0;
 }

@@ -398,7 +398,7 @@ void Application::setHandOverTarget(std::function<message::HWND(message::HWND)> 
   instance_->target = std::move(target);
 }
 
-void Application::closeOnSignals() {
+void Application::closeOnSignals(std::function<void()> close) {
   if (signals_ || g_signalPipe >= 0) return;  // one owner per process
   auto s = std::make_unique<Signals>();
   if (::pipe2(s->pipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
@@ -406,9 +406,13 @@ void Application::closeOnSignals() {
   s->notifier = std::make_unique<QSocketNotifier>(s->pipe[0], QSocketNotifier::Read);
   const int readEnd = s->pipe[0];
   Instance* in = instance_.get();
-  QObject::connect(s->notifier.get(), &QSocketNotifier::activated, [readEnd, in] {
+  QObject::connect(s->notifier.get(), &QSocketNotifier::activated, [readEnd, in, close = std::move(close)] {
     char buf[16];
     while (::read(readEnd, buf, sizeof buf) > 0) {
+    }
+    if (close) {
+      close();
+      return;
     }
     // What the window system sent before the signal (a resize, a move) is
     // taken in first, so that the window closes with its last state.

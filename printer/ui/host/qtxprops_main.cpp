@@ -52,6 +52,7 @@ int main(int argc, char** argv) {
        .qt = true});
   plat::ui::Application app(argc, argv, {.name = "QtxProps", .helpFile = "QTXRZMUI.HLP"});
   if (app.start() != plat::ui::Application::Start::First) return 2;
+  app.closeOnSignals();
   bool printerSheet = false;
   std::string name;
   for (const std::string& a : app.arguments()) {

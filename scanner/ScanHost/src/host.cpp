@@ -487,6 +487,11 @@ int RunScanHost(const std::vector<std::string>& args, const Routines& routines) 
   });
   host->Proc(window.handle(), WM_CREATE, 0, 0);
   host->hDlg = window.handle();
+  // The end of the session (SIGTERM, SIGINT) ends the host as its end
+  // command does: a running scan stops first, the panel closes and the
+  // settings are kept.
+  const HWND self = window.handle();
+  app.closeOnSignals([self] { msg::postMessage(self, DIF_END, 0, 0); });
   const int code = app.exec();
   window.destroy();
   return code;

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstring>
 #include <deque>
 #include <functional>
@@ -166,7 +167,7 @@ class HostProcessTest : public scanhost::testing::ScanHostTest {
 TEST_F(HostProcessTest, EveryWayOutEndsThroughDifEnd) {
   struct Case {
     const char* what;
-    uint32_t message;
+    uint32_t message;  // 0: SIGTERM, the end of the session
     std::deque<Answer> answers;
     const char* line;  // the trace line of the panel's close
     size_t asked;        // TIF_REQCLOSE requests the event window saw
@@ -178,6 +179,7 @@ TEST_F(HostProcessTest, EveryWayOutEndsThroughDifEnd) {
       {"the source's close, busy twice", DIF_CLOSEDS, {{2, 0}, {2, 0}, {0, 0}}, "[Device I/F Procedure DIF_CLOSEDS]",
        3},
       {"DIF_END, answer 2 then 1", DIF_END, {{2, 0}, {1, 0}}, "[Device I/F Procedure DIF_END / TIMR_ERROR]", 2},
+      {"SIGTERM, answer 0", 0, {{0, 0}}, "[Device I/F Procedure DIF_END / RtnCd != TRUE]", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -186,7 +188,8 @@ TEST_F(HostProcessTest, EveryWayOutEndsThroughDifEnd) {
     EventWindow events(c.answers);
     enable(w, events);
     ASSERT_TRUE(panelCalled("OperfaceOpenUI 1"));
-    msg::postMessage(w, c.message, 0, 0);
+    if (c.message == 0) ::kill(static_cast<pid_t>(p.id()), SIGTERM);
+    else msg::postMessage(w, c.message, 0, 0);
     EXPECT_TRUE(endsPumping(p));
     EXPECT_EQ(events.asked.size(), c.asked);
     EXPECT_NE(traceText().find(std::string(c.line) + " DIF_UICLOSE message send hDlg = 0x"), std::string::npos);

@@ -17,6 +17,7 @@ int main(int argc, char** argv) {
   info.instance = toollib::CMfpEditorApp::InstanceRule();
   plat::ui::Application app(argc, argv, info);
   if (app.start() != plat::ui::Application::Start::First) return 1;
+  app.closeOnSignals();
   dialbook::CDialbookApp dialbook(app.arguments(), &app);
   return dialbook.InitInstance();
 }

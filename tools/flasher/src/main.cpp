@@ -10,7 +10,9 @@ int main(int argc, char** argv) {
   plat::options::answer(argc, argv, {.program = "Flasher", .about = "The firmware download wizard.", .qt = true});
   plat::ui::Application app(argc, argv, {.name = "Flasher"});
   if (app.start() != plat::ui::Application::Start::First) return 1;
+  app.closeOnSignals();
   flasher::FlasherWizard wizard;
+  app.markMainWindow(&wizard);
   plat::ui::addHelpKey(&wizard, "Flasher.hlp");
   wizard.exec();
   return 0;

@@ -12,6 +12,7 @@ int main(int argc, char** argv) {
                         {.program = "menu", .about = "The launcher of the suite's setup disc.", .qt = true});
   plat::ui::Application app(argc, argv, menu::LauncherProgram());
   if (app.start() != plat::ui::Application::Start::First) return 0;  // another launcher runs
+  app.closeOnSignals();
   // This platform is of the NT family.
   menu::Launcher launcher(menu::countryCode(), false, plat::path::join(plat::path::programFolder(), "menu_art"));
   launcher.run();

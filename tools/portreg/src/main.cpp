@@ -28,7 +28,9 @@ int main(int argc, char** argv) {
   // Any number of copies may run; the program keeps no settings file of its own.
   plat::ui::Application app(argc, argv, {.name = "PortReg"});
   if (app.start() != plat::ui::Application::Start::First) return 1;
+  app.closeOnSignals();
   portreg::PortDialog dialog(def, preset, portreg::screenFontMeasure());
+  app.markMainWindow(&dialog);
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
     QRect frame = dialog.frameGeometry();
     frame.moveCenter(screen->availableGeometry().center());

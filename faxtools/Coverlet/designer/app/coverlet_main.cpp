@@ -27,6 +27,7 @@ int main(int argc, char** argv) {
   info.instance.atStart = false;  // the database is checked first, the instance at the window's load
   plat::ui::Application app(argc, argv, info);
   if (app.start() == plat::ui::Application::Start::Failed) return 1;
+  app.closeOnSignals();
   const auto answers = plat::ui::script::answersFromEnvironment();
 
   const std::string folder = plat::path::programFolder();

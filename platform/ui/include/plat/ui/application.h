@@ -147,8 +147,10 @@ class PLAT_EXPORT Application {
   // user's close does (its close handler may keep it open), or end the
   // event loop while none is marked: the program ends through its own end
   // and closes its files and settings store.  The handlers go with this
-  // object.
-  void closeOnSignals();
+  // object.  A program whose end is not a window's close (a resident
+  // program with a queue of its own) gives `close`, which the signals then
+  // call in the event loop in place of all that.
+  void closeOnSignals(std::function<void()> close = nullptr);
 
   // Offers every message of the main thread's queue to `filter` before it
   // is dispatched; one it takes (true) goes no further (after start()).
