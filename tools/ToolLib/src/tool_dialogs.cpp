@@ -40,6 +40,8 @@ CSplashMessageDlg::CSplashMessageDlg(const std::string& text, const std::string&
 CSplashMessageDlg::~CSplashMessageDlg() { qApp->removeEventFilter(this); }
 
 void CSplashMessageDlg::ShowPainted() {
+  // Back where it was: the window manager would place a window shown again anew.
+  if (place_.isValid()) setGeometry(place_);
   show();
   QElapsedTimer waited;
   waited.start();
@@ -58,6 +60,7 @@ bool CSplashMessageDlg::eventFilter(QObject* watched, QEvent* event) {
   std::erase_if(boxes_, [window](const QPointer<QWidget>& box) { return box.isNull() || box == window; });
   if (type == QEvent::Show && window->isModal()) {
     boxes_.emplace_back(window);
+    if (isVisible()) place_ = geometry();
     hide();
   } else if (type == QEvent::Hide && boxes_.size() < before && boxes_.empty()) {
     // Shown again once the box's own loop has ended, unless another box came first.

@@ -45,6 +45,7 @@ class CSplashMessageDlg : public plat::ui::Dialog {
   void ShowPainted();
   std::string text_, bitmap_;
   QSize size_;
+  QRect place_;  // where the window was when a box hid it
   CStaticBitmap* picture_ = nullptr;
   std::vector<QPointer<QWidget>> boxes_;  // the modal windows shown over the start
 };
