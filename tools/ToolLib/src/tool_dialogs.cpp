@@ -45,8 +45,10 @@ void CSplashMessageDlg::ShowPainted() {
   show();
   QElapsedTimer waited;
   waited.start();
+  QTimer tick;  // wakes the wait below when no event comes
+  tick.start(50);
   while (windowHandle() && !windowHandle()->isExposed() && waited.elapsed() < 2000)
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents, 50);
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
   repaint();
   QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
