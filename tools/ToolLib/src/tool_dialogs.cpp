@@ -8,6 +8,8 @@
 #include <plat/ui/system_menu.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
@@ -15,6 +17,8 @@
 #include <QPalette>
 #include <QPixmap>
 #include <QRadioButton>
+#include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <filesystem>
@@ -29,8 +33,44 @@ CSplashMessageDlg::CSplashMessageDlg(const std::string& text, const std::string&
   setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
   setWindowTitle(QString::fromStdString(text));
   Create();
+  ShowPainted();
+  qApp->installEventFilter(this);
+}
+
+CSplashMessageDlg::~CSplashMessageDlg() { qApp->removeEventFilter(this); }
+
+void CSplashMessageDlg::ShowPainted() {
+  // Back where it was: the window manager would place a window shown again anew.
+  if (place_.isValid()) setGeometry(place_);
+  show();
+  QElapsedTimer waited;
+  waited.start();
+  QTimer tick;  // wakes the wait below when no event comes
+  tick.start(50);
+  while (windowHandle() && !windowHandle()->isExposed() && waited.elapsed() < 2000)
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
   repaint();
   QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+bool CSplashMessageDlg::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (type != QEvent::Show && type != QEvent::Hide) return false;
+  auto* window = qobject_cast<QWidget*>(watched);
+  if (!window || window == this || !window->isWindow()) return false;
+  const auto before = boxes_.size();
+  std::erase_if(boxes_, [window](const QPointer<QWidget>& box) { return box.isNull() || box == window; });
+  if (type == QEvent::Show && window->isModal()) {
+    boxes_.emplace_back(window);
+    if (isVisible()) place_ = geometry();
+    hide();
+  } else if (type == QEvent::Hide && boxes_.size() < before && boxes_.empty()) {
+    // Shown again once the box's own loop has ended, unless another box came first.
+    QTimer::singleShot(0, this, [this] {
+      if (boxes_.empty() && !isVisible()) ShowPainted();
+    });
+  }
+  return false;
 }
 
 bool CSplashMessageDlg::OnInitDialog() {

@@ -13,6 +13,9 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QWidget>
+#include <QWindow>
+
+#include <vector>
 
 namespace {
 
@@ -61,6 +64,41 @@ TEST(NoReplyDialog, ATwoLineMessageGrowsTheTextAndMovesTheButtonsWhateverItsLine
   EXPECT_EQ(lf.ok, crlf.ok);
   // The buttons are centred in the window.
   EXPECT_LE(std::abs(crlf.ok.center().x() - crlf.size.width() / 2), 1);
+}
+
+// The start-up message window, centred on the screen, would show only its
+// white margins round a box centred there too: it steps aside while a modal
+// box is up and comes back, painted, once the last one has gone; a window
+// that is not modal leaves it in place.
+TEST(StartUpMessage, StepsAsideWhileAModalBoxIsUpAndComesBackPainted) {
+  testkit::qtApp();
+  toollib::CSplashMessageDlg splash("Starting the editor.\r\nPlease wait...", "");
+  ASSERT_TRUE(splash.isVisible());
+  ASSERT_TRUE(splash.windowHandle() && splash.windowHandle()->isExposed());
+  QWidget modeless;
+  modeless.show();
+  EXPECT_TRUE(splash.isVisible());
+  modeless.hide();
+  std::vector<bool> shownUnderBox;
+  sc::Script script;
+  for (int round = 0; round < 2; ++round)
+    script.dialog("Title", [&](sc::DialogDriver& d) {
+      shownUnderBox.push_back(splash.isVisible());
+      d.click(plat::ui::IDOK);
+    });
+  for (int round = 0; round < 2; ++round) {
+    CNoReplyDlg ask({"Title", "The device does not answer.", "Retry", "Work offline", "Exit", "OK"});
+    ask.DoModal();
+  }
+  EXPECT_EQ(shownUnderBox, std::vector<bool>({false, false}));
+  QApplication::processEvents();
+  EXPECT_TRUE(splash.isVisible());
+  // Painted: the text is drawn on the white.
+  const QImage grabbed = splash.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  bool inked = false;
+  for (int y = 0; y < grabbed.height() && !inked; ++y)
+    for (int x = 0; x < grabbed.width() && !inked; ++x) inked = grabbed.pixel(x, y) != qRgb(255, 255, 255);
+  EXPECT_TRUE(inked);
 }
 
 TEST(ToolStart, TheInstanceNameOfADevice) {

@@ -8,10 +8,12 @@
 #include <plat/ui/dialogs.h>
 
 #include <QIcon>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QValidator>
 
 #include <string>
+#include <vector>
 
 class QLabel;
 class QLineEdit;
@@ -24,17 +26,28 @@ class CSplashMessageDlg : public plat::ui::Dialog {
  public:
   static constexpr int kTextId = 1007, kBitmapId = 1050;
   // `bitmap`: the picture file ("SplSetng.bmp" in the program folder); a
-  // missing file leaves the picture out.  Shown at once, painted.
+  // missing file leaves the picture out.  Shown at once, painted.  While
+  // the start shows a modal box (a question, an error, a folder chooser)
+  // the window is hidden: the box is centred on the screen as the window
+  // is and would leave only its white margins in sight.  It is shown
+  // again, painted, once the last box has gone.
   CSplashMessageDlg(const std::string& text, const std::string& bitmap, QWidget* parent = nullptr);
+  ~CSplashMessageDlg() override;
 
  protected:
   bool OnInitDialog() override;
   void showEvent(QShowEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // Shows the window and paints it before returning, as soon as the
+  // window system has put it on the screen (waiting for that a bounded time).
+  void ShowPainted();
   std::string text_, bitmap_;
   QSize size_;
+  QRect place_;  // where the window was when a box hid it
   CStaticBitmap* picture_ = nullptr;
+  std::vector<QPointer<QWidget>> boxes_;  // the modal windows shown over the start
 };
 
 struct NoReplyTexts {
