@@ -47,6 +47,11 @@ using scanner::TwnIfMsgProcRtnCd;
 
 constexpr uint32_t WM_ACTIVATE = 0x0006;
 constexpr uint32_t WM_SETFOCUS = 0x0007;
+// While the source is enabled, the event window looks this often whether
+// the host still runs: the application waits in its own loop for the
+// host's notices, and a host that died would never send one.
+constexpr uint32_t kHostWatchTimer = 1;
+constexpr uint32_t kHostWatchMs = 500;
 // 20 ms apart while the host runs: 2 s is the usual start, but a host
 // slowed by a loaded machine still comes up after it, and the open
 // should not fail while it does.
@@ -160,17 +165,38 @@ void onRequestClose() {
   }
 }
 
+// From state 5: tells the application that a transfer is ready and goes to
+// state 6 with the count of pages not yet known; false when it was not told.
+bool offerTransfer() {
+  TwnIfSession& s = Session();
+  if (s.State != 5 || notifyApplication(MSG_XFERREADY) != TWRC_SUCCESS) return false;
+  s.State = 6;
+  s.PendingXfers = -1;
+  s.XferImages = 0;
+  s.MemLinesDone = 0;
+  return true;
+}
+
 void onReady() {
   TwnIfSession& s = Session();
   Answer answer;
   if (!takeNotice("TIF_READY", answer)) return;
   if (s.State == 6 || s.State == 7) BackToState5();
-  if (s.State != 5 || notifyApplication(MSG_XFERREADY) != TWRC_SUCCESS) return;
-  answer.write(0, 1);
-  s.State = 6;
-  s.PendingXfers = -1;
-  s.XferImages = 0;
-  s.MemLinesDone = 0;
+  if (offerTransfer()) answer.write(0, 1);
+}
+
+// The host ended while the source was enabled (its panel shown, or before
+// its first page came): nothing will come from it, so the application is
+// offered the transfer it waits for, which then fails at its first request
+// to the host, as a scan does whose host ends part way. The acquisition
+// tells the user, closes the source and ends its scan at once.
+void onHostLook() {
+  TwnIfSession& s = Session();
+  if (hostRunning() && msg::isWindow(s.hDevIF)) return;
+  msg::killTimer(s.hTwnIF(), kHostWatchTimer);
+  TwnIfLog("[Twain I/F] Device I/F ended");
+  s.hDevIF = 0;
+  offerTransfer();
 }
 
 void onClose() {
@@ -343,6 +369,7 @@ void EnableDs(TW_USERINTERFACE& ui) {
     return s.Fail(TWCC_OPERATIONERROR);
   }
   ui.ModalUI = 0;
+  msg::setTimer(s.hTwnIF(), kHostWatchTimer, kHostWatchMs);
   s.State = 5;
   s.Succeed();
 }
@@ -378,6 +405,10 @@ int64_t EventProc(uint32_t, uint32_t message, uint64_t wParam, int64_t) {
     case msg::WM_CLOSE: onClose(); return 1;
     case TIF_REQCLOSE: onRequestClose(); return 1;
     case TIF_READY: onReady(); return 1;
+    case msg::WM_TIMER:
+      if (wParam != kHostWatchTimer) return 0;
+      onHostLook();
+      return 1;
     default: return 0;
   }
 }

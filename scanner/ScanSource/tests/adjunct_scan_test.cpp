@@ -9,10 +9,13 @@
 #include <adjunct/twap.h>
 #include <plat/imagekit.h>
 #include <plat/path.h>
+#include <plat/ui/message_box.h>
+#include <plat/ui/script.h>
 #include <testkit/message_wait.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -29,26 +32,21 @@ constexpr uint32_t kPageWidth = 160, kPageHeight = 120, kScanDpi = 300;
 constexpr uint32_t kNoticeBase = msg::WM_USER + 600;
 constexpr uint32_t kImageNotice = kNoticeBase + 8;
 
-class AdjunctScanTest : public SourceTest {
- protected:
-  // TWAPScanImage into an owner window, with the pixel type negotiated and
-  // checked; the packed DIB the window received.
-  std::vector<uint8_t> acquire(TW_UINT16 pixelType) {
-    std::vector<uint8_t> dib;
-    plat::Library adjunct = plat::Library::load("Adjunct.dll");
+constexpr uint32_t kEnabledNotice = kNoticeBase + 5, kScanEndNotice = kNoticeBase + 9;
+
+// Adjunct's acquisition bound for one owner window, which keeps the
+// notices it receives and the packed DIB of the last image.
+struct Acquisition {
+  Acquisition() {
     EXPECT_TRUE(adjunct.loaded()) << adjunct.error();
-    const auto initEx = adjunct.function<decltype(&TWAPProcInitEx)>("TWAPProcInitEx");
-    const auto scan = adjunct.function<decltype(&TWAPScanImage)>("TWAPScanImage");
-    const auto procMessage = adjunct.function<decltype(&TWAPProcMessage)>("TWAPProcMessage");
-    const auto end = adjunct.function<decltype(&TWAPProcEnd)>("TWAPProcEnd");
-    if (!initEx || !scan || !procMessage || !end) {
-      ADD_FAILURE() << "Adjunct lacks an entry";
-      return dib;
-    }
-    msg::Window owner;
+    initEx = adjunct.function<decltype(&TWAPProcInitEx)>("TWAPProcInitEx");
+    scan = adjunct.function<decltype(&TWAPScanImage)>("TWAPScanImage");
+    procMessage = adjunct.function<decltype(&TWAPProcMessage)>("TWAPProcMessage");
+    end = adjunct.function<decltype(&TWAPProcEnd)>("TWAPProcEnd");
     EXPECT_EQ(msg::Window::create(
                   "AdjunctOwner", "Owner",
-                  [&](msg::HWND, uint32_t m, uint64_t w, int64_t) -> int64_t {
+                  [this](msg::HWND, uint32_t m, uint64_t w, int64_t) -> int64_t {
+                    notices.push_back(m);
                     if (m == kImageNotice) {
                       auto h = reinterpret_cast<TW_HANDLE>(w);
                       const auto* b = static_cast<const uint8_t*>(twGlobalLock(h));
@@ -59,28 +57,58 @@ class AdjunctScanTest : public SourceTest {
                   },
                   owner),
               msg::Result::Ok);
-    TWAP_APPINFO info{};
     std::snprintf(info.szProductName, sizeof info.szProductName, "%s", "Digital Paperdesk");
     info.wMajorNum = 2;
     for (uint32_t i = 0; i < 11; ++i) {
       const uint32_t m = kNoticeBase + i;
       std::memcpy(reinterpret_cast<char*>(&info) + offsetof(TWAP_APPINFO, uMsgOpenDSStart) + 4 * i, &m, 4);
     }
-    TWAP_SCANPARAM bound{}, settings{};
+  }
+  bool bound() const { return initEx && scan && procMessage && end; }
+  void start(uint16_t showUi, TWAP_SCANPARAM settings) {
+    initEx(&kept, &info, &texts);
+    scan(owner.handle(), showUi, &settings);
+  }
+  // The application's loop: every message to the library first.
+  bool pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds bound) {
+    return testkit::pumpUntil(done, bound, [&](const msg::Msg& m) { return procMessage(&m, owner.handle()) != 0; });
+  }
+  bool noticed(uint32_t m) const { return std::find(notices.begin(), notices.end(), m) != notices.end(); }
+
+  plat::Library adjunct = plat::Library::load("Adjunct.dll");
+  decltype(&TWAPProcInitEx) initEx = nullptr;
+  decltype(&TWAPScanImage) scan = nullptr;
+  decltype(&TWAPProcMessage) procMessage = nullptr;
+  decltype(&TWAPProcEnd) end = nullptr;
+  msg::Window owner;
+  TWAP_APPINFO info{};
+  TWAP_SCANPARAM kept{};
+  TwapWarningTexts texts{};
+  std::vector<uint32_t> notices;
+  std::vector<uint8_t> dib;
+};
+
+class AdjunctScanTest : public SourceTest {
+ protected:
+  // TWAPScanImage into an owner window, with the pixel type negotiated and
+  // checked; the packed DIB the window received.
+  std::vector<uint8_t> acquire(TW_UINT16 pixelType) {
+    Acquisition a;
+    if (!a.bound()) {
+      ADD_FAILURE() << "Adjunct lacks an entry";
+      return {};
+    }
+    TWAP_SCANPARAM settings{};
     settings.wPixelTypeNego = 1;
     settings.wPixelType = pixelType;
     settings.wPixelTypeFailAction = 3;
     settings.wPixelTypeCheckAction = 3;
-    TwapWarningTexts texts{};
-    initEx(&bound, &info, &texts);
-    scan(owner.handle(), 0, &settings);
-    // The application's loop: every message to the library first.
-    testkit::pumpUntil([&] { return !dib.empty(); }, std::chrono::seconds(120),
-                       [&](const msg::Msg& m) { return procMessage(&m, owner.handle()) != 0; });
+    a.start(0, settings);
+    a.pumpUntil([&] { return !a.dib.empty(); }, std::chrono::seconds(120));
     // Without its panel the source asks for no close: the application ends
     // the session itself.
-    end(owner.handle());
-    return dib;
+    a.end(a.owner.handle());
+    return a.dib;
   }
 };
 
@@ -191,6 +219,29 @@ TEST_F(AdjunctScanTest, TheViewersScanningProgramLeavesTheDevicesPageAsADocument
     for (uint32_t x = 0; x < kPageWidth; ++x) differ += scanned.line(y)[x] != want[y * lineBytes + x];
   EXPECT_EQ(differ, 0u);
   chain.stop();
+}
+
+// The panel is shown and the application waits in its loop; a host that
+// dies then is told at once: one warning, the scan's end, and no image,
+// so that the application leaves its scanning state.
+TEST_F(AdjunctScanTest, AHostThatDiesWhileItsPanelIsShownEndsTheScanWithAWarning) {
+  startDevice();
+  Acquisition a;
+  ASSERT_TRUE(a.bound());
+  std::snprintf(a.texts.szText[7], sizeof a.texts.szText[7], "%s", "The scanner stopped answering.");
+  a.start(1, TWAP_SCANPARAM{});
+  ASSERT_TRUE(a.pumpUntil([&] { return a.noticed(kEnabledNotice); }, std::chrono::seconds(20))) << traceText();
+  auto host = this->host();
+  ASSERT_TRUE(host);
+  plat::ui::script::Script boxes;
+  boxes.messageBox(plat::ui::id::Ok, "The scanner stopped answering.");
+  ASSERT_EQ(host->terminate(9), plat::ipc::Result::Ok);
+
+  // Far below the minutes an application may wait for a live host.
+  EXPECT_TRUE(a.pumpUntil([&] { return a.noticed(kScanEndNotice); }, std::chrono::seconds(5))) << traceText();
+  EXPECT_EQ(boxes.asked().size(), 1u);
+  EXPECT_TRUE(a.dib.empty());
+  a.end(a.owner.handle());
 }
 
 }  // namespace

@@ -125,6 +125,35 @@ TEST_F(LinkTest, ThePanelsCloseAsksTheApplicationToClose) {
   }
 }
 
+// The application waits in its own loop while the panel is shown; a host
+// that dies then sends nothing more, so the source itself offers the
+// transfer, whose first request fails, and the session closes at once.
+TEST_F(LinkTest, AHostThatDiesWhileItsPanelIsShownFailsTheTransferAtOnce) {
+  startDevice();
+  TwainApp app;
+  opened(app);
+  auto host = this->host();
+  ASSERT_TRUE(host);
+  ASSERT_EQ(app.enable(true), TWRC_SUCCESS);
+  app.pumpUntil([] { return false; }, 300);
+  ASSERT_FALSE(app.noticed(MSG_XFERREADY)) << "the panel waits for the user";
+  ASSERT_EQ(host->terminate(9), plat::ipc::Result::Ok);
+  ASSERT_TRUE(host->wait(5000).signalled());
+
+  // Far below the application's own limit of minutes.
+  ASSERT_TRUE(app.pumpUntil([&] { return app.noticed(MSG_XFERREADY); }, 5000)) << traceText();
+  EXPECT_EQ(state(app), 6);
+  TW_IMAGEINFO info{};
+  EXPECT_EQ(app.call(DG_IMAGE, DAT_IMAGEINFO, MSG_GET, &info), TWRC_FAILURE);
+  EXPECT_EQ(app.condition(), TWCC_OPERATIONERROR);
+  EXPECT_EQ(pending(app, MSG_RESET), 0);
+  TW_USERINTERFACE ui{};
+  EXPECT_EQ(app.call(DG_CONTROL, DAT_USERINTERFACE, MSG_DISABLEDS, &ui), TWRC_SUCCESS);
+  EXPECT_EQ(app.close(), TWRC_SUCCESS);
+  EXPECT_EQ(count("[Twain I/F] Device I/F ended"), 1u);
+  EXPECT_FALSE(this->host());
+}
+
 TEST_F(LinkTest, ARunningHostRefusesTheOpenAndStartsNothing) {
   msg::Window standAlone;
   ASSERT_EQ(msg::Window::create(scanner::kHostWindowClass, "", msg::defWindowProc, standAlone), msg::Result::Ok);
