@@ -10,6 +10,7 @@
 #include <paperdesk/ui_text_table.h>
 #include <plat/date_format.h>
 #include <plat/ui/metrics.h>
+#include <plat/ui/screen.h>
 
 #include <QLineEdit>
 
@@ -92,12 +93,16 @@ bool CFolderPropertyDlg::OnInitDialog() {
   const int cw = c.width, ch = c.height;
   cw_ = cw;
   const auto measure = [&gui](std::string_view s) { return gui.width(s, true); };
-  place_ = pathEllipsis(place_, int(std::max<size_t>(place_.size() + 3, 45)) * cw, measure);
-  path_ = pathEllipsis(path_, int(std::max<size_t>(path_.size() + 3, 45)) * cw, measure);
+  const int Lc = std::max({gui.width(t.kind), gui.width(t.place), gui.width(t.created), gui.width(t.path)}) + cw;
+  // The dialog grows with a long location or path, but never past the
+  // screen: beyond it the text is shortened to what the screen leaves.
+  const int widest = std::max(45 * cw, plat::ui::primaryScreenSize().width - Lc - 8 * cw);
+  const auto field = [&](const std::string& s) { return std::min(int(std::max<size_t>(s.size() + 3, 45)) * cw, widest); };
+  place_ = pathEllipsis(place_, field(place_), measure);
+  path_ = pathEllipsis(path_, field(path_), measure);
 
   const int N = gui.width(t.name) + cw;
   const int E = std::max(40 * cw, gui.width(name_, true));
-  const int Lc = std::max({gui.width(t.kind), gui.width(t.place), gui.width(t.created), gui.width(t.path)}) + cw;
   const int Vc = std::max({measure(kindText_), measure(place_), measure(created_), measure(path_)});
   const int Bc = std::max(gui.width(t.ok), gui.width(t.cancel)) + 3 * cw;
   const int C = std::max({N + E, Lc + 4 * cw + Vc, 2 * cw + 2 * Bc});

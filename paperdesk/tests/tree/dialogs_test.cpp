@@ -3,11 +3,12 @@
 // empty, a name in use, a directory that cannot be made, Refer with the
 // scripted directory browser), Folder Properties (the dates in the
 // pictures of Paperdesk.cfg, names that cannot be edited, a rename on OK,
-// one window at a time) and the folder picker (pictures, expanded items,
+// one window at a time, within the screen for a deep folder) and the folder picker (pictures, expanded items,
 // OK only for usable folders).
 #include <plat/date_format.h>
 #include <plat/ui/beep.h>
 #include <plat/ui/message_box.h>
+#include <plat/ui/screen.h>
 #include <plat/ui/script.h>
 
 #include <QLineEdit>
@@ -172,6 +173,23 @@ TEST_F(FolderDialogs, PropertiesShowTheFolderAndRenameItOnOk) {
   ASSERT_EQ(view().OpenFolderProperty(team), 1);
   EXPECT_FALSE(view().propertyDialog()->nameReadOnly());
   EXPECT_EQ(view().OpenFolderProperty(0), 0);
+}
+
+TEST_F(FolderDialogs, PropertiesOfADeepFolderStayWithinTheScreen) {
+  start();
+  writeDesk();
+  // Near the longest path a folder may have.
+  std::string deep = share();
+  while (deep.size() < 220) deep += "/a-long-folder-name";
+  pdtest::fs::create_directories(deep);
+  const FolderNo top = view().AddShareTopFolder("Deep", deep);
+  ASSERT_EQ(view().OpenFolderProperty(top), 1);
+  CFolderPropertyDlg* d = view().propertyDialog();
+  ASSERT_TRUE(d);
+  EXPECT_LE(d->frameGeometry().width(), plat::ui::primaryScreenSize().width);
+  const std::string shown = script::DialogDriver(d).text(1069);
+  EXPECT_NE(shown.find("..."), std::string::npos) << shown;
+  EXPECT_TRUE(shown.ends_with("/a-long-folder-name")) << shown;
 }
 
 TEST(PathEllipsis, ShortensInTheMiddleKeepingTheLastComponent) {
