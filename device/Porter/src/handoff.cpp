@@ -148,22 +148,21 @@ void Handoff::sendEnded(int32_t errCode) {
   if (t_.ReceiveNotice != 0) startProgram({"Herald.exe", "-f", std::to_string(errCode)}, "Herald (send)");
 }
 
-void Handoff::receiveJournalFull(bool full) {
-  if (!full || fullTold_) {
-    fullTold_ = full;
-    return;
-  }
-  fullTold_ = true;
-  note(ledger::kTableFull, "The receive journal is full: the fax waits in the device");
-  if (t_.ReceiveNotice != 0) startProgram({"Herald.exe", "-j"}, "Herald (journal full)");
-}
-
 void Handoff::receiveEnded(int32_t result, bool scan) {
   // A fax receive that found nothing (-2) or one that went in ends the
   // episode; a scan receive gives -1 for nothing as well, so only one that
   // went in ends it.
   if (result == 0 || (!scan && result == -2)) {
     folderTold_ = FolderFault::None;
+    fullTold_ = false;
+    return;
+  }
+  if (result == ledger::kTableFull) {
+    // A failure, not an arrival: told whatever "Receive Notice" says.
+    if (fullTold_) return;
+    fullTold_ = true;
+    note(result, "The receive journal is full: the fax waits in the device");
+    startProgram({"Herald.exe", "-j"}, "Herald (journal full)");
     return;
   }
   std::string folder = scan ? fieldText(t_.ScannerDataPath, sizeof t_.ScannerDataPath)

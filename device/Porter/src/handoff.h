@@ -51,13 +51,11 @@ class Handoff {
   // that did not go (not sent, not cancelled, not queued again) is told by
   // the notice program, whose OK opens the journal.
   void sendEnded(int32_t errCode);
-  // The receive journal is full (told once while it stays full), or a
-  // receive started again.
-  void receiveJournalFull(bool full);
-  // A receive poll ended with `result`: a receive folder that cannot take
-  // what the device holds is told once (the notice program, whatever
-  // "Receive Notice" says) until a receive goes in, nothing waits, or the
-  // reason changes; the document stays in the device meanwhile.
+  // A receive poll ended with `result`: a full receive journal, and a
+  // receive folder that cannot take what the device holds, are each told
+  // once (the notice program, whatever "Receive Notice" says) until a
+  // receive goes in, nothing waits, or the folder's reason changes; the
+  // document stays in the device meanwhile.
   void receiveEnded(int32_t result, bool scan);
   // WM_COMMAND 1282: the scan destination without a file.
   void startScanner() { viewer(std::string()); }

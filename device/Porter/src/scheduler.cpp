@@ -117,7 +117,6 @@ int32_t Scheduler::receiveEvent() {
   const uint16_t request = t_.ReceiveRequest;
   t_.ReceiveRequest = 0;
   const int32_t r = request == 2 ? jobs_.scnRecv(window_, &t_) : jobs_.faxRecv(window_, &t_);
-  if (receiveJournalFull && (r == 0 || r == ledger::kTableFull)) receiveJournalFull(r == ledger::kTableFull);
   if (receiveEnded) receiveEnded(r, request == 2);
   if (r == 0) {
     t_.port.EndWaitStamp = now() - t_.port.EndTimer;

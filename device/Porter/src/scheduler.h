@@ -81,9 +81,6 @@ class Scheduler {
   std::function<std::string()> journalFolder;
   // A send job ended and its row is written: its result code.
   std::function<void(int32_t errCode)> sendEnded;
-  // A receive could not start for a full receive journal (true), or a
-  // receive started (false).
-  std::function<void(bool full)> receiveJournalFull;
   // A fax (scan false) or scan receive ended its poll with `result`.
   std::function<void(int32_t result, bool scan)> receiveEnded;
 

@@ -188,6 +188,23 @@ TEST_F(HandoffTest, AReceiveFolderThatCannotTakeTheDocumentIsToldOncePerEpisodeA
                                                 told + "full|" + scanFolder}));
 }
 
+TEST_F(HandoffTest, AFullReceiveJournalIsToldOncePerEpisodeWhateverTheNoticeSetting) {
+  table.ReceiveNotice = 0;
+  const std::string in = rootPath("in");
+  ASSERT_EQ(::mkdir(in.c_str(), 0755), 0);
+  std::snprintf(table.InDataPath, sizeof table.InDataPath, "%s/", in.c_str());
+  handoff->receiveEnded(ledger::kTableFull, false);
+  handoff->receiveEnded(ledger::kTableFull, false);  // the next poll: told already
+  handoff->receiveEnded(-61, false);                 // the folder's fault is its own
+  handoff->receiveEnded(ledger::kTableFull, false);
+  handoff->receiveEnded(-2, false);  // nothing waits: the episode is over
+  handoff->receiveEnded(ledger::kTableFull, false);
+  handoff->receiveEnded(0, false);  // a receive went in
+  handoff->receiveEnded(ledger::kTableFull, false);
+  EXPECT_EQ(lines(4), (std::vector<std::string>{"Herald.exe|-j", "Herald.exe|-d|full|" + in, "Herald.exe|-j",
+                                                "Herald.exe|-j"}));
+}
+
 TEST_F(HandoffTest, WaitingScansAnsweredByTheNotice) {
   std::vector<bool> icons;
   handoff->showWaiting = [&](bool w) { icons.push_back(w); };

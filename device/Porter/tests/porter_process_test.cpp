@@ -153,7 +153,8 @@ TEST_F(PorterTest, AFaxThatDidNotGoIsToldByTheNotice) {
 }
 
 TEST_F(PorterTest, AFullReceiveJournalIsToldOnceAndTheFaxWaitsInTheDevice) {
-  ASSERT_NO_FATAL_FAILURE(ready({{"Receive Timer", 1}, {"Receive Notice", 1}}));
+  // Told with notices off, as the installer leaves them: it is a failure.
+  ASSERT_NO_FATAL_FAILURE(ready({{"Receive Timer", 1}, {"Receive Notice", 0}}));
   // A receive journal whose record ids are all in use.
   uint8_t row[ledger::kInJobRowSize] = {};
   row[ledger::in_job::JobId.offset] = '1';
@@ -172,6 +173,13 @@ TEST_F(PorterTest, AFullReceiveJournalIsToldOnceAndTheFaxWaitsInTheDevice) {
   EXPECT_TRUE(testkit::waitUntil([&] { return occurrences(log(), "MFPrecieve_EVENT") >= polls + 2; }));
   EXPECT_EQ(peerLines().size(), 1u);
   dev([](devsim::FaxState& s) { EXPECT_EQ(s.waiting.count(21), 1u); });
+  // A row deleted in the journal: the fax goes into its id and is erased in
+  // the device; nothing more is told.
+  ASSERT_EQ(testkit::runTool({"sqlite3", folder + "RcvLogbook.mdb", "UPDATE T_InLog SET DelFlag = 1"}).exitCode, 0);
+  EXPECT_TRUE(testkit::waitUntil([&] { return dev([](devsim::FaxState& s) { return s.waiting.count(21); }) == 0; }))
+      << log();
+  EXPECT_TRUE(std::filesystem::exists(folder + "RCV00999.tif"));
+  EXPECT_EQ(peerLines().size(), 1u);
   EXPECT_EQ(runToEnd({"-remove"}, "Porter"), 0u);
 }
 

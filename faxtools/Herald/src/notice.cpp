@@ -68,13 +68,21 @@ Start ParseCommandLine(std::string_view line) {
 
 namespace {
 
-// The folder notice's texts where the configuration has none: a root set up
-// before the notice existed still says what happened.
-struct FolderText {
+// The failure notices' texts where the configuration has none: a root set
+// up before a notice existed still says what happened, and its OK still
+// opens the journal.
+struct BuiltInText {
   const char* key;
   const char* text;
 };
-constexpr FolderText kFolderTexts[] = {
+constexpr BuiltInText kBuiltInTexts[] = {
+    {"JnlHeraldCaption", "Receive journal full"},
+    {"JnlHeraldMessage",
+     "A fax waits in the device: the receive journal holds 999 faxes. Delete received faxes in the fax journal (OK "
+     "opens it)."},
+    {"JnlHeraldButton1", "OK"},
+    {"JnlHeraldButton2", "Close"},
+    {"JnlHeraldProcess", "Logbook -r"},
     {"DirHeraldCaption", "Received fax or scan not stored"},
     {"DirHeraldMessage",
      "What the device received cannot be stored in the folder %1: %2 It stays in the device and is stored once the "
@@ -85,10 +93,10 @@ constexpr FolderText kFolderTexts[] = {
     {"DirHeraldFull", "the disk that holds it is full."},
 };
 
-std::string folderItem(const std::string& cfgPath, const char* key) {
-  std::string text = ReadItem(cfgPath, key, 260);
+std::string builtInItem(const std::string& cfgPath, const char* key, uint32_t size = 260) {
+  std::string text = ReadItem(cfgPath, key, size);
   if (!text.empty()) return text;
-  for (const FolderText& t : kFolderTexts)
+  for (const BuiltInText& t : kBuiltInTexts)
     if (std::string_view(t.key) == key) return t.text;
   return {};
 }
@@ -104,7 +112,8 @@ Texts ReadTexts(const std::string& cfgPath, Mode mode) {
   const std::string prefix = modePrefix(mode);
   auto item = [&](const char* key) {
     const std::string name = prefix + key;
-    return mode == Mode::FolderFault ? folderItem(cfgPath, name.c_str()) : ReadItem(cfgPath, name.c_str(), 260);
+    return mode == Mode::FolderFault || mode == Mode::JournalFull ? builtInItem(cfgPath, name.c_str())
+                                                                  : ReadItem(cfgPath, name.c_str(), 260);
   };
   return {item("HeraldCaption"), item("HeraldMessage"), item("HeraldButton1"), item("HeraldButton2")};
 }
@@ -114,9 +123,9 @@ std::string FolderFaultMessage(const std::string& cfgPath, const std::string& re
                     : reason == "readonly" ? "DirHeraldReadOnly"
                     : reason == "full"     ? "DirHeraldFull"
                                            : nullptr;
-  std::string message = folderItem(cfgPath, "DirHeraldMessage");
+  std::string message = builtInItem(cfgPath, "DirHeraldMessage");
   // The reason before the folder: a "%2" in the folder's name stays as it is.
-  replaceAll(message, "%2", key != nullptr ? folderItem(cfgPath, key) : reason);
+  replaceAll(message, "%2", key != nullptr ? builtInItem(cfgPath, key) : reason);
   replaceAll(message, "%1", folder);
   return message;
 }
@@ -149,7 +158,7 @@ std::string FailureReason(const std::string& cfgPath, std::string_view code) {
 std::vector<std::string> ProgramCommand(const std::string& cfgPath, Mode mode) {
   const std::string folder = faxProgramFolder(cfgPath);
   const std::string key = mode == Mode::Scan ? "HeraldProcess" : modePrefix(mode) + "HeraldProcess";
-  const std::string process = ReadItem(cfgPath, key.c_str(), 256);
+  const std::string process = builtInItem(cfgPath, key.c_str(), 256);
   if (folder.empty()) return {};
   // The program is the first word of the command in that folder (which may
   // hold blanks); the other words are its arguments.

@@ -114,7 +114,15 @@ TEST_F(NoticeFiles, AFaxThatDidNotGoIsToldWithTheJournalsTextForItsCode) {
   writeCfg("HeraldProcess=Logbook -r\nSndHeraldProcess=Logbook\n");
   setSoftwareName("/opt/fax/Dispatcher");
   EXPECT_EQ(herald::ProgramCommand(cfg_, Mode::SendFailed), std::vector<std::string>{"/opt/fax/Logbook"});
-  writeCfg("JnlHeraldProcess=Logbook -r\n");
+  writeCfg("JnlHeraldProcess=Logbook\n");
+  EXPECT_EQ(herald::ProgramCommand(cfg_, Mode::JournalFull), std::vector<std::string>{"/opt/fax/Logbook"});
+  // A configuration from before the full-journal notice: its texts and the
+  // program its OK opens are built in.
+  writeCfg("HeraldCaption=Fax\n");
+  const herald::Texts full = herald::ReadTexts(cfg_, Mode::JournalFull);
+  EXPECT_EQ(full.caption, "Receive journal full");
+  EXPECT_EQ(full.message.substr(0, 28), "A fax waits in the device: t");
+  EXPECT_EQ(full.ok + "|" + full.close, "OK|Close");
   EXPECT_EQ(herald::ProgramCommand(cfg_, Mode::JournalFull), (std::vector<std::string>{"/opt/fax/Logbook", "-r"}));
 }
 
