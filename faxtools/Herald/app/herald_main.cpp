@@ -64,8 +64,9 @@ int main(int argc, char** argv) {
   // did not go shows its own reason.
   app.onCommandLine([&box](const std::string& line) {
     const herald::Start later = herald::ParseCommandLine(line);
-    if (later.mode == box.start().mode && later.mode == herald::Mode::SendFailed) box.showReason(later.reason);
-    if (later.mode == box.start().mode && later.mode == herald::Mode::FolderFault) box.showFolderFault(later);
+    if (later.mode == box.start().mode &&
+        (later.mode == herald::Mode::SendFailed || later.mode == herald::Mode::FolderFault))
+      box.showLater(later);
   });
   box.Create();
   app.markMainWindow(&box);

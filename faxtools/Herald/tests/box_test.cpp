@@ -188,7 +188,7 @@ TEST_F(BoxTest, TheFolderNoticeTellsWithOneButtonAndALaterReasonReplacesTheFirst
   herald::Start later = start;
   later.reason = "missing";
   later.folder = "/home/me/In";
-  box.showFolderFault(later);
+  box.showLater(later);
   EXPECT_NE(box.GetDlgItemText(herald::IDC_MESSAGE).find("/home/me/In: the folder does not exist."), std::string::npos);
   // OK only ends the box: it starts nothing.
   box.GetDlgItem<QPushButton>(herald::IDC_OK)->click();

@@ -21,9 +21,10 @@ class NoticeBox : public plat::ui::Dialog {
   // A later fax that did not go, handed over by its own notice's start:
   // the message names its reason in place of the earlier one.
   void showReason(const std::string& code);
-  // A later folder notice: its reason and folder in place of the earlier.
-  void showFolderFault(const Start& later) {
-    start_.folder = later.folder;
+  // A later notice of the same kind: a fax that did not go gives its reason,
+  // a folder notice its reason and folder, in place of the earlier.
+  void showLater(const Start& later) {
+    if (later.mode == Mode::FolderFault) start_.folder = later.folder;
     showReason(later.reason);
   }
 
