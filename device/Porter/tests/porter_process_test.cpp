@@ -195,10 +195,13 @@ TEST_F(PorterTest, AFaxForAReceiveFolderThatIsGoneIsToldOnceAndStoredOnceTheFold
   EXPECT_EQ(peerLines().size(), 1u);
   dev([](devsim::FaxState& s) { EXPECT_EQ(s.waiting.count(21), 1u); });
   // The folder back: the fax is stored, whole and once, and erased in the
-  // device; nothing more is told.
+  // device; nothing more is told.  The reception's note goes just after the
+  // device lets go of the fax.
   ASSERT_TRUE(std::filesystem::create_directory(chain.inFolder));
-  EXPECT_TRUE(testkit::waitUntil([&] { return dev([](devsim::FaxState& s) { return s.waiting.count(21); }) == 0; }))
-      << log();
+  EXPECT_TRUE(testkit::waitUntil([&] {
+    return dev([](devsim::FaxState& s) { return s.waiting.count(21); }) == 0 &&
+           !std::filesystem::exists(chain.inFolder + "/ReceiveInFlight.dat");
+  })) << log();
   std::vector<std::string> files;
   for (const auto& e : std::filesystem::directory_iterator(chain.inFolder))
     if (e.path().filename() != "RcvLogbook.mdb") files.push_back(e.path().filename().string());

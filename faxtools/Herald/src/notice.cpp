@@ -110,11 +110,7 @@ void replaceAll(std::string& s, std::string_view what, const std::string& with) 
 
 Texts ReadTexts(const std::string& cfgPath, Mode mode) {
   const std::string prefix = modePrefix(mode);
-  auto item = [&](const char* key) {
-    const std::string name = prefix + key;
-    return mode == Mode::FolderFault || mode == Mode::JournalFull ? builtInItem(cfgPath, name.c_str())
-                                                                  : ReadItem(cfgPath, name.c_str(), 260);
-  };
+  auto item = [&](const char* key) { return builtInItem(cfgPath, (prefix + key).c_str()); };
   return {item("HeraldCaption"), item("HeraldMessage"), item("HeraldButton1"), item("HeraldButton2")};
 }
 

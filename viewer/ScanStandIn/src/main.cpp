@@ -128,10 +128,9 @@ int main(int argc, char** argv) {
   if (msg::Window::create("ScanStandIn", "ScanStandIn",
                           [&](msg::HWND, uint32_t m, uint64_t w, int64_t l) -> int64_t {
                             // Each notice comes before any warning of its
-                            // step: the failure text follows it.
-                            if (m == kOpened) stage = Stage::Opened;
-                            else if (m == kEnabled) stage = Stage::Scanning;
-                            else if (m == kDisabling) stage = Stage::Closing;
+                            // step: the failure text follows it, and the
+                            // pages kept so far.
+                            const auto restate = [&] { putFailureText(texts, stage, document.pages()); };
                             if (m == kImage) {
                               auto dib = reinterpret_cast<TW_HANDLE>(w);
                               const auto* bytes = static_cast<const uint8_t*>(twGlobalLock(dib));
@@ -142,13 +141,21 @@ int main(int argc, char** argv) {
                               // Without its panel a source need not ask to be
                               // closed: the last pending transfer ends the scan.
                               if ((l & 0xFFFF) == 0) over = true;
+                              restate();
+                            } else if (m == kOpened) {
+                              stage = Stage::Opened;
+                              restate();
                             } else if (m == kEnabled) {
                               enabled = true;
+                              stage = Stage::Scanning;
+                              restate();
+                            } else if (m == kDisabling) {
+                              stage = Stage::Closing;
+                              restate();
                             } else if (m == kScanEnd || m == kTransferError) {
                               if (m == kTransferError && w != 0) transferFailed = true;
                               over = true;
                             }
-                            putFailureText(texts, stage, document.pages());
                             return 0;
                           },
                           window) != msg::Result::Ok) {
