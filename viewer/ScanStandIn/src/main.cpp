@@ -12,6 +12,7 @@
 
 #include <sys/stat.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <span>
@@ -46,14 +47,52 @@ void fillWarningTexts(TwapWarningTexts& texts) {
       "Close the other program's scan window and scan again.");
 }
 
-// Pages that were scanned but could not be kept (a full disk, a folder
-// that cannot be written): the user hears of it, since the caller only
-// finds nothing in the scan folder.
-void tellNotWritten(const std::string& folder) {
-  const std::string text = "The scanned pages could not be saved in " + folder +
-                           " (the disk may be full or the folder not writable). Nothing of this scan was kept.";
+// What did not happen, told on standard error and in a warning box, since
+// the caller only finds nothing in the scan folder.
+void tell(const std::string& text) {
   std::fprintf(stderr, "%s\n", text.c_str());
   plat::ui::messageBox(nullptr, text, "Scan", plat::ui::mb::SetForeground | plat::ui::mb::IconWarning);
+}
+
+// Pages that were scanned but could not be kept (a full disk, a folder
+// that cannot be written).
+void tellNotWritten(const std::string& folder) {
+  tell("The scanned pages could not be saved in " + folder +
+       " (the disk may be full or the folder not writable). Nothing of this scan was kept.");
+}
+
+// Why the document's place in the scan folder keeps the scan from starting;
+// empty when the scan can go on.
+std::string placeRefusal(scanstandin::ScanDocument::Place place, const std::string& folder,
+                         const std::string& document) {
+  using Place = scanstandin::ScanDocument::Place;
+  switch (place) {
+    case Place::InUse:
+      return "Another scan is writing into " + folder + ". Wait until it has ended and scan again.";
+    case Place::Taken:
+      return "The scan folder " + folder + " already holds " + document +
+             ", which a scan does not write over. Move it out of the folder and scan again.";
+    case Place::NotRemovable:
+      return "The unfinished document " + document + ", left by a scan that ended before it was saved, could not " +
+             "be removed. Remove it and scan again.";
+    case Place::Free:
+    case Place::Cleared:
+      break;
+  }
+  return {};
+}
+
+// SIGTERM and SIGINT (the session ending, an interrupt) end the scan at the
+// loop's next turn, as a cancel does: the source is closed in order and the
+// pages already taken are kept as the document.
+volatile std::sig_atomic_t g_endAsked = 0;
+void onEndSignal(int) { g_endAsked = 1; }
+void endOnSignals() {
+  struct sigaction sa {};
+  sa.sa_handler = onEndSignal;
+  sa.sa_flags = SA_RESTART;
+  sigemptyset(&sa.sa_mask);
+  for (int s : {SIGTERM, SIGINT}) ::sigaction(s, &sa, nullptr);
 }
 
 bool isFolder(const std::string& path) {
@@ -75,6 +114,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s 0 <drive> <scan folder>/ <identifier> <keyword>\n", argc > 0 ? argv[0] : "");
     return kBadArguments;
   }
+  endOnSignals();
   // The Qt application the acquisition's boxes need, and the suite root.
   plat::ui::Application program(argc, argv, plat::ui::ProgramInfo{.name = "ScanEnrol"});
   if (program.start() != plat::ui::Application::Start::First) return kNoAcquisition;
@@ -95,6 +135,14 @@ int main(int argc, char** argv) {
   }
 
   scanstandin::ScanDocument document(folder);
+  const auto place = document.prepare();
+  if (const std::string refusal = placeRefusal(place, folder, document.documentFolder()); !refusal.empty()) {
+    tell(refusal);
+    return kNotScanned;
+  }
+  if (place == scanstandin::ScanDocument::Place::Cleared)
+    std::fprintf(stderr, "removed %s, left unfinished by a scan that ended before it was saved\n",
+                 document.documentFolder().c_str());
   // A scan whose source never came up, or whose transfer failed, was not
   // made: the acquisition has told the user why.
   bool over = false, failed = false, enabled = false, transferFailed = false;
@@ -139,10 +187,11 @@ int main(int argc, char** argv) {
   TwapWarningTexts texts{};
   fillWarningTexts(texts);
   init(&settings, &app, &texts);
-  scan(owner, 0, &settings);
+  if (!g_endAsked) scan(owner, 0, &settings);
 
-  // Every message goes to the acquisition first.
-  for (uint32_t waited = 0; !over && waited < kLongestScanMs;) {
+  // Every message goes to the acquisition first. A wait ends within a
+  // second, so an asked end is seen then at the latest.
+  for (uint32_t waited = 0; !over && !g_endAsked && waited < kLongestScanMs;) {
     msg::Msg m;
     if (!msg::peekMessage(m, msg::Peek::Remove)) {
       if (!msg::waitMessage(1000)) waited += 1000;
@@ -157,6 +206,6 @@ int main(int argc, char** argv) {
     tellNotWritten(folder);
     return kNotWritten;
   }
-  if (document.pages() == 0 && (!enabled || transferFailed)) return kNotScanned;
+  if (document.pages() == 0 && !g_endAsked && (!enabled || transferFailed)) return kNotScanned;
   return kScanned;
 }
