@@ -84,15 +84,26 @@ std::string placeRefusal(scanstandin::ScanDocument::Place place, const std::stri
 
 // SIGTERM and SIGINT (the session ending, an interrupt) end the scan at the
 // loop's next turn, as a cancel does: the source is closed in order and the
-// pages already taken are kept as the document.
+// pages already taken are kept as the document. The handler found in place
+// (the application's, which ends a box that is up) is called as well.
 volatile std::sig_atomic_t g_endAsked = 0;
-void onEndSignal(int) { g_endAsked = 1; }
+void (*g_earlierHandler)(int) = nullptr;
+void onEndSignal(int signal) {
+  g_endAsked = 1;
+  if (g_earlierHandler) g_earlierHandler(signal);
+}
 void endOnSignals() {
-  struct sigaction sa {};
+  struct sigaction sa {}, earlier {};
   sa.sa_handler = onEndSignal;
   sa.sa_flags = SA_RESTART;
   sigemptyset(&sa.sa_mask);
-  for (int s : {SIGTERM, SIGINT}) ::sigaction(s, &sa, nullptr);
+  g_earlierHandler = nullptr;
+  for (int s : {SIGTERM, SIGINT}) {
+    ::sigaction(s, &sa, &earlier);
+    if (!(earlier.sa_flags & SA_SIGINFO) && earlier.sa_handler != SIG_DFL && earlier.sa_handler != SIG_IGN &&
+        earlier.sa_handler != onEndSignal)
+      g_earlierHandler = earlier.sa_handler;
+  }
 }
 
 bool isFolder(const std::string& path) {
@@ -118,6 +129,10 @@ int main(int argc, char** argv) {
   // The Qt application the acquisition's boxes need, and the suite root.
   plat::ui::Application program(argc, argv, plat::ui::ProgramInfo{.name = "ScanEnrol"});
   if (program.start() != plat::ui::Application::Start::First) return kNoAcquisition;
+  // A box that is up when the end is asked (this program's or the
+  // acquisition's) is ended as its close would.
+  program.closeOnSignals();
+  endOnSignals();
   const auto answers = plat::ui::script::answersFromEnvironment();
   std::string folder = argv[3];
   if (folder.empty() || folder.back() != '/' || !isFolder(folder)) {
