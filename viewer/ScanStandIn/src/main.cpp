@@ -12,6 +12,7 @@
 
 #include <sys/stat.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <span>
@@ -69,14 +70,63 @@ void fillWarningTexts(TwapWarningTexts& texts) {
   putFailureText(texts, Stage::Opening, 0);
 }
 
-// Pages that were scanned but could not be kept (a full disk, a folder
-// that cannot be written): the user hears of it, since the caller only
-// finds nothing in the scan folder.
-void tellNotWritten(const std::string& folder) {
-  const std::string text = "The scanned pages could not be saved in " + folder +
-                           " (the disk may be full or the folder not writable). Nothing of this scan was kept.";
+// What did not happen, told on standard error and in a warning box, since
+// the caller only finds nothing in the scan folder.
+void tell(const std::string& text) {
   std::fprintf(stderr, "%s\n", text.c_str());
   plat::ui::messageBox(nullptr, text, "Scan", plat::ui::mb::SetForeground | plat::ui::mb::IconWarning);
+}
+
+// Pages that were scanned but could not be kept (a full disk, a folder
+// that cannot be written).
+void tellNotWritten(const std::string& folder) {
+  tell("The scanned pages could not be saved in " + folder +
+       " (the disk may be full or the folder not writable). Nothing of this scan was kept.");
+}
+
+// Why the document's place in the scan folder keeps the scan from starting;
+// empty when the scan can go on.
+std::string placeRefusal(scanstandin::ScanDocument::Place place, const std::string& folder,
+                         const std::string& document) {
+  using Place = scanstandin::ScanDocument::Place;
+  switch (place) {
+    case Place::InUse:
+      return "Another scan is writing into " + folder + ". Wait until it has ended and scan again.";
+    case Place::Taken:
+      return "The scan folder " + folder + " already holds " + document +
+             ", which a scan does not write over. Move it out of the folder and scan again.";
+    case Place::NotRemovable:
+      return "The unfinished document " + document + ", left by a scan that ended before it was saved, could not " +
+             "be removed. Remove it and scan again.";
+    case Place::Free:
+    case Place::Cleared:
+      break;
+  }
+  return {};
+}
+
+// SIGTERM and SIGINT (the session ending, an interrupt) end the scan at the
+// loop's next turn, as a cancel does: the source is closed in order and the
+// pages already taken are kept as the document. The handler found in place
+// (the application's, which ends a box that is up) is called as well.
+volatile std::sig_atomic_t g_endAsked = 0;
+void (*g_earlierHandler)(int) = nullptr;
+void onEndSignal(int signal) {
+  g_endAsked = 1;
+  if (g_earlierHandler) g_earlierHandler(signal);
+}
+void endOnSignals() {
+  struct sigaction sa {}, earlier {};
+  sa.sa_handler = onEndSignal;
+  sa.sa_flags = SA_RESTART;
+  sigemptyset(&sa.sa_mask);
+  g_earlierHandler = nullptr;
+  for (int s : {SIGTERM, SIGINT}) {
+    ::sigaction(s, &sa, &earlier);
+    if (!(earlier.sa_flags & SA_SIGINFO) && earlier.sa_handler != SIG_DFL && earlier.sa_handler != SIG_IGN &&
+        earlier.sa_handler != onEndSignal)
+      g_earlierHandler = earlier.sa_handler;
+  }
 }
 
 bool isFolder(const std::string& path) {
@@ -98,9 +148,14 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s 0 <drive> <scan folder>/ <identifier> <keyword>\n", argc > 0 ? argv[0] : "");
     return kBadArguments;
   }
+  endOnSignals();
   // The Qt application the acquisition's boxes need, and the suite root.
   plat::ui::Application program(argc, argv, plat::ui::ProgramInfo{.name = "ScanEnrol"});
   if (program.start() != plat::ui::Application::Start::First) return kNoAcquisition;
+  // A box that is up when the end is asked (this program's or the
+  // acquisition's) is ended as its close would.
+  program.closeOnSignals();
+  endOnSignals();
   const auto answers = plat::ui::script::answersFromEnvironment();
   std::string folder = argv[3];
   if (folder.empty() || folder.back() != '/' || !isFolder(folder)) {
@@ -118,6 +173,14 @@ int main(int argc, char** argv) {
   }
 
   scanstandin::ScanDocument document(folder);
+  const auto place = document.prepare();
+  if (const std::string refusal = placeRefusal(place, folder, document.documentFolder()); !refusal.empty()) {
+    tell(refusal);
+    return kNotScanned;
+  }
+  if (place == scanstandin::ScanDocument::Place::Cleared)
+    std::fprintf(stderr, "removed %s, left unfinished by a scan that ended before it was saved\n",
+                 document.documentFolder().c_str());
   TwapWarningTexts texts{};
   fillWarningTexts(texts);
   Stage stage = Stage::Opening;
@@ -176,10 +239,11 @@ int main(int argc, char** argv) {
     std::memcpy(reinterpret_cast<char*>(&app) + offsetof(TWAP_APPINFO, uMsgOpenDSStart) + 4 * i, &m, 4);
   }
   init(&settings, &app, &texts);
-  scan(owner, 0, &settings);
+  if (!g_endAsked) scan(owner, 0, &settings);
 
-  // Every message goes to the acquisition first.
-  for (uint32_t waited = 0; !over && waited < kLongestScanMs;) {
+  // Every message goes to the acquisition first. A wait ends within a
+  // second, so an asked end is seen then at the latest.
+  for (uint32_t waited = 0; !over && !g_endAsked && waited < kLongestScanMs;) {
     msg::Msg m;
     if (!msg::peekMessage(m, msg::Peek::Remove)) {
       if (!msg::waitMessage(1000)) waited += 1000;
@@ -194,6 +258,6 @@ int main(int argc, char** argv) {
     tellNotWritten(folder);
     return kNotWritten;
   }
-  if (document.pages() == 0 && (!enabled || transferFailed)) return kNotScanned;
+  if (document.pages() == 0 && !g_endAsked && (!enabled || transferFailed)) return kNotScanned;
   return kScanned;
 }

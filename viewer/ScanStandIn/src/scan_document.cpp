@@ -3,20 +3,71 @@
 #include <plat/file.h>
 #include <plat/imagekit.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 
 namespace scanstandin {
 
 namespace ik = plat::imagekit;
+namespace fs = std::filesystem;
+
+namespace {
+
+// An unfinished document of this program: a real folder of the user's own,
+// closed to others as a run makes it, holding plain files only (its pages,
+// perhaps the unnamed replacement of its .vpf) and no .vpf.
+bool halfMade(const std::string& folder) {
+  struct stat st;
+  if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  if (st.st_uid != ::geteuid() || (st.st_mode & 077) != 0) return false;
+  std::error_code ec;
+  for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    if (it->path().filename() == "Doc01.vpf") return false;
+    if (it->is_symlink(ec) || !it->is_regular_file(ec)) return false;
+  }
+  return !ec;
+}
+
+}  // namespace
+
+ScanDocument::~ScanDocument() {
+  if (hold_ >= 0) ::close(hold_);
+}
+
+ScanDocument::Place ScanDocument::prepare() {
+  // One run at a time writes into a scan folder. The lock goes with the
+  // process however it ends, so a document without its .vpf found under it
+  // is one whose run has ended.
+  hold_ = ::open(scanFolder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (hold_ >= 0 && ::flock(hold_, LOCK_EX | LOCK_NB) != 0) {
+    const bool busy = errno == EWOULDBLOCK;
+    ::close(hold_);
+    hold_ = -1;
+    if (busy) return Place::InUse;
+  }
+  const std::string folder = documentFolder();
+  struct stat st;
+  // Nothing there; or a file or a link, which the first page's folder
+  // cannot be made over (a page that cannot be saved).
+  if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return Place::Free;
+  // Without the lock another run may be writing it.
+  if (hold_ < 0 || !halfMade(folder)) return Place::Taken;
+  std::error_code ec;
+  fs::remove_all(folder, ec);
+  return ec ? Place::NotRemovable : Place::Cleared;
+}
 
 bool ScanDocument::addPage(std::span<const uint8_t> dib) {
   ik::Bitmap page;
   if (page.assign(dib) != ik::Status::Ok) return false;
   if (folder_.empty()) {
-    folder_ = scanFolder_ + "Doc01";
+    folder_ = documentFolder();
     // Owner-only, and never an existing one: a folder of that name already
     // there is not ours to write into.
     if (::mkdir(folder_.c_str(), 0700) != 0) {
@@ -44,7 +95,7 @@ bool ScanDocument::finish() {
 
 void ScanDocument::discard() {
   std::error_code ec;
-  if (!folder_.empty()) std::filesystem::remove_all(folder_, ec);
+  if (!folder_.empty()) fs::remove_all(folder_, ec);
   folder_.clear();
   files_.clear();
 }

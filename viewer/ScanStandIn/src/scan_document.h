@@ -11,6 +11,24 @@ namespace scanstandin {
 class ScanDocument {
  public:
   explicit ScanDocument(std::string scanFolder) : scanFolder_(std::move(scanFolder)) {}
+  ~ScanDocument();
+  ScanDocument(const ScanDocument&) = delete;
+  ScanDocument& operator=(const ScanDocument&) = delete;
+
+  // What stands where the document goes, before anything is scanned.
+  enum class Place {
+    Free,         // nothing there
+    Cleared,      // an ended run's unfinished document, now removed
+    InUse,        // another run is scanning into the same scan folder
+    Taken,        // a document, or a folder that is not a scan's, already there
+    NotRemovable  // an ended run's unfinished document that could not be removed
+  };
+  // Takes the scan folder for this run (held until the program ends, so a
+  // killed run's hold goes with it) and clears what an ended run left half
+  // made: a document folder of ours without its .vpf.
+  Place prepare();
+  // The document folder's path, for what is told of it.
+  std::string documentFolder() const { return scanFolder_ + "Doc01"; }
   // Adds a page from a packed DIB; false when it cannot be written.
   bool addPage(std::span<const uint8_t> dib);
   // Writes the .vpf text when the document has pages; false on failure.
@@ -23,6 +41,7 @@ class ScanDocument {
   std::string scanFolder_;
   std::string folder_;
   std::vector<std::string> files_;
+  int hold_ = -1;  // the scan folder, locked for this run
 };
 
 }  // namespace scanstandin

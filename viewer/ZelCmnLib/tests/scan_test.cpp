@@ -1,8 +1,9 @@
 // Scanning with the outside scanning programs: their stand-in started in
 // the program folder under each name, acquiring from the fake TWAIN
 // sources, and the documents it leaves taken in as images; a scan that
-// brings nothing, a program that is not there, and a document folder that
-// is a link.
+// brings nothing, a program that is not there, a document folder that
+// is a link, the program ended by a signal mid-scan, and what a run that
+// ended before its document was saved leaves in the document's place.
 #include <gtest/gtest.h>
 #include <plat/path.h>
 #include <plat/process.h>
@@ -16,8 +17,13 @@
 #include <zelcmn/errors.h>
 #include <zelcmn/page_correction.h>
 
+#include <signal.h>
+
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ant_test_support.h"
@@ -46,6 +52,44 @@ class Scanning : public zeltest::ZelDocument {
     for (const char* source : {"FakeSourceA", "FakeSourceB"}) ASSERT_TRUE(fakesource::writeScript(source, text));
   }
   static std::vector<std::string> scanFolders() { return zeltest::filesWith("~Sc"); }
+  // What the default source was asked, in order (both fake sources get the
+  // script; only the one opened records anything).
+  static std::vector<std::string> sourceRecord() {
+    std::vector<std::string> lines = fakesource::record("FakeSourceA");
+    for (std::string& line : fakesource::record("FakeSourceB")) lines.push_back(line);
+    return lines;
+  }
+  static bool recorded(const std::string& line) {
+    const auto lines = sourceRecord();
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(line, 0) == 0; });
+  }
+  // ScanEnrol on a scan folder, started in the program folder as the
+  // library starts it, left to run until its source is up.
+  void startUntilEnabled(const std::string& folder, plat::process::Process& scan) {
+    plat::process::StartOptions options;
+    options.currentFolder = program_;
+    ASSERT_EQ(plat::process::Process::start({program_ + "/ScanEnrol", "0", "2", folder + "/", "", "SCAN__NORMAL"},
+                                            options, scan),
+              plat::process::Result::Ok);
+    for (int i = 0; i < 6000 && !recorded("USERINTERFACE ENABLEDS") && scan.running(); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(recorded("USERINTERFACE ENABLEDS"));
+  }
+  // A scan that a failed step left running is not left waiting for pages.
+  struct Ended {
+    plat::process::Process& scan;
+    ~Ended() {
+      if (scan.running()) scan.terminate(1);
+    }
+  };
+  // A document folder as a run leaves it when it is killed between its
+  // pages and its .vpf.
+  static void leaveUnfinished(const std::string& document) {
+    fs::create_directory(document);
+    fs::permissions(document, fs::perms::owner_all);
+    testkit::writeFile(document + "/Scan_001.tif", "page one");
+    testkit::writeFile(document + "/Scan_002.tif", "page two");
+  }
 };
 
 TEST_F(Scanning, EachNameScansADocumentThatBecomesAnImage) {
@@ -179,6 +223,102 @@ TEST_F(Scanning, ADocumentFolderThatIsALinkIsNeitherTakenNorEmptied) {
   EXPECT_EQ(scanned, nullptr);
   EXPECT_TRUE(scanFolders().empty());
   EXPECT_TRUE(fs::is_regular_file(elsewhere + "/Doc01.vpf"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Scanning, EndSignalsMidScanEndItAsACancelDoes) {
+  // The source comes up and waits for pages that never come.
+  script("");
+  for (int signal : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(signal);
+    for (const char* source : {"FakeSourceA", "FakeSourceB"})
+      fs::remove(fakesource::scriptFolder() + "/" + source + ".record");
+    const std::string folder = rootPath("scans" + std::to_string(signal));
+    fs::create_directory(folder);
+    plat::process::Process scan;
+    Ended ended{scan};
+    ASSERT_NO_FATAL_FAILURE(startUntilEnabled(folder, scan));
+    ASSERT_EQ(::kill(pid_t(scan.id()), signal), 0);
+    ASSERT_TRUE(scan.wait(60000).signalled());
+    EXPECT_EQ(scan.exitCode(), 0u);  // as a cancel: nothing to scan, no failure
+    // The source was put down in order, so the scanner is free again.
+    EXPECT_TRUE(recorded("USERINTERFACE DISABLEDS"));
+    EXPECT_TRUE(recorded("IDENTITY CLOSEDS"));
+    EXPECT_TRUE(fs::is_empty(folder));
+  }
+}
+
+TEST_F(Scanning, AnEndedRunsUnfinishedDocumentMakesWayWholeOnesAreKept) {
+  script("notice enable xferready\nnotice end closedsreq\nimage 8 120 80 150 set done\n");
+  const std::string folder = rootPath("scans");
+  const std::string document = folder + "/Doc01";
+  fs::create_directory(folder);
+  // The pages of a killed run, without their .vpf: removed, and the scan
+  // makes its own document in their place.
+  leaveUnfinished(document);
+  testkit::ToolRun run = testkit::runTool({program_ + "/ScanEnrol", "0", "2", folder + "/", "", "SCAN__NORMAL"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(testkit::readFile(document + "/Doc01.vpf"), "VPF 1\r\nPage=L,Scan_001.tif\r\n");
+  EXPECT_FALSE(fs::exists(document + "/Scan_002.tif"));
+  EXPECT_NE(testkit::readFile(document + "/Scan_001.tif"), "page one");
+
+  // A whole document, and a folder that is not one of a scan's (open to
+  // others), are kept, and the user is told which folder is in the way
+  // before anything is scanned.
+  struct Case {
+    const char* what;
+    fs::perms perms;
+    bool vpf;
+  };
+  for (const Case& c : {Case{"whole", fs::perms::owner_all, true}, Case{"not a scan's", fs::perms(0755), false}}) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(document);
+    leaveUnfinished(document);
+    if (c.vpf) testkit::writeFile(document + "/Doc01.vpf", "VPF 1\r\n");
+    fs::permissions(document, c.perms);
+    for (const char* source : {"FakeSourceA", "FakeSourceB"})
+      fs::remove(fakesource::scriptFolder() + "/" + source + ".record");
+    ::setenv(plat::ui::script::kAnswersVariable, ("1=already holds " + document).c_str(), 1);
+    run = testkit::runTool({program_ + "/ScanEnrol", "0", "2", folder + "/", "", "SCAN__NORMAL"});
+    ::unsetenv(plat::ui::script::kAnswersVariable);
+    EXPECT_EQ(run.exitCode, 5);
+    EXPECT_NE(run.err.find("The scan folder " + folder + "/ already holds " + document), std::string::npos) << run.err;
+    EXPECT_EQ(testkit::readFile(document + "/Scan_002.tif"), "page two");
+    EXPECT_EQ(fs::exists(document + "/Doc01.vpf"), c.vpf);
+    EXPECT_FALSE(recorded("IDENTITY OPENDS"));  // nothing scanned
+  }
+}
+
+TEST_F(Scanning, AFolderALiveRunScansIntoIsLeftToIt) {
+  script("");
+  const std::string folder = rootPath("scans");
+  fs::create_directory(folder);
+  plat::process::Process first;
+  Ended ended{first};
+  ASSERT_NO_FATAL_FAILURE(startUntilEnabled(folder, first));
+  // A document without its .vpf while its run is alive is being written.
+  leaveUnfinished(folder + "/Doc01");
+  // The second run is told so in its box (a box without the text fails
+  // the script) and scans nothing.
+  ::setenv(plat::ui::script::kAnswersVariable,
+           ("1=Another scan is writing into " + folder + "/. Wait until it has ended").c_str(), 1);
+  plat::process::StartOptions options;
+  options.currentFolder = program_;
+  plat::process::Process second;
+  Ended secondEnded{second};
+  ASSERT_EQ(plat::process::Process::start({program_ + "/ScanEnrol", "0", "2", folder + "/", "", "SCAN__NORMAL"},
+                                          options, second),
+            plat::process::Result::Ok);
+  ::unsetenv(plat::ui::script::kAnswersVariable);
+  ASSERT_TRUE(second.wait(60000).signalled());
+  EXPECT_EQ(second.exitCode(), 5u);
+  EXPECT_EQ(testkit::readFile(folder + "/Doc01/Scan_002.tif"), "page two");
+  ASSERT_EQ(::kill(pid_t(first.id()), SIGTERM), 0);
+  ASSERT_TRUE(first.wait(60000).signalled());
+  EXPECT_EQ(first.exitCode(), 0u);
 }
 
 }  // namespace
