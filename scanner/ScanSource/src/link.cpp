@@ -189,14 +189,19 @@ void onReady() {
 // its first page came): nothing will come from it, so the application is
 // offered the transfer it waits for, which then fails at its first request
 // to the host, as a scan does whose host ends part way. The acquisition
-// tells the user, closes the source and ends its scan at once.
+// tells the user, closes the source and ends its scan at once.  When a
+// transfer has already failed for the host's end, the user was told then:
+// the source asks to be closed, so that the scan ends without a second box.
 void onHostLook() {
   TwnIfSession& s = Session();
   if (hostRunning() && msg::isWindow(s.hDevIF)) return;
   msg::killTimer(s.hTwnIF(), kHostWatchTimer);
   TwnIfLog("[Twain I/F] Device I/F ended");
   s.hDevIF = 0;
-  offerTransfer();
+  if (s.HostLossReported && s.State == 5)
+    notifyApplication(MSG_CLOSEDSREQ);
+  else
+    offerTransfer();
 }
 
 void onClose() {
@@ -369,6 +374,7 @@ void EnableDs(TW_USERINTERFACE& ui) {
     return s.Fail(TWCC_OPERATIONERROR);
   }
   ui.ModalUI = 0;
+  s.HostLossReported = false;
   msg::setTimer(s.hTwnIF(), kHostWatchTimer, kHostWatchMs);
   s.State = 5;
   s.Succeed();

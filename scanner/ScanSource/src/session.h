@@ -70,6 +70,9 @@ struct TwnIfSession {
   TW_INT16 PendingXfers = 0;
   TW_UINT16 XferImages = 0;
   TW_UINT32 MemLinesDone = 0;
+  // A transfer since the enable failed because the host had gone: the
+  // application has told its user already.
+  bool HostLossReported = false;
 
   HWND hDevIF = 0;
   plat::message::Window TwnIF;  // the hidden event window "TWEVENT"

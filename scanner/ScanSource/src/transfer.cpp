@@ -84,7 +84,10 @@ void requestFailed(TwnIfSession& s, Outcome o, uint8_t status, bool delivered) {
       PostToHost(DIF_SCANCANCEL);
       PostToHost(DIF_UIRESTART);
       s.State = 5;
-      if (o == Outcome::Broken) return s.Fail(TWCC_OPERATIONERROR);
+      if (o == Outcome::Broken) {
+        s.HostLossReported = true;
+        return s.Fail(TWCC_OPERATIONERROR);
+      }
       s.ReturnCode = TWRC_CANCEL;
       s.ConditionCode = TWCC_SUCCESS;
       return;

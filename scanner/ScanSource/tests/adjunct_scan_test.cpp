@@ -244,4 +244,27 @@ TEST_F(AdjunctScanTest, AHostThatDiesWhileItsPanelIsShownEndsTheScanWithAWarning
   a.end(a.owner.handle());
 }
 
+// A host that ends as the page is asked for fails that transfer, and the
+// acquisition warns of it; the source then asks to be closed, so the scan
+// ends with that one box rather than a second one for the same loss.
+TEST_F(AdjunctScanTest, AHostThatDiesDuringATransferEndsTheScanWithOneWarning) {
+  startDevice();
+  Acquisition a;
+  ASSERT_TRUE(a.bound());
+  std::snprintf(a.texts.szText[7], sizeof a.texts.szText[7], "%s", "The scanner stopped answering.");
+  plat::ui::script::Script boxes;
+  boxes.messageBox(plat::ui::id::Ok, "The scanner stopped answering.");
+  ::setenv("OPERFACE_STANDIN_EXIT", "OperfaceScanStartReq", 1);
+  a.start(0, TWAP_SCANPARAM{});
+  ::unsetenv("OPERFACE_STANDIN_EXIT");
+
+  EXPECT_TRUE(a.pumpUntil([&] { return a.noticed(kScanEndNotice); }, std::chrono::seconds(20))) << traceText();
+  // Longer than the source takes to see that its host has gone.
+  a.pumpUntil([] { return false; }, std::chrono::seconds(2));
+  EXPECT_EQ(boxes.asked().size(), 1u);
+  EXPECT_TRUE(a.dib.empty());
+  EXPECT_FALSE(this->host());
+  a.end(a.owner.handle());
+}
+
 }  // namespace

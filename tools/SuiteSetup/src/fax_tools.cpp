@@ -19,12 +19,6 @@ constexpr uint32_t kJournalRefreshSeconds = 10;
 // and documents through.
 constexpr const char* kFaxPrinter = "Norvalent Fax";
 
-// A key of Dedid.cfg, written when the file lacks it.
-void chooseCfg(const std::string& cfg, const char* section, const char* key, const std::string& value) {
-  if (plat::profile::getText(section, key, "", cfg).empty())
-    plat::profile::writeString(section, key, value.c_str(), cfg);
-}
-
 bool makeJournal(const std::string& folder, const char* file, const plat::db::Table& table, Installation& out) {
   ledger::JournalDb db;
   const std::string path = plat::path::join(folder, file);

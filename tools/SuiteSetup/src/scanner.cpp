@@ -1,7 +1,8 @@
 // The scanner: "Directory Path" of the scanner driver's key (the key that
 // drvcfg.cfg's driver information names), where the scanner device
 // interface and the TWAIN source find the scan panel and the libraries,
-// and the folder the TWAIN source manager looks for sources in.
+// and the folder the TWAIN source manager looks for sources in; and the
+// scanners that the viewer's page-adding menus offer.
 #include "steps.h"
 
 #include <plat/path.h>
@@ -35,6 +36,13 @@ bool installScanner(const Options&, Installation& out) {
     return false;
   driver.setString("Directory Path", out.programFolder + "/");
   twain.setString("Source Folders", out.programFolder);
+  // The viewer offers a scanner program in its Add, Insert and Replace Page
+  // menus only when KvsScan.ini declares its scanner.  The device scans as
+  // the standard scanner and through TWAIN; it has no large-format scanner.
+  const std::string scanners = plat::path::join(out.programFolder, "KvsScan.ini");
+  chooseCfg(scanners, "SCANNER", "HScan", "1");
+  chooseCfg(scanners, "SCANNER", "Scanlet", "0");
+  chooseCfg(scanners, "SCANNER", "Twain", "1");
   out.report.push_back("Scanner: \"" + name + "\" in " + out.programFolder);
   return true;
 }

@@ -78,6 +78,8 @@ bool cupsReachable(std::string& server);
 // that a second run keeps what the user set since.
 void chooseString(const plat::registry::Key& key, const char* name, const std::string& value);
 void chooseDword(const plat::registry::Key& key, const char* name, uint32_t value);
+// A key of a configuration file, written when the file lacks it.
+void chooseCfg(const std::string& cfg, const char* section, const char* key, const std::string& value);
 // A key of HKEY_LOCAL_MACHINE, made when missing.
 bool machineKey(const std::string& path, plat::registry::Key& key, Installation& out);
 

@@ -123,6 +123,10 @@ TEST_F(InstallTest, AFreshRootGetsWhatEveryProgramReadsAtStart) {
   EXPECT_EQ(text("SOFTWARE\\Norvalent\\Prefs", "Path"), program("Prefs"));
   EXPECT_EQ(text("SOFTWARE\\Norvalent\\Dialbook", "Program Path"), program("Dialbook"));
   EXPECT_EQ(text("SOFTWARE\\RQTN\\Norvalent-QLS\\QLS Scanner", "Directory Path"), program() + "/");
+  // The viewer's Add, Insert and Replace Page menus offer the device as the
+  // standard scanner and as the TWAIN scanner, and no large-format scanner.
+  for (auto [key, declared] : {std::pair{"HScan", 1}, std::pair{"Scanlet", 0}, std::pair{"Twain", 1}})
+    EXPECT_EQ(plat::profile::getInt("SCANNER", key, -1, program("KvsScan.ini")), declared) << key;
   EXPECT_EQ(plat::path::fromWindows(text("SOFTWARE\\RQTN\\Norvalent-QLS", "COMREDIRECTOR")), program());
   EXPECT_EQ(text("Software\\Telvora\\Telvora Gateway Manager\\2.00.000", "GateDeskInstallationPath"), program() + "/");
   EXPECT_EQ(plat::profile::getText("Registry Class", "ProductName", "", program("Pset.cfg")), "Protocol Control");
@@ -164,6 +168,8 @@ TEST_F(InstallTest, ASecondRunChangesNothingAndARunOnAnOlderRootKeepsTheUsersDat
   reg::Key mfp;
   ASSERT_EQ(reg::Key::open(reg::Hive::LocalMachine, kMfp, mfp), reg::Result::Ok);
   mfp.setDword("Output Timer", 60);
+  // A scanner the user took out of the viewer's menus.
+  ASSERT_TRUE(plat::profile::writeString("SCANNER", "Twain", "0", program("KvsScan.ini")));
   // A label file kept from an earlier build: the user's wording of one
   // text, a text that build did not have yet, and texts it shipped for keys
   // that now name other things (its "Add" button's key names another one).
@@ -193,6 +199,7 @@ TEST_F(InstallTest, ASecondRunChangesNothingAndARunOnAnOlderRootKeepsTheUsersDat
   EXPECT_EQ(rows(program("DeDid.mdb"), "SELECT COUNT(*) FROM datPhonebook WHERE name = 'Ada'"), 1);
   EXPECT_TRUE(fs::exists(document));
   EXPECT_EQ(number(kMfp, "Output Timer"), 60u);
+  EXPECT_EQ(plat::profile::getInt("SCANNER", "Twain", -1, program("KvsScan.ini")), 0);
 }
 
 // A root given relative to the folder the installer runs in: the programs
