@@ -53,7 +53,9 @@ void clientLog(const MfpPortBlock* table, const std::string& text) {
 void sleepMs(uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 // Sleeps 1 ms at a time until `done`; false when the server process has
-// ended meanwhile (its id stands in the demand buffer).
+// ended meanwhile (its id stands in the demand buffer).  A server clears
+// its id as it ends, so a request posted in its last moments finds no id:
+// nobody is left to serve it either.
 bool waitForServer(uint8_t* demand, const std::function<bool()>& done) {
   const uint32_t serverPid = static_cast<uint32_t>(LoadWord(demand, kServerProcessId));
   auto last = std::chrono::steady_clock::now();
@@ -62,7 +64,7 @@ bool waitForServer(uint8_t* demand, const std::function<bool()>& done) {
     const auto now = std::chrono::steady_clock::now();
     if (now - last >= std::chrono::milliseconds(kServerGoneCheckMs)) {
       last = now;
-      if (serverPid != 0 && !ServerAlive(demand, serverPid)) return done();
+      if (!ServerAlive(demand, serverPid)) return done();
     }
   }
   return true;
