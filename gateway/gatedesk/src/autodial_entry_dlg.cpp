@@ -51,6 +51,32 @@ void phoneOrEmailFilter(CEditNum* box, bool phone) {
   }
 }
 
+// The program key page's fields of each kind, each with the entry's field
+// that carries it in the list: `each(entryField, pageField)` is called for
+// every pair, so that loading, storing and comparing keep one mapping.
+template <class Entry, class Page, class Each>
+void eachProgramField(int kind, Entry& e, Page& p, Each&& each) {
+  switch (kind) {
+    case kProgramGroup:
+      each(e.stationName, p.groupName);
+      each(e.memberList, p.memberList);
+      break;
+    case kProgramPop:
+      each(e.stationName, p.popStation);
+      each(e.address, p.popUser);
+      each(e.subAddress, p.popPassword);
+      each(e.addressKind, p.deletePop);
+      break;
+    default:
+      each(e.addressKind, p.addressKind);
+      each(e.stationName, p.otStation);
+      each(e.address, p.otAddress);
+      each(e.subAddress, p.otSubAddress);
+      each(e.tsi, p.tsiText);
+      break;
+  }
+}
+
 }  // namespace
 
 // --- Station page ------------------------------------------------------------
@@ -395,25 +421,7 @@ void CAutoDialEntryDlg::SpreadEntry() {
   CProgramKeysPage& p = *program_;
   const int kind = e.programKind >= kProgramGroup && e.programKind <= kProgramOneTouch ? e.programKind
                                                                                        : kProgramOneTouch;
-  switch (kind) {
-    case kProgramGroup:
-      p.groupName = e.stationName;
-      p.memberList = e.memberList;
-      break;
-    case kProgramPop:
-      p.popStation = e.stationName;
-      p.popUser = e.address;
-      p.popPassword = e.subAddress;
-      p.deletePop = e.addressKind;
-      break;
-    default:
-      p.addressKind = e.addressKind;
-      p.otStation = e.stationName;
-      p.otAddress = e.address;
-      p.otSubAddress = e.subAddress;
-      p.tsiText = e.tsi;
-      break;
-  }
+  eachProgramField(kind, e, p, [](const auto& from, auto& to) { to = from; });
   if (kind != kProgramOneTouch && ranges_.keyNameField) p.keyNameText = e.keyName;
   p.SetType(kind);
 }
@@ -504,15 +512,9 @@ bool CAutoDialEntryDlg::Unchanged() const {
   }
   const CProgramKeysPage& p = *program_;
   if (p.Type() != e.programKind) return false;
-  switch (p.Type()) {
-    case kProgramGroup: return p.groupName == e.stationName && p.memberList == e.memberList;
-    case kProgramPop:
-      return p.popStation == e.stationName && p.popUser == e.address && p.popPassword == e.subAddress &&
-             p.deletePop == e.addressKind;
-    default:
-      return p.addressKind == e.addressKind && p.otStation == e.stationName && p.otAddress == e.address &&
-             p.otSubAddress == e.subAddress && p.tsiText == e.tsi;
-  }
+  bool same = true;
+  eachProgramField(p.Type(), e, p, [&same](const auto& a, const auto& b) { same = same && a == b; });
+  return same;
 }
 
 void CAutoDialEntryDlg::StoreFields() {
@@ -532,25 +534,7 @@ void CAutoDialEntryDlg::StoreFields() {
   const CProgramKeysPage& p = *program_;
   e.entryType = kEntryProgram;
   e.programKind = p.Type();
-  switch (p.Type()) {
-    case kProgramGroup:
-      e.stationName = p.groupName;
-      e.memberList = p.memberList;
-      break;
-    case kProgramPop:
-      e.stationName = p.popStation;
-      e.address = p.popUser;
-      e.subAddress = p.popPassword;
-      e.addressKind = p.deletePop;
-      break;
-    default:
-      e.addressKind = p.addressKind;
-      e.stationName = p.otStation;
-      e.address = p.otAddress;
-      e.subAddress = p.otSubAddress;
-      e.tsi = p.tsiText;
-      break;
-  }
+  eachProgramField(p.Type(), e, p, [](auto& to, const auto& from) { to = from; });
   if (p.Type() != kProgramOneTouch && ranges_.keyNameField) e.keyName = p.keyNameText;
 }
 

@@ -83,22 +83,43 @@ bool clip(const int32_t* rect, uint32_t width, uint32_t height, Area& out) {
 #define ZEL_STEP [=](const ZelRetouchProcs& p, const IC_MEMINFO& s, IC_MEMINFO& d, const IC_PALINFO& pal, \
                      IcProgressProc progress) -> int32_t
 
-Conversion toBW(int32_t level, int32_t scale) {
-  return {IC_BW, ZEL_STEP {
+namespace {
+
+using ThresholdEntry = decltype(ZelRetouchProcs::icImageTypeConvertToBWNonHalftone);
+using DitherEntry = decltype(ZelRetouchProcs::icImageTypeConvertToBWDitherHalftone);
+
+// A conversion to `target` by one threshold, level/scale, through the
+// table's `entry` (read from the table bound when the step runs).
+Conversion thresholdConversion(int32_t target, ThresholdEntry ZelRetouchProcs::*entry, int32_t level, int32_t scale,
+                               int32_t code) {
+  return {target, ZEL_STEP {
             (void)pal;
             IC_FRACTION threshold{level, scale};
-            return result(p.icImageTypeConvertToBWNonHalftone(&threshold, &s, &d, progress), ZEL_ILIB_TO_BW);
+            return result((p.*entry)(&threshold, &s, &d, progress), code);
           }};
 }
 
-Conversion toBWDither(int32_t matrixKind) {
-  return {IC_BW, ZEL_STEP {
+// A conversion to `target` by the dither matrix of `matrixKind`, its
+// phase starting at the top left.
+Conversion ditherConversion(int32_t target, DitherEntry ZelRetouchProcs::*entry, int32_t matrixKind, int32_t code) {
+  return {target, ZEL_STEP {
             (void)pal;
             IC_DITHER matrix = ditherOf(matrixKind);
             int16_t x = 0, y = 0;
-            return result(p.icImageTypeConvertToBWDitherHalftone(&x, &y, &matrix, &s, &d, progress),
-                          ZEL_ILIB_TO_BW_DITHER);
+            return result((p.*entry)(&x, &y, &matrix, &s, &d, progress), code);
           }};
+}
+
+}  // namespace
+
+Conversion toBW(int32_t level, int32_t scale) {
+  return thresholdConversion(IC_BW, &ZelRetouchProcs::icImageTypeConvertToBWNonHalftone, level, scale,
+                             ZEL_ILIB_TO_BW);
+}
+
+Conversion toBWDither(int32_t matrixKind) {
+  return ditherConversion(IC_BW, &ZelRetouchProcs::icImageTypeConvertToBWDitherHalftone, matrixKind,
+                          ZEL_ILIB_TO_BW_DITHER);
 }
 
 Conversion toBWDiffusion(int16_t random) {
@@ -136,21 +157,13 @@ Conversion toGray() {
 }
 
 Conversion to8RGB(int32_t level, int32_t scale) {
-  return {IC_RGB8, ZEL_STEP {
-            (void)pal;
-            IC_FRACTION threshold{level, scale};
-            return result(p.icImageTypeConvertTo8RGBNonHalftone(&threshold, &s, &d, progress), ZEL_ILIB_TO_RGB8);
-          }};
+  return thresholdConversion(IC_RGB8, &ZelRetouchProcs::icImageTypeConvertTo8RGBNonHalftone, level, scale,
+                             ZEL_ILIB_TO_RGB8);
 }
 
 Conversion to8RGBDither(int32_t matrixKind) {
-  return {IC_RGB8, ZEL_STEP {
-            (void)pal;
-            IC_DITHER matrix = ditherOf(matrixKind);
-            int16_t x = 0, y = 0;
-            return result(p.icImageTypeConvertTo8RGBDitherHalftone(&x, &y, &matrix, &s, &d, progress),
+  return ditherConversion(IC_RGB8, &ZelRetouchProcs::icImageTypeConvertTo8RGBDitherHalftone, matrixKind,
                           ZEL_ILIB_TO_RGB8_DITHER);
-          }};
 }
 
 Conversion to8RGBDiffusion(int16_t random) {
