@@ -65,6 +65,25 @@ TEST_F(ProgramTest, TheProgramOpensAsTheFaxSenderAndTheDesktopEntryStartIt) {
   EXPECT_TRUE(opensWindow(exec));
 }
 
+// Closed as a user closes it, the program leaves the fax database whole on
+// its own: the last of its connections, each of them a reader, folded the
+// write-ahead log in and removed it and its index.
+TEST_F(ProgramTest, ItsCloseLeavesNothingBesideTheFaxDatabase) {
+  addEntry({.id = 1});
+  plat::process::Process p;
+  ASSERT_EQ(plat::process::Process::start(plat::path::join(folder, "Phonebook"), options(), p), plat::ipc::Result::Ok);
+  plat::message::HWND window = 0;
+  testkit::waitUntil([&] { return (window = testkit::windowOf(p)) != 0 || !p.running(); }, std::chrono::seconds(30),
+                     std::chrono::milliseconds(20));
+  ASSERT_NE(window, 0u);
+  ASSERT_EQ(plat::message::postMessage(window, plat::message::WM_CLOSE, 0, 0), plat::ipc::Result::Ok);
+  ASSERT_EQ(p.wait(20000).status, plat::ipc::WaitResult::Signalled);
+  EXPECT_EQ(p.exitCode(), 0u);
+  for (const char* beside : {"-wal", "-shm"})
+    EXPECT_FALSE(plat::path::exists(s.databasePath + beside)) << s.databasePath << beside;
+  EXPECT_EQ(scalar("SELECT name FROM datPhonebook WHERE tourokuid = 1"), "Adams");
+}
+
 TEST_F(ProgramTest, ASecondStartChecksTheSettingsThenBringsTheFirstForward) {
   testkit::qtApp();
   int argc = 1;

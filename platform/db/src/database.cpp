@@ -441,7 +441,13 @@ Result Database::open(const std::string& path, Database& out, const OpenOptions&
   }
   bool readOnly = options.access == Access::ReadOnly;
   impl->rollback = options.journal == Journal::Rollback || forcedRollback() || onNetworkFileSystem(folderPart(path));
-  int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE;
+  // A WAL reader opens the file for writing where it may and refuses changes
+  // itself (query_only): whichever connection closes last, reader or not,
+  // then checkpoints the write-ahead log and removes it and its index, which
+  // a connection opened read-only never can.  A file this process may not
+  // write is opened read-only all the same.
+  int flags = (readOnly && impl->rollback ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX |
+              SQLITE_OPEN_EXRESCODE;
   int rc = sqlite3_open_v2(path.c_str(), &impl->db, flags, nullptr);
   auto failed = [&](int code) {
     Result r = impl->fail(code);
@@ -455,6 +461,8 @@ Result Database::open(const std::string& path, Database& out, const OpenOptions&
     return r;
   };
   if (rc != SQLITE_OK) return failed(rc);
+  if (readOnly && (rc = sqlite3_exec(impl->db, "PRAGMA query_only=1", nullptr, nullptr, nullptr)) != SQLITE_OK)
+    return failed(rc);
   if (!detail::registerCollation(impl->db)) return failed(SQLITE_NOMEM);
   sqlite3_busy_timeout(impl->db, options.busyTimeoutMs);
   if (options.access == Access::Exclusive)

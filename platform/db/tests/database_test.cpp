@@ -249,6 +249,42 @@ TEST(DbOpen, ReadOnlyRefusesChanges) {
   EXPECT_TRUE(rs.eof());
 }
 
+// Whichever connection closes last, a reader too, folds the write-ahead log
+// into the file and removes it and its index: the file alone then holds
+// every committed row.
+TEST(DbOpen, TheLastCloseLeavesNoWriteAheadFilesAndKeepsTheRows) {
+  testkit::TempFolder dir;
+  const std::string path = dir.at("SndLogbook.mdb");
+  ASSERT_EQ(Database::create(path, dbfixture::sendJournal()), Result::Ok);
+  const auto beside = [&](const char* suffix) { return ::access((path + suffix).c_str(), F_OK) == 0; };
+  int64_t rows = 0;
+  for (Access last : {Access::Shared, Access::ReadOnly}) {
+    {
+      Database other, writer;
+      ASSERT_EQ(Database::open(path, other, OpenOptions{last}), Result::Ok);
+      ASSERT_EQ(Database::open(path, writer), Result::Ok);
+      ++rows;
+      ASSERT_EQ(writer.execute("INSERT INTO T_OutLog(RecId, DRVName, JobFile, EntryTime, EndTime, APName, OFName, "
+                               "ComName, CSName, CSNumber, CSSubAdr, CSPass, CSRemote) "
+                               "VALUES(?,'','','','','','','','','','','','')",
+                               {rows}),
+                Result::Ok);
+      writer.close();
+      EXPECT_TRUE(beside("-wal")) << "the other connection still holds the file";
+    }
+    EXPECT_FALSE(beside("-wal")) << static_cast<int>(last);
+    EXPECT_FALSE(beside("-shm")) << static_cast<int>(last);
+    // A copy of the file without anything beside it has the rows.
+    const std::string copy = dir.at("copy.mdb");
+    writeAll(copy, readAll(path));
+    Database db;
+    ASSERT_EQ(Database::open(copy, db, OpenOptions{Access::ReadOnly}), Result::Ok);
+    plat::db::Value n;
+    ASSERT_EQ(db.scalar("SELECT count(*) FROM T_OutLog", {}, n), Result::Ok);
+    EXPECT_EQ(n.asInteger(), rows) << static_cast<int>(last);
+  }
+}
+
 TEST(DbOpen, ExclusiveKeepsOthersOut) {
   testkit::TempFolder dir;
   std::string path = dir.at("DeDid.mdb");
