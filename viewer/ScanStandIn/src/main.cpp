@@ -108,10 +108,17 @@ std::string placeRefusal(scanstandin::ScanDocument::Place place, const std::stri
 // SIGTERM and SIGINT (the session ending, an interrupt) end the scan at the
 // loop's next turn, as a cancel does: the source is closed in order and the
 // pages already taken are kept as the document. The handler found in place
-// (the application's, which ends a box that is up) is called as well.
+// (the application's, which ends a box that is up) is called as well. A
+// second signal ends the program at once, as when a step of the
+// acquisition does not return.
 volatile std::sig_atomic_t g_endAsked = 0;
 void (*g_earlierHandler)(int) = nullptr;
 void onEndSignal(int signal) {
+  if (g_endAsked) {
+    ::signal(signal, SIG_DFL);
+    ::raise(signal);
+    return;
+  }
   g_endAsked = 1;
   if (g_earlierHandler) g_earlierHandler(signal);
 }

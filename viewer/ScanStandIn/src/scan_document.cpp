@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <string_view>
 
 namespace scanstandin {
 
@@ -19,9 +20,23 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A name this program writes into a document: a page ("Scan_" and three or
+// more digits, ".tif"), or the temporary of a page or of the .vpf.
+bool ownName(const std::string& name) {
+  const std::string target = plat::file::replacementTarget(name);
+  if (target == "Doc01.vpf") return true;
+  const std::string& page = target.empty() ? name : target;
+  constexpr std::string_view head = "Scan_", tail = ".tif";
+  if (page.size() < head.size() + 3 + tail.size() || !page.starts_with(head) || !page.ends_with(tail)) return false;
+  for (size_t i = head.size(); i < page.size() - tail.size(); ++i)
+    if (page[i] < '0' || page[i] > '9') return false;
+  return true;
+}
+
 // An unfinished document of this program: a real folder of the user's own,
-// closed to others as a run makes it, holding plain files only (its pages,
-// perhaps the unnamed replacement of its .vpf) and no .vpf.
+// closed to others as a run makes it, holding only plain files of the names
+// a run writes (its pages, perhaps the temporary of its .vpf) and no .vpf.
+// Anything else may be another program's, and is left alone.
 bool halfMade(const std::string& folder) {
   struct stat st;
   if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
@@ -29,7 +44,7 @@ bool halfMade(const std::string& folder) {
   std::error_code ec;
   for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
     if (it->path().filename() == "Doc01.vpf") return false;
-    if (it->is_symlink(ec) || !it->is_regular_file(ec)) return false;
+    if (it->is_symlink(ec) || !it->is_regular_file(ec) || !ownName(it->path().filename().string())) return false;
   }
   return !ec;
 }

@@ -251,6 +251,24 @@ TEST_F(Scanning, EndSignalsMidScanEndItAsACancelDoes) {
   }
 }
 
+// A step of the acquisition that never returns (here the source's disable)
+// holds the first signal's orderly end: a second signal ends the program.
+TEST_F(Scanning, ASecondEndSignalEndsAScanWhoseEndHangs) {
+  script("disable hang\n");
+  for (const char* source : {"FakeSourceA", "FakeSourceB"})
+    fs::remove(fakesource::scriptFolder() + "/" + source + ".record");
+  const std::string folder = rootPath("scans");
+  fs::create_directory(folder);
+  plat::process::Process scan;
+  Ended ended{scan};
+  ASSERT_NO_FATAL_FAILURE(startUntilEnabled(folder, scan));
+  ASSERT_EQ(::kill(pid_t(scan.id()), SIGTERM), 0);
+  ASSERT_TRUE(testkit::waitUntil([&] { return recorded("USERINTERFACE DISABLEDS"); }));
+  EXPECT_FALSE(scan.wait(300).signalled());  // held in the source
+  ASSERT_EQ(::kill(pid_t(scan.id()), SIGTERM), 0);
+  EXPECT_TRUE(scan.wait(10000).signalled());
+}
+
 TEST_F(Scanning, AnEndedRunsUnfinishedDocumentMakesWayWholeOnesAreKept) {
   script("notice enable xferready\nnotice end closedsreq\nimage 8 120 80 150 set done\n");
   const std::string folder = rootPath("scans");
@@ -266,18 +284,22 @@ TEST_F(Scanning, AnEndedRunsUnfinishedDocumentMakesWayWholeOnesAreKept) {
   EXPECT_NE(testkit::readFile(document + "/Scan_001.tif"), "page one");
 
   // A whole document, and a folder that is not one of a scan's (open to
-  // others), are kept, and the user is told which folder is in the way
-  // before anything is scanned.
+  // others, or holding a file no scan writes), are kept, and the user is
+  // told which folder is in the way before anything is scanned.
   struct Case {
     const char* what;
     fs::perms perms;
     bool vpf;
+    const char* otherFile;
   };
-  for (const Case& c : {Case{"whole", fs::perms::owner_all, true}, Case{"not a scan's", fs::perms(0755), false}}) {
+  for (const Case& c : {Case{"whole", fs::perms::owner_all, true, nullptr},
+                        Case{"not a scan's", fs::perms(0755), false, nullptr},
+                        Case{"another program's file", fs::perms::owner_all, false, "notes.txt"}}) {
     SCOPED_TRACE(c.what);
     fs::remove_all(document);
     leaveUnfinished(document);
     if (c.vpf) testkit::writeFile(document + "/Doc01.vpf", "VPF 1\r\n");
+    if (c.otherFile) testkit::writeFile(document + "/" + c.otherFile, "kept");
     fs::permissions(document, c.perms);
     for (const char* source : {"FakeSourceA", "FakeSourceB"})
       fs::remove(fakesource::scriptFolder() + "/" + source + ".record");
@@ -288,6 +310,9 @@ TEST_F(Scanning, AnEndedRunsUnfinishedDocumentMakesWayWholeOnesAreKept) {
     EXPECT_NE(run.err.find("The scan folder " + folder + "/ already holds " + document), std::string::npos) << run.err;
     EXPECT_EQ(testkit::readFile(document + "/Scan_002.tif"), "page two");
     EXPECT_EQ(fs::exists(document + "/Doc01.vpf"), c.vpf);
+    if (c.otherFile) {
+      EXPECT_EQ(testkit::readFile(document + "/" + c.otherFile), "kept");
+    }
     EXPECT_FALSE(recorded("IDENTITY OPENDS"));  // nothing scanned
   }
 }
