@@ -68,7 +68,7 @@ int CCellEditRules::SetUpEditor(QLineEdit* edit, QComboBox* list, std::string_vi
     // the validator holds it (and beeps), the edit's own length never cuts.
     edit->setMaxLength(limit > 0 ? 32767 : 0);
     const bool digits = f.size() >= 10 && f[9] == "NUMBER";
-    edit->setValidator(new toollib::CCodePageValidator(edit, limit, digits ? QStringLiteral("[0-9]*") : QString()));
+    toollib::MfpCodePageCheck(edit, limit, digits ? QStringLiteral("[0-9]*") : QString());
     return EDITOR_EDIT;
   }
   if (f[2] != "COMBOBOX") return EDITOR_NONE;

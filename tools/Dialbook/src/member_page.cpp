@@ -472,8 +472,8 @@ void CMemberPage::afterEditorSetUp(const GridSide& at, int editor) {
   if (editor == EDITOR_EDIT) {
     const auto* set = dynamic_cast<const toollib::CCodePageValidator*>(edit_->validator());
     const bool digits = set && !set->Pattern().isEmpty();
-    edit_->setValidator(new toollib::CCodePageValidator(edit_, set ? set->Limit() : 0,
-                                                        digits ? QStringLiteral("[0-9]*") : QStringLiteral("[^,\"]*")));
+    toollib::MfpCodePageCheck(edit_, set ? set->Limit() : 0,
+                              digits ? QStringLiteral("[0-9]*") : QStringLiteral("[^,\"]*"));
   } else {
     for (int i = list_->count() - 1; i >= 0; --i)
       if (!fitsMemberList(list_->itemText(i).toStdString())) list_->removeItem(i);

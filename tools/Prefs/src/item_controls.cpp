@@ -71,7 +71,7 @@ CItemComboBox::CItemComboBox(QWidget* parent) : QComboBox(parent) {
 
 CCheckedEdit::CCheckedEdit(const ItemContext& context, QWidget* parent) : QLineEdit(parent), context_(context) {
   setFocusPolicy(Qt::StrongFocus);
-  setValidator(new toollib::CCodePageValidator(this, 0));
+  toollib::MfpCodePageCheck(this, 0);
   hide();
 }
 

@@ -186,7 +186,7 @@ int CMfpEditItem::Create(const std::string& line, QWidget* parent, int firstId, 
   edit->setReadOnly(!EnableFlag);
   if (DisplayType == "PASSWORD") edit->setEchoMode(QLineEdit::Password);
   if (CharType == "NUMBER")
-    edit->setValidator(new toollib::CCodePageValidator(edit, 0, QStringLiteral("[0-9]*")));
+    toollib::MfpCodePageCheck(edit, 0, QStringLiteral("[0-9]*"));
   edit->SetLimit(CharCount);
   edit->SetChecks(CheckItems);
   placeField(edit, {left, y, left + width + 4 * ItemMeasure::cxEdge, y + height}, firstId, x);

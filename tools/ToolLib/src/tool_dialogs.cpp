@@ -173,11 +173,27 @@ void CNoReplyDlg::OnOK() {
 }
 
 CCodePageValidator::CCodePageValidator(QLineEdit* edit, int limitBytes, const QString& pattern)
-    : QValidator(edit), limit_(limitBytes), given_(pattern) {
-  if (!pattern.isEmpty()) pattern_.setPattern(QRegularExpression::anchoredPattern(pattern));
+    : QValidator(edit), limit_(limitBytes) {
+  SetPattern(pattern);
   accepted(edit->text());
   // The edit tells of its new text once a change is taken (or shown).
   connect(edit, &QLineEdit::textChanged, this, &CCodePageValidator::accepted);
+}
+
+void CCodePageValidator::SetPattern(const QString& pattern) {
+  given_ = pattern;
+  if (!pattern.isEmpty()) pattern_.setPattern(QRegularExpression::anchoredPattern(pattern));
+}
+
+CCodePageValidator* MfpCodePageCheck(QLineEdit* edit, int limitBytes, const QString& pattern) {
+  if (auto* check = dynamic_cast<CCodePageValidator*>(const_cast<QValidator*>(edit->validator()))) {
+    check->SetLimit(limitBytes);
+    check->SetPattern(pattern);
+    return check;
+  }
+  auto* check = new CCodePageValidator(edit, limitBytes, pattern);
+  edit->setValidator(check);
+  return check;
 }
 
 void CCodePageValidator::accepted(const QString& text) {

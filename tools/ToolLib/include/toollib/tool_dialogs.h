@@ -87,6 +87,7 @@ class CCodePageValidator : public QValidator {
   CCodePageValidator(QLineEdit* edit, int limitBytes, const QString& pattern = {});
   State validate(QString& input, int& pos) const override;
   void SetLimit(int limitBytes) { limit_ = limitBytes; }
+  void SetPattern(const QString& pattern);
   int Limit() const { return limit_; }
   const QString& Pattern() const { return given_; }
 
@@ -101,6 +102,11 @@ class CCodePageValidator : public QValidator {
   QString given_;
   QRegularExpression pattern_;
 };
+
+// Gives `edit` the check above with `limitBytes` and `pattern`: the one it
+// has, set anew, or a new one.  An edit keeps one check, since each follows
+// the edit's changes.
+CCodePageValidator* MfpCodePageCheck(QLineEdit* edit, int limitBytes, const QString& pattern = {});
 
 // Runs the no-reply question: 0 retry, 1 offline mode, 2 exit.
 int MfpAskNoReply(const NoReplyTexts& texts);
