@@ -114,7 +114,6 @@ CAddressEdit::AppendBatch::~AppendBatch() {
   end.movePosition(QTextCursor::End);
   field_.setTextCursor(end);
   field_.setCurrentCharFormat(field_.batchFormat_);
-  field_.SetModified(field_.batchModified_);
 }
 
 void CAddressEdit::SyncEntries() {

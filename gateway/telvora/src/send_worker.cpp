@@ -94,7 +94,7 @@ RenderResult RenderAttachments(const SendJob& job, SendShared& shared, const Con
     }
     // The file the hand-off made for the pages is not sent, so the clean-up
     // after the mail would not remove it.
-    if (!tiff.empty() && tiff != attachment) std::remove(tiff.c_str());
+    if (!tiff.empty() && tiff != attachment) plat::file::remove(tiff);
     if (!ask || !ask(attachment)) {
       result.ok = false;
       break;

@@ -45,10 +45,12 @@ std::unique_ptr<plat::DocumentMove> pagesMove(CFdrDocCtrl& other, CFdrDocCtrl& s
       removed ? Source::Removed : Source::Changed);
 }
 
-PagesOutOf::PagesOutOf(CFdrDocCtrl& source) { source_.emplace(source, DocumentJournal::Kind::Change); }
+PagesOutOf::PagesOutOf(CFdrDocCtrl& source) : sourceTile_(source) {
+  source_.emplace(source, DocumentJournal::Kind::Change);
+}
 
-void PagesOutOf::end(CFdrDocCtrl& other, CFdrDocCtrl& source, const std::function<bool()>& removeSource) {
-  move_ = pagesMove(other, source, bool(removeSource));
+void PagesOutOf::end(CFdrDocCtrl& other, const std::function<bool()>& removeSource) {
+  move_ = pagesMove(other, sourceTile_, bool(removeSource));
   into.reset();  // the pages' move is done from here
   source_.reset();
   if (removeSource) removeSource();

@@ -74,9 +74,10 @@ class PagesOutOf {
   bool kept() const { return source_ && source_->kept(); }
   std::optional<DocumentJournal> into;
   // The end of both changes; without `removeSource` the source keeps its change.
-  void end(CFdrDocCtrl& other, CFdrDocCtrl& source, const std::function<bool()>& removeSource = {});
+  void end(CFdrDocCtrl& other, const std::function<bool()>& removeSource = {});
 
  private:
+  CFdrDocCtrl& sourceTile_;
   std::unique_ptr<plat::DocumentMove> move_;  // declared first, so ended last
   std::optional<DocumentJournal> source_;
 };

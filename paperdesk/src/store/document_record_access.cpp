@@ -313,9 +313,7 @@ DocumentInformation* DocumentRecordAccess::Create() {
 int DocumentRecordAccess::Delete() {
   tile_.trace("DeleteDocumentInformation");
   if (!tile_.documentNo()) return 0;
-  closeMapping();
-  copy_.reset();
-  snapshot_.reset();
+  forget();
   count_ = 0;
   if (tile_.writable_) fs::remove(recordPath());
   return 1;

@@ -108,7 +108,7 @@ bool movePage(CFdrDocCtrl& target, uint32_t at, CFdrDocCtrl& to, uint32_t number
     moved = target.DeletePage(at, true) != 0;
     if (!moved) to.DeletePage(number, true);
   }
-  if (moved) out.end(to, target);
+  if (moved) out.end(to);
   return moved;
 }
 
@@ -190,7 +190,7 @@ void replaySplitPages(CPaperdeskView& view, NumbersUndoRecord& r) {
         // The page's attachments go back with it.
         copyPageAttachmentsTo(*made, 1, *source, triple[2]);
         view.ChangeCurrentPageFolderDocumentInSpecificFolder(r.folder, triple[1], triple[2]);
-        out.end(*source, *made, [&] { return view.removeDocument && view.removeDocument(triple[0]); });
+        out.end(*source, [&] { return view.removeDocument && view.removeDocument(triple[0]); });
       }
     }
     FreeOfPageInformation(&page);

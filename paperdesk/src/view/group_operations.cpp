@@ -289,7 +289,7 @@ int DocumentGrouping::TrumpGroupingSelectedFolderDocument(int fromMenu, int reve
         ok = mergeAttachments(*base, *t, entry.attached, entry.attachedBefore);
         if (ok) {
           keepEntry(record, entry);
-          emptied[k] = true;
+          changed[k] = emptied[k] = true;
         }
       }
       FreeOfPageInformation(&entry.page0);
@@ -310,7 +310,7 @@ int DocumentGrouping::TrumpGroupingSelectedFolderDocument(int fromMenu, int reve
   std::vector<std::unique_ptr<plat::DocumentMove>> moves;
   std::vector<DocumentNo> removing;
   for (size_t k = first + 1; k < order.size(); ++k) {
-    CFdrDocCtrl* t = journals[k] && (changed[k] || emptied[k]) ? pane_.store.FindTile(order[k]) : nullptr;
+    CFdrDocCtrl* t = journals[k] && changed[k] ? pane_.store.FindTile(order[k]) : nullptr;
     if (!t) continue;
     if (emptied[k]) removing.push_back(order[k]);
     moves.push_back(pagesMove(*base, *t, emptied[k]));

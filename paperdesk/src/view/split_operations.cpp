@@ -87,8 +87,8 @@ int DocumentGrouping::UngroupingSelectedFolderDocument() {
       if (ok) {
         made.push_back(one);
         if (entry) entry->numbers()[entry->made++] = one->GetDocumentNo();
-        if (i < pages) out.end(*one, *t);
-        else out.end(*one, *t, [&] { return gone = pane_.deleteDocument(d); });
+        if (i < pages) out.end(*one);
+        else out.end(*one, [&] { return gone = pane_.deleteDocument(d); });
       } else {
         pane_.store.ShowOperationErrorMessage(t);
       }
@@ -140,7 +140,7 @@ int DocumentGrouping::CurrentPageUngroupingSelectedFolderDocument() {
       if (one && !ok) pane_.deleteDocument(one->GetDocumentNo());
       if (!ok) pane_.store.ShowOperationErrorMessage(t);
       if (ok) {
-        out.end(*one, *t);
+        out.end(*one);
         made.push_back(one);
         if (record) {
           uint32_t* triple = record->items() + 3 * size_t(record->count++);
@@ -203,7 +203,7 @@ DocumentNo DocumentGrouping::MultiPageUngroupingFolderDocument(DocumentNo docume
   const DocumentNo number = made->GetDocumentNo();
   made->Select(true, true, false, 0);
   for (uint32_t q = first; q <= last; ++q) t->DeletePage(first, true);
-  out.end(*made, *t);
+  out.end(*made);
   pane_.store.PackFolderDocumentControls();
   pane_.UpdateViewArea();
   refreshRows(pane_);

@@ -1,5 +1,6 @@
 #include "plat/file.h"
 #include "plat/crash_point.h"
+#include "plat/text.h"
 #include "folder_sync.h"
 
 #include <fcntl.h>
@@ -8,7 +9,6 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
-#include <strings.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -796,7 +796,7 @@ bool removeLeftTemporary(const std::string& path) { return removeIfLeft(path) ==
 void removeLeftTemporaries(const std::string& folder, std::string_view prefix, std::string_view suffix,
                            bool anyCase) {
   const auto same = [anyCase](std::string_view a, std::string_view b) {
-    return anyCase ? ::strncasecmp(a.data(), b.data(), a.size()) == 0 : a == b;
+    return anyCase ? plat::text::iequals(a, b) : a == b;
   };
   std::error_code ec;
   std::filesystem::directory_iterator it(folder, ec), end;
