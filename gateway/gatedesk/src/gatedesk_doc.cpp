@@ -329,16 +329,25 @@ bool CGateDeskDoc::PromptSavePrevious() {
   if (a != answer::No) return false;
   // The changes are dropped with the database: left set, they would be
   // asked about again at the next Close, for another database or none.
+  DropDatabase();
+  return true;
+}
+
+void CGateDeskDoc::DropDatabase() {
   ClearDatabase();
-  unsaved_ = false;
-  if (info_) info_->m_changed = false;
+  if (info_) {
+    info_->m_owner.clear();
+    info_->m_appliedOwner.clear();
+    info_->m_password.clear();
+    info_->m_changed = false;
+    info_->m_filled = false;
+  }
   EmptyServerNames();
+  open_ = false;
+  unsaved_ = false;
   host_.SetTitle(kDocTitle);
   rebuild_ = true;
   host_.UpdateViews();
-  rebuild_ = false;
-  open_ = false;
-  return true;
 }
 
 void CGateDeskDoc::OnNewDatabase() {
@@ -504,20 +513,7 @@ bool CGateDeskDoc::CloseDatabase() {
   if (a == answer::Cancel) return false;
   if (open_) {
     AddToHistory();
-    ClearDatabase();
-    if (info_) {
-      info_->m_owner.clear();
-      info_->m_appliedOwner.clear();
-      info_->m_password.clear();
-      info_->m_changed = false;
-      info_->m_filled = false;
-    }
-    EmptyServerNames();
-    rebuild_ = true;
-    open_ = false;
-    unsaved_ = false;
-    host_.SetTitle(kDocTitle);
-    host_.UpdateViews();
+    DropDatabase();
   }
   return true;
 }

@@ -476,11 +476,19 @@ TEST_F(DocumentTest, SaveAsToADatabaseThatCannotBeMadeKeepsThePrevious) {
 TEST_F(DocumentTest, NoToThePreviousDatabaseDropsItWithoutAHistoryEntry) {
   createDatabase("drop.gwd");
   addGateway({"Kiev", "relay", "kiev.example", "380", "44", "3"});
+  command(cmd::kDbAttributes);
+  ASSERT_NE(doc().InfoWindow(), nullptr);
   Modals m;
   answerOpen(m, "", "", "", false);
   script_.messageBox(box::No, "Save the previous Database?");
   command(cmd::kDbOpen);
   EXPECT_EQ(m.pending(), 0u);
+  // The attributes window forgets the dropped database's name, owner and
+  // password as a Close does.
+  const gatedesk::CDatabaseInfoDlg& info = *doc().InfoWindow();
+  EXPECT_FALSE(info.m_filled);
+  EXPECT_TRUE(info.m_appliedOwner.empty());
+  EXPECT_TRUE(info.m_password.empty());
   EXPECT_EQ(list().GetItemCount(), 0);
   EXPECT_EQ(frame_->windowTitle().toStdString(), "Telvora Gateway Manager");
   EXPECT_TRUE(history_.entries.empty());

@@ -103,6 +103,10 @@ class CGateDeskDoc {
   bool WriteDatabase(int mode);
   // Close; false when it was cancelled (or failed) and the database stays.
   bool CloseDatabase();
+  // The open database let go without a save: its fields, the server's
+  // names and the attributes window's fields emptied, the title and the
+  // views without it.
+  void DropDatabase();
   void TakeAttributeChanges();
   void EmptyServerNames() { server_.clear(), server2_.clear(); }
   void SetServerNames(const std::string& s) { server_ = s, server2_ = s; }
