@@ -546,10 +546,10 @@ Status appendTo(const std::string& path, std::span<const uint8_t> bytes, mode_t 
 namespace {
 
 template <class Bytes>
-Status readOpenInto(const File& f, Bytes& out) {
+Status readOpenInto(const File& f, Bytes& out, size_t most = SIZE_MAX) {
   uint64_t length = 0;
   if (Status s = f.size(length); s != Status::Ok) return s;
-  if (length > SIZE_MAX / 2) return Status::NoMemory;
+  if (length > SIZE_MAX / 2 || length > most) return Status::NoMemory;
   try {
     out.clear();  // nothing of the old bytes is copied when it grows
     out.reserve(static_cast<size_t>(length));
@@ -564,15 +564,17 @@ Status readOpenInto(const File& f, Bytes& out) {
 }
 
 template <class Bytes>
-Status readWholeInto(const std::string& path, Bytes& out) {
+Status readWholeInto(const std::string& path, Bytes& out, size_t most = SIZE_MAX) {
   File f;
   if (Status s = f.openRead(path); s != Status::Ok) return s;
-  return readOpenInto(f, out);
+  return readOpenInto(f, out, most);
 }
 
 }  // namespace
 
-Status readWhole(const std::string& path, std::vector<uint8_t>& out) { return readWholeInto(path, out); }
+Status readWhole(const std::string& path, std::vector<uint8_t>& out, size_t most) {
+  return readWholeInto(path, out, most);
+}
 Status readWhole(const std::string& path, plat::memory::BlockBytes& out) { return readWholeInto(path, out); }
 Status readWhole(const File& file, plat::memory::BlockBytes& out) { return readOpenInto(file, out); }
 

@@ -456,6 +456,10 @@ TEST_F(FileTest, ReplaceAndRenameRules) {
   ASSERT_EQ(pf::readWhole(target, bytes), Status::Ok);
   EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "new");
   EXPECT_EQ(pf::readWhole(rootPath("none"), bytes), Status::NotFound);
+  // A bound below the file's size reads nothing; one at it reads it all.
+  EXPECT_EQ(pf::readWhole(target, bytes, 2), Status::NoMemory);
+  ASSERT_EQ(pf::readWhole(target, bytes, 3), Status::Ok);
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "new");
 }
 
 // What a child process, run as `work`, ended with: -1 when SIGKILL ended it.

@@ -73,20 +73,7 @@ bool globalWrite(HGLOBAL block, const void* data, size_t size, size_t offset) {
 }
 
 bool globalRead(HGLOBAL block, std::vector<uint8_t>& out, size_t most) {
-  if (block == 0) return false;
-  if (most == SIZE_MAX) return plat::file::readWhole(blockPath(block), out) == plat::file::Status::Ok;
-  // The size is taken once: a block its writer grows meanwhile is read only
-  // as far as it was.
-  plat::file::File f;
-  uint64_t size = 0;
-  if (f.openRead(blockPath(block)) != plat::file::Status::Ok || f.size(size) != plat::file::Status::Ok ||
-      size > most)
-    return false;
-  out.assign(static_cast<size_t>(size), 0);
-  size_t got = 0;
-  const plat::file::Status s = f.readSomeAt(0, out.data(), out.size(), got);
-  out.resize(got);
-  return s == plat::file::Status::Ok;
+  return block != 0 && plat::file::readWhole(blockPath(block), out, most) == plat::file::Status::Ok;
 }
 
 bool globalText(HGLOBAL block, std::string& out, size_t most) {

@@ -50,6 +50,9 @@ TEST(DdeBlocks, SharedBytesUntilFreed) {
   std::vector<uint8_t> bytes;
   ASSERT_TRUE(dde::globalRead(h, bytes));
   EXPECT_EQ(bytes.size(), 260u);
+  EXPECT_FALSE(dde::globalRead(h, bytes, 259));
+  ASSERT_TRUE(dde::globalRead(h, bytes, 260));
+  EXPECT_EQ(bytes.size(), 260u);
   EXPECT_EQ(dde::globalText(h), "[print]");
   EXPECT_NE(dde::globalAlloc(1), h);
   EXPECT_TRUE(dde::globalFree(h));

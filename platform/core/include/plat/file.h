@@ -181,7 +181,9 @@ class PLAT_EXPORT Mapping {
 };
 
 // Reads a whole file.  Into page blocks, the bytes are not zeroed first.
-PLAT_EXPORT Status readWhole(const std::string& path, std::vector<uint8_t>& out);
+// The size is taken once: a file its writer grows meanwhile is read only as
+// far as it was.  A file larger than `most` bytes is NoMemory (nothing read).
+PLAT_EXPORT Status readWhole(const std::string& path, std::vector<uint8_t>& out, size_t most = SIZE_MAX);
 PLAT_EXPORT Status readWhole(const std::string& path, plat::memory::BlockBytes& out);
 // The same from a file already open for reading.
 PLAT_EXPORT Status readWhole(const File& file, plat::memory::BlockBytes& out);
