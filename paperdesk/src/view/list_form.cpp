@@ -36,48 +36,61 @@ ArrangeRecord arrangeRecordOf(CFdrDocCtrl& t, uint32_t slot) {
   return r;
 }
 
+namespace {
+
+using Rows = std::vector<std::pair<QTreeWidgetItem*, bool>>;
+
+// Puts `rows` (each with its selection) in the order their records (row
+// r's at r) take by `key` and `up`; false when they were in it already.
+bool orderRows(Rows& rows, std::vector<ArrangeRecord>& records, int key, bool up) {
+  for (size_t r = 0; r < records.size(); ++r) records[r].slot = uint32_t(r);
+  sortForArrange(records, key, up);
+  bool moved = false;
+  for (size_t i = 0; i < records.size() && !moved; ++i) moved = records[i].slot != i;
+  if (!moved) return false;
+  Rows sorted;
+  sorted.reserve(rows.size());
+  for (const ArrangeRecord& r : records) sorted.push_back(rows[r.slot]);
+  rows = std::move(sorted);
+  return true;
+}
+
+}  // namespace
+
 void ListForm::sortRows(int sortCode, const std::vector<const ArrangeRecord*>* known) {
   int key = 0;
   bool up = true;
   if (!pane_.list() || !orderOfSortCode(sortCode, key, up) || rowCount() < 2) return;
-  // The rows' records in list order; `slot` is the row here.
+  Rows rows;
   std::vector<ArrangeRecord> records;
-  std::vector<QTreeWidgetItem*> items;
-  std::vector<bool> selected;
+  rows.reserve(size_t(rowCount()));
   records.reserve(size_t(rowCount()));
-  items.reserve(size_t(rowCount()));
-  selected.reserve(size_t(rowCount()));
   for (int r = 0; r < rowCount(); ++r) {
-    items.push_back(pane_.list()->topLevelItem(r));
-    selected.push_back(items.back()->isSelected());
+    QTreeWidgetItem* item = pane_.list()->topLevelItem(r);
+    rows.emplace_back(item, item->isSelected());
     CFdrDocCtrl* t = tileOfRow(r);
     const ArrangeRecord* read =
         t && known && t->GetControlIndex() < known->size() ? (*known)[t->GetControlIndex()] : nullptr;
     records.push_back(read ? *read : t ? arrangeRecordOf(*t, 0) : ArrangeRecord{});
-    records.back().slot = uint32_t(r);
   }
-  sortForArrange(records, key, up);
-  bool moved = false;
-  for (size_t i = 0; i < records.size() && !moved; ++i) moved = records[i].slot != i;
-  if (!moved) return;  // the rows are in order already
+  if (!orderRows(rows, records, key, up)) return;
   const bool was = pane_.syncing_;
   pane_.syncing_ = true;
   QTreeWidgetItem* current = pane_.list()->currentItem();
   // All rows out and back in sorted, each in one step.
   pane_.list()->invisibleRootItem()->takeChildren();
   QList<QTreeWidgetItem*> sortedItems;
-  sortedItems.reserve(qsizetype(records.size()));
-  for (const ArrangeRecord& r : records) sortedItems.push_back(items[r.slot]);
+  sortedItems.reserve(qsizetype(rows.size()));
+  for (const auto& [item, selected] : rows) sortedItems.push_back(item);
   pane_.list()->addTopLevelItems(sortedItems);
   // Taken out and put back, a row has lost its selection.
-  for (const ArrangeRecord& r : records)
-    if (selected[r.slot]) pane_.list()->markSelected(items[r.slot], true);
+  for (const auto& [item, selected] : rows)
+    if (selected) pane_.list()->markSelected(item, true);
   if (current) pane_.list()->setCurrentItem(current, 0, QItemSelectionModel::NoUpdate);
   pane_.syncing_ = was;
 }
 
-bool ListForm::sortRowsBefore(int sortCode, std::vector<std::pair<QTreeWidgetItem*, bool>>& rows,
-                              std::vector<ArrangeRecord>& bySlot) {
+bool ListForm::sortRowsBefore(int sortCode, Rows& rows, std::vector<ArrangeRecord>& bySlot) {
   int key = 0;
   bool up = true;
   if (!pane_.list() || !orderOfSortCode(sortCode, key, up)) return false;
@@ -88,18 +101,10 @@ bool ListForm::sortRowsBefore(int sortCode, std::vector<std::pair<QTreeWidgetIte
     if (!t || t->GetControlIndex() >= bySlot.size()) return false;
     rowSlots.push_back(t->GetControlIndex());
   }
-  if (rows.size() < 2) return true;
   std::vector<ArrangeRecord> records;
   records.reserve(rows.size());
-  for (size_t r = 0; r < rows.size(); ++r) {
-    records.push_back(std::move(bySlot[rowSlots[r]]));
-    records.back().slot = uint32_t(r);
-  }
-  sortForArrange(records, key, up);
-  std::vector<std::pair<QTreeWidgetItem*, bool>> sorted;
-  sorted.reserve(rows.size());
-  for (const ArrangeRecord& r : records) sorted.push_back(rows[r.slot]);
-  rows = std::move(sorted);
+  for (uint32_t slot : rowSlots) records.push_back(std::move(bySlot[slot]));
+  orderRows(rows, records, key, up);
   return true;
 }
 
