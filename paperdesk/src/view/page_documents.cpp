@@ -188,6 +188,13 @@ CFdrDocCtrl* documentOfPage(CPaperdeskViewPane& area, CFdrDocCtrl& source, uint3
   return made;
 }
 
+CFdrDocCtrl* documentOutOf(CPaperdeskViewPane& area, PagesOutOf& out, CFdrDocCtrl& source, uint32_t first,
+                           uint32_t last, const std::string& wanted, bool scale, const TileRect& place) {
+  if (!out.kept()) return nullptr;
+  return documentOfPage(area, source, first, wanted, false, scale, place, pagesHaveAttachments(source, first, last),
+                        &out.into);
+}
+
 uint8_t* onePageInformation(CFdrDocCtrl& source, const std::string& name, II_PGINFO*& page0, II_PGINFO*& page1) {
   auto* block = static_cast<uint8_t*>(iiGlobalAlloc(imageInformationBytes(1)));
   if (!block) return nullptr;

@@ -18,6 +18,7 @@ namespace paperdesk {
 
 class CPaperdeskViewPane;
 class DocumentJournal;
+class PagesOutOf;
 
 // The kind byte of the document undo steps.
 inline constexpr uint8_t kDocumentUndo = 1;
@@ -88,6 +89,12 @@ CFdrDocCtrl* newPageDocument(CPaperdeskViewPane& area, uint8_t* information, boo
 CFdrDocCtrl* documentOfPage(CPaperdeskViewPane& area, CFdrDocCtrl& source, uint32_t page, const std::string& wanted,
                             bool copyWords, bool scale, const TileRect& place, bool attachmentsFollow,
                             std::optional<DocumentJournal>* journal = nullptr);
+// The document that pages `first` to `last` of `source` are taken out
+// into, begun with page `first` (documentOfPage under `out`'s journal for
+// it, named after `wanted`, its attachments following when those pages
+// carry any); none when `out` could not begin or the document was not made.
+CFdrDocCtrl* documentOutOf(CPaperdeskViewPane& area, PagesOutOf& out, CFdrDocCtrl& source, uint32_t first,
+                           uint32_t last, const std::string& wanted, bool scale, const TileRect& place);
 // A one-page ImageInformation after `source`'s head and texts, named
 // `name` (at most 255 bytes), made now; it takes `page0` and `page1`
 // (either may be none) on success.

@@ -77,10 +77,7 @@ int DocumentGrouping::UngroupingSelectedFolderDocument() {
       // The page to split is always the first that is left; it is in the
       // new document or in its source, never in both (PagesOutOf).
       PagesOutOf out(*t);
-      CFdrDocCtrl* one = out.kept() ? documentOfPage(pane_, *t, 1, pageDocumentName(name, i), false, false,
-                                                     cascadePlace(rect, i - 1), pagesHaveAttachments(*t, 1, 1),
-                                                     &out.into)
-                                    : nullptr;
+      CFdrDocCtrl* one = documentOutOf(pane_, out, *t, 1, 1, pageDocumentName(name, i), false, cascadePlace(rect, i - 1));
       // The last page goes with its document.
       ok = one && (i == pages || t->DeletePage(1, true) != 0);
       if (one && !ok) pane_.deleteDocument(one->GetDocumentNo());
@@ -132,10 +129,8 @@ int DocumentGrouping::CurrentPageUngroupingSelectedFolderDocument() {
       t->GetControlRect(rect);
       // The page is in the new document or in its source, never in both.
       PagesOutOf out(*t);
-      CFdrDocCtrl* one = out.kept() ? documentOfPage(pane_, *t, c, pageDocumentName(documentName(*t), c), false,
-                                                     true, cascadePlace(rect, 1), pagesHaveAttachments(*t, c, c),
-                                                     &out.into)
-                                    : nullptr;
+      CFdrDocCtrl* one = documentOutOf(pane_, out, *t, c, c, pageDocumentName(documentName(*t), c), true,
+                                       cascadePlace(rect, 1));
       ok = one && t->DeletePage(c, true);
       if (one && !ok) pane_.deleteDocument(one->GetDocumentNo());
       if (!ok) pane_.store.ShowOperationErrorMessage(t);
@@ -179,10 +174,8 @@ DocumentNo DocumentGrouping::MultiPageUngroupingFolderDocument(DocumentNo docume
   t->GetControlRect(rect);
   // The pages are in the new document or in their source, never in both.
   PagesOutOf out(*t);
-  CFdrDocCtrl* made = out.kept() ? documentOfPage(pane_, *t, first, rangeDocumentName(documentName(*t), first, last),
-                                                  false, true, cascadePlace(rect, 1),
-                                                  pagesHaveAttachments(*t, first, last), &out.into)
-                                 : nullptr;
+  CFdrDocCtrl* made = documentOutOf(pane_, out, *t, first, last, rangeDocumentName(documentName(*t), first, last),
+                                    true, cascadePlace(rect, 1));
   bool ok = made != nullptr;
   for (uint32_t q = first + 1; q <= last && ok; ++q) {
     II_PGINFO* page = readPage(*t, q);
