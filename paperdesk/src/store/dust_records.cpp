@@ -304,6 +304,27 @@ std::string CDustDocCtrl::attachmentListPath() const {
   return theApp().dustboxPath() + "org" + std::to_string(number_) + ".cfg";
 }
 
+namespace {
+
+// A new (or emptied) file of `bytes` bytes at `path`, mapped for writing
+// into `file` and `view`; false, with no file left there, when it could
+// not be made.
+bool createMapped(const std::string& path, uint64_t bytes, fs::File& file, fs::Mapping& view) {
+  fs::File f;
+  if (f.open(path, fs::kReadWrite, fs::kShareNone, fs::Create::Always) != fs::Status::Ok) return false;
+  fs::Mapping m;
+  if (f.resize(bytes) != fs::Status::Ok || m.map(f, true) != fs::Status::Ok) {
+    f.close();
+    fs::remove(path);
+    return false;
+  }
+  file = std::move(f);
+  view = std::move(m);
+  return true;
+}
+
+}  // namespace
+
 DustDocumentInformation* CDustDocCtrl::LockDustDocumentInformation() {
   if (count_ == 0 && !OpenDustDocumentInformation()) return nullptr;
   if (!view_.data()) return nullptr;
@@ -346,18 +367,7 @@ int CDustDocCtrl::CloseDustDocumentInformation() {
 
 DustDocumentInformation* CDustDocCtrl::CreateDustDocumentInformation() {
   CloseDustDocumentInformation();
-  if (!number_) return nullptr;
-  const std::string path = recordPath();
-  fs::File f;
-  if (f.open(path, fs::kReadWrite, fs::kShareNone, fs::Create::Always) != fs::Status::Ok) return nullptr;
-  fs::Mapping m;
-  if (f.resize(dustRecordBytes(depth_)) != fs::Status::Ok || m.map(f, true) != fs::Status::Ok) {
-    f.close();
-    fs::remove(path);
-    return nullptr;
-  }
-  file_ = std::move(f);
-  view_ = std::move(m);
+  if (!number_ || !createMapped(recordPath(), dustRecordBytes(depth_), file_, view_)) return nullptr;
   count_ = 1;
   return reinterpret_cast<DustDocumentInformation*>(view_.data());
 }
@@ -417,18 +427,7 @@ int CDustDocCtrl::CloseOriginalDataInformation() {
 
 OriginalDataInformation* CDustDocCtrl::CreateOriginalDataInformation(uint32_t entries) {
   CloseOriginalDataInformation();
-  if (!number_) return nullptr;
-  const std::string path = attachmentListPath();
-  fs::File f;
-  if (f.open(path, fs::kReadWrite, fs::kShareNone, fs::Create::Always) != fs::Status::Ok) return nullptr;
-  fs::Mapping m;
-  if (f.resize(originalDataBytes(entries)) != fs::Status::Ok || m.map(f, true) != fs::Status::Ok) {
-    f.close();
-    fs::remove(path);
-    return nullptr;
-  }
-  orgFile_ = std::move(f);
-  orgView_ = std::move(m);
+  if (!number_ || !createMapped(attachmentListPath(), originalDataBytes(entries), orgFile_, orgView_)) return nullptr;
   orgCount_ = 1;
   return reinterpret_cast<OriginalDataInformation*>(orgView_.data());
 }
