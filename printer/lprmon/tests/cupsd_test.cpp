@@ -77,6 +77,36 @@ TEST_F(LprCupsTest, CancelInTheBackendEndsTheJobAsCancelled) {
   EXPECT_NE(cupsd_->errorLog().find("Network printer trouble."), std::string::npos);
 }
 
+// The cancel reaches the backend as CUPS's SIGTERM while the job goes
+// out: the server is told to drop the job, and it gets no control file.
+TEST_F(LprCupsTest, AJobCancelledWhileItGoesOutIsAbortedOnTheServer) {
+  testkit::LpdScript script;
+  script.silentAt = 2;  // the data file is never answered
+  testkit::LpdPeer peer(script);
+  ASSERT_EQ(peer.failure(), "");
+  addLprPrinter("Networked", "127.0.0.1:lp", {{"ResultTimer", "60"}});
+  plat::spool::Handle h = nullptr;
+  ASSERT_EQ(plat::spool::openPrinter("Networked", h), 0u);
+  uint32_t jobId = 0;
+  ASSERT_EQ(plat::spool::startDocPrinter(h, {"doc", "", "RAW"}, &jobId), 0u);
+  const std::string data(5000, 'x');
+  uint32_t written = 0;
+  ASSERT_EQ(plat::spool::writePrinter(h, data.data(), static_cast<uint32_t>(data.size()), &written), 0u);
+  ASSERT_EQ(plat::spool::endDocPrinter(h), 0u);
+  ASSERT_TRUE(testkit::waitUntil([&] { return peer.received() > data.size(); }, std::chrono::seconds(30),
+                                 std::chrono::milliseconds(20)))
+      << tail(cupsd_->errorLog());
+  ASSERT_EQ(plat::spool::setJob(h, jobId, plat::spool::kJobControlCancel), 0u);
+  const uint32_t status = waitForJob(h, jobId);
+  plat::spool::closePrinter(h);
+  EXPECT_EQ(status & plat::spool::kJobPrinted, 0u) << status;
+  ASSERT_TRUE(peer.waitForConnections(1, 20000)) << tail(cupsd_->errorLog());
+  const auto c = peer.connections().at(0);
+  ASSERT_EQ(c.files.size(), 1u);
+  EXPECT_EQ(c.files[0].data, data);
+  EXPECT_EQ(c.bytes.substr(c.bytes.size() - 3), std::string("\0\x01\n", 3));
+}
+
 TEST_F(LprCupsTest, CupsLpdTakesTheMonitorsJobToTheQueuesBackend) {
   // cups-lpd hands what it receives to the suite printer "Sink", whose
   // backend writes it to a file port.
