@@ -144,20 +144,22 @@ Status writeTiffFile(const std::string& path, const PageLines& lines, const Save
   return w == plat::file::Status::Ok ? Status::Ok : Status::WriteFailed;
 }
 
+// The pages of the TIFF file at `path`; none when there is no file.
+Status splitTiffFile(const std::string& path, detail::TiffPages& pages) {
+  std::vector<uint8_t> old;
+  const Status s = readFile(path, old);
+  if (s == Status::NotFound) return Status::Ok;
+  return s == Status::Ok ? detail::tiffSplit(old, pages) : s;
+}
+
 // Page `page` of a TIFF file inserted or replaced by the one page that
 // `code(bigEndian, bytes)` codes; the other pages keep their coded bytes.
 template <class Code>
 Status putTiffPage(const std::string& path, PageMode mode, uint32_t page, Code&& code) {
   if (page == 0) return Status::InvalidArgument;
   detail::TiffPages pages;
-  std::vector<uint8_t> old;
-  Status s = readFile(path, old);
-  if (s == Status::Ok) {
-    s = detail::tiffSplit(old, pages);
-    if (s != Status::Ok) return s;
-  } else if (s != Status::NotFound) {
-    return s;
-  }
+  Status s = splitTiffFile(path, pages);
+  if (s != Status::Ok) return s;
   size_t count = pages.pages.size();
   if (page > count + 1) return Status::InvalidArgument;
   std::vector<uint8_t> one;
@@ -385,16 +387,9 @@ Status insertEncoded(const std::string& path, std::span<const std::vector<uint8_
   return guarded([&]() -> Status {
     if (page == 0 || kindOf(options.coding) != Kind::Tiff) return Status::InvalidArgument;
     detail::TiffPages pages;
-    std::vector<uint8_t> old;
-    Status s = readFile(path, old);
-    if (s == Status::Ok) {
-      s = detail::tiffSplit(old, pages);
-      if (s != Status::Ok) return s;
-    } else if (s != Status::NotFound) {
-      return s;
-    }
+    Status s = splitTiffFile(path, pages);
+    if (s != Status::Ok) return s;
     if (page > pages.pages.size() + 1) return Status::InvalidArgument;
-    if (old.empty()) pages.bigEndian = false;  // as save() makes a new file
     std::vector<detail::TiffPage> fresh;
     fresh.reserve(coded.size());
     for (const std::vector<uint8_t>& one : coded) {
