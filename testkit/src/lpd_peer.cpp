@@ -173,6 +173,7 @@ void LpdPeer::serve(int sock, LpdConnection& c, bool faulty) {
       if (got <= 0) return false;
       c.bytes.append(buf.data(), static_cast<size_t>(got));
       pending.append(buf.data(), static_cast<size_t>(got));
+      received_ += static_cast<size_t>(got);
     }
     return true;
   };
@@ -188,7 +189,10 @@ void LpdPeer::serve(int sock, LpdConnection& c, bool faulty) {
     const int at = ackIndex++;
     if (faulty && at == script_.silentAt) {
       char buf[4096];
-      while (readSome(sock, buf, sizeof(buf), stopFd) > 0) {
+      ssize_t got = 0;
+      while ((got = readSome(sock, buf, sizeof(buf), stopFd)) > 0) {
+        c.bytes.append(buf, static_cast<size_t>(got));
+        received_ += static_cast<size_t>(got);
       }
       return false;
     }
@@ -231,7 +235,10 @@ void LpdPeer::serve(int sock, LpdConnection& c, bool faulty) {
   // Whatever else the client sends before it closes is recorded too.
   char buf[4096];
   ssize_t got = 0;
-  while ((got = readSome(sock, buf, sizeof(buf), stopFd)) > 0) c.bytes.append(buf, static_cast<size_t>(got));
+  while ((got = readSome(sock, buf, sizeof(buf), stopFd)) > 0) {
+    c.bytes.append(buf, static_cast<size_t>(got));
+    received_ += static_cast<size_t>(got);
+  }
 }
 
 void LpdPeer::handOver(int sock) {

@@ -144,20 +144,22 @@ Status writeTiffFile(const std::string& path, const PageLines& lines, const Save
   return w == plat::file::Status::Ok ? Status::Ok : Status::WriteFailed;
 }
 
+// The pages of the TIFF file at `path`; none when there is no file.
+Status splitTiffFile(const std::string& path, detail::TiffPages& pages) {
+  std::vector<uint8_t> old;
+  const Status s = readFile(path, old);
+  if (s == Status::NotFound) return Status::Ok;
+  return s == Status::Ok ? detail::tiffSplit(old, pages) : s;
+}
+
 // Page `page` of a TIFF file inserted or replaced by the one page that
 // `code(bigEndian, bytes)` codes; the other pages keep their coded bytes.
 template <class Code>
 Status putTiffPage(const std::string& path, PageMode mode, uint32_t page, Code&& code) {
   if (page == 0) return Status::InvalidArgument;
   detail::TiffPages pages;
-  std::vector<uint8_t> old;
-  Status s = readFile(path, old);
-  if (s == Status::Ok) {
-    s = detail::tiffSplit(old, pages);
-    if (s != Status::Ok) return s;
-  } else if (s != Status::NotFound) {
-    return s;
-  }
+  Status s = splitTiffFile(path, pages);
+  if (s != Status::Ok) return s;
   size_t count = pages.pages.size();
   if (page > count + 1) return Status::InvalidArgument;
   std::vector<uint8_t> one;
@@ -377,6 +379,45 @@ Status saveLines(const std::string& path, const PageLines& lines, const SaveOpti
     return putTiffPage(path, mode, page, [&](bool bigEndian, std::vector<uint8_t>& one) {
       return detail::tiffEncode(use, options.coding, options.quality, bigEndian, one);
     });
+  });
+}
+
+Status insertEncoded(const std::string& path, std::span<const std::vector<uint8_t>> coded, const SaveOptions& options,
+                     uint32_t page) {
+  return guarded([&]() -> Status {
+    if (page == 0 || kindOf(options.coding) != Kind::Tiff) return Status::InvalidArgument;
+    detail::TiffPages pages;
+    Status s = splitTiffFile(path, pages);
+    if (s != Status::Ok) return s;
+    if (page > pages.pages.size() + 1) return Status::InvalidArgument;
+    std::vector<detail::TiffPage> fresh;
+    fresh.reserve(coded.size());
+    for (const std::vector<uint8_t>& one : coded) {
+      if (detail::sniff(one) != Kind::Tiff) return Status::InvalidArgument;
+      detail::TiffPages split;
+      s = detail::tiffSplit(one, split);
+      if (s != Status::Ok) return s;
+      if (split.pages.size() != 1) return Status::InvalidArgument;
+      if (split.bigEndian != pages.bigEndian) {
+        // Coded in the other byte order: decoded at its depth and coded
+        // in the file's, as save() codes a page for this file.
+        Probe p;
+        detail::TiffChain chain;
+        Bitmap bitmap;
+        std::vector<uint8_t> again;
+        if ((s = detail::tiffProbe(one, 1, chain, p)) != Status::Ok ||
+            (s = loadMemory(one, 1, p.page.bits, bitmap)) != Status::Ok ||
+            (s = encodeTo(bitmap, options, pages.bigEndian, again)) != Status::Ok ||
+            (s = detail::tiffSplit(again, split)) != Status::Ok)
+          return s;
+      }
+      fresh.push_back(std::move(split.pages.front()));
+    }
+    pages.pages.insert(pages.pages.begin() + static_cast<ptrdiff_t>(page - 1), std::make_move_iterator(fresh.begin()),
+                       std::make_move_iterator(fresh.end()));
+    std::vector<uint8_t> bytes;
+    s = detail::tiffJoin(pages, bytes);
+    return s == Status::Ok ? writeFile(path, bytes) : s;
   });
 }
 

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <thread>
 #include <utility>
 
@@ -463,6 +464,66 @@ TEST(Quality, FactorMapsMonotonically) {
   ik::Probe p;
   ASSERT_EQ(ik::probeMemory(mid, 1, p), ik::Status::Ok);
   EXPECT_EQ(p.kind, ik::Kind::Jpeg);
+}
+
+// Pages coded once and inserted together give the bytes of decoding each
+// and saving it in its place in turn, into a missing file, a little-endian
+// file (at its end and between its pages) and a big-endian one; a page that
+// is no coded TIFF page leaves the file as it was.
+TEST(MultiPage, CodedPagesInsertedTogetherGiveTheBytesOfSavingEachInTurn) {
+  testkit::TempFolder dir;
+  const ik::SaveOptions t4{ik::Coding::TiffT4OneD, 0, 0};
+  ik::Bitmap blank;
+  ASSERT_TRUE(blank.create(1728, 40, 1, 204, 196));
+  blank.setGreyPalette();
+  for (uint32_t y = 0; y < blank.height(); ++y) std::memset(blank.line(y), 0xFF, blank.stride());
+  std::vector<std::vector<uint8_t>> coded(4);
+  const ik::Bitmap pages[] = {testBitmap(1, 1728, 60, 1), blank, testBitmap(1, 97, 61, 2), testBitmap(1, 1728, 33, 3)};
+  for (size_t i = 0; i < coded.size(); ++i) ASSERT_EQ(ik::encode(pages[i], t4, coded[i]), ik::Status::Ok);
+  const std::string existing = dir.at("existing.tif"), bigEndian = dir.at("big.tif");
+  ASSERT_EQ(ik::save(existing, testBitmap(1, 80, 20, 9), t4, ik::PageMode::Insert, 1), ik::Status::Ok);
+  ASSERT_EQ(ik::save(existing, testBitmap(8, 30, 20, 8), {ik::Coding::TiffLossless, 0, 0}, ik::PageMode::Insert, 2),
+            ik::Status::Ok);
+  ASSERT_TRUE(testkit::runTool({"tiffcp", "-B", existing, bigEndian}).ok());
+  struct Case {
+    const char* name;
+    std::string from;  // the file before ("" none)
+    uint32_t at;
+    size_t count;  // of the coded pages
+  };
+  const Case cases[] = {
+      {"one page into no file", "", 1, 1},     {"every page into no file", "", 1, 4},
+      {"after the file's pages", existing, 3, 4}, {"between the file's pages", existing, 2, 2},
+      {"into a big-endian file", bigEndian, 3, 3},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string once = dir.at("once" + std::to_string(n) + ".tif"),
+                      eachTurn = dir.at("turn" + std::to_string(n) + ".tif");
+    ++n;
+    if (!c.from.empty()) {
+      std::filesystem::copy_file(c.from, once);
+      std::filesystem::copy_file(c.from, eachTurn);
+    }
+    for (size_t i = 0; i < c.count; ++i) {
+      ik::Bitmap page;
+      ASSERT_EQ(ik::loadMemory(coded[i], 1, 1, page), ik::Status::Ok);
+      ASSERT_EQ(ik::save(eachTurn, page, t4, ik::PageMode::Insert, c.at + static_cast<uint32_t>(i)), ik::Status::Ok);
+    }
+    ASSERT_EQ(ik::insertEncoded(once, std::span(coded).first(c.count), t4, c.at), ik::Status::Ok);
+    std::vector<uint8_t> got, want;
+    ASSERT_EQ(plat::file::readWhole(once, got), plat::file::Status::Ok);
+    ASSERT_EQ(plat::file::readWhole(eachTurn, want), plat::file::Status::Ok);
+    EXPECT_TRUE(got == want) << got.size() << " bytes against " << want.size();
+  }
+  std::vector<uint8_t> before, after;
+  ASSERT_EQ(plat::file::readWhole(existing, before), plat::file::Status::Ok);
+  const std::vector<std::vector<uint8_t>> bad = {coded[0], {'n', 'o', 't', ' ', 'a', ' ', 'p', 'a', 'g', 'e'}};
+  EXPECT_EQ(ik::insertEncoded(existing, bad, t4, 3), ik::Status::InvalidArgument);
+  EXPECT_EQ(ik::insertEncoded(existing, std::span(coded).first(1), t4, 4), ik::Status::InvalidArgument);
+  ASSERT_EQ(plat::file::readWhole(existing, after), plat::file::Status::Ok);
+  EXPECT_TRUE(before == after);
 }
 
 // Insert, replace and delete pages of a multi-page TIFF file: the file

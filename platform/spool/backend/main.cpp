@@ -164,12 +164,19 @@ int main(int argc, char** argv) {
       return CUPS_BACKEND_FAILED;
     }
   }
+  plat::spool::backend::enterBackend(jobId);
+  // Kept until the backend ends: killed midway, it leaves the note, by which
+  // the job, which CUPS will call completed, reads as cut off.
+  plat::spool::backend::noteJobSending(jobId, queue);
+  struct NoteDrop {
+    uint32_t id;
+    ~NoteDrop() { plat::spool::backend::dropJobNote(id); }
+  } noteDrop{jobId};
   // Without SA_RESTART: a read waiting for the job's data returns at once.
   struct sigaction term = {};
   term.sa_handler = onTerminate;
   sigemptyset(&term.sa_mask);
   ::sigaction(SIGTERM, &term, nullptr);
-  plat::spool::backend::enterBackend(jobId);
   plat::spool::Handle out = nullptr;
   if (uint32_t err = plat::spool::backend::openPortOutput(printer, port, jobId, title, out)) {
     if (err == plat::spool::error::SharingViolation) {
@@ -198,6 +205,9 @@ int main(int argc, char** argv) {
       status = CUPS_BACKEND_FAILED;
     }
   }
+  // A cancelled job is deleted: a port that sends its job at the end (a
+  // port monitor's) drops it rather than send what it holds.
+  if (status == CUPS_BACKEND_CANCEL) plat::spool::abortPrinter(out);
   // A device job the job's bytes left begun (cancelled midway, its data
   // ended early, a write failed) is ended on the device, which then drops
   // it and takes the next job whole.

@@ -5,7 +5,8 @@
 // names, while it holds the named lock every reader and writer of that
 // file holds.  The pages are read whole before the lock is taken, so a
 // reader waits only for the appending; each is kept coded as it comes, so
-// that a job of many pages costs the coded pages' memory, within a bound.  They are added to a work copy
+// that a job of many pages costs the coded pages' memory, within a bound,
+// and goes into the file as it was coded.  They are added to a work copy
 // beside the file, which then replaces it in one step: a job stopped at
 // any moment (killed, a full disk, CUPS stopping it) leaves the file as it
 // was, never holding part of the job.
@@ -150,16 +151,11 @@ bool appendPages(const std::string& target, const std::vector<std::vector<uint8_
       return false;
     }
   }
-  for (size_t i = 0; i < pages.size(); ++i) {
-    ik::Bitmap page;
-    ik::Status s = ik::loadMemory(pages[i], 1, 1, page);
-    if (s == ik::Status::Ok)
-      s = ik::save(work, page, kFaxCoding, ik::PageMode::Insert, existing + static_cast<uint32_t>(i) + 1);
-    if (s != ik::Status::Ok) {
-      plat::file::remove(work);
-      why = std::string("a page cannot be written beside ") + target + ": " + ik::describe(s);
-      return false;
-    }
+  // The pages go in as they were coded when they came, in one write.
+  if (const ik::Status s = ik::insertEncoded(work, pages, kFaxCoding, existing + 1); s != ik::Status::Ok) {
+    plat::file::remove(work);
+    why = std::string("the pages cannot be written beside ") + target + ": " + ik::describe(s);
+    return false;
   }
   if (stopAsked()) {
     plat::file::remove(work);

@@ -4,6 +4,11 @@
 
 #include "cups_library.h"
 
+#include <plat/file.h>
+#include <plat/spool_backend.h>
+
+#include <sys/stat.h>
+
 #include <strings.h>
 
 namespace plat::spool {
@@ -22,6 +27,19 @@ uint32_t statusOf(ipp_jstate_t state) {
     case IPP_JSTATE_COMPLETED: return kJobPrinted;
     default: return 0;
   }
+}
+
+// A completed job whose backend left its note of the job going out (the
+// backend was killed midway) did not print whole.  A note older than the
+// job's start is of a job of the same number an earlier server ran.
+bool cutOff(const cups_job_t& job) {
+  const std::string path = detail::jobNotePath(static_cast<uint32_t>(job.id));
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return false;
+  if (job.processing_time > 0 && st.st_mtime + 1 < job.processing_time) return false;
+  std::vector<uint8_t> queue;
+  return job.dest && plat::file::readWhole(path, queue) == plat::file::Status::Ok &&
+         std::string(queue.begin(), queue.end()) == job.dest;
 }
 
 std::string jobStateMessage(http_t* http, int jobId) {
@@ -139,7 +157,11 @@ uint32_t endDocPrinter(Handle printer) {
 uint32_t abortPrinter(Handle printer) {
   detail::PrinterObject* p = detail::lookup(printer);
   if (!p) return error::InvalidHandle;
-  if (p->port) return error::Ok;
+  if (p->port) {
+    // The job on the port is deleted: the port drops what it holds of it.
+    backend::stopWrites();
+    return error::Ok;
+  }
   if (!p->docStarted) return error::NoStartDoc;
   // The open document request is dropped with its connection.
   httpClose(p->http);
@@ -165,6 +187,10 @@ uint32_t enumJobs(Handle printer, std::vector<JobInfo>& out) {
     info.document = jobs[i].title ? jobs[i].title : "";
     info.datatype = "RAW";
     info.status = statusOf(jobs[i].state);
+    if (jobs[i].state == IPP_JSTATE_COMPLETED && cutOff(jobs[i])) {
+      info.status = kJobError;
+      info.statusText = backend::kCutOffJobMessage;
+    }
     info.priority = static_cast<uint32_t>(jobs[i].priority);
     info.size = static_cast<uint32_t>(jobs[i].size) * 1024;
     out.push_back(std::move(info));
@@ -181,7 +207,8 @@ uint32_t getJob(Handle printer, uint32_t jobId, JobInfo& out) {
       out = std::move(j);
       if (const detail::PrinterObject* p = detail::lookup(printer); p && p->port && p->portJobId == jobId)
         out.document = p->portDocument;
-      if (detail::Http http = detail::connect()) out.statusText = jobStateMessage(http.get(), static_cast<int>(jobId));
+      if (out.statusText.empty())
+        if (detail::Http http = detail::connect()) out.statusText = jobStateMessage(http.get(), static_cast<int>(jobId));
       return error::Ok;
     }
   }

@@ -5,6 +5,7 @@
 #include <plat/library.h>
 #include <plat/path.h>
 #include <plat/port.h>
+#include <plat/socket.h>
 #include <plat/spool_backend.h>
 #include <plat/spool_job_end.h>
 #include <plat/spool_monitor.h>
@@ -99,6 +100,8 @@ class FilePort : public detail::PortOutput {
 };
 
 std::atomic<bool> gStopWrites{false};
+// Raised with gStopWrites, for the waits of port monitors (made by enterBackend).
+std::atomic<plat::net::StopSignal*> gJobStop{nullptr};
 
 // A local port that names a device ("COM1:", "LPT1:"): the job's bytes go
 // to the device unchanged.  The device is not shared; a job that finds it
@@ -277,6 +280,10 @@ std::atomic<int> gRetries{0};
 }  // namespace
 
 namespace detail {
+
+std::string jobNotePath(uint32_t jobId) {
+  return plat::path::join(plat::path::join(plat::path::suiteRoot(), "jobs"), std::to_string(jobId) + ".sending");
+}
 
 std::unique_ptr<PortOutput> openPort(std::string_view printer, std::string_view port, uint32_t jobId,
                                      std::string_view docName, uint32_t& err) {
@@ -465,15 +472,33 @@ CutJobEnd endCutJob(Handle out) {
   return p && p->port ? p->port->endCutJob() : CutJobEnd::None;
 }
 
-void stopWrites() { gStopWrites.store(true, std::memory_order_relaxed); }
+void stopWrites() {
+  gStopWrites.store(true, std::memory_order_relaxed);
+  if (plat::net::StopSignal* stop = gJobStop.load()) stop->raise();
+}
+
+const plat::net::StopSignal* jobStop() { return gJobStop.load(); }
 
 void enterBackend(uint32_t) {
+  // A fresh signal for the job; the one before (a test's earlier job) goes.
+  delete gJobStop.exchange(new plat::net::StopSignal);
+  gStopWrites = false;
   gInBackend = true;
   gCancelled = false;
   gRetries = 0;
 }
 
 bool cancelRequested() { return gCancelled; }
+
+void noteJobSending(uint32_t jobId, std::string_view queue) {
+  const std::string path = detail::jobNotePath(jobId);
+  plat::path::ensureFolder(plat::path::folderOf(path));
+  plat::file::File note;
+  if (note.open(path, plat::file::kWrite, plat::file::kShareRead, plat::file::Create::Always) == plat::file::Status::Ok)
+    note.write(queue.data(), static_cast<uint32_t>(queue.size()));
+}
+
+void dropJobNote(uint32_t jobId) { plat::file::remove(detail::jobNotePath(jobId)); }
 
 std::string uriOfPort(std::string_view port) {
   static const char hex[] = "0123456789ABCDEF";

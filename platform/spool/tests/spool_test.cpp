@@ -640,7 +640,16 @@ TEST_F(SpoolTest, AJobCutMidwayIsEndedOnTheDeviceAndTheNextPrintsWhole) {
   const pid_t backend = backendOf("COM8");
   ASSERT_GT(backend, 0);
   ASSERT_EQ(::kill(backend, SIGKILL), 0);
-  EXPECT_NE(waitForJob(h, jobId), 0u);  // ended (a raw job's killed backend CUPS calls completed)
+  // CUPS calls a raw job whose backend was killed completed; it reads as
+  // cut off, not printed.
+  std::string killedMessage;
+  EXPECT_EQ(waitForJob(h, jobId, &killedMessage), spool::kJobError);
+  EXPECT_EQ(killedMessage, spool::backend::kCutOffJobMessage);
+  std::vector<spool::JobInfo> jobs;
+  ASSERT_EQ(spool::enumJobs(h, jobs), 0u);
+  const auto listed = std::find_if(jobs.begin(), jobs.end(), [&](const auto& j) { return j.jobId == jobId; });
+  ASSERT_NE(listed, jobs.end());
+  EXPECT_EQ(listed->status, spool::kJobError);
   std::vector<uint8_t> fourth;
   std::thread reader4([&] {
     fourth = readDevice(device.masterFd(), [&](const auto& got) {

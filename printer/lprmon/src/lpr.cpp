@@ -64,19 +64,28 @@ Deadline within(int seconds) {
 // The wait of one send: half the SendTimer, none when it is 0.
 Deadline sendWait(const Settings& s) { return Deadline::afterMs(s.sendTimer * 1000 / 2); }
 
-bool sendAll(Socket& sock, const void* data, size_t n, const Settings& s) {
-  return sock.writeAll(data, n, sendWait(s)) == Io::Ok;
+Outcome sendAll(Socket& sock, const void* data, size_t n, const Settings& s) {
+  const Io io = sock.writeAll(data, n, sendWait(s));
+  return io == Io::Ok ? Outcome::Ok : io == Io::Stopped ? Outcome::Stopped : Outcome::Failed;
 }
 
+constexpr int kRecvCancelled = -1;
+constexpr int kRecvStopped = -2;
+
+// A response that did not come: the box was answered Cancel, or the job's
+// stop was raised.
+Outcome unanswered(int got) { return got == kRecvStopped ? Outcome::Stopped : Outcome::Cancelled; }
+
 // Waits up to ResultTimer seconds for a response and reads up to `size`
-// bytes; the count (0 when the server closed), or -1 when the user
-// cancelled the wait.
+// bytes; the count (0 when the server closed), kRecvCancelled when the user
+// cancelled the wait, kRecvStopped when the job's stop was raised.
 int resultRecv(Socket& sock, uint8_t* buffer, size_t size, const Settings& s) {
   for (;;) {
     size_t got = 0;
     const Io io = sock.readSome(buffer, size, got, within(s.resultTimer));
     if (io == Io::Ok) return static_cast<int>(got);
     if (io == Io::Closed) return 0;
+    if (io == Io::Stopped) return kRecvStopped;
     if (io == Io::TimedOut) {
       logf(1, "ResultRecv: select timeout %d", s.resultTimer);
     } else {
@@ -84,7 +93,7 @@ int resultRecv(Socket& sock, uint8_t* buffer, size_t size, const Settings& s) {
     }
     if (plat::spool::spoolerMessageBox("Network printer is busy. Cancel or Retry?", "Network printer is busy",
                                        kBoxRetryCancel | kBoxIconError) != kAnswerRetry) {
-      return -1;
+      return kRecvCancelled;
     }
   }
 }
@@ -93,15 +102,15 @@ int resultRecv(Socket& sock, uint8_t* buffer, size_t size, const Settings& s) {
 // with a non-zero byte refuses the command, whatever RespCheck says;
 // RespCheck 1 also requires the zero byte to be there.
 Outcome sendCmd(Socket& sock, const std::string& command, const Settings& s) {
-  if (!sendAll(sock, command.data(), command.size(), s)) {
+  if (const Outcome o = sendAll(sock, command.data(), command.size(), s); o != Outcome::Ok) {
     logf(1, "Can't send command.");
-    return Outcome::Failed;
+    return o;
   }
   uint8_t response[128];
   const int got = resultRecv(sock, response, sizeof(response), s);
   if (got < 0) {
     logf(1, "Can't get command response.");
-    return Outcome::Cancelled;
+    return unanswered(got);
   }
   if ((got > 0 && response[0] != 0) || (got == 0 && s.respCheck == 1)) {
     logf(1, "Can't receive command mode from Server.%d(%s)", got > 0 ? response[0] : -1, command.c_str() + 1);
@@ -137,7 +146,27 @@ std::string threeDigits(unsigned n) {
   return buf;
 }
 
-Outcome sendPrintFile(Socket& sock, int spoolFd, uint64_t size, const std::string& dataFile, const Settings& s) {
+// Where a job being sent stands, for its stop: a file's subcommand begins
+// the file and its closing zero ends it.  Once the job's last file is whole
+// the job is the server's, and the stop is no longer watched.
+struct Sending {
+  bool inFile = false;
+  bool lastFile = false;  // the file being sent is the job's last
+};
+
+// The file's closing zero.
+Outcome endFile(Socket& sock, Sending& at, const Settings& s) {
+  const uint8_t zero = 0;
+  const Outcome o = sendAll(sock, &zero, 1, s);
+  if (o != Outcome::Ok) return o;
+  at.inFile = false;
+  if (at.lastFile) sock.watch(nullptr);
+  return Outcome::Ok;
+}
+
+Outcome sendPrintFile(Socket& sock, int spoolFd, uint64_t size, const std::string& dataFile, const Settings& s,
+                      Sending& at) {
+  at.inFile = true;
   Outcome o = sendCmd(sock, "\x03" + std::to_string(size) + " " + dataFile + "\n", s);
   if (o != Outcome::Ok) return o;
   uint8_t chunk[kChunk];
@@ -154,6 +183,7 @@ Outcome sendPrintFile(Socket& sock, int spoolFd, uint64_t size, const std::strin
     if (s.checkSockReadable == 1) {
       short revents = 0;
       const Io ready = sock.wait(POLLOUT | POLLIN, within(s.sendTimer ? s.sendTimer : 10), &revents);
+      if (ready == Io::Stopped) return Outcome::Stopped;
       const char* reason = ready == Io::TimedOut                ? "not writable"
                            : ready != Io::Ok                   ? "select error"
                            : (revents & (POLLERR | POLLHUP))   ? "socket error"
@@ -182,6 +212,7 @@ Outcome sendPrintFile(Socket& sock, int spoolFd, uint64_t size, const std::strin
         }
         continue;
       }
+      if (io == Io::Stopped) return Outcome::Stopped;
       if (io != Io::Ok) {
         logf(1, "SendPrintFile: send error %d", sock.error());
         return Outcome::Failed;
@@ -194,11 +225,10 @@ Outcome sendPrintFile(Socket& sock, int spoolFd, uint64_t size, const std::strin
     logf(1, "Size Unmuched.");
     return Outcome::Failed;
   }
-  const uint8_t zero = 0;
-  if (!sendAll(sock, &zero, 1, s)) return Outcome::Failed;
+  if (const Outcome end = endFile(sock, at, s); end != Outcome::Ok) return end;
   uint8_t ack[kChunk];
   const int got = resultRecv(sock, ack, sizeof(ack), s);
-  if (got < 0) return Outcome::Cancelled;
+  if (got < 0) return unanswered(got);
   if (!ackAccepted(ack, got, s)) {
     logf(1, "SendPrintFile: data file refused (%d)", got > 0 ? ack[0] : -1);
     return Outcome::Failed;
@@ -206,14 +236,16 @@ Outcome sendPrintFile(Socket& sock, int spoolFd, uint64_t size, const std::strin
   return Outcome::Ok;
 }
 
-Outcome sendControlForm(Socket& sock, const std::string& text, const std::string& controlFile, const Settings& s) {
+Outcome sendControlForm(Socket& sock, const std::string& text, const std::string& controlFile, const Settings& s,
+                        Sending& at) {
+  at.inFile = true;
   Outcome o = sendCmd(sock, "\x02" + std::to_string(text.size()) + " " + controlFile + "\n", s);
   if (o != Outcome::Ok) return o;
-  const uint8_t zero = 0;
-  if (!sendAll(sock, text.data(), text.size(), s) || !sendAll(sock, &zero, 1, s)) return Outcome::Failed;
+  if ((o = sendAll(sock, text.data(), text.size(), s)) != Outcome::Ok || (o = endFile(sock, at, s)) != Outcome::Ok)
+    return o;
   uint8_t ack[512];
   const int got = resultRecv(sock, ack, sizeof(ack), s);
-  if (got < 0) return Outcome::Cancelled;
+  if (got < 0) return unanswered(got);
   const bool exact = got == 1 && ack[0] == 0;
   if (!exact && (s.respCheck == 1 || !ackAccepted(ack, got, s))) {
     if (got > 0) {
@@ -224,6 +256,34 @@ Outcome sendControlForm(Socket& sock, const std::string& text, const std::string
     return Outcome::Failed;
   }
   return Outcome::Ok;
+}
+
+// The job's commands and files.
+Outcome sendJob(Socket& sock, const std::string& queue, int spoolFd, const std::string& spoolName, const Settings& s,
+                Sending& at) {
+  Outcome o = sendCmd(sock, "\x02" + queue + "\n", s);
+  if (o != Outcome::Ok) return o;
+  const std::string number = threeDigits(nextJobNumber());
+  const std::string host = localHostName();
+  const std::string user = printablePrefix(s.userName.empty() ? loggedOnUser() : s.userName, 127);
+  const size_t slash = spoolName.find_last_of("\\/");
+  const std::string jobName = slash == std::string::npos ? spoolName : spoolName.substr(slash + 1);
+  struct stat st {};
+  if (::fstat(spoolFd, &st) != 0) return Outcome::Failed;
+  const std::string dataFile = "dfA" + number + host;
+  const std::string controlFile = "cfA" + number + host;
+  const std::string text =
+      s.sendCtrlFileLevel == -1 ? std::string() : controlFileText(s.sendCtrlFileLevel, host, user, jobName, dataFile);
+  at.lastFile = text.empty();
+  o = sendPrintFile(sock, spoolFd, static_cast<uint64_t>(st.st_size), dataFile, s, at);
+  if (o != Outcome::Ok) return o;
+  if (s.sendCtrlFileLevel == -1) {
+    logf(1, "Control file don't send to server.");
+    return Outcome::Ok;
+  }
+  if (text.empty()) return Outcome::Ok;
+  at.lastFile = true;
+  return sendControlForm(sock, text, controlFile, s, at);
 }
 
 }  // namespace
@@ -259,7 +319,7 @@ std::string controlFileText(int level, const std::string& host, const std::strin
   return {};
 }
 
-Socket getPrinterPort(const std::string& host, const Settings& s) {
+Socket getPrinterPort(const std::string& host, const Settings& s, const plat::net::StopSignal* stop) {
   if (s.dstPortToggle == 0) gLocalPort = kFirstLocalPort;
   plat::net::Address addr;
   if (!resolveHost(host, addr)) {
@@ -275,7 +335,7 @@ Socket getPrinterPort(const std::string& host, const Settings& s) {
     // then says whether the pair is free.
     plat::net::LocalPorts local{static_cast<uint16_t>(gLocalPort.load()), kLastLocalPort, 0};
     Socket sock;
-    const int result = plat::net::connect(addr, within(s.resultTimer > 0 ? s.resultTimer : 1), sock, &local);
+    const int result = plat::net::connect(addr, within(s.resultTimer > 0 ? s.resultTimer : 1), sock, &local, stop);
     logf(2, "GetPrinterPort: local port %d", local.bound);
     if (result == 0) {
       advanceLocalPort();
@@ -288,7 +348,11 @@ Socket getPrinterPort(const std::string& host, const Settings& s) {
     }
     if (result == ECONNREFUSED && attempt < s.retryCounter) {
       logf(1, "GetPrinterPort: retry %d after %d ms", attempt, sleepMs);
-      std::this_thread::sleep_for(std::chrono::milliseconds(sleepMs));
+      if (stop) {
+        if (stop->wait(Deadline::after(std::chrono::milliseconds(sleepMs)))) return {};
+      } else {
+        std::this_thread::sleep_for(std::chrono::milliseconds(sleepMs));
+      }
       sleepMs *= 2;
       ++attempt;
       continue;
@@ -298,38 +362,35 @@ Socket getPrinterPort(const std::string& host, const Settings& s) {
   }
 }
 
-bool lprCheck(const std::string& host, const std::string& queue, const Settings& s) {
-  Socket sock = getPrinterPort(host, s);
+bool lprCheck(const std::string& host, const std::string& queue, const Settings& s,
+              const plat::net::StopSignal* stop) {
+  Socket sock = getPrinterPort(host, s, stop);
   if (!sock.valid()) return false;
+  sock.watch(stop);
   const std::string command = "\x03" + queue + "\n";
   uint8_t buf[256];
   size_t got = 0;
-  return sendAll(sock, command.data(), command.size(), s) &&
+  return sendAll(sock, command.data(), command.size(), s) == Outcome::Ok &&
          sock.readSome(buf, sizeof(buf), got, within(s.resultTimer)) == Io::Ok;
 }
 
 Outcome lprProcess(Socket& sock, const std::string& queue, int spoolFd, const std::string& spoolName,
-                   const Settings& s) {
-  Outcome o = sendCmd(sock, "\x02" + queue + "\n", s);
-  if (o != Outcome::Ok) return o;
-  const std::string number = threeDigits(nextJobNumber());
-  const std::string host = localHostName();
-  const std::string user = printablePrefix(s.userName.empty() ? loggedOnUser() : s.userName, 127);
-  const size_t slash = spoolName.find_last_of("\\/");
-  const std::string jobName = slash == std::string::npos ? spoolName : spoolName.substr(slash + 1);
-  struct stat st {};
-  if (::fstat(spoolFd, &st) != 0) return Outcome::Failed;
-  const std::string dataFile = "dfA" + number + host;
-  const std::string controlFile = "cfA" + number + host;
-  o = sendPrintFile(sock, spoolFd, static_cast<uint64_t>(st.st_size), dataFile, s);
-  if (o != Outcome::Ok) return o;
-  if (s.sendCtrlFileLevel == -1) {
-    logf(1, "Control file don't send to server.");
-    return Outcome::Ok;
+                   const Settings& s, const plat::net::StopSignal* stop) {
+  sock.watch(stop);
+  Sending at;
+  const Outcome o = sendJob(sock, queue, spoolFd, spoolName, s, at);
+  if (o == Outcome::Stopped) {
+    // Cancelled: the server is told to drop the job, unless the stop came
+    // inside a file, where the connection's end before the file is whole
+    // drops it.
+    logf(1, "LprProcess: the job was cancelled while it was sent%s", at.inFile ? " (inside a file)" : "");
+    sock.watch(nullptr);
+    if (!at.inFile) {
+      const char abort[] = {0x01, '\n'};
+      sock.writeAll(abort, sizeof abort, Deadline::after(std::chrono::seconds(1)));
+    }
   }
-  const std::string text = controlFileText(s.sendCtrlFileLevel, host, user, jobName, dataFile);
-  if (text.empty()) return Outcome::Ok;
-  return sendControlForm(sock, text, controlFile, s);
+  return o;
 }
 
 }  // namespace queuelink

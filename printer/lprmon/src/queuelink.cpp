@@ -6,7 +6,9 @@
 
 #include <plat/export.h>
 #include <plat/registry.h>
+#include <plat/socket.h>
 #include <plat/spool.h>
+#include <plat/spool_backend.h>
 #include <plat/spool_monitor.h>
 
 #include <unistd.h>
@@ -29,6 +31,12 @@ Settings settingsCopy() {
 int fail(uint32_t e) {
   setLastError(e);
   return 0;
+}
+
+// True once the job on the port was cancelled (its stop raised).
+bool jobStopped() {
+  const plat::net::StopSignal* stop = plat::spool::backend::jobStop();
+  return stop && stop->raised();
 }
 
 // Copies `text` to the end of the free room of the buffer and gives its place.
@@ -114,8 +122,8 @@ int startDocPortEntry(void* handle, const char* printer, uint32_t jobId, uint32_
     // A queue that stays unreachable ends the job instead of holding the
     // spooler's thread for ever.
     bool ready = false;
-    for (int i = 0; i < kQueueChecks && !ready; ++i) {
-      ready = lprCheck(host, queue, s);
+    for (int i = 0; i < kQueueChecks && !ready && !jobStopped(); ++i) {
+      ready = lprCheck(host, queue, s, plat::spool::backend::jobStop());
       if (!ready) {
         logf(1, "StartDocPort: Printer queue is Full.(%s)", name.c_str());
         if (i + 1 < kQueueChecks) ::usleep(500 * 1000);
@@ -176,15 +184,24 @@ int endDocPortEntry(void* handle) {
     return failed ? fail(plat::spool::error::WriteFault) : fail(plat::spool::error::InvalidParameter);
   }
   p->spool.sync();
+  const uint32_t jobId = p->jobId;
   p->jobId = 0;
   std::string host, queue;
   splitPortName(p->name, host, queue);
+  const plat::net::StopSignal* stop = plat::spool::backend::jobStop();
   for (;;) {
+    // A cancelled job reaches the printer not at all, or (cancelled while
+    // it goes out) so that the server drops it.
+    if (jobStopped()) {
+      logf(1, "EndDocPort: job %u was cancelled and is not printed", jobId);
+      dropSpool(p);
+      return fail(plat::spool::error::Cancelled);
+    }
     const Settings s = settingsCopy();
     Outcome outcome = Outcome::Failed;
-    plat::net::Socket sock = getPrinterPort(host, s);
+    plat::net::Socket sock = getPrinterPort(host, s, stop);
     if (sock.valid()) {
-      outcome = lprProcess(sock, queue, p->spool.fd(), p->spoolName, s);
+      outcome = lprProcess(sock, queue, p->spool.fd(), p->spoolName, s, stop);
       sock.close();
     } else {
       logf(1, "EndDocPort: Can't connect to %s", host.c_str());
@@ -193,6 +210,7 @@ int endDocPortEntry(void* handle) {
       dropSpool(p);
       return 1;
     }
+    if (jobStopped()) continue;
     logf(1, "EndDocPort: job to %s failed", p->name.c_str());
     if (plat::spool::spoolerMessageBox("Network printer trouble.\n Cancel or Retry printing?", "QUEUELINK.DLL Error",
                                        0x5 | 0x30) != kAnswerRetryBox) {

@@ -8,8 +8,10 @@
 #include <testkit/wait.h>
 
 #include <cups/cups.h>
+#include <signal.h>
 
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 namespace lprtest {
@@ -75,6 +77,62 @@ TEST_F(LprCupsTest, CancelInTheBackendEndsTheJobAsCancelled) {
   EXPECT_EQ(status & plat::spool::kJobDeleted, plat::spool::kJobDeleted) << status;
   EXPECT_EQ(status & plat::spool::kJobPrinted, 0u) << status;
   EXPECT_NE(cupsd_->errorLog().find("Network printer trouble."), std::string::npos);
+}
+
+// The cancel reaches the backend as CUPS's SIGTERM while the job goes
+// out: the server is told to drop the job, and it gets no control file.
+// A backend killed there cannot tell the server, yet the job does not
+// read as printed.
+TEST_F(LprCupsTest, AJobCancelledOrKilledWhileItGoesOutDoesNotPrint) {
+  testkit::LpdScript script;
+  script.silentAt = 2;  // the data file is never answered
+  testkit::LpdPeer peer(script);
+  ASSERT_EQ(peer.failure(), "");
+  addLprPrinter("Networked", "127.0.0.1:lp", {{"ResultTimer", "60"}});
+  plat::spool::Handle h = nullptr;
+  ASSERT_EQ(plat::spool::openPrinter("Networked", h), 0u);
+  uint32_t jobId = 0;
+  ASSERT_EQ(plat::spool::startDocPrinter(h, {"doc", "", "RAW"}, &jobId), 0u);
+  const std::string data(5000, 'x');
+  uint32_t written = 0;
+  ASSERT_EQ(plat::spool::writePrinter(h, data.data(), static_cast<uint32_t>(data.size()), &written), 0u);
+  ASSERT_EQ(plat::spool::endDocPrinter(h), 0u);
+  ASSERT_TRUE(testkit::waitUntil([&] { return peer.received() > data.size(); }, std::chrono::seconds(30),
+                                 std::chrono::milliseconds(20)))
+      << tail(cupsd_->errorLog());
+  ASSERT_EQ(plat::spool::setJob(h, jobId, plat::spool::kJobControlCancel), 0u);
+  const uint32_t status = waitForJob(h, jobId);
+  EXPECT_EQ(status & plat::spool::kJobPrinted, 0u) << status;
+  ASSERT_TRUE(peer.waitForConnections(1, 20000)) << tail(cupsd_->errorLog());
+  const auto c = peer.connections().at(0);
+  ASSERT_EQ(c.files.size(), 1u);
+  EXPECT_EQ(c.files[0].data, data);
+  EXPECT_EQ(c.bytes.substr(c.bytes.size() - 3), std::string("\0\x01\n", 3));
+
+  // A backend killed at the same point: CUPS calls the raw job completed,
+  // the server got no control file, and the job reads as cut off.
+  const size_t before = peer.received();
+  ASSERT_EQ(plat::spool::startDocPrinter(h, {"killed", "", "RAW"}, &jobId), 0u);
+  ASSERT_EQ(plat::spool::writePrinter(h, data.data(), static_cast<uint32_t>(data.size()), &written), 0u);
+  ASSERT_EQ(plat::spool::endDocPrinter(h), 0u);
+  ASSERT_TRUE(testkit::waitUntil([&] { return peer.received() > before + data.size(); }, std::chrono::seconds(30),
+                                 std::chrono::milliseconds(20)));
+  const std::string uri = plat::spool::backend::uriOfPort("127.0.0.1:lp");
+  pid_t backend = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename();
+    if (name.find_first_not_of("0123456789") == std::string::npos &&
+        testkit::readFile(entry.path().string() + "/cmdline").starts_with(uri + std::string(1, '\0')))
+      backend = std::stoi(name);
+  }
+  ASSERT_GT(backend, 0);
+  ASSERT_EQ(::kill(backend, SIGKILL), 0);
+  std::string message;
+  EXPECT_EQ(waitForJob(h, jobId, &message), plat::spool::kJobError);
+  EXPECT_EQ(message, plat::spool::backend::kCutOffJobMessage);
+  plat::spool::closePrinter(h);
+  ASSERT_TRUE(peer.waitForConnections(2, 20000));
+  EXPECT_EQ(peer.connections().at(1).files.size(), 1u);
 }
 
 TEST_F(LprCupsTest, CupsLpdTakesTheMonitorsJobToTheQueuesBackend) {

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <fstream>
 #include <chrono>
+#include <thread>
 
 namespace lprtest {
 namespace {
@@ -214,6 +215,82 @@ TEST_F(LprJobTest, RefusalsAndSilenceEndInRetryOrCancel) {
       EXPECT_EQ(cs.back().files.size(), 2u);
     }
     EXPECT_EQ(spoolFiles(), 0u);
+  }
+}
+
+// A cancelled job reaches the server not at all, or so that the server
+// drops it: between files it is told to abort the job, inside a file the
+// connection ends before the file is whole; no control file follows.
+TEST_F(LprJobTest, ACancelledJobIsNotSentOrIsEndedWhereTheServerDropsIt) {
+  struct Case {
+    const char* name;
+    int silentAt;         // the acknowledgement the peer withholds (-1: none)
+    int readDelayMs;      // a slow reader
+    size_t size;          // of the job
+    size_t stopAfter;     // the job is cancelled once the peer read this much (0: before it ends)
+    const char* refused;  // nothing listens: the cancel comes while connecting is retried
+  };
+  const Case cases[] = {
+      {"before the job ends", -1, 0, 4000, 0, nullptr},
+      {"while connecting is retried", -1, 0, 4000, 0, "yes"},
+      {"waiting for the receive job answer", 0, 0, 4000, 4, nullptr},
+      // The receive job command, the data file's command, its bytes and zero.
+      {"waiting for the data file's answer", 2, 0, 4000, 4 + ("\x03" "4000 dfA000" + hostName() + "\n").size() + 4000 + 1,
+       nullptr},
+      {"inside the data file", -1, 5, 24u << 20, 256u << 10, nullptr},
+  };
+  addPortKey("127.0.0.1:lp");
+  // Long waits for answers: only the cancel ends them.
+  configure({{"ResultTimer", "60"}, {"RetryCounter", "12"}});
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    plat::spool::backend::enterBackend(0);
+    const std::string data = sampleData(k.size);
+    testkit::LpdScript script;
+    script.silentAt = k.silentAt;
+    script.readDelayMs = k.readDelayMs;
+    if (k.refused) script.refuseForMs = 60000;
+    testkit::LpdPeer peer(script);
+    std::thread canceller;
+    if (k.refused) {
+      canceller = std::thread([] {
+        ::usleep(300 * 1000);
+        plat::spool::backend::stopWrites();
+      });
+    } else if (k.stopAfter == 0) {
+      plat::spool::backend::stopWrites();
+    } else {
+      canceller = std::thread([&] {
+        testkit::waitUntil([&] { return peer.received() >= k.stopAfter; }, std::chrono::seconds(30),
+                           std::chrono::milliseconds(2));
+        plat::spool::backend::stopWrites();
+      });
+    }
+    EXPECT_EQ(printJob("127.0.0.1:lp", data), 0);
+    if (canceller.joinable()) canceller.join();
+    EXPECT_EQ(lastError_(), 1223u);
+    EXPECT_EQ(spoolFiles(), 0u);
+    // No trouble box: a cancelled job is not offered again.
+    EXPECT_EQ(log().find("EndDocPort: job to 127.0.0.1:lp failed"), std::string::npos);
+    if (k.stopAfter == 0) {
+      EXPECT_FALSE(peer.waitForConnections(1, k.refused ? 0 : 300));
+      EXPECT_EQ(peer.received(), 0u);
+      continue;
+    }
+    ASSERT_TRUE(peer.waitForConnections(1, 30000));
+    const auto c = peer.connections().at(0);
+    const std::string abort = "\x01\n";
+    if (k.silentAt == 0) {
+      EXPECT_EQ(c.bytes, "\x02lp\n" + abort);
+    } else if (k.silentAt == 2) {
+      ASSERT_EQ(c.files.size(), 1u);
+      EXPECT_EQ(c.files[0].data, data);
+      EXPECT_EQ(c.bytes.substr(c.bytes.size() - 3), std::string(1, '\0') + abort);
+    } else {
+      ASSERT_EQ(c.files.size(), 1u);
+      EXPECT_LT(c.files[0].data.size(), data.size());
+      EXPECT_EQ(c.files[0].data, data.substr(0, c.files[0].data.size()));
+    }
   }
 }
 

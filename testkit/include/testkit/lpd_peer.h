@@ -63,6 +63,8 @@ class LpdPeer {
   std::vector<LpdConnection> connections() const;
   // Waits until `n` connections have ended; false after `ms`.
   bool waitForConnections(size_t n, int ms) const;
+  // The bytes read so far from every connection, the one going on too.
+  size_t received() const { return received_.load(); }
 
  private:
   void run();
@@ -77,6 +79,7 @@ class LpdPeer {
   int stopPipe_[2] = {-1, -1};
   std::string failure_;
   std::vector<LpdConnection> connections_;
+  std::atomic<size_t> received_{0};
   mutable std::mutex mutex_;
   mutable std::condition_variable changed_;
   std::thread thread_;

@@ -240,6 +240,14 @@ PLAT_EXPORT Status saveLines(const std::string& path, const PageLines& lines, co
                              PageMode mode = PageMode::NewFile, uint32_t page = 1);
 // Codes the bitmap as a file in memory (single page).
 PLAT_EXPORT Status encode(const Bitmap& bitmap, const SaveOptions& options, std::vector<uint8_t>& out);
+// Inserts pages that encode() coded with `options` (one-page TIFF files in
+// memory) into the TIFF file `path` (made when missing) as pages `page`,
+// `page` + 1, ... in one write: the bytes that saving each page's bitmap
+// there with save() in turn would give, without coding the pages again
+// (one coded in the other byte order than the file's is decoded and coded
+// in the file's).  The file's other pages keep their coded bytes.
+PLAT_EXPORT Status insertEncoded(const std::string& path, std::span<const std::vector<uint8_t>> pages,
+                                 const SaveOptions& options, uint32_t page);
 // Deletes page `page` (from 1) of a TIFF file of two or more pages; the
 // other pages keep their coded bytes.
 PLAT_EXPORT Status deletePage(const std::string& path, uint32_t page);

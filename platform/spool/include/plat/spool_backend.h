@@ -8,6 +8,10 @@
 #include <string>
 #include <string_view>
 
+namespace plat::net {
+class StopSignal;
+}
+
 namespace plat::spool::backend {
 
 // The suite printer that owns a CUPS queue ("" when none does).
@@ -31,11 +35,28 @@ enum class CutJobEnd {
 };
 PLAT_EXPORT CutJobEnd endCutJob(Handle out);
 // Asks the port's writes to stop at their next moment (the job was
-// cancelled); safe in a signal handler.
+// cancelled); safe in a signal handler.  abortPrinter on the port's handle
+// asks the same.
 PLAT_EXPORT void stopWrites();
+// Raised once the port's writes are asked to stop: a port monitor that
+// sends its job when the job ends drops a stopped job instead, and watches
+// the signal while it sends, so that the job is ended where the peer drops
+// it.  Null until enterBackend.
+PLAT_EXPORT const plat::net::StopSignal* jobStop();
+
+// While the backend sends job `jobId` of `queue` to its port it keeps a
+// note of it in the suite root's "jobs" folder ("<jobId>.sending", the
+// queue's name), dropped when the backend ends.  A backend killed midway
+// leaves it, and the job, which CUPS takes for completed, reads as cut off
+// (kJobError with kCutOffJobMessage) in getJob and enumJobs.
+PLAT_EXPORT void noteJobSending(uint32_t jobId, std::string_view queue);
+PLAT_EXPORT void dropJobNote(uint32_t jobId);
+inline constexpr const char* kCutOffJobMessage =
+    "The job was cut off while it went to the printer and did not print whole.";
 
 // Makes this process the backend of a job: message boxes become state
-// messages of the job (lines on the standard error that CUPS reads).
+// messages of the job (lines on the standard error that CUPS reads).  The
+// job starts with no stop asked.
 PLAT_EXPORT void enterBackend(uint32_t jobId);
 // True when a box was answered Cancel or Abort.
 PLAT_EXPORT bool cancelRequested();
