@@ -194,6 +194,8 @@ int main(int argc, char** argv) {
   // A scan whose source never came up, or whose transfer failed, was not
   // made: the acquisition has told the user why.
   bool over = false, failed = false, enabled = false, transferFailed = false;
+  // Bound to the acquisition, which reads its page limit before each page.
+  TWAP_SCANPARAM settings{};
   msg::Window window;
   if (msg::Window::create("ScanStandIn", "ScanStandIn",
                           [&](msg::HWND, uint32_t m, uint64_t w, int64_t l) -> int64_t {
@@ -211,6 +213,13 @@ int main(int argc, char** argv) {
                               // Without its panel a source need not ask to be
                               // closed: the last pending transfer ends the scan.
                               if ((l & 0xFFFF) == 0) over = true;
+                              // An end asked during a batch ends it after this
+                              // page: a limit of no further pages makes the
+                              // acquisition drop the pending ones.
+                              if (g_endAsked) {
+                                settings.wPageCountNego = 1;
+                                settings.nPageCount = 0;
+                              }
                               restate();
                             } else if (m == kOpened) {
                               stage = Stage::Opened;
@@ -233,7 +242,6 @@ int main(int argc, char** argv) {
   }
   const msg::HWND owner = window.handle();
 
-  TWAP_SCANPARAM settings{};
   TWAP_APPINFO app{};
   std::snprintf(app.szManufacturer, sizeof app.szManufacturer, "%s", "Norvalent");
   std::snprintf(app.szProductFamily, sizeof app.szProductFamily, "%s", "Viewer");
