@@ -59,6 +59,11 @@ class Scanning : public zeltest::ZelDocument {
     for (std::string& line : fakesource::record("FakeSourceB")) lines.push_back(line);
     return lines;
   }
+  // A source's record starts anew.
+  static void forgetRecords() {
+    for (const char* source : {"FakeSourceA", "FakeSourceB"})
+      fs::remove(fakesource::scriptFolder() + "/" + source + ".record");
+  }
   static bool recorded(const std::string& line) {
     const auto lines = sourceRecord();
     return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(line, 0) == 0; });
@@ -275,8 +280,7 @@ TEST_F(Scanning, EndSignalsMidScanEndItAsACancelDoes) {
   script("");
   for (int signal : {SIGTERM, SIGINT}) {
     SCOPED_TRACE(signal);
-    for (const char* source : {"FakeSourceA", "FakeSourceB"})
-      fs::remove(fakesource::scriptFolder() + "/" + source + ".record");
+    forgetRecords();
     const std::string folder = rootPath("scans" + std::to_string(signal));
     fs::create_directory(folder);
     plat::process::Process scan;
@@ -295,11 +299,10 @@ TEST_F(Scanning, EndSignalsMidScanEndItAsACancelDoes) {
 // An end asked during a batch of pages ends it after the page in transfer:
 // the pages that came are the document, the rest are not scanned.
 TEST_F(Scanning, AnEndSignalMidBatchEndsAfterThePageInTransfer) {
-  std::string batch = "notice enable xferready\nnotice end closedsreq\ntransfer takes 300\n";
+  std::string batch = "notice enable xferready\nnotice end closedsreq\ntransfer takes 1000\n";
   for (int page = 0; page < 10; ++page) batch += "image 1 200 100 100 set done\n";
   script(batch);
-  for (const char* source : {"FakeSourceA", "FakeSourceB"})
-    fs::remove(fakesource::scriptFolder() + "/" + source + ".record");
+  forgetRecords();
   const std::string folder = rootPath("scans");
   fs::create_directory(folder);
   plat::process::Process scan;
@@ -326,8 +329,7 @@ TEST_F(Scanning, AnEndSignalMidBatchEndsAfterThePageInTransfer) {
 // holds the first signal's orderly end: a second signal ends the program.
 TEST_F(Scanning, ASecondEndSignalEndsAScanWhoseEndHangs) {
   script("disable hang\n");
-  for (const char* source : {"FakeSourceA", "FakeSourceB"})
-    fs::remove(fakesource::scriptFolder() + "/" + source + ".record");
+  forgetRecords();
   const std::string folder = rootPath("scans");
   fs::create_directory(folder);
   plat::process::Process scan;
@@ -372,8 +374,7 @@ TEST_F(Scanning, AnEndedRunsUnfinishedDocumentMakesWayWholeOnesAreKept) {
     if (c.vpf) testkit::writeFile(document + "/Doc01.vpf", "VPF 1\r\n");
     if (c.otherFile) testkit::writeFile(document + "/" + c.otherFile, "kept");
     fs::permissions(document, c.perms);
-    for (const char* source : {"FakeSourceA", "FakeSourceB"})
-      fs::remove(fakesource::scriptFolder() + "/" + source + ".record");
+    forgetRecords();
     ::setenv(plat::ui::script::kAnswersVariable, ("1=already holds " + document).c_str(), 1);
     run = testkit::runTool({program_ + "/ScanEnrol", "0", "2", folder + "/", "", "SCAN__NORMAL"});
     ::unsetenv(plat::ui::script::kAnswersVariable);
