@@ -64,6 +64,13 @@ class Scanning : public zeltest::ZelDocument {
     for (const char* source : {"FakeSourceA", "FakeSourceB"})
       fs::remove(fakesource::scriptFolder() + "/" + source + ".record");
   }
+  // A new scan folder of that name, and the sources' records started anew.
+  std::string freshScanFolder(const std::string& name) {
+    forgetRecords();
+    const std::string folder = rootPath(name);
+    fs::create_directory(folder);
+    return folder;
+  }
   static bool recorded(const std::string& line) {
     const auto lines = sourceRecord();
     return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(line, 0) == 0; });
@@ -280,9 +287,7 @@ TEST_F(Scanning, EndSignalsMidScanEndItAsACancelDoes) {
   script("");
   for (int signal : {SIGTERM, SIGINT}) {
     SCOPED_TRACE(signal);
-    forgetRecords();
-    const std::string folder = rootPath("scans" + std::to_string(signal));
-    fs::create_directory(folder);
+    const std::string folder = freshScanFolder("scans" + std::to_string(signal));
     plat::process::Process scan;
     Ended ended{scan};
     ASSERT_NO_FATAL_FAILURE(startUntilEnabled(folder, scan));
@@ -302,9 +307,7 @@ TEST_F(Scanning, AnEndSignalMidBatchEndsAfterThePageInTransfer) {
   std::string batch = "notice enable xferready\nnotice end closedsreq\ntransfer takes 1000\n";
   for (int page = 0; page < 10; ++page) batch += "image 1 200 100 100 set done\n";
   script(batch);
-  forgetRecords();
-  const std::string folder = rootPath("scans");
-  fs::create_directory(folder);
+  const std::string folder = freshScanFolder("scans");
   plat::process::Process scan;
   Ended ended{scan};
   ASSERT_NO_FATAL_FAILURE(startUntilEnabled(folder, scan));
@@ -329,9 +332,7 @@ TEST_F(Scanning, AnEndSignalMidBatchEndsAfterThePageInTransfer) {
 // holds the first signal's orderly end: a second signal ends the program.
 TEST_F(Scanning, ASecondEndSignalEndsAScanWhoseEndHangs) {
   script("disable hang\n");
-  forgetRecords();
-  const std::string folder = rootPath("scans");
-  fs::create_directory(folder);
+  const std::string folder = freshScanFolder("scans");
   plat::process::Process scan;
   Ended ended{scan};
   ASSERT_NO_FATAL_FAILURE(startUntilEnabled(folder, scan));
