@@ -84,6 +84,13 @@ void tellNotWritten(const std::string& folder) {
        " (the disk may be full or the folder not writable). Nothing of this scan was kept.");
 }
 
+// The acquisition cannot be had (its library missing or incomplete, or no
+// window for its notices): the caller would find only nothing scanned.
+void tellNoAcquisition() {
+  tell("The scan cannot be made: the scanning part of the suite is missing or incomplete. Set up the suite again "
+       "and scan again.");
+}
+
 // Why the document's place in the scan folder keeps the scan from starting;
 // empty when the scan can go on.
 std::string placeRefusal(scanstandin::ScanDocument::Place place, const std::string& folder,
@@ -176,6 +183,7 @@ int main(int argc, char** argv) {
   auto end = adjunct.function<decltype(&TWAPProcEnd)>("TWAPProcEnd");
   if (!init || !scan || !offer || !end) {
     std::fprintf(stderr, "no TWAIN acquisition: %s\n", adjunct.error().c_str());
+    tellNoAcquisition();
     return kNoAcquisition;
   }
 
@@ -238,6 +246,7 @@ int main(int argc, char** argv) {
                             return 0;
                           },
                           window) != msg::Result::Ok) {
+    tellNoAcquisition();
     return kNoAcquisition;
   }
   const msg::HWND owner = window.handle();

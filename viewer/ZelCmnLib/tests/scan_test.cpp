@@ -220,6 +220,19 @@ TEST_F(Scanning, PagesThatCannotBeSavedAreToldInABox) {
   EXPECT_EQ(testkit::readFile(folder + "/Doc01"), "");
 }
 
+TEST_F(Scanning, AMissingAcquisitionIsToldInABox) {
+  const std::string folder = rootPath("scans");
+  fs::create_directory(folder);
+  fs::remove(program_ + "/Adjunct.so");
+  // The one box must say it; one without the text fails the script.
+  ::setenv(plat::ui::script::kAnswersVariable, "1=The scan cannot be made: the scanning part", 1);
+  const testkit::ToolRun run = testkit::runTool({program_ + "/ScanEnrol", "0", "2", folder + "/", "", "SCAN__NORMAL"});
+  ::unsetenv(plat::ui::script::kAnswersVariable);
+  EXPECT_EQ(run.exitCode, 3) << run.err;
+  EXPECT_NE(run.err.find("Set up the suite again"), std::string::npos) << run.err;
+  EXPECT_TRUE(fs::is_empty(folder));
+}
+
 TEST_F(Scanning, ADocumentFolderThatIsALinkIsNeitherTakenNorEmptied) {
   // A program that leaves, as its one document, a link to a folder
   // elsewhere: the folder is not read and keeps its files when the scan
