@@ -161,8 +161,14 @@ void Handoff::receiveEnded(int32_t result, bool scan) {
     // A failure, not an arrival: told whatever "Receive Notice" says.
     if (fullTold_) return;
     fullTold_ = true;
-    note(result, "The receive journal is full: the fax waits in the device");
-    startProgram({"Herald.exe", "-j"}, "Herald (journal full)");
+    // The notice says what waits: a fax, or a scanned document.
+    if (scan) {
+      note(result, "The receive journal is full: the scan waits in the device");
+      startProgram({"Herald.exe", "-j", "scan"}, "Herald (journal full)");
+    } else {
+      note(result, "The receive journal is full: the fax waits in the device");
+      startProgram({"Herald.exe", "-j"}, "Herald (journal full)");
+    }
     return;
   }
   std::string folder = scan ? fieldText(t_.ScannerDataPath, sizeof t_.ScannerDataPath)

@@ -201,8 +201,10 @@ TEST_F(HandoffTest, AFullReceiveJournalIsToldOncePerEpisodeWhateverTheNoticeSett
   handoff->receiveEnded(ledger::kTableFull, false);
   handoff->receiveEnded(0, false);  // a receive went in
   handoff->receiveEnded(ledger::kTableFull, false);
-  EXPECT_EQ(lines(4), (std::vector<std::string>{"Herald.exe|-j", "Herald.exe|-d|full|" + in, "Herald.exe|-j",
-                                                "Herald.exe|-j"}));
+  handoff->receiveEnded(0, false);
+  handoff->receiveEnded(ledger::kTableFull, true);  // a scan waits, not a fax
+  EXPECT_EQ(lines(5), (std::vector<std::string>{"Herald.exe|-j", "Herald.exe|-d|full|" + in, "Herald.exe|-j",
+                                                "Herald.exe|-j", "Herald.exe|-j|scan"}));
 }
 
 TEST_F(HandoffTest, WaitingScansAnsweredByTheNotice) {

@@ -3,7 +3,7 @@
 // with no arguments for a received fax, with "-s" and its window number for
 // scans waiting to be handed over, with "-f" and the result code when a fax
 // did not go, and with "-j" when a fax waits in the device because the
-// receive journal is full, and with "-d", the reason and the folder when
+// receive journal is full ("-j scan" when a scanned document waits), and with "-d", the reason and the folder when
 // the folder that receives faxes or scans cannot take them.  A second notice of the same mode only brings
 // the first forward.
 #include <herald/notice_box.h>
@@ -25,11 +25,11 @@
 int main(int argc, char** argv) {
   plat::options::answer(argc, argv,
                         {.program = "Herald",
-                         .arguments = "[-s WINDOW | -f CODE | -j | -d REASON FOLDER]",
+                         .arguments = "[-s WINDOW | -f CODE | -j [scan] | -d REASON FOLDER]",
                          .about = "The notice that a fax or scans have arrived, or that a fax did not go.",
                          .switches = {{"-s", "scans are waiting for the window numbered next"},
                                       {"-f", "a fax did not go, with its result code next", true},
-                                      {"-j", "the receive journal is full: a fax waits in the device"},
+                                      {"-j", "the receive journal is full: a fax waits in the device (\"-j scan\": a scan)"},
                                       {"-d", "the receive folder named next cannot take what is received "
                                              "(missing, readonly or full)", true}},
                          .firstOnly = true,
@@ -61,11 +61,13 @@ int main(int argc, char** argv) {
   herald::NoticeBox box(start, plat::path::join(plat::path::programFolder(), "PtlCtrl.cfg"));
   QObject::connect(&box, &QDialog::finished, [] { QCoreApplication::quit(); });
   // A later start of the same mode brings the box forward; a later fax that
-  // did not go shows its own reason.
+  // did not go, folder or full journal shows its own reason (a full
+  // journal: whether a fax or a scan waits).
   app.onCommandLine([&box](const std::string& line) {
     const herald::Start later = herald::ParseCommandLine(line);
     if (later.mode == box.start().mode &&
-        (later.mode == herald::Mode::SendFailed || later.mode == herald::Mode::FolderFault))
+        (later.mode == herald::Mode::SendFailed || later.mode == herald::Mode::FolderFault ||
+         later.mode == herald::Mode::JournalFull))
       box.showLater(later);
   });
   box.Create();

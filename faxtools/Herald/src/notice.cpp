@@ -51,6 +51,9 @@ Start ParseCommandLine(std::string_view line) {
   }
   if (line.substr(0, 2) == "-j") {
     s.mode = Mode::JournalFull;
+    // "-j scan": what waits in the device is a scanned document.
+    const std::vector<std::string> words = plat::cmdline::split(line);
+    if (words.size() > 1 && words[1] == kScanWaits) s.reason = kScanWaits;
     return s;
   }
   if (line.substr(0, 2) != "-s") return s;
@@ -80,6 +83,9 @@ constexpr BuiltInText kBuiltInTexts[] = {
     {"JnlHeraldMessage",
      "A fax waits in the device: the receive journal holds 999 faxes. Delete received faxes in the fax journal (OK "
      "opens it)."},
+    {"JnlScnHeraldMessage",
+     "A scanned document waits in the device: the receive journal holds 999 faxes and scans. Delete received faxes "
+     "or scans in the fax journal (OK opens it)."},
     {"JnlHeraldButton1", "OK"},
     {"JnlHeraldButton2", "Close"},
     {"JnlHeraldProcess", "Logbook -r"},
@@ -112,6 +118,10 @@ Texts ReadTexts(const std::string& cfgPath, Mode mode) {
   const std::string prefix = modePrefix(mode);
   auto item = [&](const char* key) { return builtInItem(cfgPath, (prefix + key).c_str()); };
   return {item("HeraldCaption"), item("HeraldMessage"), item("HeraldButton1"), item("HeraldButton2")};
+}
+
+std::string JournalFullMessage(const std::string& cfgPath, const std::string& reason) {
+  return builtInItem(cfgPath, reason == kScanWaits ? "JnlScnHeraldMessage" : "JnlHeraldMessage");
 }
 
 std::string FolderFaultMessage(const std::string& cfgPath, const std::string& reason, const std::string& folder) {

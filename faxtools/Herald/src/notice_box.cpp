@@ -52,6 +52,10 @@ void NoticeBox::showReason(const std::string& code) {
     SetDlgItemText(IDC_MESSAGE, FolderFaultMessage(cfgPath_, code, start_.folder));
     return;
   }
+  if (start_.mode == Mode::JournalFull) {
+    SetDlgItemText(IDC_MESSAGE, JournalFullMessage(cfgPath_, code));
+    return;
+  }
   const std::string message = ReadTexts(cfgPath_, start_.mode).message;
   const std::string reason = FailureReason(cfgPath_, code);
   SetDlgItemText(IDC_MESSAGE, reason.empty() ? message : message + "\n" + reason);

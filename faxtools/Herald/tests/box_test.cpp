@@ -195,6 +195,25 @@ TEST_F(BoxTest, TheFolderNoticeTellsWithOneButtonAndALaterReasonReplacesTheFirst
   EXPECT_FALSE(box.isVisible());
 }
 
+// A full receive journal says what waits in the device, and a later notice
+// (a new episode) says what waits then.
+TEST_F(BoxTest, TheFullJournalNoticeSaysWhetherAScanOrAFaxWaits) {
+  writeCfg("");  // the built-in texts
+  herald::Start start{Mode::JournalFull};
+  start.reason = herald::kScanWaits;
+  herald::NoticeBox box(start, cfg_);
+  box.Create();
+  QApplication::processEvents();
+  EXPECT_EQ(box.windowTitle().toStdString(), "Receive journal full");
+  EXPECT_EQ(box.GetDlgItemText(herald::IDC_MESSAGE),
+            "A scanned document waits in the device: the receive journal holds 999 faxes and scans. Delete received "
+            "faxes or scans in the fax journal (OK opens it).");
+  QDir().mkpath("artefacts");
+  EXPECT_TRUE(box.grab().save("artefacts/herald_journal_scan_notice.png"));
+  box.showLater(herald::Start{Mode::JournalFull});
+  EXPECT_TRUE(box.GetDlgItemText(herald::IDC_MESSAGE).starts_with("A fax waits in the device: "));
+}
+
 TEST_F(BoxTest, TheScanNoticeAsAPicture) {
   writeCfg(kTexts);
   herald::NoticeBox box({Mode::Scan, 4321}, cfg_);

@@ -122,6 +122,16 @@ TEST_F(NoticeFiles, AFaxThatDidNotGoIsToldWithTheJournalsTextForItsCode) {
   const herald::Texts full = herald::ReadTexts(cfg_, Mode::JournalFull);
   EXPECT_EQ(full.caption, "Receive journal full");
   EXPECT_EQ(full.message.substr(0, 28), "A fax waits in the device: t");
+  // What waits is said as it is: a scan is no fax.
+  for (const auto& [line, opening] : {std::pair{"-j", "A fax waits in the device: "},
+                                     std::pair{"-j scan", "A scanned document waits in the device: "}}) {
+    const herald::Start start = herald::ParseCommandLine(line);
+    EXPECT_EQ(start.mode, Mode::JournalFull) << line;
+    EXPECT_TRUE(herald::JournalFullMessage(cfg_, start.reason).starts_with(opening)) << line;
+  }
+  writeCfg("JnlHeraldMessage=Fax waits\nJnlScnHeraldMessage=Scan waits\n");
+  EXPECT_EQ(herald::JournalFullMessage(cfg_, ""), "Fax waits");
+  EXPECT_EQ(herald::JournalFullMessage(cfg_, herald::kScanWaits), "Scan waits");
   EXPECT_EQ(full.ok + "|" + full.close, "OK|Close");
   EXPECT_EQ(herald::ProgramCommand(cfg_, Mode::JournalFull), (std::vector<std::string>{"/opt/fax/Logbook", "-r"}));
 }

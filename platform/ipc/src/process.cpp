@@ -44,6 +44,7 @@ class ProcessObject : public ipc::detail::Object {
 
   bool ended();
   uint32_t exitCode();
+  int endSignal();
   pid_t pid() const { return pid_; }
   Result terminate(uint32_t code);
 
@@ -55,6 +56,7 @@ class ProcessObject : public ipc::detail::Object {
   std::mutex mutex_;
   bool reaped_ = false;
   uint32_t code_ = STILL_ACTIVE;
+  int signal_ = 0;
   bool terminated_ = false;
   uint32_t terminateCode_ = 0;
 };
@@ -147,13 +149,22 @@ void ProcessObject::reap() {
   reaped_ = true;
   if (terminated_) code_ = terminateCode_;
   else if (info.si_code == CLD_EXITED) code_ = static_cast<uint32_t>(info.si_status) & 0xFF;
-  else code_ = 128u + static_cast<uint32_t>(info.si_status);
+  else {
+    code_ = 128u + static_cast<uint32_t>(info.si_status);
+    signal_ = info.si_status;
+  }
 }
 
 uint32_t ProcessObject::exitCode() {
   if (!ended()) return STILL_ACTIVE;
   std::lock_guard<std::mutex> lock(mutex_);
   return child_ ? code_ : 0;
+}
+
+int ProcessObject::endSignal() {
+  if (!ended()) return 0;
+  std::lock_guard<std::mutex> lock(mutex_);
+  return signal_;
 }
 
 Result ProcessObject::terminate(uint32_t code) {
@@ -368,6 +379,7 @@ Result Process::open(uint32_t processId, Process& out) {
 uint32_t Process::id() const { return valid() ? static_cast<uint32_t>(objectOf(*this)->pid()) : 0; }
 uint32_t Process::threadId() const { return id(); }  // the primary thread's id is the process id
 uint32_t Process::exitCode() const { return valid() ? objectOf(*this)->exitCode() : 0; }
+int Process::endSignal() const { return valid() ? objectOf(*this)->endSignal() : 0; }
 bool Process::running() const { return valid() && !objectOf(*this)->ended(); }
 
 Result Process::terminate(uint32_t code) {

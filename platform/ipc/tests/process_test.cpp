@@ -54,7 +54,25 @@ TEST_F(ProcessTest, ExitCodeIsStillActiveUntilTheEnd) {
   EXPECT_EQ(sleeper.terminate(77), Result::Ok);
   ASSERT_TRUE(sleeper.wait(kLongWait).signalled());
   EXPECT_EQ(sleeper.exitCode(), 77u);
+  EXPECT_EQ(sleeper.endSignal(), 0);  // ended as asked, not by a crash
   EXPECT_EQ(sleeper.terminate(1), Result::Gone);
+}
+
+// Only a process a signal ended has an end signal: a program's own exit
+// code of 128 + n is no crash.
+TEST_F(ProcessTest, TheEndSignalTellsAKilledProcessFromItsOwnExitCode) {
+  Process own;
+  ASSERT_EQ(Process::start(plat::cmdline::join({IPC_HELPER, "exit", "137"}), {}, own), Result::Ok);
+  ASSERT_TRUE(own.wait(kLongWait).signalled());
+  EXPECT_EQ(own.exitCode(), 137u);
+  EXPECT_EQ(own.endSignal(), 0);
+
+  Process killed = testhelp::startHelper({"sleep"});
+  EXPECT_EQ(killed.endSignal(), 0);  // still running
+  ASSERT_EQ(::kill(pid_t(killed.id()), SIGKILL), 0);
+  ASSERT_TRUE(killed.wait(kLongWait).signalled());
+  EXPECT_EQ(killed.exitCode(), 137u);
+  EXPECT_EQ(killed.endSignal(), SIGKILL);
 }
 
 // Both ways of starting a child (with and without the death signal) give it

@@ -84,6 +84,13 @@ void tellNotWritten(const std::string& folder) {
        " (the disk may be full or the folder not writable). Nothing of this scan was kept.");
 }
 
+// The acquisition cannot be had (its library missing or incomplete, or no
+// window for its notices): the caller would find only nothing scanned.
+void tellNoAcquisition() {
+  tell("The scan cannot be made: the scanning part of the suite is missing or incomplete. Set up the suite again "
+       "and scan again.");
+}
+
 // Why the document's place in the scan folder keeps the scan from starting;
 // empty when the scan can go on.
 std::string placeRefusal(scanstandin::ScanDocument::Place place, const std::string& folder,
@@ -176,6 +183,7 @@ int main(int argc, char** argv) {
   auto end = adjunct.function<decltype(&TWAPProcEnd)>("TWAPProcEnd");
   if (!init || !scan || !offer || !end) {
     std::fprintf(stderr, "no TWAIN acquisition: %s\n", adjunct.error().c_str());
+    tellNoAcquisition();
     return kNoAcquisition;
   }
 
@@ -194,6 +202,8 @@ int main(int argc, char** argv) {
   // A scan whose source never came up, or whose transfer failed, was not
   // made: the acquisition has told the user why.
   bool over = false, failed = false, enabled = false, transferFailed = false;
+  // Bound to the acquisition, which reads its page limit before each page.
+  TWAP_SCANPARAM settings{};
   msg::Window window;
   if (msg::Window::create("ScanStandIn", "ScanStandIn",
                           [&](msg::HWND, uint32_t m, uint64_t w, int64_t l) -> int64_t {
@@ -211,6 +221,13 @@ int main(int argc, char** argv) {
                               // Without its panel a source need not ask to be
                               // closed: the last pending transfer ends the scan.
                               if ((l & 0xFFFF) == 0) over = true;
+                              // An end asked during a batch ends it after this
+                              // page: a limit of no further pages makes the
+                              // acquisition drop the pending ones.
+                              if (g_endAsked) {
+                                settings.wPageCountNego = 1;
+                                settings.nPageCount = 0;
+                              }
                               restate();
                             } else if (m == kOpened) {
                               stage = Stage::Opened;
@@ -229,11 +246,11 @@ int main(int argc, char** argv) {
                             return 0;
                           },
                           window) != msg::Result::Ok) {
+    tellNoAcquisition();
     return kNoAcquisition;
   }
   const msg::HWND owner = window.handle();
 
-  TWAP_SCANPARAM settings{};
   TWAP_APPINFO app{};
   std::snprintf(app.szManufacturer, sizeof app.szManufacturer, "%s", "Norvalent");
   std::snprintf(app.szProductFamily, sizeof app.szProductFamily, "%s", "Viewer");

@@ -2,7 +2,7 @@
 // the program folder under each name, acquiring from the fake TWAIN
 // sources, and the documents it leaves taken in as images; a scan that
 // brings nothing, a program that is not there, a document folder that
-// is a link, the program ended by a signal mid-scan, and what a run that
+// is a link, the program ended by a signal mid-scan or killed, and what a run that
 // ended before its document was saved leaves in the document's place.
 #include <gtest/gtest.h>
 #include <plat/path.h>
@@ -58,6 +58,18 @@ class Scanning : public zeltest::ZelDocument {
     std::vector<std::string> lines = fakesource::record("FakeSourceA");
     for (std::string& line : fakesource::record("FakeSourceB")) lines.push_back(line);
     return lines;
+  }
+  // A source's record starts anew.
+  static void forgetRecords() {
+    for (const char* source : {"FakeSourceA", "FakeSourceB"})
+      fs::remove(fakesource::scriptFolder() + "/" + source + ".record");
+  }
+  // A new scan folder of that name, and the sources' records started anew.
+  std::string freshScanFolder(const std::string& name) {
+    forgetRecords();
+    const std::string folder = rootPath(name);
+    fs::create_directory(folder);
+    return folder;
   }
   static bool recorded(const std::string& line) {
     const auto lines = sourceRecord();
@@ -208,6 +220,19 @@ TEST_F(Scanning, PagesThatCannotBeSavedAreToldInABox) {
   EXPECT_EQ(testkit::readFile(folder + "/Doc01"), "");
 }
 
+TEST_F(Scanning, AMissingAcquisitionIsToldInABox) {
+  const std::string folder = rootPath("scans");
+  fs::create_directory(folder);
+  fs::remove(program_ + "/Adjunct.so");
+  // The one box must say it; one without the text fails the script.
+  ::setenv(plat::ui::script::kAnswersVariable, "1=The scan cannot be made: the scanning part", 1);
+  const testkit::ToolRun run = testkit::runTool({program_ + "/ScanEnrol", "0", "2", folder + "/", "", "SCAN__NORMAL"});
+  ::unsetenv(plat::ui::script::kAnswersVariable);
+  EXPECT_EQ(run.exitCode, 3) << run.err;
+  EXPECT_NE(run.err.find("Set up the suite again"), std::string::npos) << run.err;
+  EXPECT_TRUE(fs::is_empty(folder));
+}
+
 TEST_F(Scanning, ADocumentFolderThatIsALinkIsNeitherTakenNorEmptied) {
   // A program that leaves, as its one document, a link to a folder
   // elsewhere: the folder is not read and keeps its files when the scan
@@ -225,6 +250,47 @@ TEST_F(Scanning, ADocumentFolderThatIsALinkIsNeitherTakenNorEmptied) {
   EXPECT_TRUE(fs::is_regular_file(elsewhere + "/Doc01.vpf"));
 }
 
+// A program that a signal ends has told the user nothing: the scan fails,
+// whatever it left, unless it left a whole document, which is taken. Its
+// own exit code of 128 + n is no such end.
+TEST_F(Scanning, AProgramEndedByASignalFailsTheScanUnlessItLeftAWholeDocument) {
+  script("notice enable xferready\nnotice end closedsreq\nimage 8 120 80 150 set done\n");
+  const std::string whole = rootPath("whole");
+  fs::create_directory(whole);
+  const testkit::ToolRun made = testkit::runTool({program_ + "/ScanEnrol", "0", "2", whole + "/", "", "SCAN__NORMAL"});
+  ASSERT_EQ(made.exitCode, 0) << made.err;
+  struct Case {
+    const char* what;
+    std::string body;  // run with the scan folder as $3
+    int32_t result;
+    bool document;
+  };
+  const std::string copyWhole = "cp -r '" + whole + "/Doc01' \"$3\"\n";
+  const Case cases[] = {
+      {"killed before anything", "kill -9 $$\n", ZEL_DOC_SCAN_ENDED, false},
+      {"killed while saving", "mkdir \"$3Doc01\" && echo page > \"$3Doc01/Scan_001.tif\"\nkill -9 $$\n",
+       ZEL_DOC_SCAN_ENDED, false},
+      {"crashed after its document", copyWhole + "kill -SEGV $$\n", 0, true},
+      {"its own exit code", "exit 137\n", 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(program_ + "/Scanlet");
+    testkit::writeFile(program_ + "/Scanlet", "#!/bin/sh\n" + c.body);
+    fs::permissions(program_ + "/Scanlet", fs::perms::owner_all);
+    ZelMultiImgHandle* scanned = reinterpret_cast<ZelMultiImgHandle*>(1);
+    EXPECT_EQ(ZelILScanImageByLuScan(0, nullptr, 1, &scanned), c.result);
+    EXPECT_EQ(scanned != nullptr, c.document);
+    uint32_t pages = 0;
+    if (scanned) {
+      EXPECT_EQ(ZelILGetPageCountOFMImg(scanned, &pages), 0);
+      EXPECT_EQ(pages, 1u);
+      ZelILDeleteMultiImageHandle(scanned);
+    }
+    EXPECT_TRUE(scanFolders().empty());
+  }
+}
+
 }  // namespace
 
 namespace {
@@ -234,10 +300,7 @@ TEST_F(Scanning, EndSignalsMidScanEndItAsACancelDoes) {
   script("");
   for (int signal : {SIGTERM, SIGINT}) {
     SCOPED_TRACE(signal);
-    for (const char* source : {"FakeSourceA", "FakeSourceB"})
-      fs::remove(fakesource::scriptFolder() + "/" + source + ".record");
-    const std::string folder = rootPath("scans" + std::to_string(signal));
-    fs::create_directory(folder);
+    const std::string folder = freshScanFolder("scans" + std::to_string(signal));
     plat::process::Process scan;
     Ended ended{scan};
     ASSERT_NO_FATAL_FAILURE(startUntilEnabled(folder, scan));
@@ -251,14 +314,38 @@ TEST_F(Scanning, EndSignalsMidScanEndItAsACancelDoes) {
   }
 }
 
+// An end asked during a batch of pages ends it after the page in transfer:
+// the pages that came are the document, the rest are not scanned.
+TEST_F(Scanning, AnEndSignalMidBatchEndsAfterThePageInTransfer) {
+  std::string batch = "notice enable xferready\nnotice end closedsreq\ntransfer takes 1000\n";
+  for (int page = 0; page < 10; ++page) batch += "image 1 200 100 100 set done\n";
+  script(batch);
+  const std::string folder = freshScanFolder("scans");
+  plat::process::Process scan;
+  Ended ended{scan};
+  ASSERT_NO_FATAL_FAILURE(startUntilEnabled(folder, scan));
+  ASSERT_TRUE(testkit::waitUntil([&] { return fs::exists(folder + "/Doc01/Scan_001.tif"); }));
+  ASSERT_EQ(::kill(pid_t(scan.id()), SIGTERM), 0);
+  ASSERT_TRUE(scan.wait(60000).signalled());
+  EXPECT_EQ(scan.exitCode(), 0u);
+  // The page that was in transfer when the signal came is the last.
+  const auto transfers = sourceRecord();
+  const auto taken = std::count(transfers.begin(), transfers.end(), "IMAGENATIVEXFER GET");
+  EXPECT_LE(taken, 2);
+  EXPECT_TRUE(recorded("PENDINGXFERS RESET"));
+  EXPECT_TRUE(recorded("IDENTITY CLOSEDS"));
+  ASSERT_GE(taken, 1);
+  std::string listed = "VPF 1\r\nPage=L,Scan_001.tif\r\n";
+  if (taken == 2) listed += "Page=L,Scan_002.tif\r\n";
+  EXPECT_EQ(testkit::readFile(folder + "/Doc01/Doc01.vpf"), listed);
+  EXPECT_FALSE(fs::exists(folder + "/Doc01/Scan_003.tif"));
+}
+
 // A step of the acquisition that never returns (here the source's disable)
 // holds the first signal's orderly end: a second signal ends the program.
 TEST_F(Scanning, ASecondEndSignalEndsAScanWhoseEndHangs) {
   script("disable hang\n");
-  for (const char* source : {"FakeSourceA", "FakeSourceB"})
-    fs::remove(fakesource::scriptFolder() + "/" + source + ".record");
-  const std::string folder = rootPath("scans");
-  fs::create_directory(folder);
+  const std::string folder = freshScanFolder("scans");
   plat::process::Process scan;
   Ended ended{scan};
   ASSERT_NO_FATAL_FAILURE(startUntilEnabled(folder, scan));
@@ -301,8 +388,7 @@ TEST_F(Scanning, AnEndedRunsUnfinishedDocumentMakesWayWholeOnesAreKept) {
     if (c.vpf) testkit::writeFile(document + "/Doc01.vpf", "VPF 1\r\n");
     if (c.otherFile) testkit::writeFile(document + "/" + c.otherFile, "kept");
     fs::permissions(document, c.perms);
-    for (const char* source : {"FakeSourceA", "FakeSourceB"})
-      fs::remove(fakesource::scriptFolder() + "/" + source + ".record");
+    forgetRecords();
     ::setenv(plat::ui::script::kAnswersVariable, ("1=already holds " + document).c_str(), 1);
     run = testkit::runTool({program_ + "/ScanEnrol", "0", "2", folder + "/", "", "SCAN__NORMAL"});
     ::unsetenv(plat::ui::script::kAnswersVariable);

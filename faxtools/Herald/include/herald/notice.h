@@ -20,16 +20,21 @@ inline constexpr int64_t kLeaveScansWaiting = 9;
 
 // Receive: a fax arrived; Scan: scans wait to be handed over; SendFailed: a
 // fax could not be sent (or a journal is full), and OK opens the journal.
-// JournalFull: the receive journal is full and a fax waits in the device.
+// JournalFull: the receive journal is full and a fax (or, with the reason
+// kScanWaits, a scanned document) waits in the device.
 // FolderFault: the folder that receives faxes or scans cannot take them.
 enum class Mode : int16_t { Receive = 0, Scan = 1, SendFailed = 2, JournalFull = 3, FolderFault = 4 };
+
+// The word after "-j" when what waits in the device is a scan.
+inline constexpr const char* kScanWaits = "scan";
 
 struct Start {
   Mode mode = Mode::Receive;
   plat::message::HWND answerWindow = 0;
   // Scan mode whose command line gives no window number.
   bool missingWindow = false;
-  // SendFailed: the result code of the fax that did not go; FolderFault:
+  // SendFailed: the result code of the fax that did not go; JournalFull:
+  // kScanWaits when a scan waits, else empty; FolderFault:
   // why the folder cannot take what is received ("missing", "readonly",
   // "full").
   std::string reason{};
@@ -41,7 +46,8 @@ struct Start {
 // mode, with the window number read from the fourth character on (leading
 // decimal digits); "-f" the notice of a fax that did not go, with its result
 // code from the third character on (an optional blank skipped); "-j" the
-// notice of a full receive journal; "-d" a receive folder that cannot take
+// notice of a full receive journal ("-j scan" when a scan waits); "-d" a
+// receive folder that cannot take
 // what is received, with the reason and the folder as the next two words;
 // anything else gives receive mode.
 Start ParseCommandLine(std::string_view line);
@@ -63,6 +69,11 @@ Texts ReadTexts(const std::string& cfgPath, Mode mode);
 // A fax that did not go runs [DisplayItem] SndHeraldProcess the same way, a
 // full receive journal JnlHeraldProcess.
 std::vector<std::string> ProgramCommand(const std::string& cfgPath, Mode mode = Mode::Receive);
+
+// The message of a full receive journal: [DisplayItem] JnlHeraldMessage, or
+// JnlScnHeraldMessage when a scan waits (the reason kScanWaits); built in
+// when the configuration has none.
+std::string JournalFullMessage(const std::string& cfgPath, const std::string& reason);
 
 // The message of a receive folder that cannot take what is received: the
 // configured [DisplayItem] DirHeraldMessage with "%1" the folder and "%2"

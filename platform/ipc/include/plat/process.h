@@ -75,6 +75,10 @@ class PLAT_EXPORT Process : public ipc::Waitable {
   // STILL_ACTIVE while it runs; then its exit code (the code given to
   // terminate(), 128 + the signal for a process killed otherwise).
   uint32_t exitCode() const;
+  // The signal that ended a process this one started; 0 while it runs, when
+  // it exited by itself, or when terminate() ended it (an exit code of
+  // 128 + n may be a program's own choice, so only this tells a crash).
+  int endSignal() const;
   bool running() const;
   Result terminate(uint32_t exitCode);
   WaitResult wait(uint32_t milliseconds = ipc::INFINITE) const;

@@ -163,6 +163,8 @@ inline constexpr int ZEL_DOC_SCAN_NOT_STARTED = 1334;  // the scanning program c
 inline constexpr int ZEL_DOC_MVPF_NOT_OPENED = 1335;
 inline constexpr int ZEL_DOC_MVPF_NO_COUNT = 1336;
 inline constexpr int ZEL_DOC_NO_DIB = 1337;          // a page to be made from no DIB
+inline constexpr int ZEL_DOC_SCAN_ENDED = 1338;      // the scanning program was ended by a signal (a crash,
+                                                     // a kill) before it left a whole document
 
 // The common sub-routine library bridge.
 inline constexpr int ZEL_CMNSUB_NO_MEMORY = 1501;

@@ -1,7 +1,8 @@
 // Scanning with the outside scanning programs: each is started from an
 // argument list in the library's folder with a fresh scan folder, and each
 // document it leaves there (a subfolder holding a .vpf document) becomes an
-// image of a new multi-image handle.  The scan folder goes at the end.
+// image of a new multi-image handle.  The scan folder goes at the end.  A
+// program ended by a signal without leaving a whole document fails the scan.
 #include <plat/export.h>
 #include <plat/path.h>
 #include <plat/process.h>
@@ -111,6 +112,11 @@ int32_t scan(const char* identifier, int32_t scanner, ZelMultiImgHandle** out) {
       return r;
     }
   }
+  // A program that a signal ended (a crash, the system short of memory, a
+  // kill) has not told the user anything: its scan failed unless a whole
+  // document came before the end. A document is whole once its .vpf is
+  // there, since the program writes it last and in one step.
+  if (!images && child.endSignal() != 0) return ZEL_DOC_SCAN_ENDED;
   *out = images;
   return 0;
 }
