@@ -222,6 +222,20 @@ TEST_F(PanelTest, OpensWithItsTextsAndBoxLimitsFromTheFirstActivation) {
     EXPECT_FALSE(bar->buttonAction(pn::kCommand1 + i)->icon().name().isEmpty()) << i;
 }
 
+// On a desktop without icon themes the bar's buttons show the suite's own
+// pictures at their size: none is blank or widened to its text, which would
+// push the panes under the window's left edge.
+TEST_F(PanelTest, WithoutIconThemesTheBarKeepsPicturesAndThePanesStayWhole) {
+  const plat::ui::OwnPicturesOnly ownPictures;
+  openPanel();
+  EXPECT_EQ(plat::ui::barButtonsWithoutPictures(*panel), std::vector<std::string>{});
+  const std::vector<std::string> faults = plat::ui::dialogFitFaults(*panel);
+  EXPECT_TRUE(faults.empty()) << faults.front();
+  plat::ui::ToolBar* bar = panel->commandBars().front();
+  for (int id : {pn::kTabStrip1, pn::kLabel3})
+    EXPECT_GE(control(id)->mapTo(panel.get(), QPoint(0, 0)).x(), bar->geometry().right()) << id;
+}
+
 TEST_F(PanelTest, DirectEntryByRealKeys) {
   openPanel();
   // A number without a digit is refused, and the empty list counts none.

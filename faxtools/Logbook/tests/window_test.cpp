@@ -449,6 +449,14 @@ TEST_F(LogbookWindowTest, AFailedFaxStandsOutAndItsResultIsReadInFull) {
   EXPECT_TRUE(plat::ui::renderWidget(win).save("artefacts/logbook_failed_row.png"));
 }
 
+// On a desktop without icon themes the buttons, which have no text, show
+// the suite's own pictures: none stands blank.
+TEST_F(LogbookWindowTest, WithoutIconThemesEveryButtonShowsAPicture) {
+  const plat::ui::OwnPicturesOnly ownPictures;
+  MainWindow& win = open();
+  EXPECT_EQ(plat::ui::barButtonsWithoutPictures(win), std::vector<std::string>{});
+}
+
 TEST_F(LogbookWindowTest, ScreenshotOfTheJournalWindow) {
   MainWindow& win = open();
   ControlDriver(&win, MainWindow::kListId + kSendView).clickItem(1);

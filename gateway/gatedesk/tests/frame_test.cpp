@@ -11,6 +11,7 @@
 #include <plat/ui/help.h>
 #include <plat/ui/message_box.h>
 #include <plat/ui/script.h>
+#include <plat/ui/testing.h>
 #include <testkit/fixture.h>
 #include <testkit/qt_app.h>
 #include <testkit/tools.h>
@@ -148,6 +149,15 @@ TEST_F(FrameTest, MenusAndToolbar) {
   for (int id : {cmd::kDbClose, cmd::kDbSave, cmd::kDbSaveAs, cmd::kDbAttributes, cmd::kPrint, cmd::kAddGateway,
                  cmd::kEditGateway, cmd::kDeleteGateway})
     EXPECT_FALSE(frame.CommandAction(id)->isEnabled()) << id;
+}
+
+// On a desktop without icon themes the bar's buttons show the suite's own
+// pictures, not their texts, which push the bar's last buttons out of sight.
+TEST_F(FrameTest, WithoutIconThemesTheBarShowsPictures) {
+  const plat::ui::OwnPicturesOnly ownPictures;
+  setInstallFolder(root());
+  gatedesk::CMainFrame frame(history_, {});
+  EXPECT_EQ(plat::ui::barButtonsWithoutPictures(frame), std::vector<std::string>{});
 }
 
 TEST_F(FrameTest, AMissingHistoryFileIsCreatedEmptyInTheCurrentFolder) {

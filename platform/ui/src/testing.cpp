@@ -1,7 +1,10 @@
 #include <plat/ui/testing.h>
+#include <plat/ui/theme_icons.h>
 #include <plat/ui/tool_bar.h>
 
 #include <QAction>
+#include <QDir>
+#include <QIcon>
 #include <QLayout>
 #include <QToolBar>
 #include <QToolButton>
@@ -16,6 +19,22 @@ QImage renderWidget(QWidget& widget) {
   QPixmap pixmap = widget.grab();
   pixmap.setDevicePixelRatio(1.0);
   return pixmap.toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+OwnPicturesOnly::OwnPicturesOnly() {
+  (void)themeIcon("");  // the suite's folders joined to the search paths first
+  paths_ = QIcon::themeSearchPaths();
+  theme_ = QIcon::themeName();
+  QStringList own;
+  for (const QString& p : paths_)
+    if (QDir(p).exists(QStringLiteral("Norvalent/index.theme"))) own.append(p);
+  QIcon::setThemeSearchPaths(own);
+  QIcon::setThemeName(QStringLiteral("Norvalent"));
+}
+
+OwnPicturesOnly::~OwnPicturesOnly() {
+  QIcon::setThemeSearchPaths(paths_);
+  QIcon::setThemeName(theme_);
 }
 
 std::vector<std::string> barButtonsWithoutPictures(QWidget& window) {

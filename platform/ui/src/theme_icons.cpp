@@ -23,11 +23,23 @@ void prepareThemes() {
   const auto add = [&](const QString& p) {
     if (!p.isEmpty() && !paths.contains(p) && QDir(p).exists()) paths.append(p);
   };
-  add(QDir(QString::fromStdString(path::programFolder())).absoluteFilePath(QStringLiteral("icons")));
+  const QString own = QDir(QString::fromStdString(path::programFolder())).absoluteFilePath(QStringLiteral("icons"));
   // The folder of this library, where the suite's theme lies beside it
   // also for a program started from another folder.
-  add(QDir(QString::fromStdString(path::moduleFolder(reinterpret_cast<const void*>(&prepareThemes))))
-          .absoluteFilePath(QStringLiteral("icons")));
+  const QString beside =
+      QDir(QString::fromStdString(path::moduleFolder(reinterpret_cast<const void*>(&prepareThemes))))
+          .absoluteFilePath(QStringLiteral("icons"));
+  add(own);
+  add(beside);
+  // Pictures of the standard names the bars use, taken only where no
+  // installed theme has the name (a desktop without icon themes): a button
+  // never stands blank or grows to its text past the place its window keeps.
+  QStringList fallback = QIcon::fallbackSearchPaths();
+  for (const QString& folder : {own, beside}) {
+    const QString p = QDir(folder).absoluteFilePath(QStringLiteral("fallback"));
+    if (!fallback.contains(p) && QDir(p).exists()) fallback.append(p);
+  }
+  QIcon::setFallbackSearchPaths(fallback);
   add(QDir::homePath() + QStringLiteral("/.icons"));
   for (const QString& data : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation))
     add(QDir(data).absoluteFilePath(QStringLiteral("icons")));

@@ -437,6 +437,17 @@ TEST_F(ViewerProgram, PagesTurnByHandAndByTheTimerUntilAClick) {
   EXPECT_EQ(f.CurrentPage(), 1u);
 }
 
+// On a desktop without icon themes every bar of the editing mode shows the
+// suite's own pictures: no button falls back to its text and pushes the
+// rest of its bar out of sight.
+TEST_F(ViewerProgram, WithoutIconThemesEveryBarButtonShowsAPicture) {
+  const plat::ui::OwnPicturesOnly ownPictures;
+  setRegistryNumber("EditMode", 3, "Viewer Edit");
+  ASSERT_TRUE(start({"/Oe"}));
+  EXPECT_EQ(plat::ui::barButtonsWithoutPictures(frame()), std::vector<std::string>{});
+  stop();
+}
+
 // View mode shows only the standard and page toolbars, the standard one
 // without the editing buttons; the default mode lacks print image and pan.
 TEST_F(ViewerProgram, TheRunModeDecidesTheBarsAndTheirButtons) {

@@ -6,7 +6,28 @@
 #include <plat/ui/beep.h>
 #include <plat/ui/message_box.h>
 
+#include <filesystem>
+
 namespace coverlet::designer {
+
+namespace {
+
+// The sheet a start names: its name in the common folder, or the path of a
+// file there (a shell's "./Quick.psf" in that folder, made absolute before
+// the program enters its own folder), which is taken by its name.  Any
+// other path stays as given, and its reading says it is no cover sheet.
+std::string sheetOfCommandLine(const std::string& commonFolder, const std::string& commandLine) {
+  namespace fs = std::filesystem;
+  if (commandLine.find('/') == std::string::npos) return commandLine;
+  std::error_code ec;
+  const fs::path given(commandLine);
+  const fs::path folder = fs::weakly_canonical(given.parent_path(), ec);
+  if (ec || !given.has_filename()) return commandLine;
+  const fs::path common = fs::weakly_canonical(commonFolder, ec);
+  return !ec && folder == common ? given.filename().string() : commandLine;
+}
+
+}  // namespace
 
 Program programFor(const std::string& programFolder, const std::string& commandLine) {
   Program p;
@@ -17,7 +38,7 @@ Program programFor(const std::string& programFolder, const std::string& commandL
   const int32_t code =
       plat::profile::getInt("Initialization", "CountryCode", 0, plat::path::join(programFolder, "Dedid.cfg"));
   p.countryCode = int16_t(code == 0 ? 1 : code);
-  p.commandLine = commandLine;
+  p.commandLine = sheetOfCommandLine(p.commonFolder, commandLine);
   p.labels = Labels(plat::path::join(programFolder, kLabelFile));
   return p;
 }

@@ -333,6 +333,23 @@ class ProgramTest : public DesignerTest {
   }
 };
 
+// A sheet is named at the start by its name or, as a shell or file manager
+// gives it, by its path in the common folder, however written.
+TEST_F(ProgramTest, TheSheetOfTheStartByNameOrByItsPathInTheCommonFolder) {
+  const std::string common = plat::path::join(folder, "common");
+  const struct {
+    std::string given, sheet;
+  } cases[] = {
+      {"Quick.psf", "Quick.psf"},
+      {"My Sheet.psf", "My Sheet.psf"},
+      {common + "/Quick.psf", "Quick.psf"},
+      {common + "/../common/./Café 日本.psf", "Café 日本.psf"},
+      {folder + "/Quick.psf", folder + "/Quick.psf"},  // elsewhere: as given
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(programFor(folder, c.given).commandLine, c.sheet) << c.given;
+}
+
 TEST_F(ProgramTest, WithoutTheDatabaseTheProgramSaysSoAndEnds) {
   fs::remove(fs::path(folder) / "DeDid.mdb");
   Script script;

@@ -4,6 +4,7 @@
 #include <plat/export.h>
 
 #include <QImage>
+#include <QStringList>
 
 #include <string>
 #include <vector>
@@ -37,5 +38,20 @@ PLAT_EXPORT std::vector<std::string> controlsWithoutText(QWidget& dialog);
 // too) that show no picture, one line each naming the button's command
 // text or tip.  Empty when every one has a picture.
 PLAT_EXPORT std::vector<std::string> barButtonsWithoutPictures(QWidget& window);
+
+// While it lives, the icon lookups see the suite's own pictures only, as on
+// a desktop without installed icon themes; the search paths and theme as
+// they were come back at its end.
+class PLAT_EXPORT OwnPicturesOnly {
+ public:
+  OwnPicturesOnly();
+  ~OwnPicturesOnly();
+  OwnPicturesOnly(const OwnPicturesOnly&) = delete;
+  OwnPicturesOnly& operator=(const OwnPicturesOnly&) = delete;
+
+ private:
+  QStringList paths_;
+  QString theme_;
+};
 
 }  // namespace plat::ui

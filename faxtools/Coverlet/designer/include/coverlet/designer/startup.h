@@ -23,7 +23,8 @@ struct Program {
 };
 
 // Folders, the hand-off file and the country code (Dedid.cfg [Initialization]
-// "CountryCode", 0 or none giving 1).
+// "CountryCode", 0 or none giving 1); the sheet named by its name, or by
+// its path when it lies in the common folder.
 Program programFor(const std::string& programFolder, const std::string& commandLine);
 
 // The database must exist; otherwise the beep and the box of label -196, a
