@@ -5,12 +5,16 @@
 #include <plat/ui/window_handle.h>
 #include <vornmapi/VornMapi.h>
 
+#include <QAbstractTextDocumentLayout>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextCharFormat>
 #include <QTextDocument>
+#include <QTextLayout>
 
+#include <memory>
 #include <utility>
 
 namespace telvora {
@@ -18,6 +22,28 @@ namespace telvora {
 namespace {
 
 constexpr uint32_t kSelectEntryMessage = plat::message::WM_USER + 1;
+
+// Set on a paragraph whose break before it stands for a wrapped space.
+constexpr int kJoinedBreak = QTextFormat::UserProperty + 1;
+// Lines of a paragraph before a wrapped "; " becomes a break: a key then
+// relays out about this many lines, whatever the field holds.
+constexpr int kLinesPerParagraph = 32;
+
+bool joinedBreak(const QTextBlock& b) { return b.blockFormat().boolProperty(kJoinedBreak); }
+
+// Breaks made by the user (a Return, a pasted line end) are breaks, also
+// where the paragraph they split starts with a joined one.
+void unmarkBreaksAfter(QTextDocument* doc, int from, int to) {
+  for (QTextBlock b = doc->findBlock(from).next(); b.isValid() && b.position() <= to; b = b.next()) {
+    if (!joinedBreak(b)) continue;
+    QTextCursor c(b);
+    QTextBlockFormat f = b.blockFormat();
+    f.clearProperty(kJoinedBreak);
+    c.joinPreviousEditBlock();
+    c.setBlockFormat(f);
+    c.endEditBlock();
+  }
+}
 
 AutoDialPropertiesHook& autoDialHook() {
   static AutoDialPropertiesHook hook;
@@ -45,7 +71,68 @@ CAddressEdit::CAddressEdit(int fieldIndex, RecipientList& entries, CVornMapi* se
 
 CAddressEdit::~CAddressEdit() { plat::ui::detachWindowHandle(this); }
 
-std::string CAddressEdit::Text() const { return toPlainText().toStdString(); }
+QString CAddressEdit::plainText() const {
+  QString text = toPlainText();
+  for (QTextBlock b = document()->begin().next(); b.isValid(); b = b.next())
+    if (joinedBreak(b)) text[b.position() - 1] = u' ';
+  return text;
+}
+
+std::string CAddressEdit::Text() const { return plainText().toStdString(); }
+
+void CAddressEdit::breakLongParagraphs() {
+  // Where the lines wrap depends on the field's width, known once shown.
+  if (!isVisible()) return;
+  QTextDocument* doc = document();
+  std::vector<int> spaces;
+  for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+    doc->documentLayout()->blockBoundingRect(b);  // lays the paragraph out
+    const QTextLayout* layout = b.layout();
+    if (!layout || layout->lineCount() <= kLinesPerParagraph) continue;
+    const QString text = b.text();
+    int lines = 0;
+    for (int i = 0; i + 1 < layout->lineCount(); ++i) {
+      if (++lines < kLinesPerParagraph) continue;
+      const QTextLine line = layout->lineAt(i);
+      const int end = line.textStart() + line.textLength() - 1;
+      if (end < 1 || text.at(end) != u' ' || text.at(end - 1) != u';') continue;
+      spaces.push_back(b.position() + end);
+      lines = 0;
+    }
+  }
+  if (spaces.empty()) return;
+  // The space ends its line, so the line looks the same ended by a break.
+  const bool was = Modified();
+  QTextCursor c(doc);
+  c.joinPreviousEditBlock();
+  for (auto at = spaces.rbegin(); at != spaces.rend(); ++at) {
+    c.setPosition(*at);
+    c.setPosition(*at + 1, QTextCursor::KeepAnchor);
+    QTextBlockFormat f = c.blockFormat();
+    f.setProperty(kJoinedBreak, true);
+    c.insertBlock(f, c.charFormat());
+  }
+  c.endEditBlock();
+  SetModified(was);
+}
+
+QMimeData* CAddressEdit::createMimeDataFromSelection() const {
+  // The control's data fills its formats when read, plain text included,
+  // so they are copied into data of our own with the text as the field reads.
+  const std::unique_ptr<QMimeData> made(QTextEdit::createMimeDataFromSelection());
+  auto* data = new QMimeData;
+  if (made)
+    for (const QString& format : made->formats()) data->setData(format, made->data(format));
+  const QTextCursor c = textCursor();
+  data->setText(plainText().mid(c.selectionStart(), c.selectionEnd() - c.selectionStart()));
+  return data;
+}
+
+void CAddressEdit::insertFromMimeData(const QMimeData* source) {
+  const int from = textCursor().selectionStart();
+  QTextEdit::insertFromMimeData(source);
+  unmarkBreaksAfter(document(), from, textCursor().position());
+}
 
 bool CAddressEdit::Modified() const { return document()->isModified(); }
 void CAddressEdit::SetModified(bool on) { document()->setModified(on); }
@@ -114,6 +201,7 @@ CAddressEdit::AppendBatch::~AppendBatch() {
   end.movePosition(QTextCursor::End);
   field_.setTextCursor(end);
   field_.setCurrentCharFormat(field_.batchFormat_);
+  field_.breakLongParagraphs();
 }
 
 void CAddressEdit::SyncEntries() {
@@ -254,7 +342,9 @@ void CAddressEdit::keyPressEvent(QKeyEvent* e) {
     setTextCursor(c);
     setCurrentCharFormat(f);
   }
+  const int from = textCursor().selectionStart();
   QTextEdit::keyPressEvent(e);
+  if (e->matches(QKeySequence::InsertParagraphSeparator)) unmarkBreaksAfter(document(), from, textCursor().position());
 }
 
 void CAddressEdit::mousePressEvent(QMouseEvent* e) {

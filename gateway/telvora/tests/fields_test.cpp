@@ -15,6 +15,11 @@
 #include <vornmfcx/CJListCtrl.h>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QImage>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
@@ -22,6 +27,9 @@
 #include <QTextDocument>
 #include <QTimer>
 
+#include <QAbstractTextDocumentLayout>
+
+#include <algorithm>
 #include <csignal>
 
 #include <testkit/storeclient_fixture.h>
@@ -406,6 +414,87 @@ TEST_F(TelvoraFieldTest, BookRecipientsFillTheFieldInOneChange) {
   EXPECT_EQ(list[3].first, 40);
   EXPECT_TRUE(underlinedAt(to, 40));
   EXPECT_EQ(to.textCursor().position(), to.Length());
+}
+
+// A long field is held in paragraphs of a few dozen lines each; the field
+// still reads, copies, edits and looks as the one text of its names.
+TEST_F(TelvoraFieldTest, ALongFieldReadsEditsAndLooksAsOneText) {
+  telvora::ClientState state, twinState;
+  std::string expected;
+  for (int i = 0; i < 1500; ++i) {
+    const std::string n = "Office fax " + std::to_string(i);
+    for (telvora::ClientState* s : {&state, &twinState})
+      s->recipients[0].push_back(telvora::RecipientEntry::FromAddress(ifax(n.c_str(), "o@branch.example"), true));
+    expected += (i ? "; " : "") + n;
+  }
+  // The twin is written before it is shown: it keeps one paragraph.
+  telvora::SendFax twinPage(twinState);
+  twinPage.RefreshRecipientFields({0, 0, 0});
+  telvora::SendFax page(state);
+  page.show();
+  twinPage.show();
+  page.RefreshRecipientFields({0, 0, 0});
+  telvora::CAddressEdit& to = *page.Field(0);
+  telvora::CAddressEdit& twin = *twinPage.Field(0);
+  ASSERT_EQ(twin.document()->blockCount(), 1);
+  ASSERT_GT(to.document()->blockCount(), 2);
+  EXPECT_EQ(to.Text(), expected);
+  EXPECT_EQ(to.Length(), telvora::FieldLength(expected));
+  EXPECT_FALSE(to.Modified());
+
+  // Line for line the same picture, across the breaks too.
+  ASSERT_EQ(to.viewport()->size(), twin.viewport()->size());
+  for (telvora::CAddressEdit* f : {&to, &twin}) f->clearFocus();
+  const int breakAt = to.document()->begin().next().position();
+  QTextCursor atBreak(to.document());
+  atBreak.setPosition(breakAt);
+  const int breakY = static_cast<int>(to.document()->documentLayout()->blockBoundingRect(atBreak.block()).top());
+  for (int y : {0, breakY - 20, to.verticalScrollBar()->maximum()}) {
+    to.verticalScrollBar()->setValue(y);
+    twin.verticalScrollBar()->setValue(y);
+    EXPECT_EQ(to.viewport()->grab().toImage(), twin.viewport()->grab().toImage()) << "scrolled to " << y;
+  }
+
+  // The name after the break is an entry of its own positions.
+  const auto& list = state.recipients[0];
+  const auto after = std::find_if(list.begin(), list.end(), [&](const auto& e) { return e.first == breakAt; });
+  ASSERT_NE(after, list.end());
+  QTextCursor c = to.textCursor();
+  c.setPosition(breakAt + 2);
+  to.setTextCursor(c);
+  to.SelectEntryAtCaret();
+  EXPECT_EQ(to.textCursor().selectionStart(), breakAt);
+  EXPECT_EQ(to.textCursor().selectionEnd(), after->last + 1);
+
+  // A copy across the break holds the space.
+  c.setPosition(breakAt - 4);
+  c.setPosition(breakAt + 3, QTextCursor::KeepAnchor);
+  to.setTextCursor(c);
+  to.copy();
+  EXPECT_EQ(QApplication::clipboard()->text().toStdString(), expected.substr(breakAt - 4, 7));
+
+  // Backspace after the break takes the space; undo brings it back.
+  c.setPosition(breakAt);
+  to.setTextCursor(c);
+  QTest::keyClick(to.viewport(), Qt::Key_Backspace);
+  std::string edited = expected;
+  EXPECT_EQ(to.Text(), edited.erase(breakAt - 1, 1));
+  to.undo();
+  EXPECT_EQ(to.Text(), expected);
+
+  // Line ends the user makes stay line ends: a Return, a pasted line.
+  c.setPosition(breakAt + 3);
+  to.setTextCursor(c);
+  QTest::keyClick(to.viewport(), Qt::Key_Return);
+  QApplication::clipboard()->setText("a\nb");
+  to.paste();
+  edited = expected;
+  EXPECT_EQ(to.Text(), edited.insert(breakAt + 3, "\na\nb"));
+
+  // Typing at the end goes on after the last name.
+  to.moveCursor(QTextCursor::End);
+  type(to, "; Jones");
+  EXPECT_EQ(to.Text(), edited + "; Jones");
 }
 
 }  // namespace

@@ -4,10 +4,17 @@
 // RecipientEntry records, kept by the application so that it outlives the
 // control.  Resolved entries are shown underlined; Check Names resolves
 // the typed names against the address books through the mail service.
+//
+// A long field is held as several paragraphs: when the field is written,
+// the "; " spaces at which its lines wrap (every few dozen lines) become
+// paragraph breaks marked as such, so that a key relays out one paragraph
+// instead of every name.  A marked break counts as the space it stands for
+// in the text, the positions, copies and drags.
 #include <plat/message.h>
 #include <plat/ui/popup_menu.h>
 #include <telvora/Recipients.h>
 
+#include <QMimeData>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -85,11 +92,17 @@ class CAddressEdit : public QTextEdit {
 
  protected:
   void keyPressEvent(QKeyEvent* e) override;
+  QMimeData* createMimeDataFromSelection() const override;
+  void insertFromMimeData(const QMimeData* source) override;
   void mousePressEvent(QMouseEvent* e) override;
   void mouseDoubleClickEvent(QMouseEvent* e) override;
 
  private:
   void hideSelection();
+  // The field's text with the marked breaks read as spaces.
+  QString plainText() const;
+  // Turns wrapped "; " spaces of long paragraphs into marked breaks.
+  void breakLongParagraphs();
   int selectionStart() const;
 
   int fieldIndex_;
