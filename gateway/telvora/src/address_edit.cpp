@@ -14,6 +14,7 @@
 #include <QTextDocument>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -31,18 +32,41 @@ constexpr int kLinesPerParagraph = 32;
 
 bool joinedBreak(const QTextBlock& b) { return b.blockFormat().boolProperty(kJoinedBreak); }
 
-// Breaks made by the user (a Return, a pasted line end) are breaks, also
-// where the paragraph they split starts with a joined one.
-void unmarkBreaksAfter(QTextDocument* doc, int from, int to) {
-  for (QTextBlock b = doc->findBlock(from).next(); b.isValid() && b.position() <= to; b = b.next()) {
-    if (!joinedBreak(b)) continue;
-    QTextCursor c(b);
-    QTextBlockFormat f = b.blockFormat();
-    f.clearProperty(kJoinedBreak);
-    c.joinPreviousEditBlock();
-    c.setBlockFormat(f);
-    c.endEditBlock();
+// Whether the line before the marked break `b` would end there were the
+// two paragraphs one: its text, the space and the start of `b`'s text, laid
+// out alone at the line's width in the same formats, end their first line
+// at that space.
+bool breakStillWraps(const QTextBlock& b) {
+  QAbstractTextDocumentLayout* layout = b.document()->documentLayout();
+  const QTextBlock prev = b.previous();
+  layout->blockBoundingRect(prev);
+  layout->blockBoundingRect(b);
+  const QTextLayout* before = prev.layout();
+  const QTextLayout* after = b.layout();
+  if (!before || !after || before->lineCount() == 0 || after->lineCount() == 0) return false;
+  const QTextLine last = before->lineAt(before->lineCount() - 1);
+  const int start = last.textStart();
+  const int head = prev.length() - 1 - start;
+  const int next = after->lineAt(0).textLength();
+  QList<QTextLayout::FormatRange> formats;
+  for (const QTextLayout::FormatRange& r : prev.textFormats()) {
+    const int from = std::max(r.start, start);
+    const int to = std::min(r.start + r.length, start + head);
+    if (from < to) formats.append({from - start, to - from, r.format});
   }
+  for (const QTextLayout::FormatRange& r : b.textFormats()) {
+    const int to = std::min(r.start + r.length, next);
+    if (r.start < to) formats.append({head + 1 + r.start, to - r.start, r.format});
+  }
+  QTextLayout trial(prev.text().mid(start) + u' ' + b.text().left(next), b.document()->defaultFont(),
+                    layout->paintDevice());
+  trial.setTextOption(before->textOption());
+  trial.setFormats(formats);
+  trial.beginLayout();
+  QTextLine line = trial.createLine();
+  line.setLineWidth(last.width());
+  trial.endLayout();
+  return line.textLength() == head + 1;
 }
 
 AutoDialPropertiesHook& autoDialHook() {
@@ -67,6 +91,11 @@ CAddressEdit::CAddressEdit(int fieldIndex, RecipientList& entries, CVornMapi* se
                                          }
                                          return plat::message::defWindowProc(h, m, w, l);
                                        });
+  connect(document(), &QTextDocument::contentsChange, this, [this](int from, int, int added) {
+    if (movingBreaks_) return;
+    changedFrom_ = std::min(changedFrom_, from);
+    changedTo_ = std::max(changedTo_, from + added);
+  });
 }
 
 CAddressEdit::~CAddressEdit() { plat::ui::detachWindowHandle(this); }
@@ -103,6 +132,7 @@ void CAddressEdit::breakLongParagraphs() {
   if (spaces.empty()) return;
   // The space ends its line, so the line looks the same ended by a break.
   const bool was = Modified();
+  movingBreaks_ = true;
   QTextCursor c(doc);
   c.joinPreviousEditBlock();
   for (auto at = spaces.rbegin(); at != spaces.rend(); ++at) {
@@ -113,7 +143,57 @@ void CAddressEdit::breakLongParagraphs() {
     c.insertBlock(f, c.charFormat());
   }
   c.endEditBlock();
+  movingBreaks_ = false;
   SetModified(was);
+}
+
+void CAddressEdit::rejoinUnwrappedBreaks(int from, int to) {
+  QTextDocument* doc = document();
+  const bool was = Modified();
+  bool rejoined = false;
+  movingBreaks_ = true;
+  for (QTextBlock b = doc->findBlock(from); b.isValid(); b = b.next()) {
+    const bool wraps = !joinedBreak(b) || b == doc->begin() || breakStillWraps(b);
+    if (!wraps) {
+      // The space again, plain as the separator it belongs to; the two
+      // paragraphs are now one and laid out as such.
+      const int at = b.position() - 1;
+      QTextCursor c(doc);
+      c.joinPreviousEditBlock();
+      c.setPosition(at);
+      c.setPosition(at + 1, QTextCursor::KeepAnchor);
+      c.insertText(QStringLiteral(" "), QTextCharFormat());
+      c.endEditBlock();
+      b = doc->findBlock(at);
+      rejoined = true;
+    }
+    if (wraps && b.position() > to) break;
+  }
+  movingBreaks_ = false;
+  SetModified(was);
+  if (rejoined) breakLongParagraphs();
+}
+
+void CAddressEdit::rejoinAfterEdit() {
+  if (changedTo_ < 0) return;
+  const int from = changedFrom_;
+  const int to = changedTo_;
+  changedFrom_ = INT_MAX;
+  changedTo_ = -1;
+  if (document()->blockCount() > 1 && isVisible()) rejoinUnwrappedBreaks(from, to);
+}
+
+void CAddressEdit::inputMethodEvent(QInputMethodEvent* e) {
+  QTextEdit::inputMethodEvent(e);
+  rejoinAfterEdit();
+}
+
+void CAddressEdit::resizeEvent(QResizeEvent* e) {
+  QTextEdit::resizeEvent(e);
+  const int width = viewport()->width();
+  if (width == laidOutWidth_) return;
+  laidOutWidth_ = width;
+  if (document()->blockCount() > 1 && isVisible()) rejoinUnwrappedBreaks(0, Length());
 }
 
 QMimeData* CAddressEdit::createMimeDataFromSelection() const {
@@ -128,10 +208,57 @@ QMimeData* CAddressEdit::createMimeDataFromSelection() const {
   return data;
 }
 
+// Line ends the user makes, by a Return or in pasted or dropped text, are
+// breaks of their own: the new paragraph never takes the mark of the one it
+// splits.
+void CAddressEdit::insertLines(const QString& text) {
+  QTextCursor c = textCursor();
+  c.beginEditBlock();
+  c.removeSelectedText();
+  const QStringList lines = text.split(u'\n');
+  for (qsizetype i = 0; i < lines.size(); ++i) {
+    if (i > 0) {
+      QTextBlockFormat f = c.blockFormat();
+      f.clearProperty(kJoinedBreak);
+      c.insertBlock(f, c.charFormat());
+    }
+    if (!lines[i].isEmpty()) c.insertText(lines[i]);
+  }
+  c.endEditBlock();
+  setTextCursor(c);
+  ensureCursorVisible();
+  rejoinAfterEdit();
+}
+
 void CAddressEdit::insertFromMimeData(const QMimeData* source) {
-  const int from = textCursor().selectionStart();
-  QTextEdit::insertFromMimeData(source);
-  unmarkBreaksAfter(document(), from, textCursor().position());
+  if (source && source->hasText()) insertLines(source->text());
+}
+
+// The field's own moves of its breaks are steps of their own in the undo
+// history that change no text: undo and redo pass over them, so that each
+// undoes or redoes what the user did, with the breaks that went with it.
+void CAddressEdit::undoEdit() {
+  const QString before = plainText();
+  while (document()->isUndoAvailable()) {
+    undo();
+    if (plainText() != before) break;
+  }
+}
+
+void CAddressEdit::redoEdit() {
+  const QString before = plainText();
+  while (document()->isRedoAvailable()) {
+    redo();
+    if (plainText() != before) break;
+  }
+  const QString after = plainText();
+  while (document()->isRedoAvailable()) {
+    redo();
+    if (plainText() != after) {
+      undo();
+      break;
+    }
+  }
 }
 
 bool CAddressEdit::Modified() const { return document()->isModified(); }
@@ -201,6 +328,9 @@ CAddressEdit::AppendBatch::~AppendBatch() {
   end.movePosition(QTextCursor::End);
   field_.setTextCursor(end);
   field_.setCurrentCharFormat(field_.batchFormat_);
+  // The field was written whole: its breaks are placed anew.
+  field_.changedFrom_ = INT_MAX;
+  field_.changedTo_ = -1;
   field_.breakLongParagraphs();
 }
 
@@ -324,6 +454,7 @@ void CAddressEdit::RunCommand(int command) {
     case cmd::kSelectAll: selectAll(); break;
     default: break;
   }
+  rejoinAfterEdit();
 }
 
 void CAddressEdit::keyPressEvent(QKeyEvent* e) {
@@ -342,9 +473,16 @@ void CAddressEdit::keyPressEvent(QKeyEvent* e) {
     setTextCursor(c);
     setCurrentCharFormat(f);
   }
-  const int from = textCursor().selectionStart();
-  QTextEdit::keyPressEvent(e);
-  if (e->matches(QKeySequence::InsertParagraphSeparator)) unmarkBreaksAfter(document(), from, textCursor().position());
+  if (e->matches(QKeySequence::Undo)) {
+    undoEdit();
+  } else if (e->matches(QKeySequence::Redo)) {
+    redoEdit();
+  } else if (e->matches(QKeySequence::InsertParagraphSeparator)) {
+    insertLines(QStringLiteral("\n"));
+  } else {
+    QTextEdit::keyPressEvent(e);
+    rejoinAfterEdit();
+  }
 }
 
 void CAddressEdit::mousePressEvent(QMouseEvent* e) {

@@ -416,47 +416,78 @@ TEST_F(TelvoraFieldTest, BookRecipientsFillTheFieldInOneChange) {
   EXPECT_EQ(to.textCursor().position(), to.Length());
 }
 
+// A field of many names written on a shown page, and its twin written
+// before its page was shown, which keeps one paragraph.
+struct LongFields {
+  explicit LongFields(int count) {
+    for (int i = 0; i < count; ++i) {
+      const std::string n = "Office fax " + std::to_string(i);
+      for (telvora::ClientState* s : {&state, &twinState})
+        s->recipients[0].push_back(telvora::RecipientEntry::FromAddress(ifax(n.c_str(), "o@branch.example"), true));
+      text += (i ? "; " : "") + n;
+    }
+    twinPage.RefreshRecipientFields({0, 0, 0});
+    page.show();
+    twinPage.show();
+    page.RefreshRecipientFields({0, 0, 0});
+    for (telvora::CAddressEdit* f : {&to, &twin}) f->clearFocus();
+  }
+  // The first position of the `n`th paragraph of the field.
+  int breakAt(int n) const { return to.document()->findBlockByNumber(n).position(); }
+  // Both fields show the same, scrolled to the top, to each of the first
+  // breaks and to the end.
+  testing::AssertionResult sameLook() {
+    if (to.Text() != twin.Text()) return testing::AssertionFailure() << "the texts differ";
+    if (twin.document()->blockCount() != 1) return testing::AssertionFailure() << "the twin has paragraphs";
+    std::vector<int> ys{0, to.verticalScrollBar()->maximum()};
+    for (int n = 1; n < std::min(4, to.document()->blockCount()); ++n)
+      ys.push_back(static_cast<int>(
+                       to.document()->documentLayout()->blockBoundingRect(to.document()->findBlockByNumber(n)).top()) -
+                   20);
+    for (int y : ys) {
+      to.verticalScrollBar()->setValue(y);
+      twin.verticalScrollBar()->setValue(y);
+      if (to.viewport()->grab().toImage() != twin.viewport()->grab().toImage())
+        return testing::AssertionFailure() << "scrolled to " << y;
+    }
+    return testing::AssertionSuccess();
+  }
+  // The same selection and key in both.
+  void inBoth(int from, int to_, Qt::Key key, const char* text = "") {
+    for (telvora::CAddressEdit* f : {&to, &twin}) {
+      QTextCursor c = f->textCursor();
+      c.setPosition(from);
+      c.setPosition(to_, QTextCursor::KeepAnchor);
+      f->setTextCursor(c);
+      if (*text) QTest::keyClicks(f->viewport(), text);
+      else QTest::keyClick(f->viewport(), key);
+    }
+  }
+
+  telvora::ClientState state, twinState;
+  std::string text;
+  telvora::SendFax twinPage{twinState};
+  telvora::SendFax page{state};
+  telvora::CAddressEdit& to = *page.Field(0);
+  telvora::CAddressEdit& twin = *twinPage.Field(0);
+};
+
 // A long field is held in paragraphs of a few dozen lines each; the field
 // still reads, copies, edits and looks as the one text of its names.
 TEST_F(TelvoraFieldTest, ALongFieldReadsEditsAndLooksAsOneText) {
-  telvora::ClientState state, twinState;
-  std::string expected;
-  for (int i = 0; i < 1500; ++i) {
-    const std::string n = "Office fax " + std::to_string(i);
-    for (telvora::ClientState* s : {&state, &twinState})
-      s->recipients[0].push_back(telvora::RecipientEntry::FromAddress(ifax(n.c_str(), "o@branch.example"), true));
-    expected += (i ? "; " : "") + n;
-  }
-  // The twin is written before it is shown: it keeps one paragraph.
-  telvora::SendFax twinPage(twinState);
-  twinPage.RefreshRecipientFields({0, 0, 0});
-  telvora::SendFax page(state);
-  page.show();
-  twinPage.show();
-  page.RefreshRecipientFields({0, 0, 0});
-  telvora::CAddressEdit& to = *page.Field(0);
-  telvora::CAddressEdit& twin = *twinPage.Field(0);
-  ASSERT_EQ(twin.document()->blockCount(), 1);
+  LongFields f(1500);
+  telvora::CAddressEdit& to = f.to;
+  const std::string expected = f.text;
   ASSERT_GT(to.document()->blockCount(), 2);
   EXPECT_EQ(to.Text(), expected);
   EXPECT_EQ(to.Length(), telvora::FieldLength(expected));
   EXPECT_FALSE(to.Modified());
-
-  // Line for line the same picture, across the breaks too.
-  ASSERT_EQ(to.viewport()->size(), twin.viewport()->size());
-  for (telvora::CAddressEdit* f : {&to, &twin}) f->clearFocus();
-  const int breakAt = to.document()->begin().next().position();
-  QTextCursor atBreak(to.document());
-  atBreak.setPosition(breakAt);
-  const int breakY = static_cast<int>(to.document()->documentLayout()->blockBoundingRect(atBreak.block()).top());
-  for (int y : {0, breakY - 20, to.verticalScrollBar()->maximum()}) {
-    to.verticalScrollBar()->setValue(y);
-    twin.verticalScrollBar()->setValue(y);
-    EXPECT_EQ(to.viewport()->grab().toImage(), twin.viewport()->grab().toImage()) << "scrolled to " << y;
-  }
+  ASSERT_EQ(to.viewport()->size(), f.twin.viewport()->size());
+  EXPECT_TRUE(f.sameLook());
+  const int breakAt = f.breakAt(1);
 
   // The name after the break is an entry of its own positions.
-  const auto& list = state.recipients[0];
+  const auto& list = f.state.recipients[0];
   const auto after = std::find_if(list.begin(), list.end(), [&](const auto& e) { return e.first == breakAt; });
   ASSERT_NE(after, list.end());
   QTextCursor c = to.textCursor();
@@ -479,7 +510,11 @@ TEST_F(TelvoraFieldTest, ALongFieldReadsEditsAndLooksAsOneText) {
   QTest::keyClick(to.viewport(), Qt::Key_Backspace);
   std::string edited = expected;
   EXPECT_EQ(to.Text(), edited.erase(breakAt - 1, 1));
-  to.undo();
+  QTest::keyClick(to.viewport(), Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(to.Text(), expected);
+  QTest::keyClick(to.viewport(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(to.Text(), edited);
+  QTest::keyClick(to.viewport(), Qt::Key_Z, Qt::ControlModifier);
   EXPECT_EQ(to.Text(), expected);
 
   // Line ends the user makes stay line ends: a Return, a pasted line.
@@ -495,6 +530,37 @@ TEST_F(TelvoraFieldTest, ALongFieldReadsEditsAndLooksAsOneText) {
   to.moveCursor(QTextCursor::End);
   type(to, "; Jones");
   EXPECT_EQ(to.Text(), edited + "; Jones");
+}
+
+// Edits and a narrower field move the lines across the breaks as they
+// would in one paragraph.
+TEST_F(TelvoraFieldTest, ALongFieldWrapsAsOneParagraphAfterEditsAndResizing) {
+  LongFields f(1500);
+  ASSERT_TRUE(f.sameLook());
+  // A name and its separator taken from before a break: the next line's
+  // names move up across it.
+  const auto& list = f.state.recipients[0];
+  const int first = f.breakAt(1);
+  const auto before = std::find_if(list.begin(), list.end(), [&](const auto& e) { return e.last == first - 3; });
+  ASSERT_NE(before, list.end());
+  f.inBoth(before->first, first, Qt::Key_Backspace);
+  EXPECT_TRUE(f.sameLook()) << "after the deletion";
+  // A long name typed before a break: it goes down across it.
+  const int second = f.breakAt(2);
+  f.inBoth(second - 3, second - 3, Qt::Key_unknown, "Zzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzz");
+  EXPECT_TRUE(f.sameLook()) << "after the long name";
+  // Undo takes it back; where the letters moved a break, a few at a time.
+  QTest::keyClick(f.twin.viewport(), Qt::Key_Z, Qt::ControlModifier);
+  for (int i = 0; i < 40 && f.to.Text() != f.twin.Text(); ++i)
+    QTest::keyClick(f.to.viewport(), Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_TRUE(f.sameLook()) << "after the long name's undo";
+  // Narrower and wider fields.
+  for (int by : {-57, 90}) {
+    for (QWidget* w : {static_cast<QWidget*>(&f.page), static_cast<QWidget*>(&f.twinPage)})
+      w->resize(w->width() + by, w->height());
+    EXPECT_TRUE(f.sameLook()) << "resized by " << by;
+  }
+  EXPECT_GT(f.to.document()->blockCount(), 2);
 }
 
 }  // namespace

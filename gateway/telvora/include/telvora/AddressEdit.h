@@ -9,7 +9,9 @@
 // the "; " spaces at which its lines wrap (every few dozen lines) become
 // paragraph breaks marked as such, so that a key relays out one paragraph
 // instead of every name.  A marked break counts as the space it stands for
-// in the text, the positions, copies and drags.
+// in the text, the positions, copies and drags.  After an edit or a change
+// of width, a break where the line would no longer wrap as one paragraph
+// becomes the space again, so the field looks as one paragraph would.
 #include <plat/message.h>
 #include <plat/ui/popup_menu.h>
 #include <telvora/Recipients.h>
@@ -19,6 +21,7 @@
 #include <QTextCursor>
 #include <QTextEdit>
 
+#include <climits>
 #include <functional>
 #include <string>
 #include <vector>
@@ -94,6 +97,8 @@ class CAddressEdit : public QTextEdit {
   void keyPressEvent(QKeyEvent* e) override;
   QMimeData* createMimeDataFromSelection() const override;
   void insertFromMimeData(const QMimeData* source) override;
+  void inputMethodEvent(QInputMethodEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
   void mousePressEvent(QMouseEvent* e) override;
   void mouseDoubleClickEvent(QMouseEvent* e) override;
 
@@ -103,6 +108,15 @@ class CAddressEdit : public QTextEdit {
   QString plainText() const;
   // Turns wrapped "; " spaces of long paragraphs into marked breaks.
   void breakLongParagraphs();
+  // Turns the marked breaks from the paragraph of `from` on, through `to`
+  // and on while one is turned, back into spaces where the line would not
+  // wrap there; then breaks the grown paragraphs anew.
+  void rejoinUnwrappedBreaks(int from, int to);
+  // The same for the text changed since the last call.
+  void rejoinAfterEdit();
+  void insertLines(const QString& text);
+  void undoEdit();
+  void redoEdit();
   int selectionStart() const;
 
   int fieldIndex_;
@@ -112,6 +126,12 @@ class CAddressEdit : public QTextEdit {
   bool batchModified_ = false;
   bool batchAppended_ = false;
   QTextCharFormat batchFormat_;
+  // The text changed by edits not yet looked at, and whether the field
+  // itself is moving its breaks (which is not an edit).
+  int changedFrom_ = INT_MAX;
+  int changedTo_ = -1;
+  bool movingBreaks_ = false;
+  int laidOutWidth_ = -1;
   RecipientList& entries_;
   CVornMapi* service_;
   plat::message::HWND hwnd_ = 0;
