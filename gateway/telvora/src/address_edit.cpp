@@ -12,6 +12,7 @@
 #include <QTextCursor>
 #include <QTextCharFormat>
 #include <QTextDocument>
+#include <QScrollBar>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -91,11 +92,17 @@ CAddressEdit::CAddressEdit(int fieldIndex, RecipientList& entries, CVornMapi* se
                                          }
                                          return plat::message::defWindowProc(h, m, w, l);
                                        });
-  connect(document(), &QTextDocument::contentsChange, this, [this](int from, int, int added) {
+  connect(document(), &QTextDocument::contentsChange, this, [this](int from, int removed, int added) {
     if (movingBreaks_) return;
     changedFrom_ = std::min(changedFrom_, from);
     changedTo_ = std::max(changedTo_, from + added);
+    // The breaks still to be looked at move with the text.
+    for (int* at : {&pendingFrom_, &pendingTo_})
+      if (*at > from) *at = std::max(from, *at + added - removed);
   });
+  pendingCheck_.setSingleShot(true);
+  pendingCheck_.setInterval(0);
+  connect(&pendingCheck_, &QTimer::timeout, this, [this] { rejoinPending(); });
 }
 
 CAddressEdit::~CAddressEdit() { plat::ui::detachWindowHandle(this); }
@@ -147,12 +154,17 @@ void CAddressEdit::breakLongParagraphs() {
   SetModified(was);
 }
 
-void CAddressEdit::rejoinUnwrappedBreaks(int from, int to) {
+int CAddressEdit::rejoinUnwrappedBreaks(int from, int to, const std::function<bool(const QTextBlock&)>& later) {
   QTextDocument* doc = document();
   const bool was = Modified();
   bool rejoined = false;
+  int left = -1;
   movingBreaks_ = true;
   for (QTextBlock b = doc->findBlock(from); b.isValid(); b = b.next()) {
+    if (b.position() > from && later(b)) {
+      left = b.position();
+      break;
+    }
     const bool wraps = !joinedBreak(b) || b == doc->begin() || breakStillWraps(b);
     if (!wraps) {
       // The space again, plain as the separator it belongs to; the two
@@ -172,6 +184,35 @@ void CAddressEdit::rejoinUnwrappedBreaks(int from, int to) {
   movingBreaks_ = false;
   SetModified(was);
   if (rejoined) breakLongParagraphs();
+  return left;
+}
+
+void CAddressEdit::rejoinNowAndLater(int from, int to) {
+  if (document()->blockCount() < 2 || !isVisible()) return;
+  // What shows now is put right now; what lies below the field's bottom
+  // follows a few paragraphs at a time while the user is idle.
+  QAbstractTextDocumentLayout* layout = document()->documentLayout();
+  const qreal bottom = verticalScrollBar()->value() + viewport()->height();
+  const int left = rejoinUnwrappedBreaks(from, to, [&](const QTextBlock& b) {
+    return b.position() > to && layout->blockBoundingRect(b).top() > bottom;
+  });
+  if (left < 0) return;
+  pendingFrom_ = pendingFrom_ < 0 ? left : std::min(pendingFrom_, left);
+  pendingTo_ = std::max(pendingTo_, std::max(left, to));
+  pendingCheck_.start();
+}
+
+void CAddressEdit::rejoinPending() {
+  if (pendingFrom_ < 0) return;
+  const int from = pendingFrom_;
+  const int to = pendingTo_;
+  pendingFrom_ = pendingTo_ = -1;
+  int looked = 0;
+  const int left = rejoinUnwrappedBreaks(from, to, [&](const QTextBlock&) { return ++looked > 2; });
+  if (left < 0) return;
+  pendingFrom_ = left;
+  pendingTo_ = std::max(left, to);
+  pendingCheck_.start();
 }
 
 void CAddressEdit::rejoinAfterEdit() {
@@ -180,7 +221,7 @@ void CAddressEdit::rejoinAfterEdit() {
   const int to = changedTo_;
   changedFrom_ = INT_MAX;
   changedTo_ = -1;
-  if (document()->blockCount() > 1 && isVisible()) rejoinUnwrappedBreaks(from, to);
+  rejoinNowAndLater(from, to);
 }
 
 void CAddressEdit::inputMethodEvent(QInputMethodEvent* e) {
@@ -193,7 +234,7 @@ void CAddressEdit::resizeEvent(QResizeEvent* e) {
   const int width = viewport()->width();
   if (width == laidOutWidth_) return;
   laidOutWidth_ = width;
-  if (document()->blockCount() > 1 && isVisible()) rejoinUnwrappedBreaks(0, Length());
+  rejoinNowAndLater(0, Length());
 }
 
 QMimeData* CAddressEdit::createMimeDataFromSelection() const {
@@ -331,6 +372,7 @@ CAddressEdit::AppendBatch::~AppendBatch() {
   // The field was written whole: its breaks are placed anew.
   field_.changedFrom_ = INT_MAX;
   field_.changedTo_ = -1;
+  field_.pendingFrom_ = field_.pendingTo_ = -1;
   field_.breakLongParagraphs();
 }
 

@@ -437,6 +437,8 @@ struct LongFields {
   // Both fields show the same, scrolled to the top, to each of the first
   // breaks and to the end.
   testing::AssertionResult sameLook() {
+    // What lies below the field's bottom follows from the event loop.
+    for (int i = 0; i < 200; ++i) QCoreApplication::processEvents();
     if (to.Text() != twin.Text()) return testing::AssertionFailure() << "the texts differ";
     if (twin.document()->blockCount() != 1) return testing::AssertionFailure() << "the twin has paragraphs";
     std::vector<int> ys{0, to.verticalScrollBar()->maximum()};

@@ -20,6 +20,7 @@
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <QTimer>
 
 #include <climits>
 #include <functional>
@@ -27,6 +28,7 @@
 #include <vector>
 
 class CVornMapi;
+class QTextBlock;
 
 namespace telvora {
 
@@ -110,8 +112,14 @@ class CAddressEdit : public QTextEdit {
   void breakLongParagraphs();
   // Turns the marked breaks from the paragraph of `from` on, through `to`
   // and on while one is turned, back into spaces where the line would not
-  // wrap there; then breaks the grown paragraphs anew.
-  void rejoinUnwrappedBreaks(int from, int to);
+  // wrap there; then breaks the grown paragraphs anew.  Stops before a
+  // paragraph for which `later` is true and returns its position (-1 when
+  // it went to the end).
+  int rejoinUnwrappedBreaks(int from, int to, const std::function<bool(const QTextBlock&)>& later);
+  // The same for what shows in the field now, the rest a few paragraphs at
+  // a time from the event loop.
+  void rejoinNowAndLater(int from, int to);
+  void rejoinPending();
   // The same for the text changed since the last call.
   void rejoinAfterEdit();
   void insertLines(const QString& text);
@@ -131,6 +139,10 @@ class CAddressEdit : public QTextEdit {
   int changedFrom_ = INT_MAX;
   int changedTo_ = -1;
   bool movingBreaks_ = false;
+  // The breaks still to be looked at (-1: none), and when.
+  int pendingFrom_ = -1;
+  int pendingTo_ = -1;
+  QTimer pendingCheck_;
   int laidOutWidth_ = -1;
   RecipientList& entries_;
   CVornMapi* service_;
