@@ -193,9 +193,8 @@ void CAddressEdit::rejoinNowAndLater(int from, int to) {
   // follows a few paragraphs at a time while the user is idle.
   QAbstractTextDocumentLayout* layout = document()->documentLayout();
   const qreal bottom = verticalScrollBar()->value() + viewport()->height();
-  const int left = rejoinUnwrappedBreaks(from, to, [&](const QTextBlock& b) {
-    return b.position() > to && layout->blockBoundingRect(b).top() > bottom;
-  });
+  const int left = rejoinUnwrappedBreaks(
+      from, to, [&](const QTextBlock& b) { return b.position() > to && layout->blockBoundingRect(b).top() > bottom; });
   if (left < 0) return;
   pendingFrom_ = pendingFrom_ < 0 ? left : std::min(pendingFrom_, left);
   pendingTo_ = std::max(pendingTo_, std::max(left, to));
@@ -256,7 +255,12 @@ void CAddressEdit::insertLines(const QString& text) {
   QTextCursor c = textCursor();
   c.beginEditBlock();
   c.removeSelectedText();
-  const QStringList lines = text.split(u'\n');
+  // Every line end the document knows, each one break.
+  QString ends = text;
+  ends.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+      .replace(u'\r', u'\n')
+      .replace(QChar::ParagraphSeparator, u'\n');
+  const QStringList lines = ends.split(u'\n');
   for (qsizetype i = 0; i < lines.size(); ++i) {
     if (i > 0) {
       QTextBlockFormat f = c.blockFormat();
@@ -369,7 +373,7 @@ CAddressEdit::AppendBatch::~AppendBatch() {
   end.movePosition(QTextCursor::End);
   field_.setTextCursor(end);
   field_.setCurrentCharFormat(field_.batchFormat_);
-  // The field was written whole: its breaks are placed anew.
+  // The field was written: its long paragraphs are broken anew.
   field_.changedFrom_ = INT_MAX;
   field_.changedTo_ = -1;
   field_.pendingFrom_ = field_.pendingTo_ = -1;

@@ -523,10 +523,10 @@ TEST_F(TelvoraFieldTest, ALongFieldReadsEditsAndLooksAsOneText) {
   c.setPosition(breakAt + 3);
   to.setTextCursor(c);
   QTest::keyClick(to.viewport(), Qt::Key_Return);
-  QApplication::clipboard()->setText("a\nb");
+  QApplication::clipboard()->setText("a\nb\r\nc\rd");
   to.paste();
   edited = expected;
-  EXPECT_EQ(to.Text(), edited.insert(breakAt + 3, "\na\nb"));
+  EXPECT_EQ(to.Text(), edited.insert(breakAt + 3, "\na\nb\nc\nd"));
 
   // Typing at the end goes on after the last name.
   to.moveCursor(QTextCursor::End);

@@ -249,7 +249,9 @@ TEST(Handoff, FailuresReportTheGeneralFailureCode) {
   // left in TIFF-DIR.
   const std::string partial = plat::path::join(plat::path::folderOf(f.ini), "Handoff.sav.tmp");
   std::filesystem::create_directories(partial + "/taken");
-  const auto filesIn = [](const std::string& folder) { return std::distance(std::filesystem::directory_iterator(folder), {}); };
+  const auto filesIn = [](const std::string& folder) {
+    return std::distance(std::filesystem::directory_iterator(folder), {});
+  };
   const auto left = filesIn(f.tiffDir);
   printed = false;
   EXPECT_EQ(telvora::ConvertAttachmentToTiff(0, "/docs/a.doc", out, [&](auto, auto&, auto&) { printed = true; }),
