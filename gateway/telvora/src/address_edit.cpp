@@ -6,6 +6,7 @@
 #include <vornmapi/VornMapi.h>
 
 #include <QAbstractTextDocumentLayout>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTextBlock>
@@ -539,6 +540,11 @@ void CAddressEdit::mousePressEvent(QMouseEvent* e) {
   }
   QTextEdit::mousePressEvent(e);
 }
+
+// The right press shows the field's own menu; the menu event the window
+// system sends after that press would show the toolkit's menu too, whose
+// Undo could take back what the field's command just wrote.
+void CAddressEdit::contextMenuEvent(QContextMenuEvent* e) { e->accept(); }
 
 void CAddressEdit::mouseDoubleClickEvent(QMouseEvent* e) {
   QTextEdit::mouseDoubleClickEvent(e);

@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QImage>
 #include <QMimeData>
 #include <QScrollBar>
@@ -197,6 +198,20 @@ TEST_F(TelvoraFieldTest, TypingInsertsAtTheSelectionStartAndDoubleClickSelectsTh
   (void)QTest::qWaitFor([&] { return field.textCursor().selectionEnd() == 13; }, 5000);
   EXPECT_EQ(field.textCursor().selectionStart(), 8);
   EXPECT_EQ(field.textCursor().selectionEnd(), 13);
+
+  // The menu event the window system sends after a right press shows no
+  // menu: the field's own came with the press.
+  bool popped = false;
+  QTimer::singleShot(0, [&] {
+    if (QWidget* menu = QApplication::activePopupWidget()) {
+      popped = true;
+      menu->close();
+    }
+  });
+  QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, field.viewport()->mapToGlobal(at));
+  QCoreApplication::sendEvent(field.viewport(), &menuEvent);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(popped);
 }
 
 TEST_F(TelvoraFieldTest, TypedAddressDialogChecksAndBuilds) {
