@@ -88,16 +88,20 @@ void BM_CheckNamesOfFilledField(benchmark::State& state) {
 }
 BENCHMARK(BM_CheckNamesOfFilledField)->Arg(2500)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// A name typed letter by letter at the end of the filled field, with the
+// A name typed letter by letter into the filled field, at its end or in
+// its middle (where the lines after the caret move as it grows), with the
 // events the display would deliver after each key: the time per key.
-void BM_KeyInFilledField(benchmark::State& state) {
+void typeIntoFilledField(benchmark::State& state, bool atEnd) {
   app();
   testkit::TempRoot root;
   BookPage p(static_cast<int>(state.range(0)));
   CAddressEdit* field = p.page.Field(0);
   p.page.RefreshRecipientFields({0, 0, 0});
   field->setFocus();
-  field->moveCursor(QTextCursor::End);
+  QTextCursor at = field->textCursor();
+  at.setPosition(atEnd ? field->Length() : field->Length() / 2);
+  field->setTextCursor(at);
+  const int start = at.position();
   QCoreApplication::processEvents();
   const QString name = "; Branch office";
   int typed = 0;
@@ -111,9 +115,14 @@ void BM_KeyInFilledField(benchmark::State& state) {
     QCoreApplication::sendEvent(field, &release);
     QCoreApplication::processEvents();
   }
-  if (!field->Text().ends_with(all.toStdString())) state.SkipWithError("a key went astray");
+  if (QString::fromStdString(field->Text()).mid(start, all.size()) != all) state.SkipWithError("a key went astray");
   state.SetItemsProcessed(state.iterations());
 }
+
+void BM_KeyInFilledField(benchmark::State& state) { typeIntoFilledField(state, true); }
 BENCHMARK(BM_KeyInFilledField)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(30);
+
+void BM_KeyInMiddleOfFilledField(benchmark::State& state) { typeIntoFilledField(state, false); }
+BENCHMARK(BM_KeyInMiddleOfFilledField)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 }  // namespace

@@ -5,12 +5,19 @@
 #include <plat/ui/window_handle.h>
 #include <vornmapi/VornMapi.h>
 
+#include <QAbstractTextDocumentLayout>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextCharFormat>
 #include <QTextDocument>
+#include <QScrollBar>
+#include <QTextLayout>
 
+#include <algorithm>
+#include <memory>
 #include <utility>
 
 namespace telvora {
@@ -18,6 +25,51 @@ namespace telvora {
 namespace {
 
 constexpr uint32_t kSelectEntryMessage = plat::message::WM_USER + 1;
+
+// Set on a paragraph whose break before it stands for a wrapped space.
+constexpr int kJoinedBreak = QTextFormat::UserProperty + 1;
+// Lines of a paragraph before a wrapped "; " becomes a break: a key then
+// relays out about this many lines, whatever the field holds.
+constexpr int kLinesPerParagraph = 32;
+
+bool joinedBreak(const QTextBlock& b) { return b.blockFormat().boolProperty(kJoinedBreak); }
+
+// Whether the line before the marked break `b` would end there were the
+// two paragraphs one: its text, the space and the start of `b`'s text, laid
+// out alone at the line's width in the same formats, end their first line
+// at that space.
+bool breakStillWraps(const QTextBlock& b) {
+  QAbstractTextDocumentLayout* layout = b.document()->documentLayout();
+  const QTextBlock prev = b.previous();
+  layout->blockBoundingRect(prev);
+  layout->blockBoundingRect(b);
+  const QTextLayout* before = prev.layout();
+  const QTextLayout* after = b.layout();
+  if (!before || !after || before->lineCount() == 0 || after->lineCount() == 0) return false;
+  const QTextLine last = before->lineAt(before->lineCount() - 1);
+  const int start = last.textStart();
+  const int head = prev.length() - 1 - start;
+  const int next = after->lineAt(0).textLength();
+  QList<QTextLayout::FormatRange> formats;
+  for (const QTextLayout::FormatRange& r : prev.textFormats()) {
+    const int from = std::max(r.start, start);
+    const int to = std::min(r.start + r.length, start + head);
+    if (from < to) formats.append({from - start, to - from, r.format});
+  }
+  for (const QTextLayout::FormatRange& r : b.textFormats()) {
+    const int to = std::min(r.start + r.length, next);
+    if (r.start < to) formats.append({head + 1 + r.start, to - r.start, r.format});
+  }
+  QTextLayout trial(prev.text().mid(start) + u' ' + b.text().left(next), b.document()->defaultFont(),
+                    layout->paintDevice());
+  trial.setTextOption(before->textOption());
+  trial.setFormats(formats);
+  trial.beginLayout();
+  QTextLine line = trial.createLine();
+  line.setLineWidth(last.width());
+  trial.endLayout();
+  return line.textLength() == head + 1;
+}
 
 AutoDialPropertiesHook& autoDialHook() {
   static AutoDialPropertiesHook hook;
@@ -41,11 +93,219 @@ CAddressEdit::CAddressEdit(int fieldIndex, RecipientList& entries, CVornMapi* se
                                          }
                                          return plat::message::defWindowProc(h, m, w, l);
                                        });
+  connect(document(), &QTextDocument::contentsChange, this, [this](int from, int removed, int added) {
+    if (movingBreaks_) return;
+    changedFrom_ = std::min(changedFrom_, from);
+    changedTo_ = std::max(changedTo_, from + added);
+    // The breaks still to be looked at move with the text.
+    for (int* at : {&pendingFrom_, &pendingTo_})
+      if (*at > from) *at = std::max(from, *at + added - removed);
+  });
+  pendingCheck_.setSingleShot(true);
+  pendingCheck_.setInterval(0);
+  connect(&pendingCheck_, &QTimer::timeout, this, [this] { rejoinPending(); });
 }
 
 CAddressEdit::~CAddressEdit() { plat::ui::detachWindowHandle(this); }
 
-std::string CAddressEdit::Text() const { return toPlainText().toStdString(); }
+QString CAddressEdit::plainText() const {
+  QString text = toPlainText();
+  for (QTextBlock b = document()->begin().next(); b.isValid(); b = b.next())
+    if (joinedBreak(b)) text[b.position() - 1] = u' ';
+  return text;
+}
+
+std::string CAddressEdit::Text() const { return plainText().toStdString(); }
+
+void CAddressEdit::breakLongParagraphs() {
+  // Where the lines wrap depends on the field's width, known once shown.
+  if (!isVisible()) return;
+  QTextDocument* doc = document();
+  std::vector<int> spaces;
+  for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+    doc->documentLayout()->blockBoundingRect(b);  // lays the paragraph out
+    const QTextLayout* layout = b.layout();
+    if (!layout || layout->lineCount() <= kLinesPerParagraph) continue;
+    const QString text = b.text();
+    int lines = 0;
+    for (int i = 0; i + 1 < layout->lineCount(); ++i) {
+      if (++lines < kLinesPerParagraph) continue;
+      const QTextLine line = layout->lineAt(i);
+      const int end = line.textStart() + line.textLength() - 1;
+      if (end < 1 || text.at(end) != u' ' || text.at(end - 1) != u';') continue;
+      spaces.push_back(b.position() + end);
+      lines = 0;
+    }
+  }
+  if (spaces.empty()) return;
+  // The space ends its line, so the line looks the same ended by a break.
+  const bool was = Modified();
+  movingBreaks_ = true;
+  QTextCursor c(doc);
+  c.joinPreviousEditBlock();
+  for (auto at = spaces.rbegin(); at != spaces.rend(); ++at) {
+    c.setPosition(*at);
+    c.setPosition(*at + 1, QTextCursor::KeepAnchor);
+    QTextBlockFormat f = c.blockFormat();
+    f.setProperty(kJoinedBreak, true);
+    c.insertBlock(f, c.charFormat());
+  }
+  c.endEditBlock();
+  movingBreaks_ = false;
+  SetModified(was);
+}
+
+int CAddressEdit::rejoinUnwrappedBreaks(int from, int to, const std::function<bool(const QTextBlock&)>& later) {
+  QTextDocument* doc = document();
+  const bool was = Modified();
+  bool rejoined = false;
+  int left = -1;
+  movingBreaks_ = true;
+  for (QTextBlock b = doc->findBlock(from); b.isValid(); b = b.next()) {
+    if (b.position() > from && later(b)) {
+      left = b.position();
+      break;
+    }
+    const bool wraps = !joinedBreak(b) || b == doc->begin() || breakStillWraps(b);
+    if (!wraps) {
+      // The space again, plain as the separator it belongs to; the two
+      // paragraphs are now one and laid out as such.
+      const int at = b.position() - 1;
+      QTextCursor c(doc);
+      c.joinPreviousEditBlock();
+      c.setPosition(at);
+      c.setPosition(at + 1, QTextCursor::KeepAnchor);
+      c.insertText(QStringLiteral(" "), QTextCharFormat());
+      c.endEditBlock();
+      b = doc->findBlock(at);
+      rejoined = true;
+    }
+    if (wraps && b.position() > to) break;
+  }
+  movingBreaks_ = false;
+  SetModified(was);
+  if (rejoined) breakLongParagraphs();
+  return left;
+}
+
+void CAddressEdit::rejoinNowAndLater(int from, int to) {
+  if (document()->blockCount() < 2 || !isVisible()) return;
+  // What shows now is put right now; what lies below the field's bottom
+  // follows a few paragraphs at a time while the user is idle.
+  QAbstractTextDocumentLayout* layout = document()->documentLayout();
+  const qreal bottom = verticalScrollBar()->value() + viewport()->height();
+  const int left = rejoinUnwrappedBreaks(
+      from, to, [&](const QTextBlock& b) { return b.position() > to && layout->blockBoundingRect(b).top() > bottom; });
+  if (left < 0) return;
+  pendingFrom_ = pendingFrom_ < 0 ? left : std::min(pendingFrom_, left);
+  pendingTo_ = std::max(pendingTo_, std::max(left, to));
+  pendingCheck_.start();
+}
+
+void CAddressEdit::rejoinPending() {
+  if (pendingFrom_ < 0) return;
+  const int from = pendingFrom_;
+  const int to = pendingTo_;
+  pendingFrom_ = pendingTo_ = -1;
+  int looked = 0;
+  const int left = rejoinUnwrappedBreaks(from, to, [&](const QTextBlock&) { return ++looked > 2; });
+  if (left < 0) return;
+  pendingFrom_ = left;
+  pendingTo_ = std::max(left, to);
+  pendingCheck_.start();
+}
+
+void CAddressEdit::rejoinAfterEdit() {
+  if (changedTo_ < 0) return;
+  const int from = changedFrom_;
+  const int to = changedTo_;
+  changedFrom_ = INT_MAX;
+  changedTo_ = -1;
+  rejoinNowAndLater(from, to);
+}
+
+void CAddressEdit::inputMethodEvent(QInputMethodEvent* e) {
+  QTextEdit::inputMethodEvent(e);
+  rejoinAfterEdit();
+}
+
+void CAddressEdit::resizeEvent(QResizeEvent* e) {
+  QTextEdit::resizeEvent(e);
+  const int width = viewport()->width();
+  if (width == laidOutWidth_) return;
+  laidOutWidth_ = width;
+  rejoinNowAndLater(0, Length());
+}
+
+QMimeData* CAddressEdit::createMimeDataFromSelection() const {
+  // The control's data fills its formats when read, plain text included,
+  // so they are copied into data of our own with the text as the field reads.
+  const std::unique_ptr<QMimeData> made(QTextEdit::createMimeDataFromSelection());
+  auto* data = new QMimeData;
+  if (made)
+    for (const QString& format : made->formats()) data->setData(format, made->data(format));
+  const QTextCursor c = textCursor();
+  data->setText(plainText().mid(c.selectionStart(), c.selectionEnd() - c.selectionStart()));
+  return data;
+}
+
+// Line ends the user makes, by a Return or in pasted or dropped text, are
+// breaks of their own: the new paragraph never takes the mark of the one it
+// splits.
+void CAddressEdit::insertLines(const QString& text) {
+  QTextCursor c = textCursor();
+  c.beginEditBlock();
+  c.removeSelectedText();
+  // Every line end the document knows, each one break.
+  QString ends = text;
+  ends.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+      .replace(u'\r', u'\n')
+      .replace(QChar::ParagraphSeparator, u'\n');
+  const QStringList lines = ends.split(u'\n');
+  for (qsizetype i = 0; i < lines.size(); ++i) {
+    if (i > 0) {
+      QTextBlockFormat f = c.blockFormat();
+      f.clearProperty(kJoinedBreak);
+      c.insertBlock(f, c.charFormat());
+    }
+    if (!lines[i].isEmpty()) c.insertText(lines[i]);
+  }
+  c.endEditBlock();
+  setTextCursor(c);
+  ensureCursorVisible();
+  rejoinAfterEdit();
+}
+
+void CAddressEdit::insertFromMimeData(const QMimeData* source) {
+  if (source && source->hasText()) insertLines(source->text());
+}
+
+// The field's own moves of its breaks are steps of their own in the undo
+// history that change no text: undo and redo pass over them, so that each
+// undoes or redoes what the user did, with the breaks that went with it.
+void CAddressEdit::undoEdit() {
+  const QString before = plainText();
+  while (document()->isUndoAvailable()) {
+    undo();
+    if (plainText() != before) break;
+  }
+}
+
+void CAddressEdit::redoEdit() {
+  const QString before = plainText();
+  while (document()->isRedoAvailable()) {
+    redo();
+    if (plainText() != before) break;
+  }
+  const QString after = plainText();
+  while (document()->isRedoAvailable()) {
+    redo();
+    if (plainText() != after) {
+      undo();
+      break;
+    }
+  }
+}
 
 bool CAddressEdit::Modified() const { return document()->isModified(); }
 void CAddressEdit::SetModified(bool on) { document()->setModified(on); }
@@ -114,6 +374,11 @@ CAddressEdit::AppendBatch::~AppendBatch() {
   end.movePosition(QTextCursor::End);
   field_.setTextCursor(end);
   field_.setCurrentCharFormat(field_.batchFormat_);
+  // The field was written: its long paragraphs are broken anew.
+  field_.changedFrom_ = INT_MAX;
+  field_.changedTo_ = -1;
+  field_.pendingFrom_ = field_.pendingTo_ = -1;
+  field_.breakLongParagraphs();
 }
 
 void CAddressEdit::SyncEntries() {
@@ -236,6 +501,7 @@ void CAddressEdit::RunCommand(int command) {
     case cmd::kSelectAll: selectAll(); break;
     default: break;
   }
+  rejoinAfterEdit();
 }
 
 void CAddressEdit::keyPressEvent(QKeyEvent* e) {
@@ -254,7 +520,16 @@ void CAddressEdit::keyPressEvent(QKeyEvent* e) {
     setTextCursor(c);
     setCurrentCharFormat(f);
   }
-  QTextEdit::keyPressEvent(e);
+  if (e->matches(QKeySequence::Undo)) {
+    undoEdit();
+  } else if (e->matches(QKeySequence::Redo)) {
+    redoEdit();
+  } else if (e->matches(QKeySequence::InsertParagraphSeparator)) {
+    insertLines(QStringLiteral("\n"));
+  } else {
+    QTextEdit::keyPressEvent(e);
+    rejoinAfterEdit();
+  }
 }
 
 void CAddressEdit::mousePressEvent(QMouseEvent* e) {
@@ -265,6 +540,11 @@ void CAddressEdit::mousePressEvent(QMouseEvent* e) {
   }
   QTextEdit::mousePressEvent(e);
 }
+
+// The right press shows the field's own menu; the menu event the window
+// system sends after that press would show the toolkit's menu too, whose
+// Undo could take back what the field's command just wrote.
+void CAddressEdit::contextMenuEvent(QContextMenuEvent* e) { e->accept(); }
 
 void CAddressEdit::mouseDoubleClickEvent(QMouseEvent* e) {
   QTextEdit::mouseDoubleClickEvent(e);

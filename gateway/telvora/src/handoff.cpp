@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <vector>
 
 namespace telvora {
 
@@ -45,12 +46,14 @@ struct HandoffSaveBlock {
     tiffDir = plat::profile::getText(kHandoffSection, kKeyTiffDir, "", file);
     fileType = plat::profile::getText(kHandoffSection, kKeyFileType, "", file);
   }
-  void WriteBack() const {
-    plat::profile::writeString(kHandoffSection, kKeyTiffName, tiffName.c_str(), ini);
-    plat::profile::writeString(kHandoffSection, kKeySelectMenu, selectMenu.c_str(), ini);
-    plat::profile::writeString(kHandoffSection, kKeyFileType, fileType.c_str(), ini);
-    plat::profile::writeString(kHandoffSection, kKeyTiffDir, tiffDir.c_str(), ini);
-    plat::profile::writeString(kHandoffSection, kKeyProgName, progName.c_str(), ini);
+  // False when the file could not be written: then nothing of it changed.
+  bool WriteBack() const {
+    const plat::profile::Write keys[] = {{kHandoffSection, kKeyTiffName, tiffName},
+                                         {kHandoffSection, kKeySelectMenu, selectMenu},
+                                         {kHandoffSection, kKeyFileType, fileType},
+                                         {kHandoffSection, kKeyTiffDir, tiffDir},
+                                         {kHandoffSection, kKeyProgName, progName}};
+    return plat::profile::writeStrings(keys, ini);
   }
 };
 
@@ -70,8 +73,7 @@ bool KeepSaveBlock(const HandoffSaveBlock& saved) {
   plat::file::remove(partial);
   HandoffSaveBlock copy = saved;
   copy.ini = partial;
-  copy.WriteBack();
-  if (plat::file::replace(partial, path) == plat::file::Status::Ok) return true;
+  if (copy.WriteBack() && plat::file::replace(partial, path) == plat::file::Status::Ok) return true;
   plat::file::remove(partial);
   return false;
 }
@@ -89,8 +91,8 @@ void RestoreInterruptedHandoff(const std::string& ini) {
   if (!left.empty() && left != saved.tiffName && !folder.empty() && plat::path::folderOf(left) == folder &&
       plat::path::fileNameOf(left).rfind(kTempPrefix, 0) == 0)
     plat::file::remove(left);
-  saved.WriteBack();
-  plat::file::remove(path);
+  // Kept until the keys are back, for the next start to try again.
+  if (saved.WriteBack()) plat::file::remove(path);
 }
 
 // The rendered files of sends killed before their mail went.  A running
@@ -183,25 +185,32 @@ int32_t ConvertAttachmentToTiff(plat::message::HWND owner, const std::string& at
     const size_t sep = prog.find_last_of("\\/");
     HandoffSaveBlock saved;
     saved.Fill(ini);
-    KeepSaveBlock(saved);
-    plat::profile::writeString(kHandoffSection, kKeyTiffName, tiffPath.c_str(), ini);
-    plat::profile::writeString(kHandoffSection, kKeySelectMenu, "MAIL", ini);
-    plat::profile::writeString(kHandoffSection, kKeyFileType, "USERDEFINE", ini);
-    if (sep != std::string::npos) {
-      const std::string companion = prog.substr(0, sep + 1) + kCompanionProgram;
-      plat::profile::writeString(kHandoffSection, kKeyProgName, companion.c_str(), ini);
-    }
-    if (print) {
-      print(owner, attachment, tiffPath);
+    std::vector<plat::profile::Write> keys = {{kHandoffSection, kKeyTiffName, tiffPath},
+                                              {kHandoffSection, kKeySelectMenu, "MAIL"},
+                                              {kHandoffSection, kKeyFileType, "USERDEFINE"}};
+    if (sep != std::string::npos)
+      keys.push_back({kHandoffSection, kKeyProgName, prog.substr(0, sep + 1) + kCompanionProgram});
+    // The printer writes where the keys say.  With the old keys kept
+    // nowhere a hand-off cut short could not be put back, and with the new
+    // ones not in it would write over the file they named before: either
+    // way nothing is printed and the attachment counts as not rendered.
+    if (!KeepSaveBlock(saved) || !plat::profile::writeStrings(keys, ini)) {
+      plat::file::remove(savedBlockPath(ini));
+      plat::file::remove(tiffPath);
+      tiffPath.clear();
     } else {
-      PrintThroughGatewayPrinter(owner, attachment, tiffPath);
-      // The application may return before the spooler has run the job.
-      WaitForGatewayJobs(120000);
+      if (print) {
+        print(owner, attachment, tiffPath);
+      } else {
+        PrintThroughGatewayPrinter(owner, attachment, tiffPath);
+        // The application may return before the spooler has run the job.
+        WaitForGatewayJobs(120000);
+      }
+      // What a backend killed while it wrote the pages left beside the file.
+      plat::file::remove(tiffPath + ".part");
+      saved.WriteBack();
+      plat::file::remove(savedBlockPath(ini));
     }
-    // What a backend killed while it wrote the pages left beside the file.
-    plat::file::remove(tiffPath + ".part");
-    saved.WriteBack();
-    plat::file::remove(savedBlockPath(ini));
   }
   mutex.release();
   if (tiffPath.empty()) return kRenderFailed;

@@ -15,6 +15,12 @@
 #include <vornmfcx/CJListCtrl.h>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QImage>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
@@ -22,6 +28,9 @@
 #include <QTextDocument>
 #include <QTimer>
 
+#include <QAbstractTextDocumentLayout>
+
+#include <algorithm>
 #include <csignal>
 
 #include <testkit/storeclient_fixture.h>
@@ -189,6 +198,20 @@ TEST_F(TelvoraFieldTest, TypingInsertsAtTheSelectionStartAndDoubleClickSelectsTh
   (void)QTest::qWaitFor([&] { return field.textCursor().selectionEnd() == 13; }, 5000);
   EXPECT_EQ(field.textCursor().selectionStart(), 8);
   EXPECT_EQ(field.textCursor().selectionEnd(), 13);
+
+  // The menu event the window system sends after a right press shows no
+  // menu: the field's own came with the press.
+  bool popped = false;
+  QTimer::singleShot(0, [&] {
+    if (QWidget* menu = QApplication::activePopupWidget()) {
+      popped = true;
+      menu->close();
+    }
+  });
+  QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, field.viewport()->mapToGlobal(at));
+  QCoreApplication::sendEvent(field.viewport(), &menuEvent);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(popped);
 }
 
 TEST_F(TelvoraFieldTest, TypedAddressDialogChecksAndBuilds) {
@@ -406,6 +429,155 @@ TEST_F(TelvoraFieldTest, BookRecipientsFillTheFieldInOneChange) {
   EXPECT_EQ(list[3].first, 40);
   EXPECT_TRUE(underlinedAt(to, 40));
   EXPECT_EQ(to.textCursor().position(), to.Length());
+}
+
+// A field of many names written on a shown page, and its twin written
+// before its page was shown, which keeps one paragraph.
+struct LongFields {
+  explicit LongFields(int count) {
+    for (int i = 0; i < count; ++i) {
+      const std::string n = "Office fax " + std::to_string(i);
+      for (telvora::ClientState* s : {&state, &twinState})
+        s->recipients[0].push_back(telvora::RecipientEntry::FromAddress(ifax(n.c_str(), "o@branch.example"), true));
+      text += (i ? "; " : "") + n;
+    }
+    twinPage.RefreshRecipientFields({0, 0, 0});
+    page.show();
+    twinPage.show();
+    page.RefreshRecipientFields({0, 0, 0});
+    for (telvora::CAddressEdit* f : {&to, &twin}) f->clearFocus();
+  }
+  // The first position of the `n`th paragraph of the field.
+  int breakAt(int n) const { return to.document()->findBlockByNumber(n).position(); }
+  // Both fields show the same, scrolled to the top, to each of the first
+  // breaks and to the end.
+  testing::AssertionResult sameLook() {
+    // What lies below the field's bottom follows from the event loop.
+    for (int i = 0; i < 200; ++i) QCoreApplication::processEvents();
+    if (to.Text() != twin.Text()) return testing::AssertionFailure() << "the texts differ";
+    if (twin.document()->blockCount() != 1) return testing::AssertionFailure() << "the twin has paragraphs";
+    std::vector<int> ys{0, to.verticalScrollBar()->maximum()};
+    for (int n = 1; n < std::min(4, to.document()->blockCount()); ++n)
+      ys.push_back(static_cast<int>(
+                       to.document()->documentLayout()->blockBoundingRect(to.document()->findBlockByNumber(n)).top()) -
+                   20);
+    for (int y : ys) {
+      to.verticalScrollBar()->setValue(y);
+      twin.verticalScrollBar()->setValue(y);
+      if (to.viewport()->grab().toImage() != twin.viewport()->grab().toImage())
+        return testing::AssertionFailure() << "scrolled to " << y;
+    }
+    return testing::AssertionSuccess();
+  }
+  // The same selection and key in both.
+  void inBoth(int from, int to_, Qt::Key key, const char* text = "") {
+    for (telvora::CAddressEdit* f : {&to, &twin}) {
+      QTextCursor c = f->textCursor();
+      c.setPosition(from);
+      c.setPosition(to_, QTextCursor::KeepAnchor);
+      f->setTextCursor(c);
+      if (*text) QTest::keyClicks(f->viewport(), text);
+      else QTest::keyClick(f->viewport(), key);
+    }
+  }
+
+  telvora::ClientState state, twinState;
+  std::string text;
+  telvora::SendFax twinPage{twinState};
+  telvora::SendFax page{state};
+  telvora::CAddressEdit& to = *page.Field(0);
+  telvora::CAddressEdit& twin = *twinPage.Field(0);
+};
+
+// A long field is held in paragraphs of a few dozen lines each; the field
+// still reads, copies, edits and looks as the one text of its names.
+TEST_F(TelvoraFieldTest, ALongFieldReadsEditsAndLooksAsOneText) {
+  LongFields f(1500);
+  telvora::CAddressEdit& to = f.to;
+  const std::string expected = f.text;
+  ASSERT_GT(to.document()->blockCount(), 2);
+  EXPECT_EQ(to.Text(), expected);
+  EXPECT_EQ(to.Length(), telvora::FieldLength(expected));
+  EXPECT_FALSE(to.Modified());
+  ASSERT_EQ(to.viewport()->size(), f.twin.viewport()->size());
+  EXPECT_TRUE(f.sameLook());
+  const int breakAt = f.breakAt(1);
+
+  // The name after the break is an entry of its own positions.
+  const auto& list = f.state.recipients[0];
+  const auto after = std::find_if(list.begin(), list.end(), [&](const auto& e) { return e.first == breakAt; });
+  ASSERT_NE(after, list.end());
+  QTextCursor c = to.textCursor();
+  c.setPosition(breakAt + 2);
+  to.setTextCursor(c);
+  to.SelectEntryAtCaret();
+  EXPECT_EQ(to.textCursor().selectionStart(), breakAt);
+  EXPECT_EQ(to.textCursor().selectionEnd(), after->last + 1);
+
+  // A copy across the break holds the space.
+  c.setPosition(breakAt - 4);
+  c.setPosition(breakAt + 3, QTextCursor::KeepAnchor);
+  to.setTextCursor(c);
+  to.copy();
+  EXPECT_EQ(QApplication::clipboard()->text().toStdString(), expected.substr(breakAt - 4, 7));
+
+  // Backspace after the break takes the space; undo brings it back.
+  c.setPosition(breakAt);
+  to.setTextCursor(c);
+  QTest::keyClick(to.viewport(), Qt::Key_Backspace);
+  std::string edited = expected;
+  EXPECT_EQ(to.Text(), edited.erase(breakAt - 1, 1));
+  QTest::keyClick(to.viewport(), Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(to.Text(), expected);
+  QTest::keyClick(to.viewport(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(to.Text(), edited);
+  QTest::keyClick(to.viewport(), Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(to.Text(), expected);
+
+  // Line ends the user makes stay line ends: a Return, a pasted line.
+  c.setPosition(breakAt + 3);
+  to.setTextCursor(c);
+  QTest::keyClick(to.viewport(), Qt::Key_Return);
+  QApplication::clipboard()->setText("a\nb\r\nc\rd");
+  to.paste();
+  edited = expected;
+  EXPECT_EQ(to.Text(), edited.insert(breakAt + 3, "\na\nb\nc\nd"));
+
+  // Typing at the end goes on after the last name.
+  to.moveCursor(QTextCursor::End);
+  type(to, "; Jones");
+  EXPECT_EQ(to.Text(), edited + "; Jones");
+}
+
+// Edits and a narrower field move the lines across the breaks as they
+// would in one paragraph.
+TEST_F(TelvoraFieldTest, ALongFieldWrapsAsOneParagraphAfterEditsAndResizing) {
+  LongFields f(1500);
+  ASSERT_TRUE(f.sameLook());
+  // A name and its separator taken from before a break: the next line's
+  // names move up across it.
+  const auto& list = f.state.recipients[0];
+  const int first = f.breakAt(1);
+  const auto before = std::find_if(list.begin(), list.end(), [&](const auto& e) { return e.last == first - 3; });
+  ASSERT_NE(before, list.end());
+  f.inBoth(before->first, first, Qt::Key_Backspace);
+  EXPECT_TRUE(f.sameLook()) << "after the deletion";
+  // A long name typed before a break: it goes down across it.
+  const int second = f.breakAt(2);
+  f.inBoth(second - 3, second - 3, Qt::Key_unknown, "Zzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzz");
+  EXPECT_TRUE(f.sameLook()) << "after the long name";
+  // Undo takes it back; where the letters moved a break, a few at a time.
+  QTest::keyClick(f.twin.viewport(), Qt::Key_Z, Qt::ControlModifier);
+  for (int i = 0; i < 40 && f.to.Text() != f.twin.Text(); ++i)
+    QTest::keyClick(f.to.viewport(), Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_TRUE(f.sameLook()) << "after the long name's undo";
+  // Narrower and wider fields.
+  for (int by : {-57, 90}) {
+    for (QWidget* w : {static_cast<QWidget*>(&f.page), static_cast<QWidget*>(&f.twinPage)})
+      w->resize(w->width() + by, w->height());
+    EXPECT_TRUE(f.sameLook()) << "resized by " << by;
+  }
+  EXPECT_GT(f.to.document()->blockCount(), 2);
 }
 
 }  // namespace

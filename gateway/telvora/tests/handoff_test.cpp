@@ -243,6 +243,24 @@ TEST(Handoff, FailuresReportTheGeneralFailureCode) {
   telvora::ConvertAttachmentToTiff(0, "/docs/a.doc", out,
                                    [&](auto, auto&, auto&) { during = appinfo("PROG-NAME", f.ini); });
   EXPECT_EQ(during, "Driver.exe");
+
+  // The keys as they were cannot be kept beside the file (its partial name
+  // is taken by a folder): nothing is printed, the keys stay and no file is
+  // left in TIFF-DIR.
+  const std::string partial = plat::path::join(plat::path::folderOf(f.ini), "Handoff.sav.tmp");
+  std::filesystem::create_directories(partial + "/taken");
+  const auto filesIn = [](const std::string& folder) {
+    return std::distance(std::filesystem::directory_iterator(folder), {});
+  };
+  const auto left = filesIn(f.tiffDir);
+  printed = false;
+  EXPECT_EQ(telvora::ConvertAttachmentToTiff(0, "/docs/a.doc", out, [&](auto, auto&, auto&) { printed = true; }),
+            telvora::kRenderFailed);
+  EXPECT_FALSE(printed);
+  EXPECT_EQ(appinfo("SELECT-MENU", f.ini), "PRINT");
+  EXPECT_EQ(appinfo("TIFF-NAME", f.ini), "");
+  EXPECT_EQ(filesIn(f.tiffDir), left);
+  EXPECT_FALSE(std::filesystem::exists(plat::path::join(plat::path::folderOf(f.ini), "Handoff.sav")));
 }
 
 TEST(Handoff, ViewingSendsOnlyNonTiffFilesToTheShell) {

@@ -4,19 +4,31 @@
 // RecipientEntry records, kept by the application so that it outlives the
 // control.  Resolved entries are shown underlined; Check Names resolves
 // the typed names against the address books through the mail service.
+//
+// A long field is held as several paragraphs: when the field is written,
+// the "; " spaces at which its lines wrap (every few dozen lines) become
+// paragraph breaks marked as such, so that a key relays out one paragraph
+// instead of every name.  A marked break counts as the space it stands for
+// in the text, the positions, copies and drags.  After an edit or a change
+// of width, a break where the line would no longer wrap as one paragraph
+// becomes the space again, so the field looks as one paragraph would.
 #include <plat/message.h>
 #include <plat/ui/popup_menu.h>
 #include <telvora/Recipients.h>
 
+#include <QMimeData>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <QTimer>
 
+#include <climits>
 #include <functional>
 #include <string>
 #include <vector>
 
 class CVornMapi;
+class QTextBlock;
 
 namespace telvora {
 
@@ -85,11 +97,35 @@ class CAddressEdit : public QTextEdit {
 
  protected:
   void keyPressEvent(QKeyEvent* e) override;
+  QMimeData* createMimeDataFromSelection() const override;
+  void insertFromMimeData(const QMimeData* source) override;
+  void inputMethodEvent(QInputMethodEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
   void mousePressEvent(QMouseEvent* e) override;
   void mouseDoubleClickEvent(QMouseEvent* e) override;
+  void contextMenuEvent(QContextMenuEvent* e) override;
 
  private:
   void hideSelection();
+  // The field's text with the marked breaks read as spaces.
+  QString plainText() const;
+  // Turns wrapped "; " spaces of long paragraphs into marked breaks.
+  void breakLongParagraphs();
+  // Turns the marked breaks from the paragraph of `from` on, through `to`
+  // and on while one is turned, back into spaces where the line would not
+  // wrap there; then breaks the grown paragraphs anew.  Stops before a
+  // paragraph for which `later` is true and returns its position (-1 when
+  // it went to the end).
+  int rejoinUnwrappedBreaks(int from, int to, const std::function<bool(const QTextBlock&)>& later);
+  // The same for what shows in the field now, the rest a few paragraphs at
+  // a time from the event loop.
+  void rejoinNowAndLater(int from, int to);
+  void rejoinPending();
+  // The same for the text changed since the last call.
+  void rejoinAfterEdit();
+  void insertLines(const QString& text);
+  void undoEdit();
+  void redoEdit();
   int selectionStart() const;
 
   int fieldIndex_;
@@ -99,6 +135,16 @@ class CAddressEdit : public QTextEdit {
   bool batchModified_ = false;
   bool batchAppended_ = false;
   QTextCharFormat batchFormat_;
+  // The text changed by edits not yet looked at, and whether the field
+  // itself is moving its breaks (which is not an edit).
+  int changedFrom_ = INT_MAX;
+  int changedTo_ = -1;
+  bool movingBreaks_ = false;
+  // The breaks still to be looked at (-1: none), and when.
+  int pendingFrom_ = -1;
+  int pendingTo_ = -1;
+  QTimer pendingCheck_;
+  int laidOutWidth_ = -1;
   RecipientList& entries_;
   CVornMapi* service_;
   plat::message::HWND hwnd_ = 0;
