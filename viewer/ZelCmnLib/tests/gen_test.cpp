@@ -302,7 +302,14 @@ TEST_F(Gen, ShellExecOpensWithTheDesktopProgramOrSaysWhyNot) {
   EXPECT_EQ(testkit::readFile(desktop.record()), file + "\n");
   EXPECT_TRUE(zel::handles::close(process));
 
-  EXPECT_EQ(ShellExec_Local(0, nullptr, file.c_str(), nullptr, &process), 0);  // no verb is "open"
+  // No verb is "open".  The reader is waited for, so that its record does not
+  // land in a later test's desktop.
+  std::filesystem::remove(desktop.record());
+  EXPECT_EQ(ShellExec_Local(0, nullptr, file.c_str(), nullptr, &process), 0);
+  auto* again = zel::handles::get<plat::process::Process>(process);
+  ASSERT_NE(again, nullptr);
+  ASSERT_TRUE(again->wait(10000).signalled());
+  EXPECT_EQ(testkit::readFile(desktop.record()), file + "\n");
   zel::handles::close(process);
   EXPECT_EQ(ShellExec_Local(0, "print", file.c_str(), nullptr, &process), 1155);
   EXPECT_EQ(process, 0u);
