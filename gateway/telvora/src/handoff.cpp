@@ -20,6 +20,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <vector>
 
@@ -61,6 +62,11 @@ struct HandoffSaveBlock {
 // hand-off runs, so that one cut short (the client killed while the
 // attachment prints) is put back by the next: without it the next hand-off
 // would save the client's own values and the printer would keep them.
+bool isEmptyFile(const std::string& path) {
+  std::error_code ec;
+  return std::filesystem::file_size(path, ec) == 0 && !ec;
+}
+
 std::string savedBlockPath(const std::string& ini) {
   return plat::path::join(plat::path::folderOf(ini), kHandoffSavedFileName);
 }
@@ -79,20 +85,26 @@ bool KeepSaveBlock(const HandoffSaveBlock& saved) {
 }
 
 // Puts back the keys of a hand-off that did not end, and removes the TIFF
-// file it had made for its print, which nobody sends now.
-void RestoreInterruptedHandoff(const std::string& ini) {
+// file it had made for its print while the file is still empty: the printer
+// moves a whole file onto it, and a whole one may be a send's whose keys
+// could not be put back at its end (left to the sweep of rendered files).
+// False when the keys could not be put back: the block stays for the next
+// try, and nothing may be handed off over them.
+bool RestoreInterruptedHandoff(const std::string& ini) {
   const std::string path = savedBlockPath(ini);
-  if (!plat::path::exists(path)) return;
+  if (!plat::path::exists(path)) return true;
   HandoffSaveBlock saved;
   saved.Fill(path);
   saved.ini = ini;
   const std::string left = plat::profile::getText(kHandoffSection, kKeyTiffName, "", ini);
   const std::string folder = HandoffFolder(saved.tiffDir);
   if (!left.empty() && left != saved.tiffName && !folder.empty() && plat::path::folderOf(left) == folder &&
-      plat::path::fileNameOf(left).rfind(kTempPrefix, 0) == 0)
+      plat::path::fileNameOf(left).rfind(kTempPrefix, 0) == 0 && isEmptyFile(left))
     plat::file::remove(left);
   // Kept until the keys are back, for the next start to try again.
-  if (saved.WriteBack()) plat::file::remove(path);
+  if (!saved.WriteBack()) return false;
+  plat::file::remove(path);
+  return true;
 }
 
 // The rendered files of sends killed before their mail went.  A running
@@ -173,7 +185,10 @@ int32_t ConvertAttachmentToTiff(plat::message::HWND owner, const std::string& at
   if (plat::ipc::Mutex::create(kSessionMutex, false, mutex) != plat::ipc::Result::Ok) return kRenderFailed;
   plat::ipc::wait(mutex);
   const std::string ini = HandoffIniPath(true);
-  RestoreInterruptedHandoff(ini);
+  if (!RestoreInterruptedHandoff(ini)) {
+    mutex.release();
+    return kRenderFailed;
+  }
   const std::string folder = HandoffFolder(plat::profile::getText(kHandoffSection, kKeyTiffDir, "", ini));
   // Without a folder or a file in it nothing is printed: the printer would
   // have nowhere to write.
@@ -208,8 +223,9 @@ int32_t ConvertAttachmentToTiff(plat::message::HWND owner, const std::string& at
       }
       // What a backend killed while it wrote the pages left beside the file.
       plat::file::remove(tiffPath + ".part");
-      saved.WriteBack();
-      plat::file::remove(savedBlockPath(ini));
+      // Kept when the keys cannot go back now, for the next hand-off or
+      // start to put them back.
+      if (saved.WriteBack()) plat::file::remove(savedBlockPath(ini));
     }
   }
   mutex.release();

@@ -263,6 +263,43 @@ TEST(Handoff, FailuresReportTheGeneralFailureCode) {
   EXPECT_FALSE(std::filesystem::exists(plat::path::join(plat::path::folderOf(f.ini), "Handoff.sav")));
 }
 
+// The keys cannot go back at a hand-off's end (the file cannot be written):
+// they are kept beside it, and the next hand-off puts them back without
+// removing the file that the first one rendered for its send.
+TEST(Handoff, KeysThatCannotGoBackAtTheEndAreKeptForTheNext) {
+  HandoffFixture f;
+  std::string first;
+  EXPECT_EQ(telvora::ConvertAttachmentToTiff(0, "/docs/a.doc", first,
+                                             [&](auto, auto&, const std::string& tiff) {
+                                               std::ofstream(tiff) << "II*";
+                                               std::filesystem::rename(f.ini, f.ini + ".away");
+                                               std::filesystem::create_directory(f.ini);
+                                             }),
+            0);
+  EXPECT_EQ(besideHandoffFile(f), (std::vector<std::string>{"Handoff.ini", "Handoff.ini.away", "Handoff.sav"}));
+  // While they still cannot go back nothing is handed off over them.
+  bool printed = false;
+  std::string none;
+  EXPECT_EQ(telvora::ConvertAttachmentToTiff(0, "/docs/b.doc", none, [&](auto, auto&, auto&) { printed = true; }),
+            telvora::kRenderFailed);
+  EXPECT_FALSE(printed);
+  EXPECT_EQ(besideHandoffFile(f), (std::vector<std::string>{"Handoff.ini", "Handoff.ini.away", "Handoff.sav"}));
+  std::filesystem::remove(f.ini);
+  std::filesystem::rename(f.ini + ".away", f.ini);
+  ASSERT_EQ(appinfo("TIFF-NAME", f.ini), first);
+
+  std::string second;
+  EXPECT_EQ(telvora::ConvertAttachmentToTiff(0, "/docs/b.doc", second,
+                                             [](auto, auto&, const std::string& tiff) { std::ofstream(tiff) << "II*"; }),
+            0);
+  EXPECT_EQ(appinfo("SELECT-MENU", f.ini), "PRINT");
+  EXPECT_EQ(appinfo("PROG-NAME", f.ini), "C:\\Gateway\\Driver.exe");
+  EXPECT_EQ(appinfo("TIFF-NAME", f.ini), "");
+  EXPECT_TRUE(std::filesystem::exists(first));
+  EXPECT_TRUE(std::filesystem::exists(second));
+  EXPECT_EQ(besideHandoffFile(f), std::vector<std::string>{"Handoff.ini"});
+}
+
 TEST(Handoff, ViewingSendsOnlyNonTiffFilesToTheShell) {
   testkit::TempRoot root;
   std::string opened;
