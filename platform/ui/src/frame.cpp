@@ -56,6 +56,12 @@ QRect fitOnScreens(const QRect& window, const std::vector<QRect>& screens, int m
   return r;
 }
 
+QRect fitOnScreens(const QRect& window, int minimumWidth) {
+  std::vector<QRect> screens;
+  for (QScreen* s : QGuiApplication::screens()) screens.push_back(s->availableGeometry());
+  return fitOnScreens(window, screens, minimumWidth);
+}
+
 namespace {
 
 bool isInput(QEvent::Type t) {
@@ -486,9 +492,7 @@ WindowPlacement Frame::placement() const {
 }
 
 void Frame::setPlacement(const WindowPlacement& p) {
-  std::vector<QRect> screens;
-  for (QScreen* s : QGuiApplication::screens()) screens.push_back(s->availableGeometry());
-  const QRect r = fitOnScreens(p.normal, screens, minimumWidth());
+  const QRect r = fitOnScreens(p.normal, minimumWidth());
   // The frame's outer rectangle: the decorations around the client area.
   const QMargins margins = decorations(frameGeometry(), geometry());
   setGeometry(r.marginsRemoved(margins));

@@ -51,6 +51,8 @@ struct WindowPlacement {
 // onto the nearest screen; a window with a part on no screen moves onto
 // the screen of its caption.  No screens: the rectangle as it is.
 PLAT_EXPORT QRect fitOnScreens(const QRect& window, const std::vector<QRect>& screens, int minimumWidth);
+// The same on the available areas of the application's screens.
+PLAT_EXPORT QRect fitOnScreens(const QRect& window, int minimumWidth = 0);
 
 class PLAT_EXPORT Frame : public QMainWindow {
  public:
