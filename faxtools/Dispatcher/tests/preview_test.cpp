@@ -37,6 +37,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -266,6 +267,24 @@ TEST_F(PreviewTest, GroupsPagesAndDeletionsFollowTheDocument) {
             std::to_string(std::lround(700 * 1440.0 / dpi)));
   PreviewWindow& again = panel->previewWindow();
   EXPECT_EQ(again.size(), QSize(700, 520));
+}
+
+TEST_F(PreviewTest, APlaceSavedOnALargerScreenComesBackOntoThisOne) {
+  // Saved right of and below this screen (on a larger one, or a second one
+  // no longer there): the window comes back whole on this screen.
+  openPanel();
+  testing::writeBilevelTiff(document(), 1728, 1100, 204, 98, 1);
+  const int dpi = panel->logicalDpiX();
+  const auto twips = [dpi](int pixels) { return std::to_string(std::lround(pixels * 1440.0 / dpi)); };
+  const std::pair<const char*, int> saved[] = {{"PreviewLeft", 1500}, {"PreviewTop", 1200}, {"PreviewWidth", 700}, {"PreviewHeight", 520}};
+  for (const auto& [key, pixels] : saved) plat::ui::saveUserSetting(SendPanel::kProgramTitle, "Settings", key, twips(pixels));
+  PreviewWindow& p = showPreview();
+  // The window manager's edges are known only once the window shows: the
+  // window may pass the screen by them.
+  const QSize edges = p.frameGeometry().size() - p.size();
+  const QRect room = p.screen()->availableGeometry().adjusted(0, 0, edges.width(), edges.height());
+  EXPECT_TRUE(room.contains(p.frameGeometry())) << p.frameGeometry().x() << "," << p.frameGeometry().y();
+  EXPECT_EQ(p.size(), QSize(700, 520));
 }
 
 TEST_F(PreviewTest, OneChoiceThreeViewsInStep) {

@@ -8,6 +8,7 @@
 #include <paperdesk/app.h>
 #include <plat/ui/menu.h>
 #include <plat/ui/owner_draw.h>
+#include <plat/ui/screen.h>
 #include <plat/ui/window_handle.h>
 
 #include <QEvent>
@@ -15,6 +16,7 @@
 #include <QPainter>
 #include <QResizeEvent>
 
+#include <algorithm>
 #include <cctype>
 
 #include "command_texts.h"
@@ -224,7 +226,12 @@ bool CMainFrame::OnCreate() {
   if (w.right - w.left > 0 && w.bottom - w.top > 0) {
     setPlacement({QRect(w.left, w.top, w.right - w.left, w.bottom - w.top), false});
   } else {
-    resize(800, 600);
+    // The first size, but no taller than the screen leaves below a title
+    // bar, nor wider than the screen, so that the status bar and the
+    // plug-in row at the bottom are in view.
+    constexpr int kTitleBand = 30;
+    const plat::ui::ScreenSize screen = plat::ui::primaryScreenSize();
+    resize(std::min(800, screen.width), std::min(600, screen.height - kTitleBand));
   }
   setMenu(baseMenu());
   buildBars();

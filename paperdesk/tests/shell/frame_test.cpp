@@ -8,6 +8,7 @@
 #include <plat/ui/script_frame.h>
 #include <plat/ui/testing.h>
 #include <testkit/artefacts.h>
+#include <testkit/own_process.h>
 
 #include <QDir>
 #include <QMenu>
@@ -451,5 +452,36 @@ TEST_F(Frame, ScreenshotOfTheMainWindow) {
   QDir().mkpath("artefacts");
   EXPECT_TRUE(shot.save("artefacts/paperdesk_main_window.png"));
 }
+
+// The frame's first size (no place saved yet) in a process of its own on
+// a screen of the given size; the test's own process only starts it.
+struct FirstSize {
+  int screenWidth, screenHeight;
+  int width, height;  // of the client area
+};
+
+class FrameOnAScreen : public pdtest::FrameTest, public testing::WithParamInterface<FirstSize> {
+ protected:
+  void SetUp() override {
+    here_ = testkit::inOwnProcessOnScreen(GetParam().screenWidth, GetParam().screenHeight);
+    if (here_) pdtest::FrameTest::SetUp();
+  }
+  void TearDown() override {
+    if (here_) pdtest::FrameTest::TearDown();
+  }
+  bool here_ = false;
+};
+
+TEST_P(FrameOnAScreen, FirstSizeLeavesTheBottomOfTheWindowInView) {
+  if (!here_) return;
+  CMainFrame& f = frame();
+  EXPECT_EQ(f.size(), QSize(GetParam().width, GetParam().height));
+}
+
+// 800 x 600 where it fits with a title bar; on a smaller screen what the
+// screen leaves below a title bar.
+INSTANTIATE_TEST_SUITE_P(Screens, FrameOnAScreen,
+                         testing::Values(FirstSize{1024, 768, 800, 600}, FirstSize{800, 600, 800, 570},
+                                         FirstSize{640, 480, 640, 450}));
 
 }  // namespace

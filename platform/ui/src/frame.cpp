@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRegion>
 #include <QScreen>
 #include <QTimer>
 
@@ -44,11 +45,21 @@ QRect fitOnScreens(const QRect& window, const std::vector<QRect>& screens, int m
   }
   r.setWidth(std::min(r.width(), std::max(home->width(), minimumWidth)));
   r.setHeight(std::min(r.height(), home->height()));
-  if (lost || r.top() < home->top()) {
+  // A part on no screen (a bottom edge below the screen, where its status
+  // bar or buttons would be) is out of reach: the window moves onto its screen.
+  QRegion off(r);
+  for (const QRect& s : screens) off -= s;
+  if (lost || r.top() < home->top() || !off.isEmpty()) {
     r.moveLeft(std::clamp(r.left(), home->left(), std::max(home->left(), home->right() + 1 - r.width())));
     r.moveTop(std::clamp(r.top(), home->top(), std::max(home->top(), home->bottom() + 1 - r.height())));
   }
   return r;
+}
+
+QRect fitOnScreens(const QRect& window, int minimumWidth) {
+  std::vector<QRect> screens;
+  for (QScreen* s : QGuiApplication::screens()) screens.push_back(s->availableGeometry());
+  return fitOnScreens(window, screens, minimumWidth);
 }
 
 namespace {
@@ -481,9 +492,7 @@ WindowPlacement Frame::placement() const {
 }
 
 void Frame::setPlacement(const WindowPlacement& p) {
-  std::vector<QRect> screens;
-  for (QScreen* s : QGuiApplication::screens()) screens.push_back(s->availableGeometry());
-  const QRect r = fitOnScreens(p.normal, screens, minimumWidth());
+  const QRect r = fitOnScreens(p.normal, minimumWidth());
   // The frame's outer rectangle: the decorations around the client area.
   const QMargins margins = decorations(frameGeometry(), geometry());
   setGeometry(r.marginsRemoved(margins));

@@ -338,7 +338,10 @@ TEST(FramePlacement, FittedOnTheScreens) {
       {"left of every screen: moved right", {-900, 100, 600, 400}, {0, 100, 600, 400}},
       {"above the screen: moved down", {100, -300, 600, 400}, {100, 0, 600, 400}},
       {"narrower than the minimum: widened", {100, 100, 100, 400}, {100, 100, 300, 400}},
-      {"larger than its screen: shrunk", {10, 10, 2000, 2000}, {10, 10, 1024, 768}},
+      {"larger than its screen: shrunk onto it", {10, 10, 2000, 2000}, {0, 0, 1024, 768}},
+      {"bottom below its screen: moved up", {67, 400, 656, 576}, {67, 192, 656, 576}},
+      {"right of the last screen: moved left", {2000, 100, 600, 400}, {1704, 100, 600, 400}},
+      {"across two screens, below the lower one: onto its screen", {900, 600, 600, 400}, {424, 368, 600, 400}},
   };
   for (const Case& c : cases) EXPECT_EQ(plat::ui::fitOnScreens(c.given, two, 300), c.expected) << c.what;
   EXPECT_EQ(plat::ui::fitOnScreens({-5000, -5000, 10, 10}, {}, 300), QRect(-5000, -5000, 10, 10));

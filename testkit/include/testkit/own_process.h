@@ -8,4 +8,8 @@ namespace testkit {
 // process, starts it, checks that it passed and returns false.
 bool inOwnProcess();
 
+// As inOwnProcess, with the started process on Qt's offscreen platform
+// with one screen of `width` x `height` pixels (a small screen's windows).
+bool inOwnProcessOnScreen(int width, int height);
+
 }  // namespace testkit

@@ -16,6 +16,7 @@
 #include <plat/ui/help.h>
 #include <plat/ui/cursors.h>
 #include <plat/ui/message_box.h>
+#include <plat/ui/screen.h>
 
 #include <QApplication>
 #include <QEvent>
@@ -33,11 +34,18 @@ namespace {
 
 constexpr uint32_t kHelpFinder = 0x000B;
 
+// The window's size, its tree and page area, and its row of buttons, in
+// dialog units.
+constexpr int kWindowCx = 407, kWindowCy = 329, kButtonRowY = 300;
+constexpr plat::ui::DlgRect kTreeRect{5, 39, 122, 255}, kPageAreaRect{131, 35, 271, 260};
+// Room the window manager's title bar takes above the window.
+constexpr int kTitleBand = 30;
+
 plat::ui::DialogTemplate MainTemplate() {
-  return {{"PREFS", 407, 329, 8},
-          {{Ctl::TreeView, CPrefsDlg::kTreeId, "", {5, 39, 122, 255},
+  return {{"PREFS", kWindowCx, kWindowCy, 8},
+          {{Ctl::TreeView, CPrefsDlg::kTreeId, "", kTreeRect,
             plat::ui::tvs::HasButtons | plat::ui::tvs::HasLines | plat::ui::tvs::LinesAtRoot | ws::TabStop},
-           {Ctl::GroupBox, CPrefsDlg::kPageAreaId, "", {131, 35, 271, 260}},
+           {Ctl::GroupBox, CPrefsDlg::kPageAreaId, "", kPageAreaRect},
            {Ctl::PushButton, CPrefsDlg::kReadMfpId, "MFP READ", {5, 300, 64, 24}, ws::TabStop},
            {Ctl::PushButton, CPrefsDlg::kSendMfpId, "MFP SEND", {71, 300, 64, 24}, ws::TabStop},
            {Ctl::PushButton, CPrefsDlg::kReadFileId, "FILE READ", {137, 300, 64, 24}, ws::TabStop},
@@ -152,6 +160,7 @@ bool CPrefsDlg::OnInitDialog() {
   }
   // The page area's place is known once the form is laid out.
   finishLayout();
+  FitToScreenHeight();
   const std::string& initial = app_.Setting().InitialItemName;
   filling_ = true;
   const bool found = tree_->SelectByText(initial);
@@ -175,6 +184,30 @@ void CPrefsDlg::LoadModelIcon() {
   auto* label = GetDlgItem<QLabel>(kModelIconId);
   if (!toollib::MfpLoadModelIcon(label, app_.ModelFolder() + app_.Setting().ModelBitmap))
     label->setFrameShape(QFrame::NoFrame);
+}
+
+void CPrefsDlg::FitToScreenHeight() {
+  // On a screen too low for the window with its title bar, the row of
+  // buttons moves up into reach and the tree and the page area give up the
+  // height; the pages are then laid out in the smaller area.  At most a
+  // fifth of the area goes, so that a page's items still have their room.
+  const int room = plat::ui::primaryScreenSize().height - kTitleBand;
+  if (height() <= room) return;
+  int d = 0;
+  while (d < kPageAreaRect.cy / 5 && MapDialogRect({0, 0, kWindowCx, kWindowCy - d}).height() > room) ++d;
+  const auto shorter = [d](plat::ui::DlgRect r) {
+    r.cy -= d;
+    return r;
+  };
+  placeItem(kTreeId, MapDialogRect(shorter(kTreeRect)));
+  placeItem(kPageAreaId, MapDialogRect(shorter(kPageAreaRect)));
+  const int top = MapDialogRect({0, kButtonRowY - d, 1, 1}).top();
+  for (int id : {kReadMfpId, kSendMfpId, kReadFileId, kSaveFileId, kHelpId, kExitId, kGoUserId}) {
+    QWidget* b = GetDlgItem(id);
+    placeItem(id, QRect(b->x(), top, b->width(), b->height()));
+  }
+  setDialogSize(kWindowCx, kWindowCy - d);
+  finishLayout();
 }
 
 ItemRect CPrefsDlg::PageArea() const {

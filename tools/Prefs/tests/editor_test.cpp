@@ -7,6 +7,7 @@
 #include <plat/ui/script_controls.h>
 #include <toollib/tool_dialogs.h>
 
+#include <testkit/own_process.h>
 #include <testkit/wait.h>
 
 #include <plat/process.h>
@@ -174,6 +175,38 @@ TEST_F(EditorFixture, ButtonStatesFollowThePageAndTheMode) {
     EXPECT_TRUE(d.isOpen());
     script.messageBox(id::No, "Send them").messageBox(id::Ok, "exit");
     d.type(kRingsId, "3").click(CPrefsDlg::kExitId);
+  }, script);
+  EXPECT_EQ(script.unanswered(), 0u);
+}
+
+// The editor in a process of its own on a screen of 800 x 600 pixels; the
+// test's own process only starts it.
+class EditorOnASmallScreen : public EditorFixture {
+ protected:
+  void SetUp() override {
+    here_ = testkit::inOwnProcessOnScreen(800, 600);
+    if (here_) EditorFixture::SetUp();
+  }
+  void TearDown() override {
+    if (here_) EditorFixture::TearDown();
+  }
+  bool here_ = false;
+};
+
+TEST_F(EditorOnASmallScreen, TheWindowWithItsButtonsAndPageFitsTheScreen) {
+  if (!here_) return;
+  ASSERT_NO_FATAL_FAILURE(startService());
+  sc::Script script;
+  runEditor({"MFP"}, [&](sc::DialogDriver& d, prefs::CPrefsApp&) {
+    QWidget* w = d.dialog();
+    // With a title bar of 30 pixels above it, the window fits the screen.
+    EXPECT_LE(w->height() + 30, 600);
+    const QRect exit = d.dialog()->GetDlgItem(CPrefsDlg::kExitId)->geometry();
+    EXPECT_TRUE(w->rect().contains(exit)) << exit.y() << " of " << w->height();
+    // The page's items and the page area's own controls still fit it.
+    EXPECT_EQ(plat::ui::dialogFitFaults(*w), std::vector<std::string>{});
+    script.messageBox(id::Ok, "exit");
+    d.click(CPrefsDlg::kExitId);
   }, script);
   EXPECT_EQ(script.unanswered(), 0u);
 }

@@ -11,6 +11,7 @@
 #include <plat/path.h>
 #include <plat/profile.h>
 #include <plat/ui/beep.h>
+#include <plat/ui/frame.h>
 #include <plat/ui/image_view.h>
 #include <plat/ui/message_box.h>
 #include <plat/ui/status_bar.h>
@@ -158,9 +159,14 @@ bool PreviewWindow::OnInitDialog() {
     return pu::placementNumber(pu::userSetting(DesignerWindow::kProgramTitle, DesignerWindow::kSettingsSection, key),
                                def);
   };
-  move(toPixels(stored("PreviewLeft", 1000)), toPixels(stored("PreviewTop", 1000)));
-  resize(toPixels(stored("PreviewWidth", 6705)) - (frameGeometry().width() - width()),
-         toPixels(stored("PreviewHeight", 6705)) - (frameGeometry().height() - height()));
+  // The stored rectangle is the outer one; one saved on a larger screen,
+  // or on one no longer there, is fitted onto the screens there are.
+  const QRect outer = plat::ui::fitOnScreens(QRect(toPixels(stored("PreviewLeft", 1000)),
+                                                   toPixels(stored("PreviewTop", 1000)),
+                                                   toPixels(stored("PreviewWidth", 6705)),
+                                                   toPixels(stored("PreviewHeight", 6705))));
+  move(outer.topLeft());
+  resize(outer.width() - (frameGeometry().width() - width()), outer.height() - (frameGeometry().height() - height()));
   return true;
 }
 

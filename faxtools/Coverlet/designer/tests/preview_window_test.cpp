@@ -10,6 +10,8 @@
 #include <plat/ui/script.h>
 #include <plat/ui/user_settings.h>
 
+#include <QScreen>
+
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QScrollBar>
@@ -174,6 +176,28 @@ TEST_F(PreviewTest, ThePlacementIsKeptOnceTheWindowWasActive) {
   EXPECT_GE(std::stoi(*widthBefore), w().toTwips(500));
   EXPECT_EQ(stateMaximised, "2");
   EXPECT_EQ(widthMaximised, widthBefore) << "a maximised window keeps the normal placement";
+}
+
+TEST_F(PreviewTest, APlaceSavedOnALargerScreenComesBackOntoThisOne) {
+  open();
+  // Saved right of and below this screen (on a larger one, or a second one
+  // no longer there).
+  const std::pair<const char*, int> saved[] = {{"PreviewLeft", 1500}, {"PreviewTop", 1200}};
+  for (const auto& [key, pixels] : saved)
+    pu::saveUserSetting(W::kProgramTitle, W::kSettingsSection, key, std::to_string(w().toTwips(pixels)));
+  QRect frame, room;
+  Script script;
+  script.dialog(label(201) + "  ", [&](DialogDriver& d) {
+    frame = d.window()->frameGeometry();
+    // The window manager's edges are known only once the window shows:
+    // the window may pass the screen by them.
+    const QSize edges = frame.size() - d.window()->size();
+    room = d.window()->screen()->availableGeometry().adjusted(0, 0, edges.width(), edges.height());
+    d.click(P::IdClose);
+  });
+  choose(W::IdView + 1);
+  EXPECT_EQ(script.unanswered(), 0u);
+  EXPECT_TRUE(room.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
 }
 
 TEST_F(PreviewTest, APreviewPictureOfASheetOrTheBoxWhenItCannotBeMade) {

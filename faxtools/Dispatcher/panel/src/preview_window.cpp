@@ -12,6 +12,7 @@
 #include <dispatcher/tiff_lock.h>
 
 #include <plat/imagekit.h>
+#include <plat/ui/frame.h>
 #include <plat/ui/message_box.h>
 #include <plat/ui/popup_menu.h>
 #include <plat/ui/twips.h>
@@ -491,7 +492,9 @@ void PreviewWindow::restorePlacement() {
   for (int i = 0; i < 4; ++i)
     twips[i] = pu::placementNumber(pu::userSetting(SendPanel::kProgramTitle, kPlacementSection, kPlacement[i].key),
                                    kPlacement[i].def);
-  const QRect r = pu::twipsToPixels(*this, twips[0], twips[1], twips[2], twips[3]);
+  // A place saved on a larger screen, or on one no longer there, is
+  // fitted onto the screens there are.
+  const QRect r = plat::ui::fitOnScreens(pu::twipsToPixels(*this, twips[0], twips[1], twips[2], twips[3]));
   resize(r.size());
   move(r.topLeft());
 }

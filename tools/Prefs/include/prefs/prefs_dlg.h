@@ -118,6 +118,7 @@ class CPrefsDlg : public plat::ui::Dialog {
   void LoadModelIcon();
   void OnTreeSelectionChanged(QTreeWidgetItem* now);
   ItemRect PageArea() const;
+  void FitToScreenHeight();
   void RebuildPage();
   std::string Text(const char* section, const char* key) const;
   int Ask(const char* key);

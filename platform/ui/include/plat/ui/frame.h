@@ -48,8 +48,11 @@ struct WindowPlacement {
 // The rectangle moved and sized so that the window can be grabbed on a
 // screen: wider than `minimumWidth`, no larger than the screen it lands
 // on, and, when its top edge (the caption) lies on no screen, moved whole
-// onto the nearest screen.  No screens: the rectangle as it is.
+// onto the nearest screen; a window with a part on no screen moves onto
+// the screen of its caption.  No screens: the rectangle as it is.
 PLAT_EXPORT QRect fitOnScreens(const QRect& window, const std::vector<QRect>& screens, int minimumWidth);
+// The same on the available areas of the application's screens.
+PLAT_EXPORT QRect fitOnScreens(const QRect& window, int minimumWidth = 0);
 
 class PLAT_EXPORT Frame : public QMainWindow {
  public:
