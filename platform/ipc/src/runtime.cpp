@@ -176,8 +176,9 @@ NamespaceLock::NamespaceLock(const std::string& folder) {
     }
     int error = 0;
     if (fd_ < 0) {
+      // ENOENT: the folder went again as it was made; tried once more.
       error = errno;
-      if (error != ENOENT) return;  // the folder was removed meanwhile: again
+      if (error != ENOENT) return;
     } else if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
       // Taken on the file still named "lock": no removal of the folder has
       // run under it.  A file its remover unlinked is dropped.
