@@ -40,12 +40,16 @@ std::string withSeparator(std::string folder) {
   return folder;
 }
 
+// The file name in the job block's receive row (blank-trimmed).
+std::string receiveJobFile(const mfp::MfpSystemTable& t) {
+  return fieldText(reinterpret_cast<const char*>(t.lpJobBlock->InRow + ledger::in_job::JobFile.offset),
+                   ledger::in_job::JobFile.width);
+}
+
 }  // namespace
 
 std::string ReceivedScanPath(const mfp::MfpSystemTable& t) {
-  const std::string name = fieldText(reinterpret_cast<const char*>(t.lpJobBlock->InRow + ledger::in_job::JobFile.offset),
-                                     ledger::in_job::JobFile.width);
-  return withSeparator(fieldText(t.ScannerDataPath, sizeof t.ScannerDataPath)) + name;
+  return withSeparator(fieldText(t.ScannerDataPath, sizeof t.ScannerDataPath)) + receiveJobFile(t);
 }
 
 FolderFault ReceiveFolderFault(const std::string& folder, int32_t result) {
@@ -148,7 +152,7 @@ void Handoff::sendEnded(int32_t errCode) {
   if (t_.ReceiveNotice != 0) startProgram({"Herald.exe", "-f", std::to_string(errCode)}, "Herald (send)");
 }
 
-void Handoff::receiveEnded(int32_t result, bool scan) {
+void Handoff::receiveEnded(int32_t result, bool scan, bool tookUp) {
   // A fax receive that found nothing (-2) or one that went in ends the
   // episode; a scan receive gives -1 for nothing as well, so only one that
   // went in ends it.
@@ -171,6 +175,10 @@ void Handoff::receiveEnded(int32_t result, bool scan) {
     }
     return;
   }
+  // A -1 also comes from a session that did not start (a device that is off
+  // or does not answer) and from a device that failed during the transfer:
+  // neither says that a document could not be stored.
+  if (result == kReceiveRowFailed && (!tookUp || !receiveJobFile(t_).empty())) return;
   std::string folder = scan ? fieldText(t_.ScannerDataPath, sizeof t_.ScannerDataPath)
                             : fieldText(t_.InDataPath, sizeof t_.InDataPath);
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();

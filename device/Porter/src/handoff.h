@@ -55,8 +55,10 @@ class Handoff {
   // receive folder that cannot take what the device holds, are each told
   // once (the notice program, whatever "Receive Notice" says) until a
   // receive goes in, nothing waits, or the folder's reason changes; the
-  // document stays in the device meanwhile.
-  void receiveEnded(int32_t result, bool scan);
+  // document stays in the device meanwhile.  `tookUp` says the poll set up
+  // a job for a document the device held: a -1 is the folder's only then,
+  // and only when the job's journal row names no file (it was not made).
+  void receiveEnded(int32_t result, bool scan, bool tookUp);
   // WM_COMMAND 1282: the scan destination without a file.
   void startScanner() { viewer(std::string()); }
 

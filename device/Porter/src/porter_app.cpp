@@ -189,7 +189,9 @@ bool Porter::create() {
   handoff_ = std::make_unique<Handoff>(t_, hwnd);
   handoff_->log = scheduler_->log;
   scheduler_->sendEnded = [this](int32_t errCode) { handoff_->sendEnded(errCode); };
-  scheduler_->receiveEnded = [this](int32_t result, bool scan) { handoff_->receiveEnded(result, scan); };
+  scheduler_->receiveEnded = [this](int32_t result, bool scan, bool tookUp) {
+    handoff_->receiveEnded(result, scan, tookUp);
+  };
   handoff_->showWaiting = [this](bool waiting) {
     // The receiver's thread asks too: the icon changes on the window's thread.
     QMetaObject::invokeMethod(qApp, [this, waiting] { setWaitingIcon(waiting); }, Qt::QueuedConnection);

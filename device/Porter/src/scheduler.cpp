@@ -116,8 +116,11 @@ int32_t Scheduler::receiveEvent() {
   t_.port.ReceiveStamp = 0;
   const uint16_t request = t_.ReceiveRequest;
   t_.ReceiveRequest = 0;
+  // A receive that takes up a waiting document gives it the port's next job
+  // number; a session that did not start, or found nothing, leaves it.
+  const uint16_t jobBefore = t_.port.JobNumber;
   const int32_t r = request == 2 ? jobs_.scnRecv(window_, &t_) : jobs_.faxRecv(window_, &t_);
-  if (receiveEnded) receiveEnded(r, request == 2);
+  if (receiveEnded) receiveEnded(r, request == 2, t_.port.JobNumber != jobBefore);
   if (r == 0) {
     t_.port.EndWaitStamp = now() - t_.port.EndTimer;
     t_.port.ReceiveStamp = now();

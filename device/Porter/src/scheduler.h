@@ -81,8 +81,9 @@ class Scheduler {
   std::function<std::string()> journalFolder;
   // A send job ended and its row is written: its result code.
   std::function<void(int32_t errCode)> sendEnded;
-  // A fax (scan false) or scan receive ended its poll with `result`.
-  std::function<void(int32_t result, bool scan)> receiveEnded;
+  // A fax (scan false) or scan receive ended its poll with `result`;
+  // `tookUp` when the poll set up a job for a document the device held.
+  std::function<void(int32_t result, bool scan, bool tookUp)> receiveEnded;
 
   // One poll tick: decides, runs the handler and gives its result (4 ends
   // the program, a negative result ends it with the error box).

@@ -172,17 +172,26 @@ TEST_F(HandoffTest, AReceiveFolderThatCannotTakeTheDocumentIsToldOncePerEpisodeA
   const std::string in = rootPath("in"), scanFolder = rootPath("scan");
   std::snprintf(table.InDataPath, sizeof table.InDataPath, "%s/", in.c_str());
   ASSERT_EQ(::mkdir(scanFolder.c_str(), 0755), 0);
-  handoff->receiveEnded(-1, false);  // the folder is not there
-  handoff->receiveEnded(-1, false);  // the next poll: told already
+  // The folder is not there, but that did not keep a document out: the
+  // session did not start (the device is off), or the device failed after
+  // the row had named the file.  Each in an episode of its own.
+  handoff->receiveEnded(-1, false, false);
+  handoff->receiveEnded(-2, false, false);
+  std::memcpy(job.InRow + ledger::in_job::JobFile.offset, "RCV00001.tif", 12);
+  handoff->receiveEnded(-1, false, true);
+  handoff->receiveEnded(-2, false, false);
+  std::memset(job.InRow, 0, sizeof job.InRow);
+  handoff->receiveEnded(-1, false, true);  // a waiting fax whose row was not made
+  handoff->receiveEnded(-1, false, true);  // the next poll: told already
   ASSERT_EQ(::mkdir(in.c_str(), 0755), 0);
-  handoff->receiveEnded(-64, false);  // another reason
-  handoff->receiveEnded(-64, false);
-  handoff->receiveEnded(-5, false);  // the device, not the folder
-  handoff->receiveEnded(-2, false);  // nothing waits: the episode is over
-  handoff->receiveEnded(-61, false);
-  handoff->receiveEnded(0, false);  // a receive went in
-  handoff->receiveEnded(-61, true);  // a scan names the scan folder
-  handoff->receiveEnded(-1, true);
+  handoff->receiveEnded(-64, false, true);  // another reason
+  handoff->receiveEnded(-64, false, true);
+  handoff->receiveEnded(-5, false, true);  // the device, not the folder
+  handoff->receiveEnded(-2, false, false);  // nothing waits: the episode is over
+  handoff->receiveEnded(-61, false, true);
+  handoff->receiveEnded(0, false, true);  // a receive went in
+  handoff->receiveEnded(-61, true, true);  // a scan names the scan folder
+  handoff->receiveEnded(-1, true, true);
   const std::string told = "Herald.exe|-d|";
   EXPECT_EQ(lines(4), (std::vector<std::string>{told + "missing|" + in, told + "full|" + in, told + "full|" + in,
                                                 told + "full|" + scanFolder}));
@@ -193,16 +202,16 @@ TEST_F(HandoffTest, AFullReceiveJournalIsToldOncePerEpisodeWhateverTheNoticeSett
   const std::string in = rootPath("in");
   ASSERT_EQ(::mkdir(in.c_str(), 0755), 0);
   std::snprintf(table.InDataPath, sizeof table.InDataPath, "%s/", in.c_str());
-  handoff->receiveEnded(ledger::kTableFull, false);
-  handoff->receiveEnded(ledger::kTableFull, false);  // the next poll: told already
-  handoff->receiveEnded(-61, false);                 // the folder's fault is its own
-  handoff->receiveEnded(ledger::kTableFull, false);
-  handoff->receiveEnded(-2, false);  // nothing waits: the episode is over
-  handoff->receiveEnded(ledger::kTableFull, false);
-  handoff->receiveEnded(0, false);  // a receive went in
-  handoff->receiveEnded(ledger::kTableFull, false);
-  handoff->receiveEnded(0, false);
-  handoff->receiveEnded(ledger::kTableFull, true);  // a scan waits, not a fax
+  handoff->receiveEnded(ledger::kTableFull, false, true);
+  handoff->receiveEnded(ledger::kTableFull, false, true);  // the next poll: told already
+  handoff->receiveEnded(-61, false, true);                 // the folder's fault is its own
+  handoff->receiveEnded(ledger::kTableFull, false, true);
+  handoff->receiveEnded(-2, false, false);  // nothing waits: the episode is over
+  handoff->receiveEnded(ledger::kTableFull, false, true);
+  handoff->receiveEnded(0, false, true);  // a receive went in
+  handoff->receiveEnded(ledger::kTableFull, false, true);
+  handoff->receiveEnded(0, false, true);
+  handoff->receiveEnded(ledger::kTableFull, true, true);  // a scan waits, not a fax
   EXPECT_EQ(lines(5), (std::vector<std::string>{"Herald.exe|-j", "Herald.exe|-d|full|" + in, "Herald.exe|-j",
                                                 "Herald.exe|-j", "Herald.exe|-j|scan"}));
 }

@@ -8,6 +8,8 @@
 #include <plat/profile.h>
 
 #include <cstring>
+#include <tuple>
+#include <vector>
 
 namespace porter {
 namespace {
@@ -71,6 +73,28 @@ TEST(SchedulerDecision, TableOfStampsAndFlags) {
   EXPECT_EQ(after, 0);
   // Stamps near the top of the clock do not wrap into "due".
   EXPECT_EQ(decide({.send = 0xFFFFFFF0u, .outputTimer = 100}, 0xFFFFFFF8u), kEventNone);
+}
+
+// The receive poll tells whether the receive took up a document the device
+// held: the job control gives such a document the port's next job number.
+TEST(SchedulerReceive, TellsWhetherTheReceiveTookUpAWaitingDocument) {
+  mfp::MfpSystemTable t;
+  std::memset(&t, 0, sizeof t);
+  t.port.JobNumber = 7;
+  JobControl jobs;
+  jobs.faxRecv = [](uint32_t, mfp::MfpSystemTable*) { return -1; };  // the session did not start
+  jobs.scnRecv = [](uint32_t, mfp::MfpSystemTable* table) {
+    ++table->port.JobNumber;  // a waiting scan set up as a job, whose row was not made
+    return -1;
+  };
+  Scheduler scheduler(t, jobs, 0);
+  std::vector<std::tuple<int32_t, bool, bool>> ended;
+  scheduler.receiveEnded = [&](int32_t r, bool scan, bool tookUp) { ended.emplace_back(r, scan, tookUp); };
+  t.ReceiveRequest = 1;
+  scheduler.runEvent(kEventReceive);
+  t.ReceiveRequest = 2;
+  scheduler.runEvent(kEventScan);
+  EXPECT_EQ(ended, (std::vector<std::tuple<int32_t, bool, bool>>{{-1, false, false}, {-1, true, true}}));
 }
 
 TEST(SchedulerDecision, FaxNumbersTakeTheDialForm) {

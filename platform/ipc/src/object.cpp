@@ -114,6 +114,14 @@ void Segment::removeNameIfLastHolder() {
   if (lock.held() && setLock(fd, F_WRLCK) && sameFile(path, dev, ino)) ::unlink(path.c_str());
 }
 
+void Segment::removeNameAtExit() {
+  if (fd < 0 || path.empty() || !sameFile(path, dev, ino)) return;
+  NamespaceLock lock;
+  if (!lock.held()) return;
+  setLock(fd, F_UNLCK);
+  if (setLock(fd, F_WRLCK) && sameFile(path, dev, ino)) ::unlink(path.c_str());
+}
+
 Segment::~Segment() {
   removeNameIfLastHolder();
   if (page) ::munmap(page, pageBytes);

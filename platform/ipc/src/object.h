@@ -46,6 +46,9 @@ class Segment {
   // segment stays mapped and open (the destructor's check, for a segment
   // that lives until the process ends).
   void removeNameIfLastHolder();
+  // At the end of the process: lets go of its hold first, so that of two
+  // holders ending at once the second finds the name free and removes it.
+  void removeNameAtExit();
   void* page = nullptr;  // the first page
   size_t pageBytes = 0;
   int fd = -1;       // the object's file (named) or memfd (unnamed)

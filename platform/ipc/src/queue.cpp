@@ -99,7 +99,12 @@ ThreadState* threadState() {
   // A new suite root: the thread's queue moves there (what waited in the
   // old one is dropped with it).
   auto ts = std::make_unique<ThreadState>();
-  if (ts->ring.create(folder, ipc::detail::currentTid()) != ipc::Result::Ok) return nullptr;
+  {
+    // Under the root's lock, so that the folder is not removed as the
+    // queue comes into it (the lock makes it again when it was).
+    ipc::detail::NamespaceLock lock;
+    if (!lock.held() || ts->ring.create(folder, ipc::detail::currentTid()) != ipc::Result::Ok) return nullptr;
+  }
   if (holder.state) {
     holder.state->timers.swap(ts->timers);
     ts->nextTimerId = holder.state->nextTimerId;

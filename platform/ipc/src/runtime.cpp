@@ -4,6 +4,7 @@
 
 #include <plat/path.h>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <ftw.h>
 #include <signal.h>
@@ -75,6 +76,18 @@ bool plainChar(unsigned char c) {
 std::mutex runtimeCacheMutex;
 std::map<std::string, std::string> folderCache;  // suite root as named -> runtime folder
 
+// The folder and its spaces, made where missing; false when one cannot be
+// made safely.
+bool makeFolders(const std::string& folder) {
+  if (!ownFolder(folder)) return false;
+  for (Space s : {Space::Objects, Space::System, Space::Queues, Space::Payloads}) {
+    if (!ownFolder(folder + "/" + spaceName(s))) return false;
+  }
+  return true;
+}
+
+void removeUnusedFoldersAtExit();
+
 }  // namespace
 
 uint64_t hash64(std::string_view data) {
@@ -107,10 +120,10 @@ std::string runtimeFolder() {
   auto it = folderCache.find(named);
   if (it != folderCache.end()) return it->second;
   std::string folder = folderName();
-  if (!ownFolder(folder)) return std::string();
-  for (Space s : {Space::Objects, Space::System, Space::Queues, Space::Payloads}) {
-    if (!ownFolder(folder + "/" + spaceName(s))) return std::string();
-  }
+  if (!makeFolders(folder)) return std::string();
+  // The folder goes when the last program of its root ends (at the end of
+  // each, the one that finds it empty removes it).
+  if (folderCache.empty()) std::atexit(removeUnusedFoldersAtExit);
   folderCache.emplace(named, folder);
   return folder;
 }
@@ -143,22 +156,47 @@ std::string objectPath(Space space, std::string_view name) {
   return folder + "/" + leaf;
 }
 
-NamespaceLock::NamespaceLock() {
-  std::string folder = runtimeFolder();
+NamespaceLock::NamespaceLock() : NamespaceLock(runtimeFolder()) {}
+
+NamespaceLock::NamespaceLock(const std::string& folder) {
   if (folder.empty()) return;
-  fd_ = ::open((folder + "/lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd_ < 0) return;
+  const std::string lockFile = folder + "/lock";
   // Held for a few system calls at a time; a holder that was stopped (by a
   // debugger or SIGSTOP) would otherwise freeze every program of the root.
   // Past kNamespaceLockWait the operation fails as with any system error.
   const auto deadline = std::chrono::steady_clock::now() + kNamespaceLockWait;
-  for (int tries = 0; ::flock(fd_, LOCK_EX | LOCK_NB) != 0; ++tries) {
-    const int error = errno;
-    if (error == EINTR) continue;
-    if (error != EWOULDBLOCK || std::chrono::steady_clock::now() >= deadline) {
+  for (int tries = 0;; ++tries) {
+    if (fd_ < 0) {
+      fd_ = ::open(lockFile.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+      // The folder's last program removed it (the lock file last): it is
+      // made again, spaces first, so that a lock taken on a new lock file
+      // finds every space in place.
+      if (fd_ < 0 && errno == ENOENT && makeFolders(folder))
+        fd_ = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    }
+    int error = 0;
+    if (fd_ < 0) {
+      // ENOENT: the folder went again as it was made; tried once more.
+      error = errno;
+      if (error != ENOENT) return;
+    } else if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+      // Taken on the file still named "lock": no removal of the folder has
+      // run under it.  A file its remover unlinked is dropped.
+      struct stat held, named;
+      if (::fstat(fd_, &held) == 0 && ::lstat(lockFile.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+          held.st_ino == named.st_ino)
+        return;
+      error = EWOULDBLOCK;
       ::close(fd_);
       fd_ = -1;
-      errno = error == EWOULDBLOCK ? ETIMEDOUT : error;
+    } else {
+      error = errno;
+      if (error == EINTR) continue;
+    }
+    if ((error != EWOULDBLOCK && error != ENOENT) || std::chrono::steady_clock::now() >= deadline) {
+      if (fd_ >= 0) ::close(fd_);
+      fd_ = -1;
+      errno = error == EWOULDBLOCK || error == ENOENT ? ETIMEDOUT : error;
       return;
     }
     if (tries < 64) {
@@ -172,6 +210,62 @@ NamespaceLock::NamespaceLock() {
 NamespaceLock::~NamespaceLock() {
   if (fd_ >= 0) ::close(fd_);  // closing drops the flock
 }
+
+namespace {
+
+bool emptyFolder(const std::string& folder) {
+  DIR* d = ::opendir(folder.c_str());
+  if (!d) return false;
+  bool empty = true;
+  while (const dirent* e = ::readdir(d)) {
+    if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) empty = false;
+  }
+  ::closedir(d);
+  return empty;
+}
+
+// Removes a runtime folder that holds nothing but its lock and empty spaces,
+// under its lock: the spaces, then the lock file, then the folder.  A
+// program that opened the lock file meanwhile finds it unlinked once it has
+// the lock and makes the folder again; one that makes the folder again
+// while it goes keeps what it made.
+void removeIfUnused(const std::string& folder) {
+  if (::access((folder + "/lock").c_str(), F_OK) != 0) return;  // gone, or never locked
+  NamespaceLock lock(folder);
+  if (!lock.held()) return;
+  const Space spaces[] = {Space::Objects, Space::System, Space::Queues, Space::Payloads};
+  DIR* d = ::opendir(folder.c_str());
+  if (!d) return;
+  bool onlyOurs = true;
+  while (const dirent* e = ::readdir(d)) {
+    const std::string name = e->d_name;
+    if (name == "." || name == ".." || name == "lock") continue;
+    bool space = false;
+    for (Space s : spaces) space = space || name == spaceName(s);
+    if (!space || !emptyFolder(folder + "/" + name)) onlyOurs = false;
+  }
+  ::closedir(d);
+  if (!onlyOurs) return;
+  for (Space s : spaces) {
+    if (::rmdir((folder + "/" + spaceName(s)).c_str()) != 0) {
+      makeFolders(folder);  // something came in: the folder stays whole
+      return;
+    }
+  }
+  ::unlink((folder + "/lock").c_str());
+  ::rmdir(folder.c_str());
+}
+
+void removeUnusedFoldersAtExit() {
+  std::map<std::string, std::string> folders;
+  {
+    std::lock_guard<std::mutex> lock(runtimeCacheMutex);
+    folders = folderCache;
+  }
+  for (const auto& [root, folder] : folders) removeIfUnused(folder);
+}
+
+}  // namespace
 
 uint64_t processStartTime(pid_t pid) {
   char file[64];

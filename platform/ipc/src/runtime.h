@@ -35,11 +35,16 @@ std::string objectPath(Space space, std::string_view name);
 inline constexpr std::chrono::seconds kNamespaceLockWait{5};
 
 // Holds the runtime folder's lock (an flock on its "lock" file) while alive.
-// Creating, opening and closing named objects happen under it, so that an
-// object is never seen half made or opened while its last holder removes it.
+// Creating, opening and closing named objects and making a thread's queue
+// happen under it, so that an object is never seen half made or opened
+// while its last holder removes it, and the folder is never removed under
+// them.  Taken, it finds the folder and its spaces in place (made again
+// when the root's last program had removed them).
 class NamespaceLock {
  public:
   NamespaceLock();
+  // The lock of a given runtime folder.
+  explicit NamespaceLock(const std::string& folder);
   ~NamespaceLock();
   NamespaceLock(const NamespaceLock&) = delete;
   NamespaceLock& operator=(const NamespaceLock&) = delete;

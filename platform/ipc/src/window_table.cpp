@@ -67,7 +67,8 @@ uint64_t ownStartTime() {
 // last program of its root, with its 432 KB of shared memory.  At exit, in
 // the process that opened them (not a forked child, which shares their
 // locks), each table's name goes when no other process holds it; the
-// mapping stays for what runs after.
+// mapping stays for what runs after.  The hold goes first: of two programs
+// ending at once, the second removes the name.
 std::mutex openedMutex;
 std::vector<std::pair<pid_t, std::shared_ptr<Segment>>>& openedTables() {
   static auto* opened = new std::vector<std::pair<pid_t, std::shared_ptr<Segment>>>();
@@ -76,7 +77,7 @@ std::vector<std::pair<pid_t, std::shared_ptr<Segment>>>& openedTables() {
 void removeTableNamesAtExit() {
   std::lock_guard<std::mutex> lock(openedMutex);
   for (const auto& [opener, segment] : openedTables())
-    if (opener == ::getpid()) segment->removeNameIfLastHolder();
+    if (opener == ::getpid()) segment->removeNameAtExit();
 }
 void keepForExit(const std::shared_ptr<Segment>& segment) {
   std::lock_guard<std::mutex> lock(openedMutex);

@@ -141,6 +141,21 @@ int windowMadeAndFolderRemoved(char** argv) {
   return 0;
 }
 
+// window-made-after TRIGGER RESULT: once the file TRIGGER exists, makes and
+// destroys a window, writes 0 (2 when the window was not made) into the
+// file RESULT and ends; its starter has let go of it by then.
+int windowMadeAfter(char** argv) {
+  while (::access(argv[2], F_OK) != 0) ::usleep(5000);
+  Window w;
+  const int r = Window::create("AfterClass", "After", defWindowProc, w) == Result::Ok ? 0 : 2;
+  w.destroy();
+  if (FILE* f = std::fopen(argv[3], "w")) {
+    std::fprintf(f, "%d", r);
+    std::fclose(f);
+  }
+  return r;
+}
+
 // timer THREAD: a thread timer of 20 ms; after three ticks posts WM_USER+9
 // with the timer id to THREAD and ends.
 int timer(char** argv) {
@@ -197,6 +212,7 @@ int main(int argc, char** argv) {
   if (what == "window" && argc == 4) return window(argv);
   if (what == "window-made" && argc == 4) return windowMade(argv);
   if (what == "window-made-removed" && argc == 4) return windowMadeAndFolderRemoved(argv);
+  if (what == "window-made-after" && argc == 4) return windowMadeAfter(argv);
   if (what == "timer" && argc == 3) return timer(argv);
   if (what == "idle-when" && argc == 3) return idleWhen(argv);
   if (what == "info" && argc == 3) return info(argv);

@@ -8,10 +8,12 @@
 
 #include <plat/document_journal.h>
 #include <plat/file.h>
+#include <plat/message.h>
 #include <plat/path.h>
 #include <plat/process.h>
 
 #include <dirent.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
 #include <sys/stat.h>
@@ -22,6 +24,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <span>
 #include <string>
 #include <thread>
@@ -154,6 +157,79 @@ TEST_F(IpcTest, ARootInsideATestRootLosesItsRuntimeFolderWithIt) {
   }
   struct stat st;
   EXPECT_NE(stat(folders[0].c_str(), &st), 0) << folders[0] << " was left";
+}
+
+// The runtime folder of the current root, found by a name made there; the
+// name is gone again when this returns.
+std::string currentRuntimeFolder() {
+  Event probe;
+  EXPECT_EQ(Event::create(ownName("folder-probe"), Event::Reset::Manual, false, probe), Result::Ok);
+  const std::vector<std::string> folders = runtimeFoldersHolding(ownName("folder-probe"));
+  EXPECT_EQ(folders.size(), 1u);
+  return folders.empty() ? std::string() : folders[0];
+}
+
+// Helpers that each make and destroy a window and end once `trigger` is
+// made, let go of at once (as a program started from the desktop is); the
+// pid of each and the file it writes its result into.
+std::vector<std::pair<pid_t, std::string>> startLooseHelpers(const std::string& trigger, int count) {
+  std::vector<std::pair<pid_t, std::string>> out;
+  for (int i = 0; i < count; ++i) {
+    const std::string result = trigger + "." + std::to_string(i);
+    plat::process::Process p = testhelp::startHelper({"window-made-after", trigger, result});
+    out.emplace_back(static_cast<pid_t>(p.id()), result);
+  }
+  return out;
+}
+
+bool ended(pid_t pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
+
+// The last program of a root to end takes its runtime folder away, and
+// programs that start as others end still make their names and queues.
+TEST_F(IpcTest, TheRuntimeFolderGoesWithTheLastProgramOfItsRoot) {
+  const std::string folder = currentRuntimeFolder();
+  ASSERT_FALSE(folder.empty());
+  std::vector<std::pair<pid_t, std::string>> helpers;
+  for (int round = 0; round < 4; ++round) {
+    // The next round starts while the last one ends.
+    const std::string trigger = rootPath("go" + std::to_string(round));
+    for (auto& h : startLooseHelpers(trigger, 5)) helpers.push_back(h);
+    std::ofstream(trigger) << "go";
+  }
+  for (const auto& [pid, result] : helpers) {
+    EXPECT_TRUE(testkit::waitUntil([&] { return ended(pid); })) << pid;
+    std::string text;
+    std::ifstream(result) >> text;
+    EXPECT_EQ(text, "0") << result;
+  }
+  struct stat st;
+  EXPECT_NE(stat(folder.c_str(), &st), 0) << folder << " was left";
+  // A program holding a name keeps the folder.
+  Event held;
+  ASSERT_EQ(Event::create(ownName("held"), Event::Reset::Manual, false, held), Result::Ok);
+  const std::string trigger = rootPath("go-held");
+  const auto last = startLooseHelpers(trigger, 1);
+  std::ofstream(trigger) << "go";
+  EXPECT_TRUE(testkit::waitUntil([&] { return ended(last[0].first); }));
+  EXPECT_EQ(stat((folder + "/o/n" + ownName("held")).c_str(), &st), 0);
+}
+
+// A program that knew the folder before another program of its root took
+// it away makes it again for its next name and its next thread's queue.
+TEST_F(IpcTest, AProgramWhoseRuntimeFolderWentMakesItAgain) {
+  const std::string folder = currentRuntimeFolder();
+  ASSERT_FALSE(folder.empty());
+  testkit::removeTree(folder);
+  Event again;
+  ASSERT_EQ(Event::create(ownName("again"), Event::Reset::Manual, false, again), Result::Ok);
+  Event opened;
+  EXPECT_EQ(Event::open(ownName("again"), opened), Result::Ok);
+  testkit::removeTree(folder);
+  Result queued = Result::SystemError;
+  std::thread([&] {
+    queued = plat::message::postThreadMessage(plat::process::currentThreadId(), 0x400, 0, 0);
+  }).join();
+  EXPECT_EQ(queued, Result::Ok);
 }
 
 // Programs of one suite root share names whatever runtime folder their
