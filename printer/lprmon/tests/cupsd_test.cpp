@@ -44,6 +44,25 @@ class LprCupsTest : public spooltest::SpoolTest {
     return queue.empty() ? name : queue;
   }
 
+  // True once cupsd told of the end of the job's backend (so that its
+  // messages are all in the log).
+  bool waitForBackendEnd(uint32_t jobId) const {
+    const std::string mark = "[Job " + std::to_string(jobId) + "] PID ";
+    return testkit::waitUntil(
+        [&] {
+          const std::string log = cupsd_->errorLog();
+          for (size_t at = log.find(mark); at != std::string::npos; at = log.find(mark, at + 1)) {
+            const std::string line = log.substr(at, log.find('\n', at) - at);
+            if (line.find("/backend/") != std::string::npos &&
+                (line.find("stopped with status") != std::string::npos ||
+                 line.find("exited with no errors") != std::string::npos))
+              return true;
+          }
+          return false;
+        },
+        std::chrono::seconds(30), std::chrono::milliseconds(50));
+  }
+
   static bool waitForFile(const std::string& path, size_t size, int ms) {
     return testkit::waitUntil([&] { return testkit::readFile(path).size() >= size; }, std::chrono::milliseconds(ms),
                               std::chrono::milliseconds(50));
@@ -103,6 +122,9 @@ TEST_F(LprCupsTest, AJobCancelledOrKilledWhileItGoesOutDoesNotPrint) {
   ASSERT_EQ(plat::spool::setJob(h, jobId, plat::spool::kJobControlCancel), 0u);
   const uint32_t status = waitForJob(h, jobId);
   EXPECT_EQ(status & plat::spool::kJobPrinted, 0u) << status;
+  // The cancel is no failure of the port's.
+  ASSERT_TRUE(waitForBackendEnd(jobId)) << tail(cupsd_->errorLog());
+  EXPECT_EQ(cupsd_->errorLog().find("could not be closed"), std::string::npos) << tail(cupsd_->errorLog());
   ASSERT_TRUE(peer.waitForConnections(1, 20000)) << tail(cupsd_->errorLog());
   const auto c = peer.connections().at(0);
   ASSERT_EQ(c.files.size(), 1u);
@@ -133,6 +155,36 @@ TEST_F(LprCupsTest, AJobCancelledOrKilledWhileItGoesOutDoesNotPrint) {
   plat::spool::closePrinter(h);
   ASSERT_TRUE(peer.waitForConnections(2, 20000));
   EXPECT_EQ(peer.connections().at(1).files.size(), 1u);
+}
+
+// CUPS's cancel (SIGTERM) while the backend asks the server for the
+// queue's state, which never answers: the check ends at once, and the job
+// ends as cancelled, with no failure of the port told of.
+TEST_F(LprCupsTest, ACancelDuringTheQueueCheckEndsTheJobAsCancelled) {
+  testkit::LpdScript script;
+  script.queueSilent = true;
+  testkit::LpdPeer peer(script);
+  ASSERT_EQ(peer.failure(), "");
+  addLprPrinter("Checked", "127.0.0.1:lp", {{"LpdCheck", "1"}, {"ResultTimer", "60"}});
+  plat::spool::Handle h = nullptr;
+  ASSERT_EQ(plat::spool::openPrinter("Checked", h), 0u);
+  uint32_t jobId = 0;
+  ASSERT_EQ(plat::spool::startDocPrinter(h, {"doc", "", "RAW"}, &jobId), 0u);
+  const std::string data(100, 'x');
+  uint32_t written = 0;
+  ASSERT_EQ(plat::spool::writePrinter(h, data.data(), static_cast<uint32_t>(data.size()), &written), 0u);
+  ASSERT_EQ(plat::spool::endDocPrinter(h), 0u);
+  ASSERT_TRUE(testkit::waitUntil([&] { return peer.received() > 0; }, std::chrono::seconds(30),
+                                 std::chrono::milliseconds(20)))
+      << tail(cupsd_->errorLog());
+  ASSERT_EQ(plat::spool::setJob(h, jobId, plat::spool::kJobControlCancel), 0u);
+  const uint32_t status = waitForJob(h, jobId);
+  plat::spool::closePrinter(h);
+  EXPECT_EQ(status & plat::spool::kJobDeleted, plat::spool::kJobDeleted) << status;
+  ASSERT_TRUE(waitForBackendEnd(jobId)) << tail(cupsd_->errorLog());
+  EXPECT_EQ(cupsd_->errorLog().find("cannot be opened"), std::string::npos) << tail(cupsd_->errorLog());
+  ASSERT_TRUE(peer.waitForConnections(1, 20000));
+  EXPECT_EQ(peer.connections().at(0).bytes, "\x03lp\n");
 }
 
 TEST_F(LprCupsTest, CupsLpdTakesTheMonitorsJobToTheQueuesBackend) {
