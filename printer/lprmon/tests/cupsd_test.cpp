@@ -44,6 +44,20 @@ class LprCupsTest : public spooltest::SpoolTest {
     return queue.empty() ? name : queue;
   }
 
+  // Job `name` of the raw `data` on the open printer `h`; its id.
+  static uint32_t printRaw(plat::spool::Handle h, const char* name, const std::string& data) {
+    uint32_t jobId = 0, written = 0;
+    EXPECT_EQ(plat::spool::startDocPrinter(h, {name, "", "RAW"}, &jobId), 0u);
+    EXPECT_EQ(plat::spool::writePrinter(h, data.data(), static_cast<uint32_t>(data.size()), &written), 0u);
+    EXPECT_EQ(plat::spool::endDocPrinter(h), 0u);
+    return jobId;
+  }
+  // True once the peer has read more than `n` bytes.
+  static bool waitForBytes(const testkit::LpdPeer& peer, size_t n) {
+    return testkit::waitUntil([&] { return peer.received() > n; }, std::chrono::seconds(30),
+                              std::chrono::milliseconds(20));
+  }
+
   // True once cupsd told of the end of the job's backend (so that its
   // messages are all in the log).
   bool waitForBackendEnd(uint32_t jobId) const {
@@ -110,15 +124,9 @@ TEST_F(LprCupsTest, AJobCancelledOrKilledWhileItGoesOutDoesNotPrint) {
   addLprPrinter("Networked", "127.0.0.1:lp", {{"ResultTimer", "60"}});
   plat::spool::Handle h = nullptr;
   ASSERT_EQ(plat::spool::openPrinter("Networked", h), 0u);
-  uint32_t jobId = 0;
-  ASSERT_EQ(plat::spool::startDocPrinter(h, {"doc", "", "RAW"}, &jobId), 0u);
   const std::string data(5000, 'x');
-  uint32_t written = 0;
-  ASSERT_EQ(plat::spool::writePrinter(h, data.data(), static_cast<uint32_t>(data.size()), &written), 0u);
-  ASSERT_EQ(plat::spool::endDocPrinter(h), 0u);
-  ASSERT_TRUE(testkit::waitUntil([&] { return peer.received() > data.size(); }, std::chrono::seconds(30),
-                                 std::chrono::milliseconds(20)))
-      << tail(cupsd_->errorLog());
+  uint32_t jobId = printRaw(h, "doc", data);
+  ASSERT_TRUE(waitForBytes(peer, data.size())) << tail(cupsd_->errorLog());
   ASSERT_EQ(plat::spool::setJob(h, jobId, plat::spool::kJobControlCancel), 0u);
   const uint32_t status = waitForJob(h, jobId);
   EXPECT_EQ(status & plat::spool::kJobPrinted, 0u) << status;
@@ -134,11 +142,8 @@ TEST_F(LprCupsTest, AJobCancelledOrKilledWhileItGoesOutDoesNotPrint) {
   // A backend killed at the same point: CUPS calls the raw job completed,
   // the server got no control file, and the job reads as cut off.
   const size_t before = peer.received();
-  ASSERT_EQ(plat::spool::startDocPrinter(h, {"killed", "", "RAW"}, &jobId), 0u);
-  ASSERT_EQ(plat::spool::writePrinter(h, data.data(), static_cast<uint32_t>(data.size()), &written), 0u);
-  ASSERT_EQ(plat::spool::endDocPrinter(h), 0u);
-  ASSERT_TRUE(testkit::waitUntil([&] { return peer.received() > before + data.size(); }, std::chrono::seconds(30),
-                                 std::chrono::milliseconds(20)));
+  jobId = printRaw(h, "killed", data);
+  ASSERT_TRUE(waitForBytes(peer, before + data.size()));
   const std::string uri = plat::spool::backend::uriOfPort("127.0.0.1:lp");
   pid_t backend = 0;
   for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
@@ -168,15 +173,8 @@ TEST_F(LprCupsTest, ACancelDuringTheQueueCheckEndsTheJobAsCancelled) {
   addLprPrinter("Checked", "127.0.0.1:lp", {{"LpdCheck", "1"}, {"ResultTimer", "60"}});
   plat::spool::Handle h = nullptr;
   ASSERT_EQ(plat::spool::openPrinter("Checked", h), 0u);
-  uint32_t jobId = 0;
-  ASSERT_EQ(plat::spool::startDocPrinter(h, {"doc", "", "RAW"}, &jobId), 0u);
-  const std::string data(100, 'x');
-  uint32_t written = 0;
-  ASSERT_EQ(plat::spool::writePrinter(h, data.data(), static_cast<uint32_t>(data.size()), &written), 0u);
-  ASSERT_EQ(plat::spool::endDocPrinter(h), 0u);
-  ASSERT_TRUE(testkit::waitUntil([&] { return peer.received() > 0; }, std::chrono::seconds(30),
-                                 std::chrono::milliseconds(20)))
-      << tail(cupsd_->errorLog());
+  const uint32_t jobId = printRaw(h, "doc", std::string(100, 'x'));
+  ASSERT_TRUE(waitForBytes(peer, 0)) << tail(cupsd_->errorLog());
   ASSERT_EQ(plat::spool::setJob(h, jobId, plat::spool::kJobControlCancel), 0u);
   const uint32_t status = waitForJob(h, jobId);
   plat::spool::closePrinter(h);
