@@ -1,5 +1,6 @@
 // The fax printer backend's append of a 40-page job (A4 text-like pages at
-// 200 dpi, held coded T.4 as the backend holds them) to a new document:
+// 200 dpi, held coded T.4 as the backend holds them) to a new document
+// (and, last, to one of 40 pages):
 // the pages inserted as they were coded, in one write, against decoding
 // each and saving it in its place in turn, which codes it again and
 // rewrites the file for every page.
@@ -47,7 +48,7 @@ void BM_FaxJobInsertedAsCoded(benchmark::State& state) {
   const std::string path = dir.at("FaxDocument.tif");
   for (auto _ : state) {
     plat::file::remove(path);
-    if (ik::insertEncoded(path, pages, kT4, 1) != ik::Status::Ok) state.SkipWithError("insert failed");
+    if (ik::insertEncoded(path, path, pages, kT4, 1) != ik::Status::Ok) state.SkipWithError("insert failed");
   }
 }
 BENCHMARK(BM_FaxJobInsertedAsCoded)->Unit(benchmark::kMillisecond);
@@ -67,5 +68,31 @@ void BM_FaxJobDecodedAndSavedInTurn(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FaxJobDecodedAndSavedInTurn)->Unit(benchmark::kMillisecond);
+
+// The same job appended to a document of 40 pages, written to the work
+// copy beside it: read from the document (arg 1), against probing the
+// document, copying it to the work copy and reading that back (arg 0).
+void BM_FaxJobAppendedToADocument(benchmark::State& state) {
+  const auto& pages = heldPages();
+  testkit::TempFolder dir;
+  const std::string document = dir.at("FaxDocument.tif"), work = dir.at(".FaxDocument.tif.printed.tmp");
+  if (ik::insertEncoded(document, document, pages, kT4) != ik::Status::Ok) state.SkipWithError("no document");
+  const bool fromTheDocument = state.range(0) == 1;
+  for (auto _ : state) {
+    ik::Status s = ik::Status::Ok;
+    if (fromTheDocument) {
+      s = ik::insertEncoded(document, work, pages, kT4);
+    } else {
+      ik::Probe probe;
+      std::vector<uint8_t> bytes;
+      if (ik::probe(document, 1, probe) != ik::Status::Ok || plat::file::readWhole(document, bytes) != plat::file::Status::Ok ||
+          plat::file::replaceContent(work, bytes) != plat::file::Status::Ok)
+        state.SkipWithError("copy failed");
+      s = ik::insertEncoded(work, work, pages, kT4, probe.pages + 1);
+    }
+    if (s != ik::Status::Ok) state.SkipWithError("insert failed");
+  }
+}
+BENCHMARK(BM_FaxJobAppendedToADocument)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

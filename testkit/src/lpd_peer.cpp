@@ -203,7 +203,11 @@ void LpdPeer::serve(int sock, LpdConnection& c, bool faulty) {
   if (!line(c.command)) return;
   if (c.command.empty()) return;
   if (c.command[0] == 3 || c.command[0] == 4) {
-    if (!script_.queueFull) {
+    if (script_.queueSilent) {
+      char buf[256];
+      while (readSome(sock, buf, sizeof(buf), stopFd) > 0) {
+      }
+    } else if (!script_.queueFull) {
       const std::string state = "no entries\n";
       ::send(sock, state.data(), state.size(), MSG_NOSIGNAL);
     }

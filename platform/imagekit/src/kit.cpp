@@ -152,28 +152,44 @@ Status splitTiffFile(const std::string& path, detail::TiffPages& pages) {
   return s == Status::Ok ? detail::tiffSplit(old, pages) : s;
 }
 
-// Page `page` of a TIFF file inserted or replaced by the one page that
-// `code(bigEndian, bytes)` codes; the other pages keep their coded bytes.
+// The TIFF file `from` (no pages when missing) with the pages that
+// `code(bigEndian, fresh)` gives in its byte order put in at position
+// `page` (kAfterLastPage: after its last), written to `to` (which may be
+// `from`) in one write.  Replace puts the one fresh page in place of page
+// `page`.  The other pages keep their coded bytes.
+template <class Code>
+Status putTiffPages(const std::string& from, const std::string& to, PageMode mode, uint32_t page, Code&& code) {
+  detail::TiffPages pages;
+  Status s = splitTiffFile(from, pages);
+  if (s != Status::Ok) return s;
+  const size_t count = pages.pages.size();
+  if (page == kAfterLastPage) page = static_cast<uint32_t>(count + 1);
+  if (page > count + 1) return Status::InvalidArgument;
+  std::vector<detail::TiffPage> fresh;
+  s = code(pages.bigEndian, fresh);
+  if (s != Status::Ok) return s;
+  auto at = pages.pages.begin() + static_cast<ptrdiff_t>(page - 1);
+  if (mode == PageMode::Replace && page <= count && fresh.size() == 1) *at = std::move(fresh.front());
+  else pages.pages.insert(at, std::make_move_iterator(fresh.begin()), std::make_move_iterator(fresh.end()));
+  std::vector<uint8_t> bytes;
+  s = detail::tiffJoin(pages, bytes);
+  return s == Status::Ok ? writeFile(to, bytes) : s;
+}
+
+// Page `page` (from 1) of a TIFF file inserted or replaced by the one page
+// that `code(bigEndian, bytes)` codes.
 template <class Code>
 Status putTiffPage(const std::string& path, PageMode mode, uint32_t page, Code&& code) {
   if (page == 0) return Status::InvalidArgument;
-  detail::TiffPages pages;
-  Status s = splitTiffFile(path, pages);
-  if (s != Status::Ok) return s;
-  size_t count = pages.pages.size();
-  if (page > count + 1) return Status::InvalidArgument;
-  std::vector<uint8_t> one;
-  s = code(pages.bigEndian, one);
-  if (s != Status::Ok) return s;
-  detail::TiffPages fresh;
-  s = detail::tiffSplit(one, fresh);
-  if (s != Status::Ok) return Status::WriteFailed;
-  auto at = pages.pages.begin() + static_cast<ptrdiff_t>(page - 1);
-  if (mode == PageMode::Replace && page <= count) *at = std::move(fresh.pages.front());
-  else pages.pages.insert(at, std::move(fresh.pages.front()));
-  std::vector<uint8_t> bytes;
-  s = detail::tiffJoin(pages, bytes);
-  return s == Status::Ok ? writeFile(path, bytes) : s;
+  return putTiffPages(path, path, mode, page, [&](bool bigEndian, std::vector<detail::TiffPage>& fresh) {
+    std::vector<uint8_t> one;
+    Status s = code(bigEndian, one);
+    if (s != Status::Ok) return s;
+    detail::TiffPages split;
+    if (detail::tiffSplit(one, split) != Status::Ok || split.pages.empty()) return Status::WriteFailed;
+    fresh.push_back(std::move(split.pages.front()));
+    return Status::Ok;
+  });
 }
 
 }  // namespace
@@ -382,42 +398,35 @@ Status saveLines(const std::string& path, const PageLines& lines, const SaveOpti
   });
 }
 
-Status insertEncoded(const std::string& path, std::span<const std::vector<uint8_t>> coded, const SaveOptions& options,
-                     uint32_t page) {
+Status insertEncoded(const std::string& from, const std::string& to, std::span<const std::vector<uint8_t>> coded,
+                     const SaveOptions& options, uint32_t page) {
   return guarded([&]() -> Status {
-    if (page == 0 || kindOf(options.coding) != Kind::Tiff) return Status::InvalidArgument;
-    detail::TiffPages pages;
-    Status s = splitTiffFile(path, pages);
-    if (s != Status::Ok) return s;
-    if (page > pages.pages.size() + 1) return Status::InvalidArgument;
-    std::vector<detail::TiffPage> fresh;
-    fresh.reserve(coded.size());
-    for (const std::vector<uint8_t>& one : coded) {
-      if (detail::sniff(one) != Kind::Tiff) return Status::InvalidArgument;
-      detail::TiffPages split;
-      s = detail::tiffSplit(one, split);
-      if (s != Status::Ok) return s;
-      if (split.pages.size() != 1) return Status::InvalidArgument;
-      if (split.bigEndian != pages.bigEndian) {
-        // Coded in the other byte order: decoded at its depth and coded
-        // in the file's, as save() codes a page for this file.
-        Probe p;
-        detail::TiffChain chain;
-        Bitmap bitmap;
-        std::vector<uint8_t> again;
-        if ((s = detail::tiffProbe(one, 1, chain, p)) != Status::Ok ||
-            (s = loadMemory(one, 1, p.page.bits, bitmap)) != Status::Ok ||
-            (s = encodeTo(bitmap, options, pages.bigEndian, again)) != Status::Ok ||
-            (s = detail::tiffSplit(again, split)) != Status::Ok)
-          return s;
+    if (kindOf(options.coding) != Kind::Tiff) return Status::InvalidArgument;
+    return putTiffPages(from, to, PageMode::Insert, page, [&](bool bigEndian, std::vector<detail::TiffPage>& fresh) {
+      fresh.reserve(coded.size());
+      for (const std::vector<uint8_t>& one : coded) {
+        if (detail::sniff(one) != Kind::Tiff) return Status::InvalidArgument;
+        detail::TiffPages split;
+        Status s = detail::tiffSplit(one, split);
+        if (s != Status::Ok) return s;
+        if (split.pages.size() != 1) return Status::InvalidArgument;
+        if (split.bigEndian != bigEndian) {
+          // Coded in the other byte order: decoded at its depth and coded
+          // in the file's, as save() codes a page for this file.
+          Probe p;
+          detail::TiffChain chain;
+          Bitmap bitmap;
+          std::vector<uint8_t> again;
+          if ((s = detail::tiffProbe(one, 1, chain, p)) != Status::Ok ||
+              (s = loadMemory(one, 1, p.page.bits, bitmap)) != Status::Ok ||
+              (s = encodeTo(bitmap, options, bigEndian, again)) != Status::Ok ||
+              (s = detail::tiffSplit(again, split)) != Status::Ok)
+            return s;
+        }
+        fresh.push_back(std::move(split.pages.front()));
       }
-      fresh.push_back(std::move(split.pages.front()));
-    }
-    pages.pages.insert(pages.pages.begin() + static_cast<ptrdiff_t>(page - 1), std::make_move_iterator(fresh.begin()),
-                       std::make_move_iterator(fresh.end()));
-    std::vector<uint8_t> bytes;
-    s = detail::tiffJoin(pages, bytes);
-    return s == Status::Ok ? writeFile(path, bytes) : s;
+      return Status::Ok;
+    });
   });
 }
 

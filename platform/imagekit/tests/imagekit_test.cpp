@@ -490,11 +490,16 @@ TEST(MultiPage, CodedPagesInsertedTogetherGiveTheBytesOfSavingEachInTurn) {
     std::string from;  // the file before ("" none)
     uint32_t at;
     size_t count;  // of the coded pages
+    bool atEnd;    // given as after the last page
+    bool inPlace;  // written back to the file before, not to another
   };
   const Case cases[] = {
-      {"one page into no file", "", 1, 1},     {"every page into no file", "", 1, 4},
-      {"after the file's pages", existing, 3, 4}, {"between the file's pages", existing, 2, 2},
-      {"into a big-endian file", bigEndian, 3, 3},
+      {"one page into no file", "", 1, 1, false, false},
+      {"every page into no file", "", 1, 4, true, false},
+      {"after the file's pages", existing, 3, 4, true, false},
+      {"between the file's pages", existing, 2, 2, false, false},
+      {"between the file's pages, in place", existing, 2, 4, false, true},
+      {"into a big-endian file", bigEndian, 3, 3, false, false},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -502,26 +507,37 @@ TEST(MultiPage, CodedPagesInsertedTogetherGiveTheBytesOfSavingEachInTurn) {
     const std::string once = dir.at("once" + std::to_string(n) + ".tif"),
                       eachTurn = dir.at("turn" + std::to_string(n) + ".tif");
     ++n;
+    std::vector<uint8_t> source;
     if (!c.from.empty()) {
-      std::filesystem::copy_file(c.from, once);
       std::filesystem::copy_file(c.from, eachTurn);
+      ASSERT_EQ(plat::file::readWhole(c.from, source), plat::file::Status::Ok);
     }
     for (size_t i = 0; i < c.count; ++i) {
       ik::Bitmap page;
       ASSERT_EQ(ik::loadMemory(coded[i], 1, 1, page), ik::Status::Ok);
       ASSERT_EQ(ik::save(eachTurn, page, t4, ik::PageMode::Insert, c.at + static_cast<uint32_t>(i)), ik::Status::Ok);
     }
-    ASSERT_EQ(ik::insertEncoded(once, std::span(coded).first(c.count), t4, c.at), ik::Status::Ok);
-    std::vector<uint8_t> got, want;
+    // Read from the file before and written to another, which leaves the
+    // file before as it was, or in place.
+    if (c.inPlace) std::filesystem::copy_file(c.from, once);
+    const std::string from = c.inPlace ? once : c.from.empty() ? dir.at("none.tif") : c.from;
+    ASSERT_EQ(ik::insertEncoded(from, once, std::span(coded).first(c.count), t4, c.atEnd ? ik::kAfterLastPage : c.at),
+              ik::Status::Ok);
+    std::vector<uint8_t> got, want, kept;
     ASSERT_EQ(plat::file::readWhole(once, got), plat::file::Status::Ok);
     ASSERT_EQ(plat::file::readWhole(eachTurn, want), plat::file::Status::Ok);
     EXPECT_TRUE(got == want) << got.size() << " bytes against " << want.size();
+    if (!c.from.empty()) {
+      ASSERT_EQ(plat::file::readWhole(c.from, kept), plat::file::Status::Ok);
+      EXPECT_TRUE(kept == source);
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.at("none.tif")));
   }
   std::vector<uint8_t> before, after;
   ASSERT_EQ(plat::file::readWhole(existing, before), plat::file::Status::Ok);
   const std::vector<std::vector<uint8_t>> bad = {coded[0], {'n', 'o', 't', ' ', 'a', ' ', 'p', 'a', 'g', 'e'}};
-  EXPECT_EQ(ik::insertEncoded(existing, bad, t4, 3), ik::Status::InvalidArgument);
-  EXPECT_EQ(ik::insertEncoded(existing, std::span(coded).first(1), t4, 4), ik::Status::InvalidArgument);
+  EXPECT_EQ(ik::insertEncoded(existing, existing, bad, t4, 3), ik::Status::InvalidArgument);
+  EXPECT_EQ(ik::insertEncoded(existing, existing, std::span(coded).first(1), t4, 4), ik::Status::InvalidArgument);
   ASSERT_EQ(plat::file::readWhole(existing, after), plat::file::Status::Ok);
   EXPECT_TRUE(before == after);
 }

@@ -165,6 +165,13 @@ int main(int argc, char** argv) {
     }
   }
   plat::spool::backend::enterBackend(jobId);
+  // Without SA_RESTART: a read waiting for the job's data returns at once.
+  // Set before the note below, so that a cancel cannot end the backend
+  // where it would leave the note.
+  struct sigaction term = {};
+  term.sa_handler = onTerminate;
+  sigemptyset(&term.sa_mask);
+  ::sigaction(SIGTERM, &term, nullptr);
   // Kept until the backend ends: killed midway, it leaves the note, by which
   // the job, which CUPS will call completed, reads as cut off.
   plat::spool::backend::noteJobSending(jobId, queue);
@@ -172,13 +179,10 @@ int main(int argc, char** argv) {
     uint32_t id;
     ~NoteDrop() { plat::spool::backend::dropJobNote(id); }
   } noteDrop{jobId};
-  // Without SA_RESTART: a read waiting for the job's data returns at once.
-  struct sigaction term = {};
-  term.sa_handler = onTerminate;
-  sigemptyset(&term.sa_mask);
-  ::sigaction(SIGTERM, &term, nullptr);
   plat::spool::Handle out = nullptr;
   if (uint32_t err = plat::spool::backend::openPortOutput(printer, port, jobId, title, out)) {
+    // Cancelled while the port made ready (a port monitor's queue check).
+    if (stopAsked()) return CUPS_BACKEND_CANCEL;
     if (err == plat::spool::error::SharingViolation) {
       // Another job holds the port: CUPS tries this one again later.
       backendLog("INFO", "The port " + port + " is in use.");
@@ -228,8 +232,9 @@ int main(int argc, char** argv) {
       break;
   }
   if (plat::spool::closePrinter(out) != plat::spool::error::Ok && status == CUPS_BACKEND_OK) {
-    if (plat::spool::backend::cancelRequested()) {
-      // The port's own box was answered Cancel while it ended the job.
+    if (stopAsked()) {
+      // Cancelled while the port ended the job (a port monitor sends it
+      // then), or the port's own box was answered Cancel there.
       status = CUPS_BACKEND_CANCEL;
     } else {
       backendLog("ERROR", "The port " + port + " could not be closed.");

@@ -6,8 +6,8 @@
 // file holds.  The pages are read whole before the lock is taken, so a
 // reader waits only for the appending; each is kept coded as it comes, so
 // that a job of many pages costs the coded pages' memory, within a bound,
-// and goes into the file as it was coded.  They are added to a work copy
-// beside the file, which then replaces it in one step: a job stopped at
+// and goes into the file as it was coded.  The file with them is written
+// to a work copy beside it, which then replaces it in one step: a job stopped at
 // any moment (killed, a full disk, CUPS stopping it) leaves the file as it
 // was, never holding part of the job.
 #include <plat/crash_point.h>
@@ -137,24 +137,14 @@ bool appendPages(const std::string& target, const std::vector<std::vector<uint8_
                  std::string& why) {
   removeStoppedWork(target);
   const std::string work = workCopyOf(target);
-  uint32_t existing = 0;
-  if (plat::path::exists(target)) {
-    ik::Probe probe;
-    std::vector<uint8_t> bytes;
-    if (ik::probe(target, 1, probe) != ik::Status::Ok || plat::file::readWhole(target, bytes) != plat::file::Status::Ok) {
-      why = "the fax pages " + target + " cannot be read";
-      return false;
-    }
-    existing = probe.pages;
-    if (const plat::file::Status s = plat::file::replaceContent(work, bytes); s != plat::file::Status::Ok) {
-      why = "the fax pages cannot be copied beside " + target + ": " + plat::file::describe(s);
-      return false;
-    }
-  }
-  // The pages go in as they were coded when they came, in one write.
-  if (const ik::Status s = ik::insertEncoded(work, pages, kFaxCoding, existing + 1); s != ik::Status::Ok) {
+  const bool made = !plat::path::exists(target);
+  // The file's pages and the job's, as they were coded when they came,
+  // go to the work copy in one write; the file is read once and kept.
+  if (const ik::Status s = ik::insertEncoded(target, work, pages, kFaxCoding); s != ik::Status::Ok) {
     plat::file::remove(work);
-    why = std::string("the pages cannot be written beside ") + target + ": " + ik::describe(s);
+    why = s == ik::Status::WriteFailed
+              ? std::string("the pages cannot be written beside ") + target + ": " + ik::describe(s)
+              : "the fax pages " + target + " cannot be read: " + ik::describe(s);
     return false;
   }
   if (stopAsked()) {
@@ -167,7 +157,7 @@ bool appendPages(const std::string& target, const std::vector<std::vector<uint8_
     why = "the fax pages cannot be put in place of " + target + ": " + plat::file::describe(s);
     return false;
   }
-  if (existing == 0) plat::spool::notePrintedFaxTitle(target, title);
+  if (made) plat::spool::notePrintedFaxTitle(target, title);
   return true;
 }
 

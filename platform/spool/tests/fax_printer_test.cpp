@@ -400,7 +400,9 @@ TEST_F(FaxBackendTest, AJobEndedAtAnyStepAddsAllItsPagesOrNone) {
     ASSERT_EQ(pages(), 5u);
     ASSERT_EQ(folderEntries(), (std::vector<std::string>{".FaxDocument.tif.title", "FaxDocument.tif"}));
   }
-  EXPECT_GT(crashes, 3);
+  // Every step of the append was reached: it writes the work copy, puts it
+  // in place and drops the job's note.
+  EXPECT_GE(crashes, 3);
 }
 
 // The job whose pages begin the document names it for the fax sender's

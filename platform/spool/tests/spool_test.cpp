@@ -7,6 +7,7 @@
 
 #include <testkit/tools.h>
 
+#include <cups/backend.h>
 #include <cups/cups.h>
 #include <poll.h>
 #include <unistd.h>
@@ -305,6 +306,39 @@ TEST(SpoolBackend, RefusesToRunAsRootAndNamesItsPorts) {
 }  // namespace
 
 namespace {
+
+// CUPS's cancel (SIGTERM) reaching the backend while it writes its note of
+// the job (strace delivers it there): the backend ends the job as
+// cancelled and takes the note away, so that the job does not read as cut
+// off.
+TEST_F(SpoolTest, ACancelWhileTheBackendNotesItsJobLeavesNoNote) {
+  if (!std::filesystem::exists("/usr/bin/strace")) GTEST_SKIP() << "needs strace";
+  addDriver();
+  const std::string port = addPrinter("Noted");
+  std::string queue;
+  plat::registry::Key printer;
+  plat::registry::Key::open(plat::registry::Hive::LocalMachine,
+                            "SYSTEM\\CurrentControlSet\\Control\\Print\\Printers\\Noted", printer);
+  printer.queryString("Queue", queue);
+  const std::string job = plat::path::join(root(), "job.bin");
+  ASSERT_TRUE(testkit::writeFile(job, "the job"));
+  const std::string note = plat::path::join(plat::path::join(root(), "jobs"), "41.sending");
+  ::setenv("DEVICE_URI", spool::backend::uriOfPort(port).c_str(), 1);
+  ::setenv("PRINTER", (queue.empty() ? std::string("Noted") : queue).c_str(), 1);
+  // The backend refuses root: as root, it runs as an ordinary user of a
+  // user namespace, which is root outside and so owns the suite root.
+  std::vector<std::string> argv = {"/usr/bin/strace", "-f", "-qq", "-o", "/dev/null", "-P", note, "-e", "trace=openat",
+                                   "-e", "inject=openat:signal=SIGTERM:when=1",
+                                   plat::path::join(plat::path::programFolder(), "NvSpoolBackend"), "41", "user",
+                                   "title", "1", "", job};
+  if (::geteuid() == 0) argv.insert(argv.begin(), {"unshare", "--user", "--map-user=4242", "--map-group=4242"});
+  const testkit::ToolRun run = testkit::runTool(argv);
+  ::unsetenv("DEVICE_URI");
+  ::unsetenv("PRINTER");
+  EXPECT_EQ(run.exitCode, CUPS_BACKEND_CANCEL) << run.err;
+  EXPECT_FALSE(std::filesystem::exists(note));
+  EXPECT_EQ(testkit::readFile(port), "");
+}
 
 TEST_F(SpoolTest, BoxesOfTheSpoolerModuleBecomeTheJobsStateAndCancelIt) {
   addDriver();

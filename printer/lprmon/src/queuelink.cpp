@@ -13,8 +13,10 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 
 namespace queuelink {
 namespace {
@@ -121,15 +123,22 @@ int startDocPortEntry(void* handle, const char* printer, uint32_t jobId, uint32_
     if (!splitPortName(name, host, queue)) return fail(plat::spool::error::UnknownPort);
     // A queue that stays unreachable ends the job instead of holding the
     // spooler's thread for ever.
+    // The pause between checks ends at a cancel, and a cancelled job is
+    // reported as cancelled, not as a queue that is not ready.
+    const plat::net::StopSignal* stop = plat::spool::backend::jobStop();
     bool ready = false;
     for (int i = 0; i < kQueueChecks && !ready && !jobStopped(); ++i) {
-      ready = lprCheck(host, queue, s, plat::spool::backend::jobStop());
+      ready = lprCheck(host, queue, s, stop);
       if (!ready) {
         logf(1, "StartDocPort: Printer queue is Full.(%s)", name.c_str());
-        if (i + 1 < kQueueChecks) ::usleep(500 * 1000);
+        if (i + 1 < kQueueChecks) {
+          const auto pause = std::chrono::milliseconds(500);
+          if (stop) stop->wait(plat::net::Deadline::after(pause));
+          else std::this_thread::sleep_for(pause);
+        }
       }
     }
-    if (!ready) return fail(err::kNotReady);
+    if (!ready) return fail(jobStopped() ? plat::spool::error::Cancelled : err::kNotReady);
   }
   std::lock_guard<std::recursive_mutex> g(lock());
   p->jobId = jobId;

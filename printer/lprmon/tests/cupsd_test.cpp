@@ -44,6 +44,39 @@ class LprCupsTest : public spooltest::SpoolTest {
     return queue.empty() ? name : queue;
   }
 
+  // Job `name` of the raw `data` on the open printer `h`; its id.
+  static uint32_t printRaw(plat::spool::Handle h, const char* name, const std::string& data) {
+    uint32_t jobId = 0, written = 0;
+    EXPECT_EQ(plat::spool::startDocPrinter(h, {name, "", "RAW"}, &jobId), 0u);
+    EXPECT_EQ(plat::spool::writePrinter(h, data.data(), static_cast<uint32_t>(data.size()), &written), 0u);
+    EXPECT_EQ(plat::spool::endDocPrinter(h), 0u);
+    return jobId;
+  }
+  // True once the peer has read more than `n` bytes.
+  static bool waitForBytes(const testkit::LpdPeer& peer, size_t n) {
+    return testkit::waitUntil([&] { return peer.received() > n; }, std::chrono::seconds(30),
+                              std::chrono::milliseconds(20));
+  }
+
+  // True once cupsd told of the end of the job's backend (so that its
+  // messages are all in the log).
+  bool waitForBackendEnd(uint32_t jobId) const {
+    const std::string mark = "[Job " + std::to_string(jobId) + "] PID ";
+    return testkit::waitUntil(
+        [&] {
+          const std::string log = cupsd_->errorLog();
+          for (size_t at = log.find(mark); at != std::string::npos; at = log.find(mark, at + 1)) {
+            const std::string line = log.substr(at, log.find('\n', at) - at);
+            if (line.find("/backend/") != std::string::npos &&
+                (line.find("stopped with status") != std::string::npos ||
+                 line.find("exited with no errors") != std::string::npos))
+              return true;
+          }
+          return false;
+        },
+        std::chrono::seconds(30), std::chrono::milliseconds(50));
+  }
+
   static bool waitForFile(const std::string& path, size_t size, int ms) {
     return testkit::waitUntil([&] { return testkit::readFile(path).size() >= size; }, std::chrono::milliseconds(ms),
                               std::chrono::milliseconds(50));
@@ -91,18 +124,15 @@ TEST_F(LprCupsTest, AJobCancelledOrKilledWhileItGoesOutDoesNotPrint) {
   addLprPrinter("Networked", "127.0.0.1:lp", {{"ResultTimer", "60"}});
   plat::spool::Handle h = nullptr;
   ASSERT_EQ(plat::spool::openPrinter("Networked", h), 0u);
-  uint32_t jobId = 0;
-  ASSERT_EQ(plat::spool::startDocPrinter(h, {"doc", "", "RAW"}, &jobId), 0u);
   const std::string data(5000, 'x');
-  uint32_t written = 0;
-  ASSERT_EQ(plat::spool::writePrinter(h, data.data(), static_cast<uint32_t>(data.size()), &written), 0u);
-  ASSERT_EQ(plat::spool::endDocPrinter(h), 0u);
-  ASSERT_TRUE(testkit::waitUntil([&] { return peer.received() > data.size(); }, std::chrono::seconds(30),
-                                 std::chrono::milliseconds(20)))
-      << tail(cupsd_->errorLog());
+  uint32_t jobId = printRaw(h, "doc", data);
+  ASSERT_TRUE(waitForBytes(peer, data.size())) << tail(cupsd_->errorLog());
   ASSERT_EQ(plat::spool::setJob(h, jobId, plat::spool::kJobControlCancel), 0u);
   const uint32_t status = waitForJob(h, jobId);
   EXPECT_EQ(status & plat::spool::kJobPrinted, 0u) << status;
+  // The cancel is no failure of the port's.
+  ASSERT_TRUE(waitForBackendEnd(jobId)) << tail(cupsd_->errorLog());
+  EXPECT_EQ(cupsd_->errorLog().find("could not be closed"), std::string::npos) << tail(cupsd_->errorLog());
   ASSERT_TRUE(peer.waitForConnections(1, 20000)) << tail(cupsd_->errorLog());
   const auto c = peer.connections().at(0);
   ASSERT_EQ(c.files.size(), 1u);
@@ -112,11 +142,8 @@ TEST_F(LprCupsTest, AJobCancelledOrKilledWhileItGoesOutDoesNotPrint) {
   // A backend killed at the same point: CUPS calls the raw job completed,
   // the server got no control file, and the job reads as cut off.
   const size_t before = peer.received();
-  ASSERT_EQ(plat::spool::startDocPrinter(h, {"killed", "", "RAW"}, &jobId), 0u);
-  ASSERT_EQ(plat::spool::writePrinter(h, data.data(), static_cast<uint32_t>(data.size()), &written), 0u);
-  ASSERT_EQ(plat::spool::endDocPrinter(h), 0u);
-  ASSERT_TRUE(testkit::waitUntil([&] { return peer.received() > before + data.size(); }, std::chrono::seconds(30),
-                                 std::chrono::milliseconds(20)));
+  jobId = printRaw(h, "killed", data);
+  ASSERT_TRUE(waitForBytes(peer, before + data.size()));
   const std::string uri = plat::spool::backend::uriOfPort("127.0.0.1:lp");
   pid_t backend = 0;
   for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
@@ -133,6 +160,29 @@ TEST_F(LprCupsTest, AJobCancelledOrKilledWhileItGoesOutDoesNotPrint) {
   plat::spool::closePrinter(h);
   ASSERT_TRUE(peer.waitForConnections(2, 20000));
   EXPECT_EQ(peer.connections().at(1).files.size(), 1u);
+}
+
+// CUPS's cancel (SIGTERM) while the backend asks the server for the
+// queue's state, which never answers: the check ends at once, and the job
+// ends as cancelled, with no failure of the port told of.
+TEST_F(LprCupsTest, ACancelDuringTheQueueCheckEndsTheJobAsCancelled) {
+  testkit::LpdScript script;
+  script.queueSilent = true;
+  testkit::LpdPeer peer(script);
+  ASSERT_EQ(peer.failure(), "");
+  addLprPrinter("Checked", "127.0.0.1:lp", {{"LpdCheck", "1"}, {"ResultTimer", "60"}});
+  plat::spool::Handle h = nullptr;
+  ASSERT_EQ(plat::spool::openPrinter("Checked", h), 0u);
+  const uint32_t jobId = printRaw(h, "doc", std::string(100, 'x'));
+  ASSERT_TRUE(waitForBytes(peer, 0)) << tail(cupsd_->errorLog());
+  ASSERT_EQ(plat::spool::setJob(h, jobId, plat::spool::kJobControlCancel), 0u);
+  const uint32_t status = waitForJob(h, jobId);
+  plat::spool::closePrinter(h);
+  EXPECT_EQ(status & plat::spool::kJobDeleted, plat::spool::kJobDeleted) << status;
+  ASSERT_TRUE(waitForBackendEnd(jobId)) << tail(cupsd_->errorLog());
+  EXPECT_EQ(cupsd_->errorLog().find("cannot be opened"), std::string::npos) << tail(cupsd_->errorLog());
+  ASSERT_TRUE(peer.waitForConnections(1, 20000));
+  EXPECT_EQ(peer.connections().at(0).bytes, "\x03lp\n");
 }
 
 TEST_F(LprCupsTest, CupsLpdTakesTheMonitorsJobToTheQueuesBackend) {

@@ -331,6 +331,24 @@ TEST_F(LprJobTest, QueueCheckBeforeTheJob) {
     EXPECT_EQ(count(log(), "StartDocPort: Printer queue is Full.(127.0.0.1:lp)"), 3u);
     EXPECT_EQ(spoolFiles(), 0u);
   }
+  {
+    // Cancelled between the checks: the job ends as cancelled, not as a
+    // queue that is not ready, and the queue is asked no more.
+    testkit::LpdScript script;
+    script.queueFull = true;
+    testkit::LpdPeer peer(script);
+    const size_t before = count(log(), "Printer queue is Full");
+    std::thread cancel([&] {
+      testkit::waitUntil([&] { return count(log(), "Printer queue is Full") > before; }, std::chrono::seconds(20),
+                         std::chrono::milliseconds(5));
+      plat::spool::backend::stopWrites();
+    });
+    EXPECT_EQ(printJob("127.0.0.1:lp", "cancelled"), -2);
+    cancel.join();
+    EXPECT_EQ(lastError_(), plat::spool::error::Cancelled);
+    EXPECT_LT(peer.connections().size(), 3u);
+    EXPECT_EQ(spoolFiles(), 0u);
+  }
 }
 
 TEST_F(LprJobTest, AFailedWriteDropsTheJobAndEndDocPortReportsIt) {

@@ -33,6 +33,7 @@ struct LpdScript {
   int readDelayMs = 0;  // pause before each read of a connection
   size_t readSize = 65536;
   bool queueFull = false;  // queue state requests are closed without an answer
+  bool queueSilent = false;  // queue state requests are never answered; the peer waits for the client to go
   // When set, each connection goes to this program instead (argv).
   std::vector<std::string> program;
 };

@@ -240,14 +240,19 @@ PLAT_EXPORT Status saveLines(const std::string& path, const PageLines& lines, co
                              PageMode mode = PageMode::NewFile, uint32_t page = 1);
 // Codes the bitmap as a file in memory (single page).
 PLAT_EXPORT Status encode(const Bitmap& bitmap, const SaveOptions& options, std::vector<uint8_t>& out);
+// Where insertEncoded puts its pages: after the file's last page.
+inline constexpr uint32_t kAfterLastPage = 0;
 // Inserts pages that encode() coded with `options` (one-page TIFF files in
-// memory) into the TIFF file `path` (made when missing) as pages `page`,
-// `page` + 1, ... in one write: the bytes that saving each page's bitmap
-// there with save() in turn would give, without coding the pages again
-// (one coded in the other byte order than the file's is decoded and coded
-// in the file's).  The file's other pages keep their coded bytes.
-PLAT_EXPORT Status insertEncoded(const std::string& path, std::span<const std::vector<uint8_t>> pages,
-                                 const SaveOptions& options, uint32_t page);
+// memory) into the TIFF file `from` (none when missing) as pages `page`
+// (from 1, or kAfterLastPage), `page` + 1, ... and writes the result to
+// `to` (`from` itself, or another file, which `from` then keeps as it was)
+// in one write: the bytes that saving each page's bitmap there with save()
+// in turn would give, without coding the pages again (one coded in the
+// other byte order than the file's is decoded and coded in the file's).
+// The file's other pages keep their coded bytes.
+PLAT_EXPORT Status insertEncoded(const std::string& from, const std::string& to,
+                                 std::span<const std::vector<uint8_t>> pages, const SaveOptions& options,
+                                 uint32_t page = kAfterLastPage);
 // Deletes page `page` (from 1) of a TIFF file of two or more pages; the
 // other pages keep their coded bytes.
 PLAT_EXPORT Status deletePage(const std::string& path, uint32_t page);
