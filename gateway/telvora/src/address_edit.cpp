@@ -101,10 +101,9 @@ CAddressEdit::CAddressEdit(int fieldIndex, RecipientList& entries, CVornMapi* se
     for (int* at : {&pendingFrom_, &pendingTo_})
       if (*at > from) *at = std::max(from, *at + added - removed);
   });
-  // A new step drops the typed runs of the steps it takes the place of.
-  connect(document(), &QTextDocument::undoCommandAdded, this, [this] {
-    dropStepsAfter(document()->availableUndoSteps());
-  });
+  // A new step takes the place of those there were to redo.
+  connect(document(), &QTextDocument::undoCommandAdded, this,
+          [this] { dropStepsAfter(document()->availableUndoSteps()); });
   pendingCheck_.setSingleShot(true);
   pendingCheck_.setInterval(0);
   connect(&pendingCheck_, &QTimer::timeout, this, [this] { rejoinPending(); });
@@ -240,8 +239,9 @@ void CAddressEdit::rejoinNowAndLater(int from, int to) {
   if (to > now) checkLater(now, to);
   QAbstractTextDocumentLayout* layout = document()->documentLayout();
   const qreal bottom = verticalScrollBar()->value() + viewport()->height();
-  const int left = rejoinUnwrappedBreaks(
-      from, now, [&](const QTextBlock& b) { return b.position() > now && layout->blockBoundingRect(b).top() > bottom; });
+  const int left = rejoinUnwrappedBreaks(from, now, [&](const QTextBlock& b) {
+    return b.position() > now && layout->blockBoundingRect(b).top() > bottom;
+  });
   if (left >= 0) checkLater(left, now);
 }
 
@@ -345,7 +345,8 @@ void CAddressEdit::insertFromMimeData(const QMimeData* source) {
 void CAddressEdit::undoEdit() {
   QTextDocument* doc = document();
   const int mark = doc->availableUndoSteps();
-  const auto run = std::find_if(typedRuns_.rbegin(), typedRuns_.rend(), [&](const auto& r) { return r.second == mark; });
+  const auto run =
+      std::find_if(typedRuns_.rbegin(), typedRuns_.rend(), [&](const auto& r) { return r.second == mark; });
   const int until = run != typedRuns_.rend() ? run->first : mark - 1;
   for (int was = mark; doc->isUndoAvailable() && was > until; was = doc->availableUndoSteps()) {
     undo();
@@ -606,8 +607,9 @@ void CAddressEdit::typeCharacter(QKeyEvent* e, int at, const QTextCharFormat& fo
   // The toolkit merges a character typed where the last one went, in its
   // format and with no other step between, into that one's step.
   const int mark = document()->availableUndoSteps();
-  while (!typedRuns_.empty() && typedRuns_.back().second > mark) typedRuns_.pop_back();
-  const bool goesOn = !typedRuns_.empty() && typedRuns_.back().second == mark && typedAt_ == at && typedFormat_ == format;
+  dropStepsAfter(mark);
+  const bool goesOn =
+      !typedRuns_.empty() && typedRuns_.back().second == mark && typedAt_ == at && typedFormat_ == format;
   QTextEdit::keyPressEvent(e);
   rejoinAfterEdit();
   if (textCursor().position() == at) return;  // nothing went in
