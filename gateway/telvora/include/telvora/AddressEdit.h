@@ -12,6 +12,8 @@
 // in the text, the positions, copies and drags.  After an edit or a change
 // of width, a break where the line would no longer wrap as one paragraph
 // becomes the space again, so the field looks as one paragraph would.
+// Undo and redo take back and bring back a typed run in one step, as in a
+// field without breaks.
 #include <plat/message.h>
 #include <plat/ui/popup_menu.h>
 #include <telvora/Recipients.h>
