@@ -7,6 +7,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTextBlock>
@@ -17,7 +18,6 @@
 #include <QTextLayout>
 
 #include <algorithm>
-#include <memory>
 #include <utility>
 
 namespace telvora {
@@ -101,6 +101,9 @@ CAddressEdit::CAddressEdit(int fieldIndex, RecipientList& entries, CVornMapi* se
     for (int* at : {&pendingFrom_, &pendingTo_})
       if (*at > from) *at = std::max(from, *at + added - removed);
   });
+  // A new step takes the place of those there were to redo.
+  connect(document(), &QTextDocument::undoCommandAdded, this,
+          [this] { dropStepsAfter(document()->availableUndoSteps()); });
   pendingCheck_.setSingleShot(true);
   pendingCheck_.setInterval(0);
   connect(&pendingCheck_, &QTimer::timeout, this, [this] { rejoinPending(); });
@@ -117,12 +120,12 @@ QString CAddressEdit::plainText() const {
 
 std::string CAddressEdit::Text() const { return plainText().toStdString(); }
 
-void CAddressEdit::breakLongParagraphs() {
+void CAddressEdit::breakLongParagraphs(int from, int to) {
   // Where the lines wrap depends on the field's width, known once shown.
   if (!isVisible()) return;
   QTextDocument* doc = document();
   std::vector<int> spaces;
-  for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+  for (QTextBlock b = doc->findBlock(from); b.isValid() && b.position() <= to; b = b.next()) {
     doc->documentLayout()->blockBoundingRect(b);  // lays the paragraph out
     const QTextLayout* layout = b.layout();
     if (!layout || layout->lineCount() <= kLinesPerParagraph) continue;
@@ -140,6 +143,7 @@ void CAddressEdit::breakLongParagraphs() {
   if (spaces.empty()) return;
   // The space ends its line, so the line looks the same ended by a break.
   const bool was = Modified();
+  const int mark = doc->availableUndoSteps();
   movingBreaks_ = true;
   QTextCursor c(doc);
   c.joinPreviousEditBlock();
@@ -152,13 +156,31 @@ void CAddressEdit::breakLongParagraphs() {
   }
   c.endEditBlock();
   movingBreaks_ = false;
+  movedBreaks(mark);
   SetModified(was);
+}
+
+void CAddressEdit::movedBreaks(int mark) {
+  const int now = document()->availableUndoSteps();
+  if (now == mark) return;
+  // The moves took the place of what was to redo, and joined the last step:
+  // what is noted of a step ending there holds after them.
+  dropStepsAfter(mark);
+  if (!typedRuns_.empty() && typedRuns_.back().second == mark) typedRuns_.back().second = now;
+  if (!carets_.empty() && carets_.back().first == mark) carets_.back().first = now;
+}
+
+void CAddressEdit::dropStepsAfter(int mark) {
+  while (!typedRuns_.empty() && typedRuns_.back().second > mark) typedRuns_.pop_back();
+  while (!carets_.empty() && carets_.back().first > mark) carets_.pop_back();
 }
 
 int CAddressEdit::rejoinUnwrappedBreaks(int from, int to, const std::function<bool(const QTextBlock&)>& later) {
   QTextDocument* doc = document();
   const bool was = Modified();
-  bool rejoined = false;
+  const int mark = doc->availableUndoSteps();
+  int joinedFrom = INT_MAX;
+  int joinedTo = -1;
   int left = -1;
   movingBreaks_ = true;
   for (QTextBlock b = doc->findBlock(from); b.isValid(); b = b.next()) {
@@ -178,28 +200,49 @@ int CAddressEdit::rejoinUnwrappedBreaks(int from, int to, const std::function<bo
       c.insertText(QStringLiteral(" "), QTextCharFormat());
       c.endEditBlock();
       b = doc->findBlock(at);
-      rejoined = true;
+      joinedFrom = std::min(joinedFrom, at);
+      joinedTo = std::max(joinedTo, at);
     }
     if (wraps && b.position() > to) break;
   }
   movingBreaks_ = false;
+  movedBreaks(mark);
   SetModified(was);
-  if (rejoined) breakLongParagraphs();
+  // Only the paragraphs that grew can have grown too long.
+  if (joinedTo >= 0) breakLongParagraphs(joinedFrom, joinedTo);
   return left;
+}
+
+std::pair<int, int> CAddressEdit::shownRange() const {
+  QAbstractTextDocumentLayout* layout = document()->documentLayout();
+  const int y = verticalScrollBar()->value();
+  return {layout->hitTest(QPointF(0, y), Qt::FuzzyHit),
+          layout->hitTest(QPointF(viewport()->width(), y + viewport()->height()), Qt::FuzzyHit)};
+}
+
+void CAddressEdit::checkLater(int from, int to) {
+  pendingFrom_ = pendingFrom_ < 0 ? from : std::min(pendingFrom_, from);
+  pendingTo_ = std::max(pendingTo_, std::max(from, to));
+  pendingCheck_.start();
 }
 
 void CAddressEdit::rejoinNowAndLater(int from, int to) {
   if (document()->blockCount() < 2 || !isVisible()) return;
   // What shows now is put right now; what lies below the field's bottom
   // follows a few paragraphs at a time while the user is idle.
+  const int shownTo = shownRange().second;
+  if (from > shownTo) {
+    checkLater(from, to);
+    return;
+  }
+  const int now = std::min(to, shownTo);
+  if (to > now) checkLater(now, to);
   QAbstractTextDocumentLayout* layout = document()->documentLayout();
   const qreal bottom = verticalScrollBar()->value() + viewport()->height();
-  const int left = rejoinUnwrappedBreaks(
-      from, to, [&](const QTextBlock& b) { return b.position() > to && layout->blockBoundingRect(b).top() > bottom; });
-  if (left < 0) return;
-  pendingFrom_ = pendingFrom_ < 0 ? left : std::min(pendingFrom_, left);
-  pendingTo_ = std::max(pendingTo_, std::max(left, to));
-  pendingCheck_.start();
+  const int left = rejoinUnwrappedBreaks(from, now, [&](const QTextBlock& b) {
+    return b.position() > now && layout->blockBoundingRect(b).top() > bottom;
+  });
+  if (left >= 0) checkLater(left, now);
 }
 
 void CAddressEdit::rejoinPending() {
@@ -209,19 +252,23 @@ void CAddressEdit::rejoinPending() {
   pendingFrom_ = pendingTo_ = -1;
   int looked = 0;
   const int left = rejoinUnwrappedBreaks(from, to, [&](const QTextBlock&) { return ++looked > 2; });
-  if (left < 0) return;
-  pendingFrom_ = left;
-  pendingTo_ = std::max(left, to);
-  pendingCheck_.start();
+  if (left >= 0) checkLater(left, to);
 }
 
-void CAddressEdit::rejoinAfterEdit() {
+void CAddressEdit::rejoinAfterEdit(bool userEdit) {
   if (changedTo_ < 0) return;
   const int from = changedFrom_;
   const int to = changedTo_;
   changedFrom_ = INT_MAX;
   changedTo_ = -1;
+  const int caret = textCursor().position();
   rejoinNowAndLater(from, to);
+  if (!userEdit) return;
+  // A redo of the step leaves the caret at its last move: it goes back here.
+  const int mark = document()->availableUndoSteps();
+  dropStepsAfter(mark);
+  if (!carets_.empty() && carets_.back().first == mark) carets_.back().second = caret;
+  else carets_.emplace_back(mark, caret);
 }
 
 void CAddressEdit::inputMethodEvent(QInputMethodEvent* e) {
@@ -234,16 +281,25 @@ void CAddressEdit::resizeEvent(QResizeEvent* e) {
   const int width = viewport()->width();
   if (width == laidOutWidth_) return;
   laidOutWidth_ = width;
-  rejoinNowAndLater(0, Length());
+  // Every break may wrap otherwise now: those in view at once, the rest
+  // from the event loop.
+  if (document()->blockCount() < 2 || !isVisible()) return;
+  const auto [shownFrom, shownTo] = shownRange();
+  checkLater(0, Length());
+  rejoinNowAndLater(shownFrom, shownTo);
+}
+
+void CAddressEdit::dropEvent(QDropEvent* e) {
+  QTextEdit::dropEvent(e);
+  // A move within the field takes the text from where it was after the
+  // drop went in: that change is checked too.
+  rejoinAfterEdit();
 }
 
 QMimeData* CAddressEdit::createMimeDataFromSelection() const {
-  // The control's data fills its formats when read, plain text included,
-  // so they are copied into data of our own with the text as the field reads.
-  const std::unique_ptr<QMimeData> made(QTextEdit::createMimeDataFromSelection());
+  // The plain text as the field reads it, alone: the field takes no rich
+  // text, and a richer format would hold each marked break as a paragraph.
   auto* data = new QMimeData;
-  if (made)
-    for (const QString& format : made->formats()) data->setData(format, made->data(format));
   const QTextCursor c = textCursor();
   data->setText(plainText().mid(c.selectionStart(), c.selectionEnd() - c.selectionStart()));
   return data;
@@ -280,31 +336,42 @@ void CAddressEdit::insertFromMimeData(const QMimeData* source) {
   if (source && source->hasText()) insertLines(source->text());
 }
 
-// The field's own moves of its breaks are steps of their own in the undo
-// history that change no text: undo and redo pass over them, so that each
-// undoes or redoes what the user did, with the breaks that went with it.
+// The field's own moves of its breaks join the step of the edit they follow,
+// so that each undo or redo takes what the user did with its breaks.  Those
+// moves end the toolkit's merging of typed characters into one step, so a
+// typed run goes back and forth as one, as in a field without breaks.  The
+// breaks are checked again afterwards: they may have been laid out for
+// another width.
 void CAddressEdit::undoEdit() {
-  const QString before = plainText();
-  while (document()->isUndoAvailable()) {
+  QTextDocument* doc = document();
+  const int mark = doc->availableUndoSteps();
+  const auto run =
+      std::find_if(typedRuns_.rbegin(), typedRuns_.rend(), [&](const auto& r) { return r.second == mark; });
+  const int until = run != typedRuns_.rend() ? run->first : mark - 1;
+  for (int was = mark; doc->isUndoAvailable() && was > until; was = doc->availableUndoSteps()) {
     undo();
-    if (plainText() != before) break;
+    if (doc->availableUndoSteps() >= was) break;
   }
+  rejoinAfterEdit(false);
 }
 
 void CAddressEdit::redoEdit() {
-  const QString before = plainText();
-  while (document()->isRedoAvailable()) {
+  QTextDocument* doc = document();
+  const int mark = doc->availableUndoSteps();
+  const auto run = std::find_if(typedRuns_.rbegin(), typedRuns_.rend(), [&](const auto& r) { return r.first == mark; });
+  const int until = run != typedRuns_.rend() ? run->second : mark + 1;
+  for (int was = mark; doc->isRedoAvailable() && was < until; was = doc->availableUndoSteps()) {
     redo();
-    if (plainText() != before) break;
+    if (doc->availableUndoSteps() <= was) break;
   }
-  const QString after = plainText();
-  while (document()->isRedoAvailable()) {
-    redo();
-    if (plainText() != after) {
-      undo();
-      break;
-    }
+  const int at = doc->availableUndoSteps();
+  const auto caret = std::find_if(carets_.rbegin(), carets_.rend(), [&](const auto& c) { return c.first == at; });
+  if (caret != carets_.rend() && caret->second <= Length()) {
+    QTextCursor c = textCursor();
+    c.setPosition(caret->second);
+    setTextCursor(c);
   }
+  rejoinAfterEdit(false);
 }
 
 bool CAddressEdit::Modified() const { return document()->isModified(); }
@@ -320,6 +387,8 @@ void CAddressEdit::hideSelection() {
 
 void CAddressEdit::ClearField() {
   const bool was = Modified();
+  typedRuns_.clear();
+  carets_.clear();
   clear();
   SetModified(was);
 }
@@ -519,6 +588,8 @@ void CAddressEdit::keyPressEvent(QKeyEvent* e) {
     }
     setTextCursor(c);
     setCurrentCharFormat(f);
+    typeCharacter(e, c.position(), f);
+    return;
   }
   if (e->matches(QKeySequence::Undo)) {
     undoEdit();
@@ -530,6 +601,26 @@ void CAddressEdit::keyPressEvent(QKeyEvent* e) {
     QTextEdit::keyPressEvent(e);
     rejoinAfterEdit();
   }
+}
+
+void CAddressEdit::typeCharacter(QKeyEvent* e, int at, const QTextCharFormat& format) {
+  // The toolkit merges a character typed where the last one went, in its
+  // format and with no other step between, into that one's step.
+  const int mark = document()->availableUndoSteps();
+  dropStepsAfter(mark);
+  const bool goesOn =
+      !typedRuns_.empty() && typedRuns_.back().second == mark && typedAt_ == at && typedFormat_ == format;
+  QTextEdit::keyPressEvent(e);
+  rejoinAfterEdit();
+  if (textCursor().position() == at) return;  // nothing went in
+  // The same mark after: the toolkit merged it into the last step.
+  const int after = document()->availableUndoSteps();
+  if (after != mark) {
+    if (goesOn) typedRuns_.back().second = after;
+    else typedRuns_.emplace_back(mark, after);
+  }
+  typedAt_ = textCursor().position();
+  typedFormat_ = format;
 }
 
 void CAddressEdit::mousePressEvent(QMouseEvent* e) {

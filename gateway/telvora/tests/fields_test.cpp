@@ -514,12 +514,14 @@ TEST_F(TelvoraFieldTest, ALongFieldReadsEditsAndLooksAsOneText) {
   EXPECT_EQ(to.textCursor().selectionStart(), breakAt);
   EXPECT_EQ(to.textCursor().selectionEnd(), after->last + 1);
 
-  // A copy across the break holds the space.
+  // A copy across the break holds the space, as plain text alone: a rich
+  // text would hold the break as a paragraph.
   c.setPosition(breakAt - 4);
   c.setPosition(breakAt + 3, QTextCursor::KeepAnchor);
   to.setTextCursor(c);
   to.copy();
   EXPECT_EQ(QApplication::clipboard()->text().toStdString(), expected.substr(breakAt - 4, 7));
+  EXPECT_EQ(QApplication::clipboard()->mimeData()->formats(), QStringList{"text/plain"});
 
   // Backspace after the break takes the space; undo brings it back.
   c.setPosition(breakAt);
@@ -562,21 +564,34 @@ TEST_F(TelvoraFieldTest, ALongFieldWrapsAsOneParagraphAfterEditsAndResizing) {
   ASSERT_NE(before, list.end());
   f.inBoth(before->first, first, Qt::Key_Backspace);
   EXPECT_TRUE(f.sameLook()) << "after the deletion";
+  const std::string deleted = f.to.Text();
   // A long name typed before a break: it goes down across it.
   const int second = f.breakAt(2);
   f.inBoth(second - 3, second - 3, Qt::Key_unknown, "Zzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzz");
   EXPECT_TRUE(f.sameLook()) << "after the long name";
-  // Undo takes it back; where the letters moved a break, a few at a time.
-  QTest::keyClick(f.twin.viewport(), Qt::Key_Z, Qt::ControlModifier);
-  for (int i = 0; i < 40 && f.to.Text() != f.twin.Text(); ++i)
-    QTest::keyClick(f.to.viewport(), Qt::Key_Z, Qt::ControlModifier);
+  // Undo and redo take the typed name as one step, as in one paragraph.
+  const auto zInBoth = [&](Qt::KeyboardModifiers modifiers) {
+    for (telvora::CAddressEdit* e : {&f.to, &f.twin}) QTest::keyClick(e->viewport(), Qt::Key_Z, modifiers);
+  };
+  const std::string typed = f.to.Text();
+  zInBoth(Qt::ControlModifier);
+  EXPECT_TRUE(f.to.Text() == deleted);
   EXPECT_TRUE(f.sameLook()) << "after the long name's undo";
-  // Narrower and wider fields.
-  for (int by : {-57, 90}) {
-    for (QWidget* w : {static_cast<QWidget*>(&f.page), static_cast<QWidget*>(&f.twinPage)})
-      w->resize(w->width() + by, w->height());
-    EXPECT_TRUE(f.sameLook()) << "resized by " << by;
-  }
+  zInBoth(Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_TRUE(f.to.Text() == typed);
+  EXPECT_TRUE(f.sameLook()) << "after its redo";
+  const auto resize = [&](int by) {
+    for (telvora::CAddressEdit* e : {&f.to, &f.twin}) e->resize(e->width() + by, e->height());
+  };
+  // Narrower and wider fields; an undo then brings back breaks placed for
+  // the old width.
+  resize(-57);
+  EXPECT_TRUE(f.sameLook()) << "narrower";
+  resize(90);
+  EXPECT_TRUE(f.sameLook()) << "wider";
+  zInBoth(Qt::ControlModifier);
+  EXPECT_TRUE(f.to.Text() == deleted);
+  EXPECT_TRUE(f.sameLook()) << "after an undo in the wider field";
   EXPECT_GT(f.to.document()->blockCount(), 2);
 }
 

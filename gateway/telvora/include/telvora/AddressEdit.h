@@ -12,6 +12,8 @@
 // in the text, the positions, copies and drags.  After an edit or a change
 // of width, a break where the line would no longer wrap as one paragraph
 // becomes the space again, so the field looks as one paragraph would.
+// Undo and redo take back and bring back a typed run in one step, as in a
+// field without breaks.
 #include <plat/message.h>
 #include <plat/ui/popup_menu.h>
 #include <telvora/Recipients.h>
@@ -25,6 +27,7 @@
 #include <climits>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CVornMapi;
@@ -104,13 +107,19 @@ class CAddressEdit : public QTextEdit {
   void mousePressEvent(QMouseEvent* e) override;
   void mouseDoubleClickEvent(QMouseEvent* e) override;
   void contextMenuEvent(QContextMenuEvent* e) override;
+  void dropEvent(QDropEvent* e) override;
 
  private:
   void hideSelection();
   // The field's text with the marked breaks read as spaces.
   QString plainText() const;
-  // Turns wrapped "; " spaces of long paragraphs into marked breaks.
-  void breakLongParagraphs();
+  // Turns wrapped "; " spaces of long paragraphs, those from the paragraph
+  // of `from` through that of `to`, into marked breaks.
+  void breakLongParagraphs(int from = 0, int to = INT_MAX);
+  // After a move of breaks that began at the undo mark `mark`.
+  void movedBreaks(int mark);
+  // Forgets what is noted of steps that end after the undo mark `mark`.
+  void dropStepsAfter(int mark);
   // Turns the marked breaks from the paragraph of `from` on, through `to`
   // and on while one is turned, back into spaces where the line would not
   // wrap there; then breaks the grown paragraphs anew.  Stops before a
@@ -121,11 +130,19 @@ class CAddressEdit : public QTextEdit {
   // a time from the event loop.
   void rejoinNowAndLater(int from, int to);
   void rejoinPending();
-  // The same for the text changed since the last call.
-  void rejoinAfterEdit();
+  // Has the breaks from the paragraph of `from` through `to` looked at
+  // from the event loop.
+  void checkLater(int from, int to);
+  // The first and last positions the field shows.
+  std::pair<int, int> shownRange() const;
+  // The same for the text changed since the last call, by the user's edit
+  // or by an undo or redo.
+  void rejoinAfterEdit(bool userEdit = true);
   void insertLines(const QString& text);
   void undoEdit();
   void redoEdit();
+  // A typed character `e` going in at `at` in `format`.
+  void typeCharacter(QKeyEvent* e, int at, const QTextCharFormat& format);
   int selectionStart() const;
 
   int fieldIndex_;
@@ -145,6 +162,13 @@ class CAddressEdit : public QTextEdit {
   int pendingTo_ = -1;
   QTimer pendingCheck_;
   int laidOutWidth_ = -1;
+  // Runs of typed characters, each the undo marks before its first and after
+  // its last character, oldest first; where the newest ended, in what format.
+  std::vector<std::pair<int, int>> typedRuns_;
+  int typedAt_ = -1;
+  QTextCharFormat typedFormat_;
+  // The undo mark after each edit of the user's, and the caret it left.
+  std::vector<std::pair<int, int>> carets_;
   RecipientList& entries_;
   CVornMapi* service_;
   plat::message::HWND hwnd_ = 0;
