@@ -172,6 +172,7 @@ int main(int argc, char** argv) {
     uint32_t id;
     ~NoteDrop() { plat::spool::backend::dropJobNote(id); }
   } noteDrop{jobId};
+  plat::spool::backend::dropStaleJobNotes(jobId);
   // Without SA_RESTART: a read waiting for the job's data returns at once.
   struct sigaction term = {};
   term.sa_handler = onTerminate;
