@@ -179,6 +179,7 @@ int main(int argc, char** argv) {
     uint32_t id;
     ~NoteDrop() { plat::spool::backend::dropJobNote(id); }
   } noteDrop{jobId};
+  plat::spool::backend::dropStaleJobNotes(jobId);
   plat::spool::Handle out = nullptr;
   if (uint32_t err = plat::spool::backend::openPortOutput(printer, port, jobId, title, out)) {
     // Cancelled while the port made ready (a port monitor's queue check).

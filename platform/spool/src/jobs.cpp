@@ -5,11 +5,19 @@
 #include "cups_library.h"
 
 #include <plat/file.h>
+#include <plat/path.h>
 #include <plat/spool_backend.h>
 
 #include <sys/stat.h>
 
 #include <strings.h>
+
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <utility>
+#include <vector>
 
 namespace plat::spool {
 namespace {
@@ -29,11 +37,10 @@ uint32_t statusOf(ipp_jstate_t state) {
   }
 }
 
-// A completed job whose backend left its note of the job going out (the
-// backend was killed midway) did not print whole.  A note older than the
-// job's start is of a job of the same number an earlier server ran.
-bool cutOff(const cups_job_t& job) {
-  const std::string path = detail::jobNotePath(static_cast<uint32_t>(job.id));
+// Whether the note at `path` is the note of `job`: of its queue, and not
+// older than the job's start (an older one is of a job of the same number
+// an earlier server ran).
+bool noteOfJob(const std::string& path, const cups_job_t& job) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return false;
   if (job.processing_time > 0 && st.st_mtime + 1 < job.processing_time) return false;
@@ -41,6 +48,10 @@ bool cutOff(const cups_job_t& job) {
   return job.dest && plat::file::readWhole(path, queue) == plat::file::Status::Ok &&
          std::string(queue.begin(), queue.end()) == job.dest;
 }
+
+// A completed job whose backend left its note of the job going out (the
+// backend was killed midway) did not print whole.
+bool cutOff(const cups_job_t& job) { return noteOfJob(detail::jobNotePath(static_cast<uint32_t>(job.id)), job); }
 
 std::string jobStateMessage(http_t* http, int jobId) {
   ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
@@ -170,6 +181,45 @@ uint32_t abortPrinter(Handle printer) {
   p->docStarted = false;
   return ippJobOperation(p->queue, p->jobId, IPP_OP_CANCEL_JOB);
 }
+
+namespace backend {
+
+void dropStaleJobNotes(uint32_t ownJobId) {
+  // The notes first, then the jobs: a note seen here was written before the
+  // list was asked for, so a job still under way is in the list.
+  const std::string folder = plat::path::folderOf(detail::jobNotePath(ownJobId));
+  std::vector<std::pair<uint32_t, std::string>> notes;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    const std::string name = entry.path().filename().string();
+    const size_t dot = name.find('.');
+    if (dot == 0 || dot == std::string::npos || name.substr(dot) != ".sending" ||
+        name.find_first_not_of("0123456789") != dot)
+      continue;
+    const unsigned long id = std::strtoul(name.c_str(), nullptr, 10);
+    if (id != ownJobId && id <= UINT32_MAX) notes.emplace_back(static_cast<uint32_t>(id), entry.path().string());
+  }
+  if (notes.empty()) return;
+  detail::Http http = detail::connect();
+  if (!http) return;
+  cups_job_t* jobs = nullptr;
+  const int n = cupsGetJobs2(http.get(), &jobs, nullptr, 0, CUPS_WHICHJOBS_ALL);
+  std::map<uint32_t, const cups_job_t*> known;
+  for (int i = 0; i < n; ++i) known[static_cast<uint32_t>(jobs[i].id)] = &jobs[i];
+  // A list without this backend's own job is not of the server that runs
+  // it: nothing is judged by it.
+  if (known.contains(ownJobId)) {
+    for (const auto& [id, path] : notes) {
+      const auto job = known.find(id);
+      const bool active = job != known.end() && job->second->state < IPP_JSTATE_CANCELED;
+      const bool cut = job != known.end() && job->second->state == IPP_JSTATE_COMPLETED && noteOfJob(path, *job->second);
+      if (!active && !cut) plat::file::remove(path);
+    }
+  }
+  cupsFreeJobs(n, jobs);
+}
+
+}  // namespace backend
 
 uint32_t enumJobs(Handle printer, std::vector<JobInfo>& out) {
   out.clear();

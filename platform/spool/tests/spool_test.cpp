@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <functional>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -666,6 +667,7 @@ TEST_F(SpoolTest, AJobCutMidwayIsEndedOnTheDeviceAndTheNextPrintsWhole) {
 
   // The backend killed midway cannot end its job: the note it keeps beside
   // the port has the next job on the port end it first.
+  const uint32_t cancelledId = jobId;
   ASSERT_EQ(spool::startDocPrinter(h, {"killed", "", "RAW"}, &jobId), 0u);
   ASSERT_EQ(spool::writePrinter(h, big.data(), static_cast<uint32_t>(big.size()), &written), 0u);
   ASSERT_EQ(spool::endDocPrinter(h), 0u);
@@ -684,6 +686,17 @@ TEST_F(SpoolTest, AJobCutMidwayIsEndedOnTheDeviceAndTheNextPrintsWhole) {
   const auto listed = std::find_if(jobs.begin(), jobs.end(), [&](const auto& j) { return j.jobId == jobId; });
   ASSERT_NE(listed, jobs.end());
   EXPECT_EQ(listed->status, spool::kJobError);
+  // Notes that can no longer tell anything: of a job the server does not
+  // know, of a cancelled job, of another queue's job.  The next job's
+  // backend removes them and keeps the killed job's.
+  const fs::path notes = fs::path(root()) / "jobs", killedNote = notes / (std::to_string(jobId) + ".sending");
+  const std::string queue = testkit::readFile(killedNote.string());
+  ASSERT_FALSE(queue.empty());
+  const auto printed = std::find_if(jobs.begin(), jobs.end(), [](const auto& j) { return j.status == spool::kJobPrinted; });
+  ASSERT_NE(printed, jobs.end());
+  const std::pair<uint32_t, std::string> stale[] = {{900000, queue}, {cancelledId, queue}, {printed->jobId, "Other"}};
+  for (const auto& [id, q] : stale) ASSERT_TRUE(testkit::writeFile((notes / (std::to_string(id) + ".sending")).string(), q));
+  ASSERT_TRUE(testkit::writeFile((notes / "kept.txt").string(), queue));
   std::vector<uint8_t> fourth;
   std::thread reader4([&] {
     fourth = readDevice(device.masterFd(), [&](const auto& got) {
@@ -702,6 +715,10 @@ TEST_F(SpoolTest, AJobCutMidwayIsEndedOnTheDeviceAndTheNextPrintsWhole) {
   EXPECT_TRUE(std::all_of(fourth.begin() + static_cast<std::ptrdiff_t>(killed.end), nextAt, [](uint8_t b) { return b == 0; }));
   EXPECT_TRUE(std::equal(next.begin(), next.end(), nextAt));
   EXPECT_FALSE(fs::exists(plat::path::join(root(), "ports")) && !fs::is_empty(plat::path::join(root(), "ports")));
+  for (const auto& [id, q] : stale) EXPECT_FALSE(fs::exists(notes / (std::to_string(id) + ".sending"))) << id << " " << q;
+  EXPECT_TRUE(fs::exists(notes / "kept.txt"));
+  EXPECT_TRUE(fs::exists(killedNote));
+  EXPECT_EQ(waitForJob(h, jobId), spool::kJobError);
   spool::closePrinter(h);
 }
 

@@ -13,12 +13,39 @@
 #include <plat/path.h>
 #include <plat/program_options.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
+namespace {
+
+// The install never stops half way because nobody reads what it says: a
+// pipe whose reader went away (`SuiteSetup | head`) fails the write, it does
+// not end the installer, and a closed standard descriptor is given
+// /dev/null, so that no file the installer opens takes its number and
+// receives its lines.  The programs it starts get the default signals back.
+void outputNobodyMayRead() {
+  std::signal(SIGPIPE, SIG_IGN);
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (::fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+    const int null = ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+    if (null >= 0 && null != fd) {
+      ::dup2(null, fd);
+      ::close(null);
+    }
+  }
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  outputNobodyMayRead();
   plat::options::answer(
       argc, argv,
       {.program = "SuiteSetup",

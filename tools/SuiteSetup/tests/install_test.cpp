@@ -12,7 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdlib>
@@ -225,6 +229,50 @@ TEST_F(InstallTest, TwoRunsAtOnceOnOneRootBothEndWell) {
   const testkit::ToolRun second = install();
   EXPECT_EQ(first.wait(std::chrono::seconds(60)), 0);
   EXPECT_TRUE(second.ok()) << second.out << second.err;
+}
+
+// Nobody reads the installer's lines: its output is a pipe whose reader has
+// gone (as `SuiteSetup | head` leaves it), or its standard descriptors are
+// closed.  The run goes on to the end all the same: the run after it finds
+// nothing left to do, and no file took the closed descriptors' lines.
+TEST_F(InstallTest, AnInstallWhoseOutputNobodyReadsRunsToTheEnd) {
+  const std::string setup = plat::path::join(testkit::buildProgramFolder(), "SuiteSetup");
+  for (const bool closed : {false, true}) {
+    SCOPED_TRACE(closed ? "closed" : "pipe without a reader");
+    if (closed) fs::remove_all(program());
+    int out[2];
+    ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
+    ::close(out[0]);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    for (const int fd : {STDOUT_FILENO, STDERR_FILENO}) {
+      if (closed) {
+        posix_spawn_file_actions_addclose(&actions, fd);
+      } else {
+        posix_spawn_file_actions_adddup2(&actions, out[1], fd);
+      }
+    }
+    std::vector<std::string> args = {setup, "--root", root()};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    const int spawned = ::posix_spawn(&pid, setup.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    ASSERT_EQ(spawned, 0);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const auto done = tree();
+    const testkit::ToolRun again = install();
+    ASSERT_TRUE(again.ok()) << again.out << again.err;
+    EXPECT_EQ(tree(), done);
+    for (const auto& [name, bytes] : done)
+      EXPECT_EQ(bytes.find("Suite root: " + root()), std::string::npos) << name;
+  }
 }
 
 // A copy cut short (here by the file size limit, as by a full disk) fails the

@@ -51,6 +51,13 @@ PLAT_EXPORT const plat::net::StopSignal* jobStop();
 // (kJobError with kCutOffJobMessage) in getJob and enumJobs.
 PLAT_EXPORT void noteJobSending(uint32_t jobId, std::string_view queue);
 PLAT_EXPORT void dropJobNote(uint32_t jobId);
+// Removes the notes that can no longer tell anything (the backend of job
+// `ownJobId` calls it as it starts): notes of jobs the server no longer
+// knows, of jobs it ended otherwise than as completed, and notes that are
+// not of the job of their number (another queue, older than the job's
+// start).  Notes of jobs under way, and of completed jobs they mark as cut
+// off, stay.  Nothing is removed when the server cannot be asked.
+PLAT_EXPORT void dropStaleJobNotes(uint32_t ownJobId);
 inline constexpr const char* kCutOffJobMessage =
     "The job was cut off while it went to the printer and did not print whole.";
 
