@@ -260,11 +260,7 @@ Picture loadPictureFile(const std::string& nativePath) {
   return picture;
 }
 
-namespace {
-
-// Loads a sheet's text; a text with no usable "SIZE" empties the designer
-// and shows refusal (label 152 when the file was read but is no sheet).
-LoadEnd loadText(SheetModel& m, std::string_view text, const SheetServices& s, const std::string& refusal) {
+LoadEnd loadSheetText(SheetModel& m, std::string_view text, const SheetServices& s) {
   const PsfLookup file(text);
   Loader load(m, file, s);
   m.coverInFront = true;
@@ -273,7 +269,7 @@ LoadEnd loadText(SheetModel& m, std::string_view text, const SheetServices& s, c
 
   int code = 0, end = 0;
   if (!parseSize(file.text(psf::kFileInfo, "SIZE", kNoSize), code, end)) {
-    if (s.warn) s.warn(refusal.empty() ? load.label(152) : refusal, load.label(1));
+    if (s.warn) s.warn(load.label(152), load.label(1));
     m.sheetName.clear();
     m.backgroundPath.clear();
     m.backgroundPicture.reset();
@@ -301,21 +297,10 @@ LoadEnd loadText(SheetModel& m, std::string_view text, const SheetServices& s, c
   return kept ? LoadEnd::Complete : LoadEnd::PictureRefused;
 }
 
-}  // namespace
-
-LoadEnd loadSheetText(SheetModel& m, std::string_view text, const SheetServices& s) { return loadText(m, text, s, {}); }
-
 LoadEnd readPsfFile(SheetModel& m, const std::string& path, const SheetServices& s) {
   std::vector<uint8_t> bytes;
-  const plat::file::Status read = plat::file::readWhole(plat::profile::resolveFile(path), bytes);
-  if (read != plat::file::Status::Ok) {
-    // A file that is missing or cannot be read is told as such, with its
-    // path, not as a file of another kind; the designer ends up empty all
-    // the same.
-    const int label = read == plat::file::Status::NotFound ? 188 : 189;
-    return loadText(m, {}, s, m.labels().get(label) + "  " + path);
-  }
-  return loadText(m, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), s, {});
+  if (plat::file::readWhole(plat::profile::resolveFile(path), bytes) != plat::file::Status::Ok) bytes.clear();
+  return loadSheetText(m, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), s);
 }
 
 // ---- writing ----

@@ -65,30 +65,7 @@ TEST_F(SheetFileTest, ANoSheetIsRefusedAndLeavesTheDesignerEmpty) {
     EXPECT_EQ(model().order().size(), size_t(kKindCount)) << f;
     EXPECT_FALSE(model().coverInFront);
   }
-}
-
-TEST_F(SheetFileTest, AFileThatIsMissingOrCannotBeOpenedIsToldAsSuchNotAsNoSheet) {
-  fs::create_directory(plat::path::join(common, "folder.psf"));
-  ASSERT_TRUE(testkit::writeFile(plat::path::join(common, "other.psf"), "just some text\r\n"));
-  struct Case {
-    const char* name;
-    int label;
-    bool named;  // the box names the file
-  };
-  const Case cases[] = {{"missing.psf", 188, true}, {"folder.psf", 189, true}, {"other.psf", 152, false}};
-  for (const Case& c : cases) {
-    boxes.clear();
-    model().sheetName = c.name;
-    model().backgroundPath = "x.bmp";
-    const std::string path = plat::path::join(common, c.name);
-    EXPECT_EQ(readPsfFile(model(), path, services()), LoadEnd::NotASheet) << c.name;
-    ASSERT_EQ(boxes.size(), 1u) << c.name;
-    EXPECT_EQ(boxes[0], program.labels.get(1) + ": " + program.labels.get(c.label) + (c.named ? "  " + path : ""));
-    EXPECT_FALSE(program.labels.get(c.label).empty()) << c.label;
-    EXPECT_EQ(model().sheetName, "") << c.name;
-    EXPECT_EQ(model().backgroundPath, "") << c.name;
-    EXPECT_EQ(model().order().size(), size_t(kKindCount)) << c.name;
-  }
+  EXPECT_EQ(readPsfFile(model(), plat::path::join(common, "missing.psf"), services()), LoadEnd::NotASheet);
 }
 
 TEST_F(SheetFileTest, PaperAndSheetEnd) {

@@ -93,7 +93,7 @@ TEST_F(WindowTest, OpensTheSheetOfTheCommandLineAtTheFirstActivation) {
 
 TEST_F(WindowTest, AMissingSheetLeavesAnEmptyDesigner) {
   Script script;
-  script.messageBox(plat::ui::id::Ok, program.labels.get(188) + "  " + plat::path::join(common, "none.psf"));
+  script.messageBox(plat::ui::id::Ok, program.labels.get(152));
   DesignerWindow& w = open("none.psf");
   EXPECT_EQ(script.unanswered(), 0u);
   EXPECT_EQ(w.model().sheetName, "");
