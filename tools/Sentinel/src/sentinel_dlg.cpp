@@ -139,13 +139,15 @@ bool CSentinelDlg::InitMonitor() {
 
   UpdateTrayMenu();
   UpdateTrayIcon("E", {});
-  if (!plat::ui::TrayIcon::available()) {
-    // Without a tray the window is the only way to the monitor: it shows.
-    SentinelTrace("no tray on this desktop: the window opens instead");
-  }
   tray_.show();
   trayAdded_ = true;
   UpdateTrayIcon("E", {config_.ErrorMessage("Initializing")});
+  if (!plat::ui::TrayIcon::available()) {
+    // Without a tray the window is the only way to the monitor: it shows
+    // once connected, and the connection's waits say what goes on.
+    SentinelTrace("no tray on this desktop: the window opens instead");
+    ShowInitializing();
+  }
   windowOpen_ = false;
   errorMode_ = false;
 
@@ -909,11 +911,12 @@ void CSentinelDlg::ShowMessageDialog(const char* key) {
 }
 
 void CSentinelDlg::WarningBox(const std::string& text) {
-  if (quietReports_) return;
+  if (quietReports_ || quitPosted_) return;
   plat::ui::messageBox(this, text, GetWindowTitle(), mb::Ok | mb::IconWarning | mb::TopMost);
 }
 
 bool CSentinelDlg::RetryBox(const std::string& text) {
+  if (quitPosted_) return false;
   const int answer =
       plat::ui::messageBox(this, text, GetWindowTitle(), mb::RetryCancel | mb::IconWarning | mb::TopMost);
   return answer == plat::ui::id::Retry && !quitPosted_;
@@ -921,7 +924,15 @@ bool CSentinelDlg::RetryBox(const std::string& text) {
 
 void CSentinelDlg::PostQuit() {
   quitPosted_ = true;
+  // Waits still under way end soon; none lasts its full window now.
+  printer_.EndWaits();
   msg::postQuitMessage(0);
+}
+
+void CSentinelDlg::End() {
+  PostQuit();
+  // A box of the start, or the program's loop, ends too.
+  QCoreApplication::exit(0);
 }
 
 }  // namespace sentinel

@@ -70,6 +70,9 @@ class CSentinelDlg : public plat::ui::Dialog {
   void RequestPageData();
   void ExecSetngTool();
   void ExecScannerTool();
+  // Ends the monitor as Exit does, also while the monitor is busy: a wait
+  // under way gives up, and what comes after it shows no box.
+  void End();
   // Runs a tray menu command as its item would.
   void TrayCommand(int command);
   // The program's help hook: a context pop-up for a control of this window
