@@ -236,11 +236,10 @@ int CSentinelDlg::ConnectDevice() {
     DisconnectDevice();
     return -1;
   }
-  const auto fail = [this](int step) {
-    const bool retry = ReportConnectError(step);
-    DisconnectDevice();
-    return retry ? 1 : -1;
-  };
+  // The connection is let go before the report waits for the user: a
+  // service started meanwhile must not find this one's link to its
+  // predecessor, and Retry starts afresh.
+  const auto fail = [this](int step) { return ReportConnectError(step) ? 1 : -1; };
   if (!printer_.ConStart()) return fail(2);
   // By the device's type (and address): kind 1 on LPT1: without a name.
   if (!printer_.PrnReg(static_cast<uint32_t>(config_.CfpWaitTime))) return fail(3);
@@ -268,6 +267,7 @@ int CSentinelDlg::ConnectDevice() {
 bool CSentinelDlg::ReportConnectError(int step) {
   const ConnectReport report = ConnectErrorReport(step, printer_.Result(), printer_.ErrInfo());
   SentinelTrace("connection step %d failed: class %u, error word 0x%x", step, printer_.Result(), printer_.ErrInfo());
+  DisconnectDevice();
   if (quietReports_) return false;
   switch (report.box) {
     case ConnectReport::Box::None: return false;

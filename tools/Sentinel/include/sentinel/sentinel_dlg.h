@@ -114,7 +114,8 @@ class CSentinelDlg : public plat::ui::Dialog {
   enum class Page { None, Status, Config, Tray };
 
   int ConnectDevice();
-  // Reports a failed step; true when the user chose Retry.
+  // Lets the connection go and reports a failed step; true when the user
+  // chose Retry.
   bool ReportConnectError(int step);
   void DisconnectDevice();
   // WM_QUERYENDSESSION: the tray icon goes, the cycle stops, the device is
