@@ -281,6 +281,13 @@ void CSentinelDlg::DisconnectDevice() {
   if (printer_.IsRegistered()) printer_.PrnDel();
   if (printer_.IsSessionOpen()) printer_.ConEnd();
   printer_.IpcDisconnect();
+  if (!printer_.ServiceRuns()) LetStoppedServiceGo();
+}
+
+void CSentinelDlg::LetStoppedServiceGo() {
+  // The trace channel is the stopped service's: held open here, it would
+  // keep the next service from making its own.
+  MfpTraceSender().CloseTrace();
 }
 
 void CSentinelDlg::ReloadDeviceConfig() {
@@ -462,9 +469,7 @@ void CSentinelDlg::EnterServiceStopped() {
   readingSince_ = {};
   ShowProblem(config_.ErrorMessage("Restart"));
   UpdateTrayMenu();
-  // The trace channel is the stopped service's: held open here, it would
-  // keep the next service from making its own.
-  MfpTraceSender().CloseTrace();
+  LetStoppedServiceGo();
 }
 
 void CSentinelDlg::TryReconnect() {

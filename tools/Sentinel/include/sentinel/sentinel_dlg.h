@@ -117,7 +117,10 @@ class CSentinelDlg : public plat::ui::Dialog {
   // Lets the connection go and reports a failed step; true when the user
   // chose Retry.
   bool ReportConnectError(int step);
+  // Lets the device and the connection go; what a stopped service left
+  // open goes too.
   void DisconnectDevice();
+  void LetStoppedServiceGo();
   // WM_QUERYENDSESSION: the tray icon goes, the cycle stops, the device is
   // let go; the end is allowed.
   bool QueryEndSession();
