@@ -17,8 +17,10 @@ int main(int argc, char** argv) {
   // The instance rule comes with the device's connection (CSentinelApp).
   plat::ui::Application app(argc, argv, {.name = "Sentinel", .instance = {.atStart = false}});
   if (app.start() != plat::ui::Application::Start::First) return 1;
-  app.closeOnSignals();
   sentinel::CSentinelApp monitor(plat::path::programFolder() + "/", app.arguments(), &app);
+  // SIGTERM and SIGINT end the monitor as Exit does, inside a wait of its
+  // start as well as later.
+  app.closeOnSignals([&monitor] { monitor.End(); });
   if (!monitor.InitInstance()) return 0;
   // The window is hidden: closing it must not end the program.
   app.qt().setQuitOnLastWindowClosed(false);

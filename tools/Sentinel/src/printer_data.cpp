@@ -32,6 +32,8 @@ constexpr const char* kConnectKey = "RQTN";
 constexpr size_t kKeptMax = 64;
 // The rest between two tries of a polling wait.
 constexpr auto kPollRest = std::chrono::milliseconds(5);
+// The longest slice of the wait for the service's readiness.
+constexpr auto kWaitSlice = std::chrono::milliseconds(50);
 
 }  // namespace
 
@@ -62,28 +64,58 @@ bool CPrinterData::ServiceAnswered(uint32_t errInfo) {
 
 // ---- connection
 
-bool CPrinterData::WaitDataKeeperInProcess(const PrinterDataTimes& times) {
+bool CPrinterData::WaitDataKeeperInProcess(const PrinterDataTimes& times, const std::function<bool()>& goOn) {
+  // Every wait goes in short slices, so that the window's thread serves its
+  // messages and an end of the program is taken in between.
+  const auto rest = [&goOn](uint32_t ms) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    for (auto now = std::chrono::steady_clock::now(); now < end; now = std::chrono::steady_clock::now()) {
+      if (goOn && !goOn()) return false;
+      std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(kWaitSlice, end - now));
+    }
+    return !goOn || goOn();
+  };
   plat::ipc::Event ready;
   bool opened = false;
   for (int i = 0; i < times.serviceTries && !opened; ++i) {
-    if (i) std::this_thread::sleep_for(std::chrono::milliseconds(times.serviceTryMs));
+    if (i && !rest(times.serviceTryMs)) return false;
     opened = plat::ipc::Event::open(INPROCESS_EVENT_NAME, ready) == plat::ipc::Result::Ok;
     if (!opened) SentinelTrace("WaitDataKeeperInProcess OpenEvent failed! (%d)\n", i + 1);
   }
   if (!opened) return false;
-  const plat::ipc::WaitResult w = plat::ipc::wait(ready, times.serviceReadyMs);
-  if (!w.signalled()) {
-    SentinelTrace("WaitDataKeeperInProcess WaitForSingleObject failed or timed out\n");
-    return false;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(times.serviceReadyMs);
+  for (;;) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count();
+    const auto slice = std::clamp<int64_t>(left, 0, std::chrono::milliseconds(kWaitSlice).count());
+    const plat::ipc::WaitResult w = plat::ipc::wait(ready, static_cast<uint32_t>(slice));
+    if (w.signalled()) break;
+    if (w.status != plat::ipc::WaitResult::Timeout || left <= slice) {
+      SentinelTrace("WaitDataKeeperInProcess WaitForSingleObject failed or timed out\n");
+      return false;
+    }
+    if (goOn && !goOn()) return false;
   }
-  std::this_thread::sleep_for(std::chrono::milliseconds(times.serviceSettleMs));
-  return true;
+  return rest(times.serviceSettleMs);
 }
+
+void CPrinterData::EndWaits() {
+  if (m_bEnding) return;
+  m_bEnding = true;
+  m_EndBy = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_Times.endingMs);
+}
+
+bool CPrinterData::EndingCutsOff() const { return m_bEnding && std::chrono::steady_clock::now() >= m_EndBy; }
 
 bool CPrinterData::ServiceRuns() const { return toollib::MfpServiceRuns(); }
 
 bool CPrinterData::IpcConnect() {
-  if (!WaitDataKeeperInProcess(m_Times)) return false;
+  BeginOperation();
+  const auto goOn = [this] {
+    if (!PumpMessages()) m_dwResult = kPrinterDataQuit;
+    else if (EndingCutsOff()) m_dwResult = kPrinterDataQuit;
+    return m_dwResult != kPrinterDataQuit;
+  };
+  if (!WaitDataKeeperInProcess(m_Times, goOn)) return false;
   m_pClient.reset();
   m_Kept.clear();
   m_bSessionOpen = m_bRegistered = false;
@@ -158,11 +190,21 @@ uint32_t CPrinterData::TakeReqId(Bytes& message) {
 }
 
 bool CPrinterData::IdleRound(std::chrono::steady_clock::time_point end, bool pump, uint32_t timeOutResult) {
-  if (std::chrono::steady_clock::now() >= end) {
+  const auto now = std::chrono::steady_clock::now();
+  if (now >= end) {
     m_dwResult = timeOutResult;
     return false;
   }
-  if (pump && !PumpMessages()) {
+  if (now >= m_NextServiceCheck) {
+    m_NextServiceCheck = now + std::chrono::milliseconds(m_Times.serviceCheckMs);
+    // A service that stopped sends nothing more: its window is over.
+    if (!ServiceRuns()) {
+      SentinelTrace("CPrinterData: the device data service stopped during the wait\n");
+      m_dwResult = timeOutResult;
+      return false;
+    }
+  }
+  if ((pump && !PumpMessages()) || EndingCutsOff()) {
     m_dwResult = kPrinterDataQuit;
     return false;
   }

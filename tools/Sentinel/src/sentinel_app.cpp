@@ -2,6 +2,7 @@
 #include <sentinel/sentinel_app.h>
 #include <sentinel/trace.h>
 
+#include <plat/message.h>
 
 #include <cstdio>
 
@@ -57,7 +58,7 @@ bool CSentinelApp::InitInstance() {
     return false;
   }
 
-  if (!dlg_->InitMonitor()) {
+  if (!dlg_->InitMonitor() || endAsked_) {
     ExitInstance();
     return false;
   }
@@ -66,6 +67,15 @@ bool CSentinelApp::InitInstance() {
 }
 
 void CSentinelApp::ExitInstance() { dlg_.reset(); }
+
+void CSentinelApp::End() {
+  SentinelTrace("an end signal: the monitor ends");
+  endAsked_ = true;
+  if (dlg_)
+    dlg_->End();
+  else
+    plat::message::postQuitMessage(0);
+}
 
 bool CSentinelApp::TakeInstance() {
   // One monitor per connection; a later start posts the activation to the

@@ -139,13 +139,15 @@ bool CSentinelDlg::InitMonitor() {
 
   UpdateTrayMenu();
   UpdateTrayIcon("E", {});
-  if (!plat::ui::TrayIcon::available()) {
-    // Without a tray the window is the only way to the monitor: it shows.
-    SentinelTrace("no tray on this desktop: the window opens instead");
-  }
   tray_.show();
   trayAdded_ = true;
   UpdateTrayIcon("E", {config_.ErrorMessage("Initializing")});
+  if (!plat::ui::TrayIcon::available()) {
+    // Without a tray the window is the only way to the monitor: it shows
+    // once connected, and the connection's waits say what goes on.
+    SentinelTrace("no tray on this desktop: the window opens instead");
+    ShowInitializing();
+  }
   windowOpen_ = false;
   errorMode_ = false;
 
@@ -234,11 +236,10 @@ int CSentinelDlg::ConnectDevice() {
     DisconnectDevice();
     return -1;
   }
-  const auto fail = [this](int step) {
-    const bool retry = ReportConnectError(step);
-    DisconnectDevice();
-    return retry ? 1 : -1;
-  };
+  // The connection is let go before the report waits for the user: a
+  // service started meanwhile must not find this one's link to its
+  // predecessor, and Retry starts afresh.
+  const auto fail = [this](int step) { return ReportConnectError(step) ? 1 : -1; };
   if (!printer_.ConStart()) return fail(2);
   // By the device's type (and address): kind 1 on LPT1: without a name.
   if (!printer_.PrnReg(static_cast<uint32_t>(config_.CfpWaitTime))) return fail(3);
@@ -266,6 +267,7 @@ int CSentinelDlg::ConnectDevice() {
 bool CSentinelDlg::ReportConnectError(int step) {
   const ConnectReport report = ConnectErrorReport(step, printer_.Result(), printer_.ErrInfo());
   SentinelTrace("connection step %d failed: class %u, error word 0x%x", step, printer_.Result(), printer_.ErrInfo());
+  DisconnectDevice();
   if (quietReports_) return false;
   switch (report.box) {
     case ConnectReport::Box::None: return false;
@@ -279,6 +281,13 @@ void CSentinelDlg::DisconnectDevice() {
   if (printer_.IsRegistered()) printer_.PrnDel();
   if (printer_.IsSessionOpen()) printer_.ConEnd();
   printer_.IpcDisconnect();
+  if (!printer_.ServiceRuns()) LetStoppedServiceGo();
+}
+
+void CSentinelDlg::LetStoppedServiceGo() {
+  // The trace channel is the stopped service's: held open here, it would
+  // keep the next service from making its own.
+  MfpTraceSender().CloseTrace();
 }
 
 void CSentinelDlg::ReloadDeviceConfig() {
@@ -460,9 +469,7 @@ void CSentinelDlg::EnterServiceStopped() {
   readingSince_ = {};
   ShowProblem(config_.ErrorMessage("Restart"));
   UpdateTrayMenu();
-  // The trace channel is the stopped service's: held open here, it would
-  // keep the next service from making its own.
-  MfpTraceSender().CloseTrace();
+  LetStoppedServiceGo();
 }
 
 void CSentinelDlg::TryReconnect() {
@@ -909,11 +916,12 @@ void CSentinelDlg::ShowMessageDialog(const char* key) {
 }
 
 void CSentinelDlg::WarningBox(const std::string& text) {
-  if (quietReports_) return;
+  if (quietReports_ || quitPosted_) return;
   plat::ui::messageBox(this, text, GetWindowTitle(), mb::Ok | mb::IconWarning | mb::TopMost);
 }
 
 bool CSentinelDlg::RetryBox(const std::string& text) {
+  if (quitPosted_) return false;
   const int answer =
       plat::ui::messageBox(this, text, GetWindowTitle(), mb::RetryCancel | mb::IconWarning | mb::TopMost);
   return answer == plat::ui::id::Retry && !quitPosted_;
@@ -921,7 +929,15 @@ bool CSentinelDlg::RetryBox(const std::string& text) {
 
 void CSentinelDlg::PostQuit() {
   quitPosted_ = true;
+  // Waits still under way end soon; none lasts its full window now.
+  printer_.EndWaits();
   msg::postQuitMessage(0);
+}
+
+void CSentinelDlg::End() {
+  PostQuit();
+  // A box of the start, or the program's loop, ends too.
+  QCoreApplication::exit(0);
 }
 
 }  // namespace sentinel

@@ -13,7 +13,14 @@
 
 #include <testkit/wait.h>
 
+#include <conduit/IpcMsg.h>
+
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <fstream>
+#include <string>
+#include <thread>
 
 namespace {
 
@@ -96,6 +103,48 @@ TEST_F(MonitorProcessTest, TheEndOfTheSessionEndsTheMonitorCleanly) {
   ASSERT_TRUE(first.wait(60000).signalled());
   EXPECT_EQ(first.exitCode(), 0u);
   EXPECT_EQ(LogCount("the session ends: the monitoring cycle stops"), 1u);
+}
+
+// A service that is starting (its readiness event made, not yet set): the
+// monitor says that it connects and waits for it, and an end signal ends it
+// inside that wait, without a box.
+class MonitorWaitTest : public sentinel_test::ServiceChainTest {
+ protected:
+  void SetUp() override {
+    ServiceChainTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(RegisterDevice("MFP", 1, "COM1"));
+    ASSERT_EQ(plat::ipc::Event::create(INPROCESS_EVENT_NAME, plat::ipc::Event::Reset::Manual, false, starting),
+              plat::ipc::Result::Ok);
+  }
+  void TearDown() override {
+    if (monitor.running()) monitor.terminate(0);
+    monitor.wait(20000);
+    ServiceChainTest::TearDown();
+  }
+  plat::ipc::Event starting;
+  Process monitor;
+};
+
+// Whether the process has a handler of SIGTERM (its caught signals' mask).
+bool TakesSigterm(uint32_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("SigCgt:", 0) == 0) return (std::stoull(line.substr(7), nullptr, 16) >> (SIGTERM - 1)) & 1;
+  return false;
+}
+
+TEST_F(MonitorWaitTest, AnEndSignalEndsTheWaitForTheService) {
+  ASSERT_EQ(Process::start({serviceFolder + "/Sentinel", "MFP"}, datakeeper::testing::ProgramFolderOptions(serviceFolder),
+                           monitor),
+            plat::ipc::Result::Ok);
+  // Once its end signals are taken, the monitor is in its start, which
+  // waits for the service.
+  ASSERT_TRUE(testkit::waitUntil([&] { return TakesSigterm(monitor.id()); }, std::chrono::seconds(30)));
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  ASSERT_EQ(::kill(static_cast<pid_t>(monitor.id()), SIGTERM), 0);
+  // The wait for the service is a minute long: the end comes well before.
+  ASSERT_TRUE(monitor.wait(20000).signalled());
+  EXPECT_EQ(monitor.exitCode(), 0u);
 }
 
 TEST(MonitorKey, NamesTheConnection) {

@@ -158,7 +158,7 @@ TEST_F(MonitorRules, FailedStepsAreReportedByClassAndWord) {
   const Row rows[] = {
       {1, 0, 0, Box::Warning, "Communication error (1-1)."},
       {4, kPrinterDataSendTimeOut, 0, Box::Warning, "Communication error (4-2)."},
-      {5, kPrinterDataReplyTimeOut, 0, Box::Retry, "Out of memory."},
+      {5, kPrinterDataReplyTimeOut, 0, Box::Retry, "The device data service did not answer in time."},
       {2, kPrinterDataBadConStart, 0, Box::Warning, "Communication error (2-3)."},
       {3, kPrinterDataQuit, 0, Box::Warning, "Communication error (3-65536)."},
       {6, kPrinterDataServiceError, 2, Box::Warning, "Communication error (6-4)."},

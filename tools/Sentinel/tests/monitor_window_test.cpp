@@ -293,6 +293,17 @@ TEST_F(MonitorWindowTest, EndOfSessionStopsTheCycleAndACalledOffEndConnectsAgain
   EXPECT_TRUE(Until([&] { return dlg.TrayIconId() == kIconError; }));
 }
 
+TEST_F(MonitorWindowTest, AServiceThatStoppedUnnoticedIsLetGoSoThatTheNextOneStarts) {
+  CSentinelDlg& dlg = Start();
+  host.stop(20000);
+  // The device is let go before the cycle saw the stop.
+  namespace msg = plat::message;
+  int64_t allowed = 0;
+  ASSERT_EQ(msg::sendMessage(plat::ui::handleOf(&dlg), msg::WM_QUERYENDSESSION, 0, 0, &allowed), msg::Result::Ok);
+  EXPECT_FALSE(dlg.Printer().IsConnected());
+  ASSERT_NO_FATAL_FAILURE(startService());
+}
+
 TEST_F(MonitorWindowTest, ErrorPopupPowerSaveAndWaking) {
   CSentinelDlg& dlg = Start();
   ASSERT_TRUE(dlg.Tray().trigger(CSentinelDlg::kCmdError));

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <set>
 
 namespace {
@@ -178,6 +179,20 @@ TEST_F(PrinterServiceTest, APowerSaveCodeIsShownAndTheDeviceIsLeftAloneUntilItWa
   const uint8_t zero = 0;
   ASSERT_EQ(::write(chain.deviceFd(), &zero, 1), 1);
   EXPECT_TRUE(PollUntilStatus({{0, "M1000", "READY"}}));
+}
+
+TEST_F(PrinterServiceTest, AWaitEndsWhenTheServiceStops) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_EQ(host.stop(20000), plat::ipc::Result::Ok);
+  // A window far longer than the test may take: the stop ends it.
+  data.SetTimes({5, 100, 20000, 0, 600000});
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(data.GetInfoStatus());
+  EXPECT_TRUE(data.Result() == kPrinterDataSendTimeOut || data.Result() == kPrinterDataReplyTimeOut) << data.Result();
+  EXPECT_FALSE(data.PrnDel());
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(300));
+  // Nor does connecting again wait for a service that is gone.
+  EXPECT_FALSE(data.IpcConnect());
 }
 
 TEST_F(PrinterServiceTest, TheServiceEndingUnderTheMonitorIsAFailure) {

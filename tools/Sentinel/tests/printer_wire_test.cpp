@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -423,6 +424,23 @@ TEST_F(PrinterWireTest, ErrorWordsTimeOutsAndTheQuitMessage) {
   ASSERT_TRUE(plat::message::peekMessage(msg, plat::message::Peek::Remove));
   EXPECT_EQ(msg.message, plat::message::WM_QUIT);
   EXPECT_EQ(msg.wParam, 3u);
+}
+
+TEST_F(PrinterWireTest, OnceTheProgramEndsNoWaitLastsItsWindow) {
+  ASSERT_NO_FATAL_FAILURE(Register());
+  {
+    std::lock_guard<std::mutex> g(answerLock);
+    silent = true;
+  }
+  // Windows far longer than the test may take.
+  data.SetTimes({5, 10, 5000, 0, 600000, 250, 100});
+  data.EndWaits();
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(data.GetInfoID());  // with the pump
+  EXPECT_EQ(data.Result(), kPrinterDataQuit);
+  EXPECT_FALSE(data.PrnDel());  // without it
+  EXPECT_EQ(data.Result(), kPrinterDataQuit);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(300));
 }
 
 TEST_F(PrinterWireTest, WithoutTheServiceConnectingFailsAfterFiveTriesAndNothingIsSent) {

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -89,6 +90,8 @@ struct PrinterDataTimes {
   uint32_t serviceReadyMs = 60000;  // for the event to be set
   uint32_t serviceSettleMs = 1000;  // after it was
   uint32_t windowMs = 30000;        // the send window and the reply window
+  uint32_t serviceCheckMs = 250;    // how often a wait looks whether the service still runs
+  uint32_t endingMs = 1000;         // the longest a wait goes on once the program ends
 };
 
 class CPrinterData {
@@ -111,8 +114,14 @@ class CPrinterData {
   // Whether the data service runs (its readiness event is set).
   bool ServiceRuns() const;
   bool IsConnected() const { return m_pClient != nullptr; }
-  // Waits until the service runs (its readiness event set).
-  static bool WaitDataKeeperInProcess(const PrinterDataTimes& times);
+  // Waits until the service runs (its readiness event set); `goOn`, called
+  // between short slices of the waits, ends them when it answers false.
+  static bool WaitDataKeeperInProcess(const PrinterDataTimes& times, const std::function<bool()>& goOn = {});
+  // The program ends: from now on no wait lasts longer than endingMs, so
+  // that what is sent still has its answer from a running service but a
+  // silent or stopped one holds nothing up (result 1).
+  void EndWaits();
+  bool Ending() const { return m_bEnding; }
 
   // ---- session and registration
   bool ConStart();
@@ -184,8 +193,11 @@ class CPrinterData {
   // Takes a request id and writes it into the message; 0 when none is left.
   uint32_t TakeReqId(Bytes& message);
   // One idle round of a polling wait: false, with the result, when the
-  // window ended or the pump met the quit message.
+  // window ended, the service stopped (no answer can come: the time-out
+  // result at once), or the pump met the quit message or the program ends.
   bool IdleRound(std::chrono::steady_clock::time_point end, bool pump, uint32_t timeOutResult);
+  // Whether the program's end cuts a wait off now.
+  bool EndingCutsOff() const;
   // Sends within the send window (result 1 or 2 when it could not).
   bool SendWithin(const Bytes& message, bool pump, bool express);
   // Sends and waits for the reply with the message's request id, which is
@@ -218,6 +230,9 @@ class CPrinterData {
   bool m_bRegistered = false;
   uint32_t m_dwResult = 0;
   uint32_t m_dwErrInfo = 0;
+  bool m_bEnding = false;
+  std::chrono::steady_clock::time_point m_EndBy{};
+  std::chrono::steady_clock::time_point m_NextServiceCheck{};
 };
 
 }  // namespace sentinel

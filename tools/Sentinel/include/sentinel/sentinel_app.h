@@ -36,6 +36,10 @@ class CSentinelApp {
   bool InitInstance();
   void ExitInstance();
   CSentinelDlg* MainWindow() const { return dlg_.get(); }
+  // An end signal: the monitor ends as Exit ends it, also from inside a
+  // wait of its start (the start then gives up without a box).
+  void End();
+  bool EndAsked() const { return endAsked_; }
 
  private:
   // Applies the instance rule of the device's connection: true for the
@@ -48,6 +52,7 @@ class CSentinelApp {
   toollib::CMfpDevice entry_;
   std::unique_ptr<CSentinelDlg> dlg_;
   plat::ui::Application* app_;
+  bool endAsked_ = false;
 };
 
 }  // namespace sentinel

@@ -70,6 +70,9 @@ class CSentinelDlg : public plat::ui::Dialog {
   void RequestPageData();
   void ExecSetngTool();
   void ExecScannerTool();
+  // Ends the monitor as Exit does, also while the monitor is busy: a wait
+  // under way gives up, and what comes after it shows no box.
+  void End();
   // Runs a tray menu command as its item would.
   void TrayCommand(int command);
   // The program's help hook: a context pop-up for a control of this window
@@ -111,9 +114,13 @@ class CSentinelDlg : public plat::ui::Dialog {
   enum class Page { None, Status, Config, Tray };
 
   int ConnectDevice();
-  // Reports a failed step; true when the user chose Retry.
+  // Lets the connection go and reports a failed step; true when the user
+  // chose Retry.
   bool ReportConnectError(int step);
+  // Lets the device and the connection go; what a stopped service left
+  // open goes too.
   void DisconnectDevice();
+  void LetStoppedServiceGo();
   // WM_QUERYENDSESSION: the tray icon goes, the cycle stops, the device is
   // let go; the end is allowed.
   bool QueryEndSession();
