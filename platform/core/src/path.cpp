@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <vector>
 
 namespace plat::path {
@@ -101,6 +102,11 @@ std::string startedProgramFile() {
     if (!::getcwd(cwd, sizeof cwd)) return resolved;
     file = join(cwd, file);
   }
+  // "./Coverlet" started in its folder, or "/opt//x/../Program/Coverlet":
+  // every path built from the program folder is to read without "." or
+  // ".." parts and doubled slashes.  A form that names another file (".."
+  // after a link) fails the test below, which then takes the binary's path.
+  file = std::filesystem::path(file).lexically_normal().string();
   struct stat a, b;
   if (::stat(file.c_str(), &a) != 0 || ::stat("/proc/self/exe", &b) != 0 || a.st_dev != b.st_dev ||
       a.st_ino != b.st_ino || !isProgramFolder(folderOf(file)))

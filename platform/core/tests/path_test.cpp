@@ -1,9 +1,12 @@
 #include <plat/path.h>
 #include <testkit/fixture.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -38,6 +41,49 @@ TEST_F(PathTest, RootProgramFolderAndParts) {
 }  // namespace
 
 namespace {
+
+// Started again by the test below: this program writes the program file it
+// found to the named file and ends before any test runs.
+const bool gWritesProgramFile = [] {
+  const char* out = std::getenv("NV_PATH_TEST_PROGRAM_FILE");
+  if (!out || !*out) return false;
+  std::ofstream(out) << plat::path::programFile();
+  std::_Exit(0);
+}();
+
+// The program started by a path with "." and ".." parts and doubled
+// slashes, from a program folder (the core library beside it), finds its
+// file as the plain path; so every path built from its folder is plain.
+TEST_F(PathTest, TheProgramFileIsPlainHoweverTheProgramWasStarted) {
+  namespace fs = std::filesystem;
+  const fs::path self = fs::read_symlink("/proc/self/exe");
+  const std::string folder = root() + "/Program";
+  ASSERT_TRUE(plat::path::ensureFolder(folder + "/sub"));
+  fs::create_symlink(self, folder + "/Tool");
+  const std::string library = plat::path::moduleFolder(reinterpret_cast<const void*>(&plat::path::join));
+  fs::create_symlink(library + "/PlatCore.so", folder + "/PlatCore.so");
+  const std::string out = root() + "/found.txt";
+  for (const std::string& started : {folder + "/./sub/..//Tool", folder + "//Tool"}) {
+    const std::string variable = "NV_PATH_TEST_PROGRAM_FILE=" + out;
+    std::vector<char*> env;
+    for (char** e = environ; *e; ++e) env.push_back(*e);
+    env.push_back(const_cast<char*>(variable.c_str()));
+    env.push_back(nullptr);
+    char* argv[] = {const_cast<char*>(started.c_str()), nullptr};
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::execve(started.c_str(), argv, env.data());
+      ::_exit(127);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << started;
+    std::string found;
+    std::getline(std::ifstream(out), found);
+    EXPECT_EQ(found, folder + "/Tool") << started;
+  }
+}
 
 TEST(PathNames, PlainFileNamesStayInTheirFolder) {
   for (const char* ok : {"FaxBridge.dll", "RCV00001.tif", "a b", "..x"}) EXPECT_TRUE(plat::path::isPlainFileName(ok)) << ok;

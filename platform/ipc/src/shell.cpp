@@ -12,6 +12,10 @@
 #include <string>
 #include <vector>
 
+#include <plat/path.h>
+
+#include <unistd.h>
+
 #include "gio_library.h"
 
 namespace plat::shell {
@@ -89,6 +93,44 @@ std::optional<std::vector<RawArgument>> splitExec(std::string_view exec) {
   if (inQuotes) return std::nullopt;
   if (inArgument) out.push_back(std::move(current));
   return out;
+}
+
+constexpr std::string_view kRootVariable = "NORVALENT_ROOT=";
+
+// An entry the suite's setup wrote names the root it was installed for.
+// With several roots installed side by side the last install owns the
+// entries, so such an entry may start another root's program on that
+// root's files.  Its Exec line ("env NORVALENT_ROOT=<root> <root>/.../
+// <folder>/<program> ...") is turned to this process's own: the program of
+// the same folder and name beside this program's folder (or in it), the
+// root this process works on, the program's folder as current folder.
+// False when this installation has no such program: the other root's is
+// not started in its place.
+bool toOwnSuiteProgram(std::vector<std::string>& args, const std::string& entryRoot, std::string& folder) {
+  size_t at = 0;
+  if (path::fileNameOf(args[0]) == "env") {
+    for (at = 1; at < args.size() && args[at].find('=') != std::string::npos; ++at)
+      if (args[at].starts_with(kRootVariable)) args[at] = std::string(kRootVariable) + path::suiteRoot();
+  }
+  if (at >= args.size()) return false;
+  std::string& program = args[at];
+  const std::string under = entryRoot.ends_with('/') ? entryRoot : entryRoot + "/";
+  if (!program.starts_with(under)) return true;  // a program outside the root is nobody's own
+  const std::string name = path::fileNameOf(program);
+  const std::string ownFolder = path::programFolder();
+  // An entry of this very root may also keep its own program.
+  const std::string same = entryRoot == path::suiteRoot() ? program : std::string();
+  for (const std::string& own :
+       {path::join(path::folderOf(ownFolder), path::join(path::fileNameOf(path::folderOf(program)), name)),
+        path::join(ownFolder, name), same}) {
+    if (own.empty()) continue;
+    if (::access(own.c_str(), X_OK) == 0) {
+      program = own;
+      folder = path::folderOf(own);
+      return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace
@@ -199,6 +241,9 @@ OpenedFile openFile(std::string_view file, std::string_view folder) {
       desktopExecArguments(exec.get(), path, text(g_app_info_get_name(app.get())), text(icon.get()),
                            text(g_desktop_app_info_get_filename(desktop)));
   if (!args) return out;
+  std::string entryFolder = text(entryPath.get());
+  GText entryRoot(g_desktop_app_info_get_string(desktop, "X-Norvalent-Root"));
+  if (entryRoot && *entryRoot && !toOwnSuiteProgram(*args, entryRoot.get(), entryFolder)) return out;
   std::string& program = args->front();
   if (program.find('/') == std::string::npos) {
     GText found(g_find_program_in_path(program.c_str()));
@@ -206,7 +251,7 @@ OpenedFile openFile(std::string_view file, std::string_view folder) {
     program = found.get();
   }
   process::StartOptions options;
-  options.currentFolder = !folder.empty() ? std::string(folder) : text(entryPath.get());
+  options.currentFolder = !folder.empty() ? std::string(folder) : entryFolder;
   if (process::Process::start(*args, options, out.process) == ipc::Result::Ok) out.status = OpenStatus::Started;
   return out;
 }

@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -59,8 +60,18 @@ class TestDesktop : public ::testing::Environment {
               "[Desktop Entry]\nType=Application\nName=Test Reader\nExec=nv-record --open %f\nPath=/\n");
     writeText(d + "/data/applications/nvtest-broken.desktop",
               "[Desktop Entry]\nType=Application\nName=Broken\nExec=nv-record \"bad \\\\q\" %f\n");
+    // Another suite root installed last: its entry owns TIFF documents.
+    const std::string other = d + "/other root/c/Norvalent/Paperdesk";
+    fs::create_directories(other);
+    writeText(other + "/Paperdesk", "#!/bin/sh\necho \"$NORVALENT_ROOT\" > '" + d + "/other-started.txt'\n");
+    fs::permissions(other + "/Paperdesk", fs::perms::owner_all);
+    writeText(d + "/data/applications/nvtest-paperdesk.desktop",
+              "[Desktop Entry]\nType=Application\nName=Paperdesk\nTryExec=" + other +
+                  "/Paperdesk\nExec=env \"NORVALENT_ROOT=" + d + "/other root\" \"" + other +
+                  "/Paperdesk\" %F\nPath=" + other + "\nX-Norvalent-Root=" + d + "/other root\n");
     writeText(d + "/config/mimeapps.list",
-              "[Default Applications]\ntext/plain=nvtest-reader.desktop\nimage/png=nvtest-broken.desktop\n");
+              "[Default Applications]\ntext/plain=nvtest-reader.desktop\nimage/png=nvtest-broken.desktop\n"
+              "image/tiff=nvtest-paperdesk.desktop\n");
   }
   void TearDown() override {
     std::error_code ec;
@@ -212,6 +223,35 @@ TEST_F(ShellTest, OpensAFileWithTheDefaultProgramOfItsType) {
   // A default entry whose program is not in PATH is no program for the type.
   ::setenv("PATH", "/nonexistent", 1);
   EXPECT_EQ(plat::shell::openFile(file).status, OpenStatus::NoApplication);
+}
+
+// The suite's entry of another root starts this root's program of the same
+// folder and name, on this root, in its folder; never the other root's.
+TEST_F(ShellTest, ASuiteEntryOfAnotherRootStartsThisRootsProgram) {
+  const std::string& desk = theTestDesktop->dir();
+  const std::string own = rootPath("c/Norvalent/Paperdesk"), record = rootPath("own-started.txt");
+  fs::create_directories(own);
+  fs::create_directories(rootPath("c/Norvalent/Program"));
+  const char* was = std::getenv("NORVALENT_PROGRAM_DIR");
+  const std::shared_ptr<void> restore(
+      nullptr, [old = std::string(was ? was : "")](void*) { ::setenv("NORVALENT_PROGRAM_DIR", old.c_str(), 1); });
+  ::setenv("NORVALENT_PROGRAM_DIR", rootPath("c/Norvalent/Program").c_str(), 1);
+  const std::string tiff = rootPath("page one.tif");
+  writeText(tiff, std::string("II*\0\x08\0\0\0\0\0\0\0", 12));
+
+  // No such program in this root: nothing starts.
+  plat::shell::OpenedFile opened = plat::shell::openFile(tiff);
+  EXPECT_EQ(opened.status, OpenStatus::StartFailed);
+  EXPECT_EQ(opened.application, "nvtest-paperdesk.desktop");
+
+  writeText(own + "/Paperdesk",
+            "#!/bin/sh\n{ echo \"$NORVALENT_ROOT\"; printf '%s\\n' \"$@\"; pwd; } > '" + record + "'\n");
+  fs::permissions(own + "/Paperdesk", fs::perms::owner_all);
+  opened = plat::shell::openFile(tiff);
+  ASSERT_EQ(opened.status, OpenStatus::Started);
+  ASSERT_TRUE(opened.process.wait(10000).signalled());
+  EXPECT_EQ(readRecord(record), root() + "\n" + tiff + "\n" + own + "\n");
+  EXPECT_FALSE(fs::exists(desk + "/other-started.txt"));
 }
 
 TEST_F(ShellTest, TellsProgramsAndScriptsFromDocuments) {

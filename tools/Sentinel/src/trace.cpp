@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
+#include <string>
 
 namespace sentinel {
 namespace {
@@ -26,15 +27,17 @@ void SentinelTrace(const char* format, ...) {
   va_start(args, format);
   std::vsnprintf(text, sizeof text, format, args);
   va_end(args);
+  // Each text is one line of the log: the trace channel turns its line end
+  // into CR LF, and a text without one would run into the next line.
+  std::string line(text);
+  if (line.empty() || line.back() != '\n') line += '\n';
   TraceHook hook;
   {
     std::lock_guard<std::mutex> g(g_hookLock);
     hook = g_hook;
   }
-  if (hook)
-    hook(text);
-  else
-    MfpTraceString(text);
+  if (hook) hook(line);
+  else MfpTraceString(line.c_str());
 }
 
 }  // namespace sentinel

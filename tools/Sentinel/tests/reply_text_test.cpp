@@ -27,6 +27,17 @@ struct TraceLines {
   std::vector<std::string> lines;
 };
 
+// Each trace is a line of its own in the log, whether its text ends in a
+// line end or not; one that has one gets no second.
+TEST(ReplyText, EachTraceIsOneLine) {
+  TraceLines trace;
+  sentinel::SentinelTrace("device name: %s", "Norvalent MFP");
+  sentinel::SentinelTrace("WSAStartup function succeced!\n");
+  sentinel::SentinelTrace("%s", "");
+  EXPECT_EQ(trace.lines,
+            (std::vector<std::string>{"device name: Norvalent MFP\n", "WSAStartup function succeced!\n", "\n"}));
+}
+
 TEST(ReplyText, StatusTextsGiveNumberedEntriesAndTheOnlineFlag) {
   const struct {
     const char* text;

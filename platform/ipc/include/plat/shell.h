@@ -38,7 +38,11 @@ struct OpenedFile {
 // default program from the desktop's associations (mimeapps.list and the
 // desktop entries of $XDG_DATA_HOME and $XDG_DATA_DIRS), and that program's
 // Exec line filled with the file (desktopExecArguments) and started from
-// the argument list, its program searched in PATH only.  `folder` is the
+// the argument list, its program searched in PATH only.  An entry the
+// suite's setup wrote for a root (its "X-Norvalent-Root") starts this
+// installation's program of the same folder and name, on this process's
+// suite root (StartFailed when there is none): with roots side by side,
+// another root's program would work on that root's files.  `folder` is the
 // program's current folder ("": the entry's Path, else ours).  The file
 // itself is never run: it only ever is an argument of its program.
 PLAT_EXPORT OpenedFile openFile(std::string_view file, std::string_view folder = {});

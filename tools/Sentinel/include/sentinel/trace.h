@@ -14,7 +14,8 @@ using TraceHook = std::function<void(const std::string& text)>;
 // returns the hook it replaces.
 TraceHook SetTraceHook(TraceHook hook);
 
-// Formats one line (printf rules, at most 1024 bytes) and sends it.
+// Formats one line (printf rules, at most 1024 bytes), ends it with a line
+// end where the text has none, and sends it.
 void SentinelTrace(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 }  // namespace sentinel
