@@ -15,10 +15,13 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string_view>
+#include <vector>
 
 namespace suitesetup {
 
@@ -99,7 +102,66 @@ std::string execArgument(const std::string& text) {
   return entryValue(quoted + "\"");
 }
 
-std::string entryText(const DesktopEntry& e, const std::string& root, const std::string& folder) {
+// The key that names the suite root an entry starts, and the roots whose
+// entries it took the place of, the latest first: the removal of the root
+// gives each entry back to the first of those still installed.
+constexpr std::string_view kRootKey = "X-Norvalent-Root=";
+constexpr std::string_view kEarlierRootsKey = "X-Norvalent-Earlier-Roots=";
+
+// The earlier roots as a list value: each root escaped, ';' within it too.
+std::string rootsValue(const std::vector<std::string>& roots) {
+  std::string out;
+  for (const std::string& root : roots) {
+    for (char c : entryValue(root)) out += c == ';' ? std::string("\\;") : std::string(1, c);
+    out += ';';
+  }
+  return out;
+}
+
+// A value as written: escapes undone; a list is split at each ';' that is
+// not escaped.
+std::vector<std::string> valueItems(std::string_view value, bool list) {
+  std::vector<std::string> items;
+  std::string item;
+  for (size_t i = 0; i < value.size(); ++i) {
+    const char c = value[i];
+    if (c == '\\' && i + 1 < value.size()) {
+      const char n = value[++i];
+      item += n == 'n' ? '\n' : n == 't' ? '\t' : n == 'r' ? '\r' : n == 's' ? ' ' : n;
+    } else if (list && c == ';') {
+      if (!item.empty()) items.push_back(item);
+      item.clear();
+    } else {
+      item += c;
+    }
+  }
+  if (!item.empty() || !list) items.push_back(item);
+  return items;
+}
+
+// The suite roots an entry file names (none when it is not the suite's).
+struct EntryRoots {
+  bool suite = false;
+  std::string root;
+  std::vector<std::string> earlier;
+};
+
+EntryRoots entryRoots(const fs::path& file) {
+  EntryRoots roots;
+  std::ifstream in(file);
+  for (std::string line; std::getline(in, line);) {
+    if (line.starts_with(kRootKey)) {
+      roots.suite = true;
+      roots.root = valueItems(std::string_view(line).substr(kRootKey.size()), false).front();
+    } else if (line.starts_with(kEarlierRootsKey)) {
+      roots.earlier = valueItems(std::string_view(line).substr(kEarlierRootsKey.size()), true);
+    }
+  }
+  return roots;
+}
+
+std::string entryText(const DesktopEntry& e, const std::string& root, const std::string& folder,
+                      const std::vector<std::string>& earlierRoots) {
   const std::string program = plat::path::join(folder, e.program);
   std::ostringstream t;
   t << "[Desktop Entry]\n"
@@ -115,7 +177,8 @@ std::string entryText(const DesktopEntry& e, const std::string& root, const std:
     << "Terminal=false\n"
     << "Categories=" << e.categories << "\n";
   if (*e.mimeTypes) t << "MimeType=" << e.mimeTypes << "\n";
-  t << "X-Norvalent-Root=" << entryValue(root) << "\n";
+  t << kRootKey << entryValue(root) << "\n";
+  if (!earlierRoots.empty()) t << kEarlierRootsKey << rootsValue(earlierRoots) << "\n";
   return t.str();
 }
 
@@ -157,13 +220,34 @@ void refreshCaches(const fs::path& applications, const fs::path& theme) {
   }
 }
 
-// Whether the entry file was written for `root`.
-bool entryOfRoot(const fs::path& file, const std::string& root) {
-  std::ifstream in(file);
-  const std::string mark = "X-Norvalent-Root=" + entryValue(root);
-  for (std::string line; std::getline(in, line);)
-    if (line == mark) return true;
-  return false;
+// The folder of an entry's program in `root`, and whether the program is
+// installed there.
+std::string programFolder(const DesktopEntry& e, const std::string& root) {
+  return plat::path::join(root, std::string("c/Norvalent/") + e.folder);
+}
+bool installedIn(const DesktopEntry& e, const std::string& root) {
+  std::error_code ec;
+  return fs::exists(plat::path::join(programFolder(e, root), e.program), ec);
+}
+
+enum class HandedBack { Removed, Written, Failed };
+
+// An entry of a root that gives it up: written again for the first of
+// `earlier` that still has the program installed (keeping the roots after
+// it), else removed.  `root` is the one giving up, never taken.
+HandedBack handBack(const DesktopEntry& e, const fs::path& file, const std::string& root,
+                    const std::vector<std::string>& earlier, std::string& takenBy) {
+  for (auto it = earlier.begin(); it != earlier.end(); ++it) {
+    if (*it == root || !installedIn(e, *it)) continue;
+    std::vector<std::string> rest;
+    for (auto later = it + 1; later != earlier.end(); ++later)
+      if (*later != root) rest.push_back(*later);
+    takenBy = *it;
+    return writeFile(file, entryText(e, *it, programFolder(e, *it), rest)) ? HandedBack::Written
+                                                                           : HandedBack::Failed;
+  }
+  std::error_code ec;
+  return fs::remove(file, ec) ? HandedBack::Removed : HandedBack::Failed;
 }
 
 }  // namespace
@@ -177,15 +261,25 @@ bool installDesktopEntries(const Options& options, Installation& out) {
   size_t written = 0;
   std::string missingIcons;
   for (const DesktopEntry& e : kDesktopEntries) {
-    const std::string folder = plat::path::join(out.root, std::string("c/Norvalent/") + e.folder);
     const fs::path file = applications / (std::string(e.id) + ".desktop");
-    std::error_code ec;
-    if (!fs::exists(plat::path::join(folder, e.program), ec)) {
-      // A program this build lacks has no entry (an earlier one goes).
-      if (entryOfRoot(file, out.root)) fs::remove(file, ec);
+    const EntryRoots was = entryRoots(file);
+    if (!installedIn(e, out.root)) {
+      // A program this build lacks has no entry of this root (an earlier
+      // one goes back to the root it took the place of, or goes).
+      std::string takenBy;
+      if (was.suite && was.root == out.root) handBack(e, file, out.root, was.earlier, takenBy);
       continue;
     }
-    if (!writeFile(file, entryText(e, out.root, folder))) {
+    // Another root's entry is replaced; that root comes first among the
+    // earlier ones, so that this root's removal gives the entry back.
+    std::vector<std::string> earlier;
+    if (was.suite) {
+      std::vector<std::string> named = {was.root};
+      named.insert(named.end(), was.earlier.begin(), was.earlier.end());
+      for (const std::string& r : named)
+        if (r != out.root && std::ranges::find(earlier, r) == earlier.end()) earlier.push_back(r);
+    }
+    if (!writeFile(file, entryText(e, out.root, programFolder(e, out.root), earlier))) {
       out.error = "cannot write " + file.string();
       return false;
     }
@@ -200,19 +294,36 @@ bool installDesktopEntries(const Options& options, Installation& out) {
   return true;
 }
 
-size_t removeDesktopEntries(const std::string& root) {
+RemovedEntries removeDesktopEntries(const std::string& root) {
   const fs::path applications = applicationsFolder(), theme = iconTheme();
-  size_t removed = 0;
+  RemovedEntries out;
   bool othersLeft = false;
   for (const DesktopEntry& e : kDesktopEntries) {
     const fs::path file = applications / (std::string(e.id) + ".desktop");
     std::error_code ec;
     if (!fs::exists(file, ec)) continue;
-    if (!entryOfRoot(file, root)) {
+    const EntryRoots roots = entryRoots(file);
+    if (!roots.suite || roots.root != root) {
       othersLeft = true;  // another suite root's entry keeps its icon
       continue;
     }
-    if (fs::remove(file, ec)) ++removed;
+    std::string takenBy;
+    switch (handBack(e, file, root, roots.earlier, takenBy)) {
+      case HandedBack::Removed:
+        ++out.removed;
+        break;
+      case HandedBack::Written: {
+        othersLeft = true;
+        auto taken = std::ranges::find(out.handedBack, takenBy, &std::pair<std::string, size_t>::first);
+        if (taken == out.handedBack.end()) out.handedBack.emplace_back(takenBy, 1);
+        else ++taken->second;
+        break;
+      }
+      case HandedBack::Failed:
+        othersLeft = true;
+        out.failed.push_back(file.string());
+        break;
+    }
   }
   if (!othersLeft) {
     for (const DesktopEntry& e : kDesktopEntries) {
@@ -224,7 +335,7 @@ size_t removeDesktopEntries(const std::string& root) {
     }
   }
   refreshCaches(applications, theme);
-  return removed;
+  return out;
 }
 
 }  // namespace suitesetup

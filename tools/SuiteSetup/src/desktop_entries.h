@@ -5,6 +5,8 @@
 #include <plat/ipc.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace suitesetup {
 
@@ -15,9 +17,19 @@ std::string iconTheme();
 
 // Writes the entries and icons of the installed programs (a step).
 bool installDesktopEntries(const Options&, Installation&);
-// Takes away the entries written for `root` and, when no other suite
-// root's entry is left, their icons; the number of entries removed.
-size_t removeDesktopEntries(const std::string& root);
+// What the removal did to the entries of a root.
+struct RemovedEntries {
+  size_t removed = 0;
+  // The installed roots given back the entries this root had taken, each
+  // with how many, in the order met.
+  std::vector<std::pair<std::string, size_t>> handedBack;
+  // The entry files that could be neither written again nor removed.
+  std::vector<std::string> failed;
+};
+// Takes away the entries written for `root`: an entry that took the place
+// of another root's is written again for the latest such root still
+// installed, any other goes; when no suite entry is left, the icons go too.
+RemovedEntries removeDesktopEntries(const std::string& root);
 // SuiteSetup --remove [--with-documents]: the exit status.  `installing`,
 // the installers' mutex this run holds, is released and closed before the
 // root's named objects go, so that its release does not make them anew.

@@ -1,5 +1,6 @@
 // SuiteSetup --remove: takes the installation away.  The desktop entries
-// and icons of the suite root go, and the installed folders' links to the
+// and icons of the suite root go (an entry that took the place of another
+// installed root's is that root's again), and the installed folders' links to the
 // programs and libraries; the documents, journals, settings and the phone
 // book stay in the suite root, unless asked to go too (--with-documents),
 // which removes the whole suite root.
@@ -38,8 +39,12 @@ bool isSuiteRoot(const fs::path& root) {
 }  // namespace
 
 int removeInstallation(const std::string& root, bool withDocuments, plat::ipc::Mutex& installing) {
-  const size_t entries = removeDesktopEntries(root);
-  std::printf("Desktop: %zu entries removed from %s\n", entries, applicationsFolder().c_str());
+  const RemovedEntries entries = removeDesktopEntries(root);
+  std::printf("Desktop: %zu entries removed from %s\n", entries.removed, applicationsFolder().c_str());
+  for (const auto& [other, count] : entries.handedBack)
+    std::printf("Desktop: %zu entries start the programs of the suite root %s again\n", count, other.c_str());
+  for (const std::string& file : entries.failed)
+    std::fprintf(stderr, "SuiteSetup: cannot write again or remove %s\n", file.c_str());
   std::error_code ec;
   if (withDocuments) {
     if (!isSuiteRoot(root)) {

@@ -65,8 +65,9 @@ class DesktopEntriesTest : public testkit::SuiteRootTest {
     argv.insert(argv.end(), command.begin(), command.end());
     return testkit::runTool(argv);
   }
-  testkit::ToolRun setup(const std::vector<std::string>& more = {}) const {
-    std::vector<std::string> argv = {plat::path::join(testkit::buildProgramFolder(), "SuiteSetup"), "--root", suite};
+  testkit::ToolRun setup(const std::vector<std::string>& more = {}) const { return setupAt(suite, more); }
+  testkit::ToolRun setupAt(const std::string& root, const std::vector<std::string>& more = {}) const {
+    std::vector<std::string> argv = {plat::path::join(testkit::buildProgramFolder(), "SuiteSetup"), "--root", root};
     argv.insert(argv.end(), more.begin(), more.end());
     return asUser(argv);
   }
@@ -146,6 +147,54 @@ TEST_F(DesktopEntriesTest, AnEmptyHomeGetsValidEntriesWithIconsAndTheRemovalTake
   EXPECT_FALSE(fs::exists(suite));
   EXPECT_FALSE(fs::exists(names)) << names << " was left";
   EXPECT_EQ(setup({"--with-documents"}).exitCode, 2);
+}
+
+// Three roots under one home: the latest installed owns the entries.  Its
+// removal gives them back to the latest earlier root still installed (one
+// removed in between is passed over), and that root's programs start from
+// them; the last removal takes entries and icons away.  A root's name may
+// hold the characters that the entry's values escape.
+TEST_F(DesktopEntriesTest, RemovingTheRootThatOwnsTheEntriesGivesThemBackToAnInstalledRoot) {
+  const std::string first = rootPath("first; one"), second = rootPath("second"), third = rootPath("third");
+  for (const std::string& root : {first, second, third}) {
+    const testkit::ToolRun run = setupAt(root);
+    ASSERT_TRUE(run.ok()) << root << run.out << run.err;
+  }
+  const std::string theme = home + "/.local/share/icons/hicolor/";
+  EXPECT_EQ(key(read(entry("norvalent-viewer")), "X-Norvalent-Root"), third);
+
+  // A root that owns no entry leaves them as they are.
+  const std::string owned = read(entry("norvalent-viewer"));
+  ASSERT_TRUE(setupAt(second, {"--remove"}).ok());
+  EXPECT_EQ(read(entry("norvalent-viewer")), owned);
+
+  const testkit::ToolRun removed = setupAt(third, {"--remove"});
+  ASSERT_TRUE(removed.ok()) << removed.out << removed.err;
+  EXPECT_NE(removed.out.find("Desktop: 0 entries removed"), std::string::npos) << removed.out;
+  EXPECT_NE(removed.out.find("entries start the programs of the suite root " + first + " again"), std::string::npos)
+      << removed.out;
+  for (const std::string& id : kIds) {
+    SCOPED_TRACE(id);
+    const std::string text = read(entry(id));
+    EXPECT_EQ(key(text, "X-Norvalent-Root"), first);
+    EXPECT_EQ(key(text, "X-Norvalent-Earlier-Roots"), "");
+    const std::string program = key(text, "TryExec");
+    EXPECT_TRUE(program.starts_with(first + "/c/Norvalent/")) << program;
+    EXPECT_TRUE(fs::is_regular_file(program)) << program;
+    EXPECT_NE(key(text, "Exec").find("\"NORVALENT_ROOT=" + first + "\" \"" + program + "\""), std::string::npos)
+        << key(text, "Exec");
+    const testkit::ToolRun valid = testkit::runTool({"desktop-file-validate", entry(id)});
+    EXPECT_TRUE(valid.ok() && valid.out.empty()) << valid.out << valid.err;
+    EXPECT_TRUE(fs::exists(theme + "48x48/apps/" + id + ".png"));
+  }
+
+  const testkit::ToolRun last = setupAt(first, {"--remove"});
+  ASSERT_TRUE(last.ok()) << last.out << last.err;
+  EXPECT_EQ(last.out.find("again"), std::string::npos) << last.out;
+  for (const std::string& id : kIds) {
+    EXPECT_FALSE(fs::exists(entry(id))) << id;
+    EXPECT_FALSE(fs::exists(theme + "48x48/apps/" + id + ".png")) << id;
+  }
 }
 
 // A home without room (a small file system of its own, where this process
