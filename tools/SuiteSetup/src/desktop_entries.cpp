@@ -2,8 +2,11 @@
 // ($XDG_DATA_HOME/applications, else ~/.local/share/applications) for each
 // program a user starts, naming the installed program, its folder and the
 // suite root, and its icon in the hicolor theme (the picture as SVG, and
-// PNG at the theme's usual sizes).  A second run writes them again; the
-// removal takes away the entries of this suite root and their icons.
+// PNG at the theme's usual sizes).  A second run writes them again.  One
+// set of entries serves a home: an entry written over another root's names
+// that root among its earlier ones, and the removal gives each entry of its
+// root back to the latest earlier root still installed, or takes it away
+// (and the icons, when no suite entry is left).
 #include "desktop_entries.h"
 
 #include <plat/file.h>
