@@ -11,8 +11,10 @@
 #include <plat/spool_backend.h>
 #include <plat/spool_monitor.h>
 
+#include <dirent.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -104,6 +106,34 @@ Port* portOf(void* handle) {
   return p && p->signature == kPortSignature ? p : nullptr;
 }
 
+// True for a name the monitor gives its spool files: "lpr", eight
+// hexadecimal digits, ".tmp".
+bool isSpoolFileName(std::string_view name) {
+  constexpr std::string_view kPrefix = "lpr", kSuffix = ".tmp";
+  constexpr size_t kDigits = 8;
+  if (name.size() != kPrefix.size() + kDigits + kSuffix.size() || !name.starts_with(kPrefix) ||
+      !name.ends_with(kSuffix))
+    return false;
+  for (const char c : name.substr(kPrefix.size(), kDigits))
+    if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
+  return true;
+}
+
+// Removes the spool files that jobs which no longer run left in the
+// temporary folder (a backend killed while its job went out never reaches
+// EndDocPort).  A running job holds its spool file open sharing nothing, in
+// this process or another, and such a file stays.
+void dropLeftSpoolFiles(const std::string& folder) {
+  DIR* d = ::opendir(folder.c_str());
+  if (!d) return;
+  std::vector<std::string> left;
+  while (const dirent* e = ::readdir(d))
+    if (isSpoolFileName(e->d_name)) left.push_back(folder + "/" + e->d_name);
+  ::closedir(d);
+  for (const std::string& path : left)
+    if (plat::file::removeLeftTemporary(path)) logf(1, "StartDocPort: removed the left spool file %s", path.c_str());
+}
+
 int startDocPortEntry(void* handle, const char* printer, uint32_t jobId, uint32_t level, uint8_t*) {
   logf(1, "StartDocPort: printer=%s job=%u level=%u", printer ? printer : "", jobId, level);
   Port* p = portOf(handle);
@@ -143,6 +173,7 @@ int startDocPortEntry(void* handle, const char* printer, uint32_t jobId, uint32_
   std::lock_guard<std::recursive_mutex> g(lock());
   p->jobId = jobId;
   p->writeFailed = false;
+  dropLeftSpoolFiles(tempFolder());
   std::string path;
   if (plat::file::createTemp(tempFolder(), "lpr", path, p->spool) != plat::file::Status::Ok) {
     logf(1, "StartDocPort: Can't create spool file in %s", tempFolder().c_str());

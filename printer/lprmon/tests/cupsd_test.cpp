@@ -13,6 +13,7 @@
 #include <chrono>
 #include <filesystem>
 #include <thread>
+#include <vector>
 
 namespace lprtest {
 namespace {
@@ -115,10 +116,12 @@ TEST_F(LprCupsTest, CancelInTheBackendEndsTheJobAsCancelled) {
 // The cancel reaches the backend as CUPS's SIGTERM while the job goes
 // out: the server is told to drop the job, and it gets no control file.
 // A backend killed there cannot tell the server, yet the job does not
-// read as printed.
+// read as printed; the spool file it left goes at the next job, which
+// prints whole.
 TEST_F(LprCupsTest, AJobCancelledOrKilledWhileItGoesOutDoesNotPrint) {
   testkit::LpdScript script;
   script.silentAt = 2;  // the data file is never answered
+  script.faultyConnections = 2;
   testkit::LpdPeer peer(script);
   ASSERT_EQ(peer.failure(), "");
   addLprPrinter("Networked", "127.0.0.1:lp", {{"ResultTimer", "60"}});
@@ -157,9 +160,24 @@ TEST_F(LprCupsTest, AJobCancelledOrKilledWhileItGoesOutDoesNotPrint) {
   std::string message;
   EXPECT_EQ(waitForJob(h, jobId, &message), plat::spool::kJobError);
   EXPECT_EQ(message, plat::spool::backend::kCutOffJobMessage);
-  plat::spool::closePrinter(h);
   ASSERT_TRUE(peer.waitForConnections(2, 20000));
   EXPECT_EQ(peer.connections().at(1).files.size(), 1u);
+  const auto spoolFiles = [this] {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(cupsd_->folder() + "/spool/tmp"))
+      if (entry.path().filename().string().starts_with("lpr")) names.push_back(entry.path().filename());
+    return names;
+  };
+  ASSERT_EQ(spoolFiles().size(), 1u) << "the killed job's spool file";
+
+  const std::string next(3000, 'n');
+  jobId = printRaw(h, "next", next);
+  EXPECT_EQ(waitForJob(h, jobId) & plat::spool::kJobPrinted, plat::spool::kJobPrinted) << tail(cupsd_->errorLog());
+  plat::spool::closePrinter(h);
+  ASSERT_TRUE(peer.waitForConnections(3, 20000));
+  ASSERT_EQ(peer.connections().at(2).files.size(), 2u);
+  EXPECT_EQ(peer.connections().at(2).files[0].data, next);
+  EXPECT_TRUE(spoolFiles().empty()) << spoolFiles().front();
 }
 
 // CUPS's cancel (SIGTERM) while the backend asks the server for the

@@ -379,6 +379,41 @@ TEST_F(LprJobTest, AFailedWriteDropsTheJobAndEndDocPortReportsIt) {
   EXPECT_EQ(printJob("127.0.0.1:lp", "next"), 1);
 }
 
+// A job whose backend was killed left its spool file: the next job's start
+// removes it, but keeps the spool file of a job still running on another
+// port and files the monitor did not name.
+TEST_F(LprJobTest, AJobStartRemovesSpoolFilesOfJobsThatNoLongerRun) {
+  addPortKey("127.0.0.1:lp");
+  addPortKey("127.0.0.1:other");
+  testkit::LpdPeer peer;
+  ASSERT_EQ(peer.failure(), "");
+  const std::string left = tmp_ + "/lpr0000ABCD.tmp";
+  const std::string foreign[] = {tmp_ + "/lpr0000ABCD.txt", tmp_ + "/lprnotes.tmp", tmp_ + "/lpr00ABCD.tmp"};
+  ASSERT_TRUE(testkit::writeFile(left, sampleData(3000)));
+  for (const std::string& f : foreign) ASSERT_TRUE(testkit::writeFile(f, "kept"));
+
+  void* running = nullptr;
+  ASSERT_TRUE(table_.OpenPort("127.0.0.1:other", &running));
+  NvDocInfo1 doc{"doc", nullptr, "RAW"};
+  ASSERT_TRUE(table_.StartDocPort(running, "P", 1, 1, reinterpret_cast<uint8_t*>(&doc)));
+  const std::string first = sampleData(2500);
+  uint32_t written = 0;
+  ASSERT_TRUE(table_.WritePort(running, reinterpret_cast<const uint8_t*>(first.data()), 2000, &written));
+  EXPECT_EQ(::access(left.c_str(), F_OK), -1);
+
+  // A second job starts while the first is half written.
+  const std::string second = sampleData(1200);
+  ASSERT_EQ(printJob("127.0.0.1:lp", second), 1);
+  for (const std::string& f : foreign) EXPECT_EQ(testkit::readFile(f), "kept") << f;
+  ASSERT_TRUE(table_.WritePort(running, reinterpret_cast<const uint8_t*>(first.data()) + 2000, 500, &written));
+  EXPECT_TRUE(table_.EndDocPort(running));
+  table_.ClosePort(running);
+  ASSERT_TRUE(peer.waitForConnections(2, 5000));
+  EXPECT_EQ(peer.connections().at(0).files.at(0).data, second);
+  EXPECT_EQ(peer.connections().at(1).files.at(0).data, first);
+  EXPECT_EQ(spoolFiles(), std::size(foreign));
+}
+
 TEST_F(LprJobTest, BusyPortAndEndWithoutAJob) {
   addPortKey("127.0.0.1:lp");
   void* h = nullptr;
