@@ -58,14 +58,15 @@ struct HandoffSaveBlock {
   }
 };
 
-// The save block is also kept in a file beside the hand-off file while a
-// hand-off runs, so that one cut short (the client killed while the
-// attachment prints) is put back by the next: without it the next hand-off
-// would save the client's own values and the printer would keep them.
 bool isEmptyFile(const std::string& path) {
   std::error_code ec;
   return std::filesystem::file_size(path, ec) == 0 && !ec;
 }
+
+// The save block is also kept in a file beside the hand-off file while a
+// hand-off runs, so that one cut short (the client killed while the
+// attachment prints) is put back by the next: without it the next hand-off
+// would save the client's own values and the printer would keep them.
 
 std::string savedBlockPath(const std::string& ini) {
   return plat::path::join(plat::path::folderOf(ini), kHandoffSavedFileName);

@@ -229,9 +229,8 @@ bool CMainFrame::OnCreate() {
     // The first size, but no taller than the screen leaves below a title
     // bar, nor wider than the screen, so that the status bar and the
     // plug-in row at the bottom are in view.
-    constexpr int kTitleBand = 30;
     const plat::ui::ScreenSize screen = plat::ui::primaryScreenSize();
-    resize(std::min(800, screen.width), std::min(600, screen.height - kTitleBand));
+    resize(std::min(800, screen.width), std::min(600, screen.height - plat::ui::kTitleBarRoom));
   }
   setMenu(baseMenu());
   buildBars();

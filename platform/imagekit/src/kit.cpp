@@ -414,10 +414,9 @@ Status insertEncoded(const std::string& from, const std::string& to, std::span<c
           // Coded in the other byte order: decoded at its depth and coded
           // in the file's, as save() codes a page for this file.
           Probe p;
-          detail::TiffChain chain;
           Bitmap bitmap;
           std::vector<uint8_t> again;
-          if ((s = detail::tiffProbe(one, 1, chain, p)) != Status::Ok ||
+          if ((s = probeMemory(one, 1, p)) != Status::Ok ||
               (s = loadMemory(one, 1, p.page.bits, bitmap)) != Status::Ok ||
               (s = encodeTo(bitmap, options, bigEndian, again)) != Status::Ok ||
               (s = detail::tiffSplit(again, split)) != Status::Ok)

@@ -103,7 +103,7 @@ Result systemError() {
   return Result::SystemError;
 }
 
-void Segment::removeNameIfLastHolder() {
+void Segment::removeNameIfLastHolder(bool letGoFirst) {
   // A name already gone (its root's runtime folder removed) needs no lock:
   // taking it would make the folder again.
   if (fd < 0 || path.empty() || !sameFile(path, dev, ino)) return;
@@ -111,14 +111,8 @@ void Segment::removeNameIfLastHolder() {
   // Without the lock the file stays; the next open finds it unheld and
   // removes it.
   NamespaceLock lock;
-  if (lock.held() && setLock(fd, F_WRLCK) && sameFile(path, dev, ino)) ::unlink(path.c_str());
-}
-
-void Segment::removeNameAtExit() {
-  if (fd < 0 || path.empty() || !sameFile(path, dev, ino)) return;
-  NamespaceLock lock;
   if (!lock.held()) return;
-  setLock(fd, F_UNLCK);
+  if (letGoFirst) setLock(fd, F_UNLCK);
   if (setLock(fd, F_WRLCK) && sameFile(path, dev, ino)) ::unlink(path.c_str());
 }
 

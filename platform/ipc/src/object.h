@@ -44,11 +44,10 @@ class Segment {
   ~Segment();
   // Removes the name when this process is its last holder anywhere; the
   // segment stays mapped and open (the destructor's check, for a segment
-  // that lives until the process ends).
-  void removeNameIfLastHolder();
-  // At the end of the process: lets go of its hold first, so that of two
-  // holders ending at once the second finds the name free and removes it.
-  void removeNameAtExit();
+  // that lives until the process ends).  At the end of the process
+  // `letGoFirst` drops its own hold first, so that of two holders ending at
+  // once the second finds the name free and removes it.
+  void removeNameIfLastHolder(bool letGoFirst = false);
   void* page = nullptr;  // the first page
   size_t pageBytes = 0;
   int fd = -1;       // the object's file (named) or memfd (unnamed)

@@ -78,9 +78,11 @@ std::map<std::string, std::string> folderCache;  // suite root as named -> runti
 
 // The folder and its spaces, made where missing; false when one cannot be
 // made safely.
+constexpr Space kSpaces[] = {Space::Objects, Space::System, Space::Queues, Space::Payloads};
+
 bool makeFolders(const std::string& folder) {
   if (!ownFolder(folder)) return false;
-  for (Space s : {Space::Objects, Space::System, Space::Queues, Space::Payloads}) {
+  for (Space s : kSpaces) {
     if (!ownFolder(folder + "/" + spaceName(s))) return false;
   }
   return true;
@@ -233,7 +235,6 @@ void removeIfUnused(const std::string& folder) {
   if (::access((folder + "/lock").c_str(), F_OK) != 0) return;  // gone, or never locked
   NamespaceLock lock(folder);
   if (!lock.held()) return;
-  const Space spaces[] = {Space::Objects, Space::System, Space::Queues, Space::Payloads};
   DIR* d = ::opendir(folder.c_str());
   if (!d) return;
   bool onlyOurs = true;
@@ -241,12 +242,12 @@ void removeIfUnused(const std::string& folder) {
     const std::string name = e->d_name;
     if (name == "." || name == ".." || name == "lock") continue;
     bool space = false;
-    for (Space s : spaces) space = space || name == spaceName(s);
+    for (Space s : kSpaces) space = space || name == spaceName(s);
     if (!space || !emptyFolder(folder + "/" + name)) onlyOurs = false;
   }
   ::closedir(d);
   if (!onlyOurs) return;
-  for (Space s : spaces) {
+  for (Space s : kSpaces) {
     if (::rmdir((folder + "/" + spaceName(s)).c_str()) != 0) {
       makeFolders(folder);  // something came in: the folder stays whole
       return;

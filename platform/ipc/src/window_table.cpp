@@ -77,7 +77,7 @@ std::vector<std::pair<pid_t, std::shared_ptr<Segment>>>& openedTables() {
 void removeTableNamesAtExit() {
   std::lock_guard<std::mutex> lock(openedMutex);
   for (const auto& [opener, segment] : openedTables())
-    if (opener == ::getpid()) segment->removeNameAtExit();
+    if (opener == ::getpid()) segment->removeNameIfLastHolder(true);
 }
 void keepForExit(const std::shared_ptr<Segment>& segment) {
   std::lock_guard<std::mutex> lock(openedMutex);

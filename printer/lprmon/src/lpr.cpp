@@ -348,11 +348,7 @@ Socket getPrinterPort(const std::string& host, const Settings& s, const plat::ne
     }
     if (result == ECONNREFUSED && attempt < s.retryCounter) {
       logf(1, "GetPrinterPort: retry %d after %d ms", attempt, sleepMs);
-      if (stop) {
-        if (stop->wait(Deadline::after(std::chrono::milliseconds(sleepMs)))) return {};
-      } else {
-        std::this_thread::sleep_for(std::chrono::milliseconds(sleepMs));
-      }
+      if (pauseUnlessStopped(stop, std::chrono::milliseconds(sleepMs))) return {};
       sleepMs *= 2;
       ++attempt;
       continue;
@@ -391,6 +387,12 @@ Outcome lprProcess(Socket& sock, const std::string& queue, int spoolFd, const st
     }
   }
   return o;
+}
+
+bool pauseUnlessStopped(const plat::net::StopSignal* stop, std::chrono::milliseconds pause) {
+  if (stop) return stop->wait(Deadline::after(pause));
+  std::this_thread::sleep_for(pause);
+  return false;
 }
 
 }  // namespace queuelink

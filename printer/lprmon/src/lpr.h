@@ -5,6 +5,7 @@
 
 #include <plat/socket.h>
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -22,6 +23,8 @@ bool resolveHost(const std::string& host, plat::net::Address& out);
 // lock by the caller).
 plat::net::Socket getPrinterPort(const std::string& host, const Settings& s,
                                  const plat::net::StopSignal* stop = nullptr);
+// Waits `pause`, or less when `stop` is raised meanwhile; true when it was.
+bool pauseUnlessStopped(const plat::net::StopSignal* stop, std::chrono::milliseconds pause);
 // The queue check: true when the server answers a short queue state.
 bool lprCheck(const std::string& host, const std::string& queue, const Settings& s,
               const plat::net::StopSignal* stop = nullptr);

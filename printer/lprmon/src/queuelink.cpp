@@ -161,11 +161,7 @@ int startDocPortEntry(void* handle, const char* printer, uint32_t jobId, uint32_
       ready = lprCheck(host, queue, s, stop);
       if (!ready) {
         logf(1, "StartDocPort: Printer queue is Full.(%s)", name.c_str());
-        if (i + 1 < kQueueChecks) {
-          const auto pause = std::chrono::milliseconds(500);
-          if (stop) stop->wait(plat::net::Deadline::after(pause));
-          else std::this_thread::sleep_for(pause);
-        }
+        if (i + 1 < kQueueChecks) pauseUnlessStopped(stop, std::chrono::milliseconds(500));
       }
     }
     if (!ready) return fail(jobStopped() ? plat::spool::error::Cancelled : err::kNotReady);

@@ -38,8 +38,6 @@ constexpr uint32_t kHelpFinder = 0x000B;
 // dialog units.
 constexpr int kWindowCx = 407, kWindowCy = 329, kButtonRowY = 300;
 constexpr plat::ui::DlgRect kTreeRect{5, 39, 122, 255}, kPageAreaRect{131, 35, 271, 260};
-// Room the window manager's title bar takes above the window.
-constexpr int kTitleBand = 30;
 
 plat::ui::DialogTemplate MainTemplate() {
   return {{"PREFS", kWindowCx, kWindowCy, 8},
@@ -191,7 +189,7 @@ void CPrefsDlg::FitToScreenHeight() {
   // buttons moves up into reach and the tree and the page area give up the
   // height; the pages are then laid out in the smaller area.  At most a
   // fifth of the area goes, so that a page's items still have their room.
-  const int room = plat::ui::primaryScreenSize().height - kTitleBand;
+  const int room = plat::ui::primaryScreenSize().height - plat::ui::kTitleBarRoom;
   if (height() <= room) return;
   int d = 0;
   while (d < kPageAreaRect.cy / 5 && MapDialogRect({0, 0, kWindowCx, kWindowCy - d}).height() > room) ++d;

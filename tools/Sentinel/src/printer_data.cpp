@@ -106,16 +106,19 @@ void CPrinterData::EndWaits() {
 
 bool CPrinterData::EndingCutsOff() const { return m_bEnding && std::chrono::steady_clock::now() >= m_EndBy; }
 
+bool CPrinterData::QuitMet(bool pump) {
+  if ((pump && !PumpMessages()) || EndingCutsOff()) {
+    m_dwResult = kPrinterDataQuit;
+    return true;
+  }
+  return false;
+}
+
 bool CPrinterData::ServiceRuns() const { return toollib::MfpServiceRuns(); }
 
 bool CPrinterData::IpcConnect() {
   BeginOperation();
-  const auto goOn = [this] {
-    if (!PumpMessages()) m_dwResult = kPrinterDataQuit;
-    else if (EndingCutsOff()) m_dwResult = kPrinterDataQuit;
-    return m_dwResult != kPrinterDataQuit;
-  };
-  if (!WaitDataKeeperInProcess(m_Times, goOn)) return false;
+  if (!WaitDataKeeperInProcess(m_Times, [this] { return !QuitMet(true); })) return false;
   m_pClient.reset();
   m_Kept.clear();
   m_bSessionOpen = m_bRegistered = false;
@@ -204,10 +207,7 @@ bool CPrinterData::IdleRound(std::chrono::steady_clock::time_point end, bool pum
       return false;
     }
   }
-  if ((pump && !PumpMessages()) || EndingCutsOff()) {
-    m_dwResult = kPrinterDataQuit;
-    return false;
-  }
+  if (QuitMet(pump)) return false;
   std::this_thread::sleep_for(kPollRest);
   return true;
 }

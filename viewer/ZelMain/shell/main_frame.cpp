@@ -117,9 +117,7 @@ void CMainFrame::PlaceWindow() {
   const int h = int32_t(r.Height) <= 0 ? 400 : int32_t(r.Height);
   // The client rectangle, as a size change records it: the window
   // manager's frame is not known before the window shows.
-  std::vector<QRect> screens;
-  for (QScreen* s : QGuiApplication::screens()) screens.push_back(s->availableGeometry());
-  setGeometry(plat::ui::fitOnScreens(QRect(x, y, w, h), screens, minimumWidth()));
+  setGeometry(plat::ui::fitOnScreens(QRect(x, y, w, h), minimumWidth()));
   setWindowTitle(QString::fromStdString(appName_));
 }
 

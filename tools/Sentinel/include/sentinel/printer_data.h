@@ -196,6 +196,9 @@ class CPrinterData {
   // window ended, the service stopped (no answer can come: the time-out
   // result at once), or the pump met the quit message or the program ends.
   bool IdleRound(std::chrono::steady_clock::time_point end, bool pump, uint32_t timeOutResult);
+  // True, with the quit result, once the quit message came (pumped when
+  // `pump`) or the program's end cuts the wait off.
+  bool QuitMet(bool pump);
   // Whether the program's end cuts a wait off now.
   bool EndingCutsOff() const;
   // Sends within the send window (result 1 or 2 when it could not).

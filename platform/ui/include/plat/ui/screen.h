@@ -13,6 +13,9 @@ struct ScreenSize {
 // The primary screen in pixels while a QGuiApplication runs; 1024 x 768
 // without one.
 PLAT_EXPORT ScreenSize primaryScreenSize();
+// The height a window manager's title bar is allowed above a window sized
+// to the screen.
+inline constexpr int kTitleBarRoom = 30;
 
 // A stock font's pixel height, made beside a desktop font of 12 pixels,
 // grown or shrunk in proportion to the desktop's font while a
