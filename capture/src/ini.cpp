@@ -218,12 +218,16 @@ uint32_t ccWriteStatusInfo(CCDRVHANDLE* rec) {
     keys.push_back({"Store", "Low Jpeg Quality", std::to_string(rec->lLowJpegQuality), 5});
   }
   keys.push_back({"Store", "Page Count", std::to_string(rec->dwPageNo), 11});
-  for (const Key& k : keys) {
-    if (!plat::profile::writeString(k.section, k.key, k.value.c_str(), file)) {
-      errorLog("[Capdrvcmn]ccWriteStatusInfo():Error=%ld:WritePrivateProfileString():System Last Error=%ld",
-               static_cast<long>(k.code), static_cast<long>(errno));
-      return k.code;
-    }
+  // All keys go in one replacement of the file, in their order: a job
+  // killed on the way leaves the status before or after, never a Status 2
+  // beside the Page Count of the job's start.  A failure writes none of
+  // them, so the first key's code is the one that failed.
+  std::vector<plat::profile::Write> writes;
+  for (const Key& k : keys) writes.push_back({k.section, k.key, k.value});
+  if (!plat::profile::writeStrings(writes, file)) {
+    errorLog("[Capdrvcmn]ccWriteStatusInfo():Error=%ld:WritePrivateProfileString():System Last Error=%ld",
+             static_cast<long>(keys.front().code), static_cast<long>(errno));
+    return keys.front().code;
   }
   return 0;
 }

@@ -3,6 +3,7 @@
 #include "capture_support.h"
 #include "logs.h"
 
+#include <plat/crash_point.h>
 #include <plat/folders.h>
 #include <plat/path.h>
 #include <plat/profile.h>
@@ -12,6 +13,9 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -166,6 +170,44 @@ TEST_F(IniTest, StatusFileKeysInTheirOrder) {
                                       "Store/Output File=Scan.tmp", "Store/Format=12", "Store/Compress=7",
                                       "Store/Jpeg Quality=44", "Store/Low Format=3", "Store/Low Compress=2",
                                       "Store/Low Jpeg Quality=44", "Store/Page Count=3"}));
+}
+
+// A job killed while it writes its final status: the document manager,
+// which takes Status 2 with the Page Count beside it, must find either the
+// status of the job's start or the whole final one, never a mix of both.
+TEST_F(IniTest, AStatusFileCutByAKillIsTheOldOrTheNewOneWhole) {
+  const std::string out = rootPath("out");
+  fs::create_directories(out);
+  ASSERT_EQ(read({{"Store", {{"Output File", "Scan"}, {"Output Dir", out}}}, {"Signal", {{"Object Name", "S1"}}}}), 0u);
+  const std::string sts = out + "/S1.STS";
+  const auto keys = [&] {
+    return std::make_pair(plat::profile::getInt("Status", "Status", 0, sts),
+                          plat::profile::getInt("Store", "Page Count", -1, sts));
+  };
+  for (int step = 1; step < 100; ++step) {
+    SCOPED_TRACE("step " + std::to_string(step));
+    rec_->lStatus = 1;
+    rec_->dwPageNo = 0;
+    ASSERT_EQ(capture::ccWriteStatusInfo(rec_), 0u);
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      rec_->lStatus = 2;
+      rec_->dwPageNo = 3;
+      ::setenv("NORVALENT_CRASH_AT", std::to_string(step).c_str(), 1);
+      plat::crashCountFromHere();
+      ::_exit(capture::ccWriteStatusInfo(rec_) == 0 ? 0 : 2);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    const auto now = keys();
+    EXPECT_TRUE(now == std::make_pair(1, 0) || now == std::make_pair(2, 3)) << now.first << " " << now.second;
+    if (!WIFSIGNALED(status)) {
+      EXPECT_EQ(now, std::make_pair(2, 3));
+      EXPECT_EQ(capturetest::iniLines(sts).size(), 8u);
+      break;
+    }
+  }
 }
 
 TEST_F(IniTest, ExtensionsAndLineBytes) {
