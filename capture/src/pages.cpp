@@ -479,7 +479,13 @@ void writeOneBmp(const std::string& name, const uint8_t* view) {
                           {palette.data(), palette.size()},
                           {const_cast<uint8_t*>(view + PAGE_BITS), head->dwImgSize}};
   if (f.writePiecesAt(0, pieces) != plat::file::Status::Ok) {
-    errorLog("[Capdrvcmn]ccWriteBmpFile():Error=%ld:WriteFile():System Last Error=%d", 50L, errno);
+    const int error = errno;
+    errorLog("[Capdrvcmn]ccWriteBmpFile():Error=%ld:WriteFile():System Last Error=%d", 50L, error);
+    // A file cut short (a full disk) would be read as the whole page: it
+    // goes, and the page fails, so that the job does not end as done.
+    f.close();
+    plat::file::remove(nativePath(name));
+    throw uint32_t{50};
   }
 }
 

@@ -9,8 +9,13 @@
 #include <plat/folders.h>
 #include <plat/path.h>
 #include <testkit/fixture.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 
 namespace {
 
@@ -203,6 +208,52 @@ TEST_F(PagesTest, PagesThatCannotFitAreRefusedBeforeAnythingIsMade) {
     EXPECT_EQ(rec_->PgImg.lpData, 0u);
     finish();
   }
+}
+
+// Runs `work` in a child whose `folder` is a disk of `bytes` (a file system
+// of its own): what it returned, or -1 where no such disk can be made.
+int onASmallDisk(const std::string& folder, size_t bytes, const std::function<int()>& work) {
+  std::fflush(nullptr);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const uid_t uid = ::geteuid();
+    const gid_t gid = ::getegid();
+    if (uid != 0) {
+      if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) ::_exit(255);
+      testkit::writeFile("/proc/self/setgroups", "deny");
+      testkit::writeFile("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1");
+      testkit::writeFile("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1");
+    } else if (::unshare(CLONE_NEWNS) != 0) {
+      ::_exit(255);
+    }
+    const std::string size = "size=" + std::to_string(bytes);
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("tmpfs", folder.c_str(), "tmpfs", 0, size.c_str()) != 0)
+      ::_exit(255);
+    ::_exit(work());
+  }
+  int status = 0;
+  if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return 254;
+  return WEXITSTATUS(status) == 255 ? -1 : WEXITSTATUS(status);
+}
+
+// A BMP page that cannot be written whole (its disk is full) fails the
+// page: no file cut short is left for a reader to take as the page, and the
+// job reports the error.
+TEST_F(PagesTest, ABmpPageThatCannotBeWrittenWholeFailsAndLeavesNoFile) {
+  // Two colour pages of 19 254 bytes each; the disk holds one.
+  const std::vector<StreamPage> pages = {{testkit::colourPage(80, 80, 3)}, {testkit::colourPage(80, 80, 4)}};
+  start({{"Option", {{"Exe SW", "2"}}}});
+  const int ended = onASmallDisk(out_, 32768, [&] {
+    const uint32_t err = feed(capturetest::jobStream(pages));
+    const bool onlyFirst = outputFiles() == std::vector<std::string>{"Scan.00001.bmp"};
+    // The first page whole: its headers and 80 rows of 240 bytes.
+    std::error_code ec;
+    const bool whole = fs::file_size(out("Scan.00001.bmp"), ec) == 54 + 80 * 240;
+    return (err == 50 ? 0 : 1) | (onlyFirst ? 0 : 2) | (whole ? 0 : 4) | (pageFilesLeft() == 0 ? 0 : 8);
+  });
+  if (ended == -1) GTEST_SKIP() << "no file system of its own can be made here";
+  EXPECT_EQ(ended, 0) << "1: not failed with 50, 2: other files left, 4: the first page not whole, 8: page files left";
 }
 
 TEST_F(PagesTest, InProcessWriterMakesFilesOfEachFormat) {
