@@ -320,7 +320,8 @@ void ccDrvSplClose(CCDRVHANDLE* rec) {
     // The job end (ESC 00 00) waits for one more byte, which the last job
     // of a stream need not have.
     const bool atJobEnd = rec->dwParserState == CC_PARSE_LETTER && rec->dwRecordLength == 0;
-    if (rec->dwPageNo == 0) rec->lErrorCode = CC_ERROR_NO_PAGE;
+    // Output Mode 999 drops every page by design and begins none.
+    if (rec->dwPageNo == 0 && rec->lOutputMode != 999) rec->lErrorCode = CC_ERROR_NO_PAGE;
     else if (rec->PgImg.lpData || (rec->dwInJob && !atJobEnd)) rec->lErrorCode = CC_ERROR_CUT_OFF;
     if (rec->lErrorCode)
       errorLog(rec->lErrorCode == CC_ERROR_NO_PAGE ? "[Capdrvcmn]ccDrvSplClose():Error=%ld:No page in the job"

@@ -8,6 +8,7 @@
 #include <plat/file.h>
 #include <plat/folders.h>
 #include <plat/path.h>
+#include <plat/profile.h>
 #include <testkit/fixture.h>
 #include <sched.h>
 #include <sys/mount.h>
@@ -16,6 +17,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -254,6 +256,19 @@ TEST_F(PagesTest, ABmpPageThatCannotBeWrittenWholeFailsAndLeavesNoFile) {
   });
   if (ended == -1) GTEST_SKIP() << "no file system of its own can be made here";
   EXPECT_EQ(ended, 0) << "1: not failed with 50, 2: other files left, 4: the first page not whole, 8: page files left";
+}
+
+// Output Mode 999 takes a whole job and makes no file by design: its end
+// is a job done, not a job that began no page.
+TEST_F(PagesTest, AJobOfOutputMode999EndsAsDoneWithoutFiles) {
+  start({{"Option", {{"Exe SW", "2"}}}, {"Store", {{"Output Mode", "999"}}}, {"Signal", {{"Object Name", "Dropped"}}}});
+  ASSERT_EQ(feed(capturetest::jobStream(twoSmallPages())), 0u);
+  capture::ccDrvSplClose(std::exchange(rec_, nullptr));
+  const std::string sts = out("Dropped.STS");
+  EXPECT_EQ(plat::profile::getInt("Status", "Status", 0, sts), CC_STATUS_DONE);
+  EXPECT_EQ(plat::profile::getInt("Status", "Error Status", -1, sts), 0);
+  EXPECT_EQ(plat::profile::getInt("Store", "Page Count", -1, sts), 0);
+  EXPECT_EQ(outputFiles(), std::vector<std::string>{"Dropped.STS"});
 }
 
 TEST_F(PagesTest, InProcessWriterMakesFilesOfEachFormat) {
