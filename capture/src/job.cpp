@@ -177,8 +177,20 @@ CCDRVHANDLE* ccDrvSplStartDoc(void* printer, uint32_t jobId, const void* instanc
   }
   rec->hInstance = hold(Pointer{const_cast<void*>(instance)});
   rec->hPrinter = hold(Pointer{printer});
-  auto fail = [&](bool libraries) -> CCDRVHANDLE* {
+  // Once the status file says the job runs, the document manager waits for
+  // the job's end: a start that fails from then on ends the job as one with
+  // an error (status file and completion semaphore), so that nobody waits
+  // for a job that will never come.
+  bool statusWritten = false;
+  auto fail = [&](bool libraries, uint32_t err = 0) -> CCDRVHANDLE* {
     if (libraries) ccExitLibrary();
+    if (statusWritten) {
+      rec->lStatus = CC_STATUS_ERROR;
+      rec->lErrorCode = static_cast<int32_t>(err);
+      if (!plat::text::terminatedText(rec->szStatusPath).empty()) ccWriteStatusInfo(rec);
+      if (!plat::text::terminatedText(rec->szObjectName).empty())
+        releaseNamed(std::string(plat::text::terminatedText(rec->szObjectName)));
+    }
     dropJobObjects(rec);
     freeJobRecord(rec);
     return nullptr;
@@ -212,6 +224,7 @@ CCDRVHANDLE* ccDrvSplStartDoc(void* printer, uint32_t jobId, const void* instanc
       errorLog("[Capdrvcmn]ccDrvSplStartDoc():Error=%d:ccWriteStatusInfo()", static_cast<int>(err));
       return fail(true);
     }
+    statusWritten = true;
   }
   if (!plat::text::terminatedText(rec->szInitialApp).empty()) {
     plat::process::Process app;
@@ -219,14 +232,14 @@ CCDRVHANDLE* ccDrvSplStartDoc(void* printer, uint32_t jobId, const void* instanc
     if (startApp(rec, program, app) != 0) {
       errorLog("[Capdrvcmn]ccDrvSplStartDoc():Error=%ld:CreateProcess([%s]):System Last Error=%ld", 38L,
                appCommandLine(*rec, program).c_str(), 2L);
-      return fail(true);
+      return fail(true, 38);
     }
     app.wait();
     if (uint32_t err = ccReadIniInfo(rec)) {
       errorLog("[Capdrvcmn]ccDrvSplStartDoc():Error=%d:ccReadIniInfo()", static_cast<int>(err));
-      return fail(true);
+      return fail(true, err);
     }
-    if (startScribeInProcess(rec) != 0) return fail(true);
+    if (uint32_t err = startScribeInProcess(rec)) return fail(true, err);
     applyLibraryExtension(fioTable(), *rec);
   }
   if (!plat::text::terminatedText(rec->szAbortObjectName).empty()) {
@@ -235,7 +248,7 @@ CCDRVHANDLE* ccDrvSplStartDoc(void* printer, uint32_t jobId, const void* instanc
         plat::ipc::Result::Ok) {
       errorLog("[Capdrvcmn]ccDrvSplStartDoc():Error=%d:CreateSemaphore(%s):System Last Error=%ld", 39,
                rec->szAbortObjectName, static_cast<long>(plat::ipc::lastError()));
-      return fail(true);
+      return fail(true, 39);
     }
     rec->hAbortSemaphore = hold(std::move(abort));
   }
@@ -245,12 +258,12 @@ CCDRVHANDLE* ccDrvSplStartDoc(void* printer, uint32_t jobId, const void* instanc
              : err == 40 ? "[Capdrvcmn]ccDrvSplStartDoc():Error=%d:ReleaseSemaphore(%s):System Last Error=%ld"
                          : "[Capdrvcmn]ccDrvSplStartDoc():Error=%d:CloseHandle(%s):System Last Error=%ld",
              static_cast<int>(err), iniName.c_str(), 0L);
-    return fail(true);
+    return fail(true, err);
   }
   if (rec->lExeSw == 1) {
     if (uint32_t err = ccInitSpConvert(rec)) {
       errorLog("[Capdrvcmn]ccDrvSplStartDoc():Error=%d:ccInitSpConvert()", static_cast<int>(err));
-      return fail(true);
+      return fail(true, err);
     }
   }
   return rec;

@@ -165,6 +165,27 @@ TEST_F(CaptureQueueTest, APageConverterCouldNotWriteEndsTheJobInError) {
   EXPECT_NE(plat::profile::getInt("Status", "Error Status", 0, sts), 0);
 }
 
+// A start that fails once the document manager has been told the INI was
+// read (here Converter cannot start its libraries): the manager waits for
+// the completion, which must come, with the error in the status file, and
+// the queue shows the job as failed.
+TEST_F(CaptureQueueTest, AStartThatFailsAfterTheIniWasReadStillEndsWithAnErrorStatus) {
+  ini_["File I/O library"]["Config"] = "Missing.cfg";
+  ini_["Option"]["Wait Period"] = "200";
+  uint32_t status = 0;
+  ASSERT_TRUE(printAndWait(capturetest::jobStream({{testkit::noisePage({64, 64}, 9)}}), &status));
+  EXPECT_EQ(status & plat::spool::kJobPrinted, 0u) << status;
+  const std::string sts = out_ + "/CapDone.STS";
+  EXPECT_EQ(plat::profile::getInt("Status", "Status", 0, sts), 3);
+  EXPECT_EQ(plat::profile::getInt("Status", "Error Status", 0, sts), 107);
+  EXPECT_EQ(plat::profile::getInt("Store", "Page Count", -1, sts), 0);
+  EXPECT_FALSE(fs::exists(finishArgs_));
+  // The next job starts afresh.
+  ini_["File I/O library"].erase("Config");
+  ASSERT_TRUE(printAndWait(capturetest::jobStream({{testkit::noisePage({64, 64}, 10)}}), &status));
+  EXPECT_EQ(plat::profile::getInt("Status", "Status", 0, sts), 2);
+}
+
 TEST_F(CaptureQueueTest, TheStartProgramMayRewriteTheIniBeforeAnyPage) {
   const std::string startArgs = rootPath("start.args");
   const std::string start = rootPath("start.sh");
