@@ -221,10 +221,12 @@ int onASmallDisk(const std::string& folder, size_t bytes, const std::function<in
     const uid_t uid = ::geteuid();
     const gid_t gid = ::getegid();
     if (uid != 0) {
-      if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) ::_exit(255);
-      testkit::writeFile("/proc/self/setgroups", "deny");
-      testkit::writeFile("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1");
-      testkit::writeFile("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1");
+      // This user as root of a user namespace, so that files it makes
+      // keep their owner.
+      if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0 || !testkit::writeFile("/proc/self/setgroups", "deny") ||
+          !testkit::writeFile("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1") ||
+          !testkit::writeFile("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1"))
+        ::_exit(255);
     } else if (::unshare(CLONE_NEWNS) != 0) {
       ::_exit(255);
     }
