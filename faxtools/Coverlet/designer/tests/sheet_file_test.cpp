@@ -299,19 +299,21 @@ TEST_F(SheetFileTest, AFailedWriteNamesThePathWrittenAndKeepsTheOldFile) {
 TEST_F(SheetFileTest, TheLookupReadsAsTheProfileFunctionsDo) {
   const std::string text =
       "[FileInfo]\r\nSIZE = 02340 \r\nsize=99\r\n[fileinfo]\r\nTifffile=late\r\n"
-      "[S_SEL]\r\nTOP1=\"quoted\"\r\nTOP2=-12abc\r\nTOP3=\r\nLONG=" + std::string(400, 'y') + "z\r\n";
+      "[S_SEL]\r\nTOP1=\"quoted\"\r\nTOP2=-12abc\r\nTOP3=\r\nLONG=" + std::string(400, 'y') + "z\r\n" +
+      // A character across the buffer's end is left out whole.
+      "WIDE=" + std::string(257, 'y') + "\xE6\x97\xA5\xE6\x9C\xAC\r\n";
   const std::string path = writeSheet("lookup.psf", text);
   const PsfLookup lookup(text);
   const std::pair<const char*, const char*> keys[] = {{"FILEINFO", "size"}, {"FILEINFO", "Tifffile"},
                                                       {"S_SEL", "TOP1"},    {"S_SEL", "TOP2"},
                                                       {"S_SEL", "TOP3"},    {"S_SEL", "long"},
-                                                      {"S_SEL", "none"}};
+                                                      {"S_SEL", "none"},    {"S_SEL", "wide"}};
   for (auto [section, key] : keys) {
     char buffer[260];
     plat::profile::getString(section, key, "@@@@@@", buffer, sizeof buffer, path);
     EXPECT_EQ(lookup.text(section, key, "@@@@@@"), plat::text::trim(buffer)) << key;
     EXPECT_EQ(lookup.number(section, key, 7), plat::profile::getInt(section, key, 7, path)) << key;
-  }
+  }  EXPECT_EQ(lookup.text("S_SEL", "WIDE", ""), std::string(257, 'y'));
 }
 
 }  // namespace
