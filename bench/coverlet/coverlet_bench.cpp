@@ -36,7 +36,10 @@ coverlet::TextFrame benchFrame(float top) {
   return f;
 }
 
-coverlet::CoverSheet fullSheet() {
+// Every kind at the designer's limit; `items` lines, pictures and
+// rectangles (a sheet made elsewhere may hold more than the hundred the
+// user adds by hand).
+coverlet::CoverSheet fullSheet(size_t items = coverlet::kMaxItems) {
   coverlet::CoverSheet s;
   s.background = "/opt/suite/common/background.bmp";
   for (size_t i = 0; i < s.sender.size(); ++i) s.sender[i] = benchFrame(40.0f * static_cast<float>(i));
@@ -57,8 +60,8 @@ coverlet::CoverSheet fullSheet() {
   }
   s.comment = benchFrame(1800);
   s.subject = benchFrame(1700);
-  for (size_t i = 0; i < coverlet::kMaxItems; ++i) {
-    const float y = 20.25f * static_cast<float>(i);
+  for (size_t i = 0; i < items; ++i) {
+    const float y = 20.25f * static_cast<float>(i % coverlet::kMaxItems);
     s.lines.push_back({10, 1700, y, y, 2, coverlet::kLineSolid});
     s.images.push_back({y, 30, 64, 64, "/opt/suite/common/image" + std::to_string(i) + ".bmp"});
     s.shapes.push_back({y, 40, 10, 10, coverlet::kShapeRectangle, 1, coverlet::kLineDash, coverlet::kFillNone});
@@ -122,7 +125,7 @@ coverlet::designer::SheetServices benchServices() {
 void BM_DesignerLoad(benchmark::State& state) {
   testkit::TempRoot root;
   const coverlet::designer::Labels labels(designerLabels(root));
-  const std::string text = coverlet::formatCoverSheet(fullSheet());
+  const std::string text = coverlet::formatCoverSheet(fullSheet(size_t(state.range(0))));
   const coverlet::designer::SheetServices services = benchServices();
   for (auto _ : state) {
     coverlet::designer::SheetModel m(labels);
@@ -131,11 +134,11 @@ void BM_DesignerLoad(benchmark::State& state) {
     benchmark::DoNotOptimize(m);
   }
 }
-BENCHMARK(BM_DesignerLoad)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DesignerLoad)->Arg(100)->Arg(1000)->ArgName("items")->Unit(benchmark::kMillisecond);
 
 // The full sheet in the designer, laid out in a 600 x 500 window.
-void loadFullSheet(coverlet::designer::SheetModel& m) {
-  coverlet::designer::loadSheetText(m, coverlet::formatCoverSheet(fullSheet()), benchServices());
+void loadFullSheet(coverlet::designer::SheetModel& m, size_t items = coverlet::kMaxItems) {
+  coverlet::designer::loadSheetText(m, coverlet::formatCoverSheet(fullSheet(items)), benchServices());
   m.setClientSize(600, 500, 0);
   m.layout();
 }
@@ -159,7 +162,7 @@ BENCHMARK(BM_DesignerZoomAndScroll)->Arg(0)->Arg(1)->ArgName("scroll")->Unit(ben
 void BM_LineDragMove(benchmark::State& state) {
   testkit::TempRoot root;
   coverlet::designer::SheetModel m{coverlet::designer::Labels(designerLabels(root))};
-  loadFullSheet(m);
+  loadFullSheet(m, size_t(state.range(0)));
   using coverlet::designer::PagePointer;
   PagePointer pointer(m, {});
   pointer.press(PagePointer::Left, 100, 0);
@@ -171,7 +174,7 @@ void BM_LineDragMove(benchmark::State& state) {
   }
   state.SetLabel("lines " + std::to_string(m.lineCount));
 }
-BENCHMARK(BM_LineDragMove)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LineDragMove)->Arg(100)->Arg(1000)->ArgName("items")->Unit(benchmark::kMicrosecond);
 
 // One drag-over of a frame's resize by its right edge on the same sheet,
 // the outline changed on every event; the press started the drag.

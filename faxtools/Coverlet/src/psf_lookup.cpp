@@ -48,7 +48,9 @@ std::string PsfLookup::text(std::string_view section, std::string_view key, std:
   if (!v)
     while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.remove_suffix(1);
   if (size == 0) return {};
-  if (t.size() > size - 1) t = t.substr(0, size - 1);
+  // A character that would not fit whole is left out, as the profile
+  // reader leaves it out: half of one would corrupt the text written back.
+  if (t.size() > size - 1) t = plat::text::cutAtBoundary(t, size - 1);
   t = t.substr(0, t.find('\0'));  // the caller's buffer ends at a zero byte
   return std::string(plat::text::trim(t));
 }

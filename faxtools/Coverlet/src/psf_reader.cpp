@@ -134,9 +134,9 @@ ReadResult parseCoverSheet(std::string_view text) {
 
   const size_t dates = readCount(file, psf::kDateCount, kMaxDateFrames, missing);
   const size_t frees = readCount(file, psf::kFreeCount, kMaxFreeTextFrames, missing);
-  const size_t images = readCount(file, psf::kImageCount, kMaxItems, missing);
-  const size_t lines = readCount(file, psf::kLineCount, kMaxItems, missing);
-  const size_t shapes = readCount(file, psf::kShapeCount, kMaxItems, missing);
+  const size_t images = readCount(file, psf::kImageCount, kMaxFileItems, missing);
+  const size_t lines = readCount(file, psf::kLineCount, kMaxFileItems, missing);
+  const size_t shapes = readCount(file, psf::kShapeCount, kMaxFileItems, missing);
 
   for (size_t i = 0; i < dates; ++i) {
     EntryReader r(file, keys::kDates, i, &missing);

@@ -190,7 +190,7 @@ std::string formatCoverSheet(const CoverSheet& sheet) {
 
 WriteStatus writeCoverSheet(const std::string& path, const CoverSheet& sheet) {
   if (sheet.dates.size() > kMaxDateFrames || sheet.freeTexts.size() > kMaxFreeTextFrames ||
-      sheet.lines.size() > kMaxItems || sheet.images.size() > kMaxItems || sheet.shapes.size() > kMaxItems)
+      sheet.lines.size() > kMaxFileItems || sheet.images.size() > kMaxFileItems || sheet.shapes.size() > kMaxFileItems)
     return WriteStatus::TooManyItems;
   const std::string file = plat::profile::resolveFile(path);
   // The old file goes only where it could be deleted: not read-only, not

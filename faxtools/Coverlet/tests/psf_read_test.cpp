@@ -128,7 +128,7 @@ TEST_F(CoverSheetRead, OverlongValuesAndCountsStayBounded) {
   EXPECT_EQ(r.sheet.sender[2]->font.name, longName);
   EXPECT_TRUE(r.sheet.dates.empty());
   EXPECT_EQ(r.sheet.freeTexts.size(), kMaxFreeTextFrames);
-  EXPECT_EQ(r.sheet.lines.size(), kMaxItems);
+  EXPECT_EQ(r.sheet.lines.size(), kMaxFileItems);
   // No more lines than the section has keys.
   EXPECT_EQ(r.sheet.freeTexts[0].lines.size(), 2u);
   EXPECT_EQ(r.sheet.freeTexts[0].lines[0].size(), 70000u);

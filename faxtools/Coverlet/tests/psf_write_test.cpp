@@ -195,12 +195,20 @@ TEST_F(CoverSheetWrite, MoreFramesThanTheFormHoldsWriteNothing) {
   s.freeTexts.resize(kMaxFreeTextFrames + 1);  // frame 10 would meet frame 1's line keys
   EXPECT_EQ(writeCoverSheet(sheetPath(), s), WriteStatus::TooManyItems);
   s = {};
-  s.lines.resize(kMaxItems + 1);
+  s.lines.resize(kMaxFileItems + 1);
   EXPECT_EQ(writeCoverSheet(sheetPath(), s), WriteStatus::TooManyItems);
   EXPECT_FALSE(plat::path::exists(sheetPath()));
-  s.lines.resize(kMaxItems);
   s.freeTexts.resize(kMaxFreeTextFrames);
-  EXPECT_EQ(writeCoverSheet(sheetPath(), s), WriteStatus::Ok);
+  // More lines, pictures and rectangles than the user adds by hand (a sheet
+  // made elsewhere) are written whole, and read back whole.
+  s.lines.assign(kMaxItems + 50, SheetLine{.sx = 7});
+  s.images.assign(kMaxItems + 1, ImageFrame{.top = 3, .bitmap = "C:\\logo.bmp"});
+  s.shapes.assign(kMaxItems + 2, SheetShape{.width = 9});
+  ASSERT_EQ(writeCoverSheet(sheetPath(), s), WriteStatus::Ok);
+  const ReadResult back = readCoverSheet(sheetPath());
+  EXPECT_EQ(back.sheet.lines, s.lines);
+  EXPECT_EQ(back.sheet.images, s.images);
+  EXPECT_EQ(back.sheet.shapes, s.shapes);
 }
 
 }  // namespace

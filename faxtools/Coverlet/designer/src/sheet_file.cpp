@@ -141,10 +141,12 @@ class Loader {
   }
 
   // Lines, image frames and rectangles take the next element of their
-  // kind, so that a file with gaps leaves none in the arrays.
+  // kind, so that a file with gaps leaves none in the arrays.  All of them
+  // are loaded, also beyond the number the user may add by hand, so that a
+  // save keeps every one.
   void lines() {
     const std::string section = label(105);
-    const int n = std::min(file_.number(psf::kObjCount, psf::kLineCount, 0), int(kMaxItems));
+    const int n = std::min(file_.number(psf::kObjCount, psf::kLineCount, 0), int(kMaxFileItems));
     for (int i = 0; i < n; ++i) {
       if (!present(section, key(label(121), i))) continue;
       Item& l = m_.load(Kind::Line1, kFirstSheetElement + m_.lineCount);
@@ -163,7 +165,7 @@ class Loader {
   // False when the user gave the sheet up at a missing picture.
   bool images() {
     const std::string section = label(106);
-    const int n = std::min(file_.number(psf::kObjCount, psf::kImageCount, 0), int(kMaxItems));
+    const int n = std::min(file_.number(psf::kObjCount, psf::kImageCount, 0), int(kMaxFileItems));
     for (int i = 0; i < n; ++i) {
       if (!present(section, key(label(107), i))) continue;
       Item& f = m_.load(Kind::Image1, kFirstSheetElement + m_.imageFrameCount);
@@ -189,7 +191,7 @@ class Loader {
   }
 
   void shapes() {
-    const int n = std::min(file_.number(psf::kObjCount, psf::kShapeCount, 0), int(kMaxItems));
+    const int n = std::min(file_.number(psf::kObjCount, psf::kShapeCount, 0), int(kMaxFileItems));
     for (int i = 0; i < n; ++i) {
       if (!present(psf::kShape, key("top", i))) continue;
       Item& r = m_.load(Kind::Shape3, kFirstSheetElement + m_.rectCount);

@@ -166,6 +166,39 @@ TEST_F(SheetFileTest, LinesAndRectanglesWithTheWidthRule) {
   EXPECT_FLOAT_EQ(r->width, 30);
 }
 
+// A sheet made elsewhere with more lines and rectangles than the user adds
+// by hand loads whole, and a save keeps every one.
+TEST_F(SheetFileTest, MoreItemsThanAddedByHandLoadAndSaveWhole) {
+  constexpr int kLines = 150, kShapes = 120;
+  std::string text = "[FILEINFO]\r\nSize=02340\r\n[LINE]\r\n";
+  for (int i = 0; i < kLines; ++i) {
+    const std::string n = std::to_string(i);
+    text += "SX" + n + "=" + n + "\r\nEX" + n + "=500\r\nSY" + n + "=10\r\nEY" + n + "=10\r\nWIDTH" + n +
+            "=1\r\nSTYLE" + n + "=1\r\n";
+  }
+  text += "[SHAPE]\r\n";
+  for (int i = 0; i < kShapes; ++i) {
+    const std::string n = std::to_string(i);
+    text += "Top" + n + "=" + n + "\r\nLeft" + n + "=5\r\nHeight" + n + "=20\r\nWidth" + n + "=30\r\nStyle" + n +
+            "=0\r\nLwidth" + n + "=1\r\nLstyle" + n + "=1\r\nFstyle" + n + "=1\r\n";
+  }
+  text += "[OBJCOUNT]\r\nDateselct=0\r\nFreeselct=0\r\nImagect=0\r\nLinect=" + std::to_string(kLines) +
+          "\r\nShapect=" + std::to_string(kShapes) + "\r\n";
+  ASSERT_EQ(load(text), LoadEnd::Complete);
+  EXPECT_EQ(model().lineCount, kLines);
+  EXPECT_EQ(model().rectCount, kShapes);
+  ASSERT_TRUE(item(Kind::Line1, 100 + kLines - 1));
+  EXPECT_FLOAT_EQ(item(Kind::Line1, 100 + kLines - 1)->x1, float(kLines - 1) * model().zoomFactor);
+
+  const std::string path = plat::path::join(common, "many.psf");
+  ASSERT_TRUE(writePsfFile(model(), path, services()));
+  const ReadResult back = readCoverSheet(path);
+  ASSERT_EQ(back.sheet.lines.size(), size_t(kLines));
+  EXPECT_EQ(back.sheet.lines.back().sx, kLines - 1);
+  EXPECT_EQ(back.sheet.shapes.size(), size_t(kShapes));
+  EXPECT_TRUE(back.renderable());
+}
+
 TEST_F(SheetFileTest, ImagePathsAndTheMissingPictureQuestion) {
   EXPECT_EQ(imagePath("\\logo.bmp", folder), plat::path::join(folder, "logo.bmp"));
   EXPECT_EQ(imagePath("logo.bmp", folder), plat::path::join(folder, "logo.bmp"));
@@ -266,19 +299,21 @@ TEST_F(SheetFileTest, AFailedWriteNamesThePathWrittenAndKeepsTheOldFile) {
 TEST_F(SheetFileTest, TheLookupReadsAsTheProfileFunctionsDo) {
   const std::string text =
       "[FileInfo]\r\nSIZE = 02340 \r\nsize=99\r\n[fileinfo]\r\nTifffile=late\r\n"
-      "[S_SEL]\r\nTOP1=\"quoted\"\r\nTOP2=-12abc\r\nTOP3=\r\nLONG=" + std::string(400, 'y') + "z\r\n";
+      "[S_SEL]\r\nTOP1=\"quoted\"\r\nTOP2=-12abc\r\nTOP3=\r\nLONG=" + std::string(400, 'y') + "z\r\n" +
+      // A character across the buffer's end is left out whole.
+      "WIDE=" + std::string(257, 'y') + "\xE6\x97\xA5\xE6\x9C\xAC\r\n";
   const std::string path = writeSheet("lookup.psf", text);
   const PsfLookup lookup(text);
   const std::pair<const char*, const char*> keys[] = {{"FILEINFO", "size"}, {"FILEINFO", "Tifffile"},
                                                       {"S_SEL", "TOP1"},    {"S_SEL", "TOP2"},
                                                       {"S_SEL", "TOP3"},    {"S_SEL", "long"},
-                                                      {"S_SEL", "none"}};
+                                                      {"S_SEL", "none"},    {"S_SEL", "wide"}};
   for (auto [section, key] : keys) {
     char buffer[260];
     plat::profile::getString(section, key, "@@@@@@", buffer, sizeof buffer, path);
     EXPECT_EQ(lookup.text(section, key, "@@@@@@"), plat::text::trim(buffer)) << key;
     EXPECT_EQ(lookup.number(section, key, 7), plat::profile::getInt(section, key, 7, path)) << key;
-  }
+  }  EXPECT_EQ(lookup.text("S_SEL", "WIDE", ""), std::string(257, 'y'));
 }
 
 }  // namespace

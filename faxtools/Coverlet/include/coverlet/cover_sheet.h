@@ -145,7 +145,12 @@ inline constexpr int kSenderFields = 11;     // 0 name .. 10 country number
 inline constexpr int kRecipientFields = 12;  // and 11 honorific
 inline constexpr size_t kMaxDateFrames = 10;
 inline constexpr size_t kMaxFreeTextFrames = 10;
-inline constexpr size_t kMaxItems = 100;  // lines, image frames, rectangles
+inline constexpr size_t kMaxItems = 100;  // lines, image frames, rectangles added by hand
+// The lines, image frames or rectangles of one kind that a file may carry:
+// a sheet made elsewhere may hold more than the designer lets the user add,
+// and it is loaded and written back whole, up to the designer's last element
+// number (32767, the first being 100).
+inline constexpr size_t kMaxFileItems = 32767 - 100 + 1;
 
 struct CoverSheet {
   std::string background;  // full path of the background bitmap, or empty

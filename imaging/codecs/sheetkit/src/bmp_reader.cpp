@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include <plat/file.h>
 
@@ -32,6 +33,10 @@ struct Header {
 
 bool knownHeaderSize(uint32_t n) { return n == 40 || n == 52 || n == 56 || n == 64 || n == 108 || n == 124; }
 
+// Uncompressed depths read: 1 bit (black and white), 4 and 8 bits with a
+// palette, 24 and 32 bits of blue, green and red.
+bool knownDepth(uint16_t bits) { return bits == 1 || bits == 4 || bits == 8 || bits == 24 || bits == 32; }
+
 }  // namespace
 
 BmpResult readMonoBmp(std::span<const uint8_t> file, Surface& out) {
@@ -59,23 +64,28 @@ BmpResult readMonoBmp(std::span<const uint8_t> file, Surface& out) {
     return BmpResult::NotBmp;
   }
   h.paletteAt = kFileHeader + headerSize;
-  if (h.planes != 1 || h.bitCount != 1 || h.compression != 0) return BmpResult::Unsupported;
+  if (h.planes != 1 || h.compression != 0 || !knownDepth(h.bitCount)) return BmpResult::Unsupported;
   const bool topDown = h.height < 0;
   const int64_t height = std::llabs(int64_t(h.height));
   if (h.width < 1 || h.width > kMaxBmpSide || height < 1 || height > kMaxBmpSide || h.colours > 256)
     return BmpResult::Damaged;
 
-  // Black or white for the two indices; a palette of one colour leaves
-  // index 1 white.
-  bool black[2] = {true, false};
-  const uint32_t entries = h.colours == 0 ? 2 : std::min<uint32_t>(h.colours, 2);
-  if (h.paletteAt + entries * h.paletteEntry > file.size()) return BmpResult::Damaged;
-  for (uint32_t i = 0; i < entries; ++i) {
-    const uint8_t* c = &file[h.paletteAt + i * h.paletteEntry];  // blue, green, red
-    black[i] = Rgb{c[2], c[1], c[0]}.luma() < 128;
+  // Black or white for each palette index, by brightness; indices the
+  // palette does not hold are white (a palette of one colour leaves index 1
+  // white).
+  const uint32_t indices = h.bitCount <= 8 ? 1u << h.bitCount : 0;
+  std::vector<bool> black(indices, false);
+  if (indices > 0) {
+    black[0] = true;
+    const uint32_t entries = h.colours == 0 ? indices : std::min(h.colours, indices);
+    if (h.paletteAt + entries * h.paletteEntry > file.size()) return BmpResult::Damaged;
+    for (uint32_t i = 0; i < entries; ++i) {
+      const uint8_t* c = &file[h.paletteAt + i * h.paletteEntry];  // blue, green, red
+      black[i] = Rgb{c[2], c[1], c[0]}.luma() < 128;
+    }
   }
 
-  const size_t stride = (size_t(h.width) + 31) / 32 * 4;
+  const size_t stride = (size_t(h.width) * h.bitCount + 31) / 32 * 4;
   if (pixelsAt < h.paletteAt || uint64_t(pixelsAt) + stride * uint64_t(height) > file.size()) return BmpResult::Damaged;
   out = Surface::create(h.width, int(height), PixelFormat::Mono1, RowOrder::TopDown, 1);
   if (!out) return BmpResult::Damaged;
@@ -84,12 +94,29 @@ BmpResult readMonoBmp(std::span<const uint8_t> file, Surface& out) {
   for (int y = 0; y < int(height); ++y) {
     const uint8_t* src = &file[pixelsAt + stride * size_t(topDown ? y : int(height) - 1 - y)];
     uint8_t* dst = out.row(y);
-    for (size_t i = 0; i < rowBytes; ++i) {
-      // A set source bit is index 1, a clear one index 0; the surface's 1 is black.
-      uint8_t ones = black[1] ? src[i] : 0, zeros = black[0] ? uint8_t(~src[i]) : 0;
-      dst[i] = ones | zeros;
+    if (h.bitCount == 1) {
+      for (size_t i = 0; i < rowBytes; ++i) {
+        // A set source bit is index 1, a clear one index 0; the surface's 1 is black.
+        uint8_t ones = black[1] ? src[i] : 0, zeros = black[0] ? uint8_t(~src[i]) : 0;
+        dst[i] = ones | zeros;
+      }
+      dst[rowBytes - 1] &= lastMask;
+      continue;
     }
-    dst[rowBytes - 1] &= lastMask;
+    // A colour picture is reduced to black and white pixel by pixel.
+    std::fill(dst, dst + rowBytes, uint8_t(0));
+    for (int x = 0; x < h.width; ++x) {
+      bool dark;
+      if (indices > 0) {
+        const size_t bit = size_t(x) * h.bitCount;
+        const unsigned index = (src[bit / 8] >> (8 - h.bitCount - bit % 8)) & (indices - 1);
+        dark = black[index];
+      } else {
+        const uint8_t* c = src + size_t(x) * (h.bitCount / 8);  // blue, green, red
+        dark = Rgb{c[2], c[1], c[0]}.luma() < 128;
+      }
+      if (dark) dst[x / 8] |= uint8_t(0x80 >> (x % 8));
+    }
   }
   return BmpResult::Ok;
 }

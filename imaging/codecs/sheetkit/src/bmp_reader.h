@@ -1,7 +1,8 @@
 #pragma once
-// Monochrome BMP pictures of cover sheets: 1 bit per pixel, uncompressed,
-// rows stored bottom-up or top-down, with the Windows or the OS/2 header.
-// Each of the two palette colours becomes black or white by its brightness.
+// BMP pictures of cover sheets, loaded as black and white: uncompressed, of
+// 1, 4, 8, 24 or 32 bits per pixel, rows stored bottom-up or top-down, with
+// the Windows or the OS/2 header.  Each palette colour, or each pixel's
+// colour, becomes black or white by its brightness.
 #include <cstdint>
 #include <span>
 #include <string>
@@ -13,7 +14,7 @@ namespace sheetkit {
 enum class BmpResult {
   Ok,
   NotBmp,       // no "BM" signature or no known header
-  Unsupported,  // not 1 bit per pixel, compressed, or of more than one plane
+  Unsupported,  // another depth, compressed, or of more than one plane
   Damaged,      // sizes, palette or pixels outside the file, or a size out of range
 };
 

@@ -73,6 +73,55 @@ TEST(MonoBmp, RowOrdersHeadersAndPalettesGiveThePicture) {
   }
 }
 
+// The page as a colour BMP of `bits` per pixel: its black pixels dark
+// red, its white ones light yellow (a palette of those two and a grey for
+// 4 and 8 bits).
+Bytes colourBmp(const testkit::Page& page, uint16_t bits) {
+  const size_t stride = (size_t(page.width) * bits + 31) / 32 * 4;
+  const uint32_t palette = bits <= 8 ? 3 : 0;
+  const size_t pixels = 14 + 40 + palette * 4;
+  Bytes b(pixels + stride * size_t(page.height), 0);
+  b[0] = 'B', b[1] = 'M';
+  plat::bytes::putLe32(&b[2], uint32_t(b.size()));
+  plat::bytes::putLe32(&b[10], uint32_t(pixels));
+  plat::bytes::putLe32(&b[14], 40);
+  plat::bytes::putLe32(&b[18], uint32_t(page.width));
+  plat::bytes::putLe32(&b[22], uint32_t(page.height));
+  plat::bytes::putLe16(&b[26], 1);
+  plat::bytes::putLe16(&b[28], bits);
+  plat::bytes::putLe32(&b[46], palette);
+  const uint8_t dark[3] = {0x10, 0x10, 0x80}, light[3] = {0x80, 0xFF, 0xFF};  // blue, green, red
+  const uint8_t grey[3] = {0x90, 0x90, 0x90};
+  for (const uint8_t* c : {grey, dark, light})
+    if (palette) std::copy(c, c + 3, &b[54 + size_t(c == grey ? 0 : c == dark ? 1 : 2) * 4]);
+  for (int y = 0; y < page.height; ++y) {
+    uint8_t* row = &b[pixels + stride * size_t(page.height - 1 - y)];
+    for (int x = 0; x < page.width; ++x) {
+      const bool black = page.black(x, y);
+      if (bits == 4) row[x / 2] |= uint8_t((black ? 1 : 2) << (x % 2 ? 0 : 4));
+      else if (bits == 8) row[x] = black ? 1 : 2;
+      else std::copy(black ? dark : light, (black ? dark : light) + 3, row + size_t(x) * (bits / 8));
+    }
+  }
+  return b;
+}
+
+TEST(MonoBmp, ColourPicturesBecomeBlackAndWhiteByBrightness) {
+  const testkit::Page page = testPage(37, 11, 5);
+  for (uint16_t bits : {4, 8, 24, 32}) {
+    plat::gfx::Surface s;
+    ASSERT_EQ(sheetkit::readMonoBmp(colourBmp(page, bits), s), BmpResult::Ok) << bits;
+    ASSERT_EQ(s.width(), 37);
+    EXPECT_TRUE(surfacePage(s).samePixels(page)) << bits;
+  }
+  // A light grey is white, as the palette rule of black-and-white pictures has it.
+  Bytes greyAll = colourBmp(testkit::blankPage(9, 3), 8);
+  std::fill(greyAll.begin() + 14 + 40 + 12, greyAll.end(), uint8_t(0));
+  plat::gfx::Surface s;
+  ASSERT_EQ(sheetkit::readMonoBmp(greyAll, s), BmpResult::Ok);
+  EXPECT_TRUE(surfacePage(s).samePixels(testkit::blankPage(9, 3)));
+}
+
 TEST(MonoBmp, HostileHeadersAreRefused) {
   const Bytes good = monoBmp(testPage(40, 10, 4));
   auto with = [&](size_t at, std::initializer_list<uint8_t> bytes) {
@@ -87,7 +136,7 @@ TEST(MonoBmp, HostileHeadersAreRefused) {
   } const cases[] = {
       {"signature", with(0, {'P', 'K'}), BmpResult::NotBmp},
       {"header size", with(14, {99, 0, 0, 0}), BmpResult::NotBmp},
-      {"8 bits", with(28, {8, 0}), BmpResult::Unsupported},
+      {"16 bits", with(28, {16, 0}), BmpResult::Unsupported},
       {"compressed", with(30, {1, 0, 0, 0}), BmpResult::Unsupported},
       {"two planes", with(26, {2, 0}), BmpResult::Unsupported},
       {"width 0", with(18, {0, 0, 0, 0}), BmpResult::Damaged},

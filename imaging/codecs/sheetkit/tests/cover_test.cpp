@@ -3,6 +3,7 @@
 // keys, the comment check, pictures, particulars and the date text.
 #include <cover_date.h>
 #include <cover_render.h>
+#include <psf_template.h>
 #include <plat/gfx.h>
 #include <plat/path.h>
 #include <testkit/golden.h>
@@ -325,6 +326,16 @@ TEST_F(Cover, FreeTextLinesComeFromTheirKeys) {
   EXPECT_GT(blackIn(page, {100, 100, 760, 136}), 0);
   EXPECT_GT(blackIn(page, {100, 136, 760, 172}), 0);
   EXPECT_EQ(blackIn(page, {0, 172, 1728, 2287}), 0);
+}
+
+// A text longer than the reader's room ends at a whole character, with no
+// zero bytes after it that would be drawn as a character of their own.
+TEST_F(Cover, ALongTextIsCutAtAWholeCharacter) {
+  const std::string line = std::string(257, 'y') + "\xE6\x97\xA5\xE6\x9C\xAC";
+  ASSERT_TRUE(testkit::writeFile(at("long.psf"), "[FREESEL]\nTEXT00=" + line + "\nTEXT01=short\n"));
+  const sheetkit::PsfTemplate t(at("long.psf"));
+  EXPECT_EQ(t.text("FREESEL", "TEXT00"), std::string(257, 'y'));
+  EXPECT_EQ(t.text("FREESEL", "TEXT01"), "short");
 }
 
 TEST(CoverDate, TextsFollowStyleAndFormats) {
