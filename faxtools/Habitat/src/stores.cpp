@@ -36,9 +36,7 @@ std::string trimmed(std::string_view s) { return std::string(plat::text::trim(s)
 
 // GetPrivateProfileString into a buffer of `size` bytes.
 std::string profileText(const char* section, const char* key, uint32_t size, const std::string& file) {
-  std::vector<char> buffer(size);
-  const uint32_t n = plat::profile::getString(section, key, "", buffer.data(), size, file);
-  return std::string(buffer.data(), n);
+  return plat::profile::getTextWithin(section, key, "", size, file);
 }
 
 // The Dedid.cfg key that names the registry key of a value.

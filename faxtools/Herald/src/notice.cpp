@@ -14,10 +14,7 @@ namespace {
 constexpr const char* kDisplayItem = "DisplayItem";
 
 std::string ReadItem(const std::string& cfgPath, const char* key, uint32_t size) {
-  std::string buffer(size, '\0');
-  const uint32_t n = plat::profile::getString(kDisplayItem, key, "", buffer.data(), size, cfgPath);
-  buffer.resize(n);
-  return buffer;
+  return plat::profile::getTextWithin(kDisplayItem, key, "", size, cfgPath);
 }
 
 // The first letters of a mode's keys in [DisplayItem].

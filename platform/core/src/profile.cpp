@@ -334,6 +334,13 @@ std::string getText(std::string_view section, std::string_view key, std::string_
   return d;
 }
 
+std::string getTextWithin(std::string_view section, std::string_view key, std::string_view def, size_t size,
+                          std::string_view file) {
+  if (size == 0) return {};
+  const std::string v = getText(section, key, def, file);
+  return std::string(text::cutAtBoundary(v, size - 1));
+}
+
 uint32_t getString(const char* section, const char* key, const char* def, char* out, uint32_t size,
                    std::string_view file) {
   if (!section) return copyList(sectionNames(file), out, size);

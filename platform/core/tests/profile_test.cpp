@@ -76,7 +76,19 @@ TEST_F(ProfileTest, GetStringFollowsTheProfileRules) {
     uint32_t n = plat::profile::getString(c.section, c.key, c.def, buf, c.size, file);
     EXPECT_EQ(n, c.result);
     EXPECT_EQ(std::string(buf), c.expected);
+    EXPECT_EQ(plat::profile::getTextWithin(c.section, c.key, c.def ? c.def : "", c.size, file), c.expected);
   }
+}
+
+// A value cut inside a character ends before it: getString pads the room
+// with zero bytes and counts them, the string form holds none.
+TEST_F(ProfileTest, ACutValueEndsAtAWholeCharacter) {
+  ASSERT_TRUE(testkit::writeFile(file, "[S]\r\nGreek=\xCE\x95\xCE\xBB\xCE\xBB\r\n"));
+  char buf[5];
+  EXPECT_EQ(plat::profile::getString("S", "Greek", "", buf, sizeof buf, file), 4u);
+  EXPECT_EQ(std::string(buf), "\xCE\x95\xCE\xBB");
+  EXPECT_EQ(plat::profile::getTextWithin("S", "Greek", "", 4, file), "\xCE\x95");
+  EXPECT_EQ(plat::profile::getTextWithin("S", "Greek", "", 0, file), "");
 }
 
 TEST_F(ProfileTest, GetIntTakesLeadingDigits) {

@@ -33,14 +33,9 @@ void showError(int language, int error) {
   const std::string ini = plat::path::join(plat::path::programFolder(), "RqtnErr.ini");
   std::string text;
   if (language == 9) {
-    std::string buf(1024, '\0');
-    const uint32_t n = plat::profile::getString("ENGLISH", key, "An unknown error occurred.", buf.data(), 1024, ini);
-    text.assign(buf.data(), n);
+    text = plat::profile::getTextWithin("ENGLISH", key, "An unknown error occurred.", 1024, ini);
   } else if (language == 17) {
-    std::string buf(512, '\0');
-    const uint32_t n =
-        plat::profile::getString("JAPANESE", key, "原因不明のエラーが発生しました", buf.data(), 512, ini);
-    text.assign(buf.data(), n);
+    text = plat::profile::getTextWithin("JAPANESE", key, "原因不明のエラーが発生しました", 512, ini);
   }
   plat::spool::spoolerMessageBox(text, "", 0);
 }

@@ -3,7 +3,6 @@
 #include <plat/profile.h>
 
 #include <algorithm>
-#include <cstring>
 
 namespace sheetkit {
 
@@ -21,11 +20,7 @@ int32_t PsfTemplate::number(const char* section, const std::string& key) const {
 }
 
 std::string PsfTemplate::text(const char* section, const std::string& key) const {
-  char buffer[kTextRoom];
-  uint32_t n = plat::profile::getString(section, key.c_str(), "", buffer, kTextRoom, path_);
-  // A cut value counts the whole room, the zero bytes where a character
-  // did not fit included: the text ends at the first of them.
-  return std::string(buffer, ::strnlen(buffer, n));
+  return plat::profile::getTextWithin(section, key, "", kTextRoom, path_);
 }
 
 std::optional<int32_t> PsfTemplate::required(const char* section, const char* word, int index) const {

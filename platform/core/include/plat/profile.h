@@ -60,6 +60,10 @@ PLAT_EXPORT bool writeStrings(std::span<const Write> writes, std::string_view fi
 PLAT_EXPORT std::optional<std::string> value(std::string_view section, std::string_view key, std::string_view file);
 PLAT_EXPORT std::string getText(std::string_view section, std::string_view key, std::string_view def,
                                 std::string_view file);
+// getString's value as a string: what a buffer of `size` bytes holds, at
+// most size - 1 bytes, a long value cut at a whole character.
+PLAT_EXPORT std::string getTextWithin(std::string_view section, std::string_view key, std::string_view def,
+                                      size_t size, std::string_view file);
 PLAT_EXPORT std::vector<std::string> sectionNames(std::string_view file);
 PLAT_EXPORT std::vector<std::pair<std::string, std::string>> sectionEntries(std::string_view section,
                                                                             std::string_view file);

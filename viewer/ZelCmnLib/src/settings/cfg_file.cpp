@@ -25,9 +25,7 @@ namespace {
 // GetPrivateProfileString into a buffer of `size` bytes.
 std::string profileText(const char* section, const char* key, const char* def, uint32_t size,
                         const std::string& path) {
-  std::vector<char> buffer(size, '\0');
-  uint32_t n = plat::profile::getString(section, key, def, buffer.data(), size, path);
-  return std::string(buffer.data(), std::min<size_t>(n, size - 1));
+  return plat::profile::getTextWithin(section, key, def, size, path);
 }
 
 template <size_t N>
