@@ -43,7 +43,9 @@ void flagBytes(uint32_t format, uint32_t pages, ScribeOpenParam& open) {
   } else if (format == 2 || format == 3 || format == 5 || format == 7 || format == 8) {
     open.byPgFileMode = pages > 1 ? 1 : 0;
     open.byAnnoMode = 2;
-  } else if (format == 4 || format == 6) {
+  } else if (format == 4 || format == 6 || format == CFILEFRM_PDF) {
+    // A PDF keeps no annotations either: they are drawn into its pages, as
+    // the save dialog has it, rather than left out of the file unsaid.
     open.byAnnoMode = 2;
   }
 }
