@@ -7,6 +7,7 @@
 #include <testkit/qt_app.h>
 #include <zelcmn/ant_api.h>
 #include <zelcmn/page_bitmap.h>
+#include <zelcmn/page_correction.h>
 #include <zelcmn/page_edit.h>
 #include <zelcmn/save.h>
 
@@ -465,6 +466,64 @@ TEST_F(Save, LongTextsOfEveryScriptAndManyMarksComeBack) {
     EXPECT_EQ(found, expected);
     ASSERT_EQ(ZelILSaveImgInfo(again.get(), 64, 64, nullptr), 0);
   }
+}
+
+// An edit made before a save and undone after it leaves the image unlike
+// its file: the image is updated again, and the next save writes what the
+// undo put back.  An edit made and undone after the save leaves it as saved.
+TEST_F(Save, AnEditUndoneAfterASaveIsSavedAgain) {
+  const std::string path = rootPath("undone.pdk");
+  ZelImgHandle* made = nullptr;
+  ASSERT_EQ(ZelILCreateImgHandle(&made), 0);
+  Image image(made);
+  const std::vector<uint8_t> dib = zeltest::whiteDib(64, 48, 24, 200, 200);
+  for (int n = 0; n < 2; ++n) ASSERT_EQ(ZelILAddPageImgFormDib(image.get(), dib.data(), nullptr), 0);
+  ZelILSetFileFormatType(image.get(), CFILEFRM_RQTN);
+  ZelILSetImgFilePath(image.get(), path.c_str());
+  ASSERT_EQ(ZelILSaveImgInfo(image.get(), 64, 64, nullptr), 0);
+
+  // Page 1 turned and page 2 marked, each with the record that undoes it.
+  ZelIdxInfo* turn = nullptr;
+  ASSERT_EQ(ZelILRotation(image.get(), 1, 1, &turn, nullptr), 0);
+  ZelAntInfo* info = nullptr;
+  ASSERT_EQ(ZelILGetAntInfo(image.get(), 2, &info), 0);
+  ZelUndoItem* mark = nullptr;
+  ASSERT_EQ(ZelILCreateAntUndoInfo(&mark, 1, info), 0);
+  ZelCreateAntInfo r = zeltest::kindRecord(ZEL_ANT_BLACK, {8, 8, 40, 24}, 200, 200, 64, 48);
+  ZelAntItem* item = nullptr;
+  ASSERT_EQ(ZelILCreateAntItem(info, &item, &r), 0);
+  ASSERT_EQ(ZelILAntUpdateCommit(info), 0);
+  ASSERT_EQ(ZelILSaveImgInfo(image.get(), 64, 64, nullptr), 0);
+  ASSERT_EQ(ZelILIsImgUpdated(image.get()), 0);
+
+  ASSERT_EQ(ZelILUndoList(image.get(), turn), 0);
+  EXPECT_EQ(ZelILIsImgUpdated(image.get()), 1);
+  ASSERT_EQ(ZelILUndoEx(image.get(), mark), 0);
+  ASSERT_EQ(ZelILSaveImgInfo(image.get(), 64, 64, nullptr), 0);
+  EXPECT_EQ(ZelILIsImgUpdated(image.get()), 0);
+
+  // Marked and undone after the save: as saved.
+  ASSERT_EQ(ZelILGetAntInfo(image.get(), 2, &info), 0);
+  ASSERT_EQ(ZelILCreateAntUndoInfo(&mark, 1, info), 0);
+  ASSERT_EQ(ZelILCreateAntItem(info, &item, &r), 0);
+  ASSERT_EQ(ZelILAntUpdateCommit(info), 0);
+  EXPECT_EQ(ZelILIsImgUpdated(image.get()), 1);
+  ASSERT_EQ(ZelILUndoEx(image.get(), mark), 0);
+  EXPECT_EQ(ZelILIsImgUpdated(image.get()), 0);
+  image.reset();
+
+  Image again = open(path);
+  ZelPageImg* first = nullptr;
+  ASSERT_EQ(zel::image::page(again.get(), 1, &first), 0);
+  ASSERT_EQ(zel::page::load(first, 1, nullptr), 0);
+  const II_PGIMGINFO* head = zel::pgmem::pageHead(first->full);
+  ASSERT_NE(head, nullptr);
+  EXPECT_EQ(std::make_pair(head->dwNumHPxl, head->dwNumVPxl), std::make_pair(64u, 48u));
+  ZelAntInfo* back = nullptr;
+  ASSERT_EQ(ZelILGetAntInfo(again.get(), 2, &back), 0);
+  int32_t count = -1;
+  if (back) ZelILGetAntItemCount(back, &count);
+  EXPECT_LE(count, 0);
 }
 
 }  // namespace save_test

@@ -26,6 +26,7 @@
 #include "bridges/flib5.h"
 #include "document/image.h"
 #include "document/page_store.h"
+#include "document/undo.h"
 #include "output/save_steps.h"
 
 namespace zel::save {
@@ -146,6 +147,8 @@ void resetChanged(ZelImgHandle* image, const std::string& path, uint32_t pages) 
     if (!path.empty()) page::setText(page->sourcePath, path);
   }
   image->savedPageCount = pages;
+  image->savedAt = undo::mark();
+  image->undoneAcrossSave = 0;
   // The written file is the one the pages are read from from now on.
   image::stampFile(image);
 }
