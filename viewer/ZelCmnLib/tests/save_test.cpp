@@ -42,6 +42,19 @@ class Save : public zeltest::ZelDocument {
     const uint8_t* bits = reinterpret_cast<const uint8_t*>(h) + II_PGIMGINFO_BITS;
     return std::vector<uint8_t>(bits, bits + h->dwImgSize);
   }
+  // A new image of white pages at 200 dpi with its path and file type set,
+  // as Save As leaves an image.
+  static Image fresh(const std::string& path, uint32_t format, int pages, int32_t width, int32_t height,
+                     uint16_t bits) {
+    ZelImgHandle* made = nullptr;
+    EXPECT_EQ(ZelILCreateImgHandle(&made), 0);
+    Image image(made);
+    const std::vector<uint8_t> dib = zeltest::whiteDib(width, height, bits, 200, 200);
+    for (int n = 0; n < pages; ++n) EXPECT_EQ(ZelILAddPageImgFormDib(image.get(), dib.data(), nullptr), 0);
+    ZelILSetFileFormatType(image.get(), format);
+    ZelILSetImgFilePath(image.get(), path.c_str());
+    return image;
+  }
   std::vector<std::string> leftovers(const std::string& folder) {
     std::vector<std::string> names;
     for (const auto& e : std::filesystem::directory_iterator(folder))
@@ -374,13 +387,7 @@ int32_t ask(ZelImgHandle*, void* context) {
 TEST_F(Save, APdfSavedToItsOwnPathDrawsItsMarksInOnlyWhenTheUserAgrees) {
   auto pdfOf = [&](const std::string& name, bool marked, Asked& asked) {
     const std::string path = rootPath(name);
-    ZelImgHandle* made = nullptr;
-    EXPECT_EQ(ZelILCreateImgHandle(&made), 0);
-    Image image(made);
-    const std::vector<uint8_t> dib = zeltest::whiteDib(64, 48, 1, 200, 200);
-    for (int n = 0; n < 2; ++n) EXPECT_EQ(ZelILAddPageImgFormDib(image.get(), dib.data(), nullptr), 0);
-    ZelILSetFileFormatType(image.get(), CFILEFRM_PDF);
-    ZelILSetImgFilePath(image.get(), path.c_str());
+    Image image = fresh(path, CFILEFRM_PDF, 2, 64, 48, 1);
     EXPECT_EQ(ZelILSaveImgInfo(image.get(), 0, 0, nullptr), 0);
     if (!marked) return path;
     ZelAntInfo* info = nullptr;
@@ -413,11 +420,7 @@ TEST_F(Save, APdfSavedToItsOwnPathDrawsItsMarksInOnlyWhenTheUserAgrees) {
 // after it is saved once more.
 TEST_F(Save, LongTextsOfEveryScriptAndManyMarksComeBack) {
   const std::string path = rootPath("marks.pdk");
-  ZelImgHandle* made = nullptr;
-  ASSERT_EQ(ZelILCreateImgHandle(&made), 0);
-  Image image(made);
-  const std::vector<uint8_t> dib = zeltest::whiteDib(1000, 800, 24, 200, 200);
-  ASSERT_EQ(ZelILAddPageImgFormDib(image.get(), dib.data(), nullptr), 0);
+  Image image = fresh(path, CFILEFRM_RQTN, 1, 1000, 800, 24);
   ZelAntInfo* info = nullptr;
   ASSERT_EQ(ZelILGetAntInfo(image.get(), 1, &info), 0);
   std::string mixed;
@@ -437,8 +440,6 @@ TEST_F(Save, LongTextsOfEveryScriptAndManyMarksComeBack) {
     ZelAntItem* item = nullptr;
     ASSERT_EQ(ZelILCreateAntItem(info, &item, &r), 0);
   }
-  ZelILSetFileFormatType(image.get(), CFILEFRM_RQTN);
-  ZelILSetImgFilePath(image.get(), path.c_str());
   ASSERT_EQ(ZelILSaveImgInfo(image.get(), 64, 64, nullptr), 0);
   image.reset();
   for (int round = 0; round < 2; ++round) {
@@ -473,13 +474,7 @@ TEST_F(Save, LongTextsOfEveryScriptAndManyMarksComeBack) {
 // undo put back.  An edit made and undone after the save leaves it as saved.
 TEST_F(Save, AnEditUndoneAfterASaveIsSavedAgain) {
   const std::string path = rootPath("undone.pdk");
-  ZelImgHandle* made = nullptr;
-  ASSERT_EQ(ZelILCreateImgHandle(&made), 0);
-  Image image(made);
-  const std::vector<uint8_t> dib = zeltest::whiteDib(64, 48, 24, 200, 200);
-  for (int n = 0; n < 2; ++n) ASSERT_EQ(ZelILAddPageImgFormDib(image.get(), dib.data(), nullptr), 0);
-  ZelILSetFileFormatType(image.get(), CFILEFRM_RQTN);
-  ZelILSetImgFilePath(image.get(), path.c_str());
+  Image image = fresh(path, CFILEFRM_RQTN, 2, 64, 48, 24);
   ASSERT_EQ(ZelILSaveImgInfo(image.get(), 64, 64, nullptr), 0);
 
   // Page 1 turned and page 2 marked, each with the record that undoes it.
