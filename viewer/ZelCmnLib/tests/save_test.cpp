@@ -425,8 +425,9 @@ TEST_F(Save, LongTextsOfEveryScriptAndManyMarksComeBack) {
   ASSERT_EQ(ZelILGetAntInfo(image.get(), 1, &info), 0);
   std::string mixed;
   while (mixed.size() < 10000)
-    mixed += "Lorem \xCE\x93\xCE\xB5\xCE\xB9\xCE\xAC \xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7 \xE4\xBD\xA0\xE5\xA5\xBD "
-             "\xF0\x9F\x98\x80\n";
+    mixed +=
+        "Lorem \xCE\x93\xCE\xB5\xCE\xB9\xCE\xAC \xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7 \xE4\xBD\xA0\xE5\xA5\xBD "
+        "\xF0\x9F\x98\x80\n";
   const std::vector<std::string> texts = {mixed, std::string(10000, 'x'), "\xE4\xBD\xA0\xF0\x9F\x98\x80"};
   for (size_t i = 0; i < texts.size(); ++i) {
     const int32_t top = 20 + int32_t(i) * 100;
