@@ -5,7 +5,9 @@
 #include <plat/file.h>
 #include <plat/ui/script.h>
 #include <testkit/qt_app.h>
+#include <zelcmn/ant_api.h>
 #include <zelcmn/page_bitmap.h>
+#include <zelcmn/page_correction.h>
 #include <zelcmn/page_edit.h>
 #include <zelcmn/save.h>
 
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "doc_test_support.h"
+#include "draw_test_support.h"
 
 namespace save_test {
 
@@ -38,6 +41,19 @@ class Save : public zeltest::ZelDocument {
     if (!h) return {};
     const uint8_t* bits = reinterpret_cast<const uint8_t*>(h) + II_PGIMGINFO_BITS;
     return std::vector<uint8_t>(bits, bits + h->dwImgSize);
+  }
+  // A new image of white pages at 200 dpi with its path and file type set,
+  // as Save As leaves an image.
+  static Image fresh(const std::string& path, uint32_t format, int pages, int32_t width, int32_t height,
+                     uint16_t bits) {
+    ZelImgHandle* made = nullptr;
+    EXPECT_EQ(ZelILCreateImgHandle(&made), 0);
+    Image image(made);
+    const std::vector<uint8_t> dib = zeltest::whiteDib(width, height, bits, 200, 200);
+    for (int n = 0; n < pages; ++n) EXPECT_EQ(ZelILAddPageImgFormDib(image.get(), dib.data(), nullptr), 0);
+    ZelILSetFileFormatType(image.get(), format);
+    ZelILSetImgFilePath(image.get(), path.c_str());
+    return image;
   }
   std::vector<std::string> leftovers(const std::string& folder) {
     std::vector<std::string> names;
@@ -353,6 +369,157 @@ TEST_F(Save, ARectangleOfAPageSavesAsADocumentOfItsOwn) {
   for (int32_t row = 47 - 29; row <= 47 - 10; ++row)
     expected.insert(expected.end(), whole.begin() + row * 64 + 8, whole.begin() + row * 64 + 40);
   EXPECT_EQ(pageBytes(area.get(), 1), expected);
+}
+
+// A PDF keeps no annotations: saved to its own path (as it is after Save As
+// chose PDF), its marks are drawn into its pages once the user agrees, and
+// when the user does not, nothing is written.
+struct Asked {
+  int32_t answer = 0;
+  int times = 0;
+};
+int32_t ask(ZelImgHandle*, void* context) {
+  auto* asked = static_cast<Asked*>(context);
+  ++asked->times;
+  return asked->answer;
+}
+
+TEST_F(Save, APdfSavedToItsOwnPathDrawsItsMarksInOnlyWhenTheUserAgrees) {
+  auto pdfOf = [&](const std::string& name, bool marked, Asked& asked) {
+    const std::string path = rootPath(name);
+    Image image = fresh(path, CFILEFRM_PDF, 2, 64, 48, 1);
+    EXPECT_EQ(ZelILSaveImgInfo(image.get(), 0, 0, nullptr), 0);
+    if (!marked) return path;
+    ZelAntInfo* info = nullptr;
+    EXPECT_EQ(ZelILGetAntInfo(image.get(), 1, &info), 0);
+    ZelCreateAntInfo r = zeltest::kindRecord(ZEL_ANT_BLACK, {8, 8, 40, 24}, 200, 200, 64, 48);
+    ZelAntItem* item = nullptr;
+    EXPECT_EQ(ZelILCreateAntItem(info, &item, &r), 0);
+    const std::string blank = testkit::readFile(path);
+    ZelILSetBurnInQuestion(&ask, &asked);
+    asked.answer = 0;
+    EXPECT_EQ(ZelILSaveImgInfo(image.get(), 0, 0, nullptr), ZEL_DOC_CANCELLED);
+    EXPECT_EQ(testkit::readFile(path), blank);
+    asked.answer = 1;
+    EXPECT_EQ(ZelILSaveImgInfo(image.get(), 0, 0, nullptr), 0);
+    ZelILSetBurnInQuestion(nullptr, nullptr);
+    return path;
+  };
+  Asked none, asked;
+  const std::string blank = testkit::readFile(pdfOf("blank.pdf", false, none));
+  const std::string marked = testkit::readFile(pdfOf("marked.pdf", true, asked));
+  EXPECT_EQ(none.times, 0);
+  EXPECT_EQ(asked.times, 2);
+  EXPECT_FALSE(blank.empty());
+  EXPECT_NE(marked, blank);
+  EXPECT_TRUE(leftovers(rootPath("")).empty());
+}
+
+// Texts of every script, one of 10,000 characters, and hundreds of marks on
+// one page come back from an Original document as they were written, also
+// after it is saved once more.
+TEST_F(Save, LongTextsOfEveryScriptAndManyMarksComeBack) {
+  const std::string path = rootPath("marks.pdk");
+  Image image = fresh(path, CFILEFRM_RQTN, 1, 1000, 800, 24);
+  ZelAntInfo* info = nullptr;
+  ASSERT_EQ(ZelILGetAntInfo(image.get(), 1, &info), 0);
+  std::string mixed;
+  while (mixed.size() < 10000)
+    mixed +=
+        "Lorem \xCE\x93\xCE\xB5\xCE\xB9\xCE\xAC \xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7 \xE4\xBD\xA0\xE5\xA5\xBD "
+        "\xF0\x9F\x98\x80\n";
+  const std::vector<std::string> texts = {mixed, std::string(10000, 'x'), "\xE4\xBD\xA0\xF0\x9F\x98\x80"};
+  for (size_t i = 0; i < texts.size(); ++i) {
+    const int32_t top = 20 + int32_t(i) * 100;
+    ZelCreateAntInfo r = zeltest::kindRecord(ZEL_ANT_TEXT, {20, top, 400, top + 80}, 200, 200, 1000, 800);
+    r.text = texts[i].c_str();
+    ZelAntItem* item = nullptr;
+    ASSERT_EQ(ZelILCreateAntItem(info, &item, &r), 0);
+  }
+  for (int32_t i = 0; i < 500; ++i) {
+    ZelCreateAntInfo r = zeltest::kindRecord(ZEL_ANT_RECT, {i, i, i + 50, i + 30}, 200, 200, 1000, 800);
+    ZelAntItem* item = nullptr;
+    ASSERT_EQ(ZelILCreateAntItem(info, &item, &r), 0);
+  }
+  ASSERT_EQ(ZelILSaveImgInfo(image.get(), 64, 64, nullptr), 0);
+  image.reset();
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    Image again = open(path);
+    ZelAntInfo* back = nullptr;
+    ASSERT_EQ(ZelILGetAntInfo(again.get(), 1, &back), 0);
+    int32_t count = 0;
+    ASSERT_EQ(ZelILGetAntItemCount(back, &count), 0);
+    EXPECT_EQ(count, 503);
+    std::vector<std::string> found;
+    for (int32_t n = 1; n <= count; ++n) {
+      ZelAntItem* item = nullptr;
+      ASSERT_EQ(AntGetItemAt(back, n, &item), 0);
+      if (item->kind != ZEL_ANT_TEXT) continue;
+      int32_t length = 0;
+      ASSERT_EQ(ZelILGetAntItemTextInfo(item, nullptr, nullptr, nullptr, nullptr, &length), 0);
+      std::string buffer(size_t(length) + 1, '\0');
+      ASSERT_EQ(ZelILGetAntItemTextInfo(item, buffer.data(), nullptr, nullptr, nullptr, &length), 0);
+      found.emplace_back(buffer.c_str());
+    }
+    std::sort(found.begin(), found.end());
+    std::vector<std::string> expected = texts;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(found, expected);
+    ASSERT_EQ(ZelILSaveImgInfo(again.get(), 64, 64, nullptr), 0);
+  }
+}
+
+// An edit made before a save and undone after it leaves the image unlike
+// its file: the image is updated again, and the next save writes what the
+// undo put back.  An edit made and undone after the save leaves it as saved.
+TEST_F(Save, AnEditUndoneAfterASaveIsSavedAgain) {
+  const std::string path = rootPath("undone.pdk");
+  Image image = fresh(path, CFILEFRM_RQTN, 2, 64, 48, 24);
+  ASSERT_EQ(ZelILSaveImgInfo(image.get(), 64, 64, nullptr), 0);
+
+  // Page 1 turned and page 2 marked, each with the record that undoes it.
+  ZelIdxInfo* turn = nullptr;
+  ASSERT_EQ(ZelILRotation(image.get(), 1, 1, &turn, nullptr), 0);
+  ZelAntInfo* info = nullptr;
+  ASSERT_EQ(ZelILGetAntInfo(image.get(), 2, &info), 0);
+  ZelUndoItem* mark = nullptr;
+  ASSERT_EQ(ZelILCreateAntUndoInfo(&mark, 1, info), 0);
+  ZelCreateAntInfo r = zeltest::kindRecord(ZEL_ANT_BLACK, {8, 8, 40, 24}, 200, 200, 64, 48);
+  ZelAntItem* item = nullptr;
+  ASSERT_EQ(ZelILCreateAntItem(info, &item, &r), 0);
+  ASSERT_EQ(ZelILAntUpdateCommit(info), 0);
+  ASSERT_EQ(ZelILSaveImgInfo(image.get(), 64, 64, nullptr), 0);
+  ASSERT_EQ(ZelILIsImgUpdated(image.get()), 0);
+
+  ASSERT_EQ(ZelILUndoList(image.get(), turn), 0);
+  EXPECT_EQ(ZelILIsImgUpdated(image.get()), 1);
+  ASSERT_EQ(ZelILUndoEx(image.get(), mark), 0);
+  ASSERT_EQ(ZelILSaveImgInfo(image.get(), 64, 64, nullptr), 0);
+  EXPECT_EQ(ZelILIsImgUpdated(image.get()), 0);
+
+  // Marked and undone after the save: as saved.
+  ASSERT_EQ(ZelILGetAntInfo(image.get(), 2, &info), 0);
+  ASSERT_EQ(ZelILCreateAntUndoInfo(&mark, 1, info), 0);
+  ASSERT_EQ(ZelILCreateAntItem(info, &item, &r), 0);
+  ASSERT_EQ(ZelILAntUpdateCommit(info), 0);
+  EXPECT_EQ(ZelILIsImgUpdated(image.get()), 1);
+  ASSERT_EQ(ZelILUndoEx(image.get(), mark), 0);
+  EXPECT_EQ(ZelILIsImgUpdated(image.get()), 0);
+  image.reset();
+
+  Image again = open(path);
+  ZelPageImg* first = nullptr;
+  ASSERT_EQ(zel::image::page(again.get(), 1, &first), 0);
+  ASSERT_EQ(zel::page::load(first, 1, nullptr), 0);
+  const II_PGIMGINFO* head = zel::pgmem::pageHead(first->full);
+  ASSERT_NE(head, nullptr);
+  EXPECT_EQ(std::make_pair(head->dwNumHPxl, head->dwNumVPxl), std::make_pair(64u, 48u));
+  ZelAntInfo* back = nullptr;
+  ASSERT_EQ(ZelILGetAntInfo(again.get(), 2, &back), 0);
+  int32_t count = -1;
+  if (back) ZelILGetAntItemCount(back, &count);
+  EXPECT_LE(count, 0);
 }
 
 }  // namespace save_test

@@ -509,7 +509,7 @@ NV_ENTRY int32_t ZelILIsImgUpdated(ZelImgHandle* img) {
     if (!img) return 0;
     uint32_t n = 0;
     zel::pagelist::count(img->pages, n);
-    if (n != img->savedPageCount) return 1;
+    if (n != img->savedPageCount || img->undoneAcrossSave) return 1;
     // An image without common records is still tested on its bookmarks
     // and pages: otherwise an edited document could close unwarned.
     int32_t changed = 0;

@@ -38,6 +38,11 @@ struct ZelImgHandle {
   uint32_t currentPage;
   uint32_t pageSerial;
   ZelFileStamp fileStamp;
+  // When the image was last saved whole (an undo mark, zel::undo::mark),
+  // and whether an undo since took it back past that save: it then differs
+  // from its file whatever the flags it restored say.
+  uint64_t savedAt;
+  uint32_t undoneAcrossSave;
 };
 
 namespace zel::image {

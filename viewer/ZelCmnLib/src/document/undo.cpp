@@ -31,6 +31,7 @@ struct ZelUndoItem {
   uint32_t secondFlagAfterMove;
   char location[512];
   void* saved;
+  uint64_t madeAt;  // undo::mark() when recorded
 };
 
 namespace zel::undo {
@@ -293,6 +294,7 @@ ZelUndoItem* allocate() {
   auto* r = block::make<ZelUndoItem>();
   if (r) {
     r->tag = kTag;
+    r->madeAt = mark();
     live().insert(r);
   }
   return r;
@@ -376,12 +378,26 @@ int32_t make(ZelUndoItem** out, uint32_t pageNo, uint32_t kind, uint32_t operati
   return 0;
 }
 
+uint64_t mark() {
+  static uint64_t clock = 0;
+  return ++clock;
+}
+
 int32_t undo(ZelImgHandle* image, ZelUndoItem* item) {
   if (!item) return ZEL_UNDO_NONE;
   if (!image) return ZEL_IMG_NONE;
   const Row* row = rowOf(item->kind, item->operation);
   if (!row || !row->undo) return ZEL_UNDO_BAD_KIND;
   if (int32_t e = row->undo(image, *item)) return e;
+  // A change recorded before the image was saved, undone now, leaves the
+  // image unlike its file, though the flags put back say "unchanged"; a
+  // page image put back is written again by the next save.
+  if (item->madeAt < image->savedAt) {
+    image->undoneAcrossSave = 1;
+    ZelPageImg* page = nullptr;
+    if (item->kind == 1 && item->operation == 1 && image::page(image, int32_t(item->pageNo), &page) == 0)
+      page::setChanged(page, true);
+  }
   freeRecord(item);
   return 0;
 }

@@ -22,6 +22,10 @@ int32_t make(ZelUndoItem** out, uint32_t pageNo, uint32_t kind, uint32_t operati
 void completeMove(ZelUndoItem* record, ZelBkItem* item);
 int32_t undo(ZelImgHandle* image, ZelUndoItem* item);
 void release(ZelUndoItem* item);
+// A new mark of a process-wide clock: records take one when they are made,
+// an image one when it is saved whole, so that an undo can tell a record
+// made before the image's last save.
+uint64_t mark();
 // Frees the record alone, leaving what it keeps (an object it did not get).
 void releaseRecordOnly(ZelUndoItem* item);
 

@@ -26,6 +26,7 @@
 #include "bridges/flib5.h"
 #include "document/image.h"
 #include "document/page_store.h"
+#include "document/undo.h"
 #include "output/save_steps.h"
 
 namespace zel::save {
@@ -43,7 +44,9 @@ void flagBytes(uint32_t format, uint32_t pages, ScribeOpenParam& open) {
   } else if (format == 2 || format == 3 || format == 5 || format == 7 || format == 8) {
     open.byPgFileMode = pages > 1 ? 1 : 0;
     open.byAnnoMode = 2;
-  } else if (format == 4 || format == 6) {
+  } else if (format == 4 || format == 6 || format == CFILEFRM_PDF) {
+    // A PDF keeps no annotations either: they are drawn into its pages, as
+    // the save dialog has it, rather than left out of the file unsaid.
     open.byAnnoMode = 2;
   }
 }
@@ -144,6 +147,8 @@ void resetChanged(ZelImgHandle* image, const std::string& path, uint32_t pages) 
     if (!path.empty()) page::setText(page->sourcePath, path);
   }
   image->savedPageCount = pages;
+  image->savedAt = undo::mark();
+  image->undoneAcrossSave = 0;
   // The written file is the one the pages are read from from now on.
   image::stampFile(image);
 }
