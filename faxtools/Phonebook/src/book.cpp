@@ -5,6 +5,8 @@
 
 #include <plat/path.h>
 
+#include <algorithm>
+
 namespace phonebook {
 
 namespace db = plat::db;
@@ -96,14 +98,42 @@ RunStatement databaseRunner(std::string database) {
   };
 }
 
+RunBatch databaseBatch(std::string database) {
+  return [database = std::move(database)](const StatementWork& work) {
+    db::Database d;
+    if (!plat::path::exists(database)) return db::Result::FileMissing;
+    if (const db::Result opened = db::Database::open(database, d); opened != db::Result::Ok) return opened;
+    db::Transaction t(d);
+    if (!t.ok()) return t.result();
+    const db::Result r = work([&d](std::string_view sql, const db::Params& params) { return d.execute(sql, params); });
+    return r == db::Result::Ok ? t.commit() : r;  // the transaction's end rolls back what ran
+  };
+}
+
+RunBatch statementBatch(RunStatement run) {
+  return [run = std::move(run)](const StatementWork& work) { return work(run); };
+}
+
 db::Result deleteEntries(const RunStatement& run, const std::vector<int32_t>& entryIds, int32_t folderId) {
-  for (int32_t id : entryIds) {
+  const bool inBook = folderId >= 100 && folderId <= 199;
+  if (!inBook && !isGroup(folderId)) return db::Result::Ok;
+  // A few hundred numbers to a statement: each membership statement reads
+  // the whole of datGroup, which has no index on the entry number.
+  constexpr size_t kChunk = 500;
+  for (size_t from = 0; from < entryIds.size(); from += kChunk) {
+    const size_t count = std::min(kChunk, entryIds.size() - from);
+    std::string list = "(?";
+    for (size_t i = 1; i < count; ++i) list += ", ?";
+    list += ")";
+    db::Params ids(entryIds.begin() + static_cast<std::ptrdiff_t>(from),
+                   entryIds.begin() + static_cast<std::ptrdiff_t>(from + count));
     db::Result r = db::Result::Ok;
-    if (folderId >= 100 && folderId <= 199) {
-      r = run("DELETE FROM datPhonebook WHERE tourokuid = ?", {id});
-      if (r == db::Result::Ok) r = run("DELETE FROM datGroup WHERE tourokuid = ?", {id});
-    } else if (isGroup(folderId)) {
-      r = run("DELETE FROM datGroup WHERE tourokuid = ? AND foldaid = ?", {id, folderId});
+    if (inBook) {
+      r = run("DELETE FROM datPhonebook WHERE tourokuid IN " + list, ids);
+      if (r == db::Result::Ok) r = run("DELETE FROM datGroup WHERE tourokuid IN " + list, ids);
+    } else {
+      ids.insert(ids.begin(), db::Value(folderId));
+      r = run("DELETE FROM datGroup WHERE foldaid = ? AND tourokuid IN " + list, ids);
     }
     if (r != db::Result::Ok) return r;
   }
