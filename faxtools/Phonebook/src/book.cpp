@@ -114,29 +114,30 @@ RunBatch statementBatch(RunStatement run) {
   return [run = std::move(run)](const StatementWork& work) { return work(run); };
 }
 
-db::Result deleteEntries(const RunStatement& run, const std::vector<int32_t>& entryIds, int32_t folderId) {
-  const bool inBook = folderId >= 100 && folderId <= 199;
-  if (!inBook && !isGroup(folderId)) return db::Result::Ok;
-  // A few hundred numbers to a statement: each membership statement reads
-  // the whole of datGroup, which has no index on the entry number.
-  constexpr size_t kChunk = 500;
-  for (size_t from = 0; from < entryIds.size(); from += kChunk) {
-    const size_t count = std::min(kChunk, entryIds.size() - from);
-    std::string list = "(?";
-    for (size_t i = 1; i < count; ++i) list += ", ?";
-    list += ")";
-    db::Params ids(entryIds.begin() + static_cast<std::ptrdiff_t>(from),
-                   entryIds.begin() + static_cast<std::ptrdiff_t>(from + count));
-    db::Result r = db::Result::Ok;
-    if (inBook) {
-      r = run("DELETE FROM datPhonebook WHERE tourokuid IN " + list, ids);
-      if (r == db::Result::Ok) r = run("DELETE FROM datGroup WHERE tourokuid IN " + list, ids);
-    } else {
-      ids.insert(ids.begin(), db::Value(folderId));
-      r = run("DELETE FROM datGroup WHERE foldaid = ? AND tourokuid IN " + list, ids);
-    }
-    if (r != db::Result::Ok) return r;
+db::Result runForEntries(const RunStatement& run, std::string_view statement, const db::Params& lead,
+                         const std::vector<int32_t>& entryIds) {
+  constexpr size_t kPart = 500;
+  for (size_t from = 0; from < entryIds.size(); from += kPart) {
+    const size_t count = std::min(kPart, entryIds.size() - from);
+    std::string sql(statement);
+    sql += "(?";
+    for (size_t i = 1; i < count; ++i) sql += ", ?";
+    sql += ")";
+    db::Params params = lead;
+    params.insert(params.end(), entryIds.begin() + static_cast<std::ptrdiff_t>(from),
+                  entryIds.begin() + static_cast<std::ptrdiff_t>(from + count));
+    if (const db::Result r = run(sql, params); r != db::Result::Ok) return r;
   }
+  return db::Result::Ok;
+}
+
+db::Result deleteEntries(const RunStatement& run, const std::vector<int32_t>& entryIds, int32_t folderId) {
+  if (folderId >= 100 && folderId <= 199) {
+    db::Result r = runForEntries(run, "DELETE FROM datPhonebook WHERE tourokuid IN ", {}, entryIds);
+    return r == db::Result::Ok ? runForEntries(run, "DELETE FROM datGroup WHERE tourokuid IN ", {}, entryIds) : r;
+  }
+  if (isGroup(folderId))
+    return runForEntries(run, "DELETE FROM datGroup WHERE foldaid = ? AND tourokuid IN ", {folderId}, entryIds);
   return db::Result::Ok;
 }
 

@@ -78,6 +78,13 @@ RunBatch databaseBatch(std::string database);
 // A batch whose statements each go through `run` (tests watch them so).
 RunBatch statementBatch(RunStatement run);
 
+// `statement` (ending "IN ") run for the entry numbers a few hundred at a
+// time, each time with `lead` bound first and then that part's numbers:
+// one statement for many rows, where a table without an index on the
+// entry number is read once per statement.  Stops at the first refusal.
+plat::db::Result runForEntries(const RunStatement& run, std::string_view statement, const plat::db::Params& lead,
+                               const std::vector<int32_t>& entryIds);
+
 // DeleteSelectedEntries' statements for the entry numbers, a few hundred
 // numbers to a statement, in their order: in the phone book's root or an
 // index folder (100 to 199) the entries' rows, then their memberships; in
