@@ -53,12 +53,12 @@ Added addDeviceEntry(const std::string& database, int32_t countryCode, const Dev
   const std::optional<int32_t> number = dispatcher::nextNumber(d, dispatcher::Numbering::Entry, countryCode);
   if (!number) return Added::Full;
   const int16_t folder = dispatcher::indexFolderId(line.name, countryCode);
-  db::Result r;
-  if (countryCode == 1) {
+  db::Result r = dispatcher::dropLeftMemberships(d, *number);
+  if (r == db::Result::Ok && countryCode == 1) {
     r = d.execute("INSERT INTO datPhonebook (foldaid, tourokuid, companyname, syozoku, name, yakusyoku, address, "
                   "gaisentel, naisentel, gaisenfax, faxcheck, countryno) VALUES (?, ?, '', '', ?, '', '', '', '', ?, 0, 1)",
                   {folder, *number, line.name, line.number});
-  } else {
+  } else if (r == db::Result::Ok) {
     r = d.execute("INSERT INTO datPhonebook (foldaid, tourokuid, companyname, syozoku, name, kananame, keisyou, "
                   "yakusyoku, address, gaisentel, naisentel, gaisenfax, faxcheck, countryno) "
                   "VALUES (?, ?, '', '', ?, ?, '', '', '', '', '', ?, 0, 81)",
