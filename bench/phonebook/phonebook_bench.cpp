@@ -2,9 +2,12 @@
 // (and 100 groups, each entry a member of one): the folder's list filled
 // as a click on its node fills it, a click on a column header sorting it,
 // the rebuild of the tree and the list that follows the close of an
-// editor, and the deletion of every entry (rows and memberships) as the
-// window runs it, on a fresh copy of the book each time.  The peer reads
+// editor, the deletion of every entry (rows and memberships) as the
+// window runs it, and 1,000 device lines imported as the import adds them
+// (one connection, a transaction a line), on a fresh copy of the book
+// each time.  The peer reads
 // the folder's rows with one plain query and keeps every column's text.
+#include <phonebook/device_import.h>
 #include <phonebook/phone_panel.h>
 
 #include <faxtools/fax_database.h>
@@ -146,5 +149,22 @@ void BM_DeleteEveryEntry(benchmark::State& state) {
   std::filesystem::remove(copy);
 }
 BENCHMARK(BM_DeleteEveryEntry)->Unit(benchmark::kMillisecond);
+
+void BM_ImportDeviceLines(benchmark::State& state) {
+  const std::string copy = book().dir.path() + "/Importing.mdb";
+  std::vector<phonebook::DeviceLine> lines;
+  for (int i = 1; i <= 1000; ++i) lines.push_back({"Device " + std::to_string(i), "06," + std::to_string(300000 + i)});
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::filesystem::copy_file(book().state.databasePath, copy, std::filesystem::copy_options::overwrite_existing);
+    state.ResumeTiming();
+    db::Database d;
+    db::Database::open(copy, d);
+    for (const phonebook::DeviceLine& line : lines)
+      if (phonebook::addDeviceEntry(d, 1, line) != phonebook::Added::Added) state.SkipWithError("a line was not added");
+  }
+  std::filesystem::remove(copy);
+}
+BENCHMARK(BM_ImportDeviceLines)->Unit(benchmark::kMillisecond);
 
 }  // namespace
