@@ -1,7 +1,8 @@
 // The send panel's phone book on a book of 5,000 entries in one index
 // folder (and 100 groups): listing the folder into the entry list and its
-// twin, refreshing the tree with the folder's list, and adding 500
-// selected entries to the recipient list with its duplicate checks.  The
+// twin, refreshing the tree with the folder's list, adding 500 selected
+// entries to the recipient list with its duplicate checks, and the send's
+// check of a full list (999 entries from the book) against the book.  The
 // peer is the same rows read with one plain query.
 #include <faxtools/fax_database.h>
 #include <faxtools/phone_book.h>
@@ -110,5 +111,23 @@ void BM_AddSelection(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_AddSelection)->Unit(benchmark::kMillisecond);
+
+// Every recipient of a full list still in the book and unchanged: each is
+// looked up, none asked about.
+void BM_CheckFullListAgainstBook(benchmark::State& state) {
+  dispatcher::TwinRows book = dispatcher::makePhonebookRows();
+  bool handled = false;
+  dispatcher::listFolder(bookPath(), 102, "name", book, handled);
+  Quiet quiet;
+  dispatcher::RecipientList list(quiet);
+  for (size_t i = 0; i < dispatcher::kMaxRecipients; ++i) book.select(i * 5);
+  list.addPhonebookSelection(book);
+  for (auto _ : state) {
+    list.checkAgainstPhoneBook(bookPath());
+    benchmark::DoNotOptimize(list.rows().size());
+  }
+  state.counters["recipients"] = static_cast<double>(list.rows().size());
+}
+BENCHMARK(BM_CheckFullListAgainstBook)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,8 +1,13 @@
 // The phone-book window on a book of 5,000 entries in index folder 102
-// (and 100 groups): the folder's list filled as a click on its node fills
-// it, a click on a column header sorting it, and the rebuild of the tree
-// and the list that follows the close of an editor.  The peer reads the
-// folder's rows with one plain query and keeps every column's text.
+// (and 100 groups, each entry a member of one): the folder's list filled
+// as a click on its node fills it, a click on a column header sorting it,
+// the rebuild of the tree and the list that follows the close of an
+// editor, the deletion of every entry (rows and memberships) as the
+// window runs it, and 1,000 device lines imported as the import adds them
+// (one connection, a transaction a line), on a fresh copy of the book
+// each time.  The peer reads
+// the folder's rows with one plain query and keeps every column's text.
+#include <phonebook/device_import.h>
 #include <phonebook/phone_panel.h>
 
 #include <faxtools/fax_database.h>
@@ -16,8 +21,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -44,6 +51,7 @@ struct Book {
                 {i, "Company " + std::to_string(i % 97), "Name " + std::to_string(i * 7919 % kEntries),
                  "Street " + std::to_string(i), "03-" + std::to_string(200000 + i), "03-" + std::to_string(100000 + i)});
     for (int g = 202; g < 302; ++g) d.execute("INSERT INTO datFolda VALUES (?, ?, 1)", {g, "Group " + std::to_string(g)});
+    for (int i = 1; i <= kEntries; ++i) d.execute("INSERT INTO datGroup VALUES (?, ?)", {i, 202 + i % 100});
     t.commit();
     d.close();
   }
@@ -124,5 +132,39 @@ void BM_PlainQuery(benchmark::State& state) {
   state.counters["rows"] = static_cast<double>(rows);
 }
 BENCHMARK(BM_PlainQuery)->Unit(benchmark::kMillisecond);
+
+void BM_DeleteEveryEntry(benchmark::State& state) {
+  const std::string copy = book().dir.path() + "/Deleting.mdb";
+  std::vector<int32_t> ids;
+  for (int i = 1; i <= kEntries; ++i) ids.push_back(i);
+  const phonebook::RunBatch batch = phonebook::databaseBatch(copy);
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::filesystem::copy_file(book().state.databasePath, copy, std::filesystem::copy_options::overwrite_existing);
+    state.ResumeTiming();
+    const db::Result r =
+        batch([&](const phonebook::RunStatement& run) { return phonebook::deleteEntries(run, ids, 101); });
+    if (r != db::Result::Ok) state.SkipWithError("the deletion was refused");
+  }
+  std::filesystem::remove(copy);
+}
+BENCHMARK(BM_DeleteEveryEntry)->Unit(benchmark::kMillisecond);
+
+void BM_ImportDeviceLines(benchmark::State& state) {
+  const std::string copy = book().dir.path() + "/Importing.mdb";
+  std::vector<phonebook::DeviceLine> lines;
+  for (int i = 1; i <= 1000; ++i) lines.push_back({"Device " + std::to_string(i), "06," + std::to_string(300000 + i)});
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::filesystem::copy_file(book().state.databasePath, copy, std::filesystem::copy_options::overwrite_existing);
+    state.ResumeTiming();
+    db::Database d;
+    db::Database::open(copy, d);
+    for (const phonebook::DeviceLine& line : lines)
+      if (phonebook::addDeviceEntry(d, 1, line) != phonebook::Added::Added) state.SkipWithError("a line was not added");
+  }
+  std::filesystem::remove(copy);
+}
+BENCHMARK(BM_ImportDeviceLines)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -35,38 +35,35 @@ BookRead bookHolds(const std::string& database, const std::string& number, bool&
 
 bool addImportedEntry(const std::string& database, int32_t countryCode, const DeviceEntry& entry,
                       const Messages& messages) {
+  if (countryCode != 1 && countryCode != 81) return true;
   const int16_t folder = indexFolderId(entry.name, countryCode);
-  std::optional<int32_t> id;
-  {
-    db::Database d;
-    db::OpenOptions options;
-    options.access = db::Access::ReadOnly;
-    if (!plat::path::exists(database) || db::Database::open(database, d, options) != db::Result::Ok) {
-      reportBookRead(messages, BookRead::Missing, {});
-      return false;
-    }
-    id = nextNumber(d, Numbering::Entry, countryCode);
-  }
-  if (!id) {
-    reportBookRead(messages, BookRead::Failed, "no free entry number");
+  // The number found, the memberships an earlier entry of it left dropped
+  // and the entry written in one transaction: another program adding an
+  // entry meanwhile cannot take the same number.
+  db::Database d;
+  if (!plat::path::exists(database) || db::Database::open(database, d) != db::Result::Ok) {
+    reportBookRead(messages, BookRead::Missing, {});
     return false;
   }
-  db::Result r = db::Result::Ok;
-  if (countryCode == 1) {
-    r = executeSql(database,
-                   "INSERT INTO datPhonebook (foldaid, tourokuid, companyname, syozoku, name, yakusyoku, address, "
-                   "gaisentel, naisentel, gaisenfax, faxcheck, countryno) VALUES (?, ?, '', '', ?, '', '', '', '', ?, 0, ?)",
-                   {folder, *id, entry.name, entry.number, countryCode});
-  } else if (countryCode == 81) {
-    const std::string kana = folder == 112 ? std::string() : entry.name;
-    r = executeSql(database,
-                   "INSERT INTO datPhonebook (foldaid, tourokuid, companyname, syozoku, name, kananame, keisyou, "
-                   "yakusyoku, address, gaisentel, naisentel, gaisenfax, faxcheck, countryno) "
-                   "VALUES (?, ?, '', '', ?, ?, '', '', '', '', '', ?, 0, ?)",
-                   {folder, *id, entry.name, kana, entry.number, countryCode});
-  } else {
-    return true;
+  db::Transaction t(d);
+  const std::optional<int32_t> id = t.ok() ? nextNumber(d, Numbering::Entry, countryCode) : std::nullopt;
+  if (!id) {
+    reportBookRead(messages, BookRead::Failed, t.ok() ? "no free entry number" : db::describe(t.result()));
+    return false;
   }
+  db::Result r = dropLeftMemberships(d, *id);
+  if (r == db::Result::Ok && countryCode == 1) {
+    r = d.execute("INSERT INTO datPhonebook (foldaid, tourokuid, companyname, syozoku, name, yakusyoku, address, "
+                  "gaisentel, naisentel, gaisenfax, faxcheck, countryno) VALUES (?, ?, '', '', ?, '', '', '', '', ?, 0, ?)",
+                  {folder, *id, entry.name, entry.number, countryCode});
+  } else if (r == db::Result::Ok) {
+    const std::string kana = folder == 112 ? std::string() : entry.name;
+    r = d.execute("INSERT INTO datPhonebook (foldaid, tourokuid, companyname, syozoku, name, kananame, keisyou, "
+                  "yakusyoku, address, gaisentel, naisentel, gaisenfax, faxcheck, countryno) "
+                  "VALUES (?, ?, '', '', ?, ?, '', '', '', '', '', ?, 0, ?)",
+                  {folder, *id, entry.name, kana, entry.number, countryCode});
+  }
+  if (r == db::Result::Ok) r = t.commit();
   if (r != db::Result::Ok) {
     reportBookRead(messages, BookRead::Failed, db::describe(r));
     return false;

@@ -8,6 +8,8 @@
 #include <plat/text.h>
 
 #include <charconv>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace dispatcher {
 
@@ -173,36 +175,49 @@ void RecipientList::checkAgainstPhoneBook(const std::string& database) {
     prompts_.phoneBookUnreadable();
     return;
   }
+  // The book read once for the rows of the recipients' entry numbers.
+  struct BookRow {
+    bool nullName, nullCompany;
+    std::string name, company, fax;
+    std::vector<std::string> hidden;  // the recipient row's hidden columns as the entry gives them
+  };
+  std::unordered_map<std::string, BookRow> found;
+  for (size_t i = 0; i < rows_.size(); ++i)
+    if (const std::string& id = rows_.hidden(i, kColEntryId); !id.empty()) found.emplace(id, BookRow{});
+  std::unordered_set<std::string> seen;
   auto textOf = [&](std::string_view column) { return rs.isNull(column) ? std::string() : rs.text(column); };
+  for (rs.moveFirst(); !rs.eof() && seen.size() < found.size(); rs.moveNext()) {
+    if (rs.isNull("tourokuid")) continue;
+    const std::string id = std::to_string(rs.integer("tourokuid"));
+    const auto at = found.find(id);
+    if (at == found.end() || !seen.insert(id).second) continue;
+    BookRow& row = at->second;
+    row.nullName = rs.isNull("name");
+    row.nullCompany = rs.isNull("companyname");
+    row.name = textOf("name");
+    row.company = textOf("companyname");
+    row.fax = filterDialString(textOf("gaisenfax"));
+    row.hidden = {row.name,           row.fax,           row.company,           id,
+                  textOf("syozoku"),  textOf("keisyou"), textOf("yakusyoku"),   textOf("address"),
+                  textOf("gaisentel"), textOf("naisentel"), textOf("faxcheck"), "0"};
+  }
   for (size_t i = 0; i < rows_.size(); ++i) {
     const std::string id = rows_.hidden(i, kColEntryId);
     if (id.empty()) continue;
-    bool found = false;
-    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
-      if (!rs.isNull("tourokuid") && std::to_string(rs.integer("tourokuid")) == id) {
-        found = true;
-        break;
-      }
     const std::string name = rows_.shown(i, kColName);
-    if (found) {
+    if (seen.count(id)) {
       if (rows_.hidden(i, kColOrigin) != "0") continue;
-      const bool changed = rs.isNull("name") || rs.text("name") != name ||
-                           (rs.isNull("companyname") ? !rows_.shown(i, kColCompany).empty()
-                                                     : rs.text("companyname") != rows_.shown(i, kColCompany)) ||
-                           filterDialString(rows_.shown(i, kColFax)) != filterDialString(textOf("gaisenfax"));
+      const BookRow& row = found.at(id);
+      const bool changed = row.nullName || row.name != name ||
+                           (row.nullCompany ? !rows_.shown(i, kColCompany).empty()
+                                            : row.company != rows_.shown(i, kColCompany)) ||
+                           filterDialString(rows_.shown(i, kColFax)) != row.fax;
       if (!changed) continue;
       if (!prompts_.askChanged(name)) {
         rows_.setHidden(i, kColEntryId, {});
         continue;
       }
-      const std::string fax = filterDialString(textOf("gaisenfax"));
-      std::vector<std::string> hidden{textOf("name"),      fax,
-                                      textOf("companyname"), std::to_string(rs.integer("tourokuid")),
-                                      textOf("syozoku"),   textOf("keisyou"),
-                                      textOf("yakusyoku"), textOf("address"),
-                                      textOf("gaisentel"), textOf("naisentel"),
-                                      textOf("faxcheck"),  "0"};
-      rows_.replace(i, {textOf("name"), fax, textOf("companyname")}, std::move(hidden));
+      rows_.replace(i, {row.name, row.fax, row.company}, row.hidden);
     } else if (prompts_.askDeleted(name)) {
       rows_.removeAt(i);
       --i;  // the row that moved into this place is examined next

@@ -266,6 +266,19 @@ TEST_F(ImportTest, NumbersThePhoneBookLacksBecomeEntriesOfTheirIndexFolders) {
   EXPECT_TRUE(script.asked().empty());
 }
 
+TEST_F(ImportTest, AnImportedEntryTakesNoGroupFromTheDeletedEntryOfItsNumber) {
+  sql("INSERT INTO datPhonebook (foldaid, tourokuid, name, gaisenfax) VALUES (102, 1, 'Old', '03-1111')");
+  sql("INSERT INTO datGroup VALUES (2, 202), (1, 202)");  // entry 2 deleted elsewhere, its membership kept
+  deviceList("New\t06,1\r\n");
+  importDevicePhoneBook(s, 1, messages);
+  EXPECT_EQ(entries().back(), "2|106|New|NULL|06,1|0|1");
+  plat::db::Database d;
+  ASSERT_EQ(plat::db::Database::open(database, d), plat::db::Result::Ok);
+  plat::db::Value members;
+  ASSERT_EQ(d.scalar("SELECT group_concat(tourokuid) FROM datGroup", {}, members), plat::db::Result::Ok);
+  EXPECT_EQ(members.asText(), "1");
+}
+
 TEST_F(ImportTest, TheJapanesePhoneBookFilesKanaNames) {
   s.countryCode = 81;
   deviceList("\xB6\xC4\xB3\t1\r\n\x89\xC1\x93\xA1\t2\r\n \xB1\t3\r\nO'Hara\t4\r\n");

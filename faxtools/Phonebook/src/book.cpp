@@ -5,6 +5,8 @@
 
 #include <plat/path.h>
 
+#include <algorithm>
+
 namespace phonebook {
 
 namespace db = plat::db;
@@ -96,17 +98,46 @@ RunStatement databaseRunner(std::string database) {
   };
 }
 
-db::Result deleteEntries(const RunStatement& run, const std::vector<int32_t>& entryIds, int32_t folderId) {
-  for (int32_t id : entryIds) {
-    db::Result r = db::Result::Ok;
-    if (folderId >= 100 && folderId <= 199) {
-      r = run("DELETE FROM datPhonebook WHERE tourokuid = ?", {id});
-      if (r == db::Result::Ok) r = run("DELETE FROM datGroup WHERE tourokuid = ?", {id});
-    } else if (isGroup(folderId)) {
-      r = run("DELETE FROM datGroup WHERE tourokuid = ? AND foldaid = ?", {id, folderId});
-    }
-    if (r != db::Result::Ok) return r;
+RunBatch databaseBatch(std::string database) {
+  return [database = std::move(database)](const StatementWork& work) {
+    db::Database d;
+    if (!plat::path::exists(database)) return db::Result::FileMissing;
+    if (const db::Result opened = db::Database::open(database, d); opened != db::Result::Ok) return opened;
+    db::Transaction t(d);
+    if (!t.ok()) return t.result();
+    const db::Result r = work([&d](std::string_view sql, const db::Params& params) { return d.execute(sql, params); });
+    return r == db::Result::Ok ? t.commit() : r;  // the transaction's end rolls back what ran
+  };
+}
+
+RunBatch statementBatch(RunStatement run) {
+  return [run = std::move(run)](const StatementWork& work) { return work(run); };
+}
+
+db::Result runForEntries(const RunStatement& run, std::string_view statement, const db::Params& lead,
+                         const std::vector<int32_t>& entryIds) {
+  constexpr size_t kPart = 500;
+  for (size_t from = 0; from < entryIds.size(); from += kPart) {
+    const size_t count = std::min(kPart, entryIds.size() - from);
+    std::string sql(statement);
+    sql += "(?";
+    for (size_t i = 1; i < count; ++i) sql += ", ?";
+    sql += ")";
+    db::Params params = lead;
+    params.insert(params.end(), entryIds.begin() + static_cast<std::ptrdiff_t>(from),
+                  entryIds.begin() + static_cast<std::ptrdiff_t>(from + count));
+    if (const db::Result r = run(sql, params); r != db::Result::Ok) return r;
   }
+  return db::Result::Ok;
+}
+
+db::Result deleteEntries(const RunStatement& run, const std::vector<int32_t>& entryIds, int32_t folderId) {
+  if (folderId >= 100 && folderId <= 199) {
+    db::Result r = runForEntries(run, "DELETE FROM datPhonebook WHERE tourokuid IN ", {}, entryIds);
+    return r == db::Result::Ok ? runForEntries(run, "DELETE FROM datGroup WHERE tourokuid IN ", {}, entryIds) : r;
+  }
+  if (isGroup(folderId))
+    return runForEntries(run, "DELETE FROM datGroup WHERE foldaid = ? AND tourokuid IN ", {folderId}, entryIds);
   return db::Result::Ok;
 }
 

@@ -39,6 +39,11 @@ Added addDeviceEntry(const std::string& database, int32_t countryCode, const Dev
   if (!plat::path::exists(database)) return Added::Failed;
   db::Database d;
   if (db::Database::open(database, d) != db::Result::Ok) return Added::Failed;
+  return addDeviceEntry(d, countryCode, line, id);
+}
+
+Added addDeviceEntry(db::Database& d, int32_t countryCode, const DeviceLine& line, int32_t* id) {
+  if (countryCode != 1 && countryCode != 81) return Added::Failed;
   db::Transaction t(d);
   if (!t.ok()) return Added::Failed;
   bool held = false;
@@ -53,12 +58,12 @@ Added addDeviceEntry(const std::string& database, int32_t countryCode, const Dev
   const std::optional<int32_t> number = dispatcher::nextNumber(d, dispatcher::Numbering::Entry, countryCode);
   if (!number) return Added::Full;
   const int16_t folder = dispatcher::indexFolderId(line.name, countryCode);
-  db::Result r;
-  if (countryCode == 1) {
+  db::Result r = dispatcher::dropLeftMemberships(d, *number);
+  if (r == db::Result::Ok && countryCode == 1) {
     r = d.execute("INSERT INTO datPhonebook (foldaid, tourokuid, companyname, syozoku, name, yakusyoku, address, "
                   "gaisentel, naisentel, gaisenfax, faxcheck, countryno) VALUES (?, ?, '', '', ?, '', '', '', '', ?, 0, 1)",
                   {folder, *number, line.name, line.number});
-  } else {
+  } else if (r == db::Result::Ok) {
     r = d.execute("INSERT INTO datPhonebook (foldaid, tourokuid, companyname, syozoku, name, kananame, keisyou, "
                   "yakusyoku, address, gaisentel, naisentel, gaisenfax, faxcheck, countryno) "
                   "VALUES (?, ?, '', '', ?, ?, '', '', '', '', '', ?, 0, 81)",
@@ -120,8 +125,17 @@ ImportOutcome importDeviceAddressList(PhonebookState& s, const Labels& labels) {
     return out;
   }
   const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  for (const DeviceLine& line : parseDeviceAddressList(text, s.countryCode, out.skipped)) {
-    const Added a = addDeviceEntry(s.databasePath, s.countryCode, line);
+  // One connection for every line: opening and closing the shared file
+  // for each line cost more than the line's own work.
+  const std::vector<DeviceLine> lines = parseDeviceAddressList(text, s.countryCode, out.skipped);
+  db::Database d;
+  if (!lines.empty() && (!plat::path::exists(s.databasePath) || db::Database::open(s.databasePath, d) != db::Result::Ok)) {
+    warn(labels, 110, plat::ui::mb::IconWarning);
+    out.stopped = true;
+    return out;
+  }
+  for (const DeviceLine& line : lines) {
+    const Added a = addDeviceEntry(d, s.countryCode, line);
     if (a == Added::Added) ++out.added;
     else if (a == Added::Held) ++out.held;
     else {

@@ -75,9 +75,11 @@ EntryStore storeEntry(const std::string& database, int32_t countryCode, int32_t 
     const std::optional<int32_t> next = dispatcher::nextNumber(d, dispatcher::Numbering::Entry, countryCode);
     if (!next) return EntryStore::Full;
     number = *next;
-    r = d.execute("INSERT INTO datPhonebook VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '', ?)",
-                  {folder, number, f.company, f.department, f.name, f.kana, f.honorific, f.title, f.address,
-                   f.telephone, f.extension, f.fax, f.extensionFax, faxcheck, countryCode});
+    r = dispatcher::dropLeftMemberships(d, number);
+    if (r == db::Result::Ok)
+      r = d.execute("INSERT INTO datPhonebook VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '', ?)",
+                    {folder, number, f.company, f.department, f.name, f.kana, f.honorific, f.title, f.address,
+                     f.telephone, f.extension, f.fax, f.extensionFax, faxcheck, countryCode});
     if (r == db::Result::Ok && openGroupId != 0) r = d.execute("INSERT INTO datGroup VALUES (?, ?)", {number, openGroupId});
   } else {
     int64_t changed = 0;

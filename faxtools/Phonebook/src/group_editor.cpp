@@ -13,6 +13,8 @@
 #include <QKeyEvent>
 #include <QTreeWidget>
 
+#include <unordered_set>
+
 namespace phonebook {
 
 namespace {
@@ -97,7 +99,7 @@ GroupEditor::GroupEditor(PhonebookState& state, const Labels& labels, QWidget* p
     : Dialog(groupTemplate(), parent),
       state_(state),
       labels_(labels),
-      run_(databaseRunner(state.databasePath)),
+      batch_(databaseBatch(state.databasePath)),
       groups_(1, 2),
       entries_(makeGroupEntryRows()),
       members_(makeGroupEntryRows()) {
@@ -253,38 +255,54 @@ void GroupEditor::clearMemberSelection() {
 }
 
 void GroupEditor::addMembers() {
-  bool warned = false;
+  // The entries chosen that are no member yet; the members found once.
+  std::unordered_set<std::string> members;
+  for (size_t m = 0; m < members_.size(); ++m) members.insert(members_.hidden(m, kGroupColEntryId));
+  std::vector<size_t> adding;
+  std::vector<int32_t> ids;
+  bool already = false;
   for (size_t row : entries_.selectedRows()) {
     const std::string& id = entries_.hidden(row, kGroupColEntryId);
-    bool member = false;
-    for (size_t m = 0; m < members_.size() && !member; ++m) member = members_.hidden(m, kGroupColEntryId) == id;
-    if (member) {
-      if (!warned) plat::ui::messageBox(this, labels_.get(126), labels_.get(127), mb::Ok | mb::IconWarning);
-      warned = true;
+    if (!members.insert(id).second) {
+      already = true;
       continue;
     }
-    if (run_("INSERT INTO datGroupTmp VALUES (?, ?)", {std::strtol(id.c_str(), nullptr, 10), current_}) !=
-        plat::db::Result::Ok) {
-      databaseWarning();
-      break;
-    }
+    adding.push_back(row);
+    ids.push_back(static_cast<int32_t>(std::strtol(id.c_str(), nullptr, 10)));
+  }
+  if (already) plat::ui::messageBox(this, labels_.get(126), labels_.get(127), mb::Ok | mb::IconWarning);
+  // All the new members' work rows or none, in one transaction.
+  const int32_t group = current_;
+  const plat::db::Result r = ids.empty() ? plat::db::Result::Ok : batch_([&](const RunStatement& run) {
+    for (int32_t id : ids)
+      if (const plat::db::Result one = run("INSERT INTO datGroupTmp VALUES (?, ?)", {id, group});
+          one != plat::db::Result::Ok)
+        return one;
+    return plat::db::Result::Ok;
+  });
+  if (r != plat::db::Result::Ok) {
+    databaseWarning();
+  } else if (!ids.empty()) {
     changed_.insert(current_);
-    members_.append(entries_[row].shown, entries_[row].hidden);
+    for (size_t row : adding) members_.append(entries_[row].shown, entries_[row].hidden);
   }
   members_.sortByShownColumn(1, false);
   memberView_->refresh();
 }
 
 void GroupEditor::removeMembers() {
-  const std::vector<size_t> selected = members_.selectedRows();
-  for (auto it = selected.rbegin(); it != selected.rend(); ++it) {
-    const long id = std::strtol(members_.hidden(*it, kGroupColEntryId).c_str(), nullptr, 10);
-    if (run_("DELETE FROM datGroupTmp WHERE tourokuid = ? AND foldaid = ?", {id, current_}) != plat::db::Result::Ok) {
-      databaseWarning();
-      break;
-    }
+  std::vector<int32_t> ids;
+  for (size_t row : members_.selectedRows())
+    ids.push_back(static_cast<int32_t>(std::strtol(members_.hidden(row, kGroupColEntryId).c_str(), nullptr, 10)));
+  if (ids.empty()) return;
+  const int32_t group = current_;
+  if (batch_([&](const RunStatement& run) {
+        return runForEntries(run, "DELETE FROM datGroupTmp WHERE foldaid = ? AND tourokuid IN ", {group}, ids);
+      }) != plat::db::Result::Ok) {
+    databaseWarning();  // every member stays, in the table and on screen
+  } else {
     changed_.insert(current_);
-    members_.removeAt(*it);
+    members_.removeSelected();
   }
   memberView_->refresh();
 }
@@ -294,7 +312,9 @@ void GroupEditor::deleteGroups() {
     return;
   for (size_t row : groups_.selectedRows()) {
     const int32_t id = static_cast<int32_t>(std::strtol(groups_.hidden(row, 1).c_str(), nullptr, 10));
-    if (deleteGroup(run_, state_.countryCode, id) != plat::db::Result::Ok) {
+    // The group's memberships, work rows and folder row all go, or none.
+    if (batch_([&](const RunStatement& run) { return deleteGroup(run, state_.countryCode, id); }) !=
+        plat::db::Result::Ok) {
       databaseWarning();
       break;
     }

@@ -62,7 +62,7 @@ QIcon nodeIcon(const QString& key) {
 }  // namespace
 
 PhonePanel::PhonePanel(PhonebookState& state, const Labels& labels)
-    : state_(state), labels_(labels), run_(databaseRunner(state.databasePath)), rows_(makeEntryRows()) {
+    : state_(state), labels_(labels), batch_(databaseBatch(state.databasePath)), rows_(makeEntryRows()) {
   // Loading: the caption, the panel, then the placement of the last run.
   setWindowTitle(qs(labels_.get(0)));
   buildControls();
@@ -523,7 +523,11 @@ void PhonePanel::deleteSelectedEntries() {
     if (plat::ui::messageBox(this, labels_.get(inBook ? 115 : 116), labels_.get(117), mb::OkCancel | mb::IconWarning) !=
         plat::ui::id::Ok)
       return;
-    if (deleteEntries(run_, ids, currentFolderId_) != plat::db::Result::Ok) refusedWarning();
+    // All the entries or none: a membership never outlives its entry, so
+    // that a new entry given the number later joins no group by it.
+    const int32_t folder = currentFolderId_;
+    if (batch_([&](const RunStatement& run) { return deleteEntries(run, ids, folder); }) != plat::db::Result::Ok)
+      refusedWarning();
     if (isGroup(currentFolderId_)) {
       rows_.clear();
       showRows();

@@ -5,6 +5,7 @@
 // an entry removed by a second process while the editor is open.
 #include "support.h"
 
+#include <phonebook/device_import.h>
 #include <phonebook/entry_editor.h>
 #include <phonebook/entry_store.h>
 #include <phonebook/phone_panel.h>
@@ -258,6 +259,36 @@ TEST_F(EntryTest, OkWithoutAChangeWritesNothingAndANewEntryJoinsTheOpenGroup) {
   EXPECT_EQ(row(1), "106|O'Neil|||03-5|0||1");
   EXPECT_EQ(scalar("SELECT group_concat(tourokuid || ':' || foldaid) FROM datGroup"), "1:205");
   EXPECT_EQ(names, (std::vector<std::string>{"O'Neil"}));  // the group's list after the rebuild
+}
+
+// Entry 2 deleted by a program that kept its memberships: whichever way a
+// new entry takes the number, it joins only the group it was put in.
+TEST_F(EntryTest, ANewEntryTakesNoGroupFromTheDeletedEntryOfItsNumber) {
+  addGroup(202, "Friends");
+  addGroup(203, "Team");
+  const std::vector<std::pair<const char*, std::function<void()>>> ways = {
+      {"entry editor",
+       [&] {
+         EntryFields f;
+         f.name = "Baker";
+         f.fax = "03-2";
+         ASSERT_EQ(storeEntry(s.databasePath, 1, 0, f, 203), EntryStore::Stored);
+       }},
+      {"device import", [&] { ASSERT_EQ(addDeviceEntry(s.databasePath, 1, {"Baker", "03,2"}), Added::Added); }},
+  };
+  for (const auto& [way, store] : ways) {
+    execute("DELETE FROM datPhonebook WHERE tourokuid > 0");
+    execute("DELETE FROM datGroup");
+    addEntry({1, 102, "Adams", "03-1"});
+    addMember(2, 202);  // left by the entry 2 deleted elsewhere
+    addMember(1, 202);
+    store();
+    EXPECT_EQ(scalar("SELECT name FROM datPhonebook WHERE tourokuid = 2"), "Baker") << way;
+    EXPECT_EQ(scalar("SELECT group_concat(foldaid) FROM datGroup WHERE tourokuid = 2"),
+              std::string(way) == "entry editor" ? "203" : "")
+        << way;
+    EXPECT_EQ(scalar("SELECT group_concat(tourokuid) FROM datGroup WHERE foldaid = 202"), "1") << way;
+  }
 }
 
 TEST_F(EntryTest, AnEditKeepsWhatTheEditorDoesNotShow) {

@@ -278,7 +278,7 @@ TEST_F(PanelTest, TheTreeListsEveryGroupAndEachNodeShowsItsFolder) {
   EXPECT_TRUE(panel->rows().empty());
 }
 
-TEST_F(PanelTest, DeletingFromTheBookRunsEachEntrysStatementsInOrder) {
+TEST_F(PanelTest, DeletingFromTheBookRunsTheEntriesRowsBeforeTheirMemberships) {
   addGroup(202, "Friends");
   addMember(2, 202);
   open();
@@ -295,15 +295,31 @@ TEST_F(PanelTest, DeletingFromTheBookRunsEachEntrysStatementsInOrder) {
   EXPECT_EQ(panel->rows().size(), 4u);
   script.messageBox(plat::ui::id::Ok, labels.get(115));
   click(panel::Delete);
-  EXPECT_EQ(ran, (std::vector<std::string>{"DELETE FROM datPhoneb 1", "DELETE FROM datGroup  1",
-                                           "DELETE FROM datPhoneb 2", "DELETE FROM datGroup  2",
-                                           "DELETE FROM datPhoneb 3", "DELETE FROM datGroup  3"}));
+  EXPECT_EQ(ran, (std::vector<std::string>{"DELETE FROM datPhoneb 1", "DELETE FROM datGroup  1"}));
   EXPECT_EQ(script.asked()[1].caption, labels.get(117));
   EXPECT_EQ(names(), (std::vector<std::string>{"Davis"}));
   EXPECT_EQ(panel->rows().selectedRows(), (std::vector<size_t>{0}));
   EXPECT_EQ(panel->focusWidget(), panel->list());
   EXPECT_EQ(scalar("SELECT COUNT(*) FROM datGroup"), "0");
   EXPECT_EQ(panel->listTitle().toStdString(), labels.get(2) + ": 1");
+}
+
+// A statement refused halfway (here by a trigger on the memberships)
+// leaves every entry and membership as it was, and says so.
+TEST_F(PanelTest, ADeletionRefusedHalfwayDeletesNothing) {
+  addGroup(202, "Friends");
+  addMember(2, 202);
+  execute("CREATE TRIGGER kept BEFORE DELETE ON datGroup BEGIN SELECT RAISE(ABORT, 'kept'); END");
+  open();
+  list().clickItem(0).press(vk::Down, true);
+  Script script;
+  script.messageBox(plat::ui::id::Ok, labels.get(115));
+  script.messageBox(plat::ui::id::Ok, labels.get(110));
+  click(panel::Delete);
+  EXPECT_EQ(script.asked().size(), 2u);
+  EXPECT_EQ(scalar("SELECT group_concat(tourokuid) FROM datPhonebook WHERE tourokuid > 0"), "1,2,3,4");
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM datGroup"), "1");
+  EXPECT_EQ(panel->rows().size(), 4u);
 }
 
 TEST_F(PanelTest, DeletingInAGroupLeavesTheEntriesInTheBook) {
@@ -384,7 +400,8 @@ TEST_F(PanelTest, ARefusedStatementShowsLabel110AndTheWindowGoesOn) {
   ASSERT_EQ(script.asked().size(), 2u);
   EXPECT_EQ(script.asked()[1].text, labels.get(110));
   EXPECT_EQ(script.asked()[1].caption, "ERROR");
-  EXPECT_EQ(names(), (std::vector<std::string>{"brown", "Carter", "Davis"}));
+  // Its memberships could not go, so the entry stays too.
+  EXPECT_EQ(names(), (std::vector<std::string>{"Adams", "brown", "Carter", "Davis"}));
   // The database gone: the list keeps its rows and says why.
   std::filesystem::remove(s.databasePath);
   script.messageBox(plat::ui::id::Ok, labels.get(111));

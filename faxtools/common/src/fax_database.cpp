@@ -173,6 +173,10 @@ std::optional<int32_t> nextNumber(db::Database& d, Numbering kind, int32_t count
   return lowestFreeNumber(used, range);
 }
 
+db::Result dropLeftMemberships(db::Database& d, int32_t entryId) {
+  return d.execute("DELETE FROM datGroup WHERE tourokuid = ?", {entryId});
+}
+
 bool openRecordset(const std::string& databasePath, std::string_view select, const db::Params& params,
                    db::Database& d, db::Recordset& rs) {
   if (!plat::path::exists(databasePath)) return false;

@@ -68,11 +68,29 @@ int32_t existingGroupAtOrBelow(int32_t current, const std::vector<int32_t>& grou
 using RunStatement = std::function<plat::db::Result(std::string_view sql, const plat::db::Params& params)>;
 RunStatement databaseRunner(std::string database);
 
-// DeleteSelectedEntries' statements for the entry numbers, in their
-// order: in the phone book's root or an index folder (100 to 199) each
-// entry's row, then its memberships; in a group (202 to 301) only the
-// membership of that group.  Stops at the first statement refused (its
-// result); Ok also when `folderId` is neither (nothing is run).
+// Runs statements as one change: `work` is given a runner and its result
+// decides; the database's runner (databaseBatch) keeps one connection and
+// one transaction for them all, committed when `work` gives Ok and rolled
+// back otherwise, so that another program sees every statement or none.
+using StatementWork = std::function<plat::db::Result(const RunStatement& run)>;
+using RunBatch = std::function<plat::db::Result(const StatementWork& work)>;
+RunBatch databaseBatch(std::string database);
+// A batch whose statements each go through `run` (tests watch them so).
+RunBatch statementBatch(RunStatement run);
+
+// `statement` (ending "IN ") run for the entry numbers a few hundred at a
+// time, each time with `lead` bound first and then that part's numbers:
+// one statement for many rows, where a table without an index on the
+// entry number is read once per statement.  Stops at the first refusal.
+plat::db::Result runForEntries(const RunStatement& run, std::string_view statement, const plat::db::Params& lead,
+                               const std::vector<int32_t>& entryIds);
+
+// DeleteSelectedEntries' statements for the entry numbers, a few hundred
+// numbers to a statement, in their order: in the phone book's root or an
+// index folder (100 to 199) the entries' rows, then their memberships; in
+// a group (202 to 301) only the memberships of that group.  Stops at the
+// first statement refused (its result); Ok also when `folderId` is
+// neither (nothing is run).
 plat::db::Result deleteEntries(const RunStatement& run, const std::vector<int32_t>& entryIds, int32_t folderId);
 
 }  // namespace phonebook

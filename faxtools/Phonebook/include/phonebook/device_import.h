@@ -10,6 +10,8 @@
 // once neither share a number nor add one fax number twice.
 #include <phonebook/book.h>
 
+#include <plat/db.h>
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -42,6 +44,9 @@ enum class Added { Added, Held, Full, Failed };
 // the database cannot be opened or refuses the statement, Full when no
 // entry number is free.  `id` receives the new entry's number.
 Added addDeviceEntry(const std::string& database, int32_t countryCode, const DeviceLine& line, int32_t* id = nullptr);
+// The same on a connection the caller keeps open (the import's, for all
+// its lines): each line is still its own transaction.
+Added addDeviceEntry(plat::db::Database& d, int32_t countryCode, const DeviceLine& line, int32_t* id = nullptr);
 
 struct ImportOutcome {
   size_t added = 0, held = 0, skipped = 0;

@@ -84,7 +84,7 @@ class GroupEditor : public plat::ui::Dialog {
 
   PhonebookState& state_;
   const Labels& labels_;
-  RunStatement run_;
+  RunBatch batch_;  // the work table's changes of one click, each in one transaction
   dispatcher::TwinRows groups_, entries_, members_;
   std::unique_ptr<dispatcher::TwinListView> groupView_, entryView_, memberView_;
   int32_t current_ = 0;

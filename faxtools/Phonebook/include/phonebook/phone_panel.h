@@ -50,8 +50,9 @@ class PhonePanel : public plat::ui::Frame {
   // The modal editors, shown by New, Edit, a double click and Groups;
   // they read editEntryId and openGroupId of the state.
   std::function<void(QWidget* owner)> showEntryEditor, showGroupEditor;
-  // How the window runs its statements (tests watch them through it).
-  void setStatementRunner(RunStatement run) { run_ = std::move(run); }
+  // How the window runs its statements: a deletion's in one transaction;
+  // a runner set here takes each statement instead (tests watch them).
+  void setStatementRunner(RunStatement run) { batch_ = statementBatch(std::move(run)); }
 
   // Command1 Click.
   void clickButton(int index);
@@ -113,7 +114,7 @@ class PhonePanel : public plat::ui::Frame {
 
   PhonebookState& state_;
   const Labels& labels_;
-  RunStatement run_;
+  RunBatch batch_;
 
   QWidget* titles_ = nullptr;
   QLineEdit* text1_ = nullptr;

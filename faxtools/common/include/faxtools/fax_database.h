@@ -53,6 +53,12 @@ std::optional<int32_t> lowestFreeNumber(std::span<const int32_t> inUse, NumberRa
 // groups); nothing when the range is full or the table cannot be read.
 std::optional<int32_t> nextNumber(plat::db::Database& db, Numbering kind, int32_t countryCode);
 
+// Before a new entry is written under `entryId`: the memberships that an
+// earlier entry of that number left (deleted by a program that kept its
+// datGroup rows, or by a deletion cut short) are removed, so that the new
+// entry joins no group by its number alone.
+plat::db::Result dropLeftMemberships(plat::db::Database& db, int32_t entryId);
+
 // DB_accessMdl::OpenRecordset: opens the database (never creating it) and
 // a read-only recordset on `select`; false, with nothing open, when the
 // file is missing or the query fails.
