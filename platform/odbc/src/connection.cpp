@@ -293,6 +293,25 @@ struct Connection::Impl {
     return true;
   }
 
+  // Excel: false when a created table holds more rows than its worksheet
+  // can, so that a job learns it at the row that is one too many and not
+  // only when the workbook is written.  The largest rowid bounds the count
+  // and costs one step down the table's tree.
+  bool tablesFit() {
+    const size_t most = detail::kMaxSheetRows - (namesRow ? 1 : 0);
+    for (const auto& table : created) {
+      db::Value last;
+      if (db.scalar("SELECT MAX(rowid) FROM " + backquoted(table), {}, last) != db::Result::Ok ||
+          last.isNull() || size_t(last.asInteger()) <= most)
+        continue;
+      db::Value count;
+      if (db.scalar("SELECT COUNT(*) FROM " + backquoted(table), {}, count) == db::Result::Ok &&
+          size_t(count.asInteger()) > most)
+        return false;
+    }
+    return true;
+  }
+
   bool writeOut(std::string& error) {
     std::vector<detail::Sheet> sheets;
     for (const auto& table : created) {
@@ -428,6 +447,9 @@ bool Connection::execute(std::string_view sql, const db::Params& params) {
                           impl_->created.push_back(name);
                         return true;
                       });
+  } else if (impl_->kind == Impl::Kind::Excel && !isSelect && !impl_->tablesFit()) {
+    error_ = std::string(kExcelPrefix) + detail::kTooManyRows;
+    return false;
   }
   return true;
 }
@@ -441,18 +463,16 @@ bool Connection::query(std::string_view sql, Recordset& out) {
   }
   out.driver_ = impl_->prefix();
   if (!impl_->loadNamed(sql, error_)) return false;
-  db::Recordset rs;
-  if (db::Recordset::openQuery(impl_->db, sql, {}, rs) != db::Result::Ok) {
-    error_ = std::string(impl_->prefix()) + rs.lastError().text;
-    if (rs.lastError().text.empty()) error_ = impl_->engineError();
-    return false;
-  }
-  for (size_t i = 0; i < rs.fieldCount(); ++i) out.names_.push_back(rs.fieldName(i));
-  auto r = impl_->db.forEach(sql, {}, [&](const std::vector<db::Value>& row) {
-    out.rows_.push_back(row);
-    return true;
-  });
+  // The query runs once; its rows are all the copy there is.
+  auto r = impl_->db.forEach(
+      sql, {},
+      [&](const std::vector<db::Value>& row) {
+        out.rows_.push_back(row);
+        return true;
+      },
+      &out.names_);
   if (r != db::Result::Ok) {
+    out = Recordset();
     error_ = impl_->engineError();
     return false;
   }

@@ -217,4 +217,22 @@ TEST_F(OdbcTest, ExcelDriverWritesWorkbookTheReaderOpens) {
   EXPECT_EQ(std::count(seen.begin(), seen.end(), '\n'), 7 + 1500);
 }
 
+TEST_F(OdbcTest, AWorksheetTakesNoMoreRowsThanItHolds) {
+  std::string xls = (dir_ / "out.xls").string();
+  plat::odbc::Connection c;
+  ASSERT_TRUE(c.open(excelConnect(xls), plat::odbc::Connection::NoPrompt)) << c.errorText();
+  ASSERT_TRUE(c.execute("CREATE TABLE Journal (NO NUMBER)")) << c.errorText();
+  // The names row and 65535 rows fill a worksheet; one more is refused at once.
+  ASSERT_TRUE(c.execute("INSERT INTO Journal (NO) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                        "WHERE i < 65535) SELECT i FROM n"))
+      << c.errorText();
+  const std::string tooMany = "[Norvalent][ODBC Excel Driver] Too many rows for a worksheet: a worksheet holds at "
+                              "most 65536 rows, the names row included";
+  EXPECT_FALSE(c.execute("INSERT INTO Journal (NO) VALUES (?)", {65536.0}));
+  EXPECT_EQ(c.errorText(), tooMany);
+  EXPECT_FALSE(c.close());
+  EXPECT_EQ(c.errorText(), tooMany);
+  EXPECT_FALSE(fs::exists(xls));
+}
+
 }  // namespace
