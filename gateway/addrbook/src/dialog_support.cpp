@@ -5,7 +5,9 @@
 #include <vornaddrbook/AddrDialogs.h>
 #include <vornmfcx/CJListCtrl.h>
 
+#include <QLineEdit>
 #include <QPainter>
+#include <QValidator>
 
 #include <algorithm>
 
@@ -104,6 +106,25 @@ void prepareList(CCJListCtrl& list, unsigned style) {
   list.ModifyStyle(0, style | LVS_SHOWSELALWAYS);
   list.SetExtendedStyle(list.GetExtendedStyle() | LVS_EX_FULLROWSELECT);
   list.SetImageList(addressImages());
+}
+
+namespace {
+
+class Utf8LengthValidator : public QValidator {
+ public:
+  Utf8LengthValidator(size_t bytes, QObject* parent) : QValidator(parent), bytes_(bytes) {}
+  State validate(QString& text, int&) const override {
+    return size_t(text.toUtf8().size()) <= bytes_ ? Acceptable : Invalid;
+  }
+
+ private:
+  size_t bytes_;
+};
+
+}  // namespace
+
+void limitBytes(QLineEdit* edit, size_t bytes) {
+  if (edit) edit->setValidator(new Utf8LengthValidator(bytes, edit));
 }
 
 }  // namespace vornaddrbook::dlg
