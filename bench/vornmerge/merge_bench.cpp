@@ -40,8 +40,10 @@ std::vector<std::string> writeYear(const std::string& folder, int perMonth) {
   return names;
 }
 
-// One merge of a year of `range(0)` rows a month.
-void BM_MergeYear(benchmark::State& state) {
+// One merge of a year of `range(0)` rows a month; `fits` tells whether
+// the merged rows fit one worksheet (65,535 rows) or the merge is refused
+// at the row that is one too many.
+void mergeYear(benchmark::State& state, bool fits) {
   testkit::TempFolder root;
   const int perMonth = int(state.range(0));
   const std::string folder = root.at("journals");
@@ -49,10 +51,16 @@ void BM_MergeYear(benchmark::State& state) {
   const std::string out = root.at("year.xls");
   for (auto _ : state) {
     vornmerge::MergeOutcome o = vornmerge::mergeJournals(folder, files, out, 0);
-    if (!o.ok) state.SkipWithError(o.message.c_str());
+    if (o.ok != fits) state.SkipWithError(o.message.c_str());
   }
   state.SetItemsProcessed(state.iterations() * perMonth * kMonths);
 }
-BENCHMARK(BM_MergeYear)->Arg(500)->Arg(5000)->Arg(25000)->Unit(benchmark::kMillisecond);
+
+void BM_MergeYear(benchmark::State& state) { mergeYear(state, true); }
+BENCHMARK(BM_MergeYear)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+// A year of 300,000 rows: the time until the user is told it does not fit.
+void BM_MergeYearPastAWorksheet(benchmark::State& state) { mergeYear(state, false); }
+BENCHMARK(BM_MergeYearPastAWorksheet)->Arg(25000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
