@@ -95,6 +95,36 @@ ABRECORDHDR headerOf(std::span<const uint8_t> bytes) {
 
 }  // namespace
 
+static_assert(kNameBytes == sizeof(ABRECORD_V2::szAlias) - 1 && kUserBytes == sizeof(ABRECORD_V2::szUserName) - 1 &&
+              kCountryBytes == sizeof(ABRECORD_V2::szCountryCode) - 1 &&
+              kAreaBytes == sizeof(ABRECORD_V2::szAreaCode) - 1 &&
+              kPhoneBytes == sizeof(ABRECORD_V2::szLocalPhone) - 1 && kDomainBytes == sizeof(ABRECORD_V2::szDomain));
+
+bool mailFits(std::string_view email) {
+  const size_t at = email.find('@');
+  const size_t user = at == std::string_view::npos ? 0 : at;
+  const size_t domain = at == std::string_view::npos ? email.size() : email.size() - at - 1;
+  return user <= kUserBytes && domain <= kDomainBytes;
+}
+
+bool fitsRecords(const CVornAddr& entry) {
+  if (const G3ADDR* g3 = entry.G3Value())
+    return g3->alias.size() <= kNameBytes && g3->countryCode.size() <= kCountryBytes &&
+           g3->areaCode.size() <= kAreaBytes && g3->localPhone.size() <= kPhoneBytes;
+  if (const IFAXADDR* ifax = entry.IFaxValue()) return ifax->alias.size() <= kNameBytes && mailFits(ifax->email);
+  if (entry.GetAddrType() != ADDRTYPE_PDL) return true;
+  if (entry.GetVornAddrAlias().size() > kNameBytes) return false;
+  const PDLADDR* list = entry.PDLValue();
+  for (int i = 0; list && i < list->GetMemberCount(); ++i) {
+    CVornAddr member;
+    if (list->GetG3Member(i) || list->GetIFaxMember(i)) {
+      entry.GetPDLMemberAddr(i, member);
+      if (!fitsRecords(member)) return false;
+    }
+  }
+  return true;
+}
+
 int32_t bookVersion(std::span<const uint8_t> bytes) { return headerOf(bytes).nVersion; }
 
 bool decodeBook(std::span<const uint8_t> bytes, plat::text::Encoding legacy, CVornAddrArray& out,

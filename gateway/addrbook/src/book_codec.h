@@ -40,6 +40,17 @@ std::vector<uint8_t> encodeBook(const CVornAddrArray& entries);
 // number of top-level entries they make (0 or 1).
 int appendEntryRecords(const CVornAddr& entry, std::vector<uint8_t>& out);
 
+// The bytes each text field of a record holds: its width less the NUL,
+// but a domain may fill its field.
+inline constexpr size_t kNameBytes = 80, kCountryBytes = 19, kAreaBytes = 19, kPhoneBytes = 23, kUserBytes = 80,
+                        kDomainBytes = 256;
+// Whether a mail address's part before its first "@" and the part after it
+// fit their fields (an address without "@" is all domain).
+bool mailFits(std::string_view email);
+// Whether every text of the entry, its members' included, fits its record
+// field, so that a book keeps the entry as it is instead of cutting it.
+bool fitsRecords(const CVornAddr& entry);
+
 // The CSV form, lines ending in CR LF.
 std::string encodeCsv(const CVornAddrArray& entries);
 

@@ -156,6 +156,9 @@ int CVornAddrBook::WriteAddrBookFile(const char* path, const CVornAddrArray& ent
 
 int CVornAddrBook::AddToAddressBook(const CVornAddr* addr) {
   if (!addr) return 0;
+  // A text the record cannot hold would be cut, and a cut address names
+  // another station: the caller tells that the address was not added.
+  if (!codec::fitsRecords(*addr)) return 0;
   std::vector<uint8_t> records;
   if (codec::appendEntryRecords(*addr, records) == 0) return 0;  // an address without a value
   const std::string path = vornaddrbook::personalBookFile();

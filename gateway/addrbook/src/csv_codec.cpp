@@ -2,7 +2,6 @@
 // Address, Country Code, Area Code, Phone Number, Address Type, Member
 // Count), lines ending in CR LF, "#" starting a comment line.
 #include <plat/text.h>
-#include <vornaddrbook/AddrBookRecords.h>
 
 #include <array>
 #include <climits>
@@ -112,15 +111,6 @@ std::string csvTooLong(const char* field, int line, const std::string& holds) {
   return buf;
 }
 
-// The bytes a text field of a book record holds: its width less the NUL,
-// but a domain may fill its field.
-constexpr size_t kNameBytes = sizeof(ABRECORD_V2::szAlias) - 1;
-constexpr size_t kCountryBytes = sizeof(ABRECORD_V2::szCountryCode) - 1;
-constexpr size_t kAreaBytes = sizeof(ABRECORD_V2::szAreaCode) - 1;
-constexpr size_t kPhoneBytes = sizeof(ABRECORD_V2::szLocalPhone) - 1;
-constexpr size_t kUserBytes = sizeof(ABRECORD_V2::szUserName) - 1;
-constexpr size_t kDomainBytes = sizeof(ABRECORD_V2::szDomain);
-
 enum class CsvKind { Comment, G3, IFax, List, Other, Failed };
 
 // One checked line: its kind and, for a G3, IFAX or list line, its value.
@@ -177,12 +167,8 @@ CsvLine checkCsvLine(std::string_view raw, int number, bool asMember, plat::text
     r.kind = CsvKind::IFax;
     r.ifax.email = text(kCsvEmail);
     r.ifax.alias = text(kCsvName);
-    // The book keeps the part before the first "@" and the part after it.
-    const size_t at = r.ifax.email.find('@');
-    const size_t user = at == std::string::npos ? 0 : at;
-    const size_t domain = at == std::string::npos ? r.ifax.email.size() : r.ifax.email.size() - at - 1;
     if (tooLong("Name", r.ifax.alias, kNameBytes)) return r;
-    if (user > kUserBytes || domain > kDomainBytes) {
+    if (!mailFits(r.ifax.email)) {
       failures.push_back({csvTooLong("Email Address", number,
                                      std::to_string(kUserBytes) + " bytes before its \"@\" and " +
                                          std::to_string(kDomainBytes) + " after it"),

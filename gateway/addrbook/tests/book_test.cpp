@@ -356,6 +356,17 @@ TEST_F(Book, AppendsGoToThePersonalBook) {
   CVornAddr none(ADDRTYPE_G3);
   EXPECT_EQ(CVornAddrBook::AddToAddressBook(nullptr), 0);
   EXPECT_EQ(CVornAddrBook::AddToAddressBook(&none), 0);
+  // Nor one a record would cut: the book stays as it was.
+  std::string wide;
+  for (int i = 0; i < 27; ++i) wide += "\xE6\x9D\xB1";  // 81 bytes
+  CVornAddr tooLong[] = {g3(wide.c_str()), g3("P", "1", "2", "1-800-FLOWERS-FOR-YOU-NOW"),
+                         ifax((std::string(81, 'u') + "@example.com").c_str(), "U"),
+                         ifax(("u@" + std::string(257, 'd')).c_str(), "D"),
+                         list("Team", {ifax("a@b.c", "ABC"), g3(wide.c_str())})};
+  for (const CVornAddr& a : tooLong) EXPECT_EQ(CVornAddrBook::AddToAddressBook(&a), 0) << a.GetVornAddrAlias();
+  back.clear();
+  ASSERT_EQ(CVornAddrBook::ReadVornAddrBookFile(def.c_str(), back), 1);
+  EXPECT_EQ(back.size(), 2u);
 
   // The setting names another book.
   const std::string mine = path("mine.tfb");
