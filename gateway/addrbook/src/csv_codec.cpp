@@ -143,7 +143,7 @@ CsvLine checkCsvLine(std::string_view raw, int number, bool asMember, plat::text
   // A text the book cannot hold whole would be cut when the book is
   // written: an address then names another station, so the line fails.
   auto tooLong = [&](const char* field, const std::string& value, size_t most) {
-    if (value.size() <= most) return false;
+    if (fieldFits(value, most, legacy)) return false;
     failures.push_back({csvTooLong(field, number, std::to_string(most) + " bytes of it"), number});
     r.kind = CsvKind::Failed;
     return true;
@@ -168,7 +168,7 @@ CsvLine checkCsvLine(std::string_view raw, int number, bool asMember, plat::text
     r.ifax.email = text(kCsvEmail);
     r.ifax.alias = text(kCsvName);
     if (tooLong("Name", r.ifax.alias, kNameBytes)) return r;
-    if (!mailFits(r.ifax.email)) {
+    if (!mailFits(r.ifax.email, legacy)) {
       failures.push_back({csvTooLong("Email Address", number,
                                      std::to_string(kUserBytes) + " bytes before its \"@\" and " +
                                          std::to_string(kDomainBytes) + " after it"),

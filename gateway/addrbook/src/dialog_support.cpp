@@ -3,6 +3,7 @@
 #include <errno.h>
 #include <plat/ui/message_box.h>
 #include <vornaddrbook/AddrDialogs.h>
+#include <vornaddrbook/VornAddrBook.h>
 #include <vornmfcx/CJListCtrl.h>
 
 #include <QLineEdit>
@@ -10,6 +11,8 @@
 #include <QValidator>
 
 #include <algorithm>
+
+#include "book_codec.h"
 
 namespace vornaddrbook::dlg {
 
@@ -110,21 +113,23 @@ void prepareList(CCJListCtrl& list, unsigned style) {
 
 namespace {
 
-class Utf8LengthValidator : public QValidator {
+class FieldBytesValidator : public QValidator {
  public:
-  Utf8LengthValidator(size_t bytes, QObject* parent) : QValidator(parent), bytes_(bytes) {}
+  FieldBytesValidator(size_t bytes, QObject* parent)
+      : QValidator(parent), bytes_(bytes), legacy_(vornaddrbook::legacyEncoding()) {}
   State validate(QString& text, int&) const override {
-    return size_t(text.toUtf8().size()) <= bytes_ ? Acceptable : Invalid;
+    return codec::fieldFits(text.toStdString(), bytes_, legacy_) ? Acceptable : Invalid;
   }
 
  private:
   size_t bytes_;
+  plat::text::Encoding legacy_;
 };
 
 }  // namespace
 
 void limitBytes(QLineEdit* edit, size_t bytes) {
-  if (edit) edit->setValidator(new Utf8LengthValidator(bytes, edit));
+  if (edit) edit->setValidator(new FieldBytesValidator(bytes, edit));
 }
 
 }  // namespace vornaddrbook::dlg
