@@ -16,24 +16,31 @@ std::string recordText(const char* field, size_t width, plat::text::Encoding leg
   return asUtf8(plat::text::terminatedText(field, width), legacy);
 }
 
-void fillG3Record(ABRECORD_V2& r, const G3ADDR& g3) {
-  r.nAddrType = ADDRTYPE_G3;
-  plat::text::copyToBuffer(r.szCountryCode, sizeof r.szCountryCode, g3.countryCode);
-  plat::text::copyToBuffer(r.szAreaCode, sizeof r.szAreaCode, g3.areaCode);
-  plat::text::copyToBuffer(r.szLocalPhone, sizeof r.szLocalPhone, g3.localPhone);
-  plat::text::copyToBuffer(r.szAlias, sizeof r.szAlias, g3.alias);
+// Fills a NUL-ended field with the text, in `legacy` where only that fits.
+template <size_t N>
+void putText(char (&field)[N], std::string_view text, plat::text::Encoding legacy) {
+  plat::text::copyToBuffer(field, N, fieldBytes(text, N - 1, legacy));
 }
 
-void fillIFaxRecord(ABRECORD_V2& r, const IFAXADDR& ifax) {
+void fillG3Record(ABRECORD_V2& r, const G3ADDR& g3, plat::text::Encoding legacy) {
+  r.nAddrType = ADDRTYPE_G3;
+  putText(r.szCountryCode, g3.countryCode, legacy);
+  putText(r.szAreaCode, g3.areaCode, legacy);
+  putText(r.szLocalPhone, g3.localPhone, legacy);
+  putText(r.szAlias, g3.alias, legacy);
+}
+
+void fillIFaxRecord(ABRECORD_V2& r, const IFAXADDR& ifax, plat::text::Encoding legacy) {
   r.nAddrType = ADDRTYPE_IFAX;
-  plat::text::copyToBuffer(r.szAlias, sizeof r.szAlias, ifax.alias);
+  putText(r.szAlias, ifax.alias, legacy);
   // Split at the first "@"; an address without one is all domain.
   std::string_view email = ifax.email;
   size_t at = email.find('@');
   std::string_view user = at == std::string_view::npos ? std::string_view() : email.substr(0, at);
   std::string_view domain = at == std::string_view::npos ? email : email.substr(at + 1);
-  plat::text::copyToBuffer(r.szUserName, sizeof r.szUserName, user);
-  plat::text::putField(r.szDomain, sizeof r.szDomain, domain, '\0');  // the zeros after it end a full domain
+  putText(r.szUserName, user, legacy);
+  // The zeros after it end a full domain.
+  plat::text::putField(r.szDomain, sizeof r.szDomain, fieldBytes(domain, sizeof r.szDomain, legacy), '\0');
 }
 
 void appendRecord(std::vector<uint8_t>& out, const ABRECORD_V2& r) {
@@ -95,6 +102,47 @@ ABRECORDHDR headerOf(std::span<const uint8_t> bytes) {
 
 }  // namespace
 
+static_assert(kNameBytes == sizeof(ABRECORD_V2::szAlias) - 1 && kUserBytes == sizeof(ABRECORD_V2::szUserName) - 1 &&
+              kCountryBytes == sizeof(ABRECORD_V2::szCountryCode) - 1 &&
+              kAreaBytes == sizeof(ABRECORD_V2::szAreaCode) - 1 &&
+              kPhoneBytes == sizeof(ABRECORD_V2::szLocalPhone) - 1 && kDomainBytes == sizeof(ABRECORD_V2::szDomain));
+
+std::string fieldBytes(std::string_view text, size_t most, plat::text::Encoding legacy) {
+  if (text.size() > most && legacy != plat::text::Encoding::Utf8) {
+    std::string coded;
+    if (plat::text::convert(text, plat::text::Encoding::Utf8, legacy, coded) && coded.size() <= most &&
+        !plat::text::isUtf8(coded))
+      return coded;
+  }
+  return std::string(text);
+}
+
+bool mailFits(std::string_view email, plat::text::Encoding legacy) {
+  const size_t at = email.find('@');
+  const std::string_view user = at == std::string_view::npos ? std::string_view() : email.substr(0, at);
+  const std::string_view domain = at == std::string_view::npos ? email : email.substr(at + 1);
+  return fieldFits(user, kUserBytes, legacy) && fieldFits(domain, kDomainBytes, legacy);
+}
+
+bool fitsRecords(const CVornAddr& entry, plat::text::Encoding legacy) {
+  if (const G3ADDR* g3 = entry.G3Value())
+    return fieldFits(g3->alias, kNameBytes, legacy) && fieldFits(g3->countryCode, kCountryBytes, legacy) &&
+           fieldFits(g3->areaCode, kAreaBytes, legacy) && fieldFits(g3->localPhone, kPhoneBytes, legacy);
+  if (const IFAXADDR* ifax = entry.IFaxValue())
+    return fieldFits(ifax->alias, kNameBytes, legacy) && mailFits(ifax->email, legacy);
+  if (entry.GetAddrType() != ADDRTYPE_PDL) return true;
+  if (!fieldFits(entry.GetVornAddrAlias(), kNameBytes, legacy)) return false;
+  const PDLADDR* list = entry.PDLValue();
+  for (int i = 0; list && i < list->GetMemberCount(); ++i) {
+    CVornAddr member;
+    if (list->GetG3Member(i) || list->GetIFaxMember(i)) {
+      entry.GetPDLMemberAddr(i, member);
+      if (!fitsRecords(member, legacy)) return false;
+    }
+  }
+  return true;
+}
+
 int32_t bookVersion(std::span<const uint8_t> bytes) { return headerOf(bytes).nVersion; }
 
 bool decodeBook(std::span<const uint8_t> bytes, plat::text::Encoding legacy, CVornAddrArray& out,
@@ -150,16 +198,16 @@ bool decodeBook(std::span<const uint8_t> bytes, plat::text::Encoding legacy, CVo
   return true;
 }
 
-int appendEntryRecords(const CVornAddr& entry, std::vector<uint8_t>& out) {
+int appendEntryRecords(const CVornAddr& entry, std::vector<uint8_t>& out, plat::text::Encoding legacy) {
   ABRECORD_V2 r;
   std::memset(&r, 0, sizeof r);
   if (const G3ADDR* g3 = entry.G3Value()) {
-    fillG3Record(r, *g3);
+    fillG3Record(r, *g3, legacy);
     appendRecord(out, r);
     return 1;
   }
   if (const IFAXADDR* ifax = entry.IFaxValue()) {
-    fillIFaxRecord(r, *ifax);
+    fillIFaxRecord(r, *ifax, legacy);
     appendRecord(out, r);
     return 1;
   }
@@ -168,7 +216,7 @@ int appendEntryRecords(const CVornAddr& entry, std::vector<uint8_t>& out) {
   // Members that are lists have no place in the file and are left out, so
   // the count written is the count of member records that follow.
   r.nAddrType = ADDRTYPE_PDL;
-  plat::text::copyToBuffer(r.szAlias, sizeof r.szAlias, entry.GetVornAddrAlias());
+  putText(r.szAlias, entry.GetVornAddrAlias(), legacy);
   const size_t listAt = out.size();
   appendRecord(out, r);
   int32_t written = 0;
@@ -177,9 +225,9 @@ int appendEntryRecords(const CVornAddr& entry, std::vector<uint8_t>& out) {
       ABRECORD_V2 m;
       std::memset(&m, 0, sizeof m);
       if (const G3ADDR* g3m = list->GetG3Member(i)) {
-        fillG3Record(m, *g3m);
+        fillG3Record(m, *g3m, legacy);
       } else if (const IFAXADDR* ifaxm = list->GetIFaxMember(i)) {
-        fillIFaxRecord(m, *ifaxm);
+        fillIFaxRecord(m, *ifaxm, legacy);
       } else {
         continue;
       }
@@ -191,11 +239,11 @@ int appendEntryRecords(const CVornAddr& entry, std::vector<uint8_t>& out) {
   return 1;
 }
 
-std::vector<uint8_t> encodeBook(const CVornAddrArray& entries) {
+std::vector<uint8_t> encodeBook(const CVornAddrArray& entries, plat::text::Encoding legacy) {
   std::vector<uint8_t> out(sizeof(ABRECORDHDR));
   out.reserve(sizeof(ABRECORDHDR) + entries.size() * sizeof(ABRECORD_V2));
   int32_t count = 0;
-  for (const CVornAddr& e : entries) count += appendEntryRecords(e, out);
+  for (const CVornAddr& e : entries) count += appendEntryRecords(e, out, legacy);
   ABRECORDHDR h{2, count};
   std::memcpy(out.data(), &h, sizeof h);
   return out;

@@ -35,10 +35,31 @@ bool decodeBook(std::span<const uint8_t> bytes, plat::text::Encoding legacy, CVo
 // IFAX entries without a value, kinds that hold none) are not counted, and
 // a list counts only the members it writes, so the counts and the records
 // always agree.
-std::vector<uint8_t> encodeBook(const CVornAddrArray& entries);
+// A text that its field cannot hold in UTF-8 but can in `legacy` is
+// written in `legacy`, as books of that code page hold it.
+std::vector<uint8_t> encodeBook(const CVornAddrArray& entries, plat::text::Encoding legacy);
 // Appends the records of one entry as encodeBook writes them; returns the
 // number of top-level entries they make (0 or 1).
-int appendEntryRecords(const CVornAddr& entry, std::vector<uint8_t>& out);
+int appendEntryRecords(const CVornAddr& entry, std::vector<uint8_t>& out, plat::text::Encoding legacy);
+
+// The bytes each text field of a record holds: its width less the NUL,
+// but a domain may fill its field.
+inline constexpr size_t kNameBytes = 80, kCountryBytes = 19, kAreaBytes = 19, kPhoneBytes = 23, kUserBytes = 80,
+                        kDomainBytes = 256;
+// The bytes a record field of `most` bytes gets for the UTF-8 `text`: the
+// text when it fits; else its `legacy` form when that fits and does not
+// read as UTF-8 (a reader takes such a field in `legacy`); else the text,
+// which the field cuts.
+std::string fieldBytes(std::string_view text, size_t most, plat::text::Encoding legacy);
+inline bool fieldFits(std::string_view text, size_t most, plat::text::Encoding legacy) {
+  return fieldBytes(text, most, legacy).size() <= most;
+}
+// Whether a mail address's part before its first "@" and the part after it
+// fit their fields (an address without "@" is all domain).
+bool mailFits(std::string_view email, plat::text::Encoding legacy);
+// Whether every text of the entry, its members' included, fits its record
+// field, so that a book keeps the entry as it is instead of cutting it.
+bool fitsRecords(const CVornAddr& entry, plat::text::Encoding legacy);
 
 // The CSV form, lines ending in CR LF.
 std::string encodeCsv(const CVornAddrArray& entries);

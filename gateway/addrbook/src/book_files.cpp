@@ -150,14 +150,18 @@ int CVornAddrBook::ReadVornAddrBookFile(const char* path, CVornAddrArray& out) {
 
 int CVornAddrBook::WriteAddrBookFile(const char* path, const CVornAddrArray& entries) {
   if (!path) return 0;
-  std::vector<uint8_t> bytes = codec::encodeBook(entries);
+  std::vector<uint8_t> bytes = codec::encodeBook(entries, vornaddrbook::legacyEncoding());
   return rewriteUnshared(path, bytes);
 }
 
 int CVornAddrBook::AddToAddressBook(const CVornAddr* addr) {
   if (!addr) return 0;
+  // A text the record cannot hold would be cut, and a cut address names
+  // another station: the caller tells that the address was not added.
+  const plat::text::Encoding legacy = vornaddrbook::legacyEncoding();
+  if (!codec::fitsRecords(*addr, legacy)) return 0;
   std::vector<uint8_t> records;
-  if (codec::appendEntryRecords(*addr, records) == 0) return 0;  // an address without a value
+  if (codec::appendEntryRecords(*addr, records, legacy) == 0) return 0;  // an address without a value
   const std::string path = vornaddrbook::personalBookFile();
   file::File f;
   if (openUnshared(f, path, file::kReadWrite, file::Create::OpenAlways) != file::Status::Ok) {
@@ -188,7 +192,7 @@ int CVornAddrBook::AddToAddressBook(const CVornAddr* addr) {
       failedToRead(path);
       return 0;
     }
-    codec::decodeBook(bytes, vornaddrbook::legacyEncoding(), entries, &shape);
+    codec::decodeBook(bytes, legacy, entries, &shape);
   }
   if (h.nVersion == 1 || shape.cut || shape.end != size) {
     // 488-byte records cannot take a 508-byte one behind them, and behind a
@@ -196,7 +200,7 @@ int CVornAddrBook::AddToAddressBook(const CVornAddr* addr) {
     // out of step: the book is rewritten whole in version 2, as its readers
     // see it, with the new entry at its end.
     entries.push_back(*addr);
-    std::vector<uint8_t> book = codec::encodeBook(entries);
+    std::vector<uint8_t> book = codec::encodeBook(entries, legacy);
     if (replaceHeld(f, path, book) != file::Status::Ok) {
       f.close();
       failedToWrite(path);

@@ -6,6 +6,7 @@
 #include <array>
 #include <climits>
 #include <cstdio>
+#include <string>
 
 #include "book_codec.h"
 
@@ -103,6 +104,13 @@ std::string csvMessage(const char* field, int line) {
   return buf;
 }
 
+std::string csvTooLong(const char* field, int line, const std::string& holds) {
+  char buf[200];
+  std::snprintf(buf, sizeof buf, "%s field is too long at line %d in the file (an address book holds %s)", field, line,
+                holds.c_str());
+  return buf;
+}
+
 enum class CsvKind { Comment, G3, IFax, List, Other, Failed };
 
 // One checked line: its kind and, for a G3, IFAX or list line, its value.
@@ -132,6 +140,14 @@ CsvLine checkCsvLine(std::string_view raw, int number, bool asMember, plat::text
     return r;
   };
   auto text = [&](CsvField i) { return asUtf8(f[i], legacy); };
+  // A text the book cannot hold whole would be cut when the book is
+  // written: an address then names another station, so the line fails.
+  auto tooLong = [&](const char* field, const std::string& value, size_t most) {
+    if (fieldFits(value, most, legacy)) return false;
+    failures.push_back({csvTooLong(field, number, std::to_string(most) + " bytes of it"), number});
+    r.kind = CsvKind::Failed;
+    return true;
+  };
   if (f[kCsvName].empty()) return fail("Name");
   if (f[kCsvType].empty()) return fail("Address type");
   if (plat::text::iequals(f[kCsvType], "G3")) {
@@ -143,16 +159,29 @@ CsvLine checkCsvLine(std::string_view raw, int number, bool asMember, plat::text
     r.g3.areaCode = text(kCsvArea);
     r.g3.localPhone = text(kCsvPhone);
     r.g3.alias = text(kCsvName);
+    if (tooLong("Name", r.g3.alias, kNameBytes) || tooLong("Country Code", r.g3.countryCode, kCountryBytes) ||
+        tooLong("Area Code", r.g3.areaCode, kAreaBytes) || tooLong("Phone Number", r.g3.localPhone, kPhoneBytes))
+      return r;
   } else if (plat::text::iequals(f[kCsvType], "IFAX")) {
     if (f[kCsvEmail].empty()) return fail("Email Address");
     r.kind = CsvKind::IFax;
     r.ifax.email = text(kCsvEmail);
     r.ifax.alias = text(kCsvName);
+    if (tooLong("Name", r.ifax.alias, kNameBytes)) return r;
+    if (!mailFits(r.ifax.email, legacy)) {
+      failures.push_back({csvTooLong("Email Address", number,
+                                     std::to_string(kUserBytes) + " bytes before its \"@\" and " +
+                                         std::to_string(kDomainBytes) + " after it"),
+                          number});
+      r.kind = CsvKind::Failed;
+      return r;
+    }
   } else if (plat::text::iequals(f[kCsvType], "PDL") && !asMember) {
     if (f[kCsvCount].empty()) return fail("Member Count");
     r.kind = CsvKind::List;
     r.listName = text(kCsvName);
     r.members = csvNumber(f[kCsvCount]);
+    if (tooLong("Name", r.listName, kNameBytes)) return r;
   }
   return r;
 }

@@ -3,11 +3,16 @@
 #include <errno.h>
 #include <plat/ui/message_box.h>
 #include <vornaddrbook/AddrDialogs.h>
+#include <vornaddrbook/VornAddrBook.h>
 #include <vornmfcx/CJListCtrl.h>
 
+#include <QLineEdit>
 #include <QPainter>
+#include <QValidator>
 
 #include <algorithm>
+
+#include "book_codec.h"
 
 namespace vornaddrbook::dlg {
 
@@ -104,6 +109,27 @@ void prepareList(CCJListCtrl& list, unsigned style) {
   list.ModifyStyle(0, style | LVS_SHOWSELALWAYS);
   list.SetExtendedStyle(list.GetExtendedStyle() | LVS_EX_FULLROWSELECT);
   list.SetImageList(addressImages());
+}
+
+namespace {
+
+class FieldBytesValidator : public QValidator {
+ public:
+  FieldBytesValidator(size_t bytes, QObject* parent)
+      : QValidator(parent), bytes_(bytes), legacy_(vornaddrbook::legacyEncoding()) {}
+  State validate(QString& text, int&) const override {
+    return codec::fieldFits(text.toStdString(), bytes_, legacy_) ? Acceptable : Invalid;
+  }
+
+ private:
+  size_t bytes_;
+  plat::text::Encoding legacy_;
+};
+
+}  // namespace
+
+void limitBytes(QLineEdit* edit, size_t bytes) {
+  if (edit) edit->setValidator(new FieldBytesValidator(bytes, edit));
 }
 
 }  // namespace vornaddrbook::dlg

@@ -5,10 +5,12 @@
 
 #include <QPixmap>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
 class CCJListCtrl;
+class QLineEdit;
 class QWidget;
 
 namespace vornaddrbook::dlg {
@@ -45,5 +47,11 @@ void removeSelectedRows(CCJListCtrl& list, std::vector<CVornAddr*>& entries);
 
 // Report-list set-up the dialogs share: full-row selection and the images.
 void prepareList(CCJListCtrl& list, unsigned style);
+
+// Lets the edit take no text that a record field of `bytes` bytes cannot
+// hold (in UTF-8, or in the book's legacy code page): a limit in characters
+// would let non-Latin text past its field, to be cut when the book is
+// written.
+void limitBytes(QLineEdit* edit, size_t bytes);
 
 }  // namespace vornaddrbook::dlg

@@ -3,6 +3,7 @@
 // match list carry the number of their match.
 #include <plat/message.h>
 #include <plat/ui/window_handle.h>
+#include <vornaddrbook/AddrBookRecords.h>
 #include <vornaddrbook/AddrDialogs.h>
 #include <vornaddrbook/VornAddrBook.h>
 #include <vornmfcx/CJListCtrl.h>
@@ -66,6 +67,7 @@ CTelvoraDistListDlg::CTelvoraDistListDlg(QWidget* parent)
   addItem({plat::ui::Ctl::LText, 0, "Name :", {5, 7, 30, 10}});
   addItem({plat::ui::Ctl::EditText, kListName, "", {38, 6, 184, 12}});
   LimitText(kListName, 80);
+  dlg::limitBytes(GetDlgItem<QLineEdit>(kListName), sizeof(ABRECORD_V2::szAlias) - 1);
   m_listMembers = addItem<CCJListCtrl>(
       {plat::ui::Ctl::Custom, kMembers, "", {5, 24, 152, 112}, 0, plat::ui::makeControl<CCJListCtrl>});
   connect(addItem<QPushButton>({plat::ui::Ctl::PushButton, kAddMembers, "&Add Members...", {162, 24, 60, 15}}),

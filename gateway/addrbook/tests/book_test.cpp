@@ -130,8 +130,9 @@ TEST_F(Book, CountsAndRecordsStayInStep) {
 
 TEST_F(Book, TextsAreCutToTheirFieldsOnCharacterBoundaries) {
   const std::string user81(81, 'u'), domain256(256, 'd'), domain300(300, 'e');
-  // 79 ASCII bytes and a two-byte character: the character does not fit in 80.
-  const std::string alias = std::string(79, 'a') + "\xC3\xA9";
+  // 79 ASCII bytes and a three-byte character that the legacy code page
+  // lacks: the character does not fit in 80.
+  const std::string alias = std::string(79, 'a') + "\xE6\x9D\xB1";
   CVornAddrArray entries;
   entries.push_back(ifax((user81 + "@" + domain256).c_str(), alias.c_str()));
   entries.push_back(ifax(("x@" + domain300).c_str(), "long"));
@@ -333,6 +334,30 @@ TEST_F(Book, LegacyTextsAreConvertedFromTheSetCodePage) {
   EXPECT_EQ(vornaddrbook::legacyEncoding(), plat::text::Encoding::ShiftJis);
   ASSERT_EQ(CVornAddrBook::ReadVornAddrBookFile(p.c_str(), back), 1);
   EXPECT_EQ(back[0].GetVornAddrAlias(), "\xE6\x9D\xB1\xE4\xBA\xAC");
+
+  // A name that fills its field in Shift-JIS is longer in UTF-8: saved
+  // again it keeps the code page, whole, and so does an appended entry.
+  std::string sjis, utf8;
+  for (int i = 0; i < 40; ++i) sjis += "\x93\x8C", utf8 += "\xE6\x9D\xB1";
+  b = header(2, 1);
+  appendRaw(b, g3Record("81", "3", "1234", sjis));
+  writeFile(p, b);
+  back.clear();
+  ASSERT_EQ(CVornAddrBook::ReadVornAddrBookFile(p.c_str(), back), 1);
+  ASSERT_EQ(back[0].GetVornAddrAlias(), utf8);
+  back.push_back(g3("Tokyo"));
+  ASSERT_EQ(CVornAddrBook::WriteAddrBookFile(p.c_str(), back), 1);
+  Bytes expected = header(2, 2);
+  appendRaw(expected, g3Record("81", "3", "1234", sjis));
+  appendRaw(expected, g3Record("81", "3", "55512345", "Tokyo"));
+  EXPECT_EQ(readFile(p), expected);
+  setBookValue(vornaddrbook::kPersonalFileValue, p);
+  CVornAddr more = g3(utf8.c_str());
+  ASSERT_EQ(CVornAddrBook::AddToAddressBook(&more), 1);
+  back.clear();
+  ASSERT_EQ(CVornAddrBook::ReadVornAddrBookFile(p.c_str(), back), 1);
+  ASSERT_EQ(back.size(), 3u);
+  EXPECT_EQ(back[2].GetVornAddrAlias(), utf8);
 }
 
 TEST_F(Book, AppendsGoToThePersonalBook) {
@@ -356,6 +381,17 @@ TEST_F(Book, AppendsGoToThePersonalBook) {
   CVornAddr none(ADDRTYPE_G3);
   EXPECT_EQ(CVornAddrBook::AddToAddressBook(nullptr), 0);
   EXPECT_EQ(CVornAddrBook::AddToAddressBook(&none), 0);
+  // Nor one a record would cut: the book stays as it was.
+  std::string wide;
+  for (int i = 0; i < 27; ++i) wide += "\xE6\x9D\xB1";  // 81 bytes
+  CVornAddr tooLong[] = {g3(wide.c_str()), g3("P", "1", "2", "1-800-FLOWERS-FOR-YOU-NOW"),
+                         ifax((std::string(81, 'u') + "@example.com").c_str(), "U"),
+                         ifax(("u@" + std::string(257, 'd')).c_str(), "D"),
+                         list("Team", {ifax("a@b.c", "ABC"), g3(wide.c_str())})};
+  for (const CVornAddr& a : tooLong) EXPECT_EQ(CVornAddrBook::AddToAddressBook(&a), 0) << a.GetVornAddrAlias();
+  back.clear();
+  ASSERT_EQ(CVornAddrBook::ReadVornAddrBookFile(def.c_str(), back), 1);
+  EXPECT_EQ(back.size(), 2u);
 
   // The setting names another book.
   const std::string mine = path("mine.tfb");

@@ -86,6 +86,19 @@ TEST_F(Csv, ImportChecksEachLineInOrder) {
   const std::string headed =
       "#Name,Email Address,Country Code,Area Code,Phone Number,Address Type,Member Count\r\n"
       "a,,1,2,3\r\n";
+  // Each field at the most its record holds, and one byte more.
+  const std::string name80(80, 'n'), user80(80, 'u'), domain256 = std::string(251, 'd') + ".org>";
+  const std::string fits = name80 + ",," + std::string(19, '1') + "," + std::string(19, '2') + "," +
+                           std::string(23, '3') + ",G3\r\n\"Q\" <q," + user80 + "@" + domain256 + ",,,,IFAX\r\n";
+  const std::string fitsEntries = name80 + " \"Q\" <q";
+  const std::string longName = "a,,1,2,3,G3\r\n" + name80 + "x,,1,2,3,G3\r\n";
+  std::string wide;
+  for (int i = 0; i < 27; ++i) wide += "\xE6\x9D\xB1";  // 27 characters, 81 bytes
+  const std::string wideName = wide + ",,1,2,3,G3\r\n";
+  const std::string longUser = "a," + user80 + "x@example.com,,,,IFAX\r\n";
+  const std::string longDomain = "a,u@d" + domain256 + ",,,,IFAX\r\n";
+  const std::string longMember =
+      "L,,,,,PDL,2\r\nm1,,1,2,3,G3\r\nm2,,1," + std::string(20, '2') + ",3,G3\r\nafter,,1,2,3,G3\r\n";
   const ImportCase cases[] = {
       {"missing type stops at once",
        "#h\r\nA,,1,2,3\r\nB,,1,2,3,G3\r\n",
@@ -139,6 +152,21 @@ TEST_F(Csv, ImportChecksEachLineInOrder) {
        "a",
        {"Name field is missing at line 2 in the file"}},
       {"the header is line 1", headed.c_str(), 0, "", {"Address type field is missing at line 2 in the file"}},
+      {"texts the book holds whole", fits.c_str(), 1, fitsEntries.c_str(), {}},
+      {"a name cut at the book's width", longName.c_str(), 0, "a",
+       {"Name field is too long at line 2 in the file (an address book holds 80 bytes of it)"}},
+      {"a name in three-byte characters", wideName.c_str(), 0, "",
+       {"Name field is too long at line 1 in the file (an address book holds 80 bytes of it)"}},
+      {"a phone number with letters that is too long", "a,,1,2,1-800-FLOWERS-FOR-YOU-NOW,G3\r\n", 0, "",
+       {"Phone Number field is too long at line 1 in the file (an address book holds 23 bytes of it)"}},
+      {"a mail address before its at sign", longUser.c_str(), 0, "",
+       {"Email Address field is too long at line 1 in the file (an address book holds 80 bytes before its \"@\" and "
+        "256 after it)"}},
+      {"a mail address after its at sign", longDomain.c_str(), 0, "",
+       {"Email Address field is too long at line 1 in the file (an address book holds 80 bytes before its \"@\" and "
+        "256 after it)"}},
+      {"a member too long ends only its list", longMember.c_str(), 0, "L[m1] after",
+       {"Area Code field is too long at line 3 in the file (an address book holds 19 bytes of it)"}},
   };
   const std::string p = path("in.csv");
   for (const ImportCase& c : cases) {

@@ -1,5 +1,7 @@
 // The single-address dialogs, the kind chooser and the book setup, driven
 // with typed keys and clicks.
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -23,6 +25,17 @@ std::unique_ptr<CNewAddrDlg> newAddress(const char* alias) {
 }
 
 bool focused(const QWidget& dialog, int id) { return dialog.focusWidget() == item(dialog, id); }
+
+// Types any UTF-8 text into an edit, one key event a character.
+void typeText(const QWidget& dialog, int id, const std::string& text) {
+  auto* e = item<QLineEdit>(dialog, id);
+  ASSERT_TRUE(e);
+  e->setFocus();
+  for (QChar c : QString::fromStdString(text)) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(e, &press);
+  }
+}
 
 }  // namespace
 
@@ -109,6 +122,34 @@ TEST_F(Entry, NewAddressChecksItsFieldsInOrderAndSwitchesKinds) {
   EXPECT_EQ(d->GetSelAddrType(), ADDRTYPE_IFAX);
   EXPECT_EQ(d->GetIFaxAddr(), "fax@branch.example");
   EXPECT_EQ(d->GetAlias(), "Branch");
+}
+
+TEST_F(Entry, TextFieldsTakeNoMoreBytesThanTheBookHolds) {
+  // Three-byte characters: 26 fill 78 of the alias's 80 bytes, and the
+  // 27th is refused as typed, as the 81st ASCII character is.
+  std::string wide;
+  for (int i = 0; i < 30; ++i) wide += "\xE6\x9D\xB1";
+  auto d = newAddress("");
+  typeText(*d, 1151, wide);
+  EXPECT_EQ(item<QLineEdit>(*d, 1151)->text().size(), 26);
+  QTest::mouseClick(item<QRadioButton>(*d, 3005), Qt::LeftButton);
+  typeText(*d, 3000, std::string(90, 'u'));
+  typeText(*d, 1024, wide + std::string(300, 'd'));
+  EXPECT_EQ(item<QLineEdit>(*d, 3000)->text().toStdString(), std::string(80, 'u'));
+  EXPECT_EQ(item<QLineEdit>(*d, 1024)->text().toUtf8().size(), 256);
+  click(*d, IDOK);
+  ASSERT_EQ(d->GetResult(), IDOK);
+  EXPECT_EQ(d->GetAlias().size(), 78u);
+  // What the dialog gave is what a book keeps.
+  CVornAddr a;
+  a.SetIFaxAddr(d->GetIFaxAddr().c_str(), d->GetAlias().c_str());
+  const std::string p = path("limits.tfb");
+  ASSERT_EQ(CVornAddrBook::WriteAddrBookFile(p.c_str(), CVornAddrArray{a}), 1);
+  CVornAddrArray back;
+  ASSERT_EQ(CVornAddrBook::ReadVornAddrBookFile(p.c_str(), back), 1);
+  ASSERT_EQ(back.size(), 1u);
+  EXPECT_EQ(back[0].GetVornAddrAlias(), d->GetAlias());
+  EXPECT_EQ(back[0].GetVornAddrEmailString(), d->GetIFaxAddr());
 }
 
 // The property dialog's buttons by how it is opened; each row names the

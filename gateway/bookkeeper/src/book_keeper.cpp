@@ -25,6 +25,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <unordered_set>
@@ -212,6 +214,27 @@ void CBookKeeperView::clearBook() {
   GetListCtrl().DeleteAllItems();
   entries_.clear();
   path_.clear();
+  stamp_.reset();
+}
+
+std::optional<CBookKeeperView::BookStamp> CBookKeeperView::stampOf(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  return BookStamp{uint64_t(st.st_dev), uint64_t(st.st_ino), uint64_t(st.st_size), int64_t(st.st_mtim.tv_sec),
+                   int64_t(st.st_mtim.tv_nsec)};
+}
+
+bool CBookKeeperView::mayReplaceBook() {
+  // A book this window has not read (a new one) or that is gone has
+  // nothing another program wrote to lose.
+  if (!stamp_) return true;
+  const std::optional<BookStamp> now = stampOf(path_);
+  if (!now || *now == *stamp_) return true;
+  return keeperBox(this,
+                   "The address book \"" + path_ +
+                       "\" was changed by another program after it was opened here.\nDo you want to replace it "
+                       "with this list?",
+                   plat::ui::mb::YesNo | plat::ui::mb::IconWarning) == plat::ui::id::Yes;
 }
 
 void CBookKeeperView::setTitle() { frame_.setBookTitle(path_); }
@@ -261,6 +284,8 @@ bool CBookKeeperView::loadBook(const std::string& path) {
   image_.clear();
   entries_.clear();
   GetListCtrl().DeleteAllItems();
+  // Taken before the read: a change during it counts as one after it.
+  const std::optional<BookStamp> stamp = stampOf(path);
   if (!CVornAddrBook::ReadVornAddrBookFile(path.c_str(), image_)) {
     clearBook();
     setTitle();
@@ -273,6 +298,7 @@ bool CBookKeeperView::loadBook(const std::string& path) {
     appendRow(entries_.back().get());
   }
   path_ = path;
+  stamp_ = stamp;
   setTitle();
   resetSort();
   GetListCtrl().SortTextItems(0, true);
@@ -375,10 +401,15 @@ void CBookKeeperView::OnSave() {
     path_ = std::filesystem::absolute(*path).string();
     setTitle();
   }
+  // No keeps the other program's book and this window's changes.
+  if (!mayReplaceBook()) return;
   rebuildImage();
   // A failed write keeps the book marked as changed, so that its changes
   // are not lost without a question.
-  if (CVornAddrBook::WriteAddrBookFile(path_.c_str(), image_)) modified_ = false;
+  if (CVornAddrBook::WriteAddrBookFile(path_.c_str(), image_)) {
+    modified_ = false;
+    stamp_ = stampOf(path_);
+  }
   frame_.updateCommands();
 }
 

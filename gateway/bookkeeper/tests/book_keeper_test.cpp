@@ -272,6 +272,39 @@ TEST_F(Keeper, ReadOnlyBookOffersViewsOnly) {
   EXPECT_EQ(items, (std::vector<std::string>{"&Edit Entry...\tAlt+E", "(Add Entry)", "(&Delete Entry     \tDelete)"}));
 }
 
+// A book another program (a second manager, the send client) wrote after
+// this window read it is not replaced without a question.
+TEST_F(Keeper, SaveAsksBeforeReplacingABookChangedElsewhere) {
+  const std::string p = writeBook("Shared.tfb", threeEntries());
+  open(p);
+  dialogtest::clickRow(list(), 0);
+  QTest::keyClick(list().viewport(), Qt::Key_Delete);
+  ASSERT_TRUE(frame->view().modified());
+  // The other program adds an entry and saves first.
+  CVornAddrArray theirs = threeEntries();
+  theirs.push_back(booktest::g3("Nara", "81", "742", "5550003"));
+  writeBook("Shared.tfb", theirs);
+  ui::script::Script& s = ownScript();
+  const std::string question = "The address book \"" + p +
+                               "\" was changed by another program after it was opened here.\nDo you want to "
+                               "replace it with this list?";
+  s.messageBox(ui::id::No, question);
+  press("Ctrl+S");
+  EXPECT_EQ(readBook(p).size(), 4u) << "No keeps their book";
+  EXPECT_TRUE(frame->view().modified()) << "and this window's change";
+  s.messageBox(ui::id::Yes, question);
+  press("Ctrl+S");
+  EXPECT_EQ(readBook(p).size(), 2u);
+  EXPECT_FALSE(frame->view().modified());
+  // This window's own save is no change by another program.
+  QTest::keyClick(list().viewport(), Qt::Key_Delete);
+  press("Ctrl+S");
+  EXPECT_EQ(readBook(p).size(), 1u);
+  EXPECT_EQ(s.unanswered(), 0u);
+  EXPECT_EQ(s.asked().size(), 2u);
+  EXPECT_EQ(s.asked().at(0).style, ui::mb::YesNo | ui::mb::IconWarning);
+}
+
 // A failed write keeps the book marked as changed, so that leaving asks.
 TEST_F(Keeper, FailedSaveKeepsTheChanges) {
   std::filesystem::create_directories(path("d"));

@@ -602,12 +602,19 @@ Result Database::scalar(std::string_view sql, const Params& params, Value& out) 
 }
 
 Result Database::forEach(std::string_view sql, const Params& params,
-                         const std::function<bool(const std::vector<Value>&)>& row) {
+                         const std::function<bool(const std::vector<Value>&)>& row, std::vector<std::string>* columns) {
   if (!impl_) return Result::InvalidArgument;
   impl_->clearError();
   detail::CachedStatement st = impl_->prepare(sql, params);
   if (!st) return impl_->error.result;
   int n = sqlite3_column_count(st.get());
+  if (columns) {
+    columns->clear();
+    for (int i = 0; i < n; ++i) {
+      const char* name = sqlite3_column_name(st.get(), i);
+      columns->push_back(name ? name : "");
+    }
+  }
   std::vector<Value> values(static_cast<size_t>(n));
   int rc;
   while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {

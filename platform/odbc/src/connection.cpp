@@ -191,6 +191,10 @@ struct Connection::Impl {
   bool namesRow = true;
   std::string workbook;   // Excel: the file written on close
   std::vector<std::string> created;  // Excel: tables in order of creation
+  // Text: the folder's files not read yet, by table name.  A file is read
+  // when a statement first names its table, so that files beside the
+  // journals (large, or no table at all) cost nothing and fail nothing.
+  std::vector<std::pair<std::string, std::filesystem::path>> unread;
 
   const char* prefix() const { return kind == Kind::Text ? kTextPrefix : kExcelPrefix; }
 
@@ -262,8 +266,48 @@ struct Connection::Impl {
       if (dot == std::string::npos || hasControl(name)) continue;
       std::string ext = odbcUpper(name.substr(dot + 1));
       if (ext != "CSV" && ext != "TXT" && ext != "TAB" && ext != "ASC") continue;
-      std::string table = name.substr(0, dot) + "#" + name.substr(dot + 1);
-      if (!loadTable(entry.path(), table, error)) return false;
+      unread.emplace_back(name.substr(0, dot) + "#" + name.substr(dot + 1), entry.path());
+    }
+    return true;
+  }
+
+  // Reads the files whose tables `sql` may name: those whose name, as it
+  // stands or backquoted, is in it in any case (a file read needlessly
+  // costs only time).  A file that fails is dropped again and stays unread.
+  bool loadNamed(std::string_view sql, std::string& error) {
+    const std::string upper = odbcUpper(std::string(sql));
+    for (auto it = unread.begin(); it != unread.end();) {
+      const std::string name = odbcUpper(it->first);
+      const std::string quoted = odbcUpper(backquoted(it->first));
+      if (upper.find(name) == std::string::npos &&
+          upper.find(std::string_view(quoted).substr(1, quoted.size() - 2)) == std::string::npos) {
+        ++it;
+        continue;
+      }
+      if (!loadTable(it->second, it->first, error)) {
+        db.execute("DROP TABLE IF EXISTS " + backquoted(it->first));
+        return false;
+      }
+      it = unread.erase(it);
+    }
+    return true;
+  }
+
+  // Excel: false when a created table holds more rows than its worksheet
+  // can, so that a job learns it at the row that is one too many and not
+  // only when the workbook is written.  The largest rowid bounds the count
+  // and costs one step down the table's tree.
+  bool tablesFit() {
+    const size_t most = detail::kMaxSheetRows - (namesRow ? 1 : 0);
+    for (const auto& table : created) {
+      db::Value last;
+      if (db.scalar("SELECT MAX(rowid) FROM " + backquoted(table), {}, last) != db::Result::Ok ||
+          last.isNull() || size_t(last.asInteger()) <= most)
+        continue;
+      db::Value count;
+      if (db.scalar("SELECT COUNT(*) FROM " + backquoted(table), {}, count) == db::Result::Ok &&
+          size_t(count.asInteger()) > most)
+        return false;
     }
     return true;
   }
@@ -276,7 +320,7 @@ struct Connection::Impl {
       if (namesRow) {
         std::vector<db::Value> header;
         db.forEach("SELECT name FROM pragma_table_info(?)", {table}, [&](const std::vector<db::Value>& row) {
-          header.push_back(row[0].asText());
+          header.emplace_back(row[0].asText());
           return true;
         });
         sheet.rows.push_back(std::move(header));
@@ -381,6 +425,7 @@ bool Connection::execute(std::string_view sql, const db::Params& params) {
     error_ = std::string(impl_->prefix()) + "Cannot update.  Database or object is read-only.";
     return false;
   }
+  if (!impl_->loadNamed(sql, error_)) return false;
   bool isCreate = head.rfind("CREATE", 0) == 0;
   std::vector<std::string> before;
   if (isCreate) {
@@ -402,6 +447,9 @@ bool Connection::execute(std::string_view sql, const db::Params& params) {
                           impl_->created.push_back(name);
                         return true;
                       });
+  } else if (impl_->kind == Impl::Kind::Excel && !isSelect && !impl_->tablesFit()) {
+    error_ = std::string(kExcelPrefix) + detail::kTooManyRows;
+    return false;
   }
   return true;
 }
@@ -414,18 +462,17 @@ bool Connection::query(std::string_view sql, Recordset& out) {
     return false;
   }
   out.driver_ = impl_->prefix();
-  db::Recordset rs;
-  if (db::Recordset::openQuery(impl_->db, sql, {}, rs) != db::Result::Ok) {
-    error_ = std::string(impl_->prefix()) + rs.lastError().text;
-    if (rs.lastError().text.empty()) error_ = impl_->engineError();
-    return false;
-  }
-  for (size_t i = 0; i < rs.fieldCount(); ++i) out.names_.push_back(rs.fieldName(i));
-  auto r = impl_->db.forEach(sql, {}, [&](const std::vector<db::Value>& row) {
-    out.rows_.push_back(row);
-    return true;
-  });
+  if (!impl_->loadNamed(sql, error_)) return false;
+  // The query runs once; its rows are all the copy there is.
+  auto r = impl_->db.forEach(
+      sql, {},
+      [&](const std::vector<db::Value>& row) {
+        out.rows_.push_back(row);
+        return true;
+      },
+      &out.names_);
   if (r != db::Result::Ok) {
+    out = Recordset();
     error_ = impl_->engineError();
     return false;
   }

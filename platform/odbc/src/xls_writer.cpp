@@ -19,7 +19,7 @@ constexpr uint16_t kRecBof = 0x0809, kRecEof = 0x000A, kRecCodepage = 0x0042, kR
                    kRecNumber = 0x0203, kRecLabelSst = 0x00FD;
 // Most data bytes of one record.
 constexpr size_t kMaxRecordData = 8224;
-constexpr size_t kMaxRows = 65536, kMaxColumns = 256;
+constexpr size_t kMaxColumns = 256;
 // The cell format every cell uses: the first after the 15 style formats.
 constexpr uint16_t kCellXf = 15;
 
@@ -197,8 +197,8 @@ bool buildWorkbookStream(const std::vector<Sheet>& sheets, std::vector<uint8_t>&
   std::map<std::u16string, uint32_t> textIndex;
   uint32_t textUses = 0;
   for (const auto& sheet : sheets) {
-    if (sheet.rows.size() > kMaxRows) {
-      error = "Too many rows for a worksheet";
+    if (sheet.rows.size() > kMaxSheetRows) {
+      error = kTooManyRows;
       return false;
     }
     for (const auto& row : sheet.rows) {

@@ -8,6 +8,12 @@
 
 namespace plat::odbc::detail {
 
+// The rows a worksheet holds, a names row included, and what a table that
+// would need more is told.
+inline constexpr size_t kMaxSheetRows = 65536;
+inline constexpr const char* kTooManyRows =
+    "Too many rows for a worksheet: a worksheet holds at most 65536 rows, the names row included";
+
 struct Sheet {
   std::string name;                           // UTF-8 (or Latin-1) text
   std::vector<std::vector<db::Value>> rows;   // Null cells stay blank

@@ -137,6 +137,25 @@ TEST_F(OdbcTest, TextDriverUnionsFolderFilesByPosition) {
   EXPECT_TRUE(c.close());
 }
 
+TEST_F(OdbcTest, OnlyTheFilesAStatementNamesAreRead) {
+  // Beside the journal: a file no table can hold (more columns than the
+  // engine takes) and a file that is no text at all.  Neither is named.
+  write("journal.csv", std::string(kHeader) + "001,G3,3,12,00:01:23,TX,\"ZETA\",15-Dec,09:30,0000\r\n");
+  write("wide.csv", std::string(5000, ',') + "\r\n");
+  write("binary.txt", std::string("\x00\xff\"\x01", 4) + std::string(4000, ','));
+  plat::odbc::Connection c;
+  ASSERT_TRUE(c.open(textConnect(), plat::odbc::Connection::ReadOnly)) << c.errorText();
+  plat::odbc::Recordset rs;
+  ASSERT_TRUE(c.query("SELECT * FROM `journal#csv` ORDER BY IDENTIFICATION", rs)) << c.errorText();
+  ASSERT_FALSE(rs.eof());
+  EXPECT_EQ(rs.text(6), "ZETA");
+  // Named, the wide file fails with the engine's text; the journal reads again.
+  EXPECT_FALSE(c.query("SELECT * FROM `WIDE#CSV`", rs));
+  EXPECT_NE(c.errorText().find("[Norvalent][ODBC Text Driver] too many columns"), std::string::npos) << c.errorText();
+  ASSERT_TRUE(c.query("SELECT COUNT(*) FROM `journal#csv`", rs)) << c.errorText();
+  EXPECT_EQ(rs.text(0), "1");
+}
+
 TEST_F(OdbcTest, BackquoteInAFileNameStaysInsideTheIdentifier) {
   write("a`b.csv", "X\r\n1\r\n");
   plat::odbc::Connection c;
@@ -196,6 +215,24 @@ TEST_F(OdbcTest, ExcelDriverWritesWorkbookTheReaderOpens) {
   EXPECT_NE(seen.find("t:text number 0\nt:text number 1\n"), std::string::npos);
   EXPECT_NE(seen.find("t:text number 1499\n"), std::string::npos);
   EXPECT_EQ(std::count(seen.begin(), seen.end(), '\n'), 7 + 1500);
+}
+
+TEST_F(OdbcTest, AWorksheetTakesNoMoreRowsThanItHolds) {
+  std::string xls = (dir_ / "out.xls").string();
+  plat::odbc::Connection c;
+  ASSERT_TRUE(c.open(excelConnect(xls), plat::odbc::Connection::NoPrompt)) << c.errorText();
+  ASSERT_TRUE(c.execute("CREATE TABLE Journal (NO NUMBER)")) << c.errorText();
+  // The names row and 65535 rows fill a worksheet; one more is refused at once.
+  ASSERT_TRUE(c.execute("INSERT INTO Journal (NO) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                        "WHERE i < 65535) SELECT i FROM n"))
+      << c.errorText();
+  const std::string tooMany = "[Norvalent][ODBC Excel Driver] Too many rows for a worksheet: a worksheet holds at "
+                              "most 65536 rows, the names row included";
+  EXPECT_FALSE(c.execute("INSERT INTO Journal (NO) VALUES (?)", {65536.0}));
+  EXPECT_EQ(c.errorText(), tooMany);
+  EXPECT_FALSE(c.close());
+  EXPECT_EQ(c.errorText(), tooMany);
+  EXPECT_FALSE(fs::exists(xls));
 }
 
 }  // namespace

@@ -9,8 +9,10 @@
 #include <plat/ui/frame.h>
 
 #include <array>
+#include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -123,10 +125,23 @@ class CBookKeeperView : public CCJListView {
   Conversion convertOldBook(const std::string& path);
   void runCommand(int command);
 
+  // Which file a path named and when it last changed: the book as this
+  // window read or wrote it, to tell a change by another program.
+  struct BookStamp {
+    uint64_t device = 0, inode = 0, size = 0;
+    int64_t seconds = 0, nanoseconds = 0;
+    bool operator==(const BookStamp&) const = default;
+  };
+  static std::optional<BookStamp> stampOf(const std::string& path);
+  // Before a save: true unless another program changed the book since this
+  // window read or wrote it and the user keeps that book.
+  bool mayReplaceBook();
+
   CMainFrame& frame_;
   std::vector<std::unique_ptr<CVornAddr>> entries_;
   CVornAddrArray image_;
   std::string path_;
+  std::optional<BookStamp> stamp_;
   bool readOnly_ = false;
   bool modified_ = false;
   int sortColumn_ = 0;

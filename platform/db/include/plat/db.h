@@ -260,8 +260,10 @@ class PLAT_EXPORT Database {
   // The first column of the first row of a query; Null when there is no row.
   Result scalar(std::string_view sql, const Params& params, Value& out);
   // Calls `row` for each row of a query, in one read transaction; `row`
-  // returns false to stop.  The fields are in the query's order.
-  Result forEach(std::string_view sql, const Params& params, const std::function<bool(const std::vector<Value>&)>& row);
+  // returns false to stop.  The fields are in the query's order; `columns`,
+  // when given, receives their names before the first row.
+  Result forEach(std::string_view sql, const Params& params, const std::function<bool(const std::vector<Value>&)>& row,
+                 std::vector<std::string>* columns = nullptr);
 
   // Makes a table of a schema in this database (for working tables).
   Result createTable(const Table& table);

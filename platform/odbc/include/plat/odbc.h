@@ -6,7 +6,8 @@
 //   and ".asc" file of a folder as a table named after the file with its
 //   last "." replaced by "#" ("journal#csv").  The first line of a file
 //   names the columns; every value is a text, and a recordset reads a text
-//   of the form "h:m[:s]" as a time.  Its connections are read only.
+//   of the form "h:m[:s]" as a time.  A file is read when a statement
+//   first names its table.  Its connections are read only.
 // - The Excel driver ("DBQ=<file>.xls", "CREATE_DB=<file>") starts with an
 //   empty workbook: the tables created through the connection become the
 //   worksheets of a BIFF8 workbook written to the file when the connection
