@@ -158,13 +158,15 @@ void Handoff::receiveEnded(int32_t result, bool scan, bool tookUp) {
   // went in ends it.
   if (result == 0 || (!scan && result == -2)) {
     folderTold_ = FolderFault::None;
-    fullTold_ = false;
+    fullTold_[0] = fullTold_[1] = false;
     return;
   }
   if (result == ledger::kTableFull) {
     // A failure, not an arrival: told whatever "Receive Notice" says.
-    if (fullTold_) return;
-    fullTold_ = true;
+    // A scan started at the device while a fax waits is told too: the fax's
+    // notice said nothing of it.
+    if (fullTold_[scan]) return;
+    fullTold_[scan] = true;
     // The notice says what waits: a fax, or a scanned document.
     if (scan) {
       note(result, "The receive journal is full: the scan waits in the device");

@@ -81,7 +81,9 @@ class Handoff {
   mfp::MfpSystemTable& t_;
   uint32_t window_;
   mutable std::mutex listLock_;
-  bool fullTold_ = false;  // the full receive journal was told
+  // The full receive journal was told with a fax waiting, with a scan
+  // waiting: each has a notice of its own.
+  bool fullTold_[2] = {false, false};
   FolderFault folderTold_ = FolderFault::None;  // the receive folder's fault that was told
   std::string folderToldOf_;                    // and its folder
 };

@@ -211,9 +211,12 @@ TEST_F(HandoffTest, AFullReceiveJournalIsToldOncePerEpisodeWhateverTheNoticeSett
   handoff->receiveEnded(0, false, true);  // a receive went in
   handoff->receiveEnded(ledger::kTableFull, false, true);
   handoff->receiveEnded(0, false, true);
-  handoff->receiveEnded(ledger::kTableFull, true, true);  // a scan waits, not a fax
-  EXPECT_EQ(lines(5), (std::vector<std::string>{"Herald.exe|-j", "Herald.exe|-d|full|" + in, "Herald.exe|-j",
-                                                "Herald.exe|-j", "Herald.exe|-j|scan"}));
+  handoff->receiveEnded(ledger::kTableFull, false, true);
+  handoff->receiveEnded(ledger::kTableFull, true, true);  // a scan waits too: its own notice
+  handoff->receiveEnded(ledger::kTableFull, true, true);
+  handoff->receiveEnded(ledger::kTableFull, false, true);
+  EXPECT_EQ(lines(6), (std::vector<std::string>{"Herald.exe|-j", "Herald.exe|-d|full|" + in, "Herald.exe|-j",
+                                                "Herald.exe|-j", "Herald.exe|-j", "Herald.exe|-j|scan"}));
 }
 
 TEST_F(HandoffTest, WaitingScansAnsweredByTheNotice) {

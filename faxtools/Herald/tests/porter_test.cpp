@@ -2,7 +2,8 @@
 // simulated device: a fax the device holds is fetched and the notice shows
 // in a process of its own; waiting scans start the scan notice with the
 // port controller's window number; a fax that did not go and a full
-// receive journal bring up their notices on a display, in words.
+// receive journal, with a fax or a scan waiting, bring up their notices on
+// a display, in words.
 #include <devsim/chain.h>
 #include <devsim/fax_device.h>
 #include <mfp/settings.h>
@@ -171,7 +172,9 @@ TEST_F(HeraldPorterTest, AFaxThatDidNotGoAndAFullReceiveJournalShowTheirNoticesO
   ASSERT_TRUE(testkit::waitUntil([&] { return desktop.managed(); }, std::chrono::seconds(30)));
   options_.numbers["Command Timer"] = 2;
   ASSERT_TRUE(chain_.start(root(), options_)) << chain_.error();
-  for (const auto& [name, value] : {std::pair{"Output Timer", 1}, {"End Timer", 1}, {"Receive Notice", 1}})
+  // Received faxes and scans both become rows of their folders' journals.
+  for (const auto& [name, value] :
+       {std::pair{"Output Timer", 1}, {"End Timer", 1}, {"Receive Notice", 1}, {"DataBase Reg", 3}})
     ASSERT_TRUE(mfp::WriteRegDword(mfp::HKEY_LOCAL_MACHINE, chain_.installed.mfpSubkey, name, uint32_t(value)));
   // The remote line is busy: the fax does not go.
   chain_.fax->with([](devsim::FaxState& s) {
@@ -222,14 +225,16 @@ TEST_F(HeraldPorterTest, AFaxThatDidNotGoAndAFullReceiveJournalShowTheirNoticesO
   EXPECT_TRUE(testkit::waitUntil([&] { return !processListed(uint32_t(failed.pid)); }));
 
   // A fax waits in the device and the receive journal has no free id.
-  uint8_t row[ledger::kInJobRowSize] = {};
-  row[ledger::in_job::JobId.offset] = '1';
-  int32_t id = 0;
-  const std::string inFolder = chain_.installed.inFolder + "/";
-  ASSERT_EQ(journal.createRecv(inFolder.c_str(), row, &id), 1);
-  ASSERT_EQ(testkit::runTool({"sqlite3", inFolder + "RcvLogbook.mdb", "UPDATE T_InLog SET RecId = 999, Status = 16"})
-                .exitCode,
-            0);
+  const auto fillJournal = [&](const std::string& folder) {
+    uint8_t row[ledger::kInJobRowSize] = {};
+    row[ledger::in_job::JobId.offset] = '1';
+    int32_t id = 0;
+    ASSERT_EQ(journal.createRecv(folder.c_str(), row, &id), 1);
+    ASSERT_EQ(
+        testkit::runTool({"sqlite3", folder + "RcvLogbook.mdb", "UPDATE T_InLog SET RecId = 999, Status = 16"}).exitCode,
+        0);
+  };
+  ASSERT_NO_FATAL_FAILURE(fillJournal(chain_.installed.inFolder + "/"));
   for (const auto& [name, value] : {std::pair{"Receive Timer", 1}})
     ASSERT_TRUE(mfp::WriteRegDword(mfp::HKEY_LOCAL_MACHINE, chain_.installed.mfpSubkey, name, uint32_t(value)));
   chain_.fax->with([](devsim::FaxState& s) {
@@ -246,6 +251,19 @@ TEST_F(HeraldPorterTest, AFaxThatDidNotGoAndAFullReceiveJournalShowTheirNoticesO
   ASSERT_NE(full.id, 0u);
   desktop.close(full.id);
   EXPECT_TRUE(testkit::waitUntil([&] { return !processListed(uint32_t(full.pid)); }));
+
+  // The fax still waits, and a scan started at the device finds its
+  // journal full as well: its notice says that a scanned document waits,
+  // though the fax's was told already.
+  ASSERT_NO_FATAL_FAILURE(fillJournal(chain_.installed.scanFolder + "/"));
+  ASSERT_EQ(msg::postMessage(porter, msg::WM_COMMAND, 0x503, 0), msg::Result::Ok);
+  const XWindowFound scanFull = noticeShows("Receive journal full", {"-j", "scan"});
+  ASSERT_NE(scanFull.id, 0u);
+  testkit::runTool({"env", x.environmentEntry(), "import", "-window", "root",
+                    testkit::artefactFolder() + "/herald_scan_journal_full.png"});
+  EXPECT_FALSE(chain_.fax->with([](devsim::FaxState& s) { return s.waiting.empty(); }));
+  desktop.close(scanFull.id);
+  EXPECT_TRUE(testkit::waitUntil([&] { return !processListed(uint32_t(scanFull.pid)); }));
   windowManager.stop(5);
   x.stop();
 }

@@ -391,6 +391,19 @@ uint32_t deletePrinter(Handle printer) {
   return error::Ok;
 }
 
+uint32_t abortFailedJobs(Handle printer) {
+  detail::PrinterObject* p = detail::lookup(printer);
+  if (!p) return error::InvalidHandle;
+  detail::Http http = detail::connect();
+  if (!http) return error::ServerUnavailable;
+  ipp_t* request = ippNewRequest(IPP_OP_CUPS_ADD_MODIFY_PRINTER);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, detail::printerUri(p->queue).c_str());
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+  ippAddString(request, IPP_TAG_PRINTER, IPP_TAG_NAME, "printer-error-policy", nullptr, "abort-job");
+  ippDelete(cupsDoRequest(http.get(), request, "/admin/"));
+  return detail::ippOk() ? error::Ok : error::AccessDenied;
+}
+
 uint32_t getDefaultPrinter(std::string& name) {
   name = defaultFromProfile();
   std::string queue;

@@ -48,6 +48,17 @@ uint32_t addDriver(const Installation& out) {
   return plat::spool::addPrinterDriver(3, driver);
 }
 
+// A firmware job that cannot reach the device (the device off, its cable
+// out) ends with the port's error, which the wizard's queue window shows,
+// and the printer takes the next run's job: stopped and holding the job,
+// as the print system's usual policy leaves it, no later run would get
+// through.  The report's words when the server did not take that.
+std::string setFailedJobsAborted(plat::spool::Handle h) {
+  const uint32_t err = plat::spool::abortFailedJobs(h);
+  if (err == plat::spool::error::Ok) return "";
+  return "; a job it cannot send may stop it (error " + std::to_string(err) + ", " + cupsLastErrorString() + ")";
+}
+
 }  // namespace
 
 bool installFirmwarePrinter(const Options&, Installation& out) {
@@ -63,9 +74,10 @@ bool installFirmwarePrinter(const Options&, Installation& out) {
   }
   plat::spool::Handle h = nullptr;
   if (plat::spool::openPrinter(kPrinter, h) == plat::spool::error::Ok) {
+    const std::string policy = setFailedJobsAborted(h);
     plat::spool::closePrinter(h);
     const uint32_t err = addDriver(out);
-    out.report.push_back("Firmware printer: \"" + std::string(kPrinter) + "\" (there already" +
+    out.report.push_back("Firmware printer: \"" + std::string(kPrinter) + "\" (there already" + policy +
                          (err == plat::spool::error::Ok ? std::string(")")
                                                         : "; its driver's files were not placed, error " +
                                                               std::to_string(err) + ")"));
@@ -84,7 +96,7 @@ bool installFirmwarePrinter(const Options&, Installation& out) {
                          ", so the printer \"" + kPrinter + "\" is not made");
     return true;
   }
-  err = plat::spool::addPrinter(printer, nullptr);
+  err = plat::spool::addPrinter(printer, &h);
   if (err != plat::spool::error::Ok) {
     out.report.push_back("Firmware printer: the CUPS server (" + server + ") did not take the printer \"" +
                          std::string(kPrinter) + "\" (error " + std::to_string(err) + ", " + cupsLastErrorString() +
@@ -92,8 +104,10 @@ bool installFirmwarePrinter(const Options&, Installation& out) {
                          "/NvSpoolBackend in its backend folder");
     return true;
   }
+  const std::string policy = setFailedJobsAborted(h);
+  plat::spool::closePrinter(h);
   out.report.push_back("Firmware printer: \"" + std::string(kPrinter) + "\" on the port " + port + ", named in " +
-                       kSettingsFile);
+                       kSettingsFile + policy);
   return true;
 }
 

@@ -9,6 +9,7 @@
 #include <testkit/fixture.h>
 #include <testkit/program_folder.h>
 #include <testkit/tools.h>
+#include <testkit/wait.h>
 
 #include <gtest/gtest.h>
 
@@ -427,7 +428,23 @@ TEST_F(InstallTest, ThePrintersAreQueuesOfTheReachableCupsServerAndItsAbsenceIsS
   const testkit::ToolRun queues = testkit::runTool({"lpstat", "-v"});
   EXPECT_NE(queues.out.find("Norvalent_Fax"), std::string::npos) << queues.out << queues.err;
   EXPECT_NE(queues.out.find("norvalent:/LPT1%3A"), std::string::npos) << queues.out << queues.err;
+  // A printer the server's usual policy would stop on a job it cannot send
+  // is set, on the next run too, to end such a job with its error: the
+  // firmware wizard's next run gets through once the device is there.
+  ASSERT_TRUE(testkit::runTool({"lpadmin", "-p", "Norvalent_MFP", "-o", "printer-error-policy=stop-printer"}).ok());
   EXPECT_NE(install().out.find("Firmware printer: \"Norvalent MFP\" (there already)"), std::string::npos);
+  const std::string job = rootPath("firmware.bin");
+  ASSERT_TRUE(testkit::writeFile(job, "\x1B'1"));
+  ASSERT_TRUE(testkit::runTool({"lp", "-d", "Norvalent_MFP", "-o", "raw", job}).ok());
+  std::string printer;
+  EXPECT_TRUE(testkit::waitUntil(
+      [&] {
+        printer = testkit::runTool({"lpstat", "-p", "Norvalent_MFP"}).out;
+        return printer.find("disabled") != std::string::npos ||
+               testkit::runTool({"lpstat", "-o", "Norvalent_MFP"}).out.empty();
+      },
+      std::chrono::seconds(30)));
+  EXPECT_EQ(printer.find("disabled"), std::string::npos) << printer;
 }
 
 // A fax printer on this machine's server without Ghostscript (no gs on

@@ -139,16 +139,21 @@ void QueueWindow::refresh() {
   plat::spool::enumJobs(h, jobs);
   std::erase_if(jobs, [this](const plat::spool::JobInfo& j) { return endedBefore_.count(j.jobId) != 0; });
   std::sort(jobs.begin(), jobs.end(), [](const auto& a, const auto& b) { return a.jobId < b.jobId; });
-  // The print system's word on a job in error says what went wrong.
+  // A stopped printer (a job it could not send stopped it) keeps its jobs
+  // waiting; the print system's word says why, as it says what went wrong
+  // with a job in error.
+  plat::spool::PrinterInfo info;
+  const bool stopped = plat::spool::getPrinter(h, 2, info) == plat::spool::error::Ok && (info.status & 0x1) != 0;
   for (auto& j : jobs) {
-    if (j.status & plat::spool::kJobError) plat::spool::getJob(h, j.jobId, j);
+    if ((j.status & plat::spool::kJobError) || (stopped && !hasEnded(j.status))) plat::spool::getJob(h, j.jobId, j);
   }
   plat::spool::closePrinter(h);
   const uint32_t selected = list_->currentItem() ? list_->currentItem()->data(kJobIdRole).toUInt() : 0;
   list_->clear();
   for (const auto& j : jobs) {
     auto* item = new QListWidgetItem(
-        QString::fromStdString(j.document + "  -  " + jobStateText(j.status, j.statusText) + "  -  " + j.userName));
+        QString::fromStdString(j.document + "  -  " + jobStateText(j.status, j.statusText, stopped) + "  -  " +
+                               j.userName));
     item->setData(kJobIdRole, j.jobId);
     item->setData(kEndedRole, hasEnded(j.status));
     list_->addItem(item);

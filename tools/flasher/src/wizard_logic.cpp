@@ -166,14 +166,15 @@ bool printerHasJobs(const std::string& printer) {
   return err == plat::spool::error::Ok && !jobs.empty();
 }
 
-std::string jobStateText(uint32_t status, const std::string& message) {
+std::string jobStateText(uint32_t status, const std::string& message, bool printerStopped) {
   namespace sp = plat::spool;
   if (status & sp::kJobPrinted) return "Printed";
   if (status & sp::kJobDeleted) return "Deleted";
   if (status & sp::kJobError) return message.empty() ? "Error" : "Error: " + message;
   if (status & sp::kJobPrinting) return "Printing";
-  if (status & sp::kJobPaused) return "Paused";
-  return "Waiting";
+  const std::string state = (status & sp::kJobPaused) ? "Paused" : "Waiting";
+  if (!printerStopped) return state;
+  return state + ": the printer is stopped" + (message.empty() ? "" : " (" + message + ")");
 }
 
 std::string initialFolder(const std::string& initialDir) {

@@ -130,16 +130,23 @@ TEST_F(WizardLogicTest, TheQueueWindowNamesHowAJobStandsOrEnded) {
   const struct {
     uint32_t status;
     const char* message;
+    bool printerStopped;
     const char* text;
-  } cases[] = {{0, "", "Waiting"},
-               {sp::kJobPrinting, "", "Printing"},
-               {sp::kJobPaused, "", "Paused"},
-               {sp::kJobPrinted, "", "Printed"},
-               {sp::kJobDeleted, "", "Deleted"},
-               {sp::kJobError, "", "Error"},
-               {sp::kJobError, "no device", "Error: no device"},
-               {sp::kJobError | sp::kJobPaused, "held", "Error: held"}};
-  for (const auto& c : cases) EXPECT_EQ(flasher::jobStateText(c.status, c.message), c.text) << c.status;
+  } cases[] = {{0, "", false, "Waiting"},
+               {sp::kJobPrinting, "", false, "Printing"},
+               {sp::kJobPaused, "", false, "Paused"},
+               {sp::kJobPrinted, "", false, "Printed"},
+               {sp::kJobDeleted, "", false, "Deleted"},
+               {sp::kJobError, "", false, "Error"},
+               {sp::kJobError, "no device", false, "Error: no device"},
+               {sp::kJobError | sp::kJobPaused, "held", false, "Error: held"},
+               // A stopped printer keeps a waiting job where it is, and says why.
+               {0, "no device", true, "Waiting: the printer is stopped (no device)"},
+               {sp::kJobPaused, "", true, "Paused: the printer is stopped"},
+               {sp::kJobPrinted, "", true, "Printed"},
+               {sp::kJobError, "no device", true, "Error: no device"}};
+  for (const auto& c : cases)
+    EXPECT_EQ(flasher::jobStateText(c.status, c.message, c.printerStopped), c.text) << c.status << c.printerStopped;
 }
 
 TEST_F(WizardLogicTest, TextsAndChoices) {
@@ -186,6 +193,40 @@ class WizardRunTest : public WizardLogicTest {
   }
   static void setting(const char* key, const char* value) {
     ASSERT_TRUE(plat::profile::writeString(flasher::kSettingsSection, key, value, flasher::kSettingsFile));
+  }
+  // The wizard's printer "Cut", whose port has no device (`more`: options
+  // of the queue).
+  static void useCutPrinter(std::vector<std::string> more = {}) {
+    std::vector<std::string> args = {"lpadmin", "-p", "Cut", "-v", "norvalent:/LPT7%3A", "-E"};
+    args.insert(args.end(), more.begin(), more.end());
+    const testkit::ToolRun added = testkit::runTool(args);
+    ASSERT_TRUE(added.ok()) << added.out << added.err;
+    setting("PRNDriver Name", "Cut");
+  }
+  // Welcome, the firmware file, Information: on to the result page.
+  void runToResult(flasher::FlasherWizard& wizard) {
+    wizard.show();
+    wizard.next();
+    wizard.file->pathEdit()->setText(QString::fromStdString(firmwarePath_));
+    wizard.next();
+    wizard.next();
+    ASSERT_EQ(wizard.currentId(), flasher::FlasherWizard::kResult);
+    ASSERT_NE(wizard.queueWindow(), nullptr);
+  }
+  // The queue window's one row once it holds `word` (what it shows at the
+  // end of the wait when it never does).
+  static std::string rowOnceItHolds(flasher::FlasherWizard& wizard, const char* word) {
+    std::string row;
+    EXPECT_TRUE(testkit::waitUntil(
+        [&] {
+          wizard.queueWindow()->refresh();
+          const QListWidget* list = wizard.queueWindow()->jobList();
+          row = list->count() == 1 ? list->item(0)->text().toStdString() : std::to_string(list->count()) + " rows";
+          return row.find(word) != std::string::npos;
+        },
+        std::chrono::seconds(30), std::chrono::milliseconds(50)))
+        << row;
+    return row;
   }
   std::unique_ptr<testkit::Cupsd> cupsd_;
   std::unique_ptr<testkit::RawQueuePeer> peer_;
@@ -250,9 +291,7 @@ TEST_F(WizardRunTest, SendsTheChosenFileAndShowsTheResult) {
 // would otherwise have left an empty list, as a job that reached the device
 // does.
 TEST_F(WizardRunTest, AJobTheBackendCouldNotSendShowsItsErrorInTheQueueWindow) {
-  const testkit::ToolRun added = testkit::runTool({"lpadmin", "-p", "Cut", "-v", "norvalent:/LPT7%3A", "-E"});
-  ASSERT_TRUE(added.ok()) << added.out << added.err;
-  setting("PRNDriver Name", "Cut");
+  ASSERT_NO_FATAL_FAILURE(useCutPrinter());
   // A job that ended before the window opened is not shown.
   plat::spool::Handle h = nullptr;
   ASSERT_EQ(plat::spool::openPrinter("Cut", h), 0u);
@@ -263,27 +302,24 @@ TEST_F(WizardRunTest, AJobTheBackendCouldNotSendShowsItsErrorInTheQueueWindow) {
 
   plat::ui::script::Script script;
   flasher::FlasherWizard wizard;
-  wizard.show();
-  wizard.next();
-  wizard.file->pathEdit()->setText(QString::fromStdString(firmwarePath_));
-  wizard.next();
-  wizard.next();
-  ASSERT_EQ(wizard.currentId(), flasher::FlasherWizard::kResult);
+  ASSERT_NO_FATAL_FAILURE(runToResult(wizard));
   EXPECT_EQ(wizard.resultPage->transferResult(), flasher::kTransferDone);  // spooled
-  ASSERT_NE(wizard.queueWindow(), nullptr);
-  std::string row;
-  EXPECT_TRUE(testkit::waitUntil(
-      [&] {
-        wizard.queueWindow()->refresh();
-        const QListWidget* list = wizard.queueWindow()->jobList();
-        row = list->count() == 1 ? list->item(0)->text().toStdString() : std::to_string(list->count()) + " rows";
-        return row.find("Error") != std::string::npos;
-      },
-      std::chrono::seconds(30), std::chrono::milliseconds(50)))
-      << row;
+  const std::string row = rowOnceItHolds(wizard, "Error");
   EXPECT_THAT(row, ::testing::StartsWith("Firmware Update  -  Error: "));  // with the backend's words
   // The words wrap to the window's width, not cut at its edge.
   EXPECT_TRUE(wizard.queueWindow()->jobList()->wordWrap());
+}
+
+// A printer the print system stops on a job it cannot send (its usual
+// policy) keeps the job waiting: the queue window says that the printer is
+// stopped and why, not merely that the job waits.
+TEST_F(WizardRunTest, AStoppedPrinterIsSaidInTheQueueWindow) {
+  ASSERT_NO_FATAL_FAILURE(useCutPrinter({"-o", "printer-error-policy=stop-printer"}));
+  plat::ui::script::Script script;
+  flasher::FlasherWizard wizard;
+  ASSERT_NO_FATAL_FAILURE(runToResult(wizard));
+  // With the backend's words.
+  EXPECT_THAT(rowOnceItHolds(wizard, "stopped"), ::testing::ContainsRegex("^Firmware Update  -  Waiting: the printer is stopped \\(.+\\)  -  "));
 }
 
 TEST_F(WizardRunTest, AWaitingJobKeepsTheInformationPage) {

@@ -169,6 +169,11 @@ PLAT_EXPORT uint32_t getPrinter(Handle printer, uint32_t level, PrinterInfo& out
 // Adds a printer (level 2: name, port and driver are required); `out` may be null.
 PLAT_EXPORT uint32_t addPrinter(const PrinterInfo& info, Handle* out);
 PLAT_EXPORT uint32_t deletePrinter(Handle printer);
+// A job the printer cannot send (its port does not open, the device goes
+// away) ends with its error and the printer takes the next one, where the
+// print system's usual policy would stop the printer and keep the job
+// until someone starts it again.
+PLAT_EXPORT uint32_t abortFailedJobs(Handle printer);
 
 // The default printer: the [windows] "device" profile entry, else CUPS's.
 PLAT_EXPORT uint32_t getDefaultPrinter(std::string& name);

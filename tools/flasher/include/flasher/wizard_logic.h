@@ -86,8 +86,10 @@ bool printerHasJobs(const std::string& printer);
 
 // The state column of the queue window for a job's state bits and the
 // print system's message for it: "Printing", "Paused", "Waiting", or how
-// the job ended ("Printed", "Deleted", "Error: <message>").
-std::string jobStateText(uint32_t status, const std::string& message);
+// the job ended ("Printed", "Deleted", "Error: <message>").  On a stopped
+// printer a job that waits says so, with the message: it goes nowhere
+// until the printer is started again.
+std::string jobStateText(uint32_t status, const std::string& message, bool printerStopped = false);
 
 // The folder the file dialog opens in: "InitialDir" cut after its last
 // separator ("" when it has none).
