@@ -6,6 +6,7 @@
 #include "kit_internal.h"
 
 #include <plat/file.h>
+#include <plat/tiff.h>
 #include <tiffio.h>
 
 #include <algorithm>
@@ -154,16 +155,47 @@ class TiffHandle {
   TIFF* tif_ = nullptr;
 };
 
+// Whether the directory at `at` links to one that does not lie whole in
+// the file: a file cut short, whose later pages are lost (libtiff ends the
+// chain there as at its last page).  A link back to a directory read before
+// (a loop) or to a directory libtiff rejects ends the chain as its last
+// page does.
+bool linkCutShort(TIFF* t, uint64_t at) {
+  if (TIFFIsBigTIFF(t)) return false;
+  const auto* m = static_cast<const TiffMemory*>(TIFFClientdata(t));
+  std::optional<plat::tiff::FileSource> fromFile;
+  std::optional<plat::tiff::MemorySource> fromMemory;
+  const plat::tiff::Source* source = nullptr;
+  if (m->file) source = &fromFile.emplace(*m->file);
+  else source = &fromMemory.emplace(std::span<const uint8_t>(m->data, m->size));
+  uint8_t mark[2] = {};
+  if (!source->read(0, mark, sizeof mark)) return false;
+  const std::optional<plat::tiff::ByteOrder> order = plat::tiff::headerOrder(mark);
+  plat::tiff::Directory current, next;
+  if (!order || at > UINT32_MAX ||
+      plat::tiff::readDirectory(*source, *order, static_cast<uint32_t>(at), current) != plat::tiff::DirectoryRead::Ok)
+    return false;
+  return current.next != 0 &&
+         plat::tiff::readDirectory(*source, *order, current.next, next) == plat::tiff::DirectoryRead::Outside;
+}
+
 // The page count, and where each page's directory lies when `directories`
-// is given.
+// is given; 0 when the chain links to a directory past the file's end.
 uint32_t tiffPageCount(TIFF* t, std::vector<uint64_t>* directories = nullptr) {
   // The directory chain is walked with a bound, so that a loop ends.
   uint32_t n = 0;
   TIFFSetDirectory(t, 0);
+  bool more = false;
+  uint64_t last = 0;
   do {
     ++n;
-    if (directories) directories->push_back(TIFFCurrentDirOffset(t));
-  } while (n < 65535 && TIFFReadDirectory(t));
+    last = TIFFCurrentDirOffset(t);
+    if (directories) directories->push_back(last);
+  } while (n < 65535 && (more = TIFFReadDirectory(t) == 1));
+  if (!more && n < 65535 && linkCutShort(t, last)) {
+    if (directories) directories->clear();
+    return 0;
+  }
   return n;
 }
 
@@ -312,6 +344,7 @@ bool openPage(TIFF* t, uint32_t page, TiffChain& chain) {
     auto directories = std::make_shared<std::vector<uint64_t>>();
     chain.pages = tiffPageCount(t, directories.get());
     chain.directories = std::move(directories);
+    if (chain.pages == 0) return false;
   }
   if (page == 0) page = 1;
   if (page > chain.pages) page = chain.pages;
@@ -325,7 +358,7 @@ bool loadPage(TIFF* t, uint32_t page) {
   if (page == 0) page = 1;
   if (page <= 65535 && TIFFSetDirectory(t, static_cast<tdir_t>(page - 1)) == 1) return true;
   uint32_t pages = tiffPageCount(t);
-  return page > pages && TIFFSetDirectory(t, static_cast<tdir_t>(pages - 1)) == 1;
+  return pages > 0 && page > pages && TIFFSetDirectory(t, static_cast<tdir_t>(pages - 1)) == 1;
 }
 
 // Opens the file at the page's directory when `chain` knows where it lies

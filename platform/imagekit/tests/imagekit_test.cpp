@@ -6,6 +6,7 @@
 #include <plat/file.h>
 #include <plat/file_identity.h>
 #include <plat/imagekit.h>
+#include <plat/tiff.h>
 #include <testkit/pages.h>
 #include <testkit/suite_root.h>
 #include <testkit/tiff_builder.h>
@@ -787,6 +788,55 @@ TEST(AtomicSave, FailedSavesLeaveTheOldFile) {
   ASSERT_EQ(plat::file::readWhole(path, now), plat::file::Status::Ok);
   EXPECT_EQ(now, garbage);
   EXPECT_EQ(ik::save(dir.at("no/such/folder/x.png"), page, {ik::Coding::Png, 0, 0}), ik::Status::WriteFailed);
+}
+
+// A multi-page file cut before its last directory has lost pages: its probe
+// says so instead of counting the pages left, from its bytes and from a
+// file larger than the probe's first read.  A chain that loops back still
+// counts the pages up to the loop.
+TEST(HostileFiles, FileCutBeforeItsLastDirectoryIsDamaged) {
+  testkit::TempFolder dir;
+  const std::string path = dir.at("three.tif");
+  const ik::Bitmap colour = testBitmap(24, 300, 200, 1), bw = testBitmap(1, 1728, 90, 3);
+  ASSERT_EQ(ik::save(path, colour, {ik::Coding::TiffNone, 0, 0}, ik::PageMode::Insert, 1), ik::Status::Ok);
+  ASSERT_EQ(ik::save(path, bw, {ik::Coding::TiffT6, 0, 0}, ik::PageMode::Insert, 2), ik::Status::Ok);
+  ASSERT_EQ(ik::save(path, colour, {ik::Coding::TiffLossless, 0, 0}, ik::PageMode::Insert, 3), ik::Status::Ok);
+  std::vector<uint8_t> bytes;
+  ASSERT_EQ(plat::file::readWhole(path, bytes), plat::file::Status::Ok);
+  ASSERT_GT(bytes.size(), 64u << 10);
+  const plat::tiff::MemorySource source(bytes);
+  const auto head = plat::tiff::parseHeader(bytes);
+  ASSERT_TRUE(head);
+  std::vector<plat::tiff::Directory> dirs;
+  plat::tiff::DirectoryWalk walk(source, head->order, head->firstDirectory);
+  for (plat::tiff::Directory d; walk.next(d);) dirs.push_back(d);
+  ASSERT_EQ(dirs.size(), 3u);
+  ik::Probe p;
+  ASSERT_EQ(ik::probeMemory(bytes, 1, p), ik::Status::Ok);
+  EXPECT_EQ(p.pages, 3u);
+
+  // Cut inside the last directory, then just before it.
+  for (const uint64_t cut : {uint64_t(dirs[2].offset) + 6, uint64_t(dirs[2].offset)}) {
+    const std::vector<uint8_t> part(bytes.begin(), bytes.begin() + std::ptrdiff_t(cut));
+    EXPECT_EQ(ik::probeMemory(part, 1, p), ik::Status::Corrupt) << cut;
+    const std::string cutPath = dir.at("cut" + std::to_string(cut) + ".tif");
+    ASSERT_EQ(plat::file::replaceContent(cutPath, part), plat::file::Status::Ok);
+    if (part.size() > (64u << 10)) {
+      EXPECT_EQ(ik::probe(cutPath, 2, p), ik::Status::Corrupt) << cut;
+    }
+    ik::Bitmap b;
+    EXPECT_NE(ik::load(cutPath, 9, 24, b), ik::Status::Ok) << cut;
+  }
+
+  // The second directory's link back to the first: two pages.
+  std::vector<uint8_t> looped = bytes;
+  const size_t link = dirs[1].offset + 2 + 12u * dirs[1].count;
+  for (int i = 0; i < 4; ++i) {
+    const int shift = 8 * (head->order.big ? 3 - i : i);
+    looped[link + i] = uint8_t(dirs[0].offset >> shift);
+  }
+  ASSERT_EQ(ik::probeMemory(looped, 1, p), ik::Status::Ok);
+  EXPECT_EQ(p.pages, 2u);
 }
 
 // Hostile files: every cut of a valid file, and headers that lie about
