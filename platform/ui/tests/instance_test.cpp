@@ -269,6 +269,41 @@ TEST(Application, NamesRelativeToTheStartFolderBecomeWhole) {
   EXPECT_EQ(app.commandLine(), pages + "/doc3.tif " + pages + "/doc3.tif missing.tif /X -s doc3.tif");
 }
 
+// "--" ends the switches: it is not passed on, and the names after it,
+// those beginning with "-" too, are made whole.  After a switch it is the
+// switch's data and stays.
+TEST(Application, NamesAfterTheEndOfSwitchesBecomeWhole) {
+  testkit::TempRoot root;
+  testkit::qtApp();
+  ASSERT_TRUE(plat::path::ensureFolder(root.at("pages")));
+  const uint8_t one[] = {1};
+  ASSERT_EQ(plat::file::replaceContent(root.at("pages/-dash.jpg"), one), plat::file::Status::Ok);
+  const std::string pages = std::filesystem::canonical(root.at("pages")).string();
+  struct Case {
+    std::vector<std::string> given, expected;
+  };
+  const Case cases[] = {
+      {{"--", "-dash.jpg"}, {pages + "/-dash.jpg"}},
+      {{"--", "-dash.jpg", "--", "missing"}, {pages + "/-dash.jpg", "--", "missing"}},
+      {{"-s", "--", "-dash.jpg"}, {"-s", "--", "-dash.jpg"}},
+  };
+  for (const Case& c : cases) {
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(root.at("pages"));
+    std::vector<std::string> given = c.given;
+    std::vector<char*> argv = {const_cast<char*>("probe")};
+    for (std::string& a : given) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    int argc = int(argv.size()) - 1;
+    plat::ui::Application app(argc, argv.data(), {.name = "Probe"});
+    std::filesystem::current_path(before);
+    EXPECT_EQ(app.arguments(), c.expected) << c.given.size();
+    std::string line;
+    for (const std::string& a : c.expected) line += (line.empty() ? "" : " ") + a;
+    EXPECT_EQ(app.commandLine(), line);
+  }
+}
+
 // A program started where its windows cannot be shown says so and ends
 // with status 1, not with Qt's abort and its advice to reinstall.
 TEST(Application, AStartWithoutADisplayEndsWithItsReason) {
