@@ -220,6 +220,7 @@ struct TiffLayout {
   uint32_t width = 0, height = 0;
   uint16_t bps = 1, spp = 1, photometric = PHOTOMETRIC_MINISWHITE, compression = COMPRESSION_NONE, planar = 1;
   uint16_t extraSamples = 0;
+  uint16_t firstExtra = EXTRASAMPLE_UNSPECIFIED;  // what the first extra sample is
   uint16_t inkSet = INKSET_CMYK;
   bool tiled = false;
   uint16_t subH = 2, subV = 2;
@@ -238,11 +239,17 @@ TiffLayout layoutOf(TIFF* t) {
   TIFFGetFieldDefaulted(t, TIFFTAG_PLANARCONFIG, &l.planar);
   uint16_t* extra = nullptr;
   TIFFGetFieldDefaulted(t, TIFFTAG_EXTRASAMPLES, &l.extraSamples, &extra);
+  if (l.extraSamples && extra) l.firstExtra = extra[0];
   TIFFGetFieldDefaulted(t, TIFFTAG_INKSET, &l.inkSet);
   l.tiled = TIFFIsTiled(t) != 0;
   TIFFGetFieldDefaulted(t, TIFFTAG_YCBCRSUBSAMPLING, &l.subH, &l.subV);
   if (l.compression == COMPRESSION_CCITTFAX3) TIFFGetField(t, TIFFTAG_GROUP3OPTIONS, &l.options);
   return l;
+}
+
+// Grey levels, white or black as 0.
+bool greyPhotometric(const TiffLayout& l) {
+  return l.photometric == PHOTOMETRIC_MINISWHITE || l.photometric == PHOTOMETRIC_MINISBLACK;
 }
 
 bool knownCompression(uint16_t c) {
@@ -288,7 +295,7 @@ Coding codingOf(const TiffLayout& l) {
 // palette, 8-bit RGB, and JPEG pages (decoded to RGB by libtiff).
 bool lineReadable(const TiffLayout& l) {
   if (l.tiled || (l.planar != PLANARCONFIG_CONTIG && l.spp > 1)) return false;
-  bool greyish = l.photometric == PHOTOMETRIC_MINISWHITE || l.photometric == PHOTOMETRIC_MINISBLACK;
+  bool greyish = greyPhotometric(l);
   if ((greyish || l.photometric == PHOTOMETRIC_PALETTE) && l.spp == 1)
     return l.bps == 1 || l.bps == 2 || l.bps == 4 || l.bps == 8;
   if (l.photometric == PHOTOMETRIC_RGB && l.spp == 3 && l.bps == 8) return true;
@@ -315,7 +322,7 @@ void cmyk16ToRgb(const uint16_t* px, uint32_t width, uint16_t spp, uint8_t* rgb)
 }
 
 uint16_t shownBits(const TiffLayout& l) {
-  bool greyish = l.photometric == PHOTOMETRIC_MINISWHITE || l.photometric == PHOTOMETRIC_MINISBLACK;
+  bool greyish = greyPhotometric(l);
   if (l.photometric == PHOTOMETRIC_PALETTE && l.spp == 1 && l.bps <= 8) return l.bps;
   if (greyish && l.spp - l.extraSamples <= 1) return l.bps > 8 ? 8 : l.bps;
   return 24;
@@ -395,8 +402,7 @@ Status probeTiff(TiffMemory& m, uint32_t page, TiffChain& chain, Probe& out) {
   p.bits = shownBits(l);
   tiffDpi(h->get(), p.xDpi, p.yDpi);
   p.coding = codingOf(l);
-  p.grey = (l.photometric == PHOTOMETRIC_MINISWHITE || l.photometric == PHOTOMETRIC_MINISBLACK) &&
-           l.spp - l.extraSamples <= 1;
+  p.grey = greyPhotometric(l) && l.spp - l.extraSamples <= 1;
   if (l.photometric == PHOTOMETRIC_PALETTE) {
     std::vector<Rgb8> pal;
     p.grey = paletteOf(h->get(), l, pal);
@@ -527,15 +533,23 @@ Status loadTiff(TiffMemory& m, uint32_t page, const TiffChain& chain, RowSink& s
     return Status::NoMemory;
   }
   if (!TIFFReadRGBAImageOriented(t, l.width, l.height, rgba.data(), ORIENTATION_TOPLEFT, 0)) return Status::Corrupt;
+  // The reader gives colour pages' samples premultiplied by alpha, but a
+  // grey page's grey as it stands, which an unassociated alpha then
+  // multiplies here.  A sum past white (a file whose associated alpha is
+  // below its colours) stays white.
+  const bool straight = greyPhotometric(l) && l.firstExtra == EXTRASAMPLE_UNASSALPHA;
+  auto onWhite = [straight](uint32_t v, uint32_t a) {
+    if (straight) v = (v * a + 127) / 255;
+    return static_cast<uint8_t>(std::min<uint32_t>(v + (255 - a), 255));
+  };
   std::vector<uint8_t> row(static_cast<size_t>(l.width) * 3);
   for (uint32_t y = 0; y < l.height; ++y) {
     const uint32_t* src = &rgba[static_cast<size_t>(y) * l.width];
     for (uint32_t x = 0; x < l.width; ++x) {
-      uint8_t a = static_cast<uint8_t>(TIFFGetA(src[x]));
-      // The reader gives colours premultiplied by alpha.
-      row[3 * x] = static_cast<uint8_t>(TIFFGetR(src[x]) + (255 - a));
-      row[3 * x + 1] = static_cast<uint8_t>(TIFFGetG(src[x]) + (255 - a));
-      row[3 * x + 2] = static_cast<uint8_t>(TIFFGetB(src[x]) + (255 - a));
+      const uint32_t a = TIFFGetA(src[x]);
+      row[3 * x] = onWhite(TIFFGetR(src[x]), a);
+      row[3 * x + 1] = onWhite(TIFFGetG(src[x]), a);
+      row[3 * x + 2] = onWhite(TIFFGetB(src[x]), a);
     }
     sink.put(y, row.data());
   }

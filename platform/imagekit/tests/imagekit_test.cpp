@@ -790,6 +790,39 @@ TEST(AtomicSave, FailedSavesLeaveTheOldFile) {
   EXPECT_EQ(ik::save(dir.at("no/such/folder/x.png"), page, {ik::Coding::Png, 0, 0}), ik::Status::WriteFailed);
 }
 
+// Pages with alpha are composed on white: grey with unassociated alpha as
+// well as colour (whose samples the colour reader premultiplies), and a
+// colour above its associated alpha stays white rather than wrapping.
+TEST(Alpha, TiffPagesWithAlphaAreComposedOnWhite) {
+  struct Case {
+    const char* name;
+    uint16_t photometric, samples, extra;  // extra: 1 associated, 2 unassociated alpha
+    std::string pixels;                    // three pixels, file order
+    uint8_t expected[3];                   // their level on white
+  };
+  const Case cases[] = {
+      {"grey, unassociated", 1, 2, 2, {'\xFF', '\x80', '\x00', '\x80', '\x64', '\xFF'}, {255, 127, 100}},
+      {"grey, associated", 1, 2, 1, {'\x80', '\x80', '\xC8', '\x64', '\x00', '\x00'}, {255, 255, 255}},
+      {"colour, unassociated", 2, 4, 2,
+       {'\xFF', '\xFF', '\xFF', '\x80', '\x00', '\x00', '\x00', '\x80', '\x64', '\x64', '\x64', '\xFF'},
+       {255, 127, 100}},
+  };
+  for (const Case& c : cases) {
+    testkit::TiffBuilder b;
+    b.page().longValue(256, 3).longValue(257, 1).shortValue(259, 1).shortValue(262, c.photometric);
+    if (c.samples == 2) b.shorts(258, {8, 8});
+    else b.shorts(258, {8, 8, 8, 8});
+    b.shortValue(277, c.samples).shortValue(338, c.extra).strips({c.pixels});
+    const std::string file = b.build();
+    ik::Bitmap got;
+    ASSERT_EQ(ik::loadMemory({reinterpret_cast<const uint8_t*>(file.data()), file.size()}, 1, 24, got), ik::Status::Ok)
+        << c.name;
+    for (int x = 0; x < 3; ++x)
+      for (int channel = 0; channel < 3; ++channel)
+        EXPECT_NEAR(got.line(0)[3 * x + channel], c.expected[x], 1) << c.name << " pixel " << x;
+  }
+}
+
 // A multi-page file cut before its last directory has lost pages: its probe
 // says so instead of counting the pages left, from its bytes and from a
 // file larger than the probe's first read.  A chain that loops back still
