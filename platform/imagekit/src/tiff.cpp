@@ -10,6 +10,7 @@
 #include <tiffio.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 
@@ -32,6 +33,9 @@ struct TiffMemory {
   // page current without following the chain to it.
   bool startsAtPage = false;
   uint8_t header[16] = {};
+  // The JPEG decoder met the end of a strip's coded data before its lines
+  // (libjpeg fills the rest with grey and goes on, as a warning).
+  bool jpegDataCut = false;
 };
 
 tmsize_t readBytes(TiffMemory& m, void* buf, tmsize_t n) {
@@ -121,6 +125,16 @@ int tiffMemMap(thandle_t h, void** base, toff_t* size) {
 }
 void tiffMemUnmap(thandle_t, void*, toff_t) {}
 int tiffQuiet(TIFF*, void*, const char*, const char*, va_list) { return 1; }
+// Warnings stay quiet too; the JPEG decoder's two of data that ends early
+// ("Premature end of JPEG file", "Corrupt JPEG data: premature end of data
+// segment") mark the page damaged, as a JPEG file's do.
+int tiffWarning(TIFF*, void* user, const char* module, const char* fmt, va_list ap) {
+  if (!user || !module || std::strcmp(module, "JPEGLib") != 0) return 1;
+  char text[256];
+  std::vsnprintf(text, sizeof text, fmt, ap);
+  if (std::strstr(text, "remature end")) static_cast<TiffMemory*>(user)->jpegDataCut = true;
+  return 1;
+}
 
 // A handle on memory; errors and warnings stay quiet.
 class TiffHandle {
@@ -129,7 +143,7 @@ class TiffHandle {
     TIFFOpenOptions* o = TIFFOpenOptionsAlloc();
     if (o) {
       TIFFOpenOptionsSetErrorHandlerExtR(o, tiffQuiet, nullptr);
-      TIFFOpenOptionsSetWarningHandlerExtR(o, tiffQuiet, nullptr);
+      TIFFOpenOptionsSetWarningHandlerExtR(o, tiffWarning, &m);
       TIFFOpenOptionsSetMaxSingleMemAlloc(o, 256 << 20);
       tif_ = TIFFClientOpenExt("memory", mode, &m, tiffMemRead, tiffMemWrite, tiffMemSeek, tiffMemClose, tiffMemSize,
                                tiffMemMap, tiffMemUnmap, o);
@@ -453,7 +467,7 @@ bool faxDataTooShort(TIFF* t, const TiffLayout& l) {
   return bytes * 8 < l.height;
 }
 
-Status loadTiff(TiffMemory& m, uint32_t page, const TiffChain& chain, RowSink& sink, const Limits& limits) {
+Status loadTiffPage(TiffMemory& m, uint32_t page, const TiffChain& chain, RowSink& sink, const Limits& limits) {
   std::optional<TiffHandle> h;
   const bool atPage = openAtPage(m, page, chain, h);
   TIFF* t = h->get();
@@ -554,6 +568,13 @@ Status loadTiff(TiffMemory& m, uint32_t page, const TiffChain& chain, RowSink& s
     sink.put(y, row.data());
   }
   return Status::Ok;
+}
+
+// A page whose JPEG data ended early is damaged, however libtiff read it.
+Status loadTiff(TiffMemory& m, uint32_t page, const TiffChain& chain, RowSink& sink, const Limits& limits) {
+  m.jpegDataCut = false;
+  const Status s = loadTiffPage(m, page, chain, sink, limits);
+  return s == Status::Ok && m.jpegDataCut ? Status::Corrupt : s;
 }
 
 }  // namespace

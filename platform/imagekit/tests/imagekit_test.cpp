@@ -790,6 +790,30 @@ TEST(AtomicSave, FailedSavesLeaveTheOldFile) {
   EXPECT_EQ(ik::save(dir.at("no/such/folder/x.png"), page, {ik::Coding::Png, 0, 0}), ik::Status::WriteFailed);
 }
 
+// A JPEG page of a TIFF file whose coded data meets a marker halfway (an
+// end of image written over it) is damaged, as such a JPEG file is: the
+// decoder would fill the rest with grey.
+TEST(HostileFiles, TiffJpegPageWhoseDataEndsEarlyIsDamaged) {
+  std::vector<uint8_t> file;
+  ASSERT_EQ(ik::encode(testBitmap(24, 97, 61), {ik::Coding::TiffJpeg444, 50, 0}, file), ik::Status::Ok);
+  ik::Bitmap whole;
+  ASSERT_EQ(ik::loadMemory(file, 1, 24, whole), ik::Status::Ok);
+  const plat::tiff::MemorySource source(file);
+  const auto head = plat::tiff::parseHeader(file);
+  ASSERT_TRUE(head);
+  plat::tiff::Directory dir;
+  std::vector<uint8_t> entries;
+  ASSERT_EQ(plat::tiff::readDirectory(source, head->order, head->firstDirectory, dir, &entries),
+            plat::tiff::DirectoryRead::Ok);
+  plat::tiff::Page page;
+  ASSERT_EQ(plat::tiff::readPage(source, head->order, dir, entries, page), plat::tiff::PageRead::Ok);
+  ASSERT_EQ(page.stripOffsets.size(), 1u);
+  const size_t middle = page.stripOffsets[0] + page.stripByteCounts[0] / 2;
+  file[middle] = 0xFF, file[middle + 1] = 0xD9;
+  ik::Bitmap b;
+  EXPECT_EQ(ik::loadMemory(file, 1, 24, b), ik::Status::Corrupt);
+}
+
 // Pages with alpha are composed on white: grey with unassociated alpha as
 // well as colour (whose samples the colour reader premultiplies), and a
 // colour above its associated alpha stays white rather than wrapping.
