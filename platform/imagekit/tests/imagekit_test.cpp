@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <initializer_list>
 #include <thread>
 #include <utility>
 
@@ -53,6 +54,17 @@ ik::Bitmap testBitmap(uint16_t bits, uint32_t w = 97, uint32_t h = 61, uint32_t 
 }
 
 // The CRC of a PNG chunk's type and data.
+// A TIFF file at `path` of the pages in turn (inserted one by one); its bytes.
+std::vector<uint8_t> savedPages(const std::string& path,
+                                std::initializer_list<std::pair<const ik::Bitmap*, ik::Coding>> pages) {
+  uint32_t at = 0;
+  for (const auto& [page, coding] : pages)
+    EXPECT_EQ(ik::save(path, *page, {coding, 0, 0}, ik::PageMode::Insert, ++at), ik::Status::Ok) << at;
+  std::vector<uint8_t> bytes;
+  EXPECT_EQ(plat::file::readWhole(path, bytes), plat::file::Status::Ok);
+  return bytes;
+}
+
 uint32_t crc32Of(const uint8_t* p, size_t n) {
   uint32_t c = 0xFFFFFFFFu;
   for (size_t i = 0; i < n; ++i) {
@@ -642,11 +654,8 @@ TEST(MultiPage, PagesOfALargeFileLoadAsFromItsBytes) {
   testkit::TempFolder dir;
   const std::string path = dir.at("large.tif");
   const ik::Bitmap big = testBitmap(24, 2500, 2400, 1), grey = testBitmap(8, 300, 200, 2), bw = testBitmap(1, 1728, 90, 3);
-  ASSERT_EQ(ik::save(path, big, {ik::Coding::TiffNone, 0, 0}, ik::PageMode::Insert, 1), ik::Status::Ok);
-  ASSERT_EQ(ik::save(path, grey, {ik::Coding::TiffLossless, 0, 0}, ik::PageMode::Insert, 2), ik::Status::Ok);
-  ASSERT_EQ(ik::save(path, bw, {ik::Coding::TiffT6, 0, 0}, ik::PageMode::Insert, 3), ik::Status::Ok);
-  std::vector<uint8_t> bytes;
-  ASSERT_EQ(plat::file::readWhole(path, bytes), plat::file::Status::Ok);
+  const std::vector<uint8_t> bytes = savedPages(
+      path, {{&big, ik::Coding::TiffNone}, {&grey, ik::Coding::TiffLossless}, {&bw, ik::Coding::TiffT6}});
   ASSERT_GT(bytes.size(), 16u << 20);
   const std::pair<uint32_t, uint16_t> loads[] = {{0, 24}, {1, 8}, {2, 8}, {2, 24}, {3, 1}, {9, 1}};
   for (const auto& [page, bits] : loads) {
@@ -855,11 +864,8 @@ TEST(HostileFiles, FileCutBeforeItsLastDirectoryIsDamaged) {
   testkit::TempFolder dir;
   const std::string path = dir.at("three.tif");
   const ik::Bitmap colour = testBitmap(24, 300, 200, 1), bw = testBitmap(1, 1728, 90, 3);
-  ASSERT_EQ(ik::save(path, colour, {ik::Coding::TiffNone, 0, 0}, ik::PageMode::Insert, 1), ik::Status::Ok);
-  ASSERT_EQ(ik::save(path, bw, {ik::Coding::TiffT6, 0, 0}, ik::PageMode::Insert, 2), ik::Status::Ok);
-  ASSERT_EQ(ik::save(path, colour, {ik::Coding::TiffLossless, 0, 0}, ik::PageMode::Insert, 3), ik::Status::Ok);
-  std::vector<uint8_t> bytes;
-  ASSERT_EQ(plat::file::readWhole(path, bytes), plat::file::Status::Ok);
+  const std::vector<uint8_t> bytes = savedPages(
+      path, {{&colour, ik::Coding::TiffNone}, {&bw, ik::Coding::TiffT6}, {&colour, ik::Coding::TiffLossless}});
   ASSERT_GT(bytes.size(), 64u << 10);
   const plat::tiff::MemorySource source(bytes);
   const auto head = plat::tiff::parseHeader(bytes);
