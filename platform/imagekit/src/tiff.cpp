@@ -6,9 +6,11 @@
 #include "kit_internal.h"
 
 #include <plat/file.h>
+#include <plat/tiff.h>
 #include <tiffio.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 
@@ -31,6 +33,9 @@ struct TiffMemory {
   // page current without following the chain to it.
   bool startsAtPage = false;
   uint8_t header[16] = {};
+  // The JPEG decoder met the end of a strip's coded data before its lines
+  // (libjpeg fills the rest with grey and goes on, as a warning).
+  bool jpegDataCut = false;
 };
 
 tmsize_t readBytes(TiffMemory& m, void* buf, tmsize_t n) {
@@ -120,6 +125,16 @@ int tiffMemMap(thandle_t h, void** base, toff_t* size) {
 }
 void tiffMemUnmap(thandle_t, void*, toff_t) {}
 int tiffQuiet(TIFF*, void*, const char*, const char*, va_list) { return 1; }
+// Warnings stay quiet too; the JPEG decoder's two of data that ends early
+// ("Premature end of JPEG file", "Corrupt JPEG data: premature end of data
+// segment") mark the page damaged, as a JPEG file's do.
+int tiffWarning(TIFF*, void* user, const char* module, const char* fmt, va_list ap) {
+  if (!user || !module || std::strcmp(module, "JPEGLib") != 0) return 1;
+  char text[256];
+  std::vsnprintf(text, sizeof text, fmt, ap);
+  if (std::strstr(text, "remature end")) static_cast<TiffMemory*>(user)->jpegDataCut = true;
+  return 1;
+}
 
 // A handle on memory; errors and warnings stay quiet.
 class TiffHandle {
@@ -128,7 +143,7 @@ class TiffHandle {
     TIFFOpenOptions* o = TIFFOpenOptionsAlloc();
     if (o) {
       TIFFOpenOptionsSetErrorHandlerExtR(o, tiffQuiet, nullptr);
-      TIFFOpenOptionsSetWarningHandlerExtR(o, tiffQuiet, nullptr);
+      TIFFOpenOptionsSetWarningHandlerExtR(o, tiffWarning, &m);
       TIFFOpenOptionsSetMaxSingleMemAlloc(o, 256 << 20);
       tif_ = TIFFClientOpenExt("memory", mode, &m, tiffMemRead, tiffMemWrite, tiffMemSeek, tiffMemClose, tiffMemSize,
                                tiffMemMap, tiffMemUnmap, o);
@@ -154,16 +169,47 @@ class TiffHandle {
   TIFF* tif_ = nullptr;
 };
 
+// Whether the directory at `at` links to one that does not lie whole in
+// the file: a file cut short, whose later pages are lost (libtiff ends the
+// chain there as at its last page).  A link back to a directory read before
+// (a loop) or to a directory libtiff rejects ends the chain as its last
+// page does.
+bool linkCutShort(TIFF* t, uint64_t at) {
+  if (TIFFIsBigTIFF(t)) return false;
+  const auto* m = static_cast<const TiffMemory*>(TIFFClientdata(t));
+  std::optional<plat::tiff::FileSource> fromFile;
+  std::optional<plat::tiff::MemorySource> fromMemory;
+  const plat::tiff::Source* source = nullptr;
+  if (m->file) source = &fromFile.emplace(*m->file);
+  else source = &fromMemory.emplace(std::span<const uint8_t>(m->data, m->size));
+  uint8_t mark[2] = {};
+  if (!source->read(0, mark, sizeof mark)) return false;
+  const std::optional<plat::tiff::ByteOrder> order = plat::tiff::headerOrder(mark);
+  plat::tiff::Directory current, next;
+  if (!order || at > UINT32_MAX ||
+      plat::tiff::readDirectory(*source, *order, static_cast<uint32_t>(at), current) != plat::tiff::DirectoryRead::Ok)
+    return false;
+  return current.next != 0 &&
+         plat::tiff::readDirectory(*source, *order, current.next, next) == plat::tiff::DirectoryRead::Outside;
+}
+
 // The page count, and where each page's directory lies when `directories`
-// is given.
+// is given; 0 when the chain links to a directory past the file's end.
 uint32_t tiffPageCount(TIFF* t, std::vector<uint64_t>* directories = nullptr) {
   // The directory chain is walked with a bound, so that a loop ends.
   uint32_t n = 0;
   TIFFSetDirectory(t, 0);
+  bool more = false;
+  uint64_t last = 0;
   do {
     ++n;
-    if (directories) directories->push_back(TIFFCurrentDirOffset(t));
-  } while (n < 65535 && TIFFReadDirectory(t));
+    last = TIFFCurrentDirOffset(t);
+    if (directories) directories->push_back(last);
+  } while (n < 65535 && (more = TIFFReadDirectory(t) == 1));
+  if (!more && n < 65535 && linkCutShort(t, last)) {
+    if (directories) directories->clear();
+    return 0;
+  }
   return n;
 }
 
@@ -188,6 +234,7 @@ struct TiffLayout {
   uint32_t width = 0, height = 0;
   uint16_t bps = 1, spp = 1, photometric = PHOTOMETRIC_MINISWHITE, compression = COMPRESSION_NONE, planar = 1;
   uint16_t extraSamples = 0;
+  uint16_t firstExtra = EXTRASAMPLE_UNSPECIFIED;  // what the first extra sample is
   uint16_t inkSet = INKSET_CMYK;
   bool tiled = false;
   uint16_t subH = 2, subV = 2;
@@ -206,11 +253,17 @@ TiffLayout layoutOf(TIFF* t) {
   TIFFGetFieldDefaulted(t, TIFFTAG_PLANARCONFIG, &l.planar);
   uint16_t* extra = nullptr;
   TIFFGetFieldDefaulted(t, TIFFTAG_EXTRASAMPLES, &l.extraSamples, &extra);
+  if (l.extraSamples && extra) l.firstExtra = extra[0];
   TIFFGetFieldDefaulted(t, TIFFTAG_INKSET, &l.inkSet);
   l.tiled = TIFFIsTiled(t) != 0;
   TIFFGetFieldDefaulted(t, TIFFTAG_YCBCRSUBSAMPLING, &l.subH, &l.subV);
   if (l.compression == COMPRESSION_CCITTFAX3) TIFFGetField(t, TIFFTAG_GROUP3OPTIONS, &l.options);
   return l;
+}
+
+// Grey levels, white or black as 0.
+bool greyPhotometric(const TiffLayout& l) {
+  return l.photometric == PHOTOMETRIC_MINISWHITE || l.photometric == PHOTOMETRIC_MINISBLACK;
 }
 
 bool knownCompression(uint16_t c) {
@@ -256,7 +309,7 @@ Coding codingOf(const TiffLayout& l) {
 // palette, 8-bit RGB, and JPEG pages (decoded to RGB by libtiff).
 bool lineReadable(const TiffLayout& l) {
   if (l.tiled || (l.planar != PLANARCONFIG_CONTIG && l.spp > 1)) return false;
-  bool greyish = l.photometric == PHOTOMETRIC_MINISWHITE || l.photometric == PHOTOMETRIC_MINISBLACK;
+  bool greyish = greyPhotometric(l);
   if ((greyish || l.photometric == PHOTOMETRIC_PALETTE) && l.spp == 1)
     return l.bps == 1 || l.bps == 2 || l.bps == 4 || l.bps == 8;
   if (l.photometric == PHOTOMETRIC_RGB && l.spp == 3 && l.bps == 8) return true;
@@ -283,7 +336,7 @@ void cmyk16ToRgb(const uint16_t* px, uint32_t width, uint16_t spp, uint8_t* rgb)
 }
 
 uint16_t shownBits(const TiffLayout& l) {
-  bool greyish = l.photometric == PHOTOMETRIC_MINISWHITE || l.photometric == PHOTOMETRIC_MINISBLACK;
+  bool greyish = greyPhotometric(l);
   if (l.photometric == PHOTOMETRIC_PALETTE && l.spp == 1 && l.bps <= 8) return l.bps;
   if (greyish && l.spp - l.extraSamples <= 1) return l.bps > 8 ? 8 : l.bps;
   return 24;
@@ -312,6 +365,7 @@ bool openPage(TIFF* t, uint32_t page, TiffChain& chain) {
     auto directories = std::make_shared<std::vector<uint64_t>>();
     chain.pages = tiffPageCount(t, directories.get());
     chain.directories = std::move(directories);
+    if (chain.pages == 0) return false;
   }
   if (page == 0) page = 1;
   if (page > chain.pages) page = chain.pages;
@@ -325,7 +379,7 @@ bool loadPage(TIFF* t, uint32_t page) {
   if (page == 0) page = 1;
   if (page <= 65535 && TIFFSetDirectory(t, static_cast<tdir_t>(page - 1)) == 1) return true;
   uint32_t pages = tiffPageCount(t);
-  return page > pages && TIFFSetDirectory(t, static_cast<tdir_t>(pages - 1)) == 1;
+  return pages > 0 && page > pages && TIFFSetDirectory(t, static_cast<tdir_t>(pages - 1)) == 1;
 }
 
 // Opens the file at the page's directory when `chain` knows where it lies
@@ -362,8 +416,7 @@ Status probeTiff(TiffMemory& m, uint32_t page, TiffChain& chain, Probe& out) {
   p.bits = shownBits(l);
   tiffDpi(h->get(), p.xDpi, p.yDpi);
   p.coding = codingOf(l);
-  p.grey = (l.photometric == PHOTOMETRIC_MINISWHITE || l.photometric == PHOTOMETRIC_MINISBLACK) &&
-           l.spp - l.extraSamples <= 1;
+  p.grey = greyPhotometric(l) && l.spp - l.extraSamples <= 1;
   if (l.photometric == PHOTOMETRIC_PALETTE) {
     std::vector<Rgb8> pal;
     p.grey = paletteOf(h->get(), l, pal);
@@ -414,7 +467,7 @@ bool faxDataTooShort(TIFF* t, const TiffLayout& l) {
   return bytes * 8 < l.height;
 }
 
-Status loadTiff(TiffMemory& m, uint32_t page, const TiffChain& chain, RowSink& sink, const Limits& limits) {
+Status loadTiffPage(TiffMemory& m, uint32_t page, const TiffChain& chain, RowSink& sink, const Limits& limits) {
   std::optional<TiffHandle> h;
   const bool atPage = openAtPage(m, page, chain, h);
   TIFF* t = h->get();
@@ -494,19 +547,34 @@ Status loadTiff(TiffMemory& m, uint32_t page, const TiffChain& chain, RowSink& s
     return Status::NoMemory;
   }
   if (!TIFFReadRGBAImageOriented(t, l.width, l.height, rgba.data(), ORIENTATION_TOPLEFT, 0)) return Status::Corrupt;
+  // The reader gives colour pages' samples premultiplied by alpha, but a
+  // grey page's grey as it stands, which an unassociated alpha then
+  // multiplies here.  A sum past white (a file whose associated alpha is
+  // below its colours) stays white.
+  const bool straight = greyPhotometric(l) && l.firstExtra == EXTRASAMPLE_UNASSALPHA;
+  auto onWhite = [straight](uint32_t v, uint32_t a) {
+    if (straight) v = (v * a + 127) / 255;
+    return static_cast<uint8_t>(std::min<uint32_t>(v + (255 - a), 255));
+  };
   std::vector<uint8_t> row(static_cast<size_t>(l.width) * 3);
   for (uint32_t y = 0; y < l.height; ++y) {
     const uint32_t* src = &rgba[static_cast<size_t>(y) * l.width];
     for (uint32_t x = 0; x < l.width; ++x) {
-      uint8_t a = static_cast<uint8_t>(TIFFGetA(src[x]));
-      // The reader gives colours premultiplied by alpha.
-      row[3 * x] = static_cast<uint8_t>(TIFFGetR(src[x]) + (255 - a));
-      row[3 * x + 1] = static_cast<uint8_t>(TIFFGetG(src[x]) + (255 - a));
-      row[3 * x + 2] = static_cast<uint8_t>(TIFFGetB(src[x]) + (255 - a));
+      const uint32_t a = TIFFGetA(src[x]);
+      row[3 * x] = onWhite(TIFFGetR(src[x]), a);
+      row[3 * x + 1] = onWhite(TIFFGetG(src[x]), a);
+      row[3 * x + 2] = onWhite(TIFFGetB(src[x]), a);
     }
     sink.put(y, row.data());
   }
   return Status::Ok;
+}
+
+// A page whose JPEG data ended early is damaged, however libtiff read it.
+Status loadTiff(TiffMemory& m, uint32_t page, const TiffChain& chain, RowSink& sink, const Limits& limits) {
+  m.jpegDataCut = false;
+  const Status s = loadTiffPage(m, page, chain, sink, limits);
+  return s == Status::Ok && m.jpegDataCut ? Status::Corrupt : s;
 }
 
 }  // namespace

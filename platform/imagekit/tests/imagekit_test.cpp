@@ -6,6 +6,7 @@
 #include <plat/file.h>
 #include <plat/file_identity.h>
 #include <plat/imagekit.h>
+#include <plat/tiff.h>
 #include <testkit/pages.h>
 #include <testkit/suite_root.h>
 #include <testkit/tiff_builder.h>
@@ -16,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <initializer_list>
 #include <thread>
 #include <utility>
 
@@ -52,6 +54,17 @@ ik::Bitmap testBitmap(uint16_t bits, uint32_t w = 97, uint32_t h = 61, uint32_t 
 }
 
 // The CRC of a PNG chunk's type and data.
+// A TIFF file at `path` of the pages in turn (inserted one by one); its bytes.
+std::vector<uint8_t> savedPages(const std::string& path,
+                                std::initializer_list<std::pair<const ik::Bitmap*, ik::Coding>> pages) {
+  uint32_t at = 0;
+  for (const auto& [page, coding] : pages)
+    EXPECT_EQ(ik::save(path, *page, {coding, 0, 0}, ik::PageMode::Insert, ++at), ik::Status::Ok) << at;
+  std::vector<uint8_t> bytes;
+  EXPECT_EQ(plat::file::readWhole(path, bytes), plat::file::Status::Ok);
+  return bytes;
+}
+
 uint32_t crc32Of(const uint8_t* p, size_t n) {
   uint32_t c = 0xFFFFFFFFu;
   for (size_t i = 0; i < n; ++i) {
@@ -641,11 +654,8 @@ TEST(MultiPage, PagesOfALargeFileLoadAsFromItsBytes) {
   testkit::TempFolder dir;
   const std::string path = dir.at("large.tif");
   const ik::Bitmap big = testBitmap(24, 2500, 2400, 1), grey = testBitmap(8, 300, 200, 2), bw = testBitmap(1, 1728, 90, 3);
-  ASSERT_EQ(ik::save(path, big, {ik::Coding::TiffNone, 0, 0}, ik::PageMode::Insert, 1), ik::Status::Ok);
-  ASSERT_EQ(ik::save(path, grey, {ik::Coding::TiffLossless, 0, 0}, ik::PageMode::Insert, 2), ik::Status::Ok);
-  ASSERT_EQ(ik::save(path, bw, {ik::Coding::TiffT6, 0, 0}, ik::PageMode::Insert, 3), ik::Status::Ok);
-  std::vector<uint8_t> bytes;
-  ASSERT_EQ(plat::file::readWhole(path, bytes), plat::file::Status::Ok);
+  const std::vector<uint8_t> bytes = savedPages(
+      path, {{&big, ik::Coding::TiffNone}, {&grey, ik::Coding::TiffLossless}, {&bw, ik::Coding::TiffT6}});
   ASSERT_GT(bytes.size(), 16u << 20);
   const std::pair<uint32_t, uint16_t> loads[] = {{0, 24}, {1, 8}, {2, 8}, {2, 24}, {3, 1}, {9, 1}};
   for (const auto& [page, bits] : loads) {
@@ -787,6 +797,109 @@ TEST(AtomicSave, FailedSavesLeaveTheOldFile) {
   ASSERT_EQ(plat::file::readWhole(path, now), plat::file::Status::Ok);
   EXPECT_EQ(now, garbage);
   EXPECT_EQ(ik::save(dir.at("no/such/folder/x.png"), page, {ik::Coding::Png, 0, 0}), ik::Status::WriteFailed);
+}
+
+// A JPEG page of a TIFF file whose coded data meets a marker halfway (an
+// end of image written over it) is damaged, as such a JPEG file is: the
+// decoder would fill the rest with grey.
+TEST(HostileFiles, TiffJpegPageWhoseDataEndsEarlyIsDamaged) {
+  std::vector<uint8_t> file;
+  ASSERT_EQ(ik::encode(testBitmap(24, 97, 61), {ik::Coding::TiffJpeg444, 50, 0}, file), ik::Status::Ok);
+  ik::Bitmap whole;
+  ASSERT_EQ(ik::loadMemory(file, 1, 24, whole), ik::Status::Ok);
+  const plat::tiff::MemorySource source(file);
+  const auto head = plat::tiff::parseHeader(file);
+  ASSERT_TRUE(head);
+  plat::tiff::Directory dir;
+  std::vector<uint8_t> entries;
+  ASSERT_EQ(plat::tiff::readDirectory(source, head->order, head->firstDirectory, dir, &entries),
+            plat::tiff::DirectoryRead::Ok);
+  plat::tiff::Page page;
+  ASSERT_EQ(plat::tiff::readPage(source, head->order, dir, entries, page), plat::tiff::PageRead::Ok);
+  ASSERT_EQ(page.stripOffsets.size(), 1u);
+  const size_t middle = page.stripOffsets[0] + page.stripByteCounts[0] / 2;
+  file[middle] = 0xFF, file[middle + 1] = 0xD9;
+  ik::Bitmap b;
+  EXPECT_EQ(ik::loadMemory(file, 1, 24, b), ik::Status::Corrupt);
+}
+
+// Pages with alpha are composed on white: grey with unassociated alpha as
+// well as colour (whose samples the colour reader premultiplies), and a
+// colour above its associated alpha stays white rather than wrapping.
+TEST(Alpha, TiffPagesWithAlphaAreComposedOnWhite) {
+  struct Case {
+    const char* name;
+    uint16_t photometric, samples, extra;  // extra: 1 associated, 2 unassociated alpha
+    std::string pixels;                    // three pixels, file order
+    uint8_t expected[3];                   // their level on white
+  };
+  const Case cases[] = {
+      {"grey, unassociated", 1, 2, 2, {'\xFF', '\x80', '\x00', '\x80', '\x64', '\xFF'}, {255, 127, 100}},
+      {"grey, associated", 1, 2, 1, {'\x80', '\x80', '\xC8', '\x64', '\x00', '\x00'}, {255, 255, 255}},
+      {"colour, unassociated", 2, 4, 2,
+       {'\xFF', '\xFF', '\xFF', '\x80', '\x00', '\x00', '\x00', '\x80', '\x64', '\x64', '\x64', '\xFF'},
+       {255, 127, 100}},
+  };
+  for (const Case& c : cases) {
+    testkit::TiffBuilder b;
+    b.page().longValue(256, 3).longValue(257, 1).shortValue(259, 1).shortValue(262, c.photometric);
+    if (c.samples == 2) b.shorts(258, {8, 8});
+    else b.shorts(258, {8, 8, 8, 8});
+    b.shortValue(277, c.samples).shortValue(338, c.extra).strips({c.pixels});
+    const std::string file = b.build();
+    ik::Bitmap got;
+    ASSERT_EQ(ik::loadMemory({reinterpret_cast<const uint8_t*>(file.data()), file.size()}, 1, 24, got), ik::Status::Ok)
+        << c.name;
+    for (int x = 0; x < 3; ++x)
+      for (int channel = 0; channel < 3; ++channel)
+        EXPECT_NEAR(got.line(0)[3 * x + channel], c.expected[x], 1) << c.name << " pixel " << x;
+  }
+}
+
+// A multi-page file cut before its last directory has lost pages: its probe
+// says so instead of counting the pages left, from its bytes and from a
+// file larger than the probe's first read.  A chain that loops back still
+// counts the pages up to the loop.
+TEST(HostileFiles, FileCutBeforeItsLastDirectoryIsDamaged) {
+  testkit::TempFolder dir;
+  const std::string path = dir.at("three.tif");
+  const ik::Bitmap colour = testBitmap(24, 300, 200, 1), bw = testBitmap(1, 1728, 90, 3);
+  const std::vector<uint8_t> bytes = savedPages(
+      path, {{&colour, ik::Coding::TiffNone}, {&bw, ik::Coding::TiffT6}, {&colour, ik::Coding::TiffLossless}});
+  ASSERT_GT(bytes.size(), 64u << 10);
+  const plat::tiff::MemorySource source(bytes);
+  const auto head = plat::tiff::parseHeader(bytes);
+  ASSERT_TRUE(head);
+  std::vector<plat::tiff::Directory> dirs;
+  plat::tiff::DirectoryWalk walk(source, head->order, head->firstDirectory);
+  for (plat::tiff::Directory d; walk.next(d);) dirs.push_back(d);
+  ASSERT_EQ(dirs.size(), 3u);
+  ik::Probe p;
+  ASSERT_EQ(ik::probeMemory(bytes, 1, p), ik::Status::Ok);
+  EXPECT_EQ(p.pages, 3u);
+
+  // Cut inside the last directory, then just before it.
+  for (const uint64_t cut : {uint64_t(dirs[2].offset) + 6, uint64_t(dirs[2].offset)}) {
+    const std::vector<uint8_t> part(bytes.begin(), bytes.begin() + std::ptrdiff_t(cut));
+    EXPECT_EQ(ik::probeMemory(part, 1, p), ik::Status::Corrupt) << cut;
+    const std::string cutPath = dir.at("cut" + std::to_string(cut) + ".tif");
+    ASSERT_EQ(plat::file::replaceContent(cutPath, part), plat::file::Status::Ok);
+    if (part.size() > (64u << 10)) {
+      EXPECT_EQ(ik::probe(cutPath, 2, p), ik::Status::Corrupt) << cut;
+    }
+    ik::Bitmap b;
+    EXPECT_NE(ik::load(cutPath, 9, 24, b), ik::Status::Ok) << cut;
+  }
+
+  // The second directory's link back to the first: two pages.
+  std::vector<uint8_t> looped = bytes;
+  const size_t link = dirs[1].offset + 2 + 12u * dirs[1].count;
+  for (int i = 0; i < 4; ++i) {
+    const int shift = 8 * (head->order.big ? 3 - i : i);
+    looped[link + i] = uint8_t(dirs[0].offset >> shift);
+  }
+  ASSERT_EQ(ik::probeMemory(looped, 1, p), ik::Status::Ok);
+  EXPECT_EQ(p.pages, 2u);
 }
 
 // Hostile files: every cut of a valid file, and headers that lie about

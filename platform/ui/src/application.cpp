@@ -28,6 +28,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <string_view>
 #include <thread>
 
 namespace plat::ui {
@@ -185,9 +186,10 @@ namespace {
 // program enters a folder of its own or hands the line to a running
 // instance elsewhere.  Only names of existing files or folders change, and
 // none after the first "-" switch: a switch's data is the program's own.
-std::string startFolderName(const std::string& arg, bool afterSwitch) {
-  if (afterSwitch || arg.empty() || arg[0] == '-' || arg[0] == '/' || arg.find('\\') != std::string::npos ||
-      (arg.size() >= 2 && arg[1] == ':'))
+// After "--" every argument is a name, one beginning with "-" too.
+std::string startFolderName(const std::string& arg, bool afterSwitch, bool namesOnly) {
+  if (afterSwitch || arg.empty() || (arg[0] == '-' && !namesOnly) || arg[0] == '/' ||
+      arg.find('\\') != std::string::npos || (arg.size() >= 2 && arg[1] == ':'))
     return arg;
   std::error_code ec;
   const std::filesystem::path given(arg);
@@ -200,11 +202,17 @@ std::string startFolderName(const std::string& arg, bool afterSwitch) {
 
 Application::Application(int& argc, char** argv, ProgramInfo info)
     : info_(std::move(info)), instance_(std::make_unique<Instance>()) {
-  bool afterSwitch = false;
+  // The first "--" ends the switches (as plat::options reads it) and is not
+  // passed on: a program would take it for a name or a switch of its own.
+  bool afterSwitch = false, namesOnly = false;
   for (int i = 1; i < argc; ++i) {
-    args_.emplace_back(startFolderName(argv[i], afterSwitch));
-    afterSwitch = afterSwitch || argv[i][0] == '-';
-    if (i > 1) commandLine_ += ' ';
+    if (!namesOnly && !afterSwitch && std::string_view(argv[i]) == "--") {
+      namesOnly = true;
+      continue;
+    }
+    args_.emplace_back(startFolderName(argv[i], afterSwitch, namesOnly));
+    afterSwitch = afterSwitch || (argv[i][0] == '-' && !namesOnly);
+    if (args_.size() > 1) commandLine_ += ' ';
     commandLine_ += args_.back();
   }
   path::provideRuntimeFolder();  // before Qt looks for one

@@ -21,8 +21,29 @@
 
 #include <csignal>
 #include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace {
+
+// An Application made in `folder` with `args` as its arguments.
+struct StartedIn {
+  StartedIn(const std::string& folder, std::vector<std::string> args) : given(std::move(args)) {
+    argv.push_back(const_cast<char*>("probe"));
+    for (std::string& a : given) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    argc = int(argv.size()) - 1;
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(folder);
+    app.emplace(argc, argv.data(), plat::ui::ProgramInfo{.name = "Probe"});
+    std::filesystem::current_path(before);
+  }
+  std::vector<std::string> given;
+  std::vector<char*> argv;
+  int argc = 0;
+  std::optional<plat::ui::Application> app;
+};
 
 // A helper process with the rule (and any more environment) given.
 struct Helper {
@@ -253,20 +274,33 @@ TEST(Application, NamesRelativeToTheStartFolderBecomeWhole) {
   ASSERT_TRUE(plat::path::ensureFolder(root.at("pages/sub")));
   const uint8_t one[] = {1};
   ASSERT_EQ(plat::file::replaceContent(root.at("pages/doc3.tif"), one), plat::file::Status::Ok);
-  const std::filesystem::path before = std::filesystem::current_path();
-  std::filesystem::current_path(root.at("pages"));
-  std::vector<std::string> given = {"doc3.tif", "sub/../doc3.tif", "missing.tif", "/X", "-s", "doc3.tif"};
-  std::vector<char*> argv = {const_cast<char*>("probe")};
-  for (std::string& a : given) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  int argc = int(argv.size()) - 1;
-  plat::ui::Application app(argc, argv.data(), {.name = "Probe"});
-  std::filesystem::current_path(before);
+  StartedIn started(root.at("pages"), {"doc3.tif", "sub/../doc3.tif", "missing.tif", "/X", "-s", "doc3.tif"});
+  const plat::ui::Application& app = *started.app;
   const std::string pages = std::filesystem::canonical(root.at("pages")).string();
   EXPECT_EQ(app.arguments(),
             (std::vector<std::string>{pages + "/doc3.tif", pages + "/doc3.tif", "missing.tif", "/X", "-s", "doc3.tif"}))
       << "existing names become whole; missing names, switches and a switch's data stay";
   EXPECT_EQ(app.commandLine(), pages + "/doc3.tif " + pages + "/doc3.tif missing.tif /X -s doc3.tif");
+
+  // "--" ends the switches: it is not passed on, and the names after it,
+  // those beginning with "-" too, are made whole.  After a switch it is the
+  // switch's data and stays.
+  ASSERT_EQ(plat::file::replaceContent(root.at("pages/-dash.jpg"), one), plat::file::Status::Ok);
+  struct Case {
+    std::vector<std::string> given, expected;
+  };
+  const Case cases[] = {
+      {{"--", "-dash.jpg"}, {pages + "/-dash.jpg"}},
+      {{"--", "-dash.jpg", "--", "missing"}, {pages + "/-dash.jpg", "--", "missing"}},
+      {{"-s", "--", "-dash.jpg"}, {"-s", "--", "-dash.jpg"}},
+  };
+  for (const Case& c : cases) {
+    StartedIn after(root.at("pages"), c.given);
+    EXPECT_EQ(after.app->arguments(), c.expected) << c.given.size();
+    std::string line;
+    for (const std::string& a : c.expected) line += (line.empty() ? "" : " ") + a;
+    EXPECT_EQ(after.app->commandLine(), line);
+  }
 }
 
 // A program started where its windows cannot be shown says so and ends
