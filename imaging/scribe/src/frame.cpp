@@ -18,6 +18,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -282,12 +283,14 @@ int8_t workOutThumbnail(Frame& f, Entry& e) {
   }
   if (effW <= 0 || effH <= 0) return FIER_PARAMETER;
   uint32_t width, height;
+  // The short side of a very thin page rounds to no pixel; it keeps one, so
+  // that the page still has a thumbnail.
   if (effH >= effW) {
     height = t.dwNumVPxl;
-    width = roundHalfUp(effW * t.dwNumVPxl / effH);
+    width = std::max(roundHalfUp(effW * t.dwNumVPxl / effH), 1u);
   } else {
     width = t.dwNumHPxl;
-    height = roundHalfUp(effH * t.dwNumHPxl / effW);
+    height = std::max(roundHalfUp(effH * t.dwNumHPxl / effW), 1u);
   }
   uint16_t pageType = static_cast<uint16_t>(p.dwImgType);
   IC_IMAGE src{};

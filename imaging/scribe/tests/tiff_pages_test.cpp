@@ -568,6 +568,36 @@ TEST_F(TiffPages, ThumbnailsAndPageInformationWithoutDecoding) {
   ScribeCloseFile(entry);
 }
 
+// A page one pixel wide or high still gets a thumbnail: its short side is
+// one pixel, never none.
+TEST_F(TiffPages, ThinPagesGetAThumbnailOfOnePixelAcross) {
+  struct Case {
+    int width, height;
+    uint32_t thumbWidth, thumbHeight;
+  };
+  for (const Case& c : {Case{1, 500, 1, 100}, Case{500, 1, 100, 1}, Case{3, 1000, 1, 100}}) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    reference::LibtiffSpec spec;
+    spec.compression = 1;
+    ASSERT_TRUE(reference::writeWithLibtiff(at("thin.tif"), {testkit::blankPage(c.width, c.height)}, spec));
+    ScribeOpenParam rec = openRecord(FIAT_READ, at("thin.tif"), CFILEFRM_TIFF, 1, 0);
+    rec.TmbInfo.dwNumHPxl = rec.TmbInfo.dwNumVPxl = 100;
+    int8_t entry = ScribeOpenFile(&rec);
+    ASSERT_GE(entry, 0);
+    EXPECT_EQ(std::pair(+rec.TmbInfo.dwNumHPxl, +rec.TmbInfo.dwNumVPxl), std::pair(c.thumbWidth, c.thumbHeight));
+    EXPECT_GT(+rec.TmbInfo.dwImgSize, 0u);
+    ScribeAccessParam a{};
+    a.byAcsFlg = FIPA_TMBIMG;
+    a.PgImg.dwSize = a.Tmb.dwSize = a.Anno.dwSize = II_MEMBLK_SIZE;
+    a.Tmb.dwKind = II_MEMBLK_GLOBAL;
+    auto* t = static_cast<II_TMBINFO*>(fioAllocMemBlk(&a.Tmb, uint32_t(II_TMBINFO_BLOCK(rec.TmbInfo.dwImgSize))));
+    std::memcpy(t, &rec.TmbInfo, II_TMBINFO_SIZE);
+    EXPECT_EQ(ScribeReadFile(entry, &a), 1u);
+    fioFreeMemBlk(&a.Tmb);
+    ScribeCloseFile(entry);
+  }
+}
+
 // What a reader gets of a page read as the imports read it: the open's
 // record, then the page in ten bands of lines, the thumbnail with the
 // first.

@@ -252,6 +252,11 @@ TEST(ShippedCfg, FilesHoldEverySectionAndKeyTheProgramAsksFor) {
     cfg.BuildAllMenus();
     for (int n : {0, 25, 26, 27, 28, 29, 31}) EXPECT_NE(cfg.GetMenuHandle(n), nullptr) << n;
     for (const char* key : {"LoadRetouch", "LoadCmnLib"}) EXPECT_GT(cfg.GetErrorText(key, nullptr), 0) << key;
+    // The image corrections' failures and the questions before a
+    // conversion loses colour.
+    for (const char* key : {"Slant", "Noise", "Edge", "Contrast", "Color", "Reverse", "Mono", "Gray", "Rgb"})
+      EXPECT_GT(cfg.GetErrorText(key, nullptr), 0) << key;
+    for (const char* key : {"Mono", "Gray"}) EXPECT_GT(cfg.GetNoticeText(key, nullptr), 0) << key;
     for (int type = 0; type <= 7; ++type) EXPECT_NE(cfg.GetImageTypeName(type), nullptr) << type;
     for (int code = 0; code <= 36; ++code) EXPECT_NE(cfg.GetPaperName(code), "") << code;
     EXPECT_NE(cfg.GetPageListCaption(), nullptr);
