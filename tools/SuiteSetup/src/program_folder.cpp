@@ -87,26 +87,37 @@ std::string copyWhole(const fs::path& from, const fs::path& to) {
   return s == plat::file::Status::Ok ? std::string() : plat::file::describe(s);
 }
 
-// The fax tools' label files, whose texts show "LOSS" where a key is
-// missing: a copy kept from an earlier installation gets the keys that the
-// installed build added since, and the current text of a key whose text is
-// still the one an earlier build shipped (the key may name another thing
-// now); a text the user wrote stays.
-bool isLabelFile(const std::string& name) {
-  return name == "Language.ini" || name == "Language_Log.ini" || name == "CoverletLabel.ini";
+// The kept files that get the keys the installed build added since, and
+// the current text of a key whose text is still the one an earlier build
+// shipped (the key may name another thing now); a text the user wrote
+// stays.  The fax tools' label files, whose texts show "LOSS" where a key
+// is missing, are brought up whole; the viewer's cfg files only in their
+// message texts, whose boxes are empty without them (their menus and
+// settings are the user's).
+bool hasTexts(const std::string& name) {
+  return name == "Language.ini" || name == "Language_Log.ini" || name == "CoverletLabel.ini" ||
+         name == "ZelSet.cfg" || name == "LumoView.cfg" || name == "LumoEdit.cfg" || name == "LumoScan.cfg" ||
+         name == "LumoCheck.cfg";
+}
+
+bool isTextSection(const std::string& name, const std::string& section) {
+  if (!name.ends_with(".cfg")) return true;
+  return section == "NotifyMsgStr" || section == "ErrMsgStr" || section == "DialogErrStr";
 }
 
 // Empty, or why the kept copy could not be brought up to date.
 std::string bringTextsUpToDate(const fs::path& from, const fs::path& to) {
   const std::string file = to.filename().string();
-  for (const std::string& section : plat::profile::sectionNames(from.string()))
+  for (const std::string& section : plat::profile::sectionNames(from.string())) {
+    if (!isTextSection(file, section)) continue;
     for (const auto& [key, text] : plat::profile::sectionEntries(section, from.string())) {
       const std::optional<std::string> kept = plat::profile::value(section, key, to.string());
       if (kept && (*kept == text || !shippedEarlier(file, section, key, *kept))) continue;
       if (!plat::profile::writeString(section.c_str(), key.c_str(), text.c_str(), to.string()))
-        return "the file cannot be written, so its texts were not brought up to date: the programs show \"LOSS\" "
-               "or an earlier text where this build's text is missing";
+        return "the file cannot be written, so its texts were not brought up to date: the programs show \"LOSS\", "
+               "an empty box or an earlier text where this build's text is missing";
     }
+  }
   return {};
 }
 
@@ -175,7 +186,7 @@ bool placeEntries(const fs::path& from, const fs::path& folder, const Placing* t
       ++counts.links;
     } else {
       if (present && !linked) {
-        if (isLabelFile(name))
+        if (hasTexts(name))
           if (const std::string why = bringTextsUpToDate(e.path(), to); !why.empty())
             out.report.push_back("Program folder: " + to.string() + ": " + why);
         continue;

@@ -188,6 +188,12 @@ TEST_F(InstallTest, ASecondRunChangesNothingAndARunOnAnOlderRootKeepsTheUsersDat
                  {"CoverletLabel.ini", "PhoneLabelName", "name1038", "Outside line"},
                  {"Language_Log.ini", "LogManagerLabelName", "ErrCode-10", "Interrupted"}};
   for (const auto& e : earlier) ASSERT_TRUE(plat::profile::writeString(e.section, e.key, e.earlier, program(e.file)));
+  // A viewer cfg file kept from a build without two of its message texts,
+  // and a menu the user took one item out of.
+  const std::string viewerCfg = program("ZelSet.cfg");
+  ASSERT_TRUE(plat::profile::writeString("ErrMsgStr", "Slant", nullptr, viewerCfg));
+  ASSERT_TRUE(plat::profile::writeString("NotifyMsgStr", "Mono", nullptr, viewerCfg));
+  ASSERT_TRUE(plat::profile::writeString("Menu", "MenuPage", nullptr, viewerCfg));
 
   ASSERT_TRUE(install().ok());
   EXPECT_EQ(plat::profile::getText("DedidLabelName", "Message6", "", labels), "Add a recipient first.");
@@ -200,6 +206,13 @@ TEST_F(InstallTest, ASecondRunChangesNothingAndARunOnAnOlderRootKeepsTheUsersDat
     EXPECT_NE(shipped, e.earlier) << e.key;
     EXPECT_EQ(plat::profile::getText(e.section, e.key, "", program(e.file)), shipped) << e.file << " " << e.key;
   }
+  const std::string shippedCfg = plat::path::join(testkit::buildProgramFolder(), "ZelSet.cfg");
+  for (const char* section : {"ErrMsgStr", "NotifyMsgStr"}) {
+    const std::string key = section == std::string("ErrMsgStr") ? "Slant" : "Mono";
+    EXPECT_EQ(plat::profile::getText(section, key, "", viewerCfg), plat::profile::getText(section, key, "-", shippedCfg))
+        << section;
+  }
+  EXPECT_FALSE(plat::profile::value("Menu", "MenuPage", viewerCfg));
   EXPECT_EQ(rows(rootPath("c/Norvalent/In/RcvLogbook.mdb"), "SELECT COUNT(*) FROM Kept"), 0);
   EXPECT_EQ(rows(program("DeDid.mdb"), "SELECT COUNT(*) FROM datPhonebook WHERE name = 'Ada'"), 1);
   EXPECT_TRUE(fs::exists(document));
