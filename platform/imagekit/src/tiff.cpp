@@ -185,12 +185,13 @@ bool linkCutShort(TIFF* t, uint64_t at) {
   uint8_t mark[2] = {};
   if (!source->read(0, mark, sizeof mark)) return false;
   const std::optional<plat::tiff::ByteOrder> order = plat::tiff::headerOrder(mark);
-  plat::tiff::Directory current, next;
-  if (!order || at > UINT32_MAX ||
-      plat::tiff::readDirectory(*source, *order, static_cast<uint32_t>(at), current) != plat::tiff::DirectoryRead::Ok)
-    return false;
-  return current.next != 0 &&
-         plat::tiff::readDirectory(*source, *order, current.next, next) == plat::tiff::DirectoryRead::Outside;
+  if (!order || at > UINT32_MAX) return false;
+  // The last page's directory, then the one it links to.
+  plat::tiff::DirectoryWalk walk(*source, *order, static_cast<uint32_t>(at));
+  plat::tiff::Directory dir;
+  if (!walk.next(dir)) return false;
+  walk.next(dir);
+  return walk.end() == plat::tiff::DirectoryWalk::End::Outside;
 }
 
 // The page count, and where each page's directory lies when `directories`

@@ -53,7 +53,6 @@ ik::Bitmap testBitmap(uint16_t bits, uint32_t w = 97, uint32_t h = 61, uint32_t 
   return b;
 }
 
-// The CRC of a PNG chunk's type and data.
 // A TIFF file at `path` of the pages in turn (inserted one by one); its bytes.
 std::vector<uint8_t> savedPages(const std::string& path,
                                 std::initializer_list<std::pair<const ik::Bitmap*, ik::Coding>> pages) {
@@ -65,6 +64,7 @@ std::vector<uint8_t> savedPages(const std::string& path,
   return bytes;
 }
 
+// The CRC of a PNG chunk's type and data.
 uint32_t crc32Of(const uint8_t* p, size_t n) {
   uint32_t c = 0xFFFFFFFFu;
   for (size_t i = 0; i < n; ++i) {

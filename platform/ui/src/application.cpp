@@ -186,14 +186,16 @@ namespace {
 // program enters a folder of its own or hands the line to a running
 // instance elsewhere.  Only names of existing files or folders change, and
 // none after the first "-" switch: a switch's data is the program's own.
-// After "--" every argument is a name, one beginning with "-" too.
+// After "--" every argument is a name, one beginning with "-" too; as "--"
+// is not passed on, such a name is always made absolute (missing or not), so
+// neither the program nor a running instance takes it for a switch.
 std::string startFolderName(const std::string& arg, bool afterSwitch, bool namesOnly) {
   if (afterSwitch || arg.empty() || (arg[0] == '-' && !namesOnly) || arg[0] == '/' ||
       arg.find('\\') != std::string::npos || (arg.size() >= 2 && arg[1] == ':'))
     return arg;
   std::error_code ec;
   const std::filesystem::path given(arg);
-  if (!std::filesystem::exists(given, ec)) return arg;
+  if (arg[0] != '-' && !std::filesystem::exists(given, ec)) return arg;
   const std::filesystem::path whole = std::filesystem::absolute(given, ec);
   return ec ? arg : whole.lexically_normal().string();
 }

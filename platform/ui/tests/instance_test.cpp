@@ -283,7 +283,9 @@ TEST(Application, NamesRelativeToTheStartFolderBecomeWhole) {
   EXPECT_EQ(app.commandLine(), pages + "/doc3.tif " + pages + "/doc3.tif missing.tif /X -s doc3.tif");
 
   // "--" ends the switches: it is not passed on, and the names after it,
-  // those beginning with "-" too, are made whole.  After a switch it is the
+  // those beginning with "-" too, are made whole.  One beginning with "-" is
+  // made whole even when missing (a second "--" too), so the program reads it
+  // as a name and can say it is missing.  After a switch "--" is the
   // switch's data and stays.
   ASSERT_EQ(plat::file::replaceContent(root.at("pages/-dash.jpg"), one), plat::file::Status::Ok);
   struct Case {
@@ -291,7 +293,8 @@ TEST(Application, NamesRelativeToTheStartFolderBecomeWhole) {
   };
   const Case cases[] = {
       {{"--", "-dash.jpg"}, {pages + "/-dash.jpg"}},
-      {{"--", "-dash.jpg", "--", "missing"}, {pages + "/-dash.jpg", "--", "missing"}},
+      {{"--", "-x.tif", "-x/../-y.tif"}, {pages + "/-x.tif", pages + "/-y.tif"}},
+      {{"--", "-dash.jpg", "--", "missing"}, {pages + "/-dash.jpg", pages + "/--", "missing"}},
       {{"-s", "--", "-dash.jpg"}, {"-s", "--", "-dash.jpg"}},
   };
   for (const Case& c : cases) {

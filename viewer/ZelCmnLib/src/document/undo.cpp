@@ -74,7 +74,11 @@ int32_t keepObject(ZelUndoItem& r, void* object) {
 int32_t undoImage(ZelImgHandle* image, ZelUndoItem& r) {
   ZelPageImg* p = nullptr;
   if (int32_t e = image::page(image, int32_t(r.pageNo), &p)) return e;
-  return page::restoreSnapshot(p, pageOf(r.saved));
+  if (int32_t e = page::restoreSnapshot(p, pageOf(r.saved))) return e;
+  // A page image put back over a save is unlike its file: the next save
+  // writes it again, though the flags put back say "unchanged".
+  if (r.madeAt < image->savedAt) page::setChanged(p, true);
+  return 0;
 }
 int32_t undoAdded(ZelImgHandle* image, ZelUndoItem& r) {
   uint32_t at = 0;
@@ -390,14 +394,8 @@ int32_t undo(ZelImgHandle* image, ZelUndoItem* item) {
   if (!row || !row->undo) return ZEL_UNDO_BAD_KIND;
   if (int32_t e = row->undo(image, *item)) return e;
   // A change recorded before the image was saved, undone now, leaves the
-  // image unlike its file, though the flags put back say "unchanged"; a
-  // page image put back is written again by the next save.
-  if (item->madeAt < image->savedAt) {
-    image->undoneAcrossSave = 1;
-    ZelPageImg* page = nullptr;
-    if (item->kind == 1 && item->operation == 1 && image::page(image, int32_t(item->pageNo), &page) == 0)
-      page::setChanged(page, true);
-  }
+  // image unlike its file, though the flags put back say "unchanged".
+  if (item->madeAt < image->savedAt) image->undoneAcrossSave = 1;
   freeRecord(item);
   return 0;
 }

@@ -41,14 +41,15 @@ void flagBytes(uint32_t format, uint32_t pages, ScribeOpenParam& open) {
   open.byAnnoMode = 0;
   if (format == CFILEFRM_RQTN) {
     open.byAnnoMode = 1;
-  } else if (format == 2 || format == 3 || format == 5 || format == 7 || format == 8) {
-    open.byPgFileMode = pages > 1 ? 1 : 0;
-    open.byAnnoMode = 2;
-  } else if (format == 4 || format == 6 || format == CFILEFRM_PDF) {
-    // A PDF keeps no annotations either: they are drawn into its pages, as
-    // the save dialog has it, rather than left out of the file unsaid.
-    open.byAnnoMode = 2;
+    return;
   }
+  // The other formats keep no annotations: they are drawn into the pages (a
+  // PDF's too, as the save dialog has it, rather than left out unsaid).
+  if (format >= CFILEFRM_BMP && format <= CFILEFRM_PDF) open.byAnnoMode = 2;
+  // A format of one page to a file splits a document of more.
+  if (format == CFILEFRM_BMP || format == CFILEFRM_TIFF || format == CFILEFRM_FxPages || format == CFILEFRM_JPEG ||
+      format == CFILEFRM_PNG)
+    open.byPgFileMode = pages > 1 ? 1 : 0;
 }
 
 }  // namespace

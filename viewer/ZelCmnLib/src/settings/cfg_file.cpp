@@ -5,7 +5,6 @@
 #include <plat/export.h>
 #include <plat/file.h>
 #include <plat/gfx/fonts.h>
-#include <plat/path.h>
 #include <plat/profile.h>
 #include <plat/text.h>
 #include <zelcmn/errors.h>
@@ -14,19 +13,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <vector>
 
 #include "settings/cfg_text.h"
 #include "base/gen.h"
 
 namespace zel::cfg {
 namespace {
-
-// GetPrivateProfileString into a buffer of `size` bytes.
-std::string profileText(const char* section, const char* key, const char* def, uint32_t size,
-                        const std::string& path) {
-  return plat::profile::getTextWithin(section, key, def, size, path);
-}
 
 template <size_t N>
 void put(char (&field)[N], std::string_view text) {
@@ -118,7 +110,7 @@ int32_t readRegistrySec(ZelRegistrySec& out, const std::string& path) {
                {"Group", out.Group, ZEL_CFG_NO_GROUP},
                {"Name", out.Name, ZEL_CFG_NO_NAME}};
   for (const Name& n : names) {
-    std::string v = profileText("Registry", n.key, "", 127, path);
+    std::string v = plat::profile::getTextWithin("Registry", n.key, "", 127, path);
     if (v.empty()) return n.error;
     plat::text::copyToBuffer(n.field, 128, v);
   }
@@ -128,7 +120,7 @@ int32_t readRegistrySec(ZelRegistrySec& out, const std::string& path) {
 int32_t readDllSec(ZelDllSec& out, const std::string& path) {
   std::memset(&out, 0, sizeof out);
   for (const DllKey& k : kDllKeys) {
-    std::string v = profileText("Dll", k.key, k.def, k.size, path);
+    std::string v = plat::profile::getTextWithin("Dll", k.key, k.def, k.size, path);
     if (v.empty()) return k.emptyError;
     plat::text::copyToBuffer(reinterpret_cast<char*>(&out) + k.offset, k.fieldSize, v);
   }
@@ -138,12 +130,12 @@ int32_t readDllSec(ZelDllSec& out, const std::string& path) {
 void readOptSec(ZelOptSec& out, const std::string& path) {
   std::memset(&out, 0, sizeof out);
   out.ZoomOfGrayDisp = uint32_t(plat::profile::getInt("Option", "ZoomOfGrayDisp", 10000, path));
-  put(out.DefaultDirectoryPath, profileText("Option", "DefaultDirectoryPath", "", 259, path));
-  put(out.DefaultDocumentName, profileText("Option", "DefaultDocumentName", "IMG_", 259, path));
+  put(out.DefaultDirectoryPath, plat::profile::getTextWithin("Option", "DefaultDirectoryPath", "", 259, path));
+  put(out.DefaultDocumentName, plat::profile::getTextWithin("Option", "DefaultDocumentName", "IMG_", 259, path));
   out.DefaultDocumentNameType = uint32_t(plat::profile::getInt("Option", "DefaultDocumentNameType", 2, path));
   out.DefaultStampTransparentColorRange =
       uint32_t(plat::profile::getInt("Option", "DefaultStampTransparentColorRange", 38, path));
-  put(out.SubCaptionAtReadOnlyMode, profileText("Option", "SubCaptionAtReadOnlyMode", "", 259, path));
+  put(out.SubCaptionAtReadOnlyMode, plat::profile::getTextWithin("Option", "SubCaptionAtReadOnlyMode", "", 259, path));
 }
 
 void readScannerSec(ZelCfgScannerSec& out, const std::string& iniPath) {
@@ -154,7 +146,7 @@ void readScannerSec(ZelCfgScannerSec& out, const std::string& iniPath) {
 
 int32_t readFonts(LOGFONTA (&fonts)[ZEL_FONT_SLOTS], const std::string& path) {
   for (int i = 0; i < ZEL_FONT_SLOTS; ++i) {
-    std::string face = profileText("DefaultFont", kFontKeys[i], "", 255, path);
+    std::string face = plat::profile::getTextWithin("DefaultFont", kFontKeys[i], "", 255, path);
     std::string sizeKey = std::string(kFontKeys[i]) + "Size";
     int32_t points = plat::profile::getInt("DefaultFont", sizeKey.c_str(), i == ZEL_FONT_RULER ? 8 : 0, path);
     // A size of 0 is the system's GUI font whatever the face; others are
