@@ -48,6 +48,14 @@ void CZelMainApp::StartParse(std::string_view raw) {
 
 namespace command_line {
 
+// An absolute path that names a file or folder, or a name in an existing
+// folder.
+bool nativePath(const std::string& token) {
+  if (plat::path::exists(token)) return true;
+  const size_t last = token.rfind('/');
+  return last > 0 && plat::path::exists(token.substr(0, last));
+}
+
 // One token into the record; `pending` is the value switch waiting for its
 // value.  Without `withModes` the run-mode switches and "/D" are not
 // recognised and count as paths.
@@ -89,9 +97,10 @@ void parseToken(ZelViewerCommandLine& cmd, int& pending, std::string token, bool
       return;
     }
   // A native absolute path begins with the switch character: one that
-  // names an existing file or folder is a value or a document, never a
-  // glued value.
-  const bool path = token.size() >= 2 && token[0] == '/' && plat::path::exists(token);
+  // names an existing file or folder, or a name in an existing folder (a
+  // document that is missing), is a value or a document, never a glued
+  // value.
+  const bool path = token.size() >= 2 && token[0] == '/' && nativePath(token);
   if (!path && token.size() >= 2 && token[0] == '/' && valueSwitch(token[1]) != Pending::None) {
     store(valueSwitch(token[1]), token.substr(2));
     return;

@@ -99,12 +99,16 @@ namespace command_line_test {
 
 // The program's arguments: each one token as the system split them, a
 // native absolute path a document (not a glued "/T" value) when it names
-// a file, the raw text the arguments quoted where they hold blanks.
+// a file or a name in an existing folder, the raw text the arguments
+// quoted where they hold blanks.
 TEST(ViewerArguments, EachArgumentIsATokenAndAnExistingNativePathADocument) {
   const std::string existing = std::filesystem::temp_directory_path().string() + "/a fax.tif";
   FILE* f = std::fopen(existing.c_str(), "w");
   ASSERT_NE(f, nullptr);
   std::fclose(f);
+  // A document missing from an existing folder is still a document (the
+  // viewer then says it cannot be read), not a glued value.
+  const std::string missing = std::filesystem::temp_directory_path().string() + "/gone.tif";
   struct ArgCase {
     std::vector<std::string> args;
     int mode;
@@ -113,6 +117,7 @@ TEST(ViewerArguments, EachArgumentIsATokenAndAnExistingNativePathADocument) {
       {{"/R", existing}, 5, existing, "", "/R \"" + existing + "\""},
       {{existing}, 4, existing, "", "\"" + existing + "\""},
       {{"/Tmissing/x.tif"}, 4, "", "missing/x.tif", "/Tmissing/x.tif"},
+      {{missing}, 4, missing, "", missing},
       {{"/T", existing}, 4, "", existing, "/T \"" + existing + "\""},
       {{"/Ov", "/Ta \"quoted\" title", "C:\\d\\f.tif"}, 1, "C:\\d\\f.tif", "a \"quoted\" title",
        "/Ov \"/Ta \"quoted\" title\" C:\\d\\f.tif"},
