@@ -179,7 +179,8 @@ void RecipientList::checkAgainstPhoneBook(const std::string& database) {
   struct BookRow {
     bool nullName, nullCompany;
     std::string name, company, fax;
-    std::vector<std::string> hidden;  // the recipient row's hidden columns as the entry gives them
+    // The entry's columns a recipient row holds hidden after these.
+    std::string department, honorific, title, address, phone, extension, faxCheck;
   };
   std::unordered_map<std::string, BookRow> found;
   for (size_t i = 0; i < rows_.size(); ++i)
@@ -197,9 +198,13 @@ void RecipientList::checkAgainstPhoneBook(const std::string& database) {
     row.name = textOf("name");
     row.company = textOf("companyname");
     row.fax = filterDialString(textOf("gaisenfax"));
-    row.hidden = {row.name,           row.fax,           row.company,           id,
-                  textOf("syozoku"),  textOf("keisyou"), textOf("yakusyoku"),   textOf("address"),
-                  textOf("gaisentel"), textOf("naisentel"), textOf("faxcheck"), "0"};
+    row.department = textOf("syozoku");
+    row.honorific = textOf("keisyou");
+    row.title = textOf("yakusyoku");
+    row.address = textOf("address");
+    row.phone = textOf("gaisentel");
+    row.extension = textOf("naisentel");
+    row.faxCheck = textOf("faxcheck");
   }
   for (size_t i = 0; i < rows_.size(); ++i) {
     const std::string id = rows_.hidden(i, kColEntryId);
@@ -217,7 +222,9 @@ void RecipientList::checkAgainstPhoneBook(const std::string& database) {
         rows_.setHidden(i, kColEntryId, {});
         continue;
       }
-      rows_.replace(i, {row.name, row.fax, row.company}, row.hidden);
+      rows_.replace(i, {row.name, row.fax, row.company},
+                    {row.name, row.fax, row.company, id, row.department, row.honorific, row.title, row.address,
+                     row.phone, row.extension, row.faxCheck, "0"});
     } else if (prompts_.askDeleted(name)) {
       rows_.removeAt(i);
       --i;  // the row that moved into this place is examined next
