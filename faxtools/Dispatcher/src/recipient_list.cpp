@@ -179,9 +179,11 @@ void RecipientList::checkAgainstPhoneBook(const std::string& database) {
   struct BookRow {
     bool nullName, nullCompany;
     std::string name, company, fax;
-    // The entry's columns a recipient row holds hidden after these.
-    std::string department, honorific, title, address, phone, extension, faxCheck;
+    std::vector<std::string> extra;  // the columns of kExtraColumns
   };
+  // The entry's columns a recipient row holds hidden after its number.
+  static constexpr const char* kExtraColumns[] = {"syozoku",   "keisyou",   "yakusyoku", "address",
+                                                  "gaisentel", "naisentel", "faxcheck"};
   std::unordered_map<std::string, BookRow> found;
   for (size_t i = 0; i < rows_.size(); ++i)
     if (const std::string& id = rows_.hidden(i, kColEntryId); !id.empty()) found.emplace(id, BookRow{});
@@ -198,13 +200,7 @@ void RecipientList::checkAgainstPhoneBook(const std::string& database) {
     row.name = textOf("name");
     row.company = textOf("companyname");
     row.fax = filterDialString(textOf("gaisenfax"));
-    row.department = textOf("syozoku");
-    row.honorific = textOf("keisyou");
-    row.title = textOf("yakusyoku");
-    row.address = textOf("address");
-    row.phone = textOf("gaisentel");
-    row.extension = textOf("naisentel");
-    row.faxCheck = textOf("faxcheck");
+    for (const char* column : kExtraColumns) row.extra.push_back(textOf(column));
   }
   for (size_t i = 0; i < rows_.size(); ++i) {
     const std::string id = rows_.hidden(i, kColEntryId);
@@ -222,9 +218,10 @@ void RecipientList::checkAgainstPhoneBook(const std::string& database) {
         rows_.setHidden(i, kColEntryId, {});
         continue;
       }
-      rows_.replace(i, {row.name, row.fax, row.company},
-                    {row.name, row.fax, row.company, id, row.department, row.honorific, row.title, row.address,
-                     row.phone, row.extension, row.faxCheck, "0"});
+      std::vector<std::string> hidden{row.name, row.fax, row.company, id};
+      hidden.insert(hidden.end(), row.extra.begin(), row.extra.end());
+      hidden.push_back("0");
+      rows_.replace(i, {row.name, row.fax, row.company}, std::move(hidden));
     } else if (prompts_.askDeleted(name)) {
       rows_.removeAt(i);
       --i;  // the row that moved into this place is examined next
