@@ -159,9 +159,16 @@ void BM_ImportDeviceLines(benchmark::State& state) {
     std::filesystem::copy_file(book().state.databasePath, copy, std::filesystem::copy_options::overwrite_existing);
     state.ResumeTiming();
     db::Database d;
-    db::Database::open(copy, d);
-    for (const phonebook::DeviceLine& line : lines)
-      if (phonebook::addDeviceEntry(d, 1, line) != phonebook::Added::Added) state.SkipWithError("a line was not added");
+    if (db::Database::open(copy, d) != db::Result::Ok) {
+      state.SkipWithError("the copy of the book cannot be opened");
+      break;
+    }
+    bool added = true;
+    for (size_t i = 0; added && i < lines.size(); ++i) added = phonebook::addDeviceEntry(d, 1, lines[i]) == phonebook::Added::Added;
+    if (!added) {
+      state.SkipWithError("a line was not added");
+      break;
+    }
   }
   std::filesystem::remove(copy);
 }

@@ -18,51 +18,32 @@ namespace db = plat::db;
 
 namespace {
 
-// Whether some entry's fax number has the dial characters of `number`;
-// Missing when the phone book cannot be read.
-BookRead bookHolds(const std::string& database, const std::string& number, bool& held) {
-  db::Database d;
-  db::Recordset rs;
+// Whether some entry's fax number has the dial characters of `number`.
+db::Result bookHolds(db::Database& d, const std::string& number, bool& held) {
   held = false;
-  if (!openRecordset(database, "SELECT gaisenfax FROM datPhonebook", {}, d, rs)) return BookRead::Missing;
   const std::string wanted = filterDialString(number);
-  for (rs.moveFirst(); !rs.eof() && !held; rs.moveNext())
-    held = !rs.isNull("gaisenfax") && filterDialString(rs.text("gaisenfax")) == wanted;
-  return BookRead::Ok;
+  return d.forEach("SELECT gaisenfax FROM datPhonebook WHERE gaisenfax IS NOT NULL", {},
+                   [&](const std::vector<db::Value>& row) {
+                     held = filterDialString(row[0].asText()) == wanted;
+                     return !held;
+                   });
 }
 
 }  // namespace
 
-bool addImportedEntry(const std::string& database, int32_t countryCode, const DeviceEntry& entry,
-                      const Messages& messages) {
+bool addImportedEntry(db::Database& d, int32_t countryCode, const DeviceEntry& entry, const Messages& messages) {
   if (countryCode != 1 && countryCode != 81) return true;
-  const int16_t folder = indexFolderId(entry.name, countryCode);
   // The number found, the memberships an earlier entry of it left dropped
   // and the entry written in one transaction: another program adding an
   // entry meanwhile cannot take the same number.
-  db::Database d;
-  if (!plat::path::exists(database) || db::Database::open(database, d) != db::Result::Ok) {
-    reportBookRead(messages, BookRead::Missing, {});
-    return false;
-  }
   db::Transaction t(d);
   const std::optional<int32_t> id = t.ok() ? nextNumber(d, Numbering::Entry, countryCode) : std::nullopt;
   if (!id) {
     reportBookRead(messages, BookRead::Failed, t.ok() ? "no free entry number" : db::describe(t.result()));
     return false;
   }
-  db::Result r = dropLeftMemberships(d, *id);
-  if (r == db::Result::Ok && countryCode == 1) {
-    r = d.execute("INSERT INTO datPhonebook (foldaid, tourokuid, companyname, syozoku, name, yakusyoku, address, "
-                  "gaisentel, naisentel, gaisenfax, faxcheck, countryno) VALUES (?, ?, '', '', ?, '', '', '', '', ?, 0, ?)",
-                  {folder, *id, entry.name, entry.number, countryCode});
-  } else if (r == db::Result::Ok) {
-    const std::string kana = folder == 112 ? std::string() : entry.name;
-    r = d.execute("INSERT INTO datPhonebook (foldaid, tourokuid, companyname, syozoku, name, kananame, keisyou, "
-                  "yakusyoku, address, gaisentel, naisentel, gaisenfax, faxcheck, countryno) "
-                  "VALUES (?, ?, '', '', ?, ?, '', '', '', '', '', ?, 0, ?)",
-                  {folder, *id, entry.name, kana, entry.number, countryCode});
-  }
+  db::Result r =
+      insertImportedEntry(d, countryCode, indexFolderId(entry.name, countryCode), *id, entry.name, entry.number);
   if (r == db::Result::Ok) r = t.commit();
   if (r != db::Result::Ok) {
     reportBookRead(messages, BookRead::Failed, db::describe(r));
@@ -90,13 +71,22 @@ void importDevicePhoneBook(const DispatcherSettings& s, int32_t getDevPhone, con
     return;
   }
   const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  for (const DeviceEntry& e : readDevicePhoneBook(text, s.countryCode)) {
+  // One connection for every entry: opening the shared file twice per
+  // entry cost more than the entry's own work.
+  const std::vector<DeviceEntry> entries = readDevicePhoneBook(text, s.countryCode);
+  if (entries.empty()) return;
+  db::Database d;
+  if (!plat::path::exists(s.database) || db::Database::open(s.database, d) != db::Result::Ok) {
+    reportBookRead(messages, BookRead::Missing, {});
+    return;
+  }
+  for (const DeviceEntry& e : entries) {
     bool held = false;
-    if (bookHolds(s.database, e.number, held) != BookRead::Ok) {
+    if (bookHolds(d, e.number, held) != db::Result::Ok) {
       reportBookRead(messages, BookRead::Missing, {});
       return;  // entries added before stay
     }
-    if (!held) addImportedEntry(s.database, s.countryCode, e, messages);
+    if (!held) addImportedEntry(d, s.countryCode, e, messages);
   }
 }
 

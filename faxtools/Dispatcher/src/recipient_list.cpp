@@ -179,8 +179,11 @@ void RecipientList::checkAgainstPhoneBook(const std::string& database) {
   struct BookRow {
     bool nullName, nullCompany;
     std::string name, company, fax;
-    std::vector<std::string> hidden;  // the recipient row's hidden columns as the entry gives them
+    std::vector<std::string> extra;  // the columns of kExtraColumns
   };
+  // The entry's columns a recipient row holds hidden after its number.
+  static constexpr const char* kExtraColumns[] = {"syozoku",   "keisyou",   "yakusyoku", "address",
+                                                  "gaisentel", "naisentel", "faxcheck"};
   std::unordered_map<std::string, BookRow> found;
   for (size_t i = 0; i < rows_.size(); ++i)
     if (const std::string& id = rows_.hidden(i, kColEntryId); !id.empty()) found.emplace(id, BookRow{});
@@ -197,9 +200,7 @@ void RecipientList::checkAgainstPhoneBook(const std::string& database) {
     row.name = textOf("name");
     row.company = textOf("companyname");
     row.fax = filterDialString(textOf("gaisenfax"));
-    row.hidden = {row.name,           row.fax,           row.company,           id,
-                  textOf("syozoku"),  textOf("keisyou"), textOf("yakusyoku"),   textOf("address"),
-                  textOf("gaisentel"), textOf("naisentel"), textOf("faxcheck"), "0"};
+    for (const char* column : kExtraColumns) row.extra.push_back(textOf(column));
   }
   for (size_t i = 0; i < rows_.size(); ++i) {
     const std::string id = rows_.hidden(i, kColEntryId);
@@ -217,7 +218,10 @@ void RecipientList::checkAgainstPhoneBook(const std::string& database) {
         rows_.setHidden(i, kColEntryId, {});
         continue;
       }
-      rows_.replace(i, {row.name, row.fax, row.company}, row.hidden);
+      std::vector<std::string> hidden{row.name, row.fax, row.company, id};
+      hidden.insert(hidden.end(), row.extra.begin(), row.extra.end());
+      hidden.push_back("0");
+      rows_.replace(i, {row.name, row.fax, row.company}, std::move(hidden));
     } else if (prompts_.askDeleted(name)) {
       rows_.removeAt(i);
       --i;  // the row that moved into this place is examined next

@@ -116,9 +116,9 @@ RunBatch statementBatch(RunStatement run) {
 
 db::Result runForEntries(const RunStatement& run, std::string_view statement, const db::Params& lead,
                          const std::vector<int32_t>& entryIds) {
-  constexpr size_t kPart = 500;
-  for (size_t from = 0; from < entryIds.size(); from += kPart) {
-    const size_t count = std::min(kPart, entryIds.size() - from);
+  constexpr size_t kChunk = 500;
+  for (size_t from = 0; from < entryIds.size(); from += kChunk) {
+    const size_t count = std::min(kChunk, entryIds.size() - from);
     std::string sql(statement);
     sql += "(?";
     for (size_t i = 1; i < count; ++i) sql += ", ?";

@@ -35,7 +35,6 @@ bool sameFaxNumber(std::string_view a, std::string_view b) {
 }
 
 Added addDeviceEntry(const std::string& database, int32_t countryCode, const DeviceLine& line, int32_t* id) {
-  if (countryCode != 1 && countryCode != 81) return Added::Failed;
   if (!plat::path::exists(database)) return Added::Failed;
   db::Database d;
   if (db::Database::open(database, d) != db::Result::Ok) return Added::Failed;
@@ -57,18 +56,8 @@ Added addDeviceEntry(db::Database& d, int32_t countryCode, const DeviceLine& lin
   if (held) return Added::Held;
   const std::optional<int32_t> number = dispatcher::nextNumber(d, dispatcher::Numbering::Entry, countryCode);
   if (!number) return Added::Full;
-  const int16_t folder = dispatcher::indexFolderId(line.name, countryCode);
-  db::Result r = dispatcher::dropLeftMemberships(d, *number);
-  if (r == db::Result::Ok && countryCode == 1) {
-    r = d.execute("INSERT INTO datPhonebook (foldaid, tourokuid, companyname, syozoku, name, yakusyoku, address, "
-                  "gaisentel, naisentel, gaisenfax, faxcheck, countryno) VALUES (?, ?, '', '', ?, '', '', '', '', ?, 0, 1)",
-                  {folder, *number, line.name, line.number});
-  } else if (r == db::Result::Ok) {
-    r = d.execute("INSERT INTO datPhonebook (foldaid, tourokuid, companyname, syozoku, name, kananame, keisyou, "
-                  "yakusyoku, address, gaisentel, naisentel, gaisenfax, faxcheck, countryno) "
-                  "VALUES (?, ?, '', '', ?, ?, '', '', '', '', '', ?, 0, 81)",
-                  {folder, *number, line.name, folder == 112 ? std::string() : line.name, line.number});
-  }
+  const db::Result r = dispatcher::insertImportedEntry(d, countryCode, dispatcher::indexFolderId(line.name, countryCode),
+                                                       *number, line.name, line.number);
   if (r != db::Result::Ok || t.commit() != db::Result::Ok) return Added::Failed;
   if (id) *id = *number;
   return Added::Added;

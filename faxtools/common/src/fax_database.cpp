@@ -177,6 +177,21 @@ db::Result dropLeftMemberships(db::Database& d, int32_t entryId) {
   return d.execute("DELETE FROM datGroup WHERE tourokuid = ?", {entryId});
 }
 
+db::Result insertImportedEntry(db::Database& d, int32_t countryCode, int16_t folder, int32_t entryId,
+                               const std::string& name, const std::string& number) {
+  if (countryCode != 1 && countryCode != 81) return db::Result::InvalidArgument;
+  db::Result r = dropLeftMemberships(d, entryId);
+  if (r != db::Result::Ok) return r;
+  if (countryCode == 1)
+    return d.execute("INSERT INTO datPhonebook (foldaid, tourokuid, companyname, syozoku, name, yakusyoku, address, "
+                     "gaisentel, naisentel, gaisenfax, faxcheck, countryno) VALUES (?, ?, '', '', ?, '', '', '', '', ?, 0, 1)",
+                     {folder, entryId, name, number});
+  return d.execute("INSERT INTO datPhonebook (foldaid, tourokuid, companyname, syozoku, name, kananame, keisyou, "
+                   "yakusyoku, address, gaisentel, naisentel, gaisenfax, faxcheck, countryno) "
+                   "VALUES (?, ?, '', '', ?, ?, '', '', '', '', '', ?, 0, 81)",
+                   {folder, entryId, name, folder == 112 ? std::string() : name, number});
+}
+
 bool openRecordset(const std::string& databasePath, std::string_view select, const db::Params& params,
                    db::Database& d, db::Recordset& rs) {
   if (!plat::path::exists(databasePath)) return false;

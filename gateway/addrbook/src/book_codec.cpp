@@ -33,11 +33,7 @@ void fillG3Record(ABRECORD_V2& r, const G3ADDR& g3, plat::text::Encoding legacy)
 void fillIFaxRecord(ABRECORD_V2& r, const IFAXADDR& ifax, plat::text::Encoding legacy) {
   r.nAddrType = ADDRTYPE_IFAX;
   putText(r.szAlias, ifax.alias, legacy);
-  // Split at the first "@"; an address without one is all domain.
-  std::string_view email = ifax.email;
-  size_t at = email.find('@');
-  std::string_view user = at == std::string_view::npos ? std::string_view() : email.substr(0, at);
-  std::string_view domain = at == std::string_view::npos ? email : email.substr(at + 1);
+  const auto [user, domain] = splitMail(ifax.email);
   putText(r.szUserName, user, legacy);
   // The zeros after it end a full domain.
   plat::text::putField(r.szDomain, sizeof r.szDomain, fieldBytes(domain, sizeof r.szDomain, legacy), '\0');
@@ -117,10 +113,14 @@ std::string fieldBytes(std::string_view text, size_t most, plat::text::Encoding 
   return std::string(text);
 }
 
-bool mailFits(std::string_view email, plat::text::Encoding legacy) {
+MailParts splitMail(std::string_view email) {
   const size_t at = email.find('@');
-  const std::string_view user = at == std::string_view::npos ? std::string_view() : email.substr(0, at);
-  const std::string_view domain = at == std::string_view::npos ? email : email.substr(at + 1);
+  if (at == std::string_view::npos) return {{}, email};
+  return {email.substr(0, at), email.substr(at + 1)};
+}
+
+bool mailFits(std::string_view email, plat::text::Encoding legacy) {
+  const auto [user, domain] = splitMail(email);
   return fieldFits(user, kUserBytes, legacy) && fieldFits(domain, kDomainBytes, legacy);
 }
 

@@ -54,8 +54,13 @@ std::string fieldBytes(std::string_view text, size_t most, plat::text::Encoding 
 inline bool fieldFits(std::string_view text, size_t most, plat::text::Encoding legacy) {
   return fieldBytes(text, most, legacy).size() <= most;
 }
-// Whether a mail address's part before its first "@" and the part after it
-// fit their fields (an address without "@" is all domain).
+// A mail address as its record holds it: the user name before the first
+// "@" and the domain after it; an address without "@" is all domain.
+struct MailParts {
+  std::string_view user, domain;
+};
+MailParts splitMail(std::string_view email);
+// Whether both parts of a mail address fit their fields.
 bool mailFits(std::string_view email, plat::text::Encoding legacy);
 // Whether every text of the entry, its members' included, fits its record
 // field, so that a book keeps the entry as it is instead of cutting it.

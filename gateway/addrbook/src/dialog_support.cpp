@@ -129,7 +129,9 @@ class FieldBytesValidator : public QValidator {
 }  // namespace
 
 void limitBytes(QLineEdit* edit, size_t bytes) {
-  if (edit) edit->setValidator(new FieldBytesValidator(bytes, edit));
+  if (!edit) return;
+  edit->setMaxLength(int(bytes));
+  edit->setValidator(new FieldBytesValidator(bytes, edit));
 }
 
 }  // namespace vornaddrbook::dlg

@@ -3,7 +3,6 @@
 // match list carry the number of their match.
 #include <plat/message.h>
 #include <plat/ui/window_handle.h>
-#include <vornaddrbook/AddrBookRecords.h>
 #include <vornaddrbook/AddrDialogs.h>
 #include <vornaddrbook/VornAddrBook.h>
 #include <vornmfcx/CJListCtrl.h>
@@ -14,11 +13,13 @@
 
 #include <algorithm>
 
+#include "book_codec.h"
 #include "dialog_support.h"
 
 namespace {
 
 namespace dlg = vornaddrbook::dlg;
+namespace codec = vornaddrbook::codec;
 
 enum ListControl : int {
   kListName = 2001,
@@ -66,8 +67,7 @@ CTelvoraDistListDlg::CTelvoraDistListDlg(QWidget* parent)
   setDialogSize(227, 200);
   addItem({plat::ui::Ctl::LText, 0, "Name :", {5, 7, 30, 10}});
   addItem({plat::ui::Ctl::EditText, kListName, "", {38, 6, 184, 12}});
-  LimitText(kListName, 80);
-  dlg::limitBytes(GetDlgItem<QLineEdit>(kListName), sizeof(ABRECORD_V2::szAlias) - 1);
+  dlg::limitBytes(GetDlgItem<QLineEdit>(kListName), codec::kNameBytes);
   m_listMembers = addItem<CCJListCtrl>(
       {plat::ui::Ctl::Custom, kMembers, "", {5, 24, 152, 112}, 0, plat::ui::makeControl<CCJListCtrl>});
   connect(addItem<QPushButton>({plat::ui::Ctl::PushButton, kAddMembers, "&Add Members...", {162, 24, 60, 15}}),

@@ -4,7 +4,6 @@
 #include <plat/registry.h>
 #include <plat/ui/dialogs.h>
 #include <plat/ui/window_handle.h>
-#include <vornaddrbook/AddrBookRecords.h>
 #include <vornaddrbook/AddrDialogs.h>
 #include <vornaddrbook/VornAddrBook.h>
 #include <vornmfcx/EditNum.h>
@@ -14,11 +13,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "book_codec.h"
 #include "dialog_support.h"
 
 namespace {
 
 namespace dlg = vornaddrbook::dlg;
+namespace codec = vornaddrbook::codec;
 namespace registry = plat::registry;
 
 // Control numbers of dialogs 104 and 500.
@@ -207,8 +208,7 @@ CAddrFieldsDlg::CAddrFieldsDlg(QWidget* parent, const char* caption, bool withBr
   setDialogSize(227, 166);
   addItem({plat::ui::Ctl::LText, 0, "Alias", {5, 7, 33, 10}});
   addItem({plat::ui::Ctl::EditText, kAliasEdit, "", {43, 6, 173, 12}});
-  LimitText(kAliasEdit, 80);
-  dlg::limitBytes(GetDlgItem<QLineEdit>(kAliasEdit), sizeof(ABRECORD_V2::szAlias) - 1);
+  dlg::limitBytes(GetDlgItem<QLineEdit>(kAliasEdit), codec::kNameBytes);
   addItem({plat::ui::Ctl::AutoRadioButton, kG3Radio, "G3 Fax Machine", {5, 25, 136, 12}});
   addItem({plat::ui::Ctl::LText, kCountryLabel, "Country Code", {16, 40, 54, 9}});
   addItem({plat::ui::Ctl::LText, kAreaLabel, "Area Code", {76, 40, 54, 9}});
@@ -226,12 +226,10 @@ CAddrFieldsDlg::CAddrFieldsDlg(QWidget* parent, const char* caption, bool withBr
   addItem({plat::ui::Ctl::LText, kNameLabel, "Name", {16, 85, 81, 9}});
   addItem({plat::ui::Ctl::LText, kDomainLabel, "Domain Name", {116, 85, 81, 9}});
   addItem({plat::ui::Ctl::EditText, kUserEdit, "", {16, 95, 84, 12}});
-  LimitText(kUserEdit, 80);
-  dlg::limitBytes(GetDlgItem<QLineEdit>(kUserEdit), sizeof(ABRECORD_V2::szUserName) - 1);
+  dlg::limitBytes(GetDlgItem<QLineEdit>(kUserEdit), codec::kUserBytes);
   addItem({plat::ui::Ctl::LText, kAtLabel, "@", {104, 97, 8, 9}});
   addItem({plat::ui::Ctl::EditText, kDomainEdit, "", {114, 95, 102, 12}});
-  LimitText(kDomainEdit, 256);
-  dlg::limitBytes(GetDlgItem<QLineEdit>(kDomainEdit), sizeof(ABRECORD_V2::szDomain));
+  dlg::limitBytes(GetDlgItem<QLineEdit>(kDomainEdit), codec::kDomainBytes);
   addItem({plat::ui::Ctl::LText, withBrowsing ? kEntryAddToLabel : 0, "Add To:", {5, 119, 33, 9}});
   addItem({plat::ui::Ctl::PushButton, kEntryTo, "&To", {43, 117, 33, 13}});
   addItem({plat::ui::Ctl::PushButton, kEntryCc, "&Cc", {80, 117, 32, 13}});

@@ -137,6 +137,11 @@ TEST_F(Entry, TextFieldsTakeNoMoreBytesThanTheBookHolds) {
   typeText(*d, 1024, wide + std::string(300, 'd'));
   EXPECT_EQ(item<QLineEdit>(*d, 3000)->text().toStdString(), std::string(80, 'u'));
   EXPECT_EQ(item<QLineEdit>(*d, 1024)->text().toUtf8().size(), 256);
+  // A pasted text longer than a field is cut to what the field holds.
+  item<QLineEdit>(*d, 3000)->clear();
+  item<QLineEdit>(*d, 3000)->insert(QString(90, 'p'));
+  EXPECT_EQ(item<QLineEdit>(*d, 3000)->text().toStdString(), std::string(80, 'p'));
+  item<QLineEdit>(*d, 3000)->setText(QString(80, 'u'));
   click(*d, IDOK);
   ASSERT_EQ(d->GetResult(), IDOK);
   EXPECT_EQ(d->GetAlias().size(), 78u);

@@ -89,6 +89,22 @@ bool hasControl(std::string_view s) {
   return std::any_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
 }
 
+// True when `name` stands in `text` as a whole name: neither the character
+// before nor the one after continues a name.  Quotes, backquotes and
+// brackets around it are no name characters.
+bool namesWord(std::string_view text, std::string_view name) {
+  auto continuesName = [](char c) {
+    unsigned char u = static_cast<unsigned char>(c);
+    return std::isalnum(u) || c == '_' || c == '#' || c == '$' || u >= 0x80;
+  };
+  if (name.empty()) return false;
+  for (size_t at = text.find(name); at != std::string_view::npos; at = text.find(name, at + 1)) {
+    size_t end = at + name.size();
+    if ((at == 0 || !continuesName(text[at - 1])) && (end == text.size() || !continuesName(text[end]))) return true;
+  }
+  return false;
+}
+
 std::string backquoted(std::string_view name) {
   std::string out = "`";
   for (char c : name) {
@@ -194,7 +210,13 @@ struct Connection::Impl {
   // Text: the folder's files not read yet, by table name.  A file is read
   // when a statement first names its table, so that files beside the
   // journals (large, or no table at all) cost nothing and fail nothing.
-  std::vector<std::pair<std::string, std::filesystem::path>> unread;
+  struct UnreadFile {
+    std::string table;
+    std::string upper;          // the table name upper-cased
+    std::string upperInQuotes;  // and with its backquotes doubled, as inside `...`
+    std::filesystem::path path;
+  };
+  std::vector<UnreadFile> unread;
 
   const char* prefix() const { return kind == Kind::Text ? kTextPrefix : kExcelPrefix; }
 
@@ -266,26 +288,27 @@ struct Connection::Impl {
       if (dot == std::string::npos || hasControl(name)) continue;
       std::string ext = odbcUpper(name.substr(dot + 1));
       if (ext != "CSV" && ext != "TXT" && ext != "TAB" && ext != "ASC") continue;
-      unread.emplace_back(name.substr(0, dot) + "#" + name.substr(dot + 1), entry.path());
+      std::string table = name.substr(0, dot) + "#" + name.substr(dot + 1);
+      std::string inQuotes = backquoted(table);
+      unread.push_back({table, odbcUpper(table), odbcUpper(inQuotes.substr(1, inQuotes.size() - 2)), entry.path()});
     }
     return true;
   }
 
   // Reads the files whose tables `sql` may name: those whose name, as it
-  // stands or backquoted, is in it in any case (a file read needlessly
-  // costs only time).  A file that fails is dropped again and stays unread.
+  // stands or as inside backquotes, is in it in any case as a whole word,
+  // not as part of a longer name (a file read needlessly costs only time).
+  // A file that fails is dropped again and stays unread.
   bool loadNamed(std::string_view sql, std::string& error) {
+    if (unread.empty()) return true;
     const std::string upper = odbcUpper(std::string(sql));
     for (auto it = unread.begin(); it != unread.end();) {
-      const std::string name = odbcUpper(it->first);
-      const std::string quoted = odbcUpper(backquoted(it->first));
-      if (upper.find(name) == std::string::npos &&
-          upper.find(std::string_view(quoted).substr(1, quoted.size() - 2)) == std::string::npos) {
+      if (!namesWord(upper, it->upper) && (it->upperInQuotes == it->upper || !namesWord(upper, it->upperInQuotes))) {
         ++it;
         continue;
       }
-      if (!loadTable(it->second, it->first, error)) {
-        db.execute("DROP TABLE IF EXISTS " + backquoted(it->first));
+      if (!loadTable(it->path, it->table, error)) {
+        db.execute("DROP TABLE IF EXISTS " + backquoted(it->table));
         return false;
       }
       it = unread.erase(it);
@@ -295,10 +318,13 @@ struct Connection::Impl {
 
   // Excel: false when a created table holds more rows than its worksheet
   // can, so that a job learns it at the row that is one too many and not
-  // only when the workbook is written.  The largest rowid bounds the count
-  // and costs one step down the table's tree.
+  // only when the workbook is written.  Only an INSERT grows a table, and
+  // the rowid it gave last bounds the rows it can have made: below the
+  // limit nothing is looked at.  Past it, the largest rowid of each table
+  // bounds its count and costs one step down the table's tree.
   bool tablesFit() {
     const size_t most = detail::kMaxSheetRows - (namesRow ? 1 : 0);
+    if (db.lastInsertId() <= int64_t(most)) return true;
     for (const auto& table : created) {
       db::Value last;
       if (db.scalar("SELECT MAX(rowid) FROM " + backquoted(table), {}, last) != db::Result::Ok ||
@@ -435,7 +461,8 @@ bool Connection::execute(std::string_view sql, const db::Params& params) {
                         return true;
                       });
   }
-  if (impl_->db.execute(sql, params) != db::Result::Ok) {
+  int64_t changed = 0;
+  if (impl_->db.execute(sql, params, &changed) != db::Result::Ok) {
     error_ = impl_->engineError();
     return false;
   }
@@ -447,7 +474,7 @@ bool Connection::execute(std::string_view sql, const db::Params& params) {
                           impl_->created.push_back(name);
                         return true;
                       });
-  } else if (impl_->kind == Impl::Kind::Excel && !isSelect && !impl_->tablesFit()) {
+  } else if (impl_->kind == Impl::Kind::Excel && !isSelect && changed > 0 && !impl_->tablesFit()) {
     error_ = std::string(kExcelPrefix) + detail::kTooManyRows;
     return false;
   }

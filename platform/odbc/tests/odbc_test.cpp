@@ -156,6 +156,28 @@ TEST_F(OdbcTest, OnlyTheFilesAStatementNamesAreRead) {
   EXPECT_EQ(rs.text(0), "1");
 }
 
+TEST_F(OdbcTest, AFileIsReadOnlyWhenItsWholeNameIsNamed) {
+  // "1#csv" and "a#csv" stand inside "11#csv" and "data#csv" but are not
+  // named there: their failing files must not fail the statement.
+  write("1.csv", std::string(5000, ',') + "\r\n");
+  write("a.csv", std::string(5000, ',') + "\r\n");
+  write("11.csv", "X\r\n11\r\n");
+  write("data.csv", "X\r\nd\r\n");
+  plat::odbc::Connection c;
+  ASSERT_TRUE(c.open(textConnect(), plat::odbc::Connection::ReadOnly)) << c.errorText();
+  plat::odbc::Recordset rs;
+  for (const char* sql : {"SELECT * FROM `11#csv`", "SELECT * FROM [DATA#CSV]", "SELECT * FROM \"data#csv\"",
+                          "SELECT X FROM `11#csv` UNION SELECT X FROM [data#csv]"}) {
+    EXPECT_TRUE(c.query(sql, rs)) << sql << ": " << c.errorText();
+  }
+  // Named whole, in quotes, brackets or at the end, the failing files are read.
+  for (const char* sql : {"SELECT * FROM `1#csv`", "SELECT * FROM [a#csv]", "SELECT * FROM \"A#CSV\"",
+                          "SELECT * FROM `11#csv`,`1#csv`"}) {
+    EXPECT_FALSE(c.query(sql, rs)) << sql;
+    EXPECT_NE(c.errorText().find("too many columns"), std::string::npos) << sql << ": " << c.errorText();
+  }
+}
+
 TEST_F(OdbcTest, BackquoteInAFileNameStaysInsideTheIdentifier) {
   write("a`b.csv", "X\r\n1\r\n");
   plat::odbc::Connection c;

@@ -4,6 +4,7 @@
 // folder and every number the phone book lacks added as a new entry in the
 // index folder of its name.
 #include <faxtools/device_phone_book.h>
+#include <plat/db.h>
 
 #include <cstdint>
 #include <string>
@@ -16,9 +17,8 @@ struct DispatcherSettings;
 // AddImportedEntry: one new entry (lowest free tourokuid, the index folder
 // of the name, the columns of the country code; nothing for a country code
 // other than 1 and 81).  False, with the database message shown, when the
-// database cannot be read or written.
-bool addImportedEntry(const std::string& database, int32_t countryCode, const DeviceEntry& entry,
-                      const Messages& messages);
+// database cannot be written.
+bool addImportedEntry(plat::db::Database& db, int32_t countryCode, const DeviceEntry& entry, const Messages& messages);
 
 // ImportDevicePhoneBook: nothing unless GetDevPhone is 1 and the device
 // folder holds the file; else the copy is made, read, imported entry by
