@@ -153,7 +153,9 @@ BmpResult readMonoBmp(std::span<const uint8_t> file, Surface& out) {
       return black[(src[bit / 8] >> (8 - h.bitCount - bit % 8)) & (indices - 1)];
     });
   } else if (h.bitCount == 16) {
-    reduce([&](const uint8_t* src, size_t x) { return rgbOf16(plat::bytes::le16(src + 2 * x), h.rgb565).luma() < 128; });
+    reduce([&](const uint8_t* src, size_t x) {
+      return rgbOf16(plat::bytes::le16(src + 2 * x), h.rgb565).luma() < 128;
+    });
   } else {
     const size_t bytes = h.bitCount / 8;
     reduce([&](const uint8_t* src, size_t x) {
