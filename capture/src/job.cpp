@@ -68,6 +68,17 @@ uint32_t releaseNamed(const std::string& name) {
   return 0;
 }
 
+// releaseNamed, with its failure in the error log under `caller`'s name.
+uint32_t signalNamed(const char* caller, const std::string& name) {
+  const uint32_t err = releaseNamed(name);
+  if (err) {
+    const char* call = err == 39 ? "CreateSemaphore" : err == 40 ? "ReleaseSemaphore" : "CloseHandle";
+    errorLog("[Capdrvcmn]%s():Error=%ld:%s(%s):System Last Error=%ld", caller, static_cast<long>(err), call,
+             name.c_str(), 0L);
+  }
+  return err;
+}
+
 uint32_t startApp(const CCDRVHANDLE* rec, std::string_view program, plat::process::Process& out) {
   plat::process::StartOptions options;
   options.currentFolder = nativePath(plat::text::terminatedText(rec->szOutputDir));
@@ -81,6 +92,30 @@ void dropJobObjects(CCDRVHANDLE* rec) {
   dropObject(rec->hPrinter);
   dropObject(rec->hInstance);
   rec->hAbortSemaphore = rec->hPrinter = rec->hInstance = 0;
+}
+
+// The end of a job whose status file said it runs, at its close or at a
+// start that failed: the status file with the job's outcome, the finish
+// program (`finishApp`, for a job that was not aborted), then the abort
+// semaphore and the completion semaphore the document manager waits on.
+void endJob(CCDRVHANDLE* rec, const char* caller, bool finishApp) {
+  if (!plat::text::terminatedText(rec->szStatusPath).empty()) {
+    if (uint32_t err = ccWriteStatusInfo(rec))
+      errorLog("[Capdrvcmn]%s():Error=%d:ccWriteStatusInfo()", caller, static_cast<int>(err));
+  }
+  if (finishApp && !plat::text::terminatedText(rec->szFinishApp).empty() && rec->lStatus != CC_STATUS_ABORTED) {
+    plat::process::Process app;
+    const std::string program(plat::text::terminatedText(rec->szFinishApp));
+    if (startApp(rec, program, app) != 0) {
+      errorLog("[Capdrvcmn]%s():Error=%ld:CreateProcess(%s):System Last Error=%ld", caller, 38L,
+               appCommandLine(*rec, program).c_str(), 2L);
+    }
+  }
+  if (auto* abort = find<plat::ipc::Semaphore>(rec->hAbortSemaphore)) abort->release(1);
+  dropObject(rec->hAbortSemaphore);
+  rec->hAbortSemaphore = 0;
+  if (!plat::text::terminatedText(rec->szObjectName).empty())
+    signalNamed(caller, std::string(plat::text::terminatedText(rec->szObjectName)));
 }
 
 }  // namespace
@@ -179,17 +214,15 @@ CCDRVHANDLE* ccDrvSplStartDoc(void* printer, uint32_t jobId, const void* instanc
   rec->hPrinter = hold(Pointer{printer});
   // Once the status file says the job runs, the document manager waits for
   // the job's end: a start that fails from then on ends the job as one with
-  // an error (status file and completion semaphore), so that nobody waits
+  // an error (status file and both semaphores), so that nobody waits
   // for a job that will never come.
   bool statusWritten = false;
-  auto fail = [&](bool libraries, uint32_t err = 0) -> CCDRVHANDLE* {
+  auto fail = [&](bool libraries, uint32_t err) -> CCDRVHANDLE* {
     if (libraries) ccExitLibrary();
     if (statusWritten) {
       rec->lStatus = CC_STATUS_ERROR;
       rec->lErrorCode = static_cast<int32_t>(err);
-      if (!plat::text::terminatedText(rec->szStatusPath).empty()) ccWriteStatusInfo(rec);
-      if (!plat::text::terminatedText(rec->szObjectName).empty())
-        releaseNamed(std::string(plat::text::terminatedText(rec->szObjectName)));
+      endJob(rec, "ccDrvSplStartDoc", false);
     }
     dropJobObjects(rec);
     freeJobRecord(rec);
@@ -198,12 +231,12 @@ CCDRVHANDLE* ccDrvSplStartDoc(void* printer, uint32_t jobId, const void* instanc
   plat::spool::PrinterInfo info;
   if (!ccGetPrinter(rec->hPrinter, 5, info)) {
     errorLog("[Capdrvcmn]ccDrvSplStartDoc():Error=%d:GetPrinter(5):System Last Error=%d", 36, 6);
-    return fail(false);
+    return fail(false, 0);
   }
   Dl_info module{};
   if (!instance || !::dladdr(instance, &module) || !module.dli_fname) {
     errorLog("[Capdrvcmn]ccDrvSplStartDoc():Error=%d:GetModuleFileName():System Last Error=%d", 113, 126);
-    return fail(false);
+    return fail(false, 0);
   }
   plat::text::putTerminated(rec->szModuleBase, splitPath(module.dli_fname).name);
   rec->dwJobId = jobId;
@@ -213,16 +246,16 @@ CCDRVHANDLE* ccDrvSplStartDoc(void* printer, uint32_t jobId, const void* instanc
 
   if (uint32_t err = ccReadIniInfo(rec)) {
     errorLog("[Capdrvcmn]ccDrvSplStartDoc():Error=%d:ccReadIniInfo()", static_cast<int>(err));
-    return fail(false);
+    return fail(false, 0);
   }
   if (uint32_t err = ccInitLibrary(rec)) {
     errorLog("[Capdrvcmn]ccDrvSplStartDoc():Error=%d:ccInitLibrary()", static_cast<int>(err));
-    return fail(false);
+    return fail(false, 0);
   }
   if (!plat::text::terminatedText(rec->szStatusPath).empty()) {
     if (uint32_t err = ccWriteStatusInfo(rec)) {
       errorLog("[Capdrvcmn]ccDrvSplStartDoc():Error=%d:ccWriteStatusInfo()", static_cast<int>(err));
-      return fail(true);
+      return fail(true, 0);
     }
     statusWritten = true;
   }
@@ -253,13 +286,7 @@ CCDRVHANDLE* ccDrvSplStartDoc(void* printer, uint32_t jobId, const void* instanc
     rec->hAbortSemaphore = hold(std::move(abort));
   }
   const std::string iniName = std::string(plat::text::terminatedText(rec->szPrinterName)) + "_INI";
-  if (uint32_t err = releaseNamed(iniName)) {
-    errorLog(err == 39   ? "[Capdrvcmn]ccDrvSplStartDoc():Error=%d:CreateSemaphore(%s):System Last Error=%ld"
-             : err == 40 ? "[Capdrvcmn]ccDrvSplStartDoc():Error=%d:ReleaseSemaphore(%s):System Last Error=%ld"
-                         : "[Capdrvcmn]ccDrvSplStartDoc():Error=%d:CloseHandle(%s):System Last Error=%ld",
-             static_cast<int>(err), iniName.c_str(), 0L);
-    return fail(true, err);
-  }
+  if (uint32_t err = signalNamed("ccDrvSplStartDoc", iniName)) return fail(true, err);
   if (rec->lExeSw == 1) {
     if (uint32_t err = ccInitSpConvert(rec)) {
       errorLog("[Capdrvcmn]ccDrvSplStartDoc():Error=%d:ccInitSpConvert()", static_cast<int>(err));
@@ -333,8 +360,8 @@ void ccDrvSplClose(CCDRVHANDLE* rec) {
     // The job end (ESC 00 00) waits for one more byte, which the last job
     // of a stream need not have.
     const bool atJobEnd = rec->dwParserState == CC_PARSE_LETTER && rec->dwRecordLength == 0;
-    // Output Mode 999 drops every page by design and begins none.
-    if (rec->dwPageNo == 0 && rec->lOutputMode != 999) rec->lErrorCode = CC_ERROR_NO_PAGE;
+    // The discarding output mode drops every page by design and begins none.
+    if (rec->dwPageNo == 0 && rec->lOutputMode != CC_OUTPUT_MODE_DISCARD) rec->lErrorCode = CC_ERROR_NO_PAGE;
     else if (rec->PgImg.lpData || (rec->dwInJob && !atJobEnd)) rec->lErrorCode = CC_ERROR_CUT_OFF;
     if (rec->lErrorCode)
       errorLog(rec->lErrorCode == CC_ERROR_NO_PAGE ? "[Capdrvcmn]ccDrvSplClose():Error=%ld:No page in the job"
@@ -342,30 +369,7 @@ void ccDrvSplClose(CCDRVHANDLE* rec) {
                static_cast<long>(rec->lErrorCode));
   }
   if (rec->lStatus != CC_STATUS_ABORTED) rec->lStatus = rec->lErrorCode != 0 ? CC_STATUS_ERROR : CC_STATUS_DONE;
-  if (!plat::text::terminatedText(rec->szStatusPath).empty()) {
-    if (uint32_t err = ccWriteStatusInfo(rec))
-      errorLog("[Capdrvcmn]ccDrvSplClose():Error=%d:ccWriteStatusInfo()", static_cast<int>(err));
-  }
-  if (!plat::text::terminatedText(rec->szFinishApp).empty() && rec->lStatus != CC_STATUS_ABORTED) {
-    plat::process::Process app;
-    const std::string program(plat::text::terminatedText(rec->szFinishApp));
-    if (startApp(rec, program, app) != 0) {
-      errorLog("[Capdrvcmn]ccDrvSplClose():Error=%ld:CreateProcess(%s):System Last Error=%ld", 38L,
-               appCommandLine(*rec, program).c_str(), 2L);
-    }
-  }
-  if (auto* abort = find<plat::ipc::Semaphore>(rec->hAbortSemaphore)) abort->release(1);
-  dropObject(rec->hAbortSemaphore);
-  rec->hAbortSemaphore = 0;
-  if (!plat::text::terminatedText(rec->szObjectName).empty()) {
-    const std::string name(plat::text::terminatedText(rec->szObjectName));
-    if (uint32_t err = releaseNamed(name)) {
-      errorLog(err == 39   ? "[Capdrvcmn]ccDrvSplClose():Error=%ld:CreateSemaphore(%s):System Last Error=%ld"
-               : err == 40 ? "[Capdrvcmn]ccDrvSplClose():Error=%ld:ReleaseSemaphore(%s):System Last Error=%ld"
-                           : "[Capdrvcmn]ccDrvSplClose():Error=%ld:CloseHandle(%s):System Last Error=%ld",
-               static_cast<long>(err), name.c_str(), 0L);
-    }
-  }
+  endJob(rec, "ccDrvSplClose", true);
   // A job that ended inside a page: its files go without being written.
   closePageFiles(rec);
   trace.endDetail = countsText(rec);

@@ -332,7 +332,7 @@ uint32_t ccConvertPrintData(CCDRVHANDLE* rec, uint32_t count, const uint8_t* byt
           const uint32_t runLength = n - (at - i);
           const bool endsRecord = first + n == rec->dwRecordLength;
           const uint8_t flag = rec->byBlockFlag;
-          if (rec->lOutputMode != 999 && (runLength > 0 || (endsRecord && (flag & 1)))) {
+          if (rec->lOutputMode != CC_OUTPUT_MODE_DISCARD && (runLength > 0 || (endsRecord && (flag & 1)))) {
             // Bit 02 begins a page, bit 01 ends it: a page sent as one
             // block carries both.
             uint32_t flags = 0;
@@ -479,8 +479,7 @@ void writeOneBmp(const std::string& name, const uint8_t* view) {
                           {palette.data(), palette.size()},
                           {const_cast<uint8_t*>(view + PAGE_BITS), head->dwImgSize}};
   if (f.writePiecesAt(0, pieces) != plat::file::Status::Ok) {
-    const int error = errno;
-    errorLog("[Capdrvcmn]ccWriteBmpFile():Error=%ld:WriteFile():System Last Error=%d", 50L, error);
+    errorLog("[Capdrvcmn]ccWriteBmpFile():Error=%ld:WriteFile():System Last Error=%d", 50L, errno);
     // A file cut short (a full disk) would be read as the whole page: it
     // goes, and the page fails, so that the job does not end as done.
     f.close();

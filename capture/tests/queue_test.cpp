@@ -180,6 +180,9 @@ TEST_F(CaptureQueueTest, AStartThatFailsAfterTheIniWasReadStillEndsWithAnErrorSt
   EXPECT_EQ(plat::profile::getInt("Status", "Error Status", 0, sts), 107);
   EXPECT_EQ(plat::profile::getInt("Store", "Page Count", -1, sts), 0);
   EXPECT_FALSE(fs::exists(finishArgs_));
+  // The abort semaphore was released once, as at a job's close.
+  EXPECT_TRUE(plat::ipc::wait(abort_, 0).signalled());
+  EXPECT_FALSE(plat::ipc::wait(abort_, 0).signalled());
   // The next job starts afresh.
   ini_["File I/O library"].erase("Config");
   ASSERT_TRUE(printAndWait(capturetest::jobStream({{testkit::noisePage({64, 64}, 10)}}), &status));

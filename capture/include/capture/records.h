@@ -178,6 +178,9 @@ inline constexpr int32_t CC_STATUS_ABORTED = 4;
 inline constexpr int32_t CC_ERROR_NO_PAGE = 61;
 inline constexpr int32_t CC_ERROR_CUT_OFF = 62;
 
+// The "Output Mode" that drops every page (none is begun or written).
+inline constexpr int32_t CC_OUTPUT_MODE_DISCARD = 999;
+
 // Parser states.
 inline constexpr uint32_t CC_PARSE_SEEK = 0;
 inline constexpr uint32_t CC_PARSE_LENGTH = 1;

@@ -134,9 +134,15 @@ ReadResult parseCoverSheet(std::string_view text) {
 
   const size_t dates = readCount(file, psf::kDateCount, kMaxDateFrames, missing);
   const size_t frees = readCount(file, psf::kFreeCount, kMaxFreeTextFrames, missing);
-  const size_t images = readCount(file, psf::kImageCount, kMaxFileItems, missing);
-  const size_t lines = readCount(file, psf::kLineCount, kMaxFileItems, missing);
-  const size_t shapes = readCount(file, psf::kShapeCount, kMaxFileItems, missing);
+  // Each entry holds at least one key of its section, so a count past the
+  // section's keys reads only one entry more, whose gaps are then reported:
+  // a few bytes claiming thousands of entries build no more than that.
+  auto entries = [&](std::string_view key, std::string_view section) {
+    return std::min(readCount(file, key, kMaxFileItems, missing), file.keyCount(section) + 1);
+  };
+  const size_t images = entries(psf::kImageCount, keys::kImages);
+  const size_t lines = entries(psf::kLineCount, keys::kLines);
+  const size_t shapes = entries(psf::kShapeCount, psf::kShape);
 
   for (size_t i = 0; i < dates; ++i) {
     EntryReader r(file, keys::kDates, i, &missing);

@@ -2,6 +2,8 @@
 // case, missing pieces and overlong values.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <coverlet/cover_sheet.h>
 #include <testkit/fixture.h>
 #include <testkit/suite_root.h>
@@ -128,8 +130,11 @@ TEST_F(CoverSheetRead, OverlongValuesAndCountsStayBounded) {
   EXPECT_EQ(r.sheet.sender[2]->font.name, longName);
   EXPECT_TRUE(r.sheet.dates.empty());
   EXPECT_EQ(r.sheet.freeTexts.size(), kMaxFreeTextFrames);
-  EXPECT_EQ(r.sheet.lines.size(), kMaxFileItems);
-  // No more lines than the section has keys.
+  // No more entries or lines than their sections have keys: the one line
+  // past an empty section is reported.
+  ASSERT_EQ(r.sheet.lines.size(), 1u);
+  EXPECT_EQ(std::count(r.missing.begin(), r.missing.end(), "LINE SX0"), 1);
+  EXPECT_LT(r.missing.size(), 1000u);
   EXPECT_EQ(r.sheet.freeTexts[0].lines.size(), 2u);
   EXPECT_EQ(r.sheet.freeTexts[0].lines[0].size(), 70000u);
   EXPECT_FALSE(r.renderable());

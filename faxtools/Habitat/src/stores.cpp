@@ -34,11 +34,6 @@ constexpr const char* kOwnRow = "tourokuid=0";
 
 std::string trimmed(std::string_view s) { return std::string(plat::text::trim(s)); }
 
-// GetPrivateProfileString into a buffer of `size` bytes.
-std::string profileText(const char* section, const char* key, uint32_t size, const std::string& file) {
-  return plat::profile::getTextWithin(section, key, "", size, file);
-}
-
 // The Dedid.cfg key that names the registry key of a value.
 const char* keyNameOf(std::string_view valueName) {
   return valueName == "Connected Form" || valueName == "Mfp Data Path" ? "fax_subkey" : "mfp_subkey";
@@ -104,10 +99,10 @@ bool connectionLocked(const Program& p) {
 
 DialSettings loadDialSettings(const Program& p) {
   DialSettings d;
-  d.local = profileText(kSetteidata, "localghassinno", 50, p.handoffIni);
-  d.longDistance = profileText(kSetteidata, "longghassinno", 50, p.handoffIni);
-  d.international = profileText(kSetteidata, "nhassinno", 50, p.handoffIni);
-  if (p.pinPage == 1) d.pin = profileText(kSetteidata, "PinCode", 40, p.handoffIni);
+  d.local = plat::profile::getTextWithin(kSetteidata, "localghassinno", "", 50, p.handoffIni);
+  d.longDistance = plat::profile::getTextWithin(kSetteidata, "longghassinno", "", 50, p.handoffIni);
+  d.international = plat::profile::getTextWithin(kSetteidata, "nhassinno", "", 50, p.handoffIni);
+  if (p.pinPage == 1) d.pin = plat::profile::getTextWithin(kSetteidata, "PinCode", "", 40, p.handoffIni);
   d.pinPosition = plat::profile::getInt(kSetteidata, "PinCodeflg", 0, p.handoffIni);
   return d;
 }

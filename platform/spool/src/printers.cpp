@@ -109,7 +109,7 @@ void fillQueue(const QueueRow& q, uint32_t level, PrinterInfo& out) {
   out.driverName = q.makeModel;
   out.location = q.location;
   out.datatype = "RAW";
-  out.status = q.state == IPP_PSTATE_STOPPED ? 0x1 /* paused */ : 0;
+  out.status = q.state == IPP_PSTATE_STOPPED ? kPrinterPaused : 0;
   out.jobs = static_cast<uint32_t>(q.jobs);
 }
 
@@ -303,7 +303,7 @@ uint32_t getPrinter(Handle printer, uint32_t level, PrinterInfo& out) {
     // The queue's state and its jobs are CUPS's.
     for (const auto& q : listQueues()) {
       if (q.name != out.queue) continue;
-      out.status = q.state == IPP_PSTATE_STOPPED ? 0x1 /* paused */ : 0;
+      out.status = q.state == IPP_PSTATE_STOPPED ? kPrinterPaused : 0;
       out.jobs = static_cast<uint32_t>(q.jobs);
     }
   }
@@ -391,17 +391,21 @@ uint32_t deletePrinter(Handle printer) {
   return error::Ok;
 }
 
-uint32_t abortFailedJobs(Handle printer) {
+uint32_t setAbortJobOnError(Handle printer) {
   detail::PrinterObject* p = detail::lookup(printer);
   if (!p) return error::InvalidHandle;
   detail::Http http = detail::connect();
   if (!http) return error::ServerUnavailable;
+  const std::string uri = detail::printerUri(p->queue);
   ipp_t* request = ippNewRequest(IPP_OP_CUPS_ADD_MODIFY_PRINTER);
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, detail::printerUri(p->queue).c_str());
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.c_str());
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
   ippAddString(request, IPP_TAG_PRINTER, IPP_TAG_NAME, "printer-error-policy", nullptr, "abort-job");
   ippDelete(cupsDoRequest(http.get(), request, "/admin/"));
-  return detail::ippOk() ? error::Ok : error::AccessDenied;
+  if (!detail::ippOk()) return error::ServerUnavailable;
+  // A job that failed under the earlier policy left the queue stopped.
+  detail::acceptAndResume(http.get(), uri);
+  return detail::ippOk() ? error::Ok : error::ServerUnavailable;
 }
 
 uint32_t getDefaultPrinter(std::string& name) {

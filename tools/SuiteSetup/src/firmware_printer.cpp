@@ -52,9 +52,10 @@ uint32_t addDriver(const Installation& out) {
 // out) ends with the port's error, which the wizard's queue window shows,
 // and the printer takes the next run's job: stopped and holding the job,
 // as the print system's usual policy leaves it, no later run would get
-// through.  The report's words when the server did not take that.
+// through; a queue an earlier run's job stopped is started again.  The
+// report's words when the server did not take that.
 std::string setFailedJobsAborted(plat::spool::Handle h) {
-  const uint32_t err = plat::spool::abortFailedJobs(h);
+  const uint32_t err = plat::spool::setAbortJobOnError(h);
   if (err == plat::spool::error::Ok) return "";
   return "; a job it cannot send may stop it (error " + std::to_string(err) + ", " + cupsLastErrorString() + ")";
 }

@@ -443,9 +443,17 @@ TEST_F(InstallTest, ThePrintersAreQueuesOfTheReachableCupsServerAndItsAbsenceIsS
   EXPECT_NE(queues.out.find("norvalent:/LPT1%3A"), std::string::npos) << queues.out << queues.err;
   // A printer the server's usual policy would stop on a job it cannot send
   // is set, on the next run too, to end such a job with its error: the
-  // firmware wizard's next run gets through once the device is there.
+  // firmware wizard's next run gets through once the device is there.  A
+  // queue that policy already stopped is started and takes jobs again.
   ASSERT_TRUE(testkit::runTool({"lpadmin", "-p", "Norvalent_MFP", "-o", "printer-error-policy=stop-printer"}).ok());
+  ASSERT_TRUE(testkit::runTool({"cupsdisable", "Norvalent_MFP"}).ok());
+  ASSERT_TRUE(testkit::runTool({"cupsreject", "Norvalent_MFP"}).ok());
+  ASSERT_NE(testkit::runTool({"lpstat", "-p", "Norvalent_MFP"}).out.find("disabled"), std::string::npos);
   EXPECT_NE(install().out.find("Firmware printer: \"Norvalent MFP\" (there already)"), std::string::npos);
+  EXPECT_EQ(testkit::runTool({"lpstat", "-p", "Norvalent_MFP"}).out.find("disabled"), std::string::npos);
+  const std::string accepting = testkit::runTool({"lpstat", "-a", "Norvalent_MFP"}).out;
+  EXPECT_NE(accepting.find("accepting"), std::string::npos) << accepting;
+  EXPECT_EQ(accepting.find("not accepting"), std::string::npos) << accepting;
   const std::string job = rootPath("firmware.bin");
   ASSERT_TRUE(testkit::writeFile(job, "\x1B'1"));
   ASSERT_TRUE(testkit::runTool({"lp", "-d", "Norvalent_MFP", "-o", "raw", job}).ok());

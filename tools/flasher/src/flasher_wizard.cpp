@@ -143,7 +143,8 @@ void QueueWindow::refresh() {
   // waiting; the print system's word says why, as it says what went wrong
   // with a job in error.
   plat::spool::PrinterInfo info;
-  const bool stopped = plat::spool::getPrinter(h, 2, info) == plat::spool::error::Ok && (info.status & 0x1) != 0;
+  const bool stopped = plat::spool::getPrinter(h, 2, info) == plat::spool::error::Ok &&
+                       (info.status & plat::spool::kPrinterPaused) != 0;
   for (auto& j : jobs) {
     if ((j.status & plat::spool::kJobError) || (stopped && !hasEnded(j.status))) plat::spool::getJob(h, j.jobId, j);
   }

@@ -313,7 +313,8 @@ TEST_F(SheetFileTest, TheLookupReadsAsTheProfileFunctionsDo) {
     plat::profile::getString(section, key, "@@@@@@", buffer, sizeof buffer, path);
     EXPECT_EQ(lookup.text(section, key, "@@@@@@"), plat::text::trim(buffer)) << key;
     EXPECT_EQ(lookup.number(section, key, 7), plat::profile::getInt(section, key, 7, path)) << key;
-  }  EXPECT_EQ(lookup.text("S_SEL", "WIDE", ""), std::string(257, 'y'));
+  }
+  EXPECT_EQ(lookup.text("S_SEL", "WIDE", ""), std::string(257, 'y'));
 }
 
 }  // namespace

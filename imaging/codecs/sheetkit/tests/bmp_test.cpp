@@ -2,6 +2,8 @@
 // palette, and hostile headers refused.
 #include "bmp_test.h"
 
+#include <array>
+
 #include <bmp_reader.h>
 
 #include "support.h"
@@ -75,11 +77,13 @@ TEST(MonoBmp, RowOrdersHeadersAndPalettesGiveThePicture) {
 
 // The page as a colour BMP of `bits` per pixel: its black pixels dark
 // red, its white ones light yellow (a palette of those two and a grey for
-// 4 and 8 bits).
-Bytes colourBmp(const testkit::Page& page, uint16_t bits) {
+// 4 and 8 bits).  `masks`, for 16 and 32 bits: the red, green and blue bit
+// fields after the header (16 bits without them are 5-5-5).
+Bytes colourBmp(const testkit::Page& page, uint16_t bits, std::array<uint32_t, 3> masks = {}) {
   const size_t stride = (size_t(page.width) * bits + 31) / 32 * 4;
   const uint32_t palette = bits <= 8 ? 3 : 0;
-  const size_t pixels = 14 + 40 + palette * 4;
+  const bool fields = masks[0] != 0;
+  const size_t pixels = 14 + 40 + palette * 4 + (fields ? 12 : 0);
   Bytes b(pixels + stride * size_t(page.height), 0);
   b[0] = 'B', b[1] = 'M';
   plat::bytes::putLe32(&b[2], uint32_t(b.size()));
@@ -90,6 +94,10 @@ Bytes colourBmp(const testkit::Page& page, uint16_t bits) {
   plat::bytes::putLe16(&b[26], 1);
   plat::bytes::putLe16(&b[28], bits);
   plat::bytes::putLe32(&b[46], palette);
+  if (fields) {
+    plat::bytes::putLe32(&b[30], 3);
+    for (size_t i = 0; i < 3; ++i) plat::bytes::putLe32(&b[54 + 4 * i], masks[i]);
+  }
   const uint8_t dark[3] = {0x10, 0x10, 0x80}, light[3] = {0x80, 0xFF, 0xFF};  // blue, green, red
   const uint8_t grey[3] = {0x90, 0x90, 0x90};
   for (const uint8_t* c : {grey, dark, light})
@@ -100,6 +108,12 @@ Bytes colourBmp(const testkit::Page& page, uint16_t bits) {
       const bool black = page.black(x, y);
       if (bits == 4) row[x / 2] |= uint8_t((black ? 1 : 2) << (x % 2 ? 0 : 4));
       else if (bits == 8) row[x] = black ? 1 : 2;
+      else if (bits == 16) {
+        // Dark red and light yellow in 5-6-5 or 5-5-5.
+        const bool wide = masks[1] == 0x7E0;
+        plat::bytes::putLe16(row + 2 * x, uint16_t(black ? (16 << (wide ? 11 : 10)) | (2 << 5) | 2
+                                                           : (31 << (wide ? 11 : 10)) | ((wide ? 63 : 31) << 5) | 16));
+      }
       else std::copy(black ? dark : light, (black ? dark : light) + 3, row + size_t(x) * (bits / 8));
     }
   }
@@ -108,11 +122,29 @@ Bytes colourBmp(const testkit::Page& page, uint16_t bits) {
 
 TEST(MonoBmp, ColourPicturesBecomeBlackAndWhiteByBrightness) {
   const testkit::Page page = testPage(37, 11, 5);
-  for (uint16_t bits : {4, 8, 24, 32}) {
+  const struct {
+    uint16_t bits;
+    std::array<uint32_t, 3> masks;
+  } cases[] = {{4, {}},
+               {8, {}},
+               {16, {}},
+               {24, {}},
+               {32, {}},
+               {32, {0xFF0000, 0xFF00, 0xFF}},
+               {16, {0xF800, 0x7E0, 0x1F}},
+               {16, {0x7C00, 0x3E0, 0x1F}}};
+  for (const auto& c : cases) {
     plat::gfx::Surface s;
-    ASSERT_EQ(sheetkit::readMonoBmp(colourBmp(page, bits), s), BmpResult::Ok) << bits;
+    ASSERT_EQ(sheetkit::readMonoBmp(colourBmp(page, c.bits, c.masks), s), BmpResult::Ok) << c.bits << " " << c.masks[1];
     ASSERT_EQ(s.width(), 37);
-    EXPECT_TRUE(surfacePage(s).samePixels(page)) << bits;
+    EXPECT_TRUE(surfacePage(s).samePixels(page)) << c.bits << " " << c.masks[1];
+  }
+  // Bit fields of other masks or depths are not guessed at.
+  for (const auto& [bits, masks] : {std::pair<uint16_t, std::array<uint32_t, 3>>{32, {0xFF, 0xFF00, 0xFF0000}},
+                                    {16, {0x1F, 0x7E0, 0xF800}},
+                                    {24, {0xFF0000, 0xFF00, 0xFF}}}) {
+    plat::gfx::Surface s;
+    EXPECT_EQ(sheetkit::readMonoBmp(colourBmp(page, bits, masks), s), BmpResult::Unsupported) << bits;
   }
   // A light grey is white, as the palette rule of black-and-white pictures has it.
   Bytes greyAll = colourBmp(testkit::blankPage(9, 3), 8);
@@ -136,7 +168,7 @@ TEST(MonoBmp, HostileHeadersAreRefused) {
   } const cases[] = {
       {"signature", with(0, {'P', 'K'}), BmpResult::NotBmp},
       {"header size", with(14, {99, 0, 0, 0}), BmpResult::NotBmp},
-      {"16 bits", with(28, {16, 0}), BmpResult::Unsupported},
+      {"2 bits", with(28, {2, 0}), BmpResult::Unsupported},
       {"compressed", with(30, {1, 0, 0, 0}), BmpResult::Unsupported},
       {"two planes", with(26, {2, 0}), BmpResult::Unsupported},
       {"width 0", with(18, {0, 0, 0, 0}), BmpResult::Damaged},

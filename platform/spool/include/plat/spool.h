@@ -53,6 +53,9 @@ inline constexpr uint32_t kEnumConnections = 0x4;
 inline constexpr uint32_t kAttributeLocal = 0x40;
 inline constexpr uint32_t kAttributeDefault = 0x4;
 
+// Printer status: the printer is paused (its queue stopped).
+inline constexpr uint32_t kPrinterPaused = 0x1;
+
 // The data type of jobs the renderer wrote; such jobs go through the
 // printer's spooler module, "RAW" jobs go to the port unchanged.
 inline constexpr const char* kRenderedDatatype = "NV_RENDERED";
@@ -172,8 +175,9 @@ PLAT_EXPORT uint32_t deletePrinter(Handle printer);
 // A job the printer cannot send (its port does not open, the device goes
 // away) ends with its error and the printer takes the next one, where the
 // print system's usual policy would stop the printer and keep the job
-// until someone starts it again.
-PLAT_EXPORT uint32_t abortFailedJobs(Handle printer);
+// until someone starts it again.  A queue an earlier failed job stopped is
+// started and takes jobs again.
+PLAT_EXPORT uint32_t setAbortJobOnError(Handle printer);
 
 // The default printer: the [windows] "device" profile entry, else CUPS's.
 PLAT_EXPORT uint32_t getDefaultPrinter(std::string& name);
