@@ -622,6 +622,28 @@ int32_t fillingDisk(const char* folder, int32_t* limit, int32_t* unit) {
   return createCalls >= failCreateFrom ? -1 : realFreeSpace(folder, limit, unit);
 }
 
+// The cover sheet's fitting cannot be written (a full disk): a fitted sheet
+// left by an earlier send whose sender was killed is not sent in its place.
+TEST_F(SendTest, ACoverSheetThatCannotBeFittedIsNotReplacedByAnOldOne) {
+  openSendPanel();
+  writeDocument(1);
+  addRecipients(1);
+  setConversionTempNames(s.settings);
+  fs::create_directories(s.settings.commonFolder);
+  testing::writeBilevelTiff(s.settings.crossResizeTif, 1728, 500, 200, 200);
+  fs::create_directories(s.settings.crossResizeTif + ".part");
+  Script script;
+  script.messageBox(id::Ok, s.labels.get("Message32"));
+  script.messageBox(id::Ok, s.labels.get("Message82"));
+  panel->command(pn::kCommand1 + 1);
+  EXPECT_EQ(script.unanswered(), 0u);
+  EXPECT_EQ(script.asked().size(), 2u);
+  EXPECT_EQ(rows("Status, DelFlag"), "3 1");  // entered, then taken back: never released
+  EXPECT_EQ(panel->recipients().rows().size(), 1u);
+  fs::remove_all(s.settings.crossResizeTif + ".part");
+  expectEndedCleanly();
+}
+
 TEST_F(SendTest, ASendStoppedByAFullDiskSaysSo) {
   openSendPanel();
   const Labels& l = s.labels;

@@ -72,10 +72,23 @@ bool SendCommand::drawCoverSheet(size_t row) {
 
 bool SendCommand::convertCoverSheet(int32_t code) {
   const DispatcherSettings& s = startup_.settings;
-  fitPagesToFaxWidth(s.crossResizeTif, s.renderedCoverSheet, panel_.options().size, 1);
-  if (startup_.sheetKit.fineToStd(s.crossResizeTif.c_str(), s.crossToResolutionTif.c_str(), code) == 0) return true;
-  startup_.messages.show({"Message17"}, "MessageCaption6", mb::IconWarning);
+  // A fitting that failed leaves the fitted sheet as it was: converted, a
+  // sheet left by an earlier send would go out in place of this one.
+  const FitResult fit = fitPagesToFaxWidth(s.crossResizeTif, s.renderedCoverSheet, panel_.options().size, 1);
+  const int32_t converted =
+      fit.ok() ? startup_.sheetKit.fineToStd(s.crossResizeTif.c_str(), s.crossToResolutionTif.c_str(), code) : 0;
+  if (fit.ok() && converted == 0) return true;
+  if (fit.status == FitResult::Status::WriteFailed || converted == IMG_ERR_WRITE) tellPagesNotWritten();
+  else startup_.messages.show({"Message17"}, "MessageCaption6", mb::IconWarning);
   return false;
+}
+
+void SendCommand::tellPagesNotWritten() {
+  const Labels& l = startup_.messages.labels();
+  plat::ui::messageBox(nullptr,
+                       l.get("Message82") + "\n" +
+                           std::filesystem::path(startup_.settings.commonFolder).lexically_normal().string(),
+                       l.get("MessageCaption20"), mb::IconWarning);
 }
 
 void SendCommand::tellPartlyQueued(const std::vector<std::string>& names, bool diskFull) {
@@ -163,9 +176,7 @@ void SendCommand::sendFax() {
       // Pages that could not be written (a full disk) are no fault of the
       // document: the box says so and names the folder.
       if (fit.status == FitResult::Status::WriteFailed || converted == IMG_ERR_WRITE)
-        plat::ui::messageBox(nullptr, messages.labels().get("Message82") + "\n" +
-                                 std::filesystem::path(s.commonFolder).lexically_normal().string(),
-                             messages.labels().get("MessageCaption20"), mb::IconWarning);
+        tellPagesNotWritten();
       else
         messages.show({"Message22"}, "MessageCaption20", mb::IconWarning);
       return endB();

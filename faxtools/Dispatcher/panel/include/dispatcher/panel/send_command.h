@@ -29,6 +29,9 @@ class SendCommand {
  private:
   bool drawCoverSheet(size_t row);
   bool convertCoverSheet(int32_t code);
+  // The box of pages that could not be written into the common folder (a
+  // full disk).
+  void tellPagesNotWritten();
   // Message61 for a send that queued only some rows, naming those queued;
   // with Message63 when the disk filled up.
   void tellPartlyQueued(const std::vector<std::string>& names, bool diskFull);
