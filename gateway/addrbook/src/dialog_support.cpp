@@ -117,11 +117,29 @@ class FieldBytesValidator : public QValidator {
  public:
   FieldBytesValidator(size_t bytes, QObject* parent)
       : QValidator(parent), bytes_(bytes), legacy_(vornaddrbook::legacyEncoding()) {}
-  State validate(QString& text, int&) const override {
-    return codec::fieldFits(text.toStdString(), bytes_, legacy_) ? Acceptable : Invalid;
+  // A text too long loses the characters before the cursor, the end of
+  // what was just typed or pasted, until it fits: a paste is cut to the
+  // field, a character typed into a full field is refused.
+  State validate(QString& text, int& pos) const override {
+    // A character takes a byte at least: whatever is over `bytes_` goes at once.
+    const qsizetype over = text.size() - qsizetype(bytes_);
+    if (over > 0 && pos >= over) {
+      text.remove(pos - over, over);
+      pos -= int(over);
+      if (pos > 0 && text[pos - 1].isHighSurrogate()) text.remove(--pos, 1);
+    }
+    while (!fits(text) && pos > 0) {
+      int from = pos - 1;
+      if (from > 0 && text[from].isLowSurrogate() && text[from - 1].isHighSurrogate()) --from;
+      text.remove(from, pos - from);
+      pos = from;
+    }
+    return fits(text) ? Acceptable : Invalid;
   }
 
  private:
+  bool fits(const QString& text) const { return codec::fieldFits(text.toStdString(), bytes_, legacy_); }
+
   size_t bytes_;
   plat::text::Encoding legacy_;
 };
@@ -130,7 +148,6 @@ class FieldBytesValidator : public QValidator {
 
 void limitBytes(QLineEdit* edit, size_t bytes) {
   if (!edit) return;
-  edit->setMaxLength(int(bytes));
   edit->setValidator(new FieldBytesValidator(bytes, edit));
 }
 

@@ -51,8 +51,8 @@ void prepareList(CCJListCtrl& list, unsigned style);
 // Lets the edit take no text that a record field of `bytes` bytes cannot
 // hold (in UTF-8, or in the book's legacy code page): a limit in characters
 // would let non-Latin text past its field, to be cut when the book is
-// written.  The edit also takes no more characters than `bytes`, so that a
-// pasted text too long is cut to the field instead of refused whole.
+// written.  A pasted text too long is cut to the field at a whole
+// character instead of refused whole.
 void limitBytes(QLineEdit* edit, size_t bytes);
 
 }  // namespace vornaddrbook::dlg

@@ -141,6 +141,14 @@ TEST_F(Entry, TextFieldsTakeNoMoreBytesThanTheBookHolds) {
   item<QLineEdit>(*d, 3000)->clear();
   item<QLineEdit>(*d, 3000)->insert(QString(90, 'p'));
   EXPECT_EQ(item<QLineEdit>(*d, 3000)->text().toStdString(), std::string(80, 'p'));
+  item<QLineEdit>(*d, 3000)->clear();
+  item<QLineEdit>(*d, 3000)->insert(QString::fromStdString(wide));
+  EXPECT_EQ(item<QLineEdit>(*d, 3000)->text().toStdString(), wide.substr(0, 26 * 3));
+  // Pasted before a text already there, only the paste is cut.
+  item<QLineEdit>(*d, 3000)->setText("tail");
+  item<QLineEdit>(*d, 3000)->setCursorPosition(0);
+  item<QLineEdit>(*d, 3000)->insert(QString(90, 'p'));
+  EXPECT_EQ(item<QLineEdit>(*d, 3000)->text().toStdString(), std::string(76, 'p') + "tail");
   item<QLineEdit>(*d, 3000)->setText(QString(80, 'u'));
   click(*d, IDOK);
   ASSERT_EQ(d->GetResult(), IDOK);

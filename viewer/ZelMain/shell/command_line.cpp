@@ -48,12 +48,11 @@ void CZelMainApp::StartParse(std::string_view raw) {
 
 namespace command_line {
 
-// An absolute path that names a file or folder, or a name in an existing
-// folder.
-bool nativePath(const std::string& token) {
-  if (plat::path::exists(token)) return true;
-  const size_t last = token.rfind('/');
-  return last > 0 && plat::path::exists(token.substr(0, last));
+// Whether an absolute path names a file or folder, or a name in an
+// existing folder other than the root (a glued "/Tname" stays a switch).
+bool namesNativePath(const std::string& token) {
+  const std::string folder = plat::path::folderOf(token);
+  return plat::path::exists(token) || (folder != "/" && plat::path::exists(folder));
 }
 
 // One token into the record; `pending` is the value switch waiting for its
@@ -100,7 +99,7 @@ void parseToken(ZelViewerCommandLine& cmd, int& pending, std::string token, bool
   // names an existing file or folder, or a name in an existing folder (a
   // document that is missing), is a value or a document, never a glued
   // value.
-  const bool path = token.size() >= 2 && token[0] == '/' && nativePath(token);
+  const bool path = token.size() >= 2 && token[0] == '/' && namesNativePath(token);
   if (!path && token.size() >= 2 && token[0] == '/' && valueSwitch(token[1]) != Pending::None) {
     store(valueSwitch(token[1]), token.substr(2));
     return;

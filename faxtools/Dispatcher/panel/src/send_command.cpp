@@ -70,17 +70,27 @@ bool SendCommand::drawCoverSheet(size_t row) {
   return panel_.coverSheet().makeCoverSheetTiff(&r, startup_.settings.renderedCoverSheet, 1);
 }
 
+bool SendCommand::fitAndConvert(const std::string& fitted, const std::string& source, uint32_t pages,
+                                const std::string& converted, int32_t code, const char* failLabel,
+                                const char* failCaption) {
+  // A fitting that failed leaves the fitted file as it was: converted, the
+  // pages an earlier send left would go out in place of these.
+  const FitResult fit = fitPagesToFaxWidth(fitted, source, panel_.options().size, pages);
+  const int32_t result = fit.ok() ? startup_.sheetKit.fineToStd(fitted.c_str(), converted.c_str(), code) : 0;
+  if (fit.ok() && result == 0) return true;
+  // Pages that could not be written (a full disk) are no fault of the
+  // document: the box says so and names the folder.
+  if (fit.status == FitResult::Status::WriteFailed || result == IMG_ERR_WRITE)
+    tellPagesNotWritten();
+  else
+    startup_.messages.show({failLabel}, failCaption, mb::IconWarning);
+  return false;
+}
+
 bool SendCommand::convertCoverSheet(int32_t code) {
   const DispatcherSettings& s = startup_.settings;
-  // A fitting that failed leaves the fitted sheet as it was: converted, a
-  // sheet left by an earlier send would go out in place of this one.
-  const FitResult fit = fitPagesToFaxWidth(s.crossResizeTif, s.renderedCoverSheet, panel_.options().size, 1);
-  const int32_t converted =
-      fit.ok() ? startup_.sheetKit.fineToStd(s.crossResizeTif.c_str(), s.crossToResolutionTif.c_str(), code) : 0;
-  if (fit.ok() && converted == 0) return true;
-  if (fit.status == FitResult::Status::WriteFailed || converted == IMG_ERR_WRITE) tellPagesNotWritten();
-  else startup_.messages.show({"Message17"}, "MessageCaption6", mb::IconWarning);
-  return false;
+  return fitAndConvert(s.crossResizeTif, s.renderedCoverSheet, 1, s.crossToResolutionTif, code, "Message17",
+                       "MessageCaption6");
 }
 
 void SendCommand::tellPagesNotWritten() {
@@ -167,21 +177,10 @@ void SendCommand::sendFax() {
   // A resolution without a code ends before any row, with the lock given back.
   const int32_t code = resolutionCode(options.kaizoudo, options.quality);
   if (code == 0) return endB();
-  if (document.present) {
-    const FitResult fit = fitPagesToFaxWidth(s.resizeTif, s.documentTiff(), options.size,
-                                             static_cast<uint32_t>(std::max(document.pageCount, 0)));
-    const int32_t converted =
-        fit.ok() ? startup_.sheetKit.fineToStd(s.resizeTif.c_str(), s.toResolutionTif.c_str(), code) : 0;
-    if (!fit.ok() || converted != 0) {
-      // Pages that could not be written (a full disk) are no fault of the
-      // document: the box says so and names the folder.
-      if (fit.status == FitResult::Status::WriteFailed || converted == IMG_ERR_WRITE)
-        tellPagesNotWritten();
-      else
-        messages.show({"Message22"}, "MessageCaption20", mb::IconWarning);
-      return endB();
-    }
-  }
+  if (document.present && !fitAndConvert(s.resizeTif, s.documentTiff(),
+                                          static_cast<uint32_t>(std::max(document.pageCount, 0)),
+                                          s.toResolutionTif, code, "Message22", "MessageCaption20"))
+    return endB();
   if (startPortController(s, messages, s.portctrlSendStart) == PortControllerStart::Missing) return endB();
 
   // The dial prefixes and the PIN that Habitat keeps are read at every job.

@@ -28,6 +28,11 @@ class SendCommand {
 
  private:
   bool drawCoverSheet(size_t row);
+  // The pages of `source` fitted to the fax width into `fitted` and
+  // converted to the resolution `code` into `converted`; false, with the
+  // full-disk box or `failLabel`'s, when either failed.
+  bool fitAndConvert(const std::string& fitted, const std::string& source, uint32_t pages,
+                     const std::string& converted, int32_t code, const char* failLabel, const char* failCaption);
   bool convertCoverSheet(int32_t code);
   // The box of pages that could not be written into the common folder (a
   // full disk).
