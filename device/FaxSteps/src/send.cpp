@@ -2,6 +2,7 @@
 #include "sequences.h"
 #include "upload.h"
 
+#include <ledger/ledger.h>
 #include <plat/file.h>
 
 #include <algorithm>
@@ -24,11 +25,15 @@ class CommandSink : public UploadSink {
     return s_.send(mfp::DownloadPageSetup, 0, job_, params, Check::Common, nullptr, true);
   }
   int pageTransfer(std::span<const uint8_t> data, uint16_t flags) override {
-    return s_.send(mfp::DownloadPageTransfer, flags, job_, data, Check::Common, nullptr, true);
+    const int r = s_.send(mfp::DownloadPageTransfer, flags, job_, data, Check::Common, nullptr, true);
+    if (r == kOk) ++blocksSent;
+    return r;
   }
   void log(int32_t code, std::string_view text) override { s_.log(code, text); }
   void dump(const uint8_t* data, size_t n) override { s_.logDump(0, data, n); }
   int32_t errorCode() const override { return s_.port().ErrorCode; }
+
+  size_t blocksSent = 0;  // blocks of page data the device accepted
 
  private:
   Steps& s_;
@@ -81,7 +86,7 @@ int MemoryDownload(Steps& s) {
   return r;
 }
 
-int UploadPages(Steps& s, uint16_t jobNumber, uint32_t& startPage) {
+int UploadPages(Steps& s, uint16_t jobNumber, uint32_t& startPage, size_t* blocksSent) {
   const std::string jobFile = trimmedField(s.outRow(), out_row::JobFile);
   const std::string path = OutputFilePath(s);
   const bool jobStream = IsJobFileName(jobFile.empty() ? std::string(s.table().OutDataPath) : jobFile);
@@ -114,6 +119,7 @@ int UploadPages(Steps& s, uint16_t jobNumber, uint32_t& startPage) {
     r = TiffUpload(bytes, startPage, s.blockSize(), sink);
     if (r == kOk) s.log(static_cast<int32_t>(startPage), "*** TIFFﾃﾞｰﾀ転送済みﾍﾟｰｼﾞ番号 ***");
   }
+  if (blocksSent != nullptr) *blocksSent = sink.blocksSent;
   return r;
 }
 
@@ -140,16 +146,28 @@ int BeginMemoryJob(Steps& s, uint32_t& start, std::vector<uint16_t>* files) {
   return kOk;
 }
 
-int DownloadDocument(Steps& s, uint32_t start, bool eraseAfterStatusFailure) {
+int DownloadDocument(Steps& s, uint32_t start, bool eraseAfterStatusFailure, bool needPages) {
   mfp::MfpJobBlock& jb = s.job();
   int r = MemoryDownload(s);
   if (r != kOk) {
     s.setOutError(s.failureCode());
     return r;
   }
-  r = UploadPages(s, jb.OutJobNumber, start);
+  size_t blocksSent = 0;
+  r = UploadPages(s, jb.OutJobNumber, start, &blocksSent);
   uint16_t detail;
   int32_t result;
+  if (r == kOk && needPages && blocksSent == 0) {
+    // The job file held no page from the first one not sent (it was
+    // removed, emptied or cut after the job was queued): the empty document
+    // is not sent, which would dial the recipient with nothing and end
+    // with no page sent, try after try.  The job ends for the user to see.
+    s.log(static_cast<int32_t>(start), "the job file holds no page to send from this page: the job ends");
+    s.setOutError(ledger::kErrNoPageToSend);
+    s.jobStatus(jb.OutJobNumber, detail, result);
+    s.eraseFile(jb.Frn);
+    return ledger::kErrNoPageToSend;
+  }
   if (r != kOk) {
     s.log(r, kLogTransferError);
     if (r == kLinkBroken) {
@@ -180,7 +198,7 @@ int32_t SeqSendProc(Steps& s) {
   const int32_t bcId = rowInt(row, out_row::BcId), recId = rowInt(row, out_row::RecId);
   const bool held = std::find(files.begin(), files.end(), jb.Frn) != files.end();
   if (!(held && jb.Frn != 0 && bcId != 0 && bcId != recId)) {
-    if ((r = DownloadDocument(s, start, false)) != kOk) return r;
+    if ((r = DownloadDocument(s, start, false, true)) != kOk) return r;
   }
   s.log(recId, "**** MemorySend Start ****");
   s.log(jb.Frn, "<-FRN");

@@ -30,16 +30,19 @@ int CancelJob(Steps& s, uint16_t jobNumber);
 // MemoryDownload: a new document; Frn := its reference number.
 int MemoryDownload(Steps& s);
 // The page upload from `startPage` of the job's file (TIFF or device job
-// file by its name).
-int UploadPages(Steps& s, uint16_t jobNumber, uint32_t& startPage);
+// file by its name).  `blocksSent`, when given, counts the blocks of page
+// data the device accepted.
+int UploadPages(Steps& s, uint16_t jobNumber, uint32_t& startPage, size_t* blocksSent = nullptr);
 // The start of a send or memory print: the first page not sent, the free
 // memory (and the files) the device lists; the row's code on a refusal.
 int BeginMemoryJob(Steps& s, uint32_t& start, std::vector<uint16_t>* files);
 // A new document in device memory with the job's pages from `start`, and
 // the JobStatus that closes the upload.  Every failure leaves its code in
 // the row; after a failed upload, and with `eraseAfterStatusFailure` after a
-// failed JobStatus, the document is erased unless the link failed.
-int DownloadDocument(Steps& s, uint32_t start, bool eraseAfterStatusFailure);
+// failed JobStatus, the document is erased unless the link failed.  With
+// `needPages`, an upload that carried no page data fails too (the job's
+// code and the result ledger::kErrNoPageToSend), its document erased.
+int DownloadDocument(Steps& s, uint32_t start, bool eraseAfterStatusFailure, bool needPages = false);
 // The job file's path: OutDataPath and JobFile.
 std::string OutputFilePath(Steps& s);
 

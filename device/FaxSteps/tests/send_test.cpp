@@ -4,7 +4,9 @@
 // failures.
 #include "chain.h"
 
+#include <ledger/ledger.h>
 #include <sheetkit/sheetkit.h>
+#include <testkit/job_file.h>
 #include <testkit/tiff_builder.h>
 
 #include <gtest/gtest.h>
@@ -218,13 +220,39 @@ TEST_F(SendTest, RefusedFirstPageFailsTheJobAndErasesTheDocument) {
   dev([&](devsim::FaxState& s) { EXPECT_EQ(s.erased.back(), +table.lpJobBlock->Frn); });
 }
 
-TEST_F(SendTest, MissingJobFileIsMadeEmptyAndTheEmptyDocumentGoes) {
+TEST_F(SendTest, AJobFileWithNoPageToSendEndsTheJobWithoutDialling) {
+  // The job's file changed after it was queued: the try carries no page
+  // data, so the empty document is not sent (it would end with no page sent
+  // and be queued again, try after try); it is erased and the job ends.
   ASSERT_NO_FATAL_FAILURE(open());
-  sendJob("SND00099.rqt", 1, 0);
-  ASSERT_EQ(seq.send(nullptr, &table), 0);
+  sampleFax(outPath("SND00021.tif"));
+  plat::Library sheetkit = plat::Library::load(folder("SheetKit.dll"));
+  auto readTiffTag = sheetkit.function<decltype(&ImgReadTiffTag)>("ImgReadTiffTag");
+  ASSERT_NE(readTiffTag, nullptr);
+  ASSERT_EQ(readTiffTag(outPath("SND00021.tif").c_str(), 0), 1);
+  ASSERT_TRUE(testkit::CutBeforeFirstPageData(outPath("SND00021.rqt")));
+  const struct Case {
+    const char* what;
+    const char* file;
+    int pages, sent;
+  } cases[] = {
+      {"a job file that is gone (made empty)", "SND00099.rqt", 1, 0},
+      {"a job file cut before its first page data", "SND00021.rqt", 3, 0},
+      {"a page file that holds no page from the one to resume at", "SND00021.tif", 4, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const size_t sends = runs(mfp::MemorySend);
+    sendJob(c.file, c.pages, c.sent);
+    EXPECT_EQ(seq.send(nullptr, &table), ledger::kErrNoPageToSend);
+    EXPECT_EQ(rowInt(out(), out_row::ErrCode), ledger::kErrNoPageToSend);
+    EXPECT_EQ(runs(mfp::MemorySend), sends);
+    dev([&](devsim::FaxState& s) {
+      EXPECT_EQ(s.erased.back(), +table.lpJobBlock->Frn);
+      EXPECT_EQ(s.files.count(table.lpJobBlock->Frn), 0u);
+    });
+  }
   EXPECT_TRUE(plat::path::exists(outPath("SND00099.rqt")));
-  EXPECT_TRUE(stored().empty());
-  EXPECT_EQ(runs(mfp::MemorySend), 1u);
 }
 
 TEST_F(SendTest, MalformedJobFilesGiveOne) {

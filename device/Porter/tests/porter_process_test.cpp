@@ -12,6 +12,7 @@
 #include <plat/db.h>
 #include <plat/file.h>
 #include <plat/path.h>
+#include <testkit/job_file.h>
 #include <testkit/ports.h>
 #include <testkit/tools.h>
 #include <testkit/virtual_display.h>
@@ -96,6 +97,28 @@ TEST_F(PorterTest, QueuedJobsAreSentAndCancelledFromTheJournal) {
   ASSERT_EQ(third, 3);
   ASSERT_EQ(journal.waitReady(outFolder.c_str(), &third), 1);
   EXPECT_TRUE(rowsBecome("Status, ErrCode", "16 0;16 1040;16 -1")) << sendRows("Status, ErrCode");
+  EXPECT_EQ(runToEnd({"-remove"}, "Porter"), 0u);
+  EXPECT_TRUE(gone(started.back()));
+}
+
+TEST_F(PorterTest, FaxesWhosePageFileLostItsPagesEndAndTheFaxesBehindThemGo) {
+  // Each of the first three job files changed after its fax was queued: it
+  // ends as failed, told as such, without the device dialling with an empty
+  // document, and the intact fourth fax goes.
+  ASSERT_NO_FATAL_FAILURE(ready({{"Output Timer", 1}, {"End Timer", 1}}));
+  for (int32_t id = 1; id <= 4; ++id) ASSERT_EQ(enterJob(), id);
+  ASSERT_TRUE(std::filesystem::remove(outFolder + "SND00001.rqt"));
+  ASSERT_TRUE(testkit::writeFile(outFolder + "SND00002.rqt", ""));
+  ASSERT_TRUE(testkit::CutBeforeFirstPageData(outFolder + "SND00003.rqt"));
+  started.emplace_back();
+  ASSERT_NO_FATAL_FAILURE(start(started.back(), {"-n"}, "Porter"));
+  EXPECT_TRUE(rowsBecome("Status, ErrCode", "16 -403;16 -403;16 -403;16 0"))
+      << sendRows("Status, ErrCode, CSPages") << log();
+  dev([](devsim::FaxState& s) {
+    ASSERT_EQ(s.sends.size(), 1u);
+    EXPECT_EQ(s.sends[0].pages, 3u);
+    EXPECT_TRUE(s.files.empty());
+  });
   EXPECT_EQ(runToEnd({"-remove"}, "Porter"), 0u);
   EXPECT_TRUE(gone(started.back()));
 }

@@ -49,6 +49,10 @@ inline constexpr int16_t kErrOutcomeUnknown = -401;
 // The fax sender ended (was killed, or could not take the row back) after
 // entering the row and before releasing it: the job was never queued.
 inline constexpr int16_t kErrSenderEnded = -402;
+// The job's page file held no page to send when its turn came (removed,
+// emptied or cut after the job was queued): nothing went to the device to
+// dial with, and a try again would find nothing again, so the job ends.
+inline constexpr int16_t kErrNoPageToSend = -403;
 
 // A try that did not go for a reason that passes: the device busy, the
 // device not answering (off, unplugged) or the remote line busy or not
