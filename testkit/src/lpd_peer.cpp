@@ -184,16 +184,20 @@ void LpdPeer::serve(int sock, LpdConnection& c, bool faulty) {
     pending.erase(0, end + 1);
     return true;
   };
+  // Records whatever the client sends until it closes.
+  auto drain = [&] {
+    char buf[4096];
+    ssize_t got = 0;
+    while ((got = readSome(sock, buf, sizeof(buf), stopFd)) > 0) {
+      c.bytes.append(buf, static_cast<size_t>(got));
+      received_ += static_cast<size_t>(got);
+    }
+  };
   // Answers an acknowledgement; false when the script stays silent here.
   auto ack = [&] {
     const int at = ackIndex++;
     if (faulty && at == script_.silentAt) {
-      char buf[4096];
-      ssize_t got = 0;
-      while ((got = readSome(sock, buf, sizeof(buf), stopFd)) > 0) {
-        c.bytes.append(buf, static_cast<size_t>(got));
-        received_ += static_cast<size_t>(got);
-      }
+      drain();
       return false;
     }
     const uint8_t byte = faulty && at == script_.nakAt ? script_.nakByte : 0;
@@ -237,12 +241,7 @@ void LpdPeer::serve(int sock, LpdConnection& c, bool faulty) {
     if (!terminated || !ack()) break;
   }
   // Whatever else the client sends before it closes is recorded too.
-  char buf[4096];
-  ssize_t got = 0;
-  while ((got = readSome(sock, buf, sizeof(buf), stopFd)) > 0) {
-    c.bytes.append(buf, static_cast<size_t>(got));
-    received_ += static_cast<size_t>(got);
-  }
+  drain();
 }
 
 void LpdPeer::handOver(int sock) {

@@ -1,12 +1,11 @@
 #include <testkit/own_process.h>
+#include <testkit/suite_root.h>
 #include <testkit/tools.h>
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 namespace testkit {
@@ -16,9 +15,13 @@ namespace {
 // The test that the started process is for.
 constexpr const char* kVariable = "NORVALENT_TEST_OWN_PROCESS";
 
+std::string testName(const ::testing::TestInfo* test) {
+  return std::string(test->test_suite_name()) + "." + test->name();
+}
+
 bool isAsked(const ::testing::TestInfo* test) {
   const char* asked = std::getenv(kVariable);
-  return asked && std::string(test->test_suite_name()) + "." + test->name() == asked;
+  return asked && testName(test) == asked;
 }
 
 }  // namespace
@@ -26,7 +29,7 @@ bool isAsked(const ::testing::TestInfo* test) {
 bool inOwnProcess() {
   const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
   if (isAsked(test)) return true;
-  const std::string name = std::string(test->test_suite_name()) + "." + test->name();
+  const std::string name = testName(test);
   ::setenv(kVariable, name.c_str(), 1);
   const ToolRun run = runTool({std::filesystem::read_symlink("/proc/self/exe").string(), "--gtest_filter=" + name});
   ::unsetenv(kVariable);
@@ -39,23 +42,20 @@ bool inOwnProcessOnScreen(int width, int height) {
   if (isAsked(::testing::UnitTest::GetInstance()->current_test_info())) return true;
   // The offscreen platform reads its screens from a file given with the
   // platform's name; the file is the test process's and goes after the run.
-  const char* tmp = std::getenv("TMPDIR");
-  std::string file = std::string(tmp && *tmp ? tmp : "/tmp") + "/screen-XXXXXX";
-  const int fd = ::mkstemp(file.data());
-  if (fd < 0) {
+  const TempFolder dir;
+  const std::string file = dir.at("screen.json");
+  if (!writeFile(file, "{\"screens\": [{\"name\": \"small\", \"x\": 0, \"y\": 0, \"width\": " + std::to_string(width) +
+                           ", \"height\": " + std::to_string(height) +
+                           ", \"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1}]}\n")) {
     ADD_FAILURE() << "no file for the screen";
     return false;
   }
-  ::close(fd);
-  std::ofstream(file) << "{\"screens\": [{\"name\": \"small\", \"x\": 0, \"y\": 0, \"width\": " << width
-                      << ", \"height\": " << height << ", \"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1}]}\n";
   const char* was = std::getenv("QT_QPA_PLATFORM");
   const std::string platform = was ? was : "";
   ::setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + file).c_str(), 1);
   inOwnProcess();
   if (was) ::setenv("QT_QPA_PLATFORM", platform.c_str(), 1);
   else ::unsetenv("QT_QPA_PLATFORM");
-  std::filesystem::remove(file);
   return false;
 }
 

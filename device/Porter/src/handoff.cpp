@@ -168,13 +168,10 @@ void Handoff::receiveEnded(int32_t result, bool scan, bool tookUp) {
     if (fullTold_[scan]) return;
     fullTold_[scan] = true;
     // The notice says what waits: a fax, or a scanned document.
-    if (scan) {
-      note(result, "The receive journal is full: the scan waits in the device");
-      startProgram({"Herald.exe", "-j", "scan"}, "Herald (journal full)");
-    } else {
-      note(result, "The receive journal is full: the fax waits in the device");
-      startProgram({"Herald.exe", "-j"}, "Herald (journal full)");
-    }
+    note(result, std::string("The receive journal is full: the ") + (scan ? "scan" : "fax") + " waits in the device");
+    std::vector<std::string> args{"Herald.exe", "-j"};
+    if (scan) args.push_back("scan");
+    startProgram(args, "Herald (journal full)");
     return;
   }
   // A -1 also comes from a session that did not start (a device that is off

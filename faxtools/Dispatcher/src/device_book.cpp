@@ -42,8 +42,7 @@ bool addImportedEntry(db::Database& d, int32_t countryCode, const DeviceEntry& e
     reportBookRead(messages, BookRead::Failed, t.ok() ? "no free entry number" : db::describe(t.result()));
     return false;
   }
-  db::Result r =
-      insertImportedEntry(d, countryCode, indexFolderId(entry.name, countryCode), *id, entry.name, entry.number);
+  db::Result r = insertImportedEntry(d, countryCode, *id, entry.name, entry.number);
   if (r == db::Result::Ok) r = t.commit();
   if (r != db::Result::Ok) {
     reportBookRead(messages, BookRead::Failed, db::describe(r));

@@ -9,7 +9,6 @@
 
 #include <charconv>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace dispatcher {
 
@@ -177,7 +176,8 @@ void RecipientList::checkAgainstPhoneBook(const std::string& database) {
   }
   // The book read once for the rows of the recipients' entry numbers.
   struct BookRow {
-    bool nullName, nullCompany;
+    bool present = false;  // the book holds the number
+    bool nullName = false, nullCompany = false;
     std::string name, company, fax;
     std::vector<std::string> extra;  // the columns of kExtraColumns
   };
@@ -187,14 +187,15 @@ void RecipientList::checkAgainstPhoneBook(const std::string& database) {
   std::unordered_map<std::string, BookRow> found;
   for (size_t i = 0; i < rows_.size(); ++i)
     if (const std::string& id = rows_.hidden(i, kColEntryId); !id.empty()) found.emplace(id, BookRow{});
-  std::unordered_set<std::string> seen;
+  size_t filled = 0;
   auto textOf = [&](std::string_view column) { return rs.isNull(column) ? std::string() : rs.text(column); };
-  for (rs.moveFirst(); !rs.eof() && seen.size() < found.size(); rs.moveNext()) {
+  for (rs.moveFirst(); !rs.eof() && filled < found.size(); rs.moveNext()) {
     if (rs.isNull("tourokuid")) continue;
-    const std::string id = std::to_string(rs.integer("tourokuid"));
-    const auto at = found.find(id);
-    if (at == found.end() || !seen.insert(id).second) continue;
+    const auto at = found.find(std::to_string(rs.integer("tourokuid")));
+    if (at == found.end() || at->second.present) continue;
     BookRow& row = at->second;
+    row.present = true;
+    ++filled;
     row.nullName = rs.isNull("name");
     row.nullCompany = rs.isNull("companyname");
     row.name = textOf("name");
@@ -206,9 +207,8 @@ void RecipientList::checkAgainstPhoneBook(const std::string& database) {
     const std::string id = rows_.hidden(i, kColEntryId);
     if (id.empty()) continue;
     const std::string name = rows_.shown(i, kColName);
-    if (seen.count(id)) {
+    if (const BookRow& row = found.at(id); row.present) {
       if (rows_.hidden(i, kColOrigin) != "0") continue;
-      const BookRow& row = found.at(id);
       const bool changed = row.nullName || row.name != name ||
                            (row.nullCompany ? !rows_.shown(i, kColCompany).empty()
                                             : row.company != rows_.shown(i, kColCompany)) ||

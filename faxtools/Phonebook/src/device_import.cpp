@@ -56,8 +56,7 @@ Added addDeviceEntry(db::Database& d, int32_t countryCode, const DeviceLine& lin
   if (held) return Added::Held;
   const std::optional<int32_t> number = dispatcher::nextNumber(d, dispatcher::Numbering::Entry, countryCode);
   if (!number) return Added::Full;
-  const db::Result r = dispatcher::insertImportedEntry(d, countryCode, dispatcher::indexFolderId(line.name, countryCode),
-                                                       *number, line.name, line.number);
+  const db::Result r = dispatcher::insertImportedEntry(d, countryCode, *number, line.name, line.number);
   if (r != db::Result::Ok || t.commit() != db::Result::Ok) return Added::Failed;
   if (id) *id = *number;
   return Added::Added;

@@ -177,9 +177,10 @@ db::Result dropLeftMemberships(db::Database& d, int32_t entryId) {
   return d.execute("DELETE FROM datGroup WHERE tourokuid = ?", {entryId});
 }
 
-db::Result insertImportedEntry(db::Database& d, int32_t countryCode, int16_t folder, int32_t entryId,
-                               const std::string& name, const std::string& number) {
+db::Result insertImportedEntry(db::Database& d, int32_t countryCode, int32_t entryId, const std::string& name,
+                               const std::string& number) {
   if (countryCode != 1 && countryCode != 81) return db::Result::InvalidArgument;
+  const int16_t folder = indexFolderId(name, countryCode);
   db::Result r = dropLeftMemberships(d, entryId);
   if (r != db::Result::Ok) return r;
   if (countryCode == 1)

@@ -142,10 +142,13 @@ CsvLine checkCsvLine(std::string_view raw, int number, bool asMember, plat::text
   auto text = [&](CsvField i) { return asUtf8(f[i], legacy); };
   // A text the book cannot hold whole would be cut when the book is
   // written: an address then names another station, so the line fails.
+  auto failTooLong = [&](const char* field, const std::string& holds) {
+    failures.push_back({csvTooLong(field, number, holds), number});
+    r.kind = CsvKind::Failed;
+  };
   auto tooLong = [&](const char* field, const std::string& value, size_t most) {
     if (fieldFits(value, most, legacy)) return false;
-    failures.push_back({csvTooLong(field, number, std::to_string(most) + " bytes of it"), number});
-    r.kind = CsvKind::Failed;
+    failTooLong(field, std::to_string(most) + " bytes of it");
     return true;
   };
   if (f[kCsvName].empty()) return fail("Name");
@@ -169,11 +172,8 @@ CsvLine checkCsvLine(std::string_view raw, int number, bool asMember, plat::text
     r.ifax.alias = text(kCsvName);
     if (tooLong("Name", r.ifax.alias, kNameBytes)) return r;
     if (!mailFits(r.ifax.email, legacy)) {
-      failures.push_back({csvTooLong("Email Address", number,
-                                     std::to_string(kUserBytes) + " bytes before its \"@\" and " +
-                                         std::to_string(kDomainBytes) + " after it"),
-                          number});
-      r.kind = CsvKind::Failed;
+      failTooLong("Email Address", std::to_string(kUserBytes) + " bytes before its \"@\" and " +
+                                       std::to_string(kDomainBytes) + " after it");
       return r;
     }
   } else if (plat::text::iequals(f[kCsvType], "PDL") && !asMember) {

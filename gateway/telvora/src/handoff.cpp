@@ -67,7 +67,6 @@ bool isEmptyFile(const std::string& path) {
 // hand-off runs, so that one cut short (the client killed while the
 // attachment prints) is put back by the next: without it the next hand-off
 // would save the client's own values and the printer would keep them.
-
 std::string savedBlockPath(const std::string& ini) {
   return plat::path::join(plat::path::folderOf(ini), kHandoffSavedFileName);
 }

@@ -766,14 +766,27 @@ class Replacement {
 
 }  // namespace
 
+namespace {
+
+// Whether `fileName` ends in what createTemp adds to a prefix.
+bool endsInTempTail(std::string_view fileName) {
+  if (fileName.size() < kTempTail || !fileName.ends_with(".tmp")) return false;
+  const std::string_view digits = fileName.substr(fileName.size() - kTempTail, 8);
+  return digits.find_first_not_of("0123456789ABCDEFabcdef") == std::string_view::npos;
+}
+
+}  // namespace
+
 std::string replacementTarget(std::string_view fileName) {
   // "." NAME "." DIGITS ".tmp", with a name of at least one byte.
-  if (fileName.size() < 2 + 1 + kTempTail || fileName[0] != '.' || !fileName.ends_with(".tmp")) return {};
-  const std::string_view digits = fileName.substr(fileName.size() - kTempTail, 8);
-  if (fileName[fileName.size() - kTempTail - 1] != '.' ||
-      digits.find_first_not_of("0123456789ABCDEFabcdef") != std::string_view::npos)
+  if (fileName.size() < 2 + 1 + kTempTail || fileName[0] != '.' || !endsInTempTail(fileName) ||
+      fileName[fileName.size() - kTempTail - 1] != '.')
     return {};
   return std::string(fileName.substr(1, fileName.size() - 2 - kTempTail));
+}
+
+bool isTempName(std::string_view fileName, std::string_view prefix) {
+  return fileName.size() == prefix.size() + kTempTail && fileName.starts_with(prefix) && endsInTempTail(fileName);
 }
 
 Status placeUnnamed(int fd, const std::string& path) {
@@ -813,6 +826,16 @@ void removeLeftTemporaries(const std::string& folder, std::string_view prefix, s
     if (timeError || now - written < std::chrono::minutes(1)) continue;
     removeLeftTemporary(it->path().string());
   }
+}
+
+std::vector<std::string> removeLeftTemps(const std::string& folder, std::string_view prefix) {
+  std::vector<std::string> names, removed;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+    if (isTempName(it->path().filename().string(), prefix)) names.push_back(it->path().string());
+  for (const std::string& path : names)
+    if (removeLeftTemporary(path)) removed.push_back(path);
+  return removed;
 }
 
 Status replaceContent(const std::string& path, std::span<const uint8_t> bytes, mode_t mode) {

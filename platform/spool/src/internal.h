@@ -35,7 +35,9 @@ class PortOutput {
   // Ends on the device a job that the bytes written left begun.
   virtual backend::CutJobEnd endCutJob() { return backend::CutJobEnd::None; }
 };
-// The backend's note of job `jobId` going out to its port.
+// The folder of the backends' notes, and the note of job `jobId` going out
+// to its port.
+std::string jobNotesFolder();
 std::string jobNotePath(uint32_t jobId);
 std::unique_ptr<PortOutput> openPort(std::string_view printer, std::string_view port, uint32_t jobId,
                                      std::string_view docName, uint32_t& err);

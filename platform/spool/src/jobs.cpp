@@ -51,7 +51,9 @@ bool noteOfJob(const std::string& path, const cups_job_t& job) {
 
 // A completed job whose backend left its note of the job going out (the
 // backend was killed midway) did not print whole.
-bool cutOff(const cups_job_t& job) { return noteOfJob(detail::jobNotePath(static_cast<uint32_t>(job.id)), job); }
+bool cutOff(const cups_job_t& job) {
+  return job.state == IPP_JSTATE_COMPLETED && noteOfJob(detail::jobNotePath(static_cast<uint32_t>(job.id)), job);
+}
 
 std::string jobStateMessage(http_t* http, int jobId) {
   ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
@@ -187,7 +189,7 @@ namespace backend {
 void dropStaleJobNotes(uint32_t ownJobId) {
   // The notes first, then the jobs: a note seen here was written before the
   // list was asked for, so a job still under way is in the list.
-  const std::string folder = plat::path::folderOf(detail::jobNotePath(ownJobId));
+  const std::string folder = detail::jobNotesFolder();
   std::vector<std::pair<uint32_t, std::string>> notes;
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
@@ -212,7 +214,7 @@ void dropStaleJobNotes(uint32_t ownJobId) {
     for (const auto& [id, path] : notes) {
       const auto job = known.find(id);
       const bool active = job != known.end() && job->second->state < IPP_JSTATE_CANCELED;
-      const bool cut = job != known.end() && job->second->state == IPP_JSTATE_COMPLETED && noteOfJob(path, *job->second);
+      const bool cut = job != known.end() && cutOff(*job->second);
       if (!active && !cut) plat::file::remove(path);
     }
   }
@@ -237,7 +239,7 @@ uint32_t enumJobs(Handle printer, std::vector<JobInfo>& out) {
     info.document = jobs[i].title ? jobs[i].title : "";
     info.datatype = "RAW";
     info.status = statusOf(jobs[i].state);
-    if (jobs[i].state == IPP_JSTATE_COMPLETED && cutOff(jobs[i])) {
+    if (cutOff(jobs[i])) {
       info.status = kJobError;
       info.statusText = backend::kCutOffJobMessage;
     }

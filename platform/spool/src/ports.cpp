@@ -281,9 +281,9 @@ std::atomic<int> gRetries{0};
 
 namespace detail {
 
-std::string jobNotePath(uint32_t jobId) {
-  return plat::path::join(plat::path::join(plat::path::suiteRoot(), "jobs"), std::to_string(jobId) + ".sending");
-}
+std::string jobNotesFolder() { return plat::path::join(plat::path::suiteRoot(), "jobs"); }
+
+std::string jobNotePath(uint32_t jobId) { return plat::path::join(jobNotesFolder(), std::to_string(jobId) + ".sending"); }
 
 std::unique_ptr<PortOutput> openPort(std::string_view printer, std::string_view port, uint32_t jobId,
                                      std::string_view docName, uint32_t& err) {

@@ -27,9 +27,9 @@ OwnPicturesOnly::OwnPicturesOnly() {
   theme_ = QIcon::themeName();
   QStringList own;
   for (const QString& p : paths_)
-    if (QDir(p).exists(QStringLiteral("Norvalent/index.theme"))) own.append(p);
+    if (QDir(p).exists(QString::fromLatin1(kSuiteTheme) + QStringLiteral("/index.theme"))) own.append(p);
   QIcon::setThemeSearchPaths(own);
-  QIcon::setThemeName(QStringLiteral("Norvalent"));
+  QIcon::setThemeName(QString::fromLatin1(kSuiteTheme));
 }
 
 OwnPicturesOnly::~OwnPicturesOnly() {

@@ -13,16 +13,15 @@ namespace plat::ui {
 
 namespace {
 
-constexpr const char* kSuiteTheme = "Norvalent";
-
 // Qt looks only in its resources when no desktop platform theme gives
 // the search path (the offscreen platform, a bare window manager): the
 // data folders' "icons" are added, the suite's own folder first.
 void prepareThemes() {
   QStringList paths = QIcon::themeSearchPaths();
-  const auto add = [&](const QString& p) {
-    if (!p.isEmpty() && !paths.contains(p) && QDir(p).exists()) paths.append(p);
+  const auto addTo = [](QStringList& list, const QString& p) {
+    if (!p.isEmpty() && !list.contains(p) && QDir(p).exists()) list.append(p);
   };
+  const auto add = [&](const QString& p) { addTo(paths, p); };
   const QString own = QDir(QString::fromStdString(path::programFolder())).absoluteFilePath(QStringLiteral("icons"));
   // The folder of this library, where the suite's theme lies beside it
   // also for a program started from another folder.
@@ -35,10 +34,7 @@ void prepareThemes() {
   // installed theme has the name (a desktop without icon themes): a button
   // never stands blank or grows to its text past the place its window keeps.
   QStringList fallback = QIcon::fallbackSearchPaths();
-  for (const QString& folder : {own, beside}) {
-    const QString p = QDir(folder).absoluteFilePath(QStringLiteral("fallback"));
-    if (!fallback.contains(p) && QDir(p).exists()) fallback.append(p);
-  }
+  for (const QString& folder : {own, beside}) addTo(fallback, QDir(folder).absoluteFilePath(QStringLiteral("fallback")));
   QIcon::setFallbackSearchPaths(fallback);
   add(QDir::homePath() + QStringLiteral("/.icons"));
   for (const QString& data : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation))

@@ -11,7 +11,6 @@
 #include <plat/spool_backend.h>
 #include <plat/spool_monitor.h>
 
-#include <dirent.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -38,10 +37,7 @@ int fail(uint32_t e) {
 }
 
 // True once the job on the port was cancelled (its stop raised).
-bool jobStopped() {
-  const plat::net::StopSignal* stop = plat::spool::backend::jobStop();
-  return stop && stop->raised();
-}
+bool jobStopped(const plat::net::StopSignal* stop) { return stop && stop->raised(); }
 
 // Copies `text` to the end of the free room of the buffer and gives its place.
 char* packString(const std::string& text, uint8_t*& end) {
@@ -106,32 +102,13 @@ Port* portOf(void* handle) {
   return p && p->signature == kPortSignature ? p : nullptr;
 }
 
-// True for a name the monitor gives its spool files: "lpr", eight
-// hexadecimal digits, ".tmp".
-bool isSpoolFileName(std::string_view name) {
-  constexpr std::string_view kPrefix = "lpr", kSuffix = ".tmp";
-  constexpr size_t kDigits = 8;
-  if (name.size() != kPrefix.size() + kDigits + kSuffix.size() || !name.starts_with(kPrefix) ||
-      !name.ends_with(kSuffix))
-    return false;
-  for (const char c : name.substr(kPrefix.size(), kDigits))
-    if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
-  return true;
-}
-
 // Removes the spool files that jobs which no longer run left in the
 // temporary folder (a backend killed while its job went out never reaches
 // EndDocPort).  A running job holds its spool file open sharing nothing, in
 // this process or another, and such a file stays.
 void dropLeftSpoolFiles(const std::string& folder) {
-  DIR* d = ::opendir(folder.c_str());
-  if (!d) return;
-  std::vector<std::string> left;
-  while (const dirent* e = ::readdir(d))
-    if (isSpoolFileName(e->d_name)) left.push_back(folder + "/" + e->d_name);
-  ::closedir(d);
-  for (const std::string& path : left)
-    if (plat::file::removeLeftTemporary(path)) logf(1, "StartDocPort: removed the left spool file %s", path.c_str());
+  for (const std::string& path : plat::file::removeLeftTemps(folder, "lpr"))
+    logf(1, "StartDocPort: removed the left spool file %s", path.c_str());
 }
 
 int startDocPortEntry(void* handle, const char* printer, uint32_t jobId, uint32_t level, uint8_t*) {
@@ -157,14 +134,14 @@ int startDocPortEntry(void* handle, const char* printer, uint32_t jobId, uint32_
     // reported as cancelled, not as a queue that is not ready.
     const plat::net::StopSignal* stop = plat::spool::backend::jobStop();
     bool ready = false;
-    for (int i = 0; i < kQueueChecks && !ready && !jobStopped(); ++i) {
+    for (int i = 0; i < kQueueChecks && !ready && !jobStopped(stop); ++i) {
       ready = lprCheck(host, queue, s, stop);
       if (!ready) {
         logf(1, "StartDocPort: Printer queue is Full.(%s)", name.c_str());
         if (i + 1 < kQueueChecks) pauseUnlessStopped(stop, std::chrono::milliseconds(500));
       }
     }
-    if (!ready) return fail(jobStopped() ? plat::spool::error::Cancelled : err::kNotReady);
+    if (!ready) return fail(jobStopped(stop) ? plat::spool::error::Cancelled : err::kNotReady);
   }
   std::lock_guard<std::recursive_mutex> g(lock());
   p->jobId = jobId;
@@ -228,7 +205,7 @@ int endDocPortEntry(void* handle) {
   for (;;) {
     // A cancelled job reaches the printer not at all, or (cancelled while
     // it goes out) so that the server drops it.
-    if (jobStopped()) {
+    if (jobStopped(stop)) {
       logf(1, "EndDocPort: job %u was cancelled and is not printed", jobId);
       dropSpool(p);
       return fail(plat::spool::error::Cancelled);
@@ -246,7 +223,7 @@ int endDocPortEntry(void* handle) {
       dropSpool(p);
       return 1;
     }
-    if (jobStopped()) continue;
+    if (jobStopped(stop)) continue;
     logf(1, "EndDocPort: job to %s failed", p->name.c_str());
     if (plat::spool::spoolerMessageBox("Network printer trouble.\n Cancel or Retry printing?", "QUEUELINK.DLL Error",
                                        0x5 | 0x30) != kAnswerRetryBox) {

@@ -60,13 +60,13 @@ std::optional<int32_t> nextNumber(plat::db::Database& db, Numbering kind, int32_
 plat::db::Result dropLeftMemberships(plat::db::Database& db, int32_t entryId);
 
 // An entry taken from the device's address list, written under `entryId`
-// in index folder `folder` with the memberships an earlier entry of that
-// number left dropped first.  Only the name and the fax number are known;
+// in the index folder of its name with the memberships an earlier entry of
+// that number left dropped first.  Only the name and the fax number are known;
 // for country code 81 the name is also the kana reading, except in folder
 // 112 (a name that is no half-width katakana).  Runs inside the caller's
 // transaction; country codes other than 1 and 81 are refused
 // (InvalidArgument).
-plat::db::Result insertImportedEntry(plat::db::Database& db, int32_t countryCode, int16_t folder, int32_t entryId,
+plat::db::Result insertImportedEntry(plat::db::Database& db, int32_t countryCode, int32_t entryId,
                                      const std::string& name, const std::string& number);
 
 // DB_accessMdl::OpenRecordset: opens the database (never creating it) and

@@ -1,7 +1,8 @@
 #pragma once
 // BMP pictures of cover sheets, loaded as black and white: uncompressed, of
-// 1, 4, 8, 24 or 32 bits per pixel, rows stored bottom-up or top-down, with
-// the Windows or the OS/2 header.  Each palette colour, or each pixel's
+// 1, 4, 8, 16 (5-5-5), 24 or 32 bits per pixel, or with the usual bit-field
+// masks (16-bit 5-6-5 or 5-5-5, 32-bit 8-8-8), rows stored bottom-up or
+// top-down, with the Windows or the OS/2 header.  Each palette colour, or each pixel's
 // colour, becomes black or white by its brightness.
 #include <cstdint>
 #include <span>

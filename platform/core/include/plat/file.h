@@ -264,6 +264,13 @@ PLAT_EXPORT bool removeLeftTemporary(const std::string& path);
 // such a file for another, which has not opened it yet.
 PLAT_EXPORT void removeLeftTemporaries(const std::string& folder, std::string_view prefix, std::string_view suffix,
                                        bool anyCase);
+// Whether `fileName` is a name createTemp gives for `prefix`: the prefix,
+// eight hexadecimal digits and ".tmp".
+PLAT_EXPORT bool isTempName(std::string_view fileName, std::string_view prefix);
+// Removes with removeLeftTemporary, whatever their age, the files of
+// `folder` whose names createTemp gave for `prefix` (the file's own check
+// tells one a running writer holds); the paths removed.
+PLAT_EXPORT std::vector<std::string> removeLeftTemps(const std::string& folder, std::string_view prefix);
 
 // Renames `from` to `to`; AlreadyExists (and nothing moved) when `to` exists.
 PLAT_EXPORT Status renameNoReplace(const std::string& from, const std::string& to);

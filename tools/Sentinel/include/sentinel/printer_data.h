@@ -121,7 +121,6 @@ class CPrinterData {
   // that what is sent still has its answer from a running service but a
   // silent or stopped one holds nothing up (result 1).
   void EndWaits();
-  bool Ending() const { return m_bEnding; }
 
   // ---- session and registration
   bool ConStart();

@@ -39,7 +39,6 @@ class CSentinelApp {
   // An end signal: the monitor ends as Exit ends it, also from inside a
   // wait of its start (the start then gives up without a box).
   void End();
-  bool EndAsked() const { return endAsked_; }
 
  private:
   // Applies the instance rule of the device's connection: true for the

@@ -14,6 +14,9 @@
 
 namespace plat::ui {
 
+// The name of the suite's own icon theme.
+inline constexpr const char* kSuiteTheme = "Norvalent";
+
 // The icon of that name; a null icon when no theme has it.
 PLAT_EXPORT QIcon themeIcon(std::string_view name);
 // The first of the names a theme has; a null icon for none.
