@@ -122,7 +122,11 @@ std::string runtimeFolder() {
   auto it = folderCache.find(named);
   if (it != folderCache.end()) return it->second;
   std::string folder = folderName();
-  if (!makeFolders(folder)) return std::string();
+  // Made without the lock (it lives in the folder): the root's last other
+  // program may remove the folder as it is made, and then it is made again.
+  bool made = makeFolders(folder);
+  for (int tries = 0; !made && errno == ENOENT && tries < 100; ++tries) made = makeFolders(folder);
+  if (!made) return std::string();
   // The folder goes when the last program of its root ends (at the end of
   // each, the one that finds it empty removes it).
   if (folderCache.empty()) std::atexit(removeUnusedFoldersAtExit);
