@@ -65,12 +65,17 @@ QAction* makeItem(QMenu* parent, const MenuItem& item) {
   return action;
 }
 
+// The item leaves the menu at once and is deleted on the next turn of the
+// event loop: a command chosen from a menu may reshape the menu it came
+// from, and Qt still works on the chosen item and its menu after the
+// command returns.
 void discard(QMenu* menu, QAction* action) {
   menu->removeAction(action);
   if (QMenu* sub = action->menu(); sub && sub->parent() == menu) {
-    delete sub;
+    sub->hide();
+    sub->deleteLater();
   } else if (action->parent() == menu) {
-    delete action;
+    action->deleteLater();
   }
 }
 

@@ -7,9 +7,11 @@
 #include <testkit/qt_app.h>
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 
 #include <memory>
 
@@ -90,6 +92,27 @@ TEST_F(MenuTest, ModifyInsertAndRemoveReshapeTheMenu) {
   EXPECT_EQ(shape(menu_), "10 - 20 - 60 62 50 -");
   plat::ui::clearMenu(menu_);
   EXPECT_EQ(plat::ui::menuItemCount(menu_), 0);
+}
+
+// A command chosen from a sub-menu that replaces that sub-menu: the old
+// menu and its item stay alive until the click has been handled (Qt goes
+// on using them once the command returns) and go with the event loop's
+// next turn.
+TEST_F(MenuTest, AMenuReplacedByItsOwnCommandLivesUntilTheClickIsHandled) {
+  QMenu* rotate = plat::ui::subMenuAt(menu_, 3);
+  QAction* item = plat::ui::findMenuItem(rotate, 40, By::Command);
+  ASSERT_TRUE(rotate && item);
+  const QPointer<QMenu> oldMenu(rotate);
+  const QPointer<QAction> oldItem(item);
+  QObject::connect(item, &QAction::triggered, [&] {
+    EXPECT_TRUE(plat::ui::modifyMenuItem(menu_, 3, By::Position, {.text = "&Rotate", .items = {{41, "270"}}}));
+  });
+  item->trigger();
+  EXPECT_TRUE(oldMenu && oldItem);
+  EXPECT_EQ(shape(menu_), "10 - [20 21] [41] - 50");
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(oldMenu);
+  EXPECT_FALSE(oldItem);
 }
 
 // A check box shows only on toggles: an item that its handlers only ever
