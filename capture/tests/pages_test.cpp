@@ -3,6 +3,7 @@
 // independent decoders.
 #include "capdrvcm.h"
 #include "capture_support.h"
+#include "mapfile.h"
 
 #include <plat/bytes.h>
 #include <plat/file.h>
@@ -15,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <utility>
@@ -258,6 +260,47 @@ TEST_F(PagesTest, ABmpPageThatCannotBeWrittenWholeFailsAndLeavesNoFile) {
   });
   if (ended == -1) GTEST_SKIP() << "no file system of its own can be made here";
   EXPECT_EQ(ended, 0) << "1: not failed with 50, 2: other files left, 4: the first page not whole, 8: page files left";
+}
+
+// A job killed mid-page leaves its page files in the temporary folder,
+// where the viewer keeps files of the same prefix.  The next job's sweep
+// takes only the files of processes that have ended: neither a file that no
+// capture job made nor one of a job still running.
+TEST_F(PagesTest, TheSweepTakesOnlyThePageFilesOfEndedJobs) {
+  const std::string temp = plat::folders::tempFolder();
+  std::string viewerFile;
+  plat::file::File viewer;
+  ASSERT_EQ(plat::file::createTemp(temp, "~Zel", viewerFile, viewer), plat::file::Status::Ok);
+  viewer.close();
+  uint32_t file = 0, mapping = 0;
+  std::string running;
+  ASSERT_EQ(capture::GenCreateMapFile(file, mapping, running, 4096), 0);
+
+  start({{"Option", {{"Exe SW", "0"}}}});
+  std::vector<uint8_t> job = capturetest::jobStream({{testkit::noisePage({64, 64}, 5)}});
+  job.resize(job.size() / 2);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    // Inside the page: its file is made and mapped.
+    if (feed(job) != 0 || pageFilesLeft() != 3) ::_exit(1);
+    ::raise(SIGKILL);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status)) << status;
+  ASSERT_EQ(pageFilesLeft(), 3u);
+
+  const std::vector<std::string> removed = capture::removeLeftPageFiles();
+  ASSERT_EQ(removed.size(), 1u);
+  EXPECT_NE(removed[0], viewerFile);
+  EXPECT_NE(removed[0], running);
+  EXPECT_TRUE(fs::exists(viewerFile));
+  EXPECT_TRUE(fs::exists(running));
+  // Its note went with it: a second sweep finds nothing.
+  EXPECT_TRUE(capture::removeLeftPageFiles().empty());
+  capture::GenCloseMapFile(file, mapping, running, true);
+  plat::file::remove(viewerFile);
+  EXPECT_EQ(pageFilesLeft(), 0u);
 }
 
 // Output Mode 999 takes a whole job and makes no file by design: its end
