@@ -18,6 +18,7 @@ using StartDocFn = void* (*)(void*, uint32_t, const void*);
 using WriteFn = int (*)(void*, const void*, uint32_t, uint32_t*);
 using VoidFn = void (*)(void*);
 using BoolFn = int (*)(void*);
+using CloseJobFn = int (*)(void*, int32_t*);
 
 struct Forward {
   std::mutex lock;
@@ -32,6 +33,7 @@ struct Forward {
   BoolFn startPage = nullptr;
   BoolFn endPage = nullptr;
   VoidFn abort = nullptr;
+  CloseJobFn closeJob = nullptr;  // null for a capdrvcm without it
 };
 
 Forward& forward() {
@@ -81,6 +83,7 @@ void* startJob(void* printer, uint32_t jobId) {
   f.startPage = reinterpret_cast<BoolFn>(entries[4]);
   f.endPage = reinterpret_cast<BoolFn>(entries[5]);
   f.abort = reinterpret_cast<VoidFn>(entries[6]);
+  f.closeJob = reinterpret_cast<CloseJobFn>(lib.symbol("ccDrvSplCloseJob"));
   // capdrv's own address tells capdrvcm which module called it.
   void* record = f.startDoc(printer, jobId, reinterpret_cast<const void*>(&startJob));
   if (!record) {
@@ -115,6 +118,29 @@ NV_ENTRY void DrvSplClose(void* record) {
     std::lock_guard<std::mutex> g(f.lock);
     if (!f.loads.empty()) f.loads.pop_back();
   });
+}
+
+// The close with the job's outcome, for a spooler that passes it on: 1 when
+// the job ended done; 0 when it failed (`errorCode` the job's non-zero
+// error code) or was aborted without an error (`errorCode` 0).
+NV_ENTRY int DrvSplCloseJob(void* record, int32_t* errorCode) {
+  int32_t code = record ? 32 : 58;
+  const int done = plat::guardedEntry(0, [&] {
+    if (!record) return 0;
+    Forward& f = forward();
+    int result = 1;
+    code = 0;
+    if (f.closeJob) {
+      result = f.closeJob(record, &code);
+    } else {
+      f.close(record);
+    }
+    std::lock_guard<std::mutex> g(f.lock);
+    if (!f.loads.empty()) f.loads.pop_back();
+    return result;
+  });
+  if (errorCode) *errorCode = code;
+  return done;
 }
 
 NV_ENTRY int DrvSplStartPage(void* record) {

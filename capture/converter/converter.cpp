@@ -144,14 +144,16 @@ uint32_t writeOne(const CCDRVHANDLE& rec, const CcMemBlk& block, const std::stri
     auto open = std::make_unique<ScribeOpenParam>();
     capture::fillOpenParam(*open, capture::nativePath(fileName), format,
                            head->dwImgType != 0 ? colourCompress : monoCompress, quality, rec.dwPageNo, *head);
+    errno = 0;
     const int8_t entry = s.fio.ScribeOpenFile(open.get());
     if (entry < 0) {
-      errorLog("[Converter]fioWriteImageFile():Error=%ld:ScribeOpenFile():Entry No=%d", 50L, static_cast<int>(entry));
-      result = 50;
+      result = capture::writeFailure(50, errno);
+      errorLog("[Converter]fioWriteImageFile():Error=%ld:ScribeOpenFile():Entry No=%d", static_cast<long>(result),
+               static_cast<int>(entry));
     } else {
-      if (capture::writePageBlocks(s.fio, entry, view, path) != 0) {
-        errorLog("[Converter]fioWriteImageFile():Error=%ld:ScribeWriteFile(%d)", 51L, static_cast<int>(entry));
-        result = 51;
+      if ((result = capture::writePageBlocks(s.fio, entry, view, path)) != 0) {
+        errorLog("[Converter]fioWriteImageFile():Error=%ld:ScribeWriteFile(%d)", static_cast<long>(result),
+                 static_cast<int>(entry));
       }
       s.fio.ScribeCloseFile(entry);
     }

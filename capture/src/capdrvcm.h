@@ -77,7 +77,9 @@ uint32_t ccExitSpConvert(CCDRVHANDLE* rec);
 CCDRVHANDLE* ccDrvSplStartDoc(void* printer, uint32_t jobId, const void* instance);
 int ccDrvSplWritePrinter(CCDRVHANDLE* rec, const void* buffer, uint32_t count, uint32_t* written);
 void ccDrvSplEndDoc(CCDRVHANDLE* rec);
-void ccDrvSplClose(CCDRVHANDLE* rec);
+// Closes the job and frees its record; the job's last status (2, 3 or 4;
+// 0 without a record), with its error code in `errorCode` when given.
+int32_t ccDrvSplClose(CCDRVHANDLE* rec, int32_t* errorCode = nullptr);
 int ccDrvSplStartPage(CCDRVHANDLE* rec);
 int ccDrvSplEndPage(CCDRVHANDLE* rec);
 void ccDrvSplAbort(CCDRVHANDLE* rec);

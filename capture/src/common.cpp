@@ -6,6 +6,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -225,6 +226,10 @@ void fillOpenParam(ScribeOpenParam& p, const std::string& fileName, int32_t form
   p.byAnnoMode = 0;
 }
 
+uint32_t writeFailure(uint32_t code, int error) {
+  return error == ENOSPC || error == EDQUOT ? static_cast<uint32_t>(CC_ERROR_NO_SPACE) : code;
+}
+
 uint32_t writePageBlocks(const FioTable& t, int8_t entry, uint8_t* view, std::string_view path) {
   auto* head = reinterpret_cast<II_PGIMGINFO*>(view);
   const uint32_t lines = head->dwNumLines;
@@ -241,7 +246,8 @@ uint32_t writePageBlocks(const FioTable& t, int8_t entry, uint8_t* view, std::st
     access->byAcsFlg = flag;
     access->dwStartLine = s;
     access->dwEndLine = last;
-    if (!t.ScribeWriteFile(entry, access.get())) return 51;
+    errno = 0;
+    if (!t.ScribeWriteFile(entry, access.get())) return writeFailure(51, errno);
   }
   return 0;
 }

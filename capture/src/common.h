@@ -91,8 +91,13 @@ II_MEMBLK emptyBlock();
 void fillOpenParam(ScribeOpenParam& p, const std::string& fileName, int32_t format, int32_t compress,
                    int32_t quality, uint32_t pageNo, const II_PGIMGINFO& head);
 
-// Writes a page through the library in blocks of 100 lines; 0, or 51 with
-// `failedEntry` set (the entry is closed).
+// Writes a page through the library in blocks of 100 lines; 0, or 51 (59
+// when the write found its disk full).
 uint32_t writePageBlocks(const FioTable& t, int8_t entry, uint8_t* view, std::string_view path);
+
+// The code of a failed write or create of an output file: `code`, or 59 (not
+// enough free disk space) when the system's error `error` says the disk is
+// full, so that the user is told why the pages were lost.
+uint32_t writeFailure(uint32_t code, int error);
 
 }  // namespace capture

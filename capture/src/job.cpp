@@ -2,6 +2,7 @@
 // image libraries of the process, and the small spooler calls.
 #include "capdrvcm.h"
 #include "logs.h"
+#include "mapfile.h"
 #include "objects.h"
 
 #include <plat/file.h>
@@ -205,6 +206,8 @@ uint32_t ccExitLibrary() {
 }
 
 CCDRVHANDLE* ccDrvSplStartDoc(void* printer, uint32_t jobId, const void* instance) {
+  // What a job killed mid-page left in the temporary folder.
+  removeLeftPageFiles();
   CCDRVHANDLE* rec = newJobRecord();
   if (!rec) {
     errorLog("[Capdrvcmn]ccDrvSplStartDoc():Error=%d:GlobalAlloc():System Last Error=%d", 32, 8);
@@ -344,9 +347,10 @@ void ccDrvSplAbort(CCDRVHANDLE* rec) {
   trace.endDetail = countsText(rec);
 }
 
-void ccDrvSplClose(CCDRVHANDLE* rec) {
+int32_t ccDrvSplClose(CCDRVHANDLE* rec, int32_t* errorCode) {
   TraceStep trace(1, "[Capdrvcmn]ccDrvSplClose", "ドライバ終了処理");
-  if (!rec) return;
+  if (errorCode) *errorCode = 0;
+  if (!rec) return 0;
   if (rec->lExeSw == 1) {
     if (const uint32_t err = ccExitSpConvert(rec)) {
       errorLog("[Capdrvcmn]ccDrvSplCloseE():Error=%ld:ccExitSpConvert()", static_cast<long>(err));
@@ -373,8 +377,11 @@ void ccDrvSplClose(CCDRVHANDLE* rec) {
   // A job that ended inside a page: its files go without being written.
   closePageFiles(rec);
   trace.endDetail = countsText(rec);
+  const int32_t status = rec->lStatus;
+  if (errorCode) *errorCode = rec->lErrorCode;
   dropJobObjects(rec);
   freeJobRecord(rec);
+  return status;
 }
 
 }  // namespace capture

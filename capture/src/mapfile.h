@@ -3,6 +3,7 @@
 // handle is an id of the process's object table.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace capture {
 
@@ -17,6 +18,14 @@ int32_t GenCreateMapFile(uint32_t& file, uint32_t& mapping, std::string& path, u
 int32_t GenOpenMapFile(uint32_t& file, uint32_t& mapping, const std::string& path);
 // Closes the mapping, then the file; deletes the file when asked.
 void GenCloseMapFile(uint32_t& file, uint32_t& mapping, const std::string& path, bool remove);
+
+// The "~Zel" files this process made and has not yet deleted are listed in
+// a note of its own in the temporary folder's "capdrv" folder, which it
+// holds open sharing nothing while it runs.  Removes the files listed in
+// the notes of processes that have ended (a backend killed mid-page), and
+// those notes; the viewer's files of the same prefix, which no note lists,
+// and the files of running jobs stay.  The names of the files removed.
+std::vector<std::string> removeLeftPageFiles();
 
 // Maps the whole mapping; the view's id (0 on failure) and its bytes.
 uint32_t mapWholeView(uint32_t mapping, uint8_t*& data, size_t* size = nullptr);

@@ -416,19 +416,21 @@ uint32_t ccWriteImageFile(CCDRVHANDLE* rec) {
     fillOpenParam(*open, nativePath(name), low ? rec->lLowFormat : rec->lFormat,
                   low ? (mono ? rec->lLowMonoCompress : rec->lLowCompress) : (mono ? rec->lMonoCompress : rec->lCompress),
                   low ? rec->lLowJpegQuality : rec->lJpegQuality, rec->dwPageNo, *head);
+    errno = 0;
     const int8_t entry = t.ScribeOpenFile(open.get());
     if (entry < 0) {
+      const uint32_t err = writeFailure(50, errno);
       errorLog(low ? "[Capdrvcmn]ccWriteImageFile():Error=%ld:ScribeOpenFile(LOW):Entry No=%d"
                    : "[Capdrvcmn]ccWriteImageFile():Error=%ld:ScribeOpenFile():Entry No=%d",
-               50L, static_cast<int>(entry));
-      return 50;
+               static_cast<long>(err), static_cast<int>(entry));
+      return err;
     }
-    if (writePageBlocks(t, entry, view, plat::text::terminatedText(block.szPath)) != 0) {
+    if (const uint32_t err = writePageBlocks(t, entry, view, plat::text::terminatedText(block.szPath))) {
       errorLog(low ? "[Capdrvcmn]ccWriteImageFile():Error=%ld:ScribeWriteFile(%d Low)"
                    : "[Capdrvcmn]ccWriteImageFile():Error=%ld:ScribeWriteFile(%d)",
-               51L, static_cast<int>(entry));
+               static_cast<long>(err), static_cast<int>(entry));
       t.ScribeCloseFile(entry);
-      return 51;
+      return err;
     }
     t.ScribeCloseFile(entry);
   }
@@ -471,20 +473,25 @@ void writeOneBmp(const std::string& name, const uint8_t* view) {
   plat::file::File f;
   if (f.open(nativePath(name), plat::file::kWrite, plat::file::kShareAll, plat::file::Create::Always) !=
       plat::file::Status::Ok) {
-    errorLog("[Capdrvcmn]ccWriteBmpFile():Error=%ld:CreateFile(%s):System Last Error=%ld", 51L, name.c_str(),
-             static_cast<long>(errno));
-    throw uint32_t{51};
+    const int error = errno;
+    const uint32_t err = writeFailure(51, error);
+    errorLog("[Capdrvcmn]ccWriteBmpFile():Error=%ld:CreateFile(%s):System Last Error=%ld", static_cast<long>(err),
+             name.c_str(), static_cast<long>(error));
+    throw err;
   }
   const iovec pieces[] = {{headers, 54},
                           {palette.data(), palette.size()},
                           {const_cast<uint8_t*>(view + PAGE_BITS), head->dwImgSize}};
+  errno = 0;
   if (f.writePiecesAt(0, pieces) != plat::file::Status::Ok) {
-    errorLog("[Capdrvcmn]ccWriteBmpFile():Error=%ld:WriteFile():System Last Error=%d", 50L, errno);
+    const int error = errno;
+    const uint32_t err = writeFailure(50, error);
+    errorLog("[Capdrvcmn]ccWriteBmpFile():Error=%ld:WriteFile():System Last Error=%d", static_cast<long>(err), error);
     // A file cut short (a full disk) would be read as the whole page: it
     // goes, and the page fails, so that the job does not end as done.
     f.close();
     plat::file::remove(nativePath(name));
-    throw uint32_t{50};
+    throw err;
   }
 }
 

@@ -183,7 +183,9 @@ uint32_t ccWriteImageFileByExe(CCDRVHANDLE* rec) {
   if (a == Answer::Ended) {
     errorLog("[Capdrvcmn]ccWriteImageFileByExe():Error=%ld:Converter was disapeared.:Exe Error=%d", 107L,
              static_cast<int>(exitCode));
-    return 107;
+    // Converter ends after a page it could not write: one that found its
+    // disk full makes the job's error say so.
+    return exitCode == static_cast<uint32_t>(CC_ERROR_NO_SPACE) ? exitCode : 107;
   }
   if (a == Answer::Hung) {
     errorLog("[Capdrvcmn]ccWriteImageFileByExe():Error=%ld:Converter is non response.", 106L);

@@ -35,7 +35,8 @@ TEST_F(EntriesTest, CapdrvIgnoresNullHandlesAndReportsAFailedStart) {
   auto endDoc = capdrv.function<void (*)(void*)>("DrvSplEndDoc");
   auto close = capdrv.function<void (*)(void*)>("DrvSplClose");
   auto abort = capdrv.function<int (*)(void*)>("DrvSplAbort");
-  ASSERT_TRUE(startDoc && write && startPage && endPage && endDoc && close && abort);
+  auto closeJob = capdrv.function<int (*)(void*, int32_t*)>("DrvSplCloseJob");
+  ASSERT_TRUE(startDoc && write && startPage && endPage && endDoc && close && abort && closeJob);
   uint32_t written = 7;
   EXPECT_EQ(write(nullptr, "x", 1, &written), 0);
   EXPECT_EQ(startPage(nullptr), 0);
@@ -43,6 +44,9 @@ TEST_F(EntriesTest, CapdrvIgnoresNullHandlesAndReportsAFailedStart) {
   endDoc(nullptr);
   abort(nullptr);
   close(nullptr);
+  int32_t code = 0;
+  EXPECT_EQ(closeJob(nullptr, &code), 0);  // no job: not done, error 58
+  EXPECT_EQ(code, 58);
 
   // A stale line of an earlier job goes; a start without a spooler printer
   // fails in capdrvcm and then in capdrv.

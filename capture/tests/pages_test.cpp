@@ -3,6 +3,7 @@
 // independent decoders.
 #include "capdrvcm.h"
 #include "capture_support.h"
+#include "mapfile.h"
 
 #include <plat/bytes.h>
 #include <plat/file.h>
@@ -15,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <utility>
@@ -241,23 +243,89 @@ int onASmallDisk(const std::string& folder, size_t bytes, const std::function<in
   return WEXITSTATUS(status) == 255 ? -1 : WEXITSTATUS(status);
 }
 
-// A BMP page that cannot be written whole (its disk is full) fails the
-// page: no file cut short is left for a reader to take as the page, and the
-// job reports the error.
-TEST_F(PagesTest, ABmpPageThatCannotBeWrittenWholeFailsAndLeavesNoFile) {
-  // Two colour pages of 19 254 bytes each; the disk holds one.
-  const std::vector<StreamPage> pages = {{testkit::colourPage(80, 80, 3)}, {testkit::colourPage(80, 80, 4)}};
-  start({{"Option", {{"Exe SW", "2"}}}});
-  const int ended = onASmallDisk(out_, 32768, [&] {
-    const uint32_t err = feed(capturetest::jobStream(pages));
-    const bool onlyFirst = outputFiles() == std::vector<std::string>{"Scan.00001.bmp"};
-    // The first page whole: its headers and 80 rows of 240 bytes.
-    std::error_code ec;
-    const bool whole = fs::file_size(out("Scan.00001.bmp"), ec) == 54 + 80 * 240;
-    return (err == 50 ? 0 : 1) | (onlyFirst ? 0 : 2) | (whole ? 0 : 4) | (pageFilesLeft() == 0 ? 0 : 8);
-  });
-  if (ended == -1) GTEST_SKIP() << "no file system of its own can be made here";
-  EXPECT_EQ(ended, 0) << "1: not failed with 50, 2: other files left, 4: the first page not whole, 8: page files left";
+// A page that cannot be written whole (its disk is full) fails the page
+// with the code of a full disk, by every writer: no file cut short is left
+// for a reader to take as the page, and the job reports the error.
+TEST_F(PagesTest, APageThatCannotBeWrittenWholeFailsAsADiskFullAndLeavesNoFile) {
+  // Two colour pages of 19 254 bytes each as BMP, or two TIFF pages of
+  // noise of about 18 000 bytes: the disk holds one.
+  const struct {
+    const char* exeSw;
+    const char* first;  // the first page's file, whole
+    std::vector<StreamPage> pages;
+  } cases[] = {
+      {"2", "Scan.00001.bmp", {{testkit::colourPage(80, 80, 3)}, {testkit::colourPage(80, 80, 4)}}},
+      {"0", "Scan.00001.tif", {{testkit::noisePage({240, 300}, 3)}, {testkit::noisePage({240, 300}, 4)}}},
+      // A third page: its request finds Converter gone after the second.
+      {"1",
+       "Scan.00001.tif",
+       {{testkit::noisePage({240, 300}, 5)}, {testkit::noisePage({240, 300}, 6)}, {testkit::noisePage({240, 300}, 7)}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("Exe SW ") + c.exeSw);
+    start({{"Option", {{"Exe SW", c.exeSw}}}, {"Store", {{"Format", "3"}, {"Compress", "1"}}}});
+    const bool converter = std::string(c.exeSw) == "1";
+    if (converter) capturetest::installDriverFiles();
+    const int ended = onASmallDisk(out_, 32768, [&] {
+      // Converter sees the small disk only when started on this side.
+      if (converter && capture::ccInitSpConvert(rec_) != 0) return 16;
+      uint32_t err = feed(capturetest::jobStream(c.pages));
+      // Converter's last page shows in its exit code at the job's end.
+      if (converter) {
+        const uint32_t last = capture::ccExitSpConvert(rec_);
+        if (err == 0) err = last;
+      }
+      const bool onlyFirst = outputFiles() == std::vector<std::string>{c.first};
+      std::error_code ec;
+      const bool whole = std::string(c.first).ends_with(".tif") || fs::file_size(out(c.first), ec) == 54 + 80 * 240;
+      return (err == CC_ERROR_NO_SPACE ? 0 : 1) | (onlyFirst ? 0 : 2) | (whole ? 0 : 4) | (pageFilesLeft() == 0 ? 0 : 8);
+    });
+    if (ended == -1) GTEST_SKIP() << "no file system of its own can be made here";
+    EXPECT_EQ(ended, 0) << "1: not failed with 59, 2: other files left, 4: the first page not whole, 8: page files left, "
+                           "16: Converter did not start";
+    finish();
+  }
+}
+
+// A job killed mid-page leaves its page files in the temporary folder,
+// where the viewer keeps files of the same prefix.  The next job's sweep
+// takes only the files of processes that have ended: neither a file that no
+// capture job made nor one of a job still running.
+TEST_F(PagesTest, TheSweepTakesOnlyThePageFilesOfEndedJobs) {
+  const std::string temp = plat::folders::tempFolder();
+  std::string viewerFile;
+  plat::file::File viewer;
+  ASSERT_EQ(plat::file::createTemp(temp, "~Zel", viewerFile, viewer), plat::file::Status::Ok);
+  viewer.close();
+  uint32_t file = 0, mapping = 0;
+  std::string running;
+  ASSERT_EQ(capture::GenCreateMapFile(file, mapping, running, 4096), 0);
+
+  start({{"Option", {{"Exe SW", "0"}}}});
+  std::vector<uint8_t> job = capturetest::jobStream({{testkit::noisePage({64, 64}, 5)}});
+  job.resize(job.size() / 2);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    // Inside the page: its file is made and mapped.
+    if (feed(job) != 0 || pageFilesLeft() != 3) ::_exit(1);
+    ::raise(SIGKILL);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status)) << status;
+  ASSERT_EQ(pageFilesLeft(), 3u);
+
+  const std::vector<std::string> removed = capture::removeLeftPageFiles();
+  ASSERT_EQ(removed.size(), 1u);
+  EXPECT_NE(removed[0], viewerFile);
+  EXPECT_NE(removed[0], running);
+  EXPECT_TRUE(fs::exists(viewerFile));
+  EXPECT_TRUE(fs::exists(running));
+  // Its note went with it: a second sweep finds nothing.
+  EXPECT_TRUE(capture::removeLeftPageFiles().empty());
+  capture::GenCloseMapFile(file, mapping, running, true);
+  plat::file::remove(viewerFile);
+  EXPECT_EQ(pageFilesLeft(), 0u);
 }
 
 // Output Mode 999 takes a whole job and makes no file by design: its end

@@ -46,9 +46,9 @@ class CaptureQueueTest : public capturetest::CaptureSpoolTest {
     capturetest::CaptureSpoolTest::TearDown();
   }
   // Prints a job; true when the three signals came in their order.
-  bool printAndWait(const std::vector<uint8_t>& job, uint32_t* status = nullptr) {
+  bool printAndWait(const std::vector<uint8_t>& job, uint32_t* status = nullptr, std::string* message = nullptr) {
     capturetest::writeIni(ini_);
-    const uint32_t s = printBytes("Capture", job, plat::spool::kRenderedDatatype);
+    const uint32_t s = printBytes("Capture", job, plat::spool::kRenderedDatatype, message);
     if (status) *status = s;
     const bool ini = plat::ipc::wait(iniRead_, 20000).signalled();
     const bool done = plat::ipc::wait(done_, 20000).signalled();
@@ -94,7 +94,13 @@ TEST_F(CaptureQueueTest, AnAbortedJobWritesNoPagesAndSkipsTheFinishProgram) {
   // The document manager cancels before the first page is finished.
   ASSERT_EQ(abort_.release(1), plat::ipc::Result::Ok);
   ini_["Store"]["Output File"] = "Gone";
-  ASSERT_TRUE(printAndWait(capturetest::jobStream({{testkit::noisePage({64, 64}, 2)}, {testkit::noisePage({64, 64}, 3)}})));
+  uint32_t status = 0;
+  ASSERT_TRUE(printAndWait(
+      capturetest::jobStream({{testkit::noisePage({64, 64}, 2)}, {testkit::noisePage({64, 64}, 3)}}), &status));
+  // The queue shows the job as cancelled, neither printed nor failed.
+  EXPECT_EQ(status & (plat::spool::kJobDeleted | plat::spool::kJobError | plat::spool::kJobPrinted),
+            plat::spool::kJobDeleted)
+      << status;
   EXPECT_EQ(plat::profile::getInt("Status", "Status", 0, out_ + "/CapDone.STS"), 4);
   EXPECT_EQ(plat::profile::getInt("Store", "Page Count", -1, out_ + "/CapDone.STS"), 1);
   EXPECT_FALSE(fs::exists(out_ + "/Gone.00001.tif"));
@@ -104,6 +110,48 @@ TEST_F(CaptureQueueTest, AnAbortedJobWritesNoPagesAndSkipsTheFinishProgram) {
   ASSERT_TRUE(printAndWait(capturetest::jobStream({{testkit::noisePage({64, 64}, 4)}})));
   ASSERT_TRUE(finishRan());
   EXPECT_EQ(testkit::readFile(finishArgs_), "/S " + out_ + "\\CapDone.STS\n");
+}
+
+// A job that fails only at its close: its data was taken whole, but the
+// close finds no page, a job cut off, or a last page Converter could not
+// write.  The queue must show it as failed, with the error, not printed.
+TEST_F(CaptureQueueTest, AJobThatFailsAtItsCloseFailsInTheQueue) {
+  const std::vector<uint8_t> onePage = capturetest::jobStream({{testkit::noisePage({64, 64}, 11)}});
+  std::vector<uint8_t> cut = capturetest::jobStream({{testkit::noisePage({64, 64}, 12)}});
+  cut.resize(cut.size() * 3 / 4);
+  const struct {
+    const char* name;
+    std::vector<uint8_t> job;
+    bool blockPage;  // a folder holds the name of the page's file
+    int error;       // 0: any error
+  } cases[] = {
+      {"no page", capturetest::jobStream({}), false, CC_ERROR_NO_PAGE},
+      {"cut off", cut, false, CC_ERROR_CUT_OFF},
+      {"last page unwritable", onePage, true, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ini_["Store"]["Output File"] = std::string("Closed") + std::to_string(&c - cases);
+    if (c.blockPage) fs::create_directory(out_ + "/" + ini_["Store"]["Output File"] + ".00001.tif");
+    uint32_t status = 0;
+    std::string message;
+    ASSERT_TRUE(printAndWait(c.job, &status, &message));
+    EXPECT_EQ(status & (plat::spool::kJobError | plat::spool::kJobPrinted), plat::spool::kJobError) << status;
+    const std::string sts = out_ + "/CapDone.STS";
+    EXPECT_EQ(plat::profile::getInt("Status", "Status", 0, sts), 3);
+    const int error = plat::profile::getInt("Status", "Error Status", 0, sts);
+    EXPECT_EQ(c.error ? error : c.error, c.error);
+    EXPECT_NE(error, 0);
+    EXPECT_NE(message.find("could not print the job (error " + std::to_string(error) + ")"), std::string::npos)
+        << message;
+    // Released at the close, as for every job: taken before the next one.
+    EXPECT_TRUE(plat::ipc::wait(abort_, 0).signalled());
+  }
+  // The queue goes on: the next job prints.
+  ini_["Store"]["Output File"] = "After";
+  uint32_t status = 0;
+  ASSERT_TRUE(printAndWait(onePage, &status));
+  EXPECT_EQ(status & plat::spool::kJobPrinted, plat::spool::kJobPrinted) << status;
 }
 
 // A filter before the spooler that fails leaves the job's data cut short:

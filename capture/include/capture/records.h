@@ -177,6 +177,9 @@ inline constexpr int32_t CC_STATUS_ABORTED = 4;
 // part of the way).
 inline constexpr int32_t CC_ERROR_NO_PAGE = 61;
 inline constexpr int32_t CC_ERROR_CUT_OFF = 62;
+// Not enough free disk space for a page (also a page write that found its
+// disk full).
+inline constexpr int32_t CC_ERROR_NO_SPACE = 59;
 
 // The "Output Mode" that drops every page (none is begun or written).
 inline constexpr int32_t CC_OUTPUT_MODE_DISCARD = 999;

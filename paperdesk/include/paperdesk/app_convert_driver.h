@@ -17,6 +17,9 @@ struct ConvertStatus {
   uint32_t pageCount = 0;
   uint8_t imageFlag = 0;
   uint32_t format = 2, compression = 0;
+  // [Status] "Error Status" of a job that did not finish without error
+  // (0 when none is given).
+  int32_t errorStatus = 0;
 };
 
 class AppConvertDriver {
@@ -36,7 +39,10 @@ class AppConvertDriver {
   // The capture printer's status file: 1 when it reports a finished
   // conversion without error with every output value.  The file is deleted
   // once read, whatever it said; `notAborted` (when given) is set for a job
-  // that did not finish: 0 when it was aborted.  Only status files in the
+  // that did not finish: 0 when it was aborted without an error (status 4
+  // with Error Status 0: its user stopped it).  The capture printer also
+  // ends with status 4 a job whose pages it could not write (a full disk):
+  // that job failed, and its code is in `out.errorStatus`.  Only status files in the
   // capture output folder and outputs named there by a plain file name are
   // taken.
   int GetStatusOfConvertDriver(const std::string& statusFile, ConvertStatus& out, int* notAborted = nullptr) const;

@@ -79,10 +79,11 @@ int AppConvertDriver::GetStatusOfConvertDriver(const std::string& statusFile, Co
   // A missing file reads as an error that is not an abort.
   const int status = pr::getInt("Status", "Status", 3, file);
   if (status != 2) {
-    if (notAborted) *notAborted = status != 4;
+    out.errorStatus = pr::getInt("Status", "Error Status", 0, file);
+    if (notAborted) *notAborted = status != 4 || out.errorStatus != 0;
     return 0;
   }
-  if (pr::getInt("Status", "Error Status", 1, file) != 0) return 0;
+  if ((out.errorStatus = pr::getInt("Status", "Error Status", 1, file)) != 0) return 0;
   const auto given = [&](const char* key) {
     auto v = pr::value("Store", key, file);
     return v && !v->empty() ? v : std::nullopt;

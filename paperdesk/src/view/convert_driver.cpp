@@ -38,7 +38,7 @@ constexpr uint32_t kStepMs = 100;
 constexpr const char* kMethod = "CPaperdeskApp::CreateImageByConvertDriver()";
 
 struct DialogTexts {
-  std::string caption, convert, cancel, error, cancelButton, noEnd;
+  std::string caption, convert, cancel, error, cancelButton, noEnd, diskFull;
 };
 
 DialogTexts loadTexts(const CPaperdeskApp& app) {
@@ -53,7 +53,8 @@ DialogTexts loadTexts(const CPaperdeskApp& app) {
           text("CancelMessage", "The create of the image was stopped."),
           text("ErrorMessage", "Failed in the create of the image."),
           text("CancelBtnName", "&Cancel"),
-          text("NoEndMessage", "The capture printer did not end the job; it was given up.")};
+          text("NoEndMessage", "The capture printer did not end the job; it was given up."),
+          text("DiskFullMessage", "There is not enough free disk space for the pages.")};
 }
 
 std::string versionPart(const DocumentManagerSettings& s) {
@@ -207,6 +208,10 @@ std::string quotedWhenBlank(const std::string& program) {
 
 enum class Outcome { Done, Failed, Cancelled, NotEnded };
 
+// The capture printer's error code of a page that found too little free
+// disk space.
+constexpr int32_t kNoDiskSpace = 59;
+
 }  // namespace
 
 std::string completionSemaphoreName(const DocumentManagerSettings& s) {
@@ -240,7 +245,7 @@ bool createImageByConvertDriver(const std::string& path, CPaperdeskApp::ConvertS
   const DialogTexts texts = loadTexts(app);
   const std::string ini = app.ConvertDriver().IniPath();
   Outcome outcome = Outcome::Failed;
-  bool cancelled = false;
+  bool cancelled = false, noSpace = false;
 
   auto dialog = std::make_unique<CProgressDlg>();
   dialog->SetCaption(texts.caption);
@@ -355,7 +360,10 @@ bool createImageByConvertDriver(const std::string& path, CPaperdeskApp::ConvertS
     if (app.GetStatusOfConvertDriver(statusFile, out, &notAborted)) {
       outcome = Outcome::Done;
     } else {
+      // A job the capture printer ended for an error (a full disk) failed;
+      // only one it ended without an error was cancelled.
       cancelled = !notAborted;
+      noSpace = out.errorStatus == kNoDiskSpace;
     }
   }();
 
@@ -366,7 +374,8 @@ bool createImageByConvertDriver(const std::string& path, CPaperdeskApp::ConvertS
     } else if (cancelled) {
       plat::ui::messageBox(owner, texts.cancel, settings.caption, plat::ui::mb::IconError);
     } else {
-      plat::ui::messageBox(owner, texts.error, settings.caption, plat::ui::mb::IconWarning);
+      plat::ui::messageBox(owner, noSpace ? texts.error + "\n" + texts.diskFull : texts.error, settings.caption,
+                           plat::ui::mb::IconWarning);
     }
   }
   app.ConvertDriver().setRunning(false);

@@ -269,6 +269,55 @@ TEST_F(CaptureImport, AJobThatNeverEndsIsGivenUpAfterCancelAndTheIniLockPassesOn
   EXPECT_TRUE(waiter.get());
 }
 
+// The capture printer ends with status 4 both a job its user cancelled and
+// one whose pages it could not write (a full disk): only the first is told
+// as cancelled; the second fails with the error message, and a full disk
+// says so.  A stand-in for the capture printer ends each job.
+TEST_F(CaptureImport, AJobTheCapturePrinterEndedForAnErrorIsNotToldAsCancelled) {
+  ASSERT_TRUE(testkit::runTool({"cupsdisable", queue_}).ok());
+  const std::string diskFull = std::string(kErrorText) + "\nThere is not enough free disk space for the pages.";
+  const struct {
+    const char *status, *error;
+    std::string message;
+  } cases[] = {
+      {"4", "59", diskFull},   // a page found its disk full
+      {"4", "107", kErrorText}, // Converter ended after a page it could not write
+      {"4", "0", kCancelText},  // the user's abort
+      {"3", "59", diskFull},
+      {"3", "61", kErrorText},
+  };
+  ipc::Semaphore readSignal;
+  ASSERT_EQ(ipc::Semaphore::create("Capture_INI", 0, 1, readSignal), ipc::Result::Ok);
+  const std::string pdf = makePdf("any.pdf", 1);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.status) + "/" + c.error);
+    bool ended = false;
+    whileConverting([&](paperdesk::CProgressDlg&) {
+      const std::string name = ini("Signal", "Object Name");
+      if (ended || name.empty() || name == "<none>") return ended;
+      const std::string sts = plat::path::join(out_, name + ".STS");
+      plat::profile::writeString("Status", "Status", c.status, sts);
+      plat::profile::writeString("Status", "Error Status", c.error, sts);
+      readSignal.release();
+      ipc::Semaphore done;
+      if (ipc::Semaphore::create(name, 0, 1, done) == ipc::Result::Ok) done.release();
+      return ended = true;
+    });
+    importWithoutPages(pdf, c.message);
+    EXPECT_TRUE(ended);
+  }
+}
+
+// The real capture printer: Converter cannot write the first page (a folder
+// holds its name) and ends; the next page finds it gone, and the job ends
+// with status 4 and an error, which is no cancel.
+TEST_F(CaptureImport, APageTheCapturePrinterCouldNotWriteFailsWithTheErrorMessage) {
+  fs::create_directory(out_ + "/Conv.00001.tif");
+  importWithoutPages(makePdf("blocked.pdf", 3), kErrorText);
+  fs::remove(out_ + "/Conv.00001.tif");
+  for (const auto& f : outputFiles()) EXPECT_FALSE(f.ends_with(".STS") || f.ends_with(".sts")) << f;
+}
+
 // The recovery makes this program the capture printer's finish program;
 // a job another program prints then comes back as the start request
 // "/C /S <status file>", which imports its output into the current folder.

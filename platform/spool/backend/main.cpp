@@ -25,6 +25,7 @@ using DrvSplStartDocFn = void* (*)(void*, uint32_t);
 using DrvSplRecordFn = int (*)(void*);
 using DrvSplWriteFn = int (*)(void*, void*, uint32_t, uint32_t*);
 using DrvSplVoidFn = void (*)(void*);
+using DrvSplCloseJobFn = int (*)(void*, int32_t*);
 
 void backendLog(const char* level, const std::string& text) {
   std::fprintf(stderr, "%s: %s\n", level, text.c_str());
@@ -87,6 +88,20 @@ int runModule(const std::string& module, plat::spool::Handle port, uint32_t jobI
     backendLog("ERROR", "The spooler module " + module + " lacks a spooler entry.");
     return CUPS_BACKEND_FAILED;
   }
+  // A module may say how its job ended (DrvSplCloseJob): one that fails
+  // only at its close (no page, a cut-off job, a last page it could not
+  // write) must not end as printed.
+  auto closeJob = lib.function<DrvSplCloseJobFn>("DrvSplCloseJob");
+  enum class Closed { Done, Failed, Cancelled };
+  int32_t closeError = 0;
+  const auto closeRecord = [&](void* r) {
+    if (!closeJob) {
+      close(r);
+      return Closed::Done;
+    }
+    if (closeJob(r, &closeError)) return Closed::Done;
+    return closeError ? Closed::Failed : Closed::Cancelled;
+  };
   void* record = startDoc(port, jobId);
   if (!record) {
     backendLog("ERROR", "The spooler module " + module + " refused the job.");
@@ -102,17 +117,27 @@ int runModule(const std::string& module, plat::spool::Handle port, uint32_t jobI
   // or the job was cancelled.
   if (stopAsked()) {
     abort(record);
-    close(record);
+    closeRecord(record);
     return CUPS_BACKEND_CANCEL;
   }
   if (fed == Feed::ReadFailed) {
     abort(record);
-    close(record);
+    closeRecord(record);
     backendLog("ERROR", "The job cannot be read.");
     return CUPS_BACKEND_FAILED;
   }
   endDoc(record);
-  close(record);
+  const Closed closed = closeRecord(record);
+  if (closed == Closed::Failed) {
+    backendLog("ERROR", "The spooler module " + module + " could not print the job (error " +
+                            std::to_string(closeError) + ").");
+    return CUPS_BACKEND_FAILED;
+  }
+  if (closed == Closed::Cancelled) {
+    // Its own user stopped the job (the capture printer's abort signal).
+    backendLog("INFO", "The spooler module " + module + " stopped the job.");
+    return CUPS_BACKEND_CANCEL;
+  }
   if (refused) {
     backendLog("ERROR", "The spooler module " + module + " could not print the job.");
     return CUPS_BACKEND_FAILED;
