@@ -3,6 +3,7 @@
 
 #include "job_status.h"
 
+#include <ledger/ledger.h>
 #include <mfp/command_buffers.h>
 #include <mfp/command_client.h>
 
@@ -243,7 +244,10 @@ int32_t endOutputJob(Steps& s) {
   if (r == kOk && st.job != jb.OutJobNumber) return foreignAnswer(s, st.job);
   if (r == kOk) {
     takeJobFile(s, jb.OutJobNumber, st);
-    s.setOutError(result);
+    // A job whose upload met a damaged job file ends with that code when
+    // the device sent what it had without an error of its own: its pages
+    // after the damage never went, and a try again would not send them.
+    if (result != 0 || rowInt(s.outRow(), out_row::ErrCode) != ledger::kErrJobFileDamaged) s.setOutError(result);
     s.log(0, DecodeOutputResult(st.flags, st.params, s.outRow()));
   } else {
     s.setOutError(-1);  // the device gave no result

@@ -235,17 +235,21 @@ TEST_F(SendTest, AJobFileWithNoPageToSendEndsTheJobWithoutDialling) {
     const char* what;
     const char* file;
     int pages, sent;
+    int result, code;
   } cases[] = {
-      {"a job file that is gone (made empty)", "SND00099.rqt", 1, 0},
-      {"a job file cut before its first page data", "SND00021.rqt", 3, 0},
-      {"a page file that holds no page from the one to resume at", "SND00021.tif", 4, 3},
+      {"a job file that is gone (made empty)", "SND00099.rqt", 1, 0, ledger::kErrNoPageToSend,
+       ledger::kErrNoPageToSend},
+      {"a job file cut before its first page data", "SND00021.rqt", 3, 0, kJobFileMalformed,
+       ledger::kErrJobFileDamaged},
+      {"a page file that holds no page from the one to resume at", "SND00021.tif", 4, 3, ledger::kErrNoPageToSend,
+       ledger::kErrNoPageToSend},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const size_t sends = runs(mfp::MemorySend);
     sendJob(c.file, c.pages, c.sent);
-    EXPECT_EQ(seq.send(nullptr, &table), ledger::kErrNoPageToSend);
-    EXPECT_EQ(rowInt(out(), out_row::ErrCode), ledger::kErrNoPageToSend);
+    EXPECT_EQ(seq.send(nullptr, &table), c.result);
+    EXPECT_EQ(rowInt(out(), out_row::ErrCode), c.code);
     EXPECT_EQ(runs(mfp::MemorySend), sends);
     dev([&](devsim::FaxState& s) {
       EXPECT_EQ(s.erased.back(), +table.lpJobBlock->Frn);
@@ -261,6 +265,7 @@ TEST_F(SendTest, MalformedJobFilesGiveOne) {
     ASSERT_TRUE(testkit::writeFile(outPath("bad.rqt"), bytes));
     sendJob("bad.rqt", 1, 0);
     EXPECT_EQ(seq.send(nullptr, &table), kJobFileMalformed);
+    EXPECT_EQ(rowInt(out(), out_row::ErrCode), ledger::kErrJobFileDamaged);
   }
 }
 
