@@ -193,15 +193,15 @@ JobFileShape ReadJobFileShape(std::span<const uint8_t> file, uint32_t blockSize,
     }
     pos += 3 + length;
   }
-  // The last page may run to the file's end without its end record (the
-  // look-ahead ends the document there): it is whole when it has data and
-  // no page of the job is missing, else the cut fell inside it.
-  const bool allThere = expectedPages == 0 || pages >= expectedPages;
-  if (!broken && inPage && pageData && allThere) pageEnds(file.size());
+  // The look-ahead ends the document at the file's end, so a last page
+  // with data may run to it without its end record; a fax's job file (its
+  // page count known) written whole ends its last page, so there the cut
+  // fell inside that page.  Pages missing are damage too.
+  if (!broken && inPage && pageData && expectedPages == 0) pageEnds(file.size());
+  const bool cut = broken || inPage || (expectedPages != 0 && pages < expectedPages);
   // Damage after every page of the job (inside the job-end record, say)
   // loses nothing; an empty file has no page, it is not damaged.
   const bool allWhole = expectedPages != 0 && shape.wholePages >= expectedPages;
-  const bool cut = broken || !allThere || (inPage && !pageData);
   shape.damaged = cut && !file.empty() && !allWhole;
   if (!shape.damaged) shape.wholeEnd = file.size();
   return shape;
