@@ -124,6 +124,15 @@ int UploadPages(Steps& s, uint16_t jobNumber, uint32_t& startPage, UploadCheck* 
   return r;
 }
 
+bool JobFileDamaged(Steps& s) {
+  const std::string jobFile = trimmedField(s.outRow(), out_row::JobFile);
+  std::vector<uint8_t> bytes;
+  if (!IsJobFileName(jobFile) || plat::file::readWhole(OutputFilePath(s), bytes) != plat::file::Status::Ok)
+    return false;
+  const uint32_t pages = static_cast<uint32_t>(std::max(fieldNumber(s.outRow(), out_row::Pages), 0));
+  return ReadJobFileShape(bytes, s.blockSize(), pages).damaged;
+}
+
 int BeginMemoryJob(Steps& s, uint32_t& start, std::vector<uint16_t>* files) {
   const uint8_t* row = s.outRow();
   start = static_cast<uint32_t>(std::max(fieldNumber(row, out_row::CSPages), 0)) + 1;
@@ -210,6 +219,12 @@ int32_t SeqSendProc(Steps& s) {
   const bool held = std::find(files.begin(), files.end(), jb.Frn) != files.end();
   if (!(held && jb.Frn != 0 && bcId != 0 && bcId != recId)) {
     if ((r = DownloadDocument(s, start, false, true)) != kOk) return r;
+  } else if (JobFileDamaged(s)) {
+    // The broadcast's document holds the whole pages of a damaged job file:
+    // this row ends as damaged too once they went, not queued again for
+    // pages that are not there.
+    s.log(recId, "the job file is damaged: the document in the device holds its whole pages and the job ends");
+    s.setOutError(ledger::kErrJobFileDamaged);
   }
   s.log(recId, "**** MemorySend Start ****");
   s.log(jb.Frn, "<-FRN");

@@ -259,6 +259,43 @@ TEST_F(SendTest, AJobFileWithNoPageToSendEndsTheJobWithoutDialling) {
   EXPECT_TRUE(plat::path::exists(outPath("SND00099.rqt")));
 }
 
+TEST_F(SendTest, ADamagedJobFileSendsItsWholePagesAndTheJobEndsAsDamaged) {
+  // A job file cut inside its second page's data: the device gets the first
+  // page alone, a whole document, and the job's end keeps the damage as its
+  // reason, for the row that uploaded it and for a later row of the same
+  // broadcast that reuses the document.  An error of the device's own wins.
+  ASSERT_NO_FATAL_FAILURE(open());
+  sampleFax(outPath("SND00021.tif"));
+  plat::Library sheetkit = plat::Library::load(folder("SheetKit.dll"));
+  auto readTiffTag = sheetkit.function<decltype(&ImgReadTiffTag)>("ImgReadTiffTag");
+  ASSERT_NE(readTiffTag, nullptr);
+  ASSERT_EQ(readTiffTag(outPath("SND00021.tif").c_str(), 0), 1);
+  const std::string bytes = testkit::readFile(outPath("SND00021.rqt"));
+  size_t cut = 0;
+  for (const testkit::JobFileRecord& r : testkit::JobFileRecords(bytes))
+    if (cut == 0 && r.letter == 'h' && r.at > testkit::JobFilePageTop(bytes, 2)) cut = r.at + r.size / 2;
+  ASSERT_TRUE(testkit::CutFile(outPath("SND00021.rqt"), cut));
+  sendJob("SND00021.rqt", 3, 0);
+  setRowInt(out(), out_row::RestRecCnt, 1);  // the broadcast's next row reuses the document
+  ASSERT_EQ(seq.send(nullptr, &table), 0);
+  EXPECT_EQ(rowInt(out(), out_row::ErrCode), ledger::kErrJobFileDamaged);
+  EXPECT_EQ(lastFlags(stored()), std::vector<uint16_t>{12});
+  ASSERT_EQ(seq.enq(nullptr, &table), 0);
+  EXPECT_EQ(rowInt(out(), out_row::ErrCode), ledger::kErrJobFileDamaged);
+  EXPECT_EQ(text(out(), out_row::CSPages), "  1");
+  for (const uint16_t deviceResult : {0, 3}) {
+    SCOPED_TRACE(deviceResult);
+    dev([&](devsim::FaxState& s) { s.transmission.result = deviceResult; });
+    sendJob("SND00021.rqt", 3, 0);
+    setRowInt(out(), out_row::ErrCode, 0);
+    setRowInt(out(), out_row::BcId, 16);
+    ASSERT_EQ(seq.send(nullptr, &table), 0);
+    ASSERT_EQ(seq.enq(nullptr, &table), 0);
+    EXPECT_EQ(rowInt(out(), out_row::ErrCode), deviceResult == 0 ? ledger::kErrJobFileDamaged : 1003);
+  }
+  EXPECT_EQ(runs(mfp::MemoryDownload), 1u);
+}
+
 TEST_F(SendTest, MalformedJobFilesGiveOne) {
   ASSERT_NO_FATAL_FAILURE(open());
   for (const std::string& bytes : {std::string("\x1b'1X", 4), std::string("\x1b\x02\x00\x00\x05", 5)}) {
