@@ -30,6 +30,15 @@ class SendTest : public ChainTest {
     return out;
   }
   std::string outPath(const std::string& name) const { return plat::path::join(outFolder, name); }
+  // The sample fax as SND00021.tif and its device job file SND00021.rqt,
+  // written as the fax sender writes them.
+  void sampleJobFile() {
+    sampleFax(outPath("SND00021.tif"));
+    plat::Library sheetkit = plat::Library::load(folder("SheetKit.dll"));
+    auto readTiffTag = sheetkit.function<decltype(&ImgReadTiffTag)>("ImgReadTiffTag");
+    ASSERT_NE(readTiffTag, nullptr);
+    ASSERT_EQ(readTiffTag(outPath("SND00021.tif").c_str(), 0), 1);
+  }
 };
 
 TEST_F(SendTest, SampleFaxReachesTheDeviceByteForByte) {
@@ -225,11 +234,7 @@ TEST_F(SendTest, AJobFileWithNoPageToSendEndsTheJobWithoutDialling) {
   // data, so the empty document is not sent (it would end with no page sent
   // and be queued again, try after try); it is erased and the job ends.
   ASSERT_NO_FATAL_FAILURE(open());
-  sampleFax(outPath("SND00021.tif"));
-  plat::Library sheetkit = plat::Library::load(folder("SheetKit.dll"));
-  auto readTiffTag = sheetkit.function<decltype(&ImgReadTiffTag)>("ImgReadTiffTag");
-  ASSERT_NE(readTiffTag, nullptr);
-  ASSERT_EQ(readTiffTag(outPath("SND00021.tif").c_str(), 0), 1);
+  ASSERT_NO_FATAL_FAILURE(sampleJobFile());
   ASSERT_TRUE(testkit::CutBeforeFirstPageData(outPath("SND00021.rqt")));
   const struct Case {
     const char* what;
@@ -265,11 +270,7 @@ TEST_F(SendTest, ADamagedJobFileSendsItsWholePagesAndTheJobEndsAsDamaged) {
   // reason, for the row that uploaded it and for a later row of the same
   // broadcast that reuses the document.  An error of the device's own wins.
   ASSERT_NO_FATAL_FAILURE(open());
-  sampleFax(outPath("SND00021.tif"));
-  plat::Library sheetkit = plat::Library::load(folder("SheetKit.dll"));
-  auto readTiffTag = sheetkit.function<decltype(&ImgReadTiffTag)>("ImgReadTiffTag");
-  ASSERT_NE(readTiffTag, nullptr);
-  ASSERT_EQ(readTiffTag(outPath("SND00021.tif").c_str(), 0), 1);
+  ASSERT_NO_FATAL_FAILURE(sampleJobFile());
   const std::string bytes = testkit::readFile(outPath("SND00021.rqt"));
   size_t cut = 0;
   for (const testkit::JobFileRecord& r : testkit::JobFileRecords(bytes))
