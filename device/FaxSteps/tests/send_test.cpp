@@ -284,15 +284,25 @@ TEST_F(SendTest, ADamagedJobFileSendsItsWholePagesAndTheJobEndsAsDamaged) {
   ASSERT_EQ(seq.enq(nullptr, &table), 0);
   EXPECT_EQ(rowInt(out(), out_row::ErrCode), ledger::kErrJobFileDamaged);
   EXPECT_EQ(text(out(), out_row::CSPages), "  1");
-  for (const uint16_t deviceResult : {0, 3}) {
-    SCOPED_TRACE(deviceResult);
-    dev([&](devsim::FaxState& s) { s.transmission.result = deviceResult; });
+  // With no page sent (the transmission stopped by a new session's
+  // clean-up) the job goes back into the queue, to send the whole pages.
+  const struct Case {
+    uint16_t deviceResult;
+    int pagesSent;
+    int code;
+  } cases[] = {{0, -1, ledger::kErrJobFileDamaged}, {3, -1, 1003}, {0, 0, 128}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    dev([&](devsim::FaxState& s) {
+      s.transmission.result = c.deviceResult;
+      s.transmission.pagesSent = c.pagesSent;
+    });
     sendJob("SND00021.rqt", 3, 0);
     setRowInt(out(), out_row::ErrCode, 0);
     setRowInt(out(), out_row::BcId, 16);
     ASSERT_EQ(seq.send(nullptr, &table), 0);
     ASSERT_EQ(seq.enq(nullptr, &table), 0);
-    EXPECT_EQ(rowInt(out(), out_row::ErrCode), deviceResult == 0 ? ledger::kErrJobFileDamaged : 1003);
+    EXPECT_EQ(rowInt(out(), out_row::ErrCode), c.code);
   }
   EXPECT_EQ(runs(mfp::MemoryDownload), 1u);
 }
