@@ -178,9 +178,17 @@ MergeOutcome mergeJournals(const std::string& inputFolder, const std::vector<std
     p[9] = rs.text(9);
     if (!out.execute(insert, p)) return failed(out.errorText());
   }
+  const std::vector<std::string> cut = in.incompleteFiles();
   in.close();
   if (!out.close()) return failed(out.errorText());
-  return {true, "Successfully created \"" + outputFile + "\""};
+  MergeOutcome done{true, "Successfully created \"" + outputFile + "\""};
+  // A journal whose writer stopped inside its last row: the complete rows
+  // are merged, and the user learns which row is not.
+  for (const auto& f : cut)
+    done.message += "\nThe last row of the journal file \"" + f +
+                    "\" is incomplete (the file ends inside it); that row was not merged.";
+  done.incomplete = !cut.empty();
+  return done;
 }
 
 }  // namespace vornmerge

@@ -7,7 +7,10 @@
 //   last "." replaced by "#" ("journal#csv").  The first line of a file
 //   names the columns; every value is a text, and a recordset reads a text
 //   of the form "h:m[:s]" as a time.  A file is read when a statement
-//   first names its table.  Its connections are read only.
+//   first names its table.  Its connections are read only.  A row that
+//   the file's end cuts short (inside quotes, or fewer fields than the
+//   columns on a last line without a line end) is left out, and
+//   incompleteFiles() names its file.
 // - The Excel driver ("DBQ=<file>.xls", "CREATE_DB=<file>") starts with an
 //   empty workbook: the tables created through the connection become the
 //   worksheets of a BIFF8 workbook written to the file when the connection
@@ -88,6 +91,9 @@ class PLAT_EXPORT Connection {
   void discard();
 
   const std::string& errorText() const { return error_; }
+  // Text driver: the files read so far whose last row was cut short by
+  // the file's end and left out, by file name.
+  std::vector<std::string> incompleteFiles() const;
 
   struct Impl;
 
