@@ -107,6 +107,38 @@ TEST_F(BookDialog, DeletingAsksAndSavesThePersonalBookEvenAfterCancel) {
   EXPECT_FALSE(item(*d, 1004)->isEnabled() && rows(addr).empty());
 }
 
+TEST_F(BookDialog, ASaveAsksBeforeReplacingABookChangedElsewhere) {
+  writePersonal({g3("Zed", "44", "20", "1111"), ifax("abe@gate.example", "abe")});
+  auto& s = ownScript();
+  const std::string changed = "was changed by another program after it was opened here";
+  s.messageBox(plat::ui::id::Ok, "permanently delete");
+  auto d = openBook(2);
+  CCJListCtrl& addr = *d->GetAddrList();
+  // Unchanged since the read, and after the dialog's own save: no question.
+  clickRow(addr, rowOf(addr, "Zed"));
+  QTest::keyClick(&addr, Qt::Key_Delete);
+  EXPECT_EQ(aliases(readPersonal()), std::vector<std::string>{"abe"});
+  ASSERT_EQ(s.asked().size(), 1u);
+
+  // The manager saves the book meanwhile: No keeps its book, shown in the list.
+  writePersonal({ifax("abe@gate.example", "abe"), g3("Mia", "81", "3", "2222"), g3("Ann", "1", "2", "3")});
+  s.messageBox(plat::ui::id::Ok, "permanently delete").messageBox(plat::ui::id::No, changed);
+  clickRow(addr, rowOf(addr, "abe"));
+  QTest::keyClick(&addr, Qt::Key_Delete);
+  ASSERT_EQ(s.asked().size(), 3u);
+  EXPECT_EQ(s.asked()[2].style, plat::ui::mb::YesNo | plat::ui::mb::IconWarning);
+  EXPECT_EQ(aliases(readPersonal()), (std::vector<std::string>{"abe", "Mia", "Ann"}));
+  EXPECT_EQ(rows(addr), (std::vector<std::string>{"abe", "Ann", "Mia"}));
+
+  // Changed again: Yes replaces it with the list.
+  writePersonal({ifax("abe@gate.example", "abe"), g3("Mia", "81", "3", "2222"), g3("Bob", "1", "212", "3333")});
+  s.messageBox(plat::ui::id::Ok, "permanently delete").messageBox(plat::ui::id::Yes, changed);
+  clickRow(addr, rowOf(addr, "Ann"));
+  QTest::keyClick(&addr, Qt::Key_Delete);
+  EXPECT_EQ(aliases(readPersonal()), (std::vector<std::string>{"abe", "Mia"}));
+  EXPECT_EQ(s.asked().size(), 5u);
+}
+
 TEST_F(BookDialog, ContextMenusEditAndBrowseTheProperties) {
   writePersonal({g3("Zed", "44", "20", "1111"), g3("abe", "1", "2", "3"), g3("Mia", "81", "3", "2222")});
   auto d = openBook(2);
