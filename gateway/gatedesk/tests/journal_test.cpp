@@ -50,8 +50,12 @@ TEST(JournalTest, ExportedFieldsReadBackAsTheyWere) {
     const char* ident;
     const char* written;
   } cases[] = {
-      {"abc\"", "\"ABC\"\"\""},  {"\"", "\"\"\"\""},       {"\"abc", "\"\"\"ABC\""},
-      {"a, b", "\"A, B\""},       {"a\r\nb", "\"A\r\nB\""}, {"gr\xc3\xbc\xc3\x9f" "e", "\"GR\xc3\xbc\xc3\x9f" "E\""},
+      {"abc\"", "\"ABC\"\"\""},
+      {"\"", "\"\"\"\""},
+      {"\"abc", "\"\"\"ABC\""},
+      {"a, b", "\"A, B\""},
+      {"a\r\nb", "\"A\r\nB\""},
+      {"gr\303\274\303\237e", "\"GR\303\274\303\237E\""},
       {"", "\"\""},
   };
   std::vector<std::string> rows;
@@ -62,7 +66,8 @@ TEST(JournalTest, ExportedFieldsReadBackAsTheyWere) {
   }
   // Other fields are quoted only when they must be.
   rows.push_back(journalRow("002", "O\"K", "1", "x") + ", \"late\"");
-  EXPECT_EQ(gatedesk::JournalCsvLine(rows.back()), "002,\"O\"\"K\",1,0012,00:01:02,TX,\"X\",12/31,23:59,\"OK, \"\"late\"\"\"");
+  EXPECT_EQ(gatedesk::JournalCsvLine(rows.back()),
+            "002,\"O\"\"K\",1,0012,00:01:02,TX,\"X\",12/31,23:59,\"OK, \"\"late\"\"\"");
 
   testkit::TempRoot root;
   ASSERT_TRUE(gatedesk::ExportJournalCsv(rows, root.at("j.csv")));

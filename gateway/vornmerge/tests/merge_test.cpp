@@ -189,8 +189,9 @@ TEST_F(MergeTest, AJournalCutInItsLastRowMergesItsWholeRowsAndSaysSo) {
   journal("cut.csv",
           "001,G3,3,12,00:01:23,TX,\"ZETA\",15-Dec,09:30,0000\r\n"
           "002,G3,1,13,00:0");
-  journal("old.csv", "003,G3,2,14,01:02:03,TX,\"ACME\"\",16-Dec,23:59,0010\r\n"
-                     "004,G3,1,15,00:00:09,RX,\"BETA\",16-Dec,10:00,0000\r\n");
+  journal("old.csv",
+          "003,G3,2,14,01:02:03,TX,\"ACME\"\",16-Dec,23:59,0010\r\n"
+          "004,G3,1,15,00:00:09,RX,\"BETA\",16-Dec,10:00,0000\r\n");
   open();
   setText(1004, input);
   add(input + "/cut.csv");

@@ -144,14 +144,14 @@ TEST_F(OdbcTest, QuotesReadAsJournalExportsWroteThem) {
     const char* written;
     const char* read;
   } cases[] = {
-      {"\"ABC\"\"\"", "ABC\""},       // a trailing quote, doubled
-      {"\"\"\"\"", "\""},             // a quote alone, doubled
-      {"\"\"\"ABC\"", "\"ABC"},       // a leading quote, doubled
+      {"\"ABC\"\"\"", "ABC\""},  // a trailing quote, doubled
+      {"\"\"\"\"", "\""},        // a quote alone, doubled
+      {"\"\"\"ABC\"", "\"ABC"},  // a leading quote, doubled
       {"\"A \"\"B\"\", C\"", "A \"B\", C"},
       {"\"TWO\r\nLINES\"", "TWO\r\nLINES"},
-      {"\"ABC\"\"", "ABC\""},          // older: a trailing quote alone
-      {"\"\"\"", "\""},                // older: a quote alone
-      {"\"A\"B\"", "A\"B"},            // older: a quote inside
+      {"\"ABC\"\"", "ABC\""},  // older: a trailing quote alone
+      {"\"\"\"", "\""},        // older: a quote alone
+      {"\"A\"B\"", "A\"B"},    // older: a quote inside
       {"\"\"", ""},
   };
   std::string text = kHeader;
