@@ -288,8 +288,8 @@ struct Connection::Impl {
     std::filesystem::path path;
   };
   std::vector<UnreadFile> unread;
-  // Text: the files read whose last row the file's end cut short.
-  std::vector<std::string> incomplete;
+  // Text: the last rows of the files read that lack their line end.
+  std::vector<CutRow> cutRows;
 
   const char* prefix() const { return kind == Kind::Text ? kTextPrefix : kExcelPrefix; }
 
@@ -334,9 +334,12 @@ struct Connection::Impl {
       if (cut) {
         // The file ends inside this row: it is no row of blanks, and the
         // caller learns that it was left out.
-        incomplete.push_back(file.filename().string());
+        cutRows.push_back({file.filename().string(), true});
         break;
       }
+      // A last row with all its fields but no line end may still have lost
+      // the end of its last field: it is read, and the caller learns of it.
+      if (line.end.empty()) cutRows.push_back({file.filename().string(), false});
       db::Params params(columns.size());
       for (size_t c = 0; c < columns.size() && c < fields.size(); ++c)
         if (!fields[c].empty()) params[c] = fields[c];
@@ -452,9 +455,7 @@ Connection::~Connection() {
 
 bool Connection::isOpen() const { return impl_ != nullptr; }
 
-std::vector<std::string> Connection::incompleteFiles() const {
-  return impl_ ? impl_->incomplete : std::vector<std::string>();
-}
+std::vector<CutRow> Connection::cutRows() const { return impl_ ? impl_->cutRows : std::vector<CutRow>(); }
 
 bool Connection::open(std::string_view connectionString, unsigned options) {
   error_.clear();

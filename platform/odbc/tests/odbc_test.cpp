@@ -171,21 +171,23 @@ TEST_F(OdbcTest, QuotesReadAsJournalExportsWroteThem) {
     EXPECT_EQ(rs.text(9), "D\"" + std::to_string(i)) << cases[i].written;
   }
   EXPECT_TRUE(rs.eof());
-  EXPECT_TRUE(c.incompleteFiles().empty());
+  EXPECT_TRUE(c.cutRows().empty());
 }
 
-TEST_F(OdbcTest, ARowCutByTheFilesEndIsLeftOutAndNamed) {
+TEST_F(OdbcTest, ALastRowWithoutItsLineEndIsNamedAndLeftOutWhenShort) {
   const std::string whole = "001,G3,3,12,00:01:23,TX,\"ZETA\",15-Dec,09:30,0000";
+  enum Seen { Ended, Read, LeftOut };
   struct {
     std::string last;
-    bool cut;
+    Seen seen;
   } cases[] = {
-      {"002,G3,1,13,00:0", true},
-      {"002,G3,1,13,00:00:40,RX,", true},
-      {"002,G3,1,13,00:00:40,RX,\"ALP", true},
-      {"002,G3,1,13,00:00:40,RX,\"ALPHA\r\n", true},  // quotes never closed
-      {"002,G3,1,13,00:00:40,RX,\"ALPHA\",15-Dec,10:05,0010", false},
-      {"002,G3,1,13,00:00:40,RX,\"ALPHA\",15-Dec,10:05,0010\r", false},
+      {"002,G3,1,13,00:0", LeftOut},
+      {"002,G3,1,13,00:00:40,RX,", LeftOut},
+      {"002,G3,1,13,00:00:40,RX,\"ALP", LeftOut},
+      {"002,G3,1,13,00:00:40,RX,\"ALPHA\r\n", LeftOut},  // quotes never closed
+      {"002,G3,1,13,00:00:40,RX,\"ALPHA\",15-Dec,10:05,00", Read},
+      {"002,G3,1,13,00:00:40,RX,\"ALPHA\",15-Dec,10:05,0010\r", Ended},
+      {"002,G3,1,13,00:00:40,RX,\"ALPHA\",15-Dec,10:05,0010\r\n", Ended},
   };
   for (const auto& k : cases) {
     write("cut.csv", std::string(kHeader) + whole + "\r\n" + k.last);
@@ -195,9 +197,11 @@ TEST_F(OdbcTest, ARowCutByTheFilesEndIsLeftOutAndNamed) {
     ASSERT_TRUE(c.query("SELECT * FROM `cut#csv` ORDER BY rowid", rs)) << c.errorText();
     std::vector<std::string> ids;
     for (; !rs.eof(); rs.moveNext()) ids.push_back(rs.text(6));
-    const std::vector<std::string> first = {"ZETA"}, both = {"ZETA", "ALPHA"}, named = {"cut.csv"}, none;
-    EXPECT_EQ(ids, k.cut ? first : both) << k.last;
-    EXPECT_EQ(c.incompleteFiles(), k.cut ? named : none) << k.last;
+    const std::vector<std::string> first = {"ZETA"}, both = {"ZETA", "ALPHA"};
+    EXPECT_EQ(ids, k.seen == LeftOut ? first : both) << k.last;
+    std::vector<plat::odbc::CutRow> named;
+    if (k.seen != Ended) named.push_back({"cut.csv", k.seen == LeftOut});
+    EXPECT_EQ(c.cutRows(), named) << k.last;
   }
 }
 
