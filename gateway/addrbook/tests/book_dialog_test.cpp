@@ -4,7 +4,10 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <plat/file.h>
 #include <testkit/addrbook_dialog_fixture.h>
+
+#include <optional>
 
 namespace dialogtest {
 
@@ -137,6 +140,30 @@ TEST_F(BookDialog, ASaveAsksBeforeReplacingABookChangedElsewhere) {
   QTest::keyClick(&addr, Qt::Key_Delete);
   EXPECT_EQ(aliases(readPersonal()), (std::vector<std::string>{"abe", "Mia"}));
   EXPECT_EQ(s.asked().size(), 5u);
+  d.reset();
+
+  // A book the dialog could not read (held by another program as it
+  // opened) is not replaced by the one new entry without a question.
+  std::optional<plat::file::File> held(std::in_place);
+  ASSERT_EQ(held->open(personal, plat::file::kRead, 0, plat::file::Create::OpenExisting), plat::file::Status::Ok);
+  s.messageBox(plat::ui::id::Ok, "Failed to open Personal Address book");
+  d = openBook(2);
+  EXPECT_TRUE(rows(*d->GetAddrList()).empty());
+  held.reset();
+  s.messageBox(plat::ui::id::No, changed);
+  ModalDriver driver;
+  driver.then<CSelectAddrType>([](CSelectAddrType& k) { click(k, IDOK); }).then<CNewAddrDlg>([](CNewAddrDlg& n) {
+    type(n, 1151, "Kim");
+    type(n, 3002, "81");
+    type(n, 3003, "3");
+    type(n, 3004, "4444");
+    click(n, IDOK);
+  });
+  click(*d, 1002);
+  EXPECT_EQ(driver.pending(), 0u);
+  EXPECT_EQ(s.asked().size(), 7u);
+  EXPECT_EQ(aliases(readPersonal()), (std::vector<std::string>{"abe", "Mia"}));
+  EXPECT_EQ(rows(*d->GetAddrList()), (std::vector<std::string>{"abe", "Mia"}));
 }
 
 TEST_F(BookDialog, ContextMenusEditAndBrowseTheProperties) {
