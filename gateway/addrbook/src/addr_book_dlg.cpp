@@ -375,10 +375,22 @@ void CVornAddrBook::deleteRecipients(int list) { dlg::removeSelectedRows(*GetRec
 
 void CVornAddrBook::SaveAddrBook() {
   if (m_nShownBook == 1) return;
+  // Another program (the address-book manager, another send client) may
+  // have written the book since this dialog read it, or this dialog never
+  // read the book there is: the list would replace that book without a word.
+  const std::optional<plat::file::Identity> now = plat::file::identityAt(m_strPersonalPath);
+  if (now && now != m_personalSeen) {
+    if (dlg::askBox(this, vornaddrbook::changedBookQuestion(m_strPersonalPath),
+                    plat::ui::mb::YesNo | plat::ui::mb::IconWarning) != plat::ui::id::Yes) {
+      // No: the book stays as the other program left it, and the list shows it.
+      ReadAddrBookFile(m_strPersonalPath.c_str());
+      return;
+    }
+  }
   CVornAddrArray book;
   book.reserve(m_arrEntries.size());
   for (const CVornAddr* e : m_arrEntries) book.push_back(*e);
-  WriteAddrBookFile(m_strPersonalPath.c_str(), book);
+  if (WriteAddrBookFile(m_strPersonalPath.c_str(), book)) m_personalSeen = plat::file::identityAt(m_strPersonalPath);
 }
 
 void CVornAddrBook::EditAddr(int row) {

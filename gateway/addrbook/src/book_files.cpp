@@ -269,7 +269,9 @@ int CVornAddrBook::ReadAddrBookFile(const char* path) {
   if (!path) return 0;
   const bool personal = m_nShownBook == 0;
   const char* which = personal ? "Personal" : "Global";
+  if (personal) m_personalSeen.reset();
   std::vector<uint8_t> bytes;
+  std::optional<file::Identity> seen;
   {
     file::File f;
     // The personal book is made when missing; the global one must exist.
@@ -284,12 +286,15 @@ int CVornAddrBook::ReadAddrBookFile(const char* path) {
       }
       return 0;
     }
+    // Held unshared, the file cannot change between this and the read.
+    seen = file::identityAt(path);
     if (readContent(f, bytes) != file::Status::Ok) {
       f.close();
       failedToRead(path);
       return 0;
     }
   }
+  if (personal) m_personalSeen = seen;
   // The dialog reads any header: a version other than 1 or 2 gives no entries.
   CVornAddrArray read;
   codec::decodeBook(bytes, vornaddrbook::legacyEncoding(), read);

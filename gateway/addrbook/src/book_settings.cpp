@@ -53,4 +53,9 @@ plat::text::Encoding legacyEncoding() {
   return page == 932 ? plat::text::Encoding::ShiftJis : plat::text::Encoding::Windows1252;
 }
 
+std::string changedBookQuestion(const std::string& path) {
+  return "The address book \"" + path +
+         "\" was changed by another program after it was opened here.\nDo you want to replace it with this list?";
+}
+
 }  // namespace vornaddrbook

@@ -4,7 +4,10 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <plat/file.h>
 #include <testkit/addrbook_dialog_fixture.h>
+
+#include <optional>
 
 namespace dialogtest {
 
@@ -105,6 +108,62 @@ TEST_F(BookDialog, DeletingAsksAndSavesThePersonalBookEvenAfterCancel) {
   EXPECT_EQ(s.asked().size(), 2u);
   EXPECT_EQ(s.asked()[0].style, plat::ui::mb::OkCancel);
   EXPECT_FALSE(item(*d, 1004)->isEnabled() && rows(addr).empty());
+}
+
+TEST_F(BookDialog, ASaveAsksBeforeReplacingABookChangedElsewhere) {
+  writePersonal({g3("Zed", "44", "20", "1111"), ifax("abe@gate.example", "abe")});
+  auto& s = ownScript();
+  const std::string changed = "was changed by another program after it was opened here";
+  s.messageBox(plat::ui::id::Ok, "permanently delete");
+  auto d = openBook(2);
+  CCJListCtrl& addr = *d->GetAddrList();
+  // Unchanged since the read, and after the dialog's own save: no question.
+  clickRow(addr, rowOf(addr, "Zed"));
+  QTest::keyClick(&addr, Qt::Key_Delete);
+  EXPECT_EQ(aliases(readPersonal()), std::vector<std::string>{"abe"});
+  ASSERT_EQ(s.asked().size(), 1u);
+
+  // The manager saves the book meanwhile: No keeps its book, shown in the list.
+  writePersonal({ifax("abe@gate.example", "abe"), g3("Mia", "81", "3", "2222"), g3("Ann", "1", "2", "3")});
+  s.messageBox(plat::ui::id::Ok, "permanently delete").messageBox(plat::ui::id::No, changed);
+  clickRow(addr, rowOf(addr, "abe"));
+  QTest::keyClick(&addr, Qt::Key_Delete);
+  ASSERT_EQ(s.asked().size(), 3u);
+  EXPECT_EQ(s.asked()[2].style, plat::ui::mb::YesNo | plat::ui::mb::IconWarning);
+  EXPECT_EQ(aliases(readPersonal()), (std::vector<std::string>{"abe", "Mia", "Ann"}));
+  EXPECT_EQ(rows(addr), (std::vector<std::string>{"abe", "Ann", "Mia"}));
+
+  // Changed again: Yes replaces it with the list.
+  writePersonal({ifax("abe@gate.example", "abe"), g3("Mia", "81", "3", "2222"), g3("Bob", "1", "212", "3333")});
+  s.messageBox(plat::ui::id::Ok, "permanently delete").messageBox(plat::ui::id::Yes, changed);
+  clickRow(addr, rowOf(addr, "Ann"));
+  QTest::keyClick(&addr, Qt::Key_Delete);
+  EXPECT_EQ(aliases(readPersonal()), (std::vector<std::string>{"abe", "Mia"}));
+  EXPECT_EQ(s.asked().size(), 5u);
+  d.reset();
+
+  // A book the dialog could not read (held by another program as it
+  // opened) is not replaced by the one new entry without a question.
+  std::optional<plat::file::File> held(std::in_place);
+  ASSERT_EQ(held->open(personal, plat::file::kRead, 0, plat::file::Create::OpenExisting), plat::file::Status::Ok);
+  s.messageBox(plat::ui::id::Ok, "Failed to open Personal Address book");
+  d = openBook(2);
+  EXPECT_TRUE(rows(*d->GetAddrList()).empty());
+  held.reset();
+  s.messageBox(plat::ui::id::No, changed);
+  ModalDriver driver;
+  driver.then<CSelectAddrType>([](CSelectAddrType& k) { click(k, IDOK); }).then<CNewAddrDlg>([](CNewAddrDlg& n) {
+    type(n, 1151, "Kim");
+    type(n, 3002, "81");
+    type(n, 3003, "3");
+    type(n, 3004, "4444");
+    click(n, IDOK);
+  });
+  click(*d, 1002);
+  EXPECT_EQ(driver.pending(), 0u);
+  EXPECT_EQ(s.asked().size(), 7u);
+  EXPECT_EQ(aliases(readPersonal()), (std::vector<std::string>{"abe", "Mia"}));
+  EXPECT_EQ(rows(*d->GetAddrList()), (std::vector<std::string>{"abe", "Mia"}));
 }
 
 TEST_F(BookDialog, ContextMenusEditAndBrowseTheProperties) {

@@ -230,11 +230,8 @@ bool CBookKeeperView::mayReplaceBook() {
   if (!stamp_) return true;
   const std::optional<BookStamp> now = stampOf(path_);
   if (!now || *now == *stamp_) return true;
-  return keeperBox(this,
-                   "The address book \"" + path_ +
-                       "\" was changed by another program after it was opened here.\nDo you want to replace it "
-                       "with this list?",
-                   plat::ui::mb::YesNo | plat::ui::mb::IconWarning) == plat::ui::id::Yes;
+  return keeperBox(this, vornaddrbook::changedBookQuestion(path_), plat::ui::mb::YesNo | plat::ui::mb::IconWarning) ==
+         plat::ui::id::Yes;
 }
 
 void CBookKeeperView::setTitle() { frame_.setBookTitle(path_); }

@@ -13,6 +13,20 @@ namespace {
 // The characters between the columns.
 constexpr size_t kJournalSeparators[kJournalFields - 1] = {3, 9, 17, 22, 31, 35, 56, 63, 69};
 
+// A field as the CSV file holds it.  In double quotes, with each quote
+// inside doubled, when `quote` asks for them or when the text holds a
+// comma, a quote or a line break, which would otherwise end the field, end
+// the row or be taken for the quotes around it.
+std::string csvField(std::string_view text, bool quote) {
+  if (!quote && text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
+  std::string out = "\"";
+  for (char c : text) {
+    out += c;
+    if (c == '"') out += '"';
+  }
+  return out + "\"";
+}
+
 }  // namespace
 
 std::vector<std::string> SplitJournalRow(std::string_view row) {
@@ -36,11 +50,11 @@ std::string JournalCsvLine(std::string_view row) {
   std::vector<std::string> f = SplitJournalRow(row);
   if (f.empty()) return {};
   f[2] = f[2].substr(0, f[2].find('/'));
-  f[6] = "\"" + UpperAscii(f[6]) + "\"";
+  f[6] = UpperAscii(f[6]);
   std::string line;
-  for (int k = 0; k < kJournalFields; ++k) {
+  for (size_t k = 0; k < size_t(kJournalFields); ++k) {
     if (k) line += ',';
-    line += f[static_cast<size_t>(k)];
+    line += csvField(f[k], k == 6);
   }
   return line;
 }

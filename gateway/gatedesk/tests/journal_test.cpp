@@ -1,6 +1,9 @@
 #include <gatedesk/Journal.h>
 #include <gtest/gtest.h>
+#include <plat/odbc.h>
 #include <testkit/suite_root.h>
+
+#include <cctype>
 
 namespace {
 
@@ -38,6 +41,52 @@ TEST(JournalTest, CsvPathAndFile) {
   EXPECT_EQ(testkit::readFile(root.at("j.csv")), std::string(gatedesk::kJournalCsvHeader) +
                                                      "\r\n001,OK,1,0012,00:01:02,TX,\"A\",12/31,23:59,OK\r\n\r\n");
   EXPECT_FALSE(gatedesk::ExportJournalCsv({}, root.at("no/such/j.csv")));
+}
+
+TEST(JournalTest, ExportedFieldsReadBackAsTheyWere) {
+  // Each identification as the export writes it, then the file read back
+  // by the merge's text driver: every row keeps its ten fields.
+  struct {
+    const char* ident;
+    const char* written;
+  } cases[] = {
+      {"abc\"", "\"ABC\"\"\""},
+      {"\"", "\"\"\"\""},
+      {"\"abc", "\"\"\"ABC\""},
+      {"a, b", "\"A, B\""},
+      {"a\r\nb", "\"A\r\nB\""},
+      {"gr\303\274\303\237e", "\"GR\303\274\303\237E\""},
+      {"", "\"\""},
+  };
+  std::vector<std::string> rows;
+  for (const auto& c : cases) {
+    rows.push_back(journalRow("001", "OK", "3/3", c.ident));
+    const std::string line = gatedesk::JournalCsvLine(rows.back());
+    EXPECT_EQ(line, "001,OK,3,0012,00:01:02,TX," + std::string(c.written) + ",12/31,23:59,OK") << c.ident;
+  }
+  // Other fields are quoted only when they must be.
+  rows.push_back(journalRow("002", "O\"K", "1", "x") + ", \"late\"");
+  EXPECT_EQ(gatedesk::JournalCsvLine(rows.back()),
+            "002,\"O\"\"K\",1,0012,00:01:02,TX,\"X\",12/31,23:59,\"OK, \"\"late\"\"\"");
+
+  testkit::TempRoot root;
+  ASSERT_TRUE(gatedesk::ExportJournalCsv(rows, root.at("j.csv")));
+  plat::odbc::Connection c;
+  ASSERT_TRUE(c.open(std::string("DRIVER={") + plat::odbc::kTextDriverName + "};DBQ=" + root.path(),
+                     plat::odbc::Connection::ReadOnly))
+      << c.errorText();
+  plat::odbc::Recordset rs;
+  ASSERT_TRUE(c.query("SELECT * FROM `j#csv` ORDER BY rowid", rs)) << c.errorText();
+  for (const std::string& row : rows) {
+    ASSERT_FALSE(rs.eof()) << row;
+    std::vector<std::string> expected = gatedesk::SplitJournalRow(row), read;
+    expected[2] = expected[2].substr(0, expected[2].find('/'));
+    for (char& ch : expected[6]) ch = char(std::toupper(static_cast<unsigned char>(ch)));
+    for (size_t i = 0; i < rs.fieldCount(); ++i) read.push_back(rs.text(i));
+    EXPECT_EQ(read, expected) << row;
+    rs.moveNext();
+  }
+  EXPECT_TRUE(rs.eof());
 }
 
 TEST(JournalTest, RowsFromMailedText) {

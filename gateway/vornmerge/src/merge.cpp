@@ -178,9 +178,27 @@ MergeOutcome mergeJournals(const std::string& inputFolder, const std::vector<std
     p[9] = rs.text(9);
     if (!out.execute(insert, p)) return failed(out.errorText());
   }
+  // Told in the order of the list (the driver reads the files in its own).
+  std::vector<plat::odbc::CutRow> cut = in.cutRows();
+  auto place = [&files](const plat::odbc::CutRow& c) {
+    for (size_t i = 0; i < files.size(); ++i)
+      if (mergeLower(files[i]) == mergeLower(c.file)) return i;
+    return files.size();
+  };
+  std::stable_sort(cut.begin(), cut.end(), [&](const auto& a, const auto& b) { return place(a) < place(b); });
   in.close();
   if (!out.close()) return failed(out.errorText());
-  return {true, "Successfully created \"" + outputFile + "\""};
+  MergeOutcome done{true, "Successfully created \"" + outputFile + "\""};
+  // A journal whose writer stopped inside its last row: the complete rows
+  // are merged, and the user learns which row is not, or may not be, whole.
+  for (const auto& c : cut)
+    done.message += c.leftOut ? "\nThe last row of the journal file \"" + c.file +
+                                    "\" is incomplete (the file ends inside it); that row was not merged."
+                              : "\nThe journal file \"" + c.file +
+                                    "\" ends without a line end: its last row may be incomplete; it was merged as "
+                                    "it stands.";
+  done.incomplete = !cut.empty();
+  return done;
 }
 
 }  // namespace vornmerge

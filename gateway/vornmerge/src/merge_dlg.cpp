@@ -212,7 +212,7 @@ void CVornMergeDlg::OnMerge() {
   std::vector<std::string> files;
   for (int r = 0; r < list_->GetItemCount(); ++r) files.push_back(list_->GetItemText(r, 0));
   MergeOutcome outcome = mergeJournals(data_.inputFolder, files, data_.outputFile, data_.typePos);
-  box(outcome.message);
+  box(outcome.message, outcome.incomplete ? plat::ui::mb::IconWarning : 0);
 }
 
 void CVornMergeDlg::OnCancel() {

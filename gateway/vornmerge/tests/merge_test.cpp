@@ -183,6 +183,35 @@ TEST_F(MergeTest, MergesJournalsIntoTheWorkbook) {
   EXPECT_EQ(list.GetSelectedRows(), std::vector<int>{0});
 }
 
+TEST_F(MergeTest, AJournalCutInItsLastRowMergesItsWholeRowsAndSaysSo) {
+  // The writer stopped inside the last row, and in the other journal's last
+  // field; that one is an older export whose identification ends in a quote
+  // it did not double.
+  journal("cut.csv",
+          "001,G3,3,12,00:01:23,TX,\"ZETA\",15-Dec,09:30,0000\r\n"
+          "002,G3,1,13,00:0");
+  journal("old.csv",
+          "003,G3,2,14,01:02:03,TX,\"ACME\"\",16-Dec,23:59,0010\r\n"
+          "004,G3,1,15,00:00:09,RX,\"BETA\",16-Dec,10:00,00");
+  open();
+  setText(1004, input);
+  add(input + "/cut.csv");
+  add(input + "/old.csv");
+  setText(1002, rootPath("out.xls"));
+  script->messageBox(Ok, "Successfully created \"" + rootPath("out.xls") +
+                             "\"\nThe last row of the journal file \"cut.csv\" is incomplete (the file ends inside "
+                             "it); that row was not merged.\nThe journal file \"old.csv\" ends without a line end: its "
+                             "last row may be incomplete; it was merged as it stands.");
+  click(1010);
+  EXPECT_EQ(script->asked().back().style & 0xF0u, plat::ui::mb::IconWarning);
+  EXPECT_EQ(readBack(rootPath("out.xls")),
+            "sheet Journal\n"
+            "t:NO\tt:COMM\tt:PAGES\tt:FILE\tt:DURATION\tt:XR\tt:IDENTIFICATION\tt:XRDATE\tt:XRTIME\tt:DIAGNOSTIC\n"
+            "n:3\tt:G3\tn:2\tn:14\tt:01:02:03\tt:TX\tt:ACME\"\tt:16-Dec\tt:23:59\tt:0010\n"
+            "n:4\tt:G3\tn:1\tn:15\tt:00:00:09\tt:RX\tt:BETA\tt:16-Dec\tt:10:00\tt:00\n"
+            "n:1\tt:G3\tn:3\tn:12\tt:00:01:23\tt:TX\tt:ZETA\tt:15-Dec\tt:09:30\tt:0000\n");
+}
+
 TEST_F(MergeTest, RefusedInputAndDatabaseErrors) {
   journal("one.csv", "001,G3,3,12,00:01:23,TX,\"A\",15-Dec,09:30,0000\r\n");
   journal("short.csv", "");

@@ -37,52 +37,123 @@ bool truthy(const std::optional<std::string>& v) {
   return u == "1" || u == "TRUE" || u == "YES";
 }
 
-// Splits one CSV line into fields: commas separate, a field may be enclosed
-// in double quotes ("" inside stands for one).  A quoted field may span
-// lines; `more` pulls the next line for it.
-template <class More>
-std::vector<std::string> csvFields(std::string line, More&& more) {
+// One line of a CSV file and its end: "\r\n", "\n", or "" when the file
+// ends without one.
+struct CsvLine {
+  std::string text;
+  std::string_view end;
+};
+
+bool nextCsvLine(std::istream& in, CsvLine& line) {
+  if (!std::getline(in, line.text)) return false;
+  line.end = in.eof() ? "" : "\n";
+  if (!line.text.empty() && line.text.back() == '\r') {
+    line.text.pop_back();
+    // A file that ends between CR and LF lacks nothing of its last row.
+    line.end = line.end.empty() ? "\r" : "\r\n";
+  }
+  return true;
+}
+
+// True when `line` holds only blanks from `i` up to a comma or its end: a
+// quote there ends its field.
+bool endsField(std::string_view line, size_t i) {
+  while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+  return i == line.size() || line[i] == ',';
+}
+
+// The fields of a record read so far.
+struct CsvRecord {
   std::vector<std::string> fields;
   std::string field;
-  bool quoted = false, wasQuoted = false;
-  for (size_t i = 0;; ++i) {
-    if (i == line.size()) {
-      if (quoted) {
-        std::string next;
-        if (more(next)) {
-          field += '\n';
-          line = std::move(next);
-          i = size_t(-1);
-          continue;
-        }
-      }
-      break;
-    }
-    char c = line[i];
-    if (quoted) {
-      if (c == '"') {
-        if (i + 1 < line.size() && line[i + 1] == '"') {
-          field += '"';
-          ++i;
-        } else {
-          quoted = false;
-        }
+  bool quoted = false;     // inside a quoted field
+  bool wasQuoted = false;  // the field began with a quote: kept as it stands
+  void endField() {
+    fields.push_back(wasQuoted ? std::move(field) : odbcTrim(field));
+    field.clear();
+    wasQuoted = false;
+  }
+};
+
+// Reads one line into `r`: commas separate, a field may be enclosed in
+// double quotes, and inside them "" stands for one quote.  A quote inside
+// that is neither doubled nor followed by the field's end is a quote of the
+// text.  A quoted field open at the line's end stays open for the next line.
+void readCsvLine(std::string_view line, CsvRecord& r) {
+  for (size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (r.quoted) {
+      if (c != '"') {
+        r.field += c;
+      } else if (i + 1 < line.size() && line[i + 1] == '"') {
+        r.field += '"';
+        ++i;
+      } else if (endsField(line, i + 1)) {
+        r.quoted = false;
       } else {
-        field += c;
+        r.field += '"';
       }
-    } else if (c == '"' && odbcTrim(field).empty()) {
-      field.clear();
-      quoted = wasQuoted = true;
+    } else if (c == '"' && odbcTrim(r.field).empty()) {
+      r.field.clear();
+      r.quoted = r.wasQuoted = true;
     } else if (c == ',') {
-      fields.push_back(wasQuoted ? field : odbcTrim(field));
-      field.clear();
-      wasQuoted = false;
+      r.endField();
     } else {
-      field += c;
+      r.field += c;
     }
   }
-  fields.push_back(wasQuoted ? field : odbcTrim(field));
-  return fields;
+}
+
+// Reads a line as journals were exported before quotes inside a quoted
+// field were doubled: a quoted field runs to the first quote that ends it
+// (blanks and a comma, or the line's end, after it) and every quote before
+// that one is text.  False when a quoted field does not end on the line.
+bool readUnescapedLine(std::string_view line, std::vector<std::string>& fields) {
+  fields.clear();
+  for (size_t i = 0;; ++i) {
+    size_t at = i;
+    while (at < line.size() && (line[at] == ' ' || line[at] == '\t')) ++at;
+    if (at < line.size() && line[at] == '"') {
+      size_t close = at + 1;
+      while (close < line.size() && !(line[close] == '"' && endsField(line, close + 1))) ++close;
+      if (close >= line.size()) return false;
+      fields.emplace_back(line.substr(at + 1, close - at - 1));
+      i = line.find(',', close + 1);
+    } else {
+      i = line.find(',', i);
+      fields.push_back(odbcTrim(line.substr(at, i == std::string_view::npos ? std::string_view::npos : i - at)));
+    }
+    if (i == std::string_view::npos) return true;
+  }
+}
+
+// Reads the record that begins with `line`, taking further lines of `in`
+// for a quoted field that spans them.  `columns` is the table's column
+// count (0 while reading the names).  A line that the usual reading does not
+// give as `columns` fields, but that reads as them the way older journal
+// exports wrote their quotes, is read that way.  `cut` is set for a record
+// that the file's end cut short: it ends inside quotes, or its last line
+// lacks a line end and it gives fewer fields than the table has columns.
+std::vector<std::string> readCsvRecord(CsvLine& line, std::istream& in, size_t columns, bool& cut) {
+  cut = false;
+  CsvRecord r;
+  readCsvLine(line.text, r);
+  if (columns && (r.quoted || r.fields.size() + 1 != columns)) {
+    std::vector<std::string> old;
+    if (readUnescapedLine(line.text, old) && old.size() == columns) return old;
+  }
+  while (r.quoted) {
+    const std::string end(line.end);
+    if (end.empty() || !nextCsvLine(in, line)) {
+      cut = true;
+      break;
+    }
+    r.field += end;
+    readCsvLine(line.text, r);
+  }
+  r.endField();
+  if (columns && line.end.empty() && r.fields.size() < columns) cut = true;
+  return std::move(r.fields);
 }
 
 bool hasControl(std::string_view s) {
@@ -217,6 +288,8 @@ struct Connection::Impl {
     std::filesystem::path path;
   };
   std::vector<UnreadFile> unread;
+  // Text: the last rows of the files read that lack their line end.
+  std::vector<CutRow> cutRows;
 
   const char* prefix() const { return kind == Kind::Text ? kTextPrefix : kExcelPrefix; }
 
@@ -229,16 +302,12 @@ struct Connection::Impl {
       error = std::string(prefix()) + "Cannot open the file " + file.string();
       return false;
     }
-    auto nextLine = [&in](std::string& line) {
-      if (!std::getline(in, line)) return false;
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      return true;
-    };
-    std::string line;
+    CsvLine line;
     std::vector<std::string> columns;
-    while (nextLine(line)) {
-      if (odbcTrim(line).empty()) continue;
-      columns = csvFields(line, nextLine);
+    bool cut = false;
+    while (nextCsvLine(in, line)) {
+      if (odbcTrim(line.text).empty()) continue;
+      columns = readCsvRecord(line, in, 0, cut);
       break;
     }
     if (columns.empty()) columns.push_back("F1");
@@ -259,9 +328,18 @@ struct Connection::Impl {
     std::string insert = "INSERT INTO " + backquoted(table) + " VALUES (";
     for (size_t c = 0; c < columns.size(); ++c) insert += c ? ",?" : "?";
     insert += ")";
-    while (nextLine(line)) {
-      if (odbcTrim(line).empty()) continue;
-      auto fields = csvFields(line, nextLine);
+    while (nextCsvLine(in, line)) {
+      if (odbcTrim(line.text).empty()) continue;
+      auto fields = readCsvRecord(line, in, columns.size(), cut);
+      if (cut) {
+        // The file ends inside this row: it is no row of blanks, and the
+        // caller learns that it was left out.
+        cutRows.push_back({file.filename().string(), true});
+        break;
+      }
+      // A last row with all its fields but no line end may still have lost
+      // the end of its last field: it is read, and the caller learns of it.
+      if (line.end.empty()) cutRows.push_back({file.filename().string(), false});
       db::Params params(columns.size());
       for (size_t c = 0; c < columns.size() && c < fields.size(); ++c)
         if (!fields[c].empty()) params[c] = fields[c];
@@ -376,6 +454,8 @@ Connection::~Connection() {
 }
 
 bool Connection::isOpen() const { return impl_ != nullptr; }
+
+std::vector<CutRow> Connection::cutRows() const { return impl_ ? impl_->cutRows : std::vector<CutRow>(); }
 
 bool Connection::open(std::string_view connectionString, unsigned options) {
   error_.clear();

@@ -137,6 +137,74 @@ TEST_F(OdbcTest, TextDriverUnionsFolderFilesByPosition) {
   EXPECT_TRUE(c.close());
 }
 
+TEST_F(OdbcTest, QuotesReadAsJournalExportsWroteThem) {
+  // Exports double a quote inside quotes; older ones wrote it alone.  Each
+  // row must keep its own fields and end where its line ends.
+  struct {
+    const char* written;
+    const char* read;
+  } cases[] = {
+      {"\"ABC\"\"\"", "ABC\""},  // a trailing quote, doubled
+      {"\"\"\"\"", "\""},        // a quote alone, doubled
+      {"\"\"\"ABC\"", "\"ABC"},  // a leading quote, doubled
+      {"\"A \"\"B\"\", C\"", "A \"B\", C"},
+      {"\"TWO\r\nLINES\"", "TWO\r\nLINES"},
+      {"\"ABC\"\"", "ABC\""},  // older: a trailing quote alone
+      {"\"\"\"", "\""},        // older: a quote alone
+      {"\"A\"B\"", "A\"B"},    // older: a quote inside
+      {"\"\"", ""},
+  };
+  std::string text = kHeader;
+  for (size_t i = 0; i < std::size(cases); ++i)
+    text += std::to_string(100 + i) + ",G3,1,1,00:00:01,TX," + cases[i].written + ",15-Dec,09:30,D\"" +
+            std::to_string(i) + "\r\n";
+  write("j.csv", text);
+  plat::odbc::Connection c;
+  ASSERT_TRUE(c.open(textConnect(), plat::odbc::Connection::ReadOnly)) << c.errorText();
+  plat::odbc::Recordset rs;
+  ASSERT_TRUE(c.query("SELECT * FROM `j#csv` ORDER BY rowid", rs)) << c.errorText();
+  for (size_t i = 0; i < std::size(cases); ++i, rs.moveNext()) {
+    ASSERT_FALSE(rs.eof()) << i;
+    EXPECT_EQ(rs.text(0), std::to_string(100 + i)) << cases[i].written;
+    EXPECT_EQ(rs.text(6), cases[i].read) << cases[i].written;
+    EXPECT_EQ(rs.text(7), "15-Dec") << cases[i].written;
+    EXPECT_EQ(rs.text(9), "D\"" + std::to_string(i)) << cases[i].written;
+  }
+  EXPECT_TRUE(rs.eof());
+  EXPECT_TRUE(c.cutRows().empty());
+}
+
+TEST_F(OdbcTest, ALastRowWithoutItsLineEndIsNamedAndLeftOutWhenShort) {
+  const std::string whole = "001,G3,3,12,00:01:23,TX,\"ZETA\",15-Dec,09:30,0000";
+  enum Seen { Ended, Read, LeftOut };
+  struct {
+    std::string last;
+    Seen seen;
+  } cases[] = {
+      {"002,G3,1,13,00:0", LeftOut},
+      {"002,G3,1,13,00:00:40,RX,", LeftOut},
+      {"002,G3,1,13,00:00:40,RX,\"ALP", LeftOut},
+      {"002,G3,1,13,00:00:40,RX,\"ALPHA\r\n", LeftOut},  // quotes never closed
+      {"002,G3,1,13,00:00:40,RX,\"ALPHA\",15-Dec,10:05,00", Read},
+      {"002,G3,1,13,00:00:40,RX,\"ALPHA\",15-Dec,10:05,0010\r", Ended},
+      {"002,G3,1,13,00:00:40,RX,\"ALPHA\",15-Dec,10:05,0010\r\n", Ended},
+  };
+  for (const auto& k : cases) {
+    write("cut.csv", std::string(kHeader) + whole + "\r\n" + k.last);
+    plat::odbc::Connection c;
+    ASSERT_TRUE(c.open(textConnect(), plat::odbc::Connection::ReadOnly)) << c.errorText();
+    plat::odbc::Recordset rs;
+    ASSERT_TRUE(c.query("SELECT * FROM `cut#csv` ORDER BY rowid", rs)) << c.errorText();
+    std::vector<std::string> ids;
+    for (; !rs.eof(); rs.moveNext()) ids.push_back(rs.text(6));
+    const std::vector<std::string> first = {"ZETA"}, both = {"ZETA", "ALPHA"};
+    EXPECT_EQ(ids, k.seen == LeftOut ? first : both) << k.last;
+    std::vector<plat::odbc::CutRow> named;
+    if (k.seen != Ended) named.push_back({"cut.csv", k.seen == LeftOut});
+    EXPECT_EQ(c.cutRows(), named) << k.last;
+  }
+}
+
 TEST_F(OdbcTest, OnlyTheFilesAStatementNamesAreRead) {
   // Beside the journal: a file no table can hold (more columns than the
   // engine takes) and a file that is no text at all.  Neither is named.

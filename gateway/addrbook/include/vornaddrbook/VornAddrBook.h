@@ -11,12 +11,14 @@
 // temporary file and an atomic replace, so a failed write leaves the old
 // book as it was.
 #include <plat/export.h>
+#include <plat/file_identity.h>
 #include <plat/text.h>
 #include <plat/ui/dialog.h>
 #include <vornaddrbook/AddrBookRecords.h>
 #include <vornaddrbook/VornAddr.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -156,6 +158,9 @@ class PLAT_EXPORT CVornAddrBook : public plat::ui::Dialog {
   std::string m_strGlobalPath;
   int m_bBooksFromRegistry = 1;
   CVornAddrArray* m_pGiven = nullptr;
+  // The personal book file as this dialog last read or wrote it; none when
+  // its read failed.  A save that finds the file otherwise asks first.
+  std::optional<plat::file::Identity> m_personalSeen;
 };
 
 namespace vornaddrbook {
@@ -192,5 +197,9 @@ PLAT_EXPORT std::string personalBookFile();
 
 // The legacy encoding of texts that are not UTF-8.
 PLAT_EXPORT plat::text::Encoding legacyEncoding();
+
+// The question (Yes and No) before a save replaces the book `path` that
+// another program changed after this window read it.
+PLAT_EXPORT std::string changedBookQuestion(const std::string& path);
 
 }  // namespace vornaddrbook

@@ -16,7 +16,9 @@ inline constexpr const char* kJournalColumnNames[kJournalFields] = {
 // the columns it reaches and empty ones after them; an empty row none.
 std::vector<std::string> SplitJournalRow(std::string_view row);
 // The CSV line of a row (no line end): PAGES cut before its first "/",
-// IDENTIFICATION upper-cased in double quotes; an empty row gives "".
+// IDENTIFICATION upper-cased in double quotes; an empty row gives "".  A
+// quote inside quotes is doubled, and a field holding a comma, a quote or a
+// line break is quoted too, so that every field reads back as it was.
 std::string JournalCsvLine(std::string_view row);
 // The CSV file's text: the header line and one line per row, CR LF ended.
 std::string JournalCsvText(const std::vector<std::string>& rows);

@@ -44,6 +44,7 @@ std::string journalQuery(const std::vector<std::string>& tables);
 struct MergeOutcome {
   bool ok = false;
   std::string message;
+  bool incomplete = false;  // a journal's last row may be cut short (told in the message)
 };
 
 // Merges the journal files (names in `inputFolder`) into the Journal

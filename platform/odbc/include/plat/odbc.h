@@ -7,7 +7,10 @@
 //   last "." replaced by "#" ("journal#csv").  The first line of a file
 //   names the columns; every value is a text, and a recordset reads a text
 //   of the form "h:m[:s]" as a time.  A file is read when a statement
-//   first names its table.  Its connections are read only.
+//   first names its table.  Its connections are read only.  A last row
+//   without its line end may have been cut short by the file's end:
+//   cutRows() names its file, and the row is left out when it ends inside
+//   quotes or gives fewer fields than the table has columns.
 // - The Excel driver ("DBQ=<file>.xls", "CREATE_DB=<file>") starts with an
 //   empty workbook: the tables created through the connection become the
 //   worksheets of a BIFF8 workbook written to the file when the connection
@@ -59,6 +62,13 @@ PLAT_EXPORT std::optional<Time> parseTime(std::string_view text);
 
 class Recordset;
 
+// The last row of a text file that ends without a line end.
+struct CutRow {
+  std::string file;      // the file's name, as in its folder
+  bool leftOut = false;  // ended inside quotes or short of the columns: not read
+  bool operator==(const CutRow&) const = default;
+};
+
 class PLAT_EXPORT Connection {
  public:
   enum Option : unsigned {
@@ -88,6 +98,8 @@ class PLAT_EXPORT Connection {
   void discard();
 
   const std::string& errorText() const { return error_; }
+  // Text driver: the files read so far whose last row lacks its line end.
+  std::vector<CutRow> cutRows() const;
 
   struct Impl;
 
