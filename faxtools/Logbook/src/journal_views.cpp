@@ -12,7 +12,10 @@
 #include <ctime>
 #include <filesystem>
 #include <map>
+#include <iterator>
 #include <set>
+
+#include <sys/stat.h>
 
 namespace logbook {
 
@@ -54,14 +57,19 @@ enum ListField : size_t {
   kCSRemote = kBcId  // the receive journal's field after the entry time
 };
 // Broadcasts with a row being sent: their waiting rows show as being sent.
+// Rows are sent only under the queue's ids (the archive takes finished
+// rows alone).
 constexpr const char* kSendingBroadcasts =
-    "SELECT DISTINCT BcId FROM T_OutLog WHERE T_OutLog.DelFlag = 0 AND T_OutLog.Status = 2 AND T_OutLog.BcId <> 0";
+    "SELECT DISTINCT BcId FROM T_OutLog WHERE T_OutLog.DelFlag = 0 AND T_OutLog.Status = 2 AND T_OutLog.BcId <> 0 "
+    "AND RecId <= 999";
 
 // A refresh waits this long for another process's write to end.
 constexpr int kBusyWaitMs = 2000;
 constexpr int kFinished = 16;
 constexpr int kWaiting = 1;
 constexpr int kDefaultColumnWidth = 1440;
+// The highest record id of the queue; the archive's rows are above it.
+constexpr int64_t kHighestQueueId = 999;
 
 // A finished row's result that is no success: not completed, not
 // cancelled by the user and not interrupted by the port controller's exit
@@ -100,7 +108,30 @@ std::string orderClause(int view, LoadOrder order) {
   const char* column = "EntryTime";
   if (order.by == SortKind::Pages) column = view == kReceiveView ? "ScanPages" : "Pages";
   if (order.by == SortKind::SentPages) column = "CSPages";
-  return std::string(" ORDER BY ") + column + (order.descending ? " DESC" : " ASC");
+  // Rows of one entry time come in the order of their ids.
+  return std::string(" ORDER BY ") + column + (order.descending ? " DESC" : " ASC") + ", RecId";
+}
+
+// The default order, as the journal orders it: the later entry time first
+// (its texts compared as the journal compares them; rows without one
+// last), and among rows of one time the lower record id first.
+bool comesBefore(const JournalRow& a, const JournalRow& b) {
+  if (a.timeless != b.timeless) return b.timeless;
+  if (!a.timeless) {
+    const int c = db::compareText(a.entryTime, b.entryTime);
+    if (c != 0) return c > 0;
+  }
+  return a.id < b.id;
+}
+
+// The device and inode of a file: a journal replaced under the same path
+// is another file.
+bool fileIdentity(const std::string& path, uint64_t& device, uint64_t& inode) {
+  struct stat st{};
+  if (::stat(path.c_str(), &st) != 0) return false;
+  device = uint64_t(st.st_dev);
+  inode = uint64_t(st.st_ino);
+  return true;
 }
 
 // Label texts of one load, each read once.
@@ -151,8 +182,53 @@ SortKind sortKindOf(int key) {
   }
 }
 
+db::Result JournalViews::archiveState(db::Database& database, const Archive* held, Archive& archive) {
+  // From the journal's highest id, or (`held`) the one held before.
+  db::Value top;
+  db::Result r = held ? db::Result::Ok : database.scalar("SELECT MAX(RecId) FROM T_OutLog", {}, top);
+  archive.top = held ? held->top : top.isNull() ? kHighestQueueId : std::max(top.asInteger(), kHighestQueueId);
+  archive.topRow.clear();
+  if (r == db::Result::Ok && archive.top > kHighestQueueId)
+    r = database.forEach("SELECT * FROM T_OutLog WHERE RecId = ?", {archive.top}, [&](const std::vector<db::Value>& f) {
+      archive.topRow = f;
+      return false;
+    });
+  db::Value count;
+  if (r == db::Result::Ok)
+    r = database.scalar("SELECT COUNT(*) FROM T_OutLog WHERE T_OutLog.DelFlag= 0 AND RecId > ? AND RecId <= ?",
+                        {kHighestQueueId, archive.top}, count);
+  archive.count = size_t(count.asInteger());
+  return r;
+}
+
+db::Result JournalViews::archiveAfter(db::Database& database, const Archive& held, Archive& archive) {
+  // The held part counted again only past its end.
+  db::Value top, count;
+  db::Result r = database.scalar("SELECT MAX(RecId) FROM T_OutLog", {}, top);
+  archive.top = std::max(held.top, top.asInteger());
+  archive.topRow = held.topRow;
+  if (r == db::Result::Ok && archive.top != held.top)
+    r = database.forEach("SELECT * FROM T_OutLog WHERE RecId = ?", {archive.top}, [&](const std::vector<db::Value>& f) {
+      archive.topRow = f;
+      return false;
+    });
+  if (r == db::Result::Ok)
+    r = database.scalar("SELECT COUNT(*) FROM T_OutLog WHERE T_OutLog.DelFlag= 0 AND RecId > ? AND RecId <= ?",
+                        {held.top, archive.top}, count);
+  archive.count = held.count + size_t(count.asInteger());
+  return r;
+}
+
 LoadResult JournalViews::load(int view, LoadOrder order, std::vector<JournalRow>& rows, std::string& error) {
-  rows.clear();
+  Reading reading;
+  const LoadResult r = read(view, order, false, reading, error);
+  rows = std::move(reading.rows);
+  return r;
+}
+
+LoadResult JournalViews::read(int view, LoadOrder order, bool mayMerge, Reading& reading, std::string& error) {
+  reading = {};
+  std::vector<JournalRow>& rows = reading.rows;
   const bool send = view != kReceiveView;
   const std::string& path = send ? settings_.sendLogPath : settings_.recvLogPath;
   if (!journalFileExists(path, labels_)) return LoadResult::FileMissing;
@@ -167,14 +243,16 @@ LoadResult JournalViews::load(int view, LoadOrder order, std::vector<JournalRow>
     return LoadResult::Failed;
   };
   if (r != db::Result::Ok) return r == db::Result::FileMissing ? LoadResult::FileMissing : failed(r, {});
+  // The reads of one load see one state of the journal.
+  const bool inSnapshot = database.execute("BEGIN") == db::Result::Ok;
 
-  std::string sql = send ? sendSelect(database) : kReceiveSelect;
+  std::string select = send ? sendSelect(database) : kReceiveSelect;
   db::Params params;
   if (view == kOwnView) {
-    sql += kOwnFilter;
+    select += kOwnFilter;
     params.emplace_back(settings_.computerName);
   }
-  sql += orderClause(view, order);
+  const std::string ordering = orderClause(view, order);
 
   std::set<int64_t> sending;
   if (send) {
@@ -185,10 +263,15 @@ LoadResult JournalViews::load(int view, LoadOrder order, std::vector<JournalRow>
   }
   // Only the send journal in Server and Local mode fills view 0.
   const bool fill = view != kSendView || settings_.mode != ConnectionMode::Client;
-  if (r == db::Result::Ok && fill) {
-    TextMemo texts(labels_);
-    const std::string pattern = labels_.get("DateFormat");
-    r = database.forEach(sql, params, [&](const std::vector<db::Value>& f) {
+  TextMemo texts(labels_);
+  const std::string pattern = labels_.get("DateFormat");
+  // Whether every entry time read is a text or empty, as the merge orders them.
+  bool plainTimes = true;
+  // The rows of the list query further limited by `condition`, in its order.
+  auto readRows = [&](const std::string& condition, const db::Params& more, std::vector<JournalRow>& into) {
+    db::Params all = params;
+    all.insert(all.end(), more.begin(), more.end());
+    return database.forEach(select + condition + ordering, all, [&](const std::vector<db::Value>& f) {
       JournalRow row;
       const int64_t status = f[kStatus].asInteger();
       const int64_t bcId = send ? f[kBcId].asInteger() : 0;
@@ -223,13 +306,60 @@ LoadResult JournalViews::load(int view, LoadOrder order, std::vector<JournalRow>
         row.cells.push_back(f[kCSRemote].asText());
       }
       row.recId = f[kRecId].asText();
+      row.id = f[kRecId].asInteger();
       row.jobFile = f[kJobFile].asText();
-      rows.push_back(std::move(row));
+      row.timeless = f[kEntryTime].isNull();
+      if (!row.timeless) row.entryTime = f[kEntryTime].asText();
+      plainTimes = plainTimes && (row.timeless || f[kEntryTime].isText());
+      into.push_back(std::move(row));
       return true;
     });
+  };
+
+  uint64_t device = 0, inode = 0;
+  const bool known = fileIdentity(path, device, inode);
+  // Only a send view in its default order keeps what its archive holds.
+  const bool keeps = send && fill && known && order.by == SortKind::Time && order.descending;
+  const Archive& held = archive_[view];
+  if (r == db::Result::Ok && fill && mayMerge && keeps && held.held && held.device == device &&
+      held.inode == inode) {
+    // The archived rows held are all still there, unchanged, when the
+    // journal's highest row is the same and the archive has as many rows
+    // up to it: no id up to it was given again (the archive gives ids
+    // above every id in use), and its rows do not change.
+    bool same = false;
+    r = archiveState(database, &held, reading.archive);
+    if (r == db::Result::Ok) same = reading.archive.topRow == held.topRow && reading.archive.count == held.count;
+    if (r == db::Result::Ok && same) {
+      std::vector<JournalRow> queue, newer;
+      r = readRows(" AND RecId <= ?", {kHighestQueueId}, queue);
+      if (r == db::Result::Ok) r = readRows(" AND RecId > ?", {held.top}, newer);
+      if (r == db::Result::Ok) r = archiveAfter(database, held, reading.archive);
+      if (r == db::Result::Ok) {
+        reading.fresh = true;
+        reading.archive.held = plainTimes;
+        reading.archive.device = device;
+        reading.archive.inode = inode;
+        rows.reserve(queue.size() + newer.size());
+        std::merge(std::make_move_iterator(queue.begin()), std::make_move_iterator(queue.end()),
+                   std::make_move_iterator(newer.begin()), std::make_move_iterator(newer.end()),
+                   std::back_inserter(rows), comesBefore);
+      }
+    }
   }
+  if (r == db::Result::Ok && fill && !reading.fresh) {
+    r = readRows("", {}, rows);
+    if (r == db::Result::Ok && keeps) r = archiveState(database, nullptr, reading.archive);
+    if (r == db::Result::Ok && keeps) {
+      reading.archive.held = plainTimes;
+      reading.archive.device = device;
+      reading.archive.inode = inode;
+    }
+  }
+  if (inSnapshot) database.execute("COMMIT");
   if (r == db::Result::TableMissing) {
     rows.clear();
+    reading = {};
     database.close();
     // The journal's table is gone: offer to delete the file, which the
     // journal library makes again with its next row.
@@ -244,29 +374,89 @@ LoadResult JournalViews::load(int view, LoadOrder order, std::vector<JournalRow>
     return LoadResult::TableBroken;
   }
   if (r != db::Result::Ok) {
-    rows.clear();
+    reading = {};
     return failed(r, database.lastError());
   }
   return LoadResult::Filled;
 }
 
+void JournalViews::replaceRows(int view, std::vector<JournalRow>&& rows) {
+  // Only the rows between the common first and last ones count as changed.
+  const std::vector<JournalRow>& old = rows_[view];
+  const size_t both = std::min(old.size(), rows.size());
+  size_t first = 0, last = 0;
+  while (first < both && old[first] == rows[first]) ++first;
+  while (last < both - first && old[old.size() - 1 - last] == rows[rows.size() - 1 - last]) ++last;
+  change_[view] = {first, old.size() - first - last, rows.size() - first - last};
+  rows_[view] = std::move(rows);
+}
+
+void JournalViews::mergeFresh(int view, std::vector<JournalRow>&& fresh) {
+  // The view's rows are its archived rows held (in their order) merged
+  // with the fresh ones.  Only the part between the rows that stay where
+  // they are is made anew.
+  std::vector<JournalRow>& old = rows_[view];
+  std::vector<size_t> kept;  // the archived rows' places in `old`
+  kept.reserve(old.size());
+  for (size_t i = 0; i < old.size(); ++i)
+    if (old[i].id > kHighestQueueId) kept.push_back(i);
+  const size_t total = kept.size() + fresh.size();
+  // Which of the two comes next (from the front) or last (from the back).
+  auto keptFirst = [&](size_t k, size_t f) {
+    return k < kept.size() && (f == fresh.size() || comesBefore(old[kept[k]], fresh[f]));
+  };
+  auto keptLast = [&](size_t k, size_t f) { return k > 0 && (f == 0 || comesBefore(fresh[f - 1], old[kept[k - 1]])); };
+  const size_t both = std::min(old.size(), total);
+  size_t first = 0, k = 0, f = 0;
+  for (; first < both; ++first) {
+    if (keptFirst(k, f) ? kept[k] != first : !(fresh[f] == old[first])) break;
+    keptFirst(k, f) ? ++k : ++f;
+  }
+  const size_t fromK = k, fromF = f;
+  size_t last = 0;
+  k = kept.size(), f = fresh.size();
+  for (; last < both - first; ++last) {
+    const size_t at = old.size() - 1 - last;
+    if (keptLast(k, f) ? kept[k - 1] != at : !(fresh[f - 1] == old[at])) break;
+    keptLast(k, f) ? --k : --f;
+  }
+  std::vector<JournalRow> middle;
+  middle.reserve(total - first - last);
+  for (k = fromK, f = fromF; middle.size() < total - first - last;) {
+    if (keptFirst(k, f)) middle.push_back(old[kept[k++]]);
+    else middle.push_back(std::move(fresh[f++]));
+  }
+  change_[view] = {first, old.size() - first - last, middle.size()};
+  old.erase(old.begin() + ptrdiff_t(first), old.end() - ptrdiff_t(last));
+  old.insert(old.begin() + ptrdiff_t(first), std::make_move_iterator(middle.begin()),
+             std::make_move_iterator(middle.end()));
+}
+
 bool JournalViews::refresh(std::string& error) {
   error.clear();
-  std::vector<JournalRow> before[kViewCount];
-  for (int v = 0; v < kViewCount; ++v) before[v] = std::move(rows_[v]), rows_[v].clear();
-  const int markBefore[kViewCount] = {mark_[0], mark_[1], mark_[2]};
-  const bool descBefore[kViewCount] = {descending_[0], descending_[1], descending_[2]};
-  for (int v = 0; v < kViewCount; ++v) mark_[v] = 3, descending_[v] = true;
-  for (int view : {kSendView, kOwnView, kReceiveView}) {
-    const LoadResult r = load(view, {}, rows_[view], error);
-    if (r == LoadResult::Failed) {
-      for (int v = 0; v < kViewCount; ++v)
-        rows_[v] = std::move(before[v]), mark_[v] = markBefore[v], descending_[v] = descBefore[v];
-      return false;
-    }
-    if (r != LoadResult::Filled) return false;
+  Reading readings[kViewCount];
+  const int order[] = {kSendView, kOwnView, kReceiveView};
+  int done = 0;
+  LoadResult r = LoadResult::Filled;
+  for (; done < kViewCount; ++done) {
+    r = read(order[done], {}, true, readings[order[done]], error);
+    if (r != LoadResult::Filled) break;
   }
-  return true;
+  if (r == LoadResult::Failed) {
+    // Every view stays as it was.
+    for (RowChange& c : change_) c = {};
+    return false;
+  }
+  for (int v = 0; v < kViewCount; ++v) mark_[v] = 3, descending_[v] = true;
+  // A missing or broken journal leaves its view and the ones after it empty.
+  for (int i = 0; i < kViewCount; ++i) {
+    const int v = order[i];
+    Reading& reading = readings[v];
+    if (reading.fresh) mergeFresh(v, std::move(reading.rows));
+    else replaceRows(v, std::move(reading.rows));
+    archive_[v] = i < done ? reading.archive : Archive{};
+  }
+  return r == LoadResult::Filled;
 }
 
 int JournalViews::chooseDirection(int view, int position) const {
@@ -282,15 +472,18 @@ bool JournalViews::sortByColumn(int view, int position, std::string& error) {
   const int d = chooseDirection(view, position);
   if (kind == SortKind::Text) {
     const size_t at = position - 1;
-    std::vector<JournalRow>& rows = rows_[view];
+    std::vector<JournalRow> rows = rows_[view];
     std::stable_sort(rows.begin(), rows.end(), [&](const JournalRow& a, const JournalRow& b) {
       return d == 1 ? textLess(b.cells[at], a.cells[at]) : textLess(a.cells[at], b.cells[at]);
     });
+    replaceRows(view, std::move(rows));
   } else {
     std::vector<JournalRow> loaded;
     if (load(view, {kind, d == 1}, loaded, error) == LoadResult::Failed) return false;
-    rows_[view] = std::move(loaded);
+    replaceRows(view, std::move(loaded));
   }
+  // The next refresh reads the view whole: its rows are in another order.
+  archive_[view] = {};
   memory_.direction[view][position] = int8_t(d);
   memory_.lastColumn[view] = position;
   mark_[view] = position;

@@ -311,24 +311,41 @@ void MainWindow::setHeaders(int v) {
 
 void MainWindow::fillList(int v) {
   QTreeWidget* list = lists_[v];
+  const std::vector<JournalRow>& rows = views_.rows(v);
+  // Only the rows that the refresh or sort changed are made anew: a year
+  // of history made anew at every tick of the timer stopped the window.
+  RowChange change = views_.lastChange(v);
+  const int count = list->topLevelItemCount();
+  if (change.first + change.removed > size_t(count) ||
+      size_t(count) - change.removed + change.added != rows.size())
+    change = {0, size_t(count), rows.size()};
+  const int first = int(change.first), removed = int(change.removed), added = int(change.added);
   // The rows the user chose stay chosen through a refresh or a sort: they
   // are found again by their record id (a row gone is simply dropped).
   QSet<QString> selected;
-  for (const QTreeWidgetItem* item : list->selectedItems()) selected.insert(item->data(0, kRecIdRole).toString());
-  const QString current = list->currentItem() ? list->currentItem()->data(0, kRecIdRole).toString() : QString();
+  for (const QItemSelectionRange& range : list->selectionModel()->selection()) {
+    for (int i = std::max(range.top(), first), end = std::min(range.bottom(), first + removed - 1); i <= end; ++i)
+      selected.insert(list->topLevelItem(i)->data(0, kRecIdRole).toString());
+  }
+  const QTreeWidgetItem* was = list->currentItem();
+  const int wasAt = was ? list->indexOfTopLevelItem(const_cast<QTreeWidgetItem*>(was)) : -1;
+  const bool currentGoes = wasAt >= first && wasAt < first + removed;
+  const QString current = currentGoes ? was->data(0, kRecIdRole).toString() : QString();
   const QSignalBlocker quiet(list);
-  list->clear();
+  if (removed == count) list->clear();
+  else if (removed > 0) list->model()->removeRows(first, removed);
   QList<QTreeWidgetItem*> items;
-  items.reserve(int(views_.rows(v).size()));
+  items.reserve(added);
   QTreeWidgetItem* currentItem = nullptr;
-  std::vector<bool> chosen;  // each row's, as its id was set
-  chosen.reserve(views_.rows(v).size());
+  std::vector<bool> chosen;  // each new row's, as its id was set
+  chosen.reserve(size_t(added));
   // A failure shows at a glance: the error picture before its status, and
   // its status and result in the error colour.
   const QIcon failedIcon = list->style()->standardIcon(QStyle::SP_MessageBoxCritical);
   const QBrush failedColour(QColor(0xb0, 0x10, 0x10));
   std::set<std::string> results;
-  for (const JournalRow& row : views_.rows(v)) {
+  for (int k = first; k < first + added; ++k) {
+    const JournalRow& row = rows[size_t(k)];
     QStringList cells;
     for (const std::string& c : row.cells) cells << q(c);
     auto* item = new QTreeWidgetItem(cells);
@@ -344,8 +361,8 @@ void MainWindow::fillList(int v) {
     chosen.push_back(!selected.isEmpty() && selected.contains(id));
     items << item;
   }
-  list->addTopLevelItems(items);
-  list->setCurrentItem(currentItem, 0, QItemSelectionModel::NoUpdate);
+  list->insertTopLevelItems(first, items);
+  if (currentGoes || removed == count) list->setCurrentItem(currentItem, 0, QItemSelectionModel::NoUpdate);
   // Chosen again in one step, as runs of neighbouring rows: one row at a
   // time, each choice is merged into all the others, and a year of history
   // all chosen took minutes.
@@ -356,13 +373,14 @@ void MainWindow::fillList(int v) {
       const bool in = i < int(chosen.size()) && chosen[size_t(i)];
       if (in && run < 0) run = i;
       if (!in && run >= 0) {
-        runs.select(model->index(run, 0), model->index(i - 1, 0));
+        runs.select(model->index(first + run, 0), model->index(first + i - 1, 0));
         run = -1;
       }
     }
     list->selectionModel()->select(runs, QItemSelectionModel::Select | QItemSelectionModel::Rows);
   }
   setHeaders(v);
+  // The texts already shown were measured when they came.
   fitResultColumn(*list, results);
 }
 
