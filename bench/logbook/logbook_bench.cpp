@@ -310,14 +310,16 @@ BENCHMARK(BM_HistoryWindowRefresh)->Arg(10000)->Arg(50000)->UseManualTime()->Uni
 // What a job's end leaves for the timer's refresh: one new row entered at
 // the top of the history (the archive's next id, the newest time; range
 // 1 = 0), or one queue row that changed its result (range 1 = 1).  Each
-// iteration writes its change to the journal untimed and times the open
-// window's refresh that follows.
+// iteration writes its change to the journal untimed and times the shown
+// window's refresh that follows, up to its list laid out and painted.
 void BM_HistoryRefreshAfterJobEnd(benchmark::State& state) {
   const int rows = int(state.range(0));
   History h(rows);
   qtApp();
   logbook::MainWindow window(h.base.settings, h.base.labels);
   if (!window.load()) return state.SkipWithError("the window did not load");
+  window.show();
+  QApplication::processEvents();
   const bool newRow = state.range(1) == 0;
   int next = rows;
   for (auto _ : state) {
@@ -339,6 +341,7 @@ void BM_HistoryRefreshAfterJobEnd(benchmark::State& state) {
     }
     const auto start = std::chrono::steady_clock::now();
     const bool ok = window.refreshJournal();
+    QApplication::processEvents();
     state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     const size_t shown = size_t(window.list(logbook::kSendView)->topLevelItemCount());
     if (!ok || shown != size_t(newRow ? next : rows)) return state.SkipWithError("the refresh did not show the rows");

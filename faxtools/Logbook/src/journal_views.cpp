@@ -58,10 +58,11 @@ enum ListField : size_t {
 };
 // Broadcasts with a row being sent: their waiting rows show as being sent.
 // Rows are sent only under the queue's ids (the archive takes finished
-// rows alone).
+// rows alone).  Not DISTINCT: that reads the whole history through the
+// index of the broadcast ids.
 constexpr const char* kSendingBroadcasts =
-    "SELECT DISTINCT BcId FROM T_OutLog WHERE T_OutLog.DelFlag = 0 AND T_OutLog.Status = 2 AND T_OutLog.BcId <> 0 "
-    "AND RecId <= 999";
+    "SELECT BcId FROM T_OutLog WHERE RecId <= 999 AND T_OutLog.DelFlag = 0 AND T_OutLog.Status = 2 AND "
+    "T_OutLog.BcId <> 0";
 
 // A refresh waits this long for another process's write to end.
 constexpr int kBusyWaitMs = 2000;
@@ -113,12 +114,13 @@ std::string orderClause(int view, LoadOrder order) {
 }
 
 // The default order, as the journal orders it: the later entry time first
-// (its texts compared as the journal compares them; rows without one
-// last), and among rows of one time the lower record id first.
+// (their folds' bytes order as the journal's collation orders the texts;
+// rows without one last), and among rows of one time the lower record id
+// first.
 bool comesBefore(const JournalRow& a, const JournalRow& b) {
   if (a.timeless != b.timeless) return b.timeless;
   if (!a.timeless) {
-    const int c = db::compareText(a.entryTime, b.entryTime);
+    const int c = a.entryTime.compare(b.entryTime);
     if (c != 0) return c > 0;
   }
   return a.id < b.id;
@@ -226,25 +228,34 @@ LoadResult JournalViews::load(int view, LoadOrder order, std::vector<JournalRow>
   return r;
 }
 
-LoadResult JournalViews::read(int view, LoadOrder order, bool mayMerge, Reading& reading, std::string& error) {
+LoadResult JournalViews::read(int view, LoadOrder order, bool mayMerge, Reading& reading, std::string& error,
+                              SharedRead* shared) {
   reading = {};
   std::vector<JournalRow>& rows = reading.rows;
   const bool send = view != kReceiveView;
   const std::string& path = send ? settings_.sendLogPath : settings_.recvLogPath;
-  if (!journalFileExists(path, labels_)) return LoadResult::FileMissing;
-
-  db::Database database;
-  db::OpenOptions options;
-  options.access = db::Access::ReadOnly;
-  options.busyTimeoutMs = kBusyWaitMs;
-  db::Result r = db::Database::open(path, database, options);
   auto failed = [&](db::Result why, const db::Error& e) {
     error = std::string(db::describe(why)) + (e.text.empty() ? "" : ": " + e.text);
     return LoadResult::Failed;
   };
-  if (r != db::Result::Ok) return r == db::Result::FileMissing ? LoadResult::FileMissing : failed(r, {});
-  // The reads of one load see one state of the journal.
-  const bool inSnapshot = database.execute("BEGIN") == db::Result::Ok;
+  db::Database own;
+  db::Database& database = shared ? shared->database : own;
+  db::Result r = db::Result::Ok;
+  bool ownSnapshot = false;
+  if (!shared || !shared->open) {
+    if (!journalFileExists(path, labels_)) return LoadResult::FileMissing;
+    db::OpenOptions options;
+    options.access = db::Access::ReadOnly;
+    options.busyTimeoutMs = kBusyWaitMs;
+    r = db::Database::open(path, database, options);
+    if (r != db::Result::Ok) return r == db::Result::FileMissing ? LoadResult::FileMissing : failed(r, {});
+    // The reads of one load see one state of the journal.
+    const bool inSnapshot = database.execute("BEGIN") == db::Result::Ok;
+    if (shared) shared->open = true;
+    else ownSnapshot = inSnapshot;
+  }
+  ArchiveMemo ownMemo;
+  ArchiveMemo& memo = shared ? shared->memo : ownMemo;
 
   std::string select = send ? sendSelect(database) : kReceiveSelect;
   db::Params params;
@@ -309,7 +320,7 @@ LoadResult JournalViews::read(int view, LoadOrder order, bool mayMerge, Reading&
       row.id = f[kRecId].asInteger();
       row.jobFile = f[kJobFile].asText();
       row.timeless = f[kEntryTime].isNull();
-      if (!row.timeless) row.entryTime = f[kEntryTime].asText();
+      if (!row.timeless) row.entryTime = db::foldText(f[kEntryTime].asText());
       plainTimes = plainTimes && (row.timeless || f[kEntryTime].isText());
       into.push_back(std::move(row));
       return true;
@@ -328,13 +339,23 @@ LoadResult JournalViews::read(int view, LoadOrder order, bool mayMerge, Reading&
     // up to it: no id up to it was given again (the archive gives ids
     // above every id in use), and its rows do not change.
     bool same = false;
-    r = archiveState(database, &held, reading.archive);
+    // Both send views read in one state ask the same.
+    if (memo.heldTop != held.top) {
+      r = archiveState(database, &held, memo.held);
+      memo.heldTop = r == db::Result::Ok ? held.top : -1;
+      memo.afterDone = false;
+    }
+    reading.archive = memo.held;
     if (r == db::Result::Ok) same = reading.archive.topRow == held.topRow && reading.archive.count == held.count;
     if (r == db::Result::Ok && same) {
       std::vector<JournalRow> queue, newer;
       r = readRows(" AND RecId <= ?", {kHighestQueueId}, queue);
       if (r == db::Result::Ok) r = readRows(" AND RecId > ?", {held.top}, newer);
-      if (r == db::Result::Ok) r = archiveAfter(database, held, reading.archive);
+      if (r == db::Result::Ok && !memo.afterDone) {
+        r = archiveAfter(database, held, memo.after);
+        memo.afterDone = r == db::Result::Ok;
+      }
+      reading.archive = memo.after;
       if (r == db::Result::Ok) {
         reading.fresh = true;
         reading.archive.held = plainTimes;
@@ -349,18 +370,23 @@ LoadResult JournalViews::read(int view, LoadOrder order, bool mayMerge, Reading&
   }
   if (r == db::Result::Ok && fill && !reading.fresh) {
     r = readRows("", {}, rows);
-    if (r == db::Result::Ok && keeps) r = archiveState(database, nullptr, reading.archive);
+    if (r == db::Result::Ok && keeps && !memo.wholeDone) {
+      r = archiveState(database, nullptr, memo.whole);
+      memo.wholeDone = r == db::Result::Ok;
+    }
+    reading.archive = memo.whole;
     if (r == db::Result::Ok && keeps) {
       reading.archive.held = plainTimes;
       reading.archive.device = device;
       reading.archive.inode = inode;
     }
   }
-  if (inSnapshot) database.execute("COMMIT");
+  if (ownSnapshot) database.execute("COMMIT");
   if (r == db::Result::TableMissing) {
     rows.clear();
     reading = {};
     database.close();
+    if (shared) shared->open = false;
     // The journal's table is gone: offer to delete the file, which the
     // journal library makes again with its next row.
     const int answer =
@@ -438,9 +464,14 @@ bool JournalViews::refresh(std::string& error) {
   const int order[] = {kSendView, kOwnView, kReceiveView};
   int done = 0;
   LoadResult r = LoadResult::Filled;
-  for (; done < kViewCount; ++done) {
-    r = read(order[done], {}, true, readings[order[done]], error);
-    if (r != LoadResult::Filled) break;
+  {
+    // The two send views are read in one open, in one state of the journal.
+    SharedRead send;
+    for (; done < kViewCount; ++done) {
+      const int v = order[done];
+      r = read(v, {}, true, readings[v], error, v == kReceiveView ? nullptr : &send);
+      if (r != LoadResult::Filled) break;
+    }
   }
   if (r == LoadResult::Failed) {
     // Every view stays as it was.

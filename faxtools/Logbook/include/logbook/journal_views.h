@@ -36,9 +36,9 @@ SortKind sortKindOf(int key);
 struct JournalRow {
   std::vector<std::string> cells;  // the visible columns from position 1
   std::string bcId, recId, jobFile;
-  // The record id as a number and the entry time as stored (none when it
-  // is empty in the journal): the default order, newest first and the
-  // lower id first among rows of one time.
+  // The record id as a number and the entry time folded as the journal
+  // compares it (none when it is empty in the journal): the default
+  // order, newest first and the lower id first among rows of one time.
   int64_t id = 0;
   std::string entryTime;
   bool timeless = false;
@@ -136,10 +136,24 @@ class JournalViews {
     std::vector<JournalRow> rows;
     Archive archive;
   };
+  // The send journal's archive as one state of it answers, asked once for
+  // both send views: up to the highest id held, after it, and whole.
+  struct ArchiveMemo {
+    int64_t heldTop = -1;
+    Archive held, after, whole;
+    bool afterDone = false, wholeDone = false;
+  };
+  // One open journal for the loads of several views.
+  struct SharedRead {
+    plat::db::Database database;
+    bool open = false;
+    ArchiveMemo memo;
+  };
   int chooseDirection(int view, int position) const;
   static plat::db::Result archiveState(plat::db::Database& database, const Archive* held, Archive& archive);
   static plat::db::Result archiveAfter(plat::db::Database& database, const Archive& held, Archive& archive);
-  LoadResult read(int view, LoadOrder order, bool mayMerge, Reading& reading, std::string& error);
+  LoadResult read(int view, LoadOrder order, bool mayMerge, Reading& reading, std::string& error,
+                  SharedRead* shared = nullptr);
   void replaceRows(int view, std::vector<JournalRow>&& rows);
   void mergeFresh(int view, std::vector<JournalRow>&& fresh);
 
