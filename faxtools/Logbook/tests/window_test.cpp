@@ -35,6 +35,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <set>
 
 namespace logbook::testing {
@@ -364,6 +365,74 @@ TEST_F(LogbookWindowTest, TheTimerRefreshKeepsTheChosenRowsByTheirRecordId) {
   (void)QTest::qWaitFor([&] { return rows(kSendView) <= 4; }, 30000);
   EXPECT_TRUE(win.list(kSendView)->selectedItems().isEmpty());
   EXPECT_FALSE(enabled(MainWindow::IdDelete));
+}
+
+// A history above the queue's ids: each refresh leaves the list as a new
+// window shows it, remakes only the rows that changed (an old row's item
+// is the same item), and keeps the chosen rows and the current row by
+// their record id, also when rows between them go; a sort and then a
+// refresh bring back the order of time with the same choice.
+TEST_F(LogbookWindowTest, ARefreshRemakesOnlyTheChangedRowsAndKeepsTheChoice) {
+  execute("SndLogbook.mdb",
+          "INSERT INTO T_OutLog (RecId, JobId, Status, ErrCode, DRVName, DRVType, PortId, JobFile, Pages, EntryTime, "
+          "EndTime, BcId, APName, OFName, ComName, CSName, CSNumber, CSSubAdr, CSPass, CSRemote, DelFlag) WITH "
+          "RECURSIVE n(i) AS (SELECT 1000 UNION ALL SELECT i + 1 FROM n WHERE i < 1199) SELECT i, 0, 16, 0, "
+          "'FaxDriver', 0, 2, printf('SND%05d.rqt', i), 1, printf('26/11/%02d %02d:00:00', 1 + (i - 1000) / 24, "
+          "(i - 1000) % 24), '', 0, '', 'Doc', 'DESK1', 'Old ' || i, '0123', '', '', '', 0 FROM n");
+  MainWindow& win = open();
+  QTreeWidget* list = win.list(kSendView);
+  ASSERT_EQ(rows(kSendView), 203);
+  const auto texts = [](QTreeWidget* l) {
+    std::vector<std::string> out;
+    for (int i = 0; i < l->topLevelItemCount(); ++i) {
+      std::string line;
+      for (int c = 0; c < l->columnCount(); ++c) line += l->topLevelItem(i)->text(c).toStdString() + "|";
+      out.push_back(line);
+    }
+    return out;
+  };
+  const auto item = [&](const std::string& name) -> QTreeWidgetItem* {
+    const QList<QTreeWidgetItem*> found = list->findItems(QString::fromStdString(name), Qt::MatchExactly, 5);
+    return found.size() == 1 ? found[0] : nullptr;
+  };
+  const auto chosen = [&] {
+    std::set<std::string> out;
+    for (const QTreeWidgetItem* i : list->selectedItems()) out.insert(i->text(5).toStdString());
+    return out;
+  };
+  for (const char* name : {"Bob", "Old 1150", "Old 1149", "Old 1100"}) item(name)->setSelected(true);
+  list->setCurrentItem(item("Old 1100"), 0, QItemSelectionModel::NoUpdate);
+  QTreeWidgetItem* oldest = item("Old 1000");
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    std::set<std::string> chosen;
+  };
+  const Step steps[] = {
+      {"a new row on top",
+       [&] { addSend({.entryTime = "26/12/09 09:00:00", .status = 1, .name = "Dan"}); },
+       {"Bob", "Old 1150", "Old 1149", "Old 1100"}},
+      {"a chosen and another archived row deleted",
+       [&] { execute("SndLogbook.mdb", "DELETE FROM T_OutLog WHERE CSName IN ('Old 1149', 'Old 1120')"); },
+       {"Bob", "Old 1150", "Old 1100"}},
+      {"a chosen queue row ended", [&] { execute("SndLogbook.mdb", "UPDATE T_OutLog SET Status = 16 WHERE CSName = 'Bob'"); },
+       {"Bob", "Old 1150", "Old 1100"}},
+      {"sorted by the name", [&] { emit list->header()->sectionClicked(5); }, {"Bob", "Old 1150", "Old 1100"}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change();
+    ASSERT_TRUE(win.refreshJournal());
+    MainWindow anew(s, labels);
+    ASSERT_TRUE(anew.load());
+    EXPECT_EQ(texts(list), texts(anew.list(kSendView)));
+    EXPECT_EQ(chosen(), step.chosen);
+    ASSERT_NE(list->currentItem(), nullptr);
+    EXPECT_EQ(list->currentItem()->text(5).toStdString(), "Old 1100");
+    if (std::string(step.what) != "sorted by the name") {
+      EXPECT_EQ(item("Old 1000"), oldest);
+    }
+  }
 }
 
 TEST_F(LogbookWindowTest, TheImageViewerStartsWithThePageImageAsItsArgument) {
