@@ -379,6 +379,8 @@ void MainWindow::fillList(int v) {
     }
     list->selectionModel()->select(runs, QItemSelectionModel::Select | QItemSelectionModel::Rows);
   }
+  // As after the list was filled anew, it shows from its first row.
+  list->scrollToTop();
   setHeaders(v);
   // The texts already shown were measured when they came.
   fitResultColumn(*list, results);

@@ -27,6 +27,7 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -370,8 +371,9 @@ TEST_F(LogbookWindowTest, TheTimerRefreshKeepsTheChosenRowsByTheirRecordId) {
 // A history above the queue's ids: each refresh leaves the list as a new
 // window shows it, remakes only the rows that changed (an old row's item
 // is the same item), and keeps the chosen rows and the current row by
-// their record id, also when rows between them go; a sort and then a
-// refresh bring back the order of time with the same choice.
+// their record id, also when rows between them go; the list shows from
+// its first row again; a sort and then a refresh bring back the order of
+// time with the same choice.
 TEST_F(LogbookWindowTest, ARefreshRemakesOnlyTheChangedRowsAndKeepsTheChoice) {
   execute("SndLogbook.mdb",
           "INSERT INTO T_OutLog (RecId, JobId, Status, ErrCode, DRVName, DRVType, PortId, JobFile, Pages, EntryTime, "
@@ -421,8 +423,10 @@ TEST_F(LogbookWindowTest, ARefreshRemakesOnlyTheChangedRowsAndKeepsTheChoice) {
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.what);
+    list->scrollToBottom();
     step.change();
     ASSERT_TRUE(win.refreshJournal());
+    EXPECT_EQ(list->verticalScrollBar()->value(), 0);
     MainWindow anew(s, labels);
     ASSERT_TRUE(anew.load());
     EXPECT_EQ(texts(list), texts(anew.list(kSendView)));
