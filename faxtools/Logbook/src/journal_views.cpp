@@ -234,8 +234,9 @@ LoadResult JournalViews::read(int view, LoadOrder order, bool mayMerge, Reading&
   std::vector<JournalRow>& rows = reading.rows;
   const bool send = view != kReceiveView;
   const std::string& path = send ? settings_.sendLogPath : settings_.recvLogPath;
+  // The error names the journal's file, and what the engine said of it.
   auto failed = [&](db::Result why, const db::Error& e) {
-    error = std::string(db::describe(why)) + (e.text.empty() ? "" : ": " + e.text);
+    error = path + ": " + db::describe(why) + (e.text.empty() ? "" : ": " + e.text);
     return LoadResult::Failed;
   };
   db::Database own;

@@ -212,7 +212,8 @@ bool MainWindow::initWindow() {
   settings_.computerName = own.computerName;
   std::string error;
   if (!views_.refresh(error)) {
-    if (!error.empty()) reportDatabaseError(error);
+    // No window opens: the box says so, not that a list keeps its rows.
+    if (!error.empty()) reportDatabaseError(error, "DatabaseErrorAtStart");
     return false;
   }
   for (int v = 0; v < kViewCount; ++v) fillList(v);
@@ -415,11 +416,11 @@ void MainWindow::afterRefresh() {
   updateCommands();
 }
 
-void MainWindow::reportDatabaseError(const std::string& error) {
+void MainWindow::reportDatabaseError(const std::string& error, const char* key) {
   // No refresh runs while the box shows: each tick would add another box
   // for the same fault.
   const TimerPause pause(*timer_);
-  plat::ui::messageBox(this, labels_.get("DatabaseError") + "\n" + error, labels_.get("Form"),
+  plat::ui::messageBox(this, labels_.get(key) + "\n" + error, labels_.get("Form"),
                        plat::ui::mb::IconWarning);
 }
 

@@ -481,6 +481,56 @@ TEST_F(LogbookWindowTest, ADatabaseErrorIsReportedAndTheWindowKeepsItsRows) {
   EXPECT_TRUE(win.isVisible());
 }
 
+// What the window does at its start with a journal that holds no rows or
+// is no journal: it opens and says the view is empty, offers to delete a
+// journal without its table, or says in words, naming the file, that it
+// could not read it and does not open.
+TEST_F(LogbookWindowTest, AJournalWithoutRowsOpensAndOneThatIsNoJournalIsNamed) {
+  ASSERT_TRUE(start());
+  struct Case {
+    const char* what;
+    bool send;
+    std::string content;  // the file's bytes; "rows" for a journal emptied of its rows
+    bool opens;
+    std::string box;  // the start of the box's text
+  };
+  const std::string text = "This is a note, not a journal.\n";
+  const std::string recovery = "ログテーブルが不正です。\r\nログを表示できません。ファイルを削除します。";
+  const Case cases[] = {
+      {"a send journal without rows", true, "rows", true, ""},
+      {"a send journal that is a text", true, text, false, labels.get("DatabaseErrorAtStart") + "\n" + s.sendLogPath},
+      {"a receive journal that is a text", false, text, false,
+       labels.get("DatabaseErrorAtStart") + "\n" + s.recvLogPath},
+      {"a send journal of no bytes", true, "", false, recovery},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = c.send ? s.sendLogPath : s.recvLogPath;
+    const std::string kept = rootPath("kept.mdb");
+    std::filesystem::copy_file(path, kept, std::filesystem::copy_options::overwrite_existing);
+    if (c.content == "rows") {
+      execute("SndLogbook.mdb", "DELETE FROM T_OutLog");
+    } else {
+      for (const char* end : {"", "-wal", "-shm"}) std::filesystem::remove(path + end);
+      ASSERT_TRUE(testkit::writeFile(path, c.content));
+    }
+    plat::ui::script::Script script;
+    script.messageBox(plat::ui::id::Cancel);
+    MainWindow win(s, labels);
+    EXPECT_EQ(win.load(), c.opens);
+    if (c.box.empty()) {
+      EXPECT_TRUE(script.asked().empty());
+      EXPECT_EQ(win.countText().toStdString(), labels.get("Message13"));
+      EXPECT_EQ(win.list(kSendView)->topLevelItemCount(), 0);
+    } else {
+      ASSERT_EQ(script.asked().size(), 1u);
+      EXPECT_EQ(script.asked()[0].text.substr(0, c.box.size()), c.box);
+      EXPECT_TRUE(std::filesystem::exists(path));  // kept: the box was cancelled, or nothing was asked
+    }
+    std::filesystem::rename(kept, path);
+  }
+}
+
 TEST_F(LogbookWindowTest, ADatabaseErrorShowsOneBoxHoweverLongItStaysOpen) {
   setFaxValue("Update Timer", "#1");
   MainWindow& win = open();
