@@ -504,11 +504,11 @@ bool JournalViews::sortByColumn(int view, int position, std::string& error) {
   const int d = chooseDirection(view, position);
   if (kind == SortKind::Text) {
     const size_t at = position - 1;
-    std::vector<JournalRow> rows = rows_[view];
+    std::vector<JournalRow>& rows = rows_[view];
     std::stable_sort(rows.begin(), rows.end(), [&](const JournalRow& a, const JournalRow& b) {
       return d == 1 ? textLess(b.cells[at], a.cells[at]) : textLess(a.cells[at], b.cells[at]);
     });
-    replaceRows(view, std::move(rows));
+    change_[view] = {0, rows.size(), rows.size()};
   } else {
     std::vector<JournalRow> loaded;
     if (load(view, {kind, d == 1}, loaded, error) == LoadResult::Failed) return false;
