@@ -89,10 +89,11 @@ class JournalViews {
   //
   // The send views read their queue (record ids up to 999) every time, but
   // of the archive above it only the rows past the highest id they hold:
-  // archived rows do not change, and an archive id is only given above
-  // every id in use.  The rows held are checked by their count and their
-  // highest row; a journal file replaced, a view sorted, or rows gone or
-  // changed make the view read whole again.
+  // the journal library never changes an archived row, and gives an
+  // archive id only above every id in use.  The rows held are checked by
+  // the journal's count of live archived rows up to that id and by the
+  // fields of the row there; a journal file replaced, a view sorted, a row
+  // gone or that highest row changed make the view read whole again.
   bool refresh(std::string& error);
 
   // A click on the column at `position` (from 1) of a view: sorts it by
