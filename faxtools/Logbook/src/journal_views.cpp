@@ -14,6 +14,7 @@
 #include <map>
 #include <iterator>
 #include <set>
+#include <unordered_map>
 
 #include <sys/stat.h>
 
@@ -414,7 +415,19 @@ void JournalViews::replaceRows(int view, std::vector<JournalRow>&& rows) {
   size_t first = 0, last = 0;
   while (first < both && old[first] == rows[first]) ++first;
   while (last < both - first && old[old.size() - 1 - last] == rows[rows.size() - 1 - last]) ++last;
-  change_[view] = {first, old.size() - first - last, rows.size() - first - last};
+  change_[view] = {first, old.size() - first - last, rows.size() - first - last, {}};
+  if (first == 0 && last == 0 && !old.empty()) {
+    // Every row replaced: which of them were there before, unchanged.
+    std::unordered_map<int64_t, size_t> at;
+    at.reserve(old.size());
+    for (size_t i = 0; i < old.size(); ++i) at.emplace(old[i].id, i);
+    std::vector<ptrdiff_t>& source = change_[view].source;
+    source.reserve(rows.size());
+    for (const JournalRow& row : rows) {
+      const auto it = at.find(row.id);
+      source.push_back(it != at.end() && old[it->second] == row ? ptrdiff_t(it->second) : -1);
+    }
+  }
   rows_[view] = std::move(rows);
 }
 
@@ -453,7 +466,7 @@ void JournalViews::mergeFresh(int view, std::vector<JournalRow>&& fresh) {
     if (keptFirst(k, f)) middle.push_back(old[kept[k++]]);
     else middle.push_back(std::move(fresh[f++]));
   }
-  change_[view] = {first, old.size() - first - last, middle.size()};
+  change_[view] = {first, old.size() - first - last, middle.size(), {}};
   old.erase(old.begin() + ptrdiff_t(first), old.end() - ptrdiff_t(last));
   old.insert(old.begin() + ptrdiff_t(first), std::make_move_iterator(middle.begin()),
              std::make_move_iterator(middle.end()));
@@ -505,10 +518,17 @@ bool JournalViews::sortByColumn(int view, int position, std::string& error) {
   if (kind == SortKind::Text) {
     const size_t at = position - 1;
     std::vector<JournalRow>& rows = rows_[view];
-    std::stable_sort(rows.begin(), rows.end(), [&](const JournalRow& a, const JournalRow& b) {
-      return d == 1 ? textLess(b.cells[at], a.cells[at]) : textLess(a.cells[at], b.cells[at]);
+    std::vector<ptrdiff_t> order(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) order[i] = ptrdiff_t(i);
+    std::stable_sort(order.begin(), order.end(), [&](ptrdiff_t a, ptrdiff_t b) {
+      const std::string &x = rows[size_t(a)].cells[at], &y = rows[size_t(b)].cells[at];
+      return d == 1 ? textLess(y, x) : textLess(x, y);
     });
-    change_[view] = {0, rows.size(), rows.size()};
+    std::vector<JournalRow> sorted;
+    sorted.reserve(rows.size());
+    for (ptrdiff_t i : order) sorted.push_back(std::move(rows[size_t(i)]));
+    rows = std::move(sorted);
+    change_[view] = {0, rows.size(), rows.size(), std::move(order)};
   } else {
     std::vector<JournalRow> loaded;
     if (load(view, {kind, d == 1}, loaded, error) == LoadResult::Failed) return false;

@@ -33,6 +33,7 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace logbook {
@@ -315,12 +316,14 @@ void MainWindow::fillList(int v) {
   const std::vector<JournalRow>& rows = views_.rows(v);
   // Only the rows that the refresh or sort changed are made anew: a year
   // of history made anew at every tick of the timer stopped the window.
-  RowChange change = views_.lastChange(v);
+  const RowChange& told = views_.lastChange(v);
   const int count = list->topLevelItemCount();
-  if (change.first + change.removed > size_t(count) ||
-      size_t(count) - change.removed + change.added != rows.size())
-    change = {0, size_t(count), rows.size()};
-  const int first = int(change.first), removed = int(change.removed), added = int(change.added);
+  const bool fits = told.first + told.removed <= size_t(count) &&
+                    size_t(count) - told.removed + told.added == rows.size();
+  const int first = fits ? int(told.first) : 0, removed = fits ? int(told.removed) : count,
+            added = fits ? int(told.added) : int(rows.size());
+  const std::vector<ptrdiff_t> none;
+  const std::vector<ptrdiff_t>& source = fits ? told.source : none;
   // The rows the user chose stay chosen through a refresh or a sort: they
   // are found again by their record id (a row gone is simply dropped).
   QSet<QString> selected;
@@ -333,7 +336,12 @@ void MainWindow::fillList(int v) {
   const bool currentGoes = wasAt >= first && wasAt < first + removed;
   const QString current = currentGoes ? was->data(0, kRecIdRole).toString() : QString();
   const QSignalBlocker quiet(list);
-  if (removed == count) list->clear();
+  // Every row replaced (a sort): the items of rows that are still the same
+  // are put in their new places, not made anew.
+  QList<QTreeWidgetItem*> before;
+  const bool reuse = removed == count && count > 0 && source.size() == size_t(added);
+  if (reuse) before = list->invisibleRootItem()->takeChildren();
+  else if (removed == count) list->clear();
   else if (removed > 0) list->model()->removeRows(first, removed);
   QList<QTreeWidgetItem*> items;
   items.reserve(added);
@@ -347,6 +355,14 @@ void MainWindow::fillList(int v) {
   std::set<std::string> results;
   for (int k = first; k < first + added; ++k) {
     const JournalRow& row = rows[size_t(k)];
+    if (reuse && source[size_t(k)] >= 0) {
+      QTreeWidgetItem*& item = before[qsizetype(source[size_t(k)])];
+      const QString id = item->data(0, kRecIdRole).toString();
+      if (!current.isEmpty() && id == current) currentItem = item;
+      chosen.push_back(!selected.isEmpty() && selected.contains(id));
+      items << std::exchange(item, nullptr);
+      continue;
+    }
     QStringList cells;
     for (const std::string& c : row.cells) cells << q(c);
     auto* item = new QTreeWidgetItem(cells);
@@ -362,6 +378,7 @@ void MainWindow::fillList(int v) {
     chosen.push_back(!selected.isEmpty() && selected.contains(id));
     items << item;
   }
+  qDeleteAll(before);  // the rows gone or changed
   list->insertTopLevelItems(first, items);
   if (currentGoes || removed == count) list->setCurrentItem(currentItem, 0, QItemSelectionModel::NoUpdate);
   // Chosen again in one step, as runs of neighbouring rows: one row at a

@@ -370,7 +370,7 @@ TEST_F(LogbookWindowTest, TheTimerRefreshKeepsTheChosenRowsByTheirRecordId) {
 
 // A history above the queue's ids: each refresh leaves the list as a new
 // window shows it, remakes only the rows that changed (an old row's item
-// is the same item), and keeps the chosen rows and the current row by
+// is the same item, also through a sort), and keeps the chosen rows and the current row by
 // their record id, also when rows between them go; the list shows from
 // its first row again; a sort and then a refresh bring back the order of
 // time with the same choice.
@@ -433,9 +433,7 @@ TEST_F(LogbookWindowTest, ARefreshRemakesOnlyTheChangedRowsAndKeepsTheChoice) {
     EXPECT_EQ(chosen(), step.chosen);
     ASSERT_NE(list->currentItem(), nullptr);
     EXPECT_EQ(list->currentItem()->text(5).toStdString(), "Old 1100");
-    if (std::string(step.what) != "sorted by the name") {
-      EXPECT_EQ(item("Old 1000"), oldest);
-    }
+    EXPECT_EQ(item("Old 1000"), oldest);
   }
 }
 

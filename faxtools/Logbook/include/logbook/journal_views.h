@@ -11,6 +11,7 @@
 
 #include <plat/db.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -62,6 +63,10 @@ struct LoadOrder {
 // are the ones the view held before, in the same order.
 struct RowChange {
   size_t first = 0, removed = 0, added = 0;
+  // When every row was replaced (a sort, a read whole): for each row now,
+  // the place it had before when it is the same row, else -1.  Empty when
+  // not worked out.
+  std::vector<ptrdiff_t> source;
 };
 
 // What a load of one view did.
