@@ -336,8 +336,8 @@ LoadResult JournalViews::read(int view, LoadOrder order, bool mayMerge, Reading&
   const Archive& held = archive_[view];
   if (r == db::Result::Ok && fill && mayMerge && keeps && held.held && held.device == device &&
       held.inode == inode) {
-    // The archived rows held are all still there, unchanged, when the
-    // journal's highest row is the same and the archive has as many rows
+    // The archived rows held are all still there, unchanged, when the row
+    // at the highest id held is the same and the archive has as many rows
     // up to it: no id up to it was given again (the archive gives ids
     // above every id in use), and its rows do not change.
     bool same = false;
@@ -376,8 +376,9 @@ LoadResult JournalViews::read(int view, LoadOrder order, bool mayMerge, Reading&
       r = archiveState(database, nullptr, memo.whole);
       memo.wholeDone = r == db::Result::Ok;
     }
-    reading.archive = memo.whole;
+    reading.archive = {};
     if (r == db::Result::Ok && keeps) {
+      reading.archive = memo.whole;
       reading.archive.held = plainTimes;
       reading.archive.device = device;
       reading.archive.inode = inode;
