@@ -483,6 +483,11 @@ TEST_F(LogbookViewsTest, RefreshesWhileOtherProcessesEnterAndEndJobs) {
                         testkit::ToolProcess::Output::Inherited));
   };
   execute("SndLogbook.mdb", "UPDATE T_OutLog SET Status = 16");
+  // A history above the queue's ids, which every refresh keeps.
+  execute("SndLogbook.mdb",
+          sendRowInsert("WITH RECURSIVE n(i) AS (SELECT 1000 UNION ALL SELECT i + 1 FROM n WHERE i < 1099) SELECT i, "
+                        "0, 16, 0, 'FaxDriver', 0, 2, printf('SND%05d.rqt', i), 1, '25/06/01 10:00:00', '', 0, '', "
+                        "'Doc', 'DESK1', 'Old ' || i, '0123', '', '', '', 0 FROM n"));
   run("enter", client);
   run("take", porter);
   size_t last = 1;
@@ -500,9 +505,12 @@ TEST_F(LogbookViewsTest, RefreshesWhileOtherProcessesEnterAndEndJobs) {
     EXPECT_EQ(p->wait(std::chrono::minutes(6)), 0) << op << ":\n" << testkit::readFile(rootPath(op));
   }
   ASSERT_TRUE(v.refresh(error)) << error;
-  EXPECT_EQ(v.rows(kSendView).size(), 151u);
-  EXPECT_EQ(column(v, kSendView, 1), std::vector<std::string>(151, labels.get("Status16")));
+  EXPECT_EQ(v.rows(kSendView).size(), 251u);
+  EXPECT_EQ(column(v, kSendView, 1), std::vector<std::string>(251, labels.get("Status16")));
   EXPECT_GT(refreshes, 0);
+  JournalViews fresh(s, labels);
+  ASSERT_TRUE(fresh.refresh(error)) << error;
+  for (int view = 0; view < kViewCount; ++view) EXPECT_EQ(lines(v, view), lines(fresh, view));
 }
 
 }  // namespace
