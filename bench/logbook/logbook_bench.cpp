@@ -6,7 +6,8 @@
 // the window's start (its first refresh and lists) and its refresh over
 // send journals of 10,000 and 50,000 finished rows, most of them moved
 // above the queue's ids, in turns with the plain reads of the same rows;
-// "us_per_row" shows whether the time grows with the rows alone.
+// "us_per_row" shows whether the time grows with the rows alone.  And the
+// refresh that follows a job's end: one new row, or one queue row changed.
 #include <ledger/journal.h>
 
 #include <logbook/journal_views.h>
@@ -22,6 +23,7 @@
 #include <QHeaderView>
 #include <QTreeWidget>
 
+#include <chrono>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -304,6 +306,55 @@ void BM_HistoryWindowRefresh(benchmark::State& state) {
   state.counters["us_per_row"] = state.counters["ours_ms"] * 1e3 / double(expected);
 }
 BENCHMARK(BM_HistoryWindowRefresh)->Arg(10000)->Arg(50000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// What a job's end leaves for the timer's refresh: one new row entered at
+// the top of the history (the archive's next id, the newest time; range
+// 1 = 0), or one queue row that changed its result (range 1 = 1).  Each
+// iteration writes its change to the journal untimed and times the shown
+// window's refresh that follows, up to its list laid out and painted.
+void BM_HistoryRefreshAfterJobEnd(benchmark::State& state) {
+  const int rows = int(state.range(0));
+  History h(rows);
+  qtApp();
+  logbook::MainWindow window(h.base.settings, h.base.labels);
+  if (!window.load()) return state.SkipWithError("the window did not load");
+  window.show();
+  QApplication::processEvents();
+  const bool newRow = state.range(1) == 0;
+  int next = rows;
+  for (auto _ : state) {
+    {
+      Database db;
+      Database::open(h.base.settings.sendLogPath, db);
+      ++next;
+      if (newRow) {
+        db.execute(
+            "INSERT INTO T_OutLog (RecId, JobId, Status, ErrCode, DRVName, DRVType, PortId, JobFile, Pages, EntryTime, "
+            "EndTime, BcId, APName, OFName, ComName, CSName, CSNumber, CSSubAdr, CSPass, CSRemote, CSPages, CSBps, "
+            "CSRetry, CSDuration, DelFlag, RestRecCnt) SELECT ?, 0, 16, 0, 'FaxDriver', 0, 2, printf('SND%05d.rqt', ?), "
+            "1, printf('26/06/%02d %02d:%02d:%02d', 1 + ? / 86400 % 28, ? / 3600 % 24, ? / 60 % 60, ? % 60), '', 0, "
+            "'App', 'Document', 'DESK1', 'Recipient', 'P1234N0123456', '', '', '', 1, 14400, 0, 30, 0, 0",
+            {next, next, next, next, next, next});
+      } else {
+        db.execute("UPDATE T_OutLog SET ErrCode = ? WHERE RecId = 500", {next % 2});
+      }
+    }
+    const auto start = std::chrono::steady_clock::now();
+    const bool ok = window.refreshJournal();
+    QApplication::processEvents();
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    const size_t shown = size_t(window.list(logbook::kSendView)->topLevelItemCount());
+    if (!ok || shown != size_t(newRow ? next : rows)) return state.SkipWithError("the refresh did not show the rows");
+  }
+  state.counters["us_per_row"] = benchmark::Counter(double(rows) * double(state.iterations()),
+                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_HistoryRefreshAfterJobEnd)
+    ->ArgsProduct({{10000, 50000}, {0, 1}})
+    ->ArgNames({"rows", "queue_row"})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(testkit::benchIterations(10));
 
 // The window's answers with every row chosen (a year of history about to
 // be deleted): a refresh keeps the choice, and a click on a column's title

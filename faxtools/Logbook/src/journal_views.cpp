@@ -12,7 +12,11 @@
 #include <ctime>
 #include <filesystem>
 #include <map>
+#include <iterator>
 #include <set>
+#include <unordered_map>
+
+#include <sys/stat.h>
 
 namespace logbook {
 
@@ -54,14 +58,20 @@ enum ListField : size_t {
   kCSRemote = kBcId  // the receive journal's field after the entry time
 };
 // Broadcasts with a row being sent: their waiting rows show as being sent.
+// Rows are sent only under the queue's ids (the archive takes finished
+// rows alone).  Not DISTINCT: that reads the whole history through the
+// index of the broadcast ids.
 constexpr const char* kSendingBroadcasts =
-    "SELECT DISTINCT BcId FROM T_OutLog WHERE T_OutLog.DelFlag = 0 AND T_OutLog.Status = 2 AND T_OutLog.BcId <> 0";
+    "SELECT BcId FROM T_OutLog WHERE RecId <= 999 AND T_OutLog.DelFlag = 0 AND T_OutLog.Status = 2 AND "
+    "T_OutLog.BcId <> 0";
 
 // A refresh waits this long for another process's write to end.
 constexpr int kBusyWaitMs = 2000;
 constexpr int kFinished = 16;
 constexpr int kWaiting = 1;
 constexpr int kDefaultColumnWidth = 1440;
+// The highest record id of the queue; the archive's rows are above it.
+constexpr int64_t kHighestQueueId = 999;
 
 // A finished row's result that is no success: not completed, not
 // cancelled by the user and not interrupted by the port controller's exit
@@ -100,7 +110,31 @@ std::string orderClause(int view, LoadOrder order) {
   const char* column = "EntryTime";
   if (order.by == SortKind::Pages) column = view == kReceiveView ? "ScanPages" : "Pages";
   if (order.by == SortKind::SentPages) column = "CSPages";
-  return std::string(" ORDER BY ") + column + (order.descending ? " DESC" : " ASC");
+  // Rows of one entry time come in the order of their ids.
+  return std::string(" ORDER BY ") + column + (order.descending ? " DESC" : " ASC") + ", RecId";
+}
+
+// The default order, as the journal orders it: the later entry time first
+// (their folds' bytes order as the journal's collation orders the texts;
+// rows without one last), and among rows of one time the lower record id
+// first.
+bool comesBefore(const JournalRow& a, const JournalRow& b) {
+  if (a.timeless != b.timeless) return b.timeless;
+  if (!a.timeless) {
+    const int c = a.entryTime.compare(b.entryTime);
+    if (c != 0) return c > 0;
+  }
+  return a.id < b.id;
+}
+
+// The device and inode of a file: a journal replaced under the same path
+// is another file.
+bool fileIdentity(const std::string& path, uint64_t& device, uint64_t& inode) {
+  struct stat st{};
+  if (::stat(path.c_str(), &st) != 0) return false;
+  device = uint64_t(st.st_dev);
+  inode = uint64_t(st.st_ino);
+  return true;
 }
 
 // Label texts of one load, each read once.
@@ -151,30 +185,87 @@ SortKind sortKindOf(int key) {
   }
 }
 
+db::Result JournalViews::archiveState(db::Database& database, const Archive* held, Archive& archive) {
+  // From the journal's highest id, or (`held`) the one held before.
+  db::Value top;
+  db::Result r = held ? db::Result::Ok : database.scalar("SELECT MAX(RecId) FROM T_OutLog", {}, top);
+  archive.top = held ? held->top : top.isNull() ? kHighestQueueId : std::max(top.asInteger(), kHighestQueueId);
+  archive.topRow.clear();
+  if (r == db::Result::Ok && archive.top > kHighestQueueId)
+    r = database.forEach("SELECT * FROM T_OutLog WHERE RecId = ?", {archive.top}, [&](const std::vector<db::Value>& f) {
+      archive.topRow = f;
+      return false;
+    });
+  db::Value count;
+  if (r == db::Result::Ok)
+    r = database.scalar("SELECT COUNT(*) FROM T_OutLog WHERE T_OutLog.DelFlag= 0 AND RecId > ? AND RecId <= ?",
+                        {kHighestQueueId, archive.top}, count);
+  archive.count = size_t(count.asInteger());
+  return r;
+}
+
+db::Result JournalViews::archiveAfter(db::Database& database, const Archive& held, Archive& archive) {
+  // The held part counted again only past its end.
+  db::Value top, count;
+  db::Result r = database.scalar("SELECT MAX(RecId) FROM T_OutLog", {}, top);
+  archive.top = std::max(held.top, top.asInteger());
+  archive.topRow = held.topRow;
+  if (r == db::Result::Ok && archive.top != held.top)
+    r = database.forEach("SELECT * FROM T_OutLog WHERE RecId = ?", {archive.top}, [&](const std::vector<db::Value>& f) {
+      archive.topRow = f;
+      return false;
+    });
+  if (r == db::Result::Ok)
+    r = database.scalar("SELECT COUNT(*) FROM T_OutLog WHERE T_OutLog.DelFlag= 0 AND RecId > ? AND RecId <= ?",
+                        {held.top, archive.top}, count);
+  archive.count = held.count + size_t(count.asInteger());
+  return r;
+}
+
 LoadResult JournalViews::load(int view, LoadOrder order, std::vector<JournalRow>& rows, std::string& error) {
-  rows.clear();
+  Reading reading;
+  const LoadResult r = read(view, order, false, reading, error);
+  rows = std::move(reading.rows);
+  return r;
+}
+
+LoadResult JournalViews::read(int view, LoadOrder order, bool mayMerge, Reading& reading, std::string& error,
+                              SharedRead* shared) {
+  reading = {};
+  std::vector<JournalRow>& rows = reading.rows;
   const bool send = view != kReceiveView;
   const std::string& path = send ? settings_.sendLogPath : settings_.recvLogPath;
-  if (!journalFileExists(path, labels_)) return LoadResult::FileMissing;
-
-  db::Database database;
-  db::OpenOptions options;
-  options.access = db::Access::ReadOnly;
-  options.busyTimeoutMs = kBusyWaitMs;
-  db::Result r = db::Database::open(path, database, options);
+  // The error names the journal's file, and what the engine said of it.
   auto failed = [&](db::Result why, const db::Error& e) {
-    error = std::string(db::describe(why)) + (e.text.empty() ? "" : ": " + e.text);
+    error = path + ": " + db::describe(why) + (e.text.empty() ? "" : ": " + e.text);
     return LoadResult::Failed;
   };
-  if (r != db::Result::Ok) return r == db::Result::FileMissing ? LoadResult::FileMissing : failed(r, {});
+  db::Database own;
+  db::Database& database = shared ? shared->database : own;
+  db::Result r = db::Result::Ok;
+  bool ownSnapshot = false;
+  if (!shared || !shared->open) {
+    if (!journalFileExists(path, labels_)) return LoadResult::FileMissing;
+    db::OpenOptions options;
+    options.access = db::Access::ReadOnly;
+    options.busyTimeoutMs = kBusyWaitMs;
+    r = db::Database::open(path, database, options);
+    if (r != db::Result::Ok) return r == db::Result::FileMissing ? LoadResult::FileMissing : failed(r, {});
+    // The reads of one load see one state of the journal.
+    const bool inSnapshot = database.execute("BEGIN") == db::Result::Ok;
+    if (shared) shared->open = true;
+    else ownSnapshot = inSnapshot;
+  }
+  ArchiveMemo ownMemo;
+  ArchiveMemo& memo = shared ? shared->memo : ownMemo;
 
-  std::string sql = send ? sendSelect(database) : kReceiveSelect;
+  std::string select = send ? sendSelect(database) : kReceiveSelect;
   db::Params params;
   if (view == kOwnView) {
-    sql += kOwnFilter;
+    select += kOwnFilter;
     params.emplace_back(settings_.computerName);
   }
-  sql += orderClause(view, order);
+  const std::string ordering = orderClause(view, order);
 
   std::set<int64_t> sending;
   if (send) {
@@ -185,10 +276,15 @@ LoadResult JournalViews::load(int view, LoadOrder order, std::vector<JournalRow>
   }
   // Only the send journal in Server and Local mode fills view 0.
   const bool fill = view != kSendView || settings_.mode != ConnectionMode::Client;
-  if (r == db::Result::Ok && fill) {
-    TextMemo texts(labels_);
-    const std::string pattern = labels_.get("DateFormat");
-    r = database.forEach(sql, params, [&](const std::vector<db::Value>& f) {
+  TextMemo texts(labels_);
+  const std::string pattern = labels_.get("DateFormat");
+  // Whether every entry time read is a text or empty, as the merge orders them.
+  bool plainTimes = true;
+  // The rows of the list query further limited by `condition`, in its order.
+  auto readRows = [&](const std::string& condition, const db::Params& more, std::vector<JournalRow>& into) {
+    db::Params all = params;
+    all.insert(all.end(), more.begin(), more.end());
+    return database.forEach(select + condition + ordering, all, [&](const std::vector<db::Value>& f) {
       JournalRow row;
       const int64_t status = f[kStatus].asInteger();
       const int64_t bcId = send ? f[kBcId].asInteger() : 0;
@@ -223,14 +319,77 @@ LoadResult JournalViews::load(int view, LoadOrder order, std::vector<JournalRow>
         row.cells.push_back(f[kCSRemote].asText());
       }
       row.recId = f[kRecId].asText();
+      row.id = f[kRecId].asInteger();
       row.jobFile = f[kJobFile].asText();
-      rows.push_back(std::move(row));
+      row.timeless = f[kEntryTime].isNull();
+      if (!row.timeless) row.entryTime = db::foldText(f[kEntryTime].asText());
+      plainTimes = plainTimes && (row.timeless || f[kEntryTime].isText());
+      into.push_back(std::move(row));
       return true;
     });
+  };
+
+  uint64_t device = 0, inode = 0;
+  const bool known = fileIdentity(path, device, inode);
+  // Only a send view in its default order keeps what its archive holds.
+  const bool keeps = send && fill && known && order.by == SortKind::Time && order.descending;
+  const Archive& held = archive_[view];
+  if (r == db::Result::Ok && fill && mayMerge && keeps && held.held && held.device == device &&
+      held.inode == inode) {
+    // The archived rows held are all still there, unchanged, when the row
+    // at the highest id held is the same and the archive has as many rows
+    // up to it: no id up to it was given again (the archive gives ids
+    // above every id in use), and its rows do not change.
+    bool same = false;
+    // Both send views read in one state ask the same.
+    if (memo.heldTop != held.top) {
+      r = archiveState(database, &held, memo.held);
+      memo.heldTop = r == db::Result::Ok ? held.top : -1;
+      memo.afterDone = false;
+    }
+    reading.archive = memo.held;
+    if (r == db::Result::Ok) same = reading.archive.topRow == held.topRow && reading.archive.count == held.count;
+    if (r == db::Result::Ok && same) {
+      std::vector<JournalRow> queue, newer;
+      r = readRows(" AND RecId <= ?", {kHighestQueueId}, queue);
+      if (r == db::Result::Ok) r = readRows(" AND RecId > ?", {held.top}, newer);
+      if (r == db::Result::Ok && !memo.afterDone) {
+        r = archiveAfter(database, held, memo.after);
+        memo.afterDone = r == db::Result::Ok;
+      }
+      reading.archive = memo.after;
+      if (r == db::Result::Ok) {
+        reading.fresh = true;
+        reading.archive.held = plainTimes;
+        reading.archive.device = device;
+        reading.archive.inode = inode;
+        rows.reserve(queue.size() + newer.size());
+        std::merge(std::make_move_iterator(queue.begin()), std::make_move_iterator(queue.end()),
+                   std::make_move_iterator(newer.begin()), std::make_move_iterator(newer.end()),
+                   std::back_inserter(rows), comesBefore);
+      }
+    }
   }
+  if (r == db::Result::Ok && fill && !reading.fresh) {
+    r = readRows("", {}, rows);
+    if (r == db::Result::Ok && keeps && !memo.wholeDone) {
+      r = archiveState(database, nullptr, memo.whole);
+      memo.wholeDone = r == db::Result::Ok;
+    }
+    reading.archive = {};
+    if (r == db::Result::Ok && keeps) {
+      reading.archive = memo.whole;
+      reading.archive.held = plainTimes;
+      reading.archive.device = device;
+      reading.archive.inode = inode;
+    }
+  }
+  if (ownSnapshot) database.execute("COMMIT");
   if (r == db::Result::TableMissing) {
     rows.clear();
+    reading = {};
     database.close();
+    if (shared) shared->open = false;
     // The journal's table is gone: offer to delete the file, which the
     // journal library makes again with its next row.
     const int answer =
@@ -244,29 +403,106 @@ LoadResult JournalViews::load(int view, LoadOrder order, std::vector<JournalRow>
     return LoadResult::TableBroken;
   }
   if (r != db::Result::Ok) {
-    rows.clear();
+    reading = {};
     return failed(r, database.lastError());
   }
   return LoadResult::Filled;
 }
 
+void JournalViews::replaceRows(int view, std::vector<JournalRow>&& rows) {
+  // Only the rows between the common first and last ones count as changed.
+  const std::vector<JournalRow>& old = rows_[view];
+  const size_t both = std::min(old.size(), rows.size());
+  size_t first = 0, last = 0;
+  while (first < both && old[first] == rows[first]) ++first;
+  while (last < both - first && old[old.size() - 1 - last] == rows[rows.size() - 1 - last]) ++last;
+  change_[view] = {first, old.size() - first - last, rows.size() - first - last, {}};
+  if (first == 0 && last == 0 && !old.empty()) {
+    // Every row replaced: which of them were there before, unchanged.
+    std::unordered_map<int64_t, size_t> at;
+    at.reserve(old.size());
+    for (size_t i = 0; i < old.size(); ++i) at.emplace(old[i].id, i);
+    std::vector<ptrdiff_t>& source = change_[view].source;
+    source.reserve(rows.size());
+    for (const JournalRow& row : rows) {
+      const auto it = at.find(row.id);
+      source.push_back(it != at.end() && old[it->second] == row ? ptrdiff_t(it->second) : -1);
+    }
+  }
+  rows_[view] = std::move(rows);
+}
+
+void JournalViews::mergeFresh(int view, std::vector<JournalRow>&& fresh) {
+  // The view's rows are its archived rows held (in their order) merged
+  // with the fresh ones.  Only the part between the rows that stay where
+  // they are is made anew.
+  std::vector<JournalRow>& old = rows_[view];
+  std::vector<size_t> kept;  // the archived rows' places in `old`
+  kept.reserve(old.size());
+  for (size_t i = 0; i < old.size(); ++i)
+    if (old[i].id > kHighestQueueId) kept.push_back(i);
+  const size_t total = kept.size() + fresh.size();
+  // Which of the two comes next (from the front) or last (from the back).
+  auto keptFirst = [&](size_t k, size_t f) {
+    return k < kept.size() && (f == fresh.size() || comesBefore(old[kept[k]], fresh[f]));
+  };
+  auto keptLast = [&](size_t k, size_t f) { return k > 0 && (f == 0 || comesBefore(fresh[f - 1], old[kept[k - 1]])); };
+  const size_t both = std::min(old.size(), total);
+  size_t first = 0, k = 0, f = 0;
+  for (; first < both; ++first) {
+    if (keptFirst(k, f) ? kept[k] != first : !(fresh[f] == old[first])) break;
+    keptFirst(k, f) ? ++k : ++f;
+  }
+  const size_t fromK = k, fromF = f;
+  size_t last = 0;
+  k = kept.size(), f = fresh.size();
+  for (; last < both - first; ++last) {
+    const size_t at = old.size() - 1 - last;
+    if (keptLast(k, f) ? kept[k - 1] != at : !(fresh[f - 1] == old[at])) break;
+    keptLast(k, f) ? --k : --f;
+  }
+  std::vector<JournalRow> middle;
+  middle.reserve(total - first - last);
+  for (k = fromK, f = fromF; middle.size() < total - first - last;) {
+    if (keptFirst(k, f)) middle.push_back(old[kept[k++]]);
+    else middle.push_back(std::move(fresh[f++]));
+  }
+  change_[view] = {first, old.size() - first - last, middle.size(), {}};
+  old.erase(old.begin() + ptrdiff_t(first), old.end() - ptrdiff_t(last));
+  old.insert(old.begin() + ptrdiff_t(first), std::make_move_iterator(middle.begin()),
+             std::make_move_iterator(middle.end()));
+}
+
 bool JournalViews::refresh(std::string& error) {
   error.clear();
-  std::vector<JournalRow> before[kViewCount];
-  for (int v = 0; v < kViewCount; ++v) before[v] = std::move(rows_[v]), rows_[v].clear();
-  const int markBefore[kViewCount] = {mark_[0], mark_[1], mark_[2]};
-  const bool descBefore[kViewCount] = {descending_[0], descending_[1], descending_[2]};
-  for (int v = 0; v < kViewCount; ++v) mark_[v] = 3, descending_[v] = true;
-  for (int view : {kSendView, kOwnView, kReceiveView}) {
-    const LoadResult r = load(view, {}, rows_[view], error);
-    if (r == LoadResult::Failed) {
-      for (int v = 0; v < kViewCount; ++v)
-        rows_[v] = std::move(before[v]), mark_[v] = markBefore[v], descending_[v] = descBefore[v];
-      return false;
+  Reading readings[kViewCount];
+  const int order[] = {kSendView, kOwnView, kReceiveView};
+  int done = 0;
+  LoadResult r = LoadResult::Filled;
+  {
+    // The two send views are read in one open, in one state of the journal.
+    SharedRead send;
+    for (; done < kViewCount; ++done) {
+      const int v = order[done];
+      r = read(v, {}, true, readings[v], error, v == kReceiveView ? nullptr : &send);
+      if (r != LoadResult::Filled) break;
     }
-    if (r != LoadResult::Filled) return false;
   }
-  return true;
+  if (r == LoadResult::Failed) {
+    // Every view stays as it was.
+    for (RowChange& c : change_) c = {};
+    return false;
+  }
+  for (int v = 0; v < kViewCount; ++v) mark_[v] = 3, descending_[v] = true;
+  // A missing or broken journal leaves its view and the ones after it empty.
+  for (int i = 0; i < kViewCount; ++i) {
+    const int v = order[i];
+    Reading& reading = readings[v];
+    if (reading.fresh) mergeFresh(v, std::move(reading.rows));
+    else replaceRows(v, std::move(reading.rows));
+    archive_[v] = i < done ? reading.archive : Archive{};
+  }
+  return r == LoadResult::Filled;
 }
 
 int JournalViews::chooseDirection(int view, int position) const {
@@ -283,14 +519,24 @@ bool JournalViews::sortByColumn(int view, int position, std::string& error) {
   if (kind == SortKind::Text) {
     const size_t at = position - 1;
     std::vector<JournalRow>& rows = rows_[view];
-    std::stable_sort(rows.begin(), rows.end(), [&](const JournalRow& a, const JournalRow& b) {
-      return d == 1 ? textLess(b.cells[at], a.cells[at]) : textLess(a.cells[at], b.cells[at]);
+    std::vector<ptrdiff_t> order(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) order[i] = ptrdiff_t(i);
+    std::stable_sort(order.begin(), order.end(), [&](ptrdiff_t a, ptrdiff_t b) {
+      const std::string &x = rows[size_t(a)].cells[at], &y = rows[size_t(b)].cells[at];
+      return d == 1 ? textLess(y, x) : textLess(x, y);
     });
+    std::vector<JournalRow> sorted;
+    sorted.reserve(rows.size());
+    for (ptrdiff_t i : order) sorted.push_back(std::move(rows[size_t(i)]));
+    rows = std::move(sorted);
+    change_[view] = {0, rows.size(), rows.size(), std::move(order)};
   } else {
     std::vector<JournalRow> loaded;
     if (load(view, {kind, d == 1}, loaded, error) == LoadResult::Failed) return false;
-    rows_[view] = std::move(loaded);
+    replaceRows(view, std::move(loaded));
   }
+  // The next refresh reads the view whole: its rows are in another order.
+  archive_[view] = {};
   memory_.direction[view][position] = int8_t(d);
   memory_.lastColumn[view] = position;
   mark_[view] = position;

@@ -33,6 +33,7 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace logbook {
@@ -212,7 +213,8 @@ bool MainWindow::initWindow() {
   settings_.computerName = own.computerName;
   std::string error;
   if (!views_.refresh(error)) {
-    if (!error.empty()) reportDatabaseError(error);
+    // No window opens: the box says so, not that a list keeps its rows.
+    if (!error.empty()) reportDatabaseError(error, "DatabaseErrorAtStart");
     return false;
   }
   for (int v = 0; v < kViewCount; ++v) fillList(v);
@@ -311,24 +313,56 @@ void MainWindow::setHeaders(int v) {
 
 void MainWindow::fillList(int v) {
   QTreeWidget* list = lists_[v];
+  const std::vector<JournalRow>& rows = views_.rows(v);
+  // Only the rows that the refresh or sort changed are made anew: a year
+  // of history made anew at every tick of the timer stopped the window.
+  const RowChange& told = views_.lastChange(v);
+  const int count = list->topLevelItemCount();
+  const bool fits = told.first + told.removed <= size_t(count) &&
+                    size_t(count) - told.removed + told.added == rows.size();
+  const int first = fits ? int(told.first) : 0, removed = fits ? int(told.removed) : count,
+            added = fits ? int(told.added) : int(rows.size());
+  const std::vector<ptrdiff_t> none;
+  const std::vector<ptrdiff_t>& source = fits ? told.source : none;
   // The rows the user chose stay chosen through a refresh or a sort: they
   // are found again by their record id (a row gone is simply dropped).
   QSet<QString> selected;
-  for (const QTreeWidgetItem* item : list->selectedItems()) selected.insert(item->data(0, kRecIdRole).toString());
-  const QString current = list->currentItem() ? list->currentItem()->data(0, kRecIdRole).toString() : QString();
+  for (const QItemSelectionRange& range : list->selectionModel()->selection()) {
+    for (int i = std::max(range.top(), first), end = std::min(range.bottom(), first + removed - 1); i <= end; ++i)
+      selected.insert(list->topLevelItem(i)->data(0, kRecIdRole).toString());
+  }
+  const QTreeWidgetItem* was = list->currentItem();
+  const int wasAt = was ? list->indexOfTopLevelItem(const_cast<QTreeWidgetItem*>(was)) : -1;
+  const bool currentGoes = wasAt >= first && wasAt < first + removed;
+  const QString current = currentGoes ? was->data(0, kRecIdRole).toString() : QString();
   const QSignalBlocker quiet(list);
-  list->clear();
+  // Every row replaced (a sort): the items of rows that are still the same
+  // are put in their new places, not made anew.
+  QList<QTreeWidgetItem*> before;
+  const bool reuse = removed == count && count > 0 && source.size() == size_t(added);
+  if (reuse) before = list->invisibleRootItem()->takeChildren();
+  else if (removed == count) list->clear();
+  else if (removed > 0) list->model()->removeRows(first, removed);
   QList<QTreeWidgetItem*> items;
-  items.reserve(int(views_.rows(v).size()));
+  items.reserve(added);
   QTreeWidgetItem* currentItem = nullptr;
-  std::vector<bool> chosen;  // each row's, as its id was set
-  chosen.reserve(views_.rows(v).size());
+  std::vector<bool> chosen;  // each new row's, as its id was set
+  chosen.reserve(size_t(added));
   // A failure shows at a glance: the error picture before its status, and
   // its status and result in the error colour.
   const QIcon failedIcon = list->style()->standardIcon(QStyle::SP_MessageBoxCritical);
   const QBrush failedColour(QColor(0xb0, 0x10, 0x10));
   std::set<std::string> results;
-  for (const JournalRow& row : views_.rows(v)) {
+  for (int k = first; k < first + added; ++k) {
+    const JournalRow& row = rows[size_t(k)];
+    if (reuse && source[size_t(k)] >= 0) {
+      QTreeWidgetItem*& item = before[qsizetype(source[size_t(k)])];
+      const QString id = item->data(0, kRecIdRole).toString();
+      if (!current.isEmpty() && id == current) currentItem = item;
+      chosen.push_back(!selected.isEmpty() && selected.contains(id));
+      items << std::exchange(item, nullptr);
+      continue;
+    }
     QStringList cells;
     for (const std::string& c : row.cells) cells << q(c);
     auto* item = new QTreeWidgetItem(cells);
@@ -344,8 +378,9 @@ void MainWindow::fillList(int v) {
     chosen.push_back(!selected.isEmpty() && selected.contains(id));
     items << item;
   }
-  list->addTopLevelItems(items);
-  list->setCurrentItem(currentItem, 0, QItemSelectionModel::NoUpdate);
+  qDeleteAll(before);  // the rows gone or changed
+  list->insertTopLevelItems(first, items);
+  if (currentGoes || removed == count) list->setCurrentItem(currentItem, 0, QItemSelectionModel::NoUpdate);
   // Chosen again in one step, as runs of neighbouring rows: one row at a
   // time, each choice is merged into all the others, and a year of history
   // all chosen took minutes.
@@ -356,13 +391,16 @@ void MainWindow::fillList(int v) {
       const bool in = i < int(chosen.size()) && chosen[size_t(i)];
       if (in && run < 0) run = i;
       if (!in && run >= 0) {
-        runs.select(model->index(run, 0), model->index(i - 1, 0));
+        runs.select(model->index(first + run, 0), model->index(first + i - 1, 0));
         run = -1;
       }
     }
     list->selectionModel()->select(runs, QItemSelectionModel::Select | QItemSelectionModel::Rows);
   }
+  // As after the list was filled anew, it shows from its first row.
+  list->scrollToTop();
   setHeaders(v);
+  // The texts already shown were measured when they came.
   fitResultColumn(*list, results);
 }
 
@@ -395,11 +433,11 @@ void MainWindow::afterRefresh() {
   updateCommands();
 }
 
-void MainWindow::reportDatabaseError(const std::string& error) {
+void MainWindow::reportDatabaseError(const std::string& error, const char* key) {
   // No refresh runs while the box shows: each tick would add another box
   // for the same fault.
   const TimerPause pause(*timer_);
-  plat::ui::messageBox(this, labels_.get("DatabaseError") + "\n" + error, labels_.get("Form"),
+  plat::ui::messageBox(this, labels_.get(key) + "\n" + error, labels_.get("Form"),
                        plat::ui::mb::IconWarning);
 }
 

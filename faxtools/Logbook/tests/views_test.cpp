@@ -333,6 +333,123 @@ TEST_F(LogbookViewsTest, ColumnsAreToldApartByNumberWhenTheirCaptionsAreMissing)
   EXPECT_EQ(v.caption(kSendView, 7), "LOSS up");
 }
 
+// A finished send row written as it stands, with its own id, time and name.
+std::string sendRowInsert(const std::string& values) {
+  return "INSERT INTO T_OutLog (RecId, JobId, Status, ErrCode, DRVName, DRVType, PortId, JobFile, Pages, EntryTime, "
+         "EndTime, BcId, APName, OFName, ComName, CSName, CSNumber, CSSubAdr, CSPass, CSRemote, DelFlag) " +
+         values;
+}
+std::string sendRow(int id, const std::string& time, const std::string& name, const std::string& pc = "DESK1") {
+  return sendRowInsert("VALUES (" + std::to_string(id) + ", 0, 16, 0, 'FaxDriver', 0, 2, 'SND" + std::to_string(id) +
+                       ".rqt', 1, '" + time + "', '', 0, '', 'Doc', '" + pc + "', '" + name + "', '0123', '', '', '', 0)");
+}
+
+// The rows of a view as lines: the record id, the texts, the job file.
+std::vector<std::string> lines(const JournalViews& v, int view) {
+  std::vector<std::string> out;
+  for (const JournalRow& r : v.rows(view)) {
+    std::string line = r.recId;
+    for (const std::string& c : r.cells) line += "|" + c;
+    out.push_back(line + "|" + r.jobFile + "|" + r.bcId);
+  }
+  return out;
+}
+
+// A history: the queue's ids 1 to 20 (a few of them waiting), and 60
+// older rows archived above them, every other one entered on another PC.
+// After each change another process could make, the views that were
+// refreshed all along show what a window opened anew shows, and what they
+// say changed is all that differs from the rows before.
+TEST_F(LogbookViewsTest, ARefreshAfterEachChangeShowsWhatAFullReadShows) {
+  lacking = {"ErrCode2", "ErrCode7"};
+  addReceive();
+  addSend({.status = 16});
+  execute("SndLogbook.mdb", "DELETE FROM T_OutLog");
+  execute("SndLogbook.mdb",
+          sendRowInsert("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20) SELECT i, 0, "
+                        "CASE WHEN i % 5 = 0 THEN 1 ELSE 16 END, 0, 'FaxDriver', 0, 2, printf('SND%05d.rqt', i), 1, "
+                        "printf('26/03/%02d 10:00:00', i), '', 0, '', 'Doc', 'DESK1', 'Queue ' || i, '0123', '', '', "
+                        "'', 0 FROM n"));
+  execute("SndLogbook.mdb",
+          sendRowInsert("WITH RECURSIVE n(i) AS (SELECT 1000 UNION ALL SELECT i + 1 FROM n WHERE i < 1059) SELECT i, "
+                        "0, 16, i % 3, 'FaxDriver', 0, 2, printf('SND%05d.rqt', i), 1, printf('26/02/%02d %02d:00:00', "
+                        "1 + (i - 1000) / 24, (i - 1000) % 24), '', 0, '', 'Doc', CASE WHEN i % 2 = 0 THEN 'DESK1' "
+                        "ELSE 'DESK2' END, 'Old ' || i, '0123', '', '', '', 0 FROM n"));
+  // Another journal under the same name: the same ids, other rows.
+  const std::string other = rootPath("other.mdb");
+  {
+    fs::copy_file(s.sendLogPath, other);
+    plat::db::Database db;
+    ASSERT_EQ(plat::db::Database::open(other, db), plat::db::Result::Ok);
+    ASSERT_EQ(db.execute("DELETE FROM T_OutLog"), plat::db::Result::Ok);
+    for (int id : {3, 1000, 1001})
+      ASSERT_EQ(db.execute(sendRow(id, "26/01/0" + std::to_string(id % 9) + " 08:00:00", "Other")),
+                plat::db::Result::Ok);
+    db.close();
+  }
+
+  struct Change {
+    const char* what;
+    std::vector<std::string> statements;
+    bool replace = false;  // the other journal moved over this one
+  };
+  const Change changes[] = {
+      {"nothing", {}},
+      {"a new row on top", {sendRow(21, "26/03/30 10:00:00", "New")}},
+      {"a queue row ended", {"UPDATE T_OutLog SET Status = 16, ErrCode = 7 WHERE RecId = 5"}},
+      {"a queue row deleted", {"UPDATE T_OutLog SET DelFlag = 1 WHERE RecId = 10"}},
+      {"an archived row deleted", {"DELETE FROM T_OutLog WHERE RecId = 1030"}},
+      {"an archived row marked deleted by an earlier version", {"UPDATE T_OutLog SET DelFlag = 1 WHERE RecId = 1011"}},
+      {"old rows archived above the others",
+       {sendRow(1060, "26/01/15 10:00:00", "Archived"), sendRow(1061, "26/01/15 10:00:00", "Archived", "DESK2"),
+        "UPDATE T_OutLog SET DelFlag = 1 WHERE RecId IN (1, 2)"}},
+      {"the newest archived rows deleted and their ids given again",
+       {"DELETE FROM T_OutLog WHERE RecId >= 1060", sendRow(1060, "26/01/20 10:00:00", "Again"),
+        sendRow(1061, "26/01/21 10:00:00", "Again", "DESK2")}},
+      {"the highest archived row deleted", {"DELETE FROM T_OutLog WHERE RecId = 1061"}},
+      {"a row dated in the future", {sendRow(22, "29/01/01 10:00:00", "Future")}},
+      {"a row entered after the clock was turned back", {sendRow(23, "26/02/10 12:30:00", "Back")}},
+      {"the year changes", {sendRow(24, "26/12/31 23:59:59", "Old year"), sendRow(25, "27/01/01 00:00:01", "New year")}},
+      {"rows of one time", {sendRow(1070, "26/03/02 10:00:00", "Same"), sendRow(26, "26/03/02 10:00:00", "Same")}},
+      {"a row without a time", {sendRow(1071, "", "No time")}},
+      {"the journal replaced", {}, true},
+      {"a new row in the other journal", {sendRow(1002, "26/01/05 08:00:00", "Other new")}},
+      {"every row deleted", {"DELETE FROM T_OutLog"}},
+      {"a row in the emptied journal", {sendRow(1, "26/04/01 10:00:00", "First")}},
+  };
+  JournalViews kept(s, labels);
+  ASSERT_TRUE(kept.refresh(error)) << error;
+  ASSERT_EQ(kept.rows(kSendView).size(), 80u);
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.what);
+    for (const std::string& sql : c.statements) execute("SndLogbook.mdb", sql);
+    if (c.replace) fs::rename(other, s.sendLogPath);
+    std::vector<std::string> before[kViewCount];
+    for (int v = 0; v < kViewCount; ++v) before[v] = lines(kept, v);
+    ASSERT_TRUE(kept.refresh(error)) << error;
+    JournalViews fresh(s, labels);
+    ASSERT_TRUE(fresh.refresh(error)) << error;
+    for (int v = 0; v < kViewCount; ++v) {
+      const std::vector<std::string> now = lines(kept, v);
+      EXPECT_EQ(now, lines(fresh, v)) << "view " << v;
+      const RowChange d = kept.lastChange(v);
+      ASSERT_EQ(before[v].size() - d.removed + d.added, now.size()) << "view " << v;
+      const size_t after = now.size() - d.first - d.added;
+      EXPECT_TRUE(std::equal(now.begin(), now.begin() + ptrdiff_t(d.first), before[v].begin()));
+      EXPECT_TRUE(std::equal(now.end() - ptrdiff_t(after), now.end(), before[v].end() - ptrdiff_t(after)));
+      if (std::string(c.what) == "nothing") {
+        EXPECT_EQ(d.added + d.removed, 0u);
+      }
+      if (std::string(c.what) == "a new row on top" && v == kSendView) {
+        EXPECT_TRUE(d.first == 0 && d.removed == 0 && d.added == 1);
+      }
+    }
+  }
+  EXPECT_EQ(lines(kept, kSendView), (std::vector<std::string>{"1|" + labels.get("Status16") + "|" +
+                                                              labels.get("ErrCode0") + "|" + time("26/04/01 10:00:00") +
+                                                              "|1||DESK1|First|0123|SND1.rqt|"}));
+}
+
 TEST_F(LogbookViewsTest, ARefreshDuringAWriteSeesTheRowsCommittedBefore) {
   addSend();
   addReceive();
@@ -366,6 +483,11 @@ TEST_F(LogbookViewsTest, RefreshesWhileOtherProcessesEnterAndEndJobs) {
                         testkit::ToolProcess::Output::Inherited));
   };
   execute("SndLogbook.mdb", "UPDATE T_OutLog SET Status = 16");
+  // A history above the queue's ids, which every refresh keeps.
+  execute("SndLogbook.mdb",
+          sendRowInsert("WITH RECURSIVE n(i) AS (SELECT 1000 UNION ALL SELECT i + 1 FROM n WHERE i < 1099) SELECT i, "
+                        "0, 16, 0, 'FaxDriver', 0, 2, printf('SND%05d.rqt', i), 1, '25/06/01 10:00:00', '', 0, '', "
+                        "'Doc', 'DESK1', 'Old ' || i, '0123', '', '', '', 0 FROM n"));
   run("enter", client);
   run("take", porter);
   size_t last = 1;
@@ -383,9 +505,12 @@ TEST_F(LogbookViewsTest, RefreshesWhileOtherProcessesEnterAndEndJobs) {
     EXPECT_EQ(p->wait(std::chrono::minutes(6)), 0) << op << ":\n" << testkit::readFile(rootPath(op));
   }
   ASSERT_TRUE(v.refresh(error)) << error;
-  EXPECT_EQ(v.rows(kSendView).size(), 151u);
-  EXPECT_EQ(column(v, kSendView, 1), std::vector<std::string>(151, labels.get("Status16")));
+  EXPECT_EQ(v.rows(kSendView).size(), 251u);
+  EXPECT_EQ(column(v, kSendView, 1), std::vector<std::string>(251, labels.get("Status16")));
   EXPECT_GT(refreshes, 0);
+  JournalViews fresh(s, labels);
+  ASSERT_TRUE(fresh.refresh(error)) << error;
+  for (int view = 0; view < kViewCount; ++view) EXPECT_EQ(lines(v, view), lines(fresh, view));
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -35,6 +36,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <set>
 
 namespace logbook::testing {
@@ -366,6 +368,75 @@ TEST_F(LogbookWindowTest, TheTimerRefreshKeepsTheChosenRowsByTheirRecordId) {
   EXPECT_FALSE(enabled(MainWindow::IdDelete));
 }
 
+// A history above the queue's ids: each refresh leaves the list as a new
+// window shows it, remakes only the rows that changed (an old row's item
+// is the same item, also through a sort), and keeps the chosen rows and the current row by
+// their record id, also when rows between them go; the list shows from
+// its first row again; a sort and then a refresh bring back the order of
+// time with the same choice.
+TEST_F(LogbookWindowTest, ARefreshRemakesOnlyTheChangedRowsAndKeepsTheChoice) {
+  execute("SndLogbook.mdb",
+          "INSERT INTO T_OutLog (RecId, JobId, Status, ErrCode, DRVName, DRVType, PortId, JobFile, Pages, EntryTime, "
+          "EndTime, BcId, APName, OFName, ComName, CSName, CSNumber, CSSubAdr, CSPass, CSRemote, DelFlag) WITH "
+          "RECURSIVE n(i) AS (SELECT 1000 UNION ALL SELECT i + 1 FROM n WHERE i < 1199) SELECT i, 0, 16, 0, "
+          "'FaxDriver', 0, 2, printf('SND%05d.rqt', i), 1, printf('26/11/%02d %02d:00:00', 1 + (i - 1000) / 24, "
+          "(i - 1000) % 24), '', 0, '', 'Doc', 'DESK1', 'Old ' || i, '0123', '', '', '', 0 FROM n");
+  MainWindow& win = open();
+  QTreeWidget* list = win.list(kSendView);
+  ASSERT_EQ(rows(kSendView), 203);
+  const auto texts = [](QTreeWidget* l) {
+    std::vector<std::string> out;
+    for (int i = 0; i < l->topLevelItemCount(); ++i) {
+      std::string line;
+      for (int c = 0; c < l->columnCount(); ++c) line += l->topLevelItem(i)->text(c).toStdString() + "|";
+      out.push_back(line);
+    }
+    return out;
+  };
+  const auto item = [&](const std::string& name) -> QTreeWidgetItem* {
+    const QList<QTreeWidgetItem*> found = list->findItems(QString::fromStdString(name), Qt::MatchExactly, 5);
+    return found.size() == 1 ? found[0] : nullptr;
+  };
+  const auto chosen = [&] {
+    std::set<std::string> out;
+    for (const QTreeWidgetItem* i : list->selectedItems()) out.insert(i->text(5).toStdString());
+    return out;
+  };
+  for (const char* name : {"Bob", "Old 1150", "Old 1149", "Old 1100"}) item(name)->setSelected(true);
+  list->setCurrentItem(item("Old 1100"), 0, QItemSelectionModel::NoUpdate);
+  QTreeWidgetItem* oldest = item("Old 1000");
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    std::set<std::string> chosen;
+  };
+  const Step steps[] = {
+      {"a new row on top",
+       [&] { addSend({.entryTime = "26/12/09 09:00:00", .status = 1, .name = "Dan"}); },
+       {"Bob", "Old 1150", "Old 1149", "Old 1100"}},
+      {"a chosen and another archived row deleted",
+       [&] { execute("SndLogbook.mdb", "DELETE FROM T_OutLog WHERE CSName IN ('Old 1149', 'Old 1120')"); },
+       {"Bob", "Old 1150", "Old 1100"}},
+      {"a chosen queue row ended", [&] { execute("SndLogbook.mdb", "UPDATE T_OutLog SET Status = 16 WHERE CSName = 'Bob'"); },
+       {"Bob", "Old 1150", "Old 1100"}},
+      {"sorted by the name", [&] { emit list->header()->sectionClicked(5); }, {"Bob", "Old 1150", "Old 1100"}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    list->scrollToBottom();
+    step.change();
+    ASSERT_TRUE(win.refreshJournal());
+    EXPECT_EQ(list->verticalScrollBar()->value(), 0);
+    MainWindow anew(s, labels);
+    ASSERT_TRUE(anew.load());
+    EXPECT_EQ(texts(list), texts(anew.list(kSendView)));
+    EXPECT_EQ(chosen(), step.chosen);
+    ASSERT_NE(list->currentItem(), nullptr);
+    EXPECT_EQ(list->currentItem()->text(5).toStdString(), "Old 1100");
+    EXPECT_EQ(item("Old 1000"), oldest);
+  }
+}
+
 TEST_F(LogbookWindowTest, TheImageViewerStartsWithThePageImageAsItsArgument) {
   // A folder name with a blank and a quote: no shell sees it.
   outFolder = rootPath("out it's");
@@ -406,6 +477,56 @@ TEST_F(LogbookWindowTest, ADatabaseErrorIsReportedAndTheWindowKeepsItsRows) {
   EXPECT_EQ(script.asked()[0].text.substr(0, labels.get("DatabaseError").size()), labels.get("DatabaseError"));
   EXPECT_EQ(rows(kSendView), 3);
   EXPECT_TRUE(win.isVisible());
+}
+
+// What the window does at its start with a journal that holds no rows or
+// is no journal: it opens and says the view is empty, offers to delete a
+// journal without its table, or says in words, naming the file, that it
+// could not read it and does not open.
+TEST_F(LogbookWindowTest, AJournalWithoutRowsOpensAndOneThatIsNoJournalIsNamed) {
+  ASSERT_TRUE(start());
+  struct Case {
+    const char* what;
+    bool send;
+    std::string content;  // the file's bytes; "rows" for a journal emptied of its rows
+    bool opens;
+    std::string box;  // the start of the box's text
+  };
+  const std::string text = "This is a note, not a journal.\n";
+  const std::string recovery = "ログテーブルが不正です。\r\nログを表示できません。ファイルを削除します。";
+  const Case cases[] = {
+      {"a send journal without rows", true, "rows", true, ""},
+      {"a send journal that is a text", true, text, false, labels.get("DatabaseErrorAtStart") + "\n" + s.sendLogPath},
+      {"a receive journal that is a text", false, text, false,
+       labels.get("DatabaseErrorAtStart") + "\n" + s.recvLogPath},
+      {"a send journal of no bytes", true, "", false, recovery},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = c.send ? s.sendLogPath : s.recvLogPath;
+    const std::string kept = rootPath("kept.mdb");
+    std::filesystem::copy_file(path, kept, std::filesystem::copy_options::overwrite_existing);
+    if (c.content == "rows") {
+      execute("SndLogbook.mdb", "DELETE FROM T_OutLog");
+    } else {
+      for (const char* end : {"", "-wal", "-shm"}) std::filesystem::remove(path + end);
+      ASSERT_TRUE(testkit::writeFile(path, c.content));
+    }
+    plat::ui::script::Script script;
+    script.messageBox(plat::ui::id::Cancel);
+    MainWindow win(s, labels);
+    EXPECT_EQ(win.load(), c.opens);
+    if (c.box.empty()) {
+      EXPECT_TRUE(script.asked().empty());
+      EXPECT_EQ(win.countText().toStdString(), labels.get("Message13"));
+      EXPECT_EQ(win.list(kSendView)->topLevelItemCount(), 0);
+    } else {
+      ASSERT_EQ(script.asked().size(), 1u);
+      EXPECT_EQ(script.asked()[0].text.substr(0, c.box.size()), c.box);
+      EXPECT_TRUE(std::filesystem::exists(path));  // kept: the box was cancelled, or nothing was asked
+    }
+    std::filesystem::rename(kept, path);
+  }
 }
 
 TEST_F(LogbookWindowTest, ADatabaseErrorShowsOneBoxHoweverLongItStaysOpen) {

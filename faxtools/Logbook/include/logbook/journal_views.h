@@ -9,6 +9,9 @@
 // read only, reads, and closes it again, while other processes write.
 #include <logbook/settings.h>
 
+#include <plat/db.h>
+
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -34,6 +37,12 @@ SortKind sortKindOf(int key);
 struct JournalRow {
   std::vector<std::string> cells;  // the visible columns from position 1
   std::string bcId, recId, jobFile;
+  // The record id as a number and the entry time folded as the journal
+  // compares it (none when it is empty in the journal): the default
+  // order, newest first and the lower id first among rows of one time.
+  int64_t id = 0;
+  std::string entryTime;
+  bool timeless = false;
   // Finished without its fax: its status reads "Status16Failed" and the
   // window marks it.
   bool failed = false;
@@ -47,6 +56,17 @@ struct JournalRow {
 struct LoadOrder {
   SortKind by = SortKind::Time;
   bool descending = true;
+};
+
+// What the last refresh or sort did to a view's rows: `added` rows from
+// `first` took the place of `removed` rows; the rows before and after them
+// are the ones the view held before, in the same order.
+struct RowChange {
+  size_t first = 0, removed = 0, added = 0;
+  // When every row was replaced (a sort, a read whole): for each row now,
+  // the place it had before when it is the same row, else -1.  Empty when
+  // not worked out.
+  std::vector<ptrdiff_t> source;
 };
 
 // What a load of one view did.
@@ -71,6 +91,14 @@ class JournalViews {
   // back on the time column.  True when all three loads filled; a missing
   // or broken journal leaves its view and the ones after it empty.  Any
   // other database error keeps every view as it was and names the error.
+  //
+  // The send views read their queue (record ids up to 999) every time, but
+  // of the archive above it only the rows past the highest id they hold:
+  // the journal library never changes an archived row, and gives an
+  // archive id only above every id in use.  The rows held are checked by
+  // the journal's count of live archived rows up to that id and by the
+  // fields of the row there; a journal file replaced, a view sorted, a row
+  // gone or that highest row changed make the view read whole again.
   bool refresh(std::string& error);
 
   // A click on the column at `position` (from 1) of a view: sorts it by
@@ -81,6 +109,7 @@ class JournalViews {
   bool sortByColumn(int view, int position, std::string& error);
 
   const std::vector<JournalRow>& rows(int view) const { return rows_[view]; }
+  const RowChange& lastChange(int view) const { return change_[view]; }
   std::vector<int> columns(int view) const { return columnKeys(view, settings_.mode); }
   // The caption of a column, with the sort mark when it carries it.
   std::string caption(int view, int position) const;
@@ -96,11 +125,49 @@ class JournalViews {
     int8_t direction[kViewCount][10] = {};  // 0 ascending, 1 descending
     int lastColumn[kViewCount] = {};
   };
+  // What the archive part of a send view holds, for the next refresh: the
+  // journal file it came from, the journal's highest record id (999 for
+  // none) with that row's fields, and the number of live archived rows.
+  struct Archive {
+    bool held = false;
+    uint64_t device = 0, inode = 0;
+    int64_t top = 0;
+    std::vector<plat::db::Value> topRow;
+    size_t count = 0;
+  };
+  // A view read for a refresh: every row, or (`fresh`) only the queue's
+  // rows and the archive's new ones.
+  struct Reading {
+    bool fresh = false;
+    std::vector<JournalRow> rows;
+    Archive archive;
+  };
+  // The send journal's archive as one state of it answers, asked once for
+  // both send views: up to the highest id held, after it, and whole.
+  struct ArchiveMemo {
+    int64_t heldTop = -1;
+    Archive held, after, whole;
+    bool afterDone = false, wholeDone = false;
+  };
+  // One open journal for the loads of several views.
+  struct SharedRead {
+    plat::db::Database database;
+    bool open = false;
+    ArchiveMemo memo;
+  };
   int chooseDirection(int view, int position) const;
+  static plat::db::Result archiveState(plat::db::Database& database, const Archive* held, Archive& archive);
+  static plat::db::Result archiveAfter(plat::db::Database& database, const Archive& held, Archive& archive);
+  LoadResult read(int view, LoadOrder order, bool mayMerge, Reading& reading, std::string& error,
+                  SharedRead* shared = nullptr);
+  void replaceRows(int view, std::vector<JournalRow>&& rows);
+  void mergeFresh(int view, std::vector<JournalRow>&& fresh);
 
   const LogbookSettings& settings_;
   const Labels& labels_;
   std::vector<JournalRow> rows_[kViewCount];
+  RowChange change_[kViewCount];
+  Archive archive_[kViewCount];
   SortMemory memory_;
   int mark_[kViewCount] = {};
   bool descending_[kViewCount] = {};

@@ -125,7 +125,7 @@ class MainWindow : public plat::ui::Frame {
   ListState listState(int view) const;
   void layoutControls();
   void savePlacement();
-  void reportDatabaseError(const std::string& error);
+  void reportDatabaseError(const std::string& error, const char* key = "DatabaseError");
   void showDeletedTitle();
 
   LogbookSettings& settings_;
