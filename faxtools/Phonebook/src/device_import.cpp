@@ -14,6 +14,8 @@
 #include <plat/text.h>
 #include <plat/ui/message_box.h>
 
+#include <algorithm>
+
 namespace phonebook {
 
 namespace db = plat::db;
@@ -42,23 +44,62 @@ Added addDeviceEntry(const std::string& database, int32_t countryCode, const Dev
 }
 
 Added addDeviceEntry(db::Database& d, int32_t countryCode, const DeviceLine& line, int32_t* id) {
-  if (countryCode != 1 && countryCode != 81) return Added::Failed;
-  db::Transaction t(d);
+  return DeviceImporter(d, countryCode).add(line, id);
+}
+
+namespace {
+
+// The form in which sameFaxNumber compares: "-" as ",".
+std::string comparedForm(std::string_view number) {
+  std::string out(number);
+  std::replace(out.begin(), out.end(), '-', ',');
+  return out;
+}
+
+}  // namespace
+
+bool DeviceImporter::readBook() {
+  ++reads_;
+  known_ = false;
+  numbers_.clear();
+  const dispatcher::NumberRange range = dispatcher::rangeOf(dispatcher::Numbering::Entry);
+  used_.assign(static_cast<size_t>(range.last) + 1, false);
+  lowestFree_ = range.first;
+  if (db_.forEach("SELECT tourokuid, gaisenfax FROM datPhonebook", {}, [&](const std::vector<db::Value>& row) {
+        const int64_t n = row[0].asInteger();
+        if (n >= range.first && n <= range.last) used_[static_cast<size_t>(n)] = true;
+        if (!row[1].isNull()) numbers_.insert(comparedForm(row[1].asText()));
+        return true;
+      }) != db::Result::Ok)
+    return false;
+  known_ = true;
+  return true;
+}
+
+Added DeviceImporter::add(const DeviceLine& line, int32_t* id) {
+  if (countryCode_ != 1 && countryCode_ != 81) return Added::Failed;
+  db::Transaction t(db_);
   if (!t.ok()) return Added::Failed;
-  bool held = false;
-  const db::Result compared =
-      d.forEach("SELECT gaisenfax FROM datPhonebook WHERE gaisenfax IS NOT NULL", {},
-                [&](const std::vector<db::Value>& row) {
-                  held = sameFaxNumber(row[0].asText(), line.number);
-                  return !held;
-                });
-  if (compared != db::Result::Ok) return Added::Failed;
-  if (held) return Added::Held;
-  const std::optional<int32_t> number = dispatcher::nextNumber(d, dispatcher::Numbering::Entry, countryCode);
-  if (!number) return Added::Full;
-  const db::Result r = dispatcher::insertImportedEntry(d, countryCode, *number, line.name, line.number);
-  if (r != db::Result::Ok || t.commit() != db::Result::Ok) return Added::Failed;
-  if (id) *id = *number;
+  // Inside the transaction nobody else can write, so what the version says
+  // holds until the commit.  This connection's own commits leave it alone.
+  db::Value version;
+  if (db_.scalar("PRAGMA data_version", {}, version) != db::Result::Ok) return Added::Failed;
+  if ((!known_ || version.asInteger() != version_) && !readBook()) return Added::Failed;
+  version_ = version.asInteger();
+  std::string compared = comparedForm(line.number);
+  if (numbers_.count(compared) != 0) return Added::Held;
+  const int32_t last = dispatcher::rangeOf(dispatcher::Numbering::Entry).last;
+  while (lowestFree_ <= last && used_[static_cast<size_t>(lowestFree_)]) ++lowestFree_;
+  if (lowestFree_ > last) return Added::Full;
+  const int32_t number = lowestFree_;
+  const db::Result r = dispatcher::insertImportedEntry(db_, countryCode_, number, line.name, line.number);
+  if (r != db::Result::Ok || t.commit() != db::Result::Ok) {
+    known_ = false;  // what the failed line left is not known: read again
+    return Added::Failed;
+  }
+  used_[static_cast<size_t>(number)] = true;
+  numbers_.insert(std::move(compared));
+  if (id) *id = number;
   return Added::Added;
 }
 
@@ -122,8 +163,9 @@ ImportOutcome importDeviceAddressList(PhonebookState& s, const Labels& labels) {
     out.stopped = true;
     return out;
   }
+  DeviceImporter importer(d, s.countryCode);
   for (const DeviceLine& line : lines) {
-    const Added a = addDeviceEntry(d, s.countryCode, line);
+    const Added a = importer.add(line);
     if (a == Added::Added) ++out.added;
     else if (a == Added::Held) ++out.held;
     else {

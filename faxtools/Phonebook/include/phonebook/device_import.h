@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace phonebook {
@@ -44,9 +45,34 @@ enum class Added { Added, Held, Full, Failed };
 // the database cannot be opened or refuses the statement, Full when no
 // entry number is free.  `id` receives the new entry's number.
 Added addDeviceEntry(const std::string& database, int32_t countryCode, const DeviceLine& line, int32_t* id = nullptr);
-// The same on a connection the caller keeps open (the import's, for all
-// its lines): each line is still its own transaction.
+// The same on a connection the caller keeps open, the book read afresh.
 Added addDeviceEntry(plat::db::Database& d, int32_t countryCode, const DeviceLine& line, int32_t* id = nullptr);
+
+// The lines of one import on one connection, each still its own
+// transaction.  The book's fax numbers and entry numbers are read at the
+// first line and kept, with the entries this importer adds; they are read
+// again only when another connection has changed the file since (its data
+// version, looked at inside each line's transaction), so that the
+// comparison and the numbering stay those of the book as it is.
+class DeviceImporter {
+ public:
+  DeviceImporter(plat::db::Database& d, int32_t countryCode) : db_(d), countryCode_(countryCode) {}
+  Added add(const DeviceLine& line, int32_t* id = nullptr);
+  // How often the book was read (for the tests).
+  size_t reads() const { return reads_; }
+
+ private:
+  bool readBook();
+
+  plat::db::Database& db_;
+  int32_t countryCode_;
+  bool known_ = false;
+  int64_t version_ = 0;
+  size_t reads_ = 0;
+  std::unordered_set<std::string> numbers_;  // fax numbers with "," for "-"
+  std::vector<bool> used_;                   // entry numbers in use, by number
+  int32_t lowestFree_ = 1;                   // no free number below it
+};
 
 struct ImportOutcome {
   size_t added = 0, held = 0, skipped = 0;
