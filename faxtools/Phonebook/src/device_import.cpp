@@ -27,14 +27,18 @@ std::vector<DeviceLine> parseDeviceAddressList(std::string_view bytes, int32_t c
   return out;
 }
 
-bool sameFaxNumber(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    const char x = a[i] == '-' ? ',' : a[i], y = b[i] == '-' ? ',' : b[i];
-    if (x != y) return false;
-  }
-  return true;
+namespace {
+
+// The form in which fax numbers compare: "-" as ",".
+std::string comparedForm(std::string_view number) {
+  std::string out(number);
+  std::replace(out.begin(), out.end(), '-', ',');
+  return out;
 }
+
+}  // namespace
+
+bool sameFaxNumber(std::string_view a, std::string_view b) { return comparedForm(a) == comparedForm(b); }
 
 Added addDeviceEntry(const std::string& database, int32_t countryCode, const DeviceLine& line, int32_t* id) {
   if (!plat::path::exists(database)) return Added::Failed;
@@ -47,59 +51,23 @@ Added addDeviceEntry(db::Database& d, int32_t countryCode, const DeviceLine& lin
   return DeviceImporter(d, countryCode).add(line, id);
 }
 
-namespace {
-
-// The form in which sameFaxNumber compares: "-" as ",".
-std::string comparedForm(std::string_view number) {
-  std::string out(number);
-  std::replace(out.begin(), out.end(), '-', ',');
-  return out;
-}
-
-}  // namespace
-
-bool DeviceImporter::readBook() {
-  ++reads_;
-  known_ = false;
-  numbers_.clear();
-  const dispatcher::NumberRange range = dispatcher::rangeOf(dispatcher::Numbering::Entry);
-  used_.assign(static_cast<size_t>(range.last) + 1, false);
-  lowestFree_ = range.first;
-  if (db_.forEach("SELECT tourokuid, gaisenfax FROM datPhonebook", {}, [&](const std::vector<db::Value>& row) {
-        const int64_t n = row[0].asInteger();
-        if (n >= range.first && n <= range.last) used_[static_cast<size_t>(n)] = true;
-        if (!row[1].isNull()) numbers_.insert(comparedForm(row[1].asText()));
-        return true;
-      }) != db::Result::Ok)
-    return false;
-  known_ = true;
-  return true;
-}
+DeviceImporter::DeviceImporter(db::Database& d, int32_t countryCode)
+    : db_(d), countryCode_(countryCode), book_(d, &comparedForm) {}
 
 Added DeviceImporter::add(const DeviceLine& line, int32_t* id) {
   if (countryCode_ != 1 && countryCode_ != 81) return Added::Failed;
   db::Transaction t(db_);
-  if (!t.ok()) return Added::Failed;
-  // Inside the transaction nobody else can write, so what the version says
-  // holds until the commit.  This connection's own commits leave it alone.
-  db::Value version;
-  if (db_.scalar("PRAGMA data_version", {}, version) != db::Result::Ok) return Added::Failed;
-  if ((!known_ || version.asInteger() != version_) && !readBook()) return Added::Failed;
-  version_ = version.asInteger();
-  std::string compared = comparedForm(line.number);
-  if (numbers_.count(compared) != 0) return Added::Held;
-  const int32_t last = dispatcher::rangeOf(dispatcher::Numbering::Entry).last;
-  while (lowestFree_ <= last && used_[static_cast<size_t>(lowestFree_)]) ++lowestFree_;
-  if (lowestFree_ > last) return Added::Full;
-  const int32_t number = lowestFree_;
-  const db::Result r = dispatcher::insertImportedEntry(db_, countryCode_, number, line.name, line.number);
+  if (!t.ok() || !book_.refresh()) return Added::Failed;
+  if (book_.holds(line.number)) return Added::Held;
+  const std::optional<int32_t> number = book_.nextEntryNumber();
+  if (!number) return Added::Full;
+  const db::Result r = dispatcher::insertImportedEntry(db_, countryCode_, *number, line.name, line.number);
   if (r != db::Result::Ok || t.commit() != db::Result::Ok) {
-    known_ = false;  // what the failed line left is not known: read again
+    book_.forget();  // what the failed line left is not known
     return Added::Failed;
   }
-  used_[static_cast<size_t>(number)] = true;
-  numbers_.insert(std::move(compared));
-  if (id) *id = number;
+  book_.added(*number, line.number);
+  if (id) *id = *number;
   return Added::Added;
 }
 

@@ -10,12 +10,13 @@
 // once neither share a number nor add one fax number twice.
 #include <phonebook/book.h>
 
+#include <faxtools/fax_database.h>
+
 #include <plat/db.h>
 
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 namespace phonebook {
@@ -49,29 +50,19 @@ Added addDeviceEntry(const std::string& database, int32_t countryCode, const Dev
 Added addDeviceEntry(plat::db::Database& d, int32_t countryCode, const DeviceLine& line, int32_t* id = nullptr);
 
 // The lines of one import on one connection, each still its own
-// transaction.  The book's fax numbers and entry numbers are read at the
-// first line and kept, with the entries this importer adds; they are read
-// again only when another connection has changed the file since (its data
-// version, looked at inside each line's transaction), so that the
-// comparison and the numbering stay those of the book as it is.
+// transaction, against the book read once (dispatcher::ImportedBook: read
+// again only after another program wrote).
 class DeviceImporter {
  public:
-  DeviceImporter(plat::db::Database& d, int32_t countryCode) : db_(d), countryCode_(countryCode) {}
+  DeviceImporter(plat::db::Database& d, int32_t countryCode);
   Added add(const DeviceLine& line, int32_t* id = nullptr);
   // How often the book was read (for the tests).
-  size_t reads() const { return reads_; }
+  size_t reads() const { return book_.reads(); }
 
  private:
-  bool readBook();
-
   plat::db::Database& db_;
   int32_t countryCode_;
-  bool known_ = false;
-  int64_t version_ = 0;
-  size_t reads_ = 0;
-  std::unordered_set<std::string> numbers_;  // fax numbers with "," for "-"
-  std::vector<bool> used_;                   // entry numbers in use, by number
-  int32_t lowestFree_ = 1;                   // no free number below it
+  dispatcher::ImportedBook book_;
 };
 
 struct ImportOutcome {
