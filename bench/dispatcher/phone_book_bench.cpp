@@ -145,7 +145,8 @@ void BM_ImportDeviceList(benchmark::State& state) {
   s.database = folder.at("Importing.mdb");
   s.countryCode = 1;
   std::string lines;
-  for (int i = 1; i <= 1000; ++i) lines += "Device " + std::to_string(i) + "\t06," + std::to_string(300000 + i) + "\r\n";
+  for (int i = 1; i <= 1000; ++i)
+    lines += "Device " + std::to_string(i) + "\t06," + std::to_string(300000 + i) + "\r\n";
   const std::string source = plat::path::join(s.deviceFolder(), "DevPhone.csv");
   const dispatcher::Labels labels;
   const dispatcher::Messages messages(labels);

@@ -2,8 +2,8 @@
 //   phonebook_peer sql DATABASE STATEMENT...   runs each statement, answers "ok" or "error <why>" per line;
 //   phonebook_peer import DATABASE COUNTRY NAME:NUMBER...
 //                                              says "ready", waits for a line, then imports the pairs as the
-//                                              device import does (one connection) and answers the numbers given ("held" for a
-//                                              number already there).
+//                                              device import does (on one connection) and answers the numbers
+//                                              given ("held" for a number already there).
 //   phonebook_peer fill DATABASE COUNTRY ENTRIES GROUPS
 //                                              makes GROUPS groups as the group editor names them and
 //                                              ENTRIES entries as the entry editor stores them (names in
