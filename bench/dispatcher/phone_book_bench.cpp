@@ -2,13 +2,20 @@
 // folder (and 100 groups): listing the folder into the entry list and its
 // twin, refreshing the tree with the folder's list, adding 500 selected
 // entries to the recipient list with its duplicate checks, and the send's
-// check of a full list (999 entries from the book) against the book.  The
-// peer is the same rows read with one plain query.
+// check of a full list (999 entries from the book) against the book, and
+// the import of a device address list of 1,000 new numbers into a fresh
+// copy of the book as the panel's start runs it.  The peer is the same
+// rows read with one plain query.
 #include <faxtools/fax_database.h>
 #include <faxtools/phone_book.h>
+#include <dispatcher/device_book.h>
+#include <dispatcher/labels.h>
+#include <dispatcher/messages.h>
 #include <dispatcher/recipient_list.h>
+#include <faxtools/settings.h>
 
 #include <plat/db.h>
+#include <plat/path.h>
 #include <testkit/suite_root.h>
 
 #include <benchmark/benchmark.h>
@@ -129,5 +136,38 @@ void BM_CheckFullListAgainstBook(benchmark::State& state) {
   state.counters["recipients"] = static_cast<double>(list.rows().size());
 }
 BENCHMARK(BM_CheckFullListAgainstBook)->Unit(benchmark::kMillisecond);
+
+void BM_ImportDeviceList(benchmark::State& state) {
+  const testkit::TempFolder folder;
+  dispatcher::DispatcherSettings s;
+  s.programFolder = folder.path();
+  s.directoryPath = folder.path();
+  s.database = folder.at("Importing.mdb");
+  s.countryCode = 1;
+  std::string lines;
+  for (int i = 1; i <= 1000; ++i)
+    lines += "Device " + std::to_string(i) + "\t06," + std::to_string(300000 + i) + "\r\n";
+  const std::string source = plat::path::join(s.deviceFolder(), "DevPhone.csv");
+  const dispatcher::Labels labels;
+  const dispatcher::Messages messages(labels);
+  size_t added = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::filesystem::copy_file(bookPath(), s.database, std::filesystem::copy_options::overwrite_existing);
+    testkit::writeFile(source, lines);
+    state.ResumeTiming();
+    dispatcher::importDevicePhoneBook(s, 1, messages);
+    state.PauseTiming();
+    db::Database d;
+    db::Value n;
+    db::Database::open(s.database, d);
+    d.scalar("SELECT COUNT(*) FROM datPhonebook WHERE tourokuid > 0", {}, n);
+    added = static_cast<size_t>(n.asInteger()) - kEntries;
+    state.ResumeTiming();
+  }
+  if (added != 1000) state.SkipWithError("not every line was added");
+  state.counters["added"] = static_cast<double>(added);
+}
+BENCHMARK(BM_ImportDeviceList)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -3,9 +3,10 @@
 // as a click on its node fills it, a click on a column header sorting it,
 // the rebuild of the tree and the list that follows the close of an
 // editor, the deletion of every entry (rows and memberships) as the
-// window runs it, and 1,000 device lines imported as the import adds them
-// (one connection, a transaction a line), on a fresh copy of the book
-// each time.  The peer reads
+// window runs it, and 1,000 device lines imported on one connection with a
+// transaction a line, each line read against the book afresh (the road of
+// one line alone) and as the import runs them (the book read once), on a
+// fresh copy of the book each time.  The peer reads
 // the folder's rows with one plain query and keeps every column's text.
 #include <phonebook/device_import.h>
 #include <phonebook/phone_panel.h>
@@ -150,8 +151,11 @@ void BM_DeleteEveryEntry(benchmark::State& state) {
 }
 BENCHMARK(BM_DeleteEveryEntry)->Unit(benchmark::kMillisecond);
 
-void BM_ImportDeviceLines(benchmark::State& state) {
-  const std::string copy = book().dir.path() + "/Importing.mdb";
+// 1,000 device lines into a fresh copy of the book, each line added by
+// `add` on the one connection.
+template <typename Add>
+void importLines(benchmark::State& state, const char* file, Add add) {
+  const std::string copy = book().dir.path() + "/" + file;
   std::vector<phonebook::DeviceLine> lines;
   for (int i = 1; i <= 1000; ++i) lines.push_back({"Device " + std::to_string(i), "06," + std::to_string(300000 + i)});
   for (auto _ : state) {
@@ -163,15 +167,31 @@ void BM_ImportDeviceLines(benchmark::State& state) {
       state.SkipWithError("the copy of the book cannot be opened");
       break;
     }
-    bool added = true;
-    for (size_t i = 0; added && i < lines.size(); ++i) added = phonebook::addDeviceEntry(d, 1, lines[i]) == phonebook::Added::Added;
-    if (!added) {
+    if (!add(d, lines)) {
       state.SkipWithError("a line was not added");
       break;
     }
   }
   std::filesystem::remove(copy);
 }
+
+void BM_ImportDeviceLines(benchmark::State& state) {
+  importLines(state, "Importing.mdb", [](db::Database& d, const std::vector<phonebook::DeviceLine>& lines) {
+    for (const phonebook::DeviceLine& line : lines)
+      if (phonebook::addDeviceEntry(d, 1, line) != phonebook::Added::Added) return false;
+    return true;
+  });
+}
 BENCHMARK(BM_ImportDeviceLines)->Unit(benchmark::kMillisecond);
+
+void BM_ImportDeviceList(benchmark::State& state) {
+  importLines(state, "ImportingList.mdb", [](db::Database& d, const std::vector<phonebook::DeviceLine>& lines) {
+    phonebook::DeviceImporter importer(d, 1);
+    for (const phonebook::DeviceLine& line : lines)
+      if (importer.add(line) != phonebook::Added::Added) return false;
+    return true;
+  });
+}
+BENCHMARK(BM_ImportDeviceList)->Unit(benchmark::kMillisecond);
 
 }  // namespace

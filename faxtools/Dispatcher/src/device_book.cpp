@@ -18,38 +18,40 @@ namespace db = plat::db;
 
 namespace {
 
-// Whether some entry's fax number has the dial characters of `number`.
-db::Result bookHolds(db::Database& d, const std::string& number, bool& held) {
-  held = false;
-  const std::string wanted = filterDialString(number);
-  return d.forEach("SELECT gaisenfax FROM datPhonebook WHERE gaisenfax IS NOT NULL", {},
-                   [&](const std::vector<db::Value>& row) {
-                     held = filterDialString(row[0].asText()) == wanted;
-                     return !held;
-                   });
-}
+std::string dialForm(std::string_view number) { return filterDialString(number); }
 
-}  // namespace
-
-bool addImportedEntry(db::Database& d, int32_t countryCode, const DeviceEntry& entry, const Messages& messages) {
-  if (countryCode != 1 && countryCode != 81) return true;
-  // The number found, the memberships an earlier entry of it left dropped
-  // and the entry written in one transaction: another program adding an
-  // entry meanwhile cannot take the same number.
+// The entry, unless the book holds its number (compared by its dial
+// characters), in one transaction with the comparison: another program
+// adding an entry meanwhile can take neither its number nor its entry
+// number.  Failed, with the database message shown, when the database
+// cannot be written; NoBook when the book cannot be read.
+enum class Import { Added, Held, Failed, NoBook };
+Import importEntry(db::Database& d, ImportedBook& book, int32_t countryCode, const DeviceEntry& entry,
+                   const Messages& messages) {
   db::Transaction t(d);
-  const std::optional<int32_t> id = t.ok() ? nextNumber(d, Numbering::Entry, countryCode) : std::nullopt;
+  if (!t.ok()) {
+    reportBookRead(messages, BookRead::Failed, db::describe(t.result()));
+    return Import::Failed;
+  }
+  if (!book.refresh()) return Import::NoBook;
+  if (book.holds(entry.number)) return Import::Held;
+  const std::optional<int32_t> id = book.nextEntryNumber();
   if (!id) {
-    reportBookRead(messages, BookRead::Failed, t.ok() ? "no free entry number" : db::describe(t.result()));
-    return false;
+    reportBookRead(messages, BookRead::Failed, "no free entry number");
+    return Import::Failed;
   }
   db::Result r = insertImportedEntry(d, countryCode, *id, entry.name, entry.number);
   if (r == db::Result::Ok) r = t.commit();
   if (r != db::Result::Ok) {
+    book.forget();
     reportBookRead(messages, BookRead::Failed, db::describe(r));
-    return false;
+    return Import::Failed;
   }
-  return true;
+  book.added(*id, entry.number);
+  return Import::Added;
 }
+
+}  // namespace
 
 void importDevicePhoneBook(const DispatcherSettings& s, int32_t getDevPhone, const Messages& messages) {
   if (getDevPhone != 1) return;
@@ -79,14 +81,14 @@ void importDevicePhoneBook(const DispatcherSettings& s, int32_t getDevPhone, con
     reportBookRead(messages, BookRead::Missing, {});
     return;
   }
-  for (const DeviceEntry& e : entries) {
-    bool held = false;
-    if (bookHolds(d, e.number, held) != db::Result::Ok) {
+  if (s.countryCode != 1 && s.countryCode != 81) return;
+  // The book read once, and again only after another program wrote.
+  ImportedBook book(d, &dialForm);
+  for (const DeviceEntry& e : entries)
+    if (importEntry(d, book, s.countryCode, e, messages) == Import::NoBook) {
       reportBookRead(messages, BookRead::Missing, {});
       return;  // entries added before stay
     }
-    if (!held) addImportedEntry(d, s.countryCode, e, messages);
-  }
 }
 
 }  // namespace dispatcher

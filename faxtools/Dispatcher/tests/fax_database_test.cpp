@@ -1,6 +1,7 @@
 // The shipped fax database, checked with sqlite3, and the numbering rules.
 #include "support.h"
 
+#include <faxtools/dial_string.h>
 #include <faxtools/fax_database.h>
 
 #include <plat/path.h>
@@ -109,6 +110,42 @@ TEST_F(FaxDatabaseTest, NumbersComeFromTheTablesOfTheCountry) {
   ASSERT_EQ(d.scalar("SELECT count(*) FROM datFolda WHERE countrycode = ? AND foldaname = 'Letters'", {81}, none),
             db::Result::Ok);
   EXPECT_EQ(none.asInteger(), 0);
+}
+
+// The book an import keeps: compared in the importer's form (here the fax
+// sender's dial characters), numbered past its own entries, and read again
+// when another connection wrote, but not for its own commits.
+TEST_F(FaxDatabaseTest, AnImportedBookFollowsTheFileBetweenLines) {
+  ASSERT_EQ(d.execute("INSERT INTO datPhonebook (foldaid, tourokuid, name, gaisenfax) VALUES "
+                      "(102, 1, 'A', '(03) 1111'), (102, 3, 'C', NULL)"),
+            db::Result::Ok);
+  ImportedBook book(d, [](std::string_view n) { return filterDialString(n); });
+  auto line = [&](const std::string& number, int32_t& id) {
+    db::Transaction t(d);
+    EXPECT_TRUE(t.ok() && book.refresh());
+    if (book.holds(number)) return false;
+    id = book.nextEntryNumber().value_or(-1);
+    EXPECT_EQ(insertImportedEntry(d, 1, id, "X", number), db::Result::Ok);
+    EXPECT_EQ(t.commit(), db::Result::Ok);
+    book.added(id, number);
+    return true;
+  };
+  int32_t id = 0;
+  EXPECT_FALSE(line("031111", id));
+  EXPECT_TRUE(line("06-1", id));
+  EXPECT_EQ(id, 2);
+  EXPECT_TRUE(line("06-2", id));
+  EXPECT_EQ(id, 4);
+  EXPECT_FALSE(line("06 - 2", id));  // a line before counts
+  EXPECT_EQ(book.reads(), 1u);
+  db::Database other;
+  ASSERT_EQ(db::Database::open(path, other), db::Result::Ok);
+  ASSERT_EQ(other.execute("INSERT INTO datPhonebook (foldaid, tourokuid, name, gaisenfax) VALUES (102, 5, 'E', '07')"),
+            db::Result::Ok);
+  EXPECT_FALSE(line("0 7", id));
+  EXPECT_TRUE(line("08", id));
+  EXPECT_EQ(id, 6);
+  EXPECT_EQ(book.reads(), 2u);
 }
 
 TEST_F(FaxDatabaseTest, SheetNamesAreRegisteredOnceWhateverTheirCase) {

@@ -14,6 +14,8 @@
 #include <plat/text.h>
 #include <plat/ui/message_box.h>
 
+#include <algorithm>
+
 namespace phonebook {
 
 namespace db = plat::db;
@@ -25,14 +27,18 @@ std::vector<DeviceLine> parseDeviceAddressList(std::string_view bytes, int32_t c
   return out;
 }
 
-bool sameFaxNumber(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    const char x = a[i] == '-' ? ',' : a[i], y = b[i] == '-' ? ',' : b[i];
-    if (x != y) return false;
-  }
-  return true;
+namespace {
+
+// The form in which fax numbers compare: "-" as ",".
+std::string comparedForm(std::string_view number) {
+  std::string out(number);
+  std::replace(out.begin(), out.end(), '-', ',');
+  return out;
 }
+
+}  // namespace
+
+bool sameFaxNumber(std::string_view a, std::string_view b) { return comparedForm(a) == comparedForm(b); }
 
 Added addDeviceEntry(const std::string& database, int32_t countryCode, const DeviceLine& line, int32_t* id) {
   if (!plat::path::exists(database)) return Added::Failed;
@@ -42,22 +48,25 @@ Added addDeviceEntry(const std::string& database, int32_t countryCode, const Dev
 }
 
 Added addDeviceEntry(db::Database& d, int32_t countryCode, const DeviceLine& line, int32_t* id) {
-  if (countryCode != 1 && countryCode != 81) return Added::Failed;
-  db::Transaction t(d);
-  if (!t.ok()) return Added::Failed;
-  bool held = false;
-  const db::Result compared =
-      d.forEach("SELECT gaisenfax FROM datPhonebook WHERE gaisenfax IS NOT NULL", {},
-                [&](const std::vector<db::Value>& row) {
-                  held = sameFaxNumber(row[0].asText(), line.number);
-                  return !held;
-                });
-  if (compared != db::Result::Ok) return Added::Failed;
-  if (held) return Added::Held;
-  const std::optional<int32_t> number = dispatcher::nextNumber(d, dispatcher::Numbering::Entry, countryCode);
+  return DeviceImporter(d, countryCode).add(line, id);
+}
+
+DeviceImporter::DeviceImporter(db::Database& d, int32_t countryCode)
+    : db_(d), countryCode_(countryCode), book_(d, &comparedForm) {}
+
+Added DeviceImporter::add(const DeviceLine& line, int32_t* id) {
+  if (countryCode_ != 1 && countryCode_ != 81) return Added::Failed;
+  db::Transaction t(db_);
+  if (!t.ok() || !book_.refresh()) return Added::Failed;
+  if (book_.holds(line.number)) return Added::Held;
+  const std::optional<int32_t> number = book_.nextEntryNumber();
   if (!number) return Added::Full;
-  const db::Result r = dispatcher::insertImportedEntry(d, countryCode, *number, line.name, line.number);
-  if (r != db::Result::Ok || t.commit() != db::Result::Ok) return Added::Failed;
+  const db::Result r = dispatcher::insertImportedEntry(db_, countryCode_, *number, line.name, line.number);
+  if (r != db::Result::Ok || t.commit() != db::Result::Ok) {
+    book_.forget();  // what the failed line left is not known
+    return Added::Failed;
+  }
+  book_.added(*number, line.number);
   if (id) *id = *number;
   return Added::Added;
 }
@@ -122,8 +131,9 @@ ImportOutcome importDeviceAddressList(PhonebookState& s, const Labels& labels) {
     out.stopped = true;
     return out;
   }
+  DeviceImporter importer(d, s.countryCode);
   for (const DeviceLine& line : lines) {
-    const Added a = addDeviceEntry(d, s.countryCode, line);
+    const Added a = importer.add(line);
     if (a == Added::Added) ++out.added;
     else if (a == Added::Held) ++out.held;
     else {

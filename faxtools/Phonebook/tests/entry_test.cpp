@@ -227,6 +227,32 @@ TEST_F(EntryTest, TypedKeysPassTheDialFilterAndTheByteLimits) {
   EXPECT_EQ(row(1), "106|O'Neil|||1s23|0||1");
 }
 
+// Numbers typed key by key into the fax box: the dial characters, blanks
+// and hyphens stay, anything else (a plus sign too: an international
+// number takes the international line's prefix instead) does not appear,
+// and the box stops at 36 characters.
+TEST_F(EntryTest, TypedNumbersKeepTheirDialCharactersOnly) {
+  const struct {
+    std::string typed, shown;
+  } cases[] = {
+      {"03-1234-5678", "03-1234-5678"},
+      {"0 3  1", "0 3  1"},
+      {"T9,,0312#*/", "T9,,0312#*/"},
+      {"(03) 1234.5", "03 12345"},
+      {"+81-3-1234", "81-3-1234"},
+      {std::string(40, '7'), std::string(36, '7')},
+      {"+49 30 1234567", "49 30 1234567"},
+  };
+  throughTheButton(panel::New, [&](DialogDriver& d) {
+    for (const auto& c : cases) {
+      d.type(kText1 + 2, c.typed);
+      EXPECT_EQ(d.text(kText1 + 2), c.shown) << c.typed;
+    }
+    d.type(kText1 + 0, "Berlin").click(kOption1 + 3).click(plat::ui::IDOK);
+  });
+  EXPECT_EQ(row(1), "102|Berlin|||49 30 1234567|3||1");
+}
+
 TEST_F(EntryTest, AJapaneseNameStopsAtSixteenDoubleByteCharacters) {
   setDedid("CountryCode", "81");
   ASSERT_EQ(check(), 0);

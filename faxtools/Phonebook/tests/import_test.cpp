@@ -119,6 +119,35 @@ TEST_F(ImportTest, EntriesTakeTheLowestFreeNumbersAndTheFoldersOfTheirNames) {
   EXPECT_EQ(entries(), "1:103:ｶﾄｳ:ｶﾄｳ:1|2:111:ﾜﾀﾅﾍﾞ:ﾜﾀﾅﾍﾞ:2|3:112:山田::3|4:112: ｶﾄｳ::4|5:112:ｶ ﾄ::5");
 }
 
+// One import reads the book once; an entry another program adds or removes
+// between two lines is seen at the next line, for the comparison and for
+// the numbering.
+TEST_F(ImportTest, AnImportReadsTheBookOnceAndAgainAfterAnotherProgramWrote) {
+  for (int id : {1, 2, 4}) addEntry({id, 102, "Old", "9" + std::to_string(id)});
+  plat::db::Database d;
+  ASSERT_EQ(plat::db::Database::open(s.databasePath, d), plat::db::Result::Ok);
+  DeviceImporter importer(d, 1);
+  int32_t id = 0;
+  EXPECT_EQ(importer.add({"Adams", "03,1"}, &id), Added::Added);
+  EXPECT_EQ(id, 3);
+  EXPECT_EQ(importer.add({"Baker", "03,2"}, &id), Added::Added);
+  EXPECT_EQ(id, 5);
+  EXPECT_EQ(importer.add({"Adams again", "03-1"}, &id), Added::Held);  // a line before counts
+  EXPECT_EQ(importer.add({"Old again", "92"}, &id), Added::Held);
+  EXPECT_EQ(importer.reads(), 1u);
+  // Another program: entry 6 with a number still to come, entry 1 removed.
+  execute("INSERT INTO datPhonebook (foldaid, tourokuid, name, gaisenfax) VALUES (102, 6, 'Typed', '03-9')");
+  execute("DELETE FROM datPhonebook WHERE tourokuid = 1");
+  EXPECT_EQ(importer.add({"Clark", "03,9"}, &id), Added::Held);
+  EXPECT_EQ(importer.add({"Dunn", "03,10"}, &id), Added::Added);
+  EXPECT_EQ(id, 1);
+  EXPECT_EQ(importer.add({"Evans", "03,11"}, &id), Added::Added);
+  EXPECT_EQ(id, 7);
+  EXPECT_EQ(importer.reads(), 2u);
+  EXPECT_EQ(entries(), "1:103:Dunn:-:03,10|2:102:Old::92|3:102:Adams:-:03,1|4:102:Old::94|5:102:Baker:-:03,2|"
+                       "6:102:Typed:-:03-9|7:103:Evans:-:03,11");
+}
+
 TEST_F(ImportTest, TheButtonImportsAFileOnceAndReportsThePassedLines) {
   testkit::qtApp();
   addEntry({1, 107, "Smith", "03-1111"});

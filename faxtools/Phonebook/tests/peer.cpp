@@ -2,8 +2,8 @@
 //   phonebook_peer sql DATABASE STATEMENT...   runs each statement, answers "ok" or "error <why>" per line;
 //   phonebook_peer import DATABASE COUNTRY NAME:NUMBER...
 //                                              says "ready", waits for a line, then imports the pairs as the
-//                                              device import does and answers the numbers given ("held" for a
-//                                              number already there).
+//                                              device import does (on one connection) and answers the numbers
+//                                              given ("held" for a number already there).
 //   phonebook_peer fill DATABASE COUNTRY ENTRIES GROUPS
 //                                              makes GROUPS groups as the group editor names them and
 //                                              ENTRIES entries as the entry editor stores them (names in
@@ -67,12 +67,14 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     std::string go;
     std::getline(std::cin, go);
+    plat::db::Database db;
+    if (plat::db::Database::open(database, db) != plat::db::Result::Ok) return 1;
+    phonebook::DeviceImporter importer(db, country);
     for (int i = 4; i < argc; ++i) {
       const std::string pair = argv[i];
       const size_t colon = pair.find(':');
       int32_t id = 0;
-      const phonebook::Added a =
-          phonebook::addDeviceEntry(database, country, {pair.substr(0, colon), pair.substr(colon + 1)}, &id);
+      const phonebook::Added a = importer.add({pair.substr(0, colon), pair.substr(colon + 1)}, &id);
       if (a == phonebook::Added::Added) std::printf("%d\n", id);
       else std::printf(a == phonebook::Added::Held ? "held\n" : "failed\n");
     }

@@ -193,6 +193,44 @@ db::Result insertImportedEntry(db::Database& d, int32_t countryCode, int32_t ent
                    {folder, entryId, name, folder == 112 ? std::string() : name, number});
 }
 
+bool ImportedBook::refresh() {
+  db::Value version;
+  if (db_.scalar("PRAGMA data_version", {}, version) != db::Result::Ok) return false;
+  if (known_ && version.asInteger() == version_) return true;
+  version_ = version.asInteger();
+  return read();
+}
+
+bool ImportedBook::read() {
+  ++reads_;
+  known_ = false;
+  numbers_.clear();
+  const NumberRange range = rangeOf(Numbering::Entry);
+  used_.assign(static_cast<size_t>(range.last) + 1, false);
+  lowestFree_ = range.first;
+  if (db_.forEach("SELECT tourokuid, gaisenfax FROM datPhonebook", {}, [&](const std::vector<db::Value>& row) {
+        const int64_t n = row[0].asInteger();
+        if (n >= range.first && n <= range.last) used_[static_cast<size_t>(n)] = true;
+        if (!row[1].isNull()) numbers_.insert(form_(row[1].asText()));
+        return true;
+      }) != db::Result::Ok)
+    return false;
+  known_ = true;
+  return true;
+}
+
+std::optional<int32_t> ImportedBook::nextEntryNumber() {
+  const int32_t last = rangeOf(Numbering::Entry).last;
+  while (lowestFree_ <= last && used_[static_cast<size_t>(lowestFree_)]) ++lowestFree_;
+  if (lowestFree_ > last) return std::nullopt;
+  return lowestFree_;
+}
+
+void ImportedBook::added(int32_t entryId, std::string_view number) {
+  if (entryId >= 0 && static_cast<size_t>(entryId) < used_.size()) used_[static_cast<size_t>(entryId)] = true;
+  numbers_.insert(form_(number));
+}
+
 bool openRecordset(const std::string& databasePath, std::string_view select, const db::Params& params,
                    db::Database& d, db::Recordset& rs) {
   if (!plat::path::exists(databasePath)) return false;

@@ -14,16 +14,12 @@ namespace dispatcher {
 class Messages;
 struct DispatcherSettings;
 
-// AddImportedEntry: one new entry (lowest free tourokuid, the index folder
-// of the name, the columns of the country code; nothing for a country code
-// other than 1 and 81).  False, with the database message shown, when the
-// database cannot be written.
-bool addImportedEntry(plat::db::Database& db, int32_t countryCode, const DeviceEntry& entry, const Messages& messages);
-
 // ImportDevicePhoneBook: nothing unless GetDevPhone is 1 and the device
 // folder holds the file; else the copy is made, read, imported entry by
 // entry (a number held by any entry, compared by its dial characters, is
-// not added again) and deleted.
+// not added again; the comparison, the numbering and the insert of an
+// entry in one transaction, the book read once and again only after
+// another program wrote) and deleted.
 void importDevicePhoneBook(const DispatcherSettings& settings, int32_t getDevPhone, const Messages& messages);
 
 }  // namespace dispatcher

@@ -10,6 +10,8 @@
 // once neither share a number nor add one fax number twice.
 #include <phonebook/book.h>
 
+#include <faxtools/fax_database.h>
+
 #include <plat/db.h>
 
 #include <cstdint>
@@ -44,9 +46,24 @@ enum class Added { Added, Held, Full, Failed };
 // the database cannot be opened or refuses the statement, Full when no
 // entry number is free.  `id` receives the new entry's number.
 Added addDeviceEntry(const std::string& database, int32_t countryCode, const DeviceLine& line, int32_t* id = nullptr);
-// The same on a connection the caller keeps open (the import's, for all
-// its lines): each line is still its own transaction.
+// The same on a connection the caller keeps open, the book read afresh.
 Added addDeviceEntry(plat::db::Database& d, int32_t countryCode, const DeviceLine& line, int32_t* id = nullptr);
+
+// The lines of one import on one connection, each still its own
+// transaction, against the book read once (dispatcher::ImportedBook: read
+// again only after another program wrote).
+class DeviceImporter {
+ public:
+  DeviceImporter(plat::db::Database& d, int32_t countryCode);
+  Added add(const DeviceLine& line, int32_t* id = nullptr);
+  // How often the book was read (for the tests).
+  size_t reads() const { return book_.reads(); }
+
+ private:
+  plat::db::Database& db_;
+  int32_t countryCode_;
+  dispatcher::ImportedBook book_;
+};
 
 struct ImportOutcome {
   size_t added = 0, held = 0, skipped = 0;

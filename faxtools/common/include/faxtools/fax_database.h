@@ -19,6 +19,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_set>
+#include <vector>
 
 namespace dispatcher {
 
@@ -68,6 +70,43 @@ plat::db::Result dropLeftMemberships(plat::db::Database& db, int32_t entryId);
 // (InvalidArgument).
 plat::db::Result insertImportedEntry(plat::db::Database& db, int32_t countryCode, int32_t entryId,
                                      const std::string& name, const std::string& number);
+
+// The phone book as an import of many lines sees it on one connection: the
+// entries' fax numbers in the importer's compared form and the entry
+// numbers in use.  Used inside each line's own transaction (which keeps
+// other writers out until its commit): refresh() reads the book at the
+// first line and again only when another connection has changed the file
+// since (its data version; this connection's own commits leave that
+// alone), so that every line is compared and numbered against the book as
+// it is, the entries of the lines before included.
+class ImportedBook {
+ public:
+  using Form = std::string (*)(std::string_view number);
+  ImportedBook(plat::db::Database& db, Form form) : db_(db), form_(form) {}
+  // False when the book cannot be read.
+  bool refresh();
+  bool holds(std::string_view number) const { return numbers_.count(form_(number)) != 0; }
+  // The lowest free entry number; nothing when none is.
+  std::optional<int32_t> nextEntryNumber();
+  // An entry this connection has committed.
+  void added(int32_t entryId, std::string_view number);
+  // After a line that failed: read again at the next.
+  void forget() { known_ = false; }
+  // How often the book was read.
+  size_t reads() const { return reads_; }
+
+ private:
+  bool read();
+
+  plat::db::Database& db_;
+  Form form_;
+  bool known_ = false;
+  int64_t version_ = 0;
+  size_t reads_ = 0;
+  std::unordered_set<std::string> numbers_;
+  std::vector<bool> used_;  // by entry number
+  int32_t lowestFree_ = 1;  // no free number below it
+};
 
 // DB_accessMdl::OpenRecordset: opens the database (never creating it) and
 // a read-only recordset on `select`; false, with nothing open, when the
