@@ -42,7 +42,7 @@ std::string DecodeOutputResult(uint16_t flags, const Params& p, uint8_t* row) {
   setFieldNumber(row, out_row::CSDuration, "%3d", p.word(6));
   const int32_t done = fieldNumber(row, out_row::CSPages);
   const int32_t total = fieldNumber(row, out_row::Pages);
-  const int32_t sent = p.word(8);
+  const int32_t sent = p.word(kPagesSentAt);
   setFieldNumber(row, out_row::CSPages, "%3d", done + sent);
   char line[96];
   std::snprintf(line, sizeof line, "*** FaxPageCount %d/%d → %d/%d　***", done, total, done + sent, total);

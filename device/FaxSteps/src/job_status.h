@@ -20,6 +20,8 @@ inline constexpr size_t kSpeedAt = 24;
 inline constexpr size_t kSpeedLengthTest = 46;
 // The file reference number of the job's document in device memory.
 inline constexpr size_t kJobFileAt = 12;
+// The pages the job sent.
+inline constexpr size_t kPagesSentAt = 8;
 
 // Fills the send row's communication fields; returns the page-count log
 // line.  A job that ended without an error before all its pages went gets

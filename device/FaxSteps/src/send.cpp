@@ -86,7 +86,7 @@ int MemoryDownload(Steps& s) {
   return r;
 }
 
-int UploadPages(Steps& s, uint16_t jobNumber, uint32_t& startPage, size_t* blocksSent) {
+int UploadPages(Steps& s, uint16_t jobNumber, uint32_t& startPage, UploadCheck* check) {
   const std::string jobFile = trimmedField(s.outRow(), out_row::JobFile);
   const std::string path = OutputFilePath(s);
   const bool jobStream = IsJobFileName(jobFile.empty() ? std::string(s.table().OutDataPath) : jobFile);
@@ -112,15 +112,25 @@ int UploadPages(Steps& s, uint16_t jobNumber, uint32_t& startPage, size_t* block
     if (size > 0 && f.readSomeAt(0, bytes.data(), bytes.size(), got) != plat::file::Status::Ok) got = 0;
     bytes.resize(got);  // a failed read ends the upload where it stopped
     f.close();
-    r = JobFileUpload(bytes, startPage, s.blockSize(), sink);
+    r = JobFileUpload(bytes, startPage, s.blockSize(), sink, check != nullptr ? check->expectedPages : 0,
+                      check != nullptr ? &check->damaged : nullptr);
     if (r == kOk) s.log(static_cast<int32_t>(startPage), "*** RQTNﾃﾞｰﾀ転送済みﾍﾟｰｼﾞ番号 ***");
   } else {
     if (plat::file::readWhole(path, bytes) != plat::file::Status::Ok) return kTiffReadFailed;
     r = TiffUpload(bytes, startPage, s.blockSize(), sink);
     if (r == kOk) s.log(static_cast<int32_t>(startPage), "*** TIFFﾃﾞｰﾀ転送済みﾍﾟｰｼﾞ番号 ***");
   }
-  if (blocksSent != nullptr) *blocksSent = sink.blocksSent;
+  if (check != nullptr) check->blocksSent = sink.blocksSent;
   return r;
+}
+
+bool JobFileDamaged(Steps& s) {
+  const std::string jobFile = trimmedField(s.outRow(), out_row::JobFile);
+  std::vector<uint8_t> bytes;
+  if (!IsJobFileName(jobFile) || plat::file::readWhole(OutputFilePath(s), bytes) != plat::file::Status::Ok)
+    return false;
+  const uint32_t pages = static_cast<uint32_t>(std::max(fieldNumber(s.outRow(), out_row::Pages), 0));
+  return ReadJobFileShape(bytes, s.blockSize(), pages).damaged;
 }
 
 int BeginMemoryJob(Steps& s, uint32_t& start, std::vector<uint16_t>* files) {
@@ -153,20 +163,28 @@ int DownloadDocument(Steps& s, uint32_t start, bool eraseAfterStatusFailure, boo
     s.setOutError(s.failureCode());
     return r;
   }
-  size_t blocksSent = 0;
-  r = UploadPages(s, jb.OutJobNumber, start, &blocksSent);
+  UploadCheck check;
+  if (needPages) check.expectedPages = static_cast<uint32_t>(std::max(fieldNumber(s.outRow(), out_row::Pages), 0));
+  r = UploadPages(s, jb.OutJobNumber, start, needPages ? &check : nullptr);
   uint16_t detail;
   int32_t result;
-  if (r == kOk && needPages && blocksSent == 0) {
+  if (r == kOk && needPages && check.blocksSent == 0) {
     // The job file held no page from the first one not sent (it was
-    // removed, emptied or cut after the job was queued): the empty document
-    // is not sent, which would dial the recipient with nothing and end
-    // with no page sent, try after try.  The job ends for the user to see.
+    // removed or emptied after the job was queued): the empty document is
+    // not sent, which would dial the recipient with nothing and end with no
+    // page sent, try after try.  The job ends for the user to see.
     s.log(static_cast<int32_t>(start), "the job file holds no page to send from this page: the job ends");
     s.setOutError(ledger::kErrNoPageToSend);
     s.jobStatus(jb.OutJobNumber, detail, result);
     s.eraseFile(jb.Frn);
     return ledger::kErrNoPageToSend;
+  }
+  if (r == kOk && check.damaged) {
+    // The whole pages before the damage went; a try again would meet the
+    // damage, so the job ends with its own code once the device has sent
+    // them (the enquiry keeps it unless the device reports an error).
+    s.log(static_cast<int32_t>(start), "the job file is damaged: its whole pages from this page go and the job ends");
+    s.setOutError(ledger::kErrJobFileDamaged);
   }
   if (r != kOk) {
     s.log(r, kLogTransferError);
@@ -174,7 +192,9 @@ int DownloadDocument(Steps& s, uint32_t start, bool eraseAfterStatusFailure, boo
       s.setOutError(0);
       return r;
     }
-    s.setOutError(s.failureCode());
+    // A damaged job file that sent nothing is told as damaged, not as a
+    // device that gave no code.
+    s.setOutError(check.damaged && r == kJobFileMalformed ? ledger::kErrJobFileDamaged : s.failureCode());
     if (r != kNotCarried) {
       s.jobStatus(jb.OutJobNumber, detail, result);
       s.eraseFile(jb.Frn);
@@ -199,6 +219,12 @@ int32_t SeqSendProc(Steps& s) {
   const bool held = std::find(files.begin(), files.end(), jb.Frn) != files.end();
   if (!(held && jb.Frn != 0 && bcId != 0 && bcId != recId)) {
     if ((r = DownloadDocument(s, start, false, true)) != kOk) return r;
+  } else if (JobFileDamaged(s)) {
+    // The broadcast's document holds the whole pages of a damaged job file:
+    // this row ends as damaged too once they went, not queued again for
+    // pages that are not there.
+    s.log(recId, "the job file is damaged: the document in the device holds its whole pages and the job ends");
+    s.setOutError(ledger::kErrJobFileDamaged);
   }
   s.log(recId, "**** MemorySend Start ****");
   s.log(jb.Frn, "<-FRN");

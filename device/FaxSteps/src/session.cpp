@@ -3,6 +3,7 @@
 
 #include "job_status.h"
 
+#include <ledger/ledger.h>
 #include <mfp/command_buffers.h>
 #include <mfp/command_client.h>
 
@@ -243,7 +244,14 @@ int32_t endOutputJob(Steps& s) {
   if (r == kOk && st.job != jb.OutJobNumber) return foreignAnswer(s, st.job);
   if (r == kOk) {
     takeJobFile(s, jb.OutJobNumber, st);
-    s.setOutError(result);
+    // A job whose upload met a damaged job file ends with that code once
+    // the device sent pages of it without an error of its own: its pages
+    // after the damage never went, and a try again would not send them.
+    // With none sent (a new session's clean-up stopped the transmission,
+    // say) it goes back into the queue as any such job.
+    const bool damagedSent = result == 0 && rowInt(s.outRow(), out_row::ErrCode) == ledger::kErrJobFileDamaged &&
+                             st.params.word(kPagesSentAt) != 0;
+    if (!damagedSent) s.setOutError(result);
     s.log(0, DecodeOutputResult(st.flags, st.params, s.outRow()));
   } else {
     s.setOutError(-1);  // the device gave no result

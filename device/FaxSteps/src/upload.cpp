@@ -152,8 +152,72 @@ bool IsJobFileName(std::string_view name) {
          std::tolower(static_cast<unsigned char>(tail[2])) == 't';
 }
 
-int JobFileUpload(std::span<const uint8_t> file, uint32_t& startPage, uint32_t blockSize, UploadSink& sink) {
+JobFileShape ReadJobFileShape(std::span<const uint8_t> file, uint32_t blockSize, uint32_t expectedPages) {
+  JobFileShape shape;
+  uint32_t pages = 0;
+  bool inPage = false, pageData = false, broken = false;
+  const auto pageEnds = [&](size_t at) {
+    inPage = false;
+    shape.wholePages = pages;
+    shape.wholeEnd = at;
+  };
+  for (size_t pos = 0; pos < file.size() && !broken;) {
+    // A record that does not start where it should, or that the file ends
+    // inside of, is where a write stopped or the file was overwritten.
+    if (file[pos] != kEsc || pos + 3 > file.size()) {
+      broken = true;
+      break;
+    }
+    if (file[pos + 1] == '\'' && file[pos + 2] == '1') {
+      pos += 3;
+      continue;
+    }
+    const size_t length = plat::bytes::le16(&file[pos + 1]);
+    if (pos + 3 + length > file.size() || (length > 1 && file[pos + 3] == 0)) {
+      broken = true;
+      break;
+    }
+    const uint8_t letter = length == 0 ? 0 : file[pos + 3];
+    if (letter == 'p') {
+      // A page top ends the page before it, as the look-ahead reads it.
+      if (inPage) pageEnds(pos);
+      inPage = true;
+      pageData = false;
+      ++pages;
+    } else if (letter == 'h' && length > 2 && length - 2 > blockSize) {
+      broken = true;  // a block too long for one transfer: its page cannot go whole
+    } else if (letter == 'h') {
+      pageData = true;
+    } else if ((letter == 'q' || letter == 0) && inPage) {
+      pageEnds(pos + 3 + length);
+    }
+    pos += 3 + length;
+  }
+  // The look-ahead ends the document at the file's end, so a last page
+  // with data may run to it without its end record; a fax's job file (its
+  // page count known) written whole ends its last page, so there the cut
+  // fell inside that page.  Pages missing are damage too.
+  if (!broken && inPage && pageData && expectedPages == 0) pageEnds(file.size());
+  const bool cut = broken || inPage || (expectedPages != 0 && pages < expectedPages);
+  // Damage after every page of the job (inside the job-end record, say)
+  // loses nothing; an empty file has no page, it is not damaged.
+  const bool allWhole = expectedPages != 0 && shape.wholePages >= expectedPages;
+  shape.damaged = cut && !file.empty() && !allWhole;
+  if (!shape.damaged) shape.wholeEnd = file.size();
+  return shape;
+}
+
+int JobFileUpload(std::span<const uint8_t> whole, uint32_t& startPage, uint32_t blockSize, UploadSink& sink,
+                  uint32_t expectedPages, bool* damaged) {
   if (blockSize == 0) return kNotCarried;
+  // A damaged file goes only as far as its last whole page, which then ends
+  // the document: a page cut short is never sent.
+  const JobFileShape shape = ReadJobFileShape(whole, blockSize, expectedPages);
+  if (damaged != nullptr) *damaged = shape.damaged;
+  if (shape.damaged)
+    sink.log(static_cast<int32_t>(shape.wholePages),
+             "the job file is damaged after this page: the pages after it are not sent");
+  const std::span<const uint8_t> file = whole.first(shape.wholeEnd);
   const uint32_t start = startPage;
   uint32_t page = 0;
   uint32_t x = 0, y = 0, method = 0, paper = 1;
@@ -256,6 +320,7 @@ int JobFileUpload(std::span<const uint8_t> file, uint32_t& startPage, uint32_t b
     if (result != 0) break;
     pos += 3 + length;
   }
+  if (result == 0 && shape.damaged && !dataSent) result = kJobFileMalformed;
   if (result != 0 && !dataSent) return result;
   startPage = page;
   return 0;

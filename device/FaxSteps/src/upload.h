@@ -84,10 +84,27 @@ int TiffUpload(std::span<const uint8_t> file, uint32_t& startPage, uint32_t bloc
 
 // ---- device job files
 
+// How much of a device job file is whole.  The file is damaged when a
+// record is cut short or malformed, a block of page data does not fit one
+// transfer, a page has no data, or (given the job's page count) pages are
+// missing or the last one lacks its end record; it then goes only as far as
+// the end of its last whole page.
+struct JobFileShape {
+  bool damaged = false;
+  uint32_t wholePages = 0;  // the pages before the damage
+  size_t wholeEnd = 0;      // where they end (the file's size when it is not damaged)
+};
+JobFileShape ReadJobFileShape(std::span<const uint8_t> file, uint32_t blockSize, uint32_t expectedPages = 0);
+
 // Steps 2 to 7 of the device-job-file upload: 0, 1 for a malformed file,
 // -1 for an unknown coding method, or the failing command's result.  A
-// failure after a block was accepted counts as success.
-int JobFileUpload(std::span<const uint8_t> file, uint32_t& startPage, uint32_t blockSize, UploadSink& sink);
+// failure after a block was accepted counts as success.  Of a damaged file
+// only the whole pages go, the last of them ending the document, so that no
+// page cut short is sent; with nothing of it sent the result is 1.
+// `expectedPages` (0: not known) is the job's page count; `damaged`, when
+// given, tells whether the file was damaged.
+int JobFileUpload(std::span<const uint8_t> file, uint32_t& startPage, uint32_t blockSize, UploadSink& sink,
+                  uint32_t expectedPages = 0, bool* damaged = nullptr);
 
 // True when the name ends in "rqt", in any case.
 bool IsJobFileName(std::string_view name);

@@ -401,6 +401,50 @@ TEST(JobFileBlocks, LookAheadGivesTheFlags) {
   EXPECT_FALSE(IsJobFileName("SND00001.tif"));
 }
 
+TEST(JobFileBlocks, ADamagedFileSendsOnlyItsWholePagesTheLastEndingTheDocument) {
+  const Bytes start = {0x1B, '\'', '1'}, end = {0x1B, 0, 0};
+  const Bytes h = record('h', {2, 'd', 'a', 't', 'a'});
+  const Bytes page = join({record('p'), h, h, record('q'), record('f', {0, 0})});
+  const Bytes two = join({start, page, page, end});
+  const auto cutAt = [](const Bytes& b, size_t n) { return Bytes(b.begin(), b.begin() + long(n)); };
+  const size_t secondPage = start.size() + page.size();
+  struct Case {
+    const char* name;
+    Bytes file;
+    uint32_t expected;
+    bool damaged;
+    int result;
+    std::vector<uint16_t> flags;
+  } cases[] = {
+      {"intact", two, 2, false, 0, {0, 4, 0, 12}},
+      {"cut inside the second page's data", cutAt(two, secondPage + 4 + h.size() + 3), 2, true, 0, {0, 12}},
+      {"cut between the second page's blocks", cutAt(two, secondPage + 4 + h.size()), 2, true, 0, {0, 12}},
+      {"cut between the pages", cutAt(two, secondPage), 2, true, 0, {0, 12}},
+      {"cut inside the job end, every page whole", cutAt(two, two.size() - 1), 2, false, 0, {0, 4, 0, 12}},
+      {"a page top without data", join({start, record('p')}), 1, true, kJobFileMalformed, {}},
+      {"not a record", join({start, Bytes{'X'}}), 1, true, kJobFileMalformed, {}},
+      {"no page count: the last page runs to the file's end",
+       cutAt(two, secondPage + 4 + h.size()),
+       0,
+       false,
+       0,
+       {0, 4, 12}},
+      {"an empty file", {}, 1, false, 0, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Recorder r;
+    uint32_t from = 1;
+    bool damaged = !c.damaged;
+    EXPECT_EQ(JobFileUpload(c.file, from, 100, r, c.expected, &damaged), c.result);
+    EXPECT_EQ(damaged, c.damaged);
+    std::vector<uint16_t> flags;
+    for (auto [size, fl] : r.blocks) flags.push_back(fl);
+    EXPECT_EQ(flags, c.flags);
+    EXPECT_EQ(r.setups.size(), (c.flags.size() + 1) / 2);
+  }
+}
+
 TEST(CodecModes, FromCompressionFillOrderAndOptions) {
   EXPECT_EQ(PageCodecMode(2, 0, 0), 8);
   EXPECT_EQ(PageCodecMode(2, 1, 0), 9);

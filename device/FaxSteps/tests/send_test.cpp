@@ -30,6 +30,15 @@ class SendTest : public ChainTest {
     return out;
   }
   std::string outPath(const std::string& name) const { return plat::path::join(outFolder, name); }
+  // The sample fax as SND00021.tif and its device job file SND00021.rqt,
+  // written as the fax sender writes them.
+  void sampleJobFile() {
+    sampleFax(outPath("SND00021.tif"));
+    plat::Library sheetkit = plat::Library::load(folder("SheetKit.dll"));
+    auto readTiffTag = sheetkit.function<decltype(&ImgReadTiffTag)>("ImgReadTiffTag");
+    ASSERT_NE(readTiffTag, nullptr);
+    ASSERT_EQ(readTiffTag(outPath("SND00021.tif").c_str(), 0), 1);
+  }
 };
 
 TEST_F(SendTest, SampleFaxReachesTheDeviceByteForByte) {
@@ -225,27 +234,27 @@ TEST_F(SendTest, AJobFileWithNoPageToSendEndsTheJobWithoutDialling) {
   // data, so the empty document is not sent (it would end with no page sent
   // and be queued again, try after try); it is erased and the job ends.
   ASSERT_NO_FATAL_FAILURE(open());
-  sampleFax(outPath("SND00021.tif"));
-  plat::Library sheetkit = plat::Library::load(folder("SheetKit.dll"));
-  auto readTiffTag = sheetkit.function<decltype(&ImgReadTiffTag)>("ImgReadTiffTag");
-  ASSERT_NE(readTiffTag, nullptr);
-  ASSERT_EQ(readTiffTag(outPath("SND00021.tif").c_str(), 0), 1);
+  ASSERT_NO_FATAL_FAILURE(sampleJobFile());
   ASSERT_TRUE(testkit::CutBeforeFirstPageData(outPath("SND00021.rqt")));
   const struct Case {
     const char* what;
     const char* file;
     int pages, sent;
+    int result, code;
   } cases[] = {
-      {"a job file that is gone (made empty)", "SND00099.rqt", 1, 0},
-      {"a job file cut before its first page data", "SND00021.rqt", 3, 0},
-      {"a page file that holds no page from the one to resume at", "SND00021.tif", 4, 3},
+      {"a job file that is gone (made empty)", "SND00099.rqt", 1, 0, ledger::kErrNoPageToSend,
+       ledger::kErrNoPageToSend},
+      {"a job file cut before its first page data", "SND00021.rqt", 3, 0, kJobFileMalformed,
+       ledger::kErrJobFileDamaged},
+      {"a page file that holds no page from the one to resume at", "SND00021.tif", 4, 3, ledger::kErrNoPageToSend,
+       ledger::kErrNoPageToSend},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const size_t sends = runs(mfp::MemorySend);
     sendJob(c.file, c.pages, c.sent);
-    EXPECT_EQ(seq.send(nullptr, &table), ledger::kErrNoPageToSend);
-    EXPECT_EQ(rowInt(out(), out_row::ErrCode), ledger::kErrNoPageToSend);
+    EXPECT_EQ(seq.send(nullptr, &table), c.result);
+    EXPECT_EQ(rowInt(out(), out_row::ErrCode), c.code);
     EXPECT_EQ(runs(mfp::MemorySend), sends);
     dev([&](devsim::FaxState& s) {
       EXPECT_EQ(s.erased.back(), +table.lpJobBlock->Frn);
@@ -255,12 +264,56 @@ TEST_F(SendTest, AJobFileWithNoPageToSendEndsTheJobWithoutDialling) {
   EXPECT_TRUE(plat::path::exists(outPath("SND00099.rqt")));
 }
 
+TEST_F(SendTest, ADamagedJobFileSendsItsWholePagesAndTheJobEndsAsDamaged) {
+  // A job file cut inside its second page's data: the device gets the first
+  // page alone, a whole document, and the job's end keeps the damage as its
+  // reason, for the row that uploaded it and for a later row of the same
+  // broadcast that reuses the document.  An error of the device's own wins.
+  ASSERT_NO_FATAL_FAILURE(open());
+  ASSERT_NO_FATAL_FAILURE(sampleJobFile());
+  const std::string bytes = testkit::readFile(outPath("SND00021.rqt"));
+  size_t cut = 0;
+  for (const testkit::JobFileRecord& r : testkit::JobFileRecords(bytes))
+    if (cut == 0 && r.letter == 'h' && r.at > testkit::JobFilePageTop(bytes, 2)) cut = r.at + r.size / 2;
+  ASSERT_TRUE(testkit::CutFile(outPath("SND00021.rqt"), cut));
+  sendJob("SND00021.rqt", 3, 0);
+  setRowInt(out(), out_row::RestRecCnt, 1);  // the broadcast's next row reuses the document
+  ASSERT_EQ(seq.send(nullptr, &table), 0);
+  EXPECT_EQ(rowInt(out(), out_row::ErrCode), ledger::kErrJobFileDamaged);
+  EXPECT_EQ(lastFlags(stored()), std::vector<uint16_t>{12});
+  ASSERT_EQ(seq.enq(nullptr, &table), 0);
+  EXPECT_EQ(rowInt(out(), out_row::ErrCode), ledger::kErrJobFileDamaged);
+  EXPECT_EQ(text(out(), out_row::CSPages), "  1");
+  // With no page sent (the transmission stopped by a new session's
+  // clean-up) the job goes back into the queue, to send the whole pages.
+  const struct Case {
+    uint16_t deviceResult;
+    int pagesSent;
+    int code;
+  } cases[] = {{0, -1, ledger::kErrJobFileDamaged}, {3, -1, 1003}, {0, 0, 128}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    dev([&](devsim::FaxState& s) {
+      s.transmission.result = c.deviceResult;
+      s.transmission.pagesSent = c.pagesSent;
+    });
+    sendJob("SND00021.rqt", 3, 0);
+    setRowInt(out(), out_row::ErrCode, 0);
+    setRowInt(out(), out_row::BcId, 16);
+    ASSERT_EQ(seq.send(nullptr, &table), 0);
+    ASSERT_EQ(seq.enq(nullptr, &table), 0);
+    EXPECT_EQ(rowInt(out(), out_row::ErrCode), c.code);
+  }
+  EXPECT_EQ(runs(mfp::MemoryDownload), 1u);
+}
+
 TEST_F(SendTest, MalformedJobFilesGiveOne) {
   ASSERT_NO_FATAL_FAILURE(open());
   for (const std::string& bytes : {std::string("\x1b'1X", 4), std::string("\x1b\x02\x00\x00\x05", 5)}) {
     ASSERT_TRUE(testkit::writeFile(outPath("bad.rqt"), bytes));
     sendJob("bad.rqt", 1, 0);
     EXPECT_EQ(seq.send(nullptr, &table), kJobFileMalformed);
+    EXPECT_EQ(rowInt(out(), out_row::ErrCode), ledger::kErrJobFileDamaged);
   }
 }
 

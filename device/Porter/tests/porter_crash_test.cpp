@@ -11,6 +11,7 @@
 #include <plat/db.h>
 #include <plat/file.h>
 #include <plat/path.h>
+#include <testkit/job_file.h>
 #include <testkit/wait.h>
 
 #include <signal.h>
@@ -172,6 +173,30 @@ TEST_F(PorterCrash, AKillWhileTheDeviceStillSendsLetsTheNextStartEndTheJobWithou
     ASSERT_EQ(s.sends.size(), 2u);
     EXPECT_EQ(s.cancelled, std::vector<uint16_t>{s.sends[0].job});
     EXPECT_EQ(s.sends[0].pages + s.sends[1].pages, 3u);
+  });
+  stopPorter();
+}
+
+TEST_F(PorterCrash, AKillWhileTheDeviceSendsTheWholePagesOfADamagedJobFileSendsThemAgainAndEndsAsDamaged) {
+  // The job file was cut inside its second page.  The next start's clean-up
+  // stops the transmission of the first page before any went: the fax goes
+  // again with that page, once, and then ends as damaged.
+  ASSERT_NO_FATAL_FAILURE(ready({{"Output Timer", 1}, {"End Timer", 1}}));
+  dev([](devsim::FaxState& s) { s.transmission.runningMs = 8000; });
+  ASSERT_EQ(enterJob(), 1);
+  const std::string file = outFolder + "SND00001.rqt", bytes = testkit::readFile(file);
+  ASSERT_TRUE(testkit::CutFile(file, testkit::JobFilePageTop(bytes, 2) + 6));
+  killAt(1, mfp::MemorySend, 0);
+  ASSERT_TRUE(runUntilKilledOr([] { return false; }));
+  started.emplace_back();
+  ASSERT_NO_FATAL_FAILURE(start(started.back(), {"-n"}, "Porter"));
+  EXPECT_TRUE(rowsBecome("Status, ErrCode, CSPages", "16 -404 1")) << sendRows("Status, ErrCode, CSPages") << log();
+  dev([](devsim::FaxState& s) {
+    ASSERT_EQ(s.sends.size(), 2u);
+    EXPECT_EQ(s.cancelled, std::vector<uint16_t>{s.sends[0].job});
+    EXPECT_EQ(s.sends[0].pages, 0u);  // stopped before its page went
+    EXPECT_EQ(s.sends[1].pages, 1u);
+    EXPECT_TRUE(s.files.empty());
   });
   stopPorter();
 }

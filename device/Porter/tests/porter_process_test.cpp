@@ -103,8 +103,8 @@ TEST_F(PorterTest, QueuedJobsAreSentAndCancelledFromTheJournal) {
 
 TEST_F(PorterTest, FaxesWhosePageFileLostItsPagesEndAndTheFaxesBehindThemGo) {
   // Each of the first three job files changed after its fax was queued: it
-  // ends as failed, told as such, without the device dialling with an empty
-  // document, and the intact fourth fax goes.
+  // ends as failed, told as such (the cut one as damaged), without the
+  // device dialling with an empty document, and the intact fourth fax goes.
   ASSERT_NO_FATAL_FAILURE(ready({{"Output Timer", 1}, {"End Timer", 1}}));
   for (int32_t id = 1; id <= 4; ++id) ASSERT_EQ(enterJob(), id);
   ASSERT_TRUE(std::filesystem::remove(outFolder + "SND00001.rqt"));
@@ -112,11 +112,56 @@ TEST_F(PorterTest, FaxesWhosePageFileLostItsPagesEndAndTheFaxesBehindThemGo) {
   ASSERT_TRUE(testkit::CutBeforeFirstPageData(outFolder + "SND00003.rqt"));
   started.emplace_back();
   ASSERT_NO_FATAL_FAILURE(start(started.back(), {"-n"}, "Porter"));
-  EXPECT_TRUE(rowsBecome("Status, ErrCode", "16 -403;16 -403;16 -403;16 0"))
+  EXPECT_TRUE(rowsBecome("Status, ErrCode", "16 -403;16 -403;16 -404;16 0"))
       << sendRows("Status, ErrCode, CSPages") << log();
   dev([](devsim::FaxState& s) {
     ASSERT_EQ(s.sends.size(), 1u);
     EXPECT_EQ(s.sends[0].pages, 3u);
+    EXPECT_TRUE(s.files.empty());
+  });
+  EXPECT_EQ(runToEnd({"-remove"}, "Porter"), 0u);
+  EXPECT_TRUE(gone(started.back()));
+}
+
+TEST_F(PorterTest, AFaxWhoseJobFileWasCutSendsOnlyTheWholePagesBeforeTheCutAndEndsAsDamaged) {
+  // Three faxes of three pages whose job files a write stopped short of
+  // their end, then an intact one.  The device gets only whole pages (its
+  // documents complete), each damaged fax ends failed with its own code
+  // after the pages before the cut, and the fax behind them goes.
+  ASSERT_NO_FATAL_FAILURE(ready({{"Output Timer", 1}, {"End Timer", 1}}));
+  for (int32_t id = 1; id <= 4; ++id) ASSERT_EQ(enterJob(), id);
+  const auto cut = [&](int32_t id, auto where) {
+    const std::string path = outFolder + "SND0000" + std::to_string(id) + ".rqt";
+    const std::string bytes = testkit::readFile(path);
+    return testkit::CutFile(path, where(bytes));
+  };
+  // Inside the size record that follows the second page's top.
+  ASSERT_TRUE(cut(1, [](const std::string& b) { return testkit::JobFilePageTop(b, 2) + 4 + 3; }));
+  // Halfway through the second page's first block of data.
+  ASSERT_TRUE(cut(2, [](const std::string& b) {
+    for (const testkit::JobFileRecord& r : testkit::JobFileRecords(b))
+      if (r.letter == 'h' && r.at > testkit::JobFilePageTop(b, 2)) return r.at + r.size / 2;
+    return b.size();
+  }));
+  // Between the second page's end and the third page's top.
+  ASSERT_TRUE(cut(3, [](const std::string& b) { return testkit::JobFilePageTop(b, 3); }));
+  std::vector<std::pair<bool, size_t>> documents;  // complete, pages: each document sent
+  dev([&](devsim::FaxState& s) {
+    s.acted = [&s, &documents](uint16_t code) {
+      if (code != mfp::MemorySend || !s.sends.back().accepted) return;
+      const devsim::StoredDocument& d = s.files.at(s.sentFrn.at(s.sends.back().job));
+      bool whole = d.complete;
+      for (const devsim::StoredPage& p : d.pages) whole = whole && !p.blockFlags.empty() && p.blockFlags.back() != 0;
+      documents.emplace_back(whole, d.pages.size());
+    };
+  });
+  started.emplace_back();
+  ASSERT_NO_FATAL_FAILURE(start(started.back(), {"-n"}, "Porter"));
+  EXPECT_TRUE(rowsBecome("Status, ErrCode, CSPages", "16 -404 1;16 -404 1;16 -404 2;16 0 3"))
+      << sendRows("Status, ErrCode, CSPages") << log();
+  dev([&](devsim::FaxState& s) {
+    s.acted = nullptr;
+    EXPECT_EQ(documents, (std::vector<std::pair<bool, size_t>>{{true, 1}, {true, 1}, {true, 2}, {true, 3}}));
     EXPECT_TRUE(s.files.empty());
   });
   EXPECT_EQ(runToEnd({"-remove"}, "Porter"), 0u);

@@ -90,6 +90,32 @@ TEST_F(PorterTest, AWaitingTryNeitherHoldsUpTheNextFaxNorOutlivesACancel) {
   EXPECT_TRUE(gone(started.back()));
 }
 
+TEST_F(PorterTest, AResumedFaxOfWhichTheDeviceSendsNoFurtherPageEndsAfterTheInstalledTries) {
+  // The first try sends one page of three; every try after it ends without
+  // an error and without a page.  Each such try counts, so the fax ends
+  // after the third instead of going back into the queue for ever.
+  ASSERT_NO_FATAL_FAILURE(ready(
+      {{"Output Timer", 1}, {"End Timer", 1}, {"Receive Notice", 1}, {"Send Tries", 3}, {"Send Retry Interval", 1}}));
+  dev([](devsim::FaxState& s) {
+    s.transmission.pagesSent = 1;
+    s.acted = [&s](uint16_t code) {
+      if (code == mfp::MemorySend && s.sends.size() == 2) s.transmission.pagesSent = 0;
+    };
+  });
+  ASSERT_EQ(enterJob(), 1);
+  started.emplace_back();
+  ASSERT_NO_FATAL_FAILURE(start(started.back(), {"-n"}, "Porter"));
+  EXPECT_TRUE(rowsBecome("Status, ErrCode, TryCount, CSPages", "16 128 3 1", 60))
+      << sendRows("Status, ErrCode, TryCount, TryCode, CSPages") << log();
+  dev([](devsim::FaxState& s) {
+    s.acted = nullptr;
+    EXPECT_EQ(s.sends.size(), 3u);
+  });
+  EXPECT_EQ(peerLinesOnce(1), std::vector<std::string>{"Herald.exe|-f|128"});
+  EXPECT_EQ(runToEnd({"-remove"}, "Porter"), 0u);
+  EXPECT_TRUE(gone(started.back()));
+}
+
 TEST_F(PorterTest, AFaxTheDeviceTookButNeverToldOfIsNotSentAgain) {
   // The device has the whole fax and sends it, but its answers about the
   // job stop or name another one: the fax may have gone, so the job ends
