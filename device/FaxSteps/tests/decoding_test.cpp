@@ -345,6 +345,51 @@ TEST(TiffUploadBlocks, ExactlyTwoBlocksAndResumingPages) {
   EXPECT_EQ(TiffUpload(file, start, 0, failing), kNotCarried);
 }
 
+TEST(TiffUploadBlocks, ADamagedFileSendsOnlyItsWholePagesTheLastEndingTheDocument) {
+  // Blocks of 100: each page is two blocks, the second ending the page.
+  testkit::TiffBuilder b;
+  b.faxPage(1728, 10, std::string(150, 'x')).faxPage(1728, 10, std::string(150, 'y'));
+  b.faxPage(1728, 10, std::string(150, 'z'));
+  const Bytes three = bytesOf(b.build());
+  // Where a directory's link to the next one lies.
+  const auto linkAt = [&](size_t directory) { return directory + 2 + 12 * plat::bytes::le16(&three[directory]); };
+  const size_t secondDirectory = b.ifdOffset(1), firstEnd = linkAt(b.ifdOffset(0)) + 4;
+  const auto cutAt = [](const Bytes& f, size_t n) { return Bytes(f.begin(), f.begin() + long(n)); };
+  Bytes linkOut = three;  // the second page's directory links outside the file
+  plat::bytes::putLe32(&linkOut[linkAt(secondDirectory)], uint32_t(three.size() + 10));
+  struct Case {
+    const char* name;
+    Bytes file;
+    uint32_t expected, start;
+    bool damaged;
+    int result;
+    std::vector<uint16_t> flags;
+  } cases[] = {
+      {"intact", three, 3, 1, false, 0, {0, 4, 0, 4, 0, 12}},
+      {"cut inside the second page's data", cutAt(three, firstEnd + 60), 3, 1, true, 0, {0, 12}},
+      {"cut inside the second page's directory", cutAt(three, secondDirectory + 7), 3, 1, true, 0, {0, 12}},
+      {"the second page linking outside the file", linkOut, 3, 1, true, 0, {0, 4, 0, 12}},
+      {"the same, every page of the job whole", linkOut, 2, 1, false, 0, {0, 4, 0, 12}},
+      {"the same, no page count", linkOut, 0, 1, true, 0, {0, 4, 0, 12}},
+      {"resumed past the damage", cutAt(three, firstEnd + 60), 3, 2, true, kTiffReadFailed, {}},
+      {"cut inside the first page", cutAt(three, 100), 3, 1, true, kTiffReadFailed, {}},
+      {"no TIFF", bytesOf("not an image"), 3, 1, true, kTiffReadFailed, {}},
+      {"an empty file", {}, 3, 1, false, 0, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Recorder r;
+    uint32_t from = c.start;
+    bool damaged = !c.damaged;
+    EXPECT_EQ(TiffUpload(c.file, from, 100, r, c.expected, &damaged), c.result);
+    EXPECT_EQ(damaged, c.damaged);
+    std::vector<uint16_t> flags;
+    for (auto [size, fl] : r.blocks) flags.push_back(fl);
+    EXPECT_EQ(flags, c.flags);
+    EXPECT_EQ(r.setups.size(), c.flags.size() / 2);
+  }
+}
+
 Bytes record(char letter, const Bytes& data = {}) {
   Bytes r = {0x1B, uint8_t(data.size() + 1), uint8_t((data.size() + 1) >> 8), uint8_t(letter)};
   r.insert(r.end(), data.begin(), data.end());
