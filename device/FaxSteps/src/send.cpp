@@ -191,7 +191,7 @@ int DownloadDocument(Steps& s, uint32_t start, bool eraseAfterStatusFailure, boo
     // The whole pages before the damage went; a try again would meet the
     // damage, so the job ends with its own code once the device has sent
     // them (the enquiry keeps it unless the device reports an error).
-    s.log(static_cast<int32_t>(start), "the job file is damaged: its whole pages from this page go and the job ends");
+    s.log(static_cast<int32_t>(start), "the page file is damaged: its whole pages from this page go and the job ends");
     s.setOutError(ledger::kErrJobFileDamaged);
   }
   if (r != kOk) {
@@ -235,7 +235,7 @@ int32_t SeqSendProc(Steps& s) {
     // The broadcast's document holds the whole pages of a damaged job file:
     // this row ends as damaged too once they went, not queued again for
     // pages that are not there.
-    s.log(recId, "the job file is damaged: the document in the device holds its whole pages and the job ends");
+    s.log(recId, "the page file is damaged: the document in the device holds its whole pages and the job ends");
     s.setOutError(ledger::kErrJobFileDamaged);
   }
   s.log(recId, "**** MemorySend Start ****");

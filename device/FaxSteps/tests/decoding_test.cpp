@@ -312,6 +312,12 @@ struct Recorder : UploadSink {
     blocks.emplace_back(data.size(), flags);
     return 0;
   }
+  // The flags of the blocks sent, in order.
+  std::vector<uint16_t> flags() const {
+    std::vector<uint16_t> out;
+    for (auto [size, fl] : blocks) out.push_back(fl);
+    return out;
+  }
   void log(int32_t, std::string_view) override {}
   void dump(const uint8_t*, size_t) override {}
 };
@@ -383,9 +389,7 @@ TEST(TiffUploadBlocks, ADamagedFileSendsOnlyItsWholePagesTheLastEndingTheDocumen
     bool damaged = !c.damaged;
     EXPECT_EQ(TiffUpload(c.file, from, 100, r, c.expected, &damaged), c.result);
     EXPECT_EQ(damaged, c.damaged);
-    std::vector<uint16_t> flags;
-    for (auto [size, fl] : r.blocks) flags.push_back(fl);
-    EXPECT_EQ(flags, c.flags);
+    EXPECT_EQ(r.flags(), c.flags);
     EXPECT_EQ(r.setups.size(), c.flags.size() / 2);
   }
 }
@@ -483,9 +487,7 @@ TEST(JobFileBlocks, ADamagedFileSendsOnlyItsWholePagesTheLastEndingTheDocument) 
     bool damaged = !c.damaged;
     EXPECT_EQ(JobFileUpload(c.file, from, 100, r, c.expected, &damaged), c.result);
     EXPECT_EQ(damaged, c.damaged);
-    std::vector<uint16_t> flags;
-    for (auto [size, fl] : r.blocks) flags.push_back(fl);
-    EXPECT_EQ(flags, c.flags);
+    EXPECT_EQ(r.flags(), c.flags);
     EXPECT_EQ(r.setups.size(), (c.flags.size() + 1) / 2);
   }
 }
