@@ -46,6 +46,13 @@ std::string trimmedField(const uint8_t* row, RowField f) {
   return text;
 }
 
+// Whether the job's pages come from a device job file (else from a TIFF),
+// by the name of its file; with no name, by the output folder's.
+bool sendsJobFile(Steps& s) {
+  const std::string jobFile = trimmedField(s.outRow(), out_row::JobFile);
+  return IsJobFileName(jobFile.empty() ? std::string(s.table().OutDataPath) : jobFile);
+}
+
 int memorySend(Steps& s) {
   mfp::MfpJobBlock& jb = s.job();
   const uint8_t* row = s.outRow();
@@ -87,9 +94,8 @@ int MemoryDownload(Steps& s) {
 }
 
 int UploadPages(Steps& s, uint16_t jobNumber, uint32_t& startPage, UploadCheck* check) {
-  const std::string jobFile = trimmedField(s.outRow(), out_row::JobFile);
   const std::string path = OutputFilePath(s);
-  const bool jobStream = IsJobFileName(jobFile.empty() ? std::string(s.table().OutDataPath) : jobFile);
+  const bool jobStream = sendsJobFile(s);
   s.log(static_cast<int32_t>(startPage), jobStream ? "*** RQTNﾃﾞｰﾀ転送開始ﾍﾟｰｼﾞ番号 ***" : "*** TIFFﾃﾞｰﾀ転送開始ﾍﾟｰｼﾞ番号 ***");
   std::memset(s.port().lpsSendBuf, 0, s.port().Sbuffsize);
   std::memset(s.port().lpsRecvBuf, 0, s.port().Sbuffsize);
@@ -116,8 +122,12 @@ int UploadPages(Steps& s, uint16_t jobNumber, uint32_t& startPage, UploadCheck* 
                       check != nullptr ? &check->damaged : nullptr);
     if (r == kOk) s.log(static_cast<int32_t>(startPage), "*** RQTNﾃﾞｰﾀ転送済みﾍﾟｰｼﾞ番号 ***");
   } else {
-    if (plat::file::readWhole(path, bytes) != plat::file::Status::Ok) return kTiffReadFailed;
-    r = TiffUpload(bytes, startPage, s.blockSize(), sink);
+    // A fax's page file that is gone holds no page, as an emptied one.
+    const plat::file::Status read = plat::file::readWhole(path, bytes);
+    if (read == plat::file::Status::NotFound && check != nullptr) bytes.clear();
+    else if (read != plat::file::Status::Ok) return kTiffReadFailed;
+    r = TiffUpload(bytes, startPage, s.blockSize(), sink, check != nullptr ? check->expectedPages : 0,
+                   check != nullptr ? &check->damaged : nullptr);
     if (r == kOk) s.log(static_cast<int32_t>(startPage), "*** TIFFﾃﾞｰﾀ転送済みﾍﾟｰｼﾞ番号 ***");
   }
   if (check != nullptr) check->blocksSent = sink.blocksSent;
@@ -125,12 +135,10 @@ int UploadPages(Steps& s, uint16_t jobNumber, uint32_t& startPage, UploadCheck* 
 }
 
 bool JobFileDamaged(Steps& s) {
-  const std::string jobFile = trimmedField(s.outRow(), out_row::JobFile);
   std::vector<uint8_t> bytes;
-  if (!IsJobFileName(jobFile) || plat::file::readWhole(OutputFilePath(s), bytes) != plat::file::Status::Ok)
-    return false;
+  if (plat::file::readWhole(OutputFilePath(s), bytes) != plat::file::Status::Ok) return false;
   const uint32_t pages = static_cast<uint32_t>(std::max(fieldNumber(s.outRow(), out_row::Pages), 0));
-  return ReadJobFileShape(bytes, s.blockSize(), pages).damaged;
+  return sendsJobFile(s) ? ReadJobFileShape(bytes, s.blockSize(), pages).damaged : ReadTiffShape(bytes, pages).damaged;
 }
 
 int BeginMemoryJob(Steps& s, uint32_t& start, std::vector<uint16_t>* files) {
@@ -183,7 +191,7 @@ int DownloadDocument(Steps& s, uint32_t start, bool eraseAfterStatusFailure, boo
     // The whole pages before the damage went; a try again would meet the
     // damage, so the job ends with its own code once the device has sent
     // them (the enquiry keeps it unless the device reports an error).
-    s.log(static_cast<int32_t>(start), "the job file is damaged: its whole pages from this page go and the job ends");
+    s.log(static_cast<int32_t>(start), "the page file is damaged: its whole pages from this page go and the job ends");
     s.setOutError(ledger::kErrJobFileDamaged);
   }
   if (r != kOk) {
@@ -192,9 +200,13 @@ int DownloadDocument(Steps& s, uint32_t start, bool eraseAfterStatusFailure, boo
       s.setOutError(0);
       return r;
     }
-    // A damaged job file that sent nothing is told as damaged, not as a
-    // device that gave no code.
-    s.setOutError(check.damaged && r == kJobFileMalformed ? ledger::kErrJobFileDamaged : s.failureCode());
+    // A damaged page file that sent nothing is told as damaged, and a fax's
+    // page file that cannot be read as such, not as a device that gave no
+    // code (which would be tried again).
+    const bool unsent = r == kJobFileMalformed || r == kTiffReadFailed;
+    s.setOutError(check.damaged && unsent             ? ledger::kErrJobFileDamaged
+                  : needPages && r == kTiffReadFailed ? kTiffReadFailed
+                                                      : s.failureCode());
     if (r != kNotCarried) {
       s.jobStatus(jb.OutJobNumber, detail, result);
       s.eraseFile(jb.Frn);
@@ -223,7 +235,7 @@ int32_t SeqSendProc(Steps& s) {
     // The broadcast's document holds the whole pages of a damaged job file:
     // this row ends as damaged too once they went, not queued again for
     // pages that are not there.
-    s.log(recId, "the job file is damaged: the document in the device holds its whole pages and the job ends");
+    s.log(recId, "the page file is damaged: the document in the device holds its whole pages and the job ends");
     s.setOutError(ledger::kErrJobFileDamaged);
   }
   s.log(recId, "**** MemorySend Start ****");

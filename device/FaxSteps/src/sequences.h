@@ -30,8 +30,8 @@ int CancelJob(Steps& s, uint16_t jobNumber);
 // MemoryDownload: a new document; Frn := its reference number.
 int MemoryDownload(Steps& s);
 // What a fax send's upload asks and learns: the job's page count, the
-// blocks of page data the device accepted, and whether the device job file
-// was damaged (only its whole pages went).
+// blocks of page data the device accepted, and whether its page file (a
+// device job file or a TIFF) was damaged (only its whole pages went).
 struct UploadCheck {
   uint32_t expectedPages = 0;
   size_t blocksSent = 0;
@@ -40,8 +40,8 @@ struct UploadCheck {
 // The page upload from `startPage` of the job's file (TIFF or device job
 // file by its name), with `check` when given.
 int UploadPages(Steps& s, uint16_t jobNumber, uint32_t& startPage, UploadCheck* check = nullptr);
-// Whether the job's file is a device job file that was damaged (by the
-// row's page count); false when it cannot be read.
+// Whether the job's file (a device job file or a TIFF) was damaged, by the
+// row's page count; false when it cannot be read.
 bool JobFileDamaged(Steps& s);
 // The start of a send or memory print: the first page not sent, the free
 // memory (and the files) the device lists; the row's code on a refusal.
@@ -51,10 +51,11 @@ int BeginMemoryJob(Steps& s, uint32_t& start, std::vector<uint16_t>* files);
 // the row; after a failed upload, and with `eraseAfterStatusFailure` after a
 // failed JobStatus, the document is erased unless the link failed.  With
 // `needPages`, an upload that carried no page data fails too (the job's
-// code and the result ledger::kErrNoPageToSend), its document erased; a
-// damaged device job file gives the job the code kErrJobFileDamaged, and
-// the job goes on with the whole pages before the damage when there were
-// any from `start` (else it fails as a malformed file).
+// code and the result ledger::kErrNoPageToSend; also for a TIFF that is
+// gone), its document erased; a damaged page file gives the job the code
+// kErrJobFileDamaged, and the job goes on with the whole pages before the
+// damage when there were any from `start` (else it fails as a malformed
+// file, or -701 for a TIFF); a TIFF that cannot be read gives the code -701.
 int DownloadDocument(Steps& s, uint32_t start, bool eraseAfterStatusFailure, bool needPages = false);
 // The job file's path: OutDataPath and JobFile.
 std::string OutputFilePath(Steps& s);

@@ -99,15 +99,37 @@ uint16_t TiffCoding(uint32_t compression, uint32_t t4Options) {
   return 0x1000;
 }
 
-int TiffUpload(std::span<const uint8_t> file, uint32_t& startPage, uint32_t blockSize, UploadSink& sink) {
+TiffShape ReadTiffShape(std::span<const uint8_t> file, uint32_t expectedPages) {
+  TiffShape shape;
+  TiffPageWalk pages(file);
+  TiffPage page;
+  PageFind found;
+  while ((found = pages.find(shape.wholePages + 1, page)) == PageFind::Found) ++shape.wholePages;
+  // A chain that ends cleanly short of the job's pages is a whole file of
+  // fewer pages: those go, and a resume past them finds no page to send.
+  const bool allWhole = expectedPages != 0 && shape.wholePages >= expectedPages;
+  shape.damaged = found == PageFind::Bad && !file.empty() && !allWhole;
+  return shape;
+}
+
+int TiffUpload(std::span<const uint8_t> file, uint32_t& startPage, uint32_t blockSize, UploadSink& sink,
+               uint32_t expectedPages, bool* damaged) {
   if (blockSize == 0) return kNotCarried;
+  // The pages go as far as the last whole one, which ends the document: a
+  // page whose directory links to a page that cannot be read must not leave
+  // the device waiting for more.
+  const TiffShape shape = ReadTiffShape(file, expectedPages);
+  if (damaged != nullptr) *damaged = shape.damaged;
+  if (shape.damaged)
+    sink.log(static_cast<int32_t>(shape.wholePages),
+             "the page file is damaged after this page: the pages after it are not sent");
   uint32_t g = std::max<uint32_t>(startPage, 1);
   bool pageAccepted = false;
   int result = 0;
   TiffPageWalk pages(file);
   for (;;) {
     TiffPage pg;
-    const PageFind found = pages.find(g, pg);
+    const PageFind found = g > shape.wholePages ? PageFind::End : pages.find(g, pg);
     if (found == PageFind::End) break;
     if (found == PageFind::Bad) {
       sink.log(static_cast<int32_t>(g), "    > error: TIFFﾍﾟｰｼﾞ異常");
@@ -127,7 +149,7 @@ int TiffUpload(std::span<const uint8_t> file, uint32_t& startPage, uint32_t bloc
     for (uint32_t sent = 0; sent < pg.stripBytes && result == 0;) {
       const uint32_t n = std::min(blockSize, pg.stripBytes - sent);
       const bool last = sent + n == pg.stripBytes;
-      const uint16_t flags = !last ? kBlockInPage : pg.hasNext ? kLastBlockMorePages : kLastBlockOfDocument;
+      const uint16_t flags = !last ? kBlockInPage : g < shape.wholePages ? kLastBlockMorePages : kLastBlockOfDocument;
       result = sink.pageTransfer(file.subspan(pg.stripOffset + sent, n), flags);
       sent += n;
     }
@@ -139,6 +161,7 @@ int TiffUpload(std::span<const uint8_t> file, uint32_t& startPage, uint32_t bloc
     ++g;
     sink.log(0, ">>>Page Transfer End");
   }
+  if (result == 0 && shape.damaged && !pageAccepted) result = kTiffReadFailed;
   if (result != 0 && !pageAccepted) return result;
   startPage = g > 1 ? g - 1 : g;
   return 0;

@@ -76,11 +76,28 @@ PageFind FindTiffPage(std::span<const uint8_t> file, uint32_t number, TiffPage& 
 uint16_t TiffPaperCode(uint32_t width);
 uint16_t TiffCoding(uint32_t compression, uint32_t t4Options);
 
+// How much of a TIFF of fax pages is whole: its pages in order until the
+// chain ends or a page cannot be read (a directory or strip outside the
+// file, a chain that loops, a file that is no TIFF).  The file is damaged
+// when a page cannot be read; damage after every page of the job (given
+// its page count) loses nothing, and an empty file has no page, it is not
+// damaged.
+struct TiffShape {
+  bool damaged = false;
+  uint32_t wholePages = 0;  // the pages before the damage (all of them when not damaged)
+};
+TiffShape ReadTiffShape(std::span<const uint8_t> file, uint32_t expectedPages = 0);
+
 // Steps 2 to 6 of the TIFF upload from page `startPage`: 0 (then `startPage`
 // holds the last page sent or looked at), -701 for a page the file cannot
 // hold, or the failing command's result.  A failure after a whole page was
-// accepted counts as success.
-int TiffUpload(std::span<const uint8_t> file, uint32_t& startPage, uint32_t blockSize, UploadSink& sink);
+// accepted counts as success.  Only whole pages go, the last of them ending
+// the document, so that a damaged file never leaves the device a document
+// without its end; with no whole page from `startPage` of a damaged file
+// the result is -701.  `expectedPages` (0: not known) is the job's page
+// count; `damaged`, when given, tells whether the file was damaged.
+int TiffUpload(std::span<const uint8_t> file, uint32_t& startPage, uint32_t blockSize, UploadSink& sink,
+               uint32_t expectedPages = 0, bool* damaged = nullptr);
 
 // ---- device job files
 

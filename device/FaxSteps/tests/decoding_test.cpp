@@ -312,6 +312,12 @@ struct Recorder : UploadSink {
     blocks.emplace_back(data.size(), flags);
     return 0;
   }
+  // The flags of the blocks sent, in order.
+  std::vector<uint16_t> flags() const {
+    std::vector<uint16_t> out;
+    for (auto [size, fl] : blocks) out.push_back(fl);
+    return out;
+  }
   void log(int32_t, std::string_view) override {}
   void dump(const uint8_t*, size_t) override {}
 };
@@ -343,6 +349,49 @@ TEST(TiffUploadBlocks, ExactlyTwoBlocksAndResumingPages) {
   start = 1;
   EXPECT_EQ(TiffUpload(file, start, 100, failing), 0);
   EXPECT_EQ(TiffUpload(file, start, 0, failing), kNotCarried);
+}
+
+TEST(TiffUploadBlocks, ADamagedFileSendsOnlyItsWholePagesTheLastEndingTheDocument) {
+  // Blocks of 100: each page is two blocks, the second ending the page.
+  testkit::TiffBuilder b;
+  b.faxPage(1728, 10, std::string(150, 'x')).faxPage(1728, 10, std::string(150, 'y'));
+  b.faxPage(1728, 10, std::string(150, 'z'));
+  const Bytes three = bytesOf(b.build());
+  // Where a directory's link to the next one lies.
+  const auto linkAt = [&](size_t directory) { return directory + 2 + 12 * plat::bytes::le16(&three[directory]); };
+  const size_t secondDirectory = b.ifdOffset(1), firstEnd = linkAt(b.ifdOffset(0)) + 4;
+  const auto cutAt = [](const Bytes& f, size_t n) { return Bytes(f.begin(), f.begin() + long(n)); };
+  Bytes linkOut = three;  // the second page's directory links outside the file
+  plat::bytes::putLe32(&linkOut[linkAt(secondDirectory)], uint32_t(three.size() + 10));
+  struct Case {
+    const char* name;
+    Bytes file;
+    uint32_t expected, start;
+    bool damaged;
+    int result;
+    std::vector<uint16_t> flags;
+  } cases[] = {
+      {"intact", three, 3, 1, false, 0, {0, 4, 0, 4, 0, 12}},
+      {"cut inside the second page's data", cutAt(three, firstEnd + 60), 3, 1, true, 0, {0, 12}},
+      {"cut inside the second page's directory", cutAt(three, secondDirectory + 7), 3, 1, true, 0, {0, 12}},
+      {"the second page linking outside the file", linkOut, 3, 1, true, 0, {0, 4, 0, 12}},
+      {"the same, every page of the job whole", linkOut, 2, 1, false, 0, {0, 4, 0, 12}},
+      {"the same, no page count", linkOut, 0, 1, true, 0, {0, 4, 0, 12}},
+      {"resumed past the damage", cutAt(three, firstEnd + 60), 3, 2, true, kTiffReadFailed, {}},
+      {"cut inside the first page", cutAt(three, 100), 3, 1, true, kTiffReadFailed, {}},
+      {"no TIFF", bytesOf("not an image"), 3, 1, true, kTiffReadFailed, {}},
+      {"an empty file", {}, 3, 1, false, 0, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Recorder r;
+    uint32_t from = c.start;
+    bool damaged = !c.damaged;
+    EXPECT_EQ(TiffUpload(c.file, from, 100, r, c.expected, &damaged), c.result);
+    EXPECT_EQ(damaged, c.damaged);
+    EXPECT_EQ(r.flags(), c.flags);
+    EXPECT_EQ(r.setups.size(), c.flags.size() / 2);
+  }
 }
 
 Bytes record(char letter, const Bytes& data = {}) {
@@ -438,9 +487,7 @@ TEST(JobFileBlocks, ADamagedFileSendsOnlyItsWholePagesTheLastEndingTheDocument) 
     bool damaged = !c.damaged;
     EXPECT_EQ(JobFileUpload(c.file, from, 100, r, c.expected, &damaged), c.result);
     EXPECT_EQ(damaged, c.damaged);
-    std::vector<uint16_t> flags;
-    for (auto [size, fl] : r.blocks) flags.push_back(fl);
-    EXPECT_EQ(flags, c.flags);
+    EXPECT_EQ(r.flags(), c.flags);
     EXPECT_EQ(r.setups.size(), (c.flags.size() + 1) / 2);
   }
 }

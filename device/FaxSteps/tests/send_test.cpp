@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace faxsteps::testing {
 namespace {
 
@@ -173,11 +175,17 @@ TEST_F(SendTest, RefusalsLeaveTheirCodeInTheRow) {
   EXPECT_EQ(rowInt(out(), out_row::ErrCode), 70);
   EXPECT_EQ(+table.port.ErrorCode, 70);  // what the device status is made from
   dev([](devsim::FaxState& s) { s.freeKilobytes = 40; });
-  // A TIFF that is not there: the new document is erased again.
-  setRowInt(out(), out_row::ErrCode, 0);
-  EXPECT_EQ(seq.send(nullptr, &table), kTiffReadFailed);
-  EXPECT_EQ(rowInt(out(), out_row::ErrCode), -1);
-  dev([&](devsim::FaxState& s) { EXPECT_EQ(s.erased.back(), +table.lpJobBlock->Frn); });
+  // A TIFF that is not there holds no page to send; one that cannot be
+  // read (a folder in its place) says so, not that the device gave no code
+  // (which would be tried again).  The new document is erased again.
+  ASSERT_TRUE(std::filesystem::create_directory(outPath("folder.tif")));
+  for (const auto& [file, code] : {std::pair{"x.tif", ledger::kErrNoPageToSend}, {"folder.tif", kTiffReadFailed}}) {
+    SCOPED_TRACE(file);
+    sendJob(file, 3, 0);
+    EXPECT_EQ(seq.send(nullptr, &table), code);
+    EXPECT_EQ(rowInt(out(), out_row::ErrCode), code);
+    dev([&](devsim::FaxState& s) { EXPECT_EQ(s.erased.back(), +table.lpJobBlock->Frn); });
+  }
   // No number to dial.
   ASSERT_TRUE(writeFaxTiff(outPath("one.tif"), {testkit::textPage({1728, 200}, 1)}, 3, 0));
   sendJob("one.tif", 1, 0, "");
@@ -304,6 +312,28 @@ TEST_F(SendTest, ADamagedJobFileSendsItsWholePagesAndTheJobEndsAsDamaged) {
     ASSERT_EQ(seq.enq(nullptr, &table), 0);
     EXPECT_EQ(rowInt(out(), out_row::ErrCode), c.code);
   }
+  EXPECT_EQ(runs(mfp::MemoryDownload), 1u);
+}
+
+TEST_F(SendTest, ADamagedPageImageSendsItsWholePagesAndTheJobEndsAsDamaged) {
+  // A TIFF cut inside its second page's data: the first page goes alone
+  // and ends the document, and the job ends as damaged, for the row that
+  // uploaded it and for a later row of the broadcast that reuses it.
+  ASSERT_NO_FATAL_FAILURE(open());
+  const std::string tif = sampleFax(outPath("SND00021.tif"));
+  ASSERT_TRUE(testkit::CutFile(tif, testkit::TiffStripMiddle(testkit::readFile(tif), 2)));
+  sendJob("SND00021.tif", 3, 0);
+  setRowInt(out(), out_row::RestRecCnt, 1);
+  ASSERT_EQ(seq.send(nullptr, &table), 0);
+  EXPECT_EQ(lastFlags(stored()), std::vector<uint16_t>{12});
+  ASSERT_EQ(seq.enq(nullptr, &table), 0);
+  EXPECT_EQ(rowInt(out(), out_row::ErrCode), ledger::kErrJobFileDamaged);
+  EXPECT_EQ(text(out(), out_row::CSPages), "  1");
+  sendJob("SND00021.tif", 3, 0);
+  setRowInt(out(), out_row::BcId, 16);
+  ASSERT_EQ(seq.send(nullptr, &table), 0);
+  ASSERT_EQ(seq.enq(nullptr, &table), 0);
+  EXPECT_EQ(rowInt(out(), out_row::ErrCode), ledger::kErrJobFileDamaged);
   EXPECT_EQ(runs(mfp::MemoryDownload), 1u);
 }
 

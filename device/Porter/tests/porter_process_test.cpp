@@ -13,6 +13,7 @@
 #include <plat/file.h>
 #include <plat/path.h>
 #include <testkit/job_file.h>
+#include <testkit/tiff_builder.h>
 #include <testkit/ports.h>
 #include <testkit/tools.h>
 #include <testkit/virtual_display.h>
@@ -26,11 +27,26 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 
 namespace porter::testing {
 namespace {
 
 namespace msg = plat::message;
+
+// The acted hook that records each document the device accepts to send:
+// whether it is whole (its end received, each page's last block ending the
+// page) and its pages.
+using SentDocument = std::pair<bool, size_t>;
+std::function<void(uint16_t)> documentRecorder(devsim::FaxState& s, std::vector<SentDocument>& documents) {
+  return [&s, &documents](uint16_t code) {
+    if (code != mfp::MemorySend || !s.sends.back().accepted) return;
+    const devsim::StoredDocument& d = s.files.at(s.sentFrn.at(s.sends.back().job));
+    bool whole = d.complete;
+    for (const devsim::StoredPage& p : d.pages) whole = whole && !p.blockFlags.empty() && p.blockFlags.back() != 0;
+    documents.emplace_back(whole, d.pages.size());
+  };
+}
 
 size_t occurrences(const std::string& text, const std::string& what) {
   size_t n = 0;
@@ -145,23 +161,73 @@ TEST_F(PorterTest, AFaxWhoseJobFileWasCutSendsOnlyTheWholePagesBeforeTheCutAndEn
   }));
   // Between the second page's end and the third page's top.
   ASSERT_TRUE(cut(3, [](const std::string& b) { return testkit::JobFilePageTop(b, 3); }));
-  std::vector<std::pair<bool, size_t>> documents;  // complete, pages: each document sent
-  dev([&](devsim::FaxState& s) {
-    s.acted = [&s, &documents](uint16_t code) {
-      if (code != mfp::MemorySend || !s.sends.back().accepted) return;
-      const devsim::StoredDocument& d = s.files.at(s.sentFrn.at(s.sends.back().job));
-      bool whole = d.complete;
-      for (const devsim::StoredPage& p : d.pages) whole = whole && !p.blockFlags.empty() && p.blockFlags.back() != 0;
-      documents.emplace_back(whole, d.pages.size());
-    };
-  });
+  std::vector<SentDocument> documents;
+  dev([&](devsim::FaxState& s) { s.acted = documentRecorder(s, documents); });
   started.emplace_back();
   ASSERT_NO_FATAL_FAILURE(start(started.back(), {"-n"}, "Porter"));
   EXPECT_TRUE(rowsBecome("Status, ErrCode, CSPages", "16 -404 1;16 -404 1;16 -404 2;16 0 3"))
       << sendRows("Status, ErrCode, CSPages") << log();
   dev([&](devsim::FaxState& s) {
     s.acted = nullptr;
-    EXPECT_EQ(documents, (std::vector<std::pair<bool, size_t>>{{true, 1}, {true, 1}, {true, 2}, {true, 3}}));
+    EXPECT_EQ(documents, (std::vector<SentDocument>{{true, 1}, {true, 1}, {true, 2}, {true, 3}}));
+    EXPECT_TRUE(s.files.empty());
+  });
+  EXPECT_EQ(runToEnd({"-remove"}, "Porter"), 0u);
+  EXPECT_TRUE(gone(started.back()));
+}
+
+TEST_F(PorterTest, AFaxWhosePageImageWasDamagedSendsOnlyItsWholePagesAndTheFaxesBehindItGo) {
+  // Faxes of three pages whose rows send from their TIFF page image, each
+  // image changed after the fax was queued; then a fax sending from its
+  // job file whose image beside it was cut (the send does not read it), and
+  // an intact one.  The device gets whole documents only, each damaged fax
+  // ends failed with the reason in its code, and the faxes behind go.
+  ASSERT_NO_FATAL_FAILURE(ready({{"Output Timer", 1}, {"End Timer", 1}}));
+  const auto image = [&](int32_t id) { return outFolder + "SND0000" + std::to_string(id) + ".tif"; };
+  const auto cutInSecondPage = [](const std::string& path) {
+    const size_t at = testkit::TiffStripMiddle(testkit::readFile(path), 2);
+    return at != 0 && testkit::CutFile(path, at);
+  };
+  const struct Case {
+    const char* what;
+    bool fromImage;
+    std::function<bool(const std::string&)> damage;
+    const char* row;
+  } cases[] = {
+      {"image removed", true, [](const std::string& p) { return std::filesystem::remove(p); }, "16 -403 0"},
+      {"image emptied", true, [](const std::string& p) { return testkit::writeFile(p, ""); }, "16 -403 0"},
+      {"image cut inside its second page", true, cutInSecondPage, "16 -404 1"},
+      {"image replaced by text", true, [](const std::string& p) { return testkit::writeFile(p, "notes\n"); },
+       "16 -404 0"},
+      {"job file sent, its image beside it cut", false, cutInSecondPage, "16 0 3"},
+      {"intact image", true, [](const std::string&) { return true; }, "16 0 3"},
+  };
+  for (int32_t id = 1; id <= int32_t(std::size(cases)); ++id) ASSERT_EQ(enterJob(), id);
+  std::string want;
+  {
+    plat::db::Database db;
+    ASSERT_EQ(plat::db::Database::open(outFolder + "SndLogbook.mdb", db), plat::db::Result::Ok);
+    for (int32_t id = 1; id <= int32_t(std::size(cases)); ++id) {
+      const Case& c = cases[id - 1];
+      SCOPED_TRACE(c.what);
+      if (c.fromImage) {
+        ASSERT_EQ(db.execute("UPDATE T_OutLog SET JobFile = ? WHERE RecId = ?",
+                             {"SND0000" + std::to_string(id) + ".tif", int64_t{id}}),
+                  plat::db::Result::Ok);
+      }
+      ASSERT_TRUE(c.damage(image(id)));
+      want += (want.empty() ? "" : ";") + std::string(c.row);
+    }
+  }
+  std::vector<SentDocument> documents;
+  dev([&](devsim::FaxState& s) { s.acted = documentRecorder(s, documents); });
+  started.emplace_back();
+  ASSERT_NO_FATAL_FAILURE(start(started.back(), {"-n"}, "Porter"));
+  // A row that sent no page keeps its page count empty.
+  EXPECT_TRUE(rowsBecome("Status, ErrCode, IFNULL(CSPages, 0)", want)) << sendRows("Status, ErrCode, CSPages") << log();
+  dev([&](devsim::FaxState& s) {
+    s.acted = nullptr;
+    EXPECT_EQ(documents, (std::vector<SentDocument>{{true, 1}, {true, 3}, {true, 3}}));
     EXPECT_TRUE(s.files.empty());
   });
   EXPECT_EQ(runToEnd({"-remove"}, "Porter"), 0u);

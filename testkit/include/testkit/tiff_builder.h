@@ -2,9 +2,11 @@
 // Hand-made TIFF files for tests: any byte order, any entries (including
 // ones no proper writer would make), strips, and chains that end, loop or
 // point anywhere.
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace testkit {
@@ -61,5 +63,23 @@ class TiffBuilder {
   long loop_ = -1;
   mutable std::vector<uint32_t> offsets_;
 };
+
+// The middle of page `page`'s (from 1) first strip in a little-endian TIFF,
+// where a test cuts the file inside that page; 0 when the file has no such
+// page or strip.
+inline size_t TiffStripMiddle(std::string_view tiff, int page) {
+  const auto byte = [&](size_t at) { return at < tiff.size() ? uint32_t(uint8_t(tiff[at])) : 0u; };
+  const auto u16 = [&](size_t at) { return byte(at) | byte(at + 1) << 8; };
+  const auto u32 = [&](size_t at) { return u16(at) | u16(at + 2) << 16; };
+  size_t directory = u32(4);
+  for (int i = 1; i < page && directory != 0; ++i) directory = u32(directory + 2 + 12 * u16(directory));
+  uint32_t offset = 0, count = 0;
+  for (size_t i = 0, n = directory != 0 ? u16(directory) : 0; i < n; ++i) {
+    const size_t e = directory + 2 + 12 * i;
+    if (u16(e) == 273) offset = u32(e + 8);
+    if (u16(e) == 279) count = u32(e + 8);
+  }
+  return count != 0 ? offset + count / 2 : 0;
+}
 
 }  // namespace testkit

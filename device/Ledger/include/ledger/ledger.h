@@ -53,9 +53,10 @@ inline constexpr int16_t kErrSenderEnded = -402;
 // emptied or cut after the job was queued): nothing went to the device to
 // dial with, and a try again would find nothing again, so the job ends.
 inline constexpr int16_t kErrNoPageToSend = -403;
-// The job's device job file was damaged (cut short or overwritten after
-// the job was queued): only its whole pages before the damage were sent,
-// and a try again would meet the damage again, so the job ends.
+// The job's page file (its device job file, or the TIFF it sends from) was
+// damaged (cut short or overwritten after the job was queued): only its
+// whole pages before the damage were sent, and a try again would meet the
+// damage again, so the job ends.
 inline constexpr int16_t kErrJobFileDamaged = -404;
 
 // A try that did not go for a reason that passes: the device busy, the
