@@ -134,11 +134,23 @@ int UploadPages(Steps& s, uint16_t jobNumber, uint32_t& startPage, UploadCheck* 
   return r;
 }
 
-bool JobFileDamaged(Steps& s) {
+bool JobFileDamaged(Steps& s, uint32_t* wholePages) {
   std::vector<uint8_t> bytes;
   if (plat::file::readWhole(OutputFilePath(s), bytes) != plat::file::Status::Ok) return false;
   const uint32_t pages = static_cast<uint32_t>(std::max(fieldNumber(s.outRow(), out_row::Pages), 0));
-  return sendsJobFile(s) ? ReadJobFileShape(bytes, s.blockSize(), pages).damaged : ReadTiffShape(bytes, pages).damaged;
+  bool damaged;
+  uint32_t whole;
+  if (sendsJobFile(s)) {
+    const JobFileShape shape = ReadJobFileShape(bytes, s.blockSize(), pages);
+    damaged = shape.damaged;
+    whole = shape.wholePages;
+  } else {
+    const TiffShape shape = ReadTiffShape(bytes, pages);
+    damaged = shape.damaged;
+    whole = shape.wholePages;
+  }
+  if (wholePages != nullptr) *wholePages = whole;
+  return damaged;
 }
 
 int BeginMemoryJob(Steps& s, uint32_t& start, std::vector<uint16_t>* files) {

@@ -41,8 +41,9 @@ struct UploadCheck {
 // file by its name), with `check` when given.
 int UploadPages(Steps& s, uint16_t jobNumber, uint32_t& startPage, UploadCheck* check = nullptr);
 // Whether the job's file (a device job file or a TIFF) was damaged, by the
-// row's page count; false when it cannot be read.
-bool JobFileDamaged(Steps& s);
+// row's page count, with its whole pages in `wholePages` when given; false
+// when it cannot be read.
+bool JobFileDamaged(Steps& s, uint32_t* wholePages = nullptr);
 // The start of a send or memory print: the first page not sent, the free
 // memory (and the files) the device lists; the row's code on a refusal.
 int BeginMemoryJob(Steps& s, uint32_t& start, std::vector<uint16_t>* files);

@@ -226,7 +226,10 @@ JobFileShape ReadJobFileShape(std::span<const uint8_t> file, uint32_t blockSize,
   // loses nothing; an empty file has no page, it is not damaged.
   const bool allWhole = expectedPages != 0 && shape.wholePages >= expectedPages;
   shape.damaged = cut && !file.empty() && !allWhole;
-  if (!shape.damaged) shape.wholeEnd = file.size();
+  // A file whole to its end goes whole; one damaged after every page goes
+  // up to the end of its last page, so that the look-ahead of that page's
+  // last block reads no damaged bytes.
+  if (!cut) shape.wholeEnd = file.size();
   return shape;
 }
 

@@ -103,9 +103,9 @@ int TiffUpload(std::span<const uint8_t> file, uint32_t& startPage, uint32_t bloc
 
 // How much of a device job file is whole.  The file is damaged when a
 // record is cut short or malformed, a block of page data does not fit one
-// transfer, a page has no data, or (given the job's page count) pages are
-// missing or the last one lacks its end record; it then goes only as far as
-// the end of its last whole page.
+// transfer, the file ends inside a page that has no data yet, or (given the
+// job's page count) pages are missing or the last one lacks its end record;
+// it then goes only as far as the end of its last whole page.
 struct JobFileShape {
   bool damaged = false;
   uint32_t wholePages = 0;  // the pages before the damage

@@ -470,6 +470,8 @@ TEST(JobFileBlocks, ADamagedFileSendsOnlyItsWholePagesTheLastEndingTheDocument) 
       {"cut between the second page's blocks", cutAt(two, secondPage + 4 + h.size()), 2, true, 0, {0, 12}},
       {"cut between the pages", cutAt(two, secondPage), 2, true, 0, {0, 12}},
       {"cut inside the job end, every page whole", cutAt(two, two.size() - 1), 2, false, 0, {0, 4, 0, 12}},
+      {"a page top cut after every page, every page whole", join({start, page, page, Bytes{0x1B, 9, 0, 'p'}}), 2, false,
+       0, {0, 4, 0, 12}},
       {"a page top without data", join({start, record('p')}), 1, true, kJobFileMalformed, {}},
       {"not a record", join({start, Bytes{'X'}}), 1, true, kJobFileMalformed, {}},
       {"no page count: the last page runs to the file's end",

@@ -315,6 +315,29 @@ TEST_F(SendTest, ADamagedJobFileSendsItsWholePagesAndTheJobEndsAsDamaged) {
   EXPECT_EQ(runs(mfp::MemoryDownload), 1u);
 }
 
+TEST_F(SendTest, ADamagedJobFileWhoseWholePagesDidNotAllGoIsQueuedAgain) {
+  // Cut inside the third page: the device gets two whole pages.  Only when
+  // it sends both does the job end as damaged; with one sent (and no error)
+  // the other whole page is still to go, and the job goes back into the
+  // queue.
+  ASSERT_NO_FATAL_FAILURE(open());
+  ASSERT_NO_FATAL_FAILURE(sampleJobFile());
+  const std::string bytes = testkit::readFile(outPath("SND00021.rqt"));
+  size_t cut = 0;
+  for (const testkit::JobFileRecord& r : testkit::JobFileRecords(bytes))
+    if (cut == 0 && r.letter == 'h' && r.at > testkit::JobFilePageTop(bytes, 3)) cut = r.at + r.size / 2;
+  ASSERT_TRUE(testkit::CutFile(outPath("SND00021.rqt"), cut));
+  for (const auto& [pagesSent, code] : {std::pair{1, 128}, std::pair{2, int(ledger::kErrJobFileDamaged)}}) {
+    SCOPED_TRACE(pagesSent);
+    dev([&, sent = pagesSent](devsim::FaxState& s) { s.transmission.pagesSent = sent; });
+    sendJob("SND00021.rqt", 3, 0);
+    ASSERT_EQ(seq.send(nullptr, &table), 0);
+    EXPECT_EQ(lastFlags(stored()), (std::vector<uint16_t>{4, 12}));
+    ASSERT_EQ(seq.enq(nullptr, &table), 0);
+    EXPECT_EQ(rowInt(out(), out_row::ErrCode), code);
+  }
+}
+
 TEST_F(SendTest, ADamagedPageImageSendsItsWholePagesAndTheJobEndsAsDamaged) {
   // A TIFF cut inside its second page's data: the first page goes alone
   // and ends the document, and the job ends as damaged, for the row that

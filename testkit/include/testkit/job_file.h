@@ -35,12 +35,13 @@ inline std::vector<JobFileRecord> JobFileRecords(std::string_view bytes) {
   return records;
 }
 
-// Where page `page` (from 1) of the file starts: its "p" record; npos when
-// the file has no such page.
+// Where page `page` (from 1) of the file starts: its "p" record; past the
+// file's end when the file has no such page, so that a cut there, or a few
+// bytes further, fails instead of cutting somewhere else.
 inline size_t JobFilePageTop(std::string_view bytes, int page) {
   for (const JobFileRecord& r : JobFileRecords(bytes))
     if (r.letter == 'p' && --page == 0) return r.at;
-  return std::string_view::npos;
+  return bytes.size() + 1;
 }
 
 // Keeps the first `size` bytes of the file at `path`.
