@@ -1,6 +1,7 @@
 // capdrv: the capture printer's spooler module.  It does no work of its
 // own: each job loads capdrvcm from the printer driver directory and every
-// entry goes to the matching entry there.
+// entry goes to the matching entry there, both closes to the one that tells
+// the job's outcome.
 #include "common.h"
 #include "logs.h"
 
@@ -29,11 +30,10 @@ struct Forward {
   StartDocFn startDoc = nullptr;
   WriteFn write = nullptr;
   VoidFn endDoc = nullptr;
-  VoidFn close = nullptr;
   BoolFn startPage = nullptr;
   BoolFn endPage = nullptr;
   VoidFn abort = nullptr;
-  CloseJobFn closeJob = nullptr;  // null for a capdrvcm without it
+  CloseJobFn closeJob = nullptr;
 };
 
 Forward& forward() {
@@ -64,11 +64,13 @@ void* startJob(void* printer, uint32_t jobId) {
   }
   Forward& f = forward();
   std::lock_guard<std::mutex> g(f.lock);
+  // Both closes must be there, though every close goes through the one
+  // that tells the job's outcome.
   static const char* const names[] = {"ccDrvSplStartDoc", "ccDrvSplWritePrinter", "ccDrvSplEndDoc",
                                       "ccDrvSplClose",    "ccDrvSplStartPage",    "ccDrvSplEndPage",
-                                      "ccDrvSplAbort"};
-  void* entries[7] = {};
-  for (int i = 0; i < 7; ++i) {
+                                      "ccDrvSplAbort",    "ccDrvSplCloseJob"};
+  void* entries[8] = {};
+  for (int i = 0; i < 8; ++i) {
     entries[i] = lib.symbol(names[i]);
     if (!entries[i]) {
       capture::plainErrorLog("CAPDRV:DrvSplStartDoc():Error=%d:GetProcAddress([%XH],[%s]):System Last Error=%d", 33,
@@ -79,11 +81,10 @@ void* startJob(void* printer, uint32_t jobId) {
   f.startDoc = reinterpret_cast<StartDocFn>(entries[0]);
   f.write = reinterpret_cast<WriteFn>(entries[1]);
   f.endDoc = reinterpret_cast<VoidFn>(entries[2]);
-  f.close = reinterpret_cast<VoidFn>(entries[3]);
   f.startPage = reinterpret_cast<BoolFn>(entries[4]);
   f.endPage = reinterpret_cast<BoolFn>(entries[5]);
   f.abort = reinterpret_cast<VoidFn>(entries[6]);
-  f.closeJob = reinterpret_cast<CloseJobFn>(lib.symbol("ccDrvSplCloseJob"));
+  f.closeJob = reinterpret_cast<CloseJobFn>(entries[7]);
   // capdrv's own address tells capdrvcm which module called it.
   void* record = f.startDoc(printer, jobId, reinterpret_cast<const void*>(&startJob));
   if (!record) {
@@ -92,6 +93,23 @@ void* startJob(void* printer, uint32_t jobId) {
   }
   f.loads.push_back(std::move(lib));
   return record;
+}
+
+// Closes the job `record` names and lets its capdrvcm go: 1 when the job
+// ended done; 0 when it failed (`code` the job's non-zero error code) or
+// was aborted without an error (`code` 0).  No record: 0 with 58; a close
+// that could not run to its end (out of memory): 0 with 32.
+int closeJob(void* record, int32_t& code) {
+  code = record ? 32 : 58;
+  return plat::guardedEntry(0, [&] {
+    if (!record) return 0;
+    Forward& f = forward();
+    code = 0;
+    const int result = f.closeJob(record, &code);
+    std::lock_guard<std::mutex> g(f.lock);
+    if (!f.loads.empty()) f.loads.pop_back();
+    return result;
+  });
 }
 
 }  // namespace
@@ -111,34 +129,14 @@ NV_ENTRY void DrvSplEndDoc(void* record) {
 }
 
 NV_ENTRY void DrvSplClose(void* record) {
-  plat::guardedEntry([&] {
-    if (!record) return;
-    Forward& f = forward();
-    f.close(record);
-    std::lock_guard<std::mutex> g(f.lock);
-    if (!f.loads.empty()) f.loads.pop_back();
-  });
+  int32_t code = 0;
+  closeJob(record, code);
 }
 
-// The close with the job's outcome, for a spooler that passes it on: 1 when
-// the job ended done; 0 when it failed (`errorCode` the job's non-zero
-// error code) or was aborted without an error (`errorCode` 0).
+// The close with the job's outcome, for a spooler that passes it on.
 NV_ENTRY int DrvSplCloseJob(void* record, int32_t* errorCode) {
-  int32_t code = record ? 32 : 58;
-  const int done = plat::guardedEntry(0, [&] {
-    if (!record) return 0;
-    Forward& f = forward();
-    int result = 1;
-    code = 0;
-    if (f.closeJob) {
-      result = f.closeJob(record, &code);
-    } else {
-      f.close(record);
-    }
-    std::lock_guard<std::mutex> g(f.lock);
-    if (!f.loads.empty()) f.loads.pop_back();
-    return result;
-  });
+  int32_t code = 0;
+  const int done = closeJob(record, code);
   if (errorCode) *errorCode = code;
   return done;
 }

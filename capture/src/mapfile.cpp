@@ -34,17 +34,22 @@ struct PageNote {
   bool tried = false;
   pid_t owner = 0;
 
-  // A note that lists nothing goes with its process's library.
+  // A note that lists nothing goes with its process's library; a child
+  // that never made a note of its own leaves its parent's.
   ~PageNote() {
-    if (file.isOpen() && names.empty()) plat::file::remove(path);
+    if (owner == ::getpid() && file.isOpen() && names.empty()) plat::file::remove(path);
   }
 
+  // Written over the old text, then cut to the new: a kill between leaves
+  // the new names followed by the old note's last ones (every name is of
+  // one length, so whole lines), which were live a moment before and so
+  // are this process's files still, never an empty note that loses them.
   void write() {
     if (!file.isOpen()) return;
     std::string text;
     for (const std::string& n : names) text += n + "\n";
-    file.resize(0);
     if (!text.empty()) file.writeAt(0, text.data(), text.size());
+    file.resize(text.size());
   }
   // A child forked from the process (no program of its own yet) shares its
   // note's open, and so its lock: it makes a note of its own.

@@ -6,6 +6,7 @@
 #include "mapfile.h"
 
 #include <plat/bytes.h>
+#include <plat/crash_point.h>
 #include <plat/file.h>
 #include <plat/folders.h>
 #include <plat/path.h>
@@ -278,11 +279,13 @@ TEST_F(PagesTest, APageThatCannotBeWrittenWholeFailsAsADiskFullAndLeavesNoFile) 
       const bool onlyFirst = outputFiles() == std::vector<std::string>{c.first};
       std::error_code ec;
       const bool whole = std::string(c.first).ends_with(".tif") || fs::file_size(out(c.first), ec) == 54 + 80 * 240;
-      return (err == CC_ERROR_NO_SPACE ? 0 : 1) | (onlyFirst ? 0 : 2) | (whole ? 0 : 4) | (pageFilesLeft() == 0 ? 0 : 8);
+      return (err == CC_ERROR_NO_SPACE ? 0 : 1) | (onlyFirst ? 0 : 2) | (whole ? 0 : 4) |
+             (pageFilesLeft() == 0 ? 0 : 8);
     });
     if (ended == -1) GTEST_SKIP() << "no file system of its own can be made here";
-    EXPECT_EQ(ended, 0) << "1: not failed with 59, 2: other files left, 4: the first page not whole, 8: page files left, "
-                           "16: Converter did not start";
+    EXPECT_EQ(ended, 0)
+        << "1: not failed with 59, 2: other files left, 4: the first page not whole, 8: page files left, "
+           "16: Converter did not start";
     finish();
   }
 }
@@ -326,6 +329,33 @@ TEST_F(PagesTest, TheSweepTakesOnlyThePageFilesOfEndedJobs) {
   capture::GenCloseMapFile(file, mapping, running, true);
   plat::file::remove(viewerFile);
   EXPECT_EQ(pageFilesLeft(), 0u);
+}
+
+// A job killed while its note changes (a page file dropped from it, not
+// yet deleted) leaves a note that still lists both its page files: before
+// the note's write and between its write and its cut, the sweep takes both.
+TEST_F(PagesTest, AJobKilledWhileItsNoteChangesLeavesItsPagesToTheSweep) {
+  for (const char* step : {"1", "2"}) {
+    SCOPED_TRACE(std::string("step ") + step);
+    std::fflush(nullptr);
+    const pid_t job = ::fork();
+    if (job == 0) {
+      uint32_t file[2] = {}, mapping[2] = {};
+      std::string path[2];
+      for (int i = 0; i < 2; ++i)
+        if (capture::GenCreateMapFile(file[i], mapping[i], path[i], 4096) != 0) ::_exit(1);
+      ::setenv("NORVALENT_CRASH_AT", step, 1);
+      plat::crashCountFromHere();
+      capture::GenCloseMapFile(file[1], mapping[1], path[1], true);
+      ::_exit(2);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(job, &status, 0), job);
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    ASSERT_EQ(pageFilesLeft(), 2u);
+    EXPECT_EQ(capture::removeLeftPageFiles().size(), 2u);
+    EXPECT_EQ(pageFilesLeft(), 0u);
+  }
 }
 
 // Output Mode 999 takes a whole job and makes no file by design: its end

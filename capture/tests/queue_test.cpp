@@ -140,7 +140,9 @@ TEST_F(CaptureQueueTest, AJobThatFailsAtItsCloseFailsInTheQueue) {
     const std::string sts = out_ + "/CapDone.STS";
     EXPECT_EQ(plat::profile::getInt("Status", "Status", 0, sts), 3);
     const int error = plat::profile::getInt("Status", "Error Status", 0, sts);
-    EXPECT_EQ(c.error ? error : c.error, c.error);
+    if (c.error) {
+      EXPECT_EQ(error, c.error);
+    }
     EXPECT_NE(error, 0);
     EXPECT_NE(message.find("could not print the job (error " + std::to_string(error) + ")"), std::string::npos)
         << message;

@@ -164,6 +164,25 @@ bool textLess(const std::string& a, const std::string& b) {
   });
 }
 
+// Of the send journal's archive: the fields of the row at `top` into
+// `topRow` (when `readTop`; left as it is when there is no such row), and
+// into `count` the number of live rows above `from` up to `top`.
+db::Result archivePart(db::Database& database, int64_t from, bool readTop, int64_t top, std::vector<db::Value>& topRow,
+                       size_t& count) {
+  db::Result r = db::Result::Ok;
+  if (readTop)
+    r = database.forEach("SELECT * FROM T_OutLog WHERE RecId = ?", {top}, [&](const std::vector<db::Value>& f) {
+      topRow = f;
+      return false;
+    });
+  db::Value n;
+  if (r == db::Result::Ok)
+    r = database.scalar("SELECT COUNT(*) FROM T_OutLog WHERE T_OutLog.DelFlag= 0 AND RecId > ? AND RecId <= ?",
+                        {from, top}, n);
+  count = size_t(n.asInteger());
+  return r;
+}
+
 }  // namespace
 
 int journalKindOf(int view) { return view == kSendView ? 1 : view == kReceiveView ? 3 : 2; }
@@ -191,34 +210,23 @@ db::Result JournalViews::archiveState(db::Database& database, const Archive* hel
   db::Result r = held ? db::Result::Ok : database.scalar("SELECT MAX(RecId) FROM T_OutLog", {}, top);
   archive.top = held ? held->top : top.isNull() ? kHighestQueueId : std::max(top.asInteger(), kHighestQueueId);
   archive.topRow.clear();
-  if (r == db::Result::Ok && archive.top > kHighestQueueId)
-    r = database.forEach("SELECT * FROM T_OutLog WHERE RecId = ?", {archive.top}, [&](const std::vector<db::Value>& f) {
-      archive.topRow = f;
-      return false;
-    });
-  db::Value count;
+  archive.count = 0;
   if (r == db::Result::Ok)
-    r = database.scalar("SELECT COUNT(*) FROM T_OutLog WHERE T_OutLog.DelFlag= 0 AND RecId > ? AND RecId <= ?",
-                        {kHighestQueueId, archive.top}, count);
-  archive.count = size_t(count.asInteger());
+    r = archivePart(database, kHighestQueueId, archive.top > kHighestQueueId, archive.top, archive.topRow,
+                    archive.count);
   return r;
 }
 
 db::Result JournalViews::archiveAfter(db::Database& database, const Archive& held, Archive& archive) {
   // The held part counted again only past its end.
-  db::Value top, count;
+  db::Value top;
   db::Result r = database.scalar("SELECT MAX(RecId) FROM T_OutLog", {}, top);
   archive.top = std::max(held.top, top.asInteger());
   archive.topRow = held.topRow;
-  if (r == db::Result::Ok && archive.top != held.top)
-    r = database.forEach("SELECT * FROM T_OutLog WHERE RecId = ?", {archive.top}, [&](const std::vector<db::Value>& f) {
-      archive.topRow = f;
-      return false;
-    });
+  size_t after = 0;
   if (r == db::Result::Ok)
-    r = database.scalar("SELECT COUNT(*) FROM T_OutLog WHERE T_OutLog.DelFlag= 0 AND RecId > ? AND RecId <= ?",
-                        {held.top, archive.top}, count);
-  archive.count = held.count + size_t(count.asInteger());
+    r = archivePart(database, held.top, archive.top != held.top, archive.top, archive.topRow, after);
+  archive.count = held.count + after;
   return r;
 }
 
@@ -259,7 +267,19 @@ LoadResult JournalViews::read(int view, LoadOrder order, bool mayMerge, Reading&
   ArchiveMemo ownMemo;
   ArchiveMemo& memo = shared ? shared->memo : ownMemo;
 
-  std::string select = send ? sendSelect(database) : kReceiveSelect;
+  // Both send views read in one state ask the same.
+  SendQuery ownQuery;
+  SendQuery& query = shared ? shared->query : ownQuery;
+  if (send && !query.asked) {
+    query.select = sendSelect(database);
+    r = database.forEach(kSendingBroadcasts, {}, [&](const std::vector<db::Value>& f) {
+      query.sending.insert(f[0].asInteger());
+      return true;
+    });
+    query.asked = r == db::Result::Ok;
+  }
+  const std::set<int64_t>& sending = query.sending;
+  std::string select = send ? query.select : kReceiveSelect;
   db::Params params;
   if (view == kOwnView) {
     select += kOwnFilter;
@@ -267,13 +287,6 @@ LoadResult JournalViews::read(int view, LoadOrder order, bool mayMerge, Reading&
   }
   const std::string ordering = orderClause(view, order);
 
-  std::set<int64_t> sending;
-  if (send) {
-    r = database.forEach(kSendingBroadcasts, {}, [&](const std::vector<db::Value>& f) {
-      sending.insert(f[0].asInteger());
-      return true;
-    });
-  }
   // Only the send journal in Server and Local mode fills view 0.
   const bool fill = view != kSendView || settings_.mode != ConnectionMode::Client;
   TextMemo texts(labels_);
@@ -334,6 +347,13 @@ LoadResult JournalViews::read(int view, LoadOrder order, bool mayMerge, Reading&
   // Only a send view in its default order keeps what its archive holds.
   const bool keeps = send && fill && known && order.by == SortKind::Time && order.descending;
   const Archive& held = archive_[view];
+  // What the view keeps of the archive for the next refresh.
+  auto keep = [&](const Archive& archive) {
+    reading.archive = archive;
+    reading.archive.held = plainTimes;
+    reading.archive.device = device;
+    reading.archive.inode = inode;
+  };
   if (r == db::Result::Ok && fill && mayMerge && keeps && held.held && held.device == device &&
       held.inode == inode) {
     // The archived rows held are all still there, unchanged, when the row
@@ -357,12 +377,9 @@ LoadResult JournalViews::read(int view, LoadOrder order, bool mayMerge, Reading&
         r = archiveAfter(database, held, memo.after);
         memo.afterDone = r == db::Result::Ok;
       }
-      reading.archive = memo.after;
       if (r == db::Result::Ok) {
         reading.fresh = true;
-        reading.archive.held = plainTimes;
-        reading.archive.device = device;
-        reading.archive.inode = inode;
+        keep(memo.after);
         rows.reserve(queue.size() + newer.size());
         std::merge(std::make_move_iterator(queue.begin()), std::make_move_iterator(queue.end()),
                    std::make_move_iterator(newer.begin()), std::make_move_iterator(newer.end()),
@@ -377,12 +394,7 @@ LoadResult JournalViews::read(int view, LoadOrder order, bool mayMerge, Reading&
       memo.wholeDone = r == db::Result::Ok;
     }
     reading.archive = {};
-    if (r == db::Result::Ok && keeps) {
-      reading.archive = memo.whole;
-      reading.archive.held = plainTimes;
-      reading.archive.device = device;
-      reading.archive.inode = inode;
-    }
+    if (r == db::Result::Ok && keeps) keep(memo.whole);
   }
   if (ownSnapshot) database.execute("COMMIT");
   if (r == db::Result::TableMissing) {
@@ -479,15 +491,22 @@ bool JournalViews::refresh(std::string& error) {
   const int order[] = {kSendView, kOwnView, kReceiveView};
   int done = 0;
   LoadResult r = LoadResult::Filled;
+  // The next view in `order`; `done` counts the views filled.
+  auto readNext = [&](SharedRead* shared) {
+    const int v = order[done];
+    r = read(v, {}, true, readings[v], error, shared);
+    if (r == LoadResult::Filled) ++done;
+    return r == LoadResult::Filled;
+  };
   {
     // The two send views are read in one open, in one state of the journal.
+    // It ends before the receive view is read, whose boxes wait for the
+    // user: an open read would keep the send journal's writers waiting
+    // all that while where the journal has no write-ahead log.
     SharedRead send;
-    for (; done < kViewCount; ++done) {
-      const int v = order[done];
-      r = read(v, {}, true, readings[v], error, v == kReceiveView ? nullptr : &send);
-      if (r != LoadResult::Filled) break;
-    }
+    if (readNext(&send)) readNext(&send);
   }
+  if (r == LoadResult::Filled) readNext(nullptr);
   if (r == LoadResult::Failed) {
     // Every view stays as it was.
     for (RowChange& c : change_) c = {};

@@ -8,9 +8,13 @@
 #include <plat/path.h>
 #include <plat/ui/message_box.h>
 #include <plat/ui/script.h>
+#include <testkit/qt_app.h>
 #include <testkit/suite_root.h>
 #include <testkit/tools.h>
 
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -448,6 +452,43 @@ TEST_F(LogbookViewsTest, ARefreshAfterEachChangeShowsWhatAFullReadShows) {
   EXPECT_EQ(lines(kept, kSendView), (std::vector<std::string>{"1|" + labels.get("Status16") + "|" +
                                                               labels.get("ErrCode0") + "|" + time("26/04/01 10:00:00") +
                                                               "|1||DESK1|First|0123|SND1.rqt|"}));
+}
+
+// A box of the receive view waits for the user, and the send journal's
+// writers do not wait with it: the read of the send views has ended by
+// then, also where the journal has no write-ahead log (a network share).
+TEST_F(LogbookViewsTest, TheSendJournalsWritersDoNotWaitForABoxOfTheReceiveView) {
+  testkit::qtApp();
+  struct Rollback {
+    Rollback() { ::setenv("NORVALENT_DB_ROLLBACK", "1", 1); }
+    ~Rollback() { ::unsetenv("NORVALENT_DB_ROLLBACK"); }
+  } rollback;
+  ASSERT_FALSE(fs::exists(s.sendLogPath));
+  addSend();  // no receive journal: its view warns
+  JournalViews v(s, labels);
+  bool shown = false;
+  plat::db::Result wrote = plat::db::Result::Busy;
+  QTimer whileShown;
+  QObject::connect(&whileShown, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return;
+    whileShown.stop();
+    shown = true;
+    plat::db::Database writer;
+    plat::db::OpenOptions options;
+    options.busyTimeoutMs = 200;
+    wrote = plat::db::Database::open(s.sendLogPath, writer, options);
+    if (wrote == plat::db::Result::Ok) wrote = writer.execute("UPDATE T_OutLog SET CSName = 'during the box'");
+    writer.close();
+    box->reject();
+  });
+  whileShown.start(10);
+  Script script;
+  script.show();
+  EXPECT_FALSE(v.refresh(error));
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(wrote, plat::db::Result::Ok);
+  EXPECT_EQ(column(v, kSendView, 7), (std::vector<std::string>{"Smith"}));
 }
 
 TEST_F(LogbookViewsTest, ARefreshDuringAWriteSeesTheRowsCommittedBefore) {

@@ -286,8 +286,10 @@ int CVornAddrBook::ReadAddrBookFile(const char* path) {
       }
       return 0;
     }
-    // Held unshared, the file cannot change between this and the read.
-    seen = file::identityAt(path);
+    // The identity of the file open here, which is the one read: another
+    // program may replace the book under its name meanwhile, and the next
+    // save must then ask before it overwrites that one.
+    seen = file::identityOf(f.fd());
     if (readContent(f, bytes) != file::Status::Ok) {
       f.close();
       failedToRead(path);

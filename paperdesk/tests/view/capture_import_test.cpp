@@ -280,11 +280,11 @@ TEST_F(CaptureImport, AJobTheCapturePrinterEndedForAnErrorIsNotToldAsCancelled) 
     const char *status, *error;
     std::string message;
   } cases[] = {
-      {"4", "59", diskFull},   // a page found its disk full
-      {"4", "107", kErrorText}, // Converter ended after a page it could not write
-      {"4", "0", kCancelText},  // the user's abort
-      {"3", "59", diskFull},
-      {"3", "61", kErrorText},
+      {"4", "59", diskFull},     // a page found its disk full
+      {"4", "107", kErrorText},  // Converter ended after a page it could not write
+      {"4", "0", kCancelText},   // the user's abort
+      {"3", "59", diskFull},     // a failed job, its disk full
+      {"3", "61", kErrorText},   // a failed job
   };
   ipc::Semaphore readSignal;
   ASSERT_EQ(ipc::Semaphore::create("Capture_INI", 0, 1, readSignal), ipc::Result::Ok);

@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -38,8 +39,9 @@ struct JournalRow {
   std::vector<std::string> cells;  // the visible columns from position 1
   std::string bcId, recId, jobFile;
   // The record id as a number and the entry time folded as the journal
-  // compares it (none when it is empty in the journal): the default
-  // order, newest first and the lower id first among rows of one time.
+  // compares it, `timeless` (and no time) when the journal's is NULL: the
+  // default order, newest first and the lower id first among rows of one
+  // time.
   int64_t id = 0;
   std::string entryTime;
   bool timeless = false;
@@ -149,11 +151,19 @@ class JournalViews {
     Archive held, after, whole;
     bool afterDone = false, wholeDone = false;
   };
+  // The send journal's list query (with or without the retry columns) and
+  // the broadcasts it is sending, as one state of it answers.
+  struct SendQuery {
+    bool asked = false;
+    std::string select;
+    std::set<int64_t> sending;
+  };
   // One open journal for the loads of several views.
   struct SharedRead {
     plat::db::Database database;
     bool open = false;
     ArchiveMemo memo;
+    SendQuery query;
   };
   int chooseDirection(int view, int position) const;
   static plat::db::Result archiveState(plat::db::Database& database, const Archive* held, Archive& archive);
