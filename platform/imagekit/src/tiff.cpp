@@ -347,13 +347,16 @@ bool paletteOf(TIFF* t, const TiffLayout& l, std::vector<Rgb8>& out) {
   uint16_t *r = nullptr, *g = nullptr, *b = nullptr;
   if (!TIFFGetField(t, TIFFTAG_COLORMAP, &r, &g, &b)) return false;
   uint32_t n = 1u << l.bps;
-  // Colour maps are 16-bit; some writers put 8-bit values in them.
+  // Colour maps are 16-bit; some writers put 8-bit values in them.  A
+  // 16-bit value goes to the nearest 8-bit level, so that v * 257 (what the
+  // kit writes) reads back as v and other writers' levels are not a step
+  // off.
   bool eight = true;
   for (uint32_t i = 0; i < n; ++i) eight = eight && r[i] < 256 && g[i] < 256 && b[i] < 256;
-  for (uint32_t i = 0; i < n; ++i) {
-    if (eight) out.push_back({static_cast<uint8_t>(r[i]), static_cast<uint8_t>(g[i]), static_cast<uint8_t>(b[i])});
-    else out.push_back({static_cast<uint8_t>(r[i] >> 8), static_cast<uint8_t>(g[i] >> 8), static_cast<uint8_t>(b[i] >> 8)});
-  }
+  auto level = [eight](uint16_t v) {
+    return static_cast<uint8_t>(eight ? v : (uint32_t{v} * 255 + 32767) / 65535);
+  };
+  for (uint32_t i = 0; i < n; ++i) out.push_back({level(r[i]), level(g[i]), level(b[i])});
   return true;
 }
 

@@ -1021,3 +1021,55 @@ TEST(HostileFiles, TruncatedAndLyingFilesFailCleanly) {
 }
 
 }  // namespace
+
+// 16-bit colour map levels read as the nearest 8-bit level (a plain shift
+// reads some a step high), and the kit's own palettes (v * 257) read back
+// exactly; a map whose levels all fit 8 bits is taken as it stands.
+TEST(Palette, ColourMapLevelsReadAsTheNearestEightBitLevel) {
+  struct Case {
+    uint16_t level;
+    uint8_t expected;
+  };
+  const Case cases[] = {{0, 0},         {0x0080, 0},   {0x0081, 1},   {0x0100, 1},   {0x7F00, 127},
+                        {0x8000, 128},  {0xC000, 191}, {0xFE00, 253}, {0xFF00, 254}, {0xFF7E, 254}, {0xFF7F, 255},
+                        {0xFFFF, 255}};
+  // A 2-bit palette page of four pixels, entries 0 to 3: entry 0's red is
+  // the case's level, its green and blue levels the shift reads wrongly.
+  for (const Case& c : cases) {
+    testkit::TiffBuilder b;
+    b.page().longValue(256, 4).longValue(257, 1).shortValue(258, 2).shortValue(259, 1).shortValue(262, 3);
+    b.shorts(320, {c.level, 0, 0, 0xFFFF, 0xFE00, 0, 0, 0, 0x0100, 0, 0, 0});
+    b.shortValue(277, 1).strips({std::string(1, '\x1B')});  // pixels 0, 1, 2, 3
+    const std::string file = b.build();
+    ik::Bitmap got;
+    ASSERT_EQ(ik::loadMemory({reinterpret_cast<const uint8_t*>(file.data()), file.size()}, 1, 24, got), ik::Status::Ok)
+        << c.level;
+    const uint8_t* px = got.line(0);  // blue, green, red
+    EXPECT_EQ(px[2], c.expected) << c.level;
+    EXPECT_EQ(px[1], 253) << c.level;
+    EXPECT_EQ(px[0], 1) << c.level;
+    EXPECT_EQ(px[9 + 2], 255) << c.level;
+  }
+  // Every 8-bit level written in a palette reads back as it was.
+  ik::Bitmap page;
+  ASSERT_TRUE(page.create(256, 1, 8));
+  for (uint32_t i = 0; i < 256; ++i) {
+    page.setPaletteEntry(i, uint8_t(i), uint8_t(255 - i), uint8_t(i * 7));
+    page.line(0)[i] = uint8_t(i);
+  }
+  std::vector<uint8_t> file;
+  ASSERT_EQ(ik::encode(page, {ik::Coding::TiffLossless, 0, 0}, file), ik::Status::Ok);
+  ik::Bitmap back;
+  ASSERT_EQ(ik::loadMemory(file, 1, 8, back), ik::Status::Ok);
+  ASSERT_EQ(back.bits(), 8);
+  EXPECT_EQ(std::memcmp(back.palette(), page.palette(), 4 * 256), 0);
+  // Levels of an 8-bit-valued map stand as they are.
+  testkit::TiffBuilder small;
+  small.page().longValue(256, 2).longValue(257, 1).shortValue(258, 1).shortValue(259, 1).shortValue(262, 3);
+  small.shorts(320, {10, 200, 20, 210, 30, 220}).shortValue(277, 1).strips({std::string(1, '\x40')});
+  const std::string eight = small.build();
+  ik::Bitmap e;
+  ASSERT_EQ(ik::loadMemory({reinterpret_cast<const uint8_t*>(eight.data()), eight.size()}, 1, 24, e), ik::Status::Ok);
+  EXPECT_EQ(e.line(0)[0], 30);
+  EXPECT_EQ(e.line(0)[3 + 2], 200);
+}
