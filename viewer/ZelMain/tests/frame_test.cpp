@@ -25,7 +25,12 @@
 #include <QDir>
 #include <QMouseEvent>
 
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -309,6 +314,54 @@ TEST_F(ViewerProgram, ASaveOfAReadOnlyFileSaysWhyItWasRefused) {
   std::filesystem::permissions(fax, std::filesystem::perms::owner_all);
   EXPECT_EQ(testkit::readFile(fax), before);
   EXPECT_EQ(ZelILIsImgUpdated(frame().Document()), 1);
+  script::Script s;
+  s.messageBox(id::No);
+  frame().CloseDocument();
+}
+
+// A save that runs out of room says why in the system's words, and leaves
+// the document's file as it was with nothing beside it.  A file size limit
+// stands in for the full disk: a write past it fails as one does there.
+TEST_F(ViewerProgram, ASaveOnAFullDiskSaysWhyAndKeepsTheFile) {
+  const std::string fax = faxDocument("full.tif", 2);
+  ASSERT_TRUE(start({fax}));
+  const std::string before = testkit::readFile(fax);
+  const auto folderNames = [&] {
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(fax).parent_path()))
+      names.insert(e.path().filename().string());
+    return names;
+  };
+  const std::set<std::string> namesBefore = folderNames();
+  addRectangle(frame().Document(), 40);
+  {
+    struct ::rlimit was {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &was), 0);
+    const auto oldSignal = ::signal(SIGXFSZ, SIG_IGN);
+    struct ::rlimit small = was;
+    small.rlim_cur = 512;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    script::Script s;
+    s.messageBox(id::Ok).messageBox(id::Ok);  // the annotations drawn in; the failure
+    frame().command(32865);
+    ::setrlimit(RLIMIT_FSIZE, &was);
+    ::signal(SIGXFSZ, oldSignal);
+    ASSERT_EQ(s.asked().size(), 2u);
+    EXPECT_EQ(s.asked()[1].text, cfgText(program_, "ErrMsgStr", "SaveImg") + "\n" + std::strerror(ENOSPC) + ".");
+  }
+  EXPECT_EQ(testkit::readFile(fax), before);
+  EXPECT_EQ(folderNames(), namesBefore);
+  EXPECT_EQ(ZelILIsImgUpdated(frame().Document()), 1);
+  // A later failure of another kind carries no stale reason.
+  std::filesystem::permissions(fax, std::filesystem::perms::owner_read);
+  {
+    script::Script s;
+    s.messageBox(id::Ok).messageBox(id::Ok);
+    frame().command(32865);
+    ASSERT_EQ(s.asked().size(), 2u);
+    EXPECT_EQ(s.asked()[1].text, cfgText(program_, "ErrMsgStr", "SaveReadOnly"));
+  }
+  std::filesystem::permissions(fax, std::filesystem::perms::owner_all);
   script::Script s;
   s.messageBox(id::No);
   frame().CloseDocument();
