@@ -916,6 +916,28 @@ TEST_F(TiffPages, HostileStripsEndCleanly) {
       EXPECT_EQ(+rec.PgImgInfo.dwNumLines, lines);
     }
   }
+  // A page larger than any fax page is refused whatever its data holds
+  // (here 100 KB of zero bytes, more bits than it has lines), by this
+  // back-end and by the kit after it; the longest A3 page at 400 dpi, white
+  // in one bit a line, reads.
+  struct Sized {
+    uint32_t width, lines;
+    bool opens;
+  };
+  for (const Sized& c : {Sized{60000, 60000, false}, Sized{4864, 65535, true}}) {
+    SCOPED_TRACE(std::to_string(c.width) + " by " + std::to_string(c.lines));
+    testkit::TiffBuilder sized;
+    sized.faxPage(c.width, c.lines, c.opens ? std::string((c.lines + 7) / 8, '\xFF') : std::string(100000, '\0'),
+                  c.opens ? 4 : 3);
+    putFile(at("sized.tif"), sized.build());
+    rec = openRecord(FIAT_READ, at("sized.tif"), CFILEFRM_TIFF, 1, 0);
+    const int8_t opened = ScribeOpenFile(&rec);
+    EXPECT_EQ(opened >= 0, c.opens);
+    if (opened >= 0) ScribeCloseFile(opened);
+    if (c.opens) {
+      EXPECT_EQ(+rec.PgImgInfo.dwNumLines, c.lines);
+    }
+  }
   // Garbage in a strip gives an error or a page, never a crash.
   testkit::TiffBuilder junk;
   junk.faxPage(1728, 100, std::string(300, '\xA5'), 3);

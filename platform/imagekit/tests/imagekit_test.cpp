@@ -1073,3 +1073,41 @@ TEST(Palette, ColourMapLevelsReadAsTheNearestEightBitLevel) {
   EXPECT_EQ(e.line(0)[0], 30);
   EXPECT_EQ(e.line(0)[3 + 2], 200);
 }
+
+// A fax-coded page decodes from a few bytes at any size (an MMR white line
+// is one bit), so its size alone decides: the pages the suite writes and
+// scans, long ones included, load (weighed at the depth they load at, not
+// as colour); one past the bound is too large before any of its memory is
+// taken.
+TEST(FaxPages, ASizeBeyondAnyFaxPageIsTooLarge) {
+  struct Case {
+    const char* name;
+    uint32_t width, lines;
+    ik::Status expected;
+  };
+  const Case cases[] = {
+      {"A3 at 400 dpi", 4864, 6614, ik::Status::Ok},
+      {"A4 at 1200 dpi", 9921, 14031, ik::Status::Ok},
+      {"a long page", 1728, 65535, ik::Status::Ok},
+      {"a long A3 page at 400 dpi", 4864, 65535, ik::Status::Ok},
+      {"at the bound", 8192, 65535, ik::Status::Ok},
+      {"a byte a line past it", 8193, 65535, ik::Status::TooLarge},
+      {"60000 square", 60000, 60000, ik::Status::TooLarge},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ik::faxPageFits(c.width, c.lines), c.expected == ik::Status::Ok) << c.name;
+    testkit::TiffBuilder b;
+    b.faxPage(c.width, c.lines, std::string((c.lines + 7) / 8, '\xFF'), 4);
+    const std::string file = b.build();
+    ik::Bitmap got;
+    const ik::Status s =
+        ik::loadMemory({reinterpret_cast<const uint8_t*>(file.data()), file.size()}, 1, 1, got);
+    EXPECT_EQ(s, c.expected) << c.name;
+    if (s != ik::Status::Ok) continue;
+    EXPECT_EQ(got.width(), c.width) << c.name;
+    EXPECT_EQ(got.height(), c.lines) << c.name;
+    const uint8_t white = got.palette()[0] > got.palette()[4] ? 0x00 : 0xFF;
+    EXPECT_EQ(got.line(c.lines - 1)[0], white) << c.name;
+  }
+  EXPECT_STREQ(ik::describe(ik::Status::TooLarge), "image too large");
+}
