@@ -11,7 +11,12 @@
 #include <testkit/suite_root.h>
 #include <testkit/tiff_builder.h>
 #include <testkit/tools.h>
+#include <plat/last_error.h>
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
 
 #include <chrono>
 #include <cstdlib>
@@ -797,6 +802,44 @@ TEST(AtomicSave, FailedSavesLeaveTheOldFile) {
   ASSERT_EQ(plat::file::readWhole(path, now), plat::file::Status::Ok);
   EXPECT_EQ(now, garbage);
   EXPECT_EQ(ik::save(dir.at("no/such/folder/x.png"), page, {ik::Coding::Png, 0, 0}), ik::Status::WriteFailed);
+
+  // On a full disk (a file size limit stands in for it) a new one-page TIFF,
+  // a page inserted into a multi-page one and a PNG all fail, leave the
+  // file as it was and nothing beside it, and name the full disk as the
+  // thread's last error.
+  const std::string tiff = dir.at("pages.tif");
+  ik::Bitmap colour = testBitmap(24, 300, 200, 2);
+  ASSERT_EQ(ik::save(tiff, colour, {ik::Coding::TiffNone, 0, 0}), ik::Status::Ok);
+  ASSERT_EQ(ik::save(tiff, page, {ik::Coding::TiffT6, 0, 0}, ik::PageMode::Insert, 2), ik::Status::Ok);
+  const std::string png = dir.at("page.png");
+  ASSERT_EQ(ik::save(png, page, {ik::Coding::Png, 0, 0}), ik::Status::Ok);
+  const std::string tiffBefore = testkit::readFile(tiff), pngBefore = testkit::readFile(png);
+  struct ::rlimit was {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &was), 0);
+  const auto oldSignal = ::signal(SIGXFSZ, SIG_IGN);
+  struct ::rlimit small = was;
+  small.rlim_cur = 1024;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  struct Case {
+    const char* name;
+    ik::Status status;
+  };
+  std::vector<Case> results;
+  plat::SetLastError(0);
+  results.push_back({"new TIFF", ik::save(tiff, colour, {ik::Coding::TiffNone, 0, 0})});
+  const uint32_t afterNew = plat::GetLastError();
+  results.push_back({"inserted page", ik::save(tiff, colour, {ik::Coding::TiffLossless, 0, 0}, ik::PageMode::Insert, 1)});
+  results.push_back({"PNG", ik::save(png, colour, {ik::Coding::Png, 0, 0})});
+  ::setrlimit(RLIMIT_FSIZE, &was);
+  ::signal(SIGXFSZ, oldSignal);
+  for (const Case& c : results) EXPECT_EQ(c.status, ik::Status::WriteFailed) << c.name;
+  EXPECT_EQ(afterNew, plat::winerr::ERROR_DISK_FULL);
+  EXPECT_EQ(testkit::readFile(tiff), tiffBefore);
+  EXPECT_EQ(testkit::readFile(png), pngBefore);
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path())) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"keep.tif", "page.png", "pages.tif"}));
 }
 
 // A JPEG page of a TIFF file whose coded data meets a marker halfway (an
