@@ -6,14 +6,12 @@
 // that hold them.
 #include <plat/ui/dialog_template.h>
 #include <plat/ui/script.h>
+#include <testkit/full_disk.h>
 #include <testkit/pages.h>
 #include <testkit/tiff_builder.h>
 #include <testkit/tools.h>
 
-#include <sys/resource.h>
-
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -296,25 +294,11 @@ TEST_F(Import, SaveAsWritesWhatToolsReadAndOriginalFilesKeepAttachments) {
   EXPECT_FALSE(fs::exists(at("out/saved.bmp")));
 }
 
-// A file size limit stands in for a full disk while `body` runs: a write
-// past it fails as one does there.
-template <class Body>
-void onAFullDisk(Body&& body) {
-  struct ::rlimit was {};
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &was), 0);
-  const auto oldSignal = ::signal(SIGXFSZ, SIG_IGN);
-  struct ::rlimit small = was;
-  small.rlim_cur = 4096;
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  body();
-  ::setrlimit(RLIMIT_FSIZE, &was);
-  ::signal(SIGXFSZ, oldSignal);
-}
-
 // Save As and the import on a full disk say why in the system's words; a
 // TIFF or PNG file saved over stays as it was (an Original file the user
 // agreed to replace goes at the dialog), and nothing is left of the new
-// file or of the document the import began.
+// file or of the document the import began.  A file size limit stands in
+// for the full disk.
 TEST_F(Import, SaveAsAndImportOnAFullDiskSayWhyAndLoseNothing) {
   const std::string reason = std::string("\n") + std::strerror(ENOSPC) + ".";
   DocumentNo made = 0;
@@ -333,14 +317,16 @@ TEST_F(Import, SaveAsAndImportOnAFullDiskSayWhyAndLoseNothing) {
     const std::string target = at(std::string("out/") + c.name);
     fs::copy_file(earlier, target);
     const std::string old = testkit::readFile(target);
-    onAFullDisk([&] {
+    {
+      testkit::FullDisk full(4096);
+      ASSERT_TRUE(full.ok());
       script::Script s;
       s.saveFile(target, c.filter).messageBox(1, "replace");
       if (c.options) s.dialog(c.options, [](script::DialogDriver& d) { d.click(plat::ui::IDOK); });
       s.messageBox(1, "'" + target + "'could not be written completely." + reason);
       EXPECT_EQ(area().ExportDocumentToFile(), 1);
       EXPECT_EQ(s.unanswered(), 0u) << c.name;
-    });
+    }
     std::vector<std::string> left;
     for (const auto& e : fs::directory_iterator(at("out"))) left.push_back(e.path().filename().string());
     if (c.kept) {
@@ -354,12 +340,14 @@ TEST_F(Import, SaveAsAndImportOnAFullDiskSayWhyAndLoseNothing) {
   const std::string big = toolImage("big.png", testkit::colourPage(400, 300, 3));
   const std::vector<std::string> before = folderFiles();
   const int rows = area().rowCount();
-  onAFullDisk([&] {
+  {
+    testkit::FullDisk full(4096);
+    ASSERT_TRUE(full.ok());
     script::Script s;
     s.messageBox(1, "'" + big + "'was not able to be taken in." + reason);
     EXPECT_EQ(importFile(big), 0);
     EXPECT_EQ(s.unanswered(), 0u);
-  });
+  }
   EXPECT_EQ(area().rowCount(), rows);
   EXPECT_EQ(folderFiles(), before);
 }

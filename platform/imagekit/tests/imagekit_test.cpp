@@ -7,16 +7,15 @@
 #include <plat/file_identity.h>
 #include <plat/imagekit.h>
 #include <plat/tiff.h>
+#include <testkit/full_disk.h>
 #include <testkit/pages.h>
 #include <testkit/suite_root.h>
 #include <testkit/tiff_builder.h>
 #include <testkit/tools.h>
 #include <plat/last_error.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <csignal>
 
 #include <chrono>
 #include <cstdlib>
@@ -814,12 +813,8 @@ TEST(AtomicSave, FailedSavesLeaveTheOldFile) {
   const std::string png = dir.at("page.png");
   ASSERT_EQ(ik::save(png, page, {ik::Coding::Png, 0, 0}), ik::Status::Ok);
   const std::string tiffBefore = testkit::readFile(tiff), pngBefore = testkit::readFile(png);
-  struct ::rlimit was {};
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &was), 0);
-  const auto oldSignal = ::signal(SIGXFSZ, SIG_IGN);
-  struct ::rlimit small = was;
-  small.rlim_cur = 1024;
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  testkit::FullDisk full(1024);
+  ASSERT_TRUE(full.ok());
   struct Case {
     const char* name;
     ik::Status status;
@@ -830,8 +825,7 @@ TEST(AtomicSave, FailedSavesLeaveTheOldFile) {
   const uint32_t afterNew = plat::GetLastError();
   results.push_back({"inserted page", ik::save(tiff, colour, {ik::Coding::TiffLossless, 0, 0}, ik::PageMode::Insert, 1)});
   results.push_back({"PNG", ik::save(png, colour, {ik::Coding::Png, 0, 0})});
-  ::setrlimit(RLIMIT_FSIZE, &was);
-  ::signal(SIGXFSZ, oldSignal);
+  full.end();
   for (const Case& c : results) EXPECT_EQ(c.status, ik::Status::WriteFailed) << c.name;
   EXPECT_EQ(afterNew, plat::winerr::ERROR_DISK_FULL);
   EXPECT_EQ(testkit::readFile(tiff), tiffBefore);

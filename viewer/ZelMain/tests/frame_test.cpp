@@ -11,6 +11,7 @@
 #include <plat/ui/menu.h>
 #include <plat/ui/script.h>
 #include <plat/ui/testing.h>
+#include <testkit/full_disk.h>
 #include <testkit/tools.h>
 #include <testkit/wait.h>
 #include <zelcmn/annotation.h>
@@ -25,11 +26,8 @@
 #include <QDir>
 #include <QMouseEvent>
 
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -335,17 +333,12 @@ TEST_F(ViewerProgram, ASaveOnAFullDiskSaysWhyAndKeepsTheFile) {
   const std::set<std::string> namesBefore = folderNames();
   addRectangle(frame().Document(), 40);
   {
-    struct ::rlimit was {};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &was), 0);
-    const auto oldSignal = ::signal(SIGXFSZ, SIG_IGN);
-    struct ::rlimit small = was;
-    small.rlim_cur = 512;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    testkit::FullDisk full(512);
+    ASSERT_TRUE(full.ok());
     script::Script s;
     s.messageBox(id::Ok).messageBox(id::Ok);  // the annotations drawn in; the failure
     frame().command(32865);
-    ::setrlimit(RLIMIT_FSIZE, &was);
-    ::signal(SIGXFSZ, oldSignal);
+    full.end();
     ASSERT_EQ(s.asked().size(), 2u);
     EXPECT_EQ(s.asked()[1].text, cfgText(program_, "ErrMsgStr", "SaveImg") + "\n" + std::strerror(ENOSPC) + ".");
   }
