@@ -1148,3 +1148,35 @@ TEST(FaxPages, ASizeBeyondAnyFaxPageIsTooLarge) {
   }
   EXPECT_STREQ(ik::describe(ik::Status::TooLarge), "image too large");
 }
+
+// A document's page may take what the largest scan takes and no more: a
+// colour page past it is too large before its strips are read, whatever
+// they would have held.
+TEST(DocumentPages, APageBeyondTheLargestScanIsTooLarge) {
+  struct Case {
+    const char* name;
+    uint32_t width, lines;
+    uint16_t bits;
+    bool fits;
+  };
+  const Case cases[] = {
+      {"A3 at 400 dpi in colour", 4677, 6614, 24, true},
+      {"A3 at 720 dpi in colour", 8419, 11906, 24, true},
+      {"a long fax page", 4864, 65535, 1, true},
+      {"16000 square in colour", 16000, 16000, 24, false},
+      {"20000 square in colour", 20000, 20000, 24, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ik::Bitmap::fits(c.width, c.lines, c.bits, ik::kDocumentPageLimits), c.fits) << c.name;
+    if (c.fits || c.bits != 24) continue;
+    testkit::TiffBuilder b;
+    b.page().longValue(256, c.width).longValue(257, c.lines).shorts(258, {8, 8, 8}).shortValue(259, 5);
+    b.shortValue(262, 2).shortValue(277, 3).longValue(278, c.lines).strips({std::string(16, '\x80')});
+    const std::string file = b.build();
+    ik::Bitmap got;
+    EXPECT_EQ(ik::loadMemory({reinterpret_cast<const uint8_t*>(file.data()), file.size()}, 1, 24, got,
+                             ik::kDocumentPageLimits),
+              ik::Status::TooLarge)
+        << c.name;
+  }
+}

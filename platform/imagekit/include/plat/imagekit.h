@@ -92,6 +92,12 @@ struct Limits {
   uint32_t maxSide = 65535;  // width and height
 };
 
+// The limits of a page of a document file the suite reads and writes: at
+// most 512 MB as a bitmap.  The largest page a device scans, A3 at 720 dpi
+// in colour, takes 301 MB (A3 at 400 dpi 93 MB); a 20000 by 20000 colour
+// page (1.2 GB, which a 1 MB file can code) is too large.
+inline constexpr Limits kDocumentPageLimits{512ull << 20, 65535};
+
 // A bilevel page of a fax coding (MH, MR, MMR, JBIG) can decode from a few
 // bytes whatever its size (a white line takes one bit), so its size alone
 // is bounded: at most 64 MB of bits.  A3 at 400 dpi is 4864 by 6614 dots
