@@ -31,11 +31,9 @@ struct KitEntry {
   bool gathering = false;
 };
 
-ik::Limits kitPageLimits() {
-  ik::Limits l;
-  l.maxBitmapBytes = 0x7FF00000u;  // a page's sizes are 32-bit fields
-  return l;
-}
+// A document's page: no more than the largest page a device scans (a
+// page's sizes are 32-bit fields besides).
+ik::Limits kitPageLimits() { return ik::kDocumentPageLimits; }
 
 // The bitmap of the last page closed, kept for the next open: a page read,
 // changed and written again goes through bitmaps of one size, and memory
@@ -189,6 +187,12 @@ int8_t kitReadOpen(Frame& f, int entry) {
   e.work.compression = compression;
   KitEntry* k = kitState(e, true);
   if (p.kind == ik::Kind::Tiff && kitClampBits(p.page.bits) == 24) {
+    // A page its decoding would refuse is refused before a caller makes
+    // room for it.
+    if (!ik::Bitmap::fits(p.page.width, p.page.height, 24, kitPageLimits())) {
+      dropKitState(e);
+      return kitResultOf(ik::Status::TooLarge);
+    }
     // The page's head from the probe, as its decoding would give it.
     II_PGIMGINFO& info = e.pgImgInfo;
     info.dwSize = II_PGIMGINFO_SIZE;

@@ -916,6 +916,39 @@ TEST_F(TiffPages, HostileStripsEndCleanly) {
       EXPECT_EQ(+rec.PgImgInfo.dwNumLines, lines);
     }
   }
+  // A page larger than any fax page is refused whatever its data holds
+  // (here 100 KB of zero bytes, more bits than it has lines), by this
+  // back-end and by the kit after it; the longest A3 page at 400 dpi, white
+  // in one bit a line, reads.
+  struct Sized {
+    uint32_t width, lines;
+    bool opens;
+  };
+  for (const Sized& c : {Sized{60000, 60000, false}, Sized{4864, 65535, true}}) {
+    SCOPED_TRACE(std::to_string(c.width) + " by " + std::to_string(c.lines));
+    testkit::TiffBuilder sized;
+    sized.faxPage(c.width, c.lines, c.opens ? std::string((c.lines + 7) / 8, '\xFF') : std::string(100000, '\0'),
+                  c.opens ? 4 : 3);
+    putFile(at("sized.tif"), sized.build());
+    rec = openRecord(FIAT_READ, at("sized.tif"), CFILEFRM_TIFF, 1, 0);
+    const int8_t opened = ScribeOpenFile(&rec);
+    EXPECT_EQ(opened >= 0, c.opens);
+    if (opened >= 0) ScribeCloseFile(opened);
+    if (c.opens) {
+      EXPECT_EQ(+rec.PgImgInfo.dwNumLines, c.lines);
+    }
+  }
+  // Nor is a colour page larger than any scan taken in, however little its
+  // file holds.
+  testkit::TiffBuilder colour;
+  colour.page().longValue(256, 16000).longValue(257, 16000).shorts(258, {8, 8, 8}).shortValue(259, 5);
+  colour.shortValue(262, 2).shortValue(277, 3).longValue(278, 16000).strips({std::string(16, '\x80')});
+  putFile(at("colour.tif"), colour.build());
+  rec = openRecord(FIAT_READ, at("colour.tif"), CFILEFRM_TIFF, 1, 0);
+  if (const int8_t opened = ScribeOpenFile(&rec); opened >= 0) {
+    ADD_FAILURE() << "a 16000 by 16000 colour page was taken";
+    ScribeCloseFile(opened);
+  }
   // Garbage in a strip gives an error or a page, never a crash.
   testkit::TiffBuilder junk;
   junk.faxPage(1728, 100, std::string(300, '\xA5'), 3);

@@ -6,6 +6,7 @@
 #include "lines.h"
 #include <scribe/paths.h>
 
+#include <plat/imagekit.h>
 #include <scribe/memblk.h>
 
 #include <algorithm>
@@ -156,8 +157,9 @@ uint8_t decodeCurrentPage(const ScribeBindings& b, TIFHANDLE* h, const TIFPAGEAT
   uint32_t w = a.width, l = a.length;
   uint32_t lineBytes = paddedLineBytes(w);
   // The codec's record carries widths, line counts and the line pitch in
-  // 16 bits: a page beyond them is not decoded here.
-  if (!codecLimits(w, l, lineBytes)) return kFierFile;
+  // 16 bits: a page beyond them is not decoded here, nor one larger than a
+  // fax page may be (the kit refuses it as too large).
+  if (!codecLimits(w, l, lineBytes) || !plat::imagekit::faxPageFits(w, l)) return kFierFile;
   // MH, MR and MMR code every line in one bit at least: a large page whose
   // strips hold fewer bits than it has lines claims more than its file
   // holds, and is refused before its buffer is made.

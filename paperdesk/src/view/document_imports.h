@@ -11,6 +11,7 @@
 #include <plat/global_memory.h>
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -34,7 +35,8 @@ class DocumentImports {
   DocumentNo importImageInformation(uint8_t* information, uint32_t type, const OriginalDataInformation* originalData);
   int ImportDocumentFromImageInformation(plat::memory::Global information, int type, DocumentNo* made);
   int ImportDocumentFromTwain(TwainAcquisition* scan);
-  // "'<path>'" and the import's failure text.
+  // "'<path>'" and the import's failure text, with the system's words for
+  // why on a line of their own when the import of that file left any.
   std::string importFailedText(const std::string& path) const;
   // The last tile of the area shown and focused.
   void showLastTile();
@@ -58,6 +60,8 @@ class DocumentImports {
   bool joinScannedDocuments(TwainAcquisition& scan);
 
   CPaperdeskViewPane& pane_;
+  // Why the files named at the next failure's box failed, where known.
+  std::map<std::string, std::string> failureReasons_;
 };
 
 }  // namespace paperdesk

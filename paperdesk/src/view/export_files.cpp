@@ -8,6 +8,8 @@
 #include <paperdesk/image_information.h>
 #include <paperdesk/page_buffers.h>
 #include <plat/file.h>
+#include <plat/file_identity.h>
+#include <plat/last_error.h>
 #include <plat/text.h>
 #include <plat/ui/cursors.h>
 #include <plat/ui/message_box.h>
@@ -168,6 +170,10 @@ void DocumentOutput::writeDocument(CFdrDocCtrl& tile, uint8_t* info, std::vector
   const II_FILEINFO fileInfo = imageInformationHead(info)->fileInfo;
   const std::string target(entries[0].szFileName, strnlen(entries[0].szFileName, sizeof entries[0].szFileName));
   const bool original = entries[0].byPgFileForm == CFILEFRM_RQTN;
+  // A file the writer keeps as it was until the new one is whole (TIFF and
+  // the other image files) is still the user's after a failed write.
+  const std::optional<plat::file::Identity> before = plat::file::identityAt(target);
+  plat::SetLastError(0);
   bool whole = true;
   for (uint32_t k = 0; k <= pages; ++k) {
     II_PGINFO* page = nullptr;
@@ -204,11 +210,14 @@ void DocumentOutput::writeDocument(CFdrDocCtrl& tile, uint8_t* info, std::vector
   app.CancelUndo();
   if (app.settings().debugMode == 1) app.WriteLog("File save : ", "[" + target + "]", started, app.TickCount(), true);
   if (whole) return;
-  // A file cut short would pass for the document: it goes, and the user is told.
-  plat::file::remove(target);
+  // A file cut short would pass for the document: it goes, and the user is
+  // told, with the system's words for why when there are any (a full disk).
+  const std::string reason = plat::systemMessage(plat::GetLastError());
+  if (!before || plat::file::identityAt(target) != before) plat::file::remove(target);
   plat::ui::messageBox(
       pane_.widget(),
-      "'" + target + "'" + documentInformationText("ErrorExportFileMessage", "could not be written completely."),
+      "'" + target + "'" + documentInformationText("ErrorExportFileMessage", "could not be written completely.") +
+          (reason.empty() ? "" : "\n" + reason),
       app.settings().caption, plat::ui::mb::IconWarning);
 }
 

@@ -9,6 +9,7 @@
 #include <paperdesk/page_buffers.h>
 #include <plat/file.h>
 #include <plat/global_memory.h>
+#include <plat/last_error.h>
 #include <plat/write_back.h>
 #include <plat/ui/cursors.h>
 #include <plat/ui/message_box.h>
@@ -111,7 +112,9 @@ std::string DocumentImports::importFailedText(const std::string& path) const {
            documentInformationText("ErrorImportPdfMessage",
                                    "is a PDF file. PDF files can be saved but not taken in: "
                                    "take in the pages as TIFF, JPEG, PNG or bitmap files.");
-  return "'" + path + "'" + documentInformationText("ErrorImporDropFileMessage", "was not able to be taken in.");
+  const auto reason = failureReasons_.find(path);
+  return "'" + path + "'" + documentInformationText("ErrorImporDropFileMessage", "was not able to be taken in.") +
+         (reason == failureReasons_.end() ? "" : "\n" + reason->second);
 }
 
 void DocumentImports::showImportFailure(const std::string& path) { showImportFailures({path}); }
@@ -119,6 +122,7 @@ void DocumentImports::showImportFailure(const std::string& path) { showImportFai
 void DocumentImports::showImportFailures(const std::vector<std::string>& paths) {
   std::string text;
   for (const std::string& p : paths) text += (text.empty() ? "" : "\n") + importFailedText(p);
+  failureReasons_.clear();
   plat::ui::messageBox(pane_.window_, text, theApp().settings().caption, plat::ui::mb::IconWarning);
 }
 
@@ -175,11 +179,19 @@ void DocumentImports::showLastTile() {
 DocumentNo DocumentImports::importImageFile(const std::string& path, const ImageFileFacts& facts,
                                                uint8_t pageFileFlag, bool showProgress, float& percent, float share) {
   const FolderNo folder = pane_.store.openFolder;
+  // The system's words for why the import failed, when the file layer left
+  // any (a full disk), go with the file's name in the failure's box.
+  plat::SetLastError(0);
+  const auto failed = [&] {
+    if (std::string reason = plat::systemMessage(plat::GetLastError()); !reason.empty())
+      failureReasons_[path] = std::move(reason);
+    return DocumentNo(0);
+  };
   // A crash before the last page is written takes the document away again.
   std::optional<DocumentJournal> journal;
   SyncedBeforeJournalEnds synced;
   const DocumentNo document = newJournaledDocumentNo(pane_.store, folder, pane_.facts_, journal, &synced.set);
-  if (document == 0) return 0;
+  if (document == 0) return failed();
   // The page files renamed into the folder are synced with the rest at the
   // set's finish: the journal takes them away after a crash until then.
   plat::file::JoinedFolderSyncs joinedSyncs(synced.set, pane_.facts_.path);
@@ -234,7 +246,7 @@ DocumentNo DocumentImports::importImageFile(const std::string& path, const Image
     return document;
   }
   dropNewTile(tile, document);
-  return 0;
+  return failed();
 }
 
 int DocumentImports::ImportDocumentFromSpecificationFile(const std::string& path, int showProgress,

@@ -6,11 +6,14 @@
 // that hold them.
 #include <plat/ui/dialog_template.h>
 #include <plat/ui/script.h>
+#include <testkit/full_disk.h>
 #include <testkit/pages.h>
 #include <testkit/tiff_builder.h>
 #include <testkit/tools.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -289,6 +292,64 @@ TEST_F(Import, SaveAsWritesWhatToolsReadAndOriginalFilesKeepAttachments) {
     EXPECT_GT(s.asked()[0].filterIndex, 3);  // past Bitmap and the two TIFF entries
   }
   EXPECT_FALSE(fs::exists(at("out/saved.bmp")));
+}
+
+// Save As and the import on a full disk say why in the system's words; a
+// TIFF or PNG file saved over stays as it was (an Original file the user
+// agreed to replace goes at the dialog), and nothing is left of the new
+// file or of the document the import began.  A file size limit stands in
+// for the full disk.
+TEST_F(Import, SaveAsAndImportOnAFullDiskSayWhyAndLoseNothing) {
+  const std::string reason = std::string("\n") + std::strerror(ENOSPC) + ".";
+  DocumentNo made = 0;
+  ASSERT_EQ(importFile(multiPageTiff("two.tif", {testkit::colourPage(300, 200, 1), testkit::greyPage(200, 300, 2)}),
+                       &made),
+            1);
+  fs::create_directories(at("out"));
+  const std::string earlier = toolImage("earlier.tif", testkit::greyPage(64, 40, 5));
+  struct Case {
+    const char* name;
+    int filter;
+    const char* options;  // the options dialog the format shows, or none
+    bool kept;
+  };
+  for (const Case& c : {Case{"saved.tif", 3, "TIFF Options", true}, Case{"saved.pdk", 99, nullptr, false}}) {
+    const std::string target = at(std::string("out/") + c.name);
+    fs::copy_file(earlier, target);
+    const std::string old = testkit::readFile(target);
+    {
+      testkit::FullDisk full(4096);
+      ASSERT_TRUE(full.ok());
+      script::Script s;
+      s.saveFile(target, c.filter).messageBox(1, "replace");
+      if (c.options) s.dialog(c.options, [](script::DialogDriver& d) { d.click(plat::ui::IDOK); });
+      s.messageBox(1, "'" + target + "'could not be written completely." + reason);
+      EXPECT_EQ(area().ExportDocumentToFile(), 1);
+      EXPECT_EQ(s.unanswered(), 0u) << c.name;
+    }
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(at("out"))) left.push_back(e.path().filename().string());
+    if (c.kept) {
+      EXPECT_EQ(testkit::readFile(target), old) << c.name;
+      EXPECT_EQ(left, std::vector<std::string>{c.name}) << c.name;
+    } else {
+      EXPECT_EQ(left, std::vector<std::string>{}) << c.name;
+    }
+    fs::remove(target);
+  }
+  const std::string big = toolImage("big.png", testkit::colourPage(400, 300, 3));
+  const std::vector<std::string> before = folderFiles();
+  const int rows = area().rowCount();
+  {
+    testkit::FullDisk full(4096);
+    ASSERT_TRUE(full.ok());
+    script::Script s;
+    s.messageBox(1, "'" + big + "'was not able to be taken in." + reason);
+    EXPECT_EQ(importFile(big), 0);
+    EXPECT_EQ(s.unanswered(), 0u);
+  }
+  EXPECT_EQ(area().rowCount(), rows);
+  EXPECT_EQ(folderFiles(), before);
 }
 
 TEST_F(Import, ApplicationFilesBecomeDocumentsThatHoldThem) {

@@ -1,6 +1,7 @@
 #include "plat/file.h"
 #include "plat/crash_point.h"
 #include "plat/text.h"
+#include "plat/last_error.h"
 #include "folder_sync.h"
 
 #include <fcntl.h>
@@ -149,6 +150,14 @@ using detail::folderOf;
 // it stands.
 void syncFolderOf(const std::string& path) { (void)syncFolder(folderOf(path)); }
 
+// A write refused for want of room is also left as the thread's last error,
+// as a Win32 write leaves it, so that a caller several libraries up can
+// tell the user why a save failed.
+Status diskFull() {
+  SetLastError(winerr::ERROR_DISK_FULL);
+  return Status::DiskFull;
+}
+
 uint32_t tempSerial() {
   static std::atomic<uint32_t> counter{[] {
     std::random_device rd;
@@ -170,7 +179,7 @@ Status statusFromErrno(int error) {
     case EROFS: return Status::AccessDenied;
     case ENOSPC:
     case EDQUOT:
-    case EFBIG: return Status::DiskFull;
+    case EFBIG: return diskFull();
     case EISDIR: return Status::IsDirectory;
     case EINVAL:
     case ENAMETOOLONG:
@@ -390,7 +399,7 @@ Status File::writePiecesAt(uint64_t offset, std::span<const iovec> pieces) {
     ssize_t put = ::pwritev(fd_, left.data() + first, count, static_cast<off_t>(offset));
     if (put < 0 && errno == EINTR) continue;
     if (put < 0) return statusFromErrno(errno);
-    if (put == 0) return Status::DiskFull;
+    if (put == 0) return diskFull();
     offset += static_cast<uint64_t>(put);
     auto done = static_cast<size_t>(put);
     while (done > 0) {
@@ -414,7 +423,7 @@ Status File::append(const void* data, size_t n) {
     ssize_t put = ::pwritev2(fd_, &piece, 1, 0, RWF_APPEND);
     if (put < 0 && errno == EINTR) continue;
     if (put < 0) return statusFromErrno(errno);
-    if (put == 0) return Status::DiskFull;
+    if (put == 0) return diskFull();
     p += put;
     n -= static_cast<size_t>(put);
   }

@@ -1,5 +1,6 @@
 #include <plat/crash_point.h>
 #include <plat/file.h>
+#include <plat/last_error.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
@@ -286,6 +287,12 @@ TEST_F(FileTest, GrowingAllocatesAndAFullDiskFailsTheCallNotAMapping) {
     if (f.resize(1 << 20) != Status::DiskFull) ::_exit(2);
     uint64_t size = 0;
     if (f.size(size) != Status::Ok || size != 10) ::_exit(3);
+    // A write past the limit fails the same way, and leaves the reason as
+    // the thread's last error.
+    plat::SetLastError(0);
+    const std::vector<char> block(128 * 1024, 'x');
+    if (f.writeAt(0, block.data(), block.size()) != Status::DiskFull) ::_exit(4);
+    if (plat::GetLastError() != plat::winerr::ERROR_DISK_FULL) ::_exit(5);
     ::_exit(0);
   }
   int status = 0;

@@ -28,6 +28,10 @@ bool withinLimits(uint32_t width, uint32_t height, uint16_t bits, const Limits& 
 
 }  // namespace detail
 
+bool faxPageFits(uint32_t width, uint32_t lines) {
+  return width > 0 && lines > 0 && (uint64_t{width} + 7) / 8 * lines <= kMaxFaxPageBytes;
+}
+
 uint32_t ppmFromDpi(uint32_t dpi) { return static_cast<uint32_t>(dpi / 2.54 * 100 + 0.5); }
 
 uint32_t dpiFromPpm(int32_t ppm) {

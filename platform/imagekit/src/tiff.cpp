@@ -347,13 +347,16 @@ bool paletteOf(TIFF* t, const TiffLayout& l, std::vector<Rgb8>& out) {
   uint16_t *r = nullptr, *g = nullptr, *b = nullptr;
   if (!TIFFGetField(t, TIFFTAG_COLORMAP, &r, &g, &b)) return false;
   uint32_t n = 1u << l.bps;
-  // Colour maps are 16-bit; some writers put 8-bit values in them.
+  // Colour maps are 16-bit; some writers put 8-bit values in them.  A
+  // 16-bit value goes to the nearest 8-bit level, so that v * 257 (what the
+  // kit writes) reads back as v and other writers' levels are not a step
+  // off.
   bool eight = true;
   for (uint32_t i = 0; i < n; ++i) eight = eight && r[i] < 256 && g[i] < 256 && b[i] < 256;
-  for (uint32_t i = 0; i < n; ++i) {
-    if (eight) out.push_back({static_cast<uint8_t>(r[i]), static_cast<uint8_t>(g[i]), static_cast<uint8_t>(b[i])});
-    else out.push_back({static_cast<uint8_t>(r[i] >> 8), static_cast<uint8_t>(g[i] >> 8), static_cast<uint8_t>(b[i] >> 8)});
-  }
+  auto level = [eight](uint16_t v) {
+    return static_cast<uint8_t>(eight ? v : (uint32_t{v} * 255 + 32767) / 65535);
+  };
+  for (uint32_t i = 0; i < n; ++i) out.push_back({level(r[i]), level(g[i]), level(b[i])});
   return true;
 }
 
@@ -454,13 +457,16 @@ Status tiffProbeFile(const plat::file::File& file, uint32_t page, TiffChain& cha
 
 namespace {
 
+bool faxCoded(const TiffLayout& l) {
+  return l.compression == COMPRESSION_CCITTRLE || l.compression == COMPRESSION_CCITTRLEW ||
+         l.compression == COMPRESSION_CCITTFAX3 || l.compression == COMPRESSION_CCITTFAX4;
+}
+
 // MH, MR and MMR code each line in one bit at least: a large fax page whose
 // strips hold fewer bits than it has lines claims more than its file holds.
 // Pages up to 16 MB decode as they are (a cut page keeps its damaged lines).
 bool faxDataTooShort(TIFF* t, const TiffLayout& l) {
-  const bool fax = l.compression == COMPRESSION_CCITTRLE || l.compression == COMPRESSION_CCITTRLEW ||
-                   l.compression == COMPRESSION_CCITTFAX3 || l.compression == COMPRESSION_CCITTFAX4;
-  if (!fax || (uint64_t{l.width} + 7) / 8 * l.height <= (16u << 20)) return false;
+  if (!faxCoded(l) || (uint64_t{l.width} + 7) / 8 * l.height <= (16u << 20)) return false;
   uint64_t* counts = nullptr;
   if (!TIFFGetField(t, TIFFTAG_STRIPBYTECOUNTS, &counts) || !counts) return false;
   uint64_t bytes = 0;
@@ -478,7 +484,11 @@ Status loadTiffPage(TiffMemory& m, uint32_t page, const TiffChain& chain, RowSin
   if (!knownCompression(l.compression)) return Status::Format;
   uint32_t xd, yd;
   tiffDpi(t, xd, yd);
-  if (!withinLimits(l.width, l.height, 24, limits)) return Status::TooLarge;
+  // The page's sides here; its bytes where the depth it decodes at is known
+  // (the row sink's, the colour reader's buffer), so that a long bilevel
+  // page is not weighed as colour.
+  if (!withinLimits(l.width, l.height, 1, limits)) return Status::TooLarge;
+  if (faxCoded(l) && !faxPageFits(l.width, l.height)) return Status::TooLarge;
   if (faxDataTooShort(t, l)) return Status::Corrupt;
   if (lineReadable(l)) {
     std::vector<Rgb8> palette;
@@ -539,6 +549,7 @@ Status loadTiffPage(TiffMemory& m, uint32_t page, const TiffChain& chain, RowSin
   // Everything else as RGBA, composed on white.
   char message[1024];
   if (!TIFFRGBAImageOK(t, message)) return Status::Format;
+  if (!withinLimits(l.width, l.height, 32, limits)) return Status::TooLarge;
   Status s = sink.begin(l.width, l.height, RowFormat::Rgb, {}, xd, yd);
   if (s != Status::Ok) return s;
   std::vector<uint32_t> rgba;

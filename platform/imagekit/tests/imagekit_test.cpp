@@ -7,11 +7,15 @@
 #include <plat/file_identity.h>
 #include <plat/imagekit.h>
 #include <plat/tiff.h>
+#include <testkit/full_disk.h>
 #include <testkit/pages.h>
 #include <testkit/suite_root.h>
 #include <testkit/tiff_builder.h>
 #include <testkit/tools.h>
+#include <plat/last_error.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 #include <chrono>
 #include <cstdlib>
@@ -797,6 +801,39 @@ TEST(AtomicSave, FailedSavesLeaveTheOldFile) {
   ASSERT_EQ(plat::file::readWhole(path, now), plat::file::Status::Ok);
   EXPECT_EQ(now, garbage);
   EXPECT_EQ(ik::save(dir.at("no/such/folder/x.png"), page, {ik::Coding::Png, 0, 0}), ik::Status::WriteFailed);
+
+  // On a full disk (a file size limit stands in for it) a new one-page TIFF,
+  // a page inserted into a multi-page one and a PNG all fail, leave the
+  // file as it was and nothing beside it, and name the full disk as the
+  // thread's last error.
+  const std::string tiff = dir.at("pages.tif");
+  ik::Bitmap colour = testBitmap(24, 300, 200, 2);
+  ASSERT_EQ(ik::save(tiff, colour, {ik::Coding::TiffNone, 0, 0}), ik::Status::Ok);
+  ASSERT_EQ(ik::save(tiff, page, {ik::Coding::TiffT6, 0, 0}, ik::PageMode::Insert, 2), ik::Status::Ok);
+  const std::string png = dir.at("page.png");
+  ASSERT_EQ(ik::save(png, page, {ik::Coding::Png, 0, 0}), ik::Status::Ok);
+  const std::string tiffBefore = testkit::readFile(tiff), pngBefore = testkit::readFile(png);
+  testkit::FullDisk full(1024);
+  ASSERT_TRUE(full.ok());
+  struct Case {
+    const char* name;
+    ik::Status status;
+  };
+  std::vector<Case> results;
+  plat::SetLastError(0);
+  results.push_back({"new TIFF", ik::save(tiff, colour, {ik::Coding::TiffNone, 0, 0})});
+  const uint32_t afterNew = plat::GetLastError();
+  results.push_back({"inserted page", ik::save(tiff, colour, {ik::Coding::TiffLossless, 0, 0}, ik::PageMode::Insert, 1)});
+  results.push_back({"PNG", ik::save(png, colour, {ik::Coding::Png, 0, 0})});
+  full.end();
+  for (const Case& c : results) EXPECT_EQ(c.status, ik::Status::WriteFailed) << c.name;
+  EXPECT_EQ(afterNew, plat::winerr::ERROR_DISK_FULL);
+  EXPECT_EQ(testkit::readFile(tiff), tiffBefore);
+  EXPECT_EQ(testkit::readFile(png), pngBefore);
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path())) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"keep.tif", "page.png", "pages.tif"}));
 }
 
 // A JPEG page of a TIFF file whose coded data meets a marker halfway (an
@@ -1021,3 +1058,125 @@ TEST(HostileFiles, TruncatedAndLyingFilesFailCleanly) {
 }
 
 }  // namespace
+
+// 16-bit colour map levels read as the nearest 8-bit level (a plain shift
+// reads some a step high), and the kit's own palettes (v * 257) read back
+// exactly; a map whose levels all fit 8 bits is taken as it stands.
+TEST(Palette, ColourMapLevelsReadAsTheNearestEightBitLevel) {
+  struct Case {
+    uint16_t level;
+    uint8_t expected;
+  };
+  const Case cases[] = {{0, 0},         {0x0080, 0},   {0x0081, 1},   {0x0100, 1},   {0x7F00, 127},
+                        {0x8000, 128},  {0xC000, 191}, {0xFE00, 253}, {0xFF00, 254}, {0xFF7E, 254}, {0xFF7F, 255},
+                        {0xFFFF, 255}};
+  // A 2-bit palette page of four pixels, entries 0 to 3: entry 0's red is
+  // the case's level, its green and blue levels the shift reads wrongly.
+  for (const Case& c : cases) {
+    testkit::TiffBuilder b;
+    b.page().longValue(256, 4).longValue(257, 1).shortValue(258, 2).shortValue(259, 1).shortValue(262, 3);
+    b.shorts(320, {c.level, 0, 0, 0xFFFF, 0xFE00, 0, 0, 0, 0x0100, 0, 0, 0});
+    b.shortValue(277, 1).strips({std::string(1, '\x1B')});  // pixels 0, 1, 2, 3
+    const std::string file = b.build();
+    ik::Bitmap got;
+    ASSERT_EQ(ik::loadMemory({reinterpret_cast<const uint8_t*>(file.data()), file.size()}, 1, 24, got), ik::Status::Ok)
+        << c.level;
+    const uint8_t* px = got.line(0);  // blue, green, red
+    EXPECT_EQ(px[2], c.expected) << c.level;
+    EXPECT_EQ(px[1], 253) << c.level;
+    EXPECT_EQ(px[0], 1) << c.level;
+    EXPECT_EQ(px[9 + 2], 255) << c.level;
+  }
+  // Every 8-bit level written in a palette reads back as it was.
+  ik::Bitmap page;
+  ASSERT_TRUE(page.create(256, 1, 8));
+  for (uint32_t i = 0; i < 256; ++i) {
+    page.setPaletteEntry(i, uint8_t(i), uint8_t(255 - i), uint8_t(i * 7));
+    page.line(0)[i] = uint8_t(i);
+  }
+  std::vector<uint8_t> file;
+  ASSERT_EQ(ik::encode(page, {ik::Coding::TiffLossless, 0, 0}, file), ik::Status::Ok);
+  ik::Bitmap back;
+  ASSERT_EQ(ik::loadMemory(file, 1, 8, back), ik::Status::Ok);
+  ASSERT_EQ(back.bits(), 8);
+  EXPECT_EQ(std::memcmp(back.palette(), page.palette(), 4 * 256), 0);
+  // Levels of an 8-bit-valued map stand as they are.
+  testkit::TiffBuilder small;
+  small.page().longValue(256, 2).longValue(257, 1).shortValue(258, 1).shortValue(259, 1).shortValue(262, 3);
+  small.shorts(320, {10, 200, 20, 210, 30, 220}).shortValue(277, 1).strips({std::string(1, '\x40')});
+  const std::string eight = small.build();
+  ik::Bitmap e;
+  ASSERT_EQ(ik::loadMemory({reinterpret_cast<const uint8_t*>(eight.data()), eight.size()}, 1, 24, e), ik::Status::Ok);
+  EXPECT_EQ(e.line(0)[0], 30);
+  EXPECT_EQ(e.line(0)[3 + 2], 200);
+}
+
+// A fax-coded page decodes from a few bytes at any size (an MMR white line
+// is one bit), so its size alone decides: the pages the suite writes and
+// scans, long ones included, load (weighed at the depth they load at, not
+// as colour); one past the bound is too large before any of its memory is
+// taken.
+TEST(FaxPages, ASizeBeyondAnyFaxPageIsTooLarge) {
+  struct Case {
+    const char* name;
+    uint32_t width, lines;
+    ik::Status expected;
+  };
+  const Case cases[] = {
+      {"A3 at 400 dpi", 4864, 6614, ik::Status::Ok},
+      {"A4 at 1200 dpi", 9921, 14031, ik::Status::Ok},
+      {"a long page", 1728, 65535, ik::Status::Ok},
+      {"a long A3 page at 400 dpi", 4864, 65535, ik::Status::Ok},
+      {"at the bound", 8192, 65535, ik::Status::Ok},
+      {"a byte a line past it", 8193, 65535, ik::Status::TooLarge},
+      {"60000 square", 60000, 60000, ik::Status::TooLarge},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ik::faxPageFits(c.width, c.lines), c.expected == ik::Status::Ok) << c.name;
+    testkit::TiffBuilder b;
+    b.faxPage(c.width, c.lines, std::string((c.lines + 7) / 8, '\xFF'), 4);
+    const std::string file = b.build();
+    ik::Bitmap got;
+    const ik::Status s =
+        ik::loadMemory({reinterpret_cast<const uint8_t*>(file.data()), file.size()}, 1, 1, got);
+    EXPECT_EQ(s, c.expected) << c.name;
+    if (s != ik::Status::Ok) continue;
+    EXPECT_EQ(got.width(), c.width) << c.name;
+    EXPECT_EQ(got.height(), c.lines) << c.name;
+    const uint8_t white = got.palette()[0] > got.palette()[4] ? 0x00 : 0xFF;
+    EXPECT_EQ(got.line(c.lines - 1)[0], white) << c.name;
+  }
+  EXPECT_STREQ(ik::describe(ik::Status::TooLarge), "image too large");
+}
+
+// A document's page may take what the largest scan takes and no more: a
+// colour page past it is too large before its strips are read, whatever
+// they would have held.
+TEST(DocumentPages, APageBeyondTheLargestScanIsTooLarge) {
+  struct Case {
+    const char* name;
+    uint32_t width, lines;
+    uint16_t bits;
+    bool fits;
+  };
+  const Case cases[] = {
+      {"A3 at 400 dpi in colour", 4677, 6614, 24, true},
+      {"A3 at 720 dpi in colour", 8419, 11906, 24, true},
+      {"a long fax page", 4864, 65535, 1, true},
+      {"16000 square in colour", 16000, 16000, 24, false},
+      {"20000 square in colour", 20000, 20000, 24, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ik::Bitmap::fits(c.width, c.lines, c.bits, ik::kDocumentPageLimits), c.fits) << c.name;
+    if (c.fits || c.bits != 24) continue;
+    testkit::TiffBuilder b;
+    b.page().longValue(256, c.width).longValue(257, c.lines).shorts(258, {8, 8, 8}).shortValue(259, 5);
+    b.shortValue(262, 2).shortValue(277, 3).longValue(278, c.lines).strips({std::string(16, '\x80')});
+    const std::string file = b.build();
+    ik::Bitmap got;
+    EXPECT_EQ(ik::loadMemory({reinterpret_cast<const uint8_t*>(file.data()), file.size()}, 1, 24, got,
+                             ik::kDocumentPageLimits),
+              ik::Status::TooLarge)
+        << c.name;
+  }
+}

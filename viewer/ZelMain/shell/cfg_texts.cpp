@@ -327,6 +327,13 @@ int CZelCfgTexts::ShowErrorBoxEx(std::string_view key, unsigned style) const {
   return plat::ui::messageBox(nullptr, text, appName_, style);
 }
 
+int CZelCfgTexts::ShowErrorBoxWithReason(std::string_view key, const std::string& reason) const {
+  std::string text;
+  GetErrorText(key, &text);
+  if (!reason.empty()) text += "\n" + reason;
+  return plat::ui::messageBox(nullptr, text, appName_, plat::ui::mb::Ok | plat::ui::mb::IconWarning);
+}
+
 int CZelCfgTexts::ShowNoticeBox(std::string_view key, unsigned style) const {
   std::string text;
   GetNoticeText(key, &text);

@@ -72,6 +72,8 @@ class CZelCfgTexts {
   int ShowErrorBox(std::string_view key) const;
   int ShowErrorWarning(std::string_view key) const { return ShowErrorBox(key); }
   int ShowErrorBoxEx(std::string_view key, unsigned style) const;
+  // The error text with the reason on a line of its own (none: as it stands).
+  int ShowErrorBoxWithReason(std::string_view key, const std::string& reason) const;
   int ShowNoticeBox(std::string_view key, unsigned style) const;
 
   // Every "section/key" of the text lists and dialog sections looked up so

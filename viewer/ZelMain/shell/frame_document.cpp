@@ -3,6 +3,7 @@
 // window and the bookmark tree, saved whole, by pages or by area, asked
 // about before it goes, and paged through by hand or by the timer.
 #include <plat/file.h>
+#include <plat/last_error.h>
 #include <plat/ui/cursors.h>
 #include <plat/ui/dialogs.h>
 #include <plat/ui/message_box.h>
@@ -406,9 +407,10 @@ int FrameDocument::SaveArea(const RECT& area) {
   if (!m_hImg || !m_nCurPage || emptyRect(area)) return 0;
   const int32_t rect[4] = {area.left, area.top, area.right, area.bottom};
   const std::string title = frame_.FileDialogTitle("SaveAsArea");
+  plat::SetLastError(0);
   const int32_t r = ZelILSaveAreaPageImageWithCmnDialog(title.c_str(), m_hImg, int32_t(m_nCurPage), rect, nullptr,
                                                         ProgressCallback);
-  if (r != 0 && r != 1311) frame_.ErrorBox("SaveAsArea");
+  if (r != 0 && r != 1311) frame_.SaveErrorBox("SaveAsArea");
   return r == 0 ? 1 : 0;
 }
 
@@ -443,22 +445,24 @@ void FrameDocument::Register() {
     StopAutoPaging();
     const std::string title = frame_.FileDialogTitle("SaveAsAll");
     const auto [w, h] = thumbSize();
+    plat::SetLastError(0);
     const int32_t r = ZelILSaveImgInfoWithCmnDialog(title.c_str(), m_hImg, w, h, ProgressCallback);
     if (r == 0) {
       m_bNeedSaveAs = 0;
       frame_.RefreshStatus();
       ZelPageScrollRedraw(frame_.PageView());
     } else if (r != 1311) {
-      frame_.ErrorBox("SaveAsAll");
+      frame_.SaveErrorBox("SaveAsAll");
     }
   });
   frame_.onCommand(32865, [this, thumbSize] {
     StopAutoPaging();
     if (m_bNeedSaveAs) return void(frame_.commands().run(32773));
     const auto [w, h] = thumbSize();
+    plat::SetLastError(0);
     const int32_t r = ZelILSaveImgInfo(m_hImg, w, h, ProgressCallback);
     if (r == 1311) return;  // the annotations are kept: the user did not want them drawn in
-    if (r != 0) return frame_.ErrorBox(SaveRefusalKey(r));
+    if (r != 0) return frame_.SaveErrorBox(SaveRefusalKey(r));
     m_bNeedSaveAs = 0;
     ZelPageScrollRedraw(frame_.PageView());
     frame_.RefreshStatus();
@@ -467,6 +471,7 @@ void FrameDocument::Register() {
     StopAutoPaging();
     const std::string title = frame_.FileDialogTitle("SaveAsPage");
     int32_t r = 0;
+    plat::SetLastError(0);
     if (ZelThumbCtrlGetSelectedPageCount(frame_.Thumbnails()) != 0) {
       ZelIdxInfo* list = ZelThumbCtrlGetSelectedPage(frame_.Thumbnails());
       r = ZelILSaveSelectPageWithCmnDialog(title.c_str(), list, ProgressCallback);
@@ -480,7 +485,7 @@ void FrameDocument::Register() {
       frame_.RefreshStatus();
       ZelPageScrollRedraw(frame_.PageView());
     } else if (r != 1311) {
-      frame_.ErrorBox("SaveAsPage");
+      frame_.SaveErrorBox("SaveAsPage");
     }
   });
   frame_.onCommand(32780, [this] {

@@ -2,6 +2,7 @@
 // the input filter, the title and the messages of the client window.
 #include "main_frame.h"
 
+#include <plat/last_error.h>
 #include <plat/qt_message_pump.h>
 #include <plat/ui/drag_drop.h>
 #include <plat/ui/window_handle.h>
@@ -88,6 +89,9 @@ ThumbSize CMainFrame::ThumbnailSize() const {
 }
 
 void CMainFrame::ErrorBox(const char* key) { texts_.ShowErrorWarning(key); }
+void CMainFrame::SaveErrorBox(const char* key) {
+  texts_.ShowErrorBoxWithReason(key, plat::systemMessage(plat::GetLastError()));
+}
 
 // The parts go in the destructor's body; what runs after them sees none.
 bool CMainFrame::PluginRunning() const { return plugins_ && plugins_->Running(); }

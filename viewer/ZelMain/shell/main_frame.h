@@ -192,6 +192,9 @@ class CMainFrame : public plat::ui::Frame {
   ZelImgHandle* EnsureStamp();
   // The cfg file's error text of that key in a message box.
   void ErrorBox(const char* key);
+  // A failed save's error text, with the system's words for why when the
+  // file layer left a reason (a full disk) since the save began.
+  void SaveErrorBox(const char* key);
   // The page shown is at most the page count (the pages went by an undo).
   void ClampCurrentPage() { doc_->ClampCurrentPage(); }
   CZelCfgTexts& Texts() const { return texts_; }

@@ -3,6 +3,7 @@
 // (placement, side windows, bars, display switches) written into the
 // settings record, and the image file and common sub-routine libraries
 // let go.
+#include <plat/last_error.h>
 #include <plat/path.h>
 #include <plat/ui/message_box.h>
 #include <zelcmn/cmnsub.h>
@@ -80,6 +81,7 @@ void CMainFrame::SaveStampAtClose() {
   std::string folder = r.StampDir;
   const std::string local = folder.empty() ? std::string() : plat::path::fromWindows(folder);
   bool ok = false;
+  plat::SetLastError(0);
   if (!local.empty() && fs::is_directory(local, ec)) {
     ok = ZelILSaveStampHandle(m_hStampAtClose, folder.c_str(), ProgressCallback) == 0;
   } else {
@@ -88,7 +90,7 @@ void CMainFrame::SaveStampAtClose() {
     ok = (fs::create_directory(plat::path::fromWindows(folder), ec) || fs::is_directory(plat::path::fromWindows(folder), ec)) &&
          ZelILSaveStampHandle(m_hStampAtClose, folder.c_str(), ProgressCallback) == 0;
   }
-  if (!ok) ErrorBox("SaveStamp");
+  if (!ok) SaveErrorBox("SaveStamp");
   ZelILDeleteImgHandle(m_hStampAtClose);
   m_hStampAtClose = nullptr;
 }

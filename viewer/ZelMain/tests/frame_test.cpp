@@ -11,6 +11,7 @@
 #include <plat/ui/menu.h>
 #include <plat/ui/script.h>
 #include <plat/ui/testing.h>
+#include <testkit/full_disk.h>
 #include <testkit/tools.h>
 #include <testkit/wait.h>
 #include <zelcmn/annotation.h>
@@ -26,6 +27,8 @@
 #include <QMouseEvent>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -309,6 +312,49 @@ TEST_F(ViewerProgram, ASaveOfAReadOnlyFileSaysWhyItWasRefused) {
   std::filesystem::permissions(fax, std::filesystem::perms::owner_all);
   EXPECT_EQ(testkit::readFile(fax), before);
   EXPECT_EQ(ZelILIsImgUpdated(frame().Document()), 1);
+  script::Script s;
+  s.messageBox(id::No);
+  frame().CloseDocument();
+}
+
+// A save that runs out of room says why in the system's words, and leaves
+// the document's file as it was with nothing beside it.  A file size limit
+// stands in for the full disk: a write past it fails as one does there.
+TEST_F(ViewerProgram, ASaveOnAFullDiskSaysWhyAndKeepsTheFile) {
+  const std::string fax = faxDocument("full.tif", 2);
+  ASSERT_TRUE(start({fax}));
+  const std::string before = testkit::readFile(fax);
+  const auto folderNames = [&] {
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(fax).parent_path()))
+      names.insert(e.path().filename().string());
+    return names;
+  };
+  const std::set<std::string> namesBefore = folderNames();
+  addRectangle(frame().Document(), 40);
+  {
+    testkit::FullDisk full(512);
+    ASSERT_TRUE(full.ok());
+    script::Script s;
+    s.messageBox(id::Ok).messageBox(id::Ok);  // the annotations drawn in; the failure
+    frame().command(32865);
+    full.end();
+    ASSERT_EQ(s.asked().size(), 2u);
+    EXPECT_EQ(s.asked()[1].text, cfgText(program_, "ErrMsgStr", "SaveImg") + "\n" + std::strerror(ENOSPC) + ".");
+  }
+  EXPECT_EQ(testkit::readFile(fax), before);
+  EXPECT_EQ(folderNames(), namesBefore);
+  EXPECT_EQ(ZelILIsImgUpdated(frame().Document()), 1);
+  // A later failure of another kind carries no stale reason.
+  std::filesystem::permissions(fax, std::filesystem::perms::owner_read);
+  {
+    script::Script s;
+    s.messageBox(id::Ok).messageBox(id::Ok);
+    frame().command(32865);
+    ASSERT_EQ(s.asked().size(), 2u);
+    EXPECT_EQ(s.asked()[1].text, cfgText(program_, "ErrMsgStr", "SaveReadOnly"));
+  }
+  std::filesystem::permissions(fax, std::filesystem::perms::owner_all);
   script::Script s;
   s.messageBox(id::No);
   frame().CloseDocument();

@@ -5,6 +5,7 @@
 #include <plat/export.h>
 
 #include <cstdint>
+#include <string>
 
 namespace plat {
 
@@ -18,6 +19,9 @@ inline constexpr uint32_t ERROR_ACCESS_DENIED = 5;
 inline constexpr uint32_t ERROR_INVALID_HANDLE = 6;
 inline constexpr uint32_t ERROR_NOT_ENOUGH_MEMORY = 8;
 inline constexpr uint32_t ERROR_GEN_FAILURE = 31;
+// A write refused for want of room (a full disk, a quota, a file size
+// limit): the file layer leaves it at every such failure.
+inline constexpr uint32_t ERROR_DISK_FULL = 112;
 inline constexpr uint32_t ERROR_INVALID_PARAMETER = 87;
 inline constexpr uint32_t ERROR_INSUFFICIENT_BUFFER = 122;
 inline constexpr uint32_t ERROR_PROC_NOT_FOUND = 127;
@@ -27,5 +31,10 @@ inline constexpr uint32_t ERROR_TOO_MANY_POSTS = 298;
 inline constexpr uint32_t ERROR_CONNECTION_INVALID = 1229;
 inline constexpr uint32_t ERROR_TIMEOUT = 1460;
 }  // namespace winerr
+
+// The system's own words for an error the platform layer leaves as the
+// last error (FormatMessage's text), for a message that says why; empty
+// for an error it has no words for.
+PLAT_EXPORT std::string systemMessage(uint32_t error);
 
 }  // namespace plat

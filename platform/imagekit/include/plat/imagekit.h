@@ -92,6 +92,20 @@ struct Limits {
   uint32_t maxSide = 65535;  // width and height
 };
 
+// The limits of a page of a document file the suite reads and writes: at
+// most 512 MB as a bitmap.  The largest page a device scans, A3 at 720 dpi
+// in colour, takes 301 MB (A3 at 400 dpi 93 MB); a 20000 by 20000 colour
+// page (1.2 GB, which a 1 MB file can code) is too large.
+inline constexpr Limits kDocumentPageLimits{512ull << 20, 65535};
+
+// A bilevel page of a fax coding (MH, MR, MMR, JBIG) can decode from a few
+// bytes whatever its size (a white line takes one bit), so its size alone
+// is bounded: at most 64 MB of bits.  A3 at 400 dpi is 4864 by 6614 dots
+// (4 MB), 4864 dots by the 65535 lines a coded page can have 40 MB, A3 at
+// 1200 dpi 35 MB; a page of 60000 by 60000 dots (450 MB) is too large.
+inline constexpr uint64_t kMaxFaxPageBytes = 64ull << 20;
+PLAT_EXPORT bool faxPageFits(uint32_t width, uint32_t lines);
+
 // A packed device-independent bitmap, owned.
 class PLAT_EXPORT Bitmap {
  public:
