@@ -23,28 +23,28 @@ std::string dialForm(std::string_view number) { return filterDialString(number);
 // The entry, unless the book holds its number (compared by its dial
 // characters), in one transaction with the comparison: another program
 // adding an entry meanwhile can take neither its number nor its entry
-// number.  Failed, with the database message shown, when the database
-// cannot be written; NoBook when the book cannot be read.
+// number.  Failed, with why in `why`, when the database cannot be
+// written; NoBook when the book cannot be read.
 enum class Import { Added, Held, Failed, NoBook };
 Import importEntry(db::Database& d, ImportedBook& book, int32_t countryCode, const DeviceEntry& entry,
-                   const Messages& messages) {
+                   std::string& why) {
   db::Transaction t(d);
   if (!t.ok()) {
-    reportBookRead(messages, BookRead::Failed, db::describe(t.result()));
+    why = db::describe(t.result());
     return Import::Failed;
   }
   if (!book.refresh()) return Import::NoBook;
   if (book.holds(entry.number)) return Import::Held;
   const std::optional<int32_t> id = book.nextEntryNumber();
   if (!id) {
-    reportBookRead(messages, BookRead::Failed, "no free entry number");
+    why = "no free entry number";
     return Import::Failed;
   }
   db::Result r = insertImportedEntry(d, countryCode, *id, entry.name, entry.number);
   if (r == db::Result::Ok) r = t.commit();
   if (r != db::Result::Ok) {
     book.forget();
-    reportBookRead(messages, BookRead::Failed, db::describe(r));
+    why = db::describe(r);
     return Import::Failed;
   }
   book.added(*id, entry.number);
@@ -84,11 +84,22 @@ void importDevicePhoneBook(const DispatcherSettings& s, int32_t getDevPhone, con
   if (s.countryCode != 1 && s.countryCode != 81) return;
   // The book read once, and again only after another program wrote.
   ImportedBook book(d, &dialForm);
-  for (const DeviceEntry& e : entries)
-    if (importEntry(d, book, s.countryCode, e, messages) == Import::NoBook) {
+  // A database that refuses one entry (held by another program past the
+  // busy wait, a full disk) refuses the next ones too: the user is told
+  // once and the rest waits for the next import, which reads the whole
+  // list again.  Entries added before stay.
+  std::string why;
+  for (const DeviceEntry& e : entries) {
+    const Import done = importEntry(d, book, s.countryCode, e, why);
+    if (done == Import::NoBook) {
       reportBookRead(messages, BookRead::Missing, {});
-      return;  // entries added before stay
+      return;
     }
+    if (done == Import::Failed) {
+      reportBookRead(messages, BookRead::Failed, why + "\n" + messages.labels().get("Message83"));
+      return;
+    }
+  }
 }
 
 }  // namespace dispatcher

@@ -308,5 +308,28 @@ TEST_F(ImportTest, AMissingDatabaseStopsTheImportWithTheDatabaseMessage) {
   EXPECT_FALSE(fs::exists(plat::path::join(s.programFolder, "DevPhone.csv")));
 }
 
+// A database that refuses the entries (here a trigger, as a lock held past
+// the busy wait or a full disk would) is said once, with the word that the
+// rest waits for the next import, and the next import adds the whole list.
+TEST_F(ImportTest, ADatabaseThatRefusesAnEntryIsSaidOnceAndTheNextImportAddsTheRest) {
+  deviceList("A\t1\r\nB\t2\r\nC\t3\r\n");
+  sql("CREATE TRIGGER refuse BEFORE INSERT ON datPhonebook BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  {
+    plat::ui::script::Script script;
+    script.messageBox(plat::ui::id::Ok, labels.get("Message83"));
+    importDevicePhoneBook(s, 1, messages);
+    ASSERT_EQ(script.asked().size(), 1u);  // once, not per line
+    EXPECT_NE(script.asked()[0].text.find(labels.get("Message11")), std::string::npos);
+    EXPECT_NE(labels.get("Message83"), "");
+  }
+  EXPECT_TRUE(entries().empty());
+  EXPECT_FALSE(fs::exists(plat::path::join(s.programFolder, "DevPhone.csv")));
+  sql("DROP TRIGGER refuse");
+  plat::ui::script::Script none;
+  importDevicePhoneBook(s, 1, messages);
+  EXPECT_EQ(entries().size(), 3u);
+  EXPECT_TRUE(none.asked().empty());
+}
+
 }  // namespace
 }  // namespace dispatcher

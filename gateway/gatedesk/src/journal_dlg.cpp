@@ -102,7 +102,8 @@ CJournalExportDlg::CJournalExportDlg(std::vector<std::string> rows, QWidget* par
   LimitText(IDC_EXPORT_PATH, 260);
   QPushButton* browse =
       addItem<QPushButton>({plat::ui::Ctl::PushButton, IDC_EXPORT_BROWSE, "B&rowse ...", {145, 18, 44, 14}});
-  QPushButton* ok = addItem<QPushButton>({plat::ui::Ctl::PushButton, IDC_EXPORT_OK, "OK", {99, 41, 43, 15}});
+  // OK is the default button: Enter in the path field exports, as OK does.
+  QPushButton* ok = addItem<QPushButton>({plat::ui::Ctl::DefPushButton, IDC_EXPORT_OK, "OK", {99, 41, 43, 15}});
   addItem({plat::ui::Ctl::PushButton, plat::ui::IDCANCEL, "Cancel", {147, 41, 42, 15}});
   connect(browse, &QPushButton::clicked, this, [this] { OnBrowse(); });
   connect(ok, &QPushButton::clicked, this, [this] { OnExport(); });

@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -80,6 +81,30 @@ TEST_F(JournalWindow, ExportWritesTheCsvAndStaysOpenOnFailure) {
   EXPECT_TRUE(stayedOpen);
   EXPECT_EQ(script.unanswered(), 0u);
   EXPECT_EQ(testkit::readFile(typed + ".csv"), gatedesk::JournalCsvText({kRow}));
+}
+
+// Enter in the path field does what OK does: it exports and closes the
+// dialog, and opens no save-file dialog.
+TEST_F(JournalWindow, EnterInThePathFieldExports) {
+  testkit::qtApp();
+  gatedesk::CJournalDlg dlg(rootPath("j.gwj"), {kRow});
+  dlg.Create();
+  plat::ui::script::Script script;
+  script.messageBox(plat::ui::id::Ok, "Exporting the journal completed");
+  const std::string typed = rootPath("entered.csv");
+  int result = -1;
+  whenModal<gatedesk::CJournalExportDlg>([&](gatedesk::CJournalExportDlg& e) {
+    auto* path = plat::ui::dlgItem<QLineEdit>(&e, gatedesk::IDC_EXPORT_PATH);
+    path->setText(QString::fromStdString(typed));
+    path->setFocus();
+    QTest::keyClick(path, Qt::Key_Return);
+    result = e.GetResult();
+  });
+  dlg.OnCommand(gatedesk::ID_JOURNAL_EXPORT);
+  EXPECT_EQ(result, plat::ui::IDOK);
+  EXPECT_EQ(script.unanswered(), 0u);
+  for (const auto& a : script.asked()) EXPECT_NE(a.kind, plat::ui::script::Kind::SaveFile);
+  EXPECT_EQ(testkit::readFile(typed), gatedesk::JournalCsvText({kRow}));
 }
 
 TEST_F(JournalWindow, PrintsTheList) {

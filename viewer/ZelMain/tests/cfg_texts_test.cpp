@@ -13,8 +13,10 @@
 #include <QAction>
 #include <QKeyEvent>
 #include <QMenu>
+#include <cctype>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <memory>
 
 #include "cfg_texts.h"
@@ -228,6 +230,7 @@ TEST(ShippedCfg, FilesHoldEverySectionAndKeyTheProgramAsksFor) {
     CfgRecord rec(path, mode != 0 && mode != 4);
     ASSERT_EQ(rec.result, 0);
     EXPECT_NE(rec.info.Cfg.Registry.Name[0], '\0');
+    std::map<char, std::string> mnemonics;
     for (int n = 0; n < ZEL_MENU_SLOTS; ++n) {
       ZelMenuLst* list = rec.info.Cfg.Menus[n];
       ASSERT_NE(list, nullptr) << "menu list " << n;
@@ -246,6 +249,12 @@ TEST(ShippedCfg, FilesHoldEverySectionAndKeyTheProgramAsksFor) {
         if (c != "-" && !sub) {
           EXPECT_NE(std::string(tooltip), "") << k;
         }
+        // Each item of the correction menu has a mnemonic of its own, so
+        // its key chooses the item instead of moving between items.
+        if (const size_t amp = c.find('&'); n == 13 && amp != std::string::npos && amp + 1 < c.size()) {
+          const auto [at, added] = mnemonics.emplace(char(std::tolower(uint8_t(c[amp + 1]))), c);
+          EXPECT_TRUE(added) << c << " and " << at->second;
+        }
       }
     }
     CZelCfgTexts cfg(&rec.info, path, rec.info.Cfg.Registry.Name);
@@ -257,6 +266,8 @@ TEST(ShippedCfg, FilesHoldEverySectionAndKeyTheProgramAsksFor) {
     for (const char* key : {"Slant", "Noise", "Edge", "Contrast", "Color", "Reverse", "Mono", "Gray", "Rgb"})
       EXPECT_GT(cfg.GetErrorText(key, nullptr), 0) << key;
     for (const char* key : {"Mono", "Gray"}) EXPECT_GT(cfg.GetNoticeText(key, nullptr), 0) << key;
+    // A bookmark's level change that the document library refused.
+    for (const char* key : {"UpBookmark", "DownBookmark"}) EXPECT_GT(cfg.GetErrorText(key, nullptr), 0) << key;
     for (int type = 0; type <= 7; ++type) EXPECT_NE(cfg.GetImageTypeName(type), nullptr) << type;
     for (int code = 0; code <= 36; ++code) EXPECT_NE(cfg.GetPaperName(code), "") << code;
     EXPECT_NE(cfg.GetPageListCaption(), nullptr);

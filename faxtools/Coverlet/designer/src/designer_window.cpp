@@ -50,10 +50,13 @@ Qt::PenStyle penStyle(int style) {
 }
 
 // The text as a box of that width shows it: CR CR LF where a line wraps
-// (at a blank, or inside a word too long for the box).
+// (at a blank, or inside a word too long for the box).  A box less than a
+// pixel wide (a file's frame without its width) shows no character and
+// wraps nothing: its lines are kept as typed, not cut one character a line.
 std::string softBrokenText(const Item& frame) {
+  if (!(frame.width >= 1.0f)) return frame.text;
   const QFont font = frameFont(frame.font);
-  const qreal width = std::max(1.0f, frame.width);
+  const qreal width = frame.width;
   const QString text = q(frame.text).replace("\r\n", "\n");
   QString out;
   const QStringList lines = text.split('\n');

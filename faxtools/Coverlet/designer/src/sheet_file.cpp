@@ -209,6 +209,22 @@ class Loader {
     }
   }
 
+  // Whether the file holds frames of a kind whose count is missing.  The
+  // counts are written last, so a file cut short has lost them, and the
+  // frames above them, read with a count of 0, are not on the sheet.
+  bool framesWithoutCount() const {
+    const std::pair<std::string_view, std::string> kinds[] = {{psf::kDateCount, label(103)},
+                                                               {psf::kFreeCount, label(104)},
+                                                               {psf::kLineCount, label(105)},
+                                                               {psf::kImageCount, label(106)},
+                                                               {psf::kShapeCount, std::string(psf::kShape)}};
+    for (const auto& [count, section] : kinds) {
+      const std::string* n = file_.find(psf::kObjCount, count);
+      if ((!n || plat::text::trim(*n).empty()) && file_.keyCount(section) > 0) return true;
+    }
+    return false;
+  }
+
   void background() {
     const std::string value = file_.text(psf::kFileInfo, "Tifffile", "");
     m_.backgroundPicture.reset();
@@ -296,6 +312,7 @@ LoadEnd loadSheetText(SheetModel& m, std::string_view text, const SheetServices&
   }
   m.coverInFront = false;
   m.activeControl.reset();  // the page picture has the focus
+  if (kept && load.framesWithoutCount() && s.warn) s.warn(load.label(188), load.label(1));
   return kept ? LoadEnd::Complete : LoadEnd::PictureRefused;
 }
 

@@ -252,6 +252,40 @@ std::string everyKind() {
          "[OBJCOUNT]\r\nDateselct=1\r\nFreeselct=1\r\nImagect=0\r\nLinect=2\r\nShapect=1\r\n";
 }
 
+// A file cut before or inside its frame counts (written last) loads what
+// the counts give and says the sheet is damaged; a file whose missing
+// counts leave nothing out says nothing.
+TEST_F(SheetFileTest, AFileCutBeforeItsFrameCountsIsSaidToBeDamaged) {
+  const std::string whole = everyKind();
+  const size_t counts = whole.find("[OBJCOUNT]");
+  const auto upTo = [&](const std::string& end) { return whole.substr(0, whole.find(end) + end.size()); };
+  const struct {
+    std::string text;
+    bool damaged;
+  } cases[] = {
+      {whole, false},
+      {whole.substr(0, counts), true},
+      {whole.substr(0, whole.find("[LINE]")), true},        // the cut leaves dates and free texts
+      {upTo("Dateselct=1\r\n"), true},                     // free texts without their count
+      {upTo("Linect="), true},                              // a count cut after its key
+      {upTo("Linect=2\r\n"), true},                        // the rectangle's count lost
+      {whole.substr(0, whole.find("[DATESEL]")), false},    // only fields: nothing is counted
+      {"[FILEINFO]\r\nSize=02340\r\n[LINE]\r\n", false},  // an empty section holds no frame
+  };
+  for (const auto& c : cases) {
+    boxes.clear();
+    ASSERT_EQ(load(c.text), LoadEnd::Complete) << c.text;
+    if (!c.damaged) {
+      EXPECT_TRUE(boxes.empty()) << c.text;
+      continue;
+    }
+    ASSERT_EQ(boxes.size(), 1u) << c.text;
+    EXPECT_EQ(boxes[0], program.labels.get(1) + ": " + program.labels.get(188));
+    EXPECT_NE(program.labels.get(188), "");
+    EXPECT_TRUE(model().sheetSaved);
+  }
+}
+
 TEST_F(SheetFileTest, RoundTripsAtEveryZoomAndScroll) {
   ASSERT_EQ(load(everyKind()), LoadEnd::Complete);
   const CoverSheet first = model().toCoverSheet();

@@ -276,6 +276,22 @@ TEST_F(WindowTest, AFreeTextLineThatItsBoxWrapsIsSavedAsTwoLines) {
   EXPECT_EQ(joined, text);  // the breaks lose nothing, not even the blanks
 }
 
+// A frame with no width (a file's frame without its width) shows no
+// character: its lines are saved as typed, not one character a line.
+TEST_F(WindowTest, AFreeTextFrameWithoutWidthKeepsItsLines) {
+  DesignerWindow& w = open("");
+  Item& f = *w.model().addFreeTextFrame();
+  f.text = "zero\r\nwidth";
+  const std::string path = plat::path::join(common, "zero.psf");
+  for (const float width : {0.0f, 0.5f}) {
+    f.width = width;
+    ASSERT_TRUE(writePsfFile(w.model(), path, w.services()));
+    const ReadResult r = readCoverSheet(path);
+    ASSERT_EQ(r.sheet.freeTexts.size(), 1u);
+    EXPECT_EQ(r.sheet.freeTexts[0].lines, (std::vector<std::string>{"zero", "width"})) << width;
+  }
+}
+
 TEST_F(WindowTest, TheDesignersFileIsAcceptedByTheCoverPageRenderer) {
   DesignerWindow& w = open();
   const std::string path = plat::path::join(common, "written.psf");

@@ -19,7 +19,8 @@ struct DispatcherSettings;
 // entry (a number held by any entry, compared by its dial characters, is
 // not added again; the comparison, the numbering and the insert of an
 // entry in one transaction, the book read once and again only after
-// another program wrote) and deleted.
+// another program wrote) and deleted.  A database that refuses an entry
+// ends the import with one message; the rest waits for the next import.
 void importDevicePhoneBook(const DispatcherSettings& settings, int32_t getDevPhone, const Messages& messages);
 
 }  // namespace dispatcher
