@@ -9,6 +9,7 @@
 #include <faxtools/settings.h>
 
 #include <plat/file.h>
+#include <plat/file_identity.h>
 #include <plat/path.h>
 #include <plat/text.h>
 
@@ -58,15 +59,19 @@ void importDevicePhoneBook(const DispatcherSettings& s, int32_t getDevPhone, con
   const std::string source = plat::path::join(s.deviceFolder(), kDevicePhoneBook);
   if (!fileExists(source)) return;
   const std::string copy = plat::path::join(s.programFolder, kDevicePhoneBook);
+  // Where the device's folder is the program folder itself, the copy would
+  // be the list: it is read where it lies and kept.
+  const auto sourceId = plat::file::identityAt(source), copyId = plat::file::identityAt(copy);
+  const bool inPlace = sourceId && copyId && sourceId->device == copyId->device && sourceId->inode == copyId->inode;
   std::vector<uint8_t> bytes;
-  if (plat::file::readWhole(source, bytes) != plat::file::Status::Ok ||
-      plat::file::replaceContent(copy, bytes) != plat::file::Status::Ok) {
+  if (!inPlace && (plat::file::readWhole(source, bytes) != plat::file::Status::Ok ||
+                   plat::file::replaceContent(copy, bytes) != plat::file::Status::Ok)) {
     reportBookRead(messages, BookRead::Failed, "the device's address list cannot be copied");
     return;
   }
   bytes.clear();
   const bool read = plat::file::readWhole(copy, bytes) == plat::file::Status::Ok;
-  killFileIfExists(copy);
+  if (!inPlace) killFileIfExists(copy);
   if (!read) {
     reportBookRead(messages, BookRead::Failed, "the device's address list cannot be read");
     return;

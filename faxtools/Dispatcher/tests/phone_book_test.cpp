@@ -266,6 +266,16 @@ TEST_F(ImportTest, NumbersThePhoneBookLacksBecomeEntriesOfTheirIndexFolders) {
   EXPECT_TRUE(script.asked().empty());
 }
 
+// A root whose device folder is the program folder: the list is read
+// where it lies and stays for the next import.
+TEST_F(ImportTest, AListInTheProgramFolderItselfIsKept) {
+  s.directoryPath = s.programFolder;
+  deviceList("Kept\t03-1111\r\n");
+  importDevicePhoneBook(s, 1, messages);
+  EXPECT_EQ(entries(), (Strings{"1|105|Kept|NULL|03-1111|0|1"}));
+  EXPECT_TRUE(fs::exists(plat::path::join(s.programFolder, "DevPhone.csv")));
+}
+
 TEST_F(ImportTest, AnImportedEntryTakesNoGroupFromTheDeletedEntryOfItsNumber) {
   sql("INSERT INTO datPhonebook (foldaid, tourokuid, name, gaisenfax) VALUES (102, 1, 'Old', '03-1111')");
   sql("INSERT INTO datGroup VALUES (2, 202), (1, 202)");  // entry 2 deleted elsewhere, its membership kept
