@@ -64,8 +64,10 @@ void* startJob(void* printer, uint32_t jobId) {
   }
   Forward& f = forward();
   std::lock_guard<std::mutex> g(f.lock);
-  // Both closes must be there, though every close goes through the one
-  // that tells the job's outcome.
+  // A module lacking any of its seven entries, or the close that tells the
+  // job's outcome, is refused with the entry's name in the log, so that a
+  // capdrvcm of another build never runs half bound.  Every close goes
+  // through the one that tells the outcome.
   static const char* const names[] = {"ccDrvSplStartDoc", "ccDrvSplWritePrinter", "ccDrvSplEndDoc",
                                       "ccDrvSplClose",    "ccDrvSplStartPage",    "ccDrvSplEndPage",
                                       "ccDrvSplAbort",    "ccDrvSplCloseJob"};

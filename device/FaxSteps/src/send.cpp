@@ -124,8 +124,8 @@ int UploadPages(Steps& s, uint16_t jobNumber, uint32_t& startPage, UploadCheck* 
   } else {
     // A fax's page file that is gone holds no page, as an emptied one.
     const plat::file::Status read = plat::file::readWhole(path, bytes);
-    if (read == plat::file::Status::NotFound && check != nullptr) bytes.clear();
-    else if (read != plat::file::Status::Ok) return kTiffReadFailed;
+    if (read != plat::file::Status::Ok && !(read == plat::file::Status::NotFound && check != nullptr))
+      return kTiffReadFailed;
     r = TiffUpload(bytes, startPage, s.blockSize(), sink, check != nullptr ? check->expectedPages : 0,
                    check != nullptr ? &check->damaged : nullptr);
     if (r == kOk) s.log(static_cast<int32_t>(startPage), "*** TIFFﾃﾞｰﾀ転送済みﾍﾟｰｼﾞ番号 ***");

@@ -245,15 +245,18 @@ int32_t endOutputJob(Steps& s) {
   if (r == kOk) {
     takeJobFile(s, jb.OutJobNumber, st);
     // A job whose upload met a damaged job file ends with that code once
-    // the device sent every whole page of it without an error of its own:
-    // its pages after the damage never went, and a try again would not
-    // send them.  With fewer sent (none: a new session's clean-up stopped
-    // the transmission, say) it goes back into the queue as any such job.
+    // the device sent its whole pages without an error of its own: its
+    // pages after the damage never went, and a try again would not send
+    // them.  With none sent (a new session's clean-up stopped the
+    // transmission, say), or fewer than the file still shows whole, it goes
+    // back into the queue as any such job.  A file gone or repaired since
+    // keeps the damage: its pages after the damage still never went.
     const int32_t sent = st.params.word(kPagesSentAt);
     uint32_t whole = 0;
+    const bool fellShort = JobFileDamaged(s, &whole) &&
+                           fieldNumber(s.outRow(), out_row::CSPages) + sent < static_cast<int64_t>(whole);
     const bool damagedSent = result == 0 && rowInt(s.outRow(), out_row::ErrCode) == ledger::kErrJobFileDamaged &&
-                             sent != 0 && JobFileDamaged(s, &whole) &&
-                             fieldNumber(s.outRow(), out_row::CSPages) + sent >= static_cast<int64_t>(whole);
+                             sent != 0 && !fellShort;
     if (!damagedSent) s.setOutError(result);
     s.log(0, DecodeOutputResult(st.flags, st.params, s.outRow()));
   } else {

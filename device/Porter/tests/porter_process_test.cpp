@@ -185,8 +185,7 @@ TEST_F(PorterTest, AFaxWhosePageImageWasDamagedSendsOnlyItsWholePagesAndTheFaxes
   ASSERT_NO_FATAL_FAILURE(ready({{"Output Timer", 1}, {"End Timer", 1}}));
   const auto image = [&](int32_t id) { return outFolder + "SND0000" + std::to_string(id) + ".tif"; };
   const auto cutInSecondPage = [](const std::string& path) {
-    const size_t at = testkit::TiffStripMiddle(testkit::readFile(path), 2);
-    return at != 0 && testkit::CutFile(path, at);
+    return testkit::CutFile(path, testkit::TiffStripMiddle(testkit::readFile(path), 2));
   };
   const struct Case {
     const char* what;

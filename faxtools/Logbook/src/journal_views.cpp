@@ -167,7 +167,7 @@ bool textLess(const std::string& a, const std::string& b) {
 // Of the send journal's archive: the fields of the row at `top` into
 // `topRow` (when `readTop`; left as it is when there is no such row), and
 // into `count` the number of live rows above `from` up to `top`.
-db::Result archivePart(db::Database& database, int64_t from, bool readTop, int64_t top, std::vector<db::Value>& topRow,
+db::Result archiveRange(db::Database& database, int64_t from, bool readTop, int64_t top, std::vector<db::Value>& topRow,
                        size_t& count) {
   db::Result r = db::Result::Ok;
   if (readTop)
@@ -212,7 +212,7 @@ db::Result JournalViews::archiveState(db::Database& database, const Archive* hel
   archive.topRow.clear();
   archive.count = 0;
   if (r == db::Result::Ok)
-    r = archivePart(database, kHighestQueueId, archive.top > kHighestQueueId, archive.top, archive.topRow,
+    r = archiveRange(database, kHighestQueueId, archive.top > kHighestQueueId, archive.top, archive.topRow,
                     archive.count);
   return r;
 }
@@ -225,7 +225,7 @@ db::Result JournalViews::archiveAfter(db::Database& database, const Archive& hel
   archive.topRow = held.topRow;
   size_t after = 0;
   if (r == db::Result::Ok)
-    r = archivePart(database, held.top, archive.top != held.top, archive.top, archive.topRow, after);
+    r = archiveRange(database, held.top, archive.top != held.top, archive.top, archive.topRow, after);
   archive.count = held.count + after;
   return r;
 }

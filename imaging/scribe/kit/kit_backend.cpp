@@ -31,8 +31,7 @@ struct KitEntry {
   bool gathering = false;
 };
 
-// A document's page: no more than the largest page a device scans (a
-// page's sizes are 32-bit fields besides).
+// A document's page: no more than the largest page a device scans.
 ik::Limits kitPageLimits() { return ik::kDocumentPageLimits; }
 
 // The bitmap of the last page closed, kept for the next open: a page read,

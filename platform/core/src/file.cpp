@@ -151,8 +151,8 @@ using detail::folderOf;
 void syncFolderOf(const std::string& path) { (void)syncFolder(folderOf(path)); }
 
 // A write refused for want of room is also left as the thread's last error,
-// as a Win32 write leaves it, so that a caller several libraries up can
-// tell the user why a save failed.
+// so that a caller several libraries up can tell the user why a save
+// failed.
 Status diskFull() {
   SetLastError(winerr::ERROR_DISK_FULL);
   return Status::DiskFull;

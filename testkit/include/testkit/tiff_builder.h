@@ -64,22 +64,25 @@ class TiffBuilder {
   mutable std::vector<uint32_t> offsets_;
 };
 
-// The middle of page `page`'s (from 1) first strip in a little-endian TIFF,
-// where a test cuts the file inside that page; 0 when the file has no such
-// page or strip.
+// The middle of page `page`'s (from 1) first strip in a little-endian TIFF
+// (strip offsets and sizes of 32 bits), where a test cuts the file inside
+// that page; past the file's end when the file has no such page or strip,
+// so that a cut there fails instead of emptying the file.
 inline size_t TiffStripMiddle(std::string_view tiff, int page) {
   const auto byte = [&](size_t at) { return at < tiff.size() ? uint32_t(uint8_t(tiff[at])) : 0u; };
   const auto u16 = [&](size_t at) { return byte(at) | byte(at + 1) << 8; };
   const auto u32 = [&](size_t at) { return u16(at) | u16(at + 2) << 16; };
+  // An entry's first value: in the entry for one value, else where it points.
+  const auto first = [&](size_t e) { return u32(e + 4) > 1 ? u32(u32(e + 8)) : u32(e + 8); };
   size_t directory = u32(4);
   for (int i = 1; i < page && directory != 0; ++i) directory = u32(directory + 2 + 12 * u16(directory));
   uint32_t offset = 0, count = 0;
   for (size_t i = 0, n = directory != 0 ? u16(directory) : 0; i < n; ++i) {
     const size_t e = directory + 2 + 12 * i;
-    if (u16(e) == 273) offset = u32(e + 8);
-    if (u16(e) == 279) count = u32(e + 8);
+    if (u16(e) == 273) offset = first(e);
+    if (u16(e) == 279) count = first(e);
   }
-  return count != 0 ? offset + count / 2 : 0;
+  return count != 0 ? offset + count / 2 : tiff.size() + 1;
 }
 
 }  // namespace testkit

@@ -321,17 +321,11 @@ int CZelCfgTexts::ShowErrorBox(std::string_view key) const {
   return ShowErrorBoxEx(key, plat::ui::mb::Ok | plat::ui::mb::IconWarning);
 }
 
-int CZelCfgTexts::ShowErrorBoxEx(std::string_view key, unsigned style) const {
-  std::string text;
-  GetErrorText(key, &text);
-  return plat::ui::messageBox(nullptr, text, appName_, style);
-}
-
-int CZelCfgTexts::ShowErrorBoxWithReason(std::string_view key, const std::string& reason) const {
+int CZelCfgTexts::ShowErrorBoxEx(std::string_view key, unsigned style, const std::string& reason) const {
   std::string text;
   GetErrorText(key, &text);
   if (!reason.empty()) text += "\n" + reason;
-  return plat::ui::messageBox(nullptr, text, appName_, plat::ui::mb::Ok | plat::ui::mb::IconWarning);
+  return plat::ui::messageBox(nullptr, text, appName_, style);
 }
 
 int CZelCfgTexts::ShowNoticeBox(std::string_view key, unsigned style) const {

@@ -71,9 +71,8 @@ class CZelCfgTexts {
   // Message boxes over the application, captioned with its name.
   int ShowErrorBox(std::string_view key) const;
   int ShowErrorWarning(std::string_view key) const { return ShowErrorBox(key); }
-  int ShowErrorBoxEx(std::string_view key, unsigned style) const;
-  // The error text with the reason on a line of its own (none: as it stands).
-  int ShowErrorBoxWithReason(std::string_view key, const std::string& reason) const;
+  // The error text, with `reason` on a line of its own when one is given.
+  int ShowErrorBoxEx(std::string_view key, unsigned style, const std::string& reason = {}) const;
   int ShowNoticeBox(std::string_view key, unsigned style) const;
 
   // Every "section/key" of the text lists and dialog sections looked up so

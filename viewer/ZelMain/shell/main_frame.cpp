@@ -90,7 +90,7 @@ ThumbSize CMainFrame::ThumbnailSize() const {
 
 void CMainFrame::ErrorBox(const char* key) { texts_.ShowErrorWarning(key); }
 void CMainFrame::SaveErrorBox(const char* key) {
-  texts_.ShowErrorBoxWithReason(key, plat::systemMessage(plat::GetLastError()));
+  texts_.ShowErrorBoxEx(key, plat::ui::mb::Ok | plat::ui::mb::IconWarning, plat::systemMessage(plat::GetLastError()));
 }
 
 // The parts go in the destructor's body; what runs after them sees none.

@@ -33,8 +33,8 @@ inline constexpr uint32_t ERROR_TIMEOUT = 1460;
 }  // namespace winerr
 
 // The system's own words for an error the platform layer leaves as the
-// last error (FormatMessage's text), for a message that says why; empty
-// for an error it has no words for.
+// last error, for a message that says why; empty for an error it has no
+// words for.
 PLAT_EXPORT std::string systemMessage(uint32_t error);
 
 }  // namespace plat
