@@ -279,11 +279,8 @@ TEST_F(SendTest, ADamagedJobFileSendsItsWholePagesAndTheJobEndsAsDamaged) {
   // broadcast that reuses the document.  An error of the device's own wins.
   ASSERT_NO_FATAL_FAILURE(open());
   ASSERT_NO_FATAL_FAILURE(sampleJobFile());
-  const std::string bytes = testkit::readFile(outPath("SND00021.rqt"));
-  size_t cut = 0;
-  for (const testkit::JobFileRecord& r : testkit::JobFileRecords(bytes))
-    if (cut == 0 && r.letter == 'h' && r.at > testkit::JobFilePageTop(bytes, 2)) cut = r.at + r.size / 2;
-  ASSERT_TRUE(testkit::CutFile(outPath("SND00021.rqt"), cut));
+  const std::string job = outPath("SND00021.rqt");
+  ASSERT_TRUE(testkit::CutFile(job, testkit::JobFilePageDataMiddle(testkit::readFile(job), 2)));
   sendJob("SND00021.rqt", 3, 0);
   setRowInt(out(), out_row::RestRecCnt, 1);  // the broadcast's next row reuses the document
   ASSERT_EQ(seq.send(nullptr, &table), 0);
@@ -322,11 +319,8 @@ TEST_F(SendTest, ADamagedJobFileWhoseWholePagesDidNotAllGoIsQueuedAgain) {
   // queue.
   ASSERT_NO_FATAL_FAILURE(open());
   ASSERT_NO_FATAL_FAILURE(sampleJobFile());
-  const std::string bytes = testkit::readFile(outPath("SND00021.rqt"));
-  size_t cut = 0;
-  for (const testkit::JobFileRecord& r : testkit::JobFileRecords(bytes))
-    if (cut == 0 && r.letter == 'h' && r.at > testkit::JobFilePageTop(bytes, 3)) cut = r.at + r.size / 2;
-  ASSERT_TRUE(testkit::CutFile(outPath("SND00021.rqt"), cut));
+  const std::string job = outPath("SND00021.rqt");
+  ASSERT_TRUE(testkit::CutFile(job, testkit::JobFilePageDataMiddle(testkit::readFile(job), 3)));
   for (const auto& [pagesSent, code] : {std::pair{1, 128}, std::pair{2, int(ledger::kErrJobFileDamaged)}}) {
     SCOPED_TRACE(pagesSent);
     dev([&, sent = pagesSent](devsim::FaxState& s) { s.transmission.pagesSent = sent; });

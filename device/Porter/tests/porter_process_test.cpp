@@ -154,11 +154,7 @@ TEST_F(PorterTest, AFaxWhoseJobFileWasCutSendsOnlyTheWholePagesBeforeTheCutAndEn
   // Inside the size record that follows the second page's top.
   ASSERT_TRUE(cut(1, [](const std::string& b) { return testkit::JobFilePageTop(b, 2) + 4 + 3; }));
   // Halfway through the second page's first block of data.
-  ASSERT_TRUE(cut(2, [](const std::string& b) {
-    for (const testkit::JobFileRecord& r : testkit::JobFileRecords(b))
-      if (r.letter == 'h' && r.at > testkit::JobFilePageTop(b, 2)) return r.at + r.size / 2;
-    return b.size();
-  }));
+  ASSERT_TRUE(cut(2, [](const std::string& b) { return testkit::JobFilePageDataMiddle(b, 2); }));
   // Between the second page's end and the third page's top.
   ASSERT_TRUE(cut(3, [](const std::string& b) { return testkit::JobFilePageTop(b, 3); }));
   std::vector<SentDocument> documents;

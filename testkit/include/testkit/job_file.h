@@ -44,6 +44,16 @@ inline size_t JobFilePageTop(std::string_view bytes, int page) {
   return bytes.size() + 1;
 }
 
+// The middle of page `page`'s first block of data (its first "h" record),
+// where a test cuts the file inside that page's data; past the file's end
+// when the page has none.
+inline size_t JobFilePageDataMiddle(std::string_view bytes, int page) {
+  const size_t top = JobFilePageTop(bytes, page);
+  for (const JobFileRecord& r : JobFileRecords(bytes))
+    if (r.letter == 'h' && r.at > top && top <= bytes.size()) return r.at + r.size / 2;
+  return bytes.size() + 1;
+}
+
 // Keeps the first `size` bytes of the file at `path`.
 inline bool CutFile(const std::string& path, size_t size) {
   const std::string bytes = readFile(path);
