@@ -71,6 +71,18 @@ class MessageTest : public testkit::SuiteRootTest {
     testhelp::stopHelper(helper_);
     SuiteRootTest::TearDown();
   }
+  // This root's runtime folder, found by an event made there and held by
+  // probe.  The event's name carries this process's id: another copy of
+  // this program running beside it makes its own in its own root's folder.
+  static fs::path runtimeFolderOf(plat::ipc::Event& probe) {
+    const std::string name = "runtime-folder-probe-" + std::to_string(plat::process::currentProcessId());
+    EXPECT_EQ(plat::ipc::Event::create(name, plat::ipc::Event::Reset::Manual, false, probe), Result::Ok);
+    fs::path folder;
+    for (const char* base : {static_cast<const char*>("/dev/shm"), static_cast<const char*>(std::getenv("TMPDIR"))})
+      for (std::error_code ec; const auto& e : fs::directory_iterator(base ? base : "/nonexistent", ec))
+        if (fs::exists(e.path() / "o" / ("n" + name))) folder = e.path();
+    return folder;
+  }
   plat::process::Process helper_;
 };
 
@@ -147,13 +159,9 @@ TEST_F(MessageTest, PostToAKilledProcessFailsCleanly) {
 TEST_F(MessageTest, TheWindowTableGoesWithTheLastProgramThatHeldIt) {
   // The folder, found by a name made there (this process opens no table).
   plat::ipc::Event probe;
-  const std::string name = "window-table-probe";
-  ASSERT_EQ(plat::ipc::Event::create(name, plat::ipc::Event::Reset::Manual, false, probe), Result::Ok);
-  std::string table;
-  for (const char* base : {static_cast<const char*>("/dev/shm"), static_cast<const char*>(std::getenv("TMPDIR"))})
-    for (std::error_code ec; const auto& e : fs::directory_iterator(base ? base : "/nonexistent", ec))
-      if (fs::exists(e.path() / "o" / ("n" + name))) table = (e.path() / "s" / "nwindows").string();
-  ASSERT_FALSE(table.empty());
+  const fs::path folder = runtimeFolderOf(probe);
+  ASSERT_FALSE(folder.empty());
+  const fs::path table = folder / "s" / "nwindows";
   const auto windowMade = [] {
     plat::process::Process made = testhelp::startHelper({"window-made", "MadeClass", "Made"});
     return made.wait(kLongWait).code() == plat::ipc::WAIT_OBJECT_0 && made.exitCode() == 0;
@@ -171,12 +179,7 @@ TEST_F(MessageTest, TheWindowTableGoesWithTheLastProgramThatHeldIt) {
 // root that ended first) leaves the folder gone as it ends.
 TEST_F(MessageTest, AProgramEndingAfterItsRootsRuntimeFolderWentDoesNotMakeItAgain) {
   plat::ipc::Event probe;
-  const std::string name = "runtime-folder-probe";
-  ASSERT_EQ(plat::ipc::Event::create(name, plat::ipc::Event::Reset::Manual, false, probe), Result::Ok);
-  fs::path folder;
-  for (const char* base : {static_cast<const char*>("/dev/shm"), static_cast<const char*>(std::getenv("TMPDIR"))})
-    for (std::error_code ec; const auto& e : fs::directory_iterator(base ? base : "/nonexistent", ec))
-      if (fs::exists(e.path() / "o" / ("n" + name))) folder = e.path();
+  const fs::path folder = runtimeFolderOf(probe);
   ASSERT_FALSE(folder.empty());
   plat::process::Process made = testhelp::startHelper({"window-made-removed", "GoneClass", "Gone"});
   ASSERT_EQ(made.wait(kLongWait).code(), plat::ipc::WAIT_OBJECT_0);

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -602,14 +603,33 @@ std::vector<uint8_t> readDevice(int fd, const std::function<bool(const std::vect
 
 namespace fs = std::filesystem;
 
-// The backend process of the job on `port` (CUPS names it by its device URI).
+// True when `pid` is a descendant of this process (its parents read from
+// /proc/<pid>/stat, whose fourth field is the parent's id).
+bool startedHere(pid_t pid) {
+  for (int depth = 0; pid > 1 && depth < 64; ++depth) {
+    const std::string stat = testkit::readFile("/proc/" + std::to_string(pid) + "/stat");
+    const size_t name = stat.rfind(')');
+    if (name == std::string::npos) return false;
+    char state = 0;
+    int parent = 0;
+    if (std::sscanf(stat.c_str() + name + 1, " %c %d", &state, &parent) != 2) return false;
+    pid = parent;
+    if (pid == ::getpid()) return true;
+  }
+  return false;
+}
+
+// The backend process of the job on `port` (CUPS names it by its device
+// URI), of this test's own print server: another program's server may run
+// a backend for a port of the same name at the same time.
 pid_t backendOf(const std::string& port) {
   const std::string uri = spool::backend::uriOfPort(port + ":");
   for (const auto& entry : fs::directory_iterator("/proc")) {
     const std::string name = entry.path().filename();
     if (name.find_first_not_of("0123456789") != std::string::npos) continue;
     const std::string cmdline = testkit::readFile(entry.path().string() + "/cmdline");
-    if (cmdline.compare(0, uri.size() + 1, uri + std::string(1, '\0')) == 0) return std::stoi(name);
+    if (cmdline.compare(0, uri.size() + 1, uri + std::string(1, '\0')) == 0 && startedHere(std::stoi(name)))
+      return std::stoi(name);
   }
   return 0;
 }
