@@ -29,12 +29,14 @@ template <class Image>
 std::string imageOf(Image* image) {
   return image ? bytesOf(image, std::max<size_t>(image->dwSize, offsetof(Image, byBits))) : "none";
 }
-// A page information's number, image and thumbnail (its blocks freed).
+// A page information's number, image and thumbnail by their records' own
+// sizes (its blocks freed): a block's capacity is the allocator's and may
+// differ between two copies of one page.
 std::string pageOf(II_PGINFO* p) {
   if (!p) return "none";
-  std::string out = std::to_string(p->dwPgNo) + ":";
-  for (II_MEMBLK* b : {&p->PgImg, &p->Tmb})
-    out += bytesOf(paperdesk::GetMemoryBlockPointer(b), paperdesk::memoryBlockBytes(b)) + "|";
+  const std::string out = std::to_string(p->dwPgNo) + ":" +
+                          imageOf(static_cast<II_PGIMGINFO*>(paperdesk::GetMemoryBlockPointer(&p->PgImg))) + "|" +
+                          imageOf(static_cast<II_TMBINFO*>(paperdesk::GetMemoryBlockPointer(&p->Tmb))) + "|";
   paperdesk::freeMemoryBlock(p->PgImg);
   paperdesk::freeMemoryBlock(p->Tmb);
   paperdesk::freeMemoryBlock(p->Anno);
