@@ -24,8 +24,10 @@ std::string notesFolder() { return plat::path::join(plat::folders::tempFolder(),
 
 // This process's note: the names of its live "~Zel" files, one a line,
 // rewritten whole at every change.  A name is listed once its file exists
-// and dropped before the file is deleted, so that a note never lists a
-// name that might by now be another program's file.
+// and dropped once the file is deleted, so that a kill at any moment leaves
+// every page file it still had in its note.  (A name listed a moment after
+// its file went could only be another program's file again if that program
+// drew the same random name in that moment.)
 struct PageNote {
   std::mutex lock;
   plat::file::File file;
@@ -42,8 +44,7 @@ struct PageNote {
 
   // Written over the old text, then cut to the new: a kill between leaves
   // the new names followed by the old note's last ones (every name is of
-  // one length, so whole lines), which were live a moment before and so
-  // are this process's files still, never an empty note that loses them.
+  // one length, so whole lines), never an empty note that loses them.
   void write() {
     if (!file.isOpen()) return;
     std::string text;
@@ -137,8 +138,8 @@ int32_t GenCreateMapFile(uint32_t& file, uint32_t& mapping, std::string& path, u
   if (f.resize(size) != plat::file::Status::Ok ||
       plat::ipc::FileMapping::openFile(path, size, true, m) != plat::ipc::Result::Ok) {
     f.close();
-    pageNote().drop(path);
     plat::file::remove(path);
+    pageNote().drop(path);
     return -3;
   }
   file = hold(std::move(f));
@@ -168,8 +169,8 @@ void GenCloseMapFile(uint32_t& file, uint32_t& mapping, const std::string& path,
   if (file) dropObject(file);
   mapping = file = 0;
   if (remove && !path.empty()) {
-    pageNote().drop(path);
     plat::file::remove(path);
+    pageNote().drop(path);
   }
 }
 

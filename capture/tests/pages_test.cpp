@@ -331,11 +331,12 @@ TEST_F(PagesTest, TheSweepTakesOnlyThePageFilesOfEndedJobs) {
   EXPECT_EQ(pageFilesLeft(), 0u);
 }
 
-// A job killed while its note changes (a page file dropped from it, not
-// yet deleted) leaves a note that still lists both its page files: before
-// the note's write and between its write and its cut, the sweep takes both.
+// A job killed while it closes one of its two page files (before the
+// file's removal, before the note's write, between its write and its cut)
+// leaves a note that still lists every page file left: the sweep takes
+// them all.
 TEST_F(PagesTest, AJobKilledWhileItsNoteChangesLeavesItsPagesToTheSweep) {
-  for (const char* step : {"1", "2"}) {
+  for (const auto& [step, left] : {std::pair{"1", 2u}, std::pair{"2", 1u}, std::pair{"3", 1u}}) {
     SCOPED_TRACE(std::string("step ") + step);
     std::fflush(nullptr);
     const pid_t job = ::fork();
@@ -352,8 +353,8 @@ TEST_F(PagesTest, AJobKilledWhileItsNoteChangesLeavesItsPagesToTheSweep) {
     int status = 0;
     ASSERT_EQ(::waitpid(job, &status, 0), job);
     ASSERT_TRUE(WIFSIGNALED(status)) << status;
-    ASSERT_EQ(pageFilesLeft(), 2u);
-    EXPECT_EQ(capture::removeLeftPageFiles().size(), 2u);
+    ASSERT_EQ(pageFilesLeft(), left);
+    EXPECT_EQ(capture::removeLeftPageFiles().size(), left);
     EXPECT_EQ(pageFilesLeft(), 0u);
   }
 }
