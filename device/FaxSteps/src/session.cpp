@@ -251,12 +251,14 @@ int32_t endOutputJob(Steps& s) {
     // transmission, say), or fewer than the file still shows whole, it goes
     // back into the queue as any such job.  A file gone or repaired since
     // keeps the damage: its pages after the damage still never went.
+    // The file is read again only for such a job.
     const int32_t sent = st.params.word(kPagesSentAt);
-    uint32_t whole = 0;
-    const bool fellShort = JobFileDamaged(s, &whole) &&
-                           fieldNumber(s.outRow(), out_row::CSPages) + sent < static_cast<int64_t>(whole);
     const bool damagedSent = result == 0 && rowInt(s.outRow(), out_row::ErrCode) == ledger::kErrJobFileDamaged &&
-                             sent != 0 && !fellShort;
+                             sent != 0 && [&] {
+                               uint32_t whole = 0;
+                               return !JobFileDamaged(s, &whole) ||
+                                      fieldNumber(s.outRow(), out_row::CSPages) + sent >= int64_t{whole};
+                             }();
     if (!damagedSent) s.setOutError(result);
     s.log(0, DecodeOutputResult(st.flags, st.params, s.outRow()));
   } else {
