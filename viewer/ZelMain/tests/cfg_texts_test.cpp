@@ -218,8 +218,9 @@ TEST_F(CfgTexts, LookupsJoinPartsNamePapersAndReadDialogSectionsOnFirstUse) {
 
 // Every shipped file, in its editing and read-only reading: complete
 // [Registry] and [Dll], every menu list with known keys only and
-// accelerators only where the caption shows one, the texts that start-up
-// and the lookups ask for, and the 25 dialog sections.
+// accelerators only where the caption shows one, a mnemonic of its own for
+// each item of a menu, the texts that start-up and the lookups ask for,
+// and the 25 dialog sections.
 TEST(ShippedCfg, FilesHoldEverySectionAndKeyTheProgramAsksFor) {
   testkit::qtApp();
   const char* dir = std::getenv("ZELMAIN_CFG_DIR");
@@ -230,9 +231,9 @@ TEST(ShippedCfg, FilesHoldEverySectionAndKeyTheProgramAsksFor) {
     CfgRecord rec(path, mode != 0 && mode != 4);
     ASSERT_EQ(rec.result, 0);
     EXPECT_NE(rec.info.Cfg.Registry.Name[0], '\0');
-    std::map<char, std::string> mnemonics;
     for (int n = 0; n < ZEL_MENU_SLOTS; ++n) {
       ZelMenuLst* list = rec.info.Cfg.Menus[n];
+      std::map<char, std::string> mnemonics;
       ASSERT_NE(list, nullptr) << "menu list " << n;
       int32_t count = 0;
       ZelCfgGetMenuItemCount(list, &count);
@@ -249,9 +250,9 @@ TEST(ShippedCfg, FilesHoldEverySectionAndKeyTheProgramAsksFor) {
         if (c != "-" && !sub) {
           EXPECT_NE(std::string(tooltip), "") << k;
         }
-        // Each item of the correction menu has a mnemonic of its own, so
-        // its key chooses the item instead of moving between items.
-        if (const size_t amp = c.find('&'); n == 13 && amp != std::string::npos && amp + 1 < c.size()) {
+        // Each item of a menu has a mnemonic of its own, so its key
+        // chooses the item instead of moving between items.
+        if (const size_t amp = c.find('&'); amp != std::string::npos && amp + 1 < c.size()) {
           const auto [at, added] = mnemonics.emplace(char(std::tolower(uint8_t(c[amp + 1]))), c);
           EXPECT_TRUE(added) << c << " and " << at->second;
         }
