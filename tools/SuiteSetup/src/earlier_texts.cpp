@@ -121,9 +121,33 @@ constexpr EarlierText kEarlierTexts[] = {
     {"Language_Log.ini", "LogManagerLabelName", "ErrCode-10", "Interrupted"},
 };
 
+// Menu captions of the viewer's cfg files, in every menu section of each
+// (the popups repeat the menus' items): each of these shared its letter
+// with another item of its menu.
+struct EarlierCaption {
+  std::string_view key, text;
+};
+
+constexpr EarlierCaption kEarlierViewerCaptions[] = {
+    {"ChangeOrderToNext", "Bring &Forward"}, {"ConvertToMonochrome", "Convert to &Black and White..."},
+    {"CreateRectAnnotation", "&Rectangle"},  {"DragMode", "&Drag Mode"},
+    {"MergeAnnotation", "Mer&ge into Page"}, {"MovePageToSelectPage", "To Page &Number..."},
+    {"PrintSetting", "Print Se&tup..."},     {"ReplicatePage", "Dup&licate Page"},
+    {"SelectAllPage", "Select All &Pages"},  {"ShowAnnotation", "&Show Annotations"},
+    {"ShowPlugin", "Plug-in &Bar"},
+};
+
 }  // namespace
 
+bool isViewerMenu(std::string_view file, std::string_view section) {
+  return file.ends_with(".cfg") && section.starts_with("Menu") && !section.ends_with("_Tooltip") &&
+         !section.ends_with("_Description");
+}
+
 bool shippedEarlier(std::string_view file, std::string_view section, std::string_view key, std::string_view text) {
+  if (isViewerMenu(file, section))
+    return std::any_of(std::begin(kEarlierViewerCaptions), std::end(kEarlierViewerCaptions),
+                       [&](const EarlierCaption& e) { return e.key == key && e.text == text; });
   return std::any_of(std::begin(kEarlierTexts), std::end(kEarlierTexts), [&](const EarlierText& e) {
     return e.file == file && e.section == section && e.key == key && e.text == text;
   });

@@ -91,9 +91,10 @@ std::string copyWhole(const fs::path& from, const fs::path& to) {
 // the current text of a key whose text is still the one an earlier build
 // shipped (the key may name another thing now); a text the user wrote
 // stays.  The fax tools' label files, whose texts show "LOSS" where a key
-// is missing, are brought up whole; the viewer's cfg files only in their
-// message texts, whose boxes are empty without them (their menus and
-// settings are the user's).
+// is missing, are brought up whole; the viewer's cfg files in their
+// message texts, whose boxes are empty without them, and in the menu
+// captions an earlier build shipped (their menus' items and the settings
+// are the user's: an item taken out stays out).
 bool hasTexts(const std::string& name) {
   return name == "Language.ini" || name == "Language_Log.ini" || name == "CoverletLabel.ini" ||
          name == "ZelSet.cfg" || name == "LumoView.cfg" || name == "LumoEdit.cfg" || name == "LumoScan.cfg" ||
@@ -102,7 +103,8 @@ bool hasTexts(const std::string& name) {
 
 bool isTextSection(const std::string& name, const std::string& section) {
   if (!name.ends_with(".cfg")) return true;
-  return section == "NotifyMsgStr" || section == "ErrMsgStr" || section == "DialogErrStr";
+  return section == "NotifyMsgStr" || section == "ErrMsgStr" || section == "DialogErrStr" ||
+         isViewerMenu(name, section);
 }
 
 // Empty, or why the kept copy could not be brought up to date.
@@ -113,6 +115,7 @@ std::string bringTextsUpToDate(const fs::path& from, const fs::path& to) {
     for (const auto& [key, text] : plat::profile::sectionEntries(section, from.string())) {
       const std::optional<std::string> kept = plat::profile::value(section, key, to.string());
       if (kept && (*kept == text || !shippedEarlier(file, section, key, *kept))) continue;
+      if (!kept && isViewerMenu(file, section)) continue;
       if (!plat::profile::writeString(section.c_str(), key.c_str(), text.c_str(), to.string()))
         return "the file cannot be written, so its texts were not brought up to date: the programs show \"LOSS\", "
                "an empty box or an earlier text where this build's text is missing";

@@ -43,6 +43,8 @@ using Step = bool (*)(const Options&, Installation&);
 // Whether an earlier build shipped `text` as the text of `key` in `section`
 // of the label file `file` (a text the shipped file has changed since).
 bool shippedEarlier(std::string_view file, std::string_view section, std::string_view key, std::string_view text);
+// A menu section of one of the viewer's cfg files.
+bool isViewerMenu(std::string_view file, std::string_view section);
 
 bool placeFolder(const std::string& from, const std::string& folder, Installation& out, std::string& counts,
                  const std::string& onlyProgram = {});

@@ -189,10 +189,15 @@ TEST_F(InstallTest, ASecondRunChangesNothingAndARunOnAnOlderRootKeepsTheUsersDat
                  {"Language_Log.ini", "LogManagerLabelName", "ErrCode-10", "Interrupted"}};
   for (const auto& e : earlier) ASSERT_TRUE(plat::profile::writeString(e.section, e.key, e.earlier, program(e.file)));
   // A viewer cfg file kept from a build without two of its message texts,
-  // and a menu the user took one item out of.
+  // with menu captions that build shipped, one the user wrote, and a menu
+  // the user took one item out of.
   const std::string viewerCfg = program("ZelSet.cfg");
   ASSERT_TRUE(plat::profile::writeString("ErrMsgStr", "Slant", nullptr, viewerCfg));
   ASSERT_TRUE(plat::profile::writeString("NotifyMsgStr", "Mono", nullptr, viewerCfg));
+  ASSERT_TRUE(plat::profile::writeString("MenuAnnotation", "CreateRectAnnotation", "&Rectangle", viewerCfg));
+  ASSERT_TRUE(plat::profile::writeString("MenuAnnotationSubPopup", "ChangeOrderToNext", "Bring &Forward", viewerCfg));
+  ASSERT_TRUE(plat::profile::writeString("MenuEdit", "DragMode", "&Drag", viewerCfg));
+  ASSERT_TRUE(plat::profile::writeString("MenuFile", "PrintSetting", nullptr, viewerCfg));
   ASSERT_TRUE(plat::profile::writeString("Menu", "MenuPage", nullptr, viewerCfg));
 
   ASSERT_TRUE(install().ok());
@@ -212,6 +217,14 @@ TEST_F(InstallTest, ASecondRunChangesNothingAndARunOnAnOlderRootKeepsTheUsersDat
     EXPECT_EQ(plat::profile::getText(section, key, "", viewerCfg), plat::profile::getText(section, key, "-", shippedCfg))
         << section;
   }
+  for (const auto& [section, key] : {std::pair{"MenuAnnotation", "CreateRectAnnotation"},
+                                     std::pair{"MenuAnnotationSubPopup", "ChangeOrderToNext"}}) {
+    EXPECT_EQ(plat::profile::getText(section, key, "", viewerCfg),
+              plat::profile::getText(section, key, "-", shippedCfg))
+        << section;
+  }
+  EXPECT_EQ(plat::profile::getText("MenuEdit", "DragMode", "", viewerCfg), "&Drag");
+  EXPECT_FALSE(plat::profile::value("MenuFile", "PrintSetting", viewerCfg));
   EXPECT_FALSE(plat::profile::value("Menu", "MenuPage", viewerCfg));
   EXPECT_EQ(rows(rootPath("c/Norvalent/In/RcvLogbook.mdb"), "SELECT COUNT(*) FROM Kept"), 0);
   EXPECT_EQ(rows(program("DeDid.mdb"), "SELECT COUNT(*) FROM datPhonebook WHERE name = 'Ada'"), 1);
