@@ -264,7 +264,8 @@ TEST_F(PorterTest, TheSampleSenderTakesBackAJobItCouldNotMakeReadyAndTellsWhy) {
   EXPECT_NE(good.out.find("Entered send job 1:"), std::string::npos) << good.out;
   started.emplace_back();
   ASSERT_NO_FATAL_FAILURE(start(started.back(), {"-n"}, "Porter"));
-  EXPECT_TRUE(rowsBecome("Status, ErrCode, CSPages, DelFlag", "16 0 3 0")) << sendRows("Status, ErrCode, DelFlag") << log();
+  EXPECT_TRUE(rowsBecome("Status, ErrCode, CSPages, DelFlag", "16 0 3 0"))
+      << sendRows("Status, ErrCode, DelFlag") << log();
   EXPECT_EQ(runToEnd({"-remove"}, "Porter"), 0u);
   EXPECT_TRUE(gone(started.back()));
 }

@@ -124,11 +124,8 @@ TEST_F(PorterTest, WithoutALimitOfTriesAFaxOfWhichNoPageMoreGoesStillEnds) {
   // the queue while pages go, and ends after three tries in a row that
   // sent no page more, instead of being dialled for ever.  The fax behind
   // it goes once it has ended.
-  ASSERT_NO_FATAL_FAILURE(ready({{"Output Timer", 1},
-                                 {"End Timer", 1},
-                                 {"Receive Notice", 1},
-                                 {"Send Tries", 0},
-                                 {"Send Retry Interval", 120}}));
+  ASSERT_NO_FATAL_FAILURE(ready(
+      {{"Output Timer", 1}, {"End Timer", 1}, {"Receive Notice", 1}, {"Send Tries", 0}, {"Send Retry Interval", 120}}));
   dev([](devsim::FaxState& s) {
     s.transmission.pagesSent = 1;
     s.acted = [&s](uint16_t code) {
