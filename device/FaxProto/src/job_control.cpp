@@ -130,9 +130,11 @@ int32_t writeOutputRow(Proto& p, mfp::MfpSystemTable& t) {
     p.log(jb.OutRecId, "MfpDoingNowDone OutRow");
     p.dump(jb.OutRecId, jb.OutRow, sizeof jb.OutRow);
     const ledger::SendRetryRule rule = SendRetryRuleOf(t);
-    if (rule.tries > 0 && j.endSendTry != nullptr) {
+    // Also without a rule of tries: the journal bounds the tries that send
+    // no page more (an older journal library lacks it).
+    if (j.endSendTry != nullptr) {
       r = j.endSendTry(folder.c_str(), jb.OutRow, &jb.OutRecId, &rule);
-      if (r == 1 && ledger::FieldInt(jb.OutRow, ledger::out_job::Status) == ledger::kWaiting)
+      if (r == 1 && rule.tries > 0 && ledger::FieldInt(jb.OutRow, ledger::out_job::Status) == ledger::kWaiting)
         p.log(faxsteps::rowInt(jb.OutRow, out_row::ErrCode), "the send job is tried again after the retry interval");
     } else {
       r = j.doingNowDone(folder.c_str(), jb.OutRow, &jb.OutRecId);

@@ -42,7 +42,8 @@ int32_t ReceiveNoticeKind(int16_t inJobKind, const uint8_t* inRow);
 // Whether "DataBase Reg" enters a reception of that kind in the journal.
 bool JournalEntryWanted(int16_t dataBaseReg, bool scan);
 // The host's retries of send jobs: "Send Tries" (tries in all; 0, the
-// built-in value, leaves retries to the device's codes) and "Send Retry
+// built-in value, leaves retries to the device's codes but for the bound on
+// tries that send no page more) and "Send Retry
 // Interval" (seconds between tries) of the mfp key.
 ledger::SendRetryRule SendRetryRuleOf(const mfp::MfpSystemTable& t);
 // How long enquiries of a send job may fail before the job ends.

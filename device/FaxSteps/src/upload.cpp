@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <string>
+#include <vector>
 
 namespace faxsteps {
 
@@ -99,12 +100,18 @@ uint16_t TiffCoding(uint32_t compression, uint32_t t4Options) {
   return 0x1000;
 }
 
-TiffShape ReadTiffShape(std::span<const uint8_t> file, uint32_t expectedPages) {
+namespace {
+
+// The shape of the file; its whole pages kept in `whole` when given.
+TiffShape walkTiff(std::span<const uint8_t> file, uint32_t expectedPages, std::vector<TiffPage>* whole) {
   TiffShape shape;
   TiffPageWalk pages(file);
   TiffPage page;
   PageFind found;
-  while ((found = pages.find(shape.wholePages + 1, page)) == PageFind::Found) ++shape.wholePages;
+  while ((found = pages.find(shape.wholePages + 1, page)) == PageFind::Found) {
+    ++shape.wholePages;
+    if (whole != nullptr) whole->push_back(page);
+  }
   // A chain that ends cleanly short of the job's pages is a whole file of
   // fewer pages: those go, and a resume past them finds no page to send.
   const bool allWhole = expectedPages != 0 && shape.wholePages >= expectedPages;
@@ -112,13 +119,21 @@ TiffShape ReadTiffShape(std::span<const uint8_t> file, uint32_t expectedPages) {
   return shape;
 }
 
+}  // namespace
+
+TiffShape ReadTiffShape(std::span<const uint8_t> file, uint32_t expectedPages) {
+  return walkTiff(file, expectedPages, nullptr);
+}
+
 int TiffUpload(std::span<const uint8_t> file, uint32_t& startPage, uint32_t blockSize, UploadSink& sink,
                uint32_t expectedPages, bool* damaged) {
   if (blockSize == 0) return kNotCarried;
   // The pages go as far as the last whole one, which ends the document: a
   // page whose directory links to a page that cannot be read must not leave
-  // the device waiting for more.
-  const TiffShape shape = ReadTiffShape(file, expectedPages);
+  // the device waiting for more.  The chain is walked once, before any
+  // page goes; the pages sent are the whole ones it found.
+  std::vector<TiffPage> whole;
+  const TiffShape shape = walkTiff(file, expectedPages, &whole);
   if (damaged != nullptr) *damaged = shape.damaged;
   if (shape.damaged)
     sink.log(static_cast<int32_t>(shape.wholePages),
@@ -126,16 +141,8 @@ int TiffUpload(std::span<const uint8_t> file, uint32_t& startPage, uint32_t bloc
   uint32_t g = std::max<uint32_t>(startPage, 1);
   bool pageAccepted = false;
   int result = 0;
-  TiffPageWalk pages(file);
-  for (;;) {
-    TiffPage pg;
-    const PageFind found = g > shape.wholePages ? PageFind::End : pages.find(g, pg);
-    if (found == PageFind::End) break;
-    if (found == PageFind::Bad) {
-      sink.log(static_cast<int32_t>(g), "    > error: TIFFﾍﾟｰｼﾞ異常");
-      result = kTiffReadFailed;
-      break;
-    }
+  while (g <= shape.wholePages) {
+    const TiffPage& pg = whole[g - 1];
     sink.log(static_cast<int32_t>(pg.width), "ImageWidth");
     sink.log(static_cast<int32_t>(pg.length), "ImageLength");
     sink.log(static_cast<int32_t>(pg.compression), "Compression");

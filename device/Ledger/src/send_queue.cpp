@@ -13,6 +13,7 @@
 #include <cstring>
 #include <ctime>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -304,7 +305,8 @@ int32_t DoingNowDone(const std::string& folder, uint8_t* row, int32_t recId) {
 }
 
 int32_t EndSendTry(const std::string& folder, uint8_t* row, int32_t recId, const SendRetryRule* rule) {
-  if (rule == nullptr || rule->tries <= 0) return DoingNowDone(folder, row, recId);
+  if (rule == nullptr) return DoingNowDone(folder, row, recId);
+  const bool unlimited = rule->tries <= 0;
   putEndTime(row);
   const int32_t code = FieldInt(row, out_job::ErrCode);
   Assignments results;
@@ -313,25 +315,48 @@ int32_t EndSendTry(const std::string& folder, uint8_t* row, int32_t recId, const
     Recordset rs;
     if (!db.OpenRow(rs, kOutLog, recId)) return kStatementFailed;
     const int64_t status = rs.integer("Status");
-    // A job the user asked to cancel is not tried again.
-    const bool transient = IsTransientSendResult(code) && status != kCancelRequested && status != kCancelTaken;
-    const int64_t used = rs.integer("TryCount") + (transient ? 1 : 0);
-    Assignments a;
-    const bool again = transient && used < rule->tries;
-    if (again) {
-      a = {{"Status", Value(kWaiting)},
-           {"ErrCode", Value(0)},
-           {"TryCode", Value(code)},
-           {"NextTry", Value(static_cast<double>(NowSeconds() + std::max<int32_t>(rule->intervalSeconds, 0)))}};
+    // The pages sent so far, as the row held them before this try and as
+    // the try left them (a try that did not reach the device leaves none).
+    const int64_t sentBefore = rs.integer("CSPages");
+    const std::optional<int64_t> counted = ParseInteger(FieldText(row, out_job::CSPages));
+    const int64_t sent = counted.value_or(sentBefore);
+    const uint16_t e = static_cast<uint16_t>(code);
+    bool transient, again, stuck = false;
+    int64_t used;
+    if (unlimited) {
+      // The device's codes decide, as without a rule; only a 128 after
+      // which no page more went is counted, in a row.  A device that ends
+      // each try of a fax with no page sent would otherwise have it dialled
+      // again and again, and the user never told.
+      transient = e >= 128 && e <= 140;
+      stuck = e == 128 && sent <= sentBefore;
+      used = stuck ? rs.integer("TryCount") + 1 : 0;
+      again = transient && used < kTriesWithoutProgress;
     } else {
-      a = {{"Status", Value(kFinished)}, {"ErrCode", Value(code)}, {"NextTry", Value(0)}};
-      if (transient) a.emplace_back("TryCode", Value(code));
+      // A job the user asked to cancel is not tried again.
+      transient = IsTransientSendResult(code) && status != kCancelRequested && status != kCancelTaken;
+      used = rs.integer("TryCount") + (transient ? 1 : 0);
+      again = transient && used < rule->tries;
     }
+    // A fax that the device left short of its pages is told so.
+    const int32_t ended =
+        e == 128 && sent < ParseInteger(FieldText(row, out_job::Pages)).value_or(0) ? kErrNotAllPagesSent : code;
+    Assignments a;
+    if (again) {
+      const int64_t next = unlimited ? 0 : NowSeconds() + std::max<int32_t>(rule->intervalSeconds, 0);
+      a = {{"Status", Value(kWaiting)}, {"ErrCode", Value(0)}, {"NextTry", Value(static_cast<double>(next))}};
+    } else {
+      a = {{"Status", Value(kFinished)}, {"ErrCode", Value(ended)}, {"NextTry", Value(0)}};
+    }
+    // The code of the last counted try.
+    if (unlimited) a.emplace_back("TryCode", Value(stuck ? code : 0));
+    else if (transient) a.emplace_back("TryCode", Value(code));
     a.emplace_back("TryCount", Value(used));
     a.emplace_back("EndTime", Value(FieldText(row, out_job::EndTime)));
     a.insert(a.end(), results.begin(), results.end());
     if (!db.Update(kOutLog, a, "RecId = ?", {recId}) || !db.Commit()) return kStatementFailed;
     PutFieldInt(row, out_job::Status, again ? kWaiting : kFinished);
+    if (!again) PutFieldInt(row, out_job::ErrCode, ended);
     return kDone;
   });
 }

@@ -108,6 +108,67 @@ TEST_F(RetryTest, OnlyPassingReasonsAreTriedAgain) {
   EXPECT_EQ(nextTry(id), 0);
 }
 
+TEST_F(RetryTest, TriesThatSendNoPageMoreEndTheJobAlsoWithoutARuleOfTries) {
+  // Each step: the rule, the code the try ended with and the pages sent in
+  // all after it (of the job's three); then the row's Status, ErrCode,
+  // TryCount and TryCode, and the Status and ErrCode given back in the row.
+  struct Step {
+    SendRetryRule rule;
+    int16_t code;
+    const char* sent;
+    const char* columns;
+    int32_t status, errCode;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Step> steps;
+  };
+  const SendRetryRule none{0, 60}, three{3, 60};
+  const Case cases[] = {
+      {"without a rule, a resumed fax of which no page more goes ends after three such tries",
+       {{none, 128, "1", "1 0 0 0", kWaiting, 128},
+        {none, 128, "1", "1 0 1 128", kWaiting, 128},
+        {none, 128, "1", "1 0 2 128", kWaiting, 128},
+        {none, 128, "1", "16 -405 3 128", kFinished, -405}}},
+      {"without a rule, a try that sends a page more counts from the start again",
+       {{none, 128, "", "1 0 1 128", kWaiting, 128},
+        {none, 128, "", "1 0 2 128", kWaiting, 128},
+        {none, 128, "1", "1 0 0 0", kWaiting, 128},
+        {none, 128, "1", "1 0 1 128", kWaiting, 128},
+        {none, 0, "3", "16 0 0 0", kFinished, 0}}},
+      {"without a rule, a busy device's other codes queue the fax again without end",
+       {{none, 130, "", "1 0 0 0", kWaiting, 130},
+        {none, 130, "", "1 0 0 0", kWaiting, 130},
+        {none, 130, "", "1 0 0 0", kWaiting, 130},
+        {none, 140, "", "1 0 0 0", kWaiting, 140}}},
+      {"under a rule, a last try that left pages unsent says so",
+       {{three, 128, "1", "1 0 1 128", kWaiting, 128},
+        {three, 1003, "1", "1 0 2 1003", kWaiting, 1003},
+        {three, 128, "2", "16 -405 3 128", kFinished, -405}}},
+      {"under a rule, a last try for another reason keeps its code",
+       {{three, 128, "1", "1 0 1 128", kWaiting, 128},
+        {three, 128, "2", "1 0 2 128", kWaiting, 128},
+        {three, 130, "2", "16 130 3 130", kFinished, 130}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Entered as the fax sender enters a job: no page sent yet.
+    const int32_t id = enter(0, {{"CSPages", "0"}});
+    ASSERT_EQ(release(id), 1);
+    for (const Step& s : c.steps) {
+      uint8_t row[kOutJobRowSize];
+      ASSERT_EQ(take(row), 1);
+      ASSERT_EQ(RowInt(row, out_job::RecId), id);
+      PutFieldText(row, out_job::CSPages, s.sent);
+      EXPECT_EQ(endTry(row, s.code, s.rule), s.status) << s.code << " " << s.sent;
+      EXPECT_EQ(retryColumns(id), s.columns) << s.code << " " << s.sent;
+      EXPECT_EQ(static_cast<int16_t>(RowInt(row, out_job::ErrCode)), s.errCode) << s.code << " " << s.sent;
+      due(id);
+    }
+    poke("UPDATE T_OutLog SET Status = 16, DelFlag = 1 WHERE RecId = " + std::to_string(id));
+  }
+}
+
 TEST_F(RetryTest, TheUserCancelsAWaitingJobOrSendsItAgainAtOnce) {
   const int32_t id = enter();
   ASSERT_EQ(release(id), 1);

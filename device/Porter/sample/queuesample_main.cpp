@@ -75,9 +75,10 @@ int enter(const mfp::InitializationKeys& keys, const std::string& tiff, const st
   auto create = journal.function<ledger::MfpCreateRecordFn>("MfpCreateRecord");
   auto rename = journal.function<ledger::MfpTiffFileRenameFn>("MfpTiffFileRename");
   auto release = journal.function<ledger::MfpWaitReadyFn>("MfpWaitReady");
+  auto remove = journal.function<ledger::MfpDelSendRecordFn>("MfpDelSendRecord");
   auto setCode = sheetkit.function<int32_t (*)(const char*)>("SetFaxAndRqtncode");
   auto writeJobFile = sheetkit.function<int32_t (*)(const char*, int32_t)>("ImgReadTiffTag");
-  if (!create || !rename || !release || !setCode || !writeJobFile) return fail("an entry is missing");
+  if (!create || !rename || !release || !remove || !setCode || !writeJobFile) return fail("an entry is missing");
   const std::string folder = outFolder(keys);
   if (folder.empty() || !plat::path::ensureFolder(folder)) return fail("no Out Data Path");
   std::string record(ledger::kSendJobRecordSize, ' ');
@@ -98,16 +99,26 @@ int enter(const mfp::InitializationKeys& keys, const std::string& tiff, const st
   const int32_t lone = 0;
   const int32_t id = create(folder.c_str(), record.c_str(), &lone);
   if (id < 1 || id > 999) return fail("the journal refused the job (" + std::to_string(id) + ")");
-  if (rename(folder.c_str(), &id) != 1) return fail("the job file name was not written");
+  // A job that cannot be made ready is taken back with its files, as the
+  // fax sender takes back its own: left entered, it would show in the
+  // journal as if it were still being prepared, and never go.
+  auto takeBack = [&](const std::string& why) {
+    const ledger::DeleteRequest request{id, nullptr};
+    if (remove(folder.c_str(), &request) == 1) return fail(why + "; the job was not queued and is taken back");
+    return fail(why + "; the job was not queued, and job " + std::to_string(id) +
+                " could not be taken back: it stays entered");
+  };
+  if (rename(folder.c_str(), &id) != 1) return takeBack("the job file name was not written");
   char stem[16];
   std::snprintf(stem, sizeof stem, "SND%05d", id);
   const std::string page = folder + stem + ".tif";
   std::vector<uint8_t> bytes;
   if (plat::file::readWhole(tiff, bytes) != plat::file::Status::Ok ||
       plat::file::replaceContent(page, bytes) != plat::file::Status::Ok)
-    return fail("cannot copy " + tiff);
-  if (setCode(number.c_str()) != 1 || writeJobFile(page.c_str(), 0) != 1) return fail("no device job file");
-  if (release(folder.c_str(), &id) != 1) return fail("the job was not released");
+    return takeBack("cannot copy " + tiff);
+  if (setCode(number.c_str()) != 1 || writeJobFile(page.c_str(), 0) != 1)
+    return takeBack("no device job file could be made from " + tiff);
+  if (release(folder.c_str(), &id) != 1) return takeBack("the job was not released");
   std::printf("Entered send job %d: %s to %s\n", id, tiff.c_str(), number.c_str());
   return 0;
 }

@@ -13,6 +13,7 @@
 #include <plat/file.h>
 #include <plat/path.h>
 #include <testkit/job_file.h>
+#include <testkit/program_folder.h>
 #include <testkit/tiff_builder.h>
 #include <testkit/ports.h>
 #include <testkit/tools.h>
@@ -225,6 +226,46 @@ TEST_F(PorterTest, AFaxWhosePageImageWasDamagedSendsOnlyItsWholePagesAndTheFaxes
     EXPECT_EQ(documents, (std::vector<SentDocument>{{true, 1}, {true, 3}, {true, 3}}));
     EXPECT_TRUE(s.files.empty());
   });
+  EXPECT_EQ(runToEnd({"-remove"}, "Porter"), 0u);
+  EXPECT_TRUE(gone(started.back()));
+}
+
+TEST_F(PorterTest, TheSampleSenderTakesBackAJobItCouldNotMakeReadyAndTellsWhy) {
+  // A job whose document cannot be copied or made into a device job file is
+  // taken back with its files, not left entered (shown as being prepared,
+  // never sent); the next job takes its id and goes.
+  ASSERT_NO_FATAL_FAILURE(ready({{"Output Timer", 1}, {"End Timer", 1}}));
+  const std::string program = chain.installed.folder;
+  const std::string queue = plat::path::join(testkit::buildProgramFolder(), "QueueSample");
+  auto enter = [&](const std::string& tiff) {
+    return testkit::runTool(
+        {"env", "-C", program, "NORVALENT_PROGRAM_DIR=" + program, queue, "enter", tiff, "0123456"});
+  };
+  ASSERT_TRUE(testkit::writeFile(rootPath("text.tif"), "not an image\n"));
+  ASSERT_TRUE(plat::path::ensureFolder(rootPath("folder.tif")));
+  struct Case {
+    std::string tiff, why;
+  } cases[] = {{rootPath("missing.tif"), "cannot copy"},
+               {rootPath("folder.tif"), "cannot copy"},
+               {rootPath("text.tif"), "no device job file could be made from"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tiff);
+    const testkit::ToolRun r = enter(c.tiff);
+    EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
+    EXPECT_NE(r.err.find(c.why + " " + c.tiff + "; the job was not queued and is taken back"), std::string::npos)
+        << r.err;
+    EXPECT_EQ(sendRows("RecId, DelFlag"), "1 1");
+    EXPECT_FALSE(plat::path::exists(outFolder + "SND00001.tif"));
+    EXPECT_FALSE(plat::path::exists(outFolder + "SND00001.rqt"));
+  }
+  ASSERT_TRUE(testkit::runTool({program + "/SampleFax", rootPath("fax.tif")}).ok());
+  const testkit::ToolRun good = enter(rootPath("fax.tif"));
+  ASSERT_TRUE(good.ok()) << good.out << good.err;
+  EXPECT_NE(good.out.find("Entered send job 1:"), std::string::npos) << good.out;
+  started.emplace_back();
+  ASSERT_NO_FATAL_FAILURE(start(started.back(), {"-n"}, "Porter"));
+  EXPECT_TRUE(rowsBecome("Status, ErrCode, CSPages, DelFlag", "16 0 3 0"))
+      << sendRows("Status, ErrCode, DelFlag") << log();
   EXPECT_EQ(runToEnd({"-remove"}, "Porter"), 0u);
   EXPECT_TRUE(gone(started.back()));
 }

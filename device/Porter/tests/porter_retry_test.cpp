@@ -105,13 +105,48 @@ TEST_F(PorterTest, AResumedFaxOfWhichTheDeviceSendsNoFurtherPageEndsAfterTheInst
   ASSERT_EQ(enterJob(), 1);
   started.emplace_back();
   ASSERT_NO_FATAL_FAILURE(start(started.back(), {"-n"}, "Porter"));
-  EXPECT_TRUE(rowsBecome("Status, ErrCode, TryCount, CSPages", "16 128 3 1", 60))
+  EXPECT_TRUE(rowsBecome("Status, ErrCode, TryCount, TryCode, CSPages", "16 -405 3 128 1", 60))
       << sendRows("Status, ErrCode, TryCount, TryCode, CSPages") << log();
   dev([](devsim::FaxState& s) {
     s.acted = nullptr;
     EXPECT_EQ(s.sends.size(), 3u);
   });
-  EXPECT_EQ(peerLinesOnce(1), std::vector<std::string>{"Herald.exe|-f|128"});
+  // The user is told that not every page went, not that the device is busy.
+  EXPECT_EQ(peerLinesOnce(1), std::vector<std::string>{"Herald.exe|-f|-405"});
+  EXPECT_EQ(runToEnd({"-remove"}, "Porter"), 0u);
+  EXPECT_TRUE(gone(started.back()));
+}
+
+TEST_F(PorterTest, WithoutALimitOfTriesAFaxOfWhichNoPageMoreGoesStillEnds) {
+  // The installed values, with "Send Tries" set to 0 (no limit) as a user
+  // sets it.  The first try sends one page of three, the second none, the
+  // third one more, and every try after it none: the fax goes back into
+  // the queue while pages go, and ends after three tries in a row that
+  // sent no page more, instead of being dialled for ever.  The fax behind
+  // it goes once it has ended.
+  ASSERT_NO_FATAL_FAILURE(ready(
+      {{"Output Timer", 1}, {"End Timer", 1}, {"Receive Notice", 1}, {"Send Tries", 0}, {"Send Retry Interval", 120}}));
+  dev([](devsim::FaxState& s) {
+    s.transmission.pagesSent = 1;
+    s.acted = [&s](uint16_t code) {
+      if (code != mfp::MemorySend) return;
+      const size_t n = s.sends.size();
+      s.transmission.pagesSent = n == 1 || n == 3 ? 1 : n >= 7 ? -1 : 0;
+    };
+  });
+  ASSERT_EQ(enterJob(), 1);
+  started.emplace_back();
+  ASSERT_NO_FATAL_FAILURE(start(started.back(), {"-n"}, "Porter"));
+  EXPECT_TRUE(rowsBecome("Status, ErrCode, TryCount, CSPages", "16 -405 3 2", 60))
+      << sendRows("Status, ErrCode, TryCount, TryCode, CSPages") << log();
+  EXPECT_EQ(peerLinesOnce(1), std::vector<std::string>{"Herald.exe|-f|-405"});
+  ASSERT_EQ(enterJob(), 2);
+  EXPECT_TRUE(rowsBecome("Status, ErrCode, CSPages", "16 -405 2;16 0 3", 60))
+      << sendRows("Status, ErrCode, TryCount, TryCode, CSPages") << log();
+  dev([](devsim::FaxState& s) {
+    s.acted = nullptr;
+    EXPECT_EQ(s.sends.size(), 7u);
+  });
   EXPECT_EQ(runToEnd({"-remove"}, "Porter"), 0u);
   EXPECT_TRUE(gone(started.back()));
 }

@@ -58,6 +58,10 @@ inline constexpr int16_t kErrNoPageToSend = -403;
 // whole pages before the damage were sent, and a try again would meet the
 // damage again, so the job ends.
 inline constexpr int16_t kErrJobFileDamaged = -404;
+// The device ended the job's last try (code 128) with fewer pages sent
+// than the fax has: the row ends telling that not every page went, its
+// count of pages sent kept for a retry from the first page not sent.
+inline constexpr int16_t kErrNotAllPagesSent = -405;
 
 // A try that did not go for a reason that passes: the device busy, the
 // device not answering (off, unplugged) or the remote line busy or not
@@ -73,12 +77,15 @@ inline bool IsTransientSendResult(int32_t code) {
 
 // The host's retries of a send job: at most `tries` tries in all, the next
 // one `intervalSeconds` after a try that failed for a passing reason.  A
-// rule of 0 tries leaves every row to the device's codes alone (128 to 140
-// back into the queue, everything else finished).
+// rule of 0 tries leaves the rows to the device's codes (128 to 140 back
+// into the queue at once, everything else finished), with one bound: tries
+// that end 128 without a page more sent are counted, and the
+// kTriesWithoutProgress-th of them in a row ends the job.
 struct SendRetryRule {
   int32_t tries;
   int32_t intervalSeconds;
 };
+inline constexpr int32_t kTriesWithoutProgress = 3;
 
 // The record with which a send job is entered: 24 fixed-width text fields,
 // left-aligned and padded with blanks, 407 characters of UTF-8 whose
@@ -156,8 +163,11 @@ using MfpSendRecordFn = int32_t (*)(const char* folder, uint8_t* outJobRow);
 using MfpDoingNowDoneFn = int32_t (*)(const char* folder, uint8_t* outJobRow, const int32_t* recId);
 // MfpDoingNowDone under a retry rule: a try that failed for a passing
 // reason goes back into the queue, not before its next try's time, until
-// the rule's tries are used; the last one ends the row with its code.  The
-// row's Status field is given back as written (1 waiting again, 16 ended).
+// the rule's tries are used; the last one ends the row with its code
+// (kErrNotAllPagesSent for a 128 with pages unsent).  A rule of 0 tries
+// queues as MfpDoingNowDone does, but for its bound on tries without
+// progress.  The row's Status and ErrCode fields are given back as written
+// (Status 1 waiting again, 16 ended).
 using MfpEndSendTryFn = int32_t (*)(const char* folder, uint8_t* outJobRow, const int32_t* recId,
                                     const SendRetryRule* rule);
 // Whether the row `recId` is still the job of `outJobRow` (live, being sent
