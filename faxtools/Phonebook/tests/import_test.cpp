@@ -185,6 +185,49 @@ TEST_F(ImportTest, TheButtonImportsAFileOnceAndReportsThePassedLines) {
   EXPECT_EQ(script.asked()[3].style, plat::ui::mb::Ok | plat::ui::mb::IconError);
 }
 
+// A database that refuses a line (here a trigger, as a lock held by another
+// program past the busy wait or a full disk would) ends the import with one
+// box that says the rest was left out; the entries before stay, and the
+// next import adds the rest without doubling any.  A book without a free
+// entry number says that instead.
+TEST_F(ImportTest, ARefusedLineEndsTheImportWithOneBoxAndTheNextImportAddsTheRest) {
+  testkit::qtApp();
+  writeDeviceFile("Adams\t03,1\r\nBaker\t03,2\r\nClark\t03,3\r\nDunn\t03,4\r\n");
+  execute("CREATE TRIGGER refuse BEFORE INSERT ON datPhonebook WHEN NEW.name = 'Clark' "
+          "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  PhonePanel panel(s, labels);
+  panel.show();
+  QApplication::processEvents();
+  const std::string rest = labels.get(136);
+  {
+    Script script;
+    script.messageBox(plat::ui::id::Ok, rest);
+    QTest::mouseClick(panel.button(panel::Import), Qt::LeftButton);
+    ASSERT_EQ(script.asked().size(), 1u);
+    EXPECT_EQ(script.asked()[0].text, labels.get(110) + "\r\n" + labels.get(111) + "\r\n" + rest);
+    EXPECT_EQ(script.asked()[0].style, plat::ui::mb::Ok | plat::ui::mb::IconWarning);
+  }
+  EXPECT_EQ(entries(), "1:102:Adams:-:03,1|2:102:Baker:-:03,2");
+  EXPECT_EQ(panel.rows().size(), 2u);
+  execute("DROP TRIGGER refuse");
+  {
+    Script none;
+    QTest::mouseClick(panel.button(panel::Import), Qt::LeftButton);
+    EXPECT_TRUE(none.asked().empty());
+  }
+  EXPECT_EQ(entries(), "1:102:Adams:-:03,1|2:102:Baker:-:03,2|3:102:Clark:-:03,3|4:103:Dunn:-:03,4");
+  // Every entry number taken: the numbering's message, once.
+  execute("WITH RECURSIVE n(i) AS (SELECT 5 UNION ALL SELECT i + 1 FROM n WHERE i < 32767) "
+          "INSERT INTO datPhonebook (foldaid, tourokuid, name, gaisenfax) SELECT 110, i, '', 'x' || i FROM n");
+  writeDeviceFile("Evans\t03,5\r\nFord\t03,6\r\n");
+  Script script;
+  script.messageBox(plat::ui::id::Ok, rest);
+  QTest::mouseClick(panel.button(panel::Import), Qt::LeftButton);
+  ASSERT_EQ(script.asked().size(), 1u);
+  EXPECT_EQ(script.asked()[0].text, labels.get(112) + "\r\n" + rest);
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM datPhonebook WHERE gaisenfax IN ('03,5', '03,6')"), "0");
+}
+
 // The device's lists fetched by AddrFetch from the simulated device into
 // the device folder, then imported.
 TEST_F(ImportTest, TheListFetchedFromTheDeviceBecomesEntries) {
