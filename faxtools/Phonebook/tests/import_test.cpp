@@ -255,6 +255,9 @@ TEST_F(ImportTest, TheListFetchedFromTheDeviceBecomesEntries) {
   chain.stop();
 }
 
+// Both as on a local disk and in the network-share mode (a rollback
+// journal), where the fresh copy of the shipped file is still marked for
+// WAL and both programs' opens meet its switch.
 TEST_F(ImportTest, TwoProcessesImportingAtOnceShareNoNumber) {
   auto pairs = [](const std::string& prefix) {
     std::vector<std::string> out;
@@ -262,25 +265,44 @@ TEST_F(ImportTest, TwoProcessesImportingAtOnceShareNoNumber) {
     out.push_back("Shared:03-0000");
     return out;
   };
-  testkit::ToolProcess a, b;
-  for (auto [p, prefix] : {std::pair{&a, "A"}, std::pair{&b, "B"}}) {
-    std::vector<std::string> argv{helperPath("phonebook_peer"), "import", s.databasePath, "1"};
-    for (std::string& pair : pairs(prefix)) argv.push_back(std::move(pair));
-    ASSERT_TRUE(p->start(argv));
-    ASSERT_EQ(p->readLine(std::chrono::seconds(30)), "ready");
+  // The share mode for this process and the peers it starts, until the end.
+  struct ShareMode {
+    void on() {
+      ::setenv("NORVALENT_DB_ROLLBACK", "1", 1);
+      plat::db::setLogSink([](std::string_view) {});
+    }
+    ~ShareMode() {
+      ::unsetenv("NORVALENT_DB_ROLLBACK");
+      plat::db::setLogSink(nullptr);
+    }
+  } shareMode;
+  for (const bool share : {false, true}) {
+    SCOPED_TRACE(share ? "network-share mode" : "local");
+    if (share) {
+      TearDown();
+      SetUp();
+      shareMode.on();
+    }
+    testkit::ToolProcess a, b;
+    for (auto [p, prefix] : {std::pair{&a, "A"}, std::pair{&b, "B"}}) {
+      std::vector<std::string> argv{helperPath("phonebook_peer"), "import", s.databasePath, "1"};
+      for (std::string& pair : pairs(prefix)) argv.push_back(std::move(pair));
+      ASSERT_TRUE(p->start(argv));
+      ASSERT_EQ(p->readLine(std::chrono::seconds(30)), "ready");
+    }
+    a.write("go\n");
+    b.write("go\n");
+    std::vector<std::string> answers;
+    for (testkit::ToolProcess* p : {&a, &b})
+      for (int i = 0; i < 41; ++i) answers.push_back(p->readLine(std::chrono::seconds(60)).value_or("none"));
+    EXPECT_EQ(a.wait(std::chrono::seconds(30)), 0);
+    EXPECT_EQ(b.wait(std::chrono::seconds(30)), 0);
+    EXPECT_EQ(std::count(answers.begin(), answers.end(), "held"), 1);
+    EXPECT_EQ(std::count(answers.begin(), answers.end(), "failed"), 0);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM datPhonebook WHERE tourokuid > 0"), "81");
+    EXPECT_EQ(scalar("SELECT MAX(tourokuid) FROM datPhonebook"), "81");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM datPhonebook WHERE gaisenfax = '03-0000'"), "1");
   }
-  a.write("go\n");
-  b.write("go\n");
-  std::vector<std::string> answers;
-  for (testkit::ToolProcess* p : {&a, &b})
-    for (int i = 0; i < 41; ++i) answers.push_back(p->readLine(std::chrono::seconds(60)).value_or("none"));
-  EXPECT_EQ(a.wait(std::chrono::seconds(30)), 0);
-  EXPECT_EQ(b.wait(std::chrono::seconds(30)), 0);
-  EXPECT_EQ(std::count(answers.begin(), answers.end(), "held"), 1);
-  EXPECT_EQ(std::count(answers.begin(), answers.end(), "failed"), 0);
-  EXPECT_EQ(scalar("SELECT COUNT(*) FROM datPhonebook WHERE tourokuid > 0"), "81");
-  EXPECT_EQ(scalar("SELECT MAX(tourokuid) FROM datPhonebook"), "81");
-  EXPECT_EQ(scalar("SELECT COUNT(*) FROM datPhonebook WHERE gaisenfax = '03-0000'"), "1");
 }
 
 }  // namespace
