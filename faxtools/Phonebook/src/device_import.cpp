@@ -137,7 +137,12 @@ ImportOutcome importDeviceAddressList(PhonebookState& s, const Labels& labels) {
     if (a == Added::Added) ++out.added;
     else if (a == Added::Held) ++out.held;
     else {
-      warn(labels, 110, plat::ui::mb::IconWarning);
+      // A database that refuses one line (held by another program past the
+      // busy wait, a full disk) refuses the next ones too: one box says so
+      // and what was left out, instead of a wait and a box per line.  The
+      // entries added before stay; the next import adds the rest.
+      const std::string why = a == Added::Full ? labels.get(112) : labels.get(110) + "\r\n" + labels.get(111);
+      plat::ui::messageBox(nullptr, why + "\r\n" + labels.get(136), "", plat::ui::mb::Ok | plat::ui::mb::IconWarning);
       out.stopped = true;
       return out;
     }

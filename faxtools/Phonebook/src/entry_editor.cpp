@@ -255,8 +255,11 @@ void EntryEditor::OnOK() {
                            mb::Ok | mb::IconWarning);
       return;
     case EntryStore::Gone:  // removed by another program meanwhile: nothing is inserted in its place
-    case EntryStore::Refused:
-      plat::ui::messageBox(this, labels_.get(110), "ERROR", mb::Ok | mb::IconWarning);
+      plat::ui::messageBox(this, labels_.get(140), "ERROR", mb::Ok | mb::IconWarning);
+      return;
+    case EntryStore::Refused:  // held by another program past the busy wait, a full disk: the texts stay
+      plat::ui::messageBox(this, labels_.get(110) + "\r\n" + labels_.get(111) + "\r\n" + labels_.get(137), "ERROR",
+                           mb::Ok | mb::IconWarning);
       return;
   }
 }

@@ -90,6 +90,10 @@ void GroupNameDialog::OnOK() {
     case NameSave::Failed:
       plat::ui::messageBox(this, labels_.get(110) + "\r\n" + labels_.get(114), "ERROR", mb::Ok | mb::IconWarning);
       return;
+    case NameSave::Refused:  // the name was not the matter: the dialog stays for another OK
+      plat::ui::messageBox(this, labels_.get(110) + "\r\n" + labels_.get(111) + "\r\n" + labels_.get(138), "ERROR",
+                           mb::Ok | mb::IconWarning);
+      return;
   }
 }
 
@@ -145,7 +149,8 @@ bool GroupEditor::OnInitDialog() {
   SetDlgItemText(group::kDelete, labels_.get(63));
   SetDlgItemText(plat::ui::IDOK, labels_.get(35));
   SetDlgItemText(plat::ui::IDCANCEL, labels_.get(36));
-  if (copyMembersToWorkTable(state_.databasePath) != plat::db::Result::Ok) databaseWarning();
+  workLoaded_ = copyMembersToWorkTable(state_.databasePath) == plat::db::Result::Ok;
+  if (!workLoaded_) databaseWarning();
   if (readGroupEntries(state_.databasePath, state_.nameSortColumn, entries_) != Read::Ok) databaseWarning();
   entryView_->refresh();
   refreshGroupButtons();
@@ -157,6 +162,29 @@ bool GroupEditor::OnInitDialog() {
 
 void GroupEditor::databaseWarning() {
   plat::ui::messageBox(this, labels_.get(110) + "\r\n" + labels_.get(111), "ERROR", mb::Ok | mb::IconWarning);
+}
+
+// A change the database refused (held by another program past the busy
+// wait, full): the work table and the lists are as they were.
+void GroupEditor::refusedWarning() {
+  plat::ui::messageBox(this, labels_.get(110) + "\r\n" + labels_.get(111) + "\r\n" + labels_.get(138), "ERROR",
+                       mb::Ok | mb::IconWarning);
+}
+
+// A membership change needs the work table copied from datGroup: one made
+// on a table the opening could not fill (empty, or left by an editor that
+// ended without closing) would, at OK, replace the group's members with
+// it.  The copy is tried again here; the members shown are read again
+// after it.  False, said, while it still fails.
+bool GroupEditor::workTableLoaded() {
+  if (workLoaded_) return true;
+  if (copyMembersToWorkTable(state_.databasePath) != plat::db::Result::Ok) {
+    refusedWarning();
+    return false;
+  }
+  workLoaded_ = true;
+  fillMemberList(current_);
+  return true;
 }
 
 bool GroupEditor::eventFilter(QObject* watched, QEvent* e) {
@@ -255,6 +283,7 @@ void GroupEditor::clearMemberSelection() {
 }
 
 void GroupEditor::addMembers() {
+  if (!workTableLoaded()) return;
   // The entries chosen that are no member yet; the members found once.
   std::unordered_set<std::string> members;
   for (size_t m = 0; m < members_.size(); ++m) members.insert(members_.hidden(m, kGroupColEntryId));
@@ -281,7 +310,7 @@ void GroupEditor::addMembers() {
     return plat::db::Result::Ok;
   });
   if (r != plat::db::Result::Ok) {
-    databaseWarning();
+    refusedWarning();
   } else if (!ids.empty()) {
     changed_.insert(current_);
     for (size_t row : adding) members_.append(entries_[row].shown, entries_[row].hidden);
@@ -294,14 +323,18 @@ void GroupEditor::removeMembers() {
   std::vector<int32_t> ids;
   for (size_t row : members_.selectedRows())
     ids.push_back(static_cast<int32_t>(std::strtol(members_.hidden(row, kGroupColEntryId).c_str(), nullptr, 10)));
-  if (ids.empty()) return;
+  if (ids.empty() || !workTableLoaded()) return;
   const int32_t group = current_;
   if (batch_([&](const RunStatement& run) {
         return runForEntries(run, "DELETE FROM datGroupTmp WHERE foldaid = ? AND tourokuid IN ", {group}, ids);
       }) != plat::db::Result::Ok) {
-    databaseWarning();  // every member stays, in the table and on screen
+    refusedWarning();  // every member stays, in the table and on screen
   } else {
     changed_.insert(current_);
+    // By entry number: the list may have been read again since the choice.
+    std::unordered_set<std::string> gone;
+    for (int32_t id : ids) gone.insert(std::to_string(id));
+    for (size_t m = 0; m < members_.size(); ++m) members_.select(m, gone.count(members_.hidden(m, kGroupColEntryId)) != 0);
     members_.removeSelected();
   }
   memberView_->refresh();
@@ -315,7 +348,7 @@ void GroupEditor::deleteGroups() {
     // The group's memberships, work rows and folder row all go, or none.
     if (batch_([&](const RunStatement& run) { return deleteGroup(run, state_.countryCode, id); }) !=
         plat::db::Result::Ok) {
-      databaseWarning();
+      refusedWarning();
       break;
     }
     changed_.erase(id);
@@ -341,7 +374,15 @@ void GroupEditor::editName(bool rename) {
 void GroupEditor::closeWorkTable() { clearWorkTable(state_.databasePath); }
 
 void GroupEditor::OnOK() {
-  if (commitMembers(state_.databasePath, changed_) != plat::db::Result::Ok) databaseWarning();
+  // The window closes either way; changes that did not reach datGroup are
+  // said to be lost.
+  if (commitMembers(state_.databasePath, changed_) != plat::db::Result::Ok) {
+    if (changed_.empty())
+      databaseWarning();
+    else
+      plat::ui::messageBox(this, labels_.get(110) + "\r\n" + labels_.get(111) + "\r\n" + labels_.get(139), "ERROR",
+                           mb::Ok | mb::IconWarning);
+  }
   closeWorkTable();
   EndDialog(plat::ui::IDOK);
 }

@@ -95,12 +95,12 @@ NameSave saveGroupName(const std::string& database, int32_t countryCode, int32_t
   db::Database d;
   if (!openShared(database, d)) return NameSave::Failed;
   db::Transaction t(d);
-  if (!t.ok()) return NameSave::Failed;
+  if (!t.ok()) return NameSave::Refused;
   db::Value taken;
   if (d.scalar("SELECT COUNT(*) FROM datFolda WHERE foldaid > 99 AND foldaid < 302 AND countrycode = ? AND "
                "foldaname = ?",
                {countryCode, n}, taken) != db::Result::Ok)
-    return NameSave::Failed;
+    return NameSave::Refused;
   if (taken.asInteger() > 0) return NameSave::Taken;
   int32_t group = renameId;
   db::Result r;
@@ -112,7 +112,7 @@ NameSave saveGroupName(const std::string& database, int32_t countryCode, int32_t
     group = *next;
     r = d.execute("INSERT INTO datFolda VALUES (?, ?, ?)", {group, n, countryCode});
   }
-  if (r != db::Result::Ok || t.commit() != db::Result::Ok) return NameSave::Failed;
+  if (r != db::Result::Ok || t.commit() != db::Result::Ok) return NameSave::Refused;
   if (id) *id = group;
   return NameSave::Saved;
 }

@@ -328,7 +328,8 @@ void PhonePanel::databaseWarning() const {
 }
 
 void PhonePanel::refusedWarning() const {
-  plat::ui::messageBox(const_cast<PhonePanel*>(this), labels_.get(110), "ERROR",
+  plat::ui::messageBox(const_cast<PhonePanel*>(this),
+                       labels_.get(110) + "\r\n" + labels_.get(111) + "\r\n" + labels_.get(138), "ERROR",
                        plat::ui::mb::Ok | plat::ui::mb::IconWarning);
 }
 

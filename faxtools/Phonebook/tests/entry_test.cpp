@@ -349,7 +349,7 @@ TEST_F(EntryTest, AnEntryRemovedElsewhereIsNotInsertedAgain) {
     const testkit::ToolRun peer =
         testkit::runTool({helperPath("phonebook_peer"), "sql", s.databasePath, "DELETE FROM datPhonebook WHERE tourokuid = 1"});
     EXPECT_EQ(peer.out, "ok\n");
-    script.messageBox(plat::ui::id::Ok, labels.get(110));
+    script.messageBox(plat::ui::id::Ok, labels.get(140));
     d.click(plat::ui::IDOK);
     EXPECT_TRUE(d.isOpen());
     d.click(plat::ui::IDCANCEL);
@@ -374,7 +374,7 @@ TEST_F(EntryTest, EveryDatabaseMessageIsShownByItsCause) {
       {"no database to number a new entry", "", panel::New, true, l110 + labels.get(112)},
       {"no database to store an edit", "", panel::Edit, true, l110 + labels.get(111)},
       {"an insert refused", "CREATE TRIGGER no_add BEFORE INSERT ON datPhonebook BEGIN SELECT RAISE(ABORT, 'no'); END",
-       panel::New, true, labels.get(110)},
+       panel::New, true, l110 + labels.get(111) + "\r\n" + labels.get(137)},
   };
   for (const Case& c : cases) {
     SetUp();
@@ -406,9 +406,9 @@ TEST_F(EntryTest, EveryDatabaseMessageIsShownByItsCause) {
     if (c.stores) {
       EXPECT_TRUE(atOk.empty()) << c.what;
     } else {
-      // The cause's message at OK, or the one of an entry gone (the same form).
+      // The cause's message at OK, or the one of an entry gone.
       ASSERT_EQ(atOk.size(), 1u) << c.what;
-      EXPECT_EQ(atOk[0].text, c.atOk ? c.text : labels.get(110)) << c.what;
+      EXPECT_EQ(atOk[0].text, c.atOk ? c.text : labels.get(140)) << c.what;
       EXPECT_EQ(atOk[0].caption, "ERROR") << c.what;
       EXPECT_EQ(atOk[0].style, plat::ui::mb::Ok | plat::ui::mb::IconWarning) << c.what;
     }

@@ -147,6 +147,58 @@ TEST_F(GroupTest, TheOpenGroupIsChosenAndMembersMoveOnTheWorkTable) {
   EXPECT_EQ(scalar("SELECT COUNT(*) FROM datGroupTmp"), "0");
 }
 
+// Refusals of the database (here triggers, as a lock held by another
+// program past the busy wait would): a work table the opening could not
+// fill is filled again before the first change, so that OK cannot replace
+// a group's members with a table that lacked them; a refused OK says that
+// the window's changes were not saved.
+TEST_F(GroupTest, AWorkTableNotFilledAtTheOpeningIsFilledBeforeAChange) {
+  addEntry({1, 102, "Adams", "03-3"});
+  addEntry({2, 102, "Brown", "03-4"});
+  addGroup(202, "Friends");
+  addMember(1, 202);
+  execute("CREATE TRIGGER no_work BEFORE INSERT ON datGroupTmp BEGIN SELECT RAISE(ABORT, 'no'); END");
+  const std::string refused = labels.get(110) + "\r\n" + labels.get(111) + "\r\n";
+  script.messageBox(plat::ui::id::Ok, labels.get(111));  // at the opening
+  throughTheButton(
+      [&](DialogDriver& d) {
+        GroupEditor* e = dynamic_cast<GroupEditor*>(d.dialog());
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(e->members().size(), 0u);  // the work table stayed empty
+        // Still refused: said, nothing added.
+        ControlDriver(e, group::kEntries).clickItem(1);
+        script.messageBox(plat::ui::id::Ok, labels.get(138));
+        d.click(group::kAdd);
+        EXPECT_EQ(e->members().size(), 0u);
+        execute("DROP TRIGGER no_work");
+        ControlDriver(e, group::kEntries).clickItem(1);
+        d.click(group::kAdd);
+        EXPECT_EQ(e->members().size(), 2u);  // Adams read again, Brown added
+        execute("CREATE TRIGGER no_member BEFORE INSERT ON datGroup BEGIN SELECT RAISE(ABORT, 'no'); END");
+        script.messageBox(plat::ui::id::Ok, labels.get(139));
+        d.click(plat::ui::IDOK);
+        EXPECT_FALSE(d.isOpen());
+      },
+      202);
+  std::vector<std::string> boxes;
+  for (const plat::ui::script::Asked& a : script.asked())
+    if (a.kind == plat::ui::script::Kind::MessageBox) boxes.push_back(a.text);
+  EXPECT_EQ(boxes, (std::vector<std::string>{labels.get(110) + "\r\n" + labels.get(111), refused + labels.get(138),
+                                             refused + labels.get(139)}));
+  EXPECT_EQ(memberships(), "202:1");
+  execute("DROP TRIGGER no_member");
+  // The same changes again, OK not refused: both members.
+  throughTheButton(
+      [&](DialogDriver& d) {
+        GroupEditor* e = dynamic_cast<GroupEditor*>(d.dialog());
+        ControlDriver(e, group::kEntries).clickItem(1);
+        d.click(group::kAdd);
+        d.click(plat::ui::IDOK);
+      },
+      202);
+  EXPECT_EQ(memberships(), "202:1 202:2");
+}
+
 TEST_F(GroupTest, CancelDropsMembershipsButKeepsGroupsMadeRenamedAndDeleted) {
   addEntry({1, 102, "Adams", "03-3"});
   addGroup(202, "Friends");
@@ -244,7 +296,8 @@ TEST_F(GroupTest, EveryMessageIsShownByItsCause) {
        l110 + labels.get(111), "ERROR", mb::Ok | mb::IconWarning},
       {"the new group refused by the database",
        "CREATE TRIGGER no_group BEFORE INSERT ON datFolda BEGIN SELECT RAISE(ABORT, 'no'); END",
-       newGroup([](DialogDriver& n) { n.type(group::kNameBox, "Club"); }), l110 + labels.get(114), "ERROR",
+       newGroup([](DialogDriver& n) { n.type(group::kNameBox, "Club"); }),
+       l110 + labels.get(111) + "\r\n" + labels.get(138), "ERROR",
        mb::Ok | mb::IconWarning},
       {"a name in use, pasted", "", newGroup([&](DialogDriver& n) {
          pasteName(n, std::string(33, 'x'));  // beyond 32 bytes: nothing of it

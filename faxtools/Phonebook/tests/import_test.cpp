@@ -185,6 +185,49 @@ TEST_F(ImportTest, TheButtonImportsAFileOnceAndReportsThePassedLines) {
   EXPECT_EQ(script.asked()[3].style, plat::ui::mb::Ok | plat::ui::mb::IconError);
 }
 
+// A database that refuses a line (here a trigger, as a lock held by another
+// program past the busy wait or a full disk would) ends the import with one
+// box that says the rest was left out; the entries before stay, and the
+// next import adds the rest without doubling any.  A book without a free
+// entry number says that instead.
+TEST_F(ImportTest, ARefusedLineEndsTheImportWithOneBoxAndTheNextImportAddsTheRest) {
+  testkit::qtApp();
+  writeDeviceFile("Adams\t03,1\r\nBaker\t03,2\r\nClark\t03,3\r\nDunn\t03,4\r\n");
+  execute("CREATE TRIGGER refuse BEFORE INSERT ON datPhonebook WHEN NEW.name = 'Clark' "
+          "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  PhonePanel panel(s, labels);
+  panel.show();
+  QApplication::processEvents();
+  const std::string rest = labels.get(136);
+  {
+    Script script;
+    script.messageBox(plat::ui::id::Ok, rest);
+    QTest::mouseClick(panel.button(panel::Import), Qt::LeftButton);
+    ASSERT_EQ(script.asked().size(), 1u);
+    EXPECT_EQ(script.asked()[0].text, labels.get(110) + "\r\n" + labels.get(111) + "\r\n" + rest);
+    EXPECT_EQ(script.asked()[0].style, plat::ui::mb::Ok | plat::ui::mb::IconWarning);
+  }
+  EXPECT_EQ(entries(), "1:102:Adams:-:03,1|2:102:Baker:-:03,2");
+  EXPECT_EQ(panel.rows().size(), 2u);
+  execute("DROP TRIGGER refuse");
+  {
+    Script none;
+    QTest::mouseClick(panel.button(panel::Import), Qt::LeftButton);
+    EXPECT_TRUE(none.asked().empty());
+  }
+  EXPECT_EQ(entries(), "1:102:Adams:-:03,1|2:102:Baker:-:03,2|3:102:Clark:-:03,3|4:103:Dunn:-:03,4");
+  // Every entry number taken: the numbering's message, once.
+  execute("WITH RECURSIVE n(i) AS (SELECT 5 UNION ALL SELECT i + 1 FROM n WHERE i < 32767) "
+          "INSERT INTO datPhonebook (foldaid, tourokuid, name, gaisenfax) SELECT 110, i, '', 'x' || i FROM n");
+  writeDeviceFile("Evans\t03,5\r\nFord\t03,6\r\n");
+  Script script;
+  script.messageBox(plat::ui::id::Ok, rest);
+  QTest::mouseClick(panel.button(panel::Import), Qt::LeftButton);
+  ASSERT_EQ(script.asked().size(), 1u);
+  EXPECT_EQ(script.asked()[0].text, labels.get(112) + "\r\n" + rest);
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM datPhonebook WHERE gaisenfax IN ('03,5', '03,6')"), "0");
+}
+
 // The device's lists fetched by AddrFetch from the simulated device into
 // the device folder, then imported.
 TEST_F(ImportTest, TheListFetchedFromTheDeviceBecomesEntries) {
@@ -212,6 +255,9 @@ TEST_F(ImportTest, TheListFetchedFromTheDeviceBecomesEntries) {
   chain.stop();
 }
 
+// Both as on a local disk and in the network-share mode (a rollback
+// journal), where the fresh copy of the shipped file is still marked for
+// WAL and both programs' opens meet its switch.
 TEST_F(ImportTest, TwoProcessesImportingAtOnceShareNoNumber) {
   auto pairs = [](const std::string& prefix) {
     std::vector<std::string> out;
@@ -219,25 +265,44 @@ TEST_F(ImportTest, TwoProcessesImportingAtOnceShareNoNumber) {
     out.push_back("Shared:03-0000");
     return out;
   };
-  testkit::ToolProcess a, b;
-  for (auto [p, prefix] : {std::pair{&a, "A"}, std::pair{&b, "B"}}) {
-    std::vector<std::string> argv{helperPath("phonebook_peer"), "import", s.databasePath, "1"};
-    for (std::string& pair : pairs(prefix)) argv.push_back(std::move(pair));
-    ASSERT_TRUE(p->start(argv));
-    ASSERT_EQ(p->readLine(std::chrono::seconds(30)), "ready");
+  // The share mode for this process and the peers it starts, until the end.
+  struct ShareMode {
+    void on() {
+      ::setenv("NORVALENT_DB_ROLLBACK", "1", 1);
+      plat::db::setLogSink([](std::string_view) {});
+    }
+    ~ShareMode() {
+      ::unsetenv("NORVALENT_DB_ROLLBACK");
+      plat::db::setLogSink(nullptr);
+    }
+  } shareMode;
+  for (const bool share : {false, true}) {
+    SCOPED_TRACE(share ? "network-share mode" : "local");
+    if (share) {
+      TearDown();
+      SetUp();
+      shareMode.on();
+    }
+    testkit::ToolProcess a, b;
+    for (auto [p, prefix] : {std::pair{&a, "A"}, std::pair{&b, "B"}}) {
+      std::vector<std::string> argv{helperPath("phonebook_peer"), "import", s.databasePath, "1"};
+      for (std::string& pair : pairs(prefix)) argv.push_back(std::move(pair));
+      ASSERT_TRUE(p->start(argv));
+      ASSERT_EQ(p->readLine(std::chrono::seconds(30)), "ready");
+    }
+    a.write("go\n");
+    b.write("go\n");
+    std::vector<std::string> answers;
+    for (testkit::ToolProcess* p : {&a, &b})
+      for (int i = 0; i < 41; ++i) answers.push_back(p->readLine(std::chrono::seconds(60)).value_or("none"));
+    EXPECT_EQ(a.wait(std::chrono::seconds(30)), 0);
+    EXPECT_EQ(b.wait(std::chrono::seconds(30)), 0);
+    EXPECT_EQ(std::count(answers.begin(), answers.end(), "held"), 1);
+    EXPECT_EQ(std::count(answers.begin(), answers.end(), "failed"), 0);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM datPhonebook WHERE tourokuid > 0"), "81");
+    EXPECT_EQ(scalar("SELECT MAX(tourokuid) FROM datPhonebook"), "81");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM datPhonebook WHERE gaisenfax = '03-0000'"), "1");
   }
-  a.write("go\n");
-  b.write("go\n");
-  std::vector<std::string> answers;
-  for (testkit::ToolProcess* p : {&a, &b})
-    for (int i = 0; i < 41; ++i) answers.push_back(p->readLine(std::chrono::seconds(60)).value_or("none"));
-  EXPECT_EQ(a.wait(std::chrono::seconds(30)), 0);
-  EXPECT_EQ(b.wait(std::chrono::seconds(30)), 0);
-  EXPECT_EQ(std::count(answers.begin(), answers.end(), "held"), 1);
-  EXPECT_EQ(std::count(answers.begin(), answers.end(), "failed"), 0);
-  EXPECT_EQ(scalar("SELECT COUNT(*) FROM datPhonebook WHERE tourokuid > 0"), "81");
-  EXPECT_EQ(scalar("SELECT MAX(tourokuid) FROM datPhonebook"), "81");
-  EXPECT_EQ(scalar("SELECT COUNT(*) FROM datPhonebook WHERE gaisenfax = '03-0000'"), "1");
 }
 
 }  // namespace

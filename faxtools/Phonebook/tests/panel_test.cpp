@@ -398,7 +398,7 @@ TEST_F(PanelTest, ARefusedStatementShowsLabel110AndTheWindowGoesOn) {
   script.messageBox(plat::ui::id::Ok);
   click(panel::Delete);
   ASSERT_EQ(script.asked().size(), 2u);
-  EXPECT_EQ(script.asked()[1].text, labels.get(110));
+  EXPECT_EQ(script.asked()[1].text, labels.get(110) + "\r\n" + labels.get(111) + "\r\n" + labels.get(138));
   EXPECT_EQ(script.asked()[1].caption, "ERROR");
   // Its memberships could not go, so the entry stays too.
   EXPECT_EQ(names(), (std::vector<std::string>{"Adams", "brown", "Carter", "Davis"}));

@@ -68,7 +68,10 @@ int main(int argc, char** argv) {
     std::string go;
     std::getline(std::cin, go);
     plat::db::Database db;
-    if (plat::db::Database::open(database, db) != plat::db::Result::Ok) return 1;
+    if (plat::db::Database::open(database, db) != plat::db::Result::Ok) {
+      std::fprintf(stderr, "open: %s\n", db.lastError().text.c_str());
+      return 1;
+    }
     phonebook::DeviceImporter importer(db, country);
     for (int i = 4; i < argc; ++i) {
       const std::string pair = argv[i];

@@ -10,7 +10,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <algorithm>
+#include <chrono>
 #include <mutex>
+#include <random>
+#include <thread>
 
 #include "internal.h"
 
@@ -448,7 +451,7 @@ Result Database::open(const std::string& path, Database& out, const OpenOptions&
   // write is opened read-only all the same.
   int flags = (readOnly && impl->rollback ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX |
               SQLITE_OPEN_EXRESCODE;
-  int rc = sqlite3_open_v2(path.c_str(), &impl->db, flags, nullptr);
+  int rc = SQLITE_OK;
   auto failed = [&](int code) {
     Result r = impl->fail(code);
     if ((code & 0xff) == SQLITE_NOTADB) {
@@ -460,21 +463,34 @@ Result Database::open(const std::string& path, Database& out, const OpenOptions&
     out.impl_ = std::move(impl);
     return r;
   };
-  if (rc != SQLITE_OK) return failed(rc);
-  if (readOnly && (rc = sqlite3_exec(impl->db, "PRAGMA query_only=1", nullptr, nullptr, nullptr)) != SQLITE_OK)
-    return failed(rc);
-  if (!detail::registerCollation(impl->db)) return failed(SQLITE_NOMEM);
-  sqlite3_busy_timeout(impl->db, options.busyTimeoutMs);
-  if (options.access == Access::Exclusive)
-    sqlite3_exec(impl->db, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr);
-  // Reading the header tells a foreign file and a held lock at once.
-  rc = sqlite3_exec(impl->db, "PRAGMA schema_version", nullptr, nullptr, nullptr);
-  if (rc != SQLITE_OK) return failed(rc);
-  if (!setJournal(impl->db, impl->rollback, readOnly)) {
-    impl->fail(Result::Busy, path + " is in use in WAL mode; it cannot be used over a network share now");
+  // A file still marked for WAL leaves that mode only while no other
+  // connection has it open, so two programs opening it at once in the
+  // network-share mode (a fresh copy of a shipped file on a share) each
+  // stop the other's switch.  Each then closes and tries again after a
+  // short pause of its own length, up to the busy time-out: one of them
+  // switches the file and the others find it switched.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(0, options.busyTimeoutMs));
+  std::minstd_rand pause(static_cast<unsigned>(::getpid()) ^ static_cast<unsigned>(reinterpret_cast<uintptr_t>(impl.get())));
+  for (;;) {
+    rc = sqlite3_open_v2(path.c_str(), &impl->db, flags, nullptr);
+    if (rc != SQLITE_OK) return failed(rc);
+    if (readOnly && (rc = sqlite3_exec(impl->db, "PRAGMA query_only=1", nullptr, nullptr, nullptr)) != SQLITE_OK)
+      return failed(rc);
+    if (!detail::registerCollation(impl->db)) return failed(SQLITE_NOMEM);
+    sqlite3_busy_timeout(impl->db, options.busyTimeoutMs);
+    if (options.access == Access::Exclusive)
+      sqlite3_exec(impl->db, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr);
+    // Reading the header tells a foreign file and a held lock at once.
+    rc = sqlite3_exec(impl->db, "PRAGMA schema_version", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return failed(rc);
+    if (setJournal(impl->db, impl->rollback, readOnly)) break;
     impl->closeHandle();
-    out.impl_ = std::move(impl);
-    return Result::Busy;
+    if (std::chrono::steady_clock::now() >= deadline) {
+      impl->fail(Result::Busy, path + " is in use in WAL mode; it cannot be used over a network share now");
+      out.impl_ = std::move(impl);
+      return Result::Busy;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2 + pause() % 19));
   }
   if (impl->rollback)
     writeLog("database " + path + " is on a network file system: rollback journal, no memory mapping");

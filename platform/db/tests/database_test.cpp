@@ -8,7 +8,9 @@
 #include <testkit/suite_root.h>
 #include <testkit/tools.h>
 
+#include <chrono>
 #include <fstream>
+#include <thread>
 #include <functional>
 #include <iterator>
 
@@ -329,6 +331,34 @@ TEST(DbOpen, NetworkShareModeUsesRollbackJournalAndSaysSo) {
   ::unsetenv("NORVALENT_DB_ROLLBACK");
   plat::db::setLogSink(nullptr);
   EXPECT_TRUE(db.rollbackJournal());
+}
+
+// A file still in WAL use cannot switch to the share mode; the open waits
+// for the other connection to close, within the busy time-out, instead of
+// failing at once (two programs opening a fresh copy on a share together
+// each hold it open in WAL for a moment).
+TEST(DbOpen, NetworkShareModeWaitsForAWalConnectionToClose) {
+  testkit::TempFolder dir;
+  std::string path = dir.at("DeDid.mdb");
+  ASSERT_EQ(Database::create(path, dbfixture::faxDatabase()), Result::Ok);
+  plat::db::setLogSink([](std::string_view) {});
+  OpenOptions share;
+  share.journal = Journal::Rollback;
+  Database local, shared;
+  ASSERT_EQ(Database::open(path, local), Result::Ok);
+  share.busyTimeoutMs = 100;
+  EXPECT_EQ(Database::open(path, shared, share), Result::Busy);  // held past the time-out: still refused
+  share.busyTimeoutMs = 20000;
+  std::thread closer([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    local.close();
+  });
+  EXPECT_EQ(Database::open(path, shared, share), Result::Ok);
+  closer.join();
+  plat::db::setLogSink(nullptr);
+  plat::db::Value mode;
+  ASSERT_EQ(shared.scalar("PRAGMA journal_mode", {}, mode), Result::Ok);
+  EXPECT_EQ(mode.asText(), "delete");
 }
 
 TEST(DbMemory, WorkingTablesNamedAfterFiles) {

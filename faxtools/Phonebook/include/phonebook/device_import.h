@@ -72,9 +72,11 @@ struct ImportOutcome {
 // ImportDeviceAddressList with its boxes: label 110 (stop icon) when the
 // device folder is not set; label 135 (information) naming the folder
 // when it holds no file; label
-// 110 (exclamation) when the database fails, which ends the import (the
-// entries added before stay); label 133 with the count once at the end
-// when lines were passed over.
+// 110 (exclamation) when the database cannot be opened; when a line is
+// refused (the database held by another program, full) labels 110 and 111,
+// or 112 when no entry number is free, with 136, once, which ends the
+// import (the entries added before stay); label 133 with the count once at
+// the end when lines were passed over.
 ImportOutcome importDeviceAddressList(PhonebookState& s, const Labels& labels);
 
 }  // namespace phonebook

@@ -80,6 +80,8 @@ class GroupEditor : public plat::ui::Dialog {
   void deleteGroups();
   void editName(bool rename);
   void databaseWarning();
+  void refusedWarning();
+  bool workTableLoaded();
   void closeWorkTable();
 
   PhonebookState& state_;
@@ -89,6 +91,7 @@ class GroupEditor : public plat::ui::Dialog {
   std::unique_ptr<dispatcher::TwinListView> groupView_, entryView_, memberView_;
   int32_t current_ = 0;
   std::set<int32_t> changed_;  // groups whose work rows differ from datGroup
+  bool workLoaded_ = false;     // the work table was copied from datGroup at the opening
 };
 
 }  // namespace phonebook

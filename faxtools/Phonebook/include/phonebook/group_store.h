@@ -39,11 +39,13 @@ Read readGroupEntries(const std::string& database, std::string_view nameSortColu
 dispatcher::TwinRows makeGroupEntryRows();
 inline constexpr size_t kGroupColEntryId = 2;  // the twin's entry number
 
-enum class NameSave { Saved, Taken, Empty, Full, Failed };
+enum class NameSave { Saved, Taken, Empty, Full, Failed, Refused };
 // SaveGroup: the trimmed name refused when empty or when a folder of the
 // country code from 100 to 301 has it exactly (letter case counts); then
 // the group renamed (renameId not 0) or created with the lowest free id
-// from 202.  `id` receives the group's id.
+// from 202.  `id` receives the group's id.  Failed when the database
+// cannot be opened, Refused when it refuses the check or the write (held
+// by another program past the busy wait, full).
 NameSave saveGroupName(const std::string& database, int32_t countryCode, int32_t renameId, const std::string& name,
                        int32_t* id = nullptr);
 
