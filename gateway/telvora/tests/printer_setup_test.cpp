@@ -99,6 +99,41 @@ TEST_F(GatewayPrinterSetup, WithoutTheDriverFilesNoPrinterIsMade) {
   EXPECT_FALSE(driverInstalled());
 }
 
+// Where the print system stops a printer at a job that failed, a hand-off
+// whose pages cannot be written ends its own job, and the next attachment's
+// job gets through.  A gateway printer an earlier registration left stopped
+// is set so, and started, when it is registered again.
+TEST_F(GatewayPrinterSetup, AFailedHandoffDoesNotStopTheQueue) {
+  ASSERT_TRUE(testkit::runTool({"cupsctl", "ErrorPolicy=stop-printer"}).ok());
+  placeDriverFiles();
+  telvora::InstallGatewayPrinter();
+  plat::spool::Handle h = nullptr;
+  ASSERT_EQ(plat::spool::openPrinter(telvora::kGatewayPrinter, h), 0u);
+  plat::spool::PrinterInfo info;
+  plat::spool::getPrinter(h, 2, info);
+  plat::spool::closePrinter(h);
+  const std::string raster = rootPath("job.ras");
+  ASSERT_TRUE(testkit::writeBlankRaster(raster, 1728, 100));
+  const auto printTo = [&](const std::string& tiff) {
+    plat::profile::writeString("Appinfo", "TIFF-NAME", tiff.c_str(), telvora::HandoffIniPath(true));
+    ASSERT_EQ(testkit::runTool({"/usr/bin/lp", "-d", info.queue, "-o", "raw", raster}).exitCode, 0);
+    EXPECT_TRUE(testkit::waitUntil([&] { return testkit::runTool({"lpstat", "-o", info.queue}).out.empty(); }));
+  };
+  // The folder of the file is not there: the job fails, saying so.
+  printTo(rootPath("gone/page.tif"));
+  EXPECT_NE(cupsd_->errorLog().find("cannot create " + rootPath("gone/page.tif") + ".part"), std::string::npos);
+  EXPECT_EQ(testkit::runTool({"lpstat", "-p", info.queue}).out.find("disabled"), std::string::npos);
+  printTo(rootPath("page.tif"));
+  EXPECT_TRUE(plat::path::exists(rootPath("page.tif")));
+
+  ASSERT_TRUE(testkit::runTool({"lpadmin", "-p", info.queue, "-o", "printer-error-policy=stop-printer"}).ok());
+  ASSERT_TRUE(testkit::runTool({"cupsdisable", info.queue}).ok());
+  telvora::InstallGatewayPrinter();
+  EXPECT_EQ(testkit::runTool({"lpstat", "-p", info.queue}).out.find("disabled"), std::string::npos);
+  printTo(rootPath("gone/page.tif"));
+  EXPECT_EQ(testkit::runTool({"lpstat", "-p", info.queue}).out.find("disabled"), std::string::npos);
+}
+
 void setClassValue(const std::string& key, const std::string& value) {
   plat::registry::Key k;
   plat::registry::Key::create(plat::registry::Hive::LocalMachine, "Software\\Classes\\" + key, k);
