@@ -57,6 +57,16 @@ class GatewayPrinterSetup : public testkit::SuiteRootTest {
     ASSERT_TRUE(testkit::writeFile(dir + "/QTXDNTUI.DLL", "driver ui"));
     ASSERT_TRUE(testkit::writeFile(dir + "/wfx027us.PFD", kGatewayPpd));
   }
+  // The gateway printer installed with its driver's files, as the printer
+  // the spooler then reports.
+  void installWithDriver(plat::spool::PrinterInfo& info) {
+    placeDriverFiles();
+    telvora::InstallGatewayPrinter();
+    plat::spool::Handle h = nullptr;
+    ASSERT_EQ(plat::spool::openPrinter(telvora::kGatewayPrinter, h), 0u);
+    plat::spool::getPrinter(h, 2, info);
+    plat::spool::closePrinter(h);
+  }
   static size_t gatewayPrinters() {
     std::vector<plat::spool::PrinterInfo> printers;
     plat::spool::enumPrinters(plat::spool::kEnumLocal, 2, printers);
@@ -105,13 +115,8 @@ TEST_F(GatewayPrinterSetup, WithoutTheDriverFilesNoPrinterIsMade) {
 // is set so, and started, when it is registered again.
 TEST_F(GatewayPrinterSetup, AFailedHandoffDoesNotStopTheQueue) {
   ASSERT_TRUE(testkit::runTool({"cupsctl", "ErrorPolicy=stop-printer"}).ok());
-  placeDriverFiles();
-  telvora::InstallGatewayPrinter();
-  plat::spool::Handle h = nullptr;
-  ASSERT_EQ(plat::spool::openPrinter(telvora::kGatewayPrinter, h), 0u);
   plat::spool::PrinterInfo info;
-  plat::spool::getPrinter(h, 2, info);
-  plat::spool::closePrinter(h);
+  ASSERT_NO_FATAL_FAILURE(installWithDriver(info));
   const std::string raster = rootPath("job.ras");
   ASSERT_TRUE(testkit::writeBlankRaster(raster, 1728, 100));
   const auto printTo = [&](const std::string& tiff) {
@@ -141,13 +146,8 @@ void setClassValue(const std::string& key, const std::string& value) {
 }
 
 TEST_F(GatewayPrinterSetup, ADocumentPrintedByItsApplicationBecomesAFaxTiff) {
-  placeDriverFiles();
-  telvora::InstallGatewayPrinter();
-  plat::spool::Handle h = nullptr;
-  ASSERT_EQ(plat::spool::openPrinter(telvora::kGatewayPrinter, h), 0u);
   plat::spool::PrinterInfo info;
-  plat::spool::getPrinter(h, 2, info);
-  plat::spool::closePrinter(h);
+  ASSERT_NO_FATAL_FAILURE(installWithDriver(info));
   // The registered "application" prints the document on the gateway queue.
   setClassValue(".txt", "txtfile");
   setClassValue("txtfile", "Text Document");
