@@ -215,12 +215,17 @@ int main(int argc, char** argv) {
   if (fd > 0) ::close(fd);
   uint32_t size = 0;
   uint16_t written = 0;
-  ok = TIFClose(h, &size, &written) == TIF_OK && ok && pages > 0;
-  if (!ok || plat::file::replace(partial, target) != plat::file::Status::Ok) {
+  ok = TIFClose(h, &size, &written) == TIF_OK && ok;
+  std::string failure;
+  if (!refused.empty()) failure = "the job was not faxed: " + refused;
+  else if (ok && pages == 0) failure = "the job was not faxed: it holds no pages";
+  else if (!ok || plat::file::replace(partial, target) != plat::file::Status::Ok)
+    failure = "the fax pages could not be written to " + target;
+  if (!failure.empty()) {
     std::remove(partial.c_str());
-    faxLog("ERROR", refused.empty() ? "the fax pages could not be written" : "the job was not faxed: " + refused);
+    faxLog("ERROR", failure);
     return CUPS_BACKEND_FAILED;
   }
   faxLog("INFO", "wrote " + std::to_string(pages) + " fax pages");
-  return 0;
+  return CUPS_BACKEND_OK;
 }

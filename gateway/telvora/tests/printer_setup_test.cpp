@@ -16,6 +16,8 @@
 #include <testkit/tools.h>
 #include <testkit/wait.h>
 
+#include <cups/backend.h>
+
 #include <algorithm>
 
 namespace {
@@ -205,6 +207,24 @@ TEST_F(GatewayPrinterSetup, TheBackendRefusesRasterHeadersItCannotCode) {
       EXPECT_NE(run.err.find(std::string("the job was not faxed: ") + c.told), std::string::npos) << run.err;
     }
     EXPECT_FALSE(plat::path::exists(tiff + ".part"));
+  }
+  // A job of no pages, and pages that cannot take the target's place (a
+  // folder stands there), fail saying which.
+  ASSERT_TRUE(testkit::writeFile(rootPath("empty.ras"), "RaS2"));
+  ASSERT_TRUE(testkit::writeBlankRaster(raster, 1728, 100));
+  plat::path::ensureFolder(rootPath("folder.tif"));
+  struct Ending {
+    std::string target, job, told;
+  };
+  for (const Ending& e : {Ending{tiff, rootPath("empty.ras"), "the job was not faxed: it holds no pages"},
+                          Ending{rootPath("folder.tif"), raster,
+                                 "the fax pages could not be written to " + rootPath("folder.tif")}}) {
+    plat::profile::writeString("Appinfo", "TIFF-NAME", e.target.c_str(), telvora::HandoffIniPath(true));
+    const testkit::ToolRun run = testkit::runTool(
+        {plat::path::join(plat::path::programFolder(), "TelvoraFaxBackend"), "7", "user", "t", "1", "", e.job});
+    EXPECT_EQ(run.exitCode, CUPS_BACKEND_FAILED) << run.err;
+    EXPECT_NE(run.err.find("ERROR: " + e.told), std::string::npos) << run.err;
+    EXPECT_FALSE(plat::path::exists(e.target + ".part"));
   }
 }
 
