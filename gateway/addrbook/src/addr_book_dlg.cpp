@@ -390,7 +390,8 @@ void CVornAddrBook::SaveAddrBook() {
   CVornAddrArray book;
   book.reserve(m_arrEntries.size());
   for (const CVornAddr* e : m_arrEntries) book.push_back(*e);
-  if (WriteAddrBookFile(m_strPersonalPath.c_str(), book)) m_personalSeen = plat::file::identityAt(m_strPersonalPath);
+  std::optional<plat::file::Identity> written;
+  if (WriteAddrBookFile(m_strPersonalPath.c_str(), book, &written)) m_personalSeen = written;
 }
 
 void CVornAddrBook::EditAddr(int row) {

@@ -1,7 +1,9 @@
 // The book and CSV file functions: exclusive opens, whole reads, rewrites
 // through a temporary file, and the messages.
 #include <errno.h>
+#include <fcntl.h>
 #include <plat/file.h>
+#include <plat/file_identity.h>
 #include <plat/ui/message_box.h>
 #include <sys/stat.h>
 #include <vornaddrbook/VornAddrBook.h>
@@ -10,6 +12,7 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <optional>
 
 #include "book_codec.h"
 
@@ -68,19 +71,32 @@ file::Status readContent(const file::File& f, std::vector<uint8_t>& out) {
 }
 
 // Replaces the content of `path`, which `hold` holds open, keeping its
-// permissions.
-file::Status replaceHeld(const file::File& hold, const std::string& path, std::span<const uint8_t> bytes) {
+// permissions.  `written`, when given, gets the identity of the file that
+// took the place of `path`, taken from that file itself once it is there:
+// a name looked up afterwards could already be another program's file.
+file::Status replaceHeld(const file::File& hold, const std::string& path, std::span<const uint8_t> bytes,
+                         std::optional<file::Identity>* written) {
   mode_t mode = 0644;
   struct stat st;
   if (::fstat(hold.fd(), &st) == 0) mode = st.st_mode & 07777;
-  return file::replaceContent(path, bytes, mode);
+  int own = -1;
+  const file::Status s = file::replaceContentBy(
+      path,
+      [&](file::File& f) {
+        if (written) own = ::fcntl(f.fd(), F_DUPFD_CLOEXEC, 0);
+        return f.writeAt(0, bytes.data(), bytes.size());
+      },
+      mode);
+  if (written) *written = s == file::Status::Ok && own >= 0 ? file::identityOf(own) : std::nullopt;
+  if (own >= 0) ::close(own);
+  return s;
 }
 
 // Writes `bytes` as the whole new content of `path`: the file is held with
 // no sharing while a temporary file beside it is written and moved over it,
 // so that a failure leaves the old content whole.  Shows the message and
 // gives false on failure.
-bool rewriteUnshared(const std::string& path, std::span<const uint8_t> bytes) {
+bool rewriteUnshared(const std::string& path, std::span<const uint8_t> bytes, std::optional<file::Identity>* written) {
   file::File hold;
   bool made = false;
   file::Status s = openUnshared(hold, path, file::kReadWrite, file::Create::OpenExisting);
@@ -92,7 +108,7 @@ bool rewriteUnshared(const std::string& path, std::span<const uint8_t> bytes) {
     cannotOpenBook(path);
     return false;
   }
-  if (replaceHeld(hold, path, bytes) != file::Status::Ok) {
+  if (replaceHeld(hold, path, bytes, written) != file::Status::Ok) {
     if (made) file::remove(path);
     hold.close();
     failedToWrite(path);
@@ -148,10 +164,12 @@ int CVornAddrBook::ReadVornAddrBookFile(const char* path, CVornAddrArray& out) {
   return 1;
 }
 
-int CVornAddrBook::WriteAddrBookFile(const char* path, const CVornAddrArray& entries) {
+int CVornAddrBook::WriteAddrBookFile(const char* path, const CVornAddrArray& entries,
+                                     std::optional<plat::file::Identity>* written) {
+  if (written) written->reset();
   if (!path) return 0;
   std::vector<uint8_t> bytes = codec::encodeBook(entries, vornaddrbook::legacyEncoding());
-  return rewriteUnshared(path, bytes);
+  return rewriteUnshared(path, bytes, written);
 }
 
 int CVornAddrBook::AddToAddressBook(const CVornAddr* addr) {
@@ -201,7 +219,7 @@ int CVornAddrBook::AddToAddressBook(const CVornAddr* addr) {
     // see it, with the new entry at its end.
     entries.push_back(*addr);
     std::vector<uint8_t> book = codec::encodeBook(entries, legacy);
-    if (replaceHeld(f, path, book) != file::Status::Ok) {
+    if (replaceHeld(f, path, book, nullptr) != file::Status::Ok) {
       f.close();
       failedToWrite(path);
       return 0;
@@ -231,7 +249,8 @@ int CVornAddrBook::AddToAddressBook(const CVornAddr* addr) {
 int CVornAddrBook::ExportAddrBookToCSV(const CVornAddrArray& entries, const char* path) {
   if (!path) return 0;
   std::string text = codec::encodeCsv(entries);
-  return rewriteUnshared(path, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+  return rewriteUnshared(path, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()),
+                         nullptr);
 }
 
 int CVornAddrBook::ImportCSVAddrBook(CVornAddrArray& out, const char* path) {

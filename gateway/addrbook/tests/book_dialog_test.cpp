@@ -6,6 +6,7 @@
 
 #include <plat/file.h>
 #include <testkit/addrbook_dialog_fixture.h>
+#include <testkit/rename_watch.h>
 
 #include <optional>
 
@@ -164,6 +165,34 @@ TEST_F(BookDialog, ASaveAsksBeforeReplacingABookChangedElsewhere) {
   EXPECT_EQ(s.asked().size(), 7u);
   EXPECT_EQ(aliases(readPersonal()), (std::vector<std::string>{"abe", "Mia"}));
   EXPECT_EQ(rows(*d->GetAddrList()), (std::vector<std::string>{"abe", "Mia"}));
+}
+
+// Another program that puts its book in place the moment the dialog's own
+// save has moved its file there is asked about at the next save: the
+// dialog keeps the identity of the file it wrote, not of what the name
+// leads to afterwards.
+TEST_F(BookDialog, ABookReplacedRightAfterTheDialogsOwnSaveIsAskedAbout) {
+  writePersonal({g3("Zed", "44", "20", "1111"), ifax("abe@gate.example", "abe")});
+  auto& s = ownScript();
+  s.messageBox(plat::ui::id::Ok, "permanently delete");
+  auto d = openBook(2);
+  CCJListCtrl& addr = *d->GetAddrList();
+  const std::string other = path("other.tfb");
+  ASSERT_TRUE(CVornAddrBook::WriteAddrBookFile(other.c_str(), {ifax("abe@gate.example", "abe"), g3("Mia", "81", "3", "2")}));
+  testkit::renamewatch::atNextMoveOnto(
+      personal, [&] { ASSERT_EQ(testkit::renamewatch::realRename(other.c_str(), personal.c_str()), 0); });
+  clickRow(addr, rowOf(addr, "Zed"));
+  QTest::keyClick(&addr, Qt::Key_Delete);
+  ASSERT_TRUE(testkit::renamewatch::stepRan()) << "the dialog's save moved no file onto the book";
+  EXPECT_EQ(aliases(readPersonal()), (std::vector<std::string>{"abe", "Mia"}));
+
+  s.messageBox(plat::ui::id::Ok, "permanently delete")
+      .messageBox(plat::ui::id::No, "was changed by another program after it was opened here");
+  clickRow(addr, rowOf(addr, "abe"));
+  QTest::keyClick(&addr, Qt::Key_Delete);
+  EXPECT_EQ(s.asked().size(), 3u);
+  EXPECT_EQ(aliases(readPersonal()), (std::vector<std::string>{"abe", "Mia"}));
+  EXPECT_EQ(rows(addr), (std::vector<std::string>{"abe", "Mia"}));
 }
 
 TEST_F(BookDialog, ContextMenusEditAndBrowseTheProperties) {

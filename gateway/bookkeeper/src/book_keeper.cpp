@@ -403,9 +403,14 @@ void CBookKeeperView::OnSave() {
   rebuildImage();
   // A failed write keeps the book marked as changed, so that its changes
   // are not lost without a question.
-  if (CVornAddrBook::WriteAddrBookFile(path_.c_str(), image_)) {
+  // The stamp is the written file's own: a book another program put in its
+  // place right after the write is that program's, and asked about.
+  std::optional<plat::file::Identity> written;
+  if (CVornAddrBook::WriteAddrBookFile(path_.c_str(), image_, &written)) {
     modified_ = false;
-    stamp_ = stampOf(path_);
+    stamp_ = written ? BookStamp{written->device, written->inode, written->size, int64_t(written->modified.tv_sec),
+                                 int64_t(written->modified.tv_nsec)}
+                     : stampOf(path_);
   }
   frame_.updateCommands();
 }

@@ -1,6 +1,7 @@
 // The address-book manager's window driven offscreen with keys, clicks and
 // scripted file dialogs on real book files.
 #include <testkit/addrbook_dialog_fixture.h>
+#include <testkit/rename_watch.h>
 #include <plat/ui/about_box.h>
 #include <plat/process.h>
 #include <plat/spool_dc.h>
@@ -303,6 +304,30 @@ TEST_F(Keeper, SaveAsksBeforeReplacingABookChangedElsewhere) {
   EXPECT_EQ(s.unanswered(), 0u);
   EXPECT_EQ(s.asked().size(), 2u);
   EXPECT_EQ(s.asked().at(0).style, ui::mb::YesNo | ui::mb::IconWarning);
+}
+
+// Another program that puts its book in place the moment this window's own
+// save has moved its file there is asked about at the next save.
+TEST_F(Keeper, ABookReplacedRightAfterTheOwnSaveIsAskedAbout) {
+  const std::string p = writeBook("Shared.tfb", threeEntries());
+  open(p);
+  CVornAddrArray theirs = threeEntries();
+  theirs.push_back(booktest::g3("Nara", "81", "742", "5550003"));
+  const std::string other = writeBook("other.tfb", theirs);
+  dialogtest::clickRow(list(), 0);
+  QTest::keyClick(list().viewport(), Qt::Key_Delete);
+  testkit::renamewatch::atNextMoveOnto(
+      p, [&] { ASSERT_EQ(testkit::renamewatch::realRename(other.c_str(), p.c_str()), 0); });
+  press("Ctrl+S");
+  ASSERT_TRUE(testkit::renamewatch::stepRan()) << "the save moved no file onto the book";
+  ASSERT_EQ(readBook(p).size(), 4u);
+  ui::script::Script& s = ownScript();
+  s.messageBox(ui::id::No, "was changed by another program after it was opened here");
+  QTest::keyClick(list().viewport(), Qt::Key_Delete);
+  press("Ctrl+S");
+  EXPECT_EQ(readBook(p).size(), 4u) << "No keeps their book";
+  EXPECT_EQ(s.unanswered(), 0u);
+  EXPECT_EQ(s.asked().size(), 1u);
 }
 
 // A failed write keeps the book marked as changed, so that leaving asks.

@@ -37,6 +37,10 @@ int CVornMapi::OpenRegularAddrBook(CVornAddrArray* lists) {
   // painting under the wait cursor; a lookup's questions still come in turn
   // on the window's thread.
   plat::ui::WaitCursor wait;
+  // One build: the question of a missing database or server comes once,
+  // and the entries left out are told together afterwards.
+  std::vector<std::string> leftOut;
+  BeginRecipientBuild();
   plat::ui::runWhileWindowsPaint([&] {
     for (int k = 0; k < 3 && lists; ++k) {
       for (CVornAddr* entry : *chosen[k]) {
@@ -47,6 +51,7 @@ int CVornMapi::OpenRegularAddrBook(CVornAddrArray* lists) {
           entry->GetG3Addr(g3);
           if (!BuildDestOrdinaryAddr(g3.alias.c_str(), g3.countryCode.c_str(), g3.areaCode.c_str(),
                                      g3.localPhone.c_str(), g3.destAddress)) {
+            leftOut.push_back(g3.alias);
             continue;
           }
           entry->SetG3Addr(g3);
@@ -57,6 +62,8 @@ int CVornMapi::OpenRegularAddrBook(CVornAddrArray* lists) {
       }
     }
   });
+  EndRecipientBuild();
+  if (!leftOut.empty()) tellUnresolved(leftOut);
   return 1;
 }
 

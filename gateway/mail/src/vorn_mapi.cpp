@@ -91,9 +91,31 @@ void CVornMapi::DisplayMapiErrorMessage() {
   serviceBox(text);
 }
 
+void CVornMapi::BeginRecipientBuild() { ++buildDepth_; }
+
+void CVornMapi::EndRecipientBuild() {
+  if (buildDepth_ > 0) --buildDepth_;
+  endOfBuild();
+}
+
+void CVornMapi::endOfBuild() {
+  if (inRecipientBuild()) return;
+  keptNoDatabase_ = keptNoServer_ = 0;
+  warnedNoDefault_ = false;
+}
+
+std::string CVornMapi::UnresolvedRecipientsText(const std::vector<std::string>& names) {
+  std::string message = "Failed to resolve following addresses:\n";
+  for (size_t i = 0; i < names.size(); ++i) message += (i ? ", " : "") + names[i];
+  return message;
+}
+
+void CVornMapi::tellUnresolved(const std::vector<std::string>& names) { serviceBox(UnresolvedRecipientsText(names)); }
+
 int CVornMapi::BeginResolve() {
   namespace reg = plat::registry;
   resolveList_.clear();
+  resolving_ = true;
   reg::Key key;
   if (reg::Key::open(reg::Hive::LocalMachine, vornaddrbook::kBookKey, key) != reg::Result::Ok) return 0;
   bool personalLoaded = false;
@@ -139,7 +161,11 @@ int CVornMapi::ResolveAlias(std::string& typedName, CVornAddr& result) {
   return BuildDestAddr(result) ? 1 : 0;
 }
 
-void CVornMapi::EndResolve() { resolveList_.clear(); }
+void CVornMapi::EndResolve() {
+  resolveList_.clear();
+  resolving_ = false;
+  endOfBuild();
+}
 
 int CVornMapi::BuildDestAddr(CVornAddr& addr) {
   switch (addr.GetAddrType()) {
@@ -182,15 +208,27 @@ int CVornMapi::BuildDestOrdinaryAddr(const char* alias, const char* countryCode,
 int CVornMapi::CheckErrorAndTryDefaultGWOption(int error, const char* alias, FaxDestinationAddress* destination,
                                                std::string& result) {
   result.clear();
+  // In a build the warning of the missing default comes once: it would be
+  // the same for every recipient after it.
+  const auto warnNoDefault = [&] {
+    if (inRecipientBuild() && warnedNoDefault_) return;
+    warnedNoDefault_ = inRecipientBuild();
+    gatewayWarning();
+  };
   std::string question;
+  int* kept = nullptr;
   switch (error) {
-    case 1: gatewayWarning(); return 1;
+    case 1: warnNoDefault(); return 1;
     case 2:
-    case 3: question = "No gateway database is selected.\nDo you want to use default gateway information ?"; break;
+    case 3:
+      question = "No gateway database is selected.\nDo you want to use default gateway information ?";
+      kept = &keptNoDatabase_;
+      break;
     case 4:
       question =
           "Telvora was unable to establish connection with the Telvora Gateway Server.\n"
           "Would you like to try the Default Telvora Gateway Information stored in the Gateway Tab?\n";
+      kept = &keptNoServer_;
       break;
     case 8: {
       char line[512];
@@ -201,13 +239,18 @@ int CVornMapi::CheckErrorAndTryDefaultGWOption(int error, const char* alias, Fax
     }
     default: return error;
   }
-  if (gatewayQuestion(question) != plat::ui::id::Yes || !destination) return error;
+  // The same cause for every recipient of a build: the first answer holds
+  // for the others (code 8 names its recipient and is asked for each).
+  int answer = kept && inRecipientBuild() ? *kept : 0;
+  if (answer == 0) answer = gatewayQuestion(question);
+  if (kept && inRecipientBuild()) *kept = answer;
+  if (answer != plat::ui::id::Yes || !destination) return error;
   char* address = nullptr;
   const unsigned long code = destination->BuildEmailAddress(address, FaxDestinationAddress::kDefaultGateway);
   if (code == FaxDestinationAddress::kOk && address) {
     result = address;
   } else {
-    gatewayWarning();
+    warnNoDefault();
   }
   if (address) FaxDestinationAddress::FreeEmailAddress(address);
   return static_cast<int>(code);

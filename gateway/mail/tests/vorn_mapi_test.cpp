@@ -214,6 +214,59 @@ TEST_F(VornMapiGatewayTest, TheDefaultGatewayFallbackAsksAndRetries) {
   }
 }
 
+// The recipients of one build share the question of a missing database or
+// server: asked once, No leaves every number out and Yes takes the default
+// gateway for each, its missing information told once.  The next build asks
+// again; a number no gateway serves is asked about by its name each time.
+TEST_F(VornMapiGatewayTest, OneBuildAsksTheQuestionOfAllItsRecipientsOnce) {
+  Script script;
+  const auto build = [&](const char* alias, const char* country) {
+    int got = 0;
+    std::string result;
+    service_.BeginRecipientBuild();
+    for (const char* number : {"1", "2", "3"}) got += service_.BuildDestOrdinaryAddr(alias, country, "1", number, result);
+    service_.EndRecipientBuild();
+    return got;
+  };
+  const char* noDatabase = "No gateway database is selected.\nDo you want to use default gateway information ?";
+  const char* noDefault = "Default gateway information is not available.";
+  gateway_.deleteValue("Gateway Database");
+  script.messageBox(box::id::No, noDatabase);
+  EXPECT_EQ(build("Munich", "49"), 0);
+  EXPECT_EQ(script.asked().size(), 1u);
+  script.messageBox(box::id::Yes, noDatabase).messageBox(box::id::Ok, noDefault);
+  EXPECT_EQ(build("Munich", "49"), 0);
+  EXPECT_EQ(script.asked().size(), 3u);
+  setDefaultGateway();
+  script.messageBox(box::id::Yes, noDatabase);
+  EXPECT_EQ(build("Munich", "49"), 3);
+  EXPECT_EQ(script.asked().size(), 4u);
+
+  // Names resolved between BeginResolve and EndResolve are one build too.
+  gateway_.setString("Gateway Database", "C:\\gw\\test.gwd");
+  reg::Key client;
+  ASSERT_EQ(reg::Key::open(reg::Hive::LocalMachine, storeclient::kClientKey, client), reg::Result::Ok);
+  client.setDword("RequestPort", 1);
+  const std::string personal = root_.at("personal.tfb");
+  ASSERT_TRUE(CVornAddrBook::WriteAddrBookFile(personal.c_str(), {g3("A", "49", "89", "1"), g3("B", "49", "89", "2")}));
+  bookKey().setString(vornaddrbook::kPersonalFileValue, personal);
+  script.messageBox(box::id::No, "unable to establish connection with the Telvora Gateway Server.");
+  ASSERT_EQ(service_.BeginResolve(), 1);
+  CVornAddr result;
+  for (std::string typed : {"A", "B"}) EXPECT_EQ(service_.ResolveAlias(typed, result), 0) << typed;
+  service_.EndResolve();
+  EXPECT_EQ(script.asked().size(), 5u);
+
+  // A number no gateway serves names its recipient: asked for each.
+  client.setDword("RequestPort", server_.requestPort);
+  script.messageBox(box::id::No, kNoGatewayForParis)
+      .messageBox(box::id::No, kNoGatewayForParis)
+      .messageBox(box::id::No, kNoGatewayForParis);
+  EXPECT_EQ(build("Paris", "33"), 0);
+  EXPECT_EQ(script.unanswered(), 0u);
+  EXPECT_EQ(script.asked().size(), 8u);
+}
+
 TEST_F(VornMapiGatewayTest, RecipientsChosenInTheAddressBookGetTheirGatewayAddresses) {
   const std::string personal = root_.at("personal.tfb");
   ASSERT_TRUE(CVornAddrBook::WriteAddrBookFile(personal.c_str(), {ifax("Office", "fax@office.example")}));
@@ -227,7 +280,9 @@ TEST_F(VornMapiGatewayTest, RecipientsChosenInTheAddressBookGetTheirGatewayAddre
   }
   EXPECT_EQ(lists[0].size(), 1u);
   Script script;
-  script.messageBox(box::id::No, kNoGatewayForParis);
+  // The number no gateway serves is left out, and told.
+  script.messageBox(box::id::No, kNoGatewayForParis)
+      .messageBox(box::id::Ok, "Failed to resolve following addresses:\nParis");
   mapitest::DialogAnswer pick("", [](QDialog& d) {
     auto& book = dynamic_cast<CVornAddrBook&>(d);
     book.AddIFaxAddrToTOList("fax@office.example", "Office");

@@ -3,7 +3,9 @@
 // pages; this backend codes them as a fax TIFF and puts the file at the
 // TIFF-NAME of the hand-off file's section "Appinfo", whole, before the job
 // ends.  A job printed outside a hand-off (no TIFF-NAME) is cancelled with
-// the reason.
+// the reason; a job whose pages cannot be made or written fails with an
+// "ERROR:" line saying what failed, and the queue (set up to abort a failed
+// job) goes on with the next.
 #include <plat/tiff.h>
 #include <fxpages/fxpages.h>
 #include <pack32c/pack32c.h>
@@ -168,7 +170,7 @@ int main(int argc, char** argv) {
   int fd = 0;
   if (argc == 7 && (fd = ::open(argv[6], O_RDONLY)) < 0) {
     faxLog("ERROR", std::string("cannot open the job file: ") + std::strerror(errno));
-    return 1;
+    return CUPS_BACKEND_FAILED;
   }
   std::string target = handoffTiffName();
   if (plat::path::isWindowsPath(target)) target = plat::path::fromWindows(target);
@@ -181,16 +183,18 @@ int main(int argc, char** argv) {
   cups_raster_t* raster = cupsRasterOpen(fd, CUPS_RASTER_READ);
   if (!raster) {
     faxLog("ERROR", "the job holds no raster pages");
-    return 1;
+    return CUPS_BACKEND_FAILED;
   }
   // Written beside the target and moved onto it whole.
   const std::string partial = target + ".part";
   uint16_t rc = 0;
+  errno = 0;
   TIFHANDLE* h = TIFOpen(partial.c_str(), TIF_MODE_WRITE, TIF_KIND_FX, TIF_LITTLE_ENDIAN, &rc);
   if (!h) {
+    const int error = errno;
     cupsRasterClose(raster);
-    faxLog("ERROR", "cannot create " + partial);
-    return 1;
+    faxLog("ERROR", "cannot create " + partial + (error ? std::string(": ") + std::strerror(error) : std::string()));
+    return CUPS_BACKEND_FAILED;
   }
   cups_page_header2_t header;
   int pages = 0;
@@ -211,12 +215,17 @@ int main(int argc, char** argv) {
   if (fd > 0) ::close(fd);
   uint32_t size = 0;
   uint16_t written = 0;
-  ok = TIFClose(h, &size, &written) == TIF_OK && ok && pages > 0;
-  if (!ok || plat::file::replace(partial, target) != plat::file::Status::Ok) {
+  ok = TIFClose(h, &size, &written) == TIF_OK && ok;
+  std::string failure;
+  if (!refused.empty()) failure = "the job was not faxed: " + refused;
+  else if (ok && pages == 0) failure = "the job was not faxed: it holds no pages";
+  else if (!ok || plat::file::replace(partial, target) != plat::file::Status::Ok)
+    failure = "the fax pages could not be written to " + target;
+  if (!failure.empty()) {
     std::remove(partial.c_str());
-    faxLog("ERROR", refused.empty() ? "the fax pages could not be written" : "the job was not faxed: " + refused);
-    return 1;
+    faxLog("ERROR", failure);
+    return CUPS_BACKEND_FAILED;
   }
   faxLog("INFO", "wrote " + std::to_string(pages) + " fax pages");
-  return 0;
+  return CUPS_BACKEND_OK;
 }

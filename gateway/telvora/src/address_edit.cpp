@@ -509,9 +509,7 @@ void CAddressEdit::CheckNames() {
     start = e.last + 3;
   }
   if (!failedNames.empty()) {
-    std::string message = "Failed to resolve following addresses:\n";
-    for (size_t i = 0; i < failedNames.size(); ++i) message += (i ? ", " : "") + failedNames[i];
-    plat::ui::messageBox(this, message, "Telvora", plat::ui::mb::Ok);
+    plat::ui::messageBox(this, CVornMapi::UnresolvedRecipientsText(failedNames), "Telvora", plat::ui::mb::Ok);
   }
   hideSelection();
   if (service_) service_->EndResolve();

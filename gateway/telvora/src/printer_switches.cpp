@@ -41,6 +41,16 @@ void InstallGatewayPrinter() {
     // Its jobs go to the gateway's backend, which writes the fax TIFF.
     plat::spool::setQueueDevice(kGatewayPrinter, kGatewayDevice);
   }
+  // A hand-off whose pages cannot be written fails its job.  Under the
+  // print system's usual policy that would stop the queue, and every later
+  // attachment would wait in it unrendered: a failed job is ended instead,
+  // the hand-off tells its own failure, and the next one gets through.  A
+  // printer made earlier, perhaps stopped by such a job, is set so and
+  // started again.
+  if (plat::spool::openPrinter(kGatewayPrinter, handle) == plat::spool::error::Ok) {
+    plat::spool::setAbortJobOnError(handle);
+    plat::spool::closePrinter(handle);
+  }
 }
 
 void RemoveGatewayPrinter() {

@@ -298,6 +298,9 @@ bool SendFax::OnSend() {
       [&](size_t f) {
         if (!fields_[f]->Text().empty()) anyText = true;
         fields_[f]->CheckNames();
+      },
+      [&](const std::vector<std::string>& leftOut) {
+        plat::ui::messageBox(this, CVornMapi::UnresolvedRecipientsText(leftOut), title, plat::ui::mb::Ok);
       });
   if (!something) {
     if (!anyText) plat::ui::messageBox(this, kNoAddress, title, plat::ui::mb::Ok);

@@ -31,8 +31,14 @@ bool samePathIgnoringCase(const std::string& a, const std::string& b) { return s
 
 bool CollectRecipients(std::array<RecipientList, 3>& lists, CVornMapi* service, SendJob& job,
                        const std::function<void(const std::string&)>& unresolved,
-                       const std::function<void(size_t)>& beforeField) {
+                       const std::function<void(size_t)>& beforeField,
+                       const std::function<void(const std::vector<std::string>&)>& membersLeftOut) {
   bool something = false;
+  // The fields' checks and the lists' members are one build: a question
+  // that holds for every recipient comes once, and the members that got no
+  // address are told together at the end.
+  std::vector<std::string> leftOut;
+  if (service) service->BeginRecipientBuild();
   for (size_t f = 0; f < 3; ++f) {
     if (beforeField) beforeField(f);
     job.names[f].clear();
@@ -53,7 +59,10 @@ bool CollectRecipients(std::array<RecipientList, 3>& lists, CVornMapi* service, 
           // the whole fax fail, so only fax and Internet-fax members go.
           const int kind = member.GetAddrType();
           if (kind != ADDRTYPE_G3 && kind != ADDRTYPE_IFAX) continue;
-          if (!service || !service->BuildDestAddr(member)) continue;
+          if (!service || !service->BuildDestAddr(member)) {
+            leftOut.push_back(member.GetVornAddrAlias());
+            continue;
+          }
           job.names[f].push_back(member.GetVornAddrAlias());
           job.addresses[f].push_back(member.GetVornAddrEmailString());
         }
@@ -67,6 +76,8 @@ bool CollectRecipients(std::array<RecipientList, 3>& lists, CVornMapi* service, 
       }
     }
   }
+  if (service) service->EndRecipientBuild();
+  if (!leftOut.empty() && membersLeftOut) membersLeftOut(leftOut);
   return something;
 }
 

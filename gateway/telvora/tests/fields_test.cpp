@@ -357,6 +357,8 @@ TEST_F(TelvoraFieldTest, BookLookupsLeaveTheWindowRunningAndAskInTurn) {
   script.messageBox(box::id::No, "No Gateway is available for the recipient 'Paris' in the selected database.");
   script.messageBox(box::id::Yes, "No Gateway is available for the recipient 'Rome' in the selected database.");
   script.messageBox(box::id::Ok, "Default gateway information is not available.");
+  // Then the numbers left out, together.
+  script.messageBox(box::id::Ok, "Failed to resolve following addresses:\nParis, Rome");
   {
     mapitest::DialogAnswer pick("", [&](QDialog& d) {
       auto& book = dynamic_cast<CVornAddrBook&>(d);
@@ -378,7 +380,7 @@ TEST_F(TelvoraFieldTest, BookLookupsLeaveTheWindowRunningAndAskInTurn) {
   EXPECT_TRUE(tickedDuringLookups);
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
   EXPECT_EQ(script.unanswered(), 0u);
-  EXPECT_EQ(script.asked().size(), 3u);
+  EXPECT_EQ(script.asked().size(), 4u);
   EXPECT_EQ(page.Field(0)->Text(), "Munich");
   EXPECT_EQ(page.Field(1)->Text(), "Office");
   EXPECT_EQ(page.Field(2)->Text(), "Munich Two");

@@ -16,6 +16,8 @@
 #include <testkit/tools.h>
 #include <testkit/wait.h>
 
+#include <cups/backend.h>
+
 #include <algorithm>
 
 namespace {
@@ -56,6 +58,16 @@ class GatewayPrinterSetup : public testkit::SuiteRootTest {
     ASSERT_TRUE(testkit::writeFile(dir + "/QTXRZMNT.DLL", "driver"));
     ASSERT_TRUE(testkit::writeFile(dir + "/QTXDNTUI.DLL", "driver ui"));
     ASSERT_TRUE(testkit::writeFile(dir + "/wfx027us.PFD", kGatewayPpd));
+  }
+  // The gateway printer installed with its driver's files, as the printer
+  // the spooler then reports.
+  void installWithDriver(plat::spool::PrinterInfo& info) {
+    placeDriverFiles();
+    telvora::InstallGatewayPrinter();
+    plat::spool::Handle h = nullptr;
+    ASSERT_EQ(plat::spool::openPrinter(telvora::kGatewayPrinter, h), 0u);
+    plat::spool::getPrinter(h, 2, info);
+    plat::spool::closePrinter(h);
   }
   static size_t gatewayPrinters() {
     std::vector<plat::spool::PrinterInfo> printers;
@@ -99,6 +111,36 @@ TEST_F(GatewayPrinterSetup, WithoutTheDriverFilesNoPrinterIsMade) {
   EXPECT_FALSE(driverInstalled());
 }
 
+// Where the print system stops a printer at a job that failed, a hand-off
+// whose pages cannot be written ends its own job, and the next attachment's
+// job gets through.  A gateway printer an earlier registration left stopped
+// is set so, and started, when it is registered again.
+TEST_F(GatewayPrinterSetup, AFailedHandoffDoesNotStopTheQueue) {
+  ASSERT_TRUE(testkit::runTool({"cupsctl", "ErrorPolicy=stop-printer"}).ok());
+  plat::spool::PrinterInfo info;
+  ASSERT_NO_FATAL_FAILURE(installWithDriver(info));
+  const std::string raster = rootPath("job.ras");
+  ASSERT_TRUE(testkit::writeBlankRaster(raster, 1728, 100));
+  const auto printTo = [&](const std::string& tiff) {
+    plat::profile::writeString("Appinfo", "TIFF-NAME", tiff.c_str(), telvora::HandoffIniPath(true));
+    ASSERT_EQ(testkit::runTool({"/usr/bin/lp", "-d", info.queue, "-o", "raw", raster}).exitCode, 0);
+    EXPECT_TRUE(testkit::waitUntil([&] { return testkit::runTool({"lpstat", "-o", info.queue}).out.empty(); }));
+  };
+  // The folder of the file is not there: the job fails, saying so.
+  printTo(rootPath("gone/page.tif"));
+  EXPECT_NE(cupsd_->errorLog().find("cannot create " + rootPath("gone/page.tif") + ".part"), std::string::npos);
+  EXPECT_EQ(testkit::runTool({"lpstat", "-p", info.queue}).out.find("disabled"), std::string::npos);
+  printTo(rootPath("page.tif"));
+  EXPECT_TRUE(plat::path::exists(rootPath("page.tif")));
+
+  ASSERT_TRUE(testkit::runTool({"lpadmin", "-p", info.queue, "-o", "printer-error-policy=stop-printer"}).ok());
+  ASSERT_TRUE(testkit::runTool({"cupsdisable", info.queue}).ok());
+  telvora::InstallGatewayPrinter();
+  EXPECT_EQ(testkit::runTool({"lpstat", "-p", info.queue}).out.find("disabled"), std::string::npos);
+  printTo(rootPath("gone/page.tif"));
+  EXPECT_EQ(testkit::runTool({"lpstat", "-p", info.queue}).out.find("disabled"), std::string::npos);
+}
+
 void setClassValue(const std::string& key, const std::string& value) {
   plat::registry::Key k;
   plat::registry::Key::create(plat::registry::Hive::LocalMachine, "Software\\Classes\\" + key, k);
@@ -106,13 +148,8 @@ void setClassValue(const std::string& key, const std::string& value) {
 }
 
 TEST_F(GatewayPrinterSetup, ADocumentPrintedByItsApplicationBecomesAFaxTiff) {
-  placeDriverFiles();
-  telvora::InstallGatewayPrinter();
-  plat::spool::Handle h = nullptr;
-  ASSERT_EQ(plat::spool::openPrinter(telvora::kGatewayPrinter, h), 0u);
   plat::spool::PrinterInfo info;
-  plat::spool::getPrinter(h, 2, info);
-  plat::spool::closePrinter(h);
+  ASSERT_NO_FATAL_FAILURE(installWithDriver(info));
   // The registered "application" prints the document on the gateway queue.
   setClassValue(".txt", "txtfile");
   setClassValue("txtfile", "Text Document");
@@ -170,6 +207,24 @@ TEST_F(GatewayPrinterSetup, TheBackendRefusesRasterHeadersItCannotCode) {
       EXPECT_NE(run.err.find(std::string("the job was not faxed: ") + c.told), std::string::npos) << run.err;
     }
     EXPECT_FALSE(plat::path::exists(tiff + ".part"));
+  }
+  // A job of no pages, and pages that cannot take the target's place (a
+  // folder stands there), fail saying which.
+  ASSERT_TRUE(testkit::writeFile(rootPath("empty.ras"), "RaS2"));
+  ASSERT_TRUE(testkit::writeBlankRaster(raster, 1728, 100));
+  plat::path::ensureFolder(rootPath("folder.tif"));
+  struct Ending {
+    std::string target, job, told;
+  };
+  for (const Ending& e : {Ending{tiff, rootPath("empty.ras"), "the job was not faxed: it holds no pages"},
+                          Ending{rootPath("folder.tif"), raster,
+                                 "the fax pages could not be written to " + rootPath("folder.tif")}}) {
+    plat::profile::writeString("Appinfo", "TIFF-NAME", e.target.c_str(), telvora::HandoffIniPath(true));
+    const testkit::ToolRun run = testkit::runTool(
+        {plat::path::join(plat::path::programFolder(), "TelvoraFaxBackend"), "7", "user", "t", "1", "", e.job});
+    EXPECT_EQ(run.exitCode, CUPS_BACKEND_FAILED) << run.err;
+    EXPECT_NE(run.err.find("ERROR: " + e.told), std::string::npos) << run.err;
+    EXPECT_FALSE(plat::path::exists(e.target + ".part"));
   }
 }
 

@@ -120,6 +120,34 @@ TEST_F(SendWorkerTest, RecipientsAndRenderedPagesReachTheMailAndRenderedFilesGo)
   EXPECT_TRUE(std::filesystem::exists(own));
 }
 
+// Fax numbers in lists with no gateway database chosen: one question for
+// the whole send, across the fields, and the members left out are told
+// together at the end; the Internet-fax member goes.
+TEST_F(SendWorkerTest, ListMembersWithoutADatabaseAreAskedAboutOnceAndToldTogether) {
+  CVornAddr ann, bob, cy, dan;
+  ann.SetG3Addr("49", "89", "1", "Ann", "");
+  bob.SetG3Addr("49", "89", "2", "Bob", "");
+  cy.SetG3Addr("49", "89", "3", "Cy", "");
+  dan.SetIFaxAddr("dan@team.example", "Dan");
+  CVornAddr team, more;
+  team.SetPDLAddr("Team", CVornAddrPtrArray{&ann, &bob, &dan});
+  more.SetPDLAddr("More", CVornAddrPtrArray{&cy});
+  std::array<telvora::RecipientList, 3> lists;
+  lists[0].push_back(telvora::RecipientEntry::FromAddress(team, true));
+  lists[2].push_back(telvora::RecipientEntry::FromAddress(more, true));
+  plat::ui::script::Script script;
+  script.messageBox(plat::ui::id::No, "No gateway database is selected.");
+  telvora::SendJob job;
+  std::vector<std::vector<std::string>> told;
+  ASSERT_TRUE(telvora::CollectRecipients(lists, service_.get(), job, {}, {},
+                                         [&](const std::vector<std::string>& names) { told.push_back(names); }));
+  EXPECT_EQ(job.names[0], std::vector<std::string>{"Dan"});
+  EXPECT_TRUE(job.names[2].empty());
+  EXPECT_EQ(told, (std::vector<std::vector<std::string>>{{"Ann", "Bob", "Cy"}}));
+  EXPECT_EQ(script.asked().size(), 1u);
+  EXPECT_EQ(script.unanswered(), 0u);
+}
+
 TEST_F(SendWorkerTest, CancelFinishesTheCurrentAttachmentAndSendsWhatIsRendered) {
   telvora::SendJob job;
   job.names[0] = {"Office"};

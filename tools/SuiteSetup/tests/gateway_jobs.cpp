@@ -6,6 +6,7 @@
 #include <testkit/smtp_server.h>
 #include <testkit/wait.h>
 
+#include <plat/file.h>
 #include <plat/message.h>
 #include <plat/path.h>
 #include <plat/registry.h>
@@ -283,6 +284,15 @@ bool bookEntrySaved(Suite& suite, Job& job) {
     ++job.step;
   }
   if (job.step < 7 || !std::filesystem::exists(book) || std::filesystem::file_size(book) < 8 + 508) return false;
+  // The manager holds the book it has just moved into place until its
+  // write is on the disk; read while it does, the book would be refused
+  // with a box this process cannot show.
+  {
+    plat::file::File held;
+    if (held.open(book, plat::file::kRead, plat::file::kShareNone, plat::file::Create::OpenExisting) !=
+        plat::file::Status::Ok)
+      return false;
+  }
   CVornAddrArray entries;
   G3ADDR fax;
   return CVornAddrBook::ReadVornAddrBookFile(book.c_str(), entries) == 1 && entries.size() == 1 &&

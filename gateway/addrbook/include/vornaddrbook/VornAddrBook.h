@@ -46,8 +46,13 @@ class PLAT_EXPORT CVornAddrBook : public plat::ui::Dialog {
   static int IsValidVornAddrBookFile(int readOnly, const char* path);
   // Reads a whole book of version 1 or 2 into `out` (emptied first).
   static int ReadVornAddrBookFile(const char* path, CVornAddrArray& out);
-  // Writes the array as a version-2 book, made or replaced.
-  static int WriteAddrBookFile(const char* path, const CVornAddrArray& entries);
+  // Writes the array as a version-2 book, made or replaced.  `written`, when
+  // given, gets the identity of the file written (none when the write
+  // failed): a caller that checks later whether another program replaced
+  // the book compares with that, not with whatever the name leads to after
+  // the write.
+  static int WriteAddrBookFile(const char* path, const CVornAddrArray& entries,
+                               std::optional<plat::file::Identity>* written = nullptr);
   // Appends one address to the personal book (made when missing); a
   // version-1 book is converted to version 2 on the way.
   static int AddToAddressBook(const CVornAddr* addr);

@@ -31,9 +31,23 @@ class PLAT_EXPORT CVornMapi {
   void DisplayMapiErrorMessage();
 
   // BeginResolve once, ResolveAlias for each typed name, EndResolve once.
+  // The names between them are one recipient build (below).
   int BeginResolve();
   int ResolveAlias(std::string& typedName, CVornAddr& result);
   void EndResolve();
+
+  // The recipients of one send, or of one pick in the address book, are one
+  // build, from BeginRecipientBuild to EndRecipientBuild (the pairs nest).
+  // Within it the question that holds for every recipient alike, no gateway
+  // database selected or the server not reached, is asked once: a No stands
+  // for the rest of the build, a Yes goes on with the default gateway for
+  // each recipient; and the warning that the default gateway information is
+  // not available is shown once.  The caller tells which recipients did not
+  // get an address.  Outside a build every lookup asks for itself.
+  void BeginRecipientBuild();
+  void EndRecipientBuild();
+  // The one message that names the recipients left out of a build.
+  static std::string UnresolvedRecipientsText(const std::vector<std::string>& names);
 
   // Fills in the sending address of one address; nonzero when it can be sent to.
   int BuildDestAddr(CVornAddr& addr);
@@ -60,6 +74,16 @@ class PLAT_EXPORT CVornMapi {
               std::string& body, std::string& extraText, CStringArray& attachments, int showDialog, int addressAsName);
 
  private:
+  bool inRecipientBuild() const { return buildDepth_ > 0 || resolving_; }
+  void endOfBuild();
+  void tellUnresolved(const std::vector<std::string>& names);
+
   CMapi mapi_;
   CVornAddrArray resolveList_;
+  int buildDepth_ = 0;
+  bool resolving_ = false;
+  // The answers kept in a build, by the question's error code (0: not
+  // asked yet), and whether the missing default gateway was told.
+  int keptNoDatabase_ = 0, keptNoServer_ = 0;
+  bool warnedNoDefault_ = false;
 };

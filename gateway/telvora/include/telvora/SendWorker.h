@@ -47,9 +47,12 @@ struct SendJob {
 // are skipped.  True when something is to be sent (a resolved entry, also
 // a list whose members all failed).
 // `beforeField` runs before each field's list is read (the field's check).
+// The whole is one recipient build of the service; the aliases of list
+// members that got no address go to `membersLeftOut` once, at the end.
 bool CollectRecipients(std::array<RecipientList, 3>& lists, CVornMapi* service, SendJob& job,
                        const std::function<void(const std::string&)>& unresolved,
-                       const std::function<void(size_t)>& beforeField = {});
+                       const std::function<void(size_t)>& beforeField = {},
+                       const std::function<void(const std::vector<std::string>&)>& membersLeftOut = {});
 
 // The question after a failed rendering.
 std::string RenderFailedQuestion(const std::string& attachment);
