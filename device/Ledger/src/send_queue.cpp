@@ -279,6 +279,9 @@ void putEndTime(uint8_t* row) {
   std::memcpy(row + out_job::EndTime.offset, end.data(), out_job::EndTime.width);
 }
 
+// The device's codes 128 to 140: the device takes the fax again later.
+bool deviceRequeues(uint16_t code) { return code >= 128 && code <= 140; }
+
 }  // namespace
 
 int64_t NowSeconds() { return static_cast<int64_t>(std::time(nullptr)); }
@@ -288,7 +291,7 @@ int32_t DoingNowDone(const std::string& folder, uint8_t* row, int32_t recId) {
   const int32_t signedCode = FieldInt(row, out_job::ErrCode);
   const uint16_t e = static_cast<uint16_t>(signedCode);
   Assignments a;
-  if (e >= 128 && e <= 140) {
+  if (deviceRequeues(e)) {
     a.emplace_back("Status", Value(kWaiting));
     a.emplace_back("ErrCode", Value(0));
   } else {
@@ -300,7 +303,7 @@ int32_t DoingNowDone(const std::string& folder, uint8_t* row, int32_t recId) {
   if (!addTryResults(a, row)) return kStatementFailed;
   const int32_t r = updateSendRows(folder, a, "RecId = ?", {recId});
   // The caller learns whether the job ended or waits in the queue again.
-  if (r == kDone) PutFieldInt(row, out_job::Status, e >= 128 && e <= 140 ? kWaiting : kFinished);
+  if (r == kDone) PutFieldInt(row, out_job::Status, deviceRequeues(e) ? kWaiting : kFinished);
   return r;
 }
 
@@ -328,7 +331,7 @@ int32_t EndSendTry(const std::string& folder, uint8_t* row, int32_t recId, const
       // which no page more went is counted, in a row.  A device that ends
       // each try of a fax with no page sent would otherwise have it dialled
       // again and again, and the user never told.
-      transient = e >= 128 && e <= 140;
+      transient = deviceRequeues(e);
       stuck = e == 128 && sent <= sentBefore;
       used = stuck ? rs.integer("TryCount") + 1 : 0;
       again = transient && used < kTriesWithoutProgress;

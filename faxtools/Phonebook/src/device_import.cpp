@@ -141,7 +141,7 @@ ImportOutcome importDeviceAddressList(PhonebookState& s, const Labels& labels) {
       // busy wait, a full disk) refuses the next ones too: one box says so
       // and what was left out, instead of a wait and a box per line.  The
       // entries added before stay; the next import adds the rest.
-      const std::string why = a == Added::Full ? labels.get(112) : labels.get(110) + "\r\n" + labels.get(111);
+      const std::string why = a == Added::Full ? labels.get(112) : labels.databaseText();
       plat::ui::messageBox(nullptr, why + "\r\n" + labels.get(136), "", plat::ui::mb::Ok | plat::ui::mb::IconWarning);
       out.stopped = true;
       return out;

@@ -120,7 +120,7 @@ bool EntryEditor::OnInitDialog() {
       case EntryRead::Gone:
       case EntryRead::Missing:
         f = EntryFields{};
-        plat::ui::messageBox(this, labels_.get(110) + "\r\n" + labels_.get(111), "ERROR", mb::Ok | mb::IconWarning);
+        plat::ui::messageBox(this, labels_.databaseText(), "ERROR", mb::Ok | mb::IconWarning);
         break;
     }
   }
@@ -258,8 +258,7 @@ void EntryEditor::OnOK() {
       plat::ui::messageBox(this, labels_.get(140), "ERROR", mb::Ok | mb::IconWarning);
       return;
     case EntryStore::Refused:  // held by another program past the busy wait, a full disk: the texts stay
-      plat::ui::messageBox(this, labels_.get(110) + "\r\n" + labels_.get(111) + "\r\n" + labels_.get(137), "ERROR",
-                           mb::Ok | mb::IconWarning);
+      plat::ui::messageBox(this, labels_.databaseText(137), "ERROR", mb::Ok | mb::IconWarning);
       return;
   }
 }

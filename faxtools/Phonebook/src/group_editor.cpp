@@ -91,8 +91,7 @@ void GroupNameDialog::OnOK() {
       plat::ui::messageBox(this, labels_.get(110) + "\r\n" + labels_.get(114), "ERROR", mb::Ok | mb::IconWarning);
       return;
     case NameSave::Refused:  // the name was not the matter: the dialog stays for another OK
-      plat::ui::messageBox(this, labels_.get(110) + "\r\n" + labels_.get(111) + "\r\n" + labels_.get(138), "ERROR",
-                           mb::Ok | mb::IconWarning);
+      plat::ui::messageBox(this, labels_.databaseText(138), "ERROR", mb::Ok | mb::IconWarning);
       return;
   }
 }
@@ -161,14 +160,13 @@ bool GroupEditor::OnInitDialog() {
 }
 
 void GroupEditor::databaseWarning() {
-  plat::ui::messageBox(this, labels_.get(110) + "\r\n" + labels_.get(111), "ERROR", mb::Ok | mb::IconWarning);
+  plat::ui::messageBox(this, labels_.databaseText(), "ERROR", mb::Ok | mb::IconWarning);
 }
 
 // A change the database refused (held by another program past the busy
 // wait, full): the work table and the lists are as they were.
 void GroupEditor::refusedWarning() {
-  plat::ui::messageBox(this, labels_.get(110) + "\r\n" + labels_.get(111) + "\r\n" + labels_.get(138), "ERROR",
-                       mb::Ok | mb::IconWarning);
+  plat::ui::messageBox(this, labels_.databaseText(138), "ERROR", mb::Ok | mb::IconWarning);
 }
 
 // A membership change needs the work table copied from datGroup: one made
@@ -380,8 +378,7 @@ void GroupEditor::OnOK() {
     if (changed_.empty())
       databaseWarning();
     else
-      plat::ui::messageBox(this, labels_.get(110) + "\r\n" + labels_.get(111) + "\r\n" + labels_.get(139), "ERROR",
-                           mb::Ok | mb::IconWarning);
+      plat::ui::messageBox(this, labels_.databaseText(139), "ERROR", mb::Ok | mb::IconWarning);
   }
   closeWorkTable();
   EndDialog(plat::ui::IDOK);

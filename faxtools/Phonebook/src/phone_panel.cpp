@@ -323,13 +323,12 @@ bool PhonePanel::eventFilter(QObject* watched, QEvent* e) {
 // ---- messages and titles -------------------------------------------------------
 
 void PhonePanel::databaseWarning() const {
-  plat::ui::messageBox(const_cast<PhonePanel*>(this), labels_.get(110) + "\r\n" + labels_.get(111), "ERROR",
+  plat::ui::messageBox(const_cast<PhonePanel*>(this), labels_.databaseText(), "ERROR",
                        plat::ui::mb::Ok | plat::ui::mb::IconWarning);
 }
 
 void PhonePanel::refusedWarning() const {
-  plat::ui::messageBox(const_cast<PhonePanel*>(this),
-                       labels_.get(110) + "\r\n" + labels_.get(111) + "\r\n" + labels_.get(138), "ERROR",
+  plat::ui::messageBox(const_cast<PhonePanel*>(this), labels_.databaseText(138), "ERROR",
                        plat::ui::mb::Ok | plat::ui::mb::IconWarning);
 }
 

@@ -179,7 +179,7 @@ TEST_F(BookDialog, ABookReplacedRightAfterTheDialogsOwnSaveIsAskedAbout) {
   CCJListCtrl& addr = *d->GetAddrList();
   const std::string other = path("other.tfb");
   ASSERT_TRUE(CVornAddrBook::WriteAddrBookFile(other.c_str(), {ifax("abe@gate.example", "abe"), g3("Mia", "81", "3", "2")}));
-  testkit::renamewatch::atNextMoveOnto(
+  const auto armed = testkit::renamewatch::atNextMoveOnto(
       personal, [&] { ASSERT_EQ(testkit::renamewatch::realRename(other.c_str(), personal.c_str()), 0); });
   clickRow(addr, rowOf(addr, "Zed"));
   QTest::keyClick(&addr, Qt::Key_Delete);

@@ -25,8 +25,6 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <unordered_set>
@@ -217,18 +215,11 @@ void CBookKeeperView::clearBook() {
   stamp_.reset();
 }
 
-std::optional<CBookKeeperView::BookStamp> CBookKeeperView::stampOf(const std::string& path) {
-  struct stat st;
-  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
-  return BookStamp{uint64_t(st.st_dev), uint64_t(st.st_ino), uint64_t(st.st_size), int64_t(st.st_mtim.tv_sec),
-                   int64_t(st.st_mtim.tv_nsec)};
-}
-
 bool CBookKeeperView::mayReplaceBook() {
   // A book this window has not read (a new one) or that is gone has
   // nothing another program wrote to lose.
   if (!stamp_) return true;
-  const std::optional<BookStamp> now = stampOf(path_);
+  const std::optional<plat::file::Identity> now = plat::file::identityAt(path_);
   if (!now || *now == *stamp_) return true;
   return keeperBox(this, vornaddrbook::changedBookQuestion(path_), plat::ui::mb::YesNo | plat::ui::mb::IconWarning) ==
          plat::ui::id::Yes;
@@ -282,7 +273,7 @@ bool CBookKeeperView::loadBook(const std::string& path) {
   entries_.clear();
   GetListCtrl().DeleteAllItems();
   // Taken before the read: a change during it counts as one after it.
-  const std::optional<BookStamp> stamp = stampOf(path);
+  const std::optional<plat::file::Identity> stamp = plat::file::identityAt(path);
   if (!CVornAddrBook::ReadVornAddrBookFile(path.c_str(), image_)) {
     clearBook();
     setTitle();
@@ -408,9 +399,7 @@ void CBookKeeperView::OnSave() {
   std::optional<plat::file::Identity> written;
   if (CVornAddrBook::WriteAddrBookFile(path_.c_str(), image_, &written)) {
     modified_ = false;
-    stamp_ = written ? BookStamp{written->device, written->inode, written->size, int64_t(written->modified.tv_sec),
-                                 int64_t(written->modified.tv_nsec)}
-                     : stampOf(path_);
+    stamp_ = written ? written : plat::file::identityAt(path_);
   }
   frame_.updateCommands();
 }

@@ -316,7 +316,7 @@ TEST_F(Keeper, ABookReplacedRightAfterTheOwnSaveIsAskedAbout) {
   const std::string other = writeBook("other.tfb", theirs);
   dialogtest::clickRow(list(), 0);
   QTest::keyClick(list().viewport(), Qt::Key_Delete);
-  testkit::renamewatch::atNextMoveOnto(
+  const auto armed = testkit::renamewatch::atNextMoveOnto(
       p, [&] { ASSERT_EQ(testkit::renamewatch::realRename(other.c_str(), p.c_str()), 0); });
   press("Ctrl+S");
   ASSERT_TRUE(testkit::renamewatch::stepRan()) << "the save moved no file onto the book";

@@ -95,11 +95,7 @@ void CVornMapi::BeginRecipientBuild() { ++buildDepth_; }
 
 void CVornMapi::EndRecipientBuild() {
   if (buildDepth_ > 0) --buildDepth_;
-  endOfBuild();
-}
-
-void CVornMapi::endOfBuild() {
-  if (inRecipientBuild()) return;
+  if (inBuild()) return;
   keptNoDatabase_ = keptNoServer_ = 0;
   warnedNoDefault_ = false;
 }
@@ -115,7 +111,7 @@ void CVornMapi::tellUnresolved(const std::vector<std::string>& names) { serviceB
 int CVornMapi::BeginResolve() {
   namespace reg = plat::registry;
   resolveList_.clear();
-  resolving_ = true;
+  BeginRecipientBuild();  // a Check Names is one build: EndResolve ends it
   reg::Key key;
   if (reg::Key::open(reg::Hive::LocalMachine, vornaddrbook::kBookKey, key) != reg::Result::Ok) return 0;
   bool personalLoaded = false;
@@ -163,8 +159,7 @@ int CVornMapi::ResolveAlias(std::string& typedName, CVornAddr& result) {
 
 void CVornMapi::EndResolve() {
   resolveList_.clear();
-  resolving_ = false;
-  endOfBuild();
+  EndRecipientBuild();
 }
 
 int CVornMapi::BuildDestAddr(CVornAddr& addr) {
@@ -211,8 +206,8 @@ int CVornMapi::CheckErrorAndTryDefaultGWOption(int error, const char* alias, Fax
   // In a build the warning of the missing default comes once: it would be
   // the same for every recipient after it.
   const auto warnNoDefault = [&] {
-    if (inRecipientBuild() && warnedNoDefault_) return;
-    warnedNoDefault_ = inRecipientBuild();
+    if (inBuild() && warnedNoDefault_) return;
+    warnedNoDefault_ = inBuild();
     gatewayWarning();
   };
   std::string question;
@@ -241,9 +236,9 @@ int CVornMapi::CheckErrorAndTryDefaultGWOption(int error, const char* alias, Fax
   }
   // The same cause for every recipient of a build: the first answer holds
   // for the others (code 8 names its recipient and is asked for each).
-  int answer = kept && inRecipientBuild() ? *kept : 0;
+  int answer = kept && inBuild() ? *kept : 0;
   if (answer == 0) answer = gatewayQuestion(question);
-  if (kept && inRecipientBuild()) *kept = answer;
+  if (kept && inBuild()) *kept = answer;
   if (answer != plat::ui::id::Yes || !destination) return error;
   char* address = nullptr;
   const unsigned long code = destination->BuildEmailAddress(address, FaxDestinationAddress::kDefaultGateway);

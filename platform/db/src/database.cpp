@@ -467,10 +467,13 @@ Result Database::open(const std::string& path, Database& out, const OpenOptions&
   // connection has it open, so two programs opening it at once in the
   // network-share mode (a fresh copy of a shipped file on a share) each
   // stop the other's switch.  Each then closes and tries again after a
-  // short pause of its own length, up to the busy time-out: one of them
-  // switches the file and the others find it switched.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(0, options.busyTimeoutMs));
-  std::minstd_rand pause(static_cast<unsigned>(::getpid()) ^ static_cast<unsigned>(reinterpret_cast<uintptr_t>(impl.get())));
+  // random pause of 2 to 20 ms (seeded by the process and the handle, so
+  // that two openers do not meet again), up to the busy time-out: one of
+  // them switches the file and the others find it switched.
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(0, options.busyTimeoutMs));
+  std::minstd_rand pause(static_cast<unsigned>(::getpid()) ^
+                         static_cast<unsigned>(reinterpret_cast<uintptr_t>(impl.get())));
   for (;;) {
     rc = sqlite3_open_v2(path.c_str(), &impl->db, flags, nullptr);
     if (rc != SQLITE_OK) return failed(rc);

@@ -41,7 +41,9 @@ using Step = bool (*)(const Options&, Installation&);
 // folder holds that one program (and every library and file).  `counts`
 // says how many of each.
 // Whether an earlier build shipped `text` as the text of `key` in `section`
-// of the label file `file` (a text the shipped file has changed since).
+// of the label file `file` (a text the shipped file has changed since); in
+// a menu section of a viewer cfg file, as the caption of `key` in any of
+// its menu sections.
 bool shippedEarlier(std::string_view file, std::string_view section, std::string_view key, std::string_view text);
 // A menu section of one of the viewer's cfg files.
 bool isViewerMenu(std::string_view file, std::string_view section);

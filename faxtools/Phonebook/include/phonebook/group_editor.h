@@ -91,7 +91,9 @@ class GroupEditor : public plat::ui::Dialog {
   std::unique_ptr<dispatcher::TwinListView> groupView_, entryView_, memberView_;
   int32_t current_ = 0;
   std::set<int32_t> changed_;  // groups whose work rows differ from datGroup
-  bool workLoaded_ = false;     // the work table was copied from datGroup at the opening
+  // The work table holds datGroup's rows (copied at the opening, or before
+  // the first member change when the opening could not).
+  bool workLoaded_ = false;
 };
 
 }  // namespace phonebook

@@ -30,6 +30,9 @@ class Labels : public plat::ui::Texts {
   std::string get(int n) const { return Texts::get(labelKey(n)); }
   // Label a, label 100 (the separator) and the value: the titles' form.
   std::string titled(int n, std::string_view value) const;
+  // The text of a database that could not be opened or refused a change:
+  // labels 110 and 111, then label `outcome` (what was not done) if given.
+  std::string databaseText(int outcome = 0) const;
 };
 
 }  // namespace phonebook

@@ -2,6 +2,7 @@
 // The address-book manager's window: the main frame with its menus,
 // toolbar and status bar, the list view of the open book, and the CSV
 // transfer dialog.
+#include <plat/file_identity.h>
 #include <plat/ui/dialog.h>
 #include <vornaddrbook/VornAddr.h>
 #include <vornmfcx/CJListCtrl.h>
@@ -125,14 +126,6 @@ class CBookKeeperView : public CCJListView {
   Conversion convertOldBook(const std::string& path);
   void runCommand(int command);
 
-  // Which file a path named and when it last changed: the book as this
-  // window read or wrote it, to tell a change by another program.
-  struct BookStamp {
-    uint64_t device = 0, inode = 0, size = 0;
-    int64_t seconds = 0, nanoseconds = 0;
-    bool operator==(const BookStamp&) const = default;
-  };
-  static std::optional<BookStamp> stampOf(const std::string& path);
   // Before a save: true unless another program changed the book since this
   // window read or wrote it and the user keeps that book.
   bool mayReplaceBook();
@@ -141,7 +134,9 @@ class CBookKeeperView : public CCJListView {
   std::vector<std::unique_ptr<CVornAddr>> entries_;
   CVornAddrArray image_;
   std::string path_;
-  std::optional<BookStamp> stamp_;
+  // The book file as this window read or wrote it, to tell a change by
+  // another program.
+  std::optional<plat::file::Identity> stamp_;
   bool readOnly_ = false;
   bool modified_ = false;
   int sortColumn_ = 0;

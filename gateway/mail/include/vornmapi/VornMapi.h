@@ -74,14 +74,12 @@ class PLAT_EXPORT CVornMapi {
               std::string& body, std::string& extraText, CStringArray& attachments, int showDialog, int addressAsName);
 
  private:
-  bool inRecipientBuild() const { return buildDepth_ > 0 || resolving_; }
-  void endOfBuild();
+  bool inBuild() const { return buildDepth_ > 0; }
   void tellUnresolved(const std::vector<std::string>& names);
 
   CMapi mapi_;
   CVornAddrArray resolveList_;
   int buildDepth_ = 0;
-  bool resolving_ = false;
   // The answers kept in a build, by the question's error code (0: not
   // asked yet), and whether the missing default gateway was told.
   int keptNoDatabase_ = 0, keptNoServer_ = 0;
