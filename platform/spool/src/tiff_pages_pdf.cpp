@@ -5,7 +5,7 @@
 
 #include <plat/imagekit.h>
 
-#include "cairo_calls.h"
+#include <plat/gfx/cairo_library.h>
 
 #include <memory>
 #include <vector>
