@@ -48,6 +48,8 @@ int main(int argc, char** argv) {
   // application names a runtime folder in it); the machine's font set-up
   // is then read while the toolkit and the display connection start.
   plat::path::provideRuntimeFolder();
+  // Before any thread loads a library: see PrepareConfigLookups.
+  paperdesk::CPaperdeskApp::PrepareConfigLookups();
   plat::gfx::fonts::prepareInBackground();
   plat::ui::Application program(argc, argv, info);
   // A start refused before the instance rule (no suite root, no message

@@ -85,6 +85,12 @@ class CPaperdeskApp {
   // stayed or the value is empty.  See config_reader.cpp for the syntax.
   static uint32_t GetConfigString(std::string_view section, std::string_view key, std::string_view def,
                                   std::string& value, const std::string& path);
+  // Makes the calling thread's kept text of the lookups (empty): a
+  // thread-local whose first use registers its end with the dynamic loader,
+  // which waits while another thread loads a library.  Called by the main
+  // thread before the start's threads load theirs, so that its first lookup
+  // (the splash's texts) does not wait for their loads.
+  static void PrepareConfigLookups();
   // Sees every lookup (for checking that a shipped file has every key).
   static void SetConfigLookupObserver(std::function<void(std::string_view section, std::string_view key)> fn);
   // While one is held, this thread's lookups take a file's kept text as its

@@ -72,15 +72,22 @@ struct KeptText {
 thread_local int t_batches = 0;
 thread_local bool t_keptChecked = false;
 
+// The thread's kept text and its read buffer.  One thread-local object: the
+// first use of each registers its end with the loader, which waits while
+// another thread is loading a library.
+struct Kept {
+  KeptText last;
+  std::string bytes;
+};
+Kept& threadKept() {
+  thread_local Kept kept;
+  return kept;
+}
+
 // The sections of `path`'s text; nothing when the file cannot be read or
 // is empty.
 const plat::profile::CfgSectionIndex* configSections(const std::string& path) {
-  // One thread-local object: the first use of each registers its end with
-  // the loader, which waits while another thread is loading a library.
-  thread_local struct {
-    KeptText last;
-    std::string bytes;
-  } kept;
+  Kept& kept = threadKept();
   KeptText& last = kept.last;
   std::string& bytes = kept.bytes;
   if (t_batches > 0 && t_keptChecked && last.identity && last.path == path)
@@ -111,6 +118,8 @@ CPaperdeskApp::ConfigBatch::ConfigBatch() { ++t_batches; }
 CPaperdeskApp::ConfigBatch::~ConfigBatch() {
   if (--t_batches == 0) t_keptChecked = false;
 }
+
+void CPaperdeskApp::PrepareConfigLookups() { (void)threadKept(); }
 
 void CPaperdeskApp::SetConfigLookupObserver(std::function<void(std::string_view, std::string_view)> fn) {
   lookupObserver() = std::move(fn);

@@ -1,5 +1,5 @@
 #define PLAT_GFX_CAIRO_LIBRARY_SOURCE
-#include "cairo_library.h"
+#include <plat/gfx/cairo_library.h>
 
 namespace plat::gfx::detail {
 

@@ -82,6 +82,8 @@ thread_local std::unique_ptr<FontEngine> t_engine;
 
 }  // namespace
 
+void FontEngine::prepareThisThread() { (void)t_engine.get(); }
+
 FontEngine& FontEngine::current() {
   if (!t_engine) t_engine.reset(new FontEngine);
   if (t_engine->generation_ != fontGeneration()) t_engine->rebuild(fontGeneration());

@@ -33,6 +33,12 @@ class FontEngine {
   // The engine of the calling thread (made at its first text, rebuilt
   // when the font set-up changed).
   static FontEngine& current();
+  // Registers the calling thread's engine slot (empty): a thread-local
+  // whose first use registers its end with the dynamic loader, which waits
+  // while another thread loads a library.  Done before this library's
+  // readers and loader start, so that the thread's first text waits only
+  // for what it needs of them.
+  static void prepareThisThread();
   ~FontEngine();
 
   PangoContext* context() { return context_; }

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <thread>
 
+#include "font_engine.h"
 #include "font_setup.h"
 #include "pango_library.h"
 
@@ -201,6 +202,7 @@ bool useOnlyFiles(const std::vector<std::string>& files) {
 void useSystemFonts() { replace(systemConfig()); }
 
 void prepareInBackground() {
+  detail::FontEngine::prepareThisThread();
   Shared& s = shared();
   std::lock_guard lock(s.mutex);
   if (s.config || s.preparing.joinable()) return;
@@ -218,12 +220,16 @@ void prepareInBackground() {
 void waitForDefaultSetUp() { detail::waitForDefaultSetUp(); }
 
 void loadTextLibraryInBackground() {
+  detail::FontEngine::prepareThisThread();
   Shared& s = shared();
   std::lock_guard lock(s.mutex);
   if (s.loadingText.joinable()) return;
   s.loadingText = std::thread([] {
-    detail::cairoLibrary();
+    // pango first: its load brings cairo, and the first text, which needs
+    // pango, then waits for this load instead of beginning its own behind
+    // cairo's.
     detail::pangoLibrary();
+    detail::cairoLibrary();
   });
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Coverage masks rendered by cairo without antialiasing: a pixel is covered
 // when its centre lies inside the shape.
-#include "cairo_library.h"
+#include <plat/gfx/cairo_library.h>
 
 #include <functional>
 

@@ -9,7 +9,7 @@
 #include <pango/pangofc-fontmap.h>
 #include <plat/system_library.h>
 
-#include "cairo_library.h"
+#include <plat/gfx/cairo_library.h>
 
 namespace plat::gfx::detail {
 

@@ -1,8 +1,7 @@
 // The printer drawing context: raster pages at the device's resolution,
 // DIB transfers, and documents written as PDF files of those pages.
 #include <plat/bytes.h>
-#include <cairo-pdf.h>
-#include <cairo.h>
+#include <plat/gfx/cairo_library.h>
 #include <plat/file.h>
 #include <plat/path.h>
 #include <plat/spool_dc.h>

@@ -5,8 +5,7 @@
 
 #include <plat/imagekit.h>
 
-#include <cairo-pdf.h>
-#include <cairo.h>
+#include <plat/gfx/cairo_library.h>
 
 #include <memory>
 #include <vector>
