@@ -352,6 +352,41 @@ TEST_F(Import, SaveAsAndImportOnAFullDiskSayWhyAndLoseNothing) {
   EXPECT_EQ(folderFiles(), before);
 }
 
+// A picture larger than a page may be is refused with why: its size and
+// the bound, under the file's name; nothing is left of it in the folder.
+TEST_F(Import, APictureTooLargeIsRefusedWithItsSize) {
+  struct Case {
+    const char* name;
+    uint32_t side;
+    uint16_t compression;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"photo.tif", 16000, 8, "\nThe picture is 16000 by 16000 dots, which take 732 MB; a page may take at most 512 MB."},
+      {"fax.tif", 60000, 4, "\nThe picture is 60000 by 60000 dots, which take 429 MB; a page may take at most 64 MB."},
+  };
+  ASSERT_EQ(importFile(toolImage("small.png", testkit::colourPage(40, 30, 1))), 1);
+  const std::vector<std::string> before = folderFiles();
+  const int rows = area().rowCount();
+  for (const Case& c : cases) {
+    testkit::TiffBuilder b;
+    if (c.compression == 4) {
+      b.faxPage(c.side, c.side, std::string(64, '\0'), 4);
+    } else {
+      b.page().longValue(256, c.side).longValue(257, c.side).shorts(258, {8, 8, 8}).shortValue(259, c.compression);
+      b.shortValue(262, 2).shortValue(277, 3).longValue(278, c.side).strips({std::string(16, '\x80')});
+    }
+    const std::string path = at(c.name);
+    ASSERT_TRUE(testkit::writeFile(path, b.build()));
+    script::Script s;
+    s.messageBox(1, "'" + path + "'was not able to be taken in." + c.why);
+    EXPECT_EQ(importFile(path), 0) << c.name;
+    EXPECT_EQ(s.unanswered(), 0u) << c.name;
+  }
+  EXPECT_EQ(area().rowCount(), rows);
+  EXPECT_EQ(folderFiles(), before);
+}
+
 TEST_F(Import, ApplicationFilesBecomeDocumentsThatHoldThem) {
   const std::string sheet = at("budget.2025.ods");
   ASSERT_TRUE(testkit::writeFile(sheet, "not an image at all\n"));
