@@ -531,6 +531,10 @@ bool kitWriteBlock(Frame& f, int entry, ScribeAccessParam& param) {
   }
   // A one-page file is replaced whole, in one step: a failed save keeps the old file.
   ik::PageMode mode = save.pages && count >= 2 ? ik::PageMode::Replace : ik::PageMode::NewFile;
+  // The first page of a document over a file that holds no page to rebuild
+  // (another kind of file, an empty one), which the save dialog asked to
+  // replace, begins the file anew.
+  if (mode == ik::PageMode::Replace && position == 1 && kitPagesOf(name) == 0) mode = ik::PageMode::NewFile;
   ik::Status s = ik::save(name, dib, save.options, mode, position);
   if (s != ik::Status::Ok) {
     f.log(fn, "Save() error.");

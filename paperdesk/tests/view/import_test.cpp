@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 
 #include "image_file_pages.h"
@@ -292,6 +293,51 @@ TEST_F(Import, SaveAsWritesWhatToolsReadAndOriginalFilesKeepAttachments) {
     EXPECT_GT(s.asked()[0].filterIndex, 3);  // past Bitmap and the two TIFF entries
   }
   EXPECT_FALSE(fs::exists(at("out/saved.bmp")));
+}
+
+// Save As multi-page TIFF onto a file the user agreed to replace writes
+// the document there, whatever the file held: a TIFF (rebuilt page by
+// page), a file of another kind or an empty one; a missing file is made.
+// Nothing else is left in the folder.
+TEST_F(Import, SaveAsMultiPageTiffWritesOverWhatTheUserAgreedToReplace) {
+  DocumentNo made = 0;
+  ASSERT_EQ(importFile(multiPageTiff("two.tif", {testkit::greyPage(40, 450, 7), testkit::colourPage(120, 30, 8)}),
+                       &made),
+            1);
+  const std::string earlier = toolImage("earlier.tif", testkit::greyPage(64, 40, 5));
+  struct Case {
+    const char* held;
+    std::optional<std::string> bytes;  // none: no file there
+  };
+  const Case cases[] = {
+      {"a TIFF", testkit::readFile(earlier)},
+      {"text", std::string("not a picture\n")},
+      {"nothing", std::string()},
+      {"no file", std::nullopt},
+  };
+  fs::create_directories(at("out"));
+  const std::string target = at("out/saved.tif");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.held);
+    fs::remove(target);
+    if (c.bytes) {
+      ASSERT_TRUE(testkit::writeFile(target, *c.bytes));
+    }
+    script::Script s;
+    s.saveFile(target, 3);
+    if (c.bytes) s.messageBox(1, "replace");
+    s.dialog("TIFF Options", [](script::DialogDriver& d) { d.click(plat::ui::IDOK); });
+    EXPECT_EQ(area().ExportDocumentToFile(), 1);
+    EXPECT_EQ(s.unanswered(), 0u);
+    const testkit::ToolRun info = testkit::runTool({"tiffinfo", target});
+    ASSERT_TRUE(info.ok()) << info.err;
+    EXPECT_NE(info.out.find("Image Width: 40 Image Length: 450"), std::string::npos) << info.out;
+    EXPECT_NE(info.out.find("Image Width: 120 Image Length: 30"), std::string::npos) << info.out;
+    EXPECT_EQ(info.out.find("Image Width: 64"), std::string::npos) << info.out;
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(at("out"))) left.push_back(e.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"saved.tif"});
+  }
 }
 
 // Save As and the import on a full disk say why in the system's words; a
