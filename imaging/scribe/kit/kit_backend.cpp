@@ -33,9 +33,12 @@ struct KitEntry {
 
 // A page read from a file: no more than the largest page a device scans,
 // unless the store holds it (a page it took in within the wider bound of
-// a page's 32-bit fields stays readable).  A page written comes from the
-// caller's memory and is weighed by that wider bound.
-ik::Limits kitReadLimits(const Entry& e) { return e.work.storePage ? ik::kStoredPageLimits : ik::kDocumentPageLimits; }
+// a page's 32-bit fields stays readable) and the caller is not taking the
+// document in from outside.  A page written comes from the caller's
+// memory and is weighed by that wider bound.
+ik::Limits kitReadLimits(const Entry& e) {
+  return e.work.storePage && !ik::readingOutsideFiles() ? ik::kStoredPageLimits : ik::kDocumentPageLimits;
+}
 constexpr ik::Limits kWriteLimits = ik::kStoredPageLimits;
 
 // The bitmap of the last page closed, kept for the next open: a page read,

@@ -193,8 +193,9 @@ TEST_F(PageFiles, ExWriteKeepsASourceThatIsThePageFile) {
 
 // A colour page the store took in before pages coming in were bounded
 // (a page file of its document) still opens through the document; the
-// same file from outside, and a page past the 32-bit fields even in the
-// store, are refused as too large, and the refusal names the page.
+// same file from outside, the document taken in from outside, and a page
+// past the 32-bit fields even in the store, are refused as too large, and
+// the refusal names the page.
 TEST_F(PageFiles, AStoredPagePastTheOutsideBoundStillOpens) {
   namespace ik = plat::imagekit;
   struct Case {
@@ -229,6 +230,15 @@ TEST_F(PageFiles, AStoredPagePastTheOutsideBoundStillOpens) {
     w.Tmb.dwSize = w.Anno.dwSize = II_MEMBLK_SIZE;
     ASSERT_EQ(ScribeExWriteFile(&w), 1u);
     ScribeOpenParam stored = openRecord(FIAT_READ, doc_, CFILEFRM_RQTN, 1, 0);
+    {
+      // Taken in from elsewhere, the document is an outside file.
+      const ik::OutsideFiles outsideFiles;
+      ScribeOpenParam copy = stored;
+      if (const int8_t taken = ScribeOpenFile(&copy); taken >= 0) {
+        ADD_FAILURE() << "the document was taken in from outside";
+        ScribeCloseFile(taken);
+      }
+    }
     const int8_t e = ScribeOpenFile(&stored);
     EXPECT_EQ(e >= 0, c.opensInStore);
     if (e < 0) continue;

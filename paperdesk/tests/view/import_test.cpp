@@ -21,6 +21,7 @@
 #include <sstream>
 
 #include "image_file_pages.h"
+#include "library_calls.h"
 #include "view_fixture.h"
 
 namespace {
@@ -399,17 +400,21 @@ TEST_F(Import, SaveAsAndImportOnAFullDiskSayWhyAndLoseNothing) {
 }
 
 // A picture larger than a page may be is refused with why: its size and
-// the bound, under the file's name; nothing is left of it in the folder.
+// the bound, under the file's name, also as the page of an Original
+// document from elsewhere; nothing is left of it in the folder.
 TEST_F(Import, APictureTooLargeIsRefusedWithItsSize) {
   struct Case {
     const char* name;
     uint32_t side;
     uint16_t compression;
     const char* why;
+    bool original = false;
   };
+  const char* colour = "\nThe picture is 16000 by 16000 dots, which take 732 MB; a page may take at most 512 MB.";
   const Case cases[] = {
-      {"photo.tif", 16000, 8, "\nThe picture is 16000 by 16000 dots, which take 732 MB; a page may take at most 512 MB."},
+      {"photo.tif", 16000, 8, colour},
       {"fax.tif", 60000, 4, "\nThe picture is 60000 by 60000 dots, which take 429 MB; a page may take at most 64 MB."},
+      {"page.tif", 16000, 8, colour, true},
   };
   ASSERT_EQ(importFile(toolImage("small.png", testkit::colourPage(40, 30, 1))), 1);
   const std::vector<std::string> before = folderFiles();
@@ -422,8 +427,21 @@ TEST_F(Import, APictureTooLargeIsRefusedWithItsSize) {
       b.page().longValue(256, c.side).longValue(257, c.side).shorts(258, {8, 8, 8}).shortValue(259, c.compression);
       b.shortValue(262, 2).shortValue(277, 3).longValue(278, c.side).strips({std::string(16, '\x80')});
     }
-    const std::string path = at(c.name);
+    std::string path = at(c.name);
     ASSERT_TRUE(testkit::writeFile(path, b.build()));
+    if (c.original) {
+      // The picture as the page file of an Original document from
+      // elsewhere: taken in, it is weighed as the picture itself.
+      fs::create_directories(at("elsewhere"));
+      ScribeExWriteParam w{};
+      path = at("elsewhere/photo.pdk");
+      std::strcpy(w.szFileName, path.c_str());
+      w.dwPgNo = 1;
+      w.dwNumPgs = 1;
+      std::strcpy(w.szPgFile, at(c.name).c_str());
+      w.Tmb.dwSize = w.Anno.dwSize = II_MEMBLK_SIZE;
+      ASSERT_EQ(paperdesk::scribeCall<uint32_t (*)(ScribeExWriteParam*)>(paperdesk::ScribeEntry::ScribeExWriteFile)(&w), 1u);
+    }
     script::Script s;
     s.messageBox(1, "'" + path + "'was not able to be taken in." + c.why);
     EXPECT_EQ(importFile(path), 0) << c.name;

@@ -41,7 +41,12 @@ bool faxPageFits(uint32_t width, uint32_t lines) {
 
 namespace {
 thread_local std::optional<PageRefusal> tlsRefusal;
+thread_local uint32_t tlsOutsideFiles = 0;
 }  // namespace
+
+OutsideFiles::OutsideFiles() { ++tlsOutsideFiles; }
+OutsideFiles::~OutsideFiles() { --tlsOutsideFiles; }
+bool readingOutsideFiles() { return tlsOutsideFiles != 0; }
 
 void noteTooLarge(uint32_t width, uint32_t height, uint16_t bits, uint64_t limit) {
   tlsRefusal = PageRefusal{width, height, bits, strideOf(width, bits) * height, limit};

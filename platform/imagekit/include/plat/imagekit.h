@@ -107,6 +107,18 @@ inline constexpr Limits kDocumentPageLimits{512ull << 20, 65535};
 // readable; a file from outside is still weighed by the document bound.
 inline constexpr Limits kStoredPageLimits{0x7FF00000u, 65535};
 
+// While one lives on a thread, every file read there comes from outside:
+// an Original document being taken in from elsewhere has its page files
+// weighed by the document bound, not the stored-page bound.
+class PLAT_EXPORT OutsideFiles {
+ public:
+  OutsideFiles();
+  ~OutsideFiles();
+  OutsideFiles(const OutsideFiles&) = delete;
+  OutsideFiles& operator=(const OutsideFiles&) = delete;
+};
+PLAT_EXPORT bool readingOutsideFiles();
+
 // A bilevel page of a fax coding (MH, MR, MMR, JBIG) can decode from a few
 // bytes whatever its size (a white line takes one bit), so its size alone
 // is bounded: at most 64 MB of bits.  A3 at 400 dpi is 4864 by 6614 dots
