@@ -94,6 +94,17 @@ class PageFiles : public ScribeTest {
     return mark;
   }
 
+  // The TIFF file `file` made page 1 of the document, as its page file.
+  uint32_t takePageFile(const std::string& file) {
+    ScribeExWriteParam p{};
+    std::strcpy(p.szFileName, doc_.c_str());
+    p.dwPgNo = 1;
+    p.dwNumPgs = 1;
+    std::strcpy(p.szPgFile, file.c_str());
+    p.Tmb.dwSize = p.Anno.dwSize = II_MEMBLK_SIZE;
+    return ScribeExWriteFile(&p);
+  }
+
   std::string pageFile(uint32_t n) {
     char buffer[300] = "untouched";
     if (!ScribeGetPageFile(doc_.c_str(), n, buffer, sizeof buffer)) return "(failed)";
@@ -180,13 +191,7 @@ TEST_F(PageFiles, ExWriteKeepsASourceThatIsThePageFile) {
   ASSERT_EQ(writePage(1, 1, 7), 1u);
   std::string file = rootPath("Bill.00001.tif");
   std::string before = readAll(file);
-  ScribeExWriteParam p{};
-  std::strcpy(p.szFileName, doc_.c_str());
-  p.dwPgNo = 1;
-  p.dwNumPgs = 1;
-  std::strcpy(p.szPgFile, file.c_str());
-  p.Tmb.dwSize = p.Anno.dwSize = II_MEMBLK_SIZE;
-  ASSERT_EQ(ScribeExWriteFile(&p), 1u);
+  ASSERT_EQ(takePageFile(file), 1u);
   EXPECT_TRUE(readAll(file) == before);
   EXPECT_EQ(markOf(1), 7);
 }
@@ -222,13 +227,7 @@ TEST_F(PageFiles, AStoredPagePastTheOutsideBoundStillOpens) {
     EXPECT_EQ(refused->limit, ik::kDocumentPageLimits.maxBitmapBytes);
 
     fs::remove(doc_);
-    ScribeExWriteParam w{};
-    std::strcpy(w.szFileName, doc_.c_str());
-    w.dwPgNo = 1;
-    w.dwNumPgs = 1;
-    std::strcpy(w.szPgFile, outside.c_str());
-    w.Tmb.dwSize = w.Anno.dwSize = II_MEMBLK_SIZE;
-    ASSERT_EQ(ScribeExWriteFile(&w), 1u);
+    ASSERT_EQ(takePageFile(outside), 1u);
     ScribeOpenParam stored = openRecord(FIAT_READ, doc_, CFILEFRM_RQTN, 1, 0);
     {
       // Taken in from elsewhere, the document is an outside file.

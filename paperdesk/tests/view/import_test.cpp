@@ -302,9 +302,8 @@ TEST_F(Import, SaveAsWritesWhatToolsReadAndOriginalFilesKeepAttachments) {
 // Nothing else is left in the folder.
 TEST_F(Import, SaveAsMultiPageTiffWritesOverWhatTheUserAgreedToReplace) {
   DocumentNo made = 0;
-  ASSERT_EQ(importFile(multiPageTiff("two.tif", {testkit::greyPage(40, 450, 7), testkit::colourPage(120, 30, 8)}),
-                       &made),
-            1);
+  ASSERT_EQ(
+      importFile(multiPageTiff("two.tif", {testkit::greyPage(40, 450, 7), testkit::colourPage(120, 30, 8)}), &made), 1);
   const std::string earlier = toolImage("earlier.tif", testkit::greyPage(64, 40, 5));
   struct Case {
     const char* held;
@@ -440,7 +439,8 @@ TEST_F(Import, APictureTooLargeIsRefusedWithItsSize) {
       w.dwNumPgs = 1;
       std::strcpy(w.szPgFile, at(c.name).c_str());
       w.Tmb.dwSize = w.Anno.dwSize = II_MEMBLK_SIZE;
-      ASSERT_EQ(paperdesk::scribeCall<uint32_t (*)(ScribeExWriteParam*)>(paperdesk::ScribeEntry::ScribeExWriteFile)(&w), 1u);
+      ASSERT_EQ(paperdesk::scribeCall<uint32_t (*)(ScribeExWriteParam*)>(paperdesk::ScribeEntry::ScribeExWriteFile)(&w),
+                1u);
     }
     script::Script s;
     s.messageBox(1, "'" + path + "'was not able to be taken in." + c.why);

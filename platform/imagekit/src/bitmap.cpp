@@ -59,7 +59,8 @@ std::string refusalText(std::string_view text, const PageRefusal& refusal) {
   // shows as the bound's figure.
   const auto megabytes = [](uint64_t bytes) { return std::max<uint64_t>(1, (bytes + (1u << 19)) >> 20); };
   const uint64_t bound = megabytes(refusal.limit);
-  const uint64_t page = refusal.bytes > refusal.limit ? std::max(megabytes(refusal.bytes), bound + 1) : megabytes(refusal.bytes);
+  const uint64_t page =
+      refusal.bytes > refusal.limit ? std::max(megabytes(refusal.bytes), bound + 1) : megabytes(refusal.bytes);
   const std::string values[4] = {std::to_string(refusal.width), std::to_string(refusal.height), std::to_string(page),
                                  std::to_string(bound)};
   std::string out;

@@ -1213,7 +1213,8 @@ TEST(DocumentPages, ARefusalIsToldWithTheSizeAndTheBound) {
   fax.faxPage(60000, 60000, std::string(64, '\0'), 4);
   const std::string file = fax.build();
   ik::Bitmap got;
-  EXPECT_EQ(ik::loadMemory({reinterpret_cast<const uint8_t*>(file.data()), file.size()}, 1, 1, got), ik::Status::TooLarge);
+  EXPECT_EQ(ik::loadMemory({reinterpret_cast<const uint8_t*>(file.data()), file.size()}, 1, 1, got),
+            ik::Status::TooLarge);
   ASSERT_TRUE(ik::lastPageRefusal());
   EXPECT_EQ(ik::lastPageRefusal()->limit, ik::kMaxFaxPageBytes);
 }

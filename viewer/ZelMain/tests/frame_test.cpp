@@ -166,9 +166,10 @@ TEST_F(ViewerProgram, TheDocumentOfTheArgumentsOpensAndTheTitleTellsTheMode) {
   s.messageBox(id::Ok);
   ASSERT_TRUE(start({large}));
   ASSERT_EQ(s.asked().size(), 2u);
-  EXPECT_EQ(s.asked()[1].text, cfgText(program_, "ErrMsgStr", "NonSupportFile") +
-                                   "\nThe picture is 16000 by 16000 dots, which take 732 MB; the viewer takes a page of "
-                                   "at most 512 MB.");
+  EXPECT_EQ(s.asked()[1].text,
+            cfgText(program_, "ErrMsgStr", "NonSupportFile") +
+                "\nThe picture is 16000 by 16000 dots, which take 732 MB; the viewer takes a page of "
+                "at most 512 MB.");
   EXPECT_EQ(frame().Document(), nullptr);
 }
 
