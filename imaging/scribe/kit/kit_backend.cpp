@@ -31,8 +31,15 @@ struct KitEntry {
   bool gathering = false;
 };
 
-// A document's page: no more than the largest page a device scans.
-ik::Limits kitPageLimits() { return ik::kDocumentPageLimits; }
+// A page read from a file: no more than the largest page a device scans,
+// unless the store holds it (a page it took in within the wider bound of
+// a page's 32-bit fields stays readable) and the caller is not taking the
+// document in from outside.  A page written comes from the caller's
+// memory and is weighed by that wider bound.
+ik::Limits kitReadLimits(const Entry& e) {
+  return e.work.storePage && !ik::readingOutsideFiles() ? ik::kStoredPageLimits : ik::kDocumentPageLimits;
+}
+constexpr ik::Limits kWriteLimits = ik::kStoredPageLimits;
 
 // The bitmap of the last page closed, kept for the next open: a page read,
 // changed and written again goes through bitmaps of one size, and memory
@@ -63,9 +70,9 @@ ik::Status withKeptBytes(Load load) {
 }
 
 // Page `page` of the file `name` into `dib`, read through the kept bytes.
-ik::Status kitLoad(const std::string& name, uint32_t page, uint16_t bits, ik::Bitmap& dib) {
+ik::Status kitLoad(const Entry& e, uint32_t page, uint16_t bits, ik::Bitmap& dib) {
   const ik::Status s = withKeptBytes(
-      [&](plat::memory::BlockBytes& bytes) { return ik::load(name, page, bits, dib, kitPageLimits(), bytes); });
+      [&](plat::memory::BlockBytes& bytes) { return ik::load(e.work.name, page, bits, dib, kitReadLimits(e), bytes); });
   if (s != ik::Status::Ok) dib.clear();
   return s;
 }
@@ -188,7 +195,8 @@ int8_t kitReadOpen(Frame& f, int entry) {
   if (p.kind == ik::Kind::Tiff && kitClampBits(p.page.bits) == 24) {
     // A page its decoding would refuse is refused before a caller makes
     // room for it.
-    if (!ik::Bitmap::fits(p.page.width, p.page.height, 24, kitPageLimits())) {
+    if (!ik::Bitmap::fits(p.page.width, p.page.height, 24, kitReadLimits(e))) {
+      ik::noteTooLarge(p.page.width, p.page.height, 24, kitReadLimits(e).maxBitmapBytes);
       dropKitState(e);
       return kitResultOf(ik::Status::TooLarge);
     }
@@ -215,7 +223,7 @@ int8_t kitReadOpen(Frame& f, int entry) {
     e.state = kOpenRead;
     return static_cast<int8_t>(entry);
   }
-  ik::Status s = kitLoad(name, page, kitClampBits(p.page.bits), k->dib);
+  ik::Status s = kitLoad(e, page, kitClampBits(p.page.bits), k->dib);
   if (s != ik::Status::Ok) {
     dropKitState(e);
     iiGlobalFree(e.blocks[kKitThumb]);
@@ -287,7 +295,7 @@ bool kitDecodeDeferred(Entry& e) {
   if (!k || !k->deferredPage) return k != nullptr;
   const uint32_t page = k->deferredPage;
   k->deferredPage = 0;
-  return kitLoad(e.work.name, page, 24, k->dib) == ik::Status::Ok;
+  return kitLoad(e, page, 24, k->dib) == ik::Status::Ok;
 }
 
 // A deferred colour page decoded straight into the caller's page image of a
@@ -311,7 +319,7 @@ bool kitDecodeIntoCaller(Entry& e, ScribeAccessParam& param, bool& failed) {
   ik::Rows rows{caller.bits, caller.lineBytes, caller.lines, caller.bottomUp, img->dwChannelOrder != 1};
   uint32_t xDpi = 0, yDpi = 0;
   const ik::Status s = withKeptBytes([&](plat::memory::BlockBytes& bytes) {
-    return ik::loadInto(e.work.name, k->deferredPage, rows, kitPageLimits(), bytes, xDpi, yDpi);
+    return ik::loadInto(e.work.name, k->deferredPage, rows, kitReadLimits(e), bytes, xDpi, yDpi);
   });
   if (s == ik::Status::Format || s == ik::Status::InvalidArgument) return false;  // nothing written
   if (s != ik::Status::Ok) {
@@ -384,7 +392,7 @@ uint16_t kitWriteBits(const II_PGIMGINFO& p) {
 bool kitGatherInto(const Entry& e, KitEntry& k) {
   if (k.gathering) return true;
   const II_PGIMGINFO& p = e.pgImgInfo;
-  if (!k.dib.create(p.dwNumHPxl, p.dwNumVPxl, kitWriteBits(p), p.dwXRes, p.dwYRes, kitPageLimits())) return false;
+  if (!k.dib.create(p.dwNumHPxl, p.dwNumVPxl, kitWriteBits(p), p.dwXRes, p.dwYRes, kWriteLimits)) return false;
   k.gathering = true;
   return true;
 }
@@ -392,7 +400,7 @@ bool kitGatherInto(const Entry& e, KitEntry& k) {
 int8_t kitWriteOpen(Frame& f, int entry) {
   Entry& e = f.entries[entry];
   const II_PGIMGINFO& p = e.pgImgInfo;
-  if (!ik::Bitmap::fits(p.dwNumHPxl, p.dwNumVPxl, kitWriteBits(p), kitPageLimits())) return FIER_LOWMEMORY;
+  if (!ik::Bitmap::fits(p.dwNumHPxl, p.dwNumVPxl, kitWriteBits(p), kWriteLimits)) return FIER_LOWMEMORY;
   KitEntry* k = kitState(e, true);
   k->gathering = false;
   k->deferredPage = 0;
@@ -514,7 +522,7 @@ bool kitWriteBlock(Frame& f, int entry, ScribeAccessParam& param) {
     uint32_t have = kitPagesOf(name);
     if (have + 1 < position) {
       ik::Bitmap blank;
-      if (!blank.create(dib.width(), dib.height(), dib.bits(), dib.xDpi(), dib.yDpi(), kitPageLimits())) return false;
+      if (!blank.create(dib.width(), dib.height(), dib.bits(), dib.xDpi(), dib.yDpi(), kWriteLimits)) return false;
       if (blank.bits() <= 8) kitPutPagePalette(blank, *img, true);
       for (uint32_t y = 0; y < blank.height(); ++y) std::memset(blank.row(y), 0xFF, blank.stride());
       for (uint32_t i = have + 1; i < position; ++i)
@@ -526,6 +534,10 @@ bool kitWriteBlock(Frame& f, int entry, ScribeAccessParam& param) {
   }
   // A one-page file is replaced whole, in one step: a failed save keeps the old file.
   ik::PageMode mode = save.pages && count >= 2 ? ik::PageMode::Replace : ik::PageMode::NewFile;
+  // The first page of a document over a file that holds no page to rebuild
+  // (another kind of file, an empty one), which the save dialog asked to
+  // replace, begins the file anew.
+  if (mode == ik::PageMode::Replace && position == 1 && kitPagesOf(name) == 0) mode = ik::PageMode::NewFile;
   ik::Status s = ik::save(name, dib, save.options, mode, position);
   if (s != ik::Status::Ok) {
     f.log(fn, "Save() error.");

@@ -182,6 +182,7 @@ bool originalPageRecord(Frame& f, int entry, uint32_t page, WorkingValues& out) 
   out.quality = quality;
   out.page = ref.page;
   out.count = ref.count;
+  out.storePage = true;
   return true;
 }
 

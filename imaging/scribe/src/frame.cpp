@@ -228,6 +228,7 @@ bool originalPageFileValues(Frame& f, Entry& e) {
   e.work.page = e.work.count = 1;
   e.work.format = CFILEFRM_TIFF;
   e.work.quality = r.byQuality;
+  e.work.storePage = true;
   if (r.PgImgInfo.dwImgType == 0) {
     e.work.compression = 6;
   } else if (r.PgImgInfo.dwImgType == 6 && r.PgImgInfo.dwNumHPxl <= kJpegSideLimit &&

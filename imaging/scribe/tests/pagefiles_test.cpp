@@ -10,9 +10,11 @@
 #include "tiff_backend.h"
 
 #include <plat/file.h>
+#include <plat/imagekit.h>
 #include <scribe/memblk.h>
 #include <scribe/scribe.h>
 #include <testkit/pages.h>
+#include <testkit/tiff_builder.h>
 
 #include <sys/stat.h>
 
@@ -90,6 +92,17 @@ class PageFiles : public ScribeTest {
     freeAccessRecord(a);
     ScribeCloseFile(e);
     return mark;
+  }
+
+  // The TIFF file `file` made page 1 of the document, as its page file.
+  uint32_t takePageFile(const std::string& file) {
+    ScribeExWriteParam p{};
+    std::strcpy(p.szFileName, doc_.c_str());
+    p.dwPgNo = 1;
+    p.dwNumPgs = 1;
+    std::strcpy(p.szPgFile, file.c_str());
+    p.Tmb.dwSize = p.Anno.dwSize = II_MEMBLK_SIZE;
+    return ScribeExWriteFile(&p);
   }
 
   std::string pageFile(uint32_t n) {
@@ -178,15 +191,60 @@ TEST_F(PageFiles, ExWriteKeepsASourceThatIsThePageFile) {
   ASSERT_EQ(writePage(1, 1, 7), 1u);
   std::string file = rootPath("Bill.00001.tif");
   std::string before = readAll(file);
-  ScribeExWriteParam p{};
-  std::strcpy(p.szFileName, doc_.c_str());
-  p.dwPgNo = 1;
-  p.dwNumPgs = 1;
-  std::strcpy(p.szPgFile, file.c_str());
-  p.Tmb.dwSize = p.Anno.dwSize = II_MEMBLK_SIZE;
-  ASSERT_EQ(ScribeExWriteFile(&p), 1u);
+  ASSERT_EQ(takePageFile(file), 1u);
   EXPECT_TRUE(readAll(file) == before);
   EXPECT_EQ(markOf(1), 7);
+}
+
+// A colour page the store took in before pages coming in were bounded
+// (a page file of its document) still opens through the document; the
+// same file from outside, the document taken in from outside, and a page
+// past the 32-bit fields even in the store, are refused as too large, and
+// the refusal names the page.
+TEST_F(PageFiles, AStoredPagePastTheOutsideBoundStillOpens) {
+  namespace ik = plat::imagekit;
+  struct Case {
+    uint32_t side;
+    bool opensInStore;
+  };
+  for (const Case c : {Case{16000, true}, Case{30000, false}}) {
+    SCOPED_TRACE(c.side);
+    testkit::TiffBuilder colour;
+    colour.page().longValue(256, c.side).longValue(257, c.side).shorts(258, {8, 8, 8}).shortValue(259, 8);
+    colour.shortValue(262, 2).shortValue(277, 3).longValue(278, c.side).strips({std::string(16, '\x80')});
+    const std::string outside = rootPath("photo.tif");
+    std::ofstream(outside, std::ios::binary | std::ios::trunc) << colour.build();
+    ik::clearPageRefusal();
+    ScribeOpenParam direct = openRecord(FIAT_READ, outside, CFILEFRM_TIFF, 1, 0);
+    if (const int8_t e = ScribeOpenFile(&direct); e >= 0) {
+      ADD_FAILURE() << "the outside file was taken";
+      ScribeCloseFile(e);
+    }
+    const std::optional<ik::PageRefusal> refused = ik::lastPageRefusal();
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->width, c.side);
+    EXPECT_EQ(refused->height, c.side);
+    EXPECT_EQ(refused->limit, ik::kDocumentPageLimits.maxBitmapBytes);
+
+    fs::remove(doc_);
+    ASSERT_EQ(takePageFile(outside), 1u);
+    ScribeOpenParam stored = openRecord(FIAT_READ, doc_, CFILEFRM_RQTN, 1, 0);
+    {
+      // Taken in from elsewhere, the document is an outside file.
+      const ik::OutsideFiles outsideFiles;
+      ScribeOpenParam copy = stored;
+      if (const int8_t taken = ScribeOpenFile(&copy); taken >= 0) {
+        ADD_FAILURE() << "the document was taken in from outside";
+        ScribeCloseFile(taken);
+      }
+    }
+    const int8_t e = ScribeOpenFile(&stored);
+    EXPECT_EQ(e >= 0, c.opensInStore);
+    if (e < 0) continue;
+    EXPECT_EQ(stored.PgImgInfo.dwNumHPxl, c.side);
+    EXPECT_EQ(stored.PgImgInfo.dwBpp, 24u);
+    ScribeCloseFile(e);
+  }
 }
 
 class Attachments : public PageFiles {

@@ -159,7 +159,11 @@ uint8_t decodeCurrentPage(const ScribeBindings& b, TIFHANDLE* h, const TIFPAGEAT
   // The codec's record carries widths, line counts and the line pitch in
   // 16 bits: a page beyond them is not decoded here, nor one larger than a
   // fax page may be (the kit refuses it as too large).
-  if (!codecLimits(w, l, lineBytes) || !plat::imagekit::faxPageFits(w, l)) return kFierFile;
+  if (!codecLimits(w, l, lineBytes)) return kFierFile;
+  if (!plat::imagekit::faxPageFits(w, l)) {
+    plat::imagekit::noteTooLarge(w, l, 1, plat::imagekit::kMaxFaxPageBytes);
+    return kFierFile;
+  }
   // MH, MR and MMR code every line in one bit at least: a large page whose
   // strips hold fewer bits than it has lines claims more than its file
   // holds, and is refused before its buffer is made.

@@ -9,6 +9,7 @@
 #include <paperdesk/page_buffers.h>
 #include <plat/file.h>
 #include <plat/global_memory.h>
+#include <plat/imagekit.h>
 #include <plat/last_error.h>
 #include <plat/write_back.h>
 #include <plat/ui/cursors.h>
@@ -180,11 +181,21 @@ DocumentNo DocumentImports::importImageFile(const std::string& path, const Image
                                                uint8_t pageFileFlag, bool showProgress, float& percent, float share) {
   const FolderNo folder = pane_.store.openFolder;
   // The system's words for why the import failed, when the file layer left
-  // any (a full disk), go with the file's name in the failure's box.
+  // any (a full disk), or the size of a picture refused as too large, go
+  // with the file's name in the failure's box.
   plat::SetLastError(0);
+  plat::imagekit::clearPageRefusal();
+  // The file comes from outside, an Original document too: its pages are
+  // weighed as any picture taken in, not as pages the store holds.
+  const plat::imagekit::OutsideFiles outside;
   const auto failed = [&] {
-    if (std::string reason = plat::systemMessage(plat::GetLastError()); !reason.empty())
-      failureReasons_[path] = std::move(reason);
+    std::string reason = plat::systemMessage(plat::GetLastError());
+    if (const auto refused = plat::imagekit::lastPageRefusal(); reason.empty() && refused)
+      reason = plat::imagekit::refusalText(
+          documentInformationText("ErrorImportTooLargeMessage",
+                                  "The picture is %1 by %2 dots, which take %3 MB; a page may take at most %4 MB."),
+          *refused);
+    if (!reason.empty()) failureReasons_[path] = std::move(reason);
     return DocumentNo(0);
   };
   // A crash before the last page is written takes the document away again.

@@ -17,9 +17,11 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 
 #include "image_file_pages.h"
+#include "library_calls.h"
 #include "view_fixture.h"
 
 namespace {
@@ -294,6 +296,50 @@ TEST_F(Import, SaveAsWritesWhatToolsReadAndOriginalFilesKeepAttachments) {
   EXPECT_FALSE(fs::exists(at("out/saved.bmp")));
 }
 
+// Save As multi-page TIFF onto a file the user agreed to replace writes
+// the document there, whatever the file held: a TIFF (rebuilt page by
+// page), a file of another kind or an empty one; a missing file is made.
+// Nothing else is left in the folder.
+TEST_F(Import, SaveAsMultiPageTiffWritesOverWhatTheUserAgreedToReplace) {
+  DocumentNo made = 0;
+  ASSERT_EQ(
+      importFile(multiPageTiff("two.tif", {testkit::greyPage(40, 450, 7), testkit::colourPage(120, 30, 8)}), &made), 1);
+  const std::string earlier = toolImage("earlier.tif", testkit::greyPage(64, 40, 5));
+  struct Case {
+    const char* held;
+    std::optional<std::string> bytes;  // none: no file there
+  };
+  const Case cases[] = {
+      {"a TIFF", testkit::readFile(earlier)},
+      {"text", std::string("not a picture\n")},
+      {"nothing", std::string()},
+      {"no file", std::nullopt},
+  };
+  fs::create_directories(at("out"));
+  const std::string target = at("out/saved.tif");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.held);
+    fs::remove(target);
+    if (c.bytes) {
+      ASSERT_TRUE(testkit::writeFile(target, *c.bytes));
+    }
+    script::Script s;
+    s.saveFile(target, 3);
+    if (c.bytes) s.messageBox(1, "replace");
+    s.dialog("TIFF Options", [](script::DialogDriver& d) { d.click(plat::ui::IDOK); });
+    EXPECT_EQ(area().ExportDocumentToFile(), 1);
+    EXPECT_EQ(s.unanswered(), 0u);
+    const testkit::ToolRun info = testkit::runTool({"tiffinfo", target});
+    ASSERT_TRUE(info.ok()) << info.err;
+    EXPECT_NE(info.out.find("Image Width: 40 Image Length: 450"), std::string::npos) << info.out;
+    EXPECT_NE(info.out.find("Image Width: 120 Image Length: 30"), std::string::npos) << info.out;
+    EXPECT_EQ(info.out.find("Image Width: 64"), std::string::npos) << info.out;
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(at("out"))) left.push_back(e.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"saved.tif"});
+  }
+}
+
 // Save As and the import on a full disk say why in the system's words; a
 // TIFF or PNG file saved over stays as it was (an Original file the user
 // agreed to replace goes at the dialog), and nothing is left of the new
@@ -347,6 +393,59 @@ TEST_F(Import, SaveAsAndImportOnAFullDiskSayWhyAndLoseNothing) {
     s.messageBox(1, "'" + big + "'was not able to be taken in." + reason);
     EXPECT_EQ(importFile(big), 0);
     EXPECT_EQ(s.unanswered(), 0u);
+  }
+  EXPECT_EQ(area().rowCount(), rows);
+  EXPECT_EQ(folderFiles(), before);
+}
+
+// A picture larger than a page may be is refused with why: its size and
+// the bound, under the file's name, also as the page of an Original
+// document from elsewhere; nothing is left of it in the folder.
+TEST_F(Import, APictureTooLargeIsRefusedWithItsSize) {
+  struct Case {
+    const char* name;
+    uint32_t side;
+    uint16_t compression;
+    const char* why;
+    bool original = false;
+  };
+  const char* colour = "\nThe picture is 16000 by 16000 dots, which take 732 MB; a page may take at most 512 MB.";
+  const Case cases[] = {
+      {"photo.tif", 16000, 8, colour},
+      {"fax.tif", 60000, 4, "\nThe picture is 60000 by 60000 dots, which take 429 MB; a page may take at most 64 MB."},
+      {"page.tif", 16000, 8, colour, true},
+  };
+  ASSERT_EQ(importFile(toolImage("small.png", testkit::colourPage(40, 30, 1))), 1);
+  const std::vector<std::string> before = folderFiles();
+  const int rows = area().rowCount();
+  for (const Case& c : cases) {
+    testkit::TiffBuilder b;
+    if (c.compression == 4) {
+      b.faxPage(c.side, c.side, std::string(64, '\0'), 4);
+    } else {
+      b.page().longValue(256, c.side).longValue(257, c.side).shorts(258, {8, 8, 8}).shortValue(259, c.compression);
+      b.shortValue(262, 2).shortValue(277, 3).longValue(278, c.side).strips({std::string(16, '\x80')});
+    }
+    std::string path = at(c.name);
+    ASSERT_TRUE(testkit::writeFile(path, b.build()));
+    if (c.original) {
+      // The picture as the page file of an Original document from
+      // elsewhere: taken in, it is weighed as the picture itself.
+      fs::create_directories(at("elsewhere"));
+      ScribeExWriteParam w{};
+      path = at("elsewhere/photo.pdk");
+      std::strcpy(w.szFileName, path.c_str());
+      w.dwPgNo = 1;
+      w.dwNumPgs = 1;
+      std::strcpy(w.szPgFile, at(c.name).c_str());
+      w.Tmb.dwSize = w.Anno.dwSize = II_MEMBLK_SIZE;
+      ASSERT_EQ(paperdesk::scribeCall<uint32_t (*)(ScribeExWriteParam*)>(paperdesk::ScribeEntry::ScribeExWriteFile)(&w),
+                1u);
+    }
+    script::Script s;
+    s.messageBox(1, "'" + path + "'was not able to be taken in." + c.why);
+    EXPECT_EQ(importFile(path), 0) << c.name;
+    EXPECT_EQ(s.unanswered(), 0u) << c.name;
   }
   EXPECT_EQ(area().rowCount(), rows);
   EXPECT_EQ(folderFiles(), before);

@@ -4,6 +4,7 @@
 
 #include <plat/bytes.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -26,10 +27,52 @@ bool withinLimits(uint32_t width, uint32_t height, uint16_t bits, const Limits& 
   return bytes <= limits.maxBitmapBytes && bytes < 0x7FFFFFFFu;
 }
 
+Status refuseTooLarge(uint32_t width, uint32_t height, uint16_t bits, const Limits& limits) {
+  if (width && height && width <= limits.maxSide && height <= limits.maxSide)
+    noteTooLarge(width, height, bits, std::min<uint64_t>(limits.maxBitmapBytes, 0x7FFFFFFFu));
+  return Status::TooLarge;
+}
+
 }  // namespace detail
 
 bool faxPageFits(uint32_t width, uint32_t lines) {
   return width > 0 && lines > 0 && (uint64_t{width} + 7) / 8 * lines <= kMaxFaxPageBytes;
+}
+
+namespace {
+thread_local std::optional<PageRefusal> tlsRefusal;
+thread_local uint32_t tlsOutsideFiles = 0;
+}  // namespace
+
+OutsideFiles::OutsideFiles() { ++tlsOutsideFiles; }
+OutsideFiles::~OutsideFiles() { --tlsOutsideFiles; }
+bool readingOutsideFiles() { return tlsOutsideFiles != 0; }
+
+void noteTooLarge(uint32_t width, uint32_t height, uint16_t bits, uint64_t limit) {
+  tlsRefusal = PageRefusal{width, height, bits, strideOf(width, bits) * height, limit};
+}
+std::optional<PageRefusal> lastPageRefusal() { return tlsRefusal; }
+void clearPageRefusal() { tlsRefusal.reset(); }
+
+std::string refusalText(std::string_view text, const PageRefusal& refusal) {
+  // Megabytes to the nearest (at least 1); a page past the bound never
+  // shows as the bound's figure.
+  const auto megabytes = [](uint64_t bytes) { return std::max<uint64_t>(1, (bytes + (1u << 19)) >> 20); };
+  const uint64_t bound = megabytes(refusal.limit);
+  const uint64_t page =
+      refusal.bytes > refusal.limit ? std::max(megabytes(refusal.bytes), bound + 1) : megabytes(refusal.bytes);
+  const std::string values[4] = {std::to_string(refusal.width), std::to_string(refusal.height), std::to_string(page),
+                                 std::to_string(bound)};
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 1 < text.size() && text[i + 1] >= '1' && text[i + 1] <= '4') {
+      out += values[text[i + 1] - '1'];
+      ++i;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
 }
 
 uint32_t ppmFromDpi(uint32_t dpi) { return static_cast<uint32_t>(dpi / 2.54 * 100 + 0.5); }
@@ -82,7 +125,7 @@ Status Bitmap::assign(std::span<const uint8_t> packed, const Limits& limits) {
   if (bytes::le32(h) != kHeaderBytes || bytes::le32(h + 16) != 0 || !validDepth(bits)) return Status::Format;
   if (w <= 0 || ht <= 0) return Status::Corrupt;
   if (!detail::withinLimits(static_cast<uint32_t>(w), static_cast<uint32_t>(ht), bits, limits))
-    return Status::TooLarge;
+    return detail::refuseTooLarge(static_cast<uint32_t>(w), static_cast<uint32_t>(ht), bits, limits);
   uint64_t need = kHeaderBytes + 4u * (bits <= 8 ? 1u << bits : 0u) + strideOf(static_cast<uint32_t>(w), bits) * ht;
   if (packed.size() < need) return Status::Corrupt;
   try {
@@ -132,7 +175,7 @@ namespace detail {
 Status RowSink::begin(uint32_t width, uint32_t height, RowFormat format, std::span<const Rgb8> palette,
                       uint32_t xDpi, uint32_t yDpi) {
   if (!validDepth(bits_)) return Status::InvalidArgument;
-  if (!withinLimits(width, height, bits_, limits_)) return Status::TooLarge;
+  if (!withinLimits(width, height, bits_, limits_)) return refuseTooLarge(width, height, bits_, limits_);
   if (format == RowFormat::Indexed && (palette.empty() || palette.size() > 256)) return Status::Corrupt;
   if (!out_) {
     if (height != rows_.lines || 3ull * width > rows_.stride) return Status::InvalidArgument;

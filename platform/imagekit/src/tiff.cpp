@@ -487,8 +487,11 @@ Status loadTiffPage(TiffMemory& m, uint32_t page, const TiffChain& chain, RowSin
   // The page's sides here; its bytes where the depth it decodes at is known
   // (the row sink's, the colour reader's buffer), so that a long bilevel
   // page is not weighed as colour.
-  if (!withinLimits(l.width, l.height, 1, limits)) return Status::TooLarge;
-  if (faxCoded(l) && !faxPageFits(l.width, l.height)) return Status::TooLarge;
+  if (!withinLimits(l.width, l.height, 1, limits)) return refuseTooLarge(l.width, l.height, 1, limits);
+  if (faxCoded(l) && !faxPageFits(l.width, l.height)) {
+    noteTooLarge(l.width, l.height, 1, kMaxFaxPageBytes);
+    return Status::TooLarge;
+  }
   if (faxDataTooShort(t, l)) return Status::Corrupt;
   if (lineReadable(l)) {
     std::vector<Rgb8> palette;
@@ -549,7 +552,7 @@ Status loadTiffPage(TiffMemory& m, uint32_t page, const TiffChain& chain, RowSin
   // Everything else as RGBA, composed on white.
   char message[1024];
   if (!TIFFRGBAImageOK(t, message)) return Status::Format;
-  if (!withinLimits(l.width, l.height, 32, limits)) return Status::TooLarge;
+  if (!withinLimits(l.width, l.height, 32, limits)) return refuseTooLarge(l.width, l.height, 32, limits);
   Status s = sink.begin(l.width, l.height, RowFormat::Rgb, {}, xd, yd);
   if (s != Status::Ok) return s;
   std::vector<uint32_t> rgba;

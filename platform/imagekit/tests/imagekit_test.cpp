@@ -1174,9 +1174,47 @@ TEST(DocumentPages, APageBeyondTheLargestScanIsTooLarge) {
     b.shortValue(262, 2).shortValue(277, 3).longValue(278, c.lines).strips({std::string(16, '\x80')});
     const std::string file = b.build();
     ik::Bitmap got;
+    ik::clearPageRefusal();
     EXPECT_EQ(ik::loadMemory({reinterpret_cast<const uint8_t*>(file.data()), file.size()}, 1, 24, got,
                              ik::kDocumentPageLimits),
               ik::Status::TooLarge)
         << c.name;
+    // The refusal names the page and the bound it passed.
+    const std::optional<ik::PageRefusal> refused = ik::lastPageRefusal();
+    ASSERT_TRUE(refused) << c.name;
+    EXPECT_EQ(refused->width, c.width) << c.name;
+    EXPECT_EQ(refused->height, c.lines) << c.name;
+    EXPECT_EQ(refused->limit, ik::kDocumentPageLimits.maxBitmapBytes) << c.name;
   }
+}
+
+// A refusal in words: the sides, the page's megabytes and the bound's,
+// where the text asks for them; a page just past the bound never reads as
+// the bound's own figure.
+TEST(DocumentPages, ARefusalIsToldWithTheSizeAndTheBound) {
+  const std::string text = "The page is %1 by %2 dots, which take %3 MB; a page may take at most %4 MB.";
+  struct Case {
+    ik::PageRefusal refusal;
+    const char* told;
+  };
+  const Case cases[] = {
+      {{20000, 20000, 24, 1200000000ull, 512ull << 20},
+       "The page is 20000 by 20000 dots, which take 1144 MB; a page may take at most 512 MB."},
+      {{13380, 13380, 24, (512ull << 20) + 1000, 512ull << 20},
+       "The page is 13380 by 13380 dots, which take 513 MB; a page may take at most 512 MB."},
+      {{60000, 60000, 1, 450000000ull, ik::kMaxFaxPageBytes},
+       "The page is 60000 by 60000 dots, which take 429 MB; a page may take at most 64 MB."},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ik::refusalText(text, c.refusal), c.told);
+  EXPECT_EQ(ik::refusalText("%5 %% %", cases[0].refusal), "%5 %% %");
+  // A fax page too large for any fax is refused by its size alone.
+  ik::clearPageRefusal();
+  testkit::TiffBuilder fax;
+  fax.faxPage(60000, 60000, std::string(64, '\0'), 4);
+  const std::string file = fax.build();
+  ik::Bitmap got;
+  EXPECT_EQ(ik::loadMemory({reinterpret_cast<const uint8_t*>(file.data()), file.size()}, 1, 1, got),
+            ik::Status::TooLarge);
+  ASSERT_TRUE(ik::lastPageRefusal());
+  EXPECT_EQ(ik::lastPageRefusal()->limit, ik::kMaxFaxPageBytes);
 }

@@ -3,6 +3,7 @@
 // window and the bookmark tree, saved whole, by pages or by area, asked
 // about before it goes, and paged through by hand or by the timer.
 #include <plat/file.h>
+#include <plat/imagekit.h>
 #include <plat/last_error.h>
 #include <plat/ui/cursors.h>
 #include <plat/ui/dialogs.h>
@@ -234,6 +235,7 @@ int FrameDocument::OpenDocumentFile(const std::string& path, uint32_t page) {
   const std::string keyword = app ? app->GetKeywordArg() : std::string();
   const std::string argA = app ? app->GetArgA() : std::string();
   int32_t r = 0;
+  plat::imagekit::clearPageRefusal();
   {
     // The wait cursor shows over the frame; the document named at the
     // start opens before the frame is on the screen, where the cursor would
@@ -252,7 +254,7 @@ int FrameDocument::OpenDocumentFile(const std::string& path, uint32_t page) {
     return 1;
   }
   if (r == 1332) return 1;
-  frame_.ErrorBox("NonSupportFile");
+  frame_.OpenErrorBox("NonSupportFile");
   return 0;
 }
 
@@ -266,6 +268,7 @@ int FrameDocument::CloseDocument() {
 void FrameDocument::OpenDroppedFile(const std::string& path) {
   if (!AskToSave(false)) return;
   ZelImgHandle* image = nullptr;
+  plat::imagekit::clearPageRefusal();
   const int32_t r = ZelILCreateImgHandleEx2(&image, path.c_str(), 0, "", "", nullptr, frame_.AppName().c_str(),
                                             plat::ui::handleOf(&frame_));
   if (r == 0 && image) {
@@ -273,7 +276,7 @@ void FrameDocument::OpenDroppedFile(const std::string& path) {
     m_bNeedSaveAs = 0;
     SwitchDocument(image, 1);
   } else if (r != 1332) {
-    frame_.ErrorBox("NonSupportFile");
+    frame_.OpenErrorBox("NonSupportFile");
   }
 }
 
@@ -421,13 +424,14 @@ void FrameDocument::Register() {
     ZelImgHandle* image = nullptr;
     const int32_t option = frame_.RunMode() == kRunDefault || frame_.RunMode() == kRunReadOnly ? 16 : 0;
     const std::string title = frame_.FileDialogTitle("Open");
+    plat::imagekit::clearPageRefusal();
     const int32_t r = ZelILCreateImgHandleWithCmnDialog(title.c_str(), &image, option, plat::ui::handleOf(&frame_));
     if (r == 0 && image) {
       SwitchDocument(image, 1);
       frame_.RefreshStatus();
       m_bNeedSaveAs = 0;
     } else if (r != 1311) {
-      frame_.ErrorBox("NonSupportFile");
+      frame_.OpenErrorBox("NonSupportFile");
     }
   });
   frame_.onCommand(32857, [this] { StopAutoPaging(), NextPage(); });

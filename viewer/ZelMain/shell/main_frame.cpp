@@ -2,6 +2,7 @@
 // the input filter, the title and the messages of the client window.
 #include "main_frame.h"
 
+#include <plat/imagekit.h>
 #include <plat/last_error.h>
 #include <plat/qt_message_pump.h>
 #include <plat/ui/drag_drop.h>
@@ -91,6 +92,12 @@ ThumbSize CMainFrame::ThumbnailSize() const {
 void CMainFrame::ErrorBox(const char* key) { texts_.ShowErrorWarning(key); }
 void CMainFrame::SaveErrorBox(const char* key) {
   texts_.ShowErrorBoxEx(key, plat::ui::mb::Ok | plat::ui::mb::IconWarning, plat::systemMessage(plat::GetLastError()));
+}
+void CMainFrame::OpenErrorBox(const char* key) {
+  std::string reason, text;
+  if (const auto refused = plat::imagekit::lastPageRefusal(); refused && texts_.GetErrorText("PageTooLarge", &text) > 0)
+    reason = plat::imagekit::refusalText(text, *refused);
+  texts_.ShowErrorBoxEx(key, plat::ui::mb::Ok | plat::ui::mb::IconWarning, reason);
 }
 
 // The parts go in the destructor's body; what runs after them sees none.

@@ -195,6 +195,9 @@ class CMainFrame : public plat::ui::Frame {
   // A failed save's error text, with the system's words for why when the
   // file layer left a reason (a full disk) since the save began.
   void SaveErrorBox(const char* key);
+  // A failed open's error text, with the size of a picture refused as too
+  // large since the open began (the open clears the kit's last refusal).
+  void OpenErrorBox(const char* key);
   // The page shown is at most the page count (the pages went by an undo).
   void ClampCurrentPage() { doc_->ClampCurrentPage(); }
   CZelCfgTexts& Texts() const { return texts_; }

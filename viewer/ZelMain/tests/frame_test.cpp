@@ -12,6 +12,7 @@
 #include <plat/ui/script.h>
 #include <plat/ui/testing.h>
 #include <testkit/full_disk.h>
+#include <testkit/tiff_builder.h>
 #include <testkit/tools.h>
 #include <testkit/wait.h>
 #include <zelcmn/annotation.h>
@@ -153,6 +154,22 @@ TEST_F(ViewerProgram, TheDocumentOfTheArgumentsOpensAndTheTitleTellsTheMode) {
   ASSERT_TRUE(start({junk}));
   ASSERT_EQ(s.asked().size(), 1u);
   EXPECT_EQ(s.asked()[0].text, cfgText(program_, "ErrMsgStr", "NonSupportFile"));
+  EXPECT_EQ(frame().Document(), nullptr);
+  stop();
+  // A picture larger than a page may be: the same message, and why on a
+  // line of its own.
+  testkit::TiffBuilder colour;
+  colour.page().longValue(256, 16000).longValue(257, 16000).shorts(258, {8, 8, 8}).shortValue(259, 8);
+  colour.shortValue(262, 2).shortValue(277, 3).longValue(278, 16000).strips({std::string(16, '\x80')});
+  const std::string large = rootPath("large.tif");
+  std::ofstream(large, std::ios::binary) << colour.build();
+  s.messageBox(id::Ok);
+  ASSERT_TRUE(start({large}));
+  ASSERT_EQ(s.asked().size(), 2u);
+  EXPECT_EQ(s.asked()[1].text,
+            cfgText(program_, "ErrMsgStr", "NonSupportFile") +
+                "\nThe picture is 16000 by 16000 dots, which take 732 MB; the viewer takes a page of "
+                "at most 512 MB.");
   EXPECT_EQ(frame().Document(), nullptr);
 }
 

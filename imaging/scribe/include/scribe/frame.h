@@ -31,6 +31,9 @@ struct WorkingValues {
   uint8_t quality = 0;
   uint32_t page = 0;
   uint32_t count = 0;
+  // A page file of an Original document: a page the store holds, read and
+  // written within the stored-page bound rather than an outside file's.
+  bool storePage = false;
 };
 
 // One format back-end.  Every operation may be null: the frame then

@@ -15,8 +15,10 @@
 // being coded again.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "plat/export.h"
@@ -98,6 +100,25 @@ struct Limits {
 // page (1.2 GB, which a 1 MB file can code) is too large.
 inline constexpr Limits kDocumentPageLimits{512ull << 20, 65535};
 
+// The limits of a page the suite's own store already holds (a page file of
+// an Original document) and of a page written from a caller's memory: as
+// large as a page's 32-bit fields allow, the bound pages were taken in
+// within before the document bound above.  A page stored then stays
+// readable; a file from outside is still weighed by the document bound.
+inline constexpr Limits kStoredPageLimits{0x7FF00000u, 65535};
+
+// While one lives on a thread, every file read there comes from outside:
+// an Original document being taken in from elsewhere has its page files
+// weighed by the document bound, not the stored-page bound.
+class PLAT_EXPORT OutsideFiles {
+ public:
+  OutsideFiles();
+  ~OutsideFiles();
+  OutsideFiles(const OutsideFiles&) = delete;
+  OutsideFiles& operator=(const OutsideFiles&) = delete;
+};
+PLAT_EXPORT bool readingOutsideFiles();
+
 // A bilevel page of a fax coding (MH, MR, MMR, JBIG) can decode from a few
 // bytes whatever its size (a white line takes one bit), so its size alone
 // is bounded: at most 64 MB of bits.  A3 at 400 dpi is 4864 by 6614 dots
@@ -105,6 +126,22 @@ inline constexpr Limits kDocumentPageLimits{512ull << 20, 65535};
 // 1200 dpi 35 MB; a page of 60000 by 60000 dots (450 MB) is too large.
 inline constexpr uint64_t kMaxFaxPageBytes = 64ull << 20;
 PLAT_EXPORT bool faxPageFits(uint32_t width, uint32_t lines);
+
+// The last page the kit refused as too large on the calling thread: its
+// sides, the depth it was weighed at, the bytes it would take and the
+// bound it passed, for a message that says why.  A caller clears it
+// before the read it reports on.
+struct PageRefusal {
+  uint32_t width = 0, height = 0;
+  uint16_t bits = 0;
+  uint64_t bytes = 0, limit = 0;
+};
+PLAT_EXPORT void noteTooLarge(uint32_t width, uint32_t height, uint16_t bits, uint64_t limit);
+PLAT_EXPORT std::optional<PageRefusal> lastPageRefusal();
+PLAT_EXPORT void clearPageRefusal();
+// `text` with %1 and %2 the page's sides in dots, %3 its megabytes and %4
+// the bound's.
+PLAT_EXPORT std::string refusalText(std::string_view text, const PageRefusal& refusal);
 
 // A packed device-independent bitmap, owned.
 class PLAT_EXPORT Bitmap {
