@@ -25,6 +25,18 @@ TiffBuilder& TiffBuilder::faxPage(uint32_t width, uint32_t length, const std::st
       .strips({strip});
 }
 
+TiffBuilder& TiffBuilder::claimedColourPage(uint32_t width, uint32_t length, uint16_t compression) {
+  return page()
+      .longValue(256, width)
+      .longValue(257, length)
+      .shorts(258, {8, 8, 8})
+      .shortValue(259, compression)
+      .shortValue(262, 2)
+      .shortValue(277, 3)
+      .longValue(278, length)
+      .strips({std::string(16, '\x80')});
+}
+
 void TiffBuilder::put16(std::string& s, size_t at, uint16_t v) const { plat::bytes::ByteOrder{big_}.put16(&s[at], v); }
 
 void TiffBuilder::put32(std::string& s, size_t at, uint32_t v) const { plat::bytes::ByteOrder{big_}.put32(&s[at], v); }

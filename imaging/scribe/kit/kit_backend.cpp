@@ -195,10 +195,9 @@ int8_t kitReadOpen(Frame& f, int entry) {
   if (p.kind == ik::Kind::Tiff && kitClampBits(p.page.bits) == 24) {
     // A page its decoding would refuse is refused before a caller makes
     // room for it.
-    if (!ik::Bitmap::fits(p.page.width, p.page.height, 24, kitReadLimits(e))) {
-      ik::noteTooLarge(p.page.width, p.page.height, 24, kitReadLimits(e).maxBitmapBytes);
+    if (const ik::Limits limits = kitReadLimits(e); !ik::Bitmap::fits(p.page.width, p.page.height, 24, limits)) {
       dropKitState(e);
-      return kitResultOf(ik::Status::TooLarge);
+      return kitResultOf(ik::refuseTooLarge(p.page.width, p.page.height, 24, limits));
     }
     // The page's head from the probe, as its decoding would give it.
     II_PGIMGINFO& info = e.pgImgInfo;
@@ -517,9 +516,10 @@ bool kitWriteBlock(Frame& f, int entry, ScribeAccessParam& param) {
   const std::string& name = e.work.name;
   uint32_t position = save.pages ? e.work.page : 1, count = save.pages ? e.work.count : 1;
   if (position == 0) position = 1;
+  uint32_t have = 0;  // the pages the file held before the padding and the trim
   if (count >= 2) {
     // Pad the document with white pages up to the page's position.
-    uint32_t have = kitPagesOf(name);
+    have = kitPagesOf(name);
     if (have + 1 < position) {
       ik::Bitmap blank;
       if (!blank.create(dib.width(), dib.height(), dib.bits(), dib.xDpi(), dib.yDpi(), kWriteLimits)) return false;
@@ -537,7 +537,7 @@ bool kitWriteBlock(Frame& f, int entry, ScribeAccessParam& param) {
   // The first page of a document over a file that holds no page to rebuild
   // (another kind of file, an empty one), which the save dialog asked to
   // replace, begins the file anew.
-  if (mode == ik::PageMode::Replace && position == 1 && kitPagesOf(name) == 0) mode = ik::PageMode::NewFile;
+  if (mode == ik::PageMode::Replace && position == 1 && have == 0) mode = ik::PageMode::NewFile;
   ik::Status s = ik::save(name, dib, save.options, mode, position);
   if (s != ik::Status::Ok) {
     f.log(fn, "Save() error.");

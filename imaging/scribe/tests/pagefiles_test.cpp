@@ -210,8 +210,7 @@ TEST_F(PageFiles, AStoredPagePastTheOutsideBoundStillOpens) {
   for (const Case c : {Case{16000, true}, Case{30000, false}}) {
     SCOPED_TRACE(c.side);
     testkit::TiffBuilder colour;
-    colour.page().longValue(256, c.side).longValue(257, c.side).shorts(258, {8, 8, 8}).shortValue(259, 8);
-    colour.shortValue(262, 2).shortValue(277, 3).longValue(278, c.side).strips({std::string(16, '\x80')});
+    colour.claimedColourPage(c.side, c.side, 8);
     const std::string outside = rootPath("photo.tif");
     std::ofstream(outside, std::ios::binary | std::ios::trunc) << colour.build();
     ik::clearPageRefusal();

@@ -941,8 +941,7 @@ TEST_F(TiffPages, HostileStripsEndCleanly) {
   // Nor is a colour page larger than any scan taken in, however little its
   // file holds.
   testkit::TiffBuilder colour;
-  colour.page().longValue(256, 16000).longValue(257, 16000).shorts(258, {8, 8, 8}).shortValue(259, 5);
-  colour.shortValue(262, 2).shortValue(277, 3).longValue(278, 16000).strips({std::string(16, '\x80')});
+  colour.claimedColourPage(16000, 16000, 5);
   putFile(at("colour.tif"), colour.build());
   rec = openRecord(FIAT_READ, at("colour.tif"), CFILEFRM_TIFF, 1, 0);
   if (const int8_t opened = ScribeOpenFile(&rec); opened >= 0) {

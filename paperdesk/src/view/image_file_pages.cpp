@@ -3,6 +3,7 @@
 
 #include <paperdesk/image_information.h>
 #include <paperdesk/page_buffers.h>
+#include <plat/imagekit.h>
 
 #include <algorithm>
 #include <cstring>
@@ -75,6 +76,9 @@ struct Access {
 
 II_PGINFO* ImageFilePages::read(uint32_t page, II_FILEINFO* fileInfo,
                                 const std::function<void(uint32_t lines, uint32_t of)>& strip) {
+  // The file comes from outside, an Original document too: its pages are
+  // weighed as any picture taken in, not as pages the store holds.
+  const plat::imagekit::OutsideFiles outside;
   auto open = std::make_unique<ScribeOpenParam>();
   ScribeOpenParam& p = *open;
   std::memset(&p, 0, sizeof p);

@@ -185,9 +185,6 @@ DocumentNo DocumentImports::importImageFile(const std::string& path, const Image
   // with the file's name in the failure's box.
   plat::SetLastError(0);
   plat::imagekit::clearPageRefusal();
-  // The file comes from outside, an Original document too: its pages are
-  // weighed as any picture taken in, not as pages the store holds.
-  const plat::imagekit::OutsideFiles outside;
   const auto failed = [&] {
     std::string reason = plat::systemMessage(plat::GetLastError());
     if (const auto refused = plat::imagekit::lastPageRefusal(); reason.empty() && refused)

@@ -423,8 +423,7 @@ TEST_F(Import, APictureTooLargeIsRefusedWithItsSize) {
     if (c.compression == 4) {
       b.faxPage(c.side, c.side, std::string(64, '\0'), 4);
     } else {
-      b.page().longValue(256, c.side).longValue(257, c.side).shorts(258, {8, 8, 8}).shortValue(259, c.compression);
-      b.shortValue(262, 2).shortValue(277, 3).longValue(278, c.side).strips({std::string(16, '\x80')});
+      b.claimedColourPage(c.side, c.side, c.compression);
     }
     std::string path = at(c.name);
     ASSERT_TRUE(testkit::writeFile(path, b.build()));

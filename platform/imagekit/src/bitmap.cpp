@@ -27,13 +27,13 @@ bool withinLimits(uint32_t width, uint32_t height, uint16_t bits, const Limits& 
   return bytes <= limits.maxBitmapBytes && bytes < 0x7FFFFFFFu;
 }
 
+}  // namespace detail
+
 Status refuseTooLarge(uint32_t width, uint32_t height, uint16_t bits, const Limits& limits) {
   if (width && height && width <= limits.maxSide && height <= limits.maxSide)
     noteTooLarge(width, height, bits, std::min<uint64_t>(limits.maxBitmapBytes, 0x7FFFFFFFu));
   return Status::TooLarge;
 }
-
-}  // namespace detail
 
 bool faxPageFits(uint32_t width, uint32_t lines) {
   return width > 0 && lines > 0 && (uint64_t{width} + 7) / 8 * lines <= kMaxFaxPageBytes;
@@ -125,7 +125,7 @@ Status Bitmap::assign(std::span<const uint8_t> packed, const Limits& limits) {
   if (bytes::le32(h) != kHeaderBytes || bytes::le32(h + 16) != 0 || !validDepth(bits)) return Status::Format;
   if (w <= 0 || ht <= 0) return Status::Corrupt;
   if (!detail::withinLimits(static_cast<uint32_t>(w), static_cast<uint32_t>(ht), bits, limits))
-    return detail::refuseTooLarge(static_cast<uint32_t>(w), static_cast<uint32_t>(ht), bits, limits);
+    return refuseTooLarge(static_cast<uint32_t>(w), static_cast<uint32_t>(ht), bits, limits);
   uint64_t need = kHeaderBytes + 4u * (bits <= 8 ? 1u << bits : 0u) + strideOf(static_cast<uint32_t>(w), bits) * ht;
   if (packed.size() < need) return Status::Corrupt;
   try {

@@ -70,9 +70,6 @@ class RowSink {
 
 // Sizes a decoder may declare.
 bool withinLimits(uint32_t width, uint32_t height, uint16_t bits, const Limits& limits);
-// TooLarge for a page outside the limits, noted as the thread's last
-// refusal when its bytes (not a side) passed them.
-Status refuseTooLarge(uint32_t width, uint32_t height, uint16_t bits, const Limits& limits);
 
 // Alpha composed on white.
 inline uint8_t onWhite(uint8_t v, uint8_t a) { return static_cast<uint8_t>((v * a + 255 * (255 - a) + 127) / 255); }

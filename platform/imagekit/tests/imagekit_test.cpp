@@ -1170,8 +1170,7 @@ TEST(DocumentPages, APageBeyondTheLargestScanIsTooLarge) {
     EXPECT_EQ(ik::Bitmap::fits(c.width, c.lines, c.bits, ik::kDocumentPageLimits), c.fits) << c.name;
     if (c.fits || c.bits != 24) continue;
     testkit::TiffBuilder b;
-    b.page().longValue(256, c.width).longValue(257, c.lines).shorts(258, {8, 8, 8}).shortValue(259, 5);
-    b.shortValue(262, 2).shortValue(277, 3).longValue(278, c.lines).strips({std::string(16, '\x80')});
+    b.claimedColourPage(c.width, c.lines, 5);
     const std::string file = b.build();
     ik::Bitmap got;
     ik::clearPageRefusal();

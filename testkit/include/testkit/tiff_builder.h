@@ -28,6 +28,9 @@ class TiffBuilder {
   TiffBuilder& page();
   // A bilevel fax page: width, length, resolutions, compression, one strip.
   TiffBuilder& faxPage(uint32_t width, uint32_t length, const std::string& strip, uint16_t compression = 3);
+  // An RGB page that claims width x length dots while its one strip holds
+  // 16 bytes: a picture that asks for more memory than its file is worth.
+  TiffBuilder& claimedColourPage(uint32_t width, uint32_t length, uint16_t compression);
   TiffBuilder& shortValue(uint16_t tag, uint16_t v) { return shorts(tag, {v}); }
   TiffBuilder& longValue(uint16_t tag, uint32_t v) { return longs(tag, {v}); }
   TiffBuilder& shorts(uint16_t tag, std::initializer_list<uint16_t> v);

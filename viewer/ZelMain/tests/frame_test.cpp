@@ -159,8 +159,7 @@ TEST_F(ViewerProgram, TheDocumentOfTheArgumentsOpensAndTheTitleTellsTheMode) {
   // A picture larger than a page may be: the same message, and why on a
   // line of its own.
   testkit::TiffBuilder colour;
-  colour.page().longValue(256, 16000).longValue(257, 16000).shorts(258, {8, 8, 8}).shortValue(259, 8);
-  colour.shortValue(262, 2).shortValue(277, 3).longValue(278, 16000).strips({std::string(16, '\x80')});
+  colour.claimedColourPage(16000, 16000, 8);
   const std::string large = rootPath("large.tif");
   std::ofstream(large, std::ios::binary) << colour.build();
   s.messageBox(id::Ok);

@@ -137,6 +137,9 @@ struct PageRefusal {
   uint64_t bytes = 0, limit = 0;
 };
 PLAT_EXPORT void noteTooLarge(uint32_t width, uint32_t height, uint16_t bits, uint64_t limit);
+// TooLarge for a page outside `limits`, noted as the thread's last refusal
+// when its bytes (not a side) passed them.
+PLAT_EXPORT Status refuseTooLarge(uint32_t width, uint32_t height, uint16_t bits, const Limits& limits);
 PLAT_EXPORT std::optional<PageRefusal> lastPageRefusal();
 PLAT_EXPORT void clearPageRefusal();
 // `text` with %1 and %2 the page's sides in dots, %3 its megabytes and %4
