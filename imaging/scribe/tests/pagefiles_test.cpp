@@ -244,6 +244,19 @@ TEST_F(PageFiles, AStoredPagePastTheOutsideBoundStillOpens) {
     EXPECT_EQ(stored.PgImgInfo.dwBpp, 24u);
     ScribeCloseFile(e);
   }
+  // A page refused for a side past the bound is not told as one of too
+  // many bytes.
+  testkit::TiffBuilder wide;
+  wide.claimedColourPage(70000, 100, 8);
+  const std::string outside = rootPath("wide.tif");
+  std::ofstream(outside, std::ios::binary | std::ios::trunc) << wide.build();
+  ik::clearPageRefusal();
+  ScribeOpenParam direct = openRecord(FIAT_READ, outside, CFILEFRM_TIFF, 1, 0);
+  if (const int8_t e = ScribeOpenFile(&direct); e >= 0) {
+    ADD_FAILURE() << "a page wider than any page was taken";
+    ScribeCloseFile(e);
+  }
+  EXPECT_FALSE(ik::lastPageRefusal());
 }
 
 class Attachments : public PageFiles {
