@@ -13,9 +13,12 @@
 #include <QFontDialog>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QLabel>
 #include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QRegularExpression>
 #include <QSplitter>
@@ -76,6 +79,34 @@ void noteShownBox(std::string_view caption, std::string_view text) {
   plat::log::appendLine(log, std::string(caption) + ": " + std::string(text) + "\n");
 }
 
+// A text taller than half the screen (a list of thousands of names)
+// scrolls inside the box, so that the box and its buttons stay on the
+// screen.  The box wraps a long text at most 500 dots wide.
+void scrollTextTallerThanTheScreen(QMessageBox& box) {
+  auto* grid = qobject_cast<QGridLayout*>(box.layout());
+  auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+  const QScreen* screen = box.screen() ? box.screen() : QGuiApplication::primaryScreen();
+  const int at = grid && label ? grid->indexOf(label) : -1;
+  if (at < 0 || !screen) return;
+  const QRect room = screen->availableGeometry();
+  const int width = std::min(room.width() / 2, 500), most = room.height() / 2;
+  const QRect needed =
+      QFontMetrics(label->font()).boundingRect(QRect(0, 0, width, 1 << 30), Qt::TextWordWrap, label->text());
+  if (needed.height() <= most) return;
+  int row = 0, column = 0, rows = 0, columns = 0;
+  grid->getItemPosition(at, &row, &column, &rows, &columns);
+  grid->removeWidget(label);
+  auto* scroll = new QScrollArea(&box);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->setWidgetResizable(true);
+  label->setWordWrap(true);
+  scroll->setWidget(label);
+  scroll->setMinimumWidth(width + scroll->verticalScrollBar()->sizeHint().width());
+  scroll->setFixedHeight(most);
+  grid->addWidget(scroll, row, column, rows, columns);
+}
+
 }  // namespace
 
 std::unique_ptr<QMessageBox> buildMessageBox(QWidget* parent, std::string_view text, std::string_view caption,
@@ -84,6 +115,7 @@ std::unique_ptr<QMessageBox> buildMessageBox(QWidget* parent, std::string_view t
   box->setText(q(text));
   box->setWindowTitle(q(caption));
   box->setIcon(iconOf(style));
+  scrollTextTallerThanTheScreen(*box);
   ButtonSet set = buttonsOf(style);
   size_t defaultIndex = (style & mb::DefButton3) ? 2 : (style & mb::DefButton2) ? 1 : 0;
   for (size_t i = 0; i < set.buttons.size(); ++i) {

@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QTest>
 #include <QTimer>
 
@@ -275,6 +277,26 @@ TEST(MessageBoxWidth, TheCaptionFitsATitleBar) {
   bold.setBold(true);
   const int caption = QFontMetrics(bold).horizontalAdvance(QStringLiteral("Norvalent Device Settings"));
   EXPECT_GE(box->sizeHint().width(), caption + 4 * QFontMetrics(bold).height());
+}
+
+// A text of thousands of names: the box stays on the screen with its
+// buttons, the text scrolling inside it; a short text is as before.
+TEST(MessageBoxHeight, ATextTallerThanTheScreenScrollsInsideTheBox) {
+  testkit::qtApp();
+  std::string names = "Failed to resolve following addresses:\n";
+  for (int i = 0; i < 5000; ++i) names += (i ? ", " : "") + std::string("Recipient ") + std::to_string(i);
+  const int screen = QGuiApplication::primaryScreen()->availableGeometry().height();
+  for (const bool tall : {true, false}) {
+    SCOPED_TRACE(tall);
+    auto box = buildMessageBox(nullptr, tall ? names : "Exit?", "Telvora", mb::Ok);
+    box->show();
+    EXPECT_LE(box->height(), screen);
+    EXPECT_EQ(box->findChild<QScrollArea*>() != nullptr, tall);
+    auto* ok = box->findChild<QPushButton*>();
+    ASSERT_NE(ok, nullptr);
+    EXPECT_LE(ok->mapTo(box.get(), QPoint(0, ok->height())).y(), box->height());
+    box->close();
+  }
 }
 
 TEST(Filters, LegacyPairsBecomeQtFilters) {
