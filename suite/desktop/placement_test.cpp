@@ -2,6 +2,7 @@
 // drags it under a window manager, then started and closed twenty times
 // from the installed folder, it comes back exactly there each time, whole
 // on the screen.  The programs run side by side, each on its own rounds.
+#include <testkit/program.h>
 #include <testkit/suite_root.h>
 #include <testkit/wait.h>
 
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <future>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -65,6 +67,25 @@ std::string keepsItsPlace(const Keeper& k) {
   std::string failure = round(0, [&](unsigned window) -> std::string {
     if (!testkit::waitUntil([&] { return plat::path::exists(windows + ".0.png"); }, 30s))
       return "its window never painted";
+    // The user takes hold of the frame, which makes the window active: a
+    // place chosen before the window was first active is not kept.  The
+    // programs start side by side and another's new window can take the
+    // keyboard first, so it is asked again until the program's own list
+    // shows its window active.
+    const auto active = [&] {
+      std::istringstream lines(testkit::readFile(windows));
+      for (std::string line; std::getline(lines, line);)
+        if (testkit::windowListColumn(line, 0).find(k.title) != std::string::npos &&
+            testkit::windowListColumn(line, 3) == "active")
+          return true;
+      return false;
+    };
+    if (!testkit::waitUntil([&] {
+          if (active()) return true;
+          x.activate(window);
+          return false;
+        }, 30s, 500ms))
+      return "its window never became active";
     x.moveResize(window, k.moved);
     Rect shown;
     if (testkit::waitUntil([&] { return (shown = x.clientRect(window)) == k.moved; }, 20s, 20ms)) return "";

@@ -16,7 +16,8 @@ struct XDisplay::Connection {
   xcb_connection_t* x = nullptr;
   xcb_window_t root = 0;
   int screenWidth = 0, screenHeight = 0;
-  xcb_atom_t clientList = 0, pid = 0, name = 0, utf8 = 0, extents = 0, moveResize = 0, closeWindow = 0;
+  xcb_atom_t clientList = 0, pid = 0, name = 0, utf8 = 0, extents = 0, moveResize = 0, closeWindow = 0,
+             activeWindow = 0;
 
   xcb_atom_t atom(const char* n) const {
     xcb_intern_atom_reply_t* r =
@@ -71,6 +72,7 @@ XDisplay::XDisplay(const std::string& display) : c_(std::make_unique<Connection>
   c_->extents = c_->atom("_NET_FRAME_EXTENTS");
   c_->moveResize = c_->atom("_NET_MOVERESIZE_WINDOW");
   c_->closeWindow = c_->atom("_NET_CLOSE_WINDOW");
+  c_->activeWindow = c_->atom("_NET_ACTIVE_WINDOW");
 }
 
 XDisplay::~XDisplay() {
@@ -138,6 +140,11 @@ void XDisplay::moveResize(unsigned window, const Rect& inside) const {
                 {kStaticGravity | kAllFourGiven | kFromUser, static_cast<uint32_t>(inside.x),
                  static_cast<uint32_t>(inside.y), static_cast<uint32_t>(inside.width),
                  static_cast<uint32_t>(inside.height)});
+}
+
+void XDisplay::activate(unsigned window) const {
+  constexpr uint32_t kFromUser = 2;
+  c_->toManager(window, c_->activeWindow, {kFromUser, XCB_CURRENT_TIME, 0, 0, 0});
 }
 
 void XDisplay::close(unsigned window) const {

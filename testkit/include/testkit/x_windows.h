@@ -47,6 +47,9 @@ class XDisplay {
   // As a user's drag of the frame does: the manager moves and sizes the
   // window's inside to `inside`.
   void moveResize(unsigned window, const Rect& inside) const;
+  // As a user's click on the frame does: the manager gives the window the
+  // keyboard and raises it.
+  void activate(unsigned window) const;
   // As the frame's close button does: the manager asks the program to
   // close the window.
   void close(unsigned window) const;

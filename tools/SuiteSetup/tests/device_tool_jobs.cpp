@@ -68,7 +68,11 @@ bool statusAsked(Suite& suite, Job& job) {
 bool panelScanSaved(Suite& suite, Job& job) {
   const std::string file = suite.at(job.own("Scans/Panel") + ".tif");
   if (job.step == 0) {
-    suite.type(suite.focus("QLS Scanner"), "", {"Return"});
+    // Enter on the Scan button (20), once the keyboard is on it: the panel
+    // moves its focus while it settles its parameters.
+    const std::string panel = suite.focus("QLS Scanner");
+    if (!suite.tabTo("QLS Scanner", "20")) return false;
+    suite.type(panel, "", {"Return"});
     job.asked = std::chrono::steady_clock::now();
     ++job.step;
   } else if (job.step == 1 || job.step == 2) {

@@ -284,20 +284,20 @@ bool bookEntrySaved(Suite& suite, Job& job) {
     ++job.step;
   }
   if (job.step < 7 || !std::filesystem::exists(book) || std::filesystem::file_size(book) < 8 + 508) return false;
-  // The manager holds the book it has just moved into place until its
-  // write is on the disk; read while it does, the book would be refused
-  // with a box this process cannot show.
-  {
-    plat::file::File held;
-    if (held.open(book, plat::file::kRead, plat::file::kShareNone, plat::file::Create::OpenExisting) !=
-        plat::file::Status::Ok)
-      return false;
-  }
+  // Read from a copy: the manager holds the book with no sharing while it
+  // saves, and the library's read of a held book shows a box, which this
+  // process, with no application of its own, cannot show.  The manager
+  // moves each new content over the book whole, so the copy is one whole
+  // content, the last one or the one before.
+  const std::string copy = suite.at(job.own("ClientsRead") + ".tfb");
+  std::error_code failed;
+  if (!std::filesystem::copy_file(book, copy, std::filesystem::copy_options::overwrite_existing, failed)) return false;
   CVornAddrArray entries;
   G3ADDR fax;
-  return CVornAddrBook::ReadVornAddrBookFile(book.c_str(), entries) == 1 && entries.size() == 1 &&
-         entries[0].GetG3Addr(fax) == 1 && fax.alias == "Dana Quill" && fax.countryCode == "1" &&
-         fax.areaCode == "555" && fax.localPhone == "0123456";
+  const bool read = CVornAddrBook::ReadVornAddrBookFile(copy.c_str(), entries) == 1;
+  std::filesystem::remove(copy, failed);
+  return read && entries.size() == 1 && entries[0].GetG3Addr(fax) == 1 && fax.alias == "Dana Quill" &&
+         fax.countryCode == "1" && fax.areaCode == "555" && fax.localPhone == "0123456";
 }
 
 }  // namespace programs

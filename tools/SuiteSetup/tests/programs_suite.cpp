@@ -102,23 +102,29 @@ bool Suite::waitForFocus(const std::string& title, const std::function<bool(cons
 }
 
 std::string Suite::tabTo(const std::string& title, std::initializer_list<const char*> controls, int presses) const {
+  const auto wanted = [&](const std::string& focused) {
+    for (const char* c : controls)
+      if (focused == c) return true;
+    return false;
+  };
   // Each look waits for the window list's next writing, so that it tells
-  // where the focus is now and not where it was before the last key.
+  // where the focus is now and not where it was some writings ago.
   const auto look = [&] {
     const auto before = written(windowLog_);
     testkit::waitUntil([&] { return written(windowLog_) != before; }, 3s, 10ms);
-    const std::string focused = focusedControl(title);
-    for (const char* c : controls)
-      if (focused == c) return focused;
-    return std::string();
+    return focusedControl(title);
   };
-  for (int i = 0; i < presses; ++i) {
-    if (const std::string reached = look(); !reached.empty()) return reached;
+  std::string focused = look();
+  for (int i = 0; i < presses && !wanted(focused); ++i) {
     display_.xdotool({"key", "Tab"});
+    // A list written after the key went out can still be one from before
+    // the program took the key: read on until the focus has moved.  Another
+    // Tab pressed on the old focus would go on past the control it finds.
+    const std::string from = focused;
+    testkit::waitUntil([&] { return (focused = look()) != from; }, 5s, 0ms);
   }
-  const std::string reached = look();
-  check(!reached.empty(), title + ": Tab to " + *controls.begin());
-  return reached;
+  check(wanted(focused), title + ": Tab to " + *controls.begin());
+  return wanted(focused) ? focused : std::string();
 }
 
 bool Suite::startDataKeeper() {

@@ -200,6 +200,8 @@ TEST_P(ProgramTest, StartsFromTheInstalledFolderShowsItsMainWindowAndDoesItsFirs
     // A first job may wait for a scan, a mail or a database server.
     testkit::waitUntil([&] { return (done = program.done(suite, job)) || unexpectedBox(); }, 120s, 50ms);
     EXPECT_TRUE(done) << program.name;
+    // What the display showed, for people to look at.
+    if (!done) suite.keepPicture(job.own(std::string(program.name) + "-undone-"));
   }
   if (program.closes) {
     EXPECT_EQ(p.wait(20s), 0) << program.name;
