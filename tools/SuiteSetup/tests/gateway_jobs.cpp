@@ -6,7 +6,6 @@
 #include <testkit/smtp_server.h>
 #include <testkit/wait.h>
 
-#include <plat/file.h>
 #include <plat/message.h>
 #include <plat/path.h>
 #include <plat/registry.h>
