@@ -207,10 +207,10 @@ TEST_F(PageFiles, AStoredPagePastTheOutsideBoundStillOpens) {
     uint32_t side;
     bool opensInStore;
   };
-  for (const Case c : {Case{16000, true}, Case{30000, false}}) {
-    SCOPED_TRACE(c.side);
+  // An outside colour picture of width x length dots, refused when opened.
+  const auto refusedOutside = [&](uint32_t width, uint32_t length) {
     testkit::TiffBuilder colour;
-    colour.claimedColourPage(c.side, c.side, 8);
+    colour.claimedColourPage(width, length, 8);
     const std::string outside = rootPath("photo.tif");
     std::ofstream(outside, std::ios::binary | std::ios::trunc) << colour.build();
     ik::clearPageRefusal();
@@ -219,6 +219,11 @@ TEST_F(PageFiles, AStoredPagePastTheOutsideBoundStillOpens) {
       ADD_FAILURE() << "the outside file was taken";
       ScribeCloseFile(e);
     }
+    return outside;
+  };
+  for (const Case c : {Case{16000, true}, Case{30000, false}}) {
+    SCOPED_TRACE(c.side);
+    const std::string outside = refusedOutside(c.side, c.side);
     const std::optional<ik::PageRefusal> refused = ik::lastPageRefusal();
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->width, c.side);
@@ -246,16 +251,7 @@ TEST_F(PageFiles, AStoredPagePastTheOutsideBoundStillOpens) {
   }
   // A page refused for a side past the bound is not told as one of too
   // many bytes.
-  testkit::TiffBuilder wide;
-  wide.claimedColourPage(70000, 100, 8);
-  const std::string outside = rootPath("wide.tif");
-  std::ofstream(outside, std::ios::binary | std::ios::trunc) << wide.build();
-  ik::clearPageRefusal();
-  ScribeOpenParam direct = openRecord(FIAT_READ, outside, CFILEFRM_TIFF, 1, 0);
-  if (const int8_t e = ScribeOpenFile(&direct); e >= 0) {
-    ADD_FAILURE() << "a page wider than any page was taken";
-    ScribeCloseFile(e);
-  }
+  refusedOutside(70000, 100);
   EXPECT_FALSE(ik::lastPageRefusal());
 }
 
