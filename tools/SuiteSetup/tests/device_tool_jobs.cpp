@@ -68,8 +68,8 @@ bool statusAsked(Suite& suite, Job& job) {
 bool panelScanSaved(Suite& suite, Job& job) {
   const std::string file = suite.at(job.own("Scans/Panel") + ".tif");
   if (job.step == 0) {
-    // Enter on the Scan button (20), once the keyboard is on it: the panel
-    // moves its focus while it settles its parameters.
+    // Enter on the Scan button (20), the panel's first focus: the walk
+    // makes sure the keyboard is there before the key goes.
     const std::string panel = suite.focus("QLS Scanner");
     if (!suite.tabTo("QLS Scanner", "20")) return false;
     suite.type(panel, "", {"Return"});
