@@ -13,8 +13,10 @@
 #include <plat/path.h>
 #include <plat/text.h>
 #include <plat/ui/message_box.h>
+#include <plat/ui/pump_messages.h>
 
 #include <algorithm>
+#include <optional>
 
 namespace phonebook {
 
@@ -125,8 +127,12 @@ ImportOutcome importDeviceAddressList(PhonebookState& s, const Labels& labels) {
   // One connection for every line: opening and closing the shared file
   // for each line cost more than the line's own work.
   const std::vector<DeviceLine> lines = parseDeviceAddressList(text, s.countryCode, out.skipped);
+  // The lines go in under the wait cursor: each may wait for another
+  // program's lock up to the busy time-out.  It goes before any box.
+  std::optional<plat::ui::WaitCursor> waiting(std::in_place);
   db::Database d;
   if (!lines.empty() && (!plat::path::exists(s.databasePath) || db::Database::open(s.databasePath, d) != db::Result::Ok)) {
+    waiting.reset();
     warn(labels, 110, plat::ui::mb::IconWarning);
     out.stopped = true;
     return out;
@@ -142,11 +148,13 @@ ImportOutcome importDeviceAddressList(PhonebookState& s, const Labels& labels) {
       // and what was left out, instead of a wait and a box per line.  The
       // entries added before stay; the next import adds the rest.
       const std::string why = a == Added::Full ? labels.get(112) : labels.databaseText();
+      waiting.reset();
       plat::ui::messageBox(nullptr, why + "\r\n" + labels.get(136), "", plat::ui::mb::Ok | plat::ui::mb::IconWarning);
       out.stopped = true;
       return out;
     }
   }
+  waiting.reset();
   if (out.skipped > 0) {
     std::string message = labels.get(133);
     const size_t at = message.find("%d");

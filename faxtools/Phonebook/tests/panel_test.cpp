@@ -4,9 +4,13 @@
 // while the window shows it, and a screenshot.
 #include "support.h"
 
+#include <phonebook/device_import.h>
+#include <phonebook/entry_editor.h>
 #include <phonebook/panel_layout.h>
 #include <phonebook/phone_panel.h>
 
+#include <plat/path.h>
+#include <plat/ui/cursors.h>
 #include <plat/ui/dialog_items.h>
 #include <plat/ui/dialog_template.h>
 #include <plat/ui/message_box.h>
@@ -24,10 +28,16 @@
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <mutex>
+#include <thread>
 
 namespace phonebook::testing {
 namespace {
@@ -408,6 +418,114 @@ TEST_F(PanelTest, ARefusedStatementShowsLabel110AndTheWindowGoesOn) {
   tree().clickTreeItem({0, 0});
   EXPECT_EQ(script.asked().back().text, labels.get(110) + "\r\n" + labels.get(111));
   EXPECT_TRUE(panel->isVisible());
+}
+
+// The program's cursor at each pause of a busy wait on this thread: the
+// pauses of SQLite's default file system, wrapped while the object lives.
+class BusyWaitCursors {
+ public:
+  BusyWaitCursors() {
+    base_ = sqlite3_vfs_find(nullptr);
+    vfs_ = *base_;
+    vfs_.zName = "busy-wait-cursors";
+    vfs_.xSleep = [](sqlite3_vfs*, int us) {
+      {
+        const std::lock_guard lock(watch_->m_);
+        watch_->shapes_.push_back(plat::ui::currentOverrideShape());
+      }
+      watch_->paused_.notify_all();
+      return watch_->base_->xSleep(watch_->base_, us);
+    };
+    watch_ = this;
+    sqlite3_vfs_register(&vfs_, 1);
+  }
+  ~BusyWaitCursors() {
+    sqlite3_vfs_register(base_, 1);
+    sqlite3_vfs_unregister(&vfs_);
+    watch_ = nullptr;
+  }
+  std::vector<Qt::CursorShape> shapes() {
+    const std::lock_guard lock(m_);
+    return shapes_;
+  }
+  // Until the wait has paused `n` times (false after 20 s).
+  bool waitForPauses(size_t n) {
+    std::unique_lock lock(m_);
+    return paused_.wait_for(lock, std::chrono::seconds(20), [&] { return shapes_.size() >= n; });
+  }
+
+ private:
+  static inline BusyWaitCursors* watch_ = nullptr;
+  sqlite3_vfs* base_ = nullptr;
+  sqlite3_vfs vfs_{};
+  std::mutex m_;
+  std::condition_variable paused_;
+  std::vector<Qt::CursorShape> shapes_;
+};
+
+// Each command that writes, run while another connection holds the write
+// lock: the window's thread waits in the busy wait under the wait cursor,
+// the lock goes after a few pauses, the command does its work, and the
+// cursor is the usual one again.
+TEST_F(PanelTest, ACommandWaitingForAHeldLockShowsTheWaitCursorUntilItEnds) {
+  struct Case {
+    const char* what;
+    int button;
+    std::function<void(Script&)> prepare;  // after the list, before the lock
+    const char* done;                      // a query that gives "1" once the command did its work
+  };
+  const std::vector<Case> cases = {
+      {"delete", panel::Delete,
+       [&](Script& script) {
+         list().clickItem(0);
+         script.messageBox(plat::ui::id::Ok, labels.get(115));
+       },
+       "SELECT COUNT(*) = 0 FROM datPhonebook WHERE tourokuid = 1"},
+      {"new entry", panel::New,
+       [&](Script& script) {
+         script.dialog(labels.get(37), [](plat::ui::script::DialogDriver& d) {
+           d.type(phonebook::entry::kText1 + 0, "Evans").type(phonebook::entry::kText1 + 2, "03-5555");
+           d.click(plat::ui::IDOK);
+         });
+       },
+       "SELECT COUNT(*) FROM datPhonebook WHERE name = 'Evans'"},
+      {"import", panel::Import,
+       [&](Script&) {
+         std::ofstream(plat::path::join(deviceFolder, kDeviceAddressList), std::ios::binary) << "Ford\t03,6\r\n";
+       },
+       "SELECT COUNT(*) FROM datPhonebook WHERE name = 'Ford'"},
+      {"groups", panel::Groups,
+       [&](Script& script) {
+         script.dialog(labels.get(65), [](plat::ui::script::DialogDriver& d) { d.click(plat::ui::IDCANCEL); });
+       },
+       "SELECT COUNT(*) = 0 FROM datGroupTmp"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    open();
+    Script script;
+    c.prepare(script);
+    BusyWaitCursors cursors;
+    plat::db::Database holder;
+    ASSERT_EQ(plat::db::Database::open(s.databasePath, holder), plat::db::Result::Ok);
+    ASSERT_EQ(holder.execute("BEGIN IMMEDIATE"), plat::db::Result::Ok);
+    std::thread release([&] {
+      EXPECT_TRUE(cursors.waitForPauses(3));
+      EXPECT_EQ(holder.execute("ROLLBACK"), plat::db::Result::Ok);
+    });
+    click(c.button);
+    release.join();
+    EXPECT_EQ(holder.close(), plat::db::Result::Ok);
+    const std::vector<Qt::CursorShape> shapes = cursors.shapes();
+    ASSERT_GE(shapes.size(), 3u);
+    EXPECT_EQ(std::count(shapes.begin(), shapes.end(), Qt::WaitCursor), static_cast<long>(shapes.size()));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(script.unanswered(), 0u);
+    for (const plat::ui::script::Asked& asked : script.asked())  // no failure box
+      EXPECT_EQ(asked.text.find(labels.get(110)), std::string::npos) << asked.text;
+    EXPECT_EQ(scalar(c.done), "1");
+    panel.reset();
+  }
 }
 
 TEST_F(PanelTest, TheWindowWithAFilledTreeAndListAsAPicture) {

@@ -29,4 +29,13 @@ class PLAT_EXPORT WaitCursor {
   WaitCursor& operator=(const WaitCursor&) = delete;
 };
 
+// Runs `work` under the wait cursor (a command that may wait, for another
+// program's lock for one) and gives back its result once the cursor is
+// gone, so that a box about the result shows the usual pointer.
+template <class Work>
+auto underWaitCursor(Work&& work) -> decltype(work()) {
+  WaitCursor cursor;
+  return work();
+}
+
 }  // namespace plat::ui
