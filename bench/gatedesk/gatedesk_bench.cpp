@@ -24,6 +24,7 @@ struct NoHost : gatedesk::DocumentHost {
   QWidget* HostWindow() override { return nullptr; }
   void SetTitle(const std::string&) override {}
   void UpdateViews() override {}
+  void SetMessageText(const std::string&) override {}
   void InsertHistoryItem(int, const std::string&, bool) override {}
   void RemoveHistoryItem(int) override {}
 };

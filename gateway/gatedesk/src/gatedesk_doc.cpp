@@ -30,6 +30,8 @@ namespace answer = plat::ui::id;
 
 constexpr const char* kDocTitle = "Telvora Gateway Manager";
 constexpr int kRecordListTries = 4;
+// The status bar's message while the record list is on its way.
+constexpr const char* kGettingRecordsMessage = "Getting the gateway records from the Gateway Server...";
 
 // The wait cursor of a command that talks to the server; it ends before
 // each message box and when the command ends.
@@ -234,11 +236,14 @@ void CGateDeskDoc::LoadRecords(CStoreClient& client) {
   bool got = false;
   // The server hands the list over at its own pace (minutes for thousands
   // of gateways), so it is fetched away from the window, which keeps
-  // painting under the wait cursor meanwhile.
+  // painting under the wait cursor meanwhile, and its status bar says what
+  // it waits for.
   loading_ = true;
+  host_.SetMessageText(kGettingRecordsMessage);
   plat::ui::runWhileWindowsPaint([&] {
     for (int i = 0; i < kRecordListTries && !got; ++i) got = client.GetRecordList(&buffer, status, length) >= 0;
   });
+  host_.SetMessageText({});
   loading_ = false;
   if (!got) {
     client.Disconnect();

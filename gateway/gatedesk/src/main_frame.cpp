@@ -122,6 +122,7 @@ constexpr ToolButton kToolButtons[] = {
 };
 
 constexpr const char* kFrameTitle = "Telvora Gateway Manager";
+constexpr const char* kIdleMessage = "Ready";
 
 std::string historyFilePath() {
   std::string folder;
@@ -145,7 +146,7 @@ CMainFrame::CMainFrame(ManagerHistory& history, std::function<bool(int)> appComm
   setCentralWidget(view_);
   buildMenus();
   buildToolBar();
-  statusBar()->showMessage("Ready");
+  statusBar()->showMessage(kIdleMessage);
   for (const char* indicator : {"CAP", "NUM", "SCRL"}) statusBar()->addPermanentWidget(new QLabel(indicator));
   setWindowTitle(kFrameTitle);
   resize(780, 480);
@@ -316,6 +317,10 @@ void CMainFrame::RemoveHistoryItem(int command) {
 // --- Window ------------------------------------------------------------------
 
 void CMainFrame::SetTitle(const std::string& title) { setWindowTitle(QString::fromStdString(title)); }
+
+void CMainFrame::SetMessageText(const std::string& text) {
+  statusBar()->showMessage(text.empty() ? QString(kIdleMessage) : QString::fromStdString(text));
+}
 
 void CMainFrame::UpdateViews() {
   view_->OnUpdate();

@@ -11,6 +11,7 @@
 #include <QCursor>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStatusBar>
 
 #include <testkit/ports.h>
 
@@ -398,8 +399,9 @@ TEST_F(DocumentTest, ARecordListThatIsNotStoredLeavesTheHeaderAsItWas) {
 
 // The record list comes at the server's pace, minutes for a large
 // database: while it is on its way the window goes on painting under the
-// wait cursor (a timer of this thread runs), and a close asked for then
-// waits until the database is in and closes it as usual.
+// wait cursor (a timer of this thread runs) with its status bar saying what
+// it waits for, and a close asked for then waits until the database is in
+// and closes it as usual; the status bar says "Ready" again.
 TEST_F(DocumentTest, TheWindowPaintsWhileTheRecordsComeAndACloseWaitsForThem) {
   struct Gate {
     std::mutex m;
@@ -420,12 +422,14 @@ TEST_F(DocumentTest, TheWindowPaintsWhileTheRecordsComeAndACloseWaitsForThem) {
   };
   doc().makeClient = [gate] { return std::make_unique<SlowList>(gate); };
   bool ranWhileLoading = false, waitCursor = false, stayedOpen = false;
+  std::string statusWhileLoading;
   QTimer during;
   QObject::connect(&during, &QTimer::timeout, [&] {
     if (!doc().IsLoading()) return;
     during.stop();
     ranWhileLoading = true;
     waitCursor = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+    statusWhileLoading = frame_->statusBar()->currentMessage().toStdString();
     frame_->close();
     stayedOpen = frame_->isVisible();
     std::lock_guard lock(gate->m);
@@ -442,8 +446,10 @@ TEST_F(DocumentTest, TheWindowPaintsWhileTheRecordsComeAndACloseWaitsForThem) {
   command(cmd::kDbOpen);
   EXPECT_TRUE(ranWhileLoading);
   EXPECT_TRUE(waitCursor);
+  EXPECT_EQ(statusWhileLoading, "Getting the gateway records from the Gateway Server...");
   EXPECT_TRUE(stayedOpen);
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(frame_->statusBar()->currentMessage().toStdString(), "Ready");
   // The close came once the rows were in: no changes, so no question, and
   // the database went to the history.
   EXPECT_FALSE(frame_->isVisible());

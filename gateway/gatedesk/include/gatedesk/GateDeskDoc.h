@@ -33,6 +33,8 @@ class DocumentHost {
   virtual QWidget* HostWindow() = 0;
   virtual void SetTitle(const std::string& title) = 0;
   virtual void UpdateViews() = 0;
+  // The status bar's message: `text`, or with none the idle message.
+  virtual void SetMessageText(const std::string& text) = 0;
   // An item at the top of the history menu; a separator after it when asked.
   virtual void InsertHistoryItem(int command, const std::string& text, bool separatorAfter) = 0;
   virtual void RemoveHistoryItem(int command) = 0;

@@ -47,6 +47,7 @@ class CMainFrame : public plat::ui::Frame, public DocumentHost {
   QWidget* HostWindow() override { return this; }
   void SetTitle(const std::string& title) override;
   void UpdateViews() override;
+  void SetMessageText(const std::string& text) override;
   void InsertHistoryItem(int command, const std::string& text, bool separatorAfter) override;
   void RemoveHistoryItem(int command) override;
 
