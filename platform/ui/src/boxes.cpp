@@ -1,4 +1,5 @@
 // Message boxes and the common dialogs, each asking the script first.
+#include <plat/ui/cursors.h>
 #include <plat/ui/dialogs.h>
 #include <plat/ui/message_box.h>
 #include <plat/ui/script_env.h>
@@ -24,10 +25,12 @@
 #include <QSplitter>
 #include <QStandardPaths>
 #include <QRegularExpression>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -154,6 +157,13 @@ int resultOf(const QMessageBox& box) {
 }
 
 int messageBox(QWidget* parent, std::string_view text, std::string_view caption, unsigned style) {
+  // A box waits for the user, so it shows the usual pointer even when it
+  // comes in the middle of a command under the wait cursor; that cursor is
+  // back once the box is answered.  (Only the windows' thread has cursors.)
+  std::optional<CursorOverride> arrow;
+  if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) && QThread::currentThread() == qApp->thread() &&
+      QGuiApplication::overrideCursor())
+    arrow.emplace(QCursor(Qt::ArrowCursor));
   auto d = script::detail::ask(script::Kind::MessageBox, caption, text, style, offscreen());
   if (!d.showForReal) return d.result;
   noteShownBox(caption, text);

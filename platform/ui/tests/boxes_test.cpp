@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <plat/ui/about_box.h>
+#include <plat/ui/cursors.h>
 #include <plat/ui/dialogs.h>
 #include <plat/ui/message_box.h>
+#include <plat/ui/pump_messages.h>
 #include <plat/ui/script.h>
 
 #include <QApplication>
@@ -88,6 +90,26 @@ TEST_F(Boxes, BoxesWithoutTheirAnswerFailLoudlyAndCancel) {
   failures.clear();
   EXPECT_EQ(messageBox(nullptr, "Hello", "X", mb::OkCancel), id::Cancel);
   EXPECT_EQ(failures.size(), 1u);
+}
+
+// A box that comes under the wait cursor shows the usual pointer while it
+// is asked (here: a box without an answer, asked inside the failure
+// handler); the wait cursor is back after it, and a box without a wait
+// cursor leaves the program's cursor alone.
+TEST_F(Boxes, ABoxUnderTheWaitCursorShowsTheArrowUntilItIsAnswered) {
+  std::vector<std::pair<bool, Qt::CursorShape>> asked;  // an override, and its shape
+  sc::setFailureHandler([&](const std::string&) {
+    asked.emplace_back(QGuiApplication::overrideCursor() != nullptr, plat::ui::currentOverrideShape());
+  });
+  {
+    const plat::ui::WaitCursor wait;
+    messageBox(nullptr, "The device data service did not answer.", "Prefs", mb::Ok | mb::IconWarning);
+    EXPECT_EQ(plat::ui::currentOverrideShape(), Qt::WaitCursor);
+  }
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+  messageBox(nullptr, "Nothing waits.", "Prefs", mb::Ok);
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(asked, (std::vector<std::pair<bool, Qt::CursorShape>>{{true, Qt::ArrowCursor}, {false, Qt::ArrowCursor}}));
 }
 
 TEST_F(Boxes, ScriptsServeSeveralThreads) {
