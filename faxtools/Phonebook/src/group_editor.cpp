@@ -79,7 +79,8 @@ void GroupNameDialog::OnOK() {
   SetDlgItemText(group::kNameBox, name);
   const int32_t renameId = state_.renameGroupName.empty() ? 0 : state_.renameGroupId;
   // Each write below may wait for another program's lock: under the wait cursor.
-  switch (plat::ui::underWaitCursor([&] { return saveGroupName(state_.databasePath, state_.countryCode, renameId, name); })) {
+  switch (plat::ui::underWaitCursor(
+      [&] { return saveGroupName(state_.databasePath, state_.countryCode, renameId, name); })) {
     case NameSave::Saved: EndDialog(plat::ui::IDOK); return;
     case NameSave::Taken:
       plat::ui::messageBox(this, labels_.get(132), labels_.get(131), mb::Ok | mb::IconWarning);

@@ -17,6 +17,7 @@
 #include <plat/ui/script.h>
 #include <plat/ui/script_controls.h>
 #include <plat/ui/user_settings.h>
+#include <testkit/busy_pauses.h>
 #include <testkit/qt_app.h>
 #include <testkit/tools.h>
 
@@ -28,15 +29,11 @@
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
-#include <chrono>
 #include <cmath>
-#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <mutex>
 #include <thread>
 
 namespace phonebook::testing {
@@ -420,49 +417,6 @@ TEST_F(PanelTest, ARefusedStatementShowsLabel110AndTheWindowGoesOn) {
   EXPECT_TRUE(panel->isVisible());
 }
 
-// The program's cursor at each pause of a busy wait on this thread: the
-// pauses of SQLite's default file system, wrapped while the object lives.
-class BusyWaitCursors {
- public:
-  BusyWaitCursors() {
-    base_ = sqlite3_vfs_find(nullptr);
-    vfs_ = *base_;
-    vfs_.zName = "busy-wait-cursors";
-    vfs_.xSleep = [](sqlite3_vfs*, int us) {
-      {
-        const std::lock_guard lock(watch_->m_);
-        watch_->shapes_.push_back(plat::ui::currentOverrideShape());
-      }
-      watch_->paused_.notify_all();
-      return watch_->base_->xSleep(watch_->base_, us);
-    };
-    watch_ = this;
-    sqlite3_vfs_register(&vfs_, 1);
-  }
-  ~BusyWaitCursors() {
-    sqlite3_vfs_register(base_, 1);
-    sqlite3_vfs_unregister(&vfs_);
-    watch_ = nullptr;
-  }
-  std::vector<Qt::CursorShape> shapes() {
-    const std::lock_guard lock(m_);
-    return shapes_;
-  }
-  // Until the wait has paused `n` times (false after 20 s).
-  bool waitForPauses(size_t n) {
-    std::unique_lock lock(m_);
-    return paused_.wait_for(lock, std::chrono::seconds(20), [&] { return shapes_.size() >= n; });
-  }
-
- private:
-  static inline BusyWaitCursors* watch_ = nullptr;
-  sqlite3_vfs* base_ = nullptr;
-  sqlite3_vfs vfs_{};
-  std::mutex m_;
-  std::condition_variable paused_;
-  std::vector<Qt::CursorShape> shapes_;
-};
-
 // Each command that writes, run while another connection holds the write
 // lock: the window's thread waits in the busy wait under the wait cursor,
 // the lock goes after a few pauses, the command does its work, and the
@@ -505,18 +459,18 @@ TEST_F(PanelTest, ACommandWaitingForAHeldLockShowsTheWaitCursorUntilItEnds) {
     open();
     Script script;
     c.prepare(script);
-    BusyWaitCursors cursors;
+    std::vector<Qt::CursorShape> shapes;  // at each pause of the window's thread
+    dbfixture::BusyPauses pauses([&] { shapes.push_back(plat::ui::currentOverrideShape()); });
     plat::db::Database holder;
     ASSERT_EQ(plat::db::Database::open(s.databasePath, holder), plat::db::Result::Ok);
     ASSERT_EQ(holder.execute("BEGIN IMMEDIATE"), plat::db::Result::Ok);
     std::thread release([&] {
-      EXPECT_TRUE(cursors.waitForPauses(3));
+      EXPECT_TRUE(pauses.waitForPauses(3));
       EXPECT_EQ(holder.execute("ROLLBACK"), plat::db::Result::Ok);
     });
     click(c.button);
     release.join();
     EXPECT_EQ(holder.close(), plat::db::Result::Ok);
-    const std::vector<Qt::CursorShape> shapes = cursors.shapes();
     ASSERT_GE(shapes.size(), 3u);
     EXPECT_EQ(std::count(shapes.begin(), shapes.end(), Qt::WaitCursor), static_cast<long>(shapes.size()));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
