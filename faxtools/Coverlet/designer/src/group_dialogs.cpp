@@ -9,6 +9,7 @@
 #include <plat/text.h>
 #include <plat/ui/beep.h>
 #include <plat/ui/message_box.h>
+#include <plat/ui/pump_messages.h>
 
 namespace coverlet::designer {
 
@@ -82,7 +83,9 @@ void GroupListDialog::remove() {
   const int i = GetCurSel(IdGroups);
   if (i < 0 || size_t(i) >= groups_.size()) return;
   const Labels& l = program_.labels;
-  switch (deleteGroup(program_.databasePath, program_.countryCode, groups_[size_t(i)].id)) {
+  // The write may wait for another program's lock: under the wait cursor.
+  const int id = groups_[size_t(i)].id;
+  switch (pu::underWaitCursor([&] { return deleteGroup(program_.databasePath, program_.countryCode, id); })) {
     case GroupDelete::Deleted: break;
     case GroupDelete::HoldsSheets: pu::messageBox(this, l.get(161), l.get(83), pu::mb::Ok | pu::mb::IconWarning); break;
     case GroupDelete::Failed: databaseFailed(this, l); break;
@@ -122,8 +125,11 @@ bool GroupNameDialog::OnInitDialog() {
 void GroupNameDialog::OnOK() {
   if (!IsDlgItemEnabled(pu::IDOK)) return;
   const Labels& l = program_.labels;
-  switch (saveGroup(program_.databasePath, program_.countryCode, editId_, GetDlgItemText(IdName),
-                    dispatcher::codePageOfCountry(program_.countryCode))) {
+  const std::string typed = GetDlgItemText(IdName);
+  switch (pu::underWaitCursor([&] {
+    return saveGroup(program_.databasePath, program_.countryCode, editId_, typed,
+                     dispatcher::codePageOfCountry(program_.countryCode));
+  })) {
     case GroupSave::Saved: EndDialog(pu::IDOK); return;
     case GroupSave::Taken:
       pu::messageBox(this, l.get(169), l.get(82), pu::mb::Ok | pu::mb::IconWarning);

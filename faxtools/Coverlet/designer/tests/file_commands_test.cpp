@@ -17,9 +17,11 @@
 #include <plat/db.h>
 #include <plat/path.h>
 #include <plat/process.h>
+#include <plat/ui/cursors.h>
 #include <plat/ui/message_box.h>
 #include <plat/ui/script.h>
 #include <plat/ui/script_controls.h>
+#include <testkit/busy_pauses.h>
 #include <testkit/suite_root.h>
 #include <testkit/tools.h>
 
@@ -32,6 +34,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <thread>
 
 namespace coverlet::designer::testing {
 namespace {
@@ -753,6 +756,50 @@ TEST_F(FileCommandTest, GroupsAreAddedRenamedAndDeletedInTheirDialogs) {
   choose(W::IdFile + 5);
   EXPECT_EQ(script.unanswered(), 0u);
   EXPECT_EQ(cat.count("SELECT foldaid FROM datFolda WHERE foldaname = '  Quotes'"), 2);
+}
+
+// The group list's writes run while another connection holds the fax
+// database's write lock: each waits under the wait cursor until the lock
+// goes (after three pauses of the busy wait), does its work, and the
+// cursor is the usual one again.
+TEST_F(FileCommandTest, GroupWritesWaitingForAHeldLockShowTheWaitCursor) {
+  Catalogue cat(program.databasePath);
+  cat.groups({{4, "Empty"}});
+  open();
+  using G = GroupListDialog;
+  using N = GroupNameDialog;
+  std::vector<Qt::CursorShape> shapes;  // at each pause of the window's thread
+  dbfixture::BusyPauses pauses([&] { shapes.push_back(pu::currentOverrideShape()); });
+  const auto whileHeld = [&](const char* what, const std::function<void()>& command) {
+    SCOPED_TRACE(what);
+    shapes.clear();
+    db::Database holder;
+    ASSERT_EQ(db::Database::open(program.databasePath, holder), db::Result::Ok);
+    ASSERT_EQ(holder.execute("BEGIN IMMEDIATE"), db::Result::Ok);
+    const size_t before = pauses.pauses();
+    std::thread release([&] {
+      EXPECT_TRUE(pauses.waitForPauses(before + 3));
+      EXPECT_EQ(holder.execute("ROLLBACK"), db::Result::Ok);
+    });
+    command();
+    release.join();
+    EXPECT_GE(shapes.size(), 3u);
+    EXPECT_EQ(std::count(shapes.begin(), shapes.end(), Qt::WaitCursor), static_cast<long>(shapes.size()));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  };
+  Script script;
+  script.dialog(title(84), [&](DialogDriver& list) {
+    Script inner;
+    inner.dialog(title(82), [](DialogDriver& name) { name.type(N::IdName, "Quotes").click(pu::IDOK); });
+    whileHeld("add", [&] { list.click(G::IdAdd); });
+    EXPECT_EQ(inner.unanswered(), 0u);
+    whileHeld("delete", [&] { list.choose(G::IdGroups, "Empty").click(G::IdDelete); });
+    list.click(pu::IDCANCEL);
+  });
+  choose(W::IdFile + 5);
+  EXPECT_EQ(script.unanswered(), 0u);
+  EXPECT_EQ(cat.count("SELECT COUNT(*) FROM datFolda WHERE foldaname = 'Quotes'"), 1);
+  EXPECT_EQ(cat.count("SELECT COUNT(*) FROM datFolda WHERE foldaname = 'Empty'"), 0);
 }
 
 TEST_F(FileCommandTest, TheGroupListOffersWhatCanBeDoneFromNoGroupToNinetyNine) {
