@@ -113,7 +113,9 @@ void MainWindow::retryJobs() {
       if (choice == RetryPageDialog::Cancelled) return;
       if (choice == RetryPageDialog::AfterSentPages && isNumber(sent)) resume = int32_t(std::stol(sent));
     }
-    const int32_t result = ledger_.retry(settings_.outDataFolder, recordId(row), resume);
+    // The journal may be another program's for a while: under the wait cursor.
+    const int32_t result =
+        plat::ui::underWaitCursor([&] { return ledger_.retry(settings_.outDataFolder, recordId(row), resume); });
     if (result == 1) resent = true;
     showResult(JobCall::Retry, result);
   }
@@ -130,7 +132,8 @@ void MainWindow::cancelJob() {
     plat::ui::messageBox(this, labels_.get("Message23"), labels_.get("Message24"), mb::IconInformation);
     return;
   }
-  const int32_t result = ledger_.cancel(settings_.outDataFolder, recordId(row));
+  const int32_t result =
+      plat::ui::underWaitCursor([&] { return ledger_.cancel(settings_.outDataFolder, recordId(row)); });
   if (result == 1) refreshJournal();
   else showResult(JobCall::Cancel, result);
 }

@@ -10,10 +10,12 @@
 
 #include <plat/path.h>
 #include <plat/registry.h>
+#include <plat/ui/cursors.h>
 #include <plat/ui/message_box.h>
 #include <plat/ui/script.h>
 #include <plat/ui/script_controls.h>
 #include <plat/ui/script_frame.h>
+#include <testkit/busy_pauses.h>
 #include <testkit/qt_app.h>
 #include <testkit/wait.h>
 
@@ -24,8 +26,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <thread>
 
 namespace logbook::testing {
 namespace {
@@ -206,6 +210,45 @@ TEST_F(LogbookOperationsTest, CancelActsOnTheFirstSelectedRowBeingSent) {
   win.list(kSendView)->clearSelection();
   run(MainWindow::IdCancel);
   EXPECT_EQ(script.asked().size(), 1u);
+  EXPECT_TRUE(win.refreshTimer().isActive());
+}
+
+// Resend and cancel while another connection holds the send journal's
+// write lock: each waits under the wait cursor until the lock goes (after
+// three pauses of the busy wait), does its work, and the cursor is the
+// usual one again.
+TEST_F(LogbookOperationsTest, ResendAndCancelWaitingForAHeldJournalShowTheWaitCursor) {
+  const int32_t finished = addSend({.entryTime = "26/12/02 09:00:00", .status = 16, .name = "Again"});
+  const int32_t sending = addSend({.entryTime = "26/12/01 09:00:00", .status = 2, .name = "Stop"});
+  MainWindow& win = openWindow();
+  std::vector<Qt::CursorShape> shapes;  // at each pause of the window's thread
+  dbfixture::BusyPauses pauses([&] { shapes.push_back(plat::ui::currentOverrideShape()); });
+  struct Case {
+    const char* name;
+    int command;
+    int32_t row;
+    const char* after;
+  };
+  for (const Case& c : {Case{"Again", MainWindow::IdRetry, finished, "1 0 0 0"},
+                        Case{"Stop", MainWindow::IdCancel, sending, "11 0 0 0"}}) {
+    SCOPED_TRACE(c.name);
+    select({c.name});
+    shapes.clear();
+    plat::db::Database holder;
+    ASSERT_EQ(plat::db::Database::open(plat::path::join(outFolder, "SndLogbook.mdb"), holder), plat::db::Result::Ok);
+    ASSERT_EQ(holder.execute("BEGIN IMMEDIATE"), plat::db::Result::Ok);
+    const size_t before = pauses.pauses();
+    std::thread release([&] {
+      EXPECT_TRUE(pauses.waitForPauses(before + 3));
+      EXPECT_EQ(holder.execute("ROLLBACK"), plat::db::Result::Ok);
+    });
+    run(c.command);
+    release.join();
+    EXPECT_GE(shapes.size(), 3u);
+    EXPECT_EQ(std::count(shapes.begin(), shapes.end(), Qt::WaitCursor), static_cast<long>(shapes.size()));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(sendRow(c.row), c.after);
+  }
   EXPECT_TRUE(win.refreshTimer().isActive());
 }
 
