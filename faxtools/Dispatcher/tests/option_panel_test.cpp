@@ -14,8 +14,10 @@
 
 #include <plat/path.h>
 #include <plat/profile.h>
+#include <plat/ui/cursors.h>
 #include <plat/ui/message_box.h>
 #include <plat/ui/script.h>
+#include <testkit/busy_pauses.h>
 #include <testkit/fixture.h>
 #include <testkit/qt_app.h>
 #include <testkit/tools.h>
@@ -35,6 +37,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 namespace dispatcher {
 namespace {
@@ -285,6 +288,47 @@ TEST_F(OptionPanelTest, FolderButtonsRunTheCatalogueDialogsAndKeepTheTree) {
   });
   QTest::mouseClick(control<QPushButton>(op::kCommand3 + 3), Qt::LeftButton);
   EXPECT_EQ(sheets(), std::vector<std::string>{"Fresh.psf"});
+  EXPECT_EQ(script.unanswered(), 0u);
+}
+
+// A new folder and a folder's delete while another connection holds the
+// fax database's write lock: each waits under the wait cursor until the
+// lock goes (after three pauses of the busy wait), does its work, and the
+// cursor is the usual one again.
+TEST_F(OptionPanelTest, FolderWritesWaitingForAHeldLockShowTheWaitCursor) {
+  openPanel();
+  std::vector<Qt::CursorShape> shapes;  // at each pause of the window's thread
+  dbfixture::BusyPauses pauses([&] { shapes.push_back(plat::ui::currentOverrideShape()); });
+  const auto whileHeld = [&](const char* what, int button) {
+    SCOPED_TRACE(what);
+    shapes.clear();
+    plat::db::Database holder;
+    ASSERT_EQ(plat::db::Database::open(plat::path::join(folder, "DeDid.mdb"), holder), plat::db::Result::Ok);
+    ASSERT_EQ(holder.execute("BEGIN IMMEDIATE"), plat::db::Result::Ok);
+    const size_t before = pauses.pauses();
+    std::thread release([&] {
+      EXPECT_TRUE(pauses.waitForPauses(before + 3));
+      EXPECT_EQ(holder.execute("ROLLBACK"), plat::db::Result::Ok);
+    });
+    QTest::mouseClick(control<QPushButton>(op::kCommand3 + button), Qt::LeftButton);
+    release.join();
+    EXPECT_GE(shapes.size(), 3u);
+    EXPECT_EQ(std::count(shapes.begin(), shapes.end(), Qt::WaitCursor), static_cast<long>(shapes.size()));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  };
+  Script script;
+  script.dialog(s.labels.get("CoverSheet16"), [&](DialogDriver& dlg) {
+    dlg.type(SheetFolderDialog::IdName, "Letters");
+    dlg.click(plat::ui::IDOK);
+  });
+  whileHeld("new folder", 0);
+  EXPECT_EQ(query("SELECT COUNT(*) FROM datFolda WHERE foldaname = 'Letters'"), "1\n");
+  const std::vector<std::string> shown = nodes();
+  clickNode(static_cast<int>(std::find(shown.begin(), shown.end(), "Empty") - shown.begin()));
+  ASSERT_EQ(options().chosenFolderId(), 2);
+  script.messageBox(plat::ui::id::Ok, s.labels.get("Message70"));
+  whileHeld("delete", 1);
+  EXPECT_EQ(query("SELECT COUNT(*) FROM datFolda WHERE foldaid = 2 AND countrycode = 1"), "0\n");
   EXPECT_EQ(script.unanswered(), 0u);
 }
 
