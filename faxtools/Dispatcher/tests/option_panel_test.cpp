@@ -37,7 +37,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 namespace dispatcher {
 namespace {
@@ -302,16 +301,9 @@ TEST_F(OptionPanelTest, FolderWritesWaitingForAHeldLockShowTheWaitCursor) {
   const auto whileHeld = [&](const char* what, int button) {
     SCOPED_TRACE(what);
     shapes.clear();
-    plat::db::Database holder;
-    ASSERT_EQ(plat::db::Database::open(plat::path::join(folder, "DeDid.mdb"), holder), plat::db::Result::Ok);
-    ASSERT_EQ(holder.execute("BEGIN IMMEDIATE"), plat::db::Result::Ok);
-    const size_t before = pauses.pauses();
-    std::thread release([&] {
-      EXPECT_TRUE(pauses.waitForPauses(before + 3));
-      EXPECT_EQ(holder.execute("ROLLBACK"), plat::db::Result::Ok);
-    });
-    QTest::mouseClick(control<QPushButton>(op::kCommand3 + button), Qt::LeftButton);
-    release.join();
+    EXPECT_TRUE(pauses.whileWriteLockHeld(plat::path::join(folder, "DeDid.mdb"), [&] {
+      QTest::mouseClick(control<QPushButton>(op::kCommand3 + button), Qt::LeftButton);
+    }));
     EXPECT_GE(shapes.size(), 3u);
     EXPECT_EQ(std::count(shapes.begin(), shapes.end(), Qt::WaitCursor), static_cast<long>(shapes.size()));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);

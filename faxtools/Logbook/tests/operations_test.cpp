@@ -29,7 +29,6 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
-#include <thread>
 
 namespace logbook::testing {
 namespace {
@@ -234,16 +233,7 @@ TEST_F(LogbookOperationsTest, ResendAndCancelWaitingForAHeldJournalShowTheWaitCu
     SCOPED_TRACE(c.name);
     select({c.name});
     shapes.clear();
-    plat::db::Database holder;
-    ASSERT_EQ(plat::db::Database::open(plat::path::join(outFolder, "SndLogbook.mdb"), holder), plat::db::Result::Ok);
-    ASSERT_EQ(holder.execute("BEGIN IMMEDIATE"), plat::db::Result::Ok);
-    const size_t before = pauses.pauses();
-    std::thread release([&] {
-      EXPECT_TRUE(pauses.waitForPauses(before + 3));
-      EXPECT_EQ(holder.execute("ROLLBACK"), plat::db::Result::Ok);
-    });
-    run(c.command);
-    release.join();
+    EXPECT_TRUE(pauses.whileWriteLockHeld(plat::path::join(outFolder, "SndLogbook.mdb"), [&] { run(c.command); }));
     EXPECT_GE(shapes.size(), 3u);
     EXPECT_EQ(std::count(shapes.begin(), shapes.end(), Qt::WaitCursor), static_cast<long>(shapes.size()));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);

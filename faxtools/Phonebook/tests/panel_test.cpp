@@ -34,7 +34,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <thread>
 
 namespace phonebook::testing {
 namespace {
@@ -461,16 +460,7 @@ TEST_F(PanelTest, ACommandWaitingForAHeldLockShowsTheWaitCursorUntilItEnds) {
     c.prepare(script);
     std::vector<Qt::CursorShape> shapes;  // at each pause of the window's thread
     dbfixture::BusyPauses pauses([&] { shapes.push_back(plat::ui::currentOverrideShape()); });
-    plat::db::Database holder;
-    ASSERT_EQ(plat::db::Database::open(s.databasePath, holder), plat::db::Result::Ok);
-    ASSERT_EQ(holder.execute("BEGIN IMMEDIATE"), plat::db::Result::Ok);
-    std::thread release([&] {
-      EXPECT_TRUE(pauses.waitForPauses(3));
-      EXPECT_EQ(holder.execute("ROLLBACK"), plat::db::Result::Ok);
-    });
-    click(c.button);
-    release.join();
-    EXPECT_EQ(holder.close(), plat::db::Result::Ok);
+    EXPECT_TRUE(pauses.whileWriteLockHeld(s.databasePath, [&] { click(c.button); }));
     ASSERT_GE(shapes.size(), 3u);
     EXPECT_EQ(std::count(shapes.begin(), shapes.end(), Qt::WaitCursor), static_cast<long>(shapes.size()));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);

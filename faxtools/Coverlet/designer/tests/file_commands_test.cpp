@@ -34,7 +34,6 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
-#include <thread>
 
 namespace coverlet::designer::testing {
 namespace {
@@ -773,16 +772,7 @@ TEST_F(FileCommandTest, GroupWritesWaitingForAHeldLockShowTheWaitCursor) {
   const auto whileHeld = [&](const char* what, const std::function<void()>& command) {
     SCOPED_TRACE(what);
     shapes.clear();
-    db::Database holder;
-    ASSERT_EQ(db::Database::open(program.databasePath, holder), db::Result::Ok);
-    ASSERT_EQ(holder.execute("BEGIN IMMEDIATE"), db::Result::Ok);
-    const size_t before = pauses.pauses();
-    std::thread release([&] {
-      EXPECT_TRUE(pauses.waitForPauses(before + 3));
-      EXPECT_EQ(holder.execute("ROLLBACK"), db::Result::Ok);
-    });
-    command();
-    release.join();
+    EXPECT_TRUE(pauses.whileWriteLockHeld(program.databasePath, command));
     EXPECT_GE(shapes.size(), 3u);
     EXPECT_EQ(std::count(shapes.begin(), shapes.end(), Qt::WaitCursor), static_cast<long>(shapes.size()));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
