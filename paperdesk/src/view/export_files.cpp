@@ -10,6 +10,7 @@
 #include <plat/file.h>
 #include <plat/file_identity.h>
 #include <plat/last_error.h>
+#include <plat/path.h>
 #include <plat/text.h>
 #include <plat/ui/cursors.h>
 #include <plat/ui/message_box.h>
@@ -110,6 +111,23 @@ bool writePage(uint32_t k, II_PGINFO& page, ScribeOpenParam& entry, const II_FIL
   return ok;
 }
 
+// A copy of `target` (an empty file when there is none) made beside it
+// under the name the file layer gives a replacement's temporary; `path`
+// gets its name.  Such a copy that a stopped save left goes first.
+bool copyBeside(const std::string& target, std::string& path) {
+  namespace pf = plat::file;
+  const std::string folder = plat::path::folderOf(target);
+  const std::string prefix = "." + plat::path::fileNameOf(target) + ".";
+  pf::removeLeftTemps(folder, prefix);
+  pf::File f;
+  if (pf::createTemp(folder, prefix, path, f, 0644) != pf::Status::Ok) return false;
+  std::vector<uint8_t> old;
+  pf::Status s = pf::readWhole(target, old);
+  if (s == pf::Status::NotFound) s = pf::Status::Ok;
+  else if (s == pf::Status::Ok) s = f.writeAt(0, old.data(), old.size());
+  return f.close() == pf::Status::Ok && s == pf::Status::Ok;
+}
+
 }  // namespace
 
 int DocumentOutput::ExportDocumentToFile() {
@@ -175,7 +193,18 @@ void DocumentOutput::writeDocument(CFdrDocCtrl& tile, uint8_t* info, std::vector
   const std::optional<plat::file::Identity> before = plat::file::identityAt(target);
   plat::SetLastError(0);
   bool whole = true;
-  for (uint32_t k = 0; k <= pages; ++k) {
+  // A multi-page TIFF is written page by page: it is built in a copy
+  // beside the target, which takes the target's place once every page is
+  // in, so that a write stopped midway (a full disk, the program's end)
+  // leaves the file the user chose to replace as it was.
+  const uint8_t form = entries[0].byPgFileForm;
+  const bool beside = (form == CFILEFRM_TIFFMLTPG || form == CFILEFRM_FxPagesMLTPG) && pages >= 2;
+  std::string building;
+  if (beside) {
+    whole = copyBeside(target, building) && building.size() < sizeof entries[0].szFileName;
+    for (ScribeOpenParam& e : entries) plat::text::copyToBuffer(e.szFileName, sizeof e.szFileName, building);
+  }
+  for (uint32_t k = 0; k <= pages && (whole || !beside); ++k) {
     II_PGINFO* page = nullptr;
     if (!tile.GetPageInformation(&page, k, false, true) || !page) {
       FreeOfPageInformation(&page);
@@ -209,11 +238,13 @@ void DocumentOutput::writeDocument(CFdrDocCtrl& tile, uint8_t* info, std::vector
   app.SetProgressStatus(0, 0, 0);
   app.CancelUndo();
   if (app.settings().debugMode == 1) app.WriteLog("File save : ", "[" + target + "]", started, app.TickCount(), true);
+  if (beside && whole && plat::file::replace(building, target) != plat::file::Status::Ok) whole = false;
+  if (!building.empty()) plat::file::remove(building);
   if (whole) return;
   // A file cut short would pass for the document: it goes, and the user is
   // told, with the system's words for why when there are any (a full disk).
   const std::string reason = plat::systemMessage(plat::GetLastError());
-  if (!before || plat::file::identityAt(target) != before) plat::file::remove(target);
+  if (!beside && (!before || plat::file::identityAt(target) != before)) plat::file::remove(target);
   plat::ui::messageBox(
       pane_.widget(),
       "'" + target + "'" + documentInformationText("ErrorExportFileMessage", "could not be written completely.") +

@@ -398,6 +398,37 @@ TEST_F(Import, SaveAsAndImportOnAFullDiskSayWhyAndLoseNothing) {
   EXPECT_EQ(folderFiles(), before);
 }
 
+// A multi-page TIFF Save As that the disk stops after its first page
+// leaves the file it was to replace as it was, a TIFF and a file of
+// another kind alike, and nothing else in the folder: the copy it was
+// built in goes, and so does one that a stopped save left.
+TEST_F(Import, SaveAsMultiPageTiffStoppedAfterItsFirstPageKeepsTheFileItWasToReplace) {
+  ASSERT_EQ(importFile(multiPageTiff("two.tif", {testkit::greyPage(40, 30, 4), testkit::colourPage(400, 400, 9)})),
+            1);
+  fs::create_directories(at("out"));
+  const std::string target = at("out/saved.tif");
+  const std::string earlier = toolImage("earlier.tif", testkit::greyPage(64, 40, 5));
+  for (const std::string& old : {testkit::readFile(earlier), std::string("not a picture\n")}) {
+    ASSERT_TRUE(testkit::writeFile(target, old));
+    ASSERT_TRUE(testkit::writeFile(at("out/.saved.tif.0000A001.tmp"), "II*"));
+    {
+      // Room for the first page, not for the second.
+      testkit::FullDisk full(64 * 1024);
+      ASSERT_TRUE(full.ok());
+      script::Script s;
+      s.saveFile(target, 3).messageBox(1, "replace");
+      s.dialog("TIFF Options", [](script::DialogDriver& d) { d.click(plat::ui::IDOK); });
+      s.messageBox(1, "'" + target + "'could not be written completely.\n" + std::strerror(ENOSPC) + ".");
+      EXPECT_EQ(area().ExportDocumentToFile(), 1);
+      EXPECT_EQ(s.unanswered(), 0u);
+    }
+    EXPECT_EQ(testkit::readFile(target), old);
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(at("out"))) left.push_back(e.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"saved.tif"});
+  }
+}
+
 // A picture larger than a page may be is refused with why: its size and
 // the bound, under the file's name, also as the page of an Original
 // document from elsewhere; nothing is left of it in the folder.
