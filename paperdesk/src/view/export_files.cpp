@@ -16,6 +16,7 @@
 #include <plat/ui/message_box.h>
 
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <vector>
 
@@ -113,11 +114,16 @@ bool writePage(uint32_t k, II_PGINFO& page, ScribeOpenParam& entry, const II_FIL
 
 // A copy of `target` (an empty file when there is none) made beside it
 // under the name the file layer gives a replacement's temporary; `path`
-// gets its name.  Such a copy that a stopped save left goes first.
+// gets its name.  Such a copy that a stopped save left goes first, with
+// the temporary of a page write into it that the stop left.
 bool copyBeside(const std::string& target, std::string& path) {
   namespace pf = plat::file;
   const std::string folder = plat::path::folderOf(target);
   const std::string prefix = "." + plat::path::fileNameOf(target) + ".";
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(folder, ec))
+    if (pf::isTempName(pf::replacementTarget(e.path().filename().string()), prefix))
+      pf::removeLeftTemporary(e.path().string());
   pf::removeLeftTemps(folder, prefix);
   pf::File f;
   if (pf::createTemp(folder, prefix, path, f, 0644) != pf::Status::Ok) return false;

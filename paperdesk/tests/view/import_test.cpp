@@ -405,7 +405,8 @@ TEST_F(Import, SaveAsAndImportOnAFullDiskSayWhyAndLoseNothing) {
 // A multi-page TIFF Save As that the disk stops after its first page
 // leaves the file it was to replace as it was, a TIFF and a file of
 // another kind alike, and nothing else in the folder: the copy it was
-// built in goes, and so does one that a stopped save left.
+// built in goes, and so do one that a stopped save left and the temporary
+// of its page write.
 TEST_F(Import, SaveAsMultiPageTiffStoppedAfterItsFirstPageKeepsTheFileItWasToReplace) {
   ASSERT_EQ(importFile(multiPageTiff("two.tif", {testkit::greyPage(40, 30, 4), testkit::colourPage(400, 400, 9)})),
             1);
@@ -414,7 +415,8 @@ TEST_F(Import, SaveAsMultiPageTiffStoppedAfterItsFirstPageKeepsTheFileItWasToRep
   const std::string earlier = toolImage("earlier.tif", testkit::greyPage(64, 40, 5));
   for (const std::string& old : {testkit::readFile(earlier), std::string("not a picture\n")}) {
     ASSERT_TRUE(testkit::writeFile(target, old));
-    ASSERT_TRUE(testkit::writeFile(at("out/.saved.tif.0000A001.tmp"), "II*"));
+    for (const char* left : {"out/.saved.tif.0000A001.tmp", "out/..saved.tif.0000A001.tmp.00000000.tmp"})
+      ASSERT_TRUE(testkit::writeFile(at(left), "II*"));
     {
       // Room for the first page, not for the second.
       testkit::FullDisk full(64 * 1024);
