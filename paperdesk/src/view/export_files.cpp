@@ -121,9 +121,9 @@ bool copyBeside(const std::string& target, std::string& path) {
   const std::string folder = plat::path::folderOf(target);
   const std::string prefix = "." + plat::path::fileNameOf(target) + ".";
   std::error_code ec;
-  for (const auto& e : std::filesystem::directory_iterator(folder, ec))
-    if (pf::isTempName(pf::replacementTarget(e.path().filename().string()), prefix))
-      pf::removeLeftTemporary(e.path().string());
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+    if (pf::isTempName(pf::replacementTarget(it->path().filename().string()), prefix))
+      pf::removeLeftTemporary(it->path().string());
   pf::removeLeftTemps(folder, prefix);
   pf::File f;
   if (pf::createTemp(folder, prefix, path, f, 0644) != pf::Status::Ok) return false;
