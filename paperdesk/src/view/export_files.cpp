@@ -15,6 +15,7 @@
 #include <plat/ui/cursors.h>
 #include <plat/ui/message_box.h>
 
+#include <climits>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -112,6 +113,15 @@ bool writePage(uint32_t k, II_PGINFO& page, ScribeOpenParam& entry, const II_FIL
   return ok;
 }
 
+// Whether the copy beside `target` has a name that the page entries hold
+// (`most` bytes with its end) and that leaves room in the folder's names
+// for the temporaries of its page writes.  A name too long for that keeps
+// the pages going into the target itself.
+bool copyFits(const std::string& target, size_t most) {
+  constexpr size_t kTempParts = 2 + 8 + 4;  // "." before, "." with the digits and ".tmp" after
+  return target.size() + kTempParts < most && plat::path::fileNameOf(target).size() + 2 * kTempParts <= NAME_MAX;
+}
+
 // A copy of `target` (an empty file when there is none) made beside it
 // under the name the file layer gives a replacement's temporary; `path`
 // gets its name.  Such a copy that a stopped save left goes first, with
@@ -204,10 +214,11 @@ void DocumentOutput::writeDocument(CFdrDocCtrl& tile, uint8_t* info, std::vector
   // in, so that a write stopped midway (a full disk, the program's end)
   // leaves the file the user chose to replace as it was.
   const uint8_t form = entries[0].byPgFileForm;
-  const bool beside = (form == CFILEFRM_TIFFMLTPG || form == CFILEFRM_FxPagesMLTPG) && pages >= 2;
+  const bool beside = (form == CFILEFRM_TIFFMLTPG || form == CFILEFRM_FxPagesMLTPG) && pages >= 2 &&
+                      copyFits(target, sizeof entries[0].szFileName);
   std::string building;
   if (beside) {
-    whole = copyBeside(target, building) && building.size() < sizeof entries[0].szFileName;
+    whole = copyBeside(target, building);
     for (ScribeOpenParam& e : entries) plat::text::copyToBuffer(e.szFileName, sizeof e.szFileName, building);
   }
   for (uint32_t k = 0; k <= pages && (whole || !beside); ++k) {
