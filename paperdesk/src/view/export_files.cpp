@@ -137,10 +137,17 @@ bool copyBeside(const std::string& target, std::string& path) {
   pf::removeLeftTemps(folder, prefix);
   pf::File f;
   if (pf::createTemp(folder, prefix, path, f, 0644) != pf::Status::Ok) return false;
-  std::vector<uint8_t> old;
-  pf::Status s = pf::readWhole(target, old);
-  if (s == pf::Status::NotFound) s = pf::Status::Ok;
-  else if (s == pf::Status::Ok) s = f.writeAt(0, old.data(), old.size());
+  // Only a TIFF's pages are rebuilt: a file of another kind is written
+  // anew, and is not read (it may be large).
+  pf::Status s = pf::Status::Ok;
+  pf::File old;
+  char head[4] = {};
+  if (old.openRead(target) == pf::Status::Ok && old.readAt(0, head, sizeof head) == pf::Status::Ok &&
+      (std::memcmp(head, "II*", 4) == 0 || std::memcmp(head, "MM\0*", 4) == 0)) {
+    plat::memory::BlockBytes bytes;
+    s = pf::readWhole(old, bytes);
+    if (s == pf::Status::Ok) s = f.writeAt(0, bytes.data(), bytes.size());
+  }
   return f.close() == pf::Status::Ok && s == pf::Status::Ok;
 }
 
