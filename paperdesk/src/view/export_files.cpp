@@ -122,7 +122,7 @@ bool copyFits(const std::string& target, size_t most) {
   return target.size() + kTempParts < most && plat::path::fileNameOf(target).size() + 2 * kTempParts <= NAME_MAX;
 }
 
-// A copy of `target` (an empty file when there is none) made beside it
+// A copy of `target` (empty when it is no TIFF, or not there) made beside it
 // under the name the file layer gives a replacement's temporary; `path`
 // gets its name.  Such a copy that a stopped save left goes first, with
 // the temporary of a page write into it that the stop left.
