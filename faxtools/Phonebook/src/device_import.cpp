@@ -146,10 +146,13 @@ ImportOutcome importDeviceAddressList(PhonebookState& s, const Labels& labels) {
       // A database that refuses one line (held by another program past the
       // busy wait, a full disk) refuses the next ones too: one box says so
       // and what was left out, instead of a wait and a box per line.  The
-      // entries added before stay; the next import adds the rest.
-      const std::string why = a == Added::Full ? labels.get(112) : labels.databaseText();
+      // entries added before stay; the next import adds the rest, except
+      // into a book that has no entry number left.
+      const bool full = a == Added::Full;
       waiting.reset();
-      plat::ui::messageBox(nullptr, why + "\r\n" + labels.get(136), "", plat::ui::mb::Ok | plat::ui::mb::IconWarning);
+      const std::string why = full ? labels.get(112) : labels.databaseText();
+      plat::ui::messageBox(nullptr, why + "\r\n" + labels.get(full ? 141 : 136), "",
+                           plat::ui::mb::Ok | plat::ui::mb::IconWarning);
       out.stopped = true;
       return out;
     }

@@ -189,7 +189,7 @@ TEST_F(ImportTest, TheButtonImportsAFileOnceAndReportsThePassedLines) {
 // program past the busy wait or a full disk would) ends the import with one
 // box that says the rest was left out; the entries before stay, and the
 // next import adds the rest without doubling any.  A book without a free
-// entry number says that instead.
+// entry number says that instead, and that it has no room for the rest.
 TEST_F(ImportTest, ARefusedLineEndsTheImportWithOneBoxAndTheNextImportAddsTheRest) {
   testkit::qtApp();
   writeDeviceFile("Adams\t03,1\r\nBaker\t03,2\r\nClark\t03,3\r\nDunn\t03,4\r\n");
@@ -220,11 +220,13 @@ TEST_F(ImportTest, ARefusedLineEndsTheImportWithOneBoxAndTheNextImportAddsTheRes
   execute("WITH RECURSIVE n(i) AS (SELECT 5 UNION ALL SELECT i + 1 FROM n WHERE i < 32767) "
           "INSERT INTO datPhonebook (foldaid, tourokuid, name, gaisenfax) SELECT 110, i, '', 'x' || i FROM n");
   writeDeviceFile("Evans\t03,5\r\nFord\t03,6\r\n");
+  const std::string noRoom = labels.get(141);
+  ASSERT_NE(noRoom.find("no room for more entries"), std::string::npos) << noRoom;
   Script script;
-  script.messageBox(plat::ui::id::Ok, rest);
+  script.messageBox(plat::ui::id::Ok, noRoom);
   QTest::mouseClick(panel.button(panel::Import), Qt::LeftButton);
   ASSERT_EQ(script.asked().size(), 1u);
-  EXPECT_EQ(script.asked()[0].text, labels.get(112) + "\r\n" + rest);
+  EXPECT_EQ(script.asked()[0].text, labels.get(112) + "\r\n" + noRoom);
   EXPECT_EQ(scalar("SELECT COUNT(*) FROM datPhonebook WHERE gaisenfax IN ('03,5', '03,6')"), "0");
 }
 

@@ -10,11 +10,14 @@
 #include <plat/file.h>
 #include <plat/file_identity.h>
 #include <plat/last_error.h>
+#include <plat/path.h>
 #include <plat/text.h>
 #include <plat/ui/cursors.h>
 #include <plat/ui/message_box.h>
 
+#include <climits>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <vector>
 
@@ -110,6 +113,44 @@ bool writePage(uint32_t k, II_PGINFO& page, ScribeOpenParam& entry, const II_FIL
   return ok;
 }
 
+// Whether the copy beside `target` has a name that the page entries hold
+// (`most` bytes with its end) and that leaves room in the folder's names
+// for the temporaries of its page writes.  A name too long for that keeps
+// the pages going into the target itself.
+bool copyFits(const std::string& target, size_t most) {
+  constexpr size_t kTempParts = 2 + 8 + 4;  // "." before, "." with the digits and ".tmp" after
+  return target.size() + kTempParts < most && plat::path::fileNameOf(target).size() + 2 * kTempParts <= NAME_MAX;
+}
+
+// A copy of `target` (empty when it is no TIFF, or not there) made beside it
+// under the name the file layer gives a replacement's temporary; `path`
+// gets its name.  Such a copy that a stopped save left goes first, with
+// the temporary of a page write into it that the stop left.
+bool copyBeside(const std::string& target, std::string& path) {
+  namespace pf = plat::file;
+  const std::string folder = plat::path::folderOf(target);
+  const std::string prefix = "." + plat::path::fileNameOf(target) + ".";
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+    if (pf::isTempName(pf::replacementTarget(it->path().filename().string()), prefix))
+      pf::removeLeftTemporary(it->path().string());
+  pf::removeLeftTemps(folder, prefix);
+  pf::File f;
+  if (pf::createTemp(folder, prefix, path, f, 0644) != pf::Status::Ok) return false;
+  // Only a TIFF's pages are rebuilt: a file of another kind is written
+  // anew, and is not read (it may be large).
+  pf::Status s = pf::Status::Ok;
+  pf::File old;
+  char head[4] = {};
+  if (old.openRead(target) == pf::Status::Ok && old.readAt(0, head, sizeof head) == pf::Status::Ok &&
+      (std::memcmp(head, "II*", 4) == 0 || std::memcmp(head, "MM\0*", 4) == 0)) {
+    plat::memory::BlockBytes bytes;
+    s = pf::readWhole(old, bytes);
+    if (s == pf::Status::Ok) s = f.writeAt(0, bytes.data(), bytes.size());
+  }
+  return f.close() == pf::Status::Ok && s == pf::Status::Ok;
+}
+
 }  // namespace
 
 int DocumentOutput::ExportDocumentToFile() {
@@ -175,7 +216,19 @@ void DocumentOutput::writeDocument(CFdrDocCtrl& tile, uint8_t* info, std::vector
   const std::optional<plat::file::Identity> before = plat::file::identityAt(target);
   plat::SetLastError(0);
   bool whole = true;
-  for (uint32_t k = 0; k <= pages; ++k) {
+  // A multi-page TIFF is written page by page: it is built in a copy
+  // beside the target, which takes the target's place once every page is
+  // in, so that a write stopped midway (a full disk, the program's end)
+  // leaves the file the user chose to replace as it was.
+  const uint8_t form = entries[0].byPgFileForm;
+  const bool beside = (form == CFILEFRM_TIFFMLTPG || form == CFILEFRM_FxPagesMLTPG) && pages >= 2 &&
+                      copyFits(target, sizeof entries[0].szFileName);
+  std::string building;
+  if (beside) {
+    whole = copyBeside(target, building);
+    for (ScribeOpenParam& e : entries) plat::text::copyToBuffer(e.szFileName, sizeof e.szFileName, building);
+  }
+  for (uint32_t k = 0; k <= pages && (whole || !beside); ++k) {
     II_PGINFO* page = nullptr;
     if (!tile.GetPageInformation(&page, k, false, true) || !page) {
       FreeOfPageInformation(&page);
@@ -209,11 +262,13 @@ void DocumentOutput::writeDocument(CFdrDocCtrl& tile, uint8_t* info, std::vector
   app.SetProgressStatus(0, 0, 0);
   app.CancelUndo();
   if (app.settings().debugMode == 1) app.WriteLog("File save : ", "[" + target + "]", started, app.TickCount(), true);
+  if (beside && whole && plat::file::replace(building, target) != plat::file::Status::Ok) whole = false;
+  if (!building.empty()) plat::file::remove(building);
   if (whole) return;
   // A file cut short would pass for the document: it goes, and the user is
   // told, with the system's words for why when there are any (a full disk).
   const std::string reason = plat::systemMessage(plat::GetLastError());
-  if (!before || plat::file::identityAt(target) != before) plat::file::remove(target);
+  if (!beside && (!before || plat::file::identityAt(target) != before)) plat::file::remove(target);
   plat::ui::messageBox(
       pane_.widget(),
       "'" + target + "'" + documentInformationText("ErrorExportFileMessage", "could not be written completely.") +

@@ -4,14 +4,17 @@
 // nothing behind; Save As writes what the tools read back; Original files
 // carry their attachments both ways; application files become documents
 // that hold them.
+#include <plat/crash_point.h>
 #include <plat/ui/dialog_template.h>
 #include <plat/ui/script.h>
+#include <testkit/crash_steps.h>
 #include <testkit/full_disk.h>
 #include <testkit/pages.h>
 #include <testkit/tiff_builder.h>
 #include <testkit/tools.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -19,6 +22,7 @@
 #include <map>
 #include <optional>
 #include <sstream>
+#include <thread>
 
 #include "image_file_pages.h"
 #include "library_calls.h"
@@ -396,6 +400,81 @@ TEST_F(Import, SaveAsAndImportOnAFullDiskSayWhyAndLoseNothing) {
   }
   EXPECT_EQ(area().rowCount(), rows);
   EXPECT_EQ(folderFiles(), before);
+}
+
+// A multi-page TIFF Save As that the disk stops after its first page
+// leaves the file it was to replace as it was, a TIFF and a file of
+// another kind alike, and nothing else in the folder: the copy it was
+// built in goes, and so do one that a stopped save left and the temporary
+// of its page write.
+TEST_F(Import, SaveAsMultiPageTiffStoppedAfterItsFirstPageKeepsTheFileItWasToReplace) {
+  ASSERT_EQ(importFile(multiPageTiff("two.tif", {testkit::greyPage(40, 30, 4), testkit::colourPage(400, 400, 9)})),
+            1);
+  fs::create_directories(at("out"));
+  const std::string target = at("out/saved.tif");
+  const std::string earlier = toolImage("earlier.tif", testkit::greyPage(64, 40, 5));
+  for (const std::string& old : {testkit::readFile(earlier), std::string("not a picture\n")}) {
+    ASSERT_TRUE(testkit::writeFile(target, old));
+    for (const char* left : {"out/.saved.tif.0000A001.tmp", "out/..saved.tif.0000A001.tmp.00000000.tmp"})
+      ASSERT_TRUE(testkit::writeFile(at(left), "II*"));
+    {
+      // Room for the first page, not for the second.
+      testkit::FullDisk full(64 * 1024);
+      ASSERT_TRUE(full.ok());
+      script::Script s;
+      s.saveFile(target, 3).messageBox(1, "replace");
+      s.dialog("TIFF Options", [](script::DialogDriver& d) { d.click(plat::ui::IDOK); });
+      s.messageBox(1, "'" + target + "'could not be written completely.\n" + std::strerror(ENOSPC) + ".");
+      EXPECT_EQ(area().ExportDocumentToFile(), 1);
+      EXPECT_EQ(s.unanswered(), 0u);
+    }
+    EXPECT_EQ(testkit::readFile(target), old);
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(at("out"))) left.push_back(e.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"saved.tif"});
+  }
+}
+
+// A multi-page TIFF Save As killed at any step leaves the file it was to
+// replace as it was or the document whole in its place, and the next save
+// leaves nothing else in the folder.
+TEST_F(Import, SaveAsMultiPageTiffKilledAtEachStepLeavesTheOldFileOrTheWholeDocument) {
+  ASSERT_EQ(importFile(multiPageTiff("two.tif", {testkit::greyPage(40, 30, 4), testkit::colourPage(120, 30, 9)})),
+            1);
+  fs::create_directories(at("out"));
+  const std::string target = at("out/saved.tif");
+  const std::string old = testkit::readFile(toolImage("earlier.tif", testkit::greyPage(64, 40, 5)));
+  const auto found = [&] {
+    if (testkit::readFile(target) == old) return std::string("the old file");
+    const testkit::ToolRun info = testkit::runTool({"tiffinfo", target});
+    std::string pages;
+    for (size_t at = info.out.find("Image Width:"); at != std::string::npos; at = info.out.find("Image Width:", at + 1))
+      pages += info.out.substr(at, info.out.find('\n', at) - at) + "\n";
+    return pages + info.err;
+  };
+  const auto saveAt = [&](int step) {
+    EXPECT_TRUE(testkit::writeFile(target, old));
+    return testkit::inChildProcess([&] {
+      frame().setUpdatesEnabled(false);  // the child has no painting threads
+      script::Script s;
+      s.saveFile(target, 3).messageBox(1, "replace");
+      s.dialog("TIFF Options", [](script::DialogDriver& d) { d.click(plat::ui::IDOK); });
+      if (step) ::setenv("NORVALENT_CRASH_AT", std::to_string(step).c_str(), 1);
+      plat::crashCountFromHere();
+      return area().ExportDocumentToFile() == 1 && s.unanswered() == 0 ? 0 : 4;
+    });
+  };
+  ASSERT_EQ(saveAt(0), 0);
+  const std::string whole = found();
+  ASSERT_EQ(whole, "Image Width: 40 Image Length: 30\nImage Width: 120 Image Length: 30\n");
+  EXPECT_GT(testkit::expectNoneOrWholeAtEachStep(saveAt, found, "the old file", whole), 5);
+  // A copy killed before its first byte is taken for one a save has just
+  // made for two seconds; then the next save sweeps it with the rest.
+  std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+  ASSERT_EQ(saveAt(0), 0);
+  std::vector<std::string> left;
+  for (const auto& e : fs::directory_iterator(at("out"))) left.push_back(e.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{"saved.tif"});
 }
 
 // A picture larger than a page may be is refused with why: its size and

@@ -182,10 +182,12 @@ bool placeEntries(const fs::path& from, const fs::path& folder, const Placing* t
       continue;
     }
     if (isBinary(e.path())) {
-      fs::remove(to, ec);
-      std::error_code linking;
-      fs::create_symlink(e.path(), to, linking);
-      if (linking) failed = linking.message();
+      // What cannot be taken out of the link's place (a read-only disk, a
+      // folder in its place) is said as the reason, not the link's "exists".
+      std::error_code clearing, linking;
+      fs::remove(to, clearing);
+      if (!clearing) fs::create_symlink(e.path(), to, linking);
+      if (clearing || linking) failed = (clearing ? clearing : linking).message();
       ++counts.links;
     } else {
       if (present && !linked) {

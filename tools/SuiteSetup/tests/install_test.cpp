@@ -19,8 +19,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -336,6 +338,21 @@ TEST_F(InstallTest, ACopyCutShortByAFullDiskIsPlacedWholeByTheNextRun) {
   EXPECT_GE(fs::file_size(program(cut)), shipped) << cut;
   EXPECT_FALSE(fs::exists(stopped));
   EXPECT_TRUE(fs::exists(users));
+}
+
+// A program whose place the run cannot clear (a folder of the user's in
+// it here, as a read-only disk stops the removal too) fails the run with
+// why, not with the link's own "File exists"; the folder stays.
+TEST_F(InstallTest, AProgramWhosePlaceCannotBeClearedFailsTheRunAndSaysWhy) {
+  ASSERT_TRUE(install().ok());
+  fs::remove(program("Paperdesk"));
+  fs::create_directories(program("Paperdesk/mine"));
+  const testkit::ToolRun run = install();
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.err.find("SuiteSetup: cannot place " + program("Paperdesk") + ": " + std::strerror(ENOTEMPTY) + "\n"),
+            std::string::npos)
+      << run.err;
+  EXPECT_TRUE(fs::exists(program("Paperdesk/mine")));
 }
 
 // A second run whose disk has no room for a launcher entry (a 4 KB file
