@@ -7,6 +7,8 @@
 #include <QPrintDialog>
 #include <QPrinter>
 
+#include <string>
+
 #include <plat/ui/dialog.h>
 
 #include "page_view.h"
@@ -114,6 +116,12 @@ bool CPageView::PrintPages() {
   if (!painter.begin(&printer)) {
     box.finish();
     setEnabled(true);
+    // Nothing was printed: the user is told, not left waiting for pages.
+    const std::string name = printer.printerName().toStdString();
+    viewer_.boxes().show(name.empty() ? "The pages cannot be printed: no printer could be opened."
+                                      : "The pages cannot be printed: the printer \"" + name +
+                                            "\" could not be opened.",
+                         "Print");
     return false;
   }
   int from = 1, to = s.pageCount;

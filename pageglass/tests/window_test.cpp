@@ -246,6 +246,18 @@ TEST_F(Window, PrintsToAPdfFile) {
   EXPECT_EQ(pdfPages(pdf), 1);
   f->view().setPrinterChooser([](QPrinter&) { return false; });
   f->command(3);  // cancelled: nothing happens
+
+  // A printer that cannot be opened prints nothing, and says so.
+  f->view().setPrinterChooser([&](QPrinter& p) {
+    p.setOutputFormat(QPrinter::PdfFormat);
+    p.setOutputFileName(QString::fromStdString(dir.at("no such folder/out.pdf")));
+    return true;
+  });
+  boxes.ok("The pages cannot be printed: no printer could be opened.");
+  f->command(3);
+  ASSERT_FALSE(boxes.captions().empty());
+  EXPECT_EQ(boxes.captions().back(), "Print");
+  EXPECT_TRUE(f->view().isEnabled());
 }
 
 TEST_F(Window, UnknownKindsAndTheBenchWithoutAPage) {

@@ -250,6 +250,16 @@ OpenedFile openFile(std::string_view file, std::string_view folder) {
     if (!found) return out;
     program = found.get();
   }
+  // A program that says it runs in a terminal shows nothing without one:
+  // it starts in the desktop's terminal emulator, and is not started where
+  // there is none.
+  if (g_desktop_app_info_get_boolean(desktop, "Terminal")) {
+    GText terminal;
+    for (const char* name : {"x-terminal-emulator", "xterm"})
+      if ((terminal = GText(g_find_program_in_path(name)))) break;
+    if (!terminal) return out;
+    args->insert(args->begin(), {terminal.get(), "-e"});
+  }
   process::StartOptions options;
   options.currentFolder = !folder.empty() ? std::string(folder) : entryFolder;
   if (process::Process::start(*args, options, out.process) == ipc::Result::Ok) out.status = OpenStatus::Started;

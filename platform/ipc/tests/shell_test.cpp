@@ -58,6 +58,13 @@ class TestDesktop : public ::testing::Environment {
     fs::permissions(d + "/bin/nv-record", fs::perms::owner_all);
     writeText(d + "/data/applications/nvtest-reader.desktop",
               "[Desktop Entry]\nType=Application\nName=Test Reader\nExec=nv-record --open %f\nPath=/\n");
+    writeText(d + "/data/applications/nvtest-console.desktop",
+              "[Desktop Entry]\nType=Application\nName=Console Reader\nExec=nv-record --console %f\nTerminal=true\n"
+              "Path=/\n");
+    // A terminal emulator that notes its start and runs what follows -e.
+    fs::create_directories(d + "/terminal");
+    writeText(d + "/terminal/xterm", "#!/bin/sh\nprintf '%s\\n' \"$1\" > '" + d + "/terminal.txt'\nshift\nexec \"$@\"\n");
+    fs::permissions(d + "/terminal/xterm", fs::perms::owner_all);
     writeText(d + "/data/applications/nvtest-broken.desktop",
               "[Desktop Entry]\nType=Application\nName=Broken\nExec=nv-record \"bad \\\\q\" %f\n");
     // Another suite root installed last: its entry owns TIFF documents.
@@ -71,7 +78,7 @@ class TestDesktop : public ::testing::Environment {
                   "/Paperdesk\" %F\nPath=" + other + "\nX-Norvalent-Root=" + d + "/other root\n");
     writeText(d + "/config/mimeapps.list",
               "[Default Applications]\ntext/plain=nvtest-reader.desktop\nimage/png=nvtest-broken.desktop\n"
-              "image/tiff=nvtest-paperdesk.desktop\n");
+              "image/tiff=nvtest-paperdesk.desktop\ntext/csv=nvtest-console.desktop\n");
   }
   void TearDown() override {
     std::error_code ec;
@@ -223,6 +230,30 @@ TEST_F(ShellTest, OpensAFileWithTheDefaultProgramOfItsType) {
   // A default entry whose program is not in PATH is no program for the type.
   ::setenv("PATH", "/nonexistent", 1);
   EXPECT_EQ(plat::shell::openFile(file).status, OpenStatus::NoApplication);
+}
+
+// A program that runs in a terminal is started in the terminal emulator;
+// without one it is not started and the caller hears so (it would run with
+// nothing on the screen, and the user would see nothing happen).
+TEST_F(ShellTest, AProgramThatAsksForATerminalRunsInOneOrNotAtAll) {
+  const std::string& desk = theTestDesktop->dir();
+  const std::string record = theTestDesktop->record();
+  const std::string csv = rootPath("table.csv");
+  writeText(csv, "a,b\n1,2\n");
+  fs::remove(record);
+
+  ::setenv("PATH", (desk + "/bin").c_str(), 1);
+  plat::shell::OpenedFile opened = plat::shell::openFile(csv);
+  EXPECT_EQ(opened.status, OpenStatus::StartFailed);
+  EXPECT_EQ(opened.application, "nvtest-console.desktop");
+  EXPECT_FALSE(fs::exists(record));
+
+  ::setenv("PATH", (desk + "/terminal:" + desk + "/bin").c_str(), 1);
+  opened = plat::shell::openFile(csv);
+  ASSERT_EQ(opened.status, OpenStatus::Started);
+  ASSERT_TRUE(opened.process.wait(10000).signalled());
+  EXPECT_EQ(readRecord(desk + "/terminal.txt"), "-e\n");
+  EXPECT_EQ(readRecord(record), "--console\n" + csv + "\n/\n");
 }
 
 // The suite's entry of another root starts this root's program of the same

@@ -38,7 +38,9 @@ struct OpenedFile {
 // default program from the desktop's associations (mimeapps.list and the
 // desktop entries of $XDG_DATA_HOME and $XDG_DATA_DIRS), and that program's
 // Exec line filled with the file (desktopExecArguments) and started from
-// the argument list, its program searched in PATH only.  An entry the
+// the argument list, its program searched in PATH only; a program whose
+// entry asks for a terminal runs in the desktop's terminal emulator
+// (x-terminal-emulator, else xterm; StartFailed without one).  An entry the
 // suite's setup wrote for a root (its "X-Norvalent-Root") starts this
 // installation's program of the same folder and name, on this process's
 // suite root (StartFailed when there is none): with roots side by side,
