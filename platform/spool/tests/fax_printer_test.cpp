@@ -194,11 +194,12 @@ TEST_F(FaxPrinterTest, APageLargerThanThePaperIsMadeSmallerToFitWhole) {
     std::remove(target.c_str());
     // Bars 20 points high, 20 points in from the top and bottom edges.
     const std::string content = "0 g 100 20 " + std::to_string(c.width - 200) + " 20 re f 100 " +
-                             std::to_string(c.height - 40) + " " + std::to_string(c.width - 200) + " 20 re f";
+                                std::to_string(c.height - 40) + " " + std::to_string(c.width - 200) + " 20 re f";
     const std::string pdf = rootPath(std::string(c.name) + ".pdf");
-    ASSERT_TRUE(testkit::writeFile(pdf, onePagePdf(content, "0 0 " + std::to_string(c.width) + " " +
-                                                             std::to_string(c.height))));
-    const int id = cupsPrintFile(plat::spool::faxPrinterQueue("Norvalent Fax").c_str(), pdf.c_str(), c.name, 0, nullptr);
+    ASSERT_TRUE(testkit::writeFile(
+        pdf, onePagePdf(content, "0 0 " + std::to_string(c.width) + " " + std::to_string(c.height))));
+    const int id =
+        cupsPrintFile(plat::spool::faxPrinterQueue("Norvalent Fax").c_str(), pdf.c_str(), c.name, 0, nullptr);
     ASSERT_GT(id, 0) << cupsLastErrorString();
     ASSERT_TRUE(testkit::waitUntil([&] { return completed(id); }, 60s)) << cupsd_->errorLog();
     ik::Bitmap page;
@@ -219,8 +220,10 @@ TEST_F(FaxPrinterTest, APageLargerThanThePaperIsMadeSmallerToFitWhole) {
       }
       return out;
     };
-    const std::vector<uint32_t> lines = runs(page.height(), page.width(), [&](uint32_t k, uint32_t x) { return black(x, k); });
-    const std::vector<uint32_t> columns = runs(page.width(), page.height(), [&](uint32_t x, uint32_t k) { return black(x, k); });
+    const std::vector<uint32_t> lines =
+        runs(page.height(), page.width(), [&](uint32_t k, uint32_t x) { return black(x, k); });
+    const std::vector<uint32_t> columns =
+        runs(page.width(), page.height(), [&](uint32_t x, uint32_t k) { return black(x, k); });
     const std::vector<uint32_t>& bars = lines.size() == 2 ? lines : columns;
     ASSERT_EQ(bars.size(), 2u) << "a bar is cut off: " << lines.size() << " runs of lines, " << columns.size()
                                << " of columns";
