@@ -118,6 +118,47 @@ TEST_F(CaptureRoadTest, APdfPrintedWithLpEndsAsColourImagesAndAStatusFile) {
   }
 }
 
+// A Legal page on the driver's borderless A4 paper is scaled until the
+// whole of it fits: the bars along its head and foot come out whole, not
+// cut off by a page enlarged to fill the paper.
+TEST_F(CaptureRoadTest, APageLargerThanThePaperIsMadeSmallerToFitWhole) {
+  capturetest::writeIni({{"Store", {{"Output Dir", out_}, {"Output File", "Legal"}}},
+                         {"Signal", {{"Object Name", "CapDone"}, {"Abort Object Name", "CapAbort"}}}});
+  const std::string pdf = rootPath("legal.pdf");
+  cairo_surface_t* surface = cairo_pdf_surface_create(pdf.c_str(), 612, 1008);
+  cairo_t* cr = cairo_create(surface);
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  cairo_rectangle(cr, 100, 20, 412, 20);
+  cairo_rectangle(cr, 100, 968, 412, 20);
+  cairo_fill(cr);
+  cairo_show_page(cr);
+  cairo_destroy(cr);
+  cairo_surface_finish(surface);
+  cairo_surface_destroy(surface);
+  const testkit::ToolRun lp = testkit::runTool({"lp", "-d", queue_, "-t", "legaljob", pdf});
+  ASSERT_TRUE(lp.ok()) << lp.err;
+  ASSERT_TRUE(plat::ipc::wait(iniRead_, 120000).signalled());
+  ASSERT_TRUE(plat::ipc::wait(done_, 120000).signalled());
+
+  testkit::Page page;
+  std::string why;
+  ASSERT_TRUE(capturetest::decodeFile(out_ + "/Legal.00001.tif", page, &why)) << why;
+  ASSERT_EQ(page.bitsPerPixel, 24);
+  // The runs of lines holding a dark pixel, from the top.
+  std::vector<int> runs;
+  bool inRun = false;
+  for (int y = 0; y < page.height; ++y) {
+    bool dark = false;
+    for (int x = 0; x < page.width && !dark; ++x) dark = page.row(y)[3 * x] < 128;
+    if (dark && !inRun) runs.push_back(0);
+    if (dark) ++runs.back();
+    inRun = dark;
+  }
+  ASSERT_EQ(runs.size(), 2u) << "a bar is cut off";
+  // 20 points at the scale that fits 1008 points into 842, at 300 dpi.
+  for (int run : runs) EXPECT_NEAR(run, 20 * 842.0 / 1008 * 300 / 72, 4);
+}
+
 // Pictures go through CUPS's image filter, which reads the queue's PPD as
 // PostScript.  The shipped INI names the completion semaphore and the
 // status file, so a job that another program printed reports itself.

@@ -87,6 +87,11 @@ uint32_t addFaxPrinter(std::string_view name, std::string_view faxKey) {
   // A document that cannot be printed loses its own job only: the queue
   // goes on taking the next.
   ippAddString(request, IPP_TAG_PRINTER, IPP_TAG_NAME, "printer-error-policy", nullptr, "abort-job");
+  // Each page is scaled to fit the paper whole.  Left to CUPS's own choice,
+  // a page of another shape than this borderless paper is scaled to fill
+  // it, and whatever then lies beyond the paper (a Legal page's head and
+  // foot, a landscape page's sides) is cut off without a word.
+  ippAddString(request, IPP_TAG_PRINTER, IPP_TAG_KEYWORD, "print-scaling-default", nullptr, "fit");
   ippDelete(cupsDoFileRequest(http.get(), request, "/admin/", ppdPath));
   std::remove(ppdPath);
   if (!detail::ippOk()) return error::ServerUnavailable;

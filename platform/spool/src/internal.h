@@ -90,6 +90,9 @@ bool filterRenders(const DriverInfo& driver);
 // driver's own, or for a graphics driver a temporary copy with the raster
 // filter line (its path also in `temporary`, for the caller to remove).
 std::string queuePpdFor(const DriverInfo& driver, std::string& temporary);
+// True when the default paper of the PPD at `ppdPath` has no margin: its
+// imageable area is the whole sheet.
+bool borderlessPaper(const std::string& ppdPath);
 
 // Cancels the raw channel a DC still holds, as the DC goes.
 void dropRawChannel(const PrinterDC* dc);

@@ -129,7 +129,7 @@ TEST_F(FaxPrinterTest, PrintedTextBecomesFaxPagesAppendedUnderTheLock) {
 
 namespace sp = plat::spool;
 
-std::string onePagePdf(const std::string& content);
+std::string onePagePdf(const std::string& content, const std::string& mediaBox = "0 0 595 842");
 
 // A picture or a grey area comes out halftoned, as the fax's black and white
 // can show it, not a black block; text and lines stay as sharp as they were.
@@ -157,11 +157,12 @@ TEST_F(FaxPrinterTest, GreyAndPicturesAreHalftonedNotMadeBlack) {
   EXPECT_LT(black(40, 40, 90, 90), 0.01);  // white stays white
 }
 
-// A one-page PDF with a black bar (or `content`), its cross-reference table exact.
-std::string onePagePdf(const std::string& content = "0 0 0 rg 72 600 300 60 re f") {
+// A one-page PDF with a black bar (or `content`) on a page of `mediaBox`,
+// its cross-reference table exact.
+std::string onePagePdf(const std::string& content = "0 0 0 rg 72 600 300 60 re f", const std::string& mediaBox) {
   const std::string objects[] = {
       "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R >>",
+      "<< /Type /Page /Parent 2 0 R /MediaBox [" + mediaBox + "] /Contents 4 0 R >>",
       "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream"};
   std::string pdf = "%PDF-1.4\n";
   std::vector<size_t> offsets;
@@ -177,6 +178,60 @@ std::string onePagePdf(const std::string& content = "0 0 0 rg 72 600 300 60 re f
     pdf += line;
   }
   return pdf + "trailer\n<< /Size 5 /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+}
+
+// A page larger than the paper (Legal, a landscape Letter page, a wide
+// banner) is made smaller until the whole of it fits: the bars along its
+// top and bottom edges come out whole, not cut off by a page enlarged to
+// fill the paper.
+TEST_F(FaxPrinterTest, APageLargerThanThePaperIsMadeSmallerToFitWhole) {
+  struct Case {
+    const char* name;
+    int width, height;
+  };
+  for (const Case& c : {Case{"legal", 612, 1008}, Case{"landscape", 792, 612}, Case{"banner", 1400, 500}}) {
+    SCOPED_TRACE(c.name);
+    std::remove(target.c_str());
+    // Bars 20 points high, 20 points in from the top and bottom edges.
+    const std::string content = "0 g 100 20 " + std::to_string(c.width - 200) + " 20 re f 100 " +
+                                std::to_string(c.height - 40) + " " + std::to_string(c.width - 200) + " 20 re f";
+    const std::string pdf = rootPath(std::string(c.name) + ".pdf");
+    ASSERT_TRUE(testkit::writeFile(
+        pdf, onePagePdf(content, "0 0 " + std::to_string(c.width) + " " + std::to_string(c.height))));
+    const int id =
+        cupsPrintFile(plat::spool::faxPrinterQueue("Norvalent Fax").c_str(), pdf.c_str(), c.name, 0, nullptr);
+    ASSERT_GT(id, 0) << cupsLastErrorString();
+    ASSERT_TRUE(testkit::waitUntil([&] { return completed(id); }, 60s)) << cupsd_->errorLog();
+    ik::Bitmap page;
+    ASSERT_EQ(ik::load(target, 1, 1, page), ik::Status::Ok);
+    const unsigned blackBit = page.palette()[0] == 0 ? 0 : 1;
+    const auto black = [&](uint32_t x, uint32_t k) { return ((page.line(k)[x / 8] >> (7 - x % 8)) & 1) == blackBit; };
+    // The runs of lines and of columns holding black: a page turned to fit
+    // the paper has its bars along the sides.
+    const auto runs = [](uint32_t count, uint32_t across, const auto& at) {
+      std::vector<uint32_t> out;
+      bool inRun = false;
+      for (uint32_t i = 0; i < count; ++i) {
+        bool any = false;
+        for (uint32_t j = 0; j < across && !any; ++j) any = at(i, j);
+        if (any && !inRun) out.push_back(0);
+        if (any) ++out.back();
+        inRun = any;
+      }
+      return out;
+    };
+    const std::vector<uint32_t> lines =
+        runs(page.height(), page.width(), [&](uint32_t k, uint32_t x) { return black(x, k); });
+    const std::vector<uint32_t> columns =
+        runs(page.width(), page.height(), [&](uint32_t x, uint32_t k) { return black(x, k); });
+    const std::vector<uint32_t>& bars = lines.size() == 2 ? lines : columns;
+    ASSERT_EQ(bars.size(), 2u) << "a bar is cut off: " << lines.size() << " runs of lines, " << columns.size()
+                               << " of columns";
+    // The one shrink that fits the page whole, turned upright when it is
+    // wider than high; the bars keep their 20 points at that scale.
+    const double scale = std::min(595.0 / std::min(c.width, c.height), 842.0 / std::max(c.width, c.height));
+    for (uint32_t run : bars) EXPECT_NEAR(run, 20 * scale * 200 / 72, 4.0);
+  }
 }
 
 class FilePrintTest : public FaxPrinterTest {
