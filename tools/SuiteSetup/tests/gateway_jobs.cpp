@@ -244,15 +244,15 @@ bool bookEntrySaved(Suite& suite, Job& job) {
   if (job.step == 0 && !manager.empty()) {
     suite.type(suite.focus("Address Book Manager"), "", {"ctrl+n"});
     ++job.step;
-  } else if (job.step == 1 || job.step == 2) {
-    const std::string chooser = suite.focus("Create New Telvora Address Book");
-    if (job.step == 1 && !chooser.empty()) {
+  } else if (job.step == 1) {
+    if (const std::string chooser = suite.focus("Create New Telvora Address Book"); !chooser.empty()) {
       suite.type(chooser, book);
       ++job.step;
+      if (!suite.check(suite.enterUntilClosed("Create New Telvora Address Book"), "the book's chooser: Enter"))
+        return false;
     }
-    // Enter again while the chooser stays: the first may close its completion list.
-    if (!chooser.empty() && job.every(1s)) suite.type(chooser, "", {"Return"});
-    if (job.step == 2 && chooser.empty() && suite.processOfWindow(name + ".tfb") > 0) ++job.step;
+  } else if (job.step == 2) {
+    if (suite.processOfWindow(name + ".tfb") > 0) ++job.step;
   } else if (job.step == 3) {
     // The list's pop-up menu: Add Entry, then its Fax Address.
     suite.display().xdotool({"mousemove", "--sync", "--window", manager, "200", "200", "click", "3"});
