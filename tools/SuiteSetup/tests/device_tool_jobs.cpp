@@ -28,7 +28,7 @@ bool savedToFile(Suite& suite, Job& job, const std::string& title, const std::st
     if (!suite.answerBox(job, "")) return false;
     if (!suite.waitForFocus(dialog, "fileNameEdit")) return false;
     suite.type(suite.focus(dialog), file);
-    if (!suite.check(suite.enterUntilClosed("^" + dialog + "$"), dialog + ": Enter")) return false;
+    if (!suite.check(suite.enterUntilClosed(dialog), dialog + ": Enter")) return false;
   }
   return testkit::readFile(file).find(deviceText) != std::string::npos;
 }

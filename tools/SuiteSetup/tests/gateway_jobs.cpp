@@ -39,19 +39,12 @@ bool fill(const Suite& suite, const std::string& title, const std::string& windo
   return true;
 }
 
-// The path typed into a file dialog, and Enter until it has gone (the
-// first may only close its completion list); then the window titled
-// `back` takes the keyboard again.
+// The path typed into a file dialog, and Enter until it has gone; then the
+// window titled `back` takes the keyboard again.
 bool chooseFile(const Suite& suite, const std::string& dialog, const std::string& path, const std::string& back) {
   if (!suite.check(suite.waitForFocus(dialog, "fileNameEdit"), dialog + " shows")) return false;
   suite.type(suite.focus(dialog), path);
-  if (!suite.check(testkit::waitUntil([&] {
-                     if (suite.processOfWindow("^" + dialog + "$") == 0) return true;
-                     suite.press({"Return"});
-                     return false;
-                   }, 30s, 1s),
-                   dialog + " takes " + path))
-    return false;
+  if (!suite.check(suite.enterUntilClosed(dialog, 30s), dialog + " takes " + path)) return false;
   suite.focus(back);
   return true;
 }
