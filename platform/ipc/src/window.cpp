@@ -123,6 +123,10 @@ Result sendAcross(const WindowInfo& target, uint32_t message, uint64_t wParam, i
   ts->waiting.push_back({w.callId, false, 0});
   auto done = [&](Result r) {
     if (r != Result::Ok && !payload.empty()) ::unlink(payload.c_str());
+    // The wait took posts for this thread off the ring, and with them the
+    // bells on its descriptor (a post that came while it slept rang none):
+    // an event loop that watches the descriptor is told they wait.
+    if (!ts->posted.empty()) ts->ring.ringSelf();
     for (size_t i = ts->waiting.size(); i-- > 0;) {
       if (ts->waiting[i].callId == w.callId) {
         if (r == Result::Ok && result) *result = ts->waiting[i].result;

@@ -6,6 +6,8 @@
 
 #include "helper_process.h"
 
+#include <poll.h>
+
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
@@ -330,6 +332,42 @@ TEST_F(MessageTest, BlockedSendServesASendThatComesBack) {
   ASSERT_EQ(sendMessageTimeout(remote, WM_USER + 2, local.handle(), 0, kLongWait, &result), Result::Ok);
   EXPECT_EQ(result, 1007);
   EXPECT_THAT(seen, ::testing::ElementsAre(5u));
+}
+
+// An event loop watches the queue's descriptor: a post that came while the
+// thread waited for a send's answer still makes it readable afterwards.
+TEST_F(MessageTest, APostThatCameDuringASendStillWakesAnEventLoop) {
+  ASSERT_EQ(ensureQueue(), Result::Ok);
+  const uint32_t me = plat::process::currentThreadId();
+  std::atomic<HWND> window{0};
+  std::thread other([&] {
+    ensureQueue();
+    Window w;
+    // Its handler posts to the sender before it answers.
+    if (Window::create("cPosting", "",
+                       [me](HWND, uint32_t msg, uint64_t, int64_t) -> int64_t {
+                         if (msg == WM_USER + 4) postThreadMessage(me, WM_USER + 9, 0, 0);
+                         return 1;
+                       },
+                       w) != Result::Ok)
+      return;
+    window = w.handle();
+    runMessageLoop(nullptr);
+  });
+  const uint32_t otherId = [&] {
+    while (window == 0) std::this_thread::yield();
+    return windowThreadProcessId(window, nullptr);
+  }();
+  Msg m;
+  while (peekMessage(m, Peek::Remove)) {
+  }
+  EXPECT_EQ(sendMessage(window, WM_USER + 4, 0, 0), Result::Ok);
+  pollfd fd{plat::message::queueDescriptor(), POLLIN, 0};
+  EXPECT_EQ(::poll(&fd, 1, 0), 1);
+  ASSERT_TRUE(peekMessage(m, Peek::Remove));
+  EXPECT_EQ(m.message, WM_USER + 9);
+  postThreadMessage(otherId, WM_QUIT, 0, 0);
+  other.join();
 }
 
 TEST_F(MessageTest, WindowOfADeadProcessIsNoWindowAndASendToItEnds) {

@@ -28,9 +28,8 @@ bool savedToFile(Suite& suite, Job& job, const std::string& title, const std::st
     if (!suite.answerBox(job, "")) return false;
     if (!suite.waitForFocus(dialog, "fileNameEdit")) return false;
     suite.type(suite.focus(dialog), file);
+    if (!suite.check(suite.enterUntilClosed(dialog), dialog + ": Enter")) return false;
   }
-  // Enter again while the dialog stays: the first may close its completion list.
-  if (suite.processOfWindow("^" + dialog + "$") > 0 && job.every(1s)) suite.press({"Return"});
   return testkit::readFile(file).find(deviceText) != std::string::npos;
 }
 
@@ -73,16 +72,13 @@ bool panelScanSaved(Suite& suite, Job& job) {
     const std::string panel = suite.focus("QLS Scanner");
     if (!suite.tabTo("QLS Scanner", "20")) return false;
     suite.type(panel, "", {"Return"});
-    job.asked = std::chrono::steady_clock::now();
     ++job.step;
-  } else if (job.step == 1 || job.step == 2) {
-    const std::string save = suite.focus("Save As");
-    if (job.step == 1 && !save.empty()) {
+  } else if (job.step == 1) {
+    if (const std::string save = suite.focus("Save As"); !save.empty()) {
       suite.type(save, file);
       ++job.step;
+      if (!suite.check(suite.enterUntilClosed("Save As"), "Save As: Enter")) return false;
     }
-    // Enter again while the dialog stays: the first may close its completion list.
-    if (job.step == 2 && !save.empty() && job.every(1s)) suite.type(save, "", {"Return"});
   }
   // Done once the panel's progress window has gone.
   const std::string bytes = testkit::readFile(file);

@@ -39,19 +39,12 @@ bool fill(const Suite& suite, const std::string& title, const std::string& windo
   return true;
 }
 
-// The path typed into a file dialog, and Enter until it has gone (the
-// first may only close its completion list); then the window titled
-// `back` takes the keyboard again.
+// The path typed into a file dialog, and Enter until it has gone; then the
+// window titled `back` takes the keyboard again.
 bool chooseFile(const Suite& suite, const std::string& dialog, const std::string& path, const std::string& back) {
   if (!suite.check(suite.waitForFocus(dialog, "fileNameEdit"), dialog + " shows")) return false;
   suite.type(suite.focus(dialog), path);
-  if (!suite.check(testkit::waitUntil([&] {
-                     if (suite.processOfWindow("^" + dialog + "$") == 0) return true;
-                     suite.press({"Return"});
-                     return false;
-                   }, 30s, 1s),
-                   dialog + " takes " + path))
-    return false;
+  if (!suite.check(suite.enterUntilClosed(dialog, 30s), dialog + " takes " + path)) return false;
   suite.focus(back);
   return true;
 }
@@ -244,15 +237,15 @@ bool bookEntrySaved(Suite& suite, Job& job) {
   if (job.step == 0 && !manager.empty()) {
     suite.type(suite.focus("Address Book Manager"), "", {"ctrl+n"});
     ++job.step;
-  } else if (job.step == 1 || job.step == 2) {
-    const std::string chooser = suite.focus("Create New Telvora Address Book");
-    if (job.step == 1 && !chooser.empty()) {
+  } else if (job.step == 1) {
+    if (const std::string chooser = suite.focus("Create New Telvora Address Book"); !chooser.empty()) {
       suite.type(chooser, book);
       ++job.step;
+      if (!suite.check(suite.enterUntilClosed("Create New Telvora Address Book"), "the book's chooser: Enter"))
+        return false;
     }
-    // Enter again while the chooser stays: the first may close its completion list.
-    if (!chooser.empty() && job.every(1s)) suite.type(chooser, "", {"Return"});
-    if (job.step == 2 && chooser.empty() && suite.processOfWindow(name + ".tfb") > 0) ++job.step;
+  } else if (job.step == 2) {
+    if (suite.processOfWindow(name + ".tfb") > 0) ++job.step;
   } else if (job.step == 3) {
     // The list's pop-up menu: Add Entry, then its Fax Address.
     suite.display().xdotool({"mousemove", "--sync", "--window", manager, "200", "200", "click", "3"});

@@ -248,6 +248,31 @@ void Suite::type(const std::string& window, const std::string& text, std::vector
   if (!keys.empty()) press(std::move(keys));
 }
 
+bool Suite::enterUntilClosed(const std::string& title, std::chrono::milliseconds limit) const {
+  const auto shown = [&] {
+    const std::string ids = display_.xdotool({"search", "--onlyvisible", "--name", title}).out;
+    return ids.substr(0, ids.find('\n'));
+  };
+  const auto end = std::chrono::steady_clock::now() + limit;
+  for (std::string dialog = shown(); !dialog.empty(); dialog = shown()) {
+    if (std::chrono::steady_clock::now() >= end) return false;
+    type(dialog, "", {"Return"});
+    // Kept only when the program, back in its loop after the key, still
+    // lists the dialog active; a list it wrote before it took the key
+    // would say so too.
+    int writings = 0;
+    auto last = written(windowLog_);
+    testkit::waitUntil([&] {
+      if (const auto now = written(windowLog_); now != last) {
+        last = now;
+        ++writings;
+      }
+      return shown().empty() || (writings >= 2 && activeWindow(title));
+    }, std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()), 20ms);
+  }
+  return true;
+}
+
 bool Suite::answerBox(const Job& job, const std::string& back) const {
   const std::string& all = job.expectedBoxes;
   const size_t from = all.rfind('\n', all.size() - 2);

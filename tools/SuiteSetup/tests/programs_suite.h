@@ -132,6 +132,14 @@ class Suite {
   // Types `text` into the focused box of the window, then presses `keys`
   // as a keyboard does, the window focused.
   void type(const std::string& window, const std::string& text, std::vector<std::string> keys = {}) const;
+  // Presses Enter in the dialog titled with `title` until it has gone (the
+  // first may only close its file name's completion list); false when it
+  // stayed past `limit`.  Another Enter goes only once two writings of the
+  // program's window list after the last one still show the dialog active,
+  // that is once the program has taken that Enter and kept the dialog: an
+  // Enter pressed while the dialog closes goes to the window that comes
+  // next (a scan's progress window takes it for its focused Cancel).
+  bool enterUntilClosed(const std::string& title, std::chrono::milliseconds limit = 60s) const;
   // Waits for the box that the job brought up, its line already added to
   // `job.expectedBoxes` (the last line there), and answers it with Enter
   // on its focused button; then gives the window titled `back` the
