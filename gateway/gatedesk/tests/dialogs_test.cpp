@@ -10,13 +10,19 @@
 #include <plat/ui/script.h>
 #include <storeclient/StoreClient.h>
 #include <testkit/fixture.h>
+#include <testkit/paint_count.h>
 #include <testkit/ports.h>
 #include <testkit/qt_app.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QCursor>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
+
+#include <unistd.h>
 
 namespace {
 
@@ -112,6 +118,49 @@ TEST_F(DialogsTest, NewDatabaseOfflineAndOnlineNames) {
   EXPECT_EQ(d.m_server, "srv");
   EXPECT_EQ(d.m_password, "pw");
   EXPECT_EQ(script_.unanswered(), 0u);
+}
+
+// A server that takes the connection but does not answer holds Browse's
+// list up to the client's time-out (shortened here): the dialog goes on
+// painting under the wait cursor meanwhile, then says it could not connect.
+TEST_F(DialogsTest, BrowseKeepsPaintingWhileAServerDoesNotAnswer) {
+  int port = 0;
+  const int silent = testkit::listeningLoopbackSocket(port);  // never accepts
+  ASSERT_GE(silent, 0);
+  {
+    reg::Key client;
+    ASSERT_EQ(reg::Key::create(reg::Hive::LocalMachine, storeclient::kClientKey, client), reg::Result::Ok);
+    client.setDword("RequestPort", static_cast<uint32_t>(port));
+    client.setDword("ReplyPort", static_cast<uint32_t>(port));
+    client.setDword("Timeout", 1000);
+  }
+  gatedesk::CNewDatabaseDlg d;
+  d.Create();
+  set(d, gatedesk::IDC_NEWDB_SERVER, "127.0.0.1");
+  testkit::PaintCount painted(d);
+  int paintsAsked = -1;
+  bool repaintedWhileWaiting = false;
+  QTimer during;
+  QObject::connect(&during, &QTimer::timeout, [&] {
+    const QCursor* cursor = QApplication::overrideCursor();
+    if (!cursor || cursor->shape() != Qt::WaitCursor) return;
+    if (paintsAsked < 0) {
+      paintsAsked = painted.paints();
+      d.update();
+      return;
+    }
+    if (painted.paints() == paintsAsked) return;
+    during.stop();
+    repaintedWhileWaiting = true;
+  });
+  during.start(5);
+  script_.messageBox(box::Ok, "Failed to establish connection to Gateway Server 127.0.0.1.");
+  click(d, gatedesk::IDC_NEWDB_FILE_BROWSE);
+  during.stop();
+  ::close(silent);
+  EXPECT_TRUE(repaintedWhileWaiting);
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(d.GetDlgItemText(gatedesk::IDC_NEWDB_FILE), "");
 }
 
 TEST_F(DialogsTest, OpenDatabaseRemembersTheDatabaseButNeverThePassword) {
