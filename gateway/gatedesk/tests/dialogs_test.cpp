@@ -10,7 +10,7 @@
 #include <plat/ui/script.h>
 #include <storeclient/StoreClient.h>
 #include <testkit/fixture.h>
-#include <testkit/paint_count.h>
+#include <testkit/repaint_while_waiting.h>
 #include <testkit/ports.h>
 #include <testkit/qt_app.h>
 
@@ -20,7 +20,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 #include <unistd.h>
 
@@ -137,28 +136,14 @@ TEST_F(DialogsTest, BrowseKeepsPaintingWhileAServerDoesNotAnswer) {
   gatedesk::CNewDatabaseDlg d;
   d.Create();
   set(d, gatedesk::IDC_NEWDB_SERVER, "127.0.0.1");
-  testkit::PaintCount painted(d);
-  int paintsAsked = -1;
-  bool repaintedWhileWaiting = false;
-  QTimer during;
-  QObject::connect(&during, &QTimer::timeout, [&] {
+  const testkit::RepaintWhileWaiting during(d, [] {
     const QCursor* cursor = QApplication::overrideCursor();
-    if (!cursor || cursor->shape() != Qt::WaitCursor) return;
-    if (paintsAsked < 0) {
-      paintsAsked = painted.paints();
-      d.update();
-      return;
-    }
-    if (painted.paints() == paintsAsked) return;
-    during.stop();
-    repaintedWhileWaiting = true;
+    return cursor && cursor->shape() == Qt::WaitCursor;
   });
-  during.start(5);
   script_.messageBox(box::Ok, "Failed to establish connection to Gateway Server 127.0.0.1.");
   click(d, gatedesk::IDC_NEWDB_FILE_BROWSE);
-  during.stop();
   ::close(silent);
-  EXPECT_TRUE(repaintedWhileWaiting);
+  EXPECT_TRUE(during.repainted());
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
   EXPECT_EQ(d.GetDlgItemText(gatedesk::IDC_NEWDB_FILE), "");
 }

@@ -13,7 +13,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 
-#include <testkit/paint_count.h>
+#include <testkit/repaint_while_waiting.h>
 #include <testkit/ports.h>
 
 #include <chrono>
@@ -500,31 +500,17 @@ TEST_F(DocumentTest, TheWindowPaintsWhileTheServerIsSlowToConnectOrOpen) {
     frame_->show();
     auto gate = std::make_shared<Gate>();
     doc().makeClient = [gate, slow] { return std::make_unique<SlowServer>(gate, slow); };
-    testkit::PaintCount painted(*frame_);
-    bool closedWhileWaiting = false, waitCursor = false, stayedOpen = false;
-    int paintsWhileWaiting = -1;
-    QTimer during;
-    QObject::connect(&during, &QTimer::timeout, [&] {
-      if (!gate->holding()) return;
-      if (paintsWhileWaiting < 0) {
-        // Asked for once the wait is on: painted only if the loop runs.
-        paintsWhileWaiting = painted.paints();
-        frame_->update();
-        return;
-      }
-      if (painted.paints() == paintsWhileWaiting) return;
-      during.stop();
-      closedWhileWaiting = true;
+    bool waitCursor = false, stayedOpen = false;
+    const testkit::RepaintWhileWaiting during(*frame_, [&] { return gate->holding(); }, [&] {
       waitCursor = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
       frame_->close();
       stayedOpen = frame_->isVisible();
       gate->release();
     });
-    during.start(5);
     Modals m;
     answerOpen(m, "late.gwd", "admin", "s3cret");
     command(cmd::kDbOpen);
-    EXPECT_TRUE(closedWhileWaiting);
+    EXPECT_TRUE(during.repainted());
     EXPECT_TRUE(waitCursor);
     EXPECT_TRUE(stayedOpen);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);

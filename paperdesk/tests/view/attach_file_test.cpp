@@ -11,12 +11,11 @@
 #include <plat/ui/message_box.h>
 #include <plat/ui/script.h>
 #include <plat/ui/script_frame.h>
-#include <testkit/paint_count.h>
+#include <testkit/repaint_while_waiting.h>
 #include <testkit/suite_root.h>
 #include <testkit/tools.h>
 
 #include <QHeaderView>
-#include <QTimer>
 #include <QTreeWidget>
 
 #include <cstdlib>
@@ -311,31 +310,19 @@ TEST_F(AttachFile, TheDialogPaintsWhileTheOpenedProgramRunsAndACloseWaitsForIt) 
   ASSERT_NE(d, 0u);
   const std::string released = testDesktop() + "/released";
   ::setenv("NV_STAY", released.c_str(), 1);
-  bool closedWhileRunning = false, stayedOpen = false, endedAfter = false;
+  bool repainted = false, stayedOpen = false, endedAfter = false;
   EXPECT_TRUE(run(d, false, [&](CAttachFileDlg& dlg, script::DialogDriver& dd) {
-    testkit::PaintCount painted(dlg);
-    int paintsWhileRunning = -1;
-    QTimer during;
-    QObject::connect(&during, &QTimer::timeout, [&] {
-      if (!fs::exists(record())) return;  // not started yet
-      if (paintsWhileRunning < 0) {
-        // Asked for while the program runs: painted only if the loop runs.
-        paintsWhileRunning = painted.paints();
-        dlg.update();
-        return;
-      }
-      if (painted.paints() == paintsWhileRunning) return;
-      during.stop();
-      closedWhileRunning = true;
+    // The program has started once it recorded its file.
+    const testkit::RepaintWhileWaiting during(dlg, [] { return fs::exists(record()); }, [&] {
       dlg.close();
       stayedOpen = dlg.isVisible();
       writeAll(released, "");
     });
-    during.start(5);
     dd.click(CAttachFileDlg::IdOpen);
+    repainted = during.repainted();
     endedAfter = !dd.isOpen();
   }));
-  EXPECT_TRUE(closedWhileRunning);
+  EXPECT_TRUE(repainted);
   EXPECT_TRUE(stayedOpen);
   EXPECT_TRUE(endedAfter);
   EXPECT_EQ(readAll(record()), app().tempPath() + "notes.txt 644\nreleased\n");
