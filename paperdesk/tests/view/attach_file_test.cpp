@@ -309,6 +309,8 @@ TEST_F(AttachFile, TheDialogPaintsWhileTheOpenedProgramRunsAndACloseWaitsForIt) 
   const DocumentNo d = filesDocument({{"notes.txt", "plain words\n"}});
   ASSERT_NE(d, 0u);
   const std::string released = testDesktop() + "/released";
+  std::error_code ec;
+  fs::remove(released, ec);
   ::setenv("NV_STAY", released.c_str(), 1);
   bool repainted = false, stayedOpen = false, endedAfter = false;
   EXPECT_TRUE(run(d, false, [&](CAttachFileDlg& dlg, script::DialogDriver& dd) {
@@ -327,6 +329,7 @@ TEST_F(AttachFile, TheDialogPaintsWhileTheOpenedProgramRunsAndACloseWaitsForIt) 
   EXPECT_TRUE(endedAfter);
   EXPECT_EQ(readAll(record()), app().tempPath() + "notes.txt 644\nreleased\n");
   EXPECT_FALSE(fs::exists(app().tempPath() + "notes.txt"));
+  fs::remove(released, ec);
 }
 
 TEST_F(AttachFile, AStoredFileThatIsAProgramIsNeverOpened) {
