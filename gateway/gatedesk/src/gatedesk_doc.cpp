@@ -185,10 +185,23 @@ void CGateDeskDoc::OnHistoryEntry(int index) {
 
 // --- Talking to the server ---------------------------------------------------
 
+// A server that takes the connection but does not answer holds each request
+// up to the client's time-out, so every request goes off the window's
+// thread: the windows keep painting (under the command's wait cursor), the
+// user's input waits, and a close asked for meanwhile waits for the
+// command's end (IsLoading).
+void CGateDeskDoc::AwaitServer(const std::function<void()>& request) {
+  const bool outer = loading_;
+  loading_ = true;
+  plat::ui::runWhileWindowsPaint(request);
+  loading_ = outer;
+}
+
 int CGateDeskDoc::ConnectWithRetry(CStoreClient& client) {
   WaitCursor wait;
   for (;;) {
-    const int status = client.Connect(server_.c_str(), server2_.c_str());
+    int status = -1;
+    AwaitServer([&] { status = client.Connect(server_.c_str(), server2_.c_str()); });
     if (status >= 0) return status;
     wait.off();
     if (ManagerBox(host_.HostWindow(), "Failed to establish connection to Gateway Server.",
@@ -204,7 +217,12 @@ bool CGateDeskDoc::OpenGatewayDatabase(CStoreClient& client, DbHeader& header, c
     return false;
   }
   WaitCursor wait;
-  const int status = OpenDatabaseFile(client, name, 1);
+  int status = -1;
+  bool gotHeader = false;
+  AwaitServer([&] {
+    status = OpenDatabaseFile(client, name, 1);
+    if (status == 16) gotHeader = client.GetHeader(reinterpret_cast<char*>(header.data())) >= 0;
+  });
   const char* failure = nullptr;
   std::string notOpened;
   if (status == 9) {
@@ -216,7 +234,7 @@ bool CGateDeskDoc::OpenGatewayDatabase(CStoreClient& client, DbHeader& header, c
     notOpened = text;
     failure = notOpened.c_str();
   } else if (status == 16) {
-    if (client.GetHeader(reinterpret_cast<char*>(header.data())) >= 0) return true;
+    if (gotHeader) return true;
     failure = "Failed to get the database.";
   } else {
     failure = "Failed to open the database.";
@@ -238,13 +256,11 @@ void CGateDeskDoc::LoadRecords(CStoreClient& client) {
   // of gateways), so it is fetched away from the window, which keeps
   // painting under the wait cursor meanwhile, and its status bar says what
   // it waits for.
-  loading_ = true;
   host_.SetMessageText(kGettingRecordsMessage);
-  plat::ui::runWhileWindowsPaint([&] {
+  AwaitServer([&] {
     for (int i = 0; i < kRecordListTries && !got; ++i) got = client.GetRecordList(&buffer, status, length) >= 0;
   });
   host_.SetMessageText({});
-  loading_ = false;
   if (!got) {
     client.Disconnect();
     ClearDatabase();
@@ -283,7 +299,8 @@ bool CGateDeskDoc::WriteDatabase(int mode) {
   WaitCursor wait;
   // A file the server could not open (9) is a failure as well: writing
   // the header would only fail afterwards.
-  const int opened = OpenDatabaseFile(*client, db_.name, mode);
+  int opened = -1;
+  AwaitServer([&] { opened = OpenDatabaseFile(*client, db_.name, mode); });
   if (opened < 0 || opened == 9) {
     wait.off();
     return fail("Failed to open the database.");
@@ -295,8 +312,12 @@ bool CGateDeskDoc::WriteDatabase(int mode) {
   // stored, the header read here is put back, so that a database reported
   // as not updated keeps its owner, password and count.
   DbHeader previous{};
-  const bool havePrevious = mode == 1 && client->GetHeader(reinterpret_cast<char*>(previous.data())) >= 0;
-  if (client->SetHeader(reinterpret_cast<const char*>(header.data())) < 0) {
+  bool havePrevious = false, headerSet = false;
+  AwaitServer([&] {
+    havePrevious = mode == 1 && client->GetHeader(reinterpret_cast<char*>(previous.data())) >= 0;
+    headerSet = client->SetHeader(reinterpret_cast<const char*>(header.data())) >= 0;
+  });
+  if (!headerSet) {
     wait.off();
     return fail("Database was not updated.");
   }
@@ -304,13 +325,15 @@ bool CGateDeskDoc::WriteDatabase(int mode) {
     std::vector<uint8_t> bytes(records.size() * kDbRecordSize, 0);
     PackGatewayRecords(records, bytes);
     bool stored = false;
-    for (int i = 0; i < kRecordListTries && !stored; ++i) {
-      stored = client->SetRecordList(reinterpret_cast<const char*>(bytes.data()),
-                                     static_cast<uint32_t>(bytes.size())) >= 0;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
+    AwaitServer([&] {
+      for (int i = 0; i < kRecordListTries && !stored; ++i) {
+        stored = client->SetRecordList(reinterpret_cast<const char*>(bytes.data()),
+                                       static_cast<uint32_t>(bytes.size())) >= 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      }
+      if (!stored && havePrevious) client->SetHeader(reinterpret_cast<const char*>(previous.data()));
+    });
     if (!stored) {
-      if (havePrevious) client->SetHeader(reinterpret_cast<const char*>(previous.data()));
       wait.off();
       return fail("Database was not updated.");
     }
@@ -366,7 +389,8 @@ void CGateDeskDoc::OnNewDatabase() {
     return;
   }
   WaitCursor wait;
-  const int created = OpenDatabaseFile(*client, dlg.m_dbName, 0);
+  int created = -1;
+  AwaitServer([&] { created = OpenDatabaseFile(*client, dlg.m_dbName, 0); });
   if (created < 0 || created == 9) {
     client->Disconnect();
     EmptyServerNames();
@@ -383,7 +407,9 @@ void CGateDeskDoc::OnNewDatabase() {
   db_.records.records().clear();
   version_ = kDbFormatVersion;
   const DbHeader header = BuildDbHeader(db_, kDbFormatVersion, 0);
-  if (client->SetHeader(reinterpret_cast<const char*>(header.data())) < 0) {
+  bool headerSet = false;
+  AwaitServer([&] { headerSet = client->SetHeader(reinterpret_cast<const char*>(header.data())) >= 0; });
+  if (!headerSet) {
     client->Disconnect();
     EmptyServerNames();
     ClearDatabase();

@@ -1,6 +1,7 @@
 // The databases a gateway server offers: a list from the server itself, to
 // pick one or to name a new one in one of its data folders.
 #include <gatedesk/DatabaseDialogs.h>
+#include <plat/ui/pump_messages.h>
 #include <storeclient/StoreClient.h>
 
 #include <QLineEdit>
@@ -12,11 +13,21 @@ namespace gatedesk {
 
 bool ListServerDatabases(const std::string& server, std::vector<std::string>& names, QWidget* parent) {
   CStoreClient client;
-  if (client.Connect(server.c_str(), "") != 0) {
+  // A server that takes the connection but does not answer holds each
+  // request up to the client's time-out: the windows go on painting
+  // meanwhile, under the wait cursor, the user's input held back.
+  bool connected = false, listed = false;
+  plat::ui::underWaitCursor([&] {
+    plat::ui::runWhileWindowsPaint([&] {
+      connected = client.Connect(server.c_str(), "") == 0;
+      listed = connected && client.ListDatabases(names) == 0;
+    });
+  });
+  if (!connected) {
     ManagerBox(parent, "Failed to establish connection to Gateway Server " + server + ".");
     return false;
   }
-  if (client.ListDatabases(names) != 0)
+  if (!listed)
     ManagerBox(parent, "The Gateway Server " + server + " does not list its databases: type the database's path.");
   client.Disconnect();
   return true;

@@ -10,13 +10,18 @@
 #include <plat/ui/script.h>
 #include <storeclient/StoreClient.h>
 #include <testkit/fixture.h>
+#include <testkit/repaint_while_waiting.h>
 #include <testkit/ports.h>
 #include <testkit/qt_app.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QCursor>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+
+#include <unistd.h>
 
 namespace {
 
@@ -112,6 +117,35 @@ TEST_F(DialogsTest, NewDatabaseOfflineAndOnlineNames) {
   EXPECT_EQ(d.m_server, "srv");
   EXPECT_EQ(d.m_password, "pw");
   EXPECT_EQ(script_.unanswered(), 0u);
+}
+
+// A server that takes the connection but does not answer holds Browse's
+// list up to the client's time-out (shortened here): the dialog goes on
+// painting under the wait cursor meanwhile, then says it could not connect.
+TEST_F(DialogsTest, BrowseKeepsPaintingWhileAServerDoesNotAnswer) {
+  int port = 0;
+  const int silent = testkit::listeningLoopbackSocket(port);  // never accepts
+  ASSERT_GE(silent, 0);
+  {
+    reg::Key client;
+    ASSERT_EQ(reg::Key::create(reg::Hive::LocalMachine, storeclient::kClientKey, client), reg::Result::Ok);
+    client.setDword("RequestPort", static_cast<uint32_t>(port));
+    client.setDword("ReplyPort", static_cast<uint32_t>(port));
+    client.setDword("Timeout", 1000);
+  }
+  gatedesk::CNewDatabaseDlg d;
+  d.Create();
+  set(d, gatedesk::IDC_NEWDB_SERVER, "127.0.0.1");
+  const testkit::RepaintWhileWaiting during(d, [] {
+    const QCursor* cursor = QApplication::overrideCursor();
+    return cursor && cursor->shape() == Qt::WaitCursor;
+  });
+  script_.messageBox(box::Ok, "Failed to establish connection to Gateway Server 127.0.0.1.");
+  click(d, gatedesk::IDC_NEWDB_FILE_BROWSE);
+  ::close(silent);
+  EXPECT_TRUE(during.repainted());
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(d.GetDlgItemText(gatedesk::IDC_NEWDB_FILE), "");
 }
 
 TEST_F(DialogsTest, OpenDatabaseRemembersTheDatabaseButNeverThePassword) {

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 
+#include <testkit/repaint_while_waiting.h>
 #include <testkit/ports.h>
 
 #include <chrono>
@@ -397,25 +398,41 @@ TEST_F(DocumentTest, ARecordListThatIsNotStoredLeavesTheHeaderAsItWas) {
   EXPECT_EQ(script_.unanswered(), 0u);
 }
 
+// An answer of the server that waits until the window's thread lets it go.
+// Bounded, so that a window that does not run fails rather than hangs.
+struct Gate {
+  void pass() {
+    std::unique_lock lock(m);
+    waiting = true;
+    cv.wait_for(lock, std::chrono::seconds(20), [this] { return open; });
+    waiting = false;
+  }
+  // An answer is held at the gate now.
+  bool holding() {
+    std::lock_guard lock(m);
+    return waiting;
+  }
+  void release() {
+    std::lock_guard lock(m);
+    open = true;
+    cv.notify_all();
+  }
+  std::mutex m;
+  std::condition_variable cv;
+  bool open = false, waiting = false;
+};
+
 // The record list comes at the server's pace, minutes for a large
 // database: while it is on its way the window goes on painting under the
 // wait cursor (a timer of this thread runs) with its status bar saying what
 // it waits for, and a close asked for then waits until the database is in
 // and closes it as usual; the status bar says "Ready" again.
 TEST_F(DocumentTest, TheWindowPaintsWhileTheRecordsComeAndACloseWaitsForThem) {
-  struct Gate {
-    std::mutex m;
-    std::condition_variable cv;
-    bool open = false;
-  };
   auto gate = std::make_shared<Gate>();
   struct SlowList : CStoreClient {
     explicit SlowList(std::shared_ptr<Gate> g) : gate(std::move(g)) {}
     gatedb::HRESULT GetRecordList(char** out, uint32_t& status, uint32_t& length) override {
-      std::unique_lock lock(gate->m);
-      // Bounded, so that a window that does not run fails rather than hangs.
-      gate->cv.wait_for(lock, std::chrono::seconds(20), [this] { return gate->open; });
-      lock.unlock();
+      gate->pass();
       return CStoreClient::GetRecordList(out, status, length);
     }
     std::shared_ptr<Gate> gate;
@@ -425,16 +442,14 @@ TEST_F(DocumentTest, TheWindowPaintsWhileTheRecordsComeAndACloseWaitsForThem) {
   std::string statusWhileLoading;
   QTimer during;
   QObject::connect(&during, &QTimer::timeout, [&] {
-    if (!doc().IsLoading()) return;
+    if (!gate->holding()) return;
     during.stop();
     ranWhileLoading = true;
     waitCursor = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
     statusWhileLoading = frame_->statusBar()->currentMessage().toStdString();
     frame_->close();
     stayedOpen = frame_->isVisible();
-    std::lock_guard lock(gate->m);
-    gate->open = true;
-    gate->cv.notify_all();
+    gate->release();
   });
   during.start(5);
   std::vector<gatedesk::GatewayInfo> records(2);
@@ -455,6 +470,54 @@ TEST_F(DocumentTest, TheWindowPaintsWhileTheRecordsComeAndACloseWaitsForThem) {
   EXPECT_FALSE(frame_->isVisible());
   EXPECT_EQ(history_.entries, (std::vector<gatedesk::HistoryEntry>{{dbName("slow.gwd"), kServer, "admin", "2"}}));
   EXPECT_EQ(script_.unanswered(), 0u);
+}
+
+// A server that takes the connection but is slow to answer (up to the
+// client's time-out) holds the connection and the database's open as well:
+// the window paints meanwhile under the wait cursor, and a close asked for
+// then waits until the database is in and closes it as usual.
+TEST_F(DocumentTest, TheWindowPaintsWhileTheServerIsSlowToConnectOrOpen) {
+  enum class Slow { Connect, Open };
+  struct SlowServer : CStoreClient {
+    SlowServer(std::shared_ptr<Gate> g, Slow s) : gate(std::move(g)), slow(s) {}
+    gatedb::HRESULT Connect(const char* host, const char* fallbackHost) override {
+      if (slow == Slow::Connect) gate->pass();
+      return CStoreClient::Connect(host, fallbackHost);
+    }
+    gatedb::HRESULT OpenDB(const char* path, int openExisting, int readOnly) override {
+      if (slow == Slow::Open) gate->pass();
+      return CStoreClient::OpenDB(path, openExisting, readOnly);
+    }
+    std::shared_ptr<Gate> gate;
+    Slow slow;
+  };
+  std::vector<gatedesk::GatewayInfo> records(1);
+  records[0].id = 1, records[0].name = "Oslo";
+  writeDatabase("late.gwd", records);
+  for (const Slow slow : {Slow::Connect, Slow::Open}) {
+    SCOPED_TRACE(slow == Slow::Connect ? "connect" : "open");
+    history_.entries.clear();
+    frame_->show();
+    auto gate = std::make_shared<Gate>();
+    doc().makeClient = [gate, slow] { return std::make_unique<SlowServer>(gate, slow); };
+    bool waitCursor = false, stayedOpen = false;
+    const testkit::RepaintWhileWaiting during(*frame_, [&] { return gate->holding(); }, [&] {
+      waitCursor = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+      frame_->close();
+      stayedOpen = frame_->isVisible();
+      gate->release();
+    });
+    Modals m;
+    answerOpen(m, "late.gwd", "admin", "s3cret");
+    command(cmd::kDbOpen);
+    EXPECT_TRUE(during.repainted());
+    EXPECT_TRUE(waitCursor);
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_FALSE(frame_->isVisible());
+    EXPECT_EQ(history_.entries, (std::vector<gatedesk::HistoryEntry>{{dbName("late.gwd"), kServer, "admin", "1"}}));
+    EXPECT_EQ(script_.unanswered(), 0u);
+  }
 }
 
 TEST_F(DocumentTest, SaveAsToADatabaseThatCannotBeMadeKeepsThePrevious) {

@@ -17,6 +17,8 @@
 #include <plat/ui/metrics.h>
 
 #include <QApplication>
+#include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -45,6 +47,9 @@ namespace {
 constexpr const char* kAttachSection = "Attach File Dialog";
 constexpr const char* kSavePathValue = "Save attached file Path";
 constexpr int kProgramStepMs = 100;
+// The longest wait for an opened program to be ready for input: another
+// maker's program may never say so.
+constexpr int kProgramReadyMs = 10000;
 
 enum AttachText { TCaption, TReadOnly, TOpen, TSave, TDetach, TDelete, TExit, TNameTitle, TPageTitle, TTypeTitle };
 constexpr const char* kAttachTexts[10][2] = {
@@ -367,11 +372,18 @@ void CAttachFileDlg::OnOpen() {
   const bool started = opened.status == plat::shell::OpenStatus::Started ||
                        opened.status == plat::shell::OpenStatus::HandedOver;
   if (opened.status == plat::shell::OpenStatus::Started) {
-    // The program's window is not ours: wait for it on this thread, the
-    // windows kept painted, the dialog taking no input meanwhile.
+    // The program's window is not ours: wait for it on this thread, first
+    // until it is ready for input, then until it ends, the windows kept
+    // painted and the dialog taking no input meanwhile.
     setEnabled(false);
-    opened.process.waitForInputIdle(10000);
+    waiting_ = true;
+    QElapsedTimer waited;
+    waited.start();
+    while (opened.process.waitForInputIdle(kProgramStepMs).code() == plat::ipc::WAIT_TIMEOUT &&
+           waited.elapsed() < kProgramReadyMs)
+      QApplication::processEvents();
     while (!opened.process.wait(kProgramStepMs).signalled()) QApplication::processEvents();
+    waiting_ = false;
     setEnabled(true);
   }
   fs::Times was, now;
@@ -381,6 +393,21 @@ void CAttachFileDlg::OnOpen() {
     if (app.ImportDocumentFromSpecificationFile(copy, 1, &made, 1, 0, 0) && made) nameNewDocument(made, name, true);
   }
   removeCopy(copy);
+  if (closeAsked_) {
+    closeAsked_ = false;
+    reject();
+  }
+}
+
+void CAttachFileDlg::closeEvent(QCloseEvent* e) {
+  // A close while an opened program runs waits for it: the program's
+  // changes are still taken in and its working copy removed.
+  if (waiting_) {
+    closeAsked_ = true;
+    e->ignore();
+    return;
+  }
+  Dialog::closeEvent(e);
 }
 
 void CAttachFileDlg::OnSave() {

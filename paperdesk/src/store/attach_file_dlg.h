@@ -65,6 +65,7 @@ class CAttachFileDlg : public plat::ui::Dialog {
 
  protected:
   bool OnInitDialog() override;
+  void closeEvent(QCloseEvent* e) override;
 
  private:
   struct Row {
@@ -89,6 +90,8 @@ class CAttachFileDlg : public plat::ui::Dialog {
   int sortColumn_ = NameColumn;
   bool ascending_ = true;
   QTreeWidget* list_ = nullptr;
+  // Open waits for the program it started; a close asked for meanwhile.
+  bool waiting_ = false, closeAsked_ = false;
 };
 
 // Hands the document tiles this dialog for their Attach File command.

@@ -11,6 +11,7 @@
 #include <plat/ui/message_box.h>
 #include <plat/ui/script.h>
 #include <plat/ui/script_frame.h>
+#include <testkit/repaint_while_waiting.h>
 #include <testkit/suite_root.h>
 #include <testkit/tools.h>
 
@@ -60,9 +61,16 @@ class TestDesktop : public ::testing::Environment {
     fs::create_symlink("/usr/share/mime", d + "/mime-dirs/mime");
     fs::create_symlink("/usr/share/icons", d + "/mime-dirs/icons");
     // The editor records its file and that file's permissions, then
-    // changes it when $NV_EDIT is set.
-    writeAll(d + "/bin/nv-edit", "#!/bin/sh\nprintf '%s %s\\n' \"$1\" \"$(stat -c %a \"$1\")\" >> '" + d +
-                                      "/record.txt'\n[ -n \"$NV_EDIT\" ] && printf 'edited\\n' >> \"$1\"\nexit 0\n");
+    // changes it when $NV_EDIT is set.  With $NV_STAY it runs on, never
+    // saying it is ready, until the file $NV_STAY is made (for 8 s at
+    // most), and records whether it was.
+    const std::string rec = "'" + d + "/record.txt'";
+    writeAll(d + "/bin/nv-edit",
+             "#!/bin/sh\nprintf '%s %s\\n' \"$1\" \"$(stat -c %a \"$1\")\" >> " + rec +
+                 "\n[ -n \"$NV_EDIT\" ] && printf 'edited\\n' >> \"$1\"\n"
+                 "if [ -n \"$NV_STAY\" ]; then\n  i=0\n"
+                 "  while [ ! -e \"$NV_STAY\" ] && [ $i -lt 80 ]; do sleep 0.1; i=$((i+1)); done\n"
+                 "  if [ -e \"$NV_STAY\" ]; then echo released; else echo 'gave up'; fi >> " + rec + "\nfi\nexit 0\n");
     fs::permissions(d + "/bin/nv-edit", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
     writeAll(d + "/data/applications/nvtest-editor.desktop",
              "[Desktop Entry]\nType=Application\nName=Test Editor\nExec=nv-edit %f\n");
@@ -96,6 +104,7 @@ class AttachFile : public pdtest::ViewTest {
     std::error_code ec;
     fs::remove(record(), ec);
     ::unsetenv("NV_EDIT");
+    ::unsetenv("NV_STAY");
     script::setFailureHandler([this](const std::string& what) { failures_.push_back(what); });
   }
   void TearDown() override {
@@ -291,6 +300,36 @@ TEST_F(AttachFile, AChangedCopyBecomesANewDocumentNamedAfterTheFile) {
   ::unsetenv("NV_EDIT");
   EXPECT_TRUE(run(d, false, [&](CAttachFileDlg&, script::DialogDriver& dd) { dd.click(CAttachFileDlg::IdOpen); }));
   EXPECT_EQ(documents().size(), after.size());
+}
+
+// A program that never says it is ready for input (most programs of other
+// makers) leaves the dialog painting while it runs, and a close asked for
+// meanwhile ends the dialog once the program has ended, its copy removed.
+TEST_F(AttachFile, TheDialogPaintsWhileTheOpenedProgramRunsAndACloseWaitsForIt) {
+  const DocumentNo d = filesDocument({{"notes.txt", "plain words\n"}});
+  ASSERT_NE(d, 0u);
+  const std::string released = testDesktop() + "/released";
+  std::error_code ec;
+  fs::remove(released, ec);
+  ::setenv("NV_STAY", released.c_str(), 1);
+  bool repainted = false, stayedOpen = false, endedAfter = false;
+  EXPECT_TRUE(run(d, false, [&](CAttachFileDlg& dlg, script::DialogDriver& dd) {
+    // The program has started once it recorded its file.
+    const testkit::RepaintWhileWaiting during(dlg, [] { return fs::exists(record()); }, [&] {
+      dlg.close();
+      stayedOpen = dlg.isVisible();
+      writeAll(released, "");
+    });
+    dd.click(CAttachFileDlg::IdOpen);
+    repainted = during.repainted();
+    endedAfter = !dd.isOpen();
+  }));
+  EXPECT_TRUE(repainted);
+  EXPECT_TRUE(stayedOpen);
+  EXPECT_TRUE(endedAfter);
+  EXPECT_EQ(readAll(record()), app().tempPath() + "notes.txt 644\nreleased\n");
+  EXPECT_FALSE(fs::exists(app().tempPath() + "notes.txt"));
+  fs::remove(released, ec);
 }
 
 TEST_F(AttachFile, AStoredFileThatIsAProgramIsNeverOpened) {

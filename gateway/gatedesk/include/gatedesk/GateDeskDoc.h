@@ -79,8 +79,9 @@ class CGateDeskDoc {
   int32_t FormatVersion() const { return version_; }
   bool Unsaved() const { return unsaved_; }
   void SetUnsaved() { unsaved_ = true; }
-  // The record list of a database being opened is on its way from the
-  // server; the windows paint meanwhile, but the document must stay.
+  // A command waits for the server (the connection, a request, the record
+  // list of a database being opened); the windows paint meanwhile, but the
+  // document must stay.
   bool IsLoading() const { return loading_; }
   bool RebuildRequested() const { return rebuild_; }
   void ClearRebuild() { rebuild_ = false; }
@@ -99,6 +100,8 @@ class CGateDeskDoc {
  private:
   enum class Answer { Yes, No, Cancel };
   bool PromptSavePrevious();
+  // Runs a request to the server while the windows go on painting.
+  void AwaitServer(const std::function<void()>& request);
   int ConnectWithRetry(CStoreClient& client);
   bool OpenGatewayDatabase(CStoreClient& client, DbHeader& header, const std::string& name);
   void LoadRecords(CStoreClient& client);
