@@ -132,10 +132,11 @@ bool copyBeside(const std::string& target, std::string& path, plat::file::File& 
   const std::string folder = plat::path::folderOf(target);
   const std::string prefix = "." + plat::path::fileNameOf(target) + ".";
   std::error_code ec;
-  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-    if (pf::isTempName(pf::replacementTarget(it->path().filename().string()), prefix))
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (pf::isTempName(name, prefix) || pf::isTempName(pf::replacementTarget(name), prefix))
       pf::removeLeftTemporary(it->path().string());
-  pf::removeLeftTemps(folder, prefix);
+  }
   pf::File f;
   if (pf::createTemp(folder, prefix, path, f, 0644) != pf::Status::Ok) return false;
   // Only a TIFF's pages are rebuilt: a file of another kind is written
@@ -270,8 +271,10 @@ void DocumentOutput::writeDocument(CFdrDocCtrl& tile, uint8_t* info, std::vector
   app.SetProgressStatus(0, 0, 0);
   app.CancelUndo();
   if (app.settings().debugMode == 1) app.WriteLog("File save : ", "[" + target + "]", started, app.TickCount(), true);
-  if (beside && whole && plat::file::replace(building, target) != plat::file::Status::Ok) whole = false;
-  if (!building.empty()) plat::file::remove(building);
+  if (beside && (!whole || plat::file::replace(building, target) != plat::file::Status::Ok)) {
+    whole = false;
+    plat::file::remove(building);
+  }
   if (whole) return;
   // A file cut short would pass for the document: it goes, and the user is
   // told, with the system's words for why when there are any (a full disk).
