@@ -121,9 +121,9 @@ bool CPageView::PrintPages() {
     const std::string file = printer.outputFileName().toStdString();
     const std::string name = printer.printerName().toStdString();
     viewer_.boxes().show(!file.empty() ? "The pages cannot be printed: the file \"" + file + "\" could not be written."
-                         : name.empty() ? "The pages cannot be printed: no printer could be opened."
-                                        : "The pages cannot be printed: the printer \"" + name +
-                                              "\" could not be opened.",
+                         : name.empty()
+                             ? "The pages cannot be printed: no printer could be opened."
+                             : "The pages cannot be printed: the printer \"" + name + "\" could not be opened.",
                          "Print");
     return false;
   }
