@@ -11,6 +11,7 @@
 #include <plat/ipc.h>
 #include <plat/path.h>
 #include <plat/profile.h>
+#include <testkit/pages.h>
 #include <testkit/tools.h>
 
 #include <filesystem>
@@ -145,15 +146,8 @@ TEST_F(CaptureRoadTest, APageLargerThanThePaperIsMadeSmallerToFitWhole) {
   ASSERT_TRUE(capturetest::decodeFile(out_ + "/Legal.00001.tif", page, &why)) << why;
   ASSERT_EQ(page.bitsPerPixel, 24);
   // The runs of lines holding a dark pixel, from the top.
-  std::vector<int> runs;
-  bool inRun = false;
-  for (int y = 0; y < page.height; ++y) {
-    bool dark = false;
-    for (int x = 0; x < page.width && !dark; ++x) dark = page.row(y)[3 * x] < 128;
-    if (dark && !inRun) runs.push_back(0);
-    if (dark) ++runs.back();
-    inRun = dark;
-  }
+  const std::vector<int> runs =
+      testkit::markedLineRuns(page.height, page.width, [&](int y, int x) { return page.row(y)[3 * x] < 128; });
   ASSERT_EQ(runs.size(), 2u) << "a bar is cut off";
   // 20 points at the scale that fits 1008 points into 842, at 300 dpi.
   for (int run : runs) EXPECT_NEAR(run, 20 * 842.0 / 1008 * 300 / 72, 4);

@@ -116,11 +116,14 @@ bool CPageView::PrintPages() {
   if (!painter.begin(&printer)) {
     box.finish();
     setEnabled(true);
-    // Nothing was printed: the user is told, not left waiting for pages.
+    // Nothing was printed: the user is told, not left waiting for pages;
+    // a print to a file (whose folder may be missing) names the file.
+    const std::string file = printer.outputFileName().toStdString();
     const std::string name = printer.printerName().toStdString();
-    viewer_.boxes().show(name.empty() ? "The pages cannot be printed: no printer could be opened."
-                                      : "The pages cannot be printed: the printer \"" + name +
-                                            "\" could not be opened.",
+    viewer_.boxes().show(!file.empty() ? "The pages cannot be printed: the file \"" + file + "\" could not be written."
+                         : name.empty()
+                             ? "The pages cannot be printed: no printer could be opened."
+                             : "The pages cannot be printed: the printer \"" + name + "\" could not be opened.",
                          "Print");
     return false;
   }

@@ -247,13 +247,13 @@ TEST_F(Window, PrintsToAPdfFile) {
   f->view().setPrinterChooser([](QPrinter&) { return false; });
   f->command(3);  // cancelled: nothing happens
 
-  // A printer that cannot be opened prints nothing, and says so.
+  // A file that cannot be written prints nothing, and says so, naming it.
   f->view().setPrinterChooser([&](QPrinter& p) {
     p.setOutputFormat(QPrinter::PdfFormat);
     p.setOutputFileName(QString::fromStdString(dir.at("no such folder/out.pdf")));
     return true;
   });
-  boxes.ok("The pages cannot be printed: no printer could be opened.");
+  boxes.ok("The pages cannot be printed: the file \"" + dir.at("no such folder/out.pdf") + "\" could not be written.");
   f->command(3);
   ASSERT_FALSE(boxes.captions().empty());
   EXPECT_EQ(boxes.captions().back(), "Print");

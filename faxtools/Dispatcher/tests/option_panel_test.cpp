@@ -17,7 +17,7 @@
 #include <plat/ui/cursors.h>
 #include <plat/ui/message_box.h>
 #include <plat/ui/script.h>
-#include <testkit/busy_pauses.h>
+#include <testkit/busy_cursors.h>
 #include <testkit/fixture.h>
 #include <testkit/qt_app.h>
 #include <testkit/tools.h>
@@ -296,17 +296,11 @@ TEST_F(OptionPanelTest, FolderButtonsRunTheCatalogueDialogsAndKeepTheTree) {
 // cursor is the usual one again.
 TEST_F(OptionPanelTest, FolderWritesWaitingForAHeldLockShowTheWaitCursor) {
   openPanel();
-  std::vector<Qt::CursorShape> shapes;  // at each pause of the window's thread
-  dbfixture::BusyPauses pauses([&] { shapes.push_back(plat::ui::currentOverrideShape()); });
   const auto whileHeld = [&](const char* what, int button) {
     SCOPED_TRACE(what);
-    shapes.clear();
-    EXPECT_TRUE(pauses.whileWriteLockHeld(plat::path::join(folder, "DeDid.mdb"), [&] {
+    EXPECT_TRUE(dbfixture::waitsUnderTheWaitCursor(plat::path::join(folder, "DeDid.mdb"), [&] {
       QTest::mouseClick(control<QPushButton>(op::kCommand3 + button), Qt::LeftButton);
     }));
-    EXPECT_GE(shapes.size(), 3u);
-    EXPECT_EQ(std::count(shapes.begin(), shapes.end(), Qt::WaitCursor), static_cast<long>(shapes.size()));
-    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
   };
   Script script;
   script.dialog(s.labels.get("CoverSheet16"), [&](DialogDriver& dlg) {

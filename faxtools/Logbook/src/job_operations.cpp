@@ -9,11 +9,9 @@
 #include <plat/path.h>
 #include <plat/process.h>
 #include <plat/text.h>
-#include <plat/ui/cursors.h>
 #include <plat/ui/message_box.h>
 #include <plat/ui/pump_messages.h>
 
-#include <QCursor>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -64,8 +62,6 @@ void setDeleteConfirmTexts(const Labels* labels) { confirmLabels = labels; }
 int32_t confirmUnfinishedDelete() {
   if (confirmLabels == nullptr) return 2;
   const Labels& l = *confirmLabels;
-  // The delete shows the wait cursor; the question is answered with the arrow.
-  const plat::ui::CursorOverride arrow(QCursor(Qt::ArrowCursor));
   if (plat::ui::messageBox(nullptr, l.get("Message2"), l.get("Message5"), mb::OkCancel | mb::IconQuestion) ==
       plat::ui::id::Ok)
     return 1;
@@ -159,7 +155,6 @@ void MainWindow::deleteJobs() {
     std::set<int32_t> told;
     const auto tell = [&](int32_t result) {
       if (result == 1 || !told.insert(result).second) return;
-      const plat::ui::CursorOverride arrow(QCursor(Qt::ArrowCursor));
       showResult(JobCall::Delete, result);
     };
     if (current_ == kReceiveView) {

@@ -15,7 +15,7 @@
 #include <plat/ui/script.h>
 #include <plat/ui/script_controls.h>
 #include <plat/ui/script_frame.h>
-#include <testkit/busy_pauses.h>
+#include <testkit/busy_cursors.h>
 #include <testkit/qt_app.h>
 #include <testkit/wait.h>
 
@@ -220,8 +220,6 @@ TEST_F(LogbookOperationsTest, ResendAndCancelWaitingForAHeldJournalShowTheWaitCu
   const int32_t finished = addSend({.entryTime = "26/12/02 09:00:00", .status = 16, .name = "Again"});
   const int32_t sending = addSend({.entryTime = "26/12/01 09:00:00", .status = 2, .name = "Stop"});
   MainWindow& win = openWindow();
-  std::vector<Qt::CursorShape> shapes;  // at each pause of the window's thread
-  dbfixture::BusyPauses pauses([&] { shapes.push_back(plat::ui::currentOverrideShape()); });
   struct Case {
     const char* name;
     int command;
@@ -232,11 +230,8 @@ TEST_F(LogbookOperationsTest, ResendAndCancelWaitingForAHeldJournalShowTheWaitCu
                         Case{"Stop", MainWindow::IdCancel, sending, "11 0 0 0"}}) {
     SCOPED_TRACE(c.name);
     select({c.name});
-    shapes.clear();
-    EXPECT_TRUE(pauses.whileWriteLockHeld(plat::path::join(outFolder, "SndLogbook.mdb"), [&] { run(c.command); }));
-    EXPECT_GE(shapes.size(), 3u);
-    EXPECT_EQ(std::count(shapes.begin(), shapes.end(), Qt::WaitCursor), static_cast<long>(shapes.size()));
-    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(
+        dbfixture::waitsUnderTheWaitCursor(plat::path::join(outFolder, "SndLogbook.mdb"), [&] { run(c.command); }));
     EXPECT_EQ(sendRow(c.row), c.after);
   }
   EXPECT_TRUE(win.refreshTimer().isActive());

@@ -128,11 +128,10 @@ ImportOutcome importDeviceAddressList(PhonebookState& s, const Labels& labels) {
   // for each line cost more than the line's own work.
   const std::vector<DeviceLine> lines = parseDeviceAddressList(text, s.countryCode, out.skipped);
   // The lines go in under the wait cursor: each may wait for another
-  // program's lock up to the busy time-out.  It goes before any box.
-  std::optional<plat::ui::WaitCursor> waiting(std::in_place);
+  // program's lock up to the busy time-out.  A box shows the usual pointer.
+  const plat::ui::WaitCursor waiting;
   db::Database d;
   if (!lines.empty() && (!plat::path::exists(s.databasePath) || db::Database::open(s.databasePath, d) != db::Result::Ok)) {
-    waiting.reset();
     warn(labels, 110, plat::ui::mb::IconWarning);
     out.stopped = true;
     return out;
@@ -149,7 +148,6 @@ ImportOutcome importDeviceAddressList(PhonebookState& s, const Labels& labels) {
       // entries added before stay; the next import adds the rest, except
       // into a book that has no entry number left.
       const bool full = a == Added::Full;
-      waiting.reset();
       const std::string why = full ? labels.get(112) : labels.databaseText();
       plat::ui::messageBox(nullptr, why + "\r\n" + labels.get(full ? 141 : 136), "",
                            plat::ui::mb::Ok | plat::ui::mb::IconWarning);
@@ -157,7 +155,6 @@ ImportOutcome importDeviceAddressList(PhonebookState& s, const Labels& labels) {
       return out;
     }
   }
-  waiting.reset();
   if (out.skipped > 0) {
     std::string message = labels.get(133);
     const size_t at = message.find("%d");

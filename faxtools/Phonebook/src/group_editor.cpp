@@ -78,7 +78,7 @@ void GroupNameDialog::OnOK() {
   const std::string name(plat::text::trim(GetDlgItemText(group::kNameBox)));
   SetDlgItemText(group::kNameBox, name);
   const int32_t renameId = state_.renameGroupName.empty() ? 0 : state_.renameGroupId;
-  // Each write below may wait for another program's lock: under the wait cursor.
+  // The write may wait for another program's lock: under the wait cursor.
   switch (plat::ui::underWaitCursor(
       [&] { return saveGroupName(state_.databasePath, state_.countryCode, renameId, name); })) {
     case NameSave::Saved: EndDialog(plat::ui::IDOK); return;

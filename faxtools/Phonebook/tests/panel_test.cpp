@@ -17,7 +17,7 @@
 #include <plat/ui/script.h>
 #include <plat/ui/script_controls.h>
 #include <plat/ui/user_settings.h>
-#include <testkit/busy_pauses.h>
+#include <testkit/busy_cursors.h>
 #include <testkit/qt_app.h>
 #include <testkit/tools.h>
 
@@ -458,12 +458,7 @@ TEST_F(PanelTest, ACommandWaitingForAHeldLockShowsTheWaitCursorUntilItEnds) {
     open();
     Script script;
     c.prepare(script);
-    std::vector<Qt::CursorShape> shapes;  // at each pause of the window's thread
-    dbfixture::BusyPauses pauses([&] { shapes.push_back(plat::ui::currentOverrideShape()); });
-    EXPECT_TRUE(pauses.whileWriteLockHeld(s.databasePath, [&] { click(c.button); }));
-    ASSERT_GE(shapes.size(), 3u);
-    EXPECT_EQ(std::count(shapes.begin(), shapes.end(), Qt::WaitCursor), static_cast<long>(shapes.size()));
-    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(dbfixture::waitsUnderTheWaitCursor(s.databasePath, [&] { click(c.button); }));
     EXPECT_EQ(script.unanswered(), 0u);
     for (const plat::ui::script::Asked& asked : script.asked())  // no failure box
       EXPECT_EQ(asked.text.find(labels.get(110)), std::string::npos) << asked.text;

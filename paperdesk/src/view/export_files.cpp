@@ -125,16 +125,18 @@ bool copyFits(const std::string& target, size_t most) {
 // A copy of `target` (empty when it is no TIFF, or not there) made beside it
 // under the name the file layer gives a replacement's temporary; `path`
 // gets its name.  Such a copy that a stopped save left goes first, with
-// the temporary of a page write into it that the stop left.
-bool copyBeside(const std::string& target, std::string& path) {
+// the temporary of a page write into it that the stop left.  `held` keeps
+// the copy open, which tells another save's sweep that it is in use.
+bool copyBeside(const std::string& target, std::string& path, plat::file::File& held) {
   namespace pf = plat::file;
   const std::string folder = plat::path::folderOf(target);
   const std::string prefix = "." + plat::path::fileNameOf(target) + ".";
   std::error_code ec;
-  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-    if (pf::isTempName(pf::replacementTarget(it->path().filename().string()), prefix))
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (pf::isTempName(name, prefix) || pf::isTempName(pf::replacementTarget(name), prefix))
       pf::removeLeftTemporary(it->path().string());
-  pf::removeLeftTemps(folder, prefix);
+  }
   pf::File f;
   if (pf::createTemp(folder, prefix, path, f, 0644) != pf::Status::Ok) return false;
   // Only a TIFF's pages are rebuilt: a file of another kind is written
@@ -148,7 +150,7 @@ bool copyBeside(const std::string& target, std::string& path) {
     s = pf::readWhole(old, bytes);
     if (s == pf::Status::Ok) s = f.writeAt(0, bytes.data(), bytes.size());
   }
-  return f.close() == pf::Status::Ok && s == pf::Status::Ok;
+  return f.close() == pf::Status::Ok && s == pf::Status::Ok && held.openRead(path) == pf::Status::Ok;
 }
 
 }  // namespace
@@ -224,8 +226,14 @@ void DocumentOutput::writeDocument(CFdrDocCtrl& tile, uint8_t* info, std::vector
   const bool beside = (form == CFILEFRM_TIFFMLTPG || form == CFILEFRM_FxPagesMLTPG) && pages >= 2 &&
                       copyFits(target, sizeof entries[0].szFileName);
   std::string building;
+  // Each page write puts a new file in the copy's place: that one is held
+  // from then on.  A copy no longer there (another save to the same name
+  // took it for one a stopped save left while nothing held it) fails the
+  // save, since the pages before are gone with it.
+  plat::file::File held;
+  const auto holdCopy = [&] { return held.openRead(building) == plat::file::Status::Ok; };
   if (beside) {
-    whole = copyBeside(target, building);
+    whole = copyBeside(target, building, held);
     for (ScribeOpenParam& e : entries) plat::text::copyToBuffer(e.szFileName, sizeof e.szFileName, building);
   }
   for (uint32_t k = 0; k <= pages && (whole || !beside); ++k) {
@@ -247,6 +255,7 @@ void DocumentOutput::writeDocument(CFdrDocCtrl& tile, uint8_t* info, std::vector
       pane_.progress(true, percent);
     };
     whole = writePage(k, *page, entry, fileInfo, onStrip) && whole;
+    if (beside) whole = holdCopy() && whole;
     FreeOfPageInformation(&page);
     if (!original) continue;
     const int attached = tile.GetNumberOfOriginalData(k);
@@ -262,8 +271,10 @@ void DocumentOutput::writeDocument(CFdrDocCtrl& tile, uint8_t* info, std::vector
   app.SetProgressStatus(0, 0, 0);
   app.CancelUndo();
   if (app.settings().debugMode == 1) app.WriteLog("File save : ", "[" + target + "]", started, app.TickCount(), true);
-  if (beside && whole && plat::file::replace(building, target) != plat::file::Status::Ok) whole = false;
-  if (!building.empty()) plat::file::remove(building);
+  if (beside && (!whole || plat::file::replace(building, target) != plat::file::Status::Ok)) {
+    whole = false;
+    plat::file::remove(building);
+  }
   if (whole) return;
   // A file cut short would pass for the document: it goes, and the user is
   // told, with the system's words for why when there are any (a full disk).

@@ -14,6 +14,7 @@
 #include <functional>
 #include <iterator>
 
+#include <testkit/busy_pauses.h>
 #include <testkit/db_schemas.h>
 
 namespace {
@@ -359,6 +360,35 @@ TEST(DbOpen, NetworkShareModeWaitsForAWalConnectionToClose) {
   plat::db::Value mode;
   ASSERT_EQ(shared.scalar("PRAGMA journal_mode", {}, mode), Result::Ok);
   EXPECT_EQ(mode.asText(), "delete");
+}
+
+// The tests' watch on the busy waits: a connection opened while a watcher
+// lived still waits for a held lock after the watcher has gone (sleeping as
+// before), and a later watcher sees its pauses.
+TEST(DbBusyPauses, AConnectionOutlivingItsWatcherStillWaits) {
+  testkit::TempFolder dir;
+  const std::string path = dir.at("DeDid.mdb");
+  ASSERT_EQ(Database::create(path, dbfixture::faxDatabase()), Result::Ok);
+  const auto write = [](Database& db) {
+    return db.execute("BEGIN IMMEDIATE") == Result::Ok && db.execute("ROLLBACK") == Result::Ok;
+  };
+  Database waiter;
+  {
+    dbfixture::BusyPauses pauses;
+    ASSERT_EQ(Database::open(path, waiter), Result::Ok);
+    EXPECT_TRUE(pauses.whileWriteLockHeld(path, [&] { EXPECT_TRUE(write(waiter)); }, 1));
+  }
+  Database holder;
+  ASSERT_EQ(Database::open(path, holder), Result::Ok);
+  ASSERT_EQ(holder.execute("BEGIN IMMEDIATE"), Result::Ok);
+  std::thread release([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(holder.execute("ROLLBACK"), Result::Ok);
+  });
+  EXPECT_TRUE(write(waiter));
+  release.join();
+  dbfixture::BusyPauses again;
+  EXPECT_TRUE(again.whileWriteLockHeld(path, [&] { EXPECT_TRUE(write(waiter)); }, 1));
 }
 
 TEST(DbMemory, WorkingTablesNamedAfterFiles) {

@@ -89,10 +89,11 @@ bool filterRenders(const DriverInfo& driver);
 // The PPD file to give the queue of a printer with this driver: the
 // driver's own, or for a graphics driver a temporary copy with the raster
 // filter line (its path also in `temporary`, for the caller to remove).
-std::string queuePpdFor(const DriverInfo& driver, std::string& temporary);
-// True when the default paper of the PPD at `ppdPath` has no margin: its
+// `driverPpd` gets the text of the driver's PPD.
+std::string queuePpdFor(const DriverInfo& driver, std::string& temporary, std::string& driverPpd);
+// True when the default paper of the PPD text `ppdText` has no margin: its
 // imageable area is the whole sheet.
-bool borderlessPaper(const std::string& ppdPath);
+bool borderlessPaper(std::string_view ppdText);
 
 // Cancels the raw channel a DC still holds, as the DC goes.
 void dropRawChannel(const PrinterDC* dc);

@@ -5,6 +5,7 @@
 #include <plat/spool_raster.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -133,6 +134,7 @@ std::pair<double, double> rasterPwgSize(std::string_view v) {
 PpdChoices readPpdChoices(std::string_view text) {
   PpdChoices out;
   std::vector<std::pair<std::string, std::pair<double, double>>> dimensions;
+  std::vector<std::pair<std::string, std::array<double, 4>>> areas;
   bool inQuote = false;
   size_t at = 0;
   while (at < text.size()) {
@@ -154,6 +156,7 @@ PpdChoices readPpdChoices(std::string_view text) {
     const auto space = head.find_first_of(" \t");
     const std::string_view keyword = head.substr(0, space);
     if (keyword == "DefaultResolution") out.defaultResolution = rasterResolutionOf(value);
+    if (keyword == "DefaultImageableArea") out.defaultImageableArea = std::string(value);
     if (space == std::string_view::npos) continue;
     std::string_view option = rasterTrim(head.substr(space + 1)), translation;
     if (const auto slash = option.find('/'); slash != std::string_view::npos) {
@@ -169,6 +172,18 @@ PpdChoices readPpdChoices(std::string_view text) {
       const double w = std::strtod(v.c_str(), &end);
       const double l = end ? std::strtod(end, &end) : 0;
       if (w > 0 && l > 0) dimensions.push_back({std::string(option), {w, l}});
+    } else if (keyword == "ImageableArea") {
+      const std::string v(value.size() >= 2 && value.front() == '"' ? value.substr(1, value.size() - 2) : value);
+      std::array<double, 4> area{};
+      const char* from = v.c_str();
+      bool read = true;
+      for (double& edge : area) {
+        char* end = nullptr;
+        edge = std::strtod(from, &end);
+        read = read && end != from;
+        from = end;
+      }
+      if (read) areas.push_back({std::string(option), area});
     } else if (keyword == "InputSlot") {
       out.inputSlots.emplace_back(option);
     } else if (keyword == "Resolution") {
@@ -181,6 +196,9 @@ PpdChoices readPpdChoices(std::string_view text) {
   for (auto& p : out.pageSizes)
     for (const auto& [name, size] : dimensions)
       if (name == p.keyword) p.width = size.first, p.length = size.second;
+  for (auto& p : out.pageSizes)
+    for (const auto& [name, a] : areas)
+      if (name == p.keyword) p.imageLeft = a[0], p.imageBottom = a[1], p.imageRight = a[2], p.imageTop = a[3];
   return out;
 }
 

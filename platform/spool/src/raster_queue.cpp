@@ -26,35 +26,16 @@ std::string queueReadAll(const std::string& path) {
   return s.str();
 }
 
-// The quoted value of the PPD line "*<keyword> <option>..." ("" when none).
-std::string ppdValue(const std::string& ppd, const std::string& keyword, const std::string& option) {
-  const std::string head = "\n*" + keyword + " " + option;
-  for (size_t at = ppd.find(head); at != std::string::npos; at = ppd.find(head, at + 1)) {
-    const size_t next = at + head.size();
-    if (next >= ppd.size() || (ppd[next] != '/' && ppd[next] != ':')) continue;
-    const size_t open = ppd.find('"', next), eol = ppd.find('\n', next);
-    if (open == std::string::npos || open > eol) return {};
-    const size_t close = ppd.find('"', open + 1);
-    return close == std::string::npos ? std::string() : ppd.substr(open + 1, close - open - 1);
-  }
-  return {};
-}
-
 }  // namespace
 
-bool borderlessPaper(const std::string& ppdPath) {
-  const std::string ppd = "\n" + queueReadAll(ppdPath);
-  const std::string mark = "\n*DefaultImageableArea:";
-  const size_t at = ppd.find(mark);
-  if (at == std::string::npos) return false;
-  std::istringstream nameIn(ppd.substr(at + mark.size(), ppd.find('\n', at + 1) - at - mark.size()));
-  std::string name;
-  nameIn >> name;
-  double left = -1, bottom = -1, right = -1, top = -1, width = 0, height = 0;
-  std::istringstream(ppdValue(ppd, "ImageableArea", name)) >> left >> bottom >> right >> top;
-  std::istringstream(ppdValue(ppd, "PaperDimension", name)) >> width >> height;
+bool borderlessPaper(std::string_view ppdText) {
+  const PpdChoices choices = readPpdChoices(ppdText);
   const auto same = [](double a, double b) { return a > b - 0.5 && a < b + 0.5; };
-  return width > 0 && height > 0 && same(left, 0) && same(bottom, 0) && same(right, width) && same(top, height);
+  for (const PpdChoices::PageSize& p : choices.pageSizes)
+    if (p.keyword == choices.defaultImageableArea)
+      return p.width > 0 && p.length > 0 && same(p.imageLeft, 0) && same(p.imageBottom, 0) &&
+             same(p.imageRight, p.width) && same(p.imageTop, p.length);
+  return false;
 }
 
 bool filterRenders(const DriverInfo& driver) {
@@ -65,15 +46,16 @@ bool filterRenders(const DriverInfo& driver) {
   return image.find(std::string("DrvEnableDriver\0", 16)) != std::string::npos;
 }
 
-std::string queuePpdFor(const DriverInfo& driver, std::string& temporary) {
+std::string queuePpdFor(const DriverInfo& driver, std::string& temporary, std::string& driverPpd) {
   temporary.clear();
+  driverPpd.clear();
   if (driver.dataFile.empty()) return {};
   const std::string filter = plat::path::join(plat::path::programFolder(), "NvRasterFilter");
   std::error_code ec;
+  driverPpd = queueReadAll(driver.dataFile);
   if (!filterRenders(driver)) return driver.dataFile;
-  std::string ppd = queueReadAll(driver.dataFile);
-  if (ppd.empty() || ppd.find("*cupsFilter") != std::string::npos) return driver.dataFile;
-  ppd = rasterQueuePpdText(ppd);
+  if (driverPpd.empty() || driverPpd.find("*cupsFilter") != std::string::npos) return driver.dataFile;
+  std::string ppd = rasterQueuePpdText(driverPpd);
   // After the first line (the PPD's *PPD-Adobe header).
   const auto eol = ppd.find('\n');
   std::string line = "*cupsFilter2: \"application/vnd.cups-raster " + std::string(kRasterJobMime) + " 0 " + filter +

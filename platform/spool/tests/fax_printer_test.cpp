@@ -14,6 +14,7 @@
 #include <testkit/program_folder.h>
 #include <testkit/cupsd.h>
 #include <testkit/fixture.h>
+#include <testkit/pages.h>
 #include <testkit/tools.h>
 #include <testkit/wait.h>
 
@@ -129,7 +130,8 @@ TEST_F(FaxPrinterTest, PrintedTextBecomesFaxPagesAppendedUnderTheLock) {
 
 namespace sp = plat::spool;
 
-std::string onePagePdf(const std::string& content, const std::string& mediaBox = "0 0 595 842");
+std::string onePagePdf(const std::string& content = "0 0 0 rg 72 600 300 60 re f",
+                       const std::string& mediaBox = "0 0 595 842");
 
 // A picture or a grey area comes out halftoned, as the fax's black and white
 // can show it, not a black block; text and lines stay as sharp as they were.
@@ -159,7 +161,7 @@ TEST_F(FaxPrinterTest, GreyAndPicturesAreHalftonedNotMadeBlack) {
 
 // A one-page PDF with a black bar (or `content`) on a page of `mediaBox`,
 // its cross-reference table exact.
-std::string onePagePdf(const std::string& content = "0 0 0 rg 72 600 300 60 re f", const std::string& mediaBox) {
+std::string onePagePdf(const std::string& content, const std::string& mediaBox) {
   const std::string objects[] = {
       "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
       "<< /Type /Page /Parent 2 0 R /MediaBox [" + mediaBox + "] /Contents 4 0 R >>",
@@ -208,22 +210,10 @@ TEST_F(FaxPrinterTest, APageLargerThanThePaperIsMadeSmallerToFitWhole) {
     const auto black = [&](uint32_t x, uint32_t k) { return ((page.line(k)[x / 8] >> (7 - x % 8)) & 1) == blackBit; };
     // The runs of lines and of columns holding black: a page turned to fit
     // the paper has its bars along the sides.
-    const auto runs = [](uint32_t count, uint32_t across, const auto& at) {
-      std::vector<uint32_t> out;
-      bool inRun = false;
-      for (uint32_t i = 0; i < count; ++i) {
-        bool any = false;
-        for (uint32_t j = 0; j < across && !any; ++j) any = at(i, j);
-        if (any && !inRun) out.push_back(0);
-        if (any) ++out.back();
-        inRun = any;
-      }
-      return out;
-    };
     const std::vector<uint32_t> lines =
-        runs(page.height(), page.width(), [&](uint32_t k, uint32_t x) { return black(x, k); });
+        testkit::markedLineRuns(page.height(), page.width(), [&](uint32_t k, uint32_t x) { return black(x, k); });
     const std::vector<uint32_t> columns =
-        runs(page.width(), page.height(), [&](uint32_t x, uint32_t k) { return black(x, k); });
+        testkit::markedLineRuns(page.width(), page.height(), [&](uint32_t x, uint32_t k) { return black(x, k); });
     const std::vector<uint32_t>& bars = lines.size() == 2 ? lines : columns;
     ASSERT_EQ(bars.size(), 2u) << "a bar is cut off: " << lines.size() << " runs of lines, " << columns.size()
                                << " of columns";

@@ -106,6 +106,18 @@ TEST(RasterOptions, PpdChoicesAreReadInOrder) {
   EXPECT_EQ(c.resolutions, (std::vector<std::pair<int, int>>{{300, 300}, {600, 600}}));
   EXPECT_EQ(c.defaultResolution, std::make_pair(600, 600));
   EXPECT_TRUE(c.manualFeed);
+  // Each size's imageable area and the default one's name; a value cut
+  // short is none.
+  const spool::PpdChoices a = spool::readPpdChoices(
+      "*DefaultImageableArea: A4\n*PageSize A4/A4: \"x\"\n*PageSize Odd: \"y\"\n"
+      "*ImageableArea A4/A4: \"12 10.5 583 830\"\n*ImageableArea Odd: \"1 2\"\n");
+  ASSERT_EQ(a.pageSizes.size(), 2u);
+  EXPECT_EQ(a.defaultImageableArea, "A4");
+  const auto area = [](const spool::PpdChoices::PageSize& p) {
+    return std::vector<double>{p.imageLeft, p.imageBottom, p.imageRight, p.imageTop};
+  };
+  EXPECT_EQ(area(a.pageSizes[0]), (std::vector<double>{12, 10.5, 583, 830}));
+  EXPECT_EQ(area(a.pageSizes[1]), (std::vector<double>{0, 0, 0, 0}));
 }
 
 TEST(RasterOptions, OptionsMapThroughThePrintersPpdAndForms) {

@@ -38,6 +38,23 @@ struct Page {
   bool samePixels(const Page& other) const;
 };
 
+// The lengths of the runs of neighbouring lines, from line 0 of `count`,
+// in which `marked(line, i)` holds for one of the `across` pixels i of the
+// line: with the dark pixels marked, the bars across a page, top first.
+template <class N, class Marked>
+std::vector<N> markedLineRuns(N count, N across, const Marked& marked) {
+  std::vector<N> runs;
+  bool inRun = false;
+  for (N line = 0; line < count; ++line) {
+    bool any = false;
+    for (N i = 0; i < across && !any; ++i) any = marked(line, i);
+    if (any && !inRun) runs.push_back(0);
+    if (any) ++runs.back();
+    inRun = any;
+  }
+  return runs;
+}
+
 // A blank page; rows padded to a multiple of `rowAlign` bytes.
 Page blankPage(int width, int height, int bitsPerPixel = 1, size_t rowAlign = 1);
 

@@ -21,7 +21,7 @@
 #include <plat/ui/message_box.h>
 #include <plat/ui/script.h>
 #include <plat/ui/script_controls.h>
-#include <testkit/busy_pauses.h>
+#include <testkit/busy_cursors.h>
 #include <testkit/suite_root.h>
 #include <testkit/tools.h>
 
@@ -767,15 +767,9 @@ TEST_F(FileCommandTest, GroupWritesWaitingForAHeldLockShowTheWaitCursor) {
   open();
   using G = GroupListDialog;
   using N = GroupNameDialog;
-  std::vector<Qt::CursorShape> shapes;  // at each pause of the window's thread
-  dbfixture::BusyPauses pauses([&] { shapes.push_back(pu::currentOverrideShape()); });
   const auto whileHeld = [&](const char* what, const std::function<void()>& command) {
     SCOPED_TRACE(what);
-    shapes.clear();
-    EXPECT_TRUE(pauses.whileWriteLockHeld(program.databasePath, command));
-    EXPECT_GE(shapes.size(), 3u);
-    EXPECT_EQ(std::count(shapes.begin(), shapes.end(), Qt::WaitCursor), static_cast<long>(shapes.size()));
-    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(dbfixture::waitsUnderTheWaitCursor(program.databasePath, command));
   };
   Script script;
   script.dialog(title(84), [&](DialogDriver& list) {

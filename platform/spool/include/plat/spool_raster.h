@@ -37,13 +37,17 @@ using CupsOptions = std::vector<std::pair<std::string, std::string>>;
 // What the raster filter reads of a printer's PPD: the PageSize options
 // (keyword, translation text, PaperDimension in points), the InputSlot
 // options in order, the Resolution options (dots per inch across and down)
-// and whether the PPD has a ManualFeed feature.
+// and whether the PPD has a ManualFeed feature; also each page size's
+// ImageableArea (left, bottom, right and top in points, all 0 when the PPD
+// gives none) and the DefaultImageableArea's option.
 struct PpdChoices {
   struct PageSize {
     std::string keyword, text;
     double width = 0, length = 0;
+    double imageLeft = 0, imageBottom = 0, imageRight = 0, imageTop = 0;
   };
   std::vector<PageSize> pageSizes;
+  std::string defaultImageableArea;
   std::vector<std::string> inputSlots;
   std::vector<std::pair<int, int>> resolutions;
   std::pair<int, int> defaultResolution{0, 0};
