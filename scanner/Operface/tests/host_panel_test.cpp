@@ -214,9 +214,11 @@ TEST_F(HostPanelTest, EveryTypeAndResolutionScansThePartOfTheSheetFramedInThePre
       EXPECT_LT(lum(square), 160) << "the red square";
       EXPECT_LT(lum(band), 160) << "the blue band";
       EXPECT_LT(lum(disc), 160) << "the green disc";
-      EXPECT_EQ(lum(mean(at(120), at(137))), 255) << "white where a flipped sheet has its band";
-      EXPECT_EQ(lum(mean(at(100), at(25))), 255);
-      EXPECT_EQ(lum(mean(at(180), at(125))), 255) << "white where a larger sheet has its disc";
+      // White: the tone table of the middle contrast of a -127 to 128
+      // slider maps 255 to 254, and the scanner applies it.
+      EXPECT_GE(lum(mean(at(120), at(137))), 250) << "white where a flipped sheet has its band";
+      EXPECT_GE(lum(mean(at(100), at(25))), 250);
+      EXPECT_GE(lum(mean(at(180), at(125))), 250) << "white where a larger sheet has its disc";
       if (kind == Colour) {
         EXPECT_GT(square.red(), 150);
         EXPECT_LT(square.green(), 100);
@@ -238,10 +240,10 @@ TEST_F(HostPanelTest, EveryTypeAndResolutionScansThePartOfTheSheetFramedInThePre
         EXPECT_NEAR(red, 220, 12);
         EXPECT_NEAR(green, 30, 12);
         EXPECT_NEAR(blue, 30, 12);
-      } else if (kind == Grey) {
-        EXPECT_NEAR(red, 87, 12);  // the square's grey
+      } else if (kind == Grey || kind == Halftone) {
+        EXPECT_NEAR(red, 87, 12);  // the square's grey, in the halftone as a share of white dots
       } else {
-        EXPECT_EQ(red, 0) << "black: the simulated scanner's halftone is its threshold";
+        EXPECT_EQ(red, 0) << "black: below the threshold";
       }
     }
   }

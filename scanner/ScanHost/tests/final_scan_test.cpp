@@ -17,6 +17,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 
@@ -50,8 +52,8 @@ class FinalScanTest : public scanhost::testing::ScanHostTest {
     ScanHostTest::TearDown();
   }
   // The host on the device, stand-alone, with the panel's settings for a
-  // page of `type` (no halftone) of kWidth x kHeight.
-  bool startLocal(LocalHost& local, uint8_t type, uint8_t invert = 0) {
+  // page of `type` (with `halftone`, 0 none) of kWidth x kHeight.
+  bool startLocal(LocalHost& local, uint8_t type, uint8_t invert = 0, uint8_t halftone = 0) {
     std::string error;
     if (!local.start(error, MMSO_STANDALONE)) {
       ADD_FAILURE() << error;
@@ -61,7 +63,7 @@ class FinalScanTest : public scanhost::testing::ScanHostTest {
     const ScanConfigTable& t = local.host.table;
     int index = -1;
     for (int k = 0; k < t.TypeNum && index < 0; ++k)
-      if (t.Types[k].ImageType == type && t.Types[k].Halftone == 0) index = k;
+      if (t.Types[k].ImageType == type && t.Types[k].Halftone == halftone) index = k;
     if (index < 0) return false;
     E_ManInfo block;
     local.host.libs.panel.GetParameter(&block);
@@ -202,6 +204,72 @@ TEST_F(FinalScanTest, TheDevicesPageIntoTheNamedFile) {
       EXPECT_LT(total / (kWidth * kHeight * 3), 10.0) << "within the coding's loss";
     } else {
       EXPECT_EQ(differ, 0u);
+    }
+    holder.reset();
+    TearDown();
+    SetUp();
+  }
+}
+
+// The panel's tone and halftone choices reach the page: an area inside the
+// red square of the scanner's drawn sheet, scanned in 256 greys plain,
+// inverted and at the brightest setting, and in black and white by error
+// diffusion, each against the plain scan.
+TEST_F(FinalScanTest, ThePanelsToneAndHalftoneChoicesReachThePage) {
+  struct Case {
+    const char* what;
+    uint8_t type, halftone, invert;
+    bool brightest;
+  };
+  const Case cases[] = {{"plain", 7, 0, 0, false},
+                        {"inverted", 7, 0, 1, false},
+                        {"brightest", 7, 0, 0, true},
+                        {"error diffusion", 0, 7, 0, false}};
+  std::vector<uint8_t> plain;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    devsim::ScanSetup sheet;
+    sheet.drawn = true;
+    sheet.runningPolls = 0;
+    startCaseDevice(&c == cases, sheet);
+    std::optional<LocalHost> holder;
+    LocalHost& local = holder.emplace();
+    ASSERT_TRUE(startLocal(local, c.type, c.invert, c.halftone));
+    E_ManInfo block;
+    local.host.libs.panel.GetParameter(&block);
+    ASSERT_EQ(entry->Resolutions[0].XResolution, 75.0f);
+    block.Area = {100, 100, 219, 219};  // 34 to 74 mm across and down
+    if (c.brightest) block.Head.Values[1] = entry->Brightness.Max;
+    local.host.libs.panel.SetParameter(&block);
+    const std::string path = rootPath("sheet.tif");
+    std::remove(path.c_str());
+    plat::ui::script::Script script;
+    script.saveFile(path, 1);
+    ASSERT_TRUE(finalScan(local));
+    plat::imagekit::Bitmap b;
+    ASSERT_EQ(plat::imagekit::load(path, 1, entry->BitDepth, b), plat::imagekit::Status::Ok);
+    ASSERT_EQ(std::make_tuple(b.width(), b.height()), std::make_tuple(120u, 120u));
+    std::vector<uint8_t> got;
+    for (uint32_t y = 0; y < b.height(); ++y)
+      for (uint32_t x = 0; x < b.width(); ++x) got.push_back(uint8_t(colourAt(b, x, y) & 0xFF));
+    double mean = 0;
+    for (uint8_t v : got) mean += v / double(got.size());
+    if (plain.empty()) {
+      plain = got;
+      EXPECT_NEAR(mean, 86, 8) << "the red square's grey";
+      continue;
+    }
+    ASSERT_EQ(got.size(), plain.size());
+    size_t wrong = 0;
+    for (size_t i = 0; i < got.size(); ++i) {
+      if (c.invert) wrong += got[i] != 255 - plain[i];
+      if (c.brightest) wrong += got[i] < std::min(plain[i] + 120, 254);
+    }
+    EXPECT_EQ(wrong, 0u);
+    if (c.halftone) {
+      double plainMean = 0;
+      for (uint8_t v : plain) plainMean += v / double(plain.size());
+      EXPECT_NEAR(mean, plainMean, 10) << "white dots in the share of the grey";
     }
     holder.reset();
     TearDown();

@@ -175,21 +175,92 @@ void jpegCode(const Bytes& samples, int width, int height, int components, Bytes
 
 // ---- the pages
 
+// The level a scan's tone table makes of v (0 black, 255 white) in a
+// channel (0 red, 1 green, 2 blue; a grey sample takes the first table):
+// one table for all channels, one a channel, or none.
+uint8_t toned(const ScanSetup& s, int channel, uint8_t v) {
+  if (s.toneKind == 1 && s.tone.size() >= 256) return s.tone[v];
+  if (s.toneKind == 2 && s.tone.size() >= 768) return s.tone[256 * size_t(channel) + v];
+  return v;
+}
+
+// Makes every level of a plane (w x h, 0 black, 255 white) 0 or 255 by the
+// scan's halftone: 7 error diffusion (Floyd and Steinberg's weights, each
+// line left to right), 1 to 6 one 4 x 4 ordered dither, anything else a
+// threshold at 128.  A plane of one level comes out with about that
+// level's share of white, so a lighter page is a lighter halftone.
+void halftonePlane(Bytes& plane, int w, int h, int code) {
+  if (code == 7) {
+    std::vector<int> here(size_t(w) + 2, 0), next(size_t(w) + 2, 0);
+    for (int y = 0; y < h; ++y) {
+      uint8_t* row = plane.data() + size_t(y) * size_t(w);
+      std::fill(next.begin(), next.end(), 0);
+      for (int x = 0; x < w; ++x) {
+        const int v = row[x] + here[size_t(x) + 1] / 16;
+        const int out = v >= 128 ? 255 : 0, e = v - out;
+        row[x] = static_cast<uint8_t>(out);
+        here[size_t(x) + 2] += 7 * e;
+        next[size_t(x)] += 3 * e;
+        next[size_t(x) + 1] += 5 * e;
+        next[size_t(x) + 2] += e;
+      }
+      std::swap(here, next);
+    }
+    return;
+  }
+  static const uint8_t kBayer[16] = {0, 8, 2, 10, 12, 4, 14, 6, 3, 11, 1, 9, 15, 7, 13, 5};
+  const bool dither = code >= 1 && code <= 6;
+  for (int y = 0; y < h; ++y) {
+    uint8_t* row = plane.data() + size_t(y) * size_t(w);
+    for (int x = 0; x < w; ++x) {
+      const int t = dither ? 16 * kBayer[(y & 3) * 4 + (x & 3)] + 8 : 128;
+      row[x] = row[x] >= t ? 255 : 0;
+    }
+  }
+}
+
 // A drawn page: the part of the sheet that the scan's area covers, in RGB
-// (24 bits), grey (8 bits, 0 black) or black and white (1 bit, 1 black).
+// (24 bits), grey (8 bits, 0 black) or black and white (1 bit, 1 black),
+// through the scan's tone table; black and white and 8 colours by the
+// scan's halftone, each colour channel on its own.
 testkit::Page drawnPage(const ScanSetup& s, int bits) {
   testkit::Page out = testkit::blankPage(s.width, s.height, bits);
   const double mmPerDotX = 25.4 / std::max(s.xDpi, 1.0), mmPerDotY = 25.4 / std::max(s.yDpi, 1.0);
+  const size_t w = size_t(s.width), planeSize = w * size_t(s.height);
+  const bool eightColours = bits == 24 && s.imageType == 8;
+  Bytes planes[3];
+  if (bits == 1) planes[0].resize(planeSize);
+  if (eightColours)
+    for (Bytes& p : planes) p.resize(planeSize);
   uint8_t rgb[3];
   for (int y = 0; y < s.height; ++y) {
     uint8_t* row = out.row(y);
     for (int x = 0; x < s.width; ++x) {
       DrawnSheet((s.originX + x + 0.5) * mmPerDotX, (s.originY + y + 0.5) * mmPerDotY, rgb);
-      const int grey = (rgb[0] * 299 + rgb[1] * 587 + rgb[2] * 114) / 1000;
-      if (bits == 24) std::memcpy(row + 3 * x, rgb, 3);
-      else if (bits == 8) row[x] = static_cast<uint8_t>(grey);
-      else if (grey < 128) out.setBlack(x, y);
+      const size_t at = size_t(y) * w + size_t(x);
+      if (bits == 24) {
+        for (int c = 0; c < 3; ++c) rgb[c] = toned(s, c, rgb[c]);
+        if (eightColours)
+          for (int c = 0; c < 3; ++c) planes[c][at] = rgb[c];
+        else
+          std::memcpy(row + 3 * x, rgb, 3);
+        continue;
+      }
+      const uint8_t grey = toned(s, 0, static_cast<uint8_t>((rgb[0] * 299 + rgb[1] * 587 + rgb[2] * 114) / 1000));
+      if (bits == 8) row[x] = grey;
+      else planes[0][at] = grey;
     }
+  }
+  if (bits == 1) {
+    halftonePlane(planes[0], s.width, s.height, s.halftone);
+    for (int y = 0; y < s.height; ++y)
+      for (int x = 0; x < s.width; ++x)
+        if (planes[0][size_t(y) * w + size_t(x)] == 0) out.setBlack(x, y);
+  } else if (eightColours) {
+    for (Bytes& p : planes) halftonePlane(p, s.width, s.height, s.halftone);
+    for (int y = 0; y < s.height; ++y)
+      for (int x = 0; x < s.width; ++x)
+        for (int c = 0; c < 3; ++c) out.row(y)[3 * x + c] = planes[c][size_t(y) * w + size_t(x)];
   }
   return out;
 }
@@ -238,8 +309,9 @@ struct ScannerState {
     static std::mutex codedLock;
     static std::map<std::string, PageData> coded;
     const std::string key = setup.text() + "#" + std::to_string(setup.originX) + "," +
-                            std::to_string(setup.originY) + "," + std::to_string(setup.resolutionCode) + "#" +
-                            std::to_string(index);
+                            std::to_string(setup.originY) + "," + std::to_string(setup.resolutionCode) + "," +
+                            std::to_string(setup.halftone) + "," + std::to_string(setup.toneKind) + "," +
+                            std::string(setup.tone.begin(), setup.tone.end()) + "#" + std::to_string(index);
     std::lock_guard<std::mutex> g(codedLock);
     auto it = coded.find(key);
     if (it == coded.end()) it = coded.emplace(key, encodePage(setup, index)).first;
@@ -541,6 +613,23 @@ ScanSetup ScanOfRequest(const ScanSetup& setup, const std::vector<uint8_t>& para
                : (coding & 0x8000) ? ScanCoding::JBIG
                                    : ScanCoding::Raw;
   }
+  // The halftone the scan asks for, by its bit in word 7 (black and white
+  // and 8 colours only), and the tone table after the 58 parameter bytes:
+  // 256 bytes for every channel, or 768, a table for each.
+  s.halftone = 0;
+  if (s.imageType == 0 || s.imageType == 8) {
+    static const std::pair<uint16_t, int> kHalftoneOfBit[] = {{0x02, 7}, {0x04, 4}, {0x08, 5}, {0x10, 6},
+                                                               {0x20, 1}, {0x40, 2}, {0x80, 3}};
+    for (const auto& [bit, code] : kHalftoneOfBit)
+      if (word(7) & bit) {
+        s.halftone = code;
+        break;
+      }
+  }
+  s.toneKind = params.size() >= 58 + 768 ? 2 : params.size() >= 58 + 256 ? 1 : 0;
+  s.tone.assign(params.begin() + std::min<size_t>(params.size(), 58), params.end());
+  if (s.toneKind == 0) s.tone.clear();
+  else s.tone.resize(s.toneKind == 2 ? 768 : 256);
   s.pages = 1;
   return s;
 }

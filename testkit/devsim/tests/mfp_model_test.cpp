@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <sys/wait.h>
@@ -178,6 +179,83 @@ TEST(DrawnScan, APreviewAndAnAreaShowTheSameSheetAtTheirOwnSizes) {
   // A set-up that is not drawn keeps its own page whatever the scan asks.
   const devsim::ScanSetup fixed = devsim::ScanOfRequest(devsim::ScanSetup{}, ScanParams(75, 0, 0, 620, 876, 0x0800, 128));
   EXPECT_EQ(fixed.width, devsim::ScanSetup{}.width);
+}
+
+// The tone table after the scan words (256 bytes for every channel, 768 a
+// table for each) maps every sample of a drawn page; word 7's halftone bit
+// turns a black-and-white or 8-colour page into error diffusion (0x02) or
+// an ordered dither (0x20) of the toned levels, where a page without it is
+// a threshold at 128.  A scan without a table, or with the neutral one,
+// gets the page as it was.
+TEST(DrawnScan, TheToneTableAndTheHalftoneOfTheScanShapeThePage) {
+  devsim::ScanSetup drawn;
+  drawn.drawn = true;
+  const auto dots = [](double mm, int dpi) { return static_cast<int>(mm * dpi / 25.4); };
+  // 300 dpi, 64 x 64 dots inside the red square (40 mm across, 40 down).
+  const auto request = [&](uint16_t types, uint16_t word9, uint16_t halftoneBit, const std::vector<uint8_t>& table) {
+    std::vector<uint8_t> p = ScanParams(300, dots(40, 300), dots(40, 300), 64, 64, 0x0800, types);
+    plat::bytes::putLe16(&p[2 * 9], word9);
+    plat::bytes::putLe16(&p[2 * 7], halftoneBit);
+    p.insert(p.end(), table.begin(), table.end());
+    return devsim::ScanOfRequest(drawn, p);
+  };
+  const auto lines = [](const devsim::ScanSetup& s) {
+    size_t stride = 0;
+    return devsim::expectedLines(s, 0, stride);
+  };
+  std::vector<uint8_t> neutral(256), inverse(256), lighter(256), noRed(768);
+  for (int v = 0; v < 256; ++v) {
+    neutral[v] = static_cast<uint8_t>(v);
+    inverse[v] = static_cast<uint8_t>(255 - v);
+    lighter[v] = static_cast<uint8_t>(std::min(255, v + 100));
+    noRed[256 + v] = noRed[512 + v] = static_cast<uint8_t>(v);  // red 0, green and blue neutral
+  }
+  const std::vector<uint8_t> grey = lines(request(128, 96, 0, {}));
+  ASSERT_EQ(grey.size(), 64u * 64u);
+  const uint8_t red = grey[0];  // the red square's grey, 86
+  EXPECT_EQ(lines(request(128, 96, 0, neutral)), grey);
+  EXPECT_EQ(lines(request(128, 96, 0x02, neutral)), grey) << "a grey scan has no halftone";
+  for (uint8_t v : lines(request(128, 96, 0, inverse))) ASSERT_EQ(v, 255 - red);
+  for (uint8_t v : lines(request(128, 96, 0, lighter))) ASSERT_EQ(v, red + 100);
+  // Three tables: each channel its own.
+  const std::vector<uint8_t> colour = lines(request(128, 80, 0, noRed));
+  ASSERT_EQ(colour.size(), 64u * 64u * 3u);
+  EXPECT_EQ(colour[0], 0);
+  EXPECT_EQ(colour[1], 30);
+  EXPECT_EQ(colour[2], 30);
+
+  // Black and white: the share of white dots (bit 1 in the caller's lines).
+  const auto whiteShare = [&](const devsim::ScanSetup& s) {
+    int white = 0;
+    for (uint8_t b : lines(s)) white += __builtin_popcount(b);
+    return white / (64.0 * 64.0);
+  };
+  struct Case {
+    uint16_t halftoneBit;
+    const std::vector<uint8_t>* table;
+    double share;  // about red / 255, or red + 100 for the lighter table
+  };
+  const Case cases[] = {{0, nullptr, 0.0},          {0, &lighter, 1.0},   {0, &inverse, 1.0},
+                        {0x02, nullptr, 86 / 255.0}, {0x02, &lighter, 186 / 255.0},
+                        {0x20, nullptr, 5 / 16.0},  {0x20, &lighter, 12 / 16.0}, {0x20, &inverse, 11 / 16.0}};
+  for (const Case& c : cases) {
+    const devsim::ScanSetup s = request(1, 96, c.halftoneBit, c.table ? *c.table : std::vector<uint8_t>{});
+    EXPECT_NEAR(whiteShare(s), c.share, 0.03) << c.halftoneBit << " " << (c.table == &lighter);
+  }
+  EXPECT_EQ(request(1, 96, 0x02, {}).halftone, 7);
+  EXPECT_EQ(request(1, 96, 0x20, {}).halftone, 1);
+
+  // 8 colours by error diffusion, each channel on its own: red (220) nearly
+  // always on, green and blue (30) seldom.
+  size_t stride = 0;
+  const std::vector<uint8_t> eight = devsim::expectedLines(request(1, 80, 0x02, {}), 0, stride);
+  int on[3] = {0, 0, 0};
+  for (uint8_t b : eight)
+    for (uint8_t nibble : {uint8_t(b >> 4), uint8_t(b & 15)})
+      for (int c = 0; c < 3; ++c) on[c] += (nibble >> c) & 1;
+  EXPECT_NEAR(on[0] / 4096.0, 220 / 255.0, 0.03);
+  EXPECT_NEAR(on[1] / 4096.0, 30 / 255.0, 0.03);
+  EXPECT_NEAR(on[2] / 4096.0, 30 / 255.0, 0.03);
 }
 
 // The scan words that choose the page: the image type bits name 256 greys

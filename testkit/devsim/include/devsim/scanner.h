@@ -16,7 +16,8 @@
 //   ScanError=0 (error code of the scan commands)
 //   Drawn=0 (1: each scan's page is drawn from the scan's own settings: its
 //   size, origin and resolution, its colour mode and coding where the
-//   device can give them, else the set-up's; the drawing is one sheet, so a
+//   device can give them, else the set-up's; its tone table and, for black
+//   and white and 8 colours, its halftone; the drawing is one sheet, so a
 //   preview and an area of it show the same picture)
 #include <devsim/device.h>
 
@@ -50,6 +51,13 @@ struct ScanSetup {
   int dpi = 300;  // xDpi, rounded
   double xDpi = 300, yDpi = 300;
   uint16_t resolutionCode = 0x0004;
+  // A drawn page's halftone and tone table, from its scan: halftone 0 a
+  // threshold at 128, 1 to 6 an ordered dither, 7 error diffusion; tone
+  // kind 0 none, 1 one 256-byte table for every channel, 2 three (red,
+  // green, blue) in `tone`.
+  int halftone = 0;
+  int toneKind = 0;
+  std::vector<uint8_t> tone = {};
 
   static bool load(const std::string& path, ScanSetup& out, std::string& error);
   // The INI text of the set-up.
@@ -57,9 +65,9 @@ struct ScanSetup {
 };
 
 // The set-up of one scan of a drawn set-up: the scan command's parameters
-// (the scan-job words: resolution, length, width, coding, image type bits,
-// area) laid over it; the set-up itself when it is not drawn or the
-// parameters are short.
+// (the scan-job words: resolution, length, width, coding, halftone, image
+// type bits, area, and the tone table after them) laid over it; the set-up
+// itself when it is not drawn or the parameters are short.
 ScanSetup ScanOfRequest(const ScanSetup& setup, const std::vector<uint8_t>& params);
 
 // The resolution pair in dots per inch of a scan's resolution code (its
