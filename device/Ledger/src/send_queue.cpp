@@ -15,6 +15,8 @@
 #include <mutex>
 #include <optional>
 #include <set>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace ledger {
@@ -122,6 +124,13 @@ bool plainNameEndsRqt(const std::string& name, size_t& at) {
   for (size_t i = 0; i + 4 <= name.size(); ++i)
     if (plat::text::iequals(std::string_view(name).substr(i, 4), ".rqt")) at = i;
   return at != std::string::npos;
+}
+
+// A job file name whose files a delete may remove: "<name>.rqt", a plain
+// name of the journal's folder.
+bool isJobFileName(const std::string& jobFile) {
+  size_t at = 0;
+  return IsPlainFileName(jobFile) && plainNameEndsRqt(jobFile, at);
 }
 
 }  // namespace
@@ -465,9 +474,12 @@ int32_t lookSendRow(JournalDb& db, int32_t r, SendSeen& s, Recordset* live) {
 }
 
 // The delete of row r in the open transaction, its commit left to the
-// caller: the broadcast's renumbering, the row, and its job files when no
-// live row of its broadcast still uses them.
-int32_t deleteSendRow(JournalDb& db, const std::string& folder, int32_t r) {
+// caller: the broadcast's renumbering and the row.  `jobFile` gets the job
+// file to remove once the delete is committed, when no live row of its
+// broadcast still uses it ("" when none); a job file whose name is no
+// plain ".rqt" name keeps the row.
+int32_t deleteSendRow(JournalDb& db, int32_t r, std::string& jobFile) {
+  jobFile.clear();
   SendSeen now;
   Recordset live;
   const int32_t state = lookSendRow(db, r, now, &live);
@@ -489,14 +501,26 @@ int32_t deleteSendRow(JournalDb& db, const std::string& folder, int32_t r) {
       return kStatementFailed;
     filesGo = liveRows < 2;
   }
+  if (filesGo && !isJobFileName(now.jobFile)) return kNothing;
   // A row of the queue's ids stays, marked, for the next entry to take; an
   // archived row's id is never given again, so the row itself goes and
   // its room in the file can be given back.
   const bool removed = r > kHighestRecId ? db.Execute("DELETE FROM T_OutLog WHERE RecId = ?", {r})
                                          : db.Update(kOutLog, {{"DelFlag", Value(1)}}, "RecId = ?", {r});
   if (!removed) return kStatementFailed;
-  if (filesGo && !RemoveJobFiles(folder, now.jobFile)) return kNothing;
+  if (filesGo) jobFile = now.jobFile;
   return kDone;
+}
+
+// The job files of a committed delete.  They go only now: a commit refused
+// (the journal locked past the busy wait, a full disk) keeps the row, and a
+// row kept must keep the files its resend needs.  The caller still holds
+// the journal's turn, so no entry can take the freed id and name its own
+// files after it meanwhile.  A removal that fails leaves the files behind
+// the deleted row, and is told; the next entry of a queue id writes its own
+// files over them.
+int32_t removeDeletedFiles(const std::string& folder, const std::string& jobFile) {
+  return jobFile.empty() || RemoveJobFiles(folder, jobFile) ? kDone : kNothing;
 }
 
 // Archived rows that an earlier version only marked deleted are never shown
@@ -559,11 +583,13 @@ int32_t DelSendRecord(const std::string& folder, const DeleteRequest& request) {
   // question stands.
   if (seen.status != kFinished && request.Confirm != nullptr && request.Confirm() == 2) return kDone;
   return RunInFrame(folder, kSendFile, o, [&](JournalDb& db) -> int32_t {
-    const int32_t result = deleteSendRow(db, folder, r);
+    std::string jobFile;
+    const int32_t result = deleteSendRow(db, r, jobFile);
     if (result != kDone) return result;
     if (!db.Commit()) return kStatementFailed;
+    const int32_t removed = removeDeletedFiles(folder, jobFile);
     CompactIfSparse(db);
-    return kDone;
+    return removed;
   });
 }
 
@@ -591,6 +617,8 @@ void DelSendRecords(const std::string& folder, const int32_t* recIds, size_t cou
       }
     }
     const bool last = to == count;
+    // The job files of the part's deleted rows, removed once it is committed.
+    std::vector<std::pair<size_t, std::string>> jobFiles;
     const int32_t frame = RunInFrame(folder, kSendFile, o, [&](JournalDb& db) -> int32_t {
       for (size_t i = from; i < to; ++i) {
         if (!go[i - from]) continue;
@@ -599,8 +627,10 @@ void DelSendRecords(const std::string& folder, const int32_t* recIds, size_t cou
           results[i] = kStatementFailed;
           continue;
         }
-        results[i] = deleteSendRow(db, folder, recIds[i]);
+        std::string jobFile;
+        results[i] = deleteSendRow(db, recIds[i], jobFile);
         if (results[i] != kDone) db.Execute("ROLLBACK TO one_row");
+        else if (!jobFile.empty()) jobFiles.emplace_back(i, jobFile);
         db.Execute("RELEASE one_row");
       }
       // A failed statement undoes only itself, and is tried again next time.
@@ -611,6 +641,7 @@ void DelSendRecords(const std::string& folder, const int32_t* recIds, size_t cou
           if (go[i - from] && results[i] == kDone) results[i] = kStatementFailed;
         return kDone;
       }
+      for (const auto& [i, jobFile] : jobFiles) results[i] = removeDeletedFiles(folder, jobFile);
       if (swept) noteOldMarksSwept(path);
       if (last) CompactIfSparse(db);
       return kDone;
