@@ -8,7 +8,11 @@
 #include <plat/path.h>
 #include <plat/text.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -126,13 +130,6 @@ bool plainNameEndsRqt(const std::string& name, size_t& at) {
   return at != std::string::npos;
 }
 
-// A job file name whose files a delete may remove: "<name>.rqt", a plain
-// name of the journal's folder.
-bool isJobFileName(const std::string& jobFile) {
-  size_t at = 0;
-  return IsPlainFileName(jobFile) && plainNameEndsRqt(jobFile, at);
-}
-
 }  // namespace
 
 // Removes a file when it is there.
@@ -141,12 +138,38 @@ bool RemoveIfThere(const std::string& path) {
   return s == plat::file::Status::Ok || s == plat::file::Status::NotFound;
 }
 
-bool RemoveJobFiles(const std::string& folder, const std::string& jobFile) {
+namespace {
+
+// The paths of a job's two files, "<name>.rqt" and "<name>.tif"; false for
+// a name that is no plain ".rqt" name.
+bool jobFilePaths(const std::string& folder, const std::string& jobFile, std::string& job, std::string& image) {
   size_t at = 0;
   if (!IsPlainFileName(jobFile) || !plainNameEndsRqt(jobFile, at)) return false;
-  std::string image = jobFile;
-  image.replace(at, 4, ".tif");
-  return RemoveIfThere(JournalPath(folder, jobFile.c_str())) && RemoveIfThere(JournalPath(folder, image.c_str()));
+  std::string imageName = jobFile;
+  imageName.replace(at, 4, ".tif");
+  job = JournalPath(folder, jobFile.c_str());
+  image = JournalPath(folder, imageName.c_str());
+  return true;
+}
+
+// Whether a delete may remove the job's files: a plain ".rqt" name of the
+// journal's folder whose two files can go.
+bool jobFilesCanGo(const std::string& folder, const std::string& jobFile) {
+  std::string job, image;
+  return jobFilePaths(folder, jobFile, job, image) && CanRemove(job) && CanRemove(image);
+}
+
+}  // namespace
+
+bool CanRemove(const std::string& path) {
+  struct stat st{};
+  if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT;
+  return !S_ISDIR(st.st_mode) && ::access(plat::path::folderOf(path).c_str(), W_OK) == 0;
+}
+
+bool RemoveJobFiles(const std::string& folder, const std::string& jobFile) {
+  std::string job, image;
+  return jobFilePaths(folder, jobFile, job, image) && RemoveIfThere(job) && RemoveIfThere(image);
 }
 
 int32_t CreateRecord(const std::string& folder, const char* record, int32_t broadcastId) {
@@ -477,8 +500,8 @@ int32_t lookSendRow(JournalDb& db, int32_t r, SendSeen& s, Recordset* live) {
 // caller: the broadcast's renumbering and the row.  `jobFile` gets the job
 // file to remove once the delete is committed, when no live row of its
 // broadcast still uses it ("" when none); a job file whose name is no
-// plain ".rqt" name keeps the row.
-int32_t deleteSendRow(JournalDb& db, int32_t r, std::string& jobFile) {
+// plain ".rqt" name, or whose files cannot go, keeps the row.
+int32_t deleteSendRow(JournalDb& db, const std::string& folder, int32_t r, std::string& jobFile) {
   jobFile.clear();
   SendSeen now;
   Recordset live;
@@ -501,7 +524,9 @@ int32_t deleteSendRow(JournalDb& db, int32_t r, std::string& jobFile) {
       return kStatementFailed;
     filesGo = liveRows < 2;
   }
-  if (filesGo && !isJobFileName(now.jobFile)) return kNothing;
+  // Files that could not go keep the row, which keeps them; the removal
+  // itself comes after the commit.
+  if (filesGo && !jobFilesCanGo(folder, now.jobFile)) return kNothing;
   // A row of the queue's ids stays, marked, for the next entry to take; an
   // archived row's id is never given again, so the row itself goes and
   // its room in the file can be given back.
@@ -584,7 +609,7 @@ int32_t DelSendRecord(const std::string& folder, const DeleteRequest& request) {
   if (seen.status != kFinished && request.Confirm != nullptr && request.Confirm() == 2) return kDone;
   return RunInFrame(folder, kSendFile, o, [&](JournalDb& db) -> int32_t {
     std::string jobFile;
-    const int32_t result = deleteSendRow(db, r, jobFile);
+    const int32_t result = deleteSendRow(db, folder, r, jobFile);
     if (result != kDone) return result;
     if (!db.Commit()) return kStatementFailed;
     const int32_t removed = removeDeletedFiles(folder, jobFile);
@@ -628,7 +653,7 @@ void DelSendRecords(const std::string& folder, const int32_t* recIds, size_t cou
           continue;
         }
         std::string jobFile;
-        results[i] = deleteSendRow(db, recIds[i], jobFile);
+        results[i] = deleteSendRow(db, folder, recIds[i], jobFile);
         if (results[i] != kDone) db.Execute("ROLLBACK TO one_row");
         else if (!jobFile.empty()) jobFiles.emplace_back(i, jobFile);
         db.Execute("RELEASE one_row");

@@ -537,19 +537,23 @@ TEST_F(DeleteTest, RowWhoseDeleteIsNotCommittedKeepsItsFiles) {
   EXPECT_FALSE(plat::path::exists(folder + "SND00001.rqt"));
   EXPECT_FALSE(plat::path::exists(folder + "SND00001.tif"));
 
-  // A file that cannot go after the commit is told; the row is deleted.
+  // A file that cannot go (a folder in its place) keeps the row, and is told.
   for (const bool selection : {false, true}) {
     ASSERT_EQ(enter(), 1);
     ASSERT_EQ(j.rename(folder.c_str(), &id), 1);
     poke("UPDATE T_OutLog SET Status = 16");
     ASSERT_TRUE(plat::path::ensureFolder(folder + "SND00001.rqt"));
+    ASSERT_TRUE(testkit::writeFile(folder + "SND00001.tif", "image"));
     if (selection) {
       EXPECT_EQ(j.delRows(folder.c_str(), &id, 1, nullptr, &result), 1);
     } else {
       result = del(1);
     }
     EXPECT_EQ(result, kNothing) << selection;
-    EXPECT_EQ(value("SELECT DelFlag FROM T_OutLog"), 1) << selection;
+    EXPECT_EQ(value("SELECT DelFlag FROM T_OutLog"), 0) << selection;
+    EXPECT_TRUE(plat::path::exists(folder + "SND00001.tif")) << selection;
+    ASSERT_TRUE(std::filesystem::remove(folder + "SND00001.rqt")) << selection;
+    ASSERT_EQ(del(1), 1) << selection;
   }
 }
 
