@@ -57,6 +57,12 @@ int32_t ReleaseNetwork();
 inline bool IsPlainFileName(const std::string& name) { return plat::path::isPlainFileName(name); }
 // Removes a file; true also when it was not there.
 bool RemoveIfThere(const std::string& path);
+// Whether RemoveIfThere can remove the path, as far as can be known before
+// it is tried: nothing there, or a file (not a folder) in a folder this
+// process may write.  A delete asks first, so that a file that would stay
+// keeps its row, and removes the file only once the row's delete is
+// committed.
+bool CanRemove(const std::string& path);
 // Removes a send row's job file ("<name>.rqt", a plain name) and its
 // page file "<name>.tif" from the journal's folder; true when both are
 // gone, false for another kind of name or a failed removal.

@@ -142,12 +142,14 @@ int32_t DelRecvRecord(const std::string& folder, const DeleteRequest& request) {
     Recordset row;
     if (!db.OpenRow(row, kInLog, r)) return kRecordsetFailed;
     const std::string jobFile = row.text("JobFile");
-    if (!db.Update(kInLog, {{"DelFlag", Value(1)}}, "RecId = ?", {r})) return kStatementFailed;
-    // Only a plain file of the receive folder goes; a row without a file
-    // name has nothing to delete.
-    if (!jobFile.empty() && (!IsPlainFileName(jobFile) || !RemoveIfThere(JournalPath(folder, jobFile.c_str()))))
+    // Only a plain file of the receive folder goes, and a file that could
+    // not go keeps its row; a row without a file name has nothing to delete.
+    if (!jobFile.empty() && (!IsPlainFileName(jobFile) || !CanRemove(JournalPath(folder, jobFile.c_str()))))
       return kNothing;
-    return db.Commit() ? kDone : kStatementFailed;
+    if (!db.Update(kInLog, {{"DelFlag", Value(1)}}, "RecId = ?", {r}) || !db.Commit()) return kStatementFailed;
+    // The file goes once the delete is committed: a refused commit keeps
+    // the row, and the row its pages.
+    return jobFile.empty() || RemoveIfThere(JournalPath(folder, jobFile.c_str())) ? kDone : kNothing;
   });
 }
 

@@ -8,13 +8,19 @@
 #include <plat/path.h>
 #include <plat/text.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <mutex>
 #include <optional>
 #include <set>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace ledger {
@@ -132,12 +138,38 @@ bool RemoveIfThere(const std::string& path) {
   return s == plat::file::Status::Ok || s == plat::file::Status::NotFound;
 }
 
-bool RemoveJobFiles(const std::string& folder, const std::string& jobFile) {
+namespace {
+
+// The paths of a job's two files, "<name>.rqt" and "<name>.tif"; false for
+// a name that is no plain ".rqt" name.
+bool jobFilePaths(const std::string& folder, const std::string& jobFile, std::string& job, std::string& image) {
   size_t at = 0;
   if (!IsPlainFileName(jobFile) || !plainNameEndsRqt(jobFile, at)) return false;
-  std::string image = jobFile;
-  image.replace(at, 4, ".tif");
-  return RemoveIfThere(JournalPath(folder, jobFile.c_str())) && RemoveIfThere(JournalPath(folder, image.c_str()));
+  std::string imageName = jobFile;
+  imageName.replace(at, 4, ".tif");
+  job = JournalPath(folder, jobFile.c_str());
+  image = JournalPath(folder, imageName.c_str());
+  return true;
+}
+
+// Whether a delete may remove the job's files: a plain ".rqt" name of the
+// journal's folder whose two files can go.
+bool jobFilesCanGo(const std::string& folder, const std::string& jobFile) {
+  std::string job, image;
+  return jobFilePaths(folder, jobFile, job, image) && CanRemove(job) && CanRemove(image);
+}
+
+}  // namespace
+
+bool CanRemove(const std::string& path) {
+  struct stat st{};
+  if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT;
+  return !S_ISDIR(st.st_mode) && ::access(plat::path::folderOf(path).c_str(), W_OK) == 0;
+}
+
+bool RemoveJobFiles(const std::string& folder, const std::string& jobFile) {
+  std::string job, image;
+  return jobFilePaths(folder, jobFile, job, image) && RemoveIfThere(job) && RemoveIfThere(image);
 }
 
 int32_t CreateRecord(const std::string& folder, const char* record, int32_t broadcastId) {
@@ -465,9 +497,12 @@ int32_t lookSendRow(JournalDb& db, int32_t r, SendSeen& s, Recordset* live) {
 }
 
 // The delete of row r in the open transaction, its commit left to the
-// caller: the broadcast's renumbering, the row, and its job files when no
-// live row of its broadcast still uses them.
-int32_t deleteSendRow(JournalDb& db, const std::string& folder, int32_t r) {
+// caller: the broadcast's renumbering and the row.  `jobFile` gets the job
+// file to remove once the delete is committed, when no live row of its
+// broadcast still uses it ("" when none); a job file whose name is no
+// plain ".rqt" name, or whose files cannot go, keeps the row.
+int32_t deleteSendRow(JournalDb& db, const std::string& folder, int32_t r, std::string& jobFile) {
+  jobFile.clear();
   SendSeen now;
   Recordset live;
   const int32_t state = lookSendRow(db, r, now, &live);
@@ -489,14 +524,28 @@ int32_t deleteSendRow(JournalDb& db, const std::string& folder, int32_t r) {
       return kStatementFailed;
     filesGo = liveRows < 2;
   }
+  // Files that could not go keep the row, which keeps them; the removal
+  // itself comes after the commit.
+  if (filesGo && !jobFilesCanGo(folder, now.jobFile)) return kNothing;
   // A row of the queue's ids stays, marked, for the next entry to take; an
   // archived row's id is never given again, so the row itself goes and
   // its room in the file can be given back.
   const bool removed = r > kHighestRecId ? db.Execute("DELETE FROM T_OutLog WHERE RecId = ?", {r})
                                          : db.Update(kOutLog, {{"DelFlag", Value(1)}}, "RecId = ?", {r});
   if (!removed) return kStatementFailed;
-  if (filesGo && !RemoveJobFiles(folder, now.jobFile)) return kNothing;
+  if (filesGo) jobFile = now.jobFile;
   return kDone;
+}
+
+// The job files of a committed delete.  They go only now: a commit refused
+// (the journal locked past the busy wait, a full disk) keeps the row, and a
+// row kept must keep the files its resend needs.  The caller still holds
+// the journal's turn, so no entry can take the freed id and name its own
+// files after it meanwhile.  A removal that fails leaves the files behind
+// the deleted row, and is told; the next entry of a queue id writes its own
+// files over them.
+int32_t removeDeletedFiles(const std::string& folder, const std::string& jobFile) {
+  return jobFile.empty() || RemoveJobFiles(folder, jobFile) ? kDone : kNothing;
 }
 
 // Archived rows that an earlier version only marked deleted are never shown
@@ -559,11 +608,13 @@ int32_t DelSendRecord(const std::string& folder, const DeleteRequest& request) {
   // question stands.
   if (seen.status != kFinished && request.Confirm != nullptr && request.Confirm() == 2) return kDone;
   return RunInFrame(folder, kSendFile, o, [&](JournalDb& db) -> int32_t {
-    const int32_t result = deleteSendRow(db, folder, r);
+    std::string jobFile;
+    const int32_t result = deleteSendRow(db, folder, r, jobFile);
     if (result != kDone) return result;
     if (!db.Commit()) return kStatementFailed;
+    const int32_t removed = removeDeletedFiles(folder, jobFile);
     CompactIfSparse(db);
-    return kDone;
+    return removed;
   });
 }
 
@@ -591,6 +642,8 @@ void DelSendRecords(const std::string& folder, const int32_t* recIds, size_t cou
       }
     }
     const bool last = to == count;
+    // The job files of the part's deleted rows, removed once it is committed.
+    std::vector<std::pair<size_t, std::string>> jobFiles;
     const int32_t frame = RunInFrame(folder, kSendFile, o, [&](JournalDb& db) -> int32_t {
       for (size_t i = from; i < to; ++i) {
         if (!go[i - from]) continue;
@@ -599,8 +652,10 @@ void DelSendRecords(const std::string& folder, const int32_t* recIds, size_t cou
           results[i] = kStatementFailed;
           continue;
         }
-        results[i] = deleteSendRow(db, folder, recIds[i]);
+        std::string jobFile;
+        results[i] = deleteSendRow(db, folder, recIds[i], jobFile);
         if (results[i] != kDone) db.Execute("ROLLBACK TO one_row");
+        else if (!jobFile.empty()) jobFiles.emplace_back(i, jobFile);
         db.Execute("RELEASE one_row");
       }
       // A failed statement undoes only itself, and is tried again next time.
@@ -611,6 +666,7 @@ void DelSendRecords(const std::string& folder, const int32_t* recIds, size_t cou
           if (go[i - from] && results[i] == kDone) results[i] = kStatementFailed;
         return kDone;
       }
+      for (const auto& [i, jobFile] : jobFiles) results[i] = removeDeletedFiles(folder, jobFile);
       if (swept) noteOldMarksSwept(path);
       if (last) CompactIfSparse(db);
       return kDone;

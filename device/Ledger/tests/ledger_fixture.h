@@ -5,10 +5,13 @@
 
 #include <plat/db.h>
 #include <plat/path.h>
+#include <testkit/busy_pauses.h>
 #include <testkit/fixture.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -82,5 +85,30 @@ class LedgerTest : public testkit::SuiteRootTest {
   Journal j;
   std::string folder, inFolder;
 };
+
+// Journals kept with the rollback journal, as on a network share, where a
+// reader's lock holds a writer's commit back.
+struct RollbackJournals {
+  RollbackJournals() { ::setenv("NORVALENT_DB_ROLLBACK", "1", 1); }
+  ~RollbackJournals() { ::unsetenv("NORVALENT_DB_ROLLBACK"); }
+  RollbackJournals(const RollbackJournals&) = delete;
+  RollbackJournals& operator=(const RollbackJournals&) = delete;
+};
+
+// Runs `command` while a connection of its own reads the journal `path`
+// (kept with the rollback journal): each commit meanwhile waits for it and
+// is refused once the busy wait, passing at once, is over.  False when the
+// read could not be begun or no commit waited.
+inline bool whileJournalRead(const std::string& path, const std::function<void()>& command) {
+  dbfixture::BusyPauses instant({}, false);
+  plat::db::Database reader;
+  plat::db::Value n;
+  if (plat::db::Database::open(path, reader) != plat::db::Result::Ok ||
+      reader.execute("BEGIN") != plat::db::Result::Ok ||
+      reader.scalar("SELECT COUNT(*) FROM sqlite_schema", {}, n) != plat::db::Result::Ok)
+    return false;
+  command();
+  return reader.execute("ROLLBACK") == plat::db::Result::Ok && instant.pauses() > 0;
+}
 
 }  // namespace ledger::testing

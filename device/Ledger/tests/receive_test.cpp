@@ -110,6 +110,22 @@ TEST_F(LedgerTest, DeletedReceptionTakesItsFileUnlessTheUserKeepsIt) {
   EXPECT_EQ(j.delRecv(folder.c_str(), &none), kOpenFailed);  // no journal there
 }
 
+TEST_F(LedgerTest, ReceptionWhoseDeleteIsNotCommittedKeepsItsFile) {
+  const RollbackJournals rollback;
+  uint8_t row[kInJobRowSize];
+  faxRecord(row);
+  int32_t id = 0;
+  ASSERT_EQ(j.createRecv(inFolder.c_str(), row, &id), 1);
+  ASSERT_TRUE(testkit::writeFile(inFolder + "RCV00001.tif", "pages"));
+  const DeleteRequest go{1, [] { return 1; }};
+  EXPECT_TRUE(whileJournalRead(inFolder + "RcvLogbook.mdb",
+                               [&] { EXPECT_EQ(j.delRecv(inFolder.c_str(), &go), kStatementFailed); }));
+  EXPECT_EQ(value("SELECT DelFlag FROM T_InLog", "RcvLogbook.mdb"), 0);
+  EXPECT_TRUE(plat::path::exists(inFolder + "RCV00001.tif"));
+  EXPECT_EQ(j.delRecv(inFolder.c_str(), &go), 1);
+  EXPECT_FALSE(plat::path::exists(inFolder + "RCV00001.tif"));
+}
+
 TEST_F(LedgerTest, NetworkIdentityNeedsNothing) {
   EXPECT_EQ(j.setNetwork(), 1);
   EXPECT_EQ(j.releaseNetwork(), 1);

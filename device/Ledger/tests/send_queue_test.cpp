@@ -514,6 +514,49 @@ TEST_F(DeleteTest, LoneJobFilesGoAndOnlyFromTheSendFolder) {
   EXPECT_TRUE(plat::path::exists(rootPath("precious.rqt")));
 }
 
+TEST_F(DeleteTest, RowWhoseDeleteIsNotCommittedKeepsItsFiles) {
+  const RollbackJournals rollback;
+  ASSERT_EQ(enter(), 1);
+  const int32_t id = 1;
+  ASSERT_EQ(j.rename(folder.c_str(), &id), 1);
+  poke("UPDATE T_OutLog SET Status = 16");
+  ASSERT_NO_FATAL_FAILURE(files("SND00001"));
+  // Another program holds the journal past the busy wait: the delete, alone
+  // or in a selection, is refused and the row keeps what its resend needs.
+  int32_t result = -9999;
+  EXPECT_TRUE(whileJournalRead(folder + "SndLogbook.mdb", [&] {
+    EXPECT_EQ(del(1), kStatementFailed);
+    EXPECT_EQ(j.delRows(folder.c_str(), &id, 1, nullptr, &result), 1);
+  }));
+  EXPECT_EQ(result, kStatementFailed);
+  EXPECT_EQ(value("SELECT DelFlag FROM T_OutLog"), 0);
+  EXPECT_TRUE(plat::path::exists(folder + "SND00001.rqt"));
+  EXPECT_TRUE(plat::path::exists(folder + "SND00001.tif"));
+  // Once it is free the delete goes through and takes the files.
+  EXPECT_EQ(del(1), 1);
+  EXPECT_FALSE(plat::path::exists(folder + "SND00001.rqt"));
+  EXPECT_FALSE(plat::path::exists(folder + "SND00001.tif"));
+
+  // A file that cannot go (a folder in its place) keeps the row, and is told.
+  for (const bool selection : {false, true}) {
+    ASSERT_EQ(enter(), 1);
+    ASSERT_EQ(j.rename(folder.c_str(), &id), 1);
+    poke("UPDATE T_OutLog SET Status = 16");
+    ASSERT_TRUE(plat::path::ensureFolder(folder + "SND00001.rqt"));
+    ASSERT_TRUE(testkit::writeFile(folder + "SND00001.tif", "image"));
+    if (selection) {
+      EXPECT_EQ(j.delRows(folder.c_str(), &id, 1, nullptr, &result), 1);
+    } else {
+      result = del(1);
+    }
+    EXPECT_EQ(result, kNothing) << selection;
+    EXPECT_EQ(value("SELECT DelFlag FROM T_OutLog"), 0) << selection;
+    EXPECT_TRUE(plat::path::exists(folder + "SND00001.tif")) << selection;
+    ASSERT_TRUE(std::filesystem::remove(folder + "SND00001.rqt")) << selection;
+    ASSERT_EQ(del(1), 1) << selection;
+  }
+}
+
 // Every other question keeps its row, counted over the whole walk.
 int questions = 0;
 int32_t keepEveryOther() { return ++questions % 2 == 0 ? 2 : 1; }

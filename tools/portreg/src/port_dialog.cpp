@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
 
 namespace portreg {
@@ -24,6 +25,11 @@ FontMeasure screenFontMeasure() {
   m.minTrackHeight = QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight);
   m.textWidth = [fm](const std::string& text) {
     return text.empty() ? 0 : fm.boundingRect(QRect(), Qt::TextExpandTabs, QString::fromStdString(text)).width();
+  };
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) m.availableWidth = screen->availableGeometry().width();
+  m.wrappedHeight = [fm](const std::string& text, int width) {
+    return fm.boundingRect(QRect(0, 0, width, 0), Qt::TextWordWrap | Qt::TextExpandTabs, QString::fromStdString(text))
+        .height();
   };
   return m;
 }

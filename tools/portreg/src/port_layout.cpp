@@ -35,17 +35,29 @@ PortLayout layoutPortDialog(const PortSetupDefinition& def, const FontMeasure& f
   // A character between the labels and their lists, so that the widest
   // label does not touch its list; the window wider by as much.
   const int gap = u;
-  out.width = 5 * u + std::max(wi, wc + 2 * u + wl + gap + wb);
-  out.height = font.minTrackHeight + std::max(h / 2 + 4 * h, (h * n) / 4 + h / 4 + h * (n + i + 1));
+  const int controls = wc + 2 * u + wl + gap + wb;
+  out.width = 5 * u + std::max(wi, controls);
+  // An information text that would make the dialog wider than the screen
+  // (its buttons at the right edge off it) wraps at the screen's width, a
+  // character each side left for the window's frame; what stands below its
+  // first line moves down by the lines it gains.
+  int infoWidth = wi, below = 0;
+  const int limit = font.availableWidth - 2 * u;
+  if (font.availableWidth > 0 && font.wrappedHeight && wi > controls && out.width > limit) {
+    out.width = std::max(limit, 5 * u + controls);
+    infoWidth = out.width - 5 * u;
+    below = std::max(0, font.wrappedHeight(def.information, infoWidth) - h);
+  }
+  out.height = font.minTrackHeight + std::max(h / 2 + 4 * h, (h * n) / 4 + h / 4 + h * (n + i + 1)) + below;
 
   int y = h / 2;
   if (out.showInformation) {
-    out.information = {2 * u, y, wi, h};
-    y += h + h / 2;
+    out.information = {2 * u, y, infoWidth, h + below};
+    y += h + h / 2 + below;
   }
   const int bx = out.width - 3 * u - wb;
-  out.ok = {bx, h + h / 2, wb, h + 4};
-  out.cancel = {bx, 3 * h + 4, wb, h + 4};
+  out.ok = {bx, h + h / 2 + below, wb, h + 4};
+  out.cancel = {bx, 3 * h + 4 + below, wb, h + 4};
   for (int l = 0; l < kListCount; ++l) {
     if (!def.lists[l].shown) continue;
     out.rows.push_back({l, {3 * u, y, wl, h}, {3 * u + wl + gap, y, wc, h}, 5 * h});

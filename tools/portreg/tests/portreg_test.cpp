@@ -191,6 +191,10 @@ portreg::FontMeasure fixedFont() {
     if (s.size() == 1 && s[0] >= 'A' && s[0] <= 'Z') return s[0] == 'A' ? 8 : 6;
     return static_cast<int>(s.size()) * 7;
   };
+  // Lines of 15 pixels, as many as the width takes.
+  f.wrappedHeight = [](const std::string& s, int width) {
+    return (static_cast<int>(s.size()) * 7 + width - 1) / width * 15;
+  };
   return f;
 }
 
@@ -226,6 +230,49 @@ TEST_F(PortRegTest, LayoutFollowsTheFontsMetrics) {
   EXPECT_EQ(small.height, 27 + h / 2 + 4 * h);
   ASSERT_EQ(small.rows.size(), 1u);
   EXPECT_EQ(small.rows[0].label.y, h / 2);
+}
+
+TEST_F(PortRegTest, InformationWiderThanTheScreenWrapsAndEveryControlStaysOnIt) {
+  Ini ini = fullDefinition();
+  setKey(ini, "Port Setup", "Information", std::string(230, 'x'));  // 1610 pixels
+  ASSERT_TRUE(load(ini));
+  const int u = 6, h = 18;
+  const portreg::PortLayout wide = portreg::layoutPortDialog(def, fixedFont());
+  EXPECT_EQ(wide.width, 5 * u + 230 * 7);  // no limit known: as wide as the text
+  portreg::FontMeasure font = fixedFont();
+  font.availableWidth = 800;
+  const portreg::PortLayout l = portreg::layoutPortDialog(def, font);
+  // A character each side for the frame; three lines of text, the rest
+  // moved down by the two it gained.
+  EXPECT_EQ(l.width, 800 - 2 * u);
+  EXPECT_EQ(l.information, (portreg::Box{2 * u, h / 2, l.width - 5 * u, 3 * 15}));
+  const int below = 3 * 15 - h;
+  EXPECT_EQ(l.height, wide.height + below);
+  EXPECT_EQ(l.ok, (portreg::Box{l.width - 3 * u - wide.ok.width, wide.ok.y + below, wide.ok.width, wide.ok.height}));
+  EXPECT_EQ(l.cancel.y, wide.cancel.y + below);
+  ASSERT_EQ(l.rows.size(), wide.rows.size());
+  for (size_t r = 0; r < l.rows.size(); ++r) {
+    EXPECT_EQ(l.rows[r].label.y, wide.rows[r].label.y + below);
+    EXPECT_EQ(l.rows[r].combo.x, wide.rows[r].combo.x);
+  }
+
+  testkit::qtApp();
+  portreg::PortDialog dialog(def, portreg::Selection{}, font);
+  EXPECT_LE(dialog.width(), 800);
+  for (const QWidget* w : {static_cast<QWidget*>(dialog.information()), static_cast<QWidget*>(dialog.okButton()),
+                           static_cast<QWidget*>(dialog.cancelButton()),
+                           static_cast<QWidget*>(dialog.combo(portreg::kStopBitsList))})
+    EXPECT_TRUE(dialog.rect().contains(w->geometry())) << w->geometry().x() << "," << w->geometry().y();
+  EXPECT_TRUE(dialog.information()->wordWrap());
+  EXPECT_LE(dialog.information()->geometry().bottom(), dialog.okButton()->geometry().top());
+
+  // A text that fits keeps the width and places it always had.
+  ASSERT_TRUE(load(fullDefinition()));
+  const portreg::PortLayout fits = portreg::layoutPortDialog(def, font), free = portreg::layoutPortDialog(def, fixedFont());
+  EXPECT_EQ(fits.width, free.width);
+  EXPECT_EQ(fits.height, free.height);
+  EXPECT_EQ(fits.information, free.information);
+  EXPECT_EQ(fits.ok, free.ok);
 }
 
 TEST_F(PortRegTest, DialogPresetsAndConfirmWrites) {

@@ -18,6 +18,11 @@ struct FontMeasure {
   int minTrackHeight = 0;
   // A text's width with tabs expanded.
   std::function<int(const std::string&)> textWidth;
+  // The screen's width for windows (0: no limit), and a text's height
+  // wrapped at a width, tabs expanded: an information text wider than the
+  // screen wraps.
+  int availableWidth = 0;
+  std::function<int(const std::string&, int width)> wrappedHeight;
 };
 
 struct Box {
