@@ -14,8 +14,12 @@
 #include <testkit/pages.h>
 #include <testkit/tools.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -151,6 +155,88 @@ TEST_F(CaptureRoadTest, APageLargerThanThePaperIsMadeSmallerToFitWhole) {
   ASSERT_EQ(runs.size(), 2u) << "a bar is cut off";
   // 20 points at the scale that fits 1008 points into 842, at 300 dpi.
   for (int run : runs) EXPECT_NEAR(run, 20 * 842.0 / 1008 * 300 / 72, 4);
+}
+
+// A page of a portrait or a landscape paper, shown turned clockwise by
+// `rotate` degrees: one of each paper turned by each quarter.
+struct TurnedPage {
+  int width, height, rotate;
+};
+std::vector<TurnedPage> turnedPages() {
+  std::vector<TurnedPage> pages;
+  for (auto [width, height] : {std::pair{595, 842}, std::pair{842, 595}})
+    for (int rotate : {0, 90, 180, 270}) pages.push_back({width, height, rotate});
+  return pages;
+}
+// A PDF of the pages, each with a square in its own top left corner, its
+// cross-reference table exact.
+std::string turnedPagesPdf(const std::vector<TurnedPage>& pages) {
+  std::vector<std::string> objects = {"<< /Type /Catalog /Pages 2 0 R >>", ""};
+  std::string kids;
+  for (const TurnedPage& p : pages) {
+    const std::string content = "0 g 30 " + std::to_string(p.height - 130) + " 100 100 re f";
+    kids += std::to_string(objects.size() + 1) + " 0 R ";
+    objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + std::to_string(p.width) + " " +
+                      std::to_string(p.height) + "] /Rotate " + std::to_string(p.rotate) + " /Contents " +
+                      std::to_string(objects.size() + 2) + " 0 R >>");
+    objects.push_back("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream");
+  }
+  objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages.size()) + " >>";
+  std::string pdf = "%PDF-1.4\n";
+  std::vector<size_t> offsets;
+  for (size_t i = 0; i < objects.size(); ++i) {
+    offsets.push_back(pdf.size());
+    pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+  }
+  const size_t xref = pdf.size();
+  pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+  for (size_t at : offsets) {
+    char line[24];
+    std::snprintf(line, sizeof line, "%010zu 00000 n \n", at);
+    pdf += line;
+  }
+  return pdf + "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+         std::to_string(xref) + "\n%%EOF\n";
+}
+
+// A page comes out as a PDF viewer shows it, whatever its own turn; one
+// shown wider than high is turned a quarter counter-clockwise onto the
+// portrait paper, its top to the paper's left, the same way every time.
+TEST_F(CaptureRoadTest, APageComesOutAsItIsShownWhateverItsTurn) {
+  capturetest::writeIni({{"Store", {{"Output Dir", out_}, {"Output File", "Turned"}}},
+                         {"Signal", {{"Object Name", "CapDone"}, {"Abort Object Name", "CapAbort"}}}});
+  const std::vector<TurnedPage> pages = turnedPages();
+  const std::string pdf = rootPath("turned.pdf");
+  {
+    std::ofstream out(pdf, std::ios::binary);
+    out << turnedPagesPdf(pages);
+  }
+  const testkit::ToolRun lp = testkit::runTool({"lp", "-d", queue_, "-t", "turnedjob", pdf});
+  ASSERT_TRUE(lp.ok()) << lp.err;
+  ASSERT_TRUE(plat::ipc::wait(iniRead_, 120000).signalled());
+  ASSERT_TRUE(plat::ipc::wait(done_, 120000).signalled());
+  // The corners clockwise from the top left, as they are seen.
+  const char* const corners[] = {"top left", "top right", "bottom right", "bottom left"};
+  for (size_t n = 0; n < pages.size(); ++n) {
+    const TurnedPage& p = pages[n];
+    SCOPED_TRACE(std::to_string(p.width) + "x" + std::to_string(p.height) + " turned " + std::to_string(p.rotate));
+    testkit::Page page;
+    std::string why;
+    ASSERT_TRUE(capturetest::decodeFile(out_ + "/Turned.0000" + std::to_string(n + 1) + ".tif", page, &why)) << why;
+    ASSERT_EQ(page.bitsPerPixel, 24);
+    size_t dark[4] = {};
+    for (int y = 0; y < page.height; ++y)
+      for (int x = 0; x < page.width; ++x)
+        if (page.row(y)[3 * x] < 128)
+          ++dark[y >= page.height / 2 ? (x >= page.width / 2 ? 2 : 3) : (x >= page.width / 2 ? 1 : 0)];
+    const size_t found = static_cast<size_t>(std::max_element(std::begin(dark), std::end(dark)) - dark);
+    ASSERT_GT(dark[found], 0u) << "the page is blank";
+    // Shown turned clockwise by its quarters; then a page shown wider than
+    // high goes a quarter back onto the paper.
+    const bool shownWide = (p.width > p.height) != (p.rotate % 180 != 0);
+    const size_t expected = static_cast<size_t>((p.rotate / 90 + (shownWide ? 3 : 0)) % 4);
+    EXPECT_EQ(corners[found], std::string(corners[expected]));
+  }
 }
 
 // Pictures go through CUPS's image filter, which reads the queue's PPD as

@@ -131,7 +131,7 @@ TEST_F(FaxPrinterTest, PrintedTextBecomesFaxPagesAppendedUnderTheLock) {
 namespace sp = plat::spool;
 
 std::string onePagePdf(const std::string& content = "0 0 0 rg 72 600 300 60 re f",
-                       const std::string& mediaBox = "0 0 595 842");
+                       const std::string& mediaBox = "0 0 595 842", int rotate = 0);
 
 // A picture or a grey area comes out halftoned, as the fax's black and white
 // can show it, not a black block; text and lines stay as sharp as they were.
@@ -159,12 +159,13 @@ TEST_F(FaxPrinterTest, GreyAndPicturesAreHalftonedNotMadeBlack) {
   EXPECT_LT(black(40, 40, 90, 90), 0.01);  // white stays white
 }
 
-// A one-page PDF with a black bar (or `content`) on a page of `mediaBox`,
-// its cross-reference table exact.
-std::string onePagePdf(const std::string& content, const std::string& mediaBox) {
+// A one-page PDF with a black bar (or `content`) on a page of `mediaBox`
+// shown turned clockwise by `rotate` degrees, its cross-reference table exact.
+std::string onePagePdf(const std::string& content, const std::string& mediaBox, int rotate) {
   const std::string objects[] = {
       "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-      "<< /Type /Page /Parent 2 0 R /MediaBox [" + mediaBox + "] /Contents 4 0 R >>",
+      "<< /Type /Page /Parent 2 0 R /MediaBox [" + mediaBox + "] /Rotate " + std::to_string(rotate) +
+          " /Contents 4 0 R >>",
       "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream"};
   std::string pdf = "%PDF-1.4\n";
   std::vector<size_t> offsets;
@@ -222,6 +223,47 @@ TEST_F(FaxPrinterTest, APageLargerThanThePaperIsMadeSmallerToFitWhole) {
     const double scale = std::min(595.0 / std::min(c.width, c.height), 842.0 / std::max(c.width, c.height));
     for (uint32_t run : bars) EXPECT_NEAR(run, 20 * scale * 200 / 72, 4.0);
   }
+}
+
+// A page comes out as a PDF viewer shows it, whatever its own turn: a
+// portrait and a landscape page, each shown turned by each quarter.  A page
+// that is shown wider than high is turned a quarter counter-clockwise onto
+// the portrait paper, its top to the paper's left, the same way every time.
+TEST_F(FaxPrinterTest, APageComesOutAsItIsShownWhateverItsTurn) {
+  // The corners clockwise from the top left, as they are seen.
+  const char* const corners[] = {"top left", "top right", "bottom right", "bottom left"};
+  for (auto [width, height] : {std::pair{595, 842}, std::pair{842, 595}})
+    for (int rotate : {0, 90, 180, 270}) {
+      const std::string name = std::to_string(width) + "x" + std::to_string(height) + "-" + std::to_string(rotate);
+      SCOPED_TRACE(name);
+      std::remove(target.c_str());
+      // A square in the page's own top left corner.
+      const std::string content = "0 g 30 " + std::to_string(height - 130) + " 100 100 re f";
+      const std::string pdf = rootPath(name + ".pdf");
+      ASSERT_TRUE(testkit::writeFile(
+          pdf, onePagePdf(content, "0 0 " + std::to_string(width) + " " + std::to_string(height), rotate)));
+      const int id =
+          cupsPrintFile(plat::spool::faxPrinterQueue("Norvalent Fax").c_str(), pdf.c_str(), name.c_str(), 0, nullptr);
+      ASSERT_GT(id, 0) << cupsLastErrorString();
+      ASSERT_TRUE(testkit::waitUntil([&] { return completed(id); }, 60s)) << cupsd_->errorLog();
+      ik::Bitmap page;
+      ASSERT_EQ(ik::load(target, 1, 1, page), ik::Status::Ok);
+      const unsigned blackBit = page.palette()[0] == 0 ? 0 : 1;
+      size_t black[4] = {};
+      for (uint32_t k = 0; k < page.height(); ++k)
+        for (uint32_t x = 0; x < page.width(); ++x)
+          if (((page.line(k)[x / 8] >> (7 - x % 8)) & 1) == blackBit) {
+            const bool right = x >= page.width() / 2, bottom = k >= page.height() / 2;
+            ++black[bottom ? (right ? 2 : 3) : (right ? 1 : 0)];
+          }
+      const size_t found = static_cast<size_t>(std::max_element(std::begin(black), std::end(black)) - black);
+      ASSERT_GT(black[found], 0u) << "the page is blank";
+      // Shown turned clockwise by its quarters; then a page shown wider
+      // than high goes a quarter back onto the paper.
+      const bool shownWide = (width > height) != (rotate % 180 != 0);
+      const size_t expected = static_cast<size_t>((rotate / 90 + (shownWide ? 3 : 0)) % 4);
+      EXPECT_EQ(corners[found], std::string(corners[expected]));
+    }
 }
 
 class FilePrintTest : public FaxPrinterTest {
