@@ -283,7 +283,8 @@ void CGateDeskView::OnContextMenu(int row, const QPoint& global) {
   }
   const int chosen = plat::ui::trackPopupMenu(this, items, global);
   if (chosen == 0) return;
-  if (HandlesCommand(chosen)) OnCommand(chosen);
+  if (commandSink) commandSink(chosen);
+  else if (HandlesCommand(chosen)) OnCommand(chosen);
   else doc_.OnCommand(chosen);
 }
 

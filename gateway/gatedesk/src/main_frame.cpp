@@ -143,6 +143,7 @@ CMainFrame::CMainFrame(ManagerHistory& history, std::function<bool(int)> appComm
   commands().onUpdateRange(1, 0xFFFF, [this](plat::ui::CommandUi& ui) { ui.enable(IsCommandEnabled(ui.id())); });
   doc_ = std::make_unique<CGateDeskDoc>(*this, history_);
   view_ = new CGateDeskView(*doc_, this);
+  view_->commandSink = [this](int id) { OnCommand(id); };
   setCentralWidget(view_);
   buildMenus();
   buildToolBar();
@@ -337,8 +338,8 @@ void CMainFrame::showEvent(QShowEvent* e) {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* e) {
-  // The document cannot go while its records are on their way; the window
-  // closes as usual once they are in.
+  // The document cannot go while a command waits for the server; the
+  // window closes as usual once the command has ended.
   if (doc_->IsLoading()) {
     closeWhenLoaded_ = true;
     e->ignore();

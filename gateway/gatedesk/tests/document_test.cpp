@@ -520,6 +520,45 @@ TEST_F(DocumentTest, TheWindowPaintsWhileTheServerIsSlowToConnectOrOpen) {
   }
 }
 
+// A Save chosen from the list's pop-up menu waits for the server as the
+// menu bar's does: a close asked for meanwhile closes the window once the
+// records are stored, not at the user's next command.
+TEST_F(DocumentTest, ACloseDuringASaveFromTheListsMenuClosesOnceItIsStored) {
+  createDatabase("menu.gwd");
+  addGateway({"Lima", "relay", "lima.example", "51", "1", "2"});
+  auto gate = std::make_shared<Gate>();
+  struct SlowStore : CStoreClient {
+    explicit SlowStore(std::shared_ptr<Gate> g) : gate(std::move(g)) {}
+    gatedb::HRESULT SetRecordList(const char* list, uint32_t length) override {
+      gate->pass();
+      return CStoreClient::SetRecordList(list, length);
+    }
+    std::shared_ptr<Gate> gate;
+  };
+  doc().makeClient = [gate] { return std::make_unique<SlowStore>(gate); };
+  frame_->show();
+  bool stayedOpen = false;
+  const testkit::RepaintWhileWaiting during(*frame_, [&] { return gate->holding(); }, [&] {
+    frame_->close();
+    stayedOpen = frame_->isVisible();
+    gate->release();
+  });
+  QTimer pick;
+  QObject::connect(&pick, &QTimer::timeout, [&pick] {
+    if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+      pick.stop();
+      QTest::keyClick(menu, Qt::Key_S);
+    }
+  });
+  pick.start(5);
+  script_.messageBox(box::Ok, "Database update completed successfully.");
+  view().OnContextMenu(-1, QPoint(10, 10));
+  EXPECT_TRUE(stayedOpen);
+  EXPECT_FALSE(doc().Unsaved());
+  EXPECT_FALSE(frame_->isVisible());
+  EXPECT_EQ(script_.unanswered(), 0u);
+}
+
 TEST_F(DocumentTest, SaveAsToADatabaseThatCannotBeMadeKeepsThePrevious) {
   createDatabase("first.gwd");
   addGateway({"Lima", "relay", "lima.example", "51", "1", "2"});

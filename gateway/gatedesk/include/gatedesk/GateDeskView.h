@@ -9,6 +9,7 @@
 #include <plat/ui/surface_view.h>
 #include <vornmfcx/CJListCtrl.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,10 @@ class CGateDeskView : public CCJListView, public GatewayRowFinder {
 
   // Where a print goes instead of the printer (tests); "" the printer.
   std::string printOutputFile;
+  // Where the list's pop-up menu sends its choice: the frame's command
+  // handler, which also carries out a close asked for while the command
+  // waited for the server.  Without one, the view or the document.
+  std::function<void(int)> commandSink;
 
  private:
   bool AskGatewayAddress(const std::string& title, std::string& name, std::string& address, std::string& password);
