@@ -226,6 +226,7 @@ TEST_F(FinalScanTest, ThePanelsToneAndHalftoneChoicesReachThePage) {
                         {"brightest", 7, 0, 0, true},
                         {"error diffusion", 0, 7, 0, false}};
   std::vector<uint8_t> plain;
+  double plainMean = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     devsim::ScanSetup sheet;
@@ -256,21 +257,21 @@ TEST_F(FinalScanTest, ThePanelsToneAndHalftoneChoicesReachThePage) {
     for (uint8_t v : got) mean += v / double(got.size());
     if (plain.empty()) {
       plain = got;
+      plainMean = mean;
       EXPECT_NEAR(mean, 86, 8) << "the red square's grey";
-      continue;
+    } else {
+      ASSERT_EQ(got.size(), plain.size());
+      size_t wrong = 0;
+      for (size_t i = 0; i < got.size(); ++i) {
+        if (c.invert) wrong += got[i] != 255 - plain[i];
+        if (c.brightest) wrong += got[i] < std::min(plain[i] + 120, 254);
+      }
+      EXPECT_EQ(wrong, 0u);
+      if (c.halftone) {
+        EXPECT_NEAR(mean, plainMean, 10) << "white dots in the share of the grey";
+      }
     }
-    ASSERT_EQ(got.size(), plain.size());
-    size_t wrong = 0;
-    for (size_t i = 0; i < got.size(); ++i) {
-      if (c.invert) wrong += got[i] != 255 - plain[i];
-      if (c.brightest) wrong += got[i] < std::min(plain[i] + 120, 254);
-    }
-    EXPECT_EQ(wrong, 0u);
-    if (c.halftone) {
-      double plainMean = 0;
-      for (uint8_t v : plain) plainMean += v / double(plain.size());
-      EXPECT_NEAR(mean, plainMean, 10) << "white dots in the share of the grey";
-    }
+    // Every case ends its device and host before the next starts its own.
     holder.reset();
     TearDown();
     SetUp();
