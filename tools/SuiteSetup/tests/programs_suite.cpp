@@ -24,10 +24,21 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 namespace programs {
 
 namespace {
+
+// `text` as a regular expression that matches only itself.
+std::string literally(const std::string& text) {
+  std::string out;
+  for (const char c : text) {
+    if (std::string_view(".^$|()[]{}*+?\\").find(c) != std::string_view::npos) out += '\\';
+    out += c;
+  }
+  return out;
+}
 
 // The variable that has a program keep a list of its shown windows with
 // their bar buttons, and their pictures beside it; and the one that has it
@@ -219,9 +230,13 @@ std::vector<std::string> Suite::windows(int pid) const {
   return titles({"search", "--all", "--onlyvisible", "--pid", std::to_string(pid), ""});
 }
 
+std::string Suite::firstWindow(const std::string& pattern) const {
+  const std::string ids = display_.xdotool({"search", "--onlyvisible", "--name", pattern}).out;
+  return ids.substr(0, ids.find('\n'));
+}
+
 std::string Suite::focus(const std::string& word) const {
-  const std::string ids = display_.xdotool({"search", "--onlyvisible", "--name", word}).out;
-  const std::string id = ids.substr(0, ids.find('\n'));
+  const std::string id = firstWindow(word);
   if (!id.empty()) focusWindow(id, word);
   return id;
 }
@@ -249,10 +264,10 @@ void Suite::type(const std::string& window, const std::string& text, std::vector
 }
 
 bool Suite::enterUntilClosed(const std::string& title, std::chrono::milliseconds limit) const {
-  const auto shown = [&] {
-    const std::string ids = display_.xdotool({"search", "--onlyvisible", "--name", title}).out;
-    return ids.substr(0, ids.find('\n'));
-  };
+  // The dialog by its whole title: a window whose title only holds it
+  // (the program's main window) is another one.
+  const std::string exact = "^" + literally(title) + "$";
+  const auto shown = [&] { return firstWindow(exact); };
   const auto end = std::chrono::steady_clock::now() + limit;
   for (std::string dialog = shown(); !dialog.empty(); dialog = shown()) {
     if (std::chrono::steady_clock::now() >= end) return false;
@@ -312,9 +327,9 @@ void Suite::click(const std::string& window, int x, int y) const {
 }
 
 int Suite::processOfWindow(const std::string& word) const {
-  const std::string id = display_.xdotool({"search", "--onlyvisible", "--name", word}).out;
+  const std::string id = firstWindow(word);
   if (id.empty()) return 0;
-  return std::atoi(display_.xdotool({"getwindowpid", id.substr(0, id.find('\n'))}).out.c_str());
+  return std::atoi(display_.xdotool({"getwindowpid", id}).out.c_str());
 }
 
 plat::process::Process Suite::programOfWindow(const std::string& word) const {

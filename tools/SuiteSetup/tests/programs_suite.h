@@ -168,6 +168,9 @@ class Suite {
   bool showsPage(const std::string& id) const;
 
  private:
+  // The first visible window whose title matches `pattern` (a regular
+  // expression, as xdotool takes it); "" when none.
+  std::string firstWindow(const std::string& pattern) const;
   Suite();
   ~Suite();
   std::vector<std::string> titles(const std::vector<std::string>& search) const;
