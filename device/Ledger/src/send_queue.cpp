@@ -642,9 +642,9 @@ void DelSendRecords(const std::string& folder, const int32_t* recIds, size_t cou
       }
     }
     const bool last = to == count;
-    // The job files of the part's deleted rows, removed once it is committed.
-    std::vector<std::pair<size_t, std::string>> jobFiles;
     const int32_t frame = RunInFrame(folder, kSendFile, o, [&](JournalDb& db) -> int32_t {
+      // The job files of this batch's deleted rows, removed once it is committed.
+      std::vector<std::pair<size_t, std::string>> jobFiles;
       for (size_t i = from; i < to; ++i) {
         if (!go[i - from]) continue;
         // Each row all or nothing, as if it were deleted on its own.
