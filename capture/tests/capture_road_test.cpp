@@ -168,35 +168,13 @@ std::vector<TurnedPage> turnedPages() {
     for (int rotate : {0, 90, 180, 270}) pages.push_back({width, height, rotate});
   return pages;
 }
-// A PDF of the pages, each with a square in its own top left corner, its
-// cross-reference table exact.
+// A PDF of the pages, each with a square in its own top left corner.
 std::string turnedPagesPdf(const std::vector<TurnedPage>& pages) {
-  std::vector<std::string> objects = {"<< /Type /Catalog /Pages 2 0 R >>", ""};
-  std::string kids;
-  for (const TurnedPage& p : pages) {
-    const std::string content = "0 g 30 " + std::to_string(p.height - 130) + " 100 100 re f";
-    kids += std::to_string(objects.size() + 1) + " 0 R ";
-    objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + std::to_string(p.width) + " " +
-                      std::to_string(p.height) + "] /Rotate " + std::to_string(p.rotate) + " /Contents " +
-                      std::to_string(objects.size() + 2) + " 0 R >>");
-    objects.push_back("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream");
-  }
-  objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages.size()) + " >>";
-  std::string pdf = "%PDF-1.4\n";
-  std::vector<size_t> offsets;
-  for (size_t i = 0; i < objects.size(); ++i) {
-    offsets.push_back(pdf.size());
-    pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-  }
-  const size_t xref = pdf.size();
-  pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-  for (size_t at : offsets) {
-    char line[24];
-    std::snprintf(line, sizeof line, "%010zu 00000 n \n", at);
-    pdf += line;
-  }
-  return pdf + "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-         std::to_string(xref) + "\n%%EOF\n";
+  std::vector<testkit::PdfPage> pdf;
+  for (const TurnedPage& p : pages)
+    pdf.push_back({"0 g 30 " + std::to_string(p.height - 130) + " 100 100 re f",
+                   "0 0 " + std::to_string(p.width) + " " + std::to_string(p.height), p.rotate});
+  return testkit::pdfOfPages(pdf);
 }
 
 // A page comes out as a PDF viewer shows it, whatever its own turn; one
@@ -224,18 +202,10 @@ TEST_F(CaptureRoadTest, APageComesOutAsItIsShownWhateverItsTurn) {
     std::string why;
     ASSERT_TRUE(capturetest::decodeFile(out_ + "/Turned.0000" + std::to_string(n + 1) + ".tif", page, &why)) << why;
     ASSERT_EQ(page.bitsPerPixel, 24);
-    size_t dark[4] = {};
-    for (int y = 0; y < page.height; ++y)
-      for (int x = 0; x < page.width; ++x)
-        if (page.row(y)[3 * x] < 128)
-          ++dark[y >= page.height / 2 ? (x >= page.width / 2 ? 2 : 3) : (x >= page.width / 2 ? 1 : 0)];
-    const size_t found = static_cast<size_t>(std::max_element(std::begin(dark), std::end(dark)) - dark);
-    ASSERT_GT(dark[found], 0u) << "the page is blank";
-    // Shown turned clockwise by its quarters; then a page shown wider than
-    // high goes a quarter back onto the paper.
-    const bool shownWide = (p.width > p.height) != (p.rotate % 180 != 0);
-    const size_t expected = static_cast<size_t>((p.rotate / 90 + (shownWide ? 3 : 0)) % 4);
-    EXPECT_EQ(corners[found], std::string(corners[expected]));
+    const size_t found =
+        testkit::darkestQuarter(page.height, page.width, [&](int y, int x) { return page.row(y)[3 * x] < 128; });
+    ASSERT_LT(found, 4u) << "the page is blank";
+    EXPECT_EQ(corners[found], std::string(corners[testkit::shownCorner(p.width, p.height, p.rotate)]));
   }
 }
 

@@ -18,7 +18,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -47,9 +46,6 @@ namespace {
 constexpr const char* kAttachSection = "Attach File Dialog";
 constexpr const char* kSavePathValue = "Save attached file Path";
 constexpr int kProgramStepMs = 100;
-// The longest wait for an opened program to be ready for input: another
-// maker's program may never say so.
-constexpr int kProgramReadyMs = 10000;
 
 enum AttachText { TCaption, TReadOnly, TOpen, TSave, TDetach, TDelete, TExit, TNameTitle, TPageTitle, TTypeTitle };
 constexpr const char* kAttachTexts[10][2] = {
@@ -372,16 +368,10 @@ void CAttachFileDlg::OnOpen() {
   const bool started = opened.status == plat::shell::OpenStatus::Started ||
                        opened.status == plat::shell::OpenStatus::HandedOver;
   if (opened.status == plat::shell::OpenStatus::Started) {
-    // The program's window is not ours: wait for it on this thread, first
-    // until it is ready for input, then until it ends, the windows kept
-    // painted and the dialog taking no input meanwhile.
+    // The program's window is not ours: wait on this thread until it ends,
+    // the windows kept painted and the dialog taking no input meanwhile.
     setEnabled(false);
     waiting_ = true;
-    QElapsedTimer waited;
-    waited.start();
-    while (opened.process.waitForInputIdle(kProgramStepMs).code() == plat::ipc::WAIT_TIMEOUT &&
-           waited.elapsed() < kProgramReadyMs)
-      QApplication::processEvents();
     while (!opened.process.wait(kProgramStepMs).signalled()) QApplication::processEvents();
     waiting_ = false;
     setEnabled(true);

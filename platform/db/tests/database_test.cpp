@@ -364,7 +364,7 @@ TEST(DbOpen, NetworkShareModeWaitsForAWalConnectionToClose) {
 
 // The tests' watch on the busy waits: a connection opened while a watcher
 // lived still waits for a held lock after the watcher has gone (sleeping as
-// before), and a later watcher sees its pauses.
+// the default file system does), and a later watcher sees its pauses.
 TEST(DbBusyPauses, AConnectionOutlivingItsWatcherStillWaits) {
   testkit::TempFolder dir;
   const std::string path = dir.at("DeDid.mdb");

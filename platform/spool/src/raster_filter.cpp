@@ -129,11 +129,25 @@ std::pair<double, double> rasterPwgSize(std::string_view v) {
   return {w * scale, l * scale};
 }
 
+// The first n numbers of a PPD value, quoted or not ("612 792"): false when
+// fewer than n are there.
+bool ppdNumbers(std::string_view value, double* out, size_t n) {
+  const std::string v(value.size() >= 2 && value.front() == '"' ? value.substr(1, value.size() - 2) : value);
+  const char* from = v.c_str();
+  for (size_t i = 0; i < n; ++i) {
+    char* end = nullptr;
+    out[i] = std::strtod(from, &end);
+    if (end == from) return false;
+    from = end;
+  }
+  return true;
+}
+
 }  // namespace
 
 PpdChoices readPpdChoices(std::string_view text) {
   PpdChoices out;
-  std::vector<std::pair<std::string, std::pair<double, double>>> dimensions;
+  std::vector<std::pair<std::string, std::array<double, 2>>> dimensions;
   std::vector<std::pair<std::string, std::array<double, 4>>> areas;
   bool inQuote = false;
   size_t at = 0;
@@ -167,23 +181,12 @@ PpdChoices readPpdChoices(std::string_view text) {
     if (keyword == "PageSize") {
       out.pageSizes.push_back({std::string(option), std::string(translation), 0, 0});
     } else if (keyword == "PaperDimension") {
-      const std::string v(value.size() >= 2 && value.front() == '"' ? value.substr(1, value.size() - 2) : value);
-      char* end = nullptr;
-      const double w = std::strtod(v.c_str(), &end);
-      const double l = end ? std::strtod(end, &end) : 0;
-      if (w > 0 && l > 0) dimensions.push_back({std::string(option), {w, l}});
+      std::array<double, 2> size{};
+      if (ppdNumbers(value, size.data(), size.size()) && size[0] > 0 && size[1] > 0)
+        dimensions.push_back({std::string(option), size});
     } else if (keyword == "ImageableArea") {
-      const std::string v(value.size() >= 2 && value.front() == '"' ? value.substr(1, value.size() - 2) : value);
       std::array<double, 4> area{};
-      const char* from = v.c_str();
-      bool read = true;
-      for (double& edge : area) {
-        char* end = nullptr;
-        edge = std::strtod(from, &end);
-        read = read && end != from;
-        from = end;
-      }
-      if (read) areas.push_back({std::string(option), area});
+      if (ppdNumbers(value, area.data(), area.size())) areas.push_back({std::string(option), area});
     } else if (keyword == "InputSlot") {
       out.inputSlots.emplace_back(option);
     } else if (keyword == "Resolution") {
@@ -193,12 +196,12 @@ PpdChoices readPpdChoices(std::string_view text) {
       out.manualFeed = true;
     }
   }
-  for (auto& p : out.pageSizes)
+  for (auto& p : out.pageSizes) {
     for (const auto& [name, size] : dimensions)
-      if (name == p.keyword) p.width = size.first, p.length = size.second;
-  for (auto& p : out.pageSizes)
+      if (name == p.keyword) p.width = size[0], p.length = size[1];
     for (const auto& [name, a] : areas)
       if (name == p.keyword) p.imageLeft = a[0], p.imageBottom = a[1], p.imageRight = a[2], p.imageTop = a[3];
+  }
   return out;
 }
 

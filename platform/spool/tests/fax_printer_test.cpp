@@ -160,27 +160,9 @@ TEST_F(FaxPrinterTest, GreyAndPicturesAreHalftonedNotMadeBlack) {
 }
 
 // A one-page PDF with a black bar (or `content`) on a page of `mediaBox`
-// shown turned clockwise by `rotate` degrees, its cross-reference table exact.
+// shown turned clockwise by `rotate` degrees.
 std::string onePagePdf(const std::string& content, const std::string& mediaBox, int rotate) {
-  const std::string objects[] = {
-      "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-      "<< /Type /Page /Parent 2 0 R /MediaBox [" + mediaBox + "] /Rotate " + std::to_string(rotate) +
-          " /Contents 4 0 R >>",
-      "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream"};
-  std::string pdf = "%PDF-1.4\n";
-  std::vector<size_t> offsets;
-  for (size_t i = 0; i < std::size(objects); ++i) {
-    offsets.push_back(pdf.size());
-    pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-  }
-  const size_t xref = pdf.size();
-  pdf += "xref\n0 5\n0000000000 65535 f \n";
-  for (size_t at : offsets) {
-    char line[24];
-    std::snprintf(line, sizeof line, "%010zu 00000 n \n", at);
-    pdf += line;
-  }
-  return pdf + "trailer\n<< /Size 5 /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+  return testkit::pdfOfPages({{content, mediaBox, rotate}});
 }
 
 // A page larger than the paper (Legal, a landscape Letter page, a wide
@@ -249,20 +231,11 @@ TEST_F(FaxPrinterTest, APageComesOutAsItIsShownWhateverItsTurn) {
       ik::Bitmap page;
       ASSERT_EQ(ik::load(target, 1, 1, page), ik::Status::Ok);
       const unsigned blackBit = page.palette()[0] == 0 ? 0 : 1;
-      size_t black[4] = {};
-      for (uint32_t k = 0; k < page.height(); ++k)
-        for (uint32_t x = 0; x < page.width(); ++x)
-          if (((page.line(k)[x / 8] >> (7 - x % 8)) & 1) == blackBit) {
-            const bool right = x >= page.width() / 2, bottom = k >= page.height() / 2;
-            ++black[bottom ? (right ? 2 : 3) : (right ? 1 : 0)];
-          }
-      const size_t found = static_cast<size_t>(std::max_element(std::begin(black), std::end(black)) - black);
-      ASSERT_GT(black[found], 0u) << "the page is blank";
-      // Shown turned clockwise by its quarters; then a page shown wider
-      // than high goes a quarter back onto the paper.
-      const bool shownWide = (width > height) != (rotate % 180 != 0);
-      const size_t expected = static_cast<size_t>((rotate / 90 + (shownWide ? 3 : 0)) % 4);
-      EXPECT_EQ(corners[found], std::string(corners[expected]));
+      const size_t found = testkit::darkestQuarter(page.height(), page.width(), [&](uint32_t k, uint32_t x) {
+        return ((page.line(k)[x / 8] >> (7 - x % 8)) & 1) == blackBit;
+      });
+      ASSERT_LT(found, 4u) << "the page is blank";
+      EXPECT_EQ(corners[found], std::string(corners[testkit::shownCorner(width, height, rotate)]));
     }
 }
 

@@ -179,8 +179,8 @@ void jpegCode(const Bytes& samples, int width, int height, int components, Bytes
 // channel (0 red, 1 green, 2 blue; a grey sample takes the first table):
 // one table for all channels, one a channel, or none.
 uint8_t toned(const ScanSetup& s, int channel, uint8_t v) {
-  if (s.toneKind == 1 && s.tone.size() >= 256) return s.tone[v];
-  if (s.toneKind == 2 && s.tone.size() >= 768) return s.tone[256 * size_t(channel) + v];
+  if (s.tone.size() == 256) return s.tone[v];
+  if (s.tone.size() == 768) return s.tone[256 * size_t(channel) + v];
   return v;
 }
 
@@ -310,7 +310,7 @@ struct ScannerState {
     static std::map<std::string, PageData> coded;
     const std::string key = setup.text() + "#" + std::to_string(setup.originX) + "," +
                             std::to_string(setup.originY) + "," + std::to_string(setup.resolutionCode) + "," +
-                            std::to_string(setup.halftone) + "," + std::to_string(setup.toneKind) + "," +
+                            std::to_string(setup.halftone) + "," +
                             std::string(setup.tone.begin(), setup.tone.end()) + "#" + std::to_string(index);
     std::lock_guard<std::mutex> g(codedLock);
     auto it = coded.find(key);
@@ -626,10 +626,9 @@ ScanSetup ScanOfRequest(const ScanSetup& setup, const std::vector<uint8_t>& para
         break;
       }
   }
-  s.toneKind = params.size() >= 58 + 768 ? 2 : params.size() >= 58 + 256 ? 1 : 0;
-  s.tone.assign(params.begin() + std::min<size_t>(params.size(), 58), params.end());
-  if (s.toneKind == 0) s.tone.clear();
-  else s.tone.resize(s.toneKind == 2 ? 768 : 256);
+  const size_t toneBytes = params.size() >= 58 + 768 ? 768 : params.size() >= 58 + 256 ? 256 : 0;
+  s.tone.assign(params.begin() + std::min<size_t>(params.size(), 58),
+                params.begin() + std::min<size_t>(params.size(), 58 + toneBytes));
   s.pages = 1;
   return s;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Reproducible test pages: bilevel pages at fax sizes with text-like,
 // halftone or noise content, and grey and colour pages of any size.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -54,6 +55,42 @@ std::vector<N> markedLineRuns(N count, N across, const Marked& marked) {
   }
   return runs;
 }
+
+// The quarter of a page of `count` lines of `across` pixels that holds the
+// most pixels for which `marked(line, i)` holds, clockwise from the top
+// left: 0 top left, 1 top right, 2 bottom right, 3 bottom left; 4 when no
+// pixel is marked.
+template <class N, class Marked>
+size_t darkestQuarter(N count, N across, const Marked& marked) {
+  size_t in[4] = {};
+  for (N line = 0; line < count; ++line)
+    for (N i = 0; i < across; ++i)
+      if (marked(line, i)) {
+        const bool right = i >= across / 2, bottom = line >= count / 2;
+        ++in[bottom ? (right ? 2 : 3) : (right ? 1 : 0)];
+      }
+  const size_t found = static_cast<size_t>(std::max_element(std::begin(in), std::end(in)) - in);
+  return in[found] ? found : 4;
+}
+
+// The quarter (numbered as by darkestQuarter) of the portrait paper that
+// shows the top left corner of a PDF page `width` x `height` points large:
+// the page is shown turned clockwise by `rotate` degrees, then, when it is
+// shown wider than high, turned a quarter back onto the paper.
+inline size_t shownCorner(int width, int height, int rotate) {
+  const bool shownWide = (width > height) != (rotate % 180 != 0);
+  return static_cast<size_t>((rotate / 90 + (shownWide ? 3 : 0)) % 4);
+}
+
+// A page of a PDF: its content stream on a media box shown turned
+// clockwise by `rotate` degrees.
+struct PdfPage {
+  std::string content;
+  std::string mediaBox = "0 0 595 842";
+  int rotate = 0;
+};
+// A PDF of the pages, its cross-reference table exact.
+std::string pdfOfPages(const std::vector<PdfPage>& pages);
 
 // A blank page; rows padded to a multiple of `rowAlign` bytes.
 Page blankPage(int width, int height, int bitsPerPixel = 1, size_t rowAlign = 1);

@@ -52,11 +52,10 @@ struct ScanSetup {
   double xDpi = 300, yDpi = 300;
   uint16_t resolutionCode = 0x0004;
   // A drawn page's halftone and tone table, from its scan: halftone 0 a
-  // threshold at 128, 1 to 6 an ordered dither, 7 error diffusion; tone
-  // kind 0 none, 1 one 256-byte table for every channel, 2 three (red,
-  // green, blue) in `tone`.
+  // threshold at 128, 1 to 6 an ordered dither, 7 error diffusion; `tone`
+  // empty for none, one 256-byte table for every channel, or 768 bytes for
+  // three (red, green, blue).
   int halftone = 0;
-  int toneKind = 0;
   std::vector<uint8_t> tone = {};
 
   static bool load(const std::string& path, ScanSetup& out, std::string& error);
