@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QStyle>
 
 #include <algorithm>
 
@@ -68,6 +69,21 @@ void grownToText(const QWidget* w, Ctl kind, QRect& place) {
   if (kind == Ctl::RText) place.setLeft(place.left() - more);
   else if (kind == Ctl::CText) place.adjust(-more / 2, 0, more - more / 2, 0);
   else place.setWidth(need);
+}
+
+// A value box is four characters less two, and a sign with three digits
+// needs about four and a half: its text may run up to the box's edges, over
+// the edit's own margin and the inside of its frame, where the glyphs' side
+// bearings keep it clear of the frame's line. Other edits keep the margin
+// the edit itself keeps.
+void valueBoxMargins(QLineEdit& edit, bool valueBox) {
+  if (!valueBox) {
+    edit.setTextMargins(0, 0, 0, 0);
+    return;
+  }
+  // The edit keeps 2 px clear inside its frame on each side.
+  const int side = edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &edit) + 2;
+  edit.setTextMargins(-side, 0, -side, 0);
 }
 
 }  // namespace
@@ -181,7 +197,7 @@ void WindowRecords::createControls(uint16_t id) {
     // design takes it: a title over a frame the window paints breaks the
     // frame's line.
     if (c.classCode == cls::Static) w->setAutoFillBackground(true);
-    if (auto* edit = qobject_cast<QLineEdit*>(w)) edit->setTextMargins(0, 0, 0, 0);
+    if (auto* edit = qobject_cast<QLineEdit*>(w)) valueBoxMargins(*edit, c.classCode == cls::SunkenEdit);
     r->window->placeItem(w, place);
   }
 }

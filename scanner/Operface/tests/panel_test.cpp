@@ -28,9 +28,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyleOptionFrame>
 #include <QStyleOptionSlider>
 #include <QTest>
 
@@ -76,6 +78,7 @@ using scanner::OperfaceSetupInfo;
 using scanner::OperfaceSuccessReqFn;
 using scanner::PrescanInfo;
 using scanner::ScanConfigTable;
+using scanner::ScanParamRange;
 using scanner::ScanResEntry;
 using scanner::ScanTypeEntry;
 using scanner::SelArea;
@@ -675,6 +678,71 @@ TEST_F(PanelTest, ValueBoxesClampAndRestoreOnEnter) {
   EXPECT_EQ(settle(), values.size());
   EXPECT_EQ(params().Head.Values[1], bar->value() - 100);
   EXPECT_EQ(d.text(para::BrightnessBox), std::to_string(bar->value() - 100));
+}
+
+// The room a line edit gives its text: the style's contents rect less the
+// edit's text margins and the 2 px it keeps clear on each side itself.
+QRect textArea(const QLineEdit& e) {
+  QStyleOptionFrame o;
+  o.initFrom(&e);
+  o.rect = e.rect();
+  o.lineWidth = e.hasFrame() ? e.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &o, &e) : 0;
+  o.midLineWidth = 0;
+  o.state |= QStyle::State_Sunken;
+  const QRect r = e.style()->subElementRect(QStyle::SE_LineEditContents, &o, &e).marginsRemoved(e.textMargins());
+  return r.adjusted(2, 0, -2, 0);
+}
+
+// The edit scrolls its text unless the text and its cursor's pixel fit the
+// area; then the start of a "-127" goes out of sight.
+bool showsWhole(const QLineEdit& e) {
+  return e.fontMetrics().horizontalAdvance(e.text()) + 1 <= textArea(e).width();
+}
+
+TEST_F(PanelTest, ValueBoxesShowEveryValueOfTheirRangesWhole) {
+  // The host's ranges of a 256-step device: -127 to 128, 0 to 255 or 256.
+  for (ScanTypeEntry& e : table.Types) {
+    e.Threshold = {1, 128, 0, 255, 8};
+    for (ScanParamRange* r : {&e.Brightness, &e.Contrast, &e.GammaCurve, &e.Hue})
+      *r = {1, 0, -127, 128, 16};
+    for (ScanParamRange* r : {&e.Saturation, &e.Luminance}) *r = {1, 128, 0, 256, 16};
+    for (ScanParamRange* r : {&e.Highlight, &e.Shadow}) *r = {1, 0, 0, 255, 16};
+  }
+  OperfaceSetupInfo setup{};
+  std::strcpy(setup.Name, "QLS Scanner");
+  ASSERT_EQ(p.Initial(&setup, &table, MMSO_STANDALONE), 1);
+  DialogDriver d = openPanel();
+  ASSERT_TRUE(d);
+  DialogDriver front = findDialog(kCaption);
+  // Every position of every slider, and the box beside it.
+  const auto check = [](QWidget* window, int slider, int box, const char* where) {
+    auto* bar = window->findChild<QScrollBar*>(QString::number(slider));
+    auto* edit = window->findChild<QLineEdit*>(QString::number(box));
+    ASSERT_TRUE(bar && edit) << where << " " << box;
+    int cut = 0;
+    std::string first;
+    for (int v = bar->minimum(); v <= bar->maximum(); ++v) {
+      bar->setValue(v);
+      if (!showsWhole(*edit) && cut++ == 0) first = edit->text().toStdString();
+    }
+    EXPECT_EQ(cut, 0) << where << " box " << box << " cuts \"" << first << "\" (" << edit->width() << " px, "
+                      << textArea(*edit).width() << " px for its text, " << edit->fontMetrics().horizontalAdvance(QString::fromStdString(first)) << " px needed)";
+    EXPECT_GT(bar->maximum(), bar->minimum()) << where << " " << box;
+  };
+  // Each window numbers its sliders from 6144 and their boxes from 4608.
+  for (int k = 0; k < 3; ++k) check(d.window(), 6144 + k, 4608 + k, "parameters");
+  const struct {
+    int command;
+    const char* caption;
+    int rows;
+  } tones[] = {{0x550, "Gamma curve", 1}, {0x560, "Colour correction", 3}, {0x570, "Highlight and shadow", 2}};
+  for (const auto& t : tones) {
+    front.chooseMenuCommand(t.command);
+    DialogDriver w = findDialog(t.caption);
+    ASSERT_TRUE(w) << t.caption;
+    for (int k = 0; k < t.rows; ++k) check(w.window(), 6144 + k, 4608 + k, t.caption);
+  }
+  settle();
 }
 
 TEST_F(PanelTest, ResolutionChangeScalesTheAreaAndKeepsItsMillimetres) {
