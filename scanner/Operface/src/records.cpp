@@ -71,19 +71,20 @@ void grownToText(const QWidget* w, Ctl kind, QRect& place) {
   else place.setWidth(need);
 }
 
-// A value box is four characters less two, and a sign with three digits
-// needs about four and a half: its text may run up to the box's edges, over
-// the edit's own margin and the inside of its frame, where the glyphs' side
-// bearings keep it clear of the frame's line. Other edits keep the margin
-// the edit itself keeps.
-void valueBoxMargins(QLineEdit& edit, bool valueBox) {
-  if (!valueBox) {
-    edit.setTextMargins(0, 0, 0, 0);
-    return;
-  }
-  // The edit keeps 2 px clear inside its frame on each side.
+// A value box is four characters less two wide, and a sign with three
+// digits may need more than that less the edit's frame and the 2 px it
+// keeps clear inside on each side. Such a box lets its text run over that
+// margin and the inside of the frame, as far as it needs; the glyphs' side
+// bearings keep the text clear of the frame's line. Other edits, and boxes
+// with room, keep the margin the edit itself keeps.
+void valueBoxMargins(QLineEdit& edit, bool valueBox, int width) {
+  edit.setTextMargins(0, 0, 0, 0);
+  if (!valueBox) return;
   const int side = edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &edit) + 2;
-  edit.setTextMargins(-side, 0, -side, 0);
+  // The edit scrolls a text unless it and the cursor's pixel fit.
+  const int need = edit.fontMetrics().horizontalAdvance(QStringLiteral("-888")) + 1;
+  const int lack = std::clamp(need - (width - 2 * side), 0, 2 * side);
+  edit.setTextMargins(-(lack - lack / 2), 0, -(lack / 2), 0);
 }
 
 }  // namespace
@@ -197,7 +198,7 @@ void WindowRecords::createControls(uint16_t id) {
     // design takes it: a title over a frame the window paints breaks the
     // frame's line.
     if (c.classCode == cls::Static) w->setAutoFillBackground(true);
-    if (auto* edit = qobject_cast<QLineEdit*>(w)) valueBoxMargins(*edit, c.classCode == cls::SunkenEdit);
+    if (auto* edit = qobject_cast<QLineEdit*>(w)) valueBoxMargins(*edit, c.classCode == cls::SunkenEdit, place.width());
     r->window->placeItem(w, place);
   }
 }

@@ -695,16 +695,13 @@ QRect textArea(const QLineEdit& e) {
 
 // The edit scrolls its text unless the text and its cursor's pixel fit the
 // area; then the start of a "-127" goes out of sight.
-bool showsWhole(const QLineEdit& e) {
-  return e.fontMetrics().horizontalAdvance(e.text()) + 1 <= textArea(e).width();
-}
+bool showsWhole(const QLineEdit& e) { return e.fontMetrics().horizontalAdvance(e.text()) + 1 <= textArea(e).width(); }
 
 TEST_F(PanelTest, ValueBoxesShowEveryValueOfTheirRangesWhole) {
   // The host's ranges of a 256-step device: -127 to 128, 0 to 255 or 256.
   for (ScanTypeEntry& e : table.Types) {
     e.Threshold = {1, 128, 0, 255, 8};
-    for (ScanParamRange* r : {&e.Brightness, &e.Contrast, &e.GammaCurve, &e.Hue})
-      *r = {1, 0, -127, 128, 16};
+    for (ScanParamRange* r : {&e.Brightness, &e.Contrast, &e.GammaCurve, &e.Hue}) *r = {1, 0, -127, 128, 16};
     for (ScanParamRange* r : {&e.Saturation, &e.Luminance}) *r = {1, 128, 0, 256, 16};
     for (ScanParamRange* r : {&e.Highlight, &e.Shadow}) *r = {1, 0, 0, 255, 16};
   }
@@ -726,7 +723,8 @@ TEST_F(PanelTest, ValueBoxesShowEveryValueOfTheirRangesWhole) {
       if (!showsWhole(*edit) && cut++ == 0) first = edit->text().toStdString();
     }
     EXPECT_EQ(cut, 0) << where << " box " << box << " cuts \"" << first << "\" (" << edit->width() << " px, "
-                      << textArea(*edit).width() << " px for its text, " << edit->fontMetrics().horizontalAdvance(QString::fromStdString(first)) << " px needed)";
+                      << textArea(*edit).width() << " px for its text, "
+                      << edit->fontMetrics().horizontalAdvance(QString::fromStdString(first)) << " px needed)";
     EXPECT_GT(bar->maximum(), bar->minimum()) << where << " " << box;
   };
   // Each window numbers its sliders from 6144 and their boxes from 4608.
