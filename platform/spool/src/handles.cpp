@@ -97,6 +97,14 @@ void acceptAndResume(http_t* http, const std::string& printerUri) {
   }
 }
 
+bool queueGone(http_t* http, std::string_view queue) {
+  ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, printerUri(queue).c_str());
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "printer-name");
+  ippDelete(cupsDoRequest(http, request, "/"));
+  return cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND;
+}
+
 std::string queueNameFor(std::string_view printer) {
   // CUPS refuses blanks, slashes, quotes, '#', '?' and controls in names.
   std::string q;

@@ -76,6 +76,10 @@ std::string printerUri(std::string_view queue);
 bool ippOk();
 // A queue made or changed: set to accept jobs and resumed.
 void acceptAndResume(http_t* http, const std::string& printerUri);
+// True when the server answers that it has no queue of this name (it was
+// deleted there, or the server is another one since); false when it has
+// the queue or did not answer.
+bool queueGone(http_t* http, std::string_view queue);
 // A queue name CUPS accepts for a printer name.
 std::string queueNameFor(std::string_view printer);
 

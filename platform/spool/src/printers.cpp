@@ -316,7 +316,13 @@ uint32_t addPrinter(const PrinterInfo& info, Handle* out) {
   if (info.name.find_first_of("\\,") != std::string::npos) return error::InvalidPrinterName;
   std::string queue;
   bool suite = false;
-  if (detail::findPrinter(info.name, queue, suite)) return error::PrinterAlreadyExists;
+  if (detail::findPrinter(info.name, queue, suite)) {
+    // A record whose queue the server no longer has (deleted there, or a
+    // server set up anew) is a printer that takes no job: it is made again.
+    detail::Http http = suite ? detail::connect() : detail::Http(nullptr);
+    if (!http || !detail::queueGone(http.get(), queue)) return error::PrinterAlreadyExists;
+    registry::deleteTree(Hive::LocalMachine, detail::printerKey(info.name));
+  }
   DriverInfo driver;
   if (getDriver(info.driverName, driver) != error::Ok) return error::UnknownPrinterDriver;
   std::vector<PortInfo> ports;
@@ -402,6 +408,9 @@ uint32_t setAbortJobOnError(Handle printer) {
   if (!p) return error::InvalidHandle;
   detail::Http http = detail::connect();
   if (!http) return error::ServerUnavailable;
+  // The server would make a missing queue from this request alone, one
+  // without driver or device whose jobs go nowhere.
+  if (detail::queueGone(http.get(), p->queue)) return error::InvalidPrinterName;
   const std::string uri = detail::printerUri(p->queue);
   ipp_t* request = ippNewRequest(IPP_OP_CUPS_ADD_MODIFY_PRINTER);
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.c_str());

@@ -106,6 +106,34 @@ TEST_F(SpoolTest, PrintersAreRegistryRecordsWithQueues) {
   EXPECT_EQ(spool::openPrinter("Office Printer (2)", h), spool::error::InvalidPrinterName);
 }
 
+// A printer whose queue the server lost (deleted there by hand) gets no
+// empty queue from a policy change, whose jobs would go nowhere; adding it
+// again makes its queue whole, and its raw jobs reach its port.
+TEST_F(SpoolTest, APrinterWhoseQueueTheServerLostIsMadeAgain) {
+  addDriver();
+  const std::string port = addPrinter("Lost Queue");
+  ASSERT_TRUE(testkit::runTool({"lpadmin", "-x", "Lost_Queue"}).ok());
+  spool::Handle h = nullptr;
+  ASSERT_EQ(spool::openPrinter("Lost Queue", h), 0u);
+  EXPECT_EQ(spool::setAbortJobOnError(h), spool::error::InvalidPrinterName);
+  EXPECT_EQ(spool::closePrinter(h), 0u);
+  EXPECT_EQ(testkit::runTool({"lpstat", "-v"}).out.find("Lost_Queue"), std::string::npos);
+
+  spool::PrinterInfo info;
+  info.name = "Lost Queue";
+  info.portName = port;
+  info.driverName = "Norvalent Test";
+  ASSERT_EQ(spool::addPrinter(info, &h), 0u);
+  EXPECT_EQ(spool::setAbortJobOnError(h), 0u);
+  EXPECT_EQ(spool::closePrinter(h), 0u);
+  EXPECT_EQ(spool::addPrinter(info, nullptr), spool::error::PrinterAlreadyExists);
+  const std::vector<uint8_t> bytes = {'r', 'a', 'w', 0, 0xFF};
+  const uint32_t status = printBytes("Lost Queue", bytes, "RAW");
+  EXPECT_EQ(status & spool::kJobPrinted, spool::kJobPrinted) << status;
+  const std::string out = testkit::readFile(port);
+  EXPECT_EQ(std::vector<uint8_t>(out.begin(), out.end()), bytes);
+}
+
 TEST_F(SpoolTest, PortsAreAddedListedAndDeleted) {
   EXPECT_EQ(spool::addPort(spool::kLocalMonitor, "/tmp/a.prn"), 0u);
   EXPECT_EQ(spool::addPort(spool::kLocalMonitor, "/tmp/a.prn"), spool::error::AlreadyExists);

@@ -54,8 +54,7 @@ uint32_t addDriver(const Installation& out) {
 // as the print system's usual policy leaves it, no later run would get
 // through; a queue an earlier run's job stopped is started again.  The
 // report's words when the server did not take that.
-std::string setFailedJobsAborted(plat::spool::Handle h) {
-  const uint32_t err = plat::spool::setAbortJobOnError(h);
+std::string setFailedJobsAborted(uint32_t err) {
   if (err == plat::spool::error::Ok) return "";
   return "; a job it cannot send may stop it (error " + std::to_string(err) + ", " + cupsLastErrorString() + ")";
 }
@@ -74,9 +73,15 @@ bool installFirmwarePrinter(const Options&, Installation& out) {
     return true;
   }
   plat::spool::Handle h = nullptr;
+  // A printer of an earlier run whose queue the server no longer has (the
+  // queue deleted there, the server set up anew) is made again below.
+  uint32_t policyErr = plat::spool::error::InvalidPrinterName;
   if (plat::spool::openPrinter(kPrinter, h) == plat::spool::error::Ok) {
-    const std::string policy = setFailedJobsAborted(h);
+    policyErr = plat::spool::setAbortJobOnError(h);
     plat::spool::closePrinter(h);
+  }
+  if (policyErr != plat::spool::error::InvalidPrinterName) {
+    const std::string policy = setFailedJobsAborted(policyErr);
     const uint32_t err = addDriver(out);
     out.report.push_back("Firmware printer: \"" + std::string(kPrinter) + "\" (there already" + policy +
                          (err == plat::spool::error::Ok ? std::string(")")
@@ -105,7 +110,7 @@ bool installFirmwarePrinter(const Options&, Installation& out) {
                          "/NvSpoolBackend in its backend folder");
     return true;
   }
-  const std::string policy = setFailedJobsAborted(h);
+  const std::string policy = setFailedJobsAborted(plat::spool::setAbortJobOnError(h));
   plat::spool::closePrinter(h);
   out.report.push_back("Firmware printer: \"" + std::string(kPrinter) + "\" on the port " + port + ", named in " +
                        kSettingsFile + policy);

@@ -498,6 +498,25 @@ TEST_F(InstallTest, ThePrintersAreQueuesOfTheReachableCupsServerAndItsAbsenceIsS
   EXPECT_EQ(printer.find("disabled"), std::string::npos) << printer;
 }
 
+// The printers of an earlier run whose queues the server lost (deleted
+// there, or the server set up anew) are made again, not reported as there
+// and left without a device, where a firmware job would go nowhere.
+TEST_F(InstallTest, PrintersWhoseQueuesTheServerLostAreMadeAgain) {
+  testkit::Cupsd cupsd(testkit::suiteBackends(), root());
+  ASSERT_TRUE(cupsd.running()) << cupsd.failure();
+  ASSERT_TRUE(install().ok());
+  for (const char* queue : {"Norvalent_MFP", "Norvalent_Fax"})
+    ASSERT_TRUE(testkit::runTool({"lpadmin", "-x", queue}).ok()) << queue;
+  const testkit::ToolRun again = install();
+  ASSERT_TRUE(again.ok()) << again.err;
+  EXPECT_NE(again.out.find("Firmware printer: \"Norvalent MFP\" on the port LPT1:"), std::string::npos) << again.out;
+  EXPECT_NE(again.out.find("the CUPS queue Norvalent_Fax"), std::string::npos) << again.out;
+  const std::string queues = testkit::runTool({"lpstat", "-v"}).out;
+  EXPECT_NE(queues.find("Norvalent_MFP: norvalent:/LPT1%3A"), std::string::npos) << queues;
+  EXPECT_NE(queues.find("Norvalent_Fax: nvfax:"), std::string::npos) << queues;
+  EXPECT_NE(install().out.find("Firmware printer: \"Norvalent MFP\" (there already)"), std::string::npos);
+}
+
 // A fax printer on this machine's server without Ghostscript (no gs on
 // PATH) is made, and the installer says that nothing printed to it can
 // become pages.

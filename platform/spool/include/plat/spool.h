@@ -170,13 +170,15 @@ PLAT_EXPORT uint32_t openPrinter(std::string_view name, Handle& out);
 PLAT_EXPORT uint32_t closePrinter(Handle printer);
 PLAT_EXPORT uint32_t getPrinter(Handle printer, uint32_t level, PrinterInfo& out);
 // Adds a printer (level 2: name, port and driver are required); `out` may be null.
+// A suite printer whose queue the server no longer has is made again.
 PLAT_EXPORT uint32_t addPrinter(const PrinterInfo& info, Handle* out);
 PLAT_EXPORT uint32_t deletePrinter(Handle printer);
 // A job the printer cannot send (its port does not open, the device goes
 // away) ends with its error and the printer takes the next one, where the
 // print system's usual policy would stop the printer and keep the job
 // until someone starts it again.  A queue an earlier failed job stopped is
-// started and takes jobs again.
+// started and takes jobs again.  A printer whose queue the server no
+// longer has gets none (InvalidPrinterName): addPrinter makes it again.
 PLAT_EXPORT uint32_t setAbortJobOnError(Handle printer);
 
 // The default printer: the [windows] "device" profile entry, else CUPS's.
