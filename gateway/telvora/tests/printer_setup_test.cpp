@@ -98,6 +98,14 @@ TEST_F(GatewayPrinterSetup, InstallingTwiceLeavesOnePrinterAndRemovalTakesItAndT
   EXPECT_EQ(info.datatype, "RAW");
   EXPECT_FALSE(info.queue.empty());  // a CUPS queue stands behind it
 
+  // A queue the print system lost (deleted there by hand) is made again
+  // with its device, not left as an empty queue whose jobs go nowhere.
+  ASSERT_TRUE(testkit::runTool({"lpadmin", "-x", info.queue}).ok());
+  telvora::InstallGatewayPrinter();
+  EXPECT_EQ(gatewayPrinters(), 1u);
+  const std::string queues = testkit::runTool({"lpstat", "-v"}).out;
+  EXPECT_NE(queues.find(info.queue + ": " + telvora::kGatewayDevice), std::string::npos) << queues;
+
   telvora::RemoveGatewayPrinter();
   EXPECT_EQ(gatewayPrinters(), 0u);
   EXPECT_FALSE(driverInstalled());
