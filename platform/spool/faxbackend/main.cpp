@@ -72,7 +72,9 @@ int fail(const std::string& text) {
 
 // A raster page as a black-and-white bitmap; false for a depth or colour
 // space the backend does not take.
-bool readPage(cups_raster_t* raster, const cups_page_header2_t& h, ik::Bitmap& page, std::string& why) {
+// False with `why` when the page cannot be taken; `cut` when the data
+// ended inside it.
+bool readPage(cups_raster_t* raster, const cups_page_header2_t& h, ik::Bitmap& page, std::string& why, bool& cut) {
   const bool grey = h.cupsColorSpace == CUPS_CSPACE_W || h.cupsColorSpace == CUPS_CSPACE_SW ||
                     h.cupsColorSpace == CUPS_CSPACE_K;
   const bool grey8 = grey && h.cupsBitsPerPixel == 8, bits1 = grey && h.cupsBitsPerPixel == 1;
@@ -94,7 +96,14 @@ bool readPage(cups_raster_t* raster, const cups_page_header2_t& h, ik::Bitmap& p
   for (uint32_t y = 0; y < h.cupsHeight; ++y) {
     uint8_t* out = page.line(y);
     std::fill(out, out + page.stride(), 0xFF);
-    if (cupsRasterReadPixels(raster, line.data(), h.cupsBytesPerLine) != h.cupsBytesPerLine) break;  // the rest stays white
+    // The data ends inside the page when a filter before this one ended
+    // part way (killed, or failed on the document): the job is not taken,
+    // so that no fax goes out with the end of a page missing.
+    if (cupsRasterReadPixels(raster, line.data(), h.cupsBytesPerLine) != h.cupsBytesPerLine) {
+      why = "after " + std::to_string(y) + " of its " + std::to_string(h.cupsHeight) + " lines";
+      cut = true;
+      return false;
+    }
     for (uint32_t x = 0; x < h.cupsWidth; ++x) {
       bool ink;
       if (bits1) ink = ((line[x / 8] >> (7 - x % 8)) & 1) == (inkIsHigh ? 1 : 0);
@@ -203,8 +212,12 @@ int main(int argc, char** argv) {
   std::string why;
   while (cupsRasterReadHeader2(raster, &header)) {
     ik::Bitmap page;
-    if (!readPage(raster, header, page, why)) {
+    bool cut = false;
+    if (!readPage(raster, header, page, why, cut)) {
       cupsRasterClose(raster);
+      if (cut)
+        return fail("the job's data ended inside page " + std::to_string(pages.size() + 1) + ", " + why +
+                    ", so none of its pages were added");
       return fail("the fax printer cannot take " + why);
     }
     pages.emplace_back();

@@ -514,6 +514,17 @@ TEST_F(FaxBackendTest, AJobThatFailsIsToldOfAndAStoppedOneIsNot) {
     EXPECT_EQ(plat::spool::takeEndedFaxJobs(target), std::vector<std::string>{"letter"});
   }
 
+  // Data that ends inside a page (a filter before the backend ended part
+  // way) adds none of the job's pages, and the job is told of.
+  const std::string cut = rootPath("cut.ras");
+  ASSERT_TRUE(writeRaster(cut, 2));
+  std::filesystem::resize_file(cut, std::filesystem::file_size(cut) - 40);
+  const testkit::ToolRun cutRun = backend(cut);
+  EXPECT_FALSE(cutRun.ok());
+  EXPECT_NE(cutRun.err.find("the job's data ended inside page 2, after "), std::string::npos) << cutRun.err;
+  EXPECT_EQ(pages(), 0u);
+  EXPECT_EQ(plat::spool::takeEndedFaxJobs(target), std::vector<std::string>{"letter"});
+
   // Stopped while it waits for the lock that another process holds.
   const std::string one = rootPath("one.ras");
   ASSERT_TRUE(writeRaster(one, 1));
