@@ -17,7 +17,7 @@ struct XDisplay::Connection {
   xcb_window_t root = 0;
   int screenWidth = 0, screenHeight = 0;
   xcb_atom_t clientList = 0, pid = 0, name = 0, utf8 = 0, extents = 0, moveResize = 0, closeWindow = 0,
-             activeWindow = 0;
+             activeWindow = 0, protocols = 0, deleteWindow = 0;
 
   xcb_atom_t atom(const char* n) const {
     xcb_intern_atom_reply_t* r =
@@ -73,6 +73,8 @@ XDisplay::XDisplay(const std::string& display) : c_(std::make_unique<Connection>
   c_->moveResize = c_->atom("_NET_MOVERESIZE_WINDOW");
   c_->closeWindow = c_->atom("_NET_CLOSE_WINDOW");
   c_->activeWindow = c_->atom("_NET_ACTIVE_WINDOW");
+  c_->protocols = c_->atom("WM_PROTOCOLS");
+  c_->deleteWindow = c_->atom("WM_DELETE_WINDOW");
 }
 
 XDisplay::~XDisplay() {
@@ -150,6 +152,19 @@ void XDisplay::activate(unsigned window) const {
 void XDisplay::close(unsigned window) const {
   constexpr uint32_t kFromUser = 2;
   c_->toManager(window, c_->closeWindow, {XCB_CURRENT_TIME, kFromUser, 0, 0, 0});
+}
+
+void XDisplay::deleteRequest(unsigned window) const {
+  xcb_client_message_event_t e{};
+  e.response_type = XCB_CLIENT_MESSAGE;
+  e.format = 32;
+  e.window = window;
+  e.type = c_->protocols;
+  e.data.data32[0] = c_->deleteWindow;
+  e.data.data32[1] = XCB_CURRENT_TIME;
+  xcb_send_event(c_->x, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&e));
+  // A reply comes once the server has handled the request before it.
+  std::free(xcb_get_input_focus_reply(c_->x, xcb_get_input_focus(c_->x), nullptr));
 }
 
 }  // namespace testkit

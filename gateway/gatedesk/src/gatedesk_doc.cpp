@@ -30,7 +30,11 @@ namespace answer = plat::ui::id;
 
 constexpr const char* kDocTitle = "Telvora Gateway Manager";
 constexpr int kRecordListTries = 4;
-// The status bar's message while the record list is on its way.
+// The status bar's messages while the server is waited for: the
+// connection, the database file's open (or its making), the record list.
+constexpr const char* kConnectingMessage = "Connecting to the Gateway Server...";
+constexpr const char* kOpeningMessage = "Opening the database on the Gateway Server...";
+constexpr const char* kCreatingMessage = "Creating the database on the Gateway Server...";
 constexpr const char* kGettingRecordsMessage = "Getting the gateway records from the Gateway Server...";
 
 // The wait cursor of a command that talks to the server; it ends before
@@ -52,16 +56,21 @@ class WaitCursor {
   bool shown_ = false;
 };
 
-constexpr int kOpenGraceTries = 20;
-constexpr int kOpenGraceMs = 50;
+constexpr auto kOpenGracePause = std::chrono::milliseconds(50);
+// Another program's short hold (a send client's lookup), or no file at all.
+constexpr auto kOpenGrace = std::chrono::seconds(1);
+// The server closes a session's file a moment after the client left, and
+// on a loaded machine that moment can take seconds.
+constexpr auto kLeftSessionGrace = std::chrono::seconds(6);
 
-// The server closes a session's file a moment after the client left, so a
-// command that follows the previous one at once may find the file still
-// held: it asks again for a short while before it takes the answer.
-int OpenDatabaseFile(CStoreClient& client, const std::string& name, int mode) {
+// A file the server could not open (9) may only be held for a moment, so
+// the open is asked again for a while before the answer is taken: for
+// `grace`, while the window paints (the caller's AwaitServer).
+int OpenDatabaseFile(CStoreClient& client, const std::string& name, int mode, std::chrono::milliseconds grace) {
+  const auto until = std::chrono::steady_clock::now() + grace;
   int status = client.OpenDB(name.c_str(), mode, 0);
-  for (int i = 0; status == 9 && i < kOpenGraceTries; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(kOpenGraceMs));
+  while (status == 9 && std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(kOpenGracePause);
     status = client.OpenDB(name.c_str(), mode, 0);
   }
   return status;
@@ -189,19 +198,32 @@ void CGateDeskDoc::OnHistoryEntry(int index) {
 // up to the client's time-out, so every request goes off the window's
 // thread: the windows keep painting (under the command's wait cursor), the
 // user's input waits, and a close asked for meanwhile waits for the
-// command's end (IsLoading).
-void CGateDeskDoc::AwaitServer(const std::function<void()>& request) {
+// command's end (IsLoading).  The status bar says what is waited for, and
+// "Ready" again once it is over.
+void CGateDeskDoc::AwaitServer(const char* status, const std::function<void()>& request) {
   const bool outer = loading_;
   loading_ = true;
+  if (status) host_.SetMessageText(status);
   plat::ui::runWhileWindowsPaint(request);
+  if (status) host_.SetMessageText({});
   loading_ = outer;
+}
+
+int CGateDeskDoc::OpenOnServer(CStoreClient& client, const std::string& name, int mode) {
+  // The file this document's last session held may still be held by the
+  // server for that session; any other file gets the short grace.
+  const std::string file = server_ + '\n' + name;
+  const auto grace = file == lastFile_ ? kLeftSessionGrace : kOpenGrace;
+  const int status = OpenDatabaseFile(client, name, mode, grace);
+  if (status == 16) lastFile_ = file;
+  return status;
 }
 
 int CGateDeskDoc::ConnectWithRetry(CStoreClient& client) {
   WaitCursor wait;
   for (;;) {
     int status = -1;
-    AwaitServer([&] { status = client.Connect(server_.c_str(), server2_.c_str()); });
+    AwaitServer(kConnectingMessage, [&] { status = client.Connect(server_.c_str(), server2_.c_str()); });
     if (status >= 0) return status;
     wait.off();
     if (ManagerBox(host_.HostWindow(), "Failed to establish connection to Gateway Server.",
@@ -219,8 +241,8 @@ bool CGateDeskDoc::OpenGatewayDatabase(CStoreClient& client, DbHeader& header, c
   WaitCursor wait;
   int status = -1;
   bool gotHeader = false;
-  AwaitServer([&] {
-    status = OpenDatabaseFile(client, name, 1);
+  AwaitServer(kOpeningMessage, [&] {
+    status = OpenOnServer(client, name, 1);
     if (status == 16) gotHeader = client.GetHeader(reinterpret_cast<char*>(header.data())) >= 0;
   });
   const char* failure = nullptr;
@@ -254,13 +276,10 @@ void CGateDeskDoc::LoadRecords(CStoreClient& client) {
   bool got = false;
   // The server hands the list over at its own pace (minutes for thousands
   // of gateways), so it is fetched away from the window, which keeps
-  // painting under the wait cursor meanwhile, and its status bar says what
-  // it waits for.
-  host_.SetMessageText(kGettingRecordsMessage);
-  AwaitServer([&] {
+  // painting under the wait cursor meanwhile.
+  AwaitServer(kGettingRecordsMessage, [&] {
     for (int i = 0; i < kRecordListTries && !got; ++i) got = client.GetRecordList(&buffer, status, length) >= 0;
   });
-  host_.SetMessageText({});
   if (!got) {
     client.Disconnect();
     ClearDatabase();
@@ -300,7 +319,7 @@ bool CGateDeskDoc::WriteDatabase(int mode) {
   // A file the server could not open (9) is a failure as well: writing
   // the header would only fail afterwards.
   int opened = -1;
-  AwaitServer([&] { opened = OpenDatabaseFile(*client, db_.name, mode); });
+  AwaitServer(mode == 1 ? kOpeningMessage : kCreatingMessage, [&] { opened = OpenOnServer(*client, db_.name, mode); });
   if (opened < 0 || opened == 9) {
     wait.off();
     return fail("Failed to open the database.");
@@ -313,7 +332,7 @@ bool CGateDeskDoc::WriteDatabase(int mode) {
   // as not updated keeps its owner, password and count.
   DbHeader previous{};
   bool havePrevious = false, headerSet = false;
-  AwaitServer([&] {
+  AwaitServer(nullptr, [&] {
     havePrevious = mode == 1 && client->GetHeader(reinterpret_cast<char*>(previous.data())) >= 0;
     headerSet = client->SetHeader(reinterpret_cast<const char*>(header.data())) >= 0;
   });
@@ -325,7 +344,7 @@ bool CGateDeskDoc::WriteDatabase(int mode) {
     std::vector<uint8_t> bytes(records.size() * kDbRecordSize, 0);
     PackGatewayRecords(records, bytes);
     bool stored = false;
-    AwaitServer([&] {
+    AwaitServer(nullptr, [&] {
       for (int i = 0; i < kRecordListTries && !stored; ++i) {
         stored = client->SetRecordList(reinterpret_cast<const char*>(bytes.data()),
                                        static_cast<uint32_t>(bytes.size())) >= 0;
@@ -390,7 +409,7 @@ void CGateDeskDoc::OnNewDatabase() {
   }
   WaitCursor wait;
   int created = -1;
-  AwaitServer([&] { created = OpenDatabaseFile(*client, dlg.m_dbName, 0); });
+  AwaitServer(kCreatingMessage, [&] { created = OpenOnServer(*client, dlg.m_dbName, 0); });
   if (created < 0 || created == 9) {
     client->Disconnect();
     EmptyServerNames();
@@ -408,7 +427,7 @@ void CGateDeskDoc::OnNewDatabase() {
   version_ = kDbFormatVersion;
   const DbHeader header = BuildDbHeader(db_, kDbFormatVersion, 0);
   bool headerSet = false;
-  AwaitServer([&] { headerSet = client->SetHeader(reinterpret_cast<const char*>(header.data())) >= 0; });
+  AwaitServer(nullptr, [&] { headerSet = client->SetHeader(reinterpret_cast<const char*>(header.data())) >= 0; });
   if (!headerSet) {
     client->Disconnect();
     EmptyServerNames();

@@ -331,6 +331,7 @@ TEST_F(DocumentTest, ALostServerOffersRetryUntilCancelled) {
   command(cmd::kDbNew);
   EXPECT_FALSE(doc().IsOpen());
   EXPECT_TRUE(doc().ServerName().empty());
+  EXPECT_EQ(frame_->statusBar()->currentMessage().toStdString(), "Ready");
   EXPECT_EQ(script_.unanswered(), 0u);
 }
 
@@ -474,8 +475,9 @@ TEST_F(DocumentTest, TheWindowPaintsWhileTheRecordsComeAndACloseWaitsForThem) {
 
 // A server that takes the connection but is slow to answer (up to the
 // client's time-out) holds the connection and the database's open as well:
-// the window paints meanwhile under the wait cursor, and a close asked for
-// then waits until the database is in and closes it as usual.
+// the window paints meanwhile under the wait cursor, its status bar says
+// what it waits for, and a close asked for then waits until the database
+// is in and closes it as usual.
 TEST_F(DocumentTest, TheWindowPaintsWhileTheServerIsSlowToConnectOrOpen) {
   enum class Slow { Connect, Open };
   struct SlowServer : CStoreClient {
@@ -501,8 +503,10 @@ TEST_F(DocumentTest, TheWindowPaintsWhileTheServerIsSlowToConnectOrOpen) {
     auto gate = std::make_shared<Gate>();
     doc().makeClient = [gate, slow] { return std::make_unique<SlowServer>(gate, slow); };
     bool waitCursor = false, stayedOpen = false;
+    std::string status;
     const testkit::RepaintWhileWaiting during(*frame_, [&] { return gate->holding(); }, [&] {
       waitCursor = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+      status = frame_->statusBar()->currentMessage().toStdString();
       frame_->close();
       stayedOpen = frame_->isVisible();
       gate->release();
@@ -512,11 +516,86 @@ TEST_F(DocumentTest, TheWindowPaintsWhileTheServerIsSlowToConnectOrOpen) {
     command(cmd::kDbOpen);
     EXPECT_TRUE(during.repainted());
     EXPECT_TRUE(waitCursor);
+    EXPECT_EQ(status, slow == Slow::Connect ? "Connecting to the Gateway Server..."
+                                            : "Opening the database on the Gateway Server...");
     EXPECT_TRUE(stayedOpen);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(frame_->statusBar()->currentMessage().toStdString(), "Ready");
     EXPECT_FALSE(frame_->isVisible());
     EXPECT_EQ(history_.entries, (std::vector<gatedesk::HistoryEntry>{{dbName("late.gwd"), kServer, "admin", "1"}}));
     EXPECT_EQ(script_.unanswered(), 0u);
+  }
+}
+
+// The server lets a session's database file go a moment after the client
+// left, and on a loaded machine that can take more than a second: the
+// next command on the same file (Open, New, Save) asks again until the
+// file is free, the status bar saying what it waits for, and goes on as
+// usual.
+TEST_F(DocumentTest, TheFileTheLastSessionHeldIsWaitedForUntilTheServerLetsItGo) {
+  struct Held {
+    // Held for a while from the first ask on.
+    bool stillHeld() {
+      std::lock_guard lock(m);
+      const auto now = std::chrono::steady_clock::now();
+      if (!asked) until = now + std::chrono::milliseconds(1500), asked = true;
+      return now < until;
+    }
+    bool holding() {
+      std::lock_guard lock(m);
+      return asked && std::chrono::steady_clock::now() < until;
+    }
+    std::mutex m;
+    bool asked = false;
+    std::chrono::steady_clock::time_point until;
+  };
+  struct LateRelease : CStoreClient {
+    explicit LateRelease(std::shared_ptr<Held> h) : held(std::move(h)) {}
+    gatedb::HRESULT OpenDB(const char* path, int openExisting, int readOnly) override {
+      return held->stillHeld() ? 9 : CStoreClient::OpenDB(path, openExisting, readOnly);
+    }
+    std::shared_ptr<Held> held;
+  };
+  enum class Next { Open, New, Save };
+  for (const Next next : {Next::Open, Next::New, Next::Save}) {
+    SCOPED_TRACE(next == Next::Open ? "open" : next == Next::New ? "new" : "save");
+    const std::string file = next == Next::Open ? "held-open.gwd" : next == Next::New ? "held-new.gwd" : "held-save.gwd";
+    createDatabase(file);
+    if (next == Next::Save) addGateway({"Lima", "relay", "lima.example", "51", "1", "2"});
+    else command(cmd::kDbClose);
+    auto held = std::make_shared<Held>();
+    doc().makeClient = [held] { return std::make_unique<LateRelease>(held); };
+    std::string status;
+    QTimer during;
+    QObject::connect(&during, &QTimer::timeout, [&] {
+      if (held->holding()) status = frame_->statusBar()->currentMessage().toStdString();
+    });
+    during.start(5);
+    Modals m;
+    switch (next) {
+      case Next::Open:
+        answerOpen(m, file, "admin", "s3cret");
+        script_.messageBox(box::Ok, "Note: This Telvora Gateway Database is empty");
+        command(cmd::kDbOpen);
+        EXPECT_TRUE(doc().IsOpen());
+        break;
+      case Next::New:
+        createDatabase(file);
+        EXPECT_TRUE(doc().IsOpen());
+        break;
+      case Next::Save:
+        save();
+        EXPECT_FALSE(doc().Unsaved());
+        break;
+    }
+    during.stop();
+    EXPECT_FALSE(held->holding());
+    EXPECT_EQ(status, next == Next::New ? "Creating the database on the Gateway Server..."
+                                        : "Opening the database on the Gateway Server...");
+    EXPECT_EQ(frame_->statusBar()->currentMessage().toStdString(), "Ready");
+    EXPECT_EQ(script_.unanswered(), 0u);
+    doc().makeClient = [] { return std::make_unique<CStoreClient>(); };
+    if (next != Next::Save) command(cmd::kDbClose);
   }
 }
 

@@ -8,16 +8,21 @@
 #include <plat/ui/dib_image.h>
 #include <plat/ui/frame.h>
 #include <plat/ui/mime_data.h>
+#include <plat/ui/pump_messages.h>
 #include <testkit/qt_app.h>
 #include <testkit/wait.h>
 #include <testkit/x_windows.h>
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
+#include <QCloseEvent>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -288,6 +293,68 @@ TEST_F(X11Placement, AMoveMadeAsTheFrameArrivesIsKept) {
   }));
   EXPECT_EQ(testkit::describe(rect(f.geometry())), testkit::describe(moved));
   EXPECT_EQ(testkit::describe(rect(f.placement().normal)), testkit::describe(x.frameRect(window)));
+}
+
+// The window manager's close request comes to the program as input does,
+// so a wait that paints holds it with the clicks and keys.  When the wait
+// ends in a box, the close is carried out once the box is answered; one
+// asked for while the box is up, with no wait, is refused as ever.
+TEST(X11Wait, AManagersCloseDuringAWaitIsCarriedOutOnceTheBoxAfterItIsAnswered) {
+  if (!VirtualX::running()) GTEST_SKIP() << "no Xvfb";
+  testkit::qtApp();
+  ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+  const testkit::XDisplay x(qgetenv("DISPLAY").toStdString());
+  ASSERT_TRUE(x.connected());
+  // Sees the manager's close requests as the program reads them.
+  struct Requests : QAbstractNativeEventFilter {
+    bool nativeEventFilter(const QByteArray&, void* message, qintptr*) override {
+      const auto* e = static_cast<const xcb_client_message_event_t*>(message);
+      read += (e->response_type & 0x7f) == XCB_CLIENT_MESSAGE && e->window == window;
+      return false;
+    }
+    xcb_window_t window = 0;
+    int read = 0;
+  };
+  struct Window : QWidget {
+    void closeEvent(QCloseEvent* e) override {
+      closes.push_back(QApplication::activeModalWidget() ? "with the box up" : "closed");
+      QWidget::closeEvent(e);
+    }
+    std::vector<std::string> closes;
+  };
+  for (const bool duringWait : {true, false}) {
+    SCOPED_TRACE(duringWait ? "asked during the wait" : "asked while the box is up");
+    Window w;
+    w.resize(200, 100);
+    w.show();
+    ASSERT_TRUE(testkit::waitUntil([&] {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+      return w.windowHandle() && w.windowHandle()->isExposed();
+    }));
+    const auto window = static_cast<unsigned>(w.winId());
+    plat::ui::runWhileWindowsPaint([&] {
+      if (duringWait) x.deleteRequest(window);
+    });
+    Requests requests;
+    requests.window = window;
+    QCoreApplication::instance()->installNativeEventFilter(&requests);
+    QDialog box(&w);
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+      if (!box.isVisible()) return;
+      if (!duringWait && requests.read == 0) x.deleteRequest(window);
+      if (requests.read == 0) return;
+      answer.stop();
+      box.accept();
+    });
+    answer.start(5);
+    box.exec();
+    QCoreApplication::instance()->removeNativeEventFilter(&requests);
+    EXPECT_EQ(requests.read, 1);
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(w.closes, duringWait ? std::vector<std::string>{"closed"} : std::vector<std::string>{});
+    EXPECT_EQ(w.isVisible(), !duringWait);
+  }
 }
 
 }  // namespace

@@ -53,6 +53,10 @@ class XDisplay {
   // As the frame's close button does: the manager asks the program to
   // close the window.
   void close(unsigned window) const;
+  // What the manager then sends the program (WM_DELETE_WINDOW), straight
+  // from here, with no manager needed; the server has sent it on by the
+  // time this returns.
+  void deleteRequest(unsigned window) const;
 
  private:
   struct Connection;

@@ -100,8 +100,12 @@ class CGateDeskDoc {
  private:
   enum class Answer { Yes, No, Cancel };
   bool PromptSavePrevious();
-  // Runs a request to the server while the windows go on painting.
-  void AwaitServer(const std::function<void()>& request);
+  // Runs a request to the server while the windows go on painting, the
+  // status bar saying `status` (when given) meanwhile.
+  void AwaitServer(const char* status, const std::function<void()>& request);
+  // Opens (mode 1) or makes (mode 0) the database file, asking again while
+  // the server still holds it.
+  int OpenOnServer(CStoreClient& client, const std::string& name, int mode);
   int ConnectWithRetry(CStoreClient& client);
   bool OpenGatewayDatabase(CStoreClient& client, DbHeader& header, const std::string& name);
   void LoadRecords(CStoreClient& client);
@@ -133,6 +137,8 @@ class CGateDeskDoc {
   bool rehash_ = false;  // the header still holds a clear password
   bool loading_ = false;
   std::string server_, server2_;
+  // The server and name of the file this document opened last.
+  std::string lastFile_;
   std::unique_ptr<CDatabaseInfoDlg> info_;
 };
 

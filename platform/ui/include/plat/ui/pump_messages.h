@@ -17,7 +17,10 @@ PLAT_EXPORT void pumpMessages(int ms);
 // windows; the user's input is held (queued) until the work is done.  Work
 // that needs the windows' thread (a message box) reaches it with
 // onUiThread.  Without a Qt application, or off its thread, `work` simply
-// runs here.
+// runs here.  The window manager's close of a window is held with the
+// input; when a modal box is up by the time it is read (one the caller
+// shows for the wait's outcome), the window closes once the box is
+// answered rather than not at all.
 PLAT_EXPORT void runWhileWindowsPaint(const std::function<void()>& work);
 
 // The wait cursor for the life of the object (nestable).
