@@ -4,7 +4,6 @@
 #include <faxtools/fax_database.h>
 
 #include <plat/path.h>
-#include <plat/ui/pump_messages.h>
 
 #include <algorithm>
 
@@ -101,9 +100,6 @@ RunStatement databaseRunner(std::string database) {
 
 RunBatch databaseBatch(std::string database) {
   return [database = std::move(database)](const StatementWork& work) {
-    // Another program's lock makes the batch wait up to the busy time-out:
-    // the wait cursor says so meanwhile, and is gone before the caller's box.
-    plat::ui::WaitCursor cursor;
     db::Database d;
     if (!plat::path::exists(database)) return db::Result::FileMissing;
     if (const db::Result opened = db::Database::open(database, d); opened != db::Result::Ok) return opened;

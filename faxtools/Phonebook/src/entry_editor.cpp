@@ -7,7 +7,6 @@
 
 #include <plat/text.h>
 #include <plat/ui/message_box.h>
-#include <plat/ui/pump_messages.h>
 
 #include <QComboBox>
 #include <QRadioButton>
@@ -248,10 +247,7 @@ void EntryEditor::OnOK() {
   const EntryFields f = fields();
   if (!checkRequiredFields(f)) return;
   const bool adding = state_.editEntryId == 0;
-  // The store may wait for another program's lock: under the wait cursor.
-  switch (plat::ui::underWaitCursor([&] {
-    return storeEntry(state_.databasePath, state_.countryCode, state_.editEntryId, f, adding ? state_.openGroupId : 0);
-  })) {
+  switch (storeEntry(state_.databasePath, state_.countryCode, state_.editEntryId, f, adding ? state_.openGroupId : 0)) {
     case EntryStore::Stored: EndDialog(plat::ui::IDOK); return;
     case EntryStore::Missing:
     case EntryStore::Full:

@@ -9,7 +9,6 @@
 
 #include <plat/text.h>
 #include <plat/ui/message_box.h>
-#include <plat/ui/pump_messages.h>
 
 #include <QKeyEvent>
 #include <QTreeWidget>
@@ -78,9 +77,7 @@ void GroupNameDialog::OnOK() {
   const std::string name(plat::text::trim(GetDlgItemText(group::kNameBox)));
   SetDlgItemText(group::kNameBox, name);
   const int32_t renameId = state_.renameGroupName.empty() ? 0 : state_.renameGroupId;
-  // The write may wait for another program's lock: under the wait cursor.
-  switch (plat::ui::underWaitCursor(
-      [&] { return saveGroupName(state_.databasePath, state_.countryCode, renameId, name); })) {
+  switch (saveGroupName(state_.databasePath, state_.countryCode, renameId, name)) {
     case NameSave::Saved: EndDialog(plat::ui::IDOK); return;
     case NameSave::Taken:
       plat::ui::messageBox(this, labels_.get(132), labels_.get(131), mb::Ok | mb::IconWarning);
@@ -151,8 +148,7 @@ bool GroupEditor::OnInitDialog() {
   SetDlgItemText(group::kDelete, labels_.get(63));
   SetDlgItemText(plat::ui::IDOK, labels_.get(35));
   SetDlgItemText(plat::ui::IDCANCEL, labels_.get(36));
-  workLoaded_ = plat::ui::underWaitCursor([&] { return copyMembersToWorkTable(state_.databasePath); }) ==
-                plat::db::Result::Ok;
+  workLoaded_ = copyMembersToWorkTable(state_.databasePath) == plat::db::Result::Ok;
   if (!workLoaded_) databaseWarning();
   if (readGroupEntries(state_.databasePath, state_.nameSortColumn, entries_) != Read::Ok) databaseWarning();
   entryView_->refresh();
@@ -180,7 +176,7 @@ void GroupEditor::refusedWarning() {
 // after it.  False, said, while it still fails.
 bool GroupEditor::workTableLoaded() {
   if (workLoaded_) return true;
-  if (plat::ui::underWaitCursor([&] { return copyMembersToWorkTable(state_.databasePath); }) != plat::db::Result::Ok) {
+  if (copyMembersToWorkTable(state_.databasePath) != plat::db::Result::Ok) {
     refusedWarning();
     return false;
   }
@@ -373,14 +369,12 @@ void GroupEditor::editName(bool rename) {
   activate();
 }
 
-void GroupEditor::closeWorkTable() {
-  plat::ui::underWaitCursor([&] { return clearWorkTable(state_.databasePath); });
-}
+void GroupEditor::closeWorkTable() { clearWorkTable(state_.databasePath); }
 
 void GroupEditor::OnOK() {
   // The window closes either way; changes that did not reach datGroup are
   // said to be lost.
-  if (plat::ui::underWaitCursor([&] { return commitMembers(state_.databasePath, changed_); }) != plat::db::Result::Ok) {
+  if (commitMembers(state_.databasePath, changed_) != plat::db::Result::Ok) {
     if (changed_.empty())
       databaseWarning();
     else

@@ -30,6 +30,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -465,6 +467,23 @@ TEST_F(PanelTest, ACommandWaitingForAHeldLockShowsTheWaitCursorUntilItEnds) {
     EXPECT_EQ(scalar(c.done), "1");
     panel.reset();
   }
+}
+
+// On a network share the file takes a rollback journal, and another
+// program's write keeps the readers out too: a click on a folder waits
+// under the wait cursor for its entries and then shows them.
+TEST_F(PanelTest, AFolderClickWaitingForAWriterOnAShareShowsTheWaitCursorAndThenTheEntries) {
+  struct ShareMode {
+    ShareMode() { ::setenv("NORVALENT_DB_ROLLBACK", "1", 1); }
+    ~ShareMode() { ::unsetenv("NORVALENT_DB_ROLLBACK"); }
+  } share;
+  Script script;
+  open();
+  EXPECT_TRUE(dbfixture::waitsUnderTheWaitCursor(
+      s.databasePath, [&] { tree().clickTreeItem({0, 1}); }, "BEGIN EXCLUSIVE"));
+  EXPECT_EQ(panel->currentFolderId(), 103);
+  EXPECT_EQ(names(), (std::vector<std::string>{"Davis"}));
+  EXPECT_TRUE(script.asked().empty());
 }
 
 TEST_F(PanelTest, TheWindowWithAFilledTreeAndListAsAPicture) {

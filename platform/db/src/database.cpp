@@ -10,7 +10,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <iterator>
 #include <mutex>
 #include <random>
 #include <thread>
@@ -22,6 +24,29 @@ namespace {
 
 std::mutex logMutex;
 std::function<void(std::string_view)> logSink;
+
+std::atomic<WaitObserver*> waitObserver{nullptr};
+thread_local detail::WaitSpan* innermostSpan = nullptr;
+
+// A connection's busy wait: the engine's own schedule of pauses (1, 2, 5,
+// 10 ms and on to 100 ms each) until the time asked for adds up to the
+// time-out, each slept by the connection's file system.  The first pause
+// of a call tells the wait observer.
+int busyPause(void* context, int count) {
+  static constexpr int kDelays[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+  static constexpr int kTotals[] = {0, 1, 3, 8, 18, 33, 53, 78, 103, 128, 178, 228};
+  constexpr int kSteps = static_cast<int>(std::size(kDelays));
+  const auto& im = *static_cast<const Database::Impl*>(context);
+  int64_t delay = kDelays[std::min(count, kSteps - 1)];
+  const int64_t prior = count < kSteps ? kTotals[count] : kTotals[kSteps - 1] + delay * (count - (kSteps - 1));
+  if (prior + delay > im.busyTimeoutMs) {
+    delay = im.busyTimeoutMs - prior;
+    if (delay <= 0) return 0;
+  }
+  detail::WaitSpan::pausing();
+  im.vfs->xSleep(im.vfs, static_cast<int>(delay * 1000));
+  return 1;
+}
 
 void writeLog(const std::string& line) {
   std::lock_guard<std::mutex> lock(logMutex);
@@ -226,6 +251,21 @@ std::string withoutCollation(std::string sql) {
 
 namespace detail {
 
+WaitSpan::WaitSpan() : outer_(innermostSpan) { innermostSpan = this; }
+
+WaitSpan::~WaitSpan() {
+  innermostSpan = outer_;
+  if (told_) told_->waitEnded();
+}
+
+void WaitSpan::pausing() {
+  WaitSpan* span = innermostSpan;
+  if (!span || span->paused_) return;
+  span->paused_ = true;
+  span->told_ = waitObserver.load();
+  if (span->told_) span->told_->waitStarted();
+}
+
 Result dropCollationFromSchema(Database::Impl& im) {
   if (tablesNamingCollation(im.db).empty()) return Result::Ok;
   auto exec = [&](const std::string& sql) {
@@ -268,6 +308,8 @@ Result dropCollationFromSchema(Database::Impl& im) {
 }
 
 }  // namespace detail
+
+WaitObserver* setWaitObserver(WaitObserver* observer) { return waitObserver.exchange(observer); }
 
 void setLogSink(std::function<void(std::string_view)> sink) {
   std::lock_guard<std::mutex> lock(logMutex);
@@ -398,6 +440,7 @@ detail::CachedStatement Database::Impl::prepare(std::string_view sql, const Para
 }
 
 Result Database::Impl::run(std::string_view sql, const Params& params) {
+  detail::WaitSpan span;
   clearError();
   detail::CachedStatement st = prepare(sql, params);
   if (!st) return error.result;
@@ -420,6 +463,7 @@ Database::Database(Database&&) noexcept = default;
 Database& Database::operator=(Database&&) noexcept = default;
 
 Result Database::open(const std::string& path, Database& out, const OpenOptions& options) {
+  detail::WaitSpan span;
   out.impl_.reset();
   auto impl = std::make_unique<Impl>();
   impl->path = path;
@@ -480,7 +524,10 @@ Result Database::open(const std::string& path, Database& out, const OpenOptions&
     if (readOnly && (rc = sqlite3_exec(impl->db, "PRAGMA query_only=1", nullptr, nullptr, nullptr)) != SQLITE_OK)
       return failed(rc);
     if (!detail::registerCollation(impl->db)) return failed(SQLITE_NOMEM);
-    sqlite3_busy_timeout(impl->db, options.busyTimeoutMs);
+    impl->busyTimeoutMs = options.busyTimeoutMs;
+    if (sqlite3_file_control(impl->db, "main", SQLITE_FCNTL_VFS_POINTER, &impl->vfs) != SQLITE_OK || !impl->vfs)
+      impl->vfs = sqlite3_vfs_find(nullptr);
+    sqlite3_busy_handler(impl->db, busyPause, impl.get());
     if (options.access == Access::Exclusive)
       sqlite3_exec(impl->db, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr);
     // Reading the header tells a foreign file and a held lock at once.
@@ -493,6 +540,7 @@ Result Database::open(const std::string& path, Database& out, const OpenOptions&
       out.impl_ = std::move(impl);
       return Result::Busy;
     }
+    detail::WaitSpan::pausing();
     std::this_thread::sleep_for(std::chrono::milliseconds(2 + pause() % 19));
   }
   if (impl->rollback)
@@ -609,6 +657,7 @@ Result Database::execute(std::string_view sql, const Params& params, int64_t* af
 Result Database::scalar(std::string_view sql, const Params& params, Value& out) {
   out = Value();
   if (!impl_) return Result::InvalidArgument;
+  detail::WaitSpan span;
   impl_->clearError();
   detail::CachedStatement st = impl_->prepare(sql, params);
   if (!st) return impl_->error.result;
@@ -623,6 +672,7 @@ Result Database::scalar(std::string_view sql, const Params& params, Value& out) 
 Result Database::forEach(std::string_view sql, const Params& params,
                          const std::function<bool(const std::vector<Value>&)>& row, std::vector<std::string>* columns) {
   if (!impl_) return Result::InvalidArgument;
+  detail::WaitSpan span;
   impl_->clearError();
   detail::CachedStatement st = impl_->prepare(sql, params);
   if (!st) return impl_->error.result;

@@ -51,6 +51,26 @@ void readColumn(sqlite3_stmt* st, int col, Value& out);
 // Maps an engine result code (with its message) to a module result.
 Result mapEngine(int code, std::string_view message);
 
+// One call of the module that reaches the engine (an open, a statement, a
+// recordset's read), for the wait observer: the first pause of a busy wait
+// inside it tells the observer that a wait started, and its end that the
+// wait ended.  Calls nest on a thread (a statement run in a forEach row);
+// a pause belongs to the innermost.
+class WaitSpan {
+ public:
+  WaitSpan();
+  ~WaitSpan();
+  WaitSpan(const WaitSpan&) = delete;
+  WaitSpan& operator=(const WaitSpan&) = delete;
+  // A busy wait of this thread is about to pause.
+  static void pausing();
+
+ private:
+  WaitSpan* outer_;
+  bool paused_ = false;
+  WaitObserver* told_ = nullptr;
+};
+
 // A prepared statement borrowed from a connection's cache; reset when
 // given back.
 // A statement that is already running (a nested use of the same text) is
@@ -98,6 +118,8 @@ struct Database::Impl {
   sqlite3* db = nullptr;
   std::string path;
   bool rollback = false;
+  int busyTimeoutMs = 0;
+  sqlite3_vfs* vfs = nullptr;  // the connection's file system, which sleeps the busy wait's pauses
   int64_t affected = 0;
   Error error;
   int savepointDepth = 0;

@@ -90,6 +90,7 @@ Recordset& Recordset::operator=(Recordset&&) noexcept = default;
 namespace {
 
 Result readRows(Database::Impl& dbi, Recordset::Impl& rs, std::string_view sql, const Params& params, bool withRowid) {
+  detail::WaitSpan span;
   dbi.clearError();
   detail::CachedStatement st = dbi.prepare(sql, params);
   if (!st) {

@@ -13,6 +13,7 @@
 #include <thread>
 #include <functional>
 #include <iterator>
+#include <regex>
 
 #include <testkit/busy_pauses.h>
 #include <testkit/db_schemas.h>
@@ -389,6 +390,120 @@ TEST(DbBusyPauses, AConnectionOutlivingItsWatcherStillWaits) {
   release.join();
   dbfixture::BusyPauses again;
   EXPECT_TRUE(again.whileWriteLockHeld(path, [&] { EXPECT_TRUE(write(waiter)); }, 1));
+}
+
+// What the wait observer is told: a call that meets another connection's
+// lock (here the whole file held in the network-share mode, which keeps
+// readers out too) tells a start before its first pause and an end once it
+// returns, whether it then got the lock or gave up; a call that does not
+// pause tells nothing; a statement run inside another's that waits too is
+// told within the outer pair; everything comes on the waiting thread.
+TEST(DbWaits, TheObserverIsToldOfEachWaitFromItsFirstPauseToTheEndOfItsCall) {
+  struct Recorder final : plat::db::WaitObserver {
+    std::string events;
+    std::vector<std::thread::id> threads;
+    void waitStarted() override { note('+'); }
+    void waitEnded() override { note('-'); }
+    void note(char c) {
+      events += c;
+      threads.push_back(std::this_thread::get_id());
+    }
+  } recorder;
+  testkit::TempFolder dir;
+  OpenOptions share;
+  share.journal = Journal::Rollback;
+  plat::db::Schema schema{{plat::db::Table{"t", {plat::db::Column::longInt("n")}, {}}}};
+  const std::string path = dir.at("a.mdb"), other = dir.at("b.mdb");
+  ASSERT_EQ(Database::create(path, schema, nullptr, share), Result::Ok);
+  ASSERT_EQ(Database::create(other, schema, nullptr, share), Result::Ok);
+  plat::db::setLogSink([](std::string_view) {});
+  ::setenv("NORVALENT_DB_ROLLBACK", "1", 1);  // the holders' opens too
+  dbfixture::BusyPauses pauses([&] { recorder.events += 'p'; });
+  struct Watching {
+    plat::db::WaitObserver* before;
+    ~Watching() {
+      plat::db::setWaitObserver(before);
+      ::unsetenv("NORVALENT_DB_ROLLBACK");
+      plat::db::setLogSink(nullptr);
+    }
+  } watching{plat::db::setWaitObserver(&recorder)};
+  ASSERT_EQ(watching.before, nullptr);
+  Database waiter, second;
+  ASSERT_EQ(Database::open(path, waiter, share), Result::Ok);
+  ASSERT_EQ(Database::open(other, second, share), Result::Ok);
+  const auto held = [&](const std::function<void()>& call) {
+    recorder.events.clear();
+    EXPECT_TRUE(pauses.whileWriteLockHeld(path, call, 3, "BEGIN EXCLUSIVE"));
+    return recorder.events;
+  };
+  const std::regex onePair("\\+p+-");
+  plat::db::Value v;
+  plat::db::Recordset rows;
+  struct Case {
+    const char* what;
+    std::function<Result()> call;
+  };
+  const std::vector<Case> cases = {
+      {"execute", [&] { return waiter.execute("INSERT INTO t VALUES (1)"); }},
+      {"transaction", [&] { return plat::db::Transaction(waiter).result(); }},
+      {"scalar", [&] { return waiter.scalar("SELECT count(*) FROM t", {}, v); }},
+      {"forEach", [&] { return waiter.forEach("SELECT n FROM t", {}, [](const auto&) { return true; }); }},
+      {"recordset", [&] { return plat::db::Recordset::openTable(waiter, "t", rows); }},
+      {"open", [&] {
+         Database late;
+         return Database::open(path, late, share);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Result r = Result::Failed;
+    const std::string events = held([&] { r = c.call(); });
+    EXPECT_EQ(r, Result::Ok);
+    EXPECT_TRUE(std::regex_match(events, onePair)) << events;
+  }
+  // Given up at the time-out: still one pair, ended when the call returns.
+  {
+    Database quick;
+    OpenOptions soon = share;
+    soon.busyTimeoutMs = 30;
+    ASSERT_EQ(Database::open(path, quick, soon), Result::Ok);
+    Database holder;
+    ASSERT_EQ(Database::open(path, holder, share), Result::Ok);
+    ASSERT_EQ(holder.execute("BEGIN EXCLUSIVE"), Result::Ok);
+    recorder.events.clear();
+    EXPECT_EQ(quick.execute("INSERT INTO t VALUES (2)"), Result::Busy);
+    EXPECT_TRUE(std::regex_match(recorder.events, onePair)) << recorder.events;
+    EXPECT_EQ(holder.execute("ROLLBACK"), Result::Ok);
+  }
+  // No lock in the way: nothing.
+  recorder.events.clear();
+  EXPECT_EQ(waiter.execute("INSERT INTO t VALUES (3)"), Result::Ok);
+  EXPECT_EQ(recorder.events, "");
+  // A row of a waiting read runs a write that waits for another file: that
+  // pair comes inside the read's, which ends after the read.
+  const std::string nested = held([&] {
+    EXPECT_EQ(waiter.forEach("SELECT n FROM t LIMIT 1", {},
+                             [&](const auto&) {
+                               EXPECT_TRUE(pauses.whileWriteLockHeld(
+                                   other, [&] { EXPECT_EQ(second.execute("INSERT INTO t VALUES (4)"), Result::Ok); }, 3,
+                                   "BEGIN EXCLUSIVE"));
+                               recorder.events += '|';
+                               return true;
+                             }),
+              Result::Ok);
+  });
+  EXPECT_TRUE(std::regex_match(nested, std::regex("\\+p+\\+p+-\\|-"))) << nested;
+  // A wait of another thread is told on that thread.
+  recorder.threads.clear();
+  std::thread::id worker;
+  held([&] {
+    std::thread t([&] {
+      worker = std::this_thread::get_id();
+      EXPECT_EQ(waiter.execute("INSERT INTO t VALUES (5)"), Result::Ok);
+    });
+    t.join();
+  });
+  EXPECT_EQ(recorder.threads, (std::vector<std::thread::id>{worker, worker}));
 }
 
 TEST(DbMemory, WorkingTablesNamedAfterFiles) {

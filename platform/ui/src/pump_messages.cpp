@@ -1,5 +1,7 @@
 #include <plat/ui/pump_messages.h>
 
+#include <plat/db.h>
+
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QEvent>
@@ -147,6 +149,35 @@ class HeldCloses : public QObject, public QAbstractNativeEventFilter {
   std::vector<QPointer<QWindow>> free_;     // the windows free at the last wait's end
   std::vector<QPointer<QWindow>> closing_;  // held closes waiting for their window to be free
 };
+
+// The wait cursor while the windows' thread waits for another program's
+// lock in the database module: from the wait's first pause until the
+// statement that waited ends, once however many waits nest.  Waits of other
+// threads, and of processes without a window application, leave the
+// cursor alone.
+class CursorWhileDatabaseWaits final : public plat::db::WaitObserver {
+ public:
+  void waitStarted() override {
+    if (onWindowsThread() && depth_++ == 0) QApplication::setOverrideCursor(Qt::WaitCursor);
+  }
+  void waitEnded() override {
+    if (onWindowsThread() && depth_ > 0 && --depth_ == 0) QApplication::restoreOverrideCursor();
+  }
+
+ private:
+  static bool onWindowsThread() {
+    QCoreApplication* app = QCoreApplication::instance();
+    return qobject_cast<QApplication*>(app) && QThread::currentThread() == app->thread();
+  }
+  int depth_ = 0;  // used on the windows' thread only
+};
+
+// Set as the library loads; it lives on to the process's end, as waits of
+// other threads may.
+[[maybe_unused]] const bool databaseWaitsShowTheCursor = [] {
+  plat::db::setWaitObserver(new CursorWhileDatabaseWaits);
+  return true;
+}();
 
 }  // namespace
 

@@ -9,7 +9,6 @@
 #include <plat/text.h>
 #include <plat/ui/beep.h>
 #include <plat/ui/message_box.h>
-#include <plat/ui/pump_messages.h>
 
 namespace coverlet::designer {
 
@@ -83,9 +82,7 @@ void GroupListDialog::remove() {
   const int i = GetCurSel(IdGroups);
   if (i < 0 || size_t(i) >= groups_.size()) return;
   const Labels& l = program_.labels;
-  // The write may wait for another program's lock: under the wait cursor.
-  const int id = groups_[size_t(i)].id;
-  switch (pu::underWaitCursor([&] { return deleteGroup(program_.databasePath, program_.countryCode, id); })) {
+  switch (deleteGroup(program_.databasePath, program_.countryCode, groups_[size_t(i)].id)) {
     case GroupDelete::Deleted: break;
     case GroupDelete::HoldsSheets: pu::messageBox(this, l.get(161), l.get(83), pu::mb::Ok | pu::mb::IconWarning); break;
     case GroupDelete::Failed: databaseFailed(this, l); break;
@@ -126,10 +123,8 @@ void GroupNameDialog::OnOK() {
   if (!IsDlgItemEnabled(pu::IDOK)) return;
   const Labels& l = program_.labels;
   const std::string typed = GetDlgItemText(IdName);
-  switch (pu::underWaitCursor([&] {
-    return saveGroup(program_.databasePath, program_.countryCode, editId_, typed,
-                     dispatcher::codePageOfCountry(program_.countryCode));
-  })) {
+  switch (saveGroup(program_.databasePath, program_.countryCode, editId_, typed,
+                    dispatcher::codePageOfCountry(program_.countryCode))) {
     case GroupSave::Saved: EndDialog(pu::IDOK); return;
     case GroupSave::Taken:
       pu::messageBox(this, l.get(169), l.get(82), pu::mb::Ok | pu::mb::IconWarning);

@@ -8,7 +8,6 @@
 #include <plat/path.h>
 #include <plat/ui/beep.h>
 #include <plat/ui/message_box.h>
-#include <plat/ui/pump_messages.h>
 
 #include <QLineEdit>
 
@@ -99,9 +98,7 @@ bool SheetRegisterDialog::registerSheetFile() {
   const FieldFlags flags =
       fieldFlagsOfFile(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), l);
   const SheetRecord record{groups_[size_t(group)].id, GetDlgItemText(IdKind)};
-  // The write may wait for another program's lock: under the wait cursor.
-  switch (
-      pu::underWaitCursor([&] { return designer::registerSheetFile(program_.databasePath, name, record, flags); })) {
+  switch (designer::registerSheetFile(program_.databasePath, name, record, flags)) {
     case RegisterEnd::Done: return true;
     case RegisterEnd::Taken: return failed(166);
     case RegisterEnd::NumbersFull: return failed(183);

@@ -11,7 +11,6 @@
 #include <plat/text.h>
 #include <plat/ui/beep.h>
 #include <plat/ui/message_box.h>
-#include <plat/ui/pump_messages.h>
 
 #include <QApplication>
 #include <QHeaderView>
@@ -400,9 +399,7 @@ void SheetFileDialog::deleteCurrent() {
   if (pu::messageBox(this, l.get(157) + "\r" + chosen_, l.get(20), pu::mb::OkCancel | pu::mb::IconWarning) !=
       pu::id::Ok)
     return;
-  // The write may wait for another program's lock: under the wait cursor.
-  switch (pu::underWaitCursor(
-      [&] { return deleteSheet(program_.databasePath, program_.commonFolder, chosen_, extension()); })) {
+  switch (deleteSheet(program_.databasePath, program_.commonFolder, chosen_, extension())) {
     case DeleteEnd::Deleted:
     case DeleteEnd::NotPlain: break;
     case DeleteEnd::DatabaseFailed:

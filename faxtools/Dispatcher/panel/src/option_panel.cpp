@@ -17,7 +17,6 @@
 #include <plat/path.h>
 #include <plat/text.h>
 #include <plat/ui/message_box.h>
-#include <plat/ui/pump_messages.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -532,10 +531,7 @@ void OptionPanel::deleteFolderOn(db::Database& d) {
   }
   if (startup_.messages.show({"Message70"}, "CoverSheet12", pu::mb::IconInformation | pu::mb::OkCancel) == pu::id::Cancel)
     return;
-  // The delete may wait for another program's lock: under the wait cursor.
-  if (pu::underWaitCursor([&] {
-        return d.execute("DELETE FROM datFolda WHERE foldaid = ? AND countrycode = ?", {folderId_, s.countryCode});
-      }) != db::Result::Ok)
+  if (d.execute("DELETE FROM datFolda WHERE foldaid = ? AND countrycode = ?", {folderId_, s.countryCode}) != db::Result::Ok)
     startup_.messages.show({"Message11"}, "MessageCaption13", pu::mb::IconWarning);
 }
 

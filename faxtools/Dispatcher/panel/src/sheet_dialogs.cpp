@@ -8,7 +8,6 @@
 #include <plat/path.h>
 #include <plat/text.h>
 #include <plat/ui/message_box.h>
-#include <plat/ui/pump_messages.h>
 
 namespace dispatcher {
 
@@ -90,10 +89,9 @@ void SheetRegisterDialog::OnOK() {
     c_.messages.show({"Message65", "Message81"}, "CoverSheet1", pu::mb::Ok);
     return;
   }
-  // The writes here may wait for another program's lock: under the wait cursor.
   const std::string name = GetItemText(IdFiles, file), kind = kind_->text().toStdString();
   const int32_t folderId = folderIds_[static_cast<size_t>(folder)];
-  switch (pu::underWaitCursor([&] { return registerCoverSheet(c_.db, name, folderId, kind, c_.codePage); })) {
+  switch (registerCoverSheet(c_.db, name, folderId, kind, c_.codePage)) {
     case SheetRegister::Registered: EndDialog(pu::IDOK); return;
     case SheetRegister::Taken: c_.messages.show({"Message64"}, "CoverSheet1", pu::mb::Ok); return;
     case SheetRegister::Failed: c_.messages.show({"Message65"}, "CoverSheet1", pu::mb::Ok); return;
@@ -132,7 +130,7 @@ bool SheetFolderDialog::OnInitDialog() {
 
 void SheetFolderDialog::OnOK() {
   const std::string typed = name_->text().toStdString();
-  switch (pu::underWaitCursor([&] { return saveSheetFolder(c_.db, c_.countryCode, editId_, typed, c_.codePage); })) {
+  switch (saveSheetFolder(c_.db, c_.countryCode, editId_, typed, c_.codePage)) {
     case FolderSave::Saved: EndDialog(pu::IDOK); return;
     case FolderSave::Taken:
       c_.messages.show({"Message69"}, "CoverSheet16", pu::mb::Ok | pu::mb::IconWarning);

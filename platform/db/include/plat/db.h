@@ -198,6 +198,29 @@ PLAT_EXPORT std::string foldText(std::string_view text);
 // of a file on a network share).  The default writes a line to stderr.
 PLAT_EXPORT void setLogSink(std::function<void(std::string_view)> sink);
 
+// ---- Waits ---------------------------------------------------------------
+
+// Told when a call of this module first pauses in a busy wait (another
+// connection holds the lock it needs) and when that call's statement, or
+// the open, ends, whatever its result: the window layer shows the wait
+// cursor meanwhile.  Both come on the waiting thread, one waitEnded for
+// each waitStarted; a statement run inside another's (a forEach row) that
+// waits too is told within the outer one's pair.  A call that never pauses
+// tells nothing.
+class WaitObserver {
+ public:
+  virtual void waitStarted() = 0;
+  virtual void waitEnded() = 0;
+
+ protected:
+  ~WaitObserver() = default;
+};
+
+// Sets the process's observer (null for none) and gives back the one
+// before.  A wait under way ends with the observer it started with, which
+// must outlive it.
+PLAT_EXPORT WaitObserver* setWaitObserver(WaitObserver* observer);
+
 // ---- Database ------------------------------------------------------------
 
 enum class Access {
