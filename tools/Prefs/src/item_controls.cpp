@@ -170,9 +170,9 @@ std::string CRangeSpinButton::ValueText(long long position) const {
 }
 
 void CRangeSpinButton::SetPosFromText(const std::string& value) {
-  // A value outside the range shows as the nearer end of it.
-  const long long position = std::clamp(PositionOf(value), static_cast<long long>(minimum()),
-                                        static_cast<long long>(maximum()));
+  // A value outside the range, above it as well as below, shows as its lower bound.
+  long long position = PositionOf(value);
+  if (position < minimum() || position > maximum()) position = minimum();
   {
     const QSignalBlocker quiet(this);
     setValue(static_cast<int>(position));

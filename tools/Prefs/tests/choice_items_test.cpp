@@ -262,7 +262,8 @@ TEST_F(ChoiceItems, SpinFields) {
         {2502, {98, 25, 114, 46}, {121, 32, 137, 58}},
         {2503, {122, 29, 164, 43}, {145, 36, 199, 54}},
         {2504, {25, 52, 60, 66}, {32, 66, 77, 84}}}},
-      {"above", {kHalves}, {"PAGES=12"}, {}, "PAGES", "10.0"},
+      // A device value above the maximum shows, and is stored, as the minimum.
+      {"above", {kHalves}, {"PAGES=12"}, {}, "PAGES", "0.0"},
       {"arrows", {kHalves}, {"PAGES=2"}, {spin(2502, 3)}, "PAGES", "3.5"},
       {"out of range", {kHalves}, {"PAGES=2"}, {type(2501, "11")}, "PAGES", "2", {}, {}, {}, {},
        {"It is range from 0.0 to 10.0."}, 2501},

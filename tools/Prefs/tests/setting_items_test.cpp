@@ -332,11 +332,20 @@ TEST_F(NumberEdit, HalfStepsScaleSnapAndShowTheRange) {
   EXPECT_EQ(edit->Check(), 0);
   EXPECT_EQ(script.unanswered(), 0u);
 
-  // A stored value outside the range shows as the nearer end; the arrows stay inside.
-  arrows->SetPosFromText("12");
-  EXPECT_EQ(driver.text(300), "10.0");
+  // A stored value outside the range, above or below, shows as the lower
+  // bound; the arrows stay inside.
+  const struct {
+    const char* stored;
+    const char* shown;
+    int position;
+  } outside[] = {{"12", "0.0", 0}, {"10.5", "0.0", 0}, {"-3", "0.0", 0}, {"10", "10.0", 20}};
+  for (const auto& c : outside) {
+    arrows->SetPosFromText("4");
+    arrows->SetPosFromText(c.stored);
+    EXPECT_EQ(driver.text(300), c.shown) << c.stored;
+    EXPECT_EQ(arrows->value(), c.position) << c.stored;
+  }
   arrows->SetPosFromText("-3");
-  EXPECT_EQ(driver.text(300), "0.0");
   // The lower arrow's step (a vertical bar's "add") lowers, the upper one raises.
   arrows->triggerAction(QAbstractSlider::SliderSingleStepAdd);
   EXPECT_EQ(driver.text(300), "0.0") << "down at the minimum keeps the minimum";

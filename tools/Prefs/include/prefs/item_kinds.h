@@ -124,7 +124,7 @@ class CMfpRadioItem : public CMfpSimpleItem {
 };
 
 // A number field with its up-down arrows at its right, over the range and
-// step of the line; a value outside the range shows as the nearer end.
+// step of the line; a value outside the range shows as its lower bound.
 class CMfpSpinItem : public CMfpSimpleItem {
  public:
   using CMfpSimpleItem::CMfpSimpleItem;
