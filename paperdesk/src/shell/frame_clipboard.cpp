@@ -4,9 +4,13 @@
 // information only while the clipboard still holds that very object: once
 // another program replaced it, the clipboard's files are imported
 // instead, so a stale record is never pasted and its sources never
-// deleted.  A drag-out record is pasted as a copy: its sources stay.
+// deleted.  A drag-out record is pasted as a copy: its sources stay.  A
+// document the paste could not copy or move ends the paste, and the user
+// is told which one it was.
 #include <paperdesk/app.h>
+#include <plat/last_error.h>
 #include <plat/ui/clipboard.h>
+#include <plat/ui/message_box.h>
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -26,6 +30,24 @@ const QMimeData* clipboardData() {
 
 void clearClipboard() {
   if (QClipboard* c = QGuiApplication::clipboard()) c->clear();
+}
+
+// The "Document Operation" box for a document the paste could not copy or
+// move: its name, and the system's words for why when the file layer left
+// any (a full disk).
+void tellNotPasted(QWidget* owner, CPaperdeskApp& app, const ClipboardEntry& e) {
+  const std::string reason = plat::systemMessage(plat::GetLastError());
+  std::string t[7];
+  if (!app.GetOperationErrorMessageTexts(t)) return;
+  std::string name, text = t[1];
+  if (app.GetFolderDocumentName(e.folder, e.document, &name)) {
+    if (!text.empty()) text += " ";
+    text += "'" + name + "'";
+    if (!t[2].empty()) text += " ";
+  }
+  text += t[2];
+  if (!reason.empty()) text += "\n" + reason;
+  plat::ui::messageBox(owner, text, t[0], plat::ui::mb::IconError | plat::ui::mb::Ok);
 }
 
 }  // namespace
@@ -97,9 +119,11 @@ void FrameClipboard::PasteFromClipboard() {
       if (isCut && e.reserved) continue;  // a paste elsewhere already took it
       // A cut document is moved: it goes from its folder once its copy is whole.
       const uint32_t from = uint32_t(r + 0.5f), until = uint32_t(r + step + 0.5f);
+      plat::SetLastError(0);
       if (!(isCut ? frame_.MovingFolderDocumentToSpecificFolder(e.folder, e.document, to, from, until)
                   : frame_.DuplicatingFolderDocumentToSpecificFolder(e.folder, e.document, to, from, until))) {
         app.SetProgressStatus(0, 0, 0);
+        tellNotPasted(&frame_, app, e);
         break;
       }
       r += step;

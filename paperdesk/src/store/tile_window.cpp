@@ -97,6 +97,16 @@ class TileWindow : public QWidget {
     QWidget::focusOutEvent(e);
     owner_.repaint();
   }
+  // A window hidden with the keyboard focus (an ungrouped or deleted
+  // document) leaves it in the document area.  Passed on along the focus
+  // chain it would reach the folder tree, whose next key (the Ctrl of
+  // Ctrl+Z) makes its folder the current selection while the documents
+  // stay selected.
+  void hideEvent(QHideEvent* e) override {
+    QWidget::hideEvent(e);
+    if (QWidget* f = QApplication::focusWidget(); f && (f == this || isAncestorOf(f)) && parentWidget())
+      parentWidget()->setFocus(Qt::OtherFocusReason);
+  }
   void keyPressEvent(QKeyEvent* e) override { key(e, true); }
   void keyReleaseEvent(QKeyEvent* e) override { key(e, false); }
   void mousePressEvent(QMouseEvent* e) override;

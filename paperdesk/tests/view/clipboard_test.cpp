@@ -8,6 +8,8 @@
 #include <paperdesk/dust_box.h>
 #include <plat/ui/clipboard.h>
 #include <plat/ui/mime_data.h>
+#include <plat/ui/script.h>
+#include <testkit/full_disk.h>
 
 #include <QClipboard>
 #include <QCursor>
@@ -15,6 +17,8 @@
 #include <QMimeData>
 #include <QUrl>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
@@ -161,6 +165,40 @@ TEST_F(Clipboard, ACopyPastesTwiceACutOnce) {
   open(kDesk);
   EXPECT_EQ(area().rowCount(), 0);
   (void)b;
+}
+
+// A paste that cannot write its copy (a full disk, which a file size
+// limit stands in for) names the document and says why; the other folder
+// keeps nothing of it and a cut's document stays where it was.
+TEST_F(Clipboard, APasteThatCannotWriteSaysWhichDocumentAndWhy) {
+  makeDocument(kDesk, "A", 2);
+  // The files of the other folder but its list of numbers.
+  const auto otherFiles = [&] {
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(folders[kOther].path))
+      if (e.path().filename().string().rfind("dfdocs", 0) != 0) out.push_back(e.path().filename());
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  for (const int command : {cmd::Copy, cmd::Cut}) {
+    open(kDesk);
+    selectAll();
+    ASSERT_TRUE(frame().command(command));
+    open(kOther);
+    const std::vector<std::string> before = otherFiles();
+    {
+      testkit::FullDisk full(512);
+      ASSERT_TRUE(full.ok());
+      plat::ui::script::Script s;
+      s.messageBox(1, std::string("Operation couldn't do a document 'A' .\n") + std::strerror(ENOSPC) + ".");
+      frame().command(cmd::Paste);
+      EXPECT_EQ(s.unanswered(), 0u) << command;
+    }
+    EXPECT_EQ(area().rowCount(), 0) << command;
+    EXPECT_EQ(otherFiles(), before) << command;
+    open(kDesk);
+    EXPECT_EQ(area().rowCount(), 1) << command;
+  }
 }
 
 TEST_F(Clipboard, ACutIsDoneOnlyWhenItsFilesAreTakenAwayAndItsDocumentsGoIntoTheDustBox) {

@@ -578,6 +578,32 @@ TEST_F(GroupingTest, UngroupingCascadesNamedPagesAndUndoJoinsThemUnderTheOldName
   EXPECT_EQ(widths(single), std::vector<uint32_t>{51});
 }
 
+// The ungrouped document's window had the keyboard focus: the focus stays
+// in the document area, where the next key (the Ctrl of Ctrl+Z) leaves the
+// new documents the current selection, rather than passing on to the
+// folder tree, which would make its folder current.
+TEST_F(GroupingTest, UngroupingTheFocusedDocumentKeepsTheFocusInTheArea) {
+  const DocumentNo r = make(kDesk, "Photo", {11, 12}, 40, 40, {});
+  open(kDesk);
+  frame().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&frame()));
+  ASSERT_NE(tile(r)->window(), nullptr);
+  ASSERT_EQ(tile(r)->Select(true, true, true, 0), 1);
+  tile(r)->SetInputFocus();
+  QApplication::processEvents();
+  ASSERT_EQ(QApplication::focusWidget(), tile(r)->window());
+  // The folder tree takes the focus as the real one does.
+  tree().widget()->setFocusPolicy(Qt::StrongFocus);
+  // Ctrl+U pressed on the document's own window, which the ungrouping hides.
+  QTest::keyClick(tile(r)->window(), Qt::Key_U, Qt::ControlModifier);
+  QApplication::processEvents();
+  ASSERT_EQ(named("Photo"), 0u);
+  QWidget* focus = QApplication::focusWidget();
+  EXPECT_TRUE(focus && (focus == areaWindow() || areaWindow()->isAncestorOf(focus)))
+      << (focus ? focus->objectName().toStdString() : "no focus");
+  EXPECT_EQ(app().GetCurrentSelectionKind(), 2);
+}
+
 TEST_F(GroupingTest, CurrentPageSplitAndUndoPutsThePageBackAsCurrent) {
   const DocumentNo r = make(kDesk, "Report", {11, 12, 13, 14, 15}, 40, 40, {}, true);
   open(kDesk);
