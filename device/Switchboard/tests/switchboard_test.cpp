@@ -403,6 +403,43 @@ TEST_F(SwitchboardTest, AClientWaitingOnAnEndedServerGivesUp) {
   }
 }
 
+// A server killed under clients that hold the port open: the next open
+// starts a new server instead of counting itself in with the dead one (its
+// commands would all fail as if the device were off), and a close of an
+// open the dead server held leaves the new server's count alone.
+TEST_F(SwitchboardTest, AnOpenAfterTheServerWasKilledStartsANewServer) {
+  ASSERT_NO_FATAL_FAILURE(startDevice());
+  const std::string opened = flagFile("opened"), goOn = flagFile("go_on");
+  const size_t holder = client({"open", "touch:" + opened, "until:" + goOn, "close"});
+  ASSERT_TRUE(waitFile(opened));
+  int32_t server = 0;
+  {
+    plat::ipc::FileMapping demandMap;
+    plat::ipc::MappedView demand;
+    ASSERT_EQ(plat::ipc::FileMapping::open(mfp::kDemandBufferName, demandMap), plat::ipc::Result::Ok);
+    ASSERT_EQ(demandMap.map(demand), plat::ipc::Result::Ok);
+    server = mfp::LoadWord(demand.data(), mfp::kServerProcessId);
+  }
+  ASSERT_GT(server, 0);
+  ::kill(static_cast<pid_t>(server), SIGKILL);
+  ASSERT_TRUE(testkit::waitUntil([&] { return !mfp::ProcessAlive(static_cast<uint32_t>(server)); }));
+  const std::string sent = flagFile("sent"), goOn2 = flagFile("go_on2");
+  const size_t next = client({"open", "send:20", "touch:" + sent, "until:" + goOn2, "send:20", "close"});
+  ASSERT_TRUE(waitFile(sent));
+  // The holder's close, of an open the killed server had, comes between.
+  ASSERT_TRUE(testkit::writeFile(goOn, "1"));
+  (void)finish(holder);
+  ASSERT_TRUE(testkit::writeFile(goOn2, "1"));
+  const Lines l = finish(next);
+  ASSERT_EQ(l.size(), 5u) << ::testing::PrintToString(l);
+  EXPECT_EQ(l[0], "open 0");
+  EXPECT_EQ(l[1].substr(0, 10), "send 20 0 ");
+  EXPECT_EQ(l[2].substr(0, 10), "send 20 0 ");
+  EXPECT_EQ(l[3], "close 0");
+  // The last close ended the new server too.
+  EXPECT_TRUE(waitServerGone());
+}
+
 TEST_F(SwitchboardTest, ASessionStartOfAnEndedProcessHoldsNoCommandBack) {
   ASSERT_NO_FATAL_FAILURE(startDevice());
   const std::string opened = flagFile("opened"), goOn = flagFile("go_on");

@@ -40,6 +40,9 @@ struct ClientState {
   // This process has set the counter from -1 to 0 and not yet counted its
   // open or given the claim back.
   std::atomic<bool> startClaimed{false};
+  // The server thread this process's opens were counted with: a close of
+  // an open that an ended server held must not count down its successor.
+  std::atomic<uint32_t> openedWith{0};
 };
 ClientState& clientState() {
   static ClientState s;
@@ -161,6 +164,15 @@ void waitOldServerGone() {
   }
 }
 
+// The server counted in has ended without its last close (killed): its
+// opens died with it, and nobody serves a command posted to it.
+bool countedServerGone() {
+  SharedBuffer demand;
+  if (!OpenSharedBuffer(kDemandBufferName, demand)) return true;
+  const uint32_t pid = static_cast<uint32_t>(LoadWord(demand.data(), kServerProcessId));
+  return !ServerAlive(demand.data(), pid);
+}
+
 int portOpenBegin(MfpPortBlock* table, bool& ok) {
   ok = false;
   SharedBuffer count;
@@ -184,11 +196,22 @@ int portOpenBegin(MfpPortBlock* table, bool& ok) {
       sleepMs(1);
       continue;
     }
+    if (countedServerGone()) {
+      // The dead server's count is dropped and a new server started.
+      if (counter.compare_exchange_strong(v, 0)) {
+        clientLog(table, "▽[MfpPortOpenBegin] Switchboard.Exeが終了していたので起動し直します");
+        clientState().startClaimed = true;
+        start = true;
+        break;
+      }
+      continue;
+    }
     serverThread = static_cast<uint32_t>(LoadWord(c, kServerThreadId));
     if (counter.compare_exchange_strong(v, v + 1)) {
       // Counted: the port is open already.
       SharedBuffer demand;
       if (OpenSharedBuffer(kDemandBufferName, demand)) claimHolder(demand.data());
+      clientState().openedWith = serverThread;
       ok = true;
       return 0;
     }
@@ -225,6 +248,8 @@ int portOpenBegin(MfpPortBlock* table, bool& ok) {
   if (result < 0) {
     releaseHolder(demand.data());
     undoCount(c);
+  } else {
+    clientState().openedWith = serverThread;
   }
   ok = true;
   return result;
@@ -236,6 +261,14 @@ int portCloseBegin(MfpPortBlock* table, bool& ok) {
   if (!openCount(table, count)) return kClientFailed;
   uint8_t* c = count.data();
   int result = 0;
+  const uint32_t openedWith = clientState().openedWith;
+  if (LoadWord(c, kPortCounter) > 0 && openedWith != 0 &&
+      openedWith != static_cast<uint32_t>(LoadWord(c, kServerThreadId))) {
+    // This process's open died with an ended server; the count is the new
+    // server's clients' own.
+    clientLog(table, "▽[MfpPortCloseBegin] 終了したSwitchboard.Exeのオープンです");
+    return kClientFailed;
+  }
   if (LoadWord(c, kPortCounter) > 0) {
     SharedBuffer resp, demand;
     if (!OpenSharedBuffer(kRespBufferName, resp) || !OpenSharedBuffer(kDemandBufferName, demand)) return kClientFailed;

@@ -196,6 +196,8 @@ TEST_F(PanelTest, OpensWithItsTextsAndBoxLimitsFromTheFirstActivation) {
   EXPECT_EQ(control<QLabel>(pn::kLabel5)->text().toStdString(), l.get("Size0"));
   EXPECT_EQ(control<QLabel>(pn::kLabel5 + 1)->text().toStdString(), l.get("Kaizoudo0"));
   EXPECT_EQ(panel->currentTab(), 1);
+  // The first key typed goes into the fax number box.
+  EXPECT_EQ(panel->focusWidget(), box(0));
   EXPECT_EQ(panel->portController(), PortControllerStart::NotOwner);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(box(i)->byteLimit(), (std::vector<size_t>{36, 32, 64})[static_cast<size_t>(i)]);
   panel->updateCommands();

@@ -694,6 +694,12 @@ TEST_F(SendTest, ARecipientWithoutANumberIsShownInALongList) {
   panel->refreshLists();
   QTreeWidget* view = panel->controls().recipientView->view();
   ASSERT_GT(view->topLevelItemCount(), 0);
+  // Sent from the subject box: the focus that comes back there after the
+  // box would clear the recipient list's selection, and the row with it.
+  panel->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(panel.get()));
+  panel->controls().text2->setFocus(Qt::OtherFocusReason);
+  ASSERT_EQ(QApplication::focusWidget(), panel->controls().text2);
   {
     Script script;
     script.messageBox(id::Ok, s.labels.get("Message32"));
@@ -706,6 +712,7 @@ TEST_F(SendTest, ARecipientWithoutANumberIsShownInALongList) {
   ASSERT_NE(last, nullptr);
   EXPECT_TRUE(last->isSelected());
   EXPECT_TRUE(view->viewport()->rect().intersects(view->visualItemRect(last)));
+  EXPECT_EQ(QApplication::focusWidget(), view);
   expectEndedCleanly();
 }
 

@@ -59,6 +59,11 @@ GroupNameDialog::GroupNameDialog(PhonebookState& state, const Labels& labels, QW
   box->setByteLimit(32);
   // A name of blanks alone would be stored empty: OK waits for a character.
   box->onChange = [this, box] { EnableDlgItem(plat::ui::IDOK, !box->text().trimmed().isEmpty()); };
+  // The box keeps Enter from the dialog; it presses OK, the default button,
+  // as a click would while OK is enabled.
+  box->onEnter = [this] {
+    if (IsDlgItemEnabled(plat::ui::IDOK)) SendCommand(plat::ui::IDOK, plat::ui::bn::Clicked);
+  };
   setWindowTitle(QString::fromStdString(labels_.get(state_.renameGroupName.empty() ? 80 : 81)));
 }
 

@@ -223,6 +223,8 @@ TEST_F(GroupTest, CancelDropsMembershipsButKeepsGroupsMadeRenamedAndDeleted) {
       EXPECT_FALSE(n.enabled(plat::ui::IDOK));
       n.type(group::kNameBox, "   ");
       EXPECT_FALSE(n.enabled(plat::ui::IDOK));  // blanks alone are no name
+      n.press(vk::Return);                      // nor does Enter take them
+      EXPECT_TRUE(n.isOpen());
       n.type(group::kNameBox, std::string(40, 'x'));
       EXPECT_TRUE(n.enabled(plat::ui::IDOK));
       EXPECT_EQ(n.text(group::kNameBox), std::string(32, 'x'));
@@ -232,8 +234,10 @@ TEST_F(GroupTest, CancelDropsMembershipsButKeepsGroupsMadeRenamedAndDeleted) {
       script.messageBox(plat::ui::id::Ok, labels.get(132));
       n.click(plat::ui::IDOK);
       EXPECT_TRUE(n.isOpen());
+      // Enter presses OK, the dialog's default button.
       n.type(group::kNameBox, "Customers");
-      n.click(plat::ui::IDOK);
+      n.press(vk::Return);
+      EXPECT_FALSE(n.isOpen());
     });
     d.click(group::kNew);
     EXPECT_EQ(e->groups().size(), 3u);

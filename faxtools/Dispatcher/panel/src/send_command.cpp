@@ -167,7 +167,11 @@ void SendCommand::sendFax() {
     // The row the box spoke of is shown, however long the list.
     if (QTreeWidgetItem* said = c_.recipientView->view()->selectedItems().value(0))
       c_.recipientView->view()->scrollToItem(said);
-    return endB();
+    endB();
+    // The list takes the focus once the panel is enabled again: the focus
+    // going back to a box would clear the list's selection and hide the row.
+    c_.recipientView->view()->setFocus(Qt::OtherFocusReason);
+    return;
   }
   // The rendering at the first row may have given up the cover sheet.
   const int32_t sendMode = options.crossAddition;

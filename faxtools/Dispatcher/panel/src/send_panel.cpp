@@ -428,6 +428,8 @@ void SendPanel::endLoading() {
   for (int i = 0; i < 3; ++i) controls_.text1[i]->setByteLimit(kLimits[i]);
   loadingPanel_ = false;
   book_.markDatabaseRead();  // the lists as the start-up filled them
+  // The direct entry shown: the first key typed goes into the fax number.
+  if (currentTab_ == 1) controls_.text1[0]->setFocus(Qt::OtherFocusReason);
 }
 
 void SendPanel::tabChanged(int index) {
