@@ -119,16 +119,16 @@ void removePrinters(const std::string& root, bool withDocuments, const std::vect
   if (queues.empty()) return;
   std::string server;
   const bool reachable = cupsReachable(server);
-  const std::string again = withDocuments ? "; remove it there with lpadmin -x "
-                                          : "; run SuiteSetup --remove again once it answers, or remove it there "
-                                            "with lpadmin -x ";
+  const std::string later = withDocuments ? "; remove it there with lpadmin -x "
+                                          : "; SuiteSetup --remove takes it once the server answers, or remove it "
+                                            "there with lpadmin -x ";
   Http http(reachable ? httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 30000, nullptr)
                       : nullptr,
             &httpClose);
   for (const SuiteQueue& q : queues) {
     if (!http) {
-      std::printf("%s is not removed: no CUPS server is reachable (%s)%s%s\n", named(q).c_str(), server.c_str(),
-                  again.c_str(), q.queue.c_str());
+      std::printf("%s, if the server has it, is not removed: no CUPS server is reachable (%s)%s%s\n",
+                  named(q).c_str(), server.c_str(), later.c_str(), q.queue.c_str());
       continue;
     }
     std::string device;
@@ -136,7 +136,7 @@ void removePrinters(const std::string& root, bool withDocuments, const std::vect
     if (found == Found::Gone) continue;
     if (found == Found::Unknown) {
       std::printf("%s is not removed: the CUPS server (%s) did not say what it is (%s)%s%s\n", named(q).c_str(),
-                  server.c_str(), cupsLastErrorString(), again.c_str(), q.queue.c_str());
+                  server.c_str(), cupsLastErrorString(), later.c_str(), q.queue.c_str());
       continue;
     }
     if (!suiteDevice(device)) {
@@ -150,7 +150,7 @@ void removePrinters(const std::string& root, bool withDocuments, const std::vect
     }
     if (!deleteQueue(http.get(), q.queue)) {
       std::printf("%s is not removed: the CUPS server (%s) refused it (%s)%s%s\n", named(q).c_str(), server.c_str(),
-                  cupsLastErrorString(), again.c_str(), q.queue.c_str());
+                  cupsLastErrorString(), later.c_str(), q.queue.c_str());
       continue;
     }
     // The printer's record goes with its queue: a later install of this

@@ -579,7 +579,7 @@ TEST_F(InstallTest, RemovalTakesTheRootsQueuesAndNamesThoseItCouldNot) {
   ::setenv("CUPS_SERVER", server.c_str(), 1);
   ASSERT_TRUE(down.ok()) << down.out << down.err;
   for (const char* queue : {kMfpQueue, kFaxQueue})
-    EXPECT_NE(down.out.find(std::string("Printer: ") + queue + " is not removed: no CUPS server is reachable"),
+    EXPECT_NE(down.out.find(std::string("Printer: ") + queue + ", if the server has it, is not removed: no CUPS server is reachable"),
               std::string::npos)
         << down.out;
   EXPECT_NE(down.out.find("links removed"), std::string::npos) << down.out;
