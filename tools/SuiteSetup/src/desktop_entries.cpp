@@ -297,6 +297,19 @@ bool installDesktopEntries(const Options& options, Installation& out) {
   return true;
 }
 
+std::vector<std::string> otherInstalledRoots(const std::string& root) {
+  std::vector<std::string> roots;
+  for (const DesktopEntry& e : kDesktopEntries) {
+    const EntryRoots named = entryRoots(fs::path(applicationsFolder()) / (std::string(e.id) + ".desktop"));
+    if (!named.suite) continue;
+    std::vector<std::string> all = {named.root};
+    all.insert(all.end(), named.earlier.begin(), named.earlier.end());
+    for (const std::string& r : all)
+      if (r != root && installedIn(e, r) && std::ranges::find(roots, r) == roots.end()) roots.push_back(r);
+  }
+  return roots;
+}
+
 RemovedEntries removeDesktopEntries(const std::string& root) {
   const fs::path applications = applicationsFolder(), theme = iconTheme();
   RemovedEntries out;

@@ -30,6 +30,13 @@ struct RemovedEntries {
 // of another root's is written again for the latest such root still
 // installed, any other goes; when no suite entry is left, the icons go too.
 RemovedEntries removeDesktopEntries(const std::string& root);
+// The other suite roots the entries name (as their root or an earlier one)
+// whose programs are still installed, latest first.
+std::vector<std::string> otherInstalledRoots(const std::string& root);
+// Takes the CUPS queues of the suite root's printers from the server, one
+// line each: a queue whose device is no longer the suite's stays, and so
+// does the fax printer's while one of `otherRoots` is installed.
+void removePrinters(const std::string& root, bool withDocuments, const std::vector<std::string>& otherRoots);
 // SuiteSetup --remove [--with-documents]: the exit status.  `installing`,
 // the installers' mutex this run holds, is released and closed before the
 // root's named objects go, so that its release does not make them anew.

@@ -1,6 +1,7 @@
 // SuiteSetup --remove: takes the installation away.  The desktop entries
 // and icons of the suite root go (an entry that took the place of another
-// installed root's is that root's again), and the installed folders' links to the
+// installed root's is that root's again), the CUPS queues of its printers
+// (printer_removal.cpp), and the installed folders' links to the
 // programs and libraries; the documents, journals, settings and the phone
 // book stay in the suite root, unless asked to go too (--with-documents),
 // which removes the whole suite root.
@@ -39,15 +40,20 @@ bool isSuiteRoot(const fs::path& root) {
 }  // namespace
 
 int removeInstallation(const std::string& root, bool withDocuments, plat::ipc::Mutex& installing) {
+  // Only a suite root's registry is read: opening it would make one in
+  // the user's own folder.
+  const bool suite = isSuiteRoot(root);
+  const std::vector<std::string> otherRoots = otherInstalledRoots(root);
   const RemovedEntries entries = removeDesktopEntries(root);
   std::printf("Desktop: %zu entries removed from %s\n", entries.removed, applicationsFolder().c_str());
   for (const auto& [other, count] : entries.handedBack)
     std::printf("Desktop: %zu entries start the programs of the suite root %s again\n", count, other.c_str());
   for (const std::string& file : entries.failed)
     std::fprintf(stderr, "SuiteSetup: cannot write again or remove %s\n", file.c_str());
+  if (suite) removePrinters(root, withDocuments, otherRoots);
   std::error_code ec;
   if (withDocuments) {
-    if (!isSuiteRoot(root)) {
+    if (!suite) {
       std::fprintf(stderr, "SuiteSetup: %s is not a suite root (it holds no registry.sqlite and no c/Norvalent); "
                    "nothing of it was removed\n", root.c_str());
       return 1;

@@ -26,6 +26,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 
 namespace {
@@ -35,8 +36,9 @@ namespace reg = plat::registry;
 
 class InstallTest : public testkit::SuiteRootTest {
  protected:
-  testkit::ToolRun install(const std::vector<std::string>& more = {}) {
-    std::vector<std::string> argv = {plat::path::join(testkit::buildProgramFolder(), "SuiteSetup"), "--root", root()};
+  testkit::ToolRun install(const std::vector<std::string>& more = {}) { return installAt(root(), more); }
+  static testkit::ToolRun installAt(const std::string& at, const std::vector<std::string>& more = {}) {
+    std::vector<std::string> argv = {plat::path::join(testkit::buildProgramFolder(), "SuiteSetup"), "--root", at};
     argv.insert(argv.end(), more.begin(), more.end());
     return testkit::runTool(argv);
   }
@@ -538,6 +540,109 @@ TEST_F(InstallTest, AFaxPrinterWithoutGhostscriptIsSaid) {
                              ", so nothing printed to \"Norvalent Fax\" becomes fax pages; install the package ghostscript"),
             std::string::npos)
       << without.out;
+}
+
+// The desktop entries of this test's roots only (the removal asks them
+// which other roots are installed), not those of the other tests.
+class OwnDataHome {
+ public:
+  explicit OwnDataHome(const std::string& folder) {
+    if (const char* was = std::getenv("XDG_DATA_HOME")) was_ = was;
+    ::setenv("XDG_DATA_HOME", folder.c_str(), 1);
+  }
+  ~OwnDataHome() {
+    if (was_) ::setenv("XDG_DATA_HOME", was_->c_str(), 1);
+    else ::unsetenv("XDG_DATA_HOME");
+  }
+
+ private:
+  std::optional<std::string> was_;
+};
+
+constexpr const char* kMfpQueue = "the CUPS queue Norvalent_MFP of \"Norvalent MFP\"";
+constexpr const char* kFaxQueue = "the CUPS queue Norvalent_Fax of \"Norvalent Fax\"";
+
+// The removal takes the queues of the root's printers from the server (their
+// backends and filters were the root's program links), and their records:
+// the next install makes both anew.  With no server reachable it goes on and
+// names each queue it did not remove; a later removal takes them.  The
+// user's own queue stays, and so does one the user gave a device of their own.
+TEST_F(InstallTest, RemovalTakesTheRootsQueuesAndNamesThoseItCouldNot) {
+  const OwnDataHome data(rootPath("data"));
+  testkit::Cupsd cupsd(testkit::suiteBackends(), root());
+  ASSERT_TRUE(cupsd.running()) << cupsd.failure();
+  ASSERT_TRUE(install().ok());
+  ASSERT_TRUE(testkit::runTool({"lpadmin", "-p", "Mine", "-v", "file:/dev/null", "-E"}).ok());
+  const std::string server = std::getenv("CUPS_SERVER");
+  ::setenv("CUPS_SERVER", rootPath("no-cupsd.sock").c_str(), 1);
+  const testkit::ToolRun down = install({"--remove"});
+  ::setenv("CUPS_SERVER", server.c_str(), 1);
+  ASSERT_TRUE(down.ok()) << down.out << down.err;
+  for (const char* queue : {kMfpQueue, kFaxQueue})
+    EXPECT_NE(down.out.find(std::string("Printer: ") + queue + ", if the server has it, is not removed: no CUPS server is reachable"),
+              std::string::npos)
+        << down.out;
+  EXPECT_NE(down.out.find("links removed"), std::string::npos) << down.out;
+
+  const testkit::ToolRun up = install({"--remove"});
+  ASSERT_TRUE(up.ok()) << up.out << up.err;
+  for (const char* queue : {kMfpQueue, kFaxQueue})
+    EXPECT_NE(up.out.find(std::string("Printer: ") + queue + " removed from "), std::string::npos) << up.out;
+  std::string queues = testkit::runTool({"lpstat", "-v"}).out;
+  EXPECT_EQ(queues.find("Norvalent_"), std::string::npos) << queues;
+  EXPECT_NE(queues.find("Mine: /dev/null"), std::string::npos) << queues;
+  const std::string job = rootPath("page.txt");
+  ASSERT_TRUE(testkit::writeFile(job, "page\n"));
+  EXPECT_FALSE(testkit::runTool({"lp", "-d", "Norvalent_Fax", job}).ok());
+  EXPECT_EQ(install({"--remove"}).out.find("Printer:"), std::string::npos);
+
+  const testkit::ToolRun again = install();
+  EXPECT_NE(again.out.find("Firmware printer: \"Norvalent MFP\" on the port LPT1:"), std::string::npos) << again.out;
+  ASSERT_TRUE(testkit::runTool({"lpadmin", "-p", "Norvalent_MFP", "-v", "file:/dev/null"}).ok());
+  const testkit::ToolRun kept = install({"--remove"});
+  EXPECT_NE(kept.out.find(std::string("Printer: ") + kMfpQueue +
+                          " stays: its device file:/dev/null is no longer the suite's"),
+            std::string::npos)
+      << kept.out;
+  queues = testkit::runTool({"lpstat", "-v"}).out;
+  EXPECT_NE(queues.find("Norvalent_MFP: /dev/null"), std::string::npos) << queues;
+  EXPECT_EQ(queues.find("Norvalent_Fax"), std::string::npos) << queues;
+}
+
+// Two roots of one home on one server: each makes its own device printer's
+// queue, and both the one fax printer's queue.  Removing one takes its own
+// device queue and leaves the fax queue to the other, still installed; the
+// last removal takes the rest.
+TEST_F(InstallTest, RemovingOneOfTwoRootsLeavesTheFaxQueueToTheOther) {
+  const OwnDataHome data(rootPath("data"));
+  testkit::Cupsd cupsd(testkit::suiteBackends(), root());
+  ASSERT_TRUE(cupsd.running()) << cupsd.failure();
+  const std::string other = rootPath("other root");
+  ASSERT_TRUE(install().ok());
+  ASSERT_TRUE(installAt(other).ok());
+  std::string queues = testkit::runTool({"lpstat", "-v"}).out;
+  for (const char* queue : {"Norvalent_MFP:", "Norvalent_MFP_2:", "Norvalent_Fax:"})
+    ASSERT_NE(queues.find(queue), std::string::npos) << queues;
+
+  const testkit::ToolRun first = install({"--remove"});
+  ASSERT_TRUE(first.ok()) << first.out << first.err;
+  EXPECT_NE(first.out.find(std::string("Printer: ") + kMfpQueue + " removed"), std::string::npos) << first.out;
+  EXPECT_NE(first.out.find(std::string("Printer: ") + kFaxQueue + " stays: the suite root " + other +
+                           ", installed too, prints to it"),
+            std::string::npos)
+      << first.out;
+  queues = testkit::runTool({"lpstat", "-v"}).out;
+  EXPECT_EQ(queues.find("Norvalent_MFP:"), std::string::npos) << queues;
+  EXPECT_NE(queues.find("Norvalent_MFP_2: norvalent:/LPT1%3A"), std::string::npos) << queues;
+  EXPECT_NE(queues.find("Norvalent_Fax: nvfax:"), std::string::npos) << queues;
+
+  const testkit::ToolRun last = installAt(other, {"--remove"});
+  ASSERT_TRUE(last.ok()) << last.out << last.err;
+  EXPECT_NE(last.out.find("Printer: the CUPS queue Norvalent_MFP_2 of \"Norvalent MFP\" removed"), std::string::npos)
+      << last.out;
+  EXPECT_NE(last.out.find(std::string("Printer: ") + kFaxQueue + " removed"), std::string::npos) << last.out;
+  queues = testkit::runTool({"lpstat", "-v"}).out;
+  EXPECT_EQ(queues.find("Norvalent_"), std::string::npos) << queues;
 }
 
 }  // namespace
