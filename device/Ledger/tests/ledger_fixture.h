@@ -6,6 +6,7 @@
 #include <plat/db.h>
 #include <plat/path.h>
 #include <testkit/busy_pauses.h>
+#include <testkit/rollback_journals.h>
 #include <testkit/fixture.h>
 
 #include <gtest/gtest.h>
@@ -86,14 +87,7 @@ class LedgerTest : public testkit::SuiteRootTest {
   std::string folder, inFolder;
 };
 
-// Journals kept with the rollback journal, as on a network share, where a
-// reader's lock holds a writer's commit back.
-struct RollbackJournals {
-  RollbackJournals() { ::setenv("NORVALENT_DB_ROLLBACK", "1", 1); }
-  ~RollbackJournals() { ::unsetenv("NORVALENT_DB_ROLLBACK"); }
-  RollbackJournals(const RollbackJournals&) = delete;
-  RollbackJournals& operator=(const RollbackJournals&) = delete;
-};
+using dbfixture::RollbackJournals;
 
 // Runs `command` while a connection of its own reads the journal `path`
 // (kept with the rollback journal): each commit meanwhile waits for it and

@@ -9,6 +9,7 @@
 #include <plat/ui/message_box.h>
 #include <plat/ui/script.h>
 #include <testkit/qt_app.h>
+#include <testkit/rollback_journals.h>
 #include <testkit/suite_root.h>
 #include <testkit/tools.h>
 
@@ -459,10 +460,7 @@ TEST_F(LogbookViewsTest, ARefreshAfterEachChangeShowsWhatAFullReadShows) {
 // then, also where the journal has no write-ahead log (a network share).
 TEST_F(LogbookViewsTest, TheSendJournalsWritersDoNotWaitForABoxOfTheReceiveView) {
   testkit::qtApp();
-  struct Rollback {
-    Rollback() { ::setenv("NORVALENT_DB_ROLLBACK", "1", 1); }
-    ~Rollback() { ::unsetenv("NORVALENT_DB_ROLLBACK"); }
-  } rollback;
+  const dbfixture::RollbackJournals rollback;
   ASSERT_FALSE(fs::exists(s.sendLogPath));
   addSend();  // no receive journal: its view warns
   JournalViews v(s, labels);

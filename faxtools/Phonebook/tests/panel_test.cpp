@@ -19,6 +19,7 @@
 #include <plat/ui/user_settings.h>
 #include <testkit/busy_cursors.h>
 #include <testkit/qt_app.h>
+#include <testkit/rollback_journals.h>
 #include <testkit/tools.h>
 
 #include <QApplication>
@@ -473,10 +474,7 @@ TEST_F(PanelTest, ACommandWaitingForAHeldLockShowsTheWaitCursorUntilItEnds) {
 // program's write keeps the readers out too: a click on a folder waits
 // under the wait cursor for its entries and then shows them.
 TEST_F(PanelTest, AFolderClickWaitingForAWriterOnAShareShowsTheWaitCursorAndThenTheEntries) {
-  struct ShareMode {
-    ShareMode() { ::setenv("NORVALENT_DB_ROLLBACK", "1", 1); }
-    ~ShareMode() { ::unsetenv("NORVALENT_DB_ROLLBACK"); }
-  } share;
+  const dbfixture::RollbackJournals share;
   Script script;
   open();
   EXPECT_TRUE(dbfixture::waitsUnderTheWaitCursor(

@@ -12,6 +12,17 @@ namespace paperdesk {
 
 class CFdrDocCtrl;
 
+// The words of an operation error box for a document: `before` 'name'
+// `after`, a blank between the parts that are there, or `before` and
+// `after` alone for a document whose name is not known (null).
+inline std::string operationErrorText(const std::string& before, const std::string* name, const std::string& after) {
+  if (!name) return before + after;
+  std::string text = before.empty() ? "" : before + " ";
+  text += "'" + *name + "'";
+  if (!after.empty()) text += " " + after;
+  return text;
+}
+
 // What a recovery after a crash did, for the user.
 struct RecoveryNews {
   uint32_t takenAway = 0;   // documents being made, taken away

@@ -8,6 +8,7 @@
 // document the paste could not copy or move ends the paste, and the user
 // is told which one it was.
 #include <paperdesk/app.h>
+#include <paperdesk/store_texts.h>
 #include <plat/last_error.h>
 #include <plat/ui/clipboard.h>
 #include <plat/ui/message_box.h>
@@ -33,19 +34,14 @@ void clearClipboard() {
 }
 
 // The "Document Operation" box for a document the paste could not copy or
-// move: its name, and the system's words for why when the file layer left
-// any (a full disk).
-void tellNotPasted(QWidget* owner, CPaperdeskApp& app, const ClipboardEntry& e) {
-  const std::string reason = plat::systemMessage(plat::GetLastError());
+// move: its name, and `reason`, the system's words for why when the file
+// layer left any (a full disk).
+void tellNotPasted(QWidget* owner, CPaperdeskApp& app, const ClipboardEntry& e, const std::string& reason) {
   std::string t[7];
   if (!app.GetOperationErrorMessageTexts(t)) return;
-  std::string name, text = t[1];
-  if (app.GetFolderDocumentName(e.folder, e.document, &name)) {
-    if (!text.empty()) text += " ";
-    text += "'" + name + "'";
-    if (!t[2].empty()) text += " ";
-  }
-  text += t[2];
+  std::string name;
+  const bool named = app.GetFolderDocumentName(e.folder, e.document, &name);
+  std::string text = operationErrorText(t[1], named ? &name : nullptr, t[2]);
   if (!reason.empty()) text += "\n" + reason;
   plat::ui::messageBox(owner, text, t[0], plat::ui::mb::IconError | plat::ui::mb::Ok);
 }
@@ -122,8 +118,10 @@ void FrameClipboard::PasteFromClipboard() {
       plat::SetLastError(0);
       if (!(isCut ? frame_.MovingFolderDocumentToSpecificFolder(e.folder, e.document, to, from, until)
                   : frame_.DuplicatingFolderDocumentToSpecificFolder(e.folder, e.document, to, from, until))) {
+        // Read before the progress display's own calls can set another.
+        const std::string reason = plat::systemMessage(plat::GetLastError());
         app.SetProgressStatus(0, 0, 0);
-        tellNotPasted(&frame_, app, e);
+        tellNotPasted(&frame_, app, e, reason);
         break;
       }
       r += step;

@@ -108,13 +108,6 @@ const std::vector<Group>& groups() {
   return table;
 }
 
-std::string joinedName(const std::string& before, const std::string& name, const std::string& after) {
-  std::string text = before.empty() ? "" : before + " ";
-  text += "'" + name + "'";
-  if (!after.empty()) text += " " + after;
-  return text;
-}
-
 }  // namespace
 
 const std::vector<std::string>& StoreTexts::texts(int group) const {
@@ -193,16 +186,16 @@ std::string StoreTexts::GetOperationErrorMessage(CFdrDocCtrl* tile) const {
       tile->UnlockDocumentInformation(r, false);
     }
   }
-  if (!named) return t[1] + t[2];
+  if (!named) return operationErrorText(t[1], nullptr, t[2]);
   // In use by another computer and user: their names follow.
   OpenInformation who{};
   if (tile->ExistDocumentOpenInformation() && !tile->IsOwnDocumentOpenInformation() &&
       tile->GetDocumentOpenInformation(who)) {
-    return joinedName(t[3], name, t[4]) + "\n\n" + t[5] + " " +
+    return operationErrorText(t[3], &name, t[4]) + "\n\n" + t[5] + " " +
            std::string(who.computer, strnlen(who.computer, sizeof who.computer)) + "\n" + t[6] + " " +
            std::string(who.user, strnlen(who.user, sizeof who.user));
   }
-  return joinedName(t[1], name, t[2]);
+  return operationErrorText(t[1], &name, t[2]);
 }
 
 std::string StoreTexts::GetRecoveryMessage(const RecoveryNews& news) const {

@@ -70,10 +70,10 @@ int fail(const std::string& text) {
   return CUPS_BACKEND_FAILED;
 }
 
-// A raster page as a black-and-white bitmap; false for a depth or colour
-// space the backend does not take.
-// False with `why` when the page cannot be taken; `cut` when the data
-// ended inside it.
+// A raster page as a black-and-white bitmap.  False with `why` when the
+// page cannot be taken (a depth or colour space the backend does not take,
+// a size or line length it cannot hold); `cut` when the data ended inside
+// it.
 bool readPage(cups_raster_t* raster, const cups_page_header2_t& h, ik::Bitmap& page, std::string& why, bool& cut) {
   const bool grey = h.cupsColorSpace == CUPS_CSPACE_W || h.cupsColorSpace == CUPS_CSPACE_SW ||
                     h.cupsColorSpace == CUPS_CSPACE_K;

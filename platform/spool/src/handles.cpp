@@ -97,11 +97,21 @@ void acceptAndResume(http_t* http, const std::string& printerUri) {
   }
 }
 
-bool queueGone(http_t* http, std::string_view queue) {
+namespace {
+
+// Asks the server for the queue's own name alone: its answer (or its
+// "not found") says whether the queue is there.
+ipp_t* askQueueName(http_t* http, std::string_view queue) {
   ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, printerUri(queue).c_str());
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "printer-name");
-  ippDelete(cupsDoRequest(http, request, "/"));
+  return cupsDoRequest(http, request, "/");
+}
+
+}  // namespace
+
+bool queueGone(http_t* http, std::string_view queue) {
+  ippDelete(askQueueName(http, queue));
   return cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND;
 }
 
@@ -131,10 +141,7 @@ bool findPrinter(std::string_view name, std::string& queue, bool& suite) {
   }
   Http http = connect();
   if (!http) return false;
-  ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, printerUri(name).c_str());
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "printer-name");
-  ipp_t* response = cupsDoRequest(http.get(), request, "/");
+  ipp_t* response = askQueueName(http.get(), name);
   bool found = false;
   if (response && ippOk()) {
     if (ipp_attribute_t* a = ippFindAttribute(response, "printer-name", IPP_TAG_NAME)) {

@@ -316,12 +316,16 @@ uint32_t addPrinter(const PrinterInfo& info, Handle* out) {
   if (info.name.find_first_of("\\,") != std::string::npos) return error::InvalidPrinterName;
   std::string queue;
   bool suite = false;
+  detail::Http http;
+  // A record whose queue the server no longer has (deleted there, or a
+  // server set up anew) is a printer that takes no job: it is made again.
+  // The stale record goes only once its new queue exists, so an add that
+  // fails on the way leaves the printer as it was.
+  bool stale = false;
   if (detail::findPrinter(info.name, queue, suite)) {
-    // A record whose queue the server no longer has (deleted there, or a
-    // server set up anew) is a printer that takes no job: it is made again.
-    detail::Http http = suite ? detail::connect() : detail::Http(nullptr);
+    if (suite) http = detail::connect();
     if (!http || !detail::queueGone(http.get(), queue)) return error::PrinterAlreadyExists;
-    registry::deleteTree(Hive::LocalMachine, detail::printerKey(info.name));
+    stale = true;
   }
   DriverInfo driver;
   if (getDriver(info.driverName, driver) != error::Ok) return error::UnknownPrinterDriver;
@@ -338,7 +342,7 @@ uint32_t addPrinter(const PrinterInfo& info, Handle* out) {
   for (int n = 2; std::find(taken.begin(), taken.end(), queue) != taken.end(); ++n) {
     queue = detail::queueNameFor(info.name) + "_" + std::to_string(n);
   }
-  detail::Http http = detail::connect();
+  if (!http) http = detail::connect();
   if (!http) return error::ServerUnavailable;
   const std::string uri = detail::printerUri(queue);
   ipp_t* request = ippNewRequest(IPP_OP_CUPS_ADD_MODIFY_PRINTER);
@@ -364,6 +368,7 @@ uint32_t addPrinter(const PrinterInfo& info, Handle* out) {
   if (!detail::ippOk()) return error::ServerUnavailable;
   detail::acceptAndResume(http.get(), uri);
 
+  if (stale) registry::deleteTree(Hive::LocalMachine, detail::printerKey(info.name));
   Key key;
   if (Key::create(Hive::LocalMachine, detail::printerKey(info.name), key) != Result::Ok) {
     // No record, no printer: the queue goes again.

@@ -119,10 +119,22 @@ TEST_F(SpoolTest, APrinterWhoseQueueTheServerLostIsMadeAgain) {
   EXPECT_EQ(spool::closePrinter(h), 0u);
   EXPECT_EQ(testkit::runTool({"lpstat", "-v"}).out.find("Lost_Queue"), std::string::npos);
 
+  // A re-creation that fails keeps the record it would have replaced.
   spool::PrinterInfo info;
   info.name = "Lost Queue";
-  info.portName = port;
+  info.portName = "/nowhere";
   info.driverName = "Norvalent Test";
+  EXPECT_EQ(spool::addPrinter(info, nullptr), spool::error::UnknownPort);
+  info.portName = port;
+  info.driverName = "No Driver";
+  EXPECT_EQ(spool::addPrinter(info, nullptr), spool::error::UnknownPrinterDriver);
+  info.driverName = "Norvalent Test";
+  ASSERT_EQ(spool::openPrinter("Lost Queue", h), 0u);
+  spool::PrinterInfo kept;
+  EXPECT_EQ(spool::getPrinter(h, 2, kept), 0u);
+  EXPECT_EQ(kept.portName, port);
+  EXPECT_EQ(spool::closePrinter(h), 0u);
+
   ASSERT_EQ(spool::addPrinter(info, &h), 0u);
   EXPECT_EQ(spool::setAbortJobOnError(h), 0u);
   EXPECT_EQ(spool::closePrinter(h), 0u);

@@ -47,7 +47,7 @@ bool blockedByModal(QWindow* w) {
   QWindow* modal = QGuiApplication::modalWindow();
   if (!modal || modal == w || modal->isAncestorOf(w, QWindow::IncludeTransients)) return false;
   const auto up = [](QWindow* x) { return x->parent() ? x->parent() : x->transientParent(); };
-  switch (modal->modality() | w->modality()) {
+  switch (modal->modality()) {
     case Qt::ApplicationModal: return true;
     case Qt::WindowModal:
       for (QWindow* a = w; a; a = up(a))

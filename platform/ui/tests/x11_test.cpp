@@ -298,7 +298,8 @@ TEST_F(X11Placement, AMoveMadeAsTheFrameArrivesIsKept) {
 // The window manager's close request comes to the program as input does,
 // so a wait that paints holds it with the clicks and keys.  When the wait
 // ends in a box, the close is carried out once the box is answered; one
-// asked for while the box is up, with no wait, is refused as ever.
+// asked for while the box is up, with no wait, is refused as ever.  A
+// window that is modal itself is held the same way under a box above it.
 TEST(X11Wait, AManagersCloseDuringAWaitIsCarriedOutOnceTheBoxAfterItIsAnswered) {
   if (!VirtualX::running()) GTEST_SKIP() << "no Xvfb";
   testkit::qtApp();
@@ -317,14 +318,23 @@ TEST(X11Wait, AManagersCloseDuringAWaitIsCarriedOutOnceTheBoxAfterItIsAnswered) 
   };
   struct Window : QWidget {
     void closeEvent(QCloseEvent* e) override {
-      closes.push_back(QApplication::activeModalWidget() ? "with the box up" : "closed");
+      const QWidget* modal = QApplication::activeModalWidget();
+      closes.push_back(modal && modal != this ? "with the box up" : "closed");
       QWidget::closeEvent(e);
     }
     std::vector<std::string> closes;
   };
-  for (const bool duringWait : {true, false}) {
-    SCOPED_TRACE(duringWait ? "asked during the wait" : "asked while the box is up");
+  const struct {
+    bool duringWait;
+    Qt::WindowModality modality;
+  } cases[] = {{true, Qt::NonModal}, {false, Qt::NonModal}, {true, Qt::WindowModal}};
+  for (const auto& c : cases) {
+    const bool duringWait = c.duringWait;
+    const Qt::WindowModality modality = c.modality;
+    SCOPED_TRACE(std::string(duringWait ? "asked during the wait" : "asked while the box is up") +
+                 (modality == Qt::WindowModal ? ", window-modal window" : ""));
     Window w;
+    w.setWindowModality(modality);
     w.resize(200, 100);
     w.show();
     ASSERT_TRUE(testkit::waitUntil([&] {

@@ -48,13 +48,9 @@ uint32_t addDriver(const Installation& out) {
   return plat::spool::addPrinterDriver(3, driver);
 }
 
-// A firmware job that cannot reach the device (the device off, its cable
-// out) ends with the port's error, which the wizard's queue window shows,
-// and the printer takes the next run's job: stopped and holding the job,
-// as the print system's usual policy leaves it, no later run would get
-// through; a queue an earlier run's job stopped is started again.  The
-// report's words when the server did not take that.
-std::string setFailedJobsAborted(uint32_t err) {
+// The report's words for the job-error policy (see installFirmwarePrinter)
+// when the server did not take it; none when it did.
+std::string policyReport(uint32_t err) {
   if (err == plat::spool::error::Ok) return "";
   return "; a job it cannot send may stop it (error " + std::to_string(err) + ", " + cupsLastErrorString() + ")";
 }
@@ -77,11 +73,17 @@ bool installFirmwarePrinter(const Options&, Installation& out) {
   // queue deleted there, the server set up anew) is made again below.
   uint32_t policyErr = plat::spool::error::InvalidPrinterName;
   if (plat::spool::openPrinter(kPrinter, h) == plat::spool::error::Ok) {
+    // A firmware job that cannot reach the device (the device off, its
+    // cable out) ends with the port's error, which the wizard's queue
+    // window shows, and the printer takes the next run's job: stopped and
+    // holding the job, as the print system's usual policy leaves it, no
+    // later run would get through; a queue an earlier run's job stopped is
+    // started again.
     policyErr = plat::spool::setAbortJobOnError(h);
     plat::spool::closePrinter(h);
   }
   if (policyErr != plat::spool::error::InvalidPrinterName) {
-    const std::string policy = setFailedJobsAborted(policyErr);
+    const std::string policy = policyReport(policyErr);
     const uint32_t err = addDriver(out);
     out.report.push_back("Firmware printer: \"" + std::string(kPrinter) + "\" (there already" + policy +
                          (err == plat::spool::error::Ok ? std::string(")")
@@ -110,7 +112,8 @@ bool installFirmwarePrinter(const Options&, Installation& out) {
                          "/NvSpoolBackend in its backend folder");
     return true;
   }
-  const std::string policy = setFailedJobsAborted(plat::spool::setAbortJobOnError(h));
+  // The same job-error policy as for a printer there already.
+  const std::string policy = policyReport(plat::spool::setAbortJobOnError(h));
   plat::spool::closePrinter(h);
   out.report.push_back("Firmware printer: \"" + std::string(kPrinter) + "\" on the port " + port + ", named in " +
                        kSettingsFile + policy);
