@@ -405,12 +405,13 @@ TEST_F(SwitchboardTest, AClientWaitingOnAnEndedServerGivesUp) {
 
 // A server killed under clients that hold the port open: the next open
 // starts a new server instead of counting itself in with the dead one (its
-// commands would all fail as if the device were off), and a close of an
-// open the dead server held leaves the new server's count alone.
+// commands would all fail as if the device were off).  A command or a close
+// of an open the dead server held fails and leaves the new server alone: it
+// would not know the open, so a session started there outlives its client.
 TEST_F(SwitchboardTest, AnOpenAfterTheServerWasKilledStartsANewServer) {
   ASSERT_NO_FATAL_FAILURE(startDevice());
   const std::string opened = flagFile("opened"), goOn = flagFile("go_on");
-  const size_t holder = client({"open", "touch:" + opened, "until:" + goOn, "close"});
+  const size_t holder = client({"open", "touch:" + opened, "until:" + goOn, "send:1", "close"});
   ASSERT_TRUE(waitFile(opened));
   int32_t server = 0;
   {
@@ -426,9 +427,10 @@ TEST_F(SwitchboardTest, AnOpenAfterTheServerWasKilledStartsANewServer) {
   const std::string sent = flagFile("sent"), goOn2 = flagFile("go_on2");
   const size_t next = client({"open", "send:20", "touch:" + sent, "until:" + goOn2, "send:20", "close"});
   ASSERT_TRUE(waitFile(sent));
-  // The holder's close, of an open the killed server had, comes between.
+  // The holder's command and close, of an open the killed server had, come
+  // between.
   ASSERT_TRUE(testkit::writeFile(goOn, "1"));
-  (void)finish(holder);
+  EXPECT_EQ(finish(holder), (Lines{"open 0", "send 1 -1 0 0 0", "close -1", "end"}));
   ASSERT_TRUE(testkit::writeFile(goOn2, "1"));
   const Lines l = finish(next);
   ASSERT_EQ(l.size(), 5u) << ::testing::PrintToString(l);
@@ -437,6 +439,68 @@ TEST_F(SwitchboardTest, AnOpenAfterTheServerWasKilledStartsANewServer) {
   EXPECT_EQ(l[2].substr(0, 10), "send 20 0 ");
   EXPECT_EQ(l[3], "close 0");
   // The last close ended the new server too.
+  EXPECT_TRUE(waitServerGone());
+  EXPECT_EQ(runs(1), 0u);
+}
+
+// The close of an open the killed server held, while the next open starts
+// a new server (the count stands at 0 then), is not a last close: it ends
+// neither the start under way nor the count, which another client would
+// take for no server and start a second one.
+TEST_F(SwitchboardTest, ACloseOfADeadOpenDuringTheRestartLeavesTheStartAlone) {
+  ASSERT_NO_FATAL_FAILURE(startDevice());
+  const std::string opened = flagFile("opened"), goOn = flagFile("go_on");
+  const size_t holder = client({"open", "touch:" + opened, "until:" + goOn, "close"});
+  ASSERT_TRUE(waitFile(opened));
+  mfp::SharedBuffer count, demand;
+  ASSERT_TRUE(mfp::OpenSharedBuffer(mfp::kCountBufferName, count));
+  ASSERT_TRUE(mfp::OpenSharedBuffer(mfp::kDemandBufferName, demand));
+  const int32_t server = mfp::LoadWord(demand.data(), mfp::kServerProcessId);
+  ASSERT_GT(server, 0);
+  ::kill(static_cast<pid_t>(server), SIGKILL);
+  ASSERT_TRUE(testkit::waitUntil([&] { return !mfp::ProcessAlive(static_cast<uint32_t>(server)); }));
+  // The killed server's buffers, held here with its id cleared as an ending
+  // server clears it, keep the restart waiting (up to 5 s) for them to go.
+  mfp::StoreWord(demand.data(), mfp::kServerProcessId, 0);
+  const size_t next = client({"open", "send:20", "close"});
+  ASSERT_TRUE(testkit::waitUntil([&] { return mfp::LoadWord(count.data(), mfp::kPortCounter) == 0; }));
+  ASSERT_TRUE(testkit::writeFile(goOn, "1"));
+  EXPECT_EQ(finish(holder), (Lines{"open 0", "close -1", "end"}));
+  demand.reset();
+  const Lines l = finish(next);
+  ASSERT_EQ(l.size(), 4u) << ::testing::PrintToString(l);
+  EXPECT_EQ(l[0], "open 0");
+  EXPECT_EQ(l[1].substr(0, 10), "send 20 0 ");
+  EXPECT_EQ(l[2], "close 0");
+  EXPECT_TRUE(waitServerGone());
+  EXPECT_EQ(mfp::LoadWord(count.data(), mfp::kPortCounter), -1);
+}
+
+// A process that held an open with the killed server and opens again (which
+// starts a new server) has two opens: its first close is the dead one's and
+// leaves the new server, its command and its last close to the live open.
+TEST_F(SwitchboardTest, AProcessThatOpensAgainAfterTheKillClosesItsDeadOpenFirst) {
+  ASSERT_NO_FATAL_FAILURE(startDevice());
+  const std::string opened = flagFile("opened"), goOn = flagFile("go_on");
+  const size_t p = client({"open", "touch:" + opened, "until:" + goOn, "open", "close", "send:20", "close"});
+  ASSERT_TRUE(waitFile(opened));
+  int32_t server = 0;
+  {
+    mfp::SharedBuffer demand;
+    ASSERT_TRUE(mfp::OpenSharedBuffer(mfp::kDemandBufferName, demand));
+    server = mfp::LoadWord(demand.data(), mfp::kServerProcessId);
+  }
+  ASSERT_GT(server, 0);
+  ::kill(static_cast<pid_t>(server), SIGKILL);
+  ASSERT_TRUE(testkit::waitUntil([&] { return !mfp::ProcessAlive(static_cast<uint32_t>(server)); }));
+  ASSERT_TRUE(testkit::writeFile(goOn, "1"));
+  const Lines l = finish(p);
+  ASSERT_EQ(l.size(), 6u) << ::testing::PrintToString(l);
+  EXPECT_EQ(l[0], "open 0");
+  EXPECT_EQ(l[1], "open 0");
+  EXPECT_EQ(l[2], "close -1");
+  EXPECT_EQ(l[3].substr(0, 10), "send 20 0 ");
+  EXPECT_EQ(l[4], "close 0");
   EXPECT_TRUE(waitServerGone());
 }
 

@@ -40,9 +40,14 @@ struct ClientState {
   // This process has set the counter from -1 to 0 and not yet counted its
   // open or given the claim back.
   std::atomic<bool> startClaimed{false};
-  // The server thread this process's opens were counted with: a close of
-  // an open that an ended server held must not count down its successor.
-  std::atomic<uint32_t> openedWith{0};
+  // This process's opens: `opens` were counted with the server thread
+  // `openedWith`; `deadOpens` were held by a server that has ended since.
+  // A close or a command of a dead open must not reach that server's
+  // successor, whose count and sessions are its own clients'.
+  std::mutex openLock;
+  uint32_t openedWith = 0;
+  int opens = 0;
+  int deadOpens = 0;
 };
 ClientState& clientState() {
   static ClientState s;
@@ -173,6 +178,32 @@ bool countedServerGone() {
   return !ServerAlive(demand.data(), pid);
 }
 
+// This process's opens counted with a server that is no longer the counted
+// one (`serverThread`, the thread the count buffer names now, differs) or
+// has ended (`serverGone`) died with it.  Called with the open lock held.
+void retireDeadOpens(ClientState& s, uint32_t serverThread, bool serverGone) {
+  if (s.opens > 0 && (s.openedWith != serverThread || serverGone)) {
+    s.deadOpens += s.opens;
+    s.opens = 0;
+  }
+}
+
+// Whether this process holds only opens that died with an ended server (a
+// process that never opened holds none).  Called with the open lock held.
+bool openDiedWithServer(ClientState& s, uint32_t serverThread) {
+  retireDeadOpens(s, serverThread, false);
+  return s.opens == 0 && s.deadOpens > 0;
+}
+
+// Counts an open of this process with the server thread `serverThread`.
+void countOpen(uint32_t serverThread) {
+  ClientState& s = clientState();
+  std::lock_guard<std::mutex> guard(s.openLock);
+  retireDeadOpens(s, serverThread, false);
+  s.openedWith = serverThread;
+  ++s.opens;
+}
+
 int portOpenBegin(MfpPortBlock* table, bool& ok) {
   ok = false;
   SharedBuffer count;
@@ -197,8 +228,11 @@ int portOpenBegin(MfpPortBlock* table, bool& ok) {
       continue;
     }
     if (countedServerGone()) {
-      // The dead server's count is dropped and a new server started.
+      // The dead server's count is dropped and a new server started.  Its
+      // thread id goes at once: a close of an open it held, coming while the
+      // new server starts, must not take the 0 for a last close.
       if (counter.compare_exchange_strong(v, 0)) {
+        StoreWord(c, kServerThreadId, 0);
         clientLog(table, "▽[MfpPortOpenBegin] Switchboard.Exeが終了していたので起動し直します");
         clientState().startClaimed = true;
         start = true;
@@ -211,7 +245,7 @@ int portOpenBegin(MfpPortBlock* table, bool& ok) {
       // Counted: the port is open already.
       SharedBuffer demand;
       if (OpenSharedBuffer(kDemandBufferName, demand)) claimHolder(demand.data());
-      clientState().openedWith = serverThread;
+      countOpen(serverThread);
       ok = true;
       return 0;
     }
@@ -249,7 +283,7 @@ int portOpenBegin(MfpPortBlock* table, bool& ok) {
     releaseHolder(demand.data());
     undoCount(c);
   } else {
-    clientState().openedWith = serverThread;
+    countOpen(serverThread);
   }
   ok = true;
   return result;
@@ -261,13 +295,19 @@ int portCloseBegin(MfpPortBlock* table, bool& ok) {
   if (!openCount(table, count)) return kClientFailed;
   uint8_t* c = count.data();
   int result = 0;
-  const uint32_t openedWith = clientState().openedWith;
-  if (LoadWord(c, kPortCounter) > 0 && openedWith != 0 &&
-      openedWith != static_cast<uint32_t>(LoadWord(c, kServerThreadId))) {
-    // This process's open died with an ended server; the count is the new
-    // server's clients' own.
-    clientLog(table, "▽[MfpPortCloseBegin] 終了したSwitchboard.Exeのオープンです");
-    return kClientFailed;
+  {
+    // A dead open is closed first, here only: the count is the new
+    // server's clients' own, and a 0 on it is a start under way.
+    ClientState& s = clientState();
+    const uint32_t serverThread = static_cast<uint32_t>(LoadWord(c, kServerThreadId));
+    std::lock_guard<std::mutex> guard(s.openLock);
+    retireDeadOpens(s, serverThread, s.opens > 0 && countedServerGone());
+    if (s.deadOpens > 0) {
+      --s.deadOpens;
+      clientLog(table, "▽[MfpPortCloseBegin] 終了したSwitchboard.Exeのオープンです");
+      return kClientFailed;
+    }
+    if (s.opens > 0) --s.opens;
   }
   if (LoadWord(c, kPortCounter) > 0) {
     SharedBuffer resp, demand;
@@ -318,6 +358,16 @@ int rawBegin(MfpPortBlock* table, uint32_t message, uint32_t length, const uint8
   const bool refused = LoadWord(count.data(), kOpenRefused) == 1;
   count.reset();
   if (counter < 1 || refused) return kClientFailed;
+  {
+    // The new server knows nothing of an open its predecessor held: a
+    // session started there would outlive this process.
+    ClientState& s = clientState();
+    std::lock_guard<std::mutex> guard(s.openLock);
+    if (openDiedWithServer(s, serverThread)) {
+      clientLog(table, "▽ 終了したSwitchboard.Exeのオープンです");
+      return kClientFailed;
+    }
+  }
   if (!OpenSharedBuffer(kSendBufferName, send) || !OpenSharedBuffer(kRespBufferName, resp) ||
       !OpenSharedBuffer(kDemandBufferName, demand))
     return kClientFailed;
