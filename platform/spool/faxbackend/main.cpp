@@ -26,10 +26,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -112,6 +116,27 @@ bool readPage(cups_raster_t* raster, const cups_page_header2_t& h, ik::Bitmap& p
     }
   }
   return true;
+}
+
+// Waits until CUPS has ended the job that this process's parent backend
+// ran, and says how it ended: Completed, Cancelled, Failed (stopped or
+// aborted: a filter before the backend failed, perhaps between pages),
+// Waiting (CUPS runs it again, and that run speaks for it), or Unreachable
+// when CUPS cannot be asked for a while (it was stopped, and runs the job
+// again at its start).  A job stays Processing between its documents.
+plat::spool::PrintJobState awaitJobEnd(int jobId) {
+  using State = plat::spool::PrintJobState;
+  using Clock = std::chrono::steady_clock;
+  auto pause = std::chrono::milliseconds(20);
+  Clock::time_point answered = Clock::now();
+  for (;;) {
+    const State state = plat::spool::printJobState(jobId);
+    if (state != State::Processing && state != State::Unreachable) return state;
+    if (state == State::Processing) answered = Clock::now();
+    else if (Clock::now() - answered > std::chrono::seconds(10)) return state;
+    std::this_thread::sleep_for(pause);
+    pause = std::min(pause * 2, std::chrono::milliseconds(500));
+  }
 }
 
 // The work copy of `target`, named after it and this process.
@@ -239,6 +264,41 @@ int main(int argc, char** argv) {
   // printed no page): the note stays, so that the fax sender says so once
   // CUPS has done with the job.
   if (pages.empty()) return CUPS_BACKEND_OK;
+
+  // The raster has no end mark, so whole pages and then the end of the
+  // data are also what a filter before this backend leaves when it fails
+  // between pages (killed, or given up on a damaged document).  Only CUPS
+  // knows, once the backend has ended, whether the job completed: while it
+  // runs the job, the pages wait for that end in a process of their own and
+  // go in only for a job that completed.  A job that failed keeps its note,
+  // for the fax sender to tell; a cancelled one leaves no word.  A job CUPS
+  // does not know (the backend run by hand) adds its pages now.
+  const int jobId = std::atoi(argv[1]);
+  if (plat::spool::printJobState(jobId) == plat::spool::PrintJobState::Processing) {
+    const pid_t waiter = ::fork();
+    if (waiter < 0) return fail("the pages cannot wait for the job's end: " + std::string(std::strerror(errno)));
+    if (waiter > 0) {
+      logLine("INFO", std::to_string(pages.size()) + " fax pages go in when the job has ended");
+      return CUPS_BACKEND_OK;
+    }
+    // CUPS ends the job once the backend has exited and the job's pipes
+    // have closed: the waiter keeps none of them, and stands in a session of
+    // its own, out of reach of the signals that stop the job's processes (a
+    // cancel from here on shows in the job's state).
+    ::setsid();
+    gNotePath[0] = 0;
+    ::signal(SIGTERM, SIG_DFL);
+    if (const int null = ::open("/dev/null", O_RDWR | O_CLOEXEC); null >= 0) {
+      for (int f = 0; f <= 2; ++f) ::dup2(null, f);
+      ::close(null);
+    }
+    const plat::spool::PrintJobState end = awaitJobEnd(jobId);
+    if (end == plat::spool::PrintJobState::Cancelled || end == plat::spool::PrintJobState::Waiting) {
+      note.done();
+      return CUPS_BACKEND_OK;
+    }
+    if (end != plat::spool::PrintJobState::Completed) return CUPS_BACKEND_FAILED;
+  }
 
   plat::ipc::Mutex lock;
   if (plat::ipc::Mutex::create(lockName, false, lock) != plat::ipc::Result::Ok) return fail("the lock cannot be made");
