@@ -139,6 +139,22 @@ plat::spool::PrintJobState awaitJobEnd(int jobId) {
   }
 }
 
+// The job's data as the raster reader takes it; `ended` once the data has
+// ended, which tells a real end of the pages from a header that cannot be
+// read while more data comes.
+struct JobInput {
+  int fd;
+  bool ended = false;
+};
+ssize_t readJobInput(void* context, unsigned char* buffer, size_t bytes) {
+  auto& input = *static_cast<JobInput*>(context);
+  ssize_t n;
+  do n = ::read(input.fd, buffer, bytes);
+  while (n < 0 && errno == EINTR);
+  if (n <= 0) input.ended = true;
+  return n;
+}
+
 // The work copy of `target`, named after it and this process.
 std::string workCopyOf(const std::string& target) {
   const std::filesystem::path t(target);
@@ -228,7 +244,8 @@ int main(int argc, char** argv) {
 
   const int fd = argc == 7 ? ::open(argv[6], O_RDONLY | O_CLOEXEC) : 0;
   if (fd < 0) return fail(std::string("the job file cannot be opened: ") + argv[6]);
-  cups_raster_t* raster = cupsRasterOpen(fd, CUPS_RASTER_READ);
+  JobInput input{fd};
+  cups_raster_t* raster = cupsRasterOpenIO(readJobInput, &input, CUPS_RASTER_READ);
   if (!raster) return fail("the job is no raster");
   // Each page is held coded, as it goes into the file, until the job's end.
   std::vector<std::vector<uint8_t>> pages;
@@ -260,6 +277,13 @@ int main(int argc, char** argv) {
   }
   cupsRasterClose(raster);
   if (argc == 7) ::close(fd);
+  // What follows the last page is no page header: another raster stream
+  // (CUPS sends a job of several documents down one pipe, each its own
+  // stream) or damaged data.  The job is refused rather than faxed without
+  // what came after.
+  if (!input.ended)
+    return fail("the job's data goes on after page " + std::to_string(pages.size()) +
+                " with no page the fax printer reads (a job of several documents?), so none of its pages were added");
   // No page came (a filter before this one failed on the document, or it
   // printed no page): the note stays, so that the fax sender says so once
   // CUPS has done with the job.

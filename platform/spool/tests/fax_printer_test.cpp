@@ -539,6 +539,18 @@ TEST_F(FaxBackendTest, AJobThatFailsIsToldOfAndAStoppedOneIsNot) {
   EXPECT_EQ(pages(), 0u);
   EXPECT_EQ(plat::spool::takeEndedFaxJobs(target), std::vector<std::string>{"letter"});
 
+  // A second raster stream after the pages (a job of two documents, which
+  // CUPS sends down one pipe) is not dropped unseen: the job is refused.
+  const std::string two = rootPath("two documents.ras");
+  ASSERT_TRUE(writeRaster(two, 2));
+  ASSERT_TRUE(writeRaster(rootPath("second.ras"), 1));
+  ASSERT_TRUE(testkit::writeFile(two, testkit::readFile(two) + testkit::readFile(rootPath("second.ras"))));
+  const testkit::ToolRun twoRun = backend(two);
+  EXPECT_FALSE(twoRun.ok());
+  EXPECT_NE(twoRun.err.find("the job's data goes on after page 2 with no page"), std::string::npos) << twoRun.err;
+  EXPECT_EQ(pages(), 0u);
+  EXPECT_EQ(plat::spool::takeEndedFaxJobs(target), std::vector<std::string>{"letter"});
+
   // Stopped while it waits for the lock that another process holds.
   const std::string one = rootPath("one.ras");
   ASSERT_TRUE(writeRaster(one, 1));
