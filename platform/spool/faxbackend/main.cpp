@@ -139,20 +139,86 @@ plat::spool::PrintJobState awaitJobEnd(int jobId) {
   }
 }
 
-// The job's data as the raster reader takes it; `ended` once the data has
-// ended, which tells a real end of the pages from a header that cannot be
-// read while more data comes.
+// The job's data as the raster reader takes it.  CUPS sends a job of
+// several documents down the one pipe, each its own raster stream; the
+// reader reads ahead, so the bytes it last took are kept, for the next
+// stream to be found in them and read again from its start.  `ended` once
+// the data has ended, which tells a real end of the pages from a header
+// that cannot be read while more data comes.
 struct JobInput {
-  int fd;
+  int fd = 0;
   bool ended = false;
+  std::vector<unsigned char> recent;  // the last bytes handed to the reader
+  std::vector<unsigned char> replay;  // bytes to hand out again before the file's next
+  size_t replayAt = 0;
+  std::vector<unsigned char> readNow;  // the file's bytes read since the last new stream was tried
+  bool recentFromStreamStart = true;   // `recent` begins with the sync word of the stream being read
 };
+constexpr size_t kKeptInput = size_t{1} << 20;
+
 ssize_t readJobInput(void* context, unsigned char* buffer, size_t bytes) {
   auto& input = *static_cast<JobInput*>(context);
   ssize_t n;
-  do n = ::read(input.fd, buffer, bytes);
-  while (n < 0 && errno == EINTR);
-  if (n <= 0) input.ended = true;
+  if (input.replayAt < input.replay.size()) {
+    n = static_cast<ssize_t>(std::min(bytes, input.replay.size() - input.replayAt));
+    std::copy_n(input.replay.begin() + static_cast<std::ptrdiff_t>(input.replayAt), n, buffer);
+    input.replayAt += static_cast<size_t>(n);
+  } else {
+    do n = ::read(input.fd, buffer, bytes);
+    while (n < 0 && errno == EINTR);
+    if (n <= 0) {
+      input.ended = true;
+      return n;
+    }
+    input.readNow.insert(input.readNow.end(), buffer, buffer + n);
+  }
+  input.recent.insert(input.recent.end(), buffer, buffer + n);
+  if (input.recent.size() > 2 * kKeptInput) {
+    input.recent.erase(input.recent.begin(), input.recent.end() - static_cast<std::ptrdiff_t>(kKeptInput));
+    input.recentFromStreamStart = false;
+  }
   return n;
+}
+
+// Whether a raster stream's sync word (of any version, either byte order)
+// starts at `p`.
+bool syncAt(const std::vector<unsigned char>& data, size_t p) {
+  if (p + 4 > data.size()) return false;
+  const auto version = [](unsigned char c) { return c == 't' || c == '1' || c == '2' || c == '3'; };
+  return (data[p] == 'R' && data[p + 1] == 'a' && data[p + 2] == 'S' && version(data[p + 3])) ||
+         (version(data[p]) && data[p + 1] == 'S' && data[p + 2] == 'a' && data[p + 3] == 'R');
+}
+
+// After a header that could not be read while data still came: the raster
+// stream that follows the last one, opened on `raster` with its first
+// page's header read; false when none is found in what was read.  The
+// reader reads ahead by at most a few of its buffers (64 KB, or two lines
+// of `lineBytes`), so the next stream begins within that much of the end of
+// what it took, and never at the start of the stream it read.
+bool openNextStream(JobInput& input, uint32_t lineBytes, cups_raster_t*& raster, cups_page_header2_t& header) {
+  cupsRasterClose(raster);
+  raster = nullptr;
+  const size_t readAhead = 4 * std::max<size_t>(65536, 2 * size_t{lineBytes}) + 4 * sizeof(cups_page_header2_t);
+  size_t from = input.recent.size() > readAhead ? input.recent.size() - readAhead : 0;
+  if (input.recentFromStreamStart) from = std::max<size_t>(from, 1);
+  std::vector<unsigned char> data = std::move(input.recent);
+  data.insert(data.end(), input.replay.begin() + static_cast<std::ptrdiff_t>(input.replayAt), input.replay.end());
+  for (size_t p = from; p + 4 <= data.size(); ++p) {
+    if (!syncAt(data, p)) continue;
+    input.replay.assign(data.begin() + static_cast<std::ptrdiff_t>(p), data.end());
+    input.replayAt = 0;
+    input.recent.clear();
+    input.recentFromStreamStart = true;
+    input.readNow.clear();
+    input.ended = false;
+    raster = cupsRasterOpenIO(readJobInput, &input, CUPS_RASTER_READ);
+    if (raster && cupsRasterReadHeader2(raster, &header)) return true;
+    if (raster) cupsRasterClose(raster);
+    raster = nullptr;
+    // What this try took from the file is looked through too.
+    data.insert(data.end(), input.readNow.begin(), input.readNow.end());
+  }
+  return false;
 }
 
 // The work copy of `target`, named after it and this process.
@@ -244,15 +310,29 @@ int main(int argc, char** argv) {
 
   const int fd = argc == 7 ? ::open(argv[6], O_RDONLY | O_CLOEXEC) : 0;
   if (fd < 0) return fail(std::string("the job file cannot be opened: ") + argv[6]);
-  JobInput input{fd};
+  JobInput input;
+  input.fd = fd;
   cups_raster_t* raster = cupsRasterOpenIO(readJobInput, &input, CUPS_RASTER_READ);
   if (!raster) return fail("the job is no raster");
   // Each page is held coded, as it goes into the file, until the job's end.
   std::vector<std::vector<uint8_t>> pages;
   size_t jobBytes = 0;
-  cups_page_header2_t header;
+  cups_page_header2_t header{};
+  uint32_t lineBytes = 0;  // the last page's
   std::string why;
-  while (cupsRasterReadHeader2(raster, &header)) {
+  for (;;) {
+    if (!cupsRasterReadHeader2(raster, &header)) {
+      if (input.ended) break;
+      // What follows the last page is no page header: the next document's
+      // raster stream, or damaged data.  A job is refused rather than faxed
+      // without what came after.
+      if (!openNextStream(input, lineBytes, raster, header)) {
+        if (raster) cupsRasterClose(raster);
+        return fail("the job's data goes on after page " + std::to_string(pages.size()) +
+                    " with no page the fax printer reads, so none of its pages were added");
+      }
+    }
+    lineBytes = header.cupsBytesPerLine;
     ik::Bitmap page;
     bool cut = false;
     if (!readPage(raster, header, page, why, cut)) {
@@ -277,13 +357,6 @@ int main(int argc, char** argv) {
   }
   cupsRasterClose(raster);
   if (argc == 7) ::close(fd);
-  // What follows the last page is no page header: another raster stream
-  // (CUPS sends a job of several documents down one pipe, each its own
-  // stream) or damaged data.  The job is refused rather than faxed without
-  // what came after.
-  if (!input.ended)
-    return fail("the job's data goes on after page " + std::to_string(pages.size()) +
-                " with no page the fax printer reads (a job of several documents?), so none of its pages were added");
   // No page came (a filter before this one failed on the document, or it
   // printed no page): the note stays, so that the fax sender says so once
   // CUPS has done with the job.

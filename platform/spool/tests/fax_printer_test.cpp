@@ -479,6 +479,43 @@ TEST_F(FaxBackendTest, AJobEndedAtAnyStepAddsAllItsPagesOrNone) {
   EXPECT_GE(crashes, 3);
 }
 
+// CUPS sends a job of several documents down one pipe, each its own raster
+// stream: every document's pages go in, in order.
+TEST_F(FaxBackendTest, AJobOfSeveralDocumentsAddsTheirPagesInOrder) {
+  const std::string job = rootPath("three documents.ras"), part = rootPath("part.ras");
+  std::string data;
+  for (int count : {2, 1, 3}) {
+    ASSERT_TRUE(writeRaster(part, count));
+    data += testkit::readFile(part);
+  }
+  ASSERT_TRUE(testkit::writeFile(job, data));
+  const testkit::ToolRun run = backend(job);
+  ASSERT_TRUE(run.ok()) << run.err;
+  ASSERT_EQ(pages(), 6u);
+  // Page k of each document has a bar k lines high.
+  const uint32_t bars[] = {1, 2, 1, 1, 2, 3};
+  for (uint32_t n = 1; n <= 6; ++n) {
+    ik::Bitmap page;
+    ASSERT_EQ(ik::load(target, n, 1, page), ik::Status::Ok);
+    const unsigned blackBit = page.palette()[0] == 0 ? 0 : 1;
+    uint32_t lines = 0;
+    for (uint32_t y = 0; y < page.height(); ++y) lines += ((page.line(y)[0] >> 7) & 1) == blackBit;
+    EXPECT_EQ(lines, bars[n - 1]) << "page " << n;
+  }
+  // Small compressed streams, each read whole ahead of its end: each is
+  // read once.
+  std::remove(target.c_str());
+  data.clear();
+  for (int k = 0; k < 3; ++k) {
+    ASSERT_TRUE(testkit::writeBlankRaster(part, 1728, 2200));
+    data += testkit::readFile(part);
+  }
+  ASSERT_TRUE(testkit::writeFile(job, data));
+  const testkit::ToolRun small = backend(job);
+  ASSERT_TRUE(small.ok()) << small.err;
+  EXPECT_EQ(pages(), 3u);
+}
+
 // The job whose pages begin the document names it for the fax sender's
 // journal; later jobs add pages under that name; the name goes with the
 // document.
@@ -539,15 +576,15 @@ TEST_F(FaxBackendTest, AJobThatFailsIsToldOfAndAStoppedOneIsNot) {
   EXPECT_EQ(pages(), 0u);
   EXPECT_EQ(plat::spool::takeEndedFaxJobs(target), std::vector<std::string>{"letter"});
 
-  // A second raster stream after the pages (a job of two documents, which
-  // CUPS sends down one pipe) is not dropped unseen: the job is refused.
-  const std::string two = rootPath("two documents.ras");
-  ASSERT_TRUE(writeRaster(two, 2));
-  ASSERT_TRUE(writeRaster(rootPath("second.ras"), 1));
-  ASSERT_TRUE(testkit::writeFile(two, testkit::readFile(two) + testkit::readFile(rootPath("second.ras"))));
-  const testkit::ToolRun twoRun = backend(two);
-  EXPECT_FALSE(twoRun.ok());
-  EXPECT_NE(twoRun.err.find("the job's data goes on after page 2 with no page"), std::string::npos) << twoRun.err;
+  // Data that goes on after the pages with no page header is not dropped
+  // unseen: the job is refused.
+  const std::string damaged = rootPath("damaged.ras");
+  ASSERT_TRUE(writeRaster(damaged, 2));
+  ASSERT_TRUE(testkit::writeFile(damaged, testkit::readFile(damaged) + std::string(5000, 'x')));
+  const testkit::ToolRun damagedRun = backend(damaged);
+  EXPECT_FALSE(damagedRun.ok());
+  EXPECT_NE(damagedRun.err.find("the job's data goes on after page 2 with no page"), std::string::npos)
+      << damagedRun.err;
   EXPECT_EQ(pages(), 0u);
   EXPECT_EQ(plat::spool::takeEndedFaxJobs(target), std::vector<std::string>{"letter"});
 
