@@ -26,10 +26,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -112,6 +116,109 @@ bool readPage(cups_raster_t* raster, const cups_page_header2_t& h, ik::Bitmap& p
     }
   }
   return true;
+}
+
+// Waits until CUPS has ended the job that this process's parent backend
+// ran, and says how it ended: Completed, Cancelled, Failed (stopped or
+// aborted: a filter before the backend failed, perhaps between pages),
+// Waiting (CUPS runs it again, and that run speaks for it), or Unreachable
+// when CUPS cannot be asked for a while (it was stopped, and runs the job
+// again at its start).  A job stays Processing between its documents.
+plat::spool::PrintJobState awaitJobEnd(int jobId) {
+  using State = plat::spool::PrintJobState;
+  using Clock = std::chrono::steady_clock;
+  auto pause = std::chrono::milliseconds(20);
+  Clock::time_point answered = Clock::now();
+  for (;;) {
+    const State state = plat::spool::printJobState(jobId);
+    if (state != State::Processing && state != State::Unreachable) return state;
+    if (state == State::Processing) answered = Clock::now();
+    else if (Clock::now() - answered > std::chrono::seconds(10)) return state;
+    std::this_thread::sleep_for(pause);
+    pause = std::min(pause * 2, std::chrono::milliseconds(500));
+  }
+}
+
+// The job's data as the raster reader takes it.  CUPS sends a job of
+// several documents down the one pipe, each its own raster stream; the
+// reader reads ahead, so the bytes it last took are kept, for the next
+// stream to be found in them and read again from its start.  `ended` once
+// the data has ended, which tells a real end of the pages from a header
+// that cannot be read while more data comes.
+struct JobInput {
+  int fd = 0;
+  bool ended = false;
+  std::vector<unsigned char> recent;  // the last bytes handed to the reader
+  std::vector<unsigned char> replay;  // bytes to hand out again before the file's next
+  size_t replayAt = 0;
+  std::vector<unsigned char> readNow;  // the file's bytes read since the last new stream was tried
+  bool recentFromStreamStart = true;   // `recent` begins with the sync word of the stream being read
+};
+constexpr size_t kKeptInput = size_t{1} << 20;
+
+ssize_t readJobInput(void* context, unsigned char* buffer, size_t bytes) {
+  auto& input = *static_cast<JobInput*>(context);
+  ssize_t n;
+  if (input.replayAt < input.replay.size()) {
+    n = static_cast<ssize_t>(std::min(bytes, input.replay.size() - input.replayAt));
+    std::copy_n(input.replay.begin() + static_cast<std::ptrdiff_t>(input.replayAt), n, buffer);
+    input.replayAt += static_cast<size_t>(n);
+  } else {
+    do n = ::read(input.fd, buffer, bytes);
+    while (n < 0 && errno == EINTR);
+    if (n <= 0) {
+      input.ended = true;
+      return n;
+    }
+    input.readNow.insert(input.readNow.end(), buffer, buffer + n);
+  }
+  input.recent.insert(input.recent.end(), buffer, buffer + n);
+  if (input.recent.size() > 2 * kKeptInput) {
+    input.recent.erase(input.recent.begin(), input.recent.end() - static_cast<std::ptrdiff_t>(kKeptInput));
+    input.recentFromStreamStart = false;
+  }
+  return n;
+}
+
+// Whether a raster stream's sync word (of any version, either byte order)
+// starts at `p`.
+bool syncAt(const std::vector<unsigned char>& data, size_t p) {
+  if (p + 4 > data.size()) return false;
+  const auto version = [](unsigned char c) { return c == 't' || c == '1' || c == '2' || c == '3'; };
+  return (data[p] == 'R' && data[p + 1] == 'a' && data[p + 2] == 'S' && version(data[p + 3])) ||
+         (version(data[p]) && data[p + 1] == 'S' && data[p + 2] == 'a' && data[p + 3] == 'R');
+}
+
+// After a header that could not be read while data still came: the raster
+// stream that follows the last one, opened on `raster` with its first
+// page's header read; false when none is found in what was read.  The
+// reader reads ahead by at most a few of its buffers (64 KB, or two lines
+// of `lineBytes`), so the next stream begins within that much of the end of
+// what it took, and never at the start of the stream it read.
+bool openNextStream(JobInput& input, uint32_t lineBytes, cups_raster_t*& raster, cups_page_header2_t& header) {
+  cupsRasterClose(raster);
+  raster = nullptr;
+  const size_t readAhead = 4 * std::max<size_t>(65536, 2 * size_t{lineBytes}) + 4 * sizeof(cups_page_header2_t);
+  size_t from = input.recent.size() > readAhead ? input.recent.size() - readAhead : 0;
+  if (input.recentFromStreamStart) from = std::max<size_t>(from, 1);
+  std::vector<unsigned char> data = std::move(input.recent);
+  data.insert(data.end(), input.replay.begin() + static_cast<std::ptrdiff_t>(input.replayAt), input.replay.end());
+  for (size_t p = from; p + 4 <= data.size(); ++p) {
+    if (!syncAt(data, p)) continue;
+    input.replay.assign(data.begin() + static_cast<std::ptrdiff_t>(p), data.end());
+    input.replayAt = 0;
+    input.recent.clear();
+    input.recentFromStreamStart = true;
+    input.readNow.clear();
+    input.ended = false;
+    raster = cupsRasterOpenIO(readJobInput, &input, CUPS_RASTER_READ);
+    if (raster && cupsRasterReadHeader2(raster, &header)) return true;
+    if (raster) cupsRasterClose(raster);
+    raster = nullptr;
+    // What this try took from the file is looked through too.
+    data.insert(data.end(), input.readNow.begin(), input.readNow.end());
+  }
+  return false;
 }
 
 // The work copy of `target`, named after it and this process.
@@ -203,14 +310,29 @@ int main(int argc, char** argv) {
 
   const int fd = argc == 7 ? ::open(argv[6], O_RDONLY | O_CLOEXEC) : 0;
   if (fd < 0) return fail(std::string("the job file cannot be opened: ") + argv[6]);
-  cups_raster_t* raster = cupsRasterOpen(fd, CUPS_RASTER_READ);
+  JobInput input;
+  input.fd = fd;
+  cups_raster_t* raster = cupsRasterOpenIO(readJobInput, &input, CUPS_RASTER_READ);
   if (!raster) return fail("the job is no raster");
   // Each page is held coded, as it goes into the file, until the job's end.
   std::vector<std::vector<uint8_t>> pages;
   size_t jobBytes = 0;
-  cups_page_header2_t header;
+  cups_page_header2_t header{};
+  uint32_t lineBytes = 0;  // the last page's
   std::string why;
-  while (cupsRasterReadHeader2(raster, &header)) {
+  for (;;) {
+    if (!cupsRasterReadHeader2(raster, &header)) {
+      if (input.ended) break;
+      // What follows the last page is no page header: the next document's
+      // raster stream, or damaged data.  A job is refused rather than faxed
+      // without what came after.
+      if (!openNextStream(input, lineBytes, raster, header)) {
+        if (raster) cupsRasterClose(raster);
+        return fail("the job's data goes on after page " + std::to_string(pages.size()) +
+                    " with no page the fax printer reads, so none of its pages were added");
+      }
+    }
+    lineBytes = header.cupsBytesPerLine;
     ik::Bitmap page;
     bool cut = false;
     if (!readPage(raster, header, page, why, cut)) {
@@ -239,6 +361,41 @@ int main(int argc, char** argv) {
   // printed no page): the note stays, so that the fax sender says so once
   // CUPS has done with the job.
   if (pages.empty()) return CUPS_BACKEND_OK;
+
+  // The raster has no end mark, so whole pages and then the end of the
+  // data are also what a filter before this backend leaves when it fails
+  // between pages (killed, or given up on a damaged document).  Only CUPS
+  // knows, once the backend has ended, whether the job completed: while it
+  // runs the job, the pages wait for that end in a process of their own and
+  // go in only for a job that completed.  A job that failed keeps its note,
+  // for the fax sender to tell; a cancelled one leaves no word.  A job CUPS
+  // does not know (the backend run by hand) adds its pages now.
+  const int jobId = std::atoi(argv[1]);
+  if (plat::spool::printJobState(jobId) == plat::spool::PrintJobState::Processing) {
+    const pid_t waiter = ::fork();
+    if (waiter < 0) return fail("the pages cannot wait for the job's end: " + std::string(std::strerror(errno)));
+    if (waiter > 0) {
+      logLine("INFO", std::to_string(pages.size()) + " fax pages go in when the job has ended");
+      return CUPS_BACKEND_OK;
+    }
+    // CUPS ends the job once the backend has exited and the job's pipes
+    // have closed: the waiter keeps none of them, and stands in a session of
+    // its own, out of reach of the signals that stop the job's processes (a
+    // cancel from here on shows in the job's state).
+    ::setsid();
+    gNotePath[0] = 0;
+    ::signal(SIGTERM, SIG_DFL);
+    if (const int null = ::open("/dev/null", O_RDWR | O_CLOEXEC); null >= 0) {
+      for (int f = 0; f <= 2; ++f) ::dup2(null, f);
+      ::close(null);
+    }
+    const plat::spool::PrintJobState end = awaitJobEnd(jobId);
+    if (end == plat::spool::PrintJobState::Cancelled || end == plat::spool::PrintJobState::Waiting) {
+      note.done();
+      return CUPS_BACKEND_OK;
+    }
+    if (end != plat::spool::PrintJobState::Completed) return CUPS_BACKEND_FAILED;
+  }
 
   plat::ipc::Mutex lock;
   if (plat::ipc::Mutex::create(lockName, false, lock) != plat::ipc::Result::Ok) return fail("the lock cannot be made");

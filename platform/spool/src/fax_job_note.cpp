@@ -58,23 +58,41 @@ void forEachEndedNote(const fs::path& document, Ended&& ended) {
 // Whether CUPS will still run the job (pending, held or processing; a
 // stopped job waits for the user); nothing when CUPS cannot be asked.
 std::optional<bool> stillQueued(int job) {
+  switch (printJobState(job)) {
+    case PrintJobState::Unreachable: return std::nullopt;
+    case PrintJobState::Processing:
+    case PrintJobState::Waiting: return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+PrintJobState printJobState(int jobId) {
   detail::Http http = detail::connect();
-  if (!http) return std::nullopt;
+  if (!http) return PrintJobState::Unreachable;
   ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
   char uri[HTTP_MAX_URI];
-  httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/jobs/%d", job);
+  httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/jobs/%d", jobId);
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "job-state");
   ipp_t* response = cupsDoRequest(http.get(), request, "/");
-  if (!response) return std::nullopt;
+  if (!response) return PrintJobState::Unreachable;
   ipp_attribute_t* a = ippFindAttribute(response, "job-state", IPP_TAG_ENUM);
   const int state = a ? ippGetInteger(a, 0) : 0;
   ippDelete(response);
-  return state >= IPP_JSTATE_PENDING && state <= IPP_JSTATE_PROCESSING;
+  switch (state) {
+    case IPP_JSTATE_PROCESSING: return PrintJobState::Processing;
+    case IPP_JSTATE_PENDING:
+    case IPP_JSTATE_HELD: return PrintJobState::Waiting;
+    case IPP_JSTATE_COMPLETED: return PrintJobState::Completed;
+    case IPP_JSTATE_CANCELED: return PrintJobState::Cancelled;
+    case IPP_JSTATE_STOPPED:
+    case IPP_JSTATE_ABORTED: return PrintJobState::Failed;
+    default: return PrintJobState::Unknown;
+  }
 }
-
-}  // namespace
 
 FaxJobNote::FaxJobNote(const std::string& document, int jobId, const std::string& title) {
   const fs::path d(document);

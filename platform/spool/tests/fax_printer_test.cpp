@@ -84,6 +84,17 @@ class FaxPrinterTest : public testkit::SuiteRootTest {
     cupsFreeJobs(n, list);
     return done;
   }
+  // The job completed and its pages are in, or it left its word: no note
+  // of a job that waits for its end is left beside the document.
+  bool settled(int id) const { return completed(id) && jobNotes() == 0; }
+  size_t jobNotes() const {
+    const std::filesystem::path t(target);
+    size_t notes = 0;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(t.parent_path(), ec))
+      notes += e.path().filename().string().starts_with("." + t.filename().string() + ".job.");
+    return notes;
+  }
   uint32_t pages() {
     ik::Probe p;
     return ik::probe(target, 1, p) == ik::Status::Ok ? p.pages : 0;
@@ -98,7 +109,7 @@ TEST_F(FaxPrinterTest, PrintedTextBecomesFaxPagesAppendedUnderTheLock) {
   EXPECT_EQ(plat::spool::faxKeyOfUri(plat::spool::faxPrinterUri(kFaxKey)), kFaxKey);
   EXPECT_EQ(plat::spool::faxKeyOfUri("norvalent:/x"), "");
   const int first = print(90);  // two pages of text
-  ASSERT_TRUE(testkit::waitUntil([&] { return completed(first); }, 60s)) << cupsd_->errorLog();
+  ASSERT_TRUE(testkit::waitUntil([&] { return settled(first); }, 60s)) << cupsd_->errorLog();
   ASSERT_EQ(pages(), 2u);
   const testkit::ToolRun info = testkit::runTool({"tiffinfo", target});
   EXPECT_NE(info.out.find("CCITT Group 3"), std::string::npos) << info.out;
@@ -120,11 +131,11 @@ TEST_F(FaxPrinterTest, PrintedTextBecomesFaxPagesAppendedUnderTheLock) {
   ASSERT_TRUE(testkit::waitUntil([&] { return cupsd_->errorLog().find("Started backend") != std::string::npos &&
                                                cupsd_->errorLog().find("PAGE: 1 1") != std::string::npos; },
                                  60s));
-  std::this_thread::sleep_for(300ms);  // what is checked is that the second job does not complete meanwhile
-  EXPECT_FALSE(completed(second));
+  std::this_thread::sleep_for(300ms);  // what is checked is that the second job's page does not go in meanwhile
+  EXPECT_FALSE(settled(second));
   EXPECT_EQ(pages(), 2u);
   held.release();
-  ASSERT_TRUE(testkit::waitUntil([&] { return completed(second); }, 60s)) << cupsd_->errorLog();
+  ASSERT_TRUE(testkit::waitUntil([&] { return settled(second); }, 60s)) << cupsd_->errorLog();
   EXPECT_EQ(pages(), 3u);
 }
 
@@ -140,7 +151,7 @@ TEST_F(FaxPrinterTest, GreyAndPicturesAreHalftonedNotMadeBlack) {
   ASSERT_TRUE(testkit::writeFile(pdf, onePagePdf("0.45 0.3 0.6 rg 100 100 395 600 re f 0 g 100 750 300 20 re f")));
   const int id = cupsPrintFile(plat::spool::faxPrinterQueue("Norvalent Fax").c_str(), pdf.c_str(), "grey", 0, nullptr);
   ASSERT_GT(id, 0) << cupsLastErrorString();
-  ASSERT_TRUE(testkit::waitUntil([&] { return completed(id); }, 60s)) << cupsd_->errorLog();
+  ASSERT_TRUE(testkit::waitUntil([&] { return settled(id); }, 60s)) << cupsd_->errorLog();
   ik::Bitmap page;
   ASSERT_EQ(ik::load(target, 1, 1, page), ik::Status::Ok);
   // The share of black pixels in a rectangle given in the PDF's points.
@@ -186,7 +197,7 @@ TEST_F(FaxPrinterTest, APageLargerThanThePaperIsMadeSmallerToFitWhole) {
     const int id =
         cupsPrintFile(plat::spool::faxPrinterQueue("Norvalent Fax").c_str(), pdf.c_str(), c.name, 0, nullptr);
     ASSERT_GT(id, 0) << cupsLastErrorString();
-    ASSERT_TRUE(testkit::waitUntil([&] { return completed(id); }, 60s)) << cupsd_->errorLog();
+    ASSERT_TRUE(testkit::waitUntil([&] { return settled(id); }, 60s)) << cupsd_->errorLog();
     ik::Bitmap page;
     ASSERT_EQ(ik::load(target, 1, 1, page), ik::Status::Ok);
     const unsigned blackBit = page.palette()[0] == 0 ? 0 : 1;
@@ -227,7 +238,7 @@ TEST_F(FaxPrinterTest, APageComesOutAsItIsShownWhateverItsTurn) {
       const int id =
           cupsPrintFile(plat::spool::faxPrinterQueue("Norvalent Fax").c_str(), pdf.c_str(), name.c_str(), 0, nullptr);
       ASSERT_GT(id, 0) << cupsLastErrorString();
-      ASSERT_TRUE(testkit::waitUntil([&] { return completed(id); }, 60s)) << cupsd_->errorLog();
+      ASSERT_TRUE(testkit::waitUntil([&] { return settled(id); }, 60s)) << cupsd_->errorLog();
       ik::Bitmap page;
       ASSERT_EQ(ik::load(target, 1, 1, page), ik::Status::Ok);
       const unsigned blackBit = page.palette()[0] == 0 ? 0 : 1;
@@ -317,6 +328,7 @@ TEST_F(FilePrintTest, EachTypeTakesItsRoadToTheQueue) {
   // aborted by CUPS's filters, and the queue goes on.  The fax sender is
   // told of that one alone.
   EXPECT_EQ(sp::printFile(rootPath("letter.txt"), "Norvalent Fax", "letter", 60000), sp::FilePrint::Printed);
+  EXPECT_TRUE(testkit::waitUntil([&] { return jobNotes() == 0; }, 20s));
   EXPECT_EQ(pages(), 6u);
   EXPECT_EQ(sp::takeEndedFaxJobs(target), std::vector<std::string>{});
   EXPECT_EQ(sp::printFile(file("broken.pdf", "%PDF-1.4\nno objects at all\n%%EOF\n"), "Norvalent Fax", "broken", 60000),
@@ -324,6 +336,7 @@ TEST_F(FilePrintTest, EachTypeTakesItsRoadToTheQueue) {
       << cupsd_->errorLog();
   EXPECT_EQ(sp::takeEndedFaxJobs(target), std::vector<std::string>{"broken"});
   EXPECT_EQ(sp::printFile(rootPath("letter.txt"), "Norvalent Fax", "letter", 60000), sp::FilePrint::Printed);
+  EXPECT_TRUE(testkit::waitUntil([&] { return jobNotes() == 0; }, 20s));
   EXPECT_EQ(pages(), 7u);
   // Every page of a TIFF of three pages, also where CUPS's own image
   // filters print the first alone.
@@ -334,6 +347,7 @@ TEST_F(FilePrintTest, EachTypeTakesItsRoadToTheQueue) {
     ASSERT_EQ(ik::save(tiff, picture, tiffOptions, page == 1 ? ik::PageMode::NewFile : ik::PageMode::Replace, page),
               ik::Status::Ok);
   EXPECT_EQ(sp::printFile(tiff, "Norvalent Fax", {}, 60000), sp::FilePrint::Printed) << cupsd_->errorLog();
+  EXPECT_TRUE(testkit::waitUntil([&] { return jobNotes() == 0; }, 20s));
   EXPECT_EQ(pages(), 10u);
 
   // An office program that never ends is ended with what it started (the
@@ -465,6 +479,43 @@ TEST_F(FaxBackendTest, AJobEndedAtAnyStepAddsAllItsPagesOrNone) {
   EXPECT_GE(crashes, 3);
 }
 
+// CUPS sends a job of several documents down one pipe, each its own raster
+// stream: every document's pages go in, in order.
+TEST_F(FaxBackendTest, AJobOfSeveralDocumentsAddsTheirPagesInOrder) {
+  const std::string job = rootPath("three documents.ras"), part = rootPath("part.ras");
+  std::string data;
+  for (int count : {2, 1, 3}) {
+    ASSERT_TRUE(writeRaster(part, count));
+    data += testkit::readFile(part);
+  }
+  ASSERT_TRUE(testkit::writeFile(job, data));
+  const testkit::ToolRun run = backend(job);
+  ASSERT_TRUE(run.ok()) << run.err;
+  ASSERT_EQ(pages(), 6u);
+  // Page k of each document has a bar k lines high.
+  const uint32_t bars[] = {1, 2, 1, 1, 2, 3};
+  for (uint32_t n = 1; n <= 6; ++n) {
+    ik::Bitmap page;
+    ASSERT_EQ(ik::load(target, n, 1, page), ik::Status::Ok);
+    const unsigned blackBit = page.palette()[0] == 0 ? 0 : 1;
+    uint32_t lines = 0;
+    for (uint32_t y = 0; y < page.height(); ++y) lines += ((page.line(y)[0] >> 7) & 1) == blackBit;
+    EXPECT_EQ(lines, bars[n - 1]) << "page " << n;
+  }
+  // Small compressed streams, each read whole ahead of its end: each is
+  // read once.
+  std::remove(target.c_str());
+  data.clear();
+  for (int k = 0; k < 3; ++k) {
+    ASSERT_TRUE(testkit::writeBlankRaster(part, 1728, 2200));
+    data += testkit::readFile(part);
+  }
+  ASSERT_TRUE(testkit::writeFile(job, data));
+  const testkit::ToolRun small = backend(job);
+  ASSERT_TRUE(small.ok()) << small.err;
+  EXPECT_EQ(pages(), 3u);
+}
+
 // The job whose pages begin the document names it for the fax sender's
 // journal; later jobs add pages under that name; the name goes with the
 // document.
@@ -525,6 +576,18 @@ TEST_F(FaxBackendTest, AJobThatFailsIsToldOfAndAStoppedOneIsNot) {
   EXPECT_EQ(pages(), 0u);
   EXPECT_EQ(plat::spool::takeEndedFaxJobs(target), std::vector<std::string>{"letter"});
 
+  // Data that goes on after the pages with no page header is not dropped
+  // unseen: the job is refused.
+  const std::string damaged = rootPath("damaged.ras");
+  ASSERT_TRUE(writeRaster(damaged, 2));
+  ASSERT_TRUE(testkit::writeFile(damaged, testkit::readFile(damaged) + std::string(5000, 'x')));
+  const testkit::ToolRun damagedRun = backend(damaged);
+  EXPECT_FALSE(damagedRun.ok());
+  EXPECT_NE(damagedRun.err.find("the job's data goes on after page 2 with no page"), std::string::npos)
+      << damagedRun.err;
+  EXPECT_EQ(pages(), 0u);
+  EXPECT_EQ(plat::spool::takeEndedFaxJobs(target), std::vector<std::string>{"letter"});
+
   // Stopped while it waits for the lock that another process holds.
   const std::string one = rootPath("one.ras");
   ASSERT_TRUE(writeRaster(one, 1));
@@ -545,6 +608,73 @@ TEST_F(FaxBackendTest, AJobThatFailsIsToldOfAndAStoppedOneIsNot) {
   EXPECT_EQ(folderEntries(), std::vector<std::string>{});
   EXPECT_TRUE(backend(one).ok());
   EXPECT_EQ(folderEntries(), (std::vector<std::string>{".FaxDocument.tif.title", "FaxDocument.tif"}));
+}
+
+// The raster has no end mark: a filter before the backend that fails
+// between pages (killed, or given up on a damaged document) leaves whole
+// pages and then the end of the data.  CUPS ends such a job otherwise than
+// as completed, and none of its pages go in: the fax sender is told of it.
+// A job cancelled once the backend has its pages leaves no word; a filter
+// that ends well, all its pages.
+TEST_F(FaxPrinterTest, AJobWhoseFilterFailsBetweenPagesAddsNoneOfItsPages) {
+  const std::string three = rootPath("three.ras");
+  ASSERT_TRUE(writeRaster(three, 3));
+  struct Case {
+    const char* name;
+    const char* filterEnd;  // what the filter does once it has written the three pages
+    bool cancel;
+    uint32_t pages;
+    std::vector<std::string> told;
+  };
+  const Case cases[] = {
+      {"whole", "exit 0", false, 3, {}},
+      {"failed", "echo 'ERROR: the document is damaged' >&2; exit 1", false, 0, {"failed"}},
+      // The program the filter runs (as gstoraster runs Ghostscript) is
+      // killed; the filter fails with it.
+      {"killed", "sh -c 'kill -KILL $$'; exit $?", false, 0, {"killed"}},
+      {"cancelled", "exec >&-; sleep 60", true, 0, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::remove(target.c_str());
+    // A queue of the fax printer whose one filter passes the job's raster on.
+    const std::string filter = rootPath(std::string(c.name) + "-filter");
+    ASSERT_TRUE(testkit::writeFile(filter, std::string("#!/bin/sh\ncat \"${6:-/dev/stdin}\"\n") + c.filterEnd + "\n"));
+    std::filesystem::permissions(filter, std::filesystem::perms(0755));
+    std::string ppd = sp::faxPrinterPpdText();
+    const std::string direct = "application/vnd.cups-raster 0 -\"";
+    ASSERT_NE(ppd.find(direct), std::string::npos);
+    ppd.replace(ppd.find(direct), direct.size(), "application/vnd.cups-raster 0 " + filter + "\"");
+    const std::string ppdFile = rootPath(std::string(c.name) + ".ppd");
+    ASSERT_TRUE(testkit::writeFile(ppdFile, ppd));
+    const std::string queue = std::string("Filtered_") + c.name;
+    const testkit::ToolRun added = testkit::runTool({"lpadmin", "-p", queue, "-E", "-v", sp::faxPrinterUri(kFaxKey),
+                                                     "-P", ppdFile, "-o", "printer-error-policy=abort-job"});
+    ASSERT_TRUE(added.ok()) << added.err;
+
+    cups_option_t* options = nullptr;
+    const int count = cupsAddOption("document-format", "application/vnd.cups-raster", 0, &options);
+    const int id = cupsPrintFile(queue.c_str(), three.c_str(), c.name, count, options);
+    cupsFreeOptions(count, options);
+    ASSERT_GT(id, 0) << cupsLastErrorString();
+    if (c.cancel) {
+      ASSERT_TRUE(testkit::waitUntil(
+          [&] { return cupsd_->errorLog().find("3 fax pages go in when the job has ended") != std::string::npos; },
+          60s));
+      ASSERT_EQ(cupsCancelJob(queue.c_str(), id), 1) << cupsLastErrorString();
+    }
+    // The job ends, and its note is taken or goes.
+    std::vector<std::string> told;
+    ASSERT_TRUE(testkit::waitUntil([&] {
+      for (std::string& t : sp::takeEndedFaxJobs(target)) told.push_back(std::move(t));
+      const sp::PrintJobState state = sp::printJobState(id);
+      return state != sp::PrintJobState::Processing && state != sp::PrintJobState::Waiting && jobNotes() == 0;
+    }, 60s)) << cupsd_->errorLog();
+    EXPECT_EQ(pages(), c.pages);
+    EXPECT_EQ(told, c.told);
+    EXPECT_EQ(sp::printJobState(id), c.pages ? sp::PrintJobState::Completed
+                                             : c.cancel ? sp::PrintJobState::Cancelled : sp::PrintJobState::Failed);
+  }
 }
 
 }  // namespace

@@ -54,6 +54,13 @@ class PLAT_EXPORT FaxJobNote {
   int fd_ = -1;
   std::string path_;
 };
+// Where CUPS has a job: running it (or between its documents), waiting to
+// run it (pending or held, as a job it runs again), ended (completed,
+// cancelled, or stopped or aborted, as a job a filter or backend failed
+// on), not known to it, or not to be asked.
+enum class PrintJobState { Processing, Waiting, Completed, Cancelled, Failed, Unknown, Unreachable };
+PLAT_EXPORT PrintJobState printJobState(int jobId);
+
 // The documents of the jobs that ended without their pages, oldest first,
 // from the notes beside `document` that no process holds and whose jobs
 // CUPS will not run again (a job is left for later while CUPS runs it
