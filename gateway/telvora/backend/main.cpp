@@ -14,6 +14,7 @@
 #include <plat/profile.h>
 #include <plat/program_options.h>
 #include <plat/spool.h>
+#include <plat/spool_fax.h>
 
 #include <cups/backend.h>
 #include <cups/raster.h>
@@ -160,7 +161,7 @@ int main(int argc, char** argv) {
        .about = "The gateway printer's CUPS backend: codes the printed pages as a fax TIFF for the send client.",
        .firstOnly = true});
   if (argc == 1) {
-    std::printf("direct telvorafax \"Unknown\" \"Telvora Fax Gateway\"\n");
+    std::printf("direct %s \"Unknown\" \"Telvora Fax Gateway\"\n", plat::spool::kGatewayBackendScheme);
     return 0;
   }
   if (argc < 6 || argc > 7) {

@@ -42,4 +42,25 @@ uint32_t setQueueDevice(std::string_view printer, std::string_view deviceUri) {
   return detail::ippOk() ? error::Ok : error::ServerUnavailable;
 }
 
+uint32_t deleteQueue(std::string_view queue) {
+  detail::Http http = detail::connect();
+  if (!http) return error::ServerUnavailable;
+  return detail::deleteQueue(http.get(), queue) ? error::Ok : error::AccessDenied;
+}
+
+uint32_t queueDevice(std::string_view queue, std::string& device) {
+  device.clear();
+  detail::Http http = detail::connect();
+  if (!http) return error::ServerUnavailable;
+  ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, detail::printerUri(queue).c_str());
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "device-uri");
+  ipp_t* response = cupsDoRequest(http.get(), request, "/");
+  ipp_attribute_t* a = response ? ippFindAttribute(response, "device-uri", IPP_TAG_URI) : nullptr;
+  if (a && ippGetString(a, 0, nullptr)) device = ippGetString(a, 0, nullptr);
+  ippDelete(response);
+  if (cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND) return error::InvalidPrinterName;
+  return detail::ippOk() ? error::Ok : error::ServerUnavailable;
+}
+
 }  // namespace plat::spool

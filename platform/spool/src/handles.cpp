@@ -97,6 +97,14 @@ void acceptAndResume(http_t* http, const std::string& printerUri) {
   }
 }
 
+bool deleteQueue(http_t* http, std::string_view queue) {
+  ipp_t* request = ippNewRequest(IPP_OP_CUPS_DELETE_PRINTER);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, printerUri(queue).c_str());
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+  ippDelete(cupsDoRequest(http, request, "/admin/"));
+  return ippOk() || cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND;
+}
+
 namespace {
 
 // Asks the server for the queue's own name alone: its answer (or its

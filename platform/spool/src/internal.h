@@ -76,6 +76,9 @@ std::string printerUri(std::string_view queue);
 bool ippOk();
 // A queue made or changed: set to accept jobs and resumed.
 void acceptAndResume(http_t* http, const std::string& printerUri);
+// Deletes the CUPS queue; true when it is gone (also when the server had
+// none of that name).
+bool deleteQueue(http_t* http, std::string_view queue);
 // True when the server answers that it has no queue of this name (it was
 // deleted there, or the server is another one since); false when it has
 // the queue or did not answer.

@@ -372,10 +372,7 @@ uint32_t addPrinter(const PrinterInfo& info, Handle* out) {
   Key key;
   if (Key::create(Hive::LocalMachine, detail::printerKey(info.name), key) != Result::Ok) {
     // No record, no printer: the queue goes again.
-    ipp_t* r = ippNewRequest(IPP_OP_CUPS_DELETE_PRINTER);
-    ippAddString(r, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.c_str());
-    ippAddString(r, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
-    ippDelete(cupsDoRequest(http.get(), r, "/admin/"));
+    detail::deleteQueue(http.get(), queue);
     return error::AccessDenied;
   }
   key.setString("Name", info.name);
@@ -398,12 +395,7 @@ uint32_t addPrinter(const PrinterInfo& info, Handle* out) {
 uint32_t deletePrinter(Handle printer) {
   detail::PrinterObject* p = detail::lookup(printer);
   if (!p) return error::InvalidHandle;
-  if (detail::Http http = detail::connect()) {
-    ipp_t* request = ippNewRequest(IPP_OP_CUPS_DELETE_PRINTER);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, detail::printerUri(p->queue).c_str());
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
-    ippDelete(cupsDoRequest(http.get(), request, "/admin/"));
-  }
+  if (detail::Http http = detail::connect()) detail::deleteQueue(http.get(), p->queue);
   if (p->suite) registry::deleteTree(Hive::LocalMachine, detail::printerKey(p->name));
   return error::Ok;
 }

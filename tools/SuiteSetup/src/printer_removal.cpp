@@ -16,13 +16,13 @@
 #include <plat/registry.h>
 #include <plat/spool.h>
 #include <plat/spool_backend.h>
+#include <plat/spool_drivers.h>
 #include <plat/spool_fax.h>
 
 #include <cups/cups.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <memory>
 
 namespace suitesetup {
 
@@ -33,11 +33,13 @@ namespace reg = plat::registry;
 constexpr const char* kPrintersKey = "SYSTEM\\CurrentControlSet\\Control\\Print\\Printers";
 // The device URI schemes of the suite's backends: the device port's, the
 // fax printer's and the gateway printer's.
-constexpr const char* kSuiteSchemes[] = {plat::spool::backend::kScheme, plat::spool::kFaxBackendScheme, "telvorafax"};
+constexpr const char* kSuiteSchemes[] = {plat::spool::backend::kScheme, plat::spool::kFaxBackendScheme,
+                                         plat::spool::kGatewayBackendScheme};
 
 struct SuiteQueue {
   std::string printer;  // the printer's name, as the programs know it
   std::string queue;    // its CUPS queue
+  std::string record;   // its spooler record's key under kPrintersKey ("" for none)
   bool fax = false;     // the fax printer, whose queue every root shares
 };
 
@@ -52,6 +54,7 @@ std::vector<SuiteQueue> queuesOfRoot(const std::string& root) {
   for (const std::string& n : names) {
     reg::Key key;
     SuiteQueue q;
+    q.record = n;
     if (printers.openSubKey(n, key) != reg::Result::Ok || key.queryString("Name", q.printer) != reg::Result::Ok ||
         key.queryString("Queue", q.queue) != reg::Result::Ok || q.queue.empty())
       continue;
@@ -71,43 +74,27 @@ std::vector<SuiteQueue> queuesOfRoot(const std::string& root) {
   return queues;
 }
 
-using Http = std::unique_ptr<http_t, decltype(&httpClose)>;
-
-std::string queueUri(const std::string& queue) {
-  char uri[1024];
-  httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/printers/%s",
-                   queue.c_str());
-  return uri;
-}
-
 enum class Found { Gone, There, Unknown };
 
-// Whether the server has `queue`, and its device URI when it has.
-Found deviceOf(http_t* http, const std::string& queue, std::string& device) {
-  ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, queueUri(queue).c_str());
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "device-uri");
-  ipp_t* response = cupsDoRequest(http, request, "/");
-  const ipp_status_t status = cupsLastError();
-  ipp_attribute_t* a = response ? ippFindAttribute(response, "device-uri", IPP_TAG_URI) : nullptr;
-  device = a && ippGetString(a, 0, nullptr) ? ippGetString(a, 0, nullptr) : "";
-  ippDelete(response);
-  if (status == IPP_STATUS_ERROR_NOT_FOUND) return Found::Gone;
-  return status <= IPP_STATUS_OK_EVENTS_COMPLETE ? Found::There : Found::Unknown;
+// Whether the server has `queue`, and its device URI when it has (when not
+// known, `why` says why).  A queue whose answer names no device (a class,
+// or a server that keeps it to itself) is not known to be the suite's nor
+// the user's.
+Found deviceOf(const std::string& queue, std::string& device, std::string& why) {
+  switch (plat::spool::queueDevice(queue, device)) {
+    case plat::spool::error::InvalidPrinterName: return Found::Gone;
+    case plat::spool::error::Ok:
+      if (!device.empty()) return Found::There;
+      why = "its answer names no device";
+      return Found::Unknown;
+    default: why = cupsLastErrorString(); return Found::Unknown;
+  }
 }
 
 bool suiteDevice(const std::string& device) {
   const std::string scheme = device.substr(0, device.find(':'));
   return device.find(':') != std::string::npos &&
          std::ranges::any_of(kSuiteSchemes, [&](const char* s) { return scheme == s; });
-}
-
-bool deleteQueue(http_t* http, const std::string& queue) {
-  ipp_t* request = ippNewRequest(IPP_OP_CUPS_DELETE_PRINTER);
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, queueUri(queue).c_str());
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
-  ippDelete(cupsDoRequest(http, request, "/admin/"));
-  return cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE || cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND;
 }
 
 std::string named(const SuiteQueue& q) { return "Printer: the CUPS queue " + q.queue + " of \"" + q.printer + "\""; }
@@ -122,21 +109,18 @@ void removePrinters(const std::string& root, bool withDocuments, const std::vect
   const std::string later = withDocuments ? "; remove it there with lpadmin -x "
                                           : "; SuiteSetup --remove takes it once the server answers, or remove it "
                                             "there with lpadmin -x ";
-  Http http(reachable ? httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 30000, nullptr)
-                      : nullptr,
-            &httpClose);
   for (const SuiteQueue& q : queues) {
-    if (!http) {
+    if (!reachable) {
       std::printf("%s, if the server has it, is not removed: no CUPS server is reachable (%s)%s%s\n",
                   named(q).c_str(), server.c_str(), later.c_str(), q.queue.c_str());
       continue;
     }
-    std::string device;
-    const Found found = deviceOf(http.get(), q.queue, device);
+    std::string device, why;
+    const Found found = deviceOf(q.queue, device, why);
     if (found == Found::Gone) continue;
     if (found == Found::Unknown) {
       std::printf("%s is not removed: the CUPS server (%s) did not say what it is (%s)%s%s\n", named(q).c_str(),
-                  server.c_str(), cupsLastErrorString(), later.c_str(), q.queue.c_str());
+                  server.c_str(), why.c_str(), later.c_str(), q.queue.c_str());
       continue;
     }
     if (!suiteDevice(device)) {
@@ -148,18 +132,22 @@ void removePrinters(const std::string& root, bool withDocuments, const std::vect
                   otherRoots.front().c_str());
       continue;
     }
-    if (!deleteQueue(http.get(), q.queue)) {
+    if (plat::spool::deleteQueue(q.queue) != plat::spool::error::Ok) {
       std::printf("%s is not removed: the CUPS server (%s) refused it (%s)%s%s\n", named(q).c_str(), server.c_str(),
                   cupsLastErrorString(), later.c_str(), q.queue.c_str());
       continue;
     }
     // The printer's record goes with its queue: a later install of this
     // root makes both anew rather than taking a queue of that name that
-    // another root may have made since.
-    plat::spool::Handle h = nullptr;
-    if (!q.fax && plat::spool::openPrinter(q.printer, h) == plat::spool::error::Ok) {
-      plat::spool::deletePrinter(h);
-      plat::spool::closePrinter(h);
+    // another root may have made since.  Nothing in a queue names the root
+    // that made it (its info is the printer's name, its location the
+    // user's), so a stale record (the server set up anew) whose queue name
+    // another root took since, with the same kind of device, takes that
+    // root's queue here; that root's next install makes it again.
+    if (!q.record.empty()) {
+      reg::Key printers;
+      if (reg::Key::open(reg::Hive::LocalMachine, kPrintersKey, printers) == reg::Result::Ok)
+        printers.deleteTree(q.record);
     }
     std::printf("%s removed from %s\n", named(q).c_str(), server.c_str());
   }

@@ -6,6 +6,7 @@
 // commands with a conversation, then without one).  Also the gateway printer's
 // installation and removal.
 #include <plat/message.h>
+#include <plat/spool_fax.h>
 
 #include <atomic>
 #include <optional>
@@ -74,7 +75,7 @@ inline constexpr uint32_t kWaitBeforeStoppingPdfPrintTo = 30000;
 // (its backend has then written the TIFF), at most `timeoutMs`.
 void WaitForGatewayJobs(uint32_t timeoutMs);
 // The CUPS backend of the gateway printer's queue.
-inline constexpr const char* kGatewayDevice = "telvorafax:/";
+inline const std::string kGatewayDevice = std::string(plat::spool::kGatewayBackendScheme) + ":/";
 
 // Prints the document; no result (the hand-off checks the TIFF).
 void PrintThroughGatewayPrinter(plat::message::HWND owner, const std::string& document, const std::string& tiffPath);

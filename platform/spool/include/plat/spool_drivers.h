@@ -1,10 +1,11 @@
 #pragma once
 // Removing a printer driver (its record goes; its files stay for other
-// records that name them), and pointing a printer's queue at another CUPS
-// backend.
+// records that name them), pointing a printer's queue at another CUPS
+// backend, and asking after or deleting a CUPS queue by its name.
 #include <plat/export.h>
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace plat::spool {
@@ -16,5 +17,15 @@ PLAT_EXPORT uint32_t deletePrinterDriver(std::string_view environment, std::stri
 // Makes `deviceUri` the device of the printer's CUPS queue, so that its
 // jobs go to that backend instead of a port.
 PLAT_EXPORT uint32_t setQueueDevice(std::string_view printer, std::string_view deviceUri);
+
+// The device URI of the CUPS queue `queue`: Ok (with "" when the server
+// named none), InvalidPrinterName when the server has no such queue,
+// ServerUnavailable when there is no server or it did not answer
+// (cupsLastErrorString() says why).
+PLAT_EXPORT uint32_t queueDevice(std::string_view queue, std::string& device);
+// Deletes the CUPS queue `queue` (no printer record changes): Ok, also when
+// the server had none of that name; ServerUnavailable with no server,
+// AccessDenied when it refused (cupsLastErrorString() says why).
+PLAT_EXPORT uint32_t deleteQueue(std::string_view queue);
 
 }  // namespace plat::spool

@@ -16,6 +16,9 @@
 namespace plat::spool {
 
 inline constexpr const char* kFaxBackendScheme = "nvfax";
+// The scheme of the gateway printer's backend (TelvoraFaxBackend), which
+// writes each job as the fax TIFF of the gateway's send client.
+inline constexpr const char* kGatewayBackendScheme = "telvorafax";
 
 // The device URI of a fax printer for the registry key (under
 // HKEY_LOCAL_MACHINE) of the two values, and the key back from a URI
