@@ -23,6 +23,7 @@
 #include <cups/raster.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -30,6 +31,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -123,17 +125,23 @@ bool readPage(cups_raster_t* raster, const cups_page_header2_t& h, ik::Bitmap& p
 // aborted: a filter before the backend failed, perhaps between pages),
 // Waiting (CUPS runs it again, and that run speaks for it), or Unreachable
 // when CUPS cannot be asked for a while (it was stopped, and runs the job
-// again at its start).  A job stays Processing between its documents.
-plat::spool::PrintJobState awaitJobEnd(int jobId) {
+// again at its start).  `startedAt` is when CUPS began the run the parent
+// ran: a job that CUPS began again since (a restart of CUPS, a retry, or
+// the id of a job since deleted given to another) is Waiting, as the later
+// run speaks for it.
+plat::spool::PrintJobState awaitJobEnd(int jobId, int startedAt) {
   using State = plat::spool::PrintJobState;
   using Clock = std::chrono::steady_clock;
   auto pause = std::chrono::milliseconds(20);
   Clock::time_point answered = Clock::now();
   for (;;) {
-    const State state = plat::spool::printJobState(jobId);
+    int began = 0;
+    const State state = plat::spool::printJobState(jobId, &began);
+    if (state != State::Unreachable && state != State::Unknown && began != startedAt) return State::Waiting;
     if (state != State::Processing && state != State::Unreachable) return state;
     if (state == State::Processing) answered = Clock::now();
-    else if (Clock::now() - answered > std::chrono::seconds(10)) return state;
+    // A restart of CUPS takes a while on a busy server.
+    else if (Clock::now() - answered > std::chrono::minutes(5)) return state;
     std::this_thread::sleep_for(pause);
     pause = std::min(pause * 2, std::chrono::milliseconds(500));
   }
@@ -151,9 +159,16 @@ struct JobInput {
   std::vector<unsigned char> recent;  // the last bytes handed to the reader
   std::vector<unsigned char> replay;  // bytes to hand out again before the file's next
   size_t replayAt = 0;
-  std::vector<unsigned char> readNow;  // the file's bytes read since the last new stream was tried
-  bool recentFromStreamStart = true;   // `recent` begins with the sync word of the stream being read
+  // The file's bytes read while a next stream is tried, for the search to
+  // go on in them; nothing is kept while a stream is read.
+  bool recording = false;
+  std::vector<unsigned char> readNow;
+  bool recentFromStreamStart = true;  // `recent` begins with the sync word of the stream being read
+  bool compressed = false;            // the stream being read codes its pixels (version 2)
 };
+
+// Whether a stream with the sync word at `p` codes its pixels.
+bool compressedAt(const std::vector<unsigned char>& data, size_t p) { return data[p] == '2' || data[p + 3] == '2'; }
 constexpr size_t kKeptInput = size_t{1} << 20;
 
 ssize_t readJobInput(void* context, unsigned char* buffer, size_t bytes) {
@@ -170,7 +185,7 @@ ssize_t readJobInput(void* context, unsigned char* buffer, size_t bytes) {
       input.ended = true;
       return n;
     }
-    input.readNow.insert(input.readNow.end(), buffer, buffer + n);
+    if (input.recording) input.readNow.insert(input.readNow.end(), buffer, buffer + n);
   }
   input.recent.insert(input.recent.end(), buffer, buffer + n);
   if (input.recent.size() > 2 * kKeptInput) {
@@ -191,28 +206,40 @@ bool syncAt(const std::vector<unsigned char>& data, size_t p) {
 
 // After a header that could not be read while data still came: the raster
 // stream that follows the last one, opened on `raster` with its first
-// page's header read; false when none is found in what was read.  The
-// reader reads ahead by at most a few of its buffers (64 KB, or two lines
-// of `lineBytes`), so the next stream begins within that much of the end of
-// what it took, and never at the start of the stream it read.
+// page's header read; false when none is found in what was read.  A stream
+// that codes its pixels is read ahead by at most a few of the reader's
+// buffers (64 KB, or two lines of `lineBytes`), so the next stream begins
+// within that much of the end of what it took, and never at the start of
+// the stream it read.  One that does not is read exactly as it is asked
+// for, so the next stream begins where the header that could not be read
+// began: anything else there is the page's own pixels.
 bool openNextStream(JobInput& input, uint32_t lineBytes, cups_raster_t*& raster, cups_page_header2_t& header) {
   cupsRasterClose(raster);
   raster = nullptr;
   const size_t readAhead = 4 * std::max<size_t>(65536, 2 * size_t{lineBytes}) + 4 * sizeof(cups_page_header2_t);
-  size_t from = input.recent.size() > readAhead ? input.recent.size() - readAhead : 0;
+  const size_t back = input.compressed ? readAhead : sizeof(cups_page_header2_t);
+  size_t from = input.recent.size() > back ? input.recent.size() - back : 0;
   if (input.recentFromStreamStart) from = std::max<size_t>(from, 1);
+  const size_t last = input.compressed ? SIZE_MAX : from;
   std::vector<unsigned char> data = std::move(input.recent);
   data.insert(data.end(), input.replay.begin() + static_cast<std::ptrdiff_t>(input.replayAt), input.replay.end());
-  for (size_t p = from; p + 4 <= data.size(); ++p) {
+  for (size_t p = from; p <= last && p + 4 <= data.size(); ++p) {
     if (!syncAt(data, p)) continue;
     input.replay.assign(data.begin() + static_cast<std::ptrdiff_t>(p), data.end());
     input.replayAt = 0;
     input.recent.clear();
     input.recentFromStreamStart = true;
+    input.compressed = compressedAt(data, p);
     input.readNow.clear();
     input.ended = false;
+    input.recording = true;
     raster = cupsRasterOpenIO(readJobInput, &input, CUPS_RASTER_READ);
-    if (raster && cupsRasterReadHeader2(raster, &header)) return true;
+    const bool opened = raster && cupsRasterReadHeader2(raster, &header);
+    input.recording = false;
+    if (opened) {
+      input.readNow = {};
+      return true;
+    }
     if (raster) cupsRasterClose(raster);
     raster = nullptr;
     // What this try took from the file is looked through too.
@@ -277,6 +304,16 @@ bool appendPages(const std::string& target, const std::vector<std::vector<uint8_
   return true;
 }
 
+// Closes the job's back channel (a pipe on 3) and side channel (a socket
+// on 4), which CUPS opens for every backend; a file there is the backend's
+// own (run without them) and stays.
+void closeChannels() {
+  for (int f = 3; f <= 4; ++f) {
+    struct stat s {};
+    if (::fstat(f, &s) == 0 && (S_ISFIFO(s.st_mode) || S_ISSOCK(s.st_mode))) ::close(f);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -314,6 +351,7 @@ int main(int argc, char** argv) {
   input.fd = fd;
   cups_raster_t* raster = cupsRasterOpenIO(readJobInput, &input, CUPS_RASTER_READ);
   if (!raster) return fail("the job is no raster");
+  input.compressed = input.recent.size() >= 4 && compressedAt(input.recent, 0);
   // Each page is held coded, as it goes into the file, until the job's end.
   std::vector<std::vector<uint8_t>> pages;
   size_t jobBytes = 0;
@@ -357,6 +395,8 @@ int main(int argc, char** argv) {
   }
   cupsRasterClose(raster);
   if (argc == 7) ::close(fd);
+  // The input's buffers are not kept for the wait below.
+  input = JobInput{};
   // No page came (a filter before this one failed on the document, or it
   // printed no page): the note stays, so that the fax sender says so once
   // CUPS has done with the job.
@@ -371,7 +411,8 @@ int main(int argc, char** argv) {
   // for the fax sender to tell; a cancelled one leaves no word.  A job CUPS
   // does not know (the backend run by hand) adds its pages now.
   const int jobId = std::atoi(argv[1]);
-  if (plat::spool::printJobState(jobId) == plat::spool::PrintJobState::Processing) {
+  int startedAt = 0;
+  if (plat::spool::printJobState(jobId, &startedAt) == plat::spool::PrintJobState::Processing) {
     const pid_t waiter = ::fork();
     if (waiter < 0) return fail("the pages cannot wait for the job's end: " + std::string(std::strerror(errno)));
     if (waiter > 0) {
@@ -379,9 +420,10 @@ int main(int argc, char** argv) {
       return CUPS_BACKEND_OK;
     }
     // CUPS ends the job once the backend has exited and the job's pipes
-    // have closed: the waiter keeps none of them, and stands in a session of
-    // its own, out of reach of the signals that stop the job's processes (a
-    // cancel from here on shows in the job's state).
+    // have closed: the waiter keeps none of them (the standard files, the
+    // back channel on 3 and the side channel on 4), and stands in a session
+    // of its own, out of reach of the signals that stop the job's processes
+    // (a cancel from here on shows in the job's state).
     ::setsid();
     gNotePath[0] = 0;
     ::signal(SIGTERM, SIG_DFL);
@@ -389,11 +431,16 @@ int main(int argc, char** argv) {
       for (int f = 0; f <= 2; ++f) ::dup2(null, f);
       ::close(null);
     }
-    const plat::spool::PrintJobState end = awaitJobEnd(jobId);
+    closeChannels();
+    const plat::spool::PrintJobState end = awaitJobEnd(jobId, startedAt);
     if (end == plat::spool::PrintJobState::Cancelled || end == plat::spool::PrintJobState::Waiting) {
       note.done();
       return CUPS_BACKEND_OK;
     }
+    // A job CUPS forgot once it had run (a server that keeps no job
+    // history forgets a completed, cancelled or aborted job alike) is not
+    // known to have completed: its note stays, and the fax sender tells of
+    // it, rather than faxing pages a failed filter may have cut short.
     if (end != plat::spool::PrintJobState::Completed) return CUPS_BACKEND_FAILED;
   }
 

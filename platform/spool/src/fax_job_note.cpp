@@ -68,7 +68,8 @@ std::optional<bool> stillQueued(int job) {
 
 }  // namespace
 
-PrintJobState printJobState(int jobId) {
+PrintJobState printJobState(int jobId, int* startedAt) {
+  if (startedAt) *startedAt = 0;
   detail::Http http = detail::connect();
   if (!http) return PrintJobState::Unreachable;
   ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
@@ -76,11 +77,14 @@ PrintJobState printJobState(int jobId) {
   httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/jobs/%d", jobId);
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "job-state");
+  static const char* const wanted[] = {"job-state", "time-at-processing"};
+  ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr, wanted);
   ipp_t* response = cupsDoRequest(http.get(), request, "/");
   if (!response) return PrintJobState::Unreachable;
   ipp_attribute_t* a = ippFindAttribute(response, "job-state", IPP_TAG_ENUM);
   const int state = a ? ippGetInteger(a, 0) : 0;
+  if (ipp_attribute_t* t = ippFindAttribute(response, "time-at-processing", IPP_TAG_INTEGER); t && startedAt)
+    *startedAt = ippGetInteger(t, 0);
   ippDelete(response);
   switch (state) {
     case IPP_JSTATE_PROCESSING: return PrintJobState::Processing;

@@ -87,6 +87,28 @@ class FaxPrinterTest : public testkit::SuiteRootTest {
   // The job completed and its pages are in, or it left its word: no note
   // of a job that waits for its end is left beside the document.
   bool settled(int id) const { return completed(id) && jobNotes() == 0; }
+  // What the processes that hold a job's note have open on their standard
+  // files and the job's channels (0 to 4), one list each.
+  std::vector<std::vector<std::string>> jobFilesOfNoteHolders() const {
+    namespace fs = std::filesystem;
+    const std::string note = fs::path(target).parent_path().string() + "/." + fs::path(target).filename().string() +
+                             ".job.";
+    std::vector<std::vector<std::string>> holders;
+    std::error_code ec;
+    for (const auto& proc : fs::directory_iterator("/proc", ec)) {
+      std::vector<std::string> open;
+      bool holds = false;
+      std::error_code fdError;
+      for (const auto& fd : fs::directory_iterator(proc.path() / "fd", fdError)) {
+        std::error_code linkError;
+        const std::string link = fs::read_symlink(fd.path(), linkError).string();
+        if (link.starts_with(note)) holds = true;
+        else if (fd.path().filename().string().size() == 1 && fd.path().filename().string() <= "4") open.push_back(link);
+      }
+      if (holds) holders.push_back(open);
+    }
+    return holders;
+  }
   size_t jobNotes() const {
     const std::filesystem::path t(target);
     size_t notes = 0;
@@ -402,6 +424,32 @@ bool writeRaster(const std::string& path, int count, bool rgb = false) {
   return ok;
 }
 
+// A CUPS raster of one 8-bit grey page at 200 dpi whose line y `lineOf`
+// fills.
+template <class LineOf>
+bool rasterOfLines(const std::string& path, uint32_t width, uint32_t height, LineOf&& lineOf) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0) return false;
+  cups_raster_t* raster = cupsRasterOpen(fd, CUPS_RASTER_WRITE);
+  cups_page_header2_t h{};
+  h.HWResolution[0] = h.HWResolution[1] = 200;
+  h.cupsWidth = width;
+  h.cupsHeight = height;
+  h.cupsBitsPerColor = h.cupsBitsPerPixel = 8;
+  h.cupsBytesPerLine = width;
+  h.cupsColorSpace = CUPS_CSPACE_SW;
+  h.cupsNumColors = 1;
+  std::vector<uint8_t> line(width);
+  bool ok = raster != nullptr && cupsRasterWriteHeader2(raster, &h) != 0;
+  for (uint32_t y = 0; ok && y < height; ++y) {
+    lineOf(y, line.data());
+    ok = cupsRasterWritePixels(raster, line.data(), width) == width;
+  }
+  if (raster) cupsRasterClose(raster);
+  ::close(fd);
+  return ok;
+}
+
 class FaxBackendTest : public testkit::SuiteRootTest {
  protected:
   void SetUp() override {
@@ -482,11 +530,11 @@ TEST_F(FaxBackendTest, AJobEndedAtAnyStepAddsAllItsPagesOrNone) {
 // CUPS sends a job of several documents down one pipe, each its own raster
 // stream: every document's pages go in, in order.
 TEST_F(FaxBackendTest, AJobOfSeveralDocumentsAddsTheirPagesInOrder) {
-  const std::string job = rootPath("three documents.ras"), part = rootPath("part.ras");
+  const std::string job = rootPath("three documents.ras"), document = rootPath("document.ras");
   std::string data;
   for (int count : {2, 1, 3}) {
-    ASSERT_TRUE(writeRaster(part, count));
-    data += testkit::readFile(part);
+    ASSERT_TRUE(writeRaster(document, count));
+    data += testkit::readFile(document);
   }
   ASSERT_TRUE(testkit::writeFile(job, data));
   const testkit::ToolRun run = backend(job);
@@ -507,13 +555,39 @@ TEST_F(FaxBackendTest, AJobOfSeveralDocumentsAddsTheirPagesInOrder) {
   std::remove(target.c_str());
   data.clear();
   for (int k = 0; k < 3; ++k) {
-    ASSERT_TRUE(testkit::writeBlankRaster(part, 1728, 2200));
-    data += testkit::readFile(part);
+    ASSERT_TRUE(testkit::writeBlankRaster(document, 1728, 2200));
+    data += testkit::readFile(document);
   }
   ASSERT_TRUE(testkit::writeFile(job, data));
   const testkit::ToolRun small = backend(job);
   ASSERT_TRUE(small.ok()) << small.err;
   EXPECT_EQ(pages(), 3u);
+  // A page whose pixels hold what reads as a whole raster stream (a picture
+  // of one, or chance) and then the next document: the next stream is the
+  // one that follows the page, never the bytes inside it.
+  std::remove(target.c_str());
+  ASSERT_TRUE(rasterOfLines(document, 16, 16, [](uint32_t, uint8_t* l) { std::fill(l, l + 16, 0); }));
+  const std::string inner = testkit::readFile(document);
+  constexpr uint32_t kWidth = 1653, kHeight = 100;
+  ASSERT_TRUE(rasterOfLines(document, kWidth, kHeight, [&](uint32_t y, uint8_t* l) {
+    std::fill(l, l + kWidth, 0xFF);
+    // The stream inside begins at line 80 and runs on over the next lines.
+    const size_t at = size_t{y} * kWidth, from = size_t{80} * kWidth;
+    for (uint32_t x = 0; x < kWidth; ++x)
+      if (at + x >= from && at + x - from < inner.size()) l[x] = static_cast<uint8_t>(inner[at + x - from]);
+  }));
+  data = testkit::readFile(document);
+  ASSERT_TRUE(writeRaster(document, 1));
+  data += testkit::readFile(document);
+  ASSERT_TRUE(testkit::writeFile(job, data));
+  const testkit::ToolRun inside = backend(job);
+  ASSERT_TRUE(inside.ok()) << inside.err;
+  ASSERT_EQ(pages(), 2u);
+  for (const auto& [n, height] : {std::pair{1u, kHeight}, std::pair{2u, 2339u}}) {
+    ik::Bitmap page;
+    ASSERT_EQ(ik::load(target, n, 1, page), ik::Status::Ok);
+    EXPECT_EQ(page.height(), height) << "page " << n;
+  }
 }
 
 // The job whose pages begin the document names it for the fax sender's
@@ -661,6 +735,16 @@ TEST_F(FaxPrinterTest, AJobWhoseFilterFailsBetweenPagesAddsNoneOfItsPages) {
       ASSERT_TRUE(testkit::waitUntil(
           [&] { return cupsd_->errorLog().find("3 fax pages go in when the job has ended") != std::string::npos; },
           60s));
+      // The process that waits for the job's end keeps none of the job's
+      // pipes (standard files, back channel, side channel); it may have its
+      // own connection to CUPS there while it asks.
+      std::vector<std::vector<std::string>> holders;
+      EXPECT_TRUE(testkit::waitUntil([&] {
+        holders = jobFilesOfNoteHolders();
+        return holders.size() == 1 && std::none_of(holders[0].begin(), holders[0].end(), [](const std::string& f) {
+                 return f.starts_with("pipe:");
+               });
+      }, 20s)) << testing::PrintToString(holders);
       ASSERT_EQ(cupsCancelJob(queue.c_str(), id), 1) << cupsLastErrorString();
     }
     // The job ends, and its note is taken or goes.

@@ -60,9 +60,11 @@ class PLAT_EXPORT FaxJobNote {
 // Where CUPS has a job: running it (or between its documents), waiting to
 // run it (pending or held, as a job it runs again), ended (completed,
 // cancelled, or stopped or aborted, as a job a filter or backend failed
-// on), not known to it, or not to be asked.
+// on), not known to it, or not to be asked.  `startedAt`, when given, has
+// the time CUPS last began running the job (0 when it has not, or says
+// nothing), which tells one run of the job from a later one.
 enum class PrintJobState { Processing, Waiting, Completed, Cancelled, Failed, Unknown, Unreachable };
-PLAT_EXPORT PrintJobState printJobState(int jobId);
+PLAT_EXPORT PrintJobState printJobState(int jobId, int* startedAt = nullptr);
 
 // The documents of the jobs that ended without their pages, oldest first,
 // from the notes beside `document` that no process holds and whose jobs
