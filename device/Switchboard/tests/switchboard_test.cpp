@@ -476,6 +476,74 @@ TEST_F(SwitchboardTest, ACloseOfADeadOpenDuringTheRestartLeavesTheStartAlone) {
   EXPECT_EQ(mfp::LoadWord(count.data(), mfp::kPortCounter), -1);
 }
 
+// A close that reached no server (this process holds no open, and another
+// client's restart holds the count at 0) is no last close: it leaves the
+// count at 0, so the new server opens the port for the starting client.
+TEST_F(SwitchboardTest, ACloseThatReachedNoServerLeavesAStartUnderWayAlone) {
+  ASSERT_NO_FATAL_FAILURE(startDevice());
+  const std::string opened = flagFile("opened"), goOn = flagFile("go_on");
+  const size_t holder = client({"open", "touch:" + opened, "until:" + goOn, "close"});
+  ASSERT_TRUE(waitFile(opened));
+  mfp::SharedBuffer count, demand;
+  ASSERT_TRUE(mfp::OpenSharedBuffer(mfp::kCountBufferName, count));
+  ASSERT_TRUE(mfp::OpenSharedBuffer(mfp::kDemandBufferName, demand));
+  const int32_t server = mfp::LoadWord(demand.data(), mfp::kServerProcessId);
+  ASSERT_GT(server, 0);
+  ::kill(static_cast<pid_t>(server), SIGKILL);
+  ASSERT_TRUE(testkit::waitUntil([&] { return !mfp::ProcessAlive(static_cast<uint32_t>(server)); }));
+  // As above: the killed server's buffers hold the restart at the count 0.
+  mfp::StoreWord(demand.data(), mfp::kServerProcessId, 0);
+  const size_t next = client({"open", "send:20", "close"});
+  ASSERT_TRUE(testkit::waitUntil([&] { return mfp::LoadWord(count.data(), mfp::kPortCounter) == 0; }));
+  EXPECT_EQ(run({"close"}), (Lines{"close 0", "end"}));
+  EXPECT_EQ(mfp::LoadWord(count.data(), mfp::kPortCounter), 0);
+  ASSERT_TRUE(testkit::writeFile(goOn, "1"));
+  EXPECT_EQ(finish(holder), (Lines{"open 0", "close -1", "end"}));
+  demand.reset();
+  const Lines l = finish(next);
+  ASSERT_EQ(l.size(), 4u) << ::testing::PrintToString(l);
+  EXPECT_EQ(l[0], "open 0");
+  EXPECT_EQ(l[1].substr(0, 10), "send 20 0 ");
+  EXPECT_EQ(l[2], "close 0");
+  EXPECT_TRUE(waitServerGone());
+  EXPECT_EQ(mfp::LoadWord(count.data(), mfp::kPortCounter), -1);
+}
+
+// An open that read the counter while one server ran, and counts itself in
+// after that server's last close and a new server's start brought the
+// counter back to the same value, is counted with the new server: its
+// command is served there and its close counts that server down, so the
+// last close ends it.
+TEST_F(SwitchboardTest, AnOpenCountedInAfterTheServerChangedIsTheNewServers) {
+  ASSERT_NO_FATAL_FAILURE(startDevice());
+  const std::string opened = flagFile("opened"), goOn = flagFile("go_on");
+  const size_t first = client({"open", "touch:" + opened, "until:" + goOn, "close"});
+  ASSERT_TRUE(waitFile(opened));
+  const std::string ready = flagFile("late_ready"), go = flagFile("late_go");
+  const size_t late = client({"holdcount:" + ready + ":" + go, "open", "send:20", "close"});
+  ASSERT_TRUE(waitFile(ready));
+  // The counter goes 1 -> 0 -> -1 with the first server's end, then back to
+  // 1 with the second's start, while the late open waits to count itself in.
+  ASSERT_TRUE(testkit::writeFile(goOn, "1"));
+  EXPECT_EQ(finish(first), (Lines{"open 0", "close 0", "end"}));
+  ASSERT_TRUE(waitServerGone());
+  const std::string secondOpened = flagFile("second_opened"), goOn2 = flagFile("go_on2");
+  const size_t second = client({"open", "touch:" + secondOpened, "until:" + goOn2, "send:20", "close"});
+  ASSERT_TRUE(waitFile(secondOpened));
+  ASSERT_TRUE(testkit::writeFile(go, "1"));
+  const Lines l = finish(late);
+  ASSERT_EQ(l.size(), 4u) << ::testing::PrintToString(l);
+  EXPECT_EQ(l[0], "open 0");
+  EXPECT_EQ(l[1].substr(0, 10), "send 20 0 ");
+  EXPECT_EQ(l[2], "close 0");
+  ASSERT_TRUE(testkit::writeFile(goOn2, "1"));
+  const Lines l2 = finish(second);
+  ASSERT_EQ(l2.size(), 4u) << ::testing::PrintToString(l2);
+  EXPECT_EQ(l2[1].substr(0, 10), "send 20 0 ");
+  EXPECT_EQ(l2[2], "close 0");
+  EXPECT_TRUE(waitServerGone());
+}
+
 // A process that held an open with the killed server and opens again (which
 // starts a new server) has two opens: its first close is the dead one's and
 // leaves the new server, its command and its last close to the live open.

@@ -54,6 +54,8 @@ ClientState& clientState() {
   return s;
 }
 
+std::atomic<void (*)()> beforeCountIn{nullptr};
+
 void clientLog(const MfpPortBlock* table, const std::string& text) {
   if (table != nullptr) WriteProtocolLog(table, 0, text.c_str(), 0);
 }
@@ -240,9 +242,14 @@ int portOpenBegin(MfpPortBlock* table, bool& ok) {
       }
       continue;
     }
-    serverThread = static_cast<uint32_t>(LoadWord(c, kServerThreadId));
+    if (void (*hook)() = beforeCountIn.load()) hook();
     if (counter.compare_exchange_strong(v, v + 1)) {
-      // Counted: the port is open already.
+      // Counted: the port is open already.  The exchange checks only the
+      // counter's value, which may have fallen to 0 and risen again with a
+      // new server since it was read, so the server is read after it: while
+      // this open holds a count, the id is the counted server's, or 0 if a
+      // restart has begun (the open is then dead, as it should be).
+      serverThread = static_cast<uint32_t>(LoadWord(c, kServerThreadId));
       SharedBuffer demand;
       if (OpenSharedBuffer(kDemandBufferName, demand)) claimHolder(demand.data());
       countOpen(serverThread);
@@ -309,6 +316,10 @@ int portCloseBegin(MfpPortBlock* table, bool& ok) {
     }
     if (s.opens > 0) --s.opens;
   }
+  // Only a close the server served may end it: a close that finds the
+  // counter at 0 (another client's start under way) or -1 reached nobody,
+  // and a quit from it would undo that start.
+  bool served = false;
   if (LoadWord(c, kPortCounter) > 0) {
     SharedBuffer resp, demand;
     if (!OpenSharedBuffer(kRespBufferName, resp) || !OpenSharedBuffer(kDemandBufferName, demand)) return kClientFailed;
@@ -324,9 +335,10 @@ int portCloseBegin(MfpPortBlock* table, bool& ok) {
     clientLog(table, "▽[MfpPortCloseBegin] ループ後のレスバイト数 " + std::to_string(LoadWord(resp.data(), 0)));
     result = LoadWord(resp.data(), 1);
     StoreWord(demand.data(), kServedThreadId, 0);
+    served = true;
   }
   int32_t zero = 0;
-  if (SharedWord(c, kPortCounter).load() == 0) {
+  if (served && SharedWord(c, kPortCounter).load() == 0) {
     const uint32_t serverThread = static_cast<uint32_t>(LoadWord(c, kServerThreadId));
     beginCmmd(table, serverThread, UM_QUIT);
     ClientState& s = clientState();
@@ -543,6 +555,8 @@ int ClientWrite(MfpPortBlock* table, const uint8_t* data, uint32_t count, uint32
   const int r = rawBegin(table, UM_WRITE, count, data, nullptr, 0, written, ok);
   return logged(table, "SwitchboardWrite", r, ok);
 }
+
+void SetBeforeCountInHook(void (*hook)()) { beforeCountIn = hook; }
 
 bool MakeOpenSecurityAttributes(const MfpPortBlock*) { return true; }
 bool DesktopAccess(const MfpPortBlock*, bool) { return true; }

@@ -38,4 +38,10 @@ bool MakeOpenSecurityAttributes(const MfpPortBlock* table);
 // process of the user.  True, and nothing changes.
 bool DesktopAccess(const MfpPortBlock* table, bool on);
 
+// Called by an open that found the server running and is about to count
+// itself in (between reading the counter and the exchange), so that a test
+// can let other clients close and start a server in between.  nullptr (the
+// default) calls nothing.
+void SetBeforeCountInHook(void (*hook)());
+
 }  // namespace mfp
