@@ -6,8 +6,9 @@
 //        until:FILE (waits up to 20 s for it), touch:FILE,
 //        power:0|1 (the power-save word), hang (sleeps until killed),
 //        stall (asks for a command and never hands it over, then hangs),
-//        holdcount:READY:GO (the next open that counts itself in with a
-//        running server touches READY and waits up to 20 s for GO first)
+//        hold:countin|close:READY:GO (the next open that counts itself in
+//        with a running server, or the next close served, touches READY
+//        and waits up to 20 s for GO at that point)
 // Lines: "open R", "close R", "send CODE R LEN FLAGS ERROR", "read R N",
 // "write R N".
 #include <mfp/command_block.h>
@@ -47,8 +48,10 @@ uint32_t num(const std::vector<std::string>& w, size_t i, uint32_t def = 0) {
 }
 
 std::string holdReady, holdGo;
-void holdCountIn() {
-  mfp::SetBeforeCountInHook(nullptr);
+mfp::ClientPause holdAt = mfp::ClientPause::BeforeCountIn;
+void holdClient(mfp::ClientPause where) {
+  if (where != holdAt) return;
+  mfp::SetClientPauseHook(nullptr);
   std::ofstream(holdReady) << "1\n";
   testkit::waitUntil([] { return plat::path::exists(holdGo); });
 }
@@ -122,10 +125,11 @@ int main(int argc, char** argv) {
                                          static_cast<int64_t>(plat::process::currentProcessId()));
       out << "stalled" << std::endl;
       for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
-    } else if (what == "holdcount") {
-      holdReady = w[1];
-      holdGo = w[2];
-      mfp::SetBeforeCountInHook(holdCountIn);
+    } else if (what == "hold" && w.size() == 4) {
+      holdAt = w[1] == "close" ? mfp::ClientPause::BeforeLastCloseCheck : mfp::ClientPause::BeforeCountIn;
+      holdReady = w[2];
+      holdGo = w[3];
+      mfp::SetClientPauseHook(holdClient);
     } else if (what == "hang") {
       for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
     }

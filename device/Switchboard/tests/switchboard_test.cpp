@@ -520,7 +520,7 @@ TEST_F(SwitchboardTest, AnOpenCountedInAfterTheServerChangedIsTheNewServers) {
   const size_t first = client({"open", "touch:" + opened, "until:" + goOn, "close"});
   ASSERT_TRUE(waitFile(opened));
   const std::string ready = flagFile("late_ready"), go = flagFile("late_go");
-  const size_t late = client({"holdcount:" + ready + ":" + go, "open", "send:20", "close"});
+  const size_t late = client({"hold:countin:" + ready + ":" + go, "open", "send:20", "close"});
   ASSERT_TRUE(waitFile(ready));
   // The counter goes 1 -> 0 -> -1 with the first server's end, then back to
   // 1 with the second's start, while the late open waits to count itself in.
@@ -542,6 +542,41 @@ TEST_F(SwitchboardTest, AnOpenCountedInAfterTheServerChangedIsTheNewServers) {
   EXPECT_EQ(l2[1].substr(0, 10), "send 20 0 ");
   EXPECT_EQ(l2[2], "close 0");
   EXPECT_TRUE(waitServerGone());
+}
+
+// Two closes served one after the other may both find the count at 0 (the
+// first looks after the second's last close): only one gives the count
+// back, so a start that another client began meanwhile keeps its 0.
+TEST_F(SwitchboardTest, OfTwoClosesThatFindTheLastZeroOnlyOneGivesTheCountBack) {
+  ASSERT_NO_FATAL_FAILURE(startDevice());
+  const std::string lastOpened = flagFile("last_opened"), lastGo = flagFile("last_go");
+  const size_t last = client({"open", "touch:" + lastOpened, "until:" + lastGo, "close"});
+  ASSERT_TRUE(waitFile(lastOpened));
+  const std::string ready = flagFile("first_ready"), go = flagFile("first_go");
+  const size_t first = client({"open", "hold:close:" + ready + ":" + go, "close"});
+  ASSERT_TRUE(waitFile(ready));
+  mfp::SharedBuffer count, demand;
+  ASSERT_TRUE(mfp::OpenSharedBuffer(mfp::kCountBufferName, count));
+  ASSERT_TRUE(mfp::OpenSharedBuffer(mfp::kDemandBufferName, demand));
+  const int32_t server = mfp::LoadWord(demand.data(), mfp::kServerProcessId);
+  ASSERT_GT(server, 0);
+  ASSERT_TRUE(testkit::writeFile(lastGo, "1"));
+  EXPECT_EQ(finish(last), (Lines{"open 0", "close 0", "end"}));
+  ASSERT_TRUE(testkit::waitUntil([&] { return !mfp::ProcessAlive(static_cast<uint32_t>(server)); }));
+  // The ended server's buffers, held here, keep the next start at the 0.
+  const size_t next = client({"open", "send:20", "close"});
+  ASSERT_TRUE(testkit::waitUntil([&] { return mfp::LoadWord(count.data(), mfp::kPortCounter) == 0; }));
+  ASSERT_TRUE(testkit::writeFile(go, "1"));
+  EXPECT_EQ(finish(first), (Lines{"open 0", "close 0", "end"}));
+  EXPECT_EQ(mfp::LoadWord(count.data(), mfp::kPortCounter), 0);
+  demand.reset();
+  const Lines l = finish(next);
+  ASSERT_EQ(l.size(), 4u) << ::testing::PrintToString(l);
+  EXPECT_EQ(l[0], "open 0");
+  EXPECT_EQ(l[1].substr(0, 10), "send 20 0 ");
+  EXPECT_EQ(l[2], "close 0");
+  EXPECT_TRUE(waitServerGone());
+  EXPECT_EQ(mfp::LoadWord(count.data(), mfp::kPortCounter), -1);
 }
 
 // A process that held an open with the killed server and opens again (which

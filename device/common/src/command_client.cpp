@@ -54,7 +54,10 @@ ClientState& clientState() {
   return s;
 }
 
-std::atomic<void (*)()> beforeCountIn{nullptr};
+std::atomic<void (*)(ClientPause)> pauseHook{nullptr};
+void pause(ClientPause where) {
+  if (void (*hook)(ClientPause) = pauseHook.load()) hook(where);
+}
 
 void clientLog(const MfpPortBlock* table, const std::string& text) {
   if (table != nullptr) WriteProtocolLog(table, 0, text.c_str(), 0);
@@ -242,7 +245,7 @@ int portOpenBegin(MfpPortBlock* table, bool& ok) {
       }
       continue;
     }
-    if (void (*hook)() = beforeCountIn.load()) hook();
+    pause(ClientPause::BeforeCountIn);
     if (counter.compare_exchange_strong(v, v + 1)) {
       // Counted: the port is open already.  The exchange checks only the
       // counter's value, which may have fallen to 0 and risen again with a
@@ -320,10 +323,11 @@ int portCloseBegin(MfpPortBlock* table, bool& ok) {
   // counter at 0 (another client's start under way) or -1 reached nobody,
   // and a quit from it would undo that start.
   bool served = false;
+  uint32_t serverThread = 0;
   if (LoadWord(c, kPortCounter) > 0) {
     SharedBuffer resp, demand;
     if (!OpenSharedBuffer(kRespBufferName, resp) || !OpenSharedBuffer(kDemandBufferName, demand)) return kClientFailed;
-    const uint32_t serverThread = static_cast<uint32_t>(LoadWord(c, kServerThreadId));
+    serverThread = static_cast<uint32_t>(LoadWord(c, kServerThreadId));
     const int32_t me = static_cast<int32_t>(plat::process::currentThreadId());
     releaseHolder(demand.data());
     if (!beginCmmd(table, serverThread, UM_PORT_CLOSE) ||
@@ -337,9 +341,9 @@ int portCloseBegin(MfpPortBlock* table, bool& ok) {
     StoreWord(demand.data(), kServedThreadId, 0);
     served = true;
   }
+  if (served) pause(ClientPause::BeforeLastCloseCheck);
   int32_t zero = 0;
   if (served && SharedWord(c, kPortCounter).load() == 0) {
-    const uint32_t serverThread = static_cast<uint32_t>(LoadWord(c, kServerThreadId));
     beginCmmd(table, serverThread, UM_QUIT);
     ClientState& s = clientState();
     if (s.server.valid()) {
@@ -351,8 +355,13 @@ int portCloseBegin(MfpPortBlock* table, bool& ok) {
       clientLog(table, "▽[MfpPortCloseBegin] WaitForSingleObject 失敗 (=6)");
     }
     clientLog(table, "▽[MfpPortCloseBegin] Switchboard.Exeの終了を確認しました。");
-    StoreWord(c, kServerThreadId, 0);
-    SharedWord(c, kPortCounter).compare_exchange_strong(zero, -1);
+    // Two closes served one after the other may both find the 0 of the
+    // last; only the one that clears the ended server's id gives the
+    // counter back.  The other's 0 may by then be another client's start
+    // under way, which a -1 would undo.
+    int32_t ended = static_cast<int32_t>(serverThread);
+    if (SharedWord(c, kServerThreadId).compare_exchange_strong(ended, 0))
+      SharedWord(c, kPortCounter).compare_exchange_strong(zero, -1);
   }
   ok = true;
   return result;
@@ -556,7 +565,7 @@ int ClientWrite(MfpPortBlock* table, const uint8_t* data, uint32_t count, uint32
   return logged(table, "SwitchboardWrite", r, ok);
 }
 
-void SetBeforeCountInHook(void (*hook)()) { beforeCountIn = hook; }
+void SetClientPauseHook(void (*hook)(ClientPause)) { pauseHook = hook; }
 
 bool MakeOpenSecurityAttributes(const MfpPortBlock*) { return true; }
 bool DesktopAccess(const MfpPortBlock*, bool) { return true; }

@@ -38,10 +38,12 @@ bool MakeOpenSecurityAttributes(const MfpPortBlock* table);
 // process of the user.  True, and nothing changes.
 bool DesktopAccess(const MfpPortBlock* table, bool on);
 
-// Called by an open that found the server running and is about to count
-// itself in (between reading the counter and the exchange), so that a test
-// can let other clients close and start a server in between.  nullptr (the
-// default) calls nothing.
-void SetBeforeCountInHook(void (*hook)());
+// Points where a test can hold a client so that other clients close and
+// start a server in between: an open that found the server running, after
+// reading the counter and before counting itself in; a close the server
+// served, before it looks for the last close.  nullptr (the default) holds
+// nothing.
+enum class ClientPause { BeforeCountIn, BeforeLastCloseCheck };
+void SetClientPauseHook(void (*hook)(ClientPause));
 
 }  // namespace mfp
