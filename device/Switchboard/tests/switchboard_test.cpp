@@ -446,7 +446,8 @@ TEST_F(SwitchboardTest, AnOpenAfterTheServerWasKilledStartsANewServer) {
 // The close of an open the killed server held, while the next open starts
 // a new server (the count stands at 0 then), is not a last close: it ends
 // neither the start under way nor the count, which another client would
-// take for no server and start a second one.
+// take for no server and start a second one.  Nor is a close of a process
+// that holds no open: it reached no server.
 TEST_F(SwitchboardTest, ACloseOfADeadOpenDuringTheRestartLeavesTheStartAlone) {
   ASSERT_NO_FATAL_FAILURE(startDevice());
   const std::string opened = flagFile("opened"), goOn = flagFile("go_on");
@@ -461,37 +462,6 @@ TEST_F(SwitchboardTest, ACloseOfADeadOpenDuringTheRestartLeavesTheStartAlone) {
   ASSERT_TRUE(testkit::waitUntil([&] { return !mfp::ProcessAlive(static_cast<uint32_t>(server)); }));
   // The killed server's buffers, held here with its id cleared as an ending
   // server clears it, keep the restart waiting (up to 5 s) for them to go.
-  mfp::StoreWord(demand.data(), mfp::kServerProcessId, 0);
-  const size_t next = client({"open", "send:20", "close"});
-  ASSERT_TRUE(testkit::waitUntil([&] { return mfp::LoadWord(count.data(), mfp::kPortCounter) == 0; }));
-  ASSERT_TRUE(testkit::writeFile(goOn, "1"));
-  EXPECT_EQ(finish(holder), (Lines{"open 0", "close -1", "end"}));
-  demand.reset();
-  const Lines l = finish(next);
-  ASSERT_EQ(l.size(), 4u) << ::testing::PrintToString(l);
-  EXPECT_EQ(l[0], "open 0");
-  EXPECT_EQ(l[1].substr(0, 10), "send 20 0 ");
-  EXPECT_EQ(l[2], "close 0");
-  EXPECT_TRUE(waitServerGone());
-  EXPECT_EQ(mfp::LoadWord(count.data(), mfp::kPortCounter), -1);
-}
-
-// A close that reached no server (this process holds no open, and another
-// client's restart holds the count at 0) is no last close: it leaves the
-// count at 0, so the new server opens the port for the starting client.
-TEST_F(SwitchboardTest, ACloseThatReachedNoServerLeavesAStartUnderWayAlone) {
-  ASSERT_NO_FATAL_FAILURE(startDevice());
-  const std::string opened = flagFile("opened"), goOn = flagFile("go_on");
-  const size_t holder = client({"open", "touch:" + opened, "until:" + goOn, "close"});
-  ASSERT_TRUE(waitFile(opened));
-  mfp::SharedBuffer count, demand;
-  ASSERT_TRUE(mfp::OpenSharedBuffer(mfp::kCountBufferName, count));
-  ASSERT_TRUE(mfp::OpenSharedBuffer(mfp::kDemandBufferName, demand));
-  const int32_t server = mfp::LoadWord(demand.data(), mfp::kServerProcessId);
-  ASSERT_GT(server, 0);
-  ::kill(static_cast<pid_t>(server), SIGKILL);
-  ASSERT_TRUE(testkit::waitUntil([&] { return !mfp::ProcessAlive(static_cast<uint32_t>(server)); }));
-  // As above: the killed server's buffers hold the restart at the count 0.
   mfp::StoreWord(demand.data(), mfp::kServerProcessId, 0);
   const size_t next = client({"open", "send:20", "close"});
   ASSERT_TRUE(testkit::waitUntil([&] { return mfp::LoadWord(count.data(), mfp::kPortCounter) == 0; }));
