@@ -118,6 +118,14 @@ class SwitchboardTest : public testkit::SuiteRootTest {
     });
   }
   std::vector<std::string> run(const std::vector<std::string>& steps) { return finish(client(steps)); }
+  // The lines of a client whose steps were open, send:20 and close, each
+  // served.
+  static void expectServedSend(const std::vector<std::string>& l) {
+    ASSERT_EQ(l.size(), 4u) << ::testing::PrintToString(l);
+    EXPECT_EQ(l[0], "open 0");
+    EXPECT_EQ(l[1].substr(0, 10), "send 20 0 ");
+    EXPECT_EQ(l[2], "close 0");
+  }
 
   size_t runs(int code) const { return devsim_.runs(code); }
   std::string log() const { return testkit::readFile(plat::path::join(installed_.folder, "PtlLog.log")); }
@@ -470,11 +478,7 @@ TEST_F(SwitchboardTest, ACloseOfADeadOpenDuringTheRestartLeavesTheStartAlone) {
   ASSERT_TRUE(testkit::writeFile(goOn, "1"));
   EXPECT_EQ(finish(holder), (Lines{"open 0", "close -1", "end"}));
   demand.reset();
-  const Lines l = finish(next);
-  ASSERT_EQ(l.size(), 4u) << ::testing::PrintToString(l);
-  EXPECT_EQ(l[0], "open 0");
-  EXPECT_EQ(l[1].substr(0, 10), "send 20 0 ");
-  EXPECT_EQ(l[2], "close 0");
+  expectServedSend(finish(next));
   EXPECT_TRUE(waitServerGone());
   EXPECT_EQ(mfp::LoadWord(count.data(), mfp::kPortCounter), -1);
 }
@@ -501,16 +505,9 @@ TEST_F(SwitchboardTest, AnOpenCountedInAfterTheServerChangedIsTheNewServers) {
   const size_t second = client({"open", "touch:" + secondOpened, "until:" + goOn2, "send:20", "close"});
   ASSERT_TRUE(waitFile(secondOpened));
   ASSERT_TRUE(testkit::writeFile(go, "1"));
-  const Lines l = finish(late);
-  ASSERT_EQ(l.size(), 4u) << ::testing::PrintToString(l);
-  EXPECT_EQ(l[0], "open 0");
-  EXPECT_EQ(l[1].substr(0, 10), "send 20 0 ");
-  EXPECT_EQ(l[2], "close 0");
+  expectServedSend(finish(late));
   ASSERT_TRUE(testkit::writeFile(goOn2, "1"));
-  const Lines l2 = finish(second);
-  ASSERT_EQ(l2.size(), 4u) << ::testing::PrintToString(l2);
-  EXPECT_EQ(l2[1].substr(0, 10), "send 20 0 ");
-  EXPECT_EQ(l2[2], "close 0");
+  expectServedSend(finish(second));
   EXPECT_TRUE(waitServerGone());
 }
 
@@ -540,11 +537,7 @@ TEST_F(SwitchboardTest, OfTwoClosesThatFindTheLastZeroOnlyOneGivesTheCountBack) 
   EXPECT_EQ(finish(first), (Lines{"open 0", "close 0", "end"}));
   EXPECT_EQ(mfp::LoadWord(count.data(), mfp::kPortCounter), 0);
   demand.reset();
-  const Lines l = finish(next);
-  ASSERT_EQ(l.size(), 4u) << ::testing::PrintToString(l);
-  EXPECT_EQ(l[0], "open 0");
-  EXPECT_EQ(l[1].substr(0, 10), "send 20 0 ");
-  EXPECT_EQ(l[2], "close 0");
+  expectServedSend(finish(next));
   EXPECT_TRUE(waitServerGone());
   EXPECT_EQ(mfp::LoadWord(count.data(), mfp::kPortCounter), -1);
 }
