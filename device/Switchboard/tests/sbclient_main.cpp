@@ -5,7 +5,10 @@
 // steps: open, close, send:CODE[:FLAGS[:P32[:P16]]], read:N, write:N,
 //        until:FILE (waits up to 20 s for it), touch:FILE,
 //        power:0|1 (the power-save word), hang (sleeps until killed),
-//        stall (asks for a command and never hands it over, then hangs)
+//        stall (asks for a command and never hands it over, then hangs),
+//        hold:countin|close:READY:GO (the next open that counts itself in
+//        with a running server, or the next close served, touches READY
+//        and waits up to 20 s for GO at that point)
 // Lines: "open R", "close R", "send CODE R LEN FLAGS ERROR", "read R N",
 // "write R N".
 #include <mfp/command_block.h>
@@ -42,6 +45,15 @@ std::vector<std::string> splitStep(const std::string& step) {
 
 uint32_t num(const std::vector<std::string>& w, size_t i, uint32_t def = 0) {
   return i < w.size() ? static_cast<uint32_t>(std::strtoul(w[i].c_str(), nullptr, 0)) : def;
+}
+
+std::string holdReady, holdGo;
+mfp::ClientPause holdAt = mfp::ClientPause::BeforeCountIn;
+void holdClient(mfp::ClientPause where) {
+  if (where != holdAt) return;
+  mfp::SetClientPauseHook(nullptr);
+  std::ofstream(holdReady) << "1\n";
+  testkit::waitUntil([] { return plat::path::exists(holdGo); });
 }
 
 }  // namespace
@@ -113,6 +125,11 @@ int main(int argc, char** argv) {
                                          static_cast<int64_t>(plat::process::currentProcessId()));
       out << "stalled" << std::endl;
       for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
+    } else if (what == "hold" && w.size() == 4) {
+      holdAt = w[1] == "close" ? mfp::ClientPause::BeforeLastCloseCheck : mfp::ClientPause::BeforeCountIn;
+      holdReady = w[2];
+      holdGo = w[3];
+      mfp::SetClientPauseHook(holdClient);
     } else if (what == "hang") {
       for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
     }

@@ -118,6 +118,14 @@ class SwitchboardTest : public testkit::SuiteRootTest {
     });
   }
   std::vector<std::string> run(const std::vector<std::string>& steps) { return finish(client(steps)); }
+  // The lines of a client whose steps were open, send:20 and close, each
+  // served.
+  static void expectServedSend(const std::vector<std::string>& l) {
+    ASSERT_EQ(l.size(), 4u) << ::testing::PrintToString(l);
+    EXPECT_EQ(l[0], "open 0");
+    EXPECT_EQ(l[1].substr(0, 10), "send 20 0 ");
+    EXPECT_EQ(l[2], "close 0");
+  }
 
   size_t runs(int code) const { return devsim_.runs(code); }
   std::string log() const { return testkit::readFile(plat::path::join(installed_.folder, "PtlLog.log")); }
@@ -446,7 +454,8 @@ TEST_F(SwitchboardTest, AnOpenAfterTheServerWasKilledStartsANewServer) {
 // The close of an open the killed server held, while the next open starts
 // a new server (the count stands at 0 then), is not a last close: it ends
 // neither the start under way nor the count, which another client would
-// take for no server and start a second one.
+// take for no server and start a second one.  Nor is a close of a process
+// that holds no open: it reached no server.
 TEST_F(SwitchboardTest, ACloseOfADeadOpenDuringTheRestartLeavesTheStartAlone) {
   ASSERT_NO_FATAL_FAILURE(startDevice());
   const std::string opened = flagFile("opened"), goOn = flagFile("go_on");
@@ -464,14 +473,71 @@ TEST_F(SwitchboardTest, ACloseOfADeadOpenDuringTheRestartLeavesTheStartAlone) {
   mfp::StoreWord(demand.data(), mfp::kServerProcessId, 0);
   const size_t next = client({"open", "send:20", "close"});
   ASSERT_TRUE(testkit::waitUntil([&] { return mfp::LoadWord(count.data(), mfp::kPortCounter) == 0; }));
+  EXPECT_EQ(run({"close"}), (Lines{"close 0", "end"}));
+  EXPECT_EQ(mfp::LoadWord(count.data(), mfp::kPortCounter), 0);
   ASSERT_TRUE(testkit::writeFile(goOn, "1"));
   EXPECT_EQ(finish(holder), (Lines{"open 0", "close -1", "end"}));
   demand.reset();
-  const Lines l = finish(next);
-  ASSERT_EQ(l.size(), 4u) << ::testing::PrintToString(l);
-  EXPECT_EQ(l[0], "open 0");
-  EXPECT_EQ(l[1].substr(0, 10), "send 20 0 ");
-  EXPECT_EQ(l[2], "close 0");
+  expectServedSend(finish(next));
+  EXPECT_TRUE(waitServerGone());
+  EXPECT_EQ(mfp::LoadWord(count.data(), mfp::kPortCounter), -1);
+}
+
+// An open that read the counter while one server ran, and counts itself in
+// after that server's last close and a new server's start brought the
+// counter back to the same value, is counted with the new server: its
+// command is served there and its close counts that server down, so the
+// last close ends it.
+TEST_F(SwitchboardTest, AnOpenCountedInAfterTheServerChangedIsTheNewServers) {
+  ASSERT_NO_FATAL_FAILURE(startDevice());
+  const std::string opened = flagFile("opened"), goOn = flagFile("go_on");
+  const size_t first = client({"open", "touch:" + opened, "until:" + goOn, "close"});
+  ASSERT_TRUE(waitFile(opened));
+  const std::string ready = flagFile("late_ready"), go = flagFile("late_go");
+  const size_t late = client({"hold:countin:" + ready + ":" + go, "open", "send:20", "close"});
+  ASSERT_TRUE(waitFile(ready));
+  // The counter goes 1 -> 0 -> -1 with the first server's end, then back to
+  // 1 with the second's start, while the late open waits to count itself in.
+  ASSERT_TRUE(testkit::writeFile(goOn, "1"));
+  EXPECT_EQ(finish(first), (Lines{"open 0", "close 0", "end"}));
+  ASSERT_TRUE(waitServerGone());
+  const std::string secondOpened = flagFile("second_opened"), goOn2 = flagFile("go_on2");
+  const size_t second = client({"open", "touch:" + secondOpened, "until:" + goOn2, "send:20", "close"});
+  ASSERT_TRUE(waitFile(secondOpened));
+  ASSERT_TRUE(testkit::writeFile(go, "1"));
+  expectServedSend(finish(late));
+  ASSERT_TRUE(testkit::writeFile(goOn2, "1"));
+  expectServedSend(finish(second));
+  EXPECT_TRUE(waitServerGone());
+}
+
+// Two closes served one after the other may both find the count at 0 (the
+// first looks after the second's last close): only one gives the count
+// back, so a start that another client began meanwhile keeps its 0.
+TEST_F(SwitchboardTest, OfTwoClosesThatFindTheLastZeroOnlyOneGivesTheCountBack) {
+  ASSERT_NO_FATAL_FAILURE(startDevice());
+  const std::string lastOpened = flagFile("last_opened"), lastGo = flagFile("last_go");
+  const size_t last = client({"open", "touch:" + lastOpened, "until:" + lastGo, "close"});
+  ASSERT_TRUE(waitFile(lastOpened));
+  const std::string ready = flagFile("first_ready"), go = flagFile("first_go");
+  const size_t first = client({"open", "hold:close:" + ready + ":" + go, "close"});
+  ASSERT_TRUE(waitFile(ready));
+  mfp::SharedBuffer count, demand;
+  ASSERT_TRUE(mfp::OpenSharedBuffer(mfp::kCountBufferName, count));
+  ASSERT_TRUE(mfp::OpenSharedBuffer(mfp::kDemandBufferName, demand));
+  const int32_t server = mfp::LoadWord(demand.data(), mfp::kServerProcessId);
+  ASSERT_GT(server, 0);
+  ASSERT_TRUE(testkit::writeFile(lastGo, "1"));
+  EXPECT_EQ(finish(last), (Lines{"open 0", "close 0", "end"}));
+  ASSERT_TRUE(testkit::waitUntil([&] { return !mfp::ProcessAlive(static_cast<uint32_t>(server)); }));
+  // The ended server's buffers, held here, keep the next start at the 0.
+  const size_t next = client({"open", "send:20", "close"});
+  ASSERT_TRUE(testkit::waitUntil([&] { return mfp::LoadWord(count.data(), mfp::kPortCounter) == 0; }));
+  ASSERT_TRUE(testkit::writeFile(go, "1"));
+  EXPECT_EQ(finish(first), (Lines{"open 0", "close 0", "end"}));
+  EXPECT_EQ(mfp::LoadWord(count.data(), mfp::kPortCounter), 0);
+  demand.reset();
+  expectServedSend(finish(next));
   EXPECT_TRUE(waitServerGone());
   EXPECT_EQ(mfp::LoadWord(count.data(), mfp::kPortCounter), -1);
 }

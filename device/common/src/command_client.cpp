@@ -54,6 +54,11 @@ ClientState& clientState() {
   return s;
 }
 
+std::atomic<void (*)(ClientPause)> pauseHook{nullptr};
+void pause(ClientPause where) {
+  if (void (*hook)(ClientPause) = pauseHook.load()) hook(where);
+}
+
 void clientLog(const MfpPortBlock* table, const std::string& text) {
   if (table != nullptr) WriteProtocolLog(table, 0, text.c_str(), 0);
 }
@@ -240,9 +245,14 @@ int portOpenBegin(MfpPortBlock* table, bool& ok) {
       }
       continue;
     }
-    serverThread = static_cast<uint32_t>(LoadWord(c, kServerThreadId));
+    pause(ClientPause::BeforeCountIn);
     if (counter.compare_exchange_strong(v, v + 1)) {
-      // Counted: the port is open already.
+      // Counted: the port is open already.  The exchange checks only the
+      // counter's value, which may have fallen to 0 and risen again with a
+      // new server since it was read, so the server is read after it: while
+      // this open holds a count, the id is the counted server's, or 0 if a
+      // restart has begun (the open is then dead, as it should be).
+      serverThread = static_cast<uint32_t>(LoadWord(c, kServerThreadId));
       SharedBuffer demand;
       if (OpenSharedBuffer(kDemandBufferName, demand)) claimHolder(demand.data());
       countOpen(serverThread);
@@ -309,10 +319,15 @@ int portCloseBegin(MfpPortBlock* table, bool& ok) {
     }
     if (s.opens > 0) --s.opens;
   }
+  // Only a close the server served may end it: a close that finds the
+  // counter at 0 (another client's start under way) or -1 reached nobody,
+  // and a quit from it would undo that start.
+  bool served = false;
+  uint32_t serverThread = 0;
   if (LoadWord(c, kPortCounter) > 0) {
     SharedBuffer resp, demand;
     if (!OpenSharedBuffer(kRespBufferName, resp) || !OpenSharedBuffer(kDemandBufferName, demand)) return kClientFailed;
-    const uint32_t serverThread = static_cast<uint32_t>(LoadWord(c, kServerThreadId));
+    serverThread = static_cast<uint32_t>(LoadWord(c, kServerThreadId));
     const int32_t me = static_cast<int32_t>(plat::process::currentThreadId());
     releaseHolder(demand.data());
     if (!beginCmmd(table, serverThread, UM_PORT_CLOSE) ||
@@ -324,10 +339,11 @@ int portCloseBegin(MfpPortBlock* table, bool& ok) {
     clientLog(table, "▽[MfpPortCloseBegin] ループ後のレスバイト数 " + std::to_string(LoadWord(resp.data(), 0)));
     result = LoadWord(resp.data(), 1);
     StoreWord(demand.data(), kServedThreadId, 0);
+    served = true;
   }
+  if (served) pause(ClientPause::BeforeLastCloseCheck);
   int32_t zero = 0;
-  if (SharedWord(c, kPortCounter).load() == 0) {
-    const uint32_t serverThread = static_cast<uint32_t>(LoadWord(c, kServerThreadId));
+  if (served && SharedWord(c, kPortCounter).load() == 0) {
     beginCmmd(table, serverThread, UM_QUIT);
     ClientState& s = clientState();
     if (s.server.valid()) {
@@ -339,8 +355,13 @@ int portCloseBegin(MfpPortBlock* table, bool& ok) {
       clientLog(table, "▽[MfpPortCloseBegin] WaitForSingleObject 失敗 (=6)");
     }
     clientLog(table, "▽[MfpPortCloseBegin] Switchboard.Exeの終了を確認しました。");
-    StoreWord(c, kServerThreadId, 0);
-    SharedWord(c, kPortCounter).compare_exchange_strong(zero, -1);
+    // Two closes served one after the other may both find the 0 of the
+    // last; only the one that clears the ended server's id gives the
+    // counter back.  The other's 0 may by then be another client's start
+    // under way, which a -1 would undo.
+    int32_t ended = static_cast<int32_t>(serverThread);
+    if (SharedWord(c, kServerThreadId).compare_exchange_strong(ended, 0))
+      SharedWord(c, kPortCounter).compare_exchange_strong(zero, -1);
   }
   ok = true;
   return result;
@@ -543,6 +564,8 @@ int ClientWrite(MfpPortBlock* table, const uint8_t* data, uint32_t count, uint32
   const int r = rawBegin(table, UM_WRITE, count, data, nullptr, 0, written, ok);
   return logged(table, "SwitchboardWrite", r, ok);
 }
+
+void SetClientPauseHook(void (*hook)(ClientPause)) { pauseHook = hook; }
 
 bool MakeOpenSecurityAttributes(const MfpPortBlock*) { return true; }
 bool DesktopAccess(const MfpPortBlock*, bool) { return true; }
