@@ -376,18 +376,17 @@ TEST_F(ProgramTest, ASecondStartAddsItsPagesAndHandsOverToTheFirst) {
 
 // Ended with no one there to answer (SIGTERM; the window destroyed by
 // another client), the program ends at once with its clean-up and asks
-// nothing: the unsent pages stay for the next run.  Only the start's box
-// (no cover sheet in this folder) has an answer: a box at the end would
-// abort it.
+// nothing: the unsent pages (handed over by a second start) stay for the
+// next run.  A box at the end would abort it offscreen and hold it on X.
 TEST_F(ProgramTest, EndedWithoutItsUserItAsksNothingAndKeepsTheUnsentPages) {
   const std::string doc = rootPath("scan.tif");
   testing::writeBilevelTiff(doc, 1728, 800, 200, 200, 2);
   const std::string options = plat::path::join(folder, "SDset.lst");
+  const std::string caption = "^" + testing::shippedLabels().get("FormCaption") + "$";
   struct Case {
     const char* how;
     bool onX;
   };
-  const std::string caption = "^" + testing::shippedLabels().get("FormCaption") + "$";
   for (const Case c : {Case{"SIGTERM", false}, Case{"xdotool windowclose", true}}) {
     SCOPED_TRACE(c.how);
     testkit::VirtualDisplay x;
@@ -395,18 +394,21 @@ TEST_F(ProgramTest, EndedWithoutItsUserItAsksNothingAndKeepsTheUnsentPages) {
       if (!testkit::VirtualDisplay::available()) GTEST_SKIP() << "no Xvfb or xdotool";
       ASSERT_TRUE(x.start());
     }
-    fs::remove(options);
     fs::remove(s.settings.documentTiff());
-    auto& p = start(doc, "1", c.onX ? x.environmentEntry() : std::string());
+    auto& p = start("", nullptr, c.onX ? x.environmentEntry() : std::string());
     std::string id;  // the panel's X window
     ASSERT_TRUE(testkit::waitUntil(
         [&] {
           if (c.onX) id = x.xdotool({"search", "--onlyvisible", "--pid", std::to_string(p.id()), "--name", caption}).out;
-          return (c.onX ? !id.empty() : windowOf(p) != 0) || !p.running();
+          return (windowOf(p) != 0 && (!c.onX || !id.empty())) || !p.running();
         },
         30s, 20ms));
     ASSERT_TRUE(p.running()) << "exit " << p.exitCode();
+    auto& second = start(doc);
+    ASSERT_TRUE(second.wait(30000).signalled());
     ASSERT_EQ(pageCount(s.sheetKit, s.settings.documentTiff()), 2);
+    const auto before = fs::file_time_type::clock::now() - 1h;
+    fs::last_write_time(options, before);
     if (c.onX) {
       x.xdotool({"windowclose", id.substr(0, id.find('\n'))});
     } else {
@@ -415,7 +417,7 @@ TEST_F(ProgramTest, EndedWithoutItsUserItAsksNothingAndKeepsTheUnsentPages) {
     ASSERT_TRUE(p.wait(30000).signalled());
     EXPECT_EQ(p.exitCode(), 0u);
     EXPECT_EQ(pageCount(s.sheetKit, s.settings.documentTiff()), 2);
-    EXPECT_TRUE(fs::exists(options));  // the end's clean-up ran
+    EXPECT_GT(fs::last_write_time(options), before);  // the end's clean-up ran
     x.stop();
   }
 }
