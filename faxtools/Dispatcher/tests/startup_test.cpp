@@ -25,11 +25,13 @@
 #include <testkit/fixture.h>
 #include <testkit/qt_app.h>
 #include <testkit/tools.h>
+#include <testkit/virtual_display.h>
 #include <testkit/wait.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <thread>
 
@@ -325,13 +327,16 @@ class ProgramTest : public StartupTest {
     }
     StartupTest::TearDown();
   }
-  plat::process::Process& start(const std::string& document, const char* answers = nullptr) {
+  // `display`: "DISPLAY=:N" of an X server to show on; none, offscreen.
+  plat::process::Process& start(const std::string& document, const char* answers = nullptr,
+                                const std::string& display = {}) {
     std::vector<std::string> env;
     for (std::string& v : plat::process::currentEnvironment())
       if (v.rfind("NORVALENT_PROGRAM_DIR=", 0) != 0 && v.rfind("QT_QPA_PLATFORM=", 0) != 0 &&
-          v.rfind(plat::ui::script::kAnswersVariable, 0) != 0)
+          v.rfind(plat::ui::script::kAnswersVariable, 0) != 0 && (display.empty() || v.rfind("DISPLAY=", 0) != 0))
         env.push_back(std::move(v));
-    env.push_back("QT_QPA_PLATFORM=offscreen");
+    env.push_back(display.empty() ? "QT_QPA_PLATFORM=offscreen" : "QT_QPA_PLATFORM=xcb");
+    if (!display.empty()) env.push_back(display);
     env.push_back("NORVALENT_PROGRAM_DIR=" + folder);
     if (answers) env.push_back(std::string(plat::ui::script::kAnswersVariable) + "=" + answers);
     plat::process::StartOptions options;
@@ -367,6 +372,54 @@ TEST_F(ProgramTest, ASecondStartAddsItsPagesAndHandsOverToTheFirst) {
   EXPECT_EQ(second.exitCode(), 0u);  // handed over
   EXPECT_EQ(pageCount(s.sheetKit, s.settings.documentTiff()), 2);
   EXPECT_TRUE(first.running());
+}
+
+// Ended with no one there to answer (SIGTERM; the window destroyed by
+// another client), the program ends at once with its clean-up and asks
+// nothing: the unsent pages (handed over by a second start) stay for the
+// next run.  A box at the end would abort it offscreen and hold it on X.
+TEST_F(ProgramTest, EndedWithoutItsUserItAsksNothingAndKeepsTheUnsentPages) {
+  const std::string doc = rootPath("scan.tif");
+  testing::writeBilevelTiff(doc, 1728, 800, 200, 200, 2);
+  const std::string options = plat::path::join(folder, "SDset.lst");
+  const std::string caption = "^" + testing::shippedLabels().get("FormCaption") + "$";
+  struct Case {
+    const char* how;
+    bool onX;
+  };
+  for (const Case c : {Case{"SIGTERM", false}, Case{"xdotool windowclose", true}}) {
+    SCOPED_TRACE(c.how);
+    testkit::VirtualDisplay x;
+    if (c.onX) {
+      if (!testkit::VirtualDisplay::available()) GTEST_SKIP() << "no Xvfb or xdotool";
+      ASSERT_TRUE(x.start());
+    }
+    fs::remove(s.settings.documentTiff());
+    auto& p = start("", nullptr, c.onX ? x.environmentEntry() : std::string());
+    std::string id;  // the panel's X window
+    ASSERT_TRUE(testkit::waitUntil(
+        [&] {
+          if (c.onX) id = x.xdotool({"search", "--onlyvisible", "--pid", std::to_string(p.id()), "--name", caption}).out;
+          return (windowOf(p) != 0 && (!c.onX || !id.empty())) || !p.running();
+        },
+        30s, 20ms));
+    ASSERT_TRUE(p.running()) << "exit " << p.exitCode();
+    auto& second = start(doc);
+    ASSERT_TRUE(second.wait(30000).signalled());
+    ASSERT_EQ(pageCount(s.sheetKit, s.settings.documentTiff()), 2);
+    const auto before = fs::file_time_type::clock::now() - 1h;
+    fs::last_write_time(options, before);
+    if (c.onX) {
+      x.xdotool({"windowclose", id.substr(0, id.find('\n'))});
+    } else {
+      ::kill(pid_t(p.id()), SIGTERM);
+    }
+    ASSERT_TRUE(p.wait(30000).signalled());
+    EXPECT_EQ(p.exitCode(), 0u);
+    EXPECT_EQ(pageCount(s.sheetKit, s.settings.documentTiff()), 2);
+    EXPECT_GT(fs::last_write_time(options), before);  // the end's clean-up ran
+    x.stop();
+  }
 }
 
 TEST_F(ProgramTest, InstancesStartedAtOnceWithABadDocumentShowOneBox) {

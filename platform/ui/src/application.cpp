@@ -9,6 +9,7 @@
 #include <plat/ui/help.h>
 #include <plat/ui/message_box.h>
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QFontInfo>
 #include <QGuiApplication>
@@ -17,6 +18,8 @@
 #include <QSocketNotifier>
 #include <QTimer>
 #include <QWidget>
+
+#include <xcb/xcb.h>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -65,6 +68,9 @@ ipc::Result takeFreeName(const std::string& name, int waitMs, ipc::Mutex& out) {
 // The write end of the pipe through which a signal reaches the event loop
 // (writing is safe in a handler).
 int g_signalPipe = -1;
+// Set in the event loop once the program is to end without its user: a
+// signal asked for it, or another client destroyed its main window.
+bool g_endForced = false;
 void onEndSignal(int) {
   const int saved = errno;
   const char c = 1;
@@ -147,6 +153,31 @@ bool handOverCommandLine(message::HWND window, std::string_view commandLine, uin
          ipc::Result::Ok;
 }
 
+// Another client may destroy the main window's X window (a window tool's
+// close does): the window is gone while the toolkit still holds it shown,
+// and the program would stay with no window.  It closes then as a signal
+// closes it, asking nothing, as no window is left to ask over.
+class MainWindowDestroyWatch : public QAbstractNativeEventFilter {
+ public:
+  explicit MainWindowDestroyWatch(QWidget* main) : main_(main) {}
+  bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+    if (type != "xcb_generic_event_t" || !message) return false;
+    const auto* e = static_cast<const xcb_generic_event_t*>(message);
+    if ((e->response_type & 0x7f) != XCB_DESTROY_NOTIFY) return false;
+    const auto* d = static_cast<const xcb_destroy_notify_event_t*>(message);
+    // Our own destruction of a window (at its end, or when it is made
+    // again) finds it hidden, gone, or with another id.
+    QWidget* w = main_;
+    if (!w || !w->isVisible() || w->internalWinId() != d->window) return false;
+    g_endForced = true;
+    QMetaObject::invokeMethod(w, [w] { w->close(); }, Qt::QueuedConnection);
+    return false;
+  }
+
+ private:
+  QPointer<QWidget> main_;
+};
+
 struct Application::Instance {
   ipc::Mutex name;
   message::Window window;  // stands for the marked main window
@@ -155,6 +186,7 @@ struct Application::Instance {
   std::vector<std::string> waiting;  // hand-overs before a handler was set
   std::function<message::HWND(message::HWND)> target;
   bool endAsked = false;  // an end signal came before a main window was marked
+  std::unique_ptr<QAbstractNativeEventFilter> destroyWatch;
 
   void take(const std::string& line) {
     if (handler) handler(line);
@@ -366,7 +398,12 @@ void Application::markMainWindow(QWidget* window) {
   Instance& in = *instance_;
   in.window.destroy();
   in.main = window;
+  in.destroyWatch.reset();
   if (!window) return;
+  if (QGuiApplication::platformName() == "xcb") {
+    in.destroyWatch = std::make_unique<MainWindowDestroyWatch>(window);
+    qApp->installNativeEventFilter(in.destroyWatch.get());
+  }
   if (in.endAsked) QMetaObject::invokeMethod(window, &QWidget::close, Qt::QueuedConnection);
   const std::string name = info_.instance.name.empty() ? info_.name : info_.instance.name;
   const uint64_t tag = info_.instance.handOverTag;
@@ -420,6 +457,7 @@ void Application::closeOnSignals(std::function<void()> close) {
     char buf[16];
     while (::read(readEnd, buf, sizeof buf) > 0) {
     }
+    g_endForced = true;
     if (close) {
       close();
       return;
@@ -445,6 +483,8 @@ void Application::closeOnSignals(std::function<void()> close) {
   for (size_t i = 0; i < std::size(Signals::kSignals); ++i) ::sigaction(Signals::kSignals[i], &sa, &s->previous[i]);
   signals_ = std::move(s);
 }
+
+bool Application::endForced() { return g_endForced; }
 
 void Application::onThreadMessage(std::function<void(const message::Msg&)> handler) {
   onThreadMessage_ = std::move(handler);

@@ -17,6 +17,7 @@
 #include <faxtools/twin_list_view.h>
 
 #include <plat/path.h>
+#include <plat/ui/application.h>
 #include <plat/ui/dialog_items.h>
 #include <plat/ui/help.h>
 #include <plat/ui/message_box.h>
@@ -445,23 +446,26 @@ void SendPanel::tabChanged(int index) {
 
 bool SendPanel::closing() {
   // Pages that were never sent are thrown away only when the user says so.
-  if (fileExists(startup_.settings.documentTiff()) &&
+  // Ended with no one to ask (a signal, the window destroyed), the program
+  // keeps them.
+  const bool signalled = pu::Application::endForced();
+  if (!signalled && fileExists(startup_.settings.documentTiff()) &&
       startup_.messages.show({"Message75"}, "MessageCaption17",
                              pu::mb::IconWarning | pu::mb::YesNo | pu::mb::DefButton2) != pu::id::Yes)
     return false;
   layout_.savePlacement();
   writeSendOptions(startup_.settings.sendOptions, options_, chosenCoverSheet());
-  deleteExitWorkFiles();
+  deleteExitWorkFiles(!signalled);
   for (QWidget* w : QApplication::topLevelWidgets())
     if (w != this && w->isVisible()) w->close();
   return true;
 }
 
-void SendPanel::deleteExitWorkFiles() {
+void SendPanel::deleteExitWorkFiles(bool withDocument) {
   const DispatcherSettings& s = startup_.settings;
   killFileIfExists(s.renderedCoverSheet);
   // Another process may be printing into the document: delete it under the lock.
-  if (fileExists(s.documentTiff())) {
+  if (withDocument && fileExists(s.documentTiff())) {
     const TiffLock lock(startup_.sheetKit, startup_.network, startup_.messages, s.objectName, s.tiffTimeout);
     if (const int32_t handle = lock.lock(); handle > 0) {
       killFileIfExists(s.documentTiff());

@@ -151,6 +151,11 @@ class PLAT_EXPORT Application {
   // program with a queue of its own) gives `close`, which the signals then
   // call in the event loop in place of all that.
   void closeOnSignals(std::function<void()> close = nullptr);
+  // True once the program is to end without its user: such a signal came,
+  // or another client destroyed the marked main window's X window (which
+  // then closes).  A close handler then asks no question (no one is there
+  // to answer it) and keeps what a question would have guarded.
+  static bool endForced();
 
   // Offers every message of the main thread's queue to `filter` before it
   // is dispatched; one it takes (true) goes no further (after start()).

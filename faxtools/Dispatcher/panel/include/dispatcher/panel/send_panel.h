@@ -181,7 +181,7 @@ class SendPanel : public plat::ui::Frame {
   void showHelp();
   void tabChanged(int index);
   bool closing();
-  void deleteExitWorkFiles();
+  void deleteExitWorkFiles(bool withDocument);
 
   Startup& startup_;
   SendOptions options_;
