@@ -250,13 +250,17 @@ void onPortClose(Server& s, uint32_t clientThread, int32_t pid) {
   int32_t counter = -1;
   if (mfp::OpenSharedBuffer(mfp::kCountBufferName, count)) {
     std::atomic_ref<int32_t> c = mfp::SharedWord(count.data(), mfp::kPortCounter);
-    if (c.load() == 1) {
+    // The last open's count is taken before the port closes, so that an open
+    // coming meanwhile waits for the next server instead of counting itself
+    // in on a port about to close; a close that fails gives the count back
+    // (no client counts in while the counter is 0).
+    if (int32_t one = 1; c.compare_exchange_strong(one, 0)) {
       result = MfpPortClose(nullptr, s.port.get());
       if (result != 0) {
         s.log("★[WinMain] MfpPortClose 失敗");
+        c.store(1);
       } else {
         s.log("★[WinMain] MfpPortClose 成功");
-        c.store(0);
       }
     } else {
       result = 0;

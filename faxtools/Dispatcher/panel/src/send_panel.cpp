@@ -448,14 +448,14 @@ bool SendPanel::closing() {
   // Pages that were never sent are thrown away only when the user says so.
   // Ended with no one to ask (a signal, the window destroyed), the program
   // keeps them.
-  const bool signalled = pu::Application::endForced();
-  if (!signalled && fileExists(startup_.settings.documentTiff()) &&
+  const bool forced = pu::Application::endForced();
+  if (!forced && fileExists(startup_.settings.documentTiff()) &&
       startup_.messages.show({"Message75"}, "MessageCaption17",
                              pu::mb::IconWarning | pu::mb::YesNo | pu::mb::DefButton2) != pu::id::Yes)
     return false;
   layout_.savePlacement();
   writeSendOptions(startup_.settings.sendOptions, options_, chosenCoverSheet());
-  deleteExitWorkFiles(!signalled);
+  deleteExitWorkFiles(!forced);
   for (QWidget* w : QApplication::topLevelWidgets())
     if (w != this && w->isVisible()) w->close();
   return true;
