@@ -299,6 +299,29 @@ int portOpenBegin(MfpPortBlock* table, bool& ok) {
   return result;
 }
 
+// The last close was served: the server is told to quit and waited for.
+// Two closes served one after the other may both find the 0 of the last;
+// only the one that clears the ended server's id gives the counter back.
+// The other's 0 may by then be another client's start under way, which a
+// -1 would undo.
+void endServerAfterLastClose(MfpPortBlock* table, uint8_t* c, uint32_t serverThread) {
+  beginCmmd(table, serverThread, UM_QUIT);
+  ClientState& s = clientState();
+  if (s.server.valid()) {
+    const plat::ipc::WaitResult w = s.server.wait(kQuitWaitMs);
+    if (!w.signalled())
+      clientLog(table, "▽[MfpPortCloseBegin] WaitForSingleObject 失敗 (=" + std::to_string(w.code()) + ")");
+    s.server = plat::process::Process();
+  } else {
+    clientLog(table, "▽[MfpPortCloseBegin] WaitForSingleObject 失敗 (=6)");
+  }
+  clientLog(table, "▽[MfpPortCloseBegin] Switchboard.Exeの終了を確認しました。");
+  int32_t ended = static_cast<int32_t>(serverThread);
+  int32_t zero = 0;
+  if (SharedWord(c, kServerThreadId).compare_exchange_strong(ended, 0))
+    SharedWord(c, kPortCounter).compare_exchange_strong(zero, -1);
+}
+
 int portCloseBegin(MfpPortBlock* table, bool& ok) {
   ok = false;
   SharedBuffer count;
@@ -322,12 +345,10 @@ int portCloseBegin(MfpPortBlock* table, bool& ok) {
   // Only a close the server served may end it: a close that finds the
   // counter at 0 (another client's start under way) or -1 reached nobody,
   // and a quit from it would undo that start.
-  bool served = false;
-  uint32_t serverThread = 0;
   if (LoadWord(c, kPortCounter) > 0) {
     SharedBuffer resp, demand;
     if (!OpenSharedBuffer(kRespBufferName, resp) || !OpenSharedBuffer(kDemandBufferName, demand)) return kClientFailed;
-    serverThread = static_cast<uint32_t>(LoadWord(c, kServerThreadId));
+    const uint32_t serverThread = static_cast<uint32_t>(LoadWord(c, kServerThreadId));
     const int32_t me = static_cast<int32_t>(plat::process::currentThreadId());
     releaseHolder(demand.data());
     if (!beginCmmd(table, serverThread, UM_PORT_CLOSE) ||
@@ -339,29 +360,8 @@ int portCloseBegin(MfpPortBlock* table, bool& ok) {
     clientLog(table, "▽[MfpPortCloseBegin] ループ後のレスバイト数 " + std::to_string(LoadWord(resp.data(), 0)));
     result = LoadWord(resp.data(), 1);
     StoreWord(demand.data(), kServedThreadId, 0);
-    served = true;
-  }
-  if (served) pause(ClientPause::BeforeLastCloseCheck);
-  int32_t zero = 0;
-  if (served && SharedWord(c, kPortCounter).load() == 0) {
-    beginCmmd(table, serverThread, UM_QUIT);
-    ClientState& s = clientState();
-    if (s.server.valid()) {
-      const plat::ipc::WaitResult w = s.server.wait(kQuitWaitMs);
-      if (!w.signalled())
-        clientLog(table, "▽[MfpPortCloseBegin] WaitForSingleObject 失敗 (=" + std::to_string(w.code()) + ")");
-      s.server = plat::process::Process();
-    } else {
-      clientLog(table, "▽[MfpPortCloseBegin] WaitForSingleObject 失敗 (=6)");
-    }
-    clientLog(table, "▽[MfpPortCloseBegin] Switchboard.Exeの終了を確認しました。");
-    // Two closes served one after the other may both find the 0 of the
-    // last; only the one that clears the ended server's id gives the
-    // counter back.  The other's 0 may by then be another client's start
-    // under way, which a -1 would undo.
-    int32_t ended = static_cast<int32_t>(serverThread);
-    if (SharedWord(c, kServerThreadId).compare_exchange_strong(ended, 0))
-      SharedWord(c, kPortCounter).compare_exchange_strong(zero, -1);
+    pause(ClientPause::BeforeLastCloseCheck);
+    if (SharedWord(c, kPortCounter).load() == 0) endServerAfterLastClose(table, c, serverThread);
   }
   ok = true;
   return result;
