@@ -133,6 +133,19 @@ int openSession(Steps& s) {
 
 bool ownsPortOpen(const mfp::MfpSystemTable& t) { return t.WakeUpPending == 0 && t.StartPhase == 0; }
 
+// The enquiries and the cancel of a job run on the open its start took, held
+// across the port controller's polls.  An open that died with a port server
+// killed meanwhile would fail them all, as if the device were off, until the
+// job's end: it is closed (reaching no server) and opened again, so that
+// they go to the device through the next server.
+void openAgainAfterServerEnd(Steps& s) {
+  if (!mfp::OpenDiedWithServer()) return;
+  s.log(0, "the port server of this open has ended: the port is opened again");
+  mfp::ClientPortClose(&s.port());
+  const int r = mfp::ClientPortOpen(&s.port());
+  if (r != 0) s.log(r, "the port did not open again");
+}
+
 }  // namespace
 
 int CancelJob(Steps& s, uint16_t jobNumber) {
@@ -278,6 +291,7 @@ int32_t endOutputJob(Steps& s) {
 }  // namespace
 
 int32_t SeqEnq(Steps& s) {
+  openAgainAfterServerEnd(s);
   mfp::MfpPortBlock& p = s.port();
   mfp::MfpJobBlock& jb = s.job();
   int32_t outResult = kOk;
@@ -340,6 +354,7 @@ int32_t SeqDropJob(Steps& s, uint16_t jobNumber) {
 }
 
 int32_t SeqCancel(Steps& s, uint16_t jobNumber) {
+  openAgainAfterServerEnd(s);
   int r = CancelJob(s, jobNumber);
   if (r != kOk) {
     s.setOutError(s.failureCode());

@@ -2,14 +2,18 @@
 // is busy, off, or whose remote line is busy: the fax is tried the
 // installed number of times with the pause between, the journal tells the
 // reason and the next try while the job waits, and the last try ends it
-// failed, told by the notice once.
+// failed, told by the notice once.  A fax watched when the port server is
+// killed still ends with the device's outcome.
 #include "porter_fixture.h"
 
 #include <mfp/command_block.h>
+#include <mfp/command_buffers.h>
 
 #include <testkit/wait.h>
 
 #include <gtest/gtest.h>
+
+#include <signal.h>
 
 #include <chrono>
 #include <thread>
@@ -173,6 +177,49 @@ TEST_F(PorterTest, AFaxTheDeviceTookButNeverToldOfIsNotSentAgain) {
     EXPECT_EQ(sendRows("Status, ErrCode, TryCount"), "16 -401 0");
     dev([](devsim::FaxState& s) { EXPECT_EQ(s.sends.size(), 1u); });
     EXPECT_EQ(peerLinesOnce(1), std::vector<std::string>{"Herald.exe|-f|-401"});
+    EXPECT_EQ(runToEnd({"-remove"}, "Porter"), 0u);
+    EXPECT_TRUE(gone(started.back()));
+    TearDown();
+    SetUp();
+  }
+}
+
+
+// The port server killed while a fax it sent is watched: the enquiries of
+// the job find their open dead and open again through a new server, so the
+// job ends with the device's outcome, sent once, instead of as unanswered.
+// The job's end leaves the new server as the start flag wants it: ended
+// with the job's close (0), or held by the session's open (1).
+TEST_F(PorterTest, AFaxWatchedWhenThePortServerIsKilledEndsWithTheDevicesOutcome) {
+  for (const uint32_t flag : {0u, 1u}) {
+    SCOPED_TRACE("CFP Start Flag " + std::to_string(flag));
+    ASSERT_NO_FATAL_FAILURE(ready({{"Output Timer", 1}, {"End Timer", 1}, {"CFP Start Flag", flag}}));
+    dev([](devsim::FaxState& s) { s.transmission.runningMs = 6000; });
+    ASSERT_EQ(enterJob(), 1);
+    started.emplace_back();
+    ASSERT_NO_FATAL_FAILURE(start(started.back(), {"-n"}, "Porter"));
+    // Watched: the device is asked about the running job.
+    ASSERT_TRUE(testkit::waitUntil(
+        [&] { return dev([](devsim::FaxState& s) { return s.enquiries.empty() ? 0u : s.enquiries.begin()->second; }) > 0; }))
+        << log();
+    int32_t server = 0;
+    {
+      mfp::SharedBuffer demand;
+      ASSERT_TRUE(mfp::OpenSharedBuffer(mfp::kDemandBufferName, demand));
+      server = mfp::LoadWord(demand.data(), mfp::kServerProcessId);
+    }
+    ASSERT_GT(server, 0);
+    ASSERT_EQ(::kill(static_cast<pid_t>(server), SIGKILL), 0);
+    EXPECT_TRUE(rowsBecome("Status, ErrCode, TryCount", "16 0 0", 60))
+        << sendRows("Status, ErrCode, TryCount, TryCode") << log();
+    dev([](devsim::FaxState& s) { EXPECT_EQ(s.sends.size(), 1u); });
+    EXPECT_NE(log().find("the port is opened again"), std::string::npos);
+    const auto serverRuns = [] {
+      mfp::SharedBuffer demand;
+      return mfp::OpenSharedBuffer(mfp::kDemandBufferName, demand);
+    };
+    if (flag == 0) EXPECT_TRUE(testkit::waitUntil([&] { return !serverRuns(); })) << log();
+    else EXPECT_TRUE(serverRuns());
     EXPECT_EQ(runToEnd({"-remove"}, "Porter"), 0u);
     EXPECT_TRUE(gone(started.back()));
     TearDown();

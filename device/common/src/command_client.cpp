@@ -565,6 +565,16 @@ int ClientWrite(MfpPortBlock* table, const uint8_t* data, uint32_t count, uint32
   return logged(table, "SwitchboardWrite", r, ok);
 }
 
+bool OpenDiedWithServer() {
+  SharedBuffer count;
+  if (!OpenSharedBuffer(kCountBufferName, count) || count.size() < kCountBufferSize) return false;
+  const uint32_t serverThread = static_cast<uint32_t>(LoadWord(count.data(), kServerThreadId));
+  ClientState& s = clientState();
+  std::lock_guard<std::mutex> guard(s.openLock);
+  retireDeadOpens(s, serverThread, s.opens > 0 && countedServerGone());
+  return s.opens == 0 && s.deadOpens > 0;
+}
+
 void SetClientPauseHook(void (*hook)(ClientPause)) { pauseHook = hook; }
 
 bool MakeOpenSecurityAttributes(const MfpPortBlock*) { return true; }

@@ -30,6 +30,12 @@ int ClientSend(MfpPortBlock* table, uint32_t dataLength, uint8_t* frame, uint32_
 int ClientRead(MfpPortBlock* table, uint8_t* buffer, uint32_t wanted, uint32_t* got);
 int ClientWrite(MfpPortBlock* table, const uint8_t* data, uint32_t count, uint32_t* written);
 
+// Whether this process holds opens and every one of them died with a
+// server that has ended since without their close (killed): its commands
+// fail until it opens again.  A caller that goes on with the device closes
+// such an open (which reaches no server) and opens again.
+bool OpenDiedWithServer();
+
 // Open security attributes: named objects here are reachable by the owning
 // user only, which is what every device-stack process runs as; nothing is
 // to be built.  True.
