@@ -11,6 +11,8 @@
 //        and waits up to 20 s for GO at that point)
 // Lines: "open R", "close R", "send CODE R LEN FLAGS ERROR", "read R N",
 // "write R N".
+#include "command_client_pause.h"
+
 #include <mfp/command_block.h>
 #include <mfp/command_buffers.h>
 #include <mfp/command_client.h>

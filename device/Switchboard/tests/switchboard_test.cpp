@@ -570,6 +570,59 @@ TEST_F(SwitchboardTest, AProcessThatOpensAgainAfterTheKillClosesItsDeadOpenFirst
   EXPECT_TRUE(waitServerGone());
 }
 
+// The server's last close takes the count before the port closes: an open
+// that comes while the port is closing waits for the next server, which it
+// starts, instead of counting itself in with one about to end.  A close
+// that fails gives the count back, so the next opens are served by the
+// server that kept it instead of waiting for a start that never comes.
+// The simulated USB driver holds or fails the close (DEVSIM_USB_CLOSE in
+// the environment the server inherits).
+TEST_F(SwitchboardTest, TheLastCloseTakesTheCountFirstAndGivesItBackWhenItFails) {
+  portName = "USB001";
+  usbDll = "DevSimUsb.so";
+  struct CloseTrial {
+    explicit CloseTrial(const std::string& how) { ::setenv("DEVSIM_USB_CLOSE", how.c_str(), 1); }
+    ~CloseTrial() { ::unsetenv("DEVSIM_USB_CLOSE"); }
+  };
+  const auto counter = [] {
+    mfp::SharedBuffer count;
+    return mfp::OpenSharedBuffer(mfp::kCountBufferName, count) ? mfp::LoadWord(count.data(), mfp::kPortCounter)
+                                                                : -2;
+  };
+  {
+    const std::string closing = flagFile("closing"), go = flagFile("go");
+    const CloseTrial trial("hold:" + closing + ":" + go);
+    ASSERT_NO_FATAL_FAILURE(startDevice());
+    const size_t last = client({"open", "send:20", "close"});
+    ASSERT_TRUE(waitFile(closing));
+    EXPECT_EQ(counter(), 0);
+    // The next open has read the counter (its count buffer's line is in the
+    // log) while the port is still closing.
+    const size_t seen = occurrences(log(), "▽[CreateCountBuffer]");
+    const size_t next = client({"open", "send:20", "close"});
+    ASSERT_TRUE(testkit::waitUntil([&] { return occurrences(log(), "▽[CreateCountBuffer]") > seen; }));
+    ASSERT_TRUE(testkit::writeFile(go, "1"));
+    expectServedSend(finish(last));
+    expectServedSend(finish(next));
+    EXPECT_EQ(occurrences(log(), "★ Switchboard 起動"), 2u);
+    EXPECT_TRUE(waitServerGone());
+  }
+  TearDown();
+  SetUp();
+  {
+    const CloseTrial trial("fail");
+    ASSERT_NO_FATAL_FAILURE(startDevice());
+    const Lines l = run({"open", "send:20", "close"});
+    ASSERT_EQ(l.size(), 4u) << ::testing::PrintToString(l);
+    EXPECT_EQ(l[2], "close -1");
+    EXPECT_EQ(counter(), 1);
+    EXPECT_TRUE(serverRuns());
+    expectServedSend(run({"open", "send:20", "close"}));
+    EXPECT_EQ(counter(), 1);
+    EXPECT_EQ(occurrences(log(), "★ Switchboard 起動"), 1u);
+  }
+}
+
 TEST_F(SwitchboardTest, ASessionStartOfAnEndedProcessHoldsNoCommandBack) {
   ASSERT_NO_FATAL_FAILURE(startDevice());
   const std::string opened = flagFile("opened"), goOn = flagFile("go_on");

@@ -1,4 +1,6 @@
 // The command client: port operations handed to the port server.
+#include "command_client_pause.h"
+
 #include <mfp/command_block.h>
 #include <mfp/command_buffers.h>
 #include <mfp/command_client.h>

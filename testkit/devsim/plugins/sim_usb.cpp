@@ -2,7 +2,8 @@
 // the pseudo-terminal registered under "USBnnn" for bulk data and the one
 // under "USBnnn EVENTS" for the interrupt channel.  A watcher thread hands
 // event bytes to the event callback and reports a hang-up of either side as
-// a removed cable.
+// a removed cable.  A test may hold its close or make it fail
+// (DEVSIM_USB_CLOSE, below).
 #include "sim_timeouts.h"
 
 #include <portlink/port_drivers.h>
@@ -11,8 +12,11 @@
 #include <plat/port.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
 #include <mutex>
 #include <poll.h>
 #include <string>
@@ -64,6 +68,30 @@ void stopSimUsbWatcher() {
   }
   if (s.eventFd >= 0) ::close(s.eventFd);
   s.eventFd = -1;
+}
+
+// What a test asks of the close, by DEVSIM_USB_CLOSE in the environment of
+// the process that loaded the plug-in: "hold:READY:GO" writes the file READY
+// and waits (up to 20 s) for the file GO before it closes; "fail" closes and
+// reports a failure.  Anything else, or nothing, closes as usual.
+struct CloseTrial {
+  std::string ready, go;
+  bool fail = false;
+};
+CloseTrial closeTrial() {
+  CloseTrial t;
+  const char* asked = std::getenv("DEVSIM_USB_CLOSE");
+  const std::string text = asked != nullptr ? asked : "";
+  if (text == "fail") {
+    t.fail = true;
+  } else if (text.rfind("hold:", 0) == 0) {
+    const size_t colon = text.find(':', 5);
+    if (colon != std::string::npos) {
+      t.ready = text.substr(5, colon - 5);
+      t.go = text.substr(colon + 1);
+    }
+  }
+  return t;
 }
 
 }  // namespace
@@ -127,6 +155,13 @@ NV_ENTRY int UsbReadData(int handle, void* buffer, uint32_t length, uint32_t* go
 
 NV_ENTRY int UsbCloseDriver(int handle) {
   if (handle != kSimUsbHandle) return -1;
+  const CloseTrial trial = closeTrial();
+  if (!trial.ready.empty()) {
+    std::ofstream(trial.ready) << "1\n";
+    for (int i = 0; i < 2000 && ::access(trial.go.c_str(), F_OK) != 0; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
   stopSimUsbWatcher();
-  return simUsb().data.close() ? 0 : -1;
+  const bool closed = simUsb().data.close();
+  return closed && !trial.fail ? 0 : -1;
 }
