@@ -1,11 +1,13 @@
 // The device stack: the registry keys that PtlCtrl.cfg names, with the
-// port, the job matrix and the data folders, the send and receive polls,
-// and the folder of the port controller for the tools that stop it.
+// port and its serial line settings, the job matrix and the data folders,
+// the send and receive polls, and the folder of the port controller for the
+// tools that stop it.
 #include "steps.h"
 
 #include <mfp/settings.h>
 #include <mfp/stack_setup.h>
 #include <plat/path.h>
+#include <plat/profile.h>
 
 namespace suitesetup {
 
@@ -56,8 +58,18 @@ bool installDeviceStack(const Options& options, Installation& out) {
   out.subkey = installed.subkey;
   out.mfpSubkey = installed.mfpSubkey;
   out.faxSubkey = mfp::ReadInitializationKeys(plat::path::join(out.programFolder, mfp::kPtlCtrlFileName)).faxSubkey;
-  plat::registry::Key mfpKey, product;
-  if (!machineKey(out.mfpSubkey, mfpKey, out) || !machineKey(kProductKey, product, out)) return false;
+  plat::registry::Key sub, mfpKey, product;
+  if (!machineKey(out.subkey, sub, out) || !machineKey(out.mfpSubkey, mfpKey, out) ||
+      !machineKey(kProductKey, product, out))
+    return false;
+  // The serial line settings in effect, which the device stack takes from
+  // PtlCtrl.cfg while the registry lacks them, stand in the registry too:
+  // the port setup reads them there, and without them it would show its
+  // first entries, which its OK would write over the settings in effect.
+  const std::string cfg = plat::path::join(out.programFolder, mfp::kPtlCtrlFileName);
+  for (const char* name : {"Baud Rate", "Byte Size", "Parity", "Stop Bits", "Flow Control"})
+    if (const int32_t seed = plat::profile::getInt(out.subkey.c_str(), name, -1, cfg); seed >= 0)
+      chooseDword(sub, name, static_cast<uint32_t>(seed));
   chooseDword(mfpKey, "Output Timer", kSendPollSeconds);
   chooseDword(mfpKey, "Receive Timer", kReceivePollSeconds);
   chooseDword(mfpKey, "Receive Notice", kReceiveNotice);

@@ -6,7 +6,10 @@
 #include <plat/file.h>
 #include <plat/path.h>
 
+#include <algorithm>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace suitesetup {
 
@@ -28,7 +31,7 @@ void list(std::ostream& out, const char* section, const char* countKey, const ch
   out << "String=" << label << "\r\nRegistryKey=" << valueName << "\r\n";
 }
 
-std::string definition(const std::string& subkey) {
+std::string definition(const std::string& subkey, const std::string& installedPort) {
   // The device stack's key, SOFTWARE\<maker>\<family>\<product>.
   std::string parts[4];
   std::stringstream path(subkey);
@@ -39,9 +42,14 @@ std::string definition(const std::string& subkey) {
       << "OKButton=OK\r\nCancelButton=Cancel\r\n"
       << "[Registry Class]\r\nRoot=HKEY_LOCAL_MACHINE\r\nSubRoot=" << parts[0] << "\r\nManufacturer=" << parts[1]
       << "\r\nProductFamily=" << parts[2] << "\r\nProductName=" << parts[3] << "\r\n";
-  out << "[Port]\r\nSetup=1\r\nNumOfPort=7\r\n";
+  // The installed port is among the entries, so that the port setup shows
+  // it and its OK keeps it.
+  std::vector<std::string> ports = {"COM1", "COM2", "COM3", "COM4", "LPT1", "LPT2", "USB1"};
+  if (!installedPort.empty() && std::find(ports.begin(), ports.end(), installedPort) == ports.end())
+    ports.push_back(installedPort);
+  out << "[Port]\r\nSetup=1\r\nNumOfPort=" << ports.size() << "\r\n";
   int i = 0;
-  for (const char* port : {"COM1", "COM2", "COM3", "COM4", "LPT1", "LPT2", "USB1"}) out << "Port" << i++ << "=" << port << "\r\n";
+  for (const std::string& port : ports) out << "Port" << i++ << "=" << port << "\r\n";
   out << "String=Port\r\nRegistryKey=Port Name\r\n";
   list(out, "Baud Rate", "NumOfRate", "Rate", "Baud rate", "Baud Rate",
        {{"9600", "9600"}, {"19200", "19200"}, {"38400", "38400"}, {"57600", "57600"}, {"115200", "115200"}});
@@ -55,10 +63,10 @@ std::string definition(const std::string& subkey) {
 
 }  // namespace
 
-bool installPortSetup(const Options&, Installation& out) {
+bool installPortSetup(const Options& options, Installation& out) {
   const std::string file = plat::path::join(out.programFolder, "Pset.cfg");
   // Replaced whole: a run the disk stops keeps the file an earlier run wrote.
-  const std::string text = definition(out.subkey);
+  const std::string text = definition(out.subkey, options.portName);
   const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
   if (plat::file::replaceContent(file, std::span(bytes, text.size())) != plat::file::Status::Ok) {
     out.error = "cannot write " + file;

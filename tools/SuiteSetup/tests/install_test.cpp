@@ -154,6 +154,45 @@ TEST_F(InstallTest, AFreshRootGetsWhatEveryProgramReadsAtStart) {
   }
 }
 
+// The port setup preselects the stored value of each of its lists and its
+// OK writes every list: each value the device stack takes (the port given,
+// the serial line settings PtlCtrl.cfg seeds) is stored and among the
+// entries, so that an OK keeps the settings in effect.  A second run keeps
+// a setting the user chose since.
+TEST_F(InstallTest, ThePortSetupFindsTheSettingsInEffectAmongItsEntries) {
+  constexpr const char* kSub = "SOFTWARE\\RQTN\\Norvalent-QLS\\Protocol Control";
+  const auto entriesHold = [&](const char* section, const char* countKey, const char* numberKey) {
+    const std::string pset = program("Pset.cfg");
+    const std::string name = plat::profile::getText(section, "RegistryKey", "", pset);
+    const int count = plat::profile::getInt(section, countKey, 0, pset);
+    for (int i = 0; i < count; ++i) {
+      const std::string entry = plat::profile::getText(section, (numberKey + std::to_string(i)).c_str(), "", pset);
+      if (std::string(section) == "Port" ? entry == text(kSub, name) : entry == std::to_string(number(kSub, name)))
+        return true;
+    }
+    return false;
+  };
+  const struct {
+    const char *section, *countKey, *numberKey;
+  } lists[] = {{"Port", "NumOfPort", "Port"},       {"Baud Rate", "NumOfRate", "Rate"},
+               {"Data Bit", "NumOfDataBit", "Bit"}, {"Parity", "NumOfParity", "Parity"},
+               {"Stop Bits", "NumOfStopBit", "StopBit"}, {"Flow Control", "NumOfControl", "Control"}};
+  for (const char* port : {"COM1", "USB001"}) {
+    SCOPED_TRACE(port);
+    const testkit::ToolRun run = install({"--port", port});
+    ASSERT_TRUE(run.ok()) << run.out << run.err;
+    EXPECT_EQ(text(kSub, "Port Name"), port);
+    for (const auto& l : lists) EXPECT_TRUE(entriesHold(l.section, l.countKey, l.numberKey)) << l.section;
+  }
+  EXPECT_EQ(number(kSub, "Baud Rate"), 19200u);
+  EXPECT_EQ(number(kSub, "Stop Bits"), 2u);
+  reg::Key sub;
+  ASSERT_EQ(reg::Key::open(reg::Hive::LocalMachine, kSub, sub), reg::Result::Ok);
+  sub.setDword("Baud Rate", 9600);
+  ASSERT_TRUE(install({"--port", "COM1"}).ok());
+  EXPECT_EQ(number(kSub, "Baud Rate"), 9600u);
+}
+
 TEST_F(InstallTest, ASecondRunChangesNothingAndARunOnAnOlderRootKeepsTheUsersData) {
   ASSERT_TRUE(install().ok());
   const auto first = tree();

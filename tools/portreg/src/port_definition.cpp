@@ -182,17 +182,16 @@ bool writePortSettings(const Selection& sel, const PortSetupDefinition& def) {
       plat::registry::Key::create(hive, path, key) != plat::registry::Result::Ok) {
     return false;
   }
+  bool written = true;
   for (int i = 0; i < kListCount; ++i) {
     const ChoiceList& list = def.lists[i];
     // A shown list without entries has nothing to write.
     if (!list.shown || list.count == 0 || sel[i] < 0 || sel[i] >= list.count) continue;
-    if (i == kPortList) {
-      key.setString(list.valueName, list.texts[sel[i]]);
-    } else {
-      key.setDword(list.valueName, list.numbers[sel[i]]);
-    }
+    const plat::registry::Result r = i == kPortList ? key.setString(list.valueName, list.texts[sel[i]])
+                                                    : key.setDword(list.valueName, list.numbers[sel[i]]);
+    if (r != plat::registry::Result::Ok) written = false;
   }
-  return true;
+  return written;
 }
 
 }  // namespace portreg

@@ -8,6 +8,8 @@
 #include <QScreen>
 #include <QStyle>
 
+#include <plat/ui/message_box.h>
+
 namespace portreg {
 namespace {
 
@@ -75,7 +77,12 @@ Selection PortDialog::selection() const {
 }
 
 void PortDialog::confirm() {
-  writePortSettings(selection(), def_);
+  // Settings that did not reach the registry are said so; the dialog stays,
+  // for another try or Cancel.
+  if (!writePortSettings(selection(), def_)) {
+    plat::ui::messageBox(this, kNotSavedText, def_.caption, plat::ui::mb::Ok | plat::ui::mb::IconError);
+    return;
+  }
   EndDialog(plat::ui::IDOK);
 }
 

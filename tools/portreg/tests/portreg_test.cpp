@@ -4,6 +4,8 @@
 #include <plat/registry.h>
 #include <testkit/fixture.h>
 #include <testkit/qt_app.h>
+#include <plat/ui/message_box.h>
+#include <plat/ui/script.h>
 
 #include <portreg/port_definition.h>
 #include <portreg/port_dialog.h>
@@ -294,6 +296,27 @@ TEST_F(PortRegTest, DialogPresetsAndConfirmWrites) {
   dialog.okButton()->click();
   EXPECT_EQ(key().queryString("Port Name", port), reg::Result::Ok);
   EXPECT_EQ(port, "LPT1");
+}
+
+// Settings the registry does not take (a root key this system has no
+// store for) are not passed over in silence: the user is told, and the
+// dialog stays for Cancel.
+TEST_F(PortRegTest, SettingsThatCannotBeSavedAreToldAndTheDialogStays) {
+  testkit::qtApp();
+  Ini ini = fullDefinition();
+  setKey(ini, "Registry Class", "Root", "HKEY_USERS");
+  ASSERT_TRUE(load(ini));
+  EXPECT_FALSE(portreg::writePortSettings({1, 0, 0, 1, 0, 0}, def));
+  portreg::PortDialog dialog(def, portreg::readCurrentSelection(def), fixedFont());
+  int ended = -1;
+  QObject::connect(&dialog, &QDialog::finished, [&](int r) { ended = r; });
+  plat::ui::script::Script script;
+  script.messageBox(plat::ui::id::Ok, portreg::kNotSavedText);
+  dialog.okButton()->click();
+  EXPECT_EQ(script.unanswered(), 0u);
+  EXPECT_EQ(ended, -1);
+  dialog.cancelButton()->click();
+  EXPECT_EQ(ended, plat::ui::IDCANCEL);
 }
 
 TEST_F(PortRegTest, TheDeviceStackReadsWhatPortRegWrote) {

@@ -45,7 +45,7 @@ bool loadPortDefinition(PortSetupDefinition& def, const std::string& path);
 Selection readCurrentSelection(const PortSetupDefinition& def);
 
 // Writes the selected values of the shown lists; false when the key cannot
-// be created.
+// be created or a value was not written.
 bool writePortSettings(const Selection& sel, const PortSetupDefinition& def);
 
 }  // namespace portreg

@@ -1,7 +1,8 @@
 #pragma once
 // The set-up dialog: the definition's caption, information text, buttons
 // and shown lists, laid out by layoutPortDialog.  Confirming writes the
-// chosen values; either button closes the dialog.
+// chosen values and closes the dialog, or says that they could not be
+// written and stays; Cancel closes it.
 #include <portreg/port_definition.h>
 #include <portreg/port_layout.h>
 
@@ -14,6 +15,10 @@ class QLabel;
 class QPushButton;
 
 namespace portreg {
+
+// Told when the chosen settings could not be written.
+inline constexpr const char* kNotSavedText =
+    "The port settings could not be saved.";
 
 // The measure of the font the dialog shows its texts in (the
 // application's), as the layout takes it.
