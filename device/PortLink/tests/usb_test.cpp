@@ -10,6 +10,10 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <sstream>
+#include <string>
+#include <vector>
+
 namespace {
 
 class UsbLinkTest : public linktest::LinkTest {
@@ -87,6 +91,48 @@ TEST_F(UsbLinkTest, ScanButtonAsksAndStartsTheScannerApplication) {
   ASSERT_EQ(exchange(mfp::EndSession), kLinkOk);
   EXPECT_TRUE(testkit::waitUntil([&] { return plat::path::exists(marker); }));
   ::unsetenv("PTLASK_ANSWER");
+}
+
+// A scan button that cannot start the scanner application is told, never
+// passed over: none set up (told instead of asking), or one that does not
+// start (asked, then told).  A stand-in for PtlAsk records what it showed.
+TEST_F(UsbLinkTest, ScanButtonThatStartsNothingIsTold) {
+  openPort("frame 1 enq\nframe 2 enq\n");
+  const std::string caption =
+      plat::profile::getText("DisplayItem", "SchedulerCaption", "", plat::path::join(installed_.folder, "PtlCtrl.cfg"));
+  plat::message::Window porter;
+  ASSERT_EQ(plat::message::Window::create("cPorter", caption, plat::message::defWindowProc, porter),
+            plat::ipc::Result::Ok);
+  const std::string helpers = rootPath("helpers"), asked = rootPath("asked.txt");
+  ASSERT_EQ(::mkdir(helpers.c_str(), 0755), 0);
+  const std::string helper = helpers + "/PtlAsk";
+  ASSERT_TRUE(testkit::writeFile(helper, "#!/bin/sh\nprintf '%s|%s\\n' \"$1\" \"$3\" >> '" + asked + "'\nexit 1\n"));
+  ::chmod(helper.c_str(), 0755);
+  struct ProgramFolder {
+    std::string was = std::getenv("NORVALENT_PROGRAM_DIR") ? std::getenv("NORVALENT_PROGRAM_DIR") : "";
+    explicit ProgramFolder(const std::string& folder) { ::setenv("NORVALENT_PROGRAM_DIR", folder.c_str(), 1); }
+    ~ProgramFolder() { ::setenv("NORVALENT_PROGRAM_DIR", was.c_str(), 1); }
+  } helperFolder(helpers);
+  const auto lines = [&] {
+    std::vector<std::string> out;
+    std::istringstream in(testkit::readFile(asked));
+    for (std::string l; std::getline(in, l);) out.push_back(l);
+    return out;
+  };
+  ASSERT_EQ(exchange(mfp::OpenLink), kLinkOk);
+  EXPECT_TRUE(testkit::waitUntil([&] { return lines().size() == 1; }));
+  EXPECT_EQ(lines(), (std::vector<std::string>{
+                         "The device asks for the scanner application, but none is set up: nothing was started.|ok"}));
+  const std::string app = rootPath("no such scanner app");
+  ASSERT_TRUE(mfp::WriteRegString(mfp::HKEY_LOCAL_MACHINE, installed_.mfpSubkey, "Start Scanner Application",
+                                  app.c_str(), static_cast<uint32_t>(app.size())));
+  ASSERT_EQ(exchange(mfp::EndSession), kLinkOk);
+  EXPECT_TRUE(testkit::waitUntil([&] { return lines().size() == 3; }));
+  const std::vector<std::string> l = lines();
+  ASSERT_EQ(l.size(), 3u);
+  EXPECT_EQ(l[1], "装置から起動要求を受信しました。指定アプリケーションを起動しますか？|");
+  EXPECT_EQ(l[2], "The scanner application could not be started: " + app + "|ok");
+  EXPECT_NE(log().find("[画像Application起動] CreateProcess 失敗"), std::string::npos);
 }
 
 }  // namespace
