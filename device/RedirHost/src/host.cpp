@@ -78,7 +78,14 @@ bool settingsStep(Settings& s) {
 
 std::string ownProgram() { return plat::path::programFile(); }
 
-int install(std::string& out) {
+// Whether the service would find its library: named by its plain file name
+// and present in the program folder.
+bool libraryThere(const Settings& s, const std::string& folder) {
+  return plat::path::isPlainFileName(s.libraryName) &&
+         !plat::Library::resolve(plat::path::join(folder, s.libraryName)).empty();
+}
+
+int install(const Settings& s, const std::string& folder, std::string& out) {
   const std::string program = ownProgram();
   if (program.empty()) {
     out += std::string("Unable to install ") + kServiceName + " - " + errorText(errno) + "\n";
@@ -90,9 +97,14 @@ int install(std::string& out) {
   o.autoStart = true;
   o.unitFolder = plat::service::defaultUnitFolder();
   const plat::service::Result r = plat::service::install(kServiceName, o);
-  if (r == plat::service::Result::Ok)
+  if (r == plat::service::Result::Ok) {
     out += format("%s installed.\n", kServiceName);
-  else
+    // A service without its library would run and serve no port: said now,
+    // not only in the system log at its start.
+    if (!libraryThere(s, folder))
+      out += "The redirector library \"" + s.libraryName + "\" (\"Ring3 DLL Name for Service\") is not in " + folder +
+             ": the service serves no port until it is.\n";
+  } else
     out += format("CreateService failed - %s\n", std::string(plat::ipc::describe(r)) + " (0x" +
                                                      std::to_string(static_cast<int>(r)) + ")");
   removeRunEntry();
@@ -169,7 +181,7 @@ int RunHost(const std::vector<std::string>& arguments, std::string& out) {
   Settings s;
   if (!settingsStep(s)) return back(kExitSettings);
   switch (ActionOf(arguments)) {
-    case Action::Install: return back(install(out));
+    case Action::Install: return back(install(s, folder, out));
     case Action::Remove: return back(remove(out));
     case Action::Run: break;
   }

@@ -143,6 +143,19 @@ TEST_F(HostTest, TheSettingsStepChoosesTheRedirectPortOrEndsWithThree) {
   EXPECT_TRUE(plat::service::installed(kServiceName));
 }
 
+// An install whose service would find no library says so, with the
+// setting to look at: none named, one named with a folder, one not there.
+TEST_F(HostTest, AnInstallWithoutTheLibraryTellsThatTheServiceServesNoPort) {
+  for (const char* name : {"", "../bin/RqtnCrd.dll", "Missing.dll"}) {
+    SCOPED_TRACE(name);
+    setText("Ring3 DLL Name for Service", name);
+    EXPECT_EQ(run("-install"), std::string("Port Controller installed.\nThe redirector library \"") + name +
+                                   "\" (\"Ring3 DLL Name for Service\") is not in " + plat::path::programFolder() +
+                                   ": the service serves no port until it is.\n");
+    EXPECT_EQ(run("-remove"), "Port Controller removed.\n");
+  }
+}
+
 TEST_F(HostTest, ALibraryNamedWithAFolderIsNotLoaded) {
   setText("Ring3 DLL Name for Service", "../bin/RqtnCrd.dll");
   // A library that loaded would put its port's link in this file's place

@@ -37,6 +37,8 @@ constexpr uint32_t kSendRetrySeconds = 120;
 constexpr const char* kParallelDriver = "PtlLpt.so";
 constexpr const char* kUsbDriver = "PtlUsb.so";
 
+constexpr const char* kRedirector = "RqtnCrd.so";
+
 constexpr const char* kProductKey = "SOFTWARE\\RQTN\\Norvalent-QLS";
 
 }  // namespace
@@ -75,6 +77,9 @@ bool installDeviceStack(const Options& options, Installation& out) {
   chooseDword(mfpKey, "Receive Notice", kReceiveNotice);
   chooseDword(mfpKey, "Send Tries", kSendTries);
   chooseDword(mfpKey, "Send Retry Interval", kSendRetrySeconds);
+  // The redirector the "Port Controller" service (RedirHost -install) keeps
+  // loaded, from the program folder.
+  chooseString(mfpKey, "Ring3 DLL Name for Service", kRedirector);
   // In its Windows form: the firmware wizard joins "\\Porter.exe" to it.
   product.setString("COMREDIRECTOR", "C:\\Norvalent\\Program");
   out.report.push_back("Device stack: port " + options.portName + ", send poll every " +

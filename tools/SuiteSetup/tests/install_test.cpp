@@ -144,6 +144,9 @@ TEST_F(InstallTest, AFreshRootGetsWhatEveryProgramReadsAtStart) {
   for (auto [key, declared] : {std::pair{"HScan", 1}, std::pair{"Scanlet", 0}, std::pair{"Twain", 1}})
     EXPECT_EQ(plat::profile::getInt("SCANNER", key, -1, program("KvsScan.ini")), declared) << key;
   EXPECT_EQ(plat::path::fromWindows(text("SOFTWARE\\RQTN\\Norvalent-QLS", "COMREDIRECTOR")), program());
+  // The redirector service's library is in the program folder.
+  const std::string redirector = text(kMfp, "Ring3 DLL Name for Service");
+  EXPECT_TRUE(!redirector.empty() && fs::exists(program(redirector))) << redirector;
   EXPECT_EQ(text("Software\\Telvora\\Telvora Gateway Manager\\2.00.000", "GateDeskInstallationPath"), program() + "/");
   EXPECT_EQ(plat::profile::getText("Registry Class", "ProductName", "", program("Pset.cfg")), "Protocol Control");
   // A device on the parallel or USB port is reached through the port
