@@ -25,6 +25,7 @@ class UsbLinkTest : public linktest::LinkTest {
     events = true;
   }
   void TearDown() override {
+    porter_ = plat::message::Window();
     MfpPortClose(nullptr, &port);
     LinkTest::TearDown();
   }
@@ -34,6 +35,16 @@ class UsbLinkTest : public linktest::LinkTest {
     ASSERT_EQ(+port.PortKind, mfp::kPortUsb);
     ASSERT_EQ(MfpPortOpen(nullptr, &port), 0);
   }
+  // The port open while a stand-in for the port controller's window is
+  // there, which the scan button looks for.
+  void openWithPortController(const std::string& faults) {
+    openPort(faults);
+    const std::string caption = plat::profile::getText("DisplayItem", "SchedulerCaption", "",
+                                                       plat::path::join(installed_.folder, "PtlCtrl.cfg"));
+    ASSERT_EQ(plat::message::Window::create("cPorter", caption, plat::message::defWindowProc, porter_),
+              plat::ipc::Result::Ok);
+  }
+  plat::message::Window porter_;
   bool waitForLog(const std::string& text) {
     return testkit::waitUntil([&] { return log().find(text) != std::string::npos; });
   }
@@ -71,12 +82,7 @@ TEST_F(UsbLinkTest, ScanButtonWithoutPortController) {
 }
 
 TEST_F(UsbLinkTest, ScanButtonAsksAndStartsTheScannerApplication) {
-  openPort("frame 1 enq\nframe 2 enq\n");
-  const std::string caption =
-      plat::profile::getText("DisplayItem", "SchedulerCaption", "", plat::path::join(installed_.folder, "PtlCtrl.cfg"));
-  plat::message::Window porter;
-  ASSERT_EQ(plat::message::Window::create("cPorter", caption, plat::message::defWindowProc, porter),
-            plat::ipc::Result::Ok);
+  ASSERT_NO_FATAL_FAILURE(openWithPortController("frame 1 enq\nframe 2 enq\n"));
   const std::string marker = rootPath("scanner-started");
   const std::string app = rootPath("scanner app.sh");
   ASSERT_TRUE(testkit::writeFile(app, "#!/bin/sh\ntouch '" + marker + "'\n"));
@@ -97,12 +103,7 @@ TEST_F(UsbLinkTest, ScanButtonAsksAndStartsTheScannerApplication) {
 // passed over: none set up (told instead of asking), or one that does not
 // start (asked, then told).  A stand-in for PtlAsk records what it showed.
 TEST_F(UsbLinkTest, ScanButtonThatStartsNothingIsTold) {
-  openPort("frame 1 enq\nframe 2 enq\n");
-  const std::string caption =
-      plat::profile::getText("DisplayItem", "SchedulerCaption", "", plat::path::join(installed_.folder, "PtlCtrl.cfg"));
-  plat::message::Window porter;
-  ASSERT_EQ(plat::message::Window::create("cPorter", caption, plat::message::defWindowProc, porter),
-            plat::ipc::Result::Ok);
+  ASSERT_NO_FATAL_FAILURE(openWithPortController("frame 1 enq\nframe 2 enq\n"));
   const std::string helpers = rootPath("helpers"), asked = rootPath("asked.txt");
   ASSERT_EQ(::mkdir(helpers.c_str(), 0755), 0);
   const std::string helper = helpers + "/PtlAsk";
