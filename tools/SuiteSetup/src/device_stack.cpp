@@ -40,12 +40,29 @@ constexpr const char* kUsbDriver = "PtlUsb.so";
 constexpr const char* kRedirector = "RqtnCrd.so";
 
 constexpr const char* kProductKey = "SOFTWARE\\RQTN\\Norvalent-QLS";
+constexpr const char* kDefaultPort = "COM1";
+
+// The port to install: the one given, else the one this root holds (the
+// user's choice since, in the port setup, say), else COM1.
+std::string portToInstall(const Options& options, const std::string& programFolder) {
+  if (!options.portName.empty()) return options.portName;
+  const mfp::InitializationKeys keys =
+      mfp::ReadInitializationKeys(plat::path::join(programFolder, mfp::kPtlCtrlFileName));
+  plat::registry::Key sub;
+  std::string port;
+  if (!keys.subkey.empty() &&
+      plat::registry::Key::open(plat::registry::Hive::LocalMachine, keys.subkey, sub) == plat::registry::Result::Ok &&
+      sub.queryString("Port Name", port) == plat::registry::Result::Ok && !port.empty())
+    return port;
+  return kDefaultPort;
+}
 
 }  // namespace
 
 bool installDeviceStack(const Options& options, Installation& out) {
+  out.portName = portToInstall(options, out.programFolder);
   mfp::StackSetup o;
-  o.portName = options.portName;
+  o.portName = out.portName;
   // The suite's own port drivers, for a device on a parallel or USB port.
   o.lptDllName = kParallelDriver;
   o.usbDllName = kUsbDriver;
@@ -82,7 +99,7 @@ bool installDeviceStack(const Options& options, Installation& out) {
   chooseString(mfpKey, "Ring3 DLL Name for Service", kRedirector);
   // In its Windows form: the firmware wizard joins "\\Porter.exe" to it.
   product.setString("COMREDIRECTOR", "C:\\Norvalent\\Program");
-  out.report.push_back("Device stack: port " + options.portName + ", send poll every " +
+  out.report.push_back("Device stack: port " + out.portName + ", send poll every " +
                        std::to_string(kSendPollSeconds) + " s, receive poll every " +
                        std::to_string(kReceivePollSeconds) + " s, " + std::to_string(kSendTries) + " tries of a fax " +
                        std::to_string(kSendRetrySeconds) + " s apart, received faxes and scans announced; In " +

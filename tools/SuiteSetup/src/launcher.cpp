@@ -23,7 +23,7 @@ namespace {
 struct LauncherEntry {
   const char* place;    // below the launcher's folder, as the launcher names it
   const char* program;  // in the program folder
-  bool thisRoot;        // started with this root and port
+  bool thisRoot;        // started with this root (the port stays the one installed)
 };
 
 constexpr LauncherEntry kEntries[] = {
@@ -43,7 +43,7 @@ std::string shellWord(const std::string& text) {
 
 }  // namespace
 
-bool installLauncher(const Options& options, Installation& out) {
+bool installLauncher(const Options&, Installation& out) {
   for (const LauncherEntry& e : kEntries) {
     const fs::path place = fs::path(out.programFolder) / e.place;
     std::error_code ec;
@@ -56,7 +56,7 @@ bool installLauncher(const Options& options, Installation& out) {
     std::string script = "#!/bin/sh\nprogram=$(cd \"$(dirname \"$0\")" + up + "\" && pwd) || exit 1\n";
     script += std::string("exec \"$program\"/") + shellWord(e.program);
     if (e.thisRoot)
-      script += " --port " + shellWord(options.portName) + " --root \"$(cd \"$program/../../..\" && pwd)\"";
+      script += " --root \"$(cd \"$program/../../..\" && pwd)\"";
     script += "\n";
     // Replaced whole, so that an entry the disk has no room for fails the
     // run and the entry an earlier run wrote stays.

@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
        .arguments = "[--port NAME] [--root FOLDER] [--mail-server URL] [--gateway-ports REQUEST,REPLY] | --remove "
                     "[--with-documents]",
        .about = "The suite's installer: writes into the suite root what every program reads at start.",
-       .switches = {{"--port", "the device port", true},
+       .switches = {{"--port", "the device port (else the one this root has, or COM1)", true},
                     {"--root", "the suite root", true},
                     {"--mail-server", "the mail server the fax gateway sends through (smtp://HOST:PORT)", true},
                     {"--gateway-ports", "the gateway database's request and reply ports (REQUEST,REPLY)", true},

@@ -63,10 +63,10 @@ std::string definition(const std::string& subkey, const std::string& installedPo
 
 }  // namespace
 
-bool installPortSetup(const Options& options, Installation& out) {
+bool installPortSetup(const Options&, Installation& out) {
   const std::string file = plat::path::join(out.programFolder, "Pset.cfg");
   // Replaced whole: a run the disk stops keeps the file an earlier run wrote.
-  const std::string text = definition(out.subkey, options.portName);
+  const std::string text = definition(out.subkey, out.portName);
   const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
   if (plat::file::replaceContent(file, std::span(bytes, text.size())) != plat::file::Status::Ok) {
     out.error = "cannot write " + file;

@@ -39,11 +39,11 @@ std::string cfgText(const std::string& file, const std::string& key) {
   return {};
 }
 
-bool registerDevice(const std::string& listKey, const Options& options, Installation& out) {
+bool registerDevice(const std::string& listKey, Installation& out) {
   plat::registry::Key device;
   if (!machineKey(listKey + "\\Version1\\Devices\\" + kDeviceName, device, out)) return false;
   device.setDword("DeviceType", 1);
-  device.setString("Port", options.portName);
+  device.setString("Port", out.portName);
   device.setString("IPAddress", "");
   return true;
 }
@@ -80,7 +80,7 @@ bool placeModelFolder(const std::string& cfgFolder, Installation& out) {
 
 }  // namespace
 
-bool installSettingTools(const Options& options, Installation& out) {
+bool installSettingTools(const Options&, Installation& out) {
   const std::string cfg = plat::path::join(out.programFolder, "CFG");
   const std::string prefsCfg = plat::path::join(cfg, "MFPSETCM.CFG"), dialbookCfg = plat::path::join(cfg, "MFPADDCM.CFG");
   const std::string sentinelCfg = plat::path::join(out.programFolder, "cfg/Mfpstsc.cfg");
@@ -88,7 +88,7 @@ bool installSettingTools(const Options& options, Installation& out) {
   for (const std::string& file : {prefsCfg, dialbookCfg, sentinelCfg}) {
     const std::string listKey = cfgText(file, "ListRegKey");
     if (listKey.empty() || lists.find("\"" + listKey + "\"") != std::string::npos) continue;
-    if (!registerDevice(listKey, options, out)) return false;
+    if (!registerDevice(listKey, out)) return false;
     lists += (lists.empty() ? "\"" : ", \"") + listKey + "\"";
   }
   if (!setToolPath(prefsCfg, "AddrsRegKey", "AddrsRegValName", "Dialbook", out) ||
@@ -99,7 +99,7 @@ bool installSettingTools(const Options& options, Installation& out) {
     out.report.push_back("Setting tools: not built, no device registered");
     return true;
   }
-  out.report.push_back(std::string("Setting tools: the device \"") + kDeviceName + "\" on " + options.portName +
+  out.report.push_back(std::string("Setting tools: the device \"") + kDeviceName + "\" on " + out.portName +
                        " in " + lists + ", its model folder CFG/" + kDeviceId);
   return true;
 }

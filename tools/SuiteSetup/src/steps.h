@@ -11,7 +11,9 @@
 namespace suitesetup {
 
 struct Options {
-  std::string portName = "COM1";
+  // The device port given (--port); empty: the port installed before on
+  // this root, else COM1.
+  std::string portName;
   // The mail server of the gateway's mail profile (smtp://HOST[:PORT] or
   // smtps://...); empty: a new profile takes the machine's own.
   std::string mailServer;
@@ -28,6 +30,7 @@ struct Installation {
   std::string programFolder;  // <root>/c/Norvalent/Program
   std::string inFolder, outFolder, scanFolder;
   std::string subkey, mfpSubkey, faxSubkey;
+  std::string portName;    // the device port installed
   std::string faxPrinter;  // the fax tools' "PRINTER DRIVER NAME"
   std::vector<std::string> report;
   std::string error;

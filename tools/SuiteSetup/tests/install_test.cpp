@@ -94,6 +94,7 @@ class InstallTest : public testkit::SuiteRootTest {
 
 constexpr const char* kMfp = "SOFTWARE\\RQTN\\Norvalent-QLS\\MFP Control";
 constexpr const char* kFax = "SOFTWARE\\RQTN\\Norvalent-QLS\\Fax Sender";
+constexpr const char* kSub = "SOFTWARE\\RQTN\\Norvalent-QLS\\Protocol Control";
 
 TEST_F(InstallTest, AFreshRootGetsWhatEveryProgramReadsAtStart) {
   const testkit::ToolRun run = install();
@@ -163,7 +164,6 @@ TEST_F(InstallTest, AFreshRootGetsWhatEveryProgramReadsAtStart) {
 // entries, so that an OK keeps the settings in effect.  A second run keeps
 // a setting the user chose since.
 TEST_F(InstallTest, ThePortSetupFindsTheSettingsInEffectAmongItsEntries) {
-  constexpr const char* kSub = "SOFTWARE\\RQTN\\Norvalent-QLS\\Protocol Control";
   const auto entriesHold = [&](const char* section, const char* countKey, const char* numberKey) {
     const std::string pset = program("Pset.cfg");
     const std::string name = plat::profile::getText(section, "RegistryKey", "", pset);
@@ -226,6 +226,10 @@ TEST_F(InstallTest, ASecondRunChangesNothingAndARunOnAnOlderRootKeepsTheUsersDat
   reg::Key mfp;
   ASSERT_EQ(reg::Key::open(reg::Hive::LocalMachine, kMfp, mfp), reg::Result::Ok);
   mfp.setDword("Output Timer", 60);
+  // The device moved to another port in the port setup.
+  reg::Key sub;
+  ASSERT_EQ(reg::Key::open(reg::Hive::LocalMachine, kSub, sub), reg::Result::Ok);
+  sub.setString("Port Name", "USB1");
   // A scanner the user took out of the viewer's menus.
   ASSERT_TRUE(plat::profile::writeString("SCANNER", "Twain", "0", program("KvsScan.ini")));
   // A label file kept from an earlier build: the user's wording of one
@@ -284,6 +288,12 @@ TEST_F(InstallTest, ASecondRunChangesNothingAndARunOnAnOlderRootKeepsTheUsersDat
   EXPECT_TRUE(fs::exists(document));
   EXPECT_EQ(number(kMfp, "Output Timer"), 60u);
   EXPECT_EQ(plat::profile::getInt("SCANNER", "Twain", -1, program("KvsScan.ini")), 0);
+  // The installer's run from the launcher keeps the port too.
+  EXPECT_TRUE(testkit::runTool({"env", "-u", "NORVALENT_PROGRAM_DIR",
+                                program("English/VornQLS/Printer/SetupU/Setup.exe")})
+                  .ok());
+  EXPECT_EQ(text(kSub, "Port Name"), "USB1");
+  EXPECT_EQ(text("SOFTWARE\\Norvalent\\Devices\\Version1\\Devices\\Norvalent MFP", "Port"), "USB1");
 }
 
 // A root given relative to the folder the installer runs in: the programs
