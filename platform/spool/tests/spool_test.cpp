@@ -782,4 +782,58 @@ TEST_F(SpoolTest, AJobCutMidwayIsEndedOnTheDeviceAndTheNextPrintsWhole) {
   spool::closePrinter(h);
 }
 
+// A CUPS queue's state message and its state reasons: "message | reasons".
+std::string queueState(const std::string& queue) {
+  http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, HTTP_ENCRYPTION_NEVER, 1, 5000, nullptr);
+  if (!http) return "no server";
+  char uri[HTTP_MAX_URI];
+  httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof(uri), "ipp", nullptr, "localhost", ippPort(), "/printers/%s",
+                   queue.c_str());
+  ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+  ipp_t* answer = cupsDoRequest(http, request, "/");
+  std::string state;
+  if (ipp_attribute_t* a = ippFindAttribute(answer, "printer-state-message", IPP_TAG_TEXT))
+    state = ippGetString(a, 0, nullptr);
+  state += " |";
+  if (ipp_attribute_t* a = ippFindAttribute(answer, "printer-state-reasons", IPP_TAG_KEYWORD))
+    for (int i = 0; i < ippGetCount(a); ++i) state += std::string(" ") + ippGetString(a, i, nullptr);
+  ippDelete(answer);
+  httpClose(http);
+  return state;
+}
+
+// A device that takes nothing of a job (switched off, offline, out of
+// paper) leaves the job waiting: its state and the printer's say so in
+// words while it waits, and once the device reads, the job goes whole and
+// the printer's word goes.
+TEST_F(SpoolTest, ADeviceThatTakesNothingIsToldOfAndItsJobGoesOnWhenItTakesIt) {
+  plat::port::PseudoTerminal device;
+  addDriver();
+  ASSERT_NO_FATAL_FAILURE(addDevicePrinter(device, "COM9"));
+  const std::vector<uint8_t> big = renderedJob(6, 60000, 6);
+  spool::Handle h = nullptr;
+  ASSERT_EQ(spool::openPrinter("Device", h), 0u);
+  uint32_t jobId = 0, written = 0;
+  ASSERT_EQ(spool::startDocPrinter(h, {"waiting", "", "RAW"}, &jobId), 0u);
+  ASSERT_EQ(spool::writePrinter(h, big.data(), static_cast<uint32_t>(big.size()), &written), 0u);
+  ASSERT_EQ(spool::endDocPrinter(h), 0u);
+  const std::string told = "The device on the port COM9: has taken nothing of the job for 15 seconds: it may be "
+                           "switched off, offline, out of paper or busy. The job goes on when the device takes it.";
+  spool::JobInfo info;
+  EXPECT_TRUE(testkit::waitUntil([&] { return spool::getJob(h, jobId, info) == 0 && info.statusText == told; },
+                                 std::chrono::seconds(60), std::chrono::milliseconds(200)))
+      << info.statusText;
+  EXPECT_EQ(info.status & (spool::kJobPrinted | spool::kJobError | spool::kJobDeleted), 0u) << info.status;
+  spool::PrinterInfo printer;
+  ASSERT_EQ(spool::getPrinter(h, 2, printer), 0u);
+  EXPECT_EQ(queueState(printer.queue), told + " | offline-report");
+
+  const std::vector<uint8_t> got = readDevice(device.masterFd(), [&](const auto& in) { return in.size() >= big.size(); });
+  EXPECT_EQ(got, big);
+  EXPECT_EQ(waitForJob(h, jobId) & spool::kJobPrinted, spool::kJobPrinted);
+  EXPECT_EQ(queueState(printer.queue).find("offline"), std::string::npos) << queueState(printer.queue);
+  spool::closePrinter(h);
+}
+
 }  // namespace
