@@ -545,6 +545,36 @@ std::vector<uint8_t> firmwareJob(uint32_t fileSize) {
   return job;
 }
 
+// A port that cannot be opened fails the job, saying why where it can.
+TEST_F(SpoolTest, APortThatCannotBeOpenedFailsTheJobAndSaysWhy) {
+  addDriver();
+  const struct {
+    std::string port, message;
+  } cases[] = {
+      {"LPT9:", "The port LPT9: cannot be opened (error 2), so the job did not print: no device answers there "
+                "(switched off or unplugged?)."},
+      {root() + "/gone/out.prn", "The port " + root() + "/gone/out.prn cannot be opened (error 2), so the job did "
+                                 "not print: its folder is missing."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.port);
+    ASSERT_EQ(spool::addPort(spool::kLocalMonitor, c.port), 0u);
+    spool::PrinterInfo info;
+    info.name = "Unopened";
+    info.portName = c.port;
+    info.driverName = "Norvalent Test";
+    ASSERT_EQ(spool::addPrinter(info, nullptr), 0u);
+    std::string message;
+    EXPECT_EQ(printBytes("Unopened", {0x1B, '\'', '1', 0x1B, 0, 0}, "RAW", &message) & spool::kJobError,
+              spool::kJobError);
+    EXPECT_EQ(message, c.message);
+    spool::Handle h = nullptr;
+    ASSERT_EQ(spool::openPrinter("Unopened", h), 0u);
+    ASSERT_EQ(spool::deletePrinter(h), 0u);
+    spool::closePrinter(h);
+  }
+}
+
 // A job cut after any byte is ended so that the device's reading reaches a
 // job end right where the ending stops, without a document end: the device
 // drops the job and reads the next one from its start.
