@@ -692,6 +692,17 @@ bool startedHere(pid_t pid) {
 // The backend process of the job on `port` (CUPS names it by its device
 // URI), of this test's own print server: another program's server may run
 // a backend for a port of the same name at the same time.
+// Sends `job` as one raw job to the printer "Device", opening `h` for it,
+// and goes on without waiting for the job: its id.
+uint32_t sendDeviceJob(spool::Handle& h, const char* title, const std::vector<uint8_t>& job) {
+  EXPECT_EQ(spool::openPrinter("Device", h), 0u);
+  uint32_t jobId = 0, written = 0;
+  EXPECT_EQ(spool::startDocPrinter(h, {title, "", "RAW"}, &jobId), 0u);
+  EXPECT_EQ(spool::writePrinter(h, job.data(), static_cast<uint32_t>(job.size()), &written), 0u);
+  EXPECT_EQ(spool::endDocPrinter(h), 0u);
+  return jobId;
+}
+
 pid_t backendOf(const std::string& port) {
   const std::string uri = spool::backend::uriOfPort(port + ":");
   for (const auto& entry : fs::directory_iterator("/proc")) {
@@ -718,11 +729,7 @@ TEST_F(SpoolTest, AJobCutMidwayIsEndedOnTheDeviceAndTheNextPrintsWhole) {
   // which reads nothing until the job is cancelled.
   const std::vector<uint8_t> big = renderedJob(6, 60000, 6);
   spool::Handle h = nullptr;
-  ASSERT_EQ(spool::openPrinter("Device", h), 0u);
-  uint32_t jobId = 0, written = 0;
-  ASSERT_EQ(spool::startDocPrinter(h, {"cancelled", "", "RAW"}, &jobId), 0u);
-  ASSERT_EQ(spool::writePrinter(h, big.data(), static_cast<uint32_t>(big.size()), &written), 0u);
-  ASSERT_EQ(spool::endDocPrinter(h), 0u);
+  uint32_t jobId = sendDeviceJob(h, "cancelled", big), written = 0;
   pollfd ready{device.masterFd(), POLLIN, 0};
   ASSERT_EQ(::poll(&ready, 1, 30000), 1);  // the backend writes
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -843,11 +850,7 @@ TEST_F(SpoolTest, ADeviceThatTakesNothingIsToldOfAndItsJobGoesOnWhenItTakesIt) {
   ASSERT_NO_FATAL_FAILURE(addDevicePrinter(device, "COM9"));
   const std::vector<uint8_t> big = renderedJob(6, 60000, 6);
   spool::Handle h = nullptr;
-  ASSERT_EQ(spool::openPrinter("Device", h), 0u);
-  uint32_t jobId = 0, written = 0;
-  ASSERT_EQ(spool::startDocPrinter(h, {"waiting", "", "RAW"}, &jobId), 0u);
-  ASSERT_EQ(spool::writePrinter(h, big.data(), static_cast<uint32_t>(big.size()), &written), 0u);
-  ASSERT_EQ(spool::endDocPrinter(h), 0u);
+  const uint32_t jobId = sendDeviceJob(h, "waiting", big);
   const std::string told = "The device on the port COM9: has taken nothing of the job for 15 seconds: it may be "
                            "switched off, offline, out of paper or busy. The job goes on when the device takes it.";
   spool::JobInfo info;
