@@ -214,7 +214,15 @@ int main(int argc, char** argv) {
       backendLog("INFO", "The port " + port + " is in use.");
       return CUPS_BACKEND_RETRY;
     }
-    backendLog("ERROR", "The port " + port + " cannot be opened (error " + std::to_string(err) + ").");
+    // What the user can do about it, where the error says.
+    const bool file = port.front() == '/';
+    std::string why;
+    if (err == plat::spool::error::FileNotFound)
+      why = file ? ": its folder is missing" : ": no device answers there (switched off or unplugged?)";
+    else if (err == plat::spool::error::AccessDenied)
+      why = ": access to it is denied";
+    backendLog("ERROR", "The port " + port + " cannot be opened (error " + std::to_string(err) +
+                            "), so the job did not print" + why + ".");
     return CUPS_BACKEND_FAILED;
   }
   const std::string module = rendered ? spoolerModuleOf(printer) : std::string();

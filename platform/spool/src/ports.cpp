@@ -100,6 +100,8 @@ class FilePort : public detail::PortOutput {
 };
 
 std::atomic<bool> gStopWrites{false};
+// Set while the process is the CUPS backend, whose standard error CUPS reads.
+std::atomic<bool> gInBackend{false};
 // Raised with gStopWrites, for the waits of port monitors (made by enterBackend).
 std::atomic<plat::net::StopSignal*> gJobStop{nullptr};
 
@@ -117,6 +119,8 @@ class DevicePort : public detail::PortOutput {
   static constexpr uint32_t kWriteStepMs = 200;
   // How long the device may take the end of a cut job.
   static constexpr uint32_t kEndingWaitMs = 10000;
+  // How long the device may take nothing of a job before the user is told.
+  static constexpr std::chrono::seconds kSilentTell{15};
   // A note beyond this (a damaged one) is not believed further.
   static constexpr uint64_t kMostOwed = uint64_t{1} << 30;
 
@@ -128,6 +132,7 @@ class DevicePort : public detail::PortOutput {
                                                                         : error::FileNotFound;
       std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
+    portName_ = std::string(port);
     notePath_ = plat::path::join(plat::path::join(plat::path::suiteRoot(), "ports"), detail::keyName(port) + ".cut");
     endLeftJob();
     waitInSteps(kWriteStepMs);
@@ -221,12 +226,14 @@ class DevicePort : public detail::PortOutput {
     const auto* p = static_cast<const uint8_t*>(data);
     uint32_t done = 0;
     bool ok = true;
+    auto lastTaken = std::chrono::steady_clock::now();
     while (done < size) {
       uint32_t n = 0;
       if (stoppable) noteBefore(p + done, size - done);
       ok = port_.write(p + done, size - done, n);
       job_.feed(p + done, n);
       done += n;
+      if (stoppable) tellSilence(n > 0, lastTaken);
       // A stop asked ends a stoppable send; any other send ends only when
       // the device takes nothing.
       if (!ok || (stoppable ? done < size && gStopWrites.load() : n == 0)) break;
@@ -235,7 +242,36 @@ class DevicePort : public detail::PortOutput {
     return ok && done == size;
   }
 
+  // A device that takes nothing of the job for a while is told of in the
+  // job's and the printer's state (switched off, offline, out of paper,
+  // busy): the job waits on, and the user knows why it does not print.
+  // Once the device takes data again, that is told too.
+  void tellSilence(bool taken, std::chrono::steady_clock::time_point& lastTaken) {
+    const auto now = std::chrono::steady_clock::now();
+    if (taken) {
+      lastTaken = now;
+      if (!toldSilent_) return;
+      toldSilent_ = false;
+      if (!gInBackend) return;
+      std::fprintf(stderr, "STATE: -offline-report\nINFO: The device on the port %s takes the job again.\n",
+                   portName_.c_str());
+      std::fflush(stderr);
+      return;
+    }
+    if (toldSilent_ || now - lastTaken < kSilentTell) return;
+    toldSilent_ = true;
+    if (!gInBackend) return;
+    std::fprintf(stderr,
+                 "STATE: +offline-report\nINFO: The device on the port %s has taken nothing of the job for %lld "
+                 "seconds: it may be switched off, offline, out of paper or busy. The job goes on when the device "
+                 "takes it.\n",
+                 portName_.c_str(), static_cast<long long>(kSilentTell.count()));
+    std::fflush(stderr);
+  }
+
   plat::port::SerialPort port_;
+  std::string portName_;
+  bool toldSilent_ = false;
   JobStreamEnd job_;
   std::string notePath_;
   plat::file::File note_;
@@ -273,7 +309,6 @@ class MonitorPort : public detail::PortOutput {
   void* handle_;
 };
 
-std::atomic<bool> gInBackend{false};
 std::atomic<bool> gCancelled{false};
 std::atomic<int> gRetries{0};
 

@@ -178,7 +178,9 @@ PpdChoices readPpdChoices(std::string_view text) {
       option = option.substr(0, slash);
     }
     if (option.empty()) continue;
-    if (keyword == "PageSize") {
+    if (keyword == "OpenUI" || keyword == "JCLOpenUI") {
+      if (option.size() > 1 && option.front() == '*') out.options.emplace_back(option.substr(1));
+    } else if (keyword == "PageSize") {
       out.pageSizes.push_back({std::string(option), std::string(translation), 0, 0});
     } else if (keyword == "PaperDimension") {
       std::array<double, 2> size{};
@@ -420,6 +422,12 @@ RasterSettings rasterSettingsFromOptions(const CupsOptions& options, const DevSe
       r.duplex = v == "duplexnotumble" ? 2 : v == "duplextumble" ? 3 : 1;
     } else if (n == "sides") {
       r.duplex = v == "two-sided-long-edge" ? 2 : v == "two-sided-short-edge" ? 3 : 1;
+    } else if (std::any_of(ppd.options.begin(), ppd.options.end(),
+                           [&](const std::string& o) { return rasterSameNoCase(o, name); })) {
+      // Any other option of the PPD (toner save, stapling, output order,
+      // a job-control setting) has nothing here to carry it to the driver.
+      r.warnings.push_back("the option " + name + "=" + raw +
+                           " is not passed on to the device; the job prints with the printer's own setting of it");
     }
   }
   return r;

@@ -74,6 +74,12 @@ constexpr const char* kPrinterPpd = R"(*PPD-Adobe: "4.3"
 *Resolution 300dpi/300 dpi: "1B0300612C01"
 *Resolution 600dpi/600 dpi: "1B03006158021B0300625802"
 *CloseUI: *Resolution
+*OpenUI *TonorSave/Toner Save: Boolean
+*TonorSave True/On: "1B02007801"
+*CloseUI: *TonorSave
+*JCLOpenUI *JCLEconomode/Economy Mode: PickOne
+*JCLEconomode On/On: "@PJL SET ECONOMODE=ON<0A>"
+*JCLCloseUI: *JCLEconomode
 )";
 
 spool::RasterPrinter fixturePrinter(bool imposed) {
@@ -106,6 +112,8 @@ TEST(RasterOptions, PpdChoicesAreReadInOrder) {
   EXPECT_EQ(c.resolutions, (std::vector<std::pair<int, int>>{{300, 300}, {600, 600}}));
   EXPECT_EQ(c.defaultResolution, std::make_pair(600, 600));
   EXPECT_TRUE(c.manualFeed);
+  EXPECT_EQ(c.options, (std::vector<std::string>{"PageSize", "InputSlot", "ManualFeed", "Resolution", "TonorSave",
+                                                 "JCLEconomode"}));
   // Each size's imageable area and the default one's name; a value cut
   // short is none.
   const spool::PpdChoices a = spool::readPpdChoices(
@@ -152,6 +160,9 @@ TEST(RasterOptions, OptionsMapThroughThePrintersPpdAndForms) {
       // comes at the PPD's default resolution unless the job names one.
       {"number-up=2 orientation-requested=4", true, "", 0, 0, 600, 600, 1, 1, 0},
       {"Resolution=300dpi", true, "", 0, 0, 300, 300, 1, 1, 0},
+      // The PPD's other options reach no driver setting: each is said.
+      {"TonorSave=True", false, "", 0, 0, 0, 0, 1, 1, 1},
+      {"JCLEconomode=On tonorsave=False Duplex=DuplexTumble Collate=True", false, "", 0, 0, 0, 0, 1, 1, 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.options);
@@ -167,6 +178,12 @@ TEST(RasterOptions, OptionsMapThroughThePrintersPpdAndForms) {
     EXPECT_EQ(r.warnings.size(), c.warnings);
     EXPECT_EQ(r.settings.paperId, spool::kPaperA4);
   }
+  const auto unmapped =
+      spool::rasterSettingsFromOptions(spool::parseCupsOptions("TonorSave=True"), base, fixturePrinter(true));
+  ASSERT_EQ(unmapped.warnings.size(), 1u);
+  EXPECT_EQ(unmapped.warnings[0],
+            "the option TonorSave=True is not passed on to the device; the job prints with the printer's own "
+            "setting of it");
 }
 
 TEST(RasterOptions, SettingsBecomeTheDevmodesPublicFields) {

@@ -545,6 +545,36 @@ std::vector<uint8_t> firmwareJob(uint32_t fileSize) {
   return job;
 }
 
+// A port that cannot be opened fails the job, saying why where it can.
+TEST_F(SpoolTest, APortThatCannotBeOpenedFailsTheJobAndSaysWhy) {
+  addDriver();
+  const struct {
+    std::string port, message;
+  } cases[] = {
+      {"LPT9:", "The port LPT9: cannot be opened (error 2), so the job did not print: no device answers there "
+                "(switched off or unplugged?)."},
+      {root() + "/gone/out.prn", "The port " + root() + "/gone/out.prn cannot be opened (error 2), so the job did "
+                                 "not print: its folder is missing."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.port);
+    ASSERT_EQ(spool::addPort(spool::kLocalMonitor, c.port), 0u);
+    spool::PrinterInfo info;
+    info.name = "Unopened";
+    info.portName = c.port;
+    info.driverName = "Norvalent Test";
+    ASSERT_EQ(spool::addPrinter(info, nullptr), 0u);
+    std::string message;
+    EXPECT_EQ(printBytes("Unopened", {0x1B, '\'', '1', 0x1B, 0, 0}, "RAW", &message) & spool::kJobError,
+              spool::kJobError);
+    EXPECT_EQ(message, c.message);
+    spool::Handle h = nullptr;
+    ASSERT_EQ(spool::openPrinter("Unopened", h), 0u);
+    ASSERT_EQ(spool::deletePrinter(h), 0u);
+    spool::closePrinter(h);
+  }
+}
+
 // A job cut after any byte is ended so that the device's reading reaches a
 // job end right where the ending stops, without a document end: the device
 // drops the job and reads the next one from its start.
@@ -662,6 +692,17 @@ bool startedHere(pid_t pid) {
 // The backend process of the job on `port` (CUPS names it by its device
 // URI), of this test's own print server: another program's server may run
 // a backend for a port of the same name at the same time.
+// Sends `job` as one raw job to the printer "Device", opening `h` for it,
+// and goes on without waiting for the job: its id.
+uint32_t sendDeviceJob(spool::Handle& h, const char* title, const std::vector<uint8_t>& job) {
+  EXPECT_EQ(spool::openPrinter("Device", h), 0u);
+  uint32_t jobId = 0, written = 0;
+  EXPECT_EQ(spool::startDocPrinter(h, {title, "", "RAW"}, &jobId), 0u);
+  EXPECT_EQ(spool::writePrinter(h, job.data(), static_cast<uint32_t>(job.size()), &written), 0u);
+  EXPECT_EQ(spool::endDocPrinter(h), 0u);
+  return jobId;
+}
+
 pid_t backendOf(const std::string& port) {
   const std::string uri = spool::backend::uriOfPort(port + ":");
   for (const auto& entry : fs::directory_iterator("/proc")) {
@@ -688,11 +729,7 @@ TEST_F(SpoolTest, AJobCutMidwayIsEndedOnTheDeviceAndTheNextPrintsWhole) {
   // which reads nothing until the job is cancelled.
   const std::vector<uint8_t> big = renderedJob(6, 60000, 6);
   spool::Handle h = nullptr;
-  ASSERT_EQ(spool::openPrinter("Device", h), 0u);
-  uint32_t jobId = 0, written = 0;
-  ASSERT_EQ(spool::startDocPrinter(h, {"cancelled", "", "RAW"}, &jobId), 0u);
-  ASSERT_EQ(spool::writePrinter(h, big.data(), static_cast<uint32_t>(big.size()), &written), 0u);
-  ASSERT_EQ(spool::endDocPrinter(h), 0u);
+  uint32_t jobId = sendDeviceJob(h, "cancelled", big), written = 0;
   pollfd ready{device.masterFd(), POLLIN, 0};
   ASSERT_EQ(::poll(&ready, 1, 30000), 1);  // the backend writes
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -779,6 +816,56 @@ TEST_F(SpoolTest, AJobCutMidwayIsEndedOnTheDeviceAndTheNextPrintsWhole) {
   EXPECT_TRUE(fs::exists(notes / "kept.txt"));
   EXPECT_TRUE(fs::exists(killedNote));
   EXPECT_EQ(waitForJob(h, jobId), spool::kJobError);
+  spool::closePrinter(h);
+}
+
+// A CUPS queue's state message and its state reasons: "message | reasons".
+std::string queueState(const std::string& queue) {
+  http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, HTTP_ENCRYPTION_NEVER, 1, 5000, nullptr);
+  if (!http) return "no server";
+  char uri[HTTP_MAX_URI];
+  httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof(uri), "ipp", nullptr, "localhost", ippPort(), "/printers/%s",
+                   queue.c_str());
+  ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+  ipp_t* answer = cupsDoRequest(http, request, "/");
+  std::string state;
+  if (ipp_attribute_t* a = ippFindAttribute(answer, "printer-state-message", IPP_TAG_TEXT))
+    state = ippGetString(a, 0, nullptr);
+  state += " |";
+  if (ipp_attribute_t* a = ippFindAttribute(answer, "printer-state-reasons", IPP_TAG_KEYWORD))
+    for (int i = 0; i < ippGetCount(a); ++i) state += std::string(" ") + ippGetString(a, i, nullptr);
+  ippDelete(answer);
+  httpClose(http);
+  return state;
+}
+
+// A device that takes nothing of a job (switched off, offline, out of
+// paper) leaves the job waiting: its state and the printer's say so in
+// words while it waits, and once the device reads, the job goes whole and
+// the printer's word goes.
+TEST_F(SpoolTest, ADeviceThatTakesNothingIsToldOfAndItsJobGoesOnWhenItTakesIt) {
+  plat::port::PseudoTerminal device;
+  addDriver();
+  ASSERT_NO_FATAL_FAILURE(addDevicePrinter(device, "COM9"));
+  const std::vector<uint8_t> big = renderedJob(6, 60000, 6);
+  spool::Handle h = nullptr;
+  const uint32_t jobId = sendDeviceJob(h, "waiting", big);
+  const std::string told = "The device on the port COM9: has taken nothing of the job for 15 seconds: it may be "
+                           "switched off, offline, out of paper or busy. The job goes on when the device takes it.";
+  spool::JobInfo info;
+  EXPECT_TRUE(testkit::waitUntil([&] { return spool::getJob(h, jobId, info) == 0 && info.statusText == told; },
+                                 std::chrono::seconds(60), std::chrono::milliseconds(200)))
+      << info.statusText;
+  EXPECT_EQ(info.status & (spool::kJobPrinted | spool::kJobError | spool::kJobDeleted), 0u) << info.status;
+  spool::PrinterInfo printer;
+  ASSERT_EQ(spool::getPrinter(h, 2, printer), 0u);
+  EXPECT_EQ(queueState(printer.queue), told + " | offline-report");
+
+  const std::vector<uint8_t> got = readDevice(device.masterFd(), [&](const auto& in) { return in.size() >= big.size(); });
+  EXPECT_EQ(got, big);
+  EXPECT_EQ(waitForJob(h, jobId) & spool::kJobPrinted, spool::kJobPrinted);
+  EXPECT_EQ(queueState(printer.queue).find("offline"), std::string::npos) << queueState(printer.queue);
   spool::closePrinter(h);
 }
 

@@ -52,6 +52,8 @@ struct PpdChoices {
   std::vector<std::pair<int, int>> resolutions;
   std::pair<int, int> defaultResolution{0, 0};
   bool manualFeed = false;
+  // The options the PPD declares (*OpenUI, *JCLOpenUI), by keyword, in order.
+  std::vector<std::string> options;
 };
 PLAT_EXPORT PpdChoices readPpdChoices(std::string_view ppdText);
 
