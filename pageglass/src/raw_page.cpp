@@ -1,5 +1,7 @@
 #include "raw_page.h"
 
+#include <plat/file.h>
+#include <plat/path.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -33,6 +35,12 @@ TempFiles::TempFiles() {
   buf.push_back('\0');
   if (!::mkdtemp(buf.data())) return;
   folder_ = buf.data();
+  hold_ = plat::file::holdFolder(folder_);
+  const std::string base = plat::path::folderOf(folder_);
+  const std::string_view prefix = "PageGlass-";
+  plat::file::removeEndedFolders(base, folder_, [prefix](std::string_view name) {
+    return name.size() == prefix.size() + 6 && name.starts_with(prefix);
+  });
   current_ = folder_ + "/IMG1.tmp";
   second_ = folder_ + "/IMG2.tmp";
   output_ = folder_ + "/IMG3.tmp";
@@ -43,6 +51,7 @@ TempFiles::~TempFiles() {
   if (folder_.empty()) return;
   std::error_code ec;
   std::filesystem::remove_all(folder_, ec);
+  if (hold_ >= 0) ::close(hold_);
 }
 
 }  // namespace pageglass

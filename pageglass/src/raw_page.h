@@ -43,7 +43,9 @@ class RawPageReader {
 
 // The current page, the second page (saving and printing) and the output of
 // a writer, in a private folder of the system's temporary folder, removed
-// with the object.
+// with the object.  The folder is held (plat::file::holdFolder) while the
+// object lives; the folders of viewers killed before they removed theirs
+// go when the next one is made.
 class TempFiles {
  public:
   TempFiles();
@@ -57,6 +59,7 @@ class TempFiles {
 
  private:
   std::string folder_, current_, second_, output_;
+  int hold_ = -1;
 };
 
 }  // namespace pageglass

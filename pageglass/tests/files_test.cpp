@@ -6,7 +6,10 @@
 #include <testkit/tiff_builder.h>
 #include <tiffio.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 
 #include "picture.h"
 #include "support.h"
@@ -317,4 +320,32 @@ TEST(TiffReader, MissingFilesAndRawPages) {
             ReadResult::Status::Unchanged);
   // A failure is told with the warning icon, not a question's.
   EXPECT_EQ(boxes.script().asked().at(0).style, plat::ui::mb::Ok | plat::ui::mb::IconWarning);
+}
+
+// A viewer killed while it shows a page leaves its folder of page files in
+// the temporary folder: the next viewer's folder takes the place of those no
+// running viewer holds, and only of those.
+TEST(PageFiles, FoldersOfKilledViewersGoWhenTheNextIsMade) {
+  namespace fs = std::filesystem;
+  testkit::TempRoot root;
+  const char* tmp = std::getenv("TMPDIR");
+  ASSERT_NE(tmp, nullptr);
+  const fs::path temporary(tmp);
+  pageglass::TempFiles running;
+  ASSERT_TRUE(running.valid());
+  // What a killed viewer leaves, and folders that are not a viewer's.
+  for (const char* name : {"PageGlass-Ab12Cd", "PageGlass-long-name", "Other-Ab12Cd"}) {
+    fs::create_directories(temporary / name);
+    std::ofstream(temporary / name / "IMG1.tmp") << std::string(4096, 'p');
+  }
+  {
+    pageglass::TempFiles next;
+    ASSERT_TRUE(next.valid());
+    EXPECT_FALSE(fs::exists(temporary / "PageGlass-Ab12Cd"));
+    EXPECT_TRUE(fs::exists(running.currentPage()));
+    EXPECT_TRUE(fs::exists(temporary / "PageGlass-long-name" / "IMG1.tmp"));
+    EXPECT_TRUE(fs::exists(temporary / "Other-Ab12Cd" / "IMG1.tmp"));
+    EXPECT_TRUE(fs::exists(next.currentPage()));
+  }
+  EXPECT_TRUE(fs::exists(running.currentPage()));
 }

@@ -332,8 +332,12 @@ int8_t selectSaveName(Frame& f, ScribeSaveDlgParam& request, ScribeOpenParam* pa
       std::string text = dialogText(f, "File Save Dialog", "UpdateCheckMessage1") + "\n" +
                          dialogText(f, "File Save Dialog", "UpdateCheckMessage3");
       if (box(f, text, title, mb::OkCancel | mb::IconWarning) != plat::ui::id::Ok) continue;
+      // An Original document is written in place, so the old one goes
+      // first.  A PDF document is built under another name and replaces
+      // the old one only once whole: a write that fails (a full disk)
+      // leaves the user's old file.
       uint8_t byName = fioGetFileFormat(f, fioGetFileNamePart(path));
-      if (byName == CFILEFRM_RQTN || byName == CFILEFRM_PDF) std::remove(nativePath(path).c_str());
+      if (byName == CFILEFRM_RQTN) std::remove(nativePath(path).c_str());
     }
     for (uint32_t i = 0; i < count; ++i) {
       ScribeOpenParam& rec = pages[i];

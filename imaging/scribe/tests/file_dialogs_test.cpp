@@ -557,7 +557,8 @@ TEST_F(FileDialogs, SaveOverAnExistingFile) {
     ASSERT_EQ(ScribeSelectSaveName(&r, pages.data()), 0);
     EXPECT_EQ(script.asked().size(), 4u);
     EXPECT_EQ(shown, 2);
-    EXPECT_FALSE(fileExists(pdf));
+    // Left to its writer, which replaces it only once the new one is whole.
+    EXPECT_TRUE(fileExists(pdf));
     EXPECT_EQ(pages[0].byPgFileForm, CFILEFRM_PDF);
   }
 }

@@ -847,6 +847,47 @@ std::vector<std::string> removeLeftTemps(const std::string& folder, std::string_
   return removed;
 }
 
+int holdFolder(const std::string& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return -1;
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return fd;
+  ::close(fd);
+  return -1;
+}
+
+void removeEndedFolders(const std::string& base, const std::string& held,
+                        const std::function<bool(std::string_view)>& named) {
+  // A file system that keeps no locks lets a second open lock a held folder:
+  // every folder there would look ended.
+  const int probe = ::open(held.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (probe < 0) return;
+  const bool locks = ::flock(probe, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  ::close(probe);
+  if (!locks) return;
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(base, ec), end; !ec && it != end; it.increment(ec)) {
+    std::string name = it->path().filename().string();
+    if (named(name)) names.push_back(std::move(name));
+  }
+  for (const std::string& name : names) {
+    const std::string path = (std::filesystem::path(base) / name).string();
+    const int fd = holdFolder(path);
+    if (fd < 0) continue;
+    struct stat st {}, now {};
+    std::error_code empty;
+    const bool fresh = std::filesystem::is_empty(path, empty) && !empty && ::fstat(fd, &st) == 0 &&
+                       ::time(nullptr) - st.st_mtime < 2;
+    // Still the folder locked, this user's, and not one just made.
+    if (::fstat(fd, &st) == 0 && ::lstat(path.c_str(), &now) == 0 && now.st_dev == st.st_dev &&
+        now.st_ino == st.st_ino && st.st_uid == ::geteuid() && !fresh) {
+      crashPoint();
+      std::filesystem::remove_all(path, ec);
+    }
+    ::close(fd);
+  }
+}
+
 Status replaceContent(const std::string& path, std::span<const uint8_t> bytes, mode_t mode) {
   return replaceContentBy(path, [&](File& f) { return f.writeAt(0, bytes.data(), bytes.size()); }, mode);
 }

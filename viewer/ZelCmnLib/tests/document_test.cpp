@@ -2,10 +2,17 @@
 // the sample fax, Original documents with thumbnails, BMP, JPEG and PNG
 // pages; pages loaded only when asked for, into page files of the image's
 // own folder.
+#include <plat/file.h>
+#include <plat/folders.h>
 #include <plat/ui/script.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <testkit/qt_app.h>
 #include <testkit/tools.h>
 #include <zelcmn/page_correction.h>
+
+#include <csignal>
+#include <filesystem>
 
 #include "doc_test_support.h"
 #include "bridges/fleacs.h"
@@ -292,6 +299,67 @@ TEST_F(ZelDocument, TheOpenDialogsChoiceOpensAndCancelOpensNothing) {
   ZelImgHandle* h = reinterpret_cast<ZelImgHandle*>(1);
   EXPECT_EQ(ZelILCreateImgHandleWithCmnDialog(root().c_str(), &h, 0, 0), ZEL_DOC_CANCELLED);
   EXPECT_EQ(h, nullptr);
+}
+
+// A viewer killed with documents open leaves its images' folders: the next
+// image's folder removes those no running process holds, and only those.
+TEST_F(ZelDocument, FoldersOfImagesOfKilledProcessesGoWithTheNextImage) {
+  namespace fs = std::filesystem;
+  const std::string base = plat::folders::tempFolder() + "/";
+  int pipeFds[2];
+  ASSERT_EQ(::pipe(pipeFds), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ZelImgHandle* image = nullptr;
+    bool ok = ZelILCreateImgHandle(&image) == 0 &&
+              testkit::writeFile(zel::page::text(image->tempFolder) + "/QM00000.prn", std::string(4096, 'p'));
+    char answer = ok ? '1' : '0';
+    if (::write(pipeFds[1], &answer, 1) != 1) ::_exit(1);
+    ::pause();
+    ::_exit(0);
+  }
+  ::close(pipeFds[1]);
+  char answer = 0;
+  ASSERT_EQ(::read(pipeFds[0], &answer, 1), 1);
+  ::close(pipeFds[0]);
+  ASSERT_EQ(answer, '1');
+  // While it runs, its folder is kept.
+  ZelImgHandle *mine = nullptr, *next = nullptr;
+  ASSERT_EQ(ZelILCreateImgHandle(&mine), 0);
+  EXPECT_EQ(zel::page::text(mine->tempFolder), base + "~Zel01");
+  EXPECT_TRUE(fs::exists(base + "~Zel00/QM00000.prn"));
+  ::kill(child, SIGKILL);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+
+  // Beside it: a folder another open holds, a scan folder, one whose name
+  // goes on past the number, and a link to a folder elsewhere.
+  ASSERT_TRUE(fs::create_directories(base + "~Zel02/page"));
+  const int other = plat::file::holdFolder(base + "~Zel02");
+  ASSERT_GE(other, 0);
+  ASSERT_TRUE(fs::create_directories(base + "~Sc00/page"));
+  ASSERT_TRUE(fs::create_directories(base + "~Zel3x/page"));
+  ASSERT_TRUE(fs::create_directories(rootPath("elsewhere/page")));
+  fs::create_directory_symlink(rootPath("elsewhere"), base + "~Zel03");
+
+  ASSERT_EQ(ZelILCreateImgHandle(&next), 0);
+  EXPECT_EQ(zel::page::text(next->tempFolder), base + "~Zel04");
+  EXPECT_FALSE(fs::exists(base + "~Zel00"));
+  for (const char* kept : {"~Zel01", "~Zel02/page", "~Sc00/page", "~Zel3x/page", "~Zel03/page"})
+    EXPECT_TRUE(fs::exists(base + kept)) << kept;
+  ZelILDeleteImgHandle(next);
+
+  // Once the other open ends, its folder goes with the next image, and the
+  // freed numbers are taken first.
+  ::close(other);
+  ASSERT_EQ(ZelILCreateImgHandle(&next), 0);
+  EXPECT_EQ(zel::page::text(next->tempFolder), base + "~Zel00");
+  EXPECT_FALSE(fs::exists(base + "~Zel02"));
+  EXPECT_TRUE(fs::exists(base + "~Zel01"));
+  EXPECT_TRUE(fs::exists(rootPath("elsewhere/page")));
+  ZelILDeleteImgHandle(next);
+  ZelILDeleteImgHandle(mine);
 }
 
 TEST_F(ZelDocument, ImagesGetFoldersOfTheirOwnAndMultiImagesCountAcross) {

@@ -272,6 +272,24 @@ PLAT_EXPORT bool isTempName(std::string_view fileName, std::string_view prefix);
 // tells one a running writer holds); the paths removed.
 PLAT_EXPORT std::vector<std::string> removeLeftTemps(const std::string& folder, std::string_view prefix);
 
+// A working folder a process keeps for as long as it runs (its temporary
+// pages, say) holds a lock through an open descriptor, so that a process
+// killed before it removed the folder can be told from a running one.
+// holdFolder takes that lock on `folder` (a descriptor to close once the
+// folder is gone), or -1 when it cannot be taken: the folder is missing,
+// another process holds it, or its file system keeps no such locks (a
+// second open of a held folder still gets the lock).
+PLAT_EXPORT int holdFolder(const std::string& folder);
+// Removes, with everything in them, the folders of `base` whose names
+// `named` accepts and that no process holds (holdFolder): those of
+// processes that stopped before removing them.  A folder that is not this
+// user's, a link, and an empty folder made in the last two seconds (one its
+// maker may be about to hold) stay.  `held` is a folder this process holds
+// in `base`: nothing is removed unless its lock shows that the file system
+// keeps such locks.
+PLAT_EXPORT void removeEndedFolders(const std::string& base, const std::string& held,
+                                    const std::function<bool(std::string_view)>& named);
+
 // Renames `from` to `to`; AlreadyExists (and nothing moved) when `to` exists.
 PLAT_EXPORT Status renameNoReplace(const std::string& from, const std::string& to);
 

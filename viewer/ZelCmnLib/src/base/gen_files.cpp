@@ -4,6 +4,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <plat/export.h>
+#include <plat/file.h>
 #include <plat/folders.h>
 #include <plat/path.h>
 #include <plat/text.h>
@@ -12,6 +13,8 @@
 #include <zelcmn/gen.h>
 
 #include <cerrno>
+#include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -71,6 +74,35 @@ bool removeEntries(int dir) {
   return ok;
 }
 
+// The numbered folders this process made and has not removed, each held
+// open with its lock.  Never destroyed: images may be freed at exit.
+struct HeldFolders {
+  std::mutex lock;
+  std::map<std::string, int> fds;
+};
+
+HeldFolders& heldFolders() {
+  static HeldFolders* held = new HeldFolders;
+  return *held;
+}
+
+void hold(const std::string& folder) {
+  const int fd = plat::file::holdFolder(folder);
+  if (fd < 0) return;
+  HeldFolders& held = heldFolders();
+  std::lock_guard<std::mutex> guard(held.lock);
+  if (auto [at, added] = held.fds.emplace(folder, fd); !added) ::close(fd);
+}
+
+void release(const std::string& folder) {
+  HeldFolders& held = heldFolders();
+  std::lock_guard<std::mutex> guard(held.lock);
+  if (auto at = held.fds.find(folder); at != held.fds.end()) {
+    ::close(at->second);
+    held.fds.erase(at);
+  }
+}
+
 }  // namespace
 
 std::string userTempFolder() {
@@ -81,13 +113,21 @@ std::string userTempFolder() {
   return withSlash(folder);
 }
 
-std::optional<std::string> makeNumberedFolder(std::string_view base, std::string_view prefix) {
+std::optional<std::string> makeNumberedFolder(std::string_view base, std::string_view prefix, bool held) {
   constexpr int kMostTries = 1000000;
   for (int n = 0; n < kMostTries; ++n) {
     char number[16];
     std::snprintf(number, sizeof number, "%02d", n);
     std::string folder = std::string(base) + std::string(prefix) + number;
-    if (::mkdir(folder.c_str(), 0700) == 0) return folder;
+    if (::mkdir(folder.c_str(), 0700) == 0) {
+      if (!held) return folder;
+      hold(folder);
+      plat::file::removeEndedFolders(std::string(base), folder, [prefix](std::string_view name) {
+        if (name.size() < prefix.size() + 2 || name.substr(0, prefix.size()) != prefix) return false;
+        return name.substr(prefix.size()).find_first_not_of("0123456789") == std::string_view::npos;
+      });
+      return folder;
+    }
     if (errno != EEXIST) return std::nullopt;
   }
   return std::nullopt;
@@ -141,7 +181,9 @@ bool deleteFolder(const std::string& given) {
   if (dir < 0) return false;
   bool emptied = removeEntries(dir);
   ::close(dir);
-  return emptied && ::rmdir(folder.c_str()) == 0;
+  const bool gone = emptied && ::rmdir(folder.c_str()) == 0;
+  release(folder);
+  return gone;
 }
 
 std::string fileTitle(std::string_view path) {

@@ -44,11 +44,12 @@ std::string lowerExtension(const std::string& path) {
   return ext;
 }
 
-// The image's temporary folder "~ZelNN" in the user's temporary folder.
+// The image's temporary folder "~ZelNN" in the user's temporary folder,
+// held while the image lives.
 bool makeTempFolder(std::string& folder) {
   std::string base = gen::userTempFolder();
   if (base.empty()) return false;
-  auto made = gen::makeNumberedFolder(base, "~Zel");
+  auto made = gen::makeNumberedFolder(base, "~Zel", true);
   if (!made || made->size() >= ZEL_TEXT_SIZE) {
     if (made) gen::deleteFolder(*made);
     return false;
