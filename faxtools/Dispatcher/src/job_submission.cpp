@@ -4,6 +4,8 @@
 #include <dispatcher/messages.h>
 #include <faxtools/sheetkit_api.h>
 
+#include <plat/file.h>
+#include <plat/process.h>
 #include <plat/text.h>
 #include <plat/ui/message_box.h>
 
@@ -62,16 +64,62 @@ std::string sendJobRecord(const SendJobValues& v) {
   return record;
 }
 
-std::vector<std::string> settleLeftRows(const JournalApi& journal, const std::string& outFolder) {
-  std::vector<std::string> names;
+std::vector<QueueRecipient> settleLeftRows(const JournalApi& journal, const std::string& outFolder) {
+  std::vector<QueueRecipient> names;
   if (journal.settleSendRecords == nullptr) return names;
   journal.settleSendRecords(
       outFolder.c_str(),
       [](void* to, int32_t, const char* name, const char* number) {
-        static_cast<std::vector<std::string>*>(to)->push_back(*name != '\0' ? name : number);
+        static_cast<std::vector<QueueRecipient>*>(to)->push_back({*name != '\0' ? name : number, number});
       },
       &names);
   return names;
+}
+
+namespace {
+
+// The note's writer: this process and this computer, as the queue's rows
+// name who enters them.
+std::string noteWriter() { return plat::process::ownerMark() + " " + plat::process::computerName(); }
+
+// A name or dial string on one line of its own.
+std::string oneLine(std::string text) {
+  for (char& c : text)
+    if (c == '\n' || c == '\r' || c == '\t') c = ' ';
+  return text;
+}
+
+}  // namespace
+
+bool SendNote::write(const std::vector<QueueRecipient>& recipients) const {
+  std::string text = noteWriter() + "\n";
+  for (const QueueRecipient& r : recipients) text += oneLine(r.name) + "\t" + oneLine(r.dialString) + "\n";
+  return plat::file::replaceContent(path_, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size())) ==
+         plat::file::Status::Ok;
+}
+
+void SendNote::remove() const { std::remove(path_.c_str()); }
+
+std::vector<QueueRecipient> SendNote::takeLeft() const {
+  std::vector<QueueRecipient> left;
+  std::vector<uint8_t> bytes;
+  if (plat::file::readWhole(path_, bytes) != plat::file::Status::Ok) return left;
+  const std::string text(bytes.begin(), bytes.end());
+  const size_t end = text.find('\n');
+  const std::string writer = text.substr(0, end);
+  const size_t blank = writer.find(' ');
+  // A note of another computer (a shared program folder) is its own to tell.
+  if (blank == std::string::npos || writer.substr(blank + 1) != plat::process::computerName()) return left;
+  if (plat::process::ownerRunning(writer.substr(0, blank))) return left;
+  for (size_t at = end; at != std::string::npos && at + 1 < text.size();) {
+    const size_t next = text.find('\n', at + 1);
+    const std::string line = text.substr(at + 1, next == std::string::npos ? std::string::npos : next - at - 1);
+    const size_t tab = line.find('\t');
+    if (!line.empty()) left.push_back({line.substr(0, tab), tab == std::string::npos ? "" : line.substr(tab + 1)});
+    at = next;
+  }
+  remove();
+  return left;
 }
 
 int32_t resolutionCode(int32_t kaizoudo, int32_t quality) {

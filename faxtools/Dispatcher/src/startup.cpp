@@ -12,6 +12,7 @@
 #include <plat/profile.h>
 #include <plat/ui/message_box.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -147,11 +148,29 @@ bool Startup::fetchDevicePhoneBook(const std::function<void(int32_t ms)>& pause)
   return fetched;
 }
 
+SendNote Startup::sendNote() const { return SendNote(plat::path::join(settings.commonFolder, "SendNote.txt")); }
+
 void Startup::tellLeftRows() {
-  const std::vector<std::string> names = settleLeftRows(journal, settings.outFolder());
-  if (names.empty()) return;
-  plat::ui::messageBox(nullptr, labels.get("Message80") + recipientLines(labels, names), labels.get("MessageCaption9"),
-                       mb::Ok | mb::IconWarning);
+  const std::vector<QueueRecipient> rows = settleLeftRows(journal, settings.outFolder());
+  std::vector<QueueRecipient> unentered = sendNote().takeLeft();
+  // The recipient being entered when the sender ended may have its row
+  // already: it is named once, with the rows.
+  for (const QueueRecipient& row : rows) {
+    const auto same = std::find_if(unentered.begin(), unentered.end(),
+                                   [&](const QueueRecipient& r) { return r.dialString == row.dialString; });
+    if (same != unentered.end()) unentered.erase(same);
+  }
+  auto names = [](const std::vector<QueueRecipient>& from) {
+    std::vector<std::string> out;
+    for (const QueueRecipient& r : from) out.push_back(r.name.empty() ? r.dialString : r.name);
+    return out;
+  };
+  std::string text;
+  if (!rows.empty()) text = labels.get("Message80") + recipientLines(labels, names(rows));
+  if (!unentered.empty())
+    text += (text.empty() ? "" : "\n\n") + labels.get("Message84") + recipientLines(labels, names(unentered));
+  if (text.empty()) return;
+  plat::ui::messageBox(nullptr, text, labels.get("MessageCaption9"), mb::Ok | mb::IconWarning);
 }
 
 void Startup::readDeviceCapabilities() {

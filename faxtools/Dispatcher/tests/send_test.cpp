@@ -234,6 +234,7 @@ class SendTest : public testing::PanelFixture {
     for (const std::string* work : {&s.settings.renderedCoverSheet, &s.settings.crossResizeTif,
                                     &s.settings.crossToResolutionTif, &s.settings.resizeTif, &s.settings.toResolutionTif})
       EXPECT_FALSE(!work->empty() && fs::exists(*work)) << *work;
+    EXPECT_FALSE(fs::exists(s.sendNote().path())) << "the send note stays";
   }
   std::string text(int id) {
     QWidget* w = panel->findChild<QWidget*>(QString::number(id));
@@ -613,6 +614,64 @@ TEST_F(SendTest, EachFailingStepEndsWithItsBoxAndGivesEverythingBack) {
   EXPECT_EQ(rows("RecId, Status, DelFlag"), "1 3 1");
   EXPECT_TRUE(outFiles().empty());
   expectEndedCleanly();
+}
+
+// The recipients the send note holds when a row is entered: those not yet
+// entered, as the boxes name them, with their dial strings.
+std::string notePath;
+std::vector<std::string> notesAtCreate;
+int32_t noteTakingCreate(const char* folder, const char* record, const int32_t* bc) {
+  std::string text = testkit::readFile(notePath);
+  text = text.substr(text.find('\n') + 1);
+  for (char& c : text)
+    if (c == '\n') c = ';';
+  notesAtCreate.push_back(text);
+  return failingCreate(folder, record, bc);
+}
+
+// While a send runs, its note names every recipient not yet entered (a
+// refused one stays in it); when the send ends, whole or not, the note goes.
+TEST_F(SendTest, TheSendNoteHoldsTheRecipientsNotYetEntered) {
+  openSendPanel();
+  writeDocument(1);
+  const Labels& l = s.labels;
+  notePath = s.sendNote().path();
+  realCreate = s.journal.createRecord;
+  s.journal.createRecord = noteTakingCreate;
+  struct Case {
+    int mode, failFrom, failTo;
+    std::vector<std::string> notes;  // at each entry's try
+    std::string box;                 // the summary, "" when all were queued
+  } const cases[] = {
+      {0, 0, 0, {"Ann\t0111;B Co\t0222;Cid\t0333;", "B Co\t0222;Cid\t0333;", "Cid\t0333;"}, ""},
+      {1, 0, 0, {"Ann\t0111;B Co\t0222;Cid\t0333;", "B Co\t0222;Cid\t0333;", "Cid\t0333;"}, ""},
+      // The second row refused three times stays in the note.
+      {0, 2, 4,
+       {"Ann\t0111;B Co\t0222;Cid\t0333;", "B Co\t0222;Cid\t0333;", "B Co\t0222;Cid\t0333;",
+        "B Co\t0222;Cid\t0333;", "B Co\t0222;Cid\t0333;"},
+       l.get("Message61") + "\n" + l.get("Message78") + "\nAnn\nCid"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode * 10 + c.failFrom);
+    clearQueue();
+    writeDocument(1);
+    panel->options().crossAddition = c.mode;
+    panel->recipients().rows().clear();
+    addRecipients(3);
+    notesAtCreate.clear();
+    createCalls = 0;
+    failCreateFrom = c.failFrom;
+    failCreateTo = c.failTo;
+    Script script;
+    script.messageBox(id::Ok, l.get("Message32"));
+    if (!c.box.empty()) script.messageBox(id::Ok, c.box);
+    panel->command(pn::kCommand1 + 1);
+    EXPECT_EQ(script.unanswered(), 0u);
+    EXPECT_EQ(notesAtCreate, c.notes);
+    expectEndedCleanly();
+  }
+  s.journal.createRecord = realCreate;
+  failCreateFrom = failCreateTo = 0;
 }
 
 // The disk measured full once an entry has failed (as the room ran out

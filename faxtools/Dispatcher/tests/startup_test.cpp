@@ -169,6 +169,46 @@ TEST_F(StartupTest, RowsASenderLeftEnteredWhenItEndedAreNamedAtTheNextStart) {
   EXPECT_EQ(script.asked().size(), 1u);
 }
 
+// A sender killed part-way through a send leaves the recipients it never
+// came to in its send note: the next start names them after the rows it
+// left entered (the recipient being entered once, with its row), and the
+// note goes.  The note of a send still running is left alone.
+TEST_F(StartupTest, RecipientsAKilledSendNeverEnteredAreNamedAtTheNextStart) {
+  const std::string out = s.settings.outFolder();
+  ASSERT_TRUE(plat::path::ensureFolder(out));
+  ASSERT_TRUE(plat::path::ensureFolder(s.settings.commonFolder));
+  const SendNote note = s.sendNote();
+  const std::vector<QueueRecipient> left = {
+      {"Ann Entered", "0111"}, {"Bo Never", "0222"}, {"", "0333"}, {"Di Never", "0444"}};
+  const pid_t sender = ::fork();
+  if (sender == 0) {
+    // Killed as the first row was entered, before the note was written again.
+    SendJobValues v;
+    v.pages = 1;
+    v.name = left[0].name;
+    v.dialString = left[0].dialString;
+    const int32_t lone = 0;
+    const bool ok = note.write(left) && s.journal.createRecord(out.c_str(), sendJobRecord(v).c_str(), &lone) > 0;
+    ::_exit(ok ? 0 : 1);
+  }
+  int status = -1;
+  ASSERT_EQ(::waitpid(sender, &status, 0), sender);
+  ASSERT_EQ(status, 0);
+  Script script;
+  script.messageBox(plat::ui::id::Ok);
+  s.tellLeftRows();
+  ASSERT_EQ(script.asked().size(), 1u);
+  EXPECT_EQ(script.asked()[0].text, s.labels.get("Message80") + "\nAnn Entered\n\n" + s.labels.get("Message84") +
+                                        "\nBo Never\n0333\nDi Never");
+  EXPECT_FALSE(fs::exists(note.path()));
+  // A note alone, of this process's send: nothing told, the note kept.
+  ASSERT_TRUE(note.write({left[1]}));
+  s.tellLeftRows();
+  EXPECT_EQ(script.asked().size(), 1u);
+  EXPECT_TRUE(fs::exists(note.path()));
+  note.remove();
+}
+
 TEST_F(StartupTest, TheFreeSpaceCheckAsksTheFolderItself) {
   Script script;
   EXPECT_TRUE(s.checkFreeSpace(folder, 0));  // FreeSpace0 = 1 thousand bytes

@@ -311,8 +311,12 @@ LoadResult JournalViews::read(int view, LoadOrder order, bool mayMerge, Reading&
                                        : row.waitingRetry ? "1Retry"
                                                           : f[kStatus].asText()));
       if (row.waitingRetry) {
+        // A fax send's try ends 128 only when the device stopped before
+        // its last page: not a busy device, as the code's own text says.
+        const std::string reason =
+            f[kTryCode].asInteger() == 128 ? labels_.get("RetryCut") : texts.errCode(f[kTryCode].asText());
         row.cells.push_back(
-            retryText(labels_, texts.errCode(f[kTryCode].asText()), f[kTryCount].asText(),
+            retryText(labels_, reason, f[kTryCount].asText(),
                       entryTimeText(entryTimeOf(f[kNextTry].asInteger()), settings_.countryCode, pattern)));
       } else {
         row.cells.push_back(status == kFinished && !f[kErrCode].isNull() ? texts.errCode(f[kErrCode].asText())

@@ -167,11 +167,15 @@ TEST_F(LogbookViewsTest, TenThousandFinishedRowsAllShowAndTheNextSendIsQueued) {
 TEST_F(LogbookViewsTest, AJobWaitingForItsNextTryShowsTheReasonAndTheTime) {
   const int32_t id = addSend({.entryTime = "26/12/01 09:00:00", .status = 1, .name = "Busy line"});
   addSend({.entryTime = "26/12/01 08:00:00", .status = 1, .name = "Plain wait"});
+  const int32_t cut = addSend({.entryTime = "26/12/01 07:00:00", .status = 1, .name = "Cut off"});
   addReceive();
   std::tm next{};
   next.tm_year = 126, next.tm_mon = 11, next.tm_mday = 28, next.tm_hour = 10, next.tm_min = 15, next.tm_isdst = -1;
   execute("SndLogbook.mdb", "UPDATE T_OutLog SET TryCount = 1, TryCode = 1003, NextTry = ? WHERE RecId = ?",
           {static_cast<double>(std::mktime(&next)), id});
+  // A try the device ended before the last page: not told as a busy device.
+  execute("SndLogbook.mdb", "UPDATE T_OutLog SET TryCount = 2, TryCode = 128, NextTry = ? WHERE RecId = ?",
+          {static_cast<double>(std::mktime(&next)), cut});
   JournalViews v(s, labels);
   ASSERT_TRUE(v.refresh(error)) << error;
   const JournalRow& waiting = v.rows(kSendView).at(0);
@@ -182,12 +186,16 @@ TEST_F(LogbookViewsTest, AJobWaitingForItsNextTryShowsTheReasonAndTheTime) {
   EXPECT_FALSE(v.rows(kSendView).at(1).waitingRetry);
   EXPECT_EQ(v.rows(kSendView).at(1).cells[0], labels.get("Status1"));
   EXPECT_EQ(v.rows(kSendView).at(1).cells[1], "");
+  EXPECT_EQ(v.rows(kSendView).at(2).cells[1],
+            "Not sent: the device ended the fax before all of its pages were sent (device code 128) (tries so far: "
+            "2); next try at 2026/12/28 10:15:00");
   // A journal of an earlier version, without the retry columns, still
   // shows every row (read only, it is not upgraded by the viewer).
   for (const char* c : {"TryCount", "TryCode", "NextTry"})
     execute("SndLogbook.mdb", std::string("ALTER TABLE T_OutLog DROP COLUMN ") + c);
   ASSERT_TRUE(v.refresh(error)) << error;
-  EXPECT_EQ(column(v, kSendView, 1), (std::vector<std::string>{labels.get("Status1"), labels.get("Status1")}));
+  EXPECT_EQ(column(v, kSendView, 1),
+            (std::vector<std::string>{labels.get("Status1"), labels.get("Status1"), labels.get("Status1")}));
 }
 
 TEST_F(LogbookViewsTest, AWaitingRowOfABroadcastShowsItsRowBeingSent) {

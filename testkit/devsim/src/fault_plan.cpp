@@ -78,8 +78,12 @@ bool FaultPlan::parse(const std::string& text, FaultPlan& out, std::string& erro
         if (!parseNumber(w[i + 1], rule.from) || rule.from == 0) return fail("bad frame after from: " + w[i + 1]);
         i += 2;
       }
+    } else if (w[0] == "number" && w.size() > 1) {
+      rule.select = FaultRule::Select::Number;
+      rule.dialled = w[1];
+      i = 2;
     } else {
-      return fail("expected \"frame N\", \"code N\" or \"any\"");
+      return fail("expected \"frame N\", \"code N\", \"number DIGITS\" or \"any\"");
     }
     if (i >= w.size()) return fail("no action");
     rule.action = w[i++];
@@ -92,6 +96,8 @@ bool FaultPlan::parse(const std::string& text, FaultPlan& out, std::string& erro
       if (i >= w.size() || !parseNumber(w[i++], rule.ms)) return fail("missing milliseconds");
     }
     if (i != w.size()) return fail("unexpected words after the action");
+    if (rule.select == FaultRule::Select::Number && rule.action != "result" && rule.action != "pages")
+      return fail("a number takes only \"result N\" or \"pages K\"");
     out.rules.push_back(rule);
   }
   return true;

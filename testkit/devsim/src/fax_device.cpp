@@ -151,6 +151,8 @@ size_t FaxDevice::pagesSentBy(uint16_t job) {
   FaxState& s = state_;
   const Transmission& t = s.transmission;
   if (auto cut = s.cutSends.find(job); cut != s.cutSends.end()) return cut->second;
+  if (auto o = s.numberOutcomes.find(job); o != s.numberOutcomes.end() && o->second.pagesSent >= 0)
+    return static_cast<size_t>(o->second.pagesSent);
   if (t.pagesSent >= 0) return static_cast<size_t>(t.pagesSent);
   for (auto it = s.sends.rbegin(); it != s.sends.rend(); ++it)
     if (it->job == job && it->accepted) return it->pages;
@@ -253,6 +255,19 @@ Reply FaxDevice::answer(uint16_t code, const Request& r) {
       s.channels.erase(r.job);
       s.cutSends.erase(r.job);
       s.sentFrn[r.job] = frn;
+      s.numberOutcomes.erase(r.job);
+      // The plan's rules for the number dialled (it stands in the request as text).
+      const std::string request(r.params.begin(), r.params.end());
+      for (const FaultRule& rule : device_.plan().rules) {
+        if (rule.select != FaultRule::Select::Number || request.find(rule.dialled) == std::string::npos) continue;
+        FaxState::Outcome& o = s.numberOutcomes[r.job];
+        if (rule.action == "result") {
+          o.result = static_cast<int>(rule.count);
+          if (o.pagesSent < 0) o.pagesSent = 0;
+        } else {
+          o.pagesSent = static_cast<int>(rule.count);
+        }
+      }
       s.enquiries[r.job] = 0;
       s.sentAt[r.job] = std::chrono::steady_clock::now();
       return Reply{};
@@ -358,7 +373,10 @@ Reply FaxDevice::jobStatus(const Request& r) {
     if (t.outcomeAtEnd && transmitting(r.job, false)) return statusReply(0, 0, 0, 0, "", 0, nullptr, sent->second);
     // The device knows what its job sent after the document is gone.
     const uint16_t count = static_cast<uint16_t>(pagesSentBy(r.job));
-    return statusReply(t.result, t.duration, count, t.retries, t.remote, t.speed, &t, sent->second);
+    uint16_t result = t.result;
+    if (auto o = s.numberOutcomes.find(r.job); o != s.numberOutcomes.end() && o->second.result >= 0)
+      result = static_cast<uint16_t>(o->second.result);
+    return statusReply(result, t.duration, count, t.retries, t.remote, t.speed, &t, sent->second);
   }
   if (r.job == s.receiveJob && s.receiveJob != 0) {
     const WaitingDocument* doc = nullptr;

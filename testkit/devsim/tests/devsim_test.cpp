@@ -36,8 +36,17 @@ TEST(FaultPlanText, ParsesRulesAndRejectsBadLines) {
   EXPECT_EQ(plan.rules[1].ms, 50u);
   EXPECT_EQ(plan.rules[2].select, devsim::FaultRule::Select::Any);
   EXPECT_EQ(plan.rules[2].ms, 10u);
+  // The fax to one number: its dialled digits as written.
+  ASSERT_TRUE(devsim::FaultPlan::parse("number 0333 result 3\nnumber 9-0444 pages 1\n", plan, error)) << error;
+  ASSERT_EQ(plan.rules.size(), 2u);
+  EXPECT_EQ(plan.rules[0].select, devsim::FaultRule::Select::Number);
+  EXPECT_EQ(plan.rules[0].dialled, "0333");
+  EXPECT_EQ(plan.rules[0].count, 3u);
+  EXPECT_EQ(plan.rules[1].dialled, "9-0444");
+  EXPECT_EQ(plan.rules[1].action, "pages");
   for (const char* bad : {"frame x nak", "frame 1 explode", "frame 1 pieces 3", "sometimes nak", "frame 1",
-                          "frame 1 can 3 4", "code 18 from 0 silent", "code 9 takes"}) {
+                          "frame 1 can 3 4", "code 18 from 0 silent", "code 9 takes", "number 0333 unplug",
+                          "number 0333"}) {
     SCOPED_TRACE(bad);
     EXPECT_FALSE(devsim::FaultPlan::parse(std::string("frame 2 nak\n") + bad + "\n", plan, error));
     EXPECT_NE(error.find("line 2"), std::string::npos) << error;

@@ -13,6 +13,7 @@
 #include <signal.h>
 
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 namespace {
@@ -70,6 +71,32 @@ TEST_F(SampleStepTest, ATransmissionThatStopsPartWayReportsThePagesItSent) {
   const testkit::ToolRun run = sendSample();
   EXPECT_NE(run.exitCode, 0) << run.out;
   EXPECT_NE(run.out.find("1 of 3 pages sent"), std::string::npos) << run.out;
+}
+
+// The rules for one number shape only the fax dialled to it (SendSample
+// dials "0123-4567"), so that one recipient of a group fails alone.
+TEST_F(SampleStepTest, TheRulesOfANumberShapeOnlyTheFaxDialledToIt) {
+  struct Case {
+    const char* plan;
+    bool sent;
+    const char* told;
+  } const cases[] = {
+      {"number 4567 result 3\n", false, "code 1003, 0 of 3 pages sent"},
+      {"number 0123-4567 pages 1\n", false, "1 of 3 pages sent"},
+      {"number 7654 result 3\nnumber 9999 pages 1\n", true, "code 0, 3 of 3 pages sent"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.plan);
+    ASSERT_NO_FATAL_FAILURE(start(c.plan));
+    const testkit::ToolRun run = sendSample();
+    EXPECT_EQ(run.exitCode == 0, c.sent) << run.out << run.err;
+    EXPECT_NE(run.out.find(c.told), std::string::npos) << run.out;
+    // The next case's device behind a port server of its own.
+    devsim::EndPortServer();
+    ::kill(static_cast<pid_t>(devsim_.id()), SIGTERM);
+    devsim_.wait(5000);
+    std::remove(rootPath("ready").c_str());
+  }
 }
 
 }  // namespace

@@ -45,11 +45,35 @@ struct SendJobValues {
 // in characters and padded with blanks.
 std::string sendJobRecord(const SendJobValues& values);
 
-// The recipients (the name, else the dial string) of the rows that a fax
-// sender of this computer entered and never released because it ended,
-// now failed in the journal; empty when there are none or the journal
-// cannot say.
-std::vector<std::string> settleLeftRows(const JournalApi& journal, const std::string& outFolder);
+// A recipient as the boxes name it (the name, else the dial string) and
+// the dial string of its row.
+struct QueueRecipient {
+  std::string name, dialString;
+};
+
+// The recipients of the rows that a fax sender of this computer entered
+// and never released because it ended, now failed in the journal; empty
+// when there are none or the journal cannot say.
+std::vector<QueueRecipient> settleLeftRows(const JournalApi& journal, const std::string& outFolder);
+
+// The recipients of a send not yet entered in the queue, kept in a note
+// while the send runs: a sender killed part-way leaves rows entered and
+// never released, which settleLeftRows names, and recipients it never came
+// to, which only the note names.  The note goes when the send ends.
+class SendNote {
+ public:
+  explicit SendNote(std::string path) : path_(std::move(path)) {}
+  // The note rewritten whole, its writer first; false when it could not be.
+  bool write(const std::vector<QueueRecipient>& recipients) const;
+  void remove() const;
+  // The recipients of a note whose sender of this computer ended, and the
+  // note taken away; empty for no note, or a note whose sender still runs.
+  std::vector<QueueRecipient> takeLeft() const;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
 
 // ImgFineToStd's code for the resolution and the quality; 0 when the
 // resolution has none (outside 0 to 3).

@@ -50,9 +50,12 @@ class Startup {
   bool fetchDevicePhoneBook(const std::function<void(int32_t ms)>& pause = {});
   void readDeviceCapabilities();
   // The rows an earlier sender left entered when it ended are failed in
-  // the journal and named in a box (Message80), so that the user sends
-  // them again.
+  // the journal and named in a box (Message80), and the recipients of its
+  // send note that it never entered after them (Message84), so that the
+  // user sends them again.
   void tellLeftRows();
+  // The note of the recipients a running send has not yet entered.
+  SendNote sendNote() const;
   // CheckFreeSpace: the file system holding `folder` must have more than
   // Dedid.cfg FreeSpace<kind> thousands of bytes free (1000 when missing
   // or not a whole number).

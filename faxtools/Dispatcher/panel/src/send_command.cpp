@@ -191,6 +191,27 @@ void SendCommand::sendFax() {
   setHandoffIniPath(s);
   const JobQueue queue(startup_.journal, startup_.sheetKit, messages, s.outFolder(), retryPause);
   const std::string documentTitle = document.jobTitle();
+  // The recipients not yet entered, in a note while the send runs: a
+  // sender killed part-way leaves them named for its next start.
+  const SendNote note = startup_.sendNote();
+  std::vector<QueueRecipient> recipients;
+  for (size_t i = 0; i < n; ++i) {
+    const std::string name = rows.shown(i, kColName);
+    recipients.push_back({name.empty() ? rows.shown(i, kColCompany) : name,
+                          jobDialString(s.dedidCfg, s.handoffIni, rows.hidden(i, kColLineKind), rows.shown(i, kColFax))});
+  }
+  std::vector<bool> entered(n, false);
+  auto writeNote = [&] {
+    std::vector<QueueRecipient> unentered;
+    for (size_t i = 0; i < n; ++i)
+      if (!entered[i]) unentered.push_back(recipients[i]);
+    note.write(unentered);
+  };
+  writeNote();
+  auto endInLoop = [&] {
+    note.remove();
+    endB();
+  };
   size_t queued = 0;
   std::vector<std::string> queuedNames;               // as their rows show them
   bool headMade = false;                              // the broadcast's (or the lone row's) files
@@ -205,7 +226,7 @@ void SendCommand::sendFax() {
     values.computer = s.computerName;
     values.name = rows.shown(i, kColName);
     values.company = rows.shown(i, kColCompany);
-    values.dialString = jobDialString(s.dedidCfg, s.handoffIni, rows.hidden(i, kColLineKind), rows.shown(i, kColFax));
+    values.dialString = recipients[i].dialString;
     // The rows of the broadcast after this one (a row that got no job
     // before it takes nothing from the count).
     values.restRecCnt = broadcast != 0 ? static_cast<int32_t>(n - i - 1) : 0;
@@ -223,6 +244,9 @@ void SendCommand::sendFax() {
       continue;
     }
     pending = job;
+    // The row names its recipient now, whatever becomes of the send.
+    entered[i] = true;
+    writeNote();
     if (broadcast != 0) {
       // The first row entered heads the broadcast, and its files are built.
       if (broadcast == 1000) {
@@ -241,7 +265,7 @@ void SendCommand::sendFax() {
       if (coverReady && (i == 0 || drawnFor != i)) {
         if (!drawCoverSheet(i)) {
           queue.takeBack(job);
-          return endB();
+          return endInLoop();
         }
         drawnFor = i;
         coverReady = options.crossAddition != kCoverNone;
@@ -249,7 +273,7 @@ void SendCommand::sendFax() {
       if (coverReady) {
         if (!convertCoverSheet(code)) {
           queue.takeBack(job);
-          return endB();
+          return endInLoop();
         }
         filesMade = !mergeTiff(startup_.sheetKit, messages, s.crossToResolutionTif, jobTiff, merge) &&
                     (!document.present || !mergeTiff(startup_.sheetKit, messages, s.toResolutionTif, jobTiff, merge));
@@ -262,7 +286,7 @@ void SendCommand::sendFax() {
       if (coverReady && i + 1 < n) {
         if (!drawCoverSheet(i + 1)) {
           queue.takeBack(job);
-          return endB();
+          return endInLoop();
         }
         drawnFor = i + 1;
         coverReady = options.crossAddition != kCoverNone;
@@ -271,7 +295,7 @@ void SendCommand::sendFax() {
     } else if (!headMade && sendMode == kCoverCommon) {
       if (!drawCoverSheet(i) || !convertCoverSheet(code)) {
         queue.takeBack(job);
-        return endB();
+        return endInLoop();
       }
       MergeState merge;
       if (mergeTiff(startup_.sheetKit, messages, s.crossToResolutionTif, jobTiff, merge)) {
@@ -297,6 +321,8 @@ void SendCommand::sendFax() {
   const bool diskFull =
       queued < n && (startup_.shortOfSpace(s.outFolder(), 3) || startup_.shortOfSpace(s.programFolder, 3));
   if (pending != 0) queue.takeBack(pending);
+  // What was not queued is told now.
+  note.remove();
 
   if (queued > 0 && queued == rows.size()) {
     // Every recipient has the pages: none of them stays for the next fax.

@@ -54,8 +54,10 @@ namespace devsim {
 //                  of "result", else 0)
 // Lines starting with '#' and empty lines are skipped.
 struct FaultRule {
-  enum class Select { Frame, Code, Any } select = Select::Any;
+  // Number: the fax sent from memory whose dialled number holds `dialled`.
+  enum class Select { Frame, Code, Any, Number } select = Select::Any;
   uint32_t which = 0;
+  std::string dialled;
   uint32_t from = 1;  // Code: the first frame of that code it selects
   std::string action;
   uint32_t count = 1;

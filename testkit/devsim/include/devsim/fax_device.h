@@ -136,6 +136,11 @@ struct FaxState {
   std::map<uint16_t, std::chrono::steady_clock::time_point> sentAt;
   // Transmissions cancelled while they ran: the pages sent by then.
   std::map<uint16_t, uint16_t> cutSends;
+  // The outcome a "number" rule gave a transmission (-1: the plan's own).
+  struct Outcome {
+    int result = -1, pagesSent = -1;
+  };
+  std::map<uint16_t, Outcome> numberOutcomes;
   // Called with each command once the device has acted on it, before its
   // answer goes out (under the lock): a test ends the client there.
   std::function<void(uint16_t code)> acted;
