@@ -12,10 +12,11 @@
 // dial-out prefix, the international access code, the country code, the
 // area code and the number for another country.  The PIN goes first
 // (position 0), last (1), or after the dial-out prefix (any other).
-// Dashes and blanks are left out.
+// What separates the digits for the eye is left out (`dialDigits`).
 #include <chrono>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -65,10 +66,15 @@ std::string textValue(const reg::Key& key, const char* name) {
   return v;
 }
 
+// What is written between the digits of a number for the eye (blanks,
+// dashes, brackets, dots, slashes and the "+" of an international number,
+// as address books hold numbers) is not dialled: kept, it would make a
+// code of the own country or area another one, and it has no place in the
+// mail address.
 std::string dialDigits(const std::string& s) {
   std::string out;
   for (char c : s)
-    if (c != '-' && c != ' ') out += c;
+    if (std::string_view(" \t-().+/").find(c) == std::string_view::npos) out += c;
   return out;
 }
 

@@ -73,6 +73,10 @@ TEST(FaxDestinationAddress, AddressFormOfTheDefaultGateway) {
       // Another country: the international access code; the PIN after the
       // dial-out prefix.
       {"1", "212", "555 1234", 2, "1234", "pw#912340012125551234@gw.example"},
+      // Written as address books hold numbers: the "+", brackets, dots and
+      // slashes are not dialled, so the codes are still the own ones.
+      {"+49", "(89)", "12.34/56", 0, "1234", "pw#12340123456@gw.example"},
+      {"+1", "(212)", "(555) 1234", 2, "1234", "pw#912340012125551234@gw.example"},
   };
   for (const Case& c : cases) {
     setDefaultGateway(key, c.pinPosition, c.pin);
@@ -126,6 +130,8 @@ TEST_F(DestinationLookupTest, TheLeastUsedGatewayServesAndItsCountIsWritten) {
   EXPECT_EQ(other.address, "relay2#456@berlin.example");
   EXPECT_EQ(usageOf(1), 2u);
   EXPECT_EQ(build("33", "1", "789", FaxDestinationAddress::kLookUp).code, FaxDestinationAddress::kNoGateway);
+  // The codes as an address book may write them find the same gateway.
+  EXPECT_EQ(build("+49", "(30)", "45.6", FaxDestinationAddress::kLookUp).address, "relay2#456@berlin.example");
 }
 
 TEST_F(DestinationLookupTest, ReadOnlyWhenAnotherSessionReadsTheDatabase) {

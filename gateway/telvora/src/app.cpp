@@ -12,6 +12,7 @@
 #include <vornmapi/VornMapi.h>
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QShortcut>
@@ -78,6 +79,22 @@ NorvalentFax::NorvalentFax(ClientState& state, QWidget* parent) : PropertySheet(
 }
 
 NorvalentFax::~NorvalentFax() { plat::ui::detachWindowHandle(this); }
+
+void NorvalentFax::closeEvent(QCloseEvent* e) {
+  if (!isEnabled()) {
+    e->ignore();
+    if (box::Application::endForced()) closeAfterSend_ = true;
+    return;
+  }
+  PropertySheet::closeEvent(e);
+}
+
+void NorvalentFax::changeEvent(QEvent* e) {
+  PropertySheet::changeEvent(e);
+  if (e->type() != QEvent::EnabledChange || !isEnabled() || !closeAfterSend_) return;
+  closeAfterSend_ = false;
+  QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
+}
 
 int64_t NorvalentFax::windowProc(msg::HWND h, uint32_t m, uint64_t w, int64_t l) {
   switch (m) {

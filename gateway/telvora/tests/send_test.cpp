@@ -7,6 +7,7 @@
 #include <plat/profile.h>
 #include <plat/ui/message_box.h>
 #include <plat/ui/script.h>
+#include <telvora/App.h>
 #include <telvora/Handoff.h>
 #include <telvora/Pages.h>
 #include <telvora/SendProgress.h>
@@ -22,7 +23,10 @@
 #include <QPushButton>
 #include <QPlainTextEdit>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <fstream>
 
 namespace {
@@ -231,6 +235,47 @@ TEST_F(SendWorkerTest, AFaxTheMailCannotTakeStaysOnThePage) {
   EXPECT_TRUE(page.isEnabled());
   EXPECT_EQ(page.GetDlgItem<QLineEdit>(1009)->text(), "Order");
   EXPECT_EQ(page.GetDlgItem<QPlainTextEdit>(1010)->toPlainText(), "Two pages follow.");
+}
+
+// The sheet is disabled while its send runs, and the window system's close
+// of it then does nothing: a fax the mail server did not take stays on the
+// page to be sent again, and the sheet stays open.
+TEST_F(SendWorkerTest, AClosedSheetStaysOpenWhileItsSendRuns) {
+  telvora::ClientState state = clientState();
+  telvora::NorvalentFax sheet(state);
+  sheet.show();
+  telvora::SendFax& page = *sheet.SendPage();
+  compose(state, page);
+  const std::string letter = files_.at("order.txt");
+  testkit::writeFile(letter, "order");
+  page.AddAttachments(letter);
+  page.converter = converter();
+  // The close comes while the attachment renders, and the rendering waits
+  // for it.
+  std::atomic<bool> asked{false};
+  bool closed = true;
+  onConvert_ = [&](const std::string&) {
+    QMetaObject::invokeMethod(
+        &sheet,
+        [&] {
+          closed = sheet.close();
+          asked = true;
+        },
+        Qt::QueuedConnection);
+    for (int i = 0; i < 1000 && !asked; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  };
+  server_.stop();
+  plat::ui::script::Script script;
+  script.messageBox(plat::ui::id::Ok);
+  EXPECT_FALSE(page.OnSend());
+  ASSERT_TRUE(asked);
+  EXPECT_FALSE(closed);
+  EXPECT_TRUE(sheet.isVisible());
+  EXPECT_TRUE(sheet.isEnabled());
+  EXPECT_EQ(page.GetDlgItem<QLineEdit>(1009)->text(), "Order");
+  EXPECT_EQ(page.Attachments(), std::vector<std::string>{letter});
+  // Once the send is over the sheet closes again.
+  EXPECT_TRUE(sheet.close());
 }
 
 // A mail server that refuses the fax, or that says nothing at all: the send

@@ -67,8 +67,16 @@ class NorvalentFax : public plat::ui::PropertySheet {
   void ShowAbout();
   void ShowHelp();
 
+ protected:
+  // A send disables the sheet until it ends: the window system's close of
+  // the disabled sheet does nothing then, so that a fax that did not go
+  // stays on the page; an end asked for by a signal comes after the send.
+  void closeEvent(QCloseEvent* e) override;
+  void changeEvent(QEvent* e) override;
+
  private:
   int64_t windowProc(plat::message::HWND h, uint32_t m, uint64_t w, int64_t l);
+  bool closeAfterSend_ = false;
   SendFax* send_;
   Options* options_;
   FaxGateway* gateway_;
