@@ -65,6 +65,12 @@ TEST_F(ImportTest, LinesAreReadInUtf8OrTheCodePageAndBadOnesCounted) {
   EXPECT_EQ(lines[1].name, "");
   EXPECT_EQ(lines[1].number, "06,5");
   EXPECT_EQ(skipped, 1u);
+  // A number that dials nothing (a heading, no number, pauses alone) is no
+  // entry; one of the dial characters with a digit is.
+  lines = parseDeviceAddressList("Name\tFax\r\nNone\t\r\nPause\t,,\r\nOk\t03-1 2,*#\r\n", 1, skipped);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].name, "Ok");
+  EXPECT_EQ(skipped, 3u);
   // Code page 932 (not UTF-8 as a whole): the kana come back as UTF-8; a
   // byte outside the code page passes its line over.
   const std::string file = sjis("ｱｵｷ\t03,1\r\n山田\t03,2\r\n") + "bad\x82 \t03,3\r\n";
@@ -199,6 +205,7 @@ TEST_F(ImportTest, AnImportThatAddsNothingSaysWhy) {
       {"", 142, nullptr},
       {"\r\n", 142, nullptr},
       {"Name Number\r\n", 142, "1 lines"},
+      {"Name\tFax number\r\n", 142, "1 lines"},  // a heading dials nothing
       {"no tab\r\nx\x81\t1\r\n", 142, "2 lines"},
       {"Smith again\t03,1111\r\n", 143, nullptr},
       {"Smith again\t03,1111\r\nno tab\r\n", 143, "1 lines"},
