@@ -149,7 +149,14 @@ void Handoff::sendEnded(int32_t errCode) {
   // tells only of ended jobs.
   if (errCode == 0 || errCode == ledger::kErrCancelled || errCode == ledger::kErrInterrupted) return;
   note(errCode, "Send failed");
-  if (t_.ReceiveNotice != 0) startProgram({"Herald.exe", "-f", std::to_string(errCode)}, "Herald (send)");
+  if (t_.ReceiveNotice == 0) return;
+  // The notice names what did not go: the recipient's name and fax number
+  // and the document's title, as the ended job's row holds them.
+  const uint8_t* row = t_.lpJobBlock->OutRow;
+  auto text = [row](ledger::Field f) { return fieldText(reinterpret_cast<const char*>(row + f.offset), f.width); };
+  namespace oj = ledger::out_job;
+  startProgram({"Herald.exe", "-f", std::to_string(errCode), text(oj::CSName), text(oj::CSNumber), text(oj::OFName)},
+               "Herald (send)");
 }
 
 void Handoff::receiveEnded(int32_t result, bool scan, bool tookUp) {

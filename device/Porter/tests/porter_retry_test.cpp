@@ -50,7 +50,7 @@ TEST_F(PorterTest, AFaxThatDidNotGoForAPassingReasonIsTriedTheInstalledNumberOfT
     EXPECT_TRUE(
         rowsBecome("Status, ErrCode, TryCount, CAST(NextTry AS INTEGER)", std::string("16 ") + c.code + " 3 0", 60))
         << sendRows("Status, ErrCode, TryCount, TryCode, NextTry") << log();
-    EXPECT_EQ(peerLinesOnce(1), std::vector<std::string>{std::string("Herald.exe|-f|") + c.code});
+    EXPECT_EQ(peerLinesOnce(1), std::vector<std::string>{std::string("Herald.exe|-f|") + c.code + "||0123456|"});
     EXPECT_EQ(timesTold(log(), "the send job is tried again after the retry interval"), 2u);
     // The tries the device saw.
     if (std::string(c.code) == "1003") {
@@ -116,7 +116,7 @@ TEST_F(PorterTest, AResumedFaxOfWhichTheDeviceSendsNoFurtherPageEndsAfterTheInst
     EXPECT_EQ(s.sends.size(), 3u);
   });
   // The user is told that not every page went, not that the device is busy.
-  EXPECT_EQ(peerLinesOnce(1), std::vector<std::string>{"Herald.exe|-f|-405"});
+  EXPECT_EQ(peerLinesOnce(1), std::vector<std::string>{"Herald.exe|-f|-405||0123456|"});
   EXPECT_EQ(runToEnd({"-remove"}, "Porter"), 0u);
   EXPECT_TRUE(gone(started.back()));
 }
@@ -143,7 +143,7 @@ TEST_F(PorterTest, WithoutALimitOfTriesAFaxOfWhichNoPageMoreGoesStillEnds) {
   ASSERT_NO_FATAL_FAILURE(start(started.back(), {"-n"}, "Porter"));
   EXPECT_TRUE(rowsBecome("Status, ErrCode, TryCount, CSPages", "16 -405 3 2", 60))
       << sendRows("Status, ErrCode, TryCount, TryCode, CSPages") << log();
-  EXPECT_EQ(peerLinesOnce(1), std::vector<std::string>{"Herald.exe|-f|-405"});
+  EXPECT_EQ(peerLinesOnce(1), std::vector<std::string>{"Herald.exe|-f|-405||0123456|"});
   ASSERT_EQ(enterJob(), 2);
   EXPECT_TRUE(rowsBecome("Status, ErrCode, CSPages", "16 -405 2;16 0 3", 60))
       << sendRows("Status, ErrCode, TryCount, TryCode, CSPages") << log();
@@ -176,7 +176,7 @@ TEST_F(PorterTest, AFaxTheDeviceTookButNeverToldOfIsNotSentAgain) {
     std::this_thread::sleep_for(std::chrono::seconds(3));
     EXPECT_EQ(sendRows("Status, ErrCode, TryCount"), "16 -401 0");
     dev([](devsim::FaxState& s) { EXPECT_EQ(s.sends.size(), 1u); });
-    EXPECT_EQ(peerLinesOnce(1), std::vector<std::string>{"Herald.exe|-f|-401"});
+    EXPECT_EQ(peerLinesOnce(1), std::vector<std::string>{"Herald.exe|-f|-401||0123456|"});
     EXPECT_EQ(runToEnd({"-remove"}, "Porter"), 0u);
     EXPECT_TRUE(gone(started.back()));
     TearDown();

@@ -130,8 +130,9 @@ TEST_F(CatalogueTest, TheDialogsRegisterAndNameWithTheirMessages) {
     dlg.click(plat::ui::IDOK);
     EXPECT_TRUE(dlg.isOpen());
     run("DELETE FROM datCoverlet");
+    // Enter in the kind's box registers, as the register button does.
     dlg.choose(SheetRegisterDialog::IdFolders, 1).type(SheetRegisterDialog::IdKind, "Quote");
-    dlg.click(plat::ui::IDOK);
+    dlg.press(plat::ui::vk::Return);
   });
   SheetRegisterDialog(context, common).DoModal();
   EXPECT_EQ(scalar("SELECT coverletno || '|' || psfname || '|' || foldaid || '|' || syurui FROM datCoverlet"),
@@ -160,9 +161,14 @@ TEST_F(CatalogueTest, TheDialogsRegisterAndNameWithTheirMessages) {
   script.dialog(labels.get("CoverSheet1"), [&](DialogDriver& dlg) {
     EXPECT_EQ(dlg.items(SheetRegisterDialog::IdFolders), (std::vector<std::string>{labels.get("Message67")}));
     EXPECT_FALSE(dlg.enabled(plat::ui::IDOK));
+    // Nor does Enter register the placeholder, from a list or the kind's box.
+    dlg.press(plat::ui::vk::Return);
+    dlg.type(SheetRegisterDialog::IdKind, "x").press(plat::ui::vk::Return);
+    EXPECT_TRUE(dlg.isOpen());
     dlg.click(plat::ui::IDCANCEL);
   });
   SheetRegisterDialog(context, common).DoModal();
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM datCoverlet"), "1");
 
   // A new folder: OK waits for a name; a name in use is refused and the dialog stays.
   folders({1});
@@ -170,13 +176,15 @@ TEST_F(CatalogueTest, TheDialogsRegisterAndNameWithTheirMessages) {
     EXPECT_FALSE(dlg.enabled(plat::ui::IDOK));
     dlg.type(SheetFolderDialog::IdName, "  ");
     EXPECT_FALSE(dlg.enabled(plat::ui::IDOK));
+    dlg.press(plat::ui::vk::Return);  // no name: Enter stores nothing
+    EXPECT_TRUE(dlg.isOpen());
     dlg.type(SheetFolderDialog::IdName, "F1");
     script.messageBox(plat::ui::id::Ok, labels.get("Message69"));
     dlg.click(plat::ui::IDOK);
     EXPECT_TRUE(dlg.isOpen());
     EXPECT_EQ(dlg.focus(), SheetFolderDialog::IdName);
     dlg.type(SheetFolderDialog::IdName, "Letters");
-    dlg.click(plat::ui::IDOK);
+    dlg.press(plat::ui::vk::Return);  // Enter in the name's box is OK
   });
   SheetFolderDialog(context, -1, "").DoModal();
   // Renamed: the name shown, OK disabled until it changes; a failed store keeps the dialog open.

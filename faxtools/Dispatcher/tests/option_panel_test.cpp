@@ -159,6 +159,19 @@ TEST_F(OptionPanelTest, OkApplyAndCancelTakeTheControlsOrNothing) {
   auto* apply = control<QPushButton>(op::kCommand2 + 2);
   EXPECT_FALSE(apply->isEnabled());
   auto* tabs = control<QTabBar>(op::kTabStrip1);
+  // Ctrl+Tab and Ctrl+Shift+Tab step through the pages from any control,
+  // round from the last to the first.
+  window->activateWindow();
+  QApplication::processEvents();
+  std::vector<int> shown;
+  for (const bool back : {false, false, false, false, true}) {
+    QWidget* focused = QApplication::focusWidget() ? QApplication::focusWidget() : window.data();
+    QTest::keyClick(focused, back ? Qt::Key_Backtab : Qt::Key_Tab,
+                    back ? Qt::ControlModifier | Qt::ShiftModifier : Qt::ControlModifier);
+    shown.push_back(tabs->currentIndex());
+  }
+  EXPECT_EQ(shown, (std::vector<int>{1, 2, 3, 0, 3}));
+  tabs->setCurrentIndex(0);
 
   // Cancel after changes: nothing taken, the file as it was.
   const std::string file = plat::path::join(folder, "SDset.lst");

@@ -1,8 +1,8 @@
 // Herald, the notice that a fax or scans have arrived, that a fax did not
 // go, or that the receive journal is full.  The port controller starts it
 // with no arguments for a received fax, with "-s" and its window number for
-// scans waiting to be handed over, with "-f" and the result code when a fax
-// did not go, and with "-j" when a fax waits in the device because the
+// scans waiting to be handed over, with "-f", the result code, the
+// recipient and the document when a fax did not go, and with "-j" when a fax waits in the device because the
 // receive journal is full ("-j scan" when a scanned document waits), and with "-d", the reason and the folder when
 // the folder that receives faxes or scans cannot take them.  A second notice of the same mode only brings
 // the first forward.
@@ -25,17 +25,18 @@
 int main(int argc, char** argv) {
   plat::options::answer(argc, argv,
                         {.program = "Herald",
-                         .arguments = "[-s WINDOW | -f CODE | -j [scan] | -d REASON FOLDER]",
+                         .arguments = "[-s WINDOW | -f CODE [NAME NUMBER TITLE] | -j [scan] | -d REASON FOLDER]",
                          .about = "The notice that a fax or scans have arrived, or that a fax did not go.",
                          .switches = {{"-s", "scans are waiting for the window numbered next"},
-                                      {"-f", "a fax did not go, with its result code next", true},
+                                      {"-f", "a fax did not go, with its result code, the recipient's name and fax "
+                                             "number and the document's title next", true},
                                       {"-j", "the receive journal is full: a fax waits in the device (\"-j scan\": a scan)"},
                                       {"-d", "the receive folder named next cannot take what is received "
                                              "(missing, readonly or full)", true}},
                          .firstOnly = true,
                          .qt = true});
-  const herald::Start start =
-      herald::ParseCommandLine(plat::cmdline::join(std::vector<std::string>(argv + std::min(argc, 1), argv + argc)));
+  const std::string line = plat::cmdline::join(std::vector<std::string>(argv + std::min(argc, 1), argv + argc));
+  const herald::Start start = herald::ParseCommandLine(line);
   plat::ui::ProgramInfo info;
   info.name = "Herald";
   info.instance.later = plat::ui::InstanceRule::Later::HandOver;
@@ -48,6 +49,9 @@ int main(int argc, char** argv) {
   // A first notice still starting is waited for rather than shown twice.
   info.instance.markWaitMs = 3000;
   plat::ui::Application app(argc, argv, info);
+  // Handed over quoted as it is parsed: a recipient, a title or a folder
+  // with blanks stays one argument.
+  app.setCommandLine(line);
   if (app.start() != plat::ui::Application::Start::First) return 1;
   app.closeOnSignals();
   const auto answers = plat::ui::script::answersFromEnvironment();

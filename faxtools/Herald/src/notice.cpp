@@ -7,6 +7,8 @@
 #include <plat/profile.h>
 
 #include <cctype>
+#include <iterator>
+#include <utility>
 
 namespace herald {
 namespace {
@@ -34,9 +36,9 @@ Start ParseCommandLine(std::string_view line) {
   Start s;
   if (line.substr(0, 2) == "-f") {
     s.mode = Mode::SendFailed;
-    std::string_view reason = line.substr(2);
-    if (!reason.empty() && reason.front() == ' ') reason.remove_prefix(1);
-    s.reason = std::string(reason.substr(0, 259));
+    const std::vector<std::string> words = plat::cmdline::split(line.substr(2));
+    std::string* const fields[] = {&s.reason, &s.name, &s.number, &s.document};
+    for (size_t i = 0; i < words.size() && i < std::size(fields); ++i) *fields[i] = words[i].substr(0, 259);
     return s;
   }
   if (line.substr(0, 2) == "-d") {
@@ -86,6 +88,8 @@ constexpr BuiltInText kBuiltInTexts[] = {
     {"JnlHeraldButton1", "OK"},
     {"JnlHeraldButton2", "Close"},
     {"JnlHeraldProcess", "Logbook -r"},
+    {"SndHeraldRecipient", "To: %1"},
+    {"SndHeraldDocument", "Document: %1"},
     {"DirHeraldCaption", "Received fax or scan not stored"},
     {"DirHeraldMessage",
      "What the device received cannot be stored in the folder %1: %2 It stays in the device and is stored once the "
@@ -119,6 +123,20 @@ Texts ReadTexts(const std::string& cfgPath, Mode mode) {
 
 std::string JournalFullMessage(const std::string& cfgPath, const std::string& reason) {
   return builtInItem(cfgPath, reason == kScanWaits ? "JnlScnHeraldMessage" : "JnlHeraldMessage");
+}
+
+std::string SendFailedJob(const std::string& cfgPath, const Start& start) {
+  const std::string& name = start.name;
+  const std::string& number = start.number;
+  const std::string to = name.empty() ? number : number.empty() ? name : name + " (" + number + ")";
+  std::string out;
+  for (const auto& [key, value] : {std::pair{"SndHeraldRecipient", to}, std::pair{"SndHeraldDocument", start.document}}) {
+    if (value.empty()) continue;
+    std::string line = builtInItem(cfgPath, key);
+    replaceAll(line, "%1", value);
+    out += (out.empty() ? "" : "\n") + line;
+  }
+  return out;
 }
 
 std::string FolderFaultMessage(const std::string& cfgPath, const std::string& reason, const std::string& folder) {

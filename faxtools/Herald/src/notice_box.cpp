@@ -24,7 +24,9 @@ constexpr int kClientWidth = 5160 - 90, kClientHeight = 675 + 390 + 150;
 
 NoticeBox::NoticeBox(const Start& start, const std::string& cfgPath)
     : Dialog({{"", twipsToDluX(kClientWidth), twipsToDluY(kClientHeight), 0},
-              {{Ctl::LText, IDC_MESSAGE, "", twipsDlgRect(300, 225, 2865, 840)},
+              // The message shows an "&" as it stands (a recipient "Smith &
+              // Co", a folder "Tom & Jerry"): it marks no mnemonic.
+              {{Ctl::LText, IDC_MESSAGE, "", twipsDlgRect(300, 225, 2865, 840), plat::ui::ss::NoPrefix},
                {Ctl::PushButton, IDC_OK, "", twipsDlgRect(3300, 150, 1590, 390), plat::ui::ws::TabStop},
                {Ctl::PushButton, IDC_CLOSE, "", twipsDlgRect(3300, 675, 1590, 390), plat::ui::ws::TabStop}}}),
       start_(start),
@@ -56,9 +58,10 @@ void NoticeBox::showReason(const std::string& code) {
     SetDlgItemText(IDC_MESSAGE, JournalFullMessage(cfgPath_, code));
     return;
   }
-  const std::string message = ReadTexts(cfgPath_, start_.mode).message;
-  const std::string reason = FailureReason(cfgPath_, code);
-  SetDlgItemText(IDC_MESSAGE, reason.empty() ? message : message + "\n" + reason);
+  std::string message = ReadTexts(cfgPath_, start_.mode).message;
+  for (const std::string& line : {FailureReason(cfgPath_, code), SendFailedJob(cfgPath_, start_)})
+    if (!line.empty()) message += "\n" + line;
+  SetDlgItemText(IDC_MESSAGE, message);
 }
 
 void NoticeBox::showEvent(QShowEvent* e) {

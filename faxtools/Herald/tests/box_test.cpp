@@ -10,6 +10,7 @@
 #include <testkit/wait.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QDir>
 #include <QPushButton>
 #include <QPixmap>
@@ -158,14 +159,22 @@ TEST_F(BoxTest, AFaxThatDidNotGoNamesItsReasonAndALaterOnesReplacesIt) {
   herald::Start start;
   start.mode = Mode::SendFailed;
   start.reason = "-1";
+  start.name = "Smith & Co";
+  start.number = "0123";
+  start.document = "Invoice";
   herald::NoticeBox box(start, cfg_);
   box.Create();
   QApplication::processEvents();
   auto message = [&] { return box.GetDlgItemText(herald::IDC_MESSAGE); };
-  EXPECT_EQ(message(), "A fax could not be sent.\nFailed: the device did not answer");
+  EXPECT_EQ(message(),
+            "A fax could not be sent.\nFailed: the device did not answer\nTo: Smith & Co (0123)\nDocument: Invoice");
+  // The name's "&" is shown, not taken for a mnemonic.
+  const auto* label = qobject_cast<QLabel*>(box.GetDlgItem(herald::IDC_MESSAGE));
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->buddy(), nullptr);
   // The next failure, handed over by its own start, is the one shown.
-  box.showReason("1003");
-  EXPECT_EQ(message(), "A fax could not be sent.\nFailed: line busy");
+  box.showLater(herald::ParseCommandLine("-f 1003 Jones 0456"));
+  EXPECT_EQ(message(), "A fax could not be sent.\nFailed: line busy\nTo: Jones (0456)");
   box.EndDialog(herald::IDC_CLOSE);
 }
 

@@ -104,6 +104,23 @@ TEST_F(NoticeFiles, AFaxThatDidNotGoIsToldWithTheJournalsTextForItsCode) {
   writeCfg("SndHeraldCaption=Fax not sent\nSndHeraldMessage=A fax could not be sent.\n");
   EXPECT_EQ(herald::ReadTexts(cfg_, Mode::SendFailed).caption, "Fax not sent");
   EXPECT_EQ(herald::ParseCommandLine("-f -1").reason, "-1");
+  EXPECT_EQ(herald::ParseCommandLine("-f1003").reason, "1003");
+  // The recipient and the document, each one argument however many blanks
+  // it holds; missing ones are empty.
+  herald::Start s = herald::ParseCommandLine(plat::cmdline::join({"-f", "1003", "Smith & Co", "03 555", "Q3 \"draft\""}));
+  EXPECT_EQ(s.reason, "1003");
+  EXPECT_EQ(s.name, "Smith & Co");
+  EXPECT_EQ(s.number, "03 555");
+  EXPECT_EQ(s.document, "Q3 \"draft\"");
+  writeCfg("SndHeraldRecipient=Recipient %1\n");  // the document's line built in
+  EXPECT_EQ(herald::SendFailedJob(cfg_, s), "Recipient Smith & Co (03 555)\nDocument: Q3 \"draft\"");
+  s = herald::ParseCommandLine("-f 1003 \"\" 0123");
+  EXPECT_EQ(herald::SendFailedJob(cfg_, s), "Recipient 0123");
+  s.number.clear();
+  s.name = "Smith";
+  EXPECT_EQ(herald::SendFailedJob(cfg_, s), "Recipient Smith");
+  EXPECT_EQ(herald::SendFailedJob(cfg_, herald::ParseCommandLine("-f 1003")), "");
+  writeCfg("SndHeraldCaption=Fax not sent\nSndHeraldMessage=A fax could not be sent.\n");
   setSoftwareName(folder_.at("Dispatcher"));
   plat::profile::writeString("LogManagerLabelName", "ErrCode-1", "Failed: the device did not answer",
                              folder_.at("Language_Log.ini"));

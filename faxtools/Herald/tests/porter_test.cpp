@@ -185,7 +185,9 @@ TEST_F(HeraldPorterTest, AFaxThatDidNotGoAndAFullReceiveJournalShowTheirNoticesO
   std::string why;
   ASSERT_TRUE(journal.load(why)) << why;
   const std::string outFolder = chain_.installed.outFolder + "/";
-  ASSERT_EQ(ledger::testing::EnterSampleJob(journal, outFolder, chain_.installed.folder), 1);
+  ASSERT_EQ(ledger::testing::EnterSampleJob(journal, outFolder, chain_.installed.folder, "0123456",
+                                            {{"CSName", "Smith & Co"}, {"OFName", "Quarterly report"}}),
+            1);
   const std::string windowLog = rootPath("herald-windows.txt");
   ASSERT_NO_FATAL_FAILURE(startPorter({"QT_QPA_PLATFORM=", x.environmentEntry(), "NORVALENT_UI_WINDOW_LOG=" + windowLog,
                                        "NORVALENT_UI_WINDOW_LOG_TICK=100"}));
@@ -216,7 +218,7 @@ TEST_F(HeraldPorterTest, AFaxThatDidNotGoAndAFullReceiveJournalShowTheirNoticesO
     EXPECT_GT(r.width, 200) << testkit::describe(r);
     return found;
   };
-  const XWindowFound failed = noticeShows("Fax not sent", {"-f", "1003"});
+  const XWindowFound failed = noticeShows("Fax not sent", {"-f", "1003", "Smith & Co", "0123456", "Quarterly report"});
   ASSERT_NE(failed.id, 0u);
   testkit::runTool({"env", x.environmentEntry(), "import", "-window", "root",
                     testkit::artefactFolder() + "/herald_fax_not_sent.png"});

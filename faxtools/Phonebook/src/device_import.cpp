@@ -155,12 +155,22 @@ ImportOutcome importDeviceAddressList(PhonebookState& s, const Labels& labels) {
       return out;
     }
   }
+  std::string message;
   if (out.skipped > 0) {
-    std::string message = labels.get(133);
+    message = labels.get(133);
     const size_t at = message.find("%d");
     if (at != std::string::npos) message.replace(at, 2, std::to_string(out.skipped));
-    plat::ui::messageBox(nullptr, message, "", plat::ui::mb::Ok | plat::ui::mb::IconInformation);
   }
+  // An import that added nothing says why, so that the button is not
+  // thought broken: a file with no entry to take (empty, or only lines
+  // passed over), or one whose every fax number the book holds already.
+  if (out.added == 0) {
+    std::string nothing = labels.get(lines.empty() ? 142 : 143);
+    const size_t at = nothing.find("%s");
+    if (at != std::string::npos) nothing.replace(at, 2, source);
+    message += (message.empty() ? "" : "\r\n") + nothing;
+  }
+  if (!message.empty()) plat::ui::messageBox(nullptr, message, "", plat::ui::mb::Ok | plat::ui::mb::IconInformation);
   return out;
 }
 

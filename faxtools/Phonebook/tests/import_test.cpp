@@ -65,6 +65,12 @@ TEST_F(ImportTest, LinesAreReadInUtf8OrTheCodePageAndBadOnesCounted) {
   EXPECT_EQ(lines[1].name, "");
   EXPECT_EQ(lines[1].number, "06,5");
   EXPECT_EQ(skipped, 1u);
+  // A number that dials nothing (a heading, no number, pauses alone) is no
+  // entry; one of the dial characters with a digit is.
+  lines = parseDeviceAddressList("Name\tFax\r\nNone\t\r\nPause\t,,\r\nOk\t03-1 2,*#\r\n", 1, skipped);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].name, "Ok");
+  EXPECT_EQ(skipped, 3u);
   // Code page 932 (not UTF-8 as a whole): the kana come back as UTF-8; a
   // byte outside the code page passes its line over.
   const std::string file = sjis("ｱｵｷ\t03,1\r\n山田\t03,2\r\n") + "bad\x82 \t03,3\r\n";
@@ -185,6 +191,45 @@ TEST_F(ImportTest, TheButtonImportsAFileOnceAndReportsThePassedLines) {
   EXPECT_EQ(script.asked()[3].style, plat::ui::mb::Ok | plat::ui::mb::IconError);
 }
 
+// An import that adds nothing tells why, naming the file where it took no
+// entry from it; lines passed over are counted in the same box.
+TEST_F(ImportTest, AnImportThatAddsNothingSaysWhy) {
+  testkit::qtApp();
+  addEntry({1, 107, "Smith", "03-1111"});
+  struct Case {
+    const char* file;
+    int label;
+    const char* counted;  // the passed lines' count, or null
+  };
+  const Case cases[] = {
+      {"", 142, nullptr},
+      {"\r\n", 142, nullptr},
+      {"Name Number\r\n", 142, "1 lines"},
+      {"Name\tFax number\r\n", 142, "1 lines"},  // a heading dials nothing
+      {"no tab\r\nx\x81\t1\r\n", 142, "2 lines"},
+      {"Smith again\t03,1111\r\n", 143, nullptr},
+      {"Smith again\t03,1111\r\nno tab\r\n", 143, "1 lines"},
+  };
+  PhonePanel panel(s, labels);
+  panel.show();
+  QApplication::processEvents();
+  const std::string file = plat::path::join(deviceFolder, kDeviceAddressList);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.file));
+    writeDeviceFile(c.file);
+    Script script;
+    script.messageBox(plat::ui::id::Ok);
+    QTest::mouseClick(panel.button(panel::Import), Qt::LeftButton);
+    ASSERT_EQ(script.asked().size(), 1u);
+    const plat::ui::script::Asked box = script.asked()[0];
+    EXPECT_EQ(box.style, plat::ui::mb::Ok | plat::ui::mb::IconInformation);
+    EXPECT_NE(box.text.find("nothing was imported"), std::string::npos) << box.text;
+    EXPECT_EQ(box.text.find(file) != std::string::npos, c.label == 142) << box.text;
+    EXPECT_EQ(box.text.find(c.counted ? c.counted : "lines of"), c.counted ? 0u : std::string::npos) << box.text;
+  }
+  EXPECT_EQ(entries(), "1:107:Smith::03-1111");
+}
+
 // A database that refuses a line (here a trigger, as a lock held by another
 // program past the busy wait or a full disk would) ends the import with one
 // box that says the rest was left out; the entries before stay, and the
@@ -252,8 +297,10 @@ TEST_F(ImportTest, TheListFetchedFromTheDeviceBecomesEntries) {
   EXPECT_EQ(first.added, 3u);
   EXPECT_EQ(first.held, 1u);
   EXPECT_EQ(entries(), "1:102:ｵｵｻｶ:ｵｵｻｶ:06,1234|2:112:O'Brien::03,5555|3:112:横浜::045,1");
-  EXPECT_EQ(importDeviceAddressList(s, labels).added, 0u);
   EXPECT_TRUE(script.asked().empty());
+  script.messageBox(plat::ui::id::Ok, labels.get(143));
+  EXPECT_EQ(importDeviceAddressList(s, labels).added, 0u);
+  EXPECT_EQ(script.asked().size(), 1u);
   chain.stop();
 }
 

@@ -71,7 +71,7 @@ TEST_F(SettingsTest, LabelsAreKeysFromName1000AndLossWithoutTheFile) {
   EXPECT_EQ(labelKey(130), "name1130");
   // Every label the program shows is in the shipped file (the fixture
   // fails on a key it lacks), the separator with its blank.
-  for (int n : {0, 1, 2, 3, 4, 5, 6, 8, 9, 100, 110, 111, 129, 130, 131, 132, 133, 135}) EXPECT_NE(labels.get(n), "LOSS");
+  for (int n : {0, 1, 2, 3, 4, 5, 6, 8, 9, 100, 110, 111, 129, 130, 131, 132, 133, 135, 142, 143}) EXPECT_NE(labels.get(n), "LOSS");
   for (int n = 20; n <= 41; ++n)
     if (n != 33) labels.get(n);
   for (int n : {60, 61, 62, 63, 64, 65, 80, 81}) labels.get(n);

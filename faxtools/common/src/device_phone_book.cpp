@@ -1,6 +1,7 @@
 // The device's address list read from its bytes.
 #include <faxtools/ansi_text.h>
 #include <faxtools/device_phone_book.h>
+#include <faxtools/dial_string.h>
 
 #include <plat/text.h>
 
@@ -40,7 +41,7 @@ std::vector<DeviceEntry> parseDevicePhoneBook(std::string_view bytes, unsigned c
     if (name.size() > kDeviceFieldBytes || number.size() > kDeviceFieldBytes ||
         !plat::text::convertCodePage(name, codePage, plat::text::kCodePageUtf8, e.name) ||
         !plat::text::convertCodePage(number, codePage, plat::text::kCodePageUtf8, e.number) ||
-        holdsControl(e.name) || holdsControl(e.number)) {
+        holdsControl(e.name) || holdsControl(e.number) || !isDiallableNumber(e.number)) {
       ++passed;
       continue;
     }

@@ -18,6 +18,7 @@
 #include <QSocketNotifier>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <xcb/xcb.h>
 
@@ -156,9 +157,28 @@ bool handOverCommandLine(message::HWND window, std::string_view commandLine, uin
 // Another client may destroy the main window's X window (a window tool's
 // close does): the window is gone while the toolkit still holds it shown,
 // and the program would stay with no window.  It closes then as a signal
-// closes it, asking nothing, as no window is left to ask over.
+// closes it, asking nothing, as no window is left to ask over.  A close
+// that is refused all the same (a question's Cancel over work not saved, a
+// command that holds the close until it ends) keeps the program: its window
+// is made anew and shown, so that the work stays in reach.
 class MainWindowDestroyWatch : public QAbstractNativeEventFilter {
  public:
+  static void closeOrShowAgain(QWidget* w) {
+    if (w->close()) return;
+    g_endForced = false;  // the program goes on with its user
+    // The toolkit still holds the gone window shown: hidden first, so that
+    // the show below makes a window of its own.  A close handler that hid
+    // the window itself (into the tray) keeps it hidden; its next show
+    // makes one too.
+    const bool shown = w->isVisible();
+    w->hide();
+    if (QWindow* native = w->windowHandle()) native->destroy();
+    if (!shown) return;
+    w->show();
+    w->raise();
+    w->activateWindow();
+  }
+
   explicit MainWindowDestroyWatch(QWidget* main) : main_(main) {}
   bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
     if (type != "xcb_generic_event_t" || !message) return false;
@@ -170,7 +190,7 @@ class MainWindowDestroyWatch : public QAbstractNativeEventFilter {
     QWidget* w = main_;
     if (!w || !w->isVisible() || w->internalWinId() != d->window) return false;
     g_endForced = true;
-    QMetaObject::invokeMethod(w, [w] { w->close(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(w, [w] { closeOrShowAgain(w); }, Qt::QueuedConnection);
     return false;
   }
 

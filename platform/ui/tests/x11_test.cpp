@@ -3,6 +3,7 @@
 // (clip_helper) that reads what the suite offers and offers an image of
 // its own.
 #include <gtest/gtest.h>
+#include <plat/ui/application.h>
 #include <plat/ui/clipboard.h>
 #include <plat/ui/cursors.h>
 #include <plat/ui/dib_image.h>
@@ -10,6 +11,7 @@
 #include <plat/ui/mime_data.h>
 #include <plat/ui/pump_messages.h>
 #include <testkit/qt_app.h>
+#include <testkit/suite_root.h>
 #include <testkit/wait.h>
 #include <testkit/x_windows.h>
 
@@ -31,6 +33,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <string>
+#include <vector>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -365,6 +368,73 @@ TEST(X11Wait, AManagersCloseDuringAWaitIsCarriedOutOnceTheBoxAfterItIsAnswered) 
     EXPECT_EQ(w.closes, duringWait ? std::vector<std::string>{"closed"} : std::vector<std::string>{});
     EXPECT_EQ(w.isVisible(), !duringWait);
   }
+}
+
+// Another client destroys the main window's X window (as a window tool's
+// close does).  The program is asked to close as at an end without its
+// user; one that refuses all the same (its question's Cancel over work not
+// saved) gets its window back, made anew and mapped, and goes on as
+// before; a later destroy that it accepts ends it.
+TEST(X11MainWindow, AWindowDestroyedByAnotherClientComesBackWhenTheCloseIsRefused) {
+  if (!VirtualX::running()) GTEST_SKIP() << "no Xvfb";
+  testkit::qtApp();
+  ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+  testkit::TempRoot root;
+  int argc = 1;
+  char name[] = "probe";
+  char* argv[] = {name, nullptr};
+  plat::ui::Application app(argc, argv,
+                            {.name = "DestroyProbe", .instance = {.later = plat::ui::InstanceRule::Later::End}});
+  ASSERT_EQ(app.start(), plat::ui::Application::Start::First);
+  struct Main : QWidget {
+    bool refuse = true;
+    std::vector<bool> forced;  // endForced() at each close
+    void closeEvent(QCloseEvent* e) override {
+      forced.push_back(plat::ui::Application::endForced());
+      e->setAccepted(!refuse);
+    }
+  } w;
+  w.resize(200, 100);
+  w.show();
+  const auto exposed = [&] {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return w.windowHandle() && w.windowHandle()->isExposed();
+  };
+  ASSERT_TRUE(testkit::waitUntil(exposed));
+  app.markMainWindow(&w);
+  xcb_connection_t* other = xcb_connect(nullptr, nullptr);
+  ASSERT_EQ(xcb_connection_has_error(other), 0);
+  const auto destroy = [&] {
+    xcb_destroy_window(other, xcb_window_t(w.winId()));
+    xcb_flush(other);
+  };
+  const auto mapped = [&](WId id) {
+    xcb_get_window_attributes_reply_t* a =
+        xcb_get_window_attributes_reply(other, xcb_get_window_attributes(other, xcb_window_t(id)), nullptr);
+    const bool viewable = a && a->map_state == XCB_MAP_STATE_VIEWABLE;
+    std::free(a);
+    return viewable;
+  };
+  const WId first = w.winId();
+  destroy();
+  ASSERT_TRUE(testkit::waitUntil([&] { return exposed() && w.forced.size() == 1 && w.winId() != first; }));
+  EXPECT_TRUE(w.forced[0]);
+  EXPECT_TRUE(w.isVisible());
+  EXPECT_TRUE(testkit::waitUntil([&] {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return mapped(w.winId());
+  }));
+  EXPECT_FALSE(plat::ui::Application::endForced());  // the program goes on with its user
+  w.refuse = false;
+  destroy();
+  ASSERT_TRUE(testkit::waitUntil([&] {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return w.forced.size() == 2;
+  }));
+  EXPECT_TRUE(w.forced[1]);
+  EXPECT_FALSE(w.isVisible());
+  app.markMainWindow(nullptr);
+  xcb_disconnect(other);
 }
 
 }  // namespace

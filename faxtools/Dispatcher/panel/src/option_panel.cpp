@@ -152,6 +152,7 @@ void OptionPanel::buildWindow() {
   for (QRadioButton* b : option4_) QObject::connect(b, &QRadioButton::clicked, this, [this] { changed(); });
   for (QCheckBox* b : check1_) QObject::connect(b, &QCheckBox::clicked, this, [this] { changed(); });
   QObject::connect(tabs_, &QTabBar::currentChanged, this, [this](int index) { tabChosen(index); });
+  pagesByCtrlTab(this, tabs_);
   QObject::connect(tree_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node) { nodeClicked(node); });
   QObject::connect(list_, &QTreeWidget::itemClicked, this, [this] { selectSheet(); });
   QObject::connect(command1_, &QPushButton::clicked, this, [this] {

@@ -148,6 +148,7 @@ void PreviewWindow::buildWindow() {
   all->addWidget(status_);
 
   QObject::connect(tabs_, &QTabBar::currentChanged, this, [this](int index) { showTab(index); });
+  pagesByCtrlTab(this, tabs_);
   QObject::connect(combo1_, &QComboBox::currentIndexChanged, this, [this] { coverChosen(); });
   QObject::connect(command3_[0], &QPushButton::clicked, this, [this] { toggleDisplayMode(); });
   QObject::connect(command3_[1], &QPushButton::clicked, this, [this] { OnCancel(); });

@@ -9,9 +9,21 @@
 #include <plat/text.h>
 #include <plat/ui/message_box.h>
 
+#include <QPushButton>
+
 namespace dispatcher {
 
 namespace pu = plat::ui;
+
+namespace {
+
+// Enter in a text box presses the dialog's OK (its default button), as
+// anywhere else in the dialog; a disabled OK takes no Enter.
+void pressDefault(pu::Dialog& d) {
+  if (auto* ok = qobject_cast<QPushButton*>(d.GetDlgItem(pu::IDOK))) ok->click();
+}
+
+}  // namespace
 
 SheetRegisterDialog::SheetRegisterDialog(const CatalogueContext& context, std::string commonFolder, QWidget* parent)
     : Dialog({{"Register", 240, 120, 0},
@@ -22,7 +34,7 @@ SheetRegisterDialog::SheetRegisterDialog(const CatalogueContext& context, std::s
                {pu::Ctl::LText, IdFolderLabel, "", {8, 52, 70, 10}, pu::ss::NoPrefix},
                {pu::Ctl::ComboBox, IdFolders, "", {82, 50, 150, 60}, pu::cbs::DropDownList | pu::ws::TabStop},
                {pu::Ctl::LText, IdKindLabel, "", {8, 70, 70, 10}, pu::ss::NoPrefix},
-               {pu::Ctl::PushButton, pu::IDOK, "", {126, 100, 50, 14}, pu::ws::TabStop},
+               {pu::Ctl::DefPushButton, pu::IDOK, "", {126, 100, 50, 14}, pu::ws::TabStop},
                {pu::Ctl::PushButton, pu::IDCANCEL, "", {182, 100, 50, 14}, pu::ws::TabStop}}},
              parent),
       c_(context),
@@ -30,6 +42,7 @@ SheetRegisterDialog::SheetRegisterDialog(const CatalogueContext& context, std::s
   kind_ = addItem(pu::DialogItem{.ctl = pu::Ctl::Custom, .id = IdKind, .rect = {82, 68, 150, 12}, .style = pu::ws::TabStop},
                   new EntryBox(c_.codePage));
   kind_->setMaxLength(32);
+  kind_->onEnter = [this] { pressDefault(*this); };
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 }
 
@@ -102,7 +115,7 @@ SheetFolderDialog::SheetFolderDialog(const CatalogueContext& context, int32_t ed
                                      QWidget* parent)
     : Dialog({{"Folder", 200, 56, 0},
               {{pu::Ctl::LText, IdNameLabel, "", {8, 8, 184, 10}, pu::ss::NoPrefix},
-               {pu::Ctl::PushButton, pu::IDOK, "", {86, 38, 50, 14}, pu::ws::TabStop},
+               {pu::Ctl::DefPushButton, pu::IDOK, "", {86, 38, 50, 14}, pu::ws::TabStop},
                {pu::Ctl::PushButton, pu::IDCANCEL, "", {142, 38, 50, 14}, pu::ws::TabStop}}},
              parent),
       c_(context),
@@ -112,6 +125,7 @@ SheetFolderDialog::SheetFolderDialog(const CatalogueContext& context, int32_t ed
                   new EntryBox(c_.codePage));
   name_->setMaxLength(32);
   name_->onChange = [this] { EnableDlgItem(pu::IDOK, !plat::text::trim(name_->text().toStdString()).empty()); };
+  name_->onEnter = [this] { pressDefault(*this); };
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 }
 

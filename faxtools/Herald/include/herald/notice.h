@@ -40,12 +40,17 @@ struct Start {
   std::string reason{};
   // FolderFault: the folder.
   std::string folder{};
+  // SendFailed: the recipient's name and fax number and the document's
+  // title, each empty when not given.
+  std::string name{}, number{}, document{};
 };
 
 // "-s" (exactly, case-sensitive) as the first two characters gives scan
 // mode, with the window number read from the fourth character on (leading
 // decimal digits); "-f" the notice of a fax that did not go, with its result
-// code from the third character on (an optional blank skipped); "-j" the
+// code from the third character on (an optional blank skipped) and then,
+// each one argument, the recipient's name, fax number and the document's
+// title; "-j" the
 // notice of a full receive journal ("-j scan" when a scan waits); "-d" a
 // receive folder that cannot take
 // what is received, with the reason and the folder as the next two words;
@@ -81,6 +86,12 @@ std::string JournalFullMessage(const std::string& cfgPath, const std::string& re
 // A configuration without these keys (one installed before them) gives the
 // built-in English texts.
 std::string FolderFaultMessage(const std::string& cfgPath, const std::string& reason, const std::string& folder);
+
+// What did not go, for the notice of a fax that did not go: the lines
+// [DisplayItem] SndHeraldRecipient ("%1" the name and the fax number, or
+// the one given) and SndHeraldDocument ("%1" the title), built in where the
+// configuration has none; a line whose values are all empty is left out.
+std::string SendFailedJob(const std::string& cfgPath, const Start& start);
 
 // The journal's text for a result code (the fax tools' Language_Log.ini in
 // the folder of the fax program), or "Result <code>" when it has none.

@@ -22,9 +22,15 @@ class NoticeBox : public plat::ui::Dialog {
   // the message names its reason in place of the earlier one.
   void showReason(const std::string& code);
   // A later notice of the same kind: a fax that did not go gives its reason,
-  // a folder notice its reason and folder, in place of the earlier.
+  // recipient and document, a folder notice its reason and folder, in place
+  // of the earlier.
   void showLater(const Start& later) {
     if (later.mode == Mode::FolderFault) start_.folder = later.folder;
+    if (later.mode == Mode::SendFailed) {
+      start_.name = later.name;
+      start_.number = later.number;
+      start_.document = later.document;
+    }
     showReason(later.reason);
   }
 

@@ -32,8 +32,9 @@ struct DeviceLine {
 // The lines of the file: UTF-8 when the whole file is (as the suite's
 // device stack writes it), else the country's ANSI code page (932 for 81,
 // 1252 otherwise).  A line without a TAB, with a field longer than a text
-// column holds, or with bytes outside the code page is passed over and
-// counted in `skipped`; fields after the second are not read.
+// column holds, with bytes outside the code page, or with a number that
+// dials nothing (a heading) is passed over and counted in `skipped`; fields
+// after the second are not read.
 std::vector<DeviceLine> parseDeviceAddressList(std::string_view bytes, int32_t countryCode, size_t& skipped);
 
 // Fax numbers compared as the device and a user write them: every

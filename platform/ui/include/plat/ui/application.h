@@ -154,7 +154,9 @@ class PLAT_EXPORT Application {
   // True once the program is to end without its user: such a signal came,
   // or another client destroyed the marked main window's X window (which
   // then closes).  A close handler then asks no question (no one is there
-  // to answer it) and keeps what a question would have guarded.
+  // to answer it) and keeps what a question would have guarded.  A close
+  // after a destroyed window that is refused all the same (a question's
+  // Cancel) makes the window anew and shows it, and this is false again.
   static bool endForced();
 
   // Offers every message of the main thread's queue to `filter` before it
