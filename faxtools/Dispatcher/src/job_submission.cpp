@@ -69,8 +69,8 @@ std::vector<QueueRecipient> settleLeftRows(const JournalApi& journal, const std:
   if (journal.settleSendRecords == nullptr) return names;
   journal.settleSendRecords(
       outFolder.c_str(),
-      [](void* to, int32_t, const char* name, const char* number) {
-        static_cast<std::vector<QueueRecipient>*>(to)->push_back({*name != '\0' ? name : number, number});
+      [](void* to, int32_t rowId, const char* name, const char* number) {
+        static_cast<std::vector<QueueRecipient>*>(to)->push_back({name, number, rowId});
       },
       &names);
   return names;
@@ -91,32 +91,48 @@ std::string oneLine(std::string text) {
 
 }  // namespace
 
-bool SendNote::write(const std::vector<QueueRecipient>& recipients) const {
-  std::string text = noteWriter() + "\n";
-  for (const QueueRecipient& r : recipients) text += oneLine(r.name) + "\t" + oneLine(r.dialString) + "\n";
+// After the writer, a line of the row entered last and of the recipient
+// entered next (its place among the lines below), then one line a
+// recipient: its name, a tab, its dial string.
+bool SendNote::write(const Content& content) const {
+  std::string text = noteWriter() + "\n" + std::to_string(content.lastRowId) + " " + std::to_string(content.next) + "\n";
+  for (const QueueRecipient& r : content.unentered) text += oneLine(r.name) + "\t" + oneLine(r.dialString) + "\n";
   return plat::file::replaceContent(path_, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size())) ==
          plat::file::Status::Ok;
 }
 
 void SendNote::remove() const { std::remove(path_.c_str()); }
 
-std::vector<QueueRecipient> SendNote::takeLeft() const {
-  std::vector<QueueRecipient> left;
+SendNote::Content SendNote::takeLeft() const {
+  Content left;
   std::vector<uint8_t> bytes;
   if (plat::file::readWhole(path_, bytes) != plat::file::Status::Ok) return left;
-  const std::string text(bytes.begin(), bytes.end());
-  const size_t end = text.find('\n');
-  const std::string writer = text.substr(0, end);
+  std::vector<std::string> lines(1);
+  for (const uint8_t c : bytes)
+    if (c == '\n')
+      lines.emplace_back();
+    else
+      lines.back() += static_cast<char>(c);
+  const std::string& writer = lines[0];
   const size_t blank = writer.find(' ');
   // A note of another computer (a shared program folder) is its own to tell.
   if (blank == std::string::npos || writer.substr(blank + 1) != plat::process::computerName()) return left;
   if (plat::process::ownerRunning(writer.substr(0, blank))) return left;
-  for (size_t at = end; at != std::string::npos && at + 1 < text.size();) {
-    const size_t next = text.find('\n', at + 1);
-    const std::string line = text.substr(at + 1, next == std::string::npos ? std::string::npos : next - at - 1);
+  // A second line that does not read as two numbers marks no recipient.
+  size_t first = 1;
+  long long row = 0;
+  unsigned long long next = 0;
+  char extra = 0;
+  left.next = SIZE_MAX;
+  if (lines.size() > 1 && std::sscanf(lines[1].c_str(), "%lld %llu%c", &row, &next, &extra) == 2) {
+    left.lastRowId = static_cast<int32_t>(row);
+    left.next = static_cast<size_t>(next);
+    first = 2;
+  }
+  for (size_t i = first; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
     const size_t tab = line.find('\t');
-    if (!line.empty()) left.push_back({line.substr(0, tab), tab == std::string::npos ? "" : line.substr(tab + 1)});
-    at = next;
+    if (!line.empty()) left.unentered.push_back({line.substr(0, tab), tab == std::string::npos ? "" : line.substr(tab + 1)});
   }
   remove();
   return left;

@@ -9,6 +9,7 @@
 #include <plat/file.h>
 #include <plat/library.h>
 #include <plat/path.h>
+#include <plat/process.h>
 #include <plat/profile.h>
 #include <plat/ui/message_box.h>
 
@@ -148,17 +149,28 @@ bool Startup::fetchDevicePhoneBook(const std::function<void(int32_t ms)>& pause)
   return fetched;
 }
 
-SendNote Startup::sendNote() const { return SendNote(plat::path::join(settings.commonFolder, "SendNote.txt")); }
+// Each computer has its own note, as a program folder may be shared: a
+// computer's send never touches the note another one's killed send left.
+// The computer's name is made a plain file name.
+SendNote Startup::sendNote() const {
+  std::string name = "SendNote-" + plat::process::computerName() + ".txt";
+  for (char& c : name)
+    if (c == '/' || c == '\\' || c == ':' || static_cast<unsigned char>(c) < 0x20) c = '_';
+  return SendNote(plat::path::join(settings.commonFolder, name));
+}
 
 void Startup::tellLeftRows() {
   const std::vector<QueueRecipient> rows = settleLeftRows(journal, settings.outFolder());
-  std::vector<QueueRecipient> unentered = sendNote().takeLeft();
+  SendNote::Content note = sendNote().takeLeft();
   // The recipient being entered when the sender ended may have its row
-  // already: it is named once, with the rows.
-  for (const QueueRecipient& row : rows) {
-    const auto same = std::find_if(unentered.begin(), unentered.end(),
-                                   [&](const QueueRecipient& r) { return r.dialString == row.dialString; });
-    if (same != unentered.end()) unentered.erase(same);
+  // already: a left row other than the one the note says was entered last.
+  // It is named once, with the rows.
+  if (note.next < note.unentered.size()) {
+    const std::string& dialled = note.unentered[note.next].dialString;
+    if (std::any_of(rows.begin(), rows.end(), [&](const QueueRecipient& row) {
+          return row.rowId != note.lastRowId && row.dialString == dialled;
+        }))
+      note.unentered.erase(note.unentered.begin() + static_cast<std::ptrdiff_t>(note.next));
   }
   auto names = [](const std::vector<QueueRecipient>& from) {
     std::vector<std::string> out;
@@ -167,8 +179,8 @@ void Startup::tellLeftRows() {
   };
   std::string text;
   if (!rows.empty()) text = labels.get("Message80") + recipientLines(labels, names(rows));
-  if (!unentered.empty())
-    text += (text.empty() ? "" : "\n\n") + labels.get("Message84") + recipientLines(labels, names(unentered));
+  if (!note.unentered.empty())
+    text += (text.empty() ? "" : "\n\n") + labels.get("Message84") + recipientLines(labels, names(note.unentered));
   if (text.empty()) return;
   plat::ui::messageBox(nullptr, text, labels.get("MessageCaption9"), mb::Ok | mb::IconWarning);
 }

@@ -617,16 +617,26 @@ TEST_F(SendTest, EachFailingStepEndsWithItsBoxAndGivesEverythingBack) {
 }
 
 // The recipients the send note holds when a row is entered: those not yet
-// entered, as the boxes name them, with their dial strings.
+// entered, as the boxes name them, with their dial strings, the one being
+// entered marked "*"; the note's row entered last must be the last row
+// the journal gave.
 std::string notePath;
 std::vector<std::string> notesAtCreate;
+int32_t lastCreated = 0;
 int32_t noteTakingCreate(const char* folder, const char* record, const int32_t* bc) {
-  std::string text = testkit::readFile(notePath);
-  text = text.substr(text.find('\n') + 1);
-  for (char& c : text)
-    if (c == '\n') c = ';';
+  std::istringstream lines(testkit::readFile(notePath));
+  std::string line, text;
+  std::getline(lines, line);  // the writer
+  int32_t lastRow = -1;
+  size_t next = 0;
+  lines >> lastRow >> next;
+  std::getline(lines, line);
+  EXPECT_EQ(lastRow, lastCreated);
+  for (size_t at = 0; std::getline(lines, line); ++at) text += (at == next ? "*" : "") + line + ";";
   notesAtCreate.push_back(text);
-  return failingCreate(folder, record, bc);
+  const int32_t row = failingCreate(folder, record, bc);
+  if (row > 0) lastCreated = row;
+  return row;
 }
 
 // While a send runs, its note names every recipient not yet entered (a
@@ -643,12 +653,13 @@ TEST_F(SendTest, TheSendNoteHoldsTheRecipientsNotYetEntered) {
     std::vector<std::string> notes;  // at each entry's try
     std::string box;                 // the summary, "" when all were queued
   } const cases[] = {
-      {0, 0, 0, {"Ann\t0111;B Co\t0222;Cid\t0333;", "B Co\t0222;Cid\t0333;", "Cid\t0333;"}, ""},
-      {1, 0, 0, {"Ann\t0111;B Co\t0222;Cid\t0333;", "B Co\t0222;Cid\t0333;", "Cid\t0333;"}, ""},
-      // The second row refused three times stays in the note.
+      {0, 0, 0, {"*Ann\t0111;B Co\t0222;Cid\t0333;", "*B Co\t0222;Cid\t0333;", "*Cid\t0333;"}, ""},
+      {1, 0, 0, {"*Ann\t0111;B Co\t0222;Cid\t0333;", "*B Co\t0222;Cid\t0333;", "*Cid\t0333;"}, ""},
+      // The second row refused three times stays in the note, and the
+      // third is marked as the one being entered.
       {0, 2, 4,
-       {"Ann\t0111;B Co\t0222;Cid\t0333;", "B Co\t0222;Cid\t0333;", "B Co\t0222;Cid\t0333;",
-        "B Co\t0222;Cid\t0333;", "B Co\t0222;Cid\t0333;"},
+       {"*Ann\t0111;B Co\t0222;Cid\t0333;", "*B Co\t0222;Cid\t0333;", "*B Co\t0222;Cid\t0333;",
+        "*B Co\t0222;Cid\t0333;", "B Co\t0222;*Cid\t0333;"},
        l.get("Message61") + "\n" + l.get("Message78") + "\nAnn\nCid"},
   };
   for (const Case& c : cases) {
@@ -659,6 +670,7 @@ TEST_F(SendTest, TheSendNoteHoldsTheRecipientsNotYetEntered) {
     panel->recipients().rows().clear();
     addRecipients(3);
     notesAtCreate.clear();
+    lastCreated = 0;
     createCalls = 0;
     failCreateFrom = c.failFrom;
     failCreateTo = c.failTo;
@@ -672,6 +684,36 @@ TEST_F(SendTest, TheSendNoteHoldsTheRecipientsNotYetEntered) {
   }
   s.journal.createRecord = realCreate;
   failCreateFrom = failCreateTo = 0;
+}
+
+// A program folder shared by two computers: this computer's send leaves
+// alone the note another computer's killed send left, so that its next
+// start can still name those recipients.
+TEST_F(SendTest, AnotherComputersSendNoteOutlivesThisComputersSend) {
+  openSendPanel();
+  writeDocument(1);
+  const char* given = ::getenv("NORVALENT_COMPUTER_NAME");
+  const std::string own = given ? given : "";
+  ::setenv("NORVALENT_COMPUTER_NAME", "OTHER/PC", 1);
+  const SendNote other = s.sendNote();
+  const bool written = other.write({{{"Eve Left", "0555"}}});
+  if (given)
+    ::setenv("NORVALENT_COMPUTER_NAME", own.c_str(), 1);
+  else
+    ::unsetenv("NORVALENT_COMPUTER_NAME");
+  ASSERT_TRUE(written);
+  EXPECT_EQ(plat::path::fileNameOf(other.path()), "SendNote-OTHER_PC.txt");
+  const std::string left = testkit::readFile(other.path());
+  addRecipients(3);
+  Script script;
+  script.messageBox(id::Ok, s.labels.get("Message32"));
+  panel->command(pn::kCommand1 + 1);
+  EXPECT_EQ(script.unanswered(), 0u);
+  EXPECT_EQ(rows("COUNT(*)"), "3");
+  EXPECT_TRUE(fs::exists(other.path()));
+  EXPECT_EQ(testkit::readFile(other.path()), left);
+  expectEndedCleanly();
+  other.remove();
 }
 
 // The disk measured full once an entry has failed (as the room ran out

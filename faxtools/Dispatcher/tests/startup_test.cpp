@@ -171,40 +171,65 @@ TEST_F(StartupTest, RowsASenderLeftEnteredWhenItEndedAreNamedAtTheNextStart) {
 
 // A sender killed part-way through a send leaves the recipients it never
 // came to in its send note: the next start names them after the rows it
-// left entered (the recipient being entered once, with its row), and the
-// note goes.  The note of a send still running is left alone.
+// left entered, and the note goes.  The recipient being entered is named
+// once: with its row when the journal gave it one (a left row other than
+// the one the note says was entered last), else with the note, whatever
+// other recipient has the same number.  The note of a send still running
+// is left alone.
 TEST_F(StartupTest, RecipientsAKilledSendNeverEnteredAreNamedAtTheNextStart) {
   const std::string out = s.settings.outFolder();
   ASSERT_TRUE(plat::path::ensureFolder(out));
   ASSERT_TRUE(plat::path::ensureFolder(s.settings.commonFolder));
   const SendNote note = s.sendNote();
-  const std::vector<QueueRecipient> left = {
-      {"Ann Entered", "0111"}, {"Bo Never", "0222"}, {"", "0333"}, {"Di Never", "0444"}};
-  const pid_t sender = ::fork();
-  if (sender == 0) {
-    // Killed as the first row was entered, before the note was written again.
-    SendJobValues v;
-    v.pages = 1;
-    v.name = left[0].name;
-    v.dialString = left[0].dialString;
-    const int32_t lone = 0;
-    const bool ok = note.write(left) && s.journal.createRecord(out.c_str(), sendJobRecord(v).c_str(), &lone) > 0;
-    ::_exit(ok ? 0 : 1);
+  const QueueRecipient ann{"Ann", "0111"}, bo{"Bo Never", "0222"}, number{"", "0333"}, cid{"Cid", "0111"};
+  struct Case {
+    const char* what;
+    std::vector<QueueRecipient> entered;  // rows entered, the last one left
+    std::vector<QueueRecipient> unentered;
+    size_t next;
+    bool noteAfter;           // the note written after the rows' entry
+    std::string rows, never;  // as the box names them
+  } const cases[] = {
+      {"killed as the next row was entered", {ann}, {ann, bo, number}, 0, false, "Ann", "Bo Never\n0333"},
+      {"a refused row with the same number before it", {cid}, {ann, bo, cid}, 2, false, "Cid", "Ann\nBo Never"},
+      {"killed before the next row, of the same number", {ann}, {cid, bo}, 0, true, "Ann", "Cid\nBo Never"},
+      {"killed before the first row", {}, {ann, bo}, 0, true, "", "Ann\nBo Never"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const pid_t sender = ::fork();
+    if (sender == 0) {
+      // The note as it stood when the sender ended.
+      SendNote::Content content{c.unentered, c.next, 0};
+      bool ok = c.noteAfter || note.write(content);
+      for (const QueueRecipient& r : c.entered) {
+        SendJobValues v;
+        v.pages = 1;
+        v.name = r.name;
+        v.dialString = r.dialString;
+        const int32_t lone = 0;
+        content.lastRowId = s.journal.createRecord(out.c_str(), sendJobRecord(v).c_str(), &lone);
+        ok = ok && content.lastRowId > 0;
+      }
+      ok = ok && (!c.noteAfter || note.write(content));
+      ::_exit(ok ? 0 : 1);
+    }
+    int status = -1;
+    ASSERT_EQ(::waitpid(sender, &status, 0), sender);
+    ASSERT_EQ(status, 0);
+    Script script;
+    script.messageBox(plat::ui::id::Ok);
+    s.tellLeftRows();
+    ASSERT_EQ(script.asked().size(), 1u);
+    EXPECT_EQ(script.asked()[0].text, (c.rows.empty() ? "" : s.labels.get("Message80") + "\n" + c.rows + "\n\n") +
+                                          s.labels.get("Message84") + "\n" + c.never);
+    EXPECT_FALSE(fs::exists(note.path()));
   }
-  int status = -1;
-  ASSERT_EQ(::waitpid(sender, &status, 0), sender);
-  ASSERT_EQ(status, 0);
-  Script script;
-  script.messageBox(plat::ui::id::Ok);
-  s.tellLeftRows();
-  ASSERT_EQ(script.asked().size(), 1u);
-  EXPECT_EQ(script.asked()[0].text, s.labels.get("Message80") + "\nAnn Entered\n\n" + s.labels.get("Message84") +
-                                        "\nBo Never\n0333\nDi Never");
-  EXPECT_FALSE(fs::exists(note.path()));
   // A note alone, of this process's send: nothing told, the note kept.
-  ASSERT_TRUE(note.write({left[1]}));
+  ASSERT_TRUE(note.write({{bo}}));
+  Script script;
   s.tellLeftRows();
-  EXPECT_EQ(script.asked().size(), 1u);
+  EXPECT_TRUE(script.asked().empty());
   EXPECT_TRUE(fs::exists(note.path()));
   note.remove();
 }

@@ -45,10 +45,12 @@ struct SendJobValues {
 // in characters and padded with blanks.
 std::string sendJobRecord(const SendJobValues& values);
 
-// A recipient as the boxes name it (the name, else the dial string) and
-// the dial string of its row.
+// A recipient of a send: the name (else the company; empty when neither,
+// the boxes then show the dial string), the dial string, and the id of
+// its row in the journal (0 for none).
 struct QueueRecipient {
   std::string name, dialString;
+  int32_t rowId = 0;
 };
 
 // The recipients of the rows that a fax sender of this computer entered
@@ -62,13 +64,22 @@ std::vector<QueueRecipient> settleLeftRows(const JournalApi& journal, const std:
 // to, which only the note names.  The note goes when the send ends.
 class SendNote {
  public:
+  struct Content {
+    std::vector<QueueRecipient> unentered;
+    // The recipient of `unentered` whose row is entered next (none past
+    // the end), and the row entered last (0 before the first): a left row
+    // other than that one is the next recipient's, entered as the sender
+    // ended and before the note could say so.
+    size_t next = 0;
+    int32_t lastRowId = 0;
+  };
   explicit SendNote(std::string path) : path_(std::move(path)) {}
   // The note rewritten whole, its writer first; false when it could not be.
-  bool write(const std::vector<QueueRecipient>& recipients) const;
+  bool write(const Content& content) const;
   void remove() const;
-  // The recipients of a note whose sender of this computer ended, and the
+  // The content of a note whose sender of this computer ended, and the
   // note taken away; empty for no note, or a note whose sender still runs.
-  std::vector<QueueRecipient> takeLeft() const;
+  Content takeLeft() const;
   const std::string& path() const { return path_; }
 
  private:

@@ -201,13 +201,20 @@ void SendCommand::sendFax() {
                           jobDialString(s.dedidCfg, s.handoffIni, rows.hidden(i, kColLineKind), rows.shown(i, kColFax))});
   }
   std::vector<bool> entered(n, false);
-  auto writeNote = [&] {
-    std::vector<QueueRecipient> unentered;
-    for (size_t i = 0; i < n; ++i)
-      if (!entered[i]) unentered.push_back(recipients[i]);
-    note.write(unentered);
+  int32_t lastRowId = 0;
+  // The note before recipient `next`'s row is entered.
+  auto writeNote = [&](size_t next) {
+    SendNote::Content content;
+    content.next = SIZE_MAX;
+    content.lastRowId = lastRowId;
+    for (size_t i = 0; i < n; ++i) {
+      if (entered[i]) continue;
+      if (i == next) content.next = content.unentered.size();
+      content.unentered.push_back(recipients[i]);
+    }
+    note.write(content);
   };
-  writeNote();
+  writeNote(0);
   auto endInLoop = [&] {
     note.remove();
     endB();
@@ -241,12 +248,14 @@ void SendCommand::sendFax() {
       // A full queue was said once: the rest of a long list would only
       // bring the same box again for every recipient.
       if (queue.queueFull()) break;
+      writeNote(i + 1);
       continue;
     }
     pending = job;
     // The row names its recipient now, whatever becomes of the send.
     entered[i] = true;
-    writeNote();
+    lastRowId = job;
+    writeNote(i + 1);
     if (broadcast != 0) {
       // The first row entered heads the broadcast, and its files are built.
       if (broadcast == 1000) {
@@ -314,7 +323,7 @@ void SendCommand::sendFax() {
     if (!queue.waitDeviceReady(job)) break;
     pending = 0;
     ++queued;
-    queuedNames.push_back(values.name.empty() ? values.company : values.name);
+    queuedNames.push_back(recipients[i].name);
   }
   // A send that stopped early says why when the disk filled up, measured
   // before a take-back gives room again.
