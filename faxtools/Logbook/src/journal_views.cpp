@@ -32,6 +32,8 @@ constexpr const char* kSendSelect =
 constexpr const char* kRetryColumns = "TryCount, TryCode, NextTry";
 constexpr const char* kNoRetryColumns = "0 AS TryCount, 0 AS TryCode, 0 AS NextTry";
 constexpr const char* kOwnFilter = " AND T_OutLog.ComName = ?";
+// The try code of a send the device ended before its last page.
+constexpr int64_t kTryCut = 128;
 constexpr const char* kReceiveSelect =
     "SELECT RecId, JobId, Status, ErrCode, JobFile, ScanPages, EntryTime, CSRemote FROM T_InLog WHERE "
     "T_InLog.DelFlag= 0";
@@ -312,9 +314,10 @@ LoadResult JournalViews::read(int view, LoadOrder order, bool mayMerge, Reading&
                                                           : f[kStatus].asText()));
       if (row.waitingRetry) {
         // A fax send's try ends 128 only when the device stopped before
-        // its last page: not a busy device, as the code's own text says.
+        // its last page; ErrCode128's text (a busy device) does not fit a
+        // send's try, so RetryCut is shown.
         const std::string reason =
-            f[kTryCode].asInteger() == 128 ? labels_.get("RetryCut") : texts.errCode(f[kTryCode].asText());
+            f[kTryCode].asInteger() == kTryCut ? labels_.get("RetryCut") : texts.errCode(f[kTryCode].asText());
         row.cells.push_back(
             retryText(labels_, reason, f[kTryCount].asText(),
                       entryTimeText(entryTimeOf(f[kNextTry].asInteger()), settings_.countryCode, pattern)));
