@@ -256,10 +256,17 @@ Reply FaxDevice::answer(uint16_t code, const Request& r) {
       s.cutSends.erase(r.job);
       s.sentFrn[r.job] = frn;
       s.numberOutcomes.erase(r.job);
-      // The plan's rules for the number dialled (it stands in the request as text).
-      const std::string request(r.params.begin(), r.params.end());
+      // The plan's rules for the number dialled: its length byte at offset
+      // 42 and its text after it, so that no other field (the file number,
+      // the sub-address, the password) can match a rule.
+      constexpr size_t kNumberLengthAt = 42;
+      std::string dialled;
+      if (r.params.size() > kNumberLengthAt) {
+        const size_t length = std::min<size_t>(r.params[kNumberLengthAt], r.params.size() - kNumberLengthAt - 1);
+        dialled.assign(r.params.begin() + kNumberLengthAt + 1, r.params.begin() + kNumberLengthAt + 1 + length);
+      }
       for (const FaultRule& rule : device_.plan().rules) {
-        if (rule.select != FaultRule::Select::Number || request.find(rule.dialled) == std::string::npos) continue;
+        if (rule.select != FaultRule::Select::Number || dialled.find(rule.dialled) == std::string::npos) continue;
         FaxState::Outcome& o = s.numberOutcomes[r.job];
         if (rule.action == "result") {
           o.result = static_cast<int>(rule.count);

@@ -21,12 +21,16 @@ namespace {
 class SampleStepTest : public testkit::SuiteRootTest {
  protected:
   void TearDown() override {
+    stop();
+    SuiteRootTest::TearDown();
+  }
+  // The port server and DevSim ended.
+  void stop() {
     devsim::EndPortServer();
     if (devsim_.running()) {
       ::kill(static_cast<pid_t>(devsim_.id()), SIGTERM);
       devsim_.wait(5000);
     }
-    SuiteRootTest::TearDown();
   }
   // Installs as DevSetup does and starts DevSim with the fault plan.
   void start(const std::string& faults) {
@@ -92,9 +96,7 @@ TEST_F(SampleStepTest, TheRulesOfANumberShapeOnlyTheFaxDialledToIt) {
     EXPECT_EQ(run.exitCode == 0, c.sent) << run.out << run.err;
     EXPECT_NE(run.out.find(c.told), std::string::npos) << run.out;
     // The next case's device behind a port server of its own.
-    devsim::EndPortServer();
-    ::kill(static_cast<pid_t>(devsim_.id()), SIGTERM);
-    devsim_.wait(5000);
+    stop();
     std::remove(rootPath("ready").c_str());
   }
 }
