@@ -189,6 +189,45 @@ TEST_F(RendererPrinterDcTest, ThePrintersStoredDefaultReachesTheDcsDevice) {
   EXPECT_EQ(dc->deviceCaps(spool::caps::LogPixelsX), 300);
 }
 
+// A root set up by the release whose PPD listed DuplexNoTumble before
+// DuplexTumble keeps the printer's stored settings once the current PPD
+// replaces that one: the stored default (its resolution, its two-sided
+// selection by name) and the installed options.
+TEST_F(RendererPrinterDcTest, SettingsStoredForTheEarlierPpdStayTheDefault) {
+  renderertest::InstalledPrinter got;
+  ASSERT_NO_FATAL_FAILURE(
+      renderertest::addRendererPrinter(root(), {"Device", RENDERER_DRIVER, {}, "QTXLCUP.DLL"}, got));
+  ppdPath_ = got.ppdPath;
+  ASSERT_NO_FATAL_FAILURE(loadDriver());
+  auto image = ppd::loadOrCompileBpd(ppdPath_, nullptr, 0, ppd::PpdVariant::kFirst);
+  ASSERT_TRUE(image);
+  const rqtn::PpdFacts facts = rqtn::factsOf(*image);
+  constexpr uint16_t kEarlier = 0xEED3;
+  rqtn::RQTN_DevMode stored = rqtn::defaultDevMode(facts, rqtn::kPdMetric, 1252);
+  stored.priv.ppdChecksum = kEarlier;
+  stored.priv.resolution = 300;
+  stored.priv.features[facts.duplexPosition] = 1;  // DuplexNoTumble there
+  rqtn::PrinterData pd = rqtn::defaultPrinterData(facts, std::nullopt, std::nullopt, 1252);
+  pd.ppdChecksum = kEarlier;
+  pd.installables[0] = 0;  // the second tray taken out
+  spool::Handle h = nullptr;
+  ASSERT_EQ(spool::openPrinter("Device", h), 0u);
+  ASSERT_EQ(spool::setPrinterData(h, "RQTN_DevMode", 3, &stored, sizeof stored), 0u);
+  ASSERT_TRUE(rqtn::SavePrinterProperties(h, pd));
+  plat::ddi::GDIINFO gi{};
+  plat::ddi::DEVINFO di{};
+  plat::ddi::DHPDEV dev =
+      enablePdev_(nullptr, nullptr, 0, nullptr, sizeof gi, &gi, sizeof di, &di, &engine_, u"Device", h);
+  ASSERT_NE(dev, nullptr);
+  const auto& rd = *static_cast<renderer::RendererDevice*>(dev);
+  EXPECT_EQ(rd.devmode.priv.ppdChecksum, facts.checksum);
+  EXPECT_EQ(rd.devmode.priv.resolution, 300);
+  EXPECT_EQ(rd.devmode.priv.features[facts.duplexPosition], 2);
+  EXPECT_EQ(rd.printerData.installables[0], 0);
+  disablePdev_(dev);
+  spool::closePrinter(h);
+}
+
 TEST_F(RendererPrinterDcTest, DrawnPageReachesThePortAsTheDeviceStream) {
   ASSERT_NO_FATAL_FAILURE(addDevicePrinter());
 
@@ -690,6 +729,43 @@ TEST_F(OtherProgramsJobTest, PpdPaperTrayAndResolutionReachTheDevice) {
     EXPECT_TRUE(got.has('l', c.tray));
     EXPECT_TRUE(got.has('a', c.resolution));
     EXPECT_GT(got.blackRows(got.sheets[0], 0, got.sheets[0].height), 0);
+  }
+}
+
+// Jobs on a printer with the duplex unit reach the device with the PPD's
+// invocation of the sides asked for: each binding its own.
+TEST_F(OtherProgramsJobTest, TwoSidedJobsReachTheDeviceWithTheBindingAskedFor) {
+  ASSERT_NO_FATAL_FAILURE(addDevicePrinter());
+  {
+    auto image = ppd::loadOrCompileBpd(ppdPath_, nullptr, 0, ppd::PpdVariant::kFirst);
+    ASSERT_TRUE(image);
+    rqtn::PrinterData pd = rqtn::defaultPrinterData(rqtn::factsOf(*image), std::nullopt, std::nullopt, 1252);
+    pd.flags |= rqtn::kPdDuplexUnit;
+    spool::Handle h = nullptr;
+    ASSERT_EQ(spool::openPrinter("Device", h), 0u);
+    ASSERT_TRUE(rqtn::SavePrinterProperties(h, pd));
+    spool::closePrinter(h);
+  }
+  const std::string pdf = rootPath("two.pdf");
+  drawBoxPages(pdf, 2);
+  const struct {
+    const char* options;
+    std::vector<uint8_t> duplex;  // the v record's data
+  } cases[] = {
+      {"-o sides=two-sided-long-edge", {0x01}},
+      {"-o sides=two-sided-short-edge", {0x02}},
+      {"-o Duplex=DuplexNoTumble", {0x01}},
+      {"-o Duplex=DuplexTumble", {0x02}},
+      {"-o sides=one-sided", {0x00}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.options);
+    const DeviceSheets got = printWithLp(pdf, c.options);
+    EXPECT_EQ(got.sheets.size(), 2u);
+    std::vector<std::vector<uint8_t>> duplex;
+    for (const auto& [letter, data] : got.records)
+      if (letter == 'v') duplex.push_back(data);
+    EXPECT_EQ(duplex, std::vector<std::vector<uint8_t>>{c.duplex});
   }
 }
 
