@@ -930,6 +930,63 @@ TEST_F(OtherProgramsJobTest, ADriverFilterThatFailsStopsTheRasteriser) {
     ::unsetenv("NORVALENT_RASTERISERS");
 }
 
+// The names a process made in the runtime folders of this user's suite
+// roots for the programs it started (an event each, for their first wait
+// for input).
+std::vector<std::string> startNamesOf(int pid) {
+  std::vector<std::string> found;
+  const std::string mark = "idle." + std::to_string(pid) + ".";
+  const std::string prefix = "norvalent-" + std::to_string(::getuid()) + "-";
+  const char* tmp = std::getenv("TMPDIR");
+  for (const std::string& base : {std::string("/dev/shm"), std::string(tmp && *tmp ? tmp : "/tmp")}) {
+    std::error_code ec;
+    for (const auto& folder : std::filesystem::directory_iterator(base, ec)) {
+      if (folder.path().filename().string().rfind(prefix, 0) != 0) continue;
+      std::error_code inner;
+      for (const auto& entry : std::filesystem::directory_iterator(folder.path() / "s", inner))
+        if (entry.path().filename().string().find(mark) != std::string::npos) found.push_back(entry.path().string());
+    }
+  }
+  return found;
+}
+
+// A job cancelled while the filter runs (CUPS's SIGTERM): the filter stops
+// its children and ends with the job's failure, and what it made for them
+// in the root's runtime folder goes with it.  Nothing reads the filter's
+// output, so the job is still running when the signal comes.
+TEST_F(OtherProgramsJobTest, ACancelledFilterLeavesNothingInTheRuntimeFolder) {
+  ASSERT_NO_FATAL_FAILURE(addDevicePrinter());
+  const std::string pdf = rootPath("cancelled.pdf");
+  drawBoxPages(pdf, 12);
+  const std::string queue = renderertest::queueOf("Device");
+  ASSERT_FALSE(queue.empty());
+  const char* before = std::getenv("NORVALENT_RASTERISERS");
+  const std::string kept = before ? before : "";
+  ::setenv("PRINTER", queue.c_str(), 1);
+  ::setenv("PPD", (cupsd_->folder() + "/ppd/" + queue + ".ppd").c_str(), 1);
+  ::setenv("CONTENT_TYPE", "application/vnd.cups-pdf", 1);
+  for (const char* count : {"1", "3"}) {
+    SCOPED_TRACE(count);
+    ::setenv("NORVALENT_RASTERISERS", count, 1);
+    testkit::ToolProcess filter;
+    ASSERT_TRUE(filter.start({plat::path::join(plat::path::programFolder(), "NvPdfRaster"), "1", "user", "cancelled",
+                              "1", "Resolution=600dpi", pdf}));
+    // The driver's filter and each rasteriser.
+    const size_t children = 1 + size_t(std::atoi(count));
+    EXPECT_TRUE(testkit::waitUntil([&] { return startNamesOf(filter.pid()).size() == children; },
+                                   std::chrono::seconds(20), std::chrono::milliseconds(20)))
+        << startNamesOf(filter.pid()).size();
+    ::kill(filter.pid(), SIGTERM);
+    EXPECT_EQ(filter.wait(std::chrono::seconds(20)), 1);
+    EXPECT_TRUE(startNamesOf(filter.pid()).empty()) << startNamesOf(filter.pid()).front();
+  }
+  for (const char* name : {"PRINTER", "PPD", "CONTENT_TYPE"}) ::unsetenv(name);
+  if (before)
+    ::setenv("NORVALENT_RASTERISERS", kept.c_str(), 1);
+  else
+    ::unsetenv("NORVALENT_RASTERISERS");
+}
+
 // The rasteriser's Ghostscript with its writes to the pipe gathered: the
 // same raster bytes as without; and when the pipe's reader goes away (the
 // broken pipe ignored, as the filters ignore it), Ghostscript does not end
