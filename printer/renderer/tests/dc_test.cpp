@@ -21,6 +21,7 @@
 #include "renderer_printer.h"
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <rqtnsettings/driver_settings.h>
 #include <sstream>
 #include <testkit/byte_stream.h>
@@ -89,12 +90,23 @@ class RendererPrinterDcTest : public spooltest::SpoolTest {
     engine_.driverName.assign(driver.begin(), driver.end());
     engine_.dataFile.assign(ppdPath_.begin(), ppdPath_.end());
   }
+  // What the settings records take of the device's PPD, as the user-mode
+  // loader compiles it.
+  rqtn::PpdFacts ppdFacts() {
+    auto image = ppd::loadOrCompileBpd(ppdPath_, nullptr, 0, ppd::PpdVariant::kFirst);
+    EXPECT_TRUE(image) << ppdPath_;
+    return image ? rqtn::factsOf(*image) : rqtn::PpdFacts{};
+  }
+  // A device of the loaded renderer for the printer `h`, its GDIINFO in
+  // `gi`; nullptr when the renderer refused it.
+  plat::ddi::DHPDEV enableDevice(spool::Handle h, plat::ddi::GDIINFO& gi) {
+    plat::ddi::DEVINFO di{};
+    return enablePdev_(nullptr, nullptr, 0, nullptr, sizeof gi, &gi, sizeof di, &di, &engine_, u"Device", h);
+  }
   // The printer's default settings as the property sheet keeps them, with
   // this resolution.
   void storeDefaultResolution(uint16_t dpi) {
-    auto image = ppd::loadOrCompileBpd(ppdPath_, nullptr, 0, ppd::PpdVariant::kFirst);
-    ASSERT_TRUE(image);
-    rqtn::RQTN_DevMode stored = rqtn::defaultDevMode(rqtn::factsOf(*image), rqtn::kPdMetric, 1252);
+    rqtn::RQTN_DevMode stored = rqtn::defaultDevMode(ppdFacts(), rqtn::kPdMetric, 1252);
     stored.priv.resolution = dpi;
     spool::Handle h = nullptr;
     ASSERT_EQ(spool::openPrinter("Device", h), 0u);
@@ -133,9 +145,7 @@ TEST_F(RendererPrinterDcTest, DeviceHalftoneSetupIsTakenOnlyAtItsSize) {
     std::memcpy(value.data() + 8, &c.pelsDpi, 4);
     ASSERT_EQ(spool::setPrinterData(h, "CurDevHTInfo", 3, value.data(), c.size), 0u);
     plat::ddi::GDIINFO gi{};
-    plat::ddi::DEVINFO di{};
-    plat::ddi::DHPDEV dev =
-        enablePdev_(nullptr, nullptr, 0, nullptr, sizeof gi, &gi, sizeof di, &di, &engine_, u"Device", h);
+    plat::ddi::DHPDEV dev = enableDevice(h, gi);
     ASSERT_NE(dev, nullptr) << c.size;
     EXPECT_EQ(gi.ulHTPatternSize, c.wantPattern) << c.size;
     EXPECT_EQ(gi.ulDevicePelsDPI, c.wantPelsDpi) << c.size;
@@ -154,15 +164,11 @@ TEST_F(RendererPrinterDcTest, PrinterDataFontTableAndOtherCodePage) {
       std::u16string(u"Arial") + u'\0' + u"Courier" + u'\0' + u"Verdana" + u'\0' + u"Helvetica" + u'\0' + u'\0';
   ASSERT_TRUE(rqtn::writePair(h, 0, table.data(), uint32_t(table.size() * 2)));
   // A printer on another code page keeps no records of the PPD's fonts.
-  auto image = ppd::loadOrCompileBpd(ppdPath_, nullptr, 0, ppd::PpdVariant::kFirst);
-  ASSERT_TRUE(image);
-  rqtn::PrinterData pd = rqtn::defaultPrinterData(rqtn::factsOf(*image), std::nullopt, std::nullopt, 1252);
+  rqtn::PrinterData pd = rqtn::defaultPrinterData(ppdFacts(), std::nullopt, std::nullopt, 1252);
   pd.flags |= rqtn::kPdOtherCodePage;
   ASSERT_TRUE(rqtn::SavePrinterProperties(h, pd));
   plat::ddi::GDIINFO gi{};
-  plat::ddi::DEVINFO di{};
-  plat::ddi::DHPDEV dev =
-      enablePdev_(nullptr, nullptr, 0, nullptr, sizeof gi, &gi, sizeof di, &di, &engine_, u"Device", h);
+  plat::ddi::DHPDEV dev = enableDevice(h, gi);
   ASSERT_NE(dev, nullptr);
   const auto& rd = *static_cast<renderer::RendererDevice*>(dev);
   EXPECT_TRUE(rd.deviceFonts.empty());
@@ -199,9 +205,8 @@ TEST_F(RendererPrinterDcTest, SettingsStoredForTheEarlierPpdStayTheDefault) {
       renderertest::addRendererPrinter(root(), {"Device", RENDERER_DRIVER, {}, "QTXLCUP.DLL"}, got));
   ppdPath_ = got.ppdPath;
   ASSERT_NO_FATAL_FAILURE(loadDriver());
-  auto image = ppd::loadOrCompileBpd(ppdPath_, nullptr, 0, ppd::PpdVariant::kFirst);
-  ASSERT_TRUE(image);
-  const rqtn::PpdFacts facts = rqtn::factsOf(*image);
+  const rqtn::PpdFacts facts = ppdFacts();
+  ASSERT_GE(facts.duplexPosition, 0);
   constexpr uint16_t kEarlier = 0xEED3;
   rqtn::RQTN_DevMode stored = rqtn::defaultDevMode(facts, rqtn::kPdMetric, 1252);
   stored.priv.ppdChecksum = kEarlier;
@@ -215,9 +220,7 @@ TEST_F(RendererPrinterDcTest, SettingsStoredForTheEarlierPpdStayTheDefault) {
   ASSERT_EQ(spool::setPrinterData(h, "RQTN_DevMode", 3, &stored, sizeof stored), 0u);
   ASSERT_TRUE(rqtn::SavePrinterProperties(h, pd));
   plat::ddi::GDIINFO gi{};
-  plat::ddi::DEVINFO di{};
-  plat::ddi::DHPDEV dev =
-      enablePdev_(nullptr, nullptr, 0, nullptr, sizeof gi, &gi, sizeof di, &di, &engine_, u"Device", h);
+  plat::ddi::DHPDEV dev = enableDevice(h, gi);
   ASSERT_NE(dev, nullptr);
   const auto& rd = *static_cast<renderer::RendererDevice*>(dev);
   EXPECT_EQ(rd.devmode.priv.ppdChecksum, facts.checksum);
@@ -658,6 +661,28 @@ struct DeviceSheets {
 
 class OtherProgramsJobTest : public RendererPrinterDcTest {
  protected:
+  // What CUPS gives a filter of the device's queue (PRINTER, PPD,
+  // CONTENT_TYPE for PDF), for running the PDF filter by hand;
+  // endFilterRuns() takes it away and puts NORVALENT_RASTERISERS back.
+  void startFilterRuns() {
+    const std::string queue = renderertest::queueOf("Device");
+    ASSERT_FALSE(queue.empty());
+    const std::string ppd = cupsd_->folder() + "/ppd/" + queue + ".ppd";
+    ASSERT_TRUE(std::filesystem::exists(ppd)) << ppd;
+    const char* before = std::getenv("NORVALENT_RASTERISERS");
+    rasterisers_ = before ? std::optional<std::string>(before) : std::nullopt;
+    ::setenv("PRINTER", queue.c_str(), 1);
+    ::setenv("PPD", ppd.c_str(), 1);
+    ::setenv("CONTENT_TYPE", "application/vnd.cups-pdf", 1);
+  }
+  void endFilterRuns() {
+    for (const char* name : {"PRINTER", "PPD", "CONTENT_TYPE"}) ::unsetenv(name);
+    if (rasterisers_)
+      ::setenv("NORVALENT_RASTERISERS", rasterisers_->c_str(), 1);
+    else
+      ::unsetenv("NORVALENT_RASTERISERS");
+  }
+  std::optional<std::string> rasterisers_;
   // Prints `file` with lp and these options to the device's queue and reads
   // what reached the port.
   DeviceSheets printWithLp(const std::string& file, const std::string& options) {
@@ -737,9 +762,7 @@ TEST_F(OtherProgramsJobTest, PpdPaperTrayAndResolutionReachTheDevice) {
 TEST_F(OtherProgramsJobTest, TwoSidedJobsReachTheDeviceWithTheBindingAskedFor) {
   ASSERT_NO_FATAL_FAILURE(addDevicePrinter());
   {
-    auto image = ppd::loadOrCompileBpd(ppdPath_, nullptr, 0, ppd::PpdVariant::kFirst);
-    ASSERT_TRUE(image);
-    rqtn::PrinterData pd = rqtn::defaultPrinterData(rqtn::factsOf(*image), std::nullopt, std::nullopt, 1252);
+    rqtn::PrinterData pd = rqtn::defaultPrinterData(ppdFacts(), std::nullopt, std::nullopt, 1252);
     pd.flags |= rqtn::kPdDuplexUnit;
     spool::Handle h = nullptr;
     ASSERT_EQ(spool::openPrinter("Device", h), 0u);
@@ -836,15 +859,7 @@ TEST_F(OtherProgramsJobTest, OneRasteriserOrSeveralMakeTheSameDeviceJob) {
   ASSERT_NO_FATAL_FAILURE(addDevicePrinter());
   const std::string pdf = rootPath("seven.pdf");
   drawBoxPages(pdf, 7);
-  const std::string queue = renderertest::queueOf("Device");
-  ASSERT_FALSE(queue.empty());
-  const std::string ppd = cupsd_->folder() + "/ppd/" + queue + ".ppd";
-  ASSERT_TRUE(std::filesystem::exists(ppd)) << ppd;
-  const char* before = std::getenv("NORVALENT_RASTERISERS");
-  const std::string kept = before ? before : "";
-  ::setenv("PRINTER", queue.c_str(), 1);
-  ::setenv("PPD", ppd.c_str(), 1);
-  ::setenv("CONTENT_TYPE", "application/vnd.cups-pdf", 1);
+  ASSERT_NO_FATAL_FAILURE(startFilterRuns());
   std::string jobs[2];
   for (int i = 0; i < 2; ++i) {
     const char* count = i == 0 ? "1" : "3";
@@ -859,11 +874,7 @@ TEST_F(OtherProgramsJobTest, OneRasteriserOrSeveralMakeTheSameDeviceJob) {
     EXPECT_EQ(run.err.find("rasterised by") != std::string::npos, i == 1) << run.err;
     jobs[i] = testkit::readFile(out);
   }
-  for (const char* name : {"PRINTER", "PPD", "CONTENT_TYPE"}) ::unsetenv(name);
-  if (before)
-    ::setenv("NORVALENT_RASTERISERS", kept.c_str(), 1);
-  else
-    ::unsetenv("NORVALENT_RASTERISERS");
+  endFilterRuns();
   jobstream::Reader reader;
   reader.feed(std::span(reinterpret_cast<const uint8_t*>(jobs[0].data()), jobs[0].size()));
   reader.finish();
@@ -958,13 +969,7 @@ TEST_F(OtherProgramsJobTest, ACancelledFilterLeavesNothingInTheRuntimeFolder) {
   ASSERT_NO_FATAL_FAILURE(addDevicePrinter());
   const std::string pdf = rootPath("cancelled.pdf");
   drawBoxPages(pdf, 12);
-  const std::string queue = renderertest::queueOf("Device");
-  ASSERT_FALSE(queue.empty());
-  const char* before = std::getenv("NORVALENT_RASTERISERS");
-  const std::string kept = before ? before : "";
-  ::setenv("PRINTER", queue.c_str(), 1);
-  ::setenv("PPD", (cupsd_->folder() + "/ppd/" + queue + ".ppd").c_str(), 1);
-  ::setenv("CONTENT_TYPE", "application/vnd.cups-pdf", 1);
+  ASSERT_NO_FATAL_FAILURE(startFilterRuns());
   for (const char* count : {"1", "3"}) {
     SCOPED_TRACE(count);
     ::setenv("NORVALENT_RASTERISERS", count, 1);
@@ -980,11 +985,7 @@ TEST_F(OtherProgramsJobTest, ACancelledFilterLeavesNothingInTheRuntimeFolder) {
     EXPECT_EQ(filter.wait(std::chrono::seconds(20)), 1);
     EXPECT_TRUE(startNamesOf(filter.pid()).empty()) << startNamesOf(filter.pid()).front();
   }
-  for (const char* name : {"PRINTER", "PPD", "CONTENT_TYPE"}) ::unsetenv(name);
-  if (before)
-    ::setenv("NORVALENT_RASTERISERS", kept.c_str(), 1);
-  else
-    ::unsetenv("NORVALENT_RASTERISERS");
+  endFilterRuns();
 }
 
 // The rasteriser's Ghostscript with its writes to the pipe gathered: the
