@@ -51,12 +51,14 @@ constexpr int kLeastPagesEach = 2;
 pid_t gChildren[kMostRasterisers + 1];
 int gChildCount = 0;
 char gSpoolCopy[4096];
+// The job was cancelled; standard input is being copied (nothing started).
+volatile std::sig_atomic_t gCancelled = 0, gSpooling = 0;
 
 // The rasterisers lead process groups of their own: a signal to the group
 // reaches the Ghostscript each one starts, which its own end leaves running.
 void stopRasteriser(pid_t rasteriser) { ::kill(-rasteriser, SIGTERM); }
 
-void cancelled(int) {
+void stopChildren() {
   // The first child is the driver's filter, the others rasterisers.
   for (int i = 0; i < gChildCount; ++i) {
     if (gChildren[i] <= 0) continue;
@@ -65,8 +67,20 @@ void cancelled(int) {
     else
       stopRasteriser(gChildren[i]);
   }
-  if (gSpoolCopy[0]) ::unlink(gSpoolCopy);
-  ::_exit(1);
+}
+
+// The children are stopped and the filter ends the way it ends on a
+// failure: once they have ended, the handles it holds of them go, and with
+// them the names they own in the root's runtime folder.  Ending here would
+// leave those behind.  While standard input is copied nothing is started
+// yet, and the filter ends at once.
+void cancelled(int) {
+  gCancelled = 1;
+  if (gSpooling) {
+    if (gSpoolCopy[0]) ::unlink(gSpoolCopy);
+    ::_exit(1);
+  }
+  stopChildren();
 }
 
 // One rasteriser; NORVALENT_RASTERISERS, when set to a number, asks for
@@ -182,10 +196,15 @@ int main(int argc, char** argv) {
   std::string pdf;
   if (argc == 7) {
     pdf = argv[6];
-  } else if (!spoolStandardInput(pdf)) {
-    std::fprintf(stderr, "ERROR: the document could not be copied to the temporary folder\n");
-    if (gSpoolCopy[0]) ::unlink(gSpoolCopy);
-    return 1;
+  } else {
+    gSpooling = 1;
+    const bool spooled = spoolStandardInput(pdf);
+    gSpooling = 0;
+    if (!spooled || gCancelled) {
+      if (!gCancelled) std::fprintf(stderr, "ERROR: the document could not be copied to the temporary folder\n");
+      if (gSpoolCopy[0]) ::unlink(gSpoolCopy);
+      return 1;
+    }
   }
   const char* serverBin = std::getenv("CUPS_SERVERBIN");
   const std::string rasteriser = std::string(serverBin && *serverBin ? serverBin : "/usr/lib/cups") + "/filter/gstoraster";
@@ -238,11 +257,12 @@ int main(int argc, char** argv) {
     return 1;
   }
   gChildren[gChildCount++] = pid_t(driver.id());
+  if (gCancelled) stopChildren();  // cancelled before the driver's filter was known
 
   std::vector<plat::process::Process> rasterisers;
   std::vector<int> streams;
   const int nothing = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-  for (int i = 0; i < count; ++i) {
+  for (int i = 0; i < count && !gCancelled; ++i) {
     std::vector<std::string> env = rasteriserEnvironment;
     if (count > 1)
       env.push_back("GS_OPTIONS=" + gsOptions + (gsOptions.empty() ? "" : " ") + "-sPageList=" + pageList(i, count, pages));
@@ -266,6 +286,7 @@ int main(int argc, char** argv) {
     if (child.id() == 0) break;
     gChildren[gChildCount++] = pid_t(child.id());
     rasterisers.push_back(std::move(child));
+    if (gCancelled) stopChildren();
   }
   ::close(nothing);
   if (count > 1)
@@ -285,6 +306,7 @@ int main(int argc, char** argv) {
   for (const auto& child : rasterisers) rasterised = exitedWell(child) && rasterised;
   const bool driven = exitedWell(driver);
   if (gSpoolCopy[0]) ::unlink(gSpoolCopy);
+  if (gCancelled) return 1;
   // Whatever the join or the rasterisers then met followed from that.
   if (driverFirst) failure = "the driver's filter failed before the pages were rasterised";
   if (!rasterised && failure.empty()) failure = "the rasteriser failed";

@@ -88,7 +88,7 @@ TEST(BpdLayout, SampleImageVersion5) {
   EXPECT_EQ(image.u16(ct + 2), 8);
   for (uint32_t i = ct + 4 + 8u * n; i < ct + 4 + 12u * n; ++i) EXPECT_EQ(bytes[i], 0);
   EXPECT_EQ(int16_t(image.u16(ct + 4)), 2);  // Duplex
-  EXPECT_EQ(image.u16(ct + 6), 1);           // DuplexNoTumble
+  EXPECT_EQ(image.u16(ct + 6), 2);           // DuplexNoTumble
   EXPECT_EQ(int16_t(image.u16(ct + 8)), 0);  // PageSize
   EXPECT_EQ(image.u16(ct + 10), 3);          // A5
   const uint32_t ot = image.u32(328);

@@ -331,6 +331,7 @@ bool settleSettings(RendererDevice& dev, const void* callerDevmode) {
   };
   if (auto stored = rqtn::readPrinterData(handle)) {
     dev.printerData = *stored;
+    rqtn::carryOverEarlierPpd(dev.printerData, facts);
     if (dev.printerData.ppdChecksum != facts.checksum) {
       rqtn::refreshForPpd(dev.printerData, facts);
       resolveInstallables(dev.printerData);
@@ -349,6 +350,7 @@ bool settleSettings(RendererDevice& dev, const void* callerDevmode) {
   const std::vector<uint8_t> stored = rqtn::readRecordValue(handle, "RQTN_DevMode", sizeof(rqtn::RQTN_DevMode));
   rqtn::RQTN_DevMode printerDefault{};
   std::memcpy(&printerDefault, stored.data(), sizeof printerDefault);
+  if (printerDefault.priv.signature == rqtn::kPrivSignature) rqtn::carryOverEarlierPpd(printerDefault.priv, facts);
   const bool haveDefault = printerDefault.priv.signature == rqtn::kPrivSignature &&
                            printerDefault.dm.dmSize == sizeof(rqtn::DevModeW) &&
                            printerDefault.priv.ppdChecksum == facts.checksum;

@@ -21,6 +21,7 @@
 #include "renderer_printer.h"
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <rqtnsettings/driver_settings.h>
 #include <sstream>
 #include <testkit/byte_stream.h>
@@ -89,12 +90,23 @@ class RendererPrinterDcTest : public spooltest::SpoolTest {
     engine_.driverName.assign(driver.begin(), driver.end());
     engine_.dataFile.assign(ppdPath_.begin(), ppdPath_.end());
   }
+  // What the settings records take of the device's PPD, as the user-mode
+  // loader compiles it.
+  rqtn::PpdFacts ppdFacts() {
+    auto image = ppd::loadOrCompileBpd(ppdPath_, nullptr, 0, ppd::PpdVariant::kFirst);
+    EXPECT_TRUE(image) << ppdPath_;
+    return image ? rqtn::factsOf(*image) : rqtn::PpdFacts{};
+  }
+  // A device of the loaded renderer for the printer `h`, its GDIINFO in
+  // `gi`; nullptr when the renderer refused it.
+  plat::ddi::DHPDEV enableDevice(spool::Handle h, plat::ddi::GDIINFO& gi) {
+    plat::ddi::DEVINFO di{};
+    return enablePdev_(nullptr, nullptr, 0, nullptr, sizeof gi, &gi, sizeof di, &di, &engine_, u"Device", h);
+  }
   // The printer's default settings as the property sheet keeps them, with
   // this resolution.
   void storeDefaultResolution(uint16_t dpi) {
-    auto image = ppd::loadOrCompileBpd(ppdPath_, nullptr, 0, ppd::PpdVariant::kFirst);
-    ASSERT_TRUE(image);
-    rqtn::RQTN_DevMode stored = rqtn::defaultDevMode(rqtn::factsOf(*image), rqtn::kPdMetric, 1252);
+    rqtn::RQTN_DevMode stored = rqtn::defaultDevMode(ppdFacts(), rqtn::kPdMetric, 1252);
     stored.priv.resolution = dpi;
     spool::Handle h = nullptr;
     ASSERT_EQ(spool::openPrinter("Device", h), 0u);
@@ -133,9 +145,7 @@ TEST_F(RendererPrinterDcTest, DeviceHalftoneSetupIsTakenOnlyAtItsSize) {
     std::memcpy(value.data() + 8, &c.pelsDpi, 4);
     ASSERT_EQ(spool::setPrinterData(h, "CurDevHTInfo", 3, value.data(), c.size), 0u);
     plat::ddi::GDIINFO gi{};
-    plat::ddi::DEVINFO di{};
-    plat::ddi::DHPDEV dev =
-        enablePdev_(nullptr, nullptr, 0, nullptr, sizeof gi, &gi, sizeof di, &di, &engine_, u"Device", h);
+    plat::ddi::DHPDEV dev = enableDevice(h, gi);
     ASSERT_NE(dev, nullptr) << c.size;
     EXPECT_EQ(gi.ulHTPatternSize, c.wantPattern) << c.size;
     EXPECT_EQ(gi.ulDevicePelsDPI, c.wantPelsDpi) << c.size;
@@ -154,15 +164,11 @@ TEST_F(RendererPrinterDcTest, PrinterDataFontTableAndOtherCodePage) {
       std::u16string(u"Arial") + u'\0' + u"Courier" + u'\0' + u"Verdana" + u'\0' + u"Helvetica" + u'\0' + u'\0';
   ASSERT_TRUE(rqtn::writePair(h, 0, table.data(), uint32_t(table.size() * 2)));
   // A printer on another code page keeps no records of the PPD's fonts.
-  auto image = ppd::loadOrCompileBpd(ppdPath_, nullptr, 0, ppd::PpdVariant::kFirst);
-  ASSERT_TRUE(image);
-  rqtn::PrinterData pd = rqtn::defaultPrinterData(rqtn::factsOf(*image), std::nullopt, std::nullopt, 1252);
+  rqtn::PrinterData pd = rqtn::defaultPrinterData(ppdFacts(), std::nullopt, std::nullopt, 1252);
   pd.flags |= rqtn::kPdOtherCodePage;
   ASSERT_TRUE(rqtn::SavePrinterProperties(h, pd));
   plat::ddi::GDIINFO gi{};
-  plat::ddi::DEVINFO di{};
-  plat::ddi::DHPDEV dev =
-      enablePdev_(nullptr, nullptr, 0, nullptr, sizeof gi, &gi, sizeof di, &di, &engine_, u"Device", h);
+  plat::ddi::DHPDEV dev = enableDevice(h, gi);
   ASSERT_NE(dev, nullptr);
   const auto& rd = *static_cast<renderer::RendererDevice*>(dev);
   EXPECT_TRUE(rd.deviceFonts.empty());
@@ -187,6 +193,42 @@ TEST_F(RendererPrinterDcTest, ThePrintersStoredDefaultReachesTheDcsDevice) {
   ASSERT_NO_FATAL_FAILURE(storeDefaultResolution(300));
   ASSERT_EQ(spool::PrinterDC::create("Device", &settings, dc), 0u);
   EXPECT_EQ(dc->deviceCaps(spool::caps::LogPixelsX), 300);
+}
+
+// A root set up by the release whose PPD listed DuplexNoTumble before
+// DuplexTumble keeps the printer's stored settings once the current PPD
+// replaces that one: the stored default (its resolution, its two-sided
+// selection by name) and the installed options.
+TEST_F(RendererPrinterDcTest, SettingsStoredForTheEarlierPpdStayTheDefault) {
+  renderertest::InstalledPrinter got;
+  ASSERT_NO_FATAL_FAILURE(
+      renderertest::addRendererPrinter(root(), {"Device", RENDERER_DRIVER, {}, "QTXLCUP.DLL"}, got));
+  ppdPath_ = got.ppdPath;
+  ASSERT_NO_FATAL_FAILURE(loadDriver());
+  const rqtn::PpdFacts facts = ppdFacts();
+  ASSERT_GE(facts.duplexPosition, 0);
+  constexpr uint16_t kEarlier = 0xEED3;
+  rqtn::RQTN_DevMode stored = rqtn::defaultDevMode(facts, rqtn::kPdMetric, 1252);
+  stored.priv.ppdChecksum = kEarlier;
+  stored.priv.resolution = 300;
+  stored.priv.features[facts.duplexPosition] = 1;  // DuplexNoTumble there
+  rqtn::PrinterData pd = rqtn::defaultPrinterData(facts, std::nullopt, std::nullopt, 1252);
+  pd.ppdChecksum = kEarlier;
+  pd.installables[0] = 0;  // the second tray taken out
+  spool::Handle h = nullptr;
+  ASSERT_EQ(spool::openPrinter("Device", h), 0u);
+  ASSERT_EQ(spool::setPrinterData(h, "RQTN_DevMode", 3, &stored, sizeof stored), 0u);
+  ASSERT_TRUE(rqtn::SavePrinterProperties(h, pd));
+  plat::ddi::GDIINFO gi{};
+  plat::ddi::DHPDEV dev = enableDevice(h, gi);
+  ASSERT_NE(dev, nullptr);
+  const auto& rd = *static_cast<renderer::RendererDevice*>(dev);
+  EXPECT_EQ(rd.devmode.priv.ppdChecksum, facts.checksum);
+  EXPECT_EQ(rd.devmode.priv.resolution, 300);
+  EXPECT_EQ(rd.devmode.priv.features[facts.duplexPosition], 2);
+  EXPECT_EQ(rd.printerData.installables[0], 0);
+  disablePdev_(dev);
+  spool::closePrinter(h);
 }
 
 TEST_F(RendererPrinterDcTest, DrawnPageReachesThePortAsTheDeviceStream) {
@@ -619,6 +661,28 @@ struct DeviceSheets {
 
 class OtherProgramsJobTest : public RendererPrinterDcTest {
  protected:
+  // What CUPS gives a filter of the device's queue (PRINTER, PPD,
+  // CONTENT_TYPE for PDF), for running the PDF filter by hand;
+  // endFilterRuns() takes it away and puts NORVALENT_RASTERISERS back.
+  void startFilterRuns() {
+    const std::string queue = renderertest::queueOf("Device");
+    ASSERT_FALSE(queue.empty());
+    const std::string ppd = cupsd_->folder() + "/ppd/" + queue + ".ppd";
+    ASSERT_TRUE(std::filesystem::exists(ppd)) << ppd;
+    const char* before = std::getenv("NORVALENT_RASTERISERS");
+    rasterisers_ = before ? std::optional<std::string>(before) : std::nullopt;
+    ::setenv("PRINTER", queue.c_str(), 1);
+    ::setenv("PPD", ppd.c_str(), 1);
+    ::setenv("CONTENT_TYPE", "application/vnd.cups-pdf", 1);
+  }
+  void endFilterRuns() {
+    for (const char* name : {"PRINTER", "PPD", "CONTENT_TYPE"}) ::unsetenv(name);
+    if (rasterisers_)
+      ::setenv("NORVALENT_RASTERISERS", rasterisers_->c_str(), 1);
+    else
+      ::unsetenv("NORVALENT_RASTERISERS");
+  }
+  std::optional<std::string> rasterisers_;
   // Prints `file` with lp and these options to the device's queue and reads
   // what reached the port.
   DeviceSheets printWithLp(const std::string& file, const std::string& options) {
@@ -693,6 +757,41 @@ TEST_F(OtherProgramsJobTest, PpdPaperTrayAndResolutionReachTheDevice) {
   }
 }
 
+// Jobs on a printer with the duplex unit reach the device with the PPD's
+// invocation of the sides asked for: each binding its own.
+TEST_F(OtherProgramsJobTest, TwoSidedJobsReachTheDeviceWithTheBindingAskedFor) {
+  ASSERT_NO_FATAL_FAILURE(addDevicePrinter());
+  {
+    rqtn::PrinterData pd = rqtn::defaultPrinterData(ppdFacts(), std::nullopt, std::nullopt, 1252);
+    pd.flags |= rqtn::kPdDuplexUnit;
+    spool::Handle h = nullptr;
+    ASSERT_EQ(spool::openPrinter("Device", h), 0u);
+    ASSERT_TRUE(rqtn::SavePrinterProperties(h, pd));
+    spool::closePrinter(h);
+  }
+  const std::string pdf = rootPath("two.pdf");
+  drawBoxPages(pdf, 2);
+  const struct {
+    const char* options;
+    std::vector<uint8_t> duplex;  // the v record's data
+  } cases[] = {
+      {"-o sides=two-sided-long-edge", {0x01}},
+      {"-o sides=two-sided-short-edge", {0x02}},
+      {"-o Duplex=DuplexNoTumble", {0x01}},
+      {"-o Duplex=DuplexTumble", {0x02}},
+      {"-o sides=one-sided", {0x00}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.options);
+    const DeviceSheets got = printWithLp(pdf, c.options);
+    EXPECT_EQ(got.sheets.size(), 2u);
+    std::vector<std::vector<uint8_t>> duplex;
+    for (const auto& [letter, data] : got.records)
+      if (letter == 'v') duplex.push_back(data);
+    EXPECT_EQ(duplex, std::vector<std::vector<uint8_t>>{c.duplex});
+  }
+}
+
 // Pictures, plain text and PostScript go through other CUPS filters than
 // PDF does (the image filter reads the queue's PPD as PostScript); each
 // reaches the device as one page with its marks in the top half.
@@ -760,15 +859,7 @@ TEST_F(OtherProgramsJobTest, OneRasteriserOrSeveralMakeTheSameDeviceJob) {
   ASSERT_NO_FATAL_FAILURE(addDevicePrinter());
   const std::string pdf = rootPath("seven.pdf");
   drawBoxPages(pdf, 7);
-  const std::string queue = renderertest::queueOf("Device");
-  ASSERT_FALSE(queue.empty());
-  const std::string ppd = cupsd_->folder() + "/ppd/" + queue + ".ppd";
-  ASSERT_TRUE(std::filesystem::exists(ppd)) << ppd;
-  const char* before = std::getenv("NORVALENT_RASTERISERS");
-  const std::string kept = before ? before : "";
-  ::setenv("PRINTER", queue.c_str(), 1);
-  ::setenv("PPD", ppd.c_str(), 1);
-  ::setenv("CONTENT_TYPE", "application/vnd.cups-pdf", 1);
+  ASSERT_NO_FATAL_FAILURE(startFilterRuns());
   std::string jobs[2];
   for (int i = 0; i < 2; ++i) {
     const char* count = i == 0 ? "1" : "3";
@@ -783,11 +874,7 @@ TEST_F(OtherProgramsJobTest, OneRasteriserOrSeveralMakeTheSameDeviceJob) {
     EXPECT_EQ(run.err.find("rasterised by") != std::string::npos, i == 1) << run.err;
     jobs[i] = testkit::readFile(out);
   }
-  for (const char* name : {"PRINTER", "PPD", "CONTENT_TYPE"}) ::unsetenv(name);
-  if (before)
-    ::setenv("NORVALENT_RASTERISERS", kept.c_str(), 1);
-  else
-    ::unsetenv("NORVALENT_RASTERISERS");
+  endFilterRuns();
   jobstream::Reader reader;
   reader.feed(std::span(reinterpret_cast<const uint8_t*>(jobs[0].data()), jobs[0].size()));
   reader.finish();
@@ -852,6 +939,53 @@ TEST_F(OtherProgramsJobTest, ADriverFilterThatFailsStopsTheRasteriser) {
     ::setenv("NORVALENT_RASTERISERS", kept.c_str(), 1);
   else
     ::unsetenv("NORVALENT_RASTERISERS");
+}
+
+// The names a process made in the runtime folders of this user's suite
+// roots for the programs it started (an event each, for their first wait
+// for input).
+std::vector<std::string> startNamesOf(int pid) {
+  std::vector<std::string> found;
+  const std::string mark = "idle." + std::to_string(pid) + ".";
+  const std::string prefix = "norvalent-" + std::to_string(::getuid()) + "-";
+  const char* tmp = std::getenv("TMPDIR");
+  for (const std::string& base : {std::string("/dev/shm"), std::string(tmp && *tmp ? tmp : "/tmp")}) {
+    std::error_code ec;
+    for (const auto& folder : std::filesystem::directory_iterator(base, ec)) {
+      if (folder.path().filename().string().rfind(prefix, 0) != 0) continue;
+      std::error_code inner;
+      for (const auto& entry : std::filesystem::directory_iterator(folder.path() / "s", inner))
+        if (entry.path().filename().string().find(mark) != std::string::npos) found.push_back(entry.path().string());
+    }
+  }
+  return found;
+}
+
+// A job cancelled while the filter runs (CUPS's SIGTERM): the filter stops
+// its children and ends with the job's failure, and what it made for them
+// in the root's runtime folder goes with it.  Nothing reads the filter's
+// output, so the job is still running when the signal comes.
+TEST_F(OtherProgramsJobTest, ACancelledFilterLeavesNothingInTheRuntimeFolder) {
+  ASSERT_NO_FATAL_FAILURE(addDevicePrinter());
+  const std::string pdf = rootPath("cancelled.pdf");
+  drawBoxPages(pdf, 12);
+  ASSERT_NO_FATAL_FAILURE(startFilterRuns());
+  for (const char* count : {"1", "3"}) {
+    SCOPED_TRACE(count);
+    ::setenv("NORVALENT_RASTERISERS", count, 1);
+    testkit::ToolProcess filter;
+    ASSERT_TRUE(filter.start({plat::path::join(plat::path::programFolder(), "NvPdfRaster"), "1", "user", "cancelled",
+                              "1", "Resolution=600dpi", pdf}));
+    // The driver's filter and each rasteriser.
+    const size_t children = 1 + size_t(std::atoi(count));
+    EXPECT_TRUE(testkit::waitUntil([&] { return startNamesOf(filter.pid()).size() == children; },
+                                   std::chrono::seconds(20), std::chrono::milliseconds(20)))
+        << startNamesOf(filter.pid()).size();
+    ::kill(filter.pid(), SIGTERM);
+    EXPECT_EQ(filter.wait(std::chrono::seconds(20)), 1);
+    EXPECT_TRUE(startNamesOf(filter.pid()).empty()) << startNamesOf(filter.pid()).front();
+  }
+  endFilterRuns();
 }
 
 // The rasteriser's Ghostscript with its writes to the pipe gathered: the

@@ -113,6 +113,54 @@ TEST(DriverSettings, PrivatePartOfAnotherPpd) {
   EXPECT_EQ(out.priv.nUp, 2);
 }
 
+// Records stored for the earlier release of the shipped PPD, which listed
+// DuplexNoTumble before DuplexTumble, are taken with their Duplex selection
+// moved to the option of the same name; a record of any other PPD is not.
+TEST(DriverSettings, RecordsOfTheShippedPpdsEarlierReleaseAreCarriedOver) {
+  const auto facts = sampleFacts();
+  ASSERT_EQ(facts.checksum, 0x8E75) << "the shipped PPD changed: say how records stored for it are read";
+  ASSERT_EQ(facts.duplexPosition, 2);
+  constexpr uint16_t kEarlier = 0xEED3;
+  struct Case {
+    uint16_t checksum;
+    uint8_t duplex, wantDuplex;
+    bool carried;
+  } cases[] = {
+      {kEarlier, 0, 0, true},   {kEarlier, 1, 2, true},   {kEarlier, 2, 1, true},
+      {kEarlier, 255, 255, true}, {0x1234, 1, 1, false},  {0x8E75, 1, 1, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.checksum << " " << int(c.duplex));
+    auto in = rqtn::defaultDevMode(facts, 0, 1252);
+    in.dm.dmFields = 0;
+    in.priv.ppdChecksum = c.checksum;
+    in.priv.features[2] = c.duplex;
+    in.priv.nUp = 2;
+    auto stored = in.priv;
+    EXPECT_EQ(rqtn::carryOverEarlierPpd(stored, facts), c.carried);
+    EXPECT_EQ(stored.features[2], c.wantDuplex);
+    EXPECT_EQ(stored.ppdChecksum, c.carried ? facts.checksum : c.checksum);
+    // A caller's DEVMODE of the earlier release keeps its private part.
+    rqtn::RQTN_DevMode out;
+    ASSERT_TRUE(rqtn::takeInDevMode(reinterpret_cast<const uint8_t*>(&in), sizeof in, facts, 0, 1252, out));
+    const bool taken = c.carried || c.checksum == facts.checksum;
+    EXPECT_EQ(out.priv.nUp, taken ? 2 : 0);
+    if (taken) {
+      EXPECT_EQ(out.priv.features[2], c.wantDuplex);
+    }
+  }
+  // Stored printer data keeps its installed options.
+  auto data = rqtn::defaultPrinterData(facts, std::nullopt, std::nullopt, 1252);
+  data.ppdChecksum = kEarlier;
+  data.installables[0] = 0;
+  EXPECT_TRUE(rqtn::carryOverEarlierPpd(data, facts));
+  EXPECT_EQ(data.ppdChecksum, facts.checksum);
+  EXPECT_EQ(data.installables[0], 0);
+  data.ppdChecksum = 0x1234;
+  EXPECT_FALSE(rqtn::carryOverEarlierPpd(data, facts));
+  EXPECT_EQ(data.ppdChecksum, 0x1234);
+}
+
 TEST(DriverSettings, SpecVersionsAndShortDevModes) {
   EXPECT_EQ(rqtn::specVersionOf(188, 0), 0x0320);
   EXPECT_EQ(rqtn::specVersionOf(212, 0), 0x0400);

@@ -54,7 +54,10 @@ rqtn::RQTN_DevMode printerDefault(const PropPageContext& ctx) {
   std::vector<uint8_t> v = rqtn::readRecordValue(ctx.hPrinter, "RQTN_DevMode", sizeof(rqtn::RQTN_DevMode));
   rqtn::RQTN_DevMode dm{};
   std::memcpy(&dm, v.data(), sizeof dm);
-  if (dm.priv.signature == rqtn::kPrivSignature && dm.dm.dmSize == sizeof(rqtn::DevModeW)) return dm;
+  if (dm.priv.signature == rqtn::kPrivSignature && dm.dm.dmSize == sizeof(rqtn::DevModeW)) {
+    if (ctx.uiData && ctx.uiData->bpd) rqtn::carryOverEarlierPpd(dm.priv, rqtn::factsOf(*ctx.uiData->bpd));
+    return dm;
+  }
   PpdImage image = openPpd(ctx);
   const uint32_t flags = storedPrinterData(ctx).flags;
   if (image) return rqtn::defaultDevMode(rqtn::factsOf(*image), flags, 1252);

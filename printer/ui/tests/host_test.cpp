@@ -297,7 +297,7 @@ TEST_F(UiHostTest, SettingsChosenOnThePagesReachTheRenderedJob) {
   EXPECT_TRUE(hasRecord(items, 's', {0x01, 0x00})) << "collate";
   EXPECT_TRUE(hasRecord(items, 't', {0x01, 0x00})) << "reverse order";
   EXPECT_TRUE(hasRecord(items, 'o', {0x01}));
-  EXPECT_TRUE(hasRecord(items, 'v', {0x02})) << "two-sided";
+  EXPECT_TRUE(hasRecord(items, 'v', {0x01})) << "two-sided, long edge";
   std::vector<std::pair<int, int>> pages;
   for (const auto& i : items)
     if (i.kind == jobstream::Item::Kind::Record && i.letter == 'g' && i.data.size() == 4)

@@ -8,6 +8,8 @@
 #include "steps.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <fstream>
 #include <iterator>
 
 namespace suitesetup {
@@ -138,6 +140,37 @@ constexpr EarlierCaption kEarlierViewerCaptions[] = {
 };
 
 }  // namespace
+
+namespace {
+
+// Files an earlier build shipped whole, which the user has no reason to
+// edit, told by their size and FNV-1a hash.  When a shipped file of this
+// kind changes, its earlier release joins this list.
+struct EarlierFile {
+  std::string_view file;
+  uintmax_t size;
+  uint64_t hash;
+};
+
+constexpr EarlierFile kEarlierFiles[] = {
+    // The device printer's PPD with its Duplex options in the order None,
+    // DuplexNoTumble, DuplexTumble: the renderer, which selects them by
+    // place, sent a long-edge job as short-edge.
+    {"NVMF4000.PPD", 5978, 0x413c224b018e433aull},
+};
+
+}  // namespace
+
+bool shippedEarlierFile(std::string_view file, const std::string& path) {
+  const auto* e = std::find_if(std::begin(kEarlierFiles), std::end(kEarlierFiles),
+                               [&](const EarlierFile& f) { return f.file == file; });
+  if (e == std::end(kEarlierFiles)) return false;
+  std::ifstream in(path, std::ios::binary);
+  uint64_t hash = 0xcbf29ce484222325ull;
+  uintmax_t size = 0;
+  for (char c; in.get(c); ++size) hash = (hash ^ uint8_t(c)) * 0x100000001b3ull;
+  return !in.bad() && size == e->size && hash == e->hash;
+}
 
 bool isViewerMenu(std::string_view file, std::string_view section) {
   return file.ends_with(".cfg") && section.starts_with("Menu") && !section.ends_with("_Tooltip") &&

@@ -11,6 +11,8 @@
 #include <plat/spool.h>
 
 #include <cups/cups.h>
+#include <ppd/bpd.h>
+#include <sys/stat.h>
 
 namespace suitesetup {
 
@@ -46,6 +48,25 @@ uint32_t addDriver(const Installation& out) {
   for (const char* name : {"qtxrzers.so", "qtxrzdlg.so", "NVMF4000.INI", "Qtxrznt.ini", "Pack32.so", "QTXJBIG.so"})
     driver.dependentFiles.push_back(file(name));
   return plat::spool::addPrinterDriver(3, driver);
+}
+
+// A BPD beside the printer's installed PPD that is older than the PPD was
+// compiled from the PPD an earlier build placed there, before this run
+// brought it up: it goes, since the renderer takes the BPD beside its PPD
+// whatever its age and would print with the earlier PPD's options.  The
+// next program that opens the PPD compiles it again.
+void dropStaleBpd() {
+  plat::spool::Handle h = nullptr;
+  if (plat::spool::openPrinter(kPrinter, h) != plat::spool::error::Ok) return;
+  plat::spool::DriverInfo d;
+  const bool found = plat::spool::getPrinterDriver(h, 2, d) == plat::spool::error::Ok && !d.dataFile.empty();
+  plat::spool::closePrinter(h);
+  if (!found) return;
+  const std::string bpd = ppd::bpdPathFor(d.dataFile);
+  struct stat ppdStat {}, bpdStat {};
+  if (::stat(d.dataFile.c_str(), &ppdStat) != 0 || ::stat(bpd.c_str(), &bpdStat) != 0) return;
+  const timespec a = bpdStat.st_mtim, b = ppdStat.st_mtim;
+  if (a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec)) ::unlink(bpd.c_str());
 }
 
 // The report's words for the job-error policy (see installFirmwarePrinter)
@@ -85,6 +106,7 @@ bool installFirmwarePrinter(const Options&, Installation& out) {
   if (policyErr != plat::spool::error::InvalidPrinterName) {
     const std::string policy = policyReport(policyErr);
     const uint32_t err = addDriver(out);
+    if (err == plat::spool::error::Ok) dropStaleBpd();
     out.report.push_back("Firmware printer: \"" + std::string(kPrinter) + "\" (there already" + policy +
                          (err == plat::spool::error::Ok ? std::string(")")
                                                         : "; its driver's files were not placed, error " +

@@ -190,12 +190,14 @@ bool placeEntries(const fs::path& from, const fs::path& folder, const Placing* t
       if (clearing || linking) failed = (clearing ? clearing : linking).message();
       ++counts.links;
     } else {
-      if (present && !linked) {
+      if (present && !linked && !shippedEarlierFile(name, to.string())) {
         if (hasTexts(name))
           if (const std::string why = bringTextsUpToDate(e.path(), to); !why.empty())
             out.report.push_back("Program folder: " + to.string() + ": " + why);
         continue;
       }
+      if (present && !linked) out.report.push_back("Program folder: " + to.string() + ": an earlier build's file, "
+                                                   "replaced by this build's");
       fs::remove(to, ec);
       failed = copyWhole(e.path(), to);
       ++counts.copies;

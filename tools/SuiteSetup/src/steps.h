@@ -48,6 +48,10 @@ using Step = bool (*)(const Options&, Installation&);
 // a menu section of a viewer cfg file, as the caption of `key` in any of
 // its menu sections.
 bool shippedEarlier(std::string_view file, std::string_view section, std::string_view key, std::string_view text);
+// Whether the file at `path`, kept in the program folder as `file`, is
+// byte for byte one that an earlier build shipped and this build ships
+// changed: the installer then puts this build's file in its place.
+bool shippedEarlierFile(std::string_view file, const std::string& path);
 // A menu section of one of the viewer's cfg files.
 bool isViewerMenu(std::string_view file, std::string_view section);
 

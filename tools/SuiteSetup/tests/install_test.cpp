@@ -559,6 +559,51 @@ TEST_F(InstallTest, ThePrintersAreQueuesOfTheReachableCupsServerAndItsAbsenceIsS
   EXPECT_EQ(printer.find("disabled"), std::string::npos) << printer;
 }
 
+// The device printer's PPD as an earlier build placed it (its Duplex
+// options the other way round) is replaced by this build's, and the BPD
+// compiled from it goes: the renderer would read the earlier options from
+// it.  A PPD the user changed stays, and so does a BPD compiled after it.
+TEST_F(InstallTest, AnEarlierBuildsPpdIsBroughtUpAndItsBpdGoes) {
+  testkit::Cupsd cupsd(testkit::suiteBackends(), root());
+  ASSERT_TRUE(cupsd.running()) << cupsd.failure();
+  ASSERT_TRUE(install().ok());
+  const std::string shipped = testkit::readFile(plat::path::join(testkit::buildProgramFolder(), "NVMF4000.PPD"));
+  const std::string tumble = "*Duplex DuplexTumble/Short Edge: \"1B02007602\"\n";
+  const std::string noTumble = "*Duplex DuplexNoTumble/Long Edge: \"1B02007601\"\n";
+  std::string earlier = shipped;
+  const size_t at = earlier.find(tumble + noTumble);
+  ASSERT_NE(at, std::string::npos);
+  earlier.replace(at, tumble.size() + noTumble.size(), noTumble + tumble);
+  const std::string driverPpd = rootPath("c/WINDOWS/system32/spool/drivers/w32x86/3/NVMF4000.PPD");
+  const std::string bpd = rootPath("c/WINDOWS/system32/spool/drivers/w32x86/3/NVMF4000.BPD");
+  const struct {
+    std::string kept;
+    int bpdAge;  // seconds of the BPD before the PPD
+    bool replaced;
+  } cases[] = {
+      {earlier, 60, true},
+      {shipped + "*% the user's note\n", -60, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.replaced);
+    for (const std::string& ppd : {program("NVMF4000.PPD"), driverPpd}) {
+      fs::remove(ppd);
+      ASSERT_TRUE(testkit::writeFile(ppd, c.kept));
+    }
+    ASSERT_TRUE(testkit::writeFile(bpd, "compiled"));
+    fs::last_write_time(bpd, fs::last_write_time(driverPpd) - std::chrono::seconds(c.bpdAge));
+    const testkit::ToolRun run = install();
+    ASSERT_TRUE(run.ok()) << run.err;
+    EXPECT_EQ(run.out.find("NVMF4000.PPD: an earlier build's file, replaced by this build's") != std::string::npos,
+              c.replaced)
+        << run.out;
+    const std::string want = c.replaced ? shipped : c.kept;
+    EXPECT_EQ(testkit::readFile(program("NVMF4000.PPD")), want);
+    EXPECT_EQ(testkit::readFile(driverPpd), want);
+    EXPECT_EQ(fs::exists(bpd), !c.replaced);
+  }
+}
+
 // The printers of an earlier run whose queues the server lost (deleted
 // there, or the server set up anew) are made again, not reported as there
 // and left without a device, where a firmware job would go nowhere.

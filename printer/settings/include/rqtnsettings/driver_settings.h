@@ -153,6 +153,7 @@ struct PpdFacts {
   uint16_t defaultResolution = 300;
   std::vector<uint16_t> resolutions;  // dpi of each Resolution option
   uint16_t checksum = 0;
+  int duplexPosition = -1;  // the Duplex feature's place among the features
   std::vector<uint8_t> ordinaryDefaults;  // 255 for Resolution
   std::vector<uint8_t> installableDefaults;
   uint32_t languageLevel = 1;
@@ -183,6 +184,15 @@ PrinterData defaultPrinterData(const PpdFacts& ppd, std::optional<uint32_t> free
 // A stored record made for another PPD gets the current one's checksum and
 // installable defaults.
 void refreshForPpd(PrinterData& data, const PpdFacts& ppd);
+
+// A record stored for the earlier release of the PPD the driver ships is
+// brought up to the current one: that release listed the Duplex options
+// None, DuplexNoTumble, DuplexTumble, every other option at the place it
+// still has.  The record then carries the current checksum, with its Duplex
+// selection moved to the option of the same name.  True when it was such a
+// record; any other record is left as it is.
+bool carryOverEarlierPpd(DevModePrivate& priv, const PpdFacts& ppd);
+bool carryOverEarlierPpd(PrinterData& data, const PpdFacts& ppd);
 
 DevHtInfo defaultDevHtInfo();
 
