@@ -5,12 +5,12 @@
 #include <plat/ipc.h>
 #include <plat/message.h>
 #include <plat/profile.h>
+#include <testkit/environment.h>
 #include <testkit/wait.h>
 
 #include <stdlib.h>
 #include <sys/stat.h>
 
-#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -110,19 +110,7 @@ TEST_F(UsbLinkTest, ScanButtonThatStartsNothingIsTold) {
   const std::string helper = helpers + "/PtlAsk";
   ASSERT_TRUE(testkit::writeFile(helper, "#!/bin/sh\nprintf '%s|%s\\n' \"$1\" \"$3\" >> '" + asked + "'\nexit 1\n"));
   ::chmod(helper.c_str(), 0755);
-  // The program folder of the environment comes back as it was, unset if
-  // it was: later tests of this program read it.
-  struct ProgramFolder {
-    std::optional<std::string> was;
-    explicit ProgramFolder(const std::string& folder) {
-      if (const char* v = std::getenv("NORVALENT_PROGRAM_DIR")) was = v;
-      ::setenv("NORVALENT_PROGRAM_DIR", folder.c_str(), 1);
-    }
-    ~ProgramFolder() {
-      if (was) ::setenv("NORVALENT_PROGRAM_DIR", was->c_str(), 1);
-      else ::unsetenv("NORVALENT_PROGRAM_DIR");
-    }
-  } helperFolder(helpers);
+  const testkit::EnvironmentVariable helperFolder("NORVALENT_PROGRAM_DIR", helpers);
   const auto lines = [&] {
     std::vector<std::string> out;
     std::istringstream in(testkit::readFile(asked));
