@@ -9,8 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <signal.h>
-
 #include <chrono>
 #include <thread>
 
@@ -330,12 +328,8 @@ TEST_F(EnquiryTest, WithEraseFileOffNothingIsErased) {
 TEST_F(EnquiryTest, AFailedOpenAgainLeavesTheOtherClientsServerAlone) {
   mfp::SharedBuffer count, demand;
   ASSERT_TRUE(mfp::OpenSharedBuffer(mfp::kCountBufferName, count));
-  ASSERT_TRUE(mfp::OpenSharedBuffer(mfp::kDemandBufferName, demand));
-  const int32_t killed = mfp::LoadWord(demand.data(), mfp::kServerProcessId);
+  const int32_t killed = devsim::KillPortServer();
   ASSERT_GT(killed, 0);
-  ::kill(static_cast<pid_t>(killed), SIGKILL);
-  ASSERT_TRUE(testkit::waitUntil([&] { return !mfp::ProcessAlive(static_cast<uint32_t>(killed)); }));
-  demand.reset();
   // The other client: this process's own command client, apart from the
   // library's, starts the next server.
   ASSERT_TRUE(mfp::AttachCommandClient());
