@@ -136,14 +136,19 @@ bool ownsPortOpen(const mfp::MfpSystemTable& t) { return t.WakeUpPending == 0 &&
 // The enquiries and the cancel of a job run on the open its start took, held
 // across the port controller's polls.  An open that died with a port server
 // killed meanwhile would fail them all, as if the device were off, until the
-// job's end: it is closed (reaching no server) and opened again, so that
-// they go to the device through the next server.
+// job's end: the port is opened again, so that they go to the device
+// through the next server, and then the dead open is closed (the client
+// closes dead opens first; such a close reaches no server).  An open that
+// fails leaves the dead open in place, so the job's closing close is taken
+// by it too and never counts down another client's open of the new server.
 void openAgainAfterServerEnd(Steps& s) {
   if (!mfp::OpenDiedWithServer()) return;
   s.log(0, "the port server of this open has ended: the port is opened again");
+  if (const int r = mfp::ClientPortOpen(&s.port()); r != 0) {
+    s.log(r, "the port did not open again");
+    return;
+  }
   mfp::ClientPortClose(&s.port());
-  const int r = mfp::ClientPortOpen(&s.port());
-  if (r != 0) s.log(r, "the port did not open again");
 }
 
 }  // namespace

@@ -320,6 +320,40 @@ TEST_F(EnquiryTest, WithEraseFileOffNothingIsErased) {
   EXPECT_NE(log().find("EraseFile=0のためEraseFileｺﾏﾝﾄﾞを発行しない"), std::string::npos);
 }
 
+// The job's open died with a killed server while another client keeps the
+// next server counted.  An enquiry whose open again fails (the server
+// refuses opens) keeps the dead open, so the job's end neither sends to the
+// new server nor counts down the other client's open, which would end that
+// server under it.
+TEST_F(EnquiryTest, AFailedOpenAgainLeavesTheOtherClientsServerAlone) {
+  mfp::SharedBuffer count, demand;
+  ASSERT_TRUE(mfp::OpenSharedBuffer(mfp::kCountBufferName, count));
+  const int32_t killed = devsim::KillPortServer();
+  ASSERT_GT(killed, 0);
+  // The other client: this process's own command client, apart from the
+  // library's, starts the next server.
+  ASSERT_TRUE(mfp::AttachCommandClient());
+  mfp::MfpPortBlock other = table.port;
+  ASSERT_EQ(mfp::ClientPortOpen(&other), 0);
+  ASSERT_EQ(mfp::LoadWord(count.data(), mfp::kPortCounter), 1);
+  const size_t endSessions = runs(mfp::EndSession);
+  mfp::StoreWord(count.data(), mfp::kOpenRefused, 1);
+  EXPECT_NE(seq.enq(nullptr, &table), 0);
+  EXPECT_NE(log().find("the port did not open again"), std::string::npos);
+  mfp::StoreWord(count.data(), mfp::kOpenRefused, 0);
+  EXPECT_NE(exit(), 0);
+  EXPECT_EQ(mfp::LoadWord(count.data(), mfp::kPortCounter), 1);
+  EXPECT_EQ(runs(mfp::EndSession), endSessions);
+  ASSERT_TRUE(mfp::OpenSharedBuffer(mfp::kDemandBufferName, demand));
+  const int32_t next = mfp::LoadWord(demand.data(), mfp::kServerProcessId);
+  EXPECT_TRUE(next != killed && mfp::ServerAlive(demand.data(), static_cast<uint32_t>(next)));
+  demand.reset();
+  // The other client's close is the last.
+  EXPECT_EQ(mfp::ClientPortClose(&other), 0);
+  EXPECT_EQ(mfp::LoadWord(count.data(), mfp::kPortCounter), -1);
+  mfp::DetachCommandClient();
+}
+
 }  // namespace
 }  // namespace faxsteps::testing
 

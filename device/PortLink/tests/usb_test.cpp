@@ -5,6 +5,7 @@
 #include <plat/ipc.h>
 #include <plat/message.h>
 #include <plat/profile.h>
+#include <testkit/environment.h>
 #include <testkit/wait.h>
 
 #include <stdlib.h>
@@ -109,11 +110,7 @@ TEST_F(UsbLinkTest, ScanButtonThatStartsNothingIsTold) {
   const std::string helper = helpers + "/PtlAsk";
   ASSERT_TRUE(testkit::writeFile(helper, "#!/bin/sh\nprintf '%s|%s\\n' \"$1\" \"$3\" >> '" + asked + "'\nexit 1\n"));
   ::chmod(helper.c_str(), 0755);
-  struct ProgramFolder {
-    std::string was = std::getenv("NORVALENT_PROGRAM_DIR") ? std::getenv("NORVALENT_PROGRAM_DIR") : "";
-    explicit ProgramFolder(const std::string& folder) { ::setenv("NORVALENT_PROGRAM_DIR", folder.c_str(), 1); }
-    ~ProgramFolder() { ::setenv("NORVALENT_PROGRAM_DIR", was.c_str(), 1); }
-  } helperFolder(helpers);
+  const testkit::EnvironmentVariable helperFolder("NORVALENT_PROGRAM_DIR", helpers);
   const auto lines = [&] {
     std::vector<std::string> out;
     std::istringstream in(testkit::readFile(asked));

@@ -13,7 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <signal.h>
 
 #include <chrono>
 #include <thread>
@@ -202,14 +201,7 @@ TEST_F(PorterTest, AFaxWatchedWhenThePortServerIsKilledEndsWithTheDevicesOutcome
     ASSERT_TRUE(testkit::waitUntil(
         [&] { return dev([](devsim::FaxState& s) { return s.enquiries.empty() ? 0u : s.enquiries.begin()->second; }) > 0; }))
         << log();
-    int32_t server = 0;
-    {
-      mfp::SharedBuffer demand;
-      ASSERT_TRUE(mfp::OpenSharedBuffer(mfp::kDemandBufferName, demand));
-      server = mfp::LoadWord(demand.data(), mfp::kServerProcessId);
-    }
-    ASSERT_GT(server, 0);
-    ASSERT_EQ(::kill(static_cast<pid_t>(server), SIGKILL), 0);
+    ASSERT_GT(devsim::KillPortServer(), 0);
     EXPECT_TRUE(rowsBecome("Status, ErrCode, TryCount", "16 0 0", 60))
         << sendRows("Status, ErrCode, TryCount, TryCode") << log();
     dev([](devsim::FaxState& s) { EXPECT_EQ(s.sends.size(), 1u); });

@@ -78,11 +78,16 @@ bool settingsStep(Settings& s) {
 
 std::string ownProgram() { return plat::path::programFile(); }
 
-// Whether the service would find its library: named by its plain file name
-// and present in the program folder.
+// The service's library: named by its plain file name and taken from the
+// program folder only; "" for a name that is not a plain file name.
+std::string libraryPath(const Settings& s, const std::string& folder) {
+  return plat::path::isPlainFileName(s.libraryName) ? plat::path::join(folder, s.libraryName) : std::string();
+}
+
+// Whether the service would find its library.
 bool libraryThere(const Settings& s, const std::string& folder) {
-  return plat::path::isPlainFileName(s.libraryName) &&
-         !plat::Library::resolve(plat::path::join(folder, s.libraryName)).empty();
+  const std::string path = libraryPath(s, folder);
+  return !path.empty() && !plat::Library::resolve(path).empty();
 }
 
 int install(const Settings& s, const std::string& folder, std::string& out) {
@@ -140,9 +145,7 @@ int serve(const Settings& s, const std::string& folder) {
     // High priority where the system grants it; it runs on without.
     ::setpriority(PRIO_PROCESS, 0, -10);
     plat::Library library;
-    // The library is named by its file name and comes from the program folder
-    // only.
-    if (plat::path::isPlainFileName(s.libraryName)) library = plat::Library::load(plat::path::join(folder, s.libraryName));
+    if (const std::string path = libraryPath(s, folder); !path.empty()) library = plat::Library::load(path);
     if (!library) logError(2, "CRD-Ring3 DLL could not open. Please check your installation.");
     plat::ipc::wait(control.stopEvent());
     library.unload();

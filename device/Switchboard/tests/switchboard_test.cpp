@@ -421,17 +421,7 @@ TEST_F(SwitchboardTest, AnOpenAfterTheServerWasKilledStartsANewServer) {
   const std::string opened = flagFile("opened"), goOn = flagFile("go_on");
   const size_t holder = client({"open", "touch:" + opened, "until:" + goOn, "send:1", "close"});
   ASSERT_TRUE(waitFile(opened));
-  int32_t server = 0;
-  {
-    plat::ipc::FileMapping demandMap;
-    plat::ipc::MappedView demand;
-    ASSERT_EQ(plat::ipc::FileMapping::open(mfp::kDemandBufferName, demandMap), plat::ipc::Result::Ok);
-    ASSERT_EQ(demandMap.map(demand), plat::ipc::Result::Ok);
-    server = mfp::LoadWord(demand.data(), mfp::kServerProcessId);
-  }
-  ASSERT_GT(server, 0);
-  ::kill(static_cast<pid_t>(server), SIGKILL);
-  ASSERT_TRUE(testkit::waitUntil([&] { return !mfp::ProcessAlive(static_cast<uint32_t>(server)); }));
+  ASSERT_GT(devsim::KillPortServer(), 0);
   const std::string sent = flagFile("sent"), goOn2 = flagFile("go_on2");
   const size_t next = client({"open", "send:20", "touch:" + sent, "until:" + goOn2, "send:20", "close"});
   ASSERT_TRUE(waitFile(sent));
@@ -550,15 +540,7 @@ TEST_F(SwitchboardTest, AProcessThatOpensAgainAfterTheKillClosesItsDeadOpenFirst
   const std::string opened = flagFile("opened"), goOn = flagFile("go_on");
   const size_t p = client({"open", "touch:" + opened, "until:" + goOn, "open", "close", "send:20", "close"});
   ASSERT_TRUE(waitFile(opened));
-  int32_t server = 0;
-  {
-    mfp::SharedBuffer demand;
-    ASSERT_TRUE(mfp::OpenSharedBuffer(mfp::kDemandBufferName, demand));
-    server = mfp::LoadWord(demand.data(), mfp::kServerProcessId);
-  }
-  ASSERT_GT(server, 0);
-  ::kill(static_cast<pid_t>(server), SIGKILL);
-  ASSERT_TRUE(testkit::waitUntil([&] { return !mfp::ProcessAlive(static_cast<uint32_t>(server)); }));
+  ASSERT_GT(devsim::KillPortServer(), 0);
   ASSERT_TRUE(testkit::writeFile(goOn, "1"));
   const Lines l = finish(p);
   ASSERT_EQ(l.size(), 6u) << ::testing::PrintToString(l);

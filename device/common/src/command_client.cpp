@@ -196,9 +196,10 @@ void retireDeadOpens(ClientState& s, uint32_t serverThread, bool serverGone) {
 }
 
 // Whether this process holds only opens that died with an ended server (a
-// process that never opened holds none).  Called with the open lock held.
-bool openDiedWithServer(ClientState& s, uint32_t serverThread) {
-  retireDeadOpens(s, serverThread, false);
+// process that never opened holds none); `serverGone` as for
+// retireDeadOpens.  Called with the open lock held.
+bool openDiedWithServer(ClientState& s, uint32_t serverThread, bool serverGone) {
+  retireDeadOpens(s, serverThread, serverGone);
   return s.opens == 0 && s.deadOpens > 0;
 }
 
@@ -386,7 +387,7 @@ int rawBegin(MfpPortBlock* table, uint32_t message, uint32_t length, const uint8
     // session started there would outlive this process.
     ClientState& s = clientState();
     std::lock_guard<std::mutex> guard(s.openLock);
-    if (openDiedWithServer(s, serverThread)) {
+    if (openDiedWithServer(s, serverThread, false)) {
       clientLog(table, "▽ 終了したSwitchboard.Exeのオープンです");
       return kClientFailed;
     }
@@ -573,8 +574,7 @@ bool OpenDiedWithServer() {
   const uint32_t serverThread = static_cast<uint32_t>(LoadWord(count.data(), kServerThreadId));
   ClientState& s = clientState();
   std::lock_guard<std::mutex> guard(s.openLock);
-  retireDeadOpens(s, serverThread, s.opens > 0 && countedServerGone());
-  return s.opens == 0 && s.deadOpens > 0;
+  return openDiedWithServer(s, serverThread, s.opens > 0 && countedServerGone());
 }
 
 void SetClientPauseHook(void (*hook)(ClientPause)) { pauseHook = hook; }

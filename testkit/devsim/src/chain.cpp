@@ -25,6 +25,21 @@ void EndPortServer() {
   if (mfp::ServerAlive(demand.data(), server)) ::kill(static_cast<pid_t>(server), SIGKILL);
 }
 
+int32_t KillPortServer() {
+  mfp::SharedBuffer demand;
+  if (!mfp::OpenSharedBuffer(mfp::kDemandBufferName, demand)) return 0;
+  const auto server = static_cast<uint32_t>(mfp::LoadWord(demand.data(), mfp::kServerProcessId));
+  // As above: only a server that runs is killed.
+  const bool alive = mfp::ServerAlive(demand.data(), server);
+  demand.reset();
+  if (!alive || ::kill(static_cast<pid_t>(server), SIGKILL) != 0) return 0;
+  for (int waited = 0; mfp::ProcessAlive(server); waited += 5) {
+    if (waited >= 20000) return 0;
+    ::usleep(5000);
+  }
+  return static_cast<int32_t>(server);
+}
+
 bool DeviceChain::start(const std::string& root, const ChainOptions& options) {
   if (root != plat::path::suiteRoot()) {
     error_ = root + " is not the suite root";

@@ -7,7 +7,6 @@
 #include <mfp/settings.h>
 #include <mfp/stack_setup.h>
 #include <plat/path.h>
-#include <plat/profile.h>
 
 namespace suitesetup {
 
@@ -42,16 +41,15 @@ constexpr const char* kRedirector = "RqtnCrd.so";
 constexpr const char* kProductKey = "SOFTWARE\\RQTN\\Norvalent-QLS";
 constexpr const char* kDefaultPort = "COM1";
 
-// The port to install: the one given, else the one this root holds (the
-// user's choice since, in the port setup, say), else COM1.
-std::string portToInstall(const Options& options, const std::string& programFolder) {
+// The port to install: the one given, else the one this root holds under
+// the port's key `subkey` (the user's choice since, in the port setup,
+// say), else COM1.
+std::string portToInstall(const Options& options, const std::string& subkey) {
   if (!options.portName.empty()) return options.portName;
-  const mfp::InitializationKeys keys =
-      mfp::ReadInitializationKeys(plat::path::join(programFolder, mfp::kPtlCtrlFileName));
   plat::registry::Key sub;
   std::string port;
-  if (!keys.subkey.empty() &&
-      plat::registry::Key::open(plat::registry::Hive::LocalMachine, keys.subkey, sub) == plat::registry::Result::Ok &&
+  if (!subkey.empty() &&
+      plat::registry::Key::open(plat::registry::Hive::LocalMachine, subkey, sub) == plat::registry::Result::Ok &&
       sub.queryString("Port Name", port) == plat::registry::Result::Ok && !port.empty())
     return port;
   return kDefaultPort;
@@ -60,7 +58,9 @@ std::string portToInstall(const Options& options, const std::string& programFold
 }  // namespace
 
 bool installDeviceStack(const Options& options, Installation& out) {
-  out.portName = portToInstall(options, out.programFolder);
+  const std::string cfg = plat::path::join(out.programFolder, mfp::kPtlCtrlFileName);
+  const mfp::InitializationKeys keys = mfp::ReadInitializationKeys(cfg);
+  out.portName = portToInstall(options, keys.subkey);
   mfp::StackSetup o;
   o.portName = out.portName;
   // The suite's own port drivers, for a device on a parallel or USB port.
@@ -76,19 +76,16 @@ bool installDeviceStack(const Options& options, Installation& out) {
   out.scanFolder = installed.scanFolder;
   out.subkey = installed.subkey;
   out.mfpSubkey = installed.mfpSubkey;
-  out.faxSubkey = mfp::ReadInitializationKeys(plat::path::join(out.programFolder, mfp::kPtlCtrlFileName)).faxSubkey;
-  plat::registry::Key sub, mfpKey, product;
-  if (!machineKey(out.subkey, sub, out) || !machineKey(out.mfpSubkey, mfpKey, out) ||
-      !machineKey(kProductKey, product, out))
-    return false;
+  out.faxSubkey = keys.faxSubkey;
+  plat::registry::Key mfpKey, product;
+  if (!machineKey(out.mfpSubkey, mfpKey, out) || !machineKey(kProductKey, product, out)) return false;
   // The serial line settings in effect, which the device stack takes from
   // PtlCtrl.cfg while the registry lacks them, stand in the registry too:
   // the port setup reads them there, and without them it would show its
   // first entries, which its OK would write over the settings in effect.
-  const std::string cfg = plat::path::join(out.programFolder, mfp::kPtlCtrlFileName);
+  // The stack's own reading copies each seed into the registry.
   for (const char* name : {"Baud Rate", "Byte Size", "Parity", "Stop Bits", "Flow Control"})
-    if (const int32_t seed = plat::profile::getInt(out.subkey.c_str(), name, -1, cfg); seed >= 0)
-      chooseDword(sub, name, static_cast<uint32_t>(seed));
+    mfp::SettingDword(out.subkey, name, 0, cfg);
   chooseDword(mfpKey, "Output Timer", kSendPollSeconds);
   chooseDword(mfpKey, "Receive Timer", kReceivePollSeconds);
   chooseDword(mfpKey, "Receive Notice", kReceiveNotice);

@@ -6,6 +6,7 @@
 #include <plat/registry.h>
 #include <plat/spool_fax.h>
 #include <testkit/cupsd.h>
+#include <testkit/environment.h>
 #include <testkit/fixture.h>
 #include <testkit/program_folder.h>
 #include <testkit/tools.h>
@@ -648,19 +649,8 @@ TEST_F(InstallTest, AFaxPrinterWithoutGhostscriptIsSaid) {
 
 // The desktop entries of this test's roots only (the removal asks them
 // which other roots are installed), not those of the other tests.
-class OwnDataHome {
- public:
-  explicit OwnDataHome(const std::string& folder) {
-    if (const char* was = std::getenv("XDG_DATA_HOME")) was_ = was;
-    ::setenv("XDG_DATA_HOME", folder.c_str(), 1);
-  }
-  ~OwnDataHome() {
-    if (was_) ::setenv("XDG_DATA_HOME", was_->c_str(), 1);
-    else ::unsetenv("XDG_DATA_HOME");
-  }
-
- private:
-  std::optional<std::string> was_;
+struct OwnDataHome : testkit::EnvironmentVariable {
+  explicit OwnDataHome(const std::string& folder) : EnvironmentVariable("XDG_DATA_HOME", folder) {}
 };
 
 constexpr const char* kMfpQueue = "the CUPS queue Norvalent_MFP of \"Norvalent MFP\"";

@@ -65,5 +65,9 @@ class DeviceChain {
 // Ends the port server when one is running (its process id stands in the
 // demand buffer).
 void EndPortServer();
+// Kills the running port server (SIGKILL, as a crash ends it) and waits
+// (up to 20 s) until its process is gone.  Its process id, or 0 when no
+// server ran or it did not go.
+int32_t KillPortServer();
 
 }  // namespace devsim
