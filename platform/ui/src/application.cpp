@@ -302,6 +302,9 @@ Application::Application(int& argc, char** argv, ProgramInfo info)
 }
 
 Application::~Application() {
+  // An end forced on this application is over with it: a later one in the
+  // same process (a test's) starts with its user.
+  g_endForced = false;
   signals_.reset();
   instance_.reset();
   pump_.reset();
