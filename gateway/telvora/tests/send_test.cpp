@@ -77,6 +77,15 @@ class SendWorkerTest : public mapitest::MailServerTest {
     page.GetDlgItem<QLineEdit>(1009)->setText("Order");
     page.GetDlgItem<QPlainTextEdit>(1010)->setPlainText("Two pages follow.");
   }
+  // The fax above with one attachment that converter() renders; its file.
+  std::string composeWithLetter(telvora::ClientState& state, telvora::SendFax& page) {
+    compose(state, page);
+    const std::string letter = files_.at("order.txt");
+    testkit::writeFile(letter, "order");
+    page.AddAttachments(letter);
+    page.converter = converter();
+    return letter;
+  }
   std::string tiffDir_ = root_.at("rendered");
   std::unique_ptr<CVornMapi> service_;
   std::vector<std::string> converted_;
@@ -252,11 +261,7 @@ TEST_F(SendWorkerTest, AClosedSheetStaysOpenWhileItsSendRuns) {
   telvora::NorvalentFax sheet(state);
   sheet.show();
   telvora::SendFax& page = *sheet.SendPage();
-  compose(state, page);
-  const std::string letter = files_.at("order.txt");
-  testkit::writeFile(letter, "order");
-  page.AddAttachments(letter);
-  page.converter = converter();
+  const std::string letter = composeWithLetter(state, page);
   server_.stop();
   const struct {
     const char* how;
@@ -310,11 +315,7 @@ TEST_F(SendWorkerTest, AnEndForcedDuringASendClosesTheSheetOnceTheSendIsOver) {
   sheet.show();
   app.markMainWindow(&sheet);
   telvora::SendFax& page = *sheet.SendPage();
-  compose(state, page);
-  const std::string letter = files_.at("order.txt");
-  testkit::writeFile(letter, "order");
-  page.AddAttachments(letter);
-  page.converter = converter();
+  composeWithLetter(state, page);
   // The signal comes while the attachment renders, and the rendering waits
   // until the sheet has been asked to close.
   struct CloseSeen : QObject {

@@ -32,6 +32,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 #include <sys/wait.h>
@@ -370,6 +371,18 @@ TEST(X11Wait, AManagersCloseDuringAWaitIsCarriedOutOnceTheBoxAfterItIsAnswered) 
   }
 }
 
+// The process's application started as the program `name`, the one
+// instance; null when it cannot start.
+std::unique_ptr<plat::ui::Application> startedApplication(const char* name) {
+  static int argc = 1;
+  static char arg0[] = "probe";
+  static char* argv[] = {arg0, nullptr};
+  auto app = std::make_unique<plat::ui::Application>(
+      argc, argv, plat::ui::ProgramInfo{.name = name, .instance = {.later = plat::ui::InstanceRule::Later::End}});
+  if (app->start() != plat::ui::Application::Start::First) return nullptr;
+  return app;
+}
+
 // Another client destroys the main window's X window (as a window tool's
 // close does).  The program is asked to close as at an end without its
 // user; one that refuses all the same (its question's Cancel over work not
@@ -380,12 +393,9 @@ TEST(X11MainWindow, AWindowDestroyedByAnotherClientComesBackWhenTheCloseIsRefuse
   testkit::qtApp();
   ASSERT_EQ(QGuiApplication::platformName(), "xcb");
   testkit::TempRoot root;
-  int argc = 1;
-  char name[] = "probe";
-  char* argv[] = {name, nullptr};
-  plat::ui::Application app(argc, argv,
-                            {.name = "DestroyProbe", .instance = {.later = plat::ui::InstanceRule::Later::End}});
-  ASSERT_EQ(app.start(), plat::ui::Application::Start::First);
+  const auto started = startedApplication("DestroyProbe");
+  ASSERT_TRUE(started);
+  plat::ui::Application& app = *started;
   struct Main : QWidget {
     bool refuse = true;
     std::vector<bool> forced;  // endForced() at each close
@@ -445,12 +455,9 @@ TEST(X11MainWindow, WindowsTheComeBackWindowOwnsStayAboveIt) {
   testkit::qtApp();
   ASSERT_EQ(QGuiApplication::platformName(), "xcb");
   testkit::TempRoot root;
-  int argc = 1;
-  char name[] = "probe";
-  char* argv[] = {name, nullptr};
-  plat::ui::Application app(argc, argv,
-                            {.name = "OwnedProbe", .instance = {.later = plat::ui::InstanceRule::Later::End}});
-  ASSERT_EQ(app.start(), plat::ui::Application::Start::First);
+  const auto started = startedApplication("OwnedProbe");
+  ASSERT_TRUE(started);
+  plat::ui::Application& app = *started;
   struct Main : QWidget {
     int closes = 0;
     void closeEvent(QCloseEvent* e) override {
