@@ -101,9 +101,11 @@ int64_t NorvalentFax::windowProc(msg::HWND h, uint32_t m, uint64_t w, int64_t l)
     case msg::WM_COPYDATA:
       // A hand-over that found the sheet goes to the Send Fax page.
       return send_->HandleMessage(m, w, l);
-    case msg::WM_CLOSE: reject(); return 0;
+    // A close or a Cancel sent by another program goes through the sheet's
+    // close, which a running send holds off, as the window system's does.
+    case msg::WM_CLOSE: close(); return 0;
     case msg::WM_COMMAND:
-      if (w == plat::ui::IDCANCEL) reject();
+      if (w == plat::ui::IDCANCEL) close();
       else if (w == kHelpCommand) ShowHelp();
       return 0;
     case kWmSysCommand:

@@ -5,6 +5,8 @@
 #include <testkit/mapi_test_support.h>
 #include <plat/mapi_profile.h>
 #include <plat/profile.h>
+#include <plat/message.h>
+#include <plat/ui/application.h>
 #include <plat/ui/message_box.h>
 #include <plat/ui/script.h>
 #include <telvora/App.h>
@@ -17,6 +19,7 @@
 
 #include <testkit/smtp_server.h>
 #include <testkit/suite_root.h>
+#include <testkit/wait.h>
 
 #include <QLabel>
 #include <QLineEdit>
@@ -25,9 +28,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
-#include <thread>
 #include <fstream>
+#include <functional>
+#include <thread>
 
 namespace {
 
@@ -71,6 +76,15 @@ class SendWorkerTest : public mapitest::MailServerTest {
     page.RefreshRecipientFields({0, 0, 0});
     page.GetDlgItem<QLineEdit>(1009)->setText("Order");
     page.GetDlgItem<QPlainTextEdit>(1010)->setPlainText("Two pages follow.");
+  }
+  // The fax above with one attachment that converter() renders; its file.
+  std::string composeWithLetter(telvora::ClientState& state, telvora::SendFax& page) {
+    compose(state, page);
+    const std::string letter = files_.at("order.txt");
+    testkit::writeFile(letter, "order");
+    page.AddAttachments(letter);
+    page.converter = converter();
+    return letter;
   }
   std::string tiffDir_ = root_.at("rendered");
   std::unique_ptr<CVornMapi> service_;
@@ -237,45 +251,94 @@ TEST_F(SendWorkerTest, AFaxTheMailCannotTakeStaysOnThePage) {
   EXPECT_EQ(page.GetDlgItem<QPlainTextEdit>(1010)->toPlainText(), "Two pages follow.");
 }
 
-// The sheet is disabled while its send runs, and the window system's close
-// of it then does nothing: a fax the mail server did not take stays on the
-// page to be sent again, and the sheet stays open.
+// The sheet is disabled while its send runs, and a close of it then does
+// nothing, whether the window system's or one another program sends (a
+// close message, a Cancel command): a fax the mail server did not take
+// stays on the page to be sent again, and the sheet stays open.
 TEST_F(SendWorkerTest, AClosedSheetStaysOpenWhileItsSendRuns) {
+  namespace msg = plat::message;
   telvora::ClientState state = clientState();
   telvora::NorvalentFax sheet(state);
   sheet.show();
   telvora::SendFax& page = *sheet.SendPage();
-  compose(state, page);
-  const std::string letter = files_.at("order.txt");
-  testkit::writeFile(letter, "order");
-  page.AddAttachments(letter);
-  page.converter = converter();
-  // The close comes while the attachment renders, and the rendering waits
-  // for it.
-  std::atomic<bool> asked{false};
-  bool closed = true;
-  onConvert_ = [&](const std::string&) {
-    QMetaObject::invokeMethod(
-        &sheet,
-        [&] {
-          closed = sheet.close();
-          asked = true;
-        },
-        Qt::QueuedConnection);
-    for (int i = 0; i < 1000 && !asked; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  };
+  const std::string letter = composeWithLetter(state, page);
   server_.stop();
-  plat::ui::script::Script script;
-  script.messageBox(plat::ui::id::Ok);
-  EXPECT_FALSE(page.OnSend());
-  ASSERT_TRUE(asked);
-  EXPECT_FALSE(closed);
-  EXPECT_TRUE(sheet.isVisible());
-  EXPECT_TRUE(sheet.isEnabled());
-  EXPECT_EQ(page.GetDlgItem<QLineEdit>(1009)->text(), "Order");
-  EXPECT_EQ(page.Attachments(), std::vector<std::string>{letter});
+  const struct {
+    const char* how;
+    std::function<void()> close;
+  } closes[] = {
+      {"the window system's close", [&] { EXPECT_FALSE(sheet.close()); }},
+      {"a close message", [&] { msg::sendMessage(sheet.Handle(), msg::WM_CLOSE, 0, 0); }},
+      {"a Cancel command", [&] { msg::sendMessage(sheet.Handle(), msg::WM_COMMAND, plat::ui::IDCANCEL, 0); }},
+  };
+  for (const auto& c : closes) {
+    SCOPED_TRACE(c.how);
+    sheet.show();  // each way on its own
+    // The close comes while the attachment renders, and the rendering waits
+    // for it.
+    std::atomic<bool> asked{false};
+    onConvert_ = [&](const std::string&) {
+      QMetaObject::invokeMethod(
+          &sheet,
+          [&] {
+            c.close();
+            asked = true;
+          },
+          Qt::QueuedConnection);
+      for (int i = 0; i < 1000 && !asked; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    };
+    plat::ui::script::Script script;
+    script.messageBox(plat::ui::id::Ok);
+    EXPECT_FALSE(page.OnSend());
+    ASSERT_TRUE(asked);
+    EXPECT_TRUE(sheet.isVisible());
+    EXPECT_TRUE(sheet.isEnabled());
+    EXPECT_EQ(page.GetDlgItem<QLineEdit>(1009)->text(), "Order");
+    EXPECT_EQ(page.Attachments(), std::vector<std::string>{letter});
+  }
   // Once the send is over the sheet closes again.
   EXPECT_TRUE(sheet.close());
+}
+
+// A signal that ends the program while a send runs: the sheet stays open
+// until the send is over, and closes then without being asked again.
+TEST_F(SendWorkerTest, AnEndForcedDuringASendClosesTheSheetOnceTheSendIsOver) {
+  int argc = 1;
+  char name[] = "probe";
+  char* argv[] = {name, nullptr};
+  plat::ui::Application app(argc, argv,
+                            {.name = "SendEndProbe", .instance = {.later = plat::ui::InstanceRule::Later::End}});
+  ASSERT_EQ(app.start(), plat::ui::Application::Start::First);
+  app.closeOnSignals();
+  telvora::ClientState state = clientState();
+  telvora::NorvalentFax sheet(state);
+  sheet.show();
+  app.markMainWindow(&sheet);
+  telvora::SendFax& page = *sheet.SendPage();
+  composeWithLetter(state, page);
+  // The signal comes while the attachment renders, and the rendering waits
+  // until the sheet has been asked to close.
+  struct CloseSeen : QObject {
+    std::atomic<bool> seen{false};
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Close) seen = true;
+      return false;
+    }
+  } closeSeen;
+  sheet.installEventFilter(&closeSeen);
+  onConvert_ = [&](const std::string&) {
+    ::raise(SIGTERM);
+    for (int i = 0; i < 1000 && !closeSeen.seen; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  };
+  EXPECT_TRUE(page.OnSend());
+  ASSERT_TRUE(closeSeen.seen);
+  EXPECT_TRUE(sheet.isVisible()) << "the sheet closed while its send ran";
+  EXPECT_EQ(server_.messages().size(), 1u);
+  EXPECT_TRUE(testkit::waitUntil([&] {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return !sheet.isVisible();
+  }));
+  app.markMainWindow(nullptr);
 }
 
 // A mail server that refuses the fax, or that says nothing at all: the send

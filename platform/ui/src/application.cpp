@@ -25,6 +25,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -34,6 +35,8 @@
 #include <filesystem>
 #include <string_view>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace plat::ui {
 
@@ -177,6 +180,38 @@ class MainWindowDestroyWatch : public QAbstractNativeEventFilter {
     w->show();
     w->raise();
     w->activateWindow();
+    raiseOwnedWindows(w);
+  }
+
+  // The windows the main window owns (a command's progress, a question
+  // over it) stay above the window made anew, which stacks on top as it
+  // shows; their link to their owner still names the gone window, so the
+  // window manager is given the new one.  Owners are raised before what
+  // they own.
+  static void raiseOwnedWindows(QWidget* w) {
+    std::vector<std::pair<int, QWidget*>> owned;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      if (top == w || !top->isVisible()) continue;
+      int depth = 0;
+      QWidget* owner = top;
+      while (owner && owner != w) {
+        owner = owner->parentWidget() ? owner->parentWidget()->window() : nullptr;
+        ++depth;
+      }
+      if (owner == w) owned.emplace_back(depth, top);
+    }
+    std::stable_sort(owned.begin(), owned.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    for (const auto& [depth, top] : owned) {
+      if (c) {
+        const auto ownerId = static_cast<xcb_window_t>(top->parentWidget()->window()->winId());
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(top->winId()),
+                            XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32, 1, &ownerId);
+      }
+      top->raise();
+    }
+    if (c) xcb_flush(c);
   }
 
   explicit MainWindowDestroyWatch(QWidget* main) : main_(main) {}
@@ -302,6 +337,9 @@ Application::Application(int& argc, char** argv, ProgramInfo info)
 }
 
 Application::~Application() {
+  // An end forced on this application is over with it: a later one in the
+  // same process (a test's) starts with its user.
+  g_endForced = false;
   signals_.reset();
   instance_.reset();
   pump_.reset();

@@ -32,6 +32,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 #include <sys/wait.h>
@@ -370,6 +371,18 @@ TEST(X11Wait, AManagersCloseDuringAWaitIsCarriedOutOnceTheBoxAfterItIsAnswered) 
   }
 }
 
+// The process's application started as the program `name`, the one
+// instance; null when it cannot start.
+std::unique_ptr<plat::ui::Application> startedApplication(const char* name) {
+  static int argc = 1;
+  static char arg0[] = "probe";
+  static char* argv[] = {arg0, nullptr};
+  auto app = std::make_unique<plat::ui::Application>(
+      argc, argv, plat::ui::ProgramInfo{.name = name, .instance = {.later = plat::ui::InstanceRule::Later::End}});
+  if (app->start() != plat::ui::Application::Start::First) return nullptr;
+  return app;
+}
+
 // Another client destroys the main window's X window (as a window tool's
 // close does).  The program is asked to close as at an end without its
 // user; one that refuses all the same (its question's Cancel over work not
@@ -380,12 +393,9 @@ TEST(X11MainWindow, AWindowDestroyedByAnotherClientComesBackWhenTheCloseIsRefuse
   testkit::qtApp();
   ASSERT_EQ(QGuiApplication::platformName(), "xcb");
   testkit::TempRoot root;
-  int argc = 1;
-  char name[] = "probe";
-  char* argv[] = {name, nullptr};
-  plat::ui::Application app(argc, argv,
-                            {.name = "DestroyProbe", .instance = {.later = plat::ui::InstanceRule::Later::End}});
-  ASSERT_EQ(app.start(), plat::ui::Application::Start::First);
+  const auto started = startedApplication("DestroyProbe");
+  ASSERT_TRUE(started);
+  plat::ui::Application& app = *started;
   struct Main : QWidget {
     bool refuse = true;
     std::vector<bool> forced;  // endForced() at each close
@@ -433,6 +443,68 @@ TEST(X11MainWindow, AWindowDestroyedByAnotherClientComesBackWhenTheCloseIsRefuse
   }));
   EXPECT_TRUE(w.forced[1]);
   EXPECT_FALSE(w.isVisible());
+  app.markMainWindow(nullptr);
+  xcb_disconnect(other);
+}
+
+// A window the refusing main window owns (a command's progress, left up
+// while the command holds the close) stays above the main window made
+// anew, and its window manager link names the new window.
+TEST(X11MainWindow, WindowsTheComeBackWindowOwnsStayAboveIt) {
+  if (!VirtualX::running()) GTEST_SKIP() << "no Xvfb";
+  testkit::qtApp();
+  ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+  testkit::TempRoot root;
+  const auto started = startedApplication("OwnedProbe");
+  ASSERT_TRUE(started);
+  plat::ui::Application& app = *started;
+  struct Main : QWidget {
+    int closes = 0;
+    void closeEvent(QCloseEvent* e) override {
+      ++closes;
+      e->ignore();
+    }
+  } w;
+  w.resize(300, 200);
+  w.show();
+  QDialog progress(&w);
+  progress.resize(120, 60);
+  progress.show();
+  const auto exposed = [&](QWidget& x) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return x.windowHandle() && x.windowHandle()->isExposed();
+  };
+  ASSERT_TRUE(testkit::waitUntil([&] { return exposed(w) && exposed(progress); }));
+  app.markMainWindow(&w);
+  xcb_connection_t* other = xcb_connect(nullptr, nullptr);
+  ASSERT_EQ(xcb_connection_has_error(other), 0);
+  const WId first = w.winId();
+  xcb_destroy_window(other, xcb_window_t(first));
+  xcb_flush(other);
+  ASSERT_TRUE(testkit::waitUntil([&] { return exposed(w) && w.closes == 1 && w.winId() != first; }));
+  const auto stackedAbove = [&] {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(
+        other, xcb_query_tree(other, xcb_setup_roots_iterator(xcb_get_setup(other)).data->root), nullptr);
+    if (!tree) return false;
+    const xcb_window_t* kids = xcb_query_tree_children(tree);
+    int main = -1, owned = -1;  // bottom to top
+    for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
+      if (kids[i] == xcb_window_t(w.winId())) main = i;
+      if (kids[i] == xcb_window_t(progress.winId())) owned = i;
+    }
+    std::free(tree);
+    return main >= 0 && owned > main;
+  };
+  EXPECT_TRUE(testkit::waitUntil(stackedAbove));
+  xcb_get_property_reply_t* link = xcb_get_property_reply(
+      other,
+      xcb_get_property(other, 0, xcb_window_t(progress.winId()), XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 0, 1),
+      nullptr);
+  ASSERT_NE(link, nullptr);
+  ASSERT_EQ(xcb_get_property_value_length(link), 4);
+  EXPECT_EQ(*static_cast<xcb_window_t*>(xcb_get_property_value(link)), xcb_window_t(w.winId()));
+  std::free(link);
   app.markMainWindow(nullptr);
   xcb_disconnect(other);
 }

@@ -68,9 +68,10 @@ class NorvalentFax : public plat::ui::PropertySheet {
   void ShowHelp();
 
  protected:
-  // A send disables the sheet until it ends: the window system's close of
-  // the disabled sheet does nothing then, so that a fax that did not go
-  // stays on the page; an end asked for by a signal comes after the send.
+  // A send disables the sheet until it ends: a close of the disabled sheet
+  // (the window system's, or one another program sends) does nothing then,
+  // so that a fax that did not go stays on the page; an end forced by a
+  // signal or by another client destroying the window comes after the send.
   void closeEvent(QCloseEvent* e) override;
   void changeEvent(QEvent* e) override;
 
