@@ -54,6 +54,12 @@ NV_ENTRY int32_t MfpSendRowInWork(const char* folder, const uint8_t* row, const 
                           : ledger::SendRowInWork(folderText(folder), row, valueAt(recId));
   });
 }
+NV_ENTRY int32_t MfpReadSendRecord(const char* folder, const int32_t* recId, uint8_t* row) {
+  return plat::guardedEntry(int32_t{ledger::kRecordsetFailed}, [&] {
+    return row == nullptr ? int32_t{ledger::kRecordsetFailed}
+                          : ledger::ReadSendRecord(folderText(folder), valueAt(recId), row);
+  });
+}
 NV_ENTRY int32_t MfpSettleSendRecords(const char* folder, ledger::SettledSendProc each, void* context) {
   return plat::guardedEntry(int32_t{ledger::kStatementFailed},
                             [&] { return ledger::SettleSendRecords(folderText(folder), each, context); });

@@ -18,6 +18,8 @@ int32_t EndSendTry(const std::string& folder, uint8_t* row, int32_t recId, const
 // 1 when the row `recId` is still the job of `row` (live, being sent or
 // cancelled, entered at the same time), 0 when it is not.
 int32_t SendRowInWork(const std::string& folder, const uint8_t* row, int32_t recId);
+// The row `recId` read into `row`: 1, 0 when there is none, or a failure.
+int32_t ReadSendRecord(const std::string& folder, int32_t recId, uint8_t* row);
 // Seconds since 1970, the clock of the next-try times.
 int64_t NowSeconds();
 // The entering process as a row's EntryOwner: "<pid>@<start> <computer>".

@@ -248,6 +248,30 @@ int32_t WaitReady(const std::string& folder, int32_t recId) {
   return updateSendRows(folder, {{"Status", Value(kWaiting)}}, "Status = 3 AND RecId = ?", {recId});
 }
 
+namespace {
+
+// The row's fields as the journal holds them.
+void putSendRow(uint8_t* row, Recordset& rs) {
+  PutFieldInt(row, out_job::RecId, static_cast<int32_t>(rs.integer("RecId")));
+  PutFieldInt(row, out_job::Status, static_cast<int32_t>(rs.integer("Status")));
+  PutFieldInt(row, out_job::ErrCode, static_cast<int32_t>(rs.integer("ErrCode")));
+  PutFieldInt(row, out_job::BcId, static_cast<int32_t>(rs.integer("BcId")));
+  PutFieldInt(row, out_job::RestRecCnt, static_cast<int32_t>(rs.integer("RestRecCnt")));
+  namespace f = out_job;
+  for (const auto& [name, field] :
+       {std::pair{"JobId", f::JobId}, std::pair{"DRVName", f::DRVName}, std::pair{"DRVType", f::DRVType},
+        std::pair{"PortId", f::PortId}, std::pair{"JobFile", f::JobFile}, std::pair{"Pages", f::Pages},
+        std::pair{"EntryTime", f::EntryTime}, std::pair{"EndTime", f::EndTime}, std::pair{"APName", f::APName},
+        std::pair{"OFName", f::OFName}, std::pair{"ComName", f::ComName}, std::pair{"CSName", f::CSName},
+        std::pair{"CSNumber", f::CSNumber}, std::pair{"CSSubAdr", f::CSSubAdr}, std::pair{"CSPass", f::CSPass},
+        std::pair{"CSRemote", f::CSRemote}, std::pair{"CSPages", f::CSPages}, std::pair{"CSBps", f::CSBps},
+        std::pair{"CSRetry", f::CSRetry}, std::pair{"CSDuration", f::CSDuration},
+        std::pair{"DelFlag", f::DelFlag}})
+    PutFieldText(row, field, rs.text(name));
+}
+
+}  // namespace
+
 int32_t SendRecord(const std::string& folder, uint8_t* row) {
   uint16_t base = 0;
   std::memcpy(&base, row + out_job::Status.offset, 2);
@@ -267,22 +291,7 @@ int32_t SendRecord(const std::string& folder, uint8_t* row) {
       return kRecordsetFailed;
     if (rs.eof()) return kNothing;
     const int32_t recId = static_cast<int32_t>(rs.integer("RecId"));
-    PutFieldInt(row, out_job::RecId, recId);
-    PutFieldInt(row, out_job::Status, static_cast<int32_t>(rs.integer("Status")));
-    PutFieldInt(row, out_job::ErrCode, static_cast<int32_t>(rs.integer("ErrCode")));
-    PutFieldInt(row, out_job::BcId, static_cast<int32_t>(rs.integer("BcId")));
-    PutFieldInt(row, out_job::RestRecCnt, static_cast<int32_t>(rs.integer("RestRecCnt")));
-    namespace f = out_job;
-    for (const auto& [name, field] :
-         {std::pair{"JobId", f::JobId}, std::pair{"DRVName", f::DRVName}, std::pair{"DRVType", f::DRVType},
-          std::pair{"PortId", f::PortId}, std::pair{"JobFile", f::JobFile}, std::pair{"Pages", f::Pages},
-          std::pair{"EntryTime", f::EntryTime}, std::pair{"EndTime", f::EndTime}, std::pair{"APName", f::APName},
-          std::pair{"OFName", f::OFName}, std::pair{"ComName", f::ComName}, std::pair{"CSName", f::CSName},
-          std::pair{"CSNumber", f::CSNumber}, std::pair{"CSSubAdr", f::CSSubAdr}, std::pair{"CSPass", f::CSPass},
-          std::pair{"CSRemote", f::CSRemote}, std::pair{"CSPages", f::CSPages}, std::pair{"CSBps", f::CSBps},
-          std::pair{"CSRetry", f::CSRetry}, std::pair{"CSDuration", f::CSDuration},
-          std::pair{"DelFlag", f::DelFlag}})
-      PutFieldText(row, field, rs.text(name));
+    putSendRow(row, rs);
     // The take is one transaction with the search.
     if (!db.Update(kOutLog, {{"Status", Value(int64_t{base} + 2)}}, "RecId = ?", {recId}) || !db.Commit())
       return kStatementFailed;
@@ -392,6 +401,16 @@ int32_t EndSendTry(const std::string& folder, uint8_t* row, int32_t recId, const
     if (!db.Update(kOutLog, a, "RecId = ?", {recId}) || !db.Commit()) return kStatementFailed;
     PutFieldInt(row, out_job::Status, again ? kWaiting : kFinished);
     if (!again) PutFieldInt(row, out_job::ErrCode, ended);
+    return kDone;
+  });
+}
+
+int32_t ReadSendRecord(const std::string& folder, int32_t recId, uint8_t* row) {
+  return RunInFrame(folder, kSendFile, sendFrame(), [&](JournalDb& db) -> int32_t {
+    Recordset rs;
+    if (!db.OpenRecordset(rs, kOutLog, "RecId = ?", "", {recId})) return kRecordsetFailed;
+    if (rs.eof()) return kNothing;
+    putSendRow(row, rs);
     return kDone;
   });
 }

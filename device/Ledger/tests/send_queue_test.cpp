@@ -234,6 +234,23 @@ TEST_F(LedgerTest, TakenRowCarriesItsColumnsInTheirFields) {
   EXPECT_EQ(row[out_job::JobFile.offset + 12], 0);
 }
 
+TEST_F(LedgerTest, ARowReadByItsIdIsTheJournalsAndNothingIsWritten) {
+  ASSERT_EQ(enter(0, {{"CSNumber", "03-5555,12"}, {"CSName", "Smith & Co"}}), 1);
+  ASSERT_EQ(release(1), 1);
+  uint8_t taken[kOutJobRowSize];
+  ASSERT_EQ(take(taken), 1);
+  uint8_t row[kOutJobRowSize] = {};
+  EXPECT_EQ(ReadSendRecord(folder, 1, row), 1);
+  EXPECT_EQ(RowInt(row, out_job::RecId), 1);
+  EXPECT_EQ(RowInt(row, out_job::Status), 2);
+  EXPECT_EQ(RowText(row, out_job::CSNumber), "03-5555,12");
+  EXPECT_EQ(RowText(row, out_job::CSName), "Smith & Co");
+  EXPECT_EQ(value("SELECT Status FROM T_OutLog WHERE RecId = 1"), 2);
+  uint8_t none[kOutJobRowSize] = {};
+  EXPECT_EQ(ReadSendRecord(folder, 7, none), kNothing);
+  EXPECT_EQ(RowText(none, out_job::CSNumber), "");
+}
+
 TEST_F(LedgerTest, EndOfAJobSetsItsResultOrQueuesItAgain) {
   struct Case {
     int16_t code;

@@ -144,7 +144,7 @@ void Handoff::receiveDone(int64_t kind, const std::string& scanFile) {
   }
 }
 
-void Handoff::sendEnded(int32_t errCode) {
+void Handoff::sendEnded(int32_t errCode, const uint8_t* row) {
   // A job queued again for its next try never comes here: the scheduler
   // tells only of ended jobs.
   if (errCode == 0 || errCode == ledger::kErrCancelled || errCode == ledger::kErrInterrupted) return;
@@ -152,7 +152,6 @@ void Handoff::sendEnded(int32_t errCode) {
   if (t_.ReceiveNotice == 0) return;
   // The notice names what did not go: the recipient's name and fax number
   // and the document's title, as the ended job's row holds them.
-  const uint8_t* row = t_.lpJobBlock->OutRow;
   auto text = [row](ledger::Field f) { return fieldText(reinterpret_cast<const char*>(row + f.offset), f.width); };
   namespace oj = ledger::out_job;
   startProgram({"Herald.exe", "-f", std::to_string(errCode), text(oj::CSName), text(oj::CSNumber), text(oj::OFName)},

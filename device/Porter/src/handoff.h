@@ -49,8 +49,9 @@ class Handoff {
   void noticeCommand(int64_t answer);
   // A send job ended with `errCode`: while "Receive Notice" is on, a fax
   // that did not go (not sent, not cancelled, not queued again) is told by
-  // the notice program, whose OK opens the journal.
-  void sendEnded(int32_t errCode);
+  // the notice program, whose OK opens the journal.  The notice names the
+  // recipient and document of `row` (an out-job row).
+  void sendEnded(int32_t errCode, const uint8_t* row);
   // A receive poll ended with `result`: a full receive journal, and a
   // receive folder that cannot take what the device holds, are each told
   // once (the notice program, whatever "Receive Notice" says) until a

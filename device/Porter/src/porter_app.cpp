@@ -188,7 +188,7 @@ bool Porter::create() {
   scheduler_->journalFolder = [this] { return journalFolder(); };
   handoff_ = std::make_unique<Handoff>(t_, hwnd);
   handoff_->log = scheduler_->log;
-  scheduler_->sendEnded = [this](int32_t errCode) { handoff_->sendEnded(errCode); };
+  scheduler_->sendEnded = [this](int32_t errCode, const uint8_t* row) { handoff_->sendEnded(errCode, row); };
   scheduler_->receiveEnded = [this](int32_t result, bool scan, bool tookUp) {
     handoff_->receiveEnded(result, scan, tookUp);
   };

@@ -24,12 +24,14 @@ struct PollJournal {
   ledger::MfpSendRecordFn take = nullptr;
   ledger::MfpWaitReadyFn waitReady = nullptr;
   ledger::MfpDoingNowDoneFn done = nullptr;
+  ledger::MfpReadSendRecordFn read = nullptr;  // optional
   bool load(const std::string& folder) {
     lib = plat::Library::load(folder + "Ledger.DLL");
     if (!lib) return false;
     take = lib.function<ledger::MfpSendRecordFn>("MfpSendRecord");
     waitReady = lib.function<ledger::MfpWaitReadyFn>("MfpWaitReady");
     done = lib.function<ledger::MfpDoingNowDoneFn>("MfpDoingNowDone");
+    read = lib.function<ledger::MfpReadSendRecordFn>("MfpReadSendRecord");
     return take != nullptr && waitReady != nullptr && done != nullptr;
   }
 };
@@ -208,7 +210,18 @@ void Scheduler::sendEndedWith() {
          "The send job waits in the queue for its next try");
     return;
   }
-  if (sendEnded) sendEnded(static_cast<int16_t>(plat::bytes::le16(row + ledger::out_job::ErrCode.offset)));
+  if (!sendEnded) return;
+  const int16_t code = static_cast<int16_t>(plat::bytes::le16(row + ledger::out_job::ErrCode.offset));
+  // The job is named by its row in the journal, as the user entered it: the
+  // job block's row holds the fax number in the form the device dials.  Only
+  // a journal that cannot be read leaves that row to name it.
+  uint8_t entered[ledger::kOutJobRowSize] = {};
+  PollJournal j;
+  const std::string folder = tableFolder(t_.OutDataPath);
+  const int32_t recId = t_.lpJobBlock->OutRecId;
+  const bool read = code != 0 && j.load(journalFolder ? journalFolder() : std::string()) && j.read != nullptr &&
+                    j.read(folder.c_str(), &recId, entered) == 1;
+  sendEnded(code, read ? entered : row);
 }
 
 int32_t Scheduler::exitEvent() {

@@ -79,8 +79,9 @@ class Scheduler {
   std::function<void(int32_t code, std::string_view text)> log;  // the protocol log
   // The folder of the journal library ("" when "SOFTWARE NAME" is not set).
   std::function<std::string()> journalFolder;
-  // A send job ended and its row is written: its result code.
-  std::function<void(int32_t errCode)> sendEnded;
+  // A send job ended and its row is written: its result code, and the row
+  // as the journal holds it (the job block's row when it cannot be read).
+  std::function<void(int32_t errCode, const uint8_t* row)> sendEnded;
   // A fax (scan false) or scan receive ended its poll with `result`;
   // `tookUp` when the poll set up a job for a document the device held.
   std::function<void(int32_t result, bool scan, bool tookUp)> receiveEnded;
@@ -108,7 +109,7 @@ class Scheduler {
   int32_t waitEvent();
   int32_t exitEvent();
   int32_t cancelEvent();
-  // Hands the ended send job's result code to sendEnded.
+  // Hands the ended send job's result code and journal row to sendEnded.
   void sendEndedWith();
   uint32_t now() const;
   void note(int32_t code, std::string_view text) const;

@@ -306,15 +306,16 @@ TEST_F(PorterTest, AFaxThatDidNotGoIsToldByTheNotice) {
     s.transmission.result = 3;  // the line is busy
     s.transmission.pagesSent = 0;
   });
-  // The notice names the recipient and the document, blanks and all.
-  ASSERT_EQ(ledger::testing::EnterSampleJob(journal, outFolder, chain.installed.folder, "0123456",
+  // The notice names the recipient and the document, blanks and all, and
+  // the number as entered, not in the form the device dials ("03 5555-12").
+  ASSERT_EQ(ledger::testing::EnterSampleJob(journal, outFolder, chain.installed.folder, "03-5555,12",
                                             {{"CSName", "Smith & Co"}, {"OFName", "Quarterly report"}}),
             1);
   started.emplace_back();
   ASSERT_NO_FATAL_FAILURE(start(started.back(), {"-n"}, "Porter"));
   EXPECT_TRUE(rowsBecome("Status, ErrCode", "16 1003")) << sendRows("Status, ErrCode");
   EXPECT_EQ(peerLinesOnce(1),
-            std::vector<std::string>{"Herald.exe|-f|1003|Smith & Co|0123456|Quarterly report"});
+            std::vector<std::string>{"Herald.exe|-f|1003|Smith & Co|03-5555,12|Quarterly report"});
   // A fax that goes is told by nobody.
   dev([](devsim::FaxState& s) {
     s.transmission.result = 0;

@@ -17,6 +17,8 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
+#include <string_view>
 
 namespace phonebook {
 
@@ -97,6 +99,12 @@ bool readPrivateCopy(const std::string& source, std::vector<uint8_t>& bytes) {
   return ok;
 }
 
+// The label's text with its first `mark` ("%s", "%d") replaced by `value`.
+std::string fill(std::string label, std::string_view mark, const std::string& value) {
+  if (const size_t at = label.find(mark); at != std::string::npos) label.replace(at, mark.size(), value);
+  return label;
+}
+
 }  // namespace
 
 ImportOutcome importDeviceAddressList(PhonebookState& s, const Labels& labels) {
@@ -110,10 +118,8 @@ ImportOutcome importDeviceAddressList(PhonebookState& s, const Labels& labels) {
   const std::string source = plat::path::join(plat::path::fromWindows(s.directoryPath), kDeviceAddressList);
   if (!dispatcher::fileExists(source)) {
     // Nothing to take: said, so that the button is not thought broken.
-    std::string message = labels.get(135);
-    const size_t at = message.find("%s");
-    if (at != std::string::npos) message.replace(at, 2, plat::path::fromWindows(s.directoryPath));
-    plat::ui::messageBox(nullptr, message, "", plat::ui::mb::Ok | plat::ui::mb::IconInformation);
+    plat::ui::messageBox(nullptr, fill(labels.get(135), "%s", plat::path::fromWindows(s.directoryPath)), "",
+                         plat::ui::mb::Ok | plat::ui::mb::IconInformation);
     out.stopped = true;
     return out;
   }
@@ -156,20 +162,12 @@ ImportOutcome importDeviceAddressList(PhonebookState& s, const Labels& labels) {
     }
   }
   std::string message;
-  if (out.skipped > 0) {
-    message = labels.get(133);
-    const size_t at = message.find("%d");
-    if (at != std::string::npos) message.replace(at, 2, std::to_string(out.skipped));
-  }
+  if (out.skipped > 0) message = fill(labels.get(133), "%d", std::to_string(out.skipped));
   // An import that added nothing says why, so that the button is not
   // thought broken: a file with no entry to take (empty, or only lines
   // passed over), or one whose every fax number the book holds already.
-  if (out.added == 0) {
-    std::string nothing = labels.get(lines.empty() ? 142 : 143);
-    const size_t at = nothing.find("%s");
-    if (at != std::string::npos) nothing.replace(at, 2, source);
-    message += (message.empty() ? "" : "\r\n") + nothing;
-  }
+  if (out.added == 0)
+    message += (message.empty() ? "" : "\r\n") + fill(labels.get(lines.empty() ? 142 : 143), "%s", source);
   if (!message.empty()) plat::ui::messageBox(nullptr, message, "", plat::ui::mb::Ok | plat::ui::mb::IconInformation);
   return out;
 }

@@ -9,8 +9,9 @@ namespace dispatcher {
 
 namespace {
 
-// A control character has no place in a name or a dial number: a field
-// that holds one (a NUL of a UTF-16 file, a stray CR) is no entry.
+// A control character has no place in a name: a name that holds one (a NUL
+// of a UTF-16 file, a stray CR) is no entry.  A number with one dials
+// nothing, which the dial rule finds.
 bool holdsControl(std::string_view text) {
   for (const char c : text)
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return true;
@@ -33,7 +34,8 @@ std::vector<DeviceEntry> parseDevicePhoneBook(std::string_view bytes, unsigned c
       ++passed;
       continue;
     }
-    // Part 0 the name, part 1 the number; further parts are not read.
+    // The first field is the name, the second the number; further fields are
+    // not read.
     const std::string_view name = line.substr(0, tab);
     std::string_view number = line.substr(tab + 1);
     number = number.substr(0, number.find('\t'));
@@ -41,7 +43,7 @@ std::vector<DeviceEntry> parseDevicePhoneBook(std::string_view bytes, unsigned c
     if (name.size() > kDeviceFieldBytes || number.size() > kDeviceFieldBytes ||
         !plat::text::convertCodePage(name, codePage, plat::text::kCodePageUtf8, e.name) ||
         !plat::text::convertCodePage(number, codePage, plat::text::kCodePageUtf8, e.number) ||
-        holdsControl(e.name) || holdsControl(e.number) || !isDiallableNumber(e.number)) {
+        holdsControl(e.name) || !isDiallableNumber(e.number)) {
       ++passed;
       continue;
     }

@@ -174,6 +174,10 @@ using MfpEndSendTryFn = int32_t (*)(const char* folder, uint8_t* outJobRow, cons
 // or cancelled, with the row's EntryTime): 1 yes, 0 no (deleted, ended, or
 // its id given to another job).
 using MfpSendRowInWorkFn = int32_t (*)(const char* folder, const uint8_t* outJobRow, const int32_t* recId);
+// The send row `recId` as the journal holds it (the fax number as entered,
+// not in the form the device dials), read into `outJobRow` and nothing
+// written: 1, 0 when there is no such row, or a failure code below 0.
+using MfpReadSendRecordFn = int32_t (*)(const char* folder, const int32_t* recId, uint8_t* outJobRow);
 using MfpRetryRecordFn = int32_t (*)(const char* folder, const int32_t* recId, const int32_t* pageChoice);
 using MfpCancelRecordFn = int32_t (*)(const char* folder, const int32_t* recId);
 using MfpDelSendRecordFn = int32_t (*)(const char* folder, const DeleteRequest* request);

@@ -1,6 +1,7 @@
 // The send options window: its pages, the cover-sheet folders and sheets,
 // the choice kept in line with the other views, and OK, Apply, Cancel.
 #include "control_names.h"
+#include "page_keys.h"
 
 #include <faxtools/form_helpers.h>
 #include <dispatcher/cover_prep.h>

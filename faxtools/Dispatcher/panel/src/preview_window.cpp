@@ -1,6 +1,7 @@
 // The preview window: the cover sheet, the pages, the thumbnails, the
 // deletions and the watch on the document TIFF.
 #include "control_names.h"
+#include "page_keys.h"
 
 #include <faxtools/form_helpers.h>
 #include <dispatcher/messages.h>

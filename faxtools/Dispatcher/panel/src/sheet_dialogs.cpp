@@ -9,21 +9,9 @@
 #include <plat/text.h>
 #include <plat/ui/message_box.h>
 
-#include <QPushButton>
-
 namespace dispatcher {
 
 namespace pu = plat::ui;
-
-namespace {
-
-// Enter in a text box presses the dialog's OK (its default button), as
-// anywhere else in the dialog; a disabled OK takes no Enter.
-void pressDefault(pu::Dialog& d) {
-  if (auto* ok = qobject_cast<QPushButton*>(d.GetDlgItem(pu::IDOK))) ok->click();
-}
-
-}  // namespace
 
 SheetRegisterDialog::SheetRegisterDialog(const CatalogueContext& context, std::string commonFolder, QWidget* parent)
     : Dialog({{"Register", 240, 120, 0},
@@ -42,7 +30,11 @@ SheetRegisterDialog::SheetRegisterDialog(const CatalogueContext& context, std::s
   kind_ = addItem(pu::DialogItem{.ctl = pu::Ctl::Custom, .id = IdKind, .rect = {82, 68, 150, 12}, .style = pu::ws::TabStop},
                   new EntryBox(c_.codePage));
   kind_->setMaxLength(32);
-  kind_->onEnter = [this] { pressDefault(*this); };
+  // Enter in the box presses OK, the default button, as a click would while
+  // OK is enabled.
+  kind_->onEnter = [this] {
+    if (IsDlgItemEnabled(pu::IDOK)) SendCommand(pu::IDOK, pu::bn::Clicked);
+  };
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 }
 
@@ -125,7 +117,9 @@ SheetFolderDialog::SheetFolderDialog(const CatalogueContext& context, int32_t ed
                   new EntryBox(c_.codePage));
   name_->setMaxLength(32);
   name_->onChange = [this] { EnableDlgItem(pu::IDOK, !plat::text::trim(name_->text().toStdString()).empty()); };
-  name_->onEnter = [this] { pressDefault(*this); };
+  name_->onEnter = [this] {
+    if (IsDlgItemEnabled(pu::IDOK)) SendCommand(pu::IDOK, pu::bn::Clicked);
+  };
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 }
 

@@ -21,16 +21,11 @@ class NoticeBox : public plat::ui::Dialog {
   // A later fax that did not go, handed over by its own notice's start:
   // the message names its reason in place of the earlier one.
   void showReason(const std::string& code);
-  // A later notice of the same kind: a fax that did not go gives its reason,
-  // recipient and document, a folder notice its reason and folder, in place
-  // of the earlier.
+  // A later notice of the same mode (the caller makes sure of it) in place
+  // of the earlier: a fax that did not go gives its reason, recipient and
+  // document, a folder notice its reason and folder.
   void showLater(const Start& later) {
-    if (later.mode == Mode::FolderFault) start_.folder = later.folder;
-    if (later.mode == Mode::SendFailed) {
-      start_.name = later.name;
-      start_.number = later.number;
-      start_.document = later.document;
-    }
+    start_ = later;
     showReason(later.reason);
   }
 

@@ -21,12 +21,11 @@ struct DeviceEntry {
 };
 
 // The entries of the file's bytes in `codePage`.  A line without a TAB, a
-// field longer than kDeviceFieldBytes, a line whose bytes do not convert
+// field longer than kDeviceFieldBytes, a line whose bytes do not convert,
 // a field holding a control character, and a number that dials nothing
 // (no digit, or a character no dial string holds: a heading "Name<TAB>Fax"
 // as an editor may add) are passed over (counted in `skipped`).  A name of
-// blanks only
-// becomes empty.
+// blanks only becomes empty.
 std::vector<DeviceEntry> parseDevicePhoneBook(std::string_view bytes, unsigned codePage, size_t* skipped = nullptr);
 // The file's entries: read as UTF-8 when the whole file is valid UTF-8
 // (a UTF-8 byte-order mark at its start dropped), else in the country's
