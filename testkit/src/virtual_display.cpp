@@ -47,4 +47,14 @@ bool VirtualDisplay::start(const std::string& screen) {
   return false;
 }
 
+ToolRun VirtualDisplay::xdotool(std::vector<std::string> args) const {
+  const bool search = !args.empty() && args.front() == "search";
+  args.insert(args.begin(), {"env", environmentEntry(), "xdotool"});
+  ToolRun run = runTool(args);
+  // Xlib's own report of a failed request, after which xdotool exits.
+  const auto brokenOff = [&] { return run.err.find("X Error of failed request") != std::string::npos; };
+  for (int again = 0; search && again < 50 && brokenOff(); ++again) run = runTool(args);
+  return run;
+}
+
 }  // namespace testkit

@@ -22,11 +22,11 @@ class VirtualDisplay {
   // "DISPLAY=:N", for a program's environment.
   std::string environmentEntry() const { return "DISPLAY=" + display_; }
   void stop() { server_.stop(5); }
-  // xdotool run against the display.
-  ToolRun xdotool(std::vector<std::string> args) const {
-    args.insert(args.begin(), {"env", environmentEntry(), "xdotool"});
-    return runTool(args);
-  }
+  // xdotool run against the display.  A search walks the window tree, and
+  // a window that goes away meanwhile (a tip or dialog closing) ends it
+  // with an X error and no windows found: it is run again, so that an empty
+  // answer means that no window matches, never that one closed elsewhere.
+  ToolRun xdotool(std::vector<std::string> args) const;
 
  private:
   ToolProcess server_;

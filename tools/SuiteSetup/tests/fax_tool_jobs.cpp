@@ -117,7 +117,16 @@ bool coverSheetEdited(Suite& suite, Job& job) {
     suite.waitForFocus("Cover Sheet Editor", [](const std::string& c) { return c == "QMenu" || c == "QMenuBar"; });
     suite.press({"s"});
   }
-  const std::string heading = plat::profile::getText("FREESEL", "TEXT00", "", sheet);
+  // The sheet keeps a frame's text as the lines the frame shows it in: a
+  // heading that earlier runs on this root made longer than the frame is
+  // wide goes on in the next line, the space at the break kept at the end
+  // of the line before or not.  Read as one text, one space between words.
+  const int lines = std::atoi(plat::profile::getText("FREESEL", "TEXT_C0", "1", sheet).c_str());
+  std::string heading;
+  for (int line = 0; line < lines; ++line) {
+    for (const char c : " " + plat::profile::getText("FREESEL", "TEXT0" + std::to_string(line), "", sheet))
+      if (c != '"' && !(c == ' ' && heading.ends_with(' '))) heading += c;
+  }
   return heading.ends_with(added);
 }
 

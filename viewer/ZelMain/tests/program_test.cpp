@@ -46,10 +46,7 @@ class DesktopProgram : public ViewerProgram {
   void run(const std::string& name, const std::vector<std::string>& args) {
     runProgram(process_, name, args, "xcb", x_.environmentEntry());
   }
-  testkit::ToolRun xdotool(std::vector<std::string> args) {
-    args.insert(args.begin(), {"env", x_.environmentEntry(), "xdotool"});
-    return testkit::runTool(args);
-  }
+  testkit::ToolRun xdotool(std::vector<std::string> args) { return x_.xdotool(std::move(args)); }
   // The window whose title is the text, once the program shows it.
   std::string window(const std::string& title) {
     std::string id;
