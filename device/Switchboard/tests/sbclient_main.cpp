@@ -11,11 +11,11 @@
 //        and waits up to 20 s for GO at that point)
 // Lines: "open R", "close R", "send CODE R LEN FLAGS ERROR", "read R N",
 // "write R N".
-#include "command_client_pause.h"
 
 #include <mfp/command_block.h>
 #include <mfp/command_buffers.h>
 #include <mfp/command_client.h>
+#include <mfp/command_client_pause.h>
 #include <mfp/port_block.h>
 #include <mfp/settings.h>
 #include <testkit/wait.h>

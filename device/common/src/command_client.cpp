@@ -1,9 +1,8 @@
 // The command client: port operations handed to the port server.
-#include "command_client_pause.h"
-
 #include <mfp/command_block.h>
 #include <mfp/command_buffers.h>
 #include <mfp/command_client.h>
+#include <mfp/command_client_pause.h>
 #include <mfp/protocol_log.h>
 #include <mfp/settings.h>
 

@@ -1,5 +1,5 @@
 #pragma once
-// For tests only (the port server's test client includes it from here):
+// For tests only, kept apart from the client's own header:
 // points where a test can hold a client so that other clients close and
 // start a server in between: an open that found the server running, after
 // reading the counter and before counting itself in; a close the server
