@@ -35,7 +35,7 @@ TempFiles::TempFiles() {
   buf.push_back('\0');
   if (!::mkdtemp(buf.data())) return;
   folder_ = buf.data();
-  hold_ = plat::file::holdFolder(folder_);
+  hold_ = plat::file::holdFolder(folder_, true);
   const std::string base = plat::path::folderOf(folder_);
   const std::string_view prefix = "PageGlass-";
   plat::file::removeEndedFolders(base, folder_, [prefix](std::string_view name) {

@@ -662,36 +662,56 @@ void pauseAMoment(std::optional<std::minstd_rand>& jitter) {
 
 enum class Left { Removed, Held, Unknown };
 
-// What removeLeftTemporary does, telling a file a writer holds (worth a
-// moment's wait) from one that cannot be judged.
-Left removeIfLeft(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+// What a sweep does with one entry that may have been left behind (a plain
+// file, or a folder with everything in it): opens it, never through a link;
+// takes its lock without waiting (a running user's lock shows it held, and
+// of two sweeps at once one takes it); lets `inUse` tell from the
+// descriptor and status what else shows it in use or not to be judged
+// (nullopt: nothing); keeps an empty entry made in the last two seconds;
+// and removes it only while its name still names the entry locked.
+template <class InUse>
+Left removeUnlessUsed(const std::string& path, bool folder, const InUse& inUse) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | (folder ? O_DIRECTORY : O_NONBLOCK));
   if (fd < 0) return errno == ENOENT ? Left::Removed : Left::Unknown;
   const auto answer = [fd](Left left) {
     ::close(fd);
     return left;
   };
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return answer(Left::Unknown);
-  // Of two processes sweeping at once, one takes the file.
+  if (::fstat(fd, &st) != 0 || !(folder ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode))) return answer(Left::Unknown);
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return answer(errno == EWOULDBLOCK ? Left::Held : Left::Unknown);
-  struct flock probe {};
-  probe.l_type = F_WRLCK;
-  probe.l_whence = SEEK_SET;
-  probe.l_start = kMarkerBase;
-  probe.l_len = 4;
-  if (::fcntl(fd, F_OFD_GETLK, &probe) != 0) return answer(Left::Unknown);
-  if (probe.l_type != F_UNLCK) return answer(Left::Held);
-  // A writer named from the start makes its file, then takes its share
-  // mode: an empty new file may be one about to be taken.
-  if (st.st_size == 0 && ::time(nullptr) - st.st_ctime < 2) return answer(Left::Held);
-  // The name must still be the file examined: no one else removes or moves
-  // it while this process holds it.
+  if (const std::optional<Left> used = inUse(fd, st)) return answer(*used);
+  // Its maker makes it, then takes it: an empty new one may be about to be
+  // taken.
+  std::error_code ec;
+  const bool empty = folder ? std::filesystem::is_empty(path, ec) && !ec : st.st_size == 0;
+  if (empty && ::time(nullptr) - st.st_ctime < 2) return answer(Left::Held);
+  // No one else removes or moves it while this process holds it.
   struct stat named {};
   if (::lstat(path.c_str(), &named) != 0 || named.st_dev != st.st_dev || named.st_ino != st.st_ino)
     return answer(Left::Unknown);
   crashPoint();
+  if (folder) {
+    std::filesystem::remove_all(path, ec);
+    return answer(ec ? Left::Unknown : Left::Removed);
+  }
   return answer(::unlink(path.c_str()) == 0 || errno == ENOENT ? Left::Removed : Left::Unknown);
+}
+
+// What removeLeftTemporary does, telling a file a writer holds (worth a
+// moment's wait) from one that cannot be judged.  A writer named from the
+// start makes its file, then takes its share mode (a marker lock).
+Left removeIfLeft(const std::string& path) {
+  return removeUnlessUsed(path, false, [](int fd, const struct stat&) -> std::optional<Left> {
+    struct flock probe {};
+    probe.l_type = F_WRLCK;
+    probe.l_whence = SEEK_SET;
+    probe.l_start = kMarkerBase;
+    probe.l_len = 4;
+    if (::fcntl(fd, F_OFD_GETLK, &probe) != 0) return Left::Unknown;
+    if (probe.l_type != F_UNLCK) return Left::Held;
+    return std::nullopt;
+  });
 }
 
 // Gives a replacement's temporary its name beside its file: `make` makes it
@@ -847,12 +867,20 @@ std::vector<std::string> removeLeftTemps(const std::string& folder, std::string_
   return removed;
 }
 
-int holdFolder(const std::string& folder) {
+int holdFolder(const std::string& folder, bool justMade) {
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return -1;
-  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return fd;
-  ::close(fd);
-  return -1;
+  // A sweep keeps a folder it looks at locked for a few system calls.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+  std::optional<std::minstd_rand> jitter;
+  while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (errno != EWOULDBLOCK || !justMade || std::chrono::steady_clock::now() >= until) {
+      ::close(fd);
+      return -1;
+    }
+    pauseAMoment(jitter);
+  }
+  return fd;
 }
 
 void removeEndedFolders(const std::string& base, const std::string& held,
@@ -870,22 +898,13 @@ void removeEndedFolders(const std::string& base, const std::string& held,
     std::string name = it->path().filename().string();
     if (named(name)) names.push_back(std::move(name));
   }
-  for (const std::string& name : names) {
-    const std::string path = (std::filesystem::path(base) / name).string();
-    const int fd = holdFolder(path);
-    if (fd < 0) continue;
-    struct stat st {}, now {};
-    std::error_code empty;
-    const bool fresh = std::filesystem::is_empty(path, empty) && !empty && ::fstat(fd, &st) == 0 &&
-                       ::time(nullptr) - st.st_mtime < 2;
-    // Still the folder locked, this user's, and not one just made.
-    if (::fstat(fd, &st) == 0 && ::lstat(path.c_str(), &now) == 0 && now.st_dev == st.st_dev &&
-        now.st_ino == st.st_ino && st.st_uid == ::geteuid() && !fresh) {
-      crashPoint();
-      std::filesystem::remove_all(path, ec);
-    }
-    ::close(fd);
-  }
+  for (const std::string& name : names)
+    removeUnlessUsed((std::filesystem::path(base) / name).string(), true,
+                     [](int, const struct stat& st) -> std::optional<Left> {
+                       // Another user's folder is not this process's to judge.
+                       if (st.st_uid != ::geteuid()) return Left::Unknown;
+                       return std::nullopt;
+                     });
 }
 
 Status replaceContent(const std::string& path, std::span<const uint8_t> bytes, mode_t mode) {

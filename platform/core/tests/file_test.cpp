@@ -576,6 +576,61 @@ TEST_F(FileTest, ARunningReplacementsTemporaryIsLeftToIt) {
   EXPECT_TRUE(std::filesystem::is_directory(temporary));
 }
 
+// A folder held open stands for its running process.  A sweep elsewhere
+// may hold a folder its maker has just made, for a moment: the maker waits
+// for the lock instead of going on with its folder unheld.
+TEST_F(FileTest, AFolderJustMadeIsHeldOnceASweepLetsItGo) {
+  const std::string folder = rootPath("work");
+  ASSERT_TRUE(std::filesystem::create_directory(folder));
+  const int sweep = pf::holdFolder(folder);
+  ASSERT_GE(sweep, 0);
+  // A folder another holds is not waited for unless the caller made it.
+  EXPECT_EQ(pf::holdFolder(folder), -1);
+  std::thread sweepEnds([sweep] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ::close(sweep);
+  });
+  const int mine = pf::holdFolder(folder, true);
+  sweepEnds.join();
+  EXPECT_GE(mine, 0);
+  EXPECT_EQ(pf::holdFolder(folder), -1);
+  if (mine >= 0) ::close(mine);
+  EXPECT_EQ(pf::holdFolder(rootPath("missing"), true), -1);
+}
+
+// What a sweep of ended folders removes: only unheld folders it is given
+// the names of, with what is in them; never an empty one just made, a
+// link, or anything when the file system shows no locks.
+TEST_F(FileTest, EndedFoldersGoAndHeldOrNewOnesStay) {
+  namespace fs = std::filesystem;
+  const std::string base = rootPath("temp");
+  const auto job = [](std::string_view name) { return name.starts_with("job"); };
+  for (const char* name : {"job-mine", "job-held", "job-new", "other/page"})
+    ASSERT_TRUE(fs::create_directories(base + "/" + name));
+  for (const char* name : {"job-ended", "job-ended/page", "elsewhere"}) ASSERT_TRUE(fs::create_directory(base + "/" + name));
+  ASSERT_TRUE(testkit::writeFile(base + "/job-ended/page/1.tmp", "page"));
+  ASSERT_TRUE(testkit::writeFile(base + "/job-mine/1.tmp", "page"));
+  ASSERT_TRUE(testkit::writeFile(base + "/job-held/1.tmp", "page"));
+  ASSERT_TRUE(testkit::writeFile(base + "/elsewhere/1.tmp", "page"));
+  fs::create_directory_symlink(base + "/elsewhere", base + "/job-link");
+  ASSERT_TRUE(testkit::writeFile(base + "/job-file", "a file"));
+
+  // Unheld, the folder this process passes as its own shows no locks.
+  pf::removeEndedFolders(base, base + "/job-mine", job);
+  EXPECT_TRUE(fs::exists(base + "/job-ended/page/1.tmp"));
+
+  const int mine = pf::holdFolder(base + "/job-mine"), held = pf::holdFolder(base + "/job-held");
+  ASSERT_GE(mine, 0);
+  ASSERT_GE(held, 0);
+  pf::removeEndedFolders(base, base + "/job-mine", job);
+  ::close(held);
+  ::close(mine);
+  EXPECT_FALSE(fs::exists(base + "/job-ended"));
+  for (const char* kept : {"job-mine/1.tmp", "job-held/1.tmp", "job-new", "other/page", "job-link", "elsewhere/1.tmp",
+                           "job-file"})
+    EXPECT_TRUE(fs::exists(base + "/" + kept)) << kept;
+}
+
 TEST_F(FileTest, TimesAndAttributesRoundTrip) {
   const std::string path = rootPath("attached.txt");
   ASSERT_TRUE(testkit::writeFile(path, "content"));

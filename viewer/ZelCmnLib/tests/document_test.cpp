@@ -5,13 +5,11 @@
 #include <plat/file.h>
 #include <plat/folders.h>
 #include <plat/ui/script.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <testkit/qt_app.h>
 #include <testkit/tools.h>
 #include <zelcmn/page_correction.h>
 
-#include <csignal>
 #include <filesystem>
 
 #include "doc_test_support.h"
@@ -301,43 +299,51 @@ TEST_F(ZelDocument, TheOpenDialogsChoiceOpensAndCancelOpensNothing) {
   EXPECT_EQ(h, nullptr);
 }
 
+namespace {
+
+// The lock on a folder, for a test's stand-ins for other processes (a lock
+// is an open's, not a process's): closed with the object.
+class FolderHold {
+ public:
+  explicit FolderHold(const std::string& folder) : fd_(plat::file::holdFolder(folder)) {}
+  ~FolderHold() { end(); }
+  FolderHold(const FolderHold&) = delete;
+  FolderHold& operator=(const FolderHold&) = delete;
+  bool held() const { return fd_ >= 0; }
+  // What the process's end does.
+  void end() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  int fd_;
+};
+
+}  // namespace
+
 // A viewer killed with documents open leaves its images' folders: the next
 // image's folder removes those no running process holds, and only those.
 TEST_F(ZelDocument, FoldersOfImagesOfKilledProcessesGoWithTheNextImage) {
   namespace fs = std::filesystem;
   const std::string base = plat::folders::tempFolder() + "/";
-  int pipeFds[2];
-  ASSERT_EQ(::pipe(pipeFds), 0);
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    ZelImgHandle* image = nullptr;
-    bool ok = ZelILCreateImgHandle(&image) == 0 &&
-              testkit::writeFile(zel::page::text(image->tempFolder) + "/QM00000.prn", std::string(4096, 'p'));
-    char answer = ok ? '1' : '0';
-    if (::write(pipeFds[1], &answer, 1) != 1) ::_exit(1);
-    ::pause();
-    ::_exit(0);
-  }
-  ::close(pipeFds[1]);
-  char answer = 0;
-  ASSERT_EQ(::read(pipeFds[0], &answer, 1), 1);
-  ::close(pipeFds[0]);
-  ASSERT_EQ(answer, '1');
+  // Another viewer's image, with a page file.
+  ASSERT_TRUE(fs::create_directories(base + "~Zel00"));
+  ASSERT_TRUE(testkit::writeFile(base + "~Zel00/QM00000.prn", std::string(4096, 'p')));
+  FolderHold viewer(base + "~Zel00");
+  ASSERT_TRUE(viewer.held());
   // While it runs, its folder is kept.
   ZelImgHandle *mine = nullptr, *next = nullptr;
   ASSERT_EQ(ZelILCreateImgHandle(&mine), 0);
   EXPECT_EQ(zel::page::text(mine->tempFolder), base + "~Zel01");
   EXPECT_TRUE(fs::exists(base + "~Zel00/QM00000.prn"));
-  ::kill(child, SIGKILL);
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  viewer.end();
 
   // Beside it: a folder another open holds, a scan folder, one whose name
   // goes on past the number, and a link to a folder elsewhere.
   ASSERT_TRUE(fs::create_directories(base + "~Zel02/page"));
-  const int other = plat::file::holdFolder(base + "~Zel02");
-  ASSERT_GE(other, 0);
+  FolderHold other(base + "~Zel02");
+  ASSERT_TRUE(other.held());
   ASSERT_TRUE(fs::create_directories(base + "~Sc00/page"));
   ASSERT_TRUE(fs::create_directories(base + "~Zel3x/page"));
   ASSERT_TRUE(fs::create_directories(rootPath("elsewhere/page")));
@@ -352,7 +358,7 @@ TEST_F(ZelDocument, FoldersOfImagesOfKilledProcessesGoWithTheNextImage) {
 
   // Once the other open ends, its folder goes with the next image, and the
   // freed numbers are taken first.
-  ::close(other);
+  other.end();
   ASSERT_EQ(ZelILCreateImgHandle(&next), 0);
   EXPECT_EQ(zel::page::text(next->tempFolder), base + "~Zel00");
   EXPECT_FALSE(fs::exists(base + "~Zel02"));
@@ -360,6 +366,20 @@ TEST_F(ZelDocument, FoldersOfImagesOfKilledProcessesGoWithTheNextImage) {
   EXPECT_TRUE(fs::exists(rootPath("elsewhere/page")));
   ZelILDeleteImgHandle(next);
   ZelILDeleteImgHandle(mine);
+}
+
+// A folder removed some other way than with its image leaves its number
+// free: the next image's folder under that name is held all the same.
+TEST_F(ZelDocument, AFolderMadeAgainUnderARemovedOnesNameIsHeld) {
+  ZelImgHandle *first = nullptr, *second = nullptr;
+  ASSERT_EQ(ZelILCreateImgHandle(&first), 0);
+  const std::string folder = zel::page::text(first->tempFolder);
+  std::filesystem::remove_all(folder);
+  ASSERT_EQ(ZelILCreateImgHandle(&second), 0);
+  EXPECT_EQ(zel::page::text(second->tempFolder), folder);
+  EXPECT_FALSE(FolderHold(folder).held());
+  ZelILDeleteImgHandle(second);
+  ZelILDeleteImgHandle(first);
 }
 
 TEST_F(ZelDocument, ImagesGetFoldersOfTheirOwnAndMultiImagesCountAcross) {

@@ -278,8 +278,11 @@ PLAT_EXPORT std::vector<std::string> removeLeftTemps(const std::string& folder, 
 // holdFolder takes that lock on `folder` (a descriptor to close once the
 // folder is gone), or -1 when it cannot be taken: the folder is missing,
 // another process holds it, or its file system keeps no such locks (a
-// second open of a held folder still gets the lock).
-PLAT_EXPORT int holdFolder(const std::string& folder);
+// second open of a held folder still gets the lock).  `justMade`: the
+// caller has just made the folder, which another process's sweep
+// (removeEndedFolders) may be holding for a moment to look at it; the lock
+// is then waited for, up to about a second.
+PLAT_EXPORT int holdFolder(const std::string& folder, bool justMade = false);
 // Removes, with everything in them, the folders of `base` whose names
 // `named` accepts and that no process holds (holdFolder): those of
 // processes that stopped before removing them.  A folder that is not this

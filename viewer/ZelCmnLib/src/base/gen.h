@@ -22,8 +22,9 @@ std::string userTempFolder();
 // <base><prefix>NN: the first number whose folder can be made (mkdir, which
 // fails on any existing name and never follows a link), owner-only.  A
 // `held` folder (an image's) is held by the process (plat::file::holdFolder)
-// until deleteFolder removes it, and the <prefix>NN folders of base that no
-// process holds, left by processes killed before they removed them, go then.
+// until deleteFolder removes it; making a held folder removes the
+// <prefix>NN folders of base that no process holds (left by killed
+// processes).
 std::optional<std::string> makeNumberedFolder(std::string_view base, std::string_view prefix, bool held = false);
 
 // The copy and move of GenCopyFile and GenMoveFile, with their results.

@@ -87,11 +87,16 @@ HeldFolders& heldFolders() {
 }
 
 void hold(const std::string& folder) {
-  const int fd = plat::file::holdFolder(folder);
+  const int fd = plat::file::holdFolder(folder, true);
   if (fd < 0) return;
   HeldFolders& held = heldFolders();
   std::lock_guard<std::mutex> guard(held.lock);
-  if (auto [at, added] = held.fds.emplace(folder, fd); !added) ::close(fd);
+  // A lock kept under the name is that of a folder removed some other way:
+  // the new folder's takes its place.
+  if (auto [at, added] = held.fds.try_emplace(folder, fd); !added) {
+    ::close(at->second);
+    at->second = fd;
+  }
 }
 
 void release(const std::string& folder) {
