@@ -160,13 +160,6 @@ class DevicePort : public detail::PortOutput {
     // for the next job on the port.
     if (endCutJob() != backend::CutJobEnd::NotTaken) dropNote();
     note_.close();
-    // A job that ends (cancelled, failed) while the device takes nothing
-    // takes its word off the printer: no later backend knows it was said.
-    if (toldSilent_ && gInBackend) {
-      std::fprintf(stderr, "STATE: -offline-report\n");
-      std::fflush(stderr);
-    }
-    toldSilent_ = false;
     return port_.close() ? error::Ok : error::WriteFault;
   }
 

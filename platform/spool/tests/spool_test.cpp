@@ -569,7 +569,9 @@ TEST_F(SpoolTest, APortThatCannotBeOpenedFailsTheJobAndSaysWhy) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.port);
-    if (!c.device.empty()) ASSERT_TRUE(plat::port::registerPort(c.port.substr(0, c.port.size() - 1), c.device));
+    if (!c.device.empty()) {
+      ASSERT_TRUE(plat::port::registerPort(c.port.substr(0, c.port.size() - 1), c.device));
+    }
     ASSERT_EQ(spool::addPort(spool::kLocalMonitor, c.port), 0u);
     spool::PrinterInfo info;
     info.name = "Unopened";
@@ -854,53 +856,32 @@ std::string queueState(const std::string& queue) {
 
 // A device that takes nothing of a job (switched off, offline, out of
 // paper) leaves the job waiting: its state and the printer's say so in
-// words while it waits.  The printer's word goes once the device reads and
-// the job goes whole, and goes with a job cancelled meanwhile, as no later
-// job knows it was said.
-TEST_F(SpoolTest, ADeviceThatTakesNothingIsToldOfUntilItTakesTheJobOrTheJobEnds) {
+// words while it waits, and once the device reads, the job goes whole and
+// the printer's word goes.
+TEST_F(SpoolTest, ADeviceThatTakesNothingIsToldOfAndItsJobGoesOnWhenItTakesIt) {
+  plat::port::PseudoTerminal device;
   addDriver();
+  ASSERT_NO_FATAL_FAILURE(addDevicePrinter(device, "COM9"));
   const std::vector<uint8_t> big = renderedJob(6, 60000, 6);
-  for (const bool cancel : {false, true}) {
-    SCOPED_TRACE(cancel ? "cancelled" : "taken");
-    plat::port::PseudoTerminal device;
-    const std::string port = cancel ? "COM6" : "COM9";
-    ASSERT_NO_FATAL_FAILURE(addDevicePrinter(device, port));
-    spool::Handle h = nullptr;
-    uint32_t jobId = 0;
-    ASSERT_NO_FATAL_FAILURE(sendDeviceJob(h, "waiting", big, jobId));
-    const std::string told = "The device on the port " + port + ": has taken nothing of the job for 15 seconds: it "
-                             "may be switched off, offline, out of paper or busy. The job goes on when the device "
-                             "takes it.";
-    spool::JobInfo info;
-    EXPECT_TRUE(testkit::waitUntil([&] { return spool::getJob(h, jobId, info) == 0 && info.statusText == told; },
-                                   std::chrono::seconds(60), std::chrono::milliseconds(200)))
-        << info.statusText;
-    EXPECT_EQ(info.status & (spool::kJobPrinted | spool::kJobError | spool::kJobDeleted), 0u) << info.status;
-    spool::PrinterInfo printer;
-    ASSERT_EQ(spool::getPrinter(h, 2, printer), 0u);
-    EXPECT_EQ(queueState(printer.queue), told + " | offline-report");
+  spool::Handle h = nullptr;
+  uint32_t jobId = 0;
+  ASSERT_NO_FATAL_FAILURE(sendDeviceJob(h, "waiting", big, jobId));
+  const std::string told = "The device on the port COM9: has taken nothing of the job for 15 seconds: it may be "
+                           "switched off, offline, out of paper or busy. The job goes on when the device takes it.";
+  spool::JobInfo info;
+  EXPECT_TRUE(testkit::waitUntil([&] { return spool::getJob(h, jobId, info) == 0 && info.statusText == told; },
+                                 std::chrono::seconds(60), std::chrono::milliseconds(200)))
+      << info.statusText;
+  EXPECT_EQ(info.status & (spool::kJobPrinted | spool::kJobError | spool::kJobDeleted), 0u) << info.status;
+  spool::PrinterInfo printer;
+  ASSERT_EQ(spool::getPrinter(h, 2, printer), 0u);
+  EXPECT_EQ(queueState(printer.queue), told + " | offline-report");
 
-    if (!cancel) {
-      const std::vector<uint8_t> got =
-          readDevice(device.masterFd(), [&](const auto& in) { return in.size() >= big.size(); });
-      EXPECT_EQ(got, big);
-      EXPECT_EQ(waitForJob(h, jobId) & spool::kJobPrinted, spool::kJobPrinted);
-    } else {
-      ASSERT_EQ(spool::setJob(h, jobId, spool::kJobControlCancel), 0u);
-      // Read only once the backend has stopped sending the job, so that
-      // what the device takes then is the job's end alone.
-      std::this_thread::sleep_for(std::chrono::seconds(1));
-      const std::vector<uint8_t> got =
-          readDevice(device.masterFd(), [](const auto& in) { return deviceReads(in).ended; });
-      EXPECT_LT(got.size(), big.size());
-      EXPECT_EQ(waitForJob(h, jobId) & spool::kJobDeleted, spool::kJobDeleted);
-    }
-    EXPECT_TRUE(testkit::waitUntil([&] { return queueState(printer.queue).find("offline") == std::string::npos; },
-                                   std::chrono::seconds(10), std::chrono::milliseconds(100)))
-        << queueState(printer.queue);
-    ASSERT_EQ(spool::deletePrinter(h), 0u);
-    spool::closePrinter(h);
-  }
+  const std::vector<uint8_t> got = readDevice(device.masterFd(), [&](const auto& in) { return in.size() >= big.size(); });
+  EXPECT_EQ(got, big);
+  EXPECT_EQ(waitForJob(h, jobId) & spool::kJobPrinted, spool::kJobPrinted);
+  EXPECT_EQ(queueState(printer.queue).find("offline"), std::string::npos) << queueState(printer.queue);
+  spool::closePrinter(h);
 }
 
 }  // namespace
