@@ -127,10 +127,17 @@ class DevicePort : public detail::PortOutput {
   uint32_t open(std::string_view port) {
     const auto deadline = std::chrono::steady_clock::now() + kBusyWait;
     while (!port_.open(port)) {
-      if (port_.lastError() != plat::port::ERROR_SHARING_VIOLATION || std::chrono::steady_clock::now() > deadline)
-        return port_.lastError() == plat::port::ERROR_SHARING_VIOLATION ? error::SharingViolation
-                                                                        : error::FileNotFound;
-      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      const uint32_t e = port_.lastError();
+      if (e == plat::port::ERROR_SHARING_VIOLATION && std::chrono::steady_clock::now() <= deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        continue;
+      }
+      // Only a known cause gets its own code: the backend tells the user
+      // what to do by it.
+      return e == plat::port::ERROR_SHARING_VIOLATION ? error::SharingViolation
+             : e == plat::port::ERROR_FILE_NOT_FOUND  ? error::FileNotFound
+             : e == plat::port::ERROR_ACCESS_DENIED   ? error::AccessDenied
+                                                      : error::WriteFault;
     }
     portName_ = std::string(port);
     notePath_ = plat::path::join(plat::path::join(plat::path::suiteRoot(), "ports"), detail::keyName(port) + ".cut");
@@ -344,7 +351,8 @@ std::unique_ptr<PortOutput> openPort(std::string_view printer, std::string_view 
     if (st != plat::file::Status::Ok) {
       err = st == plat::file::Status::AccessDenied       ? error::AccessDenied
             : st == plat::file::Status::SharingViolation ? error::SharingViolation
-                                                         : error::FileNotFound;
+            : st == plat::file::Status::NotFound         ? error::FileNotFound
+                                                         : error::WriteFault;
       return nullptr;
     }
     err = error::Ok;

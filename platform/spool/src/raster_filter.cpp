@@ -143,12 +143,26 @@ bool ppdNumbers(std::string_view value, double* out, size_t n) {
   return true;
 }
 
+// A device record as the driver's PPD gives it: a hex template beginning
+// with the escape byte ("1B02006B04"), perhaps over several lines.
+bool isDeviceRecord(std::string_view value) {
+  size_t digits = 0;
+  for (char c : value) {
+    if (std::isxdigit(static_cast<unsigned char>(c))) ++digits;
+    else if (c != ' ' && c != '\t' && c != '\r' && c != '\n') return false;
+  }
+  const auto first = value.find_first_not_of(" \t\r\n");
+  return digits >= 4 && rasterSameNoCase(value.substr(first, 2), "1B");
+}
+
 }  // namespace
 
 PpdChoices readPpdChoices(std::string_view text) {
   PpdChoices out;
   std::vector<std::pair<std::string, std::array<double, 2>>> dimensions;
   std::vector<std::pair<std::string, std::array<double, 4>>> areas;
+  // Keywords with a choice that is a device record, and the JCL options.
+  std::vector<std::string_view> recorded, jcl;
   bool inQuote = false;
   size_t at = 0;
   while (at < text.size()) {
@@ -178,8 +192,17 @@ PpdChoices readPpdChoices(std::string_view text) {
       option = option.substr(0, slash);
     }
     if (option.empty()) continue;
+    if (!value.empty() && value.front() == '"') {
+      const size_t open = static_cast<size_t>(value.data() - text.data());
+      const size_t close = text.find('"', open + 1);
+      if (close != std::string_view::npos && isDeviceRecord(text.substr(open + 1, close - open - 1)))
+        recorded.push_back(keyword);
+    }
     if (keyword == "OpenUI" || keyword == "JCLOpenUI") {
-      if (option.size() > 1 && option.front() == '*') out.options.emplace_back(option.substr(1));
+      if (option.size() > 1 && option.front() == '*') {
+        out.options.emplace_back(option.substr(1));
+        if (keyword == "JCLOpenUI") jcl.push_back(option.substr(1));
+      }
     } else if (keyword == "PageSize") {
       out.pageSizes.push_back({std::string(option), std::string(translation), 0, 0});
     } else if (keyword == "PaperDimension") {
@@ -204,22 +227,14 @@ PpdChoices readPpdChoices(std::string_view text) {
     for (const auto& [name, a] : areas)
       if (name == p.keyword) p.imageLeft = a[0], p.imageBottom = a[1], p.imageRight = a[2], p.imageTop = a[3];
   }
+  for (const std::string& o : out.options)
+    if (std::find(recorded.begin(), recorded.end(), o) != recorded.end() ||
+        std::find(jcl.begin(), jcl.end(), o) != jcl.end())
+      out.deviceOptions.push_back(o);
   return out;
 }
 
 namespace {
-
-// A device record as the driver's PPD gives it: a hex template beginning
-// with the escape byte ("1B02006B04"), perhaps over several lines.
-bool isDeviceRecord(std::string_view value) {
-  size_t digits = 0;
-  for (char c : value) {
-    if (std::isxdigit(static_cast<unsigned char>(c))) ++digits;
-    else if (c != ' ' && c != '\t' && c != '\r' && c != '\n') return false;
-  }
-  const auto first = value.find_first_not_of(" \t\r\n");
-  return digits >= 4 && rasterSameNoCase(value.substr(first, 2), "1B");
-}
 
 // The PostScript CUPS's filters run in place of an option's device record:
 // the raster's resolution and page size, nothing for any other option.
@@ -240,13 +255,9 @@ std::string postScriptFor(std::string_view keyword, std::string_view option, con
 
 std::string rasterQueuePpdText(std::string_view text) {
   const PpdChoices choices = readPpdChoices(text);
-  // The options the PPD declares (*OpenUI *Name); JCL options are PJL,
-  // which CUPS sends only to a device.
-  std::vector<std::string> options;
-  for (size_t at = text.find("*OpenUI *"); at != std::string_view::npos; at = text.find("*OpenUI *", at + 1)) {
-    const size_t from = at + 9, to = text.find_first_of("/: \t\r\n", from);
-    options.emplace_back(text.substr(from, to == std::string_view::npos ? std::string_view::npos : to - from));
-  }
+  // Only an option with device records has choices to empty (a JCL
+  // option's are job-control lines, which CUPS sends only to a device).
+  const std::vector<std::string>& options = choices.deviceOptions;
   std::string out;
   out.reserve(text.size() + 256);
   size_t at = 0;
@@ -422,10 +433,11 @@ RasterSettings rasterSettingsFromOptions(const CupsOptions& options, const DevSe
       r.duplex = v == "duplexnotumble" ? 2 : v == "duplextumble" ? 3 : 1;
     } else if (n == "sides") {
       r.duplex = v == "two-sided-long-edge" ? 2 : v == "two-sided-short-edge" ? 3 : 1;
-    } else if (std::any_of(ppd.options.begin(), ppd.options.end(),
+    } else if (std::any_of(ppd.deviceOptions.begin(), ppd.deviceOptions.end(),
                            [&](const std::string& o) { return rasterSameNoCase(o, name); })) {
-      // Any other option of the PPD (toner save, stapling, output order,
-      // a job-control setting) has nothing here to carry it to the driver.
+      // An option the device takes as its own record or as a job-control
+      // line (toner save, stapling) has nothing here to carry it to the
+      // driver; one whose choices are PostScript reaches it in the raster.
       r.warnings.push_back("the option " + name + "=" + raw +
                            " is not passed on to the device; the job prints with the printer's own setting of it");
     }

@@ -47,7 +47,8 @@ TEST(RasterOptions, CupsOptionsOverThePrintersSettings) {
 // A printer PPD with a paper outside the common ones (one whose keyword is
 // no form name, but its translation is), one no form has, three trays,
 // manual feed and two resolutions; a multi-line value hides a line that
-// looks like an option.
+// looks like an option.  Toner save and economy mode reach the device only
+// as its record and a job-control line; the colour model is PostScript.
 constexpr const char* kPrinterPpd = R"(*PPD-Adobe: "4.3"
 *OpenUI *PageSize/Page Size: PickOne
 *DefaultPageSize: A4
@@ -78,8 +79,11 @@ constexpr const char* kPrinterPpd = R"(*PPD-Adobe: "4.3"
 *TonorSave True/On: "1B02007801"
 *CloseUI: *TonorSave
 *JCLOpenUI *JCLEconomode/Economy Mode: PickOne
-*JCLEconomode On/On: "@PJL SET ECONOMODE=ON<0A>"
+*JCLEconomode On/On: "@JOB ECONOMY=ON<0A>"
 *JCLCloseUI: *JCLEconomode
+*OpenUI *ColorModel/Colour: PickOne
+*ColorModel Gray/Grey: "<</cupsColorSpace 3>>setpagedevice"
+*CloseUI: *ColorModel
 )";
 
 spool::RasterPrinter fixturePrinter(bool imposed) {
@@ -113,7 +117,9 @@ TEST(RasterOptions, PpdChoicesAreReadInOrder) {
   EXPECT_EQ(c.defaultResolution, std::make_pair(600, 600));
   EXPECT_TRUE(c.manualFeed);
   EXPECT_EQ(c.options, (std::vector<std::string>{"PageSize", "InputSlot", "ManualFeed", "Resolution", "TonorSave",
-                                                 "JCLEconomode"}));
+                                                 "JCLEconomode", "ColorModel"}));
+  EXPECT_EQ(c.deviceOptions,
+            (std::vector<std::string>{"PageSize", "InputSlot", "Resolution", "TonorSave", "JCLEconomode"}));
   // Each size's imageable area and the default one's name; a value cut
   // short is none.
   const spool::PpdChoices a = spool::readPpdChoices(
@@ -163,6 +169,9 @@ TEST(RasterOptions, OptionsMapThroughThePrintersPpdAndForms) {
       // The PPD's other options reach no driver setting: each is said.
       {"TonorSave=True", false, "", 0, 0, 0, 0, 1, 1, 1},
       {"JCLEconomode=On tonorsave=False Duplex=DuplexTumble Collate=True", false, "", 0, 0, 0, 0, 1, 1, 2},
+      // An option whose choices are PostScript reaches the driver in the
+      // raster's header: nothing to say.
+      {"ColorModel=Gray", false, "", 0, 0, 0, 0, 1, 1, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.options);
@@ -234,6 +243,7 @@ TEST(RasterOptions, QueuePpdKeepsDeviceRecordsFromCupsFilters) {
       "*OpenUI *InputSlot: PickOne\n*InputSlot Tray1/Tray 1: \"1B02006C01\"\n"
       "*InputSlot Ps: \"<</ManualFeed true>>setpagedevice\"\n*InputSlot None: \"\"\n*CloseUI: *InputSlot\n"
       "*OpenUI *Face: PickOne\n*Face Add: \"add\"\n*CloseUI: *Face\n"
+      "*OpenUI *Staple: PickOne\n*Staple On: \"1B02\n0073\"\n*CloseUI: *Staple\n"
       "*JobPatchFile 1: \"1B0200420001\"\n*JobPatchFile 2: \"%!PS patch\"\n"
       "*Password: \"1B0500500000\"\n*% \"1B02006B04\" in a comment\n");
   EXPECT_EQ(ppd,
@@ -246,6 +256,7 @@ TEST(RasterOptions, QueuePpdKeepsDeviceRecordsFromCupsFilters) {
             "*OpenUI *InputSlot: PickOne\n*InputSlot Tray1/Tray 1: \"\"\n"
             "*InputSlot Ps: \"<</ManualFeed true>>setpagedevice\"\n*InputSlot None: \"\"\n*CloseUI: *InputSlot\n"
             "*OpenUI *Face: PickOne\n*Face Add: \"add\"\n*CloseUI: *Face\n"
+            "*OpenUI *Staple: PickOne\n*Staple On: \"\"\n*CloseUI: *Staple\n"
             "*JobPatchFile 2: \"%!PS patch\"\n*Password: \"1B0500500000\"\n*% \"1B02006B04\" in a comment\n");
 }
 

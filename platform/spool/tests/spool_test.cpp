@@ -545,19 +545,33 @@ std::vector<uint8_t> firmwareJob(uint32_t fileSize) {
   return job;
 }
 
-// A port that cannot be opened fails the job, saying why where it can.
+// A port that cannot be opened fails the job, saying why where the error
+// tells it, and only there.
 TEST_F(SpoolTest, APortThatCannotBeOpenedFailsTheJobAndSaysWhy) {
   addDriver();
+  // What a device port may name: a device the backend's user may not open,
+  // and a file that is no device; a file port that is a folder.
+  const std::string locked = root() + "/locked", plain = root() + "/plain", folder = root() + "/folder";
+  ASSERT_TRUE(testkit::writeFile(locked, ""));
+  std::filesystem::permissions(locked, std::filesystem::perms::none);
+  ASSERT_TRUE(testkit::writeFile(plain, ""));
+  ASSERT_TRUE(std::filesystem::create_directory(folder));
   const struct {
-    std::string port, message;
+    std::string port, device, message;
   } cases[] = {
-      {"LPT9:", "The port LPT9: cannot be opened (error 2), so the job did not print: no device answers there "
-                "(switched off or unplugged?)."},
-      {root() + "/gone/out.prn", "The port " + root() + "/gone/out.prn cannot be opened (error 2), so the job did "
-                                 "not print: its folder is missing."},
+      {"LPT9:", "", "The port LPT9: cannot be opened (error 2), so the job did not print: no device answers there "
+                    "(switched off or unplugged?)."},
+      {root() + "/gone/out.prn", "", "The port " + root() + "/gone/out.prn cannot be opened (error 2), so the job "
+                                     "did not print: its folder is missing."},
+      {"COM5:", locked, "The port COM5: cannot be opened (error 5), so the job did not print: access to it is denied."},
+      {"COM4:", plain, "The port COM4: cannot be opened (error 29), so the job did not print."},
+      {folder, "", "The port " + folder + " cannot be opened (error 29), so the job did not print."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.port);
+    if (!c.device.empty()) {
+      ASSERT_TRUE(plat::port::registerPort(c.port.substr(0, c.port.size() - 1), c.device));
+    }
     ASSERT_EQ(spool::addPort(spool::kLocalMonitor, c.port), 0u);
     spool::PrinterInfo info;
     info.name = "Unopened";
@@ -689,20 +703,19 @@ bool startedHere(pid_t pid) {
   return false;
 }
 
+// Sends `job` as one raw job to the printer "Device", opening `h` for it,
+// and goes on without waiting for the job, whose id it sets.
+void sendDeviceJob(spool::Handle& h, const char* title, const std::vector<uint8_t>& job, uint32_t& jobId) {
+  ASSERT_EQ(spool::openPrinter("Device", h), 0u);
+  uint32_t written = 0;
+  ASSERT_EQ(spool::startDocPrinter(h, {title, "", "RAW"}, &jobId), 0u);
+  ASSERT_EQ(spool::writePrinter(h, job.data(), static_cast<uint32_t>(job.size()), &written), 0u);
+  ASSERT_EQ(spool::endDocPrinter(h), 0u);
+}
+
 // The backend process of the job on `port` (CUPS names it by its device
 // URI), of this test's own print server: another program's server may run
 // a backend for a port of the same name at the same time.
-// Sends `job` as one raw job to the printer "Device", opening `h` for it,
-// and goes on without waiting for the job: its id.
-uint32_t sendDeviceJob(spool::Handle& h, const char* title, const std::vector<uint8_t>& job) {
-  EXPECT_EQ(spool::openPrinter("Device", h), 0u);
-  uint32_t jobId = 0, written = 0;
-  EXPECT_EQ(spool::startDocPrinter(h, {title, "", "RAW"}, &jobId), 0u);
-  EXPECT_EQ(spool::writePrinter(h, job.data(), static_cast<uint32_t>(job.size()), &written), 0u);
-  EXPECT_EQ(spool::endDocPrinter(h), 0u);
-  return jobId;
-}
-
 pid_t backendOf(const std::string& port) {
   const std::string uri = spool::backend::uriOfPort(port + ":");
   for (const auto& entry : fs::directory_iterator("/proc")) {
@@ -729,7 +742,8 @@ TEST_F(SpoolTest, AJobCutMidwayIsEndedOnTheDeviceAndTheNextPrintsWhole) {
   // which reads nothing until the job is cancelled.
   const std::vector<uint8_t> big = renderedJob(6, 60000, 6);
   spool::Handle h = nullptr;
-  uint32_t jobId = sendDeviceJob(h, "cancelled", big), written = 0;
+  uint32_t jobId = 0, written = 0;
+  ASSERT_NO_FATAL_FAILURE(sendDeviceJob(h, "cancelled", big, jobId));
   pollfd ready{device.masterFd(), POLLIN, 0};
   ASSERT_EQ(::poll(&ready, 1, 30000), 1);  // the backend writes
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -850,7 +864,8 @@ TEST_F(SpoolTest, ADeviceThatTakesNothingIsToldOfAndItsJobGoesOnWhenItTakesIt) {
   ASSERT_NO_FATAL_FAILURE(addDevicePrinter(device, "COM9"));
   const std::vector<uint8_t> big = renderedJob(6, 60000, 6);
   spool::Handle h = nullptr;
-  const uint32_t jobId = sendDeviceJob(h, "waiting", big);
+  uint32_t jobId = 0;
+  ASSERT_NO_FATAL_FAILURE(sendDeviceJob(h, "waiting", big, jobId));
   const std::string told = "The device on the port COM9: has taken nothing of the job for 15 seconds: it may be "
                            "switched off, offline, out of paper or busy. The job goes on when the device takes it.";
   spool::JobInfo info;

@@ -54,6 +54,10 @@ struct PpdChoices {
   bool manualFeed = false;
   // The options the PPD declares (*OpenUI, *JCLOpenUI), by keyword, in order.
   std::vector<std::string> options;
+  // Of those, the ones no raster carries to the driver: each with a choice
+  // that is a device record (the queue's PPD empties those), and each JCL
+  // option; in order.
+  std::vector<std::string> deviceOptions;
 };
 PLAT_EXPORT PpdChoices readPpdChoices(std::string_view ppdText);
 
