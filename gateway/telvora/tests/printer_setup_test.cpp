@@ -124,7 +124,19 @@ TEST_F(GatewayPrinterSetup, WithoutTheDriverFilesNoPrinterIsMade) {
 // job gets through.  A gateway printer an earlier registration left stopped
 // is set so, and started, when it is registered again.
 TEST_F(GatewayPrinterSetup, AFailedHandoffDoesNotStopTheQueue) {
+  // The server takes a changed configuration by reloading, which closes its
+  // listening socket for a moment: the printer is registered once it has.
+  const auto reloads = [&] {
+    const std::string log = cupsd_->errorLog();
+    size_t n = 0;
+    for (size_t at = log.find("reload complete"); at != std::string::npos; at = log.find("reload complete", at + 1))
+      ++n;
+    return n;
+  };
+  const size_t reloadsBefore = reloads();
   ASSERT_TRUE(testkit::runTool({"cupsctl", "ErrorPolicy=stop-printer"}).ok());
+  ASSERT_TRUE(testkit::waitUntil([&] { return reloads() > reloadsBefore; }));
+  ASSERT_TRUE(testkit::waitUntil([] { return testkit::runTool({"lpstat", "-r"}).ok(); }));
   plat::spool::PrinterInfo info;
   ASSERT_NO_FATAL_FAILURE(installWithDriver(info));
   const std::string raster = rootPath("job.ras");
