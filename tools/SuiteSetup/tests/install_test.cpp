@@ -623,9 +623,9 @@ TEST_F(InstallTest, AnEarlierBuildsFileNotReplacedIsNotReportedAsReplaced) {
   ASSERT_TRUE(testkit::writeFile(ppd, earlier));
   const std::string replaced = "NVMF4000.PPD: an earlier build's file, replaced by this build's";
   // Writes past 2 KB fail (the signal they raise ignored).
-  const testkit::ToolRun limited = testkit::runTool(
-      {"sh", "-c", "trap '' XFSZ; ulimit -f 4; exec \"$@\"", "sh",
-       plat::path::join(testkit::buildProgramFolder(), "SuiteSetup"), "--root", root()});
+  const testkit::ToolRun limited =
+      testkit::runTool({"sh", "-c", "trap '' XFSZ; ulimit -f 4; exec \"$@\"", "sh",
+                        plat::path::join(testkit::buildProgramFolder(), "SuiteSetup"), "--root", root()});
   EXPECT_FALSE(limited.ok()) << limited.out;
   EXPECT_NE(limited.err.find("cannot place " + ppd), std::string::npos) << limited.err;
   EXPECT_EQ(limited.out.find(replaced), std::string::npos) << limited.out;
