@@ -22,6 +22,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -81,6 +82,17 @@ void cancelled(int) {
     ::_exit(1);
   }
   stopChildren();
+}
+
+// A child started joins those the cancel's handler stops.  The fences keep
+// the compiler from moving the stores past the test of the flag: a cancel
+// that comes meanwhile stops the child in the handler or here.
+void keepChild(pid_t child) {
+  gChildren[gChildCount] = child;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  ++gChildCount;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  if (gCancelled) stopChildren();
 }
 
 // One rasteriser; NORVALENT_RASTERISERS, when set to a number, asks for
@@ -256,8 +268,7 @@ int main(int argc, char** argv) {
     if (gSpoolCopy[0]) ::unlink(gSpoolCopy);
     return 1;
   }
-  gChildren[gChildCount++] = pid_t(driver.id());
-  if (gCancelled) stopChildren();  // cancelled before the driver's filter was known
+  keepChild(pid_t(driver.id()));
 
   std::vector<plat::process::Process> rasterisers;
   std::vector<int> streams;
@@ -284,9 +295,8 @@ int main(int argc, char** argv) {
     plat::process::Process child = start(rasterArgv, nothing, out, env, true);
     if (count > 1) ::close(out);
     if (child.id() == 0) break;
-    gChildren[gChildCount++] = pid_t(child.id());
+    keepChild(pid_t(child.id()));
     rasterisers.push_back(std::move(child));
-    if (gCancelled) stopChildren();
   }
   ::close(nothing);
   if (count > 1)

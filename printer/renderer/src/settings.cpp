@@ -350,7 +350,7 @@ bool settleSettings(RendererDevice& dev, const void* callerDevmode) {
   const std::vector<uint8_t> stored = rqtn::readRecordValue(handle, "RQTN_DevMode", sizeof(rqtn::RQTN_DevMode));
   rqtn::RQTN_DevMode printerDefault{};
   std::memcpy(&printerDefault, stored.data(), sizeof printerDefault);
-  if (printerDefault.priv.signature == rqtn::kPrivSignature) rqtn::carryOverEarlierPpd(printerDefault.priv, facts);
+  rqtn::carryOverEarlierPpd(printerDefault.priv, facts);
   const bool haveDefault = printerDefault.priv.signature == rqtn::kPrivSignature &&
                            printerDefault.dm.dmSize == sizeof(rqtn::DevModeW) &&
                            printerDefault.priv.ppdChecksum == facts.checksum;

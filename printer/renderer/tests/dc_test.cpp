@@ -207,7 +207,7 @@ TEST_F(RendererPrinterDcTest, SettingsStoredForTheEarlierPpdStayTheDefault) {
   ASSERT_NO_FATAL_FAILURE(loadDriver());
   const rqtn::PpdFacts facts = ppdFacts();
   ASSERT_GE(facts.duplexPosition, 0);
-  constexpr uint16_t kEarlier = 0xEED3;
+  constexpr uint16_t kEarlier = rqtn::kEarlierPpdChecksum;
   rqtn::RQTN_DevMode stored = rqtn::defaultDevMode(facts, rqtn::kPdMetric, 1252);
   stored.priv.ppdChecksum = kEarlier;
   stored.priv.resolution = 300;
@@ -661,26 +661,32 @@ struct DeviceSheets {
 
 class OtherProgramsJobTest : public RendererPrinterDcTest {
  protected:
-  // What CUPS gives a filter of the device's queue (PRINTER, PPD,
-  // CONTENT_TYPE for PDF), for running the PDF filter by hand;
-  // endFilterRuns() takes it away and puts NORVALENT_RASTERISERS back.
-  void startFilterRuns() {
-    const std::string queue = renderertest::queueOf("Device");
-    ASSERT_FALSE(queue.empty());
-    const std::string ppd = cupsd_->folder() + "/ppd/" + queue + ".ppd";
-    ASSERT_TRUE(std::filesystem::exists(ppd)) << ppd;
+  // The tests set what CUPS gives a filter and the number of rasterisers
+  // for running the PDF filter by hand; all of it goes when a test ends,
+  // however it ends, so that none reaches the tests after it.
+  void SetUp() override {
+    RendererPrinterDcTest::SetUp();
     const char* before = std::getenv("NORVALENT_RASTERISERS");
     rasterisers_ = before ? std::optional<std::string>(before) : std::nullopt;
-    ::setenv("PRINTER", queue.c_str(), 1);
-    ::setenv("PPD", ppd.c_str(), 1);
-    ::setenv("CONTENT_TYPE", "application/vnd.cups-pdf", 1);
   }
-  void endFilterRuns() {
+  void TearDown() override {
     for (const char* name : {"PRINTER", "PPD", "CONTENT_TYPE"}) ::unsetenv(name);
     if (rasterisers_)
       ::setenv("NORVALENT_RASTERISERS", rasterisers_->c_str(), 1);
     else
       ::unsetenv("NORVALENT_RASTERISERS");
+    RendererPrinterDcTest::TearDown();
+  }
+  // What CUPS gives a filter of the device's queue (PRINTER, PPD,
+  // CONTENT_TYPE for PDF).
+  void startFilterRuns() {
+    const std::string queue = renderertest::queueOf("Device");
+    ASSERT_FALSE(queue.empty());
+    const std::string ppd = cupsd_->folder() + "/ppd/" + queue + ".ppd";
+    ASSERT_TRUE(std::filesystem::exists(ppd)) << ppd;
+    ::setenv("PRINTER", queue.c_str(), 1);
+    ::setenv("PPD", ppd.c_str(), 1);
+    ::setenv("CONTENT_TYPE", "application/vnd.cups-pdf", 1);
   }
   std::optional<std::string> rasterisers_;
   // Prints `file` with lp and these options to the device's queue and reads
@@ -874,7 +880,6 @@ TEST_F(OtherProgramsJobTest, OneRasteriserOrSeveralMakeTheSameDeviceJob) {
     EXPECT_EQ(run.err.find("rasterised by") != std::string::npos, i == 1) << run.err;
     jobs[i] = testkit::readFile(out);
   }
-  endFilterRuns();
   jobstream::Reader reader;
   reader.feed(std::span(reinterpret_cast<const uint8_t*>(jobs[0].data()), jobs[0].size()));
   reader.finish();
@@ -912,8 +917,6 @@ TEST_F(OtherProgramsJobTest, ADriverFilterThatFailsStopsTheRasteriser) {
   constexpr int kPages = 300;
   const std::string pdf = rootPath("long.pdf");
   drawBoxPages(pdf, kPages);
-  const char* before = std::getenv("NORVALENT_RASTERISERS");
-  const std::string kept = before ? before : "";
   ::unsetenv("PRINTER");
   for (const char* count : {"1", "3"}) {
     SCOPED_TRACE(count);
@@ -935,10 +938,6 @@ TEST_F(OtherProgramsJobTest, ADriverFilterThatFailsStopsTheRasteriser) {
     EXPECT_NE(run.err.find("ERROR: the driver's filter failed"), std::string::npos) << run.err;
     EXPECT_EQ(run.err.find("Processing page " + std::to_string(kPages) + "."), std::string::npos);
   }
-  if (before)
-    ::setenv("NORVALENT_RASTERISERS", kept.c_str(), 1);
-  else
-    ::unsetenv("NORVALENT_RASTERISERS");
 }
 
 // The names a process made in the runtime folders of this user's suite
@@ -983,9 +982,9 @@ TEST_F(OtherProgramsJobTest, ACancelledFilterLeavesNothingInTheRuntimeFolder) {
         << startNamesOf(filter.pid()).size();
     ::kill(filter.pid(), SIGTERM);
     EXPECT_EQ(filter.wait(std::chrono::seconds(20)), 1);
-    EXPECT_TRUE(startNamesOf(filter.pid()).empty()) << startNamesOf(filter.pid()).front();
+    const std::vector<std::string> left = startNamesOf(filter.pid());
+    EXPECT_TRUE(left.empty()) << (left.empty() ? "" : left.front());
   }
-  endFilterRuns();
 }
 
 // The rasteriser's Ghostscript with its writes to the pipe gathered: the

@@ -50,11 +50,11 @@ PpdFacts factsOf(const ppd::BpdImage& image) {
     for (uint32_t o : image.options(r)) f.resolutions.push_back(leadingDpi(image.string(o + ppd::opt::kName)));
   }
   f.checksum = image.u16(ppd::hdr::kChecksum);
-  if (uint32_t d = image.predefined(ppd::kDuplex)) {
-    const auto all = image.features();
-    if (auto it = std::find(all.begin(), all.end(), d); it != all.end()) f.duplexPosition = int(it - all.begin());
-  }
+  const uint32_t duplex = image.predefined(ppd::kDuplex);
+  int place = 0;
   for (uint32_t feature : image.features()) {
+    if (duplex && feature == duplex) f.duplexPosition = place;
+    ++place;
     const bool installable = image.u32(feature + ppd::feat::kInstallable) != 0;
     auto& list = installable ? f.installableDefaults : f.ordinaryDefaults;
     if (list.size() >= 64) continue;
@@ -169,7 +169,7 @@ bool takeInDevMode(const uint8_t* in, size_t size, const PpdFacts& ppd, uint32_t
     r.priv.resolution = isResolution(ppd, c.priv.resolution) ? c.priv.resolution : ppd.defaultResolution;
     r.priv.flags |= kPrivResolutionValid;
   }
-  if (c.priv.signature == kPrivSignature) carryOverEarlierPpd(c.priv, ppd);
+  carryOverEarlierPpd(c.priv, ppd);
   if (c.priv.signature == kPrivSignature && c.priv.ppdChecksum == ppd.checksum) {
     r.priv = c.priv;
     r.priv.featureCount = std::min<uint16_t>(r.priv.featureCount, 64);
@@ -202,11 +202,10 @@ void refreshForPpd(PrinterData& d, const PpdFacts& ppd) {
 
 namespace {
 
-// The shipped PPD's checksum in its earlier release (Duplex options None,
-// DuplexNoTumble, DuplexTumble) and in the current one (None, DuplexTumble,
-// DuplexNoTumble), where the renderer's choice of Duplex option by place
-// gives the binding asked for.
-constexpr uint16_t kEarlierPpdChecksum = 0xEED3, kCurrentPpdChecksum = 0x8E75;
+// The shipped PPD's checksum in its current release (Duplex options None,
+// DuplexTumble, DuplexNoTumble), where the renderer's choice of Duplex
+// option by place gives the binding asked for.
+constexpr uint16_t kCurrentPpdChecksum = 0x8E75;
 
 bool earlierRelease(uint16_t stored, const PpdFacts& ppd) {
   return stored == kEarlierPpdChecksum && ppd.checksum == kCurrentPpdChecksum;
@@ -215,7 +214,7 @@ bool earlierRelease(uint16_t stored, const PpdFacts& ppd) {
 }  // namespace
 
 bool carryOverEarlierPpd(DevModePrivate& priv, const PpdFacts& ppd) {
-  if (!earlierRelease(priv.ppdChecksum, ppd)) return false;
+  if (priv.signature != kPrivSignature || !earlierRelease(priv.ppdChecksum, ppd)) return false;
   const int at = ppd.duplexPosition;
   if (at >= 0 && at < std::min<int>(priv.featureCount, sizeof priv.features)) {
     uint8_t& duplex = priv.features[at];

@@ -120,7 +120,7 @@ TEST(DriverSettings, RecordsOfTheShippedPpdsEarlierReleaseAreCarriedOver) {
   const auto facts = sampleFacts();
   ASSERT_EQ(facts.checksum, 0x8E75) << "the shipped PPD changed: say how records stored for it are read";
   ASSERT_EQ(facts.duplexPosition, 2);
-  constexpr uint16_t kEarlier = 0xEED3;
+  constexpr uint16_t kEarlier = rqtn::kEarlierPpdChecksum;
   struct Case {
     uint16_t checksum;
     uint8_t duplex, wantDuplex;
@@ -149,6 +149,14 @@ TEST(DriverSettings, RecordsOfTheShippedPpdsEarlierReleaseAreCarriedOver) {
       EXPECT_EQ(out.priv.features[2], c.wantDuplex);
     }
   }
+  // A private part without its signature is not the driver's record.
+  auto foreign = rqtn::defaultDevMode(facts, 0, 1252).priv;
+  foreign.signature = 0;
+  foreign.ppdChecksum = kEarlier;
+  foreign.features[2] = 1;
+  EXPECT_FALSE(rqtn::carryOverEarlierPpd(foreign, facts));
+  EXPECT_EQ(foreign.features[2], 1);
+  EXPECT_EQ(foreign.ppdChecksum, kEarlier);
   // Stored printer data keeps its installed options.
   auto data = rqtn::defaultPrinterData(facts, std::nullopt, std::nullopt, 1252);
   data.ppdChecksum = kEarlier;

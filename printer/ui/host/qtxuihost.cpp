@@ -124,8 +124,7 @@ NV_ENTRY int32_t DrvDocumentProperties(uint32_t parent, plat::spool::Handle prin
     std::memcpy(&start, def.data(), sizeof start);
     if (start.priv.signature != rqtn::kPrivSignature)
       start = rqtn::defaultDevMode(h.facts, h.ui.printerData.flags, 1252);
-    else
-      rqtn::carryOverEarlierPpd(start.priv, h.facts);
+    rqtn::carryOverEarlierPpd(start.priv, h.facts);
     if (inDm) {
       rqtn::RQTN_DevMode taken = start;
       if (rqtn::takeInDevMode(static_cast<const uint8_t*>(in), size_t(inDm->dmSize) + inDm->dmDriverExtra, h.facts,

@@ -7,10 +7,12 @@
 // stays.  When a shipped text changes, its earlier text joins this list.
 #include "steps.h"
 
+#include <plat/file.h>
+
 #include <algorithm>
 #include <cstdint>
-#include <fstream>
 #include <iterator>
+#include <vector>
 
 namespace suitesetup {
 
@@ -148,7 +150,7 @@ namespace {
 // kind changes, its earlier release joins this list.
 struct EarlierFile {
   std::string_view file;
-  uintmax_t size;
+  size_t size;
   uint64_t hash;
 };
 
@@ -165,11 +167,12 @@ bool shippedEarlierFile(std::string_view file, const std::string& path) {
   const auto* e = std::find_if(std::begin(kEarlierFiles), std::end(kEarlierFiles),
                                [&](const EarlierFile& f) { return f.file == file; });
   if (e == std::end(kEarlierFiles)) return false;
-  std::ifstream in(path, std::ios::binary);
+  // A larger file is not read at all.
+  std::vector<uint8_t> bytes;
+  if (plat::file::readWhole(path, bytes, e->size) != plat::file::Status::Ok || bytes.size() != e->size) return false;
   uint64_t hash = 0xcbf29ce484222325ull;
-  uintmax_t size = 0;
-  for (char c; in.get(c); ++size) hash = (hash ^ uint8_t(c)) * 0x100000001b3ull;
-  return !in.bad() && size == e->size && hash == e->hash;
+  for (uint8_t c : bytes) hash = (hash ^ c) * 0x100000001b3ull;
+  return hash == e->hash;
 }
 
 bool isViewerMenu(std::string_view file, std::string_view section) {

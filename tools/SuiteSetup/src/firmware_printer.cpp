@@ -6,13 +6,13 @@
 // reports the printer missing until a later run makes it.
 #include "steps.h"
 
+#include <plat/file.h>
 #include <plat/path.h>
 #include <plat/profile.h>
 #include <plat/spool.h>
 
 #include <cups/cups.h>
 #include <ppd/bpd.h>
-#include <sys/stat.h>
 
 namespace suitesetup {
 
@@ -63,10 +63,12 @@ void dropStaleBpd() {
   plat::spool::closePrinter(h);
   if (!found) return;
   const std::string bpd = ppd::bpdPathFor(d.dataFile);
-  struct stat ppdStat {}, bpdStat {};
-  if (::stat(d.dataFile.c_str(), &ppdStat) != 0 || ::stat(bpd.c_str(), &bpdStat) != 0) return;
-  const timespec a = bpdStat.st_mtim, b = ppdStat.st_mtim;
-  if (a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec)) ::unlink(bpd.c_str());
+  plat::file::Times ppdTimes, bpdTimes;
+  if (plat::file::times(d.dataFile, ppdTimes) != plat::file::Status::Ok ||
+      plat::file::times(bpd, bpdTimes) != plat::file::Status::Ok)
+    return;
+  const timespec a = bpdTimes.written, b = ppdTimes.written;
+  if (a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec)) plat::file::remove(bpd);
 }
 
 // The report's words for the job-error policy (see installFirmwarePrinter)

@@ -196,10 +196,13 @@ bool placeEntries(const fs::path& from, const fs::path& folder, const Placing* t
             out.report.push_back("Program folder: " + to.string() + ": " + why);
         continue;
       }
-      if (present && !linked) out.report.push_back("Program folder: " + to.string() + ": an earlier build's file, "
-                                                   "replaced by this build's");
-      fs::remove(to, ec);
+      // An earlier installer's link goes first, or the copy would be
+      // written through it into the build; an earlier build's file stays
+      // until the copy takes its place, and is said replaced once it did.
+      if (linked) fs::remove(to, ec);
       failed = copyWhole(e.path(), to);
+      if (failed.empty() && present && !linked)
+        out.report.push_back("Program folder: " + to.string() + ": an earlier build's file, replaced by this build's");
       ++counts.copies;
     }
     if (!failed.empty()) {

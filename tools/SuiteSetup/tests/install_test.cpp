@@ -53,6 +53,16 @@ class InstallTest : public testkit::SuiteRootTest {
   std::string program(const std::string& relative = "") const {
     return rootPath("c/Norvalent/Program") + (relative.empty() ? "" : "/" + relative);
   }
+  // The device printer's PPD as an earlier build shipped it: its Duplex
+  // options the other way round.  Empty when this build's has no such pair.
+  static std::string earlierPpd(const std::string& shipped) {
+    const std::string tumble = "*Duplex DuplexTumble/Short Edge: \"1B02007602\"\n";
+    const std::string noTumble = "*Duplex DuplexNoTumble/Long Edge: \"1B02007601\"\n";
+    std::string earlier = shipped;
+    const size_t at = earlier.find(tumble + noTumble);
+    if (at == std::string::npos) return "";
+    return earlier.replace(at, tumble.size() + noTumble.size(), noTumble + tumble);
+  }
   static std::string text(const std::string& key, const std::string& name) {
     reg::Key k;
     std::string v;
@@ -569,12 +579,8 @@ TEST_F(InstallTest, AnEarlierBuildsPpdIsBroughtUpAndItsBpdGoes) {
   ASSERT_TRUE(cupsd.running()) << cupsd.failure();
   ASSERT_TRUE(install().ok());
   const std::string shipped = testkit::readFile(plat::path::join(testkit::buildProgramFolder(), "NVMF4000.PPD"));
-  const std::string tumble = "*Duplex DuplexTumble/Short Edge: \"1B02007602\"\n";
-  const std::string noTumble = "*Duplex DuplexNoTumble/Long Edge: \"1B02007601\"\n";
-  std::string earlier = shipped;
-  const size_t at = earlier.find(tumble + noTumble);
-  ASSERT_NE(at, std::string::npos);
-  earlier.replace(at, tumble.size() + noTumble.size(), noTumble + tumble);
+  const std::string earlier = earlierPpd(shipped);
+  ASSERT_FALSE(earlier.empty());
   const std::string driverPpd = rootPath("c/WINDOWS/system32/spool/drivers/w32x86/3/NVMF4000.PPD");
   const std::string bpd = rootPath("c/WINDOWS/system32/spool/drivers/w32x86/3/NVMF4000.BPD");
   const struct {
@@ -603,6 +609,31 @@ TEST_F(InstallTest, AnEarlierBuildsPpdIsBroughtUpAndItsBpdGoes) {
     EXPECT_EQ(testkit::readFile(driverPpd), want);
     EXPECT_EQ(fs::exists(bpd), !c.replaced);
   }
+}
+
+// An earlier build's file that this build's copy could not replace (here:
+// a file size limit below the copy's) is not reported as replaced, and it
+// stays until a later run replaces it.
+TEST_F(InstallTest, AnEarlierBuildsFileNotReplacedIsNotReportedAsReplaced) {
+  ASSERT_TRUE(install().ok());
+  const std::string shipped = testkit::readFile(plat::path::join(testkit::buildProgramFolder(), "NVMF4000.PPD"));
+  const std::string earlier = earlierPpd(shipped);
+  ASSERT_FALSE(earlier.empty());
+  const std::string ppd = program("NVMF4000.PPD");
+  ASSERT_TRUE(testkit::writeFile(ppd, earlier));
+  const std::string replaced = "NVMF4000.PPD: an earlier build's file, replaced by this build's";
+  // Writes past 2 KB fail (the signal they raise ignored).
+  const testkit::ToolRun limited =
+      testkit::runTool({"sh", "-c", "trap '' XFSZ; ulimit -f 4; exec \"$@\"", "sh",
+                        plat::path::join(testkit::buildProgramFolder(), "SuiteSetup"), "--root", root()});
+  EXPECT_FALSE(limited.ok()) << limited.out;
+  EXPECT_NE(limited.err.find("cannot place " + ppd), std::string::npos) << limited.err;
+  EXPECT_EQ(limited.out.find(replaced), std::string::npos) << limited.out;
+  EXPECT_EQ(testkit::readFile(ppd), earlier);
+  const testkit::ToolRun again = install();
+  ASSERT_TRUE(again.ok()) << again.err;
+  EXPECT_NE(again.out.find(replaced), std::string::npos) << again.out;
+  EXPECT_EQ(testkit::readFile(ppd), shipped);
 }
 
 // The printers of an earlier run whose queues the server lost (deleted

@@ -190,9 +190,12 @@ void refreshForPpd(PrinterData& data, const PpdFacts& ppd);
 // None, DuplexNoTumble, DuplexTumble, every other option at the place it
 // still has.  The record then carries the current checksum, with its Duplex
 // selection moved to the option of the same name.  True when it was such a
-// record; any other record is left as it is.
+// record; any other record (a private part without its signature too) is
+// left as it is.
 bool carryOverEarlierPpd(DevModePrivate& priv, const PpdFacts& ppd);
 bool carryOverEarlierPpd(PrinterData& data, const PpdFacts& ppd);
+// The checksum of that earlier release of the shipped PPD.
+inline constexpr uint16_t kEarlierPpdChecksum = 0xEED3;
 
 DevHtInfo defaultDevHtInfo();
 
