@@ -71,11 +71,23 @@ class Loader {
     m_.focus(c);
   }
 
+  // A free-text line as the writer stored it: the writer quotes a line
+  // whose blanks at an end would be trimmed (the space before a wrap, a
+  // typed indent), so the blanks inside the quotes are kept here; trimming
+  // them would change the text at every save after a reload.  An unquoted
+  // value reads trimmed as before.
+  std::string freeTextLine(std::string_view section, const std::string& k) const {
+    const std::string* v = file_.find(section, k);
+    if (!v) return {};
+    std::string_view t = plat::text::cutAtBoundary(*v, 259);
+    return std::string(t.substr(0, t.find('\0')));
+  }
+
   std::string freeText(std::string_view section, int i) const {
     const int n = file_.number(section, key(label(125), i), 0);
     std::string text;
     for (int j = 0;; ++j) {
-      const std::string line = file_.text(section, std::string(label(119)) + std::to_string(i) + std::to_string(j), "");
+      const std::string line = freeTextLine(section, std::string(label(119)) + std::to_string(i) + std::to_string(j));
       if (j + 1 == n) return text + line;
       text += line + "\r\n";
       if (j >= n) return text;

@@ -320,6 +320,43 @@ TEST_F(SheetFileTest, RoundTripsAtEveryZoomAndScroll) {
   }
 }
 
+// A free text keeps its words, breaks and blanks across any number of saves
+// and reloads: the first save stores the box's lines (a wrap ends a line,
+// its space kept at the line's end), a reload joins them with line breaks,
+// and every later save stores the same lines again.
+TEST_F(SheetFileTest, AFreeTextKeepsItsLinesAcrossSavesAndReloads) {
+  const struct {
+    const char* box;  // the text as the box reports it, CR CR LF at a wrap
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"Greetings from \r\r\nQuill 4", {"Greetings from ", "Quill 4"}},
+      {"Dear reader,\r\n\r\nsee below.\r\n", {"Dear reader,", "", "see below.", ""}},
+      {"two  spaces  \r\r\nthen\r\n  indented", {"two  spaces  ", "then", "  indented"}},
+  };
+  const std::string path = plat::path::join(common, "wrap.psf");
+  for (const auto& c : cases) {
+    ASSERT_EQ(load(everyKind()), LoadEnd::Complete);
+    SheetServices first = services();
+    first.boxText = [&](const Item&) { return std::string(c.box); };  // asked for free texts only
+    ASSERT_TRUE(writePsfFile(model(), path, first));
+    std::string joined;
+    for (size_t n = 0; n < c.lines.size(); ++n) joined += (n ? "\r\n" : "") + c.lines[n];
+    for (int round = 0; round < 3; ++round) {
+      const ReadResult read = readCoverSheet(path);
+      ASSERT_EQ(read.status, ReadStatus::Ok);
+      EXPECT_EQ(read.sheet.freeTexts.at(0).lines, c.lines) << c.box << " save " << round;
+      ASSERT_EQ(readPsfFile(model(), path, services()), LoadEnd::Complete);
+      EXPECT_EQ(item(Kind::Text4, 100)->text, joined) << c.box << " reload " << round;
+      ASSERT_TRUE(writePsfFile(model(), path, services()));
+    }
+  }
+  // A sheet written unquoted reads trimmed, as before.
+  ASSERT_EQ(load("[FILEINFO]\r\nSize=02340\r\n[OBJCOUNT]\r\nFreeselct=1\r\n"
+                 "[FREESEL]\r\nTOP0=4\r\nTEXT_C0=2\r\nTEXT00=  from  \r\nTEXT01=Quill\r\n"),
+            LoadEnd::Complete);
+  EXPECT_EQ(item(Kind::Text4, 100)->text, "from\r\nQuill");
+}
+
 TEST_F(SheetFileTest, AFailedWriteNamesThePathWrittenAndKeepsTheOldFile) {
   ASSERT_EQ(load(everyKind()), LoadEnd::Complete);
   const std::string path = plat::path::join(common, "held.psf");
