@@ -411,18 +411,8 @@ TEST_F(UiHostTest, EveryPageOpensWithTheStoredDefaultAndOkWithoutAChangeKeepsIt)
   rqtn::RQTN_DevMode out{};
   ASSERT_EQ(documentSheet(out), spool::kPropertiesOk);
   for (const auto& [what, ok] : shown) EXPECT_TRUE(ok) << what;
-  EXPECT_EQ(out.dm.dmPaperSize, def.dm.dmPaperSize);
-  EXPECT_EQ(out.dm.dmDefaultSource, def.dm.dmDefaultSource);
-  EXPECT_EQ(out.dm.dmOrientation, def.dm.dmOrientation);
-  EXPECT_EQ(out.dm.dmCopies, def.dm.dmCopies);
-  EXPECT_EQ(out.dm.dmCollate, def.dm.dmCollate);
-  EXPECT_EQ(out.dm.dmDuplex, def.dm.dmDuplex);
-  EXPECT_EQ(out.priv.flags, def.priv.flags);
-  EXPECT_EQ(out.priv.nUp, def.priv.nUp);
-  EXPECT_EQ(out.priv.resolution, def.priv.resolution);
-  EXPECT_EQ(out.priv.outputTray, def.priv.outputTray);
-  EXPECT_EQ(out.priv.staple, def.priv.staple);
-  EXPECT_EQ(out.priv.bindingMargin, def.priv.bindingMargin);
+  // Every byte as stored.
+  EXPECT_EQ(std::memcmp(&out, &def, sizeof out), 0);
 }
 
 TEST_F(UiHostTest, PropertiesProgramRefusesWhatItCannotShow) {
