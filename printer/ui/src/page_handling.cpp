@@ -100,12 +100,18 @@ class COutput : public QtxPage {
       ShowDlgItem(1342, false);
       ShowDlgItem(1341, false);
     }
+    const bool twoSided = w.dm.dmDuplex == 2 || w.dm.dmDuplex == 3;
+    const bool unitFeature = image && PpdSupportDuplexUnit(image.get()) == 1;
+    // The box shows the stored two-sided setting whenever the user can
+    // change it; otherwise it stays unchecked and OK keeps what is stored.
+    duplexFromPage_ = (w.dm.dmFields & rqtn::DM_ORIENTATION) && unitFeature && (stored.flags & rqtn::kPdDuplexUnit);
     if (w.dm.dmFields & rqtn::DM_ORIENTATION) {
-      enableTwoSided(false);
+      duplex_ = duplexFromPage_ && twoSided ? 1 : 0;
+      enableTwoSided(duplex_ == 1);
       flip_ = w.dm.dmDuplex == 3 ? 1 : 0;
-      binding_ = (w.dm.dmDuplex == 2 || w.dm.dmDuplex == 3) && w.priv.bindingMargin == 1 ? 0 : 1;
+      binding_ = twoSided && w.priv.bindingMargin == 1 ? 0 : 1;
     }
-    if (image && PpdSupportDuplexUnit(image.get()) == 1) {
+    if (unitFeature) {
       EnableDlgItem(1332, (stored.flags & rqtn::kPdDuplexUnit) != 0);
     } else {
       for (int id : {1332, 1333, 1337, 1335, 1336, 1339, 1340, 1334, 1338}) ShowDlgItem(id, false);
@@ -124,10 +130,16 @@ class COutput : public QtxPage {
     d.dm.dmCollate = collate_ == 1 ? 1 : 0;
     if (order_ == 1) d.priv.flags |= rqtn::kPrivDescending;
     else d.priv.flags &= ~rqtn::kPrivDescending;
-    d.dm.dmDuplex = duplex_ == 0 ? 1 : (flip_ == 0 ? 2 : 3);
-    d.priv.outputTray = tray_->currentIndex() < 0 ? 0xFFFF : uint16_t(tray_->currentIndex());
-    d.priv.staple = staple_->currentIndex() == 0 ? 1 : 0;
-    d.priv.bindingMargin = duplex_ == 1 && binding_ == 0 ? 1 : 0;
+    // Settings the page could not show (no duplex unit installed, no
+    // finisher) stay as stored.
+    if (duplexFromPage_) {
+      d.dm.dmDuplex = duplex_ == 0 ? 1 : (flip_ == 0 ? 2 : 3);
+      d.priv.bindingMargin = duplex_ == 1 && binding_ == 0 ? 1 : 0;
+    }
+    if (finisher_) {
+      d.priv.outputTray = tray_->currentIndex() < 0 ? 0xFFFF : uint16_t(tray_->currentIndex());
+      d.priv.staple = staple_->currentIndex() == 0 ? 1 : 0;
+    }
     commonOk(true, ctx_->firstPageHandle);
     return true;
   }
@@ -187,6 +199,7 @@ class COutput : public QtxPage {
         enableTwoSided(false);
       }
       c.paperDuplex = d.dm.dmDuplex;
+      duplexFromPage_ = true;  // OK then stores the default's choice
     }
     showValues();
     setModified();
@@ -211,7 +224,7 @@ class COutput : public QtxPage {
   QComboBox* tray_;
   QComboBox* staple_;
   int collate_ = -1, order_ = -1, duplex_ = 0, flip_ = 0, binding_ = 1;
-  bool finisher_ = false, hasCollate_ = false, hasReverse_ = false, allTrays_ = false;
+  bool finisher_ = false, hasCollate_ = false, hasReverse_ = false, allTrays_ = false, duplexFromPage_ = false;
 };
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <span>
 
 #include "mui_fixture.h"
@@ -77,6 +78,23 @@ class UiHostTest : public muitest::MuiTest {
   int32_t documentSheet(rqtn::RQTN_DevMode& out, const void* in = nullptr) {
     const uint32_t mode = spool::kDmOutBuffer | spool::kDmInPrompt | (in ? spool::kDmInBuffer : 0);
     return spool::documentProperties(0, host_, "Host Printer", &out, in, mode);
+  }
+
+  // The printer sheet's Duplex Unit box set to `installed`, then OK.
+  void installDuplexUnit(bool installed) {
+    whenSheetShows([installed](plat::ui::PropertySheet& sheet) {
+      QAbstractButton* unit = on<QAbstractButton>(sheet, 0, 1429);
+      if (unit->isChecked() != installed) unit->click();
+      QTest::mouseClick(sheet.okButton(), Qt::LeftButton);
+    });
+    ASSERT_EQ(spool::printerProperties(0, host_), spool::error::Ok);
+    ASSERT_EQ((rqtn::readPrinterData(host_)->flags & rqtn::kPdDuplexUnit) != 0, installed);
+  }
+  // The driver's defaults as the host gives them without a sheet.
+  rqtn::RQTN_DevMode driverDefault() {
+    rqtn::RQTN_DevMode dm{};
+    EXPECT_EQ(spool::documentProperties(0, host_, "Host Printer", &dm, nullptr, spool::kDmOutBuffer), 1);
+    return dm;
   }
 
   // One page rendered with `devmode` by the printer's graphics driver, as
@@ -310,6 +328,91 @@ TEST_F(UiHostTest, SettingsChosenOnThePagesReachTheRenderedJob) {
   EXPECT_LE(surface_.cx, 3508);
   EXPECT_EQ(pages[0], pages[1]);
   EXPECT_LT(pages[0].first, pages[0].second);
+}
+
+TEST_F(UiHostTest, TheHandlingPageOpensWithTheStoredTwoSidedSettingAndOkKeepsIt) {
+  struct Case {
+    bool unitInstalled;
+    int16_t duplex;  // stored dmDuplex
+    bool checked;    // the two-sided box as the page opens
+  } cases[] = {
+      {true, 1, false},
+      {true, 2, true},
+      {true, 3, true},
+      // Without the unit the box cannot be used: it shows unchecked and
+      // the stored choice waits for the unit.
+      {false, 3, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "dmDuplex " << c.duplex << (c.unitInstalled ? "" : ", no duplex unit"));
+    installDuplexUnit(c.unitInstalled);
+    rqtn::RQTN_DevMode def = driverDefault();
+    def.dm.dmFields |= rqtn::DM_ORIENTATION;
+    def.dm.dmDuplex = c.duplex;
+    ASSERT_EQ(spool::setPrinterData(host_, "RQTN_DevMode", 3, &def, sizeof def), 0u);
+    bool box = !c.checked, enabled = false, shortEdge = false, shortEnabled = false;
+    whenSheetShows([&](plat::ui::PropertySheet& sheet) {
+      QAbstractButton* twoSided = on<QAbstractButton>(sheet, 1, 1332);
+      box = twoSided->isChecked();
+      enabled = twoSided->isEnabled();
+      shortEdge = on<QAbstractButton>(sheet, 1, 1336)->isChecked();
+      shortEnabled = on<QAbstractButton>(sheet, 1, 1336)->isEnabled();
+      QTest::mouseClick(sheet.okButton(), Qt::LeftButton);
+    });
+    rqtn::RQTN_DevMode out{};
+    ASSERT_EQ(documentSheet(out), spool::kPropertiesOk);
+    EXPECT_EQ(box, c.checked);
+    EXPECT_EQ(enabled, c.unitInstalled);
+    EXPECT_EQ(shortEdge, c.duplex == 3);
+    EXPECT_EQ(shortEnabled, c.checked);
+    EXPECT_EQ(out.dm.dmDuplex, c.duplex);
+  }
+}
+
+TEST_F(UiHostTest, EveryPageOpensWithTheStoredDefaultAndOkWithoutAChangeKeepsIt) {
+  installDuplexUnit(true);
+  // A stored default unlike the driver's in every setting the pages show.
+  rqtn::RQTN_DevMode def = driverDefault();
+  int16_t lastSource = 0;
+  whenSheetShows([&](plat::ui::PropertySheet& sheet) {
+    QComboBox* sources = on<QComboBox>(sheet, 0, 1128);
+    ASSERT_GT(sources->count(), 1);
+    lastSource = int16_t(sources->itemData(sources->count() - 1).toInt());
+    QTest::mouseClick(sheet.cancelButton(), Qt::LeftButton);
+  });
+  ASSERT_EQ(documentSheet(def, &def), spool::kPropertiesCancelled);
+  def.dm.dmFields |= rqtn::DM_ORIENTATION | rqtn::DM_COPIES | rqtn::DM_COLLATE | rqtn::DM_DUPLEX;
+  def.dm.dmPaperSize = rqtn::DMPAPER_LETTER;
+  def.dm.dmDefaultSource = lastSource;
+  def.dm.dmOrientation = 2;
+  def.dm.dmCopies = 3;
+  def.dm.dmCollate = 1;
+  def.dm.dmDuplex = 2;
+  def.priv.flags |= rqtn::kPrivDescending | rqtn::kPrivNUp | rqtn::kPrivTonerSave;
+  def.priv.nUp = 2;
+  def.priv.resolution = 300;
+  ASSERT_EQ(spool::setPrinterData(host_, "RQTN_DevMode", 3, &def, sizeof def), 0u);
+
+  std::map<std::string, bool> shown;
+  whenSheetShows([&](plat::ui::PropertySheet& sheet) {
+    shown["Letter"] = on<QListWidget>(sheet, 0, 1126)->currentItem() &&
+                      on<QListWidget>(sheet, 0, 1126)->currentItem()->text().contains("Letter");
+    shown["source"] = on<QComboBox>(sheet, 0, 1128)->currentIndex() == on<QComboBox>(sheet, 0, 1128)->count() - 1;
+    shown["copies"] = on<QLineEdit>(sheet, 0, 1130)->text() == "3";
+    shown["landscape"] = on<QAbstractButton>(sheet, 0, 1135)->isChecked();
+    shown["4 in 1"] = on<QAbstractButton>(sheet, 0, 1139)->isChecked();
+    shown["sort"] = on<QAbstractButton>(sheet, 1, 1327)->isChecked();
+    shown["descending"] = on<QAbstractButton>(sheet, 1, 1331)->isChecked();
+    shown["two-sided"] = on<QAbstractButton>(sheet, 1, 1332)->isChecked();
+    shown["long edge"] = on<QAbstractButton>(sheet, 1, 1335)->isChecked();
+    shown["300 dpi"] = on<QAbstractButton>(sheet, 2, 1231)->isChecked();
+    QTest::mouseClick(sheet.okButton(), Qt::LeftButton);
+  });
+  rqtn::RQTN_DevMode out{};
+  ASSERT_EQ(documentSheet(out), spool::kPropertiesOk);
+  for (const auto& [what, ok] : shown) EXPECT_TRUE(ok) << what;
+  // Every byte as stored.
+  EXPECT_EQ(std::memcmp(&out, &def, sizeof out), 0);
 }
 
 TEST_F(UiHostTest, PropertiesProgramRefusesWhatItCannotShow) {

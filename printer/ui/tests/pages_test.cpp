@@ -175,9 +175,11 @@ TEST_F(MuiTest, HandlingPageDuplexTraysAndStaple) {
   ui_->devmode.dm.dmDuplex = 3;
   open();
   page(1);
-  EXPECT_FALSE(ctl<QAbstractButton>(1, 1332)->isChecked());
+  // The stored short-edge setting shows, ready to change.
+  EXPECT_TRUE(ctl<QAbstractButton>(1, 1332)->isChecked());
   EXPECT_TRUE(ctl<QAbstractButton>(1, 1332)->isEnabled());
-  EXPECT_FALSE(ctl<QAbstractButton>(1, 1336)->isEnabled());
+  EXPECT_TRUE(ctl<QAbstractButton>(1, 1336)->isChecked());
+  EXPECT_TRUE(ctl<QAbstractButton>(1, 1336)->isEnabled());
   QComboBox* trays = ctl<QComboBox>(1, 1342);
   ASSERT_EQ(trays->count(), 2);
   trays->setCurrentIndex(1);
@@ -188,7 +190,7 @@ TEST_F(MuiTest, HandlingPageDuplexTraysAndStaple) {
   EXPECT_FALSE(ctl<QComboBox>(1, 1344)->isEnabled());
   EXPECT_EQ(ctl<QComboBox>(1, 1344)->itemText(0), "Staple");
   clickOk();
-  EXPECT_EQ(ui_->devmode.dm.dmDuplex, 1);  // the box was left unchecked
+  EXPECT_EQ(ui_->devmode.dm.dmDuplex, 3);  // kept as it was
   EXPECT_EQ(ui_->devmode.priv.bindingMargin, 0);
   EXPECT_EQ(ui_->devmode.priv.outputTray, 0);
   sheet_.reset();
@@ -197,6 +199,7 @@ TEST_F(MuiTest, HandlingPageDuplexTraysAndStaple) {
   // short-edge default checks the box.
   pd.finisherOptions = 1;
   ui_->printerData = pd;
+  ui_->devmode.dm.dmDuplex = 1;
   rqtn::RQTN_DevMode def = defaultDevmode();
   def.dm.dmFields |= rqtn::DM_ORIENTATION;
   def.dm.dmDuplex = 3;
@@ -211,6 +214,28 @@ TEST_F(MuiTest, HandlingPageDuplexTraysAndStaple) {
   EXPECT_EQ(pictureOf(ctl<QLabel>(1, 1334)), 1062);
   clickOk();
   EXPECT_EQ(ui_->devmode.dm.dmDuplex, 3);
+}
+
+TEST_F(MuiTest, HandlingPageKeepsWhatItCannotShow) {
+  // A device without a finisher: the page hides tray and staple, and OK
+  // leaves the stored ones as they were.
+  std::string ppd = testkit::readFile(PPD_SAMPLE);
+  const size_t at = ppd.find("*FinisherUnit: True");
+  ASSERT_NE(at, std::string::npos);
+  ppd.replace(at, 19, "*FinisherUnit: False");
+  setDriverFile("NVMF4000.PPD", ppd);
+  plat::spool::DriverInfo d;
+  ASSERT_EQ(plat::spool::getPrinterDriver(h_, 2, d), 0u);
+  std::filesystem::remove(d.dataFile.substr(0, d.dataFile.rfind('.')) + ".BPD");  // compiled again
+  ui_->devmode.priv.staple = 0;
+  ui_->devmode.priv.outputTray = 1;
+  open();
+  page(1);
+  EXPECT_FALSE(ctl<QComboBox>(1, 1342)->isVisible());
+  EXPECT_FALSE(ctl<QComboBox>(1, 1344)->isVisible());
+  clickOk();
+  EXPECT_EQ(ui_->devmode.priv.staple, 0);
+  EXPECT_EQ(ui_->devmode.priv.outputTray, 1);
 }
 
 TEST_F(MuiTest, QualityPageResolutionAndNote) {
