@@ -104,7 +104,8 @@ class COutput : public QtxPage {
     const bool unitFeature = image && PpdSupportDuplexUnit(image.get()) == 1;
     // The box shows the stored two-sided setting whenever the user can
     // change it; otherwise it stays unchecked and OK keeps what is stored.
-    duplexFromPage_ = (w.dm.dmFields & rqtn::DM_ORIENTATION) && unitFeature && (stored.flags & rqtn::kPdDuplexUnit);
+    duplexUsable_ = unitFeature && (stored.flags & rqtn::kPdDuplexUnit);
+    duplexFromPage_ = (w.dm.dmFields & rqtn::DM_ORIENTATION) && duplexUsable_;
     if (w.dm.dmFields & rqtn::DM_ORIENTATION) {
       duplex_ = duplexFromPage_ && twoSided ? 1 : 0;
       enableTwoSided(duplex_ == 1);
@@ -184,7 +185,7 @@ class COutput : public QtxPage {
       tray_->setCurrentIndex(i);
       trayStapleRule();
     }
-    if (d.dm.dmFields & rqtn::DM_ORIENTATION) {
+    if ((d.dm.dmFields & rqtn::DM_ORIENTATION) && duplexUsable_) {
       if (d.dm.dmDuplex == 2 || d.dm.dmDuplex == 3) {
         duplex_ = 1;
         for (int id : {1333, 1335, 1336}) EnableDlgItem(id, true);
@@ -225,6 +226,9 @@ class COutput : public QtxPage {
   QComboBox* staple_;
   int collate_ = -1, order_ = -1, duplex_ = 0, flip_ = 0, binding_ = 1;
   bool finisher_ = false, hasCollate_ = false, hasReverse_ = false, allTrays_ = false, duplexFromPage_ = false;
+  // Whether the two-sided box can be used: the device has a duplex unit and
+  // it is installed.
+  bool duplexUsable_ = false;
 };
 
 }  // namespace

@@ -283,13 +283,7 @@ TEST_F(UiHostTest, PrinterSheetStoresThePinOwnerOnly) {
 
 TEST_F(UiHostTest, SettingsChosenOnThePagesReachTheRenderedJob) {
   // Printer-wide: the duplex unit installed.
-  whenSheetShows([](plat::ui::PropertySheet& sheet) {
-    QAbstractButton* duplexUnit = on<QAbstractButton>(sheet, 0, 1429);
-    if (!duplexUnit->isChecked()) duplexUnit->click();
-    QTest::mouseClick(sheet.okButton(), Qt::LeftButton);
-  });
-  ASSERT_EQ(spool::printerProperties(0, host_), spool::error::Ok);
-  ASSERT_NE(rqtn::readPrinterData(host_)->flags & rqtn::kPdDuplexUnit, 0u);
+  ASSERT_NO_FATAL_FAILURE(installDuplexUnit(true));
 
   // The document: landscape, two-sided, two collated copies in descending
   // order, 300 dpi.

@@ -93,13 +93,16 @@ class MuiTest : public spooltest::SpoolTest {
     spooltest::SpoolTest::TearDown();
   }
 
-  // Replaces an installed file of the printer's driver.
+  // Replaces an installed file of the printer's driver; a PPD's compiled
+  // image goes with it, to be compiled again from the new file.
   void setDriverFile(const std::string& name, const std::string& content) {
     plat::spool::DriverInfo d;
     ASSERT_EQ(plat::spool::getPrinterDriver(h_, 2, d), 0u);
     const std::string path = plat::path::join(plat::path::folderOf(d.driverPath), name);
     std::filesystem::remove(path);  // a link to the file it was installed from
     ASSERT_TRUE(testkit::writeFile(path, content));
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".PPD") == 0)
+      std::filesystem::remove(path.substr(0, path.size() - 4) + ".BPD");
   }
   static std::string shippedFile(const std::string& name) {
     return testkit::readFile(plat::path::join(plat::path::programFolder(), name));

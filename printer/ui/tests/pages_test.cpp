@@ -214,19 +214,32 @@ TEST_F(MuiTest, HandlingPageDuplexTraysAndStaple) {
   EXPECT_EQ(pictureOf(ctl<QLabel>(1, 1334)), 1062);
   clickOk();
   EXPECT_EQ(ui_->devmode.dm.dmDuplex, 3);
+  sheet_.reset();
+
+  // Without the unit installed, Restore Default of a two-sided default
+  // leaves the box that cannot be used unchecked, and OK keeps one-sided.
+  pd.flags &= ~rqtn::kPdDuplexUnit;
+  ASSERT_TRUE(rqtn::SavePrinterProperties(h_, pd));
+  ui_->printerData = pd;
+  ui_->devmode.dm.dmDuplex = 1;
+  open();
+  page(1);
+  ctl<QAbstractButton>(1, 1140)->click();
+  EXPECT_FALSE(ctl<QAbstractButton>(1, 1332)->isChecked());
+  EXPECT_FALSE(ctl<QAbstractButton>(1, 1336)->isEnabled());
+  clickOk();
+  EXPECT_EQ(ui_->devmode.dm.dmDuplex, 1);
 }
 
 TEST_F(MuiTest, HandlingPageKeepsWhatItCannotShow) {
   // A device without a finisher: the page hides tray and staple, and OK
   // leaves the stored ones as they were.
   std::string ppd = testkit::readFile(PPD_SAMPLE);
-  const size_t at = ppd.find("*FinisherUnit: True");
+  const std::string finisher = "*FinisherUnit: True";
+  const size_t at = ppd.find(finisher);
   ASSERT_NE(at, std::string::npos);
-  ppd.replace(at, 19, "*FinisherUnit: False");
-  setDriverFile("NVMF4000.PPD", ppd);
-  plat::spool::DriverInfo d;
-  ASSERT_EQ(plat::spool::getPrinterDriver(h_, 2, d), 0u);
-  std::filesystem::remove(d.dataFile.substr(0, d.dataFile.rfind('.')) + ".BPD");  // compiled again
+  ppd.replace(at, finisher.size(), "*FinisherUnit: False");
+  ASSERT_NO_FATAL_FAILURE(setDriverFile("NVMF4000.PPD", ppd));
   ui_->devmode.priv.staple = 0;
   ui_->devmode.priv.outputTray = 1;
   open();
