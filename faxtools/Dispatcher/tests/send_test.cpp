@@ -716,6 +716,69 @@ TEST_F(SendTest, AnotherComputersSendNoteOutlivesThisComputersSend) {
   other.remove();
 }
 
+decltype(&ImgFineToStd) realConvert = nullptr;
+int convertCalls = 0, failConvertAt = 0;
+int32_t failingConvert(const char* from, const char* to, int32_t code) {
+  if (++convertCalls == failConvertAt) return IMG_ERR_COMMENT;  // no write failure: Message17
+  return realConvert(from, to, code);
+}
+int drawCommentTooLongAt = 0;
+int32_t drawWithLongComment(const char* psf, const char* tiff, const CoverFieldRecord* r, const CoverFieldRecord* snd,
+                            const char* comment, const char* subject, int32_t* check) {
+  if (++drawCalls == drawCommentTooLongAt) return IMG_ERR_COMMENT;
+  return realDraw(psf, tiff, r, snd, comment, subject, check);
+}
+
+// Mode 0: a later recipient's cover sheet that cannot be drawn or converted
+// stops the send after its own box, and the box that follows names the
+// recipients whose faxes went already, so that a second send does not fax
+// them again; the row being made is taken back.
+TEST_F(SendTest, ACoverSheetFailingPartWayNamesTheRecipientsAlreadyQueued) {
+  openSendPanel();
+  const Labels& l = s.labels;
+  realDraw = s.sheetKit.psfToTiff;
+  realConvert = s.sheetKit.fineToStd;
+  struct Case {
+    const char* what;
+    int drawFailsAt, convertFailsAt;  // the calls that fail (0 none)
+    const char* box;
+    std::string queued, rows;
+  };
+  const Case cases[] = {
+      // Draws: the check, row 1 again, row 2, row 3 (after row 2's pages).
+      {"the third sheet's comment does not fit", 4, 0, "Message72", "\nAnn", "1 Ann 1 0;2 B Co 3 1"},
+      // Conversions: the document, row 1's sheet, row 2's sheet.
+      {"the second sheet cannot be converted", 0, 3, "Message17", "\nAnn", "1 Ann 1 0;2 B Co 3 1"},
+      // Nothing went: the failure's own box is all.
+      {"the second sheet's comment does not fit", 3, 0, "Message72", "", "1 Ann 3 1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    clearQueue();
+    writeDocument(1);
+    panel->options().crossAddition = 0;
+    panel->recipients().rows().clear();
+    addRecipients(3);
+    drawCalls = convertCalls = 0;
+    drawCommentTooLongAt = c.drawFailsAt;
+    failConvertAt = c.convertFailsAt;
+    s.sheetKit.psfToTiff = drawWithLongComment;
+    s.sheetKit.fineToStd = failingConvert;
+    Script script;
+    script.messageBox(id::Ok, l.get("Message32"));
+    script.messageBox(id::Ok, l.get(c.box));
+    if (!c.queued.empty()) script.messageBox(id::Ok, l.get("Message61") + "\n" + l.get("Message78") + c.queued);
+    panel->command(pn::kCommand1 + 1);
+    s.sheetKit.psfToTiff = realDraw;
+    s.sheetKit.fineToStd = realConvert;
+    EXPECT_EQ(script.unanswered(), 0u);
+    EXPECT_EQ(script.asked().size(), c.queued.empty() ? 2u : 3u);
+    EXPECT_EQ(rows("RecId, CSName, Status, DelFlag"), c.rows);
+    EXPECT_EQ(panel->recipients().rows().size(), 3u);
+    expectEndedCleanly();
+  }
+}
+
 // The disk measured full once an entry has failed (as the room ran out
 // during the send, after the check before it).
 decltype(&GetSystemFreeSpace) realFreeSpace = nullptr;

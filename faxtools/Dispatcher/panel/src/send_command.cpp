@@ -215,16 +215,15 @@ void SendCommand::sendFax() {
     note.write(content);
   };
   writeNote(0);
-  auto endInLoop = [&] {
-    note.remove();
-    endB();
-  };
   size_t queued = 0;
   std::vector<std::string> queuedNames;               // as their rows show them
   bool headMade = false;                              // the broadcast's (or the lone row's) files
   bool coverReady = sendMode != kCoverNone;           // mode 0: the cover sheets can be drawn
   size_t drawnFor = 0;                                // the row whose cover sheet is drawn
   int32_t pending = 0;                                // a row entered and not released
+  // A cover sheet that could not be drawn or converted part-way stops the
+  // send; its box has spoken, and the rows released before it still go.
+  bool stopped = false;
   for (size_t i = 0; i < n; ++i) {
     const bool withCover = sendMode == kCoverCommon || (sendMode == kCoverPerRecipient && coverReady);
     SendJobValues values;
@@ -273,16 +272,16 @@ void SendCommand::sendFax() {
       // Row 1's sheet is drawn again; a row after one that got no job gets its own.
       if (coverReady && (i == 0 || drawnFor != i)) {
         if (!drawCoverSheet(i)) {
-          queue.takeBack(job);
-          return endInLoop();
+          stopped = true;
+          break;
         }
         drawnFor = i;
         coverReady = options.crossAddition != kCoverNone;
       }
       if (coverReady) {
         if (!convertCoverSheet(code)) {
-          queue.takeBack(job);
-          return endInLoop();
+          stopped = true;
+          break;
         }
         filesMade = !mergeTiff(startup_.sheetKit, messages, s.crossToResolutionTif, jobTiff, merge) &&
                     (!document.present || !mergeTiff(startup_.sheetKit, messages, s.toResolutionTif, jobTiff, merge));
@@ -294,8 +293,8 @@ void SendCommand::sendFax() {
       deleteCoverWorkFiles();
       if (coverReady && i + 1 < n) {
         if (!drawCoverSheet(i + 1)) {
-          queue.takeBack(job);
-          return endInLoop();
+          stopped = true;
+          break;
         }
         drawnFor = i + 1;
         coverReady = options.crossAddition != kCoverNone;
@@ -303,8 +302,8 @@ void SendCommand::sendFax() {
       if (queue.makeDeviceJobFile(jobTiff) != 1) break;
     } else if (!headMade && sendMode == kCoverCommon) {
       if (!drawCoverSheet(i) || !convertCoverSheet(code)) {
-        queue.takeBack(job);
-        return endInLoop();
+        stopped = true;
+        break;
       }
       MergeState merge;
       if (mergeTiff(startup_.sheetKit, messages, s.crossToResolutionTif, jobTiff, merge)) {
@@ -344,7 +343,7 @@ void SendCommand::sendFax() {
     c_.text3->setPlainText(qtext(startup_.labels.get("DefaultComment")));
   } else if (queued > 0) {
     tellPartlyQueued(queuedNames, diskFull);
-  } else {
+  } else if (!stopped) {
     messages.show({"Message18", diskFull ? "Message63" : "Message19"}, "MessageCaption2", mb::Ok);
   }
   lock.unlock(handle);
