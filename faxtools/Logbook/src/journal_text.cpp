@@ -3,6 +3,7 @@
 #include <logbook/settings.h>
 
 #include <cstdio>
+#include <ctime>
 
 namespace logbook {
 
@@ -69,7 +70,21 @@ int dayOfYear(int y, int m, int d) {
 
 }  // namespace
 
-std::optional<DateTime> parseDateTime(std::string_view s, bool yearFirst) {
+int fullYear(int twoDigitYear, int currentYear) {
+  int year = currentYear - currentYear % 100 + twoDigitYear;
+  if (year > currentYear + 20) year -= 100;
+  else if (year <= currentYear - 80) year += 100;
+  return year;
+}
+
+int currentYear() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return local.tm_year + 1900;
+}
+
+std::optional<DateTime> parseDateTime(std::string_view s, bool yearFirst, int thisYear) {
   size_t i = 0, digits[3] = {};
   int part[3] = {};
   for (int k = 0; k < 3; ++k) {
@@ -81,7 +96,7 @@ std::optional<DateTime> parseDateTime(std::string_view s, bool yearFirst) {
   t.year = part[yearAt];
   t.month = yearFirst ? part[1] : part[0];
   t.day = yearFirst ? part[2] : part[1];
-  if (digits[yearAt] <= 2) t.year += t.year < kCenturyPivot ? 2000 : 1900;
+  if (digits[yearAt] <= 2) t.year = fullYear(t.year, thisYear);
   if (i < s.size()) {
     if (s[i++] != ' ') return std::nullopt;
     int* hms[3] = {&t.hour, &t.minute, &t.second};

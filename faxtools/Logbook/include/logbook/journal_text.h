@@ -30,12 +30,18 @@ struct DateTime {
   int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
   bool operator==(const DateTime&) const = default;
 };
+// The year of a two-digit year: the one of the hundred years that end 20
+// years after `currentYear`, so that the journal's two-digit years keep
+// their century as the years go by (in 2030, 30 is 2030 and 29 is 2029).
+int fullYear(int twoDigitYear, int currentYear);
+// The local clock's year.
+int currentYear();
+
 // A date and time of the text "a/b/c h:m:s" (the time may be left out),
-// read year first (`yearFirst`) or month first.  A two-digit year gets its
-// century from a fixed window: 00 to 29 are 2000 to 2029, 30 to 99 are
-// 1930 to 1999.  Nothing for a text that is no valid date and time.
-std::optional<DateTime> parseDateTime(std::string_view text, bool yearFirst);
-inline constexpr int kCenturyPivot = 30;
+// read year first (`yearFirst`) or month first; a two-digit year as
+// `fullYear` of `thisYear`.  Nothing for a text that is no valid date and
+// time.
+std::optional<DateTime> parseDateTime(std::string_view text, bool yearFirst, int thisYear = currentYear());
 
 // The date in a pattern: "yyyy" four-digit year, "yy" two-digit year,
 // "MM"/"M" month, "dd"/"d" day, "HH"/"H" hour (0-23), "mm"/"m" minute,
