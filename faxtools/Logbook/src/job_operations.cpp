@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <filesystem>
 #include <set>
 
 namespace logbook {
@@ -40,6 +41,15 @@ bool isNumber(const std::string& text) {
 }
 
 int32_t recordId(const JournalRow& row) { return isNumber(row.recId) ? int32_t(std::stol(row.recId)) : 0; }
+
+// Whether the file the port controller sends a job's pages from, the job
+// file the row names in the send folder, is there and holds something.
+bool pagesPresent(const std::string& folder, const std::string& jobFile) {
+  if (!plat::path::isPlainFileName(jobFile)) return false;
+  std::error_code ec;
+  const uintmax_t size = std::filesystem::file_size(plat::path::join(folder, jobFile), ec);
+  return !ec && size > 0;
+}
 
 }  // namespace
 
@@ -94,10 +104,23 @@ void MainWindow::retryJobs() {
   const TimerPause pause(*timer_);
   const std::string finished = statusText(labels_, 16);
   bool resent = false;
+  // A job whose pages are gone from the send folder is not queued: it
+  // could only fail again.  Such jobs are told once, with their count, as
+  // a cleaned folder leaves many of them.
+  size_t gone = 0;
+  const auto tellGone = [&] {
+    if (gone > 0)
+      plat::ui::messageBox(this, labels_.get("Message28") + " " + std::to_string(gone), labels_.get("Message22"),
+                           mb::IconWarning);
+  };
   for (size_t i : selectedRows()) {
     const JournalRow& row = views_.rows(current_)[i];
     if (row.cells.size() <= kSentPagesCell || (row.cells[kStatusCell] != finished && !row.failed)) {
       plat::ui::messageBox(this, labels_.get("Message21"), labels_.get("Message22"), mb::IconInformation);
+      continue;
+    }
+    if (!pagesPresent(settings_.outDataFolder, row.jobFile)) {
+      ++gone;
       continue;
     }
     const std::string& pages = row.cells[kPagesCell];
@@ -106,7 +129,7 @@ void MainWindow::retryJobs() {
     if (pages != sent && sent != "0") {
       // The job stopped part-way: ask where to resend from.
       const RetryPageDialog::Choice choice = RetryPageDialog(labels_, this).ask();
-      if (choice == RetryPageDialog::Cancelled) return;
+      if (choice == RetryPageDialog::Cancelled) return tellGone();
       if (choice == RetryPageDialog::AfterSentPages && isNumber(sent)) resume = int32_t(std::stol(sent));
     }
     // The journal may be another program's for a while: under the wait cursor.
@@ -115,6 +138,7 @@ void MainWindow::retryJobs() {
     if (result == 1) resent = true;
     showResult(JobCall::Retry, result);
   }
+  tellGone();
   if (resent) refreshJournal();
 }
 

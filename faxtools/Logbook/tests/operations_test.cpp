@@ -91,6 +91,10 @@ class LogbookOperationsTest : public JournalTest {
   }
   std::string label(const char* key) { return labels.get(key); }
   int rows() { return window->list(window->currentView())->topLevelItemCount(); }
+  // The job file and page image a send left in the send folder.
+  void writePages(int32_t id) {
+    for (const char* ext : {".rqt", ".tif"}) std::ofstream(plat::path::join(outFolder, jobStem(id) + ext)) << "x";
+  }
 };
 
 TEST_F(LogbookOperationsTest, ResultsOfTheJournalLibraryAsMessages) {
@@ -136,6 +140,7 @@ TEST_F(LogbookOperationsTest, RetryAsksWhereAPartlySentJobResumesAndRefreshesOnc
   const int32_t head = addSend({.entryTime = "26/12/05 09:00:00", .status = 16, .bcId = 90, .name = "Cast"});
   const int32_t other = addSend({.entryTime = "26/12/05 09:00:01", .status = 1, .bcId = 90, .name = "Cast2"});
   execute("SndLogbook.mdb", "UPDATE T_OutLog SET RestRecCnt = 1 WHERE RecId = ?", {int64_t{other}});
+  for (int32_t id : {done, waiting, part, none, head}) writePages(id);
   MainWindow& win = openWindow();
   select({"Done", "Waits", "Part", "None", "Cast"});
   Script script;
@@ -164,6 +169,7 @@ TEST_F(LogbookOperationsTest, TheStartPageDialogsAnswersAndItsCancelEndTheRetry)
   const int32_t first = addSend({.entryTime = "26/12/03 09:00:00", .status = 16, .sentPages = 2, .name = "A"});
   const int32_t second = addSend({.entryTime = "26/12/02 09:00:00", .status = 16, .sentPages = 1, .name = "B"});
   const int32_t third = addSend({.entryTime = "26/12/01 09:00:00", .status = 16, .sentPages = 1, .name = "C"});
+  for (int32_t id : {first, second, third}) writePages(id);
   MainWindow& win = openWindow();
   select({"A", "B", "C"});
   Script script;
@@ -185,6 +191,48 @@ TEST_F(LogbookOperationsTest, TheStartPageDialogsAnswersAndItsCancelEndTheRetry)
   run(MainWindow::IdRetry);
   EXPECT_EQ(sendRow(second), "16 0 1 0");
   EXPECT_EQ(script.unanswered(), 0u);
+}
+
+// A job whose pages are gone from the send folder (deleted, emptied, or a
+// job file that names no file in it) is not queued again: the others are
+// resent, and one box counts those passed over, also when the start-page
+// dialog ends the walk.
+TEST_F(LogbookOperationsTest, RetryPassesOverJobsWhosePagesAreGoneAndSaysSoOnce) {
+  const int32_t whole = addSend({.entryTime = "26/12/05 09:00:00", .status = 16, .name = "Whole"});
+  const int32_t gone = addSend({.entryTime = "26/12/04 09:00:00", .status = 16, .name = "Gone"});
+  const int32_t emptied = addSend({.entryTime = "26/12/03 09:00:00", .status = 16, .name = "Emptied"});
+  const int32_t crafted = addSend({.entryTime = "26/12/02 09:00:00", .status = 16, .name = "Crafted"});
+  const int32_t part = addSend({.entryTime = "26/12/01 09:00:00", .status = 16, .sentPages = 1, .name = "Part"});
+  writePages(whole);
+  writePages(part);
+  writePages(crafted);
+  std::ofstream(plat::path::join(outFolder, jobStem(emptied) + ".rqt")).flush();
+  execute("SndLogbook.mdb", "UPDATE T_OutLog SET JobFile = ? WHERE RecId = ?",
+          {"../" + jobStem(crafted) + ".rqt", crafted});
+  MainWindow& win = openWindow();
+  const std::string told = label("Message28") + " 3";
+  struct Case {
+    const char* what;
+    bool cancelDialog;
+  };
+  for (const Case& c : {Case{"the walk ended by the dialog", true}, Case{"the whole walk", false}}) {
+    SCOPED_TRACE(c.what);
+    execute("SndLogbook.mdb", "UPDATE T_OutLog SET Status = 16");
+    win.refreshJournal();
+    select({"Whole", "Gone", "Emptied", "Crafted", "Part"});
+    Script script;
+    script.dialog(label("RetryStartPage"),
+                  [&](DialogDriver& d) { d.click(c.cancelDialog ? plat::ui::IDCANCEL : plat::ui::IDOK); });
+    script.messageBox(id::Ok, told);
+    run(MainWindow::IdRetry);
+    EXPECT_EQ(script.unanswered(), 0u);
+    ASSERT_EQ(script.asked().size(), 2u);
+    EXPECT_EQ(script.asked()[1].caption, label("Message22"));
+    EXPECT_EQ(sendRow(whole), "1 0 0 0");
+    for (int32_t id : {gone, emptied, crafted}) EXPECT_EQ(sendRow(id), "16 0 0 0") << id;
+    EXPECT_EQ(sendRow(part), c.cancelDialog ? "16 0 1 0" : "1 0 1 0");
+    EXPECT_TRUE(win.refreshTimer().isActive());
+  }
 }
 
 TEST_F(LogbookOperationsTest, CancelActsOnTheFirstSelectedRowBeingSent) {
@@ -219,6 +267,7 @@ TEST_F(LogbookOperationsTest, CancelActsOnTheFirstSelectedRowBeingSent) {
 TEST_F(LogbookOperationsTest, ResendAndCancelWaitingForAHeldJournalShowTheWaitCursor) {
   const int32_t finished = addSend({.entryTime = "26/12/02 09:00:00", .status = 16, .name = "Again"});
   const int32_t sending = addSend({.entryTime = "26/12/01 09:00:00", .status = 2, .name = "Stop"});
+  writePages(finished);
   MainWindow& win = openWindow();
   struct Case {
     const char* name;
