@@ -501,7 +501,14 @@ bool JournalViews::refresh(std::string& error) {
   // The next view in `order`; `done` counts the views filled.
   auto readNext = [&](SharedRead* shared) {
     const int v = order[done];
-    r = read(v, {}, true, readings[v], error, shared);
+    // A view the user sorted is read in its order, whole: only the default
+    // order merges the archive's new rows into the rows held.
+    LoadOrder by;
+    if (sorted_[v] != 0) {
+      const SortKind kind = sortKindOf(columns(v).at(size_t(sorted_[v] - 1)));
+      if (kind != SortKind::Text) by = {kind, descending_[v]};
+    }
+    r = read(v, by, sorted_[v] == 0, readings[v], error, shared);
     if (r == LoadResult::Filled) ++done;
     return r == LoadResult::Filled;
   };
@@ -519,16 +526,35 @@ bool JournalViews::refresh(std::string& error) {
     for (RowChange& c : change_) c = {};
     return false;
   }
-  for (int v = 0; v < kViewCount; ++v) mark_[v] = 3, descending_[v] = true;
+  // A view in the default order has its mark on the time column; a view
+  // the user sorted keeps the order, the mark and the direction chosen.
+  for (int v = 0; v < kViewCount; ++v)
+    if (sorted_[v] == 0) mark_[v] = 3, descending_[v] = true;
   // A missing or broken journal leaves its view and the ones after it empty.
   for (int i = 0; i < kViewCount; ++i) {
     const int v = order[i];
     Reading& reading = readings[v];
+    if (sorted_[v] != 0 && sortKindOf(columns(v).at(size_t(sorted_[v] - 1))) == SortKind::Text)
+      reading.rows = sortedByText(std::move(reading.rows), size_t(sorted_[v] - 1), descending_[v]).first;
     if (reading.fresh) mergeFresh(v, std::move(reading.rows));
     else replaceRows(v, std::move(reading.rows));
-    archive_[v] = i < done ? reading.archive : Archive{};
+    archive_[v] = i < done && sorted_[v] == 0 ? reading.archive : Archive{};
   }
   return r == LoadResult::Filled;
+}
+
+std::pair<std::vector<JournalRow>, std::vector<ptrdiff_t>> JournalViews::sortedByText(std::vector<JournalRow>&& rows,
+                                                                                      size_t at, bool descending) {
+  std::vector<ptrdiff_t> order(rows.size());
+  for (size_t i = 0; i < rows.size(); ++i) order[i] = ptrdiff_t(i);
+  std::stable_sort(order.begin(), order.end(), [&](ptrdiff_t a, ptrdiff_t b) {
+    const std::string &x = rows[size_t(a)].cells[at], &y = rows[size_t(b)].cells[at];
+    return descending ? textLess(y, x) : textLess(x, y);
+  });
+  std::vector<JournalRow> sorted;
+  sorted.reserve(rows.size());
+  for (ptrdiff_t i : order) sorted.push_back(std::move(rows[size_t(i)]));
+  return {std::move(sorted), std::move(order)};
 }
 
 int JournalViews::chooseDirection(int view, int position) const {
@@ -543,19 +569,9 @@ bool JournalViews::sortByColumn(int view, int position, std::string& error) {
   const SortKind kind = sortKindOf(keys[position - 1]);
   const int d = chooseDirection(view, position);
   if (kind == SortKind::Text) {
-    const size_t at = position - 1;
-    std::vector<JournalRow>& rows = rows_[view];
-    std::vector<ptrdiff_t> order(rows.size());
-    for (size_t i = 0; i < rows.size(); ++i) order[i] = ptrdiff_t(i);
-    std::stable_sort(order.begin(), order.end(), [&](ptrdiff_t a, ptrdiff_t b) {
-      const std::string &x = rows[size_t(a)].cells[at], &y = rows[size_t(b)].cells[at];
-      return d == 1 ? textLess(y, x) : textLess(x, y);
-    });
-    std::vector<JournalRow> sorted;
-    sorted.reserve(rows.size());
-    for (ptrdiff_t i : order) sorted.push_back(std::move(rows[size_t(i)]));
-    rows = std::move(sorted);
-    change_[view] = {0, rows.size(), rows.size(), std::move(order)};
+    auto [sorted, order] = sortedByText(std::move(rows_[view]), size_t(position - 1), d == 1);
+    rows_[view] = std::move(sorted);
+    change_[view] = {0, rows_[view].size(), rows_[view].size(), std::move(order)};
   } else {
     std::vector<JournalRow> loaded;
     if (load(view, {kind, d == 1}, loaded, error) == LoadResult::Failed) return false;
@@ -567,6 +583,7 @@ bool JournalViews::sortByColumn(int view, int position, std::string& error) {
   memory_.lastColumn[view] = position;
   mark_[view] = position;
   descending_[view] = d == 1;
+  sorted_[view] = position;
   return true;
 }
 

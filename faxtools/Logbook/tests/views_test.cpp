@@ -303,13 +303,26 @@ TEST_F(LogbookViewsTest, ColumnsSortByTheDatabaseOrByTextWithADirectionPerColumn
   // Every row keeps its keys through the sorts.
   for (const JournalRow& r : v.rows(kSendView)) EXPECT_EQ(r.jobFile, "SND0000" + r.recId + ".rqt");
 
-  // A refresh: the default order and mark; the last column clicked is
-  // reversed by its next click.
+  // A refresh keeps the order chosen, its mark and its direction, with the
+  // rows that came meanwhile sorted in, by text and by the database alike;
+  // the next click on that column reverses what the list shows.  The views
+  // not sorted keep the default order.
+  addSend({.entryTime = "26/11/30 09:00:00", .pages = 1, .name = "Dee"});
   ASSERT_TRUE(v.refresh(error));
-  EXPECT_EQ(names(), (Names{"Cid", "bea", "Al"}));
-  EXPECT_EQ(v.sortMarkColumn(kSendView), 3);
-  click(kSendView, 7);
-  EXPECT_EQ(names(), (Names{"Al", "bea", "Cid"}));
+  EXPECT_EQ(names(), (Names{"Dee", "Cid", "bea", "Al"}));
+  EXPECT_EQ(v.caption(kSendView, 7), labels.get("ColumnHeaders11") + " " + labels.get("SortDESC"));
+  EXPECT_EQ(v.sortMarkColumn(kOwnView), 3);
+  EXPECT_EQ(column(v, kOwnView, 7), (Names{"Cid", "bea", "Al", "Dee"}));
+  click(kSendView, 4);  // pages: ascending, as last time
+  addSend({.entryTime = "26/12/04 09:00:00", .pages = 50, .name = "Eve"});
+  ASSERT_TRUE(v.refresh(error));
+  EXPECT_EQ(column(v, kSendView, 4), (Names{"1", "9", "10", "50", "100"}));
+  EXPECT_EQ(v.sortMarkColumn(kSendView), 4);
+  click(kSendView, 4);
+  EXPECT_EQ(column(v, kSendView, 4), (Names{"100", "50", "10", "9", "1"}));
+  ASSERT_TRUE(v.refresh(error));
+  EXPECT_EQ(column(v, kSendView, 4), (Names{"100", "50", "10", "9", "1"}));
+  EXPECT_TRUE(v.sortDescending(kSendView));
 
   // The receive view's pages are its scanned pages.
   click(kReceiveView, 4);

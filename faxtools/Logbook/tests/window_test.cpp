@@ -429,6 +429,8 @@ TEST_F(LogbookWindowTest, ARefreshRemakesOnlyTheChangedRowsAndKeepsTheChoice) {
     EXPECT_EQ(list->verticalScrollBar()->value(), 0);
     MainWindow anew(s, labels);
     ASSERT_TRUE(anew.load());
+    // A sort outlives the refresh: the window anew is sorted alike.
+    if (std::string(step.what) == "sorted by the name") emit anew.list(kSendView)->header()->sectionClicked(5);
     EXPECT_EQ(texts(list), texts(anew.list(kSendView)));
     EXPECT_EQ(chosen(), step.chosen);
     ASSERT_NE(list->currentItem(), nullptr);

@@ -89,8 +89,9 @@ class JournalViews {
   // Whether the user had a broken journal deleted since the last call.
   bool takeJournalDeleted() { return std::exchange(journalDeleted_, false); }
 
-  // RefreshJournal: views 0, 2 and 1 in the default order, the sort marks
-  // back on the time column.  True when all three loads filled; a missing
+  // RefreshJournal: views 0, 2 and 1, each in the order the user last
+  // sorted it by (the default order, with the sort mark on the time
+  // column, until a column is clicked).  True when all three loads filled; a missing
   // or broken journal leaves its view and the ones after it empty.  Any
   // other database error keeps every view as it was and names the error.
   //
@@ -166,6 +167,10 @@ class JournalViews {
     SendQuery query;
   };
   int chooseDirection(int view, int position) const;
+  // The rows ordered by the text of the column at `at` (a stable sort), with
+  // the place each had before.
+  static std::pair<std::vector<JournalRow>, std::vector<ptrdiff_t>> sortedByText(std::vector<JournalRow>&& rows,
+                                                                                 size_t at, bool descending);
   static plat::db::Result archiveState(plat::db::Database& database, const Archive* held, Archive& archive);
   static plat::db::Result archiveAfter(plat::db::Database& database, const Archive& held, Archive& archive);
   LoadResult read(int view, LoadOrder order, bool mayMerge, Reading& reading, std::string& error,
@@ -181,6 +186,8 @@ class JournalViews {
   SortMemory memory_;
   int mark_[kViewCount] = {};
   bool descending_[kViewCount] = {};
+  // The column each view was last sorted by, from 1 (0: the default order).
+  int sorted_[kViewCount] = {};
   bool journalDeleted_ = false;
 };
 
