@@ -27,6 +27,7 @@
 #include <QStyle>
 #include <QFontMetrics>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSet>
 #include <QSignalBlocker>
 #include <QTimer>
@@ -311,9 +312,15 @@ void MainWindow::setHeaders(int v) {
   plat::ui::fitColumnTitles(*lists_[v]->header());
 }
 
-void MainWindow::fillList(int v) {
+void MainWindow::fillList(int v, bool keepPlace) {
   QTreeWidget* list = lists_[v];
   const std::vector<JournalRow>& rows = views_.rows(v);
+  // A list scrolled into its history stays there through a refresh: its
+  // first row shown is found again by its record id.  A list at its top
+  // stays at its top, where the new jobs come.
+  QString topId;
+  if (keepPlace && list->verticalScrollBar()->value() > 0)
+    if (const QTreeWidgetItem* top = list->itemAt(0, 0)) topId = top->data(0, kRecIdRole).toString();
   // Only the rows that the refresh or sort changed are made anew: a year
   // of history made anew at every tick of the timer stopped the window.
   const RowChange& told = views_.lastChange(v);
@@ -397,8 +404,16 @@ void MainWindow::fillList(int v) {
     }
     list->selectionModel()->select(runs, QItemSelectionModel::Select | QItemSelectionModel::Rows);
   }
-  // As after the list was filled anew, it shows from its first row.
-  list->scrollToTop();
+  // After a sort, or when the first row shown is gone, the list shows from
+  // its first row.
+  QTreeWidgetItem* top = nullptr;
+  if (!topId.isEmpty()) {
+    const std::string id = topId.toStdString();
+    for (size_t i = 0; i < rows.size() && top == nullptr; ++i)
+      if (rows[i].recId == id) top = list->topLevelItem(int(i));
+  }
+  if (top != nullptr) list->scrollToItem(top, QAbstractItemView::PositionAtTop);
+  else list->scrollToTop();
   setHeaders(v);
   // The texts already shown were measured when they came.
   fitResultColumn(*list, results);
@@ -421,7 +436,7 @@ bool MainWindow::refreshJournal() {
     reportDatabaseError(error);
     return false;
   }
-  for (int v = 0; v < kViewCount; ++v) fillList(v);
+  for (int v = 0; v < kViewCount; ++v) fillList(v, true);
   if (views_.takeJournalDeleted()) showDeletedTitle();
   if (ok) afterRefresh();
   return ok;

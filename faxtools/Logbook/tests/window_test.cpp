@@ -371,9 +371,10 @@ TEST_F(LogbookWindowTest, TheTimerRefreshKeepsTheChosenRowsByTheirRecordId) {
 // A history above the queue's ids: each refresh leaves the list as a new
 // window shows it, remakes only the rows that changed (an old row's item
 // is the same item, also through a sort), and keeps the chosen rows and the current row by
-// their record id, also when rows between them go; the list shows from
-// its first row again; a sort and then a refresh bring back the order of
-// time with the same choice.
+// their record id, also when rows between them go; a list scrolled into
+// its history keeps its first row shown, a list at its top stays there; a
+// sort shows the first row, and a refresh keeps the sort with the same
+// choice.
 TEST_F(LogbookWindowTest, ARefreshRemakesOnlyTheChangedRowsAndKeepsTheChoice) {
   execute("SndLogbook.mdb",
           "INSERT INTO T_OutLog (RecId, JobId, Status, ErrCode, DRVName, DRVType, PortId, JobFile, Pages, EntryTime, "
@@ -424,19 +425,33 @@ TEST_F(LogbookWindowTest, ARefreshRemakesOnlyTheChangedRowsAndKeepsTheChoice) {
   for (const Step& step : steps) {
     SCOPED_TRACE(step.what);
     list->scrollToBottom();
+    const QString shown = list->itemAt(0, 0)->text(5);
     step.change();
     ASSERT_TRUE(win.refreshJournal());
-    EXPECT_EQ(list->verticalScrollBar()->value(), 0);
+    const bool sorted = std::string(step.what) == "sorted by the name";
+    if (sorted) {
+      EXPECT_EQ(list->verticalScrollBar()->value(), 0);
+    } else {
+      EXPECT_GT(list->verticalScrollBar()->value(), 0);
+      ASSERT_NE(list->itemAt(0, 0), nullptr);
+      EXPECT_EQ(list->itemAt(0, 0)->text(5), shown);
+    }
     MainWindow anew(s, labels);
     ASSERT_TRUE(anew.load());
     // A sort outlives the refresh: the window anew is sorted alike.
-    if (std::string(step.what) == "sorted by the name") emit anew.list(kSendView)->header()->sectionClicked(5);
+    if (sorted) emit anew.list(kSendView)->header()->sectionClicked(5);
     EXPECT_EQ(texts(list), texts(anew.list(kSendView)));
     EXPECT_EQ(chosen(), step.chosen);
     ASSERT_NE(list->currentItem(), nullptr);
     EXPECT_EQ(list->currentItem()->text(5).toStdString(), "Old 1100");
     EXPECT_EQ(item("Old 1000"), oldest);
   }
+  // At its top, the list stays at its top when a row comes.
+  list->scrollToTop();
+  addSend({.entryTime = "26/12/10 09:00:00", .status = 1, .name = "Abe"});
+  ASSERT_TRUE(win.refreshJournal());
+  EXPECT_EQ(list->verticalScrollBar()->value(), 0);
+  EXPECT_EQ(list->itemAt(0, 0)->text(5), "Abe");
 }
 
 TEST_F(LogbookWindowTest, TheImageViewerStartsWithThePageImageAsItsArgument) {

@@ -99,7 +99,9 @@ class MainWindow : public plat::ui::Frame {
   void setCaptions();
   void makeLists();
   void showStartView();
-  void fillList(int view);
+  // The list of a view made to show its rows; `keepPlace` (a refresh)
+  // keeps the first row shown where the user scrolled.
+  void fillList(int view, bool keepPlace = false);
   void fitResultColumn(QTreeWidget& list, const std::set<std::string>& results);
   void setHeaders(int view);
   void columnClicked(int view, int section);
