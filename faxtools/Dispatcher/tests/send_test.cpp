@@ -382,9 +382,10 @@ int32_t failingCreate(const char* folder, const char* record, const int32_t* bc)
 int32_t neverReady(const char*, const int32_t*) { return ledger::kStatementFailed; }
 decltype(&ImgPsfToTiff) realDraw = nullptr;
 int drawCalls = 0, failDrawAt = 0;
+int32_t failDrawWith = IMG_ERR_WRITE;
 int32_t failingDraw(const char* psf, const char* tiff, const CoverFieldRecord* r, const CoverFieldRecord* snd,
                     const char* comment, const char* subject, int32_t* check) {
-  if (++drawCalls == failDrawAt) return IMG_ERR_WRITE;
+  if (++drawCalls == failDrawAt) return failDrawWith;
   return realDraw(psf, tiff, r, snd, comment, subject, check);
 }
 
@@ -722,12 +723,6 @@ int32_t failingConvert(const char* from, const char* to, int32_t code) {
   if (++convertCalls == failConvertAt) return IMG_ERR_COMMENT;  // no write failure: Message17
   return realConvert(from, to, code);
 }
-int drawCommentTooLongAt = 0;
-int32_t drawWithLongComment(const char* psf, const char* tiff, const CoverFieldRecord* r, const CoverFieldRecord* snd,
-                            const char* comment, const char* subject, int32_t* check) {
-  if (++drawCalls == drawCommentTooLongAt) return IMG_ERR_COMMENT;
-  return realDraw(psf, tiff, r, snd, comment, subject, check);
-}
 
 // Mode 0: a later recipient's cover sheet that cannot be drawn or converted
 // stops the send after its own box, and the box that follows names the
@@ -760,9 +755,10 @@ TEST_F(SendTest, ACoverSheetFailingPartWayNamesTheRecipientsAlreadyQueued) {
     panel->recipients().rows().clear();
     addRecipients(3);
     drawCalls = convertCalls = 0;
-    drawCommentTooLongAt = c.drawFailsAt;
+    failDrawAt = c.drawFailsAt;
+    failDrawWith = IMG_ERR_COMMENT;  // the comment does not fit: Message72
     failConvertAt = c.convertFailsAt;
-    s.sheetKit.psfToTiff = drawWithLongComment;
+    s.sheetKit.psfToTiff = failingDraw;
     s.sheetKit.fineToStd = failingConvert;
     Script script;
     script.messageBox(id::Ok, l.get("Message32"));
@@ -771,6 +767,7 @@ TEST_F(SendTest, ACoverSheetFailingPartWayNamesTheRecipientsAlreadyQueued) {
     panel->command(pn::kCommand1 + 1);
     s.sheetKit.psfToTiff = realDraw;
     s.sheetKit.fineToStd = realConvert;
+    failDrawWith = IMG_ERR_WRITE;
     EXPECT_EQ(script.unanswered(), 0u);
     EXPECT_EQ(script.asked().size(), c.queued.empty() ? 2u : 3u);
     EXPECT_EQ(rows("RecId, CSName, Status, DelFlag"), c.rows);
