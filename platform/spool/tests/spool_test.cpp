@@ -833,6 +833,72 @@ TEST_F(SpoolTest, AJobCutMidwayIsEndedOnTheDeviceAndTheNextPrintsWhole) {
   spool::closePrinter(h);
 }
 
+// A job cancelled while the device takes nothing (switched off): the backend
+// offers the device the job's end once, for its whole wait, and then lets the
+// port go at once, not after a second wait at the close; the job's end stays
+// owed, and the next job on the port ends the cut job first.  The device here
+// starts reading only once the backend has said that it did not take the end,
+// so an ending offered again would reach it.
+TEST_F(SpoolTest, ACancelOnASilentDeviceOffersTheJobsEndOnce) {
+  plat::port::PseudoTerminal device;
+  addDriver();
+  ASSERT_NO_FATAL_FAILURE(addDevicePrinter(device, "COM10"));
+  const std::vector<uint8_t> big = renderedJob(6, 60000, 6);
+  spool::Handle h = nullptr;
+  uint32_t jobId = 0;
+  ASSERT_NO_FATAL_FAILURE(sendDeviceJob(h, "silent", big, jobId));
+  pollfd ready{device.masterFd(), POLLIN, 0};
+  ASSERT_EQ(::poll(&ready, 1, 30000), 1);  // the backend writes
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const pid_t backend = backendOf("COM10");
+  ASSERT_GT(backend, 0);
+  ASSERT_EQ(spool::setJob(h, jobId, spool::kJobControlCancel), 0u);
+  const std::string refused = "The job stopped midway and the device on the port COM10: did not take its end";
+  ASSERT_TRUE(testkit::waitUntil([&] { return cupsd_->errorLog().find(refused) != std::string::npos; },
+                                 std::chrono::seconds(60), std::chrono::milliseconds(100)));
+  // The device reads again: what the backend still sends reaches it.
+  std::vector<uint8_t> after;
+  const auto drain = [&] {
+    std::vector<uint8_t> chunk(65536);
+    for (pollfd more{device.masterFd(), POLLIN, 0}; ::poll(&more, 1, 0) == 1;) {
+      const ssize_t n = ::read(device.masterFd(), chunk.data(), chunk.size());
+      if (n <= 0) break;
+      after.insert(after.end(), chunk.begin(), chunk.begin() + n);
+    }
+  };
+  EXPECT_TRUE(testkit::waitUntil([&] { return drain(), ::kill(backend, 0) != 0; }, std::chrono::seconds(60),
+                                 std::chrono::milliseconds(20)));
+  drain();
+  EXPECT_FALSE(deviceReads(after).ended) << after.size() << " bytes";
+  EXPECT_EQ(waitForJob(h, jobId) & spool::kJobDeleted, spool::kJobDeleted);
+  const fs::path ports = fs::path(root()) / "ports";
+  EXPECT_TRUE(fs::exists(ports) && !fs::is_empty(ports));
+
+  // The device, reading on from where it was, gets the cut job's end, then
+  // the next job whole.
+  const std::vector<uint8_t> next = renderedJob(1, 100, 2);
+  std::vector<uint8_t> got;
+  std::thread reader([&] {
+    const std::vector<uint8_t> more = readDevice(device.masterFd(), [&](const auto& in) {
+      std::vector<uint8_t> all = after;
+      all.insert(all.end(), in.begin(), in.end());
+      const DeviceRead cutOff = deviceReads(all);
+      return cutOff.ended && all.size() >= cutOff.end + next.size();
+    });
+    got = after;
+    got.insert(got.end(), more.begin(), more.end());
+  });
+  EXPECT_EQ(printBytes("Device", next, "RAW") & spool::kJobPrinted, spool::kJobPrinted);
+  reader.join();
+  const DeviceRead cutOff = deviceReads(got);
+  ASSERT_TRUE(cutOff.ended);
+  EXPECT_FALSE(cutOff.documentEnd);
+  ASSERT_GE(got.size(), cutOff.end + next.size());
+  EXPECT_TRUE(std::equal(next.begin(), next.end(), got.end() - static_cast<std::ptrdiff_t>(next.size())));
+  EXPECT_TRUE(!fs::exists(ports) || fs::is_empty(ports));
+  spool::closePrinter(h);
+}
+
 // A CUPS queue's state message and its state reasons: "message | reasons".
 std::string queueState(const std::string& queue) {
   http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, HTTP_ENCRYPTION_NEVER, 1, 5000, nullptr);
