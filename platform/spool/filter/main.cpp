@@ -122,9 +122,9 @@ int main(int argc, char** argv) {
     if (name == spool::kDevmodeOption) job.devmode = spool::devmodeFromOptionText(value);
   spool::DevSettings base;
   spool::documentProperties(job.printer, base);
-  // CUPS hands the copies to the first filter only: pdftopdf makes them
-  // for a document, and the driver for a job that arrives as raster.
-  options.emplace_back("copies", argv[4]);
+  // The job's copies, which the driver makes.  CUPS gives 1 for a job that
+  // asks for none: the printer's stored copies stand then.
+  if (std::strcmp(argv[4], "1") != 0) options.emplace_back("copies", argv[4]);
   // The options are mapped through the printer's own PPD (its driver's
   // data file) and its forms.  A job that did not arrive as raster was
   // imposed (number-up, orientation) by pdftopdf already.
