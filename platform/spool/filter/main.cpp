@@ -152,6 +152,11 @@ int main(int argc, char** argv) {
   input.fd = fd;
   const spool::RasterOutcome outcome = spool::printRaster(job, &plat::spool::BlockInput::read, &input);
   const bool sent = gOutput.flush();
+  // What the driver could not carry out, in one line: CUPS keeps a job's
+  // first message of a level as its state.
+  std::string notes;
+  for (const std::string& note : outcome.notes) notes += (notes.empty() ? "" : " ") + note;
+  if (!notes.empty()) std::fprintf(stderr, "WARNING: %s\n", notes.c_str());
   if (outcome.error) {
     std::fprintf(stderr, "ERROR: %s\n", outcome.message.c_str());
     return 1;

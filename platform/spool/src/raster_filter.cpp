@@ -701,6 +701,7 @@ RasterOutcome printRaster(const RasterJob& job, ssize_t (*read)(void* ctx, unsig
       break;
     }
   }
+  out.notes = host->jobNotes();
   if (out.error) {
     host->abortDoc();
     return out;

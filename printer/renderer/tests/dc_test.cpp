@@ -690,6 +690,23 @@ class OtherProgramsJobTest : public RendererPrinterDcTest {
     ::setenv("CONTENT_TYPE", "application/vnd.cups-pdf", 1);
   }
   std::optional<std::string> rasterisers_;
+  // Prints `file` with lp to the device's queue and waits for the job's
+  // end: its status bits, and its message in `message`.
+  uint32_t lpJob(const std::string& file, std::vector<std::string> options, std::string& message) {
+    const std::string queue = renderertest::queueOf("Device");
+    options.insert(options.begin(), {"lp", "-d", queue});
+    options.push_back(file);
+    const testkit::ToolRun lp = testkit::runTool(options);
+    EXPECT_TRUE(lp.ok()) << lp.err;
+    const auto idAt = lp.out.find(queue + "-");
+    if (idAt == std::string::npos) return 0;
+    const uint32_t jobId = uint32_t(std::stoul(lp.out.substr(idAt + queue.size() + 1)));
+    spool::Handle h = nullptr;
+    EXPECT_EQ(spool::openPrinter("Device", h), 0u);
+    const uint32_t status = waitForJob(h, jobId, &message);
+    spool::closePrinter(h);
+    return status;
+  }
   // Prints `file` with lp and these options to the device's queue and reads
   // what reached the port.
   DeviceSheets printWithLp(const std::string& file, const std::string& options) {
@@ -796,6 +813,35 @@ TEST_F(OtherProgramsJobTest, TwoSidedJobsReachTheDeviceWithTheBindingAskedFor) {
     for (const auto& [letter, data] : got.records)
       if (letter == 'v') duplex.push_back(data);
     EXPECT_EQ(duplex, std::vector<std::vector<uint8_t>>{c.duplex});
+  }
+}
+
+// Two sides or a tray asked for on a printer without the unit installed (its
+// Device Options as stored: no duplex unit, no optional tray): the job prints
+// one-sided from the automatic source, and its state says so.
+TEST_F(OtherProgramsJobTest, TwoSidesOrATrayThePrinterLacksPrintWithAWord) {
+  ASSERT_NO_FATAL_FAILURE(addDevicePrinter());
+  const std::string pdf = rootPath("two.pdf");
+  drawBoxPages(pdf, 2);
+  const std::string oneSided = "Two-sided printing was asked for, but the printer has no duplex unit installed (its "
+                               "Device Options): the job prints one-sided.";
+  const std::string noTray = "The paper source \"Tray 2\" is not installed on the printer (its Device Options): the "
+                             "paper comes from the printer's automatic source.";
+  const struct {
+    std::vector<std::string> options;
+    std::string message;
+  } cases[] = {
+      {{"-o", "sides=two-sided-long-edge"}, oneSided},
+      {{"-o", "InputSlot=Tray2"}, noTray},
+      {{"-o", "sides=two-sided-short-edge", "-o", "InputSlot=Tray2"}, noTray + " " + oneSided},
+      {{"-o", "InputSlot=Tray1"}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.options.back());
+    std::string message;
+    EXPECT_EQ(lpJob(pdf, c.options, message) & spool::kJobPrinted, spool::kJobPrinted);
+    if (c.message.empty()) EXPECT_EQ(message.find("installed"), std::string::npos) << message;
+    else EXPECT_EQ(message, c.message);
   }
 }
 
@@ -1108,18 +1154,9 @@ TEST_F(OtherProgramsJobTest, ADocumentTheDriverCannotPrintFailsWithTheDriversWor
   drawBoxPages(pdf, 3);
   ASSERT_TRUE(testkit::writeFile(ppdPath_, "*PPD-Adobe: \"4.3\"\n"));
   std::filesystem::remove(ppd::bpdPathFor(ppdPath_));
-  const std::string queue = renderertest::queueOf("Device");
-  const testkit::ToolRun lp = testkit::runTool({"lp", "-d", queue, pdf});
-  ASSERT_TRUE(lp.ok()) << lp.err;
-  const auto idAt = lp.out.find(queue + "-");
-  ASSERT_NE(idAt, std::string::npos) << lp.out;
-  const uint32_t jobId = uint32_t(std::stoul(lp.out.substr(idAt + queue.size() + 1)));
-  spool::Handle h = nullptr;
-  ASSERT_EQ(spool::openPrinter("Device", h), 0u);
   std::string message;
-  EXPECT_EQ(waitForJob(h, jobId, &message) & spool::kJobError, spool::kJobError);
+  EXPECT_EQ(lpJob(pdf, {}, message) & spool::kJobError, spool::kJobError);
   EXPECT_EQ(message, "the printer's graphics driver could not be loaded for \"Device\"");
-  spool::closePrinter(h);
 }
 
 }  // namespace

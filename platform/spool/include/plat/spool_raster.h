@@ -183,6 +183,7 @@ struct RasterOutcome {
   std::string message;  // for the job's state when something was refused or cut short
   int pages = 0;
   bool truncated = false;
+  std::vector<std::string> notes;  // what the driver could not carry out of the job (engNoteJob)
 };
 
 // Reads the raster through `read` (as cupsRasterOpenIO reads) and prints
