@@ -258,10 +258,10 @@ int main(int argc, char** argv) {
   // keeps as its default, where the queue's PPD offers it.
   if (const char* queue = std::getenv("PRINTER"); queue && *queue) {
     const std::string printer = plat::spool::backend::printerOfQueue(queue);
-    const std::string asked =
-        printer.empty() ? std::string()
-                        : plat::spool::defaultResolutionOption(printer, readText(std::getenv("PPD")),
-                                                               plat::spool::parseCupsOptions(filterArgs[4]));
+    const std::string asked = printer.empty()
+                                  ? std::string()
+                                  : plat::spool::defaultResolutionOption(printer, readText(std::getenv("PPD")),
+                                                                         plat::spool::parseCupsOptions(filterArgs[4]));
     if (!asked.empty()) {
       filterArgs[4] += (filterArgs[4].empty() ? "" : " ") + asked;
       std::fprintf(stderr, "DEBUG: rasterised with %s, the printer's default\n", asked.c_str());

@@ -491,8 +491,7 @@ std::vector<uint8_t> rasterDevmode(const RasterSettings& s) {
   return dm;
 }
 
-std::string defaultResolutionOption(const std::string& printer, std::string_view queuePpd,
-                                    const CupsOptions& options) {
+std::string defaultResolutionOption(const std::string& printer, std::string_view queuePpd, const CupsOptions& options) {
   for (const auto& [name, value] : options)
     if (rasterSameNoCase(name, "resolution")) return {};
   // A DEVMODE that names no field: the device settles at the printer's

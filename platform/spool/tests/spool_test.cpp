@@ -728,6 +728,20 @@ pid_t backendOf(const std::string& port) {
   return 0;
 }
 
+// The printer "Device" on the pseudo-terminal `device` registered as
+// `port`, and a raw job far larger than the terminal holds (`job`) sent to
+// it: on return the backend writes and waits on the device, which reads
+// nothing yet.
+void sendBigDeviceJob(plat::port::PseudoTerminal& device, const std::string& port, const char* title, spool::Handle& h,
+                      uint32_t& jobId, std::vector<uint8_t>& job) {
+  ASSERT_NO_FATAL_FAILURE(addDevicePrinter(device, port));
+  job = renderedJob(6, 60000, 6);
+  ASSERT_NO_FATAL_FAILURE(sendDeviceJob(h, title, job, jobId));
+  pollfd ready{device.masterFd(), POLLIN, 0};
+  ASSERT_EQ(::poll(&ready, 1, 30000), 1);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+}
+
 // A job cancelled while the device takes it: the device is given the rest
 // of the record it was in and the job end (no document end), so it drops
 // the job, and the next job reaches it whole.  A job whose data ends inside
@@ -736,17 +750,12 @@ pid_t backendOf(const std::string& port) {
 TEST_F(SpoolTest, AJobCutMidwayIsEndedOnTheDeviceAndTheNextPrintsWhole) {
   plat::port::PseudoTerminal device;
   addDriver();
-  ASSERT_NO_FATAL_FAILURE(addDevicePrinter(device, "COM8"));
-
-  // Far more than the terminal holds: the backend waits on the device,
-  // which reads nothing until the job is cancelled.
-  const std::vector<uint8_t> big = renderedJob(6, 60000, 6);
+  // The device reads nothing until the job is cancelled.
   spool::Handle h = nullptr;
   uint32_t jobId = 0, written = 0;
-  ASSERT_NO_FATAL_FAILURE(sendDeviceJob(h, "cancelled", big, jobId));
+  std::vector<uint8_t> big;
+  ASSERT_NO_FATAL_FAILURE(sendBigDeviceJob(device, "COM8", "cancelled", h, jobId, big));
   pollfd ready{device.masterFd(), POLLIN, 0};
-  ASSERT_EQ(::poll(&ready, 1, 30000), 1);  // the backend writes
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
   ASSERT_EQ(spool::setJob(h, jobId, spool::kJobControlCancel), 0u);
   const std::vector<uint8_t> first = readDevice(device.masterFd(), [](const auto& got) { return deviceReads(got).ended; });
   const DeviceRead read = deviceReads(first);
@@ -842,14 +851,10 @@ TEST_F(SpoolTest, AJobCutMidwayIsEndedOnTheDeviceAndTheNextPrintsWhole) {
 TEST_F(SpoolTest, ACancelOnASilentDeviceOffersTheJobsEndOnce) {
   plat::port::PseudoTerminal device;
   addDriver();
-  ASSERT_NO_FATAL_FAILURE(addDevicePrinter(device, "COM10"));
-  const std::vector<uint8_t> big = renderedJob(6, 60000, 6);
   spool::Handle h = nullptr;
   uint32_t jobId = 0;
-  ASSERT_NO_FATAL_FAILURE(sendDeviceJob(h, "silent", big, jobId));
-  pollfd ready{device.masterFd(), POLLIN, 0};
-  ASSERT_EQ(::poll(&ready, 1, 30000), 1);  // the backend writes
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  std::vector<uint8_t> big;
+  ASSERT_NO_FATAL_FAILURE(sendBigDeviceJob(device, "COM10", "silent", h, jobId, big));
   const pid_t backend = backendOf("COM10");
   ASSERT_GT(backend, 0);
   ASSERT_EQ(spool::setJob(h, jobId, spool::kJobControlCancel), 0u);

@@ -823,10 +823,12 @@ TEST_F(OtherProgramsJobTest, TwoSidesOrATrayThePrinterLacksPrintWithAWord) {
   ASSERT_NO_FATAL_FAILURE(addDevicePrinter());
   const std::string pdf = rootPath("two.pdf");
   drawBoxPages(pdf, 2);
-  const std::string oneSided = "Two-sided printing was asked for, but the printer has no duplex unit installed (its "
-                               "Device Options): the job prints one-sided.";
-  const std::string noTray = "The paper source \"Tray 2\" is not installed on the printer (its Device Options): the "
-                             "paper comes from the printer's automatic source.";
+  const std::string oneSided =
+      "Two-sided printing was asked for, but the printer has no duplex unit installed (its "
+      "Device Options): the job prints one-sided.";
+  const std::string noTray =
+      "The paper source \"Tray 2\" is not installed on the printer (its Device Options): the "
+      "paper comes from the printer's automatic source.";
   const struct {
     std::vector<std::string> options;
     std::string message;

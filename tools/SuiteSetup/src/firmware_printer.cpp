@@ -114,15 +114,15 @@ bool installFirmwarePrinter(const Options&, Installation& out) {
     // the filters of this one, with device records CUPS's filters would
     // run): it gets the one a queue made now gets.
     const uint32_t ppdErr = err == plat::spool::error::Ok ? plat::spool::refreshQueuePpd(kPrinter) : err;
-    const std::string queuePpd =
-        err != plat::spool::error::Ok || ppdErr == plat::spool::error::Ok
-            ? std::string()
-            : "; its queue keeps an earlier build's PPD (error " + std::to_string(ppdErr) + ", " +
-                  cupsLastErrorString() + "), so other programs' jobs may print wrongly until a later run";
+    const std::string queuePpd = err != plat::spool::error::Ok || ppdErr == plat::spool::error::Ok
+                                     ? std::string()
+                                     : "; its queue keeps an earlier build's PPD (error " + std::to_string(ppdErr) +
+                                           ", " + cupsLastErrorString() +
+                                           "), so other programs' jobs may print wrongly until a later run";
     out.report.push_back("Firmware printer: \"" + std::string(kPrinter) + "\" (there already" + policy + queuePpd +
-                         (err == plat::spool::error::Ok ? std::string(")")
-                                                        : "; its driver's files were not placed, error " +
-                                                              std::to_string(err) + ")"));
+                         (err == plat::spool::error::Ok
+                              ? std::string(")")
+                              : "; its driver's files were not placed, error " + std::to_string(err) + ")"));
     return true;
   }
   plat::spool::addPort(plat::spool::kLocalMonitor, port);  // there already from an earlier run
