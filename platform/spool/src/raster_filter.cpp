@@ -492,12 +492,15 @@ std::vector<uint8_t> rasterDevmode(const RasterSettings& s) {
 }
 
 std::string defaultResolutionOption(const std::string& printer, std::string_view queuePpd, const CupsOptions& options) {
-  for (const auto& [name, value] : options)
-    if (rasterSameNoCase(name, "resolution")) return {};
   // A DEVMODE that names no field: the device settles at the printer's
-  // stored default.
+  // stored default.  A suite job's own DEVMODE, attached whole, settles it
+  // as the driver will print the job.
   std::vector<uint8_t> dm = DriverHost::devmodeFor(DevSettings{.deviceName = printer});
   bytes::putLe32(&dm[72], 0);
+  for (const auto& [name, value] : options) {
+    if (rasterSameNoCase(name, "resolution")) return {};
+    if (name == kDevmodeOption) dm = devmodeFromOptionText(value);
+  }
   const std::unique_ptr<DriverHost> host = DriverHost::open(printer, dm);
   if (!host) return {};
   const std::pair<int, int> device{host->deviceCaps(caps::LogPixelsX), host->deviceCaps(caps::LogPixelsY)};

@@ -1120,10 +1120,16 @@ TEST_F(OtherProgramsJobTest, AStoredResolutionAndCopiesPrintADocumentThatAsksFor
   ASSERT_NO_FATAL_FAILURE(addDevicePrinter());
   const std::string pdf = rootPath("boxes.pdf");
   drawBoxPages(pdf, 1);
+  // A suite program's job carries its DEVMODE whole, here one naming neither.
+  spool::DevSettings plain;
+  plain.deviceName = "Device";
+  const std::string suiteJob =
+      "-o " + std::string(spool::kDevmodeOption) + "=" +
+      spool::devmodeOptionText(spool::rasterDevmode(spool::rasterSettingsFromOptions({}, plain)));
   struct Case {
     uint16_t storedDpi;
     int16_t storedCopies;
-    const char* options;
+    std::string options;
     int width;                        // the A4 imageable area across at the resolution
     std::vector<uint8_t> resolution;  // the job header's record
     size_t sheets;
@@ -1132,9 +1138,11 @@ TEST_F(OtherProgramsJobTest, AStoredResolutionAndCopiesPrintADocumentThatAsksFor
       {300, 3, "", 2379, {0x2C, 0x01}, 3},
       {300, 3, "-o Resolution=600dpi -n 2", 4758, {0x58, 0x02}, 2},
       {600, 2, "", 4758, {0x58, 0x02}, 2},
+      {300, 1, suiteJob, 2379, {0x2C, 0x01}, 1},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::to_string(c.storedDpi) + " dpi, " + std::to_string(c.storedCopies) + " copies; " + c.options);
+    SCOPED_TRACE(std::to_string(c.storedDpi) + " dpi, " + std::to_string(c.storedCopies) + " copies; " +
+                 c.options.substr(0, 40));
     ASSERT_NO_FATAL_FAILURE(storeDefaultResolution(c.storedDpi, c.storedCopies));
     const DeviceSheets got = printWithLp(pdf, c.options);
     ASSERT_EQ(got.sheets.size(), c.sheets);

@@ -127,8 +127,9 @@ PLAT_EXPORT std::vector<uint8_t> rasterDevmode(const RasterSettings& settings);
 PLAT_EXPORT std::string rasterQueuePpdText(std::string_view driverPpd);
 
 // The option ("Resolution=300dpi") that has CUPS's rasteriser make a job's
-// raster at the resolution the printer's graphics driver prints at when a
-// job asks for none (the printer's stored default): empty when the job
+// raster at the resolution the printer's graphics driver prints it at when
+// the job asks for none (the printer's stored default, under the DEVMODE a
+// suite job carries whole): empty when the job
 // names a resolution, when the driver tells none, and when that resolution
 // is the queue PPD's default or none of its Resolution options.
 PLAT_EXPORT std::string defaultResolutionOption(const std::string& printer, std::string_view queuePpd,
