@@ -71,7 +71,7 @@ struct BenchDevice {
     module = dlopen(driver, RTLD_NOW | RTLD_LOCAL);
     auto enable = module ? reinterpret_cast<ddi::PFN_DrvEnableDriver>(dlsym(module, "DrvEnableDriver")) : nullptr;
     if (!enable || !enable(ddi::kEngineVersion, sizeof data, &data)) return;
-    engine = {std::u16string(driver, driver + std::strlen(driver)), std::u16string(ppd.begin(), ppd.end())};
+    engine = {std::u16string(driver, driver + std::strlen(driver)), std::u16string(ppd.begin(), ppd.end()), {}};
     auto image =
         ppd::loadOrCompileBpd(ppd, nullptr, 0, colour ? ppd::PpdVariant::kSecondReader : ppd::PpdVariant::kFirst);
     rqtn::RQTN_DevMode dm = rqtn::defaultDevMode(rqtn::factsOf(*image), rqtn::kPdMetric, 1252);

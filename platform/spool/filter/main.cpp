@@ -122,9 +122,9 @@ int main(int argc, char** argv) {
     if (name == spool::kDevmodeOption) job.devmode = spool::devmodeFromOptionText(value);
   spool::DevSettings base;
   spool::documentProperties(job.printer, base);
-  // CUPS hands the copies to the first filter only: pdftopdf makes them
-  // for a document, and the driver for a job that arrives as raster.
-  options.emplace_back("copies", argv[4]);
+  // The job's copies, which the driver makes.  CUPS gives 1 for a job that
+  // asks for none: the printer's stored copies stand then.
+  if (std::strcmp(argv[4], "1") != 0) options.emplace_back("copies", argv[4]);
   // The options are mapped through the printer's own PPD (its driver's
   // data file) and its forms.  A job that did not arrive as raster was
   // imposed (number-up, orientation) by pdftopdf already.
@@ -152,6 +152,11 @@ int main(int argc, char** argv) {
   input.fd = fd;
   const spool::RasterOutcome outcome = spool::printRaster(job, &plat::spool::BlockInput::read, &input);
   const bool sent = gOutput.flush();
+  // What the driver could not carry out, in one line: CUPS keeps a job's
+  // first message of a level as its state.
+  std::string notes;
+  for (const std::string& note : outcome.notes) notes += (notes.empty() ? "" : " ") + note;
+  if (!notes.empty()) std::fprintf(stderr, "WARNING: %s\n", notes.c_str());
   if (outcome.error) {
     std::fprintf(stderr, "ERROR: %s\n", outcome.message.c_str());
     return 1;

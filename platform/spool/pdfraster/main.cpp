@@ -17,6 +17,8 @@
 #include <plat/path.h>
 #include <plat/process.h>
 #include <plat/program_options.h>
+#include <plat/spool_backend.h>
+#include <plat/spool_raster.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -251,7 +253,20 @@ int main(int argc, char** argv) {
   if (gathered.find_first_of(" :") == std::string::npos && ::access(gathered.c_str(), R_OK) == 0)
     preload = gathered + (preload.empty() ? "" : ":") + preload;
   if (!preload.empty()) rasteriserEnvironment.push_back("LD_PRELOAD=" + preload);
-  const std::vector<std::string> filterArgs(argv + 1, argv + 6);
+  std::vector<std::string> filterArgs(argv + 1, argv + 6);
+  // A job that names no resolution is rasterised at the one the printer
+  // keeps as its default, where the queue's PPD offers it.
+  if (const char* queue = std::getenv("PRINTER"); queue && *queue) {
+    const std::string printer = plat::spool::backend::printerOfQueue(queue);
+    const std::string asked = printer.empty()
+                                  ? std::string()
+                                  : plat::spool::defaultResolutionOption(printer, readText(std::getenv("PPD")),
+                                                                         plat::spool::parseCupsOptions(filterArgs[4]));
+    if (!asked.empty()) {
+      filterArgs[4] += (filterArgs[4].empty() ? "" : " ") + asked;
+      std::fprintf(stderr, "DEBUG: rasterised with %s, the printer's default\n", asked.c_str());
+    }
+  }
 
   // NvRasterFilter reads the joined raster on its standard input.
   int toDriver[2];

@@ -162,6 +162,11 @@ void engBindPrinter(HANDLE printer, PrinterSink sink) {
 const char16_t* EngGetDriverName(HDEV hdev) {
   return hdev ? static_cast<ENGDEVICE*>(hdev)->driverName.c_str() : nullptr;
 }
+void engNoteJob(HDEV hdev, const char* text) {
+  if (!hdev || !text || !*text) return;
+  auto& notes = static_cast<ENGDEVICE*>(hdev)->jobNotes;
+  if (std::find(notes.begin(), notes.end(), text) == notes.end()) notes.emplace_back(text);
+}
 const char16_t* EngGetPrinterDataFileName(HDEV hdev) {
   return hdev ? static_cast<ENGDEVICE*>(hdev)->dataFile.c_str() : nullptr;
 }

@@ -31,6 +31,8 @@ class DriverHost {
   DriverHost& operator=(const DriverHost&) = delete;
 
   int deviceCaps(int index) const;
+  // What the driver told the user of the job (engNoteJob), in order.
+  const std::vector<std::string>& jobNotes() const { return engine_.jobNotes; }
   // The page the host draws: the device's imageable area, which a banding
   // surface covers one band at a time.
   int pageWidth() const { return surface_ ? std::max<int>(surface_->sizlBitmap.cx, int(gdi_.ulHorzRes)) : 0; }

@@ -42,6 +42,25 @@ uint32_t setQueueDevice(std::string_view printer, std::string_view deviceUri) {
   return detail::ippOk() ? error::Ok : error::ServerUnavailable;
 }
 
+uint32_t refreshQueuePpd(std::string_view printer) {
+  std::string queue;
+  bool suite = false;
+  if (!detail::findPrinter(printer, queue, suite) || queue.empty()) return error::InvalidPrinterName;
+  Handle h = nullptr;
+  if (openPrinter(printer, h) != error::Ok) return error::InvalidPrinterName;
+  DriverInfo driver;
+  const uint32_t found = getPrinterDriver(h, 2, driver);
+  closePrinter(h);
+  if (found != error::Ok) return error::UnknownPrinterDriver;
+  detail::Http http = detail::connect();
+  if (!http) return error::ServerUnavailable;
+  const std::string uri = detail::printerUri(queue);
+  ipp_t* request = ippNewRequest(IPP_OP_CUPS_ADD_MODIFY_PRINTER);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.c_str());
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+  return detail::sendWithQueuePpd(http.get(), request, driver) ? error::Ok : error::ServerUnavailable;
+}
+
 uint32_t deleteQueue(std::string_view queue) {
   detail::Http http = detail::connect();
   if (!http) return error::ServerUnavailable;

@@ -101,6 +101,11 @@ std::string queuePpdFor(const DriverInfo& driver, std::string& temporary, std::s
 // True when the default paper of the PPD text `ppdText` has no margin: its
 // imageable area is the whole sheet.
 bool borderlessPaper(std::string_view ppdText);
+// Sends `request` (a CUPS-Add-Modify-Printer of the queue) with the queue
+// PPD of a printer with this driver (queuePpdFor) and, on paper without
+// margins, pages scaled to fit; it takes the request.  True when the
+// server took it.
+bool sendWithQueuePpd(http_t* http, ipp_t* request, const DriverInfo& driver);
 
 // Cancels the raw channel a DC still holds, as the DC goes.
 void dropRawChannel(const PrinterDC* dc);

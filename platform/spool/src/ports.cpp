@@ -152,7 +152,14 @@ class DevicePort : public detail::PortOutput {
   }
   backend::CutJobEnd endCutJob() override {
     if (!port_.isOpen() || !job_.open()) return backend::CutJobEnd::None;
-    return sendEnding(job_.ending()) ? backend::CutJobEnd::Ended : backend::CutJobEnd::NotTaken;
+    // A device that did not take the ending within its wait is not waited
+    // for again when the close asks once more: a cancel on a silent device
+    // would keep the backend twice as long for nothing.  The note stays, so
+    // the next job on the port ends this one first.
+    if (endingRefused_) return backend::CutJobEnd::NotTaken;
+    if (sendEnding(job_.ending())) return backend::CutJobEnd::Ended;
+    endingRefused_ = true;
+    return backend::CutJobEnd::NotTaken;
   }
   uint32_t close() override {
     if (!port_.isOpen()) return error::Ok;
@@ -279,6 +286,7 @@ class DevicePort : public detail::PortOutput {
   plat::port::SerialPort port_;
   std::string portName_;
   bool toldSilent_ = false;
+  bool endingRefused_ = false;  // the device did not take the cut job's ending in its time
   JobStreamEnd job_;
   std::string notePath_;
   plat::file::File note_;

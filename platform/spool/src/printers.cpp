@@ -310,6 +310,24 @@ uint32_t getPrinter(Handle printer, uint32_t level, PrinterInfo& out) {
   return error::Ok;
 }
 
+namespace detail {
+
+bool sendWithQueuePpd(http_t* http, ipp_t* request, const DriverInfo& driver) {
+  std::string temporaryPpd, driverPpd;
+  const std::string queuePpd = queuePpdFor(driver, temporaryPpd, driverPpd);
+  // On paper without margins CUPS's own choice scales a page of another
+  // shape to fill the sheet and cuts off what then lies beyond it (a Legal
+  // page's head and foot): each page is scaled to fit whole instead.
+  // Printers with margins already fit a larger page and keep their way.
+  if (!queuePpd.empty() && borderlessPaper(driverPpd))
+    ippAddString(request, IPP_TAG_PRINTER, IPP_TAG_KEYWORD, "print-scaling-default", nullptr, "fit");
+  ippDelete(cupsDoFileRequest(http, request, "/admin/", queuePpd.empty() ? nullptr : queuePpd.c_str()));
+  if (!temporaryPpd.empty()) std::remove(temporaryPpd.c_str());
+  return ippOk();
+}
+
+}  // namespace detail
+
 uint32_t addPrinter(const PrinterInfo& info, Handle* out) {
   if (out) *out = nullptr;
   if (info.name.empty() || info.portName.empty() || info.driverName.empty()) return error::InvalidParameter;
@@ -355,17 +373,7 @@ uint32_t addPrinter(const PrinterInfo& info, Handle* out) {
   }
   ippAddBoolean(request, IPP_TAG_PRINTER, "printer-is-accepting-jobs", 1);
   ippAddInteger(request, IPP_TAG_PRINTER, IPP_TAG_ENUM, "printer-state", IPP_PSTATE_IDLE);
-  std::string temporaryPpd, driverPpd;
-  const std::string queuePpd = detail::queuePpdFor(driver, temporaryPpd, driverPpd);
-  // On paper without margins CUPS's own choice scales a page of another
-  // shape to fill the sheet and cuts off what then lies beyond it (a Legal
-  // page's head and foot): each page is scaled to fit whole instead.
-  // Printers with margins already fit a larger page and keep their way.
-  if (!queuePpd.empty() && detail::borderlessPaper(driverPpd))
-    ippAddString(request, IPP_TAG_PRINTER, IPP_TAG_KEYWORD, "print-scaling-default", nullptr, "fit");
-  ippDelete(cupsDoFileRequest(http.get(), request, "/admin/", queuePpd.empty() ? nullptr : queuePpd.c_str()));
-  if (!temporaryPpd.empty()) std::remove(temporaryPpd.c_str());
-  if (!detail::ippOk()) return error::ServerUnavailable;
+  if (!detail::sendWithQueuePpd(http.get(), request, driver)) return error::ServerUnavailable;
   detail::acceptAndResume(http.get(), uri);
 
   if (stale) registry::deleteTree(Hive::LocalMachine, detail::printerKey(info.name));

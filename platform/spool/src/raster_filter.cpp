@@ -216,7 +216,10 @@ PpdChoices readPpdChoices(std::string_view text) {
       out.inputSlots.emplace_back(option);
     } else if (keyword == "Resolution") {
       const auto r = rasterResolutionOf(option);
-      if (r.first) out.resolutions.push_back(r);
+      if (r.first) {
+        out.resolutions.push_back(r);
+        out.resolutionKeywords.emplace_back(option);
+      }
     } else if (keyword == "ManualFeed") {
       out.manualFeed = true;
     }
@@ -419,6 +422,7 @@ RasterSettings rasterSettingsFromOptions(const CupsOptions& options, const DevSe
       else r.settings.orientation = (v == "4" || v == "5") ? kLandscape : kPortrait;
     } else if (n == "copies") {
       const int c = std::atoi(v.c_str());
+      r.copiesAsked = c >= 1 && c <= 9999;
       if (c >= 1 && c <= 99) {
         r.settings.copies = int16_t(c);
       } else if (c > 99 && c <= 9999) {
@@ -449,6 +453,8 @@ std::vector<uint8_t> rasterDevmode(const RasterSettings& s) {
   std::vector<uint8_t> dm = DriverHost::devmodeFor(s.settings);
   dm.resize(220, 0);
   uint32_t fields = bytes::le32(&dm[72]);
+  // Without DM_COPIES the driver makes the copies the printer keeps as its default.
+  if (!s.copiesAsked) fields &= ~uint32_t(0x100);
   if (s.duplex != 1) {
     fields |= 0x1000;
     bytes::putLe16(&dm[94], uint16_t(s.duplex));
@@ -483,6 +489,26 @@ std::vector<uint8_t> rasterDevmode(const RasterSettings& s) {
   }
   bytes::putLe32(&dm[72], fields);
   return dm;
+}
+
+std::string defaultResolutionOption(const std::string& printer, std::string_view queuePpd, const CupsOptions& options) {
+  // A DEVMODE that names no field: the device settles at the printer's
+  // stored default.  A suite job's own DEVMODE, attached whole, settles it
+  // as the driver will print the job.
+  std::vector<uint8_t> dm = DriverHost::devmodeFor(DevSettings{.deviceName = printer});
+  bytes::putLe32(&dm[72], 0);
+  for (const auto& [name, value] : options) {
+    if (rasterSameNoCase(name, "resolution")) return {};
+    if (name == kDevmodeOption) dm = devmodeFromOptionText(value);
+  }
+  const std::unique_ptr<DriverHost> host = DriverHost::open(printer, dm);
+  if (!host) return {};
+  const std::pair<int, int> device{host->deviceCaps(caps::LogPixelsX), host->deviceCaps(caps::LogPixelsY)};
+  const PpdChoices ppd = readPpdChoices(queuePpd);
+  if (device == ppd.defaultResolution) return {};
+  for (size_t i = 0; i < ppd.resolutions.size(); ++i)
+    if (ppd.resolutions[i] == device) return "Resolution=" + ppd.resolutionKeywords[i];
+  return {};
 }
 
 RasterPages::RasterPages(ssize_t (*read)(void* ctx, unsigned char* buf, size_t n), void* ctx)
@@ -677,6 +703,7 @@ RasterOutcome printRaster(const RasterJob& job, ssize_t (*read)(void* ctx, unsig
       break;
     }
   }
+  out.notes = host->jobNotes();
   if (out.error) {
     host->abortDoc();
     return out;

@@ -229,9 +229,16 @@ TEST(RasterOptions, SettingsBecomeTheDevmodesPublicFields) {
     EXPECT_EQ(plat::bytes::le16(&bySize[82]), width);
     EXPECT_EQ(plat::bytes::le16(&bySize[80]), length);
   }
-  // Nothing asked: the printer's paper by number, no N-up, no source.
-  fields = plat::bytes::le32(&spool::rasterDevmode(spool::rasterSettingsFromOptions({}, base))[72]);
-  EXPECT_EQ(fields & 0x10640, 0u);
+  // Nothing asked (or copies it cannot make): the printer's paper by
+  // number, no N-up, no source, and its own copies (no DM_COPIES).
+  for (const char* options : {"", "copies=0"}) {
+    const auto asked = spool::rasterSettingsFromOptions(spool::parseCupsOptions(options), base);
+    fields = plat::bytes::le32(&spool::rasterDevmode(asked)[72]);
+    EXPECT_EQ(fields & 0x10740, 0u) << options;
+  }
+  const auto two = spool::rasterDevmode(spool::rasterSettingsFromOptions(spool::parseCupsOptions("copies=2"), base));
+  EXPECT_EQ(plat::bytes::le32(&two[72]) & 0x100, 0x100u);
+  EXPECT_EQ(plat::bytes::le16(&two[86]), 2);
 }
 
 TEST(RasterOptions, QueuePpdKeepsDeviceRecordsFromCupsFilters) {

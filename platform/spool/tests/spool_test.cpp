@@ -728,6 +728,20 @@ pid_t backendOf(const std::string& port) {
   return 0;
 }
 
+// The printer "Device" on the pseudo-terminal `device` registered as
+// `port`, and a raw job far larger than the terminal holds (`job`) sent to
+// it: on return the backend writes and waits on the device, which reads
+// nothing yet.
+void sendBigDeviceJob(plat::port::PseudoTerminal& device, const std::string& port, const char* title, spool::Handle& h,
+                      uint32_t& jobId, std::vector<uint8_t>& job) {
+  ASSERT_NO_FATAL_FAILURE(addDevicePrinter(device, port));
+  job = renderedJob(6, 60000, 6);
+  ASSERT_NO_FATAL_FAILURE(sendDeviceJob(h, title, job, jobId));
+  pollfd ready{device.masterFd(), POLLIN, 0};
+  ASSERT_EQ(::poll(&ready, 1, 30000), 1);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+}
+
 // A job cancelled while the device takes it: the device is given the rest
 // of the record it was in and the job end (no document end), so it drops
 // the job, and the next job reaches it whole.  A job whose data ends inside
@@ -736,17 +750,12 @@ pid_t backendOf(const std::string& port) {
 TEST_F(SpoolTest, AJobCutMidwayIsEndedOnTheDeviceAndTheNextPrintsWhole) {
   plat::port::PseudoTerminal device;
   addDriver();
-  ASSERT_NO_FATAL_FAILURE(addDevicePrinter(device, "COM8"));
-
-  // Far more than the terminal holds: the backend waits on the device,
-  // which reads nothing until the job is cancelled.
-  const std::vector<uint8_t> big = renderedJob(6, 60000, 6);
+  // The device reads nothing until the job is cancelled.
   spool::Handle h = nullptr;
   uint32_t jobId = 0, written = 0;
-  ASSERT_NO_FATAL_FAILURE(sendDeviceJob(h, "cancelled", big, jobId));
+  std::vector<uint8_t> big;
+  ASSERT_NO_FATAL_FAILURE(sendBigDeviceJob(device, "COM8", "cancelled", h, jobId, big));
   pollfd ready{device.masterFd(), POLLIN, 0};
-  ASSERT_EQ(::poll(&ready, 1, 30000), 1);  // the backend writes
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
   ASSERT_EQ(spool::setJob(h, jobId, spool::kJobControlCancel), 0u);
   const std::vector<uint8_t> first = readDevice(device.masterFd(), [](const auto& got) { return deviceReads(got).ended; });
   const DeviceRead read = deviceReads(first);
@@ -830,6 +839,68 @@ TEST_F(SpoolTest, AJobCutMidwayIsEndedOnTheDeviceAndTheNextPrintsWhole) {
   EXPECT_TRUE(fs::exists(notes / "kept.txt"));
   EXPECT_TRUE(fs::exists(killedNote));
   EXPECT_EQ(waitForJob(h, jobId), spool::kJobError);
+  spool::closePrinter(h);
+}
+
+// A job cancelled while the device takes nothing (switched off): the backend
+// offers the device the job's end once, for its whole wait, and then lets the
+// port go at once, not after a second wait at the close; the job's end stays
+// owed, and the next job on the port ends the cut job first.  The device here
+// starts reading only once the backend has said that it did not take the end,
+// so an ending offered again would reach it.
+TEST_F(SpoolTest, ACancelOnASilentDeviceOffersTheJobsEndOnce) {
+  plat::port::PseudoTerminal device;
+  addDriver();
+  spool::Handle h = nullptr;
+  uint32_t jobId = 0;
+  std::vector<uint8_t> big;
+  ASSERT_NO_FATAL_FAILURE(sendBigDeviceJob(device, "COM10", "silent", h, jobId, big));
+  const pid_t backend = backendOf("COM10");
+  ASSERT_GT(backend, 0);
+  ASSERT_EQ(spool::setJob(h, jobId, spool::kJobControlCancel), 0u);
+  const std::string refused = "The job stopped midway and the device on the port COM10: did not take its end";
+  ASSERT_TRUE(testkit::waitUntil([&] { return cupsd_->errorLog().find(refused) != std::string::npos; },
+                                 std::chrono::seconds(60), std::chrono::milliseconds(100)));
+  // The device reads again: what the backend still sends reaches it.
+  std::vector<uint8_t> after;
+  const auto drain = [&] {
+    std::vector<uint8_t> chunk(65536);
+    for (pollfd more{device.masterFd(), POLLIN, 0}; ::poll(&more, 1, 0) == 1;) {
+      const ssize_t n = ::read(device.masterFd(), chunk.data(), chunk.size());
+      if (n <= 0) break;
+      after.insert(after.end(), chunk.begin(), chunk.begin() + n);
+    }
+  };
+  EXPECT_TRUE(testkit::waitUntil([&] { return drain(), ::kill(backend, 0) != 0; }, std::chrono::seconds(60),
+                                 std::chrono::milliseconds(20)));
+  drain();
+  EXPECT_FALSE(deviceReads(after).ended) << after.size() << " bytes";
+  EXPECT_EQ(waitForJob(h, jobId) & spool::kJobDeleted, spool::kJobDeleted);
+  const fs::path ports = fs::path(root()) / "ports";
+  EXPECT_TRUE(fs::exists(ports) && !fs::is_empty(ports));
+
+  // The device, reading on from where it was, gets the cut job's end, then
+  // the next job whole.
+  const std::vector<uint8_t> next = renderedJob(1, 100, 2);
+  std::vector<uint8_t> got;
+  std::thread reader([&] {
+    const std::vector<uint8_t> more = readDevice(device.masterFd(), [&](const auto& in) {
+      std::vector<uint8_t> all = after;
+      all.insert(all.end(), in.begin(), in.end());
+      const DeviceRead cutOff = deviceReads(all);
+      return cutOff.ended && all.size() >= cutOff.end + next.size();
+    });
+    got = after;
+    got.insert(got.end(), more.begin(), more.end());
+  });
+  EXPECT_EQ(printBytes("Device", next, "RAW") & spool::kJobPrinted, spool::kJobPrinted);
+  reader.join();
+  const DeviceRead cutOff = deviceReads(got);
+  ASSERT_TRUE(cutOff.ended);
+  EXPECT_FALSE(cutOff.documentEnd);
+  ASSERT_GE(got.size(), cutOff.end + next.size());
+  EXPECT_TRUE(std::equal(next.begin(), next.end(), got.end() - static_cast<std::ptrdiff_t>(next.size())));
+  EXPECT_TRUE(!fs::exists(ports) || fs::is_empty(ports));
   spool::closePrinter(h);
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "device.h"
@@ -105,7 +106,12 @@ void writeOptionList(RendererDevice& dev, const std::vector<OrderEntry>& list, u
       case ppd::kDuplex: {
         if (!(dm.dmFields & rqtn::DM_DUPLEX) || dm.dmDuplex == 1) break;
         int o = dm.dmDuplex == 3 ? 1 : dm.dmDuplex == 2 ? 2 : 0;
-        if (bpd.u32(bpd.layout().duplexUnit) == 1 && !(pd.flags & rqtn::kPdDuplexUnit)) o = 0;
+        if (bpd.u32(bpd.layout().duplexUnit) == 1 && !(pd.flags & rqtn::kPdDuplexUnit)) {
+          o = 0;
+          plat::ddi::engNoteJob(dev.hdev,
+                                "Two-sided printing was asked for, but the printer has no duplex unit installed "
+                                "(its Device Options): the job prints one-sided.");
+        }
         writeOption(dev, optionAt(bpd, f, o));
         break;
       }
@@ -189,7 +195,15 @@ uint32_t trayOption(RendererDevice& dev, bool& manual) {
     plat::spool::getPrinterData(static_cast<plat::spool::Handle>(dev.printer), "InputSlotNum", &type, &inputSlotNum,
                                 sizeof inputSlotNum, &needed);
     const int n = int(bpd.u16(bpd.layout().fixedBins)) + int(inputSlotNum);
-    if (src >= 256 && src < 256 + n) return optionAt(bpd, bpd.predefined(ppd::kInputSlot), src - 256);
+    const uint32_t slot = src >= 256 ? optionAt(bpd, bpd.predefined(ppd::kInputSlot), src - 256) : 0;
+    if (src >= 256 && src < 256 + n) return slot;
+    const char* name = slot ? bpd.string(slot + ppd::opt::kTranslation) : nullptr;
+    if (!name || !*name) name = slot ? bpd.string(slot + ppd::opt::kName) : nullptr;
+    const std::string which = name && *name ? "\"" + std::string(name) + "\"" : std::to_string(src);
+    plat::ddi::engNoteJob(dev.hdev, ("The paper source " + which +
+                                     " is not installed on the printer (its Device Options): the paper comes from "
+                                     "the printer's automatic source.")
+                                        .c_str());
     return 0;
   }
   if (!dev.paper.formName[0]) return 0;

@@ -105,9 +105,10 @@ class RendererPrinterDcTest : public spooltest::SpoolTest {
   }
   // The printer's default settings as the property sheet keeps them, with
   // this resolution.
-  void storeDefaultResolution(uint16_t dpi) {
+  void storeDefaultResolution(uint16_t dpi, int16_t copies = 1) {
     rqtn::RQTN_DevMode stored = rqtn::defaultDevMode(ppdFacts(), rqtn::kPdMetric, 1252);
     stored.priv.resolution = dpi;
+    stored.dm.dmCopies = copies;
     spool::Handle h = nullptr;
     ASSERT_EQ(spool::openPrinter("Device", h), 0u);
     ASSERT_EQ(spool::setPrinterData(h, "RQTN_DevMode", 3, &stored, sizeof stored), 0u);
@@ -689,6 +690,23 @@ class OtherProgramsJobTest : public RendererPrinterDcTest {
     ::setenv("CONTENT_TYPE", "application/vnd.cups-pdf", 1);
   }
   std::optional<std::string> rasterisers_;
+  // Prints `file` with lp to the device's queue and waits for the job's
+  // end: its status bits, and its message in `message`.
+  uint32_t lpJob(const std::string& file, std::vector<std::string> options, std::string& message) {
+    const std::string queue = renderertest::queueOf("Device");
+    options.insert(options.begin(), {"lp", "-d", queue});
+    options.push_back(file);
+    const testkit::ToolRun lp = testkit::runTool(options);
+    EXPECT_TRUE(lp.ok()) << lp.err;
+    const auto idAt = lp.out.find(queue + "-");
+    if (idAt == std::string::npos) return 0;
+    const uint32_t jobId = uint32_t(std::stoul(lp.out.substr(idAt + queue.size() + 1)));
+    spool::Handle h = nullptr;
+    EXPECT_EQ(spool::openPrinter("Device", h), 0u);
+    const uint32_t status = waitForJob(h, jobId, &message);
+    spool::closePrinter(h);
+    return status;
+  }
   // Prints `file` with lp and these options to the device's queue and reads
   // what reached the port.
   DeviceSheets printWithLp(const std::string& file, const std::string& options) {
@@ -795,6 +813,37 @@ TEST_F(OtherProgramsJobTest, TwoSidedJobsReachTheDeviceWithTheBindingAskedFor) {
     for (const auto& [letter, data] : got.records)
       if (letter == 'v') duplex.push_back(data);
     EXPECT_EQ(duplex, std::vector<std::vector<uint8_t>>{c.duplex});
+  }
+}
+
+// Two sides or a tray asked for on a printer without the unit installed (its
+// Device Options as stored: no duplex unit, no optional tray): the job prints
+// one-sided from the automatic source, and its state says so.
+TEST_F(OtherProgramsJobTest, TwoSidesOrATrayThePrinterLacksPrintWithAWord) {
+  ASSERT_NO_FATAL_FAILURE(addDevicePrinter());
+  const std::string pdf = rootPath("two.pdf");
+  drawBoxPages(pdf, 2);
+  const std::string oneSided =
+      "Two-sided printing was asked for, but the printer has no duplex unit installed (its "
+      "Device Options): the job prints one-sided.";
+  const std::string noTray =
+      "The paper source \"Tray 2\" is not installed on the printer (its Device Options): the "
+      "paper comes from the printer's automatic source.";
+  const struct {
+    std::vector<std::string> options;
+    std::string message;
+  } cases[] = {
+      {{"-o", "sides=two-sided-long-edge"}, oneSided},
+      {{"-o", "InputSlot=Tray2"}, noTray},
+      {{"-o", "sides=two-sided-short-edge", "-o", "InputSlot=Tray2"}, noTray + " " + oneSided},
+      {{"-o", "InputSlot=Tray1"}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.options.back());
+    std::string message;
+    EXPECT_EQ(lpJob(pdf, c.options, message) & spool::kJobPrinted, spool::kJobPrinted);
+    if (c.message.empty()) EXPECT_EQ(message.find("installed"), std::string::npos) << message;
+    else EXPECT_EQ(message, c.message);
   }
 }
 
@@ -1063,17 +1112,61 @@ TEST_F(OtherProgramsJobTest, ALandscapeDocumentIsTurnedOnce) {
   EXPECT_GT(got.blackRows(got.sheets[0], 0, got.sheets[0].height), 0);
 }
 
-TEST_F(OtherProgramsJobTest, CupsRasterAtThePpdsDefaultPrintsOverAStoredResolution) {
+// The resolution and copies the printer keeps as its defaults (the
+// property sheet's) print a document sent with lp that asks for neither: its
+// raster is made at the stored resolution, and the driver makes the stored
+// copies.  What the job asks for stands over them.
+TEST_F(OtherProgramsJobTest, AStoredResolutionAndCopiesPrintADocumentThatAsksForNeither) {
   ASSERT_NO_FATAL_FAILURE(addDevicePrinter());
-  // The printer's own default is 300 dpi; CUPS makes the raster at the
-  // PPD's default 600 dpi, and the device prints it at that.
-  ASSERT_NO_FATAL_FAILURE(storeDefaultResolution(300));
   const std::string pdf = rootPath("boxes.pdf");
   drawBoxPages(pdf, 1);
-  const DeviceSheets got = printWithLp(pdf, "");
-  ASSERT_EQ(got.sheets.size(), 1u);
-  EXPECT_EQ(got.sheets[0].width, 4758);
-  EXPECT_TRUE(got.has('a', {0x58, 0x02}));
+  // A suite program's job carries its DEVMODE whole, here one naming neither.
+  spool::DevSettings plain;
+  plain.deviceName = "Device";
+  const std::string suiteJob =
+      "-o " + std::string(spool::kDevmodeOption) + "=" +
+      spool::devmodeOptionText(spool::rasterDevmode(spool::rasterSettingsFromOptions({}, plain)));
+  struct Case {
+    uint16_t storedDpi;
+    int16_t storedCopies;
+    std::string options;
+    int width;                        // the A4 imageable area across at the resolution
+    std::vector<uint8_t> resolution;  // the job header's record
+    size_t sheets;
+  } cases[] = {
+      {300, 1, "", 2379, {0x2C, 0x01}, 1},
+      {300, 3, "", 2379, {0x2C, 0x01}, 3},
+      {300, 3, "-o Resolution=600dpi -n 2", 4758, {0x58, 0x02}, 2},
+      {600, 2, "", 4758, {0x58, 0x02}, 2},
+      {300, 1, suiteJob, 2379, {0x2C, 0x01}, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.storedDpi) + " dpi, " + std::to_string(c.storedCopies) + " copies; " +
+                 c.options.substr(0, 40));
+    ASSERT_NO_FATAL_FAILURE(storeDefaultResolution(c.storedDpi, c.storedCopies));
+    const DeviceSheets got = printWithLp(pdf, c.options);
+    ASSERT_EQ(got.sheets.size(), c.sheets);
+    for (const auto& sheet : got.sheets) {
+      EXPECT_EQ(sheet.width, c.width);
+      EXPECT_GT(got.blackRows(sheet, 0, sheet.height), 0);
+    }
+    EXPECT_TRUE(got.has('a', c.resolution));
+  }
+}
+
+// A document whose pages the driver's filter cannot print (its driver does
+// not load: the PPD beside it is damaged) fails with the driver's own words
+// as the job's message, not the PDF filter's later word that the driver's
+// filter failed, nor CUPS's own of a failed filter.
+TEST_F(OtherProgramsJobTest, ADocumentTheDriverCannotPrintFailsWithTheDriversWords) {
+  ASSERT_NO_FATAL_FAILURE(addDevicePrinter());
+  const std::string pdf = rootPath("three.pdf");
+  drawBoxPages(pdf, 3);
+  ASSERT_TRUE(testkit::writeFile(ppdPath_, "*PPD-Adobe: \"4.3\"\n"));
+  std::filesystem::remove(ppd::bpdPathFor(ppdPath_));
+  std::string message;
+  EXPECT_EQ(lpJob(pdf, {}, message) & spool::kJobError, spool::kJobError);
+  EXPECT_EQ(message, "the printer's graphics driver could not be loaded for \"Device\"");
 }
 
 }  // namespace

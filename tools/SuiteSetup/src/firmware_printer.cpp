@@ -10,6 +10,7 @@
 #include <plat/path.h>
 #include <plat/profile.h>
 #include <plat/spool.h>
+#include <plat/spool_drivers.h>
 
 #include <cups/cups.h>
 #include <ppd/bpd.h>
@@ -109,10 +110,19 @@ bool installFirmwarePrinter(const Options&, Installation& out) {
     const std::string policy = policyReport(policyErr);
     const uint32_t err = addDriver(out);
     if (err == plat::spool::error::Ok) dropStaleBpd();
-    out.report.push_back("Firmware printer: \"" + std::string(kPrinter) + "\" (there already" + policy +
-                         (err == plat::spool::error::Ok ? std::string(")")
-                                                        : "; its driver's files were not placed, error " +
-                                                              std::to_string(err) + ")"));
+    // The queue an earlier build made keeps the PPD of that build (without
+    // the filters of this one, with device records CUPS's filters would
+    // run): it gets the one a queue made now gets.
+    const uint32_t ppdErr = err == plat::spool::error::Ok ? plat::spool::refreshQueuePpd(kPrinter) : err;
+    const std::string queuePpd = err != plat::spool::error::Ok || ppdErr == plat::spool::error::Ok
+                                     ? std::string()
+                                     : "; its queue keeps an earlier build's PPD (error " + std::to_string(ppdErr) +
+                                           ", " + cupsLastErrorString() +
+                                           "), so other programs' jobs may print wrongly until a later run";
+    out.report.push_back("Firmware printer: \"" + std::string(kPrinter) + "\" (there already" + policy + queuePpd +
+                         (err == plat::spool::error::Ok
+                              ? std::string(")")
+                              : "; its driver's files were not placed, error " + std::to_string(err) + ")"));
     return true;
   }
   plat::spool::addPort(plat::spool::kLocalMonitor, port);  // there already from an earlier run

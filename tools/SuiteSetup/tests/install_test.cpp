@@ -611,6 +611,29 @@ TEST_F(InstallTest, AnEarlierBuildsPpdIsBroughtUpAndItsBpdGoes) {
   }
 }
 
+// The device printer's queue that an earlier build made keeps that build's
+// PPD, which the server alone holds: the driver's PPD as it stands, its
+// device records for CUPS's filters to run and no filter for PDF.  A later
+// run gives it the PPD a queue made now gets.
+TEST_F(InstallTest, AnEarlierBuildsQueuePpdIsBroughtUp) {
+  testkit::Cupsd cupsd(testkit::suiteBackends(), root());
+  ASSERT_TRUE(cupsd.running()) << cupsd.failure();
+  ASSERT_TRUE(install().ok());
+  const std::string queuePpd = cupsd.folder() + "/ppd/Norvalent_MFP.ppd";
+  const std::string made = testkit::readFile(queuePpd);
+  ASSERT_NE(made.find("NvPdfRaster"), std::string::npos) << made.substr(0, 400);
+  const std::string earlier = testkit::readFile(program("NVMF4000.PPD"));
+  ASSERT_NE(earlier.find("\"1B0300612C01"), std::string::npos);
+  const std::string earlierPath = rootPath("earlier-queue.ppd");
+  ASSERT_TRUE(testkit::writeFile(earlierPath, earlier));
+  ASSERT_TRUE(testkit::runTool({"lpadmin", "-p", "Norvalent_MFP", "-P", earlierPath}).ok());
+  ASSERT_EQ(testkit::readFile(queuePpd).find("NvPdfRaster"), std::string::npos);
+  const testkit::ToolRun again = install();
+  ASSERT_TRUE(again.ok()) << again.err;
+  EXPECT_NE(again.out.find("Firmware printer: \"Norvalent MFP\" (there already)"), std::string::npos) << again.out;
+  EXPECT_EQ(testkit::readFile(queuePpd), made);
+}
+
 // An earlier build's file that this build's copy could not replace (here:
 // a file size limit below the copy's) is not reported as replaced, and it
 // stays until a later run replaces it.

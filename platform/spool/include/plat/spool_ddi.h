@@ -213,7 +213,12 @@ PLAT_EXPORT void engBindPrinter(HANDLE printer, PrinterSink sink);
 struct ENGDEVICE {
   std::u16string driverName;
   std::u16string dataFile;
+  std::vector<std::string> jobNotes;  // what engNoteJob was told, each once
 };
+// A word from the driver for the user about the job it prints (a choice the
+// printer cannot carry out, and what it does instead), which the host passes
+// on: the raster filter as a warning in the job's state.
+PLAT_EXPORT void engNoteJob(HDEV hdev, const char* text);
 PLAT_EXPORT const char16_t* EngGetDriverName(HDEV hdev);
 PLAT_EXPORT const char16_t* EngGetPrinterDataFileName(HDEV hdev);
 

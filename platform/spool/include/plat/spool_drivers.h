@@ -1,7 +1,8 @@
 #pragma once
 // Removing a printer driver (its record goes; its files stay for other
 // records that name them), pointing a printer's queue at another CUPS
-// backend, and asking after or deleting a CUPS queue by its name.
+// backend or giving it its driver's PPD anew, and asking after or deleting
+// a CUPS queue by its name.
 #include <plat/export.h>
 
 #include <cstdint>
@@ -17,6 +18,13 @@ PLAT_EXPORT uint32_t deletePrinterDriver(std::string_view environment, std::stri
 // Makes `deviceUri` the device of the printer's CUPS queue, so that its
 // jobs go to that backend instead of a port.
 PLAT_EXPORT uint32_t setQueueDevice(std::string_view printer, std::string_view deviceUri);
+
+// Gives the printer's CUPS queue the PPD a queue made now would get from the
+// printer's driver (its filter lines, its device records kept from CUPS's
+// filters), in place of the one the queue was made with by an earlier
+// build: Ok, InvalidPrinterName when there is no such printer or queue,
+// UnknownPrinterDriver, ServerUnavailable (cupsLastErrorString() says why).
+PLAT_EXPORT uint32_t refreshQueuePpd(std::string_view printer);
 
 // The device URI of the CUPS queue `queue`: Ok (with "" when the server
 // named none), InvalidPrinterName when the server has no such queue,

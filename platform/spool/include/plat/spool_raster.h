@@ -50,6 +50,7 @@ struct PpdChoices {
   std::string defaultImageableArea;
   std::vector<std::string> inputSlots;
   std::vector<std::pair<int, int>> resolutions;
+  std::vector<std::string> resolutionKeywords;  // the options' keywords, as `resolutions`
   std::pair<int, int> defaultResolution{0, 0};
   bool manualFeed = false;
   // The options the PPD declares (*OpenUI, *JCLOpenUI), by keyword, in order.
@@ -87,7 +88,8 @@ struct RasterPrinter {
 //     default resolution, which the device is then asked for too;
 //   number-up 2 or 4 (dmNup) and orientation-requested 4 or 5 / landscape,
 //     unless already imposed;
-//   copies, collate / multiple-document-handling, Duplex / sides.
+//   copies (a job without them prints the printer's stored copies),
+//   collate / multiple-document-handling, Duplex / sides.
 // A value that cannot be mapped keeps the printer's own setting and adds a
 // line to `warnings`.
 struct RasterSettings {
@@ -101,6 +103,7 @@ struct RasterSettings {
   int16_t printQuality = 0;    // 0 the printer's
   int16_t yResolution = 0;
   int16_t nup = 1;             // pages on a sheet: 1, 2 or 4
+  bool copiesAsked = false;    // false: the printer's own copies (DM_COPIES left out)
   std::vector<std::string> warnings;
 };
 PLAT_EXPORT RasterSettings rasterSettingsFromOptions(const CupsOptions& options, const DevSettings& base,
@@ -122,6 +125,15 @@ PLAT_EXPORT std::vector<uint8_t> rasterDevmode(const RasterSettings& settings);
 // other option's record an empty invocation; job patches are left out.
 // The driver takes the records from its own PPD.
 PLAT_EXPORT std::string rasterQueuePpdText(std::string_view driverPpd);
+
+// The option ("Resolution=300dpi") that has CUPS's rasteriser make a job's
+// raster at the resolution the printer's graphics driver prints it at when
+// the job asks for none (the printer's stored default, under the DEVMODE a
+// suite job carries whole): empty when the job
+// names a resolution, when the driver tells none, and when that resolution
+// is the queue PPD's default or none of its Resolution options.
+PLAT_EXPORT std::string defaultResolutionOption(const std::string& printer, std::string_view queuePpd,
+                                                const CupsOptions& options);
 
 // Options out of the CUPS filter's argument ("name=value name2='x y' bool noflag").
 PLAT_EXPORT CupsOptions parseCupsOptions(const std::string& text);
@@ -172,6 +184,7 @@ struct RasterOutcome {
   std::string message;  // for the job's state when something was refused or cut short
   int pages = 0;
   bool truncated = false;
+  std::vector<std::string> notes;  // what the driver could not carry out of the job (engNoteJob)
 };
 
 // Reads the raster through `read` (as cupsRasterOpenIO reads) and prints
