@@ -280,11 +280,11 @@ void DocumentOutput::writeDocument(CFdrDocCtrl& tile, uint8_t* info, std::vector
   // told, with the system's words for why when there are any (a full disk).
   const std::string reason = plat::systemMessage(plat::GetLastError());
   if (!beside && (!before || plat::file::identityAt(target) != before)) plat::file::remove(target);
-  plat::ui::messageBox(
-      pane_.widget(),
-      "'" + target + "'" + documentInformationText("ErrorExportFileMessage", "could not be written completely.") +
-          (reason.empty() ? "" : "\n" + reason),
-      app.settings().caption, plat::ui::mb::IconWarning);
+  plat::ui::messageBox(pane_.widget(),
+                       "'" + target + "' " +
+                           documentInformationText("ErrorExportFileMessage", "could not be written completely.") +
+                           (reason.empty() ? "" : "\n" + reason),
+                       app.settings().caption, plat::ui::mb::IconWarning);
 }
 
 }  // namespace paperdesk

@@ -373,7 +373,7 @@ TEST_F(Import, SaveAsAndImportOnAFullDiskSayWhyAndLoseNothing) {
       script::Script s;
       s.saveFile(target, c.filter).messageBox(1, "replace");
       if (c.options) s.dialog(c.options, [](script::DialogDriver& d) { d.click(plat::ui::IDOK); });
-      s.messageBox(1, "'" + target + "'could not be written completely." + reason);
+      s.messageBox(1, "'" + target + "' could not be written completely." + reason);
       EXPECT_EQ(area().ExportDocumentToFile(), 1);
       EXPECT_EQ(s.unanswered(), 0u) << c.name;
     }
@@ -424,7 +424,7 @@ TEST_F(Import, SaveAsMultiPageTiffStoppedAfterItsFirstPageKeepsTheFileItWasToRep
       script::Script s;
       s.saveFile(target, 3).messageBox(1, "replace");
       s.dialog("TIFF Options", [](script::DialogDriver& d) { d.click(plat::ui::IDOK); });
-      s.messageBox(1, "'" + target + "'could not be written completely.\n" + std::strerror(ENOSPC) + ".");
+      s.messageBox(1, "'" + target + "' could not be written completely.\n" + std::strerror(ENOSPC) + ".");
       EXPECT_EQ(area().ExportDocumentToFile(), 1);
       EXPECT_EQ(s.unanswered(), 0u);
     }
