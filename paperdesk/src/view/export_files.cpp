@@ -277,7 +277,8 @@ void DocumentOutput::writeDocument(CFdrDocCtrl& tile, uint8_t* info, std::vector
   }
   if (whole) return;
   // A file cut short would pass for the document: it goes, and the user is
-  // told, with the system's words for why when there are any (a full disk).
+  // told, with the system's words for why when there are any (a full disk,
+  // a read-only place).
   const std::string reason = plat::systemMessage(plat::GetLastError());
   if (!beside && (!before || plat::file::identityAt(target) != before)) plat::file::remove(target);
   plat::ui::messageBox(pane_.widget(),
