@@ -525,6 +525,15 @@ TEST_F(FileDialogs, SaveOverAnExistingFile) {
     EXPECT_TRUE(fileExists(doc));
   }
   {
+    SCOPED_TRACE("an Original replaced by a caller that builds it elsewhere: asked, left in place");
+    ui::script::Script script;
+    script.saveFile(doc, 6).messageBox(ui::id::Ok, question);
+    ScribeSaveDlgParam r = saveRequest(1, 2);
+    ASSERT_EQ(ScribeSelectSaveName(&r, pages.data()), 0);
+    EXPECT_EQ(script.asked().at(1).text, question);
+    EXPECT_TRUE(fileExists(doc));
+  }
+  {
     SCOPED_TRACE("an Original replaced: deleted first");
     ui::script::Script script;
     script.saveFile(doc, 6).messageBox(ui::id::Ok, question);

@@ -345,10 +345,9 @@ TEST_F(Import, SaveAsMultiPageTiffWritesOverWhatTheUserAgreedToReplace) {
 }
 
 // Save As and the import on a full disk say why in the system's words; a
-// TIFF or PNG file saved over stays as it was (an Original file the user
-// agreed to replace goes at the dialog), and nothing is left of the new
-// file or of the document the import began.  A file size limit stands in
-// for the full disk.
+// TIFF or Original file saved over stays as it was, and nothing is left of
+// the new file or of the document the import began.  A file size limit
+// stands in for the full disk.
 TEST_F(Import, SaveAsAndImportOnAFullDiskSayWhyAndLoseNothing) {
   const std::string reason = std::string("\n") + std::strerror(ENOSPC) + ".";
   DocumentNo made = 0;
@@ -363,7 +362,7 @@ TEST_F(Import, SaveAsAndImportOnAFullDiskSayWhyAndLoseNothing) {
     const char* options;  // the options dialog the format shows, or none
     bool kept;
   };
-  for (const Case& c : {Case{"saved.tif", 3, "TIFF Options", true}, Case{"saved.pdk", 99, nullptr, false}}) {
+  for (const Case& c : {Case{"saved.tif", 3, "TIFF Options", true}, Case{"saved.pdk", 99, nullptr, true}}) {
     const std::string target = at(std::string("out/") + c.name);
     fs::copy_file(earlier, target);
     const std::string old = testkit::readFile(target);
