@@ -476,6 +476,42 @@ TEST_F(Import, SaveAsMultiPageTiffKilledAtEachStepLeavesTheOldFileOrTheWholeDocu
   EXPECT_EQ(left, std::vector<std::string>{"saved.tif"});
 }
 
+// The same for an Original document saved over another: a stop at any step
+// leaves the old file or the whole new one, and the next save sweeps what
+// the stopped ones left.
+TEST_F(Import, SaveAsOriginalKilledAtEachStepLeavesTheOldFileOrTheWholeDocument) {
+  ASSERT_EQ(importFile(multiPageTiff("two.tif", {testkit::greyPage(40, 30, 4), testkit::colourPage(120, 30, 9)})), 1);
+  fs::create_directories(at("out"));
+  const std::string target = at("out/saved.pdk");
+  const std::string old = "an older document\n";
+  std::string whole;
+  const auto found = [&] {
+    const std::string now = testkit::readFile(target);
+    return now == old ? std::string("the old file") : now == whole ? std::string("the whole document") : "other";
+  };
+  const auto saveAt = [&](int step) {
+    EXPECT_TRUE(testkit::writeFile(target, old));
+    return testkit::inChildProcess([&] {
+      frame().setUpdatesEnabled(false);  // the child has no painting threads
+      script::Script s;
+      s.saveFile(target, 99).messageBox(1, "replace");
+      if (step) ::setenv("NORVALENT_CRASH_AT", std::to_string(step).c_str(), 1);
+      plat::crashCountFromHere();
+      return area().ExportDocumentToFile() == 1 && s.unanswered() == 0 ? 0 : 4;
+    });
+  };
+  ASSERT_EQ(saveAt(0), 0);
+  whole = testkit::readFile(target);
+  ASSERT_NE(whole, old);
+  EXPECT_GT(testkit::expectNoneOrWholeAtEachStep(saveAt, found, "the old file", "the whole document"), 2);
+  std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+  ASSERT_EQ(saveAt(0), 0);
+  EXPECT_EQ(found(), "the whole document");
+  std::vector<std::string> left;
+  for (const auto& e : fs::directory_iterator(at("out"))) left.push_back(e.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{"saved.pdk"});
+}
+
 // A picture larger than a page may be is refused with why: its size and
 // the bound, under the file's name, also as the page of an Original
 // document from elsewhere; nothing is left of it in the folder.
