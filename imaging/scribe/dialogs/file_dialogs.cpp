@@ -305,6 +305,7 @@ int8_t selectSaveName(Frame& f, ScribeSaveDlgParam& request, ScribeOpenParam* pa
   d.fileName = file;
   dialogDefaults(list, file, d, pages[0].byPgFileForm);
   d.overwritePrompt = false;
+  const bool ask = request.byUpdateCheck == 1 || request.byUpdateCheck == 2;
   for (;;) {
     auto choice = plat::ui::saveFileChoice(dialogOwner(f, request.hwndOwner), d);
     if (!choice || choice->paths.empty()) return FIER_CANCEL;
@@ -327,17 +328,18 @@ int8_t selectSaveName(Frame& f, ScribeSaveDlgParam& request, ScribeOpenParam* pa
         box(f, dialogText(f, "File Save Dialog", "LongFileNameErrorMessage"), title, mb::Ok | mb::IconError);
         continue;
       }
-      if (request.byUpdateCheck == 1 && !acceptPageFiles(f, names, title)) continue;
-    } else if (request.byUpdateCheck == 1 && exists(path)) {
+      if (ask && !acceptPageFiles(f, names, title)) continue;
+    } else if (ask && exists(path)) {
       std::string text = dialogText(f, "File Save Dialog", "UpdateCheckMessage1") + "\n" +
                          dialogText(f, "File Save Dialog", "UpdateCheckMessage3");
       if (box(f, text, title, mb::OkCancel | mb::IconWarning) != plat::ui::id::Ok) continue;
       // An Original document is written in place, so the old one goes
-      // first.  A PDF document is built under another name and replaces
+      // first, unless the caller builds the new one under another name
+      // (check 2).  A PDF document is built under another name and replaces
       // the old one only once whole: a write that fails (a full disk)
       // leaves the user's old file.
       uint8_t byName = fioGetFileFormat(f, fioGetFileNamePart(path));
-      if (byName == CFILEFRM_RQTN) std::remove(nativePath(path).c_str());
+      if (byName == CFILEFRM_RQTN && request.byUpdateCheck == 1) std::remove(nativePath(path).c_str());
     }
     for (uint32_t i = 0; i < count; ++i) {
       ScribeOpenParam& rec = pages[i];

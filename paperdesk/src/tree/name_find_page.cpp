@@ -69,9 +69,15 @@ std::string CNameFindPg::placeText(FolderNo folder) const {
   CPaperdeskApp::current().GetFolderName(folder, &path, 1);
   const TextMeasure gui(guiFont());
   const int chars = int(QString::fromStdString(t_->subFolders).size()) + 3;
-  const std::string shown =
-      pathEllipsis(path, std::max(45, chars) * cell_.width, [&gui](std::string_view s) { return gui.width(s, true); });
-  return majorVer() >= 2 ? " " + shown : shown;
+  // The path is shortened to the field that shows it as well: from MajorVer
+  // 2 the Refer button takes the field's end, and a path cut off under it
+  // would lose the end that the ellipsis keeps (the open folder's name).
+  const bool second = majorVer() >= 2;
+  const NameSizes s = nameSizes(cell_, gui, t_->name, t_->place, t_->refer, t_->subFolders);
+  const int field = second ? s.field - s.button - gui.width(" ", true) : s.field;
+  const std::string shown = pathEllipsis(path, std::min(std::max(45, chars) * cell_.width, field),
+                                         [&gui](std::string_view s) { return gui.width(s, true); });
+  return second ? " " + shown : shown;
 }
 
 void CNameFindPg::onInitDialog() {

@@ -126,25 +126,45 @@ bool copyFits(const std::string& target, size_t most) {
 // under the name the file layer gives a replacement's temporary; `path`
 // gets its name.  Such a copy that a stopped save left goes first, with
 // the temporary of a page write into it that the stop left.  `held` keeps
-// the copy open, which tells another save's sweep that it is in use.
-bool copyBeside(const std::string& target, std::string& path, plat::file::File& held) {
+// the copy open, which tells another save's sweep that it is in use.  For
+// an Original document (`original`) only the name is made: the target's
+// extension in place of ".tmp", since its writer names the file it writes
+// by that extension.
+bool copyBeside(const std::string& target, bool original, std::string& path, plat::file::File& held) {
   namespace pf = plat::file;
   const std::string folder = plat::path::folderOf(target);
   const std::string prefix = "." + plat::path::fileNameOf(target) + ".";
+  const size_t dot = target.rfind('.');
+  const std::string extension = original && dot != std::string::npos ? target.substr(dot) : "";
+  const auto asTemp = [&](const std::string& name) {
+    if (extension.empty() || name.size() < extension.size() ||
+        name.compare(name.size() - extension.size(), extension.size(), extension) != 0)
+      return name;
+    return name.substr(0, name.size() - extension.size()) + ".tmp";
+  };
   std::error_code ec;
   for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();
-    if (pf::isTempName(name, prefix) || pf::isTempName(pf::replacementTarget(name), prefix))
+    if (pf::isTempName(name, prefix) || pf::isTempName(asTemp(name), prefix) ||
+        pf::isTempName(pf::replacementTarget(name), prefix))
       pf::removeLeftTemporary(it->path().string());
   }
   pf::File f;
   if (pf::createTemp(folder, prefix, path, f, 0644) != pf::Status::Ok) return false;
+  if (!extension.empty()) {
+    // The writer makes the file itself (it would read one that is there
+    // as a document): the name is only kept from other saves until then.
+    f.close();
+    pf::remove(path);
+    path = path.substr(0, path.size() - 4) + extension;
+    return true;
+  }
   // Only a TIFF's pages are rebuilt: a file of another kind is written
   // anew, and is not read (it may be large).
   pf::Status s = pf::Status::Ok;
   pf::File old;
   char head[4] = {};
-  if (old.openRead(target) == pf::Status::Ok && old.readAt(0, head, sizeof head) == pf::Status::Ok &&
+  if (!original && old.openRead(target) == pf::Status::Ok && old.readAt(0, head, sizeof head) == pf::Status::Ok &&
       (std::memcmp(head, "II*", 4) == 0 || std::memcmp(head, "MM\0*", 4) == 0)) {
     plat::memory::BlockBytes bytes;
     s = pf::readWhole(old, bytes);
@@ -188,7 +208,10 @@ int DocumentOutput::ExportDocumentToFile() {
       const std::string title = documentInformationText("SaveAsDialogCaption", "SaveAs");
       std::memcpy(request.szTitle, title.data(), std::min<size_t>(title.size(), 255));
       request.dwNumPages = uint32_t(entries.size());
-      request.byUpdateCheck = 1;
+      // The dialog asks before a file is replaced, and leaves an Original
+      // document it is to replace to the write below, which builds the new
+      // one beside it.
+      request.byUpdateCheck = 2;
       const int8_t chosen = scribeCall<int8_t (*)(ScribeSaveDlgParam*, ScribeOpenParam*)>(
           ScribeEntry::ScribeSelectSaveName)(&request, entries.data());
       cancelled = chosen == kSaveCancelled;
@@ -218,12 +241,13 @@ void DocumentOutput::writeDocument(CFdrDocCtrl& tile, uint8_t* info, std::vector
   const std::optional<plat::file::Identity> before = plat::file::identityAt(target);
   plat::SetLastError(0);
   bool whole = true;
-  // A multi-page TIFF is written page by page: it is built in a copy
-  // beside the target, which takes the target's place once every page is
-  // in, so that a write stopped midway (a full disk, the program's end)
-  // leaves the file the user chose to replace as it was.
+  // A multi-page TIFF and an Original document are written page by page:
+  // they are built in a copy beside the target, which takes the target's
+  // place once every page is in, so that a write stopped midway (a full
+  // disk, the program's end) leaves the file the user chose to replace as
+  // it was.
   const uint8_t form = entries[0].byPgFileForm;
-  const bool beside = (form == CFILEFRM_TIFFMLTPG || form == CFILEFRM_FxPagesMLTPG) && pages >= 2 &&
+  const bool beside = (((form == CFILEFRM_TIFFMLTPG || form == CFILEFRM_FxPagesMLTPG) && pages >= 2) || original) &&
                       copyFits(target, sizeof entries[0].szFileName);
   std::string building;
   // Each page write puts a new file in the copy's place: that one is held
@@ -232,8 +256,11 @@ void DocumentOutput::writeDocument(CFdrDocCtrl& tile, uint8_t* info, std::vector
   // save, since the pages before are gone with it.
   plat::file::File held;
   const auto holdCopy = [&] { return held.openRead(building) == plat::file::Status::Ok; };
+  // An Original document with a name too long for the copy's is written in
+  // place, as the dialog would have left it: the old one goes first.
+  if (original && !beside) plat::file::remove(target);
   if (beside) {
-    whole = copyBeside(target, building, held);
+    whole = copyBeside(target, original, building, held);
     for (ScribeOpenParam& e : entries) plat::text::copyToBuffer(e.szFileName, sizeof e.szFileName, building);
   }
   for (uint32_t k = 0; k <= pages && (whole || !beside); ++k) {
@@ -255,7 +282,9 @@ void DocumentOutput::writeDocument(CFdrDocCtrl& tile, uint8_t* info, std::vector
       pane_.progress(true, percent);
     };
     whole = writePage(k, *page, entry, fileInfo, onStrip) && whole;
-    if (beside) whole = holdCopy() && whole;
+    // An Original document is not held: its attachments are written into
+    // it by another open, which a held one would refuse.
+    if (beside && !original) whole = holdCopy() && whole;
     FreeOfPageInformation(&page);
     if (!original) continue;
     const int attached = tile.GetNumberOfOriginalData(k);
@@ -263,7 +292,7 @@ void DocumentOutput::writeDocument(CFdrDocCtrl& tile, uint8_t* info, std::vector
       std::string name, stored;
       if (tile.GetNameOfOriginalData(name, k, uint32_t(i)) && tile.GetFileNameOfOriginalData(stored, k, uint32_t(i)))
         whole = scribeCall<uint32_t (*)(const char*, uint32_t, const char*, const char*)>(
-                    ScribeEntry::ScribeFileAttach)(target.c_str(), k, name.c_str(), stored.c_str()) != 0 &&
+                    ScribeEntry::ScribeFileAttach)(entry.szFileName, k, name.c_str(), stored.c_str()) != 0 &&
                 whole;
     }
   }
@@ -277,14 +306,15 @@ void DocumentOutput::writeDocument(CFdrDocCtrl& tile, uint8_t* info, std::vector
   }
   if (whole) return;
   // A file cut short would pass for the document: it goes, and the user is
-  // told, with the system's words for why when there are any (a full disk).
+  // told, with the system's words for why when there are any (a full disk,
+  // a read-only place).
   const std::string reason = plat::systemMessage(plat::GetLastError());
   if (!beside && (!before || plat::file::identityAt(target) != before)) plat::file::remove(target);
-  plat::ui::messageBox(
-      pane_.widget(),
-      "'" + target + "'" + documentInformationText("ErrorExportFileMessage", "could not be written completely.") +
-          (reason.empty() ? "" : "\n" + reason),
-      app.settings().caption, plat::ui::mb::IconWarning);
+  plat::ui::messageBox(pane_.widget(),
+                       "'" + target + "' " +
+                           documentInformationText("ErrorExportFileMessage", "could not be written completely.") +
+                           (reason.empty() ? "" : "\n" + reason),
+                       app.settings().caption, plat::ui::mb::IconWarning);
 }
 
 }  // namespace paperdesk

@@ -80,6 +80,9 @@ TEST_F(FindSheet, IsLaidOutBesideItsTabsFromTheCharacterCell) {
   EXPECT_LT(place.size(), longName.size());
   EXPECT_EQ(place.substr(0, 4), " ...");
   EXPECT_EQ(place.substr(place.size() - 6), "xx end");
+  // It fits the field left of Refer, so that its end is not cut off under the button.
+  const paperdesk::TextMeasure gui(paperdesk::guiFont());
+  EXPECT_LE(gui.width(place, true), control(CNameFindPg::IdPlace)->width());
   driver().type(CNameFindPg::IdName, std::string(300, 'n'));
   EXPECT_EQ(driver().text(CNameFindPg::IdName).size(), 255u);
   EXPECT_TRUE(s.isVisible());

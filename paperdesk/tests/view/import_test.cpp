@@ -345,10 +345,9 @@ TEST_F(Import, SaveAsMultiPageTiffWritesOverWhatTheUserAgreedToReplace) {
 }
 
 // Save As and the import on a full disk say why in the system's words; a
-// TIFF or PNG file saved over stays as it was (an Original file the user
-// agreed to replace goes at the dialog), and nothing is left of the new
-// file or of the document the import began.  A file size limit stands in
-// for the full disk.
+// TIFF or Original file saved over stays as it was, and nothing is left of
+// the new file or of the document the import began.  A file size limit
+// stands in for the full disk.
 TEST_F(Import, SaveAsAndImportOnAFullDiskSayWhyAndLoseNothing) {
   const std::string reason = std::string("\n") + std::strerror(ENOSPC) + ".";
   DocumentNo made = 0;
@@ -363,7 +362,7 @@ TEST_F(Import, SaveAsAndImportOnAFullDiskSayWhyAndLoseNothing) {
     const char* options;  // the options dialog the format shows, or none
     bool kept;
   };
-  for (const Case& c : {Case{"saved.tif", 3, "TIFF Options", true}, Case{"saved.pdk", 99, nullptr, false}}) {
+  for (const Case& c : {Case{"saved.tif", 3, "TIFF Options", true}, Case{"saved.pdk", 99, nullptr, true}}) {
     const std::string target = at(std::string("out/") + c.name);
     fs::copy_file(earlier, target);
     const std::string old = testkit::readFile(target);
@@ -373,7 +372,7 @@ TEST_F(Import, SaveAsAndImportOnAFullDiskSayWhyAndLoseNothing) {
       script::Script s;
       s.saveFile(target, c.filter).messageBox(1, "replace");
       if (c.options) s.dialog(c.options, [](script::DialogDriver& d) { d.click(plat::ui::IDOK); });
-      s.messageBox(1, "'" + target + "'could not be written completely." + reason);
+      s.messageBox(1, "'" + target + "' could not be written completely." + reason);
       EXPECT_EQ(area().ExportDocumentToFile(), 1);
       EXPECT_EQ(s.unanswered(), 0u) << c.name;
     }
@@ -424,7 +423,7 @@ TEST_F(Import, SaveAsMultiPageTiffStoppedAfterItsFirstPageKeepsTheFileItWasToRep
       script::Script s;
       s.saveFile(target, 3).messageBox(1, "replace");
       s.dialog("TIFF Options", [](script::DialogDriver& d) { d.click(plat::ui::IDOK); });
-      s.messageBox(1, "'" + target + "'could not be written completely.\n" + std::strerror(ENOSPC) + ".");
+      s.messageBox(1, "'" + target + "' could not be written completely.\n" + std::strerror(ENOSPC) + ".");
       EXPECT_EQ(area().ExportDocumentToFile(), 1);
       EXPECT_EQ(s.unanswered(), 0u);
     }
@@ -475,6 +474,42 @@ TEST_F(Import, SaveAsMultiPageTiffKilledAtEachStepLeavesTheOldFileOrTheWholeDocu
   std::vector<std::string> left;
   for (const auto& e : fs::directory_iterator(at("out"))) left.push_back(e.path().filename().string());
   EXPECT_EQ(left, std::vector<std::string>{"saved.tif"});
+}
+
+// The same for an Original document saved over another: a stop at any step
+// leaves the old file or the whole new one, and the next save sweeps what
+// the stopped ones left.
+TEST_F(Import, SaveAsOriginalKilledAtEachStepLeavesTheOldFileOrTheWholeDocument) {
+  ASSERT_EQ(importFile(multiPageTiff("two.tif", {testkit::greyPage(40, 30, 4), testkit::colourPage(120, 30, 9)})), 1);
+  fs::create_directories(at("out"));
+  const std::string target = at("out/saved.pdk");
+  const std::string old = "an older document\n";
+  std::string whole;
+  const auto found = [&] {
+    const std::string now = testkit::readFile(target);
+    return now == old ? std::string("the old file") : now == whole ? std::string("the whole document") : "other";
+  };
+  const auto saveAt = [&](int step) {
+    EXPECT_TRUE(testkit::writeFile(target, old));
+    return testkit::inChildProcess([&] {
+      frame().setUpdatesEnabled(false);  // the child has no painting threads
+      script::Script s;
+      s.saveFile(target, 99).messageBox(1, "replace");
+      if (step) ::setenv("NORVALENT_CRASH_AT", std::to_string(step).c_str(), 1);
+      plat::crashCountFromHere();
+      return area().ExportDocumentToFile() == 1 && s.unanswered() == 0 ? 0 : 4;
+    });
+  };
+  ASSERT_EQ(saveAt(0), 0);
+  whole = testkit::readFile(target);
+  ASSERT_NE(whole, old);
+  EXPECT_GT(testkit::expectNoneOrWholeAtEachStep(saveAt, found, "the old file", "the whole document"), 2);
+  std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+  ASSERT_EQ(saveAt(0), 0);
+  EXPECT_EQ(found(), "the whole document");
+  std::vector<std::string> left;
+  for (const auto& e : fs::directory_iterator(at("out"))) left.push_back(e.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{"saved.pdk"});
 }
 
 // A picture larger than a page may be is refused with why: its size and

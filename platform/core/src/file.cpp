@@ -158,6 +158,13 @@ Status diskFull() {
   return Status::DiskFull;
 }
 
+// So is a write refused by the place itself: a read-only file system, or a
+// file or folder the user may not change.
+Status accessDenied(uint32_t error) {
+  SetLastError(error);
+  return Status::AccessDenied;
+}
+
 uint32_t tempSerial() {
   static std::atomic<uint32_t> counter{[] {
     std::random_device rd;
@@ -175,8 +182,8 @@ Status statusFromErrno(int error) {
     case ENOTDIR: return Status::NotFound;
     case EEXIST: return Status::AlreadyExists;
     case EACCES:
-    case EPERM:
-    case EROFS: return Status::AccessDenied;
+    case EPERM: return accessDenied(winerr::ERROR_ACCESS_DENIED);
+    case EROFS: return accessDenied(winerr::ERROR_WRITE_PROTECT);
     case ENOSPC:
     case EDQUOT:
     case EFBIG: return diskFull();

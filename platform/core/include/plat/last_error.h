@@ -15,9 +15,12 @@ PLAT_EXPORT void SetLastError(uint32_t error);
 namespace winerr {
 inline constexpr uint32_t ERROR_SUCCESS = 0;
 inline constexpr uint32_t ERROR_FILE_NOT_FOUND = 2;
+// A file or folder the user may not change, and a read-only file system:
+// the file layer leaves them where it refuses a file for that reason.
 inline constexpr uint32_t ERROR_ACCESS_DENIED = 5;
 inline constexpr uint32_t ERROR_INVALID_HANDLE = 6;
 inline constexpr uint32_t ERROR_NOT_ENOUGH_MEMORY = 8;
+inline constexpr uint32_t ERROR_WRITE_PROTECT = 19;
 inline constexpr uint32_t ERROR_GEN_FAILURE = 31;
 // A write refused for want of room (a full disk, a quota, a file size
 // limit): the file layer leaves it at every such failure.
