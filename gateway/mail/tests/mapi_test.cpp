@@ -100,6 +100,16 @@ TEST_F(CMapiTest, OneMessageWithItsPartsThenClearedAndFailuresThatDoNotCloseTheO
   } failures[] = {
       {"refused recipient", [&] { mapi.AddAnAddress(1, "x", "SMTP:refused@x.example"); },
        " MAPI Error : The mail server refused the recipient <refused@x.example>: 550 5.1.1 Recipient refused "},
+      // A recipient that never reached the server is named as it was given,
+      // the good one beside it not mailed either.
+      {"recipient without an address",
+       [&] {
+         mapi.AddAnAddress(1, "x", "SMTP:x@x.example");
+         mapi.AddAnAddress(2, "Paris Office", "SMTP:paris.example");
+       },
+       " MAPI Error : The recipient \"Paris Office\" (SMTP:paris.example) has no e-mail address; nothing was sent "},
+      {"name alone", [&] { mapi.AddAnAddress(1, "Ann", ""); },
+       " MAPI Error : The recipient \"Ann\" has no e-mail address; nothing was sent "},
       {"missing attachment",
        [&] {
          mapi.AddAnAddress(1, "x", "SMTP:x@x.example");

@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 
 namespace plat::mapi {
 namespace {
@@ -207,12 +208,11 @@ ULONG sendSmtp(const Profile& profile, const std::string& password, const Outgoi
   // A send that failed leaves a connection whose QUIT would wait for the
   // server's answer once more: it is cut instead.
   curl_socket_t socket = CURL_SOCKET_BAD;
-  if (code != CURLE_OK && curl_easy_getinfo(c, CURLINFO_ACTIVESOCKET, &socket) == CURLE_OK &&
-      socket != CURL_SOCKET_BAD)
+  if (code != CURLE_OK && curl_easy_getinfo(c, CURLINFO_ACTIVESOCKET, &socket) == CURLE_OK && socket != CURL_SOCKET_BAD)
     ::shutdown(socket, SHUT_RDWR);
   long response = 0;
   curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &response);
-  if (code != CURLE_OK) tRefusal = talk.refusal;
+  if (code != CURLE_OK && !talk.refusal.empty()) tRefusal = "The mail server refused " + talk.refusal;
   // The whole message went and no answer came back: the server may have
   // taken it, and sending it again may deliver it twice.
   tUnconfirmed = code != CURLE_OK && message.whole && talk.refusal.empty();
@@ -220,6 +220,7 @@ ULONG sendSmtp(const Profile& profile, const std::string& password, const Outgoi
 }
 
 std::string lastRefusal() { return tRefusal; }
+void noteRefusal(std::string text) { tRefusal = std::move(text); }
 bool lastUnconfirmed() { return tUnconfirmed; }
 void forgetRefusal() {
   tRefusal.clear();
