@@ -110,8 +110,8 @@ TEST_F(SendWorkerTest, RecipientsAndRenderedPagesReachTheMailAndRenderedFilesGo)
 
   telvora::SendJob job;
   std::vector<std::string> unresolved;
-  ASSERT_TRUE(telvora::CollectRecipients(lists, service_.get(), job,
-                                         [&](const std::string& s) { unresolved.push_back(s); }));
+  ASSERT_TRUE(
+      telvora::CollectRecipients(lists, service_.get(), job, [&](const std::string& s) { unresolved.push_back(s); }));
   EXPECT_EQ(unresolved, std::vector<std::string>{"Nobody"});
   EXPECT_EQ(job.names[1], (std::vector<std::string>{"Ann", "Bob"}));  // the nested list is left out
 
@@ -405,6 +405,34 @@ TEST(SendProgress, StatusLineFramesAndCancel) {
   EXPECT_FALSE(dlg.findChild<QLabel*>("1118")->isHidden());
   EXPECT_FALSE(dlg.findChild<QPushButton*>("2")->isEnabled());
   EXPECT_EQ(telvora::AnimationStrip().height() % 6, 0);
+}
+
+// The animation is drawn at a fixed pixel place (15, 40) whatever the font;
+// the texts and the button, placed by the font, stay clear of it and of each
+// other at a smaller and a larger font too.
+TEST(SendProgress, TheAnimationTextsAndCancelStayApartAtEachFont) {
+  testkit::qtApp();
+  const QFont desktop = QApplication::font();
+  const QImage strip = telvora::AnimationStrip();
+  const QRect animation(15, 40, strip.width(), strip.height() / 6);
+  for (double scale : {0.8, 1.0, 1.5}) {
+    QFont font = desktop;
+    font.setPointSizeF(desktop.pointSizeF() * scale);
+    QApplication::setFont(font);
+    telvora::SendShared shared;
+    shared.count = 12;
+    shared.current = 10;
+    telvora::CSendProgressDlg dlg(shared, nullptr);
+    dlg.show();
+    dlg.OnCancel();
+    const QRect status = dlg.findChild<QLabel*>("1117")->geometry();
+    const QRect note = dlg.findChild<QLabel*>("1118")->geometry();
+    const QRect cancel = dlg.findChild<QPushButton*>("2")->geometry();
+    for (const QRect& r : {status, note, cancel}) EXPECT_FALSE(r.intersects(animation)) << scale;
+    EXPECT_FALSE(note.intersects(cancel)) << scale;
+    EXPECT_TRUE(dlg.rect().contains(cancel)) << scale;
+  }
+  QApplication::setFont(desktop);
 }
 
 }  // namespace
