@@ -142,11 +142,21 @@ TEST_F(CMapiTest, OneMessageWithItsPartsThenClearedAndFailuresThatDoNotCloseTheO
   EXPECT_EQ(mapi.GetErrorString(text), 0);
   EXPECT_EQ(text, "");
 
+  // A server that is not there is named, and the user told nothing went;
+  // a user name and password in its address are not shown.
+  const std::string url = server_.url();
   server_.stop();
-  mapi.AddAnAddress(1, "x", "SMTP:x@x.example");
-  EXPECT_EQ(mapi.SendEmail(0, 0), 0);
-  mapi.GetErrorString(text);
-  EXPECT_EQ(text, " MAPI Error : Network Failure ");
+  for (const std::string& server : {url, "smtp://fax:s3cret@" + url.substr(7)}) {
+    pm::Profile profile = mapitest::plainProfile(server_);
+    profile.server = server;
+    ASSERT_TRUE(pm::writeProfile(profile));
+    CMapi again;
+    again.AddAnAddress(1, "x", "SMTP:x@x.example");
+    EXPECT_EQ(again.SendEmail(0, 0), 0);
+    text.clear();
+    again.GetErrorString(text);
+    EXPECT_EQ(text, " MAPI Error : The mail server " + url + " could not be reached; nothing was sent ");
+  }
 }
 
 TEST_F(CMapiTest, NamesResolveAndTheAddressBookPicks) {

@@ -356,13 +356,16 @@ TEST_F(SendWorkerTest, ARefusingOrSilentServerEndsTheSendWithAMessageAndTheFaxSt
     int lateSeconds = 1;
   } cases[] = {{testkit::SmtpAnswer::Refuse,
                 " MAPI Error : The mail server refused the message: 554 5.7.1 Message refused by the test server "},
-               {testkit::SmtpAnswer::Silent, " MAPI Error : Network Failure "},
+               {testkit::SmtpAnswer::Silent, nullptr},
                {testkit::SmtpAnswer::Late,
                 " MAPI Error : The mail server did not confirm the message, which may have been sent all the same. "
                 "Make sure it did not arrive before you send it again. ",
                 4},
                {testkit::SmtpAnswer::Late, nullptr}};
-  for (const auto& c : cases) {
+  const std::string silent =
+      " MAPI Error : The mail server " + server_.url() + " did not answer within 2 seconds; nothing was sent ";
+  for (auto c : cases) {
+    if (c.answer == testkit::SmtpAnswer::Silent) c.text = silent.c_str();
     SCOPED_TRACE(c.text ? c.text : "late");
     telvora::ClientState state = clientState();
     telvora::SendFax page(state);

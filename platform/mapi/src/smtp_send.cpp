@@ -99,6 +99,35 @@ int watchConversation(CURL*, curl_infotype type, char* data, size_t size, void* 
   return 0;
 }
 
+// The server as the user named it, without any user name or password
+// written into it.
+std::string serverShown(const std::string& url) {
+  const size_t scheme = url.find("://");
+  const size_t hostStart = scheme == std::string::npos ? 0 : scheme + 3;
+  const size_t pathStart = url.find('/', hostStart);
+  const size_t at = url.rfind('@', pathStart == std::string::npos ? url.size() : pathStart);
+  std::string shown = url;
+  if (at != std::string::npos && at >= hostStart) shown = url.substr(0, hostStart) + url.substr(at + 1);
+  return headerSafe(shown).substr(0, 200);
+}
+
+// Why a send that the server neither took nor refused did not happen: it
+// could not be reached, or it stopped answering before the message was
+// whole (so that nothing was delivered); empty for other failures.
+std::string unreachedText(CURLcode code, const Profile& profile, bool messageWhole) {
+  const std::string server = "The mail server " + serverShown(profile.server);
+  switch (code) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_CONNECT: return server + " could not be reached; nothing was sent";
+    case CURLE_OPERATION_TIMEDOUT:
+      if (messageWhole) return {};
+      return server + " did not answer within " + std::to_string(std::max(profile.timeoutSeconds, 1)) +
+             " seconds; nothing was sent";
+    default: return {};
+  }
+}
+
 // The whole transaction's bound: the profile's time, and for a message
 // too long to go in a moment, the time it takes at a slow line's speed on
 // top.  A server that stops answering, before or after the message, ends
@@ -213,6 +242,7 @@ ULONG sendSmtp(const Profile& profile, const std::string& password, const Outgoi
   long response = 0;
   curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &response);
   if (code != CURLE_OK && !talk.refusal.empty()) tRefusal = "The mail server refused " + talk.refusal;
+  else if (code != CURLE_OK) tRefusal = unreachedText(code, profile, message.whole);
   // The whole message went and no answer came back: the server may have
   // taken it, and sending it again may deliver it twice.
   tUnconfirmed = code != CURLE_OK && message.whole && talk.refusal.empty();
