@@ -59,6 +59,30 @@ TEST_F(CMapiTest, AFailedLogonRefusesEveryMessage) {
   EXPECT_TRUE(server_.messages().empty());
 }
 
+// A password that the server refuses: the message says that the login was
+// refused, not the message.
+TEST_F(CMapiTest, ARefusedLoginIsNamedAsTheLogin) {
+  ASSERT_TRUE(pm::markInstalled());
+  testkit::SmtpServer server;
+  testkit::SmtpOptions options;
+  options.user = "faxuser";
+  options.password = "right";
+  ASSERT_TRUE(server.start(options)) << server.failure();
+  pm::Profile p = mapitest::plainProfile(server);
+  p.user = "faxuser";
+  p.passwordFile = files_.at("pw");
+  testkit::writeFile(p.passwordFile, "wrong");
+  ::chmod(p.passwordFile.c_str(), 0600);
+  ASSERT_TRUE(pm::writeProfile(p));
+  CMapi mapi;
+  mapi.AddAnAddress(1, "a", "SMTP:a@b.example");
+  EXPECT_EQ(mapi.SendEmail(0, 0), 0);
+  std::string text;
+  EXPECT_EQ(mapi.GetErrorString(text), 1);
+  EXPECT_EQ(text, " MAPI Error : The mail server refused the login: 535 5.7.8 Authentication credentials invalid ");
+  EXPECT_TRUE(server.messages().empty());
+}
+
 TEST_F(CMapiTest, OneMessageWithItsPartsThenClearedAndFailuresThatDoNotCloseTheObject) {
   ASSERT_TRUE(pm::markInstalled());
   testkit::writeFile(files_.at("page1.tif"), std::string("II*\0page-one", 12));

@@ -79,6 +79,8 @@ struct Conversation {
   std::string refusal;
 };
 
+constexpr const char* kLogin = "the login";
+
 thread_local std::string tRefusal;
 thread_local bool tUnconfirmed = false;
 
@@ -91,7 +93,10 @@ int watchConversation(CURL*, curl_infotype type, char* data, size_t size, void* 
     if (line.starts_with("RCPT TO:")) talk->asked = "the recipient " + line.substr(8, 200);
     else if (line.starts_with("MAIL FROM:")) talk->asked = "the sender " + line.substr(10, 200);
     else if (line.starts_with("DATA") || line == ".") talk->asked = "the message";
-    else talk->asked.clear();
+    // The login's further lines (the encoded name and password) keep it
+    // the thing asked, and are never kept themselves.
+    else if (line.starts_with("AUTH ")) talk->asked = kLogin;
+    else if (talk->asked != kLogin) talk->asked.clear();
   }
   // The first refusal is the cause: the server's farewell follows it.
   if (type == CURLINFO_HEADER_IN && talk->refusal.empty() && (line.starts_with('4') || line.starts_with('5')))
