@@ -83,6 +83,34 @@ TEST_F(CMapiTest, ARefusedLoginIsNamedAsTheLogin) {
   EXPECT_TRUE(server.messages().empty());
 }
 
+// An encrypted connection asked for and not had: a server without it, and
+// one whose certificate is not trusted.
+TEST_F(CMapiTest, AnEncryptedConnectionNotHadIsNamed) {
+  ASSERT_TRUE(pm::markInstalled());
+  testkit::SmtpServer tls;
+  testkit::SmtpOptions options;
+  options.startTls = true;
+  ASSERT_TRUE(tls.start(options)) << tls.failure();
+  const struct {
+    const testkit::SmtpServer& server;
+    const char* says;
+  } cases[] = {{server_, " offers no encrypted connection; nothing was sent "},
+               {tls, " could not prove who it is (its certificate is not trusted); nothing was sent "}};
+  for (const auto& c : cases) {
+    pm::Profile p = mapitest::plainProfile(c.server);
+    p.security = "starttls";
+    ASSERT_TRUE(pm::writeProfile(p));
+    CMapi mapi;
+    mapi.AddAnAddress(1, "a", "SMTP:a@b.example");
+    EXPECT_EQ(mapi.SendEmail(0, 0), 0);
+    std::string text;
+    mapi.GetErrorString(text);
+    EXPECT_EQ(text, " MAPI Error : The mail server " + c.server.url() + c.says);
+  }
+  EXPECT_TRUE(server_.messages().empty());
+  EXPECT_TRUE(tls.messages().empty());
+}
+
 TEST_F(CMapiTest, OneMessageWithItsPartsThenClearedAndFailuresThatDoNotCloseTheObject) {
   ASSERT_TRUE(pm::markInstalled());
   testkit::writeFile(files_.at("page1.tif"), std::string("II*\0page-one", 12));

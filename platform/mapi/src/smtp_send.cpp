@@ -117,14 +117,20 @@ std::string serverShown(const std::string& url) {
 }
 
 // Why a send that the server neither took nor refused did not happen: it
-// could not be reached, or it stopped answering before the message was
-// whole (so that nothing was delivered); empty for other failures.
+// could not be reached, its encrypted connection could not be had or not
+// be trusted, or it stopped answering before the message was whole (so
+// that nothing was delivered); empty for other failures.
 std::string unreachedText(CURLcode code, const Profile& profile, bool messageWhole) {
   const std::string server = "The mail server " + serverShown(profile.server);
   switch (code) {
     case CURLE_COULDNT_RESOLVE_HOST:
     case CURLE_COULDNT_RESOLVE_PROXY:
     case CURLE_COULDNT_CONNECT: return server + " could not be reached; nothing was sent";
+    case CURLE_USE_SSL_FAILED: return server + " offers no encrypted connection; nothing was sent";
+    case CURLE_PEER_FAILED_VERIFICATION:
+      return server + " could not prove who it is (its certificate is not trusted); nothing was sent";
+    case CURLE_SSL_CONNECT_ERROR:
+      return "The encrypted connection to " + server.substr(4) + " failed; nothing was sent";
     case CURLE_OPERATION_TIMEDOUT:
       if (messageWhole) return {};
       return server + " did not answer within " + std::to_string(std::max(profile.timeoutSeconds, 1)) +
