@@ -23,6 +23,17 @@ class CMapiTest : public mapitest::MailServerTest {
     EXPECT_EQ(stored.size(), 1u);
     return stored.empty() ? testkit::MailMessage{} : testkit::readMail(stored.back());
   }
+  // The text of one message's failed send through a new mail object on
+  // `profile`.
+  std::string failedSendText(const pm::Profile& profile) {
+    EXPECT_TRUE(pm::writeProfile(profile));
+    CMapi mapi;
+    mapi.AddAnAddress(1, "a", "SMTP:a@b.example");
+    EXPECT_EQ(mapi.SendEmail(0, 0), 0);
+    std::string text;
+    EXPECT_EQ(mapi.GetErrorString(text), 1);
+    return text;
+  }
 };
 
 TEST_F(CMapiTest, NotInstalledLoadsNothing) {
@@ -73,13 +84,8 @@ TEST_F(CMapiTest, ARefusedLoginIsNamedAsTheLogin) {
   p.passwordFile = files_.at("pw");
   testkit::writeFile(p.passwordFile, "wrong");
   ::chmod(p.passwordFile.c_str(), 0600);
-  ASSERT_TRUE(pm::writeProfile(p));
-  CMapi mapi;
-  mapi.AddAnAddress(1, "a", "SMTP:a@b.example");
-  EXPECT_EQ(mapi.SendEmail(0, 0), 0);
-  std::string text;
-  EXPECT_EQ(mapi.GetErrorString(text), 1);
-  EXPECT_EQ(text, " MAPI Error : The mail server refused the login: 535 5.7.8 Authentication credentials invalid ");
+  EXPECT_EQ(failedSendText(p),
+            " MAPI Error : The mail server refused the login: 535 5.7.8 Authentication credentials invalid ");
   EXPECT_TRUE(server.messages().empty());
 }
 
@@ -99,13 +105,7 @@ TEST_F(CMapiTest, AnEncryptedConnectionNotHadIsNamed) {
   for (const auto& c : cases) {
     pm::Profile p = mapitest::plainProfile(c.server);
     p.security = "starttls";
-    ASSERT_TRUE(pm::writeProfile(p));
-    CMapi mapi;
-    mapi.AddAnAddress(1, "a", "SMTP:a@b.example");
-    EXPECT_EQ(mapi.SendEmail(0, 0), 0);
-    std::string text;
-    mapi.GetErrorString(text);
-    EXPECT_EQ(text, " MAPI Error : The mail server " + c.server.url() + c.says);
+    EXPECT_EQ(failedSendText(p), " MAPI Error : The mail server " + c.server.url() + c.says);
   }
   EXPECT_TRUE(server_.messages().empty());
   EXPECT_TRUE(tls.messages().empty());
@@ -201,13 +201,8 @@ TEST_F(CMapiTest, OneMessageWithItsPartsThenClearedAndFailuresThatDoNotCloseTheO
   for (const std::string& server : {url, "smtp://fax:s3cret@" + url.substr(7)}) {
     pm::Profile profile = mapitest::plainProfile(server_);
     profile.server = server;
-    ASSERT_TRUE(pm::writeProfile(profile));
-    CMapi again;
-    again.AddAnAddress(1, "x", "SMTP:x@x.example");
-    EXPECT_EQ(again.SendEmail(0, 0), 0);
-    text.clear();
-    again.GetErrorString(text);
-    EXPECT_EQ(text, " MAPI Error : The mail server " + url + " could not be reached; nothing was sent ");
+    EXPECT_EQ(failedSendText(profile),
+              " MAPI Error : The mail server " + url + " could not be reached; nothing was sent ");
   }
 }
 
