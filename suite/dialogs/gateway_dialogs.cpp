@@ -158,12 +158,21 @@ const Listed kAddAutoDialList{"Telvora/Add auto-dial list", [] {
   static telvora::CADGWTab page(index);
   return std::make_unique<telvora::CAddAutoDialListDlg>(page, "", "");
 }};
-const Listed kSendProgress{"Telvora/Sending", [] {
-  static telvora::SendShared shared;
+// The progress of a send, and after Cancel, with the note that the
+// attachment being rendered is finished first.
+const Listed kSendProgress{"Telvora/Sending", suite::Walks{[](const suite::Check& check) {
+  telvora::SendShared shared;
   shared.count = 3;
   shared.current = 1;
-  return std::make_unique<telvora::CSendProgressDlg>(shared, nullptr);
-}};
+  telvora::CSendProgressDlg dialog(shared, nullptr);
+  dialog.show();
+  QApplication::processEvents();
+  check("", dialog);
+  dialog.OnCancel();
+  QApplication::processEvents();
+  check("Cancelled", dialog);
+  dialog.close();
+}}};
 
 const Listed kAddressBook{"VornAddrBook/Address book", [] { return std::make_unique<CVornAddrBook>(); }};
 const Listed kBookSetup{"VornAddrBook/Book setup", [] {

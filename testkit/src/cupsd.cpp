@@ -89,13 +89,11 @@ Cupsd::Cupsd(std::vector<std::pair<std::string, std::string>> backends, std::str
 }
 
 bool Cupsd::start(const std::vector<std::pair<std::string, std::string>>& backends, const std::string& suiteRoot) {
-  const char* tmp = std::getenv("TMPDIR");
-  std::string templ = std::string(tmp && *tmp ? tmp : "/tmp") + "/norvalent-cupsd-XXXXXX";
-  if (!::mkdtemp(templ.data())) {
+  folder_ = makeTemporaryFolder("norvalent-cupsd-");
+  if (folder_.empty()) {
     failure_ = "no folder for the daemon";
     return false;
   }
-  folder_ = templ;
   ::chmod(folder_.c_str(), 0755);
   for (const char* sub : {"spool", "spool/tmp", "cache", "state", "log", "ppd"}) {
     ::mkdir((folder_ + "/" + sub).c_str(), 0755);
@@ -196,9 +194,7 @@ bool Cupsd::start(const std::vector<std::pair<std::string, std::string>>& backen
 
 std::string Cupsd::errorLog() const { return readFile(folder_ + "/log/error_log"); }
 
-void Cupsd::stop() {
-  stopServerProcess(pid_);
-}
+void Cupsd::stop() { stopServerProcess(pid_); }
 
 Cupsd::~Cupsd() {
   stop();

@@ -169,8 +169,7 @@ std::string unhex(const std::string& hex) {
 }  // namespace
 
 SmtpServer::SmtpServer() {
-  char templ[] = "/tmp/nv-smtp-XXXXXX";
-  if (::mkdtemp(templ)) folder_ = templ;
+  folder_ = makeTemporaryFolder("nv-smtp-");
   maildir_ = folder_ + "/Maildir";
 }
 
@@ -203,10 +202,8 @@ bool SmtpServer::launch(int listener, const std::vector<std::string>& argv) {
     if (log >= 0) ::dup2(log, 2);
     // The server's listening socket as fd 3, kept across exec: dup2 onto
     // itself would leave its close-on-exec flag set.
-    if (listener == 3)
-      ::fcntl(3, F_SETFD, 0);
-    else
-      ::dup2(listener, 3);
+    if (listener == 3) ::fcntl(3, F_SETFD, 0);
+    else ::dup2(listener, 3);
     ::execv(args[0], args.data());
     ::_exit(127);
   }
@@ -238,7 +235,10 @@ bool SmtpServer::launch(int listener, const std::vector<std::string>& argv) {
 bool SmtpServer::start() { return start(SmtpOptions{}); }
 
 bool SmtpServer::start(const SmtpOptions& options) {
-  if (folder_.empty()) return false;
+  if (folder_.empty()) {
+    failure_ = "no folder for the mail server in TMPDIR";
+    return false;
+  }
   const std::string script = folder_ + "/server.py";
   if (!writeFile(script, kServerScript)) return false;
   std::string key;
@@ -263,9 +263,7 @@ bool SmtpServer::start(const SmtpOptions& options) {
                            options.refuse, ready});
 }
 
-void SmtpServer::stop() {
-  stopServerProcess(pid_);
-}
+void SmtpServer::stop() { stopServerProcess(pid_); }
 
 bool SmtpServer::answer(SmtpAnswer how, int lateSeconds) {
   std::string text = "accept";

@@ -14,13 +14,20 @@
 #include <string_view>
 
 namespace testkit {
+
+std::string makeTemporaryFolder(std::string_view prefix) {
+  const char* tmp = std::getenv("TMPDIR");
+  std::string templ = std::string(tmp && *tmp ? tmp : "/tmp") + "/" + std::string(prefix) + "XXXXXX";
+  if (!::mkdtemp(templ.data())) return {};
+  return templ;
+}
+
 namespace {
 
 std::string makeTemp(const char* prefix) {
-  const char* tmp = std::getenv("TMPDIR");
-  std::string templ = std::string(tmp && *tmp ? tmp : "/tmp") + "/" + prefix + "XXXXXX";
-  if (!::mkdtemp(templ.data())) throw std::runtime_error("mkdtemp failed: " + templ);
-  return templ;
+  std::string folder = makeTemporaryFolder(prefix);
+  if (folder.empty()) throw std::runtime_error(std::string("mkdtemp failed for ") + prefix);
+  return folder;
 }
 
 // Named objects of a root live in a runtime folder of their own, which the
@@ -100,7 +107,8 @@ TempRoot::~TempRoot() {
 std::string TempRoot::at(std::string_view relative) const { return path_ + "/" + std::string(relative); }
 
 // Named after the program that made it, so that a folder left behind says whose it is.
-TempFolder::TempFolder() : path_(makeTemp(("norvalent-tmp-" + std::string(program_invocation_short_name) + "-").c_str())) {}
+TempFolder::TempFolder()
+    : path_(makeTemp(("norvalent-tmp-" + std::string(program_invocation_short_name) + "-").c_str())) {}
 TempFolder::~TempFolder() { removeTree(path_); }
 std::string TempFolder::at(std::string_view relative) const { return path_ + "/" + std::string(relative); }
 

@@ -1,5 +1,6 @@
 #include <testkit/fixture.h>
 #include <testkit/pages.h>
+#include <testkit/smtp_server.h>
 #include <testkit/tools.h>
 
 #include <stdlib.h>
@@ -76,6 +77,23 @@ TEST(SuiteRoot, FixtureGivesAFreshRootAndRemovesIt) {
   EXPECT_FALSE(testkit::readFile(path + "/x") == "y");
 }
 
+// The test mail server keeps its files where the test's TMPDIR says (a
+// root's own, removed with it), never in a shared /tmp.
+TEST(SuiteRoot, TheMailServerKeepsItsFilesInTmpdir) {
+  testkit::TempRoot r;
+  const std::string tmp = std::getenv("TMPDIR");
+  std::string folder;
+  {
+    testkit::SmtpServer server;
+    folder = server.maildir().substr(0, server.maildir().rfind('/'));
+    EXPECT_EQ(folder.rfind(tmp + "/", 0), 0u) << folder;
+    struct stat st {};
+    EXPECT_EQ(::stat(folder.c_str(), &st), 0);
+  }
+  struct stat st {};
+  EXPECT_NE(::stat(folder.c_str(), &st), 0) << "removed with the server";
+}
+
 TEST(SuiteRoot, AWorkingFolderInsideTheRootIsLeftBeforeTheRootGoes) {
   char before[4096], after[4096];
   ASSERT_NE(::getcwd(before, sizeof before), nullptr);
@@ -111,9 +129,9 @@ TEST(SuiteRoot, TheProcessRootOutlivesTheStaticsOfTheTests) {
   char self[4096];
   const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self);
   ASSERT_GT(n, 0);
-  const testkit::ToolRun run = testkit::runTool({"env", "ROOT_AT_EXIT=" + verdict, std::string(self, size_t(n)),
-                                                 "--gtest_filter=SuiteRoot.DISABLED_HoldsAStaticToItsEnd",
-                                                 "--gtest_also_run_disabled_tests"});
+  const testkit::ToolRun run =
+      testkit::runTool({"env", "ROOT_AT_EXIT=" + verdict, std::string(self, size_t(n)),
+                        "--gtest_filter=SuiteRoot.DISABLED_HoldsAStaticToItsEnd", "--gtest_also_run_disabled_tests"});
   ASSERT_TRUE(run.ok()) << run.out << run.err;
   EXPECT_EQ(testkit::readFile(verdict), "present");
 }

@@ -532,8 +532,14 @@ void CBookKeeperView::OnImport() {
   CCsvTransferDlg dlg(this, "CSV Import", path_);
   if (dlg.DoModal() != plat::ui::IDOK) return;
   CVornAddrArray imported;
-  if (!CVornAddrBook::ImportCSVAddrBook(imported, dlg.csvPath().c_str())) return;
-  if (!CVornAddrBook::WriteAddrBookFile(dlg.newBookPath().c_str(), imported)) return;
+  // The library has named what is wrong; the user is also told that none
+  // of the file's entries went anywhere (a bad line refuses the whole file).
+  const auto nothingImported = [&] {
+    keeperBox(this, "Nothing was imported from \"" + dlg.csvPath() + "\": no address book was made.",
+              plat::ui::mb::Ok | plat::ui::mb::IconWarning);
+  };
+  if (!CVornAddrBook::ImportCSVAddrBook(imported, dlg.csvPath().c_str())) return nothingImported();
+  if (!CVornAddrBook::WriteAddrBookFile(dlg.newBookPath().c_str(), imported)) return nothingImported();
   if (keeperBox(this, "Do you want to open recently imported file.", plat::ui::mb::YesNo) != plat::ui::id::Yes) return;
   if (bookOpen()) {
     if (!readOnly_) OnSave();

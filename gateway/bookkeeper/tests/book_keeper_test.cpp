@@ -444,6 +444,26 @@ TEST_F(Keeper, ExportsAndImportsCsv) {
   EXPECT_EQ(s.asked().at(0).style, ui::mb::Ok | ui::mb::IconError);
   EXPECT_EQ(title(), imported + kTitle);
   EXPECT_EQ(dialogtest::rows(list()), (std::vector<std::string>{"branch", "Kyoto", "Osaka"}));
+
+  // A file with a bad line makes no book: the user is told the line, then
+  // that nothing was imported, and the open book stays.
+  std::string bad = path("bad.csv");
+  testkit::writeFile(bad, "Good,,49,89,1,G3\r\nNo type,,49,89,2\r\n");
+  std::string none = path("None.tfb");
+  ui::script::Script& refused = ownScript();
+  refused.messageBox(ui::id::Ok, "Address type field is missing at line 2 in the file")
+      .messageBox(ui::id::Ok, "Nothing was imported from \"" + bad + "\": no address book was made.");
+  ModalDriver failing;
+  failing.then<bookkeeper::CCsvTransferDlg>([&](bookkeeper::CCsvTransferDlg& d) {
+    type(d, 1118, bad.c_str());
+    type(d, 1119, none.c_str());
+    dialogtest::click(d, ui::IDOK);
+  });
+  press("Ctrl+I");
+  EXPECT_EQ(failing.pending(), 0u);
+  EXPECT_EQ(refused.unanswered(), 0u);
+  EXPECT_FALSE(std::filesystem::exists(none));
+  EXPECT_EQ(title(), imported + kTitle);
 }
 
 TEST_F(Keeper, PrintsTheListIntoAPdf) {

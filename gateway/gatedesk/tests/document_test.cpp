@@ -15,6 +15,7 @@
 
 #include <testkit/repaint_while_waiting.h>
 #include <testkit/ports.h>
+#include <testkit/wait.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -294,6 +295,53 @@ TEST_F(DocumentTest, ExitAsksAboutChangesAndCancelKeepsTheProgram) {
   std::vector<gatedesk::HistoryEntry> saved;
   ASSERT_TRUE(gatedesk::DecodeHistory(fileBytes(root_.path() + "/gwdb.his"), saved));
   EXPECT_EQ(saved, (std::vector<gatedesk::HistoryEntry>{{dbName("exit.gwd"), kServer, "admin", "1"}}));
+  EXPECT_EQ(script_.unanswered(), 0u);
+}
+
+// While the manager holds its copy, sends go through the server's routing,
+// which counts each use in the stored record; a save keeps those counts,
+// except where the manager itself set a counter back (a new gateway for
+// the same number starts the used ones afresh).
+TEST_F(DocumentTest, ASaveKeepsTheUsesTheRoutingCountedMeanwhile) {
+  createDatabase("routes.gwd");
+  addGateway({"Munich", "relay1", "munich.example", "49", "89", "1"});
+  addGateway({"Paris", "relay2", "paris.example", "33", "1", "2"});
+  save();
+  auto route = [&](const char* country, const char* area, int times) {
+    CStoreClient c;
+    ASSERT_EQ(c.Connect("127.0.0.1", nullptr), gatedb::S_OK);
+    ASSERT_TRUE(testkit::waitUntil([&] { return c.OpenDB(dbName("routes.gwd").c_str(), 1, 0) == gatedb::kOpened; },
+                                   std::chrono::seconds(10)));
+    auto key = gatedb::fixture::codeKey(country, area);
+    for (int i = 0; i < times; ++i) {
+      char* found = nullptr;
+      uint32_t status = 0;
+      ASSERT_EQ(c.QueryCode(key.data(), &found, status, gatedb::kLeastUsed), gatedb::S_OK);
+      c.ClearArray(found);
+    }
+    c.Disconnect();
+  };
+  auto storedCounters = [&] {
+    const std::vector<uint8_t> bytes = fileBytes(dbFile("routes.gwd"));
+    std::vector<gatedesk::GatewayInfo> stored;
+    gatedesk::UnpackGatewayRecords(std::span(bytes).subspan(gatedesk::kDbHeaderSize), stored);
+    std::vector<int32_t> counters;
+    for (const auto& r : stored) counters.push_back(r.usageCounter);
+    return counters;
+  };
+  route("49", "89", 3);
+  route("33", "1", 2);
+  ASSERT_EQ(storedCounters(), (std::vector<int32_t>{3, 2}));
+  // An edit of another field, and a gateway for another number.
+  addGateway({"Oslo", "relay3", "oslo.example", "47", "2", "3"});
+  save();
+  EXPECT_EQ(storedCounters(), (std::vector<int32_t>{3, 2, 0}));
+  // The counts read at this save are the manager's own now: a new gateway
+  // for Munich's number sets Munich's back, Paris keeps its later uses.
+  route("33", "1", 1);
+  addGateway({"Munich 2", "relay4", "munich2.example", "49", "89", "4"});
+  save();
+  EXPECT_EQ(storedCounters(), (std::vector<int32_t>{0, 3, 0, 0}));
   EXPECT_EQ(script_.unanswered(), 0u);
 }
 

@@ -193,9 +193,10 @@ int CMapi::GetErrorString(std::string& text) {
     text.clear();
     return 0;
   }
-  // A server that refused says what and why, whatever code that maps to.
+  // A refused send says what was refused and why (the server's answer, or
+  // the recipient without an address), whatever code that maps to.
   if (!refusal_.empty()) {
-    text += " MAPI Error : The mail server refused " + refusal_ + " ";
+    text += " MAPI Error : " + refusal_ + " ";
     return 1;
   }
   // The message went out whole and the server never answered: it may

@@ -23,6 +23,17 @@ class CMapiTest : public mapitest::MailServerTest {
     EXPECT_EQ(stored.size(), 1u);
     return stored.empty() ? testkit::MailMessage{} : testkit::readMail(stored.back());
   }
+  // The text of one message's failed send through a new mail object on
+  // `profile`.
+  std::string failedSendText(const pm::Profile& profile) {
+    EXPECT_TRUE(pm::writeProfile(profile));
+    CMapi mapi;
+    mapi.AddAnAddress(1, "a", "SMTP:a@b.example");
+    EXPECT_EQ(mapi.SendEmail(0, 0), 0);
+    std::string text;
+    EXPECT_EQ(mapi.GetErrorString(text), 1);
+    return text;
+  }
 };
 
 TEST_F(CMapiTest, NotInstalledLoadsNothing) {
@@ -57,6 +68,47 @@ TEST_F(CMapiTest, AFailedLogonRefusesEveryMessage) {
   EXPECT_EQ(mapi.GetErrorString(text), 1);  // appends
   EXPECT_EQ(text, " MAPI Error : Logon/Login Failure  MAPI Error : Logon/Login Failure ");
   EXPECT_TRUE(server_.messages().empty());
+}
+
+// A password that the server refuses: the message says that the login was
+// refused, not the message.
+TEST_F(CMapiTest, ARefusedLoginIsNamedAsTheLogin) {
+  ASSERT_TRUE(pm::markInstalled());
+  testkit::SmtpServer server;
+  testkit::SmtpOptions options;
+  options.user = "faxuser";
+  options.password = "right";
+  ASSERT_TRUE(server.start(options)) << server.failure();
+  pm::Profile p = mapitest::plainProfile(server);
+  p.user = "faxuser";
+  p.passwordFile = files_.at("pw");
+  testkit::writeFile(p.passwordFile, "wrong");
+  ::chmod(p.passwordFile.c_str(), 0600);
+  EXPECT_EQ(failedSendText(p),
+            " MAPI Error : The mail server refused the login: 535 5.7.8 Authentication credentials invalid ");
+  EXPECT_TRUE(server.messages().empty());
+}
+
+// An encrypted connection asked for and not had: a server without it, and
+// one whose certificate is not trusted.
+TEST_F(CMapiTest, AnEncryptedConnectionNotHadIsNamed) {
+  ASSERT_TRUE(pm::markInstalled());
+  testkit::SmtpServer tls;
+  testkit::SmtpOptions options;
+  options.startTls = true;
+  ASSERT_TRUE(tls.start(options)) << tls.failure();
+  const struct {
+    const testkit::SmtpServer& server;
+    const char* says;
+  } cases[] = {{server_, " offers no encrypted connection; nothing was sent "},
+               {tls, " could not prove who it is (its certificate is not trusted); nothing was sent "}};
+  for (const auto& c : cases) {
+    pm::Profile p = mapitest::plainProfile(c.server);
+    p.security = "starttls";
+    EXPECT_EQ(failedSendText(p), " MAPI Error : The mail server " + c.server.url() + c.says);
+  }
+  EXPECT_TRUE(server_.messages().empty());
+  EXPECT_TRUE(tls.messages().empty());
 }
 
 TEST_F(CMapiTest, OneMessageWithItsPartsThenClearedAndFailuresThatDoNotCloseTheObject) {
@@ -100,6 +152,16 @@ TEST_F(CMapiTest, OneMessageWithItsPartsThenClearedAndFailuresThatDoNotCloseTheO
   } failures[] = {
       {"refused recipient", [&] { mapi.AddAnAddress(1, "x", "SMTP:refused@x.example"); },
        " MAPI Error : The mail server refused the recipient <refused@x.example>: 550 5.1.1 Recipient refused "},
+      // A recipient that never reached the server is named as it was given,
+      // the good one beside it not mailed either.
+      {"recipient without an address",
+       [&] {
+         mapi.AddAnAddress(1, "x", "SMTP:x@x.example");
+         mapi.AddAnAddress(2, "Paris Office", "SMTP:paris.example");
+       },
+       " MAPI Error : The recipient \"Paris Office\" (SMTP:paris.example) has no e-mail address; nothing was sent "},
+      {"name alone", [&] { mapi.AddAnAddress(1, "Ann", ""); },
+       " MAPI Error : The recipient \"Ann\" has no e-mail address; nothing was sent "},
       {"missing attachment",
        [&] {
          mapi.AddAnAddress(1, "x", "SMTP:x@x.example");
@@ -132,11 +194,16 @@ TEST_F(CMapiTest, OneMessageWithItsPartsThenClearedAndFailuresThatDoNotCloseTheO
   EXPECT_EQ(mapi.GetErrorString(text), 0);
   EXPECT_EQ(text, "");
 
+  // A server that is not there is named, and the user told nothing went;
+  // a user name and password in its address are not shown.
+  const std::string url = server_.url();
   server_.stop();
-  mapi.AddAnAddress(1, "x", "SMTP:x@x.example");
-  EXPECT_EQ(mapi.SendEmail(0, 0), 0);
-  mapi.GetErrorString(text);
-  EXPECT_EQ(text, " MAPI Error : Network Failure ");
+  for (const std::string& server : {url, "smtp://fax:s3cret@" + url.substr(7)}) {
+    pm::Profile profile = mapitest::plainProfile(server_);
+    profile.server = server;
+    EXPECT_EQ(failedSendText(profile),
+              " MAPI Error : The mail server " + url + " could not be reached; nothing was sent ");
+  }
 }
 
 TEST_F(CMapiTest, NamesResolveAndTheAddressBookPicks) {

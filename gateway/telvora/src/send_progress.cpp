@@ -27,11 +27,13 @@ namespace {
 
 const plat::ui::DialogTemplate& progressTemplate() {
   using namespace plat::ui;
-  static const DialogTemplate t{{"Processing Attachments", 173, 74},
+  // The note shown after Cancel takes two lines below the animation (drawn
+  // at pixels 15,40, 32 pixels high) and above the button.
+  static const DialogTemplate t{{"Processing Attachments", 173, 95},
                                 {
                                     {Ctl::LText, 1117, "Processing Attachment %d of %d", {43, 23, 124, 11}},
-                                    {Ctl::LText, 1118, kStopAfterCurrent, {5, 43, 162, 17}, ws::Hidden},
-                                    {Ctl::PushButton, IDCANCEL, "Cancel", {65, 57, 43, 14}},
+                                    {Ctl::LText, 1118, kStopAfterCurrent, {5, 54, 162, 18}, ws::Hidden},
+                                    {Ctl::PushButton, IDCANCEL, "Cancel", {65, 75, 43, 14}},
                                 }};
   return t;
 }

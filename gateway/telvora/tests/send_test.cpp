@@ -110,8 +110,8 @@ TEST_F(SendWorkerTest, RecipientsAndRenderedPagesReachTheMailAndRenderedFilesGo)
 
   telvora::SendJob job;
   std::vector<std::string> unresolved;
-  ASSERT_TRUE(telvora::CollectRecipients(lists, service_.get(), job,
-                                         [&](const std::string& s) { unresolved.push_back(s); }));
+  ASSERT_TRUE(
+      telvora::CollectRecipients(lists, service_.get(), job, [&](const std::string& s) { unresolved.push_back(s); }));
   EXPECT_EQ(unresolved, std::vector<std::string>{"Nobody"});
   EXPECT_EQ(job.names[1], (std::vector<std::string>{"Ann", "Bob"}));  // the nested list is left out
 
@@ -356,13 +356,16 @@ TEST_F(SendWorkerTest, ARefusingOrSilentServerEndsTheSendWithAMessageAndTheFaxSt
     int lateSeconds = 1;
   } cases[] = {{testkit::SmtpAnswer::Refuse,
                 " MAPI Error : The mail server refused the message: 554 5.7.1 Message refused by the test server "},
-               {testkit::SmtpAnswer::Silent, " MAPI Error : Network Failure "},
+               {testkit::SmtpAnswer::Silent, nullptr},
                {testkit::SmtpAnswer::Late,
                 " MAPI Error : The mail server did not confirm the message, which may have been sent all the same. "
                 "Make sure it did not arrive before you send it again. ",
                 4},
                {testkit::SmtpAnswer::Late, nullptr}};
-  for (const auto& c : cases) {
+  const std::string silent =
+      " MAPI Error : The mail server " + server_.url() + " did not answer within 2 seconds; nothing was sent ";
+  for (auto c : cases) {
+    if (c.answer == testkit::SmtpAnswer::Silent) c.text = silent.c_str();
     SCOPED_TRACE(c.text ? c.text : "late");
     telvora::ClientState state = clientState();
     telvora::SendFax page(state);
@@ -405,6 +408,34 @@ TEST(SendProgress, StatusLineFramesAndCancel) {
   EXPECT_FALSE(dlg.findChild<QLabel*>("1118")->isHidden());
   EXPECT_FALSE(dlg.findChild<QPushButton*>("2")->isEnabled());
   EXPECT_EQ(telvora::AnimationStrip().height() % 6, 0);
+}
+
+// The animation is drawn at a fixed pixel place (15, 40) whatever the font;
+// the texts and the button, placed by the font, stay clear of it and of each
+// other at a smaller and a larger font too.
+TEST(SendProgress, TheAnimationTextsAndCancelStayApartAtEachFont) {
+  testkit::qtApp();
+  const QFont desktop = QApplication::font();
+  const QImage strip = telvora::AnimationStrip();
+  const QRect animation(15, 40, strip.width(), strip.height() / 6);
+  for (double scale : {0.8, 1.0, 1.5}) {
+    QFont font = desktop;
+    font.setPointSizeF(desktop.pointSizeF() * scale);
+    QApplication::setFont(font);
+    telvora::SendShared shared;
+    shared.count = 12;
+    shared.current = 10;
+    telvora::CSendProgressDlg dlg(shared, nullptr);
+    dlg.show();
+    dlg.OnCancel();
+    const QRect status = dlg.findChild<QLabel*>("1117")->geometry();
+    const QRect note = dlg.findChild<QLabel*>("1118")->geometry();
+    const QRect cancel = dlg.findChild<QPushButton*>("2")->geometry();
+    for (const QRect& r : {status, note, cancel}) EXPECT_FALSE(r.intersects(animation)) << scale;
+    EXPECT_FALSE(note.intersects(cancel)) << scale;
+    EXPECT_TRUE(dlg.rect().contains(cancel)) << scale;
+  }
+  QApplication::setFont(desktop);
 }
 
 }  // namespace

@@ -105,6 +105,17 @@ ULONG toParty(const MapiRecipDesc& r, Party& out) {
   return SUCCESS_SUCCESS;
 }
 
+// The user is told which recipient was left without an address: its name
+// and what stood as its address, as they were given.
+ULONG refuseUnaddressable(const std::string& name, const std::string& address) {
+  std::string who;
+  if (!name.empty()) who = "\"" + name + "\"";
+  if (!address.empty() && address != name) who += (who.empty() ? "\"" + address + "\"" : " (" + address + ")");
+  if (who.empty()) who = "without a name";
+  noteRefusal("The recipient " + headerSafe(who).substr(0, 200) + " has no e-mail address; nothing was sent");
+  return MAPI_E_UNKNOWN_RECIPIENT;
+}
+
 ULONG fromMessage(const MapiMessage& msg, Outgoing& m) {
   m.subject = msg.lpszSubject ? msg.lpszSubject : "";
   m.body = msg.lpszNoteText ? msg.lpszNoteText : "";
@@ -114,7 +125,8 @@ ULONG fromMessage(const MapiMessage& msg, Outgoing& m) {
     if (r.ulRecipClass == MAPI_ORIG) continue;
     if (r.ulRecipClass > MAPI_BCC) return MAPI_E_BAD_RECIPTYPE;
     Party p;
-    if (const ULONG bad = toParty(r, p)) return bad;
+    if (toParty(r, p) != SUCCESS_SUCCESS)
+      return refuseUnaddressable(r.lpszName ? r.lpszName : "", r.lpszAddress ? r.lpszAddress : "");
     (r.ulRecipClass == MAPI_TO ? m.to : r.ulRecipClass == MAPI_CC ? m.cc : m.bcc).push_back(p);
   }
   if (msg.nFileCount && !msg.lpFiles) return MAPI_E_ATTACHMENT_NOT_FOUND;
@@ -129,8 +141,9 @@ ULONG fromMessage(const MapiMessage& msg, Outgoing& m) {
 ULONG validAddresses(Outgoing& m) {
   for (auto* list : {&m.to, &m.cc, &m.bcc}) {
     for (Party& p : *list) {
+      const std::string typed = p.address;
       p.address = envelopeAddress(p.address);
-      if (p.address.empty() || p.address.find('@') == std::string::npos) return MAPI_E_UNKNOWN_RECIPIENT;
+      if (p.address.empty() || p.address.find('@') == std::string::npos) return refuseUnaddressable(p.name, typed);
     }
   }
   return SUCCESS_SUCCESS;
@@ -194,8 +207,8 @@ NV_ENTRY pm::ULONG MAPISendMail(pm::LHANDLE lhSession, pm::ULONG_PTR ulUIParam, 
 // passed on (the composer shows the file names).
 NV_ENTRY pm::ULONG MAPISendDocuments(pm::ULONG_PTR, pm::LPSTR lpszDelimChar, pm::LPSTR lpszFullPaths, pm::LPSTR,
                                      pm::ULONG) {
-  return plat::guardedEntry<pm::ULONG>(pm::MAPI_E_FAILURE,
-                                       [&]() -> pm::ULONG { return pm::composeDocuments(lpszDelimChar, lpszFullPaths); });
+  return plat::guardedEntry<pm::ULONG>(
+      pm::MAPI_E_FAILURE, [&]() -> pm::ULONG { return pm::composeDocuments(lpszDelimChar, lpszFullPaths); });
 }
 
 // There is no mail store: nothing to find, read, save or delete.
@@ -223,9 +236,11 @@ NV_ENTRY pm::ULONG MAPIDeleteMail(pm::LHANDLE, pm::ULONG_PTR, pm::LPSTR, pm::FLA
   return plat::guardedEntry<pm::ULONG>(pm::MAPI_E_FAILURE, []() -> pm::ULONG { return pm::MAPI_E_INVALID_MESSAGE; });
 }
 
-// The suite's own addition: what the mail server refused in this thread's
-// last MAPISendMail and its answer ("the recipient <a@b>: 550 ..."), so
-// that callers name the cause; 0 and an empty text when it refused nothing.
+// The suite's own addition: why this thread's last MAPISendMail was
+// refused, as a sentence naming what was refused (the mail server's answer,
+// "The mail server refused the recipient <a@b>: 550 ...", or a recipient
+// without an address), so that callers name the cause; 0 and an empty text
+// when nothing was refused.
 NV_ENTRY pm::ULONG NvMapiLastRefusal(char* buffer, pm::ULONG size) {
   return plat::guardedEntry<pm::ULONG>(0, [&]() -> pm::ULONG {
     if (!buffer || size == 0) return 0;

@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 
 namespace plat::mapi {
 namespace {
@@ -78,6 +79,8 @@ struct Conversation {
   std::string refusal;
 };
 
+constexpr const char* kLogin = "the login";
+
 thread_local std::string tRefusal;
 thread_local bool tUnconfirmed = false;
 
@@ -90,12 +93,50 @@ int watchConversation(CURL*, curl_infotype type, char* data, size_t size, void* 
     if (line.starts_with("RCPT TO:")) talk->asked = "the recipient " + line.substr(8, 200);
     else if (line.starts_with("MAIL FROM:")) talk->asked = "the sender " + line.substr(10, 200);
     else if (line.starts_with("DATA") || line == ".") talk->asked = "the message";
-    else talk->asked.clear();
+    // The login's further lines (the encoded name and password) keep it
+    // the thing asked, and are never kept themselves.
+    else if (line.starts_with("AUTH ")) talk->asked = kLogin;
+    else if (talk->asked != kLogin) talk->asked.clear();
   }
   // The first refusal is the cause: the server's farewell follows it.
   if (type == CURLINFO_HEADER_IN && talk->refusal.empty() && (line.starts_with('4') || line.starts_with('5')))
     talk->refusal = (talk->asked.empty() ? std::string("the message") : talk->asked) + ": " + line.substr(0, 200);
   return 0;
+}
+
+// The server as the user named it, without any user name or password
+// written into it.
+std::string serverShown(const std::string& url) {
+  const size_t scheme = url.find("://");
+  const size_t hostStart = scheme == std::string::npos ? 0 : scheme + 3;
+  const size_t pathStart = url.find('/', hostStart);
+  const size_t at = url.rfind('@', pathStart == std::string::npos ? url.size() : pathStart);
+  std::string shown = url;
+  if (at != std::string::npos && at >= hostStart) shown = url.substr(0, hostStart) + url.substr(at + 1);
+  return headerSafe(shown).substr(0, 200);
+}
+
+// Why a send that the server neither took nor refused did not happen: it
+// could not be reached, its encrypted connection could not be had or not
+// be trusted, or it stopped answering before the message was whole (so
+// that nothing was delivered); empty for other failures.
+std::string unreachedText(CURLcode code, const Profile& profile, bool messageWhole) {
+  const std::string server = "The mail server " + serverShown(profile.server);
+  switch (code) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_CONNECT: return server + " could not be reached; nothing was sent";
+    case CURLE_USE_SSL_FAILED: return server + " offers no encrypted connection; nothing was sent";
+    case CURLE_PEER_FAILED_VERIFICATION:
+      return server + " could not prove who it is (its certificate is not trusted); nothing was sent";
+    case CURLE_SSL_CONNECT_ERROR:
+      return "The encrypted connection to " + server.substr(4) + " failed; nothing was sent";
+    case CURLE_OPERATION_TIMEDOUT:
+      if (messageWhole) return {};
+      return server + " did not answer within " + std::to_string(std::max(profile.timeoutSeconds, 1)) +
+             " seconds; nothing was sent";
+    default: return {};
+  }
 }
 
 // The whole transaction's bound: the profile's time, and for a message
@@ -207,12 +248,12 @@ ULONG sendSmtp(const Profile& profile, const std::string& password, const Outgoi
   // A send that failed leaves a connection whose QUIT would wait for the
   // server's answer once more: it is cut instead.
   curl_socket_t socket = CURL_SOCKET_BAD;
-  if (code != CURLE_OK && curl_easy_getinfo(c, CURLINFO_ACTIVESOCKET, &socket) == CURLE_OK &&
-      socket != CURL_SOCKET_BAD)
+  if (code != CURLE_OK && curl_easy_getinfo(c, CURLINFO_ACTIVESOCKET, &socket) == CURLE_OK && socket != CURL_SOCKET_BAD)
     ::shutdown(socket, SHUT_RDWR);
   long response = 0;
   curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &response);
-  if (code != CURLE_OK) tRefusal = talk.refusal;
+  if (code != CURLE_OK && !talk.refusal.empty()) tRefusal = "The mail server refused " + talk.refusal;
+  else if (code != CURLE_OK) tRefusal = unreachedText(code, profile, message.whole);
   // The whole message went and no answer came back: the server may have
   // taken it, and sending it again may deliver it twice.
   tUnconfirmed = code != CURLE_OK && message.whole && talk.refusal.empty();
@@ -220,6 +261,7 @@ ULONG sendSmtp(const Profile& profile, const std::string& password, const Outgoi
 }
 
 std::string lastRefusal() { return tRefusal; }
+void noteRefusal(std::string text) { tRefusal = std::move(text); }
 bool lastUnconfirmed() { return tUnconfirmed; }
 void forgetRefusal() {
   tRefusal.clear();

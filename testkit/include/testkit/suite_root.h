@@ -42,6 +42,10 @@ class TempFolder {
   std::string path_;
 };
 
+// Makes a new folder named prefix plus six random characters in TMPDIR
+// (/tmp when that is unset); empty when it cannot be made.
+std::string makeTemporaryFolder(std::string_view prefix);
+
 // Removes a folder and everything in it.
 void removeTree(const std::string& path);
 

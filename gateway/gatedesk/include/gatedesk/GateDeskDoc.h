@@ -9,6 +9,7 @@
 #include <gatedesk/ParametersList.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -110,6 +111,11 @@ class CGateDeskDoc {
   bool OpenGatewayDatabase(CStoreClient& client, DbHeader& header, const std::string& name);
   void LoadRecords(CStoreClient& client);
   bool WriteDatabase(int mode);
+  // The usage counters the server's routing raised in the stored records
+  // since this document read or wrote them, by record id, for the records
+  // whose counter the manager has not changed since.
+  std::map<uint32_t, int32_t> RaisedUsageCounters(CStoreClient& client) const;
+  void RememberUsageCounters();
   // Close; false when it was cancelled (or failed) and the database stays.
   bool CloseDatabase();
   // The open database let go without a save: its fields, the server's
@@ -140,6 +146,9 @@ class CGateDeskDoc {
   // The server and name of the file this document opened last.
   std::string lastFile_;
   std::unique_ptr<CDatabaseInfoDlg> info_;
+  // Each record's usage counter as last read from or written to the
+  // server, by id.
+  std::map<uint32_t, int32_t> serverCounters_;
 };
 
 }  // namespace gatedesk

@@ -38,10 +38,13 @@ ULONG checkAttachments(const Outgoing& m);
 
 // Sends the message; the result is a Simple MAPI code.
 ULONG sendSmtp(const Profile& profile, const std::string& password, const Outgoing& m);
-// The mail server's refusal of this thread's last send ("550 5.1.1 ..."),
-// with what it refused ("RCPT <a@b>", "MAIL", "DATA"); empty when it
-// refused nothing.
+// Why this thread's last send was refused, as a sentence: the mail
+// server's answer with what it refused ("The mail server refused the
+// recipient <a@b>: 550 5.1.1 ..."), or the recipient that was not sent to
+// the server at all; empty when nothing was refused.
 std::string lastRefusal();
+// Records why the send being made is refused before the server is asked.
+void noteRefusal(std::string text);
 // Whether this thread's last send failed after the whole message went out,
 // with no answer from the server: it may have been delivered.
 bool lastUnconfirmed();
