@@ -13,7 +13,6 @@
 
 #include <QApplication>
 
-#include <cstdio>
 #include <sstream>
 
 namespace scribe {
@@ -331,13 +330,11 @@ int8_t selectSaveName(Frame& f, ScribeSaveDlgParam& request, ScribeOpenParam* pa
     } else if (request.byUpdateCheck == 1 && exists(path)) {
       std::string text = dialogText(f, "File Save Dialog", "UpdateCheckMessage1") + "\n" +
                          dialogText(f, "File Save Dialog", "UpdateCheckMessage3");
+      // The old file stays: the caller writes the new document, and one
+      // that fails there (a full disk) must leave the user's file.  A caller
+      // that writes an Original document in place removes the old one itself
+      // once it starts writing.
       if (box(f, text, title, mb::OkCancel | mb::IconWarning) != plat::ui::id::Ok) continue;
-      // An Original document is written in place, so the old one goes
-      // first.  A PDF document is built under another name and replaces
-      // the old one only once whole: a write that fails (a full disk)
-      // leaves the user's old file.
-      uint8_t byName = fioGetFileFormat(f, fioGetFileNamePart(path));
-      if (byName == CFILEFRM_RQTN) std::remove(nativePath(path).c_str());
     }
     for (uint32_t i = 0; i < count; ++i) {
       ScribeOpenParam& rec = pages[i];

@@ -525,13 +525,13 @@ TEST_F(FileDialogs, SaveOverAnExistingFile) {
     EXPECT_TRUE(fileExists(doc));
   }
   {
-    SCOPED_TRACE("an Original replaced: deleted first");
+    SCOPED_TRACE("an Original replaced: left to the writer, whose write may fail");
     ui::script::Script script;
     script.saveFile(doc, 6).messageBox(ui::id::Ok, question);
     ScribeSaveDlgParam r = saveRequest(1, 1);
     ASSERT_EQ(ScribeSelectSaveName(&r, pages.data()), 0);
     EXPECT_EQ(script.asked().at(1).text, question);
-    EXPECT_FALSE(fileExists(doc));
+    EXPECT_TRUE(fileExists(doc));
   }
   {
     SCOPED_TRACE("a PNG replaced: left to the writer");

@@ -213,6 +213,9 @@ void DocumentOutput::writeDocument(CFdrDocCtrl& tile, uint8_t* info, std::vector
   const II_FILEINFO fileInfo = imageInformationHead(info)->fileInfo;
   const std::string target(entries[0].szFileName, strnlen(entries[0].szFileName, sizeof entries[0].szFileName));
   const bool original = entries[0].byPgFileForm == CFILEFRM_RQTN;
+  // An Original document is written in place: the file the user agreed
+  // to replace goes before its first page.
+  if (original) plat::file::remove(target);
   // A file the writer keeps as it was until the new one is whole (TIFF and
   // the other image files) is still the user's after a failed write.
   const std::optional<plat::file::Identity> before = plat::file::identityAt(target);

@@ -346,7 +346,7 @@ TEST_F(Import, SaveAsMultiPageTiffWritesOverWhatTheUserAgreedToReplace) {
 
 // Save As and the import on a full disk say why in the system's words; a
 // TIFF or PNG file saved over stays as it was (an Original file the user
-// agreed to replace goes at the dialog), and nothing is left of the new
+// agreed to replace goes as its export begins), and nothing is left of the new
 // file or of the document the import began.  A file size limit stands in
 // for the full disk.
 TEST_F(Import, SaveAsAndImportOnAFullDiskSayWhyAndLoseNothing) {

@@ -376,6 +376,38 @@ TEST_F(ViewerProgram, ASaveOnAFullDiskSaysWhyAndKeepsTheFile) {
   frame().CloseDocument();
 }
 
+// Save As over an Original document (the document's own file, as the
+// user meets it after a first Save As) that runs out of room says why, and
+// the Original document the user agreed to replace stays as it was.
+TEST_F(ViewerProgram, ASaveAsOverAnOriginalOnAFullDiskKeepsTheOldOne) {
+  const std::string fax = faxDocument("fax.tif", 2), pdk = rootPath("kept.pdk");
+  ASSERT_TRUE(start({fax}));
+  {
+    script::Script s;
+    s.saveFile(pdk, 8);
+    frame().command(32773);
+    EXPECT_EQ(s.asked().size(), 1u);
+  }
+  const std::string before = testkit::readFile(pdk);
+  ASSERT_FALSE(before.empty());
+  addRectangle(frame().Document(), 40);
+  {
+    testkit::FullDisk full(512);
+    ASSERT_TRUE(full.ok());
+    script::Script s;
+    s.saveFile(pdk, 8).messageBox(id::Ok).messageBox(id::Ok);  // the replace question; the failure
+    frame().command(32773);
+    full.end();
+    ASSERT_EQ(s.asked().size(), 3u);
+    EXPECT_EQ(s.asked()[2].text, cfgText(program_, "ErrMsgStr", "SaveAsAll") + "\n" + std::strerror(ENOSPC) + ".");
+  }
+  EXPECT_TRUE(testkit::readFile(pdk) == before);
+  EXPECT_EQ(ZelILIsImgUpdated(frame().Document()), 1);
+  script::Script s;
+  s.messageBox(id::No);
+  frame().CloseDocument();
+}
+
 // A file another program changed while the document was open is not saved
 // over: the user is told why and the file keeps that program's change.
 TEST_F(ViewerProgram, ASaveOverAFileAnotherProgramChangedIsRefusedInWords) {
