@@ -254,7 +254,7 @@ int FrameDocument::OpenDocumentFile(const std::string& path, uint32_t page) {
     return 1;
   }
   if (r == 1332) return 1;
-  frame_.OpenErrorBox("NonSupportFile");
+  frame_.OpenErrorBox("NonSupportFile", path);
   return 0;
 }
 
@@ -276,7 +276,7 @@ void FrameDocument::OpenDroppedFile(const std::string& path) {
     m_bNeedSaveAs = 0;
     SwitchDocument(image, 1);
   } else if (r != 1332) {
-    frame_.OpenErrorBox("NonSupportFile");
+    frame_.OpenErrorBox("NonSupportFile", path);
   }
 }
 

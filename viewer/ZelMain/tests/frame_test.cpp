@@ -170,6 +170,26 @@ TEST_F(ViewerProgram, TheDocumentOfTheArgumentsOpensAndTheTitleTellsTheMode) {
                 "\nThe picture is 16000 by 16000 dots, which take 732 MB; the viewer takes a page of "
                 "at most 512 MB.");
   EXPECT_EQ(frame().Document(), nullptr);
+  stop();
+  // A file that is not there, or is empty, is named and told as such.
+  const std::string empty = rootPath("empty.tif");
+  std::ofstream{empty};
+  const struct {
+    std::string path;
+    std::string why;
+  } faults[] = {
+      {rootPath("missing.tif"), "There is no file \"" + rootPath("missing.tif") + "\"."},
+      {empty, "The file \"" + empty + "\" is empty."},
+  };
+  for (const auto& c : faults) {
+    SCOPED_TRACE(c.path);
+    s.messageBox(id::Ok);
+    ASSERT_TRUE(start({c.path}));
+    ASSERT_FALSE(s.asked().empty());
+    EXPECT_EQ(s.asked().back().text, cfgText(program_, "ErrMsgStr", "NonSupportFile") + "\n" + c.why);
+    EXPECT_EQ(frame().Document(), nullptr);
+    stop();
+  }
 }
 
 // A changed document is asked about in the editing modes ("[ %s ] %s",
