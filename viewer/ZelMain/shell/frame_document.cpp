@@ -302,10 +302,14 @@ int FrameDocument::GoToPage(uint32_t page, int follow) {
                               : zelthumb::VisibleArea | zelthumb::CurrentPageInPlace);
   frame_.RefreshStatus();
   // A page that cannot be read (its file gone or changed under the viewer)
-  // is told: the view still holds the page shown before.
+  // is told, with why when the file tells it: the view still holds the page
+  // shown before.
+  plat::imagekit::clearPageRefusal();
   if (!RefreshPageInfo()) {
     StopAutoPaging();
-    frame_.ErrorBox("LoadImgFile");
+    char path[1024] = {};
+    if (m_nFileFormat == 100 || ZelILGetImgFilePath(m_hImg, path) != 0) path[0] = 0;
+    frame_.OpenErrorBox("LoadImgFile", path);
   }
   return 1;
 }

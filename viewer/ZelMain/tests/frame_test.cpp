@@ -428,6 +428,19 @@ TEST_F(ViewerProgram, ASaveAsOverAnOriginalOnAFullDiskKeepsTheOldOne) {
   frame().CloseDocument();
 }
 
+// A page whose document file went from the disk while it was open is told
+// as a page that cannot be shown, and why.
+TEST_F(ViewerProgram, APageOfADocumentGoneFromTheDiskSaysWhy) {
+  const std::string fax = faxDocument("gone.tif", 12);
+  ASSERT_TRUE(start({fax}));
+  std::filesystem::remove(fax);
+  script::Script s;
+  s.messageBox(id::Ok);
+  frame().GoToPage(12, 1);
+  ASSERT_EQ(s.asked().size(), 1u);
+  EXPECT_EQ(s.asked()[0].text, cfgText(program_, "ErrMsgStr", "LoadImgFile") + "\nThere is no file \"" + fax + "\".");
+}
+
 // A file another program changed while the document was open is not saved
 // over: the user is told why and the file keeps that program's change.
 TEST_F(ViewerProgram, ASaveOverAFileAnotherProgramChangedIsRefusedInWords) {
